@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up, builds a release build in build/ and starts Tessaro with the given arguments.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/setup.sh
+./scripts/configure.sh build -DCMAKE_BUILD_TYPE=Release -DTESSARO_TESTS=OFF -DTESSARO_BENCH=OFF
+cmake --build build --target tessaro -j"$(nproc)"
+exec ./build/tessaro "$@"
