@@ -271,6 +271,14 @@ TEST(StandardFolders, HomeAndSystemFolderFromEnvironment) {
   EXPECT_EQ(GetSaveFolderID(), Register(docs));
 }
 
+TEST(StandardFoldersDeathTest, MissingSystemFolderEndsTheProgram) {
+  TempFolder home;
+  setenv("HOME", home.path.c_str(), 1);
+  unsetenv("WIXEL");
+  if (SearchFolderTree("/usr/share", "WInit.rsr")) GTEST_SKIP() << "a system folder is installed";
+  EXPECT_EXIT(InitStandardFolders(), testing::ExitedWithCode(1), "");
+}
+
 TEST(StandardFolders, SpecialFoldersUnderHome) {
   TempFolder home;
   TempFolder tmp;
