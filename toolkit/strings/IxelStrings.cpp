@@ -5,14 +5,16 @@
 #include <strings.h>
 
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/themes/IxelThemes.h"
-#include "toolkit/windows/IxelKeyMap.h"
+#include "toolkit/text/IxelKeyState.h"
+#include "toolkit/themes/IxelThemeBackdrop.h"
+#include "toolkit/x11/IxelDisplayWindow.h"
+#include "toolkit/x11/IxelPlatformFiles.h"
 
 namespace {
 
 RGBColor gHighlight = {0x0000, 0xF000, 0x8000};
 uint16_t gAuxValue = 3;
-char gAppFileName[4096];
+char gAppFileName[kIxelPathBufferSize];
 
 }  // namespace
 
@@ -39,8 +41,8 @@ Boolean HasDotExtension(const char* name, const char* extension) {
 }
 
 const char* GetApplicationFileName() {
-  char path[sizeof gAppFileName];
-  GetApplicationPath(path, sizeof path);
+  char path[kIxelPathBufferSize];
+  if (!GetApplicationPath(path)) path[0] = 0;
   const char* last = path;
   for (const char* p = path; *p != 0; ++p)
     if (*p == '/' || *p == ':') last = p + 1;
@@ -49,12 +51,22 @@ const char* GetApplicationFileName() {
   return gAppFileName;
 }
 
-void CopyApplicationPath(char* buffer, int32_t size) { GetApplicationPath(buffer, size); }
+void CopyApplicationPath(char* buffer, int32_t size) {
+  if (buffer == nullptr || size <= 0) return;
+  char path[kIxelPathBufferSize];
+  if (!GetApplicationPath(path)) path[0] = 0;
+  size_t n = strlen(path);
+  if (n > static_cast<size_t>(size - 1)) n = static_cast<size_t>(size - 1);
+  memcpy(buffer, path, n);
+  buffer[n] = 0;
+}
 
-int32_t RunFileSelector(const char* prompt, char* outPath, Boolean plain, FilePreviewProc preview,
-                        int32_t option) {
+int16_t RunFileSelector(const char* prompt, StandardFileReply* reply, Boolean plain,
+                        FileFilterProc preview, void* previewData) {
   if (plain || IsKeyCodeDown(kShiftKeyCode)) preview = nullptr;
-  return RunPlatformFileSelector(prompt, outPath, preview, option);
+  Point where = {0, 0};
+  return RunPlatformFileSelector(where, prompt, nullptr, 0, reply, preview,
+                                 preview != nullptr ? previewData : nullptr);
 }
 
 char* PToCStrInPlace(char* buffer) {

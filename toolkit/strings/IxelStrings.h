@@ -2,7 +2,7 @@
 #pragma once
 
 #include "toolkit/core/IxelTypes.h"
-#include "toolkit/x11/X11AppServices.h"
+#include "dialogs/selector/FileSelector.h"
 
 // Paths and names.
 char* EnsureTrailingSlash(char* path);
@@ -10,10 +10,11 @@ Boolean HasDotExtension(const char* name, const char* extension);
 const char* GetApplicationFileName();
 void CopyApplicationPath(char* buffer, int32_t size);  // always terminated within size
 
-// Runs the platform's file selector; with plain set, or while Shift is held,
-// without the preview callback.
-int32_t RunFileSelector(const char* prompt, char* outPath, Boolean plain, FilePreviewProc preview,
-                        int32_t option);
+// Runs the platform's file selector with the preview callback; with plain set,
+// or while Shift is held, without it (a file whose preview fails can still be
+// chosen). Returns the selector's result.
+int16_t RunFileSelector(const char* prompt, StandardFileReply* reply, Boolean plain,
+                        FileFilterProc preview, void* previewData);
 
 // Length-prefixed <-> zero-terminated, in a buffer of at least 256 bytes.
 char* PToCStrInPlace(char* buffer);

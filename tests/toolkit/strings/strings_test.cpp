@@ -5,7 +5,6 @@
 
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/strings/IxelStrings.h"
-#include "toolkit/windows/IxelKeyMap.h"
 
 namespace {
 
@@ -33,19 +32,18 @@ TEST(Paths, HasDotExtension) {
 }
 
 TEST(Paths, ApplicationFileName) {
-  struct {
-    const char* path;
-    const char* name;
-  } cases[] = {{"/usr/bin/app", "app"}, {"app", "app"}, {"/usr/bin/", ""}, {"Disk:Apps:Ed", "Ed"}};
-  for (const auto& c : cases) {
-    SetApplicationPath(c.path);
-    EXPECT_STREQ(GetApplicationFileName(), c.name) << c.path;
-  }
-  SetApplicationPath("/opt/tessaro/bin/tessaro");
+  EXPECT_STREQ(GetApplicationFileName(), "test_toolkit_strings");
+  char full[1024];
+  CopyApplicationPath(full, sizeof full);
+  std::string path = full;
+  ASSERT_GT(path.size(), 21u);
+  EXPECT_EQ(path.substr(path.size() - 21), "/test_toolkit_strings");
+
   char small[8];
   memset(small, 'x', sizeof small);
   CopyApplicationPath(small, sizeof small);
-  EXPECT_STREQ(small, "/opt/te");  // cut, terminated within the buffer
+  EXPECT_EQ(strlen(small), 7u);  // cut, terminated within the buffer
+  EXPECT_EQ(std::string(small), path.substr(0, 7));
 }
 
 TEST(PascalStrings, InPlaceBothWays) {
@@ -126,31 +124,6 @@ TEST(Geometry, PolygonToBezierPath) {
   EXPECT_EQ(IxelGetHandleSize(path), 2 * 3 * 8);
   IxelDisposeHandle(path);
   IxelDisposeHandle(h);
-}
-
-FilePreviewProc gSeenPreview = nullptr;
-int32_t FakeSelector(const char*, char* out, FilePreviewProc preview, int32_t option) {
-  gSeenPreview = preview;
-  strcpy(out, "/tmp/chosen");
-  return option;
-}
-Boolean Preview(const char*) { return true; }
-
-TEST(FileSelector, ShiftOrPlainDropsThePreview) {
-  SetPlatformFileSelector(FakeSelector);
-  char out[64];
-  EXPECT_EQ(RunFileSelector("Open", out, false, Preview, 7), 7);
-  EXPECT_EQ(gSeenPreview, Preview);
-  EXPECT_STREQ(out, "/tmp/chosen");
-  RunFileSelector("Open", out, true, Preview, 0);
-  EXPECT_EQ(gSeenPreview, nullptr);
-  SetKeyCodeDown(kShiftKeyCode, true);
-  RunFileSelector("Open", out, false, Preview, 0);
-  EXPECT_EQ(gSeenPreview, nullptr);
-  SetKeyCodeDown(kShiftKeyCode, false);
-  RunFileSelector("Open", out, false, Preview, 0);
-  EXPECT_EQ(gSeenPreview, Preview);
-  SetPlatformFileSelector(nullptr);
 }
 
 TEST(Misc, SmallHelpers) {

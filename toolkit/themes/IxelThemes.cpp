@@ -1,3 +1,0 @@
-#include "toolkit/themes/IxelThemes.h"
-
-void DrawThemeBackdrop() {}
