@@ -5,6 +5,7 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/strings/IxelStrings.h"
 #include "toolkit/x11/IxelPlatformFiles.h"
 
 namespace {
@@ -39,16 +40,6 @@ bool PreferencesFolder(char* out) {
     out[len + 1] = 0;
   }
   return true;
-}
-
-// Last component of the running program's path.
-const char* ApplicationFileName(char* buffer) {
-  if (!GetApplicationPath(buffer)) buffer[0] = 0;
-  const char* last = buffer;
-  for (const char* p = buffer; *p; ++p) {
-    if (*p == '/' || *p == ':') last = p + 1;
-  }
-  return last;
 }
 
 int32_t EntryCount(Handle list) {
@@ -162,10 +153,9 @@ Boolean GetCrashSafePath(int16_t n, char* buffer) {
   if (!buffer) return 0;
   buffer[0] = 0;
   char folder[kIxelPathBufferSize];
-  char app[kIxelPathBufferSize];
   if (!ValidList(n) || !PreferencesFolder(folder)) return 0;
   int written = std::snprintf(buffer, kIxelPathBufferSize, "%sIxelCrashSafe-%d-%s.txt", folder, n,
-                              ApplicationFileName(app));
+                              GetApplicationFileName());
   if (written < 0 || written >= kIxelPathBufferSize) {
     buffer[0] = 0;
     return 0;
