@@ -15,11 +15,11 @@ namespace {
 struct TimerState {
   TimerTask* head = nullptr;
   TimerTask* tail = nullptr;
-  int16_t period = 1;
+  std::atomic<int16_t> period{1};
   std::atomic<bool> running{false};
   std::atomic<int32_t> milliseconds{0};
   std::atomic<uint32_t> ticks{0};
-  bool inTick = false;
+  std::atomic<bool> inTick{false};
   TimerTask* current = nullptr;
   TimerTask* walkNext = nullptr;  // next task of the tick's walk, kept right by RmvTime
   bool lockCreated = false;
@@ -107,7 +107,7 @@ void StartTimer1000() {
   if (period == 0) {
     IxelErreur("StartTimer1000: Impossible de lancer un timer");
   } else {
-    gTimer.period = period;
+    gTimer.period.store(period);
   }
   gTimer.running.store(true);
   if (!gTimer.exitHandlerSet) {
@@ -168,14 +168,14 @@ void RmvTime(TimerTask* task) {
 void SetTimerMilliseconds(int32_t ms) { gTimer.milliseconds.store(ms); }
 int32_t GetTimerMilliseconds() { return gTimer.milliseconds.load(); }
 
-void TimerTick1000() { RunTimerTick(gTimer.period); }
+void TimerTick1000() { RunTimerTick(gTimer.period.load()); }
 
 void RunTimerTick(int16_t period) {
   if (gTimer.running.load()) gTimer.milliseconds.fetch_add(period);
   gTimer.ticks.fetch_add(1);
-  if (gTimer.inTick) return;
+  if (gTimer.inTick.load()) return;
   TakeLock0();
-  gTimer.inTick = true;
+  gTimer.inTick.store(true);
   TimerTask* task = gTimer.head;
   while (task != nullptr) {
     gTimer.walkNext = task->next;
@@ -203,7 +203,7 @@ void RunTimerTick(int16_t period) {
     task = gTimer.walkNext;
   }
   gTimer.walkNext = nullptr;
-  gTimer.inTick = false;
+  gTimer.inTick.store(false);
   ReleaseLock0();
 }
 

@@ -7,6 +7,7 @@
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/x11/IxelPlatformMemory.h"
 #include "toolkit/x11/PlatformInput.h"
+#include "toolkit/x11/PlatformTimer.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ bool gLockCreated = false;
 
 void DestroyLock0() {
   if (gLockCreated) {
+    // The timer thread's tick takes lock 0 too: it must be gone first.
+    StopTimerThread();
     LockTableDestroy(0);
     gLockCreated = false;
   }
