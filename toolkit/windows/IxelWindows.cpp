@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/windows/IxelWindowSettings.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ WindowPtr NewWindow(void* storage, const Rect* bounds, ConstStringPtr, Boolean v
   window->goAwayFlag = goAwayFlag;
   window->procId = procId;
   window->refCon = refCon;
+  SetWindowThemeIconId(window, kNoThemeIconId);
+  SetWindowThemeColorId(window, kNoThemeColorId);
   if (behind == reinterpret_cast<WindowPtr>(-1) || gWindowList == nullptr) {
     window->nextWindow = gWindowList;
     gWindowList = window;
