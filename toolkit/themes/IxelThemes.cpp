@@ -1,0 +1,3 @@
+#include "toolkit/themes/IxelThemes.h"
+
+void DrawThemeBackdrop() {}
