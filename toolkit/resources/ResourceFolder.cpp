@@ -97,8 +97,9 @@ Boolean ExportResFileToFolder(const char* sourceFolderPath, const char* resource
   int16_t refNum = OpenResFile(sourcePath);
   if (refNum < 0) return 0;
   ResourceMap* map = GetResFileMap(refNum);
-  bool ok = ResIOMakeFolder(outFolder);
-  for (int16_t t = 0; ok && t < map->typeCount; ++t) {
+  bool made = ResIOMakeFolder(outFolder);
+  bool ok = made;
+  for (int16_t t = 0; made && t < map->typeCount; ++t) {
     ResourceTypeEntry te = ResTypes(map)[t];
     char typeName[5];
     char typeFolder[2100];
