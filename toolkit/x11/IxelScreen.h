@@ -1,0 +1,7 @@
+// The display's usable area.
+#pragma once
+
+#include "toolkit/core/IxelTypes.h"
+
+// Usable screen rectangle in interface units.
+void GetScreenRect(Rect* r);
