@@ -14,6 +14,11 @@
 
 using Bytes = std::vector<unsigned char>;
 
+// The toolkit's system folder for these tests: the build tree's compiled
+// resources, as the program finds it through WIXEL.
+[[maybe_unused]] inline const int kWixelFolderSet = setenv("WIXEL", TESSARO_BINARY_DIR "/resources/", 0);
+
+
 struct TempFolder {
   std::string path;
   TempFolder() {

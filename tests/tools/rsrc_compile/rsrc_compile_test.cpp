@@ -17,6 +17,10 @@ extern char** environ;
 
 namespace {
 
+// The toolkit's system folder for these tests: the build tree's compiled
+// resources, as the program finds it through WIXEL.
+[[maybe_unused]] const int kWixelFolderSet = setenv("WIXEL", TESSARO_BINARY_DIR "/resources/", 0);
+
 class Compiler : public ::testing::Test {
  protected:
   void SetUp() override {
