@@ -1,0 +1,10 @@
+// Reports of the application shell.
+#pragma once
+
+#include "toolkit/core/IxelTypes.h"
+
+// Formats the message, logs it and shows it once; the current operation stops.
+void Collapse(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Fatal internal error at a source line.
+void BigBadError(const char* source, int32_t line);

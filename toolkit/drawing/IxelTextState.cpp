@@ -1,0 +1,5 @@
+#include "toolkit/drawing/IxelTextState.h"
+
+int16_t CachedTextFont = -1;
+
+void ResetTextStateCaches() { CachedTextFont = -1; }

@@ -1,0 +1,85 @@
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "toolkit/x11/IxelPlatformMemory.h"
+
+namespace {
+
+pthread_mutex_t gLocks[kLockTableSize];
+std::atomic<bool> gCreated[kLockTableSize];
+pthread_mutex_t gCreateGuard = PTHREAD_MUTEX_INITIALIZER;
+pthread_mutex_t gUserGuard = PTHREAD_MUTEX_INITIALIZER;
+
+bool InRange(int32_t n) { return n >= 0 && n < kLockTableSize; }
+
+// One created flag per user of a lock, with an exit handler destroying it.
+std::atomic<bool> gMemoryLockUsed{false};
+std::atomic<bool> gFileLockUsed{false};
+
+void DestroyMemoryLock() {
+  gMemoryLockUsed.store(false);
+  LockTableDestroy(kLockMemory);
+}
+
+void DestroyFileLock() {
+  gFileLockUsed.store(false);
+  LockTableDestroy(kLockFiles);
+}
+
+void TakeWithExitHandler(std::atomic<bool>& used, int32_t n, void (*onExit)()) {
+  if (!used.load(std::memory_order_acquire)) {
+    pthread_mutex_lock(&gUserGuard);
+    if (!used.load(std::memory_order_relaxed)) {
+      LockTableCreate(n);
+      used.store(true, std::memory_order_release);
+      std::atexit(onExit);
+    }
+    pthread_mutex_unlock(&gUserGuard);
+  }
+  LockTableLock(n);
+}
+
+}  // namespace
+
+bool LockTableCreate(int32_t n) {
+  if (!InRange(n)) return false;
+  if (gCreated[n].load(std::memory_order_acquire)) return true;
+  pthread_mutex_lock(&gCreateGuard);
+  if (!gCreated[n].load(std::memory_order_relaxed)) {
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(&gLocks[n], &attr);
+    pthread_mutexattr_destroy(&attr);
+    gCreated[n].store(true, std::memory_order_release);
+  }
+  pthread_mutex_unlock(&gCreateGuard);
+  return true;
+}
+
+void LockTableLock(int32_t n) {
+  if (!LockTableCreate(n)) return;
+  pthread_mutex_lock(&gLocks[n]);
+}
+
+void LockTableUnlock(int32_t n) {
+  if (!InRange(n) || !gCreated[n].load(std::memory_order_acquire)) return;
+  pthread_mutex_unlock(&gLocks[n]);
+}
+
+void LockTableDestroy(int32_t n) {
+  if (!InRange(n)) return;
+  pthread_mutex_lock(&gCreateGuard);
+  if (gCreated[n].load(std::memory_order_relaxed)) {
+    gCreated[n].store(false, std::memory_order_release);
+    pthread_mutex_destroy(&gLocks[n]);
+  }
+  pthread_mutex_unlock(&gCreateGuard);
+}
+
+void LockMemoryMutex() { TakeWithExitHandler(gMemoryLockUsed, kLockMemory, DestroyMemoryLock); }
+void UnlockMemoryMutex() { LockTableUnlock(kLockMemory); }
+void LockFileMutex() { TakeWithExitHandler(gFileLockUsed, kLockFiles, DestroyFileLock); }
+void UnlockFileMutex() { LockTableUnlock(kLockFiles); }
