@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "toolkit/collections/IxelCollections.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct EventRecord;
@@ -15,8 +16,6 @@ struct MacRegion {
 typedef MacRegion* RgnPtr;
 typedef RgnPtr* RgnHandle;
 
-struct CollectionRecord;
-typedef CollectionRecord* Collection;
 
 struct IxelWindowClass {
   int16_t classId;
@@ -70,11 +69,3 @@ Boolean RgnIsEmpty(RgnHandle region);
 void RunDeferredEventCallbacks();
 int16_t IdleNullEvent(EventRecord* event);
 
-// Property collections.
-Collection NewCollection();
-void DisposeCollection(Collection collection);
-OSErr AddCollectionItem(Collection collection, OSType tag, int32_t id, int32_t size,
-                        const void* data);
-// size holds the buffer size on entry and the item size on exit; 0 when found.
-OSErr GetCollectionItem(Collection collection, OSType tag, int32_t id, int32_t* size,
-                        void* data);
