@@ -136,9 +136,9 @@ bool SystemFileIn(const char* folder) {
 int SearchTree(const char* folder, const char* name) {
   char path[kIxelPathBufferSize];
   size_t folderLen = strlen(folder);
-  if (folderLen + 1 + strlen(name) < 1023) {
+  if (folderLen + 1 + strlen(name) < 1023 &&
+      snprintf(path, sizeof path, "%s/%s", folder, name) < static_cast<int>(sizeof path)) {
     char cut[kIxelPathBufferSize];
-    snprintf(path, sizeof path, "%s/%s", folder, name);
     ApplyExtensionRule(path, cut, sizeof cut);
     if (FILE* f = OpenFileByPath(cut, "rb")) {
       fclose(f);
@@ -428,7 +428,7 @@ void PushPath(const char* label) {
   memset(&entry, 0, sizeof entry);
   entry.folderId = CurrentFolderId();
   entry.volume = kToolkitVolume;
-  if (label) strncpy(entry.label, label, kLabelSize);
+  if (label) memcpy(entry.label, label, strnlen(label, kLabelSize));
   if (!GrowHandle(&gStack, sizeof entry, FourCC("Acf1"))) return;
   StackEntries()[GetFolderStackDepth() - 1] = entry;
 }
