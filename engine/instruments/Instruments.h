@@ -16,3 +16,25 @@ struct AccordeonRecord {
   int16_t reserve;
   Handle objet;       // attached object
 };
+
+#include "engine/score/PorteeOps.h"
+
+// Instrument slots of a score.
+bool AllocInstrumentSlot(PartitionHandle score);
+void SetNomInstrument(PartitionHandle score, int16_t n, const char* name);
+void LibereInstrumentsSon(PartitionHandle score);
+bool DupliqueInstruments(PartitionHandle src, PartitionHandle dst);
+
+// Accompaniment list.
+bool DupliqueAccompagnements(PartitionHandle src, PartitionHandle dst);
+void DetacheAccompagnements(PartitionHandle score);
+void LibereAccompagnements(PartitionHandle score);
+void SupprimeAccordeon(PartitionHandle score, int16_t n);
+
+PorteeHandle GetPorteeDialogueInstrument();
+void SetPorteeDialogueInstrument(PorteeHandle staff);
+void DeplacePorteeSourceGeneree(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
+void SupprimePorteesAccordage(PartitionHandle score);
+void RegenerePorteesAccordage(PartitionHandle score, int16_t option);
+void SupprimePorteesInstrumentStandard(PartitionHandle score);
+void RegenerePorteesInstrumentStandard(PartitionHandle score);

@@ -6,9 +6,8 @@
 #pragma pack(push, 1)
 struct StyleTexte {
   int16_t font;
+  int16_t face;
   int16_t size;
-  uint8_t face;
-  uint8_t flags;
   uint16_t red, green, blue;
   int16_t extra;
 };

@@ -167,9 +167,6 @@ struct PorteeRecord {
   OptionsAffichage displayOptions;
 };
 
-// The application-wide display options copied into every new staff.
-extern OptionsAffichage gOptionsAffichage;
-
 PorteeHandle NouvelEnregistrementPortee();
 int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kind,
                           int16_t clefKind);

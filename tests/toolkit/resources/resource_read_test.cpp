@@ -1,0 +1,334 @@
+// Reading resource files: a hand-made file of the format, the scrambled map,
+// the chain of open files and lookups.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ResTestSupport.h"
+#include "toolkit/drawing/ScrambleBytes.h"
+#include "toolkit/resources/ResourceInternal.h"
+
+namespace {
+
+// A file laid out byte by byte: data area at 272 (not 256), two types,
+// 'TEXT' with a named and an unnamed resource, 'DRVR' with ".Sync".
+Bytes HandMadeFile(bool tagged) {
+  Bytes f(272, 0);
+  const size_t data = 272;
+  // Data records: "abc", 01 02, "DRVR".
+  PutBE(&f, data + 0, 3, 4);
+  f.insert(f.end(), {'a', 'b', 'c'});
+  PutBE(&f, data + 7, 2, 4);
+  f.insert(f.end(), {0x01, 0x02});
+  PutBE(&f, data + 13, 4, 4);
+  f.insert(f.end(), {'D', 'R', 'V', 'R'});
+  const uint32_t dataLength = 21;
+  const size_t map = data + dataLength;
+  Bytes m(24, 0x5A);           // text tag, never read
+  PutBE(&m, 24, 28, 2);        // type list offset
+  PutBE(&m, 26, 82, 2);        // name list offset: 28 + 2 + 16 + 36
+  PutBE(&m, 28, 1, 2);         // two types
+  PutBE(&m, 30, FourCC("TEXT"), 4);
+  PutBE(&m, 34, 1, 2);         // two resources
+  PutBE(&m, 36, 18, 2);        // references at 28 + 18
+  PutBE(&m, 38, FourCC("DRVR"), 4);
+  PutBE(&m, 42, 0, 2);         // one resource
+  PutBE(&m, 44, 42, 2);        // references at 28 + 42
+  // 'TEXT' 128 "Hello", attributes 0x20, data offset 0.
+  PutBE(&m, 46, 128, 2);
+  PutBE(&m, 48, 0, 2);
+  PutBE(&m, 50, 0x20, 1);
+  PutBE(&m, 51, 0, 3);
+  PutBE(&m, 54, 0, 4);
+  // 'TEXT' -5, no name, data offset 7.
+  PutBE(&m, 58, static_cast<uint16_t>(-5), 2);
+  PutBE(&m, 60, 0xFFFF, 2);
+  PutBE(&m, 62, 0, 1);
+  PutBE(&m, 63, 7, 3);
+  PutBE(&m, 66, 0, 4);
+  // 'DRVR' 1 ".Sync", data offset 13, reserved bytes not zero.
+  PutBE(&m, 70, 1, 2);
+  PutBE(&m, 72, 6, 2);
+  PutBE(&m, 74, 0, 1);
+  PutBE(&m, 75, 13, 3);
+  PutBE(&m, 78, 0xDEADBEEF, 4);
+  const char names[] = "\5Hello\5.Sync";
+  m.insert(m.end(), names, names + 12);
+  EXPECT_EQ(m.size(), 94u);
+  if (!tagged) {
+    SeedScrambleBytes(kResScrambleSeed[0], kResScrambleSeed[1], kResScrambleSeed[2]);
+    for (unsigned char& b : m) b ^= NextScrambleByte();
+  }
+  f.insert(f.end(), m.begin(), m.end());
+  PutBE(&f, 0, data, 4);
+  PutBE(&f, 4, static_cast<uint32_t>(map), 4);
+  PutBE(&f, 8, dataLength, 4);
+  PutBE(&f, 12, static_cast<uint32_t>(m.size()), 4);
+  if (tagged) PutBE(&f, 16, FourCC("Ixel"), 4);
+  return f;
+}
+
+Bytes Text(const char* s) { return Bytes(s, s + strlen(s)); }
+
+class ResourceRead : public ::testing::Test {
+ protected:
+  void TearDown() override { CloseAllResFiles(); }
+  TempFolder dir;
+};
+
+TEST_F(ResourceRead, HandMadeFileReadsAsLaidOut) {
+  for (bool tagged : {true, false}) {
+    SCOPED_TRACE(tagged ? "tagged" : "scrambled");
+    std::string path = dir / (tagged ? "hand.rsr" : "scrambled.rsr");
+    WriteBytes(path, HandMadeFile(tagged));
+    int16_t ref = OpenResFile(path.c_str());
+    ASSERT_GT(ref, 0);
+    EXPECT_EQ(CurResFile(), ref);
+    EXPECT_EQ(Count1Types(), 2);
+    EXPECT_EQ(Count1Resources(FourCC("TEXT")), 2);
+
+    Handle hello = Get1Resource(FourCC("TEXT"), 128);
+    ASSERT_NE(hello, nullptr);
+    EXPECT_EQ(HandleBytes(hello), Text("abc"));
+    int16_t id = 0;
+    ResType type = 0;
+    char name[256];
+    GetResInfo(hello, &id, &type, name);
+    EXPECT_EQ(id, 128);
+    EXPECT_EQ(type, FourCC("TEXT"));
+    EXPECT_STREQ(name, "Hello");
+    EXPECT_EQ(GetResourceSizeOnDisk(hello), 3);
+
+    Handle unnamed = Get1Resource(FourCC("TEXT"), -5);
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_EQ(HandleBytes(unnamed), (Bytes{0x01, 0x02}));
+    GetResInfo(unnamed, &id, nullptr, name);
+    EXPECT_EQ(id, -5);
+    EXPECT_STREQ(name, "");
+
+    // The reference read last begins the run.
+    EXPECT_EQ(Get1IndResource(FourCC("TEXT"), 1), unnamed);
+    EXPECT_EQ(Get1IndResource(FourCC("TEXT"), 2), hello);
+    EXPECT_EQ(Get1IndResource(FourCC("TEXT"), 3), nullptr);
+    EXPECT_EQ(Get1IndResource(FourCC("TEXT"), 0), nullptr);
+
+    // A 'DRVR' name loses its first character.
+    Handle drvr = GetNamedResource(FourCC("DRVR"), "Sync");
+    ASSERT_NE(drvr, nullptr);
+    EXPECT_EQ(HandleBytes(drvr), Text("DRVR"));
+    EXPECT_EQ(GetNamedResource(FourCC("DRVR"), ".Sync"), nullptr);
+    EXPECT_EQ(GetNamedResource(FourCC("TEXT"), "hello"), nullptr);
+
+    ResType t1 = 0, t2 = 0, t3 = 1;
+    Get1IndType(&t1, 1);
+    Get1IndType(&t2, 2);
+    Get1IndType(&t3, 3);
+    EXPECT_EQ(t1, FourCC("TEXT"));
+    EXPECT_EQ(t2, FourCC("DRVR"));
+    EXPECT_EQ(t3, 0u);
+    EXPECT_EQ(CloseResFile(ref), noErr);
+  }
+}
+
+TEST_F(ResourceRead, ScrambledBytesWithTagAreReadPlain) {
+  // The scrambled map under a tag is taken as plain, and is not a sound map.
+  Bytes f = HandMadeFile(false);
+  PutBE(&f, 16, FourCC("Ixel"), 4);
+  std::string path = dir / "x.rsr";
+  WriteBytes(path, f);
+  EXPECT_EQ(OpenResFile(path.c_str()), kResMapReadFailed);
+  EXPECT_EQ(TopResFile(), -1);
+}
+
+TEST_F(ResourceRead, ChainSearchAndCurrentFile) {
+  std::string a = dir / "a.rsr";
+  std::string b = dir / "b.rsr";
+  ASSERT_EQ(CreateResFile(a.c_str()), noErr);
+  ASSERT_EQ(CreateResFile(b.c_str()), noErr);
+  auto add = [](const char* text, ResType type, int16_t id) {
+    Handle h = IxelNewHandle(static_cast<int32_t>(strlen(text)), FourCC("test"));
+    memcpy(*h, text, strlen(text));
+    AddResource(h, type, id, "");
+  };
+  int16_t ra = OpenResFile(a.c_str());
+  add("in a", FourCC("TEXT"), 1);
+  add("shared a", FourCC("TEXT"), 3);
+  ASSERT_EQ(CloseResFile(ra), noErr);
+  int16_t rb0 = OpenResFile(b.c_str());
+  add("in b", FourCC("TEXT"), 2);
+  add("shared b", FourCC("TEXT"), 3);
+  ASSERT_EQ(CloseResFile(rb0), noErr);
+
+  ra = OpenResFile(a.c_str());
+  int16_t rb = OpenResFile(b.c_str());
+  EXPECT_EQ(rb, ra + 1);
+  EXPECT_EQ(CurResFile(), rb);
+  EXPECT_EQ(TopResFile(), rb);
+  EXPECT_EQ(HandleBytes(GetResource(FourCC("TEXT"), 1)), Text("in a"));
+  EXPECT_EQ(HandleBytes(GetResource(FourCC("TEXT"), 2)), Text("in b"));
+  EXPECT_EQ(HandleBytes(GetResource(FourCC("TEXT"), 3)), Text("shared b"));
+  EXPECT_EQ(Get1Resource(FourCC("TEXT"), 1), nullptr);
+  EXPECT_EQ(CountResources(FourCC("TEXT")), 4);
+  EXPECT_EQ(Count1Resources(FourCC("TEXT")), 2);
+  EXPECT_EQ(CountTypes(), 1);
+
+  // Reopening under another letter case gives the same file, current unchanged.
+  std::string upper = dir / "A.RSR";
+  EXPECT_EQ(OpenResFile(upper.c_str()), ra);
+  EXPECT_EQ(CurResFile(), rb);
+  EXPECT_EQ(FindResFileByName(upper.c_str()), ra);
+
+  ASSERT_NE(UseResFile(ra), nullptr);
+  EXPECT_EQ(GetResource(FourCC("TEXT"), 2), nullptr);
+  EXPECT_EQ(HandleBytes(GetResource(FourCC("TEXT"), 3)), Text("shared a"));
+  EXPECT_EQ(UseResFile(99), nullptr);
+  EXPECT_EQ(ResError(), resFNotFound);
+  EXPECT_EQ(CurResFile(), ra);
+
+  // Closing the current file makes the chain's first file current.
+  CloseResFile(ra);
+  EXPECT_EQ(CurResFile(), rb);
+}
+
+TEST_F(ResourceRead, UnreadableMatchFallsThroughToEarlierFile) {
+  std::string a = dir / "a.rsr";
+  std::string b = dir / "b.rsr";
+  ASSERT_EQ(CreateResFile(a.c_str()), noErr);
+  ASSERT_EQ(CreateResFile(b.c_str()), noErr);
+  for (const std::string& p : {a, b}) {
+    int16_t r = OpenResFile(p.c_str());
+    Handle h = IxelNewHandle(4, FourCC("test"));
+    memcpy(*h, p == a ? "AAAA" : "BBBB", 4);
+    AddResource(h, FourCC("TEXT"), 7, "");
+    ASSERT_EQ(CloseResFile(r), noErr);
+  }
+  // Damage b's length word so that its data run past the file.
+  Bytes bb = ReadBytes(b);
+  PutBE(&bb, 256, 1000, 4);
+  WriteBytes(b, bb);
+  OpenResFile(a.c_str());
+  OpenResFile(b.c_str());
+  EXPECT_EQ(HandleBytes(GetResource(FourCC("TEXT"), 7)), Text("AAAA"));
+  EXPECT_EQ(Get1Resource(FourCC("TEXT"), 7), nullptr);
+}
+
+TEST_F(ResourceRead, LoadingSwitchGivesEmptyHandleThenData) {
+  std::string a = dir / "a.rsr";
+  ASSERT_EQ(CreateResFile(a.c_str()), noErr);
+  int16_t r = OpenResFile(a.c_str());
+  Handle h = IxelNewHandle(3, FourCC("test"));
+  memcpy(*h, "xyz", 3);
+  AddResource(h, FourCC("TEXT"), 5, "n");
+  ASSERT_EQ(CloseResFile(r), noErr);
+
+  OpenResFile(a.c_str());
+  SetResLoad(0);
+  Handle empty = Get1Resource(FourCC("TEXT"), 5);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(IxelGetHandleSize(empty), 0);
+  SetResLoad(1);
+  Handle full = Get1Resource(FourCC("TEXT"), 5);
+  EXPECT_EQ(HandleBytes(full), Text("xyz"));
+  char path[2048];
+  EXPECT_EQ(GetResourceFilePath(FourCC("TEXT"), 5, path, sizeof(path)), 1);
+  EXPECT_EQ(std::string(path), a);
+
+  // Release, detach and ownership.
+  EXPECT_EQ(OwnerResFile(full), CurResFile());
+  ReleaseResource(full);
+  EXPECT_EQ(ResError(), noErr);
+  Handle again = Get1Resource(FourCC("TEXT"), 5);
+  DetachResource(again);
+  EXPECT_EQ(OwnerResFile(again), -1);
+  EXPECT_EQ(ResError(), resNotFound);
+  ReleaseResource(again);  // unknown now: not freed
+  EXPECT_EQ(ResError(), resNotFound);
+  IxelDisposeHandle(again);
+}
+
+TEST_F(ResourceRead, KeepClosedReopensForEachRead) {
+  std::string a = dir / "a.rsr";
+  ASSERT_EQ(CreateResFile(a.c_str()), noErr);
+  int16_t r = OpenResFile(a.c_str());
+  Handle h = IxelNewHandle(2, FourCC("test"));
+  memcpy(*h, "ok", 2);
+  AddResource(h, FourCC("TEXT"), 1, "");
+  ASSERT_EQ(CloseResFile(r), noErr);
+  r = OpenResFile(a.c_str());
+  SetResFileKeepClosed(r, 1);
+  EXPECT_EQ(GetResFileMap(r)->stream, nullptr);
+  EXPECT_EQ(HandleBytes(Get1Resource(FourCC("TEXT"), 1)), Text("ok"));
+  EXPECT_EQ(GetResFileMap(r)->stream, nullptr);
+}
+
+TEST_F(ResourceRead, MissingAndShortFiles) {
+  EXPECT_EQ(OpenResFile((dir / "none.rsr").c_str()), -1);
+  EXPECT_EQ(ResError(), resFNotFound);
+  std::string shortFile = dir / "short.rsr";
+  WriteBytes(shortFile, Bytes(19, 0));
+  EXPECT_EQ(OpenResFile(shortFile.c_str()), -1);
+  EXPECT_EQ(TopResFile(), -1);
+}
+
+// Damaged maps are refused whole: every offset and count is checked against
+// the map and the file.
+TEST_F(ResourceRead, DamagedMapsAreRefused) {
+  struct Case {
+    const char* what;
+    size_t at;       // file offset of the damaged field
+    uint32_t value;
+    int bytes;
+  };
+  const size_t map = 272 + 21;
+  const Case cases[] = {
+      {"map offset past the file", 4, 100000, 4},
+      {"map length past the file", 12, 1000, 4},
+      {"map length below its lists", 12, 29, 4},
+      {"negative map offset", 4, 0x80000000u, 4},
+      {"type list offset past the map", map + 24, 200, 2},
+      {"type count past the map", map + 28, 40, 2},
+      {"type count below -1", map + 28, 0xFFF0, 2},
+      {"reference count past the map", map + 34, 30, 2},
+      {"reference list past the map", map + 36, 0x7000, 2},
+      {"name offset past the map", map + 48, 500, 2},
+      {"name length past the map", map + 82 + 6, 200, 1},
+      {"data offset past the file", map + 51, 0xFFFFFF, 3},
+      {"data offset at the very end", map + 63, 21 + 94 - 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes f = HandMadeFile(true);
+    PutBE(&f, c.at, c.value, c.bytes);
+    std::string path = dir / "damaged.rsr";
+    WriteBytes(path, f);
+    EXPECT_EQ(OpenResFile(path.c_str()), kResMapReadFailed);
+    EXPECT_EQ(TopResFile(), -1);
+  }
+}
+
+TEST_F(ResourceRead, LengthWordPastTheFileLoadsNothing) {
+  Bytes f = HandMadeFile(true);
+  PutBE(&f, 272, 0x7FFFFFF0, 4);  // "abc" claims 2 GB
+  std::string path = dir / "long.rsr";
+  WriteBytes(path, f);
+  ASSERT_GT(OpenResFile(path.c_str()), 0);
+  EXPECT_EQ(Get1Resource(FourCC("TEXT"), 128), nullptr);
+  EXPECT_NE(Get1Resource(FourCC("TEXT"), -5), nullptr);
+}
+
+TEST(FindPreviousEdge, SkipsVerticalEdges) {
+  // Edges (x1, y1, x2, y2) of a closed outline.
+  const int16_t edges[] = {
+      0, 0, 10, 0,    // 0
+      10, 0, 10, 5,   // 1 vertical
+      10, 5, 20, 5,   // 2
+      20, 5, 0, 0,    // 3
+  };
+  EXPECT_EQ(FindPreviousEdge(edges, 4, 0), 3);
+  EXPECT_EQ(FindPreviousEdge(edges, 4, 1), 0);
+  EXPECT_EQ(FindPreviousEdge(edges, 4, 2), 0);  // the vertical edge 1 is passed over
+  const int16_t open[] = {0, 0, 1, 1, 5, 5, 6, 6};
+  EXPECT_EQ(FindPreviousEdge(open, 2, 0), -1);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Resource Manager: open resource files kept in a chain, lookups by type and
+// id, name or index, data loaded on demand, and the calls that change and
+// write resource files.
+#pragma once
+
+#include <cstdio>
+
+#include "toolkit/core/IxelTypes.h"
+
+enum : OSErr {
+  resFileCreateErr = -36,   // a new resource file could not be created
+  resFileDupErr = -48,      // the resource file already exists or is open
+  resNilHandleErr = -109,   // ChangedResource on an empty handle
+  resNotFound = -192,
+  resFNotFound = -193,
+  addResFailed = -194,
+};
+
+// OpenResFile result when the map cannot be read.
+constexpr int16_t kResMapReadFailed = -4;
+
+// Attribute value of a resource changed in memory (never stored in a file).
+constexpr uint8_t kResChanged = 2;
+
+struct ResourceEntry {
+  ResType type;
+  int16_t id;
+  uint8_t attributes;
+  char* name;            // terminated text or null
+  char* folderFileName;  // resource folders only
+  int32_t offset;        // file position of the length word, -1 when not in the file
+  int32_t newOffset;     // scratch of UpdateResFile
+  Handle data;           // loaded data or null
+  uint16_t refNum;
+  Handle next;           // next ResourceEntry handle or null
+};
+
+struct ResourceTypeEntry {
+  ResType type;
+  int16_t count;
+  Handle first;  // the ResourceEntry handle that begins this type's run
+};
+
+struct ResourceMap {
+  int16_t refNum;
+  char folderPath[1024];
+  char fileName[1024];
+  char givenName[1024];
+  uint8_t changed;
+  int32_t header[4];  // data offset, map offset, data length, map length
+  int16_t typeListOffset;
+  int16_t nameListOffset;
+  Handle entries;
+  uint8_t keepClosed;
+  FILE* stream;  // null when closed; kResourceFolderStream for a resource folder
+  int16_t typeCount;
+  Handle types;  // typeCount ResourceTypeEntry elements
+  ResourceMap* next;
+};
+
+// Stream value that marks a map read from a resource folder.
+inline FILE* const kResourceFolderStream = reinterpret_cast<FILE*>(1);
+
+// Files and the chain.
+int16_t OpenResFile(const char* name);
+ResourceMap* UseResFile(int16_t refNum);
+int16_t CurResFile();
+int16_t TopResFile();
+OSErr ResError();
+ResourceMap* GetResFileMap(int16_t refNum);
+int16_t FindResFileByName(const char* name);
+void SetResLoad(Boolean load);
+void SetResFileKeepClosed(int16_t refNum, Boolean keepClosed);
+// Writes the file when its map changed, then closes it. The result is the
+// write's failure code (also left in ResError), 0 when all went well.
+OSErr CloseResFile(int16_t refNum);
+int32_t GetOpenFileSize(FILE* stream);
+
+// Lookups; none changes ResError.
+Handle GetResource(ResType type, int16_t id);
+Handle Get1Resource(ResType type, int16_t id);
+Handle GetNamedResource(ResType type, const char* name);
+Handle Get1IndResource(ResType type, int16_t index);
+Handle GetIndResource(ResType type, int16_t index);
+// nameOut, when given, needs 256 bytes.
+void GetIndResInfo(ResType type, int16_t index, int16_t* idOut, char* nameOut);
+int16_t Count1Resources(ResType type);
+int16_t CountResources(ResType type);
+int16_t Count1Types();
+int16_t CountTypes();
+void Get1IndType(ResType* typeOut, int16_t index);
+void GetIndType(ResType* typeOut, int16_t index);
+// folderPath + fileName of the file that yields the resource into buffer
+// (size bytes); 1 on success, else 0.
+Boolean GetResourceFilePath(ResType type, int16_t id, char* buffer, size_t size);
+Handle LoadResource(ResourceMap* map, Handle entry);
+
+// Resource handles.
+void ReleaseResource(Handle resource);
+void DetachResource(Handle resource);
+int16_t OwnerResFile(Handle resource);
+// nameOut, when given, needs 256 bytes.
+void GetResInfo(Handle resource, int16_t* idOut, ResType* typeOut, char* nameOut);
+int32_t GetResourceSizeOnDisk(Handle resource);
+void ReleaseResourcesOfType(ResType type);
+
+// Changing and writing.
+OSErr CreateResFile(const char* name);
+void SetResInfo(Handle resource, int16_t id, const char* name);
+void ChangedResource(Handle resource);
+void AddResource(Handle data, ResType type, int16_t id, const char* name);
+void RemoveResource(Handle resource);
+void WriteResource(Handle resource);
+OSErr UpdateResFile(int16_t refNum);
+
+// Folder form.
+Boolean ExportResFileToFolder(const char* sourceFolderPath, const char* resourceFileName,
+                              const char* targetFolderPath);
+Boolean ExportResFilesInFolder(const char* sourceFolderPath, const char* targetFolderPath);
+Boolean LoadResourceFolderMap(ResourceMap* map);
+Handle ReadFolderResource(ResourceMap* map, Handle entry);
+Boolean IsResourceFolderPath(const char* path);
+Boolean IsResourceFolderMap(const ResourceMap* map);
+
+// Polygon edges of four int16 values (x1, y1, x2, y2): the edge before start
+// that ends where the start edge begins, or -1.
+int16_t FindPreviousEdge(const int16_t* edges, int16_t count, int16_t start);

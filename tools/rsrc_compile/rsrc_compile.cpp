@@ -1,0 +1,351 @@
+// Compiles a readable resource source into a resource file.
+//
+//   rsrc_compile SOURCE OUTPUT
+//
+// Source format, one item per line, '#' starts a comment:
+//
+//   resource 'TYPE' ID ["name"] [flags N]
+//     ...body...
+//   end
+//
+// The body of a 'STR#' resource is its strings in order, one literal per
+// line; "N: literal" puts the literal at index N (from 1), leaving empty
+// strings in any gap. Other types are built from fields, several per line:
+//   hex 0A0B...     raw bytes (whitespace between digits allowed)
+//   int8 N, int16 N, int32 N   big-endian numbers
+//   type 'ABCD'     a four-character code
+//   pstring "..."   length byte and bytes; cstring "..." bytes and a zero
+//   text "..."      bytes only
+// Literals take \n \r \t \0 \\ \" \' and \xHH (a Mac OS Roman byte); other
+// bytes must be ASCII. A literal written u"..." holds UTF-8 and is stored with
+// the UTF-8 mark EF BB BF in front.
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+
+namespace {
+
+struct Resource {
+  ResType type = 0;
+  int16_t id = 0;
+  std::string name;
+  uint8_t flags = 0;
+  std::vector<unsigned char> data;
+  std::vector<std::string> strings;  // 'STR#' only
+  int line = 0;
+};
+
+struct Parser {
+  const char* file = nullptr;
+  int line = 0;
+  const char* p = nullptr;
+  std::string error;
+
+  bool Fail(const std::string& what) {
+    if (error.empty()) error = std::string(file) + ":" + std::to_string(line) + ": " + what;
+    return false;
+  }
+  void SkipSpace() {
+    while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
+    if (*p == '#') p += strlen(p);
+  }
+  bool AtEnd() {
+    SkipSpace();
+    return *p == 0;
+  }
+  bool Word(std::string* out) {
+    SkipSpace();
+    const char* s = p;
+    while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '#' && *p != '"' && *p != '\'') ++p;
+    out->assign(s, p);
+    return !out->empty();
+  }
+  bool Number(long lo, long hi, long* out) {
+    std::string w;
+    if (!Word(&w)) return Fail("number expected");
+    char* end = nullptr;
+    errno = 0;
+    long v = strtol(w.c_str(), &end, 0);
+    if (errno || *end || v < lo || v > hi)
+      return Fail("number out of range " + std::to_string(lo) + ".." + std::to_string(hi) + ": " + w);
+    *out = v;
+    return true;
+  }
+  bool Escape(char quote, std::string* out) {
+    ++p;
+    switch (*p) {
+      case 'n': out->push_back('\n'); break;
+      case 'r': out->push_back('\r'); break;
+      case 't': out->push_back('\t'); break;
+      case '0': out->push_back('\0'); break;
+      case '\\': case '"': case '\'': out->push_back(*p); break;
+      case 'x': {
+        char hex[3] = {p[1], p[2], 0};
+        char* end = nullptr;
+        if (!isxdigit(static_cast<unsigned char>(hex[0])) || !isxdigit(static_cast<unsigned char>(hex[1])))
+          return Fail("\\x needs two hex digits");
+        out->push_back(static_cast<char>(strtol(hex, &end, 16)));
+        p += 2;
+        break;
+      }
+      default:
+        (void)quote;
+        return Fail(std::string("unknown escape \\") + *p);
+    }
+    ++p;
+    return true;
+  }
+  // A quoted literal; utf8Out tells whether it was written u"...".
+  bool Literal(char quote, std::string* out, bool* utf8Out) {
+    SkipSpace();
+    bool utf8 = false;
+    if (quote == '"' && *p == 'u' && p[1] == '"') {
+      utf8 = true;
+      ++p;
+    }
+    if (*p != quote) return Fail(std::string("literal in ") + quote + " expected");
+    ++p;
+    out->clear();
+    while (*p && *p != quote) {
+      if (*p == '\\') {
+        if (!Escape(quote, out)) return false;
+        continue;
+      }
+      if (static_cast<unsigned char>(*p) >= 0x80 && !utf8)
+        return Fail("non-ASCII byte: write it as \\xHH (Mac OS Roman) or use u\"...\"");
+      out->push_back(*p++);
+    }
+    if (*p != quote) return Fail("unterminated literal");
+    ++p;
+    if (utf8) out->insert(0, "\xEF\xBB\xBF");
+    if (utf8Out) *utf8Out = utf8;
+    return true;
+  }
+  bool Type(ResType* out) {
+    std::string s;
+    if (!Literal('\'', &s, nullptr)) return false;
+    if (s.size() != 4) return Fail("a type has four characters");
+    *out = 0;
+    for (unsigned char c : s) *out = (*out << 8) | c;
+    return true;
+  }
+};
+
+void Put(std::vector<unsigned char>* d, uint32_t v, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) d->push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+bool ParseField(Parser* ps, Resource* r) {
+  std::string kw;
+  if (!ps->Word(&kw)) return ps->Fail("field expected");
+  long v = 0;
+  if (kw == "int8") {
+    if (!ps->Number(-128, 255, &v)) return false;
+    Put(&r->data, static_cast<uint32_t>(v), 1);
+  } else if (kw == "int16") {
+    if (!ps->Number(-32768, 65535, &v)) return false;
+    Put(&r->data, static_cast<uint32_t>(v), 2);
+  } else if (kw == "int32") {
+    if (!ps->Number(-2147483648L, 4294967295L, &v)) return false;
+    Put(&r->data, static_cast<uint32_t>(v), 4);
+  } else if (kw == "type") {
+    ResType t = 0;
+    if (!ps->Type(&t)) return false;
+    Put(&r->data, t, 4);
+  } else if (kw == "hex") {
+    std::string digits;
+    ps->SkipSpace();
+    while (*ps->p && *ps->p != '#') {
+      char c = *ps->p++;
+      if (c == ' ' || c == '\t' || c == '\r') continue;
+      if (!isxdigit(static_cast<unsigned char>(c))) return ps->Fail("hex digit expected");
+      digits.push_back(c);
+    }
+    if (digits.size() % 2) return ps->Fail("odd number of hex digits");
+    for (size_t i = 0; i < digits.size(); i += 2)
+      r->data.push_back(static_cast<unsigned char>(strtol(digits.substr(i, 2).c_str(), nullptr, 16)));
+  } else if (kw == "pstring" || kw == "cstring" || kw == "text") {
+    std::string s;
+    if (!ps->Literal('"', &s, nullptr)) return false;
+    if (kw == "pstring") {
+      if (s.size() > 255) return ps->Fail("pstring longer than 255 bytes");
+      r->data.push_back(static_cast<unsigned char>(s.size()));
+    }
+    r->data.insert(r->data.end(), s.begin(), s.end());
+    if (kw == "cstring") r->data.push_back(0);
+  } else {
+    return ps->Fail("unknown field " + kw);
+  }
+  return true;
+}
+
+bool ParseStringLine(Parser* ps, Resource* r) {
+  ps->SkipSpace();
+  if (isdigit(static_cast<unsigned char>(*ps->p))) {
+    char* end = nullptr;
+    long n = strtol(ps->p, &end, 10);
+    if (*end != ':') return ps->Fail("\"N:\" expected before the literal");
+    ps->p = end + 1;
+    if (n < 1 || n > 32767) return ps->Fail("string index out of range");
+    if (static_cast<size_t>(n) <= r->strings.size())
+      return ps->Fail("string index " + std::to_string(n) + " already used");
+    r->strings.resize(static_cast<size_t>(n - 1));
+  }
+  std::string s;
+  if (!ps->Literal('"', &s, nullptr)) return false;
+  if (s.size() > 255) return ps->Fail("string longer than 255 bytes");
+  r->strings.push_back(s);
+  return ps->AtEnd() || ps->Fail("one string per line");
+}
+
+bool ParseSource(const char* path, std::vector<Resource>* out, std::string* error) {
+  FILE* f = fopen(path, "rb");
+  if (!f) {
+    *error = std::string(path) + ": " + strerror(errno);
+    return false;
+  }
+  Parser ps;
+  ps.file = path;
+  Resource* cur = nullptr;
+  char buf[8192];
+  bool ok = true;
+  while (ok && fgets(buf, sizeof(buf), f)) {
+    ++ps.line;
+    size_t n = strlen(buf);
+    if (n && buf[n - 1] == '\n') buf[--n] = 0;
+    ps.p = buf;
+    if (ps.AtEnd()) continue;
+    if (!cur) {
+      std::string kw;
+      ps.Word(&kw);
+      if (kw != "resource") {
+        ok = ps.Fail("\"resource\" expected");
+        break;
+      }
+      out->emplace_back();
+      cur = &out->back();
+      cur->line = ps.line;
+      long id = 0;
+      if (!ps.Type(&cur->type) || !ps.Number(-32768, 32767, &id)) {
+        ok = false;
+        break;
+      }
+      cur->id = static_cast<int16_t>(id);
+      ps.SkipSpace();
+      if (*ps.p == '"') {
+        ok = ps.Literal('"', &cur->name, nullptr);
+        if (ok && cur->name.size() > 255) ok = ps.Fail("name longer than 255 bytes");
+        if (ok && cur->name.find('\0') != std::string::npos) ok = ps.Fail("name holds a zero byte");
+      }
+      while (ok && !ps.AtEnd()) {
+        std::string w;
+        ps.Word(&w);
+        long flags = 0;
+        if (w != "flags") {
+          ok = ps.Fail("\"flags\" expected");
+        } else if (ps.Number(0, 255, &flags)) {
+          if (flags & kResChanged) ok = ps.Fail("flag value 2 is never stored");
+          cur->flags = static_cast<uint8_t>(flags);
+        } else {
+          ok = false;
+        }
+      }
+      for (const Resource& other : *out)
+        if (&other != cur && other.type == cur->type && other.id == cur->id)
+          ok = ok && ps.Fail("resource defined twice");
+      continue;
+    }
+    ps.SkipSpace();
+    if (strncmp(ps.p, "end", 3) == 0) {
+      ps.p += 3;
+      if (!ps.AtEnd()) {
+        ok = ps.Fail("nothing may follow \"end\"");
+        break;
+      }
+      cur = nullptr;
+      continue;
+    }
+    if (cur->type == FourCC("STR#")) {
+      ok = ParseStringLine(&ps, cur);
+    } else {
+      while (ok && !ps.AtEnd()) ok = ParseField(&ps, cur);
+    }
+  }
+  fclose(f);
+  if (ok && cur) ok = ps.Fail("missing \"end\"");
+  if (!ok) *error = ps.error;
+  return ok;
+}
+
+void BuildStringList(Resource* r) {
+  r->data.clear();
+  Put(&r->data, static_cast<uint32_t>(r->strings.size()), 2);
+  for (const std::string& s : r->strings) {
+    r->data.push_back(static_cast<unsigned char>(s.size()));
+    r->data.insert(r->data.end(), s.begin(), s.end());
+  }
+}
+
+bool WriteResources(const char* output, std::vector<Resource>* resources) {
+  unlink(output);
+  if (CreateResFile(output) != noErr) {
+    fprintf(stderr, "%s: cannot create (error %d)\n", output, ResError());
+    return false;
+  }
+  int16_t ref = OpenResFile(output);
+  if (ref < 0) {
+    fprintf(stderr, "%s: cannot open (error %d)\n", output, ResError());
+    return false;
+  }
+  bool ok = true;
+  for (Resource& r : *resources) {
+    if (r.type == FourCC("STR#")) BuildStringList(&r);
+    Handle h = IxelNewHandle(static_cast<int32_t>(r.data.size()), FourCC("rsrc"));
+    if (!h || (!r.data.empty() && !*h)) {
+      ok = false;
+      break;
+    }
+    if (!r.data.empty()) memcpy(*h, r.data.data(), r.data.size());
+    AddResource(h, r.type, r.id, r.name.c_str());
+    ResourceMap* map = GetResFileMap(ref);
+    if (ResError() == addResFailed || !map) {
+      ok = false;
+      break;
+    }
+    // The new resource heads its type's run.
+    Handle eh = map->entries;
+    for (; eh; eh = reinterpret_cast<ResourceEntry*>(*eh)->next)
+      if (reinterpret_cast<ResourceEntry*>(*eh)->data == h) break;
+    if (eh) reinterpret_cast<ResourceEntry*>(*eh)->attributes |= r.flags;
+  }
+  if (CloseResFile(ref) != noErr) ok = false;
+  if (!ok) {
+    fprintf(stderr, "%s: writing failed\n", output);
+    unlink(output);
+  }
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    fprintf(stderr, "usage: rsrc_compile SOURCE OUTPUT\n");
+    return 2;
+  }
+  std::vector<Resource> resources;
+  std::string error;
+  if (!ParseSource(argv[1], &resources, &error)) {
+    fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  return WriteResources(argv[2], &resources) ? 0 : 1;
+}
