@@ -75,6 +75,21 @@ TEST(PorteeKinds, EmptyStavesGoUnlessTheyHeadAGroup) {
   LiberePartition(score);
 }
 
+TEST(PorteeKinds, DeletingAnEmptyStaffShiftsLaterStaffNumbersOnce) {
+  RessourcesApplication res;
+  PartitionHandle score = NouvellePartition(nullptr);
+  CreePortee(score, 0);
+  for (int i = 0; i < 2; ++i) AjouteEvenements(CreePortee(score, 0), {60});
+  Handle acc = IxelNewHandleClear(sizeof(AccordeonRecord), FourCC("T087"));
+  (*score)->accompaniments = acc;
+  (*score)->accompanimentCount = 1;
+  Entree<AccordeonRecord>(acc)->portee = 2;
+  SupprimePorteesVides(score, false, false);
+  EXPECT_EQ((*score)->staffCount, 2);
+  EXPECT_EQ(Entree<AccordeonRecord>(acc)->portee, 1);
+  LiberePartition(score);
+}
+
 TEST(PorteeKinds, GeneratedStavesAreRemovedByOrigin) {
   RessourcesApplication res;
   PartitionHandle score = NouvellePartition(nullptr);
