@@ -16,6 +16,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/Batterie.h"
 #include "engine/tools/PianoRoll.h"
+#include "player/UpdateBlock.h"
 #include "script/SymbolesScript.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/x11/IxelBeep.h"
@@ -467,6 +468,18 @@ int32_t TrieNotesAccord(PorteeHandle staff, int32_t n, bool supprimeSilenceFinal
   InvalideDebutsEvenements(staff, d);
   SignaleIndexSymbolesChanges(staff);
   return pos;
+}
+
+void TrieAccordsPortee(PorteeHandle staff) {
+  if (staff == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  DebutBlocageMaj(score);
+  int32_t i = 0;
+  while (i < Nb(staff)) {
+    TrieNotesAccord(staff, i, false);
+    i = FinAccord(staff, i) + 1;
+  }
+  FinBlocageMaj(score);
 }
 
 // ---- Insertion --------------------------------------------------------------------

@@ -42,6 +42,7 @@ void InitSymboleNote(PorteeHandle staff, EvenementRecord* rec, int32_t pitch,
 // Chords.
 int32_t GetDebutAccord(PorteeHandle staff, int32_t n);
 int32_t TrieNotesAccord(PorteeHandle staff, int32_t n, bool supprimeSilenceFinal);
+void TrieAccordsPortee(PorteeHandle staff);
 
 // Insertion.
 int32_t InsereEvenementAuTemps(PorteeHandle staff, const EvenementRecord* rec, int32_t temps,

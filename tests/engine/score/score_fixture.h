@@ -79,7 +79,7 @@ class ScoreFixture : public ::testing::Test {
   // Pitches and durations of a staff, to compare with a table of expected events.
   static std::vector<std::pair<int, int>> Contenu(PorteeHandle staff) {
     std::vector<std::pair<int, int>> v;
-    for (int32_t i = 0; i < (*staff)->eventCount; i++) v.emplace_back(Ev(staff, i).pitch, Ev(staff, i).duration);
+    for (int32_t i = 0; i < (*staff)->eventCount; i++) v.emplace_back(+Ev(staff, i).pitch, +Ev(staff, i).duration);
     return v;
   }
 
