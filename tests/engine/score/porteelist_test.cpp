@@ -179,3 +179,31 @@ TEST(PorteeList, FirstStaffWithClefKeepsItsOwnSetting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PorteeList, StaffThatCannotBeMadeIsTakenOutAgain) {
+  Staves s({0});
+  int32_t before = HandlesVivantes();
+  PorteeHandle made = nullptr;
+  int32_t nth = 1;
+  for (; made == nullptr && nth < 100; ++nth) {
+    SetAllocationFailure(nth, 2);
+    testing::internal::CaptureStderr();
+    made = CreePortee(s.score, 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    SetAllocationFailure(0);
+    if (nth == 1) {
+      EXPECT_NE(err.find("New portee : plus de place memoire"), std::string::npos);
+    }
+    if (made == nullptr) {
+      EXPECT_EQ(HandlesVivantes(), before) << nth;
+      EXPECT_EQ(s.count(), 1) << nth;
+    }
+  }
+  EXPECT_GT(nth, 3);
+  EXPECT_EQ(s.count(), 2);
+  s.CheckIndexes();
+}
+
+}  // namespace
