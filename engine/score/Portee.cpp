@@ -9,6 +9,7 @@
 #include "engine/score/PreserveObjets.h"
 #include "engine/score/Tablature.h"
 #include "engine/score/Evenements.h"
+#include "engine/score/TempsEvenements.h"
 #include "engine/audio/Flux.h"
 #include "engine/chords/Chords.h"
 #include "engine/devices/Recording.h"

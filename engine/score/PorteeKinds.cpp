@@ -90,6 +90,8 @@ int32_t GetYLigneHautePortee(PorteeHandle staff) {
 
 bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask) {
   if (score == nullptr) return true;
+  // Entries that named staff n and were kept: their staff numbers above n move down.
+  // The staves after n are renumbered by the deletion itself, so no other entry is touched.
   for (int16_t e = 0; (*score)->accompaniments && e < (*score)->accompanimentCount;) {
     auto* entries = reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments);
     if (entries[e].portee != n) {
@@ -106,11 +108,6 @@ bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask) {
       continue;
     }
     ++e;
-  }
-  if ((*score)->accompaniments) {
-    auto* entries = reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments);
-    for (int16_t e = 0; e < (*score)->accompanimentCount; ++e)
-      if (entries[e].portee > n) --entries[e].portee;
   }
   DocumentPartition* doc = (*score)->document;
   if (RetirePorteeDesVues(score, n) && doc != nullptr && (!ask || ConfirmeMessage(749)))

@@ -5,7 +5,7 @@
 
 #include "engine/score/Document.h"
 #include "engine/score/Groupes.h"
-#include "engine/score/Mesures.h"
+#include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
@@ -156,6 +156,20 @@ PorteeHandle CreeAvecReglages(PartitionHandle score, int32_t kind) {
   }
   (*staff)->shown = shown;
   return staff;
+}
+
+// Largest start-area width of the measure table.
+int32_t PlusGrandeEnteteMesure(PartitionHandle score) {
+  Handle table = (*score)->measureTables[0];
+  if (table == nullptr) return 0;
+  int32_t n = IxelGetHandleSize(table) / static_cast<int32_t>(sizeof(MesureRecord));
+  if (n > (*score)->measureTableCount) n = (*score)->measureTableCount;
+  int32_t widest = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t w = reinterpret_cast<const MesureRecord*>(*table)[i].largeurZoneDebut;
+    if (w > widest) widest = w;
+  }
+  return widest;
 }
 
 void PoseClef(PartitionHandle score, PorteeHandle staff, int16_t clefKind) {

@@ -96,3 +96,31 @@ TEST(Document, DialogOfAStaffWithoutDocumentIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Document, ScoreThatCannotBeMadeLeavesTheDocumentAsItWas) {
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  PartitionHandle first = NouvellePartition(doc);
+  int32_t before = HandlesVivantes();
+  PartitionHandle made = nullptr;
+  int32_t nth = 1;
+  for (; made == nullptr && nth < 100; ++nth) {
+    SetAllocationFailure(nth, 2);
+    made = NouvellePartition(doc);
+    SetAllocationFailure(0);
+    if (made == nullptr) {
+      EXPECT_EQ(HandlesVivantes(), before) << nth;
+      EXPECT_EQ(doc->scoreCount, 1) << nth;
+      EXPECT_EQ(doc->currentScore, first) << nth;
+      EXPECT_EQ(doc->scores[0], first) << nth;
+    }
+  }
+  EXPECT_GT(nth, 4);
+  EXPECT_EQ(doc->scoreCount, 2);
+  SupprimePartitionDuDocument(doc, made);
+  SupprimePartitionDuDocument(doc, first);
+  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+}
+
+}  // namespace
