@@ -61,7 +61,7 @@ int DetectLineBits(const UniChar* u, int32_t count) {
 // Rewrites the line ends from S to T; returns the new text (or the old one
 // when nothing is to be done), null when memory is short.
 UniChar* ConvertLineEnds(UniChar* text, int32_t* count, int sourceBits, int targetBits) {
-  UniChar from[2], to[2];
+  UniChar from[2] = {0, 0}, to[2] = {0, 0};
   const int fromLength = Sequence(sourceBits, from);
   const int toLength = Sequence(targetBits, to);
   if (targetBits == kLineEndsDetectOrKeep || targetBits == sourceBits || fromLength == 0 || toLength == 0)
