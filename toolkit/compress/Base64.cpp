@@ -50,6 +50,7 @@ Handle Base64EncodeToHandle(const void* data, long n) {
   long o = 0;
   long i = 0;
   const PairTable& pairs = Pairs();
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   // Six bytes (eight characters) at a time while eight bytes can be loaded.
   for (; i + 8 <= n; i += 6) {
     uint64_t w;
@@ -61,6 +62,7 @@ Handle Base64EncodeToHandle(const void* data, long n) {
     std::memcpy(out + o + 6, pairs.pairs[w & 4095], 2);
     o += 8;
   }
+#endif
   for (; i + 3 <= n; i += 3) {
     uint32_t v = (static_cast<uint32_t>(in[i]) << 16) | (static_cast<uint32_t>(in[i + 1]) << 8) | in[i + 2];
     std::memcpy(out + o, pairs.pairs[v >> 12], 2);
