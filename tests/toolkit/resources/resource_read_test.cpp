@@ -274,3 +274,56 @@ TEST(FindPreviousEdge, SkipsVerticalEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+class ResourceWrappers : public ::testing::Test {
+ protected:
+  void TearDown() override { CloseAllResFiles(); }
+  TempFolder dir;
+};
+
+TEST_F(ResourceWrappers, RealFontLooksForFontResources) {
+  std::string path = dir / "fonts.rsr";
+  ASSERT_EQ(CreateResFile(path.c_str()), noErr);
+  OpenResFile(path.c_str());
+  Handle h = NouveauHandleTemp(4);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(HandleBytes(h), (Bytes{0, 0, 0, 0}));
+  AddResource(h, FourCC("FONT"), 3 * 128 + 12, "");
+  EXPECT_EQ(RealFont(3, 12), 1);
+  EXPECT_EQ(RealFont(3, 10), 0);
+  EXPECT_EQ(RealFont(static_cast<int16_t>(0x8005), 10), 1);
+  EXPECT_EQ(Get1Ressource(FourCC("FONT"), 3 * 128 + 12), h);
+  EXPECT_EQ(GetRessource(FourCC("FONT"), 3 * 128 + 12), h);
+  EXPECT_EQ(Get1IndRessource(FourCC("FONT"), 1), h);
+  char name[256] = "x";
+  GetFontName(77, name);
+  EXPECT_STREQ(name, "");
+}
+
+TEST_F(ResourceWrappers, PngTestAndHandleResize) {
+  WriteBytes(dir / "a.png", {0x89, 'P', 'N', 'G', 13, 10});
+  WriteBytes(dir / "b.png", {0x89, 'P', 'N'});
+  EXPECT_EQ(IsPNGFile((dir / "a.png").c_str()), 1);
+  EXPECT_EQ(IsPNGFile((dir / "b.png").c_str()), 0);
+  EXPECT_EQ(IsPNGFile((dir / "none.png").c_str()), 0);
+
+  Handle h = NouveauHandleTemp(2);
+  EXPECT_EQ(ChangeTailleHandle(h, 10), 1);
+  EXPECT_EQ(IxelGetHandleSize(h), 10);
+  SetSignaleManqueMemoire(0);
+  SetAllocationFailure(1, 4);
+  EXPECT_EQ(ChangeTailleHandle(h, 1000000), 0);
+  SetAllocationFailure(0);
+  EXPECT_EQ(IxelGetHandleSize(h), 10);
+  EXPECT_EQ(SetSignaleManqueMemoire(1), 1);  // switched on again
+  LibereHandle(h);
+
+  EXPECT_EQ(SetOutlineFontsEnabled(0), 1);
+  EXPECT_EQ(UseOutlineFonts(), 0);
+  EXPECT_EQ(SetOutlineFontsEnabled(1), 0);
+  EXPECT_EQ(UseOutlineFonts(), 1);
+}
+
+}  // namespace
