@@ -327,3 +327,54 @@ TEST_F(ResourceWrappers, PngTestAndHandleResize) {
 }
 
 }  // namespace
+
+namespace {
+
+class ResourceNames : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(getcwd(saved, sizeof(saved)), nullptr); }
+  void TearDown() override {
+    CloseAllResFiles();
+    ASSERT_EQ(chdir(saved), 0);
+  }
+  char saved[1024];
+  TempFolder dir;
+};
+
+// Files opened by a relative name, with a folder part or with a four-letter
+// extension stay reachable after the current folder changes.
+TEST_F(ResourceNames, RelativeNamesAndTheExtensionRule) {
+  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0777), 0);
+  for (const char* name : {"rel.rsr", "sub/deep.rsr"}) {
+    std::string path = dir / name;
+    ASSERT_EQ(CreateResFile(path.c_str()), noErr);
+    int16_t r = OpenResFile(path.c_str());
+    Handle h = IxelNewHandle(1, FourCC("test"));
+    **h = 'k';
+    AddResource(h, FourCC("TEXT"), 1, "");
+    ASSERT_EQ(CloseResFile(r), noErr);
+  }
+  ASSERT_EQ(chdir(dir.path.c_str()), 0);
+  int16_t rel = OpenResFile("rel.rsrc");  // opened as rel.rsr
+  ASSERT_GT(rel, 0);
+  int16_t deep = OpenResFile("sub/deep.rsr");
+  ASSERT_GT(deep, 0);
+  EXPECT_STREQ(GetResFileMap(deep)->fileName, "deep.rsr");
+  ASSERT_EQ(chdir("/"), 0);
+  for (int16_t r : {rel, deep}) {
+    SetResFileKeepClosed(r, 1);
+    UseResFile(r);
+    EXPECT_EQ(HandleBytes(Get1Resource(FourCC("TEXT"), 1)), (Bytes{'k'}));
+    // A rewrite lands on the file itself, not in the current folder.
+    ChangedResource(Get1Resource(FourCC("TEXT"), 1));
+    EXPECT_EQ(UpdateResFile(r), noErr);
+  }
+  EXPECT_TRUE(Exists(dir / "rel.rsr"));
+  EXPECT_TRUE(Exists(dir / "sub/deep.rsr"));
+  EXPECT_FALSE(Exists("/rel.rsrc.tmp"));
+  CloseAllResFiles();
+  ASSERT_EQ(chdir(dir.path.c_str()), 0);
+  EXPECT_GT(OpenResFile("sub/deep.rsr"), 0);
+}
+
+}  // namespace
