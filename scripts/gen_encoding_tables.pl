@@ -5,7 +5,7 @@
 use strict;
 use warnings;
 use Encode;
-use Unicode::UCD qw(charinfo);
+use Unicode::UCD qw(charinfo charprop);
 
 sub unit_of {
   my ($enc, $bytes) = @_;
@@ -56,6 +56,19 @@ my @ranges = ([0x0000, 0x02AF], [0x0345, 0x0345], [0x0370, 0x04FF], [0x0530, 0x0
 my %digraph = (0x1C4 => 0x1C5, 0x1C5 => 0x1C5, 0x1C6 => 0x1C5, 0x1C7 => 0x1C8, 0x1C8 => 0x1C8,
                0x1C9 => 0x1C8, 0x1CA => 0x1CB, 0x1CB => 0x1CB, 0x1CC => 0x1CB, 0x1F1 => 0x1F2,
                0x1F2 => 0x1F2, 0x1F3 => 0x1F2);
+# The table holds the mappings of Unicode 4.1 and the Latin ones added in 5.0
+# (both members below U+0300): 866 pairs.
+sub age_ok {
+  my ($lower, $upper) = @_;
+  my $newest = 0;
+  for my $c ($lower, $upper) {
+    my ($major, $minor) = charprop($c, "Age") =~ /(\d+)\D+(\d+)/;
+    my $v = $major * 100 + $minor;
+    $newest = $v if $v > $newest;
+  }
+  return $newest <= 401 || ($newest == 500 && $lower < 0x300 && $upper < 0x300);
+}
+
 my @case;
 for my $r (@ranges) {
   for my $c ($r->[0] .. $r->[1]) {
@@ -63,7 +76,7 @@ for my $r (@ranges) {
     my $info = charinfo($c);
     next unless $info && length $info->{upper};
     my $up = hex $info->{upper};
-    push @case, [$c, $up] if $up != $c && $up <= 0xFFFF;
+    push @case, [$c, $up] if $up != $c && $up <= 0xFFFF && age_ok($c, $up);
   }
 }
 print "const CasePair kCaseTable[", scalar(@case) + 1, "] = {\n";

@@ -21,7 +21,11 @@ struct CasePair {
 
 #include "toolkit/encodings/EncodingTables.inc"
 
-static_assert(sizeof(kShiftJISTable) / sizeof(kShiftJISTable[0]) == 7356);
+static_assert(sizeof(kMacRomanTable) / sizeof(kMacRomanTable[0]) == 128);
+static_assert(sizeof(kWindowsTable) / sizeof(kWindowsTable[0]) == 129);
+static_assert(sizeof(kDosTable) / sizeof(kDosTable[0]) == 128);
+static_assert(sizeof(kShiftJISTable) / sizeof(kShiftJISTable[0]) == 7355 + 1);
+static_assert(sizeof(kCaseTable) / sizeof(kCaseTable[0]) == 866 + 1);
 
 constexpr UniChar kReplacement = 0xFFFD;
 

@@ -10,6 +10,7 @@
 #include "formats/export/HtmlPageFill.h"
 #include "toolkit/drawing/IxelPenColors.h"
 #include "toolkit/drawing/IxelTextMode.h"
+#include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -87,13 +88,28 @@ bool Utf8ToUtf16(const char* in, uint16_t* out, size_t count) {
   return true;
 }
 
-// The path as the system takes it: UTF-8 in Unicode mode. The Mac OS Roman form
-// of the other mode is not available yet: such paths are refused.
+// The path as the system takes it: UTF-8 in Unicode mode, else Mac OS Roman.
 bool ToSystemPath(const char* path, char* out, size_t size) {
   size_t n = strlen(path);
-  if (!IsUnicodeTextMode() || n >= size) return false;
-  memcpy(out, path, n + 1);
-  return true;
+  if (IsUnicodeTextMode()) {
+    if (n >= size) return false;
+    memcpy(out, path, n + 1);
+    return true;
+  }
+  if (n == 0) {
+    out[0] = 0;
+    return true;
+  }
+  int32_t produced = 0;
+  char* roman = UTF8TextToMacRoman(path, 0, static_cast<int32_t>(n), &produced);
+  bool ok = roman && produced >= 0 && static_cast<size_t>(produced) < size &&
+            !memchr(roman, 0, static_cast<size_t>(produced));
+  if (ok) {
+    memcpy(out, roman, static_cast<size_t>(produced));
+    out[produced] = 0;
+  }
+  ReleaseConvertedString(roman);
+  return ok;
 }
 
 bool CopyOneFile(const char* sourceName, const char* targetPath) {

@@ -9,6 +9,7 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/prefs/IxelSystemPathPref.h"
+#include "toolkit/strings/IxelStrings.h"
 #include "toolkit/windows/IxelEmbedded.h"
 #include "toolkit/x11/IxelPlatformMemory.h"
 
@@ -69,18 +70,6 @@ bool GrowHandle(Handle* h, int32_t extra, OSType tag) {
   int32_t size = IxelGetHandleSize(*h);
   IxelSetHandleSize(*h, size + extra);
   return MemError() == noErr && IxelGetHandleSize(*h) == size + extra;
-}
-
-// A '/' appended to a text of two or more characters that lacks it; an empty
-// text becomes "/".
-void AddTrailingSlash(char* path) {
-  size_t n = strlen(path);
-  if (n == 0) {
-    strcpy(path, "/");
-  } else if (n >= 2 && path[n - 1] != '/') {
-    path[n] = '/';
-    path[n + 1] = 0;
-  }
 }
 
 // Drive-letter prefixes do not occur on this platform.
@@ -147,9 +136,9 @@ bool SystemFileIn(const char* folder) {
 int SearchTree(const char* folder, const char* name) {
   char path[kIxelPathBufferSize];
   size_t folderLen = strlen(folder);
-  if (folderLen + 1 + strlen(name) < 1023) {
+  if (folderLen + 1 + strlen(name) < 1023 &&
+      snprintf(path, sizeof path, "%s/%s", folder, name) < static_cast<int>(sizeof path)) {
     char cut[kIxelPathBufferSize];
-    snprintf(path, sizeof path, "%s/%s", folder, name);
     ApplyExtensionRule(path, cut, sizeof cut);
     if (FILE* f = OpenFileByPath(cut, "rb")) {
       fclose(f);
@@ -239,7 +228,7 @@ char* GetCurrentDirPath(char* buffer, int32_t size) {
   if (!buffer || size < 3) return nullptr;
   // One character is kept free for the trailing '/'.
   if (!PlatformGetcwd(buffer, size - 1)) return nullptr;
-  AddTrailingSlash(buffer);
+  EnsureTrailingSlash(buffer);
   return buffer;
 }
 
@@ -439,7 +428,7 @@ void PushPath(const char* label) {
   memset(&entry, 0, sizeof entry);
   entry.folderId = CurrentFolderId();
   entry.volume = kToolkitVolume;
-  if (label) strncpy(entry.label, label, kLabelSize);
+  if (label) memcpy(entry.label, label, strnlen(label, kLabelSize));
   if (!GrowHandle(&gStack, sizeof entry, FourCC("Acf1"))) return;
   StackEntries()[GetFolderStackDepth() - 1] = entry;
 }
@@ -591,13 +580,7 @@ char* GetSystemFolderPrefPath(char* buffer) {
   size_t n = strlen(buffer);
   if (n > 0 && buffer[n - 1] == '$') {
     buffer[n - 1] = 0;
-    char app[kIxelPathBufferSize];
-    const char* name = "";
-    if (GetApplicationPath(app)) {
-      const char* slash = strrchr(app, '/');
-      name = slash ? slash + 1 : app;
-    }
-    strncat(buffer, name, kIxelPathBufferSize - n - 1);
+    strncat(buffer, GetApplicationFileName(), kIxelPathBufferSize - n - 1);
   }
   return buffer;
 }

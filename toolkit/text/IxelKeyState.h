@@ -1,11 +1,4 @@
-// State of the keyboard's keys.
+// State of the keyboard's keys: kept by the key map.
 #pragma once
 
-#include <cstdint>
-
-#include "toolkit/core/IxelTypes.h"
-
-enum : int16_t { kShiftKeyCode = 56 };
-
-// True while the key of that key code is down.
-Boolean IsKeyCodeDown(int16_t keyCode);
+#include "toolkit/windows/IxelKeyMap.h"

@@ -1,10 +1,14 @@
 #include "toolkit/x11/IxelScreen.h"
 
+namespace {
 // Without a display connection the screen is taken as 1024 x 768.
+Rect gScreen{0, 0, 768, 1024};
+}  // namespace
+
 void GetScreenRect(Rect* r) {
-  if (!r) return;
-  r->top = 0;
-  r->left = 0;
-  r->bottom = 768;
-  r->right = 1024;
+  if (r) *r = gScreen;
+}
+
+void SetScreenRect(const Rect* r) {
+  if (r) gScreen = *r;
 }

@@ -5,3 +5,5 @@
 
 // Usable screen rectangle in interface units.
 void GetScreenRect(Rect* r);
+// Recorded when the display is opened.
+void SetScreenRect(const Rect* r);

@@ -164,6 +164,22 @@ TEST(CurrentFolder, FailuresGiveTheirCodes) {
   EXPECT_EQ(Cwd(), t.path);
 }
 
+TEST(CurrentFolder, UnreadableCurrentFolderIsReported) {
+  TempFolder t;
+  std::string gone = t.MakeFolder("gone");
+  ASSERT_EQ(chdir(gone.c_str()), 0);
+  ASSERT_EQ(rmdir(gone.c_str()), 0);
+  char path[kIxelPathBufferSize] = "junk";
+  int32_t id = 77;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(GetCurrentFolder(nullptr, path, &id), 0);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_STREQ(path, "");
+  EXPECT_EQ(id, 77);
+  EXPECT_NE(out.find("SaisitChemin  getcwd err"), std::string::npos) << out;
+  EXPECT_NE(out.find("Can't extract the current folder path."), std::string::npos) << out;
+}
+
 TEST(CurrentFolder, DirCreateMakesNestedFoldersWithUmaskModes) {
   TempFolder t;
   std::string other = t.MakeFolder("other");

@@ -1,0 +1,34 @@
+#include "app/shell/ShellServices.h"
+
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeKinds.h"
+#include "toolkit/memory/IxelMemory.h"
+
+OptionsAffichage gOptionsAffichage = {};
+
+bool DupliqueCiblesSaut(PartitionHandle src, PartitionHandle dst) {
+  if (src == nullptr || dst == nullptr) return false;
+  if ((*src)->jumpTargets == nullptr) return true;
+  Handle h = IxelHandToHand((*src)->jumpTargets, FourCC("dpC1"));
+  if (h == nullptr) return false;
+  (*dst)->jumpTargets = h;
+  return true;
+}
+
+void LibereCiblesSaut(PartitionHandle score) {
+  if (score != nullptr) (*score)->jumpTargets = IxelDisposeHandle((*score)->jumpTargets);
+}
+
+void DetacheCiblesSaut(PartitionHandle score) {
+  if (score != nullptr) (*score)->jumpTargets = nullptr;
+}
+
+// Without a user interface the alerts keep things as they are.
+int16_t AlerteRessource(int16_t, const char*) { return 2; }
+bool ConfirmeMessage(int16_t) { return true; }
+bool ConfirmeMessageFenetreDevant(int16_t) { return true; }
+void RafraichitDock(int16_t, int16_t) {}
+void RememberUndoStep(DocumentPartition*, uint32_t, int16_t, int16_t) {}
+int32_t DessineLigneAccords(PorteeHandle, int32_t, int32_t, int32_t) { return 1; }
+void SupprimePorteesOrigine9(PartitionHandle score) { SupprimePorteesParOrigine(score, 9); }
+void RegenerePorteesOrigine9(PartitionHandle, int16_t) {}

@@ -1,0 +1,23 @@
+// Application-shell services used by the score model.
+#pragma once
+
+#include <cstdint>
+#include "engine/score/PorteeOps.h"
+#include "engine/score/Portee.h"
+
+// The application-wide display-option block, copied into every new staff.
+extern OptionsAffichage gOptionsAffichage;
+
+bool DupliqueCiblesSaut(PartitionHandle src, PartitionHandle dst);
+void LibereCiblesSaut(PartitionHandle score);
+void DetacheCiblesSaut(PartitionHandle score);
+
+// Alert id shown with one text; the item hit.
+int16_t AlerteRessource(int16_t alertId, const char* text);
+bool ConfirmeMessage(int16_t message);
+bool ConfirmeMessageFenetreDevant(int16_t message);
+void RafraichitDock(int16_t filter, int16_t flag);
+void RememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
+int32_t DessineLigneAccords(PorteeHandle staff, int32_t x, int32_t y, int32_t width);
+void SupprimePorteesOrigine9(PartitionHandle score);
+void RegenerePorteesOrigine9(PartitionHandle score, int16_t option);

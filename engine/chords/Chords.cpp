@@ -1,0 +1,111 @@
+#include "engine/chords/Chords.h"
+
+#include "engine/chords/ReglagesAccords.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeKinds.h"
+#include "toolkit/memory/IxelMemory.h"
+
+void InitReglagesNomsAccords(PartitionHandle score) {
+  if (score == nullptr) return;
+  ReglagesNomsAccords& r = (*score)->chordNaming;
+  r.style = 0;
+  r.font = 0;
+  r.size = 12;
+}
+
+namespace {
+
+void LibereLignes(Handle matrix, int16_t count) {
+  if (matrix == nullptr) return;
+  int32_t n = IxelGetHandleSize(matrix) / static_cast<int32_t>(sizeof(LigneRythme));
+  if (n > count) n = count;
+  for (int32_t i = 0; i < n; ++i) {
+    LigneRythme* l = reinterpret_cast<LigneRythme*>(*matrix) + i;
+    l->sousEntrees = IxelDisposeHandle(l->sousEntrees);
+  }
+  IxelDisposeHandle(matrix);
+}
+
+}  // namespace
+
+bool DupliqueMatriceRythmes(PartitionHandle src, PartitionHandle dst) {
+  if (src == nullptr || dst == nullptr) return false;
+  Handle m = (*src)->rhythmMatrix;
+  if (m == nullptr) return true;
+  int16_t count = (*src)->rhythmCount;
+  Handle copy = IxelHandToHand(m, FourCC("dprt"));
+  if (copy == nullptr) return false;
+  int32_t n = IxelGetHandleSize(copy) / static_cast<int32_t>(sizeof(LigneRythme));
+  if (n > count) n = count;
+  for (int32_t i = 0; i < n; ++i) reinterpret_cast<LigneRythme*>(*copy)[i].sousEntrees = nullptr;
+  for (int32_t i = 0; i < n; ++i) {
+    Handle sub = reinterpret_cast<LigneRythme*>(*m)[i].sousEntrees;
+    if (sub == nullptr) continue;
+    Handle dup = IxelHandToHand(sub, FourCC("dur1"));
+    if (dup == nullptr) {
+      LibereLignes(copy, count);
+      return false;
+    }
+    reinterpret_cast<LigneRythme*>(*copy)[i].sousEntrees = dup;
+  }
+  (*dst)->rhythmMatrix = copy;
+  (*dst)->rhythmCount = count;
+  return true;
+}
+
+void DetacheMatriceRythmes(PartitionHandle score) {
+  if (score == nullptr) return;
+  (*score)->rhythmMatrix = nullptr;
+  (*score)->rhythmCount = 0;
+}
+
+void LibereMatriceRythmes(PartitionHandle score) {
+  if (score == nullptr) return;
+  LibereLignes((*score)->rhythmMatrix, (*score)->rhythmCount);
+  DetacheMatriceRythmes(score);
+}
+
+void GenereRythmes(PartitionHandle, int16_t) {}
+
+void SupprimePorteesDiagrammes(PartitionHandle score) { SupprimePorteesParOrigine(score, 1); }
+
+void ActualiseSymbolesAccords(PartitionHandle, int16_t) {}
+
+Handle DupliqueAccordsPortee(PorteeHandle staff) {
+  return staff ? IxelHandToHand((*staff)->staffChords, FourCC("dpac")) : nullptr;
+}
+
+void LibereAccordsPortee(PorteeHandle staff) {
+  if (staff) (*staff)->staffChords = IxelDisposeHandle((*staff)->staffChords);
+}
+
+Handle DupliqueListeAccordsPortee(Handle cache) { return IxelHandToHand(cache, FourCC("dla1")); }
+
+void LibereListeAccordsPortee(PorteeHandle staff) {
+  if (staff) (*staff)->chordCache = IxelDisposeHandle((*staff)->chordCache);
+}
+
+Handle DupliqueDiagrammes(PorteeHandle staff) {
+  return staff ? IxelHandToHand((*staff)->chordDiagrams, FourCC("dpD1")) : nullptr;
+}
+
+void LibereDiagrammes(PorteeHandle staff) {
+  if (staff == nullptr) return;
+  (*staff)->chordDiagrams = IxelDisposeHandle((*staff)->chordDiagrams);
+  (*staff)->chordDiagramCount = 0;
+}
+
+Handle DupliqueNuances(PorteeHandle staff) {
+  return staff ? IxelHandToHand((*staff)->dynamics, FourCC("ddyn")) : nullptr;
+}
+
+void LibereNuances(PorteeHandle staff) {
+  if (staff == nullptr) return;
+  (*staff)->dynamics = IxelDisposeHandle((*staff)->dynamics);
+  (*staff)->dynamicsCount = 0;
+}
+
+Handle DupliqueMarqueursPiste(PorteeHandle staff) {
+  return staff ? IxelHandToHand((*staff)->markers, FourCC("dmp1")) : nullptr;
+}

@@ -1,0 +1,31 @@
+// Chord naming, rhythm matrix, chord lists, diagrams, dynamics and markers.
+#pragma once
+
+#include <cstdint>
+#include "toolkit/core/IxelTypes.h"
+#include "engine/score/PorteeOps.h"
+
+// One line of a score's rhythm matrix with its sub-entries.
+struct LigneRythme {
+  Handle sousEntrees;
+  int16_t count;
+  int16_t option;
+};
+
+void InitReglagesNomsAccords(PartitionHandle score);
+bool DupliqueMatriceRythmes(PartitionHandle src, PartitionHandle dst);
+void DetacheMatriceRythmes(PartitionHandle score);
+void LibereMatriceRythmes(PartitionHandle score);
+void GenereRythmes(PartitionHandle score, int16_t option);
+void SupprimePorteesDiagrammes(PartitionHandle score);
+void ActualiseSymbolesAccords(PartitionHandle score, int16_t option);
+
+Handle DupliqueAccordsPortee(PorteeHandle staff);
+void LibereAccordsPortee(PorteeHandle staff);
+Handle DupliqueListeAccordsPortee(Handle cache);
+void LibereListeAccordsPortee(PorteeHandle staff);
+Handle DupliqueDiagrammes(PorteeHandle staff);
+void LibereDiagrammes(PorteeHandle staff);
+Handle DupliqueNuances(PorteeHandle staff);
+void LibereNuances(PorteeHandle staff);
+Handle DupliqueMarqueursPiste(PorteeHandle staff);

@@ -1,0 +1,5 @@
+#include "engine/drawing/CadresPortees.h"
+
+void PlaceCadresPortees(DocumentPartition*) {}
+void InvalideGrilleAccords(PartitionHandle) {}
+void SupprimeGraphiquesEvenement(PorteeHandle, int32_t) {}

@@ -1,0 +1,9 @@
+// Score drawing services called by the score model.
+#pragma once
+
+#include "engine/score/PorteeOps.h"
+
+void PlaceCadresPortees(DocumentPartition* doc);
+void InvalideGrilleAccords(PartitionHandle score);
+// Deletes the staff graphic objects attached through an object slot's marks.
+void SupprimeGraphiquesEvenement(PorteeHandle staff, int32_t slot);

@@ -1,0 +1,4 @@
+#include "engine/editing/Defilement.h"
+
+void AjusteDefilementHorizontal(PartitionHandle) {}
+void AjusteDefilementVertical(PartitionHandle) {}

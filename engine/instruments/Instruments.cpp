@@ -1,0 +1,143 @@
+#include "engine/instruments/Instruments.h"
+
+#include <cstring>
+
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeKinds.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+PorteeHandle gPorteeDialogue = nullptr;
+
+AccordeonRecord* Entrees(PartitionHandle score) {
+  return reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments);
+}
+}  // namespace
+
+bool AllocInstrumentSlot(PartitionHandle score) {
+  if (score == nullptr) return false;
+  auto* slots = reinterpret_cast<InstrumentRecord*>(
+      IxelNewPtrClear(sizeof(InstrumentRecord), FourCC("inst")));
+  if (slots == nullptr) return false;
+  IxelDisposePtr(reinterpret_cast<Ptr>((*score)->instruments));
+  (*score)->instruments = slots;
+  (*score)->instrumentCount = 1;
+  return true;
+}
+
+void SetNomInstrument(PartitionHandle score, int16_t n, const char* name) {
+  if (score == nullptr || (*score)->instruments == nullptr || n < 0 ||
+      n >= (*score)->instrumentCount)
+    return;
+  char* dst = (*score)->instruments[n].nom;
+  std::strncpy(dst, name ? name : "", sizeof(InstrumentRecord::nom) - 1);
+  dst[sizeof(InstrumentRecord::nom) - 1] = 0;
+}
+
+void LibereInstrumentsSon(PartitionHandle score) {
+  if (score == nullptr) return;
+  InstrumentRecord* slots = (*score)->instruments;
+  for (int16_t i = 0; slots && i < (*score)->instrumentCount; ++i)
+    slots[i].son = IxelDisposeHandle(slots[i].son);
+  IxelDisposePtr(reinterpret_cast<Ptr>(slots));
+  (*score)->instruments = nullptr;
+  (*score)->instrumentCount = 0;
+}
+
+bool DupliqueInstruments(PartitionHandle src, PartitionHandle dst) {
+  if (src == nullptr || dst == nullptr) return false;
+  int16_t count = (*src)->instrumentCount;
+  if ((*src)->instruments == nullptr || count <= 0) return true;
+  auto* slots = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(
+      static_cast<int32_t>(sizeof(InstrumentRecord) * count), FourCC("dpin")));
+  if (slots == nullptr) return false;
+  std::memcpy(slots, (*src)->instruments, sizeof(InstrumentRecord) * static_cast<size_t>(count));
+  // Samples are loaded again on demand; a copy never shares them.
+  for (int16_t i = 0; i < count; ++i) slots[i].son = nullptr;
+  (*dst)->instruments = slots;
+  (*dst)->instrumentCount = count;
+  return true;
+}
+
+bool DupliqueAccompagnements(PartitionHandle src, PartitionHandle dst) {
+  if (src == nullptr || dst == nullptr) return false;
+  if ((*src)->accompaniments == nullptr) return true;
+  int16_t count = (*src)->accompanimentCount;
+  Handle copy = IxelHandToHand((*src)->accompaniments, FourCC("dta1"));
+  if (copy == nullptr) return false;
+  auto* e = reinterpret_cast<AccordeonRecord*>(*copy);
+  for (int16_t i = 0; i < count; ++i) e[i].objet = nullptr;
+  for (int16_t i = 0; i < count; ++i) {
+    Handle obj = Entrees(src)[i].objet;
+    if (obj == nullptr) continue;
+    Handle dup = IxelHandToHand(obj, FourCC("dta2"));
+    if (dup == nullptr) {
+      for (int16_t j = 0; j < i; ++j) IxelDisposeHandle(reinterpret_cast<AccordeonRecord*>(*copy)[j].objet);
+      IxelDisposeHandle(copy);
+      return false;
+    }
+    reinterpret_cast<AccordeonRecord*>(*copy)[i].objet = dup;
+  }
+  (*dst)->accompaniments = copy;
+  (*dst)->accompanimentCount = count;
+  return true;
+}
+
+void DetacheAccompagnements(PartitionHandle score) {
+  if (score == nullptr) return;
+  (*score)->accompaniments = nullptr;
+  (*score)->accompanimentCount = 0;
+}
+
+void LibereAccompagnements(PartitionHandle score) {
+  if (score == nullptr) return;
+  for (int16_t i = 0; (*score)->accompaniments && i < (*score)->accompanimentCount; ++i)
+    Entrees(score)[i].objet = IxelDisposeHandle(Entrees(score)[i].objet);
+  IxelDisposeHandle((*score)->accompaniments);
+  DetacheAccompagnements(score);
+}
+
+void SupprimeAccordeon(PartitionHandle score, int16_t n) {
+  if (score == nullptr || (*score)->accompaniments == nullptr || n < 0 ||
+      n >= (*score)->accompanimentCount)
+    return;
+  int16_t count = (*score)->accompanimentCount;
+  IxelDisposeHandle(Entrees(score)[n].objet);
+  std::memmove(&Entrees(score)[n], &Entrees(score)[n + 1],
+               sizeof(AccordeonRecord) * static_cast<size_t>(count - n - 1));
+  --count;
+  (*score)->accompanimentCount = count;
+  if (count == 0) {
+    (*score)->accompaniments = IxelDisposeHandle((*score)->accompaniments);
+    return;
+  }
+  IxelSetHandleSize((*score)->accompaniments,
+                    static_cast<int32_t>(sizeof(AccordeonRecord) * count));
+}
+
+PorteeHandle GetPorteeDialogueInstrument() { return gPorteeDialogue; }
+void SetPorteeDialogueInstrument(PorteeHandle staff) { gPorteeDialogue = staff; }
+
+void DeplacePorteeSourceGeneree(PartitionHandle score, int16_t oldIndex, int16_t newIndex) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeRecord* s = *(*score)->staves[i];
+    if (s->origin != 4 && s->origin != 5 && s->origin != 6 && s->origin != 8) continue;
+    int16_t src = s->sourceIndex;
+    if (src < 0) continue;
+    if (src == oldIndex)
+      s->sourceIndex = newIndex;
+    else if (oldIndex < newIndex && src > oldIndex && src <= newIndex)
+      --s->sourceIndex;
+    else if (newIndex < oldIndex && src >= newIndex && src < oldIndex)
+      ++s->sourceIndex;
+  }
+}
+
+void SupprimePorteesAccordage(PartitionHandle score) { SupprimePorteesParOrigine(score, 8); }
+void RegenerePorteesAccordage(PartitionHandle, int16_t) {}
+void SupprimePorteesInstrumentStandard(PartitionHandle score) {
+  SupprimePorteesParOrigine(score, 4);
+}
+void RegenerePorteesInstrumentStandard(PartitionHandle) {}

@@ -1,0 +1,40 @@
+// Instrument slots and accompaniment entries of a score.
+#pragma once
+
+#include <cstdint>
+#include "toolkit/core/IxelTypes.h"
+
+struct InstrumentRecord {
+  char nom[64];
+  int16_t valeur;     // set to 0 by ornament refresh
+  int16_t programme;
+  Handle son;         // loaded samples, released by LibereInstrumentsSon
+};
+
+struct AccordeonRecord {
+  int16_t portee;     // staff generated for the accompaniment line, -1 none
+  int16_t reserve;
+  Handle objet;       // attached object
+};
+
+#include "engine/score/PorteeOps.h"
+
+// Instrument slots of a score.
+bool AllocInstrumentSlot(PartitionHandle score);
+void SetNomInstrument(PartitionHandle score, int16_t n, const char* name);
+void LibereInstrumentsSon(PartitionHandle score);
+bool DupliqueInstruments(PartitionHandle src, PartitionHandle dst);
+
+// Accompaniment list.
+bool DupliqueAccompagnements(PartitionHandle src, PartitionHandle dst);
+void DetacheAccompagnements(PartitionHandle score);
+void LibereAccompagnements(PartitionHandle score);
+void SupprimeAccordeon(PartitionHandle score, int16_t n);
+
+PorteeHandle GetPorteeDialogueInstrument();
+void SetPorteeDialogueInstrument(PorteeHandle staff);
+void DeplacePorteeSourceGeneree(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
+void SupprimePorteesAccordage(PartitionHandle score);
+void RegenerePorteesAccordage(PartitionHandle score, int16_t option);
+void SupprimePorteesInstrumentStandard(PartitionHandle score);
+void RegenerePorteesInstrumentStandard(PartitionHandle score);

@@ -1,0 +1,20 @@
+// Page layout and score views, as far as the score model calls them.
+#pragma once
+
+#include "engine/score/PorteeOps.h"
+
+bool IsEngraverActif(PartitionHandle score, PorteeHandle staff);
+void RecalculeEspacementGraveur(DocumentPartition* doc);
+void RecalculeMetriquesPortees(PartitionHandle score);
+void CalculePagination(DocumentPartition* doc);
+float GetEchelleDocument(DocumentPartition* doc);
+float EchelonneMiseEnPage(PartitionHandle score, Handle table, float facteur);
+void CalculeCadresPages(DocumentPartition* doc);
+void ActualisePageVue(DocumentPartition* doc, int32_t flag);
+// The document's page-format record, null when it has none.
+const void* GetFormatPageDocument(DocumentPartition* doc);
+
+// Global view-filter flag.
+void BeginQuietUpdate();
+void EndQuietUpdate();
+bool IsQuietUpdate();

@@ -1,0 +1,87 @@
+#include "engine/layout/PageLayout.h"
+
+#include <cstring>
+
+#include "engine/layout/ReglagesGraveur.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+int32_t gZoom = 72;
+}
+
+void InitReglagesGraveurEtat(ReglagesGraveur* r, bool on) {
+  if (r == nullptr) return;
+  std::memset(r, 0, sizeof *r);
+  r->actif = on ? 1 : 0;
+}
+
+void SetViewScale(PartitionHandle score, float scale) {
+  if (score != nullptr) (*score)->viewScale = scale;
+}
+
+void LibereDonneesGraveur(PartitionHandle score) {
+  if (score == nullptr) return;
+  (*score)->engraverData = IxelDisposeHandle((*score)->engraverData);
+  (*score)->engraverDataCount = 0;
+}
+
+bool DupliqueListePages(PartitionHandle src, PartitionHandle dst) {
+  if (src == nullptr || dst == nullptr) return false;
+  if ((*src)->pageList == nullptr) return true;
+  Handle h = IxelHandToHand((*src)->pageList, FourCC("Dmp1"));
+  if (h == nullptr) return false;
+  (*dst)->pageList = h;
+  return true;
+}
+
+void LibereListePages(PartitionHandle score) {
+  if (score != nullptr) (*score)->pageList = IxelDisposeHandle((*score)->pageList);
+}
+
+bool DupliqueGroupesPortees(PartitionHandle src, PartitionHandle dst) {
+  if (src == nullptr || dst == nullptr) return false;
+  if ((*src)->staffGroups == nullptr) return true;
+  Handle h = IxelHandToHand((*src)->staffGroups, FourCC("dPG1"));
+  if (h == nullptr) return false;
+  (*dst)->staffGroups = h;
+  return true;
+}
+
+void LibereGroupesPortees(PartitionHandle score) {
+  if (score != nullptr) (*score)->staffGroups = IxelDisposeHandle((*score)->staffGroups);
+}
+
+void LibereLiensPartitionReconnue(PartitionHandle) {}
+void InserePorteeMiseEnPage(PartitionHandle, int16_t) {}
+void RetirePorteeMiseEnPage(PorteeHandle) {}
+void DeplacePorteeMiseEnPage(PartitionHandle, int16_t, int16_t) {}
+void CopieMiseEnPageGroupe(PorteeHandle, PorteeHandle) {}
+bool RetirePorteeDesVues(PartitionHandle, int16_t) { return false; }
+void SupprimeVuesVides(DocumentPartition*) {}
+
+void SetPorteeAffichee(PorteeHandle staff, int16_t shown) {
+  if (staff != nullptr) (*staff)->hidden = shown ? 0 : 1;
+}
+
+void SetZoomFromView(PartitionHandle score) {
+  if (score != nullptr && (*score)->resolutionH > 0) gZoom = (*score)->resolutionH;
+}
+
+int32_t GetZoomResolution() { return gZoom; }
+void SetZoomResolution(int32_t resolution) { gZoom = resolution; }
+
+int32_t DocToScreen(int32_t length) {
+  if (length == 0) return 0;
+  int64_t num = static_cast<int64_t>(length) * gZoom;
+  int64_t r = (num >= 0 ? num + 36 : num - 36) / 72;
+  if (r == 0) r = length > 0 ? 1 : -1;
+  return static_cast<int32_t>(r);
+}
+
+bool IsVueMode1(PartitionHandle score) { return score != nullptr && (*score)->viewKind == 1; }
+
+bool IsPartitionVueModePage(PartitionHandle score) {
+  return score != nullptr && ((*score)->viewKind == 2 || (*score)->viewKind == 3);
+}

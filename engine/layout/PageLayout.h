@@ -1,0 +1,29 @@
+// Page layout and score views as the score model uses them.
+#pragma once
+
+#include <cstdint>
+#include "toolkit/core/IxelTypes.h"
+#include "engine/score/PorteeOps.h"
+
+void SetViewScale(PartitionHandle score, float scale);
+void LibereDonneesGraveur(PartitionHandle score);
+bool DupliqueListePages(PartitionHandle src, PartitionHandle dst);
+void LibereListePages(PartitionHandle score);
+bool DupliqueGroupesPortees(PartitionHandle src, PartitionHandle dst);
+void LibereGroupesPortees(PartitionHandle score);
+void LibereLiensPartitionReconnue(PartitionHandle score);
+
+void InserePorteeMiseEnPage(PartitionHandle score, int16_t index);
+void RetirePorteeMiseEnPage(PorteeHandle staff);
+void DeplacePorteeMiseEnPage(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
+void CopieMiseEnPageGroupe(PorteeHandle previous, PorteeHandle staff);
+bool RetirePorteeDesVues(PartitionHandle score, int16_t index);
+void SupprimeVuesVides(DocumentPartition* doc);
+
+void SetPorteeAffichee(PorteeHandle staff, int16_t shown);
+void SetZoomFromView(PartitionHandle score);
+int32_t GetZoomResolution();
+void SetZoomResolution(int32_t resolution);
+int32_t DocToScreen(int32_t length);
+bool IsVueMode1(PartitionHandle score);
+bool IsPartitionVueModePage(PartitionHandle score);

@@ -1,0 +1,36 @@
+// Range lists, graphic objects, rules, text blocks and links of scores and staves.
+#pragma once
+
+#include <cstdint>
+#include "toolkit/core/IxelTypes.h"
+#include "engine/score/PorteeOps.h"
+
+struct ListePlages {
+  int32_t kind;
+  int16_t derniereMesure;   // last covered measure
+  int16_t count;
+  Handle entries;
+  void* dessin;             // drawing callback of kinds 0 and 1
+};
+
+// 68-byte text-block entry of a staff, owning one handle.
+#pragma pack(push, 1)
+struct BlocTexte {
+  Handle texte;
+  uint8_t donnees[60];
+};
+#pragma pack(pop)
+static_assert(sizeof(BlocTexte) == 68);
+
+Handle NouvelleListePlages(int32_t kind);
+Handle DupliquePlages(Handle list);
+void LibereListePlages(Handle list);
+
+void InitReglagesMarquesTexte(PartitionHandle score);
+Handle DupliqueObjetsGraphiques(PartitionHandle score);
+void LibereObjetsGraphiques(PartitionHandle score);
+
+Handle DupliqueLoisPortee(PorteeHandle staff);
+void LibereLoisPortee(PorteeHandle staff);
+void DisposeTextBlocks(PorteeHandle staff);
+void RecalculePorteesLiaisons(PartitionHandle score);

@@ -1,0 +1,3 @@
+#include "engine/palettes/Palettes.h"
+
+bool IsDockActive() { return false; }

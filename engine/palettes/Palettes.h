@@ -1,0 +1,4 @@
+// Palette services used by the score model.
+#pragma once
+
+bool IsDockActive();

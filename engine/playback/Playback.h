@@ -1,0 +1,13 @@
+// Playback services used by the score model.
+#pragma once
+
+#include "toolkit/core/IxelTypes.h"
+#include "engine/score/PorteeOps.h"
+
+bool EstPartitionJouee(PartitionHandle score);
+void StoppeLecture(int16_t a, int16_t b);
+void LibereCartesTempo(PartitionHandle score);
+Handle CopieCourbesPortee(PorteeHandle staff);
+void LibereCourbesPortee(PorteeHandle staff);
+Handle DupliqueFX(PorteeHandle staff);
+void LibereFX(PorteeHandle staff);

@@ -1,0 +1,28 @@
+// Score document: the list of scores shown by one window.
+#pragma once
+
+#include <cstdint>
+#include "toolkit/core/IxelTypes.h"
+#include "engine/score/PorteeOps.h"
+
+struct DocumentPartition {
+  PartitionHandle currentScore;
+  int16_t scoreCount;
+  int16_t currentIndex;
+  PartitionHandle* scores;       // pointer block 'T065'
+  uint8_t ownsWindow;
+  DocumentPartition* groupHead;  // null on the first record itself
+  DocumentPartition* nextInGroup;
+  Handle views;                  // view records
+  int16_t currentView;
+  int16_t printView;
+  uint8_t backgroundRefresh;     // 1 at creation
+  uint8_t tiesAdjusting;         // set while the tie and slur adjusters run
+  void* window;
+};
+
+DocumentPartition* NouvelEnregistrementDocument();
+void SupprimePartitionDuDocument(DocumentPartition* doc, PartitionHandle score);
+PartitionHandle SelectPartitionDocument(DocumentPartition* doc, int16_t n);
+int16_t GetIndexPartitionDocument(DocumentPartition* doc, PartitionHandle score);
+DocumentPartition* GetDialogPortee(PorteeHandle staff);

@@ -1,0 +1,3 @@
+#include "engine/score/PartieTablature.h"
+
+void UpdatePartStaffRecord(PorteeHandle) {}

@@ -1,0 +1,6 @@
+// Upkeep of a staff's part record after its events changed.
+#pragma once
+
+#include "engine/score/PorteeOps.h"
+
+void UpdatePartStaffRecord(PorteeHandle staff);

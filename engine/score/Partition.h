@@ -1,0 +1,120 @@
+// Score record: creation, copy, move and free of its content.
+#pragma once
+
+#include <cstdint>
+#include "toolkit/core/IxelTypes.h"
+#include "toolkit/collections/IxelCollections.h"
+#include "engine/score/PorteeOps.h"
+#include "engine/layout/ReglagesGraveur.h"
+#include "engine/chords/ReglagesAccords.h"
+#include "engine/links/ReglagesMarques.h"
+
+struct InstrumentRecord;
+
+// Content mask: parts of a score selected for freeing, copying and moving.
+enum : uint32_t {
+  ContenuActionsMesure = 0x1,
+  ContenuAccompagnements = 0x2,
+  ContenuPlages0 = 0x4,
+  ContenuInstruments = 0x8,
+  ContenuGrilleAccords = 0x10,
+  ContenuMatriceRythmes = 0x20,
+  ContenuPlages1 = 0x40,
+  ContenuOrdreLecture = 0x100,
+  ContenuPortees = 0x200,
+  ContenuMesures = 0x400,
+  ContenuPages = 0x1000,
+  ContenuCartesTempo = 0x4000,
+  ContenuObjetsGraphiques = 0x8000,
+  ContenuCollections = 0x10000,
+  ContenuTout = 0xFFFFFFFFu & ~0x40000u,
+  ContenuToutSansInstruments = ContenuTout & ~0x8u,
+};
+
+// Indexes into playbackOptions
+enum : int {
+  OptionAccompagnementsActifs = 1,
+  OptionModePlageLecture = 2,
+  OptionBoucleLecture = 3,
+  OptionRythmesActifs = 4,
+};
+
+struct PartitionRecord {
+  uint8_t selectionShown;
+  uint8_t audioSelection;
+  int32_t audioSelectionPos[2];
+  int32_t selectionStart, selectionEnd;
+  int32_t firstSelectedStaff, lastSelectedStaff;
+  uint8_t selectionKind;
+  uint8_t rebeam;
+  Collection properties[2];
+  int16_t tempo;
+  Handle tempoTable;
+  int16_t measureTableCount;         // entries of measureTables[0]
+  uint16_t recalcCounter;            // suspension counter
+  uint16_t recalcDisabled;
+  uint16_t recalcPending;
+  int32_t viewKind;                  // 0 to 3
+  ReglagesGraveur engraverSettings;
+  int32_t engraverDataCount;
+  Handle engraverData;
+  ReglagesNomsAccords chordNaming;
+  // [0] the measure table TabEltMesure ('T110'); [1..3] the layout tables of view kinds 1-3
+  Handle measureTables[4];
+  int16_t widestHeader;
+  int16_t measureCount;              // number of measures, at most 7999
+  int16_t playStartMeasure;          // -1 none
+  int16_t barActionCount;
+  int16_t barActionLastMeasure;
+  Handle barActions;                 // 'T098'
+  int16_t playOrderValue;
+  int16_t playOrderCount;
+  Handle playOrder;                  // 'T099'
+  void* playOrderLink;               // not owned
+  Handle pageList;
+  uint8_t generationOption;
+  int16_t playbackValues[5];
+  uint8_t playbackOptions[6];
+  uint8_t settingsA[24];
+  uint8_t settingsB[24];
+  uint8_t settingsC[14];
+  uint8_t accompanimentChanged;
+  int16_t accompanimentCount;
+  Handle accompaniments;             // AccordeonRecord, 'T087'
+  Handle rangeList0;
+  int16_t resolutionH, resolutionV;  // 72, 72
+  float resolution;                  // 72.0
+  float viewScale;                   // 1.0
+  int16_t instrumentCount;
+  InstrumentRecord* instruments;     // pointer block
+  uint8_t mixerChanged;
+  int16_t mixerValue;
+  int16_t staffCount;
+  PorteeHandle* staves;              // pointer block, 'T060' or 'T066'
+  int16_t chordGridCount;
+  int16_t chordGridValue;
+  Handle chordGrid;
+  int16_t chordGridValue2;
+  Handle chordGrid2;
+  uint8_t rhythmChanged;
+  int16_t rhythmCount;
+  Handle rhythmMatrix;
+  Handle rangeList1;
+  Handle tempoMapPlayed;             // SegmentTempo in played order
+  Handle tempoMap;                   // SegmentTempo plain
+  Handle graphicObjects;             // 'objl'
+  Handle jumpTargets;                // 'cibl'
+  ReglagesMarquesTexte textMarks;
+  Handle staffGroups;                // 'grou'
+  DocumentPartition* document;       // null for a score of no document
+};
+
+PartitionHandle NouvellePartition(DocumentPartition* doc);
+PartitionHandle NouvellePartitionChargement(DocumentPartition* doc);
+PartitionHandle DupliquePartition(PartitionHandle score, uint32_t mask);
+void CopieReglagesPartition(PartitionHandle src, PartitionHandle dst);
+bool CopieContenuPartition(PartitionHandle src, PartitionHandle dst, uint32_t mask);
+void TransfereContenuPartition(PartitionHandle src, PartitionHandle dst, uint32_t mask);
+void LibereContenuPartition(PartitionHandle score, uint32_t mask);
+void LiberePartition(PartitionHandle score);
+bool DetacheContenuPartition(PartitionHandle score);

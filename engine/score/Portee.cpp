@@ -1,0 +1,464 @@
+#include "engine/score/Portee.h"
+
+#include <cstring>
+
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/PreserveObjets.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/audio/Flux.h"
+#include "engine/chords/Chords.h"
+#include "engine/devices/Recording.h"
+#include "engine/dialoghelpers/Messages.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/editing/Editing.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/playback/Playback.h"
+#include "engine/samples/Markers.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/tools/ScoreTools.h"
+#include "engine/utils/EngineUtils.h"
+#include "app/shell/Shell.h"
+#include "app/shell/ShellServices.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "voice/Voice.h"
+
+PorteeHandle NouvelEnregistrementPortee() {
+  auto staff = reinterpret_cast<PorteeHandle>(
+      IxelNewHandleClear(sizeof(PorteeRecord), FourCC("T059")));
+  if (staff == nullptr) return nullptr;
+  PorteeRecord* s = *staff;
+  s->signature = SignaturePortee;
+  s->sourceIndex = -1;
+  s->webValue = 1;
+  s->displayOptions = gOptionsAffichage;
+  return staff;
+}
+
+namespace {
+
+// Values of the record table that no step of the set-up names.
+void ValeursDeBase(PorteeRecord* s) {
+  s->value16a = -1;
+  s->sourceIndex = -1;
+  s->value32a = 1;
+  s->value32b = 3;
+  s->value8b = 1;
+  s->fontChoice = -2;
+  s->value32c = 2;
+  s->gridSubdivision = 4;
+  s->chordLineSwitchA = 0;
+  s->chordLineSwitchB = 1;
+  s->barNumberingType = 1;
+  s->barNumberFlagA = 1;
+  s->barNumberFlagB = 1;
+  s->value64 = 12;
+  s->metricsRequest2 = 0;
+}
+
+}  // namespace
+
+int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kind,
+                          int16_t clefKind) {
+  if (staff == nullptr) return 0;
+  PorteeRecord* s = *staff;
+  for (SlotLecture& slot : s->playbackSlots) {
+    slot.premier = -1;
+    slot.second = -1;
+    slot.dernier = -1;
+  }
+  ValeursDeBase(s);
+  Handle events = IxelNewHandle(0, FourCC("T061"));
+  if (events == nullptr) return 0;
+  s = *staff;
+  s->events = events;
+  s->eventCount = 0;
+
+  StyleTexte style;
+  GetStylePref(2, &style);
+  s->textStyles[0] = style;
+  s->textStyles[1] = style;
+  s->staffHeight = kind == TypePorteePianoRoll ? 200 : 72;
+  s->score = score;
+  s->shown = 1;
+  s->playbackSwitch2 = 1;
+  s->origin = 0;
+  InitPoliceInterface(&s->fontRecord);
+
+  if (kind == TypePorteeAudio) {
+    SetPorteeAffichee(staff, 0);
+  } else if (kind == TypePorteeTablature) {
+    if (GetStaffTable(staff, 0) == nullptr) return 0;
+  } else {
+    InstalleRappelsTablature(staff);
+  }
+  s = *staff;
+  std::memset(s->lineVisible, 0, sizeof s->lineVisible);
+  int lastLine = kind == TypePorteePlainChant ? 3 : 4;
+  for (int line = 0; line <= lastLine; ++line) s->lineVisible[line + 5] = 1;
+
+  s->drawA = 1;
+  s->drawB = 3;
+  std::memset(s->drawC, 1, sizeof s->drawC);
+  std::memset(s->drawD, 1, sizeof s->drawD);
+  std::memset(s->drawE, 1, sizeof s->drawE);
+  s->drawF = 1;
+  s->drawG = 6;
+  s->tabMarkA = 0;
+  s->tabMarkB = 4;
+  s->tabMarkC = 3;
+  const uint8_t sizes[4] = {12, 12, 6, 20};
+  std::memcpy(s->tabMarkSizes, sizes, sizeof sizes);
+  s->interfaceFont = GetInterfaceFontNum();
+  s = *staff;
+  s->settingsCacheMeasure = -1;
+  s->kind = kind;
+
+  ClefRecord clef;
+  CalcPositionClef(clefKind, &clef);
+  ArmureRecord key{};
+  InitArmure(0, 1, &key);
+  bool preserve = SetPreservationObjets(false);
+  bool stored = InsertToolAction(score, staff, 0, &key, &clef, 0,
+                                 ReglageClef | ReglageArmure | ReglageSignature, 0, -1);
+  SetPreservationObjets(preserve);
+  if (!stored) return 0;
+
+  AjusteHauteurPortee(staff);
+
+  s = *staff;
+  s->textLineSetting = 2;
+  s->chordLineA = 1;
+  s->chordLineB = 1;
+  s->chordLineC = 2;
+  s->chordLineD = 4;
+  s->chordLineE = 8;
+  s->chordLineF = 3;
+  s->chordLineG = 1;
+  GetStylePref(11, &style);
+  s = *staff;
+  s->textStyleA = style;
+  s->textStyleB = style;
+  s->displayA = 255;
+  s->displayB = 1;
+  s->displayC = 2;
+  s->displayD = 1;
+  s->displayE = 1;
+  s->pan = 64;
+  s->volume = 127;
+  s->floatValue = 1.0f;
+  s->metricsRequest = 1;
+  s->chordLineDraw = DessineLigneAccords;
+  InitEtatChantPortee(&s->singingState);
+  s->pitchLow = 48;
+  s->pitchHigh = 71;
+
+  if (kind == TypePorteePianoRoll) {
+    s->value16b = 2;
+    InitRangeesHauteurs(staff);
+  }
+  return 1;
+}
+
+void MarquePorteeModifiee(PorteeHandle staff) {
+  if (staff != nullptr) (*staff)->modified = 1;
+}
+
+int16_t GetIndexPortee(PartitionHandle, PorteeHandle staff) {
+  return staff ? (*staff)->index : -1;
+}
+
+PorteeHandle GetPorteeSuivante(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->score == nullptr) return nullptr;
+  PartitionRecord* p = *(*staff)->score;
+  int i = (*staff)->index + 1;
+  if (p->staves == nullptr || i < 1 || i >= p->staffCount) return nullptr;
+  return p->staves[i];
+}
+
+PorteeHandle GetPorteePrecedente(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->score == nullptr) return nullptr;
+  PartitionRecord* p = *(*staff)->score;
+  int i = (*staff)->index - 1;
+  if (p->staves == nullptr || i < 0 || i >= p->staffCount - 1) return nullptr;
+  return p->staves[i];
+}
+
+void CopieMetriquesPortee(PorteeHandle from, PorteeHandle to) {
+  if (from == nullptr || to == nullptr || from == to) return;
+  PorteeRecord* f = *from;
+  PorteeRecord* t = *to;
+  t->frame = f->frame;
+  t->baseLine = f->baseLine;
+  t->lineSpacing = f->lineSpacing;
+  std::memcpy(t->layoutValues, f->layoutValues, sizeof t->layoutValues);
+  t->headerWidth = f->headerWidth;
+  t->layoutScale = f->layoutScale;
+  t->layoutTrailing = f->layoutTrailing;
+  if (t->partRecord == nullptr) return;
+  TablatureRecord** part = GetPartStaffRecord(from);
+  auto** own = reinterpret_cast<TablatureRecord**>((*to)->partRecord);
+  if (part == nullptr || part == own) return;
+  (*own)->extraSpace = (*part)->extraSpace;
+  (*own)->screenExtra = (*part)->screenExtra;
+  (*own)->screenValue = (*part)->screenValue;
+  (*own)->screenScale = (*part)->screenScale;
+}
+
+namespace {
+
+// Every owned link of a raw copy cleared, so that a failed copy frees only its own blocks.
+void OublieBlocs(PorteeRecord* c) {
+  c->collection = nullptr;
+  c->staffChords = nullptr;
+  c->chordCache = nullptr;
+  c->staffEventsIndex = nullptr;
+  c->events = nullptr;
+  c->partRecord = nullptr;
+  c->textBlocks = nullptr;
+  c->graphicObjects = nullptr;
+  c->chordDiagrams = nullptr;
+  c->dynamics = nullptr;
+  c->effects = nullptr;
+  c->rules = nullptr;
+  c->settings = nullptr;
+  c->markers = nullptr;
+  c->recordedData = nullptr;
+  c->objectSlots = nullptr;
+  c->voiceParams = nullptr;
+  c->effectCurves = nullptr;
+  c->timeCache = nullptr;
+  c->groupPort = nullptr;
+  c->streamNumber = 0;
+}
+
+// Counts of the lists kept with the links cleared by OublieBlocs.
+struct Comptes {
+  int32_t events, recorded;
+  int16_t textBlocks, graphics, diagrams, dynamics, effects, rules, settings, markers, slots;
+};
+
+void OublieComptes(PorteeRecord* c, Comptes* k) {
+  *k = {c->eventCount, c->recordedLength, c->textBlockCount, c->graphicObjectCount,
+        c->chordDiagramCount, c->dynamicsCount, c->effectCount, c->ruleCount,
+        c->settingsCount, c->markerCount, c->objectSlotCount};
+  c->eventCount = 0;
+  c->recordedLength = 0;
+  c->textBlockCount = 0;
+  c->graphicObjectCount = 0;
+  c->chordDiagramCount = 0;
+  c->dynamicsCount = 0;
+  c->effectCount = 0;
+  c->ruleCount = 0;
+  c->settingsCount = 0;
+  c->markerCount = 0;
+  c->objectSlotCount = 0;
+}
+
+Handle DupliqueObjetsGraphiquesPortee(PorteeHandle staff) {
+  Handle src = (*staff)->graphicObjects;
+  int16_t count = (*staff)->graphicObjectCount;
+  Handle copy = IxelHandToHand(src, FourCC("Dgr1"));
+  if (copy == nullptr) return nullptr;
+  int32_t n = IxelGetHandleSize(copy) / static_cast<int32_t>(sizeof(ObjetGraphique));
+  if (count > n) count = static_cast<int16_t>(n);
+  auto* objs = reinterpret_cast<ObjetGraphique*>(*copy);
+  for (int16_t i = 0; i < count; ++i) objs[i].donnees = nullptr;
+  for (int16_t i = 0; i < count; ++i) {
+    objs = reinterpret_cast<ObjetGraphique*>(*copy);
+    objs[i].dessinCache = nullptr;
+    Handle own = reinterpret_cast<ObjetGraphique*>(*src)[i].donnees;
+    if (own == nullptr) continue;
+    Handle dup = IxelHandToHand(own, FourCC("Dgr2"));
+    if (dup == nullptr) {
+      LibereObjetsGraphiquesListe(copy, i);
+      return nullptr;
+    }
+    reinterpret_cast<ObjetGraphique*>(*copy)[i].donnees = dup;
+  }
+  return copy;
+}
+
+}  // namespace
+
+PorteeHandle DupliquePortee(PartitionHandle score, PorteeHandle staff, int16_t streamFlag) {
+  if (staff == nullptr) return nullptr;
+  PorteeHandle copy = NouvelEnregistrementPortee();
+  if (copy == nullptr) return nullptr;
+  std::memcpy(*copy, *staff, sizeof(PorteeRecord));
+  PorteeRecord* c = *copy;
+  OublieBlocs(c);
+  Comptes k;
+  OublieComptes(c, &k);
+  c->score = score;
+
+  bool ok = true;
+  Handle h = nullptr;
+  PorteeRecord* s = *staff;
+  // Each block copied is stored in the copy at once, so that a failure frees exactly them.
+  if (ok && s->objectSlots) {
+    ok = (h = DupliqueObjetsPortee(staff)) != nullptr;
+    if (ok) (*copy)->objectSlots = h, (*copy)->objectSlotCount = k.slots;
+  }
+  if (ok && (*staff)->collection) {
+    Collection col = NewCollection();
+    ok = col != nullptr;
+    if (ok) {
+      (*copy)->collection = col;
+      ok = CopyCollection((*staff)->collection, col) == noErr;
+    }
+  }
+  if (ok && (*staff)->recordedData) {
+    ok = (h = IxelHandToHand((*staff)->recordedData, FourCC("dPo1"))) != nullptr;
+    if (ok) (*copy)->recordedData = h, (*copy)->recordedLength = k.recorded;
+  }
+  if (ok) {
+    h = (*staff)->events ? IxelHandToHand((*staff)->events, FourCC("dPo2"))
+                         : IxelNewHandle(0, FourCC("dPo2"));
+    ok = h != nullptr;
+    if (ok) (*copy)->events = h, (*copy)->eventCount = k.events;
+  }
+  if (ok && (*staff)->chordCache) {
+    ok = (h = DupliqueListeAccordsPortee((*staff)->chordCache)) != nullptr;
+    if (ok) (*copy)->chordCache = h;
+  }
+  if (ok && (*staff)->textBlocks) {
+    ok = (h = DupliqueBlocsTexte(staff)) != nullptr;
+    if (ok) (*copy)->textBlocks = h, (*copy)->textBlockCount = k.textBlocks;
+  }
+  if (ok && (*staff)->chordDiagrams) {
+    ok = (h = DupliqueDiagrammes(staff)) != nullptr;
+    if (ok) (*copy)->chordDiagrams = h, (*copy)->chordDiagramCount = k.diagrams;
+  }
+  if (ok && (*staff)->graphicObjects) {
+    ok = (h = DupliqueObjetsGraphiquesPortee(staff)) != nullptr;
+    if (ok) (*copy)->graphicObjects = h, (*copy)->graphicObjectCount = k.graphics;
+  }
+  if (ok && (*staff)->dynamics) {
+    ok = (h = DupliqueNuances(staff)) != nullptr;
+    if (ok) (*copy)->dynamics = h, (*copy)->dynamicsCount = k.dynamics;
+  }
+  if (ok && (*staff)->effects) {
+    ok = (h = DupliqueFX(staff)) != nullptr;
+    if (ok) (*copy)->effects = h, (*copy)->effectCount = k.effects;
+  }
+  if (ok && (*staff)->rules) {
+    ok = (h = DupliqueLoisPortee(staff)) != nullptr;
+    if (ok) (*copy)->rules = h, (*copy)->ruleCount = k.rules;
+  }
+  if (ok && (*staff)->markers) {
+    ok = (h = DupliqueMarqueursPiste(staff)) != nullptr;
+    if (ok) (*copy)->markers = h, (*copy)->markerCount = k.markers;
+  }
+  if (ok && (*staff)->partRecord) {
+    ok = (h = IxelHandToHand((*staff)->partRecord, FourCC("tptb"))) != nullptr;
+    if (ok) (*copy)->partRecord = h;
+  }
+  if (ok && (*staff)->effectCurves) {
+    ok = (h = CopieCourbesPortee(staff)) != nullptr;
+    if (ok) (*copy)->effectCurves = h;
+  }
+  if (ok && (*staff)->staffEventsIndex) {
+    ok = (h = DupliqueIndexEvenementsPortee(staff)) != nullptr;
+    if (ok) (*copy)->staffEventsIndex = h;
+  }
+  if (ok && (*staff)->staffChords) {
+    ok = (h = DupliqueAccordsPortee(staff)) != nullptr;
+    if (ok) (*copy)->staffChords = h;
+  }
+  if (ok) {
+    (*copy)->groupPort = ClonePortGroupe(staff);
+    if ((*staff)->instrument != nullptr && score != nullptr && (*score)->instruments != nullptr) {
+      int16_t i = (*copy)->instrumentIndex;
+      (*copy)->instrument =
+          (i >= 0 && i < (*score)->instrumentCount) ? &(*score)->instruments[i] : nullptr;
+    }
+  }
+  if (ok && (*staff)->settings) {
+    ok = (h = DupliqueReglagesPortee(staff, 1)) != nullptr;
+    if (ok) (*copy)->settings = h, (*copy)->settingsCount = k.settings;
+  }
+  if (ok && (*staff)->streamNumber != 0) {
+    int16_t stream;
+    if ((*staff)->sung && ChantActif) {
+      stream = CreeFlux("VCFlux", 0, 1, 44100, 16);
+      (*copy)->synthesisUpToDate = 0;
+    } else {
+      SetMaxProgression(LongueurFluxPiste(staff), 0);
+      stream = DupliqueFlux((*staff)->streamNumber, streamFlag, 1);
+    }
+    ok = stream != 0;
+    if (ok) {
+      (*copy)->streamNumber = stream;
+      (*copy)->sampleRate = FrequenceFlux(stream);
+      (*copy)->sampleBits = BitsFlux(stream);
+    }
+  }
+  if (ok && (*staff)->voiceParams) {
+    ok = (h = DupliqueParamVoixPortee(staff)) != nullptr;
+    if (ok) (*copy)->voiceParams = h;
+  }
+  if (!ok) {
+    LiberePortee(copy);
+    return nullptr;
+  }
+  return copy;
+}
+
+void VideSymbolesPortee(PorteeHandle staff) {
+  if (staff == nullptr) return;
+  LibereObjetsPossedes(staff);
+  IxelSetHandleSize((*staff)->events, 0);
+  (*staff)->eventCount = 0;
+  InvalideDebutsEvenements(staff, 0);
+}
+
+void VideContenuPortee(PorteeHandle staff) {
+  if (staff == nullptr) return;
+  LibereObjetsPossedes(staff);
+  IxelSetHandleSize((*staff)->events, 0);
+  (*staff)->eventCount = 0;
+  RazEditionPortee(staff);
+  InvalideDebutsEvenements(staff, 0);
+}
+
+int16_t LiberePortee(PorteeHandle staff) {
+  if (staff == nullptr) return 1;
+  LiberePortGroupe(staff);
+  LibereObjetsPortee(staff);
+  PorteeRecord* s = *staff;
+  s->events = IxelDisposeHandle(s->events);
+  s->eventCount = 0;
+  DisposeCollection(s->collection);
+  s->collection = nullptr;
+  LibereListeAccordsPortee(staff);
+  DisposeTextBlocks(staff);
+  LibereDiagrammes(staff);
+  s = *staff;
+  LibereObjetsGraphiquesListe(s->graphicObjects, s->graphicObjectCount);
+  s->graphicObjects = nullptr;
+  s->graphicObjectCount = 0;
+  LibereNuances(staff);
+  LibereFX(staff);
+  LibereLoisPortee(staff);
+  LibereMarqueursPiste(staff);
+  (*staff)->partRecord = IxelDisposeHandle((*staff)->partRecord);
+  LibereReglagesPortee(staff);
+  LibereCourbesPortee(staff);
+  LibereEnregistrementPortee(staff);
+  LibereCacheTempsPortee(staff);
+  LibereIndexEvenementsPortee(staff);
+  LibereAccordsPortee(staff);
+  LibereFlux((*staff)->streamNumber);
+  (*staff)->streamNumber = 0;
+  LibereParamVoixPortee(staff);
+  if (GetPorteeDialogueInstrument() == staff) SetPorteeDialogueInstrument(nullptr);
+  IxelDisposeHandle(reinterpret_cast<Handle>(staff));
+  return 1;
+}

@@ -1,0 +1,181 @@
+// Staff record: layout, defaults, copy, emptying and freeing.
+#pragma once
+
+#include <cstdint>
+#include "toolkit/core/IxelTypes.h"
+#include "toolkit/collections/IxelCollections.h"
+#include "engine/score/PorteeOps.h"
+#include "engine/playback/SortieSon.h"
+#include "engine/prefs/StylesPref.h"
+#include "voice/EtatChant.h"
+
+struct InstrumentRecord;
+
+constexpr int16_t SignaturePortee = 0x1234;
+constexpr int NbSlotsLecture = 1024;
+
+struct SlotLecture {
+  int16_t premier;   // -1 at creation
+  int16_t second;    // -1 at creation
+  int32_t valeurA;
+  int32_t valeurB;
+  int32_t dernier;   // -1 at creation
+};
+static_assert(sizeof(SlotLecture) == 16);
+
+// The application-wide display-option block, copied into each staff.
+#pragma pack(push, 1)
+struct OptionsAffichage {
+  uint8_t octets[8];
+  int16_t mot;
+};
+#pragma pack(pop)
+static_assert(sizeof(OptionsAffichage) == 10);
+
+struct PorteeRecord {
+  int16_t signature;            // SignaturePortee
+  int16_t index;                // position in the owning score's list
+  Collection collection;
+  uint8_t shown;
+  uint8_t playbackSwitch1;
+  int32_t origin;               // 0 user-made; else the generating feature
+  int16_t value16a;             // -1
+  int16_t sourceIndex;          // staff a generated staff derives from, -1 none
+  uint8_t value8a;
+  int32_t kind;
+  uint8_t playbackSwitch2;
+  uint8_t hidden;               // hidden in the current view
+  int16_t instrumentIndex;
+  // playback block
+  SlotLecture playbackSlots[NbSlotsLecture];
+  InstrumentRecord* instrument; // entry of the owning score's instrument array
+  SortieSonOps sortieSon;
+  // chord-line settings
+  uint8_t chordLineA, chordLineB;              // 1, 1
+  int16_t chordLineC, chordLineD, chordLineE;  // 2, 4, 8
+  uint8_t chordLineF, chordLineG;              // 3, 1
+  uint8_t editingState;
+  uint8_t strictExempt;         // exempt from strict measure editing
+  Handle staffChords;           // AccordRecord list
+  Handle chordCache;            // 104-byte chord entries
+  int32_t textLineSetting;      // 2
+  StyleTexte textStyleA;        // style preference 11
+  StyleTexte textStyleB;        // copy of A
+  // display settings
+  uint8_t displayA;             // 255
+  uint8_t displayB;             // 1
+  int32_t displayC;             // 2
+  int16_t displayD;             // 1
+  uint8_t displayE;             // 1
+  int32_t (*chordLineDraw)(PorteeHandle staff, int32_t x, int32_t y, int32_t width);
+  uint8_t chordLineSwitchA, chordLineSwitchB;  // 0, 1
+  int16_t gridSubdivision;      // 4
+  int16_t value16b;             // 0; 2 for kind 11
+  Handle staffEventsIndex;      // 10-byte time-keyed staff events
+  uint8_t chordGridFlag;
+  Rect frame;
+  // vertical layout values
+  int16_t baseLine;
+  int16_t lineSpacing;
+  float layoutValues[4];
+  int16_t headerWidth;
+  float layoutScale;
+  int16_t layoutTrailing;
+  int32_t value32a;             // 1
+  int32_t value32b;             // 3
+  uint8_t value8b;              // 1
+  int16_t fontChoice;           // -2
+  char name[256];
+  StyleTexte textStyles[2];     // style preference 2
+  int32_t value32c;             // 2
+  int16_t staffHeight;          // 72; 200 for kind 11
+  uint8_t singingSwitch;
+  // staff drawing settings
+  uint8_t drawA;                // 1
+  int32_t drawB;                // 3
+  uint8_t drawC[4];             // 1
+  uint8_t drawD[4];             // 1
+  uint8_t drawE[2];             // 1
+  uint8_t drawF;                // 1
+  int16_t drawG;                // 6
+  uint8_t lineVisible[16];      // staff lines -5 to 10
+  // tablature marks
+  int16_t tabMarkA, tabMarkB, tabMarkC;  // 0, 4, 3
+  uint8_t tabMarkSizes[4];               // 12, 12, 6, 20
+  PoliceInterface fontRecord;
+  int32_t barNumberingType;     // 1
+  uint8_t barNumberFlagA, barNumberFlagB;  // 1, 1
+  uint8_t lyricsFlag;
+  uint8_t secondTextLine;
+  int32_t eventCount;
+  Handle events;                // EvenementRecord array ('T061')
+  int32_t lookupCacheIndex;     // start-time lookup cache
+  int32_t lookupCacheTime;
+  int32_t cachedEndTime;        // -1 unknown
+  Handle partRecord;            // TablatureRecord, null when none
+  int16_t textBlockCount;       // 68-byte entries owning a handle
+  Handle textBlocks;
+  int16_t graphicObjectCount;   // 222-byte entries owning a handle
+  Handle graphicObjects;
+  int16_t chordDiagramCount;    // 128-byte entries
+  Handle chordDiagrams;
+  int16_t dynamicsCount;
+  Handle dynamics;
+  int16_t effectCount;          // 2656-byte effect objects
+  Handle effects;
+  int16_t ruleCount;            // 860-byte rule entries
+  Handle rules;
+  int16_t interfaceFont;
+  uint8_t value8c;              // 0
+  int64_t value64;              // 12
+  int16_t settingsCount;        // PorteeDescription entries
+  Handle settings;
+  int16_t settingsCacheMeasure; // -1
+  int16_t settingsCacheIndex;
+  uint8_t joinToNext;
+  int32_t groupRole;            // 0 none, 1 inactive member, 2 active member
+  int16_t streamNumber;         // sample stream, 0 none
+  int32_t sampleRate;
+  int16_t sampleBits;
+  int16_t pan;                  // 64
+  int16_t volume;               // 127
+  int16_t markerCount;          // sorted 32-bit marker positions
+  Handle markers;
+  Handle recordedData;
+  int32_t recordedLength;
+  uint8_t recordedFlag;
+  PorteeOps ops;
+  int16_t objectSlotCount;      // 456-byte ObjetPortee slots
+  Handle objectSlots;
+  PartitionHandle score;        // owning score
+  uint8_t sung;
+  uint8_t synthesisUpToDate;
+  uint8_t voiceParamsMade;
+  Handle voiceParams;           // ParamVoixRecord
+  Handle effectCurves;          // 94-byte ParamEffetRecord entries
+  float floatValue;             // 1.0
+  Handle timeCache;             // 24-byte entries, never shared by a copy
+  uint8_t modified;
+  int16_t webValue;             // 1
+  uint8_t metricsRequest;       // 1
+  uint8_t metricsRequest2;      // 0
+  EtatChantPortee singingState;
+  uint8_t kind11Option;
+  int16_t pitchLow;             // 48
+  int16_t pitchHigh;            // 71
+  void* groupPort;              // offscreen port of a group head
+  OptionsAffichage displayOptions;
+};
+
+PorteeHandle NouvelEnregistrementPortee();
+int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kind,
+                          int16_t clefKind);
+void MarquePorteeModifiee(PorteeHandle staff);
+int16_t GetIndexPortee(PartitionHandle score, PorteeHandle staff);
+PorteeHandle GetPorteeSuivante(PorteeHandle staff);
+PorteeHandle GetPorteePrecedente(PorteeHandle staff);
+void CopieMetriquesPortee(PorteeHandle from, PorteeHandle to);
+PorteeHandle DupliquePortee(PartitionHandle score, PorteeHandle staff, int16_t streamFlag);
+void VideSymbolesPortee(PorteeHandle staff);
+void VideContenuPortee(PorteeHandle staff);
+int16_t LiberePortee(PorteeHandle staff);

@@ -1,0 +1,11 @@
+#include "engine/score/PreserveObjets.h"
+
+namespace {
+bool gPreservation = true;
+}
+
+bool SetPreservationObjets(bool on) {
+  bool old = gPreservation;
+  gPreservation = on;
+  return old;
+}

@@ -1,0 +1,223 @@
+#include "engine/score/Recalcul.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/chords/GrilleAccords.h"
+#include "engine/drawing/CadresPortees.h"
+#include "engine/editing/Defilement.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/links/Liens.h"
+#include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/MiseEnPageMesures.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+// Most measures that the content may call for.
+constexpr int32_t kMaxMesures = 7999;
+
+bool VuePage(PartitionHandle score) {
+  int32_t vue = (*score)->viewKind;
+  return vue >= 1 && vue <= 3;
+}
+
+// Every start tick becomes the running sum of the lengths before it.
+void PasseDebutsMesures(PartitionHandle score) {
+  bool etaitSilencieux = IsQuietUpdate();
+  BeginQuietUpdate();
+  Handle table = (*score)->measureTables[0];
+  if (table != nullptr) {
+    int8_t etat = VerrouilleHandle(table);
+    int32_t vue = (*score)->viewKind;
+    (*score)->viewKind = 0;
+    int32_t c = NbEntreesTableMesures(score);
+    int32_t nb = std::min<int32_t>(c, (*score)->measureCount);
+    int64_t somme = 0;
+    for (int32_t i = 0; i < nb; i++) {
+      MesureRecord* m = reinterpret_cast<MesureRecord*>(*table) + i;
+      m->tempsDebut = static_cast<int32_t>(
+          std::clamp<int64_t>(somme, std::numeric_limits<int32_t>::min(),
+                              std::numeric_limits<int32_t>::max()));
+      somme += GetDureeMesure(score, i);
+    }
+    (*score)->viewKind = vue;
+    DeverrouilleHandle(table, etat);
+  }
+  if (!etaitSilencieux) EndQuietUpdate();
+}
+
+// Entries that the content and the score's lists call for.
+int32_t NbMesuresNecessaires(PartitionHandle score) {
+  int32_t n = std::max<int32_t>((*score)->measureCount, 0);
+  int32_t contenu = 0;
+  contenu = std::max<int32_t>(contenu, (*score)->barActionLastMeasure + 1);
+  contenu = std::max<int32_t>(contenu, GetDerniereMesurePlages1(score) + 1);
+  contenu = std::max<int32_t>(contenu, GetDerniereMesurePlages2(score) + 1);
+  contenu = std::max<int32_t>(contenu, DerniereCelluleGrille(score) + 1);
+  for (int32_t i = 0; (*score)->staves != nullptr && i < (*score)->staffCount; i++) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff != nullptr) contenu = std::max<int32_t>(contenu, GetDerniereMesureReglages(staff) + 1);
+  }
+  return std::max(n, std::min(contenu, kMaxMesures));
+}
+
+// Brings the measure table to n entries.
+void AjusteTailleTable(PartitionHandle score, int32_t n) {
+  int32_t c = NbEntreesTableMesures(score);
+  if ((*score)->measureTables[0] == nullptr) {
+    (*score)->measureTables[0] = IxelNewHandle(0, FourCC("T110"));
+  }
+  if (c < n) {
+    AjouteMesuresFin(score, static_cast<int16_t>(n - c));
+  } else if (c > n && (*score)->measureTables[0] != nullptr) {
+    IxelSetHandleSize((*score)->measureTables[0], n * static_cast<int32_t>(sizeof(MesureRecord)));
+  }
+  // The count never exceeds what the table really holds.
+  Handle table = (*score)->measureTables[0];
+  int32_t tenues = table ? IxelGetHandleSize(table) / static_cast<int32_t>(sizeof(MesureRecord)) : 0;
+  int32_t compte = std::min(n, tenues);
+  (*score)->measureTableCount = static_cast<int16_t>(compte);
+  if ((*score)->measureCount < compte) (*score)->measureCount = static_cast<int16_t>(compte);
+}
+
+// The layout table `cible` of the current score becomes a scaled copy of the kind-3 table.
+void CopieTablePage(DocumentPartition* doc, PartitionHandle courante, int cible, OSType tag) {
+  Handle source = (*courante)->measureTables[3];
+  if (source == nullptr) return;
+  float echelle = GetEchelleDocument(doc);
+  Handle& table = (*courante)->measureTables[cible];
+  if (table != nullptr) {
+    RecopieHandle(source, table);
+  } else {
+    Handle copie = IxelHandToHand(source, tag);
+    (*courante)->measureTables[cible] = copie;
+  }
+  if ((*courante)->measureTables[cible] != nullptr) {
+    EchelonneMiseEnPage(courante, (*courante)->measureTables[cible], echelle);
+  }
+}
+
+}  // namespace
+
+void InvalideCalculsPartition(PartitionHandle score, uint16_t bits) {
+  if (score == nullptr || *score == nullptr) return;
+  PartitionRecord* p = *score;
+  if (p->recalcCounter == 0) p->recalcPending |= bits & ~p->recalcDisabled;
+}
+
+void SuspendCalculs(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr) return;
+  (*score)->recalcCounter++;
+}
+
+uint16_t ReprendCalculs(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr) return 0;
+  if ((*score)->recalcCounter > 0) (*score)->recalcCounter--;
+  return (*score)->recalcCounter;
+}
+
+void SetMasqueRecalculs(PartitionHandle score, uint16_t mask) {
+  if (score == nullptr || *score == nullptr) return;
+  PartitionRecord* p = *score;
+  uint16_t ancien = p->recalcDisabled;
+  p->recalcDisabled = mask;
+  if (p->recalcCounter == 0 && mask == 0 && (ancien & RecalculHorizontal)) {
+    p->recalcPending |= RecalculHorizontal;
+  }
+}
+
+void RecalculePartition(PartitionHandle score, uint16_t mask) {
+  if (score == nullptr || *score == nullptr) return;
+  uint16_t bits = mask & (*score)->recalcPending;
+  if (bits == 0 || (*score)->recalcCounter != 0) return;
+
+  ActiveReglagesAccordsPartition(score);
+  RenumeroteObjetsSymboles(score);
+
+  (*score)->recalcPending &= static_cast<uint16_t>(~mask);
+  (*score)->recalcCounter++;
+  DocumentPartition* doc = (*score)->document;
+  bool versFin = false;
+
+  if (bits & (RecalculHorizontal | RecalculTemps)) {
+    bool graveur = IsEngraverActif(score, nullptr);
+    if ((bits & RecalculHorizontal) && graveur && doc != nullptr) RecalculeEspacementGraveur(doc);
+    int32_t fin = GetTempsFinContenu(score, 0);
+    int32_t n = NbMesuresNecessaires(score);
+    if (bits & RecalculTemps) PasseDebutsMesures(score);
+    int32_t derniere = GetMesureAtTemps(score, fin - 2);
+    n = std::max(n, std::min(derniere + 1, kMaxMesures));
+    AjusteTailleTable(score, n);
+    n = (*score)->measureTableCount;
+    if (bits & RecalculHorizontal) {
+      const void* format = nullptr;
+      if (VuePage(score) && doc != nullptr) format = GetFormatPageDocument(doc);
+      CalculeMiseEnPageMesures(score, format, (*score)->measureTables[0], 0, n,
+                               (*score)->resolutionH, -1);
+      RecalculeMetriquesPortees(score);
+      if (VuePage(score) || graveur) bits |= RecalculPages;
+    } else {
+      PasseDebutsMesures(score);
+    }
+    if (doc == nullptr) {
+      versFin = true;
+    } else if (!VuePage(score)) {
+      PlaceCadresPortees(doc);
+    }
+  } else if (doc == nullptr) {
+    versFin = true;
+  }
+
+  if (!versFin) {
+    if ((bits & RecalculPages) && doc->currentScore != nullptr) {
+      PartitionHandle courante = doc->currentScore;
+      CalculePagination(doc);
+      int32_t vue = (*courante)->viewKind;
+      if (vue == 1) {
+        CopieTablePage(doc, courante, 1, FourCC("Utm2"));
+        CalculeCadresPages(doc);
+        ActualisePageVue(doc, 1);
+      } else if (vue == 2 || vue == 3) {
+        CopieTablePage(doc, courante, 2, FourCC("Utm0"));
+        CalculeCadresPages(doc);
+        ActualisePageVue(doc, 0);
+      } else {
+        PlaceCadresPortees(doc);
+      }
+    }
+    if (bits != RecalculTemps && !doc->tiesAdjusting) {
+      AjusteDefilementHorizontal(score);
+      AjusteDefilementVertical(score);
+    }
+  }
+
+  if ((*score)->recalcCounter > 0) (*score)->recalcCounter--;
+}
+
+Handle GetMiseEnPageVue(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr) return nullptr;
+  int32_t vue = (*score)->viewKind;
+  if (vue < 0 || vue > 3) return nullptr;
+  if ((*score)->measureTables[vue] != nullptr) return (*score)->measureTables[vue];
+  RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  if ((*score)->measureTables[vue] != nullptr) return (*score)->measureTables[vue];
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  if ((*score)->measureTables[vue] != nullptr) return (*score)->measureTables[vue];
+  if (vue == 1 && (*score)->measureTables[3] != nullptr) {
+    Handle copie = IxelHandToHand((*score)->measureTables[3], FourCC("gtm0"));
+    if (copie == nullptr) return nullptr;
+    (*score)->measureTables[1] = copie;
+    float echelle = (*score)->document ? GetEchelleDocument((*score)->document) : 1.0f;
+    EchelonneMiseEnPage(score, copie, echelle);
+    return copie;
+  }
+  return nullptr;
+}

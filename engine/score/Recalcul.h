@@ -1,0 +1,22 @@
+// Recomputation of a score's derived data: edits mark what became stale,
+// readers ask for what they are about to read.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+
+enum : uint16_t {
+  RecalculHorizontal = 1,  // horizontal layout of the measures
+  RecalculPages = 2,       // systems and pages
+  RecalculTemps = 4,       // measure start ticks and table size
+};
+
+void InvalideCalculsPartition(PartitionHandle score, uint16_t bits);
+void RecalculePartition(PartitionHandle score, uint16_t mask);
+void SuspendCalculs(PartitionHandle score);
+uint16_t ReprendCalculs(PartitionHandle score);
+void SetMasqueRecalculs(PartitionHandle score, uint16_t mask);
+
+// Layout table of the score's current view kind, recomputed when needed.
+Handle GetMiseEnPageVue(PartitionHandle score);

@@ -1,0 +1,3 @@
+#include "engine/score/SlotsObjets.h"
+
+void MarqueObjetLibre(PorteeHandle, int32_t) {}

@@ -1,0 +1,225 @@
+#include "engine/score/TempsEvenements.h"
+
+#include <atomic>
+
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/TimeModel.h"
+
+namespace {
+
+// Start time the most recent lookup ended on; the player thread looks up too.
+std::atomic<int32_t> gDebutTrouve{0};
+
+// Seen from a sixty-fourth before its end, a measure rest hands over to the next event.
+constexpr int32_t kToleranceSilenceMesure = 2520;
+
+EvenementRecord* Evts(PorteeHandle staff) {
+  return reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+}
+
+int32_t NbEvts(PorteeHandle staff) {
+  PorteeRecord* p = *staff;
+  if (p->events == nullptr || *p->events == nullptr || p->eventCount <= 0) return 0;
+  return p->eventCount;
+}
+
+int32_t Avance(const EvenementRecord& e) { return (e.flags & EvtChaine) ? 0 : e.duration; }
+
+int32_t Ajoute(int32_t t, int32_t d) {
+  return static_cast<int32_t>(static_cast<int64_t>(t) + d);
+}
+
+struct Trouve {
+  int32_t index;
+  int32_t temps;
+};
+
+// Steps shared by both lookups: the first event whose start is at or after t.
+Trouve Cherche(PorteeHandle staff, int32_t t) {
+  int32_t count = NbEvts(staff);
+  PorteeRecord* p = *staff;
+  Trouve depart{p->lookupCacheIndex, p->lookupCacheTime};
+  if (depart.temps > t || depart.index > count || depart.index < 0) depart = {0, 0};
+  if (t <= depart.temps || depart.index == count) return depart;
+
+  const EvenementRecord* ev = Evts(staff);
+  int32_t k;
+  if (ev[depart.index].cachedStart >= t) {
+    k = depart.index;
+  } else {
+    int32_t lo = 0;
+    int32_t hi = count - depart.index - 1;
+    while (hi - lo > 1) {
+      int32_t mid = (lo + hi) / 2;
+      if (ev[depart.index + mid].cachedStart >= t) {
+        hi = mid;
+      } else {
+        lo = mid;
+      }
+    }
+    int32_t off = t >= ev[depart.index + hi].cachedStart ? hi : lo;
+    if (off < 0) off = 0;
+    k = depart.index + off;
+  }
+
+  Trouve marche = depart;
+  if (ev[k].cachedStart != -1) {
+    int32_t debut = ev[k].cachedStart;
+    while (k > 0 && ev[k - 1].cachedStart == debut) k--;
+    if (debut >= t) return {k, debut};
+    marche = {k, debut};
+  }
+  while (marche.temps < t && marche.index < count) {
+    marche.temps = Ajoute(marche.temps, Avance(ev[marche.index]));
+    marche.index++;
+  }
+  return marche;
+}
+
+// True when a lookup answer r at time `temps` lies past a measure rest that covers t.
+bool DansSilenceMesure(PorteeHandle staff, int32_t t, const Trouve& r) {
+  if ((*staff)->kind == TypePorteeBatterie || r.index <= 0) return false;
+  const EvenementRecord& avant = Evts(staff)[r.index - 1];
+  return avant.pitch == HauteurSilenceMesure &&
+         static_cast<int64_t>(t) + kToleranceSilenceMesure < r.temps;
+}
+
+void Memorise(PorteeHandle staff, int32_t index, int32_t temps) {
+  (*staff)->lookupCacheIndex = index;
+  (*staff)->lookupCacheTime = temps;
+  gDebutTrouve.store(temps, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+int32_t GetDebutEvenement(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr) return 0;
+  int32_t count = NbEvts(staff);
+  if (n < 0 || count <= 0) return 0;
+  EvenementRecord* ev = Evts(staff);
+  int32_t extra = 0;
+  if (n >= count) {
+    n = count - 1;
+    extra = ev[n].duration;
+  }
+  if (ev[n].cachedStart != -1) return Ajoute(ev[n].cachedStart, extra);
+  int32_t j;
+  int32_t t;
+  if (ev[0].cachedStart != 0) {
+    ev[0].cachedStart = 0;
+    j = 0;
+    t = 0;
+  } else {
+    j = n - 1;
+    while (j > 0 && ev[j].cachedStart == -1) j--;
+    t = ev[j].cachedStart;
+  }
+  for (; j < n; j++) {
+    t = Ajoute(t, Avance(ev[j]));
+    ev[j + 1].cachedStart = t;
+  }
+  return Ajoute(t, extra);
+}
+
+int32_t GetMesureEvenement(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || (*staff)->score == nullptr) return 0;
+  int32_t debut = n < 0 ? 0 : GetDebutEvenement(staff, n);
+  return GetMesureAtTemps((*staff)->score, debut);
+}
+
+void RecalculeDebutsEvenements(PorteeHandle staff) {
+  if (staff == nullptr) return;
+  int32_t count = NbEvts(staff);
+  EvenementRecord* ev = count ? Evts(staff) : nullptr;
+  int32_t t = 0;
+  for (int32_t i = 0; i < count; i++) {
+    ev[i].cachedStart = t;
+    t = Ajoute(t, Avance(ev[i]));
+  }
+  (*staff)->cachedEndTime = -1;
+}
+
+void InvalideDebutsEvenements(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr) return;
+  PorteeRecord* p = *staff;
+  if (n < 0) n = 0;
+  if (p->lookupCacheIndex > n) {
+    p->lookupCacheIndex = 0;
+    p->lookupCacheTime = 0;
+  }
+  int32_t count = NbEvts(staff);
+  EvenementRecord* ev = count ? Evts(staff) : nullptr;
+  for (int32_t i = n; i < count; i++) ev[i].cachedStart = -1;
+  p->cachedEndTime = -1;
+}
+
+int32_t GetEvenementAtTemps(PorteeHandle staff, int32_t t) {
+  if (staff == nullptr) return 0;
+  Trouve r = Cherche(staff, t);
+  if (DansSilenceMesure(staff, t, r)) {
+    r.index--;
+    r.temps = Ajoute(r.temps, -Evts(staff)[r.index].duration);
+  }
+  Memorise(staff, r.index, r.temps);
+  return r.index;
+}
+
+int32_t GetEvenementAtTemps2(PorteeHandle staff, int32_t t) {
+  if (staff == nullptr) return 0;
+  Trouve r = Cherche(staff, t);
+  if ((*staff)->kind == TypePorteeBatterie) {
+    Memorise(staff, r.index, r.temps);
+    return r.index > 0 ? r.index - 1 : 0;
+  }
+  if (r.index == 0) {
+    Memorise(staff, 0, r.temps);
+    return 0;
+  }
+  if (DansSilenceMesure(staff, t, r)) {
+    int32_t silence = r.index - 1;
+    Memorise(staff, silence, Ajoute(r.temps, -Evts(staff)[silence].duration));
+    return silence > 0 ? silence - 1 : 0;
+  }
+  Memorise(staff, r.index, r.temps);
+  return r.index - 1;
+}
+
+int32_t GetDebutEvenementTrouve() { return gDebutTrouve.load(std::memory_order_relaxed); }
+
+int32_t GetEvenementDebutMesure(PartitionHandle score, PorteeHandle staff, int32_t n) {
+  return GetEvenementAtTemps(staff, GetTempsDebutMesure(score, n));
+}
+
+int32_t GetPlageEvenementsMesures(PartitionHandle score, PorteeHandle staff, int32_t n,
+                                  int32_t a, int32_t* premier, int32_t* fin) {
+  int32_t count = staff ? NbEvts(staff) : 0;
+  int32_t p;
+  int32_t f;
+  if (n < 0) {
+    p = 0;
+    f = count;
+  } else {
+    p = n - a < 0 ? 0 : GetEvenementAtTemps(staff, GetTempsDebutMesure(score, n - a));
+    f = (score == nullptr || n + a > (*score)->measureCount)
+            ? count
+            : GetEvenementAtTemps(staff, GetTempsDebutMesure(score, n + a + 1));
+  }
+  if (premier) *premier = p;
+  if (fin) *fin = f;
+  return f;
+}
+
+bool CopieEvenement(PorteeHandle staff, int32_t n, EvenementRecord* out) {
+  if (staff == nullptr || out == nullptr || n < 0 || n >= NbEvts(staff)) return false;
+  *out = Evts(staff)[n];
+  return true;
+}
+
+bool EstEvenementLigature(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr) return false;
+  int32_t count = NbEvts(staff);
+  const EvenementRecord* ev = count ? Evts(staff) : nullptr;
+  if (n >= 0 && n < count && (ev[n].flags & EvtLigature)) return true;
+  return n - 1 >= 0 && n - 1 < count && (ev[n - 1].flags & EvtLigature);
+}

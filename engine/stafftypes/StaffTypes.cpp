@@ -1,0 +1,33 @@
+#include "engine/stafftypes/StaffTypes.h"
+
+#include "engine/score/Portee.h"
+
+namespace {
+
+void CalculeMetriquesStandard(PorteeHandle) {}
+
+// Every kind shares the least table for now; slot 13 only for piano rolls.
+void Installe(PorteeHandle staff, int32_t kind) {
+  if (staff == nullptr) return;
+  PorteeOps ops{};
+  ops.calculeMetriques = CalculeMetriquesStandard;
+  if (kind == TypePorteePianoRoll) ops.hookPianoRoll = [](PorteeHandle) {};
+  (*staff)->ops = ops;
+  (*staff)->kind = kind;
+}
+
+}  // namespace
+
+void InstalleOpsNotation(PorteeHandle staff) { Installe(staff, TypePorteeNotation); }
+void InstalleOpsBatterie(PorteeHandle staff) { Installe(staff, TypePorteeBatterie); }
+void InstalleOpsType3(PorteeHandle staff) { Installe(staff, TypePorteeType3); }
+void InstalleOpsTempo(PorteeHandle staff) { Installe(staff, TypePorteeTempo); }
+void InstalleOpsTablature(PorteeHandle staff) { Installe(staff, TypePorteeTablature); }
+void InstalleOpsSansArmure(PorteeHandle staff) { Installe(staff, TypePorteeSansArmure); }
+void InstalleOpsPlainChant(PorteeHandle staff) { Installe(staff, TypePorteePlainChant); }
+void InitPorteeAudio(PorteeHandle staff, int32_t, int32_t) { Installe(staff, TypePorteeAudio); }
+void InstalleOpsPianoRoll(PorteeHandle staff) { Installe(staff, TypePorteePianoRoll); }
+
+void AjusteHauteurPortee(PorteeHandle) {}
+void InitMiseEnPagePortee(PorteeHandle) {}
+void PorteesGenereesStub() {}

@@ -1,0 +1,47 @@
+#include "engine/tools/ScoreTools.h"
+
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/links/ScoreLinks.h"
+#include "toolkit/memory/IxelMemory.h"
+
+Handle DupliqueBlocsTexte(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->textBlocks == nullptr) return nullptr;
+  Handle src = (*staff)->textBlocks;
+  Handle copy = IxelHandToHand(src, FourCC("dpt1"));
+  if (copy == nullptr) return nullptr;
+  int32_t n = IxelGetHandleSize(copy) / static_cast<int32_t>(sizeof(BlocTexte));
+  if (n > (*staff)->textBlockCount) n = (*staff)->textBlockCount;
+  for (int32_t i = 0; i < n; ++i) reinterpret_cast<BlocTexte*>(*copy)[i].texte = nullptr;
+  for (int32_t i = 0; i < n; ++i) {
+    Handle own = reinterpret_cast<BlocTexte*>(*src)[i].texte;
+    if (own == nullptr) continue;
+    Handle dup = IxelHandToHand(own, FourCC("dpt2"));
+    if (dup == nullptr) {
+      for (int32_t j = 0; j < i; ++j) IxelDisposeHandle(reinterpret_cast<BlocTexte*>(*copy)[j].texte);
+      IxelDisposeHandle(copy);
+      return nullptr;
+    }
+    reinterpret_cast<BlocTexte*>(*copy)[i].texte = dup;
+  }
+  return copy;
+}
+
+bool InsertToolAction(PartitionHandle score, PorteeHandle staff, int16_t measure,
+                      const ArmureRecord* key, const ClefRecord* clef, int16_t,
+                      int32_t flags, int32_t parameter, int16_t) {
+  if (staff == nullptr) return false;
+  if (SetReglagePorteeMesure(staff, measure, key, clef, flags, parameter, -1) < 0) return false;
+  InvalideCalculsPartition(score, 3);
+  return true;
+}
+
+void* ClonePortGroupe(PorteeHandle) { return nullptr; }
+
+void LiberePortGroupe(PorteeHandle staff) {
+  if (staff != nullptr) (*staff)->groupPort = nullptr;
+}
+
+void InitRangeesHauteurs(PorteeHandle) {}

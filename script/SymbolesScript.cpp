@@ -1,0 +1,3 @@
+#include "script/SymbolesScript.h"
+
+void SignaleIndexSymbolesChanges(PorteeHandle) {}

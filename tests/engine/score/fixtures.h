@@ -1,0 +1,42 @@
+// Helpers shared by the score-model tests.
+#pragma once
+
+#include <cstring>
+
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/instruments/Instruments.h"
+#include "toolkit/memory/IxelMemory.h"
+
+inline int32_t HandlesVivantes() {
+  int32_t tables = 0, inUse = 0;
+  CountMemoryHandles(&tables, &inUse);
+  return inUse;
+}
+
+inline Handle Bloc(int32_t size, const char* fill = "x") {
+  Handle h = IxelNewHandleClear(size, FourCC("test"));
+  if (h && size > 0) std::memset(*h, fill[0], static_cast<size_t>(size));
+  return h;
+}
+
+template <typename T>
+inline T* Entree(Handle h, int i = 0) {
+  return reinterpret_cast<T*>(*h) + i;
+}
+
+#include <string>
+#include "toolkit/resources/IxelResources.h"
+
+// Opens the application's resources (message lists) for the test's duration.
+struct RessourcesApplication {
+  int16_t ref;
+  RessourcesApplication() {
+    std::string path = std::string(TESSARO_BINARY_DIR) + "/resources/Tessaro.rsr";
+    ref = OpenResFile(path.c_str());
+  }
+  ~RessourcesApplication() {
+    if (ref > 0) CloseResFile(ref);
+  }
+};

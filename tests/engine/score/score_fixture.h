@@ -1,0 +1,100 @@
+// Small scores for the score-model tests: a score handle with a 4/4 measure
+// table and staves with plain event arrays, freed at the end of each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/TableMesures.h"
+#include "toolkit/memory/IxelMemory.h"
+
+struct Evt {
+  int pitch;
+  int duration;
+  int flags = 0;
+};
+
+class ScoreFixture : public ::testing::Test {
+ protected:
+  PartitionHandle score = nullptr;
+  std::vector<PorteeHandle> staves;
+
+  // A score of `mesures` 4/4 measures, without staves.
+  void MakeScore(int mesures) {
+    score = reinterpret_cast<PartitionHandle>(
+        IxelNewHandleClear(sizeof(PartitionRecord), FourCC("T064")));
+    ASSERT_NE(score, nullptr);
+    (*score)->tempo = 60;
+    (*score)->resolutionH = 72;
+    if (mesures > 0) {
+      ASSERT_EQ(AjouteEntreesTableMesures(score, static_cast<int16_t>(mesures)), 1);
+    }
+    (*score)->measureCount = static_cast<int16_t>(mesures);
+    (*score)->recalcPending = 0;
+  }
+
+  PorteeHandle AddStaff(std::initializer_list<Evt> evts = {}, int32_t kind = 0) {
+    PorteeHandle staff = reinterpret_cast<PorteeHandle>(
+        IxelNewHandleClear(sizeof(PorteeRecord), FourCC("T059")));
+    (*staff)->signature = SignaturePortee;
+    (*staff)->kind = kind;
+    (*staff)->score = score;
+    (*staff)->events = IxelNewHandle(0, FourCC("T061"));
+    (*staff)->cachedEndTime = -1;
+    for (const Evt& e : evts) Append(staff, e);
+    staves.push_back(staff);
+    PorteeHandle* list = reinterpret_cast<PorteeHandle*>(
+        IxelNewPtrClear(static_cast<int32_t>(staves.size() * sizeof(PorteeHandle)), FourCC("T060")));
+    for (size_t i = 0; i < staves.size(); i++) list[i] = staves[i];
+    if ((*score)->staves) IxelDisposePtr(reinterpret_cast<Ptr>((*score)->staves));
+    (*score)->staves = list;
+    (*score)->staffCount = static_cast<int16_t>(staves.size());
+    return staff;
+  }
+
+  static void Append(PorteeHandle staff, const Evt& e) {
+    int32_t i = (*staff)->eventCount;
+    ASSERT_TRUE(InsereEvenement(staff, i));
+    EvenementRecord& r = Ev(staff, i);
+    InitSymbole(&r, e.pitch, e.duration);
+    if (e.pitch == HauteurSilenceMesure) r.writtenPitch = 0xFE;
+    r.flags = static_cast<uint8_t>(e.flags);
+  }
+
+  static EvenementRecord& Ev(PorteeHandle staff, int32_t i) {
+    return reinterpret_cast<EvenementRecord*>(*(*staff)->events)[i];
+  }
+
+  static MesureRecord& Mesure(PartitionHandle s, int32_t i) {
+    return reinterpret_cast<MesureRecord*>(*(*s)->measureTables[0])[i];
+  }
+
+  // Pitches and durations of a staff, to compare with a table of expected events.
+  static std::vector<std::pair<int, int>> Contenu(PorteeHandle staff) {
+    std::vector<std::pair<int, int>> v;
+    for (int32_t i = 0; i < (*staff)->eventCount; i++) v.emplace_back(+Ev(staff, i).pitch, +Ev(staff, i).duration);
+    return v;
+  }
+
+  void TearDown() override {
+    for (PorteeHandle s : staves) {
+      IxelDisposeHandle((*s)->events);
+      IxelDisposeHandle(reinterpret_cast<Handle>(s));
+    }
+    if (score) {
+      if ((*score)->staves) IxelDisposePtr(reinterpret_cast<Ptr>((*score)->staves));
+      for (Handle h : (*score)->measureTables) IxelDisposeHandle(h);
+      IxelDisposeHandle(reinterpret_cast<Handle>(score));
+    }
+    SetEditeMesureStrict(false);
+  }
+};
+
+using Contenus = std::vector<std::pair<int, int>>;

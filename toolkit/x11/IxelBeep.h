@@ -1,0 +1,6 @@
+// Audible beep.
+#pragma once
+
+#include <cstdint>
+
+void SysBeep(int16_t ticks);

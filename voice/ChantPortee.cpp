@@ -1,0 +1,3 @@
+#include "voice/ChantPortee.h"
+
+void MarkPartSungDirty(PorteeHandle) {}

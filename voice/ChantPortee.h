@@ -1,0 +1,6 @@
+// Sung parts that must be rendered again.
+#pragma once
+
+#include "engine/score/PorteeOps.h"
+
+void MarkPartSungDirty(PorteeHandle staff);
