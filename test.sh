@@ -10,4 +10,9 @@ cmake --build build-test -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build-test
+# Tests find the toolkit's system folder in the build tree and keep user folders in a
+# home of their own.
+export TESSARO_SOURCE_DIR="$(cd .. && pwd)" TESSARO_BINARY_DIR="$PWD"
+export WIXEL="$PWD/resources/" HOME="$PWD/test-home"
+mkdir -p "$HOME"
 ctest --output-on-failure -j"$(nproc)" --timeout 300

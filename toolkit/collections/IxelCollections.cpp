@@ -1,27 +1,90 @@
 #include "toolkit/collections/IxelCollections.h"
 
+#include <cstring>
+
 #include "toolkit/memory/IxelMemory.h"
 
-struct OpaqueCollection {
-  Handle items;  // the items back to back
+namespace {
+
+struct CollectionItem {
+  OSType tag;
+  int32_t id;
+  int32_t size;
+  Ptr data;
+  CollectionItem* next;
+};
+
+}  // namespace
+
+struct CollectionRecord {
+  CollectionItem* items;
 };
 
 Collection NewCollection() {
-  return reinterpret_cast<Collection>(IxelNewPtrClear(sizeof(OpaqueCollection), FourCC("coll")));
+  return reinterpret_cast<Collection>(
+      IxelNewPtrClear(static_cast<int32_t>(sizeof(CollectionRecord)), FourCC("coll")));
 }
 
-void DisposeCollection(Collection c) {
-  if (c == nullptr) return;
-  IxelDisposeHandle(c->items);
-  IxelDisposePtr(reinterpret_cast<Ptr>(c));
+void DisposeCollection(Collection collection) {
+  if (collection == nullptr) return;
+  CollectionItem* item = collection->items;
+  while (item != nullptr) {
+    CollectionItem* next = item->next;
+    if (item->data != nullptr) IxelDisposePtr(item->data);
+    IxelDisposePtr(reinterpret_cast<Ptr>(item));
+    item = next;
+  }
+  IxelDisposePtr(reinterpret_cast<Ptr>(collection));
+}
+
+OSErr AddCollectionItem(Collection collection, OSType tag, int32_t id, int32_t size,
+                        const void* data) {
+  if (collection == nullptr || size < 0 || (size > 0 && data == nullptr)) return -50;
+  CollectionItem* item = nullptr;
+  for (CollectionItem* i = collection->items; i != nullptr; i = i->next)
+    if (i->tag == tag && i->id == id) item = i;
+  if (item == nullptr) {
+    item = reinterpret_cast<CollectionItem*>(
+        IxelNewPtrClear(static_cast<int32_t>(sizeof(CollectionItem)), FourCC("coll")));
+    if (item == nullptr) return -108;
+    item->tag = tag;
+    item->id = id;
+    item->next = collection->items;
+    collection->items = item;
+  }
+  if (item->data != nullptr) item->data = IxelDisposePtr(item->data);
+  item->size = size;
+  if (size > 0) {
+    item->data = IxelNewPtr(size, FourCC("coll"));
+    if (item->data == nullptr) {
+      item->size = 0;
+      return -108;
+    }
+    memcpy(item->data, data, static_cast<size_t>(size));
+  }
+  return noErr;
+}
+
+OSErr GetCollectionItem(Collection collection, OSType tag, int32_t id, int32_t* size,
+                        void* data) {
+  if (collection == nullptr) return -5751;
+  for (CollectionItem* i = collection->items; i != nullptr; i = i->next) {
+    if (i->tag != tag || i->id != id) continue;
+    if (data != nullptr && size != nullptr) {
+      int32_t n = *size < i->size ? *size : i->size;
+      if (n > 0) memcpy(data, i->data, static_cast<size_t>(n));
+    }
+    if (size != nullptr) *size = i->size;
+    return noErr;
+  }
+  return -5752;  // item not found
 }
 
 OSErr CopyCollection(Collection src, Collection dst) {
   if (src == nullptr || dst == nullptr) return -50;
-  if (src->items == nullptr) return noErr;
-  Handle h = IxelHandToHand(src->items, FourCC("coll"));
-  if (h == nullptr) return -108;
-  IxelDisposeHandle(dst->items);
-  dst->items = h;
+  for (CollectionItem* i = src->items; i != nullptr; i = i->next) {
+    OSErr err = AddCollectionItem(dst, i->tag, i->id, i->size, i->data);
+    if (err != noErr) return err;
+  }
   return noErr;
 }

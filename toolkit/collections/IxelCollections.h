@@ -1,12 +1,17 @@
-// Collections of keyed items.
+// Collections of items keyed by a tag and an id.
 #pragma once
 
 #include "toolkit/core/IxelTypes.h"
 
-struct OpaqueCollection;
-typedef OpaqueCollection* Collection;
+struct CollectionRecord;
+typedef CollectionRecord* Collection;
 
 Collection NewCollection();
-void DisposeCollection(Collection c);
+void DisposeCollection(Collection collection);
+OSErr AddCollectionItem(Collection collection, OSType tag, int32_t id, int32_t size,
+                        const void* data);
+// size holds the buffer size on entry and the item size on exit; 0 when found.
+OSErr GetCollectionItem(Collection collection, OSType tag, int32_t id, int32_t* size,
+                        void* data);
 // Copies every item of src into dst; returns 0 or -108.
 OSErr CopyCollection(Collection src, Collection dst);

@@ -33,6 +33,12 @@ struct Rect {
   int16_t right;
 };
 
+struct RGBColor {
+  uint16_t red;
+  uint16_t green;
+  uint16_t blue;
+};
+
 enum : OSErr {
   noErr = 0,
 };

@@ -7,3 +7,44 @@
 // "IxelErreur:[message]" on the standard output and shows it in the platform's
 // error box, unless a report is already being shown. Callable from any thread.
 void IxelErreur(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---- Error lists and crash-safe files ---------------------------------------------
+//
+// Error list n (0..3) is a handle of entries kept in "IxelErrorList-n.txt" of the
+// user's preferences folder. List 1 is the crash list: before risky work on a file
+// its path and modification time go into a crash-safe file, deleted when the work
+// returns; a crash-safe file left over from a crash is moved into list 1 at start.
+// When the preferences folder cannot be found every call does nothing.
+
+constexpr int32_t kErrorListCount = 4;
+constexpr int32_t kErrorListPathField = 784;  // at most 783 characters and a zero
+constexpr int32_t kCrashList = 1;
+
+struct ErrorListEntry {
+  char path[kErrorListPathField];  // zero-filled
+  int64_t value;                   // the file's modification time
+};
+static_assert(sizeof(ErrorListEntry) == 792);
+
+void OpenErrorList(int16_t n);
+void CloseErrorList(int16_t n);
+void AddToErrorList(int16_t n, const char* path, int64_t value);
+int16_t IsInErrorList(int16_t n, const char* path, int64_t value);
+int64_t GetErrorListValue(int16_t n, const char* path);
+int16_t DeleteErrorListEntry(int16_t n, const char* path, int64_t value);
+void SaveErrorList(int16_t n);
+// Path buffers hold kIxelPathBufferSize (1024) characters.
+Boolean GetErrorListPath(int16_t n, char* buffer);
+Boolean GetCrashSafePath(int16_t n, char* buffer);
+void WriteCrashSafeFile(int16_t n, const char* path, int64_t value);
+void DeleteCrashSafe(int16_t n);
+void DeleteCrashSafeFile();
+void LoadCrashSafe();
+void CloseCrashSafeList();
+int16_t IsInCrashSafeList(const char* path);
+void RemoveFromCrashSafeList(const char* path);
+void ClearCrashList();
+
+// The handle of list n (null when not in memory) and its use count.
+Handle GetErrorListHandle(int16_t n);
+int32_t GetErrorListUseCount(int16_t n);

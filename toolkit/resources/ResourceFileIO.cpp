@@ -1,29 +1,14 @@
-// Plain POSIX form of the file calls the Resource Manager needs.
+// The file calls of the Resource Manager, over the toolkit's file module.
 #include "toolkit/resources/ResourceFileIO.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+#include "toolkit/files/IxelFiles.h"
 
-// A name whose extension is longer than three characters is opened with the
-// first three ("x.rsrc" opens "x.rsr"); "#" extensions and folder dots stay.
-void ApplyExtensionRule(char* name) {
-  size_t len = strlen(name);
-  size_t i = len;
-  while (i > 0) {
-    char c = name[i - 1];
-    if (c == '.' || c == '/' || c == ':') break;
-    --i;
-  }
-  if (i == 0) return;
-  if (name[i - 1] != '.') return;
-  if (name[i] == '#') return;
-  if (len > i + 3) name[i + 3] = 0;
-}
+namespace {
 
 bool CopyText(char* out, size_t size, const char* text) {
   size_t n = strlen(text);
@@ -56,50 +41,36 @@ FILE* ResIOOpenInSearchPath(const char* name, const char* mode, char* folderOut,
   if (size == 0) return nullptr;
   folderOut[0] = 0;
   fileOut[0] = 0;
-  char used[1024];
-  if (strlen(name) >= sizeof(used)) return nullptr;
-  strcpy(used, name);
-  ApplyExtensionRule(used);
+  char folder[kIxelPathBufferSize * 2] = "";
+  char file[kIxelPathBufferSize] = "";
+  FILE* f = OpenFileInSearchPath(name, mode, -1, folder, file);
+  if (!f) return nullptr;
 
-  // The folder part of the name joins the folder; the file name is the rest.
-  char folder[1024];
-  const char* slash = strrchr(used, '/');
-  const char* base = slash ? slash + 1 : used;
-  if (used[0] == '/') {
-    size_t n = static_cast<size_t>(base - used);
-    memcpy(folder, used, n);
-    folder[n] = 0;
-  } else {
-    if (!getcwd(folder, sizeof(folder) - 2)) return nullptr;
-    size_t fl = strlen(folder);
-    if (fl == 0 || folder[fl - 1] != '/') {
-      folder[fl++] = '/';
-      folder[fl] = 0;
+  // A name with a folder part: the folder joins the folder path, so that
+  // folder path + file name reaches the file again.
+  if (const char* slash = strrchr(file, '/')) {
+    size_t n = static_cast<size_t>(slash - file) + 1;
+    size_t at = file[0] == '/' ? 0 : strlen(folder);
+    if (at + n >= sizeof(folder)) {
+      fclose(f);
+      return nullptr;
     }
-    size_t n = static_cast<size_t>(base - used);
-    if (fl + n >= sizeof(folder)) return nullptr;
-    memcpy(folder + fl, used, n);
-    folder[fl + n] = 0;
+    memcpy(folder + at, file, n);
+    folder[at + n] = 0;
+    memmove(file, slash + 1, strlen(slash + 1) + 1);
   }
-  if (!CopyText(folderOut, size, folder) || !CopyText(fileOut, size, base)) {
+  if (!CopyText(folderOut, size, folder) || !CopyText(fileOut, size, file)) {
     folderOut[0] = 0;
     fileOut[0] = 0;
+    fclose(f);
     return nullptr;
   }
-  char path[2048];
-  if (!ResIOJoinPath(path, sizeof(path), folder, base)) return nullptr;
-  return fopen(path, mode);
-}
-
-FILE* ResIOOpenPath(const char* path, const char* mode) { return fopen(path, mode); }
-
-FILE* ResIOCreatePath(const char* path) {
-  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  FILE* f = fdopen(fd, "wb");
-  if (!f) close(fd);
   return f;
 }
+
+FILE* ResIOOpenPath(const char* path, const char* mode) { return OpenFileByPath(path, mode); }
+
+FILE* ResIOCreatePath(const char* path) { return OpenFileByPath(path, "wb"); }
 
 int64_t ResIOStreamSize(FILE* f) {
   if (!f) return -1;
@@ -118,21 +89,15 @@ bool ResIOSyncClose(FILE* f) {
   return ok;
 }
 
-bool ResIORename(const char* from, const char* to) { return rename(from, to) == 0; }
+bool ResIORename(const char* from, const char* to) { return RenameFileByPath(from, to) == 0; }
 
-bool ResIODelete(const char* path) { return unlink(path) == 0; }
+bool ResIODelete(const char* path) { return DeleteFileByPath(path) == 0; }
 
-bool ResIOExists(const char* path) {
-  struct stat st;
-  return stat(path, &st) == 0;
-}
+bool ResIOExists(const char* path) { return FileExists(path); }
 
-bool ResIOIsFolder(const char* path) {
-  struct stat st;
-  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool ResIOIsFolder(const char* path) { return IsFolder(path); }
 
 bool ResIOMakeFolder(const char* path) {
   if (mkdir(path, 0777) == 0) return true;
-  return errno == EEXIST && ResIOIsFolder(path);
+  return errno == EEXIST && IsFolder(path);
 }

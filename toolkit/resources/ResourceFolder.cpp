@@ -7,12 +7,13 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include "toolkit/strings/RomanText.h"
+#include "toolkit/encodings/IxelEncodings.h"
 #include "app/shell/Shell.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/ResourceFileIO.h"
 #include "toolkit/resources/ResourceInternal.h"
+#include "toolkit/strings/IxelStrings.h"
 
 namespace {
 
@@ -46,11 +47,6 @@ bool ExportFolderName(const char* fileName, char* out, size_t size) {
   return strcmp(out, ".") != 0 && strcmp(out, "..") != 0;
 }
 
-bool HasBinExtension(const char* name) {
-  size_t n = strlen(name);
-  return n > 3 && name[n - 4] == '.' && strcasecmp(name + n - 3, "bin") == 0;
-}
-
 // "%d (%s).bin" or "%d.bin", the name in UTF-8 with unsafe characters as '_'.
 void ResourceFileName(const ResourceEntry* e, char* out, size_t size) {
   if (!e->name || !e->name[0]) {
@@ -62,7 +58,7 @@ void ResourceFileName(const ResourceEntry* e, char* out, size_t size) {
   if (n > 255) n = 255;
   memcpy(utf8, e->name, n);
   utf8[n] = 0;
-  RomanTextToUTF8InPlace(utf8);
+  MacRomanToUTF8InPlace(utf8);
   for (char* p = utf8; *p; ++p)
     if (IsReplacedInFileName(static_cast<unsigned char>(*p))) *p = '_';
   snprintf(out, size, "%d (%s).bin", e->id, utf8);
@@ -97,8 +93,9 @@ Boolean ExportResFileToFolder(const char* sourceFolderPath, const char* resource
   int16_t refNum = OpenResFile(sourcePath);
   if (refNum < 0) return 0;
   ResourceMap* map = GetResFileMap(refNum);
-  bool ok = ResIOMakeFolder(outFolder);
-  for (int16_t t = 0; ok && t < map->typeCount; ++t) {
+  bool made = ResIOMakeFolder(outFolder);
+  bool ok = made;
+  for (int16_t t = 0; made && t < map->typeCount; ++t) {
     ResourceTypeEntry te = ResTypes(map)[t];
     char typeName[5];
     char typeFolder[2100];
@@ -221,7 +218,7 @@ Boolean LoadResourceFolderMap(ResourceMap* map) {
 Handle ReadFolderResource(ResourceMap* map, Handle eh) {
   ResourceEntry* e = ResEntry(eh);
   char typeName[5];
-  if (!e->folderFileName || !HasBinExtension(e->folderFileName) || !TypeFolderName(e->type, typeName))
+  if (!e->folderFileName || !HasDotExtension(e->folderFileName, "bin") || !TypeFolderName(e->type, typeName))
     return nullptr;
   char root[2048];
   char typePath[2100];

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "toolkit/drawing/ByteCursor.h"
-#include "toolkit/strings/RomanText.h"
+#include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 
@@ -34,6 +34,6 @@ Boolean GetIndString(char* dst, int16_t id, int16_t index) {
 
 Boolean GetIndStringUTF8(char* dst, int16_t id, int16_t index) {
   Boolean found = GetIndString(dst, id, index);
-  RomanTextToUTF8InPlace(dst);
+  MacRomanToUTF8InPlace(dst);
   return found;
 }

@@ -374,8 +374,8 @@ int16_t StrCompareNatural(const char* a, const char* b) {
       if (aDot == bDot) return 0;
       return aDot ? -1 : 1;
     }
-    NaturalToken ta;
-    NaturalToken tb;
+    NaturalToken ta{};
+    NaturalToken tb{};
     a = TakeToken(a, &ta);
     b = TakeToken(b, &tb);
     int c = CompareTokens(ta, tb);

@@ -345,6 +345,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ParseSource(argv[1], &resources, &error)) {
     fprintf(stderr, "%s\n", error.c_str());
+    unlink(argv[2]);
     return 1;
   }
   return WriteResources(argv[2], &resources) ? 0 : 1;

@@ -1,0 +1,13 @@
+#include "app/shell/ApplicationName.h"
+
+#include <cstdio>
+
+namespace {
+char gName[256] = "Vorlane Application";
+}
+
+const char* GetApplicationName() { return gName; }
+
+void SetApplicationName(const char* name) {
+  if (name != nullptr) snprintf(gName, sizeof gName, "%s", name);
+}

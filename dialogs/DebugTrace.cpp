@@ -1,0 +1,3 @@
+#include "dialogs/DebugTrace.h"
+
+void DebugTrace(const char*, ...) {}

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "toolkit/compress/IxelCompress.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+struct TempDir {
+  std::string path;
+  TempDir() {
+    char t[] = "/tmp/zipXXXXXX";
+    path = mkdtemp(t);
+  }
+  ~TempDir() {
+    std::string cmd = "rm -rf '" + path + "'";
+    if (system(cmd.c_str()) != 0) {
+    }
+  }
+  std::string File(const char* name) const { return path + "/" + name; }
+};
+
+Handle HandleOf(const std::vector<unsigned char>& v) {
+  Handle h = IxelNewHandle(static_cast<long>(v.size()), FourCC("test"));
+  if (!v.empty()) memcpy(*h, v.data(), v.size());
+  return h;
+}
+
+std::vector<unsigned char> BytesOf(Handle h) {
+  long n = IxelGetHandleSize(h);
+  return n > 0 ? std::vector<unsigned char>(*h, *h + n) : std::vector<unsigned char>();
+}
+
+void WriteFile(const std::string& path, const std::vector<unsigned char>& v) {
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  if (!v.empty()) fwrite(v.data(), 1, v.size(), f);
+  fclose(f);
+}
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+  std::vector<unsigned char> v;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (f == nullptr) return v;
+  int c;
+  while ((c = fgetc(f)) != EOF) v.push_back(static_cast<unsigned char>(c));
+  fclose(f);
+  return v;
+}
+
+// Runs a program with its arguments (no shell), its output going to
+// outPath when given; returns its exit status.
+int RunProgram(std::vector<std::string> args, const std::string& outPath = "") {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!outPath.empty()) {
+      FILE* f = fopen(outPath.c_str(), "wb");
+      if (f == nullptr) _exit(126);
+      dup2(fileno(f), 1);
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<unsigned char> Text(size_t n) {
+  std::vector<unsigned char> v(n);
+  for (size_t i = 0; i < n; ++i) v[i] = static_cast<unsigned char>("tessaro score "[i % 14] + (i / 997) % 3);
+  return v;
+}
+
+void Collect(void* user, const void* bytes, size_t n) {
+  auto* calls = static_cast<std::vector<size_t>*>(user);
+  calls->push_back(n);
+  (void)bytes;
+}
+
+TEST(ZipHandle, RoundTripAndEmpty) {
+  for (size_t n : {size_t(0), size_t(1), size_t(5000), size_t(300000)}) {
+    auto data = Text(n);
+    Handle zipped = IxelZipHandleAndFree(HandleOf(data));
+    ASSERT_NE(zipped, nullptr);
+    // The zlib stream decodes with zlib itself.
+    std::vector<unsigned char> plain(n + 1);
+    uLongf plainLength = n + 1;
+    ASSERT_EQ(uncompress(plain.data(), &plainLength, reinterpret_cast<Bytef*>(*zipped),
+                         IxelGetHandleSize(zipped)),
+              Z_OK);
+    EXPECT_EQ(plainLength, n);
+    Handle back = ZipDecodeHandle(zipped);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(BytesOf(back), data);
+    IxelDisposeHandle(back);
+  }
+}
+
+TEST(ZipHandle, LargeRatioNeedsSeveralCallbacks) {
+  std::vector<unsigned char> zeros(1 << 20, 0);
+  Handle zipped = IxelZipHandleAndFree(HandleOf(zeros));
+  ASSERT_NE(zipped, nullptr);
+  long zsize = IxelGetHandleSize(zipped);
+  ASSERT_LT(zsize * 20, 1 << 20);
+  std::vector<size_t> calls;
+  EXPECT_EQ(InflateToCallback(Collect, &calls, *zipped, zsize), 0);
+  EXPECT_GT(calls.size(), 1u);
+  size_t total = 0;
+  for (size_t c : calls) {
+    EXPECT_LE(c, static_cast<size_t>(20 * zsize));
+    total += c;
+  }
+  EXPECT_EQ(total, zeros.size());
+  Handle back = ZipDecodeHandle(zipped);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(BytesOf(back), zeros);
+  IxelDisposeHandle(back);
+}
+
+TEST(ZipHandle, TruncatedDataFails) {
+  auto data = Text(20000);
+  Handle zipped = IxelZipHandleAndFree(HandleOf(data));
+  IxelSetHandleSize(zipped, IxelGetHandleSize(zipped) / 2);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ZipDecodeHandle(zipped), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "ZipDecodeHandle err -5");
+}
+
+TEST(ZipFiles, CompressAndInflateFiles) {
+  TempDir dir;
+  auto data = Text(250000);
+  WriteFile(dir.File("src"), data);
+  EXPECT_EQ(CompressFileToFile(dir.File("src").c_str(), dir.File("z").c_str()), 0);
+  EXPECT_EQ(InflateFileToFile(dir.File("z").c_str(), dir.File("out").c_str(), 0), 0);
+  EXPECT_EQ(ReadFile(dir.File("out")), data);
+
+  // A stream behind a prefix, read from its offset.
+  auto z = ReadFile(dir.File("z"));
+  std::vector<unsigned char> prefixed(7, 'x');
+  prefixed.insert(prefixed.end(), z.begin(), z.end());
+  WriteFile(dir.File("pz"), prefixed);
+  EXPECT_EQ(InflateFileToFile(dir.File("pz").c_str(), dir.File("out2").c_str(), 7), 0);
+  EXPECT_EQ(ReadFile(dir.File("out2")), data);
+
+  // Offset at the end: a zlib error and an empty target.
+  EXPECT_LT(InflateFileToFile(dir.File("z").c_str(), dir.File("empty").c_str(), static_cast<long>(z.size())), 0);
+  EXPECT_EQ(access(dir.File("empty").c_str(), F_OK), 0);
+  EXPECT_TRUE(ReadFile(dir.File("empty")).empty());
+
+  // A tiny file still compresses.
+  WriteFile(dir.File("tiny"), {'a'});
+  EXPECT_EQ(CompressFileToFile(dir.File("tiny").c_str(), dir.File("tz").c_str()), 0);
+  EXPECT_EQ(InflateFileToFile(dir.File("tz").c_str(), dir.File("tout").c_str(), 0), 0);
+  EXPECT_EQ(ReadFile(dir.File("tout")), std::vector<unsigned char>{'a'});
+
+  EXPECT_EQ(CompressFileToFile(dir.File("missing").c_str(), dir.File("x").c_str()), -10);
+  EXPECT_EQ(InflateFileToFile(dir.File("missing").c_str(), dir.File("x").c_str(), 0), -10);
+  EXPECT_EQ(CompressFileToFile(dir.File("src").c_str(), dir.File("no/such/dir").c_str()), -11);
+  EXPECT_EQ(InflateFileToFile(dir.File("z").c_str(), dir.File("no/such/dir").c_str(), 0), -11);
+}
+
+TEST(Gzip, SystemGunzipReadsOurFileAndWeReadTheirs) {
+  TempDir dir;
+  auto data = Text(100000);
+  WriteFile(dir.File("a"), data);
+  ASSERT_EQ(GzipFile(dir.File("a").c_str(), dir.File("a.gz").c_str()), 0);
+  ASSERT_EQ(RunProgram({"gzip", "-d", "-c", dir.File("a.gz")}, dir.File("a.out")), 0);
+  EXPECT_EQ(ReadFile(dir.File("a.out")), data);
+
+  WriteFile(dir.File("b"), data);
+  ASSERT_EQ(RunProgram({"gzip", "-k", "-9", dir.File("b")}), 0);
+  FILE* out = fopen(dir.File("b.back").c_str(), "wb");
+  EXPECT_EQ(GunzipToStream(dir.File("b.gz").c_str(), out), 0);
+  EXPECT_EQ(ReadFile(dir.File("b.back")), data);
+
+  // A plain file is copied as it is.
+  out = fopen(dir.File("c.back").c_str(), "wb");
+  EXPECT_EQ(GunzipToStream(dir.File("b").c_str(), out), 0);
+  EXPECT_EQ(ReadFile(dir.File("c.back")), data);
+}
+
+TEST(Gzip, ErrorsAreReported) {
+  TempDir dir;
+  WriteFile(dir.File("a"), Text(50000));
+  EXPECT_EQ(GzipFile(dir.File("missing").c_str(), dir.File("x.gz").c_str()), -1);
+  EXPECT_EQ(GzipFile(dir.File("a").c_str(), dir.File("no/dir/x.gz").c_str()), -1);
+  // A source that cannot be read (a folder) is a failure, not an empty archive.
+  EXPECT_EQ(GzipFile(dir.path.c_str(), dir.File("d.gz").c_str()), -1);
+  // A target that cannot take the data.
+  if (access("/dev/full", W_OK) == 0) {
+    EXPECT_EQ(GzipFile(dir.File("a").c_str(), "/dev/full"), -1);
+  }
+
+  EXPECT_EQ(GunzipToStream(dir.File("a").c_str(), nullptr), -1);
+  FILE* out = fopen(dir.File("o").c_str(), "wb");
+  EXPECT_EQ(GunzipToStream(dir.File("missing").c_str(), out), 255);
+  // A truncated gzip file fails the read.
+  ASSERT_EQ(GzipFile(dir.File("a").c_str(), dir.File("a.gz").c_str()), 0);
+  auto gz = ReadFile(dir.File("a.gz"));
+  gz.resize(gz.size() / 2);
+  WriteFile(dir.File("t.gz"), gz);
+  out = fopen(dir.File("o2").c_str(), "wb");
+  int r = GunzipToStream(dir.File("t.gz").c_str(), out);
+  EXPECT_TRUE(r == 255 || r == 253) << r;
+  // A stream that refuses the data.
+  FILE* full = fopen("/dev/full", "wb");
+  if (full != nullptr) {
+    EXPECT_EQ(GunzipToStream(dir.File("a.gz").c_str(), full), 254);
+  }
+}
+
+}  // namespace
+
+#include "support/Mutator.h"
+
+namespace {
+
+TEST(Gzip, CorpusOfMutatedArchivesNeverCrashes) {
+  TempDir dir;
+  auto data = Text(30000);
+  WriteFile(dir.File("a"), data);
+  ASSERT_EQ(GzipFile(dir.File("a").c_str(), dir.File("a.gz").c_str()), 0);
+  const std::vector<unsigned char> gz = ReadFile(dir.File("a.gz"));
+  Handle zipped = IxelZipHandleAndFree(HandleOf(data));
+  const std::vector<unsigned char> zl = BytesOf(zipped);
+  IxelDisposeHandle(zipped);
+  testsupport::Mutator m(3);
+  const std::string path = dir.File("m.gz");
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 1500; ++i) {
+    ASSERT_TRUE(testsupport::WriteBytes(path, m.Mutate(gz)));
+    FILE* out = fopen(dir.File("out").c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    int r = GunzipToStream(path.c_str(), out);
+    EXPECT_TRUE(r == 0 || r == 253 || r == 254 || r == 255) << r;
+    Handle back = ZipDecodeHandle(HandleOf(m.Mutate(zl)));
+    IxelDisposeHandle(back);
+    EXPECT_LE(InflateFileToFile(path.c_str(), dir.File("inf").c_str(), i % 20), 0);
+  }
+  testing::internal::GetCapturedStdout();
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/x11/IxelErrorBox.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// Each test gets its own home folder, so its own preferences folder.
+class ErrorLists : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/ixel-errors-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    home_ = pattern;
+    setenv("HOME", home_.c_str(), 1);
+    char buffer[1024];
+    ASSERT_TRUE(GetErrorListPath(1, buffer));
+    listPath_ = buffer;
+    ASSERT_TRUE(GetCrashSafePath(1, buffer));
+    crashPath_ = buffer;
+  }
+  void TearDown() override {
+    std::string command = "rm -rf '" + home_ + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  std::string home_, listPath_, crashPath_;
+};
+
+TEST_F(ErrorLists, FileNames) {
+  std::string folder = home_ + "/.config/IXELPREF/";
+  EXPECT_EQ(listPath_, folder + "IxelErrorList-1.txt");
+  EXPECT_EQ(crashPath_, folder + "IxelCrashSafe-1-test_toolkit_errors.txt");
+  char buffer[1024];
+  EXPECT_FALSE(GetErrorListPath(4, buffer));
+  EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(ErrorLists, TwoEntriesSaveAndReloadInOrder) {
+  OpenErrorList(1);
+  AddToErrorList(1, "/music/b.mus", 20);
+  AddToErrorList(1, "/music/a.mus", 10);
+  SaveErrorList(1);
+  EXPECT_EQ(ReadFile(listPath_), "1\n\"/music/b.mus\" 20\n\"/music/a.mus\" 10\n");
+  CloseErrorList(1);
+  EXPECT_EQ(GetErrorListHandle(1), nullptr);
+
+  OpenErrorList(1);
+  Handle list = GetErrorListHandle(1);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(IxelGetHandleSize(list), 2 * static_cast<int32_t>(sizeof(ErrorListEntry)));
+  auto* entries = reinterpret_cast<ErrorListEntry*>(*list);
+  EXPECT_STREQ(entries[0].path, "/music/b.mus");
+  EXPECT_EQ(entries[0].value, 20);
+  EXPECT_STREQ(entries[1].path, "/music/a.mus");
+  EXPECT_EQ(entries[1].value, 10);
+  EXPECT_EQ(GetErrorListValue(1, "/music/a.mus"), 10);
+  EXPECT_EQ(GetErrorListValue(1, "/nowhere"), 0);
+  CloseErrorList(1);
+}
+
+TEST_F(ErrorLists, DuplicatesAndDeletion) {
+  AddToErrorList(2, "/x", 5);
+  AddToErrorList(2, "/x", 5);
+  EXPECT_EQ(IxelGetHandleSize(GetErrorListHandle(2)), static_cast<int32_t>(sizeof(ErrorListEntry)));
+  AddToErrorList(2, "/x", 6);
+  EXPECT_EQ(IsInErrorList(2, "/x", 5), 1);
+  EXPECT_EQ(IsInErrorList(2, "/x", 6), 1);
+  EXPECT_EQ(IsInErrorList(2, "/x", 7), 0);
+  EXPECT_EQ(DeleteErrorListEntry(2, "/x", 5), 1);
+  EXPECT_EQ(DeleteErrorListEntry(2, "/x", 5), 0);
+  EXPECT_EQ(IsInErrorList(2, "/x", 6), 1);
+  EXPECT_EQ(IxelGetHandleSize(GetErrorListHandle(2)), static_cast<int32_t>(sizeof(ErrorListEntry)));
+
+  // A path longer than the field is not stored.
+  AddToErrorList(2, std::string(784, 'p').c_str(), 1);
+  EXPECT_EQ(IxelGetHandleSize(GetErrorListHandle(2)), static_cast<int32_t>(sizeof(ErrorListEntry)));
+
+  // Closing an unused list frees it and leaves the count at 0.
+  CloseErrorList(2);
+  EXPECT_EQ(GetErrorListHandle(2), nullptr);
+  CloseErrorList(2);
+  EXPECT_EQ(GetErrorListUseCount(2), 0);
+  OpenErrorList(2);
+  OpenErrorList(2);
+  CloseErrorList(2);
+  EXPECT_EQ(GetErrorListUseCount(2), 1);
+  CloseErrorList(2);
+}
+
+TEST_F(ErrorLists, MalformedLinesAreSkipped) {
+  WriteFile(listPath_,
+            "  1\n"
+            "\"/good\" 7\n"
+            "no quote 3\n"
+            "\"/unterminated 4\n"
+            "\"/a\"b\" 9\n"
+            "\t\"/last\" 8");
+  OpenErrorList(1);
+  EXPECT_EQ(IsInErrorList(1, "/good", 7), 1);
+  EXPECT_EQ(IsInErrorList(1, "/last", 8), 1);
+  // A quote inside a path cuts it.
+  EXPECT_EQ(GetErrorListValue(1, "/a"), 0);
+  EXPECT_EQ(IxelGetHandleSize(GetErrorListHandle(1)), 3 * static_cast<int32_t>(sizeof(ErrorListEntry)));
+  CloseErrorList(1);
+
+  AddToErrorList(0, "/q\"uote", 5);
+  SaveErrorList(0);
+  CloseErrorList(0);
+  OpenErrorList(0);
+  EXPECT_EQ(IsInErrorList(0, "/q\"uote", 5), 0);
+  EXPECT_EQ(IsInErrorList(0, "/q", 0), 1);
+  CloseErrorList(0);
+
+  // A first line without a positive number gives an empty list.
+  WriteFile(listPath_, "0\n\"/good\" 7\n");
+  OpenErrorList(1);
+  EXPECT_EQ(IsInErrorList(1, "/good", 7), 0);
+  CloseErrorList(1);
+}
+
+TEST_F(ErrorLists, LeftoverCrashSafeFileMovesIntoTheList) {
+  WriteFile(crashPath_, "\"/crashed.mus\" 1234");
+  LoadCrashSafe();
+  EXPECT_FALSE(Exists(crashPath_));
+  EXPECT_EQ(IsInErrorList(1, "/crashed.mus", 1234), 1);
+  EXPECT_EQ(ReadFile(listPath_), "1\n\"/crashed.mus\" 1234\n");
+  CloseCrashSafeList();
+
+  // The same entry again is not doubled; a blank crash-safe file adds nothing.
+  WriteFile(crashPath_, "\"/crashed.mus\" 1234");
+  LoadCrashSafe();
+  CloseCrashSafeList();
+  WriteFile(crashPath_, "\n");
+  LoadCrashSafe();
+  EXPECT_FALSE(Exists(crashPath_));
+  EXPECT_EQ(ReadFile(listPath_), "1\n\"/crashed.mus\" 1234\n");
+  CloseCrashSafeList();
+}
+
+TEST_F(ErrorLists, RiskyWorkPattern) {
+  std::string file = home_ + "/score.mus";
+  WriteFile(file, "data");
+  struct utimbuf times = {1000000, 1000000};
+  ASSERT_EQ(utime(file.c_str(), &times), 0);
+
+  LoadCrashSafe();
+  EXPECT_EQ(IsInCrashSafeList(file.c_str()), 0);
+  RemoveFromCrashSafeList(file.c_str());
+  EXPECT_EQ(ReadFile(crashPath_), "\"" + file + "\" 1000000");
+  // The work returns normally.
+  DeleteCrashSafeFile();
+  EXPECT_FALSE(Exists(crashPath_));
+
+  // The work crashes: the next start lists the file and skips it.
+  RemoveFromCrashSafeList(file.c_str());
+  CloseCrashSafeList();
+  LoadCrashSafe();
+  EXPECT_EQ(IsInCrashSafeList(file.c_str()), 1);
+
+  // Changed since the crash: tried again, and its old entry goes.
+  times = {2000000, 2000000};
+  ASSERT_EQ(utime(file.c_str(), &times), 0);
+  EXPECT_EQ(IsInCrashSafeList(file.c_str()), 0);
+  RemoveFromCrashSafeList(file.c_str());
+  EXPECT_EQ(GetErrorListValue(1, file.c_str()), 0);
+  EXPECT_EQ(ReadFile(listPath_), "1\n");
+  DeleteCrashSafeFile();
+
+  AddToErrorList(1, "/other", 3);
+  SaveErrorList(1);
+  ClearCrashList();
+  EXPECT_FALSE(Exists(listPath_));
+  EXPECT_EQ(IsInErrorList(1, "/other", 3), 0);
+  CloseCrashSafeList();
+}
+
+TEST(IxelErreur, PrintsAndShows) {
+  ClearErrorBoxCapture();
+  testing::internal::CaptureStdout();
+  IxelErreur("file %s, code %d", "a.mus", -39);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "IxelErreur:[file a.mus, code -39]\n");
+  char buffer[256];
+  EXPECT_EQ(GetErrorBoxCapture(buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "file a.mus, code -39\n");
+
+  // Long messages are cut to the buffer of 8200 characters.
+  std::string longText(9000, 'x');
+  testing::internal::CaptureStdout();
+  IxelErreur("%s", longText.c_str());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "IxelErreur:[" + std::string(8199, 'x') + "]\n");
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelDfont.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+void Put32(Bytes& v, uint32_t x) {
+  for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<unsigned char>(x >> s));
+}
+void Put16(Bytes& v, uint16_t x) {
+  v.push_back(static_cast<unsigned char>(x >> 8));
+  v.push_back(static_cast<unsigned char>(x));
+}
+void Set32(Bytes& v, size_t at, uint32_t x) {
+  for (int i = 0; i < 4; ++i) v[at + i] = static_cast<unsigned char>(x >> (24 - 8 * i));
+}
+
+// A small sfnt: a table directory with a 'name' and a 'head' table; the
+// marker byte tells faces apart.
+Bytes Sfnt(uint16_t macStyle, unsigned char marker) {
+  Bytes s;
+  Put32(s, 0x00010000);
+  Put16(s, 2);
+  Put16(s, 32);
+  Put16(s, 1);
+  Put16(s, 0);
+  const uint32_t nameOffset = 12 + 32, headOffset = nameOffset + 4;
+  s.insert(s.end(), {'n', 'a', 'm', 'e'});
+  Put32(s, 0);
+  Put32(s, nameOffset);
+  Put32(s, 4);
+  s.insert(s.end(), {'h', 'e', 'a', 'd'});
+  Put32(s, 0);
+  Put32(s, headOffset);
+  Put32(s, 54);
+  s.insert(s.end(), {marker, marker, marker, marker});
+  Bytes head(54, 0);
+  head[44] = static_cast<unsigned char>(macStyle >> 8);
+  head[45] = static_cast<unsigned char>(macStyle);
+  s.insert(s.end(), head.begin(), head.end());
+  return s;
+}
+
+struct Resource {
+  const char* type;
+  Bytes data;
+};
+
+// A resource file as a data fork: header, data area, map (types grouped in
+// the order given).
+Bytes MakeDfont(const std::vector<Resource>& resources) {
+  Bytes data;
+  std::vector<uint32_t> offsets;
+  for (const auto& r : resources) {
+    offsets.push_back(static_cast<uint32_t>(data.size()));
+    Put32(data, static_cast<uint32_t>(r.data.size()));
+    data.insert(data.end(), r.data.begin(), r.data.end());
+  }
+  std::vector<std::string> types;
+  for (const auto& r : resources)
+    if (std::find(types.begin(), types.end(), r.type) == types.end()) types.push_back(r.type);
+  Bytes map(24, 0);
+  Put16(map, 28);
+  Put16(map, 0);  // name list offset, patched below
+  Put16(map, static_cast<uint16_t>(types.size() - 1));
+  size_t refStart = 2 + 8 * types.size();
+  Bytes refs;
+  for (const auto& t : types) {
+    size_t count = 0;
+    size_t listOffset = refStart + refs.size();
+    for (size_t i = 0; i < resources.size(); ++i) {
+      if (t != resources[i].type) continue;
+      Put16(refs, static_cast<uint16_t>(128 + i));
+      Put16(refs, 0xFFFF);
+      refs.push_back(0);
+      refs.push_back(static_cast<unsigned char>(offsets[i] >> 16));
+      refs.push_back(static_cast<unsigned char>(offsets[i] >> 8));
+      refs.push_back(static_cast<unsigned char>(offsets[i]));
+      Put32(refs, 0);
+      ++count;
+    }
+    map.insert(map.end(), t.begin(), t.end());
+    Put16(map, static_cast<uint16_t>(count - 1));
+    Put16(map, static_cast<uint16_t>(listOffset));
+  }
+  map.insert(map.end(), refs.begin(), refs.end());
+  map[26] = static_cast<unsigned char>(map.size() >> 8);
+  map[27] = static_cast<unsigned char>(map.size());
+  Bytes file;
+  Put32(file, 256);
+  Put32(file, static_cast<uint32_t>(256 + data.size()));
+  Put32(file, static_cast<uint32_t>(data.size()));
+  Put32(file, static_cast<uint32_t>(map.size()));
+  file.resize(256, 0);
+  file.insert(file.end(), data.begin(), data.end());
+  file.insert(file.end(), map.begin(), map.end());
+  return file;
+}
+
+struct TempFile {
+  std::string path;
+  explicit TempFile(const Bytes& v) {
+    char t[] = "/tmp/dfontXXXXXX";
+    int fd = mkstemp(t);
+    path = t;
+    FILE* f = fdopen(fd, "wb");
+    if (!v.empty()) fwrite(v.data(), 1, v.size(), f);
+    fclose(f);
+  }
+  ~TempFile() { remove(path.c_str()); }
+};
+
+// The marker byte of the face a handle holds, or 0 for none.
+int Marker(Handle h) {
+  if (h == nullptr) return 0;
+  int m = static_cast<unsigned char>((*h)[44]);
+  IxelDisposeHandle(h);
+  return m;
+}
+
+TEST(Dfont, PicksTheFaceOfTheStyleElseTheLast) {
+  TempFile f(MakeDfont({{"sfnt", Sfnt(0, 'R')},
+                        {"FOND", Bytes(20, 1)},
+                        {"sfnt", Sfnt(1, 'B')},
+                        {"sfnt", Sfnt(2, 'I')},
+                        {"sfnt", Sfnt(1, 'b')}}));
+  EXPECT_EQ(Marker(GetDFontSfnt(f.path.c_str(), 0)), 'R');
+  EXPECT_EQ(Marker(GetDFontSfnt(f.path.c_str(), 2)), 'I');
+  EXPECT_EQ(Marker(GetDFontSfnt(f.path.c_str(), 1)), 'b');  // the last one met
+  EXPECT_EQ(Marker(GetDFontSfnt(f.path.c_str(), 7)), 'b');  // no such style: the last sfnt
+  EXPECT_EQ(Marker(ProcessDFontRes(f.path.c_str(), 7)), 0);
+  Handle h = GetDFontSfnt(f.path.c_str(), 2);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(IxelGetHandleSize(h), static_cast<long>(Sfnt(2, 'I').size()));
+  IxelDisposeHandle(h);
+  EXPECT_EQ(GetDFontSfnt("/nonexistent/font.dfont", 0), nullptr);
+}
+
+TEST(Dfont, BadDirectoriesAndOffsetsAreSkipped) {
+  Bytes badCount = Sfnt(0, 'X');
+  badCount[4] = 0x7F;  // more table records than the data holds
+  Bytes badHead = Sfnt(0, 'Y');
+  Set32(badHead, 12 + 16 + 8, 0x00FFFFFF);  // 'head' table offset past the data
+  Bytes tiny = {0, 1};
+  TempFile onlyBad(MakeDfont({{"sfnt", badCount}, {"sfnt", badHead}, {"sfnt", tiny}}));
+  EXPECT_EQ(GetDFontSfnt(onlyBad.path.c_str(), 0), nullptr);
+
+  TempFile mixed(MakeDfont({{"sfnt", Sfnt(0, 'G')}, {"sfnt", badCount}}));
+  EXPECT_EQ(Marker(GetDFontSfnt(mixed.path.c_str(), -1)), 'G');
+
+  // A reference whose data offset points past the file, and one whose
+  // length word runs past it.
+  Bytes file = MakeDfont({{"sfnt", Sfnt(0, 'A')}, {"sfnt", Sfnt(0, 'Z')}});
+  const size_t mapOffset = 256 + 2 * (4 + Sfnt(0, 'A').size());
+  const size_t secondRef = mapOffset + 28 + 2 + 8 + 12;
+  Bytes pastEnd = file;
+  pastEnd[secondRef + 5] = 0xFF;
+  TempFile p1(pastEnd);
+  EXPECT_EQ(Marker(GetDFontSfnt(p1.path.c_str(), 0)), 'A');
+  Bytes longLength = file;
+  Set32(longLength, 256 + 4 + Sfnt(0, 'A').size(), 0x7FFFFFF0);
+  TempFile p2(longLength);
+  EXPECT_EQ(Marker(GetDFontSfnt(p2.path.c_str(), 0)), 'A');
+
+  // Header values outside the file, counts at the walk's limit, a short file.
+  Bytes badMap = file;
+  Set32(badMap, 4, 0xFFFFFF00);
+  TempFile p3(badMap);
+  EXPECT_EQ(GetDFontSfnt(p3.path.c_str(), 0), nullptr);
+  Bytes manyTypes = file;
+  manyTypes[mapOffset + 28] = 0x7F;
+  manyTypes[mapOffset + 29] = 0xFF;
+  TempFile p4(manyTypes);
+  EXPECT_EQ(GetDFontSfnt(p4.path.c_str(), 0), nullptr);
+  Bytes manyRefs = file;
+  manyRefs[mapOffset + 30 + 4] = 0x40;  // 0x4001 references of 12 bytes: past the map
+  TempFile p5(manyRefs);
+  EXPECT_EQ(Marker(GetDFontSfnt(p5.path.c_str(), 0)), 'Z');
+  TempFile p6(Bytes(file.begin(), file.begin() + 10));
+  EXPECT_EQ(GetDFontSfnt(p6.path.c_str(), 0), nullptr);
+}
+
+}  // namespace
+
+#include "support/Mutator.h"
+
+namespace {
+
+TEST(Dfont, CorpusOfMutatedFilesNeverCrashes) {
+  const Bytes seeds[] = {
+      MakeDfont({{"sfnt", Sfnt(0, 'R')}, {"FOND", Bytes(20, 1)}, {"sfnt", Sfnt(1, 'B')}}),
+      MakeDfont({{"sfnt", Sfnt(2, 'I')}}),
+  };
+  testsupport::Mutator m(2);
+  TempFile f(Bytes{});
+  for (int i = 0; i < 3000; ++i) {
+    Bytes v = m.Mutate(seeds[i % 2]);
+    ASSERT_TRUE(testsupport::WriteBytes(f.path, v));
+    Handle h = GetDFontSfnt(f.path.c_str(), static_cast<int16_t>(i % 3));
+    if (h != nullptr) {
+      EXPECT_LE(IxelGetHandleSize(h), static_cast<long>(v.size()));
+    }
+    IxelDisposeHandle(h);
+  }
+}
+
+}  // namespace

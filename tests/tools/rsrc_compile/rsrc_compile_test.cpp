@@ -1,0 +1,127 @@
+// The resource compiler, run as the build runs it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/strings/StringLists.h"
+
+extern char** environ;
+
+namespace {
+
+// The toolkit's system folder for these tests: the build tree's compiled
+// resources, as the program finds it through WIXEL.
+[[maybe_unused]] const int kWixelFolderSet = setenv("WIXEL", TESSARO_BINARY_DIR "/resources/", 0);
+
+class Compiler : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/ixel_rcomp_XXXXXX";
+    dir = mkdtemp(tmpl);
+  }
+  void TearDown() override {
+    while (TopResFile() != -1) CloseResFile(TopResFile());
+    std::string cmd = "rm -rf '" + dir + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+  }
+  // Compiles source text; the tool's exit status.
+  int Compile(const std::string& source) {
+    std::string src = dir + "/in.rsrc.txt";
+    FILE* f = fopen(src.c_str(), "wb");
+    fwrite(source.data(), 1, source.size(), f);
+    fclose(f);
+    std::string tool = std::string(TESSARO_BINARY_DIR) + "/rsrc_compile";
+    char* argv[] = {tool.data(), src.data(), out.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string dir;
+  std::string out = "";
+  bool OutputExists() {
+    struct stat st;
+    return stat(out.c_str(), &st) == 0;
+  }
+};
+
+TEST_F(Compiler, StringListsFieldsNamesAndFlags) {
+  out = dir + "/out.rsr";
+  const char* source =
+      "# comment line\n"
+      "resource 'STR#' 200 \"Texts\"\n"
+      "  \"first # not a comment\"   # a comment\n"
+      "  4: \"fourth \\\"q\\\" \\x8E\"\n"
+      "  u\"T\xC3\xA9st\"\n"
+      "end\n"
+      "\n"
+      "resource 'TEXT' -3 flags 0x20\n"
+      "  hex 01 02 0a0B\n"
+      "  int8 -1 int16 258 int32 0x01020304\n"
+      "  type 'ab#d' pstring \"pq\" cstring \"c\" text \"t\\n\"\n"
+      "end\n";
+  ASSERT_EQ(Compile(source), 0);
+  int16_t ref = OpenResFile(out.c_str());
+  ASSERT_GT(ref, 0);
+  char s[766];
+  EXPECT_EQ(GetIndString(s, 200, 1), 1);
+  EXPECT_STREQ(s, "first # not a comment");
+  EXPECT_EQ(GetIndString(s, 200, 2), 1);
+  EXPECT_STREQ(s, "");
+  EXPECT_EQ(GetIndString(s, 200, 4), 1);
+  EXPECT_STREQ(s, "fourth \"q\" \x8E");
+  EXPECT_EQ(GetIndStringUTF8(s, 200, 5), 1);
+  EXPECT_STREQ(s, "T\xC3\xA9st");
+  EXPECT_EQ(GetIndString(s, 200, 6), 0);
+
+  Handle list = Get1Resource(FourCC("STR#"), 200);
+  char name[256];
+  GetResInfo(list, nullptr, nullptr, name);
+  EXPECT_STREQ(name, "Texts");
+
+  Handle text = Get1Resource(FourCC("TEXT"), -3);
+  ASSERT_NE(text, nullptr);
+  const unsigned char expected[] = {1, 2, 0x0A, 0x0B, 0xFF, 1, 2, 1, 2, 3, 4, 'a', 'b', '#', 'd',
+                                    2, 'p', 'q', 'c', 0, 't', '\n'};
+  ASSERT_EQ(IxelGetHandleSize(text), static_cast<int32_t>(sizeof(expected)));
+  EXPECT_EQ(memcmp(*text, expected, sizeof(expected)), 0);
+  ResourceMap* map = GetResFileMap(ref);
+  for (Handle eh = map->entries; eh; eh = reinterpret_cast<ResourceEntry*>(*eh)->next) {
+    const ResourceEntry* e = reinterpret_cast<ResourceEntry*>(*eh);
+    EXPECT_EQ(e->attributes, e->type == FourCC("TEXT") ? 0x20 : 0);
+  }
+}
+
+TEST_F(Compiler, BadSourcesAreRefusedWithoutOutput) {
+  const char* bad[] = {
+      "resource 'STR#' 1\n  \"caf\xC3\xA9\"\nend\n",          // raw non-ASCII
+      "resource 'STR' 1\nend\n",                               // short type
+      "resource 'STR#' 1\n  \"a\"\n",                          // no end
+      "resource 'TEXT' 1\nend\nresource 'TEXT' 1\nend\n",      // twice
+      "resource 'TEXT' 1 flags 2\nend\n",                      // changed mark
+      "resource 'STR#' 1\n  3: \"a\"\n  2: \"b\"\nend\n",      // index going back
+      "resource 'TEXT' 40000\nend\n",                          // id out of range
+      "resource 'TEXT' 1\n  hex 123\nend\n",                   // odd hex
+      "resource 'TEXT' 1\n  int8 300\nend\n",                  // out of range
+      "resource 'TEXT' 1\n  bogus 1\nend\n",                   // unknown field
+      "resource 'STR#' 1\n  \"\\q\"\nend\n",                   // unknown escape
+      "junk\n",
+  };
+  out = dir + "/bad.rsr";
+  for (const char* source : bad) {
+    SCOPED_TRACE(source);
+    EXPECT_EQ(Compile(source), 1);
+    EXPECT_FALSE(OutputExists());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,649 @@
+#include "toolkit/files/IxelFiles.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "app/shell/Shell.h"
+#include "formats/export/HtmlPageFill.h"
+#include "toolkit/drawing/IxelPenColors.h"
+#include "toolkit/drawing/IxelTextMode.h"
+#include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/text/IxelKeyState.h"
+#include "toolkit/themes/IxelThemeState.h"
+#include "toolkit/x11/IxelScreen.h"
+
+namespace {
+
+constexpr int32_t kRenameMax = 511;
+constexpr int32_t kSplitExtensionMax = 781;
+constexpr int32_t kExtensionMax = 250;
+
+char gSeparator = 0;
+char gSeparatorString[2] = {0, 0};
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool SameNameIgnoringCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    if (AsciiLower(*a) != AsciiLower(*b)) return false;
+  }
+  return *a == *b;
+}
+
+// Joins folder and name with a single '/' between; false when it does not fit.
+bool JoinPath(char* out, size_t size, const char* folder, const char* name) {
+  size_t n = strlen(folder);
+  const char* sep = (n > 0 && folder[n - 1] != '/') ? "/" : "";
+  int len = snprintf(out, size, "%s%s%s", folder, sep, name);
+  return len >= 0 && static_cast<size_t>(len) < size;
+}
+
+// UTF-8 to zero-terminated UTF-16 with surrogate pairs; false for malformed input
+// (so that no other file name can come out of the round trip) or when it does not fit.
+bool Utf8ToUtf16(const char* in, uint16_t* out, size_t count) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(in);
+  size_t n = 0;
+  while (*p) {
+    uint32_t c;
+    int extra;
+    if (*p < 0x80) {
+      c = *p;
+      extra = 0;
+    } else if ((*p & 0xE0) == 0xC0) {
+      c = *p & 0x1F;
+      extra = 1;
+    } else if ((*p & 0xF0) == 0xE0) {
+      c = *p & 0x0F;
+      extra = 2;
+    } else if ((*p & 0xF8) == 0xF0) {
+      c = *p & 0x07;
+      extra = 3;
+    } else {
+      return false;
+    }
+    ++p;
+    for (int i = 0; i < extra; ++i, ++p) {
+      if ((*p & 0xC0) != 0x80) return false;
+      c = (c << 6) | (*p & 0x3F);
+    }
+    static const uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+    if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    if (c >= 0x10000) {
+      if (n + 2 >= count) return false;
+      c -= 0x10000;
+      out[n++] = static_cast<uint16_t>(0xD800 + (c >> 10));
+      out[n++] = static_cast<uint16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      if (n + 1 >= count) return false;
+      out[n++] = static_cast<uint16_t>(c);
+    }
+  }
+  out[n] = 0;
+  return true;
+}
+
+// The path as the system takes it: UTF-8 in Unicode mode, else Mac OS Roman.
+bool ToSystemPath(const char* path, char* out, size_t size) {
+  size_t n = strlen(path);
+  if (IsUnicodeTextMode()) {
+    if (n >= size) return false;
+    memcpy(out, path, n + 1);
+    return true;
+  }
+  if (n == 0) {
+    out[0] = 0;
+    return true;
+  }
+  int32_t produced = 0;
+  char* roman = UTF8TextToMacRoman(path, 0, static_cast<int32_t>(n), &produced);
+  bool ok = roman && produced >= 0 && static_cast<size_t>(produced) < size &&
+            !memchr(roman, 0, static_cast<size_t>(produced));
+  if (ok) {
+    memcpy(out, roman, static_cast<size_t>(produced));
+    out[produced] = 0;
+  }
+  ReleaseConvertedString(roman);
+  return ok;
+}
+
+bool CopyOneFile(const char* sourceName, const char* targetPath) {
+  FILE* in = OpenFileByPath(sourceName, "rb");
+  if (!in) return false;
+  FILE* out = OpenFileByPath(targetPath, "wb");
+  if (!out) {
+    fclose(in);
+    return false;
+  }
+  bool ok = true;
+  char buffer[16384];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, in)) > 0) {
+    if (fwrite(buffer, 1, got, out) != got) {
+      ok = false;
+      break;
+    }
+  }
+  if (ferror(in)) ok = false;
+  fclose(in);
+  if (fclose(out) != 0) ok = false;
+  // A partial copy newer than its source would never be copied again.
+  if (!ok) remove(targetPath);
+  return ok;
+}
+
+bool CopyTree(const char* sourcePath, const char* targetPath, bool fillPrintable) {
+  PushPath("");
+  if (ChdirPath(sourcePath) != 0) {
+    PopPath("");
+    return false;
+  }
+  bool ok = true;
+  FindFileRec rec;
+  rec.recordSize = kFindFileRecSize;
+  if (IxelFindFirstFile("*.*", &rec)) {
+    do {
+      char target[kIxelPathBufferSize];
+      if (!JoinPath(target, sizeof target, targetPath, rec.name)) {
+        ok = false;
+        break;
+      }
+      if (rec.attribute == kFindAttrFolder) {
+        // Linked folders are not followed: they may lead back into the tree.
+        if (rec.linked) continue;
+        ok = CopyTree(rec.name, target, fillPrintable);
+        continue;
+      }
+      if (!IsFolder(targetPath) && !CreateFolderPath(targetPath)) {
+        ok = false;
+        break;
+      }
+      if (FileExists(target) && GetFileModTime(target) >= rec.modTime) continue;
+      ok = CopyOneFile(rec.name, target);
+      if (ok && fillPrintable && !strcmp(rec.name, "printable.htm")) FillPrintablePage(target);
+    } while (ok && IxelFindNextFile(&rec));
+    IxelFindClose(&rec);
+  }
+  PopPath("");
+  return ok;
+}
+
+}  // namespace
+
+// Opening and reading
+
+FILE* OpenFileByPath(const char* path, const char* mode) {
+  if (!path || !mode) return nullptr;
+  FILE* f = PlatformOpenFile(path, mode);
+  if (!f && strchr(mode, 'r')) f = OpenFileByDirectorySearch(path, mode);
+  return f;
+}
+
+FILE* OpenFileByPathAlt(const char* path, const char* mode) { return OpenFileByPath(path, mode); }
+
+FILE* OpenFileByDirectorySearch(const char* path, const char* mode) {
+  if (!path || !mode) return nullptr;
+  const char* slash = strrchr(path, '/');
+  const char* name = slash ? slash + 1 : path;
+  if (!*name) return nullptr;
+  size_t folderLen = slash ? static_cast<size_t>(slash - path) + 1 : 0;
+  char pattern[kIxelPathBufferSize];
+  if (folderLen + 2 > sizeof pattern) return nullptr;
+  memcpy(pattern, path, folderLen);
+  strcpy(pattern + folderLen, "*");
+
+  // Every entry is listed and its name compared with the file name itself, apart
+  // from letter case: wildcard characters in the name stand for themselves.
+  FILE* f = nullptr;
+  FindFileRec rec;
+  rec.recordSize = kFindFileRecSize;
+  if (PlatformFindFirst(pattern, 23, &rec)) {
+    do {
+      if (rec.attribute == kFindAttrFolder || !SameNameIgnoringCase(rec.name, name)) continue;
+      char full[kIxelPathBufferSize];
+      if (folderLen + strlen(rec.name) >= sizeof full) continue;
+      memcpy(full, path, folderLen);
+      strcpy(full + folderLen, rec.name);
+      f = PlatformOpenFile(full, mode);
+    } while (!f && PlatformFindNext(&rec));
+  }
+  PlatformFindClose(&rec);
+  return f;
+}
+
+void ApplyExtensionRule(const char* name, char* out, int32_t size) {
+  if (!out || size <= 0) return;
+  out[0] = 0;
+  if (!name) return;
+  size_t n = strlen(name);
+  if (n >= static_cast<size_t>(size)) n = static_cast<size_t>(size) - 1;
+  memcpy(out, name, n);
+  out[n] = 0;
+  for (size_t i = n; i-- > 0;) {
+    char c = out[i];
+    if (c == '/' || c == ':') break;
+    if (c == '.') {
+      if (out[i + 1] != '#' && n > i + 4) out[i + 4] = 0;
+      break;
+    }
+  }
+}
+
+FILE* OpenFileInSearchPath(const char* name, const char* mode, int16_t level,
+                           char* folderPathOut, char* fileNameOut) {
+  if (!name || !mode) return nullptr;
+  char remembered[kIxelPathBufferSize] = "";
+  int32_t rememberedId = 0;
+  GetCurrentFolderIDAndPath(remembered, &rememberedId);
+
+  char used[kIxelPathBufferSize];
+  ApplyExtensionRule(name, used, sizeof used);
+  bool triable = strlen(name) < 1023;
+
+  FILE* f = nullptr;
+  auto tryHere = [&]() {
+    if (fileNameOut) strcpy(fileNameOut, used);
+    if (triable) f = OpenFileByPath(used, mode);
+  };
+  if (level < 0) {
+    tryHere();
+    if (!f && ChangeToStandardFolder(kApplicationFolder) == noErr) tryHere();
+    if (!f && ChangeToStandardFolder(kSystemFolder) == noErr) tryHere();
+  } else if (ChangeToStandardFolder(level) == noErr) {
+    tryHere();
+  }
+
+  if (f) {
+    if (folderPathOut) GetCurrentFolderIDAndPath(folderPathOut, nullptr);
+    SetCurrentFolderByID(kToolkitVolume, rememberedId);
+    return f;
+  }
+
+  char lastTried[kIxelPathBufferSize] = "";
+  GetCurrentFolderIDAndPath(lastTried, nullptr);
+  if (folderPathOut) strcpy(folderPathOut, lastTried);
+  SetCurrentFolderByID(kToolkitVolume, rememberedId);
+
+  static const char* const kProductFiles[] = {"Tessaro.rsr", "Ariolet.rsr", "PaltrixUN.rsr"};
+  bool product = false;
+  for (const char* p : kProductFiles) product = product || SameNameIgnoringCase(name, p);
+  if (!product) return nullptr;
+
+  char list[4096] = "";
+  size_t used_len = 0;
+  auto append = [&](const char* text) {
+    size_t n = strlen(text);
+    if (used_len + n >= sizeof list) n = sizeof list - 1 - used_len;
+    memcpy(list + used_len, text, n);
+    used_len += n;
+    list[used_len] = 0;
+  };
+  FindFileRec rec;
+  rec.recordSize = kFindFileRecSize;
+  int entries = 0;
+  if (IxelFindFirstFile("*.*", &rec)) {
+    do {
+      if (rec.attribute == kFindAttrFolder) continue;
+      if (SameNameIgnoringCase(rec.name, name)) {
+        append("---> ");
+        FILE* again = OpenFileByPath(name, "rb");
+        append(again ? " OPEN " : " NO_OPEN ");
+        if (again && !f) {
+          f = again;
+        } else if (again) {
+          fclose(again);
+        }
+      }
+      char line[400];
+      snprintf(line, sizeof line, "%s %d oct.\n", rec.name, static_cast<int>(rec.size));
+      append(line);
+      ++entries;
+    } while (entries < 11 && IxelFindNextFile(&rec));
+    IxelFindClose(&rec);
+  }
+  char app[kIxelPathBufferSize] = "";
+  GetApplicationFolderPath(app);
+  IxelErreur("Unknown %s file in %s and %s\nModule path %s\nMode %s Level %d\nList:\n%s", name,
+             remembered, lastTried, app, mode, static_cast<int>(level), list);
+  return f;
+}
+
+Handle ReadFileToHandle(const char* path) {
+  FILE* f = OpenFileByPath(path, "rb");
+  if (!f) return nullptr;
+  long size = -1;
+  if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
+  if (size < 0 || size > INT32_MAX || fseek(f, 0, SEEK_SET) != 0) {
+    fclose(f);
+    return nullptr;
+  }
+  Handle h = IxelNewHandle(static_cast<int32_t>(size), FourCC("T277"));
+  if (!h) {
+    fclose(f);
+    return nullptr;
+  }
+  if (size > 0 && fread(*h, 1, static_cast<size_t>(size), f) != static_cast<size_t>(size)) {
+    fclose(f);
+    Collapse("Read error on '%s'", path);
+    IxelDisposeHandle(h);
+    return nullptr;
+  }
+  fclose(f);
+  return h;
+}
+
+// File system
+
+Boolean FileExists(const char* path) {
+  struct stat st;
+  return path && stat(path, &st) == 0;
+}
+
+Boolean IsFolder(const char* path) {
+  struct stat st;
+  return path && stat(path, &st) == 0 && (st.st_mode & 0x4000);
+}
+
+int GetFileStat(const char* path, struct stat* record) {
+  if (!path || !record) return -1;
+  return stat(path, record);
+}
+
+int32_t GetFileSizeByPath(const char* path) { return PlatformFileSize(path); }
+
+int64_t GetFileModTime(const char* path) { return PlatformFileModTime(path); }
+
+int64_t GetFileModDate(const char* path) {
+  return PlatformFileModTime(path) + kMacEpochOffset;
+}
+
+int64_t GetFileChangeDate(const char* path) {
+  return PlatformFileChangeTime(path) + kMacEpochOffset;
+}
+
+int DeleteFileByPath(const char* path) {
+  if (!path) return -1;
+  if (IsUnicodeTextMode()) {
+    uint16_t wide[kIxelPathBufferSize * 2];
+    if (!Utf8ToUtf16(path, wide, sizeof wide / sizeof wide[0])) return -1;
+    return PlatformRemoveWide(wide);
+  }
+  char system[kIxelPathBufferSize * 2];
+  if (!ToSystemPath(path, system, sizeof system)) return -1;
+  return remove(system);
+}
+
+int RenameFileByPath(const char* from, const char* to) {
+  if (!from || !to) return -1;
+  // A cut path would name another file.
+  if (strlen(from) > kRenameMax || strlen(to) > kRenameMax) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  char a[kIxelPathBufferSize * 2];
+  char b[kIxelPathBufferSize * 2];
+  if (!ToSystemPath(from, a, sizeof a) || !ToSystemPath(to, b, sizeof b)) return -1;
+  return rename(a, b);
+}
+
+int RemoveFolder(const char* path) { return path ? rmdir(path) : -1; }
+
+int TruncateFileByPath(const char* path, int64_t length) { return PlatformTruncate(path, length); }
+
+// Path texts
+
+void SplitPath(const char* path, char* folderOut, char* nameOut) {
+  if (folderOut) folderOut[0] = 0;
+  if (nameOut) nameOut[0] = 0;
+  if (!path) return;
+  size_t n = strlen(path);
+  if (n < 2 || n > 32768) return;
+  const char* sep = strrchr(path, GetPathSeparator());
+  if (!sep) {
+    if (nameOut) memcpy(nameOut, path, n + 1);
+    return;
+  }
+  size_t folderLen = static_cast<size_t>(sep - path);
+  if (folderOut) {
+    memcpy(folderOut, path, folderLen);
+    folderOut[folderLen] = 0;
+  }
+  if (nameOut) strcpy(nameOut, sep + 1);
+}
+
+static void SplitExtension(const char* path, char* baseOut, char* extOut, bool limitExtension) {
+  if (baseOut) baseOut[0] = 0;
+  if (extOut) extOut[0] = 0;
+  if (!path) return;
+  char work[kSplitExtensionMax + 1];
+  size_t n = strlen(path);
+  if (n > kSplitExtensionMax) n = kSplitExtensionMax;
+  memcpy(work, path, n);
+  work[n] = 0;
+  char* dot = strrchr(work, '.');
+  if (!dot) {
+    if (baseOut) strcpy(baseOut, work);
+    return;
+  }
+  *dot = 0;
+  if (baseOut) strcpy(baseOut, work);
+  if (extOut && !(limitExtension && strlen(dot + 1) >= kExtensionMax)) strcpy(extOut, dot + 1);
+}
+
+void SplitFileExtension(const char* path, char* baseOut, char* extOut) {
+  SplitExtension(path, baseOut, extOut, true);
+}
+
+void SplitPathExtension(const char* path, char* baseOut, char* extOut) {
+  SplitExtension(path, baseOut, extOut, false);
+}
+
+Boolean HasFileExtension(const char* path, const char* ext) {
+  if (!path || !ext) return 0;
+  size_t n = strlen(path);
+  size_t e = strlen(ext);
+  if (n <= e || path[n - e - 1] != '.') return 0;
+  return SameNameIgnoringCase(path + n - e, ext);
+}
+
+char* CutPathLevels(char* path, int32_t n) {
+  if (!path) return nullptr;
+  size_t len = strlen(path);
+  if (len > 0 && path[len - 1] != '/') {
+    path[len++] = '/';
+    path[len] = 0;
+  }
+  for (int32_t i = 0; i < n && len > 1; ++i) {
+    // Drop the trailing '/', then everything after the previous one.
+    path[--len] = 0;
+    char* prev = strrchr(path, '/');
+    if (!prev) {
+      path[0] = 0;
+      len = 0;
+      break;
+    }
+    prev[1] = 0;
+    len = static_cast<size_t>(prev - path) + 1;
+  }
+  return path;
+}
+
+void StripColons(char* text) {
+  if (!text) return;
+  char* out = text;
+  for (const char* p = text; *p; ++p) {
+    if (*p != ':') *out++ = *p;
+  }
+  *out = 0;
+}
+
+void InitPathSeparator() {
+  gSeparator = '/';
+  gSeparatorString[0] = '/';
+  gSeparatorString[1] = 0;
+}
+
+char GetPathSeparator() {
+  if (!gSeparator) InitPathSeparator();
+  return gSeparator;
+}
+
+const char* GetPathSeparatorString() {
+  if (!gSeparator) InitPathSeparator();
+  return gSeparatorString;
+}
+
+// Directory searches and wildcards
+
+Boolean IxelFindFirstFile(const char* pattern, FindFileRec* rec) {
+  if (!rec || rec->recordSize != kFindFileRecSize) {
+    Collapse("IxelFindFirstFile : IxelFindFilePtr bad alignement");
+    exit(-1);
+  }
+  return PlatformFindFirst(pattern, 31, rec);
+}
+
+Boolean IxelFindNextFile(FindFileRec* rec) { return PlatformFindNext(rec); }
+
+void IxelFindClose(FindFileRec* rec) { PlatformFindClose(rec); }
+
+static bool MatchFrom(const char* name, const char* pattern) {
+  while (*pattern) {
+    if (*pattern == '*') {
+      const char* rest = pattern + 1;
+      if (!*rest) return true;
+      for (; *name; ++name) {
+        if (*name == *rest && MatchFrom(name, rest)) return true;
+      }
+      return false;
+    }
+    if (!*name) return false;
+    if (*pattern != '?' && ((*pattern ^ *name) & ~0x20) != 0) return false;
+    ++pattern;
+    ++name;
+  }
+  return *name == 0;
+}
+
+Boolean MatchWildcard(const char* name, const char* pattern) {
+  if (!name || !pattern) return 0;
+  if (!strcmp(pattern, "*.*")) return name[0] != '.';
+  return MatchFrom(name, pattern);
+}
+
+// Copying
+
+Boolean CopyFolderTree(const char* sourcePath, const char* targetPath, Boolean fillPrintable) {
+  if (!sourcePath || !targetPath || !*targetPath) return 0;
+  // The walk changes the current folder: a relative target is taken from here.
+  char target[kIxelPathBufferSize];
+  if (targetPath[0] == '/') {
+    if (strlen(targetPath) >= sizeof target) return 0;
+    strcpy(target, targetPath);
+  } else {
+    char here[kIxelPathBufferSize];
+    if (!GetCurrentDirPath(here, sizeof here) || !JoinPath(target, sizeof target, here, targetPath))
+      return 0;
+  }
+  return CopyTree(sourcePath, target, fillPrintable != 0);
+}
+
+// File selector wrappers
+
+int16_t StandardFileDialog(Point where, const char* prompt, const OSType* typeList,
+                           int16_t typeCount, StandardFileReply* reply, Boolean flag,
+                           FileFilterProc filterCallback, void* callbackData) {
+  if (flag || IsKeyCodeDown(kShiftKeyCode)) filterCallback = nullptr;
+  return RunPlatformFileSelector(where, prompt, typeList, typeCount, reply, filterCallback,
+                                 filterCallback ? callbackData : nullptr);
+}
+
+int16_t StandardPutFileDialog(Point where, const char* text, StandardFileReply* reply,
+                              Boolean flag, FileFilterProc hook, void* hookData) {
+  char prompt[256] = "";
+  const char* defaultName = nullptr;
+  if (text) {
+    const char* bar = strchr(text, '|');
+    size_t n = bar ? static_cast<size_t>(bar - text) : strlen(text);
+    if (n > 255) n = 255;
+    memcpy(prompt, text, n);
+    prompt[n] = 0;
+    if (bar) defaultName = bar + 1;
+  }
+  if (flag) hook = nullptr;
+  return FileSelectorSave(where, prompt, defaultName, reply, hook, hook ? hookData : nullptr);
+}
+
+int16_t StandardFolderDialog(Point where, const char* prompt, StandardFileReply* reply,
+                             Boolean flag, FileFilterProc hook, void* hookData) {
+  if (!flag && !IsKeyCodeDown(kShiftKeyCode)) {
+    return FileSelectorChooseFolder(where, prompt, reply, hook, hookData);
+  }
+  if (reply) memset(reply, 0, sizeof *reply);
+  ChosenFolderNames* chosen = ChooseFolderSimple(prompt);
+  if (!chosen) return 0;
+  if (reply) {
+    reply->good = 1;
+    GetCurrentVolAndDir(nullptr, &reply->folderId);
+    strncpy(reply->name, chosen->path, sizeof reply->name - 1);
+  }
+  IxelDisposePtr(chosen->path);
+  IxelDisposePtr(reinterpret_cast<Ptr>(chosen));
+  return 1;
+}
+
+ChosenFolderNames* ChooseFolderSimple(const char* prompt) {
+  Rect screen;
+  GetScreenRect(&screen);
+  Point where;
+  where.h = static_cast<int16_t>((screen.right - screen.left - 348) / 2);
+  where.v = static_cast<int16_t>((screen.bottom - screen.top - 200) / 2);
+  StandardFileReply reply;
+  FileSelectorSave(where, prompt, nullptr, &reply, nullptr, nullptr);
+  if (!reply.good) return nullptr;
+  if (reply.folderId) SetCurrentFolderByID(kToolkitVolume, reply.folderId);
+  char path[kIxelPathBufferSize];
+  if (!GetCurrentFolderPath(path)) return nullptr;
+  size_t n = strlen(path);
+  size_t nameLen = strnlen(reply.name, sizeof reply.name);
+  ChosenFolderNames* chosen = reinterpret_cast<ChosenFolderNames*>(
+      IxelNewPtrClear(sizeof(ChosenFolderNames), FourCC("FNms")));
+  if (!chosen) return nullptr;
+  chosen->path = IxelNewPtr(static_cast<int32_t>(n + nameLen + 1), FourCC("Nm0s"));
+  if (!chosen->path) {
+    IxelDisposePtr(reinterpret_cast<Ptr>(chosen));
+    return nullptr;
+  }
+  memcpy(chosen->path, path, n);
+  memcpy(chosen->path + n, reply.name, nameLen);
+  chosen->path[n + nameLen] = 0;
+  chosen->next = nullptr;
+  return chosen;
+}
+
+void PlotSmallIcon(Handle iconList, int16_t index, Point point) {
+  if (!iconList || !*iconList || index < 0) return;
+  int32_t offset = static_cast<int32_t>(index) * 32;
+  if (offset + 32 > IxelGetHandleSize(iconList)) return;
+  ThemeDrawingState state = nullptr;
+  IxelGetThemeDrawingState(&state);
+  BackColor(kWhiteColor);
+  const unsigned char* bits = reinterpret_cast<const unsigned char*>(*iconList) + offset;
+  for (int row = 0; row < 16; ++row) {
+    for (int col = 0; col < 16; ++col) {
+      bool set = (bits[row * 2 + col / 8] >> (7 - col % 8)) & 1;
+      ForeColor(set ? kBlackColor : kWhiteColor);
+      Rect dot;
+      SetRect(&dot, static_cast<int16_t>(point.h + col), static_cast<int16_t>(point.v + row),
+              static_cast<int16_t>(point.h + col + 1), static_cast<int16_t>(point.v + row + 1));
+      FrameRect(&dot);
+    }
+  }
+  ForeColor(kBlackColor);
+  IxelSetThemeDrawingState(state, 1);
+}

@@ -1,0 +1,89 @@
+// Files and path texts: opening by path (with a second, case-insensitive chance
+// for reading), the search path of the standard folders, whole-file reads,
+// file status, path splitting, wildcard searches, folder-tree copies and the
+// file selector wrappers. Paths are UTF-8; folders end with '/'.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "dialogs/selector/FileSelector.h"
+#include "toolkit/core/IxelTypes.h"
+#include "toolkit/x11/IxelPlatformFiles.h"
+
+// Seconds from 1 January 1904 to 1 January 1970.
+enum : int64_t { kMacEpochOffset = 2082844800 };
+
+// Opening and reading.
+FILE* OpenFileByPath(const char* path, const char* mode);
+FILE* OpenFileByPathAlt(const char* path, const char* mode);
+FILE* OpenFileByDirectorySearch(const char* path, const char* mode);
+// level < 0: the current folder, then standard folders 1 and 2; level >= 0: only
+// standard folder level. folderPathOut and fileNameOut (kIxelPathBufferSize
+// characters each) may be null.
+FILE* OpenFileInSearchPath(const char* name, const char* mode, int16_t level,
+                           char* folderPathOut, char* fileNameOut);
+// The name with a four-character (or longer) extension cut to three characters,
+// unless the extension begins with '#'; size is the size of out.
+void ApplyExtensionRule(const char* name, char* out, int32_t size);
+Handle ReadFileToHandle(const char* path);
+
+// File system.
+Boolean FileExists(const char* path);
+Boolean IsFolder(const char* path);
+int GetFileStat(const char* path, struct stat* record);
+int32_t GetFileSizeByPath(const char* path);
+int64_t GetFileModTime(const char* path);
+int64_t GetFileModDate(const char* path);
+int64_t GetFileChangeDate(const char* path);
+int DeleteFileByPath(const char* path);
+int RenameFileByPath(const char* from, const char* to);
+int RemoveFolder(const char* path);
+int TruncateFileByPath(const char* path, int64_t length);
+
+// Path texts. Output buffers hold at least as many characters as the path.
+void SplitPath(const char* path, char* folderOut, char* nameOut);
+void SplitFileExtension(const char* path, char* baseOut, char* extOut);
+void SplitPathExtension(const char* path, char* baseOut, char* extOut);
+Boolean HasFileExtension(const char* path, const char* ext);
+// The buffer needs room for one more character.
+char* CutPathLevels(char* path, int32_t n);
+void StripColons(char* text);
+void InitPathSeparator();
+char GetPathSeparator();
+const char* GetPathSeparatorString();
+
+// Directory searches and wildcards.
+Boolean IxelFindFirstFile(const char* pattern, FindFileRec* rec);
+Boolean IxelFindNextFile(FindFileRec* rec);
+void IxelFindClose(FindFileRec* rec);
+Boolean MatchWildcard(const char* name, const char* pattern);
+
+// Copying.
+Boolean CopyFolderTree(const char* sourcePath, const char* targetPath, Boolean fillPrintable);
+
+// File selector wrappers. With flag set, or while Shift is down, the dialogs run
+// without the caller's callback. Each returns the reply's good flag.
+int16_t StandardFileDialog(Point where, const char* prompt, const OSType* typeList,
+                           int16_t typeCount, StandardFileReply* reply, Boolean flag,
+                           FileFilterProc filterCallback, void* callbackData);
+// text: the prompt, then '|' and the default name.
+int16_t StandardPutFileDialog(Point where, const char* text, StandardFileReply* reply,
+                              Boolean flag, FileFilterProc hook, void* hookData);
+// With flag set or Shift down, ChooseFolderSimple: the reply's name then holds the
+// chosen folder's path.
+int16_t StandardFolderDialog(Point where, const char* prompt, StandardFileReply* reply,
+                             Boolean flag, FileFilterProc hook, void* hookData);
+
+// Result of ChooseFolderSimple: a pointer block ('FNms') holding the chosen
+// path (a pointer block 'Nm0s') and a null second field.
+struct ChosenFolderNames {
+  char* path;
+  char* next;
+};
+ChosenFolderNames* ChooseFolderSimple(const char* prompt);
+
+// Draws 16 x 16 one-bit icon number index (32 bytes each) of an icon list,
+// black on white, its top-left corner at point.
+void PlotSmallIcon(Handle iconList, int16_t index, Point point);

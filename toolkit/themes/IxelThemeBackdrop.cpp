@@ -1,0 +1,3 @@
+#include "toolkit/themes/IxelThemeBackdrop.h"
+
+void DrawThemeBackdrop() {}

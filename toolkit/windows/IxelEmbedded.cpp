@@ -1,0 +1,4 @@
+#include "toolkit/windows/IxelEmbedded.h"
+
+// The program never sets the embedded mode.
+Boolean IsEmbeddedMode() { return 0; }

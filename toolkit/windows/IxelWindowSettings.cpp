@@ -1,0 +1,147 @@
+#include "toolkit/windows/IxelWindowSettings.h"
+
+#include "toolkit/drawing/IxelDrawCore.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/themes/IxelWindowClass.h"
+#include "toolkit/x11/PlatformSystem.h"
+
+namespace {
+
+constexpr int16_t kMenuWindowDefinition = 6;
+constexpr int16_t kDrawFrameMessage = 0;
+
+WindowPtr gMenuWindows = nullptr;
+
+void DrawFrame(WindowPtr window) {
+  if (window->defProc != nullptr)
+    window->defProc(static_cast<int16_t>(window->procId & 0x0F), window, kDrawFrameMessage, 0);
+}
+
+// Big-endian i16 at the start of a resource; false when it is missing or too short.
+bool ReadResourceInt16(ResType type, int16_t id, int16_t* value) {
+  Handle h = GetResource(type, id);
+  if (h == nullptr) return false;
+  bool ok = *h != nullptr && IxelGetHandleSize(h) >= 2;
+  if (ok) {
+    auto* p = reinterpret_cast<const unsigned char*>(*h);
+    *value = static_cast<int16_t>(p[0] << 8 | p[1]);
+  }
+  ReleaseResource(h);
+  return ok;
+}
+
+void SetFlags(WindowPtr window, bool appearance, bool frame) {
+  if (appearance)
+    window->appearanceFlags |= kWindowFlag40;
+  else
+    window->appearanceFlags &= ~kWindowFlag40;
+  if (frame)
+    window->frameFlags |= kWindowFlag40;
+  else
+    window->frameFlags &= static_cast<uint8_t>(~kWindowFlag40);
+}
+
+}  // namespace
+
+void LoadWindowThemeIds(WindowPtr window, int16_t resourceId) {
+  if (window == nullptr) return;
+  int16_t value;
+  SetWindowThemeIconId(window,
+                       ReadResourceInt16(FourCC("wicn"), resourceId, &value) ? value : kNoThemeIconId);
+  SetWindowThemeColorId(
+      window, ReadResourceInt16(FourCC("wcic"), resourceId, &value) ? value : kNoThemeColorId);
+}
+
+void LoadWindowFlags(WindowPtr window, int16_t resourceId) {
+  if (window == nullptr) return;
+  Handle h = GetResource(FourCC("wwnd"), resourceId);
+  if (h != nullptr && *h != nullptr) {
+    int32_t size = IxelGetHandleSize(h);
+    auto* p = reinterpret_cast<const unsigned char*>(*h);
+    SetFlags(window, size > 0 && p[0] != 0, size > 2 && p[2] != 0);
+  } else {
+    SetFlags(window, window->goAwayFlag != 0, false);
+  }
+  if (h != nullptr) ReleaseResource(h);
+  DrawFrame(window);
+}
+
+void SetWindowThemeIconId(WindowPtr window, int16_t id) {
+  if (window != nullptr) window->themeIconId = id;
+}
+
+void SetWindowThemeColorId(WindowPtr window, int16_t id) {
+  if (window == nullptr) return;
+  window->themeColorId = id;
+  DrawFrame(window);
+}
+
+void SetWindowFlags40(WindowPtr window, Boolean appearance, Boolean frame) {
+  if (window == nullptr) return;
+  SetFlags(window, appearance != 0, frame != 0);
+  DrawFrame(window);
+}
+
+void ZoomIfNotZoomed(WindowPtr window) {
+  if (window != nullptr && (window->stateFlags & kWindowZoomedFlag) == 0) ZoomWindow(window);
+}
+
+void UnzoomIfZoomed(WindowPtr window) {
+  if (window != nullptr && (window->stateFlags & kWindowZoomedFlag) != 0) ZoomWindow(window);
+}
+
+WindowPtr NewMenuWindow(const Rect* bounds, void*, int16_t windowClass) {
+  GrafPtr savedPort;
+  GetPort(&savedPort);
+  WindowPtr behind = reinterpret_cast<WindowPtr>(-1);
+  WindowPtr first = FrontWindow();
+  auto layer = [](WindowPtr w) { return w->windowClass != nullptr ? w->windowClass->layer : 0; };
+  if (first != nullptr && layer(first) == 0) {
+    behind = first;
+    while (behind->nextWindow != nullptr && layer(behind->nextWindow) == 0)
+      behind = behind->nextWindow;
+  }
+  static const unsigned char kEmptyTitle[1] = {0};
+  WindowPtr window =
+      NewWindow(nullptr, bounds, kEmptyTitle, false, kMenuWindowDefinition, behind, false, 0);
+  if (window == nullptr) return nullptr;
+  IxelSetWindowClass(window, windowClass);
+  SetPort(window);
+  UnlinkWindowFromList(window);
+  window->nextWindow = gMenuWindows;
+  gMenuWindows = window;
+  DrawFrame(window);
+  if (window->visible) IxelShowWindow(window);
+  SetPort(savedPort);
+  return window;
+}
+
+void DisposeMenuWindow(WindowPtr window) {
+  if (window == nullptr) return;
+  ShowHide(window, false);
+  WindowPtr* link = &gMenuWindows;
+  while (*link != nullptr && *link != window) link = &(*link)->nextWindow;
+  if (*link == window) *link = window->nextWindow;
+  window->nextWindow = nullptr;
+  DisposeWindow(window);
+}
+
+WindowPtr FirstMenuWindow() { return gMenuWindows; }
+
+WindowPtr GetDrawerParent(WindowPtr window) {
+  if (window == nullptr || window->properties == nullptr) return nullptr;
+  WindowPtr parent = nullptr;
+  int32_t size = static_cast<int32_t>(sizeof parent);
+  static_assert(sizeof(WindowPtr) == 8);
+  if (GetCollectionItem(window->properties, FourCC("drwr"), FourCC("fthr"), &size, &parent) !=
+      noErr)
+    return nullptr;
+  return parent;
+}
+
+Boolean ChooseFontDialog(char* fontName, int16_t* fontSize, int16_t* fontStyle) {
+  return RunFontChooser(fontName, fontSize, fontStyle);
+}
+
+void WindowSettingsDialogHook(WindowPtr) {}

@@ -1,0 +1,71 @@
+// Window Manager records and calls used by the core services.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/collections/IxelCollections.h"
+#include "toolkit/core/IxelTypes.h"
+
+struct EventRecord;
+
+// Update regions are kept as their bounding box.
+struct MacRegion {
+  uint16_t rgnSize;
+  Rect rgnBBox;
+};
+typedef MacRegion* RgnPtr;
+typedef RgnPtr* RgnHandle;
+
+
+struct IxelWindowClass {
+  int16_t classId;
+  int16_t layer;  // 0 for the ordinary document layer
+};
+
+struct IxelWindowRecord;
+typedef IxelWindowRecord* WindowPtr;
+typedef int32_t (*WindowDefProc)(int16_t varCode, WindowPtr window, int16_t message,
+                                 int32_t param);
+
+enum : uint8_t {
+  kWindowZoomedFlag = 0x01,  // in stateFlags
+};
+
+struct IxelWindowRecord {
+  WindowPtr nextWindow;
+  Rect portRect;
+  Boolean visible;
+  Boolean goAwayFlag;     // has a close box
+  uint8_t stateFlags;     // kWindowZoomedFlag
+  uint8_t frameFlags;     // bit 0x40: frame appearance
+  int32_t appearanceFlags;
+  int16_t themeIconId;
+  int16_t themeColorId;
+  int16_t procId;
+  WindowDefProc defProc;  // message 0 redraws the frame
+  RgnHandle updateRgn;
+  const IxelWindowClass* windowClass;
+  Collection properties;
+  int32_t refCon;
+  Boolean ownsStorage;
+};
+
+// Window list, front to back.
+WindowPtr FrontWindow();
+WindowPtr NewWindow(void* storage, const Rect* bounds, ConstStringPtr title, Boolean visible,
+                    int16_t procId, WindowPtr behind, Boolean goAwayFlag, int32_t refCon);
+void DisposeWindow(WindowPtr window);
+void ShowHide(WindowPtr window, Boolean show);
+void IxelShowWindow(WindowPtr window);
+void ZoomWindow(WindowPtr window);
+// Takes the window out of the window list (it stays allocated).
+void UnlinkWindowFromList(WindowPtr window);
+
+// Sets the update region of a window to a rectangle (an empty one clears it).
+void SetWindowUpdateRect(WindowPtr window, const Rect* rect);
+Boolean RgnIsEmpty(RgnHandle region);
+
+// Runs the deferred completion records queued for the main thread.
+void RunDeferredEventCallbacks();
+int16_t IdleNullEvent(EventRecord* event);
+

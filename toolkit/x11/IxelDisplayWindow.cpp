@@ -1,0 +1,4 @@
+#include "toolkit/x11/IxelDisplayWindow.h"
+
+// No display window is created yet.
+void* GetDisplayWindowRecord() { return nullptr; }

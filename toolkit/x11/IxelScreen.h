@@ -1,0 +1,9 @@
+// The display's usable area.
+#pragma once
+
+#include "toolkit/core/IxelTypes.h"
+
+// Usable screen rectangle in interface units.
+void GetScreenRect(Rect* r);
+// Recorded when the display is opened.
+void SetScreenRect(const Rect* r);
