@@ -372,7 +372,7 @@ int32_t GetTempsFinContenu(PartitionHandle score, int32_t flag) {
   if (score == nullptr) return 0;
   bool trouve = false;
   int32_t fin = 0;
-  for (int32_t i = 0; i < (*score)->staffCount; i++) {
+  for (int32_t i = 0; (*score)->staves != nullptr && i < (*score)->staffCount; i++) {
     PorteeHandle staff = (*score)->staves[i];
     if (staff == nullptr || (*staff)->kind == TypePorteeTempo) continue;
     int32_t f = GetTempsFinPortee(staff, flag) - 2;

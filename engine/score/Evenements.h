@@ -6,11 +6,12 @@
 
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/PorteeOps.h"
+#include "toolkit/x11/IxelPlatformMemory.h"
 
 // The player reads event starts from the timer thread, whose tasks run under
 // this lock: the event handle is resized (and its records shifted) only while
 // it is held, so a playing score never reads a moved block.
-constexpr int32_t kVerrouLecteur = 0;
+constexpr int32_t kVerrouLecteur = kLockEvents;
 
 // Events are allocated in steps of this many records.
 constexpr int32_t kPasEvenements = 1024;

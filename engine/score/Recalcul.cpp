@@ -61,7 +61,7 @@ int32_t NbMesuresNecessaires(PartitionHandle score) {
   contenu = std::max<int32_t>(contenu, GetDerniereMesurePlages1(score) + 1);
   contenu = std::max<int32_t>(contenu, GetDerniereMesurePlages2(score) + 1);
   contenu = std::max<int32_t>(contenu, DerniereCelluleGrille(score) + 1);
-  for (int32_t i = 0; i < (*score)->staffCount; i++) {
+  for (int32_t i = 0; (*score)->staves != nullptr && i < (*score)->staffCount; i++) {
     PorteeHandle staff = (*score)->staves[i];
     if (staff != nullptr) contenu = std::max<int32_t>(contenu, GetDerniereMesureReglages(staff) + 1);
   }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/score/Document.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
 #include "score_fixture.h"
@@ -131,4 +132,37 @@ TEST_F(Recalcul, LayoutTableOfTheView) {
   ASSERT_EQ(IxelGetHandleSize(vue), IxelGetHandleSize(page));
   EXPECT_EQ(std::memcmp(*vue, *page, IxelGetHandleSize(page)), 0);
   EXPECT_EQ(GetMiseEnPageVue(score), vue);  // kept from then on
+}
+
+TEST_F(Recalcul, PageLayoutCopiesTheKind3TableIntoTheViewsTable) {
+  MakeScore(2);
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  (*score)->document = &doc;
+  Handle page = IxelHandToHand((*score)->measureTables[0], FourCC("test"));
+  (*score)->measureTables[3] = page;
+  struct Cas {
+    int32_t vue;
+    int cible;
+  } cas[] = {{1, 1}, {2, 2}, {3, 2}};
+  for (const Cas& c : cas) {
+    (*score)->viewKind = c.vue;
+    reinterpret_cast<MesureRecord*>(*page)[1].xDebut = 100 * c.vue;
+    InvalideCalculsPartition(score, RecalculPages);
+    RecalculePartition(score, RecalculPages);
+    Handle vue = (*score)->measureTables[c.cible];
+    ASSERT_NE(vue, nullptr) << c.vue;
+    EXPECT_NE(vue, page);
+    EXPECT_EQ(+reinterpret_cast<MesureRecord*>(*vue)[1].xDebut, 100 * c.vue);
+  }
+  // Bit 4 alone never gets as far as the page layout.
+  reinterpret_cast<MesureRecord*>(*page)[1].xDebut = 5;
+  InvalideCalculsPartition(score, RecalculTemps);
+  RecalculePartition(score, RecalculTemps);
+  EXPECT_EQ(+reinterpret_cast<MesureRecord*>(*(*score)->measureTables[2])[1].xDebut, 300);
+  // In a page view bit 1 brings the page layout along.
+  InvalideCalculsPartition(score, RecalculHorizontal);
+  RecalculePartition(score, RecalculHorizontal);
+  EXPECT_EQ(+reinterpret_cast<MesureRecord*>(*(*score)->measureTables[2])[1].xDebut, 5);
+  (*score)->document = nullptr;
 }
