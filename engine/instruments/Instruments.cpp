@@ -141,3 +141,9 @@ void SupprimePorteesInstrumentStandard(PartitionHandle score) {
   SupprimePorteesParOrigine(score, 4);
 }
 void RegenerePorteesInstrumentStandard(PartitionHandle) {}
+
+void ChargeDefGuitare(TablatureRecord**) {}
+void ChargeDefAccordeon(TablatureRecord**) {}
+void LibereDonneesAccordeon(TablatureRecord**) {}
+void InstallePartieAccordeon(PorteeHandle) {}
+void InstalleRappelsAccordeon(PorteeHandle) {}

@@ -9,6 +9,7 @@ struct InstrumentRecord {
   int16_t valeur;     // set to 0 by ornament refresh
   int16_t programme;
   Handle son;         // loaded samples, released by LibereInstrumentsSon
+  int16_t transposition;  // semitones added to the written pitch
 };
 
 struct AccordeonRecord {
@@ -38,3 +39,11 @@ void SupprimePorteesAccordage(PartitionHandle score);
 void RegenerePorteesAccordage(PartitionHandle score, int16_t option);
 void SupprimePorteesInstrumentStandard(PartitionHandle score);
 void RegenerePorteesInstrumentStandard(PartitionHandle score);
+
+// Accordion and fretted parts of a staff's part record.
+struct TablatureRecord;
+void ChargeDefGuitare(TablatureRecord** part);
+void ChargeDefAccordeon(TablatureRecord** part);
+void LibereDonneesAccordeon(TablatureRecord** part);
+void InstallePartieAccordeon(PorteeHandle staff);
+void InstalleRappelsAccordeon(PorteeHandle staff);

@@ -4,7 +4,9 @@
 
 #include "engine/layout/ReglagesGraveur.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Document.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -84,4 +86,18 @@ bool IsVueMode1(PartitionHandle score) { return score != nullptr && (*score)->vi
 
 bool IsPartitionVueModePage(PartitionHandle score) {
   return score != nullptr && ((*score)->viewKind == 2 || (*score)->viewKind == 3);
+}
+
+bool IsPorteeVisibleDansVue(PartitionHandle, PorteeHandle staff) {
+  return staff != nullptr && (*staff)->hidden == 0;
+}
+
+int32_t NouvelIdDocument(DocumentPartition* doc) {
+  if (doc == nullptr) return 0;
+  return ++doc->idCounter;
+}
+
+void RedessineDocument(DocumentPartition* doc) {
+  if (doc != nullptr && doc->currentScore != nullptr)
+    InvalideCalculsPartition(doc->currentScore, RecalculPages);
 }

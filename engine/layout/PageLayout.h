@@ -27,3 +27,9 @@ void SetZoomResolution(int32_t resolution);
 int32_t DocToScreen(int32_t length);
 bool IsVueMode1(PartitionHandle score);
 bool IsPartitionVueModePage(PartitionHandle score);
+// Whether the staff is shown in the current view (its hidden flag).
+bool IsPorteeVisibleDansVue(PartitionHandle score, PorteeHandle staff);
+// The document's next unique id.
+int32_t NouvelIdDocument(DocumentPartition* doc);
+// Marks the document's score for recomputation and updates its window.
+void RedessineDocument(DocumentPartition* doc);

@@ -1,6 +1,4 @@
 // Upkeep of a staff's part record after its events changed.
 #pragma once
 
-#include "engine/score/PorteeOps.h"
-
-void UpdatePartStaffRecord(PorteeHandle staff);
+#include "engine/score/Tablature.h"
