@@ -154,8 +154,7 @@ TEST(StaffQueries, UniqueIds) {
   EXPECT_EQ((*(*score)->staves[2])->id, 9);
   EXPECT_EQ((*(*score)->staves[3])->id, 7);
   EXPECT_EQ(doc->idCounter, 9);
-  doc->currentScore = nullptr;
-  LiberePartition(score);
+  SupprimePartitionDuDocument(doc, score);
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 
