@@ -66,16 +66,3 @@ void LibereParamVoixPortee(PorteeHandle staff) {
   LibereFragments(p->fragments, p->nbFragments);
   (*staff)->voiceParams = IxelDisposeHandle((*staff)->voiceParams);
 }
-
-bool IsScoreKindDocument(PorteeHandle staff) {
-  if (staff == nullptr) return false;
-  const PorteeRecord* s = *staff;
-  switch (s->kind) {
-    case TypePorteePlainChant: return true;
-    case TypePorteeNotation:
-    case TypePorteeTablature:
-    case TypePorteePianoRoll: return s->lyricsFlag != 0 || s->singingSwitch != 0;
-    case TypePorteeType3: return s->lyricsFlag != 0;
-    default: return false;
-  }
-}

@@ -23,7 +23,3 @@ extern uint8_t ChantActif;
 
 Handle DupliqueParamVoixPortee(PorteeHandle staff);
 void LibereParamVoixPortee(PorteeHandle staff);
-
-// True for kind 9, for kinds 0, 7 and 11 with lyrics or the singing switch, and for kind 3
-// with lyrics.
-bool IsScoreKindDocument(PorteeHandle staff);

@@ -2,3 +2,6 @@
 #pragma once
 
 #include "engine/score/Tablature.h"
+
+// Event flag bit: the event's tablature position is shown highlighted.
+constexpr uint8_t EvtAffichage = DrapeauAffichageTablature;

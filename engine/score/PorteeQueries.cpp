@@ -20,7 +20,7 @@
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/strings/StringUtilities.h"
-#include "voice/Voice.h"
+#include "voice/ChantPortee.h"
 
 namespace {
 

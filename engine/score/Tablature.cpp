@@ -256,19 +256,28 @@ void InitStylesTablature(PorteeHandle staff) {
 
 void RafraichitDockTablature() { RafraichitDockSiActif(); }
 
-void SetDisplayFlag(PorteeHandle staff, EvenementRecord* ev) {
-  if (staff == nullptr || ev == nullptr || (*staff)->kind == TypePorteeTablature) return;
-  ev->flags |= DrapeauAffichageTablature;
+namespace {
+
+EvenementRecord* Evenement(PorteeHandle staff, int32_t event) {
+  if (staff == nullptr || (*staff)->events == nullptr || event < 0 || event >= (*staff)->eventCount)
+    return nullptr;
+  if (event >= IxelGetHandleSize((*staff)->events) / static_cast<int32_t>(sizeof(EvenementRecord)))
+    return nullptr;
+  return reinterpret_cast<EvenementRecord*>(*(*staff)->events) + event;
 }
 
-void ClearDisplayFlag(PorteeHandle, EvenementRecord* ev) {
-  if (ev != nullptr) ev->flags &= static_cast<uint8_t>(~DrapeauAffichageTablature);
+}  // namespace
+
+void SetDisplayFlag(PorteeHandle staff, int32_t event) {
+  EvenementRecord* ev = Evenement(staff, event);
+  if (ev != nullptr && (*staff)->kind != TypePorteeTablature) ev->flags |= DrapeauAffichageTablature;
+}
+
+void ClearDisplayFlag(PorteeHandle staff, int32_t event) {
+  if (EvenementRecord* ev = Evenement(staff, event))
+    ev->flags &= static_cast<uint8_t>(~DrapeauAffichageTablature);
 }
 
 void ClearDisplayFlags(PorteeHandle staff) {
-  if (staff == nullptr || (*staff)->events == nullptr) return;
-  int32_t n = IxelGetHandleSize((*staff)->events) / static_cast<int32_t>(sizeof(EvenementRecord));
-  if (n > (*staff)->eventCount) n = (*staff)->eventCount;
-  auto* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
-  for (int32_t i = 0; i < n; ++i) ev[i].flags &= static_cast<uint8_t>(~DrapeauAffichageTablature);
+  for (int32_t i = 0; staff != nullptr && i < (*staff)->eventCount; ++i) ClearDisplayFlag(staff, i);
 }

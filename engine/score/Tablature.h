@@ -112,7 +112,7 @@ int16_t ChoisitTypeTablature(DocumentPartition* doc, PorteeHandle staff);
 void ChangeAffichageTablature(PorteeHandle staff, bool toTablature);
 
 // Display flag of events.
-void SetDisplayFlag(PorteeHandle staff, EvenementRecord* ev);
-void ClearDisplayFlag(PorteeHandle staff, EvenementRecord* ev);
+void SetDisplayFlag(PorteeHandle staff, int32_t event);
+void ClearDisplayFlag(PorteeHandle staff, int32_t event);
 void ClearDisplayFlags(PorteeHandle staff);
 void RafraichitDockTablature();
