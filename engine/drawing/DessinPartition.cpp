@@ -18,8 +18,9 @@ void DessineTexteRect(const char* text, int16_t length, const Rect* r, int16_t a
                     r->right, r->bottom, alignment);
 }
 
-void SetTextStyle(int16_t font, int16_t style, int16_t size) {
-  TextFont(font);
+void SetTextStyle(int32_t font, int16_t style, int16_t size) {
+  IxelDrawLogAppend("SetTextStyle %d %d %d", font, style, size);
+  TextFont(static_cast<int16_t>(font));
   TextFace(style);
   TextSize(size);
 }

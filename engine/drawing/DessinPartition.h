@@ -10,7 +10,7 @@ struct DocumentPartition;
 void DessineTexteRect(const char* text, int16_t length, const Rect* r, int16_t alignment,
                       int16_t style);
 // Text style of the current port: font, style, size code.
-void SetTextStyle(int16_t font, int16_t style, int16_t size);
+void SetTextStyle(int32_t font, int16_t style, int16_t size);
 // One glyph of the music font at the pen.
 void DessineCaractereJeu(int16_t glyph);
 // Cursor number (39 wait, 40 normal ...); the last one set.
