@@ -100,3 +100,10 @@ int32_t NouvelIdDocument(DocumentPartition* doc) {
   if (doc == nullptr) return 0;
   return ++doc->idCounter;
 }
+
+void MajGroupesPortees(PartitionHandle) {}
+void DegroupeMiseEnPage(PartitionHandle, int16_t) {}
+void RecalculeVueCourante(DocumentPartition*, int16_t) {}
+bool PointToScorePosition(DocumentPartition*, int32_t, Point*, int16_t) { return false; }
+int32_t PixelToTime(PartitionHandle, int32_t) { return 0; }
+bool GetRectContenuDocument(DocumentPartition*, Rect*) { return false; }

@@ -53,3 +53,6 @@ void SetMargePortee(PorteeHandle staff, int16_t value) {
   (*part)->pointExtra = value;
   if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, RecalculPages);
 }
+
+int16_t GetCouleurPorteeIndex(PartitionHandle, int16_t) { return 0; }
+bool PartitionColoriePortees(PartitionHandle) { return false; }

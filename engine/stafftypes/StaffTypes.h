@@ -27,3 +27,6 @@ int32_t PositionVerticaleSymbole2(PorteeHandle staff, int32_t time, int32_t inde
 int32_t CalculeRectSymbolePortee(PorteeHandle staff, int32_t index, Rect* out, int32_t option);
 // Extra vertical space (screen units) of the part record that serves the staff.
 void SetMargePortee(PorteeHandle staff, int16_t value);
+// Palette colour of staff n when the score colours its staves.
+int16_t GetCouleurPorteeIndex(PartitionHandle score, int16_t n);
+bool PartitionColoriePortees(PartitionHandle score);

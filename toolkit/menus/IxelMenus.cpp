@@ -24,8 +24,8 @@ namespace {
 
 constexpr int kMaxMenus = 64;
 MenuRef gMenuList[kMaxMenus];
-int16_t gAnswer = 0;
-MenuRef gLastPopUp = nullptr;
+PopUpMenuScript gScript = nullptr;
+void* gScriptUser = nullptr;
 
 IxelMenuItem* Item(MenuRef menu, int16_t item) {
   if (menu == nullptr || item < 1 || item > menu->count) return nullptr;
@@ -44,7 +44,6 @@ void DisposeMenu(MenuRef menu) {
   if (menu == nullptr) return;
   for (MenuRef& m : gMenuList)
     if (m == menu) m = nullptr;
-  if (gLastPopUp == menu) gLastPopUp = nullptr;
   IxelDisposePtr(reinterpret_cast<Ptr>(menu->items));
   IxelDisposePtr(reinterpret_cast<Ptr>(menu));
 }
@@ -132,13 +131,13 @@ void SetMenuSystemFont(MenuRef menu, int16_t size) {
 }
 
 int32_t PopUpMenuSelect(MenuRef menu, int16_t, int16_t, int16_t) {
-  gLastPopUp = menu;
-  int16_t item = gAnswer;
-  gAnswer = 0;
-  if (menu == nullptr || !IsMenuItemEnabled(menu, item)) return 0;
+  if (menu == nullptr || gScript == nullptr) return 0;
+  int16_t item = gScript(menu, gScriptUser);
+  if (!IsMenuItemEnabled(menu, item)) return 0;
   return (static_cast<int32_t>(menu->id) << 16) | item;
 }
 
-void SetPopUpMenuSelectAnswer(int16_t item) { gAnswer = item; }
-
-MenuRef GetLastPopUpMenu() { return gLastPopUp; }
+void SetPopUpMenuScript(PopUpMenuScript script, void* user) {
+  gScript = script;
+  gScriptUser = user;
+}

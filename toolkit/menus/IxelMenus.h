@@ -27,7 +27,7 @@ void SetItemStyle(MenuRef menu, int16_t item, int16_t style);
 void SetMenuSystemFont(MenuRef menu, int16_t size);
 // Tracks the menu at a position: (menu id << 16) | item, 0 for none.
 int32_t PopUpMenuSelect(MenuRef menu, int16_t top, int16_t left, int16_t item);
-// Choice the next PopUpMenuSelect returns without a user (item 0: none), and the menu
-// it was asked for.
-void SetPopUpMenuSelectAnswer(int16_t item);
-MenuRef GetLastPopUpMenu();
+// Until menus are shown, a script (set by tests or callers that drive a menu) answers
+// the item chosen; without one nothing is chosen.
+typedef int16_t (*PopUpMenuScript)(MenuRef menu, void* user);
+void SetPopUpMenuScript(PopUpMenuScript script, void* user);
