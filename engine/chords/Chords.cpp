@@ -126,3 +126,6 @@ void InstallePartieGuitare(PorteeHandle) {}
 void InstallePartieHarmonica(PorteeHandle) {}
 void InstalleRappelsGuitare(PorteeHandle) {}
 void InstalleRappelsHarmonica(PorteeHandle) {}
+
+uint8_t SurlignageTablature = 0;
+RGBColor CouleurSurlignage = {0xFFFF, 0, 0};

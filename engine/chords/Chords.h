@@ -41,3 +41,6 @@ void InstallePartieGuitare(PorteeHandle staff);
 void InstallePartieHarmonica(PorteeHandle staff);
 void InstalleRappelsGuitare(PorteeHandle staff);
 void InstalleRappelsHarmonica(PorteeHandle staff);
+// Tablature highlighting switch and colour.
+extern uint8_t SurlignageTablature;
+extern RGBColor CouleurSurlignage;

@@ -7,6 +7,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
+#include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -107,3 +108,12 @@ void RecalculeVueCourante(DocumentPartition*, int16_t) {}
 bool PointToScorePosition(DocumentPartition*, int32_t, Point*, int16_t) { return false; }
 int32_t PixelToTime(PartitionHandle, int32_t) { return 0; }
 bool GetRectContenuDocument(DocumentPartition*, Rect*) { return false; }
+
+void SetTextFontSizeFace(void*, int16_t font, int16_t size, int16_t face) {
+  TextFont(font);
+  TextSize(size);
+  TextFace(face);
+}
+
+int16_t PixelToBarIndex(PartitionHandle, int32_t) { return 0; }
+bool AjustePointFenetre(DocumentPartition*, Point*, Rect*) { return false; }

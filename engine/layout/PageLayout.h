@@ -44,3 +44,8 @@ bool PointToScorePosition(DocumentPartition* doc, int32_t point, Point* out, int
 int32_t PixelToTime(PartitionHandle score, int32_t x);
 // Content rectangle of the document's window; false when it has none.
 bool GetRectContenuDocument(DocumentPartition* doc, Rect* out);
+// Text font, size (scaled for the zoom) and face of the port (null: the current one).
+void SetTextFontSizeFace(void* port, int16_t font, int16_t size, int16_t face);
+int16_t PixelToBarIndex(PartitionHandle score, int32_t x);
+// Places a point in the document's window; false when it cannot.
+bool AjustePointFenetre(DocumentPartition* doc, Point* point, Rect* r);

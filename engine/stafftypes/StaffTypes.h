@@ -30,3 +30,9 @@ void SetMargePortee(PorteeHandle staff, int16_t value);
 // Palette colour of staff n when the score colours its staves.
 int16_t GetCouleurPorteeIndex(PartitionHandle score, int16_t n);
 bool PartitionColoriePortees(PartitionHandle score);
+// Drawing colours of a staff: palette colour 247 for an inactive group member.
+void SetCouleurDessinPortee(PorteeHandle staff, int16_t paletteIndex);
+void SetCouleurGroupeOuRGB(PorteeHandle staff, const RGBColor* color);
+void SetCouleurPortee(PorteeHandle staff);
+// Makes the page system holding the measure current; false when it is on no page.
+bool PreparePorteePourMesure(PorteeHandle staff, int16_t measure, int16_t zero, int32_t* offset);
