@@ -14,3 +14,6 @@ void LibereCachesTempsPartition(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) LibereCacheTempsPortee((*score)->staves[i]);
 }
+
+void PreserveAncragesEffets(PartitionHandle, int16_t) {}
+void RestaureAncragesEffets(PartitionHandle, int16_t) {}

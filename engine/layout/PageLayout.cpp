@@ -5,6 +5,7 @@
 #include "engine/layout/ReglagesGraveur.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -85,3 +86,5 @@ bool IsVueMode1(PartitionHandle score) { return score != nullptr && (*score)->vi
 bool IsPartitionVueModePage(PartitionHandle score) {
   return score != nullptr && ((*score)->viewKind == 2 || (*score)->viewKind == 3);
 }
+
+int32_t TimeToPixel(PartitionHandle, int32_t t) { return MulDivRound(t, 160, kTicksRonde); }
