@@ -228,7 +228,6 @@ TEST_F(ArmuresPortees, FirstPassSetsTheBoundaryBitsAndWholeKeyNamesOnlyItsEntry)
   SetReglagePorteeMesure(s, 5, &re, nullptr, ReglageArmure, 0, -1);
   ArmureRecord ut = Cle(0), demande = Cle(0);
   std::strcpy(demande.nom, "Ut");
-  demande.relativeDisplay = 0;
   // From measure 2: the first pass clears the key-boundary bit and sets
   // parameter bit 2; the signs of C major stay as they are.
   ChangeArmurePlage(score, s, &ut, &demande, 2, 8, TranspositionAucune, 0, 2, true);
@@ -237,13 +236,19 @@ TEST_F(ArmuresPortees, FirstPassSetsTheBoundaryBitsAndWholeKeyNamesOnlyItsEntry)
   int16_t i = GetIndexReglagePorteeMesure(s, 2);
   ASSERT_GE(i, 0);
   EXPECT_STREQ(Reglage(s, i).key.nom, "Ut");
-  EXPECT_EQ(+(Reglage(s, i).key.relativeDisplay), 0);
   // The D major setting where the first run ended keeps its own name.
   i = GetIndexReglagePorteeMesure(s, 5);
   ASSERT_GE(i, 0);
   EXPECT_STREQ(Reglage(s, i).key.nom, "ancienne");
-  EXPECT_EQ(Numero(s, 5), 2);  // D major moved by a unison
-  EXPECT_EQ(+(Reglage(s, i).key.relativeDisplay), 0);
+  EXPECT_EQ(Numero(s, 5), 2);
+
+  // The display word of the request goes to every key written.
+  demande.relativeDisplay = 0;
+  ChangeArmurePlage(score, s, &ut, &demande, 0, 8, TranspositionAucune, 2, 0, false);
+  EXPECT_EQ(GetAffichageRelatifPortee(s, 0), 0);
+  EXPECT_EQ(GetAffichageRelatifPortee(s, 6), 0);
+  EXPECT_EQ(Numero(s, 6), 2);
+  EXPECT_NE(GetFlagsPortee(s, 0) & ReglageArmure, 0);
 }
 
 TEST_F(ArmuresPortees, WritersSkipStavesWithoutKeys) {

@@ -35,6 +35,8 @@ TEST_F(Reglages, InsertionKeepsTheTableSortedAndInheritsTheLyricPasses) {
   Reglage(s, 1).option = 7;
   EXPECT_EQ(SetReglagePorteeMesure(s, 4, nullptr, nullptr, 0, 0, -1), 2);
   EXPECT_EQ(Mesures(s), (std::vector<int>{0, 2, 4, 6}));
+  EXPECT_EQ(SetReglagePorteeMesure(s, -3, nullptr, nullptr, 7, 0, -1), 0);  // counts as measure 0
+  EXPECT_EQ(Mesures(s), (std::vector<int>{0, 2, 4, 6}));
   const PorteeDescription& d = Reglage(s, 2);
   EXPECT_EQ(+(d.option), 0);
   EXPECT_EQ(+(d.lyricPasses[1]), -2);
