@@ -11,3 +11,11 @@ void LibereCachesTempsPartition(PartitionHandle score);
 int32_t LargeurActionsMesure(PartitionHandle score, int32_t m);
 // x of the window's horizontal scroll origin, in score coordinates.
 int32_t GetXDefilement(DocumentPartition* doc);
+struct ArmureRecord;
+struct ClefRecord;
+// Moves every note inside the score's selection by n semitones.
+void TransposeSelection(PartitionHandle score, int16_t n, int16_t option);
+// Together: the pitch an event takes when its key changes from the old key to the new.
+void TransposeNoteAvantArmure(EvenementRecord* ev, const ArmureRecord* oldKey,
+                              const ClefRecord* oldClef);
+void TransposeNoteApresArmure(EvenementRecord* ev, const ArmureRecord* newKey);

@@ -2,7 +2,6 @@
 
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -50,8 +49,4 @@ void LibereVuesDocument(DocumentPartition* doc) {
     if (v->measureTable != nullptr && v->measureTable != garde) IxelDisposeHandle(v->measureTable);
   }
   doc->views = IxelDisposeHandle(doc->views);
-}
-
-bool IsPorteeVisibleDansVue(PartitionHandle, PorteeHandle staff) {
-  return staff != nullptr && (*staff)->hidden == 0;
 }

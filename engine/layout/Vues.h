@@ -24,6 +24,3 @@ void SauveVue(DocumentPartition* doc, int16_t i);
 VueDocument* GetVueDocument(DocumentPartition* doc, int16_t i);
 // Frees the views' tables that the current score does not hold, then the view list.
 void LibereVuesDocument(DocumentPartition* doc);
-
-// True when the staff is shown in the current view (with a null score: its hidden flag is clear).
-bool IsPorteeVisibleDansVue(PartitionHandle score, PorteeHandle staff);

@@ -7,6 +7,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/Vues.h"
+#include "engine/score/Armure.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -114,35 +115,9 @@ Reglages LitReglages(PorteeHandle staff) {
   return {reinterpret_cast<const PorteeDescription*>(*h), std::min<int32_t>((*staff)->settingsCount, tenues)};
 }
 
-// Entry in effect at m (the last one starting at or before m), -1 when none.
-int32_t IndexEnVigueur(const Reglages& r, int32_t m) {
-  int32_t lo = 0, hi = r.n;
-  if (r.n == 0 || r.e[0].measure > m) return -1;
-  while (hi - lo > 1) {
-    int32_t mid = lo + (hi - lo) / 2;
-    if (r.e[mid].measure <= m) {
-      lo = mid;
-    } else {
-      hi = mid;
-    }
-  }
-  return lo;
-}
-
-int32_t IndexExact(const Reglages& r, int32_t m) {
-  int32_t i = IndexEnVigueur(r, m);
-  return i >= 0 && r.e[i].measure == m ? i : -1;
-}
-
-// Key in effect at m: the last entry at or before m that sets a key, else C major.
-ArmureRecord ArmureA(const Reglages& r, int32_t m) {
-  for (int32_t i = IndexEnVigueur(r, m); i >= 0; i--) {
-    if (r.e[i].flags & ReglageArmure) return r.e[i].key;
-  }
-  if (r.n > 0) return r.e[0].key;
+ArmureRecord ArmureA(PorteeHandle staff, int32_t m) {
   ArmureRecord k{};
-  InitArmure(0, 1, &k);
-  k.relativeDisplay = 2;
+  GetArmurePortee(staff, static_cast<int16_t>(m), &k);
   return k;
 }
 
@@ -179,8 +154,7 @@ Zone ChercheZone(PorteeHandle staff, int32_t x) {
   int32_t flags = GetFlagsPortee(staff, m);
   Police avant = PoliceMusique(static_cast<int16_t>(PointsToViewUnits(score, (*staff)->staffHeight)));
   int32_t h = PointsToViewUnits(score, (*staff)->staffHeight);
-  Reglages r = LitReglages(staff);
-  z.index = static_cast<int16_t>(IndexExact(r, m));
+  z.index = GetIndexReglagePorteeMesure(staff, static_cast<int16_t>(m));
   int32_t cur = debut;
   if (z.index >= 0) {
     if (flags & ReglageClef) {
@@ -190,7 +164,7 @@ Zone ChercheZone(PorteeHandle staff, int32_t x) {
       cur = fin;
     }
     if (flags & ReglageArmure) {
-      ArmureRecord k = ArmureA(r, m);
+      ArmureRecord k = ArmureA(staff, m);
       int32_t n = NbSignes(&k);
       if (k.relativeDisplay == 0) n *= 2;
       if (n > 0) {
@@ -261,19 +235,12 @@ int32_t LargeurEnteteMesure(PartitionHandle score, int16_t m) {
   return PlusLarge(score, [&](PorteeHandle staff) -> int32_t {
     if (!(*staff)->shown || HorsEntete(staff) || !IsPorteeVisibleDansVue(score, staff)) return 0;
     if (!Mesurable(staff)) return 0;
-    Reglages r = LitReglages(staff);
     int32_t flags = GetFlagsPortee(staff, m) & ReglageSignature;
     ArmureRecord cle{};
     ArmureRecord precedente{};
-    bool clefTrouvee = false, cleTrouvee = false;
-    for (int32_t i = IndexEnVigueur(r, m); i >= 0 && !(clefTrouvee && cleTrouvee); i--) {
-      if (!clefTrouvee && (r.e[i].flags & ReglageClef)) clefTrouvee = true;
-      if (!cleTrouvee && (r.e[i].flags & ReglageArmure)) {
-        cleTrouvee = true;
-        cle = r.e[i].key;
-        precedente = ArmureA(r, m - 1);
-      }
-    }
+    ClefRecord clef{};
+    Boolean cleTrouvee = false, clefTrouvee = false;
+    GetReglagesAtMesure(staff, m, &cle, &precedente, &cleTrouvee, &clef, &clefTrouvee);
     if (clefTrouvee) flags |= ReglageClef;
     if (cleTrouvee) flags |= ReglageArmure;
     return LargeurEnteteReglage(staff, &cle, cleTrouvee ? &precedente : nullptr, flags, &s);
@@ -286,12 +253,10 @@ int32_t LargeurEnteteParametreMesure(PartitionHandle score, int16_t m) {
   GetSignatureMesure(score, m, &s);
   return PlusLarge(score, [&](PorteeHandle staff) -> int32_t {
     if (HorsEntete(staff) || !Mesurable(staff)) return 0;
-    Reglages r = LitReglages(staff);
-    int32_t i = IndexExact(r, m);
-    if (i < 0 || r.e[i].parameter == 0) return 0;
-    int32_t flags = r.e[i].parameter;
-    ArmureRecord cle = ArmureA(r, m);
-    ArmureRecord precedente = ArmureA(r, m - 1);
+    int32_t flags = GetParamReglageMesure(staff, m);
+    if (flags == 0) return 0;
+    ArmureRecord cle = ArmureA(staff, m);
+    ArmureRecord precedente = ArmureA(staff, m - 1);
     return LargeurEnteteReglage(staff, &cle, &precedente, flags, &s);
   });
 }
@@ -311,7 +276,7 @@ int32_t LargeurChangementsMesure(PartitionHandle score, const void* view, int16_
     if (view != nullptr && !IsPorteeVisibleDansVue(score, staff)) return 0;
     if (HorsEntete(staff) || !Mesurable(staff)) return 0;
     Reglages r = LitReglages(staff);
-    int32_t i = IndexExact(r, m);
+    int32_t i = GetIndexReglagePorteeMesure(staff, m);
     if (i < 0 || r.e[i].flags == 0) return 0;
     ArmureRecord cle = r.e[i].key;
     ArmureRecord precedente = i > 0 ? r.e[i - 1].key : ArmureRecord{};

@@ -17,7 +17,7 @@
 #include "engine/score/GeometrieMesures.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
-#include "engine/score/ReglagesMesures.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
 #include "player/UpdateBlock.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -110,10 +110,7 @@ int32_t MesureContenu(PartitionHandle score) {
   m = std::max<int32_t>(m, GetDerniereMesurePlages1(score) + 1);
   m = std::max<int32_t>(m, GetDerniereMesurePlages2(score) + 1);
   m = std::max<int32_t>(m, DerniereCelluleGrille(score) + 1);
-  for (int32_t i = 0; (*score)->staves != nullptr && i < (*score)->staffCount; i++) {
-    PorteeHandle staff = (*score)->staves[i];
-    if (staff != nullptr) m = std::max<int32_t>(m, GetDerniereMesureReglages(staff) + 1);
-  }
+  m = std::max<int32_t>(m, GetDerniereMesureReglages(score) + 1);
   return m;
 }
 
