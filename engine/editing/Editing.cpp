@@ -58,3 +58,6 @@ void TransposeNoteApresArmure(EvenementRecord* ev, const ArmureRecord* newKey) {
   while (p < 0) p += 12;
   ev->pitch = static_cast<int8_t>(p);
 }
+
+void PreserveAncragesEffets(PartitionHandle, int16_t) {}
+void RestaureAncragesEffets(PartitionHandle, int16_t) {}

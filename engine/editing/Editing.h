@@ -19,3 +19,6 @@ void TransposeSelection(PartitionHandle score, int16_t n, int16_t option);
 void TransposeNoteAvantArmure(EvenementRecord* ev, const ArmureRecord* oldKey,
                               const ClefRecord* oldClef);
 void TransposeNoteApresArmure(EvenementRecord* ev, const ArmureRecord* newKey);
+// Anchors of every staff's playback-effect records.
+void PreserveAncragesEffets(PartitionHandle score, int16_t flag);
+void RestaureAncragesEffets(PartitionHandle score, int16_t flag);

@@ -122,6 +122,32 @@ Handle ReadFolderResource(ResourceMap* map, Handle entry);
 Boolean IsResourceFolderPath(const char* path);
 Boolean IsResourceFolderMap(const ResourceMap* map);
 
+// Fonts. nameOut needs 256 bytes.
+void GetFNum(const char* name, int16_t* numberOut);
+void GetFontName(int16_t number, char* nameOut);
+// True for font-table numbers (bit 15) and when a 'FONT' resource of id
+// number * 128 + size is in an open file.
+Boolean RealFont(int16_t number, int16_t size);
+
+// Image files. IsPNGFile: the file starts with 0x89 'P' 'N' 'G'.
+Boolean IsPNGFile(const char* path);
+
+// Engine wrappers.
+Handle GetRessource(ResType type, int16_t id);
+Handle Get1Ressource(ResType type, int16_t id);
+Handle Get1IndRessource(ResType type, int16_t index);
+void DetacheRessource(Handle resource);
+void LibereRessource(Handle resource);
+Handle NouveauHandleTemp(int32_t size);  // zero-filled, tag 'mtmp'
+void LibereHandle(Handle h);
+// Resizes h; 1 on success, else 0 after the memory error is reported in words.
+int16_t ChangeTailleHandle(Handle h, int32_t size);
+Boolean IsOutlineFontPathAvailable();
+Boolean UseOutlineFonts();
+Boolean SetOutlineFontsEnabled(Boolean on);  // the previous setting
+void SetFileNameConversion(Boolean on);
+Boolean GetFileNameConversion();
+
 // Polygon edges of four int16 values (x1, y1, x2, y2): the edge before start
 // that ends where the start edge begins, or -1.
 int16_t FindPreviousEdge(const int16_t* edges, int16_t count, int16_t start);

@@ -57,7 +57,6 @@ const char* TakeToken(const char* s, NaturalToken* t) {
     t->number = true;
     t->digits = start;
     t->digitCount = static_cast<size_t>(s - start);
-    if (t->digitCount == 1 && *start == '0') t->digitCount = 1;
     return s;
   }
   t->number = false;

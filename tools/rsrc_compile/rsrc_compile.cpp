@@ -79,7 +79,7 @@ struct Parser {
     *out = v;
     return true;
   }
-  bool Escape(char quote, std::string* out) {
+  bool Escape(std::string* out) {
     ++p;
     switch (*p) {
       case 'n': out->push_back('\n'); break;
@@ -97,7 +97,6 @@ struct Parser {
         break;
       }
       default:
-        (void)quote;
         return Fail(std::string("unknown escape \\") + *p);
     }
     ++p;
@@ -116,7 +115,7 @@ struct Parser {
     out->clear();
     while (*p && *p != quote) {
       if (*p == '\\') {
-        if (!Escape(quote, out)) return false;
+        if (!Escape(out)) return false;
         continue;
       }
       if (static_cast<unsigned char>(*p) >= 0x80 && !utf8)

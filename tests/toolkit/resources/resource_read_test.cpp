@@ -274,3 +274,107 @@ TEST(FindPreviousEdge, SkipsVerticalEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+class ResourceWrappers : public ::testing::Test {
+ protected:
+  void TearDown() override { CloseAllResFiles(); }
+  TempFolder dir;
+};
+
+TEST_F(ResourceWrappers, RealFontLooksForFontResources) {
+  std::string path = dir / "fonts.rsr";
+  ASSERT_EQ(CreateResFile(path.c_str()), noErr);
+  OpenResFile(path.c_str());
+  Handle h = NouveauHandleTemp(4);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(HandleBytes(h), (Bytes{0, 0, 0, 0}));
+  AddResource(h, FourCC("FONT"), 3 * 128 + 12, "");
+  EXPECT_EQ(RealFont(3, 12), 1);
+  EXPECT_EQ(RealFont(3, 10), 0);
+  EXPECT_EQ(RealFont(static_cast<int16_t>(0x8005), 10), 1);
+  EXPECT_EQ(Get1Ressource(FourCC("FONT"), 3 * 128 + 12), h);
+  EXPECT_EQ(GetRessource(FourCC("FONT"), 3 * 128 + 12), h);
+  EXPECT_EQ(Get1IndRessource(FourCC("FONT"), 1), h);
+  char name[256] = "x";
+  GetFontName(77, name);
+  EXPECT_STREQ(name, "");
+}
+
+TEST_F(ResourceWrappers, PngTestAndHandleResize) {
+  WriteBytes(dir / "a.png", {0x89, 'P', 'N', 'G', 13, 10});
+  WriteBytes(dir / "b.png", {0x89, 'P', 'N'});
+  EXPECT_EQ(IsPNGFile((dir / "a.png").c_str()), 1);
+  EXPECT_EQ(IsPNGFile((dir / "b.png").c_str()), 0);
+  EXPECT_EQ(IsPNGFile((dir / "none.png").c_str()), 0);
+
+  Handle h = NouveauHandleTemp(2);
+  EXPECT_EQ(ChangeTailleHandle(h, 10), 1);
+  EXPECT_EQ(IxelGetHandleSize(h), 10);
+  SetSignaleManqueMemoire(0);
+  SetAllocationFailure(1, 4);
+  EXPECT_EQ(ChangeTailleHandle(h, 1000000), 0);
+  SetAllocationFailure(0);
+  EXPECT_EQ(IxelGetHandleSize(h), 10);
+  EXPECT_EQ(SetSignaleManqueMemoire(1), 1);  // switched on again
+  LibereHandle(h);
+
+  EXPECT_EQ(SetOutlineFontsEnabled(0), 1);
+  EXPECT_EQ(UseOutlineFonts(), 0);
+  EXPECT_EQ(SetOutlineFontsEnabled(1), 0);
+  EXPECT_EQ(UseOutlineFonts(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class ResourceNames : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(getcwd(saved, sizeof(saved)), nullptr); }
+  void TearDown() override {
+    CloseAllResFiles();
+    ASSERT_EQ(chdir(saved), 0);
+  }
+  char saved[1024];
+  TempFolder dir;
+};
+
+// Files opened by a relative name, with a folder part or with a four-letter
+// extension stay reachable after the current folder changes.
+TEST_F(ResourceNames, RelativeNamesAndTheExtensionRule) {
+  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0777), 0);
+  for (const char* name : {"rel.rsr", "sub/deep.rsr"}) {
+    std::string path = dir / name;
+    ASSERT_EQ(CreateResFile(path.c_str()), noErr);
+    int16_t r = OpenResFile(path.c_str());
+    Handle h = IxelNewHandle(1, FourCC("test"));
+    **h = 'k';
+    AddResource(h, FourCC("TEXT"), 1, "");
+    ASSERT_EQ(CloseResFile(r), noErr);
+  }
+  ASSERT_EQ(chdir(dir.path.c_str()), 0);
+  int16_t rel = OpenResFile("rel.rsrc");  // opened as rel.rsr
+  ASSERT_GT(rel, 0);
+  int16_t deep = OpenResFile("sub/deep.rsr");
+  ASSERT_GT(deep, 0);
+  EXPECT_STREQ(GetResFileMap(deep)->fileName, "deep.rsr");
+  ASSERT_EQ(chdir("/"), 0);
+  for (int16_t r : {rel, deep}) {
+    SetResFileKeepClosed(r, 1);
+    UseResFile(r);
+    EXPECT_EQ(HandleBytes(Get1Resource(FourCC("TEXT"), 1)), (Bytes{'k'}));
+    // A rewrite lands on the file itself, not in the current folder.
+    ChangedResource(Get1Resource(FourCC("TEXT"), 1));
+    EXPECT_EQ(UpdateResFile(r), noErr);
+  }
+  EXPECT_TRUE(Exists(dir / "rel.rsr"));
+  EXPECT_TRUE(Exists(dir / "sub/deep.rsr"));
+  EXPECT_FALSE(Exists("/rel.rsrc.tmp"));
+  CloseAllResFiles();
+  ASSERT_EQ(chdir(dir.path.c_str()), 0);
+  EXPECT_GT(OpenResFile("sub/deep.rsr"), 0);
+}
+
+}  // namespace

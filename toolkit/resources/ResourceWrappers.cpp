@@ -1,0 +1,92 @@
+// Font calls, image file test and the thin wrappers the music engine uses.
+#include <cstdio>
+#include <cstring>
+
+#include "app/shell/Shell.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/ResourceInternal.h"
+#include "toolkit/text/IxelFontNames.h"
+
+namespace {
+Boolean gOutlineFonts = 1;
+Boolean gFileNameConversion = 1;
+}  // namespace
+
+void GetFNum(const char* name, int16_t* numberOut) {
+  if (numberOut) *numberOut = name ? FontNameToID(name) : 0;
+}
+
+void GetFontName(int16_t number, char* nameOut) {
+  if (!nameOut) return;
+  const char* name = FontIDToName(number == 1 ? 3 : number);
+  nameOut[0] = 0;
+  if (!name) return;
+  size_t n = strnlen(name, 255);
+  memcpy(nameOut, name, n);
+  nameOut[n] = 0;
+}
+
+Boolean RealFont(int16_t number, int16_t size) {
+  if (static_cast<uint16_t>(number) & 0x8000) return 1;
+  int16_t id = static_cast<int16_t>(number * 128 + size);
+  for (ResourceMap* m = ResGlobals().chain; m; m = m->next) {
+    ResourceTypeEntry* te = ResFindType(m, FourCC("FONT"));
+    if (!te) continue;
+    Handle eh = te->first;
+    for (int16_t i = 0; i < te->count && eh; ++i, eh = ResEntry(eh)->next)
+      if (ResEntry(eh)->id == id) return 1;
+  }
+  return 0;
+}
+
+Boolean IsPNGFile(const char* path) {
+  FILE* f = path ? fopen(path, "rb") : nullptr;
+  if (!f) return 0;
+  unsigned char b[4] = {};
+  bool png = fread(b, 1, 4, f) == 4 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G';
+  fclose(f);
+  return png ? 1 : 0;
+}
+
+Handle GetRessource(ResType type, int16_t id) { return GetResource(type, id); }
+Handle Get1Ressource(ResType type, int16_t id) { return Get1Resource(type, id); }
+Handle Get1IndRessource(ResType type, int16_t index) { return Get1IndResource(type, index); }
+void DetacheRessource(Handle resource) { DetachResource(resource); }
+void LibereRessource(Handle resource) { ReleaseResource(resource); }
+
+Handle NouveauHandleTemp(int32_t size) { return IxelNewHandleClear(size, FourCC("mtmp")); }
+
+void LibereHandle(Handle h) { IxelDisposeHandle(h); }
+
+int16_t ChangeTailleHandle(Handle h, int32_t size) {
+  SetSignaleManqueMemoire(0);
+  IxelSetHandleSize(h, size);
+  SetSignaleManqueMemoire(1);
+  OSErr err = MemError();
+  if (err == noErr) return 1;
+  switch (err) {
+    case -108: Collapse("Not enough memory in heap zone."); break;
+    case -109: Collapse("Operation illegale sur un NULL"); break;
+    case -111: Collapse("Operation illegale sur un block libre "); break;
+    case -112: Collapse("Operation illegale sur un block Locke"); break;
+    case -113: Collapse("Adress in zone check failed"); break;
+    case -116: Collapse("Size check failed"); break;
+    case -117: Collapse("Impossible de deplacer un block locke"); break;
+    default: Collapse("Erreur memoire N\xA1 %d", err); break;
+  }
+  return 0;
+}
+
+Boolean IsOutlineFontPathAvailable() { return 1; }
+
+Boolean UseOutlineFonts() { return IsOutlineFontPathAvailable() && gOutlineFonts; }
+
+Boolean SetOutlineFontsEnabled(Boolean on) {
+  Boolean previous = gOutlineFonts;
+  gOutlineFonts = on ? 1 : 0;
+  return previous;
+}
+
+void SetFileNameConversion(Boolean on) { gFileNameConversion = on ? 1 : 0; }
+
+Boolean GetFileNameConversion() { return gFileNameConversion; }
