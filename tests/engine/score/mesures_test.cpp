@@ -133,6 +133,16 @@ TEST_F(Mesures, WidthsAndMargins) {
   RetablitMargesMesures(score, 1, 5);
   EXPECT_EQ(GetChampMesure(score, 1), 16);
   EXPECT_EQ(GetEspaceFinMesureStocke(score, 1), 0);
+
+  EXPECT_EQ(ChangeLargeurMesure(score, 4, 1500), 4);
+  EXPECT_EQ((*score)->measureTableCount, 5);
+  EXPECT_EQ(GetLargeurMesureStockee(score, 4), 1500);
+  Mesure(score, 0).LeftMargin = 40;
+  RetablitLargeursMesures(score);
+  for (int i = 0; i < 5; i++) {
+    EXPECT_EQ(GetLargeurMesureStockee(score, i), 1000);
+    EXPECT_EQ(GetChampMesure(score, i), 16);
+  }
 }
 
 TEST_F(Mesures, PickupDetection) {
