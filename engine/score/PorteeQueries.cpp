@@ -40,3 +40,5 @@ void RenumeroteIndexPortees(PartitionHandle score) {
   IxelDisposePtr(reinterpret_cast<Ptr>(old));
   RecalculePorteesLiaisons(score);
 }
+
+void ReconstruitEvenements(PorteeHandle, int32_t) {}
