@@ -143,15 +143,21 @@ TEST(Masques, SignatureBlocksByReadVersion) {
 
 TEST_F(Metrique, ChangeSpreadsUntilAMeasureShowsItsOwnOrDiffers) {
   MakeScore(10);
+  PorteeHandle st = AddStaff();
+  for (int m = 0; m < 10; m++) Append(st, {HauteurSilenceMesure, W});
   Mesure(score, 7).IsDisplayedTimeSignature = 1;
   SetSignatureMesure(score, 3, 3, 4);
+  // Measure rests take their measure's new length; events from measure 3 on are marked.
+  EXPECT_EQ(+Ev(st, 3).duration, 3 * Q);
+  EXPECT_EQ(+Ev(st, 7).duration, W);
+  EXPECT_EQ(Ev(st, 2).changed, 0);
+  EXPECT_EQ(Ev(st, 3).changed, 1);
   for (int m = 0; m < 10; m++) {
     std::pair<int, int> attendu = (m >= 3 && m <= 6) ? std::pair{3, 4} : std::pair{4, 4};
     EXPECT_EQ(Signature(m), attendu) << m;
   }
   EXPECT_EQ(+Mesure(score, 3).IsDisplayedTimeSignature, 1);
   EXPECT_EQ(GetTempsDebutMesure(score, 7), 3 * W + 4 * 3 * Q);
-  EXPECT_EQ((*score)->measureCount, 10);
 
   // A measure of another signature stops the spread without showing it.
   Mesure(score, 7).IsDisplayedTimeSignature = 0;
