@@ -134,6 +134,12 @@ TEST_F(Mesures, WidthsAndMargins) {
   EXPECT_EQ(GetChampMesure(score, 1), 16);
   EXPECT_EQ(GetEspaceFinMesureStocke(score, 1), 0);
 
+  // The notes offset asked for becomes the left margin (no start area here).
+  SetDecalageNotesMesure(score, 1, 30);
+  EXPECT_EQ(GetChampMesure(score, 1), 30);
+  SetDecalageNotesMesure(score, 1, 0);
+  EXPECT_EQ(GetChampMesure(score, 1), 0);
+
   EXPECT_EQ(ChangeLargeurMesure(score, 4, 1500), 4);
   EXPECT_EQ((*score)->measureTableCount, 5);
   EXPECT_EQ(GetLargeurMesureStockee(score, 4), 1500);
