@@ -115,6 +115,7 @@ TEST_F(Mesures, WidthsAndMargins) {
   SetLargeurMesure(score, 1, 9000);
   EXPECT_EQ(GetLargeurMesureStockee(score, 1), 8000);
   EXPECT_EQ(SetLargeurMesure(score, 3, 100), nullptr);
+  EXPECT_EQ(GetLargeurMesureStockee(score, 3), 1000);
 
   (*score)->recalcPending = 0;
   SetLargeurMesureBrute(score, 2, 5);
