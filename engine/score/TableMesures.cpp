@@ -476,7 +476,8 @@ void RetablitLargeursMesures(PartitionHandle score) {
 }
 
 int16_t GetLargeurMesureStockee(PartitionHandle score, int16_t n) {
-  // The index must lie inside the table.
+  // An index outside the table reads the normal width rather than past the block.
+  if (score == nullptr || n < 0 || n >= Compte(score) || Table(score) == nullptr) return 1000;
   return Table(score)[n].Scale;
 }
 
