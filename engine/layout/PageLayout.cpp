@@ -91,6 +91,16 @@ int32_t DocToScreen(int32_t length) {
   return static_cast<int32_t>(r);
 }
 
+int32_t ScreenToDoc(int32_t length) {
+  if (length == 0) return 0;
+  if (gZoom <= 0) return length;
+  int64_t num = static_cast<int64_t>(length) * 72;
+  int64_t half = gZoom / 2;
+  int64_t r = (num >= 0 ? num + half : num - half) / gZoom;
+  if (r == 0) r = length > 0 ? 1 : -1;
+  return static_cast<int32_t>(r);
+}
+
 bool IsVueMode1(PartitionHandle score) { return score != nullptr && (*score)->viewKind == 1; }
 
 bool IsPartitionVueModePage(PartitionHandle score) {
@@ -115,5 +125,4 @@ void SetTextFontSizeFace(void*, int16_t font, int16_t size, int16_t face) {
   TextFace(face);
 }
 
-int16_t PixelToBarIndex(PartitionHandle, int32_t) { return 0; }
 bool AjustePointFenetre(DocumentPartition*, Point*, Rect*) { return false; }

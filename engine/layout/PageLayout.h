@@ -29,6 +29,8 @@ void SetZoomFromView(PartitionHandle score);
 int32_t GetZoomResolution();
 void SetZoomResolution(int32_t resolution);
 int32_t DocToScreen(int32_t length);
+// View length to document units (72 per inch): 0 for 0, at least 1 in size otherwise.
+int32_t ScreenToDoc(int32_t length);
 bool IsVueMode1(PartitionHandle score);
 bool IsPartitionVueModePage(PartitionHandle score);
 // The document's next unique id.
@@ -46,6 +48,5 @@ int32_t PixelToTime(PartitionHandle score, int32_t x);
 bool GetRectContenuDocument(DocumentPartition* doc, Rect* out);
 // Text font, size (scaled for the zoom) and face of the port (null: the current one).
 void SetTextFontSizeFace(void* port, int16_t font, int16_t size, int16_t face);
-int16_t PixelToBarIndex(PartitionHandle score, int32_t x);
 // Places a point in the document's window; false when it cannot.
 bool AjustePointFenetre(DocumentPartition* doc, Point* point, Rect* r);

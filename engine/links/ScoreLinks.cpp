@@ -187,3 +187,20 @@ void AjoutePressePapiers(PartitionHandle score) {
   }
   IxelDisposeHandle(h);
 }
+
+void PreserveAncragesTextes(PartitionHandle, int16_t) {}
+void RestaureAncragesTextes(PartitionHandle, int16_t) {}
+void PreserveAncragesNuances(PartitionHandle, int16_t) {}
+void RestaureAncragesNuances(PartitionHandle, int16_t) {}
+
+void AjusteLiaisonsSymbole(PorteeHandle, int32_t) {}
+
+int32_t RelieLiaisons(PartitionHandle score) {
+  if (score == nullptr) return 0;
+  return (*score)->staffCount > 0 ? 1 : (*score)->staffCount;
+}
+
+void GetPositionDepart(PartitionHandle score, int16_t* staff, int32_t* temps) {
+  if (staff) *staff = score ? static_cast<int16_t>((*score)->firstSelectedStaff) : 0;
+  if (temps) *temps = score ? (*score)->selectionStart : 0;
+}

@@ -7,6 +7,7 @@
 #include "app/shell/ShellServices.h"
 #include "engine/chords/Chords.h"
 #include "engine/drawing/DessinPartition.h"
+#include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
@@ -193,7 +194,7 @@ int16_t ClicZoneTablature(PorteeHandle staff, int64_t point, int8_t state, int32
   if (part == nullptr || !PointDansZoneTablature(staff, point) || state < -1) return 0;
   auto x = static_cast<int32_t>(point & 0xFFFFFFFF);
   auto y = static_cast<int32_t>(point >> 32);
-  int16_t measure = PixelToBarIndex((*staff)->score, x);
+  auto measure = static_cast<int16_t>(PixelToBarIndex((*staff)->score, x));
   Point placed = {static_cast<int16_t>(y), static_cast<int16_t>(x)};
   if (AjustePointFenetre(GetDialogPortee(staff), &placed, nullptr))
     (*part)->screenExtra = static_cast<int16_t>(DocToScreen(placed.v));

@@ -27,3 +27,13 @@ void SetItemCouleurPortee(void* menu, int16_t item, PorteeHandle staff);
 // Calls fn for each selected symbol of the score: (staff, event index, argument).
 void ForEachSelectedSymbol(PartitionHandle score, void (*fn)(PorteeHandle, int32_t, void*),
                            void* argument);
+// Numbers the events of every staff 1..n (per staff) in their event-id field.
+void NumeroteEvenementsPartition(PartitionHandle score);
+// Sorted 64-byte anchor records (tag 'hstx') of the staff texts of kind 1 or 2.
+Handle SauveTextesPortees(PartitionHandle score, int16_t kind);
+// Puts those texts back at their anchors and frees the list.
+void RestaureTextesPortees(PartitionHandle score, int16_t kind, Handle list);
+
+// Makes the tick the start of a measure, splitting the measure holding it; the
+// measure's index through `mesure`.
+void CoupeMesureATemps(DocumentPartition* doc, PorteeHandle staff, int32_t temps, int16_t* mesure);

@@ -4,57 +4,95 @@
 
 #include "toolkit/memory/IxelMemory.h"
 
-// Content: entries of (type, length, data padded to an even length).
 namespace {
-Handle gScrap = nullptr;
+
+constexpr int kMaxTypes = 16;
+
+struct Element {
+  OSType type;
+  Handle data;
+};
+
+Element gScrap[kMaxTypes];
+int gNombre = 0;
+
+}  // namespace
+
+OSErr ZeroScrap() {
+  for (int i = 0; i < gNombre; i++) IxelDisposeHandle(gScrap[i].data);
+  gNombre = 0;
+  return noErr;
 }
 
-void ZeroScrap() { gScrap = IxelDisposeHandle(gScrap); }
-
-int32_t PutScrap(int32_t length, OSType type, const void* data) {
+OSErr PutScrap(int32_t length, OSType type, const void* data) {
   if (length < 0 || (length > 0 && data == nullptr)) return -50;
-  if (gScrap == nullptr) gScrap = IxelNewHandle(0, FourCC("scrp"));
-  if (gScrap == nullptr) return -108;
-  int32_t old = IxelGetHandleSize(gScrap);
-  int32_t padded = (length + 1) & ~1;
-  IxelSetHandleSize(gScrap, old + 8 + padded);
-  if (IxelGetHandleSize(gScrap) != old + 8 + padded) return -108;
-  char* p = *gScrap + old;
-  std::memcpy(p, &type, 4);
-  std::memcpy(p + 4, &length, 4);
-  if (length > 0) std::memcpy(p + 8, data, static_cast<size_t>(length));
-  return 0;
+  Handle h = IxelNewHandle(length, FourCC("scrp"));
+  if (h == nullptr) return -108;
+  if (length > 0) std::memcpy(*h, data, static_cast<size_t>(length));
+  for (int i = 0; i < gNombre; i++) {
+    if (gScrap[i].type == type) {
+      IxelDisposeHandle(gScrap[i].data);
+      gScrap[i].data = h;
+      return noErr;
+    }
+  }
+  if (gNombre == kMaxTypes) {
+    IxelDisposeHandle(h);
+    return -108;
+  }
+  gScrap[gNombre++] = Element{type, h};
+  return noErr;
 }
 
 int32_t GetScrap(Handle h, OSType type, int32_t* offset) {
-  if (gScrap == nullptr) return -102;
-  int32_t size = IxelGetHandleSize(gScrap);
-  for (int32_t at = 0; at + 8 <= size;) {
-    OSType t;
-    int32_t len;
-    std::memcpy(&t, *gScrap + at, 4);
-    std::memcpy(&len, *gScrap + at + 4, 4);
-    if (len < 0 || at + 8 + len > size) return -102;
-    if (t == type) {
-      if (offset != nullptr) *offset = at + 8;
-      if (h != nullptr) {
-        IxelSetHandleSize(h, len);
-        if (IxelGetHandleSize(h) != len) return -108;
-        if (len > 0) std::memcpy(*h, *gScrap + at + 8, static_cast<size_t>(len));
-      }
-      return len;
+  for (int i = 0; i < gNombre; i++) {
+    if (gScrap[i].type != type) continue;
+    int32_t size = IxelGetHandleSize(gScrap[i].data);
+    if (h != nullptr) {
+      IxelSetHandleSize(h, size);
+      if (IxelGetHandleSize(h) < size) return -108;
+      if (size > 0) std::memcpy(*h, *gScrap[i].data, static_cast<size_t>(size));
     }
-    at += 8 + ((len + 1) & ~1);
+    if (offset != nullptr) *offset = 0;
+    return size;
   }
-  return -102;
+  return noTypeErr;
 }
 
+// The copy holds each entry as type, length and data, one after the other.
 Handle GetScrapHandleCopy() {
-  if (gScrap == nullptr) return nullptr;
-  return IxelHandToHand(gScrap, FourCC("scrp"));
+  if (gNombre == 0) return nullptr;
+  int32_t size = 0;
+  for (int i = 0; i < gNombre; i++) size += 8 + IxelGetHandleSize(gScrap[i].data);
+  Handle copy = IxelNewHandle(size, FourCC("scrp"));
+  if (copy == nullptr) return nullptr;
+  char* p = *copy;
+  for (int i = 0; i < gNombre; i++) {
+    int32_t len = IxelGetHandleSize(gScrap[i].data);
+    std::memcpy(p, &gScrap[i].type, 4);
+    std::memcpy(p + 4, &len, 4);
+    if (len > 0) std::memcpy(p + 8, *gScrap[i].data, static_cast<size_t>(len));
+    p += 8 + len;
+  }
+  return copy;
 }
 
 void RestoreScrapHandle(Handle copy) {
-  IxelDisposeHandle(gScrap);
-  gScrap = copy;
+  ZeroScrap();
+  if (copy == nullptr) return;
+  int32_t size = IxelGetHandleSize(copy);
+  for (int32_t at = 0; at + 8 <= size;) {
+    OSType type;
+    int32_t len;
+    std::memcpy(&type, *copy + at, 4);
+    std::memcpy(&len, *copy + at + 4, 4);
+    if (len < 0 || at + 8 + len > size) break;
+    Handle data = IxelNewHandle(len, FourCC("scrp"));
+    if (data == nullptr) break;
+    if (len > 0) std::memcpy(*data, *copy + at + 8, static_cast<size_t>(len));
+    if (gNombre < kMaxTypes) gScrap[gNombre++] = Element{type, data};
+    else IxelDisposeHandle(data);
+    at += 8 + len;
+  }
+  IxelDisposeHandle(copy);
 }

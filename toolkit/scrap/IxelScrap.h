@@ -1,14 +1,20 @@
-// The clipboard (scrap): typed data blocks.
+// Scrap (clipboard) of the toolkit: data of several four-character types.
 #pragma once
 
 #include <cstdint>
+
 #include "toolkit/core/IxelTypes.h"
 
-void ZeroScrap();
-// Appends data of a type; 0 or a negative code.
-int32_t PutScrap(int32_t length, OSType type, const void* data);
-// Length of the data of that type (copied into h when given); -102 when none.
+constexpr OSErr noTypeErr = -102;
+
+// Empties the scrap.
+OSErr ZeroScrap();
+// Adds data of a type; data already there of that type is replaced.
+OSErr PutScrap(int32_t length, OSType type, const void* data);
+// Length of the data of that type, copied into the handle when one is given;
+// noTypeErr when there is none. The offset, when asked for, is 0.
 int32_t GetScrap(Handle h, OSType type, int32_t* offset);
-// A copy of the clipboard's content; RestoreScrapHandle puts it back and frees it.
+// A copy of the scrap's whole content (null when empty); RestoreScrapHandle makes that
+// copy the content again and frees it.
 Handle GetScrapHandleCopy();
 void RestoreScrapHandle(Handle copy);
