@@ -44,7 +44,10 @@ bool ConfirmeMessageFenetreDevant(int16_t message) {
   return gReponseConfirmation;
 }
 
-void SetReponseConfirmation(bool answer) { gReponseConfirmation = answer; }
+void SetReponseConfirmation(bool answer) {
+  gReponseConfirmation = answer;
+  gDernierMessageConfirme = 0;
+}
 int16_t GetDernierMessageConfirme() { return gDernierMessageConfirme; }
 void UndoLastStep(DocumentPartition*, int16_t) {}
 void RememberUndoStepForPart(PorteeHandle, int16_t) {}

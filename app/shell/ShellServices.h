@@ -29,7 +29,8 @@ void RedessineApresEditionPortee(DocumentPartition* doc, PorteeHandle staff, int
 // Makes the document's window current (null clears the current document).
 void ActiveDocument(DocumentPartition* doc, PorteeHandle staff);
 
-// Answer of the next confirmations (true until set), and the last message asked.
+// Answer of the next confirmations (true until set; setting it forgets the last message
+// asked), and the last message asked.
 void SetReponseConfirmation(bool answer);
 int16_t GetDernierMessageConfirme();
 void UndoLastStep(DocumentPartition* doc, int16_t flag);

@@ -10,6 +10,7 @@
 #include "engine/score/Groupes.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -141,6 +142,36 @@ TEST(GroupesDocument, GroupingTheSelectionLeavesTempoStavesOut) {
   (*one.score)->lastSelectedStaff = 2;
   GroupePorteesSelection(one.doc, true);
   EXPECT_EQ(one.Etat(), "00 00 00 00 ");
+}
+
+TEST(GroupesDocument, GroupingStavesWithOtherSettings) {
+  DocGroupe g({0, 0, 0});
+  ASSERT_EQ(AjouteEntreesTableMesures(g.score, 4), 1);
+  (*g.score)->measureCount = 4;
+  ASSERT_GE(SetReglagePorteeMesure(g.S(1), 2, nullptr, nullptr, 1, 0, -1), 0);
+  ASSERT_EQ((*g.S(1))->settingsCount, 2);
+  ASSERT_EQ((*g.S(0))->settingsCount, 1);
+  (*g.score)->firstSelectedStaff = 0;
+  (*g.score)->lastSelectedStaff = 2;
+  SetReponseConfirmation(false);
+  GroupePorteesSelection(g.doc, true);
+  EXPECT_EQ(GetDernierMessageConfirme(), 400);
+  EXPECT_EQ((*g.S(1))->settingsCount, 2);  // declined: kept
+  SetReponseConfirmation(true);
+  GroupePorteesSelection(g.doc, true);
+  EXPECT_EQ(GetDernierMessageConfirme(), 400);
+  EXPECT_EQ((*g.S(1))->settingsCount, 1);  // the reference's settings for every member
+  EXPECT_EQ(g.Etat(), "12 12 02 ");
+
+  // A kind-11 reference makes every member kind 11 with its grid.
+  DocGroupe r({11, 0});
+  (*r.S(0))->gridSubdivision = 8;
+  (*r.score)->firstSelectedStaff = 0;
+  (*r.score)->lastSelectedStaff = 1;
+  GroupePorteesSelection(r.doc, false);
+  EXPECT_EQ((*r.S(1))->kind, TypePorteePianoRoll);
+  EXPECT_EQ((*r.S(1))->gridSubdivision, 8);
+  EXPECT_EQ(r.Etat(), "12 02 ");
 }
 
 TEST(GroupesDocument, UngroupingAndJoiningTheNextStaff) {

@@ -201,6 +201,28 @@ TEST(StaffQueries, NamesAndTheirPlainText) {
   LiberePartition(score);
 }
 
+TEST(StaffQueries, RenumberingFollowsRotatedStavesInAccompaniments) {
+  RessourcesApplication res;
+  PartitionHandle score = NouvellePartition(nullptr);
+  PorteeHandle a = CreePortee(score, 0), b = CreePortee(score, 0), c = CreePortee(score, 0);
+  Handle acc = IxelNewHandleClear(3 * sizeof(AccordeonRecord), FourCC("T087"));
+  for (int16_t i = 0; i < 3; ++i) reinterpret_cast<AccordeonRecord*>(*acc)[i].portee = i;
+  (*score)->accompaniments = acc;
+  (*score)->accompanimentCount = 3;
+  (*score)->staves[0] = c;
+  (*score)->staves[1] = a;
+  (*score)->staves[2] = b;
+  RenumeroteIndexPortees(score);
+  EXPECT_EQ((*c)->index, 0);
+  EXPECT_EQ((*a)->index, 1);
+  EXPECT_EQ((*b)->index, 2);
+  const auto* e = reinterpret_cast<const AccordeonRecord*>(*(*score)->accompaniments);
+  EXPECT_EQ(e[0].portee, 1);
+  EXPECT_EQ(e[1].portee, 2);
+  EXPECT_EQ(e[2].portee, 0);
+  LiberePartition(score);
+}
+
 class StaffContent : public ScoreFixture {};
 
 TEST_F(StaffContent, EndTimeWithPlayedLengths) {

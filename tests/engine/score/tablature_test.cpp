@@ -157,10 +157,10 @@ TEST(Tablature, SwitchingTheDisplay) {
   PorteeHandle roll = s.Add(TypePorteePianoRoll);
   GetStaffTable(roll, PartieFrettee);
   (*Own(roll))->flags = 0;
+  SetReponseConfirmation(false);
   ChangeAffichageTablature(roll, true);
   EXPECT_EQ((*roll)->kind, TypePorteeTablature);
   EXPECT_EQ((*Own(roll))->flags, DrapeauTablatureNotation | DrapeauTablatureEtaitPianoRoll);
-  SetReponseConfirmation(false);
   ChangeAffichageTablature(roll, false);
   EXPECT_EQ((*roll)->kind, TypePorteePianoRoll);
   EXPECT_EQ(GetDernierMessageConfirme(), 0);
