@@ -234,6 +234,72 @@ TEST(Tablature, DisplayFlagAndPalette) {
   EXPECT_EQ(GetPosCaseTablature(), 0);
 }
 
+intptr_t Zone(intptr_t, intptr_t rect, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
+  auto* r = reinterpret_cast<int32_t*>(rect);
+  r[0] = 10;  // left
+  r[1] = 50;  // right
+  r[2] = 100; // top
+  r[3] = 120; // bottom
+  return 0;
+}
+
+int64_t Pt(int32_t x, int32_t y) {
+  return static_cast<int64_t>(static_cast<uint32_t>(x)) | (static_cast<int64_t>(y) << 32);
+}
+
+TEST(Tablature, UpkeepAreaAndClicks) {
+  Score s;
+  PorteeHandle head = s.Add(TypePorteeTablature), member = s.Add(0);
+  Join(head, member);
+  TablatureRecord** rec = Own(head);
+  (*rec)->upToDate = 1;
+  UpdatePartStaffRecord(member);
+  EXPECT_EQ((*rec)->upToDate, 0);
+  (*rec)->upToDate = 1;
+  (*rec)->followSwitches[0] = 0;
+  InvalidePartieApresNuances(member);
+  EXPECT_EQ((*rec)->upToDate, 1);
+  (*rec)->followSwitches[0] = 1;
+  InvalidePartieApresNuances(member);
+  EXPECT_EQ((*rec)->upToDate, 0);
+
+  EXPECT_FALSE(PointDansZoneTablature(member, Pt(20, 110)));  // no area operation
+  EXPECT_EQ(ClicZoneTablature(member, Pt(20, 110), 0, 0), 0);
+  (*rec)->ops.slots[OpTabZone] = Zone;
+  (*rec)->ops.slots[OpTabClic] = Position42;
+  struct { int32_t x, y; bool in; } pts[] = {
+      {10, 100, true}, {49, 119, true}, {50, 110, false}, {9, 110, false}, {20, 120, false}};
+  for (auto p : pts) EXPECT_EQ(PointDansZoneTablature(member, Pt(p.x, p.y)), p.in) << p.x << "," << p.y;
+  gAppels = 0;
+  EXPECT_EQ(ClicZoneTablature(member, Pt(20, 110), -2, 0), 0);
+  EXPECT_EQ(ClicZoneTablature(member, Pt(20, 130), 0, 0), 0);
+  EXPECT_EQ(ClicZoneTablature(member, Pt(20, 110), -1, 0), 1);
+  EXPECT_EQ(gAppels, 1);
+}
+
+TEST(Tablature, CopyingATablaturePositionToTheSelection) {
+  Score s;
+  PorteeHandle a = s.Add(TypePorteeTablature), b = s.Add(TypePorteeTablature), c = s.Add(0);
+  (*Own(b))->partKind = PartieHarmonica;
+  for (PorteeHandle st : {a, b, c}) {
+    ASSERT_TRUE(InsereEvenement(st, 0));
+    auto& ev = reinterpret_cast<EvenementRecord*>(*(*st)->events)[0];
+    ev.pitch = 60;
+    ev.secondLink = -1;
+    ev.marks |= 0x04;  // selected
+  }
+  EvenementRecord model{};
+  model.pitch = 60;
+  model.secondLink = 0x0305;
+  AppliquePositionTablatureSelection(a, &model);
+  auto link = [](PorteeHandle st) {
+    return static_cast<int>(reinterpret_cast<EvenementRecord*>(*(*st)->events)[0].secondLink);
+  };
+  EXPECT_EQ(link(a), 0x0305);
+  EXPECT_EQ(link(b), -1);  // another part kind
+  EXPECT_EQ(link(c), -1);  // no part
+}
+
 int16_t Choix(DialogPtr, void* user) { return *static_cast<int16_t*>(user); }
 
 TEST(Tablature, ChoosingAPartKind) {
