@@ -292,14 +292,14 @@ void NomMembre(char* out, int32_t size, const char* headName, int32_t number) {
   int32_t o = 0;
   bool nameDone = false, numberDone = false;
   for (const char* p = format; *p != 0 && o < size - 1; ++p) {
-    char piece[32] = {};
+    char digits[32] = {};
     const char* insert = nullptr;
     if (p[0] == '%' && p[1] == 's' && !nameDone) {
       insert = headName;
       nameDone = true;
     } else if (p[0] == '%' && p[1] == 'd' && !numberDone) {
-      std::snprintf(piece, sizeof piece, "%d", static_cast<int>(number));
-      insert = piece;
+      std::snprintf(digits, sizeof digits, "%d", static_cast<int>(number));
+      insert = digits;
       numberDone = true;
     }
     if (insert == nullptr) {
