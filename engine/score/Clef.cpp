@@ -17,5 +17,14 @@ void ChangeClefPortee(PartitionHandle score, PorteeHandle staff, int16_t measure
   int32_t kind = (*staff)->kind;
   if (kind != 0 && kind != 7 && kind != 9 && kind != 11) return;
   CalcPositionClef(clef->type, clef);
-  InsertToolAction(score, staff, measure, nullptr, clef, transposition, ReglageClef, 0, -1);
+  // The entry keeps its flag and parameter words.
+  int32_t flags = ReglageClef, parameter = 0;
+  auto* e = (*staff)->settings ? reinterpret_cast<PorteeDescription*>(*(*staff)->settings) : nullptr;
+  for (int16_t i = 0; e && i < (*staff)->settingsCount; ++i) {
+    if (e[i].measure == measure) {
+      flags = e[i].flags;
+      parameter = e[i].parameter;
+    }
+  }
+  InsertToolAction(score, staff, measure, nullptr, clef, transposition, flags, parameter, -1);
 }

@@ -18,7 +18,6 @@ struct DocumentPartition {
   int16_t printView;
   uint8_t backgroundRefresh;     // 1 at creation
   uint8_t tiesAdjusting;         // set while the tie and slur adjusters run
-  void* window;
 };
 
 DocumentPartition* NouvelEnregistrementDocument();

@@ -11,7 +11,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/palettes/Palettes.h"
+#include "app/palettes/Dock.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
 #include "app/shell/ShellServices.h"

@@ -22,7 +22,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/palettes/Palettes.h"
+#include "app/palettes/Dock.h"
 #include "engine/playback/Playback.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"

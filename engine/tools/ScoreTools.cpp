@@ -4,6 +4,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"
+#include "engine/drawing/CadresPortees.h"
 #include "engine/links/ScoreLinks.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -34,6 +35,7 @@ bool InsertToolAction(PartitionHandle score, PorteeHandle staff, int16_t measure
                       int32_t flags, int32_t parameter, int16_t) {
   if (staff == nullptr) return false;
   if (SetReglagePorteeMesure(staff, measure, key, clef, flags, parameter, -1) < 0) return false;
+  InvalideGrilleAccords(score);
   InvalideCalculsPartition(score, 3);
   return true;
 }

@@ -131,6 +131,13 @@ TEST(Partition, DuplicateWithOneBitCopiesThatPartOnly) {
     LiberePartition(copy);
     EXPECT_EQ(HandlesVivantes(), before) << wanted.name;
   }
+  PartitionHandle copy = DupliquePartition(src, ContenuToutSansInstruments);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ((*copy)->instruments, nullptr);
+  EXPECT_NE((*copy)->staves, nullptr);
+  LiberePartition(copy);
+  EXPECT_EQ(HandlesVivantes(), before);
+  EXPECT_NE((*src)->instruments[0].son, nullptr);
   SupprimePartitionDuDocument(doc, src);
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }

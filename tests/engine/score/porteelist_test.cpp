@@ -153,7 +153,9 @@ TEST(PorteeList, StaffWithClefTakesTheSettingsOfTheFirstNotationStaff) {
   ASSERT_NE(staff, nullptr);
   ASSERT_EQ((*staff)->settingsCount, 2);
   auto* e = reinterpret_cast<PorteeDescription*>(*(*staff)->settings);
-  int32_t measure = e[1].measure, parameter = e[1].parameter, clef = e[0].clef.type;
+  int32_t measure = e[1].measure, parameter = e[1].parameter, clef = e[0].clef.type,
+          flags = e[0].flags;
+  EXPECT_EQ(flags, 7);
   EXPECT_EQ(measure, 4);
   EXPECT_EQ(parameter, 9);
   EXPECT_EQ(clef, 2);

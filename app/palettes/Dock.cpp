@@ -1,3 +1,3 @@
-#include "engine/palettes/Palettes.h"
+#include "app/palettes/Dock.h"
 
 bool IsDockActive() { return false; }

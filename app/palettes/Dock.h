@@ -1,0 +1,4 @@
+// The palette dock.
+#pragma once
+
+bool IsDockActive();

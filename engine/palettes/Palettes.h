@@ -1,4 +1,0 @@
-// Palette services used by the score model.
-#pragma once
-
-bool IsDockActive();
