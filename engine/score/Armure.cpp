@@ -16,3 +16,9 @@ void GetArmureConcertMesure(PartitionHandle, int16_t, ArmureRecord* out) {
   std::memset(out, 0, sizeof *out);
   InitArmure(0, 1, out);
 }
+
+void GetArmureAtTemps(PorteeHandle, int32_t, ArmureRecord* out) {
+  if (out == nullptr) return;
+  std::memset(out, 0, sizeof *out);
+  InitArmure(0, 1, out);
+}

@@ -27,3 +27,6 @@ void InitArmure(int16_t numero, int16_t mode, ArmureRecord* armure);
 
 // Concert key of measure m of the score.
 void GetArmureConcertMesure(PartitionHandle score, int16_t measure, ArmureRecord* out);
+
+// Key in force at a time on a staff; the default key for a negative time.
+void GetArmureAtTemps(PorteeHandle staff, int32_t time, ArmureRecord* out);
