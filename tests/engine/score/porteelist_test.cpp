@@ -209,3 +209,34 @@ TEST(PorteeList, StaffThatCannotBeMadeIsTakenOutAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+void Entete30(PorteeHandle staff) { (*staff)->headerWidth = 30; }
+void Entete50(PorteeHandle staff) {
+  (*staff)->headerWidth = 50;
+  (*staff)->lineSpacing = 9;
+}
+
+TEST(PorteeList, LayoutPassTakesTheWidestShownHeaderAndSharesGroupMetrics) {
+  Staves s({0, 0, 0});
+  s[0]->ops.calculeMetriques = Entete30;
+  s[1]->ops.calculeMetriques = Entete50;
+  s[1]->joinToNext = 1;
+  s[2]->ops.calculeMetriques = nullptr;
+  s[2]->frame = Rect{1, 2, 3, 4};
+  RecalculePortees(s.score);
+  EXPECT_EQ((*s.score)->widestHeader, 50);
+  EXPECT_EQ(s[2]->lineSpacing, 9);  // from the staff it is joined to
+  EXPECT_EQ(s[2]->headerWidth, 50);
+  EXPECT_EQ(s[0]->frame.top, -32767);
+  s[1]->shown = 0;
+  s[2]->shown = 0;
+  RecalculePortees(s.score);
+  EXPECT_EQ((*s.score)->widestHeader, 30);
+  (*s.score)->viewKind = 1;
+  RecalculePortees(s.score);
+  EXPECT_EQ((*s.score)->widestHeader, 0);
+}
+
+}  // namespace
