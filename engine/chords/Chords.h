@@ -19,6 +19,8 @@ void LibereMatriceRythmes(PartitionHandle score);
 void GenereRythmes(PartitionHandle score, int16_t option);
 void SupprimePorteesDiagrammes(PartitionHandle score);
 void ActualiseSymbolesAccords(PartitionHandle score, int16_t option);
+// Invalidates the chord grid and ends the editing of every staff.
+void FinEditionPortees(PartitionHandle score);
 
 Handle DupliqueAccordsPortee(PorteeHandle staff);
 void LibereAccordsPortee(PorteeHandle staff);
@@ -29,3 +31,7 @@ void LibereDiagrammes(PorteeHandle staff);
 Handle DupliqueNuances(PorteeHandle staff);
 void LibereNuances(PorteeHandle staff);
 Handle DupliqueMarqueursPiste(PorteeHandle staff);
+
+// Anchors of every staff's chord diagrams: 1 tied to events, 0 by place in the measure.
+void PreserveAncragesDiagrammes(PartitionHandle score, int16_t flag);
+void RestaureAncragesDiagrammes(PartitionHandle score, int16_t flag);

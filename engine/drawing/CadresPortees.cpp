@@ -3,3 +3,4 @@
 void PlaceCadresPortees(DocumentPartition*) {}
 void InvalideGrilleAccords(PartitionHandle) {}
 void SupprimeGraphiquesEvenement(PorteeHandle, int32_t) {}
+void InvalideBandeauPlages(DocumentPartition*) {}

@@ -3,8 +3,11 @@
 #include <cstring>
 
 #include "engine/layout/ReglagesGraveur.h"
+#include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Recalcul.h"
 #include "engine/score/Portee.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -65,6 +68,14 @@ void SetPorteeAffichee(PorteeHandle staff, int16_t shown) {
   if (staff != nullptr) (*staff)->hidden = shown ? 0 : 1;
 }
 
+void RedessineDocument(DocumentPartition* doc) {
+  if (doc != nullptr && doc->currentScore != nullptr) InvalideCalculsPartition(doc->currentScore, 2);
+}
+
+bool IsPorteeVisibleDansVue(PartitionHandle, PorteeHandle staff) {
+  return staff != nullptr && (*staff)->hidden == 0;
+}
+
 void SetZoomFromView(PartitionHandle score) {
   if (score != nullptr && (*score)->resolutionH > 0) gZoom = (*score)->resolutionH;
 }
@@ -80,8 +91,20 @@ int32_t DocToScreen(int32_t length) {
   return static_cast<int32_t>(r);
 }
 
+int32_t ScreenToDoc(int32_t length) {
+  if (length == 0) return 0;
+  if (gZoom <= 0) return length;
+  int64_t num = static_cast<int64_t>(length) * 72;
+  int64_t half = gZoom / 2;
+  int64_t r = (num >= 0 ? num + half : num - half) / gZoom;
+  if (r == 0) r = length > 0 ? 1 : -1;
+  return static_cast<int32_t>(r);
+}
+
 bool IsVueMode1(PartitionHandle score) { return score != nullptr && (*score)->viewKind == 1; }
 
 bool IsPartitionVueModePage(PartitionHandle score) {
   return score != nullptr && ((*score)->viewKind == 2 || (*score)->viewKind == 3);
 }
+
+int32_t TimeToPixel(PartitionHandle, int32_t t) { return MulDivRound(t, 160, kTicksRonde); }

@@ -21,9 +21,18 @@ bool RetirePorteeDesVues(PartitionHandle score, int16_t index);
 void SupprimeVuesVides(DocumentPartition* doc);
 
 void SetPorteeAffichee(PorteeHandle staff, int16_t shown);
+// True when the staff is shown in the score's current view.
+bool IsPorteeVisibleDansVue(PartitionHandle score, PorteeHandle staff);
+// Marks the document's score for recomputation and redraws its window.
+void RedessineDocument(DocumentPartition* doc);
 void SetZoomFromView(PartitionHandle score);
 int32_t GetZoomResolution();
 void SetZoomResolution(int32_t resolution);
 int32_t DocToScreen(int32_t length);
+// View length to document units (72 per inch): 0 for 0, at least 1 in size otherwise.
+int32_t ScreenToDoc(int32_t length);
 bool IsVueMode1(PartitionHandle score);
 bool IsPartitionVueModePage(PartitionHandle score);
+
+// x of a score time in the staff view.
+int32_t TimeToPixel(PartitionHandle score, int32_t t);

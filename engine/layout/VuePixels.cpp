@@ -16,24 +16,6 @@ constexpr int32_t kUnitesRonde = 160;
 
 }  // namespace
 
-int32_t TimeToPixel(PartitionHandle score, int32_t t) {
-  int32_t c;
-  const MesureRecord* m = Mesures(score, &c);
-  if (m == nullptr) return static_cast<int32_t>(static_cast<int64_t>(t) * kUnitesRonde / kTicksRonde);
-  int32_t n = GetMesureAtTemps(score, t);
-  if (n >= c) {
-    const MesureRecord& d = m[c - 1];
-    int32_t fin = GetTempsDebutMesure(score, c - 1) + GetDureeMesure(score, c - 1);
-    return d.xDebut + d.largeurTotale +
-           static_cast<int32_t>(static_cast<int64_t>(t - fin) * kUnitesRonde / kTicksRonde);
-  }
-  const MesureRecord& e = m[n];
-  int32_t duree = GetDureeMesure(score, n);
-  int64_t r = t - GetTempsDebutMesure(score, n);
-  return e.xDebut + e.decalageNotes +
-         static_cast<int32_t>(duree > 0 ? r * e.largeurNotes / duree : 0);
-}
-
 int32_t PixelToBarIndex(PartitionHandle score, int32_t x) {
   int32_t c;
   const MesureRecord* m = Mesures(score, &c);

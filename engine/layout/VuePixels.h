@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "engine/layout/PageLayout.h"
 #include "engine/score/PorteeOps.h"
 
-int32_t TimeToPixel(PartitionHandle score, int32_t t);
 int32_t PixelToTime(PartitionHandle score, int32_t x);
 int32_t PixelToBarIndex(PartitionHandle score, int32_t x);
 // Notes offset minus start-area width of measure n; 16 points at the score's

@@ -23,12 +23,6 @@ int16_t ChercheLiaisonFin(PorteeHandle staff, int32_t id, int16_t, int32_t set) 
   return -1;
 }
 
-int32_t RelieLiaisons(PartitionHandle score) {
-  if (score == nullptr) return 0;
-  if ((*score)->staffCount <= 0) return (*score)->staffCount;
-  return 1;
-}
-
 int32_t DialogueParametres(void*, int32_t, EvenementRecord*, int32_t, ObjetPortee*, int16_t,
                            const PotardChamp*, RappelParametres) {
   return 0;

@@ -14,8 +14,6 @@ int32_t GetLiaisonDebutObjet(PorteeHandle staff, int32_t i, int16_t* partner, in
 // Index of the staff's event whose slot has that id as incoming link;
 // negative (bit 15 set) when none.
 int16_t ChercheLiaisonFin(PorteeHandle staff, int32_t id, int16_t partner, int32_t set);
-// Relinks the score's links; the non-positive staff count without staves, else 1.
-int32_t RelieLiaisons(PartitionHandle score);
 
 // One knob of the parameter dialog and the 16-bit field it edits; a list ends with id -1.
 struct PotardChamp {

@@ -5,6 +5,7 @@
 #include "engine/drawing/PrimitivesPortee.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/LiaisonsObjets.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/prefs/PrefsMarques.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"

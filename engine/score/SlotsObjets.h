@@ -6,6 +6,7 @@
 
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/ObjetsPortee.h"
+#include "engine/score/Ornements.h"  // arpeggio upkeep used alongside the marks
 
 // Kind sets consulted by the mark palette and dialogs (true for every
 // microtonal id, except the last set).

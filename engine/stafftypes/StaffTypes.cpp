@@ -1,5 +1,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/MesureRecord.h"
 #include "engine/score/Portee.h"
 
 namespace {
@@ -31,3 +33,19 @@ void InstalleOpsPianoRoll(PorteeHandle staff) { Installe(staff, TypePorteePianoR
 void AjusteHauteurPortee(PorteeHandle) {}
 void InitMiseEnPagePortee(PorteeHandle) {}
 void PorteesGenereesStub() {}
+
+int32_t DureeVersValeurNote(int32_t duree, int32_t limite, EvenementRecord* out) {
+  int32_t borne = limite > 0 && limite < duree ? limite : duree;
+  int32_t v = kTicksRonde;
+  while (v >= kTicksRonde / 128 && v > borne) v /= 2;
+  if (v < kTicksRonde / 128) v = 0;
+  if (out != nullptr && v > 0) out->duration = v;
+  return v;
+}
+
+bool EstMesure44(const SignatureMesure* s) {
+  return s != nullptr && s->ActualTimeSignatureNumerator == 4 &&
+         s->ActualTimeSignatureDenominator == 4 && s->DisplayedTimeSignatureNumerator == 4 &&
+         s->DisplayedTimeSignatureNumerator2 == 0 && s->DisplayedTimeSignatureDenominator == 4 &&
+         (s->BeamMask[0] & 7) == 7;
+}
