@@ -9,3 +9,5 @@ void InvalideGrilleAccords(PartitionHandle score);
 void SupprimeGraphiquesEvenement(PorteeHandle staff, int32_t slot);
 // Invalidates the band that shows the range lists above the staves.
 void InvalideBandeauPlages(DocumentPartition* doc);
+// Sets the current port's font to the music-symbol font.
+void TextFontMusique();

@@ -7,7 +7,6 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/Portee.h"
-#include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -106,5 +105,3 @@ bool IsVueMode1(PartitionHandle score) { return score != nullptr && (*score)->vi
 bool IsPartitionVueModePage(PartitionHandle score) {
   return score != nullptr && ((*score)->viewKind == 2 || (*score)->viewKind == 3);
 }
-
-int32_t TimeToPixel(PartitionHandle, int32_t t) { return MulDivRound(t, 160, kTicksRonde); }

@@ -33,6 +33,3 @@ int32_t DocToScreen(int32_t length);
 int32_t ScreenToDoc(int32_t length);
 bool IsVueMode1(PartitionHandle score);
 bool IsPartitionVueModePage(PartitionHandle score);
-
-// x of a score time in the staff view.
-int32_t TimeToPixel(PartitionHandle score, int32_t t);

@@ -6,6 +6,7 @@
 
 #include "app/shell/Shell.h"
 #include "app/shell/ShellServices.h"
+#include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/Document.h"

@@ -4,6 +4,7 @@
 
 #include "engine/audio/Flux.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/BarGeometry.h"
 #include "engine/layout/VuePixels.h"
 #include "engine/playback/TempsLecture.h"
 #include "engine/score/Document.h"
@@ -11,7 +12,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TimeModel.h"
-#include "engine/score/XTemps.h"
+#include "engine/score/GeometrieMesures.h"
 #include "engine/stafftypes/PagesPortee.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -18,7 +18,13 @@ void AjusteHauteurPortee(PorteeHandle staff);
 void InitMiseEnPagePortee(PorteeHandle staff);
 void PorteesGenereesStub();
 
+// Chord shift of event n (16-bit); 0 on drum and kind-11 staves or out of range.
+int16_t GetDecalageXSymbole(PartitionHandle score, PorteeHandle staff, int32_t n);
+
 struct SignatureMesure;
+// Numerator and denominator texts of a time signature (C strings of at most size - 1).
+void TexteChiffrage(const SignatureMesure* signature, char* numerateur, char* denominateur,
+                    int32_t size);
 
 // Largest standard note value not above the duration nor, when positive, the limit;
 // its ticks (0 when none fits), also written into the record's duration when given.

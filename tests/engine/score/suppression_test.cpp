@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/layout/BarGeometry.h"
+#include "engine/score/Recalcul.h"
+
 #include <string>
 
 #include "engine/score/SuppressionEvenements.h"
@@ -165,9 +168,10 @@ TEST_F(Suppression, SplittingBeforeAPositionLimit) {
   int32_t loin = 10000;
   ASSERT_TRUE(CoupeSymboleAuTemps(st, 1, &loin));
   EXPECT_EQ(Contenu(st), (Contenus{{R, H}, {60, H}, {60, H}, {R, H}}));
-  // A half note with the limit just after its first quarter (160 units a whole note).
+  // A half note with the limit just after its first quarter.
   PorteeHandle st2 = AddStaff({{60, H}, {62, H}});
-  int32_t limite = 41;
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  int32_t limite = TimeToPixel(score, Q) + 1;
   ASSERT_TRUE(CoupeSymboleAuTemps(st2, 0, &limite));
   EXPECT_EQ(Contenu(st2), (Contenus{{60, Q}, {60, Q}, {62, H}}));
 }
