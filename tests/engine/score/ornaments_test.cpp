@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/score/Document.h"
 #include "engine/score/Ornements.h"
 #include "engine/score/SlotsObjets.h"
 #include "slots_fixture.h"
@@ -156,6 +157,23 @@ TEST_F(Ornaments, ChordPlayingHelpers) {
   EXPECT_EQ(+Ev(staff, 3).playedLength, 100.0f);
   EXPECT_EQ(AppliqueJeuMarqueAccord(&Ev(staff, 0), 1, 4, 69), 1);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Ev(staff, i).velocity, 127);
+}
+
+TEST_F(Ornaments, RemovingEveryLinkOfTheScore) {
+  PorteeHandle staff = Accord({64});
+  Append(staff, {67, 40320});
+  GetOuCreeObjetSymbole(staff, 0);
+  GetObjetSymbole(staff, 0)->liaison.lienSortant = 3;
+  GetOuCreeObjetSymbole(staff, 2);
+  GetObjetSymbole(staff, 2)->ligature.lienSortant = 4;
+  AjouteMarqueEvenement(staff, 2, 60, 0, 0, 0, false);
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  SupprimeToutesLiaisons(&doc);
+  EXPECT_EQ(+Ev(staff, 0).objectSlot, -1);
+  ASSERT_NE(GetObjetSymbole(staff, 2), nullptr);  // its mark keeps the slot
+  EXPECT_EQ(+GetObjetSymbole(staff, 2)->ligature.lienSortant, 0);
+  EXPECT_EQ((*score)->lastSelectedStaff, 0);
 }
 
 }  // namespace
