@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "engine/score/Document.h"
 #include "engine/score/Ornements.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/score/SlotsObjets.h"
 #include "slots_fixture.h"
 
@@ -103,6 +105,24 @@ TEST_F(Ornaments, TrillAndMordentIntervalsOnE) {
     MordentIntervalles(score, staff, &Ev(staff, 0), 0, &key, m.kind, out);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], m.v[i]) << m.kind << " " << i;
   }
+}
+
+TEST_F(Ornaments, TrillsFollowTheKeyInForce) {
+  PorteeHandle staff = Accord({70, 66});  // B flat and F sharp
+  ArmureRecord fa;
+  std::memset(&fa, 0, sizeof fa);
+  InitArmure(8, 1, &fa);  // F major: B flat
+  ASSERT_GE(SetReglagePorteeMesure(staff, 0, &fa, nullptr, 0, 0, -1), 0);
+  // B flat to C; F sharp, outside the key, to G.
+  EXPECT_EQ(IntervalleTrille(staff, &Ev(staff, 0), 0, 31), 2);
+  EXPECT_EQ(IntervalleTrille(staff, &Ev(staff, 1), 1, 31), 1);
+  // The lower neighbour of B flat is A, that of F sharp is E.
+  int16_t out[4];
+  MordentIntervalles(score, staff, &Ev(staff, 0), 0, &fa, 37, out);
+  EXPECT_EQ(out[1], -1);
+  MordentIntervalles(score, staff, &Ev(staff, 1), 1, &fa, 37, out);
+  EXPECT_EQ(out[1], -2);
+  LibereReglagesPortee(staff);
 }
 
 TEST_F(Ornaments, OrnamentRefreshFillsTheSlotAndTheLinkedNote) {
