@@ -70,7 +70,7 @@ TEST_F(AudioTime, MeasureAndPassOfAPosition) {
   struct Cas {
     int i, measure, pass;
   };
-  for (Cas c : {Cas{2, 0, 1}, Cas{3, 1, 1}, Cas{4, 2, 0}, Cas{7, 5, 0}}) {
+  for (Cas c : {Cas{2, 0, 1}, Cas{3, 1, 1}, Cas{4, 2, 0}, Cas{7, 5, 0}, Cas{-1, -1, 0}}) {
     int32_t m = -9, k = -9;
     GetMesurePassageJoue(&doc, c.i, &m, &k);
     EXPECT_EQ(m, c.measure) << c.i;
