@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/score/GeometrieMesures.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TimeModel.h"
@@ -70,11 +71,10 @@ int32_t GetAlterationsCourantes(PorteeHandle staff, const EvenementRecord* ev,
 
 bool GetRectMesurePassage(PartitionHandle score, PorteeHandle staff, int32_t measure, int32_t,
                           BoiteMesure* out) {
-  if (score == nullptr || out == nullptr || measure < 0) return false;
-  if (measure >= NbEntreesTableMesures(score)) return false;
-  const MesureRecord* m = reinterpret_cast<const MesureRecord*>(*(*score)->measureTables[0]) + measure;
-  out->left = m->xDebut;
-  out->right = m->xDebut + m->largeurTotale;
+  if (score == nullptr || out == nullptr || measure < 0 || measure > 7999) return false;
+  if (NbEntreesTableMesures(score) == 0) return false;
+  out->left = GetXDebutMesure(score, measure);
+  out->right = out->left + GetLargeurMesure(score, measure);
   out->top = staff ? (*staff)->frame.top : 0;
   out->bottom = staff ? (*staff)->frame.bottom : 0;
   return true;

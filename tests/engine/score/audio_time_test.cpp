@@ -128,6 +128,11 @@ TEST_F(AudioTime, PointLeftOfEveryMeasureHasNoSample) {
   EXPECT_EQ(GetEchantillonAtPoint(&doc, staff, Point{500, 400}), -1);  // below the staff
   double exact = 0;
   EXPECT_EQ(TempsAudioAtPoint(&doc, staff, Point{50, 400}, &exact), attendu * 100);
+  // A measure the play order does not reach follows its last entry.
+  IxelDisposeHandle((*score)->playOrder);
+  Ordre({0, 1});
+  EXPECT_EQ(GetEchantillonAtPoint(&doc, staff, Point{50, 600}),
+            TempsToEchantillons(score, 1000, PixelToTime(score, 600)));
 }
 
 TEST_F(AudioTime, WindowXOfASampleIsMeasuredFromItsMeasureBox) {

@@ -48,6 +48,13 @@ TEST_F(Ornaments, ArpeggioMarkSpreadsAndItsRemovalClears) {
   GetObjetSymbole(staff, 2)->arpegePas = 10;
   RecalculeArpegesPortee(staff);
   EXPECT_EQ(Delais(staff, 3), (std::vector<int>{0, 10, 20}));
+  // An edited copy of the slot carries its parameters back.
+  ObjetPortee copie;
+  ASSERT_EQ(GetObjetPortee(staff, Ev(staff, 2).objectSlot, &copie), 1);
+  copie.arpegePas = 30;
+  ReporteParametresMarque(staff, 2, 98, &copie);
+  LibereObjetData(&copie);
+  EXPECT_EQ(Delais(staff, 3), (std::vector<int>{0, 30, 60}));
   SupprimeMarqueSymbole(staff, 2, 0);
   EXPECT_EQ(Delais(staff, 3), (std::vector<int>{0, 0, 0}));
 }
