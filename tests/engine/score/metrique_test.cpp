@@ -6,6 +6,9 @@
 
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/layout/Vues.h"
+#include "engine/score/Document.h"
+#include "engine/score/TableMesures.h"
 #include "engine/score/Metrique.h"
 #include "engine/score/PressePapiersMesures.h"
 #include "engine/score/TimeModel.h"
@@ -186,6 +189,37 @@ TEST_F(Metrique, ChangeGrowsTheTableAndRefusesBadBlocks) {
   EXPECT_EQ((*score)->measureTableCount, 13);
 }
 
+TEST_F(Metrique, ChangeReachesEveryView) {
+  MakeScore(0);
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  doc->currentScore = score;
+  doc->currentView = -1;
+  (*score)->document = doc;
+  doc->views = IxelNewHandleClear(2 * sizeof(VueDocument), FourCC("test"));
+  AjouteMesuresFin(score, 10);
+  (*score)->measureCount = 10;
+  Handle courante = (*score)->measureTables[0];
+
+  testing::internal::CaptureStderr();
+  SetSignatureMesure(score, 3, 3, 4);
+  SetSignatureMesure(score, 12, 6, 8);
+  CheckNbMesures(score);
+  EXPECT_EQ(testing::internal::GetCapturedStderr().find("incoherence"), std::string::npos);
+  EXPECT_EQ(doc->currentView, -1);
+  EXPECT_EQ((*score)->measureTables[0], courante);
+  VueDocument* v = GetVueDocument(doc, 0);
+  ASSERT_EQ(+v->measureTableCount, 13);
+  const MesureRecord* autre = reinterpret_cast<const MesureRecord*>(*v->measureTable);
+  EXPECT_EQ(+autre[9].signature.ActualTimeSignatureNumerator, 3);
+  EXPECT_EQ(+autre[12].signature.ActualTimeSignatureNumerator, 6);
+  EXPECT_EQ(autre[12].IsDisplayedTimeSignature, 1);
+  EXPECT_EQ(Signature(9), (std::pair{3, 4}));
+
+  LibereVuesDocument(doc);
+  (*score)->document = nullptr;
+  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+}
+
 TEST_F(Metrique, SubdivisionsOfDrumStavesFollowTheirNotes) {
   MakeScore(2);
   constexpr int T = Q / 3;  // triplet eighth
@@ -217,7 +251,9 @@ TEST_F(Metrique, SignaturesThroughTheClipboard) {
   const uint8_t entete[] = {0, 0, 0, 1, 0, 1, 0xD8, 0x80, 0x99, 0x60, 0, 0, 0, 0, 1, 0, 3, 0, 3};
   EXPECT_EQ(std::memcmp(d.data(), entete, sizeof entete), 0);  // 3 x 40320 = 0x1D880
 
+  // Pasted 6 ticks after a measure start: the entry is that measure's.
   Selectionne(7, 7);
+  (*score)->selectionStart += 6;
   int32_t debut = (*score)->selectionStart;
   EXPECT_EQ(ColleSignatures(score), debut + 3 * Q + 1);
   EXPECT_EQ(Signature(7), (std::pair{3, 4}));
