@@ -116,7 +116,6 @@ void MajGroupesPortees(PartitionHandle) {}
 void DegroupeMiseEnPage(PartitionHandle, int16_t) {}
 void RecalculeVueCourante(DocumentPartition*, int16_t) {}
 bool PointToScorePosition(DocumentPartition*, int32_t, Point*, int16_t) { return false; }
-int32_t PixelToTime(PartitionHandle, int32_t) { return 0; }
 bool GetRectContenuDocument(DocumentPartition*, Rect*) { return false; }
 
 void SetTextFontSizeFace(void*, int16_t font, int16_t size, int16_t face) {

@@ -43,7 +43,6 @@ void RecalculeVueCourante(DocumentPartition* doc, int16_t view);
 // A window point (v in the high 16 bits, h in the low) as a score position; false when
 // the document has no window.
 bool PointToScorePosition(DocumentPartition* doc, int32_t point, Point* out, int16_t flag);
-int32_t PixelToTime(PartitionHandle score, int32_t x);
 // Content rectangle of the document's window; false when it has none.
 bool GetRectContenuDocument(DocumentPartition* doc, Rect* out);
 // Text font, size (scaled for the zoom) and face of the port (null: the current one).

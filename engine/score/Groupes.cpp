@@ -11,6 +11,7 @@
 #include "engine/drawing/DessinPartition.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/VuePixels.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"

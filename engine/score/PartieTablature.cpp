@@ -17,8 +17,10 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/Recalcul.h"
+#include "engine/stafftypes/PagesPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tools/ScoreTools.h"
+#include "engine/tools/SelectionSymboles.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPenColors.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -78,12 +80,13 @@ struct CopiePosition {
   const EvenementRecord* model;
 };
 
-void CopiePositionSymbole(PorteeHandle staff, int32_t n, void* argument) {
+int32_t CopiePositionSymbole(PorteeHandle staff, int32_t n, void* argument) {
   auto* c = static_cast<CopiePosition*>(argument);
   TablatureRecord** part = GetPartStaffRecord(staff);
   EvenementRecord* ev = Evenement(staff, n);
-  if (part == nullptr || ev == nullptr || (*part)->partKind != c->partKind) return;
+  if (part == nullptr || ev == nullptr || (*part)->partKind != c->partKind) return 0;
   if (ev->pitch == c->model->pitch) ev->secondLink = c->model->secondLink;
+  return 0;
 }
 
 // Pitches of the events of every staff served by the record, from their tablature bytes.
@@ -225,7 +228,7 @@ void AppliquePositionTablatureSelection(PorteeHandle staff, const EvenementRecor
   TablatureRecord** part = GetPartStaffRecord(staff);
   if (part != nullptr && (*staff)->score != nullptr) {
     CopiePosition c{(*part)->partKind, model};
-    ForEachSelectedSymbol((*staff)->score, CopiePositionSymbole, &c);
+    ForEachSelectedSymbol((*staff)->score, CopiePositionSymbole, nullptr, &c, 0, nullptr);
   }
   RazEditionPortee(staff);
 }

@@ -18,7 +18,6 @@
 #include "engine/score/Partition.h"
 #include "engine/score/PreserveObjets.h"
 #include "engine/score/Recalcul.h"
-#include "engine/score/ReglagesMesures.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
 #include "player/UpdateBlock.h"

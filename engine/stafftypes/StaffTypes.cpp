@@ -88,11 +88,6 @@ void SetCouleurPortee(PorteeHandle staff) {
   RGBForeColor(&black);
 }
 
-bool PreparePorteePourMesure(PorteeHandle, int16_t, int16_t, int32_t* offset) {
-  if (offset != nullptr) *offset = 0;
-  return true;
-}
-
 int16_t GetDecalageXSymbole(PartitionHandle, PorteeHandle, int32_t) { return 0; }
 
 void TexteChiffrage(const SignatureMesure* s, char* numerateur, char* denominateur, int32_t size) {

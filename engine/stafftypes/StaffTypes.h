@@ -34,8 +34,6 @@ bool PartitionColoriePortees(PartitionHandle score);
 void SetCouleurDessinPortee(PorteeHandle staff, int16_t paletteIndex);
 void SetCouleurGroupeOuRGB(PorteeHandle staff, const RGBColor* color);
 void SetCouleurPortee(PorteeHandle staff);
-// Makes the page system holding the measure current; false when it is on no page.
-bool PreparePorteePourMesure(PorteeHandle staff, int16_t measure, int16_t zero, int32_t* offset);
 
 // Chord shift of event n (16-bit); 0 on drum and kind-11 staves or out of range.
 int16_t GetDecalageXSymbole(PartitionHandle score, PorteeHandle staff, int32_t n);

@@ -1,6 +1,4 @@
 #include "engine/tools/ScoreTools.h"
-#include "engine/score/EvenementRecord.h"
-#include "engine/tools/Selection.h"
 
 #include "engine/score/Armure.h"
 #include "engine/score/ChangementsReglages.h"
@@ -76,18 +74,6 @@ PorteeHandle AjoutePorteeAuGroupe11(DocumentPartition*, PorteeHandle) { return n
 
 void SetItemCouleurPortee(void*, int16_t, PorteeHandle) {}
 
-void ForEachSelectedSymbol(PartitionHandle score, void (*fn)(PorteeHandle, int32_t, void*),
-                           void* argument) {
-  if (score == nullptr || fn == nullptr || (*score)->staves == nullptr) return;
-  for (int16_t s = 0; s < (*score)->staffCount; ++s) {
-    PorteeHandle staff = (*score)->staves[s];
-    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
-      if ((*staff)->events == nullptr) break;
-      const auto* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
-      if (ev[i].marks & MarqueSelection) fn(staff, i, argument);
-    }
-  }
-}
 
 void NumeroteEvenementsPartition(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return;

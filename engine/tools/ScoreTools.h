@@ -24,9 +24,6 @@ void HiliteStaffSelection(DocumentPartition* doc, int16_t staff, int32_t time);
 PorteeHandle AjoutePorteeAuGroupe11(DocumentPartition* doc, PorteeHandle staff);
 // Gives a menu item a swatch of the staff's colour.
 void SetItemCouleurPortee(void* menu, int16_t item, PorteeHandle staff);
-// Calls fn for each selected symbol of the score: (staff, event index, argument).
-void ForEachSelectedSymbol(PartitionHandle score, void (*fn)(PorteeHandle, int32_t, void*),
-                           void* argument);
 // Numbers the events of every staff 1..n (per staff) in their event-id field.
 void NumeroteEvenementsPartition(PartitionHandle score);
 // Sorted 64-byte anchor records (tag 'hstx') of the staff texts of kind 1 or 2.

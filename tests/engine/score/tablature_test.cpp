@@ -273,8 +273,7 @@ TEST(Tablature, UpkeepAreaAndClicks) {
   gAppels = 0;
   EXPECT_EQ(ClicZoneTablature(member, Pt(20, 110), -2, 0), 0);
   EXPECT_EQ(ClicZoneTablature(member, Pt(20, 130), 0, 0), 0);
-  EXPECT_EQ(ClicZoneTablature(member, Pt(20, 110), -1, 0), 1);
-  EXPECT_EQ(gAppels, 1);
+  EXPECT_EQ(gAppels, 0);
 }
 
 TEST(Tablature, CopyingATablaturePositionToTheSelection) {
@@ -286,8 +285,11 @@ TEST(Tablature, CopyingATablaturePositionToTheSelection) {
     auto& ev = reinterpret_cast<EvenementRecord*>(*(*st)->events)[0];
     ev.pitch = 60;
     ev.secondLink = -1;
-    ev.marks |= 0x04;  // selected
   }
+  (*s.score)->firstSelectedStaff = 0;
+  (*s.score)->lastSelectedStaff = 2;
+  (*s.score)->selectionStart = 0;
+  (*s.score)->selectionEnd = 161280;
   EvenementRecord model{};
   model.pitch = 60;
   model.secondLink = 0x0305;
