@@ -5,7 +5,9 @@
 
 #include "fixtures.h"
 #include "score_fixture.h"
+#include "engine/audio/Flux.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/score/TempsAudio.h"
 #include "engine/score/FinPortee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"
@@ -234,6 +236,21 @@ TEST_F(StaffContent, EndTimeWithPlayedLengths) {
   EXPECT_EQ(GetTempsFinPortee(staff, 1), 40320 + 144);
   Ev(staff, 1).playedLength = 50.0f;
   EXPECT_EQ(GetTempsFinPortee(staff, 1), 40320 + 96);
+}
+
+TEST_F(StaffContent, AudioTrackEndsWithItsSound) {
+  MakeScore(4);
+  PorteeHandle track = AddStaff({}, TypePorteeAudio);
+  (*track)->sampleRate = 44100;
+  (*track)->streamNumber = CreeFlux("t", 0, 2, 44100, 16);
+  ASSERT_NE((*track)->streamNumber, 0);
+  SetLongueurFlux((*track)->streamNumber, 88200);
+  int32_t expected = EchantillonsToTemps(score, 44100, 88200);
+  EXPECT_GT(expected, 0);
+  EXPECT_EQ(GetTempsFinPortee(track, 0), expected);
+  LibereFlux((*track)->streamNumber);
+  (*track)->streamNumber = 0;
+  EXPECT_EQ(GetTempsFinPortee(track, 1), EchantillonsToTemps(score, 44100, 0));
 }
 
 TEST_F(StaffContent, RebuildCopiesNotesAndDropsRests) {
