@@ -1,6 +1,8 @@
 #include "engine/chords/Chords.h"
 
 #include "engine/chords/ReglagesAccords.h"
+#include "engine/drawing/CadresPortees.h"
+#include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
@@ -72,6 +74,13 @@ void SupprimePorteesDiagrammes(PartitionHandle score) { SupprimePorteesParOrigin
 
 void ActualiseSymbolesAccords(PartitionHandle, int16_t) {}
 
+void FinEditionPortees(PartitionHandle score) {
+  if (score == nullptr) return;
+  InvalideGrilleAccords(score);
+  for (int16_t i = 0; (*score)->staves != nullptr && i < (*score)->staffCount; ++i)
+    FinEditionPortee((*score)->staves[i]);
+}
+
 Handle DupliqueAccordsPortee(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->staffChords, FourCC("dpac")) : nullptr;
 }
@@ -109,3 +118,11 @@ void LibereNuances(PorteeHandle staff) {
 Handle DupliqueMarqueursPiste(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->markers, FourCC("dmp1")) : nullptr;
 }
+
+void ChargeDefHarmonica(TablatureRecord**) {}
+void LibereDonneesGuitare(TablatureRecord**) {}
+void LibereDonneesHarmonica(TablatureRecord**) {}
+void InstallePartieGuitare(PorteeHandle) {}
+void InstallePartieHarmonica(PorteeHandle) {}
+void InstalleRappelsGuitare(PorteeHandle) {}
+void InstalleRappelsHarmonica(PorteeHandle) {}

@@ -19,6 +19,8 @@ void LibereMatriceRythmes(PartitionHandle score);
 void GenereRythmes(PartitionHandle score, int16_t option);
 void SupprimePorteesDiagrammes(PartitionHandle score);
 void ActualiseSymbolesAccords(PartitionHandle score, int16_t option);
+// Invalidates the chord grid and ends the editing of every staff.
+void FinEditionPortees(PartitionHandle score);
 
 Handle DupliqueAccordsPortee(PorteeHandle staff);
 void LibereAccordsPortee(PorteeHandle staff);
@@ -29,3 +31,13 @@ void LibereDiagrammes(PorteeHandle staff);
 Handle DupliqueNuances(PorteeHandle staff);
 void LibereNuances(PorteeHandle staff);
 Handle DupliqueMarqueursPiste(PorteeHandle staff);
+
+// Fretted and harmonica parts of a staff's part record.
+struct TablatureRecord;
+void ChargeDefHarmonica(TablatureRecord** part);
+void LibereDonneesGuitare(TablatureRecord** part);
+void LibereDonneesHarmonica(TablatureRecord** part);
+void InstallePartieGuitare(PorteeHandle staff);
+void InstallePartieHarmonica(PorteeHandle staff);
+void InstalleRappelsGuitare(PorteeHandle staff);
+void InstalleRappelsHarmonica(PorteeHandle staff);

@@ -9,6 +9,9 @@ struct InstrumentRecord {
   int16_t valeur;     // set to 0 by ornament refresh
   int16_t programme;
   Handle son;         // loaded samples, released by LibereInstrumentsSon
+  int16_t transposition;  // semitones from written to sounding pitch
+  uint8_t enService;      // slot in use
+  uint8_t batterie;       // drum instrument
 };
 
 struct AccordeonRecord {
@@ -18,6 +21,13 @@ struct AccordeonRecord {
 };
 
 #include "engine/score/PorteeOps.h"
+
+struct ArmureRecord;
+
+// The key with the given tonic whose degrees keep, in cents from the tonic,
+// the intervals of the source key; mode, display word and name copied.
+void ConstruitArmureMicrotonale(const ArmureRecord* source, int16_t step, int16_t alteration,
+                                ArmureRecord* out);
 
 // Instrument slots of a score.
 bool AllocInstrumentSlot(PartitionHandle score);
@@ -38,3 +48,11 @@ void SupprimePorteesAccordage(PartitionHandle score);
 void RegenerePorteesAccordage(PartitionHandle score, int16_t option);
 void SupprimePorteesInstrumentStandard(PartitionHandle score);
 void RegenerePorteesInstrumentStandard(PartitionHandle score);
+
+// Accordion and fretted parts of a staff's part record.
+struct TablatureRecord;
+void ChargeDefGuitare(TablatureRecord** part);
+void ChargeDefAccordeon(TablatureRecord** part);
+void LibereDonneesAccordeon(TablatureRecord** part);
+void InstallePartieAccordeon(PorteeHandle staff);
+void InstalleRappelsAccordeon(PorteeHandle staff);

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "engine/layout/ReglagesGraveur.h"
+#include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -65,6 +67,14 @@ void SetPorteeAffichee(PorteeHandle staff, int16_t shown) {
   if (staff != nullptr) (*staff)->hidden = shown ? 0 : 1;
 }
 
+void RedessineDocument(DocumentPartition* doc) {
+  if (doc != nullptr && doc->currentScore != nullptr) InvalideCalculsPartition(doc->currentScore, 2);
+}
+
+bool IsPorteeVisibleDansVue(PartitionHandle, PorteeHandle staff) {
+  return staff != nullptr && (*staff)->hidden == 0;
+}
+
 void SetZoomFromView(PartitionHandle score) {
   if (score != nullptr && (*score)->resolutionH > 0) gZoom = (*score)->resolutionH;
 }
@@ -84,4 +94,9 @@ bool IsVueMode1(PartitionHandle score) { return score != nullptr && (*score)->vi
 
 bool IsPartitionVueModePage(PartitionHandle score) {
   return score != nullptr && ((*score)->viewKind == 2 || (*score)->viewKind == 3);
+}
+
+int32_t NouvelIdDocument(DocumentPartition* doc) {
+  if (doc == nullptr) return 0;
+  return ++doc->idCounter;
 }

@@ -21,9 +21,15 @@ bool RetirePorteeDesVues(PartitionHandle score, int16_t index);
 void SupprimeVuesVides(DocumentPartition* doc);
 
 void SetPorteeAffichee(PorteeHandle staff, int16_t shown);
+// True when the staff is shown in the score's current view.
+bool IsPorteeVisibleDansVue(PartitionHandle score, PorteeHandle staff);
+// Marks the document's score for recomputation and redraws its window.
+void RedessineDocument(DocumentPartition* doc);
 void SetZoomFromView(PartitionHandle score);
 int32_t GetZoomResolution();
 void SetZoomResolution(int32_t resolution);
 int32_t DocToScreen(int32_t length);
 bool IsVueMode1(PartitionHandle score);
 bool IsPartitionVueModePage(PartitionHandle score);
+// The document's next unique id.
+int32_t NouvelIdDocument(DocumentPartition* doc);

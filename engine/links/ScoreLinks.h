@@ -34,3 +34,7 @@ Handle DupliqueLoisPortee(PorteeHandle staff);
 void LibereLoisPortee(PorteeHandle staff);
 void DisposeTextBlocks(PorteeHandle staff);
 void RecalculePorteesLiaisons(PartitionHandle score);
+
+// Address of the plain text of a styled text: after a leading style block (first byte 1,
+// style bytes up to a 0 or 2).
+const char* StyledTextPlainPart(const char* text);

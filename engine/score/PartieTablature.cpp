@@ -1,3 +1,1 @@
 #include "engine/score/PartieTablature.h"
-
-void UpdatePartStaffRecord(PorteeHandle) {}

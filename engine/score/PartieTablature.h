@@ -1,6 +1,7 @@
 // Upkeep of a staff's part record after its events changed.
 #pragma once
 
-#include "engine/score/PorteeOps.h"
+#include "engine/score/Tablature.h"
 
-void UpdatePartStaffRecord(PorteeHandle staff);
+// Event flag bit: the event's tablature position is shown highlighted.
+constexpr uint8_t EvtAffichage = DrapeauAffichageTablature;

@@ -1,6 +1,8 @@
 #include "engine/stafftypes/StaffTypes.h"
 
 #include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/Tablature.h"
 
 namespace {
 
@@ -29,5 +31,25 @@ void InitPorteeAudio(PorteeHandle staff, int32_t, int32_t) { Installe(staff, Typ
 void InstalleOpsPianoRoll(PorteeHandle staff) { Installe(staff, TypePorteePianoRoll); }
 
 void AjusteHauteurPortee(PorteeHandle) {}
+void MajMetriquesEcranPortee(PorteeHandle) {}
 void InitMiseEnPagePortee(PorteeHandle) {}
 void PorteesGenereesStub() {}
+
+int32_t PositionVerticaleSymbole(PorteeHandle, int32_t, int32_t, EvenementRecord*, int8_t*) {
+  return 0;
+}
+
+int32_t PositionVerticaleSymbole2(PorteeHandle, int32_t, int32_t, EvenementRecord*, int32_t*) {
+  return 0;
+}
+
+int32_t CalculeRectSymbolePortee(PorteeHandle, int32_t, Rect*, int32_t) { return 0; }
+
+void SetMargePortee(PorteeHandle staff, int16_t value) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr) return;
+  (*part)->extraSpace = value;
+  (*part)->screenExtra = value;
+  (*part)->pointExtra = value;
+  if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, RecalculPages);
+}
