@@ -1,5 +1,8 @@
 #include "engine/stafftypes/StaffTypes.h"
 
+#include <cstdio>
+
+#include "engine/score/MesureRecord.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/Tablature.h"
@@ -52,4 +55,24 @@ void SetMargePortee(PorteeHandle staff, int16_t value) {
   (*part)->screenExtra = value;
   (*part)->pointExtra = value;
   if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, RecalculPages);
+}
+
+int16_t GetDecalageXSymbole(PartitionHandle, PorteeHandle, int32_t) { return 0; }
+
+void TexteChiffrage(const SignatureMesure* s, char* numerateur, char* denominateur, int32_t size) {
+  if (size <= 0) return;
+  if (numerateur) numerateur[0] = 0;
+  if (denominateur) denominateur[0] = 0;
+  if (s == nullptr) return;
+  if (numerateur) {
+    if (s->DisplayedTimeSignatureNumerator2 > 0) {
+      std::snprintf(numerateur, static_cast<size_t>(size), "%d+%d", s->DisplayedTimeSignatureNumerator,
+                    s->DisplayedTimeSignatureNumerator2);
+    } else {
+      std::snprintf(numerateur, static_cast<size_t>(size), "%d", s->DisplayedTimeSignatureNumerator);
+    }
+  }
+  if (denominateur) {
+    std::snprintf(denominateur, static_cast<size_t>(size), "%d", s->DisplayedTimeSignatureDenominator);
+  }
 }

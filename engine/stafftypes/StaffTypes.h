@@ -27,3 +27,11 @@ int32_t PositionVerticaleSymbole2(PorteeHandle staff, int32_t time, int32_t inde
 int32_t CalculeRectSymbolePortee(PorteeHandle staff, int32_t index, Rect* out, int32_t option);
 // Extra vertical space (screen units) of the part record that serves the staff.
 void SetMargePortee(PorteeHandle staff, int16_t value);
+
+// Chord shift of event n (16-bit); 0 on drum and kind-11 staves or out of range.
+int16_t GetDecalageXSymbole(PartitionHandle score, PorteeHandle staff, int32_t n);
+
+struct SignatureMesure;
+// Numerator and denominator texts of a time signature (C strings of at most size - 1).
+void TexteChiffrage(const SignatureMesure* signature, char* numerateur, char* denominateur,
+                    int32_t size);
