@@ -4,9 +4,9 @@
 #include <cstdint>
 #include "engine/score/Portee.h"
 
-// Line spacing and note-head width, in view units.
-inline float InterlignePortee(const PorteeRecord* s) { return s->layoutValues[0]; }
-inline float LargeurTetePortee(const PorteeRecord* s) { return s->layoutValues[1]; }
+// Note-head width and line spacing, in view units.
+inline float LargeurTetePortee(const PorteeRecord* s) { return s->layoutValues[0]; }
+inline float InterlignePortee(const PorteeRecord* s) { return s->layoutValues[1]; }
 // Horizontal stem offset added at the last note of a beamed group (view units).
 inline float DecalageHampeFinPortee(const PorteeRecord* s) { return s->layoutValues[2]; }
 // Distance from the frame's top to the staff's reference line.

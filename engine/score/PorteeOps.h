@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
+#include "engine/score/LongRect.h"
 
 struct PorteeRecord;
 struct PartitionRecord;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/drawing/ZonePartition.h"
+#include "engine/layout/BarGeometry.h"
 #include "engine/layout/GeometrieVue.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/Document.h"

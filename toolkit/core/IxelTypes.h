@@ -33,14 +33,6 @@ struct Rect {
   int16_t right;
 };
 
-// Rectangle of 32-bit view coordinates; a point on an edge is inside.
-struct LongRect {
-  int32_t left;
-  int32_t right;
-  int32_t top;
-  int32_t bottom;
-};
-
 struct RGBColor {
   uint16_t red;
   uint16_t green;
