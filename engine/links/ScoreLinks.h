@@ -38,3 +38,14 @@ void RecalculePorteesLiaisons(PartitionHandle score);
 // Address of the plain text of a styled text: after a leading style block (first byte 1,
 // style bytes up to a 0 or 2).
 const char* StyledTextPlainPart(const char* text);
+
+// Anchors of the score's text blocks and dynamics, tied to events (event id plus offset).
+void PreserveAncragesTextes(PartitionHandle score, int16_t flag);
+void RestaureAncragesTextes(PartitionHandle score, int16_t flag);
+void PreserveAncragesNuances(PartitionHandle score, int16_t flag);
+void RestaureAncragesNuances(PartitionHandle score, int16_t flag);
+
+// Reshapes the automatic ties and slurs that touch or span the event.
+void AjusteLiaisonsSymbole(PorteeHandle staff, int32_t n);
+// Without staves sets the score's no-staff flag and returns the staff count; else 1.
+int32_t RelieLiaisons(PartitionHandle score);

@@ -1,6 +1,7 @@
 #include "engine/score/SuiviLecture.h"
 
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "engine/playback/Playback.h"
 #include "player/UpdateBlock.h"
 
@@ -13,4 +14,12 @@ void RafraichitLecture(PartitionHandle score) {
   if (score == nullptr || !EstPartitionJouee(score)) return;
   DebutBlocageMaj(score);
   FinBlocageMaj(score);
+}
+
+void ActualisePorteeApresEdition(PorteeHandle staff) {
+  if (staff == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  if (score == nullptr) return;
+  LibereCartesTempo(score);
+  if ((*staff)->ruleCount > 0) RelanceLectureEtMixeur(score);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/score/EvenementRecord.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
@@ -75,4 +76,20 @@ void TexteChiffrage(const SignatureMesure* s, char* numerateur, char* denominate
   if (denominateur) {
     std::snprintf(denominateur, static_cast<size_t>(size), "%d", s->DisplayedTimeSignatureDenominator);
   }
+}
+
+int32_t DureeVersValeurNote(int32_t duree, int32_t limite, EvenementRecord* out) {
+  int32_t borne = limite > 0 && limite < duree ? limite : duree;
+  int32_t v = kTicksRonde;
+  while (v >= kTicksRonde / 128 && v > borne) v /= 2;
+  if (v < kTicksRonde / 128) v = 0;
+  if (out != nullptr && v > 0) out->duration = v;
+  return v;
+}
+
+bool EstMesure44(const SignatureMesure* s) {
+  return s != nullptr && s->ActualTimeSignatureNumerator == 4 &&
+         s->ActualTimeSignatureDenominator == 4 && s->DisplayedTimeSignatureNumerator == 4 &&
+         s->DisplayedTimeSignatureNumerator2 == 0 && s->DisplayedTimeSignatureDenominator == 4 &&
+         (s->BeamMask[0] & 7) == 7;
 }

@@ -35,3 +35,11 @@ struct SignatureMesure;
 // Numerator and denominator texts of a time signature (C strings of at most size - 1).
 void TexteChiffrage(const SignatureMesure* signature, char* numerateur, char* denominateur,
                     int32_t size);
+
+// Largest standard note value not above the duration nor, when positive, the limit;
+// its ticks (0 when none fits), also written into the record's duration when given.
+int32_t DureeVersValeurNote(int32_t duree, int32_t limite, EvenementRecord* out);
+
+// Actual 4/4, displayed 4 (no second numerator) / 4, and the three low bits of the
+// first beam-mask word set.
+bool EstMesure44(const SignatureMesure* s);
