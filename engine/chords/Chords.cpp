@@ -126,7 +126,6 @@ void InstallePartieGuitare(PorteeHandle) {}
 void InstallePartieHarmonica(PorteeHandle) {}
 void InstalleRappelsGuitare(PorteeHandle) {}
 void InstalleRappelsHarmonica(PorteeHandle) {}
-}
 
 void PreserveAncragesDiagrammes(PartitionHandle, int16_t) {}
 void RestaureAncragesDiagrammes(PartitionHandle, int16_t) {}

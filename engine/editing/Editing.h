@@ -7,13 +7,10 @@ void MontreNouvellePortee(DocumentPartition* doc);
 void LibereCacheTempsPortee(PorteeHandle staff);
 void LibereCachesTempsPartition(PartitionHandle score);
 
-<<<<<<< HEAD
 // Width in view units of the bar actions (repeats, endings) at the start of measure m.
 int32_t LargeurActionsMesure(PartitionHandle score, int32_t m);
 // x of the window's horizontal scroll origin, in score coordinates.
 int32_t GetXDefilement(DocumentPartition* doc);
-=======
->>>>>>> keys
 struct ArmureRecord;
 struct ClefRecord;
 // Moves every note inside the score's selection by n semitones.

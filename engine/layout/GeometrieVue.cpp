@@ -2,11 +2,9 @@
 
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"
-#include "engine/score/GeometrieMesures.h"
 #include "engine/score/Partition.h"
 #include "engine/score/TimeModel.h"
 
-int32_t PixelToTime(PartitionHandle score, int32_t x) { return GetTempsOfX(score, x); }
 
 // No page objects are laid out yet.
 bool FindPageObjectAtPoint(DocumentPartition*, Point, int32_t, ObjetPage*, int32_t) {

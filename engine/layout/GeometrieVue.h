@@ -5,9 +5,6 @@
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
 
-// Time under x in the staff view.
-int32_t PixelToTime(PartitionHandle score, int32_t x);
-
 // What the page layout finds under a point.
 struct ObjetPage {
   int16_t kind;
