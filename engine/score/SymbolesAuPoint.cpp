@@ -26,6 +26,25 @@ namespace {
 
 constexpr int32_t kAvanceRecherche = 4 * kTicksRonde;
 
+// The part description's position and rectangle of event n, through its operations.
+int32_t PositionPartie(PorteeHandle staff, int32_t n) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr || (*part)->ops.slots[OpTabPosition] == nullptr) return 0;
+  EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
+  int8_t octet = 0;
+  return static_cast<int32_t>((*part)->ops.slots[OpTabPosition](
+      reinterpret_cast<intptr_t>(staff), 0, n, reinterpret_cast<intptr_t>(&e),
+      reinterpret_cast<intptr_t>(&octet), reinterpret_cast<intptr_t>(part), 0));
+}
+
+bool GeometriePartie(PorteeHandle staff, int32_t n, LongRect* r) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr || (*part)->ops.slots[OpTabGeometrie] == nullptr) return false;
+  (*part)->ops.slots[OpTabGeometrie](reinterpret_cast<intptr_t>(staff), n,
+                                     reinterpret_cast<intptr_t>(r), 0, 0, 0, 0);
+  return true;
+}
+
 int32_t Nb(PorteeHandle staff) { return (*staff)->eventCount; }
 
 EvenementRecord Ev(PorteeHandle staff, int32_t i) {
@@ -119,8 +138,7 @@ bool RectPartie(PorteeHandle staff, int32_t i, LongRect* r) {
     (*staff)->ops.positionPoints = points;
     return true;
   }
-  GetGeometrieTablatureSymbole(staff, i, r);
-  return true;
+  return GeometriePartie(staff, i, r);
 }
 
 int32_t BalayageLarge(PorteeHandle staff, int32_t n, int32_t x, int32_t y, LongRect* out) {
@@ -192,7 +210,7 @@ bool DansBoite(PorteeHandle staff, int32_t i, int32_t x, int32_t y) {
 
 bool ProcheTablature(PorteeHandle staff, int32_t i, int32_t y) {
   if (GetPartStaffRecord(staff) == nullptr || Ev(staff, i).secondLink < 0) return false;
-  return std::abs(GetPositionTablatureSymbole(staff, i) - y) < InterlignePortee(*staff) / 2;
+  return std::abs(PositionPartie(staff, i) - y) < InterlignePortee(*staff) / 2;
 }
 
 }  // namespace
