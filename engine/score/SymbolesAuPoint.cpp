@@ -324,7 +324,7 @@ int32_t GetSymboleAtPointDocument(DocumentPartition* doc, int32_t n, int32_t x, 
     }
     case TypePorteeTempo:
       i = GetEvenementProcheX(staff, -1, TimeToPixel(score, t), y, 0);
-      if (!SurTete(staff, i, x)) return -1;
+      if (i < 0 || i >= Nb(staff) || std::abs(x - GetXEvenement(staff, i)) > Tete(staff)) return -1;
       break;
     default:
       if (!tous) {

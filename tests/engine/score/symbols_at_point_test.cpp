@@ -125,3 +125,16 @@ TEST_F(SymbolsAtPoint, TimeOfAClick) {
   (*s)->kind = TypePorteeBatterie;
   EXPECT_EQ(GetTempsClicPortee(&doc, s, 50, 0, &debut), 10080 + 10080 / 4);
 }
+
+TEST_F(SymbolsAtPoint, TempoStaffHitsWithinAHeadWidthOnEitherSide) {
+  Layout(2);
+  PorteeHandle s = Staff({{60, Q}, {62, Q}, {-2, 80640}}, TypePorteeTempo);
+  struct Cas {
+    int x, n;
+  } cas[] = {{30, 0}, {29, -1}, {50, 0}, {51, -1}, {85, 1}};
+  for (const Cas& c : cas) {
+    EXPECT_EQ(GetIndexSymboleAtPoint(&doc, s, 0, c.x, 0, true, nullptr), c.n) << c.x;
+    PorteeHandle trouve = nullptr;
+    EXPECT_EQ(GetSymboleAtPointDocument(&doc, 0, c.x, 50, false, &trouve), c.n) << c.x;
+  }
+}
