@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/score/GeometrieMesures.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TimeModel.h"
@@ -37,24 +38,43 @@ int32_t CalculeHauteurMidi(PorteeHandle, int32_t step, int32_t, int32_t accident
   return octave * 12 + kDemiTons[degre] + Decalage(kind);
 }
 
-int32_t GetAlterationsCourantes(PorteeHandle, const EvenementRecord* ev, AlterationsCourantes* out,
-                                uint8_t* kind, int32_t, int32_t) {
+int32_t GetAlterationsCourantes(PorteeHandle staff, const EvenementRecord* ev,
+                                AlterationsCourantes* out, uint8_t* kind, int32_t, int32_t time) {
   if (out) std::memset(out->degres, 2, sizeof(out->degres));
   if (kind) *kind = 2;
   if (ev == nullptr || ev->pitch < 0) return 0;
-  // Sharp spelling: a black key is the step below, raised.
-  static const int8_t kDegre[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+  ArmureRecord key;
+  GetArmureAtTemps(staff, time, &key);
   int32_t p = ev->pitch;
-  return (p / 12) * 7 + kDegre[p % 12];
+  int32_t classe = p % 12;
+  // The step whose key alteration gives the pitch class; otherwise the natural
+  // step, else the step below raised.
+  int32_t degre = -1;
+  for (int32_t d = 0; d < 7 && degre < 0; ++d)
+    if (Modulo(kDemiTons[d] + Decalage(key.degres[d]), 12) == classe) degre = d;
+  uint8_t signe = 2;
+  if (degre < 0) {
+    for (int32_t d = 0; d < 7 && degre < 0; ++d)
+      if (kDemiTons[d] == classe) degre = d, signe = 0;
+    for (int32_t d = 0; d < 7 && degre < 0; ++d)
+      if (kDemiTons[d] + 1 == classe) degre = d, signe = 1;
+  }
+  // Octave of the written step (B sharp or C flat cross the octave line).
+  int32_t base = p - kDemiTons[degre] - (signe == 2 ? Decalage(key.degres[degre]) : signe == 1 ? 1 : 0);
+  int32_t octave = (base - Modulo(base, 12)) / 12;
+  if (signe != 2) {
+    if (out) out->degres[degre] = signe;
+    if (kind) *kind = signe;
+  }
+  return octave * 7 + degre;
 }
 
 bool GetRectMesurePassage(PartitionHandle score, PorteeHandle staff, int32_t measure, int32_t,
                           BoiteMesure* out) {
-  if (score == nullptr || out == nullptr || measure < 0) return false;
-  if (measure >= NbEntreesTableMesures(score)) return false;
-  const MesureRecord* m = reinterpret_cast<const MesureRecord*>(*(*score)->measureTables[0]) + measure;
-  out->left = m->xDebut;
-  out->right = m->xDebut + m->largeurTotale;
+  if (score == nullptr || out == nullptr || measure < 0 || measure > 7999) return false;
+  if (NbEntreesTableMesures(score) == 0) return false;
+  out->left = GetXDebutMesure(score, measure);
+  out->right = out->left + GetLargeurMesure(score, measure);
   out->top = staff ? (*staff)->frame.top : 0;
   out->bottom = staff ? (*staff)->frame.bottom : 0;
   return true;

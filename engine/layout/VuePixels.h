@@ -1,4 +1,4 @@
-// Times under horizontal positions of the staff view.
+// Time under an x position of the staff view.
 #pragma once
 
 #include <cstdint>

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int16_t kSubdivisionsPermises[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32};
-constexpr int32_t kPremiers[] = {2, 3, 5, 7, 11, 13};
 
 int16_t Borne(int32_t v) {
   if (v > kSubdivisionMax) return kSubdivisionMax;
@@ -119,52 +118,6 @@ int32_t CaleTempsGrillePortee(PorteeHandle staff, int32_t t, int32_t* ecart) {
   int32_t a = t + 2 - u;
   if (ecart) *ecart = a % pas;
   return u + pas * static_cast<int16_t>(a / pas);
-}
-
-int16_t CalculeSubdivisionPortee(PorteeHandle staff, int16_t v0) {
-  int32_t v = Borne(v0);
-  if (staff == nullptr) return static_cast<int16_t>(v);
-  PartitionHandle score = (*staff)->score;
-  int32_t den = Denominateur(score, 0);
-  if (den <= 0) return static_cast<int16_t>(v);
-  const int32_t unite = kTicksRonde / den;
-  int32_t H = unite;
-  bool tiers = false;
-  int32_t T = 0;
-  int32_t m = 0;
-  int32_t count = (*staff)->eventCount;
-  for (int32_t i = 0; i < count; ++i) {
-    EvenementRecord e = Evts(staff)[i];
-    if (e.pitch >= 0) {
-      m = MesureDuTemps(score, m, T);
-      int32_t debut = GetTempsDebutMesure(score, m);
-      int32_t battue = GetDureeMesure(score, m) / std::max<int32_t>(GetGroupementTemps(score, m), 1);
-      if (battue > 0) {
-        int32_t M = (T - debut) % battue;
-        while (H > 2 && M % H != 0) {
-          if (!tiers && H / 3 > 0 && M % (H / 3) == 0) {
-            H /= 3;
-            tiers = true;
-            break;
-          }
-          H /= 2;
-        }
-      }
-    }
-    T += e.duration;
-  }
-  int32_t q = H > 0 ? unite / H : 0;
-  if (q <= 0 || v % q == 0) return Borne(v);
-  int32_t F = 1;
-  for (int32_t p : kPremiers) {
-    if (q == 1 && v == 1) break;
-    while (q % p == 0 || v % p == 0) {
-      F *= p;
-      if (q % p == 0) q /= p;
-      if (v % p == 0) v /= p;
-    }
-  }
-  return static_cast<int16_t>(std::min<int32_t>(F, kSubdivisionMax));
 }
 
 int32_t VerifieNotesSurGrille(PorteeHandle staff, int16_t s0) {

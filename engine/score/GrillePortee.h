@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include "engine/score/PorteeOps.h"
+#include "engine/score/SubdivisionGrille.h"
 
 constexpr int16_t kSubdivisionMax = 32;
 
@@ -16,9 +17,6 @@ int32_t GetPasGrillePortee(PorteeHandle staff, int32_t t, int32_t* reste);
 // t snapped to the grid point at or before t + 2; `ecart` (may be null) receives
 // the distance from that point.
 int32_t CaleTempsGrillePortee(PorteeHandle staff, int32_t t, int32_t* ecart);
-// The smallest subdivision (at most 32) that is a multiple of v and puts every
-// note of the staff on the grid.
-int16_t CalculeSubdivisionPortee(PorteeHandle staff, int16_t v);
 // 1 when every note lies on the grid of s; otherwise the answer to the question.
 int32_t VerifieNotesSurGrille(PorteeHandle staff, int16_t s);
 // Lowers *s until it fits the time signatures from measure `debut` up to the

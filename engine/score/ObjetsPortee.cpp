@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/score/Portee.h"
+#include "engine/score/ReglagesPortee.h"
 #include "player/UpdateBlock.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -202,6 +203,14 @@ void CompacteObjetsPortee(PorteeHandle staff) {
     for (int32_t n = 0, ne = NbEvts(staff); n < ne; ++n) {
       int16_t k = ev[n].objectSlot;
       if (k >= 0) ev[n].objectSlot = k < count ? nouveau[k] : -1;
+    }
+    // Per-measure settings refer to slots too.
+    if ((*staff)->settings && *(*staff)->settings) {
+      PorteeDescription* d = reinterpret_cast<PorteeDescription*>(*(*staff)->settings);
+      for (int16_t n = 0; n < (*staff)->settingsCount; ++n) {
+        int16_t k = d[n].objectSlot;
+        if (k >= 0) d[n].objectSlot = k < count ? nouveau[k] : -1;
+      }
     }
     IxelDisposePtr(reinterpret_cast<Ptr>(nouveau));
     (*staff)->objectSlotCount = garde;

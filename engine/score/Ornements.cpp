@@ -70,7 +70,8 @@ int32_t DegreEvenement(PorteeHandle staff, const EvenementRecord* ev, int32_t n,
                        AlterationsCourantes* alt) {
   EvenementRecord copie = *ev;
   uint8_t kind = 2;
-  return GetAlterationsCourantes(staff, &copie, alt, &kind, n, ev->cachedStart);
+  int32_t t = n >= 0 && n < NbEvts(staff) ? GetDebutEvenement(staff, n) : ev->cachedStart;
+  return GetAlterationsCourantes(staff, &copie, alt, &kind, n, t);
 }
 
 int32_t EffaceLiaison(PorteeHandle staff, int32_t n, void*) {

@@ -457,14 +457,13 @@ int16_t SetValeurObjetSymbole(PorteeHandle staff, int32_t n, int16_t v) {
 
 void FusionneObjetSymbole(PorteeHandle staff, int32_t n, const ObjetPortee* rec) {
   if (rec == nullptr || n < 0 || n >= NbEvts(staff)) return;
-  if (ObjetPortee* o = GetObjetSymbole(staff, n)) {
+  if (GetObjetSymbole(staff, n) != nullptr) {
     int32_t c = NbMarquesObjet(rec);
     for (int32_t i = 0; i < c; ++i) {
       MarqueRecord m = Marques(rec->marques)[i];
       if (AjouteMarqueObjet(GetObjetSymbole(staff, n), &m) < 0) break;
     }
     RecalculeFlagsObjet(GetObjetSymbole(staff, n));
-    (void)o;
     return;
   }
   ObjetPortee copie = *rec;

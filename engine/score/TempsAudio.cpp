@@ -173,7 +173,8 @@ void GetMesurePassageJoue(DocumentPartition* doc, int32_t i, int32_t* measure, i
   int32_t count;
   const EntreeOrdreJeu* e = Table(Courante(doc), &count);
   int32_t m = i, k = 0;
-  if (e && count > 0) {
+  // A negative position reads no entry.
+  if (e && count > 0 && i >= 0) {
     if (i < count) {
       m = e[i].mesure;
       for (int32_t j = 0; j < i; ++j)

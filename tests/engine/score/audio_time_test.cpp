@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/Flux.h"
+#include "engine/layout/VuePixels.h"
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/TempsAudio.h"
@@ -69,7 +70,7 @@ TEST_F(AudioTime, MeasureAndPassOfAPosition) {
   struct Cas {
     int i, measure, pass;
   };
-  for (Cas c : {Cas{2, 0, 1}, Cas{3, 1, 1}, Cas{4, 2, 0}, Cas{7, 5, 0}}) {
+  for (Cas c : {Cas{2, 0, 1}, Cas{3, 1, 1}, Cas{4, 2, 0}, Cas{7, 5, 0}, Cas{-1, -1, 0}}) {
     int32_t m = -9, k = -9;
     GetMesurePassageJoue(&doc, c.i, &m, &k);
     EXPECT_EQ(m, c.measure) << c.i;
@@ -115,13 +116,44 @@ TEST_F(AudioTime, PointLeftOfEveryMeasureHasNoSample) {
     Mesure(score, i).largeurNotes = 200;
   }
   EXPECT_EQ(GetEchantillonAtPoint(&doc, staff, Point{50, 10}), -1);
-  // Half-way into measure 1: 1.5 measures of 4 s at 1000 Hz.
-  EXPECT_EQ(GetEchantillonAtPoint(&doc, staff, Point{50, 400}), 6000);
+  // Inside measure 1: the sample of the time under the point.
+  int32_t t = PixelToTime(score, 400);
+  ASSERT_GE(t, GetTempsDebutMesure(score, 1));
+  int32_t attendu = TempsToEchantillons(score, 1000, t);
+  EXPECT_EQ(GetEchantillonAtPoint(&doc, staff, Point{50, 400}), attendu);
+  // The first pass of measure 1 is position 1: the same play time.
   Ordre({0, 1, 0, 1, 2});
   EXPECT_EQ(GetEchantillonAtPoint(&doc, staff, Point{50, 10}), -1);
-  EXPECT_EQ(GetEchantillonAtPoint(&doc, staff, Point{50, 400}), 6000);
+  EXPECT_EQ(GetEchantillonAtPoint(&doc, staff, Point{50, 400}), attendu);
+  EXPECT_EQ(GetEchantillonAtPoint(&doc, staff, Point{500, 400}), -1);  // below the staff
   double exact = 0;
-  EXPECT_EQ(TempsAudioAtPoint(&doc, staff, Point{50, 400}, &exact), 600000);
+  EXPECT_EQ(TempsAudioAtPoint(&doc, staff, Point{50, 400}, &exact), attendu * 100);
+  // A measure the play order does not reach follows its last entry.
+  IxelDisposeHandle((*score)->playOrder);
+  Ordre({0, 1});
+  EXPECT_EQ(GetEchantillonAtPoint(&doc, staff, Point{50, 600}),
+            TempsToEchantillons(score, 1000, PixelToTime(score, 600)));
+}
+
+TEST_F(AudioTime, WindowXOfASampleIsMeasuredFromItsMeasureBox) {
+  PorteeHandle staff = AddStaff({}, 10);
+  (*staff)->sampleRate = 1000;
+  (*staff)->frame = Rect{0, 0, 100, 1000};
+  for (int i = 0; i < 3; ++i) {
+    Mesure(score, i).xDebut = 100 + 200 * i;
+    Mesure(score, i).largeurTotale = 200;
+    Mesure(score, i).decalageNotes = 20;
+  }
+  Rect r{};
+  int32_t position = -1;
+  // 4 s at 60 quarter notes a minute: the start of measure 1.
+  EXPECT_EQ(XFenetreDEchantillon(&doc, staff, 4000, &r, &position), 20);
+  EXPECT_EQ(position, 1);
+  EXPECT_EQ(XFenetreDeTempsAudio(&doc, staff, 400000, &r, &position), 20);
+  BoiteMesure b{};
+  EXPECT_EQ(XVueDEchantillon(&doc, staff, 4000, &b, &position), 20);
+  EXPECT_EQ(b.left, 300);
+  EXPECT_EQ((*staff)->frame.right, 1000);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/score/ReglagesPortee.h"
 #include "engine/score/SlotsObjets.h"
 #include "player/UpdateBlock.h"
 #include "slots_fixture.h"
@@ -82,8 +83,14 @@ TEST_F(ObjectSlots, CompactionRemovesFreeSlotsAndRenumbersEvents) {
     MarqueObjetLibre(staff, i);
     Ev(staff, i).objectSlot = -1;
   }
+  // A per-measure setting holding slot 6.
+  (*staff)->settings = IxelNewHandleClear(sizeof(PorteeDescription), FourCC("T127"));
+  (*staff)->settingsCount = 1;
+  reinterpret_cast<PorteeDescription*>(*(*staff)->settings)->objectSlot = 6;
   CompacteObjetsPortee(staff);
-  EXPECT_EQ(+(*staff)->objectSlotCount, 5);
+  EXPECT_EQ(+reinterpret_cast<PorteeDescription*>(*(*staff)->settings)->objectSlot, 4);
+  (*staff)->settings = IxelDisposeHandle((*staff)->settings);
+  EXPECT_EQ((*staff)->objectSlotCount, 5);
   EXPECT_EQ(IxelGetHandleSize((*staff)->objectSlots), 5 * 456);
   const int attendu[7] = {0, 1, -1, 2, 3, -1, 4};
   for (int i = 0; i < 7; ++i) {

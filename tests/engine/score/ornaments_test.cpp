@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
+#include "engine/score/Document.h"
 #include "engine/score/Ornements.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/score/SlotsObjets.h"
 #include "slots_fixture.h"
 
@@ -45,6 +48,13 @@ TEST_F(Ornaments, ArpeggioMarkSpreadsAndItsRemovalClears) {
   GetObjetSymbole(staff, 2)->arpegePas = 10;
   RecalculeArpegesPortee(staff);
   EXPECT_EQ(Delais(staff, 3), (std::vector<int>{0, 10, 20}));
+  // An edited copy of the slot carries its parameters back.
+  ObjetPortee copie;
+  ASSERT_EQ(GetObjetPortee(staff, Ev(staff, 2).objectSlot, &copie), 1);
+  copie.arpegePas = 30;
+  ReporteParametresMarque(staff, 2, 98, &copie);
+  LibereObjetData(&copie);
+  EXPECT_EQ(Delais(staff, 3), (std::vector<int>{0, 30, 60}));
   SupprimeMarqueSymbole(staff, 2, 0);
   EXPECT_EQ(Delais(staff, 3), (std::vector<int>{0, 0, 0}));
 }
@@ -104,6 +114,24 @@ TEST_F(Ornaments, TrillAndMordentIntervalsOnE) {
   }
 }
 
+TEST_F(Ornaments, TrillsFollowTheKeyInForce) {
+  PorteeHandle staff = Accord({70, 66});  // B flat and F sharp
+  ArmureRecord fa;
+  std::memset(&fa, 0, sizeof fa);
+  InitArmure(8, 1, &fa);  // F major: B flat
+  ASSERT_GE(SetReglagePorteeMesure(staff, 0, &fa, nullptr, 0, 0, -1), 0);
+  // B flat to C; F sharp, outside the key, to G.
+  EXPECT_EQ(IntervalleTrille(staff, &Ev(staff, 0), 0, 31), 2);
+  EXPECT_EQ(IntervalleTrille(staff, &Ev(staff, 1), 1, 31), 1);
+  // The lower neighbour of B flat is A, that of F sharp is E.
+  int16_t out[4];
+  MordentIntervalles(score, staff, &Ev(staff, 0), 0, &fa, 37, out);
+  EXPECT_EQ(out[1], -1);
+  MordentIntervalles(score, staff, &Ev(staff, 1), 1, &fa, 37, out);
+  EXPECT_EQ(out[1], -2);
+  LibereReglagesPortee(staff);
+}
+
 TEST_F(Ornaments, OrnamentRefreshFillsTheSlotAndTheLinkedNote) {
   PorteeHandle staff = Accord({64});
   Append(staff, {67, 40320});
@@ -156,6 +184,23 @@ TEST_F(Ornaments, ChordPlayingHelpers) {
   EXPECT_EQ(+Ev(staff, 3).playedLength, 100.0f);
   EXPECT_EQ(AppliqueJeuMarqueAccord(&Ev(staff, 0), 1, 4, 69), 1);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Ev(staff, i).velocity, 127);
+}
+
+TEST_F(Ornaments, RemovingEveryLinkOfTheScore) {
+  PorteeHandle staff = Accord({64});
+  Append(staff, {67, 40320});
+  GetOuCreeObjetSymbole(staff, 0);
+  GetObjetSymbole(staff, 0)->liaison.lienSortant = 3;
+  GetOuCreeObjetSymbole(staff, 2);
+  GetObjetSymbole(staff, 2)->ligature.lienSortant = 4;
+  AjouteMarqueEvenement(staff, 2, 60, 0, 0, 0, false);
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  SupprimeToutesLiaisons(&doc);
+  EXPECT_EQ(+Ev(staff, 0).objectSlot, -1);
+  ASSERT_NE(GetObjetSymbole(staff, 2), nullptr);  // its mark keeps the slot
+  EXPECT_EQ(+GetObjetSymbole(staff, 2)->ligature.lienSortant, 0);
+  EXPECT_EQ((*score)->lastSelectedStaff, 0);
 }
 
 }  // namespace
