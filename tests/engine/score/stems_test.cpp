@@ -2,6 +2,7 @@
 
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Hampes.h"
+#include "engine/score/Tablature.h"
 #include "hits_fixture.h"
 
 // Own stems are three and a half line spacings (28); notes sit at y = 100 - pitch.
@@ -103,4 +104,20 @@ TEST_F(Stems, StoredPositionsAndHeads) {
   EXPECT_EQ(GetEvenementMemeHauteurAtPoint(&doc, s, 45, 40, &r), -1);
   (*s)->kind = TypePorteeBatterie;  // a drum staff takes any pitch
   EXPECT_EQ(GetEvenementMemeHauteurAtPoint(&doc, s, 45, 40, &r), 0);
+}
+
+TEST_F(Stems, TablatureStaffGetsItsOwnPositionRoutineBack) {
+  Layout(2);
+  PorteeHandle s = Staff({{60, Q}, {-2, 120960}}, TypePorteeTablature);
+  ASSERT_NE(GetStaffTable(s, 0), nullptr);  // shown as notation
+  (*s)->ops.positionPoints = Y;
+  GetIndexBoutHampeAtPoint(&doc, s, 50, 12, -1);
+  EXPECT_EQ((*s)->ops.positionPoints, &Y);
+  int32_t premier, dernier;
+  GetLigatureAtPoint(&doc, s, 60, 12, -1, &premier, &dernier);
+  EXPECT_EQ((*s)->ops.positionPoints, &Y);
+  SetPositionDessinee(Ev(s, 0), 30, 60);
+  EXPECT_EQ(GetIndexSymbolePositionAtPoint(&doc, s, Point{30, 60}, 0, 0), 0);
+  EXPECT_EQ((*s)->ops.positionPoints, &Y);
+  LibereTablaturePortee(s);
 }
