@@ -13,6 +13,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesPortee.h"
+#include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/x11/IxelPlatformMemory.h"
@@ -179,12 +180,27 @@ void ReinsereEvenementsGroupe(PorteeHandle staff) {
     (*p)->cachedEndTime = -1;
     LockTableUnlock(kVerrouLecteur);
     int32_t T = 0;
-    for (int32_t i = 0; i < count; ++i) {
+    bool echec = false;
+    for (int32_t i = 0; i < count && !echec; ++i) {
       EvenementRecord e = reinterpret_cast<EvenementRecord*>(*ancien)[i];
       if (e.pitch != HauteurSilence && e.pitch != HauteurSilenceMesure) {
-        InsereSymboleAuTemps(p, &e, T, false, true, 1);
+        echec = InsereSymboleAuTemps(p, &e, T, false, true, 1) < 0;
       }
       if (AvanceTemps(e)) T += e.duration;
+    }
+    if (echec) {
+      // A note that cannot be inserted again would be lost: the staff keeps its old events.
+      LockTableLock(kVerrouLecteur);
+      Handle fait = (*p)->events;
+      (*p)->events = ancien;
+      (*p)->eventCount = count;
+      (*p)->lookupCacheIndex = 0;
+      (*p)->lookupCacheTime = 0;
+      (*p)->cachedEndTime = -1;
+      LockTableUnlock(kVerrouLecteur);
+      IxelDisposeHandle(fait);
+      InvalideDebutsEvenements(p, 0);
+      continue;
     }
     IxelDisposeHandle(ancien);
   }

@@ -185,3 +185,17 @@ TEST_F(Grid, GroupRebuildDropsRestsAndReinsertsNotes) {
   EXPECT_EQ(notes(b), (Contenus{{67, 161280}}));
   EXPECT_EQ((*a)->cachedEndTime, -1);
 }
+
+TEST_F(Grid, GroupRebuildNeverLosesNotes) {
+  MakeScore(1);
+  // Drum notes go through the drum staff's own insertion, which may refuse them.
+  PorteeHandle s = AddStaff({{38, 40320}, {-1, 40320}, {42, 40320}, {-2, 40320}}, TypePorteeBatterie);
+  ReinsereEvenementsGroupe(s);
+  std::vector<std::pair<int, int>> notes;
+  int32_t t = 0;
+  for (int32_t i = 0; i < (*s)->eventCount; i++) {
+    if (Ev(s, i).pitch >= 0) notes.emplace_back(+Ev(s, i).pitch, t);
+    if (!(Ev(s, i).flags & EvtChaine)) t += Ev(s, i).duration;
+  }
+  EXPECT_EQ(notes, (Contenus{{38, 0}, {42, 80640}}));
+}
