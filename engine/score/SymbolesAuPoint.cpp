@@ -77,7 +77,7 @@ int32_t PositionPoints(PorteeHandle staff, int32_t i, int32_t t) {
   return (*staff)->ops.positionPoints(staff, t, 0, &e, &octet);
 }
 
-// x of event i before the chord shift is undone by the head shift of flags 8/256.
+// x of event i in the staff view, moved one head width for flags 8/256 (left when stem down).
 int32_t XDecaleVue(PorteeHandle staff, int32_t i) {
   int32_t x = GetXEvenementVue(staff, i);
   int32_t kind = (*staff)->kind;
