@@ -53,7 +53,7 @@ int32_t Position2ParPartie(PorteeHandle staff, int32_t time, int32_t index, Even
       reinterpret_cast<intptr_t>(out), reinterpret_cast<intptr_t>(part), 0));
 }
 
-int32_t RectParPartie(PorteeHandle staff, int32_t index, Rect* out, int32_t option) {
+int32_t RectParPartie(PorteeHandle staff, int32_t index, LongRect* out, int32_t option) {
   TablatureRecord** part = Propre(staff);
   if (part == nullptr || (*part)->ops.slots[OpTabGeometrie] == nullptr) return 0;
   return static_cast<int32_t>((*part)->ops.slots[OpTabGeometrie](

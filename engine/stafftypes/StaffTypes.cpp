@@ -48,7 +48,7 @@ int32_t PositionVerticaleSymbole2(PorteeHandle, int32_t, int32_t, EvenementRecor
   return 0;
 }
 
-int32_t CalculeRectSymbolePortee(PorteeHandle, int32_t, Rect*, int32_t) { return 0; }
+int32_t CalculeRectSymbolePortee(PorteeHandle, int32_t, LongRect*, int32_t) { return 0; }
 
 void SetMargePortee(PorteeHandle staff, int16_t value) {
   TablatureRecord** part = GetPartStaffRecord(staff);

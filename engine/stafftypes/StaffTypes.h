@@ -24,7 +24,7 @@ int32_t PositionVerticaleSymbole(PorteeHandle staff, int32_t time, int32_t mode,
                                  EvenementRecord* ev, int8_t* out);
 int32_t PositionVerticaleSymbole2(PorteeHandle staff, int32_t time, int32_t index,
                                   EvenementRecord* ev, int32_t* out);
-int32_t CalculeRectSymbolePortee(PorteeHandle staff, int32_t index, Rect* out, int32_t option);
+int32_t CalculeRectSymbolePortee(PorteeHandle staff, int32_t index, LongRect* out, int32_t option);
 // Extra vertical space (screen units) of the part record that serves the staff.
 void SetMargePortee(PorteeHandle staff, int16_t value);
 // Palette colour of staff n when the score colours its staves.
