@@ -28,13 +28,7 @@ constexpr int32_t kAvanceRecherche = 4 * kTicksRonde;
 
 // The part description's position and rectangle of event n, through its operations.
 int32_t PositionPartie(PorteeHandle staff, int32_t n) {
-  TablatureRecord** part = GetPartStaffRecord(staff);
-  if (part == nullptr || (*part)->ops.slots[OpTabPosition] == nullptr) return 0;
-  EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
-  int8_t octet = 0;
-  return static_cast<int32_t>((*part)->ops.slots[OpTabPosition](
-      reinterpret_cast<intptr_t>(staff), 0, n, reinterpret_cast<intptr_t>(&e),
-      reinterpret_cast<intptr_t>(&octet), reinterpret_cast<intptr_t>(part), 0));
+  return GetPositionTablatureSymbole(staff, n);
 }
 
 bool GeometriePartie(PorteeHandle staff, int32_t n, LongRect* r) {
