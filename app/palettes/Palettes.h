@@ -5,5 +5,7 @@
 
 // The tablature palette's option is on.
 bool OptionPaletteTablature();
+// Palette editing option 27, switched off while a staff's notes are re-spelt.
+extern uint8_t OptionPalette27;
 // The note palette's current style (bit 0x80: none chosen).
 uint8_t StyleCourantPaletteNotes();

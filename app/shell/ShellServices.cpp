@@ -32,3 +32,5 @@ void RememberUndoStep(DocumentPartition*, uint32_t, int16_t, int16_t) {}
 int32_t DessineLigneAccords(PorteeHandle, int32_t, int32_t, int32_t) { return 1; }
 void SupprimePorteesOrigine9(PartitionHandle score) { SupprimePorteesParOrigine(score, 9); }
 void RegenerePorteesOrigine9(PartitionHandle, int16_t) {}
+
+void ActiveDocument(DocumentPartition*, PorteeHandle) {}

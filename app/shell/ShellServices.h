@@ -21,3 +21,5 @@ void RememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int
 int32_t DessineLigneAccords(PorteeHandle staff, int32_t x, int32_t y, int32_t width);
 void SupprimePorteesOrigine9(PartitionHandle score);
 void RegenerePorteesOrigine9(PartitionHandle score, int16_t option);
+// Makes the document window current (null: no current document).
+void ActiveDocument(DocumentPartition* doc, PorteeHandle staff);

@@ -1,6 +1,8 @@
 #include "engine/chords/Chords.h"
 
 #include "engine/chords/ReglagesAccords.h"
+#include "engine/drawing/CadresPortees.h"
+#include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
@@ -71,6 +73,13 @@ void GenereRythmes(PartitionHandle, int16_t) {}
 void SupprimePorteesDiagrammes(PartitionHandle score) { SupprimePorteesParOrigine(score, 1); }
 
 void ActualiseSymbolesAccords(PartitionHandle, int16_t) {}
+
+void FinEditionPortees(PartitionHandle score) {
+  if (score == nullptr) return;
+  InvalideGrilleAccords(score);
+  for (int16_t i = 0; (*score)->staves != nullptr && i < (*score)->staffCount; ++i)
+    FinEditionPortee((*score)->staves[i]);
+}
 
 Handle DupliqueAccordsPortee(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->staffChords, FourCC("dpac")) : nullptr;

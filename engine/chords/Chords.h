@@ -19,6 +19,8 @@ void LibereMatriceRythmes(PartitionHandle score);
 void GenereRythmes(PartitionHandle score, int16_t option);
 void SupprimePorteesDiagrammes(PartitionHandle score);
 void ActualiseSymbolesAccords(PartitionHandle score, int16_t option);
+// Invalidates the chord grid and ends the editing of every staff.
+void FinEditionPortees(PartitionHandle score);
 
 Handle DupliqueAccordsPortee(PorteeHandle staff);
 void LibereAccordsPortee(PorteeHandle staff);

@@ -10,3 +10,11 @@ void ActiveReglagesAccordsPartition(PartitionHandle score);
 int32_t DerniereCelluleGrille(PartitionHandle score);
 // The staff's part is a strum-pattern part.
 bool EstPartieMotifGrattage(PorteeHandle staff);
+
+struct ArmureRecord;
+// Chord-grid entries of measures first to last moved by n semitones, spelt for the key.
+void TransposeGrilleAccords(PartitionHandle score, int16_t first, int16_t last, int16_t n,
+                            const ArmureRecord* key);
+// Chord symbols of staves 0 to lastStaff between the two ticks moved by n semitones.
+void TransposeAccordsTemps(PartitionHandle score, int32_t start, int32_t zero, int32_t end,
+                           int16_t lastStaff, int16_t n, const ArmureRecord* key);

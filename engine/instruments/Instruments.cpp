@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/score/Armure.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
@@ -20,6 +21,7 @@ bool AllocInstrumentSlot(PartitionHandle score) {
   auto* slots = reinterpret_cast<InstrumentRecord*>(
       IxelNewPtrClear(sizeof(InstrumentRecord), FourCC("inst")));
   if (slots == nullptr) return false;
+  slots->enService = 1;
   IxelDisposePtr(reinterpret_cast<Ptr>((*score)->instruments));
   (*score)->instruments = slots;
   (*score)->instrumentCount = 1;
@@ -141,3 +143,70 @@ void SupprimePorteesInstrumentStandard(PartitionHandle score) {
   SupprimePorteesParOrigine(score, 4);
 }
 void RegenerePorteesInstrumentStandard(PartitionHandle) {}
+
+namespace {
+
+constexpr int32_t kCentsDegre[7] = {0, 200, 400, 500, 700, 900, 1100};
+
+int32_t CentsAlteration(int32_t code) {
+  switch (code & 7) {
+    case 1: return 100;
+    case 3: return -100;
+    case 4: return 200;
+    case 5: return -200;
+    default: return 0;
+  }
+}
+
+// Deviation of a degree from its plain step in cents.
+int32_t EcartDegre(const ArmureRecord* key, int32_t d) {
+  if (key->degres[d] == DegreExplicite) return key->explicites[d].cents;
+  return CentsAlteration(key->degres[d]);
+}
+
+// Brought into -600 .. 599.
+int32_t Reduit(int32_t cents) {
+  cents %= 1200;
+  if (cents < -600) cents += 1200;
+  if (cents >= 600) cents -= 1200;
+  return cents;
+}
+
+}  // namespace
+
+void ConstruitArmureMicrotonale(const ArmureRecord* source, int16_t step, int16_t alteration,
+                                ArmureRecord* out) {
+  if (source == nullptr || out == nullptr) return;
+  ArmureRecord src = *source;
+  int32_t from = src.toniqueDegre % 7;
+  int32_t to = ((step % 7) + 7) % 7;
+  int32_t toniqueSource = kCentsDegre[from] + CentsAlteration(src.toniqueAlteration);
+  int32_t toniqueCible = kCentsDegre[to] + CentsAlteration(alteration);
+  ArmureRecord r = src;
+  for (int32_t d = 0; d < 7; ++d) {
+    r.degres[d] = DegreSansSigne;
+    r.explicites[d] = PaireExplicite{0, 0};
+  }
+  for (int32_t k = 0; k < 7; ++k) {
+    int32_t d = (from + k) % 7;
+    int32_t n = (to + k) % 7;
+    int32_t intervalle = kCentsDegre[d] + EcartDegre(&src, d) - toniqueSource;
+    int32_t ecart = Reduit(toniqueCible + intervalle - kCentsDegre[n]);
+    bool symbole = src.degres[d] == DegreExplicite && src.explicites[d].symbole != 0;
+    if (!symbole && ecart == 0) {
+      r.degres[n] = DegreSansSigne;
+    } else if (!symbole && ecart == 100) {
+      r.degres[n] = DegreDiese;
+    } else if (!symbole && ecart == -100) {
+      r.degres[n] = DegreBemol;
+    } else {
+      r.degres[n] = DegreExplicite;
+      r.explicites[n] = PaireExplicite{symbole ? src.explicites[d].symbole : 0,
+                                       static_cast<int16_t>(ecart)};
+    }
+  }
+  r.degres[7] = src.degres[7];
+  r.toniqueDegre = static_cast<uint8_t>(to);
+  r.toniqueAlteration = static_cast<int8_t>(alteration);
+  *out = r;
+}

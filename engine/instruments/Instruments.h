@@ -9,15 +9,25 @@ struct InstrumentRecord {
   int16_t valeur;     // set to 0 by ornament refresh
   int16_t programme;
   Handle son;         // loaded samples, released by LibereInstrumentsSon
+  int16_t transposition;  // semitones from written to sounding pitch
+  uint8_t enService;      // slot in use
+  uint8_t batterie;       // drum instrument
 };
 
 struct AccordeonRecord {
   int16_t portee;     // staff generated for the accompaniment line, -1 none
-  int16_t reserve;
+  int16_t instrument;  // instrument index of the line
   Handle objet;       // attached object
 };
 
 #include "engine/score/PorteeOps.h"
+
+struct ArmureRecord;
+
+// The key with the given tonic whose degrees keep, in cents from the tonic,
+// the intervals of the source key; mode, display word and name copied.
+void ConstruitArmureMicrotonale(const ArmureRecord* source, int16_t step, int16_t alteration,
+                                ArmureRecord* out);
 
 // Instrument slots of a score.
 bool AllocInstrumentSlot(PartitionHandle score);

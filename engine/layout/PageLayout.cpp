@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "engine/layout/ReglagesGraveur.h"
+#include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Recalcul.h"
 #include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -63,6 +65,14 @@ void SupprimeVuesVides(DocumentPartition*) {}
 
 void SetPorteeAffichee(PorteeHandle staff, int16_t shown) {
   if (staff != nullptr) (*staff)->hidden = shown ? 0 : 1;
+}
+
+void RedessineDocument(DocumentPartition* doc) {
+  if (doc != nullptr && doc->currentScore != nullptr) InvalideCalculsPartition(doc->currentScore, 2);
+}
+
+bool IsPorteeVisibleDansVue(PartitionHandle, PorteeHandle staff) {
+  return staff != nullptr && (*staff)->hidden == 0;
 }
 
 void SetZoomFromView(PartitionHandle score) {

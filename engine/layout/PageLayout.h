@@ -21,6 +21,10 @@ bool RetirePorteeDesVues(PartitionHandle score, int16_t index);
 void SupprimeVuesVides(DocumentPartition* doc);
 
 void SetPorteeAffichee(PorteeHandle staff, int16_t shown);
+// True when the staff is shown in the score's current view.
+bool IsPorteeVisibleDansVue(PartitionHandle score, PorteeHandle staff);
+// Marks the document's score for recomputation and redraws its window.
+void RedessineDocument(DocumentPartition* doc);
 void SetZoomFromView(PartitionHandle score);
 int32_t GetZoomResolution();
 void SetZoomResolution(int32_t resolution);

@@ -2,17 +2,549 @@
 
 #include <cstring>
 
-void InitArmure(int16_t, int16_t mode, ArmureRecord* armure) {
-  if (armure == nullptr) return;
-  std::memset(armure->degres, 0, 7);
-  armure->toniqueDegre = mode == 1 ? 0 : 5;
-  armure->toniqueAlteration = 2;
-  armure->mode = mode;
-  armure->relativeDisplay = 2;
+#include "app/shell/ShellServices.h"
+#include "engine/chords/Chords.h"
+#include "engine/chords/GrilleAccords.h"
+#include "engine/drawing/CadresPortees.h"
+#include "engine/editing/Editing.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/score/Clef.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/score/TimeModel.h"
+#include "engine/tools/ScoreTools.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "voice/ChantPortee.h"
+#include "voice/Voice.h"
+
+namespace {
+
+constexpr int16_t kDemiTons[7] = {0, 2, 4, 5, 7, 9, 11};
+
+// Degree kinds of the built-in keys, steps C D E F G A B.
+constexpr uint8_t kDegres[NbArmures][7] = {
+    {0, 0, 0, 0, 0, 0, 0},  // C
+    {0, 0, 0, 1, 0, 0, 0},  // F#
+    {1, 0, 0, 1, 0, 0, 0},  // F# C#
+    {1, 0, 0, 1, 1, 0, 0},  // F# C# G#
+    {1, 1, 0, 1, 1, 0, 0},  // F# C# G# D#
+    {1, 1, 0, 1, 1, 1, 0},  // F# C# G# D# A#
+    {1, 1, 1, 1, 1, 1, 0},  // F# C# G# D# A# E#
+    {1, 1, 1, 1, 1, 1, 1},  // seven sharps
+    {0, 0, 0, 0, 0, 0, 3},  // Bb
+    {0, 0, 3, 0, 0, 0, 3},  // Bb Eb
+    {0, 0, 3, 0, 0, 3, 3},  // Bb Eb Ab
+    {0, 3, 3, 0, 0, 3, 3},  // Bb Eb Ab Db
+    {0, 3, 3, 0, 3, 3, 3},  // Bb Eb Ab Db Gb
+    {3, 3, 3, 0, 3, 3, 3},  // Bb Eb Ab Db Gb Cb
+    {3, 3, 3, 3, 3, 3, 3},  // seven flats
+};
+
+struct Tonique {
+  int8_t alteration;
+  uint8_t degre;
+};
+
+constexpr Tonique kToniquesMajeures[NbArmures] = {
+    {2, 0}, {2, 4}, {2, 1}, {2, 5}, {2, 2}, {2, 6}, {1, 3}, {1, 0},
+    {2, 3}, {3, 6}, {3, 2}, {3, 5}, {3, 1}, {3, 4}, {3, 0}};
+constexpr Tonique kToniquesMineures[NbArmures] = {
+    {2, 5}, {2, 2}, {2, 6}, {1, 3}, {1, 0}, {1, 4}, {1, 1}, {1, 5},
+    {2, 1}, {2, 4}, {2, 0}, {2, 3}, {3, 6}, {3, 2}, {3, 5}};
+
+// Spelling of the twelve pitch classes, sharp side then flat side.
+constexpr Tonique kEpellationMontante[12] = {
+    {2, 0}, {1, 0}, {2, 1}, {1, 1}, {2, 2}, {2, 3}, {1, 3}, {2, 4}, {1, 4}, {2, 5}, {1, 5}, {2, 6}};
+constexpr Tonique kEpellationDescendante[12] = {
+    {2, 0}, {3, 1}, {2, 1}, {3, 2}, {2, 2}, {2, 3}, {3, 4}, {2, 4}, {3, 5}, {2, 5}, {3, 6}, {2, 6}};
+
+int16_t DecalageAlteration(int32_t code) {
+  switch (code) {
+    case 1: return 1;
+    case 3: return -1;
+    case 4: return 2;
+    case 5: return -2;
+    default: return 0;
+  }
 }
 
-void GetArmureConcertMesure(PartitionHandle, int16_t, ArmureRecord* out) {
+// Semitone of the tonic plus the offset of its alteration.
+int16_t ValeurTonique(uint8_t degre, int8_t alteration) {
+  return static_cast<int16_t>(kDemiTons[degre % 7] + DecalageAlteration(alteration));
+}
+
+int16_t Classe(int32_t v) {
+  v %= 12;
+  return static_cast<int16_t>(v < 0 ? v + 12 : v);
+}
+
+int16_t NbExplicites(const ArmureRecord* a) {
+  int16_t n = 0;
+  for (int d = 0; d < 7; ++d) n += a->degres[d] == DegreExplicite;
+  return n;
+}
+
+PorteeDescription* Entrees(PorteeHandle staff) {
+  return reinterpret_cast<PorteeDescription*>(*(*staff)->settings);
+}
+
+PorteeHandle PorteeNumero(PartitionHandle score, int16_t i) {
+  return (*score)->staves != nullptr ? (*score)->staves[i] : nullptr;
+}
+
+// Stores a key at the measure with the flag and parameter words there.
+void StockeArmure(PartitionHandle score, PorteeHandle staff, int16_t measure,
+                  const ArmureRecord* key, int16_t transposition) {
+  InsertToolAction(score, staff, measure, key, nullptr, transposition,
+                   GetFlagsPortee(staff, measure), GetParamReglageMesure(staff, measure), -1);
+}
+
+// Tonic value used for the chord intervals of a concert-key change.
+int16_t ValeurIntervalle(const ArmureRecord* a) {
+  int16_t v = ValeurTonique(a->toniqueDegre, a->toniqueAlteration);
+  if (a->mode == ModeMineur) return static_cast<int16_t>((v + 3) % 12 + 9);
+  return static_cast<int16_t>(v % 12);
+}
+
+int16_t NbMesures(PartitionHandle score) { return (*score)->measureCount; }
+
+struct Vote {
+  ArmureRecord key;
+  int32_t count;
+  Vote* next;
+};
+
+}  // namespace
+
+int16_t InitArmure(int16_t numero, int16_t mode, ArmureRecord* armure) {
+  if (armure == nullptr) return 0;
+  if (numero < 0 || numero >= NbArmures) numero = 0;
+  std::memcpy(armure->degres, kDegres[numero], 7);
+  const Tonique& t = mode == ModeMajeur ? kToniquesMajeures[numero] : kToniquesMineures[numero];
+  armure->toniqueDegre = t.degre;
+  armure->toniqueAlteration = t.alteration;
+  armure->mode = mode;
+  armure->relativeDisplay = 2;
+  return t.degre;
+}
+
+void InitArmureDefaut(ArmureRecord* armure) {
+  if (armure == nullptr) return;
+  std::memset(armure, 0, sizeof *armure);
+  InitArmure(0, ModeMajeur, armure);
+}
+
+int16_t GetNumeroArmure(const ArmureRecord* armure) {
+  if (armure == nullptr || armure->mode == ModeMicrotonal) return -1;
+  for (int16_t n = 0; n < NbArmures; ++n) {
+    if (std::memcmp(armure->degres, kDegres[n], 7) == 0) return n;
+  }
+  return -1;
+}
+
+int16_t GetToniqueArmure(const ArmureRecord* armure) {
+  if (armure == nullptr) return 0;
+  return Classe(ValeurTonique(armure->toniqueDegre, armure->toniqueAlteration));
+}
+
+int16_t GetToniqueMajeureArmure(const ArmureRecord* armure) {
+  if (armure == nullptr) return 0;
+  int16_t v = ValeurTonique(armure->toniqueDegre, armure->toniqueAlteration);
+  if (armure->mode == ModeMineur) v = static_cast<int16_t>(v + 3);
+  return static_cast<int16_t>(v % 12);
+}
+
+int16_t EgaliteAlterationsArmures(const ArmureRecord* a, const ArmureRecord* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  for (int d = 0; d < 7; ++d) {
+    if (a->degres[d] != b->degres[d]) return 0;
+    if (a->degres[d] == DegreExplicite &&
+        (a->explicites[d].symbole != b->explicites[d].symbole ||
+         a->explicites[d].cents != b->explicites[d].cents))
+      return 0;
+  }
+  return 1;
+}
+
+int16_t EgaliteArmures(const ArmureRecord* a, const ArmureRecord* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return EgaliteAlterationsArmures(a, b) && a->toniqueDegre == b->toniqueDegre &&
+         a->toniqueAlteration == b->toniqueAlteration && a->mode == b->mode &&
+         a->relativeDisplay == b->relativeDisplay;
+}
+
+bool EstOctaveEntiere(int32_t n) { return n % 12 == 0; }
+
+void GetArmurePortee(PorteeHandle staff, int16_t measure, ArmureRecord* out) {
+  if (out == nullptr) return;
+  InitArmureDefaut(out);
+  if (staff == nullptr || measure < 0 || (*staff)->kind == TypePorteeSansArmure) return;
+  int16_t i = GetIndexReglageAtMesure(staff, measure);
+  if (i >= 0) *out = Entrees(staff)[i].key;
+}
+
+void GetArmureAtTemps(PorteeHandle staff, int32_t time, ArmureRecord* out) {
+  if (out == nullptr) return;
+  if (staff == nullptr || time < 0 || (*staff)->score == nullptr) {
+    InitArmureDefaut(out);
+    return;
+  }
+  int32_t m = GetMesureAtTemps((*staff)->score, time);
+  GetArmurePortee(staff, static_cast<int16_t>(m < 0 ? -1 : (m > 32767 ? 32767 : m)), out);
+}
+
+int16_t GetNumeroArmurePortee(PorteeHandle staff, int16_t measure) {
+  ArmureRecord a;
+  GetArmurePortee(staff, measure, &a);
+  return GetNumeroArmure(&a);
+}
+
+int32_t GetAffichageRelatifPortee(PorteeHandle staff, int16_t measure) {
+  ArmureRecord a;
+  GetArmurePortee(staff, measure, &a);
+  return a.relativeDisplay;
+}
+
+int16_t GetFinPlageArmureClef(PartitionHandle score, PorteeHandle staff, int16_t m,
+                              Boolean clefWanted, Boolean keyWanted) {
+  if (score == nullptr || staff == nullptr) return m;
+  int16_t fin = m;
+  int16_t nb = NbMesures(score);
+  if (keyWanted) {
+    ArmureRecord ref, k;
+    GetArmurePortee(staff, m, &ref);
+    int32_t v = m + 1;
+    for (; v < nb; ++v) {
+      if (GetFlagsPortee(staff, v) & ReglageArmure) break;
+      GetArmurePortee(staff, static_cast<int16_t>(v), &k);
+      if (!EgaliteArmures(&k, &ref)) break;
+    }
+    if (v > fin) fin = static_cast<int16_t>(v);
+  }
+  if (clefWanted) {
+    ClefRecord ref, c;
+    GetClefPortee(staff, m, &ref);
+    int32_t v = m + 1;
+    for (; v < nb; ++v) {
+      if (GetFlagsPortee(staff, v) & ReglageClef) break;
+      GetClefPortee(staff, static_cast<int16_t>(v), &c);
+      if (!EgaliteClefs(&c, &ref)) break;
+    }
+    if (v > fin) fin = static_cast<int16_t>(v);
+  }
+  return fin;
+}
+
+void GetArmureConcertMesure(PartitionHandle score, int16_t measure, ArmureRecord* out) {
   if (out == nullptr) return;
   std::memset(out, 0, sizeof *out);
-  InitArmure(0, 1, out);
+  if (score == nullptr) {
+    InitArmureDefaut(out);
+    return;
+  }
+  Vote* votes = nullptr;
+  Vote** fin = &votes;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = PorteeNumero(score, i);
+    if (staff == nullptr || !(*staff)->shown || !PorteeAvecArmure(staff)) continue;
+    int16_t inst = (*staff)->instrumentIndex;
+    if (inst < 0 || inst >= (*score)->instrumentCount || (*score)->instruments == nullptr ||
+        !(*score)->instruments[inst].enService)
+      continue;
+    int16_t t = static_cast<int16_t>((*score)->instruments[inst].transposition % 12);
+    ArmureRecord k;
+    GetArmurePortee(staff, measure, &k);
+    if (t != 0) TransposeArmure(&k, t, &k);
+    int32_t poids = t == 0 ? 4 : 1;
+    Vote* v = votes;
+    while (v != nullptr && !EgaliteArmures(&v->key, &k)) v = v->next;
+    if (v == nullptr) {
+      // A vote that cannot be tallied is dropped.
+      v = reinterpret_cast<Vote*>(IxelNewPtrClear(sizeof(Vote), FourCC("T164")));
+      if (v == nullptr) continue;
+      v->key = k;
+      *fin = v;
+      fin = &v->next;
+    }
+    v->count += poids;
+  }
+  const Vote* gagnant = nullptr;
+  for (const Vote* v = votes; v != nullptr; v = v->next) {
+    if (gagnant == nullptr || v->count > gagnant->count) gagnant = v;
+  }
+  if (gagnant != nullptr) {
+    *out = gagnant->key;
+  } else {
+    InitArmureDefaut(out);
+  }
+  while (votes != nullptr) {
+    Vote* next = votes->next;
+    IxelDisposePtr(reinterpret_cast<Ptr>(votes));
+    votes = next;
+  }
+}
+
+int16_t GetNumeroArmureConcertMesure(PartitionHandle score, int16_t measure) {
+  ArmureRecord a;
+  GetArmureConcertMesure(score, measure, &a);
+  return GetNumeroArmure(&a);
+}
+
+void TransposeArmure(const ArmureRecord* source, int16_t n, ArmureRecord* out) {
+  if (source == nullptr || out == nullptr) return;
+  ArmureRecord s = *source;
+  int16_t t = Classe(GetToniqueArmure(&s) + n);
+  const Tonique& a = (n >= 0 ? kEpellationMontante : kEpellationDescendante)[t];
+  ArmureRecord o;
+  ConstruitArmureMicrotonale(&s, a.degre, a.alteration, &o);
+  if (NbExplicites(&o) > NbExplicites(&s)) {
+    const Tonique& b = (n >= 0 ? kEpellationDescendante : kEpellationMontante)[t];
+    ConstruitArmureMicrotonale(&s, b.degre, b.alteration, &o);
+  }
+  *out = o;
+}
+
+void CombineChangementArmure(const ArmureRecord* reference, const ArmureRecord* requested,
+                             const ArmureRecord* current, ArmureRecord* out) {
+  if (reference == nullptr || requested == nullptr || current == nullptr || out == nullptr) return;
+  ArmureRecord r = *reference, q = *requested, k = *current;
+  int16_t cible = static_cast<int16_t>(
+      (GetToniqueArmure(&k) + GetToniqueArmure(&q) - GetToniqueArmure(&r) + 24) % 12);
+  int16_t dr = DecalageAlteration(r.toniqueAlteration);
+  int16_t dq = DecalageAlteration(q.toniqueAlteration);
+  bool bemols = dr - dq > 0 || (dr == dq && r.toniqueAlteration == 3);
+  bool mineur = (r.mode == q.mode && k.mode == ModeMineur) ||
+                (r.mode == ModeMajeur && q.mode == ModeMineur);
+  const Tonique* table = mineur ? kToniquesMineures : kToniquesMajeures;
+  int16_t trouve = 0;
+  for (int16_t i = 0; i < NbArmures; ++i) {
+    int16_t n = static_cast<int16_t>(bemols ? NbArmures - 1 - i : i);
+    if ((ValeurTonique(table[n].degre, table[n].alteration) + 24) % 12 == cible) {
+      trouve = n;
+      break;
+    }
+  }
+  const Tonique& t = table[trouve];
+  if (r.mode == ModeMicrotonal || q.mode == ModeMicrotonal || k.mode == ModeMicrotonal) {
+    ConstruitArmureMicrotonale(&k, t.degre, t.alteration, out);
+    return;
+  }
+  ArmureRecord o = k;
+  o.toniqueDegre = t.degre;
+  o.toniqueAlteration = t.alteration;
+  o.mode = mineur ? ModeMineur : ModeMajeur;
+  std::memcpy(o.degres, kDegres[trouve], 7);
+  *out = o;
+}
+
+void ChangeArmurePortee(PartitionHandle score, PorteeHandle staff, int16_t measure,
+                        const ArmureRecord* key, int16_t transposition) {
+  if (staff != nullptr) {
+    if (PorteeAvecArmure(staff)) StockeArmure(score, staff, measure, key, transposition);
+    return;
+  }
+  if (score == nullptr) return;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = PorteeNumero(score, i);
+    if (!PorteeAvecArmure(s)) continue;
+    StockeArmure(score, s, measure, key, IsPorteeTablature(s) ? int16_t{TranspositionAucune} : transposition);
+  }
+}
+
+void ReappliqueArmureClef(PartitionHandle score, PorteeHandle staff, int16_t measure,
+                          int16_t transposition) {
+  if (!PorteeAvecArmure(staff)) return;
+  ArmureRecord key;
+  ClefRecord clef;
+  GetArmurePortee(staff, measure, &key);
+  GetClefPortee(staff, measure, &clef);
+  InsertToolAction(score, staff, measure, &key, &clef, transposition,
+                   GetFlagsPortee(staff, measure), GetParamReglageMesure(staff, measure), -1);
+}
+
+void ChangeArmurePlage(PartitionHandle score, PorteeHandle staff, const ArmureRecord* reference,
+                       const ArmureRecord* requested, int16_t first, int16_t end,
+                       int16_t transposition, int32_t flagBits, int32_t parameterBits,
+                       Boolean wholeKey) {
+  if (score == nullptr || staff == nullptr || reference == nullptr || requested == nullptr) return;
+  ArmureRecord r = *reference, q = *requested;
+  bool premier = true;
+  for (int32_t m = first < 0 ? 0 : first; m < end;) {
+    int16_t mesure = static_cast<int16_t>(m);
+    ArmureRecord k, n;
+    GetArmurePortee(staff, mesure, &k);
+    if (premier && wholeKey) {
+      n = q;
+    } else if (EgaliteArmures(&k, &r)) {
+      n = q;
+    } else if (EgaliteArmures(&r, &q)) {
+      n = k;
+    } else {
+      CombineChangementArmure(&r, &q, &k, &n);
+    }
+    n.relativeDisplay = q.relativeDisplay;
+
+    int32_t suivante = m + 1;
+    for (ArmureRecord v; suivante < NbMesures(score); ++suivante) {
+      if (GetFlagsPortee(staff, suivante) & ReglageArmure) break;
+      GetArmurePortee(staff, static_cast<int16_t>(suivante), &v);
+      if (!EgaliteArmures(&v, &k)) break;
+    }
+
+    int32_t f = GetFlagsPortee(staff, mesure);
+    int32_t p = GetParamReglageMesure(staff, mesure);
+    if (premier) {
+      f = (f & ~ReglageArmure) | (flagBits & ReglageArmure);
+      p = (p & ~2) | (parameterBits & 2);
+    }
+    InsertToolAction(score, staff, mesure, &n, nullptr, transposition, f, p, -1);
+    if (premier && wholeKey) {
+      // The requested key's name goes to the setting just written, even when
+      // its signs equalled those already in force.
+      int16_t i = GetIndexReglagePorteeMesure(staff, mesure);
+      if (i >= 0) std::memcpy(Entrees(staff)[i].key.nom, q.nom, sizeof q.nom);
+    }
+    premier = false;
+    m = suivante;
+  }
+  InvalideCalculsPartition(score, 3);
+}
+
+void SetArmurePartition(PartitionHandle score, const ArmureRecord* key, int32_t flags) {
+  if (score == nullptr || key == nullptr) return;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = PorteeNumero(score, i);
+    if (IsPorteeNormale(s)) InsertToolAction(score, s, 0, key, nullptr, TranspositionAucune, flags, 0, -1);
+  }
+  RecalculePortees(score);
+  InvalideCalculsPartition(score, 3);
+}
+
+void ChangeArmurePlagePartition(PartitionHandle score, const ArmureRecord* reference,
+                                const ArmureRecord* requested, int16_t mode, int32_t flagBits,
+                                int32_t parameterBits) {
+  if (score == nullptr || reference == nullptr || requested == nullptr) return;
+  if (mode == 1 || mode == 2)
+    ChangeArmureConcertPlage(score, reference, requested, 0, NbMesures(score), mode, false);
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = PorteeNumero(score, i);
+    if (IsPorteeNormale(s))
+      ChangeArmurePlage(score, s, reference, requested, 0, NbMesures(score), mode, flagBits,
+                        parameterBits, false);
+  }
+}
+
+void ChangeArmureConcertPlage(PartitionHandle score, const ArmureRecord* reference,
+                              const ArmureRecord* requested, int16_t first, int16_t end,
+                              int16_t mode, Boolean firstRun) {
+  if (score == nullptr || reference == nullptr || requested == nullptr) return;
+  ArmureRecord r = *reference, q = *requested, a, b;
+  int16_t nb = NbMesures(score);
+  if (first < 0) first = 0;
+  int32_t fin = end;
+  while (fin > 0 && fin < nb) {
+    GetArmureConcertMesure(score, static_cast<int16_t>(fin), &a);
+    GetArmureConcertMesure(score, static_cast<int16_t>(fin - 1), &b);
+    if (!EgaliteArmures(&a, &b)) break;
+    ++fin;
+  }
+  int32_t finPremiere = first;
+  GetArmureConcertMesure(score, first, &b);
+  while (finPremiere < fin && finPremiere < nb) {
+    GetArmureConcertMesure(score, static_cast<int16_t>(finPremiere), &a);
+    if (!EgaliteArmures(&a, &b)) break;
+    ++finPremiere;
+  }
+  int16_t derniere = (*score)->staffCount > 0 ? static_cast<int16_t>((*score)->staffCount - 1) : 0;
+  for (int32_t m = fin - 1; m >= first; --m) {
+    ArmureRecord k, n;
+    GetArmureConcertMesure(score, static_cast<int16_t>(m), &k);
+    if (firstRun && m < finPremiere) {
+      n = q;
+    } else if (EgaliteArmures(&k, &r)) {
+      n = q;
+    } else if (EgaliteArmures(&r, &q)) {
+      n = k;
+    } else {
+      CombineChangementArmure(&r, &q, &k, &n);
+    }
+    int16_t w = static_cast<int16_t>(ValeurIntervalle(&n) - ValeurIntervalle(&k));
+    if (mode == 1 && w < 0) w = static_cast<int16_t>(w + 12);
+    if (mode == 2 && w > 0) w = static_cast<int16_t>(w - 12);
+    TransposeGrilleAccords(score, static_cast<int16_t>(m), static_cast<int16_t>(m), w, &n);
+    TransposeAccordsTemps(score, GetTempsDebutMesure(score, m), 0, GetTempsDebutMesure(score, m + 1),
+                          derniere, w, &n);
+  }
+}
+
+void ChangeArmureConcertPlageMode(PartitionHandle score, const ArmureRecord* reference,
+                                  const ArmureRecord* requested, int16_t first, int16_t end,
+                                  int16_t mode, Boolean firstRun) {
+  if (mode == 1 || mode == 2)
+    ChangeArmureConcertPlage(score, reference, requested, first, end, mode, firstRun);
+}
+
+void TransposePartition(DocumentPartition* doc, int16_t n) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  if (!EstOctaveEntiere(n)) {
+    ArmureRecord r, q;
+    GetArmureConcertMesure(score, 0, &r);
+    TransposeArmure(&r, n, &q);
+    int16_t mode = n > 0 ? 1 : 2;
+    ChangeArmureConcertPlage(score, &r, &q, 0, NbMesures(score), mode, false);
+    for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+      PorteeHandle s = PorteeNumero(score, i);
+      if (IsPorteeNormale(s))
+        ChangeArmurePlage(score, s, &r, &q, 0, NbMesures(score), mode, 7, 0, false);
+    }
+  } else {
+    PartitionRecord* p = *score;
+    int32_t sauve[4] = {p->selectionStart, p->selectionEnd, p->firstSelectedStaff,
+                        p->lastSelectedStaff};
+    p->selectionStart = 0;
+    p->selectionEnd = GetTempsDebutMesure(score, NbMesures(score)) - 1;
+    p = *score;
+    p->firstSelectedStaff = 0;
+    p->lastSelectedStaff = p->staffCount > 0 ? p->staffCount - 1 : 0;
+    TransposeSelection(score, n, 0);
+    p = *score;
+    p->selectionStart = sauve[0];
+    p->selectionEnd = sauve[1];
+    p->firstSelectedStaff = sauve[2];
+    p->lastSelectedStaff = sauve[3];
+  }
+  RecalculePortees(score);
+  InvalideCalculsPartition(score, 3);
+  InvalideGrilleAccords(score);
+  ActualiseSymbolesAccords(score, 0);
+  MarkAllPartsSungDirty(score);
+  RedessineDocument(doc);
+  ActiveDocument(doc, nullptr);
+}
+
+void DecaleTranspositionInstruments(DocumentPartition* doc, int16_t n) {
+  if (doc == nullptr || n == 0 || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  for (int16_t i = 0; i < (*score)->instrumentCount && (*score)->instruments != nullptr; ++i) {
+    InstrumentRecord& inst = (*score)->instruments[i];
+    if (!inst.enService || inst.batterie) continue;
+    inst.transposition = static_cast<int16_t>(inst.transposition + n);
+    for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+      PorteeHandle staff = PorteeNumero(score, s);
+      if (staff == nullptr || !IsScoreKindDocument(staff) || (*staff)->instrumentIndex != i)
+        continue;
+      if ((*staff)->voiceParams == nullptr) continue;
+      reinterpret_cast<ParamVoixRecord*>(*(*staff)->voiceParams)->transposition =
+          (*score)->instruments[i].transposition;
+    }
+  }
+  MarkAllPartsSungDirty(score);
 }

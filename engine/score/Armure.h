@@ -1,29 +1,101 @@
-// Key signature record.
+// Key signatures: the record, the fifteen built-in keys, tonic arithmetic,
+// keys of staves and measures, the concert key and transposition.
 #pragma once
 
 #include <cstdint>
+#include "toolkit/core/IxelTypes.h"
+#include "engine/score/PorteeOps.h"
+
+// Degree kinds (one byte per step C to B).
+enum : uint8_t {
+  DegreSansSigne = 0,
+  DegreDiese = 1,
+  DegreBecarre = 2,   // also "not set yet" while a key is built
+  DegreBemol = 3,
+  DegreDoubleDiese = 4,
+  DegreDoubleBemol = 5,
+  DegreExplicite = 6,  // microtonal: see the step's explicit pair
+};
+
+// Key modes.
+enum : int32_t {
+  ModeMineur = 0,
+  ModeMajeur = 1,
+  ModeMicrotonal = 2,
+};
+
+// Transposition kinds passed with a key or clef change.
+enum : int16_t {
+  TranspositionAucune = 0,
+  TranspositionMonte = 1,
+  TranspositionDescend = 2,
+  TranspositionRenomme = 3,
+};
 
 #pragma pack(push, 1)
 struct PaireExplicite {
-  int32_t symbole;
-  int16_t cents;
+  int32_t symbole;   // accidental-symbol code
+  int16_t cents;     // deviation in cents
 };
 
 struct ArmureRecord {
   uint8_t degres[8];             // C, D, E, F, G, A, B, then an unused byte
   PaireExplicite explicites[7];
   char nom[64];
-  uint8_t toniqueDegre;
-  int8_t toniqueAlteration;
+  uint8_t toniqueDegre;          // 0 (C) to 6 (B)
+  int8_t toniqueAlteration;      // 0 or 2 natural, 1 sharp, 3 flat, 4 double sharp, 5 double flat
   int32_t mode;                  // 0 minor, 1 major, 2 microtonal
   int32_t relativeDisplay;
 };
 #pragma pack(pop)
 static_assert(sizeof(ArmureRecord) == 124);
 
-void InitArmure(int16_t numero, int16_t mode, ArmureRecord* armure);
+constexpr int NbArmures = 15;
 
-#include "engine/score/PorteeOps.h"
+// Reading and comparing.
+int16_t InitArmure(int16_t numero, int16_t mode, ArmureRecord* armure);
+// C major: the key of a staff without a setting.
+void InitArmureDefaut(ArmureRecord* armure);
+int16_t GetNumeroArmure(const ArmureRecord* armure);
+int16_t GetToniqueArmure(const ArmureRecord* armure);
+int16_t GetToniqueMajeureArmure(const ArmureRecord* armure);
+int16_t EgaliteArmures(const ArmureRecord* a, const ArmureRecord* b);
+int16_t EgaliteAlterationsArmures(const ArmureRecord* a, const ArmureRecord* b);
+bool EstOctaveEntiere(int32_t n);
 
-// Concert key of measure m of the score.
+// Keys of staves and measures.
+void GetArmurePortee(PorteeHandle staff, int16_t measure, ArmureRecord* out);
+void GetArmureAtTemps(PorteeHandle staff, int32_t time, ArmureRecord* out);
+int16_t GetNumeroArmurePortee(PorteeHandle staff, int16_t measure);
+int32_t GetAffichageRelatifPortee(PorteeHandle staff, int16_t measure);
+int16_t GetFinPlageArmureClef(PartitionHandle score, PorteeHandle staff, int16_t m,
+                              Boolean clefWanted, Boolean keyWanted);
 void GetArmureConcertMesure(PartitionHandle score, int16_t measure, ArmureRecord* out);
+int16_t GetNumeroArmureConcertMesure(PartitionHandle score, int16_t measure);
+
+// Transposition of a key.
+void TransposeArmure(const ArmureRecord* source, int16_t n, ArmureRecord* out);
+void CombineChangementArmure(const ArmureRecord* reference, const ArmureRecord* requested,
+                             const ArmureRecord* current, ArmureRecord* out);
+
+// Writing keys.
+void ChangeArmurePortee(PartitionHandle score, PorteeHandle staff, int16_t measure,
+                        const ArmureRecord* key, int16_t transposition);
+void ReappliqueArmureClef(PartitionHandle score, PorteeHandle staff, int16_t measure,
+                          int16_t transposition);
+void ChangeArmurePlage(PartitionHandle score, PorteeHandle staff, const ArmureRecord* reference,
+                       const ArmureRecord* requested, int16_t first, int16_t end,
+                       int16_t transposition, int32_t flagBits, int32_t parameterBits,
+                       Boolean wholeKey);
+void SetArmurePartition(PartitionHandle score, const ArmureRecord* key, int32_t flags);
+void ChangeArmurePlagePartition(PartitionHandle score, const ArmureRecord* reference,
+                                const ArmureRecord* requested, int16_t mode, int32_t flagBits,
+                                int32_t parameterBits);
+void ChangeArmureConcertPlage(PartitionHandle score, const ArmureRecord* reference,
+                              const ArmureRecord* requested, int16_t first, int16_t end,
+                              int16_t mode, Boolean firstRun);
+void ChangeArmureConcertPlageMode(PartitionHandle score, const ArmureRecord* reference,
+                                  const ArmureRecord* requested, int16_t first, int16_t end,
+                                  int16_t mode, Boolean firstRun);
+void TransposePartition(DocumentPartition* doc, int16_t n);
+void DecaleTranspositionInstruments(DocumentPartition* doc, int16_t n);

@@ -2,6 +2,7 @@
 
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Tablature.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -40,3 +41,32 @@ void RenumeroteIndexPortees(PartitionHandle score) {
   IxelDisposePtr(reinterpret_cast<Ptr>(old));
   RecalculePorteesLiaisons(score);
 }
+
+namespace {
+int32_t TypeDe(PorteeHandle staff) { return staff != nullptr ? (*staff)->kind : -1; }
+}  // namespace
+
+bool IsPorteeTablature(PorteeHandle staff) { return TypeDe(staff) == TypePorteeTablature; }
+
+bool IsPorteeGregorienne(PorteeHandle staff) { return TypeDe(staff) == TypePorteePlainChant; }
+
+bool IsPorteeNormale(PorteeHandle staff) {
+  int32_t k = TypeDe(staff);
+  return k == 0 || k == 7 || k == 8 || k == 9 || k == 11;
+}
+
+bool IsPorteeNotesStandard(PorteeHandle staff) {
+  int32_t k = TypeDe(staff);
+  if (k == TypePorteeTablature) {
+    TablatureRecord** part = GetPartStaffRecord(staff);
+    return part != nullptr && ((*part)->flags & DrapeauTablatureNotation) != 0;
+  }
+  return k == 0 || k == 8 || k == 9 || k == 11;
+}
+
+bool PorteeAvecArmure(PorteeHandle staff) {
+  int32_t k = TypeDe(staff);
+  return k == 0 || k == 7 || k == 9 || k == 11;
+}
+
+bool PorteeAvecClef(PorteeHandle staff) { return PorteeAvecArmure(staff); }

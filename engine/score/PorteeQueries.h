@@ -4,3 +4,11 @@
 #include "engine/score/PorteeOps.h"
 
 void RenumeroteIndexPortees(PartitionHandle score);
+
+// Kind families of staves (false for a null staff).
+bool IsPorteeTablature(PorteeHandle staff);
+bool IsPorteeGregorienne(PorteeHandle staff);
+bool IsPorteeNormale(PorteeHandle staff);
+bool IsPorteeNotesStandard(PorteeHandle staff);
+bool PorteeAvecArmure(PorteeHandle staff);
+bool PorteeAvecClef(PorteeHandle staff);

@@ -14,6 +14,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesMesures.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -61,10 +62,7 @@ int32_t NbMesuresNecessaires(PartitionHandle score) {
   contenu = std::max<int32_t>(contenu, GetDerniereMesurePlages1(score) + 1);
   contenu = std::max<int32_t>(contenu, GetDerniereMesurePlages2(score) + 1);
   contenu = std::max<int32_t>(contenu, DerniereCelluleGrille(score) + 1);
-  for (int32_t i = 0; (*score)->staves != nullptr && i < (*score)->staffCount; i++) {
-    PorteeHandle staff = (*score)->staves[i];
-    if (staff != nullptr) contenu = std::max<int32_t>(contenu, GetDerniereMesureReglages(staff) + 1);
-  }
+  contenu = std::max<int32_t>(contenu, GetDerniereMesureReglages(score) + 1);
   return std::max(n, std::min(contenu, kMaxMesures));
 }
 

@@ -1,63 +1,276 @@
 #include "engine/score/ReglagesPortee.h"
 
+#include <cstddef>
 #include <cstring>
 
+#include "engine/drawing/CadresPortees.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
+
+constexpr int32_t kTailleEntree = static_cast<int32_t>(sizeof(PorteeDescription));
 
 PorteeDescription* Entrees(PorteeHandle staff) {
   return reinterpret_cast<PorteeDescription*>(*(*staff)->settings);
 }
 
+// Entries the table really holds: the count, bounded by the handle's size.
+int16_t NbEntrees(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->settings == nullptr || (*staff)->settingsCount <= 0) return 0;
+  int32_t tenues = IxelGetHandleSize((*staff)->settings) / kTailleEntree;
+  int32_t n = (*staff)->settingsCount;
+  return static_cast<int16_t>(n < tenues ? n : tenues);
+}
+
+void InvalideCache(PorteeHandle staff) { (*staff)->settingsCacheMeasure = -1; }
+
+int16_t Cherche(PorteeHandle staff, int16_t m) {
+  int16_t n = NbEntrees(staff);
+  if (n == 0) return -1;
+  return static_cast<int16_t>(RechercheDichotomique(*(*staff)->settings, n, kTailleEntree,
+                                                    offsetof(PorteeDescription, measure), m));
+}
+
+void PassagesIdentite(int16_t* table) {
+  for (int16_t p = 0; p < NbPassagesParoles; ++p) table[p] = p;
+}
+
+// Walks back from entry i to the first entry whose flags hold `bit`; -1 for none.
+int16_t EntreeDrapeauAvant(PorteeHandle staff, int16_t i, int32_t bit) {
+  for (; i >= 0; --i) {
+    if (Entrees(staff)[i].flags & bit) return i;
+  }
+  return -1;
+}
+
+// Key of the last entry drawing a key at or before entry i (measure 0 without one).
+void ArmureDessineeAvant(PorteeHandle staff, int16_t i, ArmureRecord* out) {
+  int16_t j = i < 0 ? -1 : EntreeDrapeauAvant(staff, i, ReglageArmure);
+  int16_t mesure = j < 0 ? 0 : Entrees(staff)[j].measure;
+  GetArmurePortee(staff, mesure, out);
+}
+
+int16_t ChercheReglageAffiche(PartitionHandle score, int16_t m, bool parametre) {
+  if (score == nullptr || (*score)->staves == nullptr) return 0;
+  for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+    PorteeHandle staff = (*score)->staves[s];
+    if (staff == nullptr || !(*staff)->shown || !IsPorteeVisibleDansVue(score, staff)) continue;
+    int16_t i = GetIndexReglagePorteeMesure(staff, m);
+    if (i < 0) continue;
+    const PorteeDescription& d = Entrees(staff)[i];
+    if (parametre ? d.parameter != 0 : d.flags != 0) return 1;
+  }
+  return 0;
+}
+
+// Whether the current view's layout table shows no time signature at measure m.
+bool SansSignatureAffichee(PartitionHandle score, int16_t m) {
+  Handle table = GetMiseEnPageVue(score);
+  if (table == nullptr) return false;
+  int32_t n = IxelGetHandleSize(table) / static_cast<int32_t>(sizeof(MesureRecord));
+  if (m < 0 || m >= n) return true;
+  return reinterpret_cast<const MesureRecord*>(*table)[m].IsDisplayedTimeSignature == 0;
+}
+
 }  // namespace
+
+int16_t GetIndexReglageAtMesure(PorteeHandle staff, int16_t m) {
+  if (staff == nullptr) return -1;
+  int16_t n = NbEntrees(staff);
+  if ((*staff)->settingsCacheMeasure == m && (*staff)->settingsCacheMeasure >= 0 &&
+      (*staff)->settingsCacheIndex < n)
+    return (*staff)->settingsCacheIndex;
+  if (n == 0) return -1;
+  int16_t i = Cherche(staff, m);
+  (*staff)->settingsCacheMeasure = m;
+  (*staff)->settingsCacheIndex = i;
+  return i;
+}
+
+int16_t GetIndexReglagePorteeMesure(PorteeHandle staff, int16_t m) {
+  int16_t i = Cherche(staff, m);
+  return i >= 0 && Entrees(staff)[i].measure == m ? i : -1;
+}
+
+int16_t GetMesureReglageSuivant(PorteeHandle staff, int16_t m) {
+  if (staff == nullptr) return 0;
+  int16_t fin = (*staff)->score != nullptr ? (*(*staff)->score)->measureCount : 0;
+  int16_t i = GetIndexReglageAtMesure(staff, m);
+  if (i < 0 || i + 1 >= NbEntrees(staff)) return fin;
+  return Entrees(staff)[i + 1].measure;
+}
+
+int16_t GetDerniereMesureReglages(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return 0;
+  int16_t derniere = 0;
+  for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+    PorteeHandle staff = (*score)->staves[s];
+    int16_t n = NbEntrees(staff);
+    if (n > 0 && Entrees(staff)[n - 1].measure > derniere) derniere = Entrees(staff)[n - 1].measure;
+  }
+  return derniere;
+}
+
+int16_t ReglageVisibleAMesure(PartitionHandle score, int16_t, int16_t m) {
+  return ChercheReglageAffiche(score, m, false);
+}
+
+int16_t ParamReglageAMesure(PartitionHandle score, int16_t, int16_t m) {
+  return ChercheReglageAffiche(score, m, true);
+}
+
+void GetReglagesAtMesure(PorteeHandle staff, int16_t m, ArmureRecord* key,
+                         ArmureRecord* previousKey, Boolean* keyFound, ClefRecord* clef,
+                         Boolean* clefFound) {
+  if (keyFound) *keyFound = false;
+  if (clefFound) *clefFound = false;
+  if (NbEntrees(staff) == 0) return;
+  if (clef) *clef = Entrees(staff)[0].clef;
+  bool cleTrouvee = false, armureTrouvee = false;
+  for (int16_t i = Cherche(staff, m); i >= 0 && !(cleTrouvee && armureTrouvee); --i) {
+    PorteeDescription* e = &Entrees(staff)[i];
+    if (!cleTrouvee && (e->flags & ReglageClef)) {
+      cleTrouvee = true;
+      if (clef) *clef = e->clef;
+      if (clefFound) *clefFound = true;
+    }
+    if (!armureTrouvee && (e->flags & ReglageArmure)) {
+      armureTrouvee = true;
+      if (key) *key = e->key;
+      if (keyFound) *keyFound = true;
+      if (previousKey) {
+        ArmureRecord precedente;
+        ArmureDessineeAvant(staff, GetIndexReglageAtMesure(staff, static_cast<int16_t>(m - 1)),
+                            &precedente);
+        *previousKey = precedente;
+      }
+    }
+  }
+}
+
+void GetArmureReglageMesure(PorteeHandle staff, int16_t m, ArmureRecord* key) {
+  if (NbEntrees(staff) == 0 || key == nullptr) return;
+  ArmureDessineeAvant(staff, GetIndexReglageAtMesure(staff, m), key);
+}
 
 int16_t SetReglagePorteeMesure(PorteeHandle staff, int16_t measure, const ArmureRecord* key,
                                const ClefRecord* clef, int32_t flags, int32_t parameter,
                                int16_t objectSlot) {
   if (staff == nullptr) return -1;
-  int16_t count = (*staff)->settingsCount;
-  int16_t i = 0;
-  while (i < count && Entrees(staff)[i].measure < measure) ++i;
-  if (i >= count || Entrees(staff)[i].measure != measure) {
-    int32_t size = static_cast<int32_t>(sizeof(PorteeDescription) * (count + 1));
+  InvalideCache(staff);
+  ArmureRecord armure;
+  ClefRecord cle;
+  if (key != nullptr) {
+    armure = *key;
+  } else {
+    GetArmurePortee(staff, measure, &armure);
+  }
+  if (clef != nullptr) {
+    cle = *clef;
+  } else {
+    GetClefPortee(staff, measure, &cle);
+  }
+  int16_t passages[NbPassagesParoles];
+  if (const int16_t* t = GetTableLignesParoles(staff, measure)) {
+    std::memcpy(passages, t, sizeof passages);
+  } else {
+    PassagesIdentite(passages);
+  }
+
+  int16_t count = NbEntrees(staff);
+  int16_t i = Cherche(staff, measure);
+  if (i >= 0 && Entrees(staff)[i].measure == measure) {
+    int16_t ancien = Entrees(staff)[i].objectSlot;
+    if (ancien != -1 && ancien != objectSlot) MarqueObjetLibre(staff, ancien);
+  } else {
+    if (count >= 32767) return -1;
+    int32_t size = kTailleEntree * (count + 1);
     if ((*staff)->settings == nullptr) {
-      Handle h = IxelNewHandleClear(size, FourCC("T295"));
+      Handle h = IxelNewHandle(0, FourCC("T295"));
       if (h == nullptr) return -1;
       (*staff)->settings = h;
-    } else {
-      IxelSetHandleSize((*staff)->settings, size);
-      if (MemError() != noErr) return -1;
     }
+    IxelSetHandleSize((*staff)->settings, size);
+    if (MemError() != noErr) return -1;
+    i = static_cast<int16_t>(i + 1);
     PorteeDescription* e = Entrees(staff);
     std::memmove(&e[i + 1], &e[i], sizeof(PorteeDescription) * static_cast<size_t>(count - i));
-    PorteeDescription fresh{};
-    fresh.measure = measure;
-    if (i > 0) {
-      fresh.key = e[i - 1].key;
-      fresh.clef = e[i - 1].clef;
-    }
-    for (int16_t p = 0; p < 256; ++p) fresh.lyricPasses[p] = p;
-    fresh.objectSlot = -1;
-    e[i] = fresh;
+    std::memset(&e[i], 0, sizeof(PorteeDescription));
+    e[i].option = 0;
     (*staff)->settingsCount = static_cast<int16_t>(count + 1);
   }
   PorteeDescription& d = Entrees(staff)[i];
-  if (key != nullptr) d.key = *key;
-  if (clef != nullptr) d.clef = *clef;
+  d.measure = measure;
+  d.key = armure;
+  d.clef = cle;
   d.flags = flags;
   d.parameter = parameter;
   d.objectSlot = objectSlot;
-  (*staff)->settingsCacheMeasure = -1;
+  std::memcpy(d.lyricPasses, passages, sizeof passages);
+  InvalideCache(staff);
   return i;
+}
+
+void SupprimeReglagePortee(PorteeHandle staff, int16_t n) {
+  if (staff == nullptr || (*staff)->settings == nullptr || n < 1) return;
+  int16_t count = NbEntrees(staff);
+  if (n >= count) return;
+  InvalideCache(staff);
+  (*staff)->settingsCount = static_cast<int16_t>(count - 1);
+  int16_t slot = Entrees(staff)[n].objectSlot;
+  if (slot >= 0) {
+    SupprimeGraphiquesEvenement(staff, slot);
+    MarqueObjetLibre(staff, slot);
+  }
+  PorteeDescription* e = Entrees(staff);
+  std::memmove(&e[n], &e[n + 1], sizeof(PorteeDescription) * static_cast<size_t>(count - 1 - n));
+  IxelSetHandleSize((*staff)->settings, kTailleEntree * (count - 1));
+  InvalideCache(staff);
+}
+
+bool CompacteReglagesPortee(PorteeHandle staff) {
+  if (staff == nullptr) return false;
+  PartitionHandle score = (*staff)->score;
+  bool retire = false;
+  for (int16_t i = 1; i < NbEntrees(staff);) {
+    const PorteeDescription& a = Entrees(staff)[i - 1];
+    const PorteeDescription& e = Entrees(staff)[i];
+    bool inutile = e.flags == 0 && EgaliteClefs(&e.clef, &a.clef) &&
+                   EgaliteArmures(&e.key, &a.key) && e.objectSlot == -1 &&
+                   std::memcmp(e.lyricPasses, a.lyricPasses, sizeof e.lyricPasses) == 0;
+    if (inutile) {
+      int16_t mesure = e.measure;
+      int16_t nb = score != nullptr ? (*score)->measureCount : 0;
+      inutile = mesure >= nb || (score != nullptr && SansSignatureAffichee(score, mesure));
+    }
+    if (inutile) {
+      SupprimeReglagePortee(staff, i);
+      retire = true;
+    } else {
+      ++i;
+    }
+  }
+  return retire;
+}
+
+void RazTableLignesParoles(PorteeHandle staff, int16_t m) {
+  int16_t i = GetIndexReglagePorteeMesure(staff, m);
+  if (i >= 0) PassagesIdentite(Entrees(staff)[i].lyricPasses);
 }
 
 Handle DupliqueReglagesPortee(PorteeHandle staff, int16_t keepSlots) {
   if (staff == nullptr || (*staff)->settings == nullptr) return nullptr;
   Handle copy = IxelHandToHand((*staff)->settings, FourCC("dpTT"));
   if (copy == nullptr) return nullptr;
-  if (!keepSlots && (*staff)->settingsCount > 0)
+  if (!keepSlots && NbEntrees(staff) > 0)
     reinterpret_cast<PorteeDescription*>(*copy)[0].objectSlot = -1;
   return copy;
 }
@@ -66,5 +279,12 @@ void LibereReglagesPortee(PorteeHandle staff) {
   if (staff == nullptr) return;
   (*staff)->settings = IxelDisposeHandle((*staff)->settings);
   (*staff)->settingsCount = 0;
-  (*staff)->settingsCacheMeasure = -1;
+  InvalideCache(staff);
+}
+
+void DetacheReglagesPortee(PorteeHandle staff) {
+  if (staff == nullptr) return;
+  (*staff)->settings = nullptr;
+  (*staff)->settingsCount = 0;
+  InvalideCache(staff);
 }

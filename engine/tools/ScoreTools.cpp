@@ -1,8 +1,13 @@
 #include "engine/tools/ScoreTools.h"
 
+#include "engine/score/Armure.h"
+#include "engine/score/ChangementsReglages.h"
+#include "engine/score/Clef.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
+#include "engine/score/SuiviLecture.h"
+#include "player/UpdateBlock.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/links/ScoreLinks.h"
@@ -31,13 +36,27 @@ Handle DupliqueBlocsTexte(PorteeHandle staff) {
 }
 
 bool InsertToolAction(PartitionHandle score, PorteeHandle staff, int16_t measure,
-                      const ArmureRecord* key, const ClefRecord* clef, int16_t,
+                      const ArmureRecord* key, const ClefRecord* clef, int16_t transposition,
                       int32_t flags, int32_t parameter, int16_t) {
   if (staff == nullptr) return false;
-  if (SetReglagePorteeMesure(staff, measure, key, clef, flags, parameter, -1) < 0) return false;
-  InvalideGrilleAccords(score);
-  InvalideCalculsPartition(score, 3);
-  return true;
+  DebutBlocageMaj(score);
+  if ((*staff)->settingsCount > 0 && (*staff)->kind == TypePorteeNotation &&
+      transposition != TranspositionAucune) {
+    // The notes follow only what really changes.
+    ArmureRecord k;
+    ClefRecord c;
+    GetArmurePortee(staff, measure, &k);
+    GetClefPortee(staff, measure, &c);
+    TransposeChangementArmure(score, staff, measure,
+                              clef != nullptr && !EgaliteClefs(clef, &c) ? clef : nullptr,
+                              key != nullptr && !EgaliteArmures(key, &k) ? key : nullptr,
+                              transposition);
+  }
+  ChangeReglagesPorteeMesure(score, staff, measure, key, clef, flags, parameter, -1);
+  bool stored = GetIndexReglagePorteeMesure(staff, measure) >= 0;
+  RafraichitLecture(score);
+  FinBlocageMaj(score);
+  return stored;
 }
 
 void* ClonePortGroupe(PorteeHandle) { return nullptr; }
