@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/shell/ShellServices.h"
 #include "engine/dialoghelpers/Messages.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 
@@ -39,5 +40,5 @@ void InvalideRectDocument(DocumentPartition* doc, const Rect* r) {
   IxelDrawLogAppend("InvalideRect %d %d %d %d", r->left, r->top, r->right, r->bottom);
 }
 
-void ActiveDocument(DocumentPartition* doc, void*) { gDocumentActif = doc; }
+void ActiveDocument(DocumentPartition* doc, PorteeHandle) { gDocumentActif = doc; }
 DocumentPartition* GetDocumentActif() { return gDocumentActif; }

@@ -20,5 +20,4 @@ int32_t GetNbAvertissements();
 const char* GetDernierAvertissement();
 
 void InvalideRectDocument(DocumentPartition* doc, const Rect* r);
-void ActiveDocument(DocumentPartition* doc, void* staff);
 DocumentPartition* GetDocumentActif();

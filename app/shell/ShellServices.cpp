@@ -33,4 +33,3 @@ int32_t DessineLigneAccords(PorteeHandle, int32_t, int32_t, int32_t) { return 1;
 void SupprimePorteesOrigine9(PartitionHandle score) { SupprimePorteesParOrigine(score, 9); }
 void RegenerePorteesOrigine9(PartitionHandle, int16_t) {}
 
-void ActiveDocument(DocumentPartition*, PorteeHandle) {}
