@@ -3,14 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/shell/ShellServices.h"
 #include "engine/dialoghelpers/Messages.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 
 namespace {
 int32_t gNbAvertissements = 0;
 char gDernierAvertissement[256] = "";
-DocumentPartition* gDocumentActif = nullptr;
 }  // namespace
 
 DialogPtr OuvreDialog(int16_t id) { return IxelNewDialog(id); }
@@ -39,6 +37,3 @@ void InvalideRectDocument(DocumentPartition* doc, const Rect* r) {
   if (doc == nullptr || r == nullptr) return;
   IxelDrawLogAppend("InvalideRect %d %d %d %d", r->left, r->top, r->right, r->bottom);
 }
-
-void ActiveDocument(DocumentPartition* doc, PorteeHandle) { gDocumentActif = doc; }
-DocumentPartition* GetDocumentActif() { return gDocumentActif; }

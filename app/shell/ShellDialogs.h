@@ -20,4 +20,3 @@ int32_t GetNbAvertissements();
 const char* GetDernierAvertissement();
 
 void InvalideRectDocument(DocumentPartition* doc, const Rect* r);
-DocumentPartition* GetDocumentActif();

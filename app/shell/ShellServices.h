@@ -23,3 +23,11 @@ void SupprimePorteesOrigine9(PartitionHandle score);
 void RegenerePorteesOrigine9(PartitionHandle score, int16_t option);
 // Makes the document window current (null: no current document).
 void ActiveDocument(DocumentPartition* doc, PorteeHandle staff);
+
+// Answer of the next confirmations (true until set), and the last message asked.
+void SetReponseConfirmation(bool answer);
+int16_t GetDernierMessageConfirme();
+void UndoLastStep(DocumentPartition* doc, int16_t flag);
+void RememberUndoStepForPart(PorteeHandle staff, int16_t label);
+// Recomputes the document's layout.
+void RecalculeDocument(DocumentPartition* doc);

@@ -118,3 +118,14 @@ void LibereNuances(PorteeHandle staff) {
 Handle DupliqueMarqueursPiste(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->markers, FourCC("dmp1")) : nullptr;
 }
+
+void ChargeDefHarmonica(TablatureRecord**) {}
+void LibereDonneesGuitare(TablatureRecord**) {}
+void LibereDonneesHarmonica(TablatureRecord**) {}
+void InstallePartieGuitare(PorteeHandle) {}
+void InstallePartieHarmonica(PorteeHandle) {}
+void InstalleRappelsGuitare(PorteeHandle) {}
+void InstalleRappelsHarmonica(PorteeHandle) {}
+
+uint8_t SurlignageTablature = 0;
+RGBColor CouleurSurlignage = {0xFFFF, 0, 0};

@@ -1,4 +1,6 @@
 #include "engine/tools/ScoreTools.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/tools/Selection.h"
 
 #include "engine/score/Armure.h"
 #include "engine/score/ChangementsReglages.h"
@@ -66,3 +68,22 @@ void LiberePortGroupe(PorteeHandle staff) {
 }
 
 void InitRangeesHauteurs(PorteeHandle) {}
+
+void HiliteStaffSelection(DocumentPartition*, int16_t, int32_t) {}
+
+PorteeHandle AjoutePorteeAuGroupe11(DocumentPartition*, PorteeHandle) { return nullptr; }
+
+void SetItemCouleurPortee(void*, int16_t, PorteeHandle) {}
+
+void ForEachSelectedSymbol(PartitionHandle score, void (*fn)(PorteeHandle, int32_t, void*),
+                           void* argument) {
+  if (score == nullptr || fn == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+    PorteeHandle staff = (*score)->staves[s];
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      if ((*staff)->events == nullptr) break;
+      const auto* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+      if (ev[i].marks & MarqueSelection) fn(staff, i, argument);
+    }
+  }
+}

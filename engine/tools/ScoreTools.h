@@ -17,3 +17,13 @@ bool InsertToolAction(PartitionHandle score, PorteeHandle staff, int16_t measure
 void* ClonePortGroupe(PorteeHandle staff);
 void LiberePortGroupe(PorteeHandle staff);
 void InitRangeesHauteurs(PorteeHandle staff);
+
+// Redraws the selection highlight of a staff at a time.
+void HiliteStaffSelection(DocumentPartition* doc, int16_t staff, int32_t time);
+// Adds a member to a kind-11 group; the new staff or null.
+PorteeHandle AjoutePorteeAuGroupe11(DocumentPartition* doc, PorteeHandle staff);
+// Gives a menu item a swatch of the staff's colour.
+void SetItemCouleurPortee(void* menu, int16_t item, PorteeHandle staff);
+// Calls fn for each selected symbol of the score: (staff, event index, argument).
+void ForEachSelectedSymbol(PartitionHandle score, void (*fn)(PorteeHandle, int32_t, void*),
+                           void* argument);

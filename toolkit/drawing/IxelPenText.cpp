@@ -8,6 +8,7 @@
 namespace {
 Point gPen = {0, 0};
 int16_t gFont = 0, gSize = 12, gFace = 0;
+RGBColor gFore = {0, 0, 0};
 }  // namespace
 
 void MoveTo(int16_t h, int16_t v) {
@@ -28,8 +29,16 @@ int16_t GetPortTextSize() { return gSize; }
 int16_t GetPortTextFace() { return gFace; }
 
 void RGBForeColor(const RGBColor* c) {
-  if (c) IxelDrawLogAppend("RGBForeColor %u %u %u", c->red, c->green, c->blue);
+  if (c == nullptr) return;
+  gFore = *c;
+  IxelDrawLogAppend("RGBForeColor %u %u %u", c->red, c->green, c->blue);
 }
+
+void GetForeColor(RGBColor* c) {
+  if (c) *c = gFore;
+}
+
+void PaletteForeColor(int16_t n) { IxelDrawLogAppend("PaletteForeColor %d", n); }
 
 void GetFontInfo(FontInfo* info) {
   if (info == nullptr) return;

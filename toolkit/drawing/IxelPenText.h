@@ -18,6 +18,10 @@ int16_t GetPortTextFont();
 int16_t GetPortTextSize();
 int16_t GetPortTextFace();
 void RGBForeColor(const RGBColor* color);
+// The foreground colour last set with RGBForeColor (black at start).
+void GetForeColor(RGBColor* color);
+// Sets the foreground to palette entry n (1..255).
+void PaletteForeColor(int16_t n);
 // Metrics of the port's font: until fonts are measured, fixed shares of the size.
 void GetFontInfo(FontInfo* info);
 // Width of a run of text: until fonts are measured, 6/10 of the size per character.

@@ -4,60 +4,150 @@
 
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/strings/StringUtilities.h"
+
+struct IxelMenuItem {
+  char text[256];
+  uint8_t enabled;
+  uint8_t checked;
+  int16_t style;
+};
+
+struct IxelMenu {
+  int16_t id;
+  int16_t count;
+  int16_t fontSize;
+  uint8_t inserted;
+  IxelMenuItem* items;  // pointer block
+};
 
 namespace {
-void CopyText(char* dst, const char* src) {
-  size_t n = src ? strnlen(src, 255) : 0;
-  if (n) memcpy(dst, src, n);
-  dst[n] = 0;
+
+constexpr int kMaxMenus = 64;
+MenuRef gMenuList[kMaxMenus];
+PopUpMenuScript gScript = nullptr;
+void* gScriptUser = nullptr;
+
+IxelMenuItem* Item(MenuRef menu, int16_t item) {
+  if (menu == nullptr || item < 1 || item > menu->count) return nullptr;
+  return &menu->items[item - 1];
 }
+
 }  // namespace
 
-MenuHandle NewMenu(int16_t id, const char* title) {
-  Handle h = IxelNewHandleClear(sizeof(MenuRecord), FourCC("Amnu"));
-  if (!h) return nullptr;
-  MenuRecord* m = reinterpret_cast<MenuRecord*>(*h);
-  m->menuID = id;
-  CopyText(m->title, title);
-  return reinterpret_cast<MenuHandle>(h);
+MenuRef NewMenu(int16_t id, const char*) {
+  auto* m = reinterpret_cast<MenuRef>(IxelNewPtrClear(sizeof(IxelMenu), FourCC("menu")));
+  if (m != nullptr) m->id = id;
+  return m;
 }
 
-void DisposeMenu(MenuHandle menu) {
-  if (!menu) return;
-  IxelDisposeHandle((*menu)->items);
-  IxelDisposeHandle(reinterpret_cast<Handle>(menu));
+void DisposeMenu(MenuRef menu) {
+  if (menu == nullptr) return;
+  for (MenuRef& m : gMenuList)
+    if (m == menu) m = nullptr;
+  IxelDisposePtr(reinterpret_cast<Ptr>(menu->items));
+  IxelDisposePtr(reinterpret_cast<Ptr>(menu));
 }
 
-int16_t CountMenuItems(MenuHandle menu) { return menu ? (*menu)->itemCount : 0; }
+int16_t GetMenuID(MenuRef menu) { return menu == nullptr ? 0 : menu->id; }
 
-void InsertMenuItem(MenuHandle menu, const char* text, int16_t afterItem) {
-  if (!menu || (*menu)->itemCount == INT16_MAX) return;
-  int16_t count = (*menu)->itemCount;
-  int32_t size = (count + 1) * static_cast<int32_t>(sizeof(MenuItemRecord));
-  if (!(*menu)->items) {
-    Handle items = IxelNewHandleClear(size, FourCC("Amni"));
-    if (!items) return;
-    (*menu)->items = items;
-  } else {
-    IxelSetHandleSize((*menu)->items, size);
-    if (MemError() != noErr) return;
+void InsertMenu(MenuRef menu, int16_t) {
+  if (menu == nullptr) return;
+  for (MenuRef& m : gMenuList)
+    if (m == menu) return;
+  for (MenuRef& m : gMenuList)
+    if (m == nullptr) {
+      m = menu;
+      return;
+    }
+}
+
+void DeleteMenu(int16_t id) {
+  for (MenuRef& m : gMenuList)
+    if (m != nullptr && m->id == id) m = nullptr;
+}
+
+MenuRef GetMenuHandle(int16_t id) {
+  for (MenuRef m : gMenuList)
+    if (m != nullptr && m->id == id) return m;
+  return nullptr;
+}
+
+void InsertMenuItem(MenuRef menu, const char* text, int16_t after) {
+  if (menu == nullptr) return;
+  int32_t size = static_cast<int32_t>(sizeof(IxelMenuItem)) * (menu->count + 1);
+  auto* items = reinterpret_cast<IxelMenuItem*>(IxelNewPtrClear(size, FourCC("menu")));
+  if (items == nullptr) return;
+  if (after < 0) after = 0;
+  if (after > menu->count) after = menu->count;
+  if (menu->items != nullptr) {
+    std::memcpy(items, menu->items, sizeof(IxelMenuItem) * static_cast<size_t>(after));
+    std::memcpy(items + after + 1, menu->items + after,
+                sizeof(IxelMenuItem) * static_cast<size_t>(menu->count - after));
+    IxelDisposePtr(reinterpret_cast<Ptr>(menu->items));
   }
-  int16_t at = afterItem < 0 ? 0 : (afterItem > count ? count : afterItem);
-  MenuItemRecord* items = reinterpret_cast<MenuItemRecord*>(*(*menu)->items);
-  memmove(items + at + 1, items + at, (count - at) * sizeof(MenuItemRecord));
-  memset(&items[at], 0, sizeof(MenuItemRecord));
-  CopyText(items[at].text, text);
-  (*menu)->itemCount = static_cast<int16_t>(count + 1);
+  IxelMenuItem& it = items[after];
+  StrCopyN(it.text, text == nullptr ? "" : text, sizeof it.text);
+  it.enabled = 1;
+  menu->items = items;
+  ++menu->count;
 }
 
-MenuItemRecord* GetMenuItemRecord(MenuHandle menu, int16_t item) {
-  if (!menu || item < 1 || item > (*menu)->itemCount) return nullptr;
-  return reinterpret_cast<MenuItemRecord*>(*(*menu)->items) + (item - 1);
+int16_t CountMenuItems(MenuRef menu) { return menu == nullptr ? 0 : menu->count; }
+
+void GetMenuItemText(MenuRef menu, int16_t item, char* text, int32_t size) {
+  if (text == nullptr || size <= 0) return;
+  IxelMenuItem* it = Item(menu, item);
+  StrCopyN(text, it == nullptr ? "" : it->text, size);
 }
 
-// Menus are not drawn yet: nothing to refresh.
-void UpdateMenuItem(MenuHandle, int16_t) {}
+void DisableMenuItem(MenuRef menu, int16_t item) {
+  if (IxelMenuItem* it = Item(menu, item)) it->enabled = 0;
+}
 
-void AppendResMenu(MenuHandle menu, ResType type) {
+void EnableMenuItem(MenuRef menu, int16_t item) {
+  if (IxelMenuItem* it = Item(menu, item)) it->enabled = 1;
+}
+
+bool IsMenuItemEnabled(MenuRef menu, int16_t item) {
+  IxelMenuItem* it = Item(menu, item);
+  return it != nullptr && it->enabled != 0;
+}
+
+void CheckItem(MenuRef menu, int16_t item, bool on) {
+  if (IxelMenuItem* it = Item(menu, item)) it->checked = on ? 1 : 0;
+}
+
+bool IsItemChecked(MenuRef menu, int16_t item) {
+  IxelMenuItem* it = Item(menu, item);
+  return it != nullptr && it->checked != 0;
+}
+
+void SetItemStyle(MenuRef menu, int16_t item, int16_t style) {
+  if (IxelMenuItem* it = Item(menu, item)) it->style = style;
+}
+
+int16_t GetItemStyle(MenuRef menu, int16_t item) {
+  IxelMenuItem* it = Item(menu, item);
+  return it == nullptr ? 0 : it->style;
+}
+
+void AppendResMenu(MenuRef menu, ResType type) {
   InsertResMenuItems(menu, type, CountMenuItems(menu));
+}
+
+void SetMenuSystemFont(MenuRef menu, int16_t size) {
+  if (menu != nullptr) menu->fontSize = size;
+}
+
+int32_t PopUpMenuSelect(MenuRef menu, int16_t, int16_t, int16_t) {
+  if (menu == nullptr || gScript == nullptr) return 0;
+  int16_t item = gScript(menu, gScriptUser);
+  if (!IsMenuItemEnabled(menu, item)) return 0;
+  return (static_cast<int32_t>(menu->id) << 16) | item;
+}
+
+void SetPopUpMenuScript(PopUpMenuScript script, void* user) {
+  gScript = script;
+  gScriptUser = user;
 }

@@ -22,6 +22,9 @@
 #include "toolkit/x11/PlatformSystem.h"
 
 namespace {
+// Item position that stands for the end of a menu.
+constexpr int16_t kMenuItemAtEnd = 9999;
+
 void CIconOffscreenProc(const Rect* r, void* arg) {
   PlotCIconID(r, *static_cast<const int16_t*>(arg), 1);
 }
@@ -33,7 +36,7 @@ Rect AtOrigin(Rect r) {
 }
 }  // namespace
 
-void InsertResMenuItems(MenuHandle menu, ResType type, int16_t afterItem) {
+void InsertResMenuItems(MenuRef menu, ResType type, int16_t afterItem) {
   if (!menu) return;
   for (ResourceMap* m = ResGlobals().chain; m; m = m->next) {
     for (Handle eh = m->entries; eh; eh = ResEntry(eh)->next) {
@@ -52,11 +55,7 @@ void InsertResMenuItems(MenuHandle menu, ResType type, int16_t afterItem) {
     uint8_t kind = font->kind;
     StripMenuMetaChars(name);
     InsertMenuItem(menu, name, kMenuItemAtEnd);
-    int16_t n = CountMenuItems(menu);
-    MenuItemRecord* item = GetMenuItemRecord(menu, n);
-    if (!item) continue;
-    item->style = kind == 1 ? 14 : kind == 2 ? 15 : 0;
-    UpdateMenuItem(menu, n);
+    SetItemStyle(menu, CountMenuItems(menu), kind == 1 ? 14 : kind == 2 ? 15 : 0);
   }
 }
 

@@ -4,55 +4,57 @@
 
 #include "toolkit/memory/IxelMemory.h"
 
+// Content: entries of (type, length, data padded to an even length).
 namespace {
-// Each item: type, length, then the data padded to an even length.
-struct ScrapItemHeader {
-  ResType type;
-  int32_t length;
-};
-
 Handle gScrap = nullptr;
-
-int32_t Padded(int32_t length) { return length + (length & 1); }
-}  // namespace
-
-int32_t GetScrap(Handle destination, ResType type, int32_t* offsetOut) {
-  int32_t size = gScrap ? IxelGetHandleSize(gScrap) : 0;
-  int32_t pos = 0;
-  while (pos + static_cast<int32_t>(sizeof(ScrapItemHeader)) <= size) {
-    ScrapItemHeader item;
-    memcpy(&item, *gScrap + pos, sizeof item);
-    int32_t data = pos + static_cast<int32_t>(sizeof item);
-    if (item.type == type) {
-      if (destination) {
-        IxelSetHandleSize(destination, item.length);
-        if (MemError() != noErr) return MemError();
-        if (item.length) memcpy(*destination, *gScrap + data, static_cast<size_t>(item.length));
-      }
-      if (offsetOut) *offsetOut = data;
-      return item.length;
-    }
-    pos = data + Padded(item.length);
-  }
-  return noTypeErr;
 }
 
-OSErr PutScrap(int32_t length, ResType type, const void* source) {
-  if (length < 0 || (length > 0 && !source)) return -50;
-  int32_t old = gScrap ? IxelGetHandleSize(gScrap) : 0;
-  int64_t size = static_cast<int64_t>(old) + sizeof(ScrapItemHeader) + Padded(length);
-  if (size > INT32_MAX) return -108;
-  if (!gScrap) {
-    gScrap = IxelNewHandle(static_cast<int32_t>(size), FourCC("scrp"));
-    if (!gScrap) return -108;
-  } else {
-    IxelSetHandleSize(gScrap, static_cast<int32_t>(size));
-    if (MemError() != noErr) return MemError();
+void ZeroScrap() { gScrap = IxelDisposeHandle(gScrap); }
+
+int32_t PutScrap(int32_t length, OSType type, const void* data) {
+  if (length < 0 || (length > 0 && data == nullptr)) return -50;
+  if (gScrap == nullptr) gScrap = IxelNewHandle(0, FourCC("scrp"));
+  if (gScrap == nullptr) return -108;
+  int32_t old = IxelGetHandleSize(gScrap);
+  int32_t padded = (length + 1) & ~1;
+  IxelSetHandleSize(gScrap, old + 8 + padded);
+  if (IxelGetHandleSize(gScrap) != old + 8 + padded) return -108;
+  char* p = *gScrap + old;
+  std::memcpy(p, &type, 4);
+  std::memcpy(p + 4, &length, 4);
+  if (length > 0) std::memcpy(p + 8, data, static_cast<size_t>(length));
+  return 0;
+}
+
+int32_t GetScrap(Handle h, OSType type, int32_t* offset) {
+  if (gScrap == nullptr) return -102;
+  int32_t size = IxelGetHandleSize(gScrap);
+  for (int32_t at = 0; at + 8 <= size;) {
+    OSType t;
+    int32_t len;
+    std::memcpy(&t, *gScrap + at, 4);
+    std::memcpy(&len, *gScrap + at + 4, 4);
+    if (len < 0 || at + 8 + len > size) return -102;
+    if (t == type) {
+      if (offset != nullptr) *offset = at + 8;
+      if (h != nullptr) {
+        IxelSetHandleSize(h, len);
+        if (IxelGetHandleSize(h) != len) return -108;
+        if (len > 0) std::memcpy(*h, *gScrap + at + 8, static_cast<size_t>(len));
+      }
+      return len;
+    }
+    at += 8 + ((len + 1) & ~1);
   }
-  ScrapItemHeader item{type, length};
-  memcpy(*gScrap + old, &item, sizeof item);
-  char* data = *gScrap + old + sizeof item;
-  if (length) memcpy(data, source, static_cast<size_t>(length));
-  if (length & 1) data[length] = 0;
-  return noErr;
+  return -102;
+}
+
+Handle GetScrapHandleCopy() {
+  if (gScrap == nullptr) return nullptr;
+  return IxelHandToHand(gScrap, FourCC("scrp"));
+}
+
+void RestoreScrapHandle(Handle copy) {
+  IxelDisposeHandle(gScrap);
+  gScrap = copy;
 }

@@ -161,6 +161,7 @@ TEST_F(BarNumbers, DialogEditsTheGroupHeadAndCanApplyToAll) {
   DocumentPartition doc{};
   doc.currentScore = score;
 
+  IxelDrawLogClear();
   Script s;
   s.items = {5, 8, 14, 7, 1};
   s.prefixe = "#x";
@@ -179,7 +180,7 @@ TEST_F(BarNumbers, DialogEditsTheGroupHeadAndCanApplyToAll) {
     EXPECT_EQ(r.style.face, 1);
   }
   EXPECT_EQ((*autre)->barNumbering.yPosition, 33);
-  EXPECT_EQ(GetDocumentActif(), &doc);
+  EXPECT_NE(std::string(IxelDrawLogText()).find("InvalideZonePartition 15"), std::string::npos);
   SetDialogScript(nullptr, nullptr);
   SetImportTextFileDialogHook(nullptr);
 }

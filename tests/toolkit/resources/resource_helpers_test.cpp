@@ -29,11 +29,12 @@ int16_t OpenNewFile(const TempFolder& dir, const std::string& name) {
   return OpenResFile(path.c_str());
 }
 
-std::string MenuText(MenuHandle menu) {
+std::string MenuText(MenuRef menu) {
   std::string out;
   for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
-    const MenuItemRecord* item = GetMenuItemRecord(menu, i);
-    out += std::string(item->text) + "/" + std::to_string(item->style) + " ";
+    char text[256];
+    GetMenuItemText(menu, i, text, sizeof text);
+    out += std::string(text) + "/" + std::to_string(GetItemStyle(menu, i)) + " ";
   }
   return out;
 }
@@ -74,7 +75,7 @@ TEST(ResourceMenus, InsertsResourceNamesThenFonts) {
     ASSERT_TRUE(AddFontEntry(&e));
   }
 
-  MenuHandle menu = NewMenu(10, "Fonts");
+  MenuRef menu = NewMenu(10, "Fonts");
   InsertMenuItem(menu, "First", 0);
   InsertMenuItem(menu, "Last", 1);
   InsertResMenuItems(menu, FourCC("FONT"), 1);
@@ -82,7 +83,7 @@ TEST(ResourceMenus, InsertsResourceNamesThenFonts) {
   EXPECT_EQ(MenuText(menu),
             "First/0 Geneva/0 Chicago/0 Last/0 Timesx/14 Courier/15 Zapf/0 ");
 
-  MenuHandle drivers = NewMenu(11, "Drivers");
+  MenuRef drivers = NewMenu(11, "Drivers");
   InsertMenuItem(drivers, "Top", 0);
   AppendResMenu(drivers, FourCC("DRVR"));
   EXPECT_EQ(MenuText(drivers), "Top/0 Driver/0 ");
