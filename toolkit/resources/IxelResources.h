@@ -160,11 +160,6 @@ void LibereRessource(Handle resource);
 // id in UTF-8 (font 14, size 9, black on white); null when the resource or the
 // record is missing. The resource is released.
 TERec** GetTexteRessource(int16_t id, const Rect* destination);
-// The scrap's data of a type (copied into destination when given): its length,
-// or -102 when there is none.
-int32_t GetScrapData(Handle destination, ResType type, int32_t* offsetOut);
-// Puts the whole content of a handle on the scrap under a type.
-OSErr PoseScrapData(Handle data, ResType type);
 // The memory threshold of the sample streams: the platform's memory figure
 // when the "memoireVirtuelle" setting is on, else 0.
 int32_t SeuilMemoireVirtuelle();

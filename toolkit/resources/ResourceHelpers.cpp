@@ -1,5 +1,5 @@
 // Resource menus, pictures and icons as offscreens, image files, edit records
-// from 'TEXT' resources and the scrap and memory wrappers of the engine.
+// from 'TEXT' resources and the memory threshold of the engine.
 #include <cstring>
 
 #include "engine/drawing/DessinPartition.h"
@@ -14,7 +14,6 @@
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/render/IxelAlphaRender.h"
 #include "toolkit/resources/ResourceInternal.h"
-#include "toolkit/scrap/IxelScrap.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelMenuText.h"
 #include "toolkit/text/IxelTextEdit.h"
@@ -114,15 +113,6 @@ TEHandle GetTexteRessource(int16_t id, const Rect* destination) {
   }
   ReleaseResource(text);
   return te;
-}
-
-int32_t GetScrapData(Handle destination, ResType type, int32_t* offsetOut) {
-  return GetScrap(destination, type, offsetOut);
-}
-
-OSErr PoseScrapData(Handle data, ResType type) {
-  if (!data) return resNilHandleErr;
-  return PutScrap(IxelGetHandleSize(data), type, *data);
 }
 
 int32_t SeuilMemoireVirtuelle() { return MemoireVirtuelle() ? PlatformMemoryFigure() : 0; }

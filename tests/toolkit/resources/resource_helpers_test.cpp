@@ -94,27 +94,6 @@ TEST(ResourceMenus, InsertsResourceNamesThenFonts) {
   DisposeFontTable();
 }
 
-TEST(ResourceScrap, RoundTripsDataByType) {
-  Handle text = NewBytes("hello");
-  Handle odd = NewBytes("abc");
-  EXPECT_EQ(PoseScrapData(text, FourCC("TEXT")), noErr);
-  EXPECT_EQ(PoseScrapData(odd, FourCC("Metr")), noErr);
-  EXPECT_NE(PoseScrapData(nullptr, FourCC("Fbar")), noErr);
-
-  Handle out = IxelNewHandle(0, FourCC("test"));
-  int32_t offset = -1;
-  ASSERT_EQ(GetScrapData(out, FourCC("Metr"), &offset), 3);
-  EXPECT_EQ(std::string(*out, 3), "abc");
-  EXPECT_GT(offset, 0);
-  EXPECT_EQ(GetScrapData(nullptr, FourCC("TEXT"), nullptr), 5);
-  ASSERT_EQ(GetScrapData(out, FourCC("TEXT"), nullptr), 5);
-  EXPECT_EQ(std::string(*out, 5), "hello");
-  EXPECT_EQ(GetScrapData(out, FourCC("Fbar"), &offset), -102);
-  IxelDisposeHandle(out);
-  IxelDisposeHandle(text);
-  IxelDisposeHandle(odd);
-}
-
 TEST(ResourceText, BecomesStyledUtf8EditRecord) {
   TempFolder dir;
   ASSERT_GT(OpenNewFile(dir, "t.rsr"), 0);
