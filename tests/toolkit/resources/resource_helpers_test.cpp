@@ -94,6 +94,24 @@ TEST(ResourceMenus, InsertsResourceNamesThenFonts) {
   DisposeFontTable();
 }
 
+TEST(ResourceFonts, NamesAndNumbersGoThroughTheFontTable) {
+  FontEntry e{};
+  e.number = 3;
+  strcpy(e.name, "Geneva");
+  ASSERT_TRUE(AddFontEntry(&e));
+  int16_t number = -1;
+  GetFNum("geneva", &number);
+  EXPECT_EQ(number, 3);
+  GetFNum("Missing", &number);
+  EXPECT_EQ(number, 0);
+  char name[256];
+  GetFontName(1, name);  // font 1 is asked as 3
+  EXPECT_STREQ(name, "Geneva");
+  GetFontName(4, name);
+  EXPECT_STREQ(name, "");
+  DisposeFontTable();
+}
+
 TEST(ResourceText, BecomesStyledUtf8EditRecord) {
   TempFolder dir;
   ASSERT_GT(OpenNewFile(dir, "t.rsr"), 0);
