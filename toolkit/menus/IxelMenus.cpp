@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
 #include "toolkit/strings/StringUtilities.h"
 
 struct IxelMenuItem {
@@ -124,6 +125,15 @@ bool IsItemChecked(MenuRef menu, int16_t item) {
 
 void SetItemStyle(MenuRef menu, int16_t item, int16_t style) {
   if (IxelMenuItem* it = Item(menu, item)) it->style = style;
+}
+
+int16_t GetItemStyle(MenuRef menu, int16_t item) {
+  IxelMenuItem* it = Item(menu, item);
+  return it == nullptr ? 0 : it->style;
+}
+
+void AppendResMenu(MenuRef menu, ResType type) {
+  InsertResMenuItems(menu, type, CountMenuItems(menu));
 }
 
 void SetMenuSystemFont(MenuRef menu, int16_t size) {

@@ -24,6 +24,9 @@ bool IsMenuItemEnabled(MenuRef menu, int16_t item);
 void CheckItem(MenuRef menu, int16_t item, bool on);
 bool IsItemChecked(MenuRef menu, int16_t item);
 void SetItemStyle(MenuRef menu, int16_t item, int16_t style);
+int16_t GetItemStyle(MenuRef menu, int16_t item);  // 0 for an unknown item
+// Appends the names of the resources of a type (and, for 'FONT', the fonts).
+void AppendResMenu(MenuRef menu, ResType type);
 void SetMenuSystemFont(MenuRef menu, int16_t size);
 // Tracks the menu at a position: (menu id << 16) | item, 0 for none.
 int32_t PopUpMenuSelect(MenuRef menu, int16_t top, int16_t left, int16_t item);
