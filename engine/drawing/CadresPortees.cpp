@@ -1,6 +1,6 @@
 #include "engine/drawing/CadresPortees.h"
 
-#include "toolkit/drawing/IxelTextMetrics.h"
+#include "toolkit/drawing/IxelPenText.h"
 
 namespace {
 constexpr int16_t kPoliceMusique = 200;

@@ -16,7 +16,7 @@
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "toolkit/drawing/IxelTextMetrics.h"
+#include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -56,7 +56,10 @@ int16_t TextWidth(const char* text, int16_t offset, int16_t length) {
   return static_cast<int16_t>((length * size * 6 + 5) / 10);
 }
 
-int16_t CharWidth(char c) { return TextWidth(&c, 0, 1); }
+int16_t CharWidth(int16_t c) {
+  char ch = static_cast<char>(c);
+  return TextWidth(&ch, 0, 1);
+}
 
 void IxelDrawText(const char* text, int16_t offset, int16_t length) {
   if (text == nullptr || length <= 0) return;

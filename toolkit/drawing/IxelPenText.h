@@ -26,7 +26,7 @@ void PaletteForeColor(int16_t n);
 void GetFontInfo(FontInfo* info);
 // Width of a run of text: until fonts are measured, 6/10 of the size per character.
 int16_t TextWidth(const char* text, int16_t offset, int16_t length);
-int16_t CharWidth(char c);
+int16_t CharWidth(int16_t c);
 // Draws at the pen position and moves the pen past the text.
 void IxelDrawText(const char* text, int16_t offset, int16_t length);
 void IxelDrawChar(int16_t c);

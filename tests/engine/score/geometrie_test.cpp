@@ -191,11 +191,11 @@ TEST_F(Geometrie, KeyAndTimeWidths) {
   EXPECT_EQ(LargeurEnteteReglage(s, &bemol1, &diese3, 2, nullptr), 4 + 6 + 4 + 1);
   EXPECT_EQ(LargeurEnteteReglage(s, &diese3, nullptr, 2, nullptr), 4 + 18 + 2 + 4 + 1);
   EXPECT_EQ(LargeurEnteteReglage(s, &vide, nullptr, 2, nullptr), 1);
-  // Clef: glyph width (36 at size 72 here) - 3 + gap 4; time: lead 2 + "4" + tail 4.
+  // Clef: glyph width (43 at size 72 here) - 3 + gap 4; time: lead 2 + "4" + tail 4.
   SignatureMesure sig;
   GetSignatureMesure(score, 0, &sig);
-  EXPECT_EQ(LargeurEnteteReglage(s, &vide, nullptr, 1, nullptr), 37);
-  EXPECT_EQ(LargeurEnteteReglage(s, &vide, nullptr, 4, &sig), 42);
+  EXPECT_EQ(LargeurEnteteReglage(s, &vide, nullptr, 1, nullptr), 44);
+  EXPECT_EQ(LargeurEnteteReglage(s, &vide, nullptr, 4, &sig), 49);
 
   // A key change stored at measure 2 widens that measure's start area.
   SetReglagePorteeMesure(s, 0, &diese3, nullptr, 2, 0, -1);
@@ -235,13 +235,13 @@ TEST_F(Geometrie, ClefAndKeyZonesOfAChange) {
   int16_t i = SetReglagePorteeMesure(s, 2, &diese, nullptr, 3, 0, -1);
   Layout();
   int32_t x = GetXDebutMesure(score, 2);
-  // Clef: glyph 36 + gap 4 + key lead 4; key: lead 4 + one sign of 6 + tail 4.
+  // Clef: glyph 43 + gap 4 + key lead 4; key: lead 4 + one sign of 6 + tail 4.
   EXPECT_EQ(ZoneEnteteAtPoint(nullptr, s, x), ZoneEnteteClef);
-  EXPECT_EQ(ZoneEnteteAtPoint(nullptr, s, x + 43), ZoneEnteteClef);
-  EXPECT_EQ(ZoneEnteteAtPoint(nullptr, s, x + 44), ZoneEnteteArmure);
-  EXPECT_TRUE(EstSurArmureEntete(nullptr, s, x + 57));
-  EXPECT_EQ(GetIndexReglageArmureAtPoint(nullptr, s, x + 50), i);
-  EXPECT_EQ(ZoneEnteteAtPoint(nullptr, s, x + 58), ZoneEnteteAucune);
+  EXPECT_EQ(ZoneEnteteAtPoint(nullptr, s, x + 50), ZoneEnteteClef);
+  EXPECT_EQ(ZoneEnteteAtPoint(nullptr, s, x + 51), ZoneEnteteArmure);
+  EXPECT_TRUE(EstSurArmureEntete(nullptr, s, x + 64));
+  EXPECT_EQ(GetIndexReglageArmureAtPoint(nullptr, s, x + 57), i);
+  EXPECT_EQ(ZoneEnteteAtPoint(nullptr, s, x + 65), ZoneEnteteAucune);
   EXPECT_EQ(GetIndexReglageArmureAtPoint(nullptr, s, x + 2), -1);
 }
 
