@@ -37,3 +37,5 @@ void InvalideRectDocument(DocumentPartition* doc, const Rect* r) {
   if (doc == nullptr || r == nullptr) return;
   IxelDrawLogAppend("InvalideRect %d %d %d %d", r->left, r->top, r->right, r->bottom);
 }
+
+void MarqueVocalisesPortee(PorteeRecord**) {}

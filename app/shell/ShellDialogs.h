@@ -20,3 +20,7 @@ int32_t GetNbAvertissements();
 const char* GetDernierAvertissement();
 
 void InvalideRectDocument(DocumentPartition* doc, const Rect* r);
+
+struct PorteeRecord;
+// Marks the staff's held syllables for recomputation.
+void MarqueVocalisesPortee(PorteeRecord** staff);

@@ -48,3 +48,7 @@ void SupprimePorteesAccordage(PartitionHandle score);
 void RegenerePorteesAccordage(PartitionHandle score, int16_t option);
 void SupprimePorteesInstrumentStandard(PartitionHandle score);
 void RegenerePorteesInstrumentStandard(PartitionHandle score);
+
+// Prepares the metronome's sound for the score again.
+void PrepareMetronome(PartitionHandle score);
+int32_t GetNbPreparationsMetronome();
