@@ -1,5 +1,9 @@
 #include "app/shell/ShellServices.h"
 
+#include <cstdio>
+
+#include "engine/dialoghelpers/Messages.h"
+
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeKinds.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -33,4 +37,8 @@ int32_t DessineLigneAccords(PorteeHandle, int32_t, int32_t, int32_t) { return 1;
 void SupprimePorteesOrigine9(PartitionHandle score) { SupprimePorteesParOrigine(score, 9); }
 void RegenerePorteesOrigine9(PartitionHandle, int16_t) {}
 
+void LibelleAnnulationEvenement(PorteeHandle, int32_t) {}
+void RedessineApresEditionPortee(DocumentPartition*, PorteeHandle, int16_t) {}
 void ActiveDocument(DocumentPartition*, PorteeHandle) {}
+
+void MessageStr(int16_t n) { std::fprintf(stderr, "MessageStr %d: %s\n", n, GetChaineMessage(n)); }

@@ -21,5 +21,12 @@ void RememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int
 int32_t DessineLigneAccords(PorteeHandle staff, int32_t x, int32_t y, int32_t width);
 void SupprimePorteesOrigine9(PartitionHandle score);
 void RegenerePorteesOrigine9(PartitionHandle score, int16_t option);
-// Makes the document window current (null: no current document).
+
+// Labels the undo step just recorded after event n of the staff.
+void LibelleAnnulationEvenement(PorteeHandle staff, int32_t n);
+// Invalidates the staff's drawing after an edit and redraws.
+void RedessineApresEditionPortee(DocumentPartition* doc, PorteeHandle staff, int16_t flag);
+// Makes the document's window current (null clears the current document).
 void ActiveDocument(DocumentPartition* doc, PorteeHandle staff);
+// Alert with message string n.
+void MessageStr(int16_t n);

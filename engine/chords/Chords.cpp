@@ -118,3 +118,6 @@ void LibereNuances(PorteeHandle staff) {
 Handle DupliqueMarqueursPiste(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->markers, FourCC("dmp1")) : nullptr;
 }
+
+void PreserveAncragesDiagrammes(PartitionHandle, int16_t) {}
+void RestaureAncragesDiagrammes(PartitionHandle, int16_t) {}

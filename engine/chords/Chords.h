@@ -31,3 +31,7 @@ void LibereDiagrammes(PorteeHandle staff);
 Handle DupliqueNuances(PorteeHandle staff);
 void LibereNuances(PorteeHandle staff);
 Handle DupliqueMarqueursPiste(PorteeHandle staff);
+
+// Anchors of every staff's chord diagrams: 1 tied to events, 0 by place in the measure.
+void PreserveAncragesDiagrammes(PartitionHandle score, int16_t flag);
+void RestaureAncragesDiagrammes(PartitionHandle score, int16_t flag);

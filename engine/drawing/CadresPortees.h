@@ -7,3 +7,7 @@ void PlaceCadresPortees(DocumentPartition* doc);
 void InvalideGrilleAccords(PartitionHandle score);
 // Deletes the staff graphic objects attached through an object slot's marks.
 void SupprimeGraphiquesEvenement(PorteeHandle staff, int32_t slot);
+// Invalidates the band that shows the range lists above the staves.
+void InvalideBandeauPlages(DocumentPartition* doc);
+// Sets the current port's font to the music-symbol font.
+void TextFontMusique();

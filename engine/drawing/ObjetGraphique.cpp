@@ -12,3 +12,6 @@ void LibereObjetsGraphiquesListe(Handle list, int16_t count) {
   }
   IxelDisposeHandle(list);
 }
+
+void PreserveAncragesGraphiques(PartitionHandle, int16_t) {}
+void RestaureAncragesGraphiques(PartitionHandle, int16_t) {}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
+#include "engine/score/PorteeOps.h"
 
 #pragma pack(push, 1)
 struct ObjetGraphique {
@@ -15,3 +16,8 @@ static_assert(sizeof(ObjetGraphique) == 222);
 
 // Frees the first count objects' data and the list.
 void LibereObjetsGraphiquesListe(Handle list, int16_t count);
+
+// Anchors of every staff's graphic objects: 1 tied to events, 0 measure index x 10000
+// plus the fraction of the measure width.
+void PreserveAncragesGraphiques(PartitionHandle score, int16_t flag);
+void RestaureAncragesGraphiques(PartitionHandle score, int16_t flag);

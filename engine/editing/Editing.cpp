@@ -18,6 +18,10 @@ void LibereCachesTempsPartition(PartitionHandle score) {
   for (int16_t i = 0; i < (*score)->staffCount; ++i) LibereCacheTempsPortee((*score)->staves[i]);
 }
 
+int32_t LargeurActionsMesure(PartitionHandle, int32_t) { return 0; }
+
+int32_t GetXDefilement(DocumentPartition*) { return 0; }
+
 void TransposeSelection(PartitionHandle score, int16_t n, int16_t) {
   if (score == nullptr || (*score)->staves == nullptr || n == 0) return;
   for (int32_t s = (*score)->firstSelectedStaff; s <= (*score)->lastSelectedStaff; ++s) {
@@ -54,3 +58,6 @@ void TransposeNoteApresArmure(EvenementRecord* ev, const ArmureRecord* newKey) {
   while (p < 0) p += 12;
   ev->pitch = static_cast<int8_t>(p);
 }
+
+void PreserveAncragesEffets(PartitionHandle, int16_t) {}
+void RestaureAncragesEffets(PartitionHandle, int16_t) {}

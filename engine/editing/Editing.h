@@ -7,6 +7,10 @@ void MontreNouvellePortee(DocumentPartition* doc);
 void LibereCacheTempsPortee(PorteeHandle staff);
 void LibereCachesTempsPartition(PartitionHandle score);
 
+// Width in view units of the bar actions (repeats, endings) at the start of measure m.
+int32_t LargeurActionsMesure(PartitionHandle score, int32_t m);
+// x of the window's horizontal scroll origin, in score coordinates.
+int32_t GetXDefilement(DocumentPartition* doc);
 struct ArmureRecord;
 struct ClefRecord;
 // Moves every note inside the score's selection by n semitones.
@@ -15,3 +19,6 @@ void TransposeSelection(PartitionHandle score, int16_t n, int16_t option);
 void TransposeNoteAvantArmure(EvenementRecord* ev, const ArmureRecord* oldKey,
                               const ClefRecord* oldClef);
 void TransposeNoteApresArmure(EvenementRecord* ev, const ArmureRecord* newKey);
+// Anchors of every staff's playback-effect records.
+void PreserveAncragesEffets(PartitionHandle score, int16_t flag);
+void RestaureAncragesEffets(PartitionHandle score, int16_t flag);

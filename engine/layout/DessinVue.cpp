@@ -22,16 +22,6 @@ Rect Miroir(const Rect* r) {
 }
 }  // namespace
 
-int32_t ScreenToDoc(int32_t length) {
-  if (length == 0) return 0;
-  int32_t zoom = GetZoomResolution();
-  if (zoom <= 0) zoom = 72;
-  int64_t num = static_cast<int64_t>(length) * 72;
-  int64_t r = (num >= 0 ? num + zoom / 2 : num - zoom / 2) / zoom;
-  if (r == 0) r = length > 0 ? 1 : -1;
-  return static_cast<int32_t>(r);
-}
-
 void SetTextStyleScaled(void*, const StyleTexte* style) {
   if (style == nullptr) return;
   TextFont(style->font);

@@ -90,6 +90,16 @@ int32_t DocToScreen(int32_t length) {
   return static_cast<int32_t>(r);
 }
 
+int32_t ScreenToDoc(int32_t length) {
+  if (length == 0) return 0;
+  if (gZoom <= 0) return length;
+  int64_t num = static_cast<int64_t>(length) * 72;
+  int64_t half = gZoom / 2;
+  int64_t r = (num >= 0 ? num + half : num - half) / gZoom;
+  if (r == 0) r = length > 0 ? 1 : -1;
+  return static_cast<int32_t>(r);
+}
+
 bool IsVueMode1(PartitionHandle score) { return score != nullptr && (*score)->viewKind == 1; }
 
 bool IsPartitionVueModePage(PartitionHandle score) {

@@ -29,5 +29,7 @@ void SetZoomFromView(PartitionHandle score);
 int32_t GetZoomResolution();
 void SetZoomResolution(int32_t resolution);
 int32_t DocToScreen(int32_t length);
+// View length to document units (72 per inch): 0 for 0, at least 1 in size otherwise.
+int32_t ScreenToDoc(int32_t length);
 bool IsVueMode1(PartitionHandle score);
 bool IsPartitionVueModePage(PartitionHandle score);

@@ -1,7 +1,55 @@
 #include "engine/layout/Vues.h"
 
 #include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+int32_t NbRecords(DocumentPartition* doc) {
+  if (doc == nullptr || doc->views == nullptr) return 0;
+  return IxelGetHandleSize(doc->views) / static_cast<int32_t>(sizeof(VueDocument));
+}
+
+}  // namespace
+
+int16_t CountViews(DocumentPartition* doc) {
+  int32_t n = NbRecords(doc);
+  return static_cast<int16_t>(n > 1 ? n - 1 : 0);
+}
+
+VueDocument* GetVueDocument(DocumentPartition* doc, int16_t i) {
+  int32_t k = i + 1;
+  if (k < 0 || k >= NbRecords(doc)) return nullptr;
+  return reinterpret_cast<VueDocument*>(*doc->views) + k;
+}
+
+void SelectionneVue(DocumentPartition* doc, int16_t i) {
+  VueDocument* v = GetVueDocument(doc, i);
+  if (v == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  (*score)->measureTables[0] = v->measureTable;
+  (*score)->measureTableCount = v->measureTableCount;
+  doc->currentView = i;
+}
+
+void SauveVue(DocumentPartition* doc, int16_t i) {
+  VueDocument* v = GetVueDocument(doc, i);
+  if (v == nullptr || doc->currentScore == nullptr) return;
+  v->measureTable = (*doc->currentScore)->measureTables[0];
+  v->measureTableCount = (*doc->currentScore)->measureTableCount;
+}
+
+void LibereVuesDocument(DocumentPartition* doc) {
+  if (doc == nullptr || doc->views == nullptr) return;
+  Handle garde = doc->currentScore ? (*doc->currentScore)->measureTables[0] : nullptr;
+  int32_t n = NbRecords(doc);
+  for (int32_t k = 0; k < n; k++) {
+    VueDocument* v = reinterpret_cast<VueDocument*>(*doc->views) + k;
+    if (v->measureTable != nullptr && v->measureTable != garde) IxelDisposeHandle(v->measureTable);
+  }
+  doc->views = IxelDisposeHandle(doc->views);
+}
 
 void OnViewChange(DocumentPartition* doc, int16_t view, int16_t) {
   if (doc != nullptr && view >= 0) doc->currentView = view;

@@ -95,3 +95,15 @@ void DisposeTextBlocks(PorteeHandle staff) {
 }
 
 void RecalculePorteesLiaisons(PartitionHandle) {}
+
+void PreserveAncragesTextes(PartitionHandle, int16_t) {}
+void RestaureAncragesTextes(PartitionHandle, int16_t) {}
+void PreserveAncragesNuances(PartitionHandle, int16_t) {}
+void RestaureAncragesNuances(PartitionHandle, int16_t) {}
+
+void AjusteLiaisonsSymbole(PorteeHandle, int32_t) {}
+
+int32_t RelieLiaisons(PartitionHandle score) {
+  if (score == nullptr) return 0;
+  return (*score)->staffCount > 0 ? 1 : (*score)->staffCount;
+}

@@ -34,3 +34,14 @@ Handle DupliqueLoisPortee(PorteeHandle staff);
 void LibereLoisPortee(PorteeHandle staff);
 void DisposeTextBlocks(PorteeHandle staff);
 void RecalculePorteesLiaisons(PartitionHandle score);
+
+// Anchors of the score's text blocks and dynamics, tied to events (event id plus offset).
+void PreserveAncragesTextes(PartitionHandle score, int16_t flag);
+void RestaureAncragesTextes(PartitionHandle score, int16_t flag);
+void PreserveAncragesNuances(PartitionHandle score, int16_t flag);
+void RestaureAncragesNuances(PartitionHandle score, int16_t flag);
+
+// Reshapes the automatic ties and slurs that touch or span the event.
+void AjusteLiaisonsSymbole(PorteeHandle staff, int32_t n);
+// Without staves sets the score's no-staff flag and returns the staff count; else 1.
+int32_t RelieLiaisons(PartitionHandle score);

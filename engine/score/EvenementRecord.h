@@ -45,7 +45,8 @@ struct EvenementRecord {
   uint8_t writtenPitch;  // pitch given at creation, 0xFE for a measure rest
   uint8_t volume;        // 100
   uint8_t changed;       // touched by an edit
-  uint8_t rest[65];      // zero at creation, copied with the record
+  int32_t eventId;       // numbering that anchors of placed objects name
+  uint8_t rest[61];      // zero at creation, copied with the record
 };
 #pragma pack(pop)
 

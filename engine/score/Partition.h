@@ -107,6 +107,9 @@ struct PartitionRecord {
   ReglagesMarquesTexte textMarks;
   Handle staffGroups;                // 'grou'
   DocumentPartition* document;       // null for a score of no document
+  uint8_t firstMeasureIndentOn;      // the first measure is indented
+  int16_t firstMeasureIndent;        // points at 72 per inch
+  int16_t xOffset;                   // horizontal offset of the score in its window
 };
 
 PartitionHandle NouvellePartition(DocumentPartition* doc);

@@ -1,5 +1,9 @@
 #include "engine/stafftypes/StaffTypes.h"
 
+#include <cstdio>
+
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/MesureRecord.h"
 #include "engine/score/Portee.h"
 
 namespace {
@@ -31,3 +35,39 @@ void InstalleOpsPianoRoll(PorteeHandle staff) { Installe(staff, TypePorteePianoR
 void AjusteHauteurPortee(PorteeHandle) {}
 void InitMiseEnPagePortee(PorteeHandle) {}
 void PorteesGenereesStub() {}
+
+int16_t GetDecalageXSymbole(PartitionHandle, PorteeHandle, int32_t) { return 0; }
+
+void TexteChiffrage(const SignatureMesure* s, char* numerateur, char* denominateur, int32_t size) {
+  if (size <= 0) return;
+  if (numerateur) numerateur[0] = 0;
+  if (denominateur) denominateur[0] = 0;
+  if (s == nullptr) return;
+  if (numerateur) {
+    if (s->DisplayedTimeSignatureNumerator2 > 0) {
+      std::snprintf(numerateur, static_cast<size_t>(size), "%d+%d", s->DisplayedTimeSignatureNumerator,
+                    s->DisplayedTimeSignatureNumerator2);
+    } else {
+      std::snprintf(numerateur, static_cast<size_t>(size), "%d", s->DisplayedTimeSignatureNumerator);
+    }
+  }
+  if (denominateur) {
+    std::snprintf(denominateur, static_cast<size_t>(size), "%d", s->DisplayedTimeSignatureDenominator);
+  }
+}
+
+int32_t DureeVersValeurNote(int32_t duree, int32_t limite, EvenementRecord* out) {
+  int32_t borne = limite > 0 && limite < duree ? limite : duree;
+  int32_t v = kTicksRonde;
+  while (v >= kTicksRonde / 128 && v > borne) v /= 2;
+  if (v < kTicksRonde / 128) v = 0;
+  if (out != nullptr && v > 0) out->duration = v;
+  return v;
+}
+
+bool EstMesure44(const SignatureMesure* s) {
+  return s != nullptr && s->ActualTimeSignatureNumerator == 4 &&
+         s->ActualTimeSignatureDenominator == 4 && s->DisplayedTimeSignatureNumerator == 4 &&
+         s->DisplayedTimeSignatureNumerator2 == 0 && s->DisplayedTimeSignatureDenominator == 4 &&
+         (s->BeamMask[0] & 7) == 7;
+}

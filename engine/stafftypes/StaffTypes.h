@@ -17,3 +17,19 @@ void InstalleOpsPianoRoll(PorteeHandle staff);
 void AjusteHauteurPortee(PorteeHandle staff);
 void InitMiseEnPagePortee(PorteeHandle staff);
 void PorteesGenereesStub();
+
+// Chord shift of event n (16-bit); 0 on drum and kind-11 staves or out of range.
+int16_t GetDecalageXSymbole(PartitionHandle score, PorteeHandle staff, int32_t n);
+
+struct SignatureMesure;
+// Numerator and denominator texts of a time signature (C strings of at most size - 1).
+void TexteChiffrage(const SignatureMesure* signature, char* numerateur, char* denominateur,
+                    int32_t size);
+
+// Largest standard note value not above the duration nor, when positive, the limit;
+// its ticks (0 when none fits), also written into the record's duration when given.
+int32_t DureeVersValeurNote(int32_t duree, int32_t limite, EvenementRecord* out);
+
+// Actual 4/4, displayed 4 (no second numerator) / 4, and the three low bits of the
+// first beam-mask word set.
+bool EstMesure44(const SignatureMesure* s);

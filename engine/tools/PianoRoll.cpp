@@ -1,5 +1,9 @@
 #include "engine/tools/PianoRoll.h"
 
+#include "engine/score/Evenements.h"
+
 int32_t InsereSymbolePianoRoll(PorteeHandle, const EvenementRecord*, int32_t, int32_t) {
   return -1;
 }
+
+bool SupprimeSymbolePianoRoll(PorteeHandle staff, int32_t n) { return SupprimeEvenement(staff, n); }

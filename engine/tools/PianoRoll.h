@@ -8,3 +8,6 @@
 // Index of the inserted event or negative.
 int32_t InsereSymbolePianoRoll(PorteeHandle staff, const EvenementRecord* rec, int32_t temps,
                                int32_t option);
+
+// Deletes event n of a piano-roll staff; true on success.
+bool SupprimeSymbolePianoRoll(PorteeHandle staff, int32_t n);

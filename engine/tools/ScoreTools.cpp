@@ -3,6 +3,7 @@
 #include "engine/score/Armure.h"
 #include "engine/score/ChangementsReglages.h"
 #include "engine/score/Clef.h"
+#include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
@@ -66,3 +67,17 @@ void LiberePortGroupe(PorteeHandle staff) {
 }
 
 void InitRangeesHauteurs(PorteeHandle) {}
+
+void NumeroteEvenementsPartition(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+    PorteeHandle staff = (*score)->staves[s];
+    if (staff == nullptr || (*staff)->events == nullptr) continue;
+    EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) ev[i].eventId = i + 1;
+  }
+}
+
+Handle SauveTextesPortees(PartitionHandle, int16_t) { return IxelNewHandle(0, FourCC("hstx")); }
+
+void RestaureTextesPortees(PartitionHandle, int16_t, Handle list) { IxelDisposeHandle(list); }

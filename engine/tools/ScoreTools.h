@@ -17,3 +17,10 @@ bool InsertToolAction(PartitionHandle score, PorteeHandle staff, int16_t measure
 void* ClonePortGroupe(PorteeHandle staff);
 void LiberePortGroupe(PorteeHandle staff);
 void InitRangeesHauteurs(PorteeHandle staff);
+
+// Numbers the events of every staff 1..n (per staff) in their event-id field.
+void NumeroteEvenementsPartition(PartitionHandle score);
+// Sorted 64-byte anchor records (tag 'hstx') of the staff texts of kind 1 or 2.
+Handle SauveTextesPortees(PartitionHandle score, int16_t kind);
+// Puts those texts back at their anchors and frees the list.
+void RestaureTextesPortees(PartitionHandle score, int16_t kind, Handle list);

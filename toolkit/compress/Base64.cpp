@@ -12,6 +12,23 @@ const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01
 signed char gReverse[256];
 std::once_flag gReverseOnce;
 
+// Two output characters for each 12-bit value.
+struct PairTable {
+  char pairs[4096][2];
+};
+
+const PairTable& Pairs() {
+  static const PairTable table = [] {
+    PairTable t;
+    for (int v = 0; v < 4096; ++v) {
+      t.pairs[v][0] = kAlphabet[v >> 6];
+      t.pairs[v][1] = kAlphabet[v & 63];
+    }
+    return t;
+  }();
+  return table;
+}
+
 void BuildReverse() {
   std::memset(gReverse, -1, sizeof gReverse);
   for (int i = 0; i < 64; ++i) gReverse[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
@@ -32,12 +49,25 @@ Handle Base64EncodeToHandle(const void* data, long n) {
   char* out = *h;
   long o = 0;
   long i = 0;
+  const PairTable& pairs = Pairs();
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // Six bytes (eight characters) at a time while eight bytes can be loaded.
+  for (; i + 8 <= n; i += 6) {
+    uint64_t w;
+    std::memcpy(&w, in + i, 8);
+    w = __builtin_bswap64(w) >> 16;  // the six bytes, first one most significant
+    std::memcpy(out + o, pairs.pairs[(w >> 36) & 4095], 2);
+    std::memcpy(out + o + 2, pairs.pairs[(w >> 24) & 4095], 2);
+    std::memcpy(out + o + 4, pairs.pairs[(w >> 12) & 4095], 2);
+    std::memcpy(out + o + 6, pairs.pairs[w & 4095], 2);
+    o += 8;
+  }
+#endif
   for (; i + 3 <= n; i += 3) {
     uint32_t v = (static_cast<uint32_t>(in[i]) << 16) | (static_cast<uint32_t>(in[i + 1]) << 8) | in[i + 2];
-    out[o++] = kAlphabet[(v >> 18) & 63];
-    out[o++] = kAlphabet[(v >> 12) & 63];
-    out[o++] = kAlphabet[(v >> 6) & 63];
-    out[o++] = kAlphabet[v & 63];
+    std::memcpy(out + o, pairs.pairs[v >> 12], 2);
+    std::memcpy(out + o + 2, pairs.pairs[v & 4095], 2);
+    o += 4;
   }
   long rest = n - i;
   if (rest == 1) {

@@ -135,31 +135,56 @@ void WriteForm(uint64_t digest, void* result, int form) {
   }
 }
 
-// Encodes `words` 32-bit words into `out`; returns the encoded word count, or
-// 0 when the output would reach words - 2.
-size_t RleEncode(const unsigned char* in, size_t words, uint32_t* out) {
+constexpr size_t kRleChunkWords = 4096;
+
+// Length (2 to 256) of the run of `w` that starts at word i, whose second
+// word is known to match: eight words per step, then word by word.
+__attribute__((noinline)) size_t RunLength(const unsigned char* in, size_t i, size_t words, uint32_t w) {
+  size_t n = 2;
+  const uint64_t w2 = (static_cast<uint64_t>(w) << 32) | w;
+  while (n + 8 <= 256 && i + n + 8 <= words) {
+    const unsigned char* q = in + 4 * (i + n);
+    if (((Load64(q) ^ w2) | (Load64(q + 8) ^ w2) | (Load64(q + 16) ^ w2) | (Load64(q + 24) ^ w2)) != 0) break;
+    n += 8;
+  }
+  while (i + n < words && n < 256 && Load32(in + 4 * (i + n)) == w) ++n;
+  return n;
+}
+
+// Walks the run-length encoding of `words` 32-bit words: returns the encoded
+// word count, or 0 when the output would reach words - 2. With `state` set,
+// the encoded words are fed to it through `chunk` (`chunkWords` words).
+size_t RleEncode(const unsigned char* in, size_t words, Xxh64State* state, uint32_t* chunk, size_t chunkWords) {
   if (words < 3) return 0;
   const size_t limit = words - 2;
   size_t o = 0;
+  size_t fill = 0;
+  auto put = [&](uint32_t w) {
+    if (state == nullptr) return;
+    chunk[fill++] = w;
+    if (fill == chunkWords) {
+      Feed(state, reinterpret_cast<const unsigned char*>(chunk), fill * 4);
+      fill = 0;
+    }
+  };
   size_t i = 0;
   while (i < words) {
     uint32_t w = Load32(in + 4 * i);
     size_t n = 1;
-    while (i + n < words && n < 256 && Load32(in + 4 * (i + n)) == w) ++n;
-    if (n >= 2) {
+    if (i + 1 < words && Load32(in + 4 * (i + 1)) == w) n = RunLength(in, i, words, w);
+    if (n >= 2 || (w & 0xFFFFFF00u) == kRunMarker) {
       if (o + 2 >= limit) return 0;
-      out[o++] = kRunMarker + static_cast<uint32_t>(n - 1);
-      out[o++] = w;
-    } else if ((w & 0xFFFFFF00u) == kRunMarker) {
-      if (o + 2 >= limit) return 0;
-      out[o++] = kRunMarker;
-      out[o++] = w;
+      put(n >= 2 ? kRunMarker + static_cast<uint32_t>(n - 1) : kRunMarker);
+      put(w);
+      o += 2;
     } else {
       if (o + 1 >= limit) return 0;
-      out[o++] = w;
+      put(w);
+      o += 1;
     }
     i += n;
   }
+  if (state != nullptr && fill > 0) Feed(state, reinterpret_cast<const unsigned char*>(chunk), fill * 4);
   return o;
 }
 
@@ -183,17 +208,22 @@ int Xxh64UpdateRle(Xxh64State* state, const void* bytes, size_t length) {
   if (length < kRleThreshold) return Xxh64Update(state, bytes, length);
   const unsigned char* in = static_cast<const unsigned char*>(bytes);
   const size_t words = length / 4;
-  uint32_t* scratch =
-      reinterpret_cast<uint32_t*>(IxelNewPtr(static_cast<long>(words * 4), FourCC("RLEx")));
-  size_t encoded = scratch != nullptr ? RleEncode(in, words, scratch) : 0;
+  // A first walk measures the encoding; only a shorter one is fed, in chunks.
+  size_t encoded = RleEncode(in, words, nullptr, nullptr, 0);
   if (encoded > 0 && encoded < words) {
-    Feed(state, reinterpret_cast<const unsigned char*>(scratch), encoded * 4);
+    uint32_t* scratch =
+        reinterpret_cast<uint32_t*>(IxelNewPtr(static_cast<int32_t>(kRleChunkWords * 4), FourCC("RLEx")));
+    uint32_t small[64];  // without the scratch block the same words go through a small buffer
+    if (scratch != nullptr)
+      RleEncode(in, words, state, scratch, kRleChunkWords);
+    else
+      RleEncode(in, words, state, small, 64);
     // The trailing bytes that do not fill a word are hashed as they are.
     if (length % 4 != 0) Feed(state, in + words * 4, length % 4);
+    IxelDisposePtr(reinterpret_cast<Ptr>(scratch));
   } else {
     Feed(state, in, length);
   }
-  IxelDisposePtr(reinterpret_cast<Ptr>(scratch));
   return 1;
 }
 

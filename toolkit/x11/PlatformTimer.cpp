@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/encodings/IxelEncodings.h"
 
 namespace {
 
@@ -108,6 +109,5 @@ void FormatDateLocale(uint32_t seconds, char* buffer) {
   tm local;
   if (localtime_r(&t, &local) == nullptr) return;
   if (strftime(buffer, 256, "%x", &local) == 0) buffer[0] = 0;
-  // Still UTF-8: the conversion to Mac OS Roman (UTF8ToMacRomanInPlace) comes with the
-  // text encodings. In the C locale the text is plain ASCII.
+  UTF8ToMacRomanInPlace(buffer);
 }

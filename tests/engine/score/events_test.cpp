@@ -37,7 +37,8 @@ TEST_F(Evenements, InitialisersAndBlankRecords) {
   EXPECT_EQ(+r.cachedStart, -1);
   EXPECT_EQ(r.volume, 100);
   EXPECT_EQ(r.flags, 0);
-  EXPECT_EQ(r.rest[64], 0);
+  EXPECT_EQ(+r.eventId, 0);
+  EXPECT_EQ(r.rest[60], 0);
 
   MakeScore(1);
   PorteeHandle st = AddStaff();

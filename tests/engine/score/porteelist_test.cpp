@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "fixtures.h"
 #include "engine/score/PorteeKinds.h"
+#include "engine/score/GeometrieMesures.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"
@@ -206,6 +209,41 @@ TEST(PorteeList, StaffThatCannotBeMadeIsTakenOutAgain) {
   EXPECT_GT(nth, 3);
   EXPECT_EQ(s.count(), 2);
   s.CheckIndexes();
+}
+
+}  // namespace
+
+namespace {
+
+void Entete30(PorteeHandle staff) { (*staff)->headerWidth = 30; }
+void Entete50(PorteeHandle staff) {
+  (*staff)->headerWidth = 50;
+  (*staff)->lineSpacing = 9;
+}
+
+TEST(PorteeList, LayoutPassTakesTheWidestShownHeaderAndSharesGroupMetrics) {
+  Staves s({0, 0, 0});
+  s[0]->ops.calculeMetriques = Entete30;
+  s[1]->ops.calculeMetriques = Entete50;
+  s[1]->joinToNext = 1;
+  s[2]->ops.calculeMetriques = nullptr;
+  s[2]->frame = Rect{1, 2, 3, 4};
+  // The widest of the staff headers and of the measures' start areas (plus 26).
+  auto attendu = [&](int32_t entete) {
+    return std::max(entete, GetLargeurEnteteMesure(s.score, 0) + 26);
+  };
+  RecalculePortees(s.score);
+  EXPECT_EQ((*s.score)->widestHeader, attendu(50));
+  EXPECT_EQ(s[2]->lineSpacing, 9);  // from the staff it is joined to
+  EXPECT_EQ(s[2]->headerWidth, 50);
+  EXPECT_EQ(s[0]->frame.top, -32767);
+  s[1]->shown = 0;
+  s[2]->shown = 0;
+  RecalculePortees(s.score);
+  EXPECT_EQ((*s.score)->widestHeader, attendu(30));
+  (*s.score)->viewKind = 1;
+  RecalculePortees(s.score);
+  EXPECT_EQ((*s.score)->widestHeader, 0);
 }
 
 }  // namespace

@@ -45,6 +45,23 @@ TEST(Base64, EncodesUrlSafeWithoutPadding) {
   }
 }
 
+TEST(Base64, LongInputsMatchAPlainEncoder) {
+  const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string data;
+  for (int i = 0; i < 1001; ++i) data.push_back(static_cast<char>(i * 73 + (i >> 3)));
+  for (size_t n : {size_t(7), size_t(8), size_t(9), size_t(14), size_t(1000), size_t(1001)}) {
+    std::string in = data.substr(0, n), expect;
+    for (size_t i = 0; i < n; i += 3) {
+      uint32_t v = static_cast<unsigned char>(in[i]) << 16;
+      if (i + 1 < n) v |= static_cast<unsigned char>(in[i + 1]) << 8;
+      if (i + 2 < n) v |= static_cast<unsigned char>(in[i + 2]);
+      size_t chars = i + 2 < n ? 4 : i + 1 < n ? 3 : 2;
+      for (size_t k = 0; k < chars; ++k) expect.push_back(alphabet[(v >> (18 - 6 * k)) & 63]);
+    }
+    EXPECT_EQ(Encode(in), expect) << n;
+  }
+}
+
 TEST(Base64, DecodeAcceptsBothAlphabetsAndSkipsNoise) {
   EXPECT_EQ(Decode("+/+/"), "\xfb\xff\xbf");
   EXPECT_EQ(Decode("Zm9v\r\nYmE=\n"), "fooba");

@@ -1,7 +1,9 @@
 // Creating, changing and writing resource files.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 
 #include "ResTestSupport.h"
 #include "toolkit/strings/StringLists.h"
@@ -280,6 +282,36 @@ TEST_F(ResourceWrite, FailedRewriteKeepsTheOriginal) {
       EXPECT_FALSE(Exists(path + ".tmp"));
     }
   }
+}
+
+// A write that fails part way (the file size limit stands for a full disk)
+// leaves the original whole and no temporary file.
+TEST_F(ResourceWrite, ShortWriteKeepsTheOriginal) {
+  std::string path = dir / "full.rsr";
+  ASSERT_EQ(CreateResFile(path.c_str()), noErr);
+  int16_t ref = OpenResFile(path.c_str());
+  AddResource(NewData({'o', 'l', 'd'}), FourCC("TEXT"), 1, "");
+  ASSERT_EQ(CloseResFile(ref), noErr);
+  Bytes original = ReadBytes(path);
+
+  ref = OpenResFile(path.c_str());
+  AddResource(NewData(Bytes(20000, 'n')), FourCC("TEXT"), 2, "");
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  OSErr written = UpdateResFile(ref);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  EXPECT_EQ(written, resNotFound);
+  EXPECT_EQ(GetResFileMap(ref)->changed, 1);
+  EXPECT_EQ(ReadBytes(path), original);
+  EXPECT_FALSE(Exists(path + ".tmp"));
+  // Room again: the same map is written.
+  EXPECT_EQ(CloseResFile(ref), noErr);
+  ref = OpenResFile(path.c_str());
+  EXPECT_EQ(IxelGetHandleSize(Get1Resource(FourCC("TEXT"), 2)), 20000);
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+// Shared by the benchmarks that time a system program on the same data.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace benchprogram {
+
+// 64 MB of mixed content: text-like runs and pseudo-random bytes.
+inline const std::vector<unsigned char>& Data64MB() {
+  static const std::vector<unsigned char> data = [] {
+    std::vector<unsigned char> v(64u << 20);
+    uint32_t x = 2463534242u;
+    for (size_t i = 0; i < v.size(); ++i) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      v[i] = (i / 4096) % 4 == 0 ? static_cast<unsigned char>('a' + i % 26) : static_cast<unsigned char>(x);
+    }
+    return v;
+  }();
+  return data;
+}
+
+// The data written once to a temporary file (removed at exit).
+inline const std::string& DataFile() {
+  static const std::string path = [] {
+    char t[] = "/tmp/benchdataXXXXXX";
+    int fd = mkstemp(t);
+    if (fd < 0) return std::string();
+    const auto& d = Data64MB();
+    size_t off = 0;
+    while (off < d.size()) {
+      ssize_t n = write(fd, d.data() + off, d.size() - off);
+      if (n <= 0) break;
+      off += static_cast<size_t>(n);
+    }
+    close(fd);
+    std::string p = t;
+    static std::string keep;
+    keep = p;
+    atexit([] { remove(keep.c_str()); });
+    return p;
+  }();
+  return path;
+}
+
+// Runs the program with its arguments, output to /dev/null; true on exit 0.
+inline bool RunQuiet(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace benchprogram

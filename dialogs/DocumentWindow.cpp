@@ -1,0 +1,3 @@
+#include "dialogs/DocumentWindow.h"
+
+void InvalideRegle(DocumentPartition*) {}

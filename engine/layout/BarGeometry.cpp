@@ -1,0 +1,81 @@
+#include "engine/layout/BarGeometry.h"
+
+#include "engine/layout/PageLayout.h"
+#include "engine/score/Document.h"
+#include "engine/score/GeometrieMesures.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TimeModel.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+bool gIconeZoom = true;
+
+const MesureRecord* Entree(PartitionHandle score, int32_t n) {
+  if (score == nullptr || n < 0 || n >= NbEntreesTableMesures(score)) return nullptr;
+  return reinterpret_cast<const MesureRecord*>(*(*score)->measureTables[0]) + n;
+}
+
+}  // namespace
+
+int32_t BarStartX(PartitionHandle score, int32_t n) {
+  if (score == nullptr) return 0;
+  RecalculePartition(score, RecalculHorizontal);
+  if (n < 0) n = 0;
+  int32_t c = NbEntreesTableMesures(score);
+  if (c == 0) return 0;
+  if (n < c) return Entree(score, n)->xDebut;
+  const MesureRecord* l = Entree(score, c - 1);
+  return l->xDebut + l->largeurTotale * (n - c + 1);
+}
+
+int32_t BarContentStartX(PartitionHandle score, int32_t n) {
+  return GetXDebutNotesMesure(score, n);
+}
+
+int32_t BarNotesOffset(PartitionHandle score, int32_t n) {
+  const MesureRecord* m = Entree(score, n);
+  return m ? m->decalageNotes : 0;
+}
+
+int32_t BarHeaderWidth(PartitionHandle score, int32_t n) {
+  if (score == nullptr) return 0;
+  RecalculePartition(score, RecalculHorizontal);
+  const MesureRecord* m = Entree(score, n);
+  return m ? m->largeurZoneDebut : 0;
+}
+
+int16_t BarTotalWidth(PartitionHandle score, int32_t n) {
+  if (score == nullptr) return 0;
+  int32_t c = NbEntreesTableMesures(score);
+  if (c == 0) return 0;
+  if (n < 0) n = 0;
+  return static_cast<int16_t>(Entree(score, n < c ? n : c - 1)->largeurTotale);
+}
+
+int32_t DefaultBarWidth(PartitionHandle score, int32_t n) {
+  if (score == nullptr) return 0;
+  RecalculePartition(score, RecalculHorizontal);
+  const MesureRecord* m = Entree(score, n);
+  if (m != nullptr) return m->decalageNotes - m->largeurZoneDebut;
+  return MulDivRound(16, (*score)->resolutionH, 72);
+}
+
+int32_t TimeToPixel(PartitionHandle score, int32_t t) { return GetXOfTemps(score, t); }
+
+int32_t PixelToBarIndex(PartitionHandle score, int32_t x) { return GetMesureAtX(score, x); }
+
+int32_t EngraverTimeToX(PartitionHandle, int32_t) { return -1; }
+int32_t EngraverXToTime(PartitionHandle, int32_t) { return -1; }
+int32_t EngraverTimeToWindowX(PartitionHandle, int32_t) { return 0; }
+
+bool IsDocVueMode1(DocumentPartition* doc) {
+  return doc != nullptr && IsVueMode1(doc->currentScore);
+}
+
+int32_t PointsToViewUnits(PartitionHandle, int32_t points) { return DocToScreen(points); }
+
+bool IsIconeZoomAffichee() { return gIconeZoom; }
+void SetIconeZoomAffichee(bool on) { gIconeZoom = on; }

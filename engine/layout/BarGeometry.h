@@ -1,0 +1,31 @@
+// Bar positions of the page layout and the score views, as the score model reads them.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+
+// Measure-table geometry, extrapolated past the last measure.
+int32_t BarStartX(PartitionHandle score, int32_t n);
+int32_t BarContentStartX(PartitionHandle score, int32_t n);
+int32_t BarNotesOffset(PartitionHandle score, int32_t n);
+int32_t BarHeaderWidth(PartitionHandle score, int32_t n);
+int16_t BarTotalWidth(PartitionHandle score, int32_t n);
+int32_t DefaultBarWidth(PartitionHandle score, int32_t n);
+
+// Staff-view conversions between time and x.
+int32_t TimeToPixel(PartitionHandle score, int32_t t);
+int32_t PixelToBarIndex(PartitionHandle score, int32_t x);
+
+// Engraved layout: negative when it has no answer.
+int32_t EngraverTimeToX(PartitionHandle score, int32_t t);
+int32_t EngraverXToTime(PartitionHandle score, int32_t x);
+int32_t EngraverTimeToWindowX(PartitionHandle score, int32_t t);
+
+// View mode of a document's current score; view lengths from points.
+bool IsDocVueMode1(DocumentPartition* doc);
+int32_t PointsToViewUnits(PartitionHandle score, int32_t points);
+
+// Whether the score view shows its zoom icon.
+bool IsIconeZoomAffichee();
+void SetIconeZoomAffichee(bool on);

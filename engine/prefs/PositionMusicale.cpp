@@ -1,0 +1,8 @@
+#include "engine/prefs/PositionMusicale.h"
+
+namespace {
+bool gPrecise = false;
+}
+
+bool GetPreciseMusicPosition() { return gPrecise; }
+void SetPreciseMusicPosition(bool on) { gPrecise = on; }

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "engine/score/PreserveObjets.h"
+#include "fixtures.h"
+#include "score_fixture.h"
+
+namespace {
+
+class PreserveObjets : public ScoreFixture {
+ protected:
+  void SetUp() override {
+    MakeScore(2);
+    staff = AddStaff({{60, kTicksNoire}, {62, kTicksNoire}, {HauteurSilenceMesure, 2 * kTicksNoire}});
+  }
+  void TearDown() override {
+    SetPreserveObjetsActif(1);
+    ScoreFixture::TearDown();
+  }
+  PorteeHandle staff = nullptr;
+};
+
+TEST_F(PreserveObjets, OnlyTheOutermostPairWorks) {
+  int32_t avant = HandlesVivantes();
+  PreserveObjetsPartitionAvantChangement(score);
+  EXPECT_EQ(GetNiveauPreserveObjets(), 1);
+  for (int i = 0; i < 3; i++) EXPECT_EQ(+Ev(staff, i).eventId, i + 1);
+  EXPECT_EQ(HandlesVivantes(), avant + 2) << "the two staff-text lists are held";
+
+  Ev(staff, 0).eventId = 99;
+  PreserveObjetsPartitionAvantChangement(score);
+  EXPECT_EQ(GetNiveauPreserveObjets(), 2);
+  EXPECT_EQ(+Ev(staff, 0).eventId, 99) << "an inner save numbers nothing";
+  RestaureObjetsPartitionApresChangement(score);
+  EXPECT_EQ(HandlesVivantes(), avant + 2) << "an inner restore keeps the lists";
+
+  testing::internal::CaptureStderr();
+  RestaureObjetsPartitionApresChangement(score);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(GetNiveauPreserveObjets(), 0);
+  EXPECT_EQ(HandlesVivantes(), avant);
+
+  // The next bracket saves afresh.
+  PreserveObjetsPartitionAvantChangement(score);
+  EXPECT_EQ(+Ev(staff, 0).eventId, 1);
+  RestaureObjetsPartitionApresChangement(score);
+  EXPECT_EQ(HandlesVivantes(), avant);
+}
+
+TEST_F(PreserveObjets, DisabledSavesTouchNothing) {
+  EXPECT_EQ(GetPreserveObjetsActif(), 1);
+  SetPreserveObjetsActif(0);
+  int32_t avant = HandlesVivantes();
+  PreserveObjetsPartitionAvantChangement(score);
+  EXPECT_EQ(GetNiveauPreserveObjets(), 0);
+  EXPECT_EQ(+Ev(staff, 0).eventId, 0);
+  EXPECT_EQ(HandlesVivantes(), avant);
+  RestaureObjetsPartitionApresChangement(score);
+  EXPECT_EQ(GetNiveauPreserveObjets(), 0);
+  // The older switch reports and sets the same flag.
+  EXPECT_FALSE(SetPreservationObjets(true));
+  EXPECT_EQ(GetPreserveObjetsActif(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "engine/layout/BarGeometry.h"
+#include "engine/score/Recalcul.h"
+
+#include <string>
+
+#include "engine/score/SuppressionEvenements.h"
+#include "engine/score/TempsEvenements.h"
+#include "score_fixture.h"
+
+namespace {
+
+constexpr int Q = 40320;   // quarter
+constexpr int H = 80640;   // half
+constexpr int W = 161280;  // whole
+constexpr int MR = HauteurSilenceMesure;
+constexpr int R = HauteurSilence;
+
+class Suppression : public ScoreFixture {
+ protected:
+  static int32_t Total(PorteeHandle st) { return GetDebutEvenement(st, (*st)->eventCount); }
+  static bool Chaine(PorteeHandle st, int i) { return (Ev(st, i).flags & EvtChaine) != 0; }
+};
+
+TEST_F(Suppression, LastMemberOfAChordTakesTheDifferenceFromTheMeasure) {
+  MakeScore(2);
+  PorteeHandle st = AddStaff({{60, H, EvtChaine}, {64, Q}, {67, Q}, {MR, H}, {72, W}});
+  ASSERT_TRUE(SupprimeSymboleBrut(st, 1));
+  EXPECT_EQ(Contenu(st), (Contenus{{60, H}, {67, Q}, {MR, Q}, {72, W}}));
+  EXPECT_FALSE(Chaine(st, 0));
+  EXPECT_EQ(Total(st), 2 * W);
+}
+
+TEST_F(Suppression, LastMemberOfAChordIsRefusedWithoutRoom) {
+  MakeScore(1);
+  PorteeHandle st = AddStaff({{60, H, EvtChaine}, {64, Q}, {67, Q}, {69, Q}, {71, Q}});
+  Contenus avant = Contenu(st);
+  MarqueSymboleASupprimer(st, 1);
+  EXPECT_EQ(SupprimeSymbolesMarques(st), -1);
+  EXPECT_EQ(Contenu(st), avant);
+  EXPECT_EQ(Ev(st, 1).marks & MarqueASupprimer, 0) << "the failed deletion's mark is cleared";
+  EXPECT_TRUE(Chaine(st, 0));
+}
+
+TEST_F(Suppression, MarkedChordMembersAndBeams) {
+  MakeScore(1);
+  // Both members of the chord marked: the chord goes without asking for room.
+  PorteeHandle st = AddStaff({{67, Q, EvtLigature}, {60, H, EvtChaine}, {64, Q}, {65, H}});
+  MarqueSymboleASupprimer(st, 1);
+  MarqueSymboleASupprimer(st, 2);
+  EXPECT_EQ(SupprimeSymbolesMarques(st), 1);
+  // Without strict editing what follows moves up and the last measure is completed.
+  EXPECT_EQ(Contenu(st), (Contenus{{67, Q}, {65, H}, {MR, Q}}));
+  EXPECT_EQ(Ev(st, 0).flags & EvtLigature, 0) << "the event before loses its beam to the next";
+}
+
+TEST_F(Suppression, StrictEditingGrowsTheMeasureRest) {
+  MakeScore(2);
+  PorteeHandle st = AddStaff({{60, Q}, {MR, 3 * Q}, {72, W}});
+  SetEditeMesureStrict(true);
+  MarqueSymboleASupprimer(st, 1);
+  EXPECT_EQ(Ev(st, 1).marks & MarqueASupprimer, 0) << "a measure rest cannot be marked";
+  MarqueSymboleASupprimer(st, 0);
+  EXPECT_EQ(SupprimeSymbolesMarques(st), 0);
+  EXPECT_EQ(Contenu(st), (Contenus{{MR, W}, {72, W}}));
+}
+
+TEST_F(Suppression, TrailingMeasureRestsWithoutMarks) {
+  MakeScore(4);
+  PorteeHandle st = AddStaff({{60, W}, {MR, W}, {MR, W}, {MR, W}});
+  EXPECT_EQ(SupprimeSymbolesMarques(st), 1);
+  EXPECT_EQ(Contenu(st), (Contenus{{60, W}}));
+
+  PorteeHandle st2 = AddStaff({{60, H}, {MR, H}, {MR, W}});
+  SupprimeSymbolesMarques(st2);
+  EXPECT_EQ(Contenu(st2), (Contenus{{60, H}, {MR, H}})) << "a part-measure rest stays";
+}
+
+TEST_F(Suppression, UserDeletionNeedsADocument) {
+  MakeScore(1);
+  PorteeHandle st = AddStaff({{60, Q}, {MR, 3 * Q}});
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(SupprimeSymbolePortee(st, 0, true, true), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Collapse: GetDialogPortee\n");
+  EXPECT_EQ((*st)->eventCount, 2);
+}
+
+TEST_F(Suppression, TrailingRestsAndRestMerges) {
+  MakeScore(2);
+  PorteeHandle st = AddStaff({{60, Q}, {R, Q}, {R, H}});
+  ASSERT_TRUE(SupprimeSilencesFinaux(st));
+  EXPECT_EQ(Contenu(st), (Contenus{{60, Q}}));
+
+  PorteeHandle st2 = AddStaff({{60, Q}, {R, Q}, {MR, H}, {R, Q, EvtChaine}, {62, Q}, {64, Q}});
+  ASSERT_TRUE(SupprimeSilencesFinaux(st2));
+  EXPECT_EQ(Contenu(st2), (Contenus{{60, Q}, {R, 3 * Q}, {62, Q}, {64, Q}}));
+}
+
+TEST_F(Suppression, RestsThatCloseAChord) {
+  MakeScore(2);
+  // The closing rest absorbs the following rests up to the member before it.
+  PorteeHandle st = AddStaff({{60, H, EvtChaine}, {R, Q}, {R, Q}, {67, H}});
+  EXPECT_EQ(SupprimeSilencesAccords(st, 0, 4), 2);
+  EXPECT_EQ(Contenu(st), (Contenus{{60, H}, {67, H}}));
+  EXPECT_FALSE(Chaine(st, 0));
+  // The last rest merged keeps the excess.
+  PorteeHandle st2 = AddStaff({{60, H, EvtChaine}, {R, Q / 2}, {R, H}, {67, Q / 2}, {MR, Q}});
+  EXPECT_EQ(SupprimeSilencesAccords(st2, 0, 3), 2);
+  EXPECT_EQ(Contenu(st2), (Contenus{{60, H}, {R, Q / 2}, {67, Q / 2}, {MR, Q}}));
+  EXPECT_EQ(Total(st2), W);
+}
+
+TEST_F(Suppression, RestNormalisationCutsAndJoinsAtBarLines) {
+  MakeScore(3);
+  PorteeHandle st = AddStaff({{60, Q}, {R, Q}, {R, W}, {62, Q}, {R, W}, {62, Q}, {MR, W}});
+  ASSERT_TRUE(RegulariseSilences(st, 1, Q));
+  // A rest is joined up to the bar line, one crossing a bar line is cut there, and
+  // a trailing rest that starts on a bar line goes.
+  EXPECT_EQ(Contenu(st), (Contenus{{60, Q}, {R, 3 * Q}, {R, H}, {62, Q}, {R, Q}, {R, 3 * Q}, {62, Q}}));
+  EXPECT_EQ(Total(st), 3 * W);
+}
+
+TEST_F(Suppression, RestNormalisationRepairsAChainedEvent) {
+  MakeScore(1);
+  PorteeHandle st = AddStaff({{60, Q, EvtChaine}, {62, Q}, {R, H}});
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(RegulariseSilences(st, 0, 0));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "BigBadError: OSTPOBJ, line 1\n");
+  EXPECT_FALSE(Chaine(st, 0));
+}
+
+TEST_F(Suppression, SplittingAtTheSplitOffsetKeepsTheDuration) {
+  struct Cas {
+    int pitch;
+    Contenus attendu;
+  } cas[] = {
+      {60, {{60, Q}, {60, Q}, {67, H}}},
+      {R, {{R, Q}, {R, Q}, {67, H}}},
+  };
+  MakeScore(1);
+  for (const Cas& c : cas) {
+    PorteeHandle st = AddStaff({{c.pitch, H}, {67, H}});
+    Ev(st, 0).splitOffset = Q;
+    ASSERT_TRUE(CoupeSymboleAuTemps(st, 0, nullptr)) << c.pitch;
+    EXPECT_EQ(Contenu(st), c.attendu) << c.pitch;
+    EXPECT_FALSE(Chaine(st, 0));
+    EXPECT_EQ(Ev(st, 1).changed, 1);
+    EXPECT_EQ(Total(st), W);
+  }
+}
+
+TEST_F(Suppression, SplitRefusals) {
+  MakeScore(1);
+  PorteeHandle st = AddStaff({{60, H}, {-5, H}});
+  EXPECT_FALSE(CoupeSymboleAuTemps(st, 0, nullptr)) << "no split offset";
+  Ev(st, 0).splitOffset = H;
+  EXPECT_FALSE(CoupeSymboleAuTemps(st, 0, nullptr)) << "offset not inside the event";
+  Ev(st, 1).splitOffset = Q;
+  EXPECT_FALSE(CoupeSymboleAuTemps(st, 1, nullptr)) << "a symbol";
+  EXPECT_EQ((*st)->eventCount, 2);
+}
+
+TEST_F(Suppression, SplittingBeforeAPositionLimit) {
+  MakeScore(2);
+  // A whole note at half a measure: a far limit cuts at the bar line.
+  PorteeHandle st = AddStaff({{R, H}, {60, W}, {R, H}});
+  int32_t loin = 10000;
+  ASSERT_TRUE(CoupeSymboleAuTemps(st, 1, &loin));
+  EXPECT_EQ(Contenu(st), (Contenus{{R, H}, {60, H}, {60, H}, {R, H}}));
+  // A half note with the limit just after its first quarter.
+  PorteeHandle st2 = AddStaff({{60, H}, {62, H}});
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  int32_t limite = TimeToPixel(score, Q) + 1;
+  ASSERT_TRUE(CoupeSymboleAuTemps(st2, 0, &limite));
+  EXPECT_EQ(Contenu(st2), (Contenus{{60, Q}, {60, Q}, {62, H}}));
+}
+
+TEST_F(Suppression, SplittingAtAMeasureStartOnEveryStaff) {
+  MakeScore(2);
+  PorteeHandle a = AddStaff({{R, H}, {60, W}, {R, H}});
+  PorteeHandle b = AddStaff({{R, H}, {64, W, EvtChaine}, {60, H}, {R, W}});
+  PorteeHandle c = AddStaff({{MR, 2 * W}});
+  PorteeHandle d = AddStaff({{62, W}, {R, W}});
+  CoupeSymbolesAuDebutMesure(score, 1);
+  EXPECT_EQ(Contenu(a), (Contenus{{R, H}, {60, H}, {60, H}, {R, H}}));
+  EXPECT_EQ(Contenu(c), (Contenus{{MR, W}, {MR, W}}));
+  EXPECT_EQ(Contenu(d), (Contenus{{62, W}, {R, W}})) << "nothing crosses the bar line";
+  for (PorteeHandle st : {a, c, d}) EXPECT_EQ(Total(st), 2 * W);
+  // The long chord member is cut at the bar line; its second part stands alone.
+  EXPECT_EQ(Contenu(b), (Contenus{{R, H}, {64, H}, {60, H}, {64, H}, {R, H}}));
+  EXPECT_TRUE(Chaine(b, 1));
+  EXPECT_FALSE(Chaine(b, 3));
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "toolkit/x11/IxelPlatformFeature.h"
+
+int QueryPlatformFeature(int) { return 0; }
