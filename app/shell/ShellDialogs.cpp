@@ -39,3 +39,20 @@ void InvalideRectDocument(DocumentPartition* doc, const Rect* r) {
 }
 
 void MarqueVocalisesPortee(PorteeRecord**) {}
+
+#include "toolkit/menus/IxelMenus.h"
+
+namespace {
+bool gApplicationActive = true;
+}
+
+void AjouteItemMenu(MenuRecord* menu, const char* text, bool checked) {
+  if (menu == nullptr) return;
+  int16_t n = InsertMenuItemText(menu, text, CountMenuItems(menu));
+  if (n <= 0) return;
+  if (text != nullptr && std::strcmp(text, "-") == 0) DisableMenuItem(menu, n);
+  if (checked) CheckItem(menu, n, true);
+}
+
+bool EstApplicationActive() { return gApplicationActive; }
+void SetApplicationActive(bool active) { gApplicationActive = active; }

@@ -24,3 +24,10 @@ void InvalideRectDocument(DocumentPartition* doc, const Rect* r);
 struct PorteeRecord;
 // Marks the staff's held syllables for recomputation.
 void MarqueVocalisesPortee(PorteeRecord** staff);
+
+struct MenuRecord;
+// Appends an item ("-" a separator, disabled); checked when asked.
+void AjouteItemMenu(MenuRecord* menu, const char* text, bool checked);
+// The application is the active one.
+bool EstApplicationActive();
+void SetApplicationActive(bool active);
