@@ -52,5 +52,11 @@ void LibereVuesDocument(DocumentPartition* doc) {
 }
 
 void OnViewChange(DocumentPartition* doc, int16_t view, int16_t) {
-  if (doc != nullptr && view >= 0) doc->currentView = view;
+  if (doc == nullptr || view == doc->currentView) return;
+  if (GetVueDocument(doc, view) == nullptr) {
+    doc->currentView = view;  // a view without a record of its own
+    return;
+  }
+  SauveVue(doc, doc->currentView);
+  SelectionneVue(doc, view);
 }
