@@ -60,3 +60,16 @@ int32_t LongueurFluxPiste(PorteeHandle staff) {
   Flux* f = staff ? Trouve((*staff)->streamNumber) : nullptr;
   return f ? f->length : 0;
 }
+
+bool LitEchantillonsPiste(PorteeHandle staff, int32_t first, int32_t* buffer, int32_t count) {
+  Flux* f = staff ? Trouve((*staff)->streamNumber) : nullptr;
+  if (f == nullptr || buffer == nullptr || first < 0 || count < 0) return false;
+  if (static_cast<int64_t>(first) + count > f->length) return false;
+  // Streams hold no sample data yet: every frame reads as silence.
+  for (int32_t i = 0; i < count; ++i) buffer[i] = 0;
+  return true;
+}
+
+void SetLongueurFlux(int16_t stream, int32_t length) {
+  if (Flux* f = Trouve(stream)) f->length = length < 0 ? 0 : length;
+}

@@ -10,3 +10,7 @@ int32_t FrequenceFlux(int16_t stream);
 int16_t BitsFlux(int16_t stream);
 void LibereFlux(int16_t stream);
 int32_t LongueurFluxPiste(PorteeHandle staff);
+// Copies count 32-bit sample frames of the track's stream from `first`; false on failure.
+bool LitEchantillonsPiste(PorteeHandle staff, int32_t first, int32_t* buffer, int32_t count);
+// Number of samples of the stream; a stand-in for the recorder and importers.
+void SetLongueurFlux(int16_t stream, int32_t length);

@@ -1,7 +1,20 @@
 // Score-file services used by the score model.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/score/PorteeOps.h"
+
+struct SignatureMesure;
 
 void LibereTableTempoPartition(PartitionHandle score);
 void CalculeNbLignesParoles(PartitionHandle score);
+
+// Current write version of the score format (0x9960), as 16 bits.
+extern int16_t VersionEcriture;
+
+// The 44-byte time-signature block on the current stream, big-endian. The reader
+// follows the read version: before 1936 no flags byte and the default beaming;
+// before 2336 one mask word for all eight; beaming eighths by four only for 4/4.
+void WriteSignatureMesure(const SignatureMesure* s);
+void ReadSignatureMesure(SignatureMesure* s);

@@ -1,5 +1,7 @@
 #include "engine/links/Liens.h"
 
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
@@ -48,6 +50,15 @@ int32_t AjusteSilencesMesure(PorteeHandle staff, EvenementRecord* premier) {
   return change;
 }
 
-void RenumeroteObjetsSymboles(PartitionHandle) {}
+void RenumeroteObjetsSymboles(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    if (staff == nullptr || (*staff)->events == nullptr) continue;
+    const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+    for (int32_t n = 0; n < (*staff)->eventCount; ++n)
+      if (ObjetPortee* o = GetSlotPortee(staff, ev[n].objectSlot)) o->proprietaire = n;
+  }
+}
 int32_t GetDerniereMesurePlages1(PartitionHandle) { return 0; }
 int32_t GetDerniereMesurePlages2(PartitionHandle) { return 0; }

@@ -107,3 +107,8 @@ int32_t RelieLiaisons(PartitionHandle score) {
   if (score == nullptr) return 0;
   return (*score)->staffCount > 0 ? 1 : (*score)->staffCount;
 }
+
+void GetPositionDepart(PartitionHandle score, int16_t* staff, int32_t* temps) {
+  if (staff) *staff = score ? static_cast<int16_t>((*score)->firstSelectedStaff) : 0;
+  if (temps) *temps = score ? (*score)->selectionStart : 0;
+}

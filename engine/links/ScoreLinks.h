@@ -45,3 +45,6 @@ void RestaureAncragesNuances(PartitionHandle score, int16_t flag);
 void AjusteLiaisonsSymbole(PorteeHandle staff, int32_t n);
 // Without staves sets the score's no-staff flag and returns the staff count; else 1.
 int32_t RelieLiaisons(PartitionHandle score);
+
+// Staff index and time where a paste starts.
+void GetPositionDepart(PartitionHandle score, int16_t* staff, int32_t* temps);

@@ -1,5 +1,6 @@
 #include "engine/playback/Playback.h"
 
+#include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -26,4 +27,12 @@ void LibereFX(PorteeHandle staff) {
   if (staff == nullptr) return;
   (*staff)->effects = IxelDisposeHandle((*staff)->effects);
   (*staff)->effectCount = 0;
+}
+
+void MarqueElementsAMettreAJour(PorteeHandle staff, int32_t premier, int32_t fin) {
+  if (staff == nullptr || (*staff)->events == nullptr) return;
+  if (premier < 0) premier = 0;
+  if (fin > (*staff)->eventCount) fin = (*staff)->eventCount;
+  EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+  for (int32_t i = premier; i < fin; i++) ev[i].changed = 1;
 }

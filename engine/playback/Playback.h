@@ -11,3 +11,6 @@ Handle CopieCourbesPortee(PorteeHandle staff);
 void LibereCourbesPortee(PorteeHandle staff);
 Handle DupliqueFX(PorteeHandle staff);
 void LibereFX(PorteeHandle staff);
+
+// Sets the changed byte of the staff's events from `premier` up to `fin`.
+void MarqueElementsAMettreAJour(PorteeHandle staff, int32_t premier, int32_t fin);

@@ -231,6 +231,7 @@ int16_t TransposeArmurePortees(PartitionHandle score, PorteeHandle staff, const 
     }
   }
   InvalideGrilleAccords(score);
+  AjusteNbMesures(score, true);
   FinEditionPortees(score);
   if ((*score)->document != nullptr) ActiveDocument((*score)->document, nullptr);
   FinBlocageMaj(score);

@@ -1,16 +1,283 @@
 #include "engine/score/ObjetsPortee.h"
 
+#include <cstring>
+
 #include "engine/score/Portee.h"
+#include "engine/score/ReglagesPortee.h"
+#include "player/UpdateBlock.h"
 #include "toolkit/memory/IxelMemory.h"
 
-Handle DupliqueObjetsPortee(PorteeHandle staff) {
-  return staff ? IxelHandToHand((*staff)->objectSlots, FourCC("dpEH")) : nullptr;
+namespace {
+
+constexpr int32_t kTailleSlot = static_cast<int32_t>(sizeof(ObjetPortee));
+
+ObjetPortee* Slots(Handle table) {
+  return table && *table ? reinterpret_cast<ObjetPortee*>(*table) : nullptr;
+}
+
+EvenementRecord* Evts(PorteeHandle staff) {
+  return reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+}
+
+int32_t NbEvts(PorteeHandle staff) {
+  return (*staff)->events ? (*staff)->eventCount : 0;
+}
+
+void Defauts(ObjetPortee* o, int16_t epaisseur, int16_t ecart) {
+  std::memset(o, 0, sizeof(*o));
+  o->proprietaire = -1;
+  o->paramTrille[3] = 1;
+  for (int i = 0; i < 4; ++i) o->intervallesMordant[i] = 127;
+  o->param43_57_58[3] = 100;
+  o->GraceNoteStdPlayDuration = 32;
+  o->GraceNoteStdDisplayDuration = 32;
+  o->IsGraceNoteSlur = 1;
+  o->IsGraceNoteCrossAlone = 1;
+  for (Appogiature& a : o->appogiatures) {
+    a.Accidental = 2;
+    a.Velocity = -1;
+  }
+  o->arpegePas = 20;
+  o->arpegeOption = 4;
+  o->liaison.porteeSortante = -1;
+  o->liaison.porteeEntrante = -1;
+  o->ligature.porteeSortante = -1;
+  o->ligature.valeursLigature[0] = 50;
+  o->ligature.valeursLigature[1] = 1;
+  o->ligature.valeursLigature[2] = 1;
+  o->ligature.BeamThickness = epaisseur;
+  o->ligature.BeamGap = ecart;
+}
+
+// Gives the record its own copy of its mark list; false when the copy fails
+// (the record then has none).
+bool CopieMarquesPropres(ObjetPortee* o) {
+  if (o->marques == nullptr) return true;
+  o->marques = IxelHandToHand(o->marques, FourCC("dpTM"));
+  return o->marques != nullptr;
+}
+
+}  // namespace
+
+bool EstObjetUtilise(const ObjetPortee* o) {
+  if (o == nullptr) return false;
+  if (o->marques && IxelGetHandleSize(o->marques) >= static_cast<int32_t>(sizeof(MarqueRecord)))
+    return true;
+  if (o->appogiatures[0].used) return true;
+  if (o->liaison.lienSortant || o->liaison.lienEntrant) return true;
+  if (o->ligature.lienSortant || o->ligature.lienEntrant) return true;
+  return o->Tag[0] != 0;
+}
+
+void InitObjetPortee(PorteeHandle, ObjetPortee* o) {
+  // The staff record keeps no beam thickness or gap of its own yet.
+  if (o) Defauts(o, 12, 6);
+}
+
+int16_t AlloueSlotObjet(Handle* table, int16_t* count) {
+  if (table == nullptr || count == nullptr) return -1;
+  int16_t n = *table ? *count : 0;
+  for (int16_t i = 0; i < n; ++i) {
+    ObjetPortee* o = Slots(*table) + i;
+    if (o->libre) {
+      Defauts(o, 12, 6);
+      return i;
+    }
+  }
+  if (n == INT16_MAX) return -1;
+  int32_t besoin = (n + 1) * kTailleSlot;
+  if (*table == nullptr) {
+    *table = IxelNewHandle(besoin, FourCC("T240"));
+    if (*table == nullptr) return -1;
+  } else if (IxelGetHandleSize(*table) < besoin) {
+    IxelSetHandleSize(*table, (n + 32) * kTailleSlot);
+    if (MemError() != 0 || IxelGetHandleSize(*table) < besoin) return -1;
+  }
+  Defauts(Slots(*table) + n, 12, 6);
+  *count = static_cast<int16_t>(n + 1);
+  return n;
+}
+
+int16_t AjouteObjetPortee(PorteeHandle staff) {
+  if (staff == nullptr) return -1;
+  Handle table = (*staff)->objectSlots;
+  int16_t count = (*staff)->objectSlotCount;
+  int16_t i = AlloueSlotObjet(&table, &count);
+  (*staff)->objectSlots = table;
+  (*staff)->objectSlotCount = table ? count : 0;
+  return i;
+}
+
+ObjetPortee* GetSlotPortee(PorteeHandle staff, int32_t i) {
+  if (staff == nullptr || i < 0 || i >= (*staff)->objectSlotCount) return nullptr;
+  ObjetPortee* s = Slots((*staff)->objectSlots);
+  return s ? s + i : nullptr;
+}
+
+int16_t GetOuCreeObjetSymbole(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || n < 0 || n >= NbEvts(staff)) return -1;
+  int16_t i = Evts(staff)[n].objectSlot;
+  if (GetSlotPortee(staff, i)) return i;
+  i = AjouteObjetPortee(staff);
+  if (i < 0) return -1;
+  Evts(staff)[n].objectSlot = i;
+  GetSlotPortee(staff, i)->proprietaire = n;
+  return i;
+}
+
+ObjetPortee* GetObjetSymbole(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || n < 0 || n >= NbEvts(staff)) return nullptr;
+  return GetSlotPortee(staff, Evts(staff)[n].objectSlot);
+}
+
+ObjetPortee* GetObjetDeSymbole(PorteeHandle staff, const EvenementRecord* ev) {
+  return ev ? GetSlotPortee(staff, ev->objectSlot) : nullptr;
+}
+
+int16_t GetObjetPortee(PorteeHandle staff, int32_t i, ObjetPortee* out) {
+  if (out == nullptr) return 0;
+  ObjetPortee* o = GetSlotPortee(staff, i);
+  if (o == nullptr) {
+    InitObjetPortee(staff, out);
+    return 0;
+  }
+  if (o->libre) return 0;
+  *out = *o;
+  CopieMarquesPropres(out);
+  return 1;
+}
+
+void SetObjetPortee(PorteeHandle staff, int32_t i, const ObjetPortee* o) {
+  ObjetPortee* s = GetSlotPortee(staff, i);
+  if (s == nullptr || o == nullptr) return;
+  IxelDisposeHandle(s->marques);
+  ObjetPortee copie = *o;
+  CopieMarquesPropres(&copie);
+  *GetSlotPortee(staff, i) = copie;
+}
+
+void MarqueObjetLibre(PorteeHandle staff, int32_t i) {
+  ObjetPortee* o = GetSlotPortee(staff, i);
+  if (o == nullptr) return;
+  o->marques = IxelDisposeHandle(o->marques);
+  o->libre = 1;
+}
+
+int16_t LibereObjetSiVide(PorteeHandle staff, int32_t i) {
+  ObjetPortee* o = GetSlotPortee(staff, i);
+  if (o == nullptr || EstObjetUtilise(o)) return 0;
+  MarqueObjetLibre(staff, i);
+  return 1;
+}
+
+void LibereObjetData(ObjetPortee* o) {
+  if (o) o->marques = IxelDisposeHandle(o->marques);
+}
+
+void LibereMarquesSlotTable(Handle table, int32_t i) {
+  ObjetPortee* s = Slots(table);
+  if (s == nullptr || i < 0 || (i + 1) * kTailleSlot > IxelGetHandleSize(table)) return;
+  s[i].marques = IxelDisposeHandle(s[i].marques);
+}
+
+void CompacteObjetsPortee(PorteeHandle staff) {
+  if (staff == nullptr || Slots((*staff)->objectSlots) == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  DebutBlocageMaj(score);
+  int16_t count = (*staff)->objectSlotCount;
+  ObjetPortee* s = Slots((*staff)->objectSlots);
+  // New index of every old slot; -1 for the free ones.
+  int16_t garde = 0;
+  int16_t* nouveau = reinterpret_cast<int16_t*>(IxelNewPtr(count * 2 + 2, FourCC("T240")));
+  if (nouveau) {
+    for (int16_t i = 0; i < count; ++i) {
+      if (s[i].libre) {
+        IxelDisposeHandle(s[i].marques);
+        nouveau[i] = -1;
+      } else {
+        if (garde != i) s[garde] = s[i];
+        nouveau[i] = garde++;
+      }
+    }
+    EvenementRecord* ev = (*staff)->events ? Evts(staff) : nullptr;
+    for (int32_t n = 0, ne = NbEvts(staff); n < ne; ++n) {
+      int16_t k = ev[n].objectSlot;
+      if (k >= 0) ev[n].objectSlot = k < count ? nouveau[k] : -1;
+    }
+    // Per-measure settings refer to slots too.
+    if ((*staff)->settings && *(*staff)->settings) {
+      PorteeDescription* d = reinterpret_cast<PorteeDescription*>(*(*staff)->settings);
+      for (int16_t n = 0; n < (*staff)->settingsCount; ++n) {
+        int16_t k = d[n].objectSlot;
+        if (k >= 0) d[n].objectSlot = k < count ? nouveau[k] : -1;
+      }
+    }
+    IxelDisposePtr(reinterpret_cast<Ptr>(nouveau));
+    (*staff)->objectSlotCount = garde;
+    if (garde == 0)
+      (*staff)->objectSlots = IxelDisposeHandle((*staff)->objectSlots);
+    else
+      IxelSetHandleSize((*staff)->objectSlots, garde * kTailleSlot);
+  }
+  FinBlocageMaj(score);
+}
+
+void LibereTableObjets(Handle table, int16_t count) {
+  ObjetPortee* s = Slots(table);
+  int32_t max = table ? IxelGetHandleSize(table) / kTailleSlot : 0;
+  for (int32_t i = 0; s && i < count && i < max; ++i) s[i].marques = IxelDisposeHandle(s[i].marques);
+  IxelDisposeHandle(table);
 }
 
 void LibereObjetsPortee(PorteeHandle staff) {
   if (staff == nullptr) return;
-  (*staff)->objectSlots = IxelDisposeHandle((*staff)->objectSlots);
+  LibereTableObjets((*staff)->objectSlots, (*staff)->objectSlotCount);
+  (*staff)->objectSlots = nullptr;
   (*staff)->objectSlotCount = 0;
 }
 
-void LibereObjetsPossedes(PorteeHandle staff) { LibereObjetsPortee(staff); }
+void LibereObjetsPossedes(PorteeHandle staff) {
+  if (staff == nullptr) return;
+  bool reste = false;
+  for (int16_t i = 0; i < (*staff)->objectSlotCount; ++i) {
+    ObjetPortee* o = GetSlotPortee(staff, i);
+    if (o == nullptr) break;
+    if (o->proprietaire >= 0)
+      MarqueObjetLibre(staff, i);
+    else if (!o->libre && EstObjetUtilise(o))
+      reste = true;
+  }
+  if (!reste) LibereObjetsPortee(staff);
+}
+
+Handle DupliqueTableObjets(Handle table, int16_t count) {
+  if (table == nullptr) return nullptr;
+  Handle copie = IxelHandToHand(table, FourCC("dpEH"));
+  if (copie == nullptr) return nullptr;
+  int32_t max = IxelGetHandleSize(copie) / kTailleSlot;
+  ObjetPortee* s = Slots(copie);
+  for (int32_t i = 0; i < max; ++i) {
+    if (i >= count) {
+      s[i].marques = nullptr;
+      continue;
+    }
+    if (!CopieMarquesPropres(&s[i])) {
+      for (int32_t j = i + 1; j < max; ++j) s[j].marques = nullptr;
+      LibereTableObjets(copie, static_cast<int16_t>(i));
+      return nullptr;
+    }
+  }
+  return copie;
+}
+
+Handle DupliqueObjetsPortee(PorteeHandle staff) {
+  return staff ? DupliqueTableObjets((*staff)->objectSlots, (*staff)->objectSlotCount) : nullptr;
+}
+
+void RazObjetsPortee(PorteeHandle staff) {
+  if (staff == nullptr) return;
+  (*staff)->objectSlotCount = 0;
+  (*staff)->objectSlots = nullptr;
+}
+
+void LecturePorteeStub(PorteeHandle) {}

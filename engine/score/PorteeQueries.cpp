@@ -70,3 +70,5 @@ bool PorteeAvecArmure(PorteeHandle staff) {
 }
 
 bool PorteeAvecClef(PorteeHandle staff) { return PorteeAvecArmure(staff); }
+
+void ReconstruitEvenements(PorteeHandle, int32_t) {}

@@ -165,6 +165,7 @@ int16_t SetReglagePorteeMesure(PorteeHandle staff, int16_t measure, const Armure
                                const ClefRecord* clef, int32_t flags, int32_t parameter,
                                int16_t objectSlot) {
   if (staff == nullptr) return -1;
+  if (measure < 0) measure = 0;  // entry 0 stays at measure 0
   InvalideCache(staff);
   ArmureRecord armure;
   ClefRecord cle;

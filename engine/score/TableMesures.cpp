@@ -16,6 +16,7 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/GeometrieMesures.h"
 #include "engine/score/Partition.h"
+#include "engine/score/PreserveObjets.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
@@ -412,6 +413,14 @@ void SetLargeurMesureBrute(PartitionHandle score, int16_t n, int16_t w) {
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
 }
 
+int16_t ChangeLargeurMesure(PartitionHandle score, int16_t n, int16_t w) {
+  if (score == nullptr) return n;
+  SauveAncresObjets(score);
+  SetLargeurMesureBrute(score, n, w);
+  RestaureAncresObjets(score);
+  return n;
+}
+
 void SetEspaceFinMesure(PartitionHandle score, int16_t n, int16_t v) {
   MesureRecord* m = EntreeGrandie(score, n);
   if (m == nullptr) return;
@@ -446,8 +455,28 @@ void RetablitMargesMesures(PartitionHandle score, int16_t a, int16_t n) {
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
 }
 
+void RetablitLargeursMesures(PartitionHandle score) {
+  if (score == nullptr || Table(score) == nullptr) return;
+  for (int32_t i = 0; i < Compte(score); i++) {
+    SauveAncresObjets(score);
+    MesureRecord& m = Table(score)[i];
+    if (m.Scale != 1000) {
+      m.Scale = 1000;
+      InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
+    }
+    RestaureAncresObjets(score);
+  }
+  MesureRecord* t = Table(score);
+  for (int32_t i = 0; i < Compte(score); i++) {
+    t[i].LeftMargin = 16;
+    t[i].RightMargin = 0;
+  }
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
+}
+
 int16_t GetLargeurMesureStockee(PartitionHandle score, int16_t n) {
-  // The index must lie inside the table.
+  // An index outside the table reads the normal width rather than past the block.
+  if (score == nullptr || n < 0 || n >= Compte(score) || Table(score) == nullptr) return 1000;
   return Table(score)[n].Scale;
 }
 

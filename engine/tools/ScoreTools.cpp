@@ -81,3 +81,5 @@ void NumeroteEvenementsPartition(PartitionHandle score) {
 Handle SauveTextesPortees(PartitionHandle, int16_t) { return IxelNewHandle(0, FourCC("hstx")); }
 
 void RestaureTextesPortees(PartitionHandle, int16_t, Handle list) { IxelDisposeHandle(list); }
+
+void CoupeMesureATemps(DocumentPartition*, PorteeHandle, int32_t, int16_t*) {}

@@ -24,3 +24,7 @@ void NumeroteEvenementsPartition(PartitionHandle score);
 Handle SauveTextesPortees(PartitionHandle score, int16_t kind);
 // Puts those texts back at their anchors and frees the list.
 void RestaureTextesPortees(PartitionHandle score, int16_t kind, Handle list);
+
+// Makes the tick the start of a measure, splitting the measure holding it; the
+// measure's index through `mesure`.
+void CoupeMesureATemps(DocumentPartition* doc, PorteeHandle staff, int32_t temps, int16_t* mesure);

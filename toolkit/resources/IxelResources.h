@@ -139,6 +139,9 @@ Handle Get1IndRessource(ResType type, int16_t index);
 void DetacheRessource(Handle resource);
 void LibereRessource(Handle resource);
 Handle NouveauHandleTemp(int32_t size);  // zero-filled, tag 'mtmp'
+// The scrap's data of a type (GetScrap); PoseScrapData puts a whole handle on it.
+int32_t GetScrapData(Handle h, OSType type, int32_t* offset);
+OSErr PoseScrapData(Handle h, OSType type);
 void LibereHandle(Handle h);
 // Resizes h; 1 on success, else 0 after the memory error is reported in words.
 int16_t ChangeTailleHandle(Handle h, int32_t size);

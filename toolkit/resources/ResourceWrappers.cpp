@@ -5,6 +5,7 @@
 #include "app/shell/Shell.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/ResourceInternal.h"
+#include "toolkit/scrap/IxelScrap.h"
 #include "toolkit/text/IxelFontNames.h"
 
 namespace {
@@ -57,6 +58,13 @@ void LibereRessource(Handle resource) { ReleaseResource(resource); }
 Handle NouveauHandleTemp(int32_t size) { return IxelNewHandleClear(size, FourCC("mtmp")); }
 
 void LibereHandle(Handle h) { IxelDisposeHandle(h); }
+
+int32_t GetScrapData(Handle h, OSType type, int32_t* offset) { return GetScrap(h, type, offset); }
+
+OSErr PoseScrapData(Handle h, OSType type) {
+  if (h == nullptr) return -50;
+  return PutScrap(IxelGetHandleSize(h), type, *h);
+}
 
 int16_t ChangeTailleHandle(Handle h, int32_t size) {
   SetSignaleManqueMemoire(0);

@@ -225,6 +225,41 @@ TEST_F(Geometrie, TimeSignatureZoneOfAnEarlierSetting) {
   EXPECT_EQ(ZoneEnteteAtPoint(nullptr, s, GetXDebutMesure(score, 2) + 1), ZoneEnteteAucune);
 }
 
+TEST_F(Geometrie, ClefAndKeyZonesOfAChange) {
+  MakeScore(4);
+  PorteeHandle s = Staff();
+  ArmureRecord diese{};
+  diese.degres[3] = 1;
+  diese.relativeDisplay = 2;
+  SetReglagePorteeMesure(s, 0, &diese, nullptr, 3, 0, -1);
+  int16_t i = SetReglagePorteeMesure(s, 2, &diese, nullptr, 3, 0, -1);
+  Layout();
+  int32_t x = GetXDebutMesure(score, 2);
+  // Clef: glyph 36 + gap 4 + key lead 4; key: lead 4 + one sign of 6 + tail 4.
+  EXPECT_EQ(ZoneEnteteAtPoint(nullptr, s, x), ZoneEnteteClef);
+  EXPECT_EQ(ZoneEnteteAtPoint(nullptr, s, x + 43), ZoneEnteteClef);
+  EXPECT_EQ(ZoneEnteteAtPoint(nullptr, s, x + 44), ZoneEnteteArmure);
+  EXPECT_TRUE(EstSurArmureEntete(nullptr, s, x + 57));
+  EXPECT_EQ(GetIndexReglageArmureAtPoint(nullptr, s, x + 50), i);
+  EXPECT_EQ(ZoneEnteteAtPoint(nullptr, s, x + 58), ZoneEnteteAucune);
+  EXPECT_EQ(GetIndexReglageArmureAtPoint(nullptr, s, x + 2), -1);
+}
+
+TEST_F(Geometrie, PlaybackPositionAndStartTicks) {
+  MakeScore(3);
+  Layout();
+  int32_t t = 161280 + 80640;
+  EXPECT_EQ(GetXPositionMusicale(score, t, false), 176 + 88);
+  EXPECT_EQ(GetXPositionMusicale(score, t, true), GetXOfTemps(score, t));
+  EXPECT_EQ(GetXPositionMusicale(score, 40320, false), GetXOfTemps(score, 40320));  // measure 0
+
+  Mesure(score, 0).signature.ActualTimeSignatureNumerator = 2;
+  Mesure(score, 2).tempsDebut = 5;
+  CalculeTempsDebutMesures(score, (*score)->measureTables[0], 0, 3);
+  EXPECT_EQ(+Mesure(score, 1).tempsDebut, 80640);
+  EXPECT_EQ(+Mesure(score, 2).tempsDebut, 80640 + 161280);
+}
+
 TEST_F(Geometrie, FittingATimeSignature) {
   MakeScore(1);
   SignatureMesure sig;

@@ -115,6 +115,7 @@ TEST_F(Mesures, WidthsAndMargins) {
   SetLargeurMesure(score, 1, 9000);
   EXPECT_EQ(GetLargeurMesureStockee(score, 1), 8000);
   EXPECT_EQ(SetLargeurMesure(score, 3, 100), nullptr);
+  EXPECT_EQ(GetLargeurMesureStockee(score, 3), 1000);
 
   (*score)->recalcPending = 0;
   SetLargeurMesureBrute(score, 2, 5);
@@ -133,6 +134,22 @@ TEST_F(Mesures, WidthsAndMargins) {
   RetablitMargesMesures(score, 1, 5);
   EXPECT_EQ(GetChampMesure(score, 1), 16);
   EXPECT_EQ(GetEspaceFinMesureStocke(score, 1), 0);
+
+  // The notes offset asked for becomes the left margin (no start area here).
+  SetDecalageNotesMesure(score, 1, 30);
+  EXPECT_EQ(GetChampMesure(score, 1), 30);
+  SetDecalageNotesMesure(score, 1, 0);
+  EXPECT_EQ(GetChampMesure(score, 1), 0);
+
+  EXPECT_EQ(ChangeLargeurMesure(score, 4, 1500), 4);
+  EXPECT_EQ((*score)->measureTableCount, 5);
+  EXPECT_EQ(GetLargeurMesureStockee(score, 4), 1500);
+  Mesure(score, 0).LeftMargin = 40;
+  RetablitLargeursMesures(score);
+  for (int i = 0; i < 5; i++) {
+    EXPECT_EQ(GetLargeurMesureStockee(score, i), 1000);
+    EXPECT_EQ(GetChampMesure(score, i), 16);
+  }
 }
 
 TEST_F(Mesures, PickupDetection) {

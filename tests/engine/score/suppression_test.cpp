@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/score/Document.h"
 #include "engine/score/SuppressionEvenements.h"
 #include "engine/score/TempsEvenements.h"
 #include "score_fixture.h"
@@ -78,12 +79,19 @@ TEST_F(Suppression, TrailingMeasureRestsWithoutMarks) {
 }
 
 TEST_F(Suppression, UserDeletionNeedsADocument) {
-  MakeScore(1);
-  PorteeHandle st = AddStaff({{60, Q}, {MR, 3 * Q}});
+  MakeScore(2);
+  PorteeHandle st = AddStaff({{60, Q}, {MR, 3 * Q}, {62, W}});
   testing::internal::CaptureStderr();
   EXPECT_EQ(SupprimeSymbolePortee(st, 0, true, true), -1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Collapse: GetDialogPortee\n");
-  EXPECT_EQ((*st)->eventCount, 2);
+  EXPECT_EQ((*st)->eventCount, 3);
+
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  (*score)->document = doc;
+  EXPECT_EQ(SupprimeSymbolePortee(st, 0, true, true), 0);
+  EXPECT_EQ(Contenu(st), (Contenus{{MR, W}, {62, W}}));
+  (*score)->document = nullptr;
+  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 
 TEST_F(Suppression, TrailingRestsAndRestMerges) {

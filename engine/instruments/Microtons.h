@@ -1,0 +1,9 @@
+// Microtonal accidental ids.
+#pragma once
+
+#include <cstdint>
+
+// True for the ids 1000 to 1357.
+bool IsIdMicrotonal(int32_t id);
+// Pitch deviation of microtonal accidental k (id - 1000).
+int16_t GetValeurMicrotonale(int32_t k);

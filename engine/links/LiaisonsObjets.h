@@ -1,0 +1,28 @@
+// Links between object slots (slurs and beams that join notes) and the
+// generic parameter dialog of marks.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+
+struct ObjetPortee;
+
+// Outgoing link id of slot i in link set 0 (slurs) or 1 (beams), negative
+// when none; the partner staff through `partner`.
+int32_t GetLiaisonDebutObjet(PorteeHandle staff, int32_t i, int16_t* partner, int32_t set);
+// Index of the staff's event whose slot has that id as incoming link;
+// negative (bit 15 set) when none.
+int16_t ChercheLiaisonFin(PorteeHandle staff, int32_t id, int16_t partner, int32_t set);
+
+// One knob of the parameter dialog and the 16-bit field it edits; a list ends with id -1.
+struct PotardChamp {
+  int16_t id;
+  void* champ;  // an i16, not necessarily aligned
+};
+typedef void (*RappelParametres)(EvenementRecord* events, int32_t n, int32_t count,
+                                 ObjetPortee* copy);
+// Shows dialog 1085 titled with entry kind + 1 of string list 1003; 1 when accepted.
+int32_t DialogueParametres(void* owner, int32_t n, EvenementRecord* events, int32_t count,
+                           ObjetPortee* copy, int16_t kind, const PotardChamp* knobs,
+                           RappelParametres change);

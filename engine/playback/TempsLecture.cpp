@@ -1,0 +1,16 @@
+#include "engine/playback/TempsLecture.h"
+
+#include "engine/score/TimeModel.h"
+#include "toolkit/x11/IxelPlatformMemory.h"
+
+int32_t TicksEnMillisecondes(PartitionHandle score, int32_t ticks, int32_t) {
+  return TempsVersMs(score, ticks);
+}
+
+int32_t MillisecondesEnTicks(PartitionHandle score, int32_t ms, int32_t) {
+  return MsVersTemps(score, ms);
+}
+
+void VerrouilleSon2() { LockTableLock(kVerrouSon2); }
+
+void DeverrouilleSon2() { LockTableUnlock(kVerrouSon2); }

@@ -1,0 +1,130 @@
+#include "engine/score/OrdreJeu.h"
+
+#include "engine/score/Partition.h"
+#include "engine/score/TimeModel.h"
+
+namespace {
+
+// The table's entries and count; null when the score has no play order.
+const EntreeOrdreJeu* Table(PartitionHandle score, int32_t* count) {
+  *count = 0;
+  if (score == nullptr || (*score)->playOrder == nullptr || *(*score)->playOrder == nullptr)
+    return nullptr;
+  *count = (*score)->playOrderCount;
+  return reinterpret_cast<const EntreeOrdreJeu*>(*(*score)->playOrder);
+}
+
+bool AvecActions(PartitionHandle score) { return (*score)->barActionCount > 0; }
+
+// Entry whose pass holds play time t (table searched by play start).
+int32_t CherchePassage(const EntreeOrdreJeu* e, int32_t count, int32_t t) {
+  if (t <= e[0].debutJeu) return 0;
+  int32_t lo = 0, hi = count - 1;
+  while (hi - lo > 1) {
+    int32_t mid = (lo + hi) / 2;
+    if (e[mid].debutJeu < t)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  int32_t i = t >= e[hi].debutJeu ? hi : lo;
+  return i < 0 ? 0 : i;
+}
+
+int32_t MesureALaPosition(PartitionHandle score, int32_t i) {
+  if (!AvecActions(score)) return i;
+  int32_t m = GetMesureOrdreJeu(score, i);
+  return m < 0 ? 0 : m;
+}
+
+int32_t SommeDurees(PartitionHandle score, int32_t n) {
+  int64_t total = 0;
+  for (int32_t i = 0; i < n; ++i) total += GetDureeMesure(score, MesureALaPosition(score, i));
+  return static_cast<int32_t>(total);
+}
+
+}  // namespace
+
+int32_t MapTemps(PartitionHandle score, int32_t t) {
+  int32_t count;
+  const EntreeOrdreJeu* e = Table(score, &count);
+  if (e == nullptr || count <= 0) return t;
+  if (AvecActions(score)) {
+    const EntreeOrdreJeu& x = e[CherchePassage(e, count, t)];
+    return t + x.debutMesure - x.debutJeu;
+  }
+  int32_t m = GetMesureAtTemps(score, t);
+  // A measure the table does not hold keeps its own time.
+  if (m < 0 || m >= count) return t;
+  return t + e[m].debutMesure - GetTempsDebutMesure(score, m);
+}
+
+int32_t MapTemps2(PartitionHandle score, int32_t t) { return MapTemps(score, t); }
+
+int32_t MapTempsIndex(PartitionHandle score, int32_t t, int32_t* offset) {
+  int32_t count;
+  const EntreeOrdreJeu* e = Table(score, &count);
+  int32_t i, debut;
+  if (e && count > 0 && AvecActions(score)) {
+    i = CherchePassage(e, count, t);
+    debut = e[i].debutJeu;
+  } else {
+    i = score ? GetMesureAtTemps(score, t) : 0;
+    debut = GetTempsDebutMesure(score, i);
+  }
+  if (offset) *offset = t - debut;
+  return i;
+}
+
+int32_t GetPositionDansMesure(PartitionHandle score, int32_t t, bool last) {
+  int32_t m = score ? GetMesureAtTemps(score, t) : 0;
+  int32_t r = t - GetTempsDebutMesure(score, m);
+  if (r < 0) {
+    m -= 1;
+    r = t - GetTempsDebutMesure(score, m);
+  }
+  int32_t count;
+  const EntreeOrdreJeu* e = Table(score, &count);
+  int32_t n = -1;
+  if (e && count > 0) {
+    if (last) {
+      for (int32_t i = count - 1; i >= 0 && n < 0; --i)
+        if (e[i].mesure == m) n = i;
+    } else {
+      for (int32_t i = 0; i < count && n < 0; ++i)
+        if (e[i].mesure == m) n = i;
+    }
+  }
+  if (n < 0) {
+    if (m < 0) return 0;
+    n = m;
+  }
+  if (n == 0) return r;
+  return r + SommeDurees(score, n);
+}
+
+int32_t GetDureeMesures(PartitionHandle score, int32_t n) {
+  if (score == nullptr || n <= 0) return 0;
+  return SommeDurees(score, n);
+}
+
+int32_t GetPositionOrdreJeu(PartitionHandle score, int32_t m) {
+  if (score == nullptr || (*score)->playOrder == nullptr) return m;
+  int32_t count;
+  const EntreeOrdreJeu* e = Table(score, &count);
+  if (e == nullptr) return m;
+  if (count <= 0) return 0;
+  for (int32_t i = 0; i < count; ++i)
+    if (e[i].mesure == m) return i;
+  return static_cast<int16_t>((count - 1) + m - e[count - 1].mesure);
+}
+
+int32_t GetPositionPassageOrdreJeu(PartitionHandle score, int32_t m, int32_t k) {
+  int32_t count;
+  const EntreeOrdreJeu* e = Table(score, &count);
+  if (e == nullptr || count == 0) return k == 0 ? m : -1;
+  if (count < 0 || k < 0) return -1;
+  for (int32_t i = 0; i < count; ++i)
+    if (e[i].mesure == m && k-- == 0) return i;
+  return -1;
+}

@@ -1,0 +1,16 @@
+// Scrap (clipboard) of the toolkit: data of several four-character types.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/IxelTypes.h"
+
+constexpr OSErr noTypeErr = -102;
+
+// Empties the scrap.
+OSErr ZeroScrap();
+// Adds data of a type; data already there of that type is replaced.
+OSErr PutScrap(int32_t length, OSType type, const void* data);
+// Length of the data of that type, copied into the handle when one is given;
+// noTypeErr when there is none. The offset, when asked for, is 0.
+int32_t GetScrap(Handle h, OSType type, int32_t* offset);
