@@ -51,6 +51,11 @@ constexpr int16_t kEcartDefaut = 8;  // line spacing while the staff kind gives 
 
 PartitionHandle gApercu = nullptr;
 
+// The staff keeps the marked line range and knob 1 in its tablature-mark values.
+int16_t& PremiereLigne(PorteeHandle p) { return (*p)->tabMarkA; }
+int16_t& DerniereLigne(PorteeHandle p) { return (*p)->tabMarkB; }
+int16_t& Potard1(PorteeHandle p) { return (*p)->tabMarkC; }
+
 PorteeHandle PorteeApercu() {
   if (gApercu == nullptr || (*gApercu)->staffCount < 1) return nullptr;
   return (*gApercu)->staves[0];
@@ -66,18 +71,18 @@ int16_t Borne(int32_t line, int32_t low, int32_t high) {
 }
 
 void LitPotards(DialogPtr d, PorteeHandle p) {
-  (*p)->lineKnob1 = GetShortPotard(d, kItemPotard1);
-  (*p)->lineKnobs[0] = static_cast<uint8_t>(GetShortPotard(d, kItemPotard2));
-  (*p)->lineKnobs[1] = static_cast<uint8_t>(GetShortPotard(d, kItemPotard3));
-  (*p)->lineKnobs[2] = static_cast<uint8_t>(GetShortPotard(d, kItemPotard4));
-  (*p)->lineKnob5 = static_cast<uint8_t>(GetShortPotard(d, kItemPotard5));
+  Potard1(p) = GetShortPotard(d, kItemPotard1);
+  (*p)->tabMarkSizes[0] = static_cast<uint8_t>(GetShortPotard(d, kItemPotard2));
+  (*p)->tabMarkSizes[1] = static_cast<uint8_t>(GetShortPotard(d, kItemPotard3));
+  (*p)->tabMarkSizes[2] = static_cast<uint8_t>(GetShortPotard(d, kItemPotard4));
+  (*p)->tabMarkSizes[3] = static_cast<uint8_t>(GetShortPotard(d, kItemPotard5));
 }
 
 void Preselection(PorteeHandle p, int16_t premiere, int16_t derniere, int16_t deLigne, int16_t aLigne) {
   for (int16_t l = -5; l <= 10; l++) SetLigneVisiblePortee(p, l, false);
   for (int16_t l = deLigne; l <= aLigne; l++) SetLigneVisiblePortee(p, l, true);
-  (*p)->firstLine = premiere;
-  (*p)->lastLine = derniere;
+  PremiereLigne(p) = premiere;
+  DerniereLigne(p) = derniere;
 }
 
 // Follows a marker while the button is held.
@@ -88,11 +93,11 @@ void SuitMarqueur(PorteeHandle p, bool premier, int16_t base) {
   while (StillDownWait(&souris)) {
     int16_t ligne = static_cast<int16_t>((base - souris.v) / ecart);
     if (premier) {
-      (*p)->firstLine = Borne(ligne, -5, 9);
-      if ((*p)->lastLine <= (*p)->firstLine) (*p)->lastLine = static_cast<int16_t>((*p)->firstLine + 1);
+      PremiereLigne(p) = Borne(ligne, -5, 9);
+      if (DerniereLigne(p) <= PremiereLigne(p)) DerniereLigne(p) = static_cast<int16_t>(PremiereLigne(p) + 1);
     } else {
-      (*p)->lastLine = Borne(ligne, -4, 10);
-      if ((*p)->lastLine <= (*p)->firstLine) (*p)->firstLine = static_cast<int16_t>((*p)->lastLine - 1);
+      DerniereLigne(p) = Borne(ligne, -4, 10);
+      if (DerniereLigne(p) <= PremiereLigne(p)) PremiereLigne(p) = static_cast<int16_t>(DerniereLigne(p) - 1);
     }
   }
   SetCurseurNum(40);
@@ -113,12 +118,12 @@ void CliqueApercu(DialogPtr d, PorteeHandle p) {
     }
   }
   Rect zone;
-  GetRectMarqueurLigne(&item, base, ecart, (*p)->firstLine, &zone);
+  GetRectMarqueurLigne(&item, base, ecart, PremiereLigne(p), &zone);
   if (PtInRect(souris, &zone)) {
     SuitMarqueur(p, true, static_cast<int16_t>(item.top + base));
     return;
   }
-  GetRectMarqueurLigne(&item, base, ecart, (*p)->lastLine, &zone);
+  GetRectMarqueurLigne(&item, base, ecart, DerniereLigne(p), &zone);
   if (PtInRect(souris, &zone)) SuitMarqueur(p, false, static_cast<int16_t>(item.top + base));
 }
 
@@ -166,19 +171,18 @@ bool CreeApercu(PorteeHandle staff) {
   p = PorteeApercu();
   (*p)->baseLine = kBaseApercu;
   (*p)->layoutTrailing = kBaseApercu;
-  (*p)->firstLine = (*staff)->firstLine;
-  (*p)->lastLine = (*staff)->lastLine;
-  (*p)->lineKnob1 = (*staff)->lineKnob1;
+  PremiereLigne(p) = PremiereLigne(staff);
+  DerniereLigne(p) = DerniereLigne(staff);
+  Potard1(p) = Potard1(staff);
   return true;
 }
 
 void CopieReglages(PorteeHandle de, PorteeHandle vers) {
   std::memcpy((*vers)->lineVisible, (*de)->lineVisible, sizeof (*vers)->lineVisible);
-  (*vers)->firstLine = (*de)->firstLine;
-  (*vers)->lastLine = (*de)->lastLine;
-  (*vers)->lineKnob1 = (*de)->lineKnob1;
-  std::memcpy((*vers)->lineKnobs, (*de)->lineKnobs, sizeof (*vers)->lineKnobs);
-  (*vers)->lineKnob5 = (*de)->lineKnob5;
+  PremiereLigne(vers) = PremiereLigne(de);
+  DerniereLigne(vers) = DerniereLigne(de);
+  Potard1(vers) = Potard1(de);
+  std::memcpy((*vers)->tabMarkSizes, (*de)->tabMarkSizes, sizeof (*vers)->tabMarkSizes);
   (*vers)->lineCheck1 = (*de)->lineCheck1;
   (*vers)->lineCheck2 = (*de)->lineCheck2;
   (*vers)->lineCheck3 = (*de)->lineCheck3;
@@ -223,7 +227,7 @@ void DessineApercuLignes(DialogPtr dialog, int16_t) {
   }
   RGBColor gris{0xC000, 0xC000, 0xC000};
   RGBForeColor(&gris);
-  for (int16_t ligne : {(*p)->firstLine, (*p)->lastLine}) {
+  for (int16_t ligne : {PremiereLigne(p), DerniereLigne(p)}) {
     Rect zone;
     GetRectMarqueurLigne(&item, base, ecart, ligne, &zone);
     FrameRect(&zone);
@@ -245,11 +249,11 @@ bool DialogueLignesPortee(PorteeHandle staff) {
     return false;
   }
   PorteeHandle p = PorteeApercu();
-  CreePotardItem(d, kItemPotard1, (*staff)->lineKnob1, 0, 32767);
-  CreePotardItem(d, kItemPotard2, (*staff)->lineKnobs[0], 0, 255);
-  CreePotardItem(d, kItemPotard3, (*staff)->lineKnobs[1], 0, 255);
-  CreePotardItem(d, kItemPotard4, (*staff)->lineKnobs[2], 0, 255);
-  CreePotardItem(d, kItemPotard5, (*staff)->lineKnob5, 0, 255);
+  CreePotardItem(d, kItemPotard1, Potard1(staff), 0, 32767);
+  CreePotardItem(d, kItemPotard2, (*staff)->tabMarkSizes[0], 0, 255);
+  CreePotardItem(d, kItemPotard3, (*staff)->tabMarkSizes[1], 0, 255);
+  CreePotardItem(d, kItemPotard4, (*staff)->tabMarkSizes[2], 0, 255);
+  CreePotardItem(d, kItemPotard5, (*staff)->tabMarkSizes[3], 0, 255);
   for (int16_t k : {kItemPotard1, kItemPotard2, kItemPotard3, kItemPotard4, kItemPotard5})
     SetControlAction(d, k, DessineApercuLignes);
   SetValItem(d, kItemCase1, (*staff)->lineCheck1);

@@ -93,8 +93,8 @@ TEST_F(StaffLines, PresetsAndLineToggles) {
   s.pas = {{5, nullptr}, {1, nullptr}};
   EXPECT_TRUE(Lance(s));
   EXPECT_EQ(Lignes(), (std::vector<int>{2}));
-  EXPECT_EQ((*staff)->firstLine, 1);
-  EXPECT_EQ((*staff)->lastLine, 3);
+  EXPECT_EQ((*staff)->tabMarkA, 1);
+  EXPECT_EQ((*staff)->tabMarkB, 3);
 
   Script t;
   t.pas = {{6, nullptr},
@@ -104,8 +104,8 @@ TEST_F(StaffLines, PresetsAndLineToggles) {
            {1, nullptr}};
   EXPECT_TRUE(Lance(t));
   EXPECT_EQ(Lignes(), (std::vector<int>{-2, 10}));
-  EXPECT_EQ((*staff)->firstLine, 0);
-  EXPECT_EQ((*staff)->lastLine, 4);
+  EXPECT_EQ((*staff)->tabMarkA, 0);
+  EXPECT_EQ((*staff)->tabMarkB, 4);
 
   Script u;
   u.pas = {{4, nullptr}, {1, nullptr}};
@@ -122,8 +122,8 @@ TEST_F(StaffLines, DraggingAMarkerKeepsTheOtherOneLineAway) {
             }},
            {1, nullptr}};
   EXPECT_TRUE(Lance(s));
-  EXPECT_EQ((*staff)->firstLine, 7);
-  EXPECT_EQ((*staff)->lastLine, 8);
+  EXPECT_EQ((*staff)->tabMarkA, 7);
+  EXPECT_EQ((*staff)->tabMarkB, 8);
 
   Script t;  // the last-line marker dragged below the first line pushes the first line down
   t.pas = {{3, [](DialogPtr) {
@@ -133,8 +133,8 @@ TEST_F(StaffLines, DraggingAMarkerKeepsTheOtherOneLineAway) {
             }},
            {1, nullptr}};
   EXPECT_TRUE(Lance(t));
-  EXPECT_EQ((*staff)->lastLine, -3);
-  EXPECT_EQ((*staff)->firstLine, -4);
+  EXPECT_EQ((*staff)->tabMarkB, -3);
+  EXPECT_EQ((*staff)->tabMarkA, -4);
 }
 
 TEST_F(StaffLines, KnobsChecksAndBeamingTravelBack) {
@@ -145,9 +145,9 @@ TEST_F(StaffLines, KnobsChecksAndBeamingTravelBack) {
            {1, nullptr}};
   EXPECT_TRUE(Lance(s));
   EXPECT_NE(std::string(IxelDrawLogText()).find("DessinePortee"), std::string::npos);
-  EXPECT_EQ((*staff)->lineKnob1, 9);
-  EXPECT_EQ((*staff)->lineKnob5, 30);
-  EXPECT_EQ((*staff)->lineKnobs[0], 12);
+  EXPECT_EQ((*staff)->tabMarkC, 9);
+  EXPECT_EQ((*staff)->tabMarkSizes[3], 30);
+  EXPECT_EQ((*staff)->tabMarkSizes[0], 12);
   EXPECT_EQ((*staff)->lineCheck1, 1);
   EXPECT_EQ((*staff)->lineCheck3, 1);
   EXPECT_EQ((*staff)->lineCheck2, 0);
