@@ -52,3 +52,11 @@ void RegenerePorteesInstrumentStandard(PartitionHandle score);
 // Prepares the metronome's sound for the score again.
 void PrepareMetronome(PartitionHandle score);
 int32_t GetNbPreparationsMetronome();
+
+// Accordion and fretted parts of a staff's part record.
+struct TablatureRecord;
+void ChargeDefGuitare(TablatureRecord** part);
+void ChargeDefAccordeon(TablatureRecord** part);
+void LibereDonneesAccordeon(TablatureRecord** part);
+void InstallePartieAccordeon(PorteeHandle staff);
+void InstalleRappelsAccordeon(PorteeHandle staff);

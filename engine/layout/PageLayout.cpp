@@ -5,8 +5,9 @@
 #include "engine/layout/ReglagesGraveur.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
-#include "engine/score/Recalcul.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
+#include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -105,3 +106,22 @@ bool IsVueMode1(PartitionHandle score) { return score != nullptr && (*score)->vi
 bool IsPartitionVueModePage(PartitionHandle score) {
   return score != nullptr && ((*score)->viewKind == 2 || (*score)->viewKind == 3);
 }
+
+int32_t NouvelIdDocument(DocumentPartition* doc) {
+  if (doc == nullptr) return 0;
+  return ++doc->idCounter;
+}
+
+void MajGroupesPortees(PartitionHandle) {}
+void DegroupeMiseEnPage(PartitionHandle, int16_t) {}
+void RecalculeVueCourante(DocumentPartition*, int16_t) {}
+bool PointToScorePosition(DocumentPartition*, int32_t, Point*, int16_t) { return false; }
+bool GetRectContenuDocument(DocumentPartition*, Rect*) { return false; }
+
+void SetTextFontSizeFace(void*, int16_t font, int16_t size, int16_t face) {
+  TextFont(font);
+  TextSize(size);
+  TextFace(face);
+}
+
+bool AjustePointFenetre(DocumentPartition*, Point*, Rect*) { return false; }

@@ -27,6 +27,7 @@ struct DocumentPartition {
   uint8_t pageSelection;         // page objects placed: 0 all, 1 flagged, 2 unflagged, 3 none
   uint8_t markerFlags[2];        // the two on-screen markers (cleared while printing)
   EnregistrementPageImpression printPage;
+  int32_t idCounter;             // last staff id given out
   int16_t leftMargin;            // left margin of the window's score area
 };
 

@@ -11,6 +11,8 @@ MenuRef gListe[kMaxMenusListe];
 int16_t gNbListe = 0;
 PopupScript gScript = nullptr;
 void* gScriptUser = nullptr;
+PopUpMenuScript gScriptItem = nullptr;
+void* gScriptItemUser = nullptr;
 
 MenuItemRecord* Item(MenuRef menu, int16_t n) {
   if (menu == nullptr || n < 1 || n > menu->count) return nullptr;
@@ -97,11 +99,13 @@ void InsertMenuItemTextWithCFString(MenuRef menu, const char* utf8, int16_t afte
 
 int16_t CountMenuItems(MenuRef menu) { return menu ? menu->count : 0; }
 
-void CheckItem(MenuRef menu, int16_t item, Boolean on) {
+void InsertMenuItem(MenuRef menu, const char* text, int16_t after) { InsertMenuItemText(menu, text, after); }
+
+void CheckItem(MenuRef menu, int16_t item, bool on) {
   if (MenuItemRecord* it = Item(menu, item)) it->checked = on ? 1 : 0;
 }
 
-Boolean IsItemChecked(MenuRef menu, int16_t item) {
+bool IsItemChecked(MenuRef menu, int16_t item) {
   MenuItemRecord* it = Item(menu, item);
   return it != nullptr && it->checked;
 }
@@ -119,7 +123,11 @@ void DisableMenuItem(MenuRef menu, int16_t item) {
   if (MenuItemRecord* it = Item(menu, item)) it->enabled = 0;
 }
 
-Boolean IsMenuItemEnabled(MenuRef menu, int16_t item) {
+void EnableMenuItem(MenuRef menu, int16_t item) {
+  if (MenuItemRecord* it = Item(menu, item)) it->enabled = 1;
+}
+
+bool IsMenuItemEnabled(MenuRef menu, int16_t item) {
   MenuItemRecord* it = Item(menu, item);
   return it != nullptr && it->enabled;
 }
@@ -130,11 +138,15 @@ void GetMenuItemTextUTF8(MenuRef menu, int16_t item, char* out, int32_t size) {
   std::snprintf(out, static_cast<size_t>(size), "%s", it ? it->text : "");
 }
 
+void GetMenuItemText(MenuRef menu, int16_t item, char* out, int32_t size) {
+  GetMenuItemTextUTF8(menu, item, out, size);
+}
+
 void SetMenuItemCommandID(MenuRef menu, int16_t item, OSType command) {
   if (MenuItemRecord* it = Item(menu, item)) it->command = command;
 }
 
-Boolean FindMenuCommand(OSType command, MenuRef* menu, int16_t* item) {
+bool FindMenuCommand(OSType command, MenuRef* menu, int16_t* item) {
   for (int16_t i = 0; i < gNbListe; i++)
     for (int16_t k = 1; k <= gListe[i]->count; k++)
       if (gListe[i]->items[k - 1].command == command) {
@@ -163,8 +175,18 @@ void CalcMenuSize(MenuRef menu) {
 }
 
 int32_t PopUpMenuSelect(MenuRef menu, int16_t top, int16_t left, int16_t item) {
-  if (menu == nullptr || gScript == nullptr) return 0;
-  return gScript(menu, top, left, item, gScriptUser);
+  if (menu == nullptr) return 0;
+  if (gScript != nullptr) return gScript(menu, top, left, item, gScriptUser);
+  if (gScriptItem != nullptr) {
+    int16_t choix = gScriptItem(menu, gScriptItemUser);
+    return choix > 0 ? (static_cast<int32_t>(menu->id) << 16) | choix : 0;
+  }
+  return 0;
+}
+
+void SetPopUpMenuScript(PopUpMenuScript script, void* user) {
+  gScriptItem = script;
+  gScriptItemUser = user;
 }
 
 void SetPopupScript(PopupScript script, void* user) {

@@ -48,17 +48,21 @@ int16_t GetMenuID(MenuRef menu);
 int16_t InsertMenuItemText(MenuRef menu, const char* text, int16_t after);
 void InsertMenuItemTextWithCFString(MenuRef menu, const char* utf8, int16_t after, uint32_t attributes,
                                     OSType command);
+// The same for callers that do not need the number (0 first, a large value last).
+void InsertMenuItem(MenuRef menu, const char* text, int16_t after);
 int16_t CountMenuItems(MenuRef menu);
-void CheckItem(MenuRef menu, int16_t item, Boolean on);
-Boolean IsItemChecked(MenuRef menu, int16_t item);
+void CheckItem(MenuRef menu, int16_t item, bool on);
+bool IsItemChecked(MenuRef menu, int16_t item);
 void SetItemStyle(MenuRef menu, int16_t item, int16_t style);
 int16_t GetItemStyle(MenuRef menu, int16_t item);
 void DisableMenuItem(MenuRef menu, int16_t item);
-Boolean IsMenuItemEnabled(MenuRef menu, int16_t item);
+void EnableMenuItem(MenuRef menu, int16_t item);
+bool IsMenuItemEnabled(MenuRef menu, int16_t item);
 void GetMenuItemTextUTF8(MenuRef menu, int16_t item, char* out, int32_t size);
+void GetMenuItemText(MenuRef menu, int16_t item, char* out, int32_t size);
 void SetMenuItemCommandID(MenuRef menu, int16_t item, OSType command);
 // The menu and item of the list that carry the command; false when none.
-Boolean FindMenuCommand(OSType command, MenuRef* menu, int16_t* item);
+bool FindMenuCommand(OSType command, MenuRef* menu, int16_t* item);
 void SetMenuSystemFont(MenuRef menu, int16_t size);
 // The definition's sizing message (2): fills width and height.
 void CalcMenuSize(MenuRef menu);
@@ -68,6 +72,9 @@ void CalcMenuSize(MenuRef menu);
 int32_t PopUpMenuSelect(MenuRef menu, int16_t top, int16_t left, int16_t item);
 typedef int32_t (*PopupScript)(MenuRef menu, int16_t top, int16_t left, int16_t item, void* user);
 void SetPopupScript(PopupScript script, void* user);
+// A simpler script that answers only the item chosen in the menu (0 for none).
+typedef int16_t (*PopUpMenuScript)(MenuRef menu, void* user);
+void SetPopUpMenuScript(PopUpMenuScript script, void* user);
 
 OSErr InstallMenuEventHandler(MenuRef menu, int16_t kind, MenuEventHandler handler, void* user);
 // Delivers a menu event to the menu's handlers; kEventNotHandledErr when none takes it.

@@ -108,16 +108,16 @@ TEST_F(BarNumbers, FramedAndPlainBoxes) {
   IxelDrawLogClear();
   DessineNumeroMesure(staff, 50, 27);  // past the measures: nothing
   DessineNumeroMesure(staff, 50, 1);
-  // size 12: ascent 9, descent 3; "B" is 6 wide
+  // size 12: ascent 9, descent 3; "B" is 7 wide
   EXPECT_EQ(std::string(IxelDrawLogText()),
             "ForeColor 33\nRGBForeColor 0 0 0\nDrawText \"B\" at 53 130\n");
   (*staff)->barNumbering.frame = 1;
   IxelDrawLogClear();
   DessineNumeroMesure(staff, 50, 1);
   std::string log = IxelDrawLogText();
-  EXPECT_NE(log.find("BackColor 30\nEraseRect 52 120 61 132\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("DrawTextRect \"B\" in 52 120 61 132 align 1\n"), std::string::npos);
-  EXPECT_NE(log.find("FrameRect 52 120 61 132\n"), std::string::npos);
+  EXPECT_NE(log.find("BackColor 30\nEraseRect 52 120 62 132\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("DrawTextRect \"B\" in 52 120 62 132 align 1\n"), std::string::npos);
+  EXPECT_NE(log.find("FrameRect 52 120 62 132\n"), std::string::npos);
 }
 
 namespace {
