@@ -13,3 +13,6 @@ void FinBlocageMaj(PartitionHandle) {
 int16_t GetNiveauBlocageMaj() { return gNiveau; }
 
 int32_t RecalculePorteesMasquees(PartitionHandle) { return 0; }
+
+void RelacheNotesPartitionJouee() {}
+void RejoueNotesPartitionJouee() {}

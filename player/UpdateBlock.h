@@ -9,3 +9,6 @@ void FinBlocageMaj(PartitionHandle score);
 int16_t GetNiveauBlocageMaj();
 // Recomputes the staves' hidden-in-view flags from their origin tags.
 int32_t RecalculePorteesMasquees(PartitionHandle score);
+// Releases the sounding notes of every staff of the played score, and sounds them again.
+void RelacheNotesPartitionJouee();
+void RejoueNotesPartitionJouee();

@@ -23,3 +23,14 @@ extern uint8_t ChantActif;
 
 Handle DupliqueParamVoixPortee(PorteeHandle staff);
 void LibereParamVoixPortee(PorteeHandle staff);
+
+constexpr int32_t kTailleParamVoix = 3518;
+// Fills voice parameters with a copy of the current ones.
+void CopieParamVoixCourante(Handle params);
+bool IsVoixParDefautChargee();
+// Loads a voice preset file (path relative to the current folder) into the parameters.
+bool ChargeParamVoix(const char* path, Handle params);
+// Until the singing engine runs: whether the default voice counts as loaded, and the
+// last preset asked for ("" when none).
+void SetVoixParDefautChargee(bool loaded);
+const char* GetDernierPresetVoix();

@@ -30,3 +30,10 @@ void SetCodeRatioCourant(int32_t code) { gRatio = code; }
 int32_t GetNbRafraichissementsPalettes() { return gNbPalettes; }
 int32_t GetNbRafraichissementsPaletteTemps() { return gNbTemps; }
 int32_t GetDerniereAideMenu() { return gAide; }
+
+namespace {
+int32_t gNbMixeur = 0;
+}
+
+void RafraichitMixeur(void*) { gNbMixeur++; }
+int32_t GetNbRafraichissementsMixeur() { return gNbMixeur; }

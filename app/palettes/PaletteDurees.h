@@ -20,3 +20,6 @@ void SetCodeRatioCourant(int32_t code);
 int32_t GetNbRafraichissementsPalettes();
 int32_t GetNbRafraichissementsPaletteTemps();
 int32_t GetDerniereAideMenu();
+// The document's mixer palette shows the score's staves again.
+void RafraichitMixeur(void* doc);
+int32_t GetNbRafraichissementsMixeur();

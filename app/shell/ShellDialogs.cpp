@@ -37,3 +37,22 @@ void InvalideRectDocument(DocumentPartition* doc, const Rect* r) {
   if (doc == nullptr || r == nullptr) return;
   IxelDrawLogAppend("InvalideRect %d %d %d %d", r->left, r->top, r->right, r->bottom);
 }
+
+void MarqueVocalisesPortee(PorteeRecord**) {}
+
+#include "toolkit/menus/IxelMenus.h"
+
+namespace {
+bool gApplicationActive = true;
+}
+
+void AjouteItemMenu(MenuRecord* menu, const char* text, bool checked) {
+  if (menu == nullptr) return;
+  int16_t n = InsertMenuItemText(menu, text, CountMenuItems(menu));
+  if (n <= 0) return;
+  if (text != nullptr && std::strcmp(text, "-") == 0) DisableMenuItem(menu, n);
+  if (checked) CheckItem(menu, n, true);
+}
+
+bool EstApplicationActive() { return gApplicationActive; }
+void SetApplicationActive(bool active) { gApplicationActive = active; }

@@ -20,3 +20,14 @@ int32_t GetNbAvertissements();
 const char* GetDernierAvertissement();
 
 void InvalideRectDocument(DocumentPartition* doc, const Rect* r);
+
+struct PorteeRecord;
+// Marks the staff's held syllables for recomputation.
+void MarqueVocalisesPortee(PorteeRecord** staff);
+
+struct MenuRecord;
+// Appends an item ("-" a separator, disabled); checked when asked.
+void AjouteItemMenu(MenuRecord* menu, const char* text, bool checked);
+// The application is the active one.
+bool EstApplicationActive();
+void SetApplicationActive(bool active);

@@ -40,3 +40,13 @@ bool InstalleEntreeAudio(PiloteEntree* pilote) { return InstalleEntreeMidi(pilot
 void SetOuvertureEntreesReussit(bool succeeds) { gOuvertureReussit = succeeds; }
 int32_t GetNbOuverturesEntrees() { return gNbOuvertures; }
 int32_t GetNbFermeturesEntrees() { return gNbFermetures; }
+
+namespace {
+int32_t gNbTransport = 0;
+}
+
+void ActualiseTransportEnregistrement(PartitionHandle score) {
+  if (score != nullptr) gNbTransport++;
+}
+
+int32_t GetNbActualisationsTransport() { return gNbTransport; }

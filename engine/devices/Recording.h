@@ -14,3 +14,6 @@ bool InstalleEntreeAudio(PiloteEntree* pilote);
 void SetOuvertureEntreesReussit(bool succeeds);
 int32_t GetNbOuverturesEntrees();
 int32_t GetNbFermeturesEntrees();
+// Refreshes the recording transport for the score.
+void ActualiseTransportEnregistrement(PartitionHandle score);
+int32_t GetNbActualisationsTransport();

@@ -38,3 +38,5 @@ void DessineBouton(const Rect* r, int16_t icon, int16_t, int16_t) {
   if (r) IxelDrawLogAppend("DessineBouton %d at %d %d %d %d", icon, r->left, r->top, r->right,
                            r->bottom);
 }
+
+void AfficheNomsLoisPortee(PorteeRecord**) {}

@@ -5,6 +5,7 @@
 #include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;
+struct PorteeRecord;
 
 // Draws the text inside the rectangle (alignment 1: centred).
 void DessineTexteRect(const char* text, int16_t length, const Rect* r, int16_t alignment,
@@ -20,3 +21,5 @@ int16_t GetCurseurNum();
 void InvalideZonePartition(DocumentPartition* doc, int16_t flags);
 // Draws a dialog button with an icon.
 void DessineBouton(const Rect* r, int16_t icon, int16_t a, int16_t b);
+// Labels the staff's events with the names of the rules that apply.
+void AfficheNomsLoisPortee(PorteeRecord** staff);

@@ -215,3 +215,13 @@ void ConstruitArmureMicrotonale(const ArmureRecord* source, int16_t step, int16_
   r.toniqueAlteration = static_cast<int8_t>(alteration);
   *out = r;
 }
+
+namespace {
+int32_t gNbMetronome = 0;
+}
+
+void PrepareMetronome(PartitionHandle score) {
+  if (score != nullptr) gNbMetronome++;
+}
+
+int32_t GetNbPreparationsMetronome() { return gNbMetronome; }

@@ -49,6 +49,10 @@ void RegenerePorteesAccordage(PartitionHandle score, int16_t option);
 void SupprimePorteesInstrumentStandard(PartitionHandle score);
 void RegenerePorteesInstrumentStandard(PartitionHandle score);
 
+// Prepares the metronome's sound for the score again.
+void PrepareMetronome(PartitionHandle score);
+int32_t GetNbPreparationsMetronome();
+
 // Accordion and fretted parts of a staff's part record.
 struct TablatureRecord;
 void ChargeDefGuitare(TablatureRecord** part);

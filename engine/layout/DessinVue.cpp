@@ -22,7 +22,6 @@ Rect Miroir(const Rect* r) {
 }
 }  // namespace
 
-
 void SetTextStyleScaled(void*, const StyleTexte* style) {
   if (style == nullptr) return;
   TextFont(style->font);

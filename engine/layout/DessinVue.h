@@ -5,8 +5,6 @@
 #include "toolkit/core/IxelTypes.h"
 #include "engine/prefs/StylesPref.h"
 
-// View length to document units (72 per inch): 0 for 0, at least 1 in size otherwise.
-int32_t ScreenToDoc(int32_t length);
 // Font, face, size (scaled by the zoom) and colour of the port from the style.
 void SetTextStyleScaled(void* port, const StyleTexte* style);
 // Pen size from two lengths scaled by the zoom over the base (288, 4, 4: one point).

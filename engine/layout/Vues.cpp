@@ -50,3 +50,13 @@ void LibereVuesDocument(DocumentPartition* doc) {
   }
   doc->views = IxelDisposeHandle(doc->views);
 }
+
+void OnViewChange(DocumentPartition* doc, int16_t view, int16_t) {
+  if (doc == nullptr || view == doc->currentView) return;
+  if (GetVueDocument(doc, view) == nullptr) {
+    doc->currentView = view;  // a view without a record of its own
+    return;
+  }
+  SauveVue(doc, doc->currentView);
+  SelectionneVue(doc, view);
+}

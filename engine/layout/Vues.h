@@ -24,3 +24,5 @@ void SauveVue(DocumentPartition* doc, int16_t i);
 VueDocument* GetVueDocument(DocumentPartition* doc, int16_t i);
 // Frees the views' tables that the current score does not hold, then the view list.
 void LibereVuesDocument(DocumentPartition* doc);
+// Makes view n of the document current.
+void OnViewChange(DocumentPartition* doc, int16_t view, int16_t flag);

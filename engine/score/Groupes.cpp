@@ -19,7 +19,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
-#include "engine/score/PopupsTemp.h"
+#include "engine/score/MenusTemporaires.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesMesures.h"

@@ -110,6 +110,8 @@ struct PartitionRecord {
   uint8_t firstMeasureIndentOn;      // the first measure is indented
   int16_t firstMeasureIndent;        // points at 72 per inch
   int16_t xOffset;                   // horizontal offset of the score in its window
+  uint8_t printing;                  // set while a page is drawn for printing
+  uint8_t displayFlags;              // what the view shows besides the music
 };
 
 PartitionHandle NouvellePartition(DocumentPartition* doc);

@@ -110,12 +110,11 @@ int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kin
   std::memset(s->drawE, 1, sizeof s->drawE);
   s->drawF = 1;
   s->drawG = 6;
-  s->firstLine = 0;
-  s->lastLine = 4;
-  s->lineKnob1 = 3;
-  const uint8_t knobs[3] = {12, 12, 6};
-  std::memcpy(s->lineKnobs, knobs, sizeof knobs);
-  s->lineKnob5 = 20;
+  s->tabMarkA = 0;
+  s->tabMarkB = 4;
+  s->tabMarkC = 3;
+  const uint8_t sizes[4] = {12, 12, 6, 20};
+  std::memcpy(s->tabMarkSizes, sizes, sizeof sizes);
   s->interfaceFont = GetInterfaceFontNum();
   s = *staff;
   s->settingsCacheMeasure = -1;

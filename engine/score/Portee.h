@@ -115,14 +115,10 @@ struct PorteeRecord {
   int16_t drawG;                // 6
   uint8_t lineVisible[16];      // staff lines -5 to 10
   // tablature marks
-  // line settings of the staff lines dialog
-  int16_t firstLine, lastLine;  // 0, 4: the line range the markers show
-  int16_t lineKnob1;            // 3
-  uint8_t lineCheck1, lineCheck2;
-  uint8_t lineKnobs[3];         // 12, 12, 6
-  uint8_t lineKnob5;            // 20
-  uint8_t lineCheck3;
-  uint8_t beamingMode;          // 0, 2 or 1
+  int16_t tabMarkA, tabMarkB, tabMarkC;  // 0, 4, 3: first and last marked line, knob 1
+  uint8_t tabMarkSizes[4];               // 12, 12, 6, 20: knobs 2 to 5 of the lines dialog
+  uint8_t lineCheck1, lineCheck2, lineCheck3;  // check boxes of the lines dialog
+  uint8_t beamingMode;                   // 0, 2 or 1
   PoliceInterface fontRecord;
   ReglagesNumerotationMesures barNumbering;
   uint8_t lyricsFlag;

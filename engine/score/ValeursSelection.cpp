@@ -16,7 +16,7 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
-#include "engine/score/Subdivision.h"
+#include "engine/score/SubdivisionGrille.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/EditeurGrille.h"
 #include "engine/tools/Selection.h"
@@ -211,8 +211,10 @@ bool Parcourt(DocumentPartition* doc, const Transformation& t) {
       echec = SelectionStricte(t, staff, &premier);
     }
     // Tidy the staff, also after a failure.
-    if ((*staff)->kind == TypePorteeBatterie || (*staff)->kind == TypePorteePianoRoll)
-      (*staff)->gridSubdivision = CalculeSubdivisionPortee(staff, (*staff)->gridSubdivision);
+    if ((*staff)->kind == TypePorteeBatterie || (*staff)->kind == TypePorteePianoRoll) {
+      int32_t subdivision = CalculeSubdivisionPortee(staff, (*staff)->gridSubdivision);
+      if (subdivision > 0) (*staff)->gridSubdivision = static_cast<int16_t>(subdivision);
+    }
     AjusteSilencesMesure(staff, nullptr);
     if (premier >= 0) {
       int32_t fin = (*staff)->eventCount;

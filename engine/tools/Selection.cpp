@@ -41,3 +41,10 @@ void GetPorteesSelection(PartitionHandle score, int16_t* first, int16_t* last) {
   if (first) *first = f;
   if (last) *last = l;
 }
+
+namespace {
+int32_t gNbCurseur = 0;
+}
+
+void ActualiseCurseurVue() { gNbCurseur++; }
+int32_t GetNbActualisationsCurseurVue() { return gNbCurseur; }

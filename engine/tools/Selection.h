@@ -14,3 +14,7 @@ bool EstSelectionEvenements(PartitionHandle score);
 void GetPlageSelectionPortee(PorteeHandle staff, int32_t* first, int32_t* end);
 // The staves that take part in the selection (first and last index, inclusive).
 void GetPorteesSelection(PartitionHandle score, int16_t* first, int16_t* last);
+
+// Lets the score view refresh its cursor state.
+void ActualiseCurseurVue();
+int32_t GetNbActualisationsCurseurVue();

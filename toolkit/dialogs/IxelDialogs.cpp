@@ -80,3 +80,7 @@ int16_t IxelModalDialogStep(DialogPtr dialog) {
   if (gScript == nullptr) return dialog->cancelItem;
   return gScript(dialog, gScriptUser);
 }
+
+#include "toolkit/x11/PlatformInput.h"
+
+void GetMouse(Point* where) { GetMousePosition(where); }

@@ -46,3 +46,6 @@ void SetDialogCancelItem(DialogPtr dialog, int16_t item);
 typedef int16_t (*DialogScript)(DialogPtr dialog, void* user);
 void SetDialogScript(DialogScript script, void* user);
 int16_t IxelModalDialogStep(DialogPtr dialog);
+
+// Current mouse position in the current port's coordinates.
+void GetMouse(Point* where);

@@ -5,6 +5,8 @@
 #include <string>
 
 namespace {
+void (*gRecorder)(const char*) = nullptr;
+
 std::string& Log() {
   static std::string log;
   return log;
@@ -17,6 +19,10 @@ void IxelDrawLogAppend(const char* format, ...) {
   va_start(ap, format);
   std::vsnprintf(line, sizeof line, format, ap);
   va_end(ap);
+  if (gRecorder != nullptr) {
+    std::string l = std::string(line) + "\n";
+    gRecorder(l.c_str());
+  }
   std::string& log = Log();
   if (log.size() > (1u << 20)) return;  // a runaway drawer stops recording
   log += line;
@@ -26,3 +32,5 @@ void IxelDrawLogAppend(const char* format, ...) {
 const char* IxelDrawLogText() { return Log().c_str(); }
 
 void IxelDrawLogClear() { Log().clear(); }
+
+void SetDrawLogRecorder(void (*recorder)(const char* line)) { gRecorder = recorder; }

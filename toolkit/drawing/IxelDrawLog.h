@@ -9,3 +9,5 @@ void IxelDrawLogAppend(const char* format, ...) __attribute__((format(printf, 1,
 // The lines recorded since the last clear ("" when none).
 const char* IxelDrawLogText();
 void IxelDrawLogClear();
+// A routine that also receives every line (the open picture), or none.
+void SetDrawLogRecorder(void (*recorder)(const char* line));

@@ -81,3 +81,7 @@ void EraseRect(const Rect* r) {
 void PaintRect(const Rect* r) {
   if (r) IxelDrawLogAppend("PaintRect %d %d %d %d", r->left, r->top, r->right, r->bottom);
 }
+
+void RGBBackColor(const RGBColor* c) {
+  if (c) IxelDrawLogAppend("RGBBackColor %u %u %u", c->red, c->green, c->blue);
+}

@@ -32,3 +32,4 @@ void IxelDrawText(const char* text, int16_t offset, int16_t length);
 void IxelDrawChar(int16_t c);
 void EraseRect(const Rect* r);
 void PaintRect(const Rect* r);
+void RGBBackColor(const RGBColor* color);

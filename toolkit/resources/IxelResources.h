@@ -7,7 +7,7 @@
 
 #include "toolkit/core/IxelTypes.h"
 
-struct IxelMenu;
+struct MenuRecord;
 struct PortRecord;
 struct TERec;
 
@@ -137,7 +137,7 @@ Boolean RealFont(int16_t number, int16_t size);
 // every open file (empty names and names beginning with '.' left out; a name
 // met later stands above one met earlier); for 'FONT' then appends the font
 // table's names not beginning with '~', their style telling the font's kind.
-void InsertResMenuItems(IxelMenu* menu, ResType type, int16_t afterItem);
+void InsertResMenuItems(MenuRecord* menu, ResType type, int16_t afterItem);
 
 // Pictures and icons drawn into new 32-bit offscreens with alpha, or null when
 // the resource is absent. Without a rect the icon's own bounds are used at 0,0

@@ -1,0 +1,7 @@
+// Measure numbering and repeat structure of a loaded or edited score.
+#pragma once
+
+#include <cstdint>
+#include "engine/score/PorteeOps.h"
+
+void RecalculeMesures(PartitionHandle score, int16_t flag);

@@ -1,0 +1,14 @@
+#include "engine/utils/Accompagnements.h"
+
+#include "engine/instruments/Instruments.h"
+#include "engine/score/Partition.h"
+#include "toolkit/memory/IxelMemory.h"
+
+// The entry's staff keeps its events until accompaniments are generated.
+bool RemplitPorteeAccordeon(PartitionHandle score, int16_t entry) {
+  if (score == nullptr || entry < 0 || entry >= (*score)->accompanimentCount) return false;
+  const AccordeonRecord* e = reinterpret_cast<const AccordeonRecord*>(*(*score)->accompaniments);
+  return e[entry].portee >= 0 && e[entry].portee < (*score)->staffCount;
+}
+
+void ActualiseSortiesPortees(PartitionHandle) {}

@@ -1,0 +1,10 @@
+// Accompaniment staves and the staves' output switches.
+#pragma once
+
+#include <cstdint>
+#include "engine/score/PorteeOps.h"
+
+// Refills the staff generated for accompaniment entry n; false when it cannot.
+bool RemplitPorteeAccordeon(PartitionHandle score, int16_t entry);
+// Refreshes the staves' output switches.
+void ActualiseSortiesPortees(PartitionHandle score);

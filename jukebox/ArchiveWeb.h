@@ -1,0 +1,10 @@
+// Web archives that embed a score.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// True when the file is a web archive.
+bool EstArchiveWeb(const char* path);
+// Writes the embedded score (.vor) into the open file; the number of bytes written.
+int32_t ExtraitPartitionArchiveWeb(const char* path, FILE* out);

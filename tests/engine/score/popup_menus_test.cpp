@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/palettes/PaletteDurees.h"
+#include "app/shell/ShellDialogs.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/score/MenusTemporaires.h"
+#include "engine/tools/Selection.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/themes/IxelThemeButtons.h"
+#include "toolkit/x11/IxelScreen.h"
+#include "toolkit/x11/PlatformInput.h"
+
+namespace {
+constexpr int16_t kListe = 30000;
+
+// A resource file of its own in a private folder, holding one string list.
+class PopupMenus : public ::testing::Test {
+ protected:
+  char dossier[64] = "";
+  int16_t ref = -1;
+  void SetUp() override {
+    std::strcpy(dossier, "/tmp/popupsXXXXXX");
+    ASSERT_NE(mkdtemp(dossier), nullptr);
+    std::string path = std::string(dossier) + "/Popups.rsr";
+    ASSERT_EQ(CreateResFile(path.c_str()), 0);
+    ref = OpenResFile(path.c_str());
+    ASSERT_GT(ref, 0);
+    Chaines(kListe, {"Un", "Deux", "Trois", "Quatre", "Cinq", "Six", "Sept", "Huit", "Neuf", "Dix"});
+    UpdatePlatformInputState(0, Point{100, 200}, 0);
+  }
+  void TearDown() override {
+    SetPopupScript(nullptr, nullptr);
+    CloseResFile(ref);
+    std::string cmd = std::string(dossier) + "/Popups.rsr";
+    unlink(cmd.c_str());
+    rmdir(dossier);
+  }
+  void Chaines(int16_t id, std::vector<const char*> textes) {
+    std::vector<uint8_t> data{static_cast<uint8_t>(textes.size() >> 8), static_cast<uint8_t>(textes.size())};
+    for (const char* t : textes) {
+      data.push_back(static_cast<uint8_t>(std::strlen(t)));
+      data.insert(data.end(), t, t + std::strlen(t));
+    }
+    Handle h = IxelNewHandle(static_cast<int32_t>(data.size()), FourCC("STR#"));
+    std::memcpy(*h, data.data(), data.size());
+    UseResFile(ref);
+    AddResource(h, FourCC("STR#"), id, "");
+  }
+};
+
+// What the popup saw when it was tracked, and the answer it gives.
+struct Suivi {
+  int32_t reponse = 0;
+  int16_t top = 0, left = 0, item = 0;
+  std::vector<bool> coches, actifs, flags;
+  int16_t nb = 0;
+};
+
+int32_t Regarde(MenuRef menu, int16_t top, int16_t left, int16_t item, void* user) {
+  Suivi* s = static_cast<Suivi*>(user);
+  s->top = top;
+  s->left = left;
+  s->item = item;
+  s->nb = CountMenuItems(menu);
+  s->coches.clear();
+  s->actifs.clear();
+  s->flags.clear();
+  for (int16_t i = 1; i <= s->nb; i++) {
+    s->coches.push_back(IsItemChecked(menu, i));
+    s->actifs.push_back(IsMenuItemEnabled(menu, i));
+    s->flags.push_back(EstItemPopupActif(menu, i));
+  }
+  return s->reponse;
+}
+}  // namespace
+
+TEST_F(PopupMenus, StringListPopupsCheckDisableAndTrack) {
+  Suivi s;
+  s.reponse = (kListe << 16) | 3;
+  SetPopupScript(Regarde, &s);
+  int32_t curseur = GetNbActualisationsCurseurVue();
+  EXPECT_EQ(PopupListeChaines(kListe, 4), 3);
+  EXPECT_EQ(GetMenuChoixPopup(), kListe);
+  EXPECT_EQ(s.nb, 10);
+  EXPECT_TRUE(s.coches[3]);
+  EXPECT_EQ(s.item, 4);
+  EXPECT_EQ(s.left, 204);
+  EXPECT_EQ(GetNbActualisationsCurseurVue(), curseur + 1);
+  EXPECT_EQ(GetMenuHandle(kListe), nullptr);  // taken out of the menu list
+
+  PopupListeChaines(kListe, static_cast<int16_t>(0x8000 | 4));
+  EXPECT_EQ(s.item, 1);  // no current item: item 1 under the mouse
+  EXPECT_TRUE(s.coches[3]);
+
+  s.reponse = 0;
+  EXPECT_EQ(PopupListeChainesMasque(kListe, 0, 0x5), 0);
+  EXPECT_EQ(s.item, 1);
+  EXPECT_EQ(s.actifs, (std::vector<bool>{true, false, true, false, false, false, false, false, false, false}));
+  EXPECT_EQ(s.flags, s.actifs);
+
+  PopupListeChainesCoches(kListe, 0x302);
+  EXPECT_EQ(s.item, 1);
+  EXPECT_EQ(s.coches, (std::vector<bool>{false, true, false, false, false, false, false, false, true, true}));
+  PopupListeChainesOctet(kListe, 0x302);
+  EXPECT_EQ(s.coches, (std::vector<bool>{false, true, false, false, false, false, false, false, false, false}));
+}
+
+TEST_F(PopupMenus, PendingChecksAndDisablesGoToTheNextPopupOnly) {
+  Suivi s;
+  SetPopupScript(Regarde, &s);
+  CochePopupSuivant(2);
+  AjouteItemMenuInactif(5);
+  PopupListeChaines(kListe, 0);
+  EXPECT_TRUE(s.coches[1]);
+  EXPECT_FALSE(s.actifs[4]);
+  EXPECT_FALSE(s.flags[4]);
+  EXPECT_TRUE(s.flags[3]);
+  PopupListeChaines(kListe, 0);
+  EXPECT_FALSE(s.coches[1]);
+  EXPECT_TRUE(s.actifs[4]);
+}
+
+TEST_F(PopupMenus, MissingListsAndMenus) {
+  Suivi s;
+  SetPopupScript(Regarde, &s);
+  EXPECT_EQ(LargeurListeChaines(31000), 0);
+  EXPECT_EQ(PopupListeChaines(31000, 1), 0);
+  EXPECT_EQ(s.nb, 0);
+  EXPECT_EQ(PopupCopieMenu(999), -1);
+  EXPECT_GE(LargeurListeChaines(kListe), 100);
+}
+
+TEST_F(PopupMenus, CopyOfAMenuKeepsItsDisabledItems) {
+  MenuRef source = NewMenu(128, "Edition");
+  for (const char* t : {"Couper", "Copier", "Coller"}) AjouteItemMenu(source, t, false);
+  DisableMenuItem(source, 2);
+  InsertMenu(source, 0);
+  Suivi s;
+  s.reponse = 3;
+  SetPopupScript(Regarde, &s);
+  EXPECT_EQ(PopupCopieMenu(128), 3);
+  EXPECT_EQ(s.nb, 3);
+  EXPECT_EQ(s.actifs, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(GetMenuHandle(128), source);  // the source stays listed
+  DisposeMenu(source);
+}
+
+TEST(PopupTracking, MovesUpToFitAndStopsAtTheScreenTop) {
+  Rect ecran;
+  GetScreenRect(&ecran);
+  Suivi s;
+  SetPopupScript(Regarde, &s);
+  UpdatePlatformInputState(0, Point{static_cast<int16_t>(ecran.bottom - 40), 10}, 0);
+  Rect ancre{0, 10, 0, 50};
+  MenuRef m = NewPopupTemp(&ancre, 7);
+  for (int i = 0; i < 3; i++) AjouteItemMenu(m, "Item", false);
+  EXPECT_EQ(TrackPopupTemp(m, 0), 0);
+  EXPECT_EQ(s.item, 1);
+  EXPECT_EQ(s.coches, (std::vector<bool>{false, false, false}));
+  EXPECT_LE(s.top + m->height, ecran.bottom);
+  EXPECT_GT(s.top, ecran.top);
+  for (int i = 0; i < 200; i++) AjouteItemMenu(m, "Item", false);
+  TrackPopupTemp(m, 2);
+  EXPECT_EQ(s.top, ecran.top);
+  EXPECT_TRUE(s.coches[1]);
+  DesactiveDernierItemMenu(m);
+  EXPECT_FALSE(EstItemPopupActif(m, CountMenuItems(m)));
+  DisposePopupTemp(m);
+  EXPECT_EQ(GetMenuHandle(7), nullptr);
+  SetPopupScript(nullptr, nullptr);
+}
+
+TEST(PopupItems, HiddenItemsAreNotDrawnAndHoverChangesTheStyle) {
+  DialogPtr d = IxelNewDialog(0);
+  GetDialogItemRecord(d, 4)->rect = Rect{10, 20, 30, 120};
+  IxelDrawLogClear();
+  DessineItemTheme(d, 4, "Choix");
+  EXPECT_EQ(std::string(IxelDrawLogText()),
+            "DrawThemeButton 5 value 1 hilite 128 at 20 10 120 30\nDrawThemeTextBoxUTF8 \"Choix\" at 20 10\n");
+  SetRedessinSurvolControle(true);
+  d->active = 0;
+  IxelDrawLogClear();
+  DessineItemTheme(d, 4, "Choix");
+  EXPECT_EQ(std::string(IxelDrawLogText()).substr(0, 38), "DrawThemeButton 5 value 0 hilite 192 a");
+  IxelDrawLogClear();
+  DessineItemPopup(d, 4, "Choix");
+  EXPECT_EQ(std::string(IxelDrawLogText()).substr(0, 26), "DrawThemeButton 5 value 1 ");
+  SetRedessinSurvolControle(false);
+  MontreItem(d, 4, false);
+  IxelDrawLogClear();
+  DessineItemTheme(d, 4, "Choix");
+  DessineItemPopup(d, 4, "Choix");
+  Rect cache{0, 16000, 10, 16100};
+  DessineTexteItem(&cache, "x", 0, false);
+  EXPECT_STREQ(IxelDrawLogText(), "");
+  IxelDisposeDialog(d);
+}
+
+TEST(MenuHandlers, HelpPaletteHearsOpeningAndHover) {
+  MenuRef m = NewMenu(130, "Outils");
+  AjouteItemMenu(m, "Gomme", false);
+  SetMenuItemCommandID(m, 1, FourCC("pref"));
+  InsertMenu(m, 0);
+  InstalleGestionMenu(130);
+  EXPECT_EQ(SendMenuEvent(m, 4, 0), kEventNotHandledErr);
+  EXPECT_EQ(GetDerniereAideMenu(), 130 * 65536);
+  EXPECT_EQ(SendMenuEvent(m, 6, 1), kEventNotHandledErr);
+  EXPECT_EQ(GetDerniereAideMenu(), 130 * 65536 + 1);
+  EXPECT_TRUE(EstItemPreferences(130, 1));
+  EXPECT_FALSE(EstItemPreferences(130, 2));
+  EXPECT_FALSE(EstItemPreferences(131, 1));
+  EffaceMarquesMenu(m, true, true);
+  SetTexteItemMenuCF(m, "Crayon", 0);
+  char texte[32];
+  GetMenuItemTextUTF8(m, 1, texte, sizeof texte);
+  EXPECT_STREQ(texte, "Crayon");
+  DisposeMenu(m);
+}

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/shell/DocumentsCache.h"
+#include "dialogs/print/ReglagesImpression.h"
+#include "engine/drawing/DessinPartition.h"
+#include "engine/files/Chargement.h"
+#include "engine/layout/DessinPages.h"
+#include "engine/layout/Vues.h"
+#include "engine/score/Apercus.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/windows/IxelDrag.h"
+
+namespace {
+int32_t Lit32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (p[3] << 24); }
+
+bool LecteurAccepte(DocumentPartition*, FILE*) { return true; }
+bool LecteurRefuse(DocumentPartition*, FILE*) { return false; }
+int16_t SixMembres(const char*) { return 6; }
+bool MembreCharge(DocumentPartition*, int16_t) { return true; }
+
+std::string DossierTemporaire() {
+  char buf[1024];
+  const char* p = GetTemporaryFolderPath(buf, sizeof buf);
+  return p ? p : "";
+}
+
+// Entries of the temporary folder whose name starts with the prefix.
+int Compte(const std::string& dossier, const char* prefixe) {
+  int n = 0;
+  if (DIR* d = opendir(dossier.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strncmp(e->d_name, prefixe, std::strlen(prefixe)) == 0) n++;
+    closedir(d);
+  }
+  return n;
+}
+
+class Previews : public ::testing::Test {
+ protected:
+  char dossier[64] = "";
+  std::string fichier;
+  void SetUp() override {
+    std::strcpy(dossier, "/tmp/previewsXXXXXX");
+    ASSERT_NE(mkdtemp(dossier), nullptr);
+    fichier = std::string(dossier) + "/Essai.mus";
+    FILE* f = std::fopen(fichier.c_str(), "wb");
+    std::fputs("score", f);
+    std::fclose(f);
+    SetLecteurPartition(LecteurAccepte);
+  }
+  void TearDown() override {
+    SetLecteurPartition(nullptr);
+    SetArchivePartitions(nullptr, nullptr);
+    unlink(fichier.c_str());
+    rmdir(dossier);
+  }
+};
+}  // namespace
+
+TEST_F(Previews, ThumbnailIsABmpKeepingThePageProportions) {
+  std::string temp = DossierTemporaire();
+  ASSERT_FALSE(temp.empty());
+  int avant = Compte(temp, "apercu");
+  struct Cas {
+    int16_t pages;
+    int32_t largeur;
+  } cas[] = {{1, 70}, {2, 140}};
+  for (const Cas& c : cas) {
+    Handle h = ImageApercuDocument(nullptr, fichier.c_str(), c.pages, 100);
+    ASSERT_NE(h, nullptr);
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(*h);
+    ASSERT_GE(IxelGetHandleSize(h), 54);
+    EXPECT_EQ(p[0], 'B');
+    EXPECT_EQ(p[1], 'M');
+    EXPECT_EQ(Lit32(p + 2), IxelGetHandleSize(h));
+    EXPECT_EQ(Lit32(p + 18), c.largeur);
+    EXPECT_EQ(Lit32(p + 22), 100);
+    EXPECT_EQ(Lit32(p + 38), 2834);  // 72 dpi
+    IxelDisposeHandle(h);
+  }
+  EXPECT_EQ(Compte(temp, "apercu"), avant);  // the private folders are gone
+}
+
+TEST_F(Previews, AFileAlreadyNamedImageBmpIsNeverWritten) {
+  std::string temp = DossierTemporaire();
+  std::string victime = std::string(dossier) + "/victime";
+  FILE* f = std::fopen(victime.c_str(), "wb");
+  std::fputs("keep", f);
+  std::fclose(f);
+  std::string piege = temp + "/image.bmp";
+  unlink(piege.c_str());
+  ASSERT_EQ(symlink(victime.c_str(), piege.c_str()), 0);
+  Handle h = ImageApercuDocument(nullptr, fichier.c_str(), 1, 50);
+  EXPECT_NE(h, nullptr);
+  IxelDisposeHandle(h);
+  char lu[8] = "";
+  f = std::fopen(victime.c_str(), "rb");
+  ASSERT_NE(std::fgets(lu, sizeof lu, f), nullptr);
+  std::fclose(f);
+  EXPECT_STREQ(lu, "keep");
+  struct stat st;
+  EXPECT_EQ(lstat(piege.c_str(), &st), 0);  // left where it was
+  unlink(piege.c_str());
+  unlink(victime.c_str());
+}
+
+TEST_F(Previews, UnreadableFilesGiveNothing) {
+  EXPECT_EQ(ImageApercuDocument(nullptr, (std::string(dossier) + "/absent.mus").c_str(), 1, 100), nullptr);
+  SetLecteurPartition(LecteurRefuse);
+  EXPECT_EQ(ImageApercuDocument(nullptr, fichier.c_str(), 1, 100), nullptr);
+  EXPECT_EQ(ChargeDocumentApercu(fichier.c_str(), nullptr, nullptr), nullptr);
+  EXPECT_EQ(ImageApercuDocument(nullptr, fichier.c_str(), 1, 0), nullptr);
+}
+
+TEST_F(Previews, LoadedDocumentReportsItsPage) {
+  Rect page;
+  int16_t kind = -1;
+  int32_t profondeur = GetFolderStackDepth();
+  DocumentPartition* doc = ChargeDocumentApercu(fichier.c_str(), &page, &kind);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(GetFolderStackDepth(), profondeur);
+  EXPECT_EQ(page.right, 595);
+  EXPECT_EQ(page.bottom, 842);
+  EXPECT_EQ(kind, 0);
+  Handle h = ImageApercuDocument(doc, nullptr, 1, 200);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(Lit32(reinterpret_cast<const uint8_t*>(*h) + 18), 141);
+  IxelDisposeHandle(h);
+  FermeDocumentCache(doc);
+}
+
+TEST_F(Previews, ArchiveShowsFourScoresAndTheCountBeyond) {
+  SetArchivePartitions(SixMembres, MembreCharge);
+  IxelDrawLogClear();
+  std::string archive = std::string(dossier) + "/Album.voa";
+  Handle h = ImageApercuDocument(nullptr, archive.c_str(), 1, 100);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(Lit32(reinterpret_cast<const uint8_t*>(*h) + 18), 100);
+  std::string log = IxelDrawLogText();
+  size_t n = 0;
+  for (size_t p = log.find("DrawPicture"); p != std::string::npos; p = log.find("DrawPicture", p + 1)) n++;
+  EXPECT_EQ(n, 4u);
+  EXPECT_NE(log.find("DrawText \"(+2)\""), std::string::npos) << log;
+  IxelDisposeHandle(h);
+}
+
+TEST(PrintMargins, DragAddsHundredthsOfACentimetre) {
+  ReglagesImpression r{0, 300, 1.0f, 2.0f};
+  MargesImpression m{{10, 20}, {30, 40}};
+  Rect zone{0, 0, 100, 100};
+  SetReponseGlisser(kGlisserAnnule);
+  DeplaceMargesImpression(&r, &m, &zone, &zone);
+  EXPECT_EQ(m.pair1[0], 10);
+  EXPECT_EQ(GetCurseurNum(), 21);
+  SetReponseGlisser((30 << 16) | (static_cast<uint16_t>(-59)));
+  DeplaceMargesImpression(&r, &m, &zone, &zone);
+  EXPECT_EQ(m.pair1[0], 10 - 50);  // -59 px at 300 dpi
+  EXPECT_EQ(m.pair1[1], 20 + 51);  // 30 px, scale 2
+  r.orientation = 1;
+  DeplaceMargesImpression(&r, &m, &zone, &zone);
+  EXPECT_EQ(m.pair2[0], 30 - 50);
+  EXPECT_EQ(m.pair1[0], -40);
+}
+
+TEST(PrintPages, EveryViewInTurnAndThePrintView) {
+  DocumentPartition* doc = CreeDocumentCache();
+  ASSERT_NE(doc, nullptr);
+  doc->currentView = -1;
+  doc->views = IxelNewHandleClear(2 * sizeof(VueDocument), FourCC("vues"));
+  (*doc->currentScore)->pageList = IxelNewHandle(0, FourCC("page"));
+  (*doc->currentScore)->displayFlags = 0x07;
+  doc->markerFlags[0] = 1;
+  SetNbPagesVue(-1, 2);
+  SetNbPagesVue(0, 3);
+  struct Cas {
+    int16_t page;
+    int32_t resultat;
+    const char* dessin;
+  } cas[] = {{1, 2, "view -1 page 1"}, {2, 3, "view -1 page 2"}, {3, 4, "view 0 page 1"},
+             {5, -5, "view 0 page 3"}, {6, -5, nullptr}};
+  for (const Cas& c : cas) {
+    IxelDrawLogClear();
+    EXPECT_EQ(ImprimePagesVues(doc, c.page, 5), c.resultat) << c.page;
+    std::string log = IxelDrawLogText();
+    if (c.dessin) {
+      EXPECT_NE(log.find(std::string("DessinePage ") + c.dessin + " printing 1 flags 2 markers 0 0 option 0"),
+                std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log, "");
+    }
+    EXPECT_EQ(doc->currentView, -1);
+  }
+  EXPECT_EQ((*doc->currentScore)->displayFlags, 0x07);
+  EXPECT_EQ((*doc->currentScore)->printing, 0);
+  EXPECT_EQ(doc->markerFlags[0], 1);
+  EXPECT_TRUE(GetOptionDessinGlobale());
+
+  doc->printView = 0;
+  IxelDrawLogClear();
+  EXPECT_EQ(ImprimePageVue(doc, 2, 1), 2);
+  EXPECT_NE(std::string(IxelDrawLogText()).find("view 0 page 2"), std::string::npos);
+  EXPECT_EQ(doc->currentView, -1);
+  IxelDisposeHandle((*doc->currentScore)->pageList);
+  (*doc->currentScore)->pageList = nullptr;
+  IxelDisposeHandle(doc->views);
+  doc->views = nullptr;
+  FermeDocumentCache(doc);
+}

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/score/Document.h"
+#include "engine/score/PorteesChantees.h"
+#include "engine/stafftypes/Ligatures.h"
+#include "score_fixture.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "voice/Voice.h"
+
+namespace {
+class SungStaves : public ScoreFixture {
+ protected:
+  DocumentPartition doc{};
+  void SetUp() override {
+    MakeScore(4);
+    doc.currentScore = score;
+    VidePlagesLigaturees();
+  }
+  void TearDown() override {
+    for (PorteeHandle s : staves) IxelDisposeHandle((*s)->voiceParams);
+    SetVoixParDefautChargee(false);
+    ScoreFixture::TearDown();
+  }
+  std::pair<int32_t, int32_t> Elargit(PorteeHandle staff, int32_t f, int32_t e) {
+    ElargitPlageAuxGroupes(staff, &f, &e);
+    return {f, e};
+  }
+};
+
+constexpr int C = EvtChaine;
+constexpr int L = EvtLigature;
+}  // namespace
+
+TEST_F(SungStaves, VoiceParametersOnlyForSingableStaves) {
+  PorteeHandle instrument = AddStaff({}, TypePorteeNotation);
+  EXPECT_FALSE(CreeParamVoixPortee(instrument));
+  EXPECT_EQ((*instrument)->sung, 0);
+  (*instrument)->lyricsFlag = 1;
+  EXPECT_TRUE(CreeParamVoixPortee(instrument));
+  EXPECT_EQ((*instrument)->sung, 1);
+  EXPECT_EQ((*instrument)->voiceParamsMade, 1);
+  EXPECT_EQ(IxelGetHandleSize((*instrument)->voiceParams), 3518);
+  Handle avant = (*instrument)->voiceParams;
+  (*instrument)->sung = 0;
+  EXPECT_TRUE(CreeParamVoixPortee(instrument));
+  EXPECT_EQ((*instrument)->voiceParams, avant);
+  EXPECT_EQ((*instrument)->sung, 0);  // already made: nothing changes
+  EXPECT_FALSE(CreeParamVoixPortee(AddStaff({}, TypePorteeTempo)));
+}
+
+TEST_F(SungStaves, PlainchantLoadsTheGregorianPresetWithTheDefaultVoice) {
+  PorteeHandle a = AddStaff({}, TypePorteePlainChant);
+  EXPECT_TRUE(CreeParamVoixPortee(a));
+  EXPECT_STREQ(GetDernierPresetVoix(), "");
+  SetVoixParDefautChargee(true);
+  PorteeHandle b = AddStaff({}, TypePorteePlainChant);
+  int32_t profondeur = GetFolderStackDepth();
+  EXPECT_TRUE(CreeParamVoixPortee(b));
+  EXPECT_STREQ(GetDernierPresetVoix(), ":Classical:Gregorian.prv");
+  EXPECT_EQ(GetFolderStackDepth(), profondeur);
+}
+
+TEST_F(SungStaves, CountingAndPickingStavesWithLyrics) {
+  DocumentPartition vide{};
+  EXPECT_EQ(NbPorteesAvecParoles(&vide), 1);
+  EXPECT_EQ(GetNiemePorteeChantee(&vide, 0), nullptr);
+  PorteeHandle a = AddStaff();
+  PorteeHandle tempo = AddStaff({}, TypePorteeTempo);
+  PorteeHandle generee = AddStaff();
+  PorteeHandle sans = AddStaff();
+  PorteeHandle b = AddStaff();
+  for (PorteeHandle s : {a, tempo, generee, b}) (*s)->lyricsFlag = 1;
+  (*generee)->origin = 2;
+  (void)sans;
+  EXPECT_EQ(NbPorteesAvecParoles(&doc), 2);
+  EXPECT_EQ(GetNiemePorteeChantee(&doc, 0), a);
+  EXPECT_EQ(GetNiemePorteeChantee(&doc, 1), b);
+  EXPECT_EQ(GetNiemePorteeChantee(&doc, 2), nullptr);
+}
+
+TEST_F(SungStaves, WideningToLinkedGroups) {
+  // 0-2 a chord, 3-4 beamed, 5 alone, 6-7 a chord at the end
+  PorteeHandle s = AddStaff({{60, 20160, C}, {64, 20160, C}, {67, 20160},
+                             {60, 10080, L}, {62, 10080}, {64, 40320},
+                             {60, 20160, C}, {64, 20160}});
+  using P = std::pair<int32_t, int32_t>;
+  EXPECT_EQ(Elargit(s, 1, 2), (P{0, 3}));  // inside a chord: from its first note, to its end
+  EXPECT_EQ(Elargit(s, 4, 4), (P{3, 4}));  // empty: start widened; 4 is not linked
+  EXPECT_EQ(Elargit(s, 3, 3), (P{3, 5}));  // empty range at a beamed pair: end over the group
+  EXPECT_EQ(Elargit(s, 3, 4), (P{3, 4}));  // 3 and 4 start at different times
+  EXPECT_EQ(Elargit(s, 5, 8), (P{5, 8}));  // reaches the last event
+  EXPECT_EQ(Elargit(s, 6, 7), (P{6, 8}));  // same start: the chord is completed
+}
+
+TEST_F(SungStaves, RebeamingRunsOfChangedEvents) {
+  PorteeHandle s = AddStaff({{60, 10080, L}, {62, 10080, L}, {64, 10080}, {65, 10080},
+                             {60, 20160, C}, {64, 20160}, {67, 40320}});
+  Ev(s, 1).changed = 1;
+  Ev(s, 2).changed = 1;
+  Ev(s, 4).changed = 1;
+  RelieLigaturesPortee(s, 0);
+  // run 1-2 widened back to 0 over the beam; 2 alone; 4 with its chord partner 5
+  EXPECT_STREQ(GetPlagesLigaturees(), "0-3 0-3 4-6");
+  VidePlagesLigaturees();
+  (*s)->kind = TypePorteePlainChant;
+  RelieLigaturesPortee(s, 0);
+  EXPECT_STREQ(GetPlagesLigaturees(), "");
+}
