@@ -69,7 +69,12 @@ bool RendDureeSilencesMesure(PorteeHandle staff, int32_t index, int32_t ticks,
 // Stems: `direction` non-zero puts the stems of a one-duration chord down.
 void CalculeHampesAccord(PorteeHandle staff, int32_t n, int32_t direction);
 void MarqueHampeAccord(PorteeHandle staff, int32_t n);
+// Sounding pitch of note n again from its accidental byte, its written step, the
+// key of its measure and the accidentals in force.
+void RecalculeHauteurSymbole(PorteeHandle staff, int32_t n);
 
 // Editing state of a staff.
 void RazEditionPortee(PorteeHandle staff);
 void FinEditionPortee(PorteeHandle staff);
+// Clears the editing flag of a selected staff only.
+void FinEditionSiSelection(PorteeHandle staff);

@@ -165,6 +165,7 @@ struct PorteeRecord {
   int16_t pitchHigh;            // 71
   void* groupPort;              // offscreen port of a group head
   OptionsAffichage displayOptions;
+  uint8_t selected;             // the staff lies in the score's selection
 };
 
 PorteeHandle NouvelEnregistrementPortee();
