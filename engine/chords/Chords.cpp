@@ -119,5 +119,13 @@ Handle DupliqueMarqueursPiste(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->markers, FourCC("dmp1")) : nullptr;
 }
 
+void ChargeDefHarmonica(TablatureRecord**) {}
+void LibereDonneesGuitare(TablatureRecord**) {}
+void LibereDonneesHarmonica(TablatureRecord**) {}
+void InstallePartieGuitare(PorteeHandle) {}
+void InstallePartieHarmonica(PorteeHandle) {}
+void InstalleRappelsGuitare(PorteeHandle) {}
+void InstalleRappelsHarmonica(PorteeHandle) {}
+
 void PreserveAncragesDiagrammes(PartitionHandle, int16_t) {}
 void RestaureAncragesDiagrammes(PartitionHandle, int16_t) {}

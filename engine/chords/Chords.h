@@ -32,6 +32,16 @@ Handle DupliqueNuances(PorteeHandle staff);
 void LibereNuances(PorteeHandle staff);
 Handle DupliqueMarqueursPiste(PorteeHandle staff);
 
+// Fretted and harmonica parts of a staff's part record.
+struct TablatureRecord;
+void ChargeDefHarmonica(TablatureRecord** part);
+void LibereDonneesGuitare(TablatureRecord** part);
+void LibereDonneesHarmonica(TablatureRecord** part);
+void InstallePartieGuitare(PorteeHandle staff);
+void InstallePartieHarmonica(PorteeHandle staff);
+void InstalleRappelsGuitare(PorteeHandle staff);
+void InstalleRappelsHarmonica(PorteeHandle staff);
+
 // Anchors of every staff's chord diagrams: 1 tied to events, 0 by place in the measure.
 void PreserveAncragesDiagrammes(PartitionHandle score, int16_t flag);
 void RestaureAncragesDiagrammes(PartitionHandle score, int16_t flag);

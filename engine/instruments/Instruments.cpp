@@ -144,6 +144,11 @@ void SupprimePorteesInstrumentStandard(PartitionHandle score) {
 }
 void RegenerePorteesInstrumentStandard(PartitionHandle) {}
 
+void ChargeDefGuitare(TablatureRecord**) {}
+void ChargeDefAccordeon(TablatureRecord**) {}
+void LibereDonneesAccordeon(TablatureRecord**) {}
+void InstallePartieAccordeon(PorteeHandle) {}
+void InstalleRappelsAccordeon(PorteeHandle) {}
 namespace {
 
 constexpr int32_t kCentsDegre[7] = {0, 200, 400, 500, 700, 900, 1100};

@@ -48,3 +48,11 @@ void SupprimePorteesAccordage(PartitionHandle score);
 void RegenerePorteesAccordage(PartitionHandle score, int16_t option);
 void SupprimePorteesInstrumentStandard(PartitionHandle score);
 void RegenerePorteesInstrumentStandard(PartitionHandle score);
+
+// Accordion and fretted parts of a staff's part record.
+struct TablatureRecord;
+void ChargeDefGuitare(TablatureRecord** part);
+void ChargeDefAccordeon(TablatureRecord** part);
+void LibereDonneesAccordeon(TablatureRecord** part);
+void InstallePartieAccordeon(PorteeHandle staff);
+void InstalleRappelsAccordeon(PorteeHandle staff);

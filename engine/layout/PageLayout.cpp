@@ -5,8 +5,8 @@
 #include "engine/layout/ReglagesGraveur.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
-#include "engine/score/Recalcul.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -104,4 +104,9 @@ bool IsVueMode1(PartitionHandle score) { return score != nullptr && (*score)->vi
 
 bool IsPartitionVueModePage(PartitionHandle score) {
   return score != nullptr && ((*score)->viewKind == 2 || (*score)->viewKind == 3);
+}
+
+int32_t NouvelIdDocument(DocumentPartition* doc) {
+  if (doc == nullptr) return 0;
+  return ++doc->idCounter;
 }

@@ -33,3 +33,5 @@ int32_t DocToScreen(int32_t length);
 int32_t ScreenToDoc(int32_t length);
 bool IsVueMode1(PartitionHandle score);
 bool IsPartitionVueModePage(PartitionHandle score);
+// The document's next unique id.
+int32_t NouvelIdDocument(DocumentPartition* doc);

@@ -96,6 +96,13 @@ void DisposeTextBlocks(PorteeHandle staff) {
 
 void RecalculePorteesLiaisons(PartitionHandle) {}
 
+const char* StyledTextPlainPart(const char* text) {
+  if (text == nullptr || static_cast<unsigned char>(text[0]) != 1) return text;
+  const char* p = text + 1;
+  while (*p != 0 && *p != 2) ++p;
+  return *p == 2 ? p + 1 : p;
+}
+
 void PreserveAncragesTextes(PartitionHandle, int16_t) {}
 void RestaureAncragesTextes(PartitionHandle, int16_t) {}
 void PreserveAncragesNuances(PartitionHandle, int16_t) {}

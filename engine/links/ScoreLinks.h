@@ -35,6 +35,10 @@ void LibereLoisPortee(PorteeHandle staff);
 void DisposeTextBlocks(PorteeHandle staff);
 void RecalculePorteesLiaisons(PartitionHandle score);
 
+// Address of the plain text of a styled text: after a leading style block (first byte 1,
+// style bytes up to a 0 or 2).
+const char* StyledTextPlainPart(const char* text);
+
 // Anchors of the score's text blocks and dynamics, tied to events (event id plus offset).
 void PreserveAncragesTextes(PartitionHandle score, int16_t flag);
 void RestaureAncragesTextes(PartitionHandle score, int16_t flag);

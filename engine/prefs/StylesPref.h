@@ -25,3 +25,6 @@ struct PoliceInterface {
 void GetStylePref(int16_t n, StyleTexte* dst);
 // Interface font 1 at size 10, the other fields 0.
 void InitPoliceInterface(PoliceInterface* p);
+
+// Abbreviation of a name: the first letters of each word (destination of 256 characters).
+void AbregeNom(const char* src, int16_t letters, char* dst);

@@ -18,6 +18,7 @@ struct DocumentPartition {
   int16_t printView;
   uint8_t backgroundRefresh;     // 1 at creation
   uint8_t tiesAdjusting;         // set while the tie and slur adjusters run
+  int32_t idCounter;             // last staff id given out
   int16_t leftMargin;            // left margin of the window's score area
 };
 

@@ -1,8 +1,45 @@
-// Multi-staff group lookups.
+// Multi-staff groups: consecutive staves joined by join-to-next, each with a group role
+// (0 ungrouped, 1 inactive member, 2 active member).
 #pragma once
 
 #include <cstdint>
+#include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
 
+enum : int32_t {
+  RoleGroupeAucun = 0,
+  RoleGroupeInactif = 1,
+  RoleGroupeActif = 2,
+};
+
+// Lookups.
 int16_t GetIndexTeteGroupe(PartitionHandle score, int16_t n);
 PorteeHandle GetTeteGroupePortee(PorteeHandle staff);
+int16_t GetIndexFinGroupe(PartitionHandle score, int16_t n);
+PorteeHandle GetFinGroupePortee(PorteeHandle staff);
+int16_t NbPorteesGroupe(PorteeHandle staff);
+PorteeHandle GetPorteeSuivanteGroupe(PorteeHandle staff);
+PorteeHandle GetPorteeSecondaireGroupe(PorteeHandle staff);
+int16_t GetPremierePorteeAjoutee(PartitionHandle score, int16_t n);
+PorteeHandle GetPorteeReferenceGroupe(PartitionHandle score, PorteeHandle staff);
+int16_t GetDernierePorteeAjoutee(PartitionHandle score, int16_t n);
+PorteeHandle GetNiemePorteeGroupe(PorteeHandle staff, int16_t k);
+int16_t GetIndexNiemeGroupe(PartitionHandle score, int16_t m);
+
+// Changes.
+void PropageEtatLectureGroupe(PartitionHandle score, PorteeHandle staff);
+int16_t MajJonctionsGroupe(PartitionHandle score, int16_t n);
+void ActiveToutesPorteesGroupe(PorteeHandle staff);
+void ActivePorteeGroupe(PorteeHandle staff, int16_t k);
+void ActiveSeulePorteeGroupe(PorteeHandle staff);
+void ActiveSeulePorteeGroupeIndex(PartitionHandle score, int16_t n);
+int16_t SortPorteeDuGroupe(PorteeHandle staff);
+PorteeHandle AjoutePorteeAuGroupe(DocumentPartition* doc, PorteeHandle staff, bool withUndo);
+int16_t FusionnePortees(DocumentPartition* doc, int16_t from, int16_t to);
+int16_t FusionneGroupe(DocumentPartition* doc, PorteeHandle staff);
+void FusionneGroupeAvecAnnulation(PorteeHandle staff);
+void GroupePorteesSelection(DocumentPartition* doc, bool withUndo);
+void DegroupePortees(DocumentPartition* doc, int16_t n, int16_t m, bool withUndo);
+void MenuGroupePortee(DocumentPartition* doc, Point point, int16_t n);
+void MemoriseSelectionCentre(DocumentPartition* doc);
+void RestaureSelectionCentre(DocumentPartition* doc);

@@ -165,6 +165,8 @@ struct PorteeRecord {
   int16_t pitchHigh;            // 71
   void* groupPort;              // offscreen port of a group head
   OptionsAffichage displayOptions;
+  int32_t id;                   // unique in the document, 1 to 32767; 0 none
+  char shortName[256];
   uint8_t selected;             // the staff lies in the score's selection
 };
 

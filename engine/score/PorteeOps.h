@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
+#include "engine/score/LongRect.h"
 
 struct PorteeRecord;
 struct PartitionRecord;
@@ -58,7 +59,7 @@ struct PorteeOps {
   // 11: run staff-menu command n
   int32_t (*commandeMenu)(PorteeHandle staff, int32_t item);
   // 12: bounding rectangle of event n
-  int32_t (*rectSymbole)(PorteeHandle staff, int32_t index, Rect* out, int32_t option);
+  int32_t (*rectSymbole)(PorteeHandle staff, int32_t index, LongRect* out, int32_t option);
   // 13: piano-roll hook
   void (*hookPianoRoll)(PorteeHandle staff);
 };

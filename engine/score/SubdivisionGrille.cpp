@@ -16,6 +16,8 @@ int32_t Plafonne(int32_t v) { return std::min(v, kSubdivisionMax); }
 }  // namespace
 
 int32_t CalculeSubdivisionPortee(PorteeHandle staff, int32_t v) {
+  // A request outside 1..32 is clamped before use.
+  v = std::clamp(v, 1, kSubdivisionMax);
   if (staff == nullptr || (*staff)->events == nullptr || (*staff)->eventCount <= 0) {
     return Plafonne(v);
   }

@@ -1,6 +1,7 @@
-// Part record of a staff (fretted, harmonica or accordion part).
+// Part record of a staff (fretted, harmonica or accordion part) and its operation table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "engine/prefs/StylesPref.h"
@@ -11,6 +12,41 @@ enum : uint8_t {
   DrapeauTablatureEtaitPianoRoll = 0x40,
 };
 
+enum : int32_t {
+  PartieFrettee = 0,      // every value below 2000
+  PartieHarmonica = 2000, // 2000 to 2999
+  PartieAccordeon = 3000, // 3000 and above
+};
+
+// Event flag bit: the event's tablature position is shown highlighted.
+constexpr uint8_t DrapeauAffichageTablature = 0x20;
+
+// Every slot has one form: arguments are passed as integers (pointers cast) and the
+// first one is the staff, except for slot 15, whose first argument is the document.
+typedef intptr_t (*OpTablature)(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3,
+                                intptr_t a4, intptr_t a5, intptr_t a6);
+
+enum : int {
+  OpTabAppliqueReglage = 8,     // (staff, value)
+  OpTabPosition = 11,           // (staff, 0, n, event, int8_t* out, record)
+  OpTabPosition2 = 12,          // (staff, a, n, event, int32_t* out, record)
+  OpTabClic = 14,               // (staff, point, state byte, flag)
+  OpTabDialogue = 15,           // (document, staff, flag, int32_t* accepted, int32_t* value)
+  OpTabValeur2 = 18,            // (staff, value)
+  OpTabValeur1 = 19,            // (staff, value)
+  OpTabGeometrie = 20,          // (staff, n, out)
+  OpTabZone = 21,               // (staff, int32_t rect[4]: left, right, top, bottom)
+  OpTabZone16 = 22,             // (staff, Rect* out, x)
+  OpTabHauteur = 23,            // (staff, first byte, second byte, event offset) -> pitch
+  OpTabOctets = 24,             // (staff, n, int8_t* first, int8_t* second)
+  NbOpsTablature = 28,
+};
+
+struct TablatureOps {
+  OpTablature slots[NbOpsTablature];
+};
+static_assert(sizeof(TablatureOps) == 28 * sizeof(void*));
+
 struct TablatureRecord {
   int32_t partKind;        // below 2000 fretted, 2000 harmonica, 3000 accordion
   uint8_t upToDate;
@@ -19,17 +55,64 @@ struct TablatureRecord {
   float screenScale;
   int16_t pointExtra, pointValue;
   float pointScale;
-  StyleTexte styles[3];
+  StyleTexte styles[3];    // style preferences 3, 1 and 4
   uint8_t flags;
   uint8_t switches[4];
   uint8_t followSwitches[2];
+  // kind-specific data
   int16_t storedTop;       // top line position when not shown as notation
+  uint8_t kindData[3635];
   uint8_t servesGroup;
-  void (*ops[28])(void);
+  TablatureOps ops;
 };
+static_assert(sizeof(TablatureRecord) == 3936);
+static_assert(offsetof(TablatureRecord, styles) == 24);
+static_assert(offsetof(TablatureRecord, flags) == 66);
 
-// Part record of the staff, made when missing (tag 'tabl').
-Handle GetStaffTable(PorteeHandle staff, int16_t option);
-// The part record that serves the staff (its own, or its group head's); null when none.
+// Record lookups.
 TablatureRecord** GetPartStaffRecord(PorteeHandle staff);
+bool HasStaffTable(PorteeHandle staff);
+bool AUneTablature(PorteeHandle staff);
+bool PorteeAPartiePropre(PorteeHandle staff);
+PorteeHandle GetPorteeDePartie(PartitionHandle score, TablatureRecord** record);
+
+// Making, installing and freeing.
+TablatureRecord** GetStaffTable(PorteeHandle staff, int32_t partKind);
 void InstalleRappelsTablature(PorteeHandle staff);
+void InstallePartiePortee(PorteeHandle staff, int32_t partKind);
+void LibereTablaturePortee(PorteeHandle staff);
+Handle DupliqueTablaturePortee(PorteeHandle staff);
+void SupprimeTablatureGroupe(PorteeHandle staff);
+void ReinitPartie(TablatureRecord** record);
+void LibereContenuPartie(TablatureRecord** record, bool reinit);
+void UpdatePartStaffRecord(PorteeHandle staff);
+void InvalidePartieApresNuances(PorteeHandle staff);
+
+// Tablature text.
+void InitStylesTablature(PorteeHandle staff);
+void SetStyleDessinTablature(PorteeHandle staff, const EvenementRecord* ev);
+void SetStyleDessinTablature2(PorteeHandle staff, const EvenementRecord* ev);
+void SetStyleDessinTablature3(PorteeHandle staff);
+void DessineTexteTablature(const char* text);
+
+// Operations through the serving record.
+int32_t GetPositionTablatureSymbole(PorteeHandle staff, int32_t n);
+int32_t GetPositionTablatureSymbole2(PorteeHandle staff, int32_t n);
+int32_t GetGeometrieTablatureSymbole(PorteeHandle staff, int32_t n, void* out);
+int32_t GetPositionTablatureTemps(PorteeHandle staff, int32_t a, int32_t b, void* out,
+                                  void* p, int32_t x, int32_t y);
+// A point carries x in its low 32 bits and y in its high 32 bits.
+bool PointDansZoneTablature(PorteeHandle staff, int64_t point);
+bool PointDansZonePartie(PorteeHandle staff, int64_t point, PorteeRecord* staffRecord,
+                         int32_t x);
+int16_t ClicZoneTablature(PorteeHandle staff, int64_t point, int8_t state, int32_t flag);
+void MajCaseTablaturePalette(PorteeHandle staff, int32_t n);
+void AppliquePositionTablatureSelection(PorteeHandle staff, const EvenementRecord* model);
+int16_t ChoisitTypeTablature(DocumentPartition* doc, PorteeHandle staff);
+void ChangeAffichageTablature(PorteeHandle staff, bool toTablature);
+
+// Display flag of events.
+void SetDisplayFlag(PorteeHandle staff, int32_t event);
+void ClearDisplayFlag(PorteeHandle staff, int32_t event);
+void ClearDisplayFlags(PorteeHandle staff);
+void RafraichitDockTablature();

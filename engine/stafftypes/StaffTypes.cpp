@@ -5,6 +5,8 @@
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/Tablature.h"
 
 namespace {
 
@@ -33,8 +35,28 @@ void InitPorteeAudio(PorteeHandle staff, int32_t, int32_t) { Installe(staff, Typ
 void InstalleOpsPianoRoll(PorteeHandle staff) { Installe(staff, TypePorteePianoRoll); }
 
 void AjusteHauteurPortee(PorteeHandle) {}
+void MajMetriquesEcranPortee(PorteeHandle) {}
 void InitMiseEnPagePortee(PorteeHandle) {}
 void PorteesGenereesStub() {}
+
+int32_t PositionVerticaleSymbole(PorteeHandle, int32_t, int32_t, EvenementRecord*, int8_t*) {
+  return 0;
+}
+
+int32_t PositionVerticaleSymbole2(PorteeHandle, int32_t, int32_t, EvenementRecord*, int32_t*) {
+  return 0;
+}
+
+int32_t CalculeRectSymbolePortee(PorteeHandle, int32_t, LongRect*, int32_t) { return 0; }
+
+void SetMargePortee(PorteeHandle staff, int16_t value) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr) return;
+  (*part)->extraSpace = value;
+  (*part)->screenExtra = value;
+  (*part)->pointExtra = value;
+  if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, RecalculPages);
+}
 
 int16_t GetDecalageXSymbole(PartitionHandle, PorteeHandle, int32_t) { return 0; }
 

@@ -17,6 +17,16 @@ void InstalleOpsPianoRoll(PorteeHandle staff);
 void AjusteHauteurPortee(PorteeHandle staff);
 void InitMiseEnPagePortee(PorteeHandle staff);
 void PorteesGenereesStub();
+// Recomputes the screen-unit copies of the staff's layout values.
+void MajMetriquesEcranPortee(PorteeHandle staff);
+// Standard event-position and symbol-rectangle routines (PorteeOps slots 3, 4 and 12).
+int32_t PositionVerticaleSymbole(PorteeHandle staff, int32_t time, int32_t mode,
+                                 EvenementRecord* ev, int8_t* out);
+int32_t PositionVerticaleSymbole2(PorteeHandle staff, int32_t time, int32_t index,
+                                  EvenementRecord* ev, int32_t* out);
+int32_t CalculeRectSymbolePortee(PorteeHandle staff, int32_t index, LongRect* out, int32_t option);
+// Extra vertical space (screen units) of the part record that serves the staff.
+void SetMargePortee(PorteeHandle staff, int16_t value);
 
 // Chord shift of event n (16-bit); 0 on drum and kind-11 staves or out of range.
 int16_t GetDecalageXSymbole(PartitionHandle score, PorteeHandle staff, int32_t n);

@@ -1,0 +1,8 @@
+#include "engine/drawing/ZonePartition.h"
+
+#include "toolkit/x11/IxelScreen.h"
+
+// Without document windows the score area is the usable screen.
+void ZonePartition(DocumentPartition*, int32_t, Rect* out) {
+  if (out != nullptr) GetScreenRect(out);
+}

@@ -1,0 +1,8 @@
+#include "engine/editing/ActionsMesure.h"
+
+// Bar-action marks are not drawn yet: both rectangles are empty.
+void GetRectsActionMesure(DocumentPartition*, PorteeHandle, int32_t, LongRect* first,
+                          LongRect* second) {
+  if (first != nullptr) *first = LongRect{0, -1, 0, -1};
+  if (second != nullptr) *second = LongRect{0, -1, 0, -1};
+}

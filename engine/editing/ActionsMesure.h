@@ -1,0 +1,10 @@
+// Marks of the bar actions on the staves.
+#pragma once
+
+#include <cstdint>
+#include "engine/score/LongRect.h"
+#include "engine/score/PorteeOps.h"
+
+// The two rectangles of bar action `index`'s mark on the staff.
+void GetRectsActionMesure(DocumentPartition* doc, PorteeHandle staff, int32_t index,
+                          LongRect* first, LongRect* second);

@@ -1,0 +1,27 @@
+#include "engine/layout/GeometrieVue.h"
+
+#include "engine/layout/PageLayout.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/TimeModel.h"
+
+
+// No page objects are laid out yet.
+bool FindPageObjectAtPoint(DocumentPartition*, Point, int32_t, ObjetPage*, int32_t) {
+  return false;
+}
+
+int32_t TicksToViewUnits(PartitionHandle score, int32_t ticks) {
+  int32_t resolution = score != nullptr ? (*score)->resolutionH : 72;
+  return MulDivRound(MulDivRound(ticks, 10, 10080), resolution, 72);
+}
+
+// Staff view only: the point is kept as it is, on no staff and at time 0.
+void PointToStaffTime(DocumentPartition*, int32_t x, int32_t y, PositionPortee* out, void*) {
+  if (out != nullptr) *out = PositionPortee{-1, 0, x, y};
+}
+
+int32_t GetSymbolRect(DocumentPartition*, const PositionPortee*, LongRect* out) {
+  if (out != nullptr) *out = LongRect{0, -1, 0, -1};
+  return 0;
+}

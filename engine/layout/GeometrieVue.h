@@ -1,0 +1,32 @@
+// View geometry of a document as hit-testing needs it.
+#pragma once
+
+#include <cstdint>
+#include "toolkit/core/IxelTypes.h"
+#include "engine/score/PorteeOps.h"
+
+// What the page layout finds under a point.
+struct ObjetPage {
+  int16_t kind;
+  int16_t staffIndex;
+  int32_t index;
+  LongRect bounds;
+};
+// True when an object of the kind lies under the packed point.
+bool FindPageObjectAtPoint(DocumentPartition* doc, Point where, int32_t zero, ObjetPage* out,
+                           int32_t kind);
+
+// Ticks to view units at the score's resolution.
+int32_t TicksToViewUnits(PartitionHandle score, int32_t ticks);
+
+// A staff and time under a point.
+struct PositionPortee {
+  int16_t staff;
+  int32_t time;
+  int32_t x;
+  int32_t y;
+};
+// Maps the point to a staff and time.
+void PointToStaffTime(DocumentPartition* doc, int32_t x, int32_t y, PositionPortee* out, void* unused);
+// Drawing rectangle of the position; 0 when it lies outside.
+int32_t GetSymbolRect(DocumentPartition* doc, const PositionPortee* position, LongRect* out);

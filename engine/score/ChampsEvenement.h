@@ -1,0 +1,47 @@
+// Fields that drawing and hit-testing keep in the spare bytes of an event record.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include "engine/score/EvenementRecord.h"
+
+namespace champs_evenement {
+constexpr int kAlteration = 0;  // i8: accidental offset in points
+constexpr int kPosition = 1;    // i16 v, i16 h: drawn position stored by drawing
+constexpr int kMarge = 5;       // i16 first, i16 last: edge range
+inline int16_t Lit16(const EvenementRecord& e, int o) {
+  int16_t v;
+  std::memcpy(&v, e.rest + o, sizeof v);
+  return v;
+}
+inline void Ecrit16(EvenementRecord& e, int o, int16_t v) { std::memcpy(e.rest + o, &v, sizeof v); }
+}  // namespace champs_evenement
+
+// The 16-bit flag word: flags in the low byte, marks in the high byte.
+inline uint16_t MotDrapeaux(const EvenementRecord& e) {
+  return static_cast<uint16_t>(e.flags | (e.marks << 8));
+}
+inline bool EvtAvanceTemps(const EvenementRecord& e) { return (e.flags & EvtChaine) == 0; }
+
+inline int8_t GetDecalageAlteration(const EvenementRecord& e) {
+  return static_cast<int8_t>(e.rest[champs_evenement::kAlteration]);
+}
+inline void SetDecalageAlteration(EvenementRecord& e, int8_t v) {
+  e.rest[champs_evenement::kAlteration] = static_cast<uint8_t>(v);
+}
+inline void GetPositionDessinee(const EvenementRecord& e, int16_t* v, int16_t* h) {
+  *v = champs_evenement::Lit16(e, champs_evenement::kPosition);
+  *h = champs_evenement::Lit16(e, champs_evenement::kPosition + 2);
+}
+inline void SetPositionDessinee(EvenementRecord& e, int16_t v, int16_t h) {
+  champs_evenement::Ecrit16(e, champs_evenement::kPosition, v);
+  champs_evenement::Ecrit16(e, champs_evenement::kPosition + 2, h);
+}
+inline void GetMargeEvenement(const EvenementRecord& e, int16_t* premier, int16_t* dernier) {
+  *premier = champs_evenement::Lit16(e, champs_evenement::kMarge);
+  *dernier = champs_evenement::Lit16(e, champs_evenement::kMarge + 2);
+}
+inline void SetMargeEvenement(EvenementRecord& e, int16_t premier, int16_t dernier) {
+  champs_evenement::Ecrit16(e, champs_evenement::kMarge, premier);
+  champs_evenement::Ecrit16(e, champs_evenement::kMarge + 2, dernier);
+}

@@ -1,0 +1,37 @@
+// Stem lengths and beam lines of beamed groups, and the fine hit-tests of
+// stems, beams, accidentals, drawn positions, grace notes, heads and bar-action marks.
+#pragma once
+
+#include <cstdint>
+#include "toolkit/core/IxelTypes.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/LongRect.h"
+#include "engine/score/PorteeOps.h"
+
+// Stem length of event n in view units (to the beam line inside a beamed group).
+int32_t GetLongueurHampe(PorteeHandle staff, int32_t n);
+// Limits the slope of the beam over events b..i and moves it clear of the inner notes.
+void AjusteLigneLigature(DocumentPartition* doc, PorteeHandle staff, int32_t b, int32_t i,
+                         int32_t x1, int32_t* y1, int32_t x2, int32_t* y2);
+// Note whose stem end is under the point, or -1; n is a measure hint.
+int32_t GetIndexBoutHampeAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x,
+                                 int32_t y, int32_t n);
+// 1 and the beamed events when a beam lies under the point, else 0.
+int32_t GetLigatureAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y,
+                           int32_t n, int32_t* premier, int32_t* dernier);
+// Note whose accidental is under the point, or -1.
+int32_t GetIndexAlterationAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x,
+                                  int32_t y, int32_t n);
+// First event whose stored drawn position lies within 3 units of the point, or -1.
+int32_t GetIndexSymbolePositionAtPoint(DocumentPartition* doc, PorteeHandle staff, Point where,
+                                       int32_t ignored, int32_t n);
+// Event whose grace note is under the point, or -1; *grace receives the grace note.
+int32_t GetAppogiatureAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y,
+                              int32_t value, int32_t n, int16_t* grace);
+// Event whose head lies under the point and has the record's pitch, or -1.
+int32_t GetEvenementMemeHauteurAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x,
+                                       int32_t y, const EvenementRecord* ev);
+// Bar action whose mark is under the point, or -1; its staff, which of its two
+// rectangles was hit (1 the first) and that rectangle are given out.
+int32_t GetActionMesureAtPoint(DocumentPartition* doc, int16_t* staff, int32_t x, int32_t y,
+                               bool* premier, LongRect* rect);
