@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/prefs/OptionsSaisie.h"
 #include "engine/score/Evenements.h"
+#include "engine/score/GeometrieMesures.h"
+#include "engine/score/TempsEvenements.h"
+#include "hits_fixture.h"
 #include "reglages_fixture.h"
 
 class EvenementsSuite : public ReglagesFixture {};
@@ -48,4 +52,111 @@ TEST_F(EvenementsSuite, EditingFlagIsClearedOnlyOnASelectedStaff) {
   FinEditionSiSelection(s);
   EXPECT_EQ(+(*s)->editingState, 0);
   FinEditionSiSelection(nullptr);
+}
+
+namespace {
+
+constexpr int Q = 40320;
+
+class InsertionAuClic : public HitsFixture {
+ protected:
+  void SetUp() override {
+    SetOptionSansDecalage(false);
+    SetOptionSilencesAuto(true);
+  }
+  static EvenementRecord Note(int pitch, int duration = Q) {
+    EvenementRecord r;
+    InitSymbole(&r, pitch, duration);
+    return r;
+  }
+  int32_t Clic(PorteeHandle s, int x, const EvenementRecord& r, bool remplace = true) {
+    return InsereSymboleAuPoint(&doc, s, x, 0, &r, 0, false, false, remplace, false);
+  }
+};
+
+}  // namespace
+
+TEST_F(InsertionAuClic, JoiningAChordTakesTheShiftOfTheMemberJoined) {
+  Layout(2);
+  PorteeHandle s = Staff({{60, Q}, {-2, 3 * Q}});
+  Ev(s, 0).shift = 30;
+  // On the head of the note at 0: the new note joins its chord, higher pitch first.
+  EXPECT_EQ(Clic(s, 45, Note(64)), 0);
+  EXPECT_EQ(Contenu(s), (std::vector<std::pair<int, int>>{{64, Q}, {60, Q}, {-2, 3 * Q}}));
+  EXPECT_EQ(+Ev(s, 0).shift, 30);
+  EXPECT_EQ(+Ev(s, 1).shift, 30);
+  EXPECT_TRUE(Ev(s, 0).flags & EvtChaine);
+  // The selection moves to just after the new symbol.
+  EXPECT_EQ((*score)->selectionStart, Q);
+  EXPECT_EQ((*score)->selectionEnd, Q);
+  EXPECT_EQ((*score)->firstSelectedStaff, 0);
+
+  // With the no-shift option the new note's byte is 0 and the others keep theirs.
+  SetOptionSansDecalage(true);
+  EXPECT_EQ(Clic(s, 45, Note(67)), 0);
+  EXPECT_EQ(+Ev(s, 0).shift, 0);
+  EXPECT_EQ(+Ev(s, 1).shift, 30);
+}
+
+TEST_F(InsertionAuClic, ALoneNoteTakesTheShiftOfTheClickDistance) {
+  Layout(2);
+  PorteeHandle s = Staff({{60, Q}, {-2, 3 * Q}});
+  // Into the measure rest: the note follows the first one, drawn at x 80; the free
+  // space before it is 40 - 10, so 5 units right are a third of its half.
+  int32_t n = Clic(s, 85, Note(62));
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(Contenu(s), (std::vector<std::pair<int, int>>{{60, Q}, {62, Q}, {-2, 2 * Q}}));
+  EXPECT_EQ(GetXEvenement(s, 1), 80);
+  EXPECT_EQ(+Ev(s, 1).shift, 33);
+  EXPECT_EQ(+Ev(s, 0).shift, 0);
+}
+
+TEST_F(InsertionAuClic, BeyondTheEndWithinTheGroupTheSymbolGoesAtTheTime) {
+  Layout(3);
+  PorteeHandle a = Staff({{60, Q}});
+  PorteeHandle b = Staff({{62, 161280}, {64, 161280}});
+  (*a)->joinToNext = 1;
+  (*a)->groupRole = (*b)->groupRole = 2;
+  // x 260 is half a beat into measure 1, where staff b still holds music.
+  const int32_t t = 161280 + 20 * 1008;
+  ASSERT_EQ(Clic(a, 260, Note(67)), 3);
+  EXPECT_EQ(GetDebutEvenement(a, 3), t);
+  EXPECT_EQ(Contenu(a), (std::vector<std::pair<int, int>>{
+                            {60, Q}, {-2, 3 * Q}, {-1, t - 161280}, {67, Q}, {-2, 161280 - (t - 161280) - Q}}));
+
+  // Alone, the staff takes the symbol at the start of the measure.
+  (*a)->joinToNext = 0;
+  (*a)->groupRole = (*b)->groupRole = 0;
+  PorteeHandle c = Staff({{60, Q}});
+  ASSERT_GE(Clic(c, 260, Note(67)), 0);
+  EXPECT_EQ(Contenu(c), (std::vector<std::pair<int, int>>{{60, Q}, {-2, 3 * Q}, {67, Q}, {-2, 3 * Q}}));
+}
+
+TEST_F(InsertionAuClic, PitchAndStemFromTheStaffKind) {
+  Layout(2);
+  PorteeHandle s = Staff({{60, Q}, {-2, 3 * Q}});
+  (*s)->ops.hauteurAPosition = [](PorteeHandle, int32_t y, char, EvenementRecord* ev, int32_t) {
+    if (y < 0) return -2;
+    ev->pitch = static_cast<int8_t>(100 - y);
+    return 0;
+  };
+  (*s)->ops.positionEcran = [](PorteeHandle, int32_t, int32_t, EvenementRecord* ev, int8_t* out) {
+    *out = ev->pitch >= 71 ? -1 : 1;
+    return 100 - ev->pitch;
+  };
+  EvenementRecord r = Note(0);
+  ASSERT_EQ(InsereSymboleAuPoint(&doc, s, 85, 28, &r, 0, true, true, true, false), 1);
+  EXPECT_EQ(+Ev(s, 1).pitch, 72);
+  EXPECT_TRUE(Ev(s, 1).flags & EvtHampeBas);
+  ASSERT_EQ(InsereSymboleAuPoint(&doc, s, 125, 35, &r, 0, true, true, true, false), 2);
+  EXPECT_EQ(+Ev(s, 2).pitch, 65);
+  EXPECT_FALSE(Ev(s, 2).flags & EvtHampeBas);
+
+  // No pitch under the point, or a symbol ending past measure 7998: nothing changes.
+  auto avant = Contenu(s);
+  EXPECT_EQ(InsereSymboleAuPoint(&doc, s, 165, -5, &r, 0, true, true, true, false), -1);
+  EXPECT_EQ(Clic(s, 40 + 200 * 7999, Note(60)), -1);
+  EXPECT_EQ(Contenu(s), avant);
+  EXPECT_EQ(InsereSymboleAuPoint(&doc, nullptr, 85, 0, &r, 0, false, false, true, false), -1);
+  EXPECT_EQ(InsereSymboleAuPoint(&doc, s, 85, 0, nullptr, 0, false, false, true, false), -1);
 }
