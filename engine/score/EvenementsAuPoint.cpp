@@ -2,8 +2,10 @@
 #include <algorithm>
 
 #include "app/shell/ShellServices.h"
+#include "engine/layout/MiseEnPage.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/prefs/OptionsSaisie.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/GeometrieMesures.h"
 #include "engine/score/Groupes.h"
@@ -84,6 +86,13 @@ int32_t InsereSymboleAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t
     idx = InsereSymboleAuTemps(staff, &c, t, remplace, true, (*staff)->kind11Option);
   }
   if (idx >= 0 && idx < Nb(staff)) {
+    if (IsEngraverActif(score, staff)) {
+      EvenementRecord* ev = Evts(staff);
+      float avant = idx > 0 ? GetPositionGraveur(ev[idx - 1]) : 0.0f;
+      float pos = idx + 1 < Nb(staff) ? (avant + GetPositionGraveur(ev[idx + 1])) / 2.0f
+                                      : avant + 1.0f;
+      SetPositionGraveur(ev[idx], pos);
+    }
     RecalculeArpegeAccord(staff, idx);
     // The events the insertion replaces go; the new one is found again by its shift byte.
     Evts(staff)[idx].shift = kSuivi;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/prefs/OptionsSaisie.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/GeometrieMesures.h"
 #include "engine/score/TempsEvenements.h"
@@ -159,4 +160,37 @@ TEST_F(InsertionAuClic, PitchAndStemFromTheStaffKind) {
   EXPECT_EQ(Contenu(s), avant);
   EXPECT_EQ(InsereSymboleAuPoint(&doc, nullptr, 85, 0, &r, 0, false, false, true, false), -1);
   EXPECT_EQ(InsereSymboleAuPoint(&doc, s, 85, 0, nullptr, 0, false, false, true, false), -1);
+}
+
+TEST_F(InsertionAuClic, MarkedEventsGoAndTheNewEventIsFollowed) {
+  Layout(2);
+  PorteeHandle s = Staff({{60, Q}, {62, Q}, {64, Q}, {-2, Q}});
+  Ev(s, 1).marks |= MarqueASupprimer;
+  // On the head of the third note, drawn at x 120.
+  EXPECT_EQ(Clic(s, 125, Note(67)), 1);
+  EXPECT_EQ(Contenu(s), (std::vector<std::pair<int, int>>{{60, Q}, {67, Q}, {64, Q}, {-2, 2 * Q}}));
+  EXPECT_TRUE(Ev(s, 1).flags & EvtChaine);
+  for (int i = 0; i < (*s)->eventCount; ++i) EXPECT_NE(+Ev(s, i).shift, -128) << i;
+  EXPECT_EQ((*score)->selectionStart, 2 * Q);
+}
+
+TEST_F(InsertionAuClic, EngraverPositionIsTheMeanOfTheNeighbours) {
+  Layout(2);
+  PorteeHandle s = Staff({{60, Q}, {64, Q}, {-2, 2 * Q}});
+  SetPositionGraveur(Ev(s, 0), 1.0f);
+  SetPositionGraveur(Ev(s, 1), 2.0f);
+  SetPositionGraveur(Ev(s, 2), 3.0f);
+  // Without the engraver nothing is set.
+  ASSERT_EQ(Clic(s, 45, Note(67)), 0);
+  EXPECT_EQ(GetPositionGraveur(Ev(s, 0)), 0.0f);
+  (*score)->engraverSettings.actif = 1;
+  // A new first member of the second chord: between the note before it and its chord.
+  ASSERT_EQ(Clic(s, 85, Note(69)), 2);
+  EXPECT_EQ(GetPositionGraveur(Ev(s, 2)), 1.5f);
+  // At the staff's end: the previous event's + 1.
+  PorteeHandle t = Staff({{60, 3 * Q}});
+  SetPositionGraveur(Ev(t, 0), 4.0f);
+  ASSERT_EQ(Clic(t, 165, Note(62)), 1);
+  ASSERT_EQ((*t)->eventCount, 2);
+  EXPECT_EQ(GetPositionGraveur(Ev(t, 1)), 5.0f);
 }
