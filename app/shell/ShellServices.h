@@ -28,5 +28,14 @@ void LibelleAnnulationEvenement(PorteeHandle staff, int32_t n);
 void RedessineApresEditionPortee(DocumentPartition* doc, PorteeHandle staff, int16_t flag);
 // Makes the document's window current (null clears the current document).
 void ActiveDocument(DocumentPartition* doc, PorteeHandle staff);
+
+// Answer of the next confirmations (true until set; setting it forgets the last message
+// asked), and the last message asked.
+void SetReponseConfirmation(bool answer);
+int16_t GetDernierMessageConfirme();
+void UndoLastStep(DocumentPartition* doc, int16_t flag);
+void RememberUndoStepForPart(PorteeHandle staff, int16_t label);
+// Recomputes the document's layout.
+void RecalculeDocument(DocumentPartition* doc);
 // Alert with message string n.
 void MessageStr(int16_t n);

@@ -127,5 +127,8 @@ void InstallePartieHarmonica(PorteeHandle) {}
 void InstalleRappelsGuitare(PorteeHandle) {}
 void InstalleRappelsHarmonica(PorteeHandle) {}
 
+uint8_t SurlignageTablature = 0;
+RGBColor CouleurSurlignage = {0xFFFF, 0, 0};
+
 void PreserveAncragesDiagrammes(PartitionHandle, int16_t) {}
 void RestaureAncragesDiagrammes(PartitionHandle, int16_t) {}

@@ -41,7 +41,9 @@ void InstallePartieGuitare(PorteeHandle staff);
 void InstallePartieHarmonica(PorteeHandle staff);
 void InstalleRappelsGuitare(PorteeHandle staff);
 void InstalleRappelsHarmonica(PorteeHandle staff);
-
+// Tablature highlighting switch and colour.
+extern uint8_t SurlignageTablature;
+extern RGBColor CouleurSurlignage;
 // Anchors of every staff's chord diagrams: 1 tied to events, 0 by place in the measure.
 void PreserveAncragesDiagrammes(PartitionHandle score, int16_t flag);
 void RestaureAncragesDiagrammes(PartitionHandle score, int16_t flag);

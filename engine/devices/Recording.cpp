@@ -9,3 +9,34 @@ void LibereEnregistrementPortee(PorteeHandle staff) {
   (*staff)->recordedLength = 0;
   (*staff)->recordedFlag = 0;
 }
+
+#include "engine/score/EntreesEnregistrement.h"
+
+namespace {
+bool gOuvertureReussit = true;
+int32_t gNbOuvertures = 0;
+int32_t gNbFermetures = 0;
+
+bool OuvreEntree(PiloteEntree*) {
+  gNbOuvertures++;
+  return gOuvertureReussit;
+}
+
+bool FermeEntree(PiloteEntree*) {
+  gNbFermetures++;
+  return true;
+}
+}  // namespace
+
+bool InstalleEntreeMidi(PiloteEntree* pilote) {
+  if (pilote == nullptr) return false;
+  pilote->operations[0] = OuvreEntree;
+  pilote->operations[1] = FermeEntree;
+  return true;
+}
+
+bool InstalleEntreeAudio(PiloteEntree* pilote) { return InstalleEntreeMidi(pilote); }
+
+void SetOuvertureEntreesReussit(bool succeeds) { gOuvertureReussit = succeeds; }
+int32_t GetNbOuverturesEntrees() { return gNbOuvertures; }
+int32_t GetNbFermeturesEntrees() { return gNbFermetures; }

@@ -5,3 +5,12 @@
 
 // Disposes the staff's recorded data and sets its length and flag to 0.
 void LibereEnregistrementPortee(PorteeHandle staff);
+
+struct PiloteEntree;
+// Fill a recording input driver's operations (open, close and the others); always succeed.
+bool InstalleEntreeMidi(PiloteEntree* pilote);
+bool InstalleEntreeAudio(PiloteEntree* pilote);
+// Until the devices are driven: how the inputs answer, and how often they were opened and closed.
+void SetOuvertureEntreesReussit(bool succeeds);
+int32_t GetNbOuverturesEntrees();
+int32_t GetNbFermeturesEntrees();

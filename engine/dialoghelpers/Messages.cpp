@@ -14,3 +14,10 @@ const char* GetChaineMessage(int16_t n) {
 }
 
 void SetMaxProgression(int32_t, int16_t) {}
+
+const char* GetChaineListe(int16_t id, int16_t index) {
+  static char texte[768];
+  texte[0] = 0;
+  GetIndString(texte, id, index);
+  return texte;
+}

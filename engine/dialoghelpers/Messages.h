@@ -7,3 +7,5 @@
 // static buffer; an empty text when the message is missing.
 const char* GetChaineMessage(int16_t n);
 void SetMaxProgression(int32_t maximum, int16_t flag);
+// String index (from 1) of string list id, in a static buffer; "" when missing.
+const char* GetChaineListe(int16_t id, int16_t index);

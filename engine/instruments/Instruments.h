@@ -16,7 +16,7 @@ struct InstrumentRecord {
 
 struct AccordeonRecord {
   int16_t portee;     // staff generated for the accompaniment line, -1 none
-  int16_t reserve;
+  int16_t instrument;  // instrument index of the line
   Handle objet;       // attached object
 };
 

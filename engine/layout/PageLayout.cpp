@@ -7,6 +7,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
+#include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -110,3 +111,17 @@ int32_t NouvelIdDocument(DocumentPartition* doc) {
   if (doc == nullptr) return 0;
   return ++doc->idCounter;
 }
+
+void MajGroupesPortees(PartitionHandle) {}
+void DegroupeMiseEnPage(PartitionHandle, int16_t) {}
+void RecalculeVueCourante(DocumentPartition*, int16_t) {}
+bool PointToScorePosition(DocumentPartition*, int32_t, Point*, int16_t) { return false; }
+bool GetRectContenuDocument(DocumentPartition*, Rect*) { return false; }
+
+void SetTextFontSizeFace(void*, int16_t font, int16_t size, int16_t face) {
+  TextFont(font);
+  TextSize(size);
+  TextFace(face);
+}
+
+bool AjustePointFenetre(DocumentPartition*, Point*, Rect*) { return false; }

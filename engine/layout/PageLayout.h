@@ -35,3 +35,17 @@ bool IsVueMode1(PartitionHandle score);
 bool IsPartitionVueModePage(PartitionHandle score);
 // The document's next unique id.
 int32_t NouvelIdDocument(DocumentPartition* doc);
+// Staff-range records of the score after staves were grouped, added, removed or moved.
+void MajGroupesPortees(PartitionHandle score);
+// Before a group starting at head is dissolved.
+void DegroupeMiseEnPage(PartitionHandle score, int16_t head);
+void RecalculeVueCourante(DocumentPartition* doc, int16_t view);
+// A window point (v in the high 16 bits, h in the low) as a score position; false when
+// the document has no window.
+bool PointToScorePosition(DocumentPartition* doc, int32_t point, Point* out, int16_t flag);
+// Content rectangle of the document's window; false when it has none.
+bool GetRectContenuDocument(DocumentPartition* doc, Rect* out);
+// Text font, size (scaled for the zoom) and face of the port (null: the current one).
+void SetTextFontSizeFace(void* port, int16_t font, int16_t size, int16_t face);
+// Places a point in the document's window; false when it cannot.
+bool AjustePointFenetre(DocumentPartition* doc, Point* point, Rect* r);

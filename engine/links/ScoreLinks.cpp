@@ -3,7 +3,15 @@
 #include "engine/links/ReglagesMarques.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "app/shell/ShellServices.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/TempsEvenements.h"
+#include "player/UpdateBlock.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/scrap/IxelScrap.h"
 
 namespace {
 void DessinePlages0() {}
@@ -101,6 +109,83 @@ const char* StyledTextPlainPart(const char* text) {
   const char* p = text + 1;
   while (*p != 0 && *p != 2) ++p;
   return *p == 2 ? p + 1 : p;
+}
+
+uint16_t FiltreContenuPressePapiers = 0xFFFF;
+
+namespace {
+
+constexpr OSType kTypeEvenements = FourCC("Tevt");
+
+struct EvenementCopie {
+  int32_t debut;
+  EvenementRecord rec;
+};
+
+}  // namespace
+
+PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle staff,
+                                        int16_t wholeGroup, int16_t withUndo, int16_t label) {
+  if (doc == nullptr || staff == nullptr || (*staff)->score == nullptr) return nullptr;
+  PartitionHandle score = (*staff)->score;
+  int16_t head = GetIndexTeteGroupe(score, (*staff)->index);
+  int16_t end = head;
+  while (end + 1 < (*score)->staffCount && (*(*score)->staves[end])->joinToNext) ++end;
+  if (withUndo) RememberUndoStep(doc, 512, label, 0);
+  DebutBlocageMaj(score);
+  PorteeHandle first = nullptr;
+  int16_t from = wholeGroup ? head : (*staff)->index;
+  int16_t to = wholeGroup ? end : (*staff)->index;
+  for (int16_t i = from, at = static_cast<int16_t>(end + 1); i <= to; ++i, ++at) {
+    PorteeHandle copy = DupliquePortee(score, (*score)->staves[i], 0);
+    if (copy == nullptr) break;
+    if (!wholeGroup) {
+      (*copy)->joinToNext = 0;
+      (*copy)->groupRole = 0;
+    }
+    if (InserePortee(score, copy, at) < 0) {
+      LiberePortee(copy);
+      break;
+    }
+    if (first == nullptr) first = copy;
+  }
+  FinBlocageMaj(score);
+  return first;
+}
+
+void CopieSelectionPressePapiers(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  int32_t n = (*score)->firstSelectedStaff;
+  if (n < 0 || n >= (*score)->staffCount) return;
+  PorteeHandle staff = (*score)->staves[n];
+  int32_t count = (*staff)->eventCount;
+  if ((*staff)->events == nullptr) count = 0;
+  int32_t size = count * static_cast<int32_t>(sizeof(EvenementCopie));
+  auto* copies = reinterpret_cast<EvenementCopie*>(IxelNewPtrClear(size > 0 ? size : 1, FourCC("Tevt")));
+  if (copies == nullptr) return;
+  for (int32_t i = 0; i < count; ++i) {
+    copies[i].debut = GetDebutEvenement(staff, i);
+    copies[i].rec = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
+  }
+  ZeroScrap();
+  PutScrap(size, kTypeEvenements, copies);
+  IxelDisposePtr(reinterpret_cast<Ptr>(copies));
+}
+
+void AjoutePressePapiers(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  int32_t n = (*score)->firstSelectedStaff;
+  if (n < 0 || n >= (*score)->staffCount) return;
+  PorteeHandle staff = (*score)->staves[n];
+  Handle h = IxelNewHandle(0, FourCC("Tevt"));
+  if (h == nullptr) return;
+  int32_t len = GetScrap(h, kTypeEvenements, nullptr);
+  int32_t count = len > 0 ? len / static_cast<int32_t>(sizeof(EvenementCopie)) : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    EvenementCopie c = reinterpret_cast<const EvenementCopie*>(*h)[i];
+    if (c.rec.pitch >= 0) InsereSymboleAuTemps(staff, &c.rec, c.debut, false, true, 1);
+  }
+  IxelDisposeHandle(h);
 }
 
 void PreserveAncragesTextes(PartitionHandle, int16_t) {}

@@ -39,6 +39,15 @@ void RecalculePorteesLiaisons(PartitionHandle score);
 // style bytes up to a 0 or 2).
 const char* StyledTextPlainPart(const char* text);
 
+// Duplicates a staff (or every staff of its group) after its group; the (first) copy or null.
+PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle staff,
+                                        int16_t wholeGroup, int16_t withUndo, int16_t label);
+// Kinds of content copied and pasted (255 and 0xFFFF select every kind).
+extern uint16_t FiltreContenuPressePapiers;
+// Copies the selected staff's events to the clipboard; adds the clipboard's events into the
+// selected staff.
+void CopieSelectionPressePapiers(PartitionHandle score);
+void AjoutePressePapiers(PartitionHandle score);
 // Anchors of the score's text blocks and dynamics, tied to events (event id plus offset).
 void PreserveAncragesTextes(PartitionHandle score, int16_t flag);
 void RestaureAncragesTextes(PartitionHandle score, int16_t flag);

@@ -5,10 +5,6 @@
 #include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
-// Nothing plays yet.
-bool EstPartitionJouee(PartitionHandle) { return false; }
-void StoppeLecture(int16_t, int16_t) {}
-
 void LibereCartesTempo(PartitionHandle score) {
   if (score == nullptr) return;
   (*score)->tempoMapPlayed = IxelDisposeHandle((*score)->tempoMapPlayed);

@@ -5,6 +5,12 @@
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
 
+// What the print command needs to print the document's pages.
+struct EnregistrementPageImpression {
+  int32_t (*imprimePage)(DocumentPartition* doc, int16_t page, int16_t first);
+  int16_t firstPage, lastPage;
+};
+
 struct DocumentPartition {
   PartitionHandle currentScore;
   int16_t scoreCount;
@@ -18,6 +24,9 @@ struct DocumentPartition {
   int16_t printView;
   uint8_t backgroundRefresh;     // 1 at creation
   uint8_t tiesAdjusting;         // set while the tie and slur adjusters run
+  uint8_t pageSelection;         // page objects placed: 0 all, 1 flagged, 2 unflagged, 3 none
+  uint8_t markerFlags[2];        // the two on-screen markers (cleared while printing)
+  EnregistrementPageImpression printPage;
   int32_t idCounter;             // last staff id given out
   int16_t leftMargin;            // left margin of the window's score area
 };

@@ -13,10 +13,10 @@ inline float DecalageHampeFinPortee(const PorteeRecord* s) { return s->layoutVal
 inline int32_t DecalageLigneReferencePortee(const PorteeRecord* s) { return s->baseLine; }
 // Beam thickness and gap (quarter points), and the beam-slope limit in percent
 // (100: no limit).
-inline int32_t EpaisseurLigaturePortee(const PorteeRecord* s) { return s->tabMarkSizes[1]; }
-inline int32_t EcartLigaturePortee(const PorteeRecord* s) { return s->tabMarkSizes[2]; }
+inline int32_t EpaisseurLigaturePortee(const PorteeRecord* s) { return s->lineKnobs[1]; }
+inline int32_t EcartLigaturePortee(const PorteeRecord* s) { return s->lineKnobs[2]; }
 inline int32_t PenteMaxLigaturePortee(const PorteeRecord* s) {
-  return static_cast<int8_t>(s->tabMarkSizes[3]);
+  return static_cast<int8_t>(s->lineKnob5);
 }
 // Height the staff takes in the view; 0 when it takes none.
 inline int32_t HauteurVisiblePortee(const PorteeRecord* s) {

@@ -55,9 +55,9 @@ void ValeursDeBase(PorteeRecord* s) {
   s->gridSubdivision = 4;
   s->chordLineSwitchA = 0;
   s->chordLineSwitchB = 1;
-  s->barNumberingType = 1;
-  s->barNumberFlagA = 1;
-  s->barNumberFlagB = 1;
+  s->barNumbering.type = 1;
+  s->barNumbering.firstBar = 1;
+  s->barNumbering.placeToPlace = 1;
   s->value64 = 12;
   s->metricsRequest2 = 0;
 }
@@ -110,11 +110,12 @@ int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kin
   std::memset(s->drawE, 1, sizeof s->drawE);
   s->drawF = 1;
   s->drawG = 6;
-  s->tabMarkA = 0;
-  s->tabMarkB = 4;
-  s->tabMarkC = 3;
-  const uint8_t sizes[4] = {12, 12, 6, 20};
-  std::memcpy(s->tabMarkSizes, sizes, sizeof sizes);
+  s->firstLine = 0;
+  s->lastLine = 4;
+  s->lineKnob1 = 3;
+  const uint8_t knobs[3] = {12, 12, 6};
+  std::memcpy(s->lineKnobs, knobs, sizeof knobs);
+  s->lineKnob5 = 20;
   s->interfaceFont = GetInterfaceFontNum();
   s = *staff;
   s->settingsCacheMeasure = -1;

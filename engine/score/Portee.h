@@ -32,6 +32,21 @@ struct OptionsAffichage {
 #pragma pack(pop)
 static_assert(sizeof(OptionsAffichage) == 10);
 
+// How the staff prints measure numbers.
+struct ReglagesNumerotationMesures {
+  int32_t type;                 // 0 none, 1 numbers, 2 letters
+  StyleTexte style;
+  int16_t firstBar;             // numbers below it are not drawn
+  int16_t offset;               // added to the shown number
+  uint8_t startPage;            // only on measures that begin a system
+  uint8_t prefix;               // character drawn before the number, 0 none
+  int16_t placeToPlace;         // every n-th measure
+  uint8_t frame;                // in a white framed box
+  uint8_t afterKey;             // right of the measure's start area
+  uint8_t onlyFirstOfGroup;     // read by the page layout
+  int16_t yPosition;            // box below the staff frame top, document units
+};
+
 struct PorteeRecord {
   int16_t signature;            // SignaturePortee
   int16_t index;                // position in the owning score's list
@@ -100,11 +115,16 @@ struct PorteeRecord {
   int16_t drawG;                // 6
   uint8_t lineVisible[16];      // staff lines -5 to 10
   // tablature marks
-  int16_t tabMarkA, tabMarkB, tabMarkC;  // 0, 4, 3
-  uint8_t tabMarkSizes[4];               // 12, 12, 6, 20
+  // line settings of the staff lines dialog
+  int16_t firstLine, lastLine;  // 0, 4: the line range the markers show
+  int16_t lineKnob1;            // 3
+  uint8_t lineCheck1, lineCheck2;
+  uint8_t lineKnobs[3];         // 12, 12, 6
+  uint8_t lineKnob5;            // 20
+  uint8_t lineCheck3;
+  uint8_t beamingMode;          // 0, 2 or 1
   PoliceInterface fontRecord;
-  int32_t barNumberingType;     // 1
-  uint8_t barNumberFlagA, barNumberFlagB;  // 1, 1
+  ReglagesNumerotationMesures barNumbering;
   uint8_t lyricsFlag;
   uint8_t secondTextLine;
   int32_t eventCount;

@@ -251,7 +251,7 @@ void RenumeroteIdsPortees(DocumentPartition* doc) {
     if ((*(*score)->staves[i])->id == 0) (*(*score)->staves[i])->id = NouvelIdDocument(doc);
 }
 
-void ReconstruitEvenements(PorteeHandle staff, int16_t mode) {
+void ReconstruitEvenements(PorteeHandle staff, int32_t mode) {
   if (staff == nullptr || (*staff)->events == nullptr) return;
   Handle old = (*staff)->events;
   int32_t count = (*staff)->eventCount;

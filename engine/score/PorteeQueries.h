@@ -48,4 +48,4 @@ void RenumeroteIdsPortees(DocumentPartition* doc);
 // Every staff's index becomes its position.
 void RenumeroteIndexPortees(PartitionHandle score);
 // Rebuilds the event array; a non-zero mode turns every event into a 64th note.
-void ReconstruitEvenements(PorteeHandle staff, int16_t mode);
+void ReconstruitEvenements(PorteeHandle staff, int32_t mode);

@@ -28,13 +28,7 @@ constexpr int32_t kAvanceRecherche = 4 * kTicksRonde;
 
 // The part description's position and rectangle of event n, through its operations.
 int32_t PositionPartie(PorteeHandle staff, int32_t n) {
-  TablatureRecord** part = GetPartStaffRecord(staff);
-  if (part == nullptr || (*part)->ops.slots[OpTabPosition] == nullptr) return 0;
-  EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
-  int8_t octet = 0;
-  return static_cast<int32_t>((*part)->ops.slots[OpTabPosition](
-      reinterpret_cast<intptr_t>(staff), 0, n, reinterpret_cast<intptr_t>(&e),
-      reinterpret_cast<intptr_t>(&octet), reinterpret_cast<intptr_t>(part), 0));
+  return GetPositionTablatureSymbole(staff, n);
 }
 
 bool GeometriePartie(PorteeHandle staff, int32_t n, LongRect* r) {
@@ -77,7 +71,7 @@ int32_t PositionPoints(PorteeHandle staff, int32_t i, int32_t t) {
   return (*staff)->ops.positionPoints(staff, t, 0, &e, &octet);
 }
 
-// x of event i before the chord shift is undone by the head shift of flags 8/256.
+// x of event i in the staff view, moved one head width for flags 8/256 (left when stem down).
 int32_t XDecaleVue(PorteeHandle staff, int32_t i) {
   int32_t x = GetXEvenementVue(staff, i);
   int32_t kind = (*staff)->kind;

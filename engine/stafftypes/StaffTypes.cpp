@@ -7,6 +7,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/Tablature.h"
+#include "toolkit/drawing/IxelPenText.h"
 
 namespace {
 
@@ -56,6 +57,35 @@ void SetMargePortee(PorteeHandle staff, int16_t value) {
   (*part)->screenExtra = value;
   (*part)->pointExtra = value;
   if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, RecalculPages);
+}
+
+int16_t GetCouleurPorteeIndex(PartitionHandle, int16_t) { return 0; }
+bool PartitionColoriePortees(PartitionHandle) { return false; }
+
+namespace {
+bool MembreInactif(PorteeHandle staff) {
+  return staff != nullptr && (*staff)->groupRole == 1;
+}
+}  // namespace
+
+void SetCouleurDessinPortee(PorteeHandle staff, int16_t paletteIndex) {
+  PaletteForeColor(MembreInactif(staff) ? 247 : paletteIndex);
+}
+
+void SetCouleurGroupeOuRGB(PorteeHandle staff, const RGBColor* color) {
+  if (MembreInactif(staff) || color == nullptr)
+    PaletteForeColor(247);
+  else
+    RGBForeColor(color);
+}
+
+void SetCouleurPortee(PorteeHandle staff) {
+  if (MembreInactif(staff)) {
+    PaletteForeColor(247);
+    return;
+  }
+  RGBColor black = {0, 0, 0};
+  RGBForeColor(&black);
 }
 
 int16_t GetDecalageXSymbole(PartitionHandle, PorteeHandle, int32_t) { return 0; }

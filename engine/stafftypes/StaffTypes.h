@@ -27,6 +27,13 @@ int32_t PositionVerticaleSymbole2(PorteeHandle staff, int32_t time, int32_t inde
 int32_t CalculeRectSymbolePortee(PorteeHandle staff, int32_t index, LongRect* out, int32_t option);
 // Extra vertical space (screen units) of the part record that serves the staff.
 void SetMargePortee(PorteeHandle staff, int16_t value);
+// Palette colour of staff n when the score colours its staves.
+int16_t GetCouleurPorteeIndex(PartitionHandle score, int16_t n);
+bool PartitionColoriePortees(PartitionHandle score);
+// Drawing colours of a staff: palette colour 247 for an inactive group member.
+void SetCouleurDessinPortee(PorteeHandle staff, int16_t paletteIndex);
+void SetCouleurGroupeOuRGB(PorteeHandle staff, const RGBColor* color);
+void SetCouleurPortee(PorteeHandle staff);
 
 // Chord shift of event n (16-bit); 0 on drum and kind-11 staves or out of range.
 int16_t GetDecalageXSymbole(PartitionHandle score, PorteeHandle staff, int32_t n);

@@ -68,6 +68,13 @@ void LiberePortGroupe(PorteeHandle staff) {
 
 void InitRangeesHauteurs(PorteeHandle) {}
 
+void HiliteStaffSelection(DocumentPartition*, int16_t, int32_t) {}
+
+PorteeHandle AjoutePorteeAuGroupe11(DocumentPartition*, PorteeHandle) { return nullptr; }
+
+void SetItemCouleurPortee(void*, int16_t, PorteeHandle) {}
+
+
 void NumeroteEvenementsPartition(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   for (int16_t s = 0; s < (*score)->staffCount; ++s) {

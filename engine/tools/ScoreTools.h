@@ -18,6 +18,12 @@ void* ClonePortGroupe(PorteeHandle staff);
 void LiberePortGroupe(PorteeHandle staff);
 void InitRangeesHauteurs(PorteeHandle staff);
 
+// Redraws the selection highlight of a staff at a time.
+void HiliteStaffSelection(DocumentPartition* doc, int16_t staff, int32_t time);
+// Adds a member to a kind-11 group; the new staff or null.
+PorteeHandle AjoutePorteeAuGroupe11(DocumentPartition* doc, PorteeHandle staff);
+// Gives a menu item a swatch of the staff's colour.
+void SetItemCouleurPortee(void* menu, int16_t item, PorteeHandle staff);
 // Numbers the events of every staff 1..n (per staff) in their event-id field.
 void NumeroteEvenementsPartition(PartitionHandle score);
 // Sorted 64-byte anchor records (tag 'hstx') of the staff texts of kind 1 or 2.

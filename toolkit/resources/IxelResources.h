@@ -7,6 +7,10 @@
 
 #include "toolkit/core/IxelTypes.h"
 
+struct IxelMenu;
+struct PortRecord;
+struct TERec;
+
 enum : OSErr {
   resFileCreateErr = -36,   // a new resource file could not be created
   resFileDupErr = -48,      // the resource file already exists or is open
@@ -129,8 +133,22 @@ void GetFontName(int16_t number, char* nameOut);
 // number * 128 + size is in an open file.
 Boolean RealFont(int16_t number, int16_t size);
 
+// Menus: inserts after afterItem the names of the resources of a type in
+// every open file (empty names and names beginning with '.' left out; a name
+// met later stands above one met earlier); for 'FONT' then appends the font
+// table's names not beginning with '~', their style telling the font's kind.
+void InsertResMenuItems(IxelMenu* menu, ResType type, int16_t afterItem);
+
+// Pictures and icons drawn into new 32-bit offscreens with alpha, or null when
+// the resource is absent. Without a rect the icon's own bounds are used at 0,0
+// and its resource is released; the picture is drawn at its frame at 0,0.
+PortRecord* GetCIconOffscreen(int16_t id, const Rect* rect);
+PortRecord* GetPictureOffscreen(int16_t id);
+
 // Image files. IsPNGFile: the file starts with 0x89 'P' 'N' 'G'.
 Boolean IsPNGFile(const char* path);
+// The PNG image of a file in an offscreen, or null.
+PortRecord* LoadImageFileOffscreen(const char* path);
 
 // Engine wrappers.
 Handle GetRessource(ResType type, int16_t id);
@@ -138,6 +156,13 @@ Handle Get1Ressource(ResType type, int16_t id);
 Handle Get1IndRessource(ResType type, int16_t index);
 void DetacheRessource(Handle resource);
 void LibereRessource(Handle resource);
+// A styled edit record for a destination holding the text of 'TEXT' resource
+// id in UTF-8 (font 14, size 9, black on white); null when the resource or the
+// record is missing. The resource is released.
+TERec** GetTexteRessource(int16_t id, const Rect* destination);
+// The memory threshold of the sample streams: the platform's memory figure
+// when the "memoireVirtuelle" setting is on, else 0.
+int32_t SeuilMemoireVirtuelle();
 Handle NouveauHandleTemp(int32_t size);  // zero-filled, tag 'mtmp'
 // The scrap's data of a type (GetScrap); PoseScrapData puts a whole handle on it.
 int32_t GetScrapData(Handle h, OSType type, int32_t* offset);

@@ -58,3 +58,41 @@ int32_t GetScrap(Handle h, OSType type, int32_t* offset) {
   }
   return noTypeErr;
 }
+
+// The copy holds each entry as type, length and data, one after the other.
+Handle GetScrapHandleCopy() {
+  if (gNombre == 0) return nullptr;
+  int32_t size = 0;
+  for (int i = 0; i < gNombre; i++) size += 8 + IxelGetHandleSize(gScrap[i].data);
+  Handle copy = IxelNewHandle(size, FourCC("scrp"));
+  if (copy == nullptr) return nullptr;
+  char* p = *copy;
+  for (int i = 0; i < gNombre; i++) {
+    int32_t len = IxelGetHandleSize(gScrap[i].data);
+    std::memcpy(p, &gScrap[i].type, 4);
+    std::memcpy(p + 4, &len, 4);
+    if (len > 0) std::memcpy(p + 8, *gScrap[i].data, static_cast<size_t>(len));
+    p += 8 + len;
+  }
+  return copy;
+}
+
+void RestoreScrapHandle(Handle copy) {
+  ZeroScrap();
+  if (copy == nullptr) return;
+  int32_t size = IxelGetHandleSize(copy);
+  for (int32_t at = 0; at + 8 <= size;) {
+    OSType type;
+    int32_t len;
+    std::memcpy(&type, *copy + at, 4);
+    std::memcpy(&len, *copy + at + 4, 4);
+    if (len < 0 || at + 8 + len > size) break;
+    Handle data = IxelNewHandle(len, FourCC("scrp"));
+    if (data == nullptr) break;
+    if (len > 0) std::memcpy(*data, *copy + at + 8, static_cast<size_t>(len));
+    if (gNombre < kMaxTypes) gScrap[gNombre++] = Element{type, data};
+    else IxelDisposeHandle(data);
+    at += 8 + len;
+  }
+  IxelDisposeHandle(copy);
+}

@@ -14,3 +14,7 @@ OSErr PutScrap(int32_t length, OSType type, const void* data);
 // Length of the data of that type, copied into the handle when one is given;
 // noTypeErr when there is none. The offset, when asked for, is 0.
 int32_t GetScrap(Handle h, OSType type, int32_t* offset);
+// A copy of the scrap's whole content (null when empty); RestoreScrapHandle makes that
+// copy the content again and frees it.
+Handle GetScrapHandleCopy();
+void RestoreScrapHandle(Handle copy);

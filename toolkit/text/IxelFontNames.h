@@ -5,7 +5,21 @@
 
 #include "toolkit/core/IxelTypes.h"
 
-// Font number of a name, 0 when unknown.
+// One family of the font table.
+struct FontEntry {
+  int16_t number;
+  char name[256];  // family name
+  uint8_t kind;
+};
+
+// Appends a copy of the entry; false when memory is short.
+bool AddFontEntry(const FontEntry* entry);
+void DisposeFontTable();
+int16_t CountFonts();
+// Entry at index 0..CountFonts() - 1, else null. Moves when an entry is added.
+const FontEntry* GetFontEntryByIndex(int16_t index);
+
+// Font number of a name (case-insensitive), 0 when unknown.
 int16_t FontNameToID(const char* name);
 // Name of a font number, or null when unknown.
 const char* FontIDToName(int16_t number);

@@ -11,3 +11,5 @@ OSErr Gestalt(OSType selector, int32_t* response) {
 }
 
 Boolean RunFontChooser(char*, int16_t*, int16_t*) { return false; }
+
+int32_t PlatformMemoryFigure() { return 16000000; }

@@ -49,9 +49,9 @@ class HitsFixture : public ScoreFixture {
     p->index = static_cast<int16_t>(staves.size() - 1);
     p->layoutValues[0] = 10;  // head width
     p->layoutValues[1] = 8;   // line spacing
-    p->tabMarkSizes[1] = 12;  // beam thickness
-    p->tabMarkSizes[2] = 6;   // beam gap
-    p->tabMarkSizes[3] = 100; // no slope limit
+    p->lineKnobs[1] = 12;  // beam thickness
+    p->lineKnobs[2] = 6;   // beam gap
+    p->lineKnob5 = 100; // no slope limit
     p->gridSubdivision = 4;
     p->frame = Rect{0, 0, 200, 2000};
     p->ops.positionPoints = Y;

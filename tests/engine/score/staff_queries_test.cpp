@@ -5,7 +5,9 @@
 
 #include "fixtures.h"
 #include "score_fixture.h"
+#include "engine/audio/Flux.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/score/TempsAudio.h"
 #include "engine/score/FinPortee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"
@@ -201,6 +203,28 @@ TEST(StaffQueries, NamesAndTheirPlainText) {
   LiberePartition(score);
 }
 
+TEST(StaffQueries, RenumberingFollowsRotatedStavesInAccompaniments) {
+  RessourcesApplication res;
+  PartitionHandle score = NouvellePartition(nullptr);
+  PorteeHandle a = CreePortee(score, 0), b = CreePortee(score, 0), c = CreePortee(score, 0);
+  Handle acc = IxelNewHandleClear(3 * sizeof(AccordeonRecord), FourCC("T087"));
+  for (int16_t i = 0; i < 3; ++i) reinterpret_cast<AccordeonRecord*>(*acc)[i].portee = i;
+  (*score)->accompaniments = acc;
+  (*score)->accompanimentCount = 3;
+  (*score)->staves[0] = c;
+  (*score)->staves[1] = a;
+  (*score)->staves[2] = b;
+  RenumeroteIndexPortees(score);
+  EXPECT_EQ((*c)->index, 0);
+  EXPECT_EQ((*a)->index, 1);
+  EXPECT_EQ((*b)->index, 2);
+  const auto* e = reinterpret_cast<const AccordeonRecord*>(*(*score)->accompaniments);
+  EXPECT_EQ(e[0].portee, 1);
+  EXPECT_EQ(e[1].portee, 2);
+  EXPECT_EQ(e[2].portee, 0);
+  LiberePartition(score);
+}
+
 class StaffContent : public ScoreFixture {};
 
 TEST_F(StaffContent, EndTimeWithPlayedLengths) {
@@ -212,6 +236,21 @@ TEST_F(StaffContent, EndTimeWithPlayedLengths) {
   EXPECT_EQ(GetTempsFinPortee(staff, 1), 40320 + 144);
   Ev(staff, 1).playedLength = 50.0f;
   EXPECT_EQ(GetTempsFinPortee(staff, 1), 40320 + 96);
+}
+
+TEST_F(StaffContent, AudioTrackEndsWithItsSound) {
+  MakeScore(4);
+  PorteeHandle track = AddStaff({}, TypePorteeAudio);
+  (*track)->sampleRate = 44100;
+  (*track)->streamNumber = CreeFlux("t", 0, 2, 44100, 16);
+  ASSERT_NE((*track)->streamNumber, 0);
+  SetLongueurFlux((*track)->streamNumber, 88200);
+  int32_t expected = EchantillonsToTemps(score, 44100, 88200);
+  EXPECT_GT(expected, 0);
+  EXPECT_EQ(GetTempsFinPortee(track, 0), expected);
+  LibereFlux((*track)->streamNumber);
+  (*track)->streamNumber = 0;
+  EXPECT_EQ(GetTempsFinPortee(track, 1), EchantillonsToTemps(score, 44100, 0));
 }
 
 TEST_F(StaffContent, RebuildCopiesNotesAndDropsRests) {

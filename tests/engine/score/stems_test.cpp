@@ -39,7 +39,7 @@ TEST_F(Stems, BeamSlopeLimit) {
       {-10, 0, 17, -12, 17, -12},  // a negative limit does nothing
   };
   for (const Cas& c : cas) {
-    (*s)->tabMarkSizes[3] = static_cast<uint8_t>(c.pente);
+    (*s)->lineKnob5 = static_cast<uint8_t>(c.pente);
     Ev(s, 0).flags = static_cast<uint8_t>(L | (c.bas ? EvtHampeBas : 0));
     Ev(s, 1).flags = c.bas ? EvtHampeBas : 0;
     int32_t y1 = c.y1, y2 = c.y2;

@@ -1,0 +1,107 @@
+#include "engine/playback/Lecteur.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "engine/playback/Playback.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+
+namespace {
+PartitionHandle gJouee = nullptr;
+DocumentPartition* gDocument = nullptr;
+int32_t gPosition = 0;
+int16_t gMode = 0;
+int32_t gDebutPlage = 0, gFinPlage = 0;
+bool gBoucle = false;
+bool gDemarrageReussit = true;
+
+std::string& Journal() {
+  static std::string j;
+  return j;
+}
+
+void Note(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Note(const char* format, ...) {
+  char ligne[128];
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(ligne, sizeof ligne, format, ap);
+  va_end(ap);
+  if (Journal().size() < (1u << 16)) Journal() += std::string(ligne) + "\n";
+}
+
+int16_t Index(PorteeHandle staff) { return staff ? (*staff)->index : -1; }
+}  // namespace
+
+bool EstPartitionJouee(PartitionHandle score) { return score != nullptr && score == gJouee; }
+
+void StoppeLecture(int16_t a, int16_t b) {
+  Note("StoppeLecture %d %d", a, b);
+  gJouee = nullptr;
+}
+
+PartitionHandle GetPartitionJouee() { return gJouee; }
+DocumentPartition* GetDocumentJoue() { return gDocument; }
+bool EstPartitionCourante(DocumentPartition* doc) { return doc != nullptr && doc == gDocument; }
+
+void SetPartitionJouee(PartitionHandle score, DocumentPartition* doc) {
+  gJouee = score;
+  gDocument = doc;
+}
+
+bool DemarreLecturePartition(PartitionHandle score, int16_t mode) {
+  Note("DemarreLecturePartition %d", mode);
+  if (score == nullptr || !gDemarrageReussit) return false;
+  gJouee = score;
+  gMode = (*score)->playbackOptions[2];
+  return true;
+}
+
+int32_t GetPositionLecture() { return gPosition; }
+
+void SetPositionSiLecture(int32_t position) {
+  Note("SetPositionSiLecture %d", position);
+  if (gJouee != nullptr) gPosition = position;
+}
+
+void StoppeLectureAuCurseur() { Note("StoppeLectureAuCurseur"); }
+void FlushMisesAJour(PorteeHandle staff) { Note("FlushMisesAJour %d", Index(staff)); }
+void OpenStaffOutput(PorteeHandle staff) { Note("OpenStaffOutput %d", Index(staff)); }
+void LibereSonInstrumentPortee(PorteeHandle staff) { Note("LibereSonInstrument %d", Index(staff)); }
+
+void RejoueEvenementsPorteeDepuis(PorteeHandle staff, int32_t time) {
+  Note("RejoueEvenements %d %d", Index(staff), time);
+}
+
+int16_t GetModePlageLecteur() { return gMode; }
+
+void CalculePlageLectureSelection(PartitionHandle score) {
+  if (score == nullptr) return;
+  gDebutPlage = (*score)->selectionStart;
+  gFinPlage = (*score)->selectionEnd;
+  Note("CalculePlageLectureSelection %d %d", gDebutPlage, gFinPlage);
+}
+
+void GetPlageLecture(int32_t* start, int32_t* end) {
+  if (start) *start = gDebutPlage;
+  if (end) *end = gFinPlage;
+}
+
+void SauteDebutPlageLecture() {
+  Note("SauteDebutPlageLecture");
+  gPosition = gDebutPlage;
+}
+
+void SetFinPlageLecture(int32_t end) {
+  Note("SetFinPlageLecture %d", end);
+  gFinPlage = end;
+}
+
+void SetBoucleLecture(bool on) { gBoucle = on; }
+bool GetBoucleLecture() { return gBoucle; }
+
+const char* GetJournalLecteur() { return Journal().c_str(); }
+void VideJournalLecteur() { Journal().clear(); }
+void SetDemarrageLectureReussit(bool succeeds) { gDemarrageReussit = succeeds; }

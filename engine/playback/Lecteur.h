@@ -1,0 +1,41 @@
+// The player as the editing operations drive it: the played score, starting,
+// stopping, position, play range and the staves' outputs.
+#pragma once
+
+#include <cstdint>
+#include "engine/score/PorteeOps.h"
+
+PartitionHandle GetPartitionJouee();
+DocumentPartition* GetDocumentJoue();
+// The document is the played document.
+bool EstPartitionCourante(DocumentPartition* doc);
+void SetPartitionJouee(PartitionHandle score, DocumentPartition* doc);
+
+bool DemarreLecturePartition(PartitionHandle score, int16_t mode);
+int32_t GetPositionLecture();
+void SetPositionSiLecture(int32_t position);
+// Starts the MIDI output queues and resumes a running digital input at its position.
+void StoppeLectureAuCurseur();
+
+// The staves' outputs.
+void FlushMisesAJour(PorteeHandle staff);
+void OpenStaffOutput(PorteeHandle staff);
+void LibereSonInstrumentPortee(PorteeHandle staff);
+// Queues the staff's events again from a time of the score.
+void RejoueEvenementsPorteeDepuis(PorteeHandle staff, int32_t time);
+
+// Play range: the player's mode (1 plays the selection), the range from the selection,
+// and a jump to its start.
+int16_t GetModePlageLecteur();
+void CalculePlageLectureSelection(PartitionHandle score);
+void GetPlageLecture(int32_t* start, int32_t* end);
+void SauteDebutPlageLecture();
+void SetFinPlageLecture(int32_t end);
+void SetBoucleLecture(bool on);
+bool GetBoucleLecture();
+
+// Until the player runs: a record of the calls made, one line each, and the
+// answer of the next starts.
+const char* GetJournalLecteur();
+void VideJournalLecteur();
+void SetDemarrageLectureReussit(bool succeeds);

@@ -1,0 +1,11 @@
+#include "engine/stafftypes/EditeurGrille.h"
+
+namespace {
+bool gOptions[5] = {};
+}
+
+bool GetOptionEditeurGrille(int16_t n) { return n >= 1 && n <= 4 && gOptions[n]; }
+
+void SetOptionEditeurGrille(int16_t n, bool on) {
+  if (n >= 1 && n <= 4) gOptions[n] = on;
+}

@@ -1,0 +1,32 @@
+#include "engine/utils/DialoguesUtilitaires.h"
+
+namespace {
+bool (*gHook)(StyleTexte*) = nullptr;
+constexpr int32_t kMaxPositions = 32;
+Point gPositions[kMaxPositions];
+int32_t gNbPositions = 0;
+int32_t gPosition = 0;
+}  // namespace
+
+bool ImportTextFileDialog(const char*, StyleTexte* style, int16_t, int16_t, int16_t, int16_t,
+                          int16_t, int16_t, void*, int16_t, int16_t, const char*) {
+  if (style == nullptr || gHook == nullptr) return false;
+  return gHook(style);
+}
+
+void SetImportTextFileDialogHook(bool (*hook)(StyleTexte* style)) { gHook = hook; }
+
+bool StillDownWait(Point* mouse) {
+  if (gPosition >= gNbPositions) return false;
+  if (mouse) *mouse = gPositions[gPosition];
+  gPosition++;
+  return true;
+}
+
+void TrackUntilRelease() { gPosition = gNbPositions; }
+
+void SetSuiviSouris(const Point* positions, int32_t count) {
+  gNbPositions = 0;
+  gPosition = 0;
+  for (int32_t i = 0; i < count && i < kMaxPositions && positions; i++) gPositions[gNbPositions++] = positions[i];
+}

@@ -1,0 +1,11 @@
+// Reading PNG images into offscreens.
+#pragma once
+
+#include "toolkit/core/IxelTypes.h"
+
+struct PortRecord;
+
+// A 32-bit offscreen with alpha holding the image of a handle of PNG file
+// bytes, or null when the bytes are not a PNG this decoder reads
+// (non-interlaced, 8 bits per sample).
+PortRecord* DecodePNGToOffscreen(Handle png);

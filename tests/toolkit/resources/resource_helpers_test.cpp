@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+
+#include "ResTestSupport.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "toolkit/drawing/IxelDrawCore.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/text/IxelFontNames.h"
+#include "toolkit/text/IxelTextEdit.h"
+#include "toolkit/themes/IxelLanguage.h"
+
+namespace {
+
+Handle NewBytes(const std::string& s) {
+  Handle h = IxelNewHandle(static_cast<int32_t>(s.size()), FourCC("test"));
+  if (!s.empty()) memcpy(*h, s.data(), s.size());
+  return h;
+}
+
+// Opens a new, empty resource file of the folder; it becomes current.
+int16_t OpenNewFile(const TempFolder& dir, const std::string& name) {
+  std::string path = dir / name;
+  if (CreateResFile(path.c_str()) != noErr) return -1;
+  return OpenResFile(path.c_str());
+}
+
+std::string MenuText(MenuRef menu) {
+  std::string out;
+  for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
+    char text[256];
+    GetMenuItemText(menu, i, text, sizeof text);
+    out += std::string(text) + "/" + std::to_string(GetItemStyle(menu, i)) + " ";
+  }
+  return out;
+}
+
+// Loaded data of a resource of the current file, without loading it.
+Handle LoadedData(ResType type, int16_t id) {
+  ResourceTypeEntry* te = ResFindType(GetResFileMap(CurResFile()), type);
+  Handle eh = te ? te->first : nullptr;
+  for (int16_t i = 0; te && i < te->count && eh; ++i, eh = ResEntry(eh)->next)
+    if (ResEntry(eh)->id == id) return ResEntry(eh)->data;
+  return nullptr;
+}
+
+bool AllZero(const PortRecord* port) {
+  const char* p = GetPortPixels(port);
+  for (int32_t i = 0; i < port->rowBytes * port->portRect.bottom; ++i)
+    if (p[i]) return false;
+  return true;
+}
+
+TEST(ResourceMenus, InsertsResourceNamesThenFonts) {
+  TempFolder dir;
+  ASSERT_GT(OpenNewFile(dir, "a.rsr"), 0);
+  AddResource(NewBytes("x"), FourCC("FONT"), 1, "Geneva");
+  AddResource(NewBytes("x"), FourCC("FONT"), 2, ".Hidden");
+  AddResource(NewBytes("x"), FourCC("FONT"), 3, "");
+  AddResource(NewBytes("x"), FourCC("DRVR"), 4, "Driver");
+  ASSERT_GT(OpenNewFile(dir, "b.rsr"), 0);
+  AddResource(NewBytes("x"), FourCC("FONT"), 5, "Chicago");
+
+  const struct { const char* name; uint8_t kind; } fonts[] = {
+      {"Ti^mes;-(x", 1}, {"~Internal", 2}, {"Courier", 2}, {"Zapf/!<", 0}};
+  for (const auto& f : fonts) {
+    FontEntry e{};
+    e.number = 7;
+    strcpy(e.name, f.name);
+    e.kind = f.kind;
+    ASSERT_TRUE(AddFontEntry(&e));
+  }
+
+  MenuRef menu = NewMenu(10, "Fonts");
+  InsertMenuItem(menu, "First", 0);
+  InsertMenuItem(menu, "Last", 1);
+  InsertResMenuItems(menu, FourCC("FONT"), 1);
+  // Files from the chain head (b before a); each name goes right after item 1.
+  EXPECT_EQ(MenuText(menu),
+            "First/0 Geneva/0 Chicago/0 Last/0 Timesx/14 Courier/15 Zapf/0 ");
+
+  MenuRef drivers = NewMenu(11, "Drivers");
+  InsertMenuItem(drivers, "Top", 0);
+  AppendResMenu(drivers, FourCC("DRVR"));
+  EXPECT_EQ(MenuText(drivers), "Top/0 Driver/0 ");
+  AppendResMenu(drivers, FourCC("none"));
+  EXPECT_EQ(CountMenuItems(drivers), 2);
+  DisposeMenu(drivers);
+  DisposeMenu(menu);
+  DisposeFontTable();
+}
+
+TEST(ResourceFonts, NamesAndNumbersGoThroughTheFontTable) {
+  FontEntry e{};
+  e.number = 3;
+  strcpy(e.name, "Geneva");
+  ASSERT_TRUE(AddFontEntry(&e));
+  int16_t number = -1;
+  GetFNum("geneva", &number);
+  EXPECT_EQ(number, 3);
+  GetFNum("Missing", &number);
+  EXPECT_EQ(number, 0);
+  char name[256];
+  GetFontName(1, name);  // font 1 is asked as 3
+  EXPECT_STREQ(name, "Geneva");
+  GetFontName(4, name);
+  EXPECT_STREQ(name, "");
+  DisposeFontTable();
+}
+
+TEST(ResourceText, BecomesStyledUtf8EditRecord) {
+  TempFolder dir;
+  ASSERT_GT(OpenNewFile(dir, "t.rsr"), 0);
+  AddResource(NewBytes("caf\x8E"), FourCC("TEXT"), 128, "");
+  AddResource(NewBytes("\x82\xA0"), FourCC("TEXT"), 129, "");
+  Rect dest{0, 0, 100, 200};
+
+  IxelDrawLogClear();
+  TEHandle te = GetTexteRessource(128, &dest);
+  ASSERT_NE(te, nullptr);
+  EXPECT_EQ(std::string(*(*te)->hText, (*te)->teLength), "caf\xC3\xA9");
+  EXPECT_EQ((*te)->txFont, 14);
+  EXPECT_EQ((*te)->txFace, 0);
+  EXPECT_EQ((*te)->txSize, 9);
+  EXPECT_EQ((*te)->destRect.right, 200);
+  EXPECT_NE(std::string(IxelDrawLogText()).find("ForeColor 33\nBackColor 30\n"), std::string::npos);
+  EXPECT_EQ(LoadedData(FourCC("TEXT"), 128), nullptr);
+  TEDispose(te);
+
+  IxelSetLanguage(kLanguageJapanese);
+  te = GetTexteRessource(129, &dest);
+  ASSERT_NE(te, nullptr);
+  EXPECT_EQ(std::string(*(*te)->hText, (*te)->teLength), "\xE3\x81\x82");
+  TEDispose(te);
+
+  EXPECT_EQ(GetTexteRessource(130, &dest), nullptr);
+}
+
+void PutBE16(std::string* s, size_t at, int16_t v) {
+  (*s)[at] = static_cast<char>(v >> 8);
+  (*s)[at + 1] = static_cast<char>(v);
+}
+
+TEST(ResourceOffscreens, IconsAndPicturesDrawnIntoAlphaOffscreens) {
+  TempFolder dir;
+  ASSERT_GT(OpenNewFile(dir, "i.rsr"), 0);
+  std::string cicn(20, '\0');
+  PutBE16(&cicn, 6, 2);    // bounds top, left, bottom, right
+  PutBE16(&cicn, 8, 3);
+  PutBE16(&cicn, 10, 18);
+  PutBE16(&cicn, 12, 35);
+  AddResource(NewBytes(cicn), FourCC("cicn"), 128, "");
+  AddResource(NewBytes(std::string(10, '\0')), FourCC("cicn"), 129, "");  // too short
+  std::string pict(12, '\0');
+  PutBE16(&pict, 2, 5);
+  PutBE16(&pict, 4, 5);
+  PutBE16(&pict, 6, 45);
+  PutBE16(&pict, 8, 85);
+  AddResource(NewBytes(pict), FourCC("PICT"), 200, "");
+  ASSERT_EQ(UpdateResFile(CurResFile()), noErr);  // released icons are read again
+
+  int saved = 0;
+  SetPort(&saved);
+  IxelDrawLogClear();
+  PortRecord* icon = GetCIconOffscreen(128, nullptr);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->portRect.bottom, 16);
+  EXPECT_EQ(icon->portRect.right, 32);
+  EXPECT_EQ(icon->depth, 32);
+  EXPECT_EQ(icon->alphaPlane, kAlphaInPixels);
+  EXPECT_TRUE(AllZero(icon));
+  EXPECT_EQ(LoadedData(FourCC("cicn"), 128), nullptr);  // released
+
+  Rect r{10, 10, 20, 30};
+  PortRecord* sized = GetCIconOffscreen(128, &r);
+  ASSERT_NE(sized, nullptr);
+  EXPECT_EQ(sized->portRect.bottom, 10);
+  EXPECT_EQ(sized->portRect.right, 20);
+  EXPECT_NE(LoadedData(FourCC("cicn"), 128), nullptr);  // kept with a rect
+
+  PortRecord* picture = GetPictureOffscreen(200);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->portRect.bottom, 40);
+  EXPECT_EQ(picture->portRect.right, 80);
+  EXPECT_EQ(LoadedData(FourCC("PICT"), 200), nullptr);
+  EXPECT_EQ(std::string(IxelDrawLogText()),
+            "PlotCIconID 128 0 0 32 16 1\nPlotCIconID 128 0 0 20 10 1\nDrawPicture 0 0 80 40\n");
+  GrafPtr current;
+  GetPort(&current);
+  EXPECT_EQ(current, &saved);
+
+  EXPECT_EQ(GetCIconOffscreen(129, nullptr), nullptr);
+  EXPECT_EQ(GetCIconOffscreen(999, &r), nullptr);
+  EXPECT_EQ(GetPictureOffscreen(999), nullptr);
+  DisposePort(icon);
+  DisposePort(sized);
+  DisposePort(picture);
+  SetPort(nullptr);
+}
+
+std::string BE32Text(uint32_t v) {
+  std::string s(4, '\0');
+  for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (24 - 8 * i));
+  return s;
+}
+
+std::string Chunk(const char* type, const std::string& data) {
+  std::string body = std::string(type, 4) + data;
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+  return BE32Text(static_cast<uint32_t>(data.size())) + body + BE32Text(static_cast<uint32_t>(crc));
+}
+
+// PNG file bytes: signature, IHDR, the extra chunks, one IDAT of the rows
+// (its compressed stream cut short by cut bytes), IEND.
+std::string Png(uint32_t w, uint32_t h, int colorType, const std::string& rows,
+                const std::string& extra = "", size_t cut = 0) {
+  std::string ihdr = BE32Text(w) + BE32Text(h) + std::string(5, '\0');
+  ihdr[8] = 8;
+  ihdr[9] = static_cast<char>(colorType);
+  uLongf zn = compressBound(rows.size());
+  std::string z(zn, '\0');
+  compress(reinterpret_cast<Bytef*>(z.data()), &zn, reinterpret_cast<const Bytef*>(rows.data()),
+           rows.size());
+  z.resize(zn - cut);
+  return std::string("\x89PNG\r\n\x1A\n", 8) + Chunk("IHDR", ihdr) + extra + Chunk("IDAT", z) +
+         Chunk("IEND", "");
+}
+
+uint32_t Pixel(const PortRecord* port, int x, int y) {
+  uint32_t v;
+  memcpy(&v, GetPortPixels(port) + y * port->rowBytes + 4 * x, 4);
+  return v;
+}
+
+TEST(ResourceImages, DecodesPngFilesIntoOffscreens) {
+  TempFolder dir;
+  // 2 x 2 RGBA: row 0 unfiltered, row 1 with the Up filter (adds row 0).
+  std::string rows = std::string("\0", 1) + std::string("\x10\x20\x30\xFF\x01\x02\x03\x80", 8) +
+                     std::string("\x02", 1) + std::string("\x01\x01\x01\x00\x00\x00\x00\x7F", 8);
+  std::string path = dir / "a.png";
+  std::string png = Png(2, 2, 6, rows);
+  WriteBytes(path, Bytes(png.begin(), png.end()));
+  ASSERT_TRUE(IsPNGFile(path.c_str()));
+  PortRecord* port = LoadImageFileOffscreen(path.c_str());
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(port->portRect.right, 2);
+  EXPECT_EQ(port->alphaPlane, kAlphaInPixels);
+  EXPECT_EQ(Pixel(port, 0, 0), 0xFF102030u);
+  EXPECT_EQ(Pixel(port, 1, 0), 0x80010203u);
+  EXPECT_EQ(Pixel(port, 0, 1), 0xFF112131u);
+  EXPECT_EQ(Pixel(port, 1, 1), 0xFF010203u);
+  DisposePort(port);
+
+  // A palette image with a transparent entry.
+  std::string plte = Chunk("PLTE", std::string("\xFF\0\0\0\0\xFF", 6));
+  std::string trns = Chunk("tRNS", std::string(1, '\0'));
+  std::string indexed = Png(2, 1, 3, std::string("\0\0\1", 3), plte + trns);
+  WriteBytes(path, Bytes(indexed.begin(), indexed.end()));
+  port = LoadImageFileOffscreen(path.c_str());
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(Pixel(port, 0, 0), 0x00FF0000u);
+  EXPECT_EQ(Pixel(port, 1, 0), 0xFF0000FFu);
+  DisposePort(port);
+
+  const std::string broken[] = {Png(2, 2, 6, rows, "", 6), "not a png at all", ""};
+  for (const std::string& b : broken) {
+    WriteBytes(path, Bytes(b.begin(), b.end()));
+    EXPECT_EQ(LoadImageFileOffscreen(path.c_str()), nullptr);
+  }
+  EXPECT_EQ(LoadImageFileOffscreen((dir / "missing.png").c_str()), nullptr);
+}
+
+TEST(ResourceMemory, ThresholdFollowsVirtualMemorySetting) {
+  EXPECT_EQ(SeuilMemoireVirtuelle(), 0);
+  SetMemoireVirtuelle(true);
+  EXPECT_EQ(SeuilMemoireVirtuelle(), 16000000);
+  SetMemoireVirtuelle(false);
+  EXPECT_EQ(SeuilMemoireVirtuelle(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "toolkit/drawing/IxelDrawLog.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace {
+std::string& Log() {
+  static std::string log;
+  return log;
+}
+}  // namespace
+
+void IxelDrawLogAppend(const char* format, ...) {
+  char line[512];
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(line, sizeof line, format, ap);
+  va_end(ap);
+  std::string& log = Log();
+  if (log.size() > (1u << 20)) return;  // a runaway drawer stops recording
+  log += line;
+  log += '\n';
+}
+
+const char* IxelDrawLogText() { return Log().c_str(); }
+
+void IxelDrawLogClear() { Log().clear(); }
