@@ -66,7 +66,10 @@ int32_t InsereSymboleAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t
   if (t < -9998) return -1;
   int32_t duree = c.duration;
   int64_t fin = static_cast<int64_t>(std::max(t, 0)) + std::max(duree, 0);
-  if (fin > INT32_MAX || GetMesureAtTemps(score, static_cast<int32_t>(fin)) > 7998) return -1;
+  // A symbol may end at the end of measure 7998 at the latest.
+  int64_t limite = NbEntreesTableMesures(score) > 0 ? GetTempsDebutMesure(score, 7999)
+                                                   : static_cast<int64_t>(7999) * kTicksRonde;
+  if (fin > limite) return -1;
   if (hampeRappel && (*staff)->ops.positionEcran != nullptr) {
     int8_t sens = 0;
     (*staff)->ops.positionEcran(staff, t, 0, &c, &sens);

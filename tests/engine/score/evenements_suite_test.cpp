@@ -194,3 +194,13 @@ TEST_F(InsertionAuClic, EngraverPositionIsTheMeanOfTheNeighbours) {
   ASSERT_EQ((*t)->eventCount, 2);
   EXPECT_EQ(GetPositionGraveur(Ev(t, 1)), 5.0f);
 }
+
+TEST_F(InsertionAuClic, ASymbolMayEndAtTheEndOfMeasure7998) {
+  Layout(8000);
+  PorteeHandle s = Staff({});
+  const int x = 40 + 200 * 7998 + 120;  // the last beat of measure 7998
+  EXPECT_EQ(Clic(s, x + 1, Note(60)), -1);
+  EXPECT_EQ((*s)->eventCount, 0);
+  EXPECT_EQ(Clic(s, x - 1, Note(60)), 7998);
+  EXPECT_EQ(GetDebutEvenement(s, 7998), 7998 * 161280);
+}
