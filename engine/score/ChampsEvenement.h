@@ -9,6 +9,7 @@ namespace champs_evenement {
 constexpr int kAlteration = 0;  // i8: accidental offset in points
 constexpr int kPosition = 1;    // i16 v, i16 h: drawn position stored by drawing
 constexpr int kMarge = 5;       // i16 first, i16 last: edge range
+constexpr int kGraveur = 9;     // f32: order of the event in the engraver's spacing
 inline int16_t Lit16(const EvenementRecord& e, int o) {
   int16_t v;
   std::memcpy(&v, e.rest + o, sizeof v);
@@ -44,4 +45,12 @@ inline void GetMargeEvenement(const EvenementRecord& e, int16_t* premier, int16_
 inline void SetMargeEvenement(EvenementRecord& e, int16_t premier, int16_t dernier) {
   champs_evenement::Ecrit16(e, champs_evenement::kMarge, premier);
   champs_evenement::Ecrit16(e, champs_evenement::kMarge + 2, dernier);
+}
+inline float GetPositionGraveur(const EvenementRecord& e) {
+  float v;
+  std::memcpy(&v, e.rest + champs_evenement::kGraveur, sizeof v);
+  return v;
+}
+inline void SetPositionGraveur(EvenementRecord& e, float v) {
+  std::memcpy(e.rest + champs_evenement::kGraveur, &v, sizeof v);
 }

@@ -6,6 +6,8 @@
 
 #include "app/palettes/Palettes.h"
 #include "engine/chords/GrilleAccords.h"
+#include "engine/drawing/PrimitivesPortee.h"
+#include "engine/score/Armure.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/score/SlotsObjets.h"
 #include "engine/score/PartieTablature.h"
@@ -926,6 +928,26 @@ void MarqueHampeAccord(PorteeHandle staff, int32_t n) {
   }
 }
 
+// ---- Pitch ------------------------------------------------------------------------
+
+void RecalculeHauteurSymbole(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || n < 0 || n >= Nb(staff)) return;
+  EvenementRecord copie = Evts(staff)[n];
+  if (copie.pitch < 0) return;
+  PartitionHandle score = (*staff)->score;
+  int32_t debut = GetDebutEvenement(staff, n);
+  int32_t m = score ? std::clamp(GetMesureAtTemps(score, debut), 0, 32767) : 0;
+  ArmureRecord cle;
+  GetArmurePortee(staff, static_cast<int16_t>(m), &cle);
+  AlterationsCourantes alt;
+  uint8_t kind = 2;
+  int32_t degre = GetAlterationsCourantes(staff, &copie, &alt, &kind, n, debut);
+  int32_t p = CalculeHauteurMidi(staff, degre, -1, copie.notation, &cle, &alt);
+  // A step and accidental outside the note range leave the note as it was.
+  if (p < 0 || p > 127) return;
+  Evts(staff)[n].pitch = static_cast<int8_t>(p);
+}
+
 // ---- Editing state ----------------------------------------------------------------
 
 void RazEditionPortee(PorteeHandle staff) {
@@ -937,4 +959,8 @@ void FinEditionPortee(PorteeHandle staff) {
   UpdatePartStaffRecord(staff);
   (*staff)->editingState = 0;
   InvalideGrilleAccords((*staff)->score);
+}
+
+void FinEditionSiSelection(PorteeHandle staff) {
+  if (staff != nullptr && (*staff)->selected) (*staff)->editingState = 0;
 }

@@ -183,6 +183,7 @@ struct PorteeRecord {
   OptionsAffichage displayOptions;
   int32_t id;                   // unique in the document, 1 to 32767; 0 none
   char shortName[256];
+  uint8_t selected;             // the staff lies in the score's selection
 };
 
 PorteeHandle NouvelEnregistrementPortee();

@@ -37,6 +37,11 @@ void SetCouleurPortee(PorteeHandle staff);
 
 // Chord shift of event n (16-bit); 0 on drum and kind-11 staves or out of range.
 int16_t GetDecalageXSymbole(PartitionHandle score, PorteeHandle staff, int32_t n);
+// Head shift (-100 to 100, percent of half the free space before event n) that puts
+// the head dx view units off its laid-out position.
+int8_t CalculeDecalageX(PorteeHandle staff, int32_t n, int32_t dx);
+// Sets the horizontal-shift byte of every event of n's chord.
+void SetDecalageXAccord(PorteeHandle staff, int32_t n, int8_t shift);
 
 struct SignatureMesure;
 // Numerator and denominator texts of a time signature (C strings of at most size - 1).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/score/ObjetsPortee.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/ReglagesPortee.h"
 #include "reglages_fixture.h"
@@ -23,6 +24,36 @@ TEST_F(Reglages, OverwritingKeepsTheOptionWordAndTakesTheNewSlot) {
   EXPECT_EQ(+(d.clef.type), ClefSol);  // null clef: the one in force
   EXPECT_EQ(GetOptionReglageMesure(s, 4), 0xBEEF);
   EXPECT_EQ(GetOptionReglageMesure(s, 5), 0);
+}
+
+TEST_F(Reglages, OverwritingFreesTheOldSlotOnlyWhenTheSlotChanges) {
+  MakeScore(8);
+  PorteeHandle s = Portee();
+  int16_t a = AjouteObjetPortee(s);
+  int16_t b = AjouteObjetPortee(s);
+  ASSERT_EQ(a, 0);
+  ASSERT_EQ(b, 1);
+  GetSlotPortee(s, a)->marques = IxelNewHandle(0, FourCC("tmrk"));
+  ASSERT_EQ(SetReglagePorteeMesure(s, 4, nullptr, nullptr, 2, 0, a), 1);
+
+  // The same slot again stays in use.
+  EXPECT_EQ(SetReglagePorteeMesure(s, 4, nullptr, nullptr, 1, 0, a), 1);
+  EXPECT_EQ(+GetSlotPortee(s, a)->libre, 0);
+  EXPECT_NE(Handle{GetSlotPortee(s, a)->marques}, nullptr);
+
+  // Another slot: the old one is freed with its marks and is handed out next.
+  EXPECT_EQ(SetReglagePorteeMesure(s, 4, nullptr, nullptr, 1, 0, b), 1);
+  EXPECT_EQ(+(Reglage(s, 1).objectSlot), b);
+  EXPECT_EQ(+GetSlotPortee(s, a)->libre, 1);
+  EXPECT_EQ(Handle{GetSlotPortee(s, a)->marques}, nullptr);
+  EXPECT_EQ(+GetSlotPortee(s, b)->libre, 0);
+  EXPECT_EQ(AjouteObjetPortee(s), a);
+
+  // Overwriting with no slot frees the one the entry held.
+  EXPECT_EQ(SetReglagePorteeMesure(s, 4, nullptr, nullptr, 1, 0, -1), 1);
+  EXPECT_EQ(+(Reglage(s, 1).objectSlot), -1);
+  EXPECT_EQ(+GetSlotPortee(s, b)->libre, 1);
+  LibereObjetsPortee(s);
 }
 
 TEST_F(Reglages, InsertionKeepsTheTableSortedAndInheritsTheLyricPasses) {
