@@ -9,7 +9,7 @@
 #include "engine/drawing/Potards.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/LigaturesAuto.h"
-#include "engine/score/Appogiatures.h"
+#include "engine/score/Ornements.h"
 #include "engine/score/Clef.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
@@ -157,8 +157,8 @@ bool CreeApercu(PorteeHandle staff) {
 
   int32_t h = GetNoteRefPortee(p, 0) - 17;
   AjouteNote(p, 10080, h, 10080, EvtLigature);
-  AjouteAppogiature(p, 0, false, 252, 0, 0, 0);
-  AjouteAppogiature(p, 0, false, 254, 0, 0, 0);
+  AjouteAppogiature(p, 0, 0, -4, 0, false, 0);
+  AjouteAppogiature(p, 0, 0, -2, 0, false, 0);
   AjouteNote(p, 20160, h + 3, 10080, EvtLigature);
   AjouteNote(p, 30240, h + 6, 10080, 0);
   AjouteNote(p, 40320, h + 22, 10080, EvtLigature | EvtHampeBas);
