@@ -20,6 +20,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
+#include "toolkit/x11/IxelPlatformMemory.h"
 #include "engine/samples/Markers.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tools/ScoreTools.h"
@@ -414,16 +415,22 @@ PorteeHandle DupliquePortee(PartitionHandle score, PorteeHandle staff, int16_t s
 void VideSymbolesPortee(PorteeHandle staff) {
   if (staff == nullptr) return;
   LibereObjetsPossedes(staff);
+  // The player reads the events under its lock.
+  LockTableLock(kVerrouLecteur);
   IxelSetHandleSize((*staff)->events, 0);
   (*staff)->eventCount = 0;
+  LockTableUnlock(kVerrouLecteur);
   InvalideDebutsEvenements(staff, 0);
 }
 
 void VideContenuPortee(PorteeHandle staff) {
   if (staff == nullptr) return;
   LibereObjetsPossedes(staff);
+  // The player reads the events under its lock.
+  LockTableLock(kVerrouLecteur);
   IxelSetHandleSize((*staff)->events, 0);
   (*staff)->eventCount = 0;
+  LockTableUnlock(kVerrouLecteur);
   RazEditionPortee(staff);
   InvalideDebutsEvenements(staff, 0);
 }
