@@ -6,6 +6,7 @@
 #include "app/palettes/FenetresFlottantes.h"
 #include "app/shell/Confirmations.h"
 #include "engine/dialoghelpers/Messages.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Groupes.h"
@@ -18,6 +19,8 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/x11/IxelPlatformMemory.h"
 
+using acces_evenements::Evts;
+
 namespace {
 
 constexpr int16_t kSubdivisionsPermises[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32};
@@ -29,10 +32,6 @@ int16_t Borne(int32_t v) {
 }
 
 bool AvanceTemps(const EvenementRecord& e) { return (e.flags & EvtChaine) == 0; }
-
-EvenementRecord* Evts(PorteeHandle staff) {
-  return reinterpret_cast<EvenementRecord*>(*(*staff)->events);
-}
 
 int32_t Denominateur(PartitionHandle score, int32_t m) {
   SignatureMesure sig{};
