@@ -3,18 +3,15 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesMesures.h"
 #include "toolkit/memory/IxelMemory.h"
 
-namespace {
+using acces_evenements::Sature;
 
-int32_t Sature(int64_t v) {
-  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
+namespace {
 
 // Rounds half away from zero; values outside the 32-bit range saturate.
 int32_t ArrondiReel(double x) {
