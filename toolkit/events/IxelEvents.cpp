@@ -32,7 +32,7 @@ uint16_t gKeyExtra = 0;
 ClickState gClicks;
 WindowPtr gPendingDeactivate = nullptr;
 WindowPtr gPendingActivate = nullptr;
-bool gLockCreated = false;
+std::atomic<bool> gLockCreated{false};
 
 void DestroyLock0() {
   if (gLockCreated) {
@@ -43,14 +43,7 @@ void DestroyLock0() {
   }
 }
 
-void TakeLock0() {
-  if (!gLockCreated) {
-    LockTableCreate(0);
-    gLockCreated = true;
-    atexit(DestroyLock0);
-  }
-  LockTableLock(0);
-}
+void TakeLock0() { LockTableLockForUser(gLockCreated, kLockEvents, DestroyLock0); }
 
 void ReleaseLock0() { LockTableUnlock(0); }
 
