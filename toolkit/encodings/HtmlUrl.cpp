@@ -73,10 +73,6 @@ bool ParseShortDecimal(const unsigned char* p, size_t n, uint16_t* value) {
   return true;
 }
 
-bool IsUtf16Charset(int charset) {
-  return !(charset >= 0 && charset <= 5) && charset != kCharsetURL;
-}
-
 int HexDigit(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
