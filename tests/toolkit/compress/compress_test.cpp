@@ -9,24 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
 #include "toolkit/compress/IxelCompress.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char t[] = "/tmp/zipXXXXXX";
-    path = mkdtemp(t);
-  }
-  ~TempDir() {
-    std::string cmd = "rm -rf '" + path + "'";
-    if (system(cmd.c_str()) != 0) {
-    }
-  }
-  std::string File(const char* name) const { return path + "/" + name; }
-};
+using testsupport::TempFolder;
 
 Handle HandleOf(const std::vector<unsigned char>& v) {
   Handle h = IxelNewHandle(static_cast<long>(v.size()), FourCC("test"));
@@ -139,7 +128,7 @@ TEST(ZipHandle, TruncatedDataFails) {
 }
 
 TEST(ZipFiles, CompressAndInflateFiles) {
-  TempDir dir;
+  TempFolder dir;
   auto data = Text(250000);
   WriteFile(dir.File("src"), data);
   EXPECT_EQ(CompressFileToFile(dir.File("src").c_str(), dir.File("z").c_str()), 0);
@@ -172,7 +161,7 @@ TEST(ZipFiles, CompressAndInflateFiles) {
 }
 
 TEST(Gzip, SystemGunzipReadsOurFileAndWeReadTheirs) {
-  TempDir dir;
+  TempFolder dir;
   auto data = Text(100000);
   WriteFile(dir.File("a"), data);
   ASSERT_EQ(GzipFile(dir.File("a").c_str(), dir.File("a.gz").c_str()), 0);
@@ -192,7 +181,7 @@ TEST(Gzip, SystemGunzipReadsOurFileAndWeReadTheirs) {
 }
 
 TEST(Gzip, ErrorsAreReported) {
-  TempDir dir;
+  TempFolder dir;
   WriteFile(dir.File("a"), Text(50000));
   EXPECT_EQ(GzipFile(dir.File("missing").c_str(), dir.File("x.gz").c_str()), -1);
   EXPECT_EQ(GzipFile(dir.File("a").c_str(), dir.File("no/dir/x.gz").c_str()), -1);
@@ -228,7 +217,7 @@ TEST(Gzip, ErrorsAreReported) {
 namespace {
 
 TEST(Gzip, CorpusOfMutatedArchivesNeverCrashes) {
-  TempDir dir;
+  TempFolder dir;
   auto data = Text(30000);
   WriteFile(dir.File("a"), data);
   ASSERT_EQ(GzipFile(dir.File("a").c_str(), dir.File("a.gz").c_str()), 0);

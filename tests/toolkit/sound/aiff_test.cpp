@@ -8,26 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/sound/IxelAiff.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using testsupport::TempFolder;
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char t[] = "/tmp/aiffXXXXXX";
-    path = mkdtemp(t);
-  }
-  ~TempDir() {
-    std::string cmd = "rm -rf '" + path + "'";
-    if (system(cmd.c_str()) != 0) {
-    }
-  }
-  std::string File(const char* name) const { return path + "/" + name; }
-};
+using Bytes = std::vector<unsigned char>;
 
 void WriteFile(const std::string& path, const Bytes& v) {
   FILE* f = fopen(path.c_str(), "wb");
@@ -147,7 +136,7 @@ Bytes SwapEach(const Bytes& v, int width) {
 }
 
 TEST(AiffImport, SoxFileGivesFormatAndSamples) {
-  TempDir dir;
+  TempFolder dir;
   Bytes raw = Ramp(44100 * 4 / 10);  // 0.1 s of 16-bit stereo, little-endian
   WriteFile(dir.File("in.raw"), raw);
   ASSERT_EQ(RunProgram({"sox", "-q", "-t", "raw", "-r", "44100", "-e", "signed-integer", "-b", "16", "-c", "2",
@@ -178,7 +167,7 @@ TEST(AiffImport, SoxFileGivesFormatAndSamples) {
 }
 
 TEST(AiffImport, HandMadeFilesOfEachKind) {
-  TempDir dir;
+  TempFolder dir;
   Bytes le = Ramp(4800);
   const struct {
     int bits;
@@ -217,7 +206,7 @@ TEST(AiffImport, HandMadeFilesOfEachKind) {
 }
 
 TEST(AiffImport, RefusedAndOddFiles) {
-  TempDir dir;
+  TempFolder dir;
   Bytes le = Ramp(4000);
 
   AiffSpec ima;
@@ -259,7 +248,7 @@ TEST(AiffImport, RefusedAndOddFiles) {
 }
 
 TEST(AiffImport, MalformedChunksAreErrors) {
-  TempDir dir;
+  TempFolder dir;
   Bytes be = SwapEach(Ramp(400), 2);
   AiffSpec zeroChannels;
   zeroChannels.channels = 0;
@@ -326,7 +315,7 @@ TEST(AiffImport, MalformedChunksAreErrors) {
 namespace {
 
 TEST(AiffImport, CorpusOfMutatedFilesNeverCrashes) {
-  TempDir dir;
+  TempFolder dir;
   Bytes le = Ramp(2400);
   AiffSpec sowt;
   sowt.form = "AIFC";
