@@ -309,9 +309,9 @@ OSErr FindFolder(int16_t /*domain*/, OSType folderType, Boolean create, int16_t*
   int saved = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   OSErr err = kFolderNotFoundErr;
   if (chdir(path) == 0) {
-    FolderSpec spec = {0, 0, nullptr};
-    if (GetCurrentFolderSpec(&spec) == noErr && spec.folderId > 0) {
-      if (folderIdOut) *folderIdOut = spec.folderId;
+    FolderSpec folder = {0, 0, nullptr};
+    if (GetCurrentFolderSpec(&folder) == noErr && folder.folderId > 0) {
+      if (folderIdOut) *folderIdOut = folder.folderId;
       SetToolkitVolume(volumeOut);
       err = noErr;
     }

@@ -103,8 +103,8 @@ TEST(CurrentFolder, ChangeByIdAndPath) {
   EXPECT_EQ(Cwd(), bsub);
 
   // A registered id with a relative path: the path is taken from that folder.
-  FolderSpec spec = {idA, 0, const_cast<char*>("sub")};
-  EXPECT_EQ(ChangeFolderSpec(&spec), 0);
+  FolderSpec folder = {idA, 0, const_cast<char*>("sub")};
+  EXPECT_EQ(ChangeFolderSpec(&folder), 0);
   EXPECT_EQ(Cwd(), sub);
   EXPECT_EQ(ChangeToSubfolder(0, idB, "sub"), 0);
   EXPECT_EQ(Cwd(), bsub);

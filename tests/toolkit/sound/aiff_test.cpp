@@ -263,7 +263,7 @@ TEST(AiffImport, MalformedChunksAreErrors) {
   hugeChunk.ssndSizeDelta = 0x7FFFFFF0;  // larger than the file: read what is there
   const struct {
     const char* name;
-    AiffSpec spec;
+    AiffSpec format;
     bool ok;
   } cases[] = {{"zero channels", zeroChannels, false},
                {"zero bits", zeroBits, false},
@@ -271,7 +271,7 @@ TEST(AiffImport, MalformedChunksAreErrors) {
                {"offset past chunk", offsetPastChunk, false},
                {"huge SSND", hugeChunk, true}};
   for (const auto& c : cases) {
-    WriteFile(dir.File("m.aiff"), MakeAiff(c.spec, be));
+    WriteFile(dir.File("m.aiff"), MakeAiff(c.format, be));
     Imported im;
     Import(dir.File("m.aiff"), &im);
     EXPECT_EQ(im.h != nullptr, c.ok) << c.name;
