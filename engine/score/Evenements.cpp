@@ -48,6 +48,15 @@ int32_t Capacite(PorteeHandle staff) {
   return h ? IxelGetHandleSize(h) / kTailleEvt : 0;
 }
 
+// Gives the staff an empty event array when it has none; false when that fails.
+bool AssureEvenements(PorteeHandle staff) {
+  if ((*staff)->events != nullptr) return true;
+  Handle h = IxelNewHandle(0, FourCC("T061"));
+  if (h == nullptr) return false;
+  (*staff)->events = h;
+  return true;
+}
+
 int32_t Arrondi1024(int32_t n) { return (n + kPasEvenements - 1) / kPasEvenements * kPasEvenements; }
 
 void ViderCache(PorteeHandle staff) {
@@ -237,11 +246,7 @@ bool EditionStricte(PorteeHandle staff) {
 
 bool InsereEvenement(PorteeHandle staff, int32_t index) {
   if (staff == nullptr) return false;
-  if ((*staff)->events == nullptr) {
-    Handle h = IxelNewHandle(0, FourCC("T061"));
-    if (h == nullptr) return false;
-    (*staff)->events = h;
-  }
+  if (!AssureEvenements(staff)) return false;
   int32_t count = Nb(staff);
   index = std::clamp(index, 0, count);
   LockTableLock(kVerrouLecteur);
@@ -642,11 +647,7 @@ int32_t InsereSymboleAuTempsNormal(PorteeHandle staff, const EvenementRecord* re
 bool InsereSilencesMesure(PorteeHandle staff, int32_t index, int32_t n, int32_t duree) {
   if (staff == nullptr || n <= 0) return staff != nullptr;
   PartitionHandle score = (*staff)->score;
-  if ((*staff)->events == nullptr) {
-    Handle h = IxelNewHandle(0, FourCC("T061"));
-    if (h == nullptr) return false;
-    (*staff)->events = h;
-  }
+  if (!AssureEvenements(staff)) return false;
   int32_t count = Nb(staff);
   index = std::clamp(index, 0, count);
   int32_t premiere = duree < 0 ? MesureDe(score, GetDebutEvenement(staff, index)) : 0;
