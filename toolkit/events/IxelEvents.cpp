@@ -145,14 +145,19 @@ void Unlink(EvQEl* element) {
   element->qType = kElementFree;
 }
 
-OSErr Post(uint16_t kind, uint64_t message, EvQEl** out) {
-  kind %= 128;
-  if ((EventKindMask(kind) & gSystemEventMask) == 0) return 1;
+// The time of a posted mouse-down becomes the last click time.
+void NoteClickTime(uint16_t kind) {
   uint32_t now = TickCount();
   if (kind == mouseDown) {
     gClicks.previousClickTime = gClicks.lastClickTime;
     gClicks.lastClickTime = now;
   }
+}
+
+OSErr Post(uint16_t kind, uint64_t message, EvQEl** out) {
+  kind %= 128;
+  if ((EventKindMask(kind) & gSystemEventMask) == 0) return 1;
+  NoteClickTime(kind);
   TakeLock0();
   EvQEl* element = TakeElement();
   FillGenerated(kind, message, &element->evt);
@@ -226,11 +231,7 @@ OSErr PPostEvent(uint16_t kind, uint64_t message, EvQEl** element) {
 
 OSErr PostEventFull(uint16_t kind, uint64_t message, uint16_t modifiers, uint32_t when,
                     const Point* where) {
-  uint32_t now = TickCount();
-  if (kind == mouseDown) {
-    gClicks.previousClickTime = gClicks.lastClickTime;
-    gClicks.lastClickTime = now;
-  }
+  NoteClickTime(kind);
   TakeLock0();
   EvQEl* element = TakeElement();
   EventRecord& event = element->evt;
