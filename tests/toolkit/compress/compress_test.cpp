@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/compress/IxelCompress.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
+using testsupport::RunProgram;
 using testsupport::TempFolder;
+using testsupport::WriteFile;
 
 Handle HandleOf(const std::vector<unsigned char>& v) {
   Handle h = IxelNewHandle(static_cast<long>(v.size()), FourCC("test"));
@@ -28,13 +31,6 @@ std::vector<unsigned char> BytesOf(Handle h) {
   return n > 0 ? std::vector<unsigned char>(*h, *h + n) : std::vector<unsigned char>();
 }
 
-void WriteFile(const std::string& path, const std::vector<unsigned char>& v) {
-  FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  if (!v.empty()) fwrite(v.data(), 1, v.size(), f);
-  fclose(f);
-}
-
 std::vector<unsigned char> ReadFile(const std::string& path) {
   std::vector<unsigned char> v;
   FILE* f = fopen(path.c_str(), "rb");
@@ -43,27 +39,6 @@ std::vector<unsigned char> ReadFile(const std::string& path) {
   while ((c = fgetc(f)) != EOF) v.push_back(static_cast<unsigned char>(c));
   fclose(f);
   return v;
-}
-
-// Runs a program with its arguments (no shell), its output going to
-// outPath when given; returns its exit status.
-int RunProgram(std::vector<std::string> args, const std::string& outPath = "") {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!outPath.empty()) {
-      FILE* f = fopen(outPath.c_str(), "wb");
-      if (f == nullptr) _exit(126);
-      dup2(fileno(f), 1);
-    }
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::vector<unsigned char> Text(size_t n) {

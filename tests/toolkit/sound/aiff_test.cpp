@@ -8,36 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/sound/IxelAiff.h"
 
 namespace {
 
+using testsupport::RunProgram;
 using testsupport::TempFolder;
+using testsupport::WriteFile;
 
 using Bytes = std::vector<unsigned char>;
-
-void WriteFile(const std::string& path, const Bytes& v) {
-  FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  if (!v.empty()) fwrite(v.data(), 1, v.size(), f);
-  fclose(f);
-}
-
-int RunProgram(std::vector<std::string> args) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 void Put32(Bytes& v, uint32_t x) {
   for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<unsigned char>(x >> s));
