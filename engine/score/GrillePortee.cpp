@@ -7,6 +7,7 @@
 #include "app/shell/Confirmations.h"
 #include "engine/dialoghelpers/Messages.h"
 #include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Groupes.h"
@@ -30,8 +31,6 @@ int16_t Borne(int32_t v) {
   if (v < 1) return 1;
   return static_cast<int16_t>(v);
 }
-
-bool AvanceTemps(const EvenementRecord& e) { return (e.flags & EvtChaine) == 0; }
 
 int32_t Denominateur(PartitionHandle score, int32_t m) {
   SignatureMesure sig{};
@@ -185,7 +184,7 @@ void ReinsereEvenementsGroupe(PorteeHandle staff) {
       if (e.pitch != HauteurSilence && e.pitch != HauteurSilenceMesure) {
         echec = InsereSymboleAuTemps(p, &e, T, false, true, 1) < 0;
       }
-      if (AvanceTemps(e)) T += e.duration;
+      if (EvtAvanceTemps(e)) T += e.duration;
     }
     if (echec) {
       // A note that cannot be inserted again would be lost: the staff keeps its old events.
