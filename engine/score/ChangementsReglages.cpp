@@ -7,6 +7,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/editing/Editing.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
@@ -25,14 +26,12 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "voice/ChantPortee.h"
 
+using acces_evenements::Evts;
+
 namespace {
 
 PorteeDescription* Entrees(PorteeHandle staff) {
   return reinterpret_cast<PorteeDescription*>(*(*staff)->settings);
-}
-
-EvenementRecord* Evts(PorteeHandle staff) {
-  return reinterpret_cast<EvenementRecord*>(*(*staff)->events);
 }
 
 int16_t NbEntrees(PorteeHandle staff) {

@@ -7,6 +7,7 @@
 #include "app/palettes/Palettes.h"
 #include "engine/chords/GrilleAccords.h"
 #include "engine/drawing/PrimitivesPortee.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Armure.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/score/SlotsObjets.h"
@@ -25,6 +26,16 @@
 #include "toolkit/x11/IxelPlatformMemory.h"
 #include "voice/ChantPortee.h"
 
+using acces_evenements::DebutMesure;
+using acces_evenements::EstSilence;
+using acces_evenements::Evts;
+using acces_evenements::FinMesure;
+using acces_evenements::MesureDe;
+using acces_evenements::Nb;
+using acces_evenements::Sature;
+using acces_evenements::SetDuree;
+using acces_evenements::SurDebutMesure;
+
 namespace {
 
 bool gEditeMesureStrict = false;
@@ -32,31 +43,21 @@ bool gEditeMesureStrict = false;
 constexpr int32_t kTailleEvt = static_cast<int32_t>(sizeof(EvenementRecord));
 constexpr int32_t kMaxAccords = 64;  // distinct durations in one chord
 
-EvenementRecord* Evts(PorteeHandle staff) {
-  return reinterpret_cast<EvenementRecord*>(*(*staff)->events);
-}
-
-int32_t Nb(PorteeHandle staff) {
-  PorteeRecord* p = *staff;
-  if (p->events == nullptr || *p->events == nullptr || p->eventCount < 0) return 0;
-  return p->eventCount;
-}
-
 int32_t Capacite(PorteeHandle staff) {
   Handle h = (*staff)->events;
   return h ? IxelGetHandleSize(h) / kTailleEvt : 0;
 }
 
+// Gives the staff an empty event array when it has none; false when that fails.
+bool AssureEvenements(PorteeHandle staff) {
+  if ((*staff)->events != nullptr) return true;
+  Handle h = IxelNewHandle(0, FourCC("T061"));
+  if (h == nullptr) return false;
+  (*staff)->events = h;
+  return true;
+}
+
 int32_t Arrondi1024(int32_t n) { return (n + kPasEvenements - 1) / kPasEvenements * kPasEvenements; }
-
-bool EstSilence(const EvenementRecord& e) {
-  return e.pitch == HauteurSilence || e.pitch == HauteurSilenceMesure;
-}
-
-void SetDuree(PorteeHandle staff, int32_t i, int32_t d) {
-  Evts(staff)[i].duration = d;
-  InvalideDebutsEvenements(staff, i);
-}
 
 void ViderCache(PorteeHandle staff) {
   (*staff)->lookupCacheIndex = 0;
@@ -121,34 +122,6 @@ void Epilogue(PorteeHandle staff) {
 }
 
 // ---- Measures seen from the events ----------------------------------------------
-
-int32_t Sature(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-int32_t DebutMesure(PartitionHandle score, int32_t m) {
-  if (NbEntreesTableMesures(score) == 0) return Sature(static_cast<int64_t>(std::max(m, 0)) * kTicksRonde);
-  return GetTempsDebutMesure(score, m);
-}
-
-// Measure whose start is at most t and whose successor starts after t.
-int32_t MesureDe(PartitionHandle score, int32_t t) {
-  if (NbEntreesTableMesures(score) == 0) return t <= 0 ? 0 : t / kTicksRonde;
-  int32_t m = std::max(GetMesureAtTemps(score, t), 0);
-  while (m > 0 && DebutMesure(score, m) > t) m--;
-  while (m < 32767 && DebutMesure(score, m + 1) <= t) m++;
-  return m;
-}
-
-// Start of the first measure that begins after t.
-int32_t FinMesure(PartitionHandle score, int32_t t) {
-  int32_t b = DebutMesure(score, MesureDe(score, t) + 1);
-  return b > t ? b : Sature(static_cast<int64_t>(t) + kTicksRonde);
-}
-
-bool SurDebutMesure(PartitionHandle score, int32_t t) {
-  return DebutMesure(score, MesureDe(score, t)) == t;
-}
 
 // Pushes symbols that do not stand on a measure start to the next one;
 // *suivi follows an index across the insertions.
@@ -273,11 +246,7 @@ bool EditionStricte(PorteeHandle staff) {
 
 bool InsereEvenement(PorteeHandle staff, int32_t index) {
   if (staff == nullptr) return false;
-  if ((*staff)->events == nullptr) {
-    Handle h = IxelNewHandle(0, FourCC("T061"));
-    if (h == nullptr) return false;
-    (*staff)->events = h;
-  }
+  if (!AssureEvenements(staff)) return false;
   int32_t count = Nb(staff);
   index = std::clamp(index, 0, count);
   LockTableLock(kVerrouLecteur);
@@ -678,11 +647,7 @@ int32_t InsereSymboleAuTempsNormal(PorteeHandle staff, const EvenementRecord* re
 bool InsereSilencesMesure(PorteeHandle staff, int32_t index, int32_t n, int32_t duree) {
   if (staff == nullptr || n <= 0) return staff != nullptr;
   PartitionHandle score = (*staff)->score;
-  if ((*staff)->events == nullptr) {
-    Handle h = IxelNewHandle(0, FourCC("T061"));
-    if (h == nullptr) return false;
-    (*staff)->events = h;
-  }
+  if (!AssureEvenements(staff)) return false;
   int32_t count = Nb(staff);
   index = std::clamp(index, 0, count);
   int32_t premiere = duree < 0 ? MesureDe(score, GetDebutEvenement(staff, index)) : 0;

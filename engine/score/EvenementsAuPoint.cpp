@@ -5,6 +5,7 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/prefs/OptionsSaisie.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/GeometrieMesures.h"
@@ -21,18 +22,12 @@
 #include "player/UpdateBlock.h"
 #include "voice/ChantPortee.h"
 
+using acces_evenements::Evts;
+using acces_evenements::Nb;
+
 namespace {
 
 constexpr int8_t kSuivi = -128;  // marks the new event while marked events go
-
-EvenementRecord* Evts(PorteeHandle staff) {
-  return reinterpret_cast<EvenementRecord*>(*(*staff)->events);
-}
-
-int32_t Nb(PorteeHandle staff) {
-  if ((*staff)->events == nullptr || *(*staff)->events == nullptr) return 0;
-  return std::max((*staff)->eventCount, 0);
-}
 
 int32_t FinEvenements(PorteeHandle staff) { return GetDebutEvenement(staff, Nb(staff)); }
 

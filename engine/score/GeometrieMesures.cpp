@@ -80,6 +80,17 @@ int32_t XDeTemps(PartitionHandle score, int32_t t, bool surBarre) {
   return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
 }
 
+// XDeTemps once the times are up to date, or the engraver's x when it gives one.
+int32_t XDeTempsAJour(PartitionHandle score, int32_t t, bool surBarre) {
+  if (score == nullptr) return 0;
+  RecalculePartition(score, kBitsTemps);
+  if ((*score)->engraverSettings.actif) {
+    int32_t x = EngraverTimeToX(score, t);
+    if (x >= 0) return x;
+  }
+  return XDeTemps(score, t, surBarre);
+}
+
 // Past the last measure: x start of n.
 int32_t XDebutVirtuel(PartitionHandle score, const Vue& v, int32_t n) {
   int32_t l = v.c - 1;
@@ -149,24 +160,10 @@ int32_t UnitesXVersTemps(PartitionHandle, int32_t u) {
   return ScreenToDoc(static_cast<int32_t>(u * 1008.0));
 }
 
-int32_t GetXOfTemps(PartitionHandle score, int32_t t) {
-  if (score == nullptr) return 0;
-  RecalculePartition(score, kBitsTemps);
-  if ((*score)->engraverSettings.actif) {
-    int32_t x = EngraverTimeToX(score, t);
-    if (x >= 0) return x;
-  }
-  return XDeTemps(score, t, false);
-}
+int32_t GetXOfTemps(PartitionHandle score, int32_t t) { return XDeTempsAJour(score, t, false); }
 
 int32_t GetXOfTempsSurBarre(PartitionHandle score, int32_t t) {
-  if (score == nullptr) return 0;
-  RecalculePartition(score, kBitsTemps);
-  if ((*score)->engraverSettings.actif) {
-    int32_t x = EngraverTimeToX(score, t);
-    if (x >= 0) return x;
-  }
-  return XDeTemps(score, t, true);
+  return XDeTempsAJour(score, t, true);
 }
 
 int32_t GetXOfTempsMiseEnPage(PartitionHandle score, int32_t t) {

@@ -6,6 +6,8 @@
 #include "app/palettes/FenetresFlottantes.h"
 #include "app/shell/Confirmations.h"
 #include "engine/dialoghelpers/Messages.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Groupes.h"
@@ -18,6 +20,8 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/x11/IxelPlatformMemory.h"
 
+using acces_evenements::Evts;
+
 namespace {
 
 constexpr int16_t kSubdivisionsPermises[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32};
@@ -26,12 +30,6 @@ int16_t Borne(int32_t v) {
   if (v > kSubdivisionMax) return kSubdivisionMax;
   if (v < 1) return 1;
   return static_cast<int16_t>(v);
-}
-
-bool AvanceTemps(const EvenementRecord& e) { return (e.flags & EvtChaine) == 0; }
-
-EvenementRecord* Evts(PorteeHandle staff) {
-  return reinterpret_cast<EvenementRecord*>(*(*staff)->events);
 }
 
 int32_t Denominateur(PartitionHandle score, int32_t m) {
@@ -186,7 +184,7 @@ void ReinsereEvenementsGroupe(PorteeHandle staff) {
       if (e.pitch != HauteurSilence && e.pitch != HauteurSilenceMesure) {
         echec = InsereSymboleAuTemps(p, &e, T, false, true, 1) < 0;
       }
-      if (AvanceTemps(e)) T += e.duration;
+      if (EvtAvanceTemps(e)) T += e.duration;
     }
     if (echec) {
       // A note that cannot be inserted again would be lost: the staff keeps its old events.

@@ -11,6 +11,7 @@
 #include "engine/layout/GeometrieVue.h"
 #include "engine/links/Liens.h"
 #include "engine/links/LiaisonsNotes.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
@@ -29,13 +30,11 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "toolkit/memory/IxelMemory.h"
 
+using acces_evenements::Ev;
+
 namespace {
 
 int32_t Nb(PorteeHandle staff) { return (*staff)->eventCount; }
-
-EvenementRecord Ev(PorteeHandle staff, int32_t i) {
-  return reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
-}
 
 // The part description's position and rectangle of event n, through its operations.
 int32_t PositionPartie(PorteeHandle staff, int32_t n) {
@@ -51,7 +50,6 @@ int32_t PositionPartie(PorteeHandle staff, int32_t n) {
 bool Bas(const EvenementRecord& e) { return (e.flags & EvtHampeBas) != 0; }
 bool Ligature(const EvenementRecord& e) { return (e.flags & EvtLigature) != 0; }
 
-float Tete(PorteeHandle staff) { return LargeurTetePortee(*staff); }
 float Interligne(PorteeHandle staff) { return InterlignePortee(*staff); }
 
 int32_t Points(PorteeHandle staff, int32_t p) { return PointsToViewUnits((*staff)->score, p); }
@@ -148,7 +146,7 @@ int32_t GetLongueurHampe(PorteeHandle staff, int32_t n) {
   while (b > 0 && Ligature(Ev(staff, b - 1))) --b;
   int32_t i = n;
   while (i < Nb(staff) - 1 && Ligature(Ev(staff, i))) ++i;
-  float tete = Tete(staff);
+  float tete = LargeurTetePortee(*staff);
   int32_t x1 = static_cast<int32_t>(GetXEvenement(staff, b) + (Bas(Ev(staff, b)) ? 0 : tete));
   int32_t y1 = BoutHampePropre(staff, b);
   int32_t x2 = static_cast<int32_t>(GetXEvenement(staff, i) + DecalageHampeFinPortee(*staff) +
@@ -224,7 +222,7 @@ int32_t GetIndexBoutHampeAtPoint(DocumentPartition*, PorteeHandle staff, int32_t
       int32_t ye = Position(staff, e);
       int32_t xe = GetXEvenement(staff, e);
       int32_t L = GetLongueurHampe(staff, e);
-      float tete = Tete(staff);
+      float tete = LargeurTetePortee(*staff);
       int32_t q = Points(staff, 4);
       int32_t demi = static_cast<int32_t>(Interligne(staff) / 2);
       LongRect r;
@@ -259,7 +257,7 @@ int32_t GetLigatureAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x
   int32_t debut, fin;
   Plage(staff, n, 5, 6, &debut, &fin);
   int32_t count = Nb(staff);
-  float tete = Tete(staff);
+  float tete = LargeurTetePortee(*staff);
   int32_t trouve = 0;
   for (int32_t i = debut; i < fin && !trouve; ++i) {
     EvenementRecord e = Ev(staff, i);
@@ -294,7 +292,7 @@ int32_t GetIndexAlterationAtPoint(DocumentPartition*, PorteeHandle staff, int32_
   int32_t debut, fin;
   Plage(staff, n, 1, 3, &debut, &fin);
   int32_t count = Nb(staff);
-  float tete = Tete(staff);
+  float tete = LargeurTetePortee(*staff);
   int32_t ecart = Points(staff, EcartAlteration);
   auto montre = [&](int32_t j) {
     EvenementRecord e = Ev(staff, j);
@@ -394,7 +392,7 @@ int32_t GetEvenementMemeHauteurAtPoint(DocumentPartition*, PorteeHandle staff, i
   int32_t e = GetEvenementProcheX(staff, -1, x, y, 0);
   if (e < 0 || e >= Nb(staff)) return -1;
   int32_t xe = GetXEvenement(staff, e);
-  if (x < xe || x > xe + Tete(staff)) return -1;
+  if (x < xe || x > xe + LargeurTetePortee(*staff)) return -1;
   int32_t kind = (*staff)->kind;
   if (kind == TypePorteeBatterie || kind == TypePorteeTempo) return e;
   EvenementRecord r = Ev(staff, e);

@@ -2,10 +2,13 @@
 
 #include <cstring>
 
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesPortee.h"
 #include "player/UpdateBlock.h"
 #include "toolkit/memory/IxelMemory.h"
+
+using acces_evenements::Evts;
 
 namespace {
 
@@ -13,10 +16,6 @@ constexpr int32_t kTailleSlot = static_cast<int32_t>(sizeof(ObjetPortee));
 
 ObjetPortee* Slots(Handle table) {
   return table && *table ? reinterpret_cast<ObjetPortee*>(*table) : nullptr;
-}
-
-EvenementRecord* Evts(PorteeHandle staff) {
-  return reinterpret_cast<EvenementRecord*>(*(*staff)->events);
 }
 
 int32_t NbEvts(PorteeHandle staff) {

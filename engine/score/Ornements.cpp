@@ -7,6 +7,7 @@
 #include "engine/links/LiaisonsObjets.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/prefs/PrefsMarques.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -15,6 +16,8 @@
 #include "engine/score/TimeModel.h"
 #include "engine/tools/SelectionSymboles.h"
 #include "engine/links/Liens.h"
+
+using acces_evenements::BornesAccord;
 
 namespace {
 
@@ -29,16 +32,6 @@ int32_t NbUtilisees(const ObjetPortee* o) {
   int32_t k = 0;
   while (k < 16 && o->appogiatures[k].used) ++k;
   return k;
-}
-
-void BornesAccord(const EvenementRecord* ev, int32_t n, int32_t count, int32_t* first,
-                  int32_t* last) {
-  int32_t a = n;
-  while (a > 0 && (ev[a - 1].flags & EvtChaine)) --a;
-  int32_t b = n;
-  while (b < count - 1 && (ev[b].flags & EvtChaine)) ++b;
-  *first = a;
-  *last = b;
 }
 
 // Visits the chord's notes from the lowest pitch up, one per pitch.

@@ -8,6 +8,7 @@
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Metrique.h"
 #include "engine/score/Partition.h"
@@ -17,6 +18,8 @@
 #include "engine/tools/ScoreTools.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
+
+using acces_evenements::Sature;
 
 namespace {
 
@@ -28,11 +31,6 @@ constexpr int32_t kEnteteProprietes = 6;
 constexpr int32_t kEntreePropriete = 14;
 constexpr int16_t kVersionProprietes = static_cast<int16_t>(0x9960);
 constexpr int32_t kToleranceDebutMesure = 6;
-
-int32_t Sature(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
 
 MesureRecord* Table(PartitionHandle score) {
   Handle h = (*score)->measureTables[0];

@@ -8,9 +8,12 @@
 #include "engine/instruments/Microtons.h"
 #include "engine/links/LiaisonsObjets.h"
 #include "engine/prefs/PrefsMarques.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Ornements.h"
 #include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
+
+using acces_evenements::BornesAccord;
 
 namespace {
 
@@ -30,17 +33,6 @@ int32_t NbEvts(PorteeHandle staff) { return Evts(staff) ? (*staff)->eventCount :
 bool Dans(int32_t k, int32_t a, int32_t b) { return k >= a && k <= b; }
 
 bool EstTexte(int32_t kind) { return kind == 99 || kind == 100 || kind == 112; }
-
-// First and last events of the chord that holds event n.
-void BornesAccord(const EvenementRecord* ev, int32_t n, int32_t count, int32_t* first,
-                  int32_t* last) {
-  int32_t a = n;
-  while (a > 0 && (ev[a - 1].flags & EvtChaine)) --a;
-  int32_t b = n;
-  while (b < count - 1 && (ev[b].flags & EvtChaine)) ++b;
-  *first = a;
-  *last = b;
-}
 
 // Playing effect of a kind: velocity and played length, -1 unchanged.
 bool EffetJeu(int32_t kind, int32_t* velocity, int32_t* length) {

@@ -9,6 +9,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
@@ -25,65 +26,25 @@
 #include "toolkit/x11/IxelBeep.h"
 #include "voice/ChantPortee.h"
 
+using acces_evenements::DebutMesure;
+using acces_evenements::EstSilence;
+using acces_evenements::Evts;
+using acces_evenements::FinMesure;
+using acces_evenements::MesureDe;
+using acces_evenements::Nb;
+using acces_evenements::Sature;
+using acces_evenements::SetDuree;
+using acces_evenements::SurDebutMesure;
+
 namespace {
 
 constexpr uint8_t kPasChaine = static_cast<uint8_t>(~EvtChaine);
 
-EvenementRecord* Evts(PorteeHandle staff) {
-  return reinterpret_cast<EvenementRecord*>(*(*staff)->events);
-}
-
-int32_t Nb(PorteeHandle staff) {
-  PorteeRecord* p = *staff;
-  if (p->events == nullptr || *p->events == nullptr || p->eventCount < 0) return 0;
-  return p->eventCount;
-}
-
-bool EstSilence(const EvenementRecord& e) {
-  return e.pitch == HauteurSilence || e.pitch == HauteurSilenceMesure;
-}
-
 bool Chaine(const EvenementRecord& e) { return (e.flags & EvtChaine) != 0; }
-
-void SetDuree(PorteeHandle staff, int32_t i, int32_t d) {
-  Evts(staff)[i].duration = d;
-  InvalideDebutsEvenements(staff, i);
-}
 
 void FaitSilenceSimple(EvenementRecord& e) {
   e.pitch = HauteurSilence;
   e.writtenPitch = 0xFF;
-}
-
-int32_t Sature(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
-int32_t DebutMesure(PartitionHandle score, int32_t m) {
-  if (NbEntreesTableMesures(score) == 0) {
-    return Sature(static_cast<int64_t>(std::max(m, 0)) * kTicksRonde);
-  }
-  return GetTempsDebutMesure(score, m);
-}
-
-// Measure whose start is at most t and whose successor starts after t.
-int32_t MesureDe(PartitionHandle score, int32_t t) {
-  if (NbEntreesTableMesures(score) == 0) return t <= 0 ? 0 : t / kTicksRonde;
-  int32_t m = std::max(GetMesureAtTemps(score, t), 0);
-  while (m > 0 && DebutMesure(score, m) > t) m--;
-  while (m < 32767 && DebutMesure(score, m + 1) <= t) m++;
-  return m;
-}
-
-// Start of the first measure that begins after t.
-int32_t BarreSuivante(PartitionHandle score, int32_t t) {
-  int32_t b = DebutMesure(score, MesureDe(score, t) + 1);
-  return b > t ? b : Sature(static_cast<int64_t>(t) + kTicksRonde);
-}
-
-bool SurDebutMesure(PartitionHandle score, int32_t t) {
-  return DebutMesure(score, MesureDe(score, t)) == t;
 }
 
 int32_t DureeMesureDe(PartitionHandle score, int32_t t) {
@@ -323,7 +284,7 @@ bool RegulariseSilences(PorteeHandle staff, int32_t index, int32_t debut) {
       t = Sature(static_cast<int64_t>(t) + ev[i].duration);
       continue;
     }
-    int32_t barre = BarreSuivante(score, t);
+    int32_t barre = FinMesure(score, t);
     int32_t fin = Sature(static_cast<int64_t>(t) + ev[i].duration);
     if (fin > barre) {
       SetDuree(staff, i, barre - t);
@@ -365,7 +326,7 @@ bool CoupeSymboleAuTemps(PorteeHandle staff, int32_t n, const int32_t* limite) {
   int32_t debut = GetDebutEvenement(staff, n);
   int32_t coupe = rec.splitOffset;
   if (limite != nullptr) {
-    int32_t barre = BarreSuivante(score, debut);
+    int32_t barre = FinMesure(score, debut);
     coupe = 0;
     for (;;) {
       int32_t place = std::min(rec.duration - coupe, barre - (debut + coupe));

@@ -9,6 +9,7 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/VuePixels.h"
 #include "engine/prefs/EtatOutils.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Document.h"
 #include "engine/score/GeometrieMesures.h"
@@ -21,6 +22,8 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
+
+using acces_evenements::Ev;
 
 namespace {
 
@@ -40,12 +43,6 @@ bool GeometriePartie(PorteeHandle staff, int32_t n, LongRect* r) {
 }
 
 int32_t Nb(PorteeHandle staff) { return (*staff)->eventCount; }
-
-EvenementRecord Ev(PorteeHandle staff, int32_t i) {
-  return reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
-}
-
-float Tete(PorteeHandle staff) { return LargeurTetePortee(*staff); }
 
 bool Dans(const LongRect& r, int32_t x, int32_t y) {
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
@@ -77,7 +74,7 @@ int32_t XDecaleVue(PorteeHandle staff, int32_t i) {
   int32_t kind = (*staff)->kind;
   EvenementRecord e = Ev(staff, i);
   if (kind != TypePorteePianoRoll && kind != TypePorteeBatterie && (MotDrapeaux(e) & 0x108)) {
-    float t = Tete(staff);
+    float t = LargeurTetePortee(*staff);
     x = static_cast<int32_t>((e.flags & EvtHampeBas) ? x - t : x + t);
   }
   return x;
@@ -87,13 +84,13 @@ int32_t XDecaleVue(PorteeHandle staff, int32_t i) {
 bool SurTete(PorteeHandle staff, int32_t i, int32_t x) {
   if (i < 0 || i >= Nb(staff)) return false;
   int32_t xe = GetXEvenement(staff, i);
-  return x >= xe && x <= xe + Tete(staff);
+  return x >= xe && x <= xe + LargeurTetePortee(*staff);
 }
 
 // Within one head width of the event's x before the head shift (tempo staves).
 bool PresVue(PorteeHandle staff, int32_t i, int32_t x) {
   if (i < 0 || i >= Nb(staff)) return false;
-  return std::abs(x - GetXEvenementVue(staff, i)) <= Tete(staff);
+  return std::abs(x - GetXEvenementVue(staff, i)) <= LargeurTetePortee(*staff);
 }
 
 int32_t PixelTemps(PorteeHandle staff, int32_t x) { return PixelToTime((*staff)->score, x); }
@@ -142,7 +139,7 @@ int32_t BalayageLarge(PorteeHandle staff, int32_t n, int32_t x, int32_t y, LongR
   int32_t i = GetEvenementAtTemps(staff, GetTempsDebutMesure(score, std::max(n - 3, 0)));
   i = std::clamp(i, 0, count - 1);
   bool partie = GetPartStaffRecord(staff) != nullptr;
-  int32_t fin = x + static_cast<int32_t>((partie ? 20 : 2) * Tete(staff));
+  int32_t fin = x + static_cast<int32_t>((partie ? 20 : 2) * LargeurTetePortee(*staff));
   int32_t resultat = -1;
   int32_t gauche = INT_MIN;
   for (;; ++i) {
@@ -188,7 +185,7 @@ int32_t Cherche(PorteeHandle staff, int32_t n, int32_t x, int32_t y, bool large,
 bool DansBoite(PorteeHandle staff, int32_t i, int32_t x, int32_t y) {
   PartitionHandle score = (*staff)->score;
   EvenementRecord e = Ev(staff, i);
-  float tete = Tete(staff);
+  float tete = LargeurTetePortee(*staff);
   float interligne = InterlignePortee(*staff);
   int32_t xe = GetXEvenement(staff, i);
   int32_t ye = PositionPoints(staff, i, GetDebutEvenement(staff, i));
@@ -256,7 +253,7 @@ int32_t GetEvenementProcheX(PorteeHandle staff, int32_t n, int32_t x, int32_t y,
   int32_t f = std::max(c + 1, 0);
   while (f < count - 1 && !EvtAvanceTemps(Ev(staff, f))) ++f;
   f = std::min(f, count - 1);
-  float tete = Tete(staff);
+  float tete = LargeurTetePortee(*staff);
   int32_t meilleur = 999999;
   int32_t resultat = c;
   int32_t egalite = -1;  // vertical distance of the result, -1 unknown
@@ -318,7 +315,7 @@ int32_t GetSymboleAtPointDocument(DocumentPartition* doc, int32_t n, int32_t x, 
     }
     case TypePorteeTempo:
       i = GetEvenementProcheX(staff, -1, TimeToPixel(score, t), y, 0);
-      if (i < 0 || i >= Nb(staff) || std::abs(x - GetXEvenement(staff, i)) > Tete(staff)) return -1;
+      if (i < 0 || i >= Nb(staff) || std::abs(x - GetXEvenement(staff, i)) > LargeurTetePortee(*staff)) return -1;
       break;
     default:
       if (!tous) {

@@ -2,9 +2,13 @@
 
 #include <atomic>
 
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TimeModel.h"
+
+using acces_evenements::Evts;
+using acces_evenements::Nb;
 
 namespace {
 
@@ -13,16 +17,6 @@ std::atomic<int32_t> gDebutTrouve{0};
 
 // Seen from a sixty-fourth before its end, a measure rest hands over to the next event.
 constexpr int32_t kToleranceSilenceMesure = 2520;
-
-EvenementRecord* Evts(PorteeHandle staff) {
-  return reinterpret_cast<EvenementRecord*>(*(*staff)->events);
-}
-
-int32_t NbEvts(PorteeHandle staff) {
-  PorteeRecord* p = *staff;
-  if (p->events == nullptr || *p->events == nullptr || p->eventCount <= 0) return 0;
-  return p->eventCount;
-}
 
 int32_t Avance(const EvenementRecord& e) { return (e.flags & EvtChaine) ? 0 : e.duration; }
 
@@ -37,7 +31,7 @@ struct Trouve {
 
 // Steps shared by both lookups: the first event whose start is at or after t.
 Trouve Cherche(PorteeHandle staff, int32_t t) {
-  int32_t count = NbEvts(staff);
+  int32_t count = Nb(staff);
   PorteeRecord* p = *staff;
   Trouve depart{p->lookupCacheIndex, p->lookupCacheTime};
   if (depart.temps > t || depart.index > count || depart.index < 0) depart = {0, 0};
@@ -95,7 +89,7 @@ void Memorise(PorteeHandle staff, int32_t index, int32_t temps) {
 
 int32_t GetDebutEvenement(PorteeHandle staff, int32_t n) {
   if (staff == nullptr) return 0;
-  int32_t count = NbEvts(staff);
+  int32_t count = Nb(staff);
   if (n < 0 || count <= 0) return 0;
   EvenementRecord* ev = Evts(staff);
   int32_t extra = 0;
@@ -130,7 +124,7 @@ int32_t GetMesureEvenement(PorteeHandle staff, int32_t n) {
 
 void RecalculeDebutsEvenements(PorteeHandle staff) {
   if (staff == nullptr) return;
-  int32_t count = NbEvts(staff);
+  int32_t count = Nb(staff);
   EvenementRecord* ev = count ? Evts(staff) : nullptr;
   int32_t t = 0;
   for (int32_t i = 0; i < count; i++) {
@@ -148,7 +142,7 @@ void InvalideDebutsEvenements(PorteeHandle staff, int32_t n) {
     p->lookupCacheIndex = 0;
     p->lookupCacheTime = 0;
   }
-  int32_t count = NbEvts(staff);
+  int32_t count = Nb(staff);
   EvenementRecord* ev = count ? Evts(staff) : nullptr;
   for (int32_t i = n; i < count; i++) ev[i].cachedStart = -1;
   p->cachedEndTime = -1;
@@ -193,7 +187,7 @@ int32_t GetEvenementDebutMesure(PartitionHandle score, PorteeHandle staff, int32
 
 int32_t GetPlageEvenementsMesures(PartitionHandle score, PorteeHandle staff, int32_t n,
                                   int32_t a, int32_t* premier, int32_t* fin) {
-  int32_t count = staff ? NbEvts(staff) : 0;
+  int32_t count = staff ? Nb(staff) : 0;
   int32_t p;
   int32_t f;
   if (n < 0) {
@@ -211,14 +205,14 @@ int32_t GetPlageEvenementsMesures(PartitionHandle score, PorteeHandle staff, int
 }
 
 bool CopieEvenement(PorteeHandle staff, int32_t n, EvenementRecord* out) {
-  if (staff == nullptr || out == nullptr || n < 0 || n >= NbEvts(staff)) return false;
+  if (staff == nullptr || out == nullptr || n < 0 || n >= Nb(staff)) return false;
   *out = Evts(staff)[n];
   return true;
 }
 
 bool EstEvenementLigature(PorteeHandle staff, int32_t n) {
   if (staff == nullptr) return false;
-  int32_t count = NbEvts(staff);
+  int32_t count = Nb(staff);
   const EvenementRecord* ev = count ? Evts(staff) : nullptr;
   if (n >= 0 && n < count && (ev[n].flags & EvtLigature)) return true;
   return n - 1 >= 0 && n - 1 < count && (ev[n - 1].flags & EvtLigature);

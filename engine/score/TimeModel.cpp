@@ -3,18 +3,15 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesMesures.h"
 #include "toolkit/memory/IxelMemory.h"
 
-namespace {
+using acces_evenements::Sature;
 
-int32_t Sature(int64_t v) {
-  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
+namespace {
 
 // Rounds half away from zero; values outside the 32-bit range saturate.
 int32_t ArrondiReel(double x) {
@@ -35,6 +32,18 @@ int32_t EntreesTable(PartitionHandle score, Handle table) {
 
 MesureRecord* Entree(Handle table, int32_t i) {
   return reinterpret_cast<MesureRecord*>(*table) + i;
+}
+
+// Entry of measure n, held to the table, once the times are up to date; null
+// without a score or without entries.
+const MesureRecord* EntreeBornee(PartitionHandle score, int32_t n) {
+  if (score == nullptr) return nullptr;
+  RecalculePartition(score, RecalculTemps);
+  int32_t c = NbEntreesTableMesures(score);
+  if (c == 0) return nullptr;
+  if (n < 0) n = 0;
+  if (n >= c) n = c - 1;
+  return Entree((*score)->measureTables[0], n);
 }
 
 // Start tick stored for entry i of the measure table.
@@ -119,23 +128,14 @@ int32_t GetDureeEltMesure(const MesureRecord* mesure) {
 }
 
 int32_t GetDureeMesure(PartitionHandle score, int32_t n) {
-  if (score == nullptr) return kTicksRonde;
-  RecalculePartition(score, RecalculTemps);
-  int32_t c = NbEntreesTableMesures(score);
-  if (c == 0) return kTicksRonde;
-  if (n < 0) n = 0;
-  if (n >= c) n = c - 1;
-  return GetDureeEltMesure(Entree((*score)->measureTables[0], n));
+  const MesureRecord* e = EntreeBornee(score, n);
+  return e ? GetDureeEltMesure(e) : kTicksRonde;
 }
 
 int32_t GetDureeMesureComposee(PartitionHandle score, int32_t n) {
-  if (score == nullptr) return kTicksRonde;
-  RecalculePartition(score, RecalculTemps);
-  int32_t c = NbEntreesTableMesures(score);
-  if (c == 0) return kTicksRonde;
-  if (n < 0) n = 0;
-  if (n >= c) n = c - 1;
-  const SignatureMesure& s = Entree((*score)->measureTables[0], n)->signature;
+  const MesureRecord* e = EntreeBornee(score, n);
+  if (e == nullptr) return kTicksRonde;
+  const SignatureMesure& s = e->signature;
   if (s.DisplayedTimeSignatureDenominator == 0) return GetDureeMesure(score, n);
   float x = static_cast<float>(s.DisplayedTimeSignatureNumerator +
                                s.DisplayedTimeSignatureNumerator2) *
@@ -180,24 +180,16 @@ int32_t GroupementDeNumerateur(int32_t v) {
 }
 
 int32_t GetGroupementTemps(PartitionHandle score, int32_t n) {
-  if (score == nullptr) return 1;
-  RecalculePartition(score, RecalculTemps);
-  int32_t c = NbEntreesTableMesures(score);
-  if (c == 0) return 1;
-  if (n < 0) n = 0;
-  if (n >= c) n = c - 1;
-  int32_t v = Entree((*score)->measureTables[0], n)->signature.ActualTimeSignatureNumerator;
+  const MesureRecord* e = EntreeBornee(score, n);
+  if (e == nullptr) return 1;
+  int32_t v = e->signature.ActualTimeSignatureNumerator;
   return v <= 0 ? 1 : GroupementDeNumerateur(v);
 }
 
 int32_t GetGroupementTempsCompose(PartitionHandle score, int32_t n) {
-  if (score == nullptr) return 1;
-  RecalculePartition(score, RecalculTemps);
-  int32_t c = NbEntreesTableMesures(score);
-  if (c == 0) return 1;
-  if (n < 0) n = 0;
-  if (n >= c) n = c - 1;
-  const SignatureMesure& s = Entree((*score)->measureTables[0], n)->signature;
+  const MesureRecord* e = EntreeBornee(score, n);
+  if (e == nullptr) return 1;
+  const SignatureMesure& s = e->signature;
   int32_t v = s.DisplayedTimeSignatureNumerator + s.DisplayedTimeSignatureNumerator2;
   return v <= 0 ? 1 : GroupementDeNumerateur(v);
 }
@@ -230,23 +222,14 @@ void GetBattueAtTemps(PartitionHandle score, int32_t t, int16_t* mesure, int16_t
 }
 
 void GetSignatureMesure(PartitionHandle score, int32_t n, SignatureMesure* out) {
-  if (score == nullptr || out == nullptr) return;
-  RecalculePartition(score, RecalculTemps);
-  int32_t c = NbEntreesTableMesures(score);
-  if (c == 0) return;
-  if (n < 0) n = 0;
-  if (n >= c) n = c - 1;
-  *out = Entree((*score)->measureTables[0], n)->signature;
+  if (out == nullptr) return;
+  const MesureRecord* e = EntreeBornee(score, n);
+  if (e != nullptr) *out = e->signature;
 }
 
 uint8_t EstSignatureAfficheeMesure(PartitionHandle score, int32_t n) {
-  if (score == nullptr) return 0;
-  RecalculePartition(score, RecalculTemps);
-  int32_t c = NbEntreesTableMesures(score);
-  if (c == 0) return 0;
-  if (n < 0) n = 0;
-  if (n >= c) n = c - 1;
-  return Entree((*score)->measureTables[0], n)->IsDisplayedTimeSignature;
+  const MesureRecord* e = EntreeBornee(score, n);
+  return e ? e->IsDisplayedTimeSignature : 0;
 }
 
 int32_t TesteFlagSignaturePortee(PorteeHandle staff, int32_t n) {

@@ -11,6 +11,7 @@
 #include "engine/drawing/DessinPartition.h"
 #include "engine/links/Liens.h"
 #include "engine/links/Voix.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
@@ -25,6 +26,8 @@
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
+
+using acces_evenements::Evts;
 
 namespace {
 constexpr int32_t kDureeMinimale = 630;  // a 256th note
@@ -54,10 +57,6 @@ struct Transformation {
   int16_t diviseur, multiplicateur;
   bool delai;
 };
-
-EvenementRecord* Evts(PorteeHandle staff) {
-  return reinterpret_cast<EvenementRecord*>(*(*staff)->events);
-}
 
 void Applique(const Transformation& t, PorteeHandle staff, EvenementRecord* ev) {
   if (t.simple != nullptr) {

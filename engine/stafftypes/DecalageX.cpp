@@ -1,23 +1,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/GeometrieMesures.h"
 #include "engine/score/Portee.h"
 #include "engine/stafftypes/StaffTypes.h"
 
-namespace {
-
-EvenementRecord* Evts(PorteeHandle staff) {
-  return reinterpret_cast<EvenementRecord*>(*(*staff)->events);
-}
-
-int32_t Nb(PorteeHandle staff) {
-  if ((*staff)->events == nullptr || *(*staff)->events == nullptr) return 0;
-  return std::max((*staff)->eventCount, 0);
-}
-
-}  // namespace
+using acces_evenements::Evts;
+using acces_evenements::Nb;
 
 int8_t CalculeDecalageX(PorteeHandle staff, int32_t n, int32_t dx) {
   if (staff == nullptr || n < 0 || n >= Nb(staff) || dx == 0) return 0;

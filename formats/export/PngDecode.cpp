@@ -5,14 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "toolkit/drawing/ByteCursor.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
-uint32_t BE32(const unsigned char* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
 int Paeth(int a, int b, int c) {
   int p = a + b - c, pa = p > a ? p - a : a - p, pb = p > b ? p - b : b - p,
       pc = p > c ? p - c : c - p;
@@ -61,14 +58,14 @@ PortRecord* DecodePNGToOffscreen(Handle png) {
   std::vector<unsigned char> idat, palette, trns;
   bool ended = false;
   for (int64_t pos = 8; pos + 12 <= size && !ended;) {
-    uint32_t length = BE32(bytes + pos);
+    uint32_t length = BigEndian32At(bytes + pos);
     if (length > static_cast<uint32_t>(size - pos - 12)) return nullptr;
     const unsigned char* type = bytes + pos + 4;
     const unsigned char* data = bytes + pos + 8;
     if (!memcmp(type, "IHDR", 4)) {
       if (length < 13) return nullptr;
-      width = BE32(data);
-      height = BE32(data + 4);
+      width = BigEndian32At(data);
+      height = BigEndian32At(data + 4);
       // 8 bits per sample, standard compression and filters, no interlace.
       if (data[8] != 8 || data[10] != 0 || data[11] != 0 || data[12] != 0) return nullptr;
       colorType = data[9];

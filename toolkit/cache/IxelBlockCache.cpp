@@ -258,8 +258,8 @@ BlockCacheEntry* BlockCacheInsertPieces(BlockCache* cache, uint16_t bucket, int3
     va_copy(count, args);
     for (;;) {
       int32_t length = va_arg(count, int32_t);
-      const void* piece = va_arg(count, const void*);
-      if (piece == nullptr) break;
+      const void* chunk = va_arg(count, const void*);
+      if (chunk == nullptr) break;
       if (length > 0) total += length;
     }
     va_end(count);
@@ -275,10 +275,10 @@ BlockCacheEntry* BlockCacheInsertPieces(BlockCache* cache, uint16_t bucket, int3
     int32_t at = 0;
     for (;;) {
       int32_t length = va_arg(args, int32_t);
-      const void* piece = va_arg(args, const void*);
-      if (piece == nullptr) break;
+      const void* chunk = va_arg(args, const void*);
+      if (chunk == nullptr) break;
       if (length <= 0) continue;
-      memcpy(e->data + at, piece, static_cast<size_t>(length));
+      memcpy(e->data + at, chunk, static_cast<size_t>(length));
       at += length;
     }
   }

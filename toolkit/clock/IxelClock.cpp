@@ -22,7 +22,7 @@ struct TimerState {
   std::atomic<bool> inTick{false};
   TimerTask* current = nullptr;
   TimerTask* walkNext = nullptr;  // next task of the tick's walk, kept right by RmvTime
-  bool lockCreated = false;
+  std::atomic<bool> lockCreated{false};
   bool exitHandlerSet = false;
 };
 
@@ -40,14 +40,7 @@ void DestroyLock0() {
   }
 }
 
-void TakeLock0() {
-  if (!gTimer.lockCreated) {
-    LockTableCreate(0);
-    gTimer.lockCreated = true;
-    atexit(DestroyLock0);
-  }
-  LockTableLock(0);
-}
+void TakeLock0() { LockTableLockForUser(gTimer.lockCreated, kLockEvents, DestroyLock0); }
 
 void ReleaseLock0() { LockTableUnlock(0); }
 

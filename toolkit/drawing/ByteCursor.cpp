@@ -3,5 +3,12 @@
 uint16_t ReadBigEndian16(const unsigned char** cursor) {
   const unsigned char* p = *cursor;
   *cursor = p + 2;
-  return static_cast<uint16_t>((p[0] << 8) | p[1]);
+  return BigEndian16At(p);
+}
+
+uint16_t BigEndian16At(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+
+uint32_t BigEndian32At(const unsigned char* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | p[3];
 }

@@ -11,8 +11,6 @@ int32_t gHTMLCharset = kCharsetWindows1252;
 inline int CharsetOf(TextEncodingCode code) { return code & 0x1F; }
 inline int LineBitsOf(TextEncodingCode code) { return code & 0xE0; }
 
-bool IsUtf16Charset(int charset) { return !(charset >= 0 && charset <= 5) && charset != kCharsetURL; }
-
 inline UniChar Swap(UniChar u) { return static_cast<UniChar>((u << 8) | (u >> 8)); }
 
 // Copy of count units (swapped for the opposite byte order) in a pooled buffer.

@@ -73,10 +73,6 @@ bool ParseShortDecimal(const unsigned char* p, size_t n, uint16_t* value) {
   return true;
 }
 
-bool IsUtf16Charset(int charset) {
-  return !(charset >= 0 && charset <= 5) && charset != kCharsetURL;
-}
-
 int HexDigit(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -177,11 +173,11 @@ char* UTF16ToHTML(const UniChar* source, int32_t start, int32_t count, int32_t* 
       std::memcpy(out + o, "<br>", 4);
       o += 4;
     } else if (c == '"' || c == '&' || c == '<' || c == '>' || c >= 127) {
-      char piece[16];
+      char entity[16];
       const EntityEntry* e = FindEntityByCode(c);
-      int n = e != nullptr ? std::snprintf(piece, sizeof piece, "&%s;", e->name)
-                           : std::snprintf(piece, sizeof piece, "&#%u;", static_cast<unsigned>(c));
-      std::memcpy(out + o, piece, static_cast<size_t>(n));
+      int n = e != nullptr ? std::snprintf(entity, sizeof entity, "&%s;", e->name)
+                           : std::snprintf(entity, sizeof entity, "&#%u;", static_cast<unsigned>(c));
+      std::memcpy(out + o, entity, static_cast<size_t>(n));
       o += n;
     } else {
       out[o++] = static_cast<char>(c);

@@ -21,6 +21,11 @@ constexpr int kCharsetUTF16Swapped = 6;
 constexpr int kCharsetUTF16 = 8;
 constexpr int kCharsetURL = 9;
 
+// Charsets whose text is in 16-bit units: all but the 8-bit ones and URL form.
+inline bool IsUtf16Charset(int charset) {
+  return !(charset >= 0 && charset <= 5) && charset != kCharsetURL;
+}
+
 constexpr int kLineEndsCR = 0x00;
 constexpr int kLineEndsLF = 0x20;
 constexpr int kLineEndsCRLF = 0x40;

@@ -32,7 +32,7 @@ uint16_t gKeyExtra = 0;
 ClickState gClicks;
 WindowPtr gPendingDeactivate = nullptr;
 WindowPtr gPendingActivate = nullptr;
-bool gLockCreated = false;
+std::atomic<bool> gLockCreated{false};
 
 void DestroyLock0() {
   if (gLockCreated) {
@@ -43,14 +43,7 @@ void DestroyLock0() {
   }
 }
 
-void TakeLock0() {
-  if (!gLockCreated) {
-    LockTableCreate(0);
-    gLockCreated = true;
-    atexit(DestroyLock0);
-  }
-  LockTableLock(0);
-}
+void TakeLock0() { LockTableLockForUser(gLockCreated, kLockEvents, DestroyLock0); }
 
 void ReleaseLock0() { LockTableUnlock(0); }
 
@@ -152,14 +145,19 @@ void Unlink(EvQEl* element) {
   element->qType = kElementFree;
 }
 
-OSErr Post(uint16_t kind, uint64_t message, EvQEl** out) {
-  kind %= 128;
-  if ((EventKindMask(kind) & gSystemEventMask) == 0) return 1;
+// The time of a posted mouse-down becomes the last click time.
+void NoteClickTime(uint16_t kind) {
   uint32_t now = TickCount();
   if (kind == mouseDown) {
     gClicks.previousClickTime = gClicks.lastClickTime;
     gClicks.lastClickTime = now;
   }
+}
+
+OSErr Post(uint16_t kind, uint64_t message, EvQEl** out) {
+  kind %= 128;
+  if ((EventKindMask(kind) & gSystemEventMask) == 0) return 1;
+  NoteClickTime(kind);
   TakeLock0();
   EvQEl* element = TakeElement();
   FillGenerated(kind, message, &element->evt);
@@ -233,11 +231,7 @@ OSErr PPostEvent(uint16_t kind, uint64_t message, EvQEl** element) {
 
 OSErr PostEventFull(uint16_t kind, uint64_t message, uint16_t modifiers, uint32_t when,
                     const Point* where) {
-  uint32_t now = TickCount();
-  if (kind == mouseDown) {
-    gClicks.previousClickTime = gClicks.lastClickTime;
-    gClicks.lastClickTime = now;
-  }
+  NoteClickTime(kind);
   TakeLock0();
   EvQEl* element = TakeElement();
   EventRecord& event = element->evt;

@@ -27,15 +27,6 @@ constexpr int32_t kExtensionMax = 250;
 char gSeparator = 0;
 char gSeparatorString[2] = {0, 0};
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool SameNameIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (AsciiLower(*a) != AsciiLower(*b)) return false;
-  }
-  return *a == *b;
-}
-
 // Joins folder and name with a single '/' between; false when it does not fit.
 bool JoinPath(char* out, size_t size, const char* folder, const char* name) {
   size_t n = strlen(folder);

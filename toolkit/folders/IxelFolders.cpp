@@ -234,7 +234,7 @@ char* GetCurrentDirPath(char* buffer, int32_t size) {
 
 int ChdirPath(const char* path) { return PlatformChdir(path); }
 
-OSErr GetCurrentFolderSpec(FolderSpec* spec) {
+OSErr GetCurrentFolderSpec(FolderSpec* folder) {
   char path[kMaxCurrentFolder + 2];
   if (!GetCurrentDirPath(path, sizeof path)) return -1;
   if (HasDrivePrefix(path)) {
@@ -246,60 +246,60 @@ OSErr GetCurrentFolderSpec(FolderSpec* spec) {
   int32_t id = GetFolderIDForPath(path);
   UnlockFileMutex();
   if (id == 0) return -108;
-  if (spec) {
-    spec->folderId = id;
-    spec->volume = static_cast<int16_t>(id);
-    if (spec->path) strcpy(spec->path, path);
+  if (folder) {
+    folder->folderId = id;
+    folder->volume = static_cast<int16_t>(id);
+    if (folder->path) strcpy(folder->path, path);
   }
   return noErr;
 }
 
 OSErr GetCurrentVolAndDir(int16_t* volumeOut, int32_t* idOut) {
-  FolderSpec spec = {0, 0, nullptr};
-  OSErr err = GetCurrentFolderSpec(&spec);
+  FolderSpec folder = {0, 0, nullptr};
+  OSErr err = GetCurrentFolderSpec(&folder);
   if (err != noErr) return err;
-  if (volumeOut) *volumeOut = spec.volume;
-  if (idOut) *idOut = spec.folderId;
+  if (volumeOut) *volumeOut = folder.volume;
+  if (idOut) *idOut = folder.folderId;
   return noErr;
 }
 
 OSErr GetCurrentFolderIDAndPath(char* pathOut, int32_t* idOut) {
-  FolderSpec spec = {0, 0, pathOut};
-  OSErr err = GetCurrentFolderSpec(&spec);
+  FolderSpec folder = {0, 0, pathOut};
+  OSErr err = GetCurrentFolderSpec(&folder);
   if (err != noErr) {
     if (pathOut) pathOut[0] = 0;
     return err;
   }
-  if (idOut) *idOut = spec.folderId;
+  if (idOut) *idOut = folder.folderId;
   return noErr;
 }
 
 int GetCurrentFolder(int16_t* volumeOut, char* pathOut, int32_t* idOut) {
-  FolderSpec spec = {0, 0, pathOut};
-  OSErr err = GetCurrentFolderSpec(&spec);
+  FolderSpec folder = {0, 0, pathOut};
+  OSErr err = GetCurrentFolderSpec(&folder);
   if (err != noErr) {
     ReportCurrentFolderFailure(err);
     if (pathOut) pathOut[0] = 0;
     return 0;
   }
   if (volumeOut) *volumeOut = kToolkitVolume;
-  if (idOut) *idOut = spec.folderId;
+  if (idOut) *idOut = folder.folderId;
   return 1;
 }
 
 int GetCurrentFolderPath(char* buffer) { return GetCurrentFolder(nullptr, buffer, nullptr); }
 
-OSErr ChangeFolderSpec(const FolderSpec* spec) {
-  if (!spec) return kBadFolderIdErr;
-  const char* p = spec->path;
+OSErr ChangeFolderSpec(const FolderSpec* folder) {
+  if (!folder) return kBadFolderIdErr;
+  const char* p = folder->path;
   if (p && *p) {
     size_t n = strlen(p);
     bool driveLike = n >= 2 && p[1] == ':';
     bool unc = p[0] == '\\' && p[1] == '\\';
-    if (spec->folderId > 0 && !driveLike && !unc) {
+    if (folder->folderId > 0 && !driveLike && !unc) {
       char combined[kIxelPathBufferSize + 1];
       LockFileMutex();
-      const char* base = GetFolderPathPtr(spec->folderId);
+      const char* base = GetFolderPathPtr(folder->folderId);
       if (!base) {
         UnlockFileMutex();
         return kBadFolderIdErr;
@@ -325,32 +325,32 @@ OSErr ChangeFolderSpec(const FolderSpec* spec) {
     if (n == 1) return static_cast<OSErr>(PlatformChdir(p));
     return static_cast<OSErr>(ChdirTrimmed(p));
   }
-  int32_t id = spec->folderId ? spec->folderId : spec->volume;
+  int32_t id = folder->folderId ? folder->folderId : folder->volume;
   char path[kIxelPathBufferSize];
   if (!LookupFolderPath(id, path) || !path[0]) return kBadFolderIdErr;
   return static_cast<OSErr>(ChdirTrimmed(path));
 }
 
 OSErr ChangeFolder(const char* path, int32_t id) {
-  FolderSpec spec = {0, static_cast<int16_t>(id), const_cast<char*>(path)};
+  FolderSpec folder = {0, static_cast<int16_t>(id), const_cast<char*>(path)};
   if (!path || !*path) {
-    spec.folderId = id;
-    spec.path = nullptr;
+    folder.folderId = id;
+    folder.path = nullptr;
   }
-  return ChangeFolderSpec(&spec);
+  return ChangeFolderSpec(&folder);
 }
 
 OSErr SetCurrentFolderPathOrID(const char* path, int32_t id) {
   if (path && *path) return static_cast<OSErr>(ChdirPath(path));
   if (id == 0) return noErr;
-  FolderSpec spec = {id, 0, nullptr};
-  return ChangeFolderSpec(&spec);
+  FolderSpec folder = {id, 0, nullptr};
+  return ChangeFolderSpec(&folder);
 }
 
 OSErr SetCurrentFolderByID(int16_t volume, int32_t id) {
   if (id == 0) return noErr;
-  FolderSpec spec = {id, volume, nullptr};
-  return ChangeFolderSpec(&spec);
+  FolderSpec folder = {id, volume, nullptr};
+  return ChangeFolderSpec(&folder);
 }
 
 OSErr SetDefaultVolume(int16_t, int32_t) { return noErr; }
@@ -359,8 +359,8 @@ OSErr SetCurrentFolderByPath(int32_t baseId, const char* path) {
   if (!path) return kBadFolderIdErr;
   if (strlen(path) > kMaxByPath) return kPathTooLongByPathErr;
   if (path[0] == '/') return static_cast<OSErr>(PlatformChdir(path));
-  FolderSpec spec = {baseId, 0, const_cast<char*>(path)};
-  OSErr err = ChangeFolderSpec(&spec);
+  FolderSpec folder = {baseId, 0, const_cast<char*>(path)};
+  OSErr err = ChangeFolderSpec(&folder);
   if (err != noErr) return err;
   FolderSpec now = {0, 0, nullptr};
   OSErr readErr = GetCurrentFolderSpec(&now);
@@ -376,16 +376,16 @@ Boolean ChangeToFolderPath(const char* path) { return SetCurrentFolderByPath(0, 
 OSErr ChangeToSubfolder(int16_t volume, int32_t parentId, const char* name) {
   if (!name || !*name) {
     if (parentId == 0) return noErr;
-    FolderSpec spec = {parentId, volume, nullptr};
-    return ChangeFolderSpec(&spec);
+    FolderSpec folder = {parentId, volume, nullptr};
+    return ChangeFolderSpec(&folder);
   }
   char sub[kIxelPathBufferSize];
   size_t n = strlen(name);
   if (n + 2 > sizeof sub) return kPathTooLongErr;
   memcpy(sub, name, n + 1);
   if (sub[n - 1] != '/') strcat(sub, "/");
-  FolderSpec spec = {parentId, volume, sub};
-  return ChangeFolderSpec(&spec);
+  FolderSpec folder = {parentId, volume, sub};
+  return ChangeFolderSpec(&folder);
 }
 
 char* GetFolderPathByID(int16_t volume, int32_t id, char* buffer) {
@@ -396,8 +396,8 @@ char* GetFolderPathByID(int16_t volume, int32_t id, char* buffer) {
     return buffer;
   }
   int32_t previous = CurrentFolderId();
-  FolderSpec spec = {id, volume, nullptr};
-  if (ChangeFolderSpec(&spec) == noErr) GetCurrentFolderPath(buffer);
+  FolderSpec folder = {id, volume, nullptr};
+  if (ChangeFolderSpec(&folder) == noErr) GetCurrentFolderPath(buffer);
   if (previous) SetCurrentFolderByID(kToolkitVolume, previous);
   return buffer;
 }
@@ -405,9 +405,9 @@ char* GetFolderPathByID(int16_t volume, int32_t id, char* buffer) {
 OSErr DirCreate(int16_t volume, int32_t parentId, const char* name) {
   if (parentId < 1 || parentId > gCount || !name || !*name) return kBadFolderIdErr;
   int32_t previous = CurrentFolderId();
-  FolderSpec spec = {parentId, volume, nullptr};
+  FolderSpec folder = {parentId, volume, nullptr};
   OSErr err = kBadFolderIdErr;
-  if (ChangeFolderSpec(&spec) == noErr && CreateFolderPath(name)) err = noErr;
+  if (ChangeFolderSpec(&folder) == noErr && CreateFolderPath(name)) err = noErr;
   if (previous) SetCurrentFolderByID(kToolkitVolume, previous);
   return err;
 }
@@ -445,8 +445,8 @@ OSErr PopPath(const char* label) {
     IxelErreur("\xC2\xA8PopPath: pushed from %s, pop from %s", pushed, label);
   }
   if (top.folderId != 0) {
-    FolderSpec spec = {top.folderId, top.volume, nullptr};
-    ChangeFolderSpec(&spec);
+    FolderSpec folder = {top.folderId, top.volume, nullptr};
+    ChangeFolderSpec(&folder);
   }
   IxelSetHandleSize(gStack, (depth - 1) * static_cast<int32_t>(sizeof(FolderStackEntry)));
   return noErr;
@@ -481,8 +481,8 @@ void RestorePath() {
     IxelErreur("RestorePath : Error");
     return;
   }
-  FolderSpec spec = {gSavedId, gSavedVolume, nullptr};
-  ChangeFolderSpec(&spec);
+  FolderSpec folder = {gSavedId, gSavedVolume, nullptr};
+  ChangeFolderSpec(&folder);
   gSavedId = 0;
 }
 

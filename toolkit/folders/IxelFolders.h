@@ -41,12 +41,12 @@ const char* GetFolderPathPtr(int32_t id);
 // Current folder.
 char* GetCurrentDirPath(char* buffer, int32_t size);
 int ChdirPath(const char* path);
-OSErr GetCurrentFolderSpec(FolderSpec* spec);
+OSErr GetCurrentFolderSpec(FolderSpec* folder);
 OSErr GetCurrentVolAndDir(int16_t* volumeOut, int32_t* idOut);
 OSErr GetCurrentFolderIDAndPath(char* pathOut, int32_t* idOut);
 int GetCurrentFolder(int16_t* volumeOut, char* pathOut, int32_t* idOut);
 int GetCurrentFolderPath(char* buffer);
-OSErr ChangeFolderSpec(const FolderSpec* spec);
+OSErr ChangeFolderSpec(const FolderSpec* folder);
 OSErr ChangeFolder(const char* path, int32_t id);
 OSErr SetCurrentFolderPathOrID(const char* path, int32_t id);
 OSErr SetCurrentFolderByID(int16_t volume, int32_t id);

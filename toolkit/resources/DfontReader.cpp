@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "dialogs/DebugTrace.h"
+#include "toolkit/drawing/ByteCursor.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelDfont.h"
@@ -10,26 +11,19 @@ namespace {
 
 constexpr uint16_t kCountLimit = 0x7FFF;
 
-uint32_t Be32(const unsigned char* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
-uint16_t Be16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-
 // macStyle of an sfnt's 'head' table, or -1 when the table directory or the
 // table does not lie inside the data.
 long SfntStyle(const unsigned char* data, uint32_t length) {
   if (length < 12) return -1;
-  uint32_t tables = Be16(data + 4);
+  uint32_t tables = BigEndian16At(data + 4);
   if (12 + 16ull * tables > length) return -1;
   for (uint32_t i = 0; i < tables; ++i) {
     const unsigned char* rec = data + 12 + 16 * i;
     if (memcmp(rec, "head", 4) != 0) continue;
-    uint64_t offset = Be32(rec + 8);
-    uint64_t tableLength = Be32(rec + 12);
+    uint64_t offset = BigEndian32At(rec + 8);
+    uint64_t tableLength = BigEndian32At(rec + 12);
     if (tableLength < 46 || offset + 46 > length) return -1;
-    return Be16(data + offset + 44);
+    return BigEndian16At(data + offset + 44);
   }
   return -1;
 }
@@ -69,9 +63,9 @@ Handle ProcessDFontRes(const char* path, int wantedStyle) {
     fclose(f);
     return nullptr;
   }
-  const uint64_t dataOffset = Be32(header);
-  const uint64_t mapOffset = Be32(header + 4);
-  const uint64_t mapLength = Be32(header + 12);
+  const uint64_t dataOffset = BigEndian32At(header);
+  const uint64_t mapOffset = BigEndian32At(header + 4);
+  const uint64_t mapLength = BigEndian32At(header + 12);
   if (mapLength < 30 || mapOffset + mapLength > static_cast<uint64_t>(fileSize) ||
       dataOffset > static_cast<uint64_t>(fileSize)) {
     fclose(f);
@@ -89,15 +83,15 @@ Handle ProcessDFontRes(const char* path, int wantedStyle) {
     fclose(f);
     return nullptr;
   }
-  const uint64_t typeList = Be16(map + 24);
+  const uint64_t typeList = BigEndian16At(map + 24);
   if (typeList + 2 <= mapLength) {
-    const uint16_t typesMinusOne = Be16(map + typeList);
+    const uint16_t typesMinusOne = BigEndian16At(map + typeList);
     for (uint32_t t = 0; typesMinusOne < kCountLimit && t <= typesMinusOne; ++t) {
       const uint64_t entry = typeList + 2 + 8ull * t;
       if (entry + 8 > mapLength) break;
-      const ResType type = Be32(map + entry);
-      const uint16_t countMinusOne = Be16(map + entry + 4);
-      const uint64_t refList = typeList + Be16(map + entry + 6);
+      const ResType type = BigEndian32At(map + entry);
+      const uint16_t countMinusOne = BigEndian16At(map + entry + 4);
+      const uint64_t refList = typeList + BigEndian16At(map + entry + 6);
       if (countMinusOne >= kCountLimit) break;
       for (uint32_t r = 0; r <= countMinusOne; ++r) {
         const uint64_t ref = refList + 12ull * r;
@@ -110,7 +104,7 @@ Handle ProcessDFontRes(const char* path, int wantedStyle) {
           DebugTrace("Error : ProcessDFontRes read error on file\n");
           continue;
         }
-        const uint32_t length = Be32(lengthBytes);
+        const uint32_t length = BigEndian32At(lengthBytes);
         if (dataStart + 4 + length > static_cast<uint64_t>(fileSize)) {
           DebugTrace("Error : ProcessDFontRes read error on file\n");
           continue;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "toolkit/drawing/ByteCursor.h"
 #include "toolkit/drawing/ScrambleBytes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -192,11 +193,8 @@ ResourceGlobals& ResGlobals() {
   return g;
 }
 
-uint32_t ResGetBE32(const unsigned char* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-uint16_t ResGetBE16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint32_t ResGetBE32(const unsigned char* p) { return BigEndian32At(p); }
+uint16_t ResGetBE16(const unsigned char* p) { return BigEndian16At(p); }
 void ResPutBE32(unsigned char* p, uint32_t v) {
   p[0] = static_cast<unsigned char>(v >> 24);
   p[1] = static_cast<unsigned char>(v >> 16);

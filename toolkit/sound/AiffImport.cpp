@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/shell/Shell.h"
+#include "toolkit/drawing/ByteCursor.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/sound/IxelAiff.h"
@@ -11,20 +12,13 @@ namespace {
 
 constexpr long kPassBytes = 4096;
 
-uint32_t Be32(const unsigned char* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
-uint16_t Be16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-
 bool ReadExact(FILE* f, void* buffer, size_t n) { return fread(buffer, 1, n, f) == n; }
 
 // Sample rate from an 80-bit extended number: exponent word and the upper
 // 32 bits of the mantissa; 0 when the value is not a rate from 1 Hz to 4 GHz.
 uint32_t ExtendedToRate(const unsigned char ext[10]) {
-  uint16_t exponent = Be16(ext);
-  uint32_t mantissa = Be32(ext + 2);
+  uint16_t exponent = BigEndian16At(ext);
+  uint32_t mantissa = BigEndian32At(ext + 2);
   if (exponent & 0x8000) return 0;
   int e = static_cast<int>(exponent) - 16383;
   if (e < 0 || e > 31) return 0;
@@ -73,7 +67,7 @@ struct Format {
 bool ReadSoundData(FILE* f, uint32_t size, const Format& format, Handle result) {
   unsigned char head[8];
   if (size < 8 || !ReadExact(f, head, 8)) return false;
-  uint32_t offset = Be32(head);
+  uint32_t offset = BigEndian32At(head);
   if (offset > size - 8) return false;
   if (offset > 0 && fseek(f, static_cast<long>(offset), SEEK_CUR) != 0) return false;
   long remaining = static_cast<long>(size - 8 - offset);
@@ -127,7 +121,7 @@ Handle IxelDoImportAiff(const char* path, int32_t* sampleRateOut, Boolean* stere
         if (pos < 0 || pos + 8 > fileSize) break;
         unsigned char chunk[8];
         if (!ReadExact(f, chunk, 8)) break;
-        const uint32_t size = Be32(chunk + 4);
+        const uint32_t size = BigEndian32At(chunk + 4);
         const long long dataStart = pos + 8;
         const long long chunkEnd = dataStart + size + (size & 1);
         if (memcmp(chunk, "SSND", 4) == 0) {
@@ -140,8 +134,8 @@ Handle IxelDoImportAiff(const char* path, int32_t* sampleRateOut, Boolean* stere
             failed = true;
             break;
           }
-          format.channels = Be16(comm);
-          format.bits = Be16(comm + 6);
+          format.channels = BigEndian16At(comm);
+          format.bits = BigEndian16At(comm + 6);
           uint32_t rate = ExtendedToRate(comm + 8);
           if (format.channels == 0 || format.bits == 0 || format.bits > 32 || rate == 0) {
             failed = true;

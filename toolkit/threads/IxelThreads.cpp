@@ -15,34 +15,24 @@ namespace {
 // Each user of a lock creates it on first use and destroys it at exit.
 struct LazyLock {
   int32_t number;
-  std::atomic<uint8_t> created;
+  std::atomic<bool> created;
 };
 
-LazyLock gQueueLock = {kLockEvents, {0}};
-LazyLock gSharedLock = {kLockShared, {0}};
-pthread_mutex_t gCreateMutex = PTHREAD_MUTEX_INITIALIZER;
+LazyLock gQueueLock = {kLockEvents, {false}};
+LazyLock gSharedLock = {kLockShared, {false}};
 
 void DestroyQueueLock() {
   LockTableDestroy(kLockEvents);
-  gQueueLock.created = 0;
+  gQueueLock.created = false;
 }
 
 void DestroySharedLock() {
   LockTableDestroy(kLockShared);
-  gSharedLock.created = 0;
+  gSharedLock.created = false;
 }
 
 void TakeLock(LazyLock& lock, void (*atExit)()) {
-  if (!lock.created.load(std::memory_order_acquire)) {
-    pthread_mutex_lock(&gCreateMutex);
-    if (!lock.created.load(std::memory_order_relaxed)) {
-      LockTableCreate(lock.number);
-      std::atexit(atExit);
-      lock.created.store(1, std::memory_order_release);
-    }
-    pthread_mutex_unlock(&gCreateMutex);
-  }
-  LockTableLock(lock.number);
+  LockTableLockForUser(lock.created, lock.number, atExit);
 }
 
 void ReleaseLock(LazyLock& lock) { LockTableUnlock(lock.number); }

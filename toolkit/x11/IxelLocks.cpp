@@ -28,19 +28,6 @@ void DestroyFileLock() {
   LockTableDestroy(kLockFiles);
 }
 
-void TakeWithExitHandler(std::atomic<bool>& used, int32_t n, void (*onExit)()) {
-  if (!used.load(std::memory_order_acquire)) {
-    pthread_mutex_lock(&gUserGuard);
-    if (!used.load(std::memory_order_relaxed)) {
-      LockTableCreate(n);
-      used.store(true, std::memory_order_release);
-      std::atexit(onExit);
-    }
-    pthread_mutex_unlock(&gUserGuard);
-  }
-  LockTableLock(n);
-}
-
 }  // namespace
 
 bool LockTableCreate(int32_t n) {
@@ -69,6 +56,19 @@ void LockTableUnlock(int32_t n) {
   pthread_mutex_unlock(&gLocks[n]);
 }
 
+void LockTableLockForUser(std::atomic<bool>& used, int32_t n, void (*onExit)()) {
+  if (!used.load(std::memory_order_acquire)) {
+    pthread_mutex_lock(&gUserGuard);
+    if (!used.load(std::memory_order_relaxed)) {
+      LockTableCreate(n);
+      used.store(true, std::memory_order_release);
+      std::atexit(onExit);
+    }
+    pthread_mutex_unlock(&gUserGuard);
+  }
+  LockTableLock(n);
+}
+
 void LockTableDestroy(int32_t n) {
   if (!InRange(n)) return;
   pthread_mutex_lock(&gCreateGuard);
@@ -79,7 +79,7 @@ void LockTableDestroy(int32_t n) {
   pthread_mutex_unlock(&gCreateGuard);
 }
 
-void LockMemoryMutex() { TakeWithExitHandler(gMemoryLockUsed, kLockMemory, DestroyMemoryLock); }
+void LockMemoryMutex() { LockTableLockForUser(gMemoryLockUsed, kLockMemory, DestroyMemoryLock); }
 void UnlockMemoryMutex() { LockTableUnlock(kLockMemory); }
-void LockFileMutex() { TakeWithExitHandler(gFileLockUsed, kLockFiles, DestroyFileLock); }
+void LockFileMutex() { LockTableLockForUser(gFileLockUsed, kLockFiles, DestroyFileLock); }
 void UnlockFileMutex() { LockTableUnlock(kLockFiles); }

@@ -18,14 +18,6 @@ namespace {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-// Equal apart from the letter case of ASCII letters; no other character is folded.
-bool SameNameIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (AsciiLower(*a) != AsciiLower(*b)) return false;
-  }
-  return *a == *b;
-}
-
 bool IsFolderPath(const char* path) {
   struct stat st;
   return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
@@ -128,6 +120,13 @@ bool Utf16ToUtf8(const uint16_t* in, char* out, size_t size) {
 }
 
 }  // namespace
+
+bool SameNameIgnoringCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    if (AsciiLower(*a) != AsciiLower(*b)) return false;
+  }
+  return *a == *b;
+}
 
 FILE* PlatformOpenFile(const char* path, const char* mode) {
   if (!path || !*path || !mode) return nullptr;
@@ -310,9 +309,9 @@ OSErr FindFolder(int16_t /*domain*/, OSType folderType, Boolean create, int16_t*
   int saved = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   OSErr err = kFolderNotFoundErr;
   if (chdir(path) == 0) {
-    FolderSpec spec = {0, 0, nullptr};
-    if (GetCurrentFolderSpec(&spec) == noErr && spec.folderId > 0) {
-      if (folderIdOut) *folderIdOut = spec.folderId;
+    FolderSpec folder = {0, 0, nullptr};
+    if (GetCurrentFolderSpec(&folder) == noErr && folder.folderId > 0) {
+      if (folderIdOut) *folderIdOut = folder.folderId;
       SetToolkitVolume(volumeOut);
       err = noErr;
     }

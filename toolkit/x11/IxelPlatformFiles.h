@@ -38,6 +38,9 @@ struct FindFileRec {
 };
 static_assert(sizeof(FindFileRec) == kFindFileRecSize);
 
+// Equal apart from the letter case of ASCII letters; no other character is folded.
+bool SameNameIgnoringCase(const char* a, const char* b);
+
 // Opens a stream. For modes not beginning with 'w', a missing file is looked for
 // once more in its folder under a name equal apart from letter case.
 FILE* PlatformOpenFile(const char* path, const char* mode);

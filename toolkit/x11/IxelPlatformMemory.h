@@ -1,6 +1,8 @@
 // Platform allocator and numbered locks of the X11 back end.
 #pragma once
 
+#include <atomic>
+
 #include "toolkit/core/IxelTypes.h"
 
 // Numbered recursive locks. Lock n is created on first use (or by LockTableCreate)
@@ -17,6 +19,9 @@ bool LockTableCreate(int32_t n);   // idempotent; false when n is out of range
 void LockTableLock(int32_t n);     // creates the lock when missing
 void LockTableUnlock(int32_t n);
 void LockTableDestroy(int32_t n);
+// Takes lock n for one of its users. The user's first call (used still false)
+// creates the lock, sets used and has onExit run at exit; onExit clears used.
+void LockTableLockForUser(std::atomic<bool>& used, int32_t n, void (*onExit)());
 
 void LockMemoryMutex();    // lock 1, created on first use, destroyed at exit
 void UnlockMemoryMutex();

@@ -9,24 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
 #include "toolkit/compress/IxelCompress.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char t[] = "/tmp/zipXXXXXX";
-    path = mkdtemp(t);
-  }
-  ~TempDir() {
-    std::string cmd = "rm -rf '" + path + "'";
-    if (system(cmd.c_str()) != 0) {
-    }
-  }
-  std::string File(const char* name) const { return path + "/" + name; }
-};
+using testsupport::RunProgram;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
 
 Handle HandleOf(const std::vector<unsigned char>& v) {
   Handle h = IxelNewHandle(static_cast<long>(v.size()), FourCC("test"));
@@ -39,13 +31,6 @@ std::vector<unsigned char> BytesOf(Handle h) {
   return n > 0 ? std::vector<unsigned char>(*h, *h + n) : std::vector<unsigned char>();
 }
 
-void WriteFile(const std::string& path, const std::vector<unsigned char>& v) {
-  FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  if (!v.empty()) fwrite(v.data(), 1, v.size(), f);
-  fclose(f);
-}
-
 std::vector<unsigned char> ReadFile(const std::string& path) {
   std::vector<unsigned char> v;
   FILE* f = fopen(path.c_str(), "rb");
@@ -54,27 +39,6 @@ std::vector<unsigned char> ReadFile(const std::string& path) {
   while ((c = fgetc(f)) != EOF) v.push_back(static_cast<unsigned char>(c));
   fclose(f);
   return v;
-}
-
-// Runs a program with its arguments (no shell), its output going to
-// outPath when given; returns its exit status.
-int RunProgram(std::vector<std::string> args, const std::string& outPath = "") {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!outPath.empty()) {
-      FILE* f = fopen(outPath.c_str(), "wb");
-      if (f == nullptr) _exit(126);
-      dup2(fileno(f), 1);
-    }
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::vector<unsigned char> Text(size_t n) {
@@ -139,7 +103,7 @@ TEST(ZipHandle, TruncatedDataFails) {
 }
 
 TEST(ZipFiles, CompressAndInflateFiles) {
-  TempDir dir;
+  TempFolder dir;
   auto data = Text(250000);
   WriteFile(dir.File("src"), data);
   EXPECT_EQ(CompressFileToFile(dir.File("src").c_str(), dir.File("z").c_str()), 0);
@@ -172,7 +136,7 @@ TEST(ZipFiles, CompressAndInflateFiles) {
 }
 
 TEST(Gzip, SystemGunzipReadsOurFileAndWeReadTheirs) {
-  TempDir dir;
+  TempFolder dir;
   auto data = Text(100000);
   WriteFile(dir.File("a"), data);
   ASSERT_EQ(GzipFile(dir.File("a").c_str(), dir.File("a.gz").c_str()), 0);
@@ -192,7 +156,7 @@ TEST(Gzip, SystemGunzipReadsOurFileAndWeReadTheirs) {
 }
 
 TEST(Gzip, ErrorsAreReported) {
-  TempDir dir;
+  TempFolder dir;
   WriteFile(dir.File("a"), Text(50000));
   EXPECT_EQ(GzipFile(dir.File("missing").c_str(), dir.File("x.gz").c_str()), -1);
   EXPECT_EQ(GzipFile(dir.File("a").c_str(), dir.File("no/dir/x.gz").c_str()), -1);
@@ -228,7 +192,7 @@ TEST(Gzip, ErrorsAreReported) {
 namespace {
 
 TEST(Gzip, CorpusOfMutatedArchivesNeverCrashes) {
-  TempDir dir;
+  TempFolder dir;
   auto data = Text(30000);
   WriteFile(dir.File("a"), data);
   ASSERT_EQ(GzipFile(dir.File("a").c_str(), dir.File("a.gz").c_str()), 0);

@@ -10,35 +10,14 @@
 #include <set>
 #include <string>
 
+#include "support/TempFolder.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
-struct TempFolder {
-  std::string path;  // canonical, without trailing '/'
-  TempFolder() {
-    char tmpl[] = "/tmp/ixel_files_XXXXXX";
-    char* made = mkdtemp(tmpl);
-    EXPECT_NE(made, nullptr);
-    char real[kIxelPathBufferSize];
-    path = realpath(made, real) ? real : made;
-  }
-  ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-  std::string Sub(const std::string& name) const { return path + "/" + name; }
-  std::string MakeFolder(const std::string& name) const {
-    std::string p = Sub(name);
-    EXPECT_EQ(std::system(("mkdir -p '" + p + "'").c_str()), 0);
-    return p;
-  }
-  void MakeFile(const std::string& name, const std::string& text = "x") const {
-    FILE* f = fopen(Sub(name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-  }
-};
+using testsupport::TempFolder;
 
 std::string ReadAll(FILE* f) {
   std::string s;

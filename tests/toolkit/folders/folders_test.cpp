@@ -8,35 +8,13 @@
 #include <cstring>
 #include <string>
 
+#include "support/TempFolder.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/x11/IxelPlatformMemory.h"
 
 namespace {
 
-// A temporary folder, removed with its contents at the end of the test.
-struct TempFolder {
-  std::string path;  // canonical, without trailing '/'
-  TempFolder() {
-    char tmpl[] = "/tmp/ixel_folders_XXXXXX";
-    char* made = mkdtemp(tmpl);
-    EXPECT_NE(made, nullptr);
-    char real[kIxelPathBufferSize];
-    path = realpath(made, real) ? real : made;
-  }
-  ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-  std::string Sub(const std::string& name) const { return path + "/" + name; }
-  std::string MakeFolder(const std::string& name) const {
-    std::string p = Sub(name);
-    EXPECT_EQ(std::system(("mkdir -p '" + p + "'").c_str()), 0);
-    return p;
-  }
-  void MakeFile(const std::string& name) const {
-    FILE* f = fopen(Sub(name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fputs("x", f);
-    fclose(f);
-  }
-};
+using testsupport::TempFolder;
 
 std::string Cwd() {
   char buf[kIxelPathBufferSize];
@@ -125,8 +103,8 @@ TEST(CurrentFolder, ChangeByIdAndPath) {
   EXPECT_EQ(Cwd(), bsub);
 
   // A registered id with a relative path: the path is taken from that folder.
-  FolderSpec spec = {idA, 0, const_cast<char*>("sub")};
-  EXPECT_EQ(ChangeFolderSpec(&spec), 0);
+  FolderSpec folder = {idA, 0, const_cast<char*>("sub")};
+  EXPECT_EQ(ChangeFolderSpec(&folder), 0);
   EXPECT_EQ(Cwd(), sub);
   EXPECT_EQ(ChangeToSubfolder(0, idB, "sub"), 0);
   EXPECT_EQ(Cwd(), bsub);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 
@@ -19,18 +20,7 @@ using Bytes = std::vector<unsigned char>;
 [[maybe_unused]] inline const int kWixelFolderSet = setenv("WIXEL", TESSARO_BINARY_DIR "/resources/", 0);
 
 
-struct TempFolder {
-  std::string path;
-  TempFolder() {
-    char tmpl[] = "/tmp/ixel_rsrc_XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempFolder() {
-    std::string cmd = "rm -rf '" + path + "'";
-    if (system(cmd.c_str()) != 0) perror("rm");
-  }
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
+using testsupport::TempFolder;
 
 inline void PutBE(Bytes* b, size_t at, uint32_t v, int n) {
   if (b->size() < at + n) b->resize(at + n);

@@ -24,7 +24,7 @@ struct Rng {
 
 // A writer-made file with several types, names and an empty resource.
 Bytes WrittenSeed(const TempFolder& dir) {
-  std::string path = dir / "seed.rsr";
+  std::string path = dir.Sub("seed.rsr");
   CreateResFile(path.c_str());
   int16_t ref = OpenResFile(path.c_str());
   auto add = [](const Bytes& b, ResType type, int16_t id, const char* name) {
@@ -142,7 +142,7 @@ TEST(ResourceCorpus, DamagedFilesReadSafely) {
       if (e->d_name[0] == '.') continue;
       std::string p = corpus + "/" + e->d_name;
       SCOPED_TRACE(p);
-      std::string copy = dir / "corpus.rsr";
+      std::string copy = dir.Sub("corpus.rsr");
       WriteBytes(copy, ReadBytes(p));
       ReadEverything(copy, true);
     }
@@ -150,7 +150,7 @@ TEST(ResourceCorpus, DamagedFilesReadSafely) {
   }
 
   Rng rng{0x9E3779B97F4A7C15ull};
-  std::string path = dir / "damaged.rsr";
+  std::string path = dir.Sub("damaged.rsr");
   const int rounds = 6000;
   int opened = 0;
   for (int round = 0; round < rounds; ++round) {

@@ -35,8 +35,8 @@ class ResourceFolder : public ::testing::Test {
 };
 
 TEST_F(ResourceFolder, ExportWritesOneFilePerResourceAndStaysUnderTarget) {
-  std::string src = dir / "src";
-  std::string target = dir / "out";
+  std::string src = dir.Sub("src");
+  std::string target = dir.Sub("out");
   ASSERT_EQ(mkdir(src.c_str(), 0777), 0);
   ASSERT_EQ(mkdir(target.c_str(), 0777), 0);
   std::string file = src + "/Sample.rsr";
@@ -66,8 +66,8 @@ TEST_F(ResourceFolder, ExportWritesOneFilePerResourceAndStaysUnderTarget) {
 }
 
 TEST_F(ResourceFolder, FolderFormReadsBack) {
-  std::string src = dir / "src";
-  std::string target = dir / "out";
+  std::string src = dir.Sub("src");
+  std::string target = dir.Sub("out");
   ASSERT_EQ(mkdir(src.c_str(), 0777), 0);
   ASSERT_EQ(mkdir(target.c_str(), 0777), 0);
   for (const char* name : {"One.rsr", "Two.RSR"}) {

@@ -24,7 +24,7 @@ Handle NewBytes(const std::string& s) {
 
 // Opens a new, empty resource file of the folder; it becomes current.
 int16_t OpenNewFile(const TempFolder& dir, const std::string& name) {
-  std::string path = dir / name;
+  std::string path = dir.Sub(name);
   if (CreateResFile(path.c_str()) != noErr) return -1;
   return OpenResFile(path.c_str());
 }
@@ -241,7 +241,7 @@ TEST(ResourceImages, DecodesPngFilesIntoOffscreens) {
   // 2 x 2 RGBA: row 0 unfiltered, row 1 with the Up filter (adds row 0).
   std::string rows = std::string("\0", 1) + std::string("\x10\x20\x30\xFF\x01\x02\x03\x80", 8) +
                      std::string("\x02", 1) + std::string("\x01\x01\x01\x00\x00\x00\x00\x7F", 8);
-  std::string path = dir / "a.png";
+  std::string path = dir.Sub("a.png");
   std::string png = Png(2, 2, 6, rows);
   WriteBytes(path, Bytes(png.begin(), png.end()));
   ASSERT_TRUE(IsPNGFile(path.c_str()));
@@ -271,7 +271,7 @@ TEST(ResourceImages, DecodesPngFilesIntoOffscreens) {
     WriteBytes(path, Bytes(b.begin(), b.end()));
     EXPECT_EQ(LoadImageFileOffscreen(path.c_str()), nullptr);
   }
-  EXPECT_EQ(LoadImageFileOffscreen((dir / "missing.png").c_str()), nullptr);
+  EXPECT_EQ(LoadImageFileOffscreen((dir.Sub("missing.png")).c_str()), nullptr);
 }
 
 TEST(ResourceMemory, ThresholdFollowsVirtualMemorySetting) {

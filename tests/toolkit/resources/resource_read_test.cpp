@@ -21,7 +21,7 @@ class ResourceRead : public ::testing::Test {
 TEST_F(ResourceRead, HandMadeFileReadsAsLaidOut) {
   for (bool tagged : {true, false}) {
     SCOPED_TRACE(tagged ? "tagged" : "scrambled");
-    std::string path = dir / (tagged ? "hand.rsr" : "scrambled.rsr");
+    std::string path = dir.Sub(tagged ? "hand.rsr" : "scrambled.rsr");
     WriteBytes(path, HandMadeFile(tagged));
     int16_t ref = OpenResFile(path.c_str());
     ASSERT_GT(ref, 0);
@@ -76,15 +76,15 @@ TEST_F(ResourceRead, ScrambledBytesWithTagAreReadPlain) {
   // The scrambled map under a tag is taken as plain, and is not a sound map.
   Bytes f = HandMadeFile(false);
   PutBE(&f, 16, FourCC("Ixel"), 4);
-  std::string path = dir / "x.rsr";
+  std::string path = dir.Sub("x.rsr");
   WriteBytes(path, f);
   EXPECT_EQ(OpenResFile(path.c_str()), kResMapReadFailed);
   EXPECT_EQ(TopResFile(), -1);
 }
 
 TEST_F(ResourceRead, ChainSearchAndCurrentFile) {
-  std::string a = dir / "a.rsr";
-  std::string b = dir / "b.rsr";
+  std::string a = dir.Sub("a.rsr");
+  std::string b = dir.Sub("b.rsr");
   ASSERT_EQ(CreateResFile(a.c_str()), noErr);
   ASSERT_EQ(CreateResFile(b.c_str()), noErr);
   auto add = [](const char* text, ResType type, int16_t id) {
@@ -115,7 +115,7 @@ TEST_F(ResourceRead, ChainSearchAndCurrentFile) {
   EXPECT_EQ(CountTypes(), 1);
 
   // Reopening under another letter case gives the same file, current unchanged.
-  std::string upper = dir / "A.RSR";
+  std::string upper = dir.Sub("A.RSR");
   EXPECT_EQ(OpenResFile(upper.c_str()), ra);
   EXPECT_EQ(CurResFile(), rb);
   EXPECT_EQ(FindResFileByName(upper.c_str()), ra);
@@ -133,8 +133,8 @@ TEST_F(ResourceRead, ChainSearchAndCurrentFile) {
 }
 
 TEST_F(ResourceRead, UnreadableMatchFallsThroughToEarlierFile) {
-  std::string a = dir / "a.rsr";
-  std::string b = dir / "b.rsr";
+  std::string a = dir.Sub("a.rsr");
+  std::string b = dir.Sub("b.rsr");
   ASSERT_EQ(CreateResFile(a.c_str()), noErr);
   ASSERT_EQ(CreateResFile(b.c_str()), noErr);
   for (const std::string& p : {a, b}) {
@@ -155,7 +155,7 @@ TEST_F(ResourceRead, UnreadableMatchFallsThroughToEarlierFile) {
 }
 
 TEST_F(ResourceRead, LoadingSwitchGivesEmptyHandleThenData) {
-  std::string a = dir / "a.rsr";
+  std::string a = dir.Sub("a.rsr");
   ASSERT_EQ(CreateResFile(a.c_str()), noErr);
   int16_t r = OpenResFile(a.c_str());
   Handle h = IxelNewHandle(3, FourCC("test"));
@@ -189,7 +189,7 @@ TEST_F(ResourceRead, LoadingSwitchGivesEmptyHandleThenData) {
 }
 
 TEST_F(ResourceRead, KeepClosedReopensForEachRead) {
-  std::string a = dir / "a.rsr";
+  std::string a = dir.Sub("a.rsr");
   ASSERT_EQ(CreateResFile(a.c_str()), noErr);
   int16_t r = OpenResFile(a.c_str());
   Handle h = IxelNewHandle(2, FourCC("test"));
@@ -204,9 +204,9 @@ TEST_F(ResourceRead, KeepClosedReopensForEachRead) {
 }
 
 TEST_F(ResourceRead, MissingAndShortFiles) {
-  EXPECT_EQ(OpenResFile((dir / "none.rsr").c_str()), -1);
+  EXPECT_EQ(OpenResFile((dir.Sub("none.rsr")).c_str()), -1);
   EXPECT_EQ(ResError(), resFNotFound);
-  std::string shortFile = dir / "short.rsr";
+  std::string shortFile = dir.Sub("short.rsr");
   WriteBytes(shortFile, Bytes(19, 0));
   EXPECT_EQ(OpenResFile(shortFile.c_str()), -1);
   EXPECT_EQ(TopResFile(), -1);
@@ -241,7 +241,7 @@ TEST_F(ResourceRead, DamagedMapsAreRefused) {
     SCOPED_TRACE(c.what);
     Bytes f = HandMadeFile(true);
     PutBE(&f, c.at, c.value, c.bytes);
-    std::string path = dir / "damaged.rsr";
+    std::string path = dir.Sub("damaged.rsr");
     WriteBytes(path, f);
     EXPECT_EQ(OpenResFile(path.c_str()), kResMapReadFailed);
     EXPECT_EQ(TopResFile(), -1);
@@ -251,7 +251,7 @@ TEST_F(ResourceRead, DamagedMapsAreRefused) {
 TEST_F(ResourceRead, LengthWordPastTheFileLoadsNothing) {
   Bytes f = HandMadeFile(true);
   PutBE(&f, 272, 0x7FFFFFF0, 4);  // "abc" claims 2 GB
-  std::string path = dir / "long.rsr";
+  std::string path = dir.Sub("long.rsr");
   WriteBytes(path, f);
   ASSERT_GT(OpenResFile(path.c_str()), 0);
   EXPECT_EQ(Get1Resource(FourCC("TEXT"), 128), nullptr);
@@ -284,7 +284,7 @@ class ResourceWrappers : public ::testing::Test {
 };
 
 TEST_F(ResourceWrappers, RealFontLooksForFontResources) {
-  std::string path = dir / "fonts.rsr";
+  std::string path = dir.Sub("fonts.rsr");
   ASSERT_EQ(CreateResFile(path.c_str()), noErr);
   OpenResFile(path.c_str());
   Handle h = NouveauHandleTemp(4);
@@ -303,11 +303,11 @@ TEST_F(ResourceWrappers, RealFontLooksForFontResources) {
 }
 
 TEST_F(ResourceWrappers, PngTestAndHandleResize) {
-  WriteBytes(dir / "a.png", {0x89, 'P', 'N', 'G', 13, 10});
-  WriteBytes(dir / "b.png", {0x89, 'P', 'N'});
-  EXPECT_EQ(IsPNGFile((dir / "a.png").c_str()), 1);
-  EXPECT_EQ(IsPNGFile((dir / "b.png").c_str()), 0);
-  EXPECT_EQ(IsPNGFile((dir / "none.png").c_str()), 0);
+  WriteBytes(dir.Sub("a.png"), {0x89, 'P', 'N', 'G', 13, 10});
+  WriteBytes(dir.Sub("b.png"), {0x89, 'P', 'N'});
+  EXPECT_EQ(IsPNGFile((dir.Sub("a.png")).c_str()), 1);
+  EXPECT_EQ(IsPNGFile((dir.Sub("b.png")).c_str()), 0);
+  EXPECT_EQ(IsPNGFile((dir.Sub("none.png")).c_str()), 0);
 
   Handle h = NouveauHandleTemp(2);
   EXPECT_EQ(ChangeTailleHandle(h, 10), 1);
@@ -344,9 +344,9 @@ class ResourceNames : public ::testing::Test {
 // Files opened by a relative name, with a folder part or with a four-letter
 // extension stay reachable after the current folder changes.
 TEST_F(ResourceNames, RelativeNamesAndTheExtensionRule) {
-  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir((dir.Sub("sub")).c_str(), 0777), 0);
   for (const char* name : {"rel.rsr", "sub/deep.rsr"}) {
-    std::string path = dir / name;
+    std::string path = dir.Sub(name);
     ASSERT_EQ(CreateResFile(path.c_str()), noErr);
     int16_t r = OpenResFile(path.c_str());
     Handle h = IxelNewHandle(1, FourCC("test"));
@@ -369,8 +369,8 @@ TEST_F(ResourceNames, RelativeNamesAndTheExtensionRule) {
     ChangedResource(Get1Resource(FourCC("TEXT"), 1));
     EXPECT_EQ(UpdateResFile(r), noErr);
   }
-  EXPECT_TRUE(Exists(dir / "rel.rsr"));
-  EXPECT_TRUE(Exists(dir / "sub/deep.rsr"));
+  EXPECT_TRUE(Exists(dir.Sub("rel.rsr")));
+  EXPECT_TRUE(Exists(dir.Sub("sub/deep.rsr")));
   EXPECT_FALSE(Exists("/rel.rsrc.tmp"));
   CloseAllResFiles();
   ASSERT_EQ(chdir(dir.path.c_str()), 0);

@@ -33,7 +33,7 @@ class ResourceWrite : public ::testing::Test {
 };
 
 TEST_F(ResourceWrite, CreateWritesTheEmptyLayout) {
-  std::string path = dir / "empty.rsr";
+  std::string path = dir.Sub("empty.rsr");
   ASSERT_EQ(CreateResFile(path.c_str()), noErr);
   Bytes expected(288, 0);
   PutBE(&expected, 0, 256, 4);
@@ -56,11 +56,11 @@ TEST_F(ResourceWrite, CreateWritesTheEmptyLayout) {
   CloseResFile(ref);
   EXPECT_EQ(CreateResFile(path.c_str()), resFileDupErr);
   EXPECT_EQ(ReadBytes(path), expected);
-  EXPECT_EQ(CreateResFile((dir / "no/such/folder.rsr").c_str()), resFileCreateErr);
+  EXPECT_EQ(CreateResFile((dir.Sub("no/such/folder.rsr")).c_str()), resFileCreateErr);
 }
 
 TEST_F(ResourceWrite, StringListRoundTrip) {
-  std::string path = dir / "Strings.rsr";
+  std::string path = dir.Sub("Strings.rsr");
   ASSERT_EQ(CreateResFile(path.c_str()), noErr);
   int16_t ref = OpenResFile(path.c_str());
   Bytes list = StringList({"first", "", "third one"});
@@ -117,7 +117,7 @@ TEST_F(ResourceWrite, StringListRoundTrip) {
 }
 
 TEST_F(ResourceWrite, UnchangedMapIsNotRewritten) {
-  std::string path = dir / "same.rsr";
+  std::string path = dir.Sub("same.rsr");
   ASSERT_EQ(CreateResFile(path.c_str()), noErr);
   ino_t before = Inode(path);
   int16_t ref = OpenResFile(path.c_str());
@@ -129,7 +129,7 @@ TEST_F(ResourceWrite, UnchangedMapIsNotRewritten) {
 }
 
 TEST_F(ResourceWrite, RunOrderIsReversedByEachRewrite) {
-  std::string path = dir / "order.rsr";
+  std::string path = dir.Sub("order.rsr");
   ASSERT_EQ(CreateResFile(path.c_str()), noErr);
   int16_t ref = OpenResFile(path.c_str());
   AddResource(NewData({1}), FourCC("TEXT"), 1, "");
@@ -152,7 +152,7 @@ TEST_F(ResourceWrite, RunOrderIsReversedByEachRewrite) {
 }
 
 TEST_F(ResourceWrite, RemoveAndRename) {
-  std::string path = dir / "edit.rsr";
+  std::string path = dir.Sub("edit.rsr");
   ASSERT_EQ(CreateResFile(path.c_str()), noErr);
   int16_t ref = OpenResFile(path.c_str());
   Handle a = NewData({'a'});
@@ -197,7 +197,7 @@ TEST_F(ResourceWrite, RemoveAndRename) {
 }
 
 TEST_F(ResourceWrite, WriteResourceWritesOneResourceAtOnce) {
-  std::string path = dir / "one.rsr";
+  std::string path = dir.Sub("one.rsr");
   ASSERT_EQ(CreateResFile(path.c_str()), noErr);
   int16_t ref = OpenResFile(path.c_str());
   AddResource(NewData({1, 2, 3, 4}), FourCC("TEXT"), 1, "");
@@ -237,7 +237,7 @@ TEST_F(ResourceWrite, FailedRewriteKeepsTheOriginal) {
   enum Fault { kTempBlocked, kOldDataGone, kTargetIsFolder };
   for (Fault fault : {kTempBlocked, kOldDataGone, kTargetIsFolder}) {
     SCOPED_TRACE(fault);
-    std::string path = dir / "keep.rsr";
+    std::string path = dir.Sub("keep.rsr");
     std::string cmd = "rm -rf '" + path + "' '" + path + ".tmp'";
     ASSERT_EQ(system(cmd.c_str()), 0);
     ASSERT_EQ(CreateResFile(path.c_str()), noErr);
@@ -287,7 +287,7 @@ TEST_F(ResourceWrite, FailedRewriteKeepsTheOriginal) {
 // A write that fails part way (the file size limit stands for a full disk)
 // leaves the original whole and no temporary file.
 TEST_F(ResourceWrite, ShortWriteKeepsTheOriginal) {
-  std::string path = dir / "full.rsr";
+  std::string path = dir.Sub("full.rsr");
   ASSERT_EQ(CreateResFile(path.c_str()), noErr);
   int16_t ref = OpenResFile(path.c_str());
   AddResource(NewData({'o', 'l', 'd'}), FourCC("TEXT"), 1, "");

@@ -8,47 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/sound/IxelAiff.h"
 
 namespace {
 
+using testsupport::RunProgram;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+
 using Bytes = std::vector<unsigned char>;
-
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char t[] = "/tmp/aiffXXXXXX";
-    path = mkdtemp(t);
-  }
-  ~TempDir() {
-    std::string cmd = "rm -rf '" + path + "'";
-    if (system(cmd.c_str()) != 0) {
-    }
-  }
-  std::string File(const char* name) const { return path + "/" + name; }
-};
-
-void WriteFile(const std::string& path, const Bytes& v) {
-  FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  if (!v.empty()) fwrite(v.data(), 1, v.size(), f);
-  fclose(f);
-}
-
-int RunProgram(std::vector<std::string> args) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 void Put32(Bytes& v, uint32_t x) {
   for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<unsigned char>(x >> s));
@@ -147,7 +118,7 @@ Bytes SwapEach(const Bytes& v, int width) {
 }
 
 TEST(AiffImport, SoxFileGivesFormatAndSamples) {
-  TempDir dir;
+  TempFolder dir;
   Bytes raw = Ramp(44100 * 4 / 10);  // 0.1 s of 16-bit stereo, little-endian
   WriteFile(dir.File("in.raw"), raw);
   ASSERT_EQ(RunProgram({"sox", "-q", "-t", "raw", "-r", "44100", "-e", "signed-integer", "-b", "16", "-c", "2",
@@ -178,7 +149,7 @@ TEST(AiffImport, SoxFileGivesFormatAndSamples) {
 }
 
 TEST(AiffImport, HandMadeFilesOfEachKind) {
-  TempDir dir;
+  TempFolder dir;
   Bytes le = Ramp(4800);
   const struct {
     int bits;
@@ -217,7 +188,7 @@ TEST(AiffImport, HandMadeFilesOfEachKind) {
 }
 
 TEST(AiffImport, RefusedAndOddFiles) {
-  TempDir dir;
+  TempFolder dir;
   Bytes le = Ramp(4000);
 
   AiffSpec ima;
@@ -259,7 +230,7 @@ TEST(AiffImport, RefusedAndOddFiles) {
 }
 
 TEST(AiffImport, MalformedChunksAreErrors) {
-  TempDir dir;
+  TempFolder dir;
   Bytes be = SwapEach(Ramp(400), 2);
   AiffSpec zeroChannels;
   zeroChannels.channels = 0;
@@ -274,7 +245,7 @@ TEST(AiffImport, MalformedChunksAreErrors) {
   hugeChunk.ssndSizeDelta = 0x7FFFFFF0;  // larger than the file: read what is there
   const struct {
     const char* name;
-    AiffSpec spec;
+    AiffSpec format;
     bool ok;
   } cases[] = {{"zero channels", zeroChannels, false},
                {"zero bits", zeroBits, false},
@@ -282,7 +253,7 @@ TEST(AiffImport, MalformedChunksAreErrors) {
                {"offset past chunk", offsetPastChunk, false},
                {"huge SSND", hugeChunk, true}};
   for (const auto& c : cases) {
-    WriteFile(dir.File("m.aiff"), MakeAiff(c.spec, be));
+    WriteFile(dir.File("m.aiff"), MakeAiff(c.format, be));
     Imported im;
     Import(dir.File("m.aiff"), &im);
     EXPECT_EQ(im.h != nullptr, c.ok) << c.name;
@@ -326,7 +297,7 @@ TEST(AiffImport, MalformedChunksAreErrors) {
 namespace {
 
 TEST(AiffImport, CorpusOfMutatedFilesNeverCrashes) {
-  TempDir dir;
+  TempFolder dir;
   Bytes le = Ramp(2400);
   AiffSpec sowt;
   sowt.form = "AIFC";
