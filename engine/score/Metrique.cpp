@@ -170,14 +170,7 @@ void AppliqueSignaturePartition(PartitionHandle score, const SignatureMesure* si
   int32_t cible = std::clamp<int32_t>(NbEntreesTableMesures(score), 1, kMaxMesuresPartition);
   if (ancien >= cible && ancien <= kMaxMesuresPartition) return;
   if (ancien > kMaxMesuresPartition) cible = kMaxMesuresPartition;
-  (*score)->measureCount = static_cast<int16_t>(cible);
-  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
-  DocumentPartition* doc = (*score)->document;
-  if (doc != nullptr) {
-    InvalideRegle(doc);
-    InvalideBandeauPlages(doc);
-  }
-  if (ancien != cible) AjusteDefilementHorizontal(score);
+  PoseNbMesures(score, ancien, cible);
 }
 
 int32_t RecalculeApresChangementSignature(PartitionHandle score, int16_t, const SignatureMesure*,

@@ -304,6 +304,10 @@ void AjusteNbMesures(PartitionHandle score, bool recalcul) {
     if (ancien != nb) AjusteDefilementHorizontal(score);
     return;
   }
+  PoseNbMesures(score, ancien, cible);
+}
+
+void PoseNbMesures(PartitionHandle score, int32_t ancien, int32_t cible) {
   (*score)->measureCount = static_cast<int16_t>(cible);
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
   DocumentPartition* doc = (*score)->document;

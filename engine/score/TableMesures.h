@@ -32,6 +32,9 @@ int16_t SupprimeEntreesTable(PartitionHandle score, int16_t a, int16_t n);
 // Counts and checks.
 // Raises the number of measures to what the content needs.
 void AjusteNbMesures(PartitionHandle score, bool recalcul);
+// Sets the measure count (ancien: the count before) and marks the layout, rulers and
+// scrolling for update.
+void PoseNbMesures(PartitionHandle score, int32_t ancien, int32_t cible);
 // Measures beyond the limit that the content needs, 0 when it fits.
 int16_t GetNbMesuresEnExces(PartitionHandle score);
 // Reports through Collapse when the counts of the table and the views disagree.
