@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/files/PackLZH.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/x11/IxelErrorBox.h"
 
 namespace {
@@ -138,6 +139,50 @@ TEST(PackLZH, StreamThatDoesNotFitTheOutputLimitGivesZero) {
             static_cast<int64_t>(packed.size()));
   out.pop_back();
   EXPECT_EQ(out, packed);
+}
+
+TEST(PackLZH, MemoryThatCannotBeHadIsReported) {
+  const Bytes in = Mixed(30000, 4);
+  const Bytes packed = Pack(in);
+  ASSERT_FALSE(packed.empty());
+  // The packer's blocks are allocated first, the work buffer last: it is retried
+  // smaller, down to 4096 bytes. Each allocation is tried twice before it fails.
+  struct Case {
+    int32_t nth, count;
+    bool packs;
+  };
+  const Case cases[] = {{1, 2, false}, {2, 2, false}, {5, 2, false}, {6, 10, true}, {6, 100, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nth * 1000 + c.count);
+    Bytes out(in.size());
+    testing::internal::CaptureStdout();
+    SetAllocationFailure(c.nth, c.count);
+    int64_t m = PackLZH(false, const_cast<uint8_t*>(in.data()), static_cast<int64_t>(in.size()), false, out.data(),
+                        static_cast<int64_t>(out.size()));
+    SetAllocationFailure(0);
+    std::string said = testing::internal::GetCapturedStdout();
+    if (c.packs) {
+      EXPECT_EQ(said.find("Unrecoverable"), std::string::npos);
+      ASSERT_GT(m, 0);
+      out.resize(static_cast<size_t>(m));
+      EXPECT_EQ(Unpack(out, in.size()), in);
+    } else {
+      EXPECT_EQ(m, 0);
+      EXPECT_NE(said.find("IxelErreur:[Unrecoverable error while unpacking file: Out of memory.]\n"),
+                std::string::npos);
+    }
+  }
+  testing::internal::CaptureStdout();
+  SetAllocationFailure(1, 2);
+  Bytes out(in.size());
+  EXPECT_EQ(UnpackLZH(false, const_cast<uint8_t*>(packed.data()), static_cast<int64_t>(packed.size()), false,
+                      out.data(), static_cast<int64_t>(out.size())),
+            0);
+  SetAllocationFailure(0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                "IxelErreur:[Unrecoverable error while unpacking file: Out of memory.]\n"),
+            std::string::npos);
+  ClearErrorBoxCapture();
 }
 
 TEST(PackLZH, FilesAtBothEnds) {
