@@ -1,6 +1,7 @@
 #include "engine/files/PackLZH.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -581,6 +582,21 @@ void PrepareFenetre(Encodeur& e, int64_t pos) {
   }
 }
 
+// Length of the common prefix of x and y, from len (known equal) up to dispo.
+inline int MemePrefixe(const uint8_t* x, const uint8_t* y, int len, int dispo) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (len + 8 <= dispo) {
+      uint64_t a, b;
+      memcpy(&a, x + len, 8);
+      memcpy(&b, y + len, 8);
+      if (a != b) return len + __builtin_ctzll(a ^ b) / 8;
+      len += 8;
+    }
+  }
+  while (len < dispo && y[len] == x[len]) ++len;
+  return len;
+}
+
 // Inserts pos into its tree; the longest earlier match (at most 256 bytes and the
 // input left, the most recent of equal ones) in *longueur and *source.
 void Insere(Encodeur& e, int64_t pos, int* longueur, int64_t* source) {
@@ -598,8 +614,7 @@ void Insere(Encodeur& e, int64_t pos, int* longueur, int64_t* source) {
   int lenPetits = 0, lenGrands = 0;
   for (int pas = 0; cur != kNul && pos - cur < kFenetre && pas < kPasArbreMax; ++pas) {
     const uint8_t* y = e.texte + (cur - e.base);
-    int len = std::min(lenPetits, lenGrands);
-    while (len < dispo && y[len] == x[len]) ++len;
+    int len = MemePrefixe(x, y, std::min(lenPetits, lenGrands), dispo);
     // Nodes further down are older: the first one of a length is the most recent.
     if (len > *longueur) {
       *longueur = len;
