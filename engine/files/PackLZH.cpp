@@ -355,7 +355,8 @@ int ConstruitLongueurs(int n, const uint32_t* freq, uint8_t* longueurs, int* seu
   }
   *seul = nf > 0 ? feuilles[0] : 0;
   if (nf < 2) return nf;
-  std::stable_sort(feuilles, feuilles + nf, [&](int16_t a, int16_t b) { return freq[a] < freq[b]; });
+  std::sort(feuilles, feuilles + nf,
+            [&](int16_t a, int16_t b) { return freq[a] < freq[b] || (freq[a] == freq[b] && a < b); });
   // Huffman tree by two queues: the sorted leaves (nodes 0..nf-1) and the joined
   // nodes in the order they are made (nf..2nf-2).
   Noeud noeuds[2 * kNC];
