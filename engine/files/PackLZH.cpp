@@ -296,14 +296,16 @@ void LitEnteteBloc(Decodeur& d) {
 constexpr int kTailleTexte = 2 * kFenetre + kMatchMax;
 constexpr int kBitsHachage = 15;
 constexpr int kTravailMax = 16384, kTravailMin = 4096;
-constexpr int kPasArbreMax = 1024;  // tree nodes visited per position at most
+// Tree nodes visited per position at most: a deeper path is cut there (its older nodes
+// dropped), so that inputs making deep trees cannot make packing quadratic.
+constexpr int kPasArbreMax = 1024;
 constexpr int64_t kNul = -1;
 
 struct Encodeur {
   Canal entree, sortie;
   int64_t longueur;  // input length
   int64_t plafond;   // packed bytes must stay below it
-  bool abandon, erreur, courte;
+  bool abandon, courte;
   // Window: absolute positions base .. fin of the input are in texte.
   uint8_t* texte;
   int64_t base, fin;
