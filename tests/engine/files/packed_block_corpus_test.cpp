@@ -1,5 +1,6 @@
 // Fuzz entry of the LZH unpacker and of packed blocks, replayed over its seed corpus
-// (tests/corpus/packed_block/) and deterministic mutations of it. An input is a packed
+// (tests/corpus/packed_block/) and deterministic mutations of it, until the fuzz
+// entry tests/fuzz/packed_block_fuzz.cpp is replayed with the others. An input is a packed
 // block as CompresseBlocLZH makes it: unpacked length n, stored length m, the data.
 #include <dirent.h>
 #include <gtest/gtest.h>
