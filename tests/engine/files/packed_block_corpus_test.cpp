@@ -12,6 +12,7 @@
 #include "engine/files/CompressionBlocs.h"
 #include "engine/files/PackLZH.h"
 #include "support/Mutator.h"
+#include "support/TestEnvironment.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/x11/IxelErrorBox.h"
 
@@ -62,7 +63,7 @@ Bytes ReadBytes(const std::string& path) {
 
 std::vector<Bytes> Seeds() {
   std::vector<Bytes> seeds;
-  std::string folder = std::string(TESSARO_SOURCE_DIR) + "/tests/corpus/packed_block";
+  std::string folder = testsupport::SourceDir() + "/tests/corpus/packed_block";
   if (DIR* d = opendir(folder.c_str())) {
     while (struct dirent* e = readdir(d)) {
       std::string name = e->d_name;
