@@ -14,5 +14,7 @@ cd build-test
 # home of their own.
 export TESSARO_SOURCE_DIR="$(cd .. && pwd)" TESSARO_BINARY_DIR="$PWD"
 export WIXEL="$PWD/resources/" HOME="$PWD/test-home"
+# Error and confirmation boxes go to standard error: no modal box waits in a run.
+export IXEL_BOXES_TO_STDERR=1
 mkdir -p "$HOME"
 ctest --output-on-failure -j"$(nproc)" --timeout 300

@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
   sox xxhash gzip
+  libx11-dev xvfb xdotool x11-utils xdg-user-dirs
 )
 
 missing=()
