@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
+#include "support/FilesAndPrograms.h"
+#include "support/Mutator.h"
 #include "support/TempFolder.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -97,6 +100,27 @@ TEST(PlatformFolders, VolumesFromTheMountTable) {
   EXPECT_EQ(VolumePathForName("none", path, sizeof path), 0);
   EXPECT_STREQ(path, "none");
   EXPECT_FALSE(GetVolumeInfo(4, name, nullptr, nullptr, nullptr));
+  SetVolumeTableSource(nullptr);
+}
+
+TEST(PlatformFolders, DamagedMountTablesReadSafely) {
+  testsupport::TempFolder place;
+  std::string text = "/dev/sdb1 /media/usb vfat rw 0 0\n/dev/sdc1 /mnt/data ext4 rw 0 0\n";
+  std::vector<unsigned char> seed(text.begin(), text.end());
+  testsupport::Mutator mutator(21);
+  std::string mtab = place.File("mtab");
+  for (int round = 0; round < 300; round++) {
+    testsupport::WriteFile(mtab, mutator.Mutate(seed));
+    SetVolumeTableSource(mtab.c_str());
+    int32_t count = GetVolumeListCount();
+    ASSERT_GE(count, 1);
+    ASSERT_LE(count, 5);
+    for (int32_t i = 0; i < count; i++) {
+      char name[781];
+      ASSERT_TRUE(GetVolumeInfo(i, name, nullptr, nullptr, nullptr));
+      ASSERT_LT(strlen(name), sizeof name);
+    }
+  }
   SetVolumeTableSource(nullptr);
 }
 
