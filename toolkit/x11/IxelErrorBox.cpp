@@ -157,8 +157,6 @@ struct BoxRect {
   bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
-}  // namespace
-
 void DrawXButton(Display* d, Window w, GC gc, const BoxRect& r, int textOffset, const char* label,
                  bool isDefault) {
   static const unsigned short kLight[3] = {0xF000, 0xD000, 0xB000};
@@ -180,6 +178,8 @@ void DrawXButton(Display* d, Window w, GC gc, const BoxRect& r, int textOffset, 
   XDrawString(d, w, gc, r.left + 32, r.top + textOffset, label, n);
   XDrawString(d, w, gc, r.left + 33, r.top + textOffset, label, n);
 }
+
+}  // namespace
 
 bool ShowXMessageBox(const char* title, const char* text, bool twoButtons) {
   if (!title) title = "";
