@@ -320,7 +320,10 @@ void InstallCrashSignals(uint8_t mode) {
   struct sigaction action {};
   action.sa_sigaction = CrashSignalHandler;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  // The crash signals wait while the report is made: one arriving on the reporting
+  // thread would otherwise stop it for good.
   sigemptyset(&action.sa_mask);
+  for (int s : kCrashSignals) sigaddset(&action.sa_mask, s);
   for (int s : kCrashSignals) sigaction(s, &action, nullptr);
 }
 
