@@ -20,6 +20,7 @@
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/x11/IxelCommands.h"
 #include "toolkit/x11/IxelErrorBox.h"
+#include "toolkit/x11/IxelErrorBoxInternal.h"
 #include "toolkit/x11/IxelPlatformFiles.h"
 #include "toolkit/x11/IxelSingleInstance.h"
 #include "toolkit/x11/PlatformIdentity.h"
@@ -171,6 +172,7 @@ void RunCallback() {
 }
 
 void Reporter(const CrashRecord& record, uint8_t mode) {
+  ResetMessageBoxesAfterFork();
   for (int s : kCrashSignals) signal(s, SIG_DFL);
   sigset_t all;
   sigemptyset(&all);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "toolkit/themes/IxelLanguage.h"
+#include "toolkit/x11/IxelErrorBoxInternal.h"
 
 namespace {
 
@@ -42,14 +43,13 @@ bool ToStandardError() {
   return env && *env;
 }
 
-// The box's own connection, opened once and kept.
+// The boxes' own connection, opened once and kept; one box at a time uses it.
+Display* gDisplay = nullptr;
+pthread_mutex_t gBoxLock = PTHREAD_MUTEX_INITIALIZER;
+
 Display* BoxDisplay() {
-  static Display* display = nullptr;
-  static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
-  pthread_mutex_lock(&lock);
-  if (!display && std::getenv("DISPLAY")) display = XOpenDisplay(nullptr);
-  pthread_mutex_unlock(&lock);
-  return display;
+  if (!gDisplay && std::getenv("DISPLAY")) gDisplay = XOpenDisplay(nullptr);
+  return gDisplay;
 }
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
@@ -184,9 +184,11 @@ void DrawXButton(Display* d, Window w, GC gc, const BoxRect& r, int textOffset, 
 bool ShowXMessageBox(const char* title, const char* text, bool twoButtons) {
   if (!title) title = "";
   if (!text) text = "";
-  Display* d = ToStandardError() ? nullptr : BoxDisplay();
   Capture(text);
+  pthread_mutex_lock(&gBoxLock);
+  Display* d = ToStandardError() ? nullptr : BoxDisplay();
   if (!d) {
+    pthread_mutex_unlock(&gBoxLock);
     // No display (or the test switch): the text goes to standard error.
     std::fprintf(stderr, "%s: %s\n", title, text);
     return twoButtons ? !gConfirmAnswer.load() : true;
@@ -289,7 +291,15 @@ bool ShowXMessageBox(const char* title, const char* text, bool twoButtons) {
   XDestroyWindow(d, w);
   if (font) XFreeFont(d, font);
   XFlush(d);
+  pthread_mutex_unlock(&gBoxLock);
   return answer;
+}
+
+void ResetMessageBoxesAfterFork() {
+  // The parent's connection stays the parent's: the copy opens its own.
+  gDisplay = nullptr;
+  pthread_mutex_init(&gBoxLock, nullptr);
+  pthread_mutex_init(&gCaptureLock, nullptr);
 }
 
 void ShowErrorBox(const char* text) { ShowXMessageBox("IXEL ERROR", text, false); }
