@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -136,6 +137,31 @@ TEST(PlatformCommands, OutputWithoutAShellAndTimeLimit) {
   EXPECT_LT(GetMilliseconds() - start, 3000u);
   const char* const missing[] = {"/nonexistent/program", nullptr};
   EXPECT_EQ(ReadCommandOutput(1000, missing), nullptr);
+}
+
+TEST(PlatformCommands, ProgramsGetEachValueAsOneArgument) {
+  testsupport::TempFolder place;
+  std::string record = place.File("args.txt");
+  FakeXdgUserDir unused("exit 0\n");  // puts a folder of its own first in PATH
+  std::string opener = unused.bin.File("xdg-open");
+  std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" << record
+                        << "'\necho >> '" << record << "'\n";
+  chmod(opener.c_str(), 0755);
+  EXPECT_TRUE(OpenWithDesktop("/tmp/a b;$(id)'\".mus"));
+  EXPECT_TRUE(OpenWithDesktop("-rf"));
+  EXPECT_EQ(PlatformOpenURL("example.org/x y"), 1);
+  EXPECT_EQ(OpenFileWithApplication(opener.c_str(), "`id`.mus"), 0);
+  EXPECT_EQ(OpenFileWithApplication("/nonexistent/app", "x"), 1);
+  std::string lines;
+  for (int i = 0; i < 300 && std::count(lines.begin(), lines.end(), '\n') < 4; i++) {
+    MicroSleep(10);
+    std::ifstream in(record);
+    lines.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // The programs run in the background: their order is not fixed.
+  for (const char* line : {"[/tmp/a b;$(id)'\".mus]\n", "[./-rf]\n", "[http://example.org/x y]\n",
+                           "[`id`.mus]\n"})
+    EXPECT_NE(lines.find(line), std::string::npos) << line << " in " << lines;
 }
 
 TEST(SingleInstanceName, QueueNameKeepsOnlySafeBytesAndAddsTheUser) {
