@@ -3,8 +3,8 @@
 
 #include "app/shell/ApplicationIdentity.h"
 #include "toolkit/clock/IxelClock.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
-#include "toolkit/x11/IxelSingleInstance.h"
+#include "toolkit/events/IxelSingleInstance.h"
+#include "toolkit/files/IxelFiles.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/shell/ApplicationIdentity.h"
 
-#include "toolkit/x11/PlatformIdentity.h"
+#include "toolkit/core/IxelIdentity.h"
 
 namespace {
 ApplicationIdentity gIdentity = {"Vorlane Application", "Vorlane Application", "", 1, 1, 1};

@@ -22,8 +22,8 @@
 #include "toolkit/x11/IxelErrorBox.h"
 #include "toolkit/x11/IxelErrorBoxInternal.h"
 #include "toolkit/x11/IxelPlatformFiles.h"
-#include "toolkit/x11/IxelSingleInstance.h"
-#include "toolkit/x11/PlatformIdentity.h"
+#include "toolkit/events/IxelSingleInstance.h"
+#include "toolkit/core/IxelIdentity.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelSingleInstance.h"
+#include "toolkit/events/IxelSingleInstance.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,7 +19,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelHighLevelEvents.h"
 #include "toolkit/x11/IxelPlatformFiles.h"
-#include "toolkit/x11/PlatformIdentity.h"
+#include "toolkit/core/IxelIdentity.h"
 
 namespace {
 

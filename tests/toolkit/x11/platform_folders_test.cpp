@@ -15,7 +15,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/x11/IxelCommands.h"
 #include "toolkit/x11/IxelPlatformFiles.h"
-#include "toolkit/x11/IxelSingleInstance.h"
+#include "toolkit/events/IxelSingleInstance.h"
 #include "toolkit/x11/IxelVolumes.h"
 #include "toolkit/x11/IxelVolumesInternal.h"
 #include "toolkit/x11/PlatformTimer.h"

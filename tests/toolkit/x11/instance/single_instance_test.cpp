@@ -11,8 +11,8 @@
 
 #include "toolkit/windows/IxelHighLevelEvents.h"
 #include "toolkit/x11/IxelPlatformFiles.h"
-#include "toolkit/x11/IxelSingleInstance.h"
-#include "toolkit/x11/PlatformIdentity.h"
+#include "toolkit/events/IxelSingleInstance.h"
+#include "toolkit/core/IxelIdentity.h"
 #include "toolkit/x11/PlatformTimer.h"
 
 namespace {

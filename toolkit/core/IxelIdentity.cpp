@@ -1,4 +1,4 @@
-#include "toolkit/x11/PlatformIdentity.h"
+#include "toolkit/core/IxelIdentity.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-// What the platform layer reads of the application's identity. The application
+// What the toolkit reads of the application's identity. The application
 // shell installs its own at start; until then the defaults below hold.
 #pragma once
 
