@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/shell/ApplicationIdentity.h"
+#include "app/shell/Shell.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/events/IxelSingleInstance.h"
 #include "toolkit/files/IxelFiles.h"
@@ -18,6 +19,7 @@ int RunApplication() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallShellHooks();
   std::setlocale(LC_ALL, "");
   SetNumericLocale();
   InstallApplicationIdentity(reinterpret_cast<const void*>(&RunApplication));

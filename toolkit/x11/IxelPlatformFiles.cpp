@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolkit/core/IxelPaths.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/x11/IxelCommands.h"
@@ -30,28 +31,6 @@ bool CopyFits(char* dst, const char* src, size_t size) {
   size_t n = strlen(src);
   if (n >= size) return false;
   memcpy(dst, src, n + 1);
-  return true;
-}
-
-// Appends part to path, with a single '/' between; false when it does not fit.
-bool AppendPart(char* path, const char* part, size_t size) {
-  size_t n = strlen(path);
-  if (n > 0 && path[n - 1] != '/') {
-    if (n + 1 >= size) return false;
-    path[n++] = '/';
-    path[n] = 0;
-  }
-  if (n + strlen(part) >= size) return false;
-  strcpy(path + n, part);
-  return true;
-}
-
-bool EnsureSlash(char* path, size_t size) {
-  size_t n = strlen(path);
-  if (n > 0 && path[n - 1] == '/') return true;
-  if (n + 1 >= size) return false;
-  path[n] = '/';
-  path[n + 1] = 0;
   return true;
 }
 
@@ -141,7 +120,7 @@ FILE* PlatformOpenFile(const char* path, const char* mode) {
     if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
     if (!SameNameIgnoringCase(e->d_name, name)) continue;
     char full[kIxelPathBufferSize];
-    if (!CopyFits(full, folder, sizeof full) || !AppendPart(full, e->d_name, sizeof full)) continue;
+    if (!CopyFits(full, folder, sizeof full) || !AppendPathPart(full, sizeof full, e->d_name)) continue;
     f = fopen(full, mode);
     if (f) break;
   }
@@ -286,7 +265,7 @@ bool XdgUserFolder(const char* name, char* out, size_t size) {
 bool HomePart(const char* part, char* out, size_t size) {
   char home[kIxelPathBufferSize];
   GetHomeFolder(home, sizeof home);
-  return CopyFits(out, home, size) && AppendPart(out, part, size) && IsFolderPath(out);
+  return CopyFits(out, home, size) && AppendPathPart(out, size, part) && IsFolderPath(out);
 }
 
 }  // namespace
@@ -318,22 +297,22 @@ OSErr PlatformFindFolder(int16_t /*domain*/, OSType folderType, Boolean create,
   } else if (folderType == FourCC("pref")) {
     char config[kIxelPathBufferSize];
     bool haveConfig = CopyFits(config, home, sizeof config) &&
-                      AppendPart(config, ".config", sizeof config) &&
+                      AppendPathPart(config, sizeof config, ".config") &&
                       (IsFolderPath(config) || PlatformMakeFolder(config) == 0);
     if (haveConfig) {
       CopyFits(path, config, sizeof path);
-      if (!AppendPart(path, "IXELPREF", sizeof path)) return kFolderKindErr;
+      if (!AppendPathPart(path, sizeof path, "IXELPREF")) return paramErr;
     } else {
       CopyFits(path, home, sizeof path);
-      if (!AppendPart(path, ".IXELPREF", sizeof path)) return kFolderKindErr;
+      if (!AppendPathPart(path, sizeof path, ".IXELPREF")) return paramErr;
     }
   } else if (folderType == FourCC("desk")) {
     if (!XdgUserFolder("DESKTOP", path, sizeof path) && !HomePart("Desktop", path, sizeof path))
-      return kFolderKindErr;
+      return paramErr;
   } else if (folderType == FourCC("ntwk")) {
     char gvfs[kIxelPathBufferSize];
     if (XdgUserFolder("RUNTIME", path, sizeof path)) {
-      if (CopyFits(gvfs, path, sizeof gvfs) && AppendPart(gvfs, "gvfs", sizeof gvfs) &&
+      if (CopyFits(gvfs, path, sizeof gvfs) && AppendPathPart(gvfs, sizeof gvfs, "gvfs") &&
           IsFolderPath(gvfs))
         strcpy(path, gvfs);
     } else if (IsFolderPath("/run/user")) {
@@ -341,12 +320,12 @@ OSErr PlatformFindFolder(int16_t /*domain*/, OSType folderType, Boolean create,
     } else if (IsFolderPath("/run")) {
       strcpy(path, "/run");
     } else {
-      return kFolderKindErr;
+      return paramErr;
     }
   } else {
-    return kFolderKindErr;
+    return paramErr;
   }
-  if (!path[0] || !EnsureSlash(path, sizeof path)) return kFolderKindErr;
+  if (!path[0] || !EnsureSlash(path, sizeof path)) return paramErr;
 
   if (!IsFolderPath(path)) {
     if (!create) return kFolderNotFoundErr;
