@@ -338,7 +338,7 @@ PorteeHandle DupliquePortee(PartitionHandle score, PorteeHandle staff, int16_t s
     ok = col != nullptr;
     if (ok) {
       (*copy)->collection = col;
-      ok = CopyCollection((*staff)->collection, col) == noErr;
+      ok = CopyCollection((*staff)->collection, col) == col;
     }
   }
   if (ok && (*staff)->recordedData) {
@@ -405,10 +405,10 @@ void VideSymbolesPortee(PorteeHandle staff) {
   if (staff == nullptr) return;
   LibereObjetsPossedes(staff);
   // The player reads the events under its lock.
-  LockTableLock(kVerrouLecteur);
+  AcquireLock(kVerrouLecteur);
   IxelSetHandleSize((*staff)->events, 0);
   (*staff)->eventCount = 0;
-  LockTableUnlock(kVerrouLecteur);
+  ReleaseLock(kVerrouLecteur);
   InvalideDebutsEvenements(staff, 0);
 }
 
@@ -416,10 +416,10 @@ void VideContenuPortee(PorteeHandle staff) {
   if (staff == nullptr) return;
   LibereObjetsPossedes(staff);
   // The player reads the events under its lock.
-  LockTableLock(kVerrouLecteur);
+  AcquireLock(kVerrouLecteur);
   IxelSetHandleSize((*staff)->events, 0);
   (*staff)->eventCount = 0;
-  LockTableUnlock(kVerrouLecteur);
+  ReleaseLock(kVerrouLecteur);
   RazEditionPortee(staff);
   InvalideDebutsEvenements(staff, 0);
 }
