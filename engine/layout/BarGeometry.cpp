@@ -76,6 +76,7 @@ bool IsDocVueMode1(DocumentPartition* doc) {
 }
 
 int32_t PointsToViewUnits(PartitionHandle, int32_t points) { return DocToScreen(points); }
+int32_t ViewUnitsToPoints(PartitionHandle, int32_t units) { return ScreenToDoc(units); }
 
 bool IsIconeZoomAffichee() { return gIconeZoom; }
 void SetIconeZoomAffichee(bool on) { gIconeZoom = on; }

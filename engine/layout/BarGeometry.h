@@ -25,6 +25,7 @@ int32_t EngraverTimeToWindowX(PartitionHandle score, int32_t t);
 // View mode of a document's current score; view lengths from points.
 bool IsDocVueMode1(DocumentPartition* doc);
 int32_t PointsToViewUnits(PartitionHandle score, int32_t points);
+int32_t ViewUnitsToPoints(PartitionHandle score, int32_t units);
 
 // Whether the score view shows its zoom icon.
 bool IsIconeZoomAffichee();

@@ -30,3 +30,5 @@ void SetSuiviSouris(const Point* positions, int32_t count) {
   gPosition = 0;
   for (int32_t i = 0; i < count && i < kMaxPositions && positions; i++) gPositions[gNbPositions++] = positions[i];
 }
+
+int16_t ChoisitKitPercussion(PartitionHandle, int16_t, void*) { return -1; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "engine/prefs/StylesPref.h"
+#include "engine/score/PorteeOps.h"
 
 // The text-style dialog: edits the style in place; true when confirmed.
 bool ImportTextFileDialog(const char* text, StyleTexte* style, int16_t a, int16_t b, int16_t c,
@@ -17,3 +18,6 @@ bool StillDownWait(Point* mouse);
 void TrackUntilRelease();
 // Until the mouse is read: the positions the tracking reports, then the release.
 void SetSuiviSouris(const Point* positions, int32_t count);
+
+// The drum-kit chooser: the chosen kit, negative when cancelled.
+int16_t ChoisitKitPercussion(PartitionHandle score, int16_t kit, void* callback);
