@@ -17,6 +17,8 @@
 #include "engine/tools/ScoreTools.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/encodings/IxelEncodingCodes.h"
+#include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "voice/ChantPortee.h"
 
@@ -157,6 +159,17 @@ int16_t InsertTextBlock(PorteeHandle staff, int16_t bar, int16_t pass, int32_t k
   return n;
 }
 
+int16_t InsertTextBlockEncoded(PorteeHandle staff, int16_t bar, int16_t pass, int32_t kind,
+                               const char* text, const TextStyleRecord* style, uint8_t encoding) {
+  if (text == nullptr || text[0] == 0 || encoding == kCharsetUTF8)
+    return InsertTextBlock(staff, bar, pass, kind, text, style);
+  char* utf8 = ConvertToUTF8(text, encoding, static_cast<int32_t>(std::strlen(text)));
+  if (utf8 == nullptr) return -1;
+  int16_t n = InsertTextBlock(staff, bar, pass, kind, utf8, style);
+  ReleaseConvertedString(utf8);
+  return n;
+}
+
 int16_t InsertTextBlockWithFont(PorteeHandle staff, const char* text, int16_t font, int16_t size,
                                 uint8_t face, int32_t start, int16_t angle, int32_t top) {
   if (staff == nullptr) return -1;
@@ -264,6 +277,26 @@ void GetTexteBrutEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar
     else if (profondeur == 0) *out++ = *p;
   }
   *out = 0;
+}
+
+void GetTexteEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass,
+                               char* buffer, int32_t size, uint8_t encoding) {
+  if (buffer == nullptr || size <= 0) return;
+  buffer[0] = 0;
+  char plain[512];
+  GetTextBlockPlain(staff, kind, bar, pass, plain, nullptr);
+  const char* texte = plain;
+  int32_t n = static_cast<int32_t>(std::strlen(plain));
+  void* converti = nullptr;
+  if (encoding != kCharsetUTF8 && n > 0) {
+    converti = ConvertFromUTF8(plain, encoding, &n);
+    if (converti == nullptr) return;
+    texte = static_cast<const char*>(converti);
+  }
+  n = std::min(n, size - 1);
+  std::memcpy(buffer, texte, static_cast<size_t>(n));
+  buffer[n] = 0;
+  if (converti) ReleaseConvertedString(converti);
 }
 
 void GetTexteLigneParoles(PorteeHandle staff, int16_t bar, int16_t pass, char* buffer) {

@@ -47,6 +47,9 @@ int16_t AjouteBlocTexteDefaut(PorteeHandle staff, int32_t kind, int32_t top, int
                               int32_t end, const char* text);
 int16_t InsertTextBlock(PorteeHandle staff, int16_t bar, int16_t pass, int32_t kind,
                         const char* text, const TextStyleRecord* style);
+// As InsertTextBlock, the text first converted from `encoding` to UTF-8.
+int16_t InsertTextBlockEncoded(PorteeHandle staff, int16_t bar, int16_t pass, int32_t kind,
+                               const char* text, const TextStyleRecord* style, uint8_t encoding);
 int16_t InsertTextBlockWithFont(PorteeHandle staff, const char* text, int16_t font, int16_t size,
                                 uint8_t face, int32_t start, int16_t angle, int32_t top);
 
@@ -66,6 +69,9 @@ void GetTextBlockPlain(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pa
                        TextStyleRecord* style);
 void GetTexteBrutEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass,
                                    char* buffer, TextStyleRecord* style);
+// The plain part converted to `encoding`, at most size - 1 bytes.
+void GetTexteEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass,
+                               char* buffer, int32_t size, uint8_t encoding);
 // The whole stored text of the sung-lyrics entry (buffer of 512 bytes).
 void GetTexteLigneParoles(PorteeHandle staff, int16_t bar, int16_t pass, char* buffer);
 

@@ -150,6 +150,8 @@ void RenverseLiaison(PorteeHandle staff, int32_t i, PorteeHandle autre, int32_t 
 }
 
 void OrdreEtCopies(PartitionHandle score, PorteeHandle staff, int16_t set) {
+  // From 0, not from the first id: on a staff holding only copied (negative) ids the
+  // largest would be negative and turn -1 into 0, losing that link.
   int32_t plusGrand = 0;
   for (int32_t i = 0; i < NbEvts(staff); ++i) {
     const ObjetPortee* o = SlotSymbole(staff, i);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "links_fixture.h"
+#include "toolkit/encodings/IxelEncodingCodes.h"
 
 namespace {
 
@@ -112,6 +113,13 @@ TEST_F(TextBlocks, LyricEntriesByBarAndPass) {
   EXPECT_EQ(InsertTextBlock(s, 3, 0, BlocTexteParoles, "", &style), -1);
   EXPECT_EQ(NbBlocsTexteDeType(s, BlocTexteParoles), 2);
   EXPECT_TRUE((*s)->modified);
+
+  // Texts in another encoding are stored in UTF-8 and read back converted.
+  InsertTextBlockEncoded(s, 3, 0, BlocTexteParoles, "caf\x8e", &style, kCharsetMacRoman);
+  GetTextBlockPlain(s, BlocTexteParoles, 3, 0, buffer, nullptr);
+  EXPECT_STREQ(buffer, "caf\xc3\xa9");
+  GetTexteEntreeTexteMesure(s, BlocTexteParoles, 3, 0, buffer, sizeof buffer, kCharsetMacRoman);
+  EXPECT_STREQ(buffer, "caf\x8e");
 }
 
 TEST_F(TextBlocks, ListUpkeep) {
