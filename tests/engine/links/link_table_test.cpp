@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "engine/links/OstLiaisonCoule.h"
@@ -75,9 +77,10 @@ TEST_F(LinkTable, BackwardSlurIsReversedWithItsBlock) {
   BlocLiaison apres;
   ASSERT_TRUE(GetDonneesLiaison(a, 1, &apres));
   EXPECT_EQ(+apres.hauteur, 700);
-  EXPECT_EQ(+apres.positionControle, 300);
-  EXPECT_EQ(+apres.debutDx, 3);
-  EXPECT_EQ(+apres.style, 4);
+  // Every byte after the ids and partners came along.
+  constexpr size_t kIds = offsetof(BlocLiaison, typeLien);
+  EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(&apres) + kIds,
+                        reinterpret_cast<const char*>(&bloc) + kIds, sizeof bloc - kIds), 0);
 }
 
 TEST_F(LinkTable, LinkingSymbols) {
