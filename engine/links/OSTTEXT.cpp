@@ -8,6 +8,7 @@
 #include "app/shell/Shell.h"
 #include "app/shell/ShellServices.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/layout/BarGeometry.h"
 #include "engine/score/Document.h"
 #include "engine/score/GeometrieMesures.h"
 #include "engine/score/Partition.h"
@@ -366,6 +367,36 @@ void EchelleBlocsTexte(PorteeHandle staff, float factor) {
     if (b.type == BlocTexteParoles) continue;
     b.haut = static_cast<int32_t>(static_cast<float>(b.haut) * factor);
     b.bas = static_cast<int32_t>(static_cast<float>(b.bas) * factor);
+  }
+}
+
+void PreserveAncragesTextes(PartitionHandle score, int16_t parEvenement) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    for (int16_t i = 0; i < NbBlocs(staff); ++i) {
+      BlocTexte b = Blocs(staff)[i];
+      if (b.type != BlocTexteLibre) continue;
+      int32_t offset = 0;
+      int32_t anchor = PositionVersAncrage(score, staff, false, b.debut, parEvenement != 0, &offset);
+      Blocs(staff)[i].ancrage = anchor;
+      Blocs(staff)[i].decalageAncrage = offset;
+    }
+  }
+}
+
+void RestaureAncragesTextes(PartitionHandle score, int16_t parEvenement) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    for (int16_t i = 0; i < NbBlocs(staff); ++i) {
+      BlocTexte b = Blocs(staff)[i];
+      if (b.type != BlocTexteLibre) continue;
+      int32_t debut = b.debut;
+      AncrageVersPosition(score, staff, false, parEvenement != 0, b.ancrage, b.decalageAncrage, &debut);
+      Blocs(staff)[i].fin = debut + (b.fin - b.debut);
+      Blocs(staff)[i].debut = debut;
+    }
   }
 }
 

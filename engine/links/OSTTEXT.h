@@ -84,5 +84,9 @@ void DecaleTextesMesures(PorteeHandle staff, int16_t bar, int16_t count, int32_t
 void SupprimeTextesMesures(PorteeHandle staff, int16_t bar, int16_t count);
 void SupprimePlageTempsTextes(PorteeHandle staff, int32_t from, int32_t to, bool keep);
 void EchelleBlocsTexte(PorteeHandle staff, float factor);
+// Around a bar change: every free text's start becomes an anchor (the event there when
+// `parEvenement`) and back; the end follows the start.
+void PreserveAncragesTextes(PartitionHandle score, int16_t parEvenement);
+void RestaureAncragesTextes(PartitionHandle score, int16_t parEvenement);
 
 void SetEtatSelectTexte(PorteeHandle staff, int16_t n, uint8_t state);

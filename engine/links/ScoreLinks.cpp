@@ -159,8 +159,6 @@ void AjoutePressePapiers(PartitionHandle score) {
   IxelDisposeHandle(h);
 }
 
-void PreserveAncragesTextes(PartitionHandle, int16_t) {}
-void RestaureAncragesTextes(PartitionHandle, int16_t) {}
 void PreserveAncragesNuances(PartitionHandle, int16_t) {}
 void RestaureAncragesNuances(PartitionHandle, int16_t) {}
 

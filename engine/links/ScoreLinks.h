@@ -36,8 +36,6 @@ extern uint16_t FiltreContenuPressePapiers;
 void CopieSelectionPressePapiers(PartitionHandle score);
 void AjoutePressePapiers(PartitionHandle score);
 // Anchors of the score's text blocks and dynamics, tied to events (event id plus offset).
-void PreserveAncragesTextes(PartitionHandle score, int16_t flag);
-void RestaureAncragesTextes(PartitionHandle score, int16_t flag);
 void PreserveAncragesNuances(PartitionHandle score, int16_t flag);
 void RestaureAncragesNuances(PartitionHandle score, int16_t flag);
 

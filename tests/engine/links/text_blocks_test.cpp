@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/score/TempsEvenements.h"
 #include "links_fixture.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 
@@ -65,6 +67,22 @@ TEST_F(TextBlocks, TimeRangesAndInsertedBars) {
   EXPECT_EQ(Contents(s), (std::vector<Vu>{{"before", 100 + kMesure, 200 + kMesure},
                                           {"inside", 500 + kMesure, 1000 + kMesure},
                                           {"after", 3500 + kMesure, 3600 + kMesure}}));
+}
+
+TEST_F(TextBlocks, FreeTextsFollowTheirEventAcrossABarChange) {
+  MakeScore(4);
+  PorteeHandle s = Staff({{60, kMesure}, {62, kMesure}});
+  Free(s, kMesure + 100, kMesure + 300, "on the second note");
+  Free(s, kMesure + 100, kMesure + 300, "la", BlocTexteParoles, 2, 16);
+  for (int32_t i = 0; i < 2; ++i) Ev(s, i).eventId = i + 1;
+  PreserveAncragesTextes(score, 1);
+  Append(s, {64, kMesure});  // a bar in front of the music
+  std::swap(Ev(s, 0), Ev(s, 2));
+  std::swap(Ev(s, 1), Ev(s, 2));
+  InvalideDebutsEvenements(s, 0);
+  RestaureAncragesTextes(score, 1);
+  EXPECT_EQ(Contents(s), (std::vector<Vu>{{"on the second note", 2 * kMesure + 100, 2 * kMesure + 300},
+                                          {"la", kMesure + 100, kMesure + 300}}));
 }
 
 TEST_F(TextBlocks, StaffSizeChangeScalesAllButLyrics) {
