@@ -202,11 +202,13 @@ int16_t NouvelleLoi(PorteeHandle staff) {
 }
 
 Handle DupliqueLoisPortee(PorteeHandle staff) {
+  // A table emptied by removing its last rule still copies (as an empty table), so that
+  // a staff copy does not fail on it.
+  if (staff == nullptr || (*staff)->rules == nullptr) return nullptr;
   int16_t n = NbLois(staff);
-  if (n == 0) return nullptr;
   Handle copie = IxelNewHandle(n * kTailleLoi, FourCC("dlo1"));
   if (copie == nullptr) return nullptr;
-  std::memcpy(*copie, *(*staff)->rules, static_cast<size_t>(n) * kTailleLoi);
+  if (n > 0) std::memcpy(*copie, *(*staff)->rules, static_cast<size_t>(n) * kTailleLoi);
   for (int16_t i = 0; i < n; ++i) {
     LoiRecord* r = reinterpret_cast<LoiRecord*>(*copie) + i;
     Handle marques = r->objetApplique.marques;

@@ -169,6 +169,10 @@ TEST_F(Rules, TableUpkeep) {
   EXPECT_EQ(+(*s)->ruleCount, 0);
   EXPECT_NE((*s)->rules, nullptr);  // an empty table stays
   EXPECT_EQ(IxelGetHandleSize((*s)->rules), 0);
+  Handle vide = DupliqueLoisPortee(s);
+  ASSERT_NE(vide, nullptr);
+  EXPECT_EQ(IxelGetHandleSize(vide), 0);
+  LibereTableLois(vide, 0);
 }
 
 TEST_F(Rules, UnreachedRulesAreRemoved) {
