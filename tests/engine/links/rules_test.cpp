@@ -214,6 +214,13 @@ TEST_F(Rules, DefaultPercussionSet) {
   EXPECT_EQ(ChercheLoiNotePercussion(score, s, 90), -1);
   CreeLoisPercussion(s, 0, 2);  // rules exist: nothing more
   EXPECT_EQ(+(*s)->ruleCount, 36);
+
+  // A further drum sound gets the first pitch no rule catches, with any shape (0).
+  int16_t k = AjouteLoiSon(s, 20000 + 125 * 2 + 83, 0);
+  ASSERT_EQ(k, 36);
+  EXPECT_EQ(+GetLoiPortee(s, k)->ShapeCriterion, 0);
+  EXPECT_EQ(+GetLoiPortee(s, k)->PitchCriterion, 60);
+  EXPECT_EQ((*score)->instruments[GetLoiPortee(s, k)->AppliedInstrument].noteBatterie, 83);
   EXPECT_FALSE(UtiliseLois(Staff({}, TypePorteeBatterie)));
   EXPECT_TRUE(UtiliseLois(s));
 }
