@@ -16,6 +16,7 @@
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/tools/ScoreTools.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
@@ -194,6 +195,24 @@ int16_t InsertTextBlockWithFont(PorteeHandle staff, const char* text, int16_t fo
   b.style.face = face;
   b.angle = angle;
   return SetTextBlock(staff, -1, &b, text);
+}
+
+bool EditeBlocTexte(PartitionHandle score, PorteeHandle staff, int16_t n) {
+  const BlocTexte* b = GetBlocTexte(staff, n);
+  if (b == nullptr) return false;
+  BlocTexte copie = *b;
+  OptionsTexteDialogue options{copie.style, copie.angle,
+                               static_cast<uint8_t>((copie.style.face & 0x80) ? 1 : 0), copie.vue};
+  char* texte = EditeTexteDialogue("", score, TexteDe(b), &options);
+  if (texte == nullptr) return false;
+  copie.style = options.style;
+  copie.style.face = static_cast<uint8_t>((copie.style.face & 0x7F) | (options.transparent ? 0x80 : 0));
+  copie.angle = options.angle;
+  copie.vue = options.vue;
+  (*staff)->lastTextStyle = copie.style;
+  SetTextBlock(staff, n, &copie, texte);
+  IxelDisposePtr(texte);
+  return true;
 }
 
 void DeleteTextBlock(PorteeHandle staff, int16_t n) {

@@ -52,6 +52,9 @@ int16_t InsertTextBlockEncoded(PorteeHandle staff, int16_t bar, int16_t pass, in
                                const char* text, const TextStyleRecord* style, uint8_t encoding);
 int16_t InsertTextBlockWithFont(PorteeHandle staff, const char* text, int16_t font, int16_t size,
                                 uint8_t face, int32_t start, int16_t angle, int32_t top);
+// The text dialog on block n; on confirmation the block takes the text, style, angle,
+// transparency and view, and the style becomes the staff's last text style.
+bool EditeBlocTexte(PartitionHandle score, PorteeHandle staff, int16_t n);
 
 // Deletion and upkeep.
 void DeleteTextBlock(PorteeHandle staff, int16_t n);

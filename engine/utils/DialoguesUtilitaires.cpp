@@ -32,3 +32,17 @@ void SetSuiviSouris(const Point* positions, int32_t count) {
 }
 
 int16_t ChoisitKitPercussion(PartitionHandle, int16_t, void*) { return -1; }
+
+namespace {
+char* (*gEditeTexte)(const char*, OptionsTexteDialogue*) = nullptr;
+}
+
+char* EditeTexteDialogue(const char*, PartitionHandle, const char* text,
+                         OptionsTexteDialogue* options) {
+  if (options == nullptr || gEditeTexte == nullptr) return nullptr;
+  return gEditeTexte(text ? text : "", options);
+}
+
+void SetEditeTexteDialogueHook(char* (*hook)(const char*, OptionsTexteDialogue*)) {
+  gEditeTexte = hook;
+}

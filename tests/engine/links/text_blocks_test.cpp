@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/score/TempsEvenements.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "links_fixture.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 
@@ -171,6 +173,34 @@ TEST_F(TextBlocks, ListUpkeep) {
   EXPECT_EQ(+GetBlocTexte(s, n)->style.size, 10);
   EXPECT_EQ(+GetBlocTexte(s, n)->style.face, 0x80);
   EXPECT_EQ(+GetBlocTexte(s, n)->vue, -2);
+}
+
+char* EditionTexte(const char* text, OptionsTexteDialogue* options) {
+  EXPECT_STREQ(text, "old");
+  EXPECT_EQ(options->transparent, 1);
+  options->transparent = 0;
+  options->angle = 90;
+  options->style.size = 18;
+  const char edited[] = "new";
+  char* out = IxelNewPtr(sizeof edited, FourCC("test"));
+  std::memcpy(out, edited, sizeof edited);
+  return out;
+}
+
+TEST_F(TextBlocks, EditingABlockThroughTheTextDialog) {
+  MakeScore(1);
+  PorteeHandle s = Staff();
+  int16_t n = AjouteBlocTexteDefaut(s, BlocTexteLibre, 0, 0, 10, "old");
+  EXPECT_FALSE(EditeBlocTexte(score, s, n));  // cancelled
+  SetEditeTexteDialogueHook(EditionTexte);
+  EXPECT_TRUE(EditeBlocTexte(score, s, n));
+  SetEditeTexteDialogueHook(nullptr);
+  const BlocTexte* b = GetBlocTexte(s, n);
+  EXPECT_STREQ(*b->texte, "new");
+  EXPECT_EQ(+b->angle, 90);
+  EXPECT_EQ(b->style.face & 0x80, 0);
+  EXPECT_EQ(+(*s)->lastTextStyle.size, 18);
+  EXPECT_FALSE(EditeBlocTexte(score, s, 9));
 }
 
 }  // namespace
