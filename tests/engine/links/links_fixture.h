@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-#include "../score/score_fixture.h"
+#include "support/ScoreFixture.h"
 #include "engine/links/OSTTEXT.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLois.h"
