@@ -64,11 +64,3 @@ void ActiveDocument(DocumentPartition*, PorteeHandle) {}
 
 void MessageStr(int16_t n) { std::fprintf(stderr, "MessageStr %d: %s\n", n, GetChaineMessage(n)); }
 
-SousRecordPortee* GetSousRecordPortee(PorteeHandle staff, int32_t kind) {
-  // Staves keep no text-line settings of their own yet: one line height serves all.
-  static SousRecordPortee paroles = {14}, accords = {14};
-  if (staff == nullptr) return nullptr;
-  if (kind == 1 && (*staff)->lyricsFlag) return &paroles;
-  if (kind == 2 && (*staff)->secondTextLine) return &accords;
-  return nullptr;
-}

@@ -40,10 +40,3 @@ void RecalculeDocument(DocumentPartition* doc);
 // Alert with message string n.
 void MessageStr(int16_t n);
 
-// Settings record of a staff's text line.
-struct SousRecordPortee {
-  int16_t hauteurLigne;  // line height, 72-dpi units
-};
-// The record of the sung-lyrics line (kind 1, while in sung mode) or of the chord-name
-// line (kind 2, while shown); null otherwise.
-SousRecordPortee* GetSousRecordPortee(PorteeHandle staff, int32_t kind);

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/shell/Shell.h"
-#include "app/shell/ShellServices.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/score/Document.h"
@@ -18,11 +16,11 @@
 #include "engine/tools/ScoreTools.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/utils/EngineHooks.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "voice/ChantPortee.h"
 
 namespace {
 
@@ -156,7 +154,7 @@ int16_t InsertTextBlock(PorteeHandle staff, int16_t bar, int16_t pass, int32_t k
     b.passage = pass;
     n = SetTextBlock(staff, n, &b, text);
   }
-  if (kind == BlocTexteParoles) MarkPartSungDirty(staff);
+  if (kind == BlocTexteParoles) EngineMarkPartSungDirty(staff);
   MarquePorteeModifiee(staff);
   return n;
 }
@@ -218,7 +216,7 @@ bool EditeBlocTexte(PartitionHandle score, PorteeHandle staff, int16_t n) {
 void DeleteTextBlock(PorteeHandle staff, int16_t n) {
   int16_t count = NbBlocs(staff);
   if (n < 0 || n >= count) {
-    BigBadError("OSTTEXT", 1);
+    EngineBigBadError("OSTTEXT", 1);
     return;
   }
   IxelDisposeHandle(Blocs(staff)[n].texte);

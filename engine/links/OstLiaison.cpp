@@ -2,7 +2,6 @@
 
 #include <initializer_list>
 
-#include "app/shell/Shell.h"
 #include "engine/score/Document.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/links/LiensLigatures.h"
@@ -13,6 +12,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/score/Hampes.h"
+#include "engine/utils/EngineHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -285,7 +285,7 @@ bool GetDonneesLiaison2(PorteeHandle staff, int32_t n, BlocLigature* out) {
 void SetDonneesLiaison(PorteeHandle staff, int32_t n, const BlocLiaison* block) {
   ObjetPortee* o = SlotSymbole(staff, n);
   if (o == nullptr) {
-    BigBadError("OstLiaison", 264);
+    EngineBigBadError("OstLiaison", 264);
     return;
   }
   if (block) o->liaison = *block;
@@ -294,7 +294,7 @@ void SetDonneesLiaison(PorteeHandle staff, int32_t n, const BlocLiaison* block) 
 void SetDonneesLiaison2(PorteeHandle staff, int32_t n, const BlocLigature* block) {
   ObjetPortee* o = SlotSymbole(staff, n);
   if (o == nullptr) {
-    BigBadError("OstLiaison", 264);
+    EngineBigBadError("OstLiaison", 264);
     return;
   }
   if (block) o->ligature = *block;

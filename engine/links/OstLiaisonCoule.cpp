@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/shell/Shell.h"
 #include "engine/chords/Chords.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
@@ -24,6 +23,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tools/Selection.h"
+#include "engine/utils/EngineHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -306,7 +306,7 @@ void FormeHauteur(PorteeHandle staff, int32_t n, int32_t e, bool dessus) {
 ObjetPortee* SlotPourReglage(PorteeHandle staff, int32_t n, int32_t numero) {
   ObjetPortee* o = staff ? GetObjetSymbole(staff, n) : nullptr;
   if (o == nullptr || o->libre) {
-    BigBadError("OstLiaisonCoule", numero);
+    EngineBigBadError("OstLiaisonCoule", numero);
     return nullptr;
   }
   return o;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "app/shell/Shell.h"
 #include "engine/devices/NumerosSons.h"
 #include "engine/dialoghelpers/Messages.h"
 #include "engine/drawing/PrimitivesPortee.h"
@@ -18,6 +17,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/utils/EngineHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -231,7 +231,7 @@ void LibereDonneesLoi(LoiRecord* rule) {
 void SupprimeLoi(PorteeHandle staff, int16_t n) {
   int16_t count = NbLois(staff);
   if (n < 0 || n >= count) {
-    BigBadError("OstLois", 1);
+    EngineBigBadError("OstLois", 1);
     return;
   }
   LibereDonneesLoi(&Lois(staff)[n]);

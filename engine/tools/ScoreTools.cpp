@@ -13,9 +13,9 @@
 #include "engine/drawing/CadresPortees.h"
 #include "engine/links/OSTTEXT.h"
 #include "engine/links/ScoreLinks.h"
-#include "app/shell/ShellServices.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TimeModel.h"
+#include "engine/utils/EngineHooks.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include <algorithm>
 #include <cstring>
