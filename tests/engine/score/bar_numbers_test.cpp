@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DrawingPort.h"
 #include "app/shell/ShellDialogs.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/layout/PageLayout.h"
@@ -102,6 +103,7 @@ TEST_F(BarNumbers, StartOfSystemOnly) {
 }
 
 TEST_F(BarNumbers, FramedAndPlainBoxes) {
+  testsupport::CurrentDrawingPort port;
   ReglagesNumerotationMesures& r = (*staff)->barNumbering;
   r.yPosition = 20;
   r.type = 2;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DrawingPort.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/ShellDialogs.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -165,6 +166,7 @@ TEST_F(SelectionValues, FailedReinsertionWarnsAndStops) {
 }
 
 TEST(NoteValueDrawing, GlyphsDotsFlagsAndTriplet) {
+  testsupport::CurrentDrawingPort port;
   DialogPtr d = IxelNewDialog(0);
   GetDialogItemRecord(d, 4)->rect = Rect{0, 100, 40, 160};
   IxelDrawLogClear();

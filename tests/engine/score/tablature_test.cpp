@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/DrawingPort.h"
 #include "fixtures.h"
 #include "app/palettes/Palettes.h"
 #include "app/shell/ShellServices.h"
@@ -190,6 +191,7 @@ TEST(Tablature, RemovingTheRecordsOfAGroup) {
 }
 
 TEST(Tablature, HaloTextOnLightColours) {
+  testsupport::CurrentDrawingPort port;
   struct { RGBColor c; int copies; } cases[] = {{{0xFFFF, 0xFFFF, 0xFFFF}, 25},
                                                 {{40000, 40000, 40001}, 25},
                                                 {{40000, 40000, 40000}, 1},

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "ResTestSupport.h"
-#include "toolkit/drawing/ScrambleBytes.h"
+#include "toolkit/drawing/IxelByteOrder.h"
 #include "toolkit/resources/ResourceInternal.h"
 
 namespace {
