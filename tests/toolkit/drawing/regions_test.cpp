@@ -121,6 +121,12 @@ TEST(Regions, OffsetMovesScanDataAndSaturatesTheBox) {
   EXPECT_TRUE(SameRect((*plane)->rgnBBox, Rect{-32767, -32767, 32767, 32767}));
   OffsetRgn(a, 32760, 0);
   EXPECT_EQ((*a)->rgnBBox.right, 32767);
+  // Scan coordinates stop at 32766: none becomes the end mark.
+  OffsetRgn(u, 32700, 0);
+  std::vector<int16_t> moved = Scan(u);
+  EXPECT_EQ(moved.size(), 17u);
+  EXPECT_EQ(moved[1], 32766);
+  EXPECT_FALSE(PtInRgn(Point{60, 32766}, u));
   for (RgnHandle r : {a, b, u, plane}) DisposeRgn(r);
 }
 
