@@ -19,6 +19,10 @@ uint8_t gInversion[256];
 bool gInversionReady = false;
 
 ITabHandle gShared = nullptr;
+RGBColor gDeviceRGB[256];
+uint8_t gDeviceIndex[256];
+uint8_t gDeviceDefault[257];
+uint8_t gInkBrightness[256], gGreyBrightness[256];
 bool gCacheValid = false;
 RGBColor gCacheColor;
 int32_t gCacheIndex = 0;
@@ -220,6 +224,59 @@ void MakeITable(CTabHandle table, ITabHandle inverse, int16_t resolution) {
   if (inverse == gShared) gCacheValid = false;
 }
 
+void MapColorTableToIndices(CTabHandle table, int16_t resolution, CTabHandle reference) {
+  if (!table) return;
+  int32_t n = resolution >= 3 && resolution <= 5 ? resolution : 5;
+  ITabHandle inverse = nullptr;
+  if (reference) {
+    inverse = IxelNewHandleClear(8, FourCC("Aco2"));
+    if (inverse) MakeITable(reference, inverse, static_cast<int16_t>(n));
+  } else {
+    if (!gShared) {
+      MakeITable(nullptr, nullptr, 5);
+      gCacheValid = false;
+    }
+    inverse = gShared;
+    n = 5;
+  }
+  int32_t count = (*table)->ctSize;
+  if (count > 256) count = 256;
+  bool usable = inverse && IxelGetHandleSize(inverse) >= (1 << (3 * n)) + 6;
+  for (int32_t i = 0; i < count; ++i) {
+    const RGBColor& c = (*table)->ctTable[i].rgb;
+    int32_t cell = ((c.red >> (16 - n)) << (2 * n)) + ((c.green >> (16 - n)) << n) + (c.blue >> (16 - n));
+    (*table)->ctTable[i].value = usable ? static_cast<uint8_t>((*inverse)[6 + cell]) : 0;
+  }
+  if (reference && inverse) IxelDisposeHandle(inverse);
+}
+
+void SetDevicePaletteMap(CTabHandle table) {
+  if (!table) {
+    gDeviceDefault[0] = static_cast<uint8_t>(gStandard ? (*gStandard)->ctSize - 1 : 255);
+    gDeviceDefault[1] = 0;
+    return;
+  }
+  PortRecord* p = CurrentPort();
+  int16_t kind = p ? p->portKind : static_cast<int16_t>(kPortOrdinary);
+  RGBColor black{0, 0, 0};
+  uint8_t d = kind == kPortInk ? 255 : kind == kPortGrey ? 0 : static_cast<uint8_t>(LookupShared(black));
+  std::memset(gDeviceDefault, d, 256);
+  int32_t count = (*table)->ctSize;
+  if (count > 255) count = 255;
+  for (int32_t i = 0; i <= count; ++i) {
+    const ColorSpec& e = (*table)->ctTable[i];
+    int32_t v = (e.value >= 256 || (*table)->ctFlags < 0) ? i : e.value;
+    gDeviceRGB[v] = e.rgb;
+    gDeviceIndex[v] = static_cast<uint8_t>(Color2Index(&e.rgb));
+  }
+}
+
+const RGBColor* GetDevicePaletteRGB() { return gDeviceRGB; }
+const uint8_t* GetDevicePaletteIndices() { return gDeviceIndex; }
+const uint8_t* GetDevicePaletteDefaults() { return gDeviceDefault; }
+const uint8_t* GetInkBrightnessMap() { return gInkBrightness; }
+const uint8_t* GetGreyBrightnessMap() { return gGreyBrightness; }
+
 uint16_t GetColorTableEntry(CTabHandle table, int16_t index, RGBColor* out) {
   if (!table || index < 0 || index > 256) return 0;
   RGBColor c = (*table)->ctTable[index].rgb;
@@ -299,4 +356,13 @@ void InitStandardColors() {
     }
   }
   gInversionReady = true;
+  for (int32_t i = 0; i < 256; ++i) {
+    RGBColor ink = (*gInk)->ctTable[i].rgb, grey = (*gGrey)->ctTable[i].rgb;
+    RGBColor inkComplement{static_cast<uint16_t>(65535 - ink.red), static_cast<uint16_t>(65535 - ink.green),
+                           static_cast<uint16_t>(65535 - ink.blue)};
+    RGBColor greyComplement{static_cast<uint16_t>(65535 - grey.red), static_cast<uint16_t>(65535 - grey.green),
+                            static_cast<uint16_t>(65535 - grey.blue)};
+    gInkBrightness[i] = static_cast<uint8_t>(255 - Brightness(inkComplement));
+    gGreyBrightness[i] = static_cast<uint8_t>(255 - Brightness(greyComplement));
+  }
 }

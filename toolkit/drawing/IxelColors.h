@@ -50,6 +50,18 @@ int32_t Color2Index(const RGBColor* color);
 // Builds an inverse table of n bits (3..5, else 5); nulls mean the standard table
 // and the shared inverse table.
 void MakeITable(CTabHandle table, ITabHandle inverse, int16_t resolution);
+// Sets each entry's value field to the index of its colour through an inverse table of
+// the reference table at that resolution, or through the shared one without a reference.
+void MapColorTableToIndices(CTabHandle table, int16_t resolution, CTabHandle reference);
+// The device palette map of 8-bit output: for each palette value its RGB colour and
+// the current port's index of it; null resets the default index only.
+void SetDevicePaletteMap(CTabHandle table);
+const RGBColor* GetDevicePaletteRGB();
+const uint8_t* GetDevicePaletteIndices();
+const uint8_t* GetDevicePaletteDefaults();
+// Per entry of the ink and grey palettes: the brightness map of 8-bit conversions.
+const uint8_t* GetInkBrightnessMap();
+const uint8_t* GetGreyBrightnessMap();
 uint16_t GetColorTableEntry(CTabHandle table, int16_t index, RGBColor* out);
 void RGBColorBytes(const RGBColor* color, uint8_t* red, uint8_t* green, uint8_t* blue);
 // The tables of the standard, ink and grey ports (null before InitStandardColors).

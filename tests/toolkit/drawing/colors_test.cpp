@@ -75,6 +75,23 @@ TEST(Colors, InverseTableResolution) {
   MakeITable(GetStandardColorTable(), table, 3);
   EXPECT_EQ(GetHandleSize(table), 512 + 8);
   DisposeHandle(table);
+
+  // The grey ramp mapped onto the standard table: black and white find their entries.
+  CTabHandle greys = reinterpret_cast<CTabHandle>(NewHandleClear(sizeof(ColorTable)));
+  memcpy(*greys, *GetColorTableOfKind(kPortGrey), sizeof(ColorTable));
+  MapColorTableToIndices(greys, 5, GetStandardColorTable());
+  EXPECT_EQ((*greys)->ctTable[0].value, 1);
+  EXPECT_EQ((*greys)->ctTable[255].value, 0);
+  MapColorTableToIndices(greys, 5, nullptr);
+  EXPECT_EQ((*greys)->ctTable[0].value, 1);
+  drawingtest::CurrentOffscreen port(2, 2, 8);
+  memcpy(*greys, *GetColorTableOfKind(kPortGrey), sizeof(ColorTable));  // values 0..255
+  SetDevicePaletteMap(greys);
+  EXPECT_EQ(GetDevicePaletteRGB()[1].red, 257);
+  EXPECT_EQ(GetDevicePaletteIndices()[1], 1);  // nearest to black
+  EXPECT_EQ(GetDevicePaletteIndices()[255], 0);
+  EXPECT_EQ(GetDevicePaletteDefaults()[7], 1);
+  DisposeHandle(reinterpret_cast<Handle>(greys));
 }
 
 }  // namespace
