@@ -3,8 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "support/DrawingPort.h"
-#include "fixtures.h"
 #include "app/palettes/Palettes.h"
 #include "app/shell/ShellServices.h"
 #include "engine/score/EvenementRecord.h"
@@ -12,6 +10,8 @@
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Tablature.h"
+#include "support/DrawingPort.h"
+#include "support/ScoreHelpers.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPenText.h"
