@@ -10,7 +10,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
+#include "toolkit/threads/IxelLocks.h"
 #include "toolkit/x11/IxelPortStore.h"
 
 namespace {

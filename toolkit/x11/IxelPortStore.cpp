@@ -8,7 +8,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelScreen.h"
+#include "toolkit/windows/IxelScreen.h"
 
 namespace {
 // The store of a port: an in-memory pixel buffer until the display is opened.

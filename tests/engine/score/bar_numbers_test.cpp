@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "support/DrawingPort.h"
 #include "app/shell/ShellDialogs.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"
 #include "engine/score/NumerosMesures.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 

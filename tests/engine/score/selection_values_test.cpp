@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "support/DrawingPort.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/ShellDialogs.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -12,6 +11,7 @@
 #include "engine/stafftypes/EditeurGrille.h"
 #include "engine/tools/Selection.h"
 #include "player/UpdateBlock.h"
+#include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 
