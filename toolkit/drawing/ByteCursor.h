@@ -1,10 +1,13 @@
-// Reading big-endian values through a byte cursor.
+// Reading big-endian values through a byte cursor (a pointer to a byte pointer,
+// advanced by each read).
 #pragma once
 
 #include <cstdint>
 
-// The big-endian 16-bit value at *cursor; the cursor moves on two bytes.
+uint8_t ReadByte8(const unsigned char** cursor);
+// byte0 x 256 + byte1; the cursor moves on two bytes.
 uint16_t ReadBigEndian16(const unsigned char** cursor);
+uint32_t ReadBigEndian32(const unsigned char** cursor);
 
 // The big-endian values at p; the bytes must be there.
 uint16_t BigEndian16At(const unsigned char* p);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "toolkit/drawing/DrawingInternal.h"
+
 namespace {
 void (*gRecorder)(const char*) = nullptr;
 
@@ -34,3 +36,5 @@ const char* IxelDrawLogText() { return Log().c_str(); }
 void IxelDrawLogClear() { Log().clear(); }
 
 void SetDrawLogRecorder(void (*recorder)(const char* line)) { gRecorder = recorder; }
+
+bool DrawLogHasRecorder() { return gRecorder != nullptr; }

@@ -1,5 +1,6 @@
-// A record of the drawing calls made while no port draws: each stand-in that
-// would draw appends one line, so callers can be checked against what they drew.
+// A record of the drawing calls that draw no pixels yet: calls on float ports (the
+// anti-aliased renderer is not built), calls made without a current port, text, and
+// every call while a picture is open; one line each, so callers can be checked.
 #pragma once
 
 #include <cstdint>

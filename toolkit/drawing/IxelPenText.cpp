@@ -4,41 +4,28 @@
 #include <string>
 
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelPorts.h"
 
 namespace {
-Point gPen = {0, 0};
 int16_t gFont = 0, gSize = 12, gFace = 0;
-RGBColor gFore = {0, 0, 0};
+
+void AdvancePen(int16_t width) {
+  PortRecord* p = CurrentPort();
+  if (p) MoveTo(static_cast<int16_t>(p->pnLoc.h + width), p->pnLoc.v);
+}
+
+Point Pen() {
+  PortRecord* p = CurrentPort();
+  return p ? p->pnLoc : Point{0, 0};
+}
 }  // namespace
 
-void MoveTo(int16_t h, int16_t v) {
-  gPen.h = h;
-  gPen.v = v;
-}
-
-void GetPen(Point* pt) {
-  if (pt) *pt = gPen;
-}
-
-void PenSize(int16_t width, int16_t height) { IxelDrawLogAppend("PenSize %d %d", width, height); }
 void TextFont(int16_t font) { gFont = font; }
 void TextSize(int16_t size) { gSize = size; }
 void TextFace(int16_t face) { gFace = face; }
 int16_t GetPortTextFont() { return gFont; }
 int16_t GetPortTextSize() { return gSize; }
 int16_t GetPortTextFace() { return gFace; }
-
-void RGBForeColor(const RGBColor* c) {
-  if (c == nullptr) return;
-  gFore = *c;
-  IxelDrawLogAppend("RGBForeColor %u %u %u", c->red, c->green, c->blue);
-}
-
-void GetForeColor(RGBColor* c) {
-  if (c) *c = gFore;
-}
-
-void PaletteForeColor(int16_t n) { IxelDrawLogAppend("PaletteForeColor %d", n); }
 
 void GetFontInfo(FontInfo* info) {
   if (info == nullptr) return;
@@ -61,27 +48,30 @@ int16_t CharWidth(int16_t c) {
   return TextWidth(&ch, 0, 1);
 }
 
+int16_t CStringWidth(const char* text) {
+  if (!text) return 0;
+  return TextWidth(text, 0, static_cast<int16_t>(strnlen(text, 32767)));
+}
+
 void IxelDrawText(const char* text, int16_t offset, int16_t length) {
   if (text == nullptr || length <= 0) return;
   std::string s(text + offset, static_cast<size_t>(length));
-  IxelDrawLogAppend("DrawText \"%s\" at %d %d", s.c_str(), gPen.h, gPen.v);
-  gPen.h = static_cast<int16_t>(gPen.h + TextWidth(text, offset, length));
+  Point pen = Pen();
+  IxelDrawLogAppend("DrawText \"%s\" at %d %d", s.c_str(), pen.h, pen.v);
+  AdvancePen(TextWidth(text, offset, length));
 }
 
 void IxelDrawChar(int16_t c) {
-  IxelDrawLogAppend("DrawChar %d at %d %d", c, gPen.h, gPen.v);
-  char ch = static_cast<char>(c);
-  gPen.h = static_cast<int16_t>(gPen.h + CharWidth(ch));
+  Point pen = Pen();
+  IxelDrawLogAppend("DrawChar %d at %d %d", c, pen.h, pen.v);
+  AdvancePen(CharWidth(c));
 }
 
-void EraseRect(const Rect* r) {
-  if (r) IxelDrawLogAppend("EraseRect %d %d %d %d", r->left, r->top, r->right, r->bottom);
+void DrawCString(const char* text) {
+  if (text) IxelDrawText(text, 0, static_cast<int16_t>(strnlen(text, 32767)));
 }
 
-void PaintRect(const Rect* r) {
-  if (r) IxelDrawLogAppend("PaintRect %d %d %d %d", r->left, r->top, r->right, r->bottom);
-}
-
-void RGBBackColor(const RGBColor* c) {
-  if (c) IxelDrawLogAppend("RGBBackColor %u %u %u", c->red, c->green, c->blue);
+void MoveToDrawCString(int16_t h, int16_t v, const char* text) {
+  MoveTo(h, v);
+  DrawCString(text);
 }

@@ -16,3 +16,14 @@ void AppendStartupMessage(const char* text) {
   IxelPtrAndHand(text, gStartupText, static_cast<int32_t>(strlen(text)));
   IxelPtrAndHand("\r\n", gStartupText, 2);
 }
+
+bool TakeStartupMessages(char* out, int32_t size) {
+  if (!gStartupText || !out || size <= 0) return false;
+  int32_t n = IxelGetHandleSize(gStartupText);
+  if (n >= 2) n -= 2;
+  if (n > size - 1) n = size - 1;
+  memcpy(out, *gStartupText, static_cast<size_t>(n));
+  out[n] = 0;
+  gStartupText = IxelDisposeHandle(gStartupText);
+  return true;
+}

@@ -3,7 +3,7 @@
 #include <strings.h>
 
 #include "toolkit/drawing/ByteCursor.h"
-#include "toolkit/drawing/ScrambleBytes.h"
+#include "toolkit/drawing/IxelByteOrder.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -288,7 +288,7 @@ int16_t OpenResFile(const char* name) {
     g.error = resFNotFound;
     return -1;
   }
-  SeedScrambleBytes(kResScrambleSeed[0], kResScrambleSeed[1], kResScrambleSeed[2]);
+  SeedResourceKeystream(kResScrambleSeed[0], kResScrambleSeed[1], kResScrambleSeed[2]);
   CachedTextFont = -1;
   unsigned char head[20];
   if (fread(head, 1, 20, f) != 20) {
@@ -340,7 +340,7 @@ int16_t OpenResFile(const char* name) {
     return kResMapReadFailed;
   }
   if (ResGetBE32(head + 16) != kIxelFileTag) {
-    for (int32_t i = 0; i < mapLength; ++i) buf[i] ^= NextScrambleByte();
+    for (int32_t i = 0; i < mapLength; ++i) buf[i] ^= NextResourceKeystreamByte();
   }
   if (!MapIsSound(buf, mapLength, dataOffset, fileSize)) {
     IxelErreur("Resource map read error on file : %s", name);

@@ -107,7 +107,7 @@ WindowPtr NewMenuWindow(const Rect* bounds, void*, int16_t windowClass) {
       NewWindow(nullptr, bounds, kEmptyTitle, false, kMenuWindowDefinition, behind, false, 0);
   if (window == nullptr) return nullptr;
   IxelSetWindowClass(window, windowClass);
-  SetPort(window);
+  SetPort(&window->port);
   UnlinkWindowFromList(window);
   window->nextWindow = gMenuWindows;
   gMenuWindows = window;

@@ -28,7 +28,7 @@ WindowPtr NewWindow(void* storage, const Rect* bounds, ConstStringPtr, Boolean v
     memset(window, 0, sizeof *window);
   }
   window->ownsStorage = owns;
-  if (bounds != nullptr) window->portRect = *bounds;
+  if (bounds != nullptr) window->port.portRect = *bounds;
   window->visible = visible;
   window->goAwayFlag = goAwayFlag;
   window->procId = procId;
@@ -63,7 +63,8 @@ void UnlinkWindowFromList(WindowPtr window) {
 void DisposeWindow(WindowPtr window) {
   if (window == nullptr) return;
   UnlinkWindowFromList(window);
-  if (window->updateRgn != nullptr) IxelDisposeHandle(reinterpret_cast<Handle>(window->updateRgn));
+  ClosePort(&window->port);  // a current window port stops being current
+  DisposeRgn(window->updateRgn);
   DisposeCollection(window->properties);
   if (window->ownsStorage) IxelDisposePtr(reinterpret_cast<Ptr>(window));
 }
@@ -81,19 +82,11 @@ void ZoomWindow(WindowPtr window) {
 void SetWindowUpdateRect(WindowPtr window, const Rect* rect) {
   if (window == nullptr) return;
   if (window->updateRgn == nullptr) {
-    window->updateRgn = reinterpret_cast<RgnHandle>(
-        IxelNewHandleClear(static_cast<int32_t>(sizeof(MacRegion)), FourCC("rgn ")));
+    window->updateRgn = NewRgn();
     if (window->updateRgn == nullptr) return;
   }
-  MacRegion* region = *window->updateRgn;
-  region->rgnSize = sizeof(MacRegion);
-  region->rgnBBox = rect != nullptr ? *rect : Rect{0, 0, 0, 0};
-}
-
-Boolean RgnIsEmpty(RgnHandle region) {
-  if (region == nullptr || *region == nullptr) return true;
-  const Rect& r = (*region)->rgnBBox;
-  return r.bottom <= r.top || r.right <= r.left;
+  if (rect != nullptr) RectRgn(window->updateRgn, rect);
+  else SetEmptyRgn(window->updateRgn);
 }
 
 void RunDeferredEventCallbacks() {}

@@ -5,16 +5,10 @@
 
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRegions.h"
 
 struct EventRecord;
-
-// Update regions are kept as their bounding box.
-struct MacRegion {
-  uint16_t rgnSize;
-  Rect rgnBBox;
-};
-typedef MacRegion* RgnPtr;
-typedef RgnPtr* RgnHandle;
 
 
 struct IxelWindowClass {
@@ -31,9 +25,10 @@ enum : uint8_t {
   kWindowZoomedFlag = 0x01,  // in stateFlags
 };
 
+// A window begins with its drawing port; port.portRect holds the window's bounds.
 struct IxelWindowRecord {
+  PortRecord port;
   WindowPtr nextWindow;
-  Rect portRect;
   Boolean visible;
   Boolean goAwayFlag;     // has a close box
   uint8_t stateFlags;     // kWindowZoomedFlag
@@ -63,7 +58,6 @@ void UnlinkWindowFromList(WindowPtr window);
 
 // Sets the update region of a window to a rectangle (an empty one clears it).
 void SetWindowUpdateRect(WindowPtr window, const Rect* rect);
-Boolean RgnIsEmpty(RgnHandle region);
 
 // Runs the deferred completion records queued for the main thread.
 void RunDeferredEventCallbacks();

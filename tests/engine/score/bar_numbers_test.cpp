@@ -10,6 +10,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/NumerosMesures.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 
@@ -102,6 +103,7 @@ TEST_F(BarNumbers, StartOfSystemOnly) {
 }
 
 TEST_F(BarNumbers, FramedAndPlainBoxes) {
+  testsupport::CurrentDrawingPort port;
   ReglagesNumerotationMesures& r = (*staff)->barNumbering;
   r.yPosition = 20;
   r.type = 2;

@@ -11,6 +11,7 @@
 #include "engine/stafftypes/EditeurGrille.h"
 #include "engine/tools/Selection.h"
 #include "player/UpdateBlock.h"
+#include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 
@@ -165,6 +166,7 @@ TEST_F(SelectionValues, FailedReinsertionWarnsAndStops) {
 }
 
 TEST(NoteValueDrawing, GlyphsDotsFlagsAndTriplet) {
+  testsupport::CurrentDrawingPort port;
   DialogPtr d = IxelNewDialog(0);
   GetDialogItemRecord(d, 4)->rect = Rect{0, 100, 40, 160};
   IxelDrawLogClear();

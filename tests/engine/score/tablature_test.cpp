@@ -10,6 +10,7 @@
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Tablature.h"
+#include "support/DrawingPort.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelDrawLog.h"
@@ -190,6 +191,7 @@ TEST(Tablature, RemovingTheRecordsOfAGroup) {
 }
 
 TEST(Tablature, HaloTextOnLightColours) {
+  testsupport::CurrentDrawingPort port;
   struct { RGBColor c; int copies; } cases[] = {{{0xFFFF, 0xFFFF, 0xFFFF}, 25},
                                                 {{40000, 40000, 40001}, 25},
                                                 {{40000, 40000, 40000}, 1},

@@ -40,7 +40,7 @@ inline Bytes HandleBytes(Handle h) {
   return Bytes(reinterpret_cast<unsigned char*>(*h), reinterpret_cast<unsigned char*>(*h) + n);
 }
 
-#include "toolkit/drawing/ScrambleBytes.h"
+#include "toolkit/drawing/IxelByteOrder.h"
 #include "toolkit/resources/ResourceInternal.h"
 
 // A file laid out byte by byte: data area at 272 (not 256), two types,
@@ -88,8 +88,8 @@ inline Bytes HandMadeFile(bool tagged) {
   const char names[] = "\5Hello\5.Sync";
   m.insert(m.end(), names, names + 12);
   if (!tagged) {
-    SeedScrambleBytes(kResScrambleSeed[0], kResScrambleSeed[1], kResScrambleSeed[2]);
-    for (unsigned char& b : m) b ^= NextScrambleByte();
+    SeedResourceKeystream(kResScrambleSeed[0], kResScrambleSeed[1], kResScrambleSeed[2]);
+    for (unsigned char& b : m) b ^= NextResourceKeystreamByte();
   }
   f.insert(f.end(), m.begin(), m.end());
   PutBE(&f, 0, data, 4);

@@ -159,7 +159,7 @@ TEST(ResourceOffscreens, IconsAndPicturesDrawnIntoAlphaOffscreens) {
   AddResource(NewBytes(pict), FourCC("PICT"), 200, "");
   ASSERT_EQ(UpdateResFile(CurResFile()), noErr);  // released icons are read again
 
-  int saved = 0;
+  PortRecord saved{};
   SetPort(&saved);
   IxelDrawLogClear();
   PortRecord* icon = GetCIconOffscreen(128, nullptr);

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "ResTestSupport.h"
+#include "toolkit/drawing/IxelByteOrder.h"
 #include "toolkit/drawing/IxelPolygonEdges.h"
-#include "toolkit/drawing/ScrambleBytes.h"
 #include "toolkit/resources/ResourceInternal.h"
 #include "toolkit/text/IxelOutlineFonts.h"
 #include "toolkit/x11/IxelErrorBox.h"

@@ -123,7 +123,7 @@ TEST(MenuWindows, StayOutOfTheWindowList) {
   WindowPtr back = MakeWindow(true);
   WindowPtr front = MakeWindow(true);
   std::vector<WindowPtr> before = WindowList();
-  int port = 0;
+  PortRecord port{};
   SetPort(&port);
 
   Rect bounds{10, 10, 50, 80};
@@ -137,7 +137,7 @@ TEST(MenuWindows, StayOutOfTheWindowList) {
   EXPECT_EQ(menu1->windowClass->classId, 10);
   EXPECT_FALSE(menu1->goAwayFlag);
   EXPECT_EQ(menu1->procId, 6);
-  EXPECT_EQ(menu1->portRect.right, 80);
+  EXPECT_EQ(menu1->port.portRect.right, 80);
   GrafPtr current;
   GetPort(&current);
   EXPECT_EQ(current, &port);  // the caller's port is back

@@ -1,0 +1,148 @@
+// The integer rasterizer on 32-bit offscreens: fills, frames and region unions of
+// 10^5 random rectangles, 10^5 random lines into 2000 x 2000, and a plain memset of
+// the same filled area as the limit.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/drawing/IxelShapes.h"
+
+namespace {
+
+constexpr int kCount = 100000;
+constexpr int16_t kSide = 2000;
+
+struct Shapes {
+  std::vector<Rect> rects;
+  std::vector<Point> ends;
+  int64_t area = 0;  // pixels of all rectangles
+};
+
+const Shapes& RandomShapes() {
+  static const Shapes shapes = [] {
+    Shapes s;
+    uint32_t x = 2463534242u;
+    auto next = [&x](int n) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      return static_cast<int16_t>(x % static_cast<uint32_t>(n));
+    };
+    for (int i = 0; i < kCount; ++i) {
+      int16_t l = next(kSide - 100), t = next(kSide - 100);
+      Rect r{t, l, static_cast<int16_t>(t + 1 + next(100)), static_cast<int16_t>(l + 1 + next(100))};
+      s.rects.push_back(r);
+      s.area += int64_t(r.right - r.left) * (r.bottom - r.top);
+      s.ends.push_back(Point{next(kSide), next(kSide)});
+    }
+    return s;
+  }();
+  return shapes;
+}
+
+struct Canvas {
+  Canvas() {
+    IxelInitGraphics(nullptr, 0);
+    port = NewOffscreenPort(kSide, kSide, 32, 1);
+    port->classicDrawing = 1;
+    SetPort(port);
+  }
+  ~Canvas() {
+    SetPort(nullptr);
+    DisposePort(port);
+  }
+  PortRecord* port;
+};
+
+void BM_PaintRect(benchmark::State& state) {
+  const Shapes& s = RandomShapes();
+  Canvas c;
+  for (auto _ : state)
+    for (const Rect& r : s.rects) PaintRect(&r);
+  state.SetItemsProcessed(state.iterations() * kCount);
+  state.SetBytesProcessed(state.iterations() * s.area * 4);
+}
+
+void BM_MemsetSameArea(benchmark::State& state) {
+  const Shapes& s = RandomShapes();
+  Canvas c;
+  auto* base = reinterpret_cast<uint8_t*>(GetPortPixels(c.port));
+  for (auto _ : state) {
+    for (const Rect& r : s.rects)
+      for (int y = r.top; y < r.bottom; ++y)
+        std::memset(base + y * c.port->rowBytes + r.left * 4, 0, size_t(r.right - r.left) * 4);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+  state.SetBytesProcessed(state.iterations() * s.area * 4);
+}
+
+void BM_FrameRect(benchmark::State& state) {
+  const Shapes& s = RandomShapes();
+  Canvas c;
+  for (auto _ : state)
+    for (const Rect& r : s.rects) FrameRect(&r);
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void BM_UnionRgn(benchmark::State& state) {
+  const Shapes& s = RandomShapes();
+  IxelInitGraphics(nullptr, 0);
+  RgnHandle piece = NewRgn();
+  for (auto _ : state) {
+    RgnHandle all = NewRgn();
+    for (const Rect& r : s.rects) {
+      RectRgn(piece, &r);
+      UnionRgn(all, piece, all);
+    }
+    benchmark::DoNotOptimize((*all)->rgnSize);
+    DisposeRgn(all);
+  }
+  DisposeRgn(piece);
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void BM_PaintRectInRegionClip(benchmark::State& state) {
+  const Shapes& s = RandomShapes();
+  Canvas c;
+  // A clip of 400 scattered squares: the band walk over a non-rectangular clip.
+  RgnHandle piece = NewRgn();
+  SetEmptyRgn(c.port->clipRgn);
+  for (int i = 0; i < 400; ++i) {
+    const Rect& r = s.rects[size_t(i)];
+    RectRgn(piece, &r);
+    UnionRgn(c.port->clipRgn, piece, c.port->clipRgn);
+  }
+  DisposeRgn(piece);
+  Rect plane{-32767, -32767, 32767, 32767};
+  for (auto _ : state)
+    for (const Rect& r : s.rects) PaintRect(&r);
+  ClipRect(&plane);
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void BM_LineTo(benchmark::State& state) {
+  const Shapes& s = RandomShapes();
+  Canvas c;
+  for (auto _ : state) {
+    MoveTo(0, 0);
+    for (const Point& p : s.ends) LineTo(p.h, p.v);
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+BENCHMARK(BM_PaintRect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemsetSameArea)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameRect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnionRgn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintRectInRegionClip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineTo)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,368 @@
+#include "toolkit/drawing/IxelColors.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "toolkit/drawing/DrawingInternal.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+constexpr int kSlots = 13;
+CTabHandle gStandard = nullptr, gInk = nullptr, gGrey = nullptr;
+int32_t gStandardSlots[kSlots] = {};
+const int32_t kInkSlots[kSlots] = {0, 255, 85, 159, 85, 95, 170, 63, 85, 0, 170, 0, 170};
+const int32_t kGreySlots[kSlots] = {255, 0, 170, 96, 170, 160, 85, 192, 170, 0, 85, 0, 85};
+uint8_t gInversion[256];
+bool gInversionReady = false;
+
+ITabHandle gShared = nullptr;
+RGBColor gDeviceRGB[256];
+uint8_t gDeviceIndex[256];
+uint8_t gDeviceDefault[257];
+uint8_t gInkBrightness[256], gGreyBrightness[256];
+bool gCacheValid = false;
+RGBColor gCacheColor;
+int32_t gCacheIndex = 0;
+
+CTabHandle NewTable(OSType tag, int32_t seed) {
+  auto t = reinterpret_cast<CTabHandle>(IxelNewHandleClear(sizeof(ColorTable), tag));
+  if (!t) return nullptr;
+  (*t)->ctSeed = seed;
+  (*t)->ctSize = 256;
+  return t;
+}
+
+int32_t Brightness(const RGBColor& c) { return (c.red + c.green + c.blue) / 768; }
+
+struct Hsv {
+  int32_t h, s, v;
+};
+
+Hsv ToHsv(const RGBColor& c) {
+  int32_t r = c.red, g = c.green, b = c.blue;
+  int32_t mx = r > g ? (r > b ? r : b) : (g > b ? g : b);
+  int32_t mn = r < g ? (r < b ? r : b) : (g < b ? g : b);
+  if (mx == 0) return Hsv{-1, 0, 0};
+  int32_t s = static_cast<int32_t>(65535.0f * static_cast<float>(mx - mn) / static_cast<float>(mx));
+  if (s == 0) return Hsv{-1, 0, mx};
+  float d = static_cast<float>(mx - mn);
+  float rc = (mx - r) / d, gc = (mx - g) / d, bc = (mx - b) / d;
+  float sector;
+  if (r == mx) sector = (g == mn) ? 5 + bc : 1 - gc;
+  else if (g == mx) sector = (b != mn) ? 3 - bc : 1 + rc;
+  else sector = (r == mn) ? 3 + gc : 5 - rc;
+  return Hsv{static_cast<int32_t>(sector * 10922.5f), s, mx};
+}
+
+int32_t LookupShared(const RGBColor& c) {
+  if (!gShared) {
+    MakeITable(nullptr, nullptr, 5);
+    gCacheValid = false;
+  }
+  if (!gShared) return 0;
+  if (gCacheValid && std::memcmp(&gCacheColor, &c, sizeof c) == 0) return gCacheIndex;
+  int32_t cell = ((c.red >> 11) << 10) + ((c.green >> 11) << 5) + (c.blue >> 11);
+  int32_t index = static_cast<uint8_t>((*gShared)[6 + cell]);
+  gCacheColor = c;
+  gCacheIndex = index;
+  gCacheValid = true;
+  return index;
+}
+
+void SetColorOf(PortRecord* p, int32_t constant, bool fore) {
+  if (fore) p->fgColor = constant;
+  else p->bkColor = constant;
+  int32_t slot = constant >> 5;
+  if (!gStandard || slot < 0 || slot >= kSlots) return;  // constants outside 0..415 have no slot
+  CTabHandle table = gStandard;
+  int32_t index = gStandardSlots[slot];
+  if (p->portKind == kPortInk) {
+    table = gInk;
+    index = kInkSlots[slot];
+  } else if (p->portKind == kPortGrey) {
+    table = gGrey;
+    index = kGreySlots[slot];
+  }
+  RGBColor c = (*table)->ctTable[index].rgb;
+  if (fore) {
+    p->foreIndex = index;
+    p->foreColor = c;
+    p->foreAlpha = 255;
+  } else {
+    p->backIndex = index;
+    p->backColor = c;
+    p->backAlpha = 255;
+  }
+}
+}  // namespace
+
+void SetPortColorConstant(PortRecord* port, int32_t constant, bool fore) {
+  if (port) SetColorOf(port, constant, fore);
+}
+
+void RGBForeColor(const RGBColor* c) {
+  if (!c) return;
+  if (CallIsRecorded()) IxelDrawLogAppend("RGBForeColor %u %u %u", c->red, c->green, c->blue);
+  PortRecord* p = CurrentPort();
+  if (!p) return;
+  p->foreIndex = Color2Index(c);
+  p->foreColor = *c;
+}
+
+void RGBBackColor(const RGBColor* c) {
+  if (!c) return;
+  if (CallIsRecorded()) IxelDrawLogAppend("RGBBackColor %u %u %u", c->red, c->green, c->blue);
+  PortRecord* p = CurrentPort();
+  if (!p) return;
+  p->backIndex = Color2Index(c);
+  p->backColor = *c;
+}
+
+void ForeColor(int32_t color) {
+  if (CallIsRecorded()) IxelDrawLogAppend("ForeColor %d", color);
+  if (PortRecord* p = CurrentPort()) SetColorOf(p, color, true);
+}
+
+void BackColor(int32_t color) {
+  if (CallIsRecorded()) IxelDrawLogAppend("BackColor %d", color);
+  if (PortRecord* p = CurrentPort()) SetColorOf(p, color, false);
+}
+
+void OpColor(const RGBColor* color) {
+  PortRecord* p = CurrentPort();
+  if (p && color) p->opColor = *color;
+}
+
+uint16_t GetForeColor(RGBColor* out) {
+  PortRecord* p = CurrentPort();
+  if (!p) return 0;
+  if (out) *out = p->foreColor;
+  return p->foreColor.blue;
+}
+
+void GetBackColor(RGBColor* out) {
+  PortRecord* p = CurrentPort();
+  if (p && out) *out = p->backColor;
+}
+
+uint16_t Index2Color(int32_t index, RGBColor* out) {
+  PortRecord* p = CurrentPort();
+  CTabHandle table = GetColorTableOfKind(p ? p->portKind : static_cast<int16_t>(kPortOrdinary));
+  if (!table || index < 0 || index > (*table)->ctSize) {
+    if (out) *out = RGBColor{0, 0, 0};
+    return 0;
+  }
+  RGBColor c = (*table)->ctTable[index].rgb;
+  if (out) *out = c;
+  return c.blue;
+}
+
+int32_t Color2Index(const RGBColor* color) {
+  if (!color) return 0;
+  PortRecord* p = CurrentPort();
+  int16_t kind = p ? p->portKind : static_cast<int16_t>(kPortOrdinary);
+  if (kind == kPortInk) return 255 - Brightness(*color);
+  if (kind == kPortGrey) return Brightness(*color);
+  return LookupShared(*color);
+}
+
+void MakeITable(CTabHandle table, ITabHandle inverse, int16_t resolution) {
+  if (!table) table = gStandard;
+  if (!table) return;
+  if (!inverse) {
+    if (!gShared) gShared = IxelNewHandleClear(8, FourCC("Aco1"));
+    inverse = gShared;
+  }
+  if (!inverse) return;
+  int32_t n = resolution >= 3 && resolution <= 5 ? resolution : 5;
+  int32_t side = 1 << n;
+  int32_t cells = side * side * side;
+  IxelSetHandleSize(inverse, cells + 8);
+  if (IxelGetHandleSize(inverse) < cells + 8) return;
+  int32_t seed = (*table)->ctSeed;
+  std::memcpy(*inverse, &seed, 4);
+  int16_t bits = static_cast<int16_t>(n);
+  std::memcpy(*inverse + 4, &bits, 2);
+  int32_t count = (*table)->ctSize;
+  if (count > 256) count = 256;
+  Hsv entries[256];
+  for (int32_t i = 0; i < count; ++i) entries[i] = ToHsv((*table)->ctTable[i].rgb);
+  auto* out = reinterpret_cast<uint8_t*>(*inverse) + 6;
+  for (int32_t i = 0; i < side; ++i)
+    for (int32_t j = 0; j < side; ++j)
+      for (int32_t k = 0; k < side; ++k) {
+        auto comp = [n](int32_t x) {
+          int32_t v = (2 * x + 1) << (15 - n);
+          return static_cast<uint16_t>(v > 65535 ? 65535 : v);
+        };
+        Hsv cell = ToHsv(RGBColor{comp(i), comp(j), comp(k)});
+        int32_t best = 2000000, pick = 0;
+        for (int32_t e = 0; e < count; ++e) {
+          const Hsv& en = entries[e];
+          // Distances are taken both ways, so that brighter or more saturated
+          // entries count too (white must map to white).
+          int32_t ds = std::abs(cell.s - en.s), dv = std::abs(cell.v - en.v);
+          int32_t d;
+          if (cell.h < 0 || en.h < 0) {
+            d = dv + ds;
+          } else {
+            int32_t dh = std::abs(cell.h - en.h);
+            if (65536 - dh < dh) dh = 65536 - dh;
+            d = ds / 2 + dv / 2 + 2 * dh;
+          }
+          if (d < best) {
+            best = d;
+            pick = e;
+            if (d == 0) break;
+          }
+        }
+        out[(i << (2 * n)) + (j << n) + k] = static_cast<uint8_t>(pick);
+      }
+  if (inverse == gShared) gCacheValid = false;
+}
+
+void MapColorTableToIndices(CTabHandle table, int16_t resolution, CTabHandle reference) {
+  if (!table) return;
+  int32_t n = resolution >= 3 && resolution <= 5 ? resolution : 5;
+  ITabHandle inverse = nullptr;
+  if (reference) {
+    inverse = IxelNewHandleClear(8, FourCC("Aco2"));
+    if (inverse) MakeITable(reference, inverse, static_cast<int16_t>(n));
+  } else {
+    if (!gShared) {
+      MakeITable(nullptr, nullptr, 5);
+      gCacheValid = false;
+    }
+    inverse = gShared;
+    n = 5;
+  }
+  int32_t count = (*table)->ctSize;
+  if (count > 256) count = 256;
+  bool usable = inverse && IxelGetHandleSize(inverse) >= (1 << (3 * n)) + 6;
+  for (int32_t i = 0; i < count; ++i) {
+    const RGBColor& c = (*table)->ctTable[i].rgb;
+    int32_t cell = ((c.red >> (16 - n)) << (2 * n)) + ((c.green >> (16 - n)) << n) + (c.blue >> (16 - n));
+    (*table)->ctTable[i].value = usable ? static_cast<uint8_t>((*inverse)[6 + cell]) : 0;
+  }
+  if (reference && inverse) IxelDisposeHandle(inverse);
+}
+
+void SetDevicePaletteMap(CTabHandle table) {
+  if (!table) {
+    gDeviceDefault[0] = static_cast<uint8_t>(gStandard ? (*gStandard)->ctSize - 1 : 255);
+    gDeviceDefault[1] = 0;
+    return;
+  }
+  PortRecord* p = CurrentPort();
+  int16_t kind = p ? p->portKind : static_cast<int16_t>(kPortOrdinary);
+  RGBColor black{0, 0, 0};
+  uint8_t d = kind == kPortInk ? 255 : kind == kPortGrey ? 0 : static_cast<uint8_t>(LookupShared(black));
+  std::memset(gDeviceDefault, d, 256);
+  int32_t count = (*table)->ctSize;
+  if (count > 255) count = 255;
+  for (int32_t i = 0; i <= count; ++i) {
+    const ColorSpec& e = (*table)->ctTable[i];
+    int32_t v = (e.value >= 256 || (*table)->ctFlags < 0) ? i : e.value;
+    gDeviceRGB[v] = e.rgb;
+    gDeviceIndex[v] = static_cast<uint8_t>(Color2Index(&e.rgb));
+  }
+}
+
+const RGBColor* GetDevicePaletteRGB() { return gDeviceRGB; }
+const uint8_t* GetDevicePaletteIndices() { return gDeviceIndex; }
+const uint8_t* GetDevicePaletteDefaults() { return gDeviceDefault; }
+const uint8_t* GetInkBrightnessMap() { return gInkBrightness; }
+const uint8_t* GetGreyBrightnessMap() { return gGreyBrightness; }
+
+uint16_t GetColorTableEntry(CTabHandle table, int16_t index, RGBColor* out) {
+  if (!table || index < 0 || index > 256) return 0;
+  RGBColor c = (*table)->ctTable[index].rgb;
+  if (out) *out = c;
+  return c.blue;
+}
+
+void RGBColorBytes(const RGBColor* c, uint8_t* red, uint8_t* green, uint8_t* blue) {
+  if (!c) return;
+  if (red) *red = static_cast<uint8_t>(c->red >> 8);
+  if (green) *green = static_cast<uint8_t>(c->green >> 8);
+  if (blue) *blue = static_cast<uint8_t>(c->blue >> 8);
+}
+
+CTabHandle GetStandardColorTable() { return gStandard; }
+
+CTabHandle GetColorTableOfKind(int16_t portKind) {
+  return portKind == kPortInk ? gInk : portKind == kPortGrey ? gGrey : gStandard;
+}
+
+const uint8_t* GetInversionMap() { return gInversionReady ? gInversion : nullptr; }
+
+void InitStandardColors() {
+  if (gStandard) return;
+  gStandard = NewTable(FourCC("AcM1"), 598);
+  gInk = NewTable(FourCC("AcM3"), 606);
+  gGrey = NewTable(FourCC("AcM3"), 606);
+  if (!gStandard || !gInk || !gGrey) return;
+  for (int32_t i = 0; i < 256; ++i) {
+    RGBColor c;
+    GetColorByIndex(static_cast<int16_t>(i), &c);
+    (*gStandard)->ctTable[i] = ColorSpec{static_cast<uint16_t>(i), c};
+    uint16_t ink = static_cast<uint16_t>(65535 - 257 * i), grey = static_cast<uint16_t>(257 * i);
+    (*gInk)->ctTable[i] = ColorSpec{static_cast<uint16_t>(i), RGBColor{ink, ink, ink}};
+    (*gGrey)->ctTable[i] = ColorSpec{static_cast<uint16_t>(i), RGBColor{grey, grey, grey}};
+  }
+  // Slots: the first entry reaching the smallest value of each measure.
+  auto greyDistance = [](const RGBColor& c, int32_t g) {
+    return std::abs(g - c.red) + std::abs(g - c.green) + std::abs(g - c.blue);
+  };
+  for (int32_t slot = 0; slot < kSlots; ++slot) {
+    if (slot == 9 || slot == 11) continue;
+    int64_t best = INT64_MAX;
+    for (int32_t i = 0; i < 256; ++i) {
+      const RGBColor& c = (*gStandard)->ctTable[i].rgb;
+      int64_t r = c.red, g = c.green, b = c.blue, m;
+      switch (slot) {
+        case 0: m = 3 * 65535 - (r + g + b); break;
+        case 1: m = r + g + b; break;
+        case 2: m = b - g - r + 131070; break;
+        case 3: m = greyDistance(c, 0x6000); break;
+        case 4: m = g - b - r + 131070; break;
+        case 5: m = greyDistance(c, 0xA000); break;
+        case 6: m = b + g - r + 65535; break;
+        case 7: m = greyDistance(c, 0xC000); break;
+        case 8: m = r - b - g + 131070; break;
+        case 10: m = b + r - g + 65535; break;
+        default: m = g + r - b + 65535; break;
+      }
+      if (m < best) {
+        best = m;
+        gStandardSlots[slot] = i;
+      }
+    }
+  }
+  for (int32_t i = 0; i < 256; ++i) {
+    const RGBColor& c = (*gStandard)->ctTable[i].rgb;
+    int32_t best = INT32_MAX;
+    for (int32_t j = 0; j < 256; ++j) {
+      const RGBColor& e = (*gStandard)->ctTable[j].rgb;
+      int32_t d = std::abs(65535 - c.red - e.red) + std::abs(65535 - c.green - e.green) +
+                  std::abs(65535 - c.blue - e.blue);
+      if (d < best) {
+        best = d;
+        gInversion[i] = static_cast<uint8_t>(j);
+      }
+    }
+  }
+  gInversionReady = true;
+  for (int32_t i = 0; i < 256; ++i) {
+    RGBColor ink = (*gInk)->ctTable[i].rgb, grey = (*gGrey)->ctTable[i].rgb;
+    RGBColor inkComplement{static_cast<uint16_t>(65535 - ink.red), static_cast<uint16_t>(65535 - ink.green),
+                           static_cast<uint16_t>(65535 - ink.blue)};
+    RGBColor greyComplement{static_cast<uint16_t>(65535 - grey.red), static_cast<uint16_t>(65535 - grey.green),
+                            static_cast<uint16_t>(65535 - grey.blue)};
+    gInkBrightness[i] = static_cast<uint8_t>(255 - Brightness(inkComplement));
+    gGreyBrightness[i] = static_cast<uint8_t>(255 - Brightness(greyComplement));
+  }
+}

@@ -1,0 +1,114 @@
+#include "toolkit/drawing/IxelDisplayScale.h"
+
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/windows/IxelWindows.h"
+#include "toolkit/x11/IxelPortStore.h"
+
+namespace {
+int32_t gSetting = 0;
+RescaleHook gHook = nullptr;
+
+int32_t Setting() { return gSetting == 0 ? 100 : gSetting; }
+
+int16_t Truncate(int32_t v) {
+  return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+}
+}  // namespace
+
+int32_t GetDisplayScalePercent() { return Setting() * GetDevicePercent() / 100; }
+int32_t GetDisplayScaleSetting() { return Setting(); }
+
+int16_t GetDefaultWindowScale() {
+  int64_t f = (static_cast<int64_t>(Setting()) * GetDevicePercent() + 9999) / 10000;
+  return static_cast<int16_t>(f < 1 ? 1 : f > 64 ? 64 : f);
+}
+
+void SetDisplayScalePercent(int32_t percent) {
+  if (percent == gSetting) return;
+  gSetting = percent < 0 ? 0 : percent;
+  RescaleAllWindows();
+}
+
+void RefreshDisplayScale() { RescaleAllWindows(); }
+void ResetDisplayScale() { RescaleAllWindows(); }
+
+int16_t GetWindowScale(const PortRecord* port) {
+  if (!port || port->picSave) return 1;
+  return port->scale > 0 ? port->scale : 1;
+}
+
+int16_t GetCurrentPortScale() { return GetWindowScale(CurrentPort()); }
+
+void SetPortScale(PortRecord* port, int16_t scale) {
+  if (!port || port->picSave) return;
+  port->scale = scale;
+  ReleasePortSurface(port);
+}
+
+void ScaleRectPercent(Rect* r, int32_t percent) {
+  if (!r) return;
+  r->top = Truncate(r->top * percent / 100);
+  r->left = Truncate(r->left * percent / 100);
+  r->bottom = Truncate(r->bottom * percent / 100);
+  r->right = Truncate(r->right * percent / 100);
+}
+
+void UnscaleRectPercent(Rect* r, int32_t percent) {
+  // A percentage of 0 would divide by zero: the rectangle is left as it is.
+  if (!r || percent == 0) return;
+  r->top = Truncate(r->top * 100 / percent);
+  r->left = Truncate(r->left * 100 / percent);
+  r->bottom = Truncate(r->bottom * 100 / percent);
+  r->right = Truncate(r->right * 100 / percent);
+}
+
+Rect* ScaleRectByPort(const PortRecord* port, const Rect* r) {
+  static Rect scaled;
+  if (!r) return &scaled;
+  scaled = *r;
+  if (port && !port->picSave && port->scale != 0 && port->scale != 1) {
+    float s = port->scale;
+    scaled.top = Truncate(static_cast<int32_t>(scaled.top * s));
+    scaled.left = Truncate(static_cast<int32_t>(scaled.left * s));
+    scaled.bottom = Truncate(static_cast<int32_t>(scaled.bottom * s));
+    scaled.right = Truncate(static_cast<int32_t>(scaled.right * s));
+  }
+  return &scaled;
+}
+
+void ScalePointByPort(const PortRecord* port, int16_t* h, int16_t* v) {
+  if (!port || port->picSave || port->scale <= 1) return;
+  if (h) *h = Truncate(*h * port->scale);
+  if (v) *v = Truncate(*v * port->scale);
+}
+
+void SetRescaleHook(RescaleHook hook) { gHook = hook; }
+
+void RescaleAllWindows() {
+  PortRecord* saved = CurrentPort();
+  ResetScreenRects();
+  for (WindowPtr w = FrontWindow(); w; w = w->nextWindow) {
+    PortRecord* port = &w->port;
+    if (!port->picSave) {
+      port->scale = GetDefaultWindowScale();
+      ReleasePortSurface(port);
+    }
+    WindowDevicePlacement placement;
+    placement.windowRect = port->portRect;
+    OffsetRect(&placement.windowRect, port->globalOrigin.h, port->globalOrigin.v);
+    GetDeviceRectFor(nullptr, &placement.deviceRect);
+    if (!gHook || gHook(w, &placement) == 0) {
+      int16_t dh = 0, dv = 0;
+      if (placement.windowRect.right > placement.deviceRect.right)
+        dh = static_cast<int16_t>(placement.deviceRect.right - placement.windowRect.right);
+      if (placement.windowRect.bottom > placement.deviceRect.bottom)
+        dv = static_cast<int16_t>(placement.deviceRect.bottom - placement.windowRect.bottom);
+      // Until windows have their platform side, moving a window moves its global origin.
+      port->globalOrigin.h = static_cast<int16_t>(port->globalOrigin.h + dh);
+      port->globalOrigin.v = static_cast<int16_t>(port->globalOrigin.v + dv);
+    }
+  }
+  SetPort(saved);
+}

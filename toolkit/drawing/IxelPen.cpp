@@ -1,0 +1,200 @@
+#include "toolkit/drawing/IxelPen.h"
+
+#include <cstring>
+
+#include "toolkit/drawing/DrawingInternal.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegions.h"
+
+namespace {
+const uint8_t kBlack[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+void CopyPen(PenState* out, const PortRecord* p) {
+  out->pnLoc = p->pnLoc;
+  out->pnSize = p->pnSize;
+  out->pnMode = p->pnMode;
+  std::memcpy(out->pnPat, p->pnPat, 8);
+  out->penLocF[0] = p->penLocF[0];
+  out->penLocF[1] = p->penLocF[1];
+  out->penSizeF[0] = p->penSizeF[0];
+  out->penSizeF[1] = p->penSizeF[1];
+  out->lineCap = p->lineCap;
+  out->foreColor = p->foreColor;
+  out->foreAlpha = p->foreAlpha;
+  out->backColor = p->backColor;
+  out->backAlpha = p->backAlpha;
+}
+
+void PutPen(PortRecord* p, const PenState* s) {
+  p->pnLoc = s->pnLoc;
+  p->pnSize = s->pnSize;
+  p->pnMode = s->pnMode;
+  std::memcpy(p->pnPat, s->pnPat, 8);
+  p->penLocF[0] = s->penLocF[0];
+  p->penLocF[1] = s->penLocF[1];
+  p->penSizeF[0] = s->penSizeF[0];
+  p->penSizeF[1] = s->penSizeF[1];
+  p->lineCap = s->lineCap;
+  p->foreColor = s->foreColor;
+  p->foreAlpha = s->foreAlpha;
+  p->backColor = s->backColor;
+  p->backAlpha = s->backAlpha;
+}
+
+void SetPenLoc(PortRecord* p, int16_t h, int16_t v) {
+  p->pnLoc = Point{v, h};
+  p->penLocF[0] = h;
+  p->penLocF[1] = v;
+}
+
+bool IsWholePlane(const Rect& r) {
+  return r.left < -32000 && r.right > 32000 && r.top < -32000 && r.bottom > 32000;
+}
+}  // namespace
+
+void PenNormal() {
+  PortRecord* p = CurrentPort();
+  if (!p) return;
+  p->pnSize = Point{1, 1};
+  p->penSizeF[0] = p->penSizeF[1] = 1.0f;
+  p->pnMode = kModePatCopy;
+  std::memcpy(p->pnPat, kBlack, 8);
+  p->penPixPat = nullptr;  // no pixel pattern can be held yet
+  p->foreAlpha = 255;
+  p->txAngle = 0;
+}
+
+PortRecord* PenSize(int16_t width, int16_t height) {
+  if (CallIsRecorded()) IxelDrawLogAppend("PenSize %d %d", width, height);
+  PortRecord* p = CurrentPort();
+  if (!p) return nullptr;
+  p->pnSize = Point{height, width};
+  p->penSizeF[0] = width;
+  p->penSizeF[1] = height;
+  return p;
+}
+
+int16_t PenMode(int16_t mode) {
+  PortRecord* p = CurrentPort();
+  if (!p) return 0;
+  p->pnMode = mode;
+  return 1;
+}
+
+int16_t PenPat(const uint8_t pattern[8]) {
+  PortRecord* p = CurrentPort();
+  if (!p || !pattern) return 0;
+  std::memcpy(p->pnPat, pattern, 8);
+  p->penPixPat = nullptr;
+  return 1;
+}
+
+void BackPat(const uint8_t pattern[8]) {
+  PortRecord* p = CurrentPort();
+  if (!p || !pattern) return;
+  std::memcpy(p->bkPat, pattern, 8);
+  p->backPixPat = nullptr;
+}
+
+void MoveTo(int16_t h, int16_t v) {
+  PortRecord* p = CurrentPort();
+  if (p) SetPenLoc(p, h, v);
+}
+
+void Move(int16_t dh, int16_t dv) {
+  PortRecord* p = CurrentPort();
+  if (!p || (dh == 0 && dv == 0)) return;
+  SetPenLoc(p, static_cast<int16_t>(p->pnLoc.h + dh), static_cast<int16_t>(p->pnLoc.v + dv));
+}
+
+int32_t GetPen(Point* pt) {
+  PortRecord* p = CurrentPort();
+  Point loc = p ? p->pnLoc : Point{0, 0};
+  if (pt) *pt = loc;  // (0, 0) without a port rather than an unset point
+  return PackPoint(loc);
+}
+
+void GetPenF(float out[2]) {
+  PortRecord* p = CurrentPort();
+  if (!p || !out) return;
+  out[0] = p->penLocF[0];
+  out[1] = p->penLocF[1];
+}
+
+void GetPortPenSize(const PortRecord* port, Point* out) {
+  if (port && out) *out = port->pnSize;
+}
+
+void HidePen() {
+  if (PortRecord* p = CurrentPort()) --p->pnVis;
+}
+
+void ShowPen() {
+  if (PortRecord* p = CurrentPort()) ++p->pnVis;
+}
+
+void GetPenState(PenState* out) {
+  if (!out) return;
+  std::memset(out, 0, sizeof *out);
+  if (PortRecord* p = CurrentPort()) CopyPen(out, p);
+}
+
+void SetPenState(const PenState* state) {
+  PortRecord* p = CurrentPort();
+  if (p && state) PutPen(p, state);
+}
+
+void SaveDrawingState(DrawingState* out) {
+  if (!out) return;
+  std::memset(out, 0, sizeof *out);
+  PortRecord* p = CurrentPort();
+  if (!p) return;
+  CopyPen(&out->pen, p);
+  out->fgColor = p->fgColor;
+  out->bkColor = p->bkColor;
+  out->foreIndex = p->foreIndex;
+  out->backIndex = p->backIndex;
+  out->foreColor = p->foreColor;
+  out->backColor = p->backColor;
+  // Pixel patterns are not made yet, so there is nothing to copy.
+  out->penPixPat = out->backPixPat = nullptr;
+}
+
+void RestoreDrawingState(DrawingState* state) {
+  if (!state) return;
+  PortRecord* p = CurrentPort();
+  if (!p) return;
+  PutPen(p, &state->pen);
+  p->fgColor = state->fgColor;
+  p->bkColor = state->bkColor;
+  p->foreIndex = state->foreIndex;
+  p->backIndex = state->backIndex;
+  p->foreColor = state->foreColor;
+  p->backColor = state->backColor;
+}
+
+void SetOrigin(int16_t h, int16_t v) {
+  PortRecord* p = CurrentPort();
+  if (!p) return;
+  int16_t dh = static_cast<int16_t>(h - p->portRect.left);
+  int16_t dv = static_cast<int16_t>(v - p->portRect.top);
+  if (dh != 0 || dv != 0) {
+    // OffsetRect clamps and leaves the whole plane alone, each rectangle tested apart.
+    if (!IsWholePlane(p->portRect)) OffsetRect(&p->portRect, dh, dv);
+    if (!IsWholePlane(p->bounds)) OffsetRect(&p->bounds, dh, dv);
+  }
+  OffsetRgn(p->visRgn, dh, dv);
+  OffsetRgn(p->clipRgn, dh, dv);
+  InvalidateDrawClip();
+}
+
+void ClipRect(const Rect* r) {
+  PortRecord* p = CurrentPort();
+  if (!p || !r || !p->clipRgn) return;
+  if ((*p->clipRgn)->rgnSize == 10 && EqualRect(&(*p->clipRgn)->rgnBBox, r)) return;
+  RectRgn(p->clipRgn, r);
+  InvalidateDrawClip();
+}

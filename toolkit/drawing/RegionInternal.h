@@ -1,0 +1,15 @@
+// Not for use outside toolkit/drawing/: the region scratch lists and record access.
+#pragma once
+
+#include "toolkit/drawing/IxelRegions.h"
+
+// The five shared scratch lists (row set of a, row set of b, result row, previous
+// result row, merge buffer); null until InitRgnScratch succeeded.
+int16_t* RgnScratch(int index);
+// Frees the scratch lists so that the next use allocates them again (tests).
+void ReleaseRgnScratch();
+// The scan data of a region (after its 10-byte header).
+inline int16_t* RgnScanData(RgnHandle rgn) { return reinterpret_cast<int16_t*>(*rgn) + 5; }
+inline bool RgnIsRect(RgnHandle rgn) { return (*rgn)->rgnSize <= 10; }
+// Builds the nine-word scan image of a rectangle into image.
+void RectScanImage(const Rect& r, int16_t image[9]);

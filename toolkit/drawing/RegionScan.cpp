@@ -1,0 +1,363 @@
+// The scan-line engine under regions: interval lists, the combiner and the span sink
+// of region recording.
+#include <cstring>
+
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/drawing/RegionInternal.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+constexpr int kScratchCount = 5;
+constexpr int32_t kScratchBytes = 64000;
+constexpr int32_t kWorkBytes = 128000;
+// Room kept for the end marks when an output is near full.
+constexpr int32_t kLimit = kScanListWords - 2;
+
+int16_t* gScratch[kScratchCount] = {};
+bool gScratchReady = false;
+
+// Last call of the recording span sink.
+int16_t gLastX1 = 0, gLastX2 = 0, gLastRow = 0;
+bool gHaveLast = false;
+}  // namespace
+
+Boolean InitRgnScratch() {
+  if (gScratchReady) return true;
+  static const char* const kTags[kScratchCount] = {"arg1", "arg2", "arg3", "arg4", "arg5"};
+  for (int i = 0; i < kScratchCount; ++i) {
+    if (gScratch[i]) continue;
+    const char* t = kTags[i];
+    OSType tag = (static_cast<OSType>(t[0]) << 24) | (static_cast<OSType>(t[1]) << 16) |
+                 (static_cast<OSType>(t[2]) << 8) | static_cast<OSType>(t[3]);
+    gScratch[i] = reinterpret_cast<int16_t*>(IxelNewPtr(kScratchBytes, tag));
+    if (!gScratch[i]) return false;  // checked: the callers draw or combine nothing
+    gScratch[i][0] = kScanEnd;
+  }
+  gScratchReady = true;
+  return true;
+}
+
+int16_t* RgnScratch(int index) { return gScratchReady ? gScratch[index] : nullptr; }
+
+void ReleaseRgnScratch() {
+  for (auto& p : gScratch) {
+    if (p) IxelDisposePtr(reinterpret_cast<Ptr>(p));
+    p = nullptr;
+  }
+  gScratchReady = false;
+}
+
+int16_t* CopyScanList(int16_t* dst, const int16_t* src) {
+  int32_t n = 0;
+  while (src[n] != kScanEnd && n < kLimit) {
+    dst[n] = src[n];
+    ++n;
+  }
+  dst[n] = kScanEnd;
+  return dst + n + 1;
+}
+
+int32_t ScanListBytes(const int16_t* list) {
+  int32_t n = 0;
+  while (list[n] != kScanEnd) ++n;
+  return n * 2 + 2;
+}
+
+const int16_t* XorScanPoints(const int16_t* a, const int16_t* b, int16_t* out) {
+  int32_t n = 0;
+  while (*a != kScanEnd || *b != kScanEnd) {
+    int16_t v;
+    if (*b == kScanEnd || (*a != kScanEnd && *a < *b)) {
+      v = *a++;
+    } else if (*a == kScanEnd || *b < *a) {
+      v = *b++;
+    } else {  // in both: dropped
+      ++a;
+      ++b;
+      continue;
+    }
+    if (n < kLimit) out[n++] = v;
+  }
+  out[n] = kScanEnd;
+  return a + 1;
+}
+
+void UnionScanLists(const int16_t* a, const int16_t* b, int16_t* out) {
+  int32_t n = 0;
+  bool open = false;
+  int16_t s = 0, e = 0;
+  for (;;) {
+    const int16_t* p;
+    if (*a == kScanEnd && *b == kScanEnd) break;
+    if (*b == kScanEnd || (*a != kScanEnd && a[0] <= b[0])) {
+      p = a;
+      a += 2;
+    } else {
+      p = b;
+      b += 2;
+    }
+    if (p[0] >= p[1]) continue;  // empty interval
+    if (open && p[0] <= e) {
+      if (p[1] > e) e = p[1];
+      continue;
+    }
+    if (open && n + 2 <= kLimit) {
+      out[n++] = s;
+      out[n++] = e;
+    }
+    s = p[0];
+    e = p[1];
+    open = true;
+  }
+  if (open && n + 2 <= kLimit) {
+    out[n++] = s;
+    out[n++] = e;
+  }
+  out[n] = kScanEnd;
+}
+
+void SectScanLists(const int16_t* a, const int16_t* b, int16_t* out) {
+  int32_t n = 0;
+  while (*a != kScanEnd && *b != kScanEnd) {
+    int16_t s = a[0] > b[0] ? a[0] : b[0];
+    int16_t e = a[1] < b[1] ? a[1] : b[1];
+    if (s < e && n + 2 <= kLimit) {
+      out[n++] = s;
+      out[n++] = e;
+    }
+    if (a[1] < b[1]) a += 2;
+    else b += 2;
+  }
+  out[n] = kScanEnd;
+}
+
+void DiffScanLists(const int16_t* a, const int16_t* b, int16_t* out) {
+  int32_t n = 0;
+  for (; *a != kScanEnd; a += 2) {
+    int16_t s = a[0], e = a[1];
+    while (*b != kScanEnd && b[1] <= s) b += 2;
+    const int16_t* q = b;
+    while (s < e) {
+      if (*q == kScanEnd || q[0] >= e) {
+        if (n + 2 <= kLimit) {
+          out[n++] = s;
+          out[n++] = e;
+        }
+        break;
+      }
+      if (q[0] > s && n + 2 <= kLimit) {
+        out[n++] = s;
+        out[n++] = q[0];
+      }
+      if (q[1] > s) s = q[1];
+      q += 2;
+    }
+  }
+  out[n] = kScanEnd;
+}
+
+void MergeAdjacentIntervals(int16_t* list) {
+  int16_t* w = list;
+  const int16_t* r = list;
+  while (r[0] != kScanEnd) {
+    int16_t s = r[0], e = r[1];
+    r += 2;
+    while (r[0] != kScanEnd && r[0] == e && e != 32766) {
+      e = r[1];
+      r += 2;
+    }
+    *w++ = s;
+    *w++ = e;
+  }
+  *w = kScanEnd;
+}
+
+Boolean ScanListCovers(int16_t left, int16_t right, const int16_t* list) {
+  for (; *list != kScanEnd; list += 2)
+    if (list[0] <= left && list[1] >= right) return true;
+  return false;
+}
+
+Boolean ScanListIntersects(int16_t left, int16_t right, const int16_t* list) {
+  for (; *list != kScanEnd; list += 2)
+    if (list[0] < right && list[1] > left) return true;
+  return false;
+}
+
+const int16_t* AccumulateScanLines(int16_t* rowSet, int16_t y, const int16_t* line) {
+  if (y == kScanEnd || !gScratchReady) return line;
+  int16_t* merge = gScratch[4];
+  while (*line != kScanEnd && *line <= y) {
+    line = XorScanPoints(line + 1, rowSet, merge);  // steps to the next line
+    CopyScanList(rowSet, merge);
+  }
+  return line;
+}
+
+void NormalizeRgn(RgnHandle rgn) {
+  if (!rgn) return;
+  int16_t size = (*rgn)->rgnSize;
+  const int16_t* d = RgnScanData(rgn);
+  if (size == 28) {
+    Rect r{d[0], d[1], d[4], d[6]};
+    IxelSetHandleSize(reinterpret_cast<Handle>(rgn), 10);
+    (*rgn)->rgnSize = 10;
+    (*rgn)->rgnBBox = r;
+    return;
+  }
+  if (size <= 12) {
+    IxelSetHandleSize(reinterpret_cast<Handle>(rgn), 10);
+    (*rgn)->rgnSize = 10;
+    (*rgn)->rgnBBox = Rect{0, 0, 0, 0};
+    return;
+  }
+  const int16_t* end = reinterpret_cast<const int16_t*>(reinterpret_cast<const char*>(*rgn) + size);
+  int16_t top = d[0], bottom = d[0], left = 32767, right = -32768;
+  const int16_t* p = d;
+  while (p < end && *p != kScanEnd) {
+    bottom = *p++;
+    for (; p < end && *p != kScanEnd; ++p) {
+      if (*p < left) left = *p;
+      if (*p > right) right = *p;
+    }
+    ++p;
+  }
+  if (left > right) left = right = 0;  // lines without points
+  (*rgn)->rgnBBox = Rect{top, left, bottom, right};
+}
+
+Boolean CombineRgn(RgnHandle a, RgnHandle b, RgnHandle dst, int16_t top, int16_t bottom,
+                   ScanListOp op) {
+  if (!a || !b || !dst || !op || !InitRgnScratch()) return false;
+  auto work = reinterpret_cast<int16_t*>(IxelNewPtr(kWorkBytes, FourCC("Arp1")));
+  if (!work) return false;
+  int16_t* rowA = gScratch[0];
+  int16_t* rowB = gScratch[1];
+  int16_t* result = gScratch[2];
+  int16_t* previous = gScratch[3];
+  rowA[0] = rowB[0] = previous[0] = kScanEnd;
+  int16_t imageA[9], imageB[9];
+  // Both operands are read in place; dst may be one of them, it is written only at the end.
+  const int16_t* lineA = RgnIsRect(a) ? (RectScanImage((*a)->rgnBBox, imageA), imageA) : RgnScanData(a);
+  const int16_t* lineB = RgnIsRect(b) ? (RectScanImage((*b)->rgnBBox, imageB), imageB) : RgnScanData(b);
+  // The record's rgnSize counts bytes in 16 bits: the result stops at 32767 bytes.
+  const int32_t maxWords = (kRgnMaxBytes - 10) / 2;
+  int16_t* out = work + 5;
+  int32_t n = 0;
+  bool full = false;
+  if (top != kScanEnd) {
+    lineA = AccumulateScanLines(rowA, top, lineA);
+    lineB = AccumulateScanLines(rowB, top, lineB);
+    int32_t last = bottom == kScanEnd ? 32766 : bottom;
+    int32_t row = top;
+    while (row <= last) {
+      op(rowA, rowB, result);
+      int32_t room = maxWords - n - 2;  // the line's row word and the final end mark
+      int32_t need = (ScanListBytes(previous) + ScanListBytes(result)) / 2;
+      if (need > room) {
+        full = true;
+        break;
+      }
+      out[n] = static_cast<int16_t>(row);
+      XorScanPoints(previous, result, out + n + 1);
+      int32_t points = ScanListBytes(out + n + 1) / 2 - 1;
+      if (points > 0) {
+        n += points + 2;
+        CopyScanList(previous, result);
+      }
+      int16_t next = *lineA < *lineB ? *lineA : *lineB;
+      if (next == kScanEnd) break;
+      if (*lineA == next) lineA = AccumulateScanLines(rowA, next, lineA);
+      if (*lineB == next) lineB = AccumulateScanLines(rowB, next, lineB);
+      row = next;
+    }
+  }
+  if (full) {
+    IxelDisposePtr(reinterpret_cast<Ptr>(work));
+    return false;
+  }
+  out[n++] = kScanEnd;
+  auto* header = reinterpret_cast<MacRegion*>(work);
+  header->rgnSize = static_cast<int16_t>(10 + 2 * n);
+  header->rgnBBox = Rect{0, 0, 0, 0};
+  // Normalise in place through a handle view of the work block.
+  Ptr master = reinterpret_cast<Ptr>(work);
+  RgnHandle view = reinterpret_cast<RgnHandle>(&master);
+  int16_t size = header->rgnSize;
+  if (size == 28 || size <= 12) {
+    const int16_t* d = work + 5;
+    Rect r = size == 28 ? Rect{d[0], d[1], d[4], d[6]} : Rect{0, 0, 0, 0};
+    header->rgnSize = 10;
+    header->rgnBBox = r;
+  } else {
+    NormalizeRgn(view);
+  }
+  int32_t bytes = header->rgnSize;
+  IxelSetHandleSize(reinterpret_cast<Handle>(dst), bytes);
+  bool ok = IxelGetHandleSize(reinterpret_cast<Handle>(dst)) >= bytes;
+  if (ok) std::memcpy(*dst, work, static_cast<size_t>(bytes));
+  IxelDisposePtr(reinterpret_cast<Ptr>(work));
+  return ok;
+}
+
+void ToggleSpanInRgn(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  PortRecord* port = CurrentPort();
+  if (!port || !port->rgnSave || x2 + 1 < x1 || y1 > y2 || !InitRgnScratch()) return;
+  auto rgn = reinterpret_cast<RgnHandle>(port->rgnSave);
+  Handle h = reinterpret_cast<Handle>(rgn);
+  int16_t e = static_cast<int16_t>(x2 + 1);
+  static int32_t lastLine = 10;  // byte offset of the line found last
+  for (int32_t y = y1; y <= y2; ++y) {
+    if (IxelGetHandleSize(h) > 32511) return;
+    if (gHaveLast && x1 == gLastX1 && e == gLastX2 && y == gLastRow + 1) {
+      gLastRow = static_cast<int16_t>(y);
+      continue;
+    }
+    int32_t used = (*rgn)->rgnSize < 12 ? 12 : (*rgn)->rgnSize;
+    if ((*rgn)->rgnSize < 12) {  // a recording starts with only the final end mark
+      if (IxelGetHandleSize(h) < 12) IxelSetHandleSize(h, 12 + 256);
+      if (IxelGetHandleSize(h) < 12) return;
+      RgnScanData(rgn)[0] = kScanEnd;
+      (*rgn)->rgnSize = 12;
+      lastLine = 10;
+    }
+    // Find the line of row y, or where it belongs.
+    int32_t off = (gHaveLast && y >= gLastRow && lastLine < used) ? lastLine : 10;
+    auto at = [&](int32_t o) { return reinterpret_cast<int16_t*>(reinterpret_cast<char*>(*rgn) + o); };
+    while (*at(off) != kScanEnd && *at(off) < y) {
+      off += 2;
+      while (*at(off) != kScanEnd) off += 2;
+      off += 2;
+    }
+    const int16_t pair[3] = {x1, e, kScanEnd};
+    int16_t* merge = gScratch[4];
+    int32_t oldLen;  // bytes of the line replaced (0 when inserted)
+    if (*at(off) == y) {
+      int32_t p = off + 2;
+      while (*at(p) != kScanEnd) p += 2;
+      oldLen = p + 2 - off;
+      XorScanPoints(at(off + 2), pair, merge);
+    } else {
+      oldLen = 0;
+      CopyScanList(merge, pair);
+    }
+    int32_t newLen = 2 + ScanListBytes(merge);
+    int32_t newUsed = used - oldLen + newLen;
+    if (newUsed > kRgnMaxBytes) return;
+    if (newUsed > IxelGetHandleSize(h)) {
+      IxelSetHandleSize(h, newUsed + 256);
+      if (IxelGetHandleSize(h) < newUsed) return;
+    }
+    char* base = reinterpret_cast<char*>(*rgn);
+    std::memmove(base + off + newLen, base + off + oldLen, static_cast<size_t>(used - off - oldLen));
+    *at(off) = static_cast<int16_t>(y);
+    std::memcpy(base + off + 2, merge, static_cast<size_t>(newLen - 2));
+    (*rgn)->rgnSize = static_cast<int16_t>(newUsed);
+    lastLine = off;
+    gHaveLast = true;
+    gLastX1 = x1;
+    gLastX2 = e;
+    gLastRow = static_cast<int16_t>(y);
+  }
+}

@@ -1,0 +1,50 @@
+// The back end's side of drawing ports: the screen port, the per-port platform area,
+// the pixel stores and the changed areas that reach the screen at the next refresh.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/IxelTypes.h"
+
+struct PortRecord;
+
+// The port of the whole display (template of every new port).
+PortRecord* GetScreenPort();
+// Per-port initialisation: scale stored, store and origin cleared, pixelBase the marker 1.
+void PortPlatformInit(PortRecord* port, int16_t scale);
+// Disposes of the pixel patterns, clears the alpha plane, frees the store.
+void PortPlatformClose(PortRecord* port);
+// Frees the store of any port but the screen port.
+void ReleasePortSurface(PortRecord* port);
+// Makes a store of width x height units (the frame insets added outside frame mode)
+// at the port's scale and depth, the old pixels copied at offset (dx, dy) units.
+// Without force nothing happens when the port has no store or the size is the same.
+// Returns 0, or -108 (the port unchanged) when the size passes 32767 device pixels or
+// memory is short. The caller holds the memory lock.
+OSErr ResizeWindowBackingStore(PortRecord* port, int16_t width, int16_t height, int16_t dx,
+                               int16_t dy, Boolean force);
+// Brings the port's global origin up to date; nothing to do on this platform.
+void RefreshPortOrigin(PortRecord* port);
+void CopyPortBackEndState(PortRecord* dst, const PortRecord* src);
+// The platform's own display scale in percent.
+int32_t GetDevicePercent();
+
+// Reports a changed rectangle (pixel-map coordinates of the current port, inclusive
+// right and bottom as given, grown by 1 and clipped to the port): nothing without a
+// current port or when all four are 0. Up to five update rectangles are kept, a new
+// one merged into the one it enlarges least.
+void InvalRectCoords(int16_t left, int16_t top, int16_t right, int16_t bottom);
+// The kept update rectangles and the number of reports since the last clear.
+int32_t GetUpdateRects(Rect* out, int32_t max);
+int32_t GetInvalRectCount();
+void ClearUpdateRects();
+
+// Installs the span filler, pixel reader and span mover of the rasterizer.
+void KelvoInstallDrawCallbacks(int16_t mode);
+void SetDrawingReadyFlag();
+Boolean GetDrawingReadyFlag();
+void SetPlatformStartupSwitches(int16_t flag, int16_t value);
+
+// Waits for the display connection at most ticks (1/60 s); without a display it
+// sleeps one tick at most, so that callers look at their queue again.
+void WaitForPlatformEvents(int16_t ticks);
