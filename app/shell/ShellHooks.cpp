@@ -1,9 +1,11 @@
 #include "app/shell/Shell.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "engine/utils/EngineHooks.h"
 #include "formats/export/HtmlPageFill.h"
 #include "formats/export/PngDecode.h"
 #include "toolkit/core/IxelHooks.h"
+#include "voice/ChantPortee.h"
 
 void InstallShellHooks() {
   IxelAppHooks hooks{};
@@ -15,4 +17,8 @@ void InstallShellHooks() {
   hooks.saveFileDialog = FileSelectorSave;
   hooks.chooseFolderDialog = FileSelectorChooseFolder;
   InstallIxelHooks(hooks);
+  EngineHooks engine{};
+  engine.bigBadError = BigBadError;
+  engine.markPartSungDirty = MarkPartSungDirty;
+  InstallEngineHooks(engine);
 }

@@ -1,4 +1,4 @@
-// Range lists, graphic objects, rules, text blocks and links of scores and staves.
+// Range lists, graphic objects, clipboard and anchors of scores and staves.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +13,6 @@ struct ListePlages {
   void* dessin;             // drawing callback of kinds 0 and 1
 };
 
-// 68-byte text-block entry of a staff, owning one handle.
-#pragma pack(push, 1)
-struct BlocTexte {
-  Handle texte;
-  uint8_t donnees[60];
-};
-#pragma pack(pop)
-static_assert(sizeof(BlocTexte) == 68);
-
 Handle NouvelleListePlages(int32_t kind);
 Handle DupliquePlages(Handle list);
 void LibereListePlages(Handle list);
@@ -30,10 +21,6 @@ void InitReglagesMarquesTexte(PartitionHandle score);
 Handle DupliqueObjetsGraphiques(PartitionHandle score);
 void LibereObjetsGraphiques(PartitionHandle score);
 
-Handle DupliqueLoisPortee(PorteeHandle staff);
-void LibereLoisPortee(PorteeHandle staff);
-void DisposeTextBlocks(PorteeHandle staff);
-void RecalculePorteesLiaisons(PartitionHandle score);
 
 // Address of the plain text of a styled text: after a leading style block (first byte 1,
 // style bytes up to a 0 or 2).
@@ -49,15 +36,8 @@ extern uint16_t FiltreContenuPressePapiers;
 void CopieSelectionPressePapiers(PartitionHandle score);
 void AjoutePressePapiers(PartitionHandle score);
 // Anchors of the score's text blocks and dynamics, tied to events (event id plus offset).
-void PreserveAncragesTextes(PartitionHandle score, int16_t flag);
-void RestaureAncragesTextes(PartitionHandle score, int16_t flag);
 void PreserveAncragesNuances(PartitionHandle score, int16_t flag);
 void RestaureAncragesNuances(PartitionHandle score, int16_t flag);
-
-// Reshapes the automatic ties and slurs that touch or span the event.
-void AjusteLiaisonsSymbole(PorteeHandle staff, int32_t n);
-// Without staves sets the score's no-staff flag and returns the staff count; else 1.
-int32_t RelieLiaisons(PartitionHandle score);
 
 // Staff index and time where a paste starts.
 void GetPositionDepart(PartitionHandle score, int16_t* staff, int32_t* temps);

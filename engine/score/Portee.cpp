@@ -29,6 +29,8 @@
 #include "app/shell/ShellServices.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "voice/Voice.h"
+#include "engine/links/OstLois.h"
+#include "engine/links/OSTTEXT.h"
 
 PorteeHandle NouvelEnregistrementPortee() {
   auto staff = reinterpret_cast<PorteeHandle>(
