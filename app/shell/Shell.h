@@ -8,3 +8,7 @@ void Collapse(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Fatal internal error at a source line.
 void BigBadError(const char* source, int32_t line);
+
+// The single-document mode: no warnings are shown while it is on.
+bool IsKioskModeOn();
+void SetKioskMode(bool on);

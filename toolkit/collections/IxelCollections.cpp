@@ -88,3 +88,40 @@ OSErr CopyCollection(Collection src, Collection dst) {
   }
   return noErr;
 }
+
+namespace {
+
+// Item index 1..count in the order the items were first added.
+CollectionItem* IndexedItem(Collection collection, int32_t index) {
+  int32_t count = CountCollectionItems(collection);
+  if (index < 1 || index > count) return nullptr;
+  CollectionItem* i = collection->items;
+  for (int32_t k = count; k > index; --k) i = i->next;
+  return i;
+}
+
+}  // namespace
+
+int32_t CountCollectionItems(Collection collection) {
+  if (collection == nullptr) return 0;
+  int32_t n = 0;
+  for (CollectionItem* i = collection->items; i != nullptr; i = i->next) ++n;
+  return n;
+}
+
+OSErr GetIndexedCollectionItemInfo(Collection collection, int32_t index, OSType* tag, int32_t* id,
+                                   int32_t* size, uint32_t* attributes) {
+  CollectionItem* i = IndexedItem(collection, index);
+  if (i == nullptr) return -5753;  // index out of range
+  if (tag) *tag = i->tag;
+  if (id) *id = i->id;
+  if (size) *size = i->size;
+  if (attributes) *attributes = 0;
+  return noErr;
+}
+
+OSErr GetIndexedCollectionItem(Collection collection, int32_t index, int32_t* size, void* data) {
+  CollectionItem* i = IndexedItem(collection, index);
+  if (i == nullptr) return -5753;
+  return GetCollectionItem(collection, i->tag, i->id, size, data);
+}
