@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
-  sox xxhash gzip
+  sox xxhash gzip locales
 )
 
 missing=()
