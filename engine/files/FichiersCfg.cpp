@@ -1,5 +1,6 @@
 #include "engine/files/FichiersCfg.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -363,7 +364,8 @@ int32_t CfgLitEntier() {
 float CfgLitFloat() {
   char m[kMotMax + 1];
   if (!Mot(m, kMotMax)) return 0;
-  return static_cast<float>(TexteEnReelC(m, nullptr));
+  double v = TexteEnReelC(m, nullptr);
+  return v != v ? 0.0f : static_cast<float>(std::clamp(v, -3.0e38, 3.0e38));
 }
 
 bool CfgLitBooleen() {

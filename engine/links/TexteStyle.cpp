@@ -1,5 +1,6 @@
 #include "engine/links/TexteStyle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,10 +41,11 @@ struct Lecteur {
     Champ(f);
     return std::strtoll(f, nullptr, 10);
   }
-  double Reel() {
+  float Reel() {
     char f[kChampMax + 1];
     Champ(f);
-    return TexteEnReelC(f, nullptr);
+    double v = TexteEnReelC(f, nullptr);
+    return v != v ? 0.0f : static_cast<float>(std::clamp(v, -1e30, 1e30));
   }
 };
 
@@ -73,6 +75,14 @@ void Refuse(char* text) {
   else
     std::memcpy(text, "?", 2);
 }
+
+// Metrics read from outside bytes, kept to a range where they convert to integers.
+int32_t Entier(float v) {
+  if (!(v > -1e6f)) return v < 0 ? -1000000 : 0;  // NaN gives 0
+  return v < 1e6f ? static_cast<int32_t>(v) : 1000000;
+}
+
+int32_t Arrondi(float v) { return Entier(v + (v < 0 ? -0.5f : 0.5f)); }
 
 void Recompte(TEStyleRecordHandle record) {
   TEStyleEntry* e = TEStyleEntries(record);
@@ -177,9 +187,9 @@ TEStyleRecordHandle CvtTextDataToStyleHandle(char* text) {
     if (flags != 0) {
       ++l.pos;
       if (flags & 0x04) {
-        courant.size = static_cast<float>(l.Reel());
-        courant.lineHeight = static_cast<float>(l.Reel());
-        courant.ascent = static_cast<float>(l.Reel());
+        courant.size = l.Reel();
+        courant.lineHeight = l.Reel();
+        courant.ascent = l.Reel();
       }
       if (flags & 0x01) {
         char nom[kChampMax + 1];
@@ -197,13 +207,13 @@ TEStyleRecordHandle CvtTextDataToStyleHandle(char* text) {
         courant.color.green = static_cast<uint16_t>(l.Entier());
         courant.color.blue = static_cast<uint16_t>(l.Entier());
       }
-      if (flags & 0x40) courant.lineSpacing = static_cast<float>(l.Reel());
+      if (flags & 0x40) courant.lineSpacing = l.Reel();
     }
     TEStyleEntry e = courant;
     if (e.size == 0) e.size = 12;
-    e.lineHeight = static_cast<float>(DocToScreen(static_cast<int32_t>(e.lineHeight)));
-    e.ascent = static_cast<float>(DocToScreen(static_cast<int32_t>(e.ascent)));
-    e.size = static_cast<float>(DocToScreen(static_cast<int32_t>(e.size)));
+    e.lineHeight = static_cast<float>(DocToScreen(Entier(e.lineHeight)));
+    e.ascent = static_cast<float>(DocToScreen(Entier(e.ascent)));
+    e.size = static_cast<float>(DocToScreen(Entier(e.size)));
     e.refCount = 0;
     entries[i] = e;
   }
@@ -242,11 +252,11 @@ void StyleEntryToTextStyle(const TEStyleEntry* entry, TextStyleRecord* out) {
   if (entry == nullptr || out == nullptr) return;
   out->font = entry->font;
   out->face = entry->face;
-  out->size = static_cast<int16_t>(std::lround(entry->size));
+  out->size = static_cast<int16_t>(Arrondi(entry->size));
   out->red = entry->color.red;
   out->green = entry->color.green;
   out->blue = entry->color.blue;
-  out->lineSpacing = static_cast<int16_t>(std::lround(entry->lineSpacing));
+  out->lineSpacing = static_cast<int16_t>(Arrondi(entry->lineSpacing));
 }
 
 void WriteStyleEntryData(Handle h, const TEStyleEntry* entry, TEStyleEntry* previous) {
