@@ -55,6 +55,13 @@ void PlatformFindClose(FindFileRec* rec);
 int PlatformMakeFolder(const char* path);
 // True when the folder and every missing parent exist afterwards.
 Boolean CreateFolderPath(const char* path);
+// The per-user folder "<$xdgVariable, else $HOME/homeFallback>/<name>/", made with mode
+// 0700 when missing; false when it cannot be made or does not fit size bytes.
+Boolean PlatformUserFolder(const char* xdgVariable, const char* homeFallback, const char* name, char* out,
+                           int32_t size);
+// Free bytes of the file system of the current folder; prints "statvfs err" and gives 0
+// when the query fails.
+int64_t PlatformFreeSpace();
 
 // Special folders 'docs', 'temp', 'pref' and 'desk'; the domain is not used.
 // On success the folder is registered in the folder table.
