@@ -53,7 +53,7 @@ bool ReadString(char* buffer, int32_t size);
 // ReadString, then a styled text's block rebuilt in the current form (files from 2336
 // on) or an old 8-bit text converted to UTF-8.
 bool ReadStringNormalisee(char* buffer, int32_t size);
-// False for a text of 32768 bytes or more, which the field cannot hold.
+// A text of 32768 bytes or more is written cut to 32767 bytes, and false returned.
 bool WriteString(const char* text);
 void WriteTexteBrut(const char* text);
 void ReadChaineZero(char* buffer, int32_t size);

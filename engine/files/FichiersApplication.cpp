@@ -4,10 +4,14 @@
 #include <climits>
 #include <cstdarg>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "app/shell/Shell.h"
+#include "app/shell/Confirmations.h"
 #include "app/shell/ShellDialogs.h"
+#include "dialogs/selector/FileSelector.h"
+#include "engine/dialoghelpers/Messages.h"
 #include "engine/dialoghelpers/Dossiers.h"
 #include "engine/files/Edition.h"
 #include "toolkit/clock/IxelClock.h"
@@ -201,6 +205,47 @@ void SupprimeFichierApplication(const char* name) {
 }
 
 int64_t EspaceDisqueLibre() { return PlatformFreeSpace(); }
+
+namespace {
+
+// The chosen folder's path followed by the reply's name; false when it does not fit.
+bool CheminReponse(const StandardFileReply& reply, char* out, int32_t size) {
+  char dossier[kIxelPathBufferSize];
+  dossier[0] = 0;
+  if (reply.folderId != 0) GetFolderPathByID(kToolkitVolume, reply.folderId, dossier);
+  int n = std::snprintf(out, static_cast<size_t>(size), "%s%s", dossier, reply.name);
+  return n > 0 && n < size;
+}
+
+}  // namespace
+
+void SupprimeFichierChoisi() {
+  StandardFileReply reply{};
+  char invite[768];
+  std::snprintf(invite, sizeof invite, "%s", GetChaineMessage(351));
+  if (!FileSelectorSave(Point{-1, -1}, invite, GetChaineMessage(352), &reply, nullptr, nullptr)) return;
+  char chemin[kIxelPathBufferSize];
+  if (!CheminReponse(reply, chemin, sizeof chemin)) return;
+  // The path takes the place of the message's "%s"; the message is never a format.
+  std::string question = GetChaineMessage(10);
+  size_t at = question.find("%s");
+  if (at != std::string::npos)
+    question.replace(at, 2, chemin);
+  else
+    question += std::string(" ") + chemin;
+  if (ConfirmeTexte(nullptr, 0, question.c_str())) DeleteFileByPath(chemin);
+}
+
+bool ChoisitOuCreeDossier(char* path, int32_t size) {
+  if (path == nullptr || size <= 0) return false;
+  StandardFileReply reply{};
+  if (!FileSelectorChooseFolder(Point{-1, -1}, "", &reply, nullptr, nullptr)) return false;
+  if (!CheminReponse(reply, path, size - 1)) return false;
+  if (!CreateFolderPath(path)) return false;
+  size_t n = std::strlen(path);
+  if (n == 0 || path[n - 1] != '/') std::strcat(path, "/");
+  return true;
+}
 
 size_t LitOctetFichier(FILE* f, uint8_t* v) { return std::fread(v, 1, 1, f); }
 size_t EcritOctetFichier(FILE* f, uint8_t v) { return std::fwrite(&v, 1, 1, f); }

@@ -30,6 +30,11 @@ int32_t TailleFichier(FILE* f);  // -1 for no stream
 FILE* OuvreFichierApplication(const char* name, const char* mode);
 void SupprimeFichierApplication(const char* name);
 int64_t EspaceDisqueLibre();
+// The command that deletes a file the user chooses, after a confirmation.
+void SupprimeFichierChoisi();
+// Lets the user choose a folder, made when missing; its path (with a trailing '/')
+// in path. False when cancelled or when it cannot be made.
+bool ChoisitOuCreeDossier(char* path, int32_t size);
 
 // Fields in the machine's byte order; readers and the byte, long and block writers
 // return the fread/fwrite count.

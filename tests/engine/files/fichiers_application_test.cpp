@@ -148,6 +148,12 @@ TEST_F(UserFolders, WholeFiles) {
   SupprimeFichierApplication("mine.txt");
   EXPECT_FALSE(FileExists(dir.Sub("data/tessaro/mine.txt").c_str()));
   EXPECT_GT(EspaceDisqueLibre(), 0);
+
+  // The file selector answers cancelled: nothing is chosen, made or deleted.
+  SupprimeFichierChoisi();
+  EXPECT_TRUE(FileExists(a.c_str()));
+  char folder[64] = "unchanged";
+  EXPECT_FALSE(ChoisitOuCreeDossier(folder, sizeof folder));
 }
 
 TEST_F(UserFolders, JournalNumbersItsLinesAndKeepsThePreviousRun) {
