@@ -157,6 +157,17 @@ TEST(LZW, TablesThatCannotBeAllocatedFail) {
   EXPECT_EQ(LitCarLZW(f), -1);
   TermineDecodageLZW(f);
   fclose(f);
+
+  // Through the stream: the save goes on and reports the failure.
+  testsupport::TempFolder dir;
+  std::string path = dir.Sub("save.bin");
+  ASSERT_TRUE(OuvreFichier(path.c_str(), "wb"));
+  SetAllocationFailure(1, 4);
+  SetLZW(true);
+  SetAllocationFailure(0);
+  EXPECT_TRUE(GetErreurFlux());
+  EXPECT_FALSE(WriteCar('a'));
+  CloseFile();
 }
 
 TEST(LZW, StreamSectionsAlternateWithPlainBytes) {
