@@ -242,7 +242,7 @@ int ReadCar() {
       if (f.file == nullptr) return -1;
       if (f.lzw) return LitCarLZW(f.file);
       {
-        int c = getc(f.file);
+        int c = getc_unlocked(f.file);  // main thread only
         return c == EOF ? -1 : c;
       }
     case kFluxTampon:
@@ -269,7 +269,7 @@ bool WriteCar(int16_t byte) {
         f.error = 1;
       else if (f.lzw) {
         if (EcritCarLZW(b, f.file)) f.error = 1;
-      } else if (putc(b, f.file) == EOF) {
+      } else if (putc_unlocked(b, f.file) == EOF) {
         f.error = 1;
       }
       break;

@@ -1,5 +1,7 @@
 #include "engine/files/LZW.h"
 
+// The coder and the decoder run on the main thread only: byte I/O takes no stream lock.
+
 #include <cstring>
 
 #include "toolkit/memory/IxelMemory.h"
@@ -50,7 +52,7 @@ void NouvelleTableCodeur() {
 }
 
 void SortOctet(int b, FILE* file) {
-  if (file == nullptr || putc(b, file) == EOF) gCodeur.erreur = true;
+  if (file == nullptr || putc_unlocked(b, file) == EOF) gCodeur.erreur = true;
 }
 
 void EmetCode(int code, FILE* file) {
@@ -108,7 +110,7 @@ bool LitCode(FILE* file, int* code) {
     if (b >= 0)
       d.avance = -1;
     else
-      b = getc(file);
+      b = getc_unlocked(file);
     if (b == EOF) return false;
     d.bits = (d.bits << 8) | static_cast<uint32_t>(b);
     d.nbBits += 8;
@@ -209,7 +211,7 @@ bool DebutDecodageLZW(FILE* file) {
   LibereDecodeur();
   gDecodeur = EtatDecodeur{};
   gDecodeur.actif = true;
-  gDecodeur.avance = file ? getc(file) : EOF;
+  gDecodeur.avance = file ? getc_unlocked(file) : EOF;
   if (gDecodeur.avance == EOF) {
     gDecodeur.avance = -1;
     gDecodeur.fin = true;
