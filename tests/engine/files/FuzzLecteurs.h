@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/files/FichiersCfg.h"
+#include "engine/files/FluxMemoire.h"
 #include "engine/files/LZW.h"
 #include "engine/files/PackedStream.h"
 #include "engine/links/TexteStyle.h"
@@ -123,6 +124,37 @@ inline void ExpanseurPacked(const uint8_t* data, size_t size) {
   LibereAvecFermeture(out);
   LibereAvecFermeture(in);
   IxelDisposeHandle(h);
+}
+
+// Reads the bytes as typed fields: strings of every form, collections, rectangles.
+inline void LecteurChamps(const uint8_t* data, size_t size) {
+  int32_t version = SetReadVersion(size > 0 && (data[0] & 1) ? 0x900 : 0);
+  OuvreFluxTampon(data, static_cast<int32_t>(size));
+  char buffer[40];
+  auto terminated = [&] {
+    if (strnlen(buffer, sizeof buffer) >= sizeof buffer) __builtin_trap();
+  };
+  while (!EstFinFlux()) {
+    int c = ReadCar();
+    buffer[0] = 0;
+    switch (c & 7) {
+      case 0: ReadString(buffer, sizeof buffer), terminated(); break;
+      case 1: ReadStringNormalisee(buffer, sizeof buffer), terminated(); break;
+      case 2: DisposeCollection(ReadCollection()); break;
+      case 3: ReadChaineZero(buffer, sizeof buffer), terminated(); break;
+      case 4: {
+        Rect r;
+        ReadRect(&r);
+        LongRect l;
+        ReadRectLong(&l);
+        break;
+      }
+      case 5: SkipBytes(ReadShort()); break;
+      default: ReadBlock(buffer, static_cast<int32_t>(sizeof buffer)); break;
+    }
+  }
+  RestaureFlux();
+  SetReadVersion(version);
 }
 
 }  // namespace fuzz

@@ -111,6 +111,12 @@ TEST(LecteursFuzz, DecodeurTexteStyle) {
   testing::internal::GetCapturedStdout();
 }
 
+TEST(LecteursFuzz, LecteurChamps) {
+  testing::internal::CaptureStdout();  // damaged styled strings print their message
+  Replay("fields", {}, fuzz::LecteurChamps, 3000);
+  testing::internal::GetCapturedStdout();
+}
+
 TEST(LecteursFuzz, ExpanseurPacked) {
   std::mt19937 r(9);
   Bytes random(2500);
