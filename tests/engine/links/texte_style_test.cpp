@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "engine/layout/PageLayout.h"
 #include "engine/links/TexteStyle.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
 #include "toolkit/text/IxelFontNames.h"
 
 namespace {
@@ -178,6 +182,25 @@ TEST_F(Fonts, AdaptingDropsMaskedAttributes) {
   EXPECT_EQ(TEStyleEntries(record)[0].font, 4);
   EXPECT_EQ(report, "Gone>Serif!");
   TEDisposeStyle(record);
+}
+
+TEST_F(Fonts, NumbersIgnoreTheProgramLocale) {
+  testsupport::TempFolder dir;  // a locale with a decimal comma, made for the test
+  testsupport::RunProgram({"localedef", "-i", "fr_FR", "-f", "UTF-8", dir.Sub("fr_FR.UTF-8")});
+  setenv("LOCPATH", dir.path.c_str(), 1);
+  const char* set = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+  unsetenv("LOCPATH");
+  std::string text = kHi;
+  TEStyleRecordHandle record = CvtTextDataToStyleHandle(text.data());
+  ASSERT_NE(record, nullptr);
+  TEStyleEntries(record)[1].lineSpacing = 12.5f;
+  Handle block = CvtStyleHandleToTextData(record, nullptr);
+  std::setlocale(LC_NUMERIC, "C");
+  EXPECT_EQ(TEStyleEntries(record)[0].size, 12);
+  EXPECT_NE(Bytes(block).find("12.500\x03"), std::string::npos);
+  IxelDisposeHandle(block);
+  TEDisposeStyle(record);
+  if (set == nullptr) GTEST_SKIP() << "localedef could not make a locale with a decimal comma";
 }
 
 }  // namespace
