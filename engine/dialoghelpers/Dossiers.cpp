@@ -5,7 +5,7 @@
 
 #include "engine/dialoghelpers/VersionApplication.h"
 #include "toolkit/folders/IxelFolders.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
+#include "toolkit/files/IxelFiles.h"
 
 OSErr VaDossierTemporaire() { return UseTemporaryFolder(); }
 
@@ -28,7 +28,7 @@ OSErr VaDossierXdg(const char* variable, const char* fallback) {
   char name[256];
   NomDossierProgramme(name, sizeof name);
   char path[kIxelPathBufferSize];
-  if (!PlatformUserFolder(variable, fallback, name, path, sizeof path)) return kBadFolderIdErr;
+  if (!UserFolderPath(variable, fallback, name, path, sizeof path)) return kBadFolderIdErr;
   if (!ChangeToFolderPath(path)) return kBadFolderIdErr;
   return noErr;
 }

@@ -7,18 +7,15 @@
 #include <string>
 #include <strings.h>
 
-#include "app/shell/Shell.h"
-#include "app/shell/Confirmations.h"
-#include "app/shell/ShellDialogs.h"
-#include "dialogs/selector/FileSelector.h"
 #include "engine/dialoghelpers/Messages.h"
 #include "engine/dialoghelpers/Dossiers.h"
 #include "engine/files/Edition.h"
+#include "engine/files/RappelsFichiers.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
 
 namespace {
 
@@ -123,7 +120,7 @@ Handle ChargeFichierEnMemoire(const char* path) {
   int32_t taille = TailleFichier(f);
   Handle h = taille >= 0 ? IxelNewHandle(taille, FourCC("T277")) : nullptr;
   if (h != nullptr && taille > 0 && std::fread(*h, 1, static_cast<size_t>(taille), f) != static_cast<size_t>(taille)) {
-    Collapse("Read error on '%s'", path);
+    IxelCollapse("Read error on '%s'", path);
     h = IxelDisposeHandle(h);
   }
   std::fclose(f);
@@ -145,7 +142,7 @@ bool CopieFichier(const char* source, const char* target) {
   char text[1100];
   if (out == nullptr) {
     std::snprintf(text, sizeof text, "Can't create file :%s", target ? target : "");
-    Avertissement(nullptr, 0, text);
+    Rappels().avertissement(text);
     std::fclose(in);
     return false;
   }
@@ -155,7 +152,7 @@ bool CopieFichier(const char* source, const char* target) {
   std::fclose(in);
   if (!ok) {
     std::snprintf(text, sizeof text, "Error writing file : %s", target);
-    Avertissement(nullptr, 0, text);
+    Rappels().avertissement(text);
   }
   return ok;
 }
@@ -204,7 +201,7 @@ void SupprimeFichierApplication(const char* name) {
   PopPath("SupprimeFichierApplication");
 }
 
-int64_t EspaceDisqueLibre() { return PlatformFreeSpace(); }
+int64_t EspaceDisqueLibre() { return FreeSpaceOfCurrentFolder(); }
 
 namespace {
 
@@ -223,7 +220,8 @@ void SupprimeFichierChoisi() {
   StandardFileReply reply{};
   char invite[768];
   std::snprintf(invite, sizeof invite, "%s", GetChaineMessage(351));
-  if (!FileSelectorSave(Point{-1, -1}, invite, GetChaineMessage(352), &reply, nullptr, nullptr)) return;
+  std::string texte = std::string(invite) + "|" + GetChaineMessage(352);
+  if (!StandardPutFileDialog(Point{-1, -1}, texte.c_str(), &reply, 1, nullptr, nullptr)) return;
   char chemin[kIxelPathBufferSize];
   if (!CheminReponse(reply, chemin, sizeof chemin)) return;
   // The path takes the place of the message's "%s"; the message is never a format.
@@ -233,15 +231,15 @@ void SupprimeFichierChoisi() {
     question.replace(at, 2, chemin);
   else
     question += std::string(" ") + chemin;
-  if (ConfirmeTexte(nullptr, 0, question.c_str())) DeleteFileByPath(chemin);
+  if (Rappels().confirmeTexte(question.c_str())) DeleteFileByPath(chemin);
 }
 
 bool ChoisitOuCreeDossier(char* path, int32_t size) {
   if (path == nullptr || size <= 0) return false;
   StandardFileReply reply{};
-  if (!FileSelectorChooseFolder(Point{-1, -1}, "", &reply, nullptr, nullptr)) return false;
+  if (!StandardFolderDialog(Point{-1, -1}, "", &reply, 0, nullptr, nullptr)) return false;
   if (!CheminReponse(reply, path, size - 1)) return false;
-  if (!CreateFolderPath(path)) return false;
+  if (!MakeFolderPath(path)) return false;
   size_t n = std::strlen(path);
   if (n == 0 || path[n - 1] != '/') std::strcat(path, "/");
   return true;

@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstring>
 
-#include "app/shell/Shell.h"
-#include "app/shell/ShellDialogs.h"
 #include "engine/files/LZW.h"
+#include "engine/files/RappelsFichiers.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -15,7 +15,7 @@ constexpr int32_t kPasHandle = 32768;
 
 EtatFlux gFlux{};
 
-void Signale(const char* text) { Collapse("%s", text); }
+void Signale(const char* text) { IxelCollapse("%s", text); }
 
 Handle HandleFlux() { return static_cast<Handle>(gFlux.data); }
 
@@ -92,17 +92,17 @@ bool OuvreFichier(const char* path, const char* openMode) {
   if (f.file != nullptr) {
     std::fclose(f.file);
     f.file = nullptr;
-    BigBadError("OstFiles", 4);
+    Rappels().erreurInterne("OstFiles", 4);
     if (f.lzw) {
       if (f.write) AbandonneCodageLZW();
       TermineDecodageLZW(nullptr);
     }
   }
   f.file = path ? OpenFileByPathAlt(path, m) : nullptr;
-  if (f.file == nullptr && m[0] == 'w' && !IsKioskModeOn()) {
+  if (f.file == nullptr && m[0] == 'w' && !Rappels().modeKiosque()) {
     char text[1100];
     std::snprintf(text, sizeof text, "Can't open the file '%s' for writing.", path ? path : "");
-    Avertissement(nullptr, 0, text);
+    Rappels().avertissement(text);
   }
   f.lzw = 0;
   return f.file != nullptr;

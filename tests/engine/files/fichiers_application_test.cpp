@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/dialoghelpers/VersionApplication.h"
-#include "app/shell/ShellDialogs.h"
+#include "engine/files/RappelsFichiers.h"
 #include "engine/files/Edition.h"
 #include "engine/files/FichiersApplication.h"
 #include "support/TempFolder.h"
@@ -131,10 +131,13 @@ TEST_F(UserFolders, WholeFiles) {
   EXPECT_EQ(ChargeFichierEnMemoire(dir.Sub("none").c_str()), nullptr);
   EXPECT_TRUE(CopieFichier(a.c_str(), b.c_str()));
   EXPECT_EQ(ReadAll(b), "12345");
-  int32_t warnings = GetNbAvertissements();
+  static std::string warning;
+  RappelsFichiers r{};
+  r.avertissement = [](const char* text) { warning = text; };
+  InstalleRappelsFichiers(r);
   EXPECT_FALSE(CopieFichier(a.c_str(), dir.Sub("no/such/c").c_str()));
-  EXPECT_EQ(GetNbAvertissements(), warnings + 1);
-  EXPECT_EQ(std::string(GetDernierAvertissement()), "Can't create file :" + dir.Sub("no/such/c"));
+  InstalleRappelsFichiers(RappelsFichiers{});
+  EXPECT_EQ(warning, "Can't create file :" + dir.Sub("no/such/c"));
   EXPECT_TRUE(FichierNonVide(b.c_str()));
   EXPECT_EQ(EffaceFichierChemin(b.c_str()), 0);
   EXPECT_FALSE(FileExists(b.c_str()));

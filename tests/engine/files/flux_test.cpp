@@ -3,9 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/shell/Shell.h"
-#include "app/shell/ShellDialogs.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/files/RappelsFichiers.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -137,8 +136,26 @@ TEST(FluxMemoire, ABadModeIsReported) {
   RetablitEtatFlux(&saved);
 }
 
+// Warnings and the single-document mode as the shell would give them.
+struct Warnings {
+  static inline int count = 0;
+  static inline std::string last;
+  static inline bool kiosk = false;
+  Warnings() {
+    RappelsFichiers r{};
+    r.avertissement = [](const char* text) {
+      ++count;
+      last = text;
+    };
+    r.modeKiosque = [] { return kiosk; };
+    InstalleRappelsFichiers(r);
+  }
+  ~Warnings() { InstalleRappelsFichiers(RappelsFichiers{}); }
+};
+
 TEST(FluxMemoire, FilesOpenCloseAndReport) {
   testsupport::TempFolder dir;
+  Warnings warnings;
   std::string a = dir.Sub("a.bin"), b = dir.Sub("b.bin");
   ASSERT_TRUE(OuvreFichier(a.c_str(), "wb"));
   WriteShort(0x1234);
@@ -157,17 +174,17 @@ TEST(FluxMemoire, FilesOpenCloseAndReport) {
   EXPECT_TRUE(EstFinFlux());
   CloseFile();
 
-  int32_t before = GetNbAvertissements();
+  int before = Warnings::count;
   std::string missing = dir.Sub("no/such/folder/c.bin");
   EXPECT_FALSE(OuvreFichier(missing.c_str(), "wb"));
-  EXPECT_EQ(GetNbAvertissements(), before + 1);
-  EXPECT_EQ(std::string(GetDernierAvertissement()), "Can't open the file '" + missing + "' for writing.");
+  EXPECT_EQ(Warnings::count, before + 1);
+  EXPECT_EQ(Warnings::last, "Can't open the file '" + missing + "' for writing.");
   EXPECT_FALSE(WriteCar(1));
   EXPECT_EQ(ReadCar(), -1);
-  SetKioskMode(true);
+  Warnings::kiosk = true;
   EXPECT_FALSE(OuvreFichier(missing.c_str(), "wb"));
-  SetKioskMode(false);
-  EXPECT_EQ(GetNbAvertissements(), before + 1);
+  Warnings::kiosk = false;
+  EXPECT_EQ(Warnings::count, before + 1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "FuzzLecteurs.h"
 #include "engine/files/FichiersCfg.h"
 #include "support/Mutator.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -21,11 +22,11 @@ using Bytes = std::vector<unsigned char>;
 using Target = std::function<void(const uint8_t*, size_t)>;
 
 std::vector<Bytes> Corpus(const std::string& reader) {
-  std::string dir = std::string(TESSARO_SOURCE_DIR) + "/tests/corpus/" + reader;
+  std::string dir = testsupport::SourceDir() + "/tests/corpus/" + reader;
   std::vector<std::string> names;
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.' && std::string(e->d_name) != "NOTES.txt") names.push_back(e->d_name);
+      if (e->d_name[0] != '.' && std::string(e->d_name) != "README") names.push_back(e->d_name);
     closedir(d);
   }
   std::sort(names.begin(), names.end());

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "../score/score_fixture.h"
 #include "engine/links/Liens.h"
 #include "engine/score/TempsEvenements.h"
+#include "support/ScoreFixture.h"
 
 TEST(NbLigaturesDuree, BeamsByDuration) {
   struct Cas {

@@ -39,7 +39,7 @@ Bytes WrittenSeed(const TempFolder& dir) {
   add({1, 2, 3}, FourCC("DRVR"), -7, ".Drv");
   add({9}, FourCC("PICT"), 128, "pict");
   CloseResFile(ref);
-  return ReadBytes(path);
+  return ReadFile(path);
 }
 
 // Opens path and reads everything through every lookup; false when the
@@ -132,18 +132,18 @@ Bytes Mutate(const Bytes& seed, Rng* rng) {
 TEST(ResourceCorpus, DamagedFilesReadSafely) {
   TempFolder dir;
   std::vector<Bytes> seeds = {HandMadeFile(true), HandMadeFile(false), WrittenSeed(dir)};
-  Bytes program = ReadBytes(std::string(TESSARO_BINARY_DIR) + "/resources/Tessaro.rsr");
+  Bytes program = ReadFile(testsupport::BinaryDir() + "/resources/Tessaro.rsr");
   if (!program.empty()) seeds.push_back(program);
 
   // Checked-in damaged files.
-  std::string corpus = std::string(TESSARO_SOURCE_DIR) + "/tests/toolkit/resources/corpus";
+  std::string corpus = testsupport::SourceDir() + "/tests/toolkit/resources/corpus";
   if (DIR* d = opendir(corpus.c_str())) {
     while (struct dirent* e = readdir(d)) {
       if (e->d_name[0] == '.') continue;
       std::string p = corpus + "/" + e->d_name;
       SCOPED_TRACE(p);
       std::string copy = dir.Sub("corpus.rsr");
-      WriteBytes(copy, ReadBytes(p));
+      WriteFile(copy, ReadFile(p));
       ReadEverything(copy, true);
     }
     closedir(d);
@@ -157,7 +157,7 @@ TEST(ResourceCorpus, DamagedFilesReadSafely) {
     const Bytes& seed = seeds[rng.Below(static_cast<uint32_t>(seeds.size()))];
     Bytes b = Mutate(seed, &rng);
     if (rng.Below(3) == 0) b = Mutate(b, &rng);
-    WriteBytes(path, b);
+    WriteFile(path, b);
     if (ReadEverything(path, round % 5 == 0)) ++opened;
     ASSERT_EQ(TopResFile(), -1);
   }

@@ -19,16 +19,10 @@ using testsupport::RunProgram;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
 
-using Bytes = std::vector<unsigned char>;
-
-void Put32(Bytes& v, uint32_t x) {
-  for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<unsigned char>(x >> s));
-}
-void Put16(Bytes& v, uint16_t x) {
-  v.push_back(static_cast<unsigned char>(x >> 8));
-  v.push_back(static_cast<unsigned char>(x));
-}
-void PutTag(Bytes& v, const char* t) { v.insert(v.end(), t, t + 4); }
+using testsupport::Bytes;
+using testsupport::Put16;
+using testsupport::Put32;
+using testsupport::PutTag;
 
 // 80-bit extended form of an integer rate.
 void PutRate(Bytes& v, uint32_t rate) {
@@ -311,7 +305,7 @@ TEST(AiffImport, CorpusOfMutatedFilesNeverCrashes) {
   const std::string path = dir.File("f.aiff");
   testing::internal::CaptureStdout();
   for (int i = 0; i < 3000; ++i) {
-    ASSERT_TRUE(testsupport::WriteBytes(path, m.Mutate(seeds[i % 3])));
+    ASSERT_TRUE(testsupport::WriteFile(path, m.Mutate(seeds[i % 3])));
     Imported im;
     Import(path, &im);
     EXPECT_LE(im.bits, 16);

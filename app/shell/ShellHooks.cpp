@@ -1,0 +1,28 @@
+#include "app/shell/Confirmations.h"
+#include "app/shell/Shell.h"
+#include "app/shell/ShellDialogs.h"
+#include "dialogs/selector/FileSelector.h"
+#include "engine/files/RappelsFichiers.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "formats/export/HtmlPageFill.h"
+#include "formats/export/PngDecode.h"
+#include "toolkit/core/IxelHooks.h"
+
+void InstallShellHooks() {
+  IxelAppHooks hooks{};
+  hooks.collapse = ShowCollapse;
+  hooks.fillPrintablePage = FillPrintablePage;
+  hooks.decodeImage = DecodePNGToOffscreen;
+  hooks.virtualMemory = MemoireVirtuelle;
+  hooks.openFileDialog = RunPlatformFileSelector;
+  hooks.saveFileDialog = FileSelectorSave;
+  hooks.chooseFolderDialog = FileSelectorChooseFolder;
+  InstallIxelHooks(hooks);
+
+  RappelsFichiers fichiers{};
+  fichiers.erreurInterne = BigBadError;
+  fichiers.avertissement = [](const char* text) { Avertissement(nullptr, 0, text); };
+  fichiers.modeKiosque = IsKioskModeOn;
+  fichiers.confirmeTexte = [](const char* text) { return ConfirmeTexte(nullptr, 0, text) != 0; };
+  InstalleRappelsFichiers(fichiers);
+}
