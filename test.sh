@@ -15,6 +15,8 @@ cd build-test
 # home of their own.
 export TESSARO_SOURCE_DIR="$(cd .. && pwd)" TESSARO_BINARY_DIR="$PWD"
 export WIXEL="$PWD/resources/" HOME="$PWD/test-home"
+# Error and confirmation boxes go to standard error: no modal box waits in a run.
+export IXEL_BOXES_TO_STDERR=1
 mkdir -p "$HOME"
 
 # One Xvfb for the run on a free display number, stopped at the end whatever the result.

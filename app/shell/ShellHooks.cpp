@@ -4,9 +4,11 @@
 #include "dialogs/selector/FileSelector.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "engine/utils/EngineHooks.h"
 #include "formats/export/HtmlPageFill.h"
 #include "formats/export/PngDecode.h"
 #include "toolkit/core/IxelHooks.h"
+#include "voice/ChantPortee.h"
 
 void InstallShellHooks() {
   IxelAppHooks hooks{};
@@ -20,9 +22,13 @@ void InstallShellHooks() {
   InstallIxelHooks(hooks);
 
   RappelsFichiers fichiers{};
-  fichiers.erreurInterne = BigBadError;
   fichiers.avertissement = [](const char* text) { Avertissement(nullptr, 0, text); };
   fichiers.modeKiosque = IsKioskModeOn;
   fichiers.confirmeTexte = [](const char* text) { return ConfirmeTexte(nullptr, 0, text) != 0; };
   InstalleRappelsFichiers(fichiers);
+
+  EngineHooks engine{};
+  engine.bigBadError = BigBadError;
+  engine.markPartSungDirty = MarkPartSungDirty;
+  InstallEngineHooks(engine);
 }

@@ -63,3 +63,4 @@ void RedessineApresEditionPortee(DocumentPartition*, PorteeHandle, int16_t) {}
 void ActiveDocument(DocumentPartition*, PorteeHandle) {}
 
 void MessageStr(int16_t n) { std::fprintf(stderr, "MessageStr %d: %s\n", n, GetChaineMessage(n)); }
+

@@ -39,3 +39,4 @@ void RememberUndoStepForPart(PorteeHandle staff, int16_t label);
 void RecalculeDocument(DocumentPartition* doc);
 // Alert with message string n.
 void MessageStr(int16_t n);
+

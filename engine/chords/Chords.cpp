@@ -132,3 +132,9 @@ RGBColor CouleurSurlignage = {0xFFFF, 0, 0};
 
 void PreserveAncragesDiagrammes(PartitionHandle, int16_t) {}
 void RestaureAncragesDiagrammes(PartitionHandle, int16_t) {}
+
+// Marks are not measured yet: they take no room.
+void GetEtendueMarquesSymbole(PorteeHandle, int32_t, int32_t* top, int32_t* bottom) {
+  if (top) *top = 0;
+  if (bottom) *bottom = 0;
+}

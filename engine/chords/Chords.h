@@ -47,3 +47,6 @@ extern RGBColor CouleurSurlignage;
 // Anchors of every staff's chord diagrams: 1 tied to events, 0 by place in the measure.
 void PreserveAncragesDiagrammes(PartitionHandle score, int16_t flag);
 void RestaureAncragesDiagrammes(PartitionHandle score, int16_t flag);
+
+// Extent of the marks attached to symbol n, in points: top <= 0, bottom >= 0.
+void GetEtendueMarquesSymbole(PorteeHandle staff, int32_t n, int32_t* top, int32_t* bottom);

@@ -5,6 +5,7 @@
 
 #include "engine/files/LZW.h"
 #include "engine/files/RappelsFichiers.h"
+#include "engine/utils/EngineHooks.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -92,7 +93,7 @@ bool OuvreFichier(const char* path, const char* openMode) {
   if (f.file != nullptr) {
     std::fclose(f.file);
     f.file = nullptr;
-    Rappels().erreurInterne("OstFiles", 4);
+    EngineBigBadError("OstFiles", 4);
     if (f.lzw) {
       if (f.write) AbandonneCodageLZW();
       TermineDecodageLZW(nullptr);

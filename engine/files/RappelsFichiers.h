@@ -2,11 +2,7 @@
 // installs at start-up. Each member left null keeps its default.
 #pragma once
 
-#include <cstdint>
-
 struct RappelsFichiers {
-  // An internal error of a source file. Default: "BigBadError: <source>, line <n>" on stderr.
-  void (*erreurInterne)(const char* source, int32_t number);
   // A warning for the user. Default: the text on stderr.
   void (*avertissement)(const char* text);
   // The single-document mode, where no warning is shown. Default: off.

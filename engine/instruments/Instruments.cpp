@@ -37,6 +37,36 @@ void SetNomInstrument(PartitionHandle score, int16_t n, const char* name) {
   dst[sizeof(InstrumentRecord::nom) - 1] = 0;
 }
 
+int16_t CreeInstrumentNumero(PartitionHandle score, int32_t number, const char* name,
+                             OSType source) {
+  if (score == nullptr) return -1;
+  int16_t count = (*score)->instruments ? (*score)->instrumentCount : 0;
+  if (count >= INT16_MAX) return -1;
+  auto* slots = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(
+      static_cast<int32_t>(sizeof(InstrumentRecord)) * (count + 1), FourCC("inst")));
+  if (slots == nullptr) return -1;
+  if (count > 0) std::memcpy(slots, (*score)->instruments, sizeof(InstrumentRecord) * count);
+  IxelDisposePtr(reinterpret_cast<Ptr>((*score)->instruments));
+  (*score)->instruments = slots;
+  (*score)->instrumentCount = static_cast<int16_t>(count + 1);
+  InstrumentRecord& r = slots[count];
+  r.enService = 1;
+  r.numero = number;
+  r.batterie = number >= 20000 ? 1 : 0;
+  r.canal = number >= 20000 ? 9 : 0;
+  r.noteBatterie = static_cast<int16_t>(number >= 20000 ? (number - 20000) % 125 : 0);
+  r.source = source;
+  SetNomInstrument(score, count, name);
+  return count;
+}
+
+int16_t ChercheInstrumentNumero(PartitionHandle score, int32_t number) {
+  if (score == nullptr || (*score)->instruments == nullptr) return -1;
+  for (int16_t i = 0; i < (*score)->instrumentCount; ++i)
+    if ((*score)->instruments[i].enService && (*score)->instruments[i].numero == number) return i;
+  return -1;
+}
+
 void LibereInstrumentsSon(PartitionHandle score) {
   if (score == nullptr) return;
   InstrumentRecord* slots = (*score)->instruments;

@@ -11,7 +11,11 @@ struct InstrumentRecord {
   Handle son;         // loaded samples, released by LibereInstrumentsSon
   int16_t transposition;  // semitones from written to sounding pitch
   uint8_t enService;      // slot in use
-  uint8_t batterie;       // drum instrument
+  uint8_t batterie;       // drum instrument (numbers from 20000)
+  int32_t numero;         // instrument number
+  int16_t noteBatterie;   // drum note of a percussion sound
+  int16_t canal;          // MIDI channel, 9 for percussion
+  OSType source;          // sound-source code, 0 the default
 };
 
 struct AccordeonRecord {
@@ -34,6 +38,12 @@ bool AllocInstrumentSlot(PartitionHandle score);
 void SetNomInstrument(PartitionHandle score, int16_t n, const char* name);
 void LibereInstrumentsSon(PartitionHandle score);
 bool DupliqueInstruments(PartitionHandle src, PartitionHandle dst);
+// Appends an instrument with that number, name and sound source (0 the default); its
+// index, negative on failure.
+int16_t CreeInstrumentNumero(PartitionHandle score, int32_t number, const char* name,
+                             OSType source);
+// Index of the in-use instrument with that number, negative when none.
+int16_t ChercheInstrumentNumero(PartitionHandle score, int32_t number);
 
 // Accompaniment list.
 bool DupliqueAccompagnements(PartitionHandle src, PartitionHandle dst);

@@ -7,6 +7,9 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -76,6 +79,34 @@ bool IsDocVueMode1(DocumentPartition* doc) {
 }
 
 int32_t PointsToViewUnits(PartitionHandle, int32_t points) { return DocToScreen(points); }
+int32_t ViewUnitsToPoints(PartitionHandle, int32_t units) { return ScreenToDoc(units); }
 
 bool IsIconeZoomAffichee() { return gIconeZoom; }
 void SetIconeZoomAffichee(bool on) { gIconeZoom = on; }
+
+int32_t PositionVersAncrage(PartitionHandle, PorteeHandle staff, bool, int32_t tick,
+                            bool parEvenement, int32_t* offset) {
+  if (offset) *offset = 0;
+  if (!parEvenement || staff == nullptr || (*staff)->events == nullptr) return -1;
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  int32_t trouve = -1;
+  for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+    if (GetDebutEvenement(staff, i) > tick) break;
+    trouve = i;
+  }
+  if (trouve < 0 || ev[trouve].eventId <= 0) return -1;
+  if (offset) *offset = tick - GetDebutEvenement(staff, trouve);
+  return ev[trouve].eventId;
+}
+
+void AncrageVersPosition(PartitionHandle, PorteeHandle staff, bool, bool parEvenement,
+                         int32_t anchor, int32_t offset, int32_t* position) {
+  // Anchors are only kept by event: a view anchor leaves the position.
+  if (anchor < 0 || !parEvenement || staff == nullptr || (*staff)->events == nullptr) return;
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+    if (ev[i].eventId != anchor) continue;
+    if (position) *position = GetDebutEvenement(staff, i) + offset;
+    return;
+  }
+}

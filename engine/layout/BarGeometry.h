@@ -25,7 +25,17 @@ int32_t EngraverTimeToWindowX(PartitionHandle score, int32_t t);
 // View mode of a document's current score; view lengths from points.
 bool IsDocVueMode1(DocumentPartition* doc);
 int32_t PointsToViewUnits(PartitionHandle score, int32_t points);
+int32_t ViewUnitsToPoints(PartitionHandle score, int32_t units);
 
 // Whether the score view shows its zoom icon.
 bool IsIconeZoomAffichee();
 void SetIconeZoomAffichee(bool on);
+
+// Anchor of a tick on a staff, kept across bar edits: with `parEvenement` the id of the
+// staff's event that starts at or before the tick, the rest in *offset; -1 for none.
+int32_t PositionVersAncrage(PartitionHandle score, PorteeHandle staff, bool vue, int32_t tick,
+                            bool parEvenement, int32_t* offset);
+// The tick of an anchor back into *position; nothing for a negative anchor, or without
+// the event flag and the view flag.
+void AncrageVersPosition(PartitionHandle score, PorteeHandle staff, bool vue, bool parEvenement,
+                         int32_t anchor, int32_t offset, int32_t* position);

@@ -12,7 +12,18 @@
 
 namespace {
 int32_t gZoom = 72;
+ReglagesCoulees gCoulees = {20, 100, 0, 1};
+}  // namespace
+
+void GetReglagesCoulees(PartitionHandle, ReglagesCoulees* out) {
+  if (out != nullptr) *out = gCoulees;
 }
+
+void SetReglagesCoulees(const ReglagesCoulees* values) {
+  if (values != nullptr) gCoulees = *values;
+}
+
+void SetViewMusicFontSizes(PorteeHandle) {}
 
 void InitReglagesGraveurEtat(ReglagesGraveur* r, bool on) {
   if (r == nullptr) return;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/score/PorteeOps.h"
+
 #pragma pack(push, 1)
 struct ReglagesGraveur {
   uint8_t actif;  // engraver on
@@ -13,3 +15,16 @@ static_assert(sizeof(ReglagesGraveur) == 34);
 
 // Fills the settings with their defaults, the engraver switched on or off.
 void InitReglagesGraveurEtat(ReglagesGraveur* r, bool on);
+
+// Engraving values that shape slurs: the bend limits and moderator of slurs and the
+// stem line thickness (points).
+struct ReglagesCoulees {
+  int16_t SlurMinimalBend;
+  int16_t SlurMaximalBend;
+  int16_t SlurBendModerator;
+  int16_t StemLineThickNess;
+};
+void GetReglagesCoulees(PartitionHandle score, ReglagesCoulees* out);
+void SetReglagesCoulees(const ReglagesCoulees* values);
+// Recomputes the music font sizes of the staff for the score's layout resolution.
+void SetViewMusicFontSizes(PorteeHandle staff);

@@ -1,5 +1,4 @@
-// Links between object slots (slurs and beams that join notes) and the
-// generic parameter dialog of marks.
+// The generic parameter dialog of marks.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +6,6 @@
 #include "engine/score/PorteeOps.h"
 
 struct ObjetPortee;
-
-// Outgoing link id of slot i in link set 0 (slurs) or 1 (beams), negative
-// when none; the partner staff through `partner`.
-int32_t GetLiaisonDebutObjet(PorteeHandle staff, int32_t i, int16_t* partner, int32_t set);
-// Index of the staff's event whose slot has that id as incoming link;
-// negative (bit 15 set) when none.
-int16_t ChercheLiaisonFin(PorteeHandle staff, int32_t id, int16_t partner, int32_t set);
 
 // One knob of the parameter dialog and the 16-bit field it edits; a list ends with id -1.
 struct PotardChamp {

@@ -50,15 +50,5 @@ int32_t AjusteSilencesMesure(PorteeHandle staff, EvenementRecord* premier) {
   return change;
 }
 
-void RenumeroteObjetsSymboles(PartitionHandle score) {
-  if (score == nullptr || (*score)->staves == nullptr) return;
-  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
-    PorteeHandle staff = (*score)->staves[k];
-    if (staff == nullptr || (*staff)->events == nullptr) continue;
-    const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
-    for (int32_t n = 0; n < (*staff)->eventCount; ++n)
-      if (ObjetPortee* o = GetSlotPortee(staff, ev[n].objectSlot)) o->proprietaire = n;
-  }
-}
 int32_t GetDerniereMesurePlages1(PartitionHandle) { return 0; }
 int32_t GetDerniereMesurePlages2(PartitionHandle) { return 0; }

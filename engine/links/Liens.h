@@ -1,5 +1,5 @@
 // Services of the links layer that the score model calls: beam counts,
-// measure-rest upkeep, symbol back-references and range lists.
+// measure-rest upkeep, and range lists.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,6 @@ int32_t NbLigaturesDuree(int32_t duree, uint8_t ratio);
 // Every measure rest gets the time left up to the next measure start. Returns
 // the index of the first event changed (-1 none) and copies it into `premier`.
 int32_t AjusteSilencesMesure(PorteeHandle staff, EvenementRecord* premier);
-
-// Each event's object slot learns the index of the event that owns it.
-void RenumeroteObjetsSymboles(PartitionHandle score);
 
 // Last measure covered by the score's first and second range lists, 0 without one.
 int32_t GetDerniereMesurePlages1(PartitionHandle score);

@@ -75,35 +75,6 @@ void LibereObjetsGraphiques(PartitionHandle score) {
   (*score)->graphicObjects = IxelDisposeHandle((*score)->graphicObjects);
 }
 
-Handle DupliqueLoisPortee(PorteeHandle staff) {
-  if (staff == nullptr) return nullptr;
-  return IxelHandToHand((*staff)->rules, FourCC("dlo1"));
-}
-
-void LibereLoisPortee(PorteeHandle staff) {
-  if (staff == nullptr) return;
-  (*staff)->rules = IxelDisposeHandle((*staff)->rules);
-  (*staff)->ruleCount = 0;
-}
-
-void DisposeTextBlocks(PorteeHandle staff) {
-  if (staff == nullptr) return;
-  Handle list = (*staff)->textBlocks;
-  if (list != nullptr) {
-    int32_t n = IxelGetHandleSize(list) / static_cast<int32_t>(sizeof(BlocTexte));
-    if (n > (*staff)->textBlockCount) n = (*staff)->textBlockCount;
-    for (int32_t i = 0; i < n; ++i) {
-      BlocTexte* b = reinterpret_cast<BlocTexte*>(*list) + i;
-      b->texte = IxelDisposeHandle(b->texte);
-    }
-    IxelDisposeHandle(list);
-  }
-  (*staff)->textBlocks = nullptr;
-  (*staff)->textBlockCount = 0;
-}
-
-void RecalculePorteesLiaisons(PartitionHandle) {}
-
 uint16_t FiltreContenuPressePapiers = 0xFFFF;
 
 namespace {
@@ -181,17 +152,8 @@ void AjoutePressePapiers(PartitionHandle score) {
   IxelDisposeHandle(h);
 }
 
-void PreserveAncragesTextes(PartitionHandle, int16_t) {}
-void RestaureAncragesTextes(PartitionHandle, int16_t) {}
 void PreserveAncragesNuances(PartitionHandle, int16_t) {}
 void RestaureAncragesNuances(PartitionHandle, int16_t) {}
-
-void AjusteLiaisonsSymbole(PorteeHandle, int32_t) {}
-
-int32_t RelieLiaisons(PartitionHandle score) {
-  if (score == nullptr) return 0;
-  return (*score)->staffCount > 0 ? 1 : (*score)->staffCount;
-}
 
 void GetPositionDepart(PartitionHandle score, int16_t* staff, int32_t* temps) {
   if (staff) *staff = score ? static_cast<int16_t>((*score)->firstSelectedStaff) : 0;

@@ -1,4 +1,4 @@
-// Range lists, graphic objects, rules, text blocks and links of scores and staves.
+// Range lists, graphic objects, clipboard and anchors of scores and staves.
 #pragma once
 
 #include "engine/links/TexteStyle.h"
@@ -15,15 +15,6 @@ struct ListePlages {
   void* dessin;             // drawing callback of kinds 0 and 1
 };
 
-// 68-byte text-block entry of a staff, owning one handle.
-#pragma pack(push, 1)
-struct BlocTexte {
-  Handle texte;
-  uint8_t donnees[60];
-};
-#pragma pack(pop)
-static_assert(sizeof(BlocTexte) == 68);
-
 Handle NouvelleListePlages(int32_t kind);
 Handle DupliquePlages(Handle list);
 void LibereListePlages(Handle list);
@@ -32,10 +23,6 @@ void InitReglagesMarquesTexte(PartitionHandle score);
 Handle DupliqueObjetsGraphiques(PartitionHandle score);
 void LibereObjetsGraphiques(PartitionHandle score);
 
-Handle DupliqueLoisPortee(PorteeHandle staff);
-void LibereLoisPortee(PorteeHandle staff);
-void DisposeTextBlocks(PorteeHandle staff);
-void RecalculePorteesLiaisons(PartitionHandle score);
 
 
 // Duplicates a staff (or every staff of its group) after its group; the (first) copy or null.
@@ -48,15 +35,8 @@ extern uint16_t FiltreContenuPressePapiers;
 void CopieSelectionPressePapiers(PartitionHandle score);
 void AjoutePressePapiers(PartitionHandle score);
 // Anchors of the score's text blocks and dynamics, tied to events (event id plus offset).
-void PreserveAncragesTextes(PartitionHandle score, int16_t flag);
-void RestaureAncragesTextes(PartitionHandle score, int16_t flag);
 void PreserveAncragesNuances(PartitionHandle score, int16_t flag);
 void RestaureAncragesNuances(PartitionHandle score, int16_t flag);
-
-// Reshapes the automatic ties and slurs that touch or span the event.
-void AjusteLiaisonsSymbole(PorteeHandle staff, int32_t n);
-// Without staves sets the score's no-staff flag and returns the staff count; else 1.
-int32_t RelieLiaisons(PartitionHandle score);
 
 // Staff index and time where a paste starts.
 void GetPositionDepart(PartitionHandle score, int16_t* staff, int32_t* temps);

@@ -11,6 +11,6 @@ int32_t MillisecondesEnTicks(PartitionHandle score, int32_t ms, int32_t) {
   return MsVersTemps(score, ms);
 }
 
-void VerrouilleSon2() { LockTableLock(kVerrouSon2); }
+void VerrouilleSon2() { AcquireLock(kVerrouSon2); }
 
-void DeverrouilleSon2() { LockTableUnlock(kVerrouSon2); }
+void DeverrouilleSon2() { ReleaseLock(kVerrouSon2); }

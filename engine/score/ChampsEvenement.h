@@ -10,6 +10,7 @@ constexpr int kAlteration = 0;  // i8: accidental offset in points
 constexpr int kPosition = 1;    // i16 v, i16 h: drawn position stored by drawing
 constexpr int kMarge = 5;       // i16 first, i16 last: edge range
 constexpr int kGraveur = 9;     // f32: order of the event in the engraver's spacing
+constexpr int kCouleur = 13;    // i16: palette colour index, -1 or 0 none
 inline int16_t Lit16(const EvenementRecord& e, int o) {
   int16_t v;
   std::memcpy(&v, e.rest + o, sizeof v);
@@ -53,4 +54,12 @@ inline float GetPositionGraveur(const EvenementRecord& e) {
 }
 inline void SetPositionGraveur(EvenementRecord& e, float v) {
   std::memcpy(e.rest + champs_evenement::kGraveur, &v, sizeof v);
+}
+
+// Colour index of the event (palette index; -1 or 0 none).
+inline int16_t GetCouleurEvenement(const EvenementRecord& e) {
+  return champs_evenement::Lit16(e, champs_evenement::kCouleur);
+}
+inline void SetCouleurEvenement(EvenementRecord& e, int16_t v) {
+  champs_evenement::Ecrit16(e, champs_evenement::kCouleur, v);
 }

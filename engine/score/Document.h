@@ -23,7 +23,8 @@ struct DocumentPartition {
   int16_t currentView;
   int16_t printView;
   uint8_t backgroundRefresh;     // 1 at creation
-  uint8_t tiesAdjusting;         // set while the tie and slur adjusters run
+  uint8_t tiesAdjusting;         // set while the tie and slur adjusters run (holds drawing back)
+  uint8_t linkGuard;             // set: the partner staves of links are not searched again
   uint8_t pageSelection;         // page objects placed: 0 all, 1 flagged, 2 unflagged, 3 none
   uint8_t markerFlags[2];        // the two on-screen markers (cleared while printing)
   EnregistrementPageImpression printPage;

@@ -249,12 +249,12 @@ bool InsereEvenement(PorteeHandle staff, int32_t index) {
   if (!AssureEvenements(staff)) return false;
   int32_t count = Nb(staff);
   index = std::clamp(index, 0, count);
-  LockTableLock(kVerrouLecteur);
+  AcquireLock(kVerrouLecteur);
   if (Capacite(staff) < count + 1) {
     int32_t taille = Arrondi1024(count + 1);
     IxelSetHandleSize((*staff)->events, taille * kTailleEvt);
     if (Capacite(staff) < count + 1) {
-      LockTableUnlock(kVerrouLecteur);
+      ReleaseLock(kVerrouLecteur);
       return false;
     }
   }
@@ -262,7 +262,7 @@ bool InsereEvenement(PorteeHandle staff, int32_t index) {
   std::memmove(ev + index + 1, ev + index, static_cast<size_t>(count - index) * kTailleEvt);
   InitVierge(ev + index);
   (*staff)->eventCount = count + 1;
-  LockTableUnlock(kVerrouLecteur);
+  ReleaseLock(kVerrouLecteur);
   InvalideDebutsEvenements(staff, index);
   Epilogue(staff);
   return true;
@@ -278,13 +278,13 @@ bool SupprimeEvenement(PorteeHandle staff, int32_t index) {
     SupprimeGraphiquesEvenement(staff, slot);
     MarqueObjetLibre(staff, slot);
   }
-  LockTableLock(kVerrouLecteur);
+  AcquireLock(kVerrouLecteur);
   EvenementRecord* ev = Evts(staff);
   std::memmove(ev + index, ev + index + 1, static_cast<size_t>(count - index - 1) * kTailleEvt);
   (*staff)->eventCount = count - 1;
   int32_t taille = Arrondi1024(count - 1);
   if (Capacite(staff) > taille) IxelSetHandleSize((*staff)->events, taille * kTailleEvt);
-  LockTableUnlock(kVerrouLecteur);
+  ReleaseLock(kVerrouLecteur);
   Epilogue(staff);
   return true;
 }
@@ -651,11 +651,11 @@ bool InsereSilencesMesure(PorteeHandle staff, int32_t index, int32_t n, int32_t 
   int32_t count = Nb(staff);
   index = std::clamp(index, 0, count);
   int32_t premiere = duree < 0 ? MesureDe(score, GetDebutEvenement(staff, index)) : 0;
-  LockTableLock(kVerrouLecteur);
+  AcquireLock(kVerrouLecteur);
   if (Capacite(staff) < count + n) {
     IxelSetHandleSize((*staff)->events, Arrondi1024(count + n) * kTailleEvt);
     if (Capacite(staff) < count + n) {
-      LockTableUnlock(kVerrouLecteur);
+      ReleaseLock(kVerrouLecteur);
       return false;
     }
   }
@@ -667,7 +667,7 @@ bool InsereSilencesMesure(PorteeHandle staff, int32_t index, int32_t n, int32_t 
     ev[index + k].writtenPitch = 0xFE;
   }
   (*staff)->eventCount = count + n;
-  LockTableUnlock(kVerrouLecteur);
+  ReleaseLock(kVerrouLecteur);
   for (int32_t k = 0; k < n; k++) {
     Evts(staff)[index + k].duration = duree < 0 ? GetDureeMesure(score, premiere + k) : duree;
   }

@@ -22,6 +22,7 @@
 #include "engine/tools/SelectionSymboles.h"
 #include "player/UpdateBlock.h"
 #include "voice/ChantPortee.h"
+#include "engine/links/OstLiaison.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;

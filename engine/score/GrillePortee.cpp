@@ -166,7 +166,7 @@ void ReinsereEvenementsGroupe(PorteeHandle staff) {
     if ((*p)->events == nullptr) continue;
     Handle neuf = IxelNewHandle(0, FourCC("T093"));
     if (neuf == nullptr) continue;
-    LockTableLock(kVerrouLecteur);
+    AcquireLock(kVerrouLecteur);
     Handle ancien = (*p)->events;
     int32_t count = (*p)->eventCount;
     (*p)->events = neuf;
@@ -176,7 +176,7 @@ void ReinsereEvenementsGroupe(PorteeHandle staff) {
       (*p)->lookupCacheTime = 0;
     }
     (*p)->cachedEndTime = -1;
-    LockTableUnlock(kVerrouLecteur);
+    ReleaseLock(kVerrouLecteur);
     int32_t T = 0;
     bool echec = false;
     for (int32_t i = 0; i < count && !echec; ++i) {
@@ -188,14 +188,14 @@ void ReinsereEvenementsGroupe(PorteeHandle staff) {
     }
     if (echec) {
       // A note that cannot be inserted again would be lost: the staff keeps its old events.
-      LockTableLock(kVerrouLecteur);
+      AcquireLock(kVerrouLecteur);
       Handle fait = (*p)->events;
       (*p)->events = ancien;
       (*p)->eventCount = count;
       (*p)->lookupCacheIndex = 0;
       (*p)->lookupCacheTime = 0;
       (*p)->cachedEndTime = -1;
-      LockTableUnlock(kVerrouLecteur);
+      ReleaseLock(kVerrouLecteur);
       IxelDisposeHandle(fait);
       InvalideDebutsEvenements(p, 0);
       continue;

@@ -30,6 +30,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 #include "toolkit/strings/StringUtilities.h"
+#include "engine/links/OSTTEXT.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/GeometrieVue.h"
 #include "engine/links/Liens.h"
-#include "engine/links/LiaisonsNotes.h"
+#include "engine/links/OstLiaison.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Document.h"

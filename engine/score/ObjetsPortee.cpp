@@ -41,9 +41,9 @@ void Defauts(ObjetPortee* o, int16_t epaisseur, int16_t ecart) {
   o->liaison.porteeSortante = -1;
   o->liaison.porteeEntrante = -1;
   o->ligature.porteeSortante = -1;
-  o->ligature.valeursLigature[0] = 50;
-  o->ligature.valeursLigature[1] = 1;
-  o->ligature.valeursLigature[2] = 1;
+  o->ligature.positionCoupure = 50;
+  o->ligature.ligaturesDebut = 1;
+  o->ligature.ligaturesFin = 1;
   o->ligature.BeamThickness = epaisseur;
   o->ligature.BeamGap = ecart;
 }

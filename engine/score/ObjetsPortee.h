@@ -23,35 +23,45 @@ struct Appogiature {
 };
 static_assert(sizeof(Appogiature) == 8);
 
-// First link block: slurs.
+// First link block: ties and slurs.
 struct BlocLiaison {
-  int32_t lienSortant;    // outgoing link id, 0 none
-  int16_t porteeSortante; // partner staff, -1
-  int32_t lienEntrant;    // incoming link id
-  int16_t porteeEntrante; // -1
-  int32_t typeLien;
-  int16_t valeur;         // copied into the slot's linked-note value
-  int16_t forme[9];       // shape values
-  uint8_t formeManuelle;
+  int32_t lienSortant;       // outgoing link id, 0 none
+  int16_t porteeSortante;    // staff of the end, -1 in a fresh slot
+  int32_t lienEntrant;       // incoming link id, 0 none
+  int16_t porteeEntrante;    // staff of the start, -1 in a fresh slot
+  int32_t typeLien;          // 0 slur, 2 tie, 3 notes struck together
+  int32_t style;             // drawing style 0-7
+  int16_t valeur;            // copied into the slot's linked-note value
+  int8_t debutDx, debutDy;   // start offset in points, dy < 0 upwards
+  int16_t positionControle;  // thousandths of the way from start to end, 500
+  int16_t hauteur;           // thousandths of the half-space; < 0 above
+  int8_t epaisseur;          // 10; 0 or less draws nothing
   uint8_t reserve;
+  int16_t parametreCourbe;   // percent
+  int16_t couleur;           // palette index, 0 the start symbol's colour
+  int8_t finDx, finDy;       // end offset in points
+  int16_t manuel;            // shaped by hand: automatic shaping leaves it
 };
 static_assert(sizeof(BlocLiaison) == 38);
 
 // Second link block: beams that join notes.
 struct BlocLigature {
   int32_t lienSortant;
-  int16_t porteeSortante; // -1
+  int16_t porteeSortante;    // -1 in a fresh slot
   int32_t lienEntrant;
-  int16_t porteeEntrante;
-  int16_t valeursLigature[3];  // 50, 1, 1
+  int16_t porteeEntrante;    // 0 in a fresh slot
+  int16_t positionCoupure;   // percent, 50
+  int16_t ligaturesDebut;    // 1
+  int16_t ligaturesFin;      // 1
   int16_t BeamThickness;
   int16_t BeamGap;
-  int16_t valeur;
-  uint8_t octets[3];
-  int16_t parametre107;
-  uint8_t reserve[12];
+  int16_t retrait;
+  uint8_t decale;
+  uint8_t coupureTriolet;
+  uint8_t marque;
+  uint8_t reserve;
 };
-static_assert(sizeof(BlocLigature) == 41);
+static_assert(sizeof(BlocLigature) == 28);
 
 struct ObjetPortee {
   uint8_t libre;                // 1 free
@@ -101,6 +111,8 @@ struct ObjetPortee {
   int16_t arpegeOption;         // 4
   BlocLiaison liaison;
   BlocLigature ligature;
+  int16_t parametre107;         // parameter of mark kind 107
+  uint8_t reserveLigature[11];
   char Tag[128];
 };
 static_assert(sizeof(ObjetPortee) == 456);

@@ -16,6 +16,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/tools/SelectionSymboles.h"
 #include "engine/links/Liens.h"
+#include "engine/links/OstLiaison.h"
 
 using acces_evenements::BornesAccord;
 
@@ -258,16 +259,12 @@ void ActualiseOrnementsObjet(PartitionHandle score, PorteeHandle staff,
   o->lieMemeDebut = 0;
   o->lieValeur = o->liaison.valeur;
   if (n < 0) return;
-  int16_t partenaire = -1;
-  int32_t id = GetLiaisonDebutObjet(staff, s, &partenaire, 0);
-  PorteeHandle autre = staff;
-  if (partenaire >= 0) {
-    autre = score && (*score)->staves && partenaire < (*score)->staffCount
-                ? (*score)->staves[partenaire]
-                : nullptr;
-  }
-  if (autre == nullptr || id <= 0) return;
-  int16_t m = ChercheLiaisonFin(autre, id, partenaire, 0);
+  PorteeHandle autre = nullptr;
+  int32_t id = GetLiaisonDebutObjet(staff, s, &autre, JeuLiaisons);
+  if (autre == nullptr && o->liaison.porteeSortante >= 0) return;
+  if (autre == nullptr) autre = staff;
+  if (id <= 0) return;
+  int32_t m = ChercheLiaisonFin(autre, id, nullptr, JeuLiaisons);
   if (m < 0 || m >= NbEvts(autre)) return;
   o = GetSlotPortee(staff, s);
   o->lieMicrotone = 0;

@@ -285,7 +285,7 @@ bool CopieContenuPartition(PartitionHandle src, PartitionHandle dst, uint32_t ma
       Collection c = NewCollection();
       if (c == nullptr) return false;
       (*dst)->properties[i] = c;
-      if (CopyCollection((*src)->properties[i], c) != noErr) return false;
+      if (CopyCollection((*src)->properties[i], c) != c) return false;
     }
   }
   if ((*src)->staffGroups && !DupliqueGroupesPortees(src, dst)) return false;

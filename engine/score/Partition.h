@@ -112,6 +112,7 @@ struct PartitionRecord {
   int16_t xOffset;                   // horizontal offset of the score in its window
   uint8_t printing;                  // set while a page is drawn for printing
   uint8_t displayFlags;              // what the view shows besides the music
+  int32_t linkCounter;               // last tie, slur or beam link id given
 };
 
 PartitionHandle NouvellePartition(DocumentPartition* doc);

@@ -29,6 +29,8 @@
 #include "app/shell/ShellServices.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "voice/Voice.h"
+#include "engine/links/OstLois.h"
+#include "engine/links/OSTTEXT.h"
 
 PorteeHandle NouvelEnregistrementPortee() {
   auto staff = reinterpret_cast<PorteeHandle>(
@@ -338,7 +340,7 @@ PorteeHandle DupliquePortee(PartitionHandle score, PorteeHandle staff, int16_t s
     ok = col != nullptr;
     if (ok) {
       (*copy)->collection = col;
-      ok = CopyCollection((*staff)->collection, col) == noErr;
+      ok = CopyCollection((*staff)->collection, col) == col;
     }
   }
   if (ok && (*staff)->recordedData) {
@@ -405,10 +407,10 @@ void VideSymbolesPortee(PorteeHandle staff) {
   if (staff == nullptr) return;
   LibereObjetsPossedes(staff);
   // The player reads the events under its lock.
-  LockTableLock(kVerrouLecteur);
+  AcquireLock(kVerrouLecteur);
   IxelSetHandleSize((*staff)->events, 0);
   (*staff)->eventCount = 0;
-  LockTableUnlock(kVerrouLecteur);
+  ReleaseLock(kVerrouLecteur);
   InvalideDebutsEvenements(staff, 0);
 }
 
@@ -416,10 +418,10 @@ void VideContenuPortee(PorteeHandle staff) {
   if (staff == nullptr) return;
   LibereObjetsPossedes(staff);
   // The player reads the events under its lock.
-  LockTableLock(kVerrouLecteur);
+  AcquireLock(kVerrouLecteur);
   IxelSetHandleSize((*staff)->events, 0);
   (*staff)->eventCount = 0;
-  LockTableUnlock(kVerrouLecteur);
+  ReleaseLock(kVerrouLecteur);
   RazEditionPortee(staff);
   InvalideDebutsEvenements(staff, 0);
 }

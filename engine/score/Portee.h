@@ -7,6 +7,7 @@
 #include "engine/score/PorteeOps.h"
 #include "engine/playback/SortieSon.h"
 #include "engine/prefs/StylesPref.h"
+#include "engine/links/TextStyleRecord.h"
 #include "voice/EtatChant.h"
 
 struct InstrumentRecord;
@@ -184,6 +185,7 @@ struct PorteeRecord {
   int32_t id;                   // unique in the document, 1 to 32767; 0 none
   char shortName[256];
   uint8_t selected;             // the staff lies in the score's selection
+  TextStyleRecord lastTextStyle; // style of the last text entered
 };
 
 PorteeHandle NouvelEnregistrementPortee();

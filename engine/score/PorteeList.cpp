@@ -30,6 +30,7 @@
 #include "app/shell/ShellServices.h"
 #include "player/UpdateBlock.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "engine/links/OstLiaison.h"
 
 namespace {
 

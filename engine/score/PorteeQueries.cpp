@@ -21,6 +21,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/strings/StringUtilities.h"
 #include "voice/ChantPortee.h"
+#include "engine/links/OstLiaison.h"
 
 namespace {
 

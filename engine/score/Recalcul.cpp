@@ -18,6 +18,7 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "engine/links/OstLiaison.h"
 
 namespace {
 

@@ -534,7 +534,7 @@ void ReporteParametresMarque(PorteeHandle staff, int32_t n, int16_t kind, const 
                       o->arpegeDescendant);
   } else if (k == 107) {
     o->param43_57_58[3] = r->param43_57_58[3];
-    o->ligature.parametre107 = r->ligature.parametre107;
+    o->parametre107 = r->parametre107;
   } else if (IsIdMicrotonal(k)) {
     o->microtone = r->microtone;
   }
@@ -583,7 +583,7 @@ int32_t EditeParametresMarque(void* owner, int32_t n, EvenementRecord* events, i
     add(229, CHAMP(arpegeDebut)), add(230, CHAMP(arpegePas)), add(231, CHAMP(arpegeOption));
     add(1559, CHAMP(arpegeDescendant)), add(1560, CHAMP(arpegeSensDonne));
     change = RappelArpege;
-  } else if (t == 107) add(220, p43 + 6), add(3137, CHAMP(ligature.parametre107));
+  } else if (t == 107) add(220, p43 + 6), add(3137, CHAMP(parametre107));
   else if (t == 110) {
     MarqueRecord* m = GetMarqueListe(c->marques, markIndex);
     if (m == nullptr) return 0;

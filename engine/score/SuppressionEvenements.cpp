@@ -25,6 +25,8 @@
 #include "player/UpdateBlock.h"
 #include "toolkit/sound/IxelBeep.h"
 #include "voice/ChantPortee.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/links/OstLiaison.h"
 
 using acces_evenements::DebutMesure;
 using acces_evenements::EstSilence;

@@ -123,3 +123,7 @@ bool EstMesure44(const SignatureMesure* s) {
          s->DisplayedTimeSignatureNumerator2 == 0 && s->DisplayedTimeSignatureDenominator == 4 &&
          (s->BeamMask[0] & 7) == 7;
 }
+
+// The palette resource is not read yet: the list is empty.
+int16_t NbCouleursListePalette() { return 0; }
+int16_t GetCouleurListePalette(int16_t) { return 0; }

@@ -55,3 +55,14 @@ int32_t DureeVersValeurNote(int32_t duree, int32_t limite, EvenementRecord* out)
 // Actual 4/4, displayed 4 (no second numerator) / 4, and the three low bits of the
 // first beam-mask word set.
 bool EstMesure44(const SignatureMesure* s);
+
+// Augmentation dots of a note value: 0, 1 or 2 (durations that are not a plain,
+// dotted or double-dotted standard value give 0).
+int16_t NbPointsSymbole(PorteeHandle staff, const EvenementRecord* rec);
+// Event n cut at the bar lines it crosses: a handle of event records, one per piece
+// (tag 'Scg1'); null for an event out of range or without duration. The caller frees it.
+Handle DecoupeNoteEnLiees(PorteeHandle staff, int32_t n);
+
+// The program's palette colour list (colour indexes).
+int16_t NbCouleursListePalette();
+int16_t GetCouleurListePalette(int16_t i);

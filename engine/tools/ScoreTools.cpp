@@ -11,8 +11,14 @@
 #include "player/UpdateBlock.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/drawing/CadresPortees.h"
+#include "engine/links/OSTTEXT.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/TimeModel.h"
+#include "engine/utils/EngineHooks.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include <algorithm>
+#include <cstring>
 #include "toolkit/memory/IxelMemory.h"
 
 Handle DupliqueBlocsTexte(PorteeHandle staff) {
@@ -35,6 +41,38 @@ Handle DupliqueBlocsTexte(PorteeHandle staff) {
     HandleData<BlocTexte>(copy)[i].texte = dup;
   }
   return copy;
+}
+
+int32_t CompareBlocsTexte(PorteeHandle staff, int16_t a, int16_t b) {
+  const BlocTexte* x = GetBlocTexte(staff, a);
+  const BlocTexte* y = GetBlocTexte(staff, b);
+  if (x == nullptr || y == nullptr) return 0;
+  if (x->debut != y->debut) return x->debut < y->debut ? -1 : 1;
+  if (x->haut != y->haut) return x->haut < y->haut ? -1 : 1;
+  if (x->bas != y->bas) return x->bas < y->bas ? -1 : 1;
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+int16_t AjouteBlocTexte(PorteeHandle staff, const char* text) {
+  if (staff == nullptr) return -1;
+  BlocTexte b{};
+  b.vue = -2;
+  return SetTextBlock(staff, -1, &b, text);
+}
+
+int16_t TrouveEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass) {
+  SousRecordPortee* ligne = GetSousRecordPortee(staff, kind);
+  if (ligne == nullptr) return -1;
+  PartitionHandle score = (*staff)->score;
+  int64_t milieu = (static_cast<int64_t>(GetTempsDebutMesure(score, bar)) + GetTempsDebutMesure(score, bar + 1)) / 2;
+  int32_t y = GetLignePassageParoles(staff, bar, pass) * ligne->hauteurLigne + 2;
+  for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {
+    const BlocTexte* b = GetBlocTexte(staff, i);
+    if (b == nullptr || b->type != kind) continue;
+    if (milieu < b->debut || milieu > b->fin) continue;
+    if (y >= b->haut && y < std::max(b->bas, b->haut + 1)) return i;
+  }
+  return -1;
 }
 
 bool InsertToolAction(PartitionHandle score, PorteeHandle staff, int16_t measure,

@@ -34,3 +34,11 @@ void RestaureTextesPortees(PartitionHandle score, int16_t kind, Handle list);
 // Makes the tick the start of a measure, splitting the measure holding it; the
 // measure's index through `mesure`.
 void CoupeMesureATemps(DocumentPartition* doc, PorteeHandle staff, int32_t temps, int16_t* mesure);
+
+// Sort order of text blocks: start, then top, then bottom, then position (a, b indexes).
+int32_t CompareBlocsTexte(PorteeHandle staff, int16_t a, int16_t b);
+// Index of a new free text block holding a copy of the text (zeroed, view -2).
+int16_t AjouteBlocTexte(PorteeHandle staff, const char* text);
+// Index of the entry of text line `kind` whose box holds the middle of the bar at the
+// pass's row; -1 when none.
+int16_t TrouveEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass);

@@ -30,3 +30,19 @@ void SetSuiviSouris(const Point* positions, int32_t count) {
   gPosition = 0;
   for (int32_t i = 0; i < count && i < kMaxPositions && positions; i++) gPositions[gNbPositions++] = positions[i];
 }
+
+int16_t ChoisitKitPercussion(PartitionHandle, int16_t, void*) { return -1; }
+
+namespace {
+char* (*gEditeTexte)(const char*, OptionsTexteDialogue*) = nullptr;
+}
+
+char* EditeTexteDialogue(const char*, PartitionHandle, const char* text,
+                         OptionsTexteDialogue* options) {
+  if (options == nullptr || gEditeTexte == nullptr) return nullptr;
+  return gEditeTexte(text ? text : "", options);
+}
+
+void SetEditeTexteDialogueHook(char* (*hook)(const char*, OptionsTexteDialogue*)) {
+  gEditeTexte = hook;
+}

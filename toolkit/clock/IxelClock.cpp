@@ -35,14 +35,14 @@ int32_t gMachineSpeed = 0;
 
 void DestroyLock0() {
   if (gTimer.lockCreated) {
-    LockTableDestroy(0);
+    DestroyLock(0);
     gTimer.lockCreated = false;
   }
 }
 
-void TakeLock0() { LockTableLockForUser(gTimer.lockCreated, kLockEvents, DestroyLock0); }
+void TakeLock0() { AcquireLockForUser(gTimer.lockCreated, kLockEvents, DestroyLock0); }
 
-void ReleaseLock0() { LockTableUnlock(0); }
+void ReleaseLock0() { ReleaseLock(0); }
 
 bool InList(const TimerTask* task) {
   for (TimerTask* t = gTimer.head; t != nullptr; t = t->next)
@@ -51,7 +51,7 @@ bool InList(const TimerTask* task) {
 }
 
 void CheckTimerService() {
-  if (GetTimerService() == 0) IxelErreur("Ins(X)Time: Impossible de lancer un timer");
+  if (TimerAvailable() == 0) IxelErreur("Ins(X)Time: Impossible de lancer un timer");
 }
 
 // Appends the task under lock 0 (held by the caller).
@@ -200,9 +200,9 @@ void RunTimerTick(int16_t period) {
   ReleaseLock0();
 }
 
-uint32_t TicksFromMilliseconds(uint32_t ms) { return ms / 15 - ms / 150; }
+uint32_t TicksFromMilliseconds(uint64_t ms) { return static_cast<uint32_t>(ms / 15 - ms / 150); }
 
-uint32_t TickCount() { return TicksFromMilliseconds(static_cast<uint32_t>(GetMilliseconds())); }
+uint32_t TickCount() { return TicksFromMilliseconds(GetMilliseconds()); }
 
 void Delay(int32_t ticks, uint32_t* finalTicks) {
   if (ticks > 0) MicroSleep(static_cast<int32_t>(static_cast<int64_t>(ticks) * 1000 / 60));
@@ -281,7 +281,7 @@ void ResetPlatformTimes() {
 }
 
 void CalibrateMachineSpeed() {
-  int32_t service = GetTimerService();
+  int32_t service = TimerAvailable();
   gMachineSpeed = service != 0 ? service : 100;
 }
 

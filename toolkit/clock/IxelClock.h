@@ -48,7 +48,7 @@ void TimerTick1000();
 void RunTimerTick(int16_t periodMs);
 
 // Ticks (1/60 s) from a platform millisecond count: ms / 15 - ms / 150.
-uint32_t TicksFromMilliseconds(uint32_t ms);
+uint32_t TicksFromMilliseconds(uint64_t ms);
 uint32_t TickCount();
 void Delay(int32_t ticks, uint32_t* finalTicks);
 

@@ -38,14 +38,14 @@ void DestroyLock0() {
   if (gLockCreated) {
     // The timer thread's tick takes lock 0 too: it must be gone first.
     StopTimerThread();
-    LockTableDestroy(0);
+    DestroyLock(0);
     gLockCreated = false;
   }
 }
 
-void TakeLock0() { LockTableLockForUser(gLockCreated, kLockEvents, DestroyLock0); }
+void TakeLock0() { AcquireLockForUser(gLockCreated, kLockEvents, DestroyLock0); }
 
-void ReleaseLock0() { LockTableUnlock(0); }
+void ReleaseLock0() { ReleaseLock(0); }
 
 void CountClicks(EventRecord* event) {
   ClickState& c = gClicks;

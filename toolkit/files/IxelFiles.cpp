@@ -246,7 +246,7 @@ FILE* OpenFileInSearchPath(const char* name, const char* mode, int16_t level,
     IxelFindClose(&rec);
   }
   char app[kIxelPathBufferSize] = "";
-  GetApplicationFolderPath(app);
+  GetApplicationFolder(app);
   IxelErreur("Unknown %s file in %s and %s\nModule path %s\nMode %s Level %d\nList:\n%s", name,
              remembered, lastTried, app, mode, static_cast<int>(level), list);
   return f;

@@ -492,7 +492,7 @@ void InitStandardFolders() {
   gStandard[kStartFolder] = static_cast<int16_t>(CurrentFolderId());
 
   char app[kIxelPathBufferSize];
-  if (!GetApplicationFolderPath(app)) GetCurrentDirPath(app, sizeof app);
+  if (!GetApplicationFolder(app)) GetCurrentDirPath(app, sizeof app);
   ChdirTrimmed(app);
   int32_t appId = CurrentFolderId();
   gStandard[kApplicationFolder] = static_cast<int16_t>(appId);

@@ -44,7 +44,7 @@ MasterPointerEntry* AsEntry(Handle h) { return reinterpret_cast<MasterPointerEnt
 
 MasterPointerTable* NewTable(int32_t count) {
   size_t bytes = sizeof(MasterPointerTable) + (static_cast<size_t>(count) + 1) * sizeof(MasterPointerEntry);
-  Ptr block = NewPtrRaw(static_cast<int32_t>(bytes));
+  Ptr block = PlatformNewPtr(static_cast<int32_t>(bytes));
   if (!block) return nullptr;
   std::memset(block, 0, bytes);
   auto* t = reinterpret_cast<MasterPointerTable*>(block);
@@ -243,7 +243,7 @@ Handle NewHandleLocked(int32_t size, OSType tag) {
   }
   MasterPointerEntry* e = t->firstFree;
   Ptr data = nullptr;
-  if (size > 0 && !(data = NewPtrRaw(size))) {
+  if (size > 0 && !(data = PlatformNewPtr(size))) {
     SetMemError(memFullErr);
     return nullptr;
   }
@@ -297,7 +297,7 @@ void ResizeLocked(Handle h, int32_t size) {
   if (size == e->size) return;
   if (!e->data) {
     if (size > 0) {
-      Ptr p = NewPtrRaw(size);
+      Ptr p = PlatformNewPtr(size);
       if (!p) {
         SetMemError(memFullErr);
         return;
@@ -305,10 +305,10 @@ void ResizeLocked(Handle h, int32_t size) {
       e->data = p;
     }
   } else if (size == 0) {
-    DisposePtrRaw(e->data);
+    PlatformDisposePtr(e->data);
     e->data = nullptr;
   } else {
-    Ptr p = ReallocPtrRaw(e->data, size);
+    Ptr p = PlatformReallocPtr(e->data, size);
     if (!p) {
       SetMemError(memFullErr);
       return;
@@ -401,7 +401,7 @@ void DisposeHandle(Handle h) {
     SetMemError(memWZErr);
     return;
   }
-  if (e->data) DisposePtrRaw(e->data);
+  if (e->data) PlatformDisposePtr(e->data);
   e->flags &= ~0xFF;
   MasterPointerEntry* first = t->firstFree;
   e->data = reinterpret_cast<Ptr>(first);

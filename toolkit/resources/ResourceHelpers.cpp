@@ -17,6 +17,7 @@
 #include "toolkit/text/IxelMenuText.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/themes/IxelLanguage.h"
+#include "toolkit/x11/IxelPlatformMemory.h"
 #include "toolkit/x11/PlatformSystem.h"
 
 namespace {
@@ -116,4 +117,4 @@ TEHandle GetTexteRessource(int16_t id, const Rect* destination) {
   return te;
 }
 
-int32_t SeuilMemoireVirtuelle() { return IxelHooks().virtualMemory() ? PlatformMemoryFigure() : 0; }
+int32_t SeuilMemoireVirtuelle() { return IxelHooks().virtualMemory() ? GetPlatformFreeMemory() : 0; }

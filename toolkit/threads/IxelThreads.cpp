@@ -22,20 +22,20 @@ LazyLock gQueueLock = {kLockEvents, {false}};
 LazyLock gSharedLock = {kLockShared, {false}};
 
 void DestroyQueueLock() {
-  LockTableDestroy(kLockEvents);
+  DestroyLock(kLockEvents);
   gQueueLock.created = false;
 }
 
 void DestroySharedLock() {
-  LockTableDestroy(kLockShared);
+  DestroyLock(kLockShared);
   gSharedLock.created = false;
 }
 
-void TakeLock(LazyLock& lock, void (*atExit)()) {
-  LockTableLockForUser(lock.created, lock.number, atExit);
+void TakeLazyLock(LazyLock& lock, void (*atExit)()) {
+  AcquireLockForUser(lock.created, lock.number, atExit);
 }
 
-void ReleaseLock(LazyLock& lock) { LockTableUnlock(lock.number); }
+void ReleaseLazyLock(LazyLock& lock) { ReleaseLock(lock.number); }
 
 std::atomic<int16_t> gFailingThread{-1};
 
@@ -53,12 +53,12 @@ void SleepMilliseconds(long ms) {
 
 }  // namespace
 
-void LockSharedMutex() { TakeLock(gSharedLock, DestroySharedLock); }
-void UnlockSharedMutex() { ReleaseLock(gSharedLock); }
+void LockSharedMutex() { TakeLazyLock(gSharedLock, DestroySharedLock); }
+void UnlockSharedMutex() { ReleaseLazyLock(gSharedLock); }
 
 void Enqueue(QElemPtr element, QHdrPtr queue) {
   if (element == nullptr || queue == nullptr) return;
-  TakeLock(gQueueLock, DestroyQueueLock);
+  TakeLazyLock(gQueueLock, DestroyQueueLock);
   bool present = false;
   for (QElemPtr e = queue->qHead; e != nullptr; e = e->qLink) {
     if (e == element) {
@@ -74,13 +74,13 @@ void Enqueue(QElemPtr element, QHdrPtr queue) {
       queue->qTail->qLink = element;
     queue->qTail = element;
   }
-  ReleaseLock(gQueueLock);
+  ReleaseLazyLock(gQueueLock);
 }
 
 OSErr Dequeue(QElemPtr element, QHdrPtr queue) {
   if (element == nullptr || queue == nullptr) return qErr;
   OSErr err = qErr;
-  TakeLock(gQueueLock, DestroyQueueLock);
+  TakeLazyLock(gQueueLock, DestroyQueueLock);
   QElemPtr prev = nullptr;
   for (QElemPtr e = queue->qHead; e != nullptr; prev = e, e = e->qLink) {
     if (e != element) continue;
@@ -92,21 +92,21 @@ OSErr Dequeue(QElemPtr element, QHdrPtr queue) {
     err = noErr;
     break;
   }
-  ReleaseLock(gQueueLock);
+  ReleaseLazyLock(gQueueLock);
   return err;
 }
 
 Boolean QueueContains(QElemPtr element, QHdrPtr queue) {
   if (element == nullptr || queue == nullptr) return false;
   bool found = false;
-  TakeLock(gQueueLock, DestroyQueueLock);
+  TakeLazyLock(gQueueLock, DestroyQueueLock);
   for (QElemPtr e = queue->qHead; e != nullptr; e = e->qLink) {
     if (e == element) {
       found = true;
       break;
     }
   }
-  ReleaseLock(gQueueLock);
+  ReleaseLazyLock(gQueueLock);
   return found;
 }
 

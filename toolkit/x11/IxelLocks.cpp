@@ -20,17 +20,17 @@ std::atomic<bool> gFileLockUsed{false};
 
 void DestroyMemoryLock() {
   gMemoryLockUsed.store(false);
-  LockTableDestroy(kLockMemory);
+  DestroyLock(kLockMemory);
 }
 
 void DestroyFileLock() {
   gFileLockUsed.store(false);
-  LockTableDestroy(kLockFiles);
+  DestroyLock(kLockFiles);
 }
 
 }  // namespace
 
-bool LockTableCreate(int32_t n) {
+bool CreateLock(int32_t n) {
   if (!InRange(n)) return false;
   if (gCreated[n].load(std::memory_order_acquire)) return true;
   pthread_mutex_lock(&gCreateGuard);
@@ -46,30 +46,30 @@ bool LockTableCreate(int32_t n) {
   return true;
 }
 
-void LockTableLock(int32_t n) {
-  if (!LockTableCreate(n)) return;
+void AcquireLock(int32_t n) {
+  if (!CreateLock(n)) return;
   pthread_mutex_lock(&gLocks[n]);
 }
 
-void LockTableUnlock(int32_t n) {
+void ReleaseLock(int32_t n) {
   if (!InRange(n) || !gCreated[n].load(std::memory_order_acquire)) return;
   pthread_mutex_unlock(&gLocks[n]);
 }
 
-void LockTableLockForUser(std::atomic<bool>& used, int32_t n, void (*onExit)()) {
+void AcquireLockForUser(std::atomic<bool>& used, int32_t n, void (*onExit)()) {
   if (!used.load(std::memory_order_acquire)) {
     pthread_mutex_lock(&gUserGuard);
     if (!used.load(std::memory_order_relaxed)) {
-      LockTableCreate(n);
+      CreateLock(n);
       used.store(true, std::memory_order_release);
       std::atexit(onExit);
     }
     pthread_mutex_unlock(&gUserGuard);
   }
-  LockTableLock(n);
+  AcquireLock(n);
 }
 
-void LockTableDestroy(int32_t n) {
+void DestroyLock(int32_t n) {
   if (!InRange(n)) return;
   pthread_mutex_lock(&gCreateGuard);
   if (gCreated[n].load(std::memory_order_relaxed)) {
@@ -79,7 +79,7 @@ void LockTableDestroy(int32_t n) {
   pthread_mutex_unlock(&gCreateGuard);
 }
 
-void LockMemoryMutex() { LockTableLockForUser(gMemoryLockUsed, kLockMemory, DestroyMemoryLock); }
-void UnlockMemoryMutex() { LockTableUnlock(kLockMemory); }
-void LockFileMutex() { LockTableLockForUser(gFileLockUsed, kLockFiles, DestroyFileLock); }
-void UnlockFileMutex() { LockTableUnlock(kLockFiles); }
+void LockMemoryMutex() { AcquireLockForUser(gMemoryLockUsed, kLockMemory, DestroyMemoryLock); }
+void UnlockMemoryMutex() { ReleaseLock(kLockMemory); }
+void LockFileMutex() { AcquireLockForUser(gFileLockUsed, kLockFiles, DestroyFileLock); }
+void UnlockFileMutex() { ReleaseLock(kLockFiles); }

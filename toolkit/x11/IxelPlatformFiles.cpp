@@ -14,6 +14,8 @@
 
 #include "toolkit/core/IxelPaths.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/x11/IxelCommands.h"
 #include "toolkit/folders/IxelFolders.h"
 
 namespace {
@@ -31,20 +33,6 @@ bool CopyFits(char* dst, const char* src, size_t size) {
   if (n >= size) return false;
   memcpy(dst, src, n + 1);
   return true;
-}
-
-void GetHomeFolder(char* out, size_t size) {
-  const char* home = getenv("HOME");
-  if (home && *home && IsFolderPath(home) && CopyFits(out, home, size)) return;
-  if (struct passwd* pw = getpwuid(getuid())) {
-    if (pw->pw_dir && IsFolderPath(pw->pw_dir) && CopyFits(out, pw->pw_dir, size)) return;
-  }
-  const char* user = getenv("USER");
-  if (user && *user) {
-    int n = snprintf(out, size, "/home/%s", user);
-    if (n > 0 && static_cast<size_t>(n) < size && IsFolderPath(out)) return;
-  }
-  CopyFits(out, "/home", size);
 }
 
 // Fills the record from the entry's status; status read relative to the open folder.
@@ -219,7 +207,7 @@ void PlatformFindClose(FindFileRec* rec) {
 
 int PlatformMakeFolder(const char* path) {
   if (!path || !*path) return -1;
-  mkdir(path, 0777);
+  mkdir(path, 0775);
   return IsFolderPath(path) ? 0 : -1;
 }
 
@@ -230,25 +218,74 @@ Boolean CreateFolderPath(const char* path) {
   for (char* p = work + 1; *p; ++p) {
     if (*p != '/') continue;
     *p = 0;
-    if (!IsFolderPath(work)) mkdir(work, 0777);
+    if (!IsFolderPath(work)) mkdir(work, 0775);
     *p = '/';
   }
-  if (!IsFolderPath(work)) mkdir(work, 0777);
+  if (!IsFolderPath(work)) mkdir(work, 0775);
   return IsFolderPath(work) ? 1 : 0;
 }
 
-OSErr FindFolder(int16_t /*domain*/, OSType folderType, Boolean create, int16_t* volumeOut,
-                 int32_t* folderIdOut) {
+void GetHomeFolder(char* out, size_t size) {
+  const char* home = getenv("HOME");
+  if (home && *home && IsFolderPath(home) && CopyFits(out, home, size)) return;
+  if (struct passwd* pw = getpwuid(getuid())) {
+    if (pw->pw_dir && IsFolderPath(pw->pw_dir) && CopyFits(out, pw->pw_dir, size)) return;
+  }
+  const char* user = getenv("USER");
+  if (user && *user) {
+    int n = snprintf(out, size, "/home/%s", user);
+    if (n > 0 && static_cast<size_t>(n) < size && IsFolderPath(out)) return;
+  }
+  CopyFits(out, "/home", size);
+}
+
+namespace {
+
+bool SamePath(const char* a, const char* b) {
+  struct stat sa, sb;
+  return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The folder that "xdg-user-dir NAME" prints, without its trailing blanks and line
+// end; false when it prints nothing or no folder of that path opens, and when it
+// prints the home folder itself, its answer for a name it has no entry for.
+bool XdgUserFolder(const char* name, char* out, size_t size) {
+  const char* const argv[] = {"xdg-user-dir", name, nullptr};
+  Ptr text = ReadCommandOutput(5000, argv);
+  if (!text) return false;
+  size_t n = strlen(text);
+  while (n > 0 && static_cast<unsigned char>(text[n - 1]) < '!') text[--n] = 0;
+  char home[kIxelPathBufferSize];
+  GetHomeFolder(home, sizeof home);
+  bool ok = n > 0 && CopyFits(out, text, size) && IsFolderPath(out) && !SamePath(out, home);
+  IxelDisposePtr(text);
+  return ok;
+}
+
+// home + part, when that opens as a folder.
+bool HomePart(const char* part, char* out, size_t size) {
+  char home[kIxelPathBufferSize];
+  GetHomeFolder(home, sizeof home);
+  return CopyFits(out, home, size) && AppendPathPart(out, size, part) && IsFolderPath(out);
+}
+
+}  // namespace
+
+void GetDocumentsFolder(char* out, size_t size) {
+  if (XdgUserFolder("DOCUMENTS", out, size)) return;
+  if (HomePart("Documents", out, size)) return;
+  GetHomeFolder(out, size);
+}
+
+OSErr PlatformFindFolder(int16_t /*domain*/, OSType folderType, Boolean create,
+                         int16_t* volumeOut, int32_t* folderIdOut) {
   char home[kIxelPathBufferSize];
   GetHomeFolder(home, sizeof home);
   char path[kIxelPathBufferSize];
   path[0] = 0;
 
   if (folderType == FourCC("docs")) {
-    if (!CopyFits(path, home, sizeof path) || !AppendPathPart(path, sizeof path, "Documents") ||
-        !IsFolderPath(path)) {
-      CopyFits(path, home, sizeof path);
-    }
+    GetDocumentsFolder(path, sizeof path);
   } else if (folderType == FourCC("temp")) {
     const char* tmp = getenv("TMPDIR");
     if (!(tmp && *tmp && IsFolderPath(tmp) && CopyFits(path, tmp, sizeof path))) {
@@ -271,8 +308,19 @@ OSErr FindFolder(int16_t /*domain*/, OSType folderType, Boolean create, int16_t*
       if (!AppendPathPart(path, sizeof path, ".IXELPREF")) return paramErr;
     }
   } else if (folderType == FourCC("desk")) {
-    if (!CopyFits(path, home, sizeof path) || !AppendPathPart(path, sizeof path, "Desktop") ||
-        !IsFolderPath(path)) {
+    if (!XdgUserFolder("DESKTOP", path, sizeof path) && !HomePart("Desktop", path, sizeof path))
+      return paramErr;
+  } else if (folderType == FourCC("ntwk")) {
+    char gvfs[kIxelPathBufferSize];
+    if (XdgUserFolder("RUNTIME", path, sizeof path)) {
+      if (CopyFits(gvfs, path, sizeof gvfs) && AppendPathPart(gvfs, sizeof gvfs, "gvfs") &&
+          IsFolderPath(gvfs))
+        strcpy(path, gvfs);
+    } else if (IsFolderPath("/run/user")) {
+      strcpy(path, "/run/user");
+    } else if (IsFolderPath("/run")) {
+      strcpy(path, "/run");
+    } else {
       return paramErr;
     }
   } else {
@@ -282,7 +330,7 @@ OSErr FindFolder(int16_t /*domain*/, OSType folderType, Boolean create, int16_t*
 
   if (!IsFolderPath(path)) {
     if (!create) return kFolderNotFoundErr;
-    if (!CreateFolderPath(path)) return kFolderNotFoundErr;
+    if (!CreateFolderPath(path)) return IsFolderPath(path) ? kFolderCreateErr : kFolderNotFoundErr;
   }
 
   // Register the folder under the name the system gives it when it is current.
@@ -303,8 +351,30 @@ OSErr FindFolder(int16_t /*domain*/, OSType folderType, Boolean create, int16_t*
   return err;
 }
 
+OSErr FindFolder(int16_t domain, OSType folderType, Boolean create, int16_t* volumeOut,
+                 int32_t* folderIdOut) {
+  return PlatformFindFolder(domain, folderType, create, volumeOut, folderIdOut);
+}
+
+namespace {
+Ptr gApplicationPath = nullptr;
+}  // namespace
+
+void KeepApplicationPath(const char* path) {
+  if (gApplicationPath) gApplicationPath = IxelDisposePtr(gApplicationPath);
+  if (!path) return;
+  size_t n = strlen(path);
+  if (n >= kIxelPathBufferSize) return;
+  gApplicationPath = IxelNewPtr(static_cast<int32_t>(n + 1), FourCC("appn"));
+  if (gApplicationPath) memcpy(gApplicationPath, path, n + 1);
+}
+
 Boolean GetApplicationPath(char* buffer) {
   if (!buffer) return 0;
+  if (gApplicationPath) {
+    strcpy(buffer, gApplicationPath);
+    return 1;
+  }
   ssize_t n = readlink("/proc/self/exe", buffer, kIxelPathBufferSize - 1);
   if (n <= 0) {
     buffer[0] = 0;
@@ -314,7 +384,7 @@ Boolean GetApplicationPath(char* buffer) {
   return 1;
 }
 
-Boolean GetApplicationFolderPath(char* buffer) {
+Boolean GetApplicationFolder(char* buffer) {
   if (!buffer) return 0;
   if (!GetApplicationPath(buffer)) return 0;
   char* slash = strrchr(buffer, '/');

@@ -50,7 +50,7 @@ Boolean PlatformFindFirst(const char* pattern, int32_t attributeMask, FindFileRe
 Boolean PlatformFindNext(FindFileRec* rec);
 void PlatformFindClose(FindFileRec* rec);
 
-// mkdir with mode 0777 less the umask; 0 when the folder exists afterwards.
+// mkdir with mode 0775 less the umask; 0 when the folder exists afterwards.
 int PlatformMakeFolder(const char* path);
 // True when the folder and every missing parent exist afterwards.
 Boolean CreateFolderPath(const char* path);
@@ -62,15 +62,28 @@ Boolean PlatformUserFolder(const char* xdgVariable, const char* homeFallback, co
 // when the query fails.
 int64_t PlatformFreeSpace();
 
-// Special folders 'docs', 'temp', 'pref' and 'desk'; the domain is not used.
-// On success the folder is registered in the folder table.
+// The home folder: HOME, the password entry's home, /home/USER or "/home", the first
+// that opens. The documents folder: what xdg-user-dir names, home + "Documents",
+// or home.
+void GetHomeFolder(char* out, size_t size);
+void GetDocumentsFolder(char* out, size_t size);
+
+// Special folders 'docs', 'desk', 'ntwk', 'pref' and 'temp'; the domain is not used.
+// On success the folder is registered in the folder table and its id and the
+// toolkit's volume are given. -50 for another kind or no usable folder; -43 when it
+// does not exist and create is off, or cannot be made; -120 when making it failed
+// though it exists afterwards. FindFolder forwards to PlatformFindFolder.
+OSErr PlatformFindFolder(int16_t domain, OSType folderType, Boolean create, int16_t* volumeOut,
+                         int32_t* folderIdOut);
 OSErr FindFolder(int16_t domain, OSType folderType, Boolean create, int16_t* volumeOut,
                  int32_t* folderIdOut);
 
-// The running program's path and its folder (with a trailing '/'); buffers of
-// kIxelPathBufferSize characters.
+// The running program's path, kept at start by KeepApplicationPath (tag 'appn'; read
+// from /proc/self/exe while none is kept), and its folder with a trailing '/'.
+// Buffers of kIxelPathBufferSize characters.
+void KeepApplicationPath(const char* path);
 Boolean GetApplicationPath(char* buffer);
-Boolean GetApplicationFolderPath(char* buffer);
+Boolean GetApplicationFolder(char* buffer);
 
 int32_t PlatformFileSize(const char* path);         // -1 on failure
 int64_t PlatformFileModTime(const char* path);      // 0 on failure

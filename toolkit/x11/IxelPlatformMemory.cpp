@@ -78,7 +78,7 @@ Ptr NewPtr(int32_t size) {
   return p;
 }
 
-Ptr NewPtrRaw(int32_t size) { return AllocateWithRetry(size); }
+Ptr PlatformNewPtr(int32_t size) { return AllocateWithRetry(size); }
 
 void DisposePtr(Ptr p) {
   LockMemoryMutex();
@@ -86,9 +86,9 @@ void DisposePtr(Ptr p) {
   UnlockMemoryMutex();
 }
 
-void DisposePtrRaw(Ptr p) { Release(p); }
+void PlatformDisposePtr(Ptr p) { Release(p); }
 
-Ptr ReallocPtrRaw(Ptr p, int32_t newSize) {
+Ptr PlatformReallocPtr(Ptr p, int32_t newSize) {
   if (newSize < 0) return nullptr;
   if (!p) return newSize > 0 ? TryAllocate(newSize) : nullptr;
   if (AllocationAttemptFails()) return nullptr;
@@ -106,5 +106,8 @@ int32_t GetPtrSizeRaw(Ptr p) {
   return static_cast<int32_t>(stored);
 }
 
-Boolean SetNewPtrReport(Boolean on) { return gReport.exchange(on != 0) ? 1 : 0; }
-Boolean GetNewPtrReport() { return gReport.load() ? 1 : 0; }
+int32_t GetPlatformFreeMemory() { return 16000000; }
+int32_t GetPlatformLargestBlock() { return 0x40000000; }
+
+Boolean SetMemoryFailureReport(Boolean on) { return gReport.exchange(on != 0) ? 1 : 0; }
+Boolean GetMemoryFailureReport() { return gReport.load() ? 1 : 0; }

@@ -7,19 +7,24 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
 
-// The Raw forms of NewPtr and DisposePtr (toolkit/memory/IxelMemory.h) take no lock:
+// The platform forms of NewPtr and DisposePtr (toolkit/memory/IxelMemory.h) take no lock:
 // their callers hold lock 1.
-Ptr NewPtrRaw(int32_t size);
-void DisposePtrRaw(Ptr p);
-// Reallocates a block from NewPtr/NewPtrRaw keeping its content up to the smaller
+Ptr PlatformNewPtr(int32_t size);
+void PlatformDisposePtr(Ptr p);
+// Reallocates a block from NewPtr/PlatformNewPtr keeping its content up to the smaller
 // size; null (old block kept) on failure; sets no error code.
-Ptr ReallocPtrRaw(Ptr p, int32_t newSize);
-// Size asked for a block from NewPtr/NewPtrRaw/ReallocPtrRaw; 0 for null.
+Ptr PlatformReallocPtr(Ptr p, int32_t newSize);
+// Size asked for a block from NewPtr/PlatformNewPtr/PlatformReallocPtr; 0 for null.
 int32_t GetPtrSizeRaw(Ptr p);
 
+// Memory figures the platform announces, whatever the machine has: 16000000 bytes
+// free, 0x40000000 in the largest block.
+int32_t GetPlatformFreeMemory();
+int32_t GetPlatformLargestBlock();
+
 // Allocation-failure report switch (initially on); returns the previous value.
-Boolean SetNewPtrReport(Boolean on);
-Boolean GetNewPtrReport();
+Boolean SetMemoryFailureReport(Boolean on);
+Boolean GetMemoryFailureReport();
 
 // Test hook consumed by every system allocation of the memory services: true when
 // this allocation attempt must fail (see SetAllocationFailure in IxelMemory.h).

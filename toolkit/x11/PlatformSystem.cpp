@@ -11,5 +11,3 @@ OSErr Gestalt(OSType selector, int32_t* response) {
 }
 
 Boolean RunFontChooser(char*, int16_t*, int16_t*) { return false; }
-
-int32_t PlatformMemoryFigure() { return 16000000; }

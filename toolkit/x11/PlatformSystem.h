@@ -13,6 +13,3 @@ OSErr Gestalt(OSType selector, int32_t* response);
 // Runs the platform's font chooser on a font name (buffer of 256), size and style;
 // true when the user chose a font.
 Boolean RunFontChooser(char* fontName, int16_t* fontSize, int16_t* fontStyle);
-
-// The platform's memory figure: 16000000.
-int32_t PlatformMemoryFigure();

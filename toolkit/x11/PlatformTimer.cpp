@@ -10,31 +10,31 @@
 
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/x11/PlatformTimerInternal.h"
 
 namespace {
 
-constexpr int32_t kClockWrapMs = (1 << 20) * 1000;
 constexpr int32_t kWakeMs = 5;
-constexpr int32_t kMaxCatchUp = 500;
+constexpr uint64_t kMaxCallsPerPass = 500;
 
 pthread_t gThread;
 std::atomic<bool> gThreadRunning{false};
 std::atomic<bool> gStopRequest{false};
-std::atomic<bool> gStopped{false};
-void (*gTick)() = nullptr;
+std::atomic<void (*)()> gTick{nullptr};
+std::atomic<uint64_t (*)()> gClock{nullptr};
+uint64_t gPrevious = 0;  // the timer thread's own
+
+uint64_t ReadClock() {
+  uint64_t (*clock)() = gClock.load();
+  return clock ? clock() : GetMilliseconds();
+}
 
 void* TimerThreadMain(void*) {
-  int32_t last = GetMilliseconds();
+  gPrevious = 0;
   while (!gStopRequest.load()) {
+    if (void (*tick)() = gTick.load()) TimerPass(&gPrevious, tick);
     MicroSleep(kWakeMs);
-    int32_t now = GetMilliseconds();
-    int32_t elapsed = now - last;
-    if (elapsed < 0) elapsed += kClockWrapMs;  // the clock wrapped
-    last = now;
-    if (elapsed > kMaxCatchUp) elapsed = kMaxCatchUp;
-    for (int32_t i = 0; i < elapsed && !gStopRequest.load(); i++) gTick();
   }
-  gStopped.store(true);
   return nullptr;
 }
 
@@ -51,13 +51,19 @@ bool CreateRealtimeThread(pthread_t* thread) {
   return ok;
 }
 
+uint64_t MonotonicNs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
+}
+
 }  // namespace
 
-int32_t GetMilliseconds() {
-  timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return static_cast<int32_t>((ts.tv_sec % (1 << 20)) * 1000 + ts.tv_nsec / 1000000);
-}
+// A monotonic 64-bit count: a wall clock modulo 2^20 s runs backwards every 12 days
+// and whenever the system time is set.
+uint64_t GetMilliseconds() { return MonotonicNs() / 1000000u; }
+
+uint64_t GetNanoTime() { return MonotonicNs(); }
 
 void MicroSleep(int32_t ms) {
   if (ms <= 0) return;
@@ -66,12 +72,24 @@ void MicroSleep(int32_t ms) {
   }
 }
 
+void SetTimerClockSource(uint64_t (*clock)()) { gClock.store(clock); }
+
+int32_t TimerPass(uint64_t* previous, void (*tick)()) {
+  uint64_t now = ReadClock();
+  uint64_t n = now - *previous;
+  bool same = now == *previous;
+  *previous = now;
+  if (same || !tick) return 0;
+  if (n > kMaxCallsPerPass) n = kMaxCallsPerPass;
+  for (uint64_t i = 0; i < n; i++) tick();
+  return static_cast<int32_t>(n);
+}
+
 int16_t StartTimerThread(void (*tick)()) {
   if (tick == nullptr) return 0;
   if (gThreadRunning.load()) return 1;
-  gTick = tick;
+  gTick.store(tick);
   gStopRequest.store(false);
-  gStopped.store(false);
   // Real-time scheduling is refused without the privilege: run at normal priority then.
   if (!CreateRealtimeThread(&gThread) &&
       pthread_create(&gThread, nullptr, TimerThreadMain, nullptr) != 0)
@@ -82,20 +100,19 @@ int16_t StartTimerThread(void (*tick)()) {
 
 void StopTimerThread() {
   if (!gThreadRunning.load()) return;
+  gStopRequest.store(true);
   if (pthread_equal(pthread_self(), gThread)) {
     // Asked from a task routine: the thread cannot wait for itself; it ends on its own.
-    gStopRequest.store(true);
     pthread_detach(gThread);
-    gThreadRunning.store(false);
-    return;
+  } else {
+    pthread_join(gThread, nullptr);
   }
-  gStopRequest.store(true);
-  while (!gStopped.load()) MicroSleep(100);
-  pthread_join(gThread, nullptr);
   gThreadRunning.store(false);
 }
 
-int32_t GetTimerService() { return 100; }
+int32_t TimerAvailable() { return 100; }
+
+int32_t GetEventTimeOverride() { return 0; }
 
 void GetPlatformTimes(int32_t* dblTimeMs, int32_t* caretTimeMs, int32_t* keyThresh) {
   if (dblTimeMs) *dblTimeMs = 250;

@@ -261,7 +261,7 @@ TEST_F(Evenements, EventHandleIsResizedOnlyUnderThePlayersLock) {
   std::atomic<int> etape{0};
   std::atomic<bool> deplace{false};
   std::thread lecteur([&] {
-    LockTableLock(kVerrouLecteur);
+    AcquireLock(kVerrouLecteur);
     etape = 1;
     Ptr bloc = *(*st)->events;
     for (int i = 0; i < 20; i++) {
@@ -269,7 +269,7 @@ TEST_F(Evenements, EventHandleIsResizedOnlyUnderThePlayersLock) {
       if (*(*st)->events != bloc || (*st)->eventCount != 1024) deplace = true;
     }
     etape = 2;
-    LockTableUnlock(kVerrouLecteur);
+    ReleaseLock(kVerrouLecteur);
   });
   while (etape.load() == 0) std::this_thread::yield();
   ASSERT_TRUE(InsereEvenement(st, 0));

@@ -3,6 +3,8 @@
 #include "engine/chords/Chords.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/links/OSTTEXT.h"
+#include "engine/links/OstLois.h"
 #include "engine/score/PorteeList.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/collections/IxelCollections.h"
@@ -75,7 +77,7 @@ PartitionHandle ScoreComplete(DocumentPartition* doc) {
   (*a)->textBlocks = Bloc(sizeof(BlocTexte), "\0");
   (*a)->textBlockCount = 1;
   Entree<BlocTexte>((*a)->textBlocks)->texte = Bloc(5);
-  (*a)->rules = Bloc(860);
+  (*a)->rules = Bloc(sizeof(LoiRecord), "\0");
   (*a)->ruleCount = 1;
   return s;
 }

@@ -4,6 +4,8 @@
 #include "engine/chords/Chords.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/links/OSTTEXT.h"
+#include "engine/links/OstLois.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/ReglagesPortee.h"
@@ -88,7 +90,8 @@ void RemplitPortee(PorteeHandle staff) {
   s->chordDiagrams = Bloc(128);
   s->dynamics = Bloc(8);
   s->effects = Bloc(2656);
-  s->rules = Bloc(860);
+  s->rules = Bloc(sizeof(LoiRecord), "\0");
+  s->ruleCount = 1;
   s->markers = Bloc(8);
   s->recordedData = Bloc(16);
   s->objectSlots = Bloc(456, "\0");

@@ -106,9 +106,9 @@ TEST(Clock, TicksFromMilliseconds) {
   EXPECT_EQ(TicksFromMilliseconds(1000), 60u);
   EXPECT_EQ(TicksFromMilliseconds(150), 9u);
   EXPECT_EQ(TicksFromMilliseconds(0), 0u);
-  uint32_t before = TicksFromMilliseconds(static_cast<uint32_t>(GetMilliseconds()));
+  uint32_t before = TicksFromMilliseconds(GetMilliseconds());
   uint32_t now = TickCount();
-  uint32_t after = TicksFromMilliseconds(static_cast<uint32_t>(GetMilliseconds()));
+  uint32_t after = TicksFromMilliseconds(GetMilliseconds());
   EXPECT_LE(before, now);
   EXPECT_LE(now, after);
 }

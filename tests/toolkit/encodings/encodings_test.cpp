@@ -276,7 +276,7 @@ TEST(Converters, LargeTextsLeaveThePool) {
 }
 
 TEST(Converters, MemoryShortGivesNullAndLeavesStringsAlone) {
-  SetNewPtrReport(false);
+  SetMemoryFailureReport(false);
   std::string text(600, 'a');  // results and intermediates beyond the pool's size
   int32_t n = 7;
   SetAllocationFailure(1, 100);
@@ -298,7 +298,7 @@ TEST(Converters, MemoryShortGivesNullAndLeavesStringsAlone) {
   EXPECT_EQ(n, 0);
   ReleaseConvertedString(r);
   SetAllocationFailure(0);
-  SetNewPtrReport(true);
+  SetMemoryFailureReport(true);
 }
 
 TEST(Converters, InPlace) {

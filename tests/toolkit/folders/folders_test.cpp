@@ -250,7 +250,7 @@ TEST(StandardFolders, HomeAndSystemFolderFromEnvironment) {
   ASSERT_EQ(chdir(start.path.c_str()), 0);
 
   char app[kIxelPathBufferSize];
-  ASSERT_TRUE(GetApplicationFolderPath(app));
+  ASSERT_TRUE(GetApplicationFolder(app));
   std::string appFolder(app);
   ASSERT_EQ(appFolder.back(), '/');
   appFolder.pop_back();

@@ -151,11 +151,11 @@ TEST(MemoryHandles, FailedAllocationsLeaveStateIntact) {
   EXPECT_EQ(Content(keep), "keep");
 
   // With the report switch off the handle still says -108.
-  SetNewPtrReport(0);
+  SetMemoryFailureReport(0);
   SetAllocationFailure(1, 2);
   EXPECT_EQ(IxelNewHandle(100, kTag), nullptr);
   EXPECT_EQ(MemError(), -108);
-  SetNewPtrReport(1);
+  SetMemoryFailureReport(1);
 
   Ptr block = IxelNewPtr(3, kTag);
   std::memcpy(block, "abc", 3);
@@ -363,11 +363,11 @@ TEST(MemoryPointers, FailedAllocationIsReported) {
 
   // With the report switch off the failure is silent.
   ClearErrorBoxCapture();
-  EXPECT_EQ(SetNewPtrReport(0), 1);
+  EXPECT_EQ(SetMemoryFailureReport(0), 1);
   SetAllocationFailure(1, 2);
   EXPECT_EQ(IxelNewPtr(16, kTag), nullptr);
   EXPECT_EQ(GetErrorBoxCapture(nullptr, 0), 0);
-  SetNewPtrReport(1);
+  SetMemoryFailureReport(1);
 
   // The countdown counts attempts: the third one fails.
   SetAllocationFailure(3, 2);
@@ -409,22 +409,22 @@ TEST(MemoryThreads, ConcurrentAllocationsStayConsistent) {
 }
 
 TEST(Locks, RecursiveAndExclusive) {
-  LockTableLock(7);
-  LockTableLock(7);
+  AcquireLock(7);
+  AcquireLock(7);
   bool taken = false;
   std::thread other([&] {
-    LockTableLock(7);
+    AcquireLock(7);
     taken = true;
-    LockTableUnlock(7);
+    ReleaseLock(7);
   });
-  LockTableUnlock(7);
+  ReleaseLock(7);
   EXPECT_FALSE(taken);
-  LockTableUnlock(7);
+  ReleaseLock(7);
   other.join();
   EXPECT_TRUE(taken);
-  EXPECT_FALSE(LockTableCreate(kLockTableSize));
-  LockTableLock(-1);  // out of range: ignored
-  LockTableDestroy(7);
+  EXPECT_FALSE(CreateLock(kLockTableSize));
+  AcquireLock(-1);  // out of range: ignored
+  DestroyLock(7);
   LockMemoryMutex();
   LockMemoryMutex();
   UnlockMemoryMutex();

@@ -1,0 +1,20 @@
+// LZH packer: LZ77 over an 8192-byte window with static Huffman codes rebuilt per block.
+#pragma once
+
+#include <cstdint>
+
+// Each end is either a FILE* (isFile true) or a memory block (isFile false).
+// The packed stream has no header: the unpacker must be told the unpacked length.
+
+// Packs inputLength bytes; writing stops at outputLimit bytes (negative: no limit).
+// Returns the number of packed bytes, or 0 when the packed form would not be smaller
+// than the input or not fit the limit, when the input ends early, or after an error
+// (reported through IxelErreur).
+int64_t PackLZH(bool inputIsFile, void* input, int64_t inputLength, bool outputIsFile, void* output,
+                int64_t outputLimit);
+
+// Unpacks unpackedLength bytes from packedLength packed bytes (bits beyond them read as 0).
+// The output must hold unpackedLength bytes. Returns the number of bytes written,
+// smaller than unpackedLength after an error (reported through IxelErreur).
+int64_t UnpackLZH(bool inputIsFile, void* input, int64_t packedLength, bool outputIsFile, void* output,
+                  int64_t unpackedLength);

@@ -1,0 +1,656 @@
+#include "engine/links/OstLiaisonCoule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/chords/Chords.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/layout/ReglagesGraveur.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Document.h"
+#include "engine/score/GeometrieMesures.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteesAuPoint.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/tools/Selection.h"
+#include "engine/utils/EngineHooks.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+bool gAjusteAuto = true;
+bool gModelesRemplis = false;
+BlocLiaison gModele{};
+BlocLigature gModele2{};
+
+// Events keep no size of their own yet: every symbol is drawn at 100 %.
+constexpr int32_t kTailleSymbole = 100;
+
+int32_t NbEvts(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->events == nullptr || *(*staff)->events == nullptr) return 0;
+  return (*staff)->eventCount > 0 ? (*staff)->eventCount : 0;
+}
+
+EvenementRecord EvtDe(PorteeHandle staff, int32_t n) {
+  return reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
+}
+
+bool HampeBas(PorteeHandle staff, int32_t n) { return (EvtDe(staff, n).flags & EvtHampeBas) != 0; }
+
+int8_t Octet(int64_t v) { return static_cast<int8_t>(std::clamp<int64_t>(v, -128, 127)); }
+int16_t Mot(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767)); }
+
+void RemplitModeles(PorteeHandle staff) {
+  gModele = BlocLiaison{};
+  gModele.debutDx = Octet(ScreenToDoc(6));
+  gModele.debutDy = 8;
+  gModele.finDy = 8;
+  gModele.positionControle = 500;
+  gModele.hauteur = 1000;
+  gModele.epaisseur = 10;
+  gModele2 = BlocLigature{};
+  gModele2.porteeSortante = -1;
+  gModele2.positionCoupure = 50;
+  gModele2.ligaturesDebut = 1;
+  gModele2.ligaturesFin = 1;
+  gModele2.BeamThickness = static_cast<int16_t>(staff ? EpaisseurLigaturePortee(*staff) : 12);
+  gModele2.BeamGap = static_cast<int16_t>(staff ? EcartLigaturePortee(*staff) : 6);
+}
+
+float DemiEspace(PorteeHandle staff) { return InterlignePortee(*staff) / 2; }
+
+// Box of symbol n from the staff kind, or around its anchor when the kind gives none.
+LongRect Boite(PorteeHandle staff, int32_t n) {
+  LongRect r{};
+  if ((*staff)->ops.rectSymbole != nullptr) {
+    (*staff)->ops.rectSymbole(staff, n, &r, 0);
+    return r;
+  }
+  int32_t x = GetXEvenement(staff, n), y = GetYSymbolePoints(staff, n);
+  int32_t demi = static_cast<int32_t>(DemiEspace(staff));
+  r.left = x;
+  r.right = x + static_cast<int32_t>(LargeurTetePortee(*staff));
+  r.top = y - demi;
+  r.bottom = y + demi;
+  return r;
+}
+
+// The score laid out for shaping at resolution 200, drawing held back; undone in reverse.
+struct MiseEnPageCoulees {
+  PartitionHandle score = nullptr;
+  PorteeHandle staff = nullptr;
+  int16_t resolution = 72;
+  uint8_t garde = 0;
+  bool active = false;
+};
+
+void Prepare(PorteeHandle staff, MiseEnPageCoulees* m) {
+  PartitionHandle score = (*staff)->score;
+  m->staff = staff;
+  m->score = score;
+  m->active = true;
+  if (score == nullptr) return;
+  m->resolution = (*score)->resolutionH;
+  if (DocumentPartition* doc = (*score)->document) {
+    m->garde = doc->tiesAdjusting;
+    doc->tiesAdjusting = 1;
+  }
+  (*score)->resolutionH = 200;
+  SetViewMusicFontSizes(staff);
+  InvalideCalculsPartition(score, 7);
+  RecalculePartition(score, 5);
+  SuspendCalculs(score);
+}
+
+void Defait(MiseEnPageCoulees* m) {
+  if (!m->active) return;
+  m->active = false;
+  PartitionHandle score = m->score;
+  if (score == nullptr) return;
+  ReprendCalculs(score);
+  (*score)->resolutionH = m->resolution;
+  SetViewMusicFontSizes(m->staff);
+  InvalideCalculsPartition(score, 7);
+  if (DocumentPartition* doc = (*score)->document) doc->tiesAdjusting = m->garde;
+}
+
+struct Note {
+  LongRect boite;
+  int32_t haut, bas;  // mark extents, points
+  int32_t hampe;      // points
+  bool hampeBas;
+};
+
+Note LitNote(PorteeHandle staff, int32_t n) {
+  Note note{};
+  note.boite = Boite(staff, n);
+  GetEtendueMarquesSymbole(staff, n, &note.haut, &note.bas);
+  if ((*staff)->kind != TypePorteeTablature)
+    note.hampe = ViewUnitsToPoints((*staff)->score, GetLongueurHampeVisible(staff, n));
+  note.hampeBas = HampeBas(staff, n);
+  return note;
+}
+
+// Obstacle y of a note passed over by a slur (layout units).
+int64_t Obstacle(PorteeHandle staff, int32_t i, bool dessus) {
+  LongRect r = Boite(staff, i);
+  int32_t haut = 0, bas = 0;
+  GetEtendueMarquesSymbole(staff, i, &haut, &bas);
+  int64_t hampe = GetLongueurHampeVisible(staff, i);
+  bool versBas = HampeBas(staff, i);
+  int64_t h = (static_cast<int64_t>(r.bottom) - r.top) / 2;
+  if (dessus) return r.top - h + haut - (versBas ? 0 : hampe);
+  return r.bottom + h + bas + (versBas ? 4 + hampe : 0);
+}
+
+int32_t MilieuX(PorteeHandle staff, int32_t i) {
+  LongRect r = Boite(staff, i);
+  return static_cast<int32_t>((static_cast<int64_t>(r.left) + r.right) / 2);
+}
+
+void FormeTenue(PorteeHandle staff, int32_t n, bool dessus, BlocLiaison* b) {
+  bool debutHaut = !HampeBas(staff, n);
+  int32_t fin = ChercheLiaisonFin(staff, b->lienSortant, staff, JeuLiaisons);
+  bool finHaut = fin >= 0 && !HampeBas(staff, fin);
+  EvenementRecord ev = EvtDe(staff, n);
+  int16_t points = NbPointsSymbole(staff, &ev);
+  static const int8_t kDessusHaut[3] = {8, 15, 19};
+  static const int8_t kDessousBas[3] = {5, 12, 16};
+  if (dessus) {
+    b->debutDx = debutHaut ? kDessusHaut[points] : 5;
+    b->finDx = 2;
+    b->debutDy = b->finDy = -4;
+    b->hauteur = -460;
+  } else {
+    b->debutDx = debutHaut ? 4 : kDessousBas[points];
+    b->finDx = finHaut ? 3 : -2;
+    b->debutDy = b->finDy = 5;
+    b->hauteur = 490;
+  }
+  b->typeLien = 2;
+  b->positionControle = 500;
+  b->manuel = 0;
+}
+
+// Start and end offsets from the notes, their stems and marks.
+void FormeExtremites(PorteeHandle staff, int32_t n, int32_t e, bool dessus) {
+  PointLiaison S, K, E;
+  if (!CalculePointsLiaison(false, staff, n, false, -1, &S, &K, &E, nullptr, JeuLiaisons,
+                            nullptr, nullptr)) {
+    SetLiaisonCouleeDefaut(staff, n, JeuLiaisons);
+    return;
+  }
+  BlocLiaison b;
+  GetDonneesLiaison(staff, n, &b);
+  Note a = LitNote(staff, n), z = LitNote(staff, e);
+  double k = 0.08 * kTailleSymbole;
+  // Cases: 0 stem up above, 1 stem up below, 2 stem down below, 3 stem down above.
+  int cas;
+  double dy;
+  if (!a.hampeBas) {
+    bool auDessus = S.y < a.boite.top;
+    cas = auDessus ? 0 : 1;
+    dy = auDessus ? std::min<double>(a.haut - 2, -6 - a.hampe) : std::max<double>(a.bas + 2, k);
+  } else {
+    bool auDessous = S.y > a.boite.bottom;
+    cas = auDessous ? 2 : 3;
+    dy = auDessous ? std::max<double>(a.bas + 2, a.hampe + 4) : std::min<double>(a.haut - 2, -k);
+  }
+  double finDy;
+  if (cas == 0) finDy = !z.hampeBas ? std::min<double>(z.haut - 2, -6 - z.hampe) : std::min<double>(z.haut - 2, -k);
+  else if (cas == 3) finDy = !z.hampeBas ? std::min<double>(z.haut - 2, -7 - z.hampe) : std::min<double>(z.haut - 2, -k);
+  else finDy = !z.hampeBas ? std::max<double>(z.bas + 2, k) : std::max<double>(z.bas + 2, z.hampe + 4);
+  auto dx = [&](bool versBas) -> int8_t {
+    if (versBas && !dessus) return 0;
+    return versBas == dessus ? 4 : 7;
+  };
+  b.debutDy = Octet(static_cast<int64_t>(dy));
+  b.finDy = Octet(static_cast<int64_t>(finDy));
+  b.debutDx = dx(a.hampeBas);
+  b.finDx = dx(z.hampeBas);
+  SetDonneesLiaison(staff, n, &b);
+}
+
+int16_t HauteurDepuisY(PorteeHandle staff, int64_t y, const PointLiaison& S,
+                       const PointLiaison& E, bool dessus) {
+  double demi = DemiEspace(staff);
+  int64_t h = static_cast<int64_t>(static_cast<double>(y - (static_cast<int64_t>(S.y) + E.y) / 2) * 1000 / demi);
+  h = std::clamp<int64_t>(h, -32768, 32767);
+  if (dessus) return static_cast<int16_t>(std::min<int64_t>(h, -1));
+  return static_cast<int16_t>(std::max<int64_t>(h, 1));
+}
+
+// Bend of the slur over the notes between its ends.
+void FormeHauteur(PorteeHandle staff, int32_t n, int32_t e, bool dessus) {
+  PointLiaison S, K, E;
+  if (!CalculePointsLiaison(false, staff, n, false, -1, &S, &K, &E, nullptr, JeuLiaisons,
+                            nullptr, nullptr))
+    return;
+  if ((*staff)->kind == TypePorteeTablature || e < 0) return;
+  if (!(S.x + 4 < K.x && K.x < E.x - 4)) return;
+  if (DemiEspace(staff) <= 0) return;
+  EvenementRecord en = EvtDe(staff, n), ee = EvtDe(staff, e);
+  if (en.pitch == ee.pitch &&
+      static_cast<int64_t>(GetDebutEvenement(staff, e)) <=
+          static_cast<int64_t>(GetDebutEvenement(staff, n)) + en.duration)
+    return;
+  auto obstacleNote = [&](int32_t i) { return EvtDe(staff, i).pitch >= 0; };
+  int64_t extreme = dessus ? 99999 : -999999;
+  for (int32_t i = n + 1; i < e; ++i) {
+    if (!obstacleNote(i)) continue;
+    int64_t obs = Obstacle(staff, i, dessus);
+    int32_t mx = MilieuX(staff, i);
+    const PointLiaison& P = mx < K.x ? S : E;
+    if (mx == P.x) continue;
+    int64_t cy = P.y + (static_cast<int64_t>(K.x) - P.x) * (obs - P.y) / (mx - P.x);
+    extreme = dessus ? std::min(extreme, cy) : std::max(extreme, cy);
+  }
+  int64_t portee = static_cast<int64_t>(E.x) - S.x;
+  int64_t R = (static_cast<int64_t>(K.x) - S.x) * (static_cast<int64_t>(E.y) - S.y) / portee;
+  int64_t M = extreme - (S.y + R);
+  if (dessus && M > 0) M = 0;
+  if (!dessus && M < 0) M = 0;
+  double r = std::fabs(static_cast<double>(M) / static_cast<double>(portee));
+  ReglagesCoulees reg;
+  GetReglagesCoulees((*staff)->score, &reg);
+  double d = 100 - reg.SlurBendModerator;
+  double w = 8 * d + static_cast<double>(portee);
+  double minimum = w != 0 ? reg.SlurMinimalBend * 0.006 * d * 10 / w : 0;
+  double maximum = w != 0 ? reg.SlurMaximalBend * 0.006 * d * 10 / w : 0;
+  BlocLiaison b;
+  GetDonneesLiaison(staff, n, &b);
+  if (r >= minimum && r <= maximum) {
+    b.hauteur = HauteurDepuisY(staff, extreme, S, E, dessus);
+    SetDonneesLiaison(staff, n, &b);
+    return;
+  }
+  double O = r > maximum ? static_cast<double>(portee) * maximum * (M > 0 ? 1 : -1)
+                         : static_cast<double>(portee) * minimum * (dessus ? -1 : 1);
+  int16_t y = Mot(static_cast<int64_t>(O + static_cast<double>(R) + S.y));
+  b.hauteur = HauteurDepuisY(staff, y, S, E, dessus);
+  SetDonneesLiaison(staff, n, &b);
+  if (!CalculePointsLiaison(false, staff, n, false, -1, &S, &K, &E, nullptr, JeuLiaisons,
+                            nullptr, nullptr))
+    return;
+  int64_t degagement = 0;
+  for (int32_t i = n; i <= e; ++i) {
+    if (!obstacleNote(i)) continue;
+    int32_t mx = MilieuX(staff, i);
+    const PointLiaison& P = mx < K.x ? S : E;
+    if (K.x == P.x) continue;
+    int64_t cy = P.y + (static_cast<int64_t>(mx) - P.x) * (static_cast<int64_t>(K.y) - P.y) / (K.x - P.x);
+    int64_t obs = Obstacle(staff, i, dessus);
+    degagement = std::max(degagement, dessus ? cy - obs : obs - cy);
+  }
+  if (dessus) degagement = -degagement;
+  if (degagement != 0) {
+    int32_t pts = ViewUnitsToPoints((*staff)->score, static_cast<int32_t>(degagement));
+    GetDonneesLiaison(staff, n, &b);
+    b.debutDy = Octet(b.debutDy + pts);
+    b.finDy = Octet(b.finDy + pts);
+  }
+  SetDonneesLiaison(staff, n, &b);
+}
+
+// The slot block of n for a setter; reports `numero` when n has none.
+ObjetPortee* SlotPourReglage(PorteeHandle staff, int32_t n, int32_t numero) {
+  ObjetPortee* o = staff ? GetObjetSymbole(staff, n) : nullptr;
+  if (o == nullptr || o->libre) {
+    EngineBigBadError("OstLiaisonCoule", numero);
+    return nullptr;
+  }
+  return o;
+}
+
+// Symbol at the start of the tie or slur arriving at n, -1 when none; its staff in *debut.
+int32_t DebutArrivant(PorteeHandle staff, int32_t n, PorteeHandle* debut) {
+  int32_t id = GetLiaisonFin(staff, n, debut, JeuLiaisons);
+  if (id <= 0 || *debut == nullptr) return -1;
+  return ChercheLiaisonDebut(*debut, id, staff, JeuLiaisons);
+}
+
+// End index of the tie or slur leaving i when it ends on the same staff, else -1.
+int32_t FinMemePortee(PorteeHandle staff, int32_t i) {
+  PorteeHandle autre = nullptr;
+  int32_t id = GetLiaisonDebut(staff, i, &autre, JeuLiaisons);
+  if (id <= 0 || autre != staff) return -1;
+  return ChercheLiaisonFin(staff, id, staff, JeuLiaisons);
+}
+
+void Bords(PorteeHandle staff, int32_t n) {
+  AjusteLiaisonsAutourSymbole(staff, n, false);
+  for (int32_t i = 0; i < n && i < NbEvts(staff); ++i) {
+    int32_t e = FinMemePortee(staff, i);
+    if (e > n) AjusteLiaisonsAutourSymbole(staff, e, false);
+  }
+  RecalculePartition((*staff)->score, 1);
+}
+
+}  // namespace
+
+bool GetPointAccrocheSymbole(PorteeHandle staff, int32_t n, int16_t a, bool piece, bool,
+                             bool tablature, bool dessin, int32_t* x, int32_t* y) {
+  if (staff == nullptr || n < 0 || n >= NbEvts(staff)) return false;
+  PartitionHandle score = (*staff)->score;
+  if ((*staff)->kind == TypePorteePianoRoll) {
+    if ((*staff)->ops.rectSymbole == nullptr) return false;
+    LongRect r{};
+    (*staff)->ops.rectSymbole(staff, n, &r, 0);
+    *y = static_cast<int32_t>((static_cast<int64_t>(r.top) + r.bottom) / 2);
+    *x = piece ? r.left : r.right;
+    return true;
+  }
+  if (tablature && IsPorteeTablature(staff))
+    *y = GetPositionTablatureSymbole(staff, n);
+  else
+    *y = dessin ? GetYSymboleEcran(staff, n) : GetYSymbolePoints(staff, n);
+  *x = dessin ? GetXEvenementDocument(staff, n) : GetXEvenement(staff, n);
+  float tete = LargeurTetePortee(*staff);
+  if (piece) {
+    Handle pieces = DecoupeNoteEnLiees(staff, n);
+    int32_t nb = pieces ? IxelGetHandleSize(pieces) / static_cast<int32_t>(sizeof(EvenementRecord)) : 0;
+    if (nb >= 2) {
+      int32_t t = reinterpret_cast<const EvenementRecord*>(*pieces)[nb - 1].cachedStart;
+      *x = (dessin ? GetXOfTemps(score, t) : TimeToPixel(score, t)) +
+           GetDecalageXSymbole(score, staff, n);
+      if (!dessin && (MotDrapeaux(EvtDe(staff, n)) & 0x108) != 0)
+        *x -= static_cast<int32_t>(tete);
+    }
+    IxelDisposeHandle(pieces);
+  }
+  if (a == 0) {
+    ReglagesCoulees reg;
+    GetReglagesCoulees(score, &reg);
+    int32_t s = dessin ? DocToScreen(reg.StemLineThickNess) : PointsToViewUnits(score, reg.StemLineThickNess);
+    if (dessin) tete = tete * kTailleSymbole / 100;
+    *x += static_cast<int32_t>(tete) - std::max(s / 4, 1);
+  }
+  return true;
+}
+
+bool CalculePointsLiaison(bool dessin, PorteeHandle staff, int32_t n, bool tablature,
+                          int32_t slot, PointLiaison* debut, PointLiaison* controle,
+                          PointLiaison* fin, int32_t* style, int16_t set,
+                          PorteeHandle* finPortee, int32_t* finSymbole) {
+  if (finPortee) *finPortee = nullptr;
+  if (finSymbole) *finSymbole = -1;
+  // Beam links have their own points.
+  if (staff == nullptr || set != JeuLiaisons) return false;
+  PorteeHandle autre = nullptr;
+  int32_t id = slot >= 0 ? GetLiaisonDebutObjet(staff, slot, &autre, JeuLiaisons)
+                         : GetLiaisonDebut(staff, n, &autre, JeuLiaisons);
+  if (id <= 0 || autre == nullptr) return false;
+  const ObjetPortee* o = slot >= 0 ? GetSlotPortee(staff, slot) : GetObjetSymbole(staff, n);
+  if (o == nullptr) return false;
+  BlocLiaison b = o->liaison;
+  if (slot >= 0 && o->proprietaire >= 0) n = o->proprietaire;
+  int32_t f = ChercheLiaisonFin(autre, id, staff, JeuLiaisons);
+  if (finPortee) *finPortee = autre;
+  if (finSymbole) *finSymbole = f;
+  if (f < 0) return false;
+  bool tenue = EstTenueVersSuivante(staff, n);
+  PointLiaison S, E;
+  if (!GetPointAccrocheSymbole(staff, n, 1, tenue, false, tablature, dessin, &S.x, &S.y)) return false;
+  if (!GetPointAccrocheSymbole(autre, f, 1, !tenue, false, tablature, dessin, &E.x, &E.y)) return false;
+  PartitionHandle score = (*staff)->score;
+  float demi = DemiEspace(staff);
+  if (dessin) {
+    S.x += DocToScreen(b.debutDx);
+    E.x += DocToScreen(b.finDx);
+    if (tablature && !IsPorteeTablature(staff)) {
+      // No staff descriptions are kept yet: the anchors take no vertical offset.
+      GetPointAccrocheSymbole(autre, f, 1, false, false, tablature, dessin, &E.x, &E.y);
+      E.x += DocToScreen(b.finDx);
+    } else {
+      S.y += DocToScreen(b.debutDy);
+      E.y += DocToScreen(b.finDy);
+    }
+  } else if ((*staff)->kind != TypePorteePianoRoll) {
+    S.x += PointsToViewUnits(score, b.debutDx);
+    S.y += PointsToViewUnits(score, b.debutDy);
+    E.x += PointsToViewUnits(score, b.finDx);
+    E.y += PointsToViewUnits(score, b.finDy);
+  }
+  PointLiaison K;
+  if (!dessin && (*staff)->kind == TypePorteePianoRoll) {
+    K.x = static_cast<int32_t>((static_cast<int64_t>(S.x) + E.x) / 2);
+    K.y = static_cast<int32_t>((static_cast<int64_t>(S.y) + E.y) / 2);
+  } else {
+    K.x = static_cast<int32_t>(S.x + static_cast<int64_t>(b.positionControle) * (static_cast<int64_t>(E.x) - S.x) / 1000);
+    K.y = static_cast<int32_t>((static_cast<int64_t>(S.y) + E.y) / 2 +
+                               static_cast<int64_t>(static_cast<int32_t>(demi)) * b.hauteur / 1000);
+  }
+  if (debut) *debut = S;
+  if (controle) *controle = K;
+  if (fin) *fin = E;
+  if (style) *style = b.style;
+  return true;
+}
+
+void SetLiaisonCouleeDefaut(PorteeHandle staff, int32_t n, int16_t set) {
+  ObjetPortee* o = SlotPourReglage(staff, n, 257);
+  if (o == nullptr) return;
+  if (!gModelesRemplis) {
+    RemplitModeles(staff);
+    gModelesRemplis = true;
+  }
+  o = GetObjetSymbole(staff, n);
+  if (set == JeuLigatures) {
+    BlocLigature b = gModele2;
+    b.lienSortant = o->ligature.lienSortant;
+    b.porteeSortante = o->ligature.porteeSortante;
+    b.lienEntrant = o->ligature.lienEntrant;
+    b.porteeEntrante = o->ligature.porteeEntrante;
+    o->ligature = b;
+    return;
+  }
+  BlocLiaison b = gModele;
+  b.lienSortant = o->liaison.lienSortant;
+  b.porteeSortante = o->liaison.porteeSortante;
+  b.lienEntrant = o->liaison.lienEntrant;
+  b.porteeEntrante = o->liaison.porteeEntrante;
+  int signe = HampeBas(staff, n) ? -1 : 1;
+  b.debutDy = Octet(signe * std::abs(static_cast<int32_t>(gModele.debutDy)));
+  b.finDy = Octet(signe * std::abs(static_cast<int32_t>(gModele.finDy)));
+  b.hauteur = Mot(signe * std::abs(static_cast<int32_t>(gModele.hauteur)));
+  o->liaison = b;
+}
+
+void CalculeFormeLiaison(PorteeHandle staff, int32_t n, bool dessus, bool force) {
+  BlocLiaison b;
+  if (staff == nullptr || !GetDonneesLiaison(staff, n, &b)) return;
+  if (b.manuel && !force) return;
+  if (EstTenueVersSuivante(staff, n)) {
+    FormeTenue(staff, n, dessus, &b);
+    SetDonneesLiaison(staff, n, &b);
+    return;
+  }
+  MiseEnPageCoulees m;
+  Prepare(staff, &m);
+  if (b.style == 0 || b.style == 4 || b.style == 6 || b.style == 7) {
+    PorteeHandle autre = nullptr;
+    int32_t id = GetLiaisonDebut(staff, n, &autre, JeuLiaisons);
+    if (autre == staff) {
+      int32_t e = ChercheLiaisonFin(staff, id, staff, JeuLiaisons);
+      if (e >= 0) FormeExtremites(staff, n, e, dessus);
+      FormeHauteur(staff, n, e, dessus);
+    }
+  }
+  Defait(&m);
+}
+
+bool GetAjusteCouleAutomatiques() { return gAjusteAuto; }
+void SetAjusteCouleAutomatiques(bool on) { gAjusteAuto = on; }
+
+void AjusteLiaisonsAutourSymbole(PorteeHandle staff, int32_t n, bool force) {
+  if (!gAjusteAuto || staff == nullptr || n < 0 || n >= NbEvts(staff)) return;
+  BlocLiaison b;
+  if (GetDonneesLiaison(staff, n, &b) && (!b.manuel || force))
+    CalculeFormeLiaison(staff, n, b.hauteur < 0, force);
+  PorteeHandle debut = nullptr;
+  int32_t s = DebutArrivant(staff, n, &debut);
+  if (s >= 0 && GetDonneesLiaison(debut, s, &b) && (!b.manuel || force))
+    CalculeFormeLiaison(debut, s, b.hauteur < 0, force);
+}
+
+void AjusteLiaisonsSymbole(PorteeHandle staff, int32_t n) {
+  if (!gAjusteAuto || staff == nullptr || (*staff)->kind == TypePorteePianoRoll) return;
+  Bords(staff, n);
+}
+
+void AjusteLiaisonsPlage(PorteeHandle staff, int32_t a, int32_t b, bool force) {
+  if (!gAjusteAuto || staff == nullptr) return;
+  b = std::min(b, NbEvts(staff) - 1);
+  int32_t i = std::min(a, b);
+  if (i < 0) return;
+  bool entrante = false;
+  for (int32_t j = 0; j < i && !entrante; ++j) entrante = FinMemePortee(staff, j) >= i;
+  MiseEnPageCoulees m;
+  if (entrante) {
+    Prepare(staff, &m);
+    if ((*staff)->kind != TypePorteePianoRoll) {
+      Bords(staff, i);
+      Bords(staff, b - 1);
+    }
+  } else if (i >= b) {
+    return;
+  }
+  for (int32_t k = i; k < b; ++k) {
+    BlocLiaison bloc;
+    if (!GetDonneesLiaison(staff, k, &bloc)) continue;
+    if (!m.active) Prepare(staff, &m);
+    CalculeFormeLiaison(staff, k, bloc.hauteur < 0, force);
+  }
+  Defait(&m);
+}
+
+void AjusteLiaisonsAutoSelection(PartitionHandle score) {
+  if (!gAjusteAuto || score == nullptr || (*score)->staves == nullptr || (*score)->staffCount <= 0)
+    return;
+  MiseEnPageCoulees m;
+  Prepare((*score)->staves[0], &m);
+  int32_t premiere = std::max<int32_t>((*score)->firstSelectedStaff, 0);
+  int32_t derniere = std::min<int32_t>((*score)->lastSelectedStaff, (*score)->staffCount - 1);
+  for (int32_t k = premiere; k <= derniere; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    int32_t first = 0, end = 0;
+    GetPlageSelectionPortee(staff, &first, &end);
+    if (first < 0 || end <= first) continue;
+    if ((*staff)->kind != TypePorteePianoRoll) {
+      Bords(staff, first);
+      Bords(staff, end - 1);
+    }
+    for (int32_t i = first; i < end && i < NbEvts(staff); ++i) AjusteLiaisonsAutourSymbole(staff, i, false);
+  }
+  Defait(&m);
+}
+
+void AjusteLiaisonsAutomatiques(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr || (*score)->staffCount <= 0) return;
+  MiseEnPageCoulees tout;
+  Prepare((*score)->staves[0], &tout);
+  for (int16_t k = 0; k < (*score)->staffCount && gAjusteAuto; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    MiseEnPageCoulees m;
+    for (int32_t i = 0; i + 1 < NbEvts(staff); ++i) {
+      BlocLiaison b;
+      if (!GetDonneesLiaison(staff, i, &b) || b.manuel) continue;
+      if (!m.active) Prepare(staff, &m);
+      CalculeFormeLiaison(staff, i, b.hauteur < 0, false);
+    }
+    Defait(&m);
+  }
+  Defait(&tout);
+}
+
+void SetSensLiaison(PorteeHandle staff, int32_t n, bool dessus) {
+  BlocLiaison b;
+  if (staff == nullptr || !GetDonneesLiaison(staff, n, &b)) return;
+  b.debutDy = b.finDy = dessus ? -8 : 8;
+  int32_t taille = std::abs(static_cast<int32_t>(b.hauteur));
+  b.hauteur = Mot(dessus ? -taille : taille);
+  SetDonneesLiaison(staff, n, &b);
+  if (gAjusteAuto) AjusteLiaisonsAutourSymbole(staff, n, true);
+}
+
+void SetParamsLiaisonCoulee(PorteeHandle staff, int32_t n, int8_t debutDx, int8_t debutDy,
+                            int16_t positionControle, int16_t hauteur, int8_t finDx,
+                            int8_t finDy) {
+  ObjetPortee* o = SlotPourReglage(staff, n, 256);
+  if (o == nullptr) return;
+  o->liaison.debutDx = debutDx;
+  o->liaison.debutDy = debutDy;
+  o->liaison.positionControle = positionControle;
+  o->liaison.hauteur = hauteur;
+  o->liaison.finDx = finDx;
+  o->liaison.finDy = finDy;
+}
+
+void SetDecalageDebutLiaison(PorteeHandle staff, int32_t n, int8_t dx, int8_t dy) {
+  if (ObjetPortee* o = SlotPourReglage(staff, n, 259)) {
+    o->liaison.debutDx = dx;
+    o->liaison.debutDy = dy;
+  }
+}
+
+void SetDecalageFinLiaison(PorteeHandle staff, int32_t n, int8_t dx, int8_t dy) {
+  if (ObjetPortee* o = SlotPourReglage(staff, n, 260)) {
+    o->liaison.finDx = dx;
+    o->liaison.finDy = dy;
+  }
+}
+
+void SetTypeLiaison(PorteeHandle staff, int32_t n, int32_t type) {
+  ObjetPortee* o = staff ? GetObjetSymbole(staff, n) : nullptr;
+  if (o != nullptr && !o->libre) o->liaison.typeLien = type;
+}
+
+void SetValeurLiaisonCoulee(PorteeHandle staff, int32_t n, int8_t epaisseur) {
+  if (ObjetPortee* o = SlotPourReglage(staff, n, 257)) o->liaison.epaisseur = epaisseur;
+}
+
+void SetParamCourbeLiaison(PorteeHandle staff, int32_t n, int16_t pourcent) {
+  if (ObjetPortee* o = SlotPourReglage(staff, n, 257)) o->liaison.parametreCourbe = pourcent;
+}
+
+void SetCouleurLiaison(PorteeHandle staff, int32_t n, int16_t couleur) {
+  if (ObjetPortee* o = SlotPourReglage(staff, n, 257)) o->liaison.couleur = couleur;
+}
+
+int8_t GetValeurLiaisonCoulee(PorteeHandle staff, int32_t n) {
+  ObjetPortee* o = staff ? GetObjetSymbole(staff, n) : nullptr;
+  return o != nullptr && !o->libre ? o->liaison.epaisseur : 0;
+}
+
+int16_t GetHauteurLiaisonCoulee(PorteeHandle staff, int32_t n) {
+  ObjetPortee* o = SlotPourReglage(staff, n, 263);
+  return o ? o->liaison.hauteur : 0;
+}
+
+void GetModeleLiaison(BlocLiaison* out) {
+  if (!gModelesRemplis) RemplitModeles(nullptr);
+  if (out) *out = gModele;
+}
+
+void SetModeleLiaison(const BlocLiaison* block) {
+  if (gModelesRemplis && block) gModele = *block;
+}
+
+void SetModeleLiaisonCoulee(const BlocLiaison* block) {
+  if (block == nullptr) return;
+  gModele = *block;
+  gModele.manuel = 0;
+  gModele.debutDx = gModele.debutDx < 0 ? -8 : 8;
+}
+
+void InitModeleLiaison(PorteeHandle staff) { RemplitModeles(staff); }

@@ -1,0 +1,61 @@
+// Shape of ties and slurs: their three points, the default block, the automatic
+// shape, the automatic-shaping option and the setters of single block fields.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/PorteeOps.h"
+
+struct PointLiaison {
+  int32_t x;
+  int32_t y;
+};
+
+// Anchor of a link end at symbol n: a = 1 left of the head, 0 right of it; `piece`
+// anchors a note cut at bar lines at its last piece; `dessin` works in drawing units.
+bool GetPointAccrocheSymbole(PorteeHandle staff, int32_t n, int16_t a, bool piece, bool accord,
+                             bool tablature, bool dessin, int32_t* x, int32_t* y);
+// Start, control and end points of the tie or slur leaving n (from slot `slot` when
+// >= 0). False when there is none, its end is missing or an anchor fails; the end
+// staff and symbol are given even then (-1 for a missing end).
+bool CalculePointsLiaison(bool dessin, PorteeHandle staff, int32_t n, bool tablature,
+                          int32_t slot, PointLiaison* debut, PointLiaison* controle,
+                          PointLiaison* fin, int32_t* style, int16_t set,
+                          PorteeHandle* finPortee, int32_t* finSymbole);
+// Gives n's block of the set the default shape, keeping its ids and partners.
+void SetLiaisonCouleeDefaut(PorteeHandle staff, int32_t n, int16_t set);
+// Automatic shape of the tie or slur leaving n on the given side; a manual one only
+// when forced.
+void CalculeFormeLiaison(PorteeHandle staff, int32_t n, bool dessus, bool force);
+
+// Automatic shaping after edits (kept in the general settings).
+bool GetAjusteCouleAutomatiques();
+void SetAjusteCouleAutomatiques(bool on);
+
+void AjusteLiaisonsAutourSymbole(PorteeHandle staff, int32_t n, bool force);
+// Reshapes the automatic ties and slurs that touch or span the event.
+void AjusteLiaisonsSymbole(PorteeHandle staff, int32_t n);
+void AjusteLiaisonsPlage(PorteeHandle staff, int32_t a, int32_t b, bool force);
+void AjusteLiaisonsAutoSelection(PartitionHandle score);
+void AjusteLiaisonsAutomatiques(PartitionHandle score);
+
+// Side of the tie or slur leaving n: offsets -8 above, 8 below; the height takes the sign.
+void SetSensLiaison(PorteeHandle staff, int32_t n, bool dessus);
+void SetParamsLiaisonCoulee(PorteeHandle staff, int32_t n, int8_t debutDx, int8_t debutDy,
+                            int16_t positionControle, int16_t hauteur, int8_t finDx,
+                            int8_t finDy);
+void SetDecalageDebutLiaison(PorteeHandle staff, int32_t n, int8_t dx, int8_t dy);
+void SetDecalageFinLiaison(PorteeHandle staff, int32_t n, int8_t dx, int8_t dy);
+void SetTypeLiaison(PorteeHandle staff, int32_t n, int32_t type);
+void SetValeurLiaisonCoulee(PorteeHandle staff, int32_t n, int8_t epaisseur);
+void SetParamCourbeLiaison(PorteeHandle staff, int32_t n, int16_t pourcent);
+void SetCouleurLiaison(PorteeHandle staff, int32_t n, int16_t couleur);
+int8_t GetValeurLiaisonCoulee(PorteeHandle staff, int32_t n);
+int16_t GetHauteurLiaisonCoulee(PorteeHandle staff, int32_t n);
+
+// The process-wide default tie and slur block.
+void GetModeleLiaison(BlocLiaison* out);
+void SetModeleLiaison(const BlocLiaison* block);
+void SetModeleLiaisonCoulee(const BlocLiaison* block);
+void InitModeleLiaison(PorteeHandle staff);

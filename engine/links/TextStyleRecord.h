@@ -1,0 +1,15 @@
+// The engine's single text style, used beside styled text by text blocks.
+#pragma once
+
+#include <cstdint>
+
+#pragma pack(push, 1)
+struct TextStyleRecord {
+  int16_t font;
+  uint8_t face;       // bits 0-6 the face; bit 7 free for the owner (text blocks: transparent)
+  int16_t size;       // 0 read as 12
+  uint16_t red, green, blue;
+  int16_t spacing;    // percent added to 100 %
+};
+#pragma pack(pop)
+static_assert(sizeof(TextStyleRecord) == 13);

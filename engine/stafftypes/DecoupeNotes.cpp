@@ -1,0 +1,47 @@
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Portee.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "toolkit/memory/IxelMemory.h"
+
+int16_t NbPointsSymbole(PorteeHandle, const EvenementRecord* rec) {
+  if (rec == nullptr || rec->duration <= 0) return 0;
+  int64_t d = rec->duration;
+  for (int64_t v = 2 * kTicksRonde; v >= kTicksRonde / 128; v /= 2) {
+    if (d == v) return 0;
+    if (d * 2 == v * 3) return 1;
+    if (d * 4 == v * 7) return 2;
+  }
+  return 0;
+}
+
+Handle DecoupeNoteEnLiees(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || (*staff)->events == nullptr || n < 0 || n >= (*staff)->eventCount)
+    return nullptr;
+  EvenementRecord ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
+  if (ev.duration <= 0) return nullptr;
+  PartitionHandle score = (*staff)->score;
+  int64_t t = GetDebutEvenement(staff, n);
+  int64_t fin = t + ev.duration;
+  Handle pieces = IxelNewHandle(0, FourCC("Scg1"));
+  if (pieces == nullptr) return nullptr;
+  while (t < fin) {
+    int64_t barre = fin;
+    if (score != nullptr) {
+      int32_t m = GetMesureAtTemps(score, static_cast<int32_t>(t));
+      int64_t suivante = GetTempsDebutMesure(score, m + 1);
+      if (suivante > t && suivante < fin) barre = suivante;
+    }
+    EvenementRecord piece = ev;
+    piece.duration = static_cast<int32_t>(barre - t);
+    piece.cachedStart = static_cast<int32_t>(t);
+    if (IxelPtrAndHand(&piece, pieces, static_cast<int32_t>(sizeof(piece))) != 0) {
+      IxelDisposeHandle(pieces);
+      return nullptr;
+    }
+    t = barre;
+  }
+  return pieces;
+}

@@ -1,0 +1,30 @@
+// Calls from the engine into the upper layers (shell, singing voice), through a table
+// that the application installs at start-up. Each member left null keeps its default.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+
+// Settings record of a staff's text line.
+struct SousRecordPortee {
+  int16_t hauteurLigne;  // line height, 72-dpi units
+};
+
+struct EngineHooks {
+  // Internal error of an engine source. Default: "BigBadError: <source>, line <n>" on stderr.
+  void (*bigBadError)(const char* source, int32_t number);
+  // The staff's sung audio must be rendered again. Default: nothing.
+  void (*markPartSungDirty)(PorteeHandle staff);
+  // The record of the staff's sung-lyrics line (kind 1) or chord-name line (kind 2), null
+  // when the staff does not show it. Default: one fixed line height for both lines.
+  SousRecordPortee* (*sousRecordPortee)(PorteeHandle staff, int32_t kind);
+};
+
+// Installs the table (null members take the default); an empty table restores the defaults.
+void InstallEngineHooks(const EngineHooks& hooks);
+
+// The engine's calls through the table.
+void EngineBigBadError(const char* source, int32_t number);
+void EngineMarkPartSungDirty(PorteeHandle staff);
+SousRecordPortee* GetSousRecordPortee(PorteeHandle staff, int32_t kind);

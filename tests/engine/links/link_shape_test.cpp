@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/layout/ReglagesGraveur.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/score/GeometrieMesures.h"
+#include "links_fixture.h"
+
+namespace {
+
+// Higher pitches sit higher on the staff: y = -4 x pitch.
+int32_t PositionPoints(PorteeHandle, int32_t, int32_t, EvenementRecord* ev, int32_t*) {
+  return -4 * ev->pitch;
+}
+
+class LinkShape : public LinksFixture {
+ protected:
+  void SetUp() override {
+    SetAjusteCouleAutomatiques(false);
+    GetReglagesCoulees(nullptr, &saved);
+  }
+  void TearDown() override {
+    SetReglagesCoulees(&saved);
+    SetAjusteCouleAutomatiques(true);
+    LinksFixture::TearDown();
+  }
+  PorteeHandle Laid(std::initializer_list<Evt> evts) {
+    PorteeHandle s = Staff(evts);
+    (*s)->ops.positionPoints = PositionPoints;
+    (*s)->layoutValues[0] = 8;   // head width
+    (*s)->layoutValues[1] = 16;  // line spacing: half-space 8
+    return s;
+  }
+  static BlocLiaison Bloc(PorteeHandle s, int32_t n) {
+    BlocLiaison b{};
+    EXPECT_TRUE(GetDonneesLiaison(s, n, &b));
+    return b;
+  }
+  ReglagesCoulees saved{};
+};
+
+TEST_F(LinkShape, TieTakesTheTableShape) {
+  struct Cas {
+    bool dessus;
+    bool debutBas;
+    int32_t duree;  // 0, 1 or 2 dots
+    bool finBas;
+    int debutDx, finDx, dy, hauteur;
+  } cas[] = {
+      {true, false, 40320, false, 8, 2, -4, -460},
+      {true, false, 60480, false, 15, 2, -4, -460},
+      {true, false, 70560, true, 19, 2, -4, -460},
+      {true, true, 60480, false, 5, 2, -4, -460},
+      {false, false, 60480, false, 4, 3, 5, 490},
+      {false, false, 40320, true, 4, -2, 5, 490},
+      {false, true, 60480, true, 12, -2, 5, 490},
+      {false, true, 70560, false, 16, 3, 5, 490},
+  };
+  for (const Cas& c : cas) {
+    MakeScore(2);
+    PorteeHandle s = Laid({{60, c.duree}, {60, 40320}});
+    if (c.debutBas) Ev(s, 0).flags |= EvtHampeBas;
+    if (c.finBas) Ev(s, 1).flags |= EvtHampeBas;
+    ASSERT_TRUE(RelieSymboles(s, 0, s, 1, JeuLiaisons));
+    SetTypeLiaison(s, 0, 2);
+    CalculeFormeLiaison(s, 0, c.dessus, false);
+    BlocLiaison b = Bloc(s, 0);
+    EXPECT_EQ(+b.debutDx, c.debutDx) << c.dessus << c.debutBas << c.duree;
+    EXPECT_EQ(+b.finDx, c.finDx) << c.dessus << c.finBas;
+    EXPECT_EQ(+b.debutDy, c.dy);
+    EXPECT_EQ(+b.finDy, c.dy);
+    EXPECT_EQ(+b.hauteur, c.hauteur);
+    EXPECT_EQ(+b.typeLien, 2);
+    EXPECT_EQ(+b.positionControle, 500);
+    LinksFixture::TearDown();
+    staves.clear();
+    score = nullptr;
+  }
+}
+
+TEST_F(LinkShape, ManualTieKeptUnlessForced) {
+  MakeScore(2);
+  PorteeHandle s = Laid({{60, 40320}, {60, 40320}});
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 1, JeuLiaisons));
+  SetTypeLiaison(s, 0, 2);
+  BlocLiaison b = Bloc(s, 0);
+  b.manuel = 1;
+  b.hauteur = 1234;
+  SetDonneesLiaison(s, 0, &b);
+  CalculeFormeLiaison(s, 0, true, false);
+  EXPECT_EQ(+Bloc(s, 0).hauteur, 1234);
+  CalculeFormeLiaison(s, 0, true, true);
+  EXPECT_EQ(+Bloc(s, 0).hauteur, -460);
+  EXPECT_EQ(+Bloc(s, 0).manuel, 0);
+}
+
+TEST_F(LinkShape, SlurHeightIsNeverZero) {
+  struct Cas {
+    int16_t minimal;
+    bool dessus;
+  } cas[] = {{0, true}, {0, false}, {20, true}, {20, false}};
+  for (const Cas& c : cas) {
+    ReglagesCoulees r = saved;
+    r.SlurMinimalBend = c.minimal;
+    SetReglagesCoulees(&r);
+    MakeScore(2);
+    PorteeHandle s = Laid({{60, 40320}, {-1, 40320}, {-1, 40320}, {65, 40320}});
+    ASSERT_TRUE(RelieSymboles(s, 0, s, 3, JeuLiaisons));
+    CalculeFormeLiaison(s, 0, c.dessus, false);
+    int16_t h = Bloc(s, 0).hauteur;
+    if (c.dessus) {
+      EXPECT_LE(h, -1) << c.minimal;
+    } else {
+      EXPECT_GE(h, 1) << c.minimal;
+    }
+    if (c.minimal == 0) {
+      EXPECT_EQ(h, c.dessus ? -1 : 1);
+    }
+    LinksFixture::TearDown();
+    staves.clear();
+    score = nullptr;
+  }
+}
+
+TEST_F(LinkShape, HighNoteRaisesTheSlur) {
+  struct Forme {
+    int16_t hauteur;
+    int8_t debutDy;
+  };
+  auto forme = [&](int milieu) {
+    MakeScore(2);
+    PorteeHandle s = Laid({{60, 40320}, {milieu, 40320}, {62, 40320}});
+    EXPECT_TRUE(RelieSymboles(s, 0, s, 2, JeuLiaisons));
+    CalculeFormeLiaison(s, 0, true, false);
+    BlocLiaison b = Bloc(s, 0);
+    LinksFixture::TearDown();
+    staves.clear();
+    score = nullptr;
+    return Forme{b.hauteur, b.debutDy};
+  };
+  Forme bas = forme(40), haut = forme(84);
+  std::printf("%d %d / %d %d\n", bas.hauteur, bas.debutDy, haut.hauteur, haut.debutDy);
+  EXPECT_LT(+haut.hauteur, bas.hauteur);
+}
+
+TEST_F(LinkShape, SideChangeAndOption) {
+  MakeScore(2);
+  PorteeHandle s = Laid({{60, 40320}, {64, 40320}, {67, 40320}});
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 2, JeuLiaisons));
+  BlocLiaison b = Bloc(s, 0);
+  b.hauteur = 700;
+  SetDonneesLiaison(s, 0, &b);
+  SetSensLiaison(s, 0, true);
+  b = Bloc(s, 0);
+  EXPECT_EQ(+b.hauteur, -700);
+  EXPECT_EQ(+b.debutDy, -8);
+  EXPECT_EQ(+b.finDy, -8);
+  SetSensLiaison(s, 0, false);
+  EXPECT_EQ(+Bloc(s, 0).hauteur, 700);
+
+  // With the option off the edit entry points change nothing.
+  b = Bloc(s, 0);
+  AjusteLiaisonsSymbole(s, 1);
+  AjusteLiaisonsPlage(s, 0, 2, true);
+  AjusteLiaisonsAutourSymbole(s, 0, true);
+  AjusteLiaisonsAutomatiques(score);
+  BlocLiaison apres = Bloc(s, 0);
+  EXPECT_EQ(std::memcmp(&apres, &b, sizeof b), 0);
+
+  // With it on, a range edit under the slur shapes it again.
+  SetAjusteCouleAutomatiques(true);
+  AjusteLiaisonsPlage(s, 1, 2, false);
+  EXPECT_NE(+Bloc(s, 0).hauteur, 700);
+  EXPECT_EQ(+(*score)->resolutionH, 72);  // the shaping layout is undone
+}
+
+TEST_F(LinkShape, SettersWithoutSlotAreReported) {
+  MakeScore(1);
+  PorteeHandle s = Laid({{60, 40320}});
+  testing::internal::CaptureStderr();
+  SetParamsLiaisonCoulee(s, 0, 1, 1, 500, 100, 1, 1);
+  SetCouleurLiaison(s, 0, 3);
+  SetDecalageDebutLiaison(s, 0, 1, 1);
+  SetDecalageFinLiaison(s, 0, 1, 1);
+  EXPECT_EQ(GetHauteurLiaisonCoulee(s, 0), 0);
+  SetLiaisonCouleeDefaut(s, 0, JeuLiaisons);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "BigBadError: OstLiaisonCoule, line 256\n"
+            "BigBadError: OstLiaisonCoule, line 257\n"
+            "BigBadError: OstLiaisonCoule, line 259\n"
+            "BigBadError: OstLiaisonCoule, line 260\n"
+            "BigBadError: OstLiaisonCoule, line 263\n"
+            "BigBadError: OstLiaisonCoule, line 257\n");
+  EXPECT_EQ(GetValeurLiaisonCoulee(s, 0), 0);
+  EXPECT_EQ(+Ev(s, 0).objectSlot, -1);
+}
+
+TEST_F(LinkShape, DefaultBlockFollowsTheStem) {
+  MakeScore(2);
+  PorteeHandle s = Laid({{60, 40320}, {64, 40320}});
+  Ev(s, 0).flags |= EvtHampeBas;
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 1, JeuLiaisons));
+  BlocLiaison b = Bloc(s, 0);
+  EXPECT_EQ(+b.hauteur, -1000);
+  EXPECT_EQ(+b.debutDy, -8);
+  EXPECT_EQ(+b.finDy, -8);
+  EXPECT_EQ(+b.epaisseur, 10);
+
+  BlocLiaison modele{};
+  modele.debutDx = -3;
+  modele.manuel = 1;
+  modele.hauteur = 900;
+  SetModeleLiaisonCoulee(&modele);
+  BlocLiaison lu;
+  GetModeleLiaison(&lu);
+  EXPECT_EQ(+lu.debutDx, -8);
+  EXPECT_EQ(+lu.manuel, 0);
+  EXPECT_EQ(+lu.hauteur, 900);
+  InitModeleLiaison(nullptr);
+}
+
+TEST_F(LinkShape, PointsFromTheBlock) {
+  MakeScore(2);
+  PorteeHandle s = Laid({{60, 40320}, {62, 40320}, {64, 40320}});
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 2, JeuLiaisons));
+  SetParamsLiaisonCoulee(s, 0, 0, 0, 250, -1000, 0, 0);
+  PointLiaison a, k, e;
+  PorteeHandle fin = nullptr;
+  int32_t symbole = -2;
+  ASSERT_TRUE(CalculePointsLiaison(false, s, 0, false, -1, &a, &k, &e, nullptr, JeuLiaisons, &fin,
+                                   &symbole));
+  EXPECT_EQ(fin, s);
+  EXPECT_EQ(symbole, 2);
+  EXPECT_EQ(+a.x, GetXEvenement(s, 0));
+  EXPECT_EQ(+a.y, -240);
+  EXPECT_EQ(+e.y, -256);
+  EXPECT_EQ(+k.x, a.x + (e.x - a.x) / 4);
+  EXPECT_EQ(+k.y, (a.y + e.y) / 2 - 8);
+  EXPECT_FALSE(CalculePointsLiaison(false, s, 1, false, -1, &a, &k, &e, nullptr, JeuLiaisons,
+                                    &fin, &symbole));
+  EXPECT_EQ(symbole, -1);
+}
+
+}  // namespace

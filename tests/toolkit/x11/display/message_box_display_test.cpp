@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/Display.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
+#include "toolkit/x11/IxelErrorBox.h"
+
+namespace {
+
+// Output of an xdotool call, limited to ten seconds.
+std::string Xdotool(const testsupport::TempFolder& folder, std::vector<std::string> args) {
+  args.insert(args.begin(), {"timeout", "10", "xdotool"});
+  std::string out = folder.File("xdotool.txt");
+  if (testsupport::RunProgram(args, out) != 0) return "";
+  std::ifstream in(out);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct BoxGeometry {
+  std::string id;
+  int width = 0, height = 0;
+};
+
+BoxGeometry FindBox(const testsupport::TempFolder& folder, const char* title) {
+  BoxGeometry box;
+  box.id = Xdotool(folder, {"search", "--sync", "--name", std::string("^") + title + "$"});
+  while (!box.id.empty() && (box.id.back() == '\n')) box.id.pop_back();
+  if (box.id.find('\n') != std::string::npos) box.id.erase(box.id.find('\n'));
+  std::string geometry = Xdotool(folder, {"getwindowgeometry", box.id});
+  size_t at = geometry.find("Geometry: ");
+  if (at != std::string::npos) sscanf(geometry.c_str() + at, "Geometry: %dx%d", &box.width, &box.height);
+  return box;
+}
+
+TEST(MessageBox, AnsweredOnTheDisplay) {
+  TESSARO_NEED_DISPLAY();
+  if (testsupport::RunProgram({"sh", "-c", "command -v xdotool >/dev/null"}) != 0)
+    GTEST_SKIP() << "xdotool is missing";
+  testsupport::TempFolder folder;
+  SetBoxesToStandardError(false);
+  ClearErrorBoxCapture();
+
+  // A click in the first button answers Yes; a one-line text gives the narrowest box.
+  std::atomic<int> answer{-1};
+  std::thread confirm([&] { answer = ShowConfirmBox("Keep going?") ? 1 : 0; });
+  BoxGeometry box = FindBox(folder, "Confirm");
+  ASSERT_FALSE(box.id.empty());
+  EXPECT_EQ(box.width, 316);
+  Xdotool(folder, {"mousemove", "--window", box.id, std::to_string(box.width - 12),
+                   std::to_string(box.height - 12), "click", "1"});
+  confirm.join();
+  EXPECT_EQ(answer.load(), 1);
+
+  // Any key answers No.
+  answer = -1;
+  std::thread key([&] { answer = ShowConfirmBox("Keep going?") ? 1 : 0; });
+  box = FindBox(folder, "Confirm");
+  ASSERT_FALSE(box.id.empty());
+  Xdotool(folder, {"key", "--window", box.id, "n"});
+  key.join();
+  EXPECT_EQ(answer.load(), 0);
+
+  // The error box: a long paragraph wraps to lines of at most 550 pixels.
+  std::string paragraph;
+  for (int i = 0; i < 200; i++) paragraph += "word ";
+  std::thread error([&] { ShowErrorBox(paragraph.c_str()); });
+  box = FindBox(folder, "IXEL ERROR");
+  ASSERT_FALSE(box.id.empty());
+  EXPECT_LE(box.width, 550 + 16);
+  EXPECT_GT(box.height, 60 + 12 * 4);
+  Xdotool(folder, {"key", "--window", box.id, "Return"});
+  error.join();
+  EXPECT_EQ(GetErrorBoxCapture(nullptr, 0), 3);
+  SetBoxesToStandardError(true);
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#include "toolkit/core/IxelIdentity.h"
+
+#include <string>
+
+namespace {
+std::string* gName = nullptr;  // kept to the end: read during exit and crashes
+std::string* gVersion = nullptr;
+PlatformIdentity gIdentity;
+}  // namespace
+
+void SetPlatformIdentity(const PlatformIdentity& identity) {
+  if (!gName) gName = new std::string(gIdentity.applicationName);
+  if (!gVersion) gVersion = new std::string(gIdentity.version);
+  if (identity.applicationName) *gName = identity.applicationName;
+  if (identity.version) *gVersion = identity.version;
+  gIdentity.applicationName = gName->c_str();
+  gIdentity.version = gVersion->c_str();
+  gIdentity.singleInstance = identity.singleInstance;
+  gIdentity.startRoutine = identity.startRoutine;
+}
+
+const PlatformIdentity& GetPlatformIdentity() { return gIdentity; }

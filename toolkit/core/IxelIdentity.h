@@ -1,0 +1,16 @@
+// What the toolkit reads of the application's identity. The application
+// shell installs its own at start; until then the defaults below hold.
+#pragma once
+
+#include <cstdint>
+
+struct PlatformIdentity {
+  const char* applicationName = "Vorlane Application";
+  const char* version = "";
+  uint8_t singleInstance = 1;          // look for another running instance
+  const void* startRoutine = nullptr;  // printed in crash reports as ADDR_MAIN
+};
+
+// Copies the texts; a null text keeps the default.
+void SetPlatformIdentity(const PlatformIdentity& identity);
+const PlatformIdentity& GetPlatformIdentity();

@@ -1,0 +1,31 @@
+// One running instance per executable and user: a second start hands its arguments
+// (the paths to open) to the running instance over a message queue and ends.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/IxelTypes.h"
+
+// Called by main before anything else of the toolkit. Returns false when another
+// instance runs but not every path could be handed to it (main ends with status 1).
+// Otherwise outPath (kIxelPathBufferSize bytes) is empty when another instance took
+// the paths (main ends with status 0), or holds the executable's path.
+bool StartSingleInstance(int argc, char** argv, char* outPath);
+
+// Exit handler of the running instance: closes and removes its queue.
+void CloseInstanceQueue();
+
+// Drains the queue without waiting: each non-empty message becomes an
+// open-documents event for that path, in the order sent.
+void PollInstanceQueue();
+
+// Queue name: "/" + the application name (bytes other than letters, digits, '-',
+// '.' and '/' become '_') + "-" + the user's id. False when it does not fit.
+bool InstanceQueueName(const char* applicationName, uint32_t uid, char* out, size_t size);
+
+// Base name of the first argument of /proc/PID/cmdline (at most 256 bytes read);
+// empty when unreadable. Safe inside a signal handler.
+void GetProcessBaseName(int pid, char* outName, size_t size);
+
+// LC_NUMERIC "C": numbers are written and read with a '.'.
+void SetNumericLocale();

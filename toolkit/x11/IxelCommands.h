@@ -1,0 +1,16 @@
+// Outside programs run for their output, with an argument vector: no shell ever
+// reads the arguments.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/IxelTypes.h"
+
+// Runs argv[0] (searched in PATH) with argv (null-terminated), standard input and
+// error closed. Returns its standard output as a new zero-terminated pointer block
+// (tag 'pip2'), or null when it cannot start, writes more than 1 MB, or does not
+// end within timeLimitMs (it is then killed). The child is always reaped.
+Ptr ReadCommandOutput(int32_t timeLimitMs, const char* const* argv);
+
+// Starts argv in the background (no shell, not waited for); false when it cannot start.
+bool StartProgram(const char* const* argv);
