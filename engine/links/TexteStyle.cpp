@@ -256,7 +256,7 @@ void StyleEntryToTextStyle(const TEStyleEntry* entry, TextStyleRecord* out) {
   out->red = entry->color.red;
   out->green = entry->color.green;
   out->blue = entry->color.blue;
-  out->lineSpacing = static_cast<int16_t>(Arrondi(entry->lineSpacing));
+  out->spacing = static_cast<int16_t>(Arrondi(entry->lineSpacing));
 }
 
 void WriteStyleEntryData(Handle h, const TEStyleEntry* entry, TEStyleEntry* previous) {

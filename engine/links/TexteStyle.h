@@ -5,17 +5,9 @@
 
 #include <cstdint>
 
+#include "engine/links/TextStyleRecord.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/text/IxelTEStyle.h"
-
-// The engine's single text style.
-struct TextStyleRecord {
-  int16_t font;
-  uint8_t face;     // bits 0-6 the face, bit 7 the owner's
-  int16_t size;     // 0 is read as 12
-  uint16_t red, green, blue;
-  int16_t lineSpacing;  // percent added to 100 %
-};
 
 // Prefix operations: no allocation; a null text is a plain empty text.
 bool IsStyledText(const char* text);
