@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev
-  sox xxhash gzip
+  sox xxhash gzip locales
   libx11-dev xvfb xdotool x11-utils xdg-user-dirs
 )
 

@@ -15,3 +15,7 @@ void InstallShellHooks();
 
 // Fatal internal error at a source line.
 void BigBadError(const char* source, int32_t line);
+
+// The single-document mode: no warnings are shown while it is on.
+bool IsKioskModeOn();
+void SetKioskMode(bool on);

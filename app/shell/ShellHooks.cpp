@@ -1,5 +1,8 @@
+#include "app/shell/Confirmations.h"
 #include "app/shell/Shell.h"
+#include "app/shell/ShellDialogs.h"
 #include "dialogs/selector/FileSelector.h"
+#include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/utils/EngineHooks.h"
 #include "formats/export/HtmlPageFill.h"
@@ -17,6 +20,13 @@ void InstallShellHooks() {
   hooks.saveFileDialog = FileSelectorSave;
   hooks.chooseFolderDialog = FileSelectorChooseFolder;
   InstallIxelHooks(hooks);
+
+  RappelsFichiers fichiers{};
+  fichiers.avertissement = [](const char* text) { Avertissement(nullptr, 0, text); };
+  fichiers.modeKiosque = IsKioskModeOn;
+  fichiers.confirmeTexte = [](const char* text) { return ConfirmeTexte(nullptr, 0, text) != 0; };
+  InstalleRappelsFichiers(fichiers);
+
   EngineHooks engine{};
   engine.bigBadError = BigBadError;
   engine.markPartSungDirty = MarkPartSungDirty;

@@ -18,3 +18,10 @@ void Collapse(const char* format, ...) {
 void BigBadError(const char* source, int32_t line) {
   std::fprintf(stderr, "BigBadError: %s, line %d\n", source ? source : "?", static_cast<int>(line));
 }
+
+namespace {
+bool gKiosque = false;
+}
+
+bool IsKioskModeOn() { return gKiosque; }
+void SetKioskMode(bool on) { gKiosque = on; }

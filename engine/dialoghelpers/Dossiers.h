@@ -7,3 +7,9 @@
 OSErr VaDossierTemporaire();
 // Makes the installation's folder of singing voices current.
 OSErr VaDossierVoixVocalith();
+// Make the user data folder ($XDG_DATA_HOME/<program>/) or the preferences folder
+// ($XDG_CONFIG_HOME/<program>/) current, making it (mode 0700) when missing.
+OSErr VaDossierUtilisateur();
+OSErr VaDossierPreferences();
+// The program's folder name: its product name in lower case, blanks as hyphens ("tessaro").
+void NomDossierProgramme(char* out, int32_t size);

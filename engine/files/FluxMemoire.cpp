@@ -1,137 +1,398 @@
 #include "engine/files/FluxMemoire.h"
 
+#include <climits>
+#include <cstring>
+
+#include "engine/files/LZW.h"
+#include "engine/files/RappelsFichiers.h"
+#include "engine/utils/EngineHooks.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
-enum Mode { Aucun, LectureTampon, EcritureTampon, EcritureMemoire };
+constexpr int32_t kPasHandle = 32768;
 
-struct EtatFlux {
-  Mode mode;
-  Handle handle;
-  uint8_t* tampon;
-  int32_t taille;    // bytes available (buffer) or allocated (handle)
-  int32_t position;
-  bool erreur;
-};
+EtatFlux gFlux{};
 
-constexpr int kProfondeur = 32;
-EtatFlux gCourant{Aucun, nullptr, nullptr, 0, 0, false};
-EtatFlux gPile[kProfondeur];
-int gNiveau = 0;
-int32_t gVersionLecture = 0x9960;
+void Signale(const char* text) { IxelCollapse("%s", text); }
 
-void Empile(const EtatFlux& nouveau) {
-  if (gNiveau < kProfondeur) gPile[gNiveau] = gCourant;
-  ++gNiveau;
-  gCourant = nouveau;
+Handle HandleFlux() { return static_cast<Handle>(gFlux.data); }
+
+// Bytes that may be read in a memory mode: the limit, never past the block itself.
+int32_t BorneLecture() {
+  EtatFlux& f = gFlux;
+  if (f.mode == kFluxHandle) {
+    int32_t taille = IxelGetHandleSize(HandleFlux());
+    return f.limit < taille ? f.limit : taille;
+  }
+  return f.limit;
+}
+
+// Gives the handle room for byte index position; false when it cannot grow.
+bool GranditHandle(int64_t position) {
+  EtatFlux& f = gFlux;
+  int64_t limite = f.limit > 0 ? f.limit : 0;
+  limite += kPasHandle;
+  if (limite <= position) limite = position + kPasHandle;
+  if (limite > INT32_MAX) return false;
+  Handle h = HandleFlux();
+  IxelSetHandleSize(h, static_cast<int32_t>(limite));
+  if (MemError() != noErr || IxelGetHandleSize(h) < limite) return false;
+  f.limit = static_cast<int32_t>(limite);
+  return true;
+}
+
+void Empile(int32_t mode, bool ecriture, void* data, int32_t limite) {
+  auto* copie = reinterpret_cast<EtatFlux*>(IxelNewPtr(sizeof(EtatFlux), FourCC("iocu")));
+  if (copie == nullptr) {
+    // Not opened: the current stream stays, its matching pop is absorbed.
+    gFlux.error = 1;
+    ++gFlux.missedOpenings;
+    return;
+  }
+  *copie = gFlux;
+  gFlux.saved = copie;
+  gFlux.mode = mode;
+  gFlux.write = ecriture ? 1 : 0;
+  gFlux.data = data;
+  gFlux.limit = limite;
+  gFlux.position = 0;
+  gFlux.missedOpenings = 0;
 }
 
 void Depile() {
-  if (gNiveau == 0) {
-    gCourant = EtatFlux{Aucun, nullptr, nullptr, 0, 0, false};
+  if (gFlux.missedOpenings > 0) {
+    --gFlux.missedOpenings;
     return;
   }
-  --gNiveau;
-  gCourant = gNiveau < kProfondeur ? gPile[gNiveau] : EtatFlux{Aucun, nullptr, nullptr, 0, 0, false};
+  EtatFlux* copie = gFlux.saved;
+  if (copie == nullptr) return;
+  gFlux = *copie;
+  IxelDisposePtr(reinterpret_cast<Ptr>(copie));
 }
 
-void EcritOctet(uint8_t b) {
-  EtatFlux& f = gCourant;
-  switch (f.mode) {
-    case EcritureTampon:
-      if (f.position >= f.taille) {
-        f.erreur = true;
-        return;
-      }
-      f.tampon[f.position++] = b;
-      return;
-    case EcritureMemoire:
-      if (f.position >= f.taille) {
-        int32_t taille = f.taille < 1024 ? 1024 : f.taille * 2;
-        IxelSetHandleSize(f.handle, taille);
-        if (MemError() != noErr || IxelGetHandleSize(f.handle) < taille) {
-          f.erreur = true;
-          return;
-        }
-        f.taille = taille;
-      }
-      (*f.handle)[f.position++] = static_cast<char>(b);
-      return;
-    default:
-      f.erreur = true;
-      return;
+void FinCodage() {
+  if (!gFlux.lzw) return;
+  if (gFlux.write) {
+    if (TermineCodageLZW(gFlux.file)) gFlux.error = 1;
+  } else {
+    TermineDecodageLZW(gFlux.file);
   }
 }
 
 }  // namespace
 
-void OuvreFluxMemoire(Handle h) {
-  Empile(EtatFlux{h ? EcritureMemoire : Aucun, h, nullptr, IxelGetHandleSize(h), 0, h == nullptr});
+bool OuvreFichier(const char* path, const char* openMode) {
+  EtatFlux& f = gFlux;
+  f.error = 0;
+  f.mode = kFluxFichier;
+  const char* m = openMode ? openMode : "";
+  f.write = (m[0] == 'w' || std::strncmp(m, "r+", 2) == 0) ? 1 : 0;
+  if (f.file != nullptr) {
+    std::fclose(f.file);
+    f.file = nullptr;
+    EngineBigBadError("OstFiles", 4);
+    if (f.lzw) {
+      if (f.write) AbandonneCodageLZW();
+      TermineDecodageLZW(nullptr);
+    }
+  }
+  f.file = path ? OpenFileByPathAlt(path, m) : nullptr;
+  if (f.file == nullptr && m[0] == 'w' && !Rappels().modeKiosque()) {
+    char text[1100];
+    std::snprintf(text, sizeof text, "Can't open the file '%s' for writing.", path ? path : "");
+    Rappels().avertissement(text);
+  }
+  f.lzw = 0;
+  return f.file != nullptr;
 }
 
-int32_t FermeFluxMemoire() {
-  int32_t size = gCourant.position;
-  if (gCourant.mode == EcritureMemoire && gCourant.handle != nullptr)
-    IxelSetHandleSize(gCourant.handle, size);
-  Depile();
-  return size;
+int32_t CloseFile() {
+  EtatFlux& f = gFlux;
+  switch (f.mode) {
+    case kFluxFichier: {
+      if (f.file == nullptr) return 0;
+      FinCodage();
+      int r = std::fclose(f.file);
+      f.file = nullptr;
+      return r == 0 ? 0 : -1;
+    }
+    case kFluxTampon:
+      IxelDisposePtr(static_cast<Ptr>(f.data));
+      f.data = nullptr;
+      return 0;
+    case kFluxHandle:
+      IxelDisposeHandle(HandleFlux());
+      f.data = nullptr;
+      return 0;
+    default:
+      Signale("CloseFile : bad  openMode\n");
+      return -1;
+  }
 }
 
+bool SetLZW(bool on) {
+  EtatFlux& f = gFlux;
+  bool avant = f.lzw != 0;
+  if (f.mode != kFluxFichier || on == avant) return avant;
+  if (on) {
+    bool ok = f.write ? DebutCodageLZW() : DebutDecodageLZW(f.file);
+    if (!ok) f.error = 1;
+  } else {
+    FinCodage();
+  }
+  f.lzw = on ? 1 : 0;
+  return avant;
+}
+
+bool GetLZW() { return gFlux.lzw != 0; }
+
+int32_t GetPosWrite() {
+  if (gFlux.lzw) Signale("GetPosWrite : LZW on");
+  return gFlux.file ? static_cast<int32_t>(std::ftell(gFlux.file)) : 0;
+}
+
+int32_t SetPosWrite(int32_t offset) {
+  if (gFlux.lzw) Signale("SetPosWrite : LZW on");
+  return gFlux.file ? std::fseek(gFlux.file, offset, SEEK_SET) : -1;
+}
+
+int32_t SetPosEnd() {
+  if (gFlux.lzw) Signale("SetPosEnd : LZW on");
+  return gFlux.file ? std::fseek(gFlux.file, 0, SEEK_END) : -1;
+}
+
+void UnGetCar(int byte) {
+  if (gFlux.lzw) {
+    Signale("UnGetCar");
+    return;
+  }
+  if (gFlux.file) std::ungetc(byte, gFlux.file);
+}
+
+FILE* GetFichierCourant() { return gFlux.file; }
+void SetFichierCourant(FILE* file) { gFlux.file = file; }
+
+void OuvreFluxMemoire(Handle h) { Empile(kFluxHandle, true, h, 0); }
+
+void OuvreFluxHandle(Handle h) { Empile(kFluxHandle, false, h, IxelGetHandleSize(h)); }
+
+// Bounded by the caller's size, where the buffer modes had no limit: a reader of
+// outside bytes must not run past them.
 void OuvreFluxTampon(const void* data, int32_t size) {
-  Empile(EtatFlux{LectureTampon, nullptr,
-                  static_cast<uint8_t*>(const_cast<void*>(data)), data ? (size < 0 ? 0 : size) : 0,
-                  0, false});
+  Empile(kFluxTampon, false, const_cast<void*>(data), data && size > 0 ? size : 0);
 }
 
 void OuvreFluxTamponEcriture(void* data, int32_t size) {
-  Empile(EtatFlux{EcritureTampon, nullptr, static_cast<uint8_t*>(data),
-                  data ? (size < 0 ? 0 : size) : 0, 0, false});
+  Empile(kFluxTampon, true, data, data && size > 0 ? size : 0);
+}
+
+int32_t FermeFluxMemoire() {
+  EtatFlux& f = gFlux;
+  int32_t n = f.position;
+  if (f.missedOpenings == 0) {
+    if (f.mode == kFluxHandle && f.data != nullptr) IxelSetHandleSize(HandleFlux(), n > 0 ? n : 0);
+    f.mode = kFluxAucun;
+    f.data = nullptr;
+  } else {
+    n = 0;
+  }
+  Depile();
+  return n;
 }
 
 void RestaureFlux() { Depile(); }
 void RestaureFlux2() { Depile(); }
+void DepileEtatFlux() { Depile(); }
 
-int16_t ReadCar() {
-  EtatFlux& f = gCourant;
-  if (f.mode != LectureTampon || f.position >= f.taille) return -1;
-  return f.tampon[f.position++];
-}
-
-int16_t ReadShort() {
-  uint16_t v = 0;
-  for (int i = 0; i < 2; ++i) {
-    int16_t c = ReadCar();
-    v = static_cast<uint16_t>((v << 8) | (c < 0 ? 0 : c));
+void ReserveFlux(int32_t n) {
+  EtatFlux& f = gFlux;
+  if (f.mode != kFluxHandle || f.data == nullptr || !f.write || n < 0) return;
+  int64_t fin = static_cast<int64_t>(f.position) + n;
+  if (fin < f.limit) return;
+  int64_t limite = fin + kPasHandle;
+  Handle h = HandleFlux();
+  if (limite > INT32_MAX) {
+    f.error = 1;
+    return;
   }
-  return static_cast<int16_t>(v);
-}
-
-int32_t ReadLong() {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) {
-    int16_t c = ReadCar();
-    v = (v << 8) | static_cast<uint32_t>(c < 0 ? 0 : c);
+  IxelSetHandleSize(h, static_cast<int32_t>(limite));
+  if (MemError() != noErr || IxelGetHandleSize(h) < limite) {
+    f.error = 1;
+    return;
   }
-  return static_cast<int32_t>(v);
+  f.limit = static_cast<int32_t>(limite);
 }
 
-void WriteCar(int16_t v) { EcritOctet(static_cast<uint8_t>(v)); }
-
-void WriteShort(int16_t v) {
-  auto u = static_cast<uint16_t>(v);
-  EcritOctet(static_cast<uint8_t>(u >> 8));
-  EcritOctet(static_cast<uint8_t>(u));
+const void* GetPtrPosFlux() {
+  if (gFlux.mode != kFluxTampon || gFlux.data == nullptr) return nullptr;
+  return static_cast<const uint8_t*>(gFlux.data) + gFlux.position;
 }
 
-void WriteLong(int32_t v) {
-  auto u = static_cast<uint32_t>(v);
-  for (int s = 24; s >= 0; s -= 8) EcritOctet(static_cast<uint8_t>(u >> s));
+void SetPtrPosFlux(const void* p) {
+  if (gFlux.mode != kFluxTampon || gFlux.data == nullptr || p == nullptr) return;
+  gFlux.position = static_cast<int32_t>(static_cast<const uint8_t*>(p) - static_cast<const uint8_t*>(gFlux.data));
 }
 
-int32_t PositionFlux() { return gCourant.position; }
-bool ErreurFlux() { return gCourant.erreur; }
+int ReadCar() {
+  EtatFlux& f = gFlux;
+  switch (f.mode) {
+    case kFluxFichier:
+      if (f.file == nullptr) return -1;
+      if (f.lzw) return LitCarLZW(f.file);
+      {
+        int c = getc_unlocked(f.file);  // main thread only
+        return c == EOF ? -1 : c;
+      }
+    case kFluxTampon:
+    case kFluxHandle: {
+      if (f.data == nullptr || f.position < 0) return -1;
+      int32_t borne = BorneLecture();
+      if (borne >= 0 && f.position >= borne) return -1;
+      const uint8_t* octets = f.mode == kFluxHandle ? reinterpret_cast<const uint8_t*>(*HandleFlux())
+                                                     : static_cast<const uint8_t*>(f.data);
+      return octets[f.position++];
+    }
+    default:
+      Signale("ReadCar : bad open mode\n");
+      return -1;
+  }
+}
 
-void SetReadVersion(int32_t version) { gVersionLecture = version == 0 ? 0x9960 : version; }
+bool WriteCar(int16_t byte) {
+  EtatFlux& f = gFlux;
+  auto b = static_cast<uint8_t>(byte);
+  switch (f.mode) {
+    case kFluxFichier:
+      if (f.file == nullptr)
+        f.error = 1;
+      else if (f.lzw) {
+        if (EcritCarLZW(b, f.file)) f.error = 1;
+      } else if (putc_unlocked(b, f.file) == EOF) {
+        f.error = 1;
+      }
+      break;
+    case kFluxTampon:
+      if (f.data != nullptr && f.position >= 0 && (f.limit < 0 || f.position < f.limit))
+        static_cast<uint8_t*>(f.data)[f.position++] = b;
+      else
+        f.error = 1;
+      break;
+    case kFluxHandle:
+      // A handle that cannot grow sets the error; the byte is never stored past the block.
+      if (f.data == nullptr || f.position < 0 || (f.position >= f.limit && !GranditHandle(f.position)) ||
+          f.position >= IxelGetHandleSize(HandleFlux())) {
+        f.error = 1;
+        break;
+      }
+      (*HandleFlux())[f.position++] = static_cast<char>(b);
+      break;
+    default:
+      Signale("WriteCar : bad  openMode\n");
+      return false;
+  }
+  return f.error == 0;
+}
 
-int32_t GetReadVersion() { return gVersionLecture; }
+void SkipBlock(int32_t n) {
+  EtatFlux& f = gFlux;
+  switch (f.mode) {
+    case kFluxFichier:
+      if (f.file == nullptr) return;
+      if (f.lzw) {
+        for (int32_t i = 0; i < n; ++i)
+          if (LitCarLZW(f.file) < 0 && EstFinLZW()) break;
+      } else {
+        std::fseek(f.file, n, SEEK_CUR);
+      }
+      return;
+    case kFluxTampon:
+    case kFluxHandle: {
+      int64_t p = static_cast<int64_t>(f.position) + n;
+      if (p < 0) p = 0;
+      if (f.limit >= 0 && p > f.limit) p = f.limit;
+      if (p > INT32_MAX) p = INT32_MAX;
+      f.position = static_cast<int32_t>(p);
+      return;
+    }
+    default:
+      Signale("SkipBlock : bad open mode\n");
+  }
+}
+
+int32_t GetPos() {
+  EtatFlux& f = gFlux;
+  switch (f.mode) {
+    case kFluxFichier:
+      return f.file ? static_cast<int32_t>(std::ftell(f.file)) : 0;
+    case kFluxTampon:
+    case kFluxHandle:
+      return f.position;
+    default:
+      Signale("GetPos : bad  openMode\n");
+      return 0;
+  }
+}
+
+void SetPos(int32_t offset) {
+  EtatFlux& f = gFlux;
+  switch (f.mode) {
+    case kFluxFichier:
+      if (f.file) std::fseek(f.file, offset, SEEK_SET);
+      return;
+    case kFluxTampon:
+    case kFluxHandle:
+      f.position = offset;
+      return;
+    default:
+      Signale("SetPos : bad  openMode\n");
+  }
+}
+
+bool EstFinFlux() {
+  EtatFlux& f = gFlux;
+  switch (f.mode) {
+    case kFluxTampon:
+    case kFluxHandle: {
+      int32_t borne = BorneLecture();
+      return borne >= 0 && f.position >= borne;
+    }
+    default:
+      if (f.file == nullptr) return true;
+      if (f.lzw && !f.write) return EstFinLZW();
+      return std::feof(f.file) != 0;
+  }
+}
+
+int32_t TessaroFileSize() {
+  EtatFlux& f = gFlux;
+  switch (f.mode) {
+    case kFluxFichier: {
+      if (f.file == nullptr) return -1;
+      long ici = std::ftell(f.file);
+      std::fseek(f.file, 0, SEEK_END);
+      long taille = std::ftell(f.file);
+      std::fseek(f.file, ici, SEEK_SET);
+      return static_cast<int32_t>(taille);
+    }
+    case kFluxTampon:
+    case kFluxHandle:
+      return f.limit;
+    default:
+      Signale("TessaroFileSize : bad  openMode\n");
+      return -1;
+  }
+}
+
+bool EstFluxMemoire() { return gFlux.mode == kFluxTampon || gFlux.mode == kFluxHandle; }
+bool GetErreurFlux() { return gFlux.error != 0; }
+
+void CopieEtatFlux(EtatFlux* out) {
+  if (out) *out = gFlux;
+}
+
+void RetablitEtatFlux(const EtatFlux* record) {
+  if (record) gFlux = *record;
+}

@@ -1,31 +1,88 @@
-// Current data stream over memory: big-endian reads and writes.
+// The current byte stream of the engine's readers and writers: an open file
+// (optionally LZW-coded), a memory buffer or a growing handle. Memory streams nest
+// like a stack over the stream they were opened on. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+
 #include "toolkit/core/IxelTypes.h"
 
-// Makes the handle the current stream for writing from its start (mode 3),
-// saving the previous stream state.
-void OuvreFluxMemoire(Handle h);
-// Sets the handle's size to the bytes written, restores the previous state; returns the size.
-int32_t FermeFluxMemoire();
-// A plain buffer of size bytes as the current stream for reading / for writing from its start.
+enum : int32_t {
+  kFluxAucun = 0,    // no stream (after a memory stream was ended)
+  kFluxFichier = 1,  // open file
+  kFluxTampon = 2,   // memory buffer (a pointer block)
+  kFluxHandle = 3,   // relocatable block
+};
+
+struct EtatFlux {
+  FILE* file;
+  int32_t mode;
+  uint8_t write;
+  uint8_t lzw;
+  uint8_t error;  // a byte failed to be written
+  void* data;     // mode 2: the buffer; mode 3: the handle
+  int32_t limit;  // mode 2: the buffer's size; mode 3: the handle's size (reading) or allocation (writing)
+  int32_t position;
+  EtatFlux* saved;  // the enclosing stream's record ('iocu'), null when none
+  int32_t missedOpenings;  // memory openings refused for want of memory, each absorbs one pop
+};
+
+// File streams.
+// Makes the file the current stream; false when it cannot be opened.
+bool OuvreFichier(const char* path, const char* openMode);
+// Ends the current stream: closes the file (finishing LZW coding), or frees the buffer or
+// handle of a memory stream (which is not popped). 0, or -1 when the close failed.
+int32_t CloseFile();
+// Starts or ends LZW coding on the current file; the previous setting.
+bool SetLZW(bool on);
+bool GetLZW();
+int32_t GetPosWrite();
+int32_t SetPosWrite(int32_t offset);
+int32_t SetPosEnd();
+void UnGetCar(int byte);
+FILE* GetFichierCourant();
+void SetFichierCourant(FILE* file);
+
+// Memory streams: each opener saves the current stream first.
+void OuvreFluxMemoire(Handle h);          // writing, the handle grows as bytes arrive
+void OuvreFluxHandle(Handle h);           // reading the handle's bytes
+// A buffer of size bytes for reading / for writing from its start; the size bounds
+// both (a read past it gives -1, a write past it sets the error).
 void OuvreFluxTampon(const void* data, int32_t size);
 void OuvreFluxTamponEcriture(void* data, int32_t size);
+// Ends a stream opened by OuvreFluxMemoire: the handle keeps exactly the bytes
+// written; the enclosing stream comes back. The byte count.
+int32_t FermeFluxMemoire();
+// Brings the enclosing stream back (nothing when none was saved).
 void RestaureFlux();
 void RestaureFlux2();
+void DepileEtatFlux();
+// Writing a handle: grows it once for the n bytes about to be written.
+void ReserveFlux(int32_t n);
+// Buffer streams: the address of the next byte (null in other modes) / sets the position from one.
+const void* GetPtrPosFlux();
+void SetPtrPosFlux(const void* p);
 
-int32_t ReadLong();
-int16_t ReadShort();
-int16_t ReadCar();     // -1 at the end
-void WriteLong(int32_t v);
-void WriteShort(int16_t v);
-void WriteCar(int16_t v);
+// All modes.
+int ReadCar();  // 0..255, or -1 at the end or on failure
+// True while no write has failed since the stream was opened.
+bool WriteCar(int16_t byte);
+void SkipBlock(int32_t n);
+int32_t GetPos();
+void SetPos(int32_t offset);
+bool EstFinFlux();
+// Size of the data, -1 when there is none.
+int32_t TessaroFileSize();
+bool EstFluxMemoire();
+bool GetErreurFlux();
+// Park the whole current record / put a parked record back, outside the stack.
+void CopieEtatFlux(EtatFlux* out);
+void RetablitEtatFlux(const EtatFlux* record);
 
-// Bytes read or written so far in the current stream.
-int32_t PositionFlux();
-// True when a write did not fit (buffer full or handle could not grow).
-bool ErreurFlux();
+// Older names of GetPos and GetErreurFlux.
+inline int32_t PositionFlux() { return GetPos(); }
+inline bool ErreurFlux() { return GetErreurFlux(); }
 
-void SetReadVersion(int32_t version);  // 0 means the current version 0x9960
-int32_t GetReadVersion();
+// The typed fields written and read through the stream.
+#include "engine/files/ChampsFlux.h"

@@ -75,13 +75,6 @@ void LibereObjetsGraphiques(PartitionHandle score) {
   (*score)->graphicObjects = IxelDisposeHandle((*score)->graphicObjects);
 }
 
-const char* StyledTextPlainPart(const char* text) {
-  if (text == nullptr || static_cast<unsigned char>(text[0]) != 1) return text;
-  const char* p = text + 1;
-  while (*p != 0 && *p != 2) ++p;
-  return *p == 2 ? p + 1 : p;
-}
-
 uint16_t FiltreContenuPressePapiers = 0xFFFF;
 
 namespace {

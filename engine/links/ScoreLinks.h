@@ -1,6 +1,8 @@
 // Range lists, graphic objects, clipboard and anchors of scores and staves.
 #pragma once
 
+#include "engine/links/TexteStyle.h"
+
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
@@ -22,9 +24,6 @@ Handle DupliqueObjetsGraphiques(PartitionHandle score);
 void LibereObjetsGraphiques(PartitionHandle score);
 
 
-// Address of the plain text of a styled text: after a leading style block (first byte 1,
-// style bytes up to a 0 or 2).
-const char* StyledTextPlainPart(const char* text);
 
 // Duplicates a staff (or every staff of its group) after its group; the (first) copy or null.
 PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle staff,

@@ -586,3 +586,12 @@ void PlotSmallIcon(Handle iconList, int16_t index, Point point) {
   ForeColor(kBlackColor);
   IxelSetThemeDrawingState(state, 1);
 }
+
+Boolean UserFolderPath(const char* xdgVariable, const char* homeFallback, const char* name, char* out,
+                       int32_t size) {
+  return PlatformUserFolder(xdgVariable, homeFallback, name, out, size);
+}
+
+Boolean MakeFolderPath(const char* path) { return path && CreateFolderPath(path); }
+
+int64_t FreeSpaceOfCurrentFolder() { return PlatformFreeSpace(); }

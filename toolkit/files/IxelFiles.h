@@ -30,6 +30,14 @@ void ApplyExtensionRule(const char* name, char* out, int32_t size);
 Handle ReadFileToHandle(const char* path);
 
 // File system.
+// The per-user folder "<$xdgVariable, else $HOME/homeFallback>/<name>/" (kept private, 0700),
+// made when missing; false when it cannot be made or its path does not fit size bytes.
+Boolean UserFolderPath(const char* xdgVariable, const char* homeFallback, const char* name, char* out,
+                       int32_t size);
+// Makes the folder and its missing parents; true when it exists afterwards.
+Boolean MakeFolderPath(const char* path);
+// Free bytes of the file system of the current folder, 0 when unknown.
+int64_t FreeSpaceOfCurrentFolder();
 Boolean FileExists(const char* path);
 Boolean IsFolder(const char* path);
 int GetFileStat(const char* path, struct stat* record);

@@ -1,5 +1,6 @@
 #include "toolkit/text/IxelFontNames.h"
 
+#include <cstring>
 #include <strings.h>
 
 #include "toolkit/memory/IxelMemory.h"
@@ -50,4 +51,25 @@ const char* FontIDToName(int16_t number) {
   for (int16_t i = 0; i < gCount; ++i)
     if (Entries()[i].number == number) return Entries()[i].name;
   return nullptr;
+}
+
+int16_t GetIDFontSelonNom(const char* name, int16_t* number, char* substituteName) {
+  if (substituteName) substituteName[0] = 0;
+  if (number) *number = 0;
+  if (name) {
+    for (int16_t i = 0; i < gCount; ++i) {
+      if (strcasecmp(Entries()[i].name, name) != 0) continue;
+      if (number) *number = Entries()[i].number;
+      return 0;
+    }
+  }
+  if (gCount == 0) return 2;
+  // The first family of the table stands in for a font that is not there.
+  if (number) *number = Entries()[0].number;
+  if (substituteName) {
+    size_t n = strnlen(Entries()[0].name, 255);
+    memcpy(substituteName, Entries()[0].name, n);
+    substituteName[n] = 0;
+  }
+  return 1;
 }

@@ -23,3 +23,6 @@ const FontEntry* GetFontEntryByIndex(int16_t index);
 int16_t FontNameToID(const char* name);
 // Name of a font number, or null when unknown.
 const char* FontIDToName(int16_t number);
+// Number of a font by name: 0 when it matched, 1 when a substitute was chosen (its
+// name, at most 255 bytes, in substituteName), 2 when the table is empty (number 0).
+int16_t GetIDFontSelonNom(const char* name, int16_t* number, char* substituteName);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -436,3 +437,41 @@ int PlatformRemoveWide(const uint16_t* path) {
 uint32_t PlatformDriveMask() { return 0; }
 Boolean PlatformSelectDrive(int16_t /*drive*/) { return 0; }
 Boolean PlatformDriveReady(int16_t /*drive*/) { return 0; }
+
+Boolean PlatformUserFolder(const char* xdgVariable, const char* homeFallback, const char* name, char* out,
+                           int32_t size) {
+  if (out == nullptr || size <= 0 || name == nullptr) return 0;
+  out[0] = 0;
+  const char* base = xdgVariable ? getenv(xdgVariable) : nullptr;
+  char path[kIxelPathBufferSize];
+  int n;
+  if (base && base[0] == '/') {
+    n = snprintf(path, sizeof path, "%s/%s/", base, name);
+  } else {
+    char home[kIxelPathBufferSize];
+    GetHomeFolder(home, sizeof home);
+    n = snprintf(path, sizeof path, "%s/%s/%s/", home, homeFallback ? homeFallback : "", name);
+  }
+  if (n <= 0 || n >= static_cast<int>(sizeof path) || n >= size) return 0;
+  // Parents as the system makes them, the program's own folder private.
+  path[n - 1] = 0;
+  char* slash = strrchr(path, '/');
+  if (slash && slash != path) {
+    *slash = 0;
+    if (!IsFolderPath(path) && !CreateFolderPath(path)) return 0;
+    *slash = '/';
+  }
+  if (!IsFolderPath(path) && mkdir(path, 0700) != 0 && !IsFolderPath(path)) return 0;
+  path[n - 1] = '/';
+  memcpy(out, path, static_cast<size_t>(n) + 1);
+  return 1;
+}
+
+int64_t PlatformFreeSpace() {
+  struct statvfs s;
+  if (statvfs(".", &s) != 0) {
+    printf("statvfs err");
+    return 0;
+  }
+  return static_cast<int64_t>(s.f_bavail) * static_cast<int64_t>(s.f_frsize);
+}

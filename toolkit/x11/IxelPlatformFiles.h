@@ -54,6 +54,13 @@ void PlatformFindClose(FindFileRec* rec);
 int PlatformMakeFolder(const char* path);
 // True when the folder and every missing parent exist afterwards.
 Boolean CreateFolderPath(const char* path);
+// The per-user folder "<$xdgVariable, else $HOME/homeFallback>/<name>/", made with mode
+// 0700 when missing; false when it cannot be made or does not fit size bytes.
+Boolean PlatformUserFolder(const char* xdgVariable, const char* homeFallback, const char* name, char* out,
+                           int32_t size);
+// Free bytes of the file system of the current folder; prints "statvfs err" and gives 0
+// when the query fails.
+int64_t PlatformFreeSpace();
 
 // The home folder: HOME, the password entry's home, /home/USER or "/home", the first
 // that opens. The documents folder: what xdg-user-dir names, home + "Documents",

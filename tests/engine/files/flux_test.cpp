@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "engine/files/FluxMemoire.h"
+#include "engine/files/RappelsFichiers.h"
+#include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -35,18 +38,153 @@ TEST(FluxMemoire, StreamsNestAndBuffersDoNotOverflow) {
   EXPECT_EQ(ReadCar(), 9);
   OuvreFluxTamponEcriture(small, 3);
   WriteLong(0x0A0B0C0D);
-  EXPECT_TRUE(ErreurFlux());
+  EXPECT_TRUE(GetErreurFlux());
   EXPECT_EQ(small[0], 0x0A);
   EXPECT_EQ(small[2], 0x0C);
+  SetPos(0);
+  EXPECT_FALSE(WriteCar(1));  // once a write failed, later ones report it too
+  EXPECT_EQ(small[0], 1);
   RestaureFlux2();
   EXPECT_EQ(ReadCar(), 8);  // the outer stream goes on where it was
-  EXPECT_FALSE(ErreurFlux());
-  RestaureFlux();
+  EXPECT_FALSE(GetErreurFlux());
+  DepileEtatFlux();
   EXPECT_EQ(ReadCar(), -1);
-  SetReadVersion(0);
-  EXPECT_EQ(GetReadVersion(), 0x9960);
-  SetReadVersion(1936);
-  EXPECT_EQ(GetReadVersion(), 1936);
+}
+
+TEST(FluxMemoire, HandlesGrowInStepsAndAreCutToTheBytesWritten) {
+  Handle h = IxelNewHandle(10, FourCC("test"));
+  OuvreFluxMemoire(h);
+  EXPECT_EQ(FermeFluxMemoire(), 0);
+  EXPECT_EQ(IxelGetHandleSize(h), 0);
+
+  OuvreFluxMemoire(h);
+  WriteCar(1);
+  EXPECT_EQ(IxelGetHandleSize(h), 32768);
+  for (int i = 1; i < 32768; ++i) WriteCar(static_cast<int16_t>(i));
+  EXPECT_EQ(IxelGetHandleSize(h), 32768);
+  EXPECT_TRUE(WriteCar(7));
+  EXPECT_EQ(IxelGetHandleSize(h), 65536);
+  EXPECT_EQ(FermeFluxMemoire(), 32769);
+  EXPECT_EQ(IxelGetHandleSize(h), 32769);
+  EXPECT_EQ((*h)[32768], 7);
+
+  // Growth that fails sets the error and stores nothing past the block.
+  OuvreFluxMemoire(h);
+  SetAllocationFailure(1, 100);
+  EXPECT_FALSE(WriteCar(1));
+  SetAllocationFailure(0);
+  EXPECT_TRUE(GetErreurFlux());
+  EXPECT_EQ(GetPos(), 0);
+  FermeFluxMemoire();
+
+  OuvreFluxMemoire(h);
+  ReserveFlux(100000);
+  EXPECT_EQ(IxelGetHandleSize(h), 100000 + 32768);
+  for (int i = 0; i < 100000; ++i) WriteCar(0);
+  EXPECT_EQ(IxelGetHandleSize(h), 100000 + 32768);
+  SetAllocationFailure(1, 100);
+  ReserveFlux(1 << 20);
+  SetAllocationFailure(0);
+  EXPECT_TRUE(GetErreurFlux());
+  EXPECT_EQ(FermeFluxMemoire(), 100000);
+  IxelDisposeHandle(h);
+}
+
+TEST(FluxMemoire, ReadsAHandleToItsEnd) {
+  Handle h = IxelNewHandle(3, FourCC("test"));
+  memcpy(*h, "abc", 3);
+  OuvreFluxHandle(h);
+  EXPECT_TRUE(EstFluxMemoire());
+  EXPECT_EQ(TessaroFileSize(), 3);
+  EXPECT_EQ(ReadCar(), 'a');
+  EXPECT_EQ(ReadCar(), 'b');
+  EXPECT_EQ(ReadCar(), 'c');
+  EXPECT_EQ(ReadCar(), -1);
+  EXPECT_TRUE(EstFinFlux());
+  SetPos(1);
+  SkipBlock(10);
+  EXPECT_EQ(GetPos(), 3);
+  SetPos(-5);
+  EXPECT_EQ(ReadCar(), -1);  // a position before the block reads nothing
+  RestaureFlux();
+  IxelDisposeHandle(h);
+
+  unsigned char buffer[4] = {1, 2, 3, 4};
+  OuvreFluxTampon(buffer, 4);
+  ReadCar();
+  EXPECT_EQ(GetPtrPosFlux(), buffer + 1);
+  SetPtrPosFlux(buffer + 3);
+  EXPECT_EQ(ReadCar(), 4);
+  RestaureFlux();
+}
+
+TEST(FluxMemoire, ABadModeIsReported) {
+  EtatFlux saved;
+  CopieEtatFlux(&saved);
+  EtatFlux none{};
+  RetablitEtatFlux(&none);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(WriteCar(1));
+  EXPECT_EQ(ReadCar(), -1);
+  EXPECT_EQ(GetPos(), 0);
+  EXPECT_EQ(TessaroFileSize(), -1);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("WriteCar : bad  openMode\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("ReadCar : bad open mode\n"), std::string::npos);
+  EXPECT_NE(err.find("GetPos : bad  openMode\n"), std::string::npos);
+  EXPECT_NE(err.find("TessaroFileSize : bad  openMode\n"), std::string::npos);
+  RetablitEtatFlux(&saved);
+}
+
+// Warnings and the single-document mode as the shell would give them.
+struct Warnings {
+  static inline int count = 0;
+  static inline std::string last;
+  static inline bool kiosk = false;
+  Warnings() {
+    RappelsFichiers r{};
+    r.avertissement = [](const char* text) {
+      ++count;
+      last = text;
+    };
+    r.modeKiosque = [] { return kiosk; };
+    InstalleRappelsFichiers(r);
+  }
+  ~Warnings() { InstalleRappelsFichiers(RappelsFichiers{}); }
+};
+
+TEST(FluxMemoire, FilesOpenCloseAndReport) {
+  testsupport::TempFolder dir;
+  Warnings warnings;
+  std::string a = dir.Sub("a.bin"), b = dir.Sub("b.bin");
+  ASSERT_TRUE(OuvreFichier(a.c_str(), "wb"));
+  WriteShort(0x1234);
+  EXPECT_EQ(GetPosWrite(), 2);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(OuvreFichier(b.c_str(), "wb"));  // a still open: closed and reported
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("OstFiles"), std::string::npos) << err;
+  EXPECT_TRUE(WriteCar('x'));
+  EXPECT_EQ(CloseFile(), 0);
+
+  ASSERT_TRUE(OuvreFichier(a.c_str(), "rb"));
+  EXPECT_EQ(TessaroFileSize(), 2);
+  EXPECT_EQ(ReadShort(), 0x1234);
+  EXPECT_EQ(ReadCar(), -1);
+  EXPECT_TRUE(EstFinFlux());
+  CloseFile();
+
+  int before = Warnings::count;
+  std::string missing = dir.Sub("no/such/folder/c.bin");
+  EXPECT_FALSE(OuvreFichier(missing.c_str(), "wb"));
+  EXPECT_EQ(Warnings::count, before + 1);
+  EXPECT_EQ(Warnings::last, "Can't open the file '" + missing + "' for writing.");
+  EXPECT_FALSE(WriteCar(1));
+  EXPECT_EQ(ReadCar(), -1);
+  Warnings::kiosk = true;
+  EXPECT_FALSE(OuvreFichier(missing.c_str(), "wb"));
+  Warnings::kiosk = false;
+  EXPECT_EQ(Warnings::count, before + 1);
 }
 
 }  // namespace

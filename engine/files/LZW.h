@@ -1,0 +1,24 @@
+// LZW coding of file sections: 9- to 12-bit codes packed most significant bit first,
+// a table of 4096 codes reset after code 4095 is assigned, no clear or end code.
+// One section is coded and one decoded at a time (process-wide state).
+#pragma once
+
+#include <cstdio>
+
+// Coder. False when its tables cannot be allocated (every later byte then fails).
+bool DebutCodageLZW();
+// Codes one byte into the file; true when a write failed or the coder has no tables.
+bool EcritCarLZW(int byte, FILE* file);
+// Writes the last code and the padding, frees the tables; true when a write failed.
+// Nothing when no section is active.
+bool TermineCodageLZW(FILE* file);
+// Drops the section being coded without writing its end.
+void AbandonneCodageLZW();
+
+// Decoder. False when its tables cannot be allocated (the decoder is then at its end).
+bool DebutDecodageLZW(FILE* file);
+// The next decoded byte 0-255, or -1 at the end or for a code that cannot be valid.
+int LitCarLZW(FILE* file);
+bool EstFinLZW();
+// Frees the decoder; decoded bytes not handed out yet are dropped.
+void TermineDecodageLZW(FILE* file);

@@ -1,0 +1,17 @@
+// Calls from the score-file layer into the application shell, through a table the shell
+// installs at start-up. Each member left null keeps its default.
+#pragma once
+
+struct RappelsFichiers {
+  // A warning for the user. Default: the text on stderr.
+  void (*avertissement)(const char* text);
+  // The single-document mode, where no warning is shown. Default: off.
+  bool (*modeKiosque)();
+  // A question to confirm. Default: no, so nothing is done without an answer.
+  bool (*confirmeTexte)(const char* text);
+};
+
+// Installs the table (null members take the default).
+void InstalleRappelsFichiers(const RappelsFichiers& rappels);
+// The installed table, every member set.
+const RappelsFichiers& Rappels();
