@@ -36,6 +36,11 @@ PortRecord* NewOffscreenPort(int16_t width, int16_t height, int16_t kind, int16_
   return port;
 }
 
+Boolean OutsideOffscreenSizeAllowed(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxOutsideOffscreenSide &&
+         height <= kMaxOutsideOffscreenSide && width * height <= kMaxOutsideOffscreenPixels;
+}
+
 void DisposePort(PortRecord* port) {
   if (!port) return;
   GrafPtr current;

@@ -25,6 +25,13 @@ inline Ptr const kAlphaInPixels = reinterpret_cast<Ptr>(1);
 // an ink port, 2 a grey port, else the depth is the low byte of kind (under 8
 // gives 8). Pixels start zeroed. The current port is unchanged.
 PortRecord* NewOffscreenPort(int16_t width, int16_t height, int16_t kind, int16_t scale);
+// Largest offscreen whose size comes from outside data (files, resources, the
+// clipboard): each side and the pixel count. Callers refuse larger sizes before
+// allocating.
+constexpr int32_t kMaxOutsideOffscreenSide = 8192;
+constexpr int64_t kMaxOutsideOffscreenPixels = 16 * 1024 * 1024;
+// True when width and height are positive and within those maxima.
+Boolean OutsideOffscreenSizeAllowed(int64_t width, int64_t height);
 // Frees the port and its store; null is ignored. A current port stops being current.
 void DisposePort(PortRecord* port);
 // Address of the first pixel of the store, or null.

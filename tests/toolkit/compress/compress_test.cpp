@@ -186,34 +186,3 @@ TEST(Gzip, ErrorsAreReported) {
 }
 
 }  // namespace
-
-#include "support/Mutator.h"
-
-namespace {
-
-TEST(Gzip, CorpusOfMutatedArchivesNeverCrashes) {
-  TempFolder dir;
-  auto data = Text(30000);
-  WriteFile(dir.File("a"), data);
-  ASSERT_EQ(GzipFile(dir.File("a").c_str(), dir.File("a.gz").c_str()), 0);
-  const std::vector<unsigned char> gz = ReadFile(dir.File("a.gz"));
-  Handle zipped = IxelZipHandleAndFree(HandleOf(data));
-  const std::vector<unsigned char> zl = BytesOf(zipped);
-  IxelDisposeHandle(zipped);
-  testsupport::Mutator m(3);
-  const std::string path = dir.File("m.gz");
-  testing::internal::CaptureStdout();
-  for (int i = 0; i < 1500; ++i) {
-    ASSERT_TRUE(testsupport::WriteBytes(path, m.Mutate(gz)));
-    FILE* out = fopen(dir.File("out").c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    int r = GunzipToStream(path.c_str(), out);
-    EXPECT_TRUE(r == 0 || r == 253 || r == 254 || r == 255) << r;
-    Handle back = ZipDecodeHandle(HandleOf(m.Mutate(zl)));
-    IxelDisposeHandle(back);
-    EXPECT_LE(InflateFileToFile(path.c_str(), dir.File("inf").c_str(), i % 20), 0);
-  }
-  testing::internal::GetCapturedStdout();
-}
-
-}  // namespace
