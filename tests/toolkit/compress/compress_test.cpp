@@ -102,6 +102,18 @@ TEST(ZipHandle, TruncatedDataFails) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "ZipDecodeHandle err -5");
 }
 
+// A stream that asks for a preset dictionary is refused like any damaged stream.
+TEST(ZipHandle, PresetDictionaryIsAnError) {
+  const std::vector<unsigned char> z = {0x78, 0xBB, 0x00, 0x00, 0x00, 0x01, 0x4B, 0x04, 0x00};
+  TempFolder dir;
+  WriteFile(dir.File("d"), z);
+  EXPECT_EQ(InflateFileToFile(dir.File("d").c_str(), dir.File("out").c_str(), 0), Z_DATA_ERROR);
+  EXPECT_EQ(InflateToCallback(nullptr, nullptr, z.data(), z.size()), Z_DATA_ERROR);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ZipDecodeHandle(HandleOf(z)), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "ZipDecodeHandle err -3");
+}
+
 TEST(ZipFiles, CompressAndInflateFiles) {
   TempFolder dir;
   auto data = Text(250000);
