@@ -6,8 +6,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev
-  sox xxhash gzip
+  zlib1g-dev libpng-dev
+  sox xxhash gzip xvfb
 )
 
 missing=()

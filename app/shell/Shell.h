@@ -6,5 +6,12 @@
 // Formats the message, logs it and shows it once; the current operation stops.
 void Collapse(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Logs and shows a formatted report; the toolkit's report hook.
+void ShowCollapse(const char* message);
+
+// Installs the application's toolkit hooks (reports, file selector, image decoding, printable
+// pages, engine settings); called first at start-up.
+void InstallShellHooks();
+
 // Fatal internal error at a source line.
 void BigBadError(const char* source, int32_t line);

@@ -1,23 +1,8 @@
 // The toolkit's file selector: open, save and choose-folder dialogs.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-
 #include "toolkit/core/IxelTypes.h"
-
-#pragma pack(push, 1)
-struct StandardFileReply {
-  uint8_t good;        // 1 when the user confirmed
-  uint8_t reserved[5];
-  int32_t folderId;    // folder of the chosen file (folder table id)
-  char name[256];      // chosen name, zero-terminated
-};
-#pragma pack(pop)
-static_assert(offsetof(StandardFileReply, name) == 10);
-
-// Filter of the open dialog (true keeps the file) and hook of the other dialogs.
-typedef Boolean (*FileFilterProc)(const char* name, void* data);
+#include "toolkit/files/IxelFileReply.h"
 
 // Each dialog clears the reply first and returns the reply's good flag.
 int16_t RunPlatformFileSelector(Point where, const char* prompt, const OSType* types,

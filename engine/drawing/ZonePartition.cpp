@@ -1,6 +1,6 @@
 #include "engine/drawing/ZonePartition.h"
 
-#include "toolkit/x11/IxelScreen.h"
+#include "toolkit/windows/IxelScreen.h"
 
 // Without document windows the score area is the usable screen.
 void ZonePartition(DocumentPartition*, int32_t, Rect* out) {

@@ -1,7 +1,7 @@
 #include "engine/playback/TempsLecture.h"
 
 #include "engine/score/TimeModel.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
+#include "toolkit/threads/IxelLocks.h"
 
 int32_t TicksEnMillisecondes(PartitionHandle score, int32_t ticks, int32_t) {
   return TempsVersMs(score, ticks);

@@ -1,6 +1,6 @@
 #include "engine/prefs/EtatOutils.h"
 
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/events/IxelInputState.h"
 
 namespace {
 bool gShiftForce = false;

@@ -1,8 +1,5 @@
 #include "engine/score/Apercus.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,23 +22,13 @@
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelDrag.h"
 
 namespace {
 constexpr int16_t kMaxVignettes = 4;
-
-bool FinitPar(const char* path, const char* fin) {
-  size_t n = std::strlen(path), k = std::strlen(fin);
-  if (n < k) return false;
-  for (size_t i = 0; i < k; i++) {
-    char c = path[n - k + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != fin[i]) return false;
-  }
-  return true;
-}
 
 // A private folder (mode 0700) inside the temporary folder, for files no other
 // user may see or replace; false when it cannot be made.
@@ -69,15 +56,15 @@ FILE* CreeFichierPrive(FichierPrive* f, const char* name) {
   std::snprintf(f->chemin, sizeof f->chemin, "%s/%s", f->dossier, name);
   FILE* fichier = std::fopen(f->chemin, "wbx");
   if (fichier == nullptr) {
-    rmdir(f->dossier);
+    RemoveFolder(f->dossier);
     f->dossier[0] = 0;
   }
   return fichier;
 }
 
 void SupprimeFichierPrive(FichierPrive* f) {
-  if (f->chemin[0]) unlink(f->chemin);
-  if (f->dossier[0]) rmdir(f->dossier);
+  if (f->chemin[0]) DeleteFileByPath(f->chemin);
+  if (f->dossier[0]) RemoveFolder(f->dossier);
 }
 
 Rect Proportion(const Rect& page, int16_t size) {
@@ -164,15 +151,8 @@ Handle LitImageBMP(PicHandle image, const Rect* source, const Rect* cible) {
   if (fichier == nullptr) return nullptr;
   bool ecrit = EcritPictureBMP(image, source, cible, 72, fichier, 1);
   std::fclose(fichier);
-  Handle h = nullptr;
-  struct stat st;
-  if (ecrit && stat(f.chemin, &st) == 0 && st.st_size > 0 && st.st_size < (1 << 30)) {
-    h = IxelNewHandle(static_cast<int32_t>(st.st_size), FourCC("susj"));
-    FILE* lu = h ? std::fopen(f.chemin, "rb") : nullptr;
-    if (lu == nullptr || std::fread(*h, 1, static_cast<size_t>(st.st_size), lu) != static_cast<size_t>(st.st_size))
-      h = IxelDisposeHandle(h);
-    if (lu) std::fclose(lu);
-  }
+  Handle h = ecrit ? ReadFileToHandle(f.chemin) : nullptr;
+  if (h && IxelGetHandleSize(h) == 0) h = IxelDisposeHandle(h);
   SupprimeFichierPrive(&f);
   return h;
 }
@@ -235,7 +215,7 @@ DocumentPartition* ChargeDocumentApercu(const char* path, Rect* page, int16_t* k
   DocumentPartition* doc = nullptr;
   if (EstArchiveWeb(path)) {
     doc = ChargeArchiveWeb(path);
-  } else if (FinitPar(path, "pdf")) {
+  } else if (HasFileExtension(path, "pdf")) {
     doc = CreeFenetreDocument(0);
     if (doc != nullptr && !OnLoad(doc, path, 1, 1000, nullptr, 0)) {
       FermeDocumentCache(doc);
@@ -268,7 +248,7 @@ Handle ImageApercuDocument(DocumentPartition* doc, const char* path, int16_t pag
   if (size <= 0) return nullptr;
   PicHandle image = nullptr;
   Rect source{0, 0, 0, 0}, cible{0, 0, 0, 0};
-  if (doc == nullptr && path != nullptr && FinitPar(path, "voa")) {
+  if (doc == nullptr && path != nullptr && HasFileExtension(path, "voa")) {
     image = GrilleArchive(path, pages, size, &source);
     cible = source;
   } else {

@@ -22,8 +22,8 @@
 #include "player/UpdateBlock.h"
 #include "script/SymbolesScript.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelBeep.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
+#include "toolkit/sound/IxelBeep.h"
+#include "toolkit/threads/IxelLocks.h"
 #include "voice/ChantPortee.h"
 
 using acces_evenements::DebutMesure;

@@ -6,7 +6,7 @@
 
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/PorteeOps.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
+#include "toolkit/threads/IxelLocks.h"
 
 // The player reads event starts from the timer thread, whose tasks run under
 // this lock: the event handle is resized (and its records shifted) only while

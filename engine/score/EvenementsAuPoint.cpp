@@ -18,6 +18,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/tools/ScoreTools.h"
 #include "engine/tools/SelectionSymboles.h"
 #include "player/UpdateBlock.h"
 #include "voice/ChantPortee.h"
@@ -52,19 +53,24 @@ int32_t InsereSymboleAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t
   if (staff == nullptr || rec == nullptr || (*staff)->score == nullptr) return -1;
   PartitionHandle score = (*staff)->score;
   EvenementRecord c = *rec;
+  // A failed insertion also clears the staff's selection highlight (time -1: none).
+  auto echec = [&]() {
+    HiliteStaffSelection(doc, static_cast<int16_t>((*staff)->index), -1);
+    return -1;
+  };
 
   if (hauteurAuPoint && (*staff)->ops.hauteurAPosition != nullptr &&
       (*staff)->ops.hauteurAPosition(staff, y, touche, &c, 0) == -2) {
-    return -1;
+    return echec();
   }
   int32_t t = GetTempsClicPortee(doc, staff, x, y, nullptr);
-  if (t < -9998) return -1;
+  if (t < -9998) return echec();
   int32_t duree = c.duration;
   int64_t fin = static_cast<int64_t>(std::max(t, 0)) + std::max(duree, 0);
   // A symbol may end at the end of measure 7998 at the latest.
   int64_t limite = NbEntreesTableMesures(score) > 0 ? GetTempsDebutMesure(score, 7999)
                                                    : static_cast<int64_t>(7999) * kTicksRonde;
-  if (fin > limite) return -1;
+  if (fin > limite) return echec();
   if (hampeRappel && (*staff)->ops.positionEcran != nullptr) {
     int8_t sens = 0;
     (*staff)->ops.positionEcran(staff, t, 0, &c, &sens);
@@ -119,7 +125,7 @@ int32_t InsereSymboleAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t
     }
   }
   FinBlocageMaj(score);
-  if (idx < 0) return -1;
+  if (idx < 0) return echec();
 
   RedessineApresEditionPortee(doc, staff, 1);
   int64_t apres = static_cast<int64_t>(GetDebutEvenement(staff, idx)) + Evts(staff)[idx].duration;

@@ -18,7 +18,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
+#include "toolkit/threads/IxelLocks.h"
 
 using acces_evenements::Evts;
 
@@ -180,7 +180,7 @@ void ReinsereEvenementsGroupe(PorteeHandle staff) {
     int32_t T = 0;
     bool echec = false;
     for (int32_t i = 0; i < count && !echec; ++i) {
-      EvenementRecord e = reinterpret_cast<EvenementRecord*>(*ancien)[i];
+      EvenementRecord e = HandleData<EvenementRecord>(ancien)[i];
       if (e.pitch != HauteurSilence && e.pitch != HauteurSilenceMesure) {
         echec = InsereSymboleAuTemps(p, &e, T, false, true, 1) < 0;
       }

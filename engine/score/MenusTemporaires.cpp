@@ -13,7 +13,7 @@
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/strings/StringLists.h"
 #include "toolkit/themes/IxelThemeButtons.h"
-#include "toolkit/x11/IxelScreen.h"
+#include "toolkit/windows/IxelScreen.h"
 
 namespace {
 constexpr int32_t kNbFlags = 1024;

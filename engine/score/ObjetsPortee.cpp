@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kTailleSlot = static_cast<int32_t>(sizeof(ObjetPortee));
 
 ObjetPortee* Slots(Handle table) {
-  return table && *table ? reinterpret_cast<ObjetPortee*>(*table) : nullptr;
+  return table && *table ? HandleData<ObjetPortee>(table) : nullptr;
 }
 
 int32_t NbEvts(PorteeHandle staff) {
@@ -69,7 +69,9 @@ bool EstObjetUtilise(const ObjetPortee* o) {
 }
 
 void InitObjetPortee(PorteeHandle, ObjetPortee* o) {
-  // The staff record keeps no beam thickness or gap of its own yet.
+  // The beam thickness and gap would come from the staff, but the staff record holds
+  // neither field yet: with or without a staff a slot takes 12 and 6, the values a staff
+  // without them reads as.
   if (o) Defauts(o, 12, 6);
 }
 

@@ -20,7 +20,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
+#include "toolkit/threads/IxelLocks.h"
 #include "engine/samples/Markers.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tools/ScoreTools.h"
@@ -269,22 +269,48 @@ Handle DupliqueObjetsGraphiquesPortee(PorteeHandle staff) {
   if (copy == nullptr) return nullptr;
   int32_t n = IxelGetHandleSize(copy) / static_cast<int32_t>(sizeof(ObjetGraphique));
   if (count > n) count = static_cast<int16_t>(n);
-  auto* objs = reinterpret_cast<ObjetGraphique*>(*copy);
+  auto* objs = HandleData<ObjetGraphique>(copy);
   for (int16_t i = 0; i < count; ++i) objs[i].donnees = nullptr;
   for (int16_t i = 0; i < count; ++i) {
-    objs = reinterpret_cast<ObjetGraphique*>(*copy);
+    objs = HandleData<ObjetGraphique>(copy);
     objs[i].dessinCache = nullptr;
-    Handle own = reinterpret_cast<ObjetGraphique*>(*src)[i].donnees;
+    Handle own = HandleData<ObjetGraphique>(src)[i].donnees;
     if (own == nullptr) continue;
     Handle dup = IxelHandToHand(own, FourCC("Dgr2"));
     if (dup == nullptr) {
       LibereObjetsGraphiquesListe(copy, i);
       return nullptr;
     }
-    reinterpret_cast<ObjetGraphique*>(*copy)[i].donnees = dup;
+    HandleData<ObjetGraphique>(copy)[i].donnees = dup;
   }
   return copy;
 }
+
+Handle DupliquePartie(PorteeHandle staff) { return IxelHandToHand((*staff)->partRecord, FourCC("tptb")); }
+
+// The blocks a staff's copy takes in turn after its events: the block, the copy call and,
+// for lists, the count field and the count kept by OublieComptes.
+struct CopieBloc {
+  Handle PorteeRecord::*bloc;
+  Handle (*copie)(PorteeHandle);
+  int16_t PorteeRecord::*compte;
+  int16_t Comptes::*garde;
+};
+
+const CopieBloc kCopiesBlocs[] = {
+    {&PorteeRecord::textBlocks, DupliqueBlocsTexte, &PorteeRecord::textBlockCount, &Comptes::textBlocks},
+    {&PorteeRecord::chordDiagrams, DupliqueDiagrammes, &PorteeRecord::chordDiagramCount, &Comptes::diagrams},
+    {&PorteeRecord::graphicObjects, DupliqueObjetsGraphiquesPortee, &PorteeRecord::graphicObjectCount,
+     &Comptes::graphics},
+    {&PorteeRecord::dynamics, DupliqueNuances, &PorteeRecord::dynamicsCount, &Comptes::dynamics},
+    {&PorteeRecord::effects, DupliqueFX, &PorteeRecord::effectCount, &Comptes::effects},
+    {&PorteeRecord::rules, DupliqueLoisPortee, &PorteeRecord::ruleCount, &Comptes::rules},
+    {&PorteeRecord::markers, DupliqueMarqueursPiste, &PorteeRecord::markerCount, &Comptes::markers},
+    {&PorteeRecord::partRecord, DupliquePartie, nullptr, nullptr},
+    {&PorteeRecord::effectCurves, CopieCourbesPortee, nullptr, nullptr},
+    {&PorteeRecord::staffEventsIndex, DupliqueIndexEvenementsPortee, nullptr, nullptr},
+    {&PorteeRecord::staffChords, DupliqueAccordsPortee, nullptr, nullptr},
+};
 
 }  // namespace
 
@@ -329,49 +355,12 @@ PorteeHandle DupliquePortee(PartitionHandle score, PorteeHandle staff, int16_t s
     ok = (h = DupliqueListeAccordsPortee((*staff)->chordCache)) != nullptr;
     if (ok) (*copy)->chordCache = h;
   }
-  if (ok && (*staff)->textBlocks) {
-    ok = (h = DupliqueBlocsTexte(staff)) != nullptr;
-    if (ok) (*copy)->textBlocks = h, (*copy)->textBlockCount = k.textBlocks;
-  }
-  if (ok && (*staff)->chordDiagrams) {
-    ok = (h = DupliqueDiagrammes(staff)) != nullptr;
-    if (ok) (*copy)->chordDiagrams = h, (*copy)->chordDiagramCount = k.diagrams;
-  }
-  if (ok && (*staff)->graphicObjects) {
-    ok = (h = DupliqueObjetsGraphiquesPortee(staff)) != nullptr;
-    if (ok) (*copy)->graphicObjects = h, (*copy)->graphicObjectCount = k.graphics;
-  }
-  if (ok && (*staff)->dynamics) {
-    ok = (h = DupliqueNuances(staff)) != nullptr;
-    if (ok) (*copy)->dynamics = h, (*copy)->dynamicsCount = k.dynamics;
-  }
-  if (ok && (*staff)->effects) {
-    ok = (h = DupliqueFX(staff)) != nullptr;
-    if (ok) (*copy)->effects = h, (*copy)->effectCount = k.effects;
-  }
-  if (ok && (*staff)->rules) {
-    ok = (h = DupliqueLoisPortee(staff)) != nullptr;
-    if (ok) (*copy)->rules = h, (*copy)->ruleCount = k.rules;
-  }
-  if (ok && (*staff)->markers) {
-    ok = (h = DupliqueMarqueursPiste(staff)) != nullptr;
-    if (ok) (*copy)->markers = h, (*copy)->markerCount = k.markers;
-  }
-  if (ok && (*staff)->partRecord) {
-    ok = (h = IxelHandToHand((*staff)->partRecord, FourCC("tptb"))) != nullptr;
-    if (ok) (*copy)->partRecord = h;
-  }
-  if (ok && (*staff)->effectCurves) {
-    ok = (h = CopieCourbesPortee(staff)) != nullptr;
-    if (ok) (*copy)->effectCurves = h;
-  }
-  if (ok && (*staff)->staffEventsIndex) {
-    ok = (h = DupliqueIndexEvenementsPortee(staff)) != nullptr;
-    if (ok) (*copy)->staffEventsIndex = h;
-  }
-  if (ok && (*staff)->staffChords) {
-    ok = (h = DupliqueAccordsPortee(staff)) != nullptr;
-    if (ok) (*copy)->staffChords = h;
+  for (const CopieBloc& b : kCopiesBlocs) {
+    if (!ok || (*staff)->*b.bloc == nullptr) continue;
+    ok = (h = b.copie(staff)) != nullptr;
+    if (!ok) break;
+    (*copy)->*b.bloc = h;
+    if (b.compte) (*copy)->*b.compte = k.*b.garde;
   }
   if (ok) {
     (*copy)->groupPort = ClonePortGroupe(staff);

@@ -18,6 +18,7 @@
 #include "engine/tools/ScoreTools.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/scrap/IxelScrap.h"
 
 using acces_evenements::Sature;
 
@@ -34,7 +35,7 @@ constexpr int32_t kToleranceDebutMesure = 6;
 
 MesureRecord* Table(PartitionHandle score) {
   Handle h = (*score)->measureTables[0];
-  return h ? reinterpret_cast<MesureRecord*>(*h) : nullptr;
+  return HandleData<MesureRecord>(h);
 }
 
 // A measure is selected when its start lies in the selection (the end included or not).
@@ -137,6 +138,7 @@ int32_t ColleSignatures(PartitionHandle score) {
   OuvreFluxTampon(*h, taille);
   int32_t annonce = ReadLong();
   int32_t longueur = ReadLong();
+  // Read unsigned: 0x9960 read signed would send every paste down the old-version path.
   int32_t version = static_cast<uint16_t>(ReadShort());
   int32_t versionAvant = GetReadVersion();
   SetReadVersion(version);

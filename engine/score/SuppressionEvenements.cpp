@@ -23,7 +23,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tools/PianoRoll.h"
 #include "player/UpdateBlock.h"
-#include "toolkit/x11/IxelBeep.h"
+#include "toolkit/sound/IxelBeep.h"
 #include "voice/ChantPortee.h"
 
 using acces_evenements::DebutMesure;
@@ -274,16 +274,19 @@ bool RegulariseSilences(PorteeHandle staff, int32_t index, int32_t debut) {
   int32_t t = debut;
   for (int32_t i = std::max(index, 0); i < Nb(staff); i++) {
     EvenementRecord* ev = Evts(staff);
+    // A note or a chord is stepped over as one unit: its members up to the last, whose
+    // duration is the time step.
+    if (!EstSilence(ev[i])) {
+      while (Chaine(Evts(staff)[i]) && i + 1 < Nb(staff)) i++;
+      t = Sature(static_cast<int64_t>(t) + Evts(staff)[i].duration);
+      continue;
+    }
     if (Chaine(ev[i])) {
       BigBadError("OSTPOBJ", 1);
       ev[i].flags &= kPasChaine;
       InvalideDebutsEvenements(staff, i);
     }
     if (ev[i].pitch == HauteurSilenceMesure) FaitSilenceSimple(ev[i]);
-    if (ev[i].pitch != HauteurSilence) {
-      t = Sature(static_cast<int64_t>(t) + ev[i].duration);
-      continue;
-    }
     int32_t barre = FinMesure(score, t);
     int32_t fin = Sature(static_cast<int64_t>(t) + ev[i].duration);
     if (fin > barre) {

@@ -12,6 +12,7 @@
 #include "engine/score/ReglagesPortee.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/links/ScoreLinks.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/memory/IxelMemory.h"
 
 Handle DupliqueBlocsTexte(PorteeHandle staff) {
@@ -21,17 +22,17 @@ Handle DupliqueBlocsTexte(PorteeHandle staff) {
   if (copy == nullptr) return nullptr;
   int32_t n = IxelGetHandleSize(copy) / static_cast<int32_t>(sizeof(BlocTexte));
   if (n > (*staff)->textBlockCount) n = (*staff)->textBlockCount;
-  for (int32_t i = 0; i < n; ++i) reinterpret_cast<BlocTexte*>(*copy)[i].texte = nullptr;
+  for (int32_t i = 0; i < n; ++i) HandleData<BlocTexte>(copy)[i].texte = nullptr;
   for (int32_t i = 0; i < n; ++i) {
-    Handle own = reinterpret_cast<BlocTexte*>(*src)[i].texte;
+    Handle own = HandleData<BlocTexte>(src)[i].texte;
     if (own == nullptr) continue;
     Handle dup = IxelHandToHand(own, FourCC("dpt2"));
     if (dup == nullptr) {
-      for (int32_t j = 0; j < i; ++j) IxelDisposeHandle(reinterpret_cast<BlocTexte*>(*copy)[j].texte);
+      for (int32_t j = 0; j < i; ++j) IxelDisposeHandle(HandleData<BlocTexte>(copy)[j].texte);
       IxelDisposeHandle(copy);
       return nullptr;
     }
-    reinterpret_cast<BlocTexte*>(*copy)[i].texte = dup;
+    HandleData<BlocTexte>(copy)[i].texte = dup;
   }
   return copy;
 }
@@ -68,7 +69,9 @@ void LiberePortGroupe(PorteeHandle staff) {
 
 void InitRangeesHauteurs(PorteeHandle) {}
 
-void HiliteStaffSelection(DocumentPartition*, int16_t, int32_t) {}
+void HiliteStaffSelection(DocumentPartition*, int16_t staff, int32_t time) {
+  IxelDrawLogAppend("HiliteStaffSelection %d %d", staff, time);
+}
 
 PorteeHandle AjoutePorteeAuGroupe11(DocumentPartition*, PorteeHandle) { return nullptr; }
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/shell/ApplicationName.h"
+#include "toolkit/prefs/ApplicationName.h"
 #include "toolkit/prefs/IxelPrefs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,4 +1,4 @@
-// Writing test files and running the programs that check them.
+// Writing and reading test files and running the programs that check them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,25 +9,59 @@
 #include <string>
 #include <vector>
 
+#include "support/Bytes.h"
+
 namespace testsupport {
 
-// Writes the bytes as the whole file; the test fails when the file cannot be made.
-inline void WriteFile(const std::string& path, const std::vector<unsigned char>& v) {
+// Writes the bytes as the whole file; false, and a test failure, when the file cannot be
+// written.
+inline bool WriteFile(const std::string& path, const void* data, size_t size) {
   FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  if (!v.empty()) fwrite(v.data(), 1, v.size(), f);
-  fclose(f);
+  if (f == nullptr) {
+    ADD_FAILURE() << "cannot write " << path;
+    return false;
+  }
+  bool ok = size == 0 || fwrite(data, 1, size, f) == size;
+  if (fclose(f) != 0) ok = false;
+  if (!ok) ADD_FAILURE() << "short write to " << path;
+  return ok;
+}
+inline bool WriteFile(const std::string& path, const Bytes& v) {
+  return WriteFile(path, v.data(), v.size());
+}
+inline bool WriteFileText(const std::string& path, const std::string& text) {
+  return WriteFile(path, text.data(), text.size());
 }
 
-// Runs a program with its arguments (no shell), its output going to
-// outPath when given; returns its exit status.
-inline int RunProgram(std::vector<std::string> args, const std::string& outPath = "") {
+// The whole file; empty when it cannot be read.
+inline Bytes ReadFile(const std::string& path) {
+  Bytes b;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (f == nullptr) return b;
+  unsigned char chunk[4096];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) b.insert(b.end(), chunk, chunk + n);
+  fclose(f);
+  return b;
+}
+inline std::string ReadFileText(const std::string& path) {
+  Bytes b = ReadFile(path);
+  return std::string(b.begin(), b.end());
+}
+
+// Runs a program with its arguments (no shell), its output going to outPath and its error
+// output to errPath when given; returns its exit status (-1 when it did not exit).
+inline int RunProgram(std::vector<std::string> args, const std::string& outPath = "",
+                      const std::string& errPath = "") {
+  fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
-    if (!outPath.empty()) {
-      FILE* f = fopen(outPath.c_str(), "wb");
+    const std::string* paths[2] = {&outPath, &errPath};
+    for (int i = 0; i < 2; ++i) {
+      if (paths[i]->empty()) continue;
+      FILE* f = fopen(paths[i]->c_str(), "wb");
       if (f == nullptr) _exit(126);
-      dup2(fileno(f), 1);
+      dup2(fileno(f), i + 1);
     }
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -35,8 +69,9 @@ inline int RunProgram(std::vector<std::string> args, const std::string& outPath 
     execvp(argv[0], argv.data());
     _exit(127);
   }
+  if (pid < 0) return -1;
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

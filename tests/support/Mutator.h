@@ -49,11 +49,4 @@ struct Mutator {
   }
 };
 
-inline bool WriteBytes(const std::string& path, const std::vector<unsigned char>& v) {
-  FILE* f = fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  if (!v.empty()) fwrite(v.data(), 1, v.size(), f);
-  return fclose(f) == 0;
-}
-
 }  // namespace testsupport

@@ -39,14 +39,14 @@ void DisposeCollection(Collection collection) {
 
 OSErr AddCollectionItem(Collection collection, OSType tag, int32_t id, int32_t size,
                         const void* data) {
-  if (collection == nullptr || size < 0 || (size > 0 && data == nullptr)) return -50;
+  if (collection == nullptr || size < 0 || (size > 0 && data == nullptr)) return paramErr;
   CollectionItem* item = nullptr;
   for (CollectionItem* i = collection->items; i != nullptr; i = i->next)
     if (i->tag == tag && i->id == id) item = i;
   if (item == nullptr) {
     item = reinterpret_cast<CollectionItem*>(
         IxelNewPtrClear(static_cast<int32_t>(sizeof(CollectionItem)), FourCC("coll")));
-    if (item == nullptr) return -108;
+    if (item == nullptr) return memFullErr;
     item->tag = tag;
     item->id = id;
     item->next = collection->items;
@@ -58,7 +58,7 @@ OSErr AddCollectionItem(Collection collection, OSType tag, int32_t id, int32_t s
     item->data = IxelNewPtr(size, FourCC("coll"));
     if (item->data == nullptr) {
       item->size = 0;
-      return -108;
+      return memFullErr;
     }
     memcpy(item->data, data, static_cast<size_t>(size));
   }
@@ -81,7 +81,7 @@ OSErr GetCollectionItem(Collection collection, OSType tag, int32_t id, int32_t* 
 }
 
 OSErr CopyCollection(Collection src, Collection dst) {
-  if (src == nullptr || dst == nullptr) return -50;
+  if (src == nullptr || dst == nullptr) return paramErr;
   for (CollectionItem* i = src->items; i != nullptr; i = i->next) {
     OSErr err = AddCollectionItem(dst, i->tag, i->id, i->size, i->data);
     if (err != noErr) return err;

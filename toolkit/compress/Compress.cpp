@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "toolkit/compress/IxelCompress.h"
-#include "dialogs/DebugTrace.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -79,7 +79,7 @@ Handle IxelZipHandleAndFree(Handle handle) {
   int err = compress(reinterpret_cast<Bytef*>(*result), &outLength, source, static_cast<uLong>(size));
   IxelDisposeHandle(handle);
   if (err != Z_OK) {
-    DebugTrace("IxelZipHandleAndFree :  error %d", err);
+    IxelDebugTrace("IxelZipHandleAndFree :  error %d", err);
     IxelDisposeHandle(result);
     return nullptr;
   }

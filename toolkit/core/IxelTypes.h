@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-typedef int16_t OSErr;
+#include "toolkit/core/IxelResultCodes.h"
+
 typedef int32_t OSStatus;
 typedef uint32_t OSType;   // four-character code, first character most significant
 typedef uint32_t ResType;
@@ -37,10 +38,6 @@ struct RGBColor {
   uint16_t red;
   uint16_t green;
   uint16_t blue;
-};
-
-enum : OSErr {
-  noErr = 0,
 };
 
 // Four-character code from a literal: FourCC("T059").

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dialogs/DebugTrace.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/x11/IxelPlatformFeature.h"
 
 const EntityEntry EntityTable[kEntityCount + 1] = {
@@ -306,12 +306,12 @@ int TextFitsScripts(const char* utf8, int32_t length, int arabicAvailable, int h
 UniChar GetUnicodeFromDeadKey(char deadKey, char letter) {
   const char* suffix = deadKey == '!' ? "circ" : deadKey == '*' ? "tilde" : nullptr;
   if (suffix == nullptr) {
-    DebugTrace("GetUnicodeFromDeadKey unknow deadkey %c\n", deadKey);
+    IxelDebugTrace("GetUnicodeFromDeadKey unknow deadkey %c\n", deadKey);
     return static_cast<unsigned char>(letter);
   }
   char name[16];
   std::snprintf(name, sizeof name, "%c%s", letter, suffix);
   if (const EntityEntry* e = FindEntityByName(name, std::strlen(name))) return e->code;
-  DebugTrace("GetUnicodeFromDeadKey unknow name %s\n", name);
+  IxelDebugTrace("GetUnicodeFromDeadKey unknow name %s\n", name);
   return static_cast<unsigned char>(letter);
 }

@@ -552,6 +552,48 @@ UniChar UnicharToLower(UniChar unit) { return LowerMap()[unit]; }
 // ---------------------------------------------------------------------------
 // Buffer converters
 
+bool UTF8ToUTF16Strict(const char* in, uint16_t* out, size_t count) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(in);
+  size_t n = 0;
+  while (*p) {
+    uint32_t c;
+    int extra;
+    if (*p < 0x80) {
+      c = *p;
+      extra = 0;
+    } else if ((*p & 0xE0) == 0xC0) {
+      c = *p & 0x1F;
+      extra = 1;
+    } else if ((*p & 0xF0) == 0xE0) {
+      c = *p & 0x0F;
+      extra = 2;
+    } else if ((*p & 0xF8) == 0xF0) {
+      c = *p & 0x07;
+      extra = 3;
+    } else {
+      return false;
+    }
+    ++p;
+    for (int i = 0; i < extra; ++i, ++p) {
+      if ((*p & 0xC0) != 0x80) return false;
+      c = (c << 6) | (*p & 0x3F);
+    }
+    static const uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+    if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    if (c >= 0x10000) {
+      if (n + 2 >= count) return false;
+      c -= 0x10000;
+      out[n++] = static_cast<uint16_t>(0xD800 + (c >> 10));
+      out[n++] = static_cast<uint16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      if (n + 1 >= count) return false;
+      out[n++] = static_cast<uint16_t>(c);
+    }
+  }
+  out[n] = 0;
+  return true;
+}
+
 UniChar* UTF8ToUTF16(const char* src, int32_t start, int32_t count, int32_t* outCount) {
   return ToUnits(src, start, count, outCount, FourCC("utub"), DecodeUTF8Buffer);
 }

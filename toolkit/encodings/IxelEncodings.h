@@ -47,6 +47,10 @@ UniChar UnicharToLower(UniChar unit);
 // count of 0 when the count is 0 or memory is short. Results are not
 // terminated unless the input's terminator was counted.
 UniChar* UTF8ToUTF16(const char* src, int32_t start, int32_t count, int32_t* outCount);
+// A zero-terminated UTF-8 text to zero-terminated UTF-16 with surrogate pairs in out
+// (count units); false for malformed input (overlong forms, surrogates, beyond U+10FFFF,
+// so that no other text can come out of a round trip) or when it does not fit.
+bool UTF8ToUTF16Strict(const char* in, uint16_t* out, size_t count);
 char* UTF16ToUTF8(const UniChar* src, int32_t start, int32_t count, int32_t* outCount);
 UniChar* MacRomanToUTF16(const char* src, int32_t start, int32_t count, int32_t* outCount);
 char* UTF16ToMacRoman(const UniChar* src, int32_t start, int32_t count, int32_t* outCount);

@@ -2,6 +2,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "toolkit/core/IxelHooks.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/x11/IxelErrorBox.h"
 
@@ -9,15 +10,36 @@ namespace {
 std::atomic<bool> gShowing{false};
 }
 
+void FormatReportMessage(char* out, size_t size, const char* format, va_list args) {
+  if (size == 0) return;
+  out[0] = 0;
+  if (format && std::vsnprintf(out, size, format, args) < 0) out[0] = 0;
+}
+
+void IxelCollapse(const char* format, ...) {
+  char message[kReportMessageSize];
+  va_list args;
+  va_start(args, format);
+  FormatReportMessage(message, sizeof message, format, args);
+  va_end(args);
+  IxelHooks().collapse(message);
+}
+
+void IxelDebugTrace(const char* format, ...) {
+  char message[kReportMessageSize];
+  va_list args;
+  va_start(args, format);
+  FormatReportMessage(message, sizeof message, format, args);
+  va_end(args);
+  IxelHooks().debugTrace(message);
+}
+
 void IxelErreur(const char* format, ...) {
-  char message[8200];
-  message[0] = 0;
-  if (format) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-  }
+  char message[kReportMessageSize];
+  va_list args;
+  va_start(args, format);
+  FormatReportMessage(message, sizeof message, format, args);
+  va_end(args);
   std::printf("IxelErreur:[%s]\n", message);
   std::fflush(stdout);
   // A report raised while another one is on screen is only printed.

@@ -1,12 +1,28 @@
 // The toolkit's last-resort error report.
 #pragma once
 
+#include <cstdarg>
+#include <cstddef>
+
 #include "toolkit/core/IxelTypes.h"
+
+// Size of a report's message buffer: at most 8199 characters and a zero.
+constexpr size_t kReportMessageSize = 8200;
+
+// Formats a report's message by printf rules into out (size bytes, cut to fit); a null
+// format gives the empty text.
+void FormatReportMessage(char* out, size_t size, const char* format, va_list args);
 
 // Formats the message (printf rules, at most 8199 characters), prints
 // "IxelErreur:[message]" on the standard output and shows it in the platform's
 // error box, unless a report is already being shown. Callable from any thread.
 void IxelErreur(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Formats the message and hands it to the application's report hook (IxelAppHooks::collapse);
+// the current operation stops.
+void IxelCollapse(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Formats the message and hands it to the application's trace hook (dropped by default).
+void IxelDebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---- Error lists and crash-safe files ---------------------------------------------
 //

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "app/shell/Shell.h"
-#include "formats/export/HtmlPageFill.h"
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/core/IxelPaths.h"
 #include "toolkit/drawing/IxelPenColors.h"
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/encodings/IxelEncodings.h"
@@ -16,7 +16,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelKeyState.h"
 #include "toolkit/themes/IxelThemeState.h"
-#include "toolkit/x11/IxelScreen.h"
+#include "toolkit/windows/IxelScreen.h"
 
 namespace {
 
@@ -26,58 +26,6 @@ constexpr int32_t kExtensionMax = 250;
 
 char gSeparator = 0;
 char gSeparatorString[2] = {0, 0};
-
-// Joins folder and name with a single '/' between; false when it does not fit.
-bool JoinPath(char* out, size_t size, const char* folder, const char* name) {
-  size_t n = strlen(folder);
-  const char* sep = (n > 0 && folder[n - 1] != '/') ? "/" : "";
-  int len = snprintf(out, size, "%s%s%s", folder, sep, name);
-  return len >= 0 && static_cast<size_t>(len) < size;
-}
-
-// UTF-8 to zero-terminated UTF-16 with surrogate pairs; false for malformed input
-// (so that no other file name can come out of the round trip) or when it does not fit.
-bool Utf8ToUtf16(const char* in, uint16_t* out, size_t count) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(in);
-  size_t n = 0;
-  while (*p) {
-    uint32_t c;
-    int extra;
-    if (*p < 0x80) {
-      c = *p;
-      extra = 0;
-    } else if ((*p & 0xE0) == 0xC0) {
-      c = *p & 0x1F;
-      extra = 1;
-    } else if ((*p & 0xF0) == 0xE0) {
-      c = *p & 0x0F;
-      extra = 2;
-    } else if ((*p & 0xF8) == 0xF0) {
-      c = *p & 0x07;
-      extra = 3;
-    } else {
-      return false;
-    }
-    ++p;
-    for (int i = 0; i < extra; ++i, ++p) {
-      if ((*p & 0xC0) != 0x80) return false;
-      c = (c << 6) | (*p & 0x3F);
-    }
-    static const uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
-    if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    if (c >= 0x10000) {
-      if (n + 2 >= count) return false;
-      c -= 0x10000;
-      out[n++] = static_cast<uint16_t>(0xD800 + (c >> 10));
-      out[n++] = static_cast<uint16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      if (n + 1 >= count) return false;
-      out[n++] = static_cast<uint16_t>(c);
-    }
-  }
-  out[n] = 0;
-  return true;
-}
 
 // The path as the system takes it: UTF-8 in Unicode mode, else Mac OS Roman.
 bool ToSystemPath(const char* path, char* out, size_t size) {
@@ -156,7 +104,7 @@ bool CopyTree(const char* sourcePath, const char* targetPath, bool fillPrintable
       }
       if (FileExists(target) && GetFileModTime(target) >= rec.modTime) continue;
       ok = CopyOneFile(rec.name, target);
-      if (ok && fillPrintable && !strcmp(rec.name, "printable.htm")) FillPrintablePage(target);
+      if (ok && fillPrintable && !strcmp(rec.name, "printable.htm")) IxelHooks().fillPrintablePage(target);
     } while (ok && IxelFindNextFile(&rec));
     IxelFindClose(&rec);
   }
@@ -320,7 +268,7 @@ Handle ReadFileToHandle(const char* path) {
   }
   if (size > 0 && fread(*h, 1, static_cast<size_t>(size), f) != static_cast<size_t>(size)) {
     fclose(f);
-    Collapse("Read error on '%s'", path);
+    IxelCollapse("Read error on '%s'", path);
     IxelDisposeHandle(h);
     return nullptr;
   }
@@ -361,7 +309,7 @@ int DeleteFileByPath(const char* path) {
   if (!path) return -1;
   if (IsUnicodeTextMode()) {
     uint16_t wide[kIxelPathBufferSize * 2];
-    if (!Utf8ToUtf16(path, wide, sizeof wide / sizeof wide[0])) return -1;
+    if (!UTF8ToUTF16Strict(path, wide, sizeof wide / sizeof wide[0])) return -1;
     return PlatformRemoveWide(wide);
   }
   char system[kIxelPathBufferSize * 2];
@@ -493,7 +441,7 @@ const char* GetPathSeparatorString() {
 
 Boolean IxelFindFirstFile(const char* pattern, FindFileRec* rec) {
   if (!rec || rec->recordSize != kFindFileRecSize) {
-    Collapse("IxelFindFirstFile : IxelFindFilePtr bad alignement");
+    IxelCollapse("IxelFindFirstFile : IxelFindFilePtr bad alignement");
     exit(-1);
   }
   return PlatformFindFirst(pattern, 31, rec);
@@ -560,7 +508,7 @@ int16_t StandardFileDialog(Point where, const char* prompt, const OSType* typeLi
                            int16_t typeCount, StandardFileReply* reply, Boolean flag,
                            FileFilterProc filterCallback, void* callbackData) {
   if (flag || IsKeyCodeDown(kShiftKeyCode)) filterCallback = nullptr;
-  return RunPlatformFileSelector(where, prompt, typeList, typeCount, reply, filterCallback,
+  return IxelHooks().openFileDialog(where, prompt, typeList, typeCount, reply, filterCallback,
                                  filterCallback ? callbackData : nullptr);
 }
 
@@ -577,13 +525,13 @@ int16_t StandardPutFileDialog(Point where, const char* text, StandardFileReply* 
     if (bar) defaultName = bar + 1;
   }
   if (flag) hook = nullptr;
-  return FileSelectorSave(where, prompt, defaultName, reply, hook, hook ? hookData : nullptr);
+  return IxelHooks().saveFileDialog(where, prompt, defaultName, reply, hook, hook ? hookData : nullptr);
 }
 
 int16_t StandardFolderDialog(Point where, const char* prompt, StandardFileReply* reply,
                              Boolean flag, FileFilterProc hook, void* hookData) {
   if (!flag && !IsKeyCodeDown(kShiftKeyCode)) {
-    return FileSelectorChooseFolder(where, prompt, reply, hook, hookData);
+    return IxelHooks().chooseFolderDialog(where, prompt, reply, hook, hookData);
   }
   if (reply) memset(reply, 0, sizeof *reply);
   ChosenFolderNames* chosen = ChooseFolderSimple(prompt);
@@ -605,7 +553,7 @@ ChosenFolderNames* ChooseFolderSimple(const char* prompt) {
   where.h = static_cast<int16_t>((screen.right - screen.left - 348) / 2);
   where.v = static_cast<int16_t>((screen.bottom - screen.top - 200) / 2);
   StandardFileReply reply;
-  FileSelectorSave(where, prompt, nullptr, &reply, nullptr, nullptr);
+  IxelHooks().saveFileDialog(where, prompt, nullptr, &reply, nullptr, nullptr);
   if (!reply.good) return nullptr;
   if (reply.folderId) SetCurrentFolderByID(kToolkitVolume, reply.folderId);
   char path[kIxelPathBufferSize];

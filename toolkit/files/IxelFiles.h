@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 
-#include "dialogs/selector/FileSelector.h"
+#include "toolkit/files/IxelFileReply.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/x11/IxelPlatformFiles.h"
 

@@ -102,7 +102,7 @@ int32_t CurrentFolderId() {
   return id;
 }
 
-FolderStackEntry* StackEntries() { return reinterpret_cast<FolderStackEntry*>(*gStack); }
+FolderStackEntry* StackEntries() { return HandleData<FolderStackEntry>(gStack); }
 
 // The id of a folder, read as the system names it once current; the text itself
 // when the folder cannot be entered. The previous folder is made current again.
@@ -245,7 +245,7 @@ OSErr GetCurrentFolderSpec(FolderSpec* folder) {
   LockFileMutex();
   int32_t id = GetFolderIDForPath(path);
   UnlockFileMutex();
-  if (id == 0) return -108;
+  if (id == 0) return kPathTooLongByPathErr;
   if (folder) {
     folder->folderId = id;
     folder->volume = static_cast<int16_t>(id);

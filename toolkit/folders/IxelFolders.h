@@ -14,14 +14,6 @@
 // Volume value the toolkit hands out for its single volume.
 enum : int16_t { kToolkitVolume = 1562 };
 
-// Results of the folder calls.
-enum : OSErr {
-  kBadFolderIdErr = -120,    // unknown folder id, or a folder that cannot be made
-  kPathTooLongErr = -32,     // ChangeFolderSpec: path of 780 characters or more
-  kPathTooLongByPathErr = -108,
-  kCurrentFolderUnreadable = -9995,
-};
-
 // Standard folders.
 enum : int16_t { kStartFolder = 0, kApplicationFolder = 1, kSystemFolder = 2 };
 

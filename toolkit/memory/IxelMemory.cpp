@@ -320,10 +320,11 @@ void ResizeLocked(Handle h, int32_t size) {
   ClearMemError();
 }
 
+// The Memory Manager sets only 0, -108 and -111: a negative count copies nothing and leaves
+// MemError as it was.
 OSErr NegativeCount() {
   IxelErreur("BlockMove negatif");
-  SetMemError(paramErr);
-  return paramErr;
+  return MemError();
 }
 
 // Offset of an address inside a handle's data, -1 when outside.
@@ -500,12 +501,17 @@ OSErr HandAndHand(Handle source, Handle destination) {
 }
 
 OSErr PtrToHand(const void* source, Handle* out, int32_t count) {
+  // Without an out parameter, or for a negative count, no handle can be given: -108.
   if (!out) {
-    SetMemError(paramErr);
-    return paramErr;
+    SetMemError(memFullErr);
+    return memFullErr;
   }
   *out = nullptr;
-  if (count < 0) return NegativeCount();
+  if (count < 0) {
+    NegativeCount();
+    SetMemError(memFullErr);
+    return memFullErr;
+  }
   MemoryLock lock;
   Handle h = NewHandleLocked(count, 0);
   if (!h) return MemError();
@@ -524,9 +530,10 @@ OSErr PtrToXHand(const void* source, Handle h, int32_t count) {
   if (count < 0) return NegativeCount();
   int32_t old = SizeLocked(h);
   int64_t inside = OffsetInside(h, source, old);
+  // A source running past the end of the handle's own data is a pointer no block holds: -111.
   if (inside >= 0 && inside + count > old) {
-    SetMemError(paramErr);
-    return paramErr;
+    SetMemError(memWZErr);
+    return memWZErr;
   }
   if (inside >= 0 && count < old) {
     // Move the bytes first: shrinking releases the end of the data.

@@ -3,18 +3,6 @@
 
 #include "toolkit/core/IxelTypes.h"
 
-// Result codes of MemError.
-enum : OSErr {
-  paramErr = -50,
-  memFullErr = -108,
-  nilHandleErr = -109,
-  memWZErr = -111,
-  memPurErr = -112,
-  memAdrErr = -113,
-  memSCErr = -116,
-  memLockedErr = -117,
-};
-
 // A handle is the address of an entry; its first field is the master pointer.
 struct MasterPointerEntry {
   Ptr data;          // master pointer in use; next free entry of the table while free
@@ -48,7 +36,19 @@ int32_t GetMemoryMode();
 // and the count - 1 attempts after it too. nth 0 switches the hook off.
 void SetAllocationFailure(int32_t nth, int32_t count = 1);
 
+// The data of a handle seen as records of type T; null for a null handle. The address is
+// good until the handle is next resized.
+template <typename T>
+inline T* HandleData(Handle h) {
+  return h ? reinterpret_cast<T*>(*h) : nullptr;
+}
+
 // ---- Public calls --------------------------------------------------------------
+
+// Plain pointer blocks of the platform allocator, untagged; they hold the memory lock.
+// A size of 0 gives null without error.
+Ptr NewPtr(int32_t size);
+void DisposePtr(Ptr p);
 
 Ptr IxelNewPtr(int32_t size, OSType tag);
 Ptr IxelNewPtrClear(int32_t size, OSType tag);
@@ -105,6 +105,8 @@ void CountMemoryHandles(int32_t* tables, int32_t* handlesInUse);
 // ---- Reporting wrappers --------------------------------------------------------
 
 OSErr GetErreurMemoire();
+// Reports a memory error code in words (through IxelCollapse).
+void ReportMemoryError(OSErr code);
 int16_t TestErreurMemoire();
 Boolean SetSignaleManqueMemoire(Boolean on);
 int32_t GetMemoireLibre();

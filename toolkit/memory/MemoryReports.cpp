@@ -2,14 +2,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/shell/Shell.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
 std::atomic<bool> gSignaleManque{true};
 
-void ShowMemoryError(OSErr code) {
+}  // namespace
+
+void ReportMemoryError(OSErr code) {
   const char* text = nullptr;
   switch (code) {
     case memFullErr: text = "Not enough memory in heap zone."; break;
@@ -22,20 +24,18 @@ void ShowMemoryError(OSErr code) {
     default: break;
   }
   if (text) {
-    Collapse("%s", text);
+    IxelCollapse("%s", text);
   } else {
-    Collapse("Erreur memoire N\xA1 %d", static_cast<int>(code));
+    IxelCollapse("Erreur memoire N\xA1 %d", static_cast<int>(code));
   }
 }
-
-}  // namespace
 
 OSErr GetErreurMemoire() { return MemError(); }
 
 int16_t TestErreurMemoire() {
   OSErr code = MemError();
   if (code == noErr) return 0;
-  if (code != memFullErr || gSignaleManque.load()) ShowMemoryError(code);
+  if (code != memFullErr || gSignaleManque.load()) ReportMemoryError(code);
   return 1;
 }
 

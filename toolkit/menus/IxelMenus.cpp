@@ -200,7 +200,7 @@ void SetPopupScript(PopupScript script, void* user) {
 }
 
 OSErr InstallMenuEventHandler(MenuRef menu, int16_t kind, MenuEventHandler handler, void* user) {
-  if (menu == nullptr || handler == nullptr) return -50;
+  if (menu == nullptr || handler == nullptr) return paramErr;
   for (auto& h : menu->handlers)
     if (h.handler == nullptr || (h.kind == kind && h.handler == handler)) {
       h.kind = kind;
@@ -208,7 +208,7 @@ OSErr InstallMenuEventHandler(MenuRef menu, int16_t kind, MenuEventHandler handl
       h.user = user;
       return 0;
     }
-  return -108;
+  return memFullErr;
 }
 
 OSErr SendMenuEvent(MenuRef menu, int16_t kind, int16_t item) {

@@ -18,7 +18,6 @@ typedef MenuRecord* MenuRef;
 typedef OSErr (*MenuEventHandler)(MenuRef menu, int16_t kind, int16_t item, void* user);
 
 constexpr int16_t kMaxHandlersMenu = 4;
-constexpr OSErr kEventNotHandledErr = -9874;
 
 struct MenuRecord {
   int16_t id;

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/shell/ApplicationName.h"
+#include "toolkit/prefs/ApplicationName.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/x11/IxelPlatformFiles.h"
-#include "toolkit/x11/IxelScreen.h"
+#include "toolkit/windows/IxelScreen.h"
 #include "toolkit/x11/PlatformSystem.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Reader of the resource map in a ".dfont" data fork.
 #include <cstring>
 
-#include "dialogs/DebugTrace.h"
 #include "toolkit/drawing/ByteCursor.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelDfont.h"
@@ -34,12 +34,12 @@ void ProcessDFontResource(ResType type, uint32_t length, FILE* stream, int wante
   if (type != FourCC("sfnt") || stream == nullptr || kept == nullptr) return;
   Handle h = IxelNewHandle(static_cast<long>(length), FourCC("Adf1"));
   if (h == nullptr || (length > 0 && *h == nullptr)) {
-    DebugTrace("Error : ProcessDFontRes no more mem\n");
+    IxelDebugTrace("Error : ProcessDFontRes no more mem\n");
     IxelDisposeHandle(h);
     return;
   }
   if (length > 0 && fread(*h, 1, length, stream) != length) {
-    DebugTrace("Error : ProcessDFontRes read error on file\n");
+    IxelDebugTrace("Error : ProcessDFontRes read error on file\n");
     IxelDisposeHandle(h);
     return;
   }
@@ -73,12 +73,12 @@ Handle ProcessDFontRes(const char* path, int wantedStyle) {
   }
   unsigned char* map = reinterpret_cast<unsigned char*>(IxelNewPtr(static_cast<long>(mapLength), FourCC("adf1")));
   if (map == nullptr) {
-    DebugTrace("Error : ProcessDFontRes no more mem\n");
+    IxelDebugTrace("Error : ProcessDFontRes no more mem\n");
     fclose(f);
     return nullptr;
   }
   if (fseek(f, static_cast<long>(mapOffset), SEEK_SET) != 0 || fread(map, 1, mapLength, f) != mapLength) {
-    DebugTrace("Error : ProcessDFontRes read error on file\n");
+    IxelDebugTrace("Error : ProcessDFontRes read error on file\n");
     IxelDisposePtr(reinterpret_cast<Ptr>(map));
     fclose(f);
     return nullptr;
@@ -101,12 +101,12 @@ Handle ProcessDFontRes(const char* path, int wantedStyle) {
         unsigned char lengthBytes[4];
         if (dataStart + 4 > static_cast<uint64_t>(fileSize) || fseek(f, static_cast<long>(dataStart), SEEK_SET) != 0 ||
             fread(lengthBytes, 1, 4, f) != 4) {
-          DebugTrace("Error : ProcessDFontRes read error on file\n");
+          IxelDebugTrace("Error : ProcessDFontRes read error on file\n");
           continue;
         }
         const uint32_t length = BigEndian32At(lengthBytes);
         if (dataStart + 4 + length > static_cast<uint64_t>(fileSize)) {
-          DebugTrace("Error : ProcessDFontRes read error on file\n");
+          IxelDebugTrace("Error : ProcessDFontRes read error on file\n");
           continue;
         }
         ProcessDFontResource(type, length, f, wantedStyle, &kept);

@@ -11,15 +11,6 @@ struct MenuRecord;
 struct PortRecord;
 struct TERec;
 
-enum : OSErr {
-  resFileCreateErr = -36,   // a new resource file could not be created
-  resFileDupErr = -48,      // the resource file already exists or is open
-  resNilHandleErr = -109,   // ChangedResource on an empty handle
-  resNotFound = -192,
-  resFNotFound = -193,
-  addResFailed = -194,
-};
-
 // OpenResFile result when the map cannot be read.
 constexpr int16_t kResMapReadFailed = -4;
 
@@ -164,18 +155,8 @@ TERec** GetTexteRessource(int16_t id, const Rect* destination);
 // when the "memoireVirtuelle" setting is on, else 0.
 int32_t SeuilMemoireVirtuelle();
 Handle NouveauHandleTemp(int32_t size);  // zero-filled, tag 'mtmp'
-// The scrap's data of a type (GetScrap); PoseScrapData puts a whole handle on it.
-int32_t GetScrapData(Handle h, OSType type, int32_t* offset);
-OSErr PoseScrapData(Handle h, OSType type);
 void LibereHandle(Handle h);
 // Resizes h; 1 on success, else 0 after the memory error is reported in words.
 int16_t ChangeTailleHandle(Handle h, int32_t size);
-Boolean IsOutlineFontPathAvailable();
-Boolean UseOutlineFonts();
-Boolean SetOutlineFontsEnabled(Boolean on);  // the previous setting
 void SetFileNameConversion(Boolean on);
 Boolean GetFileNameConversion();
-
-// Polygon edges of four int16 values (x1, y1, x2, y2): the edge before start
-// that ends where the start edge begins, or -1.
-int16_t FindPreviousEdge(const int16_t* edges, int16_t count, int16_t start);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "toolkit/core/IxelPaths.h"
 #include "toolkit/files/IxelFiles.h"
 
 namespace {
@@ -22,18 +23,7 @@ bool CopyText(char* out, size_t size, const char* text) {
 bool ResIOJoinPath(char* out, size_t size, const char* folder, const char* name) {
   if (size == 0) return false;
   if (name[0] == '/') return CopyText(out, size, name);
-  size_t fl = strlen(folder);
-  size_t nl = strlen(name);
-  bool slash = fl > 0 && folder[fl - 1] != '/';
-  size_t total = fl + (slash ? 1 : 0) + nl;
-  if (total >= size) {
-    out[0] = 0;
-    return false;
-  }
-  memcpy(out, folder, fl);
-  if (slash) out[fl++] = '/';
-  memcpy(out + fl, name, nl + 1);
-  return true;
+  return JoinPath(out, size, folder, name);
 }
 
 FILE* ResIOOpenInSearchPath(const char* name, const char* mode, char* folderOut,

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include "toolkit/encodings/IxelEncodings.h"
-#include "app/shell/Shell.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/ResourceFileIO.h"
@@ -113,7 +112,7 @@ Boolean ExportResFileToFolder(const char* sourceFolderPath, const char* resource
       Handle next = ResEntry(eh)->next;
       Handle data = LoadResource(map, eh);
       if (!data) {
-        Collapse("Impossible de lire la ressource");
+        IxelCollapse("Impossible de lire la ressource");
         ok = false;
         eh = next;
         continue;

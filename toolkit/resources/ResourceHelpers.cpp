@@ -2,11 +2,10 @@
 // from 'TEXT' resources and the memory threshold of the engine.
 #include <cstring>
 
-#include "engine/drawing/DessinPartition.h"
-#include "engine/prefs/PrefsGenerales.h"
-#include "formats/export/PngDecode.h"
+#include "toolkit/core/IxelHooks.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelPenColors.h"
+#include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/encodings/IxelEncodings.h"
@@ -118,7 +117,7 @@ PortRecord* GetPictureOffscreen(int16_t id) {
 PortRecord* LoadImageFileOffscreen(const char* path) {
   Handle data = path ? ReadFileToHandle(path) : nullptr;
   if (!data) return nullptr;
-  PortRecord* port = DecodePNGToOffscreen(data);
+  PortRecord* port = IxelHooks().decodeImage(data);
   IxelDisposeHandle(data);
   return port;
 }
@@ -126,7 +125,9 @@ PortRecord* LoadImageFileOffscreen(const char* path) {
 TEHandle GetTexteRessource(int16_t id, const Rect* destination) {
   Handle text = GetResource(FourCC("TEXT"), id);
   if (!text) return nullptr;
-  SetTextStyle(14, 0, 9);
+  TextFont(14);
+  TextFace(0);
+  TextSize(9);
   ForeColor(kBlackColor);
   BackColor(kWhiteColor);
   TEHandle te = TEStyleNew(destination, destination);
@@ -143,4 +144,4 @@ TEHandle GetTexteRessource(int16_t id, const Rect* destination) {
   return te;
 }
 
-int32_t SeuilMemoireVirtuelle() { return MemoireVirtuelle() ? PlatformMemoryFigure() : 0; }
+int32_t SeuilMemoireVirtuelle() { return IxelHooks().virtualMemory() ? PlatformMemoryFigure() : 0; }

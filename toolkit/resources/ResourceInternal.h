@@ -2,6 +2,7 @@
 // Resource Manager. Not for use outside toolkit/resources/.
 #pragma once
 
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 
 constexpr OSType kIxelFileTag = FourCC("Ixel");
@@ -19,9 +20,9 @@ struct ResourceGlobals {
 
 ResourceGlobals& ResGlobals();
 
-inline ResourceEntry* ResEntry(Handle h) { return reinterpret_cast<ResourceEntry*>(*h); }
+inline ResourceEntry* ResEntry(Handle h) { return HandleData<ResourceEntry>(h); }
 inline ResourceTypeEntry* ResTypes(ResourceMap* map) {
-  return map->types ? reinterpret_cast<ResourceTypeEntry*>(*map->types) : nullptr;
+  return HandleData<ResourceTypeEntry>(map->types);
 }
 
 ResourceMap* ResFindMap(int16_t refNum);
@@ -34,7 +35,9 @@ bool ResMapFilePath(const ResourceMap* map, char* out, size_t size);
 bool ResEnsureStream(ResourceMap* map);
 void ResCloseStream(ResourceMap* map);
 // Reads the length word at pos, refusing a length that runs past the file.
-bool ResReadLengthWord(FILE* f, int32_t pos, uint32_t* lengthOut);
+// pastEnd, when given, tells a length word that was read but claims more bytes than the
+// file holds after it.
+bool ResReadLengthWord(FILE* f, int32_t pos, uint32_t* lengthOut, bool* pastEnd = nullptr);
 char* ResCopyName(const char* name, OSType tag);
 
 uint32_t ResGetBE32(const unsigned char* p);

@@ -250,7 +250,8 @@ void ResCloseStream(ResourceMap* map) {
   if (map->stream != kResourceFolderStream) map->stream = nullptr;
 }
 
-bool ResReadLengthWord(FILE* f, int32_t pos, uint32_t* lengthOut) {
+bool ResReadLengthWord(FILE* f, int32_t pos, uint32_t* lengthOut, bool* pastEnd) {
+  if (pastEnd) *pastEnd = false;
   if (!f || pos < 0) return false;
   int64_t size = ResIOStreamSize(f);
   if (size < 0 || static_cast<int64_t>(pos) + 4 > size) return false;
@@ -258,7 +259,11 @@ bool ResReadLengthWord(FILE* f, int32_t pos, uint32_t* lengthOut) {
   unsigned char b[4];
   if (fread(b, 1, 4, f) != 4) return false;
   uint32_t len = ResGetBE32(b);
-  if (static_cast<int64_t>(len) > size - pos - 4) return false;
+  // A length past the end of the file is refused before anything is allocated for it.
+  if (static_cast<int64_t>(len) > size - pos - 4) {
+    if (pastEnd) *pastEnd = true;
+    return false;
+  }
   *lengthOut = len;
   return true;
 }
@@ -406,6 +411,7 @@ OSErr CloseResFile(int16_t refNum) {
   ResourceMap* map = ResFindMap(refNum);
   if (!map) return written;
   if (written == resFNotFound) written = noErr;
+  // The write's failure stays in ResError and is returned, so a lost save is not silent.
   g.error = written;
   CachedTextFont = -1;
   Handle eh = map->entries;
@@ -452,9 +458,11 @@ Handle LoadResource(ResourceMap* map, Handle eh) {
   }
   if (e->offset < 0) return nullptr;
   uint32_t length = 0;
-  if (!ResEnsureStream(map) || !ResReadLengthWord(map->stream, e->offset, &length)) {
+  bool pastEnd = false;
+  if (!ResEnsureStream(map) || !ResReadLengthWord(map->stream, e->offset, &length, &pastEnd)) {
     ResCloseStream(map);
-    IxelErreur("Erreur lecture datas ressource #2");
+    // Data cut short by the end of the file are a short data read; nothing was allocated.
+    IxelErreur(pastEnd ? "Erreur lecture datas ressource" : "Erreur lecture datas ressource #2");
     return nullptr;
   }
   Handle data = IxelNewHandle(static_cast<int32_t>(length), FourCC("Arm2"));
@@ -637,24 +645,5 @@ void ReleaseResourcesOfType(ResType type) {
       IxelDisposeHandle(e->data);
       ResEntry(eh)->data = nullptr;
     }
-  }
-}
-
-int16_t FindPreviousEdge(const int16_t* edges, int16_t count, int16_t start) {
-  if (!edges || count <= 0 || start < 0 || start >= count) return -1;
-  int16_t startX2 = edges[4 * start + 2];
-  int16_t wantX = edges[4 * start];
-  int16_t wantY = edges[4 * start + 1];
-  int16_t i = start;
-  for (;;) {
-    i = static_cast<int16_t>(i == 0 ? count - 1 : i - 1);
-    if (i == start) return -1;
-    const int16_t* e = edges + 4 * i;
-    if (e[2] != wantX || e[3] != wantY) continue;
-    if (e[0] != e[2]) return i;
-    if (e[2] == startX2) return -1;
-    // A vertical edge: look on for the edge that ends where it begins.
-    wantX = e[0];
-    wantY = e[1];
   }
 }

@@ -2,14 +2,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/shell/Shell.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/ResourceInternal.h"
-#include "toolkit/scrap/IxelScrap.h"
 #include "toolkit/text/IxelFontNames.h"
 
 namespace {
-Boolean gOutlineFonts = 1;
 Boolean gFileNameConversion = 1;
 }  // namespace
 
@@ -59,40 +57,14 @@ Handle NouveauHandleTemp(int32_t size) { return IxelNewHandleClear(size, FourCC(
 
 void LibereHandle(Handle h) { IxelDisposeHandle(h); }
 
-int32_t GetScrapData(Handle h, OSType type, int32_t* offset) { return GetScrap(h, type, offset); }
-
-OSErr PoseScrapData(Handle h, OSType type) {
-  if (h == nullptr) return -50;
-  return PutScrap(IxelGetHandleSize(h), type, *h);
-}
-
 int16_t ChangeTailleHandle(Handle h, int32_t size) {
   SetSignaleManqueMemoire(0);
   IxelSetHandleSize(h, size);
   SetSignaleManqueMemoire(1);
   OSErr err = MemError();
   if (err == noErr) return 1;
-  switch (err) {
-    case -108: Collapse("Not enough memory in heap zone."); break;
-    case -109: Collapse("Operation illegale sur un NULL"); break;
-    case -111: Collapse("Operation illegale sur un block libre "); break;
-    case -112: Collapse("Operation illegale sur un block Locke"); break;
-    case -113: Collapse("Adress in zone check failed"); break;
-    case -116: Collapse("Size check failed"); break;
-    case -117: Collapse("Impossible de deplacer un block locke"); break;
-    default: Collapse("Erreur memoire N\xA1 %d", err); break;
-  }
+  ReportMemoryError(err);
   return 0;
-}
-
-Boolean IsOutlineFontPathAvailable() { return 1; }
-
-Boolean UseOutlineFonts() { return IsOutlineFontPathAvailable() && gOutlineFonts; }
-
-Boolean SetOutlineFontsEnabled(Boolean on) {
-  Boolean previous = gOutlineFonts;
-  gOutlineFonts = on ? 1 : 0;
-  return previous;
 }
 
 void SetFileNameConversion(Boolean on) { gFileNameConversion = on ? 1 : 0; }

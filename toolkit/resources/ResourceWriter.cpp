@@ -60,7 +60,7 @@ ResourceTypeEntry* TypeOfEntry(ResourceMap* map, Handle eh) {
   return nullptr;
 }
 
-// Builds the map of Part of the layout shared with the reader into a handle.
+// Builds the resource map, laid out as the reader reads it, into a handle.
 Handle BuildMap(ResourceMap* map, int32_t* mapLengthOut) {
   int32_t typeCount = map->typeCount;
   int32_t refCount = 0;
@@ -253,7 +253,7 @@ void ChangedResource(Handle resource) {
   ResourceMap* owner = ResFindMap(static_cast<int16_t>(ResEntry(eh)->refNum));
   (owner ? owner : m)->changed = 1;
   if (!*resource) {
-    Fail(resNilHandleErr);
+    Fail(nilHandleErr);
     return;
   }
   ResEntry(eh)->attributes |= kResChanged;
@@ -439,6 +439,7 @@ OSErr UpdateResFile(int16_t refNum) {
     Fail(resNotFound);
     return resNotFound;
   }
+  // Written to a synced temporary file renamed over the original: a failed write keeps it.
   FILE* tmp = ResIOCreatePath(tmpPath);
   if (!tmp) {
     IxelErreur("UpdateResFile : can't open temp file for writing!");

@@ -25,9 +25,9 @@ OSErr ZeroScrap() {
 }
 
 OSErr PutScrap(int32_t length, OSType type, const void* data) {
-  if (length < 0 || (length > 0 && data == nullptr)) return -50;
+  if (length < 0 || (length > 0 && data == nullptr)) return paramErr;
   Handle h = IxelNewHandle(length, FourCC("scrp"));
-  if (h == nullptr) return -108;
+  if (h == nullptr) return memFullErr;
   if (length > 0) std::memcpy(*h, data, static_cast<size_t>(length));
   for (int i = 0; i < gNombre; i++) {
     if (gScrap[i].type == type) {
@@ -38,7 +38,7 @@ OSErr PutScrap(int32_t length, OSType type, const void* data) {
   }
   if (gNombre == kMaxTypes) {
     IxelDisposeHandle(h);
-    return -108;
+    return memFullErr;
   }
   gScrap[gNombre++] = Element{type, h};
   return noErr;
@@ -50,7 +50,7 @@ int32_t GetScrap(Handle h, OSType type, int32_t* offset) {
     int32_t size = IxelGetHandleSize(gScrap[i].data);
     if (h != nullptr) {
       IxelSetHandleSize(h, size);
-      if (IxelGetHandleSize(h) < size) return -108;
+      if (IxelGetHandleSize(h) < size) return memFullErr;
       if (size > 0) std::memcpy(*h, *gScrap[i].data, static_cast<size_t>(size));
     }
     if (offset != nullptr) *offset = 0;
@@ -95,4 +95,11 @@ void RestoreScrapHandle(Handle copy) {
     at += 8 + len;
   }
   IxelDisposeHandle(copy);
+}
+
+int32_t GetScrapData(Handle h, OSType type, int32_t* offset) { return GetScrap(h, type, offset); }
+
+OSErr PoseScrapData(Handle h, OSType type) {
+  if (h == nullptr) return paramErr;
+  return PutScrap(IxelGetHandleSize(h), type, *h);
 }

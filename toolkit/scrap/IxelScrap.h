@@ -5,7 +5,6 @@
 
 #include "toolkit/core/IxelTypes.h"
 
-constexpr OSErr noTypeErr = -102;
 
 // Empties the scrap.
 OSErr ZeroScrap();
@@ -18,3 +17,8 @@ int32_t GetScrap(Handle h, OSType type, int32_t* offset);
 // copy the content again and frees it.
 Handle GetScrapHandleCopy();
 void RestoreScrapHandle(Handle copy);
+
+// Engine wrappers: the scrap's data of a type (GetScrap); PoseScrapData puts a whole handle
+// on it (paramErr for a null handle).
+int32_t GetScrapData(Handle h, OSType type, int32_t* offset);
+OSErr PoseScrapData(Handle h, OSType type);

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/shell/Shell.h"
 #include "toolkit/drawing/ByteCursor.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/sound/IxelAiff.h"
@@ -150,7 +150,7 @@ Handle IxelDoImportAiff(const char* path, int32_t* sampleRateOut, Boolean* stere
             bool known = size >= 22 && ReadExact(f, comm + 18, 4);
             format.littleEndian = known && memcmp(comm + 18, "sowt", 4) == 0;
             if (!known || (memcmp(comm + 18, "NONE", 4) != 0 && !format.littleEndian)) {
-              Collapse("This is a compressed AIFF Type C: Can't decompress this file");
+              IxelCollapse("This is a compressed AIFF Type C: Can't decompress this file");
               failed = true;
               break;
             }

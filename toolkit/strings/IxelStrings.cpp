@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelKeyState.h"
 #include "toolkit/themes/IxelThemeBackdrop.h"
@@ -65,7 +66,7 @@ int16_t RunFileSelector(const char* prompt, StandardFileReply* reply, Boolean pl
                         FileFilterProc preview, void* previewData) {
   if (plain || IsKeyCodeDown(kShiftKeyCode)) preview = nullptr;
   Point where = {0, 0};
-  return RunPlatformFileSelector(where, prompt, nullptr, 0, reply, preview,
+  return IxelHooks().openFileDialog(where, prompt, nullptr, 0, reply, preview,
                                  preview != nullptr ? previewData : nullptr);
 }
 
@@ -146,7 +147,7 @@ Handle PolygonToBezierPath(Handle polygon) {
   Handle out = IxelNewHandle(count * 3 * static_cast<int32_t>(sizeof(BezierPoint)), FourCC("bphp"));
   if (out == nullptr || count == 0) return out;
   const char* src = *polygon + header;
-  BezierPoint* dst = reinterpret_cast<BezierPoint*>(*out);
+  BezierPoint* dst = HandleData<BezierPoint>(out);
   for (int32_t i = 0; i < count; ++i) {
     int16_t vh[2];
     memcpy(vh, src + 4 * i, sizeof vh);

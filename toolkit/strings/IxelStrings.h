@@ -2,7 +2,7 @@
 #pragma once
 
 #include "toolkit/core/IxelTypes.h"
-#include "dialogs/selector/FileSelector.h"
+#include "toolkit/files/IxelFileReply.h"
 
 // Paths and names.
 char* EnsureTrailingSlash(char* path);

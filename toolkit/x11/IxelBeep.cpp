@@ -1,3 +1,3 @@
-#include "toolkit/x11/IxelBeep.h"
+#include "toolkit/sound/IxelBeep.h"
 
 void SysBeep(int16_t) {}

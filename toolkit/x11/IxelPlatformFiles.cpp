@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolkit/core/IxelPaths.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 
@@ -28,28 +29,6 @@ bool CopyFits(char* dst, const char* src, size_t size) {
   size_t n = strlen(src);
   if (n >= size) return false;
   memcpy(dst, src, n + 1);
-  return true;
-}
-
-// Appends part to path, with a single '/' between; false when it does not fit.
-bool AppendPart(char* path, const char* part, size_t size) {
-  size_t n = strlen(path);
-  if (n > 0 && path[n - 1] != '/') {
-    if (n + 1 >= size) return false;
-    path[n++] = '/';
-    path[n] = 0;
-  }
-  if (n + strlen(part) >= size) return false;
-  strcpy(path + n, part);
-  return true;
-}
-
-bool EnsureSlash(char* path, size_t size) {
-  size_t n = strlen(path);
-  if (n > 0 && path[n - 1] == '/') return true;
-  if (n + 1 >= size) return false;
-  path[n] = '/';
-  path[n + 1] = 0;
   return true;
 }
 
@@ -153,7 +132,7 @@ FILE* PlatformOpenFile(const char* path, const char* mode) {
     if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
     if (!SameNameIgnoringCase(e->d_name, name)) continue;
     char full[kIxelPathBufferSize];
-    if (!CopyFits(full, folder, sizeof full) || !AppendPart(full, e->d_name, sizeof full)) continue;
+    if (!CopyFits(full, folder, sizeof full) || !AppendPathPart(full, sizeof full, e->d_name)) continue;
     f = fopen(full, mode);
     if (f) break;
   }
@@ -265,7 +244,7 @@ OSErr FindFolder(int16_t /*domain*/, OSType folderType, Boolean create, int16_t*
   path[0] = 0;
 
   if (folderType == FourCC("docs")) {
-    if (!CopyFits(path, home, sizeof path) || !AppendPart(path, "Documents", sizeof path) ||
+    if (!CopyFits(path, home, sizeof path) || !AppendPathPart(path, sizeof path, "Documents") ||
         !IsFolderPath(path)) {
       CopyFits(path, home, sizeof path);
     }
@@ -281,24 +260,24 @@ OSErr FindFolder(int16_t /*domain*/, OSType folderType, Boolean create, int16_t*
   } else if (folderType == FourCC("pref")) {
     char config[kIxelPathBufferSize];
     bool haveConfig = CopyFits(config, home, sizeof config) &&
-                      AppendPart(config, ".config", sizeof config) &&
+                      AppendPathPart(config, sizeof config, ".config") &&
                       (IsFolderPath(config) || PlatformMakeFolder(config) == 0);
     if (haveConfig) {
       CopyFits(path, config, sizeof path);
-      if (!AppendPart(path, "IXELPREF", sizeof path)) return kFolderKindErr;
+      if (!AppendPathPart(path, sizeof path, "IXELPREF")) return paramErr;
     } else {
       CopyFits(path, home, sizeof path);
-      if (!AppendPart(path, ".IXELPREF", sizeof path)) return kFolderKindErr;
+      if (!AppendPathPart(path, sizeof path, ".IXELPREF")) return paramErr;
     }
   } else if (folderType == FourCC("desk")) {
-    if (!CopyFits(path, home, sizeof path) || !AppendPart(path, "Desktop", sizeof path) ||
+    if (!CopyFits(path, home, sizeof path) || !AppendPathPart(path, sizeof path, "Desktop") ||
         !IsFolderPath(path)) {
-      return kFolderKindErr;
+      return paramErr;
     }
   } else {
-    return kFolderKindErr;
+    return paramErr;
   }
-  if (!path[0] || !EnsureSlash(path, sizeof path)) return kFolderKindErr;
+  if (!path[0] || !EnsureSlash(path, sizeof path)) return paramErr;
 
   if (!IsFolderPath(path)) {
     if (!create) return kFolderNotFoundErr;

@@ -18,7 +18,6 @@ enum : uint8_t { kFindAttrFile = 0, kFindAttrFolder = 8 };
 
 // Domains and results of FindFolder.
 enum : int16_t { kOnSystemDisk = -32768, kLocalDomain = -32765, kUserDomain = -32763 };
-enum : OSErr { kFolderNotFoundErr = -43, kFolderKindErr = -50, kFolderCreateErr = -120 };
 
 // A directory search kept by the platform.
 struct FindFileRec {

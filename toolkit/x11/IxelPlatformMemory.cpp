@@ -40,7 +40,7 @@ Ptr AllocateWithRetry(int32_t size) {
   }
   if (!p && gReport.load()) {
     IxelErreur("NewPtr: plus de place memoire");
-    SetMemError(-108);
+    SetMemError(memFullErr);
   }
   return p;
 }
@@ -48,7 +48,7 @@ Ptr AllocateWithRetry(int32_t size) {
 void Release(Ptr p) {
   ClearMemError();
   if (!p) {
-    SetMemError(-111);
+    SetMemError(memWZErr);
     return;
   }
   std::free(BlockStart(p));

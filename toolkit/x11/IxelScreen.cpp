@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelScreen.h"
+#include "toolkit/windows/IxelScreen.h"
 
 namespace {
 // Without a display connection the screen is taken as 1024 x 768.

@@ -4,17 +4,11 @@
 #include <cstdint>
 
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/events/IxelInputState.h"
 
 // Reads every pending X11 event and posts the toolkit events; no wait.
 void PumpPlatformEvents();
 
-// Toolbox modifier bits of the keyboard: 0x200 left Shift, 0x2000 right Shift,
-// 0x100 Control, 0x400 Caps Lock, 0x800 Alt.
-uint16_t GetCurrentKeyModifiers();
-// Global position of the pointer.
-void GetMousePosition(Point* where);
-// 0 no button, 1 left, 2 middle or right, 3 left and another.
-int16_t QueryMouseButtons();
 // State the pump keeps from the X11 events it reads.
 void UpdatePlatformInputState(uint16_t keyModifiers, Point where, int16_t buttons);
 

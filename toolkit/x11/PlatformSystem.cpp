@@ -1,7 +1,7 @@
 #include "toolkit/x11/PlatformSystem.h"
 
 OSErr Gestalt(OSType selector, int32_t* response) {
-  if (response == nullptr) return -50;
+  if (response == nullptr) return paramErr;
   if (selector == kGestaltFindFolder) {
     *response = 1;
     return noErr;

@@ -25,7 +25,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "toolkit/memory/IxelMemory.h"
@@ -294,7 +293,7 @@ void BuildStringList(Resource* r) {
 }
 
 bool WriteResources(const char* output, std::vector<Resource>* resources) {
-  unlink(output);
+  std::remove(output);
   if (CreateResFile(output) != noErr) {
     fprintf(stderr, "%s: cannot create (error %d)\n", output, ResError());
     return false;
@@ -321,14 +320,14 @@ bool WriteResources(const char* output, std::vector<Resource>* resources) {
     }
     // The new resource heads its type's run.
     Handle eh = map->entries;
-    for (; eh; eh = reinterpret_cast<ResourceEntry*>(*eh)->next)
-      if (reinterpret_cast<ResourceEntry*>(*eh)->data == h) break;
-    if (eh) reinterpret_cast<ResourceEntry*>(*eh)->attributes |= r.flags;
+    for (; eh; eh = HandleData<ResourceEntry>(eh)->next)
+      if (HandleData<ResourceEntry>(eh)->data == h) break;
+    if (eh) HandleData<ResourceEntry>(eh)->attributes |= r.flags;
   }
   if (CloseResFile(ref) != noErr) ok = false;
   if (!ok) {
     fprintf(stderr, "%s: writing failed\n", output);
-    unlink(output);
+    std::remove(output);
   }
   return ok;
 }
@@ -344,7 +343,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ParseSource(argv[1], &resources, &error)) {
     fprintf(stderr, "%s\n", error.c_str());
-    unlink(argv[2]);
+    std::remove(argv[2]);
     return 1;
   }
   return WriteResources(argv[2], &resources) ? 0 : 1;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "../score/score_fixture.h"
 #include <cstring>
 #include <vector>
 
 #include "engine/links/Liens.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/TempsEvenements.h"
+#include "support/ScoreFixture.h"
 #include "toolkit/scrap/IxelScrap.h"
 
 TEST(NbLigaturesDuree, BeamsByDuration) {

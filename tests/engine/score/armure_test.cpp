@@ -5,7 +5,7 @@
 #include "engine/score/Armure.h"
 #include "engine/score/Document.h"
 #include "engine/score/ReglagesMesures.h"
-#include "reglages_fixture.h"
+#include "support/ReglagesFixture.h"
 
 namespace {
 

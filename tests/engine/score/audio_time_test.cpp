@@ -6,7 +6,7 @@
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/TempsAudio.h"
 #include "engine/score/TimeModel.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
 
 namespace {
 

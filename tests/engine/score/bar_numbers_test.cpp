@@ -10,7 +10,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/NumerosMesures.h"
 #include "engine/utils/DialoguesUtilitaires.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 
 namespace {

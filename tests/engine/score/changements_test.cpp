@@ -6,7 +6,7 @@
 #include "engine/score/PartieTablature.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/tools/ScoreTools.h"
-#include "reglages_fixture.h"
+#include "support/ReglagesFixture.h"
 
 TEST(CalculeArmureDeTonique, SignsFromTheTonic) {
   struct Cas {

@@ -2,7 +2,7 @@
 
 #include "engine/score/Clef.h"
 #include "engine/score/ReglagesMesures.h"
-#include "reglages_fixture.h"
+#include "support/ReglagesFixture.h"
 
 TEST(Clef, BottomLinePitch) {
   struct Cas {

@@ -2,7 +2,7 @@
 
 #include "app/shell/ShellDialogs.h"
 #include "engine/dialoghelpers/Messages.h"
-#include "fixtures.h"
+#include "support/ScoreHelpers.h"
 
 TEST(DialogResources, ItemListsOfTheEditingDialogs) {
   RessourcesApplication res;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
+#include "support/ScoreHelpers.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/GeometrieMesures.h"
 #include "engine/score/TempsEvenements.h"
-#include "hits_fixture.h"
-#include "reglages_fixture.h"
+#include "support/HitsFixture.h"
+#include "support/ReglagesFixture.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 
 class EvenementsSuite : public ReglagesFixture {};
 
@@ -154,10 +155,14 @@ TEST_F(InsertionAuClic, PitchAndStemFromTheStaffKind) {
   EXPECT_FALSE(Ev(s, 2).flags & EvtHampeBas);
 
   // No pitch under the point, or a symbol ending past measure 7998: nothing changes.
+  // Each failure also clears the staff's selection highlight.
   auto avant = Contenu(s);
+  IxelDrawLogClear();
   EXPECT_EQ(InsereSymboleAuPoint(&doc, s, 165, -5, &r, 0, true, true, true, false), -1);
   EXPECT_EQ(Clic(s, 40 + 200 * 7999, Note(60)), -1);
   EXPECT_EQ(Contenu(s), avant);
+  std::string clear = "HiliteStaffSelection " + std::to_string((*s)->index) + " -1\n";
+  EXPECT_EQ(IxelDrawLogText(), clear + clear);
   EXPECT_EQ(InsereSymboleAuPoint(&doc, nullptr, 85, 0, &r, 0, false, false, true, false), -1);
   EXPECT_EQ(InsereSymboleAuPoint(&doc, s, 85, 0, nullptr, 0, false, false, true, false), -1);
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/score/TempsEvenements.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
 
 class TempsEvenements : public ScoreFixture {};
 

@@ -8,7 +8,7 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TempsEvenements.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
 #include "toolkit/x11/IxelPlatformMemory.h"
 
 class Evenements : public ScoreFixture {

@@ -11,7 +11,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
 
 namespace {
 

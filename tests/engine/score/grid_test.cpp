@@ -9,8 +9,8 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
-#include "fixtures.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
+#include "support/ScoreHelpers.h"
 
 namespace {
 

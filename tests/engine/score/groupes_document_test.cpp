@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
 #include "app/shell/ShellServices.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
@@ -13,6 +12,8 @@
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
+#include "support/ScoreGroups.h"
+#include "support/ScoreHelpers.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/scrap/IxelScrap.h"
 
@@ -59,19 +60,8 @@ struct DocGroupe {
   }
   int16_t Nb() const { return (*score)->staffCount; }
   PorteeHandle S(int i) const { return (*score)->staves[i]; }
-  void Joins(int first, std::vector<int32_t> roles) {
-    for (size_t k = 0; k < roles.size(); ++k) {
-      PorteeRecord* s = *S(first + static_cast<int>(k));
-      s->groupRole = roles[k];
-      s->joinToNext = k + 1 < roles.size() ? 1 : 0;
-    }
-  }
-  std::string Etat() const {
-    std::string out;
-    for (int i = 0; i < Nb(); ++i)
-      out += std::to_string((*S(i))->joinToNext) + std::to_string((*S(i))->groupRole) + " ";
-    return out;
-  }
+  void Joins(int first, std::vector<int32_t> roles) { testsupport::JoinStaves(score, first, roles); }
+  std::string Etat() const { return testsupport::GroupState(score); }
   const std::vector<std::string>& Popup(int16_t n, int16_t answer) {
     script.answer = answer;
     MenuGroupePortee(doc, Point{10, 10}, n);

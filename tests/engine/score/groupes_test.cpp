@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/PorteeList.h"
+#include "support/ScoreGroups.h"
+#include "support/ScoreHelpers.h"
 
 namespace {
 
@@ -20,19 +21,8 @@ struct Groupe {
   ~Groupe() { LiberePartition(score); }
   PorteeHandle S(int i) const { return (*score)->staves[i]; }
   // Joins staves [first, last] with the given roles.
-  void Joins(int first, std::vector<int32_t> roles) {
-    for (size_t k = 0; k < roles.size(); ++k) {
-      PorteeRecord* s = *S(first + static_cast<int>(k));
-      s->groupRole = roles[k];
-      s->joinToNext = k + 1 < roles.size() ? 1 : 0;
-    }
-  }
-  std::string Etat() const {
-    std::string out;
-    for (int i = 0; i < (*score)->staffCount; ++i)
-      out += std::to_string((*S(i))->joinToNext) + std::to_string((*S(i))->groupRole) + " ";
-    return out;
-  }
+  void Joins(int first, std::vector<int32_t> roles) { testsupport::JoinStaves(score, first, roles); }
+  std::string Etat() const { return testsupport::GroupState(score); }
 };
 
 TEST(Groupes, HeadEndAndSizeOfGroups) {

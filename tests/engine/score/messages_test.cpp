@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
 #include "engine/dialoghelpers/Messages.h"
+#include "support/ScoreHelpers.h"
 
 namespace {
 

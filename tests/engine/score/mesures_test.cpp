@@ -12,7 +12,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/Document.h"
-#include "engine/score/TableMesures.h"
 #include "engine/score/Metrique.h"
 #include "engine/score/PressePapiersMesures.h"
+#include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
 #include "toolkit/scrap/IxelScrap.h"
 
 namespace {

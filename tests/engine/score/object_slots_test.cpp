@@ -6,7 +6,7 @@
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/SlotsObjets.h"
 #include "player/UpdateBlock.h"
-#include "slots_fixture.h"
+#include "support/SlotsFixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
 #include "engine/chords/Chords.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/PorteeList.h"
+#include "support/ScoreHelpers.h"
 #include "toolkit/collections/IxelCollections.h"
 
 namespace {

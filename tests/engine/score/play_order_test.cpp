@@ -4,7 +4,7 @@
 
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/TimeModel.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/score/SuiviLecture.h"
 #include "engine/score/Tablature.h"
 #include "player/UpdateBlock.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
 
 namespace {
 class PlaybackFollow : public ScoreFixture {

@@ -12,11 +12,12 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/score/MenusTemporaires.h"
 #include "engine/tools/Selection.h"
+#include "support/TempFolder.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/themes/IxelThemeButtons.h"
-#include "toolkit/x11/IxelScreen.h"
+#include "toolkit/windows/IxelScreen.h"
 #include "toolkit/x11/PlatformInput.h"
 
 namespace {
@@ -25,12 +26,10 @@ constexpr int16_t kListe = 30000;
 // A resource file of its own in a private folder, holding one string list.
 class PopupMenus : public ::testing::Test {
  protected:
-  char dossier[64] = "";
+  testsupport::TempFolder dossier;
   int16_t ref = -1;
   void SetUp() override {
-    std::strcpy(dossier, "/tmp/popupsXXXXXX");
-    ASSERT_NE(mkdtemp(dossier), nullptr);
-    std::string path = std::string(dossier) + "/Popups.rsr";
+    std::string path = dossier.Sub("Popups.rsr");
     ASSERT_EQ(CreateResFile(path.c_str()), 0);
     ref = OpenResFile(path.c_str());
     ASSERT_GT(ref, 0);
@@ -40,9 +39,6 @@ class PopupMenus : public ::testing::Test {
   void TearDown() override {
     SetPopupScript(nullptr, nullptr);
     CloseResFile(ref);
-    std::string cmd = std::string(dossier) + "/Popups.rsr";
-    unlink(cmd.c_str());
-    rmdir(dossier);
   }
   void Chaines(int16_t id, std::vector<const char*> textes) {
     std::vector<uint8_t> data{static_cast<uint8_t>(textes.size() >> 8), static_cast<uint8_t>(textes.size())};

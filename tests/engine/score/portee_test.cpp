@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
+#include "engine/audio/Flux.h"
 #include "engine/chords/Chords.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/ReglagesPortee.h"
-#include "engine/audio/Flux.h"
+#include "support/ScoreHelpers.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "voice/Voice.h"
 

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "fixtures.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Tablature.h"
+#include "support/ScoreHelpers.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "fixtures.h"
-#include "engine/score/PorteeKinds.h"
 #include "engine/score/GeometrieMesures.h"
+#include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"
 #include "player/UpdateBlock.h"
+#include "support/ScoreHelpers.h"
 
 namespace {
 

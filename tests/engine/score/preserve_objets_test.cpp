@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/score/PreserveObjets.h"
-#include "fixtures.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
+#include "support/ScoreHelpers.h"
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include "engine/score/Apercus.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -49,22 +51,16 @@ int Compte(const std::string& dossier, const char* prefixe) {
 
 class Previews : public ::testing::Test {
  protected:
-  char dossier[64] = "";
+  testsupport::TempFolder dossier;
   std::string fichier;
   void SetUp() override {
-    std::strcpy(dossier, "/tmp/previewsXXXXXX");
-    ASSERT_NE(mkdtemp(dossier), nullptr);
-    fichier = std::string(dossier) + "/Essai.mus";
-    FILE* f = std::fopen(fichier.c_str(), "wb");
-    std::fputs("score", f);
-    std::fclose(f);
+    fichier = dossier.Sub("Essai.mus");
+    testsupport::WriteFileText(fichier, "score");
     SetLecteurPartition(LecteurAccepte);
   }
   void TearDown() override {
     SetLecteurPartition(nullptr);
     SetArchivePartitions(nullptr, nullptr);
-    unlink(fichier.c_str());
-    rmdir(dossier);
   }
 };
 }  // namespace
@@ -95,10 +91,8 @@ TEST_F(Previews, ThumbnailIsABmpKeepingThePageProportions) {
 
 TEST_F(Previews, AFileAlreadyNamedImageBmpIsNeverWritten) {
   std::string temp = DossierTemporaire();
-  std::string victime = std::string(dossier) + "/victime";
-  FILE* f = std::fopen(victime.c_str(), "wb");
-  std::fputs("keep", f);
-  std::fclose(f);
+  std::string victime = dossier.Sub("victime");
+  testsupport::WriteFileText(victime, "keep");
   std::string piege = temp + "/image.bmp";
   unlink(piege.c_str());
   ASSERT_EQ(symlink(victime.c_str(), piege.c_str()), 0);
@@ -106,7 +100,7 @@ TEST_F(Previews, AFileAlreadyNamedImageBmpIsNeverWritten) {
   EXPECT_NE(h, nullptr);
   IxelDisposeHandle(h);
   char lu[8] = "";
-  f = std::fopen(victime.c_str(), "rb");
+  FILE* f = std::fopen(victime.c_str(), "rb");
   ASSERT_NE(std::fgets(lu, sizeof lu, f), nullptr);
   std::fclose(f);
   EXPECT_STREQ(lu, "keep");
@@ -117,7 +111,7 @@ TEST_F(Previews, AFileAlreadyNamedImageBmpIsNeverWritten) {
 }
 
 TEST_F(Previews, UnreadableFilesGiveNothing) {
-  EXPECT_EQ(ImageApercuDocument(nullptr, (std::string(dossier) + "/absent.mus").c_str(), 1, 100), nullptr);
+  EXPECT_EQ(ImageApercuDocument(nullptr, dossier.Sub("absent.mus").c_str(), 1, 100), nullptr);
   SetLecteurPartition(LecteurRefuse);
   EXPECT_EQ(ImageApercuDocument(nullptr, fichier.c_str(), 1, 100), nullptr);
   EXPECT_EQ(ChargeDocumentApercu(fichier.c_str(), nullptr, nullptr), nullptr);
@@ -144,7 +138,7 @@ TEST_F(Previews, LoadedDocumentReportsItsPage) {
 TEST_F(Previews, ArchiveShowsFourScoresAndTheCountBeyond) {
   SetArchivePartitions(SixMembres, MembreCharge);
   IxelDrawLogClear();
-  std::string archive = std::string(dossier) + "/Album.voa";
+  std::string archive = dossier.Sub("Album.voa");
   Handle h = ImageApercuDocument(nullptr, archive.c_str(), 1, 100);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(Lit32(reinterpret_cast<const uint8_t*>(*h) + 18), 100);

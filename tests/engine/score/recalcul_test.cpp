@@ -5,7 +5,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
 
 class Recalcul : public ScoreFixture {};
 

@@ -3,7 +3,7 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/ReglagesPortee.h"
-#include "reglages_fixture.h"
+#include "support/ReglagesFixture.h"
 
 class Reglages : public ReglagesFixture {};
 

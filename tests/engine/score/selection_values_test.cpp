@@ -11,7 +11,7 @@
 #include "engine/stafftypes/EditeurGrille.h"
 #include "engine/tools/Selection.h"
 #include "player/UpdateBlock.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 
 namespace {

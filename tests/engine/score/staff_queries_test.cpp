@@ -3,16 +3,16 @@
 #include <cstring>
 #include <string>
 
-#include "fixtures.h"
-#include "score_fixture.h"
 #include "engine/audio/Flux.h"
 #include "engine/layout/MiseEnPage.h"
-#include "engine/score/TempsAudio.h"
 #include "engine/score/FinPortee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Tablature.h"
+#include "engine/score/TempsAudio.h"
 #include "engine/score/TempsEvenements.h"
+#include "support/ScoreFixture.h"
+#include "support/ScoreHelpers.h"
 
 namespace {
 

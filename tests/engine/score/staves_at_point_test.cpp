@@ -3,8 +3,8 @@
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/Document.h"
 #include "engine/score/PorteesAuPoint.h"
-#include "score_fixture.h"
-#include "toolkit/x11/IxelScreen.h"
+#include "support/ScoreFixture.h"
+#include "toolkit/windows/IxelScreen.h"
 
 namespace {
 

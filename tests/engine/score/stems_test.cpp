@@ -3,7 +3,7 @@
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Hampes.h"
 #include "engine/score/Tablature.h"
-#include "hits_fixture.h"
+#include "support/HitsFixture.h"
 
 // Own stems are three and a half line spacings (28); notes sit at y = 100 - pitch.
 namespace {

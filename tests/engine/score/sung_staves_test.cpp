@@ -5,7 +5,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/PorteesChantees.h"
 #include "engine/stafftypes/Ligatures.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "voice/Voice.h"
 

@@ -8,7 +8,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/SuppressionEvenements.h"
 #include "engine/score/TempsEvenements.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
 
 namespace {
 
@@ -129,9 +129,19 @@ TEST_F(Suppression, RestNormalisationCutsAndJoinsAtBarLines) {
   EXPECT_EQ(Total(st), 3 * W);
 }
 
-TEST_F(Suppression, RestNormalisationRepairsAChainedEvent) {
-  MakeScore(1);
-  PorteeHandle st = AddStaff({{60, Q, EvtChaine}, {62, Q}, {R, H}});
+TEST_F(Suppression, RestNormalisationStepsOverChordsAndRepairsAChainedRest) {
+  MakeScore(2);
+  // A chord is one step of its last member's duration: nothing is reported or unchained.
+  PorteeHandle st = AddStaff({{36, Q, EvtChaine}, {42, Q}, {R, Q}, {R, H}, {38, W}});
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(RegulariseSilences(st, 0, 0));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(Contenu(st), (Contenus{{36, Q}, {42, Q}, {R, 3 * Q}, {38, W}}));
+  EXPECT_TRUE(Chaine(st, 0));
+  EXPECT_EQ(Total(st), 2 * W);
+
+  // A chained rest the walk stops on is reported and unchained.
+  st = AddStaff({{R, Q, EvtChaine}, {62, Q}, {R, H}, {38, W}});
   testing::internal::CaptureStderr();
   ASSERT_TRUE(RegulariseSilences(st, 0, 0));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "BigBadError: OSTPOBJ, line 1\n");

@@ -2,7 +2,7 @@
 
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/SymbolesAuPoint.h"
-#include "hits_fixture.h"
+#include "support/HitsFixture.h"
 
 namespace {
 class SymbolsAtPoint : public HitsFixture {};

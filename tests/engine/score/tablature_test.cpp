@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "fixtures.h"
 #include "app/palettes/Palettes.h"
 #include "app/shell/ShellServices.h"
 #include "engine/score/EvenementRecord.h"
@@ -11,6 +10,7 @@
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Tablature.h"
+#include "support/ScoreHelpers.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPenText.h"

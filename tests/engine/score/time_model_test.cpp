@@ -4,7 +4,7 @@
 
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
 
 TEST(MulDivRound, RoundsHalfAwayFromZeroAndSaturates) {
   struct Cas {

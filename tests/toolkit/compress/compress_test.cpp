@@ -16,6 +16,7 @@
 
 namespace {
 
+using testsupport::ReadFile;
 using testsupport::RunProgram;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
@@ -29,16 +30,6 @@ Handle HandleOf(const std::vector<unsigned char>& v) {
 std::vector<unsigned char> BytesOf(Handle h) {
   long n = IxelGetHandleSize(h);
   return n > 0 ? std::vector<unsigned char>(*h, *h + n) : std::vector<unsigned char>();
-}
-
-std::vector<unsigned char> ReadFile(const std::string& path) {
-  std::vector<unsigned char> v;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (f == nullptr) return v;
-  int c;
-  while ((c = fgetc(f)) != EOF) v.push_back(static_cast<unsigned char>(c));
-  fclose(f);
-  return v;
 }
 
 std::vector<unsigned char> Text(size_t n) {

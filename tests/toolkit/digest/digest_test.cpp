@@ -6,27 +6,27 @@
 #include <string>
 #include <vector>
 
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
 #include "toolkit/digest/IxelDigest.h"
 
 namespace {
 
+// Runs a digest program on a file of the bytes; the first line it prints.
+std::string ProgramDigest(const std::vector<std::string>& program, const std::vector<unsigned char>& data) {
+  testsupport::TempFolder dir;
+  std::string in = dir.Sub("in"), out = dir.Sub("out");
+  if (!testsupport::WriteFile(in, data)) return "";
+  std::vector<std::string> args = program;
+  args.push_back(in);
+  if (testsupport::RunProgram(args, out) != 0) return "";
+  std::string text = testsupport::ReadFileText(out);
+  return text.substr(0, text.find('\n'));
+}
+
 // Runs md5sum on the bytes and returns its 32 hex digits.
 std::string SystemMd5(const std::vector<unsigned char>& data) {
-  char path[] = "/tmp/md5inXXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) return "";
-  FILE* f = fdopen(fd, "wb");
-  if (!data.empty()) fwrite(data.data(), 1, data.size(), f);
-  fclose(f);
-  std::string cmd = std::string("md5sum ") + path;
-  FILE* p = popen(cmd.c_str(), "r");
-  char out[64] = {0};
-  if (p != nullptr) {
-    if (fgets(out, sizeof out, p) == nullptr) out[0] = 0;
-    pclose(p);
-  }
-  remove(path);
-  return std::string(out, strnlen(out, 32));
+  return ProgramDigest({"md5sum"}, data).substr(0, 32);
 }
 
 // Reference XXH64 written from the published description, byte at a time.
@@ -147,20 +147,9 @@ TEST(Xxh64, MatchesReferenceWithFixedSeed) {
   // The reference itself, with seed 0, against the published empty-input
   // vector and against xxhsum.
   EXPECT_EQ(RefXxh64(reinterpret_cast<const unsigned char*>(""), 0, 0), 0xEF46DB3751D8E999ull);
-  char path[] = "/tmp/xxhinXXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  FILE* f = fdopen(fd, "wb");
-  fwrite(data.data(), 1, data.size(), f);
-  fclose(f);
-  std::string cmd = std::string("xxhsum -H1 ") + path;
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char out[128] = {0};
-  ASSERT_NE(fgets(out, sizeof out, p), nullptr);
-  pclose(p);
-  remove(path);
-  EXPECT_EQ(strtoull(std::string(out, 16).c_str(), nullptr, 16), RefXxh64(data.data(), data.size(), 0));
+  std::string out = ProgramDigest({"xxhsum", "-H1"}, data);
+  ASSERT_GE(out.size(), 16u);
+  EXPECT_EQ(strtoull(out.substr(0, 16).c_str(), nullptr, 16), RefXxh64(data.data(), data.size(), 0));
 }
 
 TEST(Xxh64, StreamedInPiecesAndForms) {

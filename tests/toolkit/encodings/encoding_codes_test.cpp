@@ -370,6 +370,9 @@ TEST(CodePages, TablePropertiesAndConversions) {
   EXPECT_EQ(decode(7, 0xDF), 0xFB02);
   EXPECT_EQ(decode(7, 0xDB), 0x00A4);
   EXPECT_EQ(decode(7, 0xF0), 0xFFFD);
+  // Mac Greek 0x9C: the soft hyphen of the older mapping, as both ways.
+  EXPECT_EQ(decode(5, 0x9C), 0x00AD);
+  EXPECT_EQ(encode(5, 0x00AD), 0x9C);
   EXPECT_EQ(encode(7, 0xFB01), 0xDE);
   EXPECT_EQ(decode(40, 0x85), 0xFFFD);
   EXPECT_EQ(decode(39, 0x90), 0xFFFD);

@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/x11/IxelPlatformMemory.h"
-
-extern char** environ;
 
 namespace {
 
@@ -390,42 +387,16 @@ bool FindIconv(std::string* path) {
 // Converts each byte 0x80-0xFF, one per line, to UTF-8 with iconv -c; a byte
 // iconv does not define gives an empty line.
 bool IconvLines(const std::string& iconv, const char* from, std::vector<std::string>* lines) {
-  char dir[] = "/tmp/encXXXXXX";
-  if (mkdtemp(dir) == nullptr) return false;
-  std::string in = std::string(dir) + "/in", out = std::string(dir) + "/out";
+  testsupport::TempFolder dir;
+  std::string in = dir.Sub("in"), out = dir.Sub("out");
   std::string data;
   for (int b = 0x80; b <= 0xFF; ++b) {
     data += static_cast<char>(b);
     data += '\n';
   }
-  FILE* f = fopen(in.c_str(), "wb");
-  fwrite(data.data(), 1, data.size(), f);
-  fclose(f);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::string fromArg = from;
-  char* argv[] = {const_cast<char*>(iconv.c_str()), const_cast<char*>("-c"),
-                  const_cast<char*>("-f"), fromArg.data(), const_cast<char*>("-t"),
-                  const_cast<char*>("UTF-8"), const_cast<char*>(in.c_str()), nullptr};
-  pid_t pid;
-  bool ok = posix_spawn(&pid, iconv.c_str(), &actions, nullptr, argv, environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (ok) waitpid(pid, &status, 0);
-
-  std::string result;
-  if (FILE* r = fopen(out.c_str(), "rb")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, r)) > 0) result.append(buf, n);
-    fclose(r);
-  }
-  unlink(in.c_str());
-  unlink(out.c_str());
-  rmdir(dir);
+  testsupport::WriteFileText(in, data);
+  bool ok = testsupport::RunProgram({iconv, "-c", "-f", from, "-t", "UTF-8", in}, out, "/dev/null") >= 0;
+  std::string result = testsupport::ReadFileText(out);
   lines->clear();
   size_t pos = 0;
   while (pos < result.size()) {

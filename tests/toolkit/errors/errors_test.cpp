@@ -4,27 +4,18 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/x11/IxelErrorBox.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
+std::string ReadFile(const std::string& path) { return testsupport::ReadFileText(path); }
+void WriteFile(const std::string& path, const std::string& text) { testsupport::WriteFileText(path, text); }
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -35,9 +26,8 @@ bool Exists(const std::string& path) {
 class ErrorLists : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ixel-errors-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
+    ASSERT_FALSE(home.path.empty());
+    home_ = home.path;
     setenv("HOME", home_.c_str(), 1);
     char buffer[1024];
     ASSERT_TRUE(GetErrorListPath(1, buffer));
@@ -45,10 +35,7 @@ class ErrorLists : public testing::Test {
     ASSERT_TRUE(GetCrashSafePath(1, buffer));
     crashPath_ = buffer;
   }
-  void TearDown() override {
-    std::string command = "rm -rf '" + home_ + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
+  testsupport::TempFolder home;
   std::string home_, listPath_, crashPath_;
 };
 

@@ -289,7 +289,7 @@ TEST(StandardFolders, SpecialFoldersUnderHome) {
   EXPECT_EQ(FindFolder(kUserDomain, FourCC("pref"), 0, &volume, &id), kFolderNotFoundErr);
   EXPECT_EQ(FindFolder(kUserDomain, FourCC("pref"), 1, &volume, &id), 0);
   EXPECT_STREQ(GetFolderPathPtr(id), (home.path + "/.config/IXELPREF/").c_str());
-  EXPECT_EQ(FindFolder(kUserDomain, FourCC("zzzz"), 1, &volume, &id), kFolderKindErr);
+  EXPECT_EQ(FindFolder(kUserDomain, FourCC("zzzz"), 1, &volume, &id), paramErr);
   EXPECT_EQ(Cwd(), home.path);
 
   char path[kIxelPathBufferSize];

@@ -212,6 +212,10 @@ TEST(MemoryAppend, PtrToHandAndPtrToXHand) {
   EXPECT_EQ(Content(h), "longer text");
   EXPECT_EQ(PtrToXHand(*h + 7, h, 4), 0);
   EXPECT_EQ(Content(h), "text");
+  // A source inside the handle that runs past its end.
+  EXPECT_EQ(PtrToXHand(*h + 2, h, 3), memWZErr);
+  EXPECT_EQ(MemError(), memWZErr);
+  EXPECT_EQ(Content(h), "text");
   IxelDisposeHandle(h);
 }
 
@@ -219,10 +223,11 @@ TEST(MemoryAppend, NegativeCountsChangeNothing) {
   Handle h = HandleWith("abcdef");
   Ptr before = *h;
   ClearErrorBoxCapture();
-  EXPECT_NE(PtrAndHand("x", h, -2), 0);
-  EXPECT_NE(MemError(), 0);
-  EXPECT_NE(PtrToXHand("x", h, -1), 0);
-  EXPECT_NE(MemError(), 0);
+  // The report is the only sign: MemError keeps one of the Memory Manager's own codes.
+  EXPECT_EQ(PtrAndHand("x", h, -2), noErr);
+  EXPECT_EQ(MemError(), noErr);
+  EXPECT_EQ(PtrToXHand("x", h, -1), noErr);
+  EXPECT_EQ(MemError(), noErr);
   EXPECT_EQ(*h, before);
   EXPECT_EQ(Content(h), "abcdef");
 
@@ -231,8 +236,10 @@ TEST(MemoryAppend, NegativeCountsChangeNothing) {
   EXPECT_EQ(std::memcmp(destination, "1234", 4), 0);
 
   Handle out = h;
-  EXPECT_NE(PtrToHand("x", &out, -3), 0);
+  EXPECT_EQ(PtrToHand("x", &out, -3), memFullErr);
+  EXPECT_EQ(MemError(), memFullErr);
   EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(PtrToHand("x", nullptr, 1), memFullErr);
   EXPECT_EQ(Captured(), "BlockMove negatif\nBlockMove negatif\nBlockMove negatif\nBlockMove negatif\n");
   IxelDisposeHandle(h);
 }

@@ -5,42 +5,31 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "app/shell/ApplicationName.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
 #include "toolkit/drawing/IxelDrawCore.h"
+#include "toolkit/prefs/ApplicationName.h"
 #include "toolkit/prefs/IxelPrefs.h"
-#include "toolkit/x11/IxelScreen.h"
+#include "toolkit/windows/IxelScreen.h"
 
 namespace {
 
 class PrefsFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/prefs_test.XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    home_ = templ;
+    ASSERT_FALSE(home.path.empty());
+    home_ = home.path;
     setenv("HOME", home_.c_str(), 1);
     InitPrefFilePath();
     path_ = GetPrefFilePath();
     ASSERT_FALSE(path_.empty());
     folder_ = path_.substr(0, path_.rfind('/'));
   }
-  void TearDown() override {
-    std::string command = "rm -rf '" + home_ + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
-  }
-  void Write(const std::string& content) {
-    std::ofstream(path_, std::ios::binary) << content;
-  }
-  std::string Read() {
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void Write(const std::string& content) { testsupport::WriteFileText(path_, content); }
+  std::string Read() { return testsupport::ReadFileText(path_); }
+  testsupport::TempFolder home;
   std::string home_, path_, folder_;
 };
 

@@ -9,40 +9,20 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 
-using Bytes = std::vector<unsigned char>;
+using testsupport::Bytes;
+using testsupport::PutBE;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
-// The toolkit's system folder for these tests: the build tree's compiled
-// resources, as the program finds it through WIXEL.
-[[maybe_unused]] inline const int kWixelFolderSet = setenv("WIXEL", TESSARO_BINARY_DIR "/resources/", 0);
 
 
 using testsupport::TempFolder;
-
-inline void PutBE(Bytes* b, size_t at, uint32_t v, int n) {
-  if (b->size() < at + n) b->resize(at + n);
-  for (int i = 0; i < n; ++i) (*b)[at + i] = static_cast<unsigned char>(v >> (8 * (n - 1 - i)));
-}
-
-inline Bytes ReadBytes(const std::string& path) {
-  Bytes b;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return b;
-  int c;
-  while ((c = fgetc(f)) != EOF) b.push_back(static_cast<unsigned char>(c));
-  fclose(f);
-  return b;
-}
-
-inline void WriteBytes(const std::string& path, const Bytes& b) {
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return;
-  if (!b.empty()) fwrite(b.data(), 1, b.size(), f);
-  fclose(f);
-}
 
 inline bool Exists(const std::string& path) {
   struct stat st;

@@ -8,23 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "support/Bytes.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelDfont.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using testsupport::Bytes;
+using testsupport::Put16;
+using testsupport::Put32;
+using testsupport::PutBE;
 
-void Put32(Bytes& v, uint32_t x) {
-  for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<unsigned char>(x >> s));
-}
-void Put16(Bytes& v, uint16_t x) {
-  v.push_back(static_cast<unsigned char>(x >> 8));
-  v.push_back(static_cast<unsigned char>(x));
-}
-void Set32(Bytes& v, size_t at, uint32_t x) {
-  for (int i = 0; i < 4; ++i) v[at + i] = static_cast<unsigned char>(x >> (24 - 8 * i));
-}
+void Set32(Bytes& v, size_t at, uint32_t x) { PutBE(&v, at, x, 4); }
 
 // A small sfnt: a table directory with a 'name' and a 'head' table; the
 // marker byte tells faces apart.

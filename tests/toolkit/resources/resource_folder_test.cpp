@@ -57,7 +57,7 @@ TEST_F(ResourceFolder, ExportWritesOneFilePerResourceAndStaysUnderTarget) {
       "/Sample", "/Sample/TEXT", "/Sample/TEXT/1 (a_b_c_\xC3\xA9).bin", "/Sample/TEXT/-2.bin",
       "/Sample/....", "/Sample/..../5.bin"};
   EXPECT_EQ(tree, expected);
-  EXPECT_EQ(ReadBytes(target + "/Sample/TEXT/1 (a_b_c_\xC3\xA9).bin"), (Bytes{'h', 'i'}));
+  EXPECT_EQ(ReadFile(target + "/Sample/TEXT/1 (a_b_c_\xC3\xA9).bin"), (Bytes{'h', 'i'}));
   std::set<std::string> outside;
   ListTree(dir.path, "", &outside);
   for (const std::string& p : outside)
@@ -78,14 +78,14 @@ TEST_F(ResourceFolder, FolderFormReadsBack) {
     Add({}, FourCC("snd "), 9, "");
     ASSERT_EQ(CloseResFile(ref), noErr);
   }
-  WriteBytes(src + "/notes.txt", {1});
+  WriteFile(src + "/notes.txt", {1});
   ASSERT_EQ(ExportResFilesInFolder(src.c_str(), target.c_str()), 1);
   std::set<std::string> tree;
   ListTree(target, "", &tree);
   EXPECT_TRUE(tree.count("/One/PICT/128 (Logo).bin"));
   EXPECT_TRUE(tree.count("/Two/snd /9.bin"));
   EXPECT_FALSE(tree.count("/notes.txt"));
-  WriteBytes(target + "/One/PICT/7 (skip).txt", {0});
+  WriteFile(target + "/One/PICT/7 (skip).txt", {0});
 
   ResourceMap* map = reinterpret_cast<ResourceMap*>(IxelNewPtrClear(sizeof(ResourceMap), FourCC("test")));
   strcpy(map->folderPath, (target + "/").c_str());

@@ -5,12 +5,22 @@
 #include <cstring>
 
 #include "ResTestSupport.h"
+#include "toolkit/drawing/IxelPolygonEdges.h"
 #include "toolkit/drawing/ScrambleBytes.h"
 #include "toolkit/resources/ResourceInternal.h"
+#include "toolkit/text/IxelOutlineFonts.h"
+#include "toolkit/x11/IxelErrorBox.h"
 
 namespace {
 
 Bytes Text(const char* s) { return Bytes(s, s + strlen(s)); }
+
+// The texts of the error reports since the last ClearErrorBoxCapture.
+std::string ErrorTexts() {
+  char buffer[4096];
+  GetErrorBoxCapture(buffer, sizeof buffer);
+  return buffer;
+}
 
 class ResourceRead : public ::testing::Test {
  protected:
@@ -22,7 +32,7 @@ TEST_F(ResourceRead, HandMadeFileReadsAsLaidOut) {
   for (bool tagged : {true, false}) {
     SCOPED_TRACE(tagged ? "tagged" : "scrambled");
     std::string path = dir.Sub(tagged ? "hand.rsr" : "scrambled.rsr");
-    WriteBytes(path, HandMadeFile(tagged));
+    WriteFile(path, HandMadeFile(tagged));
     int16_t ref = OpenResFile(path.c_str());
     ASSERT_GT(ref, 0);
     EXPECT_EQ(CurResFile(), ref);
@@ -77,7 +87,7 @@ TEST_F(ResourceRead, ScrambledBytesWithTagAreReadPlain) {
   Bytes f = HandMadeFile(false);
   PutBE(&f, 16, FourCC("Ixel"), 4);
   std::string path = dir.Sub("x.rsr");
-  WriteBytes(path, f);
+  WriteFile(path, f);
   EXPECT_EQ(OpenResFile(path.c_str()), kResMapReadFailed);
   EXPECT_EQ(TopResFile(), -1);
 }
@@ -145,9 +155,9 @@ TEST_F(ResourceRead, UnreadableMatchFallsThroughToEarlierFile) {
     ASSERT_EQ(CloseResFile(r), noErr);
   }
   // Damage b's length word so that its data run past the file.
-  Bytes bb = ReadBytes(b);
+  Bytes bb = ReadFile(b);
   PutBE(&bb, 256, 1000, 4);
-  WriteBytes(b, bb);
+  WriteFile(b, bb);
   OpenResFile(a.c_str());
   OpenResFile(b.c_str());
   EXPECT_EQ(HandleBytes(GetResource(FourCC("TEXT"), 7)), Text("AAAA"));
@@ -207,8 +217,10 @@ TEST_F(ResourceRead, MissingAndShortFiles) {
   EXPECT_EQ(OpenResFile((dir.Sub("none.rsr")).c_str()), -1);
   EXPECT_EQ(ResError(), resFNotFound);
   std::string shortFile = dir.Sub("short.rsr");
-  WriteBytes(shortFile, Bytes(19, 0));
+  WriteFile(shortFile, Bytes(19, 0));
+  ClearErrorBoxCapture();
   EXPECT_EQ(OpenResFile(shortFile.c_str()), -1);
+  EXPECT_EQ(ErrorTexts(), "Error #1: RSRC file Header read error on '" + shortFile + "'\n");
   EXPECT_EQ(TopResFile(), -1);
 }
 
@@ -242,15 +254,17 @@ TEST_F(ResourceRead, DamagedMapsAreRefused) {
     Bytes f = HandMadeFile(true);
     PutBE(&f, c.at, c.value, c.bytes);
     std::string path = dir.Sub("damaged.rsr");
-    WriteBytes(path, f);
+    WriteFile(path, f);
+    ClearErrorBoxCapture();
     EXPECT_EQ(OpenResFile(path.c_str()), kResMapReadFailed);
+    EXPECT_EQ(ErrorTexts(), "Resource map read error on file : " + path + "\n");
     EXPECT_EQ(TopResFile(), -1);
   }
 }
 
 // Map offsets run to 65535: a type list at 0x8000 of a 32 KiB map reads as any other.
 TEST_F(ResourceRead, TypeListBeyond32KiB) {
-  std::string path = std::string(TESSARO_SOURCE_DIR) + "/tests/corpus/resource_file/type_list_at_8000.rsr";
+  std::string path = testsupport::SourceDir() + "/tests/corpus/resource_file/type_list_at_8000.rsr";
   int16_t ref = OpenResFile(path.c_str());
   ASSERT_GT(ref, 0);
   EXPECT_EQ(GetResFileMap(ref)->typeListOffset, 0x8000);
@@ -265,10 +279,28 @@ TEST_F(ResourceRead, LengthWordPastTheFileLoadsNothing) {
   Bytes f = HandMadeFile(true);
   PutBE(&f, 272, 0x7FFFFFF0, 4);  // "abc" claims 2 GB
   std::string path = dir.Sub("long.rsr");
-  WriteBytes(path, f);
+  WriteFile(path, f);
   ASSERT_GT(OpenResFile(path.c_str()), 0);
+  ClearErrorBoxCapture();
   EXPECT_EQ(Get1Resource(FourCC("TEXT"), 128), nullptr);
+  EXPECT_EQ(ErrorTexts(), "Erreur lecture datas ressource\n");
   EXPECT_NE(Get1Resource(FourCC("TEXT"), -5), nullptr);
+}
+
+TEST_F(ResourceRead, DataThatCannotBeHadAreReported) {
+  std::string path = dir.Sub("data.rsr");
+  WriteFile(path, HandMadeFile(true));
+  ASSERT_GT(OpenResFile(path.c_str()), 0);
+  ClearErrorBoxCapture();
+  SetAllocationFailure(1, 2);
+  EXPECT_EQ(Get1Resource(FourCC("TEXT"), 128), nullptr);
+  SetAllocationFailure(0);
+  // The allocator reports first, then the reader.
+  EXPECT_EQ(ErrorTexts(), "NewPtr: plus de place memoire\nNo more mem #25446\n");
+  // The data come once memory is there again.
+  Handle h = Get1Resource(FourCC("TEXT"), 128);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(HandleBytes(h), Text("abc"));
 }
 
 TEST(FindPreviousEdge, SkipsVerticalEdges) {
@@ -316,8 +348,8 @@ TEST_F(ResourceWrappers, RealFontLooksForFontResources) {
 }
 
 TEST_F(ResourceWrappers, PngTestAndHandleResize) {
-  WriteBytes(dir.Sub("a.png"), {0x89, 'P', 'N', 'G', 13, 10});
-  WriteBytes(dir.Sub("b.png"), {0x89, 'P', 'N'});
+  WriteFile(dir.Sub("a.png"), {0x89, 'P', 'N', 'G', 13, 10});
+  WriteFile(dir.Sub("b.png"), {0x89, 'P', 'N'});
   EXPECT_EQ(IsPNGFile((dir.Sub("a.png")).c_str()), 1);
   EXPECT_EQ(IsPNGFile((dir.Sub("b.png")).c_str()), 0);
   EXPECT_EQ(IsPNGFile((dir.Sub("none.png")).c_str()), 0);

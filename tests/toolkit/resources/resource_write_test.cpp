@@ -44,7 +44,7 @@ TEST_F(ResourceWrite, CreateWritesTheEmptyLayout) {
   PutBE(&expected, 256 + 24, 28, 2);
   PutBE(&expected, 256 + 26, 30, 2);
   PutBE(&expected, 256 + 28, 0xFFFF, 2);
-  EXPECT_EQ(ReadBytes(path), expected);
+  EXPECT_EQ(ReadFile(path), expected);
 
   int16_t ref = OpenResFile(path.c_str());
   ASSERT_GT(ref, 0);
@@ -55,7 +55,7 @@ TEST_F(ResourceWrite, CreateWritesTheEmptyLayout) {
   EXPECT_EQ(CreateResFile(path.c_str()), resFileDupErr);
   CloseResFile(ref);
   EXPECT_EQ(CreateResFile(path.c_str()), resFileDupErr);
-  EXPECT_EQ(ReadBytes(path), expected);
+  EXPECT_EQ(ReadFile(path), expected);
   EXPECT_EQ(CreateResFile((dir.Sub("no/such/folder.rsr")).c_str()), resFileCreateErr);
 }
 
@@ -73,7 +73,7 @@ TEST_F(ResourceWrite, StringListRoundTrip) {
 
   // The written layout: map right after the data, lists at 28 and
   // 30 + 8T + 12R, attributes without the changed value.
-  Bytes f = ReadBytes(path);
+  Bytes f = ReadFile(path);
   auto be = [&](size_t at, int n) {
     uint32_t v = 0;
     for (int i = 0; i < n; ++i) v = (v << 8) | f[at + i];
@@ -184,7 +184,7 @@ TEST_F(ResourceWrite, RemoveAndRename) {
   Handle empty = IxelNewHandle(0, FourCC("test"));
   AddResource(empty, FourCC("TEXT"), 6, "");
   ChangedResource(empty);
-  EXPECT_EQ(ResError(), resNilHandleErr);
+  EXPECT_EQ(ResError(), nilHandleErr);
   CloseResFile(ref);
 
   ref = OpenResFile(path.c_str());
@@ -205,16 +205,16 @@ TEST_F(ResourceWrite, WriteResourceWritesOneResourceAtOnce) {
 
   ref = OpenResFile(path.c_str());
   Handle h = Get1Resource(FourCC("TEXT"), 1);
-  size_t before = ReadBytes(path).size();
+  size_t before = ReadFile(path).size();
   WriteResource(h);  // not marked changed
   EXPECT_EQ(ResError(), resNotFound);
-  EXPECT_EQ(ReadBytes(path).size(), before);
+  EXPECT_EQ(ReadFile(path).size(), before);
 
   (*h)[0] = 9;
   ChangedResource(h);
   WriteResource(h);
   EXPECT_EQ(ResError(), noErr);
-  EXPECT_EQ(ReadBytes(path).size(), before + 8);  // appended after the map
+  EXPECT_EQ(ReadFile(path).size(), before + 8);  // appended after the map
   ReleaseResource(h);
   EXPECT_EQ(HandleBytes(Get1Resource(FourCC("TEXT"), 1)), (Bytes{9, 2, 3, 4}));
 
@@ -223,7 +223,7 @@ TEST_F(ResourceWrite, WriteResourceWritesOneResourceAtOnce) {
   IxelSetHandleSize(h, 2);
   ChangedResource(h);
   WriteResource(h);
-  EXPECT_EQ(ReadBytes(path).size(), before + 8);
+  EXPECT_EQ(ReadFile(path).size(), before + 8);
   ReleaseResource(h);
   EXPECT_EQ(HandleBytes(Get1Resource(FourCC("TEXT"), 1)), (Bytes{9, 2}));
   EXPECT_EQ(CloseResFile(ref), noErr);
@@ -237,14 +237,13 @@ TEST_F(ResourceWrite, FailedRewriteKeepsTheOriginal) {
   enum Fault { kTempBlocked, kOldDataGone, kTargetIsFolder };
   for (Fault fault : {kTempBlocked, kOldDataGone, kTargetIsFolder}) {
     SCOPED_TRACE(fault);
-    std::string path = dir.Sub("keep.rsr");
-    std::string cmd = "rm -rf '" + path + "' '" + path + ".tmp'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
+    // A folder of its own for each fault.
+    std::string path = dir.MakeFolder("fault" + std::to_string(fault)) + "/keep.rsr";
     ASSERT_EQ(CreateResFile(path.c_str()), noErr);
     int16_t ref = OpenResFile(path.c_str());
     AddResource(NewData({'o', 'l', 'd'}), FourCC("TEXT"), 1, "");
     ASSERT_EQ(CloseResFile(ref), noErr);
-    Bytes original = ReadBytes(path);
+    Bytes original = ReadFile(path);
 
     ref = OpenResFile(path.c_str());
     AddResource(NewData({'n', 'e', 'w'}), FourCC("TEXT"), 2, "");
@@ -256,12 +255,12 @@ TEST_F(ResourceWrite, FailedRewriteKeepsTheOriginal) {
       fclose(map->stream);
       map->stream = nullptr;
       ASSERT_EQ(truncate(path.c_str(), 200), 0);
-      original = ReadBytes(path);
+      original = ReadFile(path);
     } else {
       // The open stream keeps the old file readable; its name is now a folder.
       ASSERT_EQ(unlink(path.c_str()), 0);
       ASSERT_EQ(mkdir(path.c_str(), 0777), 0);
-      WriteBytes(path + "/inside", {1});
+      WriteFile(path + "/inside", {1});
     }
     EXPECT_EQ(UpdateResFile(ref), resNotFound);
     EXPECT_EQ(ResError(), resNotFound);
@@ -270,13 +269,13 @@ TEST_F(ResourceWrite, FailedRewriteKeepsTheOriginal) {
       EXPECT_FALSE(Exists(path + ".tmp"));
     }
     if (fault != kTargetIsFolder) {
-      EXPECT_EQ(ReadBytes(path), original);
+      EXPECT_EQ(ReadFile(path), original);
     }
     EXPECT_EQ(CloseResFile(ref), resNotFound);
     EXPECT_EQ(ResError(), resNotFound);
     EXPECT_EQ(TopResFile(), -1);
     if (fault != kTargetIsFolder) {
-      EXPECT_EQ(ReadBytes(path), original);
+      EXPECT_EQ(ReadFile(path), original);
     }
     if (fault != kTempBlocked) {
       EXPECT_FALSE(Exists(path + ".tmp"));
@@ -292,7 +291,7 @@ TEST_F(ResourceWrite, ShortWriteKeepsTheOriginal) {
   int16_t ref = OpenResFile(path.c_str());
   AddResource(NewData({'o', 'l', 'd'}), FourCC("TEXT"), 1, "");
   ASSERT_EQ(CloseResFile(ref), noErr);
-  Bytes original = ReadBytes(path);
+  Bytes original = ReadFile(path);
 
   ref = OpenResFile(path.c_str());
   AddResource(NewData(Bytes(20000, 'n')), FourCC("TEXT"), 2, "");
@@ -306,7 +305,7 @@ TEST_F(ResourceWrite, ShortWriteKeepsTheOriginal) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
   EXPECT_EQ(written, resNotFound);
   EXPECT_EQ(GetResFileMap(ref)->changed, 1);
-  EXPECT_EQ(ReadBytes(path), original);
+  EXPECT_EQ(ReadFile(path), original);
   EXPECT_FALSE(Exists(path + ".tmp"));
   // Room again: the same map is written.
   EXPECT_EQ(CloseResFile(ref), noErr);

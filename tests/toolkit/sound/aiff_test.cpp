@@ -19,16 +19,10 @@ using testsupport::RunProgram;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
 
-using Bytes = std::vector<unsigned char>;
-
-void Put32(Bytes& v, uint32_t x) {
-  for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<unsigned char>(x >> s));
-}
-void Put16(Bytes& v, uint16_t x) {
-  v.push_back(static_cast<unsigned char>(x >> 8));
-  v.push_back(static_cast<unsigned char>(x));
-}
-void PutTag(Bytes& v, const char* t) { v.insert(v.end(), t, t + 4); }
+using testsupport::Bytes;
+using testsupport::Put16;
+using testsupport::Put32;
+using testsupport::PutTag;
 
 // 80-bit extended form of an integer rate.
 void PutRate(Bytes& v, uint32_t rate) {

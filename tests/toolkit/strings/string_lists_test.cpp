@@ -6,37 +6,32 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/strings/StringLists.h"
 
 namespace {
 
-// The toolkit's system folder for these tests: the build tree's compiled
-// resources, as the program finds it through WIXEL.
-[[maybe_unused]] const int kWixelFolderSet = setenv("WIXEL", TESSARO_BINARY_DIR "/resources/", 0);
-
 class StringLists : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ixel_strl_XXXXXX";
-    dir = mkdtemp(tmpl);
-    path = dir + "/lists.rsr";
+    path = dir.Sub("lists.rsr");
     ASSERT_EQ(CreateResFile(path.c_str()), noErr);
     ref = OpenResFile(path.c_str());
     ASSERT_GT(ref, 0);
   }
   void TearDown() override {
     while (TopResFile() != -1) CloseResFile(TopResFile());
-    std::string cmd = "rm -rf '" + dir + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
   }
   void Add(int16_t id, const std::string& bytes) {
     Handle h = IxelNewHandle(static_cast<int32_t>(bytes.size()), FourCC("test"));
     if (!bytes.empty()) memcpy(*h, bytes.data(), bytes.size());
     AddResource(h, FourCC("STR#"), id, "");
   }
-  std::string dir, path;
+  testsupport::TempFolder dir;
+  std::string path;
   int16_t ref = 0;
 };
 
@@ -91,7 +86,7 @@ TEST_F(StringLists, UTF8Form) {
 }
 
 TEST(ProgramMessages, CompiledListsHoldTheMessages) {
-  std::string file = std::string(TESSARO_BINARY_DIR) + "/resources/Tessaro.rsr";
+  std::string file = testsupport::BinaryDir() + "/resources/Tessaro.rsr";
   int16_t ref = OpenResFile(file.c_str());
   ASSERT_GT(ref, 0) << file;
   char s[256];
@@ -105,7 +100,7 @@ TEST(ProgramMessages, CompiledListsHoldTheMessages) {
   EXPECT_NE(strstr(s, "Delete"), nullptr);
   EXPECT_EQ(GetIndString(s, 1001, 0), 0);
   CloseResFile(ref);
-  std::string winit = std::string(TESSARO_BINARY_DIR) + "/resources/WInit.rsr";
+  std::string winit = testsupport::BinaryDir() + "/resources/WInit.rsr";
   ref = OpenResFile(winit.c_str());
   EXPECT_GT(ref, 0);
   CloseResFile(ref);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
@@ -62,9 +63,8 @@ TEST(WindowSettings, DefaultsWithoutResources) {
 }
 
 TEST(WindowSettings, ValuesFromResources) {
-  char folder[] = "/tmp/window_settings.XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::string path = std::string(folder) + "/settings.rsr";
+  testsupport::TempFolder folder;
+  std::string path = folder.Sub("settings.rsr");
   ASSERT_EQ(CreateResFile(path.c_str()), noErr);
   int16_t ref = OpenResFile(path.c_str());
   ASSERT_GT(ref, 0);
@@ -93,8 +93,6 @@ TEST(WindowSettings, ValuesFromResources) {
   EXPECT_EQ(w->themeIconId, kNoThemeIconId);
   DisposeWindow(w);
   CloseResFile(ref);
-  std::string command = std::string("rm -rf '") + folder + "'";
-  ASSERT_EQ(system(command.c_str()), 0);
 }
 
 TEST(WindowSettings, SettersAndZoom) {

@@ -9,44 +9,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/strings/StringLists.h"
 
-extern char** environ;
-
 namespace {
-
-// The toolkit's system folder for these tests: the build tree's compiled
-// resources, as the program finds it through WIXEL.
-[[maybe_unused]] const int kWixelFolderSet = setenv("WIXEL", TESSARO_BINARY_DIR "/resources/", 0);
 
 class Compiler : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/ixel_rcomp_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
   void TearDown() override {
     while (TopResFile() != -1) CloseResFile(TopResFile());
-    std::string cmd = "rm -rf '" + dir + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
   }
   // Compiles source text; the tool's exit status.
   int Compile(const std::string& source) {
-    std::string src = dir + "/in.rsrc.txt";
-    FILE* f = fopen(src.c_str(), "wb");
-    fwrite(source.data(), 1, source.size(), f);
-    fclose(f);
-    std::string tool = std::string(TESSARO_BINARY_DIR) + "/rsrc_compile";
-    char* argv[] = {tool.data(), src.data(), out.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::string src = dir.Sub("in.rsrc.txt");
+    testsupport::WriteFileText(src, source);
+    return testsupport::RunProgram({testsupport::BinaryDir() + "/rsrc_compile", src, out});
   }
-  std::string dir;
+  testsupport::TempFolder dir;
   std::string out = "";
   bool OutputExists() {
     struct stat st;
@@ -55,7 +38,7 @@ class Compiler : public ::testing::Test {
 };
 
 TEST_F(Compiler, StringListsFieldsNamesAndFlags) {
-  out = dir + "/out.rsr";
+  out = dir.Sub("out.rsr");
   const char* source =
       "# comment line\n"
       "resource 'STR#' 200 \"Texts\"\n"
@@ -116,7 +99,7 @@ TEST_F(Compiler, BadSourcesAreRefusedWithoutOutput) {
       "resource 'STR#' 1\n  \"\\q\"\nend\n",                   // unknown escape
       "junk\n",
   };
-  out = dir + "/bad.rsr";
+  out = dir.Sub("bad.rsr");
   for (const char* source : bad) {
     SCOPED_TRACE(source);
     EXPECT_EQ(Compile(source), 1);

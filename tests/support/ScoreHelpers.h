@@ -3,10 +3,10 @@
 
 #include <cstring>
 
+#include "engine/instruments/Instruments.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
-#include "engine/instruments/Instruments.h"
 #include "toolkit/memory/IxelMemory.h"
 
 inline int32_t HandlesVivantes() {
@@ -27,13 +27,14 @@ inline T* Entree(Handle h, int i = 0) {
 }
 
 #include <string>
+#include "support/TestEnvironment.h"
 #include "toolkit/resources/IxelResources.h"
 
 // Opens the application's resources (message lists) for the test's duration.
 struct RessourcesApplication {
   int16_t ref;
   RessourcesApplication() {
-    std::string path = std::string(TESSARO_BINARY_DIR) + "/resources/Tessaro.rsr";
+    std::string path = testsupport::BinaryDir() + "/resources/Tessaro.rsr";
     ref = OpenResFile(path.c_str());
   }
   ~RessourcesApplication() {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/score/ObjetsPortee.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
 
 class SlotsFixture : public ScoreFixture {
  protected:

@@ -1,4 +1,4 @@
-#include "app/shell/ApplicationName.h"
+#include "toolkit/prefs/ApplicationName.h"
 
 #include <cstdio>
 

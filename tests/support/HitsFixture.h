@@ -7,7 +7,7 @@
 #include "engine/score/GeometrieMesures.h"
 #include "engine/score/MetriquesPortee.h"
 #include "engine/score/TempsEvenements.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
 
 class HitsFixture : public ScoreFixture {
  protected:

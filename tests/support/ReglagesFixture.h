@@ -8,7 +8,7 @@
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"
 #include "engine/score/ReglagesPortee.h"
-#include "score_fixture.h"
+#include "support/ScoreFixture.h"
 
 inline ArmureRecord Cle(int16_t numero, int16_t mode = ModeMajeur) {
   ArmureRecord a;

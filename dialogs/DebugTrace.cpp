@@ -1,3 +1,0 @@
-#include "dialogs/DebugTrace.h"
-
-void DebugTrace(const char*, ...) {}

@@ -1,0 +1,105 @@
+// The application's toolkit hooks: image files and the engine's memory setting.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/shell/Shell.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/resources/IxelResources.h"
+
+namespace {
+
+using testsupport::BE32Text;
+using testsupport::TempFolder;
+using testsupport::WriteFileText;
+
+struct ShellHooks : ::testing::Environment {
+  void SetUp() override { InstallShellHooks(); }
+};
+[[maybe_unused]] ::testing::Environment* const kShellHooks =
+    ::testing::AddGlobalTestEnvironment(new ShellHooks);
+
+std::string Chunk(const char* type, const std::string& data) {
+  std::string body = std::string(type, 4) + data;
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+  return BE32Text(static_cast<uint32_t>(data.size())) + body + BE32Text(static_cast<uint32_t>(crc));
+}
+
+// PNG file bytes: signature, IHDR, the extra chunks, one IDAT of the rows
+// (its compressed stream cut short by cut bytes), IEND.
+std::string Png(uint32_t w, uint32_t h, int colorType, const std::string& rows,
+                const std::string& extra = "", size_t cut = 0) {
+  std::string ihdr = BE32Text(w) + BE32Text(h) + std::string(5, '\0');
+  ihdr[8] = 8;
+  ihdr[9] = static_cast<char>(colorType);
+  uLongf zn = compressBound(rows.size());
+  std::string z(zn, '\0');
+  compress(reinterpret_cast<Bytef*>(z.data()), &zn, reinterpret_cast<const Bytef*>(rows.data()),
+           rows.size());
+  z.resize(zn - cut);
+  return std::string("\x89PNG\r\n\x1A\n", 8) + Chunk("IHDR", ihdr) + extra + Chunk("IDAT", z) +
+         Chunk("IEND", "");
+}
+
+uint32_t Pixel(const PortRecord* port, int x, int y) {
+  uint32_t v;
+  memcpy(&v, GetPortPixels(port) + y * port->rowBytes + 4 * x, 4);
+  return v;
+}
+
+TEST(ResourceImages, DecodesPngFilesIntoOffscreens) {
+  TempFolder dir;
+  // 2 x 2 RGBA: row 0 unfiltered, row 1 with the Up filter (adds row 0).
+  std::string rows = std::string("\0", 1) + std::string("\x10\x20\x30\xFF\x01\x02\x03\x80", 8) +
+                     std::string("\x02", 1) + std::string("\x01\x01\x01\x00\x00\x00\x00\x7F", 8);
+  std::string path = dir.Sub("a.png");
+  std::string png = Png(2, 2, 6, rows);
+  WriteFileText(path, png);
+  ASSERT_TRUE(IsPNGFile(path.c_str()));
+  PortRecord* port = LoadImageFileOffscreen(path.c_str());
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(port->portRect.right, 2);
+  EXPECT_EQ(port->alphaPlane, kAlphaInPixels);
+  EXPECT_EQ(Pixel(port, 0, 0), 0xFF102030u);
+  EXPECT_EQ(Pixel(port, 1, 0), 0x80010203u);
+  EXPECT_EQ(Pixel(port, 0, 1), 0xFF112131u);
+  EXPECT_EQ(Pixel(port, 1, 1), 0xFF010203u);
+  DisposePort(port);
+
+  // A palette image with a transparent entry.
+  std::string plte = Chunk("PLTE", std::string("\xFF\0\0\0\0\xFF", 6));
+  std::string trns = Chunk("tRNS", std::string(1, '\0'));
+  std::string indexed = Png(2, 1, 3, std::string("\0\0\1", 3), plte + trns);
+  WriteFileText(path, indexed);
+  port = LoadImageFileOffscreen(path.c_str());
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(Pixel(port, 0, 0), 0x00FF0000u);
+  EXPECT_EQ(Pixel(port, 1, 0), 0xFF0000FFu);
+  DisposePort(port);
+
+  // A header asking for 23000 x 23000 (2 GB of rows) over a few bytes of data, and
+  // one beyond the offscreen maximum.
+  const std::string broken[] = {Png(2, 2, 6, rows, "", 6), "not a png at all", "",
+                                Png(23000, 23000, 6, std::string(1, '\0')),
+                                Png(kMaxOutsideOffscreenSide + 1, 1, 0, std::string(8194, '\0'))};
+  for (const std::string& b : broken) {
+    WriteFileText(path, b);
+    EXPECT_EQ(LoadImageFileOffscreen(path.c_str()), nullptr);
+  }
+  EXPECT_EQ(LoadImageFileOffscreen((dir.Sub("missing.png")).c_str()), nullptr);
+}
+
+TEST(ResourceMemory, ThresholdFollowsVirtualMemorySetting) {
+  EXPECT_EQ(SeuilMemoireVirtuelle(), 0);
+  SetMemoireVirtuelle(true);
+  EXPECT_EQ(SeuilMemoireVirtuelle(), 16000000);
+  SetMemoireVirtuelle(false);
+  EXPECT_EQ(SeuilMemoireVirtuelle(), 0);
+}
+
+}  // namespace

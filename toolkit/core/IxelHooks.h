@@ -1,0 +1,35 @@
+// Calls from the toolkit into the application, through a table of functions that the
+// application installs at start-up. Each member left null keeps its default.
+#pragma once
+
+#include "toolkit/core/IxelTypes.h"
+#include "toolkit/files/IxelFileReply.h"
+
+struct PortRecord;
+
+struct IxelAppHooks {
+  // An error report; the current operation stops. Default: "Collapse: <message>" on stderr.
+  void (*collapse)(const char* message);
+  // A developer trace. Default: dropped.
+  void (*debugTrace)(const char* message);
+  // Fills the template of a copied "printable.htm" in place. Default: the page keeps its text.
+  void (*fillPrintablePage)(const char* path);
+  // A 32-bit offscreen of the image in a handle of PNG file bytes, or null. Default: null.
+  PortRecord* (*decodeImage)(Handle bytes);
+  // Whether sample data may be kept in memory. Default: false.
+  bool (*virtualMemory)();
+  // The file selector: each dialog clears the reply and returns its good flag.
+  // Default: every dialog answers as if cancelled.
+  int16_t (*openFileDialog)(Point where, const char* prompt, const OSType* types,
+                            int16_t typeCount, StandardFileReply* reply, FileFilterProc filter,
+                            void* data);
+  int16_t (*saveFileDialog)(Point where, const char* prompt, const char* defaultName,
+                            StandardFileReply* reply, FileFilterProc hook, void* data);
+  int16_t (*chooseFolderDialog)(Point where, const char* prompt, StandardFileReply* reply,
+                                FileFilterProc hook, void* data);
+};
+
+// Installs the table (null members take the default); an empty table restores the defaults.
+void InstallIxelHooks(const IxelAppHooks& hooks);
+// The installed table, every member set.
+const IxelAppHooks& IxelHooks();
