@@ -1,5 +1,8 @@
 #include "engine/links/ScoreLinks.h"
 
+#include <cstring>
+#include <vector>
+
 #include "engine/links/ReglagesMarques.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -9,6 +12,9 @@
 #include "engine/score/Groupes.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/TempsEvenements.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
 #include "player/UpdateBlock.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
@@ -86,6 +92,27 @@ struct EvenementCopie {
   EvenementRecord rec;
 };
 
+// Longest pasted note.
+constexpr int32_t kDureeMaxCollee = 16 * kTicksRonde;
+
+// The notes of clipboard data, read whole before the staff changes: data that is not
+// a whole number of copies, or a note with a duration or start that the score cannot
+// hold, refuses the paste.
+bool CopiesCollables(Handle h, int32_t len, PartitionHandle score, std::vector<EvenementCopie>* out) {
+  constexpr int32_t taille = static_cast<int32_t>(sizeof(EvenementCopie));
+  if (len <= 0 || len % taille != 0) return false;
+  const int32_t finMax = GetTempsDebutMesure(score, kMaxMesuresPartition);
+  for (int32_t i = 0; i < len / taille; ++i) {
+    EvenementCopie c;
+    memcpy(&c, *h + static_cast<size_t>(i) * taille, sizeof c);
+    if (c.rec.pitch < 0) continue;  // rests and symbols are not pasted
+    if (c.rec.duration <= 0 || c.rec.duration > kDureeMaxCollee) return false;
+    if (c.debut < 0 || c.debut > finMax - c.rec.duration) return false;
+    out->push_back(c);
+  }
+  return true;
+}
+
 }  // namespace
 
 PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle staff,
@@ -144,12 +171,13 @@ void AjoutePressePapiers(PartitionHandle score) {
   Handle h = IxelNewHandle(0, FourCC("Tevt"));
   if (h == nullptr) return;
   int32_t len = GetScrap(h, kTypeEvenements, nullptr);
-  int32_t count = len > 0 ? len / static_cast<int32_t>(sizeof(EvenementCopie)) : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    EvenementCopie c = reinterpret_cast<const EvenementCopie*>(*h)[i];
-    if (c.rec.pitch >= 0) InsereSymboleAuTemps(staff, &c.rec, c.debut, false, true, 1);
+  std::vector<EvenementCopie> copies;
+  if (!CopiesCollables(h, len, score, &copies)) {
+    IxelDisposeHandle(h);
+    return;
   }
   IxelDisposeHandle(h);
+  for (EvenementCopie& c : copies) InsereSymboleAuTemps(staff, &c.rec, c.debut, false, true, 1);
 }
 
 void PreserveAncragesNuances(PartitionHandle, int16_t) {}

@@ -10,6 +10,9 @@
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
+// Bytes of output that one byte of a zlib stream can give at most.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
 int Paeth(int a, int b, int c) {
   int p = a + b - c, pa = p > a ? p - a : a - p, pb = p > b ? p - b : b - p,
       pc = p > c ? p - c : c - p;
@@ -89,12 +92,13 @@ PortRecord* DecodePNGToOffscreen(Handle png) {
     case 6: channels = 4; break;
     default: return nullptr;
   }
-  if (width == 0 || height == 0 || width > INT16_MAX || height > INT16_MAX || idat.empty())
-    return nullptr;
-  if (static_cast<uint64_t>(width) * height * 4 > INT32_MAX) return nullptr;
+  if (!OutsideOffscreenSizeAllowed(width, height) || idat.empty()) return nullptr;
   if (colorType == 3 && (palette.empty() || palette.size() % 3)) return nullptr;
 
   size_t rowBytes = static_cast<size_t>(width) * channels + 1;
+  // Rows that the compressed data cannot hold are not allocated.
+  if (static_cast<uint64_t>(rowBytes) * height > kMaxInflateRatio * static_cast<uint64_t>(idat.size()))
+    return nullptr;
   std::vector<unsigned char> raw(rowBytes * height);
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return nullptr;

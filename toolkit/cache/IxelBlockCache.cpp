@@ -338,7 +338,7 @@ Boolean LoadBlockCache(FILE* file, int32_t format, BlockCache* cache) {
   Handle dataScratch = IxelNewHandle(0, FourCC("Ach2"));
   bool ok = keyScratch != nullptr && dataScratch != nullptr && count >= 0;
   for (int32_t i = 0; ok && i < count; i++) {
-    uint32_t bucket, keyLength, dataLength;
+    uint32_t bucket = 0, keyLength = 0, dataLength = 0;
     // Every length is checked against the bytes the file still holds.
     ok = left >= kEntryFixedBytes && ReadWord(file, &bucket) && ReadWord(file, &keyLength);
     left -= 8;

@@ -56,7 +56,9 @@ int InflatePasses(z_stream* strm, unsigned char* out, uInt capacity, Emit emit) 
   } while (ret == Z_OK);
   if (ret == Z_STREAM_END) return inflateEnd(strm);
   inflateEnd(strm);
-  return ret;
+  // A stream that needs a preset dictionary cannot be read here: a data error, since
+  // zlib's own code for it (2) is above 0 and callers take 0 and above for success.
+  return ret == Z_NEED_DICT ? Z_DATA_ERROR : ret;
 }
 
 }  // namespace

@@ -384,3 +384,8 @@ int16_t GetPortBackAlpha(const PortRecord* port) { return port ? port->backAlpha
 void CheckPort(const PortRecord* port) {
   if (port) IxelErreur("CheckPort");
 }
+
+Boolean OutsideOffscreenSizeAllowed(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxOutsideOffscreenSide &&
+         height <= kMaxOutsideOffscreenSide && width * height <= kMaxOutsideOffscreenPixels;
+}

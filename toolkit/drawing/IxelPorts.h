@@ -185,3 +185,11 @@ int16_t GetPortBackAlpha(const PortRecord* port);
 
 // Reports "CheckPort" for a port; null is ignored.
 void CheckPort(const PortRecord* port);
+
+// Largest offscreen whose size comes from outside data (files, resources, the
+// clipboard): each side and the pixel count. Callers refuse larger sizes before
+// allocating.
+constexpr int32_t kMaxOutsideOffscreenSide = 8192;
+constexpr int64_t kMaxOutsideOffscreenPixels = 16 * 1024 * 1024;
+// True when width and height are positive and within those maxima.
+Boolean OutsideOffscreenSizeAllowed(int64_t width, int64_t height);

@@ -451,22 +451,32 @@ Boolean IxelFindNextFile(FindFileRec* rec) { return PlatformFindNext(rec); }
 
 void IxelFindClose(FindFileRec* rec) { PlatformFindClose(rec); }
 
+// A '*' stops only where the name holds the pattern's next character exactly (case
+// included); other characters compare without case, '?' takes any one. Only the last
+// '*' is retried further on: an earlier one cannot reach more than it, so the time
+// grows with name length times pattern length, never exponentially.
 static bool MatchFrom(const char* name, const char* pattern) {
-  while (*pattern) {
+  const char* rest = nullptr;  // the pattern after the last '*' met
+  const char* next = nullptr;  // where that '*' may stop next
+  for (;;) {
     if (*pattern == '*') {
-      const char* rest = pattern + 1;
+      rest = pattern + 1;
       if (!*rest) return true;
-      for (; *name; ++name) {
-        if (*name == *rest && MatchFrom(name, rest)) return true;
-      }
+      next = name;
+    } else if (*pattern && *name && (*pattern == '?' || ((*pattern ^ *name) & ~0x20) == 0)) {
+      ++pattern;
+      ++name;
+      continue;
+    } else if (!*pattern && !*name) {
+      return true;
+    } else if (!rest) {
       return false;
     }
-    if (!*name) return false;
-    if (*pattern != '?' && ((*pattern ^ *name) & ~0x20) != 0) return false;
-    ++pattern;
-    ++name;
+    while (*next && *next != *rest) ++next;
+    if (!*next) return false;
+    name = next++;
+    pattern = rest;
   }
-  return *name == 0;
 }
 
 Boolean MatchWildcard(const char* name, const char* pattern) {

@@ -67,6 +67,16 @@ int32_t LeadingInt(const char* text) {
   return static_cast<int32_t>(value);
 }
 
+// Counts read from the file may already be at the limit: sums stop there.
+int32_t SaturatedSum(int32_t a, int64_t b) {
+  int64_t sum = static_cast<int64_t>(a) + b;
+  if (sum > INT32_MAX) return INT32_MAX;
+  if (sum < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(sum);
+}
+
+int32_t ElapsedSeconds() { return static_cast<int32_t>((TickCount() - gStartTicks) / 60); }
+
 bool HasAny(const char* text, const char* chars) { return strpbrk(text, chars) != nullptr; }
 
 // Writes the whole content to a temporary file beside the preferences file, then
@@ -211,14 +221,14 @@ void StartUsageStats() {
   if (GetPrefString(app, "Duree", "", value, sizeof value) > 0) gLoadedSeconds = LeadingInt(value);
   if (GetPrefInt(app, "Crash", 0) != 0)
     SetPrefNumber("NbCrash", "%d (arrets illegaux de l'application)",
-                  GetPrefInt(app, "NbCrash", 0) + 1);
-  SetPrefNumber("NbExec", "%d (executions de l'application)", GetPrefInt(app, "NbExec", 0) + 1);
+                  SaturatedSum(GetPrefInt(app, "NbCrash", 0), 1));
+  SetPrefNumber("NbExec", "%d (executions de l'application)", SaturatedSum(GetPrefInt(app, "NbExec", 0), 1));
   SetPrefString(app, "Crash", "1 (Derniere execution incomplete)");
 }
 
 void EndUsageStats() {
   const char* app = GetApplicationName();
-  int32_t total = gLoadedSeconds + static_cast<int32_t>((TickCount() - gStartTicks) / 60);
+  int32_t total = SaturatedSum(gLoadedSeconds, ElapsedSeconds());
   char text[128];
   snprintf(text, sizeof text, "%d (%dh %dmn %dsec d'utilisation)", total, total / 3600,
            total / 60 % 60, total % 60);
@@ -229,7 +239,7 @@ void EndUsageStats() {
 int16_t GetUsageStats(int32_t* seconds, int32_t* runs, int32_t* abnormalEnds) {
   const char* app = GetApplicationName();
   if (seconds != nullptr)
-    *seconds = gLoadedSeconds + static_cast<int32_t>((TickCount() - gStartTicks) / 60);
+    *seconds = SaturatedSum(gLoadedSeconds, ElapsedSeconds());
   if (runs != nullptr) *runs = GetPrefInt(app, "NbExec", 0);
   if (abnormalEnds != nullptr) *abnormalEnds = GetPrefInt(app, "NbCrash", 0);
   return 1;

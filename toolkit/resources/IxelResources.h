@@ -43,8 +43,8 @@ struct ResourceMap {
   char givenName[1024];
   uint8_t changed;
   int32_t header[4];  // data offset, map offset, data length, map length
-  int16_t typeListOffset;
-  int16_t nameListOffset;
+  uint16_t typeListOffset;  // offsets into the map reach 65535
+  uint16_t nameListOffset;
   Handle entries;
   uint8_t keepClosed;
   FILE* stream;  // null when closed; kResourceFolderStream for a resource folder

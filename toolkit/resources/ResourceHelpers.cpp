@@ -7,7 +7,9 @@
 #include "toolkit/drawing/IxelPenColors.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -32,6 +34,27 @@ void PictureOffscreenProc(const Rect* r, void* arg) { DrawPicture(static_cast<Ha
 
 Rect AtOrigin(Rect r) {
   return Rect{0, 0, static_cast<int16_t>(r.bottom - r.top), static_cast<int16_t>(r.right - r.left)};
+}
+
+// A 'cicn' resource: pixel map (50 bytes, row bytes at 4), mask and icon bit maps
+// (14 each) and the data handle (4), then the bit images and the pixels.
+constexpr int32_t kCIconHeader = 82;
+
+// Bounds from the resource are taken only within the offscreen maximum and when the
+// resource holds the pixel rows that fill them.
+bool IconBoundsFilled(int16_t id, const Rect& r) {
+  if (!OutsideOffscreenSizeAllowed(r.right, r.bottom)) return false;
+  Handle res = GetResource(FourCC("cicn"), id);
+  if (!res || !*res) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(*res);
+  int64_t rowBytes = ResGetBE16(p + 4) & 0x3FFF;
+  return rowBytes * 8 >= r.right &&
+         kCIconHeader + rowBytes * r.bottom <= static_cast<int64_t>(IxelGetHandleSize(res));
+}
+
+void ReleaseCIconResource(int16_t id) {
+  Handle res = GetResource(FourCC("cicn"), id);
+  if (res) ReleaseResource(res);
 }
 }  // namespace
 
@@ -63,11 +86,13 @@ PortRecord* GetCIconOffscreen(int16_t id, const Rect* rect) {
   if (!icon) return nullptr;
   Rect r = rect ? *rect : AtOrigin((*icon)->bounds);
   DisposeCIcon(icon);
-  PortRecord* port = RenderToAlphaOffscreen(&r, 1, 0, CIconOffscreenProc, &id);
-  if (!rect) {
-    Handle res = GetResource(FourCC("cicn"), id);
-    if (res) ReleaseResource(res);
+  if (!rect && !IconBoundsFilled(id, r)) {
+    IxelErreur("Icon 'cicn' %d: bounds %d x %d refused", id, r.right, r.bottom);
+    ReleaseCIconResource(id);
+    return nullptr;
   }
+  PortRecord* port = RenderToAlphaOffscreen(&r, 1, 0, CIconOffscreenProc, &id);
+  if (!rect) ReleaseCIconResource(id);
   return port;
 }
 
@@ -81,7 +106,10 @@ PortRecord* GetPictureOffscreen(int16_t id) {
     Rect frame{static_cast<int16_t>(ResGetBE16(p)), static_cast<int16_t>(ResGetBE16(p + 2)),
                static_cast<int16_t>(ResGetBE16(p + 4)), static_cast<int16_t>(ResGetBE16(p + 6))};
     frame = AtOrigin(frame);
-    port = RenderToAlphaOffscreen(&frame, 1, 0, PictureOffscreenProc, picture);
+    if (OutsideOffscreenSizeAllowed(frame.right, frame.bottom))
+      port = RenderToAlphaOffscreen(&frame, 1, 0, PictureOffscreenProc, picture);
+    else if (frame.right > 0 && frame.bottom > 0)
+      IxelErreur("Picture 'PICT' %d: frame %d x %d refused", id, frame.right, frame.bottom);
   }
   ReleaseResource(picture);
   return port;

@@ -349,8 +349,8 @@ int16_t OpenResFile(const char* name) {
     IxelDisposePtr(reinterpret_cast<Ptr>(map));
     return kResMapReadFailed;
   }
-  map->typeListOffset = static_cast<int16_t>(ResGetBE16(buf + 24));
-  map->nameListOffset = static_cast<int16_t>(ResGetBE16(buf + 26));
+  map->typeListOffset = ResGetBE16(buf + 24);
+  map->nameListOffset = ResGetBE16(buf + 26);
   map->typeCount = static_cast<int16_t>(static_cast<int16_t>(ResGetBE16(buf + map->typeListOffset)) + 1);
   map->types = IxelNewHandleClear(static_cast<int32_t>(sizeof(ResourceTypeEntry)) * map->typeCount,
                                   FourCC("Arm3"));

@@ -86,7 +86,7 @@ void RestoreScrapHandle(Handle copy) {
     int32_t len;
     std::memcpy(&type, *copy + at, 4);
     std::memcpy(&len, *copy + at + 4, 4);
-    if (len < 0 || at + 8 + len > size) break;
+    if (len < 0 || static_cast<int64_t>(at) + 8 + len > size) break;
     Handle data = IxelNewHandle(len, FourCC("scrp"));
     if (data == nullptr) break;
     if (len > 0) std::memcpy(*data, *copy + at + 8, static_cast<size_t>(len));

@@ -82,7 +82,11 @@ TEST(ResourceImages, DecodesPngFilesIntoOffscreens) {
   EXPECT_EQ(Pixel(port, 1, 0), 0xFF0000FFu);
   DisposePort(port);
 
-  const std::string broken[] = {Png(2, 2, 6, rows, "", 6), "not a png at all", ""};
+  // A header asking for 23000 x 23000 (2 GB of rows) over a few bytes of data, and
+  // one beyond the offscreen maximum.
+  const std::string broken[] = {Png(2, 2, 6, rows, "", 6), "not a png at all", "",
+                                Png(23000, 23000, 6, std::string(1, '\0')),
+                                Png(kMaxOutsideOffscreenSide + 1, 1, 0, std::string(8194, '\0'))};
   for (const std::string& b : broken) {
     WriteFileText(path, b);
     EXPECT_EQ(LoadImageFileOffscreen(path.c_str()), nullptr);

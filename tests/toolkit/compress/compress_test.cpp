@@ -93,6 +93,18 @@ TEST(ZipHandle, TruncatedDataFails) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "ZipDecodeHandle err -5");
 }
 
+// A stream that asks for a preset dictionary is refused like any damaged stream.
+TEST(ZipHandle, PresetDictionaryIsAnError) {
+  const std::vector<unsigned char> z = {0x78, 0xBB, 0x00, 0x00, 0x00, 0x01, 0x4B, 0x04, 0x00};
+  TempFolder dir;
+  WriteFile(dir.File("d"), z);
+  EXPECT_EQ(InflateFileToFile(dir.File("d").c_str(), dir.File("out").c_str(), 0), Z_DATA_ERROR);
+  EXPECT_EQ(InflateToCallback(nullptr, nullptr, z.data(), z.size()), Z_DATA_ERROR);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ZipDecodeHandle(HandleOf(z)), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "ZipDecodeHandle err -3");
+}
+
 TEST(ZipFiles, CompressAndInflateFiles) {
   TempFolder dir;
   auto data = Text(250000);
@@ -174,37 +186,6 @@ TEST(Gzip, ErrorsAreReported) {
   if (full != nullptr) {
     EXPECT_EQ(GunzipToStream(dir.File("a.gz").c_str(), full), 254);
   }
-}
-
-}  // namespace
-
-#include "support/Mutator.h"
-
-namespace {
-
-TEST(Gzip, CorpusOfMutatedArchivesNeverCrashes) {
-  TempFolder dir;
-  auto data = Text(30000);
-  WriteFile(dir.File("a"), data);
-  ASSERT_EQ(GzipFile(dir.File("a").c_str(), dir.File("a.gz").c_str()), 0);
-  const std::vector<unsigned char> gz = ReadFile(dir.File("a.gz"));
-  Handle zipped = IxelZipHandleAndFree(HandleOf(data));
-  const std::vector<unsigned char> zl = BytesOf(zipped);
-  IxelDisposeHandle(zipped);
-  testsupport::Mutator m(3);
-  const std::string path = dir.File("m.gz");
-  testing::internal::CaptureStdout();
-  for (int i = 0; i < 1500; ++i) {
-    ASSERT_TRUE(testsupport::WriteFile(path, m.Mutate(gz)));
-    FILE* out = fopen(dir.File("out").c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    int r = GunzipToStream(path.c_str(), out);
-    EXPECT_TRUE(r == 0 || r == 253 || r == 254 || r == 255) << r;
-    Handle back = ZipDecodeHandle(HandleOf(m.Mutate(zl)));
-    IxelDisposeHandle(back);
-    EXPECT_LE(InflateFileToFile(path.c_str(), dir.File("inf").c_str(), i % 20), 0);
-  }
-  testing::internal::GetCapturedStdout();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -334,10 +336,25 @@ TEST(Wildcards, MatchWildcard) {
       {"", "*", true},            {"abc", "abc", true},        {"abc", "ABC", true},
       {"abcd", "abc", false},     {"abc", "abcd", false},      {"x.b.c", "*.c", true},
       {"aXbXc", "*X*c", true},    {"aXb", "*X*c", false},
+      // After '*' the next character is met exactly: '?' and '*' there are literal.
+      {"ab", "*?", false},        {"a?", "*?", true},          {"ab", "**", false},
+      {"a*b", "**b", true},       {"ab", "**b", false},        {"abcabd", "*ab?", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MatchWildcard(c.name, c.pattern) != 0, c.match) << c.name << " ~ " << c.pattern;
   }
+}
+
+// Patterns full of '*' take time in proportion to the lengths, not exponential time.
+TEST(Wildcards, ManyStarsMatchQuickly) {
+  std::string name(60, 'a');
+  std::string pattern;
+  for (int i = 0; i < 46; ++i) pattern += "*a";
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(MatchWildcard(name.c_str(), (pattern + "b").c_str()));
+  EXPECT_TRUE(MatchWildcard((name + "b").c_str(), (pattern + "b").c_str()));
+  EXPECT_FALSE(MatchWildcard(name.substr(0, 45).c_str(), pattern.c_str()));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST(Wildcards, DirectorySearch) {

@@ -157,6 +157,20 @@ TEST_F(PrefsFile, UsageStatistics) {
   EXPECT_EQ(GetPrefInt("App", "NbExec", 0), 4);
 }
 
+// Counts at the largest value stay there rather than wrapping.
+TEST_F(PrefsFile, UsageCountsAtTheLimitStayThere) {
+  SetApplicationName("App");
+  Write("App|NbExec=2147483647\nApp|NbCrash=2147483647\nApp|Crash=1\nApp|Duree=2147483647\n");
+  StartUsageStats();
+  int32_t seconds = 0, runs = 0, crashes = 0;
+  GetUsageStats(&seconds, &runs, &crashes);
+  EXPECT_EQ(seconds, 2147483647);
+  EXPECT_EQ(runs, 2147483647);
+  EXPECT_EQ(crashes, 2147483647);
+  EndUsageStats();
+  EXPECT_EQ(GetPrefInt("App", "Duree", 0), 2147483647);
+}
+
 TEST_F(PrefsFile, WindowAreaIsKeptOnTheScreen) {
   Rect screen{0, 0, 1080, 1920};
   SetScreenRect(&screen);

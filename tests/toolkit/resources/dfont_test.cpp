@@ -187,28 +187,3 @@ TEST(Dfont, BadDirectoriesAndOffsetsAreSkipped) {
 }
 
 }  // namespace
-
-#include "support/FilesAndPrograms.h"
-#include "support/Mutator.h"
-
-namespace {
-
-TEST(Dfont, CorpusOfMutatedFilesNeverCrashes) {
-  const Bytes seeds[] = {
-      MakeDfont({{"sfnt", Sfnt(0, 'R')}, {"FOND", Bytes(20, 1)}, {"sfnt", Sfnt(1, 'B')}}),
-      MakeDfont({{"sfnt", Sfnt(2, 'I')}}),
-  };
-  testsupport::Mutator m(2);
-  TempFile f(Bytes{});
-  for (int i = 0; i < 3000; ++i) {
-    Bytes v = m.Mutate(seeds[i % 2]);
-    ASSERT_TRUE(testsupport::WriteFile(f.path, v));
-    Handle h = GetDFontSfnt(f.path.c_str(), static_cast<int16_t>(i % 3));
-    if (h != nullptr) {
-      EXPECT_LE(IxelGetHandleSize(h), static_cast<long>(v.size()));
-    }
-    IxelDisposeHandle(h);
-  }
-}
-
-}  // namespace

@@ -12,6 +12,7 @@
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/themes/IxelLanguage.h"
+#include "toolkit/x11/IxelErrorBox.h"
 
 namespace {
 
@@ -144,7 +145,8 @@ void PutBE16(std::string* s, size_t at, int16_t v) { PutBE(s, at, static_cast<ui
 TEST(ResourceOffscreens, IconsAndPicturesDrawnIntoAlphaOffscreens) {
   TempFolder dir;
   ASSERT_GT(OpenNewFile(dir, "i.rsr"), 0);
-  std::string cicn(20, '\0');
+  std::string cicn(82 + 4 * 16, '\0');  // header, then 16 rows of 4 bytes
+  PutBE16(&cicn, 4, static_cast<int16_t>(0x8004));  // pixel map row bytes
   PutBE16(&cicn, 6, 2);    // bounds top, left, bottom, right
   PutBE16(&cicn, 8, 3);
   PutBE16(&cicn, 10, 18);
@@ -196,6 +198,55 @@ TEST(ResourceOffscreens, IconsAndPicturesDrawnIntoAlphaOffscreens) {
   DisposePort(sized);
   DisposePort(picture);
   SetPort(nullptr);
+}
+
+// Sizes from a few bytes of resource data are refused, with a report, before any
+// offscreen is allocated.
+TEST(ResourceOffscreens, SizesFromResourcesAreCheckedFirst) {
+  TempFolder dir;
+  ASSERT_GT(OpenNewFile(dir, "big.rsr"), 0);
+  struct Icon {
+    int16_t id, rowBytes, height, width;
+    int32_t size;
+  } icons[] = {
+      {130, 0, 30000, 30000, 14},                  // the whole resource is 14 bytes
+      {131, 4, 16, 32, 82 + 4 * 15},               // one row short
+      {132, 2, 16, 32, 82 + 4 * 16},               // rows narrower than the bounds
+      {133, 1025, 1, 8193, 82 + 1025},             // wider than the maximum
+  };
+  for (const Icon& c : icons) {
+    std::string cicn(static_cast<size_t>(c.size), '\0');
+    PutBE16(&cicn, 4, c.rowBytes);
+    PutBE16(&cicn, 10, c.height);
+    PutBE16(&cicn, 12, c.width);
+    AddResource(NewBytes(cicn), FourCC("cicn"), c.id, "");
+  }
+  std::string pict(10, '\0');
+  PutBE16(&pict, 6, 30000);
+  PutBE16(&pict, 8, 30000);
+  AddResource(NewBytes(pict), FourCC("PICT"), 201, "");
+  ASSERT_EQ(UpdateResFile(CurResFile()), noErr);
+
+  testing::internal::CaptureStdout();
+  for (const Icon& c : icons) {
+    ClearErrorBoxCapture();
+    EXPECT_EQ(GetCIconOffscreen(c.id, nullptr), nullptr) << c.id;
+    EXPECT_EQ(GetErrorBoxCapture(nullptr, 0), 1) << c.id;
+    EXPECT_EQ(LoadedData(FourCC("cicn"), c.id), nullptr) << "released";
+  }
+  ClearErrorBoxCapture();
+  EXPECT_EQ(GetPictureOffscreen(201), nullptr);
+  char report[256];
+  EXPECT_EQ(GetErrorBoxCapture(report, sizeof report), 1);
+  EXPECT_STREQ(report, "Picture 'PICT' 201: frame 30000 x 30000 refused\n");
+  testing::internal::GetCapturedStdout();
+  ClearErrorBoxCapture();
+  // The caller's own rectangle is not outside data.
+  Rect r{0, 0, 16, 16};
+  PortRecord* sized = GetCIconOffscreen(130, &r);
+  EXPECT_NE(sized, nullptr);
+  DisposePort(sized);
+  CloseAllResFiles();
 }
 
 PortRecord* FakeImage(Handle) {

@@ -262,6 +262,19 @@ TEST_F(ResourceRead, DamagedMapsAreRefused) {
   }
 }
 
+// Map offsets run to 65535: a type list at 0x8000 of a 32 KiB map reads as any other.
+TEST_F(ResourceRead, TypeListBeyond32KiB) {
+  std::string path = testsupport::SourceDir() + "/tests/corpus/resource_file/type_list_at_8000.rsr";
+  int16_t ref = OpenResFile(path.c_str());
+  ASSERT_GT(ref, 0);
+  EXPECT_EQ(GetResFileMap(ref)->typeListOffset, 0x8000);
+  EXPECT_EQ(Count1Types(), 2);
+  EXPECT_EQ(HandleBytes(Get1Resource(FourCC("TEXT"), 128)), Text("abc"));
+  Handle list = GetNamedResource(FourCC("STR#"), "s");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(IxelGetHandleSize(list), 5);
+}
+
 TEST_F(ResourceRead, LengthWordPastTheFileLoadsNothing) {
   Bytes f = HandMadeFile(true);
   PutBE(&f, 272, 0x7FFFFFF0, 4);  // "abc" claims 2 GB

@@ -285,35 +285,3 @@ TEST(AiffImport, MalformedChunksAreErrors) {
 }
 
 }  // namespace
-
-#include "support/Mutator.h"
-
-namespace {
-
-TEST(AiffImport, CorpusOfMutatedFilesNeverCrashes) {
-  TempFolder dir;
-  Bytes le = Ramp(2400);
-  AiffSpec sowt;
-  sowt.form = "AIFC";
-  sowt.compression = "sowt";
-  AiffSpec wide;
-  wide.bits = 24;
-  wide.channels = 1;
-  wide.ssndOffset = 16;
-  const Bytes seeds[] = {MakeAiff(AiffSpec(), le), MakeAiff(sowt, le), MakeAiff(wide, le)};
-  testsupport::Mutator m(1);
-  const std::string path = dir.File("f.aiff");
-  testing::internal::CaptureStdout();
-  for (int i = 0; i < 3000; ++i) {
-    ASSERT_TRUE(testsupport::WriteFile(path, m.Mutate(seeds[i % 3])));
-    Imported im;
-    Import(path, &im);
-    EXPECT_LE(im.bits, 16);
-    if (im.h != nullptr) {
-      EXPECT_LE(IxelGetHandleSize(im.h), 2400 + 16);
-    }
-  }
-  testing::internal::GetCapturedStdout();
-}
-
-}  // namespace

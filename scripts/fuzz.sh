@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# fuzz.sh READER SECONDS [libFuzzer options...]: builds fuzz_READER with clang 14 and
+# libFuzzer (AddressSanitizer and UndefinedBehaviorSanitizer on) in build-fuzz/, then
+# fuzzes for SECONDS starting from tests/corpus/READER/. New inputs go to
+# build-fuzz/work/READER/, crashes to build-fuzz/artifacts/READER/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ $# -lt 2 ]; then
+  echo "usage: scripts/fuzz.sh READER SECONDS [libFuzzer options...]" >&2
+  echo "readers: $(cd tests/fuzz && ls *_fuzz.cpp | sed 's/_fuzz\.cpp$//' | tr '\n' ' ')" >&2
+  exit 2
+fi
+reader=$1
+seconds=$2
+shift 2
+if [ ! -f "tests/fuzz/${reader}_fuzz.cpp" ]; then
+  echo "fuzz.sh: no entry point tests/fuzz/${reader}_fuzz.cpp" >&2
+  exit 2
+fi
+
+./scripts/setup.sh
+missing=()
+for p in clang-14 libclang-rt-14-dev; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "fuzz.sh: installing ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi
+
+CC=clang-14 CXX=clang++-14 ./scripts/configure.sh build-fuzz -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTESSARO_SANITIZE=ON -DTESSARO_LIBFUZZER=ON -DTESSARO_BENCH=OFF
+cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-4}" --target "fuzz_${reader}"
+
+work="build-fuzz/work/${reader}"
+artifacts="build-fuzz/artifacts/${reader}"
+mkdir -p "$work" "$artifacts"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export WIXEL="$PWD/build-fuzz/resources/"
+# Slow inputs (over 10 s) and allocations over 1 GiB are findings too.
+exec "build-fuzz/tests/fuzz/fuzz_${reader}" -max_total_time="$seconds" -timeout=10 \
+  -malloc_limit_mb=1024 -close_fd_mask=1 -artifact_prefix="$artifacts/" "$@" \
+  "$work" "tests/corpus/${reader}"

@@ -1,0 +1,65 @@
+#include "FuzzSupport.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "toolkit/memory/IxelMemory.h"
+
+namespace fuzzsupport {
+
+namespace {
+std::string gHome;
+
+void RemoveHome() {
+  std::error_code ec;
+  if (!gHome.empty()) std::filesystem::remove_all(gHome, ec);
+}
+}  // namespace
+
+const std::string& Home() {
+  if (gHome.empty()) {
+    const char* tmp = getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessaro_fuzz_XXXXXX";
+    std::vector<char> buffer(tmpl.begin(), tmpl.end());
+    buffer.push_back(0);
+    if (mkdtemp(buffer.data()) == nullptr) Fail(__FILE__, __LINE__, "mkdtemp");
+    char real[PATH_MAX];
+    gHome = realpath(buffer.data(), real) ? real : buffer.data();
+    setenv("HOME", gHome.c_str(), 1);
+    // The toolkit's system folder: the build tree's compiled resources unless set.
+    setenv("WIXEL", TESSARO_BINARY_DIR "/resources/", 0);
+    atexit(RemoveHome);
+  }
+  return gHome;
+}
+
+// Every entry point runs with its home and system folder set, whether or not it opens files.
+const bool kHomeReady = !Home().empty();
+
+std::string HomeFile(const char* name) { return Home() + "/" + name; }
+
+bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+  FILE* f = fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  bool ok = size == 0 || fwrite(data, 1, size, f) == size;
+  return fclose(f) == 0 && ok;
+}
+
+Handle HandleOf(const uint8_t* data, size_t size) {
+  if (size > INT32_MAX) return nullptr;
+  Handle h = IxelNewHandle(static_cast<int32_t>(size), FourCC("fuzz"));
+  if (h != nullptr && size > 0) memcpy(*h, data, size);
+  return h;
+}
+
+void Fail(const char* file, int line, const char* what) {
+  fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, what);
+  fflush(stderr);
+  abort();
+}
+
+}  // namespace fuzzsupport
