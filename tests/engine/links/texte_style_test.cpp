@@ -53,8 +53,8 @@ TEST_F(Fonts, TheExampleDecodesAndEncodesToTheSameBytes) {
   TextStyleRecord style{};
   Handle again = CvtStyleHandleToTextData(record, &style);  // two runs: written, first style copied
   EXPECT_EQ(Bytes(again), Bytes(block));
-  EXPECT_EQ(style.font, 5);
-  EXPECT_EQ(style.size, 12);
+  EXPECT_EQ(+style.font, 5);
+  EXPECT_EQ(+style.size, 12);
   IxelDisposeHandle(again);
   IxelDisposeHandle(block);
   TEDisposeStyle(record);
@@ -148,10 +148,10 @@ TEST_F(Fonts, OneRunWithACallerStyleIsStoredPlain) {
   TextStyleRecord style{};
   Handle block = CvtStyleHandleToTextData(record, &style);
   EXPECT_EQ(IxelGetHandleSize(block), 0);
-  EXPECT_EQ(style.font, 4);
-  EXPECT_EQ(style.size, 10);
-  EXPECT_EQ(style.red, 1);
-  EXPECT_EQ(style.blue, 3);
+  EXPECT_EQ(+style.font, 4);
+  EXPECT_EQ(+style.size, 10);
+  EXPECT_EQ(+style.red, 1);
+  EXPECT_EQ(+style.blue, 3);
   IxelDisposeHandle(block);
   EXPECT_EQ(IxelGetHandleSize(block = CvtStyleHandleToTextData(nullptr, nullptr)), 0);
   IxelDisposeHandle(block);
