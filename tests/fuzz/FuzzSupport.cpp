@@ -31,7 +31,8 @@ const std::string& Home() {
     gHome = realpath(buffer.data(), real) ? real : buffer.data();
     setenv("HOME", gHome.c_str(), 1);
     // The toolkit's system folder: the build tree's compiled resources unless set.
-    setenv("WIXEL", TESSARO_BINARY_DIR "/resources/", 0);
+    const char* build = getenv("TESSARO_BINARY_DIR");
+    if (build && *build) setenv("WIXEL", (std::string(build) + "/resources/").c_str(), 0);
     atexit(RemoveHome);
   }
   return gHome;
