@@ -29,26 +29,29 @@ inline const std::vector<unsigned char>& Data64MB() {
   return data;
 }
 
+// Writes the bytes to a new temporary file removed at exit; its path, or "" on failure.
+inline std::string WriteTempFile(const std::vector<unsigned char>& d, const char* prefix) {
+  std::string name = std::string("/tmp/") + prefix + "XXXXXX";
+  std::vector<char> t(name.begin(), name.end());
+  t.push_back(0);
+  int fd = mkstemp(t.data());
+  if (fd < 0) return std::string();
+  size_t off = 0;
+  while (off < d.size()) {
+    ssize_t n = write(fd, d.data() + off, d.size() - off);
+    if (n <= 0) break;
+    off += static_cast<size_t>(n);
+  }
+  close(fd);
+  static std::vector<std::string> made;
+  if (made.empty()) atexit([] { for (const auto& f : made) remove(f.c_str()); });
+  made.push_back(t.data());
+  return made.back();
+}
+
 // The data written once to a temporary file (removed at exit).
 inline const std::string& DataFile() {
-  static const std::string path = [] {
-    char t[] = "/tmp/benchdataXXXXXX";
-    int fd = mkstemp(t);
-    if (fd < 0) return std::string();
-    const auto& d = Data64MB();
-    size_t off = 0;
-    while (off < d.size()) {
-      ssize_t n = write(fd, d.data() + off, d.size() - off);
-      if (n <= 0) break;
-      off += static_cast<size_t>(n);
-    }
-    close(fd);
-    std::string p = t;
-    static std::string keep;
-    keep = p;
-    atexit([] { remove(keep.c_str()); });
-    return p;
-  }();
+  static const std::string path = WriteTempFile(Data64MB(), "benchdata");
   return path;
 }
 

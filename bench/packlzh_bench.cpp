@@ -48,23 +48,7 @@ const std::vector<unsigned char>& Mixed50MB() {
 }
 
 const std::string& MixedFile() {
-  static const std::string path = [] {
-    char t[] = "/tmp/lzhbenchXXXXXX";
-    int fd = mkstemp(t);
-    if (fd < 0) return std::string();
-    const auto& d = Mixed50MB();
-    size_t off = 0;
-    while (off < d.size()) {
-      ssize_t n = write(fd, d.data() + off, d.size() - off);
-      if (n <= 0) break;
-      off += static_cast<size_t>(n);
-    }
-    close(fd);
-    static std::string keep;
-    keep = t;
-    atexit([] { remove(keep.c_str()); });
-    return keep;
-  }();
+  static const std::string path = benchprogram::WriteTempFile(Mixed50MB(), "lzhbench");
   return path;
 }
 

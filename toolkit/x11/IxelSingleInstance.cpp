@@ -152,7 +152,8 @@ bool InstanceQueueName(const char* applicationName, uint32_t uid, char* out, siz
   std::string name = "/";
   for (const char* p = applicationName; *p; ++p)
     name += NameByteKept(static_cast<unsigned char>(*p)) ? *p : '_';
-  name += "-" + std::to_string(uid);
+  name += '-';
+  name += std::to_string(uid);
   if (name.size() >= size || name.size() > 255) return false;
   memcpy(out, name.c_str(), name.size() + 1);
   return true;
