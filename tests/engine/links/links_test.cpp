@@ -65,7 +65,8 @@ TEST_F(Liens, PastedEventsAreCheckedBeforeInsertion) {
   };
   auto withField = [&](int copy, int offset, int32_t value) {
     std::vector<char> v = copied;
-    memcpy(v.data() + copy * size + offset, &value, 4);
+    const size_t at = static_cast<size_t>(copy * size + offset);
+    for (size_t i = 0; i < 4; i++) v.at(at + i) = reinterpret_cast<const char*>(&value)[i];
     return v;
   };
   const Contenus before = Contenu(target);
