@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/links/ScoreLinks.h"
+#include "engine/links/TexteStyle.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/score/Document.h"
 #include "engine/score/GeometrieMesures.h"
@@ -323,6 +324,15 @@ void GetTexteLigneParoles(PorteeHandle staff, int16_t bar, int16_t pass, char* b
   size_t n = std::min<size_t>(std::strlen(t), 511);
   std::memcpy(buffer, t, n);
   buffer[n] = 0;
+}
+
+TEStyleRecordHandle GetStyleEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar,
+                                              int16_t pass) {
+  const char* t = GetTextBlockData(staff, kind, bar, pass, nullptr);
+  if (t == nullptr || *t == 0) return nullptr;
+  // Decoded from a copy: a damaged block is refused without rewriting the stored text.
+  std::vector<char> copy(t, t + std::strlen(t) + 1);
+  return CvtTextDataToStyleHandle(copy.data());
 }
 
 void MajPassagesTextes(PorteeHandle staff) {

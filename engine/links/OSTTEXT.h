@@ -7,6 +7,7 @@
 
 #include "engine/links/TextStyleRecord.h"
 #include "engine/score/PorteeOps.h"
+#include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/core/IxelTypes.h"
 
 enum : int32_t {
@@ -77,6 +78,9 @@ void GetTexteEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, in
                                char* buffer, int32_t size, uint8_t encoding);
 // The whole stored text of the sung-lyrics entry (buffer of 512 bytes).
 void GetTexteLigneParoles(PorteeHandle staff, int16_t bar, int16_t pass, char* buffer);
+// A new style record of the entry's text (TEDisposeStyle frees it); null for none or plain text.
+TEStyleRecordHandle GetStyleEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar,
+                                              int16_t pass);
 
 // Passes of the sung-lyrics entries from their lines.
 void MajPassagesTextes(PorteeHandle staff);

@@ -140,6 +140,20 @@ TEST_F(TextBlocks, LyricEntriesByBarAndPass) {
   EXPECT_STREQ(buffer, "caf\xc3\xa9");
   GetTexteEntreeTexteMesure(s, BlocTexteParoles, 3, 0, buffer, sizeof buffer, kCharsetMacRoman);
   EXPECT_STREQ(buffer, "caf\x8e");
+
+  // The style record of an entry: plain text and missing entries give none.
+  EXPECT_EQ(GetStyleEntreeTexteMesure(s, BlocTexteParoles, 3, 0), nullptr);
+  EXPECT_EQ(GetStyleEntreeTexteMesure(s, BlocTexteParoles, 6, 0), nullptr);
+  const std::string hi = std::string("\x01" "A2\x03" "2\x03" "\x85" "12.000\x03" "14.000\x03" "11.000\x03"
+                                     "Sans\x03" "\x82" "1\x03" "0\x03" "0\x03" "1\x03" "1\x03" "3\x03" "-1\x03"
+                                     "\x02" "Hi");
+  InsertTextBlock(s, 4, 0, BlocTexteParoles, hi.c_str(), &style);
+  TEStyleRecordHandle record = GetStyleEntreeTexteMesure(s, BlocTexteParoles, 4, 0);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ((*record)->styleCount, 2);
+  EXPECT_EQ((*record)->runCount, 2);
+  TEDisposeStyle(record);
+  EXPECT_STREQ(GetTextBlockData(s, BlocTexteParoles, 4, 0, nullptr), hi.c_str());
 }
 
 TEST_F(TextBlocks, ListUpkeep) {
