@@ -18,20 +18,7 @@ if [ ! -f "tests/fuzz/${reader}_fuzz.cpp" ]; then
   exit 2
 fi
 
-./scripts/setup.sh
-missing=()
-for p in clang-14 libclang-rt-14-dev; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "fuzz.sh: installing ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
-fi
+./scripts/setup.sh clang-14 libclang-rt-14-dev
 
 CC=clang-14 CXX=clang++-14 ./scripts/configure.sh build-fuzz -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTESSARO_SANITIZE=ON -DTESSARO_LIBFUZZER=ON -DTESSARO_BENCH=OFF

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that the build and the tests need.
-# Runs apt-get only when something is missing.
+# Installs the Debian 12 packages that the build and the tests need, and any further
+# packages named as arguments. Runs apt-get only when something is missing.
 set -euo pipefail
 
 PACKAGES=(
@@ -9,6 +9,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev
   sox xxhash gzip locales
   libx11-dev xvfb xdotool x11-utils xdg-user-dirs
+  "$@"
 )
 
 missing=()
