@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Sets up, builds every target but the benchmarks with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-test/, then runs every test, the tests labelled
-# "display" on an Xvfb server of their own.
+# "display" on an Xvfb server of their own. TESSARO_JOBS sets the parallel jobs
+# (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
 ./scripts/configure.sh build-test -DCMAKE_BUILD_TYPE=Debug -DTESSARO_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTESSARO_BENCH=OFF
-cmake --build build-test -j"$(nproc)"
+jobs="${TESSARO_JOBS:-$(nproc)}"
+cmake --build build-test -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build-test
@@ -42,4 +44,4 @@ if command -v Xvfb >/dev/null 2>&1; then
   rm -f "$display_file"
 fi
 
-ctest --output-on-failure -j"$(nproc)" --timeout 300
+ctest --output-on-failure -j"$jobs" --timeout 300
