@@ -348,9 +348,9 @@ void WriteParamEffet(const ObjetPortee* o) {
   int32_t v = GetWriteVersion();
   if (o->libre) IxelCollapse("WriteParamEffet: no garbage");
   EcritOctet(o->famille8_10);
-  for (int16_t x : o->param8_10) WriteShort(x);
+  for (int i = 0; i < 5; ++i) WriteShort(o->param8_10[i]);
   EcritOctet(o->famille13_35);
-  for (int16_t x : o->param13_35) WriteShort(x);
+  for (int i = 0; i < 4; ++i) WriteShort(o->param13_35[i]);
   EcritOctet(o->famille21);
   WriteShort(o->param21[0]);
   WriteShort(o->param21[1]);
@@ -363,9 +363,9 @@ void WriteParamEffet(const ObjetPortee* o) {
   EcritOctet(o->famille51_54);
   EcritOctet(o->famille1_2);
   EcritOctet(o->famille43_57_58);
-  for (int16_t x : o->param43_57_58) WriteShort(x);
+  for (int i = 0; i < 5; ++i) WriteShort(o->param43_57_58[i]);
   EcritOctet(o->famille59_74);
-  for (int16_t x : o->paramTrille) WriteShort(x);
+  for (int i = 0; i < 4; ++i) WriteShort(o->paramTrille[i]);
   WriteShort(o->vitesseMordant);
   EcritOctet(0);
   EcritOctet(0);
@@ -374,7 +374,13 @@ void WriteParamEffet(const ObjetPortee* o) {
                     static_cast<int16_t>(nm));
   int na = v >= kVersionFlottants ? kAppogiatures : 10;
   int32_t taille = v >= kVersionEtendue ? 8 : 7;
-  for (int i = 0; i < na; ++i) WriteBlock(&o->appogiatures[i], taille);
+  // An unused entry reads back as zeros whatever it holds: it is written so.
+  for (int i = 0; i < na; ++i) {
+    if (o->appogiatures[i].used)
+      WriteBlock(&o->appogiatures[i], taille);
+    else
+      WriteZeros(taille);
+  }
   EcritOctet(o->appogiaturesCachees ? 1 : 0);
   WriteShort(o->GraceNoteStdPlayDuration);
   EcritOctet(o->GraceNoteStdDisplayDuration);
@@ -442,7 +448,7 @@ void ReadParamEffet(PorteeHandle staff, ObjetPortee* o) {
     o->param8_10[i] = x;
   }
   o->famille13_35 = Octet();
-  for (int16_t& x : o->param13_35) x = ReadShort();
+  for (int i = 0; i < 4; ++i) o->param13_35[i] = ReadShort();
   o->famille21 = Octet();
   o->param21[0] = ReadShort();
   o->param21[1] = ReadShort();
@@ -460,7 +466,7 @@ void ReadParamEffet(PorteeHandle staff, ObjetPortee* o) {
   o->famille43_57_58 = Octet();
   for (int i = 0; i < (r < 1552 ? 2 : 5); ++i) o->param43_57_58[i] = ReadShort();
   o->famille59_74 = Octet();
-  for (int16_t& x : o->paramTrille) x = ReadShort();
+  for (int i = 0; i < 4; ++i) o->paramTrille[i] = ReadShort();
   o->vitesseMordant = r >= 1872 ? ReadShort() : 200;
   Octet();
   Octet();
@@ -573,7 +579,7 @@ void WriteMotifsRythme(Handle list) {
     char nom[sizeof m.name + 1] = {};
     CopieTexte(nom, sizeof m.name, m.name);
     WriteString(nom);
-    for (int16_t x : m.values) WriteShort(x);
+    for (int i = 0; i < 3; ++i) WriteShort(m.values[i]);
     int32_t nv = m.variants ? IxelGetHandleSize(m.variants) / static_cast<int32_t>(sizeof(VarianteMotif)) : 0;
     if (nv > m.variantCount) nv = m.variantCount;
     if (nv < 0) nv = 0;
@@ -603,7 +609,7 @@ bool LitMotifRythme(Handle list, int16_t index) {
   MotifRythme m = {};
   if (r >= 2128) m.octet = Octet();
   ReadStringNormalisee(m.name, sizeof m.name);
-  for (int16_t& x : m.values) x = ReadShort();
+  for (int i = 0; i < 3; ++i) m.values[i] = ReadShort();
   for (int i = 1; i < 3; ++i)
     if (m.values[i] == 0) m.values[i] = 4;
   reinterpret_cast<MotifRythme*>(*list)[index] = m;

@@ -214,7 +214,9 @@ void ReadPartieAccord(PartieAccord* p) {
   int32_t r = GetReadVersion();
   std::memset(p, 0, sizeof *p);
   if (r >= 2336) {
-    if (!ReadReferenceManche(&p->neck)) CompteAccepte(-1, 0, 0, "ReadPartieAccord");
+    int32_t manche = 0;
+    if (!ReadReferenceManche(&manche)) CompteAccepte(-1, 0, 0, "ReadPartieAccord");
+    p->neck = manche;
   } else if (r >= 1297) {
     p->neck = ReadShort();
   }

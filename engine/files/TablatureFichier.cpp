@@ -329,7 +329,7 @@ void LitCorpsTablature(CorpsTablature* t) {
     ReadTextStyle(&t->styles[1]);
     ReadTextStyle(&t->styles[2]);
   } else {
-    const RGBColor& k = t->CouleurTablature.color;
+    const RGBColor k = t->CouleurTablature.color;
     t->styles[1] = TextStyleRecord{s.font, s.face, s.size, k.red, k.green, k.blue, 0};
     t->styles[2] = t->styles[1];
   }
@@ -536,7 +536,7 @@ void ReadArmure(ArmureRecord* k) {
   std::memset(k, 0, sizeof *k);
   for (int i = 0; i < 7; ++i) k->explicites[i] = PaireExplicite{52, 0};
   if (r < 39232)
-    for (auto& e : k->explicites) e.cents = ValeurDegreDefaut(52);
+    for (int i = 0; i < 7; ++i) k->explicites[i].cents = ValeurDegreDefaut(52);
   for (int i = 0; i < 7; ++i) k->degres[i] = Octet();
   k->toniqueDegre = Octet();
   k->toniqueAlteration = OctetSigne();
@@ -681,7 +681,7 @@ void WriteReglagesPortee(PorteeHandle staff) {
       ObjetPortee copie = *slot;
       WriteParamEffet(&copie);
     }
-    for (int16_t x : e.lyricPasses) WriteShort(x);
+    for (int j = 0; j < NbPassagesParoles; ++j) WriteShort(e.lyricPasses[j]);
   }
 }
 
@@ -717,7 +717,7 @@ bool ReadReglagesPortee(PorteeHandle staff) {
         }
         LibereObjetData(&slot);
       }
-      for (int16_t& x : e.lyricPasses) x = ReadShort();
+      for (int j = 0; j < NbPassagesParoles; ++j) e.lyricPasses[j] = ReadShort();
     }
     reinterpret_cast<PorteeDescription*>(*(*staff)->settings)[i] = e;
     if (EstLectureEndommagee()) return false;

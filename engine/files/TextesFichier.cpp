@@ -28,10 +28,11 @@ int32_t Multiplie(int32_t v, int32_t f) {
 }
 
 // Old positions: x 32 with a fixed scale before 1297, x 420 without one before 800.
-void ConvertitPositions(int32_t* left, int32_t* right, bool fixedScale, int32_t r) {
+template <typename R>
+void ConvertitPositions(R* record, bool fixedScale, int32_t r) {
   int32_t f = fixedScale ? (r < 1297 ? 32 : 1) : (r < 800 ? 420 : 1);
-  *left = Multiplie(*left, f);
-  *right = Multiplie(*right, f);
+  record->AreaLeft = Multiplie(record->AreaLeft, f);
+  record->AreaRight = Multiplie(record->AreaRight, f);
 }
 
 void EcritTexteCompte(const char* text) {
@@ -203,7 +204,10 @@ Handle ReadBlocTexte(BlocTexte* b) {
     VerifieConversionTexte(*texte, b->angle);
   else
     ConvertitTexteAncien(&texte);
-  if (r < 800) ConvertitPositions(&b->debut, &b->fin, false, r);
+  if (r < 800) {
+    b->debut = Multiplie(b->debut, 420);
+    b->fin = Multiplie(b->fin, 420);
+  }
   if (b->debut < -2) b->debut = -2;
   if (b->fin < b->debut) b->fin = b->debut;
   if (b->haut < 0 && static_cast<int64_t>(b->haut) + 1 >= b->bas) b->placement = 1;
@@ -222,7 +226,7 @@ void WriteTroisTextes(const TroisTextes* t) {
   EcritOctet(t->value1);
   EcritOctet(t->value2);
   EcritOctet((t->flag1 ? 1 : 0) | (t->flag2 ? 2 : 0));
-  for (int16_t v : t->values) WriteShort(v);
+  for (int i = 0; i < 3; ++i) WriteShort(t->values[i]);
 }
 
 void ReadTroisTextes(TroisTextes* t) {
@@ -234,7 +238,7 @@ void ReadTroisTextes(TroisTextes* t) {
   uint8_t f = Octet();
   t->flag1 = f & 1;
   t->flag2 = (f >> 1) & 1;
-  for (int16_t& v : t->values) v = ReadShort();
+  for (int i = 0; i < 3; ++i) t->values[i] = ReadShort();
 }
 
 // ---- Staff diagram ----
@@ -294,7 +298,7 @@ void ReadAccordPortee(DiagrammePortee* d) {
     d->FirstCase = Octet();
     d->NumberOfFingers = LitDoigts(d->fingers, Octet());
   }
-  ConvertitPositions(&d->AreaLeft, &d->AreaRight, d->IsFixedScale != 0, r);
+  ConvertitPositions(d, d->IsFixedScale != 0, r);
   int64_t ecart = static_cast<int64_t>(d->AreaRight) - d->AreaLeft;
   if (d->IsFixedScale) {
     if (ecart < 0 || ecart > 16000) d->AreaRight = d->AreaLeft > INT32_MAX - 16000 ? INT32_MAX : d->AreaLeft + 16000;
@@ -409,8 +413,8 @@ void WriteObjetGraphique(const ObjetGraphique* o) {
     EcritOctet(c.IsFixedScale);
   }
   if (v < 2320) return;
-  for (int32_t x : c.GraphiqueValeurs) WriteShort(static_cast<int16_t>(x));
-  for (int16_t x : c.GraphiqueParams) WriteShort(x);
+  for (int i = 0; i < 3; ++i) WriteShort(static_cast<int16_t>(c.GraphiqueValeurs[i]));
+  for (int i = 0; i < 6; ++i) WriteShort(c.GraphiqueParams[i]);
   if (v < 2400) return;
   WriteLong(c.GraphiqueValeur32);
   if (v >= 2403) {
@@ -458,10 +462,10 @@ bool ReadObjetGraphique(ObjetGraphique* o) {
     c.GraphiqueOption = Octet();
     c.IsFixedScale = Octet();
   }
-  ConvertitPositions(&c.AreaLeft, &c.AreaRight, c.IsFixedScale != 0, r);
+  ConvertitPositions(&c, c.IsFixedScale != 0, r);
   if (r >= 2320) {
-    for (int32_t& x : c.GraphiqueValeurs) x = ReadShort();
-    for (int16_t& x : c.GraphiqueParams) x = ReadShort();
+    for (int i = 0; i < 3; ++i) c.GraphiqueValeurs[i] = ReadShort();
+    for (int i = 0; i < 6; ++i) c.GraphiqueParams[i] = ReadShort();
   }
   if (r >= 2400) {
     c.GraphiqueValeur32 = ReadLong();
@@ -488,21 +492,30 @@ void ReadRGB(RGBColor* c) {
   c->blue = static_cast<uint16_t>(ReadShort());
 }
 
-void WriteCouleurPalette(const OptionCouleur* o) { EcritOctet(RGBToIndex(&o->color)); }
+// Option records are packed: their colour goes through a local copy.
+void WriteCouleurPalette(const OptionCouleur* o) {
+  RGBColor c = o->color;
+  EcritOctet(RGBToIndex(&c));
+}
 
 void ReadCouleurPalette(OptionCouleur* o) {
-  GetColorByIndex(Octet(), &o->color);
+  RGBColor c;
+  GetColorByIndex(Octet(), &c);
+  o->color = c;
   o->enabled = 1;
 }
 
 void WriteCouleurComplete(const OptionCouleur* o) {
   EcritOctet(o->enabled);
-  WriteRGB(&o->color);
+  RGBColor c = o->color;
+  WriteRGB(&c);
 }
 
 void ReadCouleurComplete(OptionCouleur* o) {
   o->enabled = Octet();
-  ReadRGB(&o->color);
+  RGBColor c;
+  ReadRGB(&c);
+  o->color = c;
 }
 
 // ---- Signatures ----

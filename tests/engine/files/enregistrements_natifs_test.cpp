@@ -1,0 +1,519 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Portee.h"
+#include "support/Bytes.h"
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+using testsupport::Bytes;
+using testsupport::Put16;
+using testsupport::Put32;
+
+std::vector<std::string> gRapports;
+void Rapport(const char* message) { gRapports.emplace_back(message); }
+
+class Enregistrements : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    IxelAppHooks hooks{};
+    hooks.collapse = Rapport;
+    InstallIxelHooks(hooks);
+    gRapports.clear();
+    SetLectureEndommagee(false);
+  }
+  void TearDown() override {
+    InstallIxelHooks(IxelAppHooks{});
+    SetReadVersion(0);
+    SetWriteVersion(0);
+    SetLectureEndommagee(false);
+  }
+};
+
+Bytes Ecrit(const std::function<void()>& write, int32_t version = kVersionCourante) {
+  int32_t ancienne = SetWriteVersion(version);
+  Handle h = IxelNewHandle(0, FourCC("test"));
+  OuvreFluxMemoire(h);
+  write();
+  int32_t n = FermeFluxMemoire();
+  Bytes out(reinterpret_cast<unsigned char*>(*h), reinterpret_cast<unsigned char*>(*h) + n);
+  IxelDisposeHandle(h);
+  SetWriteVersion(ancienne);
+  return out;
+}
+
+// Reads from the bytes at a version; the position reached.
+int32_t Lit(const Bytes& bytes, const std::function<void()>& read, int32_t version = kVersionCourante) {
+  int32_t ancienne = SetReadVersion(version);
+  OuvreFluxTampon(bytes.data(), static_cast<int32_t>(bytes.size()));
+  read();
+  int32_t p = GetPos();
+  RestaureFlux();
+  SetReadVersion(ancienne);
+  return p;
+}
+
+Handle HandleDe(const void* p, size_t n, const char* tag = "test") {
+  Handle h = IxelNewHandle(static_cast<int32_t>(n), FourCC("test"));
+  (void)tag;
+  std::memcpy(*h, p, n);
+  return h;
+}
+
+Handle TexteHandle(const char* text) { return HandleDe(text, std::strlen(text) + 1); }
+
+TextStyleRecord Style(int16_t size) { return TextStyleRecord{4, 0x81, size, 0x1000, 0x2000, 0x3000, 0}; }
+
+MarqueRecord Marque(int16_t kind) {
+  MarqueRecord m = {};
+  m.Type = kind;
+  m.Origin = 2;
+  m.XOffset = -3;
+  m.YOffset = 5;
+  m.XOffsetTablature = 1;
+  m.YOffsetTablature = -1;
+  m.AlongStemDirection = 1;
+  m.IsPlayed = 1;
+  m.police = 4;
+  m.Size = 14;
+  m.Face = 2;
+  m.Color = 7;
+  m.Rotation = 90;
+  m.LockedPosition = 1;
+  std::strcpy(m.Tag, "tag");
+  return m;
+}
+
+std::vector<MarqueRecord> Marques() {
+  std::vector<MarqueRecord> v;
+  MarqueRecord texte = Marque(99);
+  std::strcpy(texte.zone.texte, "dolce");
+  v.push_back(texte);
+  MarqueRecord long112 = Marque(112);
+  std::strcpy(long112.zone.texte, "cresc. poco a poco");
+  v.push_back(long112);
+  MarqueRecord graphique = Marque(106);
+  graphique.zone.p.idObjet = 77;
+  graphique.zone.p.GraphicScale = 1.5f;
+  v.push_back(graphique);
+  MarqueRecord glisse = Marque(110);
+  glisse.zone.p.idObjet = -12;
+  glisse.zone.p.paire[0] = 3;
+  glisse.zone.p.paire[1] = 4;
+  glisse.zone.p.valeurs[0] = 5;
+  glisse.zone.p.valeurs[1] = 6;
+  glisse.zone.p.SlideThickness = 40;
+  glisse.zone.p.SlideTension = 60;
+  v.push_back(glisse);
+  v.push_back(Marque(5));
+  return v;
+}
+
+ObjetPortee Slot() {
+  ObjetPortee o;
+  InitObjetPortee(nullptr, &o);
+  o.famille8_10 = 3;
+  for (int i = 0; i < 5; ++i) o.param8_10[i] = static_cast<int16_t>(10 + i);
+  o.famille13_35 = 13;
+  o.param21[0] = static_cast<int16_t>(0x8005);
+  o.param21[2] = 100;
+  o.typeMordant = 9;
+  o.param43_57_58[4] = 44;
+  o.paramTrille[2] = 22;
+  o.vitesseMordant = 200;
+  std::vector<MarqueRecord> m = Marques();
+  o.marques = HandleDe(m.data(), m.size() * sizeof(MarqueRecord));
+  o.appogiatures[0] = Appogiature{1, 0, -2, 1, 8, 90, 0, 1};
+  o.appogiatures[15] = Appogiature{1, 1, 3, 2, 16, -1, 1, 0};
+  o.appogiaturesCachees = 1;
+  o.GraceNoteStdPlayDuration = 48;
+  o.liaison.lienSortant = 0x30001;
+  o.liaison.lienEntrant = 5;
+  o.liaison.typeLien = 2;
+  o.liaison.style = 5;
+  o.liaison.manuel = 1;
+  o.liaison.debutDx = -4;
+  o.liaison.hauteur = -300;
+  o.liaison.epaisseur = 10;
+  o.liaison.couleur = 9;
+  o.liaison.porteeSortante = 2;
+  o.liaison.porteeEntrante = 3;
+  o.liaison.parametreCourbe = 50;
+  o.ligature.lienSortant = 11;
+  o.ligature.porteeEntrante = 1;
+  o.ligature.coupureTriolet = 1;
+  o.ligature.retrait = 6;
+  o.IsGraceNoteStemsDown = 1;
+  o.GraceNotesHorizontalShift = -50;
+  o.parametre107 = 107;
+  o.intervalleTrille = 9;
+  o.valeur51_54 = 10;
+  o.valeur49_50 = 11;
+  std::strcpy(o.Tag, "slot tag");
+  return o;
+}
+
+EvenementRecord Note(int8_t pitch) {
+  EvenementRecord e;
+  InitSymbole(&e, pitch, 40320);
+  e.velocity = 90;
+  e.flags = 0x5B;
+  e.notation = 0x19;
+  e.ratio = 0x23;
+  e.ratio2 = 4;
+  e.rest[champs_evenement::kTupletDrapeaux] = 0x2A;
+  e.rest[champs_evenement::kTupletTension] = 33;
+  e.rest[champs_evenement::kAlteration] = 7;
+  e.rest[champs_evenement::kHauteurHampe] = 20;
+  e.rest[champs_evenement::kPointDecalageX] = 2;
+  e.stemOverride = 3;
+  e.playedLength = 87.5f;
+  e.startDelay = 12.25f;
+  e.secondLink = 0x0203;
+  e.shift = -2;
+  e.style = 4;
+  e.splitOffset = 100;
+  e.volume = 80;
+  e.marks = 0x20;
+  e.objectSlot = 0;
+  SetCouleurEvenement(e, 5);
+  return e;
+}
+
+CorpsTablature Tablature(int32_t kind) {
+  CorpsTablature t;
+  InitCorpsTablature(&t);
+  t.kind = kind;
+  for (int i = 0; i < 6; ++i) t.cordes[i] = CordeTablature{static_cast<int16_t>(i), static_cast<int16_t>(40 + i), 2};
+  t.ImplicitTransposition = 1;
+  t.SpecialMode = 2;
+  t.MaximumGap = 4;
+  t.CalculationDepth = 3;
+  t.styles[0] = Style(10);
+  t.styles[1] = Style(11);
+  t.styles[2] = Style(9);
+  t.CouleurTablature = OptionCouleur{1, {0, 0, 0}};
+  t.TablatureValeur1 = 8;
+  t.CapodastreFret = 2;
+  t.IsDisplayTuning = 1;
+  t.VoidStringPenalty = 6;
+  t.accordage.NumeroAccordage = -1;
+  std::strcpy(t.accordage.NomAccordage, "Open G");
+  t.accordage.NbCordesAccordage = 2;
+  t.accordage.NbCordesUtilisees = 2;
+  t.accordage.cordes[0] = CordeAccordage{1, 2, 3, 4, {5, 6, 7, 8, 9}};
+  t.accordage.cordes[1] = CordeAccordage{1, 0, 0, 0, {}};
+  t.accordage.drapeaux = 0x21;
+  t.TablatureDrapeau2 = 1;
+  t.TablatureOptions3a8[5] = 6;
+  if (kind == 3000) {
+    AccordeonTablature& a = t.accordeon;
+    a.AccordeonNumero = 3;
+    a.AccordeonAffiche = 1;
+    a.AccordeonValeur = 7;
+    std::strcpy(a.NomFr, "Diatonique");
+    std::strcpy(a.LibTire, "T");
+    a.NbRangeesMainDroite = 2;
+    a.NbRangeesMainGauche = 1;
+    std::strcpy(a.NomRangee[1], "Sol");
+    a.droite[15][1][0] = -5;
+    std::strcpy(a.gauche[7][0][3], "Do majeur");
+  }
+  return t;
+}
+
+size_t PremiereDifference(const Bytes& a, const Bytes& b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return i;
+}
+
+struct CasAllerRetour {
+  const char* name;
+  std::function<void()> write;
+  // Reads the record back and writes what it read.
+  std::function<std::function<void()>()> read;
+};
+
+TEST_F(Enregistrements, EveryRecordRewritesItsOwnBytesAtTheCurrentVersion) {
+  std::vector<MarqueRecord> marques = Marques();
+  PartieAccord partie = {"Am7", 3, 9, 2, 3, 10, 7, 0, 1, 5, 2};
+  TextStyleRecord style = Style(18);
+  BlocTexte bloc = {};
+  bloc.debut = 161280;
+  bloc.fin = 322560;
+  bloc.haut = -40;
+  bloc.bas = 10;
+  bloc.decalageGauche = -3;
+  bloc.type = BlocTexteAccords;
+  bloc.style = style;
+  bloc.angle = 45;
+  bloc.vue = 2;
+  bloc.texte = TexteHandle("Am [x] _");
+  TroisTextes trois = {};
+  std::strcpy(trois.texts[1], "Page $p");
+  for (TextStyleRecord& s : trois.styles) s = style;
+  trois.value2 = 3;
+  trois.flag2 = 1;
+  trois.values[2] = -9;
+  DiagrammePortee diagramme = {};
+  diagramme.chord = partie;
+  diagramme.AreaLeft = 1000;
+  diagramme.AreaRight = 2000;
+  diagramme.AreaTop = 5;
+  diagramme.AreaBottom = 80;
+  diagramme.DiagrammeValeur = 3;
+  diagramme.TextColor = 4;
+  diagramme.CleDefinition = 0x12345678;
+  diagramme.StringValue[5] = 3;
+  diagramme.NumberOfFingers = 2;
+  diagramme.fingers[1] = DoigtAccord{{1, 2, 3}};
+  AccordRecord accords[2] = {};
+  accords[0].chord = partie;
+  accords[0].frets[0] = 1;
+  accords[0].NumberOfFingers = 1;
+  accords[0].fingers[0] = DoigtAccord{{4, 5, 6}};
+  accords[1].chord = partie;
+  accords[1].chord.neck = 4;
+  std::strcpy(accords[1].chord.name, "G");
+  accords[1].AccordOctet2 = 9;
+  Handle liste = HandleDe(accords, sizeof accords);
+  ObjetGraphique graphique = {};
+  graphique.donnees = TexteHandle("PNGdata");
+  ChampsObjetGraphique champs = {};
+  champs.EtatGraphique = 1;
+  champs.kind = 3;
+  champs.Ancrage = 10005;
+  champs.AreaLeft = -7;
+  champs.AreaBottom = 90;
+  champs.IsFixedScale = 1;
+  champs.GraphiqueValeurs[2] = -4;
+  champs.GraphiqueParams[5] = 6;
+  champs.GraphiqueValeur32 = 1 << 20;
+  std::strcpy(champs.GraphiqueTag, "logo");
+  champs.GraphiqueValeur16 = 16;
+  champs.GraphiqueOctet = -1;
+  SetChampsObjetGraphique(&graphique, &champs);
+  ObjetPortee slot = Slot();
+  EvenementRecord note = Note(64);
+  EvenementRecord silence = Note(-1);
+  silence.objectSlot = -2;
+  ActionMesure action = {};
+  action.Bar = 12;
+  action.Type = 2;
+  std::strcpy(action.Text, "D.C. al Fine");
+  action.TextStyle = style;
+  action.TextXOffset = -2;
+  action.Action = 12;
+  action.TriggerType = 3;
+  action.TriggerMask[3] = 1;
+  action.BarlineColorIndex = 8;
+  CorpsTablature frettee = Tablature(0);
+  CorpsTablature accordeon = Tablature(3000);
+  LoiRecord loi = {};
+  std::strcpy(loi.Title, "Kick");
+  loi.PitchCriterion = 36;
+  loi.TitleDisplayMode = 2;
+  loi.applique = Note(36);
+  loi.applique.objectSlot = -1;
+  loi.objetApplique = slot;
+  loi.IsSeparateBuffer = 1;
+  loi.MaxVelocityCriterion = 127;
+  loi.OrnamentCriterion = 5;
+  loi.IsRootRelative = 1;
+  ClefRecord clef = {ClefFa, -1, 1, 43, 90, 1};
+  ArmureRecord armure = {};
+  armure.degres[1] = DegreDiese;
+  armure.degres[3] = DegreExplicite;
+  armure.explicites[3] = PaireExplicite{60, -14};
+  std::strcpy(armure.nom, "Hijaz");
+  armure.toniqueDegre = 2;
+  armure.mode = ModeMicrotonal;
+  armure.relativeDisplay = 1;
+  SignatureMesure signature = {7, 8, 7, 0, 8, 0, 1, 0, {0x1111, 0, 0, 0, 0, 0, 0, 0x8000}};
+  NuanceRecord nuance = {};
+  nuance.Type = 22;
+  std::strcpy(nuance.Title, "Allegro");
+  nuance.titleStyle = style;
+  nuance.AppliedTo = 2;
+  nuance.IsPrinted = 0;
+  nuance.AreaRight = 5000;
+  nuance.StartValue = 60;
+  nuance.EchelleNuance = 90;
+  nuance.TempoCurvePoint2 = 70;
+  nuance.Rotation = -15;
+
+  std::vector<CasAllerRetour> cas = {
+      {"marks", [&] { WriteListeMarques(marques.data(), static_cast<int16_t>(marques.size())); },
+       [] {
+         int16_t n = ReadShort();
+         Handle h = ReadListeMarques(n);
+         return [h] {
+           int32_t k = h ? IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(MarqueRecord)) : 0;
+           WriteListeMarques(h ? reinterpret_cast<MarqueRecord*>(*h) : nullptr, static_cast<int16_t>(k));
+           IxelDisposeHandle(h);
+         };
+       }},
+      {"chord part", [&] { WritePartieAccord(&partie); },
+       [] {
+         PartieAccord p;
+         ReadPartieAccord(&p);
+         return [p] { WritePartieAccord(&p); };
+       }},
+      {"text style", [&] { WriteTextStyle(&style); },
+       [] {
+         TextStyleRecord s;
+         ReadTextStyle(&s);
+         return [s] { WriteTextStyle(&s); };
+       }},
+      {"text block", [&] { WriteBlocTexte(&bloc); },
+       [] {
+         BlocTexte b;
+         b.texte = ReadBlocTexte(&b);
+         return [b] {
+           WriteBlocTexte(&b);
+           IxelDisposeHandle(b.texte);
+         };
+       }},
+      {"three texts", [&] { WriteTroisTextes(&trois); },
+       [] {
+         auto t = std::make_shared<TroisTextes>();
+         ReadTroisTextes(t.get());
+         return [t] { WriteTroisTextes(t.get()); };
+       }},
+      {"staff diagram", [&] { WriteAccordPortee(&diagramme); },
+       [] {
+         DiagrammePortee d;
+         ReadAccordPortee(&d);
+         return [d] { WriteAccordPortee(&d); };
+       }},
+      {"chord list", [&] { WriteListeAccordsPortee(liste); },
+       [] {
+         Handle h = ReadListeDiagrammes();
+         return [h] {
+           WriteListeAccordsPortee(h);
+           IxelDisposeHandle(h);
+         };
+       }},
+      {"graphic object", [&] { WriteObjetGraphique(&graphique); },
+       [] {
+         ObjetGraphique o;
+         ReadObjetGraphique(&o);
+         return [o] {
+           WriteObjetGraphique(&o);
+           IxelDisposeHandle(o.donnees);
+         };
+       }},
+      {"object slot", [&] { WriteParamEffet(&slot); },
+       [] {
+         ObjetPortee o;
+         ReadParamEffet(nullptr, &o);
+         return [o] {
+           WriteParamEffet(&o);
+           IxelDisposeHandle(o.marques);
+         };
+       }},
+      {"event and slot", [&] { WriteSymbole(&note, &slot, 1); },
+       [] {
+         EvenementRecord e;
+         Handle table = nullptr;
+         int16_t n = 0;
+         ReadSymbolePortee(nullptr, 0, &e, &table, &n);
+         return [e, table, n] {
+           WriteSymbole(&e, table ? reinterpret_cast<ObjetPortee*>(*table) : nullptr, n);
+           LibereTableObjets(table, n);
+         };
+       }},
+      {"rest", [&] { WriteSymbole(&silence, nullptr, 0); },
+       [] {
+         EvenementRecord e;
+         Handle table = nullptr;
+         int16_t n = 0;
+         ReadSymbolePortee(nullptr, 0, &e, &table, &n);
+         return [e] { WriteSymbole(&e, nullptr, 0); };
+       }},
+      {"bar action", [&] { WriteActionMesure(&action); },
+       [] {
+         ActionMesure a;
+         ReadActionMesure(&a);
+         return [a] { WriteActionMesure(&a); };
+       }},
+      {"fretted tablature", [&] { EcritTablature(&frettee); },
+       [] {
+         auto t = std::make_shared<CorpsTablature>();
+         InitCorpsTablature(t.get());
+         ReadPartieTablature(t.get());
+         return [t] { EcritTablature(t.get()); };
+       }},
+      {"accordion tablature", [&] { EcritTablature(&accordeon); },
+       [] {
+         auto t = std::make_shared<CorpsTablature>();
+         InitCorpsTablature(t.get());
+         ReadPartieTablature(t.get());
+         return [t] { EcritTablature(t.get()); };
+       }},
+      {"rule", [&] { WriteLoi(&loi); },
+       [] {
+         auto l = std::make_shared<LoiRecord>();
+         ReadLoi(l.get());
+         return [l] {
+           WriteLoi(l.get());
+           LibereDonneesLoi(l.get());
+         };
+       }},
+      {"clef", [&] { WriteClef(&clef); },
+       [] {
+         ClefRecord c;
+         ReadClef(&c);
+         return [c] { WriteClef(&c); };
+       }},
+      {"key signature", [&] { WriteArmure(&armure); },
+       [] {
+         ArmureRecord a;
+         ReadArmure(&a);
+         return [a] { WriteArmure(&a); };
+       }},
+      {"time signature", [&] { WriteSignatureMesure(&signature); },
+       [] {
+         SignatureMesure s;
+         ReadSignatureMesure(&s);
+         return [s] { WriteSignatureMesure(&s); };
+       }},
+      {"dynamic", [&] { WriteNuance(&nuance); },
+       [] {
+         auto d = std::make_shared<NuanceRecord>();
+         ReadNuance(d.get());
+         return [d] { WriteNuance(d.get()); };
+       }},
+  };
+  for (const CasAllerRetour& c : cas) {
+    SCOPED_TRACE(c.name);
+    Bytes premier = Ecrit(c.write);
+    std::function<void()> rewrite;
+    int32_t lu = Lit(premier, [&] { rewrite = c.read(); });
+    EXPECT_EQ(lu, static_cast<int32_t>(premier.size()));
+    Bytes second = Ecrit(rewrite);
+    EXPECT_EQ(second, premier) << "first difference at byte " << PremiereDifference(second, premier);
+    EXPECT_TRUE(gRapports.empty());
+    EXPECT_FALSE(EstLectureEndommagee());
+  }
+  IxelDisposeHandle(bloc.texte);
+  IxelDisposeHandle(liste);
+  IxelDisposeHandle(graphique.donnees);
+  IxelDisposeHandle(slot.marques);
+}
+
+}  // namespace
