@@ -16,6 +16,7 @@
 #include "support/Bytes.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
 
 namespace {
 
@@ -516,4 +517,125 @@ TEST_F(Enregistrements, EveryRecordRewritesItsOwnBytesAtTheCurrentVersion) {
   IxelDisposeHandle(slot.marques);
 }
 
+
+// Events of old files, built from the fields those versions hold.
+TEST_F(Enregistrements, OldEventsConvertByVersion) {
+  Bytes v799 = {60, 64, 0, 0x0B, 0x00, 0x60, 0x00, 0x64,  // pitch, velocity, colour, packed flags, i16 duration, pressure
+                1, 2, 5, 6, 0, 0,                         // tablature cell and line, stem height and shift, head shift, shape
+                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};         // old attachment block: no symbols, no grace notes, no links
+  Bytes v2047 = {0xFC, 64, 3, 1, 0, 0, 2};                // code -4, three flag bytes, accidental byte
+  Put32(v2047, 161280);
+  for (int b : {1, 1, 0, 100, 255, 255, 0, 0, 0, 0, 0, 0}) v2047.push_back(static_cast<unsigned char>(b));
+  Put32(v2047, 0);                                       // split duration
+  Put16(v2047, 255);                                     // delay
+  v2047.push_back(0);                                    // no slot
+  struct Case {
+    const char* what;
+    int32_t version;
+    Bytes bytes;
+    std::function<void(const EvenementRecord&)> check;
+  } cases[] = {
+      {"packed flags of 799", 799, v799,
+       [](const EvenementRecord& e) {
+         EXPECT_EQ(e.flags & 7, 7);
+         EXPECT_EQ(+e.duration, 96 * 420);
+         EXPECT_EQ(+e.playedLength, 100.0f);
+         EXPECT_EQ(+e.secondLink, 0x0201);
+       }},
+      {"repeat-bar code of 2047", 2047, v2047,
+       [](const EvenementRecord& e) {
+         EXPECT_EQ(+e.pitch, -1);
+         EXPECT_EQ(+e.flags, 1);
+         EXPECT_EQ(GetCouleurEvenement(e), 3);
+         EXPECT_EQ(+e.rest[champs_evenement::kTupletDrapeaux], 0x02);  // tuplet bracket
+         EXPECT_EQ(+e.startDelay, 32767.0f);
+         EXPECT_EQ(+e.objectSlot, -1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EvenementRecord e;
+    ObjetPortee slot;
+    InitObjetPortee(nullptr, &slot);
+    EXPECT_EQ(Lit(c.bytes, [&] { ReadSymbole(nullptr, 0, &e, &slot); }, c.version),
+              static_cast<int32_t>(c.bytes.size()));
+    c.check(e);
+  }
+}
+
+TEST_F(Enregistrements, EventCountAbove32767TakesAThirtyTwoBitCount) {
+  const int32_t n = 40000;
+  EvenementRecord e;
+  InitSymbole(&e, 60, 40320);
+  Bytes b = Ecrit([&] {
+    WriteNombreSymboles(n);
+    for (int32_t i = 0; i < n; ++i) WriteSymbole(&e, nullptr, 0);
+  });
+  EXPECT_EQ(Bytes(b.begin(), b.begin() + 6), (Bytes{0xFF, 0xFF, 0x00, 0x00, 0x9C, 0x40}));
+  int32_t lus = 0;
+  EXPECT_EQ(Lit(b, [&] {
+              int32_t compte = LitNombreSymboles();
+              ASSERT_EQ(compte, n);
+              Handle table = nullptr;
+              int16_t slots = 0;
+              for (; lus < compte; ++lus) ReadSymbolePortee(nullptr, lus, &e, &table, &slots);
+            }),
+            static_cast<int32_t>(b.size()));
+  EXPECT_EQ(lus, n);
+  EXPECT_EQ(Ecrit([] { WriteNombreSymboles(32767); }), (Bytes{0x7F, 0xFF}));
+}
+
+TEST_F(Enregistrements, PerMeasureSettingsKeepTheFirstOfEqualBars) {
+  PorteeHandle staff = reinterpret_cast<PorteeHandle>(IxelNewHandleClear(sizeof(PorteeRecord), FourCC("T059")));
+  PorteeDescription r[3] = {};
+  const int16_t bars[3] = {0, 4, 4};
+  for (int i = 0; i < 3; ++i) {
+    r[i].measure = bars[i];
+    InitClefDefaut(&r[i].clef);
+    r[i].flags = 1 << i;
+    r[i].objectSlot = -1;
+    for (int j = 0; j < NbPassagesParoles; ++j) r[i].lyricPasses[j] = static_cast<int16_t>(NbPassagesParoles - j);
+  }
+  r[1].objectSlot = AjouteObjetPortee(staff);
+  GetSlotPortee(staff, r[1].objectSlot)->famille21 = 21;
+  (*staff)->settings = HandleDe(r, sizeof r);
+  (*staff)->settingsCount = 3;
+  Bytes b = Ecrit([&] { WriteReglagesPortee(staff); });
+  LibereReglagesPortee(staff);
+  LibereObjetsPortee(staff);
+  EXPECT_EQ(Lit(b, [&] { EXPECT_TRUE(ReadReglagesPortee(staff)); }), static_cast<int32_t>(b.size()));
+  ASSERT_EQ((*staff)->settingsCount, 2);
+  const PorteeDescription* lu = reinterpret_cast<const PorteeDescription*>(*(*staff)->settings);
+  EXPECT_EQ(+lu[1].measure, 4);
+  EXPECT_EQ(+lu[1].flags, 2);
+  EXPECT_EQ(+lu[1].lyricPasses[0], NbPassagesParoles);
+  ASSERT_GE(+lu[1].objectSlot, 0);
+  EXPECT_EQ(GetSlotPortee(staff, lu[1].objectSlot)->famille21, 21);
+  LibereReglagesPortee(staff);
+  LibereObjetsPortee(staff);
+  IxelDisposeHandle(reinterpret_cast<Handle>(staff));
+}
+
+TEST_F(Enregistrements, StoredFormsOfSizesAndTilts) {
+  EXPECT_EQ(Ecrit([] { WriteInclinaisonMaxPoutre(24); }), Bytes{25});
+  for (auto [stored, tilt] : {std::pair{25, 24}, {0, 25}, {200, 25}, {1, 0}}) {
+    int16_t lu = 0;
+    Lit(Bytes{static_cast<unsigned char>(stored)}, [&] { lu = LitInclinaisonMaxPoutre(); });
+    EXPECT_EQ(lu, tilt) << stored;
+  }
+  TextStyleRecord s = Style(12);
+  char nom[256] = {};
+  GetFontName(s.font, nom);
+  const size_t taille = 2 + 1 + std::strlen(nom) + 2;  // font number, name, zero and face
+  for (auto [version, attendu] : {std::pair<int32_t, Bytes>{kVersionCourante, Bytes{0x41, 0x40, 0x00, 0x00}},
+                                  {39168, Bytes{0x00, 0x0C}}}) {
+    SCOPED_TRACE(version);
+    Bytes b = Ecrit([&] { WriteTextStyle(&s); }, version);
+    ASSERT_GE(b.size(), taille + attendu.size());
+    EXPECT_EQ(Bytes(b.begin() + taille, b.begin() + taille + attendu.size()), attendu);
+    TextStyleRecord lu;
+    EXPECT_EQ(Lit(b, [&] { ReadTextStyle(&lu); }, version), static_cast<int32_t>(b.size()));
+    EXPECT_EQ(+lu.size, 12);
+  }
+}
 }  // namespace
