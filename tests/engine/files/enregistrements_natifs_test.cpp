@@ -638,4 +638,315 @@ TEST_F(Enregistrements, StoredFormsOfSizesAndTilts) {
     EXPECT_EQ(+lu.size, 12);
   }
 }
+
+// Edge cases of the record forms across versions.
+TEST_F(Enregistrements, VersionedFormsOfTheRecords) {
+  // Marks.
+  EXPECT_EQ(Ecrit([] { WriteListeMarques(nullptr, 0); }), (Bytes{0, 0}));
+  Lit(Bytes{}, [] { EXPECT_EQ(ReadListeMarques(0), nullptr); });
+  {
+    Bytes ancien;
+    for (int i = 0; i < 10; ++i) ancien.insert(ancien.end(), {80, 0, 0, 0, 1, 0});
+    Handle h = nullptr;
+    EXPECT_EQ(Lit(ancien, [&] { h = ReadListeMarques(10); }, 1500), 60);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(IxelGetHandleSize(h), 10 * static_cast<int32_t>(sizeof(MarqueRecord)));
+    EXPECT_EQ(+reinterpret_cast<MarqueRecord*>(*h)[9].Type, 1351);
+    IxelDisposeHandle(h);
+  }
+  {
+    MarqueRecord sansTexte = Marque(5);
+    std::strcpy(sansTexte.zone.texte, "lost");
+    MarqueRecord avecTexte = Marque(99);
+    std::strcpy(avecTexte.zone.texte, "lost");
+    // Kind 5 writes no text field at all, kind 99 its string "lost" (a length and 4 bytes).
+    size_t vide = Ecrit([&] { WriteListeMarques(&sansTexte, 1); }).size();
+    EXPECT_EQ(Ecrit([&] { WriteListeMarques(&avecTexte, 1); }).size(), vide + 5);
+    MarqueRecord police = Marque(5);
+    police.police = 3;
+    Bytes b = Ecrit([&] { WriteListeMarques(&police, 1); });
+    Handle h = nullptr;
+    Lit(b, [&] { h = ReadListeMarques(ReadShort()); });
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(+reinterpret_cast<MarqueRecord*>(*h)[0].police, 3);
+    IxelDisposeHandle(h);
+  }
+  // Chord part: User and Inversion share a byte; an octave 0 reads as 4.
+  {
+    PartieAccord p = {"C", 0, 0, 0, 0, 0, 0, 0, 1, 0, 2};
+    Bytes b = Ecrit([&] { WritePartieAccord(&p); });
+    EXPECT_EQ(b[5 + 6], 5);
+    b[5 + 7] = 0;
+    PartieAccord lu;
+    Lit(b, [&] { ReadPartieAccord(&lu); });
+    EXPECT_EQ(+lu.Octave, 4);
+    EXPECT_EQ(+lu.Inversion, 2);
+    EXPECT_EQ(+lu.User, 1);
+  }
+  // Text block: an end before the start becomes the start.
+  {
+    BlocTexte b = {};
+    b.debut = 500;
+    b.fin = 100;
+    b.style = Style(12);
+    b.texte = TexteHandle("x");
+    Bytes octets = Ecrit([&] { WriteBlocTexte(&b); });
+    IxelDisposeHandle(b.texte);
+    BlocTexte lu;
+    Handle t = nullptr;
+    Lit(octets, [&] { t = ReadBlocTexte(&lu); });
+    EXPECT_EQ(+lu.fin, 500);
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(*t, "x");
+    IxelDisposeHandle(t);
+  }
+  // Staff diagram: a free-scale width past 322560 becomes 40320; seven stored fingers
+  // keep five and the record after them reads from its place.
+  {
+    DiagrammePortee d = {};
+    d.AreaLeft = 1000;
+    d.AreaRight = 401000;
+    d.AreaBottom = 60;
+    Bytes b = Ecrit([&] { WriteAccordPortee(&d); });
+    b.back() = 7;  // finger count
+    for (int i = 0; i < 21; ++i) b.push_back(static_cast<unsigned char>(i));
+    b.insert(b.end(), {0xAB, 0xCD});
+    DiagrammePortee lu;
+    int16_t apres = 0;
+    EXPECT_EQ(Lit(b, [&] {
+                ReadAccordPortee(&lu);
+                apres = ReadShort();
+              }),
+              static_cast<int32_t>(b.size()));
+    EXPECT_EQ(+lu.AreaRight, 1000 + 40320);
+    EXPECT_EQ(+lu.NumberOfFingers, 5);
+    EXPECT_EQ(lu.fingers[4].bytes[2], 14);
+    EXPECT_EQ(static_cast<uint16_t>(apres), 0xABCD);
+  }
+  // Chord list: an entry of 70 fingers makes the list invalid.
+  {
+    AccordRecord a = {};
+    Handle liste = HandleDe(&a, sizeof a);
+    Bytes b = Ecrit([&] { WriteListeAccordsPortee(liste); });
+    IxelDisposeHandle(liste);
+    b[b.size() - 3] = 70;
+    Handle h = reinterpret_cast<Handle>(1);
+    Lit(b, [&] { h = ReadListeDiagrammes(); });
+    EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(GetReadVersion(), kVersionCourante);
+  }
+  // Event: a pressure time of -1 is stored as 65535.0 and reads back.
+  {
+    EvenementRecord e;
+    InitSymbole(&e, 60, 40320);
+    e.playedLength = -1.0f;
+    Bytes b = Ecrit([&] { WriteSymbole(&e, nullptr, 0); });
+    EXPECT_EQ(Bytes(b.begin() + 17, b.begin() + 21), (Bytes{0x47, 0x7F, 0xFF, 0x00}));
+    EvenementRecord lu;
+    ObjetPortee slot;
+    Lit(b, [&] { ReadSymbole(nullptr, 0, &lu, &slot); });
+    EXPECT_EQ(+lu.playedLength, -1.0f);
+  }
+  // Object slot: ten 8-byte grace notes at 38448, sixteen at 39216.
+  {
+    ObjetPortee o;
+    InitObjetPortee(nullptr, &o);
+    EXPECT_EQ(Ecrit([&] { WriteParamEffet(&o); }, 39216).size() - Ecrit([&] { WriteParamEffet(&o); }, 38448).size(),
+              6u * 8u);
+  }
+  // Bar action: an empty text is one zero byte.
+  {
+    ActionMesure a = {};
+    a.TextStyle = Style(12);
+    Bytes sans = Ecrit([&] { WriteActionMesure(&a); });
+    std::strcpy(a.Text, "Coda");
+    EXPECT_EQ(Ecrit([&] { WriteActionMesure(&a); }).size(), sans.size() + 4);
+    EXPECT_EQ(sans[6], 0);
+  }
+  // Tablature of version 800 ends after the void-string penalty.
+  {
+    CorpsTablature t = Tablature(0);
+    Bytes b = Ecrit([&] { EcritTablature(&t); }, 800);
+    EXPECT_EQ(b.size(), 43u);
+    CorpsTablature lu;
+    InitCorpsTablature(&lu);
+    EXPECT_EQ(Lit(b, [&] { EXPECT_EQ(ReadPartieTablature(&lu), 1); }, 800), 43);
+    EXPECT_EQ(+lu.VoidStringPenalty, 6);
+    EXPECT_EQ(+lu.cordes[3].CordeValeur1, 43);
+  }
+  // Key signature: the name, then the two values of the explicit degree alone.
+  {
+    ArmureRecord k = {};
+    k.degres[3] = DegreExplicite;
+    k.explicites[3] = PaireExplicite{70, 20};
+    std::strcpy(k.nom, "Nahawand");
+    Bytes b = Ecrit([&] { WriteArmure(&k); }, 39232);
+    EXPECT_EQ(b.size(), 11u + 9u + 4u + 32u);
+    EXPECT_EQ(Bytes(b.begin() + 20, b.begin() + 24), (Bytes{0, 70, 0, 20}));
+    EXPECT_EQ(Ecrit([&] { WriteArmure(&k); }, 39231).size(), 11u);
+  }
+  // Time signature: one mask word of 2000 fills the eight; only 4/4 keeps its flag.
+  {
+    Bytes b;
+    Put16(b, 4);
+    b.insert(b.end(), {0, 4});
+    Put16(b, 4);
+    Put16(b, 4);
+    b.insert(b.end(), {0, 3});
+    Put16(b, 0x0111);
+    SignatureMesure s;
+    EXPECT_EQ(Lit(b, [&] { ReadSignatureMesure(&s); }, 2000), static_cast<int32_t>(b.size()));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(+s.BeamMask[i], 0x0111);
+    b[b.size() - 1] = 0xFF;  // beats of eighths grouped as a plain 4/4
+    Lit(b, [&] { ReadSignatureMesure(&s); }, 2000);
+    EXPECT_EQ(s.IsBeamEighthsByFour, 1);
+    b[1] = 3;
+    Lit(b, [&] { ReadSignatureMesure(&s); }, 2000);
+    EXPECT_EQ(s.IsBeamEighthsByFour, 0);
+  }
+  // Dynamic: applied to 2 and not printed is flags 12.
+  {
+    NuanceRecord d = {};
+    d.AppliedTo = 2;
+    d.titleStyle = Style(12);
+    Bytes b = Ecrit([&] { WriteNuance(&d); });
+    size_t titre = 2 + 1;
+    size_t style = Ecrit([&] { WriteTextStyle(&d.titleStyle); }).size();
+    EXPECT_EQ(b[titre + style + 1], 12);
+    NuanceRecord lu;
+    Lit(b, [&] { ReadNuance(&lu); });
+    EXPECT_EQ(+lu.AppliedTo, 2);
+    EXPECT_EQ(lu.IsPrinted, 0);
+  }
+  // Rule of 1900: the items up to the applied slot, the rest stays 0.
+  {
+    Bytes b = {4, 'K', 'i', 'c', 'k'};
+    for (int16_t v : {1, 2, 36, 4, 5}) Put16(b, static_cast<uint16_t>(v));
+    // The applied event in the form of 1900: no tuplet flags, a one-byte delay, no scale.
+    b.insert(b.end(), {36, 64, 0, 0, 0, 0, 2});
+    Put32(b, 40320);
+    b.insert(b.end(), {1, 1, 0, 100, 255, 255, 0, 0, 0, 0, 0, 0});
+    Put32(b, 0);
+    b.insert(b.end(), {0, 0});  // delay, no slot
+    // The applied slot of 1900, all zero: ten marks of six bytes, ten grace notes of five.
+    b.resize(b.size() + 59 + 60 + 50 + 1 + 4 + 17, 0);
+    b.push_back(0xEE);  // the next record
+    LoiRecord lu;
+    lu.IsRootRelative = 1;
+    uint8_t suivant = 0;
+    EXPECT_EQ(Lit(b, [&] {
+                ReadLoi(&lu);
+                suivant = static_cast<uint8_t>(ReadCar());
+              }, 1900),
+              static_cast<int32_t>(b.size()));
+    EXPECT_EQ(suivant, 0xEE);
+    EXPECT_STREQ(lu.Title, "Kick");
+    EXPECT_EQ(+lu.PitchCriterion, 36);
+    EXPECT_EQ(+lu.ColorCriterion, 4);
+    EXPECT_EQ(+lu.AppliedInstrument, 5);
+    EXPECT_EQ(+lu.applique.pitch, 36);
+    EXPECT_EQ(lu.IsRootRelative, 0);
+    EXPECT_EQ(+lu.MaxVelocityCriterion, 0);
+    LibereDonneesLoi(&lu);
+  }
+}
+
+// Counts beyond their limit or beyond the bytes left fail with the reader's message
+// and read nothing past the data.
+TEST_F(Enregistrements, DamagedCountsFailWithoutReadingPastTheData) {
+  auto avec = [](std::initializer_list<int> debut, int remplissage) {
+    Bytes b(debut.begin(), debut.end());
+    b.resize(b.size() + static_cast<size_t>(remplissage), 0);
+    return b;
+  };
+  CorpsTablature t;
+  Bytes tablature17 = avec({1, 0, 0, 0, 0, 0, 17}, 200);
+  // A text block whose text count is 30000 with a few bytes behind it.
+  Bytes bloc;
+  {
+    BlocTexte b = {};
+    b.style = Style(12);
+    b.texte = TexteHandle("");
+    bloc = Ecrit([&] { WriteBlocTexte(&b); });
+    IxelDisposeHandle(b.texte);
+    size_t compte = bloc.size() - 2 - 1 - 2 - 4;  // before the type, rotation and view
+    bloc[compte] = 0x75;
+    bloc[compte + 1] = 0x30;
+  }
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::function<bool()> read;  // true when the reader reported success
+    const char* reader;
+  } cases[] = {
+      {"marks", avec({0x01, 0xF4}, 20), [] { return ReadListeMarques(ReadShort()) != nullptr; }, "ReadListeMarques"},
+      {"text block", bloc,
+       [] {
+         BlocTexte bloc;
+         Handle h = ReadBlocTexte(&bloc);
+         IxelDisposeHandle(h);
+         return h != nullptr;
+       },
+       "ReadBlocTexte"},
+      {"chord list", avec({0x02, 0x00, 0x7F, 0x00}, 40), [] { return ReadListeDiagrammes() != nullptr; },
+       "ReadListeDiagrammes"},
+      {"graphic object", avec({1, 3, 0x7F, 0xFF, 0xFF, 0xFF}, 40),
+       [] {
+         ObjetGraphique o;
+         bool ok = ReadObjetGraphique(&o);
+         IxelDisposeHandle(o.donnees);
+         return ok;
+       },
+       "ReadObjetGraphique"},
+      {"tablature strings", tablature17,
+       [&t] {
+         InitCorpsTablature(&t);
+         ReadPartieTablature(&t);
+         return !EstLectureEndommagee();
+       },
+       "ReadPartieTablature"},
+      {"rhythm patterns", avec({0x03, 0xE8}, 30),
+       [] {
+         Handle h = nullptr;
+         bool ok = LitMotifsRythme(&h);
+         LibereMotifsRythme(h);
+         return ok;
+       },
+       "LitMotifsRythme"},
+      {"event count", avec({0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF}, 64), [] { return LitNombreSymboles() >= 0; },
+       "ReadPortee"},
+      {"negative event count", avec({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}, 64),
+       [] { return LitNombreSymboles() >= 0; }, "ReadPortee"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gRapports.clear();
+    SetLectureEndommagee(false);
+    bool ok = true;
+    int32_t lu = Lit(c.bytes, [&] { ok = c.read(); });
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(EstLectureEndommagee());
+    EXPECT_LE(lu, static_cast<int32_t>(c.bytes.size()));
+    ASSERT_EQ(gRapports.size(), 1u);
+    EXPECT_EQ(gRapports[0], std::string("Read error: unexpected end of file on ") + c.reader);
+  }
+  // Accordion rows above three.
+  {
+    CorpsTablature a = Tablature(3000);
+    a.accordeon.NbRangeesMainDroite = 3;
+    Bytes b = Ecrit([&] { EcritTablature(&a); });
+    // Find the row counts: BaseNum, 3, then 1.
+    size_t i = 0;
+    for (; i + 4 < b.size(); ++i)
+      if (b[i] == 0 && b[i + 1] == 3 && b[i + 2] == 0 && b[i + 3] == 1) break;
+    ASSERT_LT(i + 4, b.size());
+    b[i + 1] = 4;
+    SetLectureEndommagee(false);
+    gRapports.clear();
+    InitCorpsTablature(&t);
+    Lit(b, [&] { ReadPartieTablature(&t); });
+    EXPECT_TRUE(EstLectureEndommagee());
+    EXPECT_EQ(gRapports.size(), 1u);
+  }
+}
 }  // namespace
