@@ -89,11 +89,7 @@ void EcritMarque(const MarqueRecord* source, int32_t v) {
     WriteShort(m.zone.p.valeurs[0]);
     WriteShort(m.zone.p.valeurs[1]);
   }
-  if (v > 0x962F) {
-    char tag[sizeof m.Tag] = {};
-    CopieTexte(tag, sizeof tag, m.Tag);
-    WriteString(tag);
-  }
+  if (v > 0x962F) EcritChaine(m.Tag);
   if (v > 0x9930) {
     EcritOctet(m.LockedPosition);
     EcritOctet(m.XOffsetTablature);
@@ -205,9 +201,7 @@ void WritePartieAccord(const PartieAccord* p) {
   EcritOctet(p->Ninth);
   EcritOctet((p->User & 1) + 2 * p->Inversion);
   EcritOctet(p->Octave);
-  char nom[sizeof p->name + 1] = {};
-  CopieTexte(nom, sizeof p->name, p->name);
-  WriteString(nom);
+  EcritChaine(p->name);
 }
 
 void ReadPartieAccord(PartieAccord* p) {

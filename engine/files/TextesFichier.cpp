@@ -18,8 +18,6 @@ using namespace enregistrements;
 
 namespace {
 
-constexpr int32_t kTailleFlottante = 39169;  // sizes stored as float bits from here on
-
 int32_t Multiplie(int32_t v, int32_t f) {
   int64_t r = static_cast<int64_t>(v) * f;
   if (r > INT32_MAX) return INT32_MAX;
@@ -109,10 +107,7 @@ void WriteTextStyle(const TextStyleRecord* s) {
   }
   EcritOctet(0);
   EcritOctet(s->face);
-  if (v >= kTailleFlottante)
-    WriteFloat(static_cast<float>(s->size));
-  else
-    WriteShort(s->size);
+  EcritTailleStyle(s->size, v);
   WriteShort(static_cast<int16_t>(s->red));
   WriteShort(static_cast<int16_t>(s->green));
   WriteShort(static_cast<int16_t>(s->blue));
@@ -132,13 +127,7 @@ void ReadTextStyle(TextStyleRecord* s) {
   }
   Octet();
   s->face = Octet();
-  if (r >= kTailleFlottante) {
-    float f = ReadFloat();
-    s->size = f > -32768.0f && f < 32768.0f ? static_cast<int16_t>(f) : 0;
-  } else {
-    s->size = ReadShort();
-  }
-  if (s->size == 0) s->size = 12;
+  s->size = LitTailleStyle(r);
   s->red = static_cast<uint16_t>(ReadShort());
   s->green = static_cast<uint16_t>(ReadShort());
   s->blue = static_cast<uint16_t>(ReadShort());
@@ -217,11 +206,7 @@ Handle ReadBlocTexte(BlocTexte* b) {
 // ---- Three texts ----
 
 void WriteTroisTextes(const TroisTextes* t) {
-  for (const auto& texte : t->texts) {
-    char c[sizeof texte + 1] = {};
-    CopieTexte(c, sizeof c, texte);
-    WriteString(c);
-  }
+  for (const auto& texte : t->texts) EcritChaine(texte);
   for (const auto& s : t->styles) WriteTextStyle(&s);
   EcritOctet(t->value1);
   EcritOctet(t->value2);
@@ -417,11 +402,7 @@ void WriteObjetGraphique(const ObjetGraphique* o) {
   for (int i = 0; i < 6; ++i) WriteShort(c.GraphiqueParams[i]);
   if (v < 2400) return;
   WriteLong(c.GraphiqueValeur32);
-  if (v >= 2403) {
-    char tag[sizeof c.GraphiqueTag + 1] = {};
-    CopieTexte(tag, sizeof c.GraphiqueTag, c.GraphiqueTag);
-    WriteString(tag);
-  }
+  if (v >= 2403) EcritChaine(c.GraphiqueTag);
   WriteShort(c.GraphiqueValeur16);
   EcritOctet(c.GraphiqueOctet);
   WriteZeros(13);
