@@ -1,6 +1,7 @@
 // Text styles, text blocks, three-text records, staff diagrams, chord-definition lists
 // and staff graphic objects in the native score file.
 #include <cstring>
+#include <string>
 
 #include "engine/chords/DefinitionsAccords.h"
 #include "engine/files/EnregistrementsInternal.h"
@@ -147,7 +148,10 @@ void WriteBlocTexte(const BlocTexte* b) {
     WriteShort(b->decalageDroit);
   }
   WriteTextStyle(&b->style);
-  EcritTexteCompte(b->texte != nullptr && *b->texte != nullptr ? *b->texte : "");
+  std::string texte;
+  if (b->texte != nullptr && *b->texte != nullptr)
+    texte.assign(*b->texte, strnlen(*b->texte, static_cast<size_t>(IxelGetHandleSize(b->texte))));
+  EcritTexteCompte(texte.c_str());
   if (v >= 1298) EcritOctet(b->type);
   if (v >= 2336) WriteShort(b->angle);
   if (v >= 2368) WriteLong(b->vue);
