@@ -13,15 +13,10 @@
 #include <cstdint>
 
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/drawing/IxelPixelMath.h"
 
 struct PortRecord;
 
-// v / 255 truncated, exact for v up to 66298 (every 8-bit product sum).
-inline uint32_t Div255(uint32_t v) { return (v * 0x8081u) >> 23; }
-// (source x a + destination x (255 - a)) / 255.
-inline uint8_t BlendByte(uint32_t destination, uint32_t source, uint32_t a) {
-  return static_cast<uint8_t>(Div255(source * a + destination * (255 - a)));
-}
 // The opacity byte of a percentage (0..100).
 inline uint8_t PercentToAlpha(int32_t percent) {
   if (percent < 0) percent = 0;
