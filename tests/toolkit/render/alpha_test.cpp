@@ -1,27 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "../drawing/DrawingTestSupport.h"
+#include "RenderTestSupport.h"
 #include "toolkit/render/IxelAlpha.h"
 
 namespace {
 using drawingtest::Pixel32;
 
-struct Offscreen {
-  Offscreen(int16_t w, int16_t h, int16_t scale = 1) {
-    drawingtest::StartGraphics();
-    port = NewOffscreenPort(w, h, 32, scale);
-  }
-  ~Offscreen() { DisposePort(port); }
-  void Fill(uint32_t word) {
-    for (int y = 0; y < port->deviceHeight; ++y)
-      for (int x = 0; x < port->deviceWidth; ++x) Set(x, y, word);
-  }
-  void Set(int x, int y, uint32_t word) {
-    std::memcpy(port->drawBase + y * port->rowBytes + x * 4, &word, 4);
-  }
-  uint32_t At(int x, int y) const { return Pixel32(port, x, y); }
-  PortRecord* port;
-};
+using rendertest::Offscreen;
 
 TEST(Alpha, DivisionBy255IsExactForEveryProductSum) {
   for (uint32_t v = 0; v <= 66298; ++v) ASSERT_EQ(Div255(v), v / 255) << v;
