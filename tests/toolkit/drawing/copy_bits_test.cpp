@@ -214,6 +214,17 @@ TEST(CopyBits, CopyIntoAnotherPortStaysInItsPixels) {
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) EXPECT_EQ(Rgb(Pixel32(small.port, x, y)), 0x0000FFu);
   EXPECT_EQ(CurrentPort(), current.get());
+  // The change is reported in the destination's terms, not cut by the current port's clip.
+  Source big(200, 200);
+  ClearUpdateRects();
+  Rect far{100, 100, 110, 110};
+  CopyBits(s.map(), big.map(), &from, &far, 0, nullptr);
+  Rect update{};
+  ASSERT_EQ(GetUpdateRects(&update, 1), 1);
+  EXPECT_EQ(update.left, 100);
+  EXPECT_EQ(update.top, 100);
+  EXPECT_GE(update.right, 110);
+  EXPECT_EQ(CurrentPort(), current.get());
 }
 
 TEST(CopyBits, CopyWithinOnePortReadsTheSourceFirst) {
