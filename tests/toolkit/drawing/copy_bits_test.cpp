@@ -126,6 +126,8 @@ TEST(CopyBits, AlphaChannelOfTheSourceMasks) {
   Copy(s, d.get(), Rect{0, 0, 1, 2}, Rect{0, 0, 1, 2});
   EXPECT_EQ(Rgb(Pixel32(d.get(), 0, 0)), 0xFF0000u);
   EXPECT_EQ(Rgb(Pixel32(d.get(), 1, 0)), 0x00FF00u);
+  Copy(s, d.get(), Rect{0, 1, 1, 2}, Rect{0, 0, 1, 1});  // a sub-rectangle takes its own mask
+  EXPECT_EQ(Rgb(Pixel32(d.get(), 0, 0)), 0xFF0000u);
   s.Set(1, 0, 0xFF0000FF);  // all opaque: a plain copy
   Copy(s, d.get(), Rect{0, 1, 1, 2}, Rect{0, 0, 1, 1});
   EXPECT_EQ(Rgb(Pixel32(d.get(), 0, 0)), 0x0000FFu);
@@ -164,6 +166,16 @@ TEST(CopyBits, NonRectangularClipWalksItsBands) {
       bool in = (x < 2 && y < 2) || (x >= 3 && y >= 3 && y < 5);
       EXPECT_EQ(Rgb(Pixel32(d.get(), x, y)), in ? 0x0000FFu : 0xFFFFFFu) << x << "," << y;
     }
+}
+
+TEST(CopyBits, WideDestinationIsCut) {
+  Source s(12000, 1);
+  s.Fill(0xFF0000FF);
+  CurrentOffscreen d(12000, 1);
+  FillPort(d.get(), 0xFFFFFFFF);
+  Copy(s, d.get(), Rect{0, 0, 1, 12000}, Rect{0, 0, 1, 12000});
+  EXPECT_EQ(Rgb(Pixel32(d.get(), 10899, 0)), 0x0000FFu);
+  EXPECT_EQ(Rgb(Pixel32(d.get(), 10900, 0)), 0xFFFFFFu);
 }
 
 TEST(CopyBits, NearestPixelScalingSamplesTruncatedSteps) {
