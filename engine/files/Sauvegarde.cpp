@@ -83,7 +83,7 @@ bool EcritFlux(DocumentPartition* doc, int32_t* kind, FILE* f, bool confirm, boo
   e.mode = kFluxFichier;
   e.write = 1;
   RetablitEtatFlux(&e);
-  EcrivainNatif natif = gNatif ? gNatif : WriteNativeScore;
+  EcrivainNatif natif = GetEcrivainNatif();
   bool ok;
   switch (*kind) {
     case 1: {
@@ -131,6 +131,8 @@ bool DemandeNom(const char* proposition, char* out, size_t size) {
 }  // namespace
 
 void InstalleEcrivainNatif(EcrivainNatif w) { gNatif = w; }
+
+EcrivainNatif GetEcrivainNatif() { return gNatif ? gNatif : WriteNativeScore; }
 
 void InstalleEcrivainFlux(int32_t kind, EcrivainFlux w) {
   if (w)

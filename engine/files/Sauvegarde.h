@@ -19,6 +19,7 @@ typedef bool (*EcrivainFichier)(DocumentPartition* doc, const char* chosenPath, 
 typedef bool (*RenduAudio)(DocumentPartition* doc, const char* path, void* options);
 
 void InstalleEcrivainNatif(EcrivainNatif w);  // null: WriteNativeScore
+EcrivainNatif GetEcrivainNatif();
 void InstalleEcrivainFlux(int32_t kind, EcrivainFlux w);
 void InstalleEcrivainFichier(int32_t kind, EcrivainFichier w);
 void InstalleRenduAudio(RenduAudio r);
