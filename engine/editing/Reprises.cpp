@@ -28,13 +28,8 @@ void RecalculeEntreesOrdreLecture(PartitionHandle score) {
 }
 
 void CalculeOrdreLecture(PartitionHandle score) {
-  if (score == nullptr) return;
-  if ((*score)->playOrderValue != 0) {
-    RecalculeEntreesOrdreLecture(score);
-    return;
-  }
-  (*score)->playOrder = IxelDisposeHandle((*score)->playOrder);
-  (*score)->playOrderCount = 0;
+  // The bar actions are not unrolled yet: a table present keeps its measures.
+  if (score != nullptr) RecalculeEntreesOrdreLecture(score);
 }
 
 void TrieActionsMesures(PartitionHandle) {}

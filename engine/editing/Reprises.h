@@ -5,8 +5,7 @@
 
 // Play time, pass and measure start of every entry, from its measure, in table order.
 void RecalculeEntreesOrdreLecture(PartitionHandle score);
-// Rebuilds the score's play order. A forced list keeps its measures (entries recomputed);
-// otherwise the measures play once in order, which needs no table.
+// Rebuilds the score's play order from its bar actions; a forced list keeps its measures.
 void CalculeOrdreLecture(PartitionHandle score);
 // Sorts the bar actions by measure.
 void TrieActionsMesures(PartitionHandle score);
