@@ -50,11 +50,7 @@ bool DemandeFichier(int32_t kind, char* out, size_t size) {
   std::string invite = GetChaineMessage(347);
   (void)kind;
   if (!StandardFileDialog(Point{-1, -1}, invite.c_str(), nullptr, 0, &reply, 0, nullptr, nullptr)) return false;
-  char dossier[kIxelPathBufferSize];
-  dossier[0] = 0;
-  if (reply.folderId != 0) GetFolderPathByID(kToolkitVolume, reply.folderId, dossier);
-  int n = std::snprintf(out, size, "%s%s", dossier, reply.name);
-  return n > 0 && static_cast<size_t>(n) < size;
+  return CheminReponse(reply, out, static_cast<int32_t>(size));
 }
 
 }  // namespace

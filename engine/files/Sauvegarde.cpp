@@ -121,11 +121,7 @@ bool DemandeNom(const char* proposition, char* out, size_t size) {
   StandardFileReply reply{};
   std::string texte = std::string(GetChaineMessage(367)) + "|" + proposition;
   if (!StandardPutFileDialog(Point{-1, -1}, texte.c_str(), &reply, 0, nullptr, nullptr)) return false;
-  char dossier[kIxelPathBufferSize];
-  dossier[0] = 0;
-  if (reply.folderId != 0) GetFolderPathByID(kToolkitVolume, reply.folderId, dossier);
-  int n = std::snprintf(out, size, "%s%s", dossier, reply.name);
-  return n > 0 && static_cast<size_t>(n) < size;
+  return CheminReponse(reply, out, static_cast<int32_t>(size));
 }
 
 }  // namespace

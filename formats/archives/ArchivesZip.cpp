@@ -106,6 +106,15 @@ bool Extrait(unzFile z, int16_t slot) {
   return ok;
 }
 
+// A new empty temporary file, closed; its slot (0 when none) and path.
+int16_t FichierVide(const char* base, char* chemin) {
+  int16_t slot = CreeFichierTemporaire(base, 0);
+  if (slot == 0) return 0;
+  GetNomFichierTemporaire(slot, chemin);
+  FermeFichierTemporaire(slot);
+  return slot;
+}
+
 bool EcritureNatifZip(DocumentPartition* doc, const char* chosen, const char* temp) {
   return SaveNativeZipped(doc, chosen, temp);
 }
@@ -154,11 +163,9 @@ bool WriteMXLContainer(const char* archivePath, const char* xmlPath, const char*
 
 bool SaveCompressedMusicXML(DocumentPartition* doc, const char* target, const char* tempPath) {
   if (doc == nullptr || target == nullptr || tempPath == nullptr) return false;
-  int16_t xml = CreeFichierTemporaire("Xml", 0);
-  if (xml == 0) return false;
   char chemin[782];
-  GetNomFichierTemporaire(xml, chemin);
-  FermeFichierTemporaire(xml);
+  int16_t xml = FichierVide("Xml", chemin);
+  if (xml == 0) return false;
   std::string images = std::string(GetCheminDossierTemporaire()) + "TessImg" + std::to_string(xml) + "/";
   bool ok = MakePrivateFolder(images.c_str());
   FILE* f = ok ? std::fopen(chemin, "wb") : nullptr;
@@ -173,11 +180,9 @@ bool SaveCompressedMusicXML(DocumentPartition* doc, const char* target, const ch
 
 bool SaveNativeZipped(DocumentPartition* doc, const char* target, const char* tempPath) {
   if (doc == nullptr || target == nullptr || tempPath == nullptr) return false;
-  int16_t slot = CreeFichierTemporaire("Zip", 0);
-  if (slot == 0) return false;
   char chemin[782];
-  GetNomFichierTemporaire(slot, chemin);
-  FermeFichierTemporaire(slot);
+  int16_t slot = FichierVide("Zip", chemin);
+  if (slot == 0) return false;
   EtatFlux garde;
   CopieEtatFlux(&garde);
   EtatFlux vide{};
