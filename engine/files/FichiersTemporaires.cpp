@@ -96,9 +96,10 @@ void LibereSlot(int16_t n) {
   if (FichierTemporaire* s = Slot(n)) std::memset(s, 0, sizeof *s);
 }
 
-void CopieChemin(char* out, const std::string& s) {
-  std::strncpy(out, s.c_str(), 781);
-  out[781] = 0;
+void CopieChemin(FichierTemporaire* slot, const std::string& s) {
+  size_t n = s.size() < sizeof slot->chemin - 1 ? s.size() : sizeof slot->chemin - 1;
+  std::memcpy(slot->chemin, s.data(), n);
+  slot->chemin[n] = 0;
 }
 
 // Makes `base` + the program's folder name + the user number a private folder.
@@ -214,7 +215,7 @@ int16_t CreeFichierTemporaire(const char* base, int32_t) {
     return 0;
   }
   FichierTemporaire* s = Slot(n);
-  CopieChemin(s->chemin, chemin);
+  CopieChemin(s, chemin);
   s->modifie = 1;
   s->aliasDe = 0;
   s->flux = f;

@@ -173,16 +173,20 @@ bool SetOrdreJeuTexte(PartitionHandle score, const char* text, int32_t length, T
 Handle GetOrdreJeuTexte(PartitionHandle score, TEHandle field) {
   if (score == nullptr) return nullptr;
   std::vector<std::string> pieces;
+  char piece[32];
   if ((*score)->playOrder == nullptr) {
-    pieces.push_back("1-" + std::to_string((*score)->measureCount));
+    std::snprintf(piece, sizeof piece, "1-%d", static_cast<int>((*score)->measureCount));
+    pieces.push_back(piece);
   } else {
     std::vector<int32_t> m = Mesures(score);
     for (size_t i = 0; i < m.size();) {
       size_t j = i;
       while (j + 1 < m.size() && m[j + 1] == m[j] + 1) ++j;
-      std::string piece = pieces.empty() ? "" : ",";
-      piece += std::to_string(m[i] + 1);
-      if (j > i) piece += "-" + std::to_string(m[j] + 1);
+      const char* virgule = pieces.empty() ? "" : ",";
+      if (j > i)
+        std::snprintf(piece, sizeof piece, "%s%d-%d", virgule, static_cast<int>(m[i] + 1), static_cast<int>(m[j] + 1));
+      else
+        std::snprintf(piece, sizeof piece, "%s%d", virgule, static_cast<int>(m[i] + 1));
       pieces.push_back(piece);
       i = j + 1;
     }
