@@ -65,7 +65,8 @@ void DecaleSauvegardes(const std::string& path, const char* ext, int32_t n) {
 FILE* CreeTemporaire(const std::string& dossier, std::string* chemin) {
   for (int32_t i = 0; i < 100; ++i) {
     std::string c = dossier + (i == 0 ? std::string(kTemporaire) : "OSTINEL-" + std::to_string(i) + ".TMP");
-    FILE* f = CreateFileExclusive(c.c_str());
+    // The new file takes the target's place: it is made with the mode of a plain creation.
+    FILE* f = CreateFileExclusive(c.c_str(), true);
     if (f != nullptr) {
       *chemin = c;
       return f;

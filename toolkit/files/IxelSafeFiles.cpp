@@ -4,7 +4,7 @@
 
 Boolean MakePrivateFolder(const char* path) { return PlatformMakePrivateFolder(path) == 0; }
 
-FILE* CreateFileExclusive(const char* path) { return PlatformCreateExclusive(path); }
+FILE* CreateFileExclusive(const char* path, bool shared) { return PlatformCreateExclusive(path, shared); }
 
 Boolean SyncFileStream(FILE* f) { return PlatformSyncStream(f) == 0; }
 

@@ -16,9 +16,9 @@ int PlatformMakePrivateFolder(const char* path) {
   return 0;
 }
 
-FILE* PlatformCreateExclusive(const char* path) {
+FILE* PlatformCreateExclusive(const char* path, bool shared) {
   if (path == nullptr) return nullptr;
-  int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, shared ? 0666 : 0600);
   if (fd < 0) return nullptr;
   FILE* f = fdopen(fd, "w+b");
   if (f == nullptr) close(fd);

@@ -79,6 +79,9 @@ TEST_F(Temporaires, NamesNumbersAndOldFiles) {
   ASSERT_GT(a, 0);
   EXPECT_EQ(Nom(a), dossier + "TessRec0.tmp");
   EXPECT_EQ(Nom(b), dossier + "TessRec1.tmp");
+  struct stat st;
+  ASSERT_EQ(stat(Nom(a).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
   // A younger stray file keeps its name; an older one is replaced; a planted link is passed over.
   FILE* f = fopen((dossier + "TessX0.tmp").c_str(), "wb");
   fputs("young", f);

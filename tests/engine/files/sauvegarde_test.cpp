@@ -88,6 +88,12 @@ TEST_F(Sauvegarde, NoBackupsAndOneBackup) {
   ASSERT_TRUE(Sauve("a"));
   ASSERT_TRUE(Sauve("b"));
   EXPECT_EQ(Entrees(), std::vector<std::string>{"Song.vor"});
+  // A saved score gets the mode of a plain creation, not the private mode of temporary files.
+  mode_t masque = umask(0);
+  umask(masque);
+  struct stat st;
+  ASSERT_EQ(stat(cible.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666u & ~masque);
   SetNbSauvegardes(1);
   ASSERT_TRUE(Sauve("c"));
   EXPECT_EQ(Entrees(), (std::vector<std::string>{"Song.vor", "Song.vor.bak"}));
