@@ -9,10 +9,12 @@
 #include "engine/dialoghelpers/Messages.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/FichiersApplication.h"
+#include "engine/files/FichiersTemporaires.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/score/Document.h"
+#include "toolkit/compress/IxelCompress.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 
@@ -43,6 +45,20 @@ bool LitFormat(DocumentPartition* doc, int32_t kind, const char* path, int16_t t
   auto f = gFormats.find(kind);
   if (f == gFormats.end() || f->second.lecteur == nullptr) return false;
   return f->second.lecteur(doc, path, tune, interactive);
+}
+
+// Compressed MusicXML: expanded into a fresh temporary file, read by the MusicXML reader.
+bool LitMusicXMLComprime(DocumentPartition* doc, const char* path, int16_t tune, bool interactive) {
+  int16_t slot = CreeFichierTemporaire("Xmz", 0);
+  if (slot == 0) return false;
+  char chemin[782];
+  GetNomFichierTemporaire(slot, chemin);
+  FermeFichierTemporaire(slot);
+  FILE* f = std::fopen(chemin, "wb");
+  bool ok = f != nullptr && GunzipToStream(path, f) == 0;  // the stream is closed by it
+  if (ok) ok = LitFormat(doc, 26, chemin, tune, interactive);
+  TempDispose(slot);
+  return ok;
 }
 
 bool DemandeFichier(int32_t kind, char* out, size_t size) {
@@ -133,6 +149,11 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
         static const int16_t messages[] = {564, 565, 567};
         Rappels().alerte(messages[GetStatutConversion() - 1], chemin);
       }
+      break;
+    case 27:
+      CloseFile();
+      ouvert = false;
+      ok = LitMusicXMLComprime(doc, chemin, tuneIndex, interactive);
       break;
     default:
       // The other readers open the file themselves.

@@ -7,7 +7,10 @@
 
 #include "engine/files/ArchivePartitions.h"
 #include "engine/files/Chargement.h"
+#include "engine/files/FichiersTemporaires.h"
+#include "toolkit/compress/IxelCompress.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"
 #include "support/TempFolder.h"
 
@@ -67,6 +70,28 @@ TEST(TypeFichier, OnLoadDispatchesNativeFiles) {
   EXPECT_FALSE(doc.loading);
   EXPECT_FALSE(OnLoadSimple(&doc, d.Sub("missing.vor").c_str(), false, -1, nullptr, true));
   SetLecteurPartition(nullptr);
+}
+
+std::string gXml;
+bool LecteurXml(DocumentPartition*, const char* path, int16_t, bool) {
+  gXml = Lit(path);
+  return true;
+}
+
+TEST(TypeFichier, CompressedMusicXMLIsExpandedForItsReader) {
+  testsupport::TempFolder d, temp;
+  SetDossierTemporairePrefere(temp.path.c_str());
+  ASSERT_TRUE(InitDossierTemporaire());
+  d.MakeFile("song.xml", "<score-partwise/>");
+  ASSERT_EQ(GzipFile(d.Sub("song.xml").c_str(), d.Sub("song.xmz").c_str()), 0);
+  InstalleLecteurFormat(26, nullptr, LecteurXml);
+  DocumentPartition doc{};
+  EXPECT_TRUE(OnLoadSimple(&doc, d.Sub("song.xmz").c_str(), false, 27, nullptr, true));
+  EXPECT_EQ(gXml, "<score-partwise/>");
+  InstalleLecteurFormat(26, nullptr, nullptr);
+  EXPECT_FALSE(OnLoadSimple(&doc, d.Sub("song.xmz").c_str(), false, 27, nullptr, true));
+  LibereFichiersTemporaires();
+  SetDossierTemporairePrefere("");
 }
 
 class Archives : public ::testing::Test {
