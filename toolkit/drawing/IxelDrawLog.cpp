@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "toolkit/drawing/DrawingInternal.h"
-
 namespace {
 void (*gRecorder)(const char*) = nullptr;
+bool gTrace = false;
+int32_t gSuspended = 0;
 
 std::string& Log() {
   static std::string log;
@@ -16,6 +16,7 @@ std::string& Log() {
 }  // namespace
 
 void IxelDrawLogAppend(const char* format, ...) {
+  if (gSuspended > 0) return;
   char line[512];
   va_list ap;
   va_start(ap, format);
@@ -38,3 +39,13 @@ void IxelDrawLogClear() { Log().clear(); }
 void SetDrawLogRecorder(void (*recorder)(const char* line)) { gRecorder = recorder; }
 
 bool DrawLogHasRecorder() { return gRecorder != nullptr; }
+
+void SetDrawLogTrace(bool on) { gTrace = on; }
+
+bool DrawLogTraceOn() { return gTrace; }
+
+void SuspendDrawLog() { ++gSuspended; }
+
+void ResumeDrawLog() {
+  if (gSuspended > 0) --gSuspended;
+}

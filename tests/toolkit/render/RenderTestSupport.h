@@ -1,0 +1,74 @@
+// Pixel buffers and ports for the renderer tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "toolkit/drawing/IxelFloatGeometry.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/render/IxelPathFill.h"
+
+namespace rendertest {
+
+// A zeroed 32-bit buffer of width x height units at a scale.
+struct Buffer {
+  Buffer(int width, int height, int scale = 1)
+      : bytes(static_cast<size_t>(width * scale) * height * scale * 4, 0) {
+    buffer = PathPixelBuffer{width, height, 4, width * scale * 4, bytes.data(), scale};
+  }
+  uint8_t Alpha(int x, int y) const { return bytes[(static_cast<size_t>(y) * buffer.rowBytes) + x * 4 + 3]; }
+  uint8_t Red(int x, int y) const { return bytes[(static_cast<size_t>(y) * buffer.rowBytes) + x * 4 + 2]; }
+  std::vector<uint8_t> bytes;
+  PathPixelBuffer buffer;
+};
+
+// A path whose controls lie on its anchors.
+inline std::vector<CurvePointF> Polygon(std::initializer_list<PointF> corners) {
+  std::vector<CurvePointF> path;
+  for (const PointF& p : corners) path.push_back(CurvePointF{p, p, p});
+  return path;
+}
+
+// Red at full coverage.
+inline bool Fill(Buffer& b, const std::vector<CurvePointF>& path, int16_t kind = kPathFill, float width = 1,
+                 int16_t cap = kCapButt) {
+  return RenderPathPixels(&b.buffer, 0, 0, path.data(), static_cast<int16_t>(path.size()), 0xFFFF,
+                          static_cast<float>(b.buffer.scale), width, 0, 0, kind, cap);
+}
+
+// A float offscreen current for its lifetime.
+class FloatPort {
+ public:
+  FloatPort(int16_t width, int16_t height, int16_t depth = 32) {
+    IxelInitGraphics(nullptr, 0);
+    GetPort(&saved_);
+    port_ = NewOffscreenPort(width, height, depth, 1);
+    SetPort(port_);
+  }
+  ~FloatPort() {
+    SetPort(saved_);
+    DisposePort(port_);
+  }
+  PortRecord* get() const { return port_; }
+  PortRecord* operator->() const { return port_; }
+  // Device pixel as 0xAARRGGBB.
+  uint32_t At(int x, int y) const {
+    const auto* p = reinterpret_cast<const uint8_t*>(port_->pixelBuffer) + y * port_->rowBytes + x * 4;
+    return (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+  }
+  int CountSet() const {
+    int n = 0;
+    for (int y = 0; y < port_->deviceHeight; ++y)
+      for (int x = 0; x < port_->deviceWidth; ++x) n += At(x, y) != 0;
+    return n;
+  }
+
+ private:
+  GrafPtr saved_ = nullptr;
+  PortRecord* port_ = nullptr;
+};
+
+}  // namespace rendertest
