@@ -476,13 +476,8 @@ void DrawPathInPort(PortRecord* port, const CurvePointF* points, int32_t count, 
   if (off && PortStoreBuffer(off, &layer) &&
       RenderPathPixels(&layer, static_cast<float>(offH), static_cast<float>(offV), points,
                        static_cast<int16_t>(count), red, static_cast<float>(scale), w, green, blue, kind, cap)) {
-    uint8_t alpha = 255;
-    if (opacity != 255) {
-      int32_t percent = (opacity < 0 ? 0 : opacity) * 100 / 255;
-      alpha = static_cast<uint8_t>(percent * 255 / 100);
-    }
     SetPort(port);
-    BlendOntoStoreArea(port, area, off, alpha, nullptr, false);
+    CopyLayerOntoPort(port, area, off, opacity);
   }
   DisposePort(off);
   SetPort(saved);

@@ -1,10 +1,15 @@
 #include <cstring>
 #include <vector>
 
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/render/IxelAlpha.h"
 #include "toolkit/render/RenderInternal.h"
 
 namespace {
@@ -132,4 +137,26 @@ void BlendOntoStoreArea(PortRecord* port, const Rect& r, const PortRecord* src, 
       }
     }
   }
+}
+
+void CopyLayerOntoPort(PortRecord* port, const Rect& r, PortRecord* layer, int16_t opacity) {
+  if (!port || !layer) return;
+  int32_t offH = 0, offV = 0;
+  if (!port->frameMode) {
+    offH = port->frameInsets[1] - port->portRect.left;
+    offV = port->frameInsets[0] - port->portRect.top;
+  }
+  Rect from = layer->portRect;
+  Rect to{static_cast<int16_t>(r.top - offV), static_cast<int16_t>(r.left - offH), static_cast<int16_t>(r.bottom - offV),
+          static_cast<int16_t>(r.right - offH)};
+  // The copy's own colour settings are no drawing of the caller's: nothing is recorded.
+  SuspendDrawLog();
+  DrawingState state;
+  SaveDrawingState(&state);
+  ForeColor(33);
+  BackColor(30);
+  if (opacity != 255) FillAlphaChannel(layer, static_cast<int16_t>((opacity < 0 ? 0 : opacity) * 100 / 255));
+  CopyBits(GetPortBitMapForCopyBits(layer), GetPortBitMapForCopyBits(port), &from, &to, kCopyMode, nullptr);
+  RestoreDrawingState(&state);
+  ResumeDrawLog();
 }

@@ -17,6 +17,9 @@ void StoreToClipOffset(const PortRecord* port, int32_t* dh, int32_t* dv);
 // A new 32-bit float offscreen at the port's scale holding the store area r (units from the
 // store's first pixel); null when memory is short or the store cannot be read.
 PortRecord* OffscreenOfStoreArea(PortRecord* port, const Rect& r);
+// Copies the offscreen (of the store area r's size) onto that area of the current port
+// through the drawing clip, blended at opacity 0..255.
+void CopyLayerOntoPort(PortRecord* port, const Rect& r, PortRecord* layer, int16_t opacity);
 // Blends src (an offscreen of r's size) onto the store area r of port inside the drawing
 // clip: at opacity alpha (0..255), scaled per pixel by mask's green byte when mask is given
 // (every covered pixel counts fully when solidMask).

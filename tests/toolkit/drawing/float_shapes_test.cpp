@@ -96,11 +96,12 @@ TEST(FloatShapes, RectanglesTakeTheExactTheLineOrThePathRoute) {
   }
   {
     CurrentOffscreen port(30, 30, 32, 1, false);
-    SetForeAlpha(128);
-    IxelPaintRectF(&exact);  // the path, blended at half opacity
-    EXPECT_EQ(Pixel32(port.get(), 15, 15), 0x7F000000u);
     IxelEraseRectF(&exact);  // an opaque background erases exactly
     EXPECT_EQ(Pixel32(port.get(), 15, 15), 0xFFFFFFFFu);
+    SetForeAlpha(128);
+    IxelPaintRectF(&exact);  // the path, blended at half opacity
+    EXPECT_EQ(Pixel32(port.get(), 15, 15), 0xFF808080u);
+    EXPECT_EQ(Pixel32(port.get(), 9, 15), 0u);
   }
 }
 
