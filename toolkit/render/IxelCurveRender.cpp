@@ -16,6 +16,8 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/render/IxelAlpha.h"
+#include "toolkit/render/IxelComposite.h"
 #include "toolkit/render/IxelPathFill.h"
 #include "toolkit/render/RenderInternal.h"
 #include "toolkit/windows/IxelPortAccessors.h"
@@ -131,6 +133,17 @@ void RecordClassicApproximation(PortRecord* port, const CurvePointF* points, int
   IxelDisposePtr(reinterpret_cast<Ptr>(copy));
 }
 
+// Every partly covered pixel fully covered.
+void SolidifyAlpha(PortRecord* port) {
+  PathPixelBuffer b;
+  if (!PortStoreBuffer(port, &b)) return;
+  for (int32_t y = 0; y < b.height * b.scale; ++y) {
+    uint8_t* row = b.data + static_cast<int64_t>(y) * b.rowBytes;
+    for (int32_t x = 0; x < b.width * b.scale; ++x)
+      if (row[x * 4 + 3]) row[x * 4 + 3] = 255;
+  }
+}
+
 // Patterns, inversion and transfer modes: what the pen would produce over the whole area,
 // laid over the port through the anti-aliased coverage of the shape.
 void RenderLayered(PortRecord* port, const Rect& local, const CurvePointF* points, int32_t count,
@@ -199,10 +212,20 @@ void RenderLayered(PortRecord* port, const Rect& local, const CurvePointF* point
     mask->penSizeF[0] = port->penSizeF[0];
     mask->penSizeF[1] = port->penSizeF[1];
     if (mask->pnVis >= 0) RenderCurvePolygon(mask, copy, count, maskVerb, flag1, cap, miter, width, join, flag2);
-    SetPort(port);
-    ValidateDrawClipOfPort(port);
-    // Xor modes leave no partial coverage.
-    BlendOntoStoreArea(port, area, pattern, 255, mask, (port->pnMode & 7) == 2);
+    // The mask's drawing becomes the pattern layer's alpha (xor modes leave no partial
+    // coverage), the layer goes over the port's pixels, and the result back into the port.
+    AlphaFromLuminance(mask);
+    if ((port->pnMode & 7) == 2) SolidifyAlpha(mask);
+    CombineAlphaChannels(mask, pattern, 0);
+    PortRecord* under = OffscreenOfStoreArea(port, area);
+    if (under) {
+      EnableAlphaChannel(under);
+      CompositeOffscreen(pattern, under, 0, 0, kCompositeOver);
+      SetPort(port);
+      ValidateDrawClipOfPort(port);
+      CopyLayerOntoPort(port, area, under, 255);
+      DisposePort(under);
+    }
   }
   SetPort(port);
   ValidateDrawClipOfPort(port);
