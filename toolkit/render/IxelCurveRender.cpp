@@ -149,8 +149,8 @@ void SolidifyAlpha(PortRecord* port) {
 void RenderLayered(PortRecord* port, const Rect& local, const CurvePointF* points, int32_t count,
                    int16_t verb, int16_t flag1, int16_t cap, float miter, float width, int16_t join,
                    int16_t flag2) {
-  PathPixelBuffer store;
-  if (!PortStoreBuffer(port, &store)) return;
+  int32_t storeWidth, storeHeight;
+  if (!StoreUnits(port, &storeWidth, &storeHeight)) return;
   int32_t offH = 0, offV = 0;
   if (!port->frameMode) {
     offH = port->frameInsets[1] - port->portRect.left;
@@ -159,8 +159,8 @@ void RenderLayered(PortRecord* port, const Rect& local, const CurvePointF* point
   int32_t l = local.left + offH, t = local.top + offV, r = local.right + offH, b = local.bottom + offV;
   if (l < 0) l = 0;
   if (t < 0) t = 0;
-  if (r > store.width) r = store.width;
-  if (b > store.height) b = store.height;
+  if (r > storeWidth) r = storeWidth;
+  if (b > storeHeight) b = storeHeight;
   if (l >= r || t >= b) return;
   Rect area{static_cast<int16_t>(t), static_cast<int16_t>(l), static_cast<int16_t>(b), static_cast<int16_t>(r)};
   PortRecord* pattern = OffscreenOfStoreArea(port, area);

@@ -441,8 +441,8 @@ void DrawPathInPort(PortRecord* port, const CurvePointF* points, int32_t count, 
     offH = port->frameInsets[1] - port->portRect.left;
     offV = port->frameInsets[0] - port->portRect.top;
   }
-  PathPixelBuffer store;
-  if (EmptyRectF(&box) || !PortStoreBuffer(port, &store)) {
+  int32_t storeWidth, storeHeight;
+  if (EmptyRectF(&box) || !StoreUnits(port, &storeWidth, &storeHeight)) {
     SetPort(saved);
     return;
   }
@@ -452,7 +452,9 @@ void DrawPathInPort(PortRecord* port, const CurvePointF* points, int32_t count, 
   // The drawing clip counts from the port's bounds, the path from its local coordinates.
   Rect inClip = r;
   OffsetRect(&inClip, static_cast<int16_t>(-port->bounds.left), static_cast<int16_t>(-port->bounds.top));
-  if (opacity == 255 && GetDrawClipRgn() && RectInsideRgn(&inClip, GetDrawClipRgn()) && port->depth > 23) {
+  PathPixelBuffer store;
+  if (opacity == 255 && GetDrawClipRgn() && RectInsideRgn(&inClip, GetDrawClipRgn()) && port->depth > 23 &&
+      PortStoreBuffer(port, &store)) {
     RenderPathPixels(&store, static_cast<float>(offH), static_cast<float>(offV), points,
                      static_cast<int16_t>(count), red, static_cast<float>(scale), w, green, blue, kind, cap);
     SetPort(saved);
@@ -463,8 +465,8 @@ void DrawPathInPort(PortRecord* port, const CurvePointF* points, int32_t count, 
   else offH -= left;
   if (top < 0) top = 0;
   else offV -= top;
-  if (right > store.width) right = store.width;
-  if (bottom > store.height) bottom = store.height;
+  if (right > storeWidth) right = storeWidth;
+  if (bottom > storeHeight) bottom = storeHeight;
   if (left >= right || top >= bottom) {
     SetPort(saved);
     return;

@@ -26,17 +26,45 @@ bool PortStoreBuffer(PortRecord* port, PathPixelBuffer* out) {
   return out->width > 0 && out->height > 0;
 }
 
+bool StoreUnits(PortRecord* port, int32_t* width, int32_t* height) {
+  if (!port) return false;
+  UpdateGWorld(port);
+  if (!port->surface || !port->pixelBuffer || port->rowBytes <= 0) return false;
+  int32_t scale = ScaleOf(port);
+  *width = port->deviceWidth / scale;
+  *height = port->deviceHeight / scale;
+  return *width > 0 && *height > 0;
+}
+
 PortRecord* OffscreenOfStoreArea(PortRecord* port, const Rect& r) {
-  PathPixelBuffer from;
-  if (!PortStoreBuffer(port, &from) || r.right <= r.left || r.bottom <= r.top) return nullptr;
+  int32_t width, height;
+  if (!StoreUnits(port, &width, &height) || r.right <= r.left || r.bottom <= r.top) return nullptr;
   int32_t scale = ScaleOf(port);
   PortRecord* off = NewOffscreenPort(static_cast<int16_t>(r.right - r.left),
                                      static_cast<int16_t>(r.bottom - r.top), 32, static_cast<int16_t>(scale));
-  if (!off) return nullptr;
-  PathPixelBuffer to;
-  if (!PortStoreBuffer(off, &to)) {
+  PathPixelBuffer from, to;
+  if (!off || !PortStoreBuffer(off, &to)) {
     DisposePort(off);
     return nullptr;
+  }
+  if (!PortStoreBuffer(port, &from)) {
+    // Another depth: converted by a copy into the offscreen, made current for its clip.
+    int32_t offH = 0, offV = 0;
+    if (!port->frameMode) {
+      offH = port->frameInsets[1] - port->portRect.left;
+      offV = port->frameInsets[0] - port->portRect.top;
+    }
+    Rect local{static_cast<int16_t>(r.top - offV), static_cast<int16_t>(r.left - offH),
+               static_cast<int16_t>(r.bottom - offV), static_cast<int16_t>(r.right - offH)};
+    Rect whole = off->portRect;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(off);
+    SuspendDrawLog();
+    CopyBits(GetPortBitMapForCopyBits(port), GetPortBitMapForCopyBits(off), &local, &whole, kCopyMode, nullptr);
+    ResumeDrawLog();
+    SetPort(saved);
+    return off;
   }
   int32_t rows = (r.bottom - r.top) * scale, bytes = (r.right - r.left) * scale * 4;
   for (int32_t y = 0; y < rows; ++y)

@@ -11,8 +11,11 @@ struct PortRecord;
 
 // The port's whole store as a pixel buffer; false without a store of 24 or 32 bits.
 bool PortStoreBuffer(PortRecord* port, PathPixelBuffer* out);
+// The size of the port's store in units; false without a store.
+bool StoreUnits(PortRecord* port, int32_t* width, int32_t* height);
 // A new 32-bit float offscreen at the port's scale holding the store area r (units from the
-// store's first pixel); null when memory is short or the store cannot be read.
+// store's first pixel), converted from a store of another depth; null when memory is short
+// or the store cannot be read.
 PortRecord* OffscreenOfStoreArea(PortRecord* port, const Rect& r);
 // Copies the offscreen (of the store area r's size) onto that area of the current port
 // through the drawing clip, blended at opacity 0..255.

@@ -102,6 +102,16 @@ TEST(PathFill, PortRoutesBlendByOpacityAndStayInTheStore) {
   EXPECT_EQ(empty.CountSet(), 0);
 }
 
+TEST(PathFill, PortsOfEightBitsTakeTheOffscreenRoute) {
+  FloatPort port(40, 40, 8);
+  auto tri = Polygon({{5, 5}, {35, 8}, {20, 35}});
+  uint8_t before = reinterpret_cast<const uint8_t*>(port->pixelBuffer)[20 * port->rowBytes + 20];
+  DrawPathInPort(port.get(), tri.data(), 3, 0, 0, 0, 1, 1, 255, kPathFill, kCapButt, 0, 0, 0);
+  const auto* px = reinterpret_cast<const uint8_t*>(port->pixelBuffer);
+  EXPECT_NE(px[20 * port->rowBytes + 20], before);  // inside: black now
+  EXPECT_EQ(px[38 * port->rowBytes + 2], before);   // outside: unchanged
+}
+
 TEST(PathFill, ShortMemoryDrawsNothing) {
   FloatPort port(40, 40);
   auto tri = Polygon({{5, 5}, {35, 8}, {20, 35}});
