@@ -144,6 +144,13 @@ struct Crossing {
   int16_t mostlyHorizontal;
   float position;
   float halfWidth;
+  int32_t segment;  // ties in position keep the segments' order
+};
+
+// The scan lines a segment crosses: line + 0.5 within its range, ends included.
+struct LineSpan {
+  int32_t first;
+  int32_t last;
 };
 
 int32_t PixelWidth(const PathPixelBuffer* b) { return b->width * b->scale; }
@@ -154,20 +161,36 @@ void Cover(const PathPixelBuffer* b, int32_t x, int32_t y, double coverage, cons
   BlendPixel(b, static_cast<int16_t>(x), static_cast<int16_t>(y), c, static_cast<float>(1.0 - coverage));
 }
 
+// Full coverage writes the colour itself (what BlendPixel gives for t = 0 at factor 1).
 void CoverRun(const PathPixelBuffer* b, int32_t from, int32_t to, int32_t line, bool rows,
               const PathColour* c) {
   int32_t limit = rows ? PixelWidth(b) : PixelHeight(b);
   if (from < 0) from = 0;
   if (to > limit) to = limit;
-  for (int32_t i = from; i < to; ++i) {
-    if (rows) Cover(b, i, line, 1.0, c);
-    else Cover(b, line, i, 1.0, c);
+  if (from >= to || line < 0 || line >= (rows ? PixelHeight(b) : PixelWidth(b))) return;
+  if (c->opacityFactor != 1.0f) {
+    for (int32_t i = from; i < to; ++i) {
+      if (rows) Cover(b, i, line, 1.0, c);
+      else Cover(b, line, i, 1.0, c);
+    }
+    return;
+  }
+  const uint8_t px[4] = {static_cast<uint8_t>(c->blue), static_cast<uint8_t>(c->green),
+                         static_cast<uint8_t>(c->red), 255};
+  int32_t bpp = b->bytesPerPixel;
+  if (rows) {
+    uint8_t* d = b->data + static_cast<int64_t>(line) * b->rowBytes + static_cast<int64_t>(from) * bpp;
+    for (int32_t i = from; i < to; ++i, d += bpp) std::memcpy(d, px, static_cast<size_t>(bpp));
+  } else {
+    uint8_t* d = b->data + static_cast<int64_t>(from) * b->rowBytes + static_cast<int64_t>(line) * bpp;
+    for (int32_t i = from; i < to; ++i, d += b->rowBytes) std::memcpy(d, px, static_cast<size_t>(bpp));
   }
 }
 
-// One scan pass of the even-odd fill: rows (crossings along h) or columns (along v).
+// One scan pass of the even-odd fill: rows (crossings along h) or columns (along v). The
+// segments enter an active list at their first line and leave it after their last.
 bool ScanPass(const PathPixelBuffer* b, const PathSegment* s, int32_t n, bool rows, double lo, double hi,
-              Crossing* crossings, const PathColour* c) {
+              Crossing* crossings, int32_t* order, int32_t* active, LineSpan* spans, const PathColour* c) {
   int32_t first = Trunc(lo - 1);
   int32_t limit = rows ? PixelHeight(b) : PixelWidth(b);
   if (first < 0) first = 0;
@@ -175,28 +198,48 @@ bool ScanPass(const PathPixelBuffer* b, const PathSegment* s, int32_t n, bool ro
     if (rows) Cover(b, along, line, coverage, c);
     else Cover(b, line, along, coverage, c);
   };
+  int32_t m = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    float a0 = rows ? s[i].startY : s[i].startX, a1 = rows ? s[i].endY : s[i].endX;
+    if (a0 == a1) continue;
+    double mn = a0 < a1 ? a0 : a1, mx = a0 < a1 ? a1 : a0;
+    double f = std::ceil(mn - 0.5), l = std::floor(mx - 0.5);
+    if (!(f <= l)) continue;
+    spans[i] = LineSpan{Trunc(f), Trunc(l)};
+    order[m++] = i;
+  }
+  std::stable_sort(order, order + m, [&](int32_t x, int32_t y) { return spans[x].first < spans[y].first; });
+  int32_t next = 0, live = 0;
   for (int32_t line = first; line < limit && (rows ? line < Trunc(hi + 1) : line < hi + 1); ++line) {
+    while (next < m && spans[order[next]].first <= line) active[live++] = order[next++];
     double g = line + 0.5;
-    int32_t k = 0;
-    for (int32_t i = 0; i < n; ++i) {
+    int32_t k = 0, kept = 0;
+    for (int32_t j = 0; j < live; ++j) {
+      int32_t i = active[j];
+      if (spans[i].last < line) continue;
+      active[kept++] = i;
       const PathSegment& r = s[i];
-      float a0 = rows ? r.startY : r.startX, a1 = rows ? r.endY : r.endX;
-      if (a0 == a1) continue;
-      float mn = a0 < a1 ? a0 : a1, mx = a0 < a1 ? a1 : a0;
-      if (g < mn || g > mx) continue;
+      float a0 = rows ? r.startY : r.startX;
       float slope = rows ? r.dxPerDy : r.dyPerDx;
       float start = rows ? r.startX : r.startY;
       crossings[k].position = static_cast<float>(start + (g - a0) * static_cast<double>(slope));
       crossings[k].halfWidth = std::fabs(slope) / 2;
       crossings[k].mostlyHorizontal = r.mostlyHorizontal;
+      crossings[k].segment = i;
       ++k;
+    }
+    live = kept;
+    if (k == 0) {
+      if (next >= m) break;
+      continue;
     }
     if (k & 1) {
       crossings[k] = crossings[k - 1];
       ++k;
     }
-    std::sort(crossings, crossings + k,
-              [](const Crossing& x, const Crossing& y) { return x.position < y.position; });
+    std::sort(crossings, crossings + k, [](const Crossing& x, const Crossing& y) {
+      return x.position < y.position || (x.position == y.position && x.segment < y.segment);
+    });
     for (int32_t j = 0; j + 1 < k; j += 2) {
       const Crossing& left = crossings[j];
       const Crossing& right = crossings[j + 1];
@@ -309,14 +352,23 @@ bool FillPolyline(const PathPixelBuffer* b, Handle polyline, const PathColour* c
     minY = std::fmin(minY, s[i].startY);
     maxY = std::fmax(maxY, s[i].startY);
   }
+  if (n > (1 << 24)) return false;
   auto* crossings = reinterpret_cast<Crossing*>(
       IxelNewPtr(static_cast<int32_t>(sizeof(Crossing)) * (n + 1), kSegmentTag));
-  if (!crossings) return false;
-  s = reinterpret_cast<const PathSegment*>(*polyline);
-  ScanPass(b, s, n, true, minY, maxY, crossings, c);
-  ScanPass(b, s, n, false, minX, maxX, crossings, c);
+  auto* order = reinterpret_cast<int32_t*>(IxelNewPtr(static_cast<int32_t>(sizeof(int32_t)) * n, kSegmentTag));
+  auto* active = reinterpret_cast<int32_t*>(IxelNewPtr(static_cast<int32_t>(sizeof(int32_t)) * n, kSegmentTag));
+  auto* spans = reinterpret_cast<LineSpan*>(IxelNewPtr(static_cast<int32_t>(sizeof(LineSpan)) * n, kSegmentTag));
+  bool ok = crossings && order && active && spans;
+  if (ok) {
+    s = reinterpret_cast<const PathSegment*>(*polyline);
+    ScanPass(b, s, n, true, minY, maxY, crossings, order, active, spans, c);
+    ScanPass(b, s, n, false, minX, maxX, crossings, order, active, spans, c);
+  }
   IxelDisposePtr(reinterpret_cast<Ptr>(crossings));
-  return true;
+  IxelDisposePtr(reinterpret_cast<Ptr>(order));
+  IxelDisposePtr(reinterpret_cast<Ptr>(active));
+  IxelDisposePtr(reinterpret_cast<Ptr>(spans));
+  return ok;
 }
 
 bool StrokePolyline(const PathPixelBuffer* b, Handle polyline, Boolean closed, int16_t cap,
