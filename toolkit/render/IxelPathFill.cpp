@@ -178,12 +178,15 @@ void CoverRun(const PathPixelBuffer* b, int32_t from, int32_t to, int32_t line, 
   const uint8_t px[4] = {static_cast<uint8_t>(c->blue), static_cast<uint8_t>(c->green),
                          static_cast<uint8_t>(c->red), 255};
   int32_t bpp = b->bytesPerPixel;
-  if (rows) {
-    uint8_t* d = b->data + static_cast<int64_t>(line) * b->rowBytes + static_cast<int64_t>(from) * bpp;
-    for (int32_t i = from; i < to; ++i, d += bpp) std::memcpy(d, px, static_cast<size_t>(bpp));
+  int64_t step = rows ? bpp : b->rowBytes;
+  uint8_t* d = rows ? b->data + static_cast<int64_t>(line) * b->rowBytes + static_cast<int64_t>(from) * bpp
+                    : b->data + static_cast<int64_t>(from) * b->rowBytes + static_cast<int64_t>(line) * bpp;
+  if (bpp == 4) {
+    uint32_t word;
+    std::memcpy(&word, px, 4);
+    for (int32_t i = from; i < to; ++i, d += step) std::memcpy(d, &word, 4);
   } else {
-    uint8_t* d = b->data + static_cast<int64_t>(from) * b->rowBytes + static_cast<int64_t>(line) * bpp;
-    for (int32_t i = from; i < to; ++i, d += b->rowBytes) std::memcpy(d, px, static_cast<size_t>(bpp));
+    for (int32_t i = from; i < to; ++i, d += step) std::memcpy(d, px, 3);
   }
 }
 
