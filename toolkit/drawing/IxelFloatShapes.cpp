@@ -97,6 +97,14 @@ void ClassicPolygon(int16_t verb, PolyHandle poly) {
   }
 }
 
+// The fill calls leave their pattern in the port; false without a port or a pattern.
+bool StoreFillPattern(const uint8_t pattern[8]) {
+  PortRecord* p = CurrentPort();
+  if (!p || !pattern) return false;
+  std::memcpy(p->fillPat, pattern, 8);
+  return true;
+}
+
 void DrawScratch(int16_t verb, int32_t count) {
   if (count > 0 && GetCurvePoints()) IxelDrawCurvePolygonVerb(verb, GetCurvePoints(), count);
 }
@@ -227,10 +235,7 @@ void IxelPaintRectF(const RectF* r) { IxelDrawRectF(PAINT, r); }
 void IxelEraseRectF(const RectF* r) { IxelDrawRectF(ERASE, r); }
 void IxelInvertRectF(const RectF* r) { IxelDrawRectF(INVERT, r); }
 void IxelFillRectF(const RectF* r, const uint8_t pattern[8]) {
-  PortRecord* p = CurrentPort();
-  if (!p || !pattern) return;
-  std::memcpy(p->fillPat, pattern, 8);
-  IxelDrawRectF(FILL, r);
+  if (StoreFillPattern(pattern)) IxelDrawRectF(FILL, r);
 }
 
 // ---- Lines ----------------------------------------------------------------------------
@@ -330,10 +335,7 @@ void IxelPaintOvalF(const RectF* r) { IxelDrawOvalF(PAINT, r); }
 void IxelEraseOvalF(const RectF* r) { IxelDrawOvalF(ERASE, r); }
 void IxelInvertOvalF(const RectF* r) { IxelDrawOvalF(INVERT, r); }
 void IxelFillOvalF(const RectF* r, const uint8_t pattern[8]) {
-  PortRecord* p = CurrentPort();
-  if (!p || !pattern) return;
-  std::memcpy(p->fillPat, pattern, 8);
-  IxelDrawOvalF(FILL, r);
+  if (StoreFillPattern(pattern)) IxelDrawOvalF(FILL, r);
 }
 
 void IxelDrawRoundRectF(int16_t verb, const RectF* r, float rh, float rv) {
@@ -358,10 +360,7 @@ void IxelPaintRoundRectF(const RectF* r, float rh, float rv) { IxelDrawRoundRect
 void IxelEraseRoundRectF(const RectF* r, float rh, float rv) { IxelDrawRoundRectF(ERASE, r, rh, rv); }
 void IxelInvertRoundRectF(const RectF* r, float rh, float rv) { IxelDrawRoundRectF(INVERT, r, rh, rv); }
 void IxelFillRoundRectF(const RectF* r, const uint8_t pattern[8], float rh, float rv) {
-  PortRecord* p = CurrentPort();
-  if (!p || !pattern) return;
-  std::memcpy(p->fillPat, pattern, 8);
-  IxelDrawRoundRectF(FILL, r, rh, rv);
+  if (StoreFillPattern(pattern)) IxelDrawRoundRectF(FILL, r, rh, rv);
 }
 
 void IxelDrawCornerRectF(int16_t verb, const RectF* r, float tl, float tr, float bl, float br) {
@@ -401,10 +400,7 @@ void IxelInvertCornerRectF(const RectF* r, float tl, float tr, float bl, float b
   IxelDrawCornerRectF(INVERT, r, tl, tr, bl, br);
 }
 void IxelFillCornerRectF(const RectF* r, const uint8_t pattern[8], float tl, float tr, float bl, float br) {
-  PortRecord* p = CurrentPort();
-  if (!p || !pattern) return;
-  std::memcpy(p->fillPat, pattern, 8);
-  IxelDrawCornerRectF(FILL, r, tl, tr, bl, br);
+  if (StoreFillPattern(pattern)) IxelDrawCornerRectF(FILL, r, tl, tr, bl, br);
 }
 
 // ---- Arcs -------------------------------------------------------------------------------
@@ -459,10 +455,7 @@ void IxelPaintArcF(const RectF* r, int16_t s, int16_t a) { IxelDrawArcF(PAINT, r
 void IxelEraseArcF(const RectF* r, int16_t s, int16_t a) { IxelDrawArcF(ERASE, r, s, a); }
 void IxelInvertArcF(const RectF* r, int16_t s, int16_t a) { IxelDrawArcF(INVERT, r, s, a); }
 void IxelFillArcF(const RectF* r, int16_t s, int16_t a, const uint8_t pattern[8]) {
-  PortRecord* p = CurrentPort();
-  if (!p || !pattern) return;
-  std::memcpy(p->fillPat, pattern, 8);
-  IxelDrawArcF(FILL, r, s, a);
+  if (StoreFillPattern(pattern)) IxelDrawArcF(FILL, r, s, a);
 }
 
 // ---- Polygons and regions ------------------------------------------------------------------
@@ -490,10 +483,7 @@ void IxelPaintPolygonF(PolyHandle poly) { IxelDrawPolygonF(PAINT, poly); }
 void IxelErasePolygonF(PolyHandle poly) { IxelDrawPolygonF(ERASE, poly); }
 void IxelInvertPolygonF(PolyHandle poly) { IxelDrawPolygonF(INVERT, poly); }
 void IxelFillPolygonF(PolyHandle poly, const uint8_t pattern[8]) {
-  PortRecord* p = CurrentPort();
-  if (!p || !pattern) return;
-  std::memcpy(p->fillPat, pattern, 8);
-  IxelDrawPolygonF(FILL, poly);
+  if (StoreFillPattern(pattern)) IxelDrawPolygonF(FILL, poly);
 }
 
 void IxelDrawRgnF(int16_t verb, RgnHandle rgn) {
@@ -521,10 +511,7 @@ void IxelPaintRgnF(RgnHandle rgn) { IxelDrawRgnF(PAINT, rgn); }
 void IxelEraseRgnF(RgnHandle rgn) { IxelDrawRgnF(ERASE, rgn); }
 void IxelInvertRgnF(RgnHandle rgn) { IxelDrawRgnF(INVERT, rgn); }
 void IxelFillRgnF(RgnHandle rgn, const uint8_t pattern[8]) {
-  PortRecord* p = CurrentPort();
-  if (!p || !pattern) return;
-  std::memcpy(p->fillPat, pattern, 8);
-  IxelDrawRgnF(FILL, rgn);
+  if (StoreFillPattern(pattern)) IxelDrawRgnF(FILL, rgn);
 }
 
 // ---- Paths of shapes and coloured frames ----------------------------------------------------

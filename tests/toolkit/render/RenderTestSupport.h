@@ -10,8 +10,6 @@
 
 #include "../drawing/DrawingTestSupport.h"
 #include "toolkit/drawing/IxelFloatGeometry.h"
-#include "toolkit/drawing/IxelGraphics.h"
-#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/render/IxelPathFill.h"
 
 namespace rendertest {
@@ -43,35 +41,13 @@ inline bool Fill(Buffer& b, const std::vector<CurvePointF>& path, int16_t kind =
 }
 
 // A float offscreen current for its lifetime.
-class FloatPort {
+class FloatPort : public drawingtest::CurrentOffscreen {
  public:
-  FloatPort(int16_t width, int16_t height, int16_t depth = 32) {
-    IxelInitGraphics(nullptr, 0);
-    GetPort(&saved_);
-    port_ = NewOffscreenPort(width, height, depth, 1);
-    SetPort(port_);
-  }
-  ~FloatPort() {
-    SetPort(saved_);
-    DisposePort(port_);
-  }
-  PortRecord* get() const { return port_; }
-  PortRecord* operator->() const { return port_; }
+  FloatPort(int16_t width, int16_t height, int16_t depth = 32)
+      : CurrentOffscreen(width, height, depth, 1, false) {}
   // Device pixel as 0xAARRGGBB.
-  uint32_t At(int x, int y) const {
-    const auto* p = reinterpret_cast<const uint8_t*>(port_->pixelBuffer) + y * port_->rowBytes + x * 4;
-    return (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-  }
-  int CountSet() const {
-    int n = 0;
-    for (int y = 0; y < port_->deviceHeight; ++y)
-      for (int x = 0; x < port_->deviceWidth; ++x) n += At(x, y) != 0;
-    return n;
-  }
-
- private:
-  GrafPtr saved_ = nullptr;
-  PortRecord* port_ = nullptr;
+  uint32_t At(int x, int y) const { return drawingtest::Pixel32(get(), x, y); }
+  int CountSet() const { return drawingtest::CountSet32(get()); }
 };
 
 struct Offscreen {
