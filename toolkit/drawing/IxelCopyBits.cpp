@@ -37,10 +37,8 @@ Rect OwnArea(const BitMap* dst, const Rect& dstRect) {
   int32_t w = dst->bounds.right - dst->bounds.left, h = dst->bounds.bottom - dst->bounds.top;
   if (PortRecord* port = PortOfBitMap(dst)) {
     int32_t bs = GetWindowScale(port);
-    int32_t bpp = port->depth >= 24 ? 4 : 1;
-    int64_t offset = port->drawBase && port->pixelBuffer ? port->drawBase - port->pixelBuffer : 0;
-    int32_t storeW = port->rowBytes > 0 ? port->deviceWidth - static_cast<int32_t>((offset % port->rowBytes) / bpp) : 0;
-    int32_t storeH = port->rowBytes > 0 ? port->deviceHeight - static_cast<int32_t>(offset / port->rowBytes) : 0;
+    int32_t storeW, storeH;
+    GetPortStoreExtent(port, &storeW, &storeH);
     if (storeW / bs < w) w = storeW / bs;
     if (storeH / bs < h) h = storeH / bs;
   }
@@ -186,6 +184,8 @@ void CompositeOverClip(RgnHandle clip, const Rect& limit, const Images& im) {
 void ReportChange(PortRecord* port, const Rect& dstRect) {
   PortRecord* saved = CurrentPort();
   SetPort(port);
+  // The destination's own clip: the previous port's would cut the report of another port.
+  ValidateDrawClip();
   Rect r = dstRect;
   OffsetRect(&r, static_cast<int16_t>(-port->bounds.left), static_cast<int16_t>(-port->bounds.top));
   if (RgnHandle clip = GetDrawClipRgn()) SectRect(&r, &(*clip)->rgnBBox, &r);
@@ -310,6 +310,13 @@ void CopyBitsCore(const BitMap* src, const BitMap* mask, const BitMap* dst, cons
   Rect target = *dstRect;
   if (target.right - target.left > kMaxCopyWidth) target.right = static_cast<int16_t>(target.left + kMaxCopyWidth);
   if (EmptyRect(&target)) return;
+  CopySource destination;
+  if (!ResolveCopySource(dst, &destination)) return;
+  if (destination.depth != 8 && destination.depth < 24) {
+    // Only 8-bit and 32-bit maps take copies: another depth is refused whole.
+    IxelErreur("Profondeur non geree en CopyBits ");
+    return;
+  }
   int32_t dstScale = ScaleOfMap(dst), srcScale = ScaleOfMap(src);
   PortRecord* keyMask = nullptr;
   PortRecord* keyColour = nullptr;

@@ -270,7 +270,7 @@ void Resample(const Reader& in, const Geometry& g, const CopyBuffer& out, bool s
     if (g.columns < width) FillWhite(row + static_cast<int64_t>(g.columns) * 4, static_cast<int64_t>(width - g.columns) * 4);
     for (int32_t j = 0; j < g.columns; ++j) {
       uint8_t* p = row + static_cast<int64_t>(j) * 4;
-      uint8_t r, gr, b;
+      uint8_t r = 0, gr = 0, b = 0;
       if (!smooth) {
         in.Read(static_cast<int32_t>(g.originX + static_cast<float>(j) * g.fx),
                 static_cast<int32_t>(g.originY + static_cast<float>(i) * g.fy), &r, &gr, &b);
@@ -330,7 +330,7 @@ void ConvertSameSize(const Reader& in, const Rect& L, const CopyBuffer& out) {
         std::memcpy(p, &kWhite, 4);
         continue;
       }
-      uint8_t r, g, b;
+      uint8_t r = 0, g = 0, b = 0;
       in.Read(x, y, &r, &g, &b);
       Put(p, r, g, b);
     }
@@ -340,7 +340,7 @@ void ConvertSameSize(const Reader& in, const Rect& L, const CopyBuffer& out) {
 // The mask's value of an in-box pixel: red of 24- and 32-bit masks, else blue; black
 // and white take the blue of the port colours.
 inline uint8_t MaskValue(const Reader& m, int32_t x, int32_t y) {
-  uint8_t r, g, b;
+  uint8_t r = 0, g = 0, b = 0;
   const CopySource& s = *m.src;
   if (x >= s.boxWidth) x = s.boxWidth - 1;
   if (x < 0) x = 0;
@@ -361,18 +361,16 @@ bool ResolveCopySource(const BitMap* map, CopySource* out) {
   PortRecord* port = PortOfBitMap(map);
   if (port) {
     UpdateGWorld(port);
-    if (!port->pixelBuffer || !port->drawBase || port->rowBytes <= 0) return false;
+    if (!GetPortStoreExtent(port, nullptr, nullptr)) return false;
     out->port = port;
     out->pixels = reinterpret_cast<uint8_t*>(GetBitMapBaseAddr(port));
     out->rowBytes = port->rowBytes;
     out->depth = port->depth;
     out->table = port->depth == 8 ? GetColorTableOfKind(port->portKind) : nullptr;
     out->scale = GetWindowScale(port);
-    int32_t bpp = port->depth >= 24 ? 4 : port->depth / 8;
-    if (bpp < 1) bpp = 1;
+    int32_t storeW, storeH;
+    GetPortStoreExtent(port, &storeW, &storeH);
     int64_t offset = port->drawBase - port->pixelBuffer;
-    int32_t storeW = port->deviceWidth - static_cast<int32_t>((offset % port->rowBytes) / bpp);
-    int32_t storeH = port->deviceHeight - static_cast<int32_t>(offset / port->rowBytes);
     out->byteLength = static_cast<int64_t>(port->rowBytes) * port->deviceHeight - offset;
     out->boxWidth = (map->bounds.right - map->bounds.left) * out->scale;
     out->boxHeight = (map->bounds.bottom - map->bounds.top) * out->scale;
@@ -514,7 +512,7 @@ int16_t PrepareMaskedCopyBuffers(const BitMap* src, const BitMap* mask, const Re
       uint8_t* c = colour->pixels + static_cast<int64_t>(i) * colour->rowBytes + static_cast<int64_t>(j) * 4;
       uint8_t* v = coverage->pixels + static_cast<int64_t>(i) * coverage->rowBytes + static_cast<int64_t>(j) * 4;
       float sumT = 0, sumA = 0, acc[3] = {0, 0, 0};
-      uint8_t r, gr, bl;
+      uint8_t r = 0, gr = 0, bl = 0;
       if (reduce) {
         float x0, x1, y0, y1;
         Span(g.originX, j, g.fx, g.boxRight, &x0, &x1);

@@ -8,46 +8,18 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/render/RenderInternal.h"
 
 namespace {
 
-// The pixels of a 32-bit port from its first pixel, limited to its store.
-struct Area {
-  uint8_t* base = nullptr;
-  int32_t rowBytes = 0;
-  int32_t width = 0;   // device pixels
-  int32_t height = 0;
-  int32_t scale = 1;
-  bool alpha = false;
-};
+typedef PortPixels Area;
 
-// False for a port without 32-bit pixels. The width and height are bounds.right and
-// bounds.bottom in device pixels (or the bounds' own size when sized), never past the store.
+// The whole-port area from the first pixel, or the bounds' own size when sized.
 bool OpenArea(const PortRecord* port, Area* a, bool boundsSize = false) {
-  if (!port) return false;
-  UpdateGWorld(const_cast<PortRecord*>(port));
-  if (port->depth != 32 || !port->pixelBuffer || !port->drawBase || port->rowBytes <= 0) return false;
-  a->base = reinterpret_cast<uint8_t*>(GetPortPixels(port));
-  a->rowBytes = port->rowBytes;
-  a->scale = GetWindowScale(port);
-  a->alpha = port->alphaPlane != nullptr;
-  int64_t offset = port->drawBase - port->pixelBuffer;
-  int32_t storeW = port->deviceWidth - static_cast<int32_t>((offset % port->rowBytes) / 4);
-  int32_t storeH = port->deviceHeight - static_cast<int32_t>(offset / port->rowBytes);
-  int32_t w = boundsSize ? port->bounds.right - port->bounds.left : port->bounds.right;
-  int32_t h = boundsSize ? port->bounds.bottom - port->bounds.top : port->bounds.bottom;
-  a->width = w * a->scale;
-  a->height = h * a->scale;
-  if (a->width > storeW) a->width = storeW;
-  if (a->height > storeH) a->height = storeH;
-  if (a->width < 0) a->width = 0;
-  if (a->height < 0) a->height = 0;
-  return true;
+  return OpenPortPixels(port, a, !boundsSize);
 }
 
-uint8_t* At(const Area& a, int32_t x, int32_t y) {
-  return a.base + static_cast<int64_t>(y) * a.rowBytes + static_cast<int64_t>(x) * 4;
-}
+uint8_t* At(const Area& a, int32_t x, int32_t y) { return PixelAt(a, x, y); }
 
 // The rectangle in device pixels, cut at the area's edges; false when empty.
 bool RectSpan(const Area& a, const Rect* r, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {

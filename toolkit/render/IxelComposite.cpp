@@ -9,38 +9,15 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/render/IxelAlpha.h"
+#include "toolkit/render/RenderInternal.h"
 #include "toolkit/render/IxelOffscreenResize.h"
 #include "toolkit/x11/IxelPortStore.h"
 
 namespace {
 
-struct Pixels {
-  uint8_t* base = nullptr;
-  int32_t rowBytes = 0;
-  int32_t width = 0;  // device pixels
-  int32_t height = 0;
-  bool alpha = false;
-};
+typedef PortPixels Pixels;
 
-bool Open(const PortRecord* port, Pixels* p) {
-  if (!port) return false;
-  UpdateGWorld(const_cast<PortRecord*>(port));
-  if (port->depth != 32 || !port->drawBase || port->rowBytes <= 0) return false;
-  int32_t s = GetWindowScale(port);
-  p->base = reinterpret_cast<uint8_t*>(GetPortPixels(port));
-  p->rowBytes = port->rowBytes;
-  p->alpha = port->alphaPlane != nullptr;
-  int64_t offset = port->drawBase - port->pixelBuffer;
-  int32_t storeW = port->deviceWidth - static_cast<int32_t>((offset % port->rowBytes) / 4);
-  int32_t storeH = port->deviceHeight - static_cast<int32_t>(offset / port->rowBytes);
-  p->width = (port->bounds.right - port->bounds.left) * s;
-  p->height = (port->bounds.bottom - port->bounds.top) * s;
-  if (p->width > storeW) p->width = storeW;
-  if (p->height > storeH) p->height = storeH;
-  if (p->width < 0) p->width = 0;
-  if (p->height < 0) p->height = 0;
-  return true;
-}
+bool Open(const PortRecord* port, Pixels* p) { return OpenPortPixels(port, p, false); }
 
 inline uint8_t Min8(uint32_t a, uint32_t b) { return static_cast<uint8_t>(a < b ? a : b); }
 

@@ -8,41 +8,15 @@
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/render/IxelAlpha.h"
+#include "toolkit/render/RenderInternal.h"
 
 namespace {
 
-struct Pixels {
-  uint8_t* base = nullptr;
-  int32_t rowBytes = 0;
-  int32_t width = 0;  // device pixels
-  int32_t height = 0;
-  bool alpha = false;
-};
+typedef PortPixels Pixels;
 
-// The device pixels of a 32-bit port's bounds, limited to its store.
-bool Open(const PortRecord* port, Pixels* p) {
-  if (!port) return false;
-  UpdateGWorld(const_cast<PortRecord*>(port));
-  if (port->depth != 32 || !port->drawBase || port->rowBytes <= 0) return false;
-  int32_t s = GetWindowScale(port);
-  p->base = reinterpret_cast<uint8_t*>(GetPortPixels(port));
-  p->rowBytes = port->rowBytes;
-  p->alpha = port->alphaPlane != nullptr;
-  int64_t offset = port->drawBase - port->pixelBuffer;
-  int32_t storeW = port->deviceWidth - static_cast<int32_t>((offset % port->rowBytes) / 4);
-  int32_t storeH = port->deviceHeight - static_cast<int32_t>(offset / port->rowBytes);
-  p->width = (port->bounds.right - port->bounds.left) * s;
-  p->height = (port->bounds.bottom - port->bounds.top) * s;
-  if (p->width > storeW) p->width = storeW;
-  if (p->height > storeH) p->height = storeH;
-  if (p->width < 0) p->width = 0;
-  if (p->height < 0) p->height = 0;
-  return true;
-}
+bool Open(const PortRecord* port, Pixels* p) { return OpenPortPixels(port, p, false); }
 
-uint8_t* At(const Pixels& p, int32_t x, int32_t y) {
-  return p.base + static_cast<int64_t>(y) * p.rowBytes + static_cast<int64_t>(x) * 4;
-}
+uint8_t* At(const Pixels& p, int32_t x, int32_t y) { return PixelAt(p, x, y); }
 
 int16_t LogicalWidth(const PortRecord* port) { return static_cast<int16_t>(port->bounds.right - port->bounds.left); }
 int16_t LogicalHeight(const PortRecord* port) { return static_cast<int16_t>(port->bounds.bottom - port->bounds.top); }

@@ -126,6 +126,8 @@ TEST(CopyBits, AlphaChannelOfTheSourceMasks) {
   Copy(s, d.get(), Rect{0, 0, 1, 2}, Rect{0, 0, 1, 2});
   EXPECT_EQ(Rgb(Pixel32(d.get(), 0, 0)), 0xFF0000u);
   EXPECT_EQ(Rgb(Pixel32(d.get(), 1, 0)), 0x00FF00u);
+  Copy(s, d.get(), Rect{0, 1, 1, 2}, Rect{0, 0, 1, 1});  // a sub-rectangle takes its own mask
+  EXPECT_EQ(Rgb(Pixel32(d.get(), 0, 0)), 0xFF0000u);
   s.Set(1, 0, 0xFF0000FF);  // all opaque: a plain copy
   Copy(s, d.get(), Rect{0, 1, 1, 2}, Rect{0, 0, 1, 1});
   EXPECT_EQ(Rgb(Pixel32(d.get(), 0, 0)), 0x0000FFu);
@@ -164,6 +166,16 @@ TEST(CopyBits, NonRectangularClipWalksItsBands) {
       bool in = (x < 2 && y < 2) || (x >= 3 && y >= 3 && y < 5);
       EXPECT_EQ(Rgb(Pixel32(d.get(), x, y)), in ? 0x0000FFu : 0xFFFFFFu) << x << "," << y;
     }
+}
+
+TEST(CopyBits, WideDestinationIsCut) {
+  Source s(12000, 1);
+  s.Fill(0xFF0000FF);
+  CurrentOffscreen d(12000, 1);
+  FillPort(d.get(), 0xFFFFFFFF);
+  Copy(s, d.get(), Rect{0, 0, 1, 12000}, Rect{0, 0, 1, 12000});
+  EXPECT_EQ(Rgb(Pixel32(d.get(), 10899, 0)), 0x0000FFu);
+  EXPECT_EQ(Rgb(Pixel32(d.get(), 10900, 0)), 0xFFFFFFu);
 }
 
 TEST(CopyBits, NearestPixelScalingSamplesTruncatedSteps) {
@@ -214,6 +226,17 @@ TEST(CopyBits, CopyIntoAnotherPortStaysInItsPixels) {
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) EXPECT_EQ(Rgb(Pixel32(small.port, x, y)), 0x0000FFu);
   EXPECT_EQ(CurrentPort(), current.get());
+  // The change is reported in the destination's terms, not cut by the current port's clip.
+  Source big(200, 200);
+  ClearUpdateRects();
+  Rect far{100, 100, 110, 110};
+  CopyBits(s.map(), big.map(), &from, &far, 0, nullptr);
+  Rect update{};
+  ASSERT_EQ(GetUpdateRects(&update, 1), 1);
+  EXPECT_EQ(update.left, 100);
+  EXPECT_EQ(update.top, 100);
+  EXPECT_GE(update.right, 110);
+  EXPECT_EQ(CurrentPort(), current.get());
 }
 
 TEST(CopyBits, CopyWithinOnePortReadsTheSourceFirst) {
@@ -249,6 +272,15 @@ TEST(CopyBits, UnsupportedDepthIsReportedOnceAndDrawsNothing) {
     ++n;
   EXPECT_EQ(n, 1u);
   EXPECT_EQ(Pixel32(d.get(), 4, 4), 0xFF123456u);
+  // A 1-bit destination is refused too: its rows are narrower than one byte a pixel.
+  Source src(8, 8);
+  uint8_t bits[8] = {0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
+  BitMap oneBit{reinterpret_cast<Ptr>(bits), 1, 0, 1, Rect{0, 0, 8, 8}};
+  testing::internal::CaptureStdout();
+  CopyBits(src.map(), &oneBit, &r, &r, 0, nullptr);
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Profondeur non geree en CopyBits"), std::string::npos);
+  EXPECT_EQ(bits[7], 0x55);
 }
 
 TEST(CopyBits, EightBitDestinationIsWrittenBack) {
