@@ -9,6 +9,7 @@
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -131,6 +132,29 @@ TEST(FloatShapes, LinesFromTheFloatPen) {
   EXPECT_EQ(port->penLocF[0], 25.5f);
   KillPicture(pic);
   IxelDrawLogClear();
+}
+
+TEST(FloatShapes, RegionsFillBandByBandAndRecordNothingIntoFloatPictures) {
+  CurrentOffscreen port(40, 40, 32, 1, false);
+  RgnHandle a = NewRgn(), b = NewRgn();
+  SetRectRgn(a, 2, 2, 10, 10);
+  SetRectRgn(b, 20, 5, 30, 15);
+  UnionRgn(a, b, a);
+  Rect frame{0, 0, 40, 40};
+  IxelDrawLogClear();
+  PicHandle pic = OpenPicture(&frame);
+  IxelPaintRgnF(a);
+  IxelFrameRgnF(a);
+  ClosePicture();
+  KillPicture(pic);
+  EXPECT_EQ(std::string(IxelDrawLogText()), "");
+  EXPECT_EQ(drawingtest::CountSet32(port.get()), 0);
+  IxelPaintRgnF(a);
+  EXPECT_EQ(drawingtest::CountSet32(port.get()), 64 + 100);
+  EXPECT_EQ(Pixel32(port.get(), 25, 12), 0xFF000000u);
+  EXPECT_EQ(Pixel32(port.get(), 15, 5), 0u);
+  DisposeRgn(a);
+  DisposeRgn(b);
 }
 
 TEST(FloatShapes, ClassicPortsMakeTheClassicCalls) {
