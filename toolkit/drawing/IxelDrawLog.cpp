@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "toolkit/drawing/IxelPorts.h"
+
 namespace {
 void (*gRecorder)(const char*) = nullptr;
+const PortRecord* gRecordingPort = nullptr;
 bool gTrace = false;
 int32_t gSuspended = 0;
 
@@ -36,7 +39,12 @@ const char* IxelDrawLogText() { return Log().c_str(); }
 
 void IxelDrawLogClear() { Log().clear(); }
 
-void SetDrawLogRecorder(void (*recorder)(const char* line)) { gRecorder = recorder; }
+void SetDrawLogRecorder(void (*recorder)(const char* line)) {
+  gRecorder = recorder;
+  gRecordingPort = recorder ? CurrentPort() : nullptr;
+}
+
+const PortRecord* DrawLogRecordingPort() { return gRecordingPort; }
 
 bool DrawLogHasRecorder() { return gRecorder != nullptr; }
 

@@ -13,8 +13,11 @@ const char* IxelDrawLogText();
 void IxelDrawLogClear();
 // A routine that also receives every line (the open picture), or none.
 void SetDrawLogRecorder(void (*recorder)(const char* line));
-// True while a recorder routine is set: a picture is being recorded.
+// True while a recorder routine is set: a picture is being recorded, in the port that was
+// current when the routine was set.
 bool DrawLogHasRecorder();
+struct PortRecord;
+const PortRecord* DrawLogRecordingPort();
 // The trace: calls on every port are recorded too (they still draw).
 void SetDrawLogTrace(bool on);
 bool DrawLogTraceOn();

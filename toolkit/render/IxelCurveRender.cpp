@@ -101,6 +101,8 @@ void RecordClassicApproximation(PortRecord* port, const CurvePointF* points, int
       q->v = (q->v - b.top) * inv;
     }
   }
+  // The offscreen drawing is the renderer's own work: nothing of it goes into the picture.
+  SuspendDrawLog();
   SetPort(off);
   ForeColor(33);
   BackColor(30);
@@ -112,6 +114,7 @@ void RecordClassicApproximation(PortRecord* port, const CurvePointF* points, int
   PenSize(reduced(pen.pnSize.h), reduced(pen.pnSize.v));
   DrawCurvePolygon(copy, count, verb, cap, join, width, miter);
   SetPort(port);
+  ResumeDrawLog();
   PenSize(1, 2);
   int32_t scale = GetWindowScale(off);
   const auto* pixels = reinterpret_cast<const uint8_t*>(off->pixelBuffer);

@@ -5,7 +5,7 @@
 
 Boolean IxelIsPortPictureBeingDefined(const PortRecord* port) {
   // Pictures are recorded through the drawing log's recorder until picSave is filled.
-  return port && (port->picSave != nullptr || DrawLogHasRecorder());
+  return port && (port->picSave != nullptr || (DrawLogHasRecorder() && DrawLogRecordingPort() == port));
 }
 
 Boolean IsPortPictureBeingDefined(const PortRecord* port) { return IxelIsPortPictureBeingDefined(port); }

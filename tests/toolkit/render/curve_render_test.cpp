@@ -157,6 +157,12 @@ TEST(CurvePolygon, ClassicPictureRecordsCommentsApproximationAndStop) {
   ASSERT_NE(firstLine, std::string::npos);
   EXPECT_LT(log.rfind("START"), firstLine);
   EXPECT_LT(log.rfind("LineTo "), stop);
+  // The lines follow the disc, row by row of the reduced drawing; nothing else is recorded.
+  size_t lines = Count(log, "LineTo ");
+  EXPECT_GT(lines, 150u);
+  EXPECT_LT(lines, 250u);
+  EXPECT_EQ(log.find("EraseRect"), std::string::npos);
+  EXPECT_EQ(log.find("SHAPE"), std::string::npos);
   // The pen was hidden: recorded, not drawn.
   EXPECT_EQ(port.CountSet(), 0);
   KillPicture(pic);
