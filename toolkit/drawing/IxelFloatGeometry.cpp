@@ -1,6 +1,7 @@
 #include "toolkit/drawing/IxelFloatGeometry.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "toolkit/memory/IxelMemory.h"
@@ -55,6 +56,9 @@ bool AppendBands(Handle list, RgnHandle rgn, const RectF* from, const RectF* to)
 
 int32_t RoundFloatToInt(float value) {
   float biased = value >= 0 ? value + 0.49999997f : value - 0.49999997f;
+  // Values beyond the int range (and NaN, as 0) are held at its ends.
+  if (!(biased > -2147483520.0f)) return biased != biased ? 0 : INT32_MIN;
+  if (biased >= 2147483520.0f) return INT32_MAX;
   return static_cast<int32_t>(biased);
 }
 
@@ -108,8 +112,14 @@ void PointToPointF(Point p, PointF* out) {
 
 void PointFToPoint(PointF p, Point* out) {
   if (!out) return;
-  out->h = static_cast<int16_t>(static_cast<double>(p.h) + 0.5);
-  out->v = static_cast<int16_t>(static_cast<double>(p.v) + 0.5);
+  auto coord = [](float f) {
+    double v = static_cast<double>(f) + 0.5;
+    if (!(v > -32768.0)) return int16_t{-32768};  // NaN too
+    if (v >= 32767.0) return int16_t{32767};
+    return static_cast<int16_t>(v);
+  };
+  out->h = coord(p.h);
+  out->v = coord(p.v);
 }
 
 void RectToRectF(const Rect* r, RectF* out) {
@@ -119,7 +129,8 @@ void RectToRectF(const Rect* r, RectF* out) {
 void RectFToRect16(const RectF* r, Rect* out) {
   if (!r || !out) return;
   auto lowSide = [](float v) {
-    v = v < -32000.0f ? -32000.0f : v > 32000.0f ? 32000.0f : v;
+    if (!(v >= -32000.0f)) v = -32000.0f;  // NaN too
+    if (v > 32000.0f) v = 32000.0f;
     return static_cast<int16_t>(v);
   };
   auto highSide = [](float v) {

@@ -157,7 +157,9 @@ int32_t PixelWidth(const PathPixelBuffer* b) { return b->width * b->scale; }
 int32_t PixelHeight(const PathPixelBuffer* b) { return b->height * b->scale; }
 
 void Cover(const PathPixelBuffer* b, int32_t x, int32_t y, double coverage, const PathColour* c) {
-  if (x < 0 || y < 0 || coverage <= 0 || x > 32767 || y > 32767) return;
+  // Coordinates beyond the float range can leave no number: such a pixel is skipped.
+  if (x < 0 || y < 0 || !(coverage > 0) || x > 32767 || y > 32767) return;
+  if (coverage > 1) coverage = 1;
   BlendPixel(b, static_cast<int16_t>(x), static_cast<int16_t>(y), c, static_cast<float>(1.0 - coverage));
 }
 
