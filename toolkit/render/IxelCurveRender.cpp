@@ -154,11 +154,8 @@ void RenderLayered(PortRecord* port, const Rect& local, const CurvePointF* point
                    int16_t flag2) {
   int32_t storeWidth, storeHeight;
   if (!StoreUnits(port, &storeWidth, &storeHeight)) return;
-  int32_t offH = 0, offV = 0;
-  if (!port->frameMode) {
-    offH = port->frameInsets[1] - port->portRect.left;
-    offV = port->frameInsets[0] - port->portRect.top;
-  }
+  int32_t offH, offV;
+  LocalToStoreOffset(port, &offH, &offV);
   int32_t l = local.left + offH, t = local.top + offV, r = local.right + offH, b = local.bottom + offV;
   if (l < 0) l = 0;
   if (t < 0) t = 0;

@@ -493,11 +493,8 @@ void DrawPathInPort(PortRecord* port, const CurvePointF* points, int32_t count, 
     }
   float w = static_cast<double>(width) < 0.2 ? 0.2f : width;
   InsetRectF(&box, -w / 2, -w / 2);
-  int32_t offH = 0, offV = 0;
-  if (!port->frameMode) {
-    offH = port->frameInsets[1] - port->portRect.left;
-    offV = port->frameInsets[0] - port->portRect.top;
-  }
+  int32_t offH, offV;
+  LocalToStoreOffset(port, &offH, &offV);
   int32_t storeWidth, storeHeight;
   if (EmptyRectF(&box) || !StoreUnits(port, &storeWidth, &storeHeight)) {
     SetPort(saved);

@@ -26,6 +26,14 @@ bool PortStoreBuffer(PortRecord* port, PathPixelBuffer* out) {
   return out->width > 0 && out->height > 0;
 }
 
+void LocalToStoreOffset(const PortRecord* port, int32_t* h, int32_t* v) {
+  *h = *v = 0;
+  if (port && !port->frameMode) {
+    *h = port->frameInsets[1] - port->portRect.left;
+    *v = port->frameInsets[0] - port->portRect.top;
+  }
+}
+
 bool StoreUnits(PortRecord* port, int32_t* width, int32_t* height) {
   if (!port) return false;
   UpdateGWorld(port);
@@ -49,11 +57,8 @@ PortRecord* OffscreenOfStoreArea(PortRecord* port, const Rect& r) {
   }
   if (!PortStoreBuffer(port, &from)) {
     // Another depth: converted by a copy into the offscreen, made current for its clip.
-    int32_t offH = 0, offV = 0;
-    if (!port->frameMode) {
-      offH = port->frameInsets[1] - port->portRect.left;
-      offV = port->frameInsets[0] - port->portRect.top;
-    }
+    int32_t offH, offV;
+    LocalToStoreOffset(port, &offH, &offV);
     Rect local{static_cast<int16_t>(r.top - offV), static_cast<int16_t>(r.left - offH),
                static_cast<int16_t>(r.bottom - offV), static_cast<int16_t>(r.right - offH)};
     Rect whole = off->portRect;
@@ -77,11 +82,8 @@ PortRecord* OffscreenOfStoreArea(PortRecord* port, const Rect& r) {
 
 void CopyLayerOntoPort(PortRecord* port, const Rect& r, PortRecord* layer, int16_t opacity) {
   if (!port || !layer) return;
-  int32_t offH = 0, offV = 0;
-  if (!port->frameMode) {
-    offH = port->frameInsets[1] - port->portRect.left;
-    offV = port->frameInsets[0] - port->portRect.top;
-  }
+  int32_t offH, offV;
+  LocalToStoreOffset(port, &offH, &offV);
   Rect from = layer->portRect;
   Rect to{static_cast<int16_t>(r.top - offV), static_cast<int16_t>(r.left - offH), static_cast<int16_t>(r.bottom - offV),
           static_cast<int16_t>(r.right - offH)};

@@ -29,6 +29,8 @@ inline uint8_t* PixelAt(const PortPixels& p, int32_t x, int32_t y) {
 
 // The port's whole store as a pixel buffer; false without a store of 24 or 32 bits.
 bool PortStoreBuffer(PortRecord* port, PathPixelBuffer* out);
+// Units from local coordinates to the store's first pixel (the frame insets outside frame mode).
+void LocalToStoreOffset(const PortRecord* port, int32_t* h, int32_t* v);
 // The size of the port's store in units; false without a store.
 bool StoreUnits(PortRecord* port, int32_t* width, int32_t* height);
 // A new 32-bit float offscreen at the port's scale holding the store area r (units from the
