@@ -400,7 +400,7 @@ void CopyScreenRectToWindow(int16_t x, int16_t y, int16_t width, int16_t height)
   if (btm > bottom) btm = bottom;
   if (r <= l || btm <= t) return;
   const int32_t wscale = b->scale, s = Percent();
-  if (gImage) {
+  if (gImage && wscale * 100 == s) {
     const int32_t dx = l * wscale, dy = t * wscale, dw = (r - l) * wscale, dh = (btm - t) * wscale;
     const bool direct = DirectImage(gImage);
     for (int32_t row = 0; row < dh; ++row) {

@@ -329,6 +329,10 @@ void HandleEvent(Display* display, XEvent* event) {
       }
       break;
     }
+    case MappingNotify:
+      // Keyboard layout changes (xdotool maps spare key codes too): Xlib's tables follow.
+      XRefreshKeyboardMapping(&event->xmapping);
+      break;
     default:
       break;
   }

@@ -34,6 +34,7 @@ bool gCornerShown = false;
 Rect gInsets{0, 0, 0, 0};
 Rect gKeptScreen{0, 0, 0, 0};
 bool gForceResize = false;
+int32_t gResizeCount = 0;
 
 constexpr int32_t kMaxPending = 5;
 Rect gPending[kMaxPending];
@@ -410,10 +411,13 @@ void ProcessUpdateRects() {
 
 void SetForceRootResize() { gForceResize = true; }
 
+int32_t CountRootSurfaceResizes() { return gResizeCount; }
+
 void ResizeRootSurface(int16_t width, int16_t height) {
   if (!gForceResize && width == gLastWidth && height == gLastHeight) return;
   if (gForceResize) gLastWidth = gLastHeight = 0;
   gForceResize = false;
+  ++gResizeCount;
   ResizeScreenBuffer(width, height);
   RedrawDesktop();
 }

@@ -52,5 +52,7 @@ void ProcessUpdateRects();
 // the next call after SetForceRootResize does so even when the size is the same.
 void ResizeRootSurface(int16_t width, int16_t height);
 void SetForceRootResize();
+// How many times the screen was resized so far.
+int32_t CountRootSurfaceResizes();
 // Scale of the screen port's pixels (device pixels per unit).
 int32_t GetScreenPortScale();
