@@ -108,6 +108,8 @@ struct DeadKeys {
 } gDead;
 
 Atom gProtocols = 0, gDeleteWindow = 0;
+void (*gScrapFromX)() = nullptr;
+void (*gScrapToX)() = nullptr;
 
 void Publish() { UpdatePlatformInputState(gModifiers, gMouse, static_cast<int16_t>(gButtons)); }
 
@@ -291,6 +293,7 @@ void HandleEvent(Display* display, XEvent* event) {
       if (event->type == FocusIn) {
         gFocused = true;
         RaiseDisplayWindow();
+        if (gScrapFromX) gScrapFromX();
         PostEvent(osEvt, 0x01000001);
         char keys[32];
         XQueryKeymap(display, keys);
@@ -303,6 +306,7 @@ void HandleEvent(Display* display, XEvent* event) {
         SetModifierFromKeymap(keys, display, XK_Alt_R, kAlt);
         Publish();
       } else {
+        if (gScrapToX) gScrapToX();
         PostEvent(osEvt, 0x01000000);
         gFocused = false;
       }
@@ -526,6 +530,11 @@ Boolean DispatchWheelEvent(int16_t) {
   // Window lookup, the Carbon-style mouse event and the scroll-bar fallback come with the
   // Window and Control Managers.
   return false;
+}
+
+void SetScrapExchangeHooks(void (*scrapFromXClipboard)(), void (*scrapToXClipboard)()) {
+  gScrapFromX = scrapFromXClipboard;
+  gScrapToX = scrapToXClipboard;
 }
 
 void SetWheelDispatch(Boolean on) { gWheelDispatch = on; }

@@ -40,4 +40,8 @@ int32_t GetMouseLocation(Point* out);
 // Wheel steps (negative = up) for the window under the pointer; true when delivered.
 Boolean DispatchWheelEvent(int16_t steps);
 void SetWheelDispatch(Boolean on);
+
+// The scrap's exchange with the X clipboard on focus changes (taken in on FocusIn, offered on
+// FocusOut), installed by the standard dialogs; null: nothing is exchanged.
+void SetScrapExchangeHooks(void (*scrapFromXClipboard)(), void (*scrapToXClipboard)());
 Boolean GetWheelDispatch();

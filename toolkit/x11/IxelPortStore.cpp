@@ -9,6 +9,7 @@
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelScreen.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "toolkit/x11/IxelEventPump.h"
 #include "toolkit/x11/IxelRefresh.h"
 #include "toolkit/x11/KelvoDrawArea.h"
@@ -47,6 +48,23 @@ void PrepareScreenPort() {
   p.bkColor = 30;
   p.txSize = 12.0f;
   p.depth = 32;
+}
+// A change in the screen port or a shown window's port is marked for the next refresh.
+void NoteScreenChange(const PortRecord* port, const Rect& r) {
+  Rect screen = r;
+  if (port != &gScreenPort) {
+    const IxelWindowRecord* window = nullptr;
+    for (const IxelWindowRecord* w = FrontWindow(); w; w = w->nextWindow)
+      if (&w->port == port) window = w;
+    if (!window || !window->visible) return;
+    int16_t h = port->globalOrigin.h, v = port->globalOrigin.v;
+    if (port->frameMode) {
+      h = static_cast<int16_t>(h - port->frameInsets[1]);
+      v = static_cast<int16_t>(v - port->frameInsets[0]);
+    }
+    OffsetRect(&screen, h, v);
+  }
+  InvalScreenRect(&screen);
 }
 }  // namespace
 
@@ -162,6 +180,7 @@ void InvalRectCoords(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   Rect r{top, left, static_cast<int16_t>(bottom < 32767 ? bottom + 1 : bottom),
          static_cast<int16_t>(right < 32767 ? right + 1 : right)};
   if (port->surface && !SectRect(&r, &area, &r)) return;
+  NoteScreenChange(port, r);
   for (int32_t i = 0; i < gUpdateCount; ++i) {
     Rect u;
     UnionRect(&gUpdate[i], &r, &u);

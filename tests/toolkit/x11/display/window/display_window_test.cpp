@@ -161,6 +161,33 @@ TEST_F(DisplayWindow, OpensCentredWithItsHints) {
   EXPECT_FALSE(GetFrameExtents(&extents));
 }
 
+TEST_F(DisplayWindow, FrameExtentsFromOtherClientsAreBounded) {
+  Atom extents = XInternAtom(Outside(), "_NET_FRAME_EXTENTS", False);
+  struct { int format; int items; long values[6]; bool taken; Rect expect; } cases[] = {
+      {32, 4, {1, 2, 3, 4}, true, {3, 1, 4, 2}},           // left, right, top, bottom
+      {32, 2, {1, 2}, false, {0, 0, 0, 0}},                // too short
+      {32, 6, {1, 2, 3, 4, 5, 6}, false, {0, 0, 0, 0}},    // too long
+      {16, 4, {1, 2, 3, 4}, false, {0, 0, 0, 0}},          // wrong item size
+      {32, 4, {-5, 100000, 2, 2}, true, {2, 0, 2, 4096}},  // out-of-range values limited
+  };
+  for (auto& c : cases) {
+    short shorts[6];
+    for (int i = 0; i < 6; ++i) shorts[i] = static_cast<short>(c.values[i]);
+    const unsigned char* data = c.format == 32 ? reinterpret_cast<const unsigned char*>(c.values)
+                                               : reinterpret_cast<const unsigned char*>(shorts);
+    XChangeProperty(Outside(), Win(), extents, XA_CARDINAL, c.format, PropModeReplace, data, c.items);
+    XSync(Outside(), False);
+    Rect got;
+    EXPECT_EQ(GetFrameExtents(&got), c.taken) << c.items;
+    EXPECT_EQ(got.left, c.expect.left);
+    EXPECT_EQ(got.right, c.expect.right);
+    EXPECT_EQ(got.top, c.expect.top);
+    EXPECT_EQ(got.bottom, c.expect.bottom);
+  }
+  XDeleteProperty(Outside(), Win(), extents);
+  XSync(Outside(), False);
+}
+
 TEST_F(DisplayWindow, ScreenBufferReachesTheWindow) {
   KelvoDrawArea* b = GetScreenBuffer();
   FillBuffer(0, 0, b->width, b->height, [](int i, int j, uint8_t* p) {
