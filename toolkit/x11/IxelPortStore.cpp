@@ -181,27 +181,31 @@ void InvalRectCoords(int16_t left, int16_t top, int16_t right, int16_t bottom) {
          static_cast<int16_t>(right < 32767 ? right + 1 : right)};
   if (port->surface && !SectRect(&r, &area, &r)) return;
   NoteScreenChange(port, r);
-  for (int32_t i = 0; i < gUpdateCount; ++i) {
+  MergeUpdateRect(gUpdate, &gUpdateCount, kMaxUpdateRects, &r);
+}
+
+void MergeUpdateRect(Rect* list, int32_t* count, int32_t max, const Rect* r) {
+  for (int32_t i = 0; i < *count; ++i) {
     Rect u;
-    UnionRect(&gUpdate[i], &r, &u);
-    if (EqualRect(&u, &gUpdate[i])) return;  // already covered
+    UnionRect(&list[i], r, &u);
+    if (EqualRect(&u, &list[i])) return;  // already covered
   }
-  if (gUpdateCount < kMaxUpdateRects) {
-    gUpdate[gUpdateCount++] = r;
+  if (*count < max) {
+    list[(*count)++] = *r;
     return;
   }
   int32_t best = 0;
   int64_t growth = INT64_MAX;
-  for (int32_t i = 0; i < gUpdateCount; ++i) {
+  for (int32_t i = 0; i < *count; ++i) {
     Rect u;
-    UnionRect(&gUpdate[i], &r, &u);
-    int64_t g = Area(u) - Area(gUpdate[i]);
+    UnionRect(&list[i], r, &u);
+    int64_t g = Area(u) - Area(list[i]);
     if (g < growth) {
       growth = g;
       best = i;
     }
   }
-  UnionRect(&gUpdate[best], &r, &gUpdate[best]);
+  UnionRect(&list[best], r, &list[best]);
 }
 
 int32_t GetUpdateRects(Rect* out, int32_t max) {

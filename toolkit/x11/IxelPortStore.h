@@ -37,6 +37,9 @@ int32_t GetDevicePercent();
 // current port or when all four are 0. Up to five update rectangles are kept, a new
 // one merged into the one it enlarges least.
 void InvalRectCoords(int16_t left, int16_t top, int16_t right, int16_t bottom);
+// Adds r to a list of at most max rectangles: nothing when one covers it, else a new entry,
+// else merged into the one it enlarges least.
+void MergeUpdateRect(Rect* list, int32_t* count, int32_t max, const Rect* r);
 // The kept update rectangles and the number of reports since the last clear.
 int32_t GetUpdateRects(Rect* out, int32_t max);
 int32_t GetInvalRectCount();

@@ -92,31 +92,6 @@ void PaintWindow(IxelWindowRecord* w, KelvoDrawArea* buffer, const Rect& clip) {
   DrawWindowBody(w, area, buffer, &store, &clip);
 }
 
-void MergePending(const Rect& r) {
-  for (int32_t i = 0; i < gPendingCount; ++i) {
-    Rect u;
-    UnionRect(&gPending[i], &r, &u);
-    if (EqualRect(&u, &gPending[i])) return;
-  }
-  if (gPendingCount < kMaxPending) {
-    gPending[gPendingCount++] = r;
-    return;
-  }
-  int32_t best = 0;
-  int64_t growth = INT64_MAX;
-  for (int32_t i = 0; i < gPendingCount; ++i) {
-    Rect u;
-    UnionRect(&gPending[i], &r, &u);
-    int64_t g = static_cast<int64_t>(u.right - u.left) * (u.bottom - u.top) -
-                static_cast<int64_t>(gPending[i].right - gPending[i].left) * (gPending[i].bottom - gPending[i].top);
-    if (g < growth) {
-      growth = g;
-      best = i;
-    }
-  }
-  UnionRect(&gPending[best], &r, &gPending[best]);
-}
-
 void FillDesktopPattern(KelvoDrawArea* area) {
   // Blue on white in the 55 AA checker until the theme gives its picture or colours.
   static const uint8_t kPattern[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
@@ -364,8 +339,8 @@ int16_t OpenDisplayWindow(Boolean enable) {
     gMenuBarStore = true;
   }
   PumpPlatformEvents();
-  if (saved && chdir(folder) != 0) {
-  }
+  // A folder that cannot be entered again leaves the current one as it is.
+  if (saved && chdir(folder) != 0) saved = false;
   return 1;
 }
 
@@ -391,7 +366,7 @@ void SetMenuBarHeight(int16_t height) { gMenuBarHeight = height; }
 
 void InvalScreenRect(const Rect* rect) {
   if (!rect || rect->right <= rect->left || rect->bottom <= rect->top) return;
-  MergePending(*rect);
+  MergeUpdateRect(gPending, &gPendingCount, kMaxPending, rect);
 }
 
 int32_t GetPendingScreenRects(Rect* out, int32_t max) {
