@@ -34,4 +34,15 @@ TEST(NoDisplay, IsReportedOnStandardErrorAndEverythingAnswersQuietly) {
   EXPECT_EQ(screen.bottom, 1200);
 }
 
+TEST(RootScrollBar, ValuesAreLimitedToTheRange) {
+  struct { int32_t value, expect; } cases[] = {{90, 80}, {-5, 0}, {40, 40}};
+  for (auto& c : cases) {
+    SetRootScrollBarValues(true, 0, 100, c.value, 20);
+    int32_t minimum, maximum, value, page;
+    GetRootScrollBarValues(true, &minimum, &maximum, &value, &page, nullptr);
+    EXPECT_EQ(value, c.expect) << c.value;
+    EXPECT_EQ(page, 20);
+  }
+}
+
 }  // namespace

@@ -323,6 +323,38 @@ TEST_F(DisplayWindow, OnlyDirtyRectanglesArePut) {
   RefreshScreenRect(0, 0, 400, 300, true);
 }
 
+TEST_F(DisplayWindow, DesktopScrollBarFollowsTheWindowsAndKeepsItsClicks) {
+  const int16_t w = static_cast<int16_t>(GetScreenBuffer()->width), h = static_cast<int16_t>(GetScreenBuffer()->height);
+  IxelWindowRecord* window = NewWindow(nullptr, nullptr, nullptr, true, 0, nullptr, false, 0);
+  ASSERT_EQ(OpenOffscreenPort(&window->port, 100, 100, 32, 1), 1);
+  // 7 units past the right edge bring up the horizontal bar, 6 do not.
+  for (int past : {6, 7}) {
+    window->port.globalOrigin = Point{100, static_cast<int16_t>(w - 100 + past)};
+    UpdateDesktopScrollBars();
+    EXPECT_EQ(IsRootScrollBarShown(true), past == 7) << past;
+  }
+  EXPECT_FALSE(IsRootScrollBarShown(false));
+  Rect space;
+  GetDesktopScrollBarSpace(&space);
+  EXPECT_EQ(space.bottom, 6);
+
+  // A press on the bar's increment part pages the desktop and is no toolkit click.
+  const std::string id = std::to_string(Win());
+  Xdotool({"windowfocus", "--sync", id});
+  PumpFor(osEvt, 0x01000001);
+  FlushEvents(everyEvent, 0);
+  Xdotool({"mousemove", "--window", id, std::to_string(w - 3), std::to_string(h - 3), "mousedown", "1"});
+  for (int i = 0; i < 30; ++i) X11WaitEvent(1);
+  Xdotool({"mouseup", "1"});
+  for (int i = 0; i < 10; ++i) X11WaitEvent(1);
+  EXPECT_EQ(PumpFor(mouseDown, 0).what, 0xFFFF) << "the press reached the toolkit";
+  EXPECT_EQ(window->port.globalOrigin.h, w - 100) << "the desktop did not scroll by the 7 units";
+  DisposeWindow(window);
+  UpdateDesktopScrollBars();
+  EXPECT_FALSE(IsRootScrollBarShown(true));
+  FlushEvents(everyEvent, 0);
+}
+
 TEST_F(DisplayWindow, ScreenCaptureIsAPngFile) {
   testsupport::TempFolder folder;
   std::string path = folder.File("capture.png");
