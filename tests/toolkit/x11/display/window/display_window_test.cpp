@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -97,11 +99,32 @@ std::string Xdotool(std::vector<std::string> args) {
   return testsupport::ReadFileText(out);
 }
 
-// Pumps until the queue holds an event that matches, at most two seconds; the event's
-// record, whole message included, or what = 0xFFFF.
+// Starts xdotool without waiting for it (the pump runs meanwhile); its pid.
+pid_t XdotoolInBackground(std::vector<std::string> args) {
+  args.insert(args.begin(), {"timeout", "10", "xdotool"});
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+void WaitProgram(pid_t pid) {
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+}
+
+// Waits and pumps as the event loop does until the queue holds an event that matches, at
+// most two seconds; the event's record, whole message included, or what = 0xFFFF.
 EventRecord PumpFor(uint16_t what, uint32_t message) {
   for (int i = 0; i < 200; ++i) {
     X11WaitEvent(1);
+    X11PumpEvents();
     for (EvQEl* e = GetEvQHdr()->qHead; e; e = e->qLink)
       if (e->evt.what == what && static_cast<uint32_t>(e->evt.message) == message) return e->evt;
   }
@@ -258,6 +281,20 @@ TEST_F(DisplayWindow, PumpTurnsXInputIntoToolkitEvents) {
   }
   EXPECT_EQ(GetModifierState() & 0x800, 0);
 
+  // Buttons come from the pointer poll: the right one adds the option modifier.
+  FlushEvents(everyEvent, 0);
+  // One xdotool holds the button while the pump polls (a button held by a program that ended
+  // is let go by the server).
+  pid_t clicker = XdotoolInBackground({"mousemove", "--window", id, "300", "200", "mousedown", "3", "sleep",
+                                       "0.5", "mouseup", "3"});
+  EventRecord press = PumpFor(mouseDown, 0);
+  EXPECT_EQ(press.what, mouseDown);
+  EXPECT_EQ(press.modifiers & 0x880, 0x880);
+  EXPECT_EQ(press.where.h, 300);
+  EXPECT_EQ(press.where.v, 200);
+  WaitProgram(clicker);
+  EXPECT_EQ(PumpFor(mouseUp, 0).what, mouseUp);  // a release sends no X event: seen by the poll
+
   // The window manager's close request becomes Control-Q.
   FlushEvents(everyEvent, 0);
   XEvent close{};
@@ -343,10 +380,11 @@ TEST_F(DisplayWindow, DesktopScrollBarFollowsTheWindowsAndKeepsItsClicks) {
   Xdotool({"windowfocus", "--sync", id});
   PumpFor(osEvt, 0x01000001);
   FlushEvents(everyEvent, 0);
-  Xdotool({"mousemove", "--window", id, std::to_string(w - 3), std::to_string(h - 3), "mousedown", "1"});
-  for (int i = 0; i < 30; ++i) X11WaitEvent(1);
-  Xdotool({"mouseup", "1"});
-  for (int i = 0; i < 10; ++i) X11WaitEvent(1);
+  pid_t clicker = XdotoolInBackground({"mousemove", "--window", id, std::to_string(w - 3), std::to_string(h - 3),
+                                       "mousedown", "1", "sleep", "0.5", "mouseup", "1"});
+  for (int i = 0; i < 60; ++i) X11WaitEvent(1), X11PumpEvents();
+  WaitProgram(clicker);
+  for (int i = 0; i < 10; ++i) X11WaitEvent(1), X11PumpEvents();
   EXPECT_EQ(PumpFor(mouseDown, 0).what, 0xFFFF) << "the press reached the toolkit";
   EXPECT_EQ(window->port.globalOrigin.h, w - 100) << "the desktop did not scroll by the 7 units";
   DisposeWindow(window);
