@@ -349,6 +349,7 @@ void SaveDisplayWindowArea() {
   GetDisplayWindowGeometry(&local, &global);
   if (global.right <= global.left) return;
   SaveWindowArea(&global, (gWindowFlags & 2) != 0);
+  EndUsageStats();
 }
 
 IxelWindowRecord* GetRootWindowRecord() { return &gMenuBar; }

@@ -22,6 +22,8 @@
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/events/IxelEvents.h"
+#include "toolkit/prefs/ApplicationName.h"
+#include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelEventPump.h"
@@ -47,6 +49,7 @@ class DisplayWindow : public ::testing::Test {
     if (!testsupport::HasDisplay()) return;
     static testsupport::TempFolder home;
     setenv("HOME", home.path.c_str(), 1);  // no saved "Aire"
+    InitPrefFilePath();
     PlatformIdentity identity;
     identity.applicationName = kTitle;
     SetPlatformIdentity(identity);
@@ -182,6 +185,12 @@ TEST_F(DisplayWindow, OpensCentredWithItsHints) {
   // No window manager: no frame.
   Rect extents;
   EXPECT_FALSE(GetFrameExtents(&extents));
+  // The outer rectangle is kept as the "Aire" preference for the next start.
+  SaveDisplayWindowArea();
+  char saved[80];
+  GetPrefString(GetApplicationName(), "Aire", "", saved, sizeof saved);
+  EXPECT_EQ(std::string(saved), std::to_string(insetH) + " " + std::to_string(insetV) + " " +
+                                    std::to_string(insetH + a.width) + " " + std::to_string(insetV + a.height) + " 0");
 }
 
 TEST_F(DisplayWindow, FrameExtentsFromOtherClientsAreBounded) {
