@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
+#include <png.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -402,13 +403,49 @@ TEST_F(DisplayWindow, DesktopScrollBarFollowsTheWindowsAndKeepsItsClicks) {
   FlushEvents(everyEvent, 0);
 }
 
-TEST_F(DisplayWindow, ScreenCaptureIsAPngFile) {
+TEST_F(DisplayWindow, ScreenCaptureIsAPngOfTheScreenBuffer) {
+  KelvoDrawArea* b = GetScreenBuffer();
+  FillBuffer(0, 0, b->width, b->height, [](int i, int j, uint8_t* p) {
+    p[0] = static_cast<uint8_t>(i), p[1] = static_cast<uint8_t>(j), p[2] = static_cast<uint8_t>(i + j);
+  });
   testsupport::TempFolder folder;
   std::string path = folder.File("capture.png");
   ASSERT_TRUE(SaveScreenCapture(path.c_str()));
-  testsupport::Bytes bytes = testsupport::ReadFile(path);
-  ASSERT_GT(bytes.size(), 8u);
-  EXPECT_EQ(0, std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8));
+  // Read back with libpng.
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
+  EXPECT_EQ(static_cast<int>(image.width), b->width);
+  EXPECT_EQ(static_cast<int>(image.height), b->height);
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
+  int differ = 0;
+  for (int j = 0; j < b->height; ++j)
+    for (int i = 0; i < b->width; ++i) {
+      const uint8_t* p = b->pixels + j * b->rowBytes + i * 4;
+      const uint8_t* q = &rgb[(static_cast<size_t>(j) * b->width + i) * 3];
+      differ += q[0] != p[2] || q[1] != p[1] || q[2] != p[0];
+    }
+  EXPECT_EQ(differ, 0);
+  std::string bytes = testsupport::ReadFileText(path);
+  EXPECT_NE(bytes.find("Screen Capture Vorlane 2018"), std::string::npos);
+}
+
+TEST_F(DisplayWindow, ExposedAreasAreCopiedAgain) {
+  FillBuffer(0, 0, 200, 200, [](int, int, uint8_t* p) { p[0] = 0x20, p[1] = 0x40, p[2] = 0x60; });
+  CopyScreenRectToWindow(0, 0, 200, 200);
+  // Another client paints over the window, then the server asks for the area again.
+  GC gc = XCreateGC(Outside(), Win(), 0, nullptr);
+  XSetForeground(Outside(), gc, 0);
+  XFillRectangle(Outside(), Win(), gc, 10, 10, 100, 100);
+  XFreeGC(Outside(), gc);
+  EXPECT_EQ(WindowPixels(50, 50, 1, 1), (std::vector<uint8_t>{0, 0, 0}));
+  XClearArea(Outside(), Win(), 10, 10, 100, 100, True);
+  XSync(Outside(), False);
+  XSync(X11Display(), False);
+  X11PumpEvents();
+  EXPECT_EQ(WindowPixels(50, 50, 1, 1), (std::vector<uint8_t>{0x20, 0x40, 0x60}));
 }
 
 }  // namespace
