@@ -498,13 +498,20 @@ void GetKeyCodeName(int16_t code, char* dst, size_t size) {
   }
   const char* name = symbol >= 0 ? XKeysymToString(static_cast<KeySym>(symbol)) : nullptr;
   if (!name) {
-    // The named symbol whose synthetic code is code, the smallest first.
-    for (uint32_t s = 0; s <= 0xFFFF && !name; ++s) {
-      if ((0x80 | ((s ^ (s >> 8)) & 0xFF)) != static_cast<uint32_t>(static_cast<uint16_t>(code))) continue;
-      if (const char* n = XKeysymToString(s)) {
-        name = n;
-        symbol = s;
-      }
+    // The smallest named symbol s whose code 0x80 | ((s ^ (s >> 8)) & 0xFF) is code, from a
+    // table made once (the smaller symbols written last).
+    static int32_t smallest[256];
+    static bool made = false;
+    if (!made) {
+      made = true;
+      for (int32_t& v : smallest) v = -1;
+      for (uint32_t sym : {0xFFFFFFu}) smallest[0x80 | ((sym ^ (sym >> 8)) & 0xFF)] = static_cast<int32_t>(sym);
+      for (uint32_t sym = 0xFFFF; sym > 0; --sym)
+        if (XKeysymToString(sym)) smallest[0x80 | ((sym ^ (sym >> 8)) & 0xFF)] = static_cast<int32_t>(sym);
+    }
+    if (code >= 0x80 && code <= 0xFF && smallest[code] >= 0) {
+      symbol = smallest[code];
+      name = XKeysymToString(static_cast<KeySym>(symbol));
     }
   }
   char text[64];

@@ -74,7 +74,9 @@ TEST(KeyMap, BitsOfKeyCodesAndTheirNames) {
   for (uint8_t b : map) EXPECT_EQ(b, 0);
 
   struct { int16_t code; const char* name; } names[] = {
-      {56, "Shift L"}, {96, "F5"}, {123, "Left"}, {0, "A"}, {49, "space"}};
+      {56, "Shift L"}, {96, "F5"}, {123, "Left"}, {0, "A"}, {49, "space"},
+      {0xB1, "1"},   // no table entry: the named symbol of that synthetic code
+      {10, "M0a"}};  // nothing at all
   for (auto& n : names) {
     char name[32];
     GetKeyCodeName(n.code, name);
