@@ -141,12 +141,10 @@ bool DrawAreaBufferSize(int64_t deviceWidth, int64_t deviceHeight, int32_t bytes
 KelvoDrawArea* KelvoNewDrawArea(int32_t width, int32_t height, int32_t depth, int32_t scale,
                                 int32_t paletteCount, Handle colourTable) {
   int32_t bpp = depth / 8;
-  KelvoDrawArea* area = NewArea(width, height, bpp, 1, 0);
+  // Sizes are device pixels here. The record keeps them in logical units (divided by the
+  // scale), as every copy reads them: device sizes there would let a scaled copy run past the pixels.
+  KelvoDrawArea* area = NewArea(width, height, bpp, scale, 0);
   if (!area) return nullptr;
-  // Sizes are device pixels here; the scale is only recorded.
-  area->width = width;
-  area->height = height;
-  area->scale = scale;
   if (paletteCount > 0) {
     if (paletteCount > 65536) paletteCount = 65536;
     area->palette = reinterpret_cast<uint8_t*>(IxelNewPtrClear(paletteCount * 3, FourCC("wof1")));

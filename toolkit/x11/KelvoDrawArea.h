@@ -30,7 +30,8 @@ constexpr int32_t kMaxDrawAreaDeviceSide = 32767;
 bool DrawAreaBufferSize(int64_t deviceWidth, int64_t deviceHeight, int32_t bytesPerPixel,
                         int32_t* outRowBytes, size_t* outBytes);
 
-// width and height in device pixels; depth in bits (24 gives 3 bytes per pixel). With
+// width and height in device pixels (kept as width / scale logical units); depth in bits
+// (24 gives 3 bytes per pixel). With
 // paletteCount the palette is copied from colourTable (RGBColor entries, high bytes kept;
 // entries past the handle's end stay black). Null when the size is refused or memory is short.
 KelvoDrawArea* KelvoNewDrawArea(int32_t width, int32_t height, int32_t depth, int32_t scale,

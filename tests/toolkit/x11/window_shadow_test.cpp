@@ -147,6 +147,28 @@ TEST(WindowBody, RoundedCornersCopyInsideAndKeepTheScreenOutside) {
   EXPECT_EQ(plain.At(20, 20)[0], 100);
 }
 
+TEST(WindowBody, BackdropBlurOfADoubledWindowStaysInsideItsBuffers) {
+  KelvoDrawArea* screen = KelvoNewScaledDrawArea(0, 60, 60, 2, 32, nullptr, nullptr, 200);
+  KelvoDrawArea* store = KelvoNewScaledDrawArea(0, 20, 20, 2, 32, nullptr, nullptr, 0);
+  IxelWindowRecord window{};
+  window.port.scale = 2;
+  window.transparency = 300;
+  window.backdropBlur = 2;
+  window.frameSettings[4] = window.frameSettings[5] = window.frameSettings[6] = window.frameSettings[7] = 4;
+  Rect where{20, 20, 40, 40}, clip{0, 0, 60, 60};
+  DrawWindowBody(&window, store, screen, &where, &clip);
+  auto* backdrop = static_cast<KelvoDrawArea*>(window.shapeBuffers[1]);
+  ASSERT_NE(backdrop, nullptr);
+  EXPECT_EQ(backdrop->width, 20);  // logical units of 40 device pixels
+  EXPECT_EQ(backdrop->bytesPerPixel, 3);
+  // The window's black covers the (flat, so unchanged by the blur) 200 at about 700/1000.
+  const uint8_t* mid = screen->pixels + 60 * screen->rowBytes + 60 * 4;
+  EXPECT_NEAR(mid[0], 60, 2);
+  DisposeWindowShadow(&window);
+  KelvoDisposeDrawArea(store);
+  KelvoDisposeDrawArea(screen);
+}
+
 TEST(Composite, OpaqueWindowHidesThoseBehindUnlessTransparent) {
   KelvoDrawArea* screen = KelvoNewScaledDrawArea(0, 50, 50, 1, 32, nullptr, nullptr, 0);
   IxelWindowRecord front{}, back{};
