@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev
-  sox xxhash gzip locales
+  sox xxhash gzip locales netpbm
   libx11-dev xvfb xdotool x11-utils xdg-user-dirs
   "$@"
 )

@@ -7,6 +7,7 @@
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -18,8 +19,38 @@ GrafPtr gPolyPort = nullptr;
 
 // Until the anti-aliased renderer and picture recording are built, calls on float
 // ports (or without a port, or with a picture open) go to the record of drawing calls.
-void Record(const char* verb, const Rect* r) {
+// A classic picture gets the shape's opcode.
+void Record(const char* verb, int16_t opcode, const Rect* r) {
   if (CallIsRecorded()) IxelDrawLogAppend("%s %d %d %d %d", verb, r->left, r->top, r->right, r->bottom);
+  RecordPictShape(opcode, r);
+}
+
+void RecordFillPattern(const uint8_t pattern[8]) { RecordPictBytes(0x0A, pattern, 8); }
+
+void RecordOvalSize(int16_t ow, int16_t oh) { RecordPictWords(0x0B, {oh, ow}); }
+
+void RecordArc(const char* verb, int16_t opcode, const Rect* r, int16_t start, int16_t arc) {
+  IxelDrawLogAppend("%s %d %d %d %d %d %d", verb, r->left, r->top, r->right, r->bottom, start, arc);
+  RecordPictWords(opcode, {r->top, r->left, r->bottom, r->right, start, arc});
+}
+
+// The polygon record (size, box, points) as little-endian words.
+void RecordPolygonOp(int16_t opcode, PolyHandle poly) {
+  if (!IsRecordingClassicPicture() || *poly == nullptr) return;
+  int32_t n = (*poly)->polySize;
+  if (n < 10 || n > IxelGetHandleSize(reinterpret_cast<Handle>(poly))) return;
+  const auto* w = reinterpret_cast<const int16_t*>(*poly);
+  std::vector<unsigned char> bytes(static_cast<size_t>(n));
+  for (int32_t i = 0; i + 1 < n; i += 2) {
+    bytes[static_cast<size_t>(i)] = static_cast<unsigned char>(w[i / 2]);
+    bytes[static_cast<size_t>(i) + 1] = static_cast<unsigned char>(static_cast<uint16_t>(w[i / 2]) >> 8);
+  }
+  RecordPictOp(opcode, bytes.data(), static_cast<uint32_t>(n & ~1));
+}
+
+void RecordPolygon(const char* verb, int16_t opcode, PolyHandle poly) {
+  IxelDrawLogAppend("%s %d", verb, CountPolyPoints(poly));
+  RecordPolygonOp(opcode, poly);
 }
 
 // Runs body with the drawing state saved and the pen prepared for a fill of kind.
@@ -219,8 +250,15 @@ void LineTo(int16_t h, int16_t v) {
     return;
   }
   if (CallIsRecorded()) IxelDrawLogAppend("LineTo %d %d", h, v);
-  if (ClassicPortDrawing()) RasterLine(p->pnLoc.h, p->pnLoc.v, h, v);
-  else MoveTo(h, v);
+  RecordPictWords(0x21, {v, h});
+  if (ClassicPortDrawing()) {
+    RasterLine(p->pnLoc.h, p->pnLoc.v, h, v);
+  } else {
+    // Not MoveTo: the pen follows the line, which is no pen move for a picture.
+    p->pnLoc = Point{v, h};
+    p->penLocF[0] = h;
+    p->penLocF[1] = v;
+  }
 }
 
 void Line(int16_t dh, int16_t dv) {
@@ -231,7 +269,7 @@ void Line(int16_t dh, int16_t dv) {
 
 void FrameRect(const Rect* r) {
   if (!r) return;
-  Record("FrameRect", r);
+  Record("FrameRect", 0x30, r);
   PortRecord* p = ClassicPortDrawing();
   if (!p) return;
   Point pen = p->pnLoc;
@@ -241,27 +279,28 @@ void FrameRect(const Rect* r) {
 
 void PaintRect(const Rect* r) {
   if (!r) return;
-  Record("PaintRect", r);
+  Record("PaintRect", 0x31, r);
   if (!ClassicPortDrawing()) return;
   WithFillPen(5, [&] { RasterFillRect(r->left, r->top, r->right, r->bottom); });
 }
 
 void EraseRect(const Rect* r) {
   if (!r) return;
-  Record("EraseRect", r);
+  Record("EraseRect", 0x32, r);
   if (ClassicPortDrawing()) RasterEraseRect(r->left, r->top, r->right, r->bottom);
 }
 
 void InvertRect(const Rect* r) {
   if (!r) return;
-  Record("InvertRect", r);
+  Record("InvertRect", 0x33, r);
   if (!ClassicPortDrawing()) return;
   WithFillPen(4, [&] { RasterFillRect(r->left, r->top, r->right, r->bottom); }, true);
 }
 
 void FillRect(const Rect* r, const uint8_t pattern[8]) {
   if (!r || !pattern) return;
-  Record("FillRect", r);
+  RecordFillPattern(pattern);
+  Record("FillRect", 0x34, r);
   PortRecord* port = CurrentPort();
   if (port) std::memcpy(port->fillPat, pattern, 8);
   if (!ClassicPortDrawing()) return;
@@ -270,7 +309,7 @@ void FillRect(const Rect* r, const uint8_t pattern[8]) {
 
 void FrameOval(const Rect* r) {
   if (!r) return;
-  Record("FrameOval", r);
+  Record("FrameOval", 0x50, r);
   if (!ClassicPortDrawing()) return;
   FrameShape(r, [](const Rect& in, OvalRows* rows) {
     return OvalExtents(in.left, in.top, in.right, in.bottom, rows);
@@ -279,7 +318,7 @@ void FrameOval(const Rect* r) {
 
 void PaintOval(const Rect* r) {
   if (!r) return;
-  Record("PaintOval", r);
+  Record("PaintOval", 0x51, r);
   if (!ClassicPortDrawing()) return;
   WithFillPen(5, [&] {
     if (r->right - r->left > 1 || r->bottom - r->top > 1) OvalFill(r);
@@ -289,77 +328,89 @@ void PaintOval(const Rect* r) {
 
 void EraseOval(const Rect* r) {
   if (!r) return;
-  Record("EraseOval", r);
+  Record("EraseOval", 0x52, r);
   if (ClassicPortDrawing()) WithFillPen(1, [&] { OvalFill(r); });
 }
 
 void InvertOval(const Rect* r) {
   if (!r) return;
-  Record("InvertOval", r);
+  Record("InvertOval", 0x53, r);
   // The inverted area is the oval's own rows (one pass, so no pixel is inverted twice).
   if (ClassicPortDrawing()) WithFillPen(4, [&] { OvalFill(r); }, true);
 }
 
 void FillOval(const Rect* r, const uint8_t pattern[8]) {
   if (!r || !pattern) return;
-  Record("FillOval", r);
+  RecordFillPattern(pattern);
+  Record("FillOval", 0x54, r);
   if (PortRecord* port = CurrentPort()) std::memcpy(port->fillPat, pattern, 8);
   if (ClassicPortDrawing()) WithFillPen(0, [&] { OvalFill(r); });
 }
 
 void FrameRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
-  Record("FrameRoundRect", r);
+  RecordOvalSize(ow, oh);
+  Record("FrameRoundRect", 0x40, r);
   if (!ClassicPortDrawing()) return;
   FrameShape(r, [ow, oh](const Rect& in, OvalRows* rows) { return RoundRectExtents(&in, ow, oh, rows); });
 }
 
 void PaintRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
-  Record("PaintRoundRect", r);
+  RecordOvalSize(ow, oh);
+  Record("PaintRoundRect", 0x41, r);
   if (ClassicPortDrawing()) WithFillPen(5, [&] { RoundFill(r, ow, oh); });
 }
 
 void EraseRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
-  Record("EraseRoundRect", r);
+  RecordOvalSize(ow, oh);
+  Record("EraseRoundRect", 0x42, r);
   if (ClassicPortDrawing()) WithFillPen(1, [&] { RoundFill(r, ow, oh); });
 }
 
 void InvertRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
-  Record("InvertRoundRect", r);
+  RecordOvalSize(ow, oh);
+  Record("InvertRoundRect", 0x43, r);
   if (ClassicPortDrawing()) WithFillPen(4, [&] { RoundFill(r, ow, oh); }, true);
 }
 
 void FillRoundRect(const Rect* r, int16_t ow, int16_t oh, const uint8_t pattern[8]) {
   if (!r || !pattern) return;
-  Record("FillRoundRect", r);
+  RecordFillPattern(pattern);
+  RecordOvalSize(ow, oh);
+  Record("FillRoundRect", 0x44, r);
   if (PortRecord* port = CurrentPort()) std::memcpy(port->fillPat, pattern, 8);
   if (ClassicPortDrawing()) WithFillPen(0, [&] { RoundFill(r, ow, oh); });
 }
 
 // Arcs are drawn by the anti-aliased renderer on every port: recorded until it exists.
 void FrameArc(const Rect* r, int16_t start, int16_t arc) {
-  if (r) IxelDrawLogAppend("FrameArc %d %d %d %d %d %d", r->left, r->top, r->right, r->bottom, start, arc);
+  if (r) RecordArc("FrameArc", 0x60, r, start, arc);
 }
 void PaintArc(const Rect* r, int16_t start, int16_t arc) {
-  if (r) IxelDrawLogAppend("PaintArc %d %d %d %d %d %d", r->left, r->top, r->right, r->bottom, start, arc);
+  if (r) RecordArc("PaintArc", 0x61, r, start, arc);
 }
 void EraseArc(const Rect* r, int16_t start, int16_t arc) {
-  if (r) IxelDrawLogAppend("EraseArc %d %d %d %d %d %d", r->left, r->top, r->right, r->bottom, start, arc);
+  if (r) RecordArc("EraseArc", 0x62, r, start, arc);
 }
 void InvertArc(const Rect* r, int16_t start, int16_t arc) {
-  if (r) IxelDrawLogAppend("InvertArc %d %d %d %d %d %d", r->left, r->top, r->right, r->bottom, start, arc);
+  if (r) RecordArc("InvertArc", 0x63, r, start, arc);
 }
 void FillArc(const Rect* r, int16_t start, int16_t arc, const uint8_t pattern[8]) {
-  if (r && pattern)
-    IxelDrawLogAppend("FillArc %d %d %d %d %d %d", r->left, r->top, r->right, r->bottom, start, arc);
+  if (!r || !pattern) return;
+  RecordFillPattern(pattern);
+  RecordArc("FillArc", 0x64, r, start, arc);
 }
 
 void FramePolygon(PolyHandle poly) {
   if (!poly) return;
-  Record("FramePolygon", &(*poly)->polyBBox);
+  if (CallIsRecorded()) {
+    const Rect* r = &(*poly)->polyBBox;
+    IxelDrawLogAppend("FramePolygon %d %d %d %d", r->left, r->top, r->right, r->bottom);
+  }
+  RecordPolygonOp(0x70, poly);
   if (ClassicPortDrawing()) {
     DrawingState state;
     SaveDrawingState(&state);
@@ -374,17 +425,18 @@ void FramePolygon(PolyHandle poly) {
 
 // Polygon fills go to the anti-aliased curve renderer: recorded until it exists.
 void PaintPolygon(PolyHandle poly) {
-  if (poly) IxelDrawLogAppend("PaintPolygon %d", CountPolyPoints(poly));
+  if (poly) RecordPolygon("PaintPolygon", 0x71, poly);
 }
 void ErasePolygon(PolyHandle poly) {
-  if (poly) IxelDrawLogAppend("ErasePolygon %d", CountPolyPoints(poly));
+  if (poly) RecordPolygon("ErasePolygon", 0x72, poly);
 }
 void InvertPolygon(PolyHandle poly) {
-  if (poly) IxelDrawLogAppend("InvertPolygon %d", CountPolyPoints(poly));
+  if (poly) RecordPolygon("InvertPolygon", 0x73, poly);
 }
 void FillPolygon(PolyHandle poly, const uint8_t pattern[8]) {
   if (PortRecord* port = CurrentPort(); port && pattern) std::memcpy(port->fillPat, pattern, 8);
-  if (poly) IxelDrawLogAppend("FillPolygon %d", CountPolyPoints(poly));
+  if (poly && pattern) RecordFillPattern(pattern);
+  if (poly) RecordPolygon("FillPolygon", 0x74, poly);
 }
 
 PolyHandle OpenPoly() {
