@@ -14,7 +14,7 @@ namespace {
 Boolean gUnicodeMode = 1;
 uint8_t gLeadByte = 0;
 uint32_t gLeadTicks = 0;
-constexpr double kDegree = 0.017453294;
+constexpr float kDegree = 0.017453294f;
 
 bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
@@ -30,9 +30,10 @@ Centre CentreOf(const TERec* te) {
 
 Point Rotated(const TERec* te, Centre c, float h, float v) {
   if (te->teAngle == 0) return Point{static_cast<int16_t>(v), static_cast<int16_t>(h)};
+  // Single precision throughout: at 90 degrees the sine rounds to 1.
   float dx = h - c.h, dy = v - c.v;
-  double r = std::sqrt(dx * dx + dy * dy);
-  double theta = std::atan2(-dy, dx) + te->teAngle * kDegree;
+  float r = std::sqrt(dx * dx + dy * dy);
+  float theta = std::atan2(-dy, dx) + te->teAngle * kDegree;
   return Point{static_cast<int16_t>(std::trunc(c.v) + std::trunc(-r * std::sin(theta))),
                static_cast<int16_t>(std::trunc(c.h) + std::trunc(r * std::cos(theta)))};
 }
@@ -147,8 +148,8 @@ void RotateTEVector(const TERec* te, float dx, float dy, Point* out) {
     *out = Point{static_cast<int16_t>(std::trunc(dy)), static_cast<int16_t>(std::trunc(dx))};
     return;
   }
-  double r = std::sqrt(dx * dx + dy * dy);
-  double theta = std::atan2(-dy, dx) + te->teAngle * kDegree;
+  float r = std::sqrt(dx * dx + dy * dy);
+  float theta = std::atan2(-dy, dx) + te->teAngle * kDegree;
   *out = Point{static_cast<int16_t>(std::trunc(-r * std::sin(theta))), static_cast<int16_t>(std::trunc(r * std::cos(theta)))};
 }
 
