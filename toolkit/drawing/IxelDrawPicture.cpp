@@ -6,6 +6,7 @@
 
 #include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -173,8 +174,16 @@ void PlayClipCallback(void* ref, const RectF* rects, int32_t count, RgnHandle sc
   DisposeRgn(clip);
 }
 
-void PlayPixelsCallback(void*, PortRecord*, const RectF*, const RectF*, float, float) {
-  // Images are copied with the pixel copier, which is not built yet: nothing is drawn.
+void PlayPixelsCallback(void*, PortRecord* image, const RectF* src, const RectF* dst, float, float) {
+  PortRecord* p = CurrentPort();
+  if (p == nullptr || image == nullptr) return;
+  DrawingState state;
+  SaveDrawingState(&state);
+  BackColor(kWhiteColor);
+  ForeColor(kBlackColor);
+  Rect s = ToRect(*src), d = ToRect(*dst);
+  CopyBits(GetPortBitMapForCopyBits(image), GetPortBitMapForCopyBits(p), &s, &d, 0, nullptr);
+  RestoreDrawingState(&state);
 }
 
 // Draws nothing on float ports yet: the call is logged.

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "toolkit/drawing/IxelCopyBits.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/PictPlayerInternal.h"
 #include "toolkit/memory/IxelMemory.h"
 
 void PackBits(const uint8_t** src, uint8_t** dst, int32_t count) {
@@ -88,4 +91,36 @@ void RotatedRectBounds(Rect* r, float angle, int16_t offset) {
   r->top = static_cast<int16_t>(*std::min_element(vs, vs + 4) - 1);
   r->right = static_cast<int16_t>(*std::max_element(hs, hs + 4) + 1);
   r->bottom = static_cast<int16_t>(*std::max_element(vs, vs + 4) + 1);
+}
+
+const uint8_t* DrawPackedBits(const uint8_t* data, int32_t available, BitMap* map, const Rect* src, const Rect* dst,
+                              int16_t mode) {
+  if (data == nullptr || map == nullptr || src == nullptr || dst == nullptr || available < 0) return nullptr;
+  int64_t rows = static_cast<int64_t>(map->bounds.bottom) - map->bounds.top;
+  int64_t rowBytes = map->rowBytes;
+  if (rows <= 0 || src->bottom == src->top) return data;
+  // The stored rows are read within the bytes given, and the unpacked image is sized
+  // in 64 bits before it is allocated.
+  if (rowBytes <= 0 || rowBytes * rows > INT32_MAX) return nullptr;
+  PortRecord* port = CurrentPort();
+  bool visible = port != nullptr && port->pnVis >= 0;
+  if (rowBytes < 8) {
+    if (rowBytes * rows > available) return nullptr;
+    map->baseAddr = reinterpret_cast<Ptr>(const_cast<uint8_t*>(data));
+    if (visible) CopyBits(map, GetPortBitMapForCopyBits(port), src, dst, mode, nullptr);
+    return data + rowBytes * rows;
+  }
+  Ptr buffer = IxelNewPtrClear(static_cast<int32_t>(rowBytes * rows), FourCC("aqd3"));
+  if (buffer == nullptr) return nullptr;
+  PictCursor c{data, static_cast<size_t>(available), 0, false};
+  bool ok = UnpackBitsRows(c, static_cast<int32_t>(rowBytes), static_cast<int32_t>(rows), 1,
+                           reinterpret_cast<uint8_t*>(buffer));
+  const uint8_t* end = ok ? data + c.pos : nullptr;
+  if (ok) {
+    map->baseAddr = buffer;
+    if (visible) CopyBits(map, GetPortBitMapForCopyBits(port), src, dst, mode, nullptr);
+    map->baseAddr = nullptr;
+  }
+  IxelDisposePtr(buffer);
+  return end;
 }

@@ -16,6 +16,13 @@ int32_t PackBitsBound(int32_t count);
 // *outLength its size; null when memory is short or the sizes overflow.
 Ptr PackPictRows(const uint8_t* pixels, int32_t rowBytes, uint16_t width, int16_t rows, int32_t* outLength);
 
+struct BitMap;
+// Draws rows stored at data (available bytes there) into the current port through
+// the pixel copier: packed rows (row bytes 8 or more) are unpacked first. Returns the
+// position after the rows, or null when they run past the data or memory is short.
+const uint8_t* DrawPackedBits(const uint8_t* data, int32_t available, BitMap* map, const Rect* src, const Rect* dst,
+                              int16_t mode);
+
 // Turns (h, v) about (cx, cy) by angle degrees, counter-clockwise on the screen.
 void RotatePoint(int16_t cx, int16_t cy, float angle, int16_t* h, int16_t* v);
 // The box, one unit larger on every side, of the rectangle's corners turned about

@@ -114,6 +114,11 @@ bool RepeatsState(PortRecord* p, int16_t op, const unsigned char* d, uint32_t le
 // Appends the opcode (or raw bytes for opcode 0) at the used-byte count.
 void Append(PortRecord* p, int16_t op, const void* data, uint32_t len) {
   Handle pic = p->picSave;
+  // A picture reference too short to hold the byte count: nothing goes in.
+  if (IxelGetHandleSize(pic) < 14) {
+    p->pictOverflow = 1;
+    return;
+  }
   auto* head = reinterpret_cast<unsigned char*>(*pic);
   int64_t used = LE32(head + 10);
   int64_t at = used;

@@ -9,6 +9,7 @@
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPackBits.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -439,34 +440,16 @@ TEST(PackBitsRows, RotatePointTruncates) {
   EXPECT_EQ(v, -9);
 }
 
-// A picture with one 1-bit bit map (rows packed), as the pixel copier records it.
-PicHandle BitmapPicture(int16_t width, int16_t height, const std::vector<uint8_t>& rows, int32_t rowBytes) {
+// A picture of one copy of a free-standing 1-bit bit map.
+PicHandle BitmapPicture(int16_t width, int16_t height, std::vector<uint8_t>& rows, int32_t rowBytes) {
   Rect frame{0, 0, height, width};
   PicHandle pic = StartPicture(&frame);
-  unsigned char head[10];
-  auto le = [](unsigned char* p, int v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-  };
-  le(head, rowBytes);
-  le(head + 2, 0);
-  le(head + 4, 0);
-  le(head + 6, height);
-  le(head + 8, width);
-  RecordPictOp(0x90, head, 10);
-  unsigned char rects[18];
-  for (int i = 0; i < 2; ++i) {
-    le(rects + 8 * i, 0);
-    le(rects + 8 * i + 2, 0);
-    le(rects + 8 * i + 4, height);
-    le(rects + 8 * i + 6, width);
-  }
-  le(rects + 16, 0);
-  RecordPictOp(0, rects, 18);
-  int32_t length = 0;
-  Ptr packed = PackPictRows(rows.data(), rowBytes, static_cast<uint16_t>(rowBytes), height, &length);
-  RecordPictOp(0, packed, static_cast<uint32_t>(length));
-  IxelDisposePtr(packed);
+  BitMap map{};
+  map.baseAddr = reinterpret_cast<Ptr>(rows.data());
+  map.rowBytes = rowBytes;
+  map.scale = 1;
+  map.bounds = frame;
+  CopyBits(&map, GetPortBitMapForCopyBits(CurrentPort()), &frame, &frame, 0, nullptr);
   EndPictureRecording();
   return pic;
 }
@@ -558,6 +541,91 @@ TEST(PictureFiles, NetpbmPicturesPlay) {
       exact += image.px[y * 16 + x] == (0xFF000000u | (uint32_t(x * 16) << 16) | (uint32_t(y * 32) << 8) | 128u);
   EXPECT_GE(exact, 16 * 8 - 2);
   IxelDisposeHandle(pic);
+}
+
+void FillPort(PortRecord* port, uint32_t (*colour)(int x, int y)) {
+  for (int y = 0; y < port->deviceHeight; ++y)
+    for (int x = 0; x < port->deviceWidth; ++x) {
+      uint32_t c = colour(x, y);
+      std::memcpy(reinterpret_cast<uint8_t*>(GetPortPixels(port)) + y * port->rowBytes + x * 4, &c, 4);
+    }
+}
+
+TEST(PictureCopies, DirectPixelsGoInAsPlanes) {
+  CurrentOffscreen source(3, 2);
+  FillPort(source.get(), [](int x, int y) { return 0x00102030u + uint32_t(x * 0x10000 + y); });
+  CurrentOffscreen port(8, 8);
+  Rect frame{0, 0, 8, 8};
+  Rect from{0, 0, 2, 3};
+  Rect to{1, 1, 3, 4};
+  PicHandle pic = StartPicture(&frame);
+  CopyBits(GetPortBitMapForCopyBits(source.get()), GetPortBitMapForCopyBits(port.get()), &from, &to, 0, nullptr);
+  EndPictureRecording();
+  EXPECT_EQ(drawingtest::CountSet32(port.get()), 0);  // recorded, not drawn
+  std::vector<Op> ops = Ops(pic);
+  ASSERT_EQ(ops.size(), 3u);
+  ASSERT_EQ(ops[2].code, 0x9A);
+  const std::vector<uint8_t>& d = ops[2].operands;
+  EXPECT_EQ(static_cast<uint16_t>(Le16(d, 4)), 0x8000 | 12);  // row bytes: width x 4
+  EXPECT_EQ(Le16(d, 32), 32);
+  // Row 0 packed after its length byte: the planes alpha, red, green, blue, runs of three as runs.
+  size_t rows = 50 + 18;
+  EXPECT_EQ(std::vector<uint8_t>(d.begin() + rows, d.begin() + rows + 11),
+            (std::vector<uint8_t>{10, 0xFE, 255, 2, 0x10, 0x11, 0x12, 0xFE, 0x20, 0xFE, 0x30}));
+  KillPicture(pic);
+}
+
+TEST(PictureCopies, EightBitSourcesAreConvertedNotDropped) {
+  CurrentOffscreen source(4, 4, 8);
+  std::memset(GetPortPixels(source.get()), 0, static_cast<size_t>(source->rowBytes) * 4);
+  GetPortPixels(source.get())[0] = static_cast<char>(255);
+  CurrentOffscreen port(8, 8);
+  Rect r{0, 0, 4, 4};
+  PicHandle pic = StartPicture(&r);
+  CopyBits(GetPortBitMapForCopyBits(source.get()), GetPortBitMapForCopyBits(port.get()), &r, &r, 0, nullptr);
+  EndPictureRecording();
+  std::vector<Op> ops = Ops(pic);
+  ASSERT_EQ(ops.size(), 3u);
+  EXPECT_EQ(ops[2].code, 0x9A);
+  KillPicture(pic);
+}
+
+TEST(PictureCopies, BitMapRowsArePackedFromEightRowBytes) {
+  CurrentOffscreen port(20, 20);
+  for (int32_t rowBytes : {4, 300}) {
+    std::vector<uint8_t> rows(static_cast<size_t>(rowBytes) * 2, 0x0F);
+    PicHandle pic = BitmapPicture(static_cast<int16_t>(rowBytes * 8 > 2000 ? 2000 : rowBytes * 8), 2, rows, rowBytes);
+    std::vector<Op> ops = Ops(pic);
+    ASSERT_EQ(ops.size(), 3u);
+    ASSERT_EQ(ops[2].code, 0x90);
+    const std::vector<uint8_t>& d = ops[2].operands;
+    if (rowBytes == 4) {
+      EXPECT_EQ(d.size(), 10u + 18u + 8u);  // the rows as they are
+    } else {
+      EXPECT_EQ(d[28], 0);  // word lengths
+      EXPECT_EQ(d[29], 6);
+    }
+    KillPicture(pic);
+  }
+}
+
+TEST(PictureCopies, PlayedCopiesGiveTheCopiedPixels) {
+  CurrentOffscreen source(6, 5);
+  FillPort(source.get(), [](int x, int y) { return 0xFF000000u | uint32_t(x * 40) << 16 | uint32_t(y * 50) << 8 | 7u; });
+  Rect from{0, 0, 5, 6};
+  Rect to{2, 3, 7, 9};
+  CurrentOffscreen direct(12, 12);
+  CopyBits(GetPortBitMapForCopyBits(source.get()), GetPortBitMapForCopyBits(direct.get()), &from, &to, 0, nullptr);
+  CurrentOffscreen played(12, 12);
+  Rect frame{0, 0, 12, 12};
+  PicHandle pic = StartPicture(&frame);
+  CopyBits(GetPortBitMapForCopyBits(source.get()), GetPortBitMapForCopyBits(played.get()), &from, &to, 0, nullptr);
+  EndPictureRecording();
+  DrawPicture(pic, &frame);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x)
+      EXPECT_EQ(drawingtest::Pixel32(played.get(), x, y), drawingtest::Pixel32(direct.get(), x, y)) << x << "," << y;
+  KillPicture(pic);
 }
 
 TEST(PictureComments, OstiCommentsShorterThanTheirHeaderAreIgnored) {
