@@ -628,6 +628,33 @@ TEST(PictureCopies, PlayedCopiesGiveTheCopiedPixels) {
   KillPicture(pic);
 }
 
+TEST(PictureFiles, HandMadeCorpusPicturesPlayToTheEnd) {
+  struct Case {
+    const char* name;
+    size_t lines, texts, shapes;
+  } cases[] = {{"native_shapes_text_images.pict", 3, 2, 6}  // the line inside the curve is not drawn
+, {"version1_rect_line.pict", 1, 0, 1}};
+  for (const Case& c : cases) {
+    testsupport::Bytes file = testsupport::ReadFile(testsupport::SourceDir() + "/tests/corpus/pict/" + c.name);
+    ASSERT_FALSE(file.empty()) << c.name;
+    Handle pic = IxelNewHandle(static_cast<int32_t>(file.size()), FourCC("test"));
+    std::memcpy(*pic, file.data(), file.size());
+    Seen seen;
+    PictCallbacks cb{};
+    cb.line = SeeLine;
+    cb.shape = SeeShape;
+    cb.text = SeeText;
+    EXPECT_EQ(IxelBrowsePicture(pic, nullptr, &seen, &cb), 1) << c.name;
+    EXPECT_EQ(seen.lines.size(), c.lines) << c.name;
+    EXPECT_EQ(seen.texts.size(), c.texts) << c.name;
+    EXPECT_EQ(static_cast<size_t>(seen.shapes), c.shapes) << c.name;
+    if (c.texts > 0) {
+      EXPECT_EQ(seen.texts[0], "\xC3\xA9t\xC3\xA9");
+    }
+    IxelDisposeHandle(pic);
+  }
+}
+
 TEST(PictureComments, OstiCommentsShorterThanTheirHeaderAreIgnored) {
   CurrentOffscreen port(20, 20);
   for (int16_t size : {0, 6, 7}) {
