@@ -73,6 +73,14 @@ TEST(PictureRecording, EmptyPictureLayout) {
   Rect f;
   GetPictureFrame(pic, &f);
   EXPECT_TRUE(EqualRect(&f, &kFrame));
+  PictInfoRecord info;
+  EXPECT_EQ(GetPictureInfo(pic, &info), 0);
+  EXPECT_TRUE(EqualRect(&info.frame, &kFrame));
+  EXPECT_EQ(info.hRes, 0x480000);
+  Handle junk = IxelNewHandleClear(30, FourCC("test"));
+  (*junk)[1] = 30;
+  EXPECT_EQ(GetPictureInfo(junk, &info), -11005);
+  IxelDisposeHandle(junk);
   KillPicture(pic);
 }
 
@@ -87,6 +95,8 @@ TEST(PictureRecording, StateOpcodesAreWrittenOnceAndLinesFollowThePen) {
   ForeColor(kBlackColor);
   TextFace(1);
   TextSize(0.3f);
+  SetForeAlpha(100);  // a comment, not a change of the port
+  EXPECT_EQ(port->foreAlpha, 255);
   MoveTo(10, 20);
   LineTo(30, 40);
   LineTo(50, 60);
@@ -95,11 +105,13 @@ TEST(PictureRecording, StateOpcodesAreWrittenOnceAndLinesFollowThePen) {
   std::vector<Op> ops = Ops(pic);
   std::vector<int16_t> codes;
   for (const Op& op : ops) codes.push_back(op.code);
-  EXPECT_EQ(codes, (std::vector<int16_t>{0x1B, 0x01, 0x07, 0x0E, 0x1A, 0x0E, 0x04, 0x0D, 0x20, 0x21}));
+  EXPECT_EQ(codes, (std::vector<int16_t>{0x1B, 0x01, 0x07, 0x0E, 0x1A, 0x0E, 0x04, 0x0D, 0xA1, 0x20, 0x21}));
   EXPECT_EQ(Le16(ops[2].operands, 0), 5);  // pen size: height, then width
   EXPECT_EQ(Le16(ops[2].operands, 2), 3);
   EXPECT_EQ(Le16(ops[7].operands, 0), 1);  // a small positive size records as 1
-  const std::vector<uint8_t>& line = ops[8].operands;
+  EXPECT_EQ(Le16(ops[8].operands, 0), 5480);
+  EXPECT_EQ(ops[8].operands[4], 100);
+  const std::vector<uint8_t>& line = ops[9].operands;
   EXPECT_EQ((std::vector<int16_t>{Le16(line, 0), Le16(line, 2), Le16(line, 4), Le16(line, 6)}),
             (std::vector<int16_t>{20, 10, 40, 30}));
   KillPicture(pic);
