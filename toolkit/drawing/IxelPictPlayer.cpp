@@ -260,15 +260,22 @@ void HandleShape(Player& p, int16_t op) {
   }
 }
 
-void HandlePolygon(Player& p, int16_t op) {
-  size_t at = p.c.pos;
-  int32_t size = static_cast<uint16_t>(p.c.I16());
-  if (!p.c.ok || size < 10) {
-    p.c.ok = false;
-    return;
+// The next region or polygon record, its size word first (at least 10); a failed
+// cursor, with c failed too, when it is shorter or runs past the picture.
+PictCursor TakeSizedRecord(PictCursor& c, int32_t* size) {
+  size_t at = c.pos;
+  *size = static_cast<uint16_t>(c.I16());
+  if (!c.ok || *size < 10) {
+    c.ok = false;
+    return PictCursor{nullptr, 0, 0, c.little, false};
   }
-  p.c.pos = at;
-  PictCursor poly = p.c.Sub(static_cast<size_t>(size));
+  c.pos = at;
+  return c.Sub(static_cast<size_t>(*size));
+}
+
+void HandlePolygon(Player& p, int16_t op) {
+  int32_t size = 0;
+  PictCursor poly = TakeSizedRecord(p.c, &size);
   if (!p.c.ok) return;
   poly.I16();
   Rect box = ReadRect(poly);
@@ -289,14 +296,8 @@ void HandlePolygon(Player& p, int16_t op) {
 }
 
 void HandleClip(Player& p) {
-  size_t at = p.c.pos;
-  int32_t size = static_cast<uint16_t>(p.c.I16());
-  if (!p.c.ok || size < 10) {
-    p.c.ok = false;
-    return;
-  }
-  p.c.pos = at;
-  PictCursor rc = p.c.Sub(static_cast<size_t>(size));
+  int32_t size = 0;
+  PictCursor rc = TakeSizedRecord(p.c, &size);
   if (!p.c.ok || p.cb->clip == nullptr) return;
   // Region records are at most 32767 bytes; the size word is unsigned here.
   if (size > kRgnMaxBytes) return;
@@ -650,11 +651,8 @@ bool Handle1(Player& p, int16_t op) {
     case 0x2C: HandleFontName(p); return true;
     case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: HandlePolygon(p, op); return true;
     case 0x80: case 0x81: case 0x82: case 0x83: case 0x84: {
-      size_t at = c.pos;
-      int32_t n = static_cast<uint16_t>(c.I16());
-      c.pos = at;
-      if (n < 10) c.ok = false;
-      else Skip(p, static_cast<size_t>(n));
+      int32_t n = 0;
+      TakeSizedRecord(c, &n);  // regions are not drawn
       return true;
     }
     case 0x90: case 0x98: case 0x9A: case 0x9B: HandlePixels(p, op); return true;
