@@ -120,6 +120,14 @@ PortRecord* UnpackPictPixels(PictCursor& c, const PictPixMap& pm, const Rect& sr
     c.ok = false;  // the data cannot be stepped over without its size
     return nullptr;
   }
+  // The data must be able to hold the rows (raw rows whole, packed rows their length
+  // at least) before the image is allocated.
+  const auto remaining = static_cast<int64_t>(c.n - c.pos);
+  bool raw = rb < 8 || pm.packType == 1;
+  if ((raw && rb * height > remaining) || (!raw && height > remaining)) {
+    c.ok = false;
+    return nullptr;
+  }
   std::vector<uint8_t> rows(static_cast<size_t>(rb * height), 0);
   int32_t unit = pm.packType == 3 ? 2 : 1;
   if (pm.packType == 1 && rb >= 8) {
