@@ -307,21 +307,23 @@ void DrawScene() {
 }
 
 TEST(DrawPictureIntoPort, GivesTheDirectPixels) {
-  CurrentOffscreen direct(48, 48);
-  DrawScene();
-  CurrentOffscreen played(48, 48);
-  Rect frame{0, 0, 48, 48};
-  PicHandle pic = StartPicture(&frame);
-  DrawScene();
-  EndPictureRecording();
-  EXPECT_EQ(drawingtest::CountSet32(played.get()), 0);  // recording draws nothing
-  DrawPicture(pic, &frame);
-  int differ = 0;
-  for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 48; ++x) differ += drawingtest::Pixel32(direct.get(), x, y) != drawingtest::Pixel32(played.get(), x, y);
-  EXPECT_EQ(differ, 0);
-  EXPECT_GT(drawingtest::CountSet32(played.get()), 100);
-  KillPicture(pic);
+  for (int16_t kind : {32, 8}) {
+    CurrentOffscreen direct(48, 48, kind);
+    DrawScene();
+    CurrentOffscreen played(48, 48, kind);
+    Rect frame{0, 0, 48, 48};
+    PicHandle pic = StartPicture(&frame);
+    DrawScene();
+    EndPictureRecording();
+    int32_t bytes = played->rowBytes * played->deviceHeight;
+    std::vector<uint8_t> before(GetPortPixels(played.get()), GetPortPixels(played.get()) + bytes);
+    DrawPicture(pic, &frame);
+    std::vector<uint8_t> drawn(GetPortPixels(direct.get()), GetPortPixels(direct.get()) + bytes);
+    std::vector<uint8_t> after(GetPortPixels(played.get()), GetPortPixels(played.get()) + bytes);
+    EXPECT_EQ(after, drawn) << "depth " << kind;
+    EXPECT_NE(after, before) << "depth " << kind;  // recording drew nothing, playing did
+    KillPicture(pic);
+  }
 }
 
 TEST(DrawPictureIntoPort, KeepsThePortStateAndClip) {
