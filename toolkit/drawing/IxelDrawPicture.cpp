@@ -1,6 +1,7 @@
 // Drawing a picture into the current port: the picture plays into a copy of the
 // port, whose element callbacks draw with the port's own calls, so that the
 // picture's pen, colours, text state and clip stay out of the caller's port.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -181,7 +182,25 @@ void PlayPixelsCallback(void*, PortRecord* image, const RectF* src, const RectF*
   SaveDrawingState(&state);
   BackColor(kWhiteColor);
   ForeColor(kBlackColor);
-  Rect s = ToRect(*src), d = ToRect(*dst);
+  // Only the part of the destination within the port is copied (a picture may ask
+  // for an image far larger than the port), with the matching part of the source.
+  RectF sf = *src, df = *dst;
+  float dw = df.right - df.left, dh = df.bottom - df.top;
+  if (!(dw > 0 && dh > 0)) {
+    RestoreDrawingState(&state);
+    return;
+  }
+  float kx = (sf.right - sf.left) / dw, ky = (sf.bottom - sf.top) / dh;
+  const Rect& area = p->portRect;
+  RectF cut{std::max(df.left, static_cast<float>(area.left)), std::max(df.top, static_cast<float>(area.top)),
+            std::min(df.right, static_cast<float>(area.right)), std::min(df.bottom, static_cast<float>(area.bottom))};
+  if (!(cut.right > cut.left && cut.bottom > cut.top)) {
+    RestoreDrawingState(&state);
+    return;
+  }
+  sf = RectF{sf.left + (cut.left - df.left) * kx, sf.top + (cut.top - df.top) * ky,
+             sf.right - (df.right - cut.right) * kx, sf.bottom - (df.bottom - cut.bottom) * ky};
+  Rect s = ToRect(sf), d = ToRect(cut);
   CopyBits(GetPortBitMapForCopyBits(image), GetPortBitMapForCopyBits(p), &s, &d, 0, nullptr);
   RestoreDrawingState(&state);
 }
