@@ -1,5 +1,6 @@
 #include "toolkit/drawing/IxelPictures.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -207,7 +208,10 @@ bool LooksLikeSVG(const unsigned char* d, int32_t n) {
   if (n >= 3 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF) i = 3;
   while (i < n && (d[i] == ' ' || d[i] == '\t' || d[i] == '\r' || d[i] == '\n')) ++i;
   if (n - i >= 4 && std::memcmp(d + i, "<svg", 4) == 0) return true;
-  return n - i >= 5 && std::memcmp(d + i, "<?xml", 5) == 0 && std::strstr(reinterpret_cast<const char*>(d), "<svg") != nullptr;
+  if (n - i < 5 || std::memcmp(d + i, "<?xml", 5) != 0) return false;
+  // The data is not terminated: the search stays within its n bytes.
+  static const char kSvg[] = "<svg";
+  return std::search(d + i, d + n, kSvg, kSvg + 4) != d + n;
 }
 
 Handle SwapToNative(const void* data, int32_t available, OSType tag) {
