@@ -6,6 +6,7 @@
 #include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelFloatPictures.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -142,15 +143,14 @@ void WriteRoundedCorners(CurvePointF* pts, float l, float t, float r, float b, f
   pts[7] = CurvePointF{{l, t + tlv}, {l, t + tlv}, {l, t + kCorner * tlv}};
 }
 
-// The float picture elements, lines of the drawing log until float pictures exist.
 void RecordRect(int16_t verb, const RectF* r) {
-  IxelDrawLogAppend("RECT %d %g %g %g %g", verb, static_cast<double>(r->left), static_cast<double>(r->top),
-                    static_cast<double>(r->right), static_cast<double>(r->bottom));
+  RecordFloatElement(kFpRect, static_cast<int>(verb), static_cast<double>(r->left), static_cast<double>(r->top),
+                     static_cast<double>(r->right), static_cast<double>(r->bottom));
 }
 
 void RecordLine(float h1, float v1, float h2, float v2) {
-  IxelDrawLogAppend("LINE %g %g %g %g", static_cast<double>(h1), static_cast<double>(v1), static_cast<double>(h2),
-                    static_cast<double>(v2));
+  RecordFloatElement(kFpLine, static_cast<double>(h1), static_cast<double>(v1), static_cast<double>(h2),
+                     static_cast<double>(v2));
 }
 
 void Inset(const FloatShapeRecord* s, float w, float* l, float* t, float* r, float* b) {

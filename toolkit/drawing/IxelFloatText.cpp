@@ -5,6 +5,7 @@
 
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/drawing/IxelFloatPictures.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
@@ -27,9 +28,8 @@ float UTF8RunWidth(const char* run, int32_t bytes) {
   return static_cast<float>(TextWidth(run, 0, static_cast<int16_t>(chars > 32767 ? 32767 : chars)));
 }
 
-// The TEXT element of the float picture, a line of the drawing log until float pictures exist.
 void RecordTextElement(const char* run, float h, float v) {
-  IxelDrawLogAppend("TEXT %g %g \"%s\"", static_cast<double>(h), static_cast<double>(v), run);
+  RecordFloatElement(kFpText, static_cast<double>(h), static_cast<double>(v), run, 0);
 }
 
 void RecordRuns(PortRecord* p, const void* text, int32_t offset, int32_t length, bool wide) {

@@ -12,6 +12,7 @@
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelFloatPictures.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -51,12 +52,10 @@ void RecordCurveComment(const char* text, int32_t length) {
   IxelDrawLogAppend("PicComment %d %d %.*s", kCurveCommentKind, length, length > 400 ? 400 : length, text);
 }
 
-// The SHAPE element of the float picture, a line of the drawing log until float pictures exist.
-void RecordShapeElement(const PortRecord* p, const CurvePointF* points, int32_t count, int16_t verb,
+void RecordShapeElement(const PortRecord*, const CurvePointF* points, int32_t count, int16_t verb,
                         int16_t join, float width, float miter) {
-  IxelDrawLogAppend("SHAPE %d %d cap %d join %d width %.3f miter %.4f first %.3f %.3f", verb, count,
-                    p->lineCap, join, static_cast<double>(width), static_cast<double>(miter),
-                    static_cast<double>(points[0].anchor.h), static_cast<double>(points[0].anchor.v));
+  RecordFloatElement(kFpShape, static_cast<int>(verb), static_cast<double>(width), static_cast<int>(join),
+                     static_cast<double>(miter), points, static_cast<int>(count));
 }
 
 void AppendText(Handle h, const char* text, bool* ok) {

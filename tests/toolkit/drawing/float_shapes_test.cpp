@@ -127,7 +127,8 @@ TEST(FloatShapes, LinesFromTheFloatPen) {
   IxelMoveToF(20, 20);
   IxelLineToF(25.5f, 28);
   ClosePicture();
-  EXPECT_EQ(std::string(IxelDrawLogText()), "LINE 20 20 25.5 28\n");
+  std::string text(*pic, static_cast<size_t>(IxelGetHandleSize(pic)));
+  EXPECT_NE(text.find("\r\nLINE 4 \t20 20 25.5 28 \r\n"), std::string::npos) << text;
   EXPECT_EQ(Pixel32(port.get(), 22, 23), 0u);
   EXPECT_EQ(port->penLocF[0], 25.5f);
   KillPicture(pic);

@@ -10,21 +10,21 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 using drawingtest::CurrentOffscreen;
 
-// Text of size 10: every character 6 units wide.
+// Text of size 10 (set on each port): every character 6 units wide.
 struct FloatText : ::testing::Test {
-  void SetUp() override { TextSize(10); }
   void TearDown() override {
-    TextSize(12);
     IxelSetTabTable(0, nullptr);
     IxelSetTabInterval(16.0f);
     IxelDrawLogClear();
   }
   std::string Record(const char* text, int32_t offset, int32_t length, float angle = 0) {
     CurrentOffscreen port(100, 100, 32, 1, false);
+    TextSize(10);
     port->txAngle = angle;
     IxelMoveToF(10, 50);
     Rect frame{0, 0, 100, 100};
@@ -32,14 +32,18 @@ struct FloatText : ::testing::Test {
     PicHandle pic = OpenPicture(&frame);
     IxelDrawTextF(text, offset, length, 0);
     ClosePicture();
+    // The TEXT elements of the picture, one line each.
+    std::string all(*pic, static_cast<size_t>(IxelGetHandleSize(pic))), log;
+    for (size_t at = all.find("TEXT 4 \t"); at != std::string::npos; at = all.find("TEXT 4 \t", at + 1))
+      log += all.substr(at + 8, all.find(" FALSE \r\n", at) - at - 8) + "\n";
     KillPicture(pic);
-    std::string log = IxelDrawLogText();
     char pen[64];
     std::snprintf(pen, sizeof pen, "pen %g %g %d", port->penLocF[0], port->penLocF[1], port->pnLoc.h);
     return log + pen;
   }
   float DrawnPen(const char* text, float startH) {
     CurrentOffscreen port(400, 40, 32, 1, false);
+    TextSize(10);
     IxelMoveToF(startH, 20);
     IxelDrawTextF(text, 0, static_cast<int32_t>(strlen(text)), 0);
     return port->penLocF[0];
@@ -47,9 +51,9 @@ struct FloatText : ::testing::Test {
 };
 
 TEST_F(FloatText, PictureRouteRecordsOneElementPerRunAndMovesAlongTheAngle) {
-  EXPECT_EQ(Record("A\tB", 0, 3), "TEXT 10 50 \"A\"\nTEXT 16 50 \"B\"\npen 22 50 10");
+  EXPECT_EQ(Record("A\tB", 0, 3), "10 50 \"A\"\n16 50 \"B\"\npen 22 50 10");
   // Offset 3 records the same characters as the pixel route draws from there.
-  EXPECT_EQ(Record("xyzAB", 3, 2), "TEXT 10 50 \"AB\"\npen 22 50 10");
+  EXPECT_EQ(Record("xyzAB", 3, 2), "10 50 \"AB\"\npen 22 50 10");
   // At 90 degrees the pen moves up.
   std::string up = Record("AB", 0, 2, 90);
   EXPECT_NE(up.find("pen 10 38"), std::string::npos) << up;
@@ -75,6 +79,7 @@ TEST_F(FloatText, TabStopsOfThePixelRoute) {
 
 TEST_F(FloatText, WideTextDrawsRunsBetweenControlUnits) {
   CurrentOffscreen port(200, 40, 32, 1, false);
+  TextSize(10);
   const UniChar units[5] = {'a', 'b', 9, 0x00E9, 'c'};
   IxelMoveToF(0, 20);
   IxelDrawTextF(units, 0, 5, 1);

@@ -143,9 +143,11 @@ TEST(CurvePolygon, ClassicPictureRecordsCommentsApproximationAndStop) {
   Rect frame{0, 0, 300, 300};
   IxelDrawLogClear();
   PicHandle pic = OpenPicture(&frame);
+  SetDrawLogTrace(true);  // the lines go into the picture's opcodes; the trace shows them
   HidePen();
   DrawCurvePolygon(path.data(), 250, PAINT, 1, 2, 1, 1);
   ShowPen();
+  SetDrawLogTrace(false);
   ClosePicture();
   std::string log = IxelDrawLogText();
   EXPECT_EQ(Count(log, "PicComment 5479 "), 4u) << log.substr(0, 400);
@@ -178,7 +180,7 @@ TEST(CurvePolygon, FloatPictureRecordsOneShapeAndDrawsNothing) {
   IxelPaintCurvePolygon(square.data(), 4);
   IxelStrokeLineF(0, 0, 1, 1, 20, 20, 2);
   ClosePicture();
-  EXPECT_EQ(Count(IxelDrawLogText(), "SHAPE "), 2u);
+  EXPECT_EQ(Count(std::string(*pic, static_cast<size_t>(IxelGetHandleSize(pic))), "SHAPE "), 2u);
   EXPECT_EQ(port.CountSet(), 0);
   KillPicture(pic);
   IxelDrawLogClear();
