@@ -10,6 +10,7 @@
 #include "toolkit/drawing/FloatPicturesInternal.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
+#include "toolkit/drawing/IxelFloatText.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/memory/IxelMemory.h"
