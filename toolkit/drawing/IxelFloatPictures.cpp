@@ -1308,3 +1308,50 @@ void DrawFloatPictureInPort(PicHandle picture, const Rect* r, float angle) {
   p->txFont = font;
   p->txAngle = txAngle;
 }
+
+Boolean GetFloatPictureFrame(PicHandle picture, RectF* out) {
+  if (picture == nullptr || out == nullptr) return 0;
+  int32_t size = IxelGetHandleSize(picture);
+  const char* text = reinterpret_cast<const char*>(*picture);
+  if (!IsFloatText(reinterpret_cast<const uint8_t*>(text), size)) return 0;
+  char name[12];
+  int32_t at = kHeader;
+  // The frame is the first BBOX, which the recorder writes second.
+  for (int element = 0; element < 8 && at < size; ++element) {
+    at = NextToken(text, at, size, name, sizeof name);
+    int32_t count = 0;
+    at = ReadIntToken(text, at, size, &count);
+    if (std::strcmp(name, "BBOX") == 0) {
+      float v[4] = {0, 0, 0, 0};
+      for (float& x : v) {
+        at = ReadFloatToken(text, at, size, &x);
+        x = Bounded(x);
+      }
+      *out = RectF{v[0], v[1], v[2], v[3]};
+      return 1;
+    }
+    for (int32_t i = 0; i < count && at < size; ++i) at = NextToken(text, at, size, nullptr, 0);
+  }
+  return 0;
+}
+
+PicHandle FloatPictureToClassic(PicHandle picture) {
+  RectF f;
+  if (!GetFloatPictureFrame(picture, &f)) return nullptr;
+  Rect frame;
+  RectFToRect16(&f, &frame);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  PortRecord* port = NewOffscreenPortDisplayScale(1, 1, 32);
+  if (port == nullptr) return nullptr;
+  SetPort(port);
+  port->classicDrawing = 1;
+  PicHandle classic = StartPicture(&frame);
+  if (classic != nullptr) {
+    DrawPicture(picture, &frame);
+    EndPictureRecording();
+  }
+  SetPort(saved);
+  DisposePort(port);
+  return classic;
+}

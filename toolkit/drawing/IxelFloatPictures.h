@@ -67,6 +67,12 @@ int GetBrushColorF(int verb, float out[3]);
 // Handle ('ccpt') of four turned corners (h, v) per rectangle of the list.
 Handle RectFListToCornerPoints(Handle rects, float centreH, float centreV, float angle);
 
+// The frame (BBOX) of a float picture; false when it has none.
+Boolean GetFloatPictureFrame(PicHandle picture, RectF* out);
+// A classic picture drawn from the float picture (recorded on a 1 x 1 classic
+// offscreen), or null.
+PicHandle FloatPictureToClassic(PicHandle picture);
+
 // ---- Playback ----------------------------------------------------------------------------
 
 struct FloatPictElement {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "toolkit/drawing/DrawingInternal.h"
+#include "toolkit/drawing/IxelFloatPictures.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -254,6 +255,13 @@ Boolean WritePictureFile(FILE* file, PicHandle picture, Boolean convert) {
     IxelDisposeHandle(copy);
     return ok;
   }
-  (void)convert;  // float pictures are written as they are until they can be played
+  RectF frame;
+  if (convert && GetFloatPictureFrame(picture, &frame)) {
+    PicHandle classic = FloatPictureToClassic(picture);
+    if (classic == nullptr) return 0;
+    Boolean ok = WritePictureFile(file, classic, 0);
+    IxelDisposeHandle(classic);
+    return ok;
+  }
   return std::fwrite(*picture, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size) ? 1 : 0;
 }

@@ -467,6 +467,11 @@ void GetPictureFrame(PicHandle picture, Rect* out) {
     *out = Rect{BE16(b + 2), BE16(b + 4), BE16(b + 6), BE16(b + 8)};
     return;
   }
+  RectF f;
+  if (GetFloatPictureFrame(picture, &f)) {
+    RectFToRect16(&f, out);
+    return;
+  }
   if (n <= 11 || !IsClassicPicture(picture)) return;
   if (n >= 14 && b[12] == 0xCA && b[13] == 0xFE) {
     *out = Rect{LE16(b + 2), LE16(b + 4), LE16(b + 6), LE16(b + 8)};

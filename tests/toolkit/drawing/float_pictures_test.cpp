@@ -359,4 +359,34 @@ TEST(FloatPictureText, PictureThatCannotGrowKeepsItsOverflow) {
   KillPicture(pic);
 }
 
+TEST(FloatPictureFiles, FrameAndConversionToAClassicFile) {
+  CurrentOffscreen port(40, 40, 32, 1, false);
+  Rect frame{2, 3, 30, 40};
+  PicHandle pic = StartPicture(&frame);
+  DrawShapes();
+  EndPictureRecording();
+  Rect got;
+  GetPictureFrame(pic, &got);
+  EXPECT_EQ(got.left, 3);
+  EXPECT_EQ(got.top, 2);
+  EXPECT_EQ(got.right, 40);
+  EXPECT_EQ(got.bottom, 30);
+  FILE* as = std::tmpfile();
+  FILE* converted = std::tmpfile();
+  ASSERT_TRUE(WritePictureFile(as, pic, 0));
+  ASSERT_TRUE(WritePictureFile(converted, pic, 1));
+  EXPECT_EQ(std::ftell(as), IxelGetHandleSize(pic));
+  // A 512-byte header, then a standard picture of the same frame.
+  ASSERT_GT(std::ftell(converted), 512 + 40);
+  std::fseek(converted, 512 + 2, SEEK_SET);
+  uint8_t b[10];
+  ASSERT_EQ(std::fread(b, 1, 10, converted), 10u);
+  EXPECT_EQ((b[0] << 8) | b[1], 2);   // top
+  EXPECT_EQ((b[2] << 8) | b[3], 3);   // left
+  EXPECT_EQ((b[8] << 8) | b[9], 0x11);  // the version opcode
+  std::fclose(as);
+  std::fclose(converted);
+  KillPicture(pic);
+}
+
 }  // namespace
