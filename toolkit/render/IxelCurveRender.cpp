@@ -13,6 +13,7 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelFloatPictures.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -47,9 +48,15 @@ int16_t Clamp16(double v) {
   return static_cast<int16_t>(v);
 }
 
-// Picture comments are recorded as lines of the drawing log until pictures hold opcodes.
+// Into the classic picture open on the current port; a line of the drawing log as well.
 void RecordCurveComment(const char* text, int32_t length) {
   IxelDrawLogAppend("PicComment %d %d %.*s", kCurveCommentKind, length, length > 400 ? 400 : length, text);
+  if (!IsRecordingClassicPicture() || length <= 0 || length > 32767) return;
+  Handle data = IxelNewHandle(length, FourCC("Abz4"));
+  if (data == nullptr) return;
+  std::memcpy(*data, text, static_cast<size_t>(length));
+  RecordPictComment(kCurveCommentKind, static_cast<int16_t>(length), data);
+  IxelDisposeHandle(data);
 }
 
 void RecordShapeElement(const PortRecord*, const CurvePointF* points, int32_t count, int16_t verb,
@@ -487,6 +494,8 @@ int16_t ReadCurveComment(const char* data, int32_t length, Boolean reRecord, Boo
     // Each number takes two bytes at least: a count the text cannot hold is refused.
     if (!(n >= 0) || n * 12 > static_cast<float>(end - c)) return 0;
     int32_t count = static_cast<int32_t>(n);
+    // The block's size in 64 bits: a long comment's count times 24 passes 32 bits.
+    if (static_cast<int64_t>(count) * static_cast<int64_t>(sizeof(CurvePointF)) > INT32_MAX) return 0;
     auto* block = reinterpret_cast<CurvePointF*>(
         IxelNewPtrClear(static_cast<int32_t>(sizeof(CurvePointF)) * (count > 0 ? count : 1), FourCC("abz1")));
     if (!block) return 0;

@@ -11,6 +11,7 @@
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPictPlayer.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -167,6 +168,16 @@ TEST(CurvePolygon, ClassicPictureRecordsCommentsApproximationAndStop) {
   EXPECT_EQ(log.find("SHAPE"), std::string::npos);
   // The pen was hidden: recorded, not drawn.
   EXPECT_EQ(port.CountSet(), 0);
+  // The comments are in the picture itself.
+  int comments = 0;
+  PictCallbacks cb{};
+  cb.comment = [](void* ref, int16_t kind, int16_t, const uint8_t*) -> uint8_t {
+    *static_cast<int*>(ref) += kind == kCurveCommentKind;
+    return 0;
+  };
+  RectF dst{0, 0, 300, 300};
+  IxelBrowsePicture(pic, &dst, &comments, &cb);
+  EXPECT_EQ(comments, 4);
   KillPicture(pic);
   IxelDrawLogClear();
 }
