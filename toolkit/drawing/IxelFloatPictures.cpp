@@ -13,12 +13,14 @@
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
+#include "toolkit/drawing/IxelFloatText.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelAlpha.h"
@@ -1257,7 +1259,15 @@ void PortText(void*, const char* utf8, int32_t count, int16_t font, int16_t face
   p->txSize = size < 0.1f ? 0.1f : size;
   p->txAngle = angle;
   IxelMoveToF(x, y);
-  IxelDrawUTF8Text(utf8, 0, static_cast<uint32_t>(count));
+  if (p->classicDrawing) {
+    IxelDrawUTF8Text(utf8, 0, static_cast<uint32_t>(count));
+    return;
+  }
+  // Float ports draw (or record) the text as its UTF-16 units.
+  int32_t n = 0;
+  UniChar* units = UTF8ToUTF16(utf8, 0, count, &n);
+  if (units != nullptr && n > 0) IxelDrawTextF(units, 0, n, 1);
+  ReleaseConvertedString(units);
 }
 
 void PortClip(void* ref, const RectF* rects, int32_t count, RgnHandle, float) {

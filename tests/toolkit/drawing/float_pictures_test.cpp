@@ -389,4 +389,28 @@ TEST(FloatPictureFiles, FrameAndConversionToAClassicFile) {
   KillPicture(pic);
 }
 
+TEST(FloatPicturePlayback, PictureDrawnWhileRecordingGoesIntoTheOpenPicture) {
+  CurrentOffscreen port(40, 40, 32, 1, false);
+  Rect frame{0, 0, 40, 40};
+  PicHandle inner = StartPicture(&frame);
+  IxelMoveToF(5, 20);
+  IxelDrawTextF("h\xC3\xA9", 0, 2, 0);  // 8-bit bytes, recorded in UTF-8
+  RectF a{1, 2, 3, 4};
+  IxelFrameRectF(&a);
+  EndPictureRecording();
+  Rect half{0, 0, 20, 20};
+  PicHandle outer = StartPicture(&frame);
+  DrawPicture(inner, &half);
+  EndPictureRecording();
+  std::string t = Text(outer);
+  size_t at = Text(inner).find("TEXT 4 \t5 20 \"");
+  ASSERT_NE(at, std::string::npos);
+  std::string text = Text(inner).substr(at + 14, Text(inner).find('"', at + 14) - at - 14);
+  EXPECT_NE(t.find("TEXT 4 \t2.5 10 \"" + text + "\" FALSE \r\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("RECT 5 \tFRAME 0.5 1 1.5 2 \r\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("PNSIZE 2 \t0.5 0.5 \r\n"), std::string::npos) << t;
+  KillPicture(inner);
+  KillPicture(outer);
+}
+
 }  // namespace
