@@ -300,6 +300,13 @@ void CopyBitsCore(const BitMap* src, const BitMap* mask, const BitMap* dst, cons
   Rect target = *dstRect;
   if (target.right - target.left > kMaxCopyWidth) target.right = static_cast<int16_t>(target.left + kMaxCopyWidth);
   if (EmptyRect(&target)) return;
+  CopySource destination;
+  if (!ResolveCopySource(dst, &destination)) return;
+  if (destination.depth != 8 && destination.depth < 24) {
+    // Only 8-bit and 32-bit maps take copies: another depth is refused whole.
+    IxelErreur("Profondeur non geree en CopyBits ");
+    return;
+  }
   int32_t dstScale = ScaleOfMap(dst), srcScale = ScaleOfMap(src);
   PortRecord* keyMask = nullptr;
   PortRecord* keyColour = nullptr;

@@ -6,19 +6,20 @@
 #include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelFloatShapes.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/render/IxelCurveRender.h"
 
 namespace {
 PolyHandle gOpenPoly = nullptr;
 GrafPtr gPolyPort = nullptr;
 
-// Until the anti-aliased renderer and picture recording are built, calls on float
-// ports (or without a port, or with a picture open) go to the record of drawing calls.
+// Calls without a port, with a picture open or under the trace go to the record of drawing calls.
 // A classic picture gets the shape's opcode.
 void Record(const char* verb, int16_t opcode, const Rect* r) {
   if (CallIsRecorded()) IxelDrawLogAppend("%s %d %d %d %d", verb, r->left, r->top, r->right, r->bottom);
@@ -28,11 +29,6 @@ void Record(const char* verb, int16_t opcode, const Rect* r) {
 void RecordFillPattern(const uint8_t pattern[8]) { RecordPictBytes(0x0A, pattern, 8); }
 
 void RecordOvalSize(int16_t ow, int16_t oh) { RecordPictWords(0x0B, {oh, ow}); }
-
-void RecordArc(const char* verb, int16_t opcode, const Rect* r, int16_t start, int16_t arc) {
-  IxelDrawLogAppend("%s %d %d %d %d %d %d", verb, r->left, r->top, r->right, r->bottom, start, arc);
-  RecordPictWords(opcode, {r->top, r->left, r->bottom, r->right, start, arc});
-}
 
 // The polygon record (size, box, points) as little-endian words.
 void RecordPolygonOp(int16_t opcode, PolyHandle poly) {
@@ -48,9 +44,57 @@ void RecordPolygonOp(int16_t opcode, PolyHandle poly) {
   RecordPictOp(opcode, bytes.data(), static_cast<uint32_t>(n & ~1));
 }
 
-void RecordPolygon(const char* verb, int16_t opcode, PolyHandle poly) {
-  IxelDrawLogAppend("%s %d", verb, CountPolyPoints(poly));
-  RecordPolygonOp(opcode, poly);
+// On a float port the float twin draws (and records nothing more); true when it did.
+template <typename Twin>
+bool ToFloatTwin(Twin twin) {
+  if (!FloatPortDrawing()) return false;
+  SuspendDrawLog();
+  twin();
+  ResumeDrawLog();
+  return true;
+}
+
+RectF FloatOf(const Rect* r) {
+  RectF f;
+  RectToRectF(r, &f);
+  return f;
+}
+
+void RecordArc(const char* verb, int16_t opcode, const Rect* r, int16_t start, int16_t arc) {
+  if (CallIsRecorded())
+    IxelDrawLogAppend("%s %d %d %d %d %d %d", verb, r->left, r->top, r->right, r->bottom, start, arc);
+  RecordPictWords(opcode, {r->top, r->left, r->bottom, r->right, start, arc});
+}
+
+// Arcs draw through the curve renderer on classic ports too, when the pen is visible.
+void ClassicArcPath(int16_t verb, const Rect* r, int16_t start, int16_t arc) {
+  PortRecord* p = ClassicPortDrawing();
+  if (!p) return;
+  RectF f = FloatOf(r);
+  int32_t n = BuildArcPath(verb, &f, start, arc);
+  if (n > 0) IxelDrawCurvePolygonVerb(verb, GetCurvePoints(), n);
+}
+
+// Polygon fills on classic ports: the anti-aliased fill with a 1 x 1 pen of the fill kind.
+void ClassicPolygonFill(PolyHandle poly, int16_t kind) {
+  PortRecord* p = ClassicPortDrawing();
+  int16_t count = CountPolyPoints(poly);
+  if (!p || count < 2) return;
+  DrawingState state;
+  SaveDrawingState(&state);
+  if (kind >= 0) SetupFillPen(kind);
+  PenSize(1, 1);
+  auto* pts = reinterpret_cast<CurvePointF*>(IxelNewPtr(count * static_cast<int32_t>(sizeof(CurvePointF)), FourCC("Aqd2")));
+  if (pts) {
+    for (int16_t i = 0; i < count; ++i) {
+      Point q = (*poly)->polyPoints[i];
+      PointF f{static_cast<float>(q.h), static_cast<float>(q.v)};
+      pts[i] = CurvePointF{f, f, f};
+    }
+    DrawCurvePolygon(pts, count, PAINT, 0, 0, 0.0f, 1.414f);
+    IxelDisposePtr(reinterpret_cast<Ptr>(pts));
+  }
+  RestoreDrawingState(&state);
 }
 
 // Runs body with the drawing state saved and the pen prepared for a fill of kind.
@@ -251,6 +295,7 @@ void LineTo(int16_t h, int16_t v) {
   }
   if (CallIsRecorded()) IxelDrawLogAppend("LineTo %d %d", h, v);
   RecordPictWords(0x21, {v, h});
+  if (ToFloatTwin([&] { IxelLineToF(h, v); })) return;
   if (ClassicPortDrawing()) {
     RasterLine(p->pnLoc.h, p->pnLoc.v, h, v);
   } else {
@@ -270,6 +315,7 @@ void Line(int16_t dh, int16_t dv) {
 void FrameRect(const Rect* r) {
   if (!r) return;
   Record("FrameRect", 0x30, r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFrameRectF(&f); })) return;
   PortRecord* p = ClassicPortDrawing();
   if (!p) return;
   Point pen = p->pnLoc;
@@ -280,6 +326,7 @@ void FrameRect(const Rect* r) {
 void PaintRect(const Rect* r) {
   if (!r) return;
   Record("PaintRect", 0x31, r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelPaintRectF(&f); })) return;
   if (!ClassicPortDrawing()) return;
   WithFillPen(5, [&] { RasterFillRect(r->left, r->top, r->right, r->bottom); });
 }
@@ -287,12 +334,14 @@ void PaintRect(const Rect* r) {
 void EraseRect(const Rect* r) {
   if (!r) return;
   Record("EraseRect", 0x32, r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelEraseRectF(&f); })) return;
   if (ClassicPortDrawing()) RasterEraseRect(r->left, r->top, r->right, r->bottom);
 }
 
 void InvertRect(const Rect* r) {
   if (!r) return;
   Record("InvertRect", 0x33, r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelInvertRectF(&f); })) return;
   if (!ClassicPortDrawing()) return;
   WithFillPen(4, [&] { RasterFillRect(r->left, r->top, r->right, r->bottom); }, true);
 }
@@ -301,6 +350,7 @@ void FillRect(const Rect* r, const uint8_t pattern[8]) {
   if (!r || !pattern) return;
   RecordFillPattern(pattern);
   Record("FillRect", 0x34, r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFillRectF(&f, pattern); })) return;
   PortRecord* port = CurrentPort();
   if (port) std::memcpy(port->fillPat, pattern, 8);
   if (!ClassicPortDrawing()) return;
@@ -310,6 +360,7 @@ void FillRect(const Rect* r, const uint8_t pattern[8]) {
 void FrameOval(const Rect* r) {
   if (!r) return;
   Record("FrameOval", 0x50, r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFrameOvalF(&f); })) return;
   if (!ClassicPortDrawing()) return;
   FrameShape(r, [](const Rect& in, OvalRows* rows) {
     return OvalExtents(in.left, in.top, in.right, in.bottom, rows);
@@ -319,6 +370,7 @@ void FrameOval(const Rect* r) {
 void PaintOval(const Rect* r) {
   if (!r) return;
   Record("PaintOval", 0x51, r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelPaintOvalF(&f); })) return;
   if (!ClassicPortDrawing()) return;
   WithFillPen(5, [&] {
     if (r->right - r->left > 1 || r->bottom - r->top > 1) OvalFill(r);
@@ -329,12 +381,14 @@ void PaintOval(const Rect* r) {
 void EraseOval(const Rect* r) {
   if (!r) return;
   Record("EraseOval", 0x52, r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelEraseOvalF(&f); })) return;
   if (ClassicPortDrawing()) WithFillPen(1, [&] { OvalFill(r); });
 }
 
 void InvertOval(const Rect* r) {
   if (!r) return;
   Record("InvertOval", 0x53, r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelInvertOvalF(&f); })) return;
   // The inverted area is the oval's own rows (one pass, so no pixel is inverted twice).
   if (ClassicPortDrawing()) WithFillPen(4, [&] { OvalFill(r); }, true);
 }
@@ -343,6 +397,7 @@ void FillOval(const Rect* r, const uint8_t pattern[8]) {
   if (!r || !pattern) return;
   RecordFillPattern(pattern);
   Record("FillOval", 0x54, r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFillOvalF(&f, pattern); })) return;
   if (PortRecord* port = CurrentPort()) std::memcpy(port->fillPat, pattern, 8);
   if (ClassicPortDrawing()) WithFillPen(0, [&] { OvalFill(r); });
 }
@@ -351,6 +406,7 @@ void FrameRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
   RecordOvalSize(ow, oh);
   Record("FrameRoundRect", 0x40, r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFrameRoundRectF(&f, ow, oh); })) return;
   if (!ClassicPortDrawing()) return;
   FrameShape(r, [ow, oh](const Rect& in, OvalRows* rows) { return RoundRectExtents(&in, ow, oh, rows); });
 }
@@ -359,6 +415,7 @@ void PaintRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
   RecordOvalSize(ow, oh);
   Record("PaintRoundRect", 0x41, r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelPaintRoundRectF(&f, ow, oh); })) return;
   if (ClassicPortDrawing()) WithFillPen(5, [&] { RoundFill(r, ow, oh); });
 }
 
@@ -366,6 +423,7 @@ void EraseRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
   RecordOvalSize(ow, oh);
   Record("EraseRoundRect", 0x42, r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelEraseRoundRectF(&f, ow, oh); })) return;
   if (ClassicPortDrawing()) WithFillPen(1, [&] { RoundFill(r, ow, oh); });
 }
 
@@ -373,6 +431,7 @@ void InvertRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
   RecordOvalSize(ow, oh);
   Record("InvertRoundRect", 0x43, r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelInvertRoundRectF(&f, ow, oh); })) return;
   if (ClassicPortDrawing()) WithFillPen(4, [&] { RoundFill(r, ow, oh); }, true);
 }
 
@@ -381,36 +440,47 @@ void FillRoundRect(const Rect* r, int16_t ow, int16_t oh, const uint8_t pattern[
   RecordFillPattern(pattern);
   RecordOvalSize(ow, oh);
   Record("FillRoundRect", 0x44, r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFillRoundRectF(&f, pattern, ow, oh); })) return;
   if (PortRecord* port = CurrentPort()) std::memcpy(port->fillPat, pattern, 8);
   if (ClassicPortDrawing()) WithFillPen(0, [&] { RoundFill(r, ow, oh); });
 }
 
-// Arcs are drawn by the anti-aliased renderer on every port: recorded until it exists.
 void FrameArc(const Rect* r, int16_t start, int16_t arc) {
-  if (r) RecordArc("FrameArc", 0x60, r, start, arc);
+  if (!r) return;
+  RecordArc("FrameArc", 0x60, r, start, arc);
+  if (!ToFloatTwin([&] { RectF f = FloatOf(r); IxelFrameArcF(&f, start, arc); })) ClassicArcPath(FRAME, r, start, arc);
 }
 void PaintArc(const Rect* r, int16_t start, int16_t arc) {
-  if (r) RecordArc("PaintArc", 0x61, r, start, arc);
+  if (!r) return;
+  RecordArc("PaintArc", 0x61, r, start, arc);
+  if (!ToFloatTwin([&] { RectF f = FloatOf(r); IxelPaintArcF(&f, start, arc); })) ClassicArcPath(PAINT, r, start, arc);
 }
 void EraseArc(const Rect* r, int16_t start, int16_t arc) {
-  if (r) RecordArc("EraseArc", 0x62, r, start, arc);
+  if (!r) return;
+  RecordArc("EraseArc", 0x62, r, start, arc);
+  if (!ToFloatTwin([&] { RectF f = FloatOf(r); IxelEraseArcF(&f, start, arc); })) ClassicArcPath(ERASE, r, start, arc);
 }
 void InvertArc(const Rect* r, int16_t start, int16_t arc) {
-  if (r) RecordArc("InvertArc", 0x63, r, start, arc);
+  if (!r) return;
+  RecordArc("InvertArc", 0x63, r, start, arc);
+  if (!ToFloatTwin([&] { RectF f = FloatOf(r); IxelInvertArcF(&f, start, arc); })) ClassicArcPath(INVERT, r, start, arc);
 }
 void FillArc(const Rect* r, int16_t start, int16_t arc, const uint8_t pattern[8]) {
   if (!r || !pattern) return;
   RecordFillPattern(pattern);
   RecordArc("FillArc", 0x64, r, start, arc);
+  if (PortRecord* port = CurrentPort()) std::memcpy(port->fillPat, pattern, 8);
+  if (!ToFloatTwin([&] { RectF f = FloatOf(r); IxelFillArcF(&f, start, arc, pattern); })) ClassicArcPath(FILL, r, start, arc);
 }
 
 void FramePolygon(PolyHandle poly) {
   if (!poly) return;
   if (CallIsRecorded()) {
-    const Rect* r = &(*poly)->polyBBox;
-    IxelDrawLogAppend("FramePolygon %d %d %d %d", r->left, r->top, r->right, r->bottom);
+    const Rect* b = &(*poly)->polyBBox;
+    IxelDrawLogAppend("FramePolygon %d %d %d %d", b->left, b->top, b->right, b->bottom);
   }
   RecordPolygonOp(0x70, poly);
+  if (ToFloatTwin([&] { IxelFramePolygonF(poly); })) return;
   if (ClassicPortDrawing()) {
     DrawingState state;
     SaveDrawingState(&state);
@@ -423,20 +493,31 @@ void FramePolygon(PolyHandle poly) {
   }
 }
 
-// Polygon fills go to the anti-aliased curve renderer: recorded until it exists.
 void PaintPolygon(PolyHandle poly) {
-  if (poly) RecordPolygon("PaintPolygon", 0x71, poly);
+  if (!poly) return;
+  if (CallIsRecorded()) IxelDrawLogAppend("PaintPolygon %d", CountPolyPoints(poly));
+  RecordPolygonOp(0x71, poly);
+  if (!ToFloatTwin([&] { IxelPaintPolygonF(poly); })) ClassicPolygonFill(poly, -1);
 }
 void ErasePolygon(PolyHandle poly) {
-  if (poly) RecordPolygon("ErasePolygon", 0x72, poly);
+  if (!poly) return;
+  if (CallIsRecorded()) IxelDrawLogAppend("ErasePolygon %d", CountPolyPoints(poly));
+  RecordPolygonOp(0x72, poly);
+  if (!ToFloatTwin([&] { IxelErasePolygonF(poly); })) ClassicPolygonFill(poly, 1);
 }
 void InvertPolygon(PolyHandle poly) {
-  if (poly) RecordPolygon("InvertPolygon", 0x73, poly);
+  if (!poly) return;
+  if (CallIsRecorded()) IxelDrawLogAppend("InvertPolygon %d", CountPolyPoints(poly));
+  RecordPolygonOp(0x73, poly);
+  if (!ToFloatTwin([&] { IxelInvertPolygonF(poly); })) ClassicPolygonFill(poly, 4);
 }
 void FillPolygon(PolyHandle poly, const uint8_t pattern[8]) {
   if (PortRecord* port = CurrentPort(); port && pattern) std::memcpy(port->fillPat, pattern, 8);
-  if (poly && pattern) RecordFillPattern(pattern);
-  if (poly) RecordPolygon("FillPolygon", 0x74, poly);
+  if (!poly || !pattern) return;
+  if (CallIsRecorded()) IxelDrawLogAppend("FillPolygon %d", CountPolyPoints(poly));
+  RecordFillPattern(pattern);
+  RecordPolygonOp(0x74, poly);
+  if (!ToFloatTwin([&] { IxelFillPolygonF(poly, pattern); })) ClassicPolygonFill(poly, 0);
 }
 
 PolyHandle OpenPoly() {

@@ -272,6 +272,15 @@ TEST(CopyBits, UnsupportedDepthIsReportedOnceAndDrawsNothing) {
     ++n;
   EXPECT_EQ(n, 1u);
   EXPECT_EQ(Pixel32(d.get(), 4, 4), 0xFF123456u);
+  // A 1-bit destination is refused too: its rows are narrower than one byte a pixel.
+  Source src(8, 8);
+  uint8_t bits[8] = {0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
+  BitMap oneBit{reinterpret_cast<Ptr>(bits), 1, 0, 1, Rect{0, 0, 8, 8}};
+  testing::internal::CaptureStdout();
+  CopyBits(src.map(), &oneBit, &r, &r, 0, nullptr);
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Profondeur non geree en CopyBits"), std::string::npos);
+  EXPECT_EQ(bits[7], 0x55);
 }
 
 TEST(CopyBits, EightBitDestinationIsWrittenBack) {
