@@ -11,6 +11,7 @@
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/themes/IxelLanguage.h"
+#include "toolkit/windows/IxelPortAccessors.h"
 
 namespace {
 constexpr float kDegree = 0.017453294f;
@@ -52,7 +53,7 @@ void RecordText(PortRecord* p, const char* text, int32_t length) {
 }
 
 bool RecordsFloatPicture(const PortRecord* p) {
-  return IsPortPictureBeingDefined() && (p == nullptr || !p->classicDrawing);
+  return p != nullptr && !p->classicDrawing && IxelIsPortPictureBeingDefined(p);
 }
 
 // UTF-16 of the UTF-8 text, control characters made spaces; null when it fails.

@@ -236,11 +236,6 @@ Boolean IsRecordingClassicPicture() {
   return p != nullptr && p->picSave != nullptr && p->classicDrawing != 0;
 }
 
-Boolean IsPortPictureBeingDefined() {
-  PortRecord* p = CurrentPort();
-  return (p != nullptr && p->picSave != nullptr) || gTextPicture != nullptr;
-}
-
 PicHandle StartPicture(const Rect* frame) {
   if (frame == nullptr) return nullptr;
   PortRecord* p = CurrentPort();

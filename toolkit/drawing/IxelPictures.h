@@ -32,8 +32,6 @@ constexpr int16_t kPictPenMove = 0x0AFE;
 
 // True when the current port records a classic picture.
 Boolean IsRecordingClassicPicture();
-// True when the current port has a picture open, of either kind.
-Boolean IsPortPictureBeingDefined();
 // Appends an opcode and its operands (raw bytes when opcode is 0) to the classic
 // picture of the current port; the caller has checked that one is open. State
 // opcodes equal to the state last written are dropped.

@@ -19,8 +19,8 @@ namespace {
 PolyHandle gOpenPoly = nullptr;
 GrafPtr gPolyPort = nullptr;
 
-// Calls without a port, with a picture open or under the trace go to the record of drawing
-// calls; a classic picture gets the shape's opcode.
+// Calls without a port, with a picture open or under the trace go to the record of drawing calls.
+// A classic picture gets the shape's opcode.
 void Record(const char* verb, int16_t opcode, const Rect* r) {
   if (CallIsRecorded()) IxelDrawLogAppend("%s %d %d %d %d", verb, r->left, r->top, r->right, r->bottom);
   RecordPictShape(opcode, r);
@@ -29,11 +29,6 @@ void Record(const char* verb, int16_t opcode, const Rect* r) {
 void RecordFillPattern(const uint8_t pattern[8]) { RecordPictBytes(0x0A, pattern, 8); }
 
 void RecordOvalSize(int16_t ow, int16_t oh) { RecordPictWords(0x0B, {oh, ow}); }
-
-void RecordArc(const char* verb, int16_t opcode, const Rect* r, int16_t start, int16_t arc) {
-  if (CallIsRecorded()) IxelDrawLogAppend("%s %d %d %d %d %d %d", verb, r->left, r->top, r->right, r->bottom, start, arc);
-  RecordPictWords(opcode, {r->top, r->left, r->bottom, r->right, start, arc});
-}
 
 // The polygon record (size, box, points) as little-endian words.
 void RecordPolygonOp(int16_t opcode, PolyHandle poly) {
@@ -47,11 +42,6 @@ void RecordPolygonOp(int16_t opcode, PolyHandle poly) {
     bytes[static_cast<size_t>(i) + 1] = static_cast<unsigned char>(static_cast<uint16_t>(w[i / 2]) >> 8);
   }
   RecordPictOp(opcode, bytes.data(), static_cast<uint32_t>(n & ~1));
-}
-
-void RecordPolygon(const char* verb, int16_t opcode, PolyHandle poly) {
-  if (CallIsRecorded()) IxelDrawLogAppend("%s %d", verb, CountPolyPoints(poly));
-  RecordPolygonOp(opcode, poly);
 }
 
 // On a float port the float twin draws (and records nothing more); true when it did.
@@ -68,6 +58,12 @@ RectF FloatOf(const Rect* r) {
   RectF f;
   RectToRectF(r, &f);
   return f;
+}
+
+void RecordArc(const char* verb, int16_t opcode, const Rect* r, int16_t start, int16_t arc) {
+  if (CallIsRecorded())
+    IxelDrawLogAppend("%s %d %d %d %d %d %d", verb, r->left, r->top, r->right, r->bottom, start, arc);
+  RecordPictWords(opcode, {r->top, r->left, r->bottom, r->right, start, arc});
 }
 
 // Arcs draw through the curve renderer on classic ports too, when the pen is visible.
@@ -480,8 +476,8 @@ void FillArc(const Rect* r, int16_t start, int16_t arc, const uint8_t pattern[8]
 void FramePolygon(PolyHandle poly) {
   if (!poly) return;
   if (CallIsRecorded()) {
-    const Rect* r = &(*poly)->polyBBox;
-    IxelDrawLogAppend("FramePolygon %d %d %d %d", r->left, r->top, r->right, r->bottom);
+    const Rect* b = &(*poly)->polyBBox;
+    IxelDrawLogAppend("FramePolygon %d %d %d %d", b->left, b->top, b->right, b->bottom);
   }
   RecordPolygonOp(0x70, poly);
   if (ToFloatTwin([&] { IxelFramePolygonF(poly); })) return;
@@ -499,24 +495,28 @@ void FramePolygon(PolyHandle poly) {
 
 void PaintPolygon(PolyHandle poly) {
   if (!poly) return;
-  RecordPolygon("PaintPolygon", 0x71, poly);
+  if (CallIsRecorded()) IxelDrawLogAppend("PaintPolygon %d", CountPolyPoints(poly));
+  RecordPolygonOp(0x71, poly);
   if (!ToFloatTwin([&] { IxelPaintPolygonF(poly); })) ClassicPolygonFill(poly, -1);
 }
 void ErasePolygon(PolyHandle poly) {
   if (!poly) return;
-  RecordPolygon("ErasePolygon", 0x72, poly);
+  if (CallIsRecorded()) IxelDrawLogAppend("ErasePolygon %d", CountPolyPoints(poly));
+  RecordPolygonOp(0x72, poly);
   if (!ToFloatTwin([&] { IxelErasePolygonF(poly); })) ClassicPolygonFill(poly, 1);
 }
 void InvertPolygon(PolyHandle poly) {
   if (!poly) return;
-  RecordPolygon("InvertPolygon", 0x73, poly);
+  if (CallIsRecorded()) IxelDrawLogAppend("InvertPolygon %d", CountPolyPoints(poly));
+  RecordPolygonOp(0x73, poly);
   if (!ToFloatTwin([&] { IxelInvertPolygonF(poly); })) ClassicPolygonFill(poly, 4);
 }
 void FillPolygon(PolyHandle poly, const uint8_t pattern[8]) {
   if (PortRecord* port = CurrentPort(); port && pattern) std::memcpy(port->fillPat, pattern, 8);
   if (!poly || !pattern) return;
+  if (CallIsRecorded()) IxelDrawLogAppend("FillPolygon %d", CountPolyPoints(poly));
   RecordFillPattern(pattern);
-  RecordPolygon("FillPolygon", 0x74, poly);
+  RecordPolygonOp(0x74, poly);
   if (!ToFloatTwin([&] { IxelFillPolygonF(poly, pattern); })) ClassicPolygonFill(poly, 0);
 }
 

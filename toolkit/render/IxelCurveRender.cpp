@@ -1,5 +1,7 @@
 #include "toolkit/render/IxelCurveRender.h"
 
+#include "toolkit/drawing/IxelPictures.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +12,9 @@
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/drawing/IxelFloatPictures.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
-#include "toolkit/drawing/IxelFloatPictures.h"
-#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -48,11 +49,14 @@ int16_t Clamp16(double v) {
   return static_cast<int16_t>(v);
 }
 
-// Into the classic picture open on the current port; a line of the drawing log as well.
+// A curve comment: into the classic picture the port records, else a line of the drawing log.
 void RecordCurveComment(const char* text, int32_t length) {
-  IxelDrawLogAppend("PicComment %d %d %.*s", kCurveCommentKind, length, length > 400 ? 400 : length, text);
-  if (!IsRecordingClassicPicture() || length <= 0 || length > 32767) return;
-  Handle data = IxelNewHandle(length, FourCC("Abz4"));
+  if (!IsRecordingClassicPicture()) {
+    IxelDrawLogAppend("PicComment %d %d %.*s", kCurveCommentKind, length, length > 400 ? 400 : length, text);
+    return;
+  }
+  if (length <= 0 || length > 32767) return;  // the comment's size word
+  Handle data = IxelNewHandle(length, FourCC("abz2"));
   if (data == nullptr) return;
   std::memcpy(*data, text, static_cast<size_t>(length));
   RecordPictComment(kCurveCommentKind, static_cast<int16_t>(length), data);

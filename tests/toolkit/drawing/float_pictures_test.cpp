@@ -15,6 +15,7 @@
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelAlpha.h"
+#include "toolkit/windows/IxelPortAccessors.h"
 
 namespace {
 using drawingtest::CurrentOffscreen;
@@ -39,7 +40,7 @@ TEST(FloatPictureText, EmptyPictureHoldsHeaderVersionFrameAndEnd) {
   Rect frame{0, 0, 50, 100};
   PicHandle pic = StartPicture(&frame);
   ASSERT_NE(pic, nullptr);
-  EXPECT_TRUE(IsPortPictureBeingDefined());
+  EXPECT_TRUE(IxelIsPortPictureBeingDefined(port.get()));
   EndPictureRecording();
   EXPECT_EQ(Text(pic), "FPCTA\nVERS 1 \t\"1.0.0\" \r\nBBOX 4 \t0 0 100 50 \r\nEND 0 \t\r\n");
   EXPECT_FALSE(IsClassicPicture(pic));

@@ -15,16 +15,18 @@
 namespace {
 using drawingtest::CurrentOffscreen;
 
-// Text of size 10 (set on each port): every character 6 units wide.
+// Text of size 10: every character 6 units wide.
 struct FloatText : ::testing::Test {
+  void SetUp() override { TextSize(10); }
   void TearDown() override {
+    TextSize(12);
     IxelSetTabTable(0, nullptr);
     IxelSetTabInterval(16.0f);
     IxelDrawLogClear();
   }
   std::string Record(const char* text, int32_t offset, int32_t length, float angle = 0) {
     CurrentOffscreen port(100, 100, 32, 1, false);
-    TextSize(10);
+    TextSize(10);  // the text state is the port's
     port->txAngle = angle;
     IxelMoveToF(10, 50);
     Rect frame{0, 0, 100, 100};
