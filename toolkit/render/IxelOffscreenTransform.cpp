@@ -43,18 +43,21 @@ bool BlendRow(const PortPixels& s, int32_t x0, int32_t row, uint32_t kx, const S
   return true;
 }
 
+// One source row sampled into out: the background where the row is unusable.
+void SampleRow(const PortPixels& s, int32_t x0, int32_t row, uint32_t kx, const Sample& bg, uint8_t* out) {
+  uint32_t c[3], J;
+  if (!BlendRow(s, x0, row, kx, bg, c, &J)) return Write(out, bg.c, bg.a);
+  if (J == 0) return std::memset(out, 0, 4), void();
+  Write(out, c, J >> 8);
+}
+
 // Alpha-weighted bilinear sample at column u, row v of the source into out.
 void SampleBilinear(const PortPixels& s, float u, float v, const Sample& bg, uint8_t* out) {
   float fx = std::floor(u), fy = std::floor(v);
   int32_t x0 = static_cast<int32_t>(fx), y0 = static_cast<int32_t>(fy);
   uint32_t kx = static_cast<uint32_t>((u - fx) * 256), ky = static_cast<uint32_t>((v - fy) * 256);
-  uint32_t c[3], J;
-  if (ky == 0) {
-    if (!BlendRow(s, x0, y0, kx, bg, c, &J)) return Write(out, bg.c, bg.a);
-    if (J == 0) return std::memset(out, 0, 4), void();
-    return Write(out, c, J >> 8);
-  }
-  uint32_t upper[3], lower[3], wU, wL;
+  if (ky == 0) return SampleRow(s, x0, y0, kx, bg, out);
+  uint32_t c[3], J, upper[3], lower[3], wU, wL;
   if (BlendRow(s, x0, y0, kx, bg, upper, &J)) {
     wU = (255 - ky) * (J >> 8);
   } else {
@@ -81,7 +84,17 @@ PortRecord* NewResult(PortRecord* port, int32_t width, int32_t height, PortPixel
   return result;
 }
 
-float ClampSkew(float angle) { return angle < -45 ? -45 : angle > 45 ? 45 : angle; }
+// The result of a skew, grown across the slant by the source's other side x |tan|;
+// t is the tangent of the angle limited to -45..45.
+PortRecord* NewSkewResult(PortRecord* port, float angle, bool horizontal, PortPixels* s, PortPixels* d, float* t) {
+  if (!Open(port, s)) return nullptr;
+  angle = angle < -45 ? -45 : angle > 45 ? 45 : angle;
+  *t = static_cast<float>(std::tan(static_cast<double>(angle * kDegreesToRadians)));
+  const Rect& b = port->bounds;
+  int32_t across = horizontal ? static_cast<int32_t>(b.bottom * std::fabs(*t) + b.right + 0.5f) - b.left
+                              : static_cast<int32_t>(b.right * std::fabs(*t) + b.bottom + 0.5f) - b.top;
+  return horizontal ? NewResult(port, across, b.bottom - b.top, d) : NewResult(port, b.right - b.left, across, d);
+}
 
 }  // namespace
 
@@ -147,11 +160,8 @@ PortRecord* RotateOffscreen(PortRecord* port, uint8_t red, uint8_t green, uint8_
 PortRecord* SkewOffscreenHorizontal(PortRecord* port, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha,
                                     float angle) {
   PortPixels s, d;
-  if (!Open(port, &s)) return nullptr;
-  float t = static_cast<float>(std::tan(static_cast<double>(ClampSkew(angle) * kDegreesToRadians)));
-  int32_t width = static_cast<int32_t>(port->bounds.bottom * std::fabs(t) + port->bounds.right + 0.5f) -
-                  port->bounds.left;
-  PortRecord* result = NewResult(port, width, port->bounds.bottom - port->bounds.top, &d);
+  float t;
+  PortRecord* result = NewSkewResult(port, angle, true, &s, &d, &t);
   if (!result) return nullptr;
   const Sample bg = {{blue, green, red}, alpha};
   float L = t > 0 ? -(s.height * t) : 0;
@@ -159,17 +169,7 @@ PortRecord* SkewOffscreenHorizontal(PortRecord* port, uint8_t red, uint8_t green
     float fl = std::floor(L);
     uint32_t f = static_cast<uint32_t>((L - fl) * 255);
     uint8_t* out = PixelAt(d, 0, y);
-    for (int32_t x = 0; x < d.width; ++x, out += 4) {
-      int32_t R = static_cast<int32_t>(fl) + x;
-      uint32_t c[3], J;
-      if (y >= s.height || !BlendRow(s, R, y, f, bg, c, &J)) {
-        Write(out, bg.c, bg.a);
-      } else if (J == 0) {
-        std::memset(out, 0, 4);
-      } else {
-        Write(out, c, J >> 8);
-      }
-    }
+    for (int32_t x = 0; x < d.width; ++x, out += 4) SampleRow(s, static_cast<int32_t>(fl) + x, y, f, bg, out);
   }
   return result;
 }
@@ -177,11 +177,8 @@ PortRecord* SkewOffscreenHorizontal(PortRecord* port, uint8_t red, uint8_t green
 PortRecord* SkewOffscreenVertical(PortRecord* port, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha,
                                   float angle) {
   PortPixels s, d;
-  if (!Open(port, &s)) return nullptr;
-  float t = static_cast<float>(std::tan(static_cast<double>(ClampSkew(angle) * kDegreesToRadians)));
-  int32_t height = static_cast<int32_t>(port->bounds.right * std::fabs(t) + port->bounds.bottom + 0.5f) -
-                   port->bounds.top;
-  PortRecord* result = NewResult(port, port->bounds.right - port->bounds.left, height, &d);
+  float t;
+  PortRecord* result = NewSkewResult(port, angle, false, &s, &d, &t);
   if (!result) return nullptr;
   const Sample bg = {{blue, green, red}, alpha};
   float E = t > 0 ? -(s.width * t) : 0;
