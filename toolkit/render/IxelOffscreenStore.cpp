@@ -81,11 +81,16 @@ Handle SaveOffscreenToHandle(const PortRecord* port, uint8_t pack) {
   if (!port) return nullptr;
   Handle block = IxelNewHandleClear(kOffscreenBlockHeaderSize, FourCC("poff"));
   if (!block) return nullptr;
-  PortPixels p;
-  if (!OpenPortPixels(port, &p, false)) p = PortPixels();
   Rect bounds;
   GetPortPixels(port, &bounds);
   int32_t s = GetWindowScale(port);
+  PortPixels p;
+  if (!OpenPortPixels(port, &p, false)) {
+    // Only an empty port may lack 32-bit pixels: anything else would store a block
+    // that cannot load.
+    if (bounds.right > bounds.left && bounds.bottom > bounds.top) return IxelDisposeHandle(block);
+    p = PortPixels();
+  }
   uint8_t header[kOffscreenBlockHeaderSize] = {};
   Put16(header + kTop, bounds.top);
   Put16(header + kLeft, bounds.left);

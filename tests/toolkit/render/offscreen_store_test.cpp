@@ -34,6 +34,9 @@ bool SameStore(const PortRecord* a, const PortRecord* b) {
 
 TEST(OffscreenStore, EmptyPortSizesAndNullPort) {
   EXPECT_EQ(SaveOffscreenToHandle(nullptr, 0), nullptr);
+  PortRecord* eightBit = NewOffscreenPort(4, 4, 8, 1);
+  EXPECT_EQ(SaveOffscreenToHandle(eightBit, 1), nullptr);
+  DisposePort(eightBit);
   Offscreen o(0, 0);
   Block raw(SaveOffscreenToHandle(o.port, 0)), packed(SaveOffscreenToHandle(o.port, 1));
   ASSERT_NE(raw.h, nullptr);
