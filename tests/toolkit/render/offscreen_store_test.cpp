@@ -113,7 +113,8 @@ TEST(OffscreenStore, DamagedBlocksAreRefused) {
   FillPattern(o);
   Block raw(SaveOffscreenToHandle(o.port, 0)), packed(SaveOffscreenToHandle(o.port, 1));
   auto load = [](const Block& b, int32_t size, int at = -1, std::vector<uint8_t> bytes = {}) {
-    std::vector<uint8_t> copy(b.Bytes(), b.Bytes() + size);
+    std::vector<uint8_t> copy(static_cast<size_t>(size), 0);
+    std::memcpy(copy.data(), b.Bytes(), static_cast<size_t>(std::min(size, b.Size())));
     for (size_t i = 0; i < bytes.size(); ++i) copy[at + i] = bytes[i];
     Handle h = IxelNewHandle(size, FourCC("test"));
     if (size) std::memcpy(*h, copy.data(), static_cast<size_t>(size));
@@ -129,7 +130,7 @@ TEST(OffscreenStore, DamagedBlocksAreRefused) {
   struct Case {
     const char* name;
     const Block* block;
-    int32_t cut;  // bytes taken off the end
+    int32_t cut;  // bytes taken off the end (negative: zeros added)
     int at;
     std::vector<uint8_t> bytes;
   } cases[] = {
@@ -139,7 +140,8 @@ TEST(OffscreenStore, DamagedBlocksAreRefused) {
       {"huge size, little data", &packed, 0, 4, {0xFF, 0x7F, 0xFF, 0x7F}},
       {"huge scale", &raw, 0, 8, {0x00, 0x40}},
       {"negative width", &raw, 0, 6, {0xFF, 0xFF}},
-      {"raw length of other row bytes", &raw, 0, 24, {0x00, 0x01, 0, 0}},
+      {"raw length short of the pixels", &raw, 0, 24, {0x00, 0x01, 0, 0}},
+      {"raw length of other row bytes", &raw, -80, 24, {0x70, 0x03, 0, 0}},  // 880 for 20 x 10
       {"plane size disagrees", &packed, 0, 20, {0x01, 0, 0, 0}},
       {"packed length past the end", &packed, 0, 28, {0xFF, 0xFF, 0, 0}},
       {"negative packed length", &packed, 0, 28, {0xFF, 0xFF, 0xFF, 0xFF}},
