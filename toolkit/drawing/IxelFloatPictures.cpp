@@ -25,6 +25,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/render/IxelCurveRender.h"
+#include "toolkit/render/IxelOffscreenTransform.h"
 #include "toolkit/text/IxelFontNames.h"
 
 const FloatSymbol kFloatVerbs[] = {{0, "FRAME"}, {1, "PAINT"}, {2, "ERASE"}, {3, "INVERT"},
@@ -112,10 +113,16 @@ bool SameColor(const RGBColor& a, const RGBColor& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
-void WriteBrush(int kind, const RGBColor& c, int16_t alpha, const uint8_t pat[8], uint8_t lastPat[8]) {
+// BRUSH or BACKBRUSH when the colour, opacity or pattern differs from the last written.
+void SyncBrush(int kind, const RGBColor& c, int16_t alpha, const uint8_t pat[8], RGBColor* lastColour,
+               int16_t* lastAlpha, uint8_t lastPat[8]) {
   bool samePat = std::memcmp(pat, lastPat, 8) == 0;
+  if (alpha == *lastAlpha && SameColor(c, *lastColour) && samePat) return;
   RecordFloatElement(kind, static_cast<int>(c.red), static_cast<int>(c.green), static_cast<int>(c.blue),
                      static_cast<int>(alpha), samePat ? nullptr : pat);
+  *lastColour = c;
+  *lastAlpha = alpha;
+  std::memcpy(lastPat, pat, 8);
 }
 
 // ---- Base64 with the URL-safe alphabet, no padding ---------------------------------------
@@ -618,13 +625,7 @@ void SyncFloatPictureState(int verb, bool shape) {
     StoreState(p, s);
     RecordFloatElement(kFpClip, static_cast<double>(p->clipAngle), p->clipRgn);
   }
-  if (p->foreAlpha != s.lastForeAlpha || !SameColor(p->foreColor, s.lastFore) ||
-      std::memcmp(p->pnPat, s.lastPenPat, 8) != 0) {
-    WriteBrush(kFpBrush, p->foreColor, p->foreAlpha, p->pnPat, s.lastPenPat);
-    s.lastFore = p->foreColor;
-    s.lastForeAlpha = p->foreAlpha;
-    std::memcpy(s.lastPenPat, p->pnPat, 8);
-  }
+  SyncBrush(kFpBrush, p->foreColor, p->foreAlpha, p->pnPat, &s.lastFore, &s.lastForeAlpha, s.lastPenPat);
   if (!shape) {
     if (p->txFont != s.lastFont || p->txSize != s.lastSize || p->txAngle != s.lastAngle || p->txFace != s.lastFace) {
       const char* name = FontIDToName(p->txFont);
@@ -640,15 +641,8 @@ void SyncFloatPictureState(int verb, bool shape) {
     StoreState(p, s);
     return;
   }
-  if (verb == 2 || std::memcmp(p->pnPat, kSolid, 8) != 0) {
-    if (p->backAlpha != s.lastBackAlpha || !SameColor(p->backColor, s.lastBack) ||
-        std::memcmp(p->bkPat, s.lastBackPat, 8) != 0) {
-      WriteBrush(kFpBackBrush, p->backColor, p->backAlpha, p->bkPat, s.lastBackPat);
-      s.lastBack = p->backColor;
-      s.lastBackAlpha = p->backAlpha;
-      std::memcpy(s.lastBackPat, p->bkPat, 8);
-    }
-  }
+  if (verb == 2 || std::memcmp(p->pnPat, kSolid, 8) != 0)
+    SyncBrush(kFpBackBrush, p->backColor, p->backAlpha, p->bkPat, &s.lastBack, &s.lastBackAlpha, s.lastBackPat);
   if (verb == 4 && std::memcmp(p->fillPat, s.lastFillPat, 8) != 0) {
     RecordFloatElement(kFpFillPattern, static_cast<const uint8_t*>(p->fillPat));
     std::memcpy(s.lastFillPat, p->fillPat, 8);
@@ -1050,9 +1044,17 @@ void PlayOffscreen(Player& pl, Reader& rd) {
     if (image != nullptr) {
       RectF src{0, 0, static_cast<float>(w), static_cast<float>(h)};
       if (pl.angle != 0) {
-        // The image is not turned: it is centred on its turned centre.
+        // The turned image (transparent black around it), centred on the turned centre.
+        PortRecord* turned = RotateOffscreen(image, 0, 0, 0, 0, -pl.angle);
+        if (turned != nullptr) {
+          DisposePort(image);
+          image = turned;
+          const Rect& b = turned->portRect;
+          src = RectF{0, 0, static_cast<float>(b.right - b.left), static_cast<float>(b.bottom - b.top)};
+        }
         float ch = (d.left + d.right) / 2, cv = (d.top + d.bottom) / 2;
-        float hw = (d.right - d.left) / 2, hh = (d.bottom - d.top) / 2;
+        float hw = src.right * (d.right - d.left) / static_cast<float>(w) / 2;
+        float hh = src.bottom * (d.bottom - d.top) / static_cast<float>(h) / 2;
         RotatePointF(&ch, &cv, pl.centreH, pl.centreV, pl.angle);
         d = RectF{ch - hw, cv - hh, ch + hw, cv + hh};
       }

@@ -263,6 +263,10 @@ TEST(FloatPicturePlayback, ImageRoundTripsWithItsAlpha) {
   RectF dst{0, 0, 20, 20};
   IxelPlayPicture(pic, &dst, &seen, &kSee, 0);
   EXPECT_EQ(seen.image, want);
+  // Turned a quarter, the image arrives upright in a turned port: taller than wide.
+  seen.image.clear();
+  IxelPlayPicture(pic, &dst, &seen, &kSee, 90);
+  EXPECT_EQ(seen.image.size(), want.size()) << "3 x 2 turned is 2 x 3";
   KillPicture(pic);
 }
 
