@@ -674,6 +674,7 @@ int GetBrushColorF(int verb, float out[3]) {
 Handle RectFListToCornerPoints(Handle rects, float centreH, float centreV, float angle) {
   if (rects == nullptr) return nullptr;
   int32_t n = IxelGetHandleSize(rects) / static_cast<int32_t>(sizeof(RectF));
+  if (static_cast<int64_t>(n) * 4 * static_cast<int64_t>(sizeof(PointF)) > INT32_MAX) return nullptr;
   Handle out = IxelNewHandle(n * 4 * static_cast<int32_t>(sizeof(PointF)), FourCC("ccpt"));
   if (out == nullptr) return nullptr;
   const auto* r = reinterpret_cast<const RectF*>(*rects);
@@ -725,9 +726,6 @@ struct Reader {
   }
   // The position of the next token's first character.
   int32_t TokenStart() {
-    char c[2];
-    int32_t next = NextToken(pl->text, at, pl->end, c, 1);
-    (void)next;
     int32_t i = at;
     bool comment = false;
     while (i < pl->end) {
@@ -776,8 +774,19 @@ struct Reader {
 
 float ScaleOf(float dstExtent, float frameExtent) { return frameExtent != 0 ? dstExtent / frameExtent : 0.0f; }
 
-void MapPoint(const Player& pl, float* h, float* v) {
+// Mapped and scaled values stay within the bound of read values, whatever the frame.
+void MapBounded(const Player& pl, float* h, float* v) {
   MapPointFGuarded(h, v, &pl.frame, &pl.dst);
+  *h = Bounded(*h);
+  *v = Bounded(*v);
+}
+void MapBounded(const Player& pl, RectF* r) {
+  MapBounded(pl, &r->left, &r->top);
+  MapBounded(pl, &r->right, &r->bottom);
+}
+
+void MapPoint(const Player& pl, float* h, float* v) {
+  MapBounded(pl, h, v);
   if (pl.angle != 0) RotatePointF(h, v, pl.centreH, pl.centreV, pl.angle);
 }
 
@@ -794,16 +803,19 @@ void CallShapePath(Player& pl, int32_t verb, PictPath* path, const float colour[
   pl.cb->shape(pl.ref, kPictPathKind, verb, path, colour, colour, nullptr, 0, p->penSizeF[0], p->penSizeF[1]);
 }
 
-Handle NewPoints(int32_t count) {
-  return IxelNewHandle(count * static_cast<int32_t>(sizeof(CurvePointF)), FourCC("fbzp"));
+// Sizes are checked in 64 bits: counts come from the picture.
+Handle NewRecords(int64_t count, int64_t size, OSType tag) {
+  if (count < 0 || count * size > INT32_MAX) return nullptr;
+  return IxelNewHandle(static_cast<int32_t>(count * size), tag);
 }
+Handle NewPoints(int32_t count) { return NewRecords(count, sizeof(CurvePointF), FourCC("fbzp")); }
 
 void PlayClip(Player& pl, Reader& rd) {
   float clipAngle = 0;
   rd.Float(&clipAngle);
   int32_t r = (rd.el->count - 1) / 4;
   if (r <= 0) return;
-  Handle list = IxelNewHandle(r * static_cast<int32_t>(sizeof(RectF)), FourCC("clfr"));
+  Handle list = NewRecords(r, sizeof(RectF), FourCC("clfr"));
   if (list == nullptr) return;
   for (int32_t i = 0; i < r; ++i) {
     RectF f;
@@ -811,7 +823,7 @@ void PlayClip(Player& pl, Reader& rd) {
     rd.Float(&f.top);
     rd.Float(&f.right);
     rd.Float(&f.bottom);
-    MapRectFGuarded(&f, &pl.frame, &pl.dst);
+    MapBounded(pl, &f);
     reinterpret_cast<RectF*>(*list)[i] = f;
   }
   if (pl.cb->clip != nullptr && pl.drawable) {
@@ -859,7 +871,7 @@ void PlayLine(Player& pl, Reader& rd) {
   rd.Float(&l.top);
   rd.Float(&l.right);
   rd.Float(&l.bottom);
-  MapRectFGuarded(&l, &pl.frame, &pl.dst);
+  MapBounded(pl, &l);
   float colour[3];
   GetBrushColorF(1, colour);
   if (!pl.drawable) return;
@@ -897,7 +909,7 @@ void PlayRect(Player& pl, Reader& rd) {
   rd.Float(&s.rect.top);
   rd.Float(&s.rect.right);
   rd.Float(&s.rect.bottom);
-  MapRectFGuarded(&s.rect, &pl.frame, &pl.dst);
+  MapBounded(pl, &s.rect);
   float colour[3];
   int32_t v = GetBrushColorF(verb, colour);
   if (!pl.drawable || pl.cb->shape == nullptr) return;
@@ -921,7 +933,7 @@ void PlayShape(Player& pl, Reader& rd) {
   float width = 0, miter = 0;
   rd.Int(&verb);
   rd.Float(&width);
-  width = std::fmax(width * ScaleH(pl), width * ScaleV(pl));
+  width = Bounded(std::fmax(width * ScaleH(pl), width * ScaleV(pl)));
   rd.Int(&join);
   rd.Float(&miter);
   int32_t n = (rd.el->count - 3) / 6;
@@ -935,9 +947,9 @@ void PlayShape(Player& pl, Reader& rd) {
     rd.Float(&c.anchor.v);
     rd.Float(&c.out.h);
     rd.Float(&c.out.v);
-    MapPointFGuarded(&c.in.h, &c.in.v, &pl.frame, &pl.dst);
-    MapPointFGuarded(&c.anchor.h, &c.anchor.v, &pl.frame, &pl.dst);
-    MapPointFGuarded(&c.out.h, &c.out.v, &pl.frame, &pl.dst);
+    MapBounded(pl, &c.in.h, &c.in.v);
+    MapBounded(pl, &c.anchor.h, &c.anchor.v);
+    MapBounded(pl, &c.out.h, &c.out.v);
     if (pts) reinterpret_cast<CurvePointF*>(*pts)[i] = c;
   }
   float colour[3];
@@ -1035,7 +1047,7 @@ void PlayOffscreen(Player& pl, Reader& rd) {
   rd.Float(&d.top);
   rd.Float(&d.right);
   rd.Float(&d.bottom);
-  MapRectFGuarded(&d, &pl.frame, &pl.dst);
+  MapBounded(pl, &d);
   rd.Int(&mode);
   int32_t n = 0;
   char* data = rd.LongString(&n);
@@ -1086,8 +1098,8 @@ void PlayElement(Player& pl, Reader& rd, int32_t kind) {
     case kFpPenSize:
       rd.Float(&p->penSizeF[0]);
       rd.Float(&p->penSizeF[1]);
-      p->penSizeF[0] *= ScaleH(pl);
-      p->penSizeF[1] *= ScaleV(pl);
+      p->penSizeF[0] = Bounded(p->penSizeF[0] * ScaleH(pl));
+      p->penSizeF[1] = Bounded(p->penSizeF[1] * ScaleV(pl));
       break;
     case kFpBrush: PlayBrush(rd, &p->foreColor, &p->foreAlpha, p->pnPat); break;
     case kFpBackBrush: PlayBrush(rd, &p->backColor, &p->backAlpha, p->bkPat); break;
@@ -1110,7 +1122,7 @@ void PlayElement(Player& pl, Reader& rd, int32_t kind) {
     case kFpTxFont: {
       rd.String(pl.fontName, sizeof pl.fontName);
       rd.Float(&pl.textSize);
-      pl.textSize *= ScaleH(pl);
+      pl.textSize = Bounded(pl.textSize * ScaleH(pl));
       rd.Int(&pl.face);
       rd.Float(&pl.textAngle);
       break;
@@ -1183,9 +1195,11 @@ void IxelPlayPicture(PicHandle picture, const RectF* dst, void* ref, const PictC
     el.kind = kFpUnknown;
     for (int32_t k = 0; k < kElementCount; ++k)
       if (std::strcmp(el.name, kElementNames[k]) == 0) el.kind = k;
-    int32_t slots = el.count > 0 ? el.count : 1;
-    el.positions = reinterpret_cast<int32_t*>(IxelNewPtrClear(slots * 4, FourCC("pspr")));
-    el.values = reinterpret_cast<void**>(IxelNewPtrClear(slots * static_cast<int32_t>(sizeof(void*)), FourCC("ptpr")));
+    int64_t slots = el.count > 0 ? el.count : 1;
+    if (slots * static_cast<int64_t>(sizeof(void*)) > INT32_MAX) break;
+    el.positions = reinterpret_cast<int32_t*>(IxelNewPtrClear(static_cast<int32_t>(slots * 4), FourCC("pspr")));
+    el.values = reinterpret_cast<void**>(
+        IxelNewPtrClear(static_cast<int32_t>(slots * static_cast<int64_t>(sizeof(void*))), FourCC("ptpr")));
     if (el.positions == nullptr || el.values == nullptr) {
       IxelDisposePtr(reinterpret_cast<Ptr>(el.positions));
       IxelDisposePtr(reinterpret_cast<Ptr>(el.values));
