@@ -749,6 +749,14 @@ struct Reader {
     *v = Bounded(*v);
     return *v;
   }
+  RectF Rect() {
+    RectF r;
+    Float(&r.left);
+    Float(&r.top);
+    Float(&r.right);
+    Float(&r.bottom);
+    return r;
+  }
   void Pattern(uint8_t* v) {
     Note(TokenStart(), v);
     at = ReadPatternToken(pl->text, at, pl->end, v);
@@ -818,11 +826,7 @@ void PlayClip(Player& pl, Reader& rd) {
   Handle list = NewRecords(r, sizeof(RectF), FourCC("clfr"));
   if (list == nullptr) return;
   for (int32_t i = 0; i < r; ++i) {
-    RectF f;
-    rd.Float(&f.left);
-    rd.Float(&f.top);
-    rd.Float(&f.right);
-    rd.Float(&f.bottom);
+    RectF f = rd.Rect();
     MapBounded(pl, &f);
     reinterpret_cast<RectF*>(*list)[i] = f;
   }
@@ -866,11 +870,7 @@ void PlayBrush(Reader& rd, RGBColor* colour, int16_t* alpha, uint8_t* pattern) {
 
 void PlayLine(Player& pl, Reader& rd) {
   PortRecord* p = CurrentPort();
-  RectF l;
-  rd.Float(&l.left);
-  rd.Float(&l.top);
-  rd.Float(&l.right);
-  rd.Float(&l.bottom);
+  RectF l = rd.Rect();
   MapBounded(pl, &l);
   float colour[3];
   GetBrushColorF(1, colour);
@@ -905,10 +905,7 @@ void PlayRect(Player& pl, Reader& rd) {
   int32_t verb = 0;
   rd.Int(&verb);
   PictShapeRect s{};
-  rd.Float(&s.rect.left);
-  rd.Float(&s.rect.top);
-  rd.Float(&s.rect.right);
-  rd.Float(&s.rect.bottom);
+  s.rect = rd.Rect();
   MapBounded(pl, &s.rect);
   float colour[3];
   int32_t v = GetBrushColorF(verb, colour);
@@ -1042,11 +1039,7 @@ void PlayOffscreen(Player& pl, Reader& rd) {
   int32_t w = 0, h = 0, mode = 0;
   rd.Int(&w);
   rd.Int(&h);
-  RectF d;
-  rd.Float(&d.left);
-  rd.Float(&d.top);
-  rd.Float(&d.right);
-  rd.Float(&d.bottom);
+  RectF d = rd.Rect();
   MapBounded(pl, &d);
   rd.Int(&mode);
   int32_t n = 0;
@@ -1088,10 +1081,7 @@ void PlayElement(Player& pl, Reader& rd, int32_t kind) {
       break;
     }
     case kFpBBox:
-      rd.Float(&pl.frame.left);
-      rd.Float(&pl.frame.top);
-      rd.Float(&pl.frame.right);
-      rd.Float(&pl.frame.bottom);
+      pl.frame = rd.Rect();
       pl.drawable = pl.frame.right > pl.frame.left && pl.frame.bottom > pl.frame.top && DstW(pl) > 0 && DstH(pl) > 0;
       break;
     case kFpClip: PlayClip(pl, rd); break;
