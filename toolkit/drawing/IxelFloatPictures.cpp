@@ -909,7 +909,7 @@ void PlayRect(Player& pl, Reader& rd) {
   MapBounded(pl, &s.rect);
   float colour[3];
   int32_t v = GetBrushColorF(verb, colour);
-  if (!pl.drawable || pl.cb->shape == nullptr) return;
+  if (!pl.drawable || pl.cb->shape == nullptr || verb < 0 || verb > 5) return;
   if (pl.angle == 0 &&
       pl.cb->shape(pl.ref, kPictRect, v, &s, colour, colour, nullptr, 0, p->penSizeF[0], p->penSizeF[1]))
     return;
@@ -951,7 +951,7 @@ void PlayShape(Player& pl, Reader& rd) {
   }
   float colour[3];
   int32_t v = GetBrushColorF(verb, colour);
-  if (pl.drawable && pts != nullptr) {
+  if (pl.drawable && pts != nullptr && verb >= 0 && verb <= 5) {
     int32_t cap = p->lineCap == 1 ? 0 : p->lineCap == 3 ? 1 : 2;
     PictPath path{v, cap, join, miter, width, n, pts};
     CallShapePath(pl, v, &path, colour);
@@ -1262,7 +1262,8 @@ void PortText(void*, const char* utf8, int32_t count, int16_t font, int16_t face
   UseColour(fore);
   p->txFont = font;
   p->txFace = static_cast<uint8_t>(face);
-  p->txSize = size < 0.1f ? 0.1f : size;
+  // The port's text size is read as an int16 too.
+  p->txSize = size < 0.1f ? 0.1f : size > 32767.0f ? 32767.0f : size;
   p->txAngle = angle;
   IxelMoveToF(x, y);
   if (p->classicDrawing) {

@@ -221,7 +221,9 @@ void RenderLayered(PortRecord* port, const Rect& local, const CurvePointF* point
     mask->pnMode = 0;
     mask->penSizeF[0] = port->penSizeF[0];
     mask->penSizeF[1] = port->penSizeF[1];
-    if (mask->pnVis >= 0) RenderCurvePolygon(mask, copy, count, maskVerb, flag1, cap, miter, width, join, flag2);
+    // A verb beyond the known ones is never plain: its mask would come here again without end.
+    if (mask->pnVis >= 0 && maskVerb >= FRAME && maskVerb <= CLOSED_FRAME)
+      RenderCurvePolygon(mask, copy, count, maskVerb, flag1, cap, miter, width, join, flag2);
     // The mask's drawing becomes the pattern layer's alpha (xor modes leave no partial
     // coverage), the layer goes over the port's pixels, and the result back into the port.
     AlphaFromLuminance(mask);

@@ -214,13 +214,14 @@ TEST(FloatPicturePlayback, FramesMapOntoTheDestinationWithPenAndTextSizes) {
   IxelDisposeHandle(pic);
 }
 
-TEST(FloatPicturePlayback, EmptyFramesAndBadTokenCountsDrawNothing) {
+TEST(FloatPicturePlayback, EmptyFramesBadTokenCountsAndUnknownVerbsDrawNothing) {
   CurrentOffscreen port(20, 20, 32, 1, false);
   const char* cases[] = {
       "FPCTA\nBBOX 4 \t0 0 0 50 \r\nRECT 5 \tPAINT 1 1 5 5 \r\n",
       "FPCTA\nBBOX 4 \t0 0 10 10 \r\nRECT 999999 \tPAINT 1 1 5 5 \r\n",
       "FPCTA\nBBOX 4 \t0 0 10 10 \r\nRECT -3 \tPAINT 1 1 5 5 \r\n",
       "FPCTB\nRECT 5 \tPAINT 1 1 5 5 \r\n",
+      "FPCTA\nBBOX 4 \t0 0 10 10 \r\nRECT 5 \t42 1 1 5 5 \r\nSHAPE 10 \t9 0 0 1 1 1 2 2 3 3 \r\n",  // unknown verbs
   };
   for (const char* c : cases) {
     Handle pic = Picture(c);
