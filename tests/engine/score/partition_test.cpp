@@ -50,7 +50,7 @@ PartitionHandle ScoreComplete(DocumentPartition* doc) {
   p->accompanimentCount = 2;
   Entree<AccordeonRecord>(p->accompaniments, 0)->objet = Bloc(8);
   Entree<AccordeonRecord>(p->accompaniments, 1)->portee = 1;
-  reinterpret_cast<ListePlages*>(*p->rangeList0)->entries = Bloc(12);
+  reinterpret_cast<ListePlages*>(*p->rangeList0)->effects = Bloc(12);
   p->instruments[0].son = Bloc(32);
   p->chordGrid = Bloc(20);
   p->chordGridCount = 2;
