@@ -25,6 +25,16 @@ struct ObjetFX {
 };
 static_assert(sizeof(ObjetFX) == 2656);
 
+// The effect processor an instrument may carry.
+struct ProcesseurFX {
+  int32_t kind;
+  int16_t valeurs[16];
+};
+
+// An instrument's effect-processor record on the current stream.
+void WriteProcesseurFX(const ProcesseurFX* record);
+void ReadProcesseurFX(ProcesseurFX* record);
+
 // Index of a new effect object with defaults appended to the staff's list, negative on failure.
 int16_t AjouteFX(PorteeHandle staff);
 int16_t AjouteFXListe(int16_t* count, Handle* list);
