@@ -307,6 +307,10 @@ void WriteActionMesure(const ActionMesure* action);
 void ReadActionMesure(ActionMesure* action);
 
 // ---- Tablature, rules, clefs, keys, time signatures and dynamics ----
+// A cleared body with the default settings of a new tablature.
+void InitCorpsTablature(CorpsTablature* record);
+// The body of the staff's own part record.
+void CorpsTablatureDePortee(PorteeHandle staff, CorpsTablature* out);
 void WriteTablaturePortee(PorteeHandle staff);
 void WriteTablatureOptionnelle(const CorpsTablature* record, bool present);
 void EcritTablature(const CorpsTablature* record);

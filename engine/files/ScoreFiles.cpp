@@ -24,7 +24,14 @@ void WriteSignatureMesure(const SignatureMesure* s) {
   WriteShort(s->ActualTimeSignatureDenominator);
   WriteShort(s->DisplayedTimeSignatureDenominator);
   WriteCar(s->IsAbbreviatedTimeSignature);
+  // Older versions hold what their reader expects.
+  int32_t version = GetWriteVersion();
+  if (version < 1936) return;
   WriteCar(s->IsBeamedTuplets ? 3 : 0);
+  if (version < 2336) {
+    WriteShort(static_cast<int16_t>(s->BeamMask[0]));
+    return;
+  }
   for (int i = 0; i < 8; i++) WriteShort(static_cast<int16_t>(s->BeamMask[i]));
   for (int i = 0; i < 18; i++) WriteCar(0);
 }

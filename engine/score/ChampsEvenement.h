@@ -11,6 +11,15 @@ constexpr int kPosition = 1;    // i16 v, i16 h: drawn position stored by drawin
 constexpr int kMarge = 5;       // i16 first, i16 last: edge range
 constexpr int kGraveur = 9;     // f32: order of the event in the engraver's spacing
 constexpr int kCouleur = 13;    // i16: palette colour index, -1 or 0 none
+// Bytes kept for the score file. kAlteration doubles as a rest's vertical offset.
+constexpr int kTupletDrapeaux = 15;     // bits 0-5: full, bracket, slur, no number, no beam, inverted
+constexpr int kTupletDecalageH = 16;    // tuplet symbol horizontal offset
+constexpr int kTupletDecalageV = 17;    // tuplet symbol vertical offset
+constexpr int kTupletTension = 18;      // tuplet symbol curve tension
+constexpr int kTupletValeurV = 19;      // tuplet value vertical offset
+constexpr int kHauteurHampe = 20;       // stem height
+constexpr int kPointDecalageX = 21;     // dot offsets
+constexpr int kPointDecalageY = 22;
 inline int16_t Lit16(const EvenementRecord& e, int o) {
   int16_t v;
   std::memcpy(&v, e.rest + o, sizeof v);

@@ -1,0 +1,82 @@
+#include <cstdio>
+#include <cstring>
+
+#include "engine/drawing/RapportPolices.h"
+#include "engine/files/EnregistrementsInternal.h"
+#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/files/FluxMemoire.h"
+#include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/text/IxelFontNames.h"
+
+namespace {
+bool gEndommagee = false;
+}
+
+void SetLectureEndommagee(bool on) { gEndommagee = on; }
+bool EstLectureEndommagee() { return gEndommagee; }
+
+namespace enregistrements {
+
+uint8_t Octet() { return static_cast<uint8_t>(ReadCar()); }
+int8_t OctetSigne() { return static_cast<int8_t>(ReadCar()); }
+void EcritOctet(int32_t v) { WriteCar(static_cast<int16_t>(v & 0xFF)); }
+
+int32_t OctetsRestants() {
+  if (!EstFluxMemoire() && GetLZW()) return INT32_MAX;
+  int32_t taille = TessaroFileSize();
+  if (taille < 0) return INT32_MAX;
+  int32_t reste = taille - GetPos();
+  return reste < 0 ? 0 : reste;
+}
+
+bool CompteAccepte(int64_t count, int64_t limit, int64_t each, const char* reader) {
+  if (!gEndommagee && count >= 0 && count <= limit && count * each <= OctetsRestants()) return true;
+  if (!gEndommagee) IxelCollapse("Read error: unexpected end of file on %s", reader);
+  gEndommagee = true;
+  return false;
+}
+
+bool EstPoliceFixe(int16_t n) {
+  return n == 0 || n == 1 || n == 3 || n == 4 || n == 13 || n == 14 || n == 15 || n == 20;
+}
+
+int16_t PoliceSelonNom(int16_t stored, const char* name) {
+  if (EstPoliceFixe(stored)) return stored;
+  int16_t numero = stored;
+  char substitut[256] = {};
+  int16_t r = GetIDFontSelonNom(name, &numero, substitut);
+  char rapport[600];
+  if (r == 1) {
+    std::snprintf(rapport, sizeof rapport, "%s=>%s", name, substitut);
+    AjouteRapportPolice(rapport, 1);
+  } else if (r != 0) {
+    AjouteRapportPolice(name, 0);
+    return stored;
+  }
+  return numero;
+}
+
+void MacRomanVersUTF8(char* text, int32_t size) {
+  if (text == nullptr || size <= 0) return;
+  char sortie[1024];
+  int32_t k = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    unsigned char u[4];
+    int32_t n = UnicharToUTF8(MacRomanByteToUnichar(*p), u);
+    if (k + n >= size || k + n >= static_cast<int32_t>(sizeof sortie)) break;
+    std::memcpy(sortie + k, u, static_cast<size_t>(n));
+    k += n;
+  }
+  sortie[k] = 0;
+  std::memcpy(text, sortie, static_cast<size_t>(k) + 1);
+}
+
+void CopieTexte(char* out, int32_t size, const char* text) {
+  if (size <= 0) return;
+  size_t n = text ? strnlen(text, static_cast<size_t>(size - 1)) : 0;
+  if (n) std::memcpy(out, text, n);
+  out[n] = 0;
+}
+
+}  // namespace enregistrements

@@ -1,0 +1,27 @@
+// Helpers shared by the native-file sub-record readers and writers.
+#pragma once
+
+#include <cstdint>
+
+namespace enregistrements {
+
+// 0..255 of the next byte (0xFF at the end of the data).
+uint8_t Octet();
+int8_t OctetSigne();
+void EcritOctet(int32_t v);
+// Bytes left in the current stream; a large number when it cannot be known (coded file).
+int32_t OctetsRestants();
+// True when 0 <= count <= limit and count records of at least `each` bytes fit in what
+// is left; otherwise reports "Read error: unexpected end of file on <reader>", raises
+// the damaged flag and gives false.
+bool CompteAccepte(int64_t count, int64_t limit, int64_t each, const char* reader);
+// The number a stored font takes: fixed fonts stay, others are found by name (a
+// substitute or a missing font goes to the load's font report).
+int16_t PoliceSelonNom(int16_t stored, const char* name);
+bool EstPoliceFixe(int16_t number);
+// An 8-bit Mac Roman text turned into UTF-8 in place (cut to size - 1 bytes).
+void MacRomanVersUTF8(char* text, int32_t size);
+// Copies at most size - 1 bytes of text and a zero.
+void CopieTexte(char* out, int32_t size, const char* text);
+
+}  // namespace enregistrements

@@ -1,0 +1,740 @@
+// Tablature, rules, clefs, keys and dynamics of a staff in the native score file, and
+// the per-measure settings and beam tilt of the staff record.
+#include <cmath>
+#include <cstring>
+
+#include "engine/files/EnregistrementsInternal.h"
+#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/instruments/DegresMicrotonaux.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Tablature.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+
+using namespace enregistrements;
+
+namespace {
+
+constexpr int32_t kTailleFlottante = 39169;
+constexpr int32_t kVersionEtendue = 38448;
+
+void EcritChaine(const char* text, size_t size) {
+  char c[512];
+  size_t n = strnlen(text, size < sizeof c ? size : sizeof c - 1);
+  if (n >= sizeof c) n = sizeof c - 1;
+  std::memcpy(c, text, n);
+  c[n] = 0;
+  WriteString(c);
+}
+
+template <size_t N>
+void EcritChaine(const char (&text)[N]) {
+  EcritChaine(text, N);
+}
+
+// ---- Accordion block ----
+
+void EcritAccordeon(const AccordeonTablature& a, int32_t v) {
+  WriteShort(static_cast<int16_t>(a.AccordeonNumero));
+  EcritOctet(a.AccordeonAffiche ? 0 : 1);
+  if (v >= 38928) {
+    EcritOctet(a.AccordeonOption);
+    WriteLong(a.AccordeonValeur);
+  }
+  EcritOctet(a.AccordeonOctet);
+  WriteShort(a.AccordeonValeur2);
+  EcritChaine(a.NomFr);
+  EcritChaine(a.NomGb);
+  EcritChaine(a.Comment);
+  EcritChaine(a.LibPousse);
+  EcritChaine(a.LibTire);
+  EcritChaine(a.LibMainGauche);
+  WriteShort(a.BaseNum);
+  int16_t d = a.NbRangeesMainDroite < 0 ? 0 : (a.NbRangeesMainDroite > kRangeesAccordeon ? kRangeesAccordeon : a.NbRangeesMainDroite);
+  int16_t g = a.NbRangeesMainGauche < 0 ? 0 : (a.NbRangeesMainGauche > kRangeesAccordeon ? kRangeesAccordeon : a.NbRangeesMainGauche);
+  WriteShort(d);
+  WriteShort(g);
+  for (const auto& nom : a.NomRangee) EcritChaine(nom);
+  for (const auto& ligne : a.droite)
+    for (int r = 0; r < d; ++r) {
+      WriteShort(ligne[r][0]);
+      WriteShort(ligne[r][1]);
+    }
+  static const size_t tailles[4] = {12, 36, 12, 36};
+  for (const auto& ligne : a.gauche)
+    for (int r = 0; r < g; ++r)
+      for (int k = 0; k < 4; ++k) EcritChaine(ligne[r][k], tailles[k]);
+}
+
+bool LitAccordeon(AccordeonTablature* a, int32_t r) {
+  std::memset(a, 0, sizeof *a);
+  a->AccordeonNumero = ReadShort();
+  a->AccordeonAffiche = Octet() ? 0 : 1;
+  if (r >= 38928) {
+    a->AccordeonOption = Octet();
+    a->AccordeonValeur = ReadLong();
+  } else {
+    a->AccordeonOption = 1;
+    a->AccordeonValeur = -1;
+  }
+  a->AccordeonOctet = Octet();
+  a->AccordeonValeur2 = ReadShort();
+  ReadStringNormalisee(a->NomFr, sizeof a->NomFr);
+  ReadStringNormalisee(a->NomGb, sizeof a->NomGb);
+  ReadStringNormalisee(a->Comment, sizeof a->Comment);
+  ReadStringNormalisee(a->LibPousse, sizeof a->LibPousse);
+  ReadStringNormalisee(a->LibTire, sizeof a->LibTire);
+  ReadStringNormalisee(a->LibMainGauche, sizeof a->LibMainGauche);
+  a->BaseNum = ReadShort();
+  int16_t d = ReadShort();
+  int16_t g = ReadShort();
+  // The record holds three rows a hand.
+  if (!CompteAccepte(d, kRangeesAccordeon, 0, "ReadPartieTablature") ||
+      !CompteAccepte(g, kRangeesAccordeon, 0, "ReadPartieTablature"))
+    return false;
+  a->NbRangeesMainDroite = d;
+  a->NbRangeesMainGauche = g;
+  for (auto& nom : a->NomRangee) ReadStringNormalisee(nom, sizeof nom);
+  for (auto& ligne : a->droite)
+    for (int i = 0; i < d; ++i) {
+      ligne[i][0] = static_cast<int8_t>(ReadShort());
+      ligne[i][1] = static_cast<int8_t>(ReadShort());
+    }
+  static const int32_t tailles[4] = {12, 36, 12, 36};
+  for (auto& ligne : a->gauche)
+    for (int i = 0; i < g; ++i)
+      for (int k = 0; k < 4; ++k) ReadStringNormalisee(ligne[i][k], tailles[k]);
+  return true;
+}
+
+void StyleVersTexte(const StyleTexte& s, TextStyleRecord* t) {
+  *t = TextStyleRecord{s.font, static_cast<uint8_t>(s.face), s.size, s.red, s.green, s.blue, 0};
+}
+
+}  // namespace
+
+// ---- Tablature ----
+
+void InitCorpsTablature(CorpsTablature* t) {
+  std::memset(t, 0, sizeof *t);
+  t->NumberOfStrings = 6;
+  static const int16_t accord[6] = {64, 59, 55, 50, 45, 40};
+  for (int i = 0; i < 6; ++i) t->cordes[i].CordeValeur1 = accord[i];
+  for (auto& s : t->styles) s.size = 12;
+  t->IsDisplayTAB = 1;
+  t->accordage.NumeroAccordage = 0;
+}
+
+void CorpsTablatureDePortee(PorteeHandle staff, CorpsTablature* out) {
+  InitCorpsTablature(out);
+  TablatureRecord** r = staff != nullptr ? GetPartStaffRecord(staff) : nullptr;
+  if (r == nullptr) return;
+  out->kind = (*r)->partKind;
+  for (int i = 0; i < 3; ++i) StyleVersTexte((*r)->styles[i], &out->styles[i]);
+}
+
+void WriteTablaturePortee(PorteeHandle staff) {
+  if (staff == nullptr || !PorteeAPartiePropre(staff)) {
+    EcritOctet(0);
+    return;
+  }
+  CorpsTablature t;
+  CorpsTablatureDePortee(staff, &t);
+  EcritTablature(&t);
+}
+
+void WriteTablatureOptionnelle(const CorpsTablature* t, bool present) {
+  if (present && t != nullptr)
+    EcritTablature(t);
+  else
+    EcritOctet(0);
+}
+
+void EcritTablature(const CorpsTablature* t) {
+  int32_t v = GetWriteVersion();
+  EcritOctet(1);
+  if (v >= 2336)
+    WriteLong(t->kind);
+  else
+    WriteShort(static_cast<int16_t>(t->kind));
+  int16_t n = t->NumberOfStrings < 0 ? 0 : (t->NumberOfStrings > kCordesTablature ? kCordesTablature : t->NumberOfStrings);
+  WriteShort(n);
+  if (v >= 1552) {
+    for (int i = 0; i < n; ++i) {
+      WriteShort(t->cordes[i].CordeValeur2);
+      WriteShort(t->cordes[i].CordeValeur1);
+      WriteShort(t->cordes[i].CordeValeur3);
+    }
+    EcritOctet(t->ImplicitTransposition);
+    EcritOctet(t->SpecialMode);
+  } else {
+    WriteShort(n > 0 ? t->cordes[0].CordeValeur2 : 0);
+    for (int i = 0; i < n; ++i) WriteShort(t->cordes[i].CordeValeur1);
+  }
+  WriteShort(t->MaximumGap);
+  WriteShort(t->FretChangePenalty);
+  WriteShort(t->EmptyStringPenalty);
+  WriteShort(t->StringChangePenalty);
+  WriteShort(t->CalculationDepth);
+  if (v >= kTailleFlottante)
+    WriteFloat(static_cast<float>(t->styles[0].size));
+  else
+    WriteShort(t->styles[0].size);
+  EcritOctet(0);
+  EcritOctet(t->styles[0].face);
+  EcritOctet(t->IsArpeggio);
+  if (v >= 515) {
+    WriteCouleurPalette(&t->CouleurTablature);
+    // Files before the full colour below read the style's colour from this index.
+    RGBColor c{t->styles[0].red, t->styles[0].green, t->styles[0].blue};
+    EcritOctet(v < kVersionEtendue ? RGBToIndex(&c) : 0);
+  }
+  EcritOctet(t->TablatureOption1);
+  if (v >= 769) {
+    WriteShort(t->TablatureValeur1);
+    EcritOctet(t->CapodastreFret);
+    EcritOctet((t->IsDisplayTuning ? 1 : 0) | (t->IsDisplayTAB ? 0 : 2));
+  } else {
+    WriteZeros(4);
+  }
+  WriteShort(t->VoidStringPenalty);
+  if (v <= 801) return;
+  WriteAccordage(&t->accordage);
+  if (v >= 1872) EcritBlocAccordeon(t);
+  if (v >= 2048) EcritOctet(t->TablatureOption2);
+  EcritOctet((t->TablatureDrapeau1 ? 1 : 0) | (t->TablatureDrapeau2 ? 0 : 2) | (t->TablatureDrapeau3 ? 0 : 4));
+  for (int i = 0; i < 4; ++i) EcritOctet(t->TablatureOptions3a8[i]);
+  WriteZeros(6);
+  EcritOctet(t->TablatureOptions3a8[4]);
+  EcritOctet(t->TablatureOptions3a8[5]);
+  RGBColor c{t->styles[0].red, t->styles[0].green, t->styles[0].blue};
+  WriteRGB(&c);
+  WriteZeros(13);
+  if (v >= kVersionEtendue) {
+    WriteShort(t->styles[0].font);
+    char nom[256] = {};
+    GetFontName(t->styles[0].font, nom);
+    WriteString(nom);
+    WriteTextStyle(&t->styles[1]);
+    WriteTextStyle(&t->styles[2]);
+  }
+}
+
+void EcritBlocAccordeon(const CorpsTablature* t) {
+  if (t->kind >= PartieAccordeon) {
+    EcritOctet(1);
+    EcritAccordeon(t->accordeon, GetWriteVersion());
+  } else {
+    EcritOctet(0);
+  }
+}
+
+int16_t ReadPartieTablature(CorpsTablature* t) {
+  int32_t r = GetReadVersion();
+  int16_t presence = Octet();
+  if (presence == 0 && (r >= 1872 || r <= 768)) return 0;
+  t->kind = r >= 2336 ? ReadLong() : ReadShort();
+  LitCorpsTablature(t);
+  return presence;
+}
+
+void LitCorpsTablature(CorpsTablature* t) {
+  int32_t r = GetReadVersion();
+  int16_t n = ReadShort();
+  if (!CompteAccepte(n, kCordesTablature, 2, "ReadPartieTablature")) return;
+  t->NumberOfStrings = n;
+  std::memset(t->cordes, 0, sizeof t->cordes);
+  if (r >= 1552) {
+    for (int i = 0; i < n; ++i) {
+      t->cordes[i].CordeValeur2 = ReadShort();
+      t->cordes[i].CordeValeur1 = ReadShort();
+      t->cordes[i].CordeValeur3 = ReadShort();
+    }
+    t->ImplicitTransposition = Octet();
+    t->SpecialMode = Octet();
+  } else {
+    int16_t v2 = ReadShort();
+    for (int i = 0; i < n; ++i) {
+      t->cordes[i].CordeValeur2 = v2;
+      t->cordes[i].CordeValeur1 = ReadShort();
+    }
+    t->ImplicitTransposition = 0;
+    t->SpecialMode = 0;
+  }
+  t->MaximumGap = ReadShort();
+  t->FretChangePenalty = ReadShort();
+  t->EmptyStringPenalty = ReadShort();
+  t->StringChangePenalty = ReadShort();
+  t->CalculationDepth = ReadShort();
+  TextStyleRecord& s = t->styles[0];
+  if (r >= kTailleFlottante) {
+    float f = ReadFloat();
+    s.size = f > -32768.0f && f < 32768.0f ? static_cast<int16_t>(f) : 0;
+  } else {
+    s.size = ReadShort();
+  }
+  if (s.size == 0) s.size = 12;
+  Octet();
+  s.face = Octet();
+  t->IsArpeggio = Octet();
+  if (r >= 515) {
+    ReadCouleurPalette(&t->CouleurTablature);
+    uint8_t index = Octet();
+    if (r < kVersionEtendue) {
+      RGBColor c;
+      GetColorByIndex(index, &c);
+      s.red = c.red;
+      s.green = c.green;
+      s.blue = c.blue;
+    }
+  }
+  t->TablatureOption1 = Octet();
+  if (r >= 769) {
+    t->TablatureValeur1 = ReadShort();
+    t->CapodastreFret = Octet();
+    uint8_t b = Octet();
+    t->IsDisplayTuning = b & 1;
+    t->IsDisplayTAB = (b & 2) ? 0 : 1;
+  } else {
+    SkipBytes(4);
+  }
+  t->VoidStringPenalty = ReadShort();
+  if (r <= 801) return;
+  ReadAccordage(&t->accordage);
+  if (r >= 1872 && Octet() == 1 && !LitAccordeon(&t->accordeon, r)) return;
+  if (r >= 2048) t->TablatureOption2 = Octet();
+  uint8_t b = Octet();
+  t->TablatureDrapeau1 = b & 1;
+  t->TablatureDrapeau2 = (b & 2) ? 0 : 1;
+  t->TablatureDrapeau3 = (b & 4) ? 0 : 1;
+  for (int i = 0; i < 4; ++i) t->TablatureOptions3a8[i] = Octet();
+  SkipBytes(6);
+  t->TablatureOptions3a8[4] = Octet();
+  t->TablatureOptions3a8[5] = Octet();
+  RGBColor c;
+  ReadRGB(&c);
+  if (r >= kVersionEtendue) {
+    s.red = c.red;
+    s.green = c.green;
+    s.blue = c.blue;
+  }
+  SkipBytes(13);
+  if (r >= kVersionEtendue) {
+    int16_t police = ReadShort();
+    char nom[256];
+    ReadString(nom, sizeof nom);
+    s.font = PoliceSelonNom(police, nom);
+    ReadTextStyle(&t->styles[1]);
+    ReadTextStyle(&t->styles[2]);
+  } else {
+    const RGBColor& k = t->CouleurTablature.color;
+    t->styles[1] = TextStyleRecord{s.font, s.face, s.size, k.red, k.green, k.blue, 0};
+    t->styles[2] = t->styles[1];
+  }
+}
+
+// ---- Tuning ----
+
+void WriteAccordage(const AccordageRecord* a) {
+  int32_t v = GetWriteVersion();
+  WriteShort(static_cast<int16_t>(a->NumeroAccordage));
+  WriteShort(a->AccordageValeur1);
+  WriteShort(static_cast<int16_t>(a->AccordageValeur2));
+  EcritOctet(a->AccordageOctet);
+  EcritOctet(a->drapeaux & 0x3F);
+  EcritOctet(a->AccordageOption1);
+  EcritOctet(a->AccordageOption2);
+  if (a->NumeroAccordage != -1) return;
+  EcritChaine(a->NomAccordage);
+  EcritOctet(a->AccordageOctet2);
+  if (v >= kVersionEtendue) EcritOctet(a->AccordageOctet3);
+  EcritOctet(a->NbCordesAccordage);
+  EcritOctet(a->NbCordesUtilisees);
+  for (const CordeAccordage& c : a->cordes) {
+    EcritOctet(c.CordeA);
+    EcritOctet(c.CordeB);
+    WriteZeros(2);
+    if (v >= 1872) {
+      EcritOctet(c.CordeC);
+      EcritOctet(c.CordeD);
+      WriteZeros(2);
+    }
+    if (v >= kVersionEtendue) WriteBlock(c.CordeOptions, 5);
+  }
+}
+
+void ReadAccordage(AccordageRecord* a) {
+  int32_t r = GetReadVersion();
+  std::memset(a, 0, sizeof *a);
+  a->NumeroAccordage = ReadShort();
+  a->AccordageValeur1 = ReadShort();
+  a->AccordageValeur2 = ReadShort();
+  a->AccordageOctet = Octet();
+  a->drapeaux = Octet() & 0x3F;
+  a->AccordageOption1 = Octet();
+  a->AccordageOption2 = Octet();
+  if (a->NumeroAccordage != -1) return;
+  ReadStringNormalisee(a->NomAccordage, sizeof a->NomAccordage);
+  a->AccordageOctet2 = Octet();
+  if (r >= kVersionEtendue) a->AccordageOctet3 = Octet();
+  a->NbCordesAccordage = Octet();
+  a->NbCordesUtilisees = Octet();
+  int compte = 0;
+  for (CordeAccordage& c : a->cordes) {
+    c.CordeA = Octet();
+    c.CordeB = Octet();
+    SkipBytes(2);
+    if (r >= 1872) {
+      c.CordeC = Octet();
+      c.CordeD = Octet();
+      SkipBytes(2);
+    }
+    if (r >= kVersionEtendue) ReadBlock(c.CordeOptions, 5);
+    if (c.CordeA || c.CordeB || c.CordeC || c.CordeD) ++compte;
+  }
+  if (compte == a->NbCordesAccordage && compte != a->NbCordesUtilisees) {
+    a->NbCordesAccordage = a->NbCordesUtilisees;
+    a->NbCordesUtilisees = static_cast<uint8_t>(compte);
+  }
+}
+
+// ---- Rules ----
+
+void WriteLoi(const LoiRecord* l) {
+  int32_t v = GetWriteVersion();
+  EcritChaine(l->Title);
+  WriteShort(l->ShapeCriterion);
+  WriteShort(static_cast<int16_t>(l->TitleDisplayMode));
+  WriteShort(l->PitchCriterion);
+  WriteShort(l->ColorCriterion);
+  WriteShort(l->AppliedInstrument);
+  WriteSymbole(&l->applique, nullptr, 0);
+  WriteParamEffet(&l->objetApplique);
+  if (v >= 1904) {
+    EcritOctet(l->IsDefaultInstrument);
+    EcritOctet(l->IsAnyOctave);
+    EcritOctet(l->IsKeyRelative);
+    EcritOctet(l->IsDifferentiateEnharmonics);
+    EcritOctet(l->PitchCriterionAccidental);
+  }
+  if (v >= 2048) {
+    EcritOctet((l->IsContinueProcessing ? 1 : 0) | (l->IsSeparateBuffer ? 2 : 0));
+    EcritOctet(l->IsVelocityCriterion);
+    WriteShort(l->MinVelocityCriterion);
+    WriteShort(l->MaxVelocityCriterion);
+    WriteShort(l->AppliedMinVelocity);
+    WriteShort(l->AppliedMaxVelocity);
+    EcritOctet(l->IsRootNote);
+    EcritOctet(l->IsRootRelative);
+  }
+  if (v >= 2128) {
+    EcritOctet(l->IsOrnamentCriterion);
+    WriteShort(l->OrnamentCriterion);
+    EcritOctet(l->IsOrnamentCriterionNotPlayed);
+  }
+}
+
+bool ReadLoi(LoiRecord* l) {
+  int32_t r = GetReadVersion();
+  std::memset(l, 0, sizeof *l);
+  ReadStringNormalisee(l->Title, sizeof l->Title);
+  l->ShapeCriterion = ReadShort();
+  l->TitleDisplayMode = ReadShort();
+  l->PitchCriterion = ReadShort();
+  l->ColorCriterion = ReadShort();
+  l->AppliedInstrument = ReadShort();
+  ObjetPortee inutile;
+  InitObjetPortee(nullptr, &inutile);
+  ReadSymbole(nullptr, 0, &l->applique, &inutile);
+  LibereObjetData(&inutile);
+  ReadParamEffet(nullptr, &l->objetApplique);
+  if (r >= 1904) {
+    l->IsDefaultInstrument = Octet();
+    l->IsAnyOctave = Octet();
+    l->IsKeyRelative = Octet();
+    l->IsDifferentiateEnharmonics = Octet();
+    l->PitchCriterionAccidental = Octet();
+  }
+  if (r >= 2048) {
+    uint8_t b = Octet();
+    l->IsContinueProcessing = b & 1;
+    l->IsSeparateBuffer = (b >> 1) & 1;
+    l->IsVelocityCriterion = Octet();
+    l->MinVelocityCriterion = ReadShort();
+    l->MaxVelocityCriterion = ReadShort();
+    l->AppliedMinVelocity = ReadShort();
+    l->AppliedMaxVelocity = ReadShort();
+    l->IsRootNote = Octet();
+    l->IsRootRelative = Octet();
+  }
+  if (r >= 2128) {
+    l->IsOrnamentCriterion = Octet();
+    l->OrnamentCriterion = ReadShort();
+    l->IsOrnamentCriterionNotPlayed = Octet();
+  }
+  return true;
+}
+
+bool ReadEtAjouteLoi(PorteeHandle staff) {
+  LoiRecord lue;
+  ReadLoi(&lue);
+  int16_t n = NouvelleLoi(staff);
+  LoiRecord* place = n >= 0 ? GetLoiPortee(staff, n) : nullptr;
+  if (place == nullptr) {
+    LibereDonneesLoi(&lue);
+    return true;
+  }
+  LibereDonneesLoi(place);
+  *place = lue;
+  return true;
+}
+
+// ---- Clef, key ----
+
+void WriteClef(const ClefRecord* c) {
+  int32_t v = GetWriteVersion();
+  EcritOctet(c->type);
+  EcritOctet(c->lineOffset);
+  EcritOctet(c->octaveOffset);
+  EcritOctet(c->baseNote);
+  if (v >= 2048) EcritOctet(c->scale);
+  if (v >= 2128) EcritOctet((c->staffHidden & 0xFF) ? 1 : 0);
+}
+
+void ReadClef(ClefRecord* c) {
+  int32_t r = GetReadVersion();
+  InitClefDefaut(c);
+  c->type = Octet();
+  c->lineOffset = OctetSigne();
+  c->octaveOffset = OctetSigne();
+  c->baseNote = OctetSigne();
+  if (r >= 2048) c->scale = Octet();
+  if (r >= 2128) c->staffHidden = Octet() ? 1 : 0;
+}
+
+void WriteArmure(const ArmureRecord* k) {
+  int32_t v = GetWriteVersion();
+  for (int i = 0; i < 7; ++i) EcritOctet(k->degres[i]);
+  EcritOctet(k->toniqueDegre);
+  EcritOctet(k->toniqueAlteration);
+  EcritOctet(k->mode);
+  EcritOctet(k->relativeDisplay);
+  if (v < 39232) return;
+  EcritChaine(k->nom);
+  for (int i = 0; i < 7; ++i)
+    if (k->degres[i] == DegreExplicite) {
+      WriteShort(static_cast<int16_t>(k->explicites[i].symbole));
+      WriteShort(k->explicites[i].cents);
+    }
+  WriteZeros(32);
+}
+
+void ReadArmure(ArmureRecord* k) {
+  int32_t r = GetReadVersion();
+  std::memset(k, 0, sizeof *k);
+  for (int i = 0; i < 7; ++i) k->explicites[i] = PaireExplicite{52, 0};
+  if (r < 39232)
+    for (auto& e : k->explicites) e.cents = ValeurDegreDefaut(52);
+  for (int i = 0; i < 7; ++i) k->degres[i] = Octet();
+  k->toniqueDegre = Octet();
+  k->toniqueAlteration = OctetSigne();
+  k->mode = Octet();
+  k->relativeDisplay = Octet();
+  if (r < 39232) return;
+  ReadStringNormalisee(k->nom, sizeof k->nom);
+  for (int i = 0; i < 7; ++i)
+    if (k->degres[i] == DegreExplicite) {
+      k->explicites[i].symbole = ReadShort();
+      k->explicites[i].cents = ReadShort();
+    }
+  SkipBytes(32);
+}
+
+// ---- Dynamics ----
+
+void WriteNuance(const NuanceRecord* d) {
+  int32_t v = GetWriteVersion();
+  WriteShort(static_cast<int16_t>(d->Type));
+  EcritChaine(d->Title);
+  WriteTextStyle(&d->titleStyle);
+  EcritOctet(d->IsPlayed);
+  int32_t f;
+  switch (d->AppliedTo) {
+    case 3: f = 1; break;
+    case 2: f = 8; break;
+    case 0: f = 2; break;
+    default: f = 0; break;
+  }
+  if (!d->IsPrinted) f |= 4;
+  EcritOctet(f);
+  WriteLong(d->AreaLeft);
+  WriteLong(d->AreaTop);
+  WriteLong(d->AreaRight);
+  WriteLong(d->AreaBottom);
+  if (v >= 2048) {
+    WriteShort(d->LeftPixelOffset);
+    WriteShort(d->RightPixelOffset);
+  }
+  WriteShort(d->Color);
+  WriteShort(d->StartValue);
+  WriteShort(d->EndValue);
+  WriteLong(d->TempoReferenceNote);
+  WriteShort(static_cast<int16_t>(d->TempoAlignment));
+  EcritOctet(d->IsTempoSoftChange);
+  EcritOctet(d->IsTempoDrawLine);
+  if (v >= 2128) {
+    WriteShort(d->EchelleNuance);
+    WriteLong(d->ValeurNuance32);
+    EcritOctet(d->IsCumulative);
+    WriteShort(d->TempoCurvePoint1);
+    WriteShort(d->TempoCurvePoint2);
+  }
+  if (v >= kVersionEtendue) WriteShort(d->Rotation);
+}
+
+void EcritNuancePortee(PorteeHandle staff, const NuanceRecord* d) {
+  NuanceRecord copie = *d;
+  double f = staff != nullptr ? (*staff)->staffHeight / 72.0 : 1.0;
+  if (GetWriteVersion() <= 38447 && f > 0) {
+    double t = std::trunc(copie.AreaTop / f);
+    double b = std::trunc((static_cast<double>(copie.AreaBottom) - copie.AreaTop) / f) + t;
+    auto borne = [](double x) {
+      return static_cast<int32_t>(x > INT32_MAX ? INT32_MAX : (x < INT32_MIN ? INT32_MIN : x));
+    };
+    copie.AreaTop = borne(t);
+    copie.AreaBottom = borne(b);
+  }
+  WriteNuance(&copie);
+}
+
+void ReadNuance(NuanceRecord* d) {
+  int32_t r = GetReadVersion();
+  std::memset(d, 0, sizeof *d);
+  d->Type = ReadShort();
+  ReadStringNormalisee(d->Title, sizeof d->Title);
+  ReadTextStyle(&d->titleStyle);
+  d->IsPlayed = Octet();
+  uint8_t f = Octet();
+  d->AppliedTo = (f & 1) ? 3 : (f & 8) ? 2 : !(f & 2) ? 1 : 0;
+  d->IsPrinted = (f & 4) ? 0 : 1;
+  if (r <= 2400 && (d->Type == 23 || d->Type == 24)) d->AppliedTo = 0;
+  d->AreaLeft = ReadLong();
+  d->AreaTop = ReadLong();
+  d->AreaRight = ReadLong();
+  d->AreaBottom = ReadLong();
+  if (r >= 2048) {
+    d->LeftPixelOffset = ReadShort();
+    d->RightPixelOffset = ReadShort();
+  }
+  d->Color = ReadShort();
+  d->StartValue = ReadShort();
+  d->EndValue = ReadShort();
+  d->TempoReferenceNote = ReadLong();
+  d->TempoAlignment = ReadShort();
+  d->IsTempoSoftChange = Octet();
+  d->IsTempoDrawLine = Octet();
+  if (r >= 2128) {
+    d->EchelleNuance = ReadShort();
+    d->ValeurNuance32 = ReadLong();
+    d->IsCumulative = Octet();
+    d->TempoCurvePoint1 = ReadShort();
+    d->TempoCurvePoint2 = ReadShort();
+  } else {
+    if (d->Type == 23) d->StartValue = 100;
+    if (d->Type == 24) d->StartValue = 0;
+    d->ValeurNuance32 = 0x3FFFFFFF;
+    d->EchelleNuance = 100;
+    d->TempoCurvePoint1 = 33;
+    d->TempoCurvePoint2 = 66;
+  }
+  if (d->EchelleNuance <= 0) d->EchelleNuance = 100;
+  if (r >= kVersionEtendue) d->Rotation = ReadShort();
+}
+
+void LitTroisOctets(uint8_t b[3]) {
+  for (int i = 0; i < 3; ++i) b[i] = Octet();
+}
+
+void EcritTroisOctets(const uint8_t b[3]) { WriteBlock(b, 3); }
+
+// ---- Staff-record pieces ----
+
+void WriteReglagesPortee(PorteeHandle staff) {
+  int32_t v = GetWriteVersion();
+  int16_t n = (*staff)->settings != nullptr ? (*staff)->settingsCount : 0;
+  if (n < 0) n = 0;
+  WriteShort(n);
+  for (int16_t i = 0; i < n; ++i) {
+    PorteeDescription e = reinterpret_cast<const PorteeDescription*>(*(*staff)->settings)[i];
+    WriteShort(e.measure);
+    WriteClef(&e.clef);
+    EcritOctet(e.flags);
+    if (v >= 2368) EcritOctet(e.parameter);
+    EcritOctet(e.option);
+    WriteArmure(&e.key);
+    if (v < 2400) continue;
+    ObjetPortee* slot = e.objectSlot >= 0 ? GetSlotPortee(staff, e.objectSlot) : nullptr;
+    EcritOctet(slot != nullptr ? 1 : 0);
+    if (slot != nullptr) {
+      ObjetPortee copie = *slot;
+      WriteParamEffet(&copie);
+    }
+    for (int16_t x : e.lyricPasses) WriteShort(x);
+  }
+}
+
+bool ReadReglagesPortee(PorteeHandle staff) {
+  int32_t r = GetReadVersion();
+  int16_t n = ReadShort();
+  if (!CompteAccepte(n, 32767, 15, "ReadPortee")) return false;
+  LibereReglagesPortee(staff);
+  if (n == 0) return true;
+  Handle h = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(PorteeDescription)), FourCC("T017"));
+  if (h == nullptr) return false;
+  (*staff)->settings = h;
+  (*staff)->settingsCount = n;
+  for (int16_t i = 0; i < n; ++i) {
+    PorteeDescription e = {};
+    e.measure = ReadShort();
+    ReadClef(&e.clef);
+    e.flags = Octet();
+    if (r >= 2368) e.parameter = Octet();
+    e.option = Octet();
+    ReadArmure(&e.key);
+    e.objectSlot = -1;
+    for (int j = 0; j < NbPassagesParoles; ++j) e.lyricPasses[j] = static_cast<int16_t>(j);
+    if (r >= 2400) {
+      if (Octet() == 1) {
+        ObjetPortee slot;
+        ReadParamEffet(staff, &slot);
+        int16_t k = AjouteObjetPortee(staff);
+        if (k >= 0) {
+          slot.libre = 0;
+          SetObjetPortee(staff, k, &slot);
+          e.objectSlot = k;
+        }
+        LibereObjetData(&slot);
+      }
+      for (int16_t& x : e.lyricPasses) x = ReadShort();
+    }
+    reinterpret_cast<PorteeDescription*>(*(*staff)->settings)[i] = e;
+    if (EstLectureEndommagee()) return false;
+  }
+  for (int16_t i = 1; i < (*staff)->settingsCount;) {
+    const PorteeDescription* t = reinterpret_cast<const PorteeDescription*>(*(*staff)->settings);
+    if (t[i].measure == t[i - 1].measure)
+      SupprimeReglagePortee(staff, i);
+    else
+      ++i;
+  }
+  return true;
+}
+
+void WriteInclinaisonMaxPoutre(int16_t tilt) { EcritOctet(tilt + 1); }
+
+int16_t LitInclinaisonMaxPoutre() {
+  uint8_t s = Octet();
+  return s == 0 || s > 128 ? 25 : static_cast<int16_t>(s - 1);
+}

@@ -1,0 +1,520 @@
+// Text styles, text blocks, three-text records, staff diagrams, chord-definition lists
+// and staff graphic objects in the native score file.
+#include <cstring>
+
+#include "engine/chords/DefinitionsAccords.h"
+#include "engine/files/EnregistrementsInternal.h"
+#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/links/TexteStyle.h"
+#include "engine/utils/EngineUtils.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/text/IxelFontNames.h"
+
+using namespace enregistrements;
+
+namespace {
+
+constexpr int32_t kTailleFlottante = 39169;  // sizes stored as float bits from here on
+
+int32_t Multiplie(int32_t v, int32_t f) {
+  int64_t r = static_cast<int64_t>(v) * f;
+  if (r > INT32_MAX) return INT32_MAX;
+  if (r < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(r);
+}
+
+// Old positions: x 32 with a fixed scale before 1297, x 420 without one before 800.
+void ConvertitPositions(int32_t* left, int32_t* right, bool fixedScale, int32_t r) {
+  int32_t f = fixedScale ? (r < 1297 ? 32 : 1) : (r < 800 ? 420 : 1);
+  *left = Multiplie(*left, f);
+  *right = Multiplie(*right, f);
+}
+
+void EcritTexteCompte(const char* text) {
+  Handle h = nullptr;
+  if (IsStyledText(text)) {
+    h = AdapteTexteStyleVersion(text, 64, false);
+    if (h != nullptr) text = *h;
+  }
+  int32_t n = h ? IxelGetHandleSize(h) : static_cast<int32_t>(std::strlen(text));
+  // The count is 16 bits: a longer text is cut so that the record stays readable.
+  if (n > 32767) n = 32767;
+  WriteShort(static_cast<int16_t>(n));
+  WriteBlock(text, n);
+  IxelDisposeHandle(h);
+}
+
+// An old 8-bit text turned into the current encoding, bytes 1 to 8 made spaces.
+void ConvertitTexteAncien(Handle* texte) {
+  int32_t n = static_cast<int32_t>(std::strlen(**texte));
+  int32_t m = 0;
+  char* utf8 = TextToUTF8(**texte, 0, n + 1, &m);
+  if (utf8 != nullptr) {
+    int32_t l = static_cast<int32_t>(strnlen(utf8, static_cast<size_t>(m > 0 ? m : 0)));
+    Handle nouveau = IxelNewHandle(l + 1, FourCC("T014"));
+    if (nouveau != nullptr) {
+      std::memcpy(*nouveau, utf8, static_cast<size_t>(l));
+      (*nouveau)[l] = 0;
+      IxelDisposeHandle(*texte);
+      *texte = nouveau;
+    }
+    ReleaseConvertedString(utf8);
+  }
+  for (char* p = **texte; *p; ++p)
+    if (*p >= 1 && *p <= 8) *p = ' ';
+}
+
+void EcritDoigts(const DoigtAccord* fingers, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) WriteBlock(fingers[i].bytes, 3);
+}
+
+// Reads count fingers; the first five are kept, the others skipped.
+uint8_t LitDoigts(DoigtAccord* fingers, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (i < kDoigtsDiagramme)
+      ReadBlock(fingers[i].bytes, 3);
+    else
+      SkipBytes(3);
+  }
+  return static_cast<uint8_t>(count < kDoigtsDiagramme ? count : kDoigtsDiagramme);
+}
+
+void EcritEntreeAccord(const AccordRecord* a) {
+  WritePartieAccord(&a->chord);
+  WriteBlock(a->frets, 6);
+  EcritOctet(a->firstFret);
+  EcritOctet(a->AccordOctet1);
+  EcritOctet(a->AccordOctet2);
+  int32_t f = a->NumberOfFingers < kDoigtsDiagramme ? a->NumberOfFingers : kDoigtsDiagramme;
+  EcritOctet(f);
+  EcritDoigts(a->fingers, f);
+}
+
+}  // namespace
+
+// ---- Text style ----
+
+void WriteTextStyle(const TextStyleRecord* s) {
+  int32_t v = GetWriteVersion();
+  WriteShort(s->font);
+  if (v >= 1298) {
+    char nom[256] = {};
+    GetFontName(s->font, nom);
+    WriteString(nom);
+  }
+  EcritOctet(0);
+  EcritOctet(s->face);
+  if (v >= kTailleFlottante)
+    WriteFloat(static_cast<float>(s->size));
+  else
+    WriteShort(s->size);
+  WriteShort(static_cast<int16_t>(s->red));
+  WriteShort(static_cast<int16_t>(s->green));
+  WriteShort(static_cast<int16_t>(s->blue));
+  if (v > kVersionCourante) WriteShort(s->spacing);
+}
+
+void ReadTextStyle(TextStyleRecord* s) {
+  int32_t r = GetReadVersion();
+  std::memset(s, 0, sizeof *s);
+  s->font = ReadShort();
+  if (r < 1298) {
+    if (FontIDToName(s->font) == nullptr) s->font = GetInterfaceFontNum();
+  } else {
+    char nom[256];
+    ReadString(nom, sizeof nom);
+    s->font = PoliceSelonNom(s->font, nom);
+  }
+  Octet();
+  s->face = Octet();
+  if (r >= kTailleFlottante) {
+    float f = ReadFloat();
+    s->size = f > -32768.0f && f < 32768.0f ? static_cast<int16_t>(f) : 0;
+  } else {
+    s->size = ReadShort();
+  }
+  if (s->size == 0) s->size = 12;
+  s->red = static_cast<uint16_t>(ReadShort());
+  s->green = static_cast<uint16_t>(ReadShort());
+  s->blue = static_cast<uint16_t>(ReadShort());
+  if (r > kVersionCourante) s->spacing = ReadShort();
+}
+
+// ---- Text block ----
+
+void WriteBlocTexte(const BlocTexte* b) {
+  int32_t v = GetWriteVersion();
+  WriteLong(b->debut);
+  WriteLong(b->haut);
+  WriteLong(b->fin);
+  WriteLong(b->bas);
+  if (v >= 2048) {
+    WriteShort(b->decalageGauche);
+    WriteShort(b->decalageDroit);
+  }
+  WriteTextStyle(&b->style);
+  EcritTexteCompte(b->texte != nullptr && *b->texte != nullptr ? *b->texte : "");
+  if (v >= 1298) EcritOctet(b->type);
+  if (v >= 2336) WriteShort(b->angle);
+  if (v >= 2368) WriteLong(b->vue);
+}
+
+Handle ReadBlocTexte(BlocTexte* b) {
+  int32_t r = GetReadVersion();
+  std::memset(b, 0, sizeof *b);
+  b->vue = -2;
+  b->debut = ReadLong();
+  b->haut = ReadLong();
+  b->fin = ReadLong();
+  b->bas = ReadLong();
+  if (r >= 2048) {
+    b->decalageGauche = ReadShort();
+    b->decalageDroit = ReadShort();
+  }
+  ReadTextStyle(&b->style);
+  int16_t n = ReadShort();
+  if (!CompteAccepte(n, 32767, 1, "ReadBlocTexte")) return nullptr;
+  Handle texte = IxelNewHandle(n + 1, FourCC("T014"));
+  if (texte == nullptr) return nullptr;
+  ReadBlock(*texte, n);
+  (*texte)[n] = 0;
+  if (r >= 1298) {
+    uint8_t octet = Octet();
+    b->type = octet;
+    if (r < 1872) {
+      if (octet == 1)
+        for (char* p = *texte; *p; ++p)
+          if (*p == '_') *p = '^';
+      b->type = octet != 0 ? BlocTexteParoles : BlocTexteLibre;
+    }
+  }
+  if (r >= 2336) b->angle = ReadShort();
+  if (r >= 2368) b->vue = ReadLong();
+  if (r < 1824)
+    for (char* p = *texte; *p; ++p) {
+      if (*p == '[') *p = '(';
+      if (*p == ']') *p = ')';
+    }
+  if (r >= 2336)
+    VerifieConversionTexte(*texte, b->angle);
+  else
+    ConvertitTexteAncien(&texte);
+  if (r < 800) ConvertitPositions(&b->debut, &b->fin, false, r);
+  if (b->debut < -2) b->debut = -2;
+  if (b->fin < b->debut) b->fin = b->debut;
+  if (b->haut < 0 && static_cast<int64_t>(b->haut) + 1 >= b->bas) b->placement = 1;
+  return texte;
+}
+
+// ---- Three texts ----
+
+void WriteTroisTextes(const TroisTextes* t) {
+  for (const auto& texte : t->texts) {
+    char c[sizeof texte + 1] = {};
+    CopieTexte(c, sizeof c, texte);
+    WriteString(c);
+  }
+  for (const auto& s : t->styles) WriteTextStyle(&s);
+  EcritOctet(t->value1);
+  EcritOctet(t->value2);
+  EcritOctet((t->flag1 ? 1 : 0) | (t->flag2 ? 2 : 0));
+  for (int16_t v : t->values) WriteShort(v);
+}
+
+void ReadTroisTextes(TroisTextes* t) {
+  std::memset(t, 0, sizeof *t);
+  for (auto& texte : t->texts) ReadStringNormalisee(texte, sizeof texte);
+  for (auto& s : t->styles) ReadTextStyle(&s);
+  t->value1 = Octet();
+  t->value2 = Octet();
+  uint8_t f = Octet();
+  t->flag1 = f & 1;
+  t->flag2 = (f >> 1) & 1;
+  for (int16_t& v : t->values) v = ReadShort();
+}
+
+// ---- Staff diagram ----
+
+void WriteAccordPortee(const DiagrammePortee* d) {
+  int32_t v = GetWriteVersion();
+  WritePartieAccord(&d->chord);
+  WriteLong(d->AreaLeft);
+  WriteLong(d->AreaTop);
+  WriteLong(d->AreaRight);
+  WriteLong(d->AreaBottom);
+  if (v >= 2048) {
+    WriteShort(d->DiagrammeDecalage1);
+    WriteShort(d->DiagrammeDecalage2);
+  }
+  WriteShort(d->DiagrammeValeur);
+  EcritOctet(d->DiagrammeOption);
+  if (v >= 515) {
+    EcritOctet(d->LineColor);
+    EcritOctet(d->FingerColor);
+    EcritOctet(d->TextColor);
+    EcritOctet(d->IsFixedScale);
+  }
+  if (v >= 1872) WriteLong(d->CleDefinition);
+  if (v >= 2336) {
+    WriteBlock(d->StringValue, 6);
+    EcritOctet(d->FirstCase);
+    int32_t f = d->NumberOfFingers < kDoigtsDiagramme ? d->NumberOfFingers : kDoigtsDiagramme;
+    EcritOctet(f);
+    EcritDoigts(d->fingers, f);
+  }
+}
+
+void ReadAccordPortee(DiagrammePortee* d) {
+  int32_t r = GetReadVersion();
+  std::memset(d, 0, sizeof *d);
+  ReadPartieAccord(&d->chord);
+  d->AreaLeft = ReadLong();
+  d->AreaTop = ReadLong();
+  d->AreaRight = ReadLong();
+  d->AreaBottom = ReadLong();
+  if (r >= 2048) {
+    d->DiagrammeDecalage1 = ReadShort();
+    d->DiagrammeDecalage2 = ReadShort();
+  }
+  d->DiagrammeValeur = ReadShort();
+  d->DiagrammeOption = Octet();
+  if (r >= 515) {
+    d->LineColor = Octet();
+    d->FingerColor = Octet();
+    d->TextColor = Octet();
+    d->IsFixedScale = Octet();
+  }
+  if (r >= 1872) d->CleDefinition = ReadLong();
+  if (r >= 2336) {
+    ReadBlock(d->StringValue, 6);
+    d->FirstCase = Octet();
+    d->NumberOfFingers = LitDoigts(d->fingers, Octet());
+  }
+  ConvertitPositions(&d->AreaLeft, &d->AreaRight, d->IsFixedScale != 0, r);
+  int64_t ecart = static_cast<int64_t>(d->AreaRight) - d->AreaLeft;
+  if (d->IsFixedScale) {
+    if (ecart < 0 || ecart > 16000) d->AreaRight = d->AreaLeft > INT32_MAX - 16000 ? INT32_MAX : d->AreaLeft + 16000;
+  } else if (ecart < 0 || ecart > 322560) {
+    d->AreaRight = d->AreaLeft > INT32_MAX - 40320 ? INT32_MAX : d->AreaLeft + 40320;
+  }
+  if (d->AreaBottom < d->AreaTop) d->AreaBottom = d->AreaTop > INT32_MAX - 52 ? INT32_MAX : d->AreaTop + 52;
+}
+
+// ---- Chord-definition lists ----
+
+void WriteListeDiagrammes(Handle list, int32_t neck) {
+  int32_t n = list ? IxelGetHandleSize(list) / static_cast<int32_t>(sizeof(AccordRecord)) : 0;
+  const AccordRecord* e = list ? reinterpret_cast<const AccordRecord*>(*list) : nullptr;
+  int32_t compte = 0;
+  for (int32_t i = 0; i < n; ++i)
+    if (neck < 0 || e[i].chord.neck == neck) ++compte;
+  if (compte > 32767) compte = 32767;
+  WriteShort(512);
+  WriteShort(static_cast<int16_t>(compte));
+  EcritOctet(0);
+  EcritOctet(1);
+  for (int32_t i = 0, k = 0; i < n && k < compte; ++i)
+    if (neck < 0 || e[i].chord.neck == neck) {
+      EcritEntreeAccord(&e[i]);
+      ++k;
+    }
+  EcritOctet(1);
+  EcritOctet(0);
+}
+
+void WriteListeAccordsPortee(Handle list) { WriteListeDiagrammes(list, -1); }
+
+Handle ReadListeDiagrammes() {
+  int16_t format = ReadShort();
+  int32_t version;
+  switch (format) {
+    case 256: version = 256; break;
+    case 257: version = 1297; break;
+    case 512: version = 2336; break;
+    default: return nullptr;
+  }
+  int16_t n = ReadShort();
+  if (!CompteAccepte(n, 32767, 19, "ReadListeDiagrammes")) return nullptr;
+  Octet();
+  Octet();  // note naming of the writer
+  Handle list = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(AccordRecord)), FourCC("T137"));
+  if (list == nullptr) return nullptr;
+  int32_t ancienne = SetReadVersion(version);
+  bool valide = true;
+  for (int16_t i = 0; i < n && valide; ++i) {
+    AccordRecord a = {};
+    ReadPartieAccord(&a.chord);
+    ReadBlock(a.frets, 6);
+    a.firstFret = Octet();
+    a.AccordOctet1 = Octet();
+    a.AccordOctet2 = Octet();
+    uint8_t f = Octet();
+    if (f > kDoigtsListeMax || EstLectureEndommagee()) {
+      valide = false;
+      break;
+    }
+    a.NumberOfFingers = LitDoigts(a.fingers, f);
+    a.key = CleAccord(&a);
+    MarqueMancheUtilisee(a.chord.neck, 1);
+    reinterpret_cast<AccordRecord*>(*list)[i] = a;
+  }
+  SetReadVersion(ancienne);
+  if (valide) {
+    int16_t fin = ReadShort();
+    valide = fin == 256;
+  }
+  if (!valide) list = IxelDisposeHandle(list);
+  return list;
+}
+
+// ---- Graphic objects ----
+
+ChampsObjetGraphique GetChampsObjetGraphique(const ObjetGraphique* o) {
+  ChampsObjetGraphique c;
+  std::memcpy(&c, o->reglages, sizeof c);
+  return c;
+}
+
+void SetChampsObjetGraphique(ObjetGraphique* o, const ChampsObjetGraphique* c) {
+  std::memcpy(o->reglages, c, sizeof *c);
+}
+
+void WriteObjetGraphique(const ObjetGraphique* o) {
+  int32_t v = GetWriteVersion();
+  ChampsObjetGraphique c = GetChampsObjetGraphique(o);
+  if (v >= 515) {
+    EcritOctet(c.EtatGraphique);
+    EcritOctet(c.kind);
+    int32_t n = o->donnees ? IxelGetHandleSize(o->donnees) : 0;
+    WriteLong(n);
+    if (n > 0) WriteBlock(*o->donnees, n);
+  } else {
+    WriteString("");
+  }
+  WriteShort(c.Ancrage);
+  WriteLong(c.AreaLeft);
+  WriteLong(c.AreaTop);
+  WriteLong(c.AreaRight);
+  WriteLong(c.AreaBottom);
+  if (v >= 2048) {
+    WriteShort(c.GraphiqueDecalage1);
+    WriteShort(c.GraphiqueDecalage2);
+  }
+  if (v >= 515) {
+    EcritOctet(c.GraphiqueOption);
+    EcritOctet(c.IsFixedScale);
+  }
+  if (v < 2320) return;
+  for (int32_t x : c.GraphiqueValeurs) WriteShort(static_cast<int16_t>(x));
+  for (int16_t x : c.GraphiqueParams) WriteShort(x);
+  if (v < 2400) return;
+  WriteLong(c.GraphiqueValeur32);
+  if (v >= 2403) {
+    char tag[sizeof c.GraphiqueTag + 1] = {};
+    CopieTexte(tag, sizeof c.GraphiqueTag, c.GraphiqueTag);
+    WriteString(tag);
+  }
+  WriteShort(c.GraphiqueValeur16);
+  EcritOctet(c.GraphiqueOctet);
+  WriteZeros(13);
+}
+
+bool ReadObjetGraphique(ObjetGraphique* o) {
+  int32_t r = GetReadVersion();
+  std::memset(o, 0, sizeof *o);
+  ChampsObjetGraphique c = {};
+  bool ok = true;
+  if (r >= 515) {
+    c.EtatGraphique = Octet();
+    c.kind = Octet();
+    int32_t n = ReadLong();
+    if (!CompteAccepte(n, INT32_MAX, 1, "ReadObjetGraphique")) return false;
+    if (n > 0) {
+      o->donnees = IxelNewHandle(n, FourCC("T0G5"));
+      if (o->donnees != nullptr)
+        ReadBlock(*o->donnees, n);
+      else
+        ok = false;
+      if (!ok) SkipBytes(n);
+    }
+  } else {
+    ReadString(nullptr, 0);
+  }
+  c.Ancrage = ReadShort();
+  if (r < 2320 && c.Ancrage < 10000) c.Ancrage = static_cast<int16_t>(c.Ancrage + 10000);
+  c.AreaLeft = ReadLong();
+  c.AreaTop = ReadLong();
+  c.AreaRight = ReadLong();
+  c.AreaBottom = ReadLong();
+  if (r >= 2048) {
+    c.GraphiqueDecalage1 = ReadShort();
+    c.GraphiqueDecalage2 = ReadShort();
+  }
+  if (r >= 515) {
+    c.GraphiqueOption = Octet();
+    c.IsFixedScale = Octet();
+  }
+  ConvertitPositions(&c.AreaLeft, &c.AreaRight, c.IsFixedScale != 0, r);
+  if (r >= 2320) {
+    for (int32_t& x : c.GraphiqueValeurs) x = ReadShort();
+    for (int16_t& x : c.GraphiqueParams) x = ReadShort();
+  }
+  if (r >= 2400) {
+    c.GraphiqueValeur32 = ReadLong();
+    if (r >= 2403) ReadString(c.GraphiqueTag, sizeof c.GraphiqueTag);
+    c.GraphiqueValeur16 = ReadShort();
+    c.GraphiqueOctet = OctetSigne();
+    SkipBytes(13);
+  }
+  SetChampsObjetGraphique(o, &c);
+  return ok;
+}
+
+// ---- Colours ----
+
+void WriteRGB(const RGBColor* c) {
+  WriteShort(static_cast<int16_t>(c->red));
+  WriteShort(static_cast<int16_t>(c->green));
+  WriteShort(static_cast<int16_t>(c->blue));
+}
+
+void ReadRGB(RGBColor* c) {
+  c->red = static_cast<uint16_t>(ReadShort());
+  c->green = static_cast<uint16_t>(ReadShort());
+  c->blue = static_cast<uint16_t>(ReadShort());
+}
+
+void WriteCouleurPalette(const OptionCouleur* o) { EcritOctet(RGBToIndex(&o->color)); }
+
+void ReadCouleurPalette(OptionCouleur* o) {
+  GetColorByIndex(Octet(), &o->color);
+  o->enabled = 1;
+}
+
+void WriteCouleurComplete(const OptionCouleur* o) {
+  EcritOctet(o->enabled);
+  WriteRGB(&o->color);
+}
+
+void ReadCouleurComplete(OptionCouleur* o) {
+  o->enabled = Octet();
+  ReadRGB(&o->color);
+}
+
+// ---- Signatures ----
+
+namespace {
+bool TesteSignature(const char* attendue) {
+  char lu[4];
+  for (char& c : lu) c = static_cast<char>(ReadCar());
+  SetPos(0);
+  return std::memcmp(lu, attendue, 4) == 0;
+}
+}  // namespace
+
+bool TesteSignatureNative() { return TesteSignature("OSTI"); }
+bool TesteSignatureExport() { return TesteSignature("EXPO"); }

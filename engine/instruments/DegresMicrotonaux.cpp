@@ -1,0 +1,3 @@
+#include "engine/instruments/DegresMicrotonaux.h"
+
+int16_t ValeurDegreDefaut(int32_t) { return 0; }
