@@ -144,7 +144,7 @@ bool LitEchantillon(Handle* out) {
   e.rate = static_cast<uint32_t>(ReadLong());
   e.octetA = static_cast<int8_t>(ReadShort());
   e.octetB = static_cast<int8_t>(ReadShort());
-  for (int32_t& v : e.valeurs) v = ReadLong();
+  for (int i = 0; i < 3; ++i) e.valeurs[i] = ReadLong();
   SkipBytes(16);
   if (e.flags & kEchantillonCode1) e.flags &= static_cast<uint16_t>(~(kEchantillonCode2 | kEchantillonCode3));
   else if (e.flags & kEchantillonCode2) e.flags &= static_cast<uint16_t>(~kEchantillonCode3);
@@ -204,7 +204,7 @@ bool EcritEchantillon(Handle sample, int32_t coding) {
   WriteLong(static_cast<int32_t>(e.rate));
   WriteShort(e.octetA);
   WriteShort(e.octetB);
-  for (int32_t v : e.valeurs) WriteLong(v);
+  for (int i = 0; i < 3; ++i) WriteLong(e.valeurs[i]);
   WriteZeros(16);
   bool lzw = GetWriteVersion() >= kVersionEchantillonBrut ? SetLZW(false) : GetLZW();
   WriteBlock(*c + kTailleEntete, n);
