@@ -32,16 +32,6 @@ void InitReglagesMarquesTexte(PartitionHandle score) {
   m.decalage = -8;
 }
 
-Handle DupliqueObjetsGraphiques(PartitionHandle score) {
-  if (score == nullptr) return nullptr;
-  return IxelHandToHand((*score)->graphicObjects, FourCC("objl"));
-}
-
-void LibereObjetsGraphiques(PartitionHandle score) {
-  if (score == nullptr) return;
-  (*score)->graphicObjects = IxelDisposeHandle((*score)->graphicObjects);
-}
-
 uint16_t FiltreContenuPressePapiers = 0xFFFF;
 
 namespace {

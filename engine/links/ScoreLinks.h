@@ -9,8 +9,6 @@
 #include "engine/score/PorteeOps.h"
 
 void InitReglagesMarquesTexte(PartitionHandle score);
-Handle DupliqueObjetsGraphiques(PartitionHandle score);
-void LibereObjetsGraphiques(PartitionHandle score);
 
 
 

@@ -12,6 +12,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/score/ObjetsGraphiquesPage.h"
 #include "engine/playback/Playback.h"
 #include "app/shell/ShellServices.h"
 #include "toolkit/memory/IxelMemory.h"
