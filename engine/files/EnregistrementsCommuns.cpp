@@ -79,4 +79,29 @@ void CopieTexte(char* out, int32_t size, const char* text) {
   out[n] = 0;
 }
 
+void EcritChaine(const char* text, int32_t size) {
+  char c[1025];
+  int32_t n = size < static_cast<int32_t>(sizeof c) ? size : static_cast<int32_t>(sizeof c) - 1;
+  CopieTexte(c, n + 1, text);
+  WriteString(c);
+}
+
+void EcritTailleStyle(int16_t size, int32_t version) {
+  if (version >= 39169)
+    WriteFloat(static_cast<float>(size));
+  else
+    WriteShort(size);
+}
+
+int16_t LitTailleStyle(int32_t version) {
+  int16_t size;
+  if (version >= 39169) {
+    float f = ReadFloat();
+    size = f > -32768.0f && f < 32768.0f ? static_cast<int16_t>(f) : 0;
+  } else {
+    size = ReadShort();
+  }
+  return size == 0 ? 12 : size;
+}
+
 }  // namespace enregistrements

@@ -23,5 +23,14 @@ bool EstPoliceFixe(int16_t number);
 void MacRomanVersUTF8(char* text, int32_t size);
 // Copies at most size - 1 bytes of text and a zero.
 void CopieTexte(char* out, int32_t size, const char* text);
+// A string field of a record's text buffer of size bytes (which may lack its zero).
+void EcritChaine(const char* text, int32_t size);
+template <int32_t N>
+inline void EcritChaine(const char (&text)[N]) {
+  EcritChaine(text, N);
+}
+// A text-style size: the bits of a float from 39169 on, before an i16; 0 reads as 12.
+void EcritTailleStyle(int16_t size, int32_t version);
+int16_t LitTailleStyle(int32_t version);
 
 }  // namespace enregistrements

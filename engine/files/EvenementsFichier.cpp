@@ -27,19 +27,6 @@ constexpr int kAppogiatures = 16;
 uint8_t& Champ(EvenementRecord* e, int o) { return e->rest[o]; }
 uint8_t Champ(const EvenementRecord* e, int o) { return e->rest[o]; }
 
-void EcritFlottant(float f) {
-  int32_t bits;
-  std::memcpy(&bits, &f, 4);
-  WriteLong(bits);
-}
-
-float LitFlottant() {
-  int32_t bits = ReadLong();
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f;
-}
-
 int16_t EnCourt(float f) {
   if (!(f > -32769.0f && f < 65536.0f)) return 0;
   return static_cast<int16_t>(static_cast<int32_t>(f));
@@ -150,7 +137,7 @@ bool WriteSymbole(const EvenementRecord* e, const ObjetPortee* table, int32_t co
   EcritOctet(Champ(e, ce::kTupletValeurV));
   float pression = e->playedLength == -1.0f ? 65535.0f : e->playedLength;
   if (v >= kVersionFlottants)
-    EcritFlottant(pression);
+    WriteFloat(pression);
   else
     WriteShort(EnCourt(pression));
   EcritOctet(e->secondLink & 0xFF);
@@ -168,7 +155,7 @@ bool WriteSymbole(const EvenementRecord* e, const ObjetPortee* table, int32_t co
   EcritOctet(e->style);
   WriteLong(e->splitOffset);
   if (v >= kVersionFlottants)
-    EcritFlottant(e->startDelay);
+    WriteFloat(e->startDelay);
   else
     WriteShort(EnCourt(e->startDelay));
   const ObjetPortee* slot = nullptr;
@@ -235,7 +222,7 @@ bool ReadSymbole(PorteeHandle staff, int32_t index, EvenementRecord* e, ObjetPor
       e->ratio2 = 5;
     }
   }
-  float pression = r >= kVersionFlottants ? LitFlottant() : static_cast<float>(static_cast<uint16_t>(ReadShort()));
+  float pression = r >= kVersionFlottants ? ReadFloat() : static_cast<float>(static_cast<uint16_t>(ReadShort()));
   e->playedLength = pression == 65535.0f ? -1.0f : pression;
   if (r <= 768) {
     if (r < 768) SkipBytes(4);
@@ -284,7 +271,7 @@ bool ReadSymbole(PorteeHandle staff, int32_t index, EvenementRecord* e, ObjetPor
   }
   e->splitOffset = ReadLong();
   if (r >= kVersionFlottants) {
-    e->startDelay = LitFlottant();
+    e->startDelay = ReadFloat();
   } else {
     int32_t d = r >= 1904 ? ReadShort() : Octet();
     if (r < 2128) d = d == 255 ? 32767 : d * 4;
@@ -348,9 +335,9 @@ void WriteParamEffet(const ObjetPortee* o) {
   int32_t v = GetWriteVersion();
   if (o->libre) IxelCollapse("WriteParamEffet: no garbage");
   EcritOctet(o->famille8_10);
-  for (int16_t x : o->param8_10) WriteShort(x);
+  for (int i = 0; i < 5; ++i) WriteShort(o->param8_10[i]);
   EcritOctet(o->famille13_35);
-  for (int16_t x : o->param13_35) WriteShort(x);
+  for (int i = 0; i < 4; ++i) WriteShort(o->param13_35[i]);
   EcritOctet(o->famille21);
   WriteShort(o->param21[0]);
   WriteShort(o->param21[1]);
@@ -363,9 +350,9 @@ void WriteParamEffet(const ObjetPortee* o) {
   EcritOctet(o->famille51_54);
   EcritOctet(o->famille1_2);
   EcritOctet(o->famille43_57_58);
-  for (int16_t x : o->param43_57_58) WriteShort(x);
+  for (int i = 0; i < 5; ++i) WriteShort(o->param43_57_58[i]);
   EcritOctet(o->famille59_74);
-  for (int16_t x : o->paramTrille) WriteShort(x);
+  for (int i = 0; i < 4; ++i) WriteShort(o->paramTrille[i]);
   WriteShort(o->vitesseMordant);
   EcritOctet(0);
   EcritOctet(0);
@@ -374,7 +361,13 @@ void WriteParamEffet(const ObjetPortee* o) {
                     static_cast<int16_t>(nm));
   int na = v >= kVersionFlottants ? kAppogiatures : 10;
   int32_t taille = v >= kVersionEtendue ? 8 : 7;
-  for (int i = 0; i < na; ++i) WriteBlock(&o->appogiatures[i], taille);
+  // An unused entry reads back as zeros whatever it holds: it is written so.
+  for (int i = 0; i < na; ++i) {
+    if (o->appogiatures[i].used)
+      WriteBlock(&o->appogiatures[i], taille);
+    else
+      WriteZeros(taille);
+  }
   EcritOctet(o->appogiaturesCachees ? 1 : 0);
   WriteShort(o->GraceNoteStdPlayDuration);
   EcritOctet(o->GraceNoteStdDisplayDuration);
@@ -420,11 +413,7 @@ void WriteParamEffet(const ObjetPortee* o) {
   WriteShort(o->intervalleTrille);
   WriteShort(o->valeur51_54);
   WriteShort(o->valeur49_50);
-  if (v >= kVersionEtendue) {
-    char tag[sizeof o->Tag + 1] = {};
-    CopieTexte(tag, sizeof o->Tag, o->Tag);
-    WriteString(tag);
-  }
+  if (v >= kVersionEtendue) EcritChaine(o->Tag);
 }
 
 void ReadParamEffet(PorteeHandle staff, ObjetPortee* o) {
@@ -442,7 +431,7 @@ void ReadParamEffet(PorteeHandle staff, ObjetPortee* o) {
     o->param8_10[i] = x;
   }
   o->famille13_35 = Octet();
-  for (int16_t& x : o->param13_35) x = ReadShort();
+  for (int i = 0; i < 4; ++i) o->param13_35[i] = ReadShort();
   o->famille21 = Octet();
   o->param21[0] = ReadShort();
   o->param21[1] = ReadShort();
@@ -460,7 +449,7 @@ void ReadParamEffet(PorteeHandle staff, ObjetPortee* o) {
   o->famille43_57_58 = Octet();
   for (int i = 0; i < (r < 1552 ? 2 : 5); ++i) o->param43_57_58[i] = ReadShort();
   o->famille59_74 = Octet();
-  for (int16_t& x : o->paramTrille) x = ReadShort();
+  for (int i = 0; i < 4; ++i) o->paramTrille[i] = ReadShort();
   o->vitesseMordant = r >= 1872 ? ReadShort() : 200;
   Octet();
   Octet();
@@ -570,19 +559,15 @@ void WriteMotifsRythme(Handle list) {
   for (int32_t i = 0; i < n; ++i) {
     const MotifRythme& m = reinterpret_cast<const MotifRythme*>(*list)[i];
     EcritOctet(m.octet);
-    char nom[sizeof m.name + 1] = {};
-    CopieTexte(nom, sizeof m.name, m.name);
-    WriteString(nom);
-    for (int16_t x : m.values) WriteShort(x);
+    EcritChaine(m.name);
+    for (int i = 0; i < 3; ++i) WriteShort(m.values[i]);
     int32_t nv = m.variants ? IxelGetHandleSize(m.variants) / static_cast<int32_t>(sizeof(VarianteMotif)) : 0;
     if (nv > m.variantCount) nv = m.variantCount;
     if (nv < 0) nv = 0;
     WriteShort(static_cast<int16_t>(nv));
     for (int32_t j = 0; j < nv; ++j) {
       const VarianteMotif& va = reinterpret_cast<const VarianteMotif*>(*m.variants)[j];
-      char vn[sizeof va.name + 1] = {};
-      CopieTexte(vn, sizeof va.name, va.name);
-      WriteString(vn);
+      EcritChaine(va.name);
       WriteShort(va.value);
       EcritOctet(0);
       EcritOctet(0);
@@ -603,7 +588,7 @@ bool LitMotifRythme(Handle list, int16_t index) {
   MotifRythme m = {};
   if (r >= 2128) m.octet = Octet();
   ReadStringNormalisee(m.name, sizeof m.name);
-  for (int16_t& x : m.values) x = ReadShort();
+  for (int i = 0; i < 3; ++i) m.values[i] = ReadShort();
   for (int i = 1; i < 3; ++i)
     if (m.values[i] == 0) m.values[i] = 4;
   reinterpret_cast<MotifRythme*>(*list)[index] = m;

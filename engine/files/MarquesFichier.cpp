@@ -89,11 +89,7 @@ void EcritMarque(const MarqueRecord* source, int32_t v) {
     WriteShort(m.zone.p.valeurs[0]);
     WriteShort(m.zone.p.valeurs[1]);
   }
-  if (v > 0x962F) {
-    char tag[sizeof m.Tag] = {};
-    CopieTexte(tag, sizeof tag, m.Tag);
-    WriteString(tag);
-  }
+  if (v > 0x962F) EcritChaine(m.Tag);
   if (v > 0x9930) {
     EcritOctet(m.LockedPosition);
     EcritOctet(m.XOffsetTablature);
@@ -205,16 +201,16 @@ void WritePartieAccord(const PartieAccord* p) {
   EcritOctet(p->Ninth);
   EcritOctet((p->User & 1) + 2 * p->Inversion);
   EcritOctet(p->Octave);
-  char nom[sizeof p->name + 1] = {};
-  CopieTexte(nom, sizeof p->name, p->name);
-  WriteString(nom);
+  EcritChaine(p->name);
 }
 
 void ReadPartieAccord(PartieAccord* p) {
   int32_t r = GetReadVersion();
   std::memset(p, 0, sizeof *p);
   if (r >= 2336) {
-    if (!ReadReferenceManche(&p->neck)) CompteAccepte(-1, 0, 0, "ReadPartieAccord");
+    int32_t manche = 0;
+    if (!ReadReferenceManche(&manche)) CompteAccepte(-1, 0, 0, "ReadPartieAccord");
+    p->neck = manche;
   } else if (r >= 1297) {
     p->neck = ReadShort();
   }

@@ -17,22 +17,7 @@ using namespace enregistrements;
 
 namespace {
 
-constexpr int32_t kTailleFlottante = 39169;
 constexpr int32_t kVersionEtendue = 38448;
-
-void EcritChaine(const char* text, size_t size) {
-  char c[512];
-  size_t n = strnlen(text, size < sizeof c ? size : sizeof c - 1);
-  if (n >= sizeof c) n = sizeof c - 1;
-  std::memcpy(c, text, n);
-  c[n] = 0;
-  WriteString(c);
-}
-
-template <size_t N>
-void EcritChaine(const char (&text)[N]) {
-  EcritChaine(text, N);
-}
 
 // ---- Accordion block ----
 
@@ -62,7 +47,7 @@ void EcritAccordeon(const AccordeonTablature& a, int32_t v) {
       WriteShort(ligne[r][0]);
       WriteShort(ligne[r][1]);
     }
-  static const size_t tailles[4] = {12, 36, 12, 36};
+  static const int32_t tailles[4] = {12, 36, 12, 36};
   for (const auto& ligne : a.gauche)
     for (int r = 0; r < g; ++r)
       for (int k = 0; k < 4; ++k) EcritChaine(ligne[r][k], tailles[k]);
@@ -178,10 +163,7 @@ void EcritTablature(const CorpsTablature* t) {
   WriteShort(t->EmptyStringPenalty);
   WriteShort(t->StringChangePenalty);
   WriteShort(t->CalculationDepth);
-  if (v >= kTailleFlottante)
-    WriteFloat(static_cast<float>(t->styles[0].size));
-  else
-    WriteShort(t->styles[0].size);
+  EcritTailleStyle(t->styles[0].size, v);
   EcritOctet(0);
   EcritOctet(t->styles[0].face);
   EcritOctet(t->IsArpeggio);
@@ -269,13 +251,7 @@ void LitCorpsTablature(CorpsTablature* t) {
   t->StringChangePenalty = ReadShort();
   t->CalculationDepth = ReadShort();
   TextStyleRecord& s = t->styles[0];
-  if (r >= kTailleFlottante) {
-    float f = ReadFloat();
-    s.size = f > -32768.0f && f < 32768.0f ? static_cast<int16_t>(f) : 0;
-  } else {
-    s.size = ReadShort();
-  }
-  if (s.size == 0) s.size = 12;
+  s.size = LitTailleStyle(r);
   Octet();
   s.face = Octet();
   t->IsArpeggio = Octet();
@@ -329,7 +305,7 @@ void LitCorpsTablature(CorpsTablature* t) {
     ReadTextStyle(&t->styles[1]);
     ReadTextStyle(&t->styles[2]);
   } else {
-    const RGBColor& k = t->CouleurTablature.color;
+    const RGBColor k = t->CouleurTablature.color;
     t->styles[1] = TextStyleRecord{s.font, s.face, s.size, k.red, k.green, k.blue, 0};
     t->styles[2] = t->styles[1];
   }
@@ -536,7 +512,7 @@ void ReadArmure(ArmureRecord* k) {
   std::memset(k, 0, sizeof *k);
   for (int i = 0; i < 7; ++i) k->explicites[i] = PaireExplicite{52, 0};
   if (r < 39232)
-    for (auto& e : k->explicites) e.cents = ValeurDegreDefaut(52);
+    for (int i = 0; i < 7; ++i) k->explicites[i].cents = ValeurDegreDefaut(52);
   for (int i = 0; i < 7; ++i) k->degres[i] = Octet();
   k->toniqueDegre = Octet();
   k->toniqueAlteration = OctetSigne();
@@ -681,7 +657,7 @@ void WriteReglagesPortee(PorteeHandle staff) {
       ObjetPortee copie = *slot;
       WriteParamEffet(&copie);
     }
-    for (int16_t x : e.lyricPasses) WriteShort(x);
+    for (int j = 0; j < NbPassagesParoles; ++j) WriteShort(e.lyricPasses[j]);
   }
 }
 
@@ -717,7 +693,7 @@ bool ReadReglagesPortee(PorteeHandle staff) {
         }
         LibereObjetData(&slot);
       }
-      for (int16_t& x : e.lyricPasses) x = ReadShort();
+      for (int j = 0; j < NbPassagesParoles; ++j) e.lyricPasses[j] = ReadShort();
     }
     reinterpret_cast<PorteeDescription*>(*(*staff)->settings)[i] = e;
     if (EstLectureEndommagee()) return false;

@@ -1,6 +1,7 @@
 // Text styles, text blocks, three-text records, staff diagrams, chord-definition lists
 // and staff graphic objects in the native score file.
 #include <cstring>
+#include <string>
 
 #include "engine/chords/DefinitionsAccords.h"
 #include "engine/files/EnregistrementsInternal.h"
@@ -18,8 +19,6 @@ using namespace enregistrements;
 
 namespace {
 
-constexpr int32_t kTailleFlottante = 39169;  // sizes stored as float bits from here on
-
 int32_t Multiplie(int32_t v, int32_t f) {
   int64_t r = static_cast<int64_t>(v) * f;
   if (r > INT32_MAX) return INT32_MAX;
@@ -28,10 +27,11 @@ int32_t Multiplie(int32_t v, int32_t f) {
 }
 
 // Old positions: x 32 with a fixed scale before 1297, x 420 without one before 800.
-void ConvertitPositions(int32_t* left, int32_t* right, bool fixedScale, int32_t r) {
+template <typename R>
+void ConvertitPositions(R* record, bool fixedScale, int32_t r) {
   int32_t f = fixedScale ? (r < 1297 ? 32 : 1) : (r < 800 ? 420 : 1);
-  *left = Multiplie(*left, f);
-  *right = Multiplie(*right, f);
+  record->AreaLeft = Multiplie(record->AreaLeft, f);
+  record->AreaRight = Multiplie(record->AreaRight, f);
 }
 
 void EcritTexteCompte(const char* text) {
@@ -108,10 +108,7 @@ void WriteTextStyle(const TextStyleRecord* s) {
   }
   EcritOctet(0);
   EcritOctet(s->face);
-  if (v >= kTailleFlottante)
-    WriteFloat(static_cast<float>(s->size));
-  else
-    WriteShort(s->size);
+  EcritTailleStyle(s->size, v);
   WriteShort(static_cast<int16_t>(s->red));
   WriteShort(static_cast<int16_t>(s->green));
   WriteShort(static_cast<int16_t>(s->blue));
@@ -131,13 +128,7 @@ void ReadTextStyle(TextStyleRecord* s) {
   }
   Octet();
   s->face = Octet();
-  if (r >= kTailleFlottante) {
-    float f = ReadFloat();
-    s->size = f > -32768.0f && f < 32768.0f ? static_cast<int16_t>(f) : 0;
-  } else {
-    s->size = ReadShort();
-  }
-  if (s->size == 0) s->size = 12;
+  s->size = LitTailleStyle(r);
   s->red = static_cast<uint16_t>(ReadShort());
   s->green = static_cast<uint16_t>(ReadShort());
   s->blue = static_cast<uint16_t>(ReadShort());
@@ -157,7 +148,10 @@ void WriteBlocTexte(const BlocTexte* b) {
     WriteShort(b->decalageDroit);
   }
   WriteTextStyle(&b->style);
-  EcritTexteCompte(b->texte != nullptr && *b->texte != nullptr ? *b->texte : "");
+  std::string texte;
+  if (b->texte != nullptr && *b->texte != nullptr)
+    texte.assign(*b->texte, strnlen(*b->texte, static_cast<size_t>(IxelGetHandleSize(b->texte))));
+  EcritTexteCompte(texte.c_str());
   if (v >= 1298) EcritOctet(b->type);
   if (v >= 2336) WriteShort(b->angle);
   if (v >= 2368) WriteLong(b->vue);
@@ -203,7 +197,10 @@ Handle ReadBlocTexte(BlocTexte* b) {
     VerifieConversionTexte(*texte, b->angle);
   else
     ConvertitTexteAncien(&texte);
-  if (r < 800) ConvertitPositions(&b->debut, &b->fin, false, r);
+  if (r < 800) {
+    b->debut = Multiplie(b->debut, 420);
+    b->fin = Multiplie(b->fin, 420);
+  }
   if (b->debut < -2) b->debut = -2;
   if (b->fin < b->debut) b->fin = b->debut;
   if (b->haut < 0 && static_cast<int64_t>(b->haut) + 1 >= b->bas) b->placement = 1;
@@ -213,16 +210,12 @@ Handle ReadBlocTexte(BlocTexte* b) {
 // ---- Three texts ----
 
 void WriteTroisTextes(const TroisTextes* t) {
-  for (const auto& texte : t->texts) {
-    char c[sizeof texte + 1] = {};
-    CopieTexte(c, sizeof c, texte);
-    WriteString(c);
-  }
+  for (const auto& texte : t->texts) EcritChaine(texte);
   for (const auto& s : t->styles) WriteTextStyle(&s);
   EcritOctet(t->value1);
   EcritOctet(t->value2);
   EcritOctet((t->flag1 ? 1 : 0) | (t->flag2 ? 2 : 0));
-  for (int16_t v : t->values) WriteShort(v);
+  for (int i = 0; i < 3; ++i) WriteShort(t->values[i]);
 }
 
 void ReadTroisTextes(TroisTextes* t) {
@@ -234,7 +227,7 @@ void ReadTroisTextes(TroisTextes* t) {
   uint8_t f = Octet();
   t->flag1 = f & 1;
   t->flag2 = (f >> 1) & 1;
-  for (int16_t& v : t->values) v = ReadShort();
+  for (int i = 0; i < 3; ++i) t->values[i] = ReadShort();
 }
 
 // ---- Staff diagram ----
@@ -294,7 +287,7 @@ void ReadAccordPortee(DiagrammePortee* d) {
     d->FirstCase = Octet();
     d->NumberOfFingers = LitDoigts(d->fingers, Octet());
   }
-  ConvertitPositions(&d->AreaLeft, &d->AreaRight, d->IsFixedScale != 0, r);
+  ConvertitPositions(d, d->IsFixedScale != 0, r);
   int64_t ecart = static_cast<int64_t>(d->AreaRight) - d->AreaLeft;
   if (d->IsFixedScale) {
     if (ecart < 0 || ecart > 16000) d->AreaRight = d->AreaLeft > INT32_MAX - 16000 ? INT32_MAX : d->AreaLeft + 16000;
@@ -409,15 +402,11 @@ void WriteObjetGraphique(const ObjetGraphique* o) {
     EcritOctet(c.IsFixedScale);
   }
   if (v < 2320) return;
-  for (int32_t x : c.GraphiqueValeurs) WriteShort(static_cast<int16_t>(x));
-  for (int16_t x : c.GraphiqueParams) WriteShort(x);
+  for (int i = 0; i < 3; ++i) WriteShort(static_cast<int16_t>(c.GraphiqueValeurs[i]));
+  for (int i = 0; i < 6; ++i) WriteShort(c.GraphiqueParams[i]);
   if (v < 2400) return;
   WriteLong(c.GraphiqueValeur32);
-  if (v >= 2403) {
-    char tag[sizeof c.GraphiqueTag + 1] = {};
-    CopieTexte(tag, sizeof c.GraphiqueTag, c.GraphiqueTag);
-    WriteString(tag);
-  }
+  if (v >= 2403) EcritChaine(c.GraphiqueTag);
   WriteShort(c.GraphiqueValeur16);
   EcritOctet(c.GraphiqueOctet);
   WriteZeros(13);
@@ -458,10 +447,10 @@ bool ReadObjetGraphique(ObjetGraphique* o) {
     c.GraphiqueOption = Octet();
     c.IsFixedScale = Octet();
   }
-  ConvertitPositions(&c.AreaLeft, &c.AreaRight, c.IsFixedScale != 0, r);
+  ConvertitPositions(&c, c.IsFixedScale != 0, r);
   if (r >= 2320) {
-    for (int32_t& x : c.GraphiqueValeurs) x = ReadShort();
-    for (int16_t& x : c.GraphiqueParams) x = ReadShort();
+    for (int i = 0; i < 3; ++i) c.GraphiqueValeurs[i] = ReadShort();
+    for (int i = 0; i < 6; ++i) c.GraphiqueParams[i] = ReadShort();
   }
   if (r >= 2400) {
     c.GraphiqueValeur32 = ReadLong();
@@ -488,21 +477,30 @@ void ReadRGB(RGBColor* c) {
   c->blue = static_cast<uint16_t>(ReadShort());
 }
 
-void WriteCouleurPalette(const OptionCouleur* o) { EcritOctet(RGBToIndex(&o->color)); }
+// Option records are packed: their colour goes through a local copy.
+void WriteCouleurPalette(const OptionCouleur* o) {
+  RGBColor c = o->color;
+  EcritOctet(RGBToIndex(&c));
+}
 
 void ReadCouleurPalette(OptionCouleur* o) {
-  GetColorByIndex(Octet(), &o->color);
+  RGBColor c;
+  GetColorByIndex(Octet(), &c);
+  o->color = c;
   o->enabled = 1;
 }
 
 void WriteCouleurComplete(const OptionCouleur* o) {
   EcritOctet(o->enabled);
-  WriteRGB(&o->color);
+  RGBColor c = o->color;
+  WriteRGB(&c);
 }
 
 void ReadCouleurComplete(OptionCouleur* o) {
   o->enabled = Octet();
-  ReadRGB(&o->color);
+  RGBColor c;
+  ReadRGB(&c);
+  o->color = c;
 }
 
 // ---- Signatures ----
