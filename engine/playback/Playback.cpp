@@ -1,6 +1,7 @@
 #include "engine/playback/Playback.h"
 
 #include "engine/instruments/Instruments.h"
+#include "engine/playback/Courbes.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -13,11 +14,13 @@ void LibereCartesTempo(PartitionHandle score) {
 }
 
 Handle CopieCourbesPortee(PorteeHandle staff) {
-  return staff ? IxelHandToHand((*staff)->effectCurves, FourCC("dcfx")) : nullptr;
+  return staff ? DupliqueCourbes((*staff)->effectCurves) : nullptr;
 }
 
 void LibereCourbesPortee(PorteeHandle staff) {
-  if (staff) (*staff)->effectCurves = IxelDisposeHandle((*staff)->effectCurves);
+  if (staff == nullptr) return;
+  LibereCourbes((*staff)->effectCurves);
+  (*staff)->effectCurves = nullptr;
 }
 
 Handle DupliqueFX(PorteeHandle staff) {
