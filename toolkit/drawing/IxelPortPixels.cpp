@@ -5,6 +5,7 @@
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPixelMath.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/x11/IxelPortStore.h"
 
@@ -25,17 +26,12 @@ bool OpenStore(Store* s) {
   PortRecord* p = CurrentPort();
   if (!p) return false;
   UpdateGWorld(p);
-  if (!p->surface || !p->pixelBuffer || !p->drawBase || p->rowBytes <= 0) return false;
+  if (!GetPortStoreExtent(p, &s->width, &s->height)) return false;
   s->port = p;
   s->base = reinterpret_cast<uint8_t*>(p->drawBase);
   s->rowBytes = p->rowBytes;
   s->bpp = p->depth >= 24 ? 4 : p->depth / 8;
   if (s->bpp < 1) s->bpp = 1;
-  int64_t offset = p->drawBase - p->pixelBuffer;
-  int32_t offY = static_cast<int32_t>(offset / p->rowBytes);
-  int32_t offX = static_cast<int32_t>((offset % p->rowBytes) / s->bpp);
-  s->width = p->deviceWidth - offX;
-  s->height = p->deviceHeight - offY;
   return s->width > 0 && s->height > 0;
 }
 
@@ -50,11 +46,7 @@ bool Limit(const Store& s, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) {
 
 uint8_t Hi(uint16_t c) { return static_cast<uint8_t>(c >> 8); }
 
-uint32_t Div255(uint32_t v) { return (v * 0x8081u) >> 23; }  // v / 255, v < 65536 * 2
-
-uint8_t Mix(uint8_t pixel, uint8_t colour, uint32_t a) {
-  return static_cast<uint8_t>(Div255(pixel * (255 - a) + colour * a));
-}
+uint8_t Mix(uint8_t pixel, uint8_t colour, uint32_t a) { return BlendByte(pixel, colour, a); }
 
 uint8_t PatternByte(const PortRecord* p, int32_t y, bool invert) {
   uint8_t b = p->pnPat[y & 7];

@@ -294,6 +294,23 @@ void GetPortBoundsRect(const PortRecord* port, Rect* out) {
 Ptr GetPortPixelBuffer(const PortRecord* port) { return port ? port->pixelBuffer : nullptr; }
 int32_t GetPortRowBytes(const PortRecord* port) { return port ? port->rowBytes : 0; }
 
+Boolean GetPortStoreExtent(const PortRecord* port, int32_t* width, int32_t* height) {
+  int32_t w = 0, h = 0;
+  bool ok = port && port->surface && port->pixelBuffer && port->drawBase && port->rowBytes > 0;
+  if (ok) {
+    int32_t bpp = port->depth >= 24 ? 4 : port->depth / 8;
+    if (bpp < 1) bpp = 1;
+    int64_t offset = port->drawBase - port->pixelBuffer;
+    w = port->deviceWidth - static_cast<int32_t>((offset % port->rowBytes) / bpp);
+    h = port->deviceHeight - static_cast<int32_t>(offset / port->rowBytes);
+    if (w < 0) w = 0;
+    if (h < 0) h = 0;
+  }
+  if (width) *width = w;
+  if (height) *height = h;
+  return ok;
+}
+
 void ClipToPortArea(PortRecord* port, RgnHandle rgn) {
   if (!port || !rgn) return;
   Rect limit;

@@ -161,6 +161,9 @@ int32_t GetBitMapRowBytes(const PortRecord* port);
 void GetPortBoundsRect(const PortRecord* port, Rect* out);
 Ptr GetPortPixelBuffer(const PortRecord* port);
 int32_t GetPortRowBytes(const PortRecord* port);
+// Device pixels of the store from drawBase to its right and bottom edges; false (and
+// 0, 0) when the port has no store.
+Boolean GetPortStoreExtent(const PortRecord* port, int32_t* width, int32_t* height);
 // Limits rgn (the drawing clip, in pixel coordinates) to the port's pixel area.
 void ClipToPortArea(PortRecord* port, RgnHandle rgn);
 

@@ -1,4 +1,4 @@
-// Drawing into new 32-bit offscreens with an alpha channel.
+// Drawing into new 32-bit offscreens with a true alpha channel.
 #pragma once
 
 #include <cstdint>
@@ -7,12 +7,12 @@
 
 struct PortRecord;
 
-// Draws into the current port inside r; arg is the caller's.
-typedef void (*AlphaDrawProc)(const Rect* r, void* arg);
+// Draws into port (the current port while it runs); flag and userData are the caller's.
+typedef void (*AlphaDrawProc)(PortRecord* port, uint8_t flag, void* userData);
 
-// A new 32-bit offscreen of r's size with an alpha channel, fully transparent,
-// then drawn by proc with the offscreen current and r moved to 0,0. alpha and
-// options are 1 and 0 for every caller so far. Null when r is empty, proc is
-// null or memory is short. The current port is restored.
-PortRecord* RenderToAlphaOffscreen(const Rect* r, int16_t alpha, int16_t options,
-                                   AlphaDrawProc proc, void* arg);
+// A new port of rect's size with an alpha channel: proc draws once on opaque black and
+// once on opaque white, and the difference gives each pixel's opacity. It draws at
+// scale when drawAtScale is set (else at 1, then resampled to scale). Null when the
+// rect is empty, proc is null or memory is short. The current port is restored.
+PortRecord* RenderToAlphaOffscreen(const Rect* rect, int16_t scale, uint8_t drawAtScale, AlphaDrawProc proc,
+                                   void* userData);

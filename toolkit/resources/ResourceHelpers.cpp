@@ -26,11 +26,13 @@ namespace {
 // Item position that stands for the end of a menu.
 constexpr int16_t kMenuItemAtEnd = 9999;
 
-void CIconOffscreenProc(const Rect* r, void* arg) {
-  PlotCIconID(r, *static_cast<const int16_t*>(arg), 1);
+void CIconOffscreenProc(PortRecord* port, uint8_t, void* arg) {
+  PlotCIconID(&port->portRect, *static_cast<const int16_t*>(arg), 1);
 }
 
-void PictureOffscreenProc(const Rect* r, void* arg) { DrawPicture(static_cast<Handle>(arg), r); }
+void PictureOffscreenProc(PortRecord* port, uint8_t, void* arg) {
+  DrawPicture(static_cast<Handle>(arg), &port->portRect);
+}
 
 Rect AtOrigin(Rect r) {
   return Rect{0, 0, static_cast<int16_t>(r.bottom - r.top), static_cast<int16_t>(r.right - r.left)};

@@ -1,0 +1,587 @@
+#include "toolkit/drawing/IxelCopyBuffer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "toolkit/digest/IxelDigest.h"
+#include "toolkit/drawing/CopyBitsInternal.h"
+#include "toolkit/drawing/IxelDisplayScale.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+BlockCache* gCache = nullptr;
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+const char kDepthMessage[] = "Profondeur non geree en CopyBits ";
+
+#pragma pack(push, 1)
+struct CopyCacheKey {
+  int32_t reserved;
+  uint32_t digest[4];  // the two 64-bit words of the digest
+  Rect sourceRect;
+  int16_t targetWidth;
+  int16_t targetHeight;
+  int32_t targetScale;
+  uint8_t side;
+  uint8_t zero[3];
+  int32_t imageSize;
+};
+#pragma pack(pop)
+static_assert(sizeof(CopyCacheKey) == 44, "cache key is 44 bytes");
+
+bool SupportedDepth(int32_t d) {
+  return d == 1 || d == 2 || d == 4 || d == 8 || d == 16 || d == 24 || d == 32;
+}
+
+int32_t HighestIndex(CTabHandle table) { return table && *table ? (*table)->ctSize - 1 : -1; }
+
+void Entry(CTabHandle table, int32_t index, uint8_t* r, uint8_t* g, uint8_t* b) {
+  if (index > HighestIndex(table)) {
+    *r = *g = *b = 0;
+    return;
+  }
+  const RGBColor& c = (*table)->ctTable[index].rgb;
+  *r = static_cast<uint8_t>(c.red >> 8);
+  *g = static_cast<uint8_t>(c.green >> 8);
+  *b = static_cast<uint8_t>(c.blue >> 8);
+}
+
+// The colour of an in-box pixel, before colouring.
+inline void ReadRaw(const uint8_t* pixels, int32_t rowBytes, int32_t depth, CTabHandle table, int32_t x,
+                    int32_t y, uint8_t* r, uint8_t* g, uint8_t* b) {
+  const uint8_t* row = pixels + static_cast<int64_t>(y) * rowBytes;
+  switch (depth) {
+    case 24:
+    case 32: {
+      const uint8_t* p = row + static_cast<int64_t>(x) * 4;
+      *b = p[0];
+      *g = p[1];
+      *r = p[2];
+      return;
+    }
+    case 1: {
+      bool set = (row[x >> 3] & (0x80 >> (x & 7))) != 0;
+      if (!set) {
+        if (table) Entry(table, 0, r, g, b);
+        else *r = *g = *b = 255;
+      } else if (table && HighestIndex(table) != 0) {
+        Entry(table, 1, r, g, b);
+      } else {
+        *r = *g = *b = 0;
+      }
+      return;
+    }
+    case 2:
+      Entry(table, (row[x >> 2] >> (6 - 2 * (x & 3))) & 3, r, g, b);
+      return;
+    case 4:
+      Entry(table, (x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4, r, g, b);
+      return;
+    case 8:
+      Entry(table, row[x], r, g, b);
+      return;
+    case 16: {
+      uint16_t v;
+      std::memcpy(&v, row + static_cast<int64_t>(x) * 2, 2);
+      auto widen = [](uint32_t c) { return static_cast<uint8_t>((c << 3) | (c >> 2)); };
+      *r = widen((v >> 10) & 31);
+      *g = widen((v >> 5) & 31);
+      *b = widen(v & 31);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// Reading a source with the colouring of the current port.
+struct Reader {
+  const CopySource* src;
+  uint8_t fore[3];  // r, g, b
+  uint8_t back[3];
+  bool colouring;   // false: the port colours are black on white (or the map is a destination)
+  bool direct32;
+
+  Reader(const CopySource* s, bool colour) : src(s) {
+    PortRecord* p = CurrentPort();
+    RGBColor f = p ? p->foreColor : RGBColor{0, 0, 0};
+    RGBColor k = p ? p->backColor : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+    fore[0] = static_cast<uint8_t>(f.red >> 8), fore[1] = static_cast<uint8_t>(f.green >> 8),
+    fore[2] = static_cast<uint8_t>(f.blue >> 8);
+    back[0] = static_cast<uint8_t>(k.red >> 8), back[1] = static_cast<uint8_t>(k.green >> 8),
+    back[2] = static_cast<uint8_t>(k.blue >> 8);
+    bool plain = (fore[0] | fore[1] | fore[2]) == 0 && (back[0] & back[1] & back[2]) == 255;
+    colouring = colour && !plain;
+    direct32 = !colouring && src->depth >= 24;
+  }
+
+  // Clamped to the box.
+  inline void Read(int32_t x, int32_t y, uint8_t* r, uint8_t* g, uint8_t* b) const {
+    if (x >= src->boxWidth) x = src->boxWidth - 1;
+    if (x < 0) x = 0;
+    if (y >= src->boxHeight) y = src->boxHeight - 1;
+    if (y < 0) y = 0;
+    if (direct32) {
+      const uint8_t* p = src->pixels + static_cast<int64_t>(y) * src->rowBytes + static_cast<int64_t>(x) * 4;
+      *b = p[0];
+      *g = p[1];
+      *r = p[2];
+      return;
+    }
+    ReadRaw(src->pixels, src->rowBytes, src->depth, src->table, x, y, r, g, b);
+    if (!colouring) return;
+    if ((*r | *g | *b) == 0) {
+      *r = fore[0], *g = fore[1], *b = fore[2];
+    } else if ((*r & *g & *b) == 255) {
+      *r = back[0], *g = back[1], *b = back[2];
+    }
+  }
+};
+
+inline uint8_t Round255(float v) { return v < 254.5f ? static_cast<uint8_t>(static_cast<int32_t>(v + 0.5f)) : 255; }
+
+inline void Put(uint8_t* p, uint8_t r, uint8_t g, uint8_t b) {
+  p[0] = b;
+  p[1] = g;
+  p[2] = r;
+}
+
+void FillWhite(uint8_t* pixels, int64_t bytes) { std::memset(pixels, 0xFF, static_cast<size_t>(bytes)); }
+
+bool AllocateImage(CopyBuffer* out, int32_t width, int32_t height, int32_t scale) {
+  int64_t rowBytes = static_cast<int64_t>(width) * 4 * scale;
+  int64_t bytes = rowBytes * height * scale;
+  if (width <= 0 || height <= 0 || bytes > INT32_MAX) return false;
+  out->pixels = reinterpret_cast<uint8_t*>(IxelNewPtr(static_cast<int32_t>(bytes), FourCC("Acb1")));
+  if (!out->pixels) return false;
+  out->rowBytes = static_cast<int32_t>(rowBytes);
+  out->bounds = Rect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
+  out->scale = scale;
+  out->owned = 1;
+  return true;
+}
+
+int32_t ImageBytes(const CopyBuffer& b) { return b.rowBytes * (b.bounds.bottom - b.bounds.top) * b.scale; }
+
+BlockCache* Cache() {
+  if (!gCache) gCache = NewBlockCache(20000000, 2000, nullptr);
+  return gCache;
+}
+
+// Rows of a map into the digest: whole rows from the first pixel, within its bytes.
+void HashRows(Xxh64State* state, const CopySource& s) {
+  int64_t bytes = static_cast<int64_t>(s.boxHeight) * s.rowBytes;
+  if (bytes > s.byteLength) bytes = s.byteLength;
+  if (bytes <= 0) return;
+  if (s.rowBytes == 4 * s.boxWidth) Xxh64UpdateRle(state, s.pixels, static_cast<size_t>(bytes));
+  else Xxh64Update(state, s.pixels, static_cast<size_t>(bytes));
+}
+
+void HashTable(Xxh64State* state, const CopySource& s) {
+  int32_t highest = HighestIndex(s.table);
+  if (highest >= 0) Xxh64Update(state, (*s.table)->ctTable, static_cast<size_t>(highest + 1) * 8);
+}
+
+// Builds the key and its bucket; false when the digest cannot be made.
+bool MakeKey(const CopySource& s, const CopySource* mask, const Rect* area, int32_t width, int32_t height,
+             int32_t scale, uint8_t side, int32_t imageSize, CopyCacheKey* key, uint16_t* bucket) {
+  Xxh64State* state = Xxh64New();
+  if (!state) return false;
+  HashRows(state, s);
+  HashTable(state, s);
+  if (mask) HashRows(state, *mask);
+  std::memset(key, 0, sizeof *key);
+  Xxh64Digest(state, key->digest, 4);
+  key->sourceRect = *area;
+  key->targetWidth = static_cast<int16_t>(width);
+  key->targetHeight = static_cast<int16_t>(height);
+  key->targetScale = scale;
+  key->side = side;
+  key->imageSize = imageSize;
+  int32_t index = 0;
+  for (uint32_t word : key->digest) {
+    int32_t half = static_cast<int32_t>(word);
+    index ^= (half ^ (half >> 16)) & 0x7FFF;
+  }
+  *bucket = static_cast<uint16_t>(index);
+  return true;
+}
+
+// The step, cropping and spans of a resampling of L (in units) to width x height.
+struct Geometry {
+  float fx, fy;
+  int32_t columns, rows;  // device pixels computed (the cropped size x scale)
+  float originX, originY; // bs x L.left, bs x L.top
+  float boxRight, boxBottom;
+};
+
+Geometry MakeGeometry(const CopySource& s, const Rect& L, int32_t width, int32_t height, int32_t scale) {
+  Geometry g;
+  int32_t lw = L.right - L.left, lh = L.bottom - L.top;
+  g.fx = width >= 2 ? static_cast<float>(lw * s.scale) / static_cast<float>(width * scale) : 0.0f;
+  g.fy = height >= 2 ? static_cast<float>(lh * s.scale) / static_cast<float>(height * scale) : 0.0f;
+  int32_t bw = s.bounds.right - s.bounds.left, bh = s.bounds.bottom - s.bounds.top;
+  int32_t cw = width, ch = height;
+  if (L.right > bw && lw > 0) cw = width * (bw - L.left) / lw;
+  if (L.bottom > bh && lh > 0) ch = height * (bh - L.top) / lh;
+  if (cw < 0) cw = 0;
+  if (ch < 0) ch = 0;
+  if (cw > width) cw = width;
+  if (ch > height) ch = height;
+  g.columns = cw * scale;
+  g.rows = ch * scale;
+  g.originX = static_cast<float>(s.scale * L.left);
+  g.originY = static_cast<float>(s.scale * L.top);
+  g.boxRight = static_cast<float>(s.boxWidth);
+  g.boxBottom = static_cast<float>(s.boxHeight);
+  return g;
+}
+
+// Span of one output pixel on one axis: start, end (and whether it enlarges).
+inline void Span(float origin, int32_t index, float step, float limit, float* a, float* b) {
+  float x0 = origin + static_cast<float>(index) * step;
+  float x1 = x0 + step - 0.0001f;
+  if (x1 > limit - 0.001f) x1 = limit - 0.001f;
+  if (x0 < 0.0f) x0 = 0.0f;
+  *a = x0;
+  *b = x1;
+}
+
+// Box-filter weights of the cells floor(a)..floor(b).
+inline float CellWeight(int32_t cell, int32_t first, int32_t last, float a, float b) {
+  float w = 1.0f;
+  if (cell == first) w *= static_cast<float>(first + 1) - a;
+  if (cell == last) w *= b - static_cast<float>(last);
+  return w;
+}
+
+void Resample(const Reader& in, const Geometry& g, const CopyBuffer& out, bool smooth) {
+  const int32_t width = (out.bounds.right - out.bounds.left) * out.scale;
+  const int32_t height = (out.bounds.bottom - out.bounds.top) * out.scale;
+  for (int32_t i = 0; i < height; ++i) {
+    uint8_t* row = out.pixels + static_cast<int64_t>(i) * out.rowBytes;
+    if (i >= g.rows) {
+      FillWhite(row, static_cast<int64_t>(width) * 4);
+      continue;
+    }
+    if (g.columns < width) FillWhite(row + static_cast<int64_t>(g.columns) * 4, static_cast<int64_t>(width - g.columns) * 4);
+    for (int32_t j = 0; j < g.columns; ++j) {
+      uint8_t* p = row + static_cast<int64_t>(j) * 4;
+      uint8_t r = 0, gr = 0, b = 0;
+      if (!smooth) {
+        in.Read(static_cast<int32_t>(g.originX + static_cast<float>(j) * g.fx),
+                static_cast<int32_t>(g.originY + static_cast<float>(i) * g.fy), &r, &gr, &b);
+        Put(p, r, gr, b);
+        continue;
+      }
+      float x0, x1, y0, y1;
+      Span(g.originX, j, g.fx, g.boxRight, &x0, &x1);
+      Span(g.originY, i, g.fy, g.boxBottom, &y0, &y1);
+      if (x1 - x0 <= 1.0f && y1 - y0 <= 1.0f) {
+        float px = (x0 + x1) / 2.0f;
+        float fxl = std::floor(px), fyl = std::floor(y0);
+        int32_t ix = static_cast<int32_t>(fxl), iy = static_cast<int32_t>(fyl);
+        float tx = px - fxl, ty = y0 - fyl;
+        float w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
+        float acc[3] = {0, 0, 0};
+        for (int k = 0; k < 4; ++k) {
+          in.Read(ix + (k & 1), iy + (k >> 1), &r, &gr, &b);
+          acc[0] += w[k] * r, acc[1] += w[k] * gr, acc[2] += w[k] * b;
+        }
+        Put(p, Round255(acc[0]), Round255(acc[1]), Round255(acc[2]));
+        continue;
+      }
+      if (x1 - x0 < 1.0f) x1 = x0 + 1.0f;
+      if (y1 - y0 < 1.0f) y1 = y0 + 1.0f;
+      int32_t cx0 = static_cast<int32_t>(std::floor(x0)), cx1 = static_cast<int32_t>(std::floor(x1));
+      int32_t cy0 = static_cast<int32_t>(std::floor(y0)), cy1 = static_cast<int32_t>(std::floor(y1));
+      float acc[3] = {0, 0, 0}, total = 0;
+      for (int32_t y = cy0; y <= cy1; ++y) {
+        float wy = CellWeight(y, cy0, cy1, y0, y1);
+        for (int32_t x = cx0; x <= cx1; ++x) {
+          float w = wy * CellWeight(x, cx0, cx1, x0, x1);
+          in.Read(x, y, &r, &gr, &b);
+          acc[0] += w * r, acc[1] += w * gr, acc[2] += w * b;
+          total += w;
+        }
+      }
+      if (total <= 0.0f) {
+        std::memset(p, 0xFF, 4);
+        continue;
+      }
+      Put(p, Round255(acc[0] / total), Round255(acc[1] / total), Round255(acc[2] / total));
+    }
+  }
+}
+
+void ConvertSameSize(const Reader& in, const Rect& L, const CopyBuffer& out) {
+  const CopySource& s = *in.src;
+  const int32_t width = (out.bounds.right - out.bounds.left) * out.scale;
+  const int32_t height = (out.bounds.bottom - out.bounds.top) * out.scale;
+  for (int32_t row = 0; row < height; ++row) {
+    uint8_t* p = out.pixels + static_cast<int64_t>(row) * out.rowBytes;
+    int32_t y = L.top * out.scale + row;
+    for (int32_t col = 0; col < width; ++col, p += 4) {
+      int32_t x = L.left * out.scale + col;
+      if (x < 0 || y < 0 || x >= s.boxWidth || y >= s.boxHeight) {
+        std::memcpy(p, &kWhite, 4);
+        continue;
+      }
+      uint8_t r = 0, g = 0, b = 0;
+      in.Read(x, y, &r, &g, &b);
+      Put(p, r, g, b);
+    }
+  }
+}
+
+// The mask's value of an in-box pixel: red of 24- and 32-bit masks, else blue; black
+// and white take the blue of the port colours.
+inline uint8_t MaskValue(const Reader& m, int32_t x, int32_t y) {
+  uint8_t r = 0, g = 0, b = 0;
+  const CopySource& s = *m.src;
+  if (x >= s.boxWidth) x = s.boxWidth - 1;
+  if (x < 0) x = 0;
+  if (y >= s.boxHeight) y = s.boxHeight - 1;
+  if (y < 0) y = 0;
+  ReadRaw(s.pixels, s.rowBytes, s.depth, s.table, x, y, &r, &g, &b);
+  uint8_t v = s.depth >= 24 ? r : b;
+  if (v == 0) return m.fore[2];
+  if (v == 255) return m.back[2];
+  return v;
+}
+}  // namespace
+
+bool ResolveCopySource(const BitMap* map, CopySource* out) {
+  if (!map) return false;
+  std::memset(out, 0, sizeof *out);
+  out->bounds = map->bounds;
+  PortRecord* port = PortOfBitMap(map);
+  if (port) {
+    UpdateGWorld(port);
+    if (!GetPortStoreExtent(port, nullptr, nullptr)) return false;
+    out->port = port;
+    out->pixels = reinterpret_cast<uint8_t*>(GetBitMapBaseAddr(port));
+    out->rowBytes = port->rowBytes;
+    out->depth = port->depth;
+    out->table = port->depth == 8 ? GetColorTableOfKind(port->portKind) : nullptr;
+    out->scale = GetWindowScale(port);
+    int32_t storeW, storeH;
+    GetPortStoreExtent(port, &storeW, &storeH);
+    int64_t offset = port->drawBase - port->pixelBuffer;
+    out->byteLength = static_cast<int64_t>(port->rowBytes) * port->deviceHeight - offset;
+    out->boxWidth = (map->bounds.right - map->bounds.left) * out->scale;
+    out->boxHeight = (map->bounds.bottom - map->bounds.top) * out->scale;
+    if (out->boxWidth > storeW) out->boxWidth = storeW;
+    if (out->boxHeight > storeH) out->boxHeight = storeH;
+  } else {
+    out->pixels = reinterpret_cast<uint8_t*>(map->baseAddr);
+    out->rowBytes = map->rowBytes;
+    if (map->flags & 1) {
+      const auto* pm = static_cast<const PixMap*>(map);
+      out->depth = pm->pixelSize;
+      out->table = pm->pmTable;
+    } else {
+      out->depth = 1;
+    }
+    out->scale = map->scale > 0 ? map->scale : 1;
+    out->boxWidth = (map->bounds.right - map->bounds.left) * out->scale;
+    out->boxHeight = (map->bounds.bottom - map->bounds.top) * out->scale;
+    out->byteLength = static_cast<int64_t>(out->boxHeight) * out->rowBytes;
+  }
+  if (!SupportedDepth(out->depth)) {
+    // Reported once for the whole copy, which is abandoned (not once per pixel read).
+    IxelErreur("%s", kDepthMessage);
+    return false;
+  }
+  if (out->boxWidth < 0) out->boxWidth = 0;
+  if (out->boxHeight < 0) out->boxHeight = 0;
+  return out->pixels != nullptr && out->boxWidth > 0 && out->boxHeight > 0;
+}
+
+void FetchPixelRGB(const uint8_t* pixels, int32_t rowBytes, int16_t depth, CTabHandle table, int16_t x,
+                   int16_t y, const Rect* clamp, uint8_t* outRed, uint8_t* outGreen, uint8_t* outBlue) {
+  if (!pixels || !clamp || !outRed || !outGreen || !outBlue) return;
+  int32_t cx = x, cy = y;
+  if (cy > clamp->bottom - 1) cy = clamp->bottom - 1;
+  if (cy < clamp->top) cy = clamp->top;
+  if (cy < 0) cy = 0;
+  if (cx > clamp->right - 1) cx = clamp->right - 1;
+  if (cx < clamp->left) cx = clamp->left;
+  if (cx < 0) cx = 0;
+  if (!SupportedDepth(depth)) {
+    IxelErreur("%s", kDepthMessage);
+    return;
+  }
+  CopySource s{};
+  s.pixels = const_cast<uint8_t*>(pixels);
+  s.rowBytes = rowBytes;
+  s.depth = depth;
+  s.table = table;
+  s.boxWidth = cx + 1;
+  s.boxHeight = cy + 1;
+  Reader reader(&s, true);
+  reader.Read(cx, cy, outRed, outGreen, outBlue);
+}
+
+int16_t PrepareCopyBuffer(const BitMap* map, const Rect* area, const Rect* target, CopyBuffer* out,
+                          int32_t scale, uint8_t side) {
+  if (!map || !area || !target || !out) return 0;
+  std::memset(out, 0, sizeof *out);
+  int32_t width = target->right - target->left, height = target->bottom - target->top;
+  if (width <= 0 || height <= 0 || scale <= 0) return 0;
+  CopySource s;
+  if (!ResolveCopySource(map, &s)) return 0;
+  const Rect& b = map->bounds;
+  bool inside = side == kCopyDestinationSide ||
+                (area->left >= b.left && area->top >= b.top && area->right <= b.right && area->bottom <= b.bottom);
+  Rect L = *area;
+  L.left = static_cast<int16_t>(L.left - b.left), L.right = static_cast<int16_t>(L.right - b.left);
+  L.top = static_cast<int16_t>(L.top - b.top), L.bottom = static_cast<int16_t>(L.bottom - b.top);
+  bool sameSize = L.right - L.left == width && L.bottom - L.top == height && scale == s.scale;
+  if (s.depth >= 24 && inside && sameSize) {
+    out->pixels = s.pixels + static_cast<int64_t>(L.left) * 4 * s.scale + static_cast<int64_t>(s.rowBytes) * L.top * s.scale;
+    out->rowBytes = s.rowBytes;
+    out->bounds = Rect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
+    out->scale = s.scale;
+    out->owned = 0;
+    return 1;
+  }
+  if (!AllocateImage(out, width, height, scale)) return 0;
+  int32_t bytes = ImageBytes(*out);
+  CopyCacheKey key;
+  uint16_t bucket = 0;
+  bool keyed = false;
+  if (GetCopySwitchA() && !sameSize && Cache()) {
+    keyed = MakeKey(s, nullptr, area, width, height, scale, side, bytes, &key, &bucket);
+    if (keyed && BlockCacheLookup(gCache, bucket, sizeof key, &key, bytes, out->pixels) == bytes) return 1;
+  }
+  // Destinations are read as they are: their black and white are not port colours.
+  Reader reader(&s, side != kCopyDestinationSide);
+  if (sameSize && inside) {
+    ConvertSameSize(reader, L, *out);
+    return 1;
+  }
+  Resample(reader, MakeGeometry(s, L, width, height, scale), *out, GetCopySwitchB());
+  if (keyed) BlockCacheInsert(gCache, bucket, sizeof key, &key, bytes, out->pixels);
+  return 1;
+}
+
+void ReleaseCopyBuffer(CopyBuffer* buffer) {
+  if (!buffer) return;
+  if (buffer->owned && buffer->pixels) IxelDisposePtr(reinterpret_cast<Ptr>(buffer->pixels));
+  buffer->pixels = nullptr;
+  buffer->owned = 0;
+}
+
+int16_t PrepareMaskedCopyBuffers(const BitMap* src, const BitMap* mask, const Rect* srcRect, int32_t width,
+                                 int32_t height, int32_t scale, CopyBuffer* colour, CopyBuffer* coverage) {
+  std::memset(colour, 0, sizeof *colour);
+  std::memset(coverage, 0, sizeof *coverage);
+  CopySource s, m;
+  if (!ResolveCopySource(src, &s) || !ResolveCopySource(mask, &m)) return 0;
+  if (!AllocateImage(colour, width, height, scale)) return 0;
+  if (!AllocateImage(coverage, width, height, scale)) {
+    ReleaseCopyBuffer(colour);
+    return 0;
+  }
+  const Rect& b = src->bounds;
+  Rect L = *srcRect;
+  L.left = static_cast<int16_t>(L.left - b.left), L.right = static_cast<int16_t>(L.right - b.left);
+  L.top = static_cast<int16_t>(L.top - b.top), L.bottom = static_cast<int16_t>(L.bottom - b.top);
+  int32_t bytes = ImageBytes(*colour);
+  CopyCacheKey key;
+  uint16_t bucket = 0;
+  bool keyed = false;
+  if (GetCopySwitchA() && Cache()) {
+    keyed = MakeKey(s, &m, srcRect, width, height, scale, kCopySourceSide, bytes, &key, &bucket);
+    if (keyed && BlockCacheLookupPart(gCache, bucket, sizeof key, &key, bytes, colour->pixels, 0) == 2 * bytes) {
+      BlockCacheLookupPart(gCache, bucket, sizeof key, &key, bytes, coverage->pixels, bytes);
+      return 1;
+    }
+  }
+  Reader in(&s, true), mk(&m, true);
+  Geometry g = MakeGeometry(s, L, width, height, scale);
+  FillWhite(colour->pixels, bytes);
+  FillWhite(coverage->pixels, bytes);
+  bool reduce = (L.bottom - L.top) * s.scale > g.rows || (L.right - L.left) * s.scale > g.columns;
+  for (int32_t i = 0; i < g.rows; ++i) {
+    for (int32_t j = 0; j < g.columns; ++j) {
+      uint8_t* c = colour->pixels + static_cast<int64_t>(i) * colour->rowBytes + static_cast<int64_t>(j) * 4;
+      uint8_t* v = coverage->pixels + static_cast<int64_t>(i) * coverage->rowBytes + static_cast<int64_t>(j) * 4;
+      float sumT = 0, sumA = 0, acc[3] = {0, 0, 0};
+      uint8_t r = 0, gr = 0, bl = 0;
+      if (reduce) {
+        float x0, x1, y0, y1;
+        Span(g.originX, j, g.fx, g.boxRight, &x0, &x1);
+        Span(g.originY, i, g.fy, g.boxBottom, &y0, &y1);
+        if (x1 - x0 < 1.0f) x1 = x0 + 1.0f;
+        if (y1 - y0 < 1.0f) y1 = y0 + 1.0f;
+        int32_t cx0 = static_cast<int32_t>(std::floor(x0)), cx1 = static_cast<int32_t>(std::floor(x1));
+        int32_t cy0 = static_cast<int32_t>(std::floor(y0)), cy1 = static_cast<int32_t>(std::floor(y1));
+        for (int32_t y = cy0; y <= cy1; ++y) {
+          float wy = CellWeight(y, cy0, cy1, y0, y1);
+          for (int32_t x = cx0; x <= cx1; ++x) {
+            float a = wy * CellWeight(x, cx0, cx1, x0, x1);
+            float t = a * static_cast<float>(MaskValue(mk, x, y)) / 255.0f;
+            in.Read(x, y, &r, &gr, &bl);
+            sumT += t, sumA += a;
+            acc[0] += t * r, acc[1] += t * gr, acc[2] += t * bl;
+          }
+        }
+        if (sumT <= 0.0f || sumA <= 0.0f) {
+          Put(c, 0, 0, 0);
+          Put(v, 0, 0, 0);
+          continue;
+        }
+        auto cap = [](float f) { return static_cast<uint8_t>(f > 255.0f ? 255 : static_cast<int32_t>(f)); };
+        Put(c, cap(acc[0] / sumT), cap(acc[1] / sumT), cap(acc[2] / sumT));
+        uint8_t k = cap(sumT / sumA * 255.0f);
+        Put(v, k, k, k);
+        continue;
+      }
+      float px = g.originX + static_cast<float>(j) * g.fx, py = g.originY + static_cast<float>(i) * g.fy;
+      float fxl = std::floor(px), fyl = std::floor(py);
+      int32_t ix = static_cast<int32_t>(fxl), iy = static_cast<int32_t>(fyl);
+      float tx = px - fxl, ty = py - fyl;
+      float w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
+      for (int k = 0; k < 4; ++k) {
+        int32_t x = ix + (k & 1), y = iy + (k >> 1);
+        float t = w[k] * static_cast<float>(MaskValue(mk, x, y)) / 255.0f;
+        in.Read(x, y, &r, &gr, &bl);
+        sumT += t;
+        acc[0] += t * r, acc[1] += t * gr, acc[2] += t * bl;
+      }
+      if (sumT <= 0.0f) {
+        Put(c, 0, 0, 0);
+        Put(v, 0, 0, 0);
+        continue;
+      }
+      Put(c, static_cast<uint8_t>(std::floor(acc[0] / sumT)), static_cast<uint8_t>(std::floor(acc[1] / sumT)),
+          static_cast<uint8_t>(std::floor(acc[2] / sumT)));
+      float k = sumT * 255.0f;
+      uint8_t kk = static_cast<uint8_t>(k > 255.0f ? 255 : static_cast<int32_t>(k));
+      Put(v, kk, kk, kk);
+    }
+  }
+  if (keyed)
+    BlockCacheInsertPieces(gCache, bucket, sizeof key, &key, bytes, colour->pixels, bytes, coverage->pixels,
+                           static_cast<int32_t>(0), static_cast<const void*>(nullptr));
+  return 1;
+}
+
+BlockCache* GetCopyBitsCache() { return gCache; }
+
+void SetCopyBitsCacheLimits(int32_t byteLimit, int32_t entryLimit) {
+  if (gCache) SetBlockCacheLimits(gCache, byteLimit, entryLimit);
+}
+
+void PurgeCopyBitsCache() {
+  if (gCache) BlockCachePurge(gCache);
+}
+
+void GetCopyBitsCacheLimits(int32_t* byteLimit, int32_t* entryLimit) {
+  GetBlockCacheLimits(gCache, byteLimit, entryLimit);
+}
