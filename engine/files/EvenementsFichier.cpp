@@ -72,11 +72,12 @@ int32_t DebutSymboleLu(PorteeHandle staff, int32_t index) {
   static PorteeHandle dernier = nullptr;
   static int32_t indexDernier = 0;
   static int64_t temps = 0;
-  int32_t n = (*staff)->events != nullptr && *(*staff)->events != nullptr ? (*staff)->eventCount : 0;
+  // The reader sizes the event handle before reading into it: its size bounds the events.
+  Handle h = (*staff)->events;
+  int32_t n = h != nullptr && *h != nullptr ? IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(EvenementRecord)) : 0;
   if (index > n) index = n;
   if (index < 0) index = 0;
-  const EvenementRecord* ev =
-      n > 0 ? reinterpret_cast<const EvenementRecord*>(*(*staff)->events) : nullptr;
+  const EvenementRecord* ev = n > 0 ? reinterpret_cast<const EvenementRecord*>(*h) : nullptr;
   if (staff != dernier || index < indexDernier) {
     dernier = staff;
     indexDernier = 0;

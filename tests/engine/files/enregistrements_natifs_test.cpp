@@ -4,11 +4,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/links/OstLois.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/MesureRecord.h"
@@ -67,9 +69,8 @@ int32_t Lit(const Bytes& bytes, const std::function<void()>& read, int32_t versi
   return p;
 }
 
-Handle HandleDe(const void* p, size_t n, const char* tag = "test") {
+Handle HandleDe(const void* p, size_t n) {
   Handle h = IxelNewHandle(static_cast<int32_t>(n), FourCC("test"));
-  (void)tag;
   std::memcpy(*h, p, n);
   return h;
 }
@@ -948,5 +949,57 @@ TEST_F(Enregistrements, DamagedCountsFailWithoutReadingPastTheData) {
     EXPECT_TRUE(EstLectureEndommagee());
     EXPECT_EQ(gRapports.size(), 1u);
   }
+}
+
+TEST_F(Enregistrements, StaffLevelWritersAndReaders) {
+  PorteeHandle staff = reinterpret_cast<PorteeHandle>(IxelNewHandleClear(sizeof(PorteeRecord), FourCC("T059")));
+  (*staff)->staffHeight = 144;
+  // Dynamics of old versions are written at the staff's size: top and height halved here.
+  NuanceRecord d = {};
+  d.titleStyle = Style(12);
+  d.AreaTop = 101;
+  d.AreaBottom = 301;
+  for (auto [version, haut, bas] : {std::tuple{38000, 50, 150}, {kVersionCourante, 101, 301}}) {
+    Bytes b = Ecrit([&] { EcritNuancePortee(staff, &d); }, version);
+    NuanceRecord lu;
+    Lit(b, [&] { ReadNuance(&lu); }, version);
+    EXPECT_EQ(+lu.AreaTop, haut) << version;
+    EXPECT_EQ(+lu.AreaBottom, bas) << version;
+  }
+  // A rule read into a staff is appended with the marks of its applied slot.
+  LoiRecord l = {};
+  std::strcpy(l.Title, "Snare");
+  InitSymbole(&l.applique, 38, 40320);
+  InitObjetPortee(nullptr, &l.objetApplique);
+  MarqueRecord m = Marque(5);
+  l.objetApplique.marques = HandleDe(&m, sizeof m);
+  Bytes b = Ecrit([&] {
+    WriteLoi(&l);
+    WriteLoi(&l);
+  });
+  IxelDisposeHandle(l.objetApplique.marques);
+  EXPECT_EQ(Lit(b, [&] {
+              EXPECT_TRUE(ReadEtAjouteLoi(staff));
+              EXPECT_TRUE(ReadEtAjouteLoi(staff));
+            }),
+            static_cast<int32_t>(b.size()));
+  ASSERT_EQ((*staff)->ruleCount, 2);
+  EXPECT_STREQ(GetLoiPortee(staff, 1)->Title, "Snare");
+  Handle marques = GetLoiPortee(staff, 1)->objetApplique.marques;
+  ASSERT_NE(marques, nullptr);
+  EXPECT_EQ(+reinterpret_cast<MarqueRecord*>(*marques)->Type, 5);
+  LibereLoisPortee(staff);
+  // The tablature presence byte: from 1872 a 0 ends the block; from 769 to 1871 the
+  // kind and body follow it all the same.
+  CorpsTablature t = Tablature(0);
+  for (auto [version, taille] : {std::pair{1000, 0}, {2000, 1}}) {
+    Bytes corps = Ecrit([&] { EcritTablature(&t); }, version);
+    corps[0] = 0;
+    CorpsTablature lu;
+    InitCorpsTablature(&lu);
+    int32_t attendu = taille ? taille : static_cast<int32_t>(corps.size());
+    EXPECT_EQ(Lit(corps, [&] { EXPECT_EQ(ReadPartieTablature(&lu), 0); }, version), attendu) << version;
+  }
+  IxelDisposeHandle(reinterpret_cast<Handle>(staff));
 }
 }  // namespace
