@@ -392,18 +392,16 @@ void LitEntete(PorteeHandle staff, int32_t v) {
     (*staff)->fichier.TitleXOffset = ReadShort();
     (*staff)->fichier.TitleYOffset = ReadShort();
   }
-  if (v >= 2336) {
-    (*staff)->fichier.TitleRotation = ReadShort();
-    VerifieConversionTexte((*staff)->name, (*staff)->fichier.TitleRotation);
-  }
+  if (v >= 2336) (*staff)->fichier.TitleRotation = ReadShort();
+  VerifieConversionTexte((*staff)->name, (*staff)->fichier.TitleRotation);
   if (v >= 1936) {
     ReadStringNormalisee((*staff)->shortName, sizeof (*staff)->shortName);
     (*staff)->fichier.ShortTitleXOffset = ReadShort();
     (*staff)->fichier.ShortTitleYOffset = ReadShort();
   }
+  if (v >= 2336) (*staff)->fichier.ShortTitleRotation = ReadShort();
+  VerifieConversionTexte((*staff)->shortName, (*staff)->fichier.ShortTitleRotation);
   if (v >= 2336) {
-    (*staff)->fichier.ShortTitleRotation = ReadShort();
-    VerifieConversionTexte((*staff)->shortName, (*staff)->fichier.ShortTitleRotation);
     LitStyle(&(*staff)->fichier.shortTitleStyle);
   } else {
     (*staff)->fichier.shortTitleStyle = (*staff)->fichier.titleStyle;

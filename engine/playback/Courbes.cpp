@@ -14,12 +14,6 @@ constexpr int32_t kOctetsPoint = 7;
 int32_t NbCourbes(Handle h) { return h ? IxelGetHandleSize(h) / kTaille : 0; }
 ParamEffetRecord* Courbes(Handle h) { return reinterpret_cast<ParamEffetRecord*>(*h); }
 
-int32_t OctetsRestants() {
-  if (!EstFluxMemoire() && GetLZW()) return INT32_MAX;
-  int32_t taille = TessaroFileSize();
-  return taille < 0 ? INT32_MAX : taille - GetPos();
-}
-
 }  // namespace
 
 void WriteCourbesPortee(Handle curves) {
@@ -59,7 +53,7 @@ Handle ReadCourbesPortee() {
     ReadString(c.nom, sizeof c.nom);
     const int32_t n = ReadLong();
     // A count past the data that is left is damage: the list ends there.
-    if (n < 0 || n > OctetsRestants() / kOctetsPoint) return list;
+    if (n < 0 || n > OctetsRestantsFlux() / kOctetsPoint) return list;
     c.points = IxelNewHandle(n * static_cast<int32_t>(sizeof(PointCourbe)), FourCC("cpts"));
     if (c.points == nullptr) return list;
     for (int32_t k = 0; k < n; ++k) {

@@ -11,6 +11,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/samples/Echantillons.h"
 #include "support/Bytes.h"
+#include "support/FluxBytes.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using testsupport::Bytes;
@@ -20,17 +21,7 @@ using testsupport::PutTag;
 
 namespace {
 
-Bytes Written(int32_t version, const std::function<void()>& write) {
-  int32_t avant = SetWriteVersion(version);
-  Handle h = IxelNewHandle(0, FourCC("test"));
-  OuvreFluxMemoire(h);
-  write();
-  int32_t n = FermeFluxMemoire();
-  Bytes out(reinterpret_cast<unsigned char*>(*h), reinterpret_cast<unsigned char*>(*h) + n);
-  IxelDisposeHandle(h);
-  SetWriteVersion(avant);
-  return out;
-}
+Bytes Written(int32_t version, const std::function<void()>& write) { return testsupport::BytesEcrits(write, version); }
 
 // Reads an instrument from the bytes at a version; the result and the bytes left.
 struct Lu {
@@ -40,10 +31,8 @@ struct Lu {
 Lu Lire(const Bytes& bytes, int32_t version, InstrumentRecord* ins) {
   int32_t avant = SetReadVersion(version);
   SetLectureEndommagee(false);
-  OuvreFluxTampon(bytes.data(), static_cast<int32_t>(bytes.size()));
-  bool ok = ReadInstrument(ins);
-  int32_t left = static_cast<int32_t>(bytes.size()) - GetPos();
-  RestaureFlux();
+  bool ok = false;
+  int32_t left = testsupport::LitOctets(bytes, [&] { ok = ReadInstrument(ins); });
   SetReadVersion(avant);
   SetLectureEndommagee(false);
   return {ok, left};

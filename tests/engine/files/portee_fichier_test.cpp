@@ -21,6 +21,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
 #include "support/Bytes.h"
+#include "support/FluxBytes.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using testsupport::Bytes;
@@ -29,23 +30,12 @@ using testsupport::Put32;
 
 namespace {
 
-Bytes Written(const std::function<void()>& write) {
-  Handle h = IxelNewHandle(0, FourCC("test"));
-  OuvreFluxMemoire(h);
-  write();
-  int32_t n = FermeFluxMemoire();
-  Bytes out(reinterpret_cast<unsigned char*>(*h), reinterpret_cast<unsigned char*>(*h) + n);
-  IxelDisposeHandle(h);
-  return out;
-}
+Bytes Written(const std::function<void()>& write) { return testsupport::BytesEcrits(write, GetWriteVersion()); }
 
 // Reads from the bytes; the bytes left after the reader.
 int32_t ReadFrom(const Bytes& bytes, const std::function<void()>& read) {
   SetLectureEndommagee(false);
-  OuvreFluxTampon(bytes.data(), static_cast<int32_t>(bytes.size()));
-  read();
-  int32_t left = static_cast<int32_t>(bytes.size()) - GetPos();
-  RestaureFlux();
+  int32_t left = testsupport::LitOctets(bytes, read);
   SetLectureEndommagee(false);
   return left;
 }

@@ -11,6 +11,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
+#include "support/FluxBytes.h"
 #include "engine/layout/PageLayout.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelFontNames.h"
@@ -19,22 +20,13 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes Written(const std::function<void()>& write) {
-  Handle h = IxelNewHandle(0, FourCC("test"));
-  OuvreFluxMemoire(h);
-  write();
-  int32_t n = FermeFluxMemoire();
-  Bytes out(reinterpret_cast<unsigned char*>(*h), reinterpret_cast<unsigned char*>(*h) + n);
-  IxelDisposeHandle(h);
-  return out;
-}
+Bytes Written(const std::function<void()>& write) { return testsupport::BytesEcrits(write, GetWriteVersion()); }
 
 bool ReadFrom(const Bytes& bytes, const std::function<bool()>& read, int32_t* left = nullptr) {
   SetLectureEndommagee(false);
-  OuvreFluxTampon(bytes.data(), static_cast<int32_t>(bytes.size()));
-  bool ok = read();
-  if (left) *left = static_cast<int32_t>(bytes.size()) - GetPos();
-  RestaureFlux();
+  bool ok = false;
+  int32_t reste = testsupport::LitOctets(bytes, [&] { ok = read(); });
+  if (left) *left = reste;
   SetLectureEndommagee(false);
   return ok;
 }
