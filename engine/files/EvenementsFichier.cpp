@@ -331,6 +331,13 @@ int32_t LitNombreSymboles() {
 }
 
 // ---- Object slot ----
+// Where the slot's file items live in ObjetPortee: EffetA famille8_10 and param8_10,
+// EffetB famille13_35 and param13_35, OctetSlot1 famille21, the flag and ValeurSlot1
+// param21[0], ValeurSlot2 to 4 param21[1..3], ValeurSlot5 typeTrille, ValeurSlot6
+// typeMordant, ValeurSlot7 vitesseMordant, ValeurSlot8 parametre107, ValeurSlot9 to 11
+// intervalleTrille, valeur51_54 and valeur49_50, OctetSlot2 to 5 trille, mordant,
+// famille51_54 and famille1_2, EffetC famille43_57_58 and param43_57_58, EffetD
+// famille59_74 and paramTrille, the four beam values the reserved bytes of the beam link.
 
 void WriteParamEffet(const ObjetPortee* o) {
   int32_t v = GetWriteVersion();
