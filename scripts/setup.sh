@@ -6,9 +6,9 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libpng-dev
+  zlib1g-dev libpng-dev libminizip-dev unzip
   sox xxhash gzip locales
-  libx11-dev xvfb xdotool x11-utils xdg-user-dirs
+  libx11-dev xvfb xdotool xclip x11-apps x11-utils xdg-user-dirs
   "$@"
 )
 

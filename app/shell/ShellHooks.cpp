@@ -5,6 +5,7 @@
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/utils/EngineHooks.h"
+#include "formats/archives/ArchivesZip.h"
 #include "formats/export/HtmlPageFill.h"
 #include "formats/export/PngDecode.h"
 #include "toolkit/core/IxelHooks.h"
@@ -31,4 +32,6 @@ void InstallShellHooks() {
   engine.bigBadError = BigBadError;
   engine.markPartSungDirty = MarkPartSungDirty;
   InstallEngineHooks(engine);
+
+  InstalleArchivesZip();
 }

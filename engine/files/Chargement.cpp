@@ -1,41 +1,192 @@
 #include "engine/files/Chargement.h"
 
+#include <strings.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "engine/dialoghelpers/Messages.h"
+#include "engine/files/ChampsFlux.h"
+#include "engine/files/FichiersApplication.h"
+#include "engine/files/FichiersTemporaires.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/files/RappelsFichiers.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/score/Document.h"
+#include "toolkit/compress/IxelCompress.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/folders/IxelFolders.h"
+
 namespace {
+
 bool (*gLecteur)(DocumentPartition*, FILE*) = nullptr;
-int16_t (*gIndex)(const char*) = nullptr;
-bool (*gMembre)(DocumentPartition*, int16_t) = nullptr;
-int16_t gNbMembres = 0;
+
+struct Format {
+  SondeFichier sonde;
+  LecteurFichier lecteur;
+};
+std::map<int32_t, Format> gFormats;
+
+// The probes in the order they are asked.
+constexpr int32_t kOrdreSondes[] = {6, 5, 8, 19, 20, 9, 16, 10, 11, 26, 28, 27};
+
+bool Sonde(int32_t kind, const char* path) {
+  auto f = gFormats.find(kind);
+  return f != gFormats.end() && f->second.sonde != nullptr && f->second.sonde(path);
+}
+
+std::string NomSeul(const char* path) {
+  const char* p = std::strrchr(path, '/');
+  return p ? p + 1 : path;
+}
+
+bool LitFormat(DocumentPartition* doc, int32_t kind, const char* path, int16_t tune, bool interactive) {
+  auto f = gFormats.find(kind);
+  if (f == gFormats.end() || f->second.lecteur == nullptr) return false;
+  return f->second.lecteur(doc, path, tune, interactive);
+}
+
+// Compressed MusicXML: expanded into a fresh temporary file, read by the MusicXML reader.
+bool LitMusicXMLComprime(DocumentPartition* doc, const char* path, int16_t tune, bool interactive) {
+  int16_t slot = CreeFichierTemporaire("Xmz", 0);
+  if (slot == 0) return false;
+  char chemin[782];
+  GetNomFichierTemporaire(slot, chemin);
+  FermeFichierTemporaire(slot);
+  FILE* f = std::fopen(chemin, "wb");
+  bool ok = f != nullptr && GunzipToStream(path, f) == 0;  // the stream is closed by it
+  if (ok) ok = LitFormat(doc, 26, chemin, tune, interactive);
+  TempDispose(slot);
+  return ok;
+}
+
+bool DemandeFichier(int32_t kind, char* out, size_t size) {
+  StandardFileReply reply{};
+  std::string invite = GetChaineMessage(347);
+  (void)kind;
+  if (!StandardFileDialog(Point{-1, -1}, invite.c_str(), nullptr, 0, &reply, 0, nullptr, nullptr)) return false;
+  return CheminReponse(reply, out, static_cast<int32_t>(size));
+}
+
 }  // namespace
+
+int32_t TypeDeFichier(const char* path) {
+  if (path == nullptr) return -1;
+  if (HasExtension(path, "bak")) {
+    std::string sans(path);
+    sans.resize(sans.size() - 4);
+    int32_t k = TypeDeFichier(sans.c_str());
+    return k == -1 ? 12 : k;
+  }
+  SetPos(0);
+  char sig[4] = {};
+  for (char& c : sig) c = static_cast<char>(ReadCar());
+  SetPos(0);
+  if (std::memcmp(sig, "EXPO", 4) == 0) return 2;
+  if (std::memcmp(sig, "OSTI", 4) == 0) return 1;
+  for (int32_t k : kOrdreSondes)
+    if (Sonde(k, path)) return k;
+  struct E {
+    const char* ext;
+    int32_t kind;
+  };
+  static const E extensions[] = {{"zip", 31}, {"mp3", 21}, {"aif", 14},  {"wav", 15},
+                                 {"brt", 18}, {"pdf", 1000}, {"sta", 25}};
+  for (const E& e : extensions)
+    if (HasExtension(path, e.ext)) return e.kind;
+  std::string nom = NomSeul(path);
+  if (strcasecmp(nom.c_str(), "vorweb.bin") == 0) return 29;
+  if (strcasecmp(nom.c_str(), "vorweb.html") == 0) return 30;
+  return -1;
+}
 
 bool LitFichierPartition(DocumentPartition* doc, FILE* file, int32_t, int32_t) {
   if (doc == nullptr || file == nullptr || gLecteur == nullptr) return false;
   return gLecteur(doc, file);
 }
 
-bool OnLoad(DocumentPartition* doc, const char* path, int16_t, int16_t, void*, int16_t) {
-  if (doc == nullptr || path == nullptr) return false;
-  FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return false;
-  bool ok = LitFichierPartition(doc, f, 0, 0);
-  std::fclose(f);
+bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool interactive, int32_t kind,
+            void* scriptData, bool keepInstrumentOutputs, bool fitWindow) {
+  (void)scriptData;
+  (void)keepInstrumentOutputs;
+  (void)fitWindow;
+  if (doc == nullptr) return false;
+  doc->loading = 1;
+  doc->saved = 1;
+  char chemin[782];
+  if (path == nullptr || path[0] == 0) {
+    if (!DemandeFichier(kind, chemin, sizeof chemin)) {
+      doc->loading = 0;
+      return false;
+    }
+  } else {
+    std::snprintf(chemin, sizeof chemin, "%s", path);
+  }
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux vide{};
+  RetablitEtatFlux(&vide);
+  if (!OuvreFichier(chemin, "rb")) {
+    RetablitEtatFlux(&garde);
+    if (interactive) Rappels().alerte(3, chemin);
+    doc->loading = 0;
+    return false;
+  }
+  std::snprintf(doc->path, sizeof doc->path, "%s", chemin);
+  if (kind == -1 || kind == 12 || kind == 23 || kind == 26) kind = TypeDeFichier(chemin);
+  if (kind == 16 && Sonde(5, chemin)) kind = 5;
+  doc->fileKind = kind;
+  SetStatutConversion(0);
+  bool ok = false;
+  bool ouvert = true;
+  switch (kind) {
+    case 1:
+    case 2:
+    case 12:
+      ok = LitFichierPartition(doc, GetFichierCourant(), interactive ? 0 : 1, 1);
+      if (ok && GetStatutConversion() >= 1 && GetStatutConversion() <= 3) {
+        static const int16_t messages[] = {564, 565, 567};
+        Rappels().alerte(messages[GetStatutConversion() - 1], chemin);
+      }
+      break;
+    case 27:
+      CloseFile();
+      ouvert = false;
+      ok = LitMusicXMLComprime(doc, chemin, tuneIndex, interactive);
+      break;
+    default:
+      // The other readers open the file themselves.
+      CloseFile();
+      ouvert = false;
+      ok = LitFormat(doc, kind, chemin, tuneIndex, interactive);
+      if (kind == 6) doc->fileKind = 6;
+      break;
+  }
+  if (ouvert) CloseFile();
+  RetablitEtatFlux(&garde);
+  if (doc->currentScore != nullptr) RecalculePorteesLiaisons(doc->currentScore);
+  doc->saved = 1;
+  doc->loading = 0;
   return ok;
 }
 
-int16_t ChargeIndexArchive(const char* path) {
-  gNbMembres = (path != nullptr && gIndex != nullptr) ? gIndex(path) : 0;
-  return gNbMembres;
+bool OnLoadSimple(DocumentPartition* doc, const char* path, bool interactive, int32_t kind, void* scriptData,
+                  bool keepInstrumentOutputs) {
+  return OnLoad(doc, path, -1, interactive, kind, scriptData, keepInstrumentOutputs, true);
 }
 
-bool ChargeDocumentArchive(DocumentPartition* doc, int16_t n) {
-  if (doc == nullptr || n < 0 || n >= gNbMembres || gMembre == nullptr) return false;
-  return gMembre(doc, n);
+bool FichierExiste(const char* path) {
+  FILE* f = path ? std::fopen(path, "rb") : nullptr;
+  if (f) std::fclose(f);
+  return f != nullptr;
 }
 
-void LibereIndexArchive() { gNbMembres = 0; }
+void InstalleLecteurFormat(int32_t kind, SondeFichier probe, LecteurFichier reader) {
+  if (probe == nullptr && reader == nullptr)
+    gFormats.erase(kind);
+  else
+    gFormats[kind] = Format{probe, reader};
+}
 
 void SetLecteurPartition(bool (*reader)(DocumentPartition*, FILE*)) { gLecteur = reader; }
-
-void SetArchivePartitions(int16_t (*index)(const char*), bool (*member)(DocumentPartition*, int16_t)) {
-  gIndex = index;
-  gMembre = member;
-}

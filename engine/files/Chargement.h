@@ -1,4 +1,5 @@
-// Loading score files into documents, and multi-score archives.
+// Loading files into score documents: the kind of a file, the dispatch to its reader
+// and the common work after a load.
 #pragma once
 
 #include <cstdint>
@@ -6,16 +7,26 @@
 
 struct DocumentPartition;
 
+// Kind of the file at path, whose stream is open as the current stream (-1: none).
+int32_t TypeDeFichier(const char* path);
+
+// Loads the file (the open dialog when path is null or empty) by its kind (-1 detects
+// it). False when nothing was loaded.
+bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool interactive, int32_t kind,
+            void* scriptData, bool keepInstrumentOutputs, bool fitWindow);
+bool OnLoadSimple(DocumentPartition* doc, const char* path, bool interactive, int32_t kind, void* scriptData,
+                  bool keepInstrumentOutputs);
+bool FichierExiste(const char* path);
+
+// Readers of the other formats, installed by the layers that own them. A probe says
+// whether the file at path is of its kind; a reader loads it into the document.
+typedef bool (*SondeFichier)(const char* path);
+typedef bool (*LecteurFichier)(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool interactive);
+void InstalleLecteurFormat(int32_t kind, SondeFichier probe, LecteurFichier reader);
+
 // Reads the open file's native score into the document; false on failure.
 bool LitFichierPartition(DocumentPartition* doc, FILE* file, int32_t a, int32_t b);
-// Loads a file by its kind into the document; false on failure.
-bool OnLoad(DocumentPartition* doc, const char* path, int16_t a, int16_t b, void* c, int16_t d);
-// Members of the multi-score archive at path (0 when it is none); the index stays open.
-int16_t ChargeIndexArchive(const char* path);
-bool ChargeDocumentArchive(DocumentPartition* doc, int16_t n);
-void LibereIndexArchive();
-
-// Until the native reader and the archive index are built: routines standing for them.
+// Until the native reader is built: a routine standing for it.
 void SetLecteurPartition(bool (*reader)(DocumentPartition* doc, FILE* file));
-void SetArchivePartitions(int16_t (*index)(const char* path),
-                          bool (*member)(DocumentPartition* doc, int16_t n));
+
+#include "engine/files/ArchivePartitions.h"

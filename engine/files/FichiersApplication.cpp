@@ -203,9 +203,6 @@ void SupprimeFichierApplication(const char* name) {
 
 int64_t EspaceDisqueLibre() { return FreeSpaceOfCurrentFolder(); }
 
-namespace {
-
-// The chosen folder's path followed by the reply's name; false when it does not fit.
 bool CheminReponse(const StandardFileReply& reply, char* out, int32_t size) {
   char dossier[kIxelPathBufferSize];
   dossier[0] = 0;
@@ -213,6 +210,8 @@ bool CheminReponse(const StandardFileReply& reply, char* out, int32_t size) {
   int n = std::snprintf(out, static_cast<size_t>(size), "%s%s", dossier, reply.name);
   return n > 0 && n < size;
 }
+
+namespace {
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/files/IxelFileReply.h"
 
 // Names and extensions. Names are changed in place and must have room for the
 // extension (at most 11 bytes) and its point.
@@ -32,6 +33,8 @@ void SupprimeFichierApplication(const char* name);
 int64_t EspaceDisqueLibre();
 // The command that deletes a file the user chooses, after a confirmation.
 void SupprimeFichierChoisi();
+// The chosen folder's path followed by the reply's name; false when it does not fit.
+bool CheminReponse(const StandardFileReply& reply, char* out, int32_t size);
 // Lets the user choose a folder, made when missing; its path (with a trailing '/')
 // in path. False when cancelled or when it cannot be made.
 bool ChoisitOuCreeDossier(char* path, int32_t size);

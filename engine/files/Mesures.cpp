@@ -1,10 +1,12 @@
 #include "engine/files/Mesures.h"
 
+#include "engine/files/OrdreLecture.h"
 #include "engine/score/Recalcul.h"
 
-// Until numbering is worked out here, the measure table is only brought up to date.
+// The measure table brought up to date, then the play order and the lyric lines.
 void RecalculeMesures(PartitionHandle score, int16_t) {
   if (score == nullptr) return;
   InvalideCalculsPartition(score, RecalculTemps);
   RecalculePartition(score, RecalculTemps);
+  RecalculeMesures(score);
 }

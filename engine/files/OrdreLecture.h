@@ -1,18 +1,51 @@
-// The play-order table of a score as the score files keep it.
+// The play-order table of a score: its text form, its upkeep under measure edits,
+// the queries on it and the lyric-line counts that follow from it.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
+#include "toolkit/text/IxelTextEdit.h"
 
 // One entry of the play-order table ('T099').
 struct EntreeOrdreJeu {
-  int32_t debutJeu;    // start of this pass in play time
-  int32_t mot;
-  int32_t mesure;      // written measure
+  int32_t debutJeu;    // start of this entry in play time
+  int32_t mot;         // pass: 1 for the first entry of its measure
+  int32_t mesure;      // 0-based measure
   int32_t debutMesure; // start of that measure in score time
 };
 static_assert(sizeof(EntreeOrdreJeu) == 16);
 
+// The score's forced play order is its playOrderValue: non-zero while a list given as
+// text is installed.
+
 // Measure played at position i: i without a table, -1 past the end or for a null score.
 int32_t GetMesureOrdreJeu(PartitionHandle score, int32_t i);
+// Entries that play the measure: 1 without a table, 0 with an empty one.
+int16_t NbPassagesMesure(PartitionHandle score, int32_t measure);
+
+// Text form "1-8,1-4,9-12". Reading replaces the table only when every token is valid;
+// on a bad token the field (when given) selects it, a beep sounds and false is returned.
+bool SetOrdreJeuTexte(PartitionHandle score, const char* text, int32_t length, TEHandle field);
+// The table as text: inserted into the field (result null), or a new zero-terminated
+// handle ('cstm') when the field is null.
+Handle GetOrdreJeuTexte(PartitionHandle score, TEHandle field);
+
+// A forced list of the document's current score follows measure edits.
+void SupprimeMesuresOrdreLecture(DocumentPartition* doc, int32_t first, int32_t n);
+void FusionneMesuresOrdreLecture(DocumentPartition* doc, int32_t first, int32_t n);
+void InsereMesuresOrdreLecture(DocumentPartition* doc, int32_t first, int32_t n);
+
+// Last tick of the score in play order; tick in play time where playback starts.
+int32_t GetTempsFinPartition(PartitionHandle score);
+int32_t GetTempsDepartLecture(PartitionHandle score);
+
+// Play order and lyric-line counts again; 1.
+int32_t RecalculeMesures(PartitionHandle score);
+void CalculeNbLignesParoles(PartitionHandle score);
+
+// Tables between measure indexes and displayed measure numbers (new handles).
+Handle OrdreJeuVersNumeros(PartitionHandle score, Handle table);
+Handle OrdreJeuDepuisNumeros(PartitionHandle score, Handle table);
+void NumeroteOrdreJeuPartition(PartitionHandle score);

@@ -2,6 +2,8 @@
 // installs at start-up. Each member left null keeps its default.
 #pragma once
 
+#include <cstdint>
+
 struct RappelsFichiers {
   // A warning for the user. Default: the text on stderr.
   void (*avertissement)(const char* text);
@@ -9,6 +11,11 @@ struct RappelsFichiers {
   bool (*modeKiosque)();
   // A question to confirm. Default: no, so nothing is done without an answer.
   bool (*confirmeTexte)(const char* text);
+  // Alert, warning or message `number` of the message list, with its argument text (or
+  // null). Default: the number and text on stderr.
+  void (*alerte)(int16_t number, const char* text);
+  // Question `number` with its argument text: true for yes. Default: no.
+  bool (*question)(int16_t number, const char* text);
 };
 
 // Installs the table (null members take the default).

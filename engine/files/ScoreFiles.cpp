@@ -9,11 +9,6 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "toolkit/memory/IxelMemory.h"
 
-void LibereTableTempoPartition(PartitionHandle score) {
-  if (score != nullptr) (*score)->tempoTable = IxelDisposeHandle((*score)->tempoTable);
-}
-
-void CalculeNbLignesParoles(PartitionHandle) {}
 
 int16_t VersionEcriture = static_cast<int16_t>(0x9960);
 

@@ -7,8 +7,6 @@
 
 struct SignatureMesure;
 
-void LibereTableTempoPartition(PartitionHandle score);
-void CalculeNbLignesParoles(PartitionHandle score);
 
 // Current write version of the score format (0x9960), as 16 bits.
 extern int16_t VersionEcriture;

@@ -217,7 +217,7 @@ DocumentPartition* ChargeDocumentApercu(const char* path, Rect* page, int16_t* k
     doc = ChargeArchiveWeb(path);
   } else if (HasFileExtension(path, "pdf")) {
     doc = CreeFenetreDocument(0);
-    if (doc != nullptr && !OnLoad(doc, path, 1, 1000, nullptr, 0)) {
+    if (doc != nullptr && !OnLoadSimple(doc, path, true, 1000, nullptr, false)) {
       FermeDocumentCache(doc);
       doc = nullptr;
     }

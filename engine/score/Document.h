@@ -30,6 +30,16 @@ struct DocumentPartition {
   EnregistrementPageImpression printPage;
   int32_t idCounter;             // last staff id given out
   int16_t leftMargin;            // left margin of the window's score area
+  // The document's file.
+  char path[782];                // full path, "" while it has none
+  int32_t folderId;              // folder of the file, 0 when unknown
+  int32_t fileKind;              // kind of the file read or saved (1 native)
+  uint8_t saved;                 // unchanged since the last load or save
+  uint8_t written;               // a save has run
+  uint8_t loading;               // set while a load runs
+  uint8_t saveProtected;         // protected against saving
+  uint16_t writerVersion;        // program version that last saved the file
+  char title[1025];
 };
 
 DocumentPartition* NouvelEnregistrementDocument();

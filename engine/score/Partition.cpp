@@ -9,6 +9,7 @@
 #include "engine/score/TablesMesures.h"
 #include "engine/chords/Chords.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/files/TableTempo.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/ScoreLinks.h"
@@ -157,6 +158,7 @@ PartitionHandle NouvellePartition(DocumentPartition* doc) {
   SuspendCalculs(h);
   PartitionRecord* p = *h;
   p->playStartMeasure = -1;
+  p->playStartPass = -1;
   p->tempo = 60;
   p->document = doc;
   p->selectionShown = 0;
@@ -218,6 +220,7 @@ void CopieReglagesPartition(PartitionHandle src, PartitionHandle dst) {
   d->widestHeader = s->widestHeader;
   d->measureCount = s->measureCount;
   d->playStartMeasure = s->playStartMeasure;
+  d->playStartPass = s->playStartPass;
   d->generationOption = s->generationOption;
   std::memcpy(d->playbackValues, s->playbackValues, sizeof d->playbackValues);
   std::memcpy(d->playbackOptions, s->playbackOptions, sizeof d->playbackOptions);

@@ -64,6 +64,7 @@ struct PartitionRecord {
   int16_t widestHeader;
   int16_t measureCount;              // number of measures, at most 7999
   int16_t playStartMeasure;          // -1 none
+  int16_t playStartPass;             // pass of that measure, -1 none
   int16_t barActionCount;
   int16_t barActionLastMeasure;
   Handle barActions;                 // 'T098'

@@ -167,6 +167,7 @@ struct PorteeRecord {
   Handle objectSlots;
   PartitionHandle score;        // owning score
   uint8_t sung;
+  int16_t lyricLineCount;       // lines of lyrics sung over the play order
   uint8_t synthesisUpToDate;
   uint8_t voiceParamsMade;
   Handle voiceParams;           // ParamVoixRecord

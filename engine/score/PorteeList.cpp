@@ -18,6 +18,7 @@
 #include "engine/score/Clef.h"
 #include "engine/dialoghelpers/Messages.h"
 #include "engine/editing/Editing.h"
+#include "engine/files/OrdreLecture.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"

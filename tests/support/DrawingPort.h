@@ -1,7 +1,9 @@
 // A drawing port for tests of code that draws: a float offscreen made current for the
-// scope of the test (its calls go to the drawing record), the previous port restored.
+// scope of the test with the drawing record's trace on (its calls are recorded as well as
+// drawn), the previous port and trace restored.
 #pragma once
 
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 
@@ -14,8 +16,11 @@ class CurrentDrawingPort {
     GetPort(&saved_);
     port_ = NewOffscreenPort(width, height, 32, 1);
     SetPort(port_);
+    savedTrace_ = DrawLogTraceOn();
+    SetDrawLogTrace(true);
   }
   ~CurrentDrawingPort() {
+    SetDrawLogTrace(savedTrace_);
     SetPort(saved_);
     DisposePort(port_);
   }
@@ -26,6 +31,7 @@ class CurrentDrawingPort {
  private:
   GrafPtr saved_ = nullptr;
   PortRecord* port_ = nullptr;
+  bool savedTrace_ = false;
 };
 
 }  // namespace testsupport

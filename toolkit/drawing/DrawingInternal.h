@@ -4,9 +4,10 @@
 #include "toolkit/drawing/IxelPorts.h"
 
 // True when a drawing call goes to the record of drawing calls: no current port, a
-// float port (the anti-aliased renderer is not built) or a picture being recorded.
+// picture being recorded, or the trace on.
 bool CallIsRecorded();
-bool DrawLogHasRecorder();
+// The current port when it is a float port (its shape calls go to the float shapes).
+PortRecord* FloatPortDrawing();
 // The current port when it draws through the integer rasterizer with its pen visible.
 PortRecord* ClassicPortDrawing();
 // Sets a classic colour constant on the port as ForeColor/BackColor do, unrecorded.

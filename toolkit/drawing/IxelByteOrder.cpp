@@ -1,3 +1,4 @@
+#include "toolkit/x11/IxelEventPump.h"
 #include "toolkit/drawing/IxelByteOrder.h"
 
 #include <cstdio>
@@ -73,10 +74,7 @@ int16_t ExpandBitsToBytes(const uint8_t* source, int32_t rowBytes, int16_t first
   return 1;
 }
 
-void GetKeyName(int16_t keyCode, char* buffer) {
-  // The X11 key-symbol table comes with the display; until then the fallback form.
-  if (buffer) std::snprintf(buffer, 32, "L%02x", keyCode & 0xFF);
-}
+void GetKeyName(int16_t keyCode, char* buffer) { GetKeyCodeName(keyCode, buffer, 32); }
 
 void SeedResourceKeystream(uint8_t s0, uint8_t s1, uint8_t s2) {
   gKey[0] = s0;

@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "toolkit/drawing/DrawingInternal.h"
+#include "toolkit/drawing/IxelPorts.h"
 
 namespace {
 void (*gRecorder)(const char*) = nullptr;
+const PortRecord* gRecordingPort = nullptr;
+bool gTrace = false;
+int32_t gSuspended = 0;
 
 std::string& Log() {
   static std::string log;
@@ -16,6 +19,7 @@ std::string& Log() {
 }  // namespace
 
 void IxelDrawLogAppend(const char* format, ...) {
+  if (gSuspended > 0) return;
   char line[512];
   va_list ap;
   va_start(ap, format);
@@ -35,6 +39,21 @@ const char* IxelDrawLogText() { return Log().c_str(); }
 
 void IxelDrawLogClear() { Log().clear(); }
 
-void SetDrawLogRecorder(void (*recorder)(const char* line)) { gRecorder = recorder; }
+void SetDrawLogRecorder(void (*recorder)(const char* line)) {
+  gRecorder = recorder;
+  gRecordingPort = recorder ? CurrentPort() : nullptr;
+}
+
+const PortRecord* DrawLogRecordingPort() { return gRecordingPort; }
 
 bool DrawLogHasRecorder() { return gRecorder != nullptr; }
+
+void SetDrawLogTrace(bool on) { gTrace = on; }
+
+bool DrawLogTraceOn() { return gTrace; }
+
+void SuspendDrawLog() { ++gSuspended; }
+
+void ResumeDrawLog() {
+  if (gSuspended > 0) --gSuspended;
+}

@@ -4,6 +4,7 @@
 
 #include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelRaster.h"
@@ -86,8 +87,11 @@ PortRecord* ClassicPortDrawing() {
   return p && p->classicDrawing && p->pnVis >= 0 ? p : nullptr;
 }
 
-bool CallIsRecorded() {
-  return !gPortCourant || !gPortCourant->classicDrawing || DrawLogHasRecorder();
+bool CallIsRecorded() { return !gPortCourant || DrawLogHasRecorder() || DrawLogTraceOn(); }
+
+PortRecord* FloatPortDrawing() {
+  PortRecord* p = gPortCourant;
+  return p && !p->classicDrawing ? p : nullptr;
 }
 
 void SetPort(GrafPtr port) {

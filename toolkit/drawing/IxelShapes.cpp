@@ -6,20 +6,73 @@
 #include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelFloatShapes.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/render/IxelCurveRender.h"
 
 namespace {
 PolyHandle gOpenPoly = nullptr;
 GrafPtr gPolyPort = nullptr;
 
-// Until the anti-aliased renderer and picture recording are built, calls on float
-// ports (or without a port, or with a picture open) go to the record of drawing calls.
+// Calls without a port, with a picture open or under the trace go to the record of drawing calls.
 void Record(const char* verb, const Rect* r) {
   if (CallIsRecorded()) IxelDrawLogAppend("%s %d %d %d %d", verb, r->left, r->top, r->right, r->bottom);
+}
+
+// On a float port the float twin draws (and records nothing more); true when it did.
+template <typename Twin>
+bool ToFloatTwin(Twin twin) {
+  if (!FloatPortDrawing()) return false;
+  SuspendDrawLog();
+  twin();
+  ResumeDrawLog();
+  return true;
+}
+
+RectF FloatOf(const Rect* r) {
+  RectF f;
+  RectToRectF(r, &f);
+  return f;
+}
+
+void RecordArc(const char* verb, const Rect* r, int16_t start, int16_t arc) {
+  if (CallIsRecorded())
+    IxelDrawLogAppend("%s %d %d %d %d %d %d", verb, r->left, r->top, r->right, r->bottom, start, arc);
+}
+
+// Arcs draw through the curve renderer on classic ports too, when the pen is visible.
+void ClassicArcPath(int16_t verb, const Rect* r, int16_t start, int16_t arc) {
+  PortRecord* p = ClassicPortDrawing();
+  if (!p) return;
+  RectF f = FloatOf(r);
+  int32_t n = BuildArcPath(verb, &f, start, arc);
+  if (n > 0) IxelDrawCurvePolygonVerb(verb, GetCurvePoints(), n);
+}
+
+// Polygon fills on classic ports: the anti-aliased fill with a 1 x 1 pen of the fill kind.
+void ClassicPolygonFill(PolyHandle poly, int16_t kind) {
+  PortRecord* p = ClassicPortDrawing();
+  int16_t count = CountPolyPoints(poly);
+  if (!p || count < 2) return;
+  DrawingState state;
+  SaveDrawingState(&state);
+  if (kind >= 0) SetupFillPen(kind);
+  PenSize(1, 1);
+  auto* pts = reinterpret_cast<CurvePointF*>(IxelNewPtr(count * static_cast<int32_t>(sizeof(CurvePointF)), FourCC("Aqd2")));
+  if (pts) {
+    for (int16_t i = 0; i < count; ++i) {
+      Point q = (*poly)->polyPoints[i];
+      PointF f{static_cast<float>(q.h), static_cast<float>(q.v)};
+      pts[i] = CurvePointF{f, f, f};
+    }
+    DrawCurvePolygon(pts, count, PAINT, 0, 0, 0.0f, 1.414f);
+    IxelDisposePtr(reinterpret_cast<Ptr>(pts));
+  }
+  RestoreDrawingState(&state);
 }
 
 // Runs body with the drawing state saved and the pen prepared for a fill of kind.
@@ -219,6 +272,7 @@ void LineTo(int16_t h, int16_t v) {
     return;
   }
   if (CallIsRecorded()) IxelDrawLogAppend("LineTo %d %d", h, v);
+  if (ToFloatTwin([&] { IxelLineToF(h, v); })) return;
   if (ClassicPortDrawing()) RasterLine(p->pnLoc.h, p->pnLoc.v, h, v);
   else MoveTo(h, v);
 }
@@ -232,6 +286,7 @@ void Line(int16_t dh, int16_t dv) {
 void FrameRect(const Rect* r) {
   if (!r) return;
   Record("FrameRect", r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFrameRectF(&f); })) return;
   PortRecord* p = ClassicPortDrawing();
   if (!p) return;
   Point pen = p->pnLoc;
@@ -242,6 +297,7 @@ void FrameRect(const Rect* r) {
 void PaintRect(const Rect* r) {
   if (!r) return;
   Record("PaintRect", r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelPaintRectF(&f); })) return;
   if (!ClassicPortDrawing()) return;
   WithFillPen(5, [&] { RasterFillRect(r->left, r->top, r->right, r->bottom); });
 }
@@ -249,12 +305,14 @@ void PaintRect(const Rect* r) {
 void EraseRect(const Rect* r) {
   if (!r) return;
   Record("EraseRect", r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelEraseRectF(&f); })) return;
   if (ClassicPortDrawing()) RasterEraseRect(r->left, r->top, r->right, r->bottom);
 }
 
 void InvertRect(const Rect* r) {
   if (!r) return;
   Record("InvertRect", r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelInvertRectF(&f); })) return;
   if (!ClassicPortDrawing()) return;
   WithFillPen(4, [&] { RasterFillRect(r->left, r->top, r->right, r->bottom); }, true);
 }
@@ -262,6 +320,7 @@ void InvertRect(const Rect* r) {
 void FillRect(const Rect* r, const uint8_t pattern[8]) {
   if (!r || !pattern) return;
   Record("FillRect", r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFillRectF(&f, pattern); })) return;
   PortRecord* port = CurrentPort();
   if (port) std::memcpy(port->fillPat, pattern, 8);
   if (!ClassicPortDrawing()) return;
@@ -271,6 +330,7 @@ void FillRect(const Rect* r, const uint8_t pattern[8]) {
 void FrameOval(const Rect* r) {
   if (!r) return;
   Record("FrameOval", r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFrameOvalF(&f); })) return;
   if (!ClassicPortDrawing()) return;
   FrameShape(r, [](const Rect& in, OvalRows* rows) {
     return OvalExtents(in.left, in.top, in.right, in.bottom, rows);
@@ -280,6 +340,7 @@ void FrameOval(const Rect* r) {
 void PaintOval(const Rect* r) {
   if (!r) return;
   Record("PaintOval", r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelPaintOvalF(&f); })) return;
   if (!ClassicPortDrawing()) return;
   WithFillPen(5, [&] {
     if (r->right - r->left > 1 || r->bottom - r->top > 1) OvalFill(r);
@@ -290,12 +351,14 @@ void PaintOval(const Rect* r) {
 void EraseOval(const Rect* r) {
   if (!r) return;
   Record("EraseOval", r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelEraseOvalF(&f); })) return;
   if (ClassicPortDrawing()) WithFillPen(1, [&] { OvalFill(r); });
 }
 
 void InvertOval(const Rect* r) {
   if (!r) return;
   Record("InvertOval", r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelInvertOvalF(&f); })) return;
   // The inverted area is the oval's own rows (one pass, so no pixel is inverted twice).
   if (ClassicPortDrawing()) WithFillPen(4, [&] { OvalFill(r); }, true);
 }
@@ -303,6 +366,7 @@ void InvertOval(const Rect* r) {
 void FillOval(const Rect* r, const uint8_t pattern[8]) {
   if (!r || !pattern) return;
   Record("FillOval", r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFillOvalF(&f, pattern); })) return;
   if (PortRecord* port = CurrentPort()) std::memcpy(port->fillPat, pattern, 8);
   if (ClassicPortDrawing()) WithFillPen(0, [&] { OvalFill(r); });
 }
@@ -310,6 +374,7 @@ void FillOval(const Rect* r, const uint8_t pattern[8]) {
 void FrameRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
   Record("FrameRoundRect", r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFrameRoundRectF(&f, ow, oh); })) return;
   if (!ClassicPortDrawing()) return;
   FrameShape(r, [ow, oh](const Rect& in, OvalRows* rows) { return RoundRectExtents(&in, ow, oh, rows); });
 }
@@ -317,49 +382,63 @@ void FrameRoundRect(const Rect* r, int16_t ow, int16_t oh) {
 void PaintRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
   Record("PaintRoundRect", r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelPaintRoundRectF(&f, ow, oh); })) return;
   if (ClassicPortDrawing()) WithFillPen(5, [&] { RoundFill(r, ow, oh); });
 }
 
 void EraseRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
   Record("EraseRoundRect", r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelEraseRoundRectF(&f, ow, oh); })) return;
   if (ClassicPortDrawing()) WithFillPen(1, [&] { RoundFill(r, ow, oh); });
 }
 
 void InvertRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
   Record("InvertRoundRect", r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelInvertRoundRectF(&f, ow, oh); })) return;
   if (ClassicPortDrawing()) WithFillPen(4, [&] { RoundFill(r, ow, oh); }, true);
 }
 
 void FillRoundRect(const Rect* r, int16_t ow, int16_t oh, const uint8_t pattern[8]) {
   if (!r || !pattern) return;
   Record("FillRoundRect", r);
+  if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFillRoundRectF(&f, pattern, ow, oh); })) return;
   if (PortRecord* port = CurrentPort()) std::memcpy(port->fillPat, pattern, 8);
   if (ClassicPortDrawing()) WithFillPen(0, [&] { RoundFill(r, ow, oh); });
 }
 
-// Arcs are drawn by the anti-aliased renderer on every port: recorded until it exists.
 void FrameArc(const Rect* r, int16_t start, int16_t arc) {
-  if (r) IxelDrawLogAppend("FrameArc %d %d %d %d %d %d", r->left, r->top, r->right, r->bottom, start, arc);
+  if (!r) return;
+  RecordArc("FrameArc", r, start, arc);
+  if (!ToFloatTwin([&] { RectF f = FloatOf(r); IxelFrameArcF(&f, start, arc); })) ClassicArcPath(FRAME, r, start, arc);
 }
 void PaintArc(const Rect* r, int16_t start, int16_t arc) {
-  if (r) IxelDrawLogAppend("PaintArc %d %d %d %d %d %d", r->left, r->top, r->right, r->bottom, start, arc);
+  if (!r) return;
+  RecordArc("PaintArc", r, start, arc);
+  if (!ToFloatTwin([&] { RectF f = FloatOf(r); IxelPaintArcF(&f, start, arc); })) ClassicArcPath(PAINT, r, start, arc);
 }
 void EraseArc(const Rect* r, int16_t start, int16_t arc) {
-  if (r) IxelDrawLogAppend("EraseArc %d %d %d %d %d %d", r->left, r->top, r->right, r->bottom, start, arc);
+  if (!r) return;
+  RecordArc("EraseArc", r, start, arc);
+  if (!ToFloatTwin([&] { RectF f = FloatOf(r); IxelEraseArcF(&f, start, arc); })) ClassicArcPath(ERASE, r, start, arc);
 }
 void InvertArc(const Rect* r, int16_t start, int16_t arc) {
-  if (r) IxelDrawLogAppend("InvertArc %d %d %d %d %d %d", r->left, r->top, r->right, r->bottom, start, arc);
+  if (!r) return;
+  RecordArc("InvertArc", r, start, arc);
+  if (!ToFloatTwin([&] { RectF f = FloatOf(r); IxelInvertArcF(&f, start, arc); })) ClassicArcPath(INVERT, r, start, arc);
 }
 void FillArc(const Rect* r, int16_t start, int16_t arc, const uint8_t pattern[8]) {
-  if (r && pattern)
-    IxelDrawLogAppend("FillArc %d %d %d %d %d %d", r->left, r->top, r->right, r->bottom, start, arc);
+  if (!r || !pattern) return;
+  RecordArc("FillArc", r, start, arc);
+  if (PortRecord* port = CurrentPort()) std::memcpy(port->fillPat, pattern, 8);
+  if (!ToFloatTwin([&] { RectF f = FloatOf(r); IxelFillArcF(&f, start, arc, pattern); })) ClassicArcPath(FILL, r, start, arc);
 }
 
 void FramePolygon(PolyHandle poly) {
   if (!poly) return;
   Record("FramePolygon", &(*poly)->polyBBox);
+  if (ToFloatTwin([&] { IxelFramePolygonF(poly); })) return;
   if (ClassicPortDrawing()) {
     DrawingState state;
     SaveDrawingState(&state);
@@ -372,19 +451,26 @@ void FramePolygon(PolyHandle poly) {
   }
 }
 
-// Polygon fills go to the anti-aliased curve renderer: recorded until it exists.
 void PaintPolygon(PolyHandle poly) {
-  if (poly) IxelDrawLogAppend("PaintPolygon %d", CountPolyPoints(poly));
+  if (!poly) return;
+  if (CallIsRecorded()) IxelDrawLogAppend("PaintPolygon %d", CountPolyPoints(poly));
+  if (!ToFloatTwin([&] { IxelPaintPolygonF(poly); })) ClassicPolygonFill(poly, -1);
 }
 void ErasePolygon(PolyHandle poly) {
-  if (poly) IxelDrawLogAppend("ErasePolygon %d", CountPolyPoints(poly));
+  if (!poly) return;
+  if (CallIsRecorded()) IxelDrawLogAppend("ErasePolygon %d", CountPolyPoints(poly));
+  if (!ToFloatTwin([&] { IxelErasePolygonF(poly); })) ClassicPolygonFill(poly, 1);
 }
 void InvertPolygon(PolyHandle poly) {
-  if (poly) IxelDrawLogAppend("InvertPolygon %d", CountPolyPoints(poly));
+  if (!poly) return;
+  if (CallIsRecorded()) IxelDrawLogAppend("InvertPolygon %d", CountPolyPoints(poly));
+  if (!ToFloatTwin([&] { IxelInvertPolygonF(poly); })) ClassicPolygonFill(poly, 4);
 }
 void FillPolygon(PolyHandle poly, const uint8_t pattern[8]) {
   if (PortRecord* port = CurrentPort(); port && pattern) std::memcpy(port->fillPat, pattern, 8);
-  if (poly) IxelDrawLogAppend("FillPolygon %d", CountPolyPoints(poly));
+  if (!poly || !pattern) return;
+  if (CallIsRecorded()) IxelDrawLogAppend("FillPolygon %d", CountPolyPoints(poly));
+  if (!ToFloatTwin([&] { IxelFillPolygonF(poly, pattern); })) ClassicPolygonFill(poly, 0);
 }
 
 PolyHandle OpenPoly() {

@@ -4,6 +4,7 @@
 
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelWindowSettings.h"
+#include "toolkit/x11/IxelWindowShadow.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ void UnlinkWindowFromList(WindowPtr window) {
 void DisposeWindow(WindowPtr window) {
   if (window == nullptr) return;
   UnlinkWindowFromList(window);
+  DisposeWindowShadow(window);
   ClosePort(&window->port);  // a current window port stops being current
   DisposeRgn(window->updateRgn);
   DisposeCollection(window->properties);

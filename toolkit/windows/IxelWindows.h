@@ -25,6 +25,16 @@ enum : uint8_t {
   kWindowZoomedFlag = 0x01,  // in stateFlags
 };
 
+// Soft drop shadow of a window, from the theme of its class.
+struct WindowShadowSettings {
+  int16_t hOffset;
+  int16_t vOffset;
+  int16_t blur;
+  int16_t spread;
+  int16_t opacity;  // thousandths; 1000 turns the shadow off
+  RGBColor colour;
+};
+
 // A window begins with its drawing port; port.portRect holds the window's bounds.
 struct IxelWindowRecord {
   PortRecord port;
@@ -43,6 +53,16 @@ struct IxelWindowRecord {
   Collection properties;
   int32_t refCon;
   Boolean ownsStorage;
+  // Compositing into the screen (toolkit/x11/IxelRefresh.h).
+  WindowShadowSettings shadow;
+  int16_t frameSettings[9];   // frame widths (top, left, bottom, right), four corner radii, one more
+  int16_t transparency;       // thousandths: 0 opaque
+  int16_t backdropBlur;       // radius in logical pixels of the blur behind a transparent window
+  void* shapeBuffers[2];      // the back end's shadow record and backdrop buffer
+  Boolean platformChanging;   // a show or hide transition runs
+  Rect revealRect;            // screen coordinates shown during the transition
+  Rect sourceRect;            // the matching part of the backing store
+  Boolean fixedToScreen;      // neither scrolled with the desktop nor counted in its extent
 };
 
 // Window list, front to back.

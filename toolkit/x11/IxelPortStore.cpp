@@ -9,14 +9,12 @@
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelScreen.h"
+#include "toolkit/windows/IxelWindows.h"
+#include "toolkit/x11/IxelEventPump.h"
+#include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/x11/KelvoDrawArea.h"
 
 namespace {
-// The store of a port: an in-memory pixel buffer until the display is opened.
-struct PortSurface {
-  Ptr pixels;
-  int32_t size;
-};
-
 PortRecord gScreenPort;
 bool gScreenReady = false;
 bool gDrawingReady = false;
@@ -51,6 +49,23 @@ void PrepareScreenPort() {
   p.txSize = 12.0f;
   p.depth = 32;
 }
+// A change in the screen port or a shown window's port is marked for the next refresh.
+void NoteScreenChange(const PortRecord* port, const Rect& r) {
+  Rect screen = r;
+  if (port != &gScreenPort) {
+    const IxelWindowRecord* window = nullptr;
+    for (const IxelWindowRecord* w = FrontWindow(); w; w = w->nextWindow)
+      if (&w->port == port) window = w;
+    if (!window || !window->visible) return;
+    int16_t h = port->globalOrigin.h, v = port->globalOrigin.v;
+    if (port->frameMode) {
+      h = static_cast<int16_t>(h - port->frameInsets[1]);
+      v = static_cast<int16_t>(v - port->frameInsets[0]);
+    }
+    OffsetRect(&screen, h, v);
+  }
+  InvalScreenRect(&screen);
+}
 }  // namespace
 
 PortRecord* GetScreenPort() {
@@ -74,16 +89,17 @@ void PortPlatformInit(PortRecord* port, int16_t scale) {
   port->platformSpare = 0;
 }
 
-void ReleasePortSurface(PortRecord* port) {
-  if (!port || port == &gScreenPort) return;
-  if (port->surface) {
-    auto* s = static_cast<PortSurface*>(port->surface);
-    if (s->pixels) IxelDisposePtr(s->pixels);
-    IxelDisposePtr(reinterpret_cast<Ptr>(s));
+void ReleasePortSurface(PortRecord* port) { KelvoDisposePortDrawArea(port); }
+
+void KelvoDisposePortDrawArea(PortRecord* port) {
+  if (!port) return;
+  if (port != &gScreenPort && port->surface) {
+    KelvoDisposeDrawArea(static_cast<KelvoDrawArea*>(port->surfaceAlias));
     port->surface = port->surfaceAlias = nullptr;
     port->pixelBuffer = nullptr;
     port->drawBase = nullptr;
   }
+  // The shared platform object: its use count is let go.
   if (port->sharedRef > 0) --port->sharedRef;
   port->sharedRef = 0;
 }
@@ -100,7 +116,11 @@ void PortPlatformClose(PortRecord* port) {
 
 OSErr ResizeWindowBackingStore(PortRecord* port, int16_t width, int16_t height, int16_t dx,
                                int16_t dy, Boolean force) {
-  if (!port || port == &gScreenPort) return noErr;
+  if (!port) return noErr;
+  if (port == &gScreenPort) {
+    ResizeScreenBuffer(width, height);
+    return noErr;
+  }
   int32_t w = width, h = height;
   if (!port->frameMode) {
     w += port->frameInsets[1] + port->frameInsets[3];
@@ -110,50 +130,33 @@ OSErr ResizeWindowBackingStore(PortRecord* port, int16_t width, int16_t height, 
   int64_t dw = static_cast<int64_t>(w) * scale, dh = static_cast<int64_t>(h) * scale;
   if (!force && (!port->surface || (dw == port->deviceWidth && dh == port->deviceHeight)))
     return noErr;
-  if (dw < 0 || dh < 0 || dw > 32767 || dh > 32767) return -108;
-  int32_t bpp = port->depth == 24 ? 4 : port->depth / 8;
-  if (bpp < 1) bpp = 1;
-  int64_t rowBytes = dw * bpp;
-  int64_t size = rowBytes * dh;
-  if (size > INT32_MAX) return -108;
-  auto* s = reinterpret_cast<PortSurface*>(IxelNewPtrClear(sizeof(PortSurface), FourCC("kelv")));
-  if (!s) return -108;
-  s->size = static_cast<int32_t>(size > 0 ? size : 1);
-  s->pixels = IxelNewPtrClear(s->size, FourCC("kelp"));
-  if (!s->pixels) {
-    IxelDisposePtr(reinterpret_cast<Ptr>(s));
-    return -108;
+  if (w < 0 || h < 0 || w > 32767 || h > 32767) return -108;
+  int16_t depth = port->depth > 0 ? port->depth : 32;
+  // Sizes are checked wide before anything is allocated; a refused size leaves the port as it was.
+  KelvoDrawArea* area = KelvoNewScaledDrawArea(port->portKind, static_cast<int16_t>(w),
+                                               static_cast<int16_t>(h), scale, depth, nullptr, nullptr);
+  if (!area) return -108;
+  auto* old = static_cast<KelvoDrawArea*>(port->surfaceAlias);
+  if (port->surface && old) KelvoCopyDrawArea(old, 0, 0, w, h, area, dx, dy, 0);
+  if (port->surface) {
+    int32_t shared = port->sharedRef;
+    KelvoDisposePortDrawArea(port);
+    port->sharedRef = shared;
   }
-  // Copy the old pixels at the offset, clipped to both stores.
-  if (port->surface && port->pixelBuffer) {
-    int32_t oldRow = port->rowBytes, oldW = port->deviceWidth, oldH = port->deviceHeight;
-    int32_t oldBpp = oldW > 0 ? oldRow / oldW : bpp;
-    if (oldBpp == bpp) {
-      int32_t ox = dx * scale, oy = dy * scale;
-      for (int32_t y = 0; y < oldH; ++y) {
-        int32_t ty = y + oy;
-        if (ty < 0 || ty >= dh) continue;
-        int32_t x0 = ox < 0 ? -ox : 0;
-        int32_t x1 = oldW;
-        if (x1 + ox > dw) x1 = static_cast<int32_t>(dw) - ox;
-        if (x1 <= x0) continue;
-        std::memcpy(s->pixels + ty * rowBytes + static_cast<int64_t>(x0 + ox) * bpp,
-                    port->pixelBuffer + static_cast<int64_t>(y) * oldRow + static_cast<int64_t>(x0) * bpp,
-                    static_cast<size_t>(x1 - x0) * bpp);
-      }
-    }
-    ReleasePortSurface(port);
-  }
-  port->surface = port->surfaceAlias = s;
-  port->pixelBuffer = s->pixels;
-  port->rowBytes = static_cast<int32_t>(rowBytes);
+  const int32_t bpp = area->bytesPerPixel;
+  port->surface = port->surfaceAlias = area;
+  port->pixelBuffer = reinterpret_cast<Ptr>(area->pixels);
+  // Row bytes kept whole: a 15-bit row would wrap past 8191 pixels of 4 bytes.
+  port->rowBytes = area->rowBytes;
   port->drawBase = port->pixelBuffer;
   if (!port->frameMode)
-    port->drawBase += static_cast<int64_t>(port->frameInsets[0]) * scale * rowBytes +
+    port->drawBase += static_cast<int64_t>(port->frameInsets[0]) * scale * area->rowBytes +
                       static_cast<int64_t>(port->frameInsets[1]) * scale * bpp;
-  port->pixelMapFlag = port->depth > 1 ? 1 : 0;
+  port->pixelMapFlag = depth > 1 ? 1 : 0;
   port->deviceWidth = static_cast<int16_t>(dw);
   port->deviceHeight = static_cast<int16_t>(dh);
+  std::memset(port->changedBlock, 0, sizeof port->changedBlock);
+  port->changedMask = 0;
   return noErr;
 }
 
@@ -177,27 +180,32 @@ void InvalRectCoords(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   Rect r{top, left, static_cast<int16_t>(bottom < 32767 ? bottom + 1 : bottom),
          static_cast<int16_t>(right < 32767 ? right + 1 : right)};
   if (port->surface && !SectRect(&r, &area, &r)) return;
-  for (int32_t i = 0; i < gUpdateCount; ++i) {
+  NoteScreenChange(port, r);
+  MergeUpdateRect(gUpdate, &gUpdateCount, kMaxUpdateRects, &r);
+}
+
+void MergeUpdateRect(Rect* list, int32_t* count, int32_t max, const Rect* r) {
+  for (int32_t i = 0; i < *count; ++i) {
     Rect u;
-    UnionRect(&gUpdate[i], &r, &u);
-    if (EqualRect(&u, &gUpdate[i])) return;  // already covered
+    UnionRect(&list[i], r, &u);
+    if (EqualRect(&u, &list[i])) return;  // already covered
   }
-  if (gUpdateCount < kMaxUpdateRects) {
-    gUpdate[gUpdateCount++] = r;
+  if (*count < max) {
+    list[(*count)++] = *r;
     return;
   }
   int32_t best = 0;
   int64_t growth = INT64_MAX;
-  for (int32_t i = 0; i < gUpdateCount; ++i) {
+  for (int32_t i = 0; i < *count; ++i) {
     Rect u;
-    UnionRect(&gUpdate[i], &r, &u);
-    int64_t g = Area(u) - Area(gUpdate[i]);
+    UnionRect(&list[i], r, &u);
+    int64_t g = Area(u) - Area(list[i]);
     if (g < growth) {
       growth = g;
       best = i;
     }
   }
-  UnionRect(&gUpdate[best], &r, &gUpdate[best]);
+  UnionRect(&list[best], r, &list[best]);
 }
 
 int32_t GetUpdateRects(Rect* out, int32_t max) {
@@ -226,8 +234,4 @@ void SetPlatformStartupSwitches(int16_t flag, int16_t value) {
   gSwitches[1] = value;
 }
 
-void WaitForPlatformEvents(int16_t ticks) {
-  if (ticks <= 0) return;
-  timespec t{0, 1000000000L / 60};
-  nanosleep(&t, nullptr);
-}
+void WaitForPlatformEvents(int16_t ticks) { X11WaitEvent(ticks); }

@@ -14,10 +14,13 @@ PortRecord* GetScreenPort();
 void PortPlatformInit(PortRecord* port, int16_t scale);
 // Disposes of the pixel patterns, clears the alpha plane, frees the store.
 void PortPlatformClose(PortRecord* port);
-// Frees the store of any port but the screen port.
+// Frees the store (a KelvoDrawArea) of any port but the screen port, then lets go of
+// the port's shared platform object.
 void ReleasePortSurface(PortRecord* port);
+void KelvoDisposePortDrawArea(PortRecord* port);
 // Makes a store of width x height units (the frame insets added outside frame mode)
-// at the port's scale and depth, the old pixels copied at offset (dx, dy) units.
+// at the port's scale and depth, the old pixels copied at offset (dx, dy) units; the
+// screen port's store is the screen buffer (ResizeScreenBuffer).
 // Without force nothing happens when the port has no store or the size is the same.
 // Returns 0, or -108 (the port unchanged) when the size passes 32767 device pixels or
 // memory is short. The caller holds the memory lock.
@@ -34,6 +37,9 @@ int32_t GetDevicePercent();
 // current port or when all four are 0. Up to five update rectangles are kept, a new
 // one merged into the one it enlarges least.
 void InvalRectCoords(int16_t left, int16_t top, int16_t right, int16_t bottom);
+// Adds r to a list of at most max rectangles: nothing when one covers it, else a new entry,
+// else merged into the one it enlarges least.
+void MergeUpdateRect(Rect* list, int32_t* count, int32_t max, const Rect* r);
 // The kept update rectangles and the number of reports since the last clear.
 int32_t GetUpdateRects(Rect* out, int32_t max);
 int32_t GetInvalRectCount();
@@ -45,6 +51,6 @@ void SetDrawingReadyFlag();
 Boolean GetDrawingReadyFlag();
 void SetPlatformStartupSwitches(int16_t flag, int16_t value);
 
-// Waits for the display connection at most ticks (1/60 s); without a display it
-// sleeps one tick at most, so that callers look at their queue again.
+// Waits for X input at most ticks (1/60 s) and pumps it; without a display it sleeps
+// one tick at most, so that callers look at their queue again.
 void WaitForPlatformEvents(int16_t ticks);

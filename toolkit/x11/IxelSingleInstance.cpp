@@ -1,3 +1,4 @@
+#include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/events/IxelSingleInstance.h"
 
 #include <dirent.h>
@@ -217,6 +218,7 @@ void PollInstanceQueue() {
     ssize_t n = mq_receive(gQueue, gReceiveBuffer, static_cast<size_t>(gReceiveSize), nullptr);
     if (n < 0) break;
     gReceiveBuffer[n] = 0;
+    RaiseDisplayWindow();
     if (gReceiveBuffer[0]) PostOpenDocumentEvent(gReceiveBuffer);
   }
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/x11/IxelEventPump.h"
 
 namespace {
 std::atomic<uint16_t> gKeyModifiers{0};
@@ -12,7 +13,7 @@ std::atomic<int16_t> gButtons{0};
 std::atomic<uint32_t> gEventTicks{0};
 }  // namespace
 
-void PumpPlatformEvents() {}
+void PumpPlatformEvents() { X11PumpEvents(); }
 
 uint16_t GetCurrentKeyModifiers() { return gKeyModifiers.load(); }
 

@@ -114,14 +114,22 @@ TEST(Shapes, PolygonCollection) {
   EXPECT_TRUE(Set(port.get(), 2, 2));
 }
 
-TEST(Shapes, FloatPortsRecordTheirCalls) {
+TEST(Shapes, FloatPortsDrawThroughTheFloatShapesAndRecordOnlyUnderTheTrace) {
   CurrentOffscreen port(20, 20, 32, 1, false);
   IxelDrawLogClear();
   Rect r{1, 2, 3, 4};
   PaintRect(&r);
-  FrameOval(&r);
-  EXPECT_EQ(std::string(IxelDrawLogText()), "PaintRect 2 1 4 3\nFrameOval 2 1 4 3\n");
-  EXPECT_EQ(drawingtest::CountSet32(port.get()), 0);
+  EXPECT_EQ(std::string(IxelDrawLogText()), "");
+  Rect t = drawingtest::Touched32(port.get());
+  EXPECT_TRUE(EqualRect(&t, &r));
+  SetDrawLogTrace(true);
+  Rect o{5, 5, 15, 15};
+  FrameOval(&o);
+  SetDrawLogTrace(false);
+  // One line for the call, none for the calls the float shapes make on its behalf.
+  EXPECT_EQ(std::string(IxelDrawLogText()), "FrameOval 5 5 15 15\n");
+  EXPECT_TRUE(Set(port.get(), 10, 5));     // on the outline
+  EXPECT_FALSE(Set(port.get(), 10, 10));   // inside it
   IxelDrawLogClear();
 }
 

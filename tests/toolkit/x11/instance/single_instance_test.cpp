@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "toolkit/windows/IxelHighLevelEvents.h"
+#include "toolkit/x11/IxelEventPump.h"
 #include "toolkit/x11/IxelPlatformFiles.h"
 #include "toolkit/events/IxelSingleInstance.h"
 #include "toolkit/core/IxelIdentity.h"
@@ -17,8 +18,9 @@
 
 namespace {
 
+// The event pump drains the queue (there is no display here: it polls its queues only).
 std::vector<std::string> DrainOpenedPaths() {
-  PollInstanceQueue();
+  X11PumpEvents();
   std::vector<std::string> paths;
   char path[kIxelPathBufferSize];
   while (TakeOpenDocumentPath(path, sizeof path)) paths.emplace_back(path);

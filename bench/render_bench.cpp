@@ -1,0 +1,102 @@
+// The anti-aliased renderer: 10^4 random closed Bezier shapes (four points, controls up to
+// 60 pixels off their anchors, shapes up to about 300 pixels across) filled into a 2480 x 3508
+// (A4 at 300 dpi) 32-bit offscreen, opaque (the direct route) and at half opacity (through an
+// offscreen per shape), beside a memset of the same bounding boxes as the limit.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/render/IxelCurveRender.h"
+
+namespace {
+
+constexpr int kShapes = 10000;
+constexpr int16_t kWidth = 2480, kHeight = 3508;
+
+struct Shape {
+  CurvePointF points[4];
+  Rect box;
+};
+
+const std::vector<Shape>& RandomShapes() {
+  static const std::vector<Shape> shapes = [] {
+    std::vector<Shape> v;
+    uint32_t x = 2463534242u;
+    auto next = [&x](int n) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      return static_cast<float>(x % static_cast<uint32_t>(n));
+    };
+    for (int i = 0; i < kShapes; ++i) {
+      Shape s;
+      float cx = 150 + next(kWidth - 300), cy = 150 + next(kHeight - 300), r = 20 + next(100);
+      const float dir[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+      for (int k = 0; k < 4; ++k) {
+        PointF a{cx + dir[k][0] * (r + next(40)) + next(9) / 4, cy + dir[k][1] * (r + next(40)) + next(9) / 4};
+        PointF in{a.h - dir[k][1] * next(60) + next(20) - 10, a.v + dir[k][0] * next(60) + next(20) - 10};
+        PointF out{a.h + dir[k][1] * next(60) + next(20) - 10, a.v - dir[k][0] * next(60) + next(20) - 10};
+        s.points[k] = CurvePointF{a, in, out};
+      }
+      CurveBounds(s.points, 4, &s.box, 0);
+      v.push_back(s);
+    }
+    return v;
+  }();
+  return shapes;
+}
+
+struct Page {
+  Page() {
+    IxelInitGraphics(nullptr, 0);
+    port = NewOffscreenPort(kWidth, kHeight, 32, 1);
+    SetPort(port);
+  }
+  ~Page() {
+    SetPort(nullptr);
+    DisposePort(port);
+  }
+  PortRecord* port;
+};
+
+void Fill(benchmark::State& state, uint8_t opacity) {
+  const std::vector<Shape>& shapes = RandomShapes();
+  Page page;
+  for (auto _ : state) {
+    for (size_t i = 0; i < shapes.size(); ++i) {
+      IxelSetForeColorAlpha(static_cast<uint16_t>(i * 2654435761u), static_cast<uint16_t>(i * 40503u),
+                            static_cast<uint16_t>(i * 9973u), opacity);
+      IxelPaintCurvePolygon(shapes[i].points, 4);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kShapes);
+}
+
+void BM_FillBezierShapesOpaque(benchmark::State& state) { Fill(state, 255); }
+void BM_FillBezierShapesHalfOpacity(benchmark::State& state) { Fill(state, 128); }
+
+void BM_MemsetBoundingBoxes(benchmark::State& state) {
+  const std::vector<Shape>& shapes = RandomShapes();
+  Page page;
+  auto* base = reinterpret_cast<uint8_t*>(GetPortPixels(page.port));
+  for (auto _ : state) {
+    for (const Shape& s : shapes)
+      for (int y = s.box.top; y < s.box.bottom; ++y)
+        std::memset(base + y * page.port->rowBytes + s.box.left * 4, 0, size_t(s.box.right - s.box.left) * 4);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kShapes);
+}
+
+BENCHMARK(BM_FillBezierShapesOpaque)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillBezierShapesHalfOpacity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemsetBoundingBoxes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

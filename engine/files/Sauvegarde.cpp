@@ -1,0 +1,277 @@
+#include "engine/files/Sauvegarde.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
+
+#include "engine/dialoghelpers/Messages.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/files/FichiersApplication.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/files/RappelsFichiers.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/score/Document.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/files/IxelSafeFiles.h"
+#include "toolkit/folders/IxelFolders.h"
+
+namespace {
+
+EcrivainNatif gNatif = nullptr;
+std::map<int32_t, EcrivainFlux> gFlux;
+std::map<int32_t, EcrivainFichier> gFichiers;
+RenduAudio gAudio = nullptr;
+
+constexpr const char* kTemporaire = "OSTINEL.TMP";
+constexpr const char* kSecours = "SOS_SAVE.MUS";
+
+bool EstAudio(int32_t k) { return k == 14 || k == 15 || k == 18 || k == 21 || k == 24; }
+
+std::string Dossier(const std::string& path) {
+  size_t p = path.rfind('/');
+  return p == std::string::npos ? std::string() : path.substr(0, p + 1);
+}
+
+std::string NomSeul(const std::string& path) {
+  size_t p = path.rfind('/');
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+// Backup k of path: 0 the newest "B.E.bak", then "B-k.E.bak".
+std::string NomSauvegarde(const std::string& path, const char* ext, int32_t k) {
+  std::string dossier = Dossier(path), nom = NomSeul(path);
+  if (k == 0) return dossier + nom + "." + ext;
+  size_t point = nom.rfind('.');
+  std::string base = point == std::string::npos || point == 0 ? nom : nom.substr(0, point);
+  std::string extension = point == std::string::npos || point == 0 ? "" : nom.substr(point);
+  return dossier + base + "-" + std::to_string(k) + extension + "." + ext;
+}
+
+// Shifts the backups one place down; the newest place is then free.
+void DecaleSauvegardes(const std::string& path, const char* ext, int32_t n) {
+  if (n <= 0) return;
+  DeleteFileByPath(NomSauvegarde(path, ext, n - 1).c_str());
+  for (int32_t k = n - 2; k >= 1; --k)
+    RenameFileByPath(NomSauvegarde(path, ext, k).c_str(), NomSauvegarde(path, ext, k + 1).c_str());
+  if (n > 1) RenameFileByPath(NomSauvegarde(path, ext, 0).c_str(), NomSauvegarde(path, ext, 1).c_str());
+}
+
+// A new file in the folder, created exclusively ("OSTINEL.TMP", else a numbered name).
+FILE* CreeTemporaire(const std::string& dossier, std::string* chemin) {
+  for (int32_t i = 0; i < 100; ++i) {
+    std::string c = dossier + (i == 0 ? std::string(kTemporaire) : "OSTINEL-" + std::to_string(i) + ".TMP");
+    // The new file takes the target's place: it is made with the mode of a plain creation.
+    FILE* f = CreateFileExclusive(c.c_str(), true);
+    if (f != nullptr) {
+      *chemin = c;
+      return f;
+    }
+  }
+  return nullptr;
+}
+
+// Writes the document of the kind into the open temporary file as the current stream.
+bool EcritFlux(DocumentPartition* doc, int32_t* kind, FILE* f, bool confirm, bool keepUndo) {
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux e{};
+  e.file = f;
+  e.mode = kFluxFichier;
+  e.write = 1;
+  RetablitEtatFlux(&e);
+  EcrivainNatif natif = GetEcrivainNatif();
+  bool ok;
+  switch (*kind) {
+    case 1: {
+      bool compact = IsCompacteSave();
+      ok = natif(doc, false, compact ? 3 : 0, GetVersionSauvegarde(), confirm, keepUndo);
+      break;
+    }
+    case 2:
+      ok = natif(doc, true, 0, GetVersionSauvegarde(), confirm, keepUndo);
+      break;
+    case 3:
+      ok = natif(doc, false, 1, GetVersionSauvegarde(), confirm, keepUndo);
+      break;
+    default: {
+      auto w = gFlux.find(*kind);
+      if (w == gFlux.end()) {
+        Rappels().alerte(93, nullptr);
+        *kind = 1;
+        ok = false;
+      } else {
+        ok = w->second(doc, *kind);
+      }
+    }
+  }
+  // Coding finished and the data on the disk before the file may replace the target.
+  SetLZW(false);
+  if (GetErreurFlux()) ok = false;
+  if (!SyncFileStream(GetFichierCourant())) ok = false;
+  if (CloseFile() != 0) ok = false;
+  RetablitEtatFlux(&garde);
+  return ok;
+}
+
+bool DemandeNom(const char* proposition, char* out, size_t size) {
+  StandardFileReply reply{};
+  std::string texte = std::string(GetChaineMessage(367)) + "|" + proposition;
+  if (!StandardPutFileDialog(Point{-1, -1}, texte.c_str(), &reply, 0, nullptr, nullptr)) return false;
+  return CheminReponse(reply, out, static_cast<int32_t>(size));
+}
+
+}  // namespace
+
+void InstalleEcrivainNatif(EcrivainNatif w) { gNatif = w; }
+
+EcrivainNatif GetEcrivainNatif() { return gNatif ? gNatif : WriteNativeScore; }
+
+void InstalleEcrivainFlux(int32_t kind, EcrivainFlux w) {
+  if (w)
+    gFlux[kind] = w;
+  else
+    gFlux.erase(kind);
+}
+
+void InstalleEcrivainFichier(int32_t kind, EcrivainFichier w) {
+  if (w)
+    gFichiers[kind] = w;
+  else
+    gFichiers.erase(kind);
+}
+
+void InstalleRenduAudio(RenduAudio r) { gAudio = r; }
+
+int32_t TypeSelonExtension(const char* name, int32_t asked) {
+  struct E {
+    const char* ext;
+    int32_t kind;
+  };
+  static const E table[] = {{"mus", 1},  {"vor", 1},  {"mu3", 3},  {"mux", 2},  {"kar", 6},   {"mid", 5},
+                            {"cmf", 8},  {"abc", 9},  {"mut", 13}, {"tab", 10}, {"brt", 18},  {"aif", 14},
+                            {"wav", 15}, {"mp3", 21}, {"ogg", 24}, {"sta", 25}, {"xml", 26},  {"musicxml", 26},
+                            {"mxl", 28}, {"xmz", 27}, {"sml", 1006}, {"pdf", 1000}, {"zip", 31}};
+  if (name == nullptr) return asked;
+  std::string nom = NomSeul(name);
+  if (strcasecmp(nom.c_str(), "vorweb.bin") == 0) return 29;
+  if (strcasecmp(nom.c_str(), "vorweb.html") == 0) return 30;
+  for (const E& e : table)
+    if (HasExtension(name, e.ext)) {
+      if (e.kind == 5 && (asked == 4 || asked == 5 || asked == 7)) return asked;
+      return e.kind;
+    }
+  return asked;
+}
+
+void SauvegardeBak(const char* path, const char* backupExtension) {
+  if (path == nullptr || backupExtension == nullptr) return;
+  int32_t n = GetNbSauvegardes();
+  if (n <= 0) return;
+  DecaleSauvegardes(path, backupExtension, n);
+  RenameFileByPath(path, NomSauvegarde(path, backupExtension, 0).c_str());
+}
+
+void SetTypeCreateurFichier(const char*, OSType, OSType) {}
+
+bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFile, int32_t kind,
+                   void* audioOptions, bool addToRecent, bool confirm, char* outPath, bool keepUndo) {
+  if (outPath) outPath[0] = 0;
+  if (doc == nullptr || doc->saveProtected) return false;
+  (void)addToRecent;
+  char chemin[782];
+  std::snprintf(chemin, sizeof chemin, "%s", doc->path);
+  bool modele = kind == 22;
+  if (modele) kind = 1;
+  bool dialogue = askName || chemin[0] == 0 || modele || !((doc->fileKind == 1 || doc->fileKind == 25) && doc->folderId != 0);
+  if (!dialogue) {
+    if (HasExtension(chemin, "sta"))
+      kind = 25;
+    else if (kind != 1)
+      ExtensionSelonType(chemin, kind);
+  }
+  bool extensionAjoutee = false;
+  if (dialogue) {
+    std::string proposition = NomSeul(chemin);
+    char nom[782];
+    if (proposition.empty()) {
+      std::time_t t = std::time(nullptr);
+      char date[64];
+      std::strftime(date, sizeof date, "%Y-%m-%d %H-%M", std::localtime(&t));
+      std::snprintf(nom, sizeof nom, "%s", date);
+    } else {
+      std::snprintf(nom, sizeof nom, "%s", proposition.c_str());
+    }
+    ExtensionSelonType(nom, kind);
+    if (!DemandeNom(nom, chemin, sizeof chemin)) return false;
+    kind = TypeSelonExtension(chemin, kind);
+    const char* ext = GetExtensionType(kind);
+    if (ext[0] != 0 && !HasExtension(chemin, ext) && std::strlen(chemin) + std::strlen(ext) + 2 < sizeof chemin) {
+      std::strcat(chemin, ".");
+      std::strcat(chemin, ext);
+      extensionAjoutee = true;
+    }
+    if (extensionAjoutee && FileExists(chemin) && !Rappels().question(0, NomSeul(chemin).c_str())) return false;
+    if (becomesDocumentFile) {
+      std::snprintf(doc->path, sizeof doc->path, "%s", chemin);
+      doc->fileKind = kind;
+    }
+  }
+  std::string cible = chemin;
+  std::string dossier = Dossier(cible);
+  PushPath("SauveDocument");
+  if (!dossier.empty()) ChangeToFolderPath(dossier.c_str());
+  bool ok = false;
+  if (EstAudio(kind)) {
+    ok = gAudio != nullptr && gAudio(doc, cible.c_str(), audioOptions);
+  } else {
+    std::string temporaire;
+    FILE* f = CreeTemporaire(dossier, &temporaire);
+    if (f == nullptr) {
+      IxelCollapse("Can't open file for writing, your disk is probably write-protected.");
+      PopPath("SauveDocument");
+      return false;
+    }
+    auto propre = gFichiers.find(kind);
+    if (propre != gFichiers.end()) {
+      // The writer makes the file itself: the reserved name is handed over empty.
+      std::fclose(f);
+      ok = propre->second(doc, cible.c_str(), temporaire.c_str());
+      FILE* s = ok ? std::fopen(temporaire.c_str(), "rb") : nullptr;
+      ok = s != nullptr && SyncFileStream(s);
+      if (s) std::fclose(s);
+    } else {
+      ok = EcritFlux(doc, &kind, f, confirm, keepUndo);
+    }
+    if (!ok) {
+      Rappels().alerte(94, nullptr);
+      DeleteFileByPath(temporaire.c_str());
+    } else {
+      // The newest backup is a copy, so that the target stays in place until the new
+      // file replaces it in one rename.
+      int32_t n = GetNbSauvegardes();
+      if (n > 0 && FileExists(cible.c_str())) {
+        DecaleSauvegardes(cible, "bak", n);
+        CopieFichier(cible.c_str(), NomSauvegarde(cible, "bak", 0).c_str());
+      }
+      if (RenameFileByPath(temporaire.c_str(), cible.c_str()) != 0) {
+        std::string secours = dossier + kSecours;
+        RenameFileByPath(temporaire.c_str(), secours.c_str());
+        Rappels().alerte(211, secours.c_str());
+        ok = false;
+      } else if (kind == 1) {
+        std::snprintf(doc->path, sizeof doc->path, "%s", cible.c_str());
+        doc->saved = 1;
+      }
+      SyncFolderEntries(dossier.c_str());
+    }
+  }
+  if (outPath) std::snprintf(outPath, 782, "%s", cible.c_str());
+  PopPath("SauveDocument");
+  doc->written = 1;
+  return ok;
+}

@@ -1,0 +1,19 @@
+// Settings that the score files read: backups, compact save, the version written,
+// the temporary folder and the copy block size.
+#pragma once
+
+#include <cstdint>
+
+int16_t GetNbSauvegardes();  // number of backups kept, 0 none
+void SetNbSauvegardes(int16_t n);
+bool IsCompacteSave();
+void SetCompacteSave(bool on);
+int32_t GetVersionSauvegarde();  // 0: the current version
+void SetVersionSauvegarde(int32_t version);
+bool IsSauveSousDossierDocument();
+void SetSauveSousDossierDocument(bool on);
+// The folder chosen for temporary files; "" for the standard one.
+const char* GetDossierTemporairePrefere();
+void SetDossierTemporairePrefere(const char* path);
+int32_t GetTailleBlocCopie();  // never below 16384
+void SetTailleBlocCopie(int32_t size);

@@ -1,0 +1,7 @@
+// Tempo carried by a note of the tempo staff.
+#pragma once
+
+#include "engine/score/EvenementRecord.h"
+
+// Quarter notes per minute: the first float plus the second divided by 32000.
+float GetTempoEvenement(const EvenementRecord* e);

@@ -1,0 +1,283 @@
+#include "formats/archives/ArchivesZip.h"
+
+#include <unzip.h>
+#include <zip.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/files/Chargement.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/files/FichiersApplication.h"
+#include "engine/files/FichiersTemporaires.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/files/RappelsFichiers.h"
+#include "engine/files/Sauvegarde.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/score/Document.h"
+#include "formats/archives/ArchivesZipInternal.h"
+#include "formats/musicxml/ExportMusicXML.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/files/IxelSafeFiles.h"
+
+namespace {
+
+constexpr size_t kMorceau = 65536;
+uint64_t gTailleMax = 512ull << 20;
+int16_t (*gChoix)(const char* const*, int16_t) = nullptr;
+
+std::string NomDeBase(const std::string& chemin) {
+  size_t p = chemin.find_last_of("/\\");
+  std::string nom = p == std::string::npos ? chemin : chemin.substr(p + 1);
+  if (nom == "." || nom == "..") nom.clear();
+  return nom;
+}
+
+std::string AvecExtension(const std::string& nom, const char* ext) {
+  size_t p = nom.rfind('.');
+  return (p == std::string::npos || p == 0 ? nom : nom.substr(0, p)) + "." + ext;
+}
+
+// Adds the file under the entry name; 0 on success.
+int ZipAddFile(zipFile z, const char* path, const char* entry) {
+  FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return -1;
+  zip_fileinfo info{};
+  int r = zipOpenNewFileInZip64(z, entry, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 1);
+  std::vector<char> tampon(kMorceau);
+  while (r == ZIP_OK) {
+    size_t n = std::fread(tampon.data(), 1, tampon.size(), f);
+    if (n == 0) break;
+    r = zipWriteInFileInZip(z, tampon.data(), static_cast<unsigned>(n));
+  }
+  if (std::ferror(f)) r = -1;
+  std::fclose(f);
+  int c = zipCloseFileInZip(z);
+  return r == ZIP_OK && c == ZIP_OK ? 0 : -1;
+}
+
+int ZipAddText(zipFile z, const std::string& texte, const char* entry) {
+  zip_fileinfo info{};
+  int r = zipOpenNewFileInZip64(z, entry, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 0);
+  if (r == ZIP_OK) r = zipWriteInFileInZip(z, texte.data(), static_cast<unsigned>(texte.size()));
+  int c = zipCloseFileInZip(z);
+  return r == ZIP_OK && c == ZIP_OK ? 0 : -1;
+}
+
+std::string TexteConteneur(const std::string& racine) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<container>\n  <rootfiles>\n    <rootfile full-path=\"" +
+         racine + "\"/>\n  </rootfiles>\n</container>\n";
+}
+
+bool Extension(const std::string& nom, const char* ext) { return HasExtension(nom.c_str(), ext); }
+
+bool EntreeCandidate(const std::string& nom) {
+  static const char* const ext[] = {"mus", "vor", "mu3", "mux", "xml", "mxl", "mid"};
+  for (const char* e : ext)
+    if (Extension(nom, e)) return true;
+  return false;
+}
+
+// Extracts the current entry into the slot; false when it is damaged or too large.
+bool Extrait(unzFile z, int16_t slot) {
+  if (unzOpenCurrentFile(z) != UNZ_OK) return false;
+  std::vector<char> tampon(kMorceau);
+  uint64_t total = 0;
+  bool ok = true;
+  for (;;) {
+    int n = unzReadCurrentFile(z, tampon.data(), static_cast<unsigned>(tampon.size()));
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    total += static_cast<uint64_t>(n);
+    // The bytes really produced count, whatever the archive states.
+    if (total > gTailleMax || EcritFichierTemporaire(tampon.data(), 1, n, slot) != n) {
+      ok = false;
+      break;
+    }
+  }
+  if (unzCloseCurrentFile(z) != UNZ_OK) ok = false;  // a bad checksum fails too
+  return ok;
+}
+
+// A new empty temporary file, closed; its slot (0 when none) and path.
+int16_t FichierVide(const char* base, char* chemin) {
+  int16_t slot = CreeFichierTemporaire(base, 0);
+  if (slot == 0) return 0;
+  GetNomFichierTemporaire(slot, chemin);
+  FermeFichierTemporaire(slot);
+  return slot;
+}
+
+bool EcritureNatifZip(DocumentPartition* doc, const char* chosen, const char* temp) {
+  return SaveNativeZipped(doc, chosen, temp);
+}
+
+bool EcritureMXL(DocumentPartition* doc, const char* chosen, const char* temp) {
+  return SaveCompressedMusicXML(doc, chosen, temp);
+}
+
+}  // namespace
+
+void SetTailleMaxEntreeZip(uint64_t bytes) { gTailleMax = bytes; }
+uint64_t GetTailleMaxEntreeZip() { return gTailleMax; }
+void SetChoixEntreeZip(int16_t (*chooser)(const char* const*, int16_t)) { gChoix = chooser; }
+
+bool WriteMXLContainer(const char* archivePath, const char* xmlPath, const char* xmlEntry,
+                       const char* imagesFolder) {
+  if (archivePath == nullptr || xmlPath == nullptr || xmlEntry == nullptr) return false;
+  zipFile z = zipOpen64(archivePath, APPEND_STATUS_CREATE);
+  if (z == nullptr) return false;
+  bool ok = ZipAddFile(z, xmlPath, xmlEntry) == 0;
+  ok = ok && ZipAddText(z, TexteConteneur(xmlEntry), "META-INF/container.xml") == 0;
+  if (ok && imagesFolder != nullptr && imagesFolder[0] != 0) {
+    std::string dossier = imagesFolder;
+    if (dossier.back() != '/') dossier += '/';
+    std::vector<std::string> noms;
+    FindFileRec rec{};
+    rec.recordSize = sizeof rec;
+    if (IxelFindFirstFile((dossier + "*").c_str(), &rec)) {
+      do {
+        if (rec.attribute == 0 && !rec.linked) noms.push_back(rec.name);
+      } while (IxelFindNextFile(&rec));
+      IxelFindClose(&rec);
+    }
+    for (const std::string& n : noms) {
+      std::string chemin = dossier + n;
+      if (ZipAddFile(z, chemin.c_str(), ("images/" + n).c_str()) != 0) {
+        ok = false;
+        break;
+      }
+      DeleteFileByPath(chemin.c_str());
+    }
+  }
+  if (zipClose(z, nullptr) != ZIP_OK) ok = false;
+  return ok;
+}
+
+bool SaveCompressedMusicXML(DocumentPartition* doc, const char* target, const char* tempPath) {
+  if (doc == nullptr || target == nullptr || tempPath == nullptr) return false;
+  char chemin[782];
+  int16_t xml = FichierVide("Xml", chemin);
+  if (xml == 0) return false;
+  std::string images = std::string(GetCheminDossierTemporaire()) + "TessImg" + std::to_string(xml) + "/";
+  bool ok = MakePrivateFolder(images.c_str());
+  FILE* f = ok ? std::fopen(chemin, "wb") : nullptr;
+  ok = f != nullptr && ExportMusicXML(doc, f, images.c_str(), true);
+  if (f != nullptr && std::fclose(f) != 0) ok = false;
+  std::string entree = AvecExtension(NomDeBase(target), "xml");
+  if (ok) ok = WriteMXLContainer(tempPath, chemin, entree.c_str(), images.c_str());
+  TempDispose(xml);
+  RemoveFolder(images.c_str());
+  return ok;
+}
+
+bool SaveNativeZipped(DocumentPartition* doc, const char* target, const char* tempPath) {
+  if (doc == nullptr || target == nullptr || tempPath == nullptr) return false;
+  char chemin[782];
+  int16_t slot = FichierVide("Zip", chemin);
+  if (slot == 0) return false;
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux vide{};
+  RetablitEtatFlux(&vide);
+  bool ok = OuvreFichier(chemin, "wb");
+  if (ok) {
+    EcrivainNatif natif = GetEcrivainNatif();
+    ok = natif(doc, false, 0, GetVersionSauvegarde(), false, true);
+    SetLZW(false);
+    if (GetErreurFlux()) ok = false;
+    if (CloseFile() != 0) ok = false;
+  }
+  RetablitEtatFlux(&garde);
+  if (ok) {
+    zipFile z = zipOpen64(tempPath, APPEND_STATUS_CREATE);
+    ok = z != nullptr;
+    if (ok) {
+      std::string entree = AvecExtension(NomDeBase(target), "vor");
+      ok = ZipAddFile(z, chemin, entree.c_str()) == 0;
+      if (zipClose(z, nullptr) != ZIP_OK) ok = false;
+    }
+  }
+  TempDispose(slot);
+  return ok;
+}
+
+bool LitArchiveZip(DocumentPartition* doc, const char* path, int16_t, bool) {
+  if (doc == nullptr || path == nullptr) return false;
+  unzFile z = unzOpen64(path);
+  if (z == nullptr) return false;
+  std::vector<std::string> noms;
+  std::vector<unz64_file_pos> positions;
+  for (int r = unzGoToFirstFile(z); r == UNZ_OK && noms.size() < 32767; r = unzGoToNextFile(z)) {
+    unz_file_info64 info;
+    char nom[1024];
+    if (unzGetCurrentFileInfo64(z, &info, nom, sizeof nom, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+    nom[sizeof nom - 1] = 0;
+    std::string s = nom;
+    if (s.empty() || s.back() == '/' || !EntreeCandidate(s)) continue;
+    unz64_file_pos pos;
+    if (unzGetFilePos64(z, &pos) != UNZ_OK) break;
+    noms.push_back(s);
+    positions.push_back(pos);
+  }
+  int16_t choix = noms.empty() ? -1 : 0;
+  if (noms.size() > 1) {
+    std::vector<const char*> liste;
+    for (const std::string& s : noms) liste.push_back(s.c_str());
+    choix = gChoix ? gChoix(liste.data(), static_cast<int16_t>(liste.size())) : -1;
+    if (choix >= static_cast<int16_t>(noms.size())) choix = -1;
+  }
+  if (choix < 0 || unzGoToFilePos64(z, &positions[static_cast<size_t>(choix)]) != UNZ_OK) {
+    unzClose(z);
+    return false;
+  }
+  // Extracted under a fresh name of the private temporary folder, never its stored path.
+  int16_t slot = CreeFichierTemporaire("Zip", 0);
+  bool ok = slot != 0 && Extrait(z, slot);
+  unzClose(z);
+  if (slot == 0) return false;
+  FermeFichierTemporaire(slot);
+  if (ok) {
+    char chemin[782];
+    GetNomFichierTemporaire(slot, chemin);
+    EtatFlux garde;
+    CopieEtatFlux(&garde);
+    EtatFlux vide{};
+    RetablitEtatFlux(&vide);
+    ok = OuvreFichier(chemin, "rb");
+    if (ok) {
+      char sig[4] = {};
+      for (char& c : sig) c = static_cast<char>(ReadCar());
+      SetPos(0);
+      if (std::memcmp(sig, "OSTI", 4) == 0 || std::memcmp(sig, "EXPO", 4) == 0) {
+        ok = LitFichierPartition(doc, GetFichierCourant(), 0, 1);
+      } else {
+        Rappels().alerte(443, nullptr);
+        ok = false;
+      }
+      CloseFile();
+    }
+    RetablitEtatFlux(&garde);
+    if (ok) {
+      // The entry's name only: the first save asks where the document goes.
+      std::string base = NomDeBase(noms[static_cast<size_t>(choix)]);
+      std::snprintf(doc->path, sizeof doc->path, "%s", base.c_str());
+      doc->folderId = 0;
+    }
+  }
+  TempDispose(slot);
+  return ok;
+}
+
+void InstalleArchivesZip() {
+  InstalleEcrivainFichier(28, EcritureMXL);
+  InstalleEcrivainFichier(31, EcritureNatifZip);
+  InstalleLecteurFormat(31, nullptr, LitArchiveZip);
+}

@@ -1,0 +1,26 @@
+// Zip archives of scores: the MusicXML container (.mxl), the zipped native file and
+// the reading of a zip archive that holds a score.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct DocumentPartition;
+
+// A zip archive at archivePath holding the XML file under xmlEntry, "META-INF/container.xml"
+// naming it, and every file of imagesFolder (if any) as "images/<name>", each removed once
+// added. False when the archive could not be written whole.
+bool WriteMXLContainer(const char* archivePath, const char* xmlPath, const char* xmlEntry,
+                       const char* imagesFolder);
+// The document as compressed MusicXML (with its pictures) into a container at tempPath.
+bool SaveCompressedMusicXML(DocumentPartition* doc, const char* target, const char* tempPath);
+// The native file zipped at tempPath, its entry named after the target with ".vor".
+bool SaveNativeZipped(DocumentPartition* doc, const char* target, const char* tempPath);
+// Loads the score entry of the zip archive at path (the chooser when it holds several).
+bool LitArchiveZip(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool interactive);
+
+// The entry chooser (dialog 1074): the index chosen among the names, -1 for cancel.
+// Default: cancel.
+void SetChoixEntreeZip(int16_t (*chooser)(const char* const* names, int16_t count));
+// Installs the zip writers and reader in the save and load dispatchers.
+void InstalleArchivesZip();

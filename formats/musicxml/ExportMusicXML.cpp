@@ -1,0 +1,3 @@
+#include "formats/musicxml/ExportMusicXML.h"
+
+bool ExportMusicXML(DocumentPartition*, FILE*, const char*, bool) { return false; }

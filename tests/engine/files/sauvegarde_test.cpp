@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/files/FluxMemoire.h"
+#include "engine/files/RappelsFichiers.h"
+#include "engine/files/Sauvegarde.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/score/Document.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+std::vector<int16_t> gAlertes;
+void NoteAlerte(int16_t n, const char*) { gAlertes.push_back(n); }
+
+std::string gContenu = "v1";
+bool gEchoue = false;
+bool Ecrivain(DocumentPartition*, bool, int16_t, int32_t, bool, bool) {
+  WriteBlock("OSTI", 4);
+  if (gEchoue) return false;  // half-written file
+  WriteBlock(gContenu.data(), static_cast<int32_t>(gContenu.size()));
+  return true;
+}
+
+std::string Lit(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return "(none)";
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+class Sauvegarde : public ::testing::Test {
+ protected:
+  testsupport::TempFolder dir;
+  DocumentPartition doc{};
+  std::string cible;
+  void SetUp() override {
+    gAlertes.clear();
+    gEchoue = false;
+    RappelsFichiers r{};
+    r.alerte = NoteAlerte;
+    InstalleRappelsFichiers(r);
+    InstalleEcrivainNatif(Ecrivain);
+    cible = dir.Sub("Song.vor");
+    std::snprintf(doc.path, sizeof doc.path, "%s", cible.c_str());
+    doc.fileKind = 1;
+    doc.folderId = 1;
+  }
+  void TearDown() override {
+    InstalleEcrivainNatif(nullptr);
+    InstalleRappelsFichiers(RappelsFichiers{});
+    SetNbSauvegardes(1);
+  }
+  bool Sauve(const std::string& contenu) {
+    gContenu = contenu;
+    return SauveDocument(&doc, false, false, 1, nullptr, false, false, nullptr, false);
+  }
+  std::vector<std::string> Entrees() {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(Sauvegarde, ThreeBackupsRotate) {
+  SetNbSauvegardes(3);
+  dir.MakeFile("Song.vor", "v0");
+  ASSERT_TRUE(Sauve("v1"));
+  ASSERT_TRUE(Sauve("v2"));
+  ASSERT_TRUE(Sauve("v3"));
+  EXPECT_EQ(Entrees(), (std::vector<std::string>{"Song-1.vor.bak", "Song-2.vor.bak", "Song.vor", "Song.vor.bak"}));
+  EXPECT_EQ(Lit(cible), "OSTIv3");
+  EXPECT_EQ(Lit(dir.Sub("Song.vor.bak")), "OSTIv2");
+  EXPECT_EQ(Lit(dir.Sub("Song-1.vor.bak")), "OSTIv1");
+  EXPECT_EQ(Lit(dir.Sub("Song-2.vor.bak")), "v0");
+  EXPECT_TRUE(doc.saved);
+}
+
+TEST_F(Sauvegarde, NoBackupsAndOneBackup) {
+  SetNbSauvegardes(0);
+  ASSERT_TRUE(Sauve("a"));
+  ASSERT_TRUE(Sauve("b"));
+  EXPECT_EQ(Entrees(), std::vector<std::string>{"Song.vor"});
+  // A saved score gets the mode of a plain creation, not the private mode of temporary files.
+  mode_t masque = umask(0);
+  umask(masque);
+  struct stat st;
+  ASSERT_EQ(stat(cible.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666u & ~masque);
+  SetNbSauvegardes(1);
+  ASSERT_TRUE(Sauve("c"));
+  EXPECT_EQ(Entrees(), (std::vector<std::string>{"Song.vor", "Song.vor.bak"}));
+  EXPECT_EQ(Lit(dir.Sub("Song.vor.bak")), "OSTIb");
+}
+
+TEST_F(Sauvegarde, WriterFailureLeavesEverythingAsItWas) {
+  SetNbSauvegardes(2);
+  ASSERT_TRUE(Sauve("v1"));
+  ASSERT_TRUE(Sauve("v2"));
+  gEchoue = true;
+  EXPECT_FALSE(Sauve("v3"));
+  EXPECT_EQ(gAlertes, std::vector<int16_t>{94});
+  EXPECT_EQ(Entrees(), (std::vector<std::string>{"Song.vor", "Song.vor.bak"}));
+  EXPECT_EQ(Lit(cible), "OSTIv2");
+  EXPECT_EQ(Lit(dir.Sub("Song.vor.bak")), "OSTIv1");
+}
+
+TEST_F(Sauvegarde, FailedFinalRenameKeepsAnEmergencyCopy) {
+  SetNbSauvegardes(0);
+  // A folder in the target's place: the final rename cannot replace it.
+  dir.MakeFolder("Song.vor/inside");
+  EXPECT_FALSE(Sauve("v1"));
+  EXPECT_EQ(gAlertes, std::vector<int16_t>{211});
+  EXPECT_EQ(Lit(dir.Sub("SOS_SAVE.MUS")), "OSTIv1");
+  EXPECT_EQ(Entrees(), (std::vector<std::string>{"SOS_SAVE.MUS", "Song.vor"}));
+}
+
+TEST_F(Sauvegarde, StaleTemporaryNameIsNotReused) {
+  SetNbSauvegardes(0);
+  dir.MakeFile("OSTINEL.TMP", "someone else's");
+  ASSERT_TRUE(Sauve("v1"));
+  EXPECT_EQ(Lit(dir.Sub("OSTINEL.TMP")), "someone else's");
+  EXPECT_EQ(Lit(cible), "OSTIv1");
+}
+
+TEST_F(Sauvegarde, KindsOfChosenNames) {
+  struct Cas {
+    const char* nom;
+    int32_t demande, type;
+  };
+  for (Cas c : {Cas{"a.MUS", 1, 1}, Cas{"a.mid", 1, 5}, Cas{"a.mid", 7, 7}, Cas{"a.mxl", 1, 28},
+                Cas{"vorweb.bin", 1, 29}, Cas{"a.xyz", 26, 26}, Cas{"a.musicxml", 1, 26}})
+    EXPECT_EQ(TypeSelonExtension(c.nom, c.demande), c.type) << c.nom;
+}
+
+TEST_F(Sauvegarde, BackupRotationByRename) {
+  SetNbSauvegardes(2);
+  dir.MakeFile("x.mus", "new");
+  dir.MakeFile("x.mus.bak", "old");
+  SauvegardeBak(dir.Sub("x.mus").c_str(), "bak");
+  EXPECT_EQ(Lit(dir.Sub("x.mus")), "(none)");
+  EXPECT_EQ(Lit(dir.Sub("x.mus.bak")), "new");
+  EXPECT_EQ(Lit(dir.Sub("x-1.mus.bak")), "old");
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include "toolkit/render/IxelCurveRender.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "RenderTestSupport.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+using rendertest::FloatPort;
+using rendertest::Polygon;
+
+std::string Text(Handle h) { return std::string(*h, static_cast<size_t>(IxelGetHandleSize(h))); }
+
+size_t Count(const std::string& s, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(CurveComments, StartCommentTextAndItsReader) {
+  CurvePointF p{{0, 0}, {-1.25f, 0.5f}, {1, -0.5f}};
+  Handle h = BuildCurveComment(&p, 1, PAINT, 1, 1, 2, 1.0f);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(Text(h), "START 256 0 1 1 2 1.0000 1 -1.25 0.5 0 0 1 -0.5 ");
+  IxelDisposeHandle(h);
+  CurvePointF q{{2, -0.0f}, {1.5f, 3}, {100.125f, 7}};
+  h = BuildCurveComment(&q, 1, FRAME, 1, 0, 2, 1.5f);
+  EXPECT_EQ(Text(h), "START 256 1 1 0 2 1.5000 1 1.5 3 2 -0 100.125 7 ");
+  IxelDisposeHandle(h);
+
+  struct Case {
+    const char* text;
+    int16_t result;
+    uint8_t inCurve;
+  } cases[] = {
+      {"START 255 0 1 1 2 1.0 1 0 0 0 0 0 0 ", 0, 0},      // above 254 and not 256
+      {"START 3 1 2 1.0 2 0 0 0 0 0 0 9 9 9 9 9 9 ", 1, 1},  // the older form: curve code 3
+      {"START 256 0 1 1 2 1.0 5 0 0 ", 0, 0},               // more points than the text holds
+      {"START 256 0 1 1 2 1.0 1 0 0 0 0 0 0", 0, 0},        // last number not ended by a blank
+      {"STRAY", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SetInCurveFlag(0);
+    EXPECT_EQ(ReadCurveComment(c.text, static_cast<int32_t>(strlen(c.text)), false, false, nullptr), c.result)
+        << c.text;
+    EXPECT_EQ(GetInCurveFlag(), c.inCurve) << c.text;
+    ReadCurveComment("STOP", 4, false, false, nullptr);
+  }
+  EXPECT_EQ(CurveCodeToVerb(3), CLOSED_FRAME);
+  EXPECT_EQ(ReadCurveComment("STOP", 4, true, false, nullptr), 0);
+}
+
+void Twice(float* h, float* v) {
+  *h *= 2;
+  *v *= 2;
+}
+
+TEST(CurveComments, EndCommentDrawsThePendingCurve) {
+  FloatPort port(40, 40);
+  IxelSetForeColorAlpha(0, 0, 0xFFFF, 255);
+  const char* start = "START 256 0 1 1 2 1.0000 3 2 2 2 2 2 2 15 2 15 2 15 2 2 15 2 15 2 15 ";
+  ASSERT_EQ(ReadCurveComment(start, static_cast<int32_t>(strlen(start)), false, true, Twice), 1);
+  EXPECT_EQ(GetInCurveFlag(), 1);
+  EXPECT_EQ(port.CountSet(), 0);
+  ASSERT_EQ(ReadCurveComment("STOP", 4, false, true, nullptr), 1);
+  EXPECT_EQ(GetInCurveFlag(), 0);
+  EXPECT_EQ(port.At(8, 8), 0xFF0000FFu);   // inside the doubled triangle (4,4) (30,4) (4,30)
+  EXPECT_EQ(port.At(28, 28), 0u);
+}
+
+TEST(CurvePolygon, PlainColourOfVerbs) {
+  FloatPort port(10, 10);
+  PlainColour c;
+  EXPECT_TRUE(PlainColourForVerb(port.get(), PAINT, &c));
+  EXPECT_EQ(c.opacity, 255);
+  EXPECT_FALSE(PlainColourForVerb(port.get(), INVERT, &c));
+  const uint8_t grey[8] = {0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
+  PenPat(grey);
+  EXPECT_FALSE(PlainColourForVerb(port.get(), PAINT, &c));  // the layers draw patterns
+  // Erasing with the all-zero background pattern at opacity 128: the background colour.
+  const uint8_t none[8] = {};
+  BackPat(none);
+  IxelSetBackColorAlpha(0x1000, 0x2000, 0x3000, 128);
+  ASSERT_TRUE(PlainColourForVerb(port.get(), ERASE, &c));
+  EXPECT_EQ(c.opacity, 128);
+  EXPECT_EQ(c.red, 0x1000);
+  EXPECT_EQ(c.blue, 0x3000);
+  PenMode(kModePatXor);
+  EXPECT_FALSE(PlainColourForVerb(port.get(), ERASE, &c));
+}
+
+TEST(CurvePolygon, LayeredRouteForPatternsAndXor) {
+  FloatPort port(40, 40);
+  const uint8_t grey[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+  PenPat(grey);
+  auto square = Polygon({{10, 10}, {30, 10}, {30, 30}, {10, 30}});
+  IxelPaintCurvePolygon(square.data(), 4);
+  // The pattern shows inside: neighbours differ; outside stays untouched.
+  EXPECT_NE(port.At(20, 20), port.At(21, 20));
+  EXPECT_EQ(port.At(5, 5), 0u);
+  // Xor inverts every covered pixel fully, partial coverage included.
+  FloatPort inv(40, 40);
+  auto tri = Polygon({{5, 5}, {35, 7}, {12, 33}});
+  PenMode(kModePatXor);
+  IxelPaintCurvePolygon(tri.data(), 3);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      uint32_t px = inv.At(x, y) & 0x00FFFFFF;
+      ASSERT_TRUE(px == 0 || px == 0x00FFFFFF) << x << "," << y << " " << std::hex << px;
+    }
+  EXPECT_EQ(inv.At(15, 12) & 0x00FFFFFF, 0x00FFFFFFu);
+}
+
+TEST(CurvePolygon, WidthZeroTakesTheLargerPenSide) {
+  FloatPort port(40, 40);
+  IxelPenSizeF(0.5f, 3);
+  auto line = Polygon({{5, 20}, {35, 20}});
+  DrawCurvePolygon(line.data(), 2, FRAME, 2, 2, 0, 1);
+  // Width 3: w = 2, full up to one pixel off the line, half at 1.5 (width 1 leaves row 21 alone).
+  EXPECT_EQ(port.At(20, 19) >> 24, 255u);
+  EXPECT_EQ(port.At(20, 21) >> 24, 127u);
+  EXPECT_EQ(port.At(20, 17) >> 24, 0u);
+}
+
+TEST(CurvePolygon, ClassicPictureRecordsCommentsApproximationAndStop) {
+  FloatPort port(300, 300);
+  port->classicDrawing = 1;
+  std::vector<CurvePointF> path;
+  for (int i = 0; i < 250; ++i) {
+    float a = static_cast<float>(i) * 6.2831853f / 250;
+    PointF p{150 + 100 * std::cos(a), 150 + 100 * std::sin(a)};
+    path.push_back(CurvePointF{p, p, p});
+  }
+  Rect frame{0, 0, 300, 300};
+  IxelDrawLogClear();
+  PicHandle pic = OpenPicture(&frame);
+  HidePen();
+  DrawCurvePolygon(path.data(), 250, PAINT, 1, 2, 1, 1);
+  ShowPen();
+  ClosePicture();
+  std::string log = IxelDrawLogText();
+  EXPECT_EQ(Count(log, "PicComment 5479 "), 4u) << log.substr(0, 400);
+  EXPECT_NE(log.find("START 256 0 1 1 2 1.0000 100 "), std::string::npos);
+  EXPECT_NE(log.find("START 256 0 1 1 2 1.0000 50 "), std::string::npos);
+  size_t stop = log.find("PicComment 5479 4 STOP");
+  ASSERT_NE(stop, std::string::npos);
+  size_t firstLine = log.find("LineTo ");
+  ASSERT_NE(firstLine, std::string::npos);
+  EXPECT_LT(log.rfind("START"), firstLine);
+  EXPECT_LT(log.rfind("LineTo "), stop);
+  // The lines follow the disc, row by row of the reduced drawing; nothing else is recorded.
+  size_t lines = Count(log, "LineTo ");
+  EXPECT_GT(lines, 150u);
+  EXPECT_LT(lines, 250u);
+  EXPECT_EQ(log.find("EraseRect"), std::string::npos);
+  EXPECT_EQ(log.find("SHAPE"), std::string::npos);
+  // The pen was hidden: recorded, not drawn.
+  EXPECT_EQ(port.CountSet(), 0);
+  KillPicture(pic);
+  IxelDrawLogClear();
+}
+
+TEST(CurvePolygon, FloatPictureRecordsOneShapeAndDrawsNothing) {
+  FloatPort port(40, 40);
+  Rect frame{0, 0, 40, 40};
+  IxelDrawLogClear();
+  PicHandle pic = OpenPicture(&frame);
+  auto square = Polygon({{10, 10}, {30, 10}, {30, 30}, {10, 30}});
+  IxelPaintCurvePolygon(square.data(), 4);
+  IxelStrokeLineF(0, 0, 1, 1, 20, 20, 2);
+  ClosePicture();
+  EXPECT_EQ(Count(IxelDrawLogText(), "SHAPE "), 2u);
+  EXPECT_EQ(port.CountSet(), 0);
+  KillPicture(pic);
+  IxelDrawLogClear();
+}
+
+}  // namespace

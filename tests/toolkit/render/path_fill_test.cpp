@@ -1,0 +1,146 @@
+#include "toolkit/render/IxelPathFill.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "RenderTestSupport.h"
+#include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+using rendertest::Buffer;
+using rendertest::FloatPort;
+using rendertest::Polygon;
+
+TEST(PathFill, SquareWithIntegerCornersCoversExactlyItsPixels) {
+  for (int scale : {1, 2}) {
+    Buffer b(30, 30, scale);
+    ASSERT_TRUE(rendertest::Fill(b, Polygon({{10, 10}, {20, 10}, {20, 20}, {10, 20}})));
+    for (int y = 0; y < 30 * scale; ++y)
+      for (int x = 0; x < 30 * scale; ++x) {
+        bool inside = x >= 10 * scale && x < 20 * scale && y >= 10 * scale && y < 20 * scale;
+        ASSERT_EQ(b.Alpha(x, y), inside ? 255 : 0) << scale << ": " << x << "," << y;
+        ASSERT_EQ(b.Red(x, y), inside ? 255 : 0);
+      }
+  }
+}
+
+TEST(PathFill, FractionalLeftEdgeGivesPartialCoverage) {
+  struct Case {
+    float left;
+    int minAlpha, maxAlpha;  // column 10
+  } cases[] = {
+      {10.6f, 101, 102},  // 0.4 from the row pass alone
+      {10.5f, 255, 255},  // the column pass reaches column 10 and writes it fully
+      {10.0f, 255, 255},
+  };
+  for (const Case& c : cases) {
+    Buffer b(30, 30);
+    rendertest::Fill(b, Polygon({{c.left, 10}, {20, 10}, {20, 20}, {c.left, 20}}));
+    EXPECT_GE(b.Alpha(10, 15), c.minAlpha) << c.left;
+    EXPECT_LE(b.Alpha(10, 15), c.maxAlpha) << c.left;
+    EXPECT_EQ(b.Alpha(9, 15), 0) << c.left;
+    EXPECT_EQ(b.Alpha(11, 15), 255) << c.left;
+  }
+}
+
+TEST(PathFill, SelfOverlappingStarLeavesItsCentreEmpty) {
+  // Five points joined every second point: the pentagon in the middle is covered twice.
+  std::vector<PointF> corners;
+  for (int i = 0; i < 5; ++i) {
+    double a = (i * 144 - 90) * M_PI / 180;
+    corners.push_back(PointF{static_cast<float>(50 + 40 * std::cos(a)), static_cast<float>(50 + 40 * std::sin(a))});
+  }
+  Buffer b(100, 100);
+  rendertest::Fill(b, Polygon({corners[0], corners[1], corners[2], corners[3], corners[4]}));
+  EXPECT_EQ(b.Alpha(50, 52), 0);
+  EXPECT_EQ(b.Alpha(50, 15), 255);  // a tip
+}
+
+TEST(PathFill, StrokesCoverByDistanceWithTheirCaps) {
+  // Width 1: w = 1, full coverage only on the line, 1 - d up to one pixel away.
+  Buffer thin(40, 20);
+  rendertest::Fill(thin, Polygon({{5, 10.5f}, {35, 10.5f}}), kPathOpenStroke, 1, kCapButt);
+  EXPECT_EQ(thin.Alpha(20, 10), 255);
+  EXPECT_EQ(thin.Alpha(20, 9), 0);  // d = 1: nothing
+  EXPECT_EQ(thin.Alpha(20, 12), 0);
+
+  // Width 5 (w = 3) open: butt caps stop at the ends, round caps pass them by about w.
+  Buffer butt(40, 20), round(40, 20);
+  rendertest::Fill(butt, Polygon({{10, 10}, {30, 10}}), kPathOpenStroke, 5, kCapButt);
+  rendertest::Fill(round, Polygon({{10, 10}, {30, 10}}), kPathOpenStroke, 5, kCapRound);
+  EXPECT_EQ(butt.Alpha(20, 10), 255);
+  EXPECT_EQ(butt.Alpha(8, 10), 0);
+  EXPECT_EQ(butt.Alpha(31, 10), 0);
+  EXPECT_EQ(round.Alpha(8, 10), 255);
+  EXPECT_EQ(round.Alpha(31, 10), 255);
+  EXPECT_EQ(round.Alpha(34, 10), 0);
+}
+
+TEST(PathFill, PortRoutesBlendByOpacityAndStayInTheStore) {
+  FloatPort port(40, 40);
+  CurvePointF square[4];
+  auto corners = Polygon({{10, 10}, {20, 10}, {20, 20}, {10, 20}});
+  std::copy(corners.begin(), corners.end(), square);
+  // Direct route: opaque.
+  DrawPathInPort(port.get(), square, 4, 0xFFFF, 0, 0, 1, 1, 255, kPathFill, kCapButt, 0, 0, 0);
+  EXPECT_EQ(port.At(15, 15), 0xFFFF0000u);
+  // Offscreen route: opacity 128 is 50 percent, a byte of 127, over white.
+  FloatPort white(40, 40);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) std::memset(white->pixelBuffer + y * white->rowBytes + x * 4, 0xFF, 4);
+  DrawPathInPort(white.get(), square, 4, 0, 0, 0, 1, 1, 128, kPathFill, kCapButt, 0, 0, 0);
+  EXPECT_EQ(white.At(15, 15), 0xFF808080u);  // 255 x 128 / 255
+  EXPECT_EQ(white.At(25, 25), 0xFFFFFFFFu);
+  // Bounds outside the store: nothing, and nothing written before the buffer.
+  FloatPort empty(40, 40);
+  auto far = Polygon({{-50, -50}, {-30, -50}, {-30, -30}});
+  DrawPathInPort(empty.get(), far.data(), 3, 0xFFFF, 0, 0, 1, 1, 128, kPathFill, kCapButt, 0, 0, 0);
+  DrawPathInPort(empty.get(), far.data(), 3, 0xFFFF, 0, 0, 1, 1, 255, kPathFill, kCapButt, 0, 0, 0);
+  EXPECT_EQ(empty.CountSet(), 0);
+}
+
+TEST(PathFill, PortsOfEightBitsTakeTheOffscreenRoute) {
+  FloatPort port(40, 40, 8);
+  auto tri = Polygon({{5, 5}, {35, 8}, {20, 35}});
+  uint8_t before = reinterpret_cast<const uint8_t*>(port->pixelBuffer)[20 * port->rowBytes + 20];
+  DrawPathInPort(port.get(), tri.data(), 3, 0, 0, 0, 1, 1, 255, kPathFill, kCapButt, 0, 0, 0);
+  const auto* px = reinterpret_cast<const uint8_t*>(port->pixelBuffer);
+  EXPECT_NE(px[20 * port->rowBytes + 20], before);  // inside: black now
+  EXPECT_EQ(px[38 * port->rowBytes + 2], before);   // outside: unchanged
+}
+
+TEST(PathFill, ShortMemoryDrawsNothing) {
+  FloatPort port(40, 40);
+  auto tri = Polygon({{5, 5}, {35, 8}, {20, 35}});
+  for (int nth = 1; nth <= 4; ++nth) {
+    SetAllocationFailure(nth, 100);
+    DrawPathInPort(port.get(), tri.data(), 3, 0xFFFF, 0, 0, 1, 1, 255, kPathFill, kCapButt, 0, 0, 0);
+    DrawPathInPort(port.get(), tri.data(), 3, 0xFFFF, 0, 0, 1, 1, 100, kPathOpenStroke, kCapRound, 0, 0, 0);
+    SetAllocationFailure(0);
+    EXPECT_EQ(port.CountSet(), 0) << nth;
+  }
+  Buffer b(40, 40);
+  SetAllocationFailure(1, 100);
+  EXPECT_FALSE(rendertest::Fill(b, tri));
+  SetAllocationFailure(0);
+  InvalidateDrawClip();  // a clip computed while memory was short is empty
+  DrawPathInPort(port.get(), tri.data(), 3, 0xFFFF, 0, 0, 1, 1, 255, kPathFill, kCapButt, 0, 0, 0);
+  EXPECT_GT(port.CountSet(), 0);
+}
+
+TEST(PathFill, FlatteningSplitsCurvesAndKeepsLines) {
+  Handle out = IxelNewHandle(0, FourCC("kelv"));
+  ASSERT_TRUE(FlattenCubic(out, {0, 0}, {0, 0}, {10, 0}, {10, 0}, 0));
+  EXPECT_EQ(IxelGetHandleSize(out), 24);  // one flat piece: three float pairs
+  IxelSetHandleSize(out, 0);
+  ASSERT_TRUE(FlattenCubic(out, {0, 0}, {0, 50}, {50, 50}, {50, 0}, 0));
+  int pieces = IxelGetHandleSize(out) / 24;
+  EXPECT_GT(pieces, 4);
+  EXPECT_LE(pieces, 128);
+  IxelDisposeHandle(out);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// Anti-aliased path fill and stroke: a path of curve points flattened into a polyline,
+// filled with the even-odd rule or stroked by pixel distance, and blended into 32-bit
+// (or 24-bit) pixels by coverage, in one colour and one opacity.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/IxelTypes.h"
+#include "toolkit/drawing/IxelFloatGeometry.h"
+
+struct PortRecord;
+
+// Fill kinds and cap codes of the renderer.
+enum : int16_t { kPathFill = 0, kPathOpenStroke = 1, kPathClosedStroke = 2 };
+enum : int16_t { kCapRound = 0, kCapSquare = 1, kCapButt = 2 };
+
+// Pixels the renderer writes: width and height in units, pixel (0, 0) .. (width x scale - 1,
+// height x scale - 1); bytes blue, green, red (and alpha with 4 bytes per pixel).
+struct PathPixelBuffer {
+  int32_t width;
+  int32_t height;
+  int32_t bytesPerPixel;  // 3 or 4
+  int32_t rowBytes;
+  uint8_t* data;
+  int32_t scale;
+};
+
+// The colour of every blend: 8-bit components, the pen width in pixels, an opacity factor.
+struct PathColour {
+  int16_t unused;
+  uint16_t red;
+  uint16_t green;
+  uint16_t blue;
+  float scaledWidth;
+  float opacityFactor;
+};
+
+// One piece of a flattened path; kept in 'kelv' handles (count = size / record size).
+struct PathSegment {
+  float startX, startY;
+  float endX, endY;
+  int16_t mostlyHorizontal;  // |dx| > |dy|
+  float dxPerDy;             // 0 when dy is 0
+  float dyPerDx;             // 0 when dx is 0
+};
+
+// Draws the path into the port in the colour (16-bit components) at opacity 0..255.
+// miter, join and the two flags serve only a back end that draws paths itself.
+void DrawPathInPort(PortRecord* port, const CurvePointF* points, int32_t count, uint16_t red,
+                    uint16_t green, uint16_t blue, float width, float miter, int16_t opacity,
+                    int16_t kind, int16_t cap, int16_t join, int16_t flag1, int16_t flag2);
+// The straight path from start to end stroked open.
+void DrawLineInPort(PortRecord* port, uint16_t red, uint16_t green, uint16_t blue, int16_t opacity,
+                    float startH, float startV, float endH, float endV, float width, int16_t penMode,
+                    int16_t cap, int16_t flag);
+// The pixel-level renderer: the path moved by the offsets and multiplied by scale.
+// False when memory ran short (nothing, or part of the path, drawn).
+bool RenderPathPixels(const PathPixelBuffer* buffer, float offsetH, float offsetV,
+                      const CurvePointF* points, int16_t count, uint16_t red, float scale, float width,
+                      uint16_t green, uint16_t blue, int16_t kind, int16_t cap);
+// Fills ends, flags and slopes; drops records whose end is their start unless keepDegenerate.
+// Returns the record count.
+int32_t PrepareSegments(Handle segments, Boolean closed, Boolean keepDegenerate);
+// Appends the flat pieces of the cubic (three points each: start and the two controls)
+// to out, a handle of float pairs; false when memory is short.
+bool FlattenCubic(Handle out, PointF p0, PointF p1, PointF p2, PointF p3, int16_t depth);
+// Distance-based stroke of the polyline; false when memory is short.
+bool StrokePolyline(const PathPixelBuffer* buffer, Handle polyline, Boolean closed, int16_t cap,
+                    const PathColour* colour);
+// Even-odd fill of the polyline; false when memory is short.
+bool FillPolyline(const PathPixelBuffer* buffer, Handle polyline, const PathColour* colour);
+// Blends one pixel at transparency t (1 - coverage).
+void BlendPixel(const PathPixelBuffer* buffer, int16_t x, int16_t y, const PathColour* colour, float t);
+// 1: drawing code may use the curve renderer.
+int16_t IxelCurvesAvailable();

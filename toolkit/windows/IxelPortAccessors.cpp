@@ -1,0 +1,18 @@
+#include "toolkit/windows/IxelPortAccessors.h"
+
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelPorts.h"
+
+Boolean IxelIsPortPictureBeingDefined(const PortRecord* port) {
+  // Pictures are recorded through the drawing log's recorder until picSave is filled.
+  return port && (port->picSave != nullptr || (DrawLogHasRecorder() && DrawLogRecordingPort() == port));
+}
+
+Boolean IsPortPictureBeingDefined(const PortRecord* port) { return IxelIsPortPictureBeingDefined(port); }
+
+int16_t GetPenSizeMax(Point* out) {
+  PortRecord* p = CurrentPort();
+  Point size = p ? p->pnSize : Point{1, 1};
+  if (out) *out = size;
+  return size.h > size.v ? size.h : size.v;
+}

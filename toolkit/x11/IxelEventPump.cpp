@@ -1,0 +1,548 @@
+#include "toolkit/x11/IxelEventPump.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <sys/select.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
+
+#include "toolkit/drawing/IxelDisplayScale.h"
+#include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/events/IxelSingleInstance.h"
+#include "toolkit/x11/IxelDisplayWindow.h"
+#include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/x11/IxelX11Internal.h"
+#include "toolkit/x11/PlatformInput.h"
+
+namespace {
+
+struct KeySymEntry {
+  int32_t symbol;
+  int32_t value;  // key code << 8 | character
+};
+
+#define K(sym, code, ch) {sym, (code) << 8 | (ch)}
+const KeySymEntry kKeySymTable[] = {
+    K(0xFFE1, 56, 0), K(0xFFE2, 60, 0), K(0xFFE3, 55, 0), K(0xFFE4, 55, 0), K(0xFFE9, 58, 0),
+    K(0xFFEA, 61, 0), K(0xFF14, 57, 0),
+    K(0x3D, 44, 0), K(0x3C, 50, 0), K(0x29, 27, 0), K(0x20, 49, 0),
+    K(0xFF09, 48, 9), K(0xFF0D, 36, 0), K(0xFF08, 51, 8), K(0xFF1B, 53, 0),
+    K(0xFFBE, 122, 0), K(0xFFBF, 120, 0), K(0xFFC0, 99, 0), K(0xFFC1, 118, 0), K(0xFFC2, 96, 0),
+    K(0xFFC3, 97, 0), K(0xFFC4, 98, 0), K(0xFFC5, 100, 0), K(0xFFC6, 101, 0), K(0xFFC7, 109, 0),
+    K(0xFFC8, 103, 0), K(0xFFC9, 111, 0), K(0xFFCA, 105, 0), K(0xFFCB, 107, 0), K(0xFFCC, 113, 0),
+    K(0xFF55, 116, 0), K(0xFF56, 121, 0), K(0xFF57, 119, 4), K(0xFF58, 115, 1), K(0xFF63, 114, 5),
+    K(0xFFFF, 117, 127), K(0xFF51, 123, 28), K(0xFF52, 126, 30), K(0xFF53, 124, 29), K(0xFF54, 125, 31),
+    K(0xFFB0, 82, 0), K(0xFFB1, 83, 0), K(0xFFB2, 84, 0), K(0xFFB3, 85, 0), K(0xFFB4, 86, 0),
+    K(0xFFB5, 87, 0), K(0xFFB6, 88, 0), K(0xFFB7, 89, 0), K(0xFFB8, 91, 0), K(0xFFB9, 92, 0),
+    K(0xFFAF, 75, 0), K(0xFFAA, 67, 0), K(0xFFAD, 78, 0), K(0xFFAB, 69, 0), K(0xFFAE, 65, 0),
+    K(0xFF7F, 71, 0),
+    K(0x2C, 43, 0), K(0x2E, 47, 0), K(0x2F, 44, 0), K(0x5B, 33, 0), K(0x5D, 30, 0), K(0x3B, 39, 0),
+    K(0x22, 41, 0), K(0x5C, 42, 0), K(0xFF8D, 76, 0),
+    K('A', 0, 0), K('B', 11, 0), K('C', 8, 0), K('D', 2, 0), K('E', 14, 0), K('F', 3, 0),
+    K('G', 5, 0), K('H', 4, 0), K('I', 34, 0), K('J', 38, 0), K('K', 40, 0), K('L', 37, 0),
+    K('M', 46, 0), K('N', 45, 0), K('O', 31, 0), K('P', 35, 0), K('Q', 12, 0), K('R', 15, 0),
+    K('S', 1, 0), K('T', 17, 0), K('U', 32, 0), K('V', 9, 0), K('W', 13, 0), K('X', 7, 0),
+    K('Y', 16, 0), K('Z', 6, 0),
+    K('a', 0, 0), K('b', 11, 0), K('c', 8, 0), K('d', 2, 0), K('e', 14, 0), K('f', 3, 0),
+    K('g', 5, 0), K('h', 4, 0), K('i', 34, 0), K('j', 38, 0), K('k', 40, 0), K('l', 37, 0),
+    K('m', 46, 0), K('n', 45, 0), K('o', 31, 0), K('p', 35, 0), K('q', 12, 0), K('r', 15, 0),
+    K('s', 1, 0), K('t', 17, 0), K('u', 32, 0), K('v', 9, 0), K('w', 13, 0), K('x', 7, 0),
+    K('y', 16, 0), K('z', 6, 0),
+    {-1, 0}};
+#undef K
+static_assert(sizeof kKeySymTable / sizeof kKeySymTable[0] == 118);
+
+struct DeadKeyEntry {
+  uint16_t symbol;
+  uint16_t mark;
+};
+const DeadKeyEntry kDeadKeyTable[] = {
+    {0xFE50, 0x0300}, {0xFE51, 0x0301}, {0xFE52, 0x0302}, {0xFE53, 0x0303}, {0xFE53, 0x0342},
+    {0xFE54, 0x0304}, {0xFE55, 0x0306}, {0xFE56, 0x0307}, {0xFE57, 0x0308}, {0xFE58, 0x030A},
+    {0xFE59, 0x030B}, {0xFE5A, 0x030C}, {0xFE5B, 0x0327}, {0xFE5C, 0x0328}, {0xFE5D, 0x0345},
+    {0xFE5E, 0x3099}, {0xFE5F, 0x309A}, {0xFE60, 0x0323}, {0xFE61, 0x0309}, {0xFE62, 0x031B},
+    {0xFE63, 0}, {0xFE64, 0x0313}, {0xFE64, 0x0313}, {0xFE65, 0x0314}, {0xFE65, 0x0314},
+    {0xFE66, 0x030F}, {0xFE67, 0x0325}, {0xFE68, 0x0331}, {0xFE69, 0x032D}, {0xFE6A, 0x0330},
+    {0xFE6B, 0x032E}, {0xFE6C, 0x0324}, {0xFE6D, 0x0311}, {0xFE6E, 0x0326}, {0xFE6F, 0},
+    {0xFE80, 0}, {0xFE81, 0}, {0xFE82, 0}, {0xFE83, 0}, {0xFE84, 0}, {0xFE85, 0}, {0xFE86, 0},
+    {0xFE87, 0}, {0xFE88, 0}, {0xFE89, 0}, {0xFE8A, 0}, {0xFE8B, 0}, {0xFE8C, 0}, {0, 0}};
+
+// Two inputs (a combining mark, then a base character) and one output each.
+struct ComposeEntry {
+  uint16_t mark;
+  uint16_t base;
+  uint16_t result;
+};
+const ComposeEntry kComposeTable[] = {
+#include "toolkit/x11/IxelComposeTable.inc"
+};
+
+constexpr uint16_t kControl = 0x100, kShiftL = 0x200, kShiftR = 0x2000, kCapsLock = 0x400,
+                   kAlt = 0x800;
+
+bool gXEnabled = true;
+bool gFocused = false;
+uint16_t gButtons = 0;
+int32_t gWheel = 0;
+XComposeStatus gCompose;
+uint16_t gModifiers = 0;
+uint8_t gKeyMap[16];
+Point gMouse{0, 0};
+bool gWheelDispatch = true;
+
+struct AltCode {
+  bool active = false;
+  bool armed = false;
+  int16_t count = 0;
+  char digits[8] = {};
+} gAlt;
+
+struct DeadKeys {
+  int16_t count = 0;
+  uint16_t units[9] = {};
+  uint8_t chars[9] = {};
+} gDead;
+
+Atom gProtocols = 0, gDeleteWindow = 0;
+void (*gScrapFromX)() = nullptr;
+void (*gScrapToX)() = nullptr;
+
+void Publish() { UpdatePlatformInputState(gModifiers, gMouse, static_cast<int16_t>(gButtons)); }
+
+const KeySymEntry* EntryOf(uint32_t symbol) {
+  for (const KeySymEntry* e = kKeySymTable; e->symbol != -1; ++e)
+    if (static_cast<uint32_t>(e->symbol) == symbol) return e;
+  return nullptr;
+}
+
+int32_t SyntheticCode(uint32_t s) { return 0x80 | ((s ^ (s >> 7)) & 0x7F); }
+
+void PostKeyDown(uint32_t message) { PostEvent(keyDown, message); }
+
+uint32_t CharacterMessage(uint32_t unit) {
+  return (unit & 0xFFFF) << 16 | UnicharToMacRoman(static_cast<UniChar>(unit));
+}
+
+void FinishAltCode() {
+  if (!gAlt.active) return;
+  unsigned value = 0;
+  bool ok = gAlt.digits[0] == '0' ? sscanf(gAlt.digits + 1, "%x", &value) == 1
+                                  : sscanf(gAlt.digits, "%u", &value) == 1;
+  if (ok) PostKeyDown(CharacterMessage(value & 0xFFFF));
+  gAlt.active = false;
+  gAlt.count = 0;
+  std::memset(gAlt.digits, 0, sizeof gAlt.digits);
+}
+
+bool StoreAltDigit(uint8_t ch) {
+  bool hex = gAlt.digits[0] == '0';
+  bool digit = (ch >= '0' && ch <= '9') ||
+               (hex && ((ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f')));
+  if (!digit || gAlt.count >= 7) return false;
+  gAlt.digits[gAlt.count++] = static_cast<char>(ch);
+  gAlt.digits[gAlt.count] = 0;
+  if (gAlt.count >= 5) FinishAltCode();
+  return true;
+}
+
+uint16_t DeadMark(uint32_t symbol) {
+  for (const DeadKeyEntry* e = kDeadKeyTable; e->symbol != 0; ++e)
+    if (e->symbol == symbol) return e->mark;
+  return 0;
+}
+
+// Adds a key to the pending dead-key sequence and posts what it completes.
+void ContinueDeadKeys(uint16_t unit, uint8_t ch) {
+  if (gDead.count < 8) {
+    gDead.units[gDead.count] = unit;
+    gDead.chars[gDead.count] = ch;
+    ++gDead.count;
+    gDead.units[gDead.count] = 0;
+    gDead.chars[gDead.count] = 0;
+  }
+  bool prefix = false;
+  for (const ComposeEntry& e : kComposeTable) {
+    if (e.mark != gDead.units[0]) continue;
+    if (gDead.count == 1) {
+      prefix = true;
+      break;
+    }
+    if (gDead.count == 2 && e.base == gDead.units[1]) {
+      PostKeyDown(CharacterMessage(e.result));
+      gDead = DeadKeys{};
+      return;
+    }
+  }
+  if (prefix) return;
+  // No composition: the recorded characters up to the first zero (a dead key records none).
+  DeadKeys failed = gDead;
+  gDead = DeadKeys{};
+  for (int i = 0; i < failed.count && failed.chars[i]; ++i)
+    PostKeyDown(UnicharToMacRoman(WindowsCharToUnichar(failed.chars[i])));
+}
+
+void SetModifierFromKeymap(const char keys[32], Display* display, KeySym symbol, uint16_t bit) {
+  KeyCode code = XKeysymToKeycode(display, symbol);
+  if (code >= 1 && (keys[code / 8] & (1 << (code % 8)))) gModifiers |= bit;
+}
+
+uint16_t ModifierBit(KeySym symbol) {
+  switch (symbol) {
+    case XK_Shift_L: return kShiftL;
+    case XK_Shift_R: return kShiftR;
+    case XK_Control_L:
+    case XK_Control_R: return kControl;
+    case XK_Caps_Lock: return kCapsLock;
+    case XK_Alt_L:
+    case XK_Alt_R: return kAlt;
+    default: return 0;
+  }
+}
+
+void HandleKey(XKeyEvent* event, bool press) {
+  char text[256];
+  KeySym symbol = 0;
+  int n = XLookupString(event, text, 255, &symbol, &gCompose);
+  if (n < 0) n = 0;
+  text[n] = 0;
+  SetKeyMapBit(static_cast<int32_t>(symbol), press);
+  if (uint16_t bit = ModifierBit(symbol)) {
+    if (press) {
+      gModifiers |= bit;
+      Publish();
+    } else {
+      ReleaseModifier(bit);
+    }
+    return;
+  }
+  uint8_t ch = static_cast<uint8_t>(text[0]);
+  if ((gModifiers & kControl) && symbol >= 'A' && symbol <= 'Z') ch = static_cast<uint8_t>(symbol);
+  else if (symbol >= 'a' && symbol <= 'z' && ch >= 1 && ch <= 26) ch = static_cast<uint8_t>(symbol);
+  uint32_t message = TranslateKey(KeyCodeOfSymbol(static_cast<uint32_t>(symbol)),
+                                  static_cast<uint32_t>(symbol), ch, press);
+  if ((message & 0xFF) == 0) return;
+  // Alt with a menu mnemonic opens that menu once the menu back end is built; a key-down meanwhile.
+  PostEvent(press ? keyDown : keyUp, message);
+}
+
+void PollPointer(Display* display) {
+  if (gFocused) {
+    Window root, child;
+    int rx, ry, wx, wy;
+    unsigned mask = 0;
+    if (XQueryPointer(display, X11DisplayWindow(), &root, &child, &rx, &ry, &wx, &wy, &mask)) {
+      int32_t s = GetDisplayScalePercent();
+      if (s <= 0) s = 100;
+      int16_t x = static_cast<int16_t>(wx * 100 / s), y = static_cast<int16_t>(wy * 100 / s);
+      uint32_t m = mask;
+      TrackRootScrollBars(&x, &y, &m);
+      uint16_t bits = static_cast<uint16_t>(((m & Button1Mask) ? 1 : 0) |
+                                            ((m & (Button2Mask | Button3Mask)) ? 2 : 0));
+      gMouse = Point{y, x};
+      uint16_t old = gButtons;
+      gButtons = bits;
+      Publish();
+      if (bits != old) {
+        for (uint16_t bit : {uint16_t(1), uint16_t(2)}) {
+          if ((bits & bit) && !(old & bit)) PostEvent(mouseDown, 0);
+          else if (!(bits & bit) && (old & bit)) PostEvent(mouseUp, 0);
+        }
+        for (uint16_t bit = 4; bit != 0 && bit <= old; bit = static_cast<uint16_t>(bit << 1))
+          if (old & bit) PostEvent(mouseUp, 0);
+      }
+    }
+    if (gWheel != 0) {
+      DispatchWheelEvent(static_cast<int16_t>(gWheel));
+      gWheel = 0;
+    }
+  } else if (gButtons != 0) {
+    uint16_t old = gButtons;
+    gButtons = 0;
+    Publish();
+    for (uint16_t bit = 1; bit != 0 && bit <= old; bit = static_cast<uint16_t>(bit << 1))
+      if (old & bit) PostEvent(mouseUp, 0);
+  }
+}
+
+void HandleEvent(Display* display, XEvent* event) {
+  switch (event->type) {
+    case ConfigureNotify: {
+      while (XCheckTypedEvent(display, ConfigureNotify, event)) {
+      }
+      int32_t s = GetDisplayScalePercent();
+      if (s <= 0) s = 100;
+      ResizeRootSurface(static_cast<int16_t>((event->xconfigure.width * 100 + s / 2) / s),
+                        static_cast<int16_t>((event->xconfigure.height * 100 + s / 2) / s));
+      break;
+    }
+    case KeyPress:
+    case KeyRelease:
+      HandleKey(&event->xkey, event->type == KeyPress);
+      break;
+    case ButtonPress:
+      if (event->xbutton.button == 4) --gWheel;
+      else if (event->xbutton.button == 5) ++gWheel;
+      break;
+    case FocusIn:
+    case FocusOut:
+      SetKeyMapBit(-1, false);
+      if (event->type == FocusIn) {
+        gFocused = true;
+        RaiseDisplayWindow();
+        if (gScrapFromX) gScrapFromX();
+        PostEvent(osEvt, 0x01000001);
+        char keys[32];
+        XQueryKeymap(display, keys);
+        SetModifierFromKeymap(keys, display, XK_Shift_L, kShiftL);
+        SetModifierFromKeymap(keys, display, XK_Shift_R, kShiftR);
+        SetModifierFromKeymap(keys, display, XK_Control_L, kControl);
+        SetModifierFromKeymap(keys, display, XK_Control_R, kControl);
+        SetModifierFromKeymap(keys, display, XK_Caps_Lock, kCapsLock);
+        SetModifierFromKeymap(keys, display, XK_Alt_L, kAlt);
+        SetModifierFromKeymap(keys, display, XK_Alt_R, kAlt);
+        Publish();
+      } else {
+        if (gScrapToX) gScrapToX();
+        PostEvent(osEvt, 0x01000000);
+        gFocused = false;
+      }
+      break;
+    case Expose: {
+      // X pixels to units, rounded outwards, so that scaled displays cover the exposed area.
+      int32_t s = GetDisplayScalePercent();
+      if (s <= 0) s = 100;
+      const XExposeEvent& e = event->xexpose;
+      int32_t l = e.x * 100 / s, t = e.y * 100 / s;
+      int32_t r = ((e.x + e.width) * 100 + s - 1) / s, b = ((e.y + e.height) * 100 + s - 1) / s;
+      CopyScreenRectToWindow(static_cast<int16_t>(l), static_cast<int16_t>(t),
+                             static_cast<int16_t>(r - l), static_cast<int16_t>(b - t));
+      RedrawRootScrollBars();
+      break;
+    }
+    case ClientMessage: {
+      const XClientMessageEvent& c = event->xclient;
+      if (gProtocols && c.message_type == gProtocols && c.format == 32 &&
+          static_cast<Atom>(c.data.l[0]) == gDeleteWindow) {
+        Point origin{0, 0};
+        PostEventFull(keyDown, 0x51, kControl, GetEventTime(), &origin);
+        PostEventFull(keyUp, 0x51, kControl, GetEventTime(), &origin);
+      }
+      break;
+    }
+    case MappingNotify:
+      // Keyboard layout changes (xdotool maps spare key codes too): Xlib's tables follow.
+      XRefreshKeyboardMapping(&event->xmapping);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void RegisterDeleteWindowProtocol() {
+  Display* display = X11Display();
+  if (!display || !X11DisplayWindow()) return;
+  if (!gProtocols) {
+    gProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    gDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  }
+  XSetWMProtocols(display, X11DisplayWindow(), &gDeleteWindow, 1);
+}
+
+void SetXEnabled(Boolean enabled) {
+  if (!enabled) gXEnabled = false;
+}
+
+void X11WaitEvent(int16_t ticks) {
+  if (!gXEnabled) return;
+  PollInstanceQueue();
+  Display* display = X11Display();
+  if (!display || !X11DisplayWindow()) {
+    // No connection to wait on: a tick at most, so that callers look at their queue again.
+    if (ticks > 0) {
+      timespec t{0, 1000000000L / 60};
+      nanosleep(&t, nullptr);
+    }
+    X11PumpEvents();
+    return;
+  }
+  if (XPending(display)) {
+    X11PumpEvents();
+    return;
+  }
+  int fd = ConnectionNumber(display);
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(fd, &set);
+  uint32_t micro = static_cast<uint32_t>(static_cast<int64_t>(ticks < 0 ? 0 : ticks) * 1000000 / 60);
+  timeval timeout{static_cast<time_t>(micro / 1000000), static_cast<suseconds_t>(micro % 1000000)};
+  if (select(fd + 1, &set, nullptr, nullptr, &timeout) != 0) X11PumpEvents();
+}
+
+Boolean X11PumpEvents() {
+  Display* display = X11Display();
+  bool live = display && X11DisplayWindow();
+  if (live) PollPointer(display);
+  if (!gXEnabled) return false;
+  PollInstanceQueue();
+  ProcessUpdateRects();
+  bool read = false;
+  while (live && XPending(display)) {
+    XEvent event;
+    XNextEvent(display, &event);
+    read = true;
+    HandleEvent(display, &event);
+  }
+  return read;
+}
+
+uint16_t GetModifierState() { return gModifiers; }
+
+void GetKeyMapState(uint8_t out[16]) {
+  if (out) std::memcpy(out, gKeyMap, sizeof gKeyMap);
+}
+
+void SetKeyMapBit(int32_t symbol, Boolean down) {
+  if (symbol < 0) {
+    std::memset(gKeyMap, 0, sizeof gKeyMap);
+    gModifiers &= 0x8000;
+    Publish();
+    return;
+  }
+  const KeySymEntry* e = EntryOf(static_cast<uint32_t>(symbol));
+  if (!e || e->value < 0) return;
+  int32_t code = e->value >> 8;
+  if (code > 127) return;
+  // Word code / 32 stored big-endian: its bit code % 32 lies in byte 3 - (code % 32) / 8.
+  uint8_t& byte = gKeyMap[(code / 32) * 4 + 3 - (code % 32) / 8];
+  uint8_t bit = static_cast<uint8_t>(1 << (code % 8));
+  if (down) byte |= bit;
+  else byte = static_cast<uint8_t>(byte & ~bit);
+}
+
+void ReleaseModifier(uint16_t bits) {
+  gModifiers = static_cast<uint16_t>(gModifiers & ~bits);
+  Publish();
+  if (bits == kAlt && gAlt.active) FinishAltCode();
+}
+
+int32_t KeyCodeOfSymbol(uint32_t symbol) {
+  const KeySymEntry* e = EntryOf(symbol);
+  return e ? e->value >> 8 : SyntheticCode(symbol);
+}
+
+uint32_t TranslateKey(int32_t code, uint32_t symbol, uint8_t ch, Boolean press) {
+  if (press) {
+    bool stored = false;
+    if (gModifiers & kAlt) {
+      if (!gAlt.armed) {
+        gAlt.armed = true;
+        if (ch >= '0' && ch <= '8') {
+          gAlt.active = true;
+          gAlt.count = 0;
+          std::memset(gAlt.digits, 0, sizeof gAlt.digits);
+          stored = StoreAltDigit(ch);
+        }
+      } else if (gAlt.active) {
+        stored = StoreAltDigit(ch);
+        if (!stored) FinishAltCode();
+      }
+    } else {
+      gAlt.armed = false;
+      if (gAlt.active) FinishAltCode();
+    }
+    // A digit taken into the code yields no key of its own.
+    if (stored) return 0;
+    uint16_t mark = symbol >= 0xFE50 && symbol <= 0xFE8C ? DeadMark(symbol) : 0;
+    if (mark != 0 && gDead.count == 0) {
+      gDead = DeadKeys{};
+      gDead.units[0] = mark;
+      gDead.chars[0] = ch;
+      gDead.count = 1;
+      return 0;
+    }
+    if (gDead.count > 0) {
+      ContinueDeadKeys(mark != 0 ? mark : WindowsCharToUnichar(ch), ch);
+      return 0;
+    }
+  } else if (symbol >= 0xFE50 && symbol <= 0xFE8C && DeadMark(symbol) != 0) {
+    return 0;
+  }
+  const KeySymEntry* e = EntryOf(symbol);
+  if (!e) code = SyntheticCode(symbol);
+  if (ch != 0) {
+    UniChar u = WindowsCharToUnichar(ch);
+    return static_cast<uint32_t>(u) << 16 | static_cast<uint32_t>(code & 0xFF) << 8 | UnicharToMacRoman(u);
+  }
+  int32_t c = e ? e->value & 0xFF : 0;
+  if (c) return static_cast<uint32_t>(c) << 16 | static_cast<uint32_t>(code & 0xFF) << 8 | static_cast<uint32_t>(c);
+  return static_cast<uint32_t>(code & 0xFF) << 8 | 0x10;
+}
+
+void GetKeyCodeName(int16_t code, char* dst, size_t size) {
+  if (!dst || size == 0) return;
+  int64_t symbol = -1;
+  if (code == 56) {
+    symbol = 0xFFE1;
+  } else {
+    for (const KeySymEntry* e = kKeySymTable + 1; e->symbol != -1; ++e)
+      if ((e->value >> 8) == code) {
+        symbol = e->symbol;
+        break;
+      }
+  }
+  const char* name = symbol >= 0 ? XKeysymToString(static_cast<KeySym>(symbol)) : nullptr;
+  if (!name) {
+    // The smallest named symbol s whose code 0x80 | ((s ^ (s >> 8)) & 0xFF) is code, from a
+    // table made once (the smaller symbols written last).
+    static int32_t smallest[256];
+    static bool made = false;
+    if (!made) {
+      made = true;
+      for (int32_t& v : smallest) v = -1;
+      for (uint32_t sym : {0xFFFFFFu}) smallest[0x80 | ((sym ^ (sym >> 8)) & 0xFF)] = static_cast<int32_t>(sym);
+      for (uint32_t sym = 0xFFFF; sym > 0; --sym)
+        if (XKeysymToString(sym)) smallest[0x80 | ((sym ^ (sym >> 8)) & 0xFF)] = static_cast<int32_t>(sym);
+    }
+    if (code >= 0x80 && code <= 0xFF && smallest[code] >= 0) {
+      symbol = smallest[code];
+      name = XKeysymToString(static_cast<KeySym>(symbol));
+    }
+  }
+  char text[64];
+  if (name) std::snprintf(text, sizeof text, "%s", name);
+  else if (symbol >= 0) std::snprintf(text, sizeof text, "L%02x", static_cast<unsigned>(symbol));
+  else std::snprintf(text, sizeof text, "M%02x", static_cast<unsigned>(static_cast<uint16_t>(code)));
+  for (char* p = text; *p; ++p)
+    if (*p == '_') *p = ' ';
+  // The names are ASCII, so the MacRoman form is the same bytes.
+  std::snprintf(dst, size, "%s", text);
+}
+
+void SetAppFocused(Boolean focused) { gFocused = focused; }
+Boolean IsAppFocused() { return gFocused; }
+
+int32_t GetMouseLocation(Point* out) {
+  if (out) *out = gMouse;
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(gMouse.h)) << 16 |
+                              static_cast<uint16_t>(gMouse.v));
+}
+
+Boolean DispatchWheelEvent(int16_t) {
+  // Window lookup, the Carbon-style mouse event and the scroll-bar fallback come with the
+  // Window and Control Managers.
+  return false;
+}
+
+void SetScrapExchangeHooks(void (*scrapFromXClipboard)(), void (*scrapToXClipboard)()) {
+  gScrapFromX = scrapFromXClipboard;
+  gScrapToX = scrapToXClipboard;
+}
+
+void SetWheelDispatch(Boolean on) { gWheelDispatch = on; }
+Boolean GetWheelDispatch() { return gWheelDispatch; }

@@ -1,0 +1,47 @@
+// The X11 event pump: the one entry of user input. Waits for X input, turns key, button,
+// focus, expose and close events into toolkit events, keeps the modifier word and the key
+// map, composes dead keys and Alt numeric codes, and drains the single-instance queue.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/IxelTypes.h"
+
+// Waits at most ticks (1/60 s) for X input and pumps when some arrived.
+void X11WaitEvent(int16_t ticks);
+// One pump; true when at least one X event was read.
+Boolean X11PumpEvents();
+
+// Cleared when the toolkit runs inside a host window: the pump no longer touches X.
+void SetXEnabled(Boolean enabled);
+
+// 0x100 Control, 0x200 left Shift, 0x2000 right Shift, 0x400 Caps Lock, 0x800 Alt.
+uint16_t GetModifierState();
+// 16 bytes: bit k mod 32 of the big-endian 32-bit word k / 32 for key code k held down.
+void GetKeyMapState(uint8_t out[16]);
+// A negative symbol clears the map and the modifiers but 0x8000.
+void SetKeyMapBit(int32_t symbol, Boolean down);
+void ReleaseModifier(uint16_t bits);
+
+// The message of a key: bits 16-31 the UTF-16 character, 8-15 the key code, 0-7 the
+// MacRoman character; 0 when nothing is to be posted (dead keys, Alt code digits).
+// press is false for key releases, which only translate.
+uint32_t TranslateKey(int32_t keyCode, uint32_t symbol, uint8_t character, Boolean press = true);
+// The key code of an X key symbol (table entry, else the synthetic code).
+int32_t KeyCodeOfSymbol(uint32_t symbol);
+// Name of a key code in MacRoman, at most size - 1 bytes (size 32 or more).
+void GetKeyCodeName(int16_t code, char* dst, size_t size = 32);
+
+void SetAppFocused(Boolean focused);
+Boolean IsAppFocused();
+// The toolkit's global mouse location (v in the low half, h in the high half).
+int32_t GetMouseLocation(Point* out);
+
+// Wheel steps (negative = up) for the window under the pointer; true when delivered.
+Boolean DispatchWheelEvent(int16_t steps);
+void SetWheelDispatch(Boolean on);
+
+// The scrap's exchange with the X clipboard on focus changes (taken in on FocusIn, offered on
+// FocusOut), installed by the standard dialogs; null: nothing is exchanged.
+void SetScrapExchangeHooks(void (*scrapFromXClipboard)(), void (*scrapToXClipboard)());
+Boolean GetWheelDispatch();

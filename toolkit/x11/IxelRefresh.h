@@ -1,0 +1,58 @@
+// Window refresh: the windows, the open menus and the menu bar composed into the screen
+// buffer rectangle by rectangle and put into the display window; the desktop background,
+// the desktop scroll bars and the display window's start-up size.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/IxelTypes.h"
+
+struct KelvoDrawArea;
+struct IxelWindowRecord;
+struct PortRecord;
+struct WindowShadowSettings;
+
+// Composes the rectangle (logical screen units) and, with push, puts it into the X window.
+void RefreshScreenRect(int16_t left, int16_t top, int16_t width, int16_t height, Boolean push);
+// Paints the windows of the list from firstWindow on that meet clip (screen units).
+void CompositeWindowList(IxelWindowRecord* firstWindow, KelvoDrawArea* screenBuffer, const Rect* clip);
+// A new screen buffer of that size becomes the screen port's store; nothing when unchanged.
+void ResizeScreenBuffer(int16_t width, int16_t height);
+// Rebuilds the desktop background and refreshes the whole screen.
+void RedrawDesktop();
+// Shows or hides the desktop scroll bars from the windows' extent.
+void UpdateDesktopScrollBars();
+void CompositeWindowsIfNeeded();
+// bar 1 horizontal, 0 vertical; part 0 line, 1 page, 2 thumb; amount in steps.
+void ScrollDesktop(int16_t bar, int16_t part, int32_t amount);
+void GetDesktopScrollBarSpace(Rect* out);
+void SetDesktopInsets(const Rect* insets);
+// Marks the window's backing-store rectangle (with its shadow) for the next refresh.
+void InvalWindowFrame(IxelWindowRecord* window);
+// Grows rect by the room the shadow takes around it.
+void AddShadowBounds(const WindowShadowSettings* shadow, Rect* rect);
+void GetDesktopBounds(Rect* out);
+// Opens the display window at its saved or default place and sizes the screen; 1.
+int16_t OpenDisplayWindow(Boolean enable);
+// Stores the display window's outer rectangle as the "Aire" preference.
+void SaveDisplayWindowArea();
+// The menu-bar surface, composited above everything.
+IxelWindowRecord* GetRootWindowRecord();
+void GetRootBounds(Rect* out);
+// The display window's size before the shell changes it (640 x 400).
+void SetPreferredDisplayWindowSize(int16_t width, int16_t height);
+void SetMenuBarHeight(int16_t height);
+
+// Screen rectangles waiting for the next refresh (merged into at most five), and their
+// refresh with push; the event pump runs it before reading X events.
+void InvalScreenRect(const Rect* rect);
+int32_t GetPendingScreenRects(Rect* out, int32_t max);
+void ProcessUpdateRects();
+// The display window changed size (units): the screen buffer and the desktop are made again;
+// the next call after SetForceRootResize does so even when the size is the same.
+void ResizeRootSurface(int16_t width, int16_t height);
+void SetForceRootResize();
+// How many times the screen was resized so far.
+int32_t CountRootSurfaceResizes();
+// Scale of the screen port's pixels (device pixels per unit).
+int32_t GetScreenPortScale();

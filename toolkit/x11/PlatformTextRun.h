@@ -1,0 +1,12 @@
+// Text runs of the back end at the current port's float pen.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/IxelTypes.h"
+
+// Width of count bytes (or UTF-16 units with wide) in the current port's font and size.
+float MeasureTextWidth(const void* text, int32_t count, Boolean wide);
+// Draws count bytes (or UTF-16 units) at the float pen and advances the pen by the drawn
+// width along the text angle; nothing for a count of 0.
+void PlatformDrawTextRun(const void* text, int32_t count, Boolean wide);
