@@ -112,7 +112,7 @@ void ApplyCurve(PortRecord* port, int16_t channel, int16_t* table) {
   }
 }
 
-void ApplyCurvePoints(PortRecord* port, int16_t channel, ...) {
+void ApplyCurvePoints(PortRecord* port, int32_t channel, ...) {
   int16_t table[kCurveTableSize];
   std::fill(table, table + kCurveTableSize, static_cast<int16_t>(-1));
   table[0] = 0;
@@ -127,7 +127,7 @@ void ApplyCurvePoints(PortRecord* port, int16_t channel, ...) {
     table[std::min(x, 255)] = static_cast<int16_t>(std::min(y, 255));
   }
   va_end(points);
-  ApplyCurve(port, channel, table);
+  ApplyCurve(port, static_cast<int16_t>(channel), table);
 }
 
 void HighlightOffscreen(PortRecord* port, float factor) {

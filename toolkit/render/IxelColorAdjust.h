@@ -28,7 +28,8 @@ void AdjustHueSaturationLightness(PortRecord* port, int16_t hue, int16_t saturat
 // in place by straight lines between their defined neighbours (0 and 255 at the ends).
 void ApplyCurve(PortRecord* port, int16_t channel, int16_t* table);
 // (input, output) int pairs ending at the first negative value; the ends stay 0 and 255.
-void ApplyCurvePoints(PortRecord* port, int16_t channel, ...);
+// The channel is an int: the last named parameter before the points must not be promoted.
+void ApplyCurvePoints(PortRecord* port, int32_t channel, ...);
 // Each colour times factor, at most 255.
 void HighlightOffscreen(PortRecord* port, float factor);
 // For red, green and blue out in turn: an offset and the factors of red, green and blue in.
