@@ -1,5 +1,8 @@
 #include "engine/chords/Chords.h"
 
+#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/utils/EngineUtils.h"
+
 #include "engine/chords/ReglagesAccords.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/score/Evenements.h"
@@ -104,6 +107,22 @@ void LibereDiagrammes(PorteeHandle staff) {
   (*staff)->chordDiagrams = IxelDisposeHandle((*staff)->chordDiagrams);
   (*staff)->chordDiagramCount = 0;
 }
+
+int16_t AjouteDiagramme(PorteeHandle staff) {
+  if (staff == nullptr) return -1;
+  return AjouteEntreeListe(&(*staff)->chordDiagrams, &(*staff)->chordDiagramCount,
+                           static_cast<int32_t>(sizeof(DiagrammePortee)), FourCC("T167"));
+}
+
+int16_t AjouteNuance(PorteeHandle staff) {
+  if (staff == nullptr) return -1;
+  return AjouteEntreeListe(&(*staff)->dynamics, &(*staff)->dynamicsCount,
+                           static_cast<int32_t>(sizeof(NuanceRecord)), FourCC("T172"));
+}
+
+void NettoieAccordsPortee(PorteeHandle) {}
+bool RelieDiagrammesPortee(PorteeHandle) { return false; }
+void MajLigneAccordsPortee(PorteeHandle) {}
 
 Handle DupliqueNuances(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->dynamics, FourCC("ddyn")) : nullptr;

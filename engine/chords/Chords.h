@@ -28,6 +28,16 @@ Handle DupliqueListeAccordsPortee(Handle cache);
 void LibereListeAccordsPortee(PorteeHandle staff);
 Handle DupliqueDiagrammes(PorteeHandle staff);
 void LibereDiagrammes(PorteeHandle staff);
+// Index of a cleared staff diagram ('T167') / dynamic ('T172') appended to the staff's
+// list, negative on failure.
+int16_t AjouteDiagramme(PorteeHandle staff);
+int16_t AjouteNuance(PorteeHandle staff);
+// Removes the staff's chord definitions marked as no longer in use.
+void NettoieAccordsPortee(PorteeHandle staff);
+// Links each diagram to its chord definition again; whether any link changed.
+bool RelieDiagrammesPortee(PorteeHandle staff);
+// Regenerates the staff's chord-name line when it shows chord names.
+void MajLigneAccordsPortee(PorteeHandle staff);
 Handle DupliqueNuances(PorteeHandle staff);
 void LibereNuances(PorteeHandle staff);
 Handle DupliqueMarqueursPiste(PorteeHandle staff);

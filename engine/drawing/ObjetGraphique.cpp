@@ -1,6 +1,14 @@
 #include "engine/drawing/ObjetGraphique.h"
 
+#include "engine/score/Portee.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/memory/IxelMemory.h"
+
+int16_t AjouteGraphiquePortee(PorteeHandle staff) {
+  if (staff == nullptr) return -1;
+  return AjouteEntreeListe(&(*staff)->graphicObjects, &(*staff)->graphicObjectCount,
+                           static_cast<int32_t>(sizeof(ObjetGraphique)), FourCC("T141"));
+}
 
 void LibereObjetsGraphiquesListe(Handle list, int16_t count) {
   if (list == nullptr) return;

@@ -14,6 +14,8 @@ struct ObjetGraphique {
 #pragma pack(pop)
 static_assert(sizeof(ObjetGraphique) == 222);
 
+// Index of a cleared graphic object ('T141') appended to the staff's list, negative on failure.
+int16_t AjouteGraphiquePortee(PorteeHandle staff);
 // Frees the first count objects' data and the list.
 void LibereObjetsGraphiquesListe(Handle list, int16_t count);
 

@@ -22,13 +22,7 @@ uint8_t Octet() { return static_cast<uint8_t>(ReadCar()); }
 int8_t OctetSigne() { return static_cast<int8_t>(ReadCar()); }
 void EcritOctet(int32_t v) { WriteCar(static_cast<int16_t>(v & 0xFF)); }
 
-int32_t OctetsRestants() {
-  if (!EstFluxMemoire() && GetLZW()) return INT32_MAX;
-  int32_t taille = TessaroFileSize();
-  if (taille < 0) return INT32_MAX;
-  int32_t reste = taille - GetPos();
-  return reste < 0 ? 0 : reste;
-}
+int32_t OctetsRestants() { return OctetsRestantsFlux(); }
 
 bool CompteAccepte(int64_t count, int64_t limit, int64_t each, const char* reader) {
   if (!gEndommagee && count >= 0 && count <= limit && count * each <= OctetsRestants()) return true;

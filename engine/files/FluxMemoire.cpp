@@ -386,6 +386,14 @@ int32_t TessaroFileSize() {
   }
 }
 
+int32_t OctetsRestantsFlux() {
+  if (!EstFluxMemoire() && GetLZW()) return INT32_MAX;
+  int32_t taille = TessaroFileSize();
+  if (taille < 0) return INT32_MAX;
+  int32_t reste = taille - GetPos();
+  return reste < 0 ? 0 : reste;
+}
+
 bool EstFluxMemoire() { return gFlux.mode == kFluxTampon || gFlux.mode == kFluxHandle; }
 bool GetErreurFlux() { return gFlux.error != 0; }
 

@@ -74,6 +74,8 @@ void SetPos(int32_t offset);
 bool EstFinFlux();
 // Size of the data, -1 when there is none.
 int32_t TessaroFileSize();
+// Bytes left to read; INT32_MAX when it cannot be known (an LZW-coded file).
+int32_t OctetsRestantsFlux();
 bool EstFluxMemoire();
 bool GetErreurFlux();
 // Park the whole current record / put a parked record back, outside the stack.

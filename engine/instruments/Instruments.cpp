@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/playback/Playback.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -67,11 +68,20 @@ int16_t ChercheInstrumentNumero(PartitionHandle score, int32_t number) {
   return -1;
 }
 
+bool InstrumentUtiliseParPortee(PartitionHandle score, int16_t n) {
+  if (score == nullptr || (*score)->staves == nullptr) return false;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i)
+    if ((*score)->staves[i] != nullptr && (*(*score)->staves[i])->instrumentIndex == n) return true;
+  return false;
+}
+
 void LibereInstrumentsSon(PartitionHandle score) {
   if (score == nullptr) return;
   InstrumentRecord* slots = (*score)->instruments;
-  for (int16_t i = 0; slots && i < (*score)->instrumentCount; ++i)
+  for (int16_t i = 0; slots && i < (*score)->instrumentCount; ++i) {
     slots[i].son = IxelDisposeHandle(slots[i].son);
+    LibereEchantillonsInstrument(&slots[i]);
+  }
   IxelDisposePtr(reinterpret_cast<Ptr>(slots));
   (*score)->instruments = nullptr;
   (*score)->instrumentCount = 0;
@@ -87,9 +97,13 @@ bool DupliqueInstruments(PartitionHandle src, PartitionHandle dst) {
   std::memcpy(slots, (*src)->instruments, sizeof(InstrumentRecord) * static_cast<size_t>(count));
   // Samples are loaded again on demand; a copy never shares them.
   for (int16_t i = 0; i < count; ++i) slots[i].son = nullptr;
+  bool ok = true;
+  for (int16_t i = 0; i < count; ++i)
+    for (Handle& h : slots[i].sons.echantillons)
+      if (h != nullptr && (h = IxelHandToHand(h, FourCC("dpin"))) == nullptr) ok = false;
   (*dst)->instruments = slots;
   (*dst)->instrumentCount = count;
-  return true;
+  return ok;
 }
 
 bool DupliqueAccompagnements(PartitionHandle src, PartitionHandle dst) {

@@ -19,45 +19,6 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 
-namespace {
-void DessinePlages0() {}
-void DessinePlages1() {}
-}  // namespace
-
-Handle NouvelleListePlages(int32_t kind) {
-  Handle h = IxelNewHandleClear(sizeof(ListePlages), FourCC("T154"));
-  if (h == nullptr) return nullptr;
-  auto* l = reinterpret_cast<ListePlages*>(*h);
-  l->kind = kind;
-  if (kind == 0) l->dessin = reinterpret_cast<void*>(&DessinePlages0);
-  if (kind == 1) l->dessin = reinterpret_cast<void*>(&DessinePlages1);
-  return h;
-}
-
-Handle DupliquePlages(Handle list) {
-  if (list == nullptr) return nullptr;
-  Handle copy = IxelHandToHand(list, FourCC("dpm1"));
-  if (copy == nullptr) return nullptr;
-  auto* l = reinterpret_cast<ListePlages*>(*copy);
-  Handle entries = l->entries;
-  l->entries = nullptr;
-  if (entries != nullptr) {
-    Handle e = IxelHandToHand(entries, FourCC("dpm2"));
-    if (e == nullptr) {
-      IxelDisposeHandle(copy);
-      return nullptr;
-    }
-    reinterpret_cast<ListePlages*>(*copy)->entries = e;
-  }
-  return copy;
-}
-
-void LibereListePlages(Handle list) {
-  if (list == nullptr) return;
-  IxelDisposeHandle(reinterpret_cast<ListePlages*>(*list)->entries);
-  IxelDisposeHandle(list);
-}
-
 void InitReglagesMarquesTexte(PartitionHandle score) {
   if (score == nullptr) return;
   ReglagesMarquesTexte& m = (*score)->textMarks;
@@ -69,16 +30,6 @@ void InitReglagesMarquesTexte(PartitionHandle score) {
   m.style = 0;
   m.encadre = 1;
   m.decalage = -8;
-}
-
-Handle DupliqueObjetsGraphiques(PartitionHandle score) {
-  if (score == nullptr) return nullptr;
-  return IxelHandToHand((*score)->graphicObjects, FourCC("objl"));
-}
-
-void LibereObjetsGraphiques(PartitionHandle score) {
-  if (score == nullptr) return;
-  (*score)->graphicObjects = IxelDisposeHandle((*score)->graphicObjects);
 }
 
 uint16_t FiltreContenuPressePapiers = 0xFFFF;

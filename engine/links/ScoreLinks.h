@@ -2,26 +2,13 @@
 #pragma once
 
 #include "engine/links/TexteStyle.h"
+#include "engine/links/Plages.h"
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
 
-struct ListePlages {
-  int32_t kind;
-  int16_t derniereMesure;   // last covered measure
-  int16_t count;
-  Handle entries;
-  void* dessin;             // drawing callback of kinds 0 and 1
-};
-
-Handle NouvelleListePlages(int32_t kind);
-Handle DupliquePlages(Handle list);
-void LibereListePlages(Handle list);
-
 void InitReglagesMarquesTexte(PartitionHandle score);
-Handle DupliqueObjetsGraphiques(PartitionHandle score);
-void LibereObjetsGraphiques(PartitionHandle score);
 
 
 

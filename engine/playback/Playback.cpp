@@ -1,5 +1,7 @@
 #include "engine/playback/Playback.h"
 
+#include "engine/instruments/Instruments.h"
+#include "engine/playback/Courbes.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -12,11 +14,13 @@ void LibereCartesTempo(PartitionHandle score) {
 }
 
 Handle CopieCourbesPortee(PorteeHandle staff) {
-  return staff ? IxelHandToHand((*staff)->effectCurves, FourCC("dcfx")) : nullptr;
+  return staff ? DupliqueCourbes((*staff)->effectCurves) : nullptr;
 }
 
 void LibereCourbesPortee(PorteeHandle staff) {
-  if (staff) (*staff)->effectCurves = IxelDisposeHandle((*staff)->effectCurves);
+  if (staff == nullptr) return;
+  LibereCourbes((*staff)->effectCurves);
+  (*staff)->effectCurves = nullptr;
 }
 
 Handle DupliqueFX(PorteeHandle staff) {
@@ -35,4 +39,10 @@ void MarqueElementsAMettreAJour(PorteeHandle staff, int32_t premier, int32_t fin
   if (fin > (*staff)->eventCount) fin = (*staff)->eventCount;
   EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
   for (int32_t i = premier; i < fin; i++) ev[i].changed = 1;
+}
+
+void LibereEchantillonsInstrument(InstrumentRecord* instrument) {
+  if (instrument == nullptr) return;
+  for (Handle& h : instrument->sons.echantillons) h = IxelDisposeHandle(h);
+  instrument->sons.nbZones = 0;
 }

@@ -13,11 +13,23 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/score/ObjetsGraphiquesPage.h"
 #include "engine/playback/Playback.h"
 #include "app/shell/ShellServices.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
+// Band height and colours of a new score's range list (grid 248, frame 254, row height 14).
+void ReglePlages(Handle list, int16_t band, int16_t background, int16_t text, int16_t fill) {
+  ListePlages* l = reinterpret_cast<ListePlages*>(*list);
+  l->bandHeight = band;
+  l->rowHeight = 14;
+  l->backgroundColour = background;
+  l->gridColour = 248;
+  l->frameColour = 254;
+  l->textColour = text;
+  l->fillColour = fill;
+}
 
 PartitionHandle NouvelleHandlePartition(OSType tag) {
   return reinterpret_cast<PartitionHandle>(IxelNewHandleClear(sizeof(PartitionRecord), tag));
@@ -52,7 +64,7 @@ PartitionHandle CreeEnregistrement(DocumentPartition* doc) {
   Handle plages0 = list ? NouvelleListePlages(0) : nullptr;
   Handle plages1 = plages0 ? NouvelleListePlages(1) : nullptr;
   if (plages1 == nullptr) {
-    LibereListePlages(plages0);
+    LibereListePlages(&plages0);
     IxelDisposePtr(reinterpret_cast<Ptr>(list));
     LiberePartition(h);
     return nullptr;
@@ -61,6 +73,8 @@ PartitionHandle CreeEnregistrement(DocumentPartition* doc) {
     std::memcpy(list, doc->scores, sizeof(PartitionHandle) * static_cast<size_t>(count));
     IxelDisposePtr(reinterpret_cast<Ptr>(doc->scores));
   }
+  ReglePlages(plages0, 42, 246, 240, 2);
+  ReglePlages(plages1, 14, 37, 231, 36);
   p = *h;
   p->document = doc;
   doc->scores = list;
@@ -404,8 +418,7 @@ void LibereContenuPartition(PartitionHandle score, uint32_t mask) {
     LibereAccompagnements(score);
   }
   if (mask & ContenuPlages0) {
-    LibereListePlages((*score)->rangeList0);
-    (*score)->rangeList0 = nullptr;
+    LibereListePlages(&(*score)->rangeList0);
   }
   if (mask & ContenuGrilleAccords) {
     (*score)->chordGrid = IxelDisposeHandle((*score)->chordGrid);
@@ -414,8 +427,7 @@ void LibereContenuPartition(PartitionHandle score, uint32_t mask) {
   }
   if (mask & ContenuMatriceRythmes) LibereMatriceRythmes(score);
   if (mask & ContenuPlages1) {
-    LibereListePlages((*score)->rangeList1);
-    (*score)->rangeList1 = nullptr;
+    LibereListePlages(&(*score)->rangeList1);
   }
   if (mask & ContenuMesures) LibereTablesMesures(score);
   if (mask & ContenuPages) LibereListePages(score);

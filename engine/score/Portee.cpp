@@ -77,6 +77,16 @@ int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kin
     slot.dernier = -1;
   }
   ValeursDeBase(s);
+  ReglagesFichierPortee& f = s->fichier;
+  f.TitlePrintMode = 2;
+  f.IsPlayed = 1;
+  f.SymbolDefaultSize = kind == TypePorteePianoRoll ? 200 : 72;
+  f.MaximumBeamTilt = 24;
+  f.BeamThickness = 12;
+  f.BeamGap = 6;
+  f.IsDisplayWholeRests = 1;
+  f.LyricsNumberOfLines = 1;
+  f.ParamAccords1 = 2, f.ParamAccords2 = 4, f.ParamAccords3 = 8;
   Handle events = IxelNewHandle(0, FourCC("T061"));
   if (events == nullptr) return 0;
   s = *staff;
@@ -236,6 +246,7 @@ void OublieBlocs(PorteeRecord* c) {
   c->objectSlots = nullptr;
   c->voiceParams = nullptr;
   c->effectCurves = nullptr;
+  c->eventTable = nullptr;
   c->timeCache = nullptr;
   c->groupPort = nullptr;
   c->streamNumber = 0;
@@ -299,6 +310,10 @@ struct CopieBloc {
   int16_t Comptes::*garde;
 };
 
+Handle DupliqueTableEvenements(PorteeHandle staff) {
+  return IxelHandToHand((*staff)->eventTable, FourCC("evth"));
+}
+
 const CopieBloc kCopiesBlocs[] = {
     {&PorteeRecord::textBlocks, DupliqueBlocsTexte, &PorteeRecord::textBlockCount, &Comptes::textBlocks},
     {&PorteeRecord::chordDiagrams, DupliqueDiagrammes, &PorteeRecord::chordDiagramCount, &Comptes::diagrams},
@@ -312,6 +327,7 @@ const CopieBloc kCopiesBlocs[] = {
     {&PorteeRecord::effectCurves, CopieCourbesPortee, nullptr, nullptr},
     {&PorteeRecord::staffEventsIndex, DupliqueIndexEvenementsPortee, nullptr, nullptr},
     {&PorteeRecord::staffChords, DupliqueAccordsPortee, nullptr, nullptr},
+    {&PorteeRecord::eventTable, DupliqueTableEvenements, nullptr, nullptr},
 };
 
 }  // namespace
@@ -443,6 +459,7 @@ int16_t LiberePortee(PorteeHandle staff) {
   s->graphicObjects = nullptr;
   s->graphicObjectCount = 0;
   LibereNuances(staff);
+  (*staff)->eventTable = IxelDisposeHandle((*staff)->eventTable);
   LibereFX(staff);
   LibereLoisPortee(staff);
   LibereMarqueursPiste(staff);

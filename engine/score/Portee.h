@@ -8,6 +8,7 @@
 #include "engine/playback/SortieSon.h"
 #include "engine/prefs/StylesPref.h"
 #include "engine/links/TextStyleRecord.h"
+#include "engine/score/ReglagesFichierPortee.h"
 #include "voice/EtatChant.h"
 
 struct InstrumentRecord;
@@ -187,6 +188,8 @@ struct PorteeRecord {
   char shortName[256];
   uint8_t selected;             // the staff lies in the score's selection
   TextStyleRecord lastTextStyle; // style of the last text entered
+  ReglagesFichierPortee fichier; // the settings only its file record and dialogs use
+  Handle eventTable;            // EntreeTableEvenements ('evth'), null when none
 };
 
 PorteeHandle NouvelEnregistrementPortee();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/files/FluxMemoire.h"
 #include "engine/score/Portee.h"
 
 namespace {
@@ -21,7 +22,14 @@ SousRecordPortee* SousRecordDefaut(PorteeHandle staff, int32_t kind) {
   return nullptr;
 }
 
-EngineHooks gHooks = {BigBadErrorDefaut, SansRendu, SousRecordDefaut};
+void SansVoixEcrite(PorteeHandle) { WriteCar(2); }
+void SansVoixLue(PorteeHandle) { ReadCar(); }
+bool SansPisteEcrite(PorteeHandle, int32_t) { return true; }
+bool SansPisteLue(PorteeHandle, bool) { return true; }
+void SansVoixParlee(PorteeHandle, bool) {}
+
+EngineHooks gHooks = {BigBadErrorDefaut, SansRendu,       SousRecordDefaut, SansVoixEcrite,
+                      SansVoixLue,       SansPisteEcrite, SansPisteLue,     SansVoixParlee};
 
 }  // namespace
 
@@ -29,6 +37,11 @@ void InstallEngineHooks(const EngineHooks& hooks) {
   gHooks.bigBadError = hooks.bigBadError ? hooks.bigBadError : BigBadErrorDefaut;
   gHooks.markPartSungDirty = hooks.markPartSungDirty ? hooks.markPartSungDirty : SansRendu;
   gHooks.sousRecordPortee = hooks.sousRecordPortee ? hooks.sousRecordPortee : SousRecordDefaut;
+  gHooks.ecritVoixPortee = hooks.ecritVoixPortee ? hooks.ecritVoixPortee : SansVoixEcrite;
+  gHooks.litVoixPortee = hooks.litVoixPortee ? hooks.litVoixPortee : SansVoixLue;
+  gHooks.ecritDataPiste = hooks.ecritDataPiste ? hooks.ecritDataPiste : SansPisteEcrite;
+  gHooks.litDataPiste = hooks.litDataPiste ? hooks.litDataPiste : SansPisteLue;
+  gHooks.prepareVoixParlee = hooks.prepareVoixParlee ? hooks.prepareVoixParlee : SansVoixParlee;
 }
 
 void EngineBigBadError(const char* source, int32_t number) { gHooks.bigBadError(source, number); }
@@ -38,3 +51,9 @@ void EngineMarkPartSungDirty(PorteeHandle staff) { gHooks.markPartSungDirty(staf
 SousRecordPortee* GetSousRecordPortee(PorteeHandle staff, int32_t kind) {
   return gHooks.sousRecordPortee(staff, kind);
 }
+
+void EcritVoixPortee(PorteeHandle staff) { gHooks.ecritVoixPortee(staff); }
+void LitVoixPortee(PorteeHandle staff) { gHooks.litVoixPortee(staff); }
+bool EcritDataPiste(PorteeHandle staff, int32_t mode) { return gHooks.ecritDataPiste(staff, mode); }
+bool LitDataPiste(PorteeHandle staff, bool preview) { return gHooks.litDataPiste(staff, preview); }
+void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument) { gHooks.prepareVoixParlee(staff, withDocument); }

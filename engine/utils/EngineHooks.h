@@ -19,6 +19,16 @@ struct EngineHooks {
   // The record of the staff's sung-lyrics line (kind 1) or chord-name line (kind 2), null
   // when the staff does not show it. Default: one fixed line height for both lines.
   SousRecordPortee* (*sousRecordPortee)(PorteeHandle staff, int32_t kind);
+  // The staff's singing-voice block on the current stream. Default: a single byte 2 (no
+  // voice record) written; one byte read.
+  void (*ecritVoixPortee)(PorteeHandle staff);
+  void (*litVoixPortee)(PorteeHandle staff);
+  // The sample data of an audio-track staff (mode 2: Ogg-compressed). Default: nothing
+  // written or read, true.
+  bool (*ecritDataPiste)(PorteeHandle staff, int32_t mode);
+  bool (*litDataPiste)(PorteeHandle staff, bool preview);
+  // Prepares the staff's spoken voice and looks its identifier up. Default: nothing.
+  void (*prepareVoixParlee)(PorteeHandle staff, bool withDocument);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -28,3 +38,8 @@ void InstallEngineHooks(const EngineHooks& hooks);
 void EngineBigBadError(const char* source, int32_t number);
 void EngineMarkPartSungDirty(PorteeHandle staff);
 SousRecordPortee* GetSousRecordPortee(PorteeHandle staff, int32_t kind);
+void EcritVoixPortee(PorteeHandle staff);
+void LitVoixPortee(PorteeHandle staff);
+bool EcritDataPiste(PorteeHandle staff, int32_t mode);
+bool LitDataPiste(PorteeHandle staff, bool preview);
+void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument);

@@ -1,5 +1,8 @@
 #include "engine/utils/EngineUtils.h"
 
+#include <cstring>
+
+#include "engine/files/FluxMemoire.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -31,3 +34,49 @@ void DeplacePorteeAccordeons(PartitionHandle score, int16_t oldIndex, int16_t ne
 }
 
 void GenereAccompagnement(PartitionHandle, int16_t, int16_t) {}
+
+int16_t AjouteEntreeListe(Handle* list, int16_t* count, int32_t size, OSType tag) {
+  if (list == nullptr || count == nullptr || *count < 0 || *count >= INT16_MAX) return -1;
+  if (*list == nullptr) {
+    *list = IxelNewHandle(0, tag);
+    if (*list == nullptr) return -1;
+  }
+  const int32_t n = *count;
+  IxelSetHandleSize(*list, (n + 1) * size);
+  if (IxelGetHandleSize(*list) != (n + 1) * size) return -1;
+  std::memset(**list + static_cast<size_t>(n) * size, 0, static_cast<size_t>(size));
+  *count = static_cast<int16_t>(n + 1);
+  return static_cast<int16_t>(n);
+}
+
+void WriteTableEvenements(Handle table) {
+  const int32_t n = table ? IxelGetHandleSize(table) / static_cast<int32_t>(sizeof(EntreeTableEvenements)) : 0;
+  const int16_t count = static_cast<int16_t>(n > INT16_MAX ? INT16_MAX : n);
+  WriteShort(count);
+  for (int16_t i = 0; i < count; ++i) {
+    const EntreeTableEvenements e = reinterpret_cast<const EntreeTableEvenements*>(*table)[i];
+    WriteShort(e.a);
+    WriteShort(e.b);
+    WriteLong(e.c);
+  }
+}
+
+Handle ReadTableEvenements() {
+  int16_t n = ReadShort();
+  if (n <= 0) return nullptr;  // at most 32767 entries of 8 bytes: read as they come
+  Handle h = IxelNewHandle(n * static_cast<int32_t>(sizeof(EntreeTableEvenements)), FourCC("evth"));
+  if (h == nullptr) {
+    SkipBytes(n * 8);
+    return nullptr;
+  }
+  for (int16_t i = 0; i < n && !EstFinFlux(); ++i) {
+    EntreeTableEvenements e;
+    e.a = ReadShort();
+    e.b = ReadShort();
+    e.c = ReadLong();
+    reinterpret_cast<EntreeTableEvenements*>(*h)[i] = e;
+  }
+  return h;
+}
+
+int16_t GetInterfaceFontNumFixe() { return GetInterfaceFontNum(); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/files/FluxMemoire.h"
+#include "support/FluxBytes.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelFontNames.h"
 
@@ -13,23 +14,11 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes Written(const std::function<void()>& write) {
-  Handle h = IxelNewHandle(0, FourCC("test"));
-  OuvreFluxMemoire(h);
-  write();
-  int32_t n = FermeFluxMemoire();
-  Bytes out(reinterpret_cast<unsigned char*>(*h), reinterpret_cast<unsigned char*>(*h) + n);
-  IxelDisposeHandle(h);
-  return out;
-}
+Bytes Written(const std::function<void()>& write) { return testsupport::BytesEcrits(write, GetWriteVersion()); }
 
 // Reads from the bytes; the position reached.
 int32_t Read(const Bytes& bytes, const std::function<void()>& read) {
-  OuvreFluxTampon(bytes.data(), static_cast<int32_t>(bytes.size()));
-  read();
-  int32_t p = GetPos();
-  RestaureFlux();
-  return p;
+  return static_cast<int32_t>(bytes.size()) - testsupport::LitOctets(bytes, read);
 }
 
 TEST(ChampsFlux, FieldsAreBigEndianInTheirFileOrder) {

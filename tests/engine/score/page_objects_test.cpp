@@ -21,18 +21,15 @@ struct PageFixture : ::testing::Test {
     IxelDisposeHandle((*score)->graphicObjects);
     IxelDisposeHandle(reinterpret_cast<Handle>(score));
   }
-  // distances in hundredths of a centimetre: 254 is one inch, 72 pixels
+  // frames in tenths of a millimetre: 254 is one inch, 72 pixels
   void Ajoute(int32_t kind, int16_t l, int16_t t, int16_t r, int16_t b, uint8_t anchoring,
-              uint8_t pageFlag = 0, int16_t layoutNumber = 3) {
+              uint8_t behind = 0, int16_t rotation = 3) {
     ObjetGraphiquePage o{};
     o.kind = kind;
-    o.distances[0] = l;
-    o.distances[1] = t;
-    o.distances[2] = r;
-    o.distances[3] = b;
-    o.anchoring = anchoring;
-    o.pageFlag = pageFlag;
-    o.layoutNumber = layoutNumber;
+    o.frame = Rect{t, l, b, r};
+    o.anchors = anchoring;
+    o.behindMusic = behind;
+    o.rotation = rotation;
     if ((*score)->graphicObjects == nullptr)
       (*score)->graphicObjects = IxelNewHandle(0, FourCC("objl"));
     IxelPtrAndHand(&o, (*score)->graphicObjects, sizeof o);
@@ -98,9 +95,9 @@ TEST_F(PageFixture, PageSelectionChoosesTheObjects) {
 
 TEST(PageObjects, ReleasingTheCachedDrawingClearsTheSlot) {
   ObjetGraphiquePage o{};
-  o.cache = IxelNewPtr(16, FourCC("offs"));
+  o.offscreen = IxelNewPtr(16, FourCC("offs"));
   LibereOffscreenObjetGraphique(&o);
-  OffscreenSlot apres = o.cache;
+  OffscreenSlot apres = o.offscreen;
   EXPECT_EQ(apres, nullptr);
   LibereOffscreenObjetGraphique(&o);
 }

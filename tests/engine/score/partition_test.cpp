@@ -3,6 +3,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/score/ObjetsGraphiquesPage.h"
 #include "engine/links/OSTTEXT.h"
 #include "engine/links/OstLois.h"
 #include "engine/score/PorteeList.h"
@@ -50,7 +51,7 @@ PartitionHandle ScoreComplete(DocumentPartition* doc) {
   p->accompanimentCount = 2;
   Entree<AccordeonRecord>(p->accompaniments, 0)->objet = Bloc(8);
   Entree<AccordeonRecord>(p->accompaniments, 1)->portee = 1;
-  reinterpret_cast<ListePlages*>(*p->rangeList0)->entries = Bloc(12);
+  reinterpret_cast<ListePlages*>(*p->rangeList0)->effects = Bloc(12);
   p->instruments[0].son = Bloc(32);
   p->chordGrid = Bloc(20);
   p->chordGridCount = 2;
@@ -68,7 +69,8 @@ PartitionHandle ScoreComplete(DocumentPartition* doc) {
   p->tempoMapPlayed = Bloc(24);
   p->tempoMap = Bloc(24);
   p->tempoTable = Bloc(24);
-  p->graphicObjects = Bloc(30);
+  p->graphicObjects = Bloc(sizeof(ObjetGraphiquePage), "\0");
+  Entree<ObjetGraphiquePage>(p->graphicObjects)->data = Bloc(3);
   p->properties[0] = NewCollection();
   p->staffGroups = Bloc(50);
   p->jumpTargets = Bloc(260);

@@ -4,6 +4,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/playback/Courbes.h"
 #include "engine/links/OSTTEXT.h"
 #include "engine/links/OstLois.h"
 #include "engine/score/PorteeKinds.h"
@@ -101,7 +102,7 @@ void RemplitPortee(PorteeHandle staff) {
   Entree<ParamVoixRecord>(s->voiceParams)->fragments = Bloc(sizeof(FragmentVoix), "\0");
   Entree<FragmentVoix>(Entree<ParamVoixRecord>(s->voiceParams)->fragments)->echantillons =
       Bloc(20);
-  s->effectCurves = Bloc(94);
+  s->effectCurves = Bloc(sizeof(ParamEffetRecord), "\0");
   s->timeCache = Bloc(24);
   s->streamNumber = CreeFlux("t", 0, 2, 22050, 8);
 }

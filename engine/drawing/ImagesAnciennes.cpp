@@ -1,0 +1,3 @@
+#include "engine/drawing/ImagesAnciennes.h"
+
+void ConvertPictureFromOldFormat(Handle) {}

@@ -1,0 +1,9 @@
+// Texts drawn in the cells of the accompaniments matrix.
+#pragma once
+
+#include "engine/links/Plages.h"
+
+// The accompaniment's name and the measure's place in its pattern; empty strings when
+// the score has no accompaniment.
+void LibellePlageAccompagnement(PartitionHandle score, Handle list, int32_t range, int32_t measure,
+                                char* name, char* position);

@@ -1,0 +1,6 @@
+#include "engine/editing/LibellesRythmes.h"
+
+void LibellePlageRythme(PartitionHandle, Handle, int32_t, int32_t, char* name, char* position) {
+  if (name) name[0] = 0;
+  if (position) position[0] = 0;
+}

@@ -1,0 +1,9 @@
+// Texts drawn in the cells of the rhythm matrix.
+#pragma once
+
+#include "engine/links/Plages.h"
+
+// The rhythm pattern's name and the measure's place in it; empty strings when the score
+// has no pattern.
+void LibellePlageRythme(PartitionHandle score, Handle list, int32_t range, int32_t measure,
+                        char* name, char* position);

@@ -1,0 +1,3 @@
+#include "engine/prefs/Interruption.h"
+
+bool UserAbortRequested() { return false; }

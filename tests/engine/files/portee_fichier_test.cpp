@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/files/InstrumentFichier.h"
+#include "engine/files/PorteeFichier.h"
+#include "engine/links/OSTTEXT.h"
+#include "engine/playback/Playback.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/score/Clef.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/ObjetsGraphiquesPage.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeKinds.h"
+#include "support/Bytes.h"
+#include "support/FluxBytes.h"
+#include "toolkit/memory/IxelMemory.h"
+
+using testsupport::Bytes;
+using testsupport::Put16;
+using testsupport::Put32;
+
+namespace {
+
+Bytes Written(const std::function<void()>& write) { return testsupport::BytesEcrits(write, GetWriteVersion()); }
+
+// Reads from the bytes; the bytes left after the reader.
+int32_t ReadFrom(const Bytes& bytes, const std::function<void()>& read) {
+  SetLectureEndommagee(false);
+  int32_t left = testsupport::LitOctets(bytes, read);
+  SetLectureEndommagee(false);
+  return left;
+}
+
+void Style(TextStyleRecord* s, int16_t size) {
+  s->font = 0;
+  s->size = size;
+  s->red = 0x1234;
+}
+
+// A free staff with something in most of its fields.
+PorteeHandle Portee(int32_t kind, std::initializer_list<std::tuple<int, int, int>> events) {
+  PorteeHandle staff = NouvelEnregistrementPortee();
+  InitPorteeDefauts(nullptr, staff, kind, 1);
+  SetTypePortee(staff, kind);
+  PorteeRecord* s = *staff;
+  std::strcpy(s->name, "Violon");
+  std::strcpy(s->shortName, "Vl.");
+  s->id = 12;
+  s->instrumentIndex = 2;
+  s->barNumbering.firstBar = 1;
+  s->barNumbering.offset = 3;
+  s->lineVisible[4] = 1;
+  ReglagesFichierPortee& f = s->fichier;
+  for (TextStyleRecord* t : {&f.titleStyle, &f.shortTitleStyle, &f.chordStyle, &f.chordStyle2, &f.chordTitleStyle,
+                             &f.barNumberStyle, &f.lyricsTitleStyle, &f.StyleTextes, &f.lyricsStyle, &f.lyricsStyle2})
+    Style(t, 14);
+  f.TitleRotation = 90;
+  f.AutoChordNumberOfNotes = 4;
+  f.ChordFrequencyValue = 2;
+  f.IsHideChord = 1;
+  f.LineColor = {1, {0xFFFF, 0, 0}};
+  f.PianoRollValeurs[3] = -7;
+  f.LyricsYPosition = 40;
+  f.ModeMultiVoix = 2;
+  f.IsDisplayWholeRests = 1;
+  f.ExtraSpaceBetweenLyricLines = -3;
+  f.SpokenVoiceEnabled = 0;
+  std::strcpy(f.SpokenVoiceName, "voix");
+  std::strcpy(f.CharSet, "latin");
+  for (auto [pitch, duration, flags] : events) {
+    int32_t i = (*staff)->eventCount;
+    EXPECT_TRUE(InsereEvenement(staff, i));
+    EvenementRecord& e = reinterpret_cast<EvenementRecord*>(*(*staff)->events)[i];
+    InitSymbole(&e, static_cast<int8_t>(pitch), duration);
+    e.flags = static_cast<uint8_t>(flags);
+  }
+  BlocTexte b{};
+  b.fin = 40320;
+  b.bas = 20;
+  Style(&b.style, 12);
+  SetTextBlock(staff, -1, &b, "texte");
+  return staff;
+}
+
+std::vector<std::pair<int, int>> Evenements(PorteeHandle staff) {
+  std::vector<std::pair<int, int>> v;
+  for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+    const EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
+    const int32_t duree = e.duration;
+    v.emplace_back(e.pitch, duree);
+  }
+  return v;
+}
+
+PorteeHandle Relue(const Bytes& b, int32_t version, int32_t reference = 161280, int32_t* left = nullptr) {
+  int32_t avant = SetReadVersion(version);
+  PorteeHandle lue = nullptr;
+  int32_t reste = ReadFrom(b, [&] { lue = ReadPortee(nullptr, true, reference); });
+  if (left) *left = reste;
+  SetReadVersion(avant);
+  return lue;
+}
+
+class PorteeFichier : public ::testing::Test {
+ protected:
+  std::vector<PorteeHandle> staves;
+  void SetUp() override {
+    SetReadVersion(0);
+    SetWriteVersion(0);
+  }
+  void TearDown() override {
+    for (PorteeHandle s : staves) LiberePortee(s);
+  }
+  PorteeHandle Garde(PorteeHandle s) {
+    if (s) staves.push_back(s);
+    return s;
+  }
+};
+
+}  // namespace
+
+TEST_F(PorteeFichier, RoundTripsAtTheCurrentVersion) {
+  struct Cas {
+    const char* what;
+    std::function<Bytes()> first;   // builds a record and writes it
+    std::function<Bytes()> second;  // reads the bytes of `first` back and writes again
+  };
+  Bytes premier;
+  InstrumentRecord* ins = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(sizeof(InstrumentRecord), FourCC("test")));
+  PartitionHandle score = reinterpret_cast<PartitionHandle>(IxelNewHandleClear(sizeof(PartitionRecord), FourCC("T064")));
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  Cas cas[] = {
+      {"instrument",
+       [&] {
+         ins->enService = 1;
+         std::strcpy(ins->nom, "Orgue");
+         ins->source = FourCC("midi");
+         ins->port = 3;
+         ins->numero = 17;
+         ins->transposition = -2;
+         ins->IsVolume = 1, ins->Volume = 90;
+         ins->IsCustomVibrato = 1, ins->VibratoPeriod = 7;
+         ins->IsCustomFXProcessor = 1, ins->FXProcessor.valeurs[2] = 5;
+         ins->IsMidiBankChange = 1, ins->MidiBankChange = 0x1F05;
+         ins->sons.present = 1;
+         ins->sons.nbZones = 2;
+         ins->sons.zones[1].options[0] = 1;
+         Handle h = IxelNewHandleClear(static_cast<int32_t>(sizeof(EnteteEchantillon) + 4), FourCC("T020"));
+         reinterpret_cast<EnteteEchantillon*>(*h)->flags = 0x4000;
+         (*h)[sizeof(EnteteEchantillon) + 1] = 9;
+         ins->sons.echantillons[1] = h;
+         return Written([&] { WriteInstrument(ins, false, 0); });
+       },
+       [&] {
+         EXPECT_EQ(ReadFrom(premier, [&] { EXPECT_TRUE(ReadInstrument(ins)); }), 0);
+         return Written([&] { WriteInstrument(ins, false, 0); });
+       }},
+      {"staff",
+       [&] {
+         PorteeHandle s = Garde(Portee(0, {{60, 40320, 0}, {62, 20160, 1}, {-1, 20160, 0}}));
+         return Written([&] { EXPECT_TRUE(WritePortee(s, 1)); });
+       },
+       [&] {
+         int32_t left = -1;
+         PorteeHandle lue = Garde(Relue(premier, kVersionCourante, 161280, &left));
+         EXPECT_EQ(left, 0);
+         if (lue == nullptr) return Bytes{};
+         EXPECT_EQ(Evenements(lue), (std::vector<std::pair<int, int>>{{60, 40320}, {62, 20160}, {-1, 20160}}));
+         EXPECT_STREQ((*lue)->name, "Violon");
+         EXPECT_EQ((*lue)->fichier.TitleRotation, 90);
+         EXPECT_EQ((*lue)->fichier.LineColor.color.red, 0xFFFF);
+         EXPECT_EQ((*lue)->fichier.PianoRollValeurs[3], -7);
+         EXPECT_EQ((*lue)->fichier.ExtraSpaceBetweenLyricLines, -3);
+         EXPECT_EQ((*lue)->textBlockCount, 1);
+         return Written([&] { WritePortee(lue, 1); });
+       }},
+      {"graphic objects",
+       [&] {
+         AjouteObjetGraphique(&doc, ObjetTexte);
+         AjouteObjetGraphique(&doc, 7);
+         ObjetGraphiquePage* o = GetObjetGraphique(score, 1);
+         o->textStyle.size = 10;
+         o->anchors = AncrageBas;
+         o->rotation = 270;
+         o->viewId = -3;
+         std::strcpy(o->filePath, "/tmp/x.png");
+         GetObjetGraphique(score, 0)->textStyle.size = 12;
+         return Written([&] { WriteObjetsGraphiques(score); });
+       },
+       [&] {
+         EXPECT_EQ(ReadFrom(premier, [&] { EXPECT_TRUE(ReadObjetsGraphiques(score)); }), 0);
+         EXPECT_EQ(GetObjetGraphique(score, 1)->rotation, 270);
+         return Written([&] { WriteObjetsGraphiques(score); });
+       }},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.what);
+    premier = c.first();
+    EXPECT_EQ(c.second(), premier);
+  }
+  LibereEchantillonsInstrument(ins);
+  IxelDisposePtr(reinterpret_cast<Ptr>(ins));
+  LibereObjetsGraphiques(score);
+  IxelDisposeHandle(reinterpret_cast<Handle>(score));
+}
+
+// A staff record of version 1551 written from the field tables: kind 5 stands for a plain
+// staff with a C clef.
+TEST_F(PorteeFichier, OldKindCodesGiveAPlainStaffWithItsClef) {
+  auto style = [](Bytes& b) {
+    Put16(b, 0);      // font
+    b.push_back(0);   // name
+    b.push_back(0);   // 0
+    b.push_back(0);   // face
+    Put16(b, 12);     // size
+    Put16(b, 0), Put16(b, 0), Put16(b, 0);
+  };
+  Bytes b;
+  Put16(b, 5);                                    // kind
+  b.push_back(0);                                 // title
+  b.push_back(0), b.push_back(1), Put16(b, 0xFFFF);  // title origin, played, instrument
+  b.push_back(0), b.push_back(0);                 // indicator, group marks
+  b.push_back(1), b.push_back(0), b.push_back(3);  // bar numbering, chord grid, chord notes
+  b.push_back(0), Put16(b, 0);                    // old chord flags and frequency
+  style(b);                                       // bar-number style
+  Put16(b, 1), b.push_back(0), Put16(b, 0), b.push_back(0);  // place to place, flags, neck, shape notes
+  Put16(b, 0), Put16(b, 72), Put16(b, 40), Put16(b, 0), Put16(b, 72);  // drum division .. symbol size
+  for (int i = 0; i < 5; ++i) b.push_back(1);     // colours
+  Put16(b, 0);                                    // events
+  b.push_back(0), b.push_back(0);                 // lyrics flags, hide flags
+  Put16(b, 0);                                    // text blocks
+  style(b);                                       // text style
+  Put16(b, 0), Put16(b, 0);                       // diagrams, graphic objects
+  b.push_back(0);                                 // the staff keeps no tablature,
+  Put16(b, 0), Put16(b, 0);                       // but files of 769 to 1871 store its kind,
+  b.insert(b.end(), 68, 0);                       // strings and body all the same
+  b.push_back(0);                                 // lyrics
+  style(b);                                       // lyrics style
+  b.push_back(0), b.push_back(1), Put16(b, 64);   // alignment, lines, position
+  Put16(b, 0);                                    // rules
+  Put16(b, 1), Put16(b, 0), b.push_back(0), b.push_back(0), Put16(b, 0);  // bar numbering
+  b.push_back(0), b.push_back(0);                 // merged, voices
+  b.push_back(1), b.push_back(0), b.push_back(0), b.push_back(0);  // beams, stems, alignments
+  b.push_back(25), b.push_back(0);                // beam tilt, beam sizes
+  int32_t left = -1;
+  PorteeHandle s = Garde(Relue(b, 1551, 161280, &left));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ((*s)->kind, 0);
+  ClefRecord clef{};
+  GetClefPortee(s, 0, &clef);
+  EXPECT_EQ(clef.type, 3);
+  EXPECT_EQ((*s)->fichier.MaximumBeamTilt, 24);
+  EXPECT_EQ((*s)->fichier.BeamThickness, 12);
+  EXPECT_EQ((*s)->fichier.IsHideChord, 0);
+}
+
+TEST_F(PorteeFichier, EventsAsTheyAreRead) {
+  struct Cas {
+    const char* what;
+    int32_t kind;
+    std::initializer_list<std::tuple<int, int, int>> events;
+    std::vector<std::pair<int, int>> expected;
+  } cas[] = {
+      {"repeat bars in a chord merge", 0, {{60, 40320, 0}, {-4, 40320, 1}, {-4, 40320, 0}, {62, 40320, 0}},
+       {{60, 40320}, {-4, 40320}, {62, 40320}}},
+      {"repeat bars of other lengths stay", 0, {{-4, 40320, 1}, {-4, 20160, 0}}, {{-4, 40320}, {-4, 20160}}},
+      {"ghost rests of a drum staff", 2, {{-2, 161280, 0}, {38, 40320, 0}}, {{-1, 161280}, {38, 40320}}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.what);
+    PorteeHandle s = Garde(Portee(c.kind, c.events));
+    Bytes b = Written([&] { WritePortee(s, 1); });
+    PorteeHandle lue = Garde(Relue(b, kVersionCourante));
+    ASSERT_NE(lue, nullptr);
+    EXPECT_EQ(Evenements(lue), c.expected);
+  }
+}
+
+TEST_F(PorteeFichier, ConversionsOfStoredValues) {
+  PorteeHandle s = Garde(Portee(0, {}));
+  (*s)->fichier.ChordFrequencyValue = 300;
+  (*s)->fichier.MaximumBeamTilt = 24;
+  Bytes b = Written([&] { WritePortee(s, 1); });
+  for (auto [reference, type, value] : {std::tuple{161280, 1, 256}, {0, 0, 256}}) {
+    PorteeHandle lue = Garde(Relue(b, kVersionCourante, reference));
+    ASSERT_NE(lue, nullptr);
+    EXPECT_EQ((*lue)->fichier.ChordFrequencyType, type);
+    EXPECT_EQ((*lue)->fichier.ChordFrequencyValue, value);
+    EXPECT_EQ((*lue)->fichier.MaximumBeamTilt, 24);
+  }
+  // Before 2400 one byte gives every hide flag.
+  (*s)->fichier.IsHideLyric = 1;
+  SetWriteVersion(2336);
+  Bytes ancien = Written([&] { WritePortee(s, 1); });
+  SetWriteVersion(0);
+  PorteeHandle lue = Garde(Relue(ancien, 2336));
+  ASSERT_NE(lue, nullptr);
+  const ReglagesFichierPortee& f = (*lue)->fichier;
+  for (uint8_t flag : {f.IsHideLyric, f.IsHideChord, f.IsHideText, f.IsHideChordDiagram, f.IsHideGraphic,
+                       f.IsHideDynamic, f.IsHideFXProcessor})
+    EXPECT_EQ(flag, 1);
+}
+
+TEST_F(PorteeFichier, DamagedRecordsFail) {
+  PorteeHandle s = Garde(Portee(0, {{60, 40320, 0}, {62, 40320, 0}, {64, 40320, 0}}));
+  Bytes b = Written([&] { WritePortee(s, 1); });
+  // Cut inside the events, and a count of events far beyond the data.
+  Bytes coupe(b.begin(), b.begin() + static_cast<long>(b.size() / 3));
+  EXPECT_EQ(Relue(coupe, kVersionCourante), nullptr);
+  Bytes trop;
+  {
+    PorteeHandle vide = Garde(Portee(0, {}));
+    trop = Written([&] { WritePortee(vide, 1); });
+  }
+  EXPECT_NE(Garde(Relue(trop, kVersionCourante)), nullptr);
+  EXPECT_EQ(Relue(Bytes(trop.begin(), trop.begin() + 3), kVersionCourante), nullptr);
+}
