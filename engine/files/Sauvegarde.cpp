@@ -187,7 +187,8 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
   std::snprintf(chemin, sizeof chemin, "%s", doc->path);
   bool modele = kind == 22;
   if (modele) kind = 1;
-  bool dialogue = askName || chemin[0] == 0 || modele || !((doc->fileKind == 1 || doc->fileKind == 25) && doc->folderId != 0);
+  // A document read from a damaged file is saved under a new name, never over the file.
+  bool dialogue = askName || chemin[0] == 0 || modele || doc->fichier.damaged || !((doc->fileKind == 1 || doc->fileKind == 25) && doc->folderId != 0);
   if (!dialogue) {
     if (HasExtension(chemin, "sta"))
       kind = 25;
