@@ -24,6 +24,7 @@
 #include "engine/score/PorteeList.h"
 #include "support/Bytes.h"
 #include "support/FluxBytes.h"
+#include "support/Mutator.h"
 #include "support/TempFolder.h"
 
 using testsupport::Bytes;
@@ -397,11 +398,6 @@ TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {
     // The modification date is the time of the save.
     EXPECT_EQ(second.size(), premier.size());
     EXPECT_EQ(second, premier);
-    if (getenv("DUMP")) {
-      std::ofstream("/tmp/b20b/a.bin", std::ios::binary).write((const char*)premier.data(), premier.size());
-      std::ofstream("/tmp/b20b/b.bin", std::ios::binary).write((const char*)second.data(), second.size());
-      break;
-    }
   }
 }
 
@@ -441,4 +437,29 @@ TEST_F(DocumentFichier, DamagedStaffMakesTheNextSaveAskForAName) {
   EXPECT_FALSE(SauveDocument(lu, false, true, 1, nullptr, false, false, out, false));
   std::ifstream still(lu->path, std::ios::binary);
   EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(still), {}), b);
+}
+
+// Damaged and random files: every load ends cleanly, with no alert, question or file.
+TEST_F(DocumentFichier, MutatedFilesFailCleanly) {
+  DocumentPartition* d = Nouveau();
+  PorteeHandle s = PorteeNotes(d->currentScore, {60, 62, 62});
+  ASSERT_TRUE(RelieSymboles(s, 1, s, 2, JeuLiaisons));
+  Texte(s, "dolce");
+  std::vector<Bytes> seeds = {FichierMinimal(0), Sauve(d, false), Sauve(d, false, true)};
+  testsupport::Mutator m(20261217);
+  for (int i = 0; i < 3000; ++i) {
+    Bytes v = m.Mutate(seeds[m.Next() % seeds.size()]);
+    DocumentPartition* lu = NouvelEnregistrementDocument();
+    NouvellePartition(lu);
+    OuvreFluxTampon(v.data(), static_cast<int32_t>(v.size()));
+    if (LitFichierPartition(lu, true, false, false)) {
+      EXPECT_GE(lu->scoreCount, 1);
+    }
+    RestaureFlux();
+    while (lu->scoreCount > 0) SupprimePartitionDuDocument(lu, lu->scores[0]);
+    LibereChampsFichierDocument(&lu->fichier);
+    IxelDisposePtr(reinterpret_cast<Ptr>(lu));
+  }
+  EXPECT_TRUE(gAlertes.empty());
+  EXPECT_TRUE(gQuestions.empty());
 }
