@@ -1,6 +1,7 @@
 #include "engine/files/PorteeFichier.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/chords/Chords.h"
@@ -517,6 +518,9 @@ void ConvertitFrequenceAccords(ReglagesFichierPortee* f, int32_t v, int32_t refe
   f->ChordFrequencyValue = static_cast<int16_t>(std::clamp<int32_t>(valeur, 0, 256));
 }
 
+// Scaled positions of damaged files saturate rather than overflow.
+int32_t Sature(double x) { return static_cast<int32_t>(std::clamp<double>(x, INT32_MIN, INT32_MAX)); }
+
 bool EstBarreReprise(int8_t code) { return code == -3 || code == -4 || code == -5; }
 
 // The events; false when the stored count is damaged or the data ends inside them.
@@ -690,9 +694,9 @@ bool LitParoles(PorteeHandle staff, int32_t v) {
       NuanceRecord d{};
       ReadNuance(&d);
       if (v < 2404) {
-        const int32_t t = d.AreaTop, b = d.AreaBottom;
-        d.AreaTop = static_cast<int32_t>(t * f);
-        d.AreaBottom = static_cast<int32_t>((b - t) * f + d.AreaTop);
+        const double t = d.AreaTop, b = d.AreaBottom;
+        d.AreaTop = Sature(std::trunc(t * f));
+        d.AreaBottom = Sature(std::trunc((b - t) * f + d.AreaTop));
       }
       int16_t k = AjouteNuance(staff);
       if (k >= 0) Entrees<NuanceRecord>((*staff)->dynamics)[k] = d;
