@@ -12,6 +12,7 @@
 #include "engine/links/Plages.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/playback/Playback.h"
+#include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/ObjetsGraphiquesPage.h"
@@ -21,6 +22,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/text/IxelFontNames.h"
 
 using enregistrements::CompteAccepte;
 using enregistrements::EcritOctet;
@@ -633,4 +635,47 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
   SkipBytes(61);
   InvalideCalculsPartition(score, 0xFFFF);
   return true;
+}
+
+bool EcritFichierPortees(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
+  // The staff file is written from a copy: the styles and sizes it sets must not reach
+  // the open document.
+  PartitionHandle copie = DupliquePartition(doc->currentScore, ContenuTout);
+  if (copie == nullptr) return false;
+  const int32_t avant = SetWriteVersion(kVersionCourante);
+  WriteBlock("Staf", 4);
+  WriteShort(static_cast<int16_t>(kVersionCourante));
+  const bool lzw = IsCompacteSave();
+  EcritOctet(lzw ? 1 : 0);
+  if (lzw) SetLZW(true);
+  WriteString(doc->fichier.titles[0].text);
+  const int16_t n = (*copie)->staves ? (*copie)->staffCount : 0;
+  WriteShort(n);
+  const int16_t police = FontNameToID("Za Doduzu");
+  bool ok = true;
+  for (int16_t i = 0; i < n && ok; ++i) {
+    PorteeHandle s = (*copie)->staves[i];
+    ReglagesFichierPortee& f = (*s)->fichier;
+    f.chordStyle.font = police;
+    f.chordStyle2.font = police;
+    for (TextStyleRecord* t : {&f.titleStyle, &f.shortTitleStyle, &f.chordStyle, &f.chordStyle2, &f.chordTitleStyle,
+                               &f.barNumberStyle})
+      t->size = 20;
+    ok = WritePortee(s, 0);
+  }
+  if (ok) {
+    const int16_t slots = (*copie)->instruments ? (*copie)->instrumentCount : 0;
+    WriteShort(slots);
+    for (int16_t i = 0; i < slots; ++i) {
+      InstrumentRecord* ins = &(*copie)->instruments[i];
+      // A slot no staff plays is written free, so the staves' slot numbers stay valid.
+      if (!ins->enService || !InstrumentUtiliseParPortee(copie, i)) WriteShort(0);
+      else if (!WriteInstrument(ins, false, 0)) ok = false;
+    }
+    EcritBlocFixe((*copie)->fichier.staffNames, kTailleNomPortee);
+  }
+  SetWriteVersion(avant);
+  LiberePartition(copie);
+  return ok && !GetErreurFlux();
 }

@@ -25,3 +25,7 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
 // The accompaniment records of a list ('Acc ' block of count records); null for none.
 Handle LitListeAccompagnements(PartitionHandle score, int16_t* count);
 void EcritAccompagnements(PartitionHandle score);
+
+// The staff file ("Staf") of the document's current score, written into the current
+// stream from a copy of the score: the open document is left as it is.
+bool EcritFichierPortees(DocumentPartition* doc);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/dialoghelpers/Messages.h"
+#include "engine/files/PartitionFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/FluxMemoire.h"
@@ -97,6 +98,9 @@ bool EcritFlux(DocumentPartition* doc, int32_t* kind, FILE* f, bool confirm, boo
       break;
     case 3:
       ok = natif(doc, false, 1, GetVersionSauvegarde(), confirm, keepUndo);
+      break;
+    case 25:
+      ok = EcritFichierPortees(doc);
       break;
     default: {
       auto w = gFlux.find(*kind);

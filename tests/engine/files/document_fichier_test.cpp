@@ -463,3 +463,23 @@ TEST_F(DocumentFichier, MutatedFilesFailCleanly) {
   EXPECT_TRUE(gAlertes.empty());
   EXPECT_TRUE(gQuestions.empty());
 }
+
+TEST_F(DocumentFichier, StaffFileIsWrittenFromACopy) {
+  DocumentPartition* d = Nouveau();
+  std::strcpy(d->fichier.titles[0].text, "Etude");
+  PorteeHandle s = PorteeNotes(d->currentScore, {60, 62});
+  PorteeNotes(d->currentScore, {48});
+  (*s)->fichier.chordStyle.size = 9;
+  const Bytes b = Ecrit([&] { EXPECT_TRUE(EcritFichierPortees(d)); });
+  ASSERT_GT(b.size(), 14u);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "Staf");
+  EXPECT_EQ(b[4], 0x99);
+  EXPECT_EQ(b[5], 0x60);
+  EXPECT_EQ(b[6], 0);
+  EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 13), "Etude");
+  EXPECT_EQ(b[13], 0);
+  EXPECT_EQ(b[14], 2);
+  // The open document keeps its staves and sizes.
+  EXPECT_EQ((*d->currentScore)->staffCount, 2);
+  EXPECT_EQ((*s)->fichier.chordStyle.size, 9);
+}
