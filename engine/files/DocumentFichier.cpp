@@ -206,11 +206,12 @@ void EcritDocumentDebut(DocumentPartition* doc) {
   EcritOctet(f.graphicMode);
   c.b(f.paletteCode);
   c.s(f.paletteSlot);
-  WriteShort(static_cast<int16_t>(GetVersionApplicationCode()));
+  doc->writerVersion = GetVersionApplicationCode();
+  WriteShort(static_cast<int16_t>(doc->writerVersion));
   c.b(f.IsAccompaniementsMatrixDisplayed);
   WriteZeros(10);
   WriteShort(doc->scoreCount);
-  WriteShort(doc->currentIndex);
+  WriteShort(GetIndexPartitionDocument(doc, doc->currentScore));
 }
 
 bool Alerte(bool alerts, int16_t n) {
@@ -567,9 +568,12 @@ bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioC
   if (lzw) SetLZW(true);
   if (GetWriteVersion() >= 39264) {
     WriteShort(kMarqueApercu);
-    WriteLong(0);  // no preview image
+    Handle apercu = MakeNativePreview(doc, 256);
+    const int32_t n = apercu ? IxelGetHandleSize(apercu) : 0;
+    WriteLong(n);
+    if (n > 0) WriteBlock(*apercu, n);
+    IxelDisposeHandle(apercu);
   }
-  if (doc->currentIndex < 0 || doc->currentIndex >= doc->scoreCount) doc->currentIndex = 0;
   EcritDocumentDebut(doc);
   bool ok = true;
   for (int16_t i = 0; i < doc->scoreCount; ++i)
@@ -580,4 +584,38 @@ bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioC
   ok = ok && !GetErreurFlux();
   if (ok) doc->fichier.damaged = 0;
   return ok;
+}
+
+Handle MakeNativePreview(DocumentPartition*, int16_t) {
+  return nullptr;  // no page can be drawn into an offscreen yet
+}
+
+Handle ReadNativePreview(const char* path) {
+  if (path == nullptr) return nullptr;
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux vide{};
+  RetablitEtatFlux(&vide);
+  Handle h = nullptr;
+  if (OuvreFichier(path, "rb")) {
+    char sig[4] = {};
+    for (char& ch : sig) ch = static_cast<char>(ReadCar());
+    int32_t v = static_cast<uint16_t>(ReadShort());
+    if (v == 0) v = kVersionCourante;
+    if (std::memcmp(sig, "OSTI", 4) == 0 && v >= 39264 && v <= kVersionCourante) {
+      const int32_t avant = SetReadVersion(v);
+      SkipBytes(9);
+      if (Octet() != 0) SetLZW(true);
+      int32_t n = 0;
+      if (ReadShort() == kMarqueApercu) n = ReadLong();
+      if (n > 0 && n <= OctetsRestantsFlux()) {
+        h = IxelNewHandle(n, FourCC("sdat"));
+        if (h != nullptr && !ReadBlock(*h, n)) h = IxelDisposeHandle(h);
+      }
+      SetReadVersion(avant);
+    }
+    CloseFile();
+  }
+  RetablitEtatFlux(&garde);
+  return h;
 }

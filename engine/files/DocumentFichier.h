@@ -44,3 +44,8 @@ void WritePageSetup(const ReglagesPageDocument* setup);
 void ReadPageSetup(ReglagesPageDocument* setup);
 // The document's page setups, made with their defaults when it has none; null when memory runs out.
 ReglagesPageDocument* GetReglagesPageDocument(DocumentPartition* doc);
+
+// The first page drawn into a size x size offscreen and serialised; null when none can be made.
+Handle MakeNativePreview(DocumentPartition* doc, int16_t size);
+// The preview block of a native file of version 39264 or later ('sdat'); null when it has none.
+Handle ReadNativePreview(const char* path);

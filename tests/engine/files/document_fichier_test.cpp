@@ -483,3 +483,28 @@ TEST_F(DocumentFichier, StaffFileIsWrittenFromACopy) {
   EXPECT_EQ((*d->currentScore)->staffCount, 2);
   EXPECT_EQ((*s)->fichier.chordStyle.size, 9);
 }
+
+TEST_F(DocumentFichier, PreviewBlock) {
+  Bytes b = FichierMinimal(0);
+  const size_t longueur = 4 + 2 + 9 + 1 + 2;
+  b[longueur + 3] = 3;
+  b.insert(b.begin() + static_cast<long>(longueur + 4), {7, 8, 9});
+  auto ecrit = [&](const char* name, const Bytes& bytes) {
+    std::string p = dossier.File(name);
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+    return p;
+  };
+  Handle h = ReadNativePreview(ecrit("avec.mus", b).c_str());
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(Bytes(reinterpret_cast<unsigned char*>(*h), reinterpret_cast<unsigned char*>(*h) + 3), (Bytes{7, 8, 9}));
+  IxelDisposeHandle(h);
+  // The document reader skips the preview.
+  DocumentPartition* d = Charge(b);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->scoreCount, 1);
+  EXPECT_EQ(ReadNativePreview(ecrit("sans.mus", FichierMinimal(0)).c_str()), nullptr);
+  Bytes ancien = b;
+  ancien[5] = 0x5F;  // 39263
+  EXPECT_EQ(ReadNativePreview(ecrit("ancien.mus", ancien).c_str()), nullptr);
+}
