@@ -51,15 +51,6 @@ uint32_t Word(int blue, int green, int red, int alpha) {
          (static_cast<uint32_t>(green & 255) << 8) | static_cast<uint32_t>(blue & 255);
 }
 
-// Every pixel of the whole area.
-template <typename F>
-void ForEachPixel(const Area& a, F f) {
-  for (int32_t y = 0; y < a.height; ++y) {
-    uint8_t* p = At(a, 0, y);
-    for (int32_t x = 0; x < a.width; ++x, p += 4) f(p);
-  }
-}
-
 void SetAllAlpha(const Area& a, uint8_t value) {
   ForEachPixel(a, [value](uint8_t* p) { p[3] = value; });
 }

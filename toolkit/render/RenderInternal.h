@@ -27,6 +27,15 @@ inline uint8_t* PixelAt(const PortPixels& p, int32_t x, int32_t y) {
   return p.base + static_cast<int64_t>(y) * p.rowBytes + static_cast<int64_t>(x) * 4;
 }
 
+// Every pixel of the area, row by row.
+template <typename F>
+void ForEachPixel(const PortPixels& a, F f) {
+  for (int32_t y = 0; y < a.height; ++y) {
+    uint8_t* p = PixelAt(a, 0, y);
+    for (int32_t x = 0; x < a.width; ++x, p += 4) f(p);
+  }
+}
+
 // The port's whole store as a pixel buffer; false without a store of 24 or 32 bits.
 bool PortStoreBuffer(PortRecord* port, PathPixelBuffer* out);
 // Units from local coordinates to the store's first pixel (the frame insets outside frame mode).
