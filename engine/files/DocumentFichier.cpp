@@ -19,6 +19,8 @@
 #include "toolkit/memory/IxelMemory.h"
 
 using enregistrements::CompteAccepte;
+using enregistrements::Depuis;
+using Champs = enregistrements::Parcours;
 using enregistrements::EcritOctet;
 using enregistrements::Octet;
 
@@ -34,39 +36,13 @@ constexpr int kNbListeGenerale = 11;
 
 uint32_t Maintenant() { return static_cast<uint32_t>(std::time(nullptr)) + kSecondes1904; }
 
-// Read and write walker of plain fields, as in the score record.
-struct Champs {
-  bool ecrit;
-  void b(uint8_t& v) const {
-    if (ecrit) EcritOctet(v);
-    else v = Octet();
-  }
-  void s(int16_t& v) const {
-    if (ecrit) WriteShort(v);
-    else v = ReadShort();
-  }
-  void l(int32_t& v) const {
-    if (ecrit) WriteLong(v);
-    else v = ReadLong();
-  }
-  void zeros(int32_t n) const {
-    if (ecrit) WriteZeros(n);
-    else SkipBytes(n);
-  }
-  void rect(Rect& r) const {
-    if (ecrit) WriteRect(&r);
-    else ReadRect(&r);
-  }
-  // A counted string of at most size - 1 bytes; false when it cannot be read.
-  bool chaine(char* text, int32_t size) const {
-    if (ecrit) return WriteString(text), true;
-    return ReadString(text, size);
-  }
-};
-
-bool Depuis(bool ecrit, int32_t n) {
-  if (!ecrit) return GetReadVersion() >= n;
-  return n < 38448 || GetWriteVersion() >= n;
+// The page view options and the paper rectangles.
+void ParcourtPapier(const Champs& c, ChampsFichierDocument& f) {
+  for (uint8_t* x : {&f.pageToggle, &f.IsDisplayControlHandles, &f.PaperMode}) c.b(*x);
+  c.rect(f.paper[0]);
+  c.rect(f.paper[1]);
+  c.b(f.IsKeepFirstPageAside);
+  c.b(f.IsRelatePageTwoByTwo);
 }
 
 void DefautsPage(ReglagesPageDocument* r) {
@@ -196,11 +172,7 @@ void EcritDocumentDebut(DocumentPartition* doc) {
     WritePageSetup(&r);
     pages = GetReglagesPageDocument(doc);
   }
-  for (uint8_t* x : {&f.pageToggle, &f.IsDisplayControlHandles, &f.PaperMode}) c.b(*x);
-  c.rect(f.paper[0]);
-  c.rect(f.paper[1]);
-  c.b(f.IsKeepFirstPageAside);
-  c.b(f.IsRelatePageTwoByTwo);
+  ParcourtPapier(c, f);
   c.rect(f.window);
   c.b(f.graphicFramesHidden);
   EcritOctet(f.graphicMode);
@@ -288,11 +260,7 @@ bool LitDocumentDebut(DocumentPartition* doc, bool alerts, int16_t* nbPartitions
     }
   }
   if (v >= 1872) {
-    for (uint8_t* x : {&f.pageToggle, &f.IsDisplayControlHandles, &f.PaperMode}) c.b(*x);
-    c.rect(f.paper[0]);
-    c.rect(f.paper[1]);
-    c.b(f.IsKeepFirstPageAside);
-    c.b(f.IsRelatePageTwoByTwo);
+    ParcourtPapier(c, f);
   }
   c.rect(f.window);
   if (v >= 1920) {

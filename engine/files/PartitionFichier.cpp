@@ -25,6 +25,8 @@
 #include "toolkit/text/IxelFontNames.h"
 
 using enregistrements::CompteAccepte;
+using enregistrements::Depuis;
+using Champs = enregistrements::Parcours;
 using enregistrements::EcritOctet;
 using enregistrements::Octet;
 
@@ -33,43 +35,6 @@ namespace {
 const char* const kLecteur = "ReadPartition";
 constexpr int32_t kTailleNomPortee = 576;
 constexpr int32_t kMaxBlocReglages = 1 << 20;
-
-// One walker for both directions: each call writes the field or reads it into place.
-struct Champs {
-  bool ecrit;
-  void b(uint8_t& v) const {
-    if (ecrit) EcritOctet(v);
-    else v = Octet();
-  }
-  void s(int16_t& v) const {
-    if (ecrit) WriteShort(v);
-    else v = ReadShort();
-  }
-  void l(int32_t& v) const {
-    if (ecrit) WriteLong(v);
-    else v = ReadLong();
-  }
-  // A byte kept in a 16-bit field.
-  void bs(int16_t& v) const {
-    if (ecrit) EcritOctet(v);
-    else v = Octet();
-  }
-  void zeros(int32_t n) const {
-    if (ecrit) WriteZeros(n);
-    else SkipBytes(n);
-  }
-  void style(TextStyleRecord& t) const {
-    if (ecrit) WriteTextStyle(&t);
-    else ReadTextStyle(&t);
-  }
-};
-
-// A condition of the table: version >= n. A writer honours only the recent ones, so a
-// file saved under an older version word keeps the current layout of the rest.
-bool Depuis(bool ecrit, int32_t n) {
-  if (!ecrit) return GetReadVersion() >= n;
-  return n < 38448 || GetWriteVersion() >= n;
-}
 
 void ParcourtEntete(const Champs& c, PartitionRecord* p) {
   ChampsFichierPartition& f = p->fichier;
