@@ -17,6 +17,9 @@ using namespace enregistrements;
 
 namespace {
 
+void EcritSansTablature();
+void EcritGenreEtCorpsTablature(const CorpsTablature* t);
+
 constexpr int32_t kVersionEtendue = 38448;
 
 // ---- Accordion block ----
@@ -122,7 +125,7 @@ void CorpsTablatureDePortee(PorteeHandle staff, CorpsTablature* out) {
 
 void WriteTablaturePortee(PorteeHandle staff) {
   if (staff == nullptr || !PorteeAPartiePropre(staff)) {
-    EcritOctet(0);
+    EcritSansTablature();
     return;
   }
   CorpsTablature t;
@@ -134,12 +137,29 @@ void WriteTablatureOptionnelle(const CorpsTablature* t, bool present) {
   if (present && t != nullptr)
     EcritTablature(t);
   else
-    EcritOctet(0);
+    EcritSansTablature();
 }
 
 void EcritTablature(const CorpsTablature* t) {
-  int32_t v = GetWriteVersion();
   EcritOctet(1);
+  EcritGenreEtCorpsTablature(t);
+}
+
+namespace {
+
+// Readers of 769 to 1871 read a kind and body after a presence byte of 0 too: a default
+// record follows it there, so the staff reads back.
+void EcritSansTablature() {
+  EcritOctet(0);
+  int32_t v = GetWriteVersion();
+  if (v < 769 || v >= 1872) return;
+  CorpsTablature t;
+  InitCorpsTablature(&t);
+  EcritGenreEtCorpsTablature(&t);
+}
+
+void EcritGenreEtCorpsTablature(const CorpsTablature* t) {
+  int32_t v = GetWriteVersion();
   if (v >= 2336)
     WriteLong(t->kind);
   else
@@ -203,6 +223,8 @@ void EcritTablature(const CorpsTablature* t) {
     WriteTextStyle(&t->styles[2]);
   }
 }
+
+}  // namespace
 
 void EcritBlocAccordeon(const CorpsTablature* t) {
   if (t->kind >= PartieAccordeon) {

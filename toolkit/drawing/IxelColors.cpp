@@ -106,6 +106,7 @@ void SetPortColorConstant(PortRecord* port, int32_t constant, bool fore) {
 void RGBForeColor(const RGBColor* c) {
   if (!c) return;
   if (CallIsRecorded()) IxelDrawLogAppend("RGBForeColor %u %u %u", c->red, c->green, c->blue);
+  RecordPictWords(0x1A, {c->red, c->green, c->blue});
   PortRecord* p = CurrentPort();
   if (!p) return;
   p->foreIndex = Color2Index(c);
@@ -115,6 +116,7 @@ void RGBForeColor(const RGBColor* c) {
 void RGBBackColor(const RGBColor* c) {
   if (!c) return;
   if (CallIsRecorded()) IxelDrawLogAppend("RGBBackColor %u %u %u", c->red, c->green, c->blue);
+  RecordPictWords(0x1B, {c->red, c->green, c->blue});
   PortRecord* p = CurrentPort();
   if (!p) return;
   p->backIndex = Color2Index(c);
@@ -123,11 +125,13 @@ void RGBBackColor(const RGBColor* c) {
 
 void ForeColor(int32_t color) {
   if (CallIsRecorded()) IxelDrawLogAppend("ForeColor %d", color);
+  RecordPictLong(0x0E, color);
   if (PortRecord* p = CurrentPort()) SetColorOf(p, color, true);
 }
 
 void BackColor(int32_t color) {
   if (CallIsRecorded()) IxelDrawLogAppend("BackColor %d", color);
+  RecordPictLong(0x0F, color);
   if (PortRecord* p = CurrentPort()) SetColorOf(p, color, false);
 }
 
@@ -365,4 +369,16 @@ void InitStandardColors() {
     gInkBrightness[i] = static_cast<uint8_t>(255 - Brightness(inkComplement));
     gGreyBrightness[i] = static_cast<uint8_t>(255 - Brightness(greyComplement));
   }
+}
+
+Boolean ClassicColorRGB(int32_t constant, RGBColor* out) {
+  int32_t slot = constant >> 5;
+  if (!gStandard || !out || slot < 0 || slot >= kSlots) return 0;
+  int32_t index = gStandardSlots[slot];
+  if (index < 0 || index > (*gStandard)->ctSize) {
+    *out = RGBColor{0, 0, 0};
+    return 1;
+  }
+  *out = (*gStandard)->ctTable[index].rgb;
+  return 1;
 }

@@ -230,16 +230,6 @@ PortRecord* PortOfBitMap(const BitMap* map) {
       const_cast<char*>(reinterpret_cast<const char*>(map) - offsetof(PortRecord, pixelBase)));
 }
 
-void RecordCopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, const Rect* dstRect, int16_t mode,
-                    RgnHandle maskRgn) {
-  (void)src;
-  (void)dst;
-  if (!srcRect || !dstRect) return;
-  IxelDrawLogAppend("CopyBits %d %d %d %d %d %d %d %d %d%s", srcRect->left, srcRect->top, srcRect->right,
-                    srcRect->bottom, dstRect->left, dstRect->top, dstRect->right, dstRect->bottom, mode,
-                    maskRgn ? " mask" : "");
-}
-
 void CopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, const Rect* dstRect, int16_t mode,
               RgnHandle maskRgn) {
   PortRecord* current = CurrentPort();

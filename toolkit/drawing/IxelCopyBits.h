@@ -71,7 +71,8 @@ void CopyBitsCore(const BitMap* src, const BitMap* mask, const BitMap* dst, cons
 void TransferSpan(int32_t scale, int16_t left, int16_t top, int16_t right, int16_t bottom,
                   const uint8_t* src, int32_t srcRowBytes, const uint8_t* mask,
                   int32_t maskRowBytes, uint8_t* dst, int32_t dstRowBytes, int16_t mode);
-// Records a copy into the current port's open picture; copies are not yet written as
-// picture opcodes, so the call goes to the drawing record.
+// Records a copy into the current port's open picture: a classic picture gets the
+// image as a bits opcode (1-bit sources) or a direct bits opcode (any other depth);
+// a float port's picture gets the call in the drawing record.
 void RecordCopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, const Rect* dstRect,
                     int16_t mode, RgnHandle maskRgn);

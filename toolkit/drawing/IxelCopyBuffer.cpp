@@ -154,7 +154,8 @@ void FillWhite(uint8_t* pixels, int64_t bytes) { std::memset(pixels, 0xFF, stati
 bool AllocateImage(CopyBuffer* out, int32_t width, int32_t height, int32_t scale) {
   int64_t rowBytes = static_cast<int64_t>(width) * 4 * scale;
   int64_t bytes = rowBytes * height * scale;
-  if (width <= 0 || height <= 0 || bytes > INT32_MAX) return false;
+  // The image's bounds are int16: a wider or taller image would wrap them negative.
+  if (width <= 0 || height <= 0 || width > 32767 || height > 32767 || bytes > INT32_MAX) return false;
   out->pixels = reinterpret_cast<uint8_t*>(IxelNewPtr(static_cast<int32_t>(bytes), FourCC("Acb1")));
   if (!out->pixels) return false;
   out->rowBytes = static_cast<int32_t>(rowBytes);

@@ -4,6 +4,7 @@
 
 #include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -58,6 +59,12 @@ bool IsWholePlane(const Rect& r) {
 void PenNormal() {
   PortRecord* p = CurrentPort();
   if (!p) return;
+  RecordPictWords(0x07, {1, 1});
+  RecordPictWords(0x08, {kModePatCopy});
+  RecordPictBytes(0x09, kBlack, 8);
+  if (IsRecordingClassicPicture()) {
+    SetForeAlpha(255);
+  }
   p->pnSize = Point{1, 1};
   p->penSizeF[0] = p->penSizeF[1] = 1.0f;
   p->pnMode = kModePatCopy;
@@ -71,6 +78,7 @@ PortRecord* PenSize(int16_t width, int16_t height) {
   if (CallIsRecorded()) IxelDrawLogAppend("PenSize %d %d", width, height);
   PortRecord* p = CurrentPort();
   if (!p) return nullptr;
+  RecordPictWords(0x07, {height, width});
   p->pnSize = Point{height, width};
   p->penSizeF[0] = width;
   p->penSizeF[1] = height;
@@ -80,6 +88,7 @@ PortRecord* PenSize(int16_t width, int16_t height) {
 int16_t PenMode(int16_t mode) {
   PortRecord* p = CurrentPort();
   if (!p) return 0;
+  RecordPictWords(0x08, {mode});
   p->pnMode = mode;
   return 1;
 }
@@ -87,6 +96,7 @@ int16_t PenMode(int16_t mode) {
 int16_t PenPat(const uint8_t pattern[8]) {
   PortRecord* p = CurrentPort();
   if (!p || !pattern) return 0;
+  RecordPictBytes(0x09, pattern, 8);
   std::memcpy(p->pnPat, pattern, 8);
   p->penPixPat = nullptr;
   return 1;
@@ -95,18 +105,22 @@ int16_t PenPat(const uint8_t pattern[8]) {
 void BackPat(const uint8_t pattern[8]) {
   PortRecord* p = CurrentPort();
   if (!p || !pattern) return;
+  RecordPictBytes(0x02, pattern, 8);
   std::memcpy(p->bkPat, pattern, 8);
   p->backPixPat = nullptr;
 }
 
 void MoveTo(int16_t h, int16_t v) {
   PortRecord* p = CurrentPort();
-  if (p) SetPenLoc(p, h, v);
+  if (!p) return;
+  if (IsRecordingClassicPicture()) RecordPictOp(kPictPenMove, nullptr, 0);
+  SetPenLoc(p, h, v);
 }
 
 void Move(int16_t dh, int16_t dv) {
   PortRecord* p = CurrentPort();
   if (!p || (dh == 0 && dv == 0)) return;
+  if (IsRecordingClassicPicture()) RecordPictOp(kPictPenMove, nullptr, 0);
   SetPenLoc(p, static_cast<int16_t>(p->pnLoc.h + dh), static_cast<int16_t>(p->pnLoc.v + dv));
 }
 
@@ -181,6 +195,7 @@ void SetOrigin(int16_t h, int16_t v) {
   if (!p) return;
   int16_t dh = static_cast<int16_t>(h - p->portRect.left);
   int16_t dv = static_cast<int16_t>(v - p->portRect.top);
+  RecordPictWords(0x0C, {dh, dv});
   if (dh != 0 || dv != 0) {
     // OffsetRect clamps and leaves the whole plane alone, each rectangle tested apart.
     if (!IsWholePlane(p->portRect)) OffsetRect(&p->portRect, dh, dv);
@@ -194,7 +209,21 @@ void SetOrigin(int16_t h, int16_t v) {
 void ClipRect(const Rect* r) {
   PortRecord* p = CurrentPort();
   if (!p || !r || !p->clipRgn) return;
+  RecordPictWords(0x01, {10, r->top, r->left, r->bottom, r->right});
   if ((*p->clipRgn)->rgnSize == 10 && EqualRect(&(*p->clipRgn)->rgnBBox, r)) return;
   RectRgn(p->clipRgn, r);
   InvalidateDrawClip();
+}
+
+void SetClip(RgnHandle rgn) {
+  PortRecord* p = CurrentPort();
+  if (!p || !rgn || !p->clipRgn) return;
+  if (IsRecordingClassicPicture()) RecordPictRegion(0x01, rgn);
+  CopyRgn(rgn, p->clipRgn);
+  InvalidateDrawClip();
+}
+
+void GetClip(RgnHandle rgn) {
+  PortRecord* p = CurrentPort();
+  if (p && rgn && p->clipRgn) CopyRgn(p->clipRgn, rgn);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/drawing/IxelRegions.h"
 
 struct PortRecord;
 
@@ -69,3 +70,7 @@ void RestoreDrawingState(DrawingState* state);
 void SetOrigin(int16_t h, int16_t v);
 // The clip region becomes the rectangle.
 void ClipRect(const Rect* r);
+// The clip region becomes a copy of rgn.
+void SetClip(RgnHandle rgn);
+// Copies the clip region into rgn.
+void GetClip(RgnHandle rgn);

@@ -1,4 +1,8 @@
-// Pen and text state of the current port, and the calls that draw text with them.
+// Drawing and measuring text at the pen of the current port. A call draws into the
+// port's pixels, or records into the classic picture the port records (UTF-8 text
+// there also as comments that carry the exact text), or into its float picture.
+// Glyphs come with the outline-font renderer: until then text in pixels is only
+// logged, and every character is 6/10 of the text size wide.
 #pragma once
 
 #include <cstdint>
@@ -7,25 +11,36 @@
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelTextState.h"
 
-struct FontInfo {
-  int16_t ascent, descent, widMax, leading;
-};
+struct GrafProcs;
 
-void TextFont(int16_t font);
-void TextSize(int16_t size);
-void TextFace(int16_t face);
-int16_t GetPortTextFont();
-int16_t GetPortTextSize();
-int16_t GetPortTextFace();
-// Metrics of the port's font: until fonts are measured, fixed shares of the size.
-void GetFontInfo(FontInfo* info);
-// Width of a run of text: until fonts are measured, 6/10 of the size per character.
 int16_t TextWidth(const char* text, int16_t offset, int16_t length);
 int16_t CharWidth(int16_t c);
 int16_t CStringWidth(const char* text);
-// Draws at the pen position and moves the pen past the text.
+float IxelCharWidthF(uint8_t c);
+
+// Byte text in the port's 8-bit encoding; the pen moves past it.
 void IxelDrawText(const char* text, int16_t offset, int16_t length);
 void IxelDrawChar(int16_t c);
+void IxelDrawCharRotated(uint8_t c, float angle);
 void DrawCString(const char* text);
 void MoveToDrawCString(int16_t h, int16_t v, const char* text);
+// UTF-8 text.
+void IxelDrawUTF8Text(const char* text, uint32_t offset, uint32_t length);
+void IxelDrawUTF8String(const char* text);
+// Draws UTF-8 text at the pen of port at an angle in degrees; the previous port
+// stays current. Returns the port's previous text angle when it recorded into a
+// float picture, else 0.
+float DrawTextInPort(PortRecord* port, const char* text, int32_t offset, int32_t length, int16_t angle);
+
+float MeasureUTF8TextWidth(const char* text, int32_t offset, int32_t length);
+float IxelUTF8StringWidth(const char* text);
+// Width of UTF-8 text in port, at most 32767.
+float MeasureTextInPort(PortRecord* port, const char* text, int32_t offset, int32_t length);
+
+// Plays a picture into r with the procedures below installed on the current port, so
+// that text carried by 'Osti' comments replaces the byte text after it.
+void DrawPictureUnicodeText(Handle picture, const Rect* r, void* unused);
+void OstiCommentProc(int16_t kind, int16_t size, Handle data);
+void OstiTextProc(int16_t count, const char* text, Point numer, Point denom);

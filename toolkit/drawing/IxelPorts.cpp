@@ -1,5 +1,7 @@
 #include "toolkit/drawing/IxelPorts.h"
 
+#include "toolkit/drawing/IxelPictures.h"
+
 #include <cstring>
 
 #include "toolkit/drawing/DrawingInternal.h"
@@ -74,7 +76,16 @@ int16_t OpenOn(GrafPtr port, int16_t width, int16_t height, int16_t kind, int16_
 
 void SetAlphaOf(PortRecord* port, int16_t alpha, bool fore) {
   if (!port) return;
-  // Classic picture recording is not built: the value is stored.
+  if (port->picSave != nullptr && port->classicDrawing) {
+    if (port == gPortCourant) {
+      Handle data = IxelNewHandle(1, FourCC("Apc7"));
+      if (data == nullptr) return;
+      **data = static_cast<char>(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
+      RecordPictComment(fore ? 5480 : 5481, 1, data);
+      IxelDisposeHandle(data);
+    }
+    return;
+  }
   if (fore) port->foreAlpha = alpha;
   else port->backAlpha = alpha;
 }

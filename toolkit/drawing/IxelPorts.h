@@ -52,6 +52,7 @@ struct PortRecord {
   float txAngle;
   uint8_t textRenderFlag;
   int32_t spExtra;
+  uint16_t txEditState;    // text-edit state word handed down by styled text
   int32_t fgColor;         // classic colour constant last given to ForeColor
   int32_t bkColor;         // the same for BackColor
   Handle picSave;          // picture being recorded, null when none

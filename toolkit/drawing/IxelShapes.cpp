@@ -8,6 +8,7 @@
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -19,8 +20,28 @@ PolyHandle gOpenPoly = nullptr;
 GrafPtr gPolyPort = nullptr;
 
 // Calls without a port, with a picture open or under the trace go to the record of drawing calls.
-void Record(const char* verb, const Rect* r) {
+// A classic picture gets the shape's opcode.
+void Record(const char* verb, int16_t opcode, const Rect* r) {
   if (CallIsRecorded()) IxelDrawLogAppend("%s %d %d %d %d", verb, r->left, r->top, r->right, r->bottom);
+  RecordPictShape(opcode, r);
+}
+
+void RecordFillPattern(const uint8_t pattern[8]) { RecordPictBytes(0x0A, pattern, 8); }
+
+void RecordOvalSize(int16_t ow, int16_t oh) { RecordPictWords(0x0B, {oh, ow}); }
+
+// The polygon record (size, box, points) as little-endian words.
+void RecordPolygonOp(int16_t opcode, PolyHandle poly) {
+  if (!IsRecordingClassicPicture() || *poly == nullptr) return;
+  int32_t n = (*poly)->polySize;
+  if (n < 10 || n > IxelGetHandleSize(reinterpret_cast<Handle>(poly))) return;
+  const auto* w = reinterpret_cast<const int16_t*>(*poly);
+  std::vector<unsigned char> bytes(static_cast<size_t>(n));
+  for (int32_t i = 0; i + 1 < n; i += 2) {
+    bytes[static_cast<size_t>(i)] = static_cast<unsigned char>(w[i / 2]);
+    bytes[static_cast<size_t>(i) + 1] = static_cast<unsigned char>(static_cast<uint16_t>(w[i / 2]) >> 8);
+  }
+  RecordPictOp(opcode, bytes.data(), static_cast<uint32_t>(n & ~1));
 }
 
 // On a float port the float twin draws (and records nothing more); true when it did.
@@ -39,9 +60,10 @@ RectF FloatOf(const Rect* r) {
   return f;
 }
 
-void RecordArc(const char* verb, const Rect* r, int16_t start, int16_t arc) {
+void RecordArc(const char* verb, int16_t opcode, const Rect* r, int16_t start, int16_t arc) {
   if (CallIsRecorded())
     IxelDrawLogAppend("%s %d %d %d %d %d %d", verb, r->left, r->top, r->right, r->bottom, start, arc);
+  RecordPictWords(opcode, {r->top, r->left, r->bottom, r->right, start, arc});
 }
 
 // Arcs draw through the curve renderer on classic ports too, when the pen is visible.
@@ -272,9 +294,16 @@ void LineTo(int16_t h, int16_t v) {
     return;
   }
   if (CallIsRecorded()) IxelDrawLogAppend("LineTo %d %d", h, v);
+  RecordPictWords(0x21, {v, h});
   if (ToFloatTwin([&] { IxelLineToF(h, v); })) return;
-  if (ClassicPortDrawing()) RasterLine(p->pnLoc.h, p->pnLoc.v, h, v);
-  else MoveTo(h, v);
+  if (ClassicPortDrawing()) {
+    RasterLine(p->pnLoc.h, p->pnLoc.v, h, v);
+  } else {
+    // Not MoveTo: the pen follows the line, which is no pen move for a picture.
+    p->pnLoc = Point{v, h};
+    p->penLocF[0] = h;
+    p->penLocF[1] = v;
+  }
 }
 
 void Line(int16_t dh, int16_t dv) {
@@ -285,7 +314,7 @@ void Line(int16_t dh, int16_t dv) {
 
 void FrameRect(const Rect* r) {
   if (!r) return;
-  Record("FrameRect", r);
+  Record("FrameRect", 0x30, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFrameRectF(&f); })) return;
   PortRecord* p = ClassicPortDrawing();
   if (!p) return;
@@ -296,7 +325,7 @@ void FrameRect(const Rect* r) {
 
 void PaintRect(const Rect* r) {
   if (!r) return;
-  Record("PaintRect", r);
+  Record("PaintRect", 0x31, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelPaintRectF(&f); })) return;
   if (!ClassicPortDrawing()) return;
   WithFillPen(5, [&] { RasterFillRect(r->left, r->top, r->right, r->bottom); });
@@ -304,14 +333,14 @@ void PaintRect(const Rect* r) {
 
 void EraseRect(const Rect* r) {
   if (!r) return;
-  Record("EraseRect", r);
+  Record("EraseRect", 0x32, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelEraseRectF(&f); })) return;
   if (ClassicPortDrawing()) RasterEraseRect(r->left, r->top, r->right, r->bottom);
 }
 
 void InvertRect(const Rect* r) {
   if (!r) return;
-  Record("InvertRect", r);
+  Record("InvertRect", 0x33, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelInvertRectF(&f); })) return;
   if (!ClassicPortDrawing()) return;
   WithFillPen(4, [&] { RasterFillRect(r->left, r->top, r->right, r->bottom); }, true);
@@ -319,7 +348,8 @@ void InvertRect(const Rect* r) {
 
 void FillRect(const Rect* r, const uint8_t pattern[8]) {
   if (!r || !pattern) return;
-  Record("FillRect", r);
+  RecordFillPattern(pattern);
+  Record("FillRect", 0x34, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFillRectF(&f, pattern); })) return;
   PortRecord* port = CurrentPort();
   if (port) std::memcpy(port->fillPat, pattern, 8);
@@ -329,7 +359,7 @@ void FillRect(const Rect* r, const uint8_t pattern[8]) {
 
 void FrameOval(const Rect* r) {
   if (!r) return;
-  Record("FrameOval", r);
+  Record("FrameOval", 0x50, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFrameOvalF(&f); })) return;
   if (!ClassicPortDrawing()) return;
   FrameShape(r, [](const Rect& in, OvalRows* rows) {
@@ -339,7 +369,7 @@ void FrameOval(const Rect* r) {
 
 void PaintOval(const Rect* r) {
   if (!r) return;
-  Record("PaintOval", r);
+  Record("PaintOval", 0x51, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelPaintOvalF(&f); })) return;
   if (!ClassicPortDrawing()) return;
   WithFillPen(5, [&] {
@@ -350,14 +380,14 @@ void PaintOval(const Rect* r) {
 
 void EraseOval(const Rect* r) {
   if (!r) return;
-  Record("EraseOval", r);
+  Record("EraseOval", 0x52, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelEraseOvalF(&f); })) return;
   if (ClassicPortDrawing()) WithFillPen(1, [&] { OvalFill(r); });
 }
 
 void InvertOval(const Rect* r) {
   if (!r) return;
-  Record("InvertOval", r);
+  Record("InvertOval", 0x53, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelInvertOvalF(&f); })) return;
   // The inverted area is the oval's own rows (one pass, so no pixel is inverted twice).
   if (ClassicPortDrawing()) WithFillPen(4, [&] { OvalFill(r); }, true);
@@ -365,7 +395,8 @@ void InvertOval(const Rect* r) {
 
 void FillOval(const Rect* r, const uint8_t pattern[8]) {
   if (!r || !pattern) return;
-  Record("FillOval", r);
+  RecordFillPattern(pattern);
+  Record("FillOval", 0x54, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFillOvalF(&f, pattern); })) return;
   if (PortRecord* port = CurrentPort()) std::memcpy(port->fillPat, pattern, 8);
   if (ClassicPortDrawing()) WithFillPen(0, [&] { OvalFill(r); });
@@ -373,7 +404,8 @@ void FillOval(const Rect* r, const uint8_t pattern[8]) {
 
 void FrameRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
-  Record("FrameRoundRect", r);
+  RecordOvalSize(ow, oh);
+  Record("FrameRoundRect", 0x40, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFrameRoundRectF(&f, ow, oh); })) return;
   if (!ClassicPortDrawing()) return;
   FrameShape(r, [ow, oh](const Rect& in, OvalRows* rows) { return RoundRectExtents(&in, ow, oh, rows); });
@@ -381,28 +413,33 @@ void FrameRoundRect(const Rect* r, int16_t ow, int16_t oh) {
 
 void PaintRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
-  Record("PaintRoundRect", r);
+  RecordOvalSize(ow, oh);
+  Record("PaintRoundRect", 0x41, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelPaintRoundRectF(&f, ow, oh); })) return;
   if (ClassicPortDrawing()) WithFillPen(5, [&] { RoundFill(r, ow, oh); });
 }
 
 void EraseRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
-  Record("EraseRoundRect", r);
+  RecordOvalSize(ow, oh);
+  Record("EraseRoundRect", 0x42, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelEraseRoundRectF(&f, ow, oh); })) return;
   if (ClassicPortDrawing()) WithFillPen(1, [&] { RoundFill(r, ow, oh); });
 }
 
 void InvertRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
-  Record("InvertRoundRect", r);
+  RecordOvalSize(ow, oh);
+  Record("InvertRoundRect", 0x43, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelInvertRoundRectF(&f, ow, oh); })) return;
   if (ClassicPortDrawing()) WithFillPen(4, [&] { RoundFill(r, ow, oh); }, true);
 }
 
 void FillRoundRect(const Rect* r, int16_t ow, int16_t oh, const uint8_t pattern[8]) {
   if (!r || !pattern) return;
-  Record("FillRoundRect", r);
+  RecordFillPattern(pattern);
+  RecordOvalSize(ow, oh);
+  Record("FillRoundRect", 0x44, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFillRoundRectF(&f, pattern, ow, oh); })) return;
   if (PortRecord* port = CurrentPort()) std::memcpy(port->fillPat, pattern, 8);
   if (ClassicPortDrawing()) WithFillPen(0, [&] { RoundFill(r, ow, oh); });
@@ -410,34 +447,39 @@ void FillRoundRect(const Rect* r, int16_t ow, int16_t oh, const uint8_t pattern[
 
 void FrameArc(const Rect* r, int16_t start, int16_t arc) {
   if (!r) return;
-  RecordArc("FrameArc", r, start, arc);
+  RecordArc("FrameArc", 0x60, r, start, arc);
   if (!ToFloatTwin([&] { RectF f = FloatOf(r); IxelFrameArcF(&f, start, arc); })) ClassicArcPath(FRAME, r, start, arc);
 }
 void PaintArc(const Rect* r, int16_t start, int16_t arc) {
   if (!r) return;
-  RecordArc("PaintArc", r, start, arc);
+  RecordArc("PaintArc", 0x61, r, start, arc);
   if (!ToFloatTwin([&] { RectF f = FloatOf(r); IxelPaintArcF(&f, start, arc); })) ClassicArcPath(PAINT, r, start, arc);
 }
 void EraseArc(const Rect* r, int16_t start, int16_t arc) {
   if (!r) return;
-  RecordArc("EraseArc", r, start, arc);
+  RecordArc("EraseArc", 0x62, r, start, arc);
   if (!ToFloatTwin([&] { RectF f = FloatOf(r); IxelEraseArcF(&f, start, arc); })) ClassicArcPath(ERASE, r, start, arc);
 }
 void InvertArc(const Rect* r, int16_t start, int16_t arc) {
   if (!r) return;
-  RecordArc("InvertArc", r, start, arc);
+  RecordArc("InvertArc", 0x63, r, start, arc);
   if (!ToFloatTwin([&] { RectF f = FloatOf(r); IxelInvertArcF(&f, start, arc); })) ClassicArcPath(INVERT, r, start, arc);
 }
 void FillArc(const Rect* r, int16_t start, int16_t arc, const uint8_t pattern[8]) {
   if (!r || !pattern) return;
-  RecordArc("FillArc", r, start, arc);
+  RecordFillPattern(pattern);
+  RecordArc("FillArc", 0x64, r, start, arc);
   if (PortRecord* port = CurrentPort()) std::memcpy(port->fillPat, pattern, 8);
   if (!ToFloatTwin([&] { RectF f = FloatOf(r); IxelFillArcF(&f, start, arc, pattern); })) ClassicArcPath(FILL, r, start, arc);
 }
 
 void FramePolygon(PolyHandle poly) {
   if (!poly) return;
-  Record("FramePolygon", &(*poly)->polyBBox);
+  if (CallIsRecorded()) {
+    const Rect* b = &(*poly)->polyBBox;
+    IxelDrawLogAppend("FramePolygon %d %d %d %d", b->left, b->top, b->right, b->bottom);
+  }
+  RecordPolygonOp(0x70, poly);
   if (ToFloatTwin([&] { IxelFramePolygonF(poly); })) return;
   if (ClassicPortDrawing()) {
     DrawingState state;
@@ -454,22 +496,27 @@ void FramePolygon(PolyHandle poly) {
 void PaintPolygon(PolyHandle poly) {
   if (!poly) return;
   if (CallIsRecorded()) IxelDrawLogAppend("PaintPolygon %d", CountPolyPoints(poly));
+  RecordPolygonOp(0x71, poly);
   if (!ToFloatTwin([&] { IxelPaintPolygonF(poly); })) ClassicPolygonFill(poly, -1);
 }
 void ErasePolygon(PolyHandle poly) {
   if (!poly) return;
   if (CallIsRecorded()) IxelDrawLogAppend("ErasePolygon %d", CountPolyPoints(poly));
+  RecordPolygonOp(0x72, poly);
   if (!ToFloatTwin([&] { IxelErasePolygonF(poly); })) ClassicPolygonFill(poly, 1);
 }
 void InvertPolygon(PolyHandle poly) {
   if (!poly) return;
   if (CallIsRecorded()) IxelDrawLogAppend("InvertPolygon %d", CountPolyPoints(poly));
+  RecordPolygonOp(0x73, poly);
   if (!ToFloatTwin([&] { IxelInvertPolygonF(poly); })) ClassicPolygonFill(poly, 4);
 }
 void FillPolygon(PolyHandle poly, const uint8_t pattern[8]) {
   if (PortRecord* port = CurrentPort(); port && pattern) std::memcpy(port->fillPat, pattern, 8);
   if (!poly || !pattern) return;
   if (CallIsRecorded()) IxelDrawLogAppend("FillPolygon %d", CountPolyPoints(poly));
+  RecordFillPattern(pattern);
+  RecordPolygonOp(0x74, poly);
   if (!ToFloatTwin([&] { IxelFillPolygonF(poly, pattern); })) ClassicPolygonFill(poly, 0);
 }
 

@@ -1,5 +1,7 @@
 #include "toolkit/render/IxelCurveRender.h"
 
+#include "toolkit/drawing/IxelPictures.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,9 +48,18 @@ int16_t Clamp16(double v) {
   return static_cast<int16_t>(v);
 }
 
-// Picture comments are recorded as lines of the drawing log until pictures hold opcodes.
+// A curve comment: into the classic picture the port records, else a line of the drawing log.
 void RecordCurveComment(const char* text, int32_t length) {
-  IxelDrawLogAppend("PicComment %d %d %.*s", kCurveCommentKind, length, length > 400 ? 400 : length, text);
+  if (!IsRecordingClassicPicture()) {
+    IxelDrawLogAppend("PicComment %d %d %.*s", kCurveCommentKind, length, length > 400 ? 400 : length, text);
+    return;
+  }
+  if (length <= 0 || length > 32767) return;  // the comment's size word
+  Handle data = IxelNewHandle(length, FourCC("abz2"));
+  if (data == nullptr) return;
+  std::memcpy(*data, text, static_cast<size_t>(length));
+  RecordPictComment(kCurveCommentKind, static_cast<int16_t>(length), data);
+  IxelDisposeHandle(data);
 }
 
 // The SHAPE element of the float picture, a line of the drawing log until float pictures exist.

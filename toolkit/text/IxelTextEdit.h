@@ -15,6 +15,7 @@ struct TERec {
   int32_t selEnd;
   int32_t teLength;
   Handle hText;  // the text, UTF-8
+  int16_t teAngle;  // degrees, counter-clockwise on the screen; 0: not rotated
 };
 typedef TERec** TEHandle;
 

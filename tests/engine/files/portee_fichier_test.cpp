@@ -326,3 +326,19 @@ TEST_F(PorteeFichier, DamagedRecordsFail) {
   EXPECT_NE(Garde(Relue(trop, kVersionCourante)), nullptr);
   EXPECT_EQ(Relue(Bytes(trop.begin(), trop.begin() + 3), kVersionCourante), nullptr);
 }
+
+TEST_F(PorteeFichier, StaffWithoutTablatureReadsBackAtOlderVersions) {
+  // From 769 to 1871 readers take a kind and body after the presence byte as well.
+  PorteeHandle s = Garde(Portee(0, {}));
+  for (int32_t version : {700, 1000, 1600, 1900}) {
+    SCOPED_TRACE(version);
+    SetWriteVersion(version);
+    Bytes b = Written([&] { WritePortee(s, 1); });
+    SetWriteVersion(0);
+    int32_t left = -1;
+    PorteeHandle lue = Garde(Relue(b, version, 161280, &left));
+    ASSERT_NE(lue, nullptr);
+    EXPECT_EQ(left, 0);
+    EXPECT_STREQ((*lue)->name, "Violon");
+  }
+}

@@ -25,6 +25,7 @@ struct FloatText : ::testing::Test {
   }
   std::string Record(const char* text, int32_t offset, int32_t length, float angle = 0) {
     CurrentOffscreen port(100, 100, 32, 1, false);
+    TextSize(10);  // the text state is the port's
     port->txAngle = angle;
     IxelMoveToF(10, 50);
     Rect frame{0, 0, 100, 100};
@@ -40,6 +41,7 @@ struct FloatText : ::testing::Test {
   }
   float DrawnPen(const char* text, float startH) {
     CurrentOffscreen port(400, 40, 32, 1, false);
+    TextSize(10);
     IxelMoveToF(startH, 20);
     IxelDrawTextF(text, 0, static_cast<int32_t>(strlen(text)), 0);
     return port->penLocF[0];
@@ -75,6 +77,7 @@ TEST_F(FloatText, TabStopsOfThePixelRoute) {
 
 TEST_F(FloatText, WideTextDrawsRunsBetweenControlUnits) {
   CurrentOffscreen port(200, 40, 32, 1, false);
+  TextSize(10);
   const UniChar units[5] = {'a', 'b', 9, 0x00E9, 'c'};
   IxelMoveToF(0, 20);
   IxelDrawTextF(units, 0, 5, 1);

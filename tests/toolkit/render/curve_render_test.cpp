@@ -11,6 +11,7 @@
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPictPlayer.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -141,32 +142,41 @@ TEST(CurvePolygon, ClassicPictureRecordsCommentsApproximationAndStop) {
     path.push_back(CurvePointF{p, p, p});
   }
   Rect frame{0, 0, 300, 300};
-  IxelDrawLogClear();
   PicHandle pic = OpenPicture(&frame);
   HidePen();
   DrawCurvePolygon(path.data(), 250, PAINT, 1, 2, 1, 1);
   ShowPen();
   ClosePicture();
-  std::string log = IxelDrawLogText();
-  EXPECT_EQ(Count(log, "PicComment 5479 "), 4u) << log.substr(0, 400);
-  EXPECT_NE(log.find("START 256 0 1 1 2 1.0000 100 "), std::string::npos);
-  EXPECT_NE(log.find("START 256 0 1 1 2 1.0000 50 "), std::string::npos);
-  size_t stop = log.find("PicComment 5479 4 STOP");
-  ASSERT_NE(stop, std::string::npos);
-  size_t firstLine = log.find("LineTo ");
-  ASSERT_NE(firstLine, std::string::npos);
-  EXPECT_LT(log.rfind("START"), firstLine);
-  EXPECT_LT(log.rfind("LineTo "), stop);
-  // The lines follow the disc, row by row of the reduced drawing; nothing else is recorded.
-  size_t lines = Count(log, "LineTo ");
+  // The picture's opcodes in order: comments by their text, lines as "L".
+  std::vector<std::string> ops;
+  PictCallbacks cb{};
+  cb.opcode = [](void* ref, int16_t op, uint8_t, const PictPlayState*, const PictPlayState*, const uint8_t* d,
+                 int32_t n) {
+    auto* out = static_cast<std::vector<std::string>*>(ref);
+    if (op == 0xA1 && n >= 4 && (d[0] | (d[1] << 8)) == 5479) out->emplace_back(reinterpret_cast<const char*>(d) + 4, n - 4);
+    else if (op >= 0x20 && op <= 0x23) out->push_back("L");
+    else if (op >= 0x30 && op != 0xFF && op != 0xA1) out->push_back("other");
+  };
+  ASSERT_EQ(IxelBrowsePicture(pic, nullptr, &ops, &cb), 1);
+  size_t starts = 0, lines = 0;
+  for (const std::string& o : ops) {
+    starts += o.rfind("START ", 0) == 0;
+    lines += o == "L";
+    EXPECT_NE(o, "other");
+  }
+  EXPECT_EQ(starts, 3u);  // runs of 100, 100 and 50 points
+  ASSERT_FALSE(ops.empty());
+  EXPECT_EQ(ops.front().rfind("START 256 0 1 1 2 1.0000 100 ", 0), 0u) << ops.front().substr(0, 60);
+  EXPECT_EQ(ops.back(), "STOP");
+  ASSERT_GT(ops.size(), 3u);
+  EXPECT_EQ(ops[2].rfind("START 256 0 1 1 2 1.0000 50 ", 0), 0u);
+  EXPECT_EQ(ops[3], "L");
+  // The lines follow the disc, row by row of the reduced drawing.
   EXPECT_GT(lines, 150u);
   EXPECT_LT(lines, 250u);
-  EXPECT_EQ(log.find("EraseRect"), std::string::npos);
-  EXPECT_EQ(log.find("SHAPE"), std::string::npos);
   // The pen was hidden: recorded, not drawn.
   EXPECT_EQ(port.CountSet(), 0);
   KillPicture(pic);
-  IxelDrawLogClear();
 }
 
 TEST(CurvePolygon, FloatPictureRecordsOneShapeAndDrawsNothing) {

@@ -144,8 +144,9 @@ TEST(PlatformCommands, ProgramsGetEachValueAsOneArgument) {
   std::string record = place.File("args.txt");
   FakeXdgUserDir unused("exit 0\n");  // puts a folder of its own first in PATH
   std::string opener = unused.bin.File("xdg-open");
-  std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" << record
-                        << "'\necho >> '" << record << "'\n";
+  // One write a line: the programs run side by side and must not interleave their output.
+  std::ofstream(opener) << "#!/bin/sh\nl=''\nfor a in \"$@\"; do l=\"$l[$a]\"; done\nprintf '%s\\n' \"$l\" >> '"
+                        << record << "'\n";
   chmod(opener.c_str(), 0755);
   EXPECT_TRUE(OpenWithDesktop("/tmp/a b;$(id)'\".mus"));
   EXPECT_TRUE(OpenWithDesktop("-rf"));
@@ -153,7 +154,7 @@ TEST(PlatformCommands, ProgramsGetEachValueAsOneArgument) {
   EXPECT_EQ(OpenFileWithApplication(opener.c_str(), "`id`.mus"), 0);
   EXPECT_EQ(OpenFileWithApplication("/nonexistent/app", "x"), 1);
   std::string lines;
-  for (int i = 0; i < 300 && std::count(lines.begin(), lines.end(), '\n') < 4; i++) {
+  for (int i = 0; i < 1000 && std::count(lines.begin(), lines.end(), '\n') < 4; i++) {
     MicroSleep(10);
     std::ifstream in(record);
     lines.assign(std::istreambuf_iterator<char>(in), {});
