@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/dialoghelpers/Messages.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/FichiersTemporaires.h"
@@ -19,8 +20,6 @@
 #include "toolkit/folders/IxelFolders.h"
 
 namespace {
-
-bool (*gLecteur)(DocumentPartition*, FILE*) = nullptr;
 
 struct Format {
   SondeFichier sonde;
@@ -101,16 +100,10 @@ int32_t TypeDeFichier(const char* path) {
   return -1;
 }
 
-bool LitFichierPartition(DocumentPartition* doc, FILE* file, int32_t, int32_t) {
-  if (doc == nullptr || file == nullptr || gLecteur == nullptr) return false;
-  return gLecteur(doc, file);
-}
-
 bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool interactive, int32_t kind,
             void* scriptData, bool keepInstrumentOutputs, bool fitWindow) {
   (void)scriptData;
   (void)keepInstrumentOutputs;
-  (void)fitWindow;
   if (doc == nullptr) return false;
   doc->loading = 1;
   doc->saved = 1;
@@ -144,7 +137,7 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
     case 1:
     case 2:
     case 12:
-      ok = LitFichierPartition(doc, GetFichierCourant(), interactive ? 0 : 1, 1);
+      ok = LitFichierPartition(doc, !interactive, interactive, fitWindow);
       if (ok && GetStatutConversion() >= 1 && GetStatutConversion() <= 3) {
         static const int16_t messages[] = {564, 565, 567};
         Rappels().alerte(messages[GetStatutConversion() - 1], chemin);
@@ -189,4 +182,3 @@ void InstalleLecteurFormat(int32_t kind, SondeFichier probe, LecteurFichier read
     gFormats[kind] = Format{probe, reader};
 }
 
-void SetLecteurPartition(bool (*reader)(DocumentPartition*, FILE*)) { gLecteur = reader; }

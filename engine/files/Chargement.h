@@ -24,9 +24,10 @@ typedef bool (*SondeFichier)(const char* path);
 typedef bool (*LecteurFichier)(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool interactive);
 void InstalleLecteurFormat(int32_t kind, SondeFichier probe, LecteurFichier reader);
 
-// Reads the open file's native score into the document; false on failure.
-bool LitFichierPartition(DocumentPartition* doc, FILE* file, int32_t a, int32_t b);
-// Until the native reader is built: a routine standing for it.
+// Reads the native score of the file (made the current stream for the read when it is
+// not) into the document; false on failure.
+bool LitFichierPartition(DocumentPartition* doc, FILE* file, int32_t quiet, int32_t alertsAllowed);
+// Tests: a routine that stands for the native reader (null: the native reader).
 void SetLecteurPartition(bool (*reader)(DocumentPartition* doc, FILE* file));
 
 #include "engine/files/ArchivePartitions.h"

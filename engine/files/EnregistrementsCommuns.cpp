@@ -98,4 +98,38 @@ int16_t LitTailleStyle(int32_t version) {
   return size == 0 ? 12 : size;
 }
 
+void Parcours::b(uint8_t& v) const {
+  if (ecrit) EcritOctet(v);
+  else v = Octet();
+}
+void Parcours::s(int16_t& v) const {
+  if (ecrit) WriteShort(v);
+  else v = ReadShort();
+}
+void Parcours::l(int32_t& v) const {
+  if (ecrit) WriteLong(v);
+  else v = ReadLong();
+}
+void Parcours::bs(int16_t& v) const {
+  if (ecrit) EcritOctet(v);
+  else v = Octet();
+}
+void Parcours::zeros(int32_t n) const {
+  if (ecrit) WriteZeros(n);
+  else SkipBytes(n);
+}
+void Parcours::style(TextStyleRecord& t) const {
+  if (ecrit) WriteTextStyle(&t);
+  else ReadTextStyle(&t);
+}
+void Parcours::rect(Rect& r) const {
+  if (ecrit) WriteRect(&r);
+  else ReadRect(&r);
+}
+
+bool Depuis(bool ecrit, int32_t n) {
+  if (!ecrit) return GetReadVersion() >= n;
+  return n < 38448 || GetWriteVersion() >= n;
+}
+
 }  // namespace enregistrements

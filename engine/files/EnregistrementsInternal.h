@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include "engine/links/TextStyleRecord.h"
+#include "toolkit/core/IxelTypes.h"
+
 namespace enregistrements {
 
 // 0..255 of the next byte (0xFF at the end of the data).
@@ -32,5 +35,22 @@ inline void EcritChaine(const char (&text)[N]) {
 // A text-style size: the bits of a float from 39169 on, before an i16; 0 reads as 12.
 void EcritTailleStyle(int16_t size, int32_t version);
 int16_t LitTailleStyle(int32_t version);
+
+// One walker for a record read and written alike: each call writes the field, or reads
+// it into place.
+struct Parcours {
+  bool ecrit;
+  void b(uint8_t& v) const;
+  void s(int16_t& v) const;
+  void l(int32_t& v) const;
+  void bs(int16_t& v) const;  // a byte kept in a 16-bit field
+  void zeros(int32_t n) const;
+  void style(TextStyleRecord& t) const;
+  void rect(Rect& r) const;
+};
+// A condition "version >= n" of a record: the read version when reading; a writer
+// honours only the recent ones (from 38448), so that a file saved under an older
+// version word keeps the current layout of everything else.
+bool Depuis(bool ecrit, int32_t n);
 
 }  // namespace enregistrements

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/dialoghelpers/Messages.h"
+#include "engine/files/PartitionFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/FluxMemoire.h"
@@ -97,6 +98,9 @@ bool EcritFlux(DocumentPartition* doc, int32_t* kind, FILE* f, bool confirm, boo
       break;
     case 3:
       ok = natif(doc, false, 1, GetVersionSauvegarde(), confirm, keepUndo);
+      break;
+    case 25:
+      ok = EcritFichierPortees(doc);
       break;
     default: {
       auto w = gFlux.find(*kind);
@@ -187,7 +191,8 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
   std::snprintf(chemin, sizeof chemin, "%s", doc->path);
   bool modele = kind == 22;
   if (modele) kind = 1;
-  bool dialogue = askName || chemin[0] == 0 || modele || !((doc->fileKind == 1 || doc->fileKind == 25) && doc->folderId != 0);
+  // A document read from a damaged file is saved under a new name, never over the file.
+  bool dialogue = askName || chemin[0] == 0 || modele || doc->fichier.damaged || !((doc->fileKind == 1 || doc->fileKind == 25) && doc->folderId != 0);
   if (!dialogue) {
     if (HasExtension(chemin, "sta"))
       kind = 25;

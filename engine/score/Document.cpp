@@ -12,6 +12,7 @@ DocumentPartition* NouvelEnregistrementDocument() {
       IxelNewPtrClear(sizeof(DocumentPartition), FourCC("T068")));
   if (doc == nullptr) return nullptr;
   doc->backgroundRefresh = 1;
+  InitChampsFichierDocument(&doc->fichier);
   return doc;
 }
 

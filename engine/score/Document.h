@@ -4,6 +4,7 @@
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
+#include "engine/score/ChampsFichier.h"
 
 // What the print command needs to print the document's pages.
 struct EnregistrementPageImpression {
@@ -40,6 +41,7 @@ struct DocumentPartition {
   uint8_t saveProtected;         // protected against saving
   uint16_t writerVersion;        // program version that last saved the file
   char title[1025];
+  ChampsFichierDocument fichier;  // stored settings kept for the native file
 };
 
 DocumentPartition* NouvelEnregistrementDocument();

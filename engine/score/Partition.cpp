@@ -55,6 +55,7 @@ PartitionHandle CreeEnregistrement(DocumentPartition* doc) {
   InitReglagesGraveurEtat(&p->engraverSettings, false);
   InitReglagesNomsAccords(h);
   InitReglagesMarquesTexte(h);
+  InitChampsFichierPartition(&(*h)->fichier);
   if (doc == nullptr) return h;
 
   int16_t count = doc->scoreCount;
@@ -197,7 +198,7 @@ PartitionHandle DupliquePartition(PartitionHandle score, uint32_t mask) {
   c->tempoMapPlayed = nullptr;
   c->tempoMap = nullptr;
   c->chordGrid2 = nullptr;
-  if (!CopieContenuPartition(score, copy, mask)) {
+  if (!DupliqueChampsFichierPartition(&c->fichier) || !CopieContenuPartition(score, copy, mask)) {
     LiberePartition(copy);
     return nullptr;
   }
@@ -455,5 +456,6 @@ void LibereContenuPartition(PartitionHandle score, uint32_t mask) {
 void LiberePartition(PartitionHandle score) {
   if (score == nullptr) return;
   LibereContenuPartition(score, 0xFFFFFFFFu);
+  LibereChampsFichierPartition(&(*score)->fichier);
   IxelDisposeHandle(reinterpret_cast<Handle>(score));
 }

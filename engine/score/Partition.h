@@ -8,6 +8,7 @@
 #include "engine/layout/ReglagesGraveur.h"
 #include "engine/chords/ReglagesAccords.h"
 #include "engine/links/ReglagesMarques.h"
+#include "engine/score/ChampsFichier.h"
 
 struct InstrumentRecord;
 
@@ -114,6 +115,7 @@ struct PartitionRecord {
   uint8_t printing;                  // set while a page is drawn for printing
   uint8_t displayFlags;              // what the view shows besides the music
   int32_t linkCounter;               // last tie, slur or beam link id given
+  ChampsFichierPartition fichier;    // stored settings kept for the native file
 };
 
 PartitionHandle NouvellePartition(DocumentPartition* doc);

@@ -1,0 +1,165 @@
+// Saving and loading a native score file of 40 staves x 2000 measures x 8 eighth notes a
+// measure, against plain stdio writing and reading the same bytes; the growth of the
+// peak resident size over the run is reported beside each.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TableMesures.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int kPortees = 40;
+constexpr int kMesures = 2000;
+constexpr int kParMesure = 8;
+constexpr int32_t kCroche = kTicksRonde / kParMesure;
+
+long PicKo() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+DocumentPartition* NouveauDocument() {
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  PartitionHandle score = NouvellePartition(doc);
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, kMesures);
+  (*score)->measureCount = kMesures;
+  for (int s = 0; s < kPortees; s++) {
+    PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+    for (int32_t i = 0; i < kMesures * kParMesure; i++) {
+      int32_t n = (*staff)->eventCount;
+      if (!InsereEvenement(staff, n)) break;
+      InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + n, static_cast<int8_t>(60 + i % 12),
+                  kCroche);
+    }
+  }
+  ReprendCalculs(score);
+  return doc;
+}
+
+void LibereDocument(DocumentPartition* doc) {
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  LibereChampsFichierDocument(&doc->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+}
+
+const std::string& Chemin() {
+  static const std::string p = [] {
+    static std::string keep = "/tmp/benchnative" + std::to_string(getpid()) + ".mus";
+    atexit([] {
+      remove(keep.c_str());
+      remove((keep + ".copy").c_str());
+    });
+    return keep;
+  }();
+  return p;
+}
+
+DocumentPartition* Document() {
+  static DocumentPartition* doc = NouveauDocument();
+  return doc;
+}
+
+bool Sauve(DocumentPartition* doc) {
+  if (!OuvreFichier(Chemin().c_str(), "wb")) return false;
+  const bool ok = WriteNativeScore(doc, false, 0, 0, false, false);
+  return CloseFile() == 0 && ok;
+}
+
+std::vector<char> Octets() {
+  std::vector<char> v;
+  FILE* f = fopen(Chemin().c_str(), "rb");
+  if (f == nullptr) return v;
+  fseek(f, 0, SEEK_END);
+  v.resize(static_cast<size_t>(ftell(f)));
+  fseek(f, 0, SEEK_SET);
+  if (fread(v.data(), 1, v.size(), f) != v.size()) v.clear();
+  fclose(f);
+  return v;
+}
+
+void BM_SaveNative(benchmark::State& state) {
+  SetCompacteSave(state.range(0) != 0);
+  DocumentPartition* doc = Document();
+  const long avant = PicKo();
+  for (auto _ : state)
+    if (!Sauve(doc)) state.SkipWithError("save failed");
+  state.counters["peak_growth_MB"] = static_cast<double>(PicKo() - avant) / 1024.0;
+  state.counters["MB"] = static_cast<double>(Octets().size()) / 1e6;
+  SetCompacteSave(false);
+}
+BENCHMARK(BM_SaveNative)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadNative(benchmark::State& state) {
+  SetCompacteSave(state.range(0) != 0);
+  if (!Sauve(Document())) state.SkipWithError("save failed");
+  SetCompacteSave(false);
+  const long avant = PicKo();
+  for (auto _ : state) {
+    DocumentPartition* doc = NouvelEnregistrementDocument();
+    NouvellePartition(doc);
+    bool ok = OuvreFichier(Chemin().c_str(), "rb") && LitFichierPartition(doc, true, false, false);
+    CloseFile();
+    if (!ok || (*doc->currentScore)->staffCount != kPortees) state.SkipWithError("load failed");
+    state.PauseTiming();
+    LibereDocument(doc);
+    state.ResumeTiming();
+  }
+  state.counters["peak_growth_MB"] = static_cast<double>(PicKo() - avant) / 1024.0;
+}
+BENCHMARK(BM_LoadNative)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same bytes through plain stdio, byte by byte as the stream layer does.
+void BM_StdioWriteSameBytes(benchmark::State& state) {
+  SetCompacteSave(false);
+  Sauve(Document());
+  const std::vector<char> v = Octets();
+  const std::string copie = Chemin() + ".copy";
+  for (auto _ : state) {
+    FILE* f = fopen(copie.c_str(), "wb");
+    for (char c : v) putc(c, f);
+    fclose(f);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(v.size()));
+}
+BENCHMARK(BM_StdioWriteSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StdioReadSameBytes(benchmark::State& state) {
+  SetCompacteSave(false);
+  Sauve(Document());
+  const size_t n = Octets().size();
+  std::vector<char> v(n);
+  for (auto _ : state) {
+    FILE* f = fopen(Chemin().c_str(), "rb");
+    size_t i = 0;
+    for (int c; (c = getc(f)) != EOF && i < n;) v[i++] = static_cast<char>(c);
+    fclose(f);
+    benchmark::DoNotOptimize(v.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+BENCHMARK(BM_StdioReadSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

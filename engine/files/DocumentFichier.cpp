@@ -1,0 +1,589 @@
+#include "engine/files/DocumentFichier.h"
+
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
+
+#include "engine/files/Chargement.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/files/EnregistrementsInternal.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/files/PartitionFichier.h"
+#include "engine/files/RappelsFichiers.h"
+#include "engine/files/TableTempo.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Recalcul.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/memory/IxelMemory.h"
+
+using enregistrements::CompteAccepte;
+using enregistrements::Depuis;
+using Champs = enregistrements::Parcours;
+using enregistrements::EcritOctet;
+using enregistrements::Octet;
+
+namespace {
+
+bool (*gLecteur)(DocumentPartition*, FILE*) = nullptr;
+const char* const kLecteur = "LitDocumentPartition";
+constexpr uint8_t kSignatureChaine[9] = {0x0A, 'O', 0x0D, 'S', 0x0A, 0x0D, 'T', 0xFF, 'I'};
+constexpr int16_t kMarqueApercu = 0x1562;
+constexpr uint32_t kSecondes1904 = 2082844800u;  // 1904-01-01 to 1970-01-01
+constexpr int32_t kMaxImageFond = 64 << 20;
+constexpr int kNbListeGenerale = 11;
+
+uint32_t Maintenant() { return static_cast<uint32_t>(std::time(nullptr)) + kSecondes1904; }
+
+// The page view options and the paper rectangles.
+void ParcourtPapier(const Champs& c, ChampsFichierDocument& f) {
+  for (uint8_t* x : {&f.pageToggle, &f.IsDisplayControlHandles, &f.PaperMode}) c.b(*x);
+  c.rect(f.paper[0]);
+  c.rect(f.paper[1]);
+  c.b(f.IsKeepFirstPageAside);
+  c.b(f.IsRelatePageTwoByTwo);
+}
+
+void DefautsPage(ReglagesPageDocument* r) {
+  std::memset(r, 0, sizeof *r);
+  r->Scale = 1.0f;
+  r->LeftMargin = r->TopMargin = r->RightMargin = r->BottomMargin = 36;
+  r->FirstBar = 1;
+  r->LastBar = 9999;
+  r->NumberOfColumns = 1;
+  for (TroisTextes* t : {&r->BottomPageHeader, &r->TopPageHeader})
+    for (TextStyleRecord& st : t->styles) st.size = 12;
+}
+
+void ParcourtPage(const Champs& c, ReglagesPageDocument* r) {
+  const int32_t v = GetReadVersion();
+  if (c.ecrit) {
+    WriteFloat(r->Scale);
+  } else if (v >= 2048) {
+    r->Scale = ReadFloat();
+  } else {
+    r->Scale = static_cast<float>(ReadShort()) / 100.0f;
+  }
+  for (int16_t* x : {&r->LeftMargin, &r->TopMargin, &r->RightMargin, &r->BottomMargin, &r->FirstBar, &r->LastBar})
+    c.s(*x);
+  for (uint8_t* x : {&r->InfosOnFirstPage, &r->addFlags, &r->AddChordGrid, &r->PrintRuler, &r->PrintChordGrid,
+                     &r->PrintRythmsMatrix, &r->PrintAccompanimentsMatrix, &r->DontCutStaffGroup, &r->JustifyBars})
+    c.b(*x);
+  if (Depuis(c.ecrit, 1808)) c.b(r->multiFlags);
+  if (Depuis(c.ecrit, 1856)) {
+    for (uint8_t* x : {&r->JumpAndTargetOnAllStaves, &r->clefFlags, &r->emptyStaffFlags, &r->justifyFlags,
+                       &r->groupFlags})
+      c.b(*x);
+    if (Depuis(c.ecrit, 2336)) c.b(r->ReservedPages);
+    else r->ReservedPages = 0;
+    c.b(r->NumberOfMultiRestBar);
+    c.s(r->DistanceBetweenGroup);
+    if (c.ecrit) {
+      WriteTroisTextes(&r->BottomPageHeader);
+      WriteTroisTextes(&r->TopPageHeader);
+    } else {
+      ReadTroisTextes(&r->BottomPageHeader);
+      ReadTroisTextes(&r->TopPageHeader);
+      if (v < 1872) r->TopPageHeader.values[0] = static_cast<int16_t>(r->TopPageHeader.values[0] - 92);
+    }
+  }
+  if (Depuis(c.ecrit, 1299)) c.s(r->FirstGroupOffset);
+  if (Depuis(c.ecrit, 2369)) {
+    int16_t o = static_cast<int16_t>(r->PaperOrientation);
+    c.s(o);
+    r->PaperOrientation = o;
+    c.b(r->NumberOfColumns);
+    c.zeros(15);
+  }
+  if (!c.ecrit) {
+    if (r->FirstBar <= 0) r->FirstBar = 1;
+    if (r->LastBar < r->FirstBar) r->LastBar = r->FirstBar;
+  }
+}
+
+// The views block. The document keeps no view records of its own yet: it writes none,
+// and a file that holds some cannot be read.
+bool ParcourtVues(const Champs& c, DocumentPartition* doc) {
+  ChampsFichierDocument& f = doc->fichier;
+  c.l(f.viewCounter);
+  int16_t courante = c.ecrit ? -1 : 0;
+  c.s(courante);
+  c.l(f.viewValue);
+  c.zeros(16);
+  int16_t n = 0;
+  c.s(n);
+  if (c.ecrit) return true;
+  doc->currentView = -1;
+  return CompteAccepte(n, 0, 1, kLecteur);
+}
+
+void ParcourtLecture(const Champs& c, ChampsFichierDocument* f) {
+  const int32_t v = GetReadVersion();
+  int16_t volume = static_cast<int16_t>(f->playback[0]);
+  if (!c.ecrit && v < 1584) {
+    SkipBytes(9);
+    volume = ReadShort();
+    SkipBytes(8);
+  } else {
+    c.s(volume);
+  }
+  f->playback[0] = volume;
+  // (byte, 16, 16) twice, byte, 16, (byte, 16, 16), byte, 16.
+  static const int8_t tailles[13] = {1, 2, 2, 1, 2, 2, 1, 2, 1, 2, 2, 1, 2};
+  int i = 1;
+  for (int8_t t : tailles) {
+    if (t == 1) {
+      uint8_t x = static_cast<uint8_t>(f->playback[i]);
+      c.b(x);
+      f->playback[i] = x;
+    } else {
+      int16_t x = static_cast<int16_t>(f->playback[i]);
+      c.s(x);
+      f->playback[i] = x;
+    }
+    ++i;
+  }
+  c.zeros(!c.ecrit && v < 1584 ? 48 : 32);
+}
+
+void EcritDocumentDebut(DocumentPartition* doc) {
+  const Champs c{true};
+  ChampsFichierDocument& f = doc->fichier;
+  EcritOctet(3);
+  EcritOctet(2);
+  WriteShort(f.soundBank);
+  for (const TitreDocument& t : f.titles) WriteTitre(&t);
+  ParcourtVues(c, doc);
+  for (uint8_t& p : f.protection) c.b(p);
+  WriteZeros(4);
+  WriteLong(f.protectionCode);
+  for (int32_t& x : f.values) c.l(x);
+  WriteString(f.AuthorWebPage);
+  WriteString(f.AuthorEmail);
+  if (Depuis(true, 39264)) WriteString(f.AlbumName);
+  for (uint8_t* x : {&f.tempoStaffShown, &f.IsRulerDisplayed, &f.IsChordGridDisplayed, &f.IsRythmMatrixDisplayed})
+    c.b(*x);
+  ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+  for (int i = 0; i < kNbReglagesPage; ++i) {
+    ReglagesPageDocument r;
+    if (pages) r = pages[i];
+    else DefautsPage(&r);
+    WritePageSetup(&r);
+    pages = GetReglagesPageDocument(doc);
+  }
+  ParcourtPapier(c, f);
+  c.rect(f.window);
+  c.b(f.graphicFramesHidden);
+  EcritOctet(f.graphicMode);
+  c.b(f.paletteCode);
+  c.s(f.paletteSlot);
+  doc->writerVersion = GetVersionApplicationCode();
+  WriteShort(static_cast<int16_t>(doc->writerVersion));
+  c.b(f.IsAccompaniementsMatrixDisplayed);
+  WriteZeros(10);
+  WriteShort(doc->scoreCount);
+  WriteShort(GetIndexPartitionDocument(doc, doc->currentScore));
+}
+
+bool Alerte(bool alerts, int16_t n) {
+  if (alerts) Rappels().alerte(n, nullptr);
+  return false;
+}
+
+// The first part of the document record; false when the load must stop.
+bool LitDocumentDebut(DocumentPartition* doc, bool alerts, int16_t* nbPartitions, int16_t* courante) {
+  const Champs c{false};
+  const int32_t v = GetReadVersion();
+  ChampsFichierDocument& f = doc->fichier;
+  f.origin = v >= 1936 ? Octet() : 0;
+  f.product = v >= 1936 ? Octet() : 0;
+  f.soundBank = v >= 2065 ? ReadShort() : -1;
+  if (v >= 1856) {
+    for (TitreDocument& t : f.titles)
+      if (!ReadTitre(&t)) return false;
+  } else {
+    for (TitreDocument& t : f.titles) {
+      std::memset(&t, 0, sizeof t);
+      if (!ReadString(t.text, sizeof t.text)) return false;
+      ReadTextStyle(&t.style);
+    }
+  }
+  if (v >= 2368 && !ParcourtVues(c, doc)) return false;
+  if (v >= 1297) {
+    for (uint8_t& p : f.protection) p = Octet();
+    SkipBytes(4);
+    f.protectionCode = ReadLong();
+  } else {
+    std::memset(f.protection, 0, sizeof f.protection);
+    f.protection[0] = Octet();
+    if (f.protection[0]) {
+      f.protection[1] = 1;
+      f.protectionCode = ReadLong();
+    }
+  }
+  if (v < 1856) {
+    int8_t places[3] = {1, 0, -1};
+    if (ReadShort() == kMarqueApercu) {
+      SkipBytes(2);
+      for (int8_t& p : places) p = static_cast<int8_t>(Octet());
+    }
+    // Stored in the order Title, Remarks, Composer.
+    f.titles[0].placement = places[0];
+    f.titles[2].placement = places[1];
+    f.titles[1].placement = places[2];
+    SkipBytes(3);
+  }
+  if (v < 768) SkipBytes(6);
+  if (v >= 2048) {
+    for (int32_t& x : f.values) x = ReadLong();
+    if (!ReadString(f.AuthorWebPage, sizeof f.AuthorWebPage) || !ReadString(f.AuthorEmail, sizeof f.AuthorEmail))
+      return CompteAccepte(-1, 0, 0, kLecteur);
+  }
+  if (v >= 39264 && !ReadString(f.AlbumName, sizeof f.AlbumName)) return CompteAccepte(-1, 0, 0, kLecteur);
+  for (uint8_t* x : {&f.tempoStaffShown, &f.IsRulerDisplayed, &f.IsChordGridDisplayed, &f.IsRythmMatrixDisplayed})
+    c.b(*x);
+  ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+  if (pages == nullptr) return false;
+  if (v >= 1297) {
+    for (int i = 0; i < kNbReglagesPage; ++i) {
+      ReglagesPageDocument r;
+      ReadPageSetup(&r);
+      GetReglagesPageDocument(doc)[i] = r;
+    }
+  } else {
+    SkipBytes(3);
+    if (v >= 515) SkipBytes(8);
+    if (v >= 1281) {
+      GetReglagesPageDocument(doc)[0].Scale = static_cast<float>(ReadShort()) / 100.0f;
+      SkipBytes(16);
+    }
+  }
+  if (v >= 1872) {
+    ParcourtPapier(c, f);
+  }
+  c.rect(f.window);
+  if (v >= 1920) {
+    c.b(f.graphicFramesHidden);
+    f.graphicMode = Octet();
+    c.b(f.paletteCode);
+    c.s(f.paletteSlot);
+    if (f.paletteCode == 0) {
+      f.paletteCode = 3;
+      f.paletteSlot = -1;
+    }
+    doc->writerVersion = static_cast<uint16_t>(ReadShort());
+    c.b(f.IsAccompaniementsMatrixDisplayed);
+    SkipBytes(10);
+  }
+  if ((f.product == 1 && doc->writerVersion >= 760) || (f.product == 2 && doc->writerVersion >= 960))
+    SetEcrivainAncien(false);
+  *nbPartitions = 1;
+  *courante = 0;
+  if (v >= 513) {
+    *nbPartitions = ReadShort();
+    *courante = ReadShort();
+    if (v >= 514 && v < 768) SkipBytes(32);
+  }
+  if (*nbPartitions < 1 || *courante < 0 || *courante >= *nbPartitions) return false;
+  // Each score record takes some bytes: a count beyond what is left is damage.
+  if (!CompteAccepte(*nbPartitions, kMaxPartitionsDocument, 40, kLecteur)) return false;
+  (void)alerts;
+  return !EstLectureEndommagee();
+}
+
+void EcritDocumentFin(DocumentPartition* doc) {
+  const Champs c{true};
+  ChampsFichierDocument& f = doc->fichier;
+  c.b(f.IsDisplayComments);
+  EcritOctet(1);
+  f.ModificationDate = Maintenant();
+  if (f.CreationDate == 0) f.CreationDate = f.ModificationDate;
+  WriteLong(static_cast<int32_t>(f.CreationDate));
+  WriteLong(static_cast<int32_t>(f.timeSpentMs / 1000));
+  WriteLong(static_cast<int32_t>(f.ModificationDate));
+  WriteShort(f.openCount);
+  WriteShort(static_cast<int16_t>(f.backgroundFormat));
+  const int32_t n = f.backgroundPicture ? IxelGetHandleSize(f.backgroundPicture) : 0;
+  WriteLong(n);
+  if (n > 0) WriteBlock(*f.backgroundPicture, n);
+  WriteLong(f.mark == -1 ? -1 : f.mark == 1 ? 1 : 0);
+  ParcourtLecture(c, &f);
+  if (GetWriteVersion() > 38447) {
+    WriteShort(kNbListeGenerale);
+    for (int16_t& x : f.generalList) c.s(x);
+  }
+  if (GetWriteVersion() > 39215) {
+    WriteLong(f.lastValue);
+    WriteShort(0);  // no undo history
+  }
+}
+
+bool LitDocumentFin(DocumentPartition* doc) {
+  const Champs c{false};
+  const int32_t v = GetReadVersion();
+  ChampsFichierDocument& f = doc->fichier;
+  c.b(f.IsDisplayComments);
+  if (v < 1297) SkipBytes(4);
+  if (Octet() == 1) {
+    f.CreationDate = static_cast<uint32_t>(ReadLong());
+    f.timeSpentMs = static_cast<int64_t>(static_cast<uint32_t>(ReadLong())) * 1000;
+    f.ModificationDate = static_cast<uint32_t>(ReadLong());
+    f.openCount = static_cast<int16_t>(ReadShort() + 1);
+  } else {
+    f.CreationDate = Maintenant();
+    f.timeSpentMs = 0;
+    f.openCount = 1;
+  }
+  f.backgroundPicture = IxelDisposeHandle(f.backgroundPicture);
+  if (v > 1792) {
+    f.backgroundFormat = ReadShort();
+    const int32_t n = ReadLong();
+    if (!CompteAccepte(n, kMaxImageFond, 1, kLecteur)) return false;
+    if (n > 0) {
+      f.backgroundPicture = IxelNewHandle(n, FourCC("fond"));
+      if (f.backgroundPicture == nullptr || !ReadBlock(*f.backgroundPicture, n)) return false;
+    }
+  }
+  f.mark = ReadLong();
+  if (v > 800) ParcourtLecture(c, &f);
+  std::memset(f.generalList, 0, sizeof f.generalList);
+  if (v >= 2404) {
+    const int16_t k = ReadShort();
+    if (!CompteAccepte(k, 0x7FFF, 2, kLecteur)) return false;
+    for (int16_t i = 0; i < k; ++i) {
+      const int16_t x = ReadShort();
+      if (i < kNbListeGenerale) f.generalList[i] = x;
+    }
+  }
+  if (v < 768) SkipBytes(56);
+  if (v >= 39216) {
+    f.lastValue = ReadLong();
+    // An embedded undo history (mode 1) is not read: what follows it would be misread.
+    if (ReadShort() == 1) return CompteAccepte(-1, 0, 0, kLecteur);
+  }
+  return !EstLectureEndommagee();
+}
+
+// Reads the scores into the document, replacing the empty one it starts with.
+bool LitPartitions(DocumentPartition* doc, int16_t n) {
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  const bool graphiques = GetReadVersion() > 513;
+  for (int16_t i = 0; i < n; ++i) {
+    PartitionHandle score = NouvellePartitionChargement(doc);
+    if (score == nullptr) {
+      IxelCollapse("Plus de place memoire");
+      return false;
+    }
+    (*score)->document = doc;
+    doc->currentScore = score;
+    doc->currentIndex = i;
+    ReadPartition(doc, score, graphiques);
+    InvalideCalculsPartition(score, 0xFFFF);
+    LibereTableTempoPartition(score);
+    ConstruitTableTempo(score);
+    RecalculePartition(score, 0xFFFF);
+    // A damaged score record leaves the stream misaligned: the scores after it are not read.
+    if (EstLectureEndommagee()) break;
+  }
+  return true;
+}
+
+}  // namespace
+
+void WriteTitre(const TitreDocument* t) {
+  WriteString(t->text);
+  WriteTextStyle(&t->style);
+  EcritOctet(t->placement);
+  for (int i = 0; i < 4; ++i) WriteShort(t->layout[i]);
+  if (GetWriteVersion() >= 2336) WriteShort(t->layout[4]);
+}
+
+bool ReadTitre(TitreDocument* t) {
+  std::memset(t, 0, sizeof *t);
+  if (!ReadStringNormalisee(t->text, sizeof t->text)) return CompteAccepte(-1, 0, 0, kLecteur);
+  ReadTextStyle(&t->style);
+  t->placement = static_cast<int8_t>(Octet());
+  for (int i = 0; i < 4; ++i) t->layout[i] = ReadShort();
+  if (GetReadVersion() >= 2336) t->layout[4] = ReadShort();
+  VerifieConversionTexte(t->text, t->layout[4]);
+  return true;
+}
+
+void WritePageSetup(const ReglagesPageDocument* setup) {
+  ReglagesPageDocument r = *setup;
+  ParcourtPage(Champs{true}, &r);
+}
+
+void ReadPageSetup(ReglagesPageDocument* setup) {
+  DefautsPage(setup);
+  ParcourtPage(Champs{false}, setup);
+}
+
+ReglagesPageDocument* GetReglagesPageDocument(DocumentPartition* doc) {
+  if (doc == nullptr) return nullptr;
+  Handle& h = doc->fichier.pageSetups;
+  if (h == nullptr) {
+    h = IxelNewHandleClear(kNbReglagesPage * static_cast<int32_t>(sizeof(ReglagesPageDocument)), FourCC("pgst"));
+    if (h == nullptr) return nullptr;
+    for (int i = 0; i < kNbReglagesPage; ++i) DefautsPage(reinterpret_cast<ReglagesPageDocument*>(*h) + i);
+  }
+  return reinterpret_cast<ReglagesPageDocument*>(*h);
+}
+
+bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool fitWindow) {
+  (void)quiet;
+  (void)fitWindow;
+  SetLectureEndommagee(false);
+  SetEcrivainAncien(true);
+  doc->fichier.damaged = 0;
+  int32_t v = static_cast<uint16_t>(ReadShort());
+  if (v == 0) v = kVersionCourante;
+  else if (v == 0x9400) v = 0x0940;
+  if (v > kVersionCourante) return Alerte(alerts, 261);
+  SetReadVersion(v);
+  doc->fichier.versionRead = v;
+  const bool motsExacts = v == kVersionCourante || v == 0x0940;  // the words 0 and 0x9400
+  if (motsExacts || v >= 803) {
+    uint8_t chaine[9];
+    if (!ReadBlock(chaine, 9) || std::memcmp(chaine, kSignatureChaine, 9) != 0) return Alerte(alerts, 331);
+  }
+  if (v >= 801 || motsExacts) {
+    if (Octet() != 0) SetLZW(true);
+  }
+  if (v >= 39264) {
+    if (ReadShort() != kMarqueApercu) return false;
+    const int32_t n = ReadLong();
+    if (!CompteAccepte(n, 0x7FFFFFFF, 1, kLecteur)) return false;
+    SkipBytes(n);
+  }
+  int16_t n = 0, courante = 0;
+  Handle vues = doc->views;
+  const int16_t vue = doc->currentView;
+  doc->views = nullptr;
+  bool ok = LitDocumentDebut(doc, alerts, &n, &courante) && LitPartitions(doc, n);
+  // Past a damaged record the stream is misaligned: what was read is kept, nothing more is
+  // read, the document is marked damaged and the user is asked as for a missing end mark.
+  bool endommage = EstLectureEndommagee();
+  if (ok && !endommage) endommage = !LitDocumentFin(doc) || EstLectureEndommagee();
+  if (doc->views == nullptr) doc->views = vues;
+  else IxelDisposeHandle(vues);
+  doc->currentView = vue;
+  if (ok) {
+    if (courante < doc->scoreCount) {
+      doc->currentIndex = courante;
+      doc->currentScore = doc->scores[courante];
+    }
+    if (!endommage) {
+      char fin[4] = {};
+      for (char& ch : fin) ch = static_cast<char>(ReadCar());
+      endommage = std::memcmp(fin, "OSTI", 4) != 0;
+    }
+    if (endommage) ok = alerts && Rappels().question(276, doc->path);
+  }
+  if (!ok || endommage) doc->fichier.damaged = 1;
+  SetLectureEndommagee(false);
+  return ok;
+}
+
+bool LitFichierPartition(DocumentPartition* doc, bool quiet, bool alerts, bool fitWindow) {
+  if (doc == nullptr) return false;
+  if (gLecteur != nullptr) return gLecteur(doc, GetFichierCourant());
+  SetStatutConversion(0);
+  char sig[4] = {};
+  for (char& ch : sig) ch = static_cast<char>(ReadCar());
+  if (std::memcmp(sig, "OSTI", 4) != 0 && std::memcmp(sig, "EXPO", 4) != 0) return Alerte(alerts, 443);
+  return LitDocumentPartition(doc, quiet, alerts, fitWindow);
+}
+
+bool LitFichierPartition(DocumentPartition* doc, FILE* file, int32_t quiet, int32_t alerts) {
+  if (doc == nullptr || file == nullptr) return false;
+  if (gLecteur != nullptr) return gLecteur(doc, file);
+  if (file == GetFichierCourant()) return LitFichierPartition(doc, quiet != 0, alerts != 0, true);
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux e{};
+  e.file = file;
+  e.mode = kFluxFichier;
+  RetablitEtatFlux(&e);
+  const bool ok = LitFichierPartition(doc, quiet != 0, alerts != 0, true);
+  SetLZW(false);
+  RetablitEtatFlux(&garde);
+  return ok;
+}
+
+void SetLecteurPartition(bool (*reader)(DocumentPartition*, FILE*)) { gLecteur = reader; }
+
+bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioCoding, int32_t version,
+                      bool confirm, bool keepUndo) {
+  (void)keepUndo;  // the embedded undo history is not written
+  if (doc == nullptr || doc->scoreCount < 1 || doc->scores == nullptr) return false;
+  if (version == 0) version = kVersionCourante;
+  if (confirm && version != kVersionCourante && !doc->fichier.olderVersionAccepted) {
+    if (!Rappels().question(659, nullptr)) return false;
+    doc->fichier.olderVersionAccepted = 1;
+  }
+  const int32_t avant = SetWriteVersion(version);
+  bool lzw = audioCoding == 1 || audioCoding == 2 || audioCoding == 3;
+  if (audioCoding == 0 && IsCompacteSave()) {
+    lzw = true;
+    audioCoding = 3;
+  }
+  WriteBlock(exportVariant ? "EXPO" : "OSTI", 4);
+  WriteShort(static_cast<int16_t>(version));
+  WriteBlock(kSignatureChaine, 9);
+  EcritOctet(lzw ? 1 : 0);
+  if (lzw) SetLZW(true);
+  if (GetWriteVersion() >= 39264) {
+    WriteShort(kMarqueApercu);
+    Handle apercu = MakeNativePreview(doc, 256);
+    const int32_t n = apercu ? IxelGetHandleSize(apercu) : 0;
+    WriteLong(n);
+    if (n > 0) WriteBlock(*apercu, n);
+    IxelDisposeHandle(apercu);
+  }
+  EcritDocumentDebut(doc);
+  bool ok = true;
+  for (int16_t i = 0; i < doc->scoreCount; ++i)
+    if (!WritePartition(doc->scores[i], exportVariant, audioCoding)) ok = false;
+  EcritDocumentFin(doc);
+  WriteBlock("OSTI", 4);
+  SetWriteVersion(avant);
+  ok = ok && !GetErreurFlux();
+  if (ok) doc->fichier.damaged = 0;
+  return ok;
+}
+
+Handle MakeNativePreview(DocumentPartition*, int16_t) {
+  return nullptr;  // no page can be drawn into an offscreen yet
+}
+
+Handle ReadNativePreview(const char* path) {
+  if (path == nullptr) return nullptr;
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux vide{};
+  RetablitEtatFlux(&vide);
+  Handle h = nullptr;
+  if (OuvreFichier(path, "rb")) {
+    char sig[4] = {};
+    for (char& ch : sig) ch = static_cast<char>(ReadCar());
+    int32_t v = static_cast<uint16_t>(ReadShort());
+    if (v == 0) v = kVersionCourante;
+    if (std::memcmp(sig, "OSTI", 4) == 0 && v >= 39264 && v <= kVersionCourante) {
+      const int32_t avant = SetReadVersion(v);
+      SkipBytes(9);
+      if (Octet() != 0) SetLZW(true);
+      int32_t n = 0;
+      if (ReadShort() == kMarqueApercu) n = ReadLong();
+      if (n > 0 && n <= OctetsRestantsFlux()) {
+        h = IxelNewHandle(n, FourCC("sdat"));
+        if (h != nullptr && !ReadBlock(*h, n)) h = IxelDisposeHandle(h);
+      }
+      SetReadVersion(avant);
+    }
+    CloseFile();
+  }
+  RetablitEtatFlux(&garde);
+  return h;
+}

@@ -1,0 +1,51 @@
+// The native score file outside the score records: signatures, version word,
+// compression switch, preview block, the document record and the end signature.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/score/ChampsFichier.h"
+#include "engine/score/PorteeOps.h"
+
+constexpr int16_t kMaxPartitionsDocument = 1000;  // scores a document record may hold
+
+// A page setup of the document (the five of ChampsFichierDocument::pageSetups).
+struct ReglagesPageDocument {
+  float Scale;
+  int16_t LeftMargin, TopMargin, RightMargin, BottomMargin;
+  int16_t FirstBar, LastBar;
+  uint8_t InfosOnFirstPage;
+  uint8_t addFlags;  // bit 0 AddLyrics, bit 1 AddChordDiagrams, bit 2 AddStavesChordGrid
+  uint8_t AddChordGrid, PrintRuler, PrintChordGrid, PrintRythmsMatrix, PrintAccompanimentsMatrix, DontCutStaffGroup;
+  uint8_t JustifyBars;
+  uint8_t multiFlags;  // bit 0 MultiRestBar, bit 1 MultiRepeatBar
+  uint8_t JumpAndTargetOnAllStaves;
+  uint8_t clefFlags, emptyStaffFlags, justifyFlags, groupFlags;
+  uint8_t ReservedPages, NumberOfMultiRestBar;
+  int16_t DistanceBetweenGroup;
+  TroisTextes BottomPageHeader, TopPageHeader;
+  int16_t FirstGroupOffset;
+  int32_t PaperOrientation;
+  uint8_t NumberOfColumns;
+};
+constexpr int kNbReglagesPage = 5;
+
+// Reads the open stream's file signature, then the document; false on failure (alert
+// 443 for an unknown signature when alerts are allowed). quiet: old-file conversions
+// take their default answer.
+bool LitFichierPartition(DocumentPartition* doc, bool quiet, bool alertsAllowed, bool fitWindow);
+// Everything after the file signature.
+bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alertsAllowed, bool fitWindow);
+
+void WriteTitre(const TitreDocument* title);
+bool ReadTitre(TitreDocument* title);
+void WritePageSetup(const ReglagesPageDocument* setup);
+void ReadPageSetup(ReglagesPageDocument* setup);
+// The document's page setups, made with their defaults when it has none; null when memory runs out.
+ReglagesPageDocument* GetReglagesPageDocument(DocumentPartition* doc);
+
+// The first page drawn into a size x size offscreen and serialised; null when none can be made.
+Handle MakeNativePreview(DocumentPartition* doc, int16_t size);
+// The preview block of a native file of version 39264 or later ('sdat'); null when it has none.
+Handle ReadNativePreview(const char* path);

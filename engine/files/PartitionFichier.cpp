@@ -1,0 +1,646 @@
+#include "engine/files/PartitionFichier.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "engine/files/EnregistrementsInternal.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/files/InstrumentFichier.h"
+#include "engine/files/PorteeFichier.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/links/Plages.h"
+#include "engine/playback/EffetsFX.h"
+#include "engine/playback/Playback.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/score/Document.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/ObjetsGraphiquesPage.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TableMesures.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/text/IxelFontNames.h"
+
+using enregistrements::CompteAccepte;
+using enregistrements::Depuis;
+using Champs = enregistrements::Parcours;
+using enregistrements::EcritOctet;
+using enregistrements::Octet;
+
+namespace {
+
+const char* const kLecteur = "ReadPartition";
+constexpr int32_t kTailleNomPortee = 576;
+constexpr int32_t kMaxBlocReglages = 1 << 20;
+
+void ParcourtEntete(const Champs& c, PartitionRecord* p) {
+  ChampsFichierPartition& f = p->fichier;
+  const int32_t v = GetReadVersion();
+  if (c.ecrit || v >= 1872) {
+    c.s(f.dpi);
+    c.b(f.viewMode);
+    c.zeros(1);
+    c.s(f.displayScale);
+  } else if (v >= 1793) {
+    c.s(f.dpi);
+    c.zeros(2);
+    c.zeros(2);
+  } else {
+    c.zeros(6);
+  }
+  c.s(f.setting5);
+  c.zeros(8);
+  c.s(f.setting7);
+  if (Depuis(c.ecrit, 1584)) c.l(f.value8);
+  int16_t ancienneEchelle = 0;
+  c.s(ancienneEchelle);
+  c.b(f.IsMetronomeActive);
+  c.s(f.MetronomeTickAtQuarterNote);
+  c.s(f.MetronomeInstrumentForQuarterNoteTick);
+  c.bs(f.MetronomePitchForQuarterNoteTick);
+  c.s(f.MetronomeInstrumentForBarTick);
+  c.bs(f.setting15);
+  c.bs(f.MetronomePitchForBarTick);
+  c.b(f.IsPlayAccompanimentsActive);
+  c.b(f.IsChordGridLeftAligned);
+  c.b(f.IsLoopPlayActive);
+  c.b(f.IsPlayRythmsActive);
+  if (Depuis(c.ecrit, 2368)) c.b(f.IsPlayViewActive);
+  if (Depuis(c.ecrit, 39184)) c.l(f.value22);
+  c.b(f.IsChordGridDisplayDiagrams);
+  if (Depuis(c.ecrit, 1824)) {
+    uint8_t mode = f.ChordGridComputationMode;
+    if (c.ecrit && GetWriteVersion() < 39216) mode &= 1;
+    c.b(mode);
+    f.ChordGridComputationMode = mode;
+  }
+  const int32_t va = c.ecrit ? GetWriteVersion() : v;
+  if (va >= 38657 && va <= 39183) c.b(f.IsAmbitusEnabled);
+  if (Depuis(c.ecrit, 2336)) {
+    c.l(f.ChordGridDiagramNeck);
+  } else if (!c.ecrit && v >= 1297) {
+    f.ChordGridDiagramNeck = ReadShort();
+  }
+  if (Depuis(c.ecrit, 769)) c.s(p->playStartMeasure);
+  if (!c.ecrit && v >= 2128 && v < 2320) p->displayFlags = Octet() ^ 2;
+  if (!c.ecrit) {
+    if (f.dpi == 0) f.dpi = 72;
+    if (f.viewMode >= 2) f.viewMode = 1;
+    if (f.displayScale == 0) f.displayScale = f.dpi;
+    f.IsChordGridLeftAligned &= 1;
+    p->resolutionH = p->resolutionV = f.dpi;
+  }
+}
+
+// Range lists: the header, the ranges and the effect objects.
+bool EcritPlages(Handle list) {
+  if (list == nullptr) {
+    WriteZeros(2 + 2 + 1 + kNbLignesPlages + 12 + 2 + 2);
+    return true;
+  }
+  ListePlages* l = reinterpret_cast<ListePlages*>(*list);
+  WriteShort(l->bandHeight);
+  WriteShort(l->rowHeight);
+  EcritOctet(l->showPosition);
+  WriteBlock(l->rowMuted, kNbLignesPlages);
+  for (int16_t x : {l->lastMeasure, l->backgroundColour, l->gridColour, l->frameColour, l->textColour, l->fillColour})
+    WriteShort(x);
+  const int32_t n = NbPlages(list);
+  WriteShort(static_cast<int16_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const Plage r = PlagesDe(list)[i];
+    for (int16_t x : {r.row, r.first, r.last, r.patternOffset, r.key, r.textColour, r.fillColour}) WriteShort(x);
+  }
+  l = reinterpret_cast<ListePlages*>(*list);
+  const int16_t fx = l->effects ? l->effectCount : 0;
+  WriteShort(fx);
+  for (int16_t i = 0; i < fx; ++i) WriteObjetFX(reinterpret_cast<const ObjetFX*>(*l->effects) + i);
+  return true;
+}
+
+bool LitPlages(Handle* slot, int32_t kind) {
+  if (*slot == nullptr) *slot = NouvelleListePlages(kind);
+  Handle list = *slot;
+  if (list == nullptr) return false;
+  VidePlages(list);
+  DetacheEffetsPlages(list);
+  ListePlages h{};
+  h.bandHeight = ReadShort();
+  h.rowHeight = ReadShort();
+  h.showPosition = Octet();
+  ReadBlock(h.rowMuted, kNbLignesPlages);
+  for (int16_t* x : {&h.lastMeasure, &h.backgroundColour, &h.gridColour, &h.frameColour, &h.textColour, &h.fillColour})
+    *x = ReadShort();
+  ListePlages* l = reinterpret_cast<ListePlages*>(*list);
+  l->bandHeight = h.bandHeight;
+  l->rowHeight = h.rowHeight;
+  l->showPosition = h.showPosition;
+  std::memcpy(l->rowMuted, h.rowMuted, sizeof h.rowMuted);
+  l->lastMeasure = h.lastMeasure;
+  l->backgroundColour = h.backgroundColour;
+  l->gridColour = h.gridColour;
+  l->frameColour = h.frameColour;
+  l->textColour = h.textColour;
+  l->fillColour = h.fillColour;
+  const int16_t n = ReadShort();
+  if (!CompteAccepte(n, 0x7FFF, 14, kLecteur)) return false;
+  for (int16_t i = 0; i < n; ++i) {
+    int16_t x[7];
+    for (int16_t& e : x) e = ReadShort();
+    if (x[4] < 0 || x[2] < x[1]) continue;  // negative key or reversed measures
+    int32_t k = AjoutePlage(list, -1, x[0], x[1], x[2], x[4]);
+    if (k < 0) return false;
+    Plage* r = PlagesDe(list) + k;
+    r->patternOffset = x[3];
+    r->textColour = x[5];
+    r->fillColour = x[6];
+  }
+  if (GetReadVersion() < 1584) return true;
+  const int16_t fx = ReadShort();
+  if (!CompteAccepte(fx, 0x7FFF, 16, kLecteur)) return false;
+  for (int16_t i = 0; i < fx; ++i) {
+    ObjetFX o{};
+    if (!ReadObjetFX(&o)) return false;
+    l = reinterpret_cast<ListePlages*>(*list);
+    int16_t k = AjouteFXListe(&l->effectCount, &l->effects);
+    if (k < 0) return false;
+    l = reinterpret_cast<ListePlages*>(*list);
+    reinterpret_cast<ObjetFX*>(*l->effects)[k] = o;
+  }
+  return true;
+}
+
+struct AccompagnementFichier {
+  char name[65];
+  int16_t values[4];
+  uint8_t octet, b, b2;
+};
+
+// Reads one accompaniment record; its definition is read and dropped (the model keeps none).
+bool LitAccompagnement(AccompagnementFichier* a) {
+  std::memset(a, 0, sizeof *a);
+  const int32_t v = GetReadVersion();
+  if (!ReadStringNormalisee(a->name, sizeof a->name)) return CompteAccepte(-1, 0, 0, kLecteur);
+  if (v < 768) return CompteAccepte(-1, 0, 0, kLecteur);  // the old form is not read
+  a->values[0] = ReadShort();
+  a->values[1] = ReadShort();
+  if (ReadShort() == 1) {
+    char texte[256];
+    if (!ReadString(texte, sizeof texte)) return CompteAccepte(-1, 0, 0, kLecteur);
+    SkipBytes(8 + 8);
+    PorteeHandle s = ReadPortee(nullptr, true, kTicksRonde);
+    if (s == nullptr) return false;
+    LiberePortee(s);
+  }
+  a->values[2] = ReadShort();
+  a->octet = Octet();
+  a->b = Octet();
+  if (v < 39232) a->b = 0;
+  else if (a->b > 0) a->b2 = Octet();
+  a->values[3] = ReadShort();
+  return !EstLectureEndommagee();
+}
+
+void EcritMesures(PartitionRecord* p) {
+  const int16_t n = p->measureTables[0] ? p->measureTableCount : 0;
+  WriteShort(n);
+  for (int16_t i = 0; i < n; ++i) {
+    const MesureRecord m = reinterpret_cast<MesureRecord*>(*(*&p->measureTables[0]))[i];
+    WriteShort(m.Scale);
+    EcritOctet(m.IsDisplayedTimeSignature);
+    WriteSignatureMesure(&m.signature);
+    EcritOctet((m.IsEndOfLine & 1) | (m.DontBreakLine & 1) << 1 | (m.IsEndOfPage & 1) << 2 |
+               (m.IsSplitMultiRest & 1) << 3);
+    WriteShort(m.LeftMargin);
+    WriteShort(m.RightMargin);
+    EcritOctet((m.IsIgnoredForNumbering & 1) | (m.IsForcedDisplay & 1) << 1 | (m.IsDisabledDisplay & 1) << 2);
+    EcritOctet(m.notesNonCoupees);
+    WriteShort(m.ForcedNumbering);
+  }
+}
+
+int32_t LongueurMesure(const SignatureMesure& s) {
+  if (s.ActualTimeSignatureDenominator <= 0) return kTicksRonde;
+  return s.ActualTimeSignatureNumerator * (kTicksRonde / s.ActualTimeSignatureDenominator);
+}
+
+bool LitMesures(PartitionHandle score) {
+  const int32_t v = GetReadVersion();
+  if (v < 515) {
+    SkipBytes(1);
+    return true;
+  }
+  const int16_t n = ReadShort();
+  if (!CompteAccepte(n, kMaxMesuresPartition, 4, kLecteur)) return false;
+  if (v < 1552) return CompteAccepte(-1, 0, 0, kLecteur);  // the old table form is not read
+  Handle h = IxelNewHandleClear(static_cast<int32_t>(sizeof(MesureRecord)) * (n > 0 ? n : 1), FourCC("T110"));
+  if (h == nullptr) return false;
+  int32_t debut = 0;
+  for (int16_t i = 0; i < n; ++i) {
+    MesureRecord m{};
+    m.Scale = ReadShort();
+    m.IsDisplayedTimeSignature = Octet();
+    ReadSignatureMesure(&m.signature);
+    uint8_t f = Octet();
+    m.IsEndOfLine = f & 1, m.DontBreakLine = f >> 1 & 1, m.IsEndOfPage = f >> 2 & 1, m.IsSplitMultiRest = f >> 3 & 1;
+    if (v >= 1856) {
+      m.LeftMargin = ReadShort();
+      m.RightMargin = ReadShort();
+    } else {
+      m.LeftMargin = 16;
+    }
+    if (v >= 2048) {
+      f = Octet();
+      m.IsIgnoredForNumbering = f & 1, m.IsForcedDisplay = f >> 1 & 1, m.IsDisabledDisplay = f >> 2 & 1;
+      m.notesNonCoupees = Octet();
+      m.ForcedNumbering = ReadShort();
+    }
+    m.tempsDebut = debut;
+    debut += LongueurMesure(m.signature);
+    reinterpret_cast<MesureRecord*>(*h)[i] = m;
+  }
+  if (n == 0) {
+    IxelDisposeHandle(h);
+    return true;
+  }
+  PartitionRecord* p = *score;
+  IxelDisposeHandle(p->measureTables[0]);
+  p->measureTables[0] = h;
+  p->measureTableCount = n;
+  p->measureCount = n;
+  RenumeroteMesures(score);
+  return !EstLectureEndommagee();
+}
+
+// Blocks of fixed records: a 16-bit count, then the records.
+void EcritBlocFixe(Handle h, int32_t size) {
+  const int32_t n = h ? IxelGetHandleSize(h) / size : 0;
+  WriteShort(static_cast<int16_t>(n));
+  if (n > 0) WriteBlock(*h, n * size);
+}
+
+bool LitBlocFixe(Handle* h, int32_t size, OSType tag) {
+  *h = IxelDisposeHandle(*h);
+  const int16_t n = ReadShort();
+  if (!CompteAccepte(n, 0x7FFF, size, kLecteur)) return false;
+  if (n == 0) return true;
+  *h = IxelNewHandle(n * size, tag);
+  return *h != nullptr && ReadBlock(**h, n * size);
+}
+
+void EcritCibles(Handle h) {
+  const int32_t n = h ? IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(CibleFichier)) : 0;
+  WriteShort(static_cast<int16_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const CibleFichier c = reinterpret_cast<CibleFichier*>(*h)[i];
+    WriteString(c.name);
+    WriteShort(c.value);
+    EcritOctet(c.option);
+    WriteZeros(15);
+  }
+}
+
+bool LitCibles(Handle* h) {
+  *h = IxelDisposeHandle(*h);
+  const int16_t n = ReadShort();
+  if (!CompteAccepte(n, 0x7FFF, 19, kLecteur)) return false;
+  if (n == 0) return true;
+  *h = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(CibleFichier)), FourCC("cibl"));
+  if (*h == nullptr) return false;
+  for (int16_t i = 0; i < n; ++i) {
+    CibleFichier c{};
+    if (!ReadString(c.name, sizeof c.name)) return CompteAccepte(-1, 0, 0, kLecteur);
+    c.value = ReadShort();
+    c.option = Octet();
+    SkipBytes(15);
+    reinterpret_cast<CibleFichier*>(**h)[i] = c;
+  }
+  return true;
+}
+
+bool EcritGrille(PartitionRecord* p) {
+  const int16_t n = p->chordGrid ? p->chordGridCount : 0;
+  WriteShort(n);
+  for (int16_t i = 0; i < n; ++i) {
+    const CaseGrille* c = reinterpret_cast<const CaseGrille*>(*p->chordGrid) + i;
+    const uint8_t k = c->count >= 1 && c->count <= kMaxAccordsCase ? c->count : 1;
+    EcritOctet(k);
+    for (uint8_t j = 0; j < k; ++j) WritePartieAccord(&c->chords[j]);
+  }
+  return true;
+}
+
+bool LitGrille(PartitionHandle h) {
+  const int16_t n = ReadShort();
+  if (!CompteAccepte(n, kMaxMesuresPartition * 16, 1, kLecteur)) return false;
+  (*h)->chordGrid = IxelDisposeHandle((*h)->chordGrid);
+  (*h)->chordGridCount = 0;
+  if (n == 0) return true;
+  Handle g = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(CaseGrille)), FourCC("dga1"));
+  if (g == nullptr) return false;
+  (*h)->chordGrid = g;
+  (*h)->chordGridCount = n;
+  for (int16_t i = 0; i < n; ++i) {
+    CaseGrille c{};
+    const uint8_t k = Octet();
+    if (!CompteAccepte(k, 255, 1, kLecteur)) return false;
+    for (int32_t j = 0; j < k; ++j) ReadPartieAccord(&c.chords[k <= kMaxAccordsCase ? j : 0]);
+    c.count = k >= 1 && k <= kMaxAccordsCase ? k : 1;
+    reinterpret_cast<CaseGrille*>(*g)[i] = c;
+    if (EstLectureEndommagee()) return false;
+  }
+  return true;
+}
+
+// Instrument slots, replacing the score's.
+bool LitInstruments(PartitionHandle score, bool* arret) {
+  const int16_t s = ReadShort();
+  if (s < 0) return false;
+  if (!CompteAccepte(s, 0x7FFF, 2, kLecteur)) return false;
+  PartitionRecord* p = *score;
+  for (int16_t i = 0; p->instruments && i < p->instrumentCount; ++i)
+    LibereEchantillonsInstrument(&p->instruments[i]);
+  IxelDisposePtr(reinterpret_cast<Ptr>(p->instruments));
+  p->instruments = nullptr;
+  p->instrumentCount = 0;
+  if (s == 0) return true;
+  auto* ins = reinterpret_cast<InstrumentRecord*>(
+      IxelNewPtrClear(s * static_cast<int32_t>(sizeof(InstrumentRecord)), FourCC("T019")));
+  if (ins == nullptr) return false;
+  p = *score;
+  p->instruments = ins;
+  for (int16_t i = 0; i < s; ++i) {
+    p->instrumentCount = static_cast<int16_t>(i + 1);
+    if (!ReadInstrument(&ins[i])) {
+      *arret = true;
+      return true;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void EcritAccompagnements(PartitionHandle) {
+  // The model keeps no accompaniment records of its own yet: an empty list.
+  WriteShort(0);
+}
+
+Handle LitListeAccompagnements(PartitionHandle, int16_t* count) {
+  *count = 0;
+  const int16_t n = ReadShort();
+  if (!CompteAccepte(n, 0x7FFF, 11, kLecteur)) return nullptr;
+  if (n == 0) return nullptr;
+  Handle h = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(AccompagnementFichier)), FourCC("Acc "));
+  if (h == nullptr) return nullptr;
+  for (int16_t i = 0; i < n; ++i) {
+    AccompagnementFichier a;
+    if (!LitAccompagnement(&a)) {
+      IxelDisposeHandle(h);
+      return nullptr;
+    }
+    reinterpret_cast<AccompagnementFichier*>(*h)[i] = a;
+    *count = static_cast<int16_t>(i + 1);
+  }
+  return h;
+}
+
+bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCoding) {
+  if (score == nullptr) return false;
+  const Champs c{true};
+  ParcourtEntete(c, *score);
+  const int16_t n = (*score)->staves ? (*score)->staffCount : 0;
+  WriteShort(n);
+  bool ok = true;
+  for (int16_t i = 0; i < n; ++i)
+    if (!WritePortee((*score)->staves[i], audioCoding)) ok = false;
+  PartitionRecord* p = *score;
+  const int16_t m = p->barActions ? p->barActionCount : 0;
+  WriteShort(m);
+  WriteShort(p->barActionLastMeasure);
+  for (int16_t i = 0; i < m; ++i) WriteActionMesure(reinterpret_cast<const ActionMesure*>(*(*score)->barActions) + i);
+  p = *score;
+  ChampsFichierPartition& f = p->fichier;
+  EcritOctet(f.IsForcedPlayedBarsList);
+  if (f.IsForcedPlayedBarsList) {
+    const int32_t k = f.forcedList ? IxelGetHandleSize(f.forcedList) / 2 : 0;
+    WriteShort(static_cast<int16_t>(k));
+    for (int32_t i = 0; i < k; ++i) WriteShort(reinterpret_cast<int16_t*>(*(*score)->fichier.forcedList)[i]);
+  }
+  EcritAccompagnements(score);
+  EcritPlages((*score)->rangeList0);
+  p = *score;
+  const int16_t s = p->instruments ? p->instrumentCount : 0;
+  WriteShort(s);
+  for (int16_t i = 0; i < s; ++i) {
+    InstrumentRecord* ins = &(*score)->instruments[i];
+    if (!ins->enService || (audioCoding != 0 && !InstrumentUtiliseParPortee(score, i))) WriteShort(0);
+    else if (!WriteInstrument(ins, exportVariant, audioCoding)) ok = false;
+  }
+  EcritGrille(*score);
+  WriteTextStyle(&(*score)->fichier.chordGridStyle);
+  WriteMotifsRythme((*score)->fichier.rhythmPatterns);
+  EcritPlages((*score)->rangeList1);
+  p = *score;
+  WriteShort(0);
+  EcritOctet(p->fichier.setting40);
+  EcritOctet(0);
+  WriteShort(0);
+  EcritOctet(p->fichier.soundingPitch);
+  Collection area = p->fichier.StorageArea ? p->fichier.StorageArea : NewCollection();
+  WriteCollection(area);
+  if (area != (*score)->fichier.StorageArea) DisposeCollection(area);
+  EcritMesures(*score);
+  p = *score;
+  EcritOctet(p->fichier.setting44);
+  WriteBlock(p->fichier.engraver, sizeof p->fichier.engraver);
+  WriteObjetsGraphiques(score);
+  EcritBlocFixe((*score)->fichier.staffNames, kTailleNomPortee);
+  Handle reglages = (*score)->fichier.graphicSettings;
+  WriteLong(reglages ? IxelGetHandleSize(reglages) : 0);
+  if (reglages) WriteBlock(*reglages, IxelGetHandleSize(reglages));
+  EcritCibles((*score)->fichier.targets);
+  p = *score;
+  EcritOctet(p->fichier.AutomaticTargetCaptions);
+  WriteShort(p->fichier.TargetCaptionsMode);
+  EcritOctet(p->fichier.FrameTargetCaptions & 1);
+  WriteTextStyle(&p->fichier.TargetCaptionsTextStyle);
+  WriteShort(p->fichier.TargetCaptionsHorizontalShift);
+  WriteShort(p->fichier.TargetCaptionsVerticalShift);
+  Handle diagrammes = p->fichier.chordDiagrams;
+  const bool avecDiagrammes = GetWriteVersion() > 38656 && diagrammes && IxelGetHandleSize(diagrammes) > 0;
+  EcritOctet(avecDiagrammes ? 1 : 0);
+  if (avecDiagrammes) WriteListeDiagrammes(diagrammes, -1);
+  WriteShort((*score)->measureCount);
+  WriteZeros(61);
+  return ok && !GetErreurFlux();
+}
+
+bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGraphics) {
+  if (score == nullptr) return false;
+  (void)doc;
+  const int32_t v = GetReadVersion();
+  const Champs c{false};
+  ParcourtEntete(c, *score);
+  if (v < 1552) return CompteAccepte(-1, 0, 0, kLecteur);  // the old whole-score forms are not read
+  (*score)->measureCount = 1;
+  const int16_t n = ReadShort();
+  if (!CompteAccepte(n, kMaxPorteesPartition, 8, kLecteur)) return true;
+  InvalideCalculsPartition(score, 0xFFFF);
+  SuspendCalculs(score);
+  bool porteesLues = true;
+  for (int16_t i = 0; i < n; ++i) {
+    if (ReadPortee(score, staffGraphics, kTicksRonde) == nullptr) {
+      porteesLues = false;
+      break;
+    }
+  }
+  ReprendCalculs(score);
+  if (!porteesLues) {
+    // The staves read stay; the rest of the record is not read.
+    SetLectureEndommagee(true);
+    return true;
+  }
+  if (doc != nullptr) RenumeroteIdsPortees(doc);
+  const int16_t m = ReadShort();
+  const int16_t derniere = ReadShort();
+  if (!CompteAccepte(m, 0x7FFF, 6, kLecteur)) return true;
+  PartitionRecord* p = *score;
+  p->barActions = IxelDisposeHandle(p->barActions);
+  p->barActionCount = 0;
+  if (m > 0) {
+    Handle a = IxelNewHandleClear(m * static_cast<int32_t>(sizeof(ActionMesure)), FourCC("T098"));
+    if (a == nullptr) return false;
+    for (int16_t i = 0; i < m; ++i) ReadActionMesure(reinterpret_cast<ActionMesure*>(*a) + i);
+    p = *score;
+    p->barActions = a;
+    p->barActionCount = m;
+  }
+  p->barActionLastMeasure = derniere;
+  if (derniere >= 0 && derniere < kMaxMesuresPartition && p->measureCount < derniere + 1)
+    p->measureCount = static_cast<int16_t>(derniere + 1);
+  if (EstLectureEndommagee()) return true;
+  ChampsFichierPartition* f = &(*score)->fichier;
+  f->forcedList = IxelDisposeHandle(f->forcedList);
+  f->IsForcedPlayedBarsList = v >= 2336 ? Octet() : 0;
+  if (f->IsForcedPlayedBarsList) {
+    const int16_t k = ReadShort();
+    if (!CompteAccepte(k, kMaxMesuresPartition, 2, kLecteur)) return true;
+    Handle l = IxelNewHandle(k * 2, FourCC("tcvt"));
+    if (l == nullptr) return false;
+    for (int16_t i = 0; i < k; ++i) reinterpret_cast<int16_t*>(*l)[i] = ReadShort();
+    (*score)->fichier.forcedList = l;
+  }
+  int16_t nAcc = 0;
+  IxelDisposeHandle(LitListeAccompagnements(score, &nAcc));
+  if (EstLectureEndommagee()) return true;
+  if (v >= 768 && !LitPlages(&(*score)->rangeList0, 0)) return true;
+  bool arret = false;
+  if (!LitInstruments(score, &arret)) return false;
+  if (arret || EstLectureEndommagee()) {
+    RecalculePartition(score, 0xFFFF);
+    return true;
+  }
+  if (!LitGrille(score)) return true;
+  if (v >= 2128) ReadTextStyle(&(*score)->fichier.chordGridStyle);
+  LibereMotifsRythme((*score)->fichier.rhythmPatterns);
+  (*score)->fichier.rhythmPatterns = nullptr;
+  Handle motifs = nullptr;
+  if (!LitMotifsRythme(&motifs)) return true;
+  (*score)->fichier.rhythmPatterns = motifs;
+  if (v >= 768 && !LitPlages(&(*score)->rangeList1, 1)) return true;
+  SkipBytes(2);
+  (*score)->fichier.setting40 = Octet();
+  SkipBytes(3);
+  (*score)->fichier.soundingPitch = v >= 2336 ? Octet() : 0;
+  if (v >= 2128) {
+    Collection area = ReadCollection();
+    f = &(*score)->fichier;
+    if (f->StorageArea) DisposeCollection(f->StorageArea);
+    f->StorageArea = area;
+  }
+  if (EstLectureEndommagee() || !LitMesures(score)) return true;
+  f = &(*score)->fichier;
+  f->setting44 = Octet();
+  ReadBlock(f->engraver, sizeof f->engraver);
+  if (!ReadObjetsGraphiques(score) || EstLectureEndommagee()) return true;
+  if (v >= 2320 && !LitBlocFixe(&(*score)->fichier.staffNames, kTailleNomPortee, FourCC("nomp"))) return true;
+  if (v < 2336) return true;
+  const int32_t taille = ReadLong();
+  if (!CompteAccepte(taille, kMaxBlocReglages, 1, kLecteur)) return true;
+  (*score)->fichier.graphicSettings = IxelDisposeHandle((*score)->fichier.graphicSettings);
+  if (taille > 0) {
+    Handle r = IxelNewHandle(taille, FourCC("rgra"));
+    if (r == nullptr) return false;
+    ReadBlock(*r, taille);
+    (*score)->fichier.graphicSettings = r;
+  }
+  if (!LitCibles(&(*score)->fichier.targets)) return true;
+  if (v < 2352) return true;
+  f = &(*score)->fichier;
+  f->AutomaticTargetCaptions = Octet();
+  f->TargetCaptionsMode = ReadShort();
+  const uint8_t cadre = Octet();
+  f->FrameTargetCaptions = cadre & 1;
+  ReadTextStyle(&f->TargetCaptionsTextStyle);
+  if (cadre & 2) f->TargetCaptionsTextStyle.face |= 0x80;
+  f->TargetCaptionsHorizontalShift = ReadShort();
+  f->TargetCaptionsVerticalShift = ReadShort();
+  f->chordDiagrams = IxelDisposeHandle(f->chordDiagrams);
+  if (Octet() == 1) {
+    Handle d = ReadListeDiagrammes();
+    if (v >= 38657) (*score)->fichier.chordDiagrams = d;
+    else IxelDisposeHandle(d);
+  }
+  const int16_t mesures = ReadShort();
+  if (mesures > 0 && mesures <= kMaxMesuresPartition) (*score)->measureCount = mesures;
+  SkipBytes(61);
+  InvalideCalculsPartition(score, 0xFFFF);
+  return true;
+}
+
+bool EcritFichierPortees(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
+  // The staff file is written from a copy: the styles and sizes it sets must not reach
+  // the open document.
+  PartitionHandle copie = DupliquePartition(doc->currentScore, ContenuTout);
+  if (copie == nullptr) return false;
+  const int32_t avant = SetWriteVersion(kVersionCourante);
+  WriteBlock("Staf", 4);
+  WriteShort(static_cast<int16_t>(kVersionCourante));
+  const bool lzw = IsCompacteSave();
+  EcritOctet(lzw ? 1 : 0);
+  if (lzw) SetLZW(true);
+  WriteString(doc->fichier.titles[0].text);
+  const int16_t n = (*copie)->staves ? (*copie)->staffCount : 0;
+  WriteShort(n);
+  const int16_t police = FontNameToID("Za Doduzu");
+  bool ok = true;
+  for (int16_t i = 0; i < n && ok; ++i) {
+    PorteeHandle s = (*copie)->staves[i];
+    ReglagesFichierPortee& f = (*s)->fichier;
+    f.chordStyle.font = police;
+    f.chordStyle2.font = police;
+    for (TextStyleRecord* t : {&f.titleStyle, &f.shortTitleStyle, &f.chordStyle, &f.chordStyle2, &f.chordTitleStyle,
+                               &f.barNumberStyle})
+      t->size = 20;
+    ok = WritePortee(s, 0);
+  }
+  if (ok) {
+    const int16_t slots = (*copie)->instruments ? (*copie)->instrumentCount : 0;
+    WriteShort(slots);
+    for (int16_t i = 0; i < slots; ++i) {
+      InstrumentRecord* ins = &(*copie)->instruments[i];
+      // A slot no staff plays is written free, so the staves' slot numbers stay valid.
+      if (!ins->enService || !InstrumentUtiliseParPortee(copie, i)) WriteShort(0);
+      else if (!WriteInstrument(ins, false, 0)) ok = false;
+    }
+    EcritBlocFixe((*copie)->fichier.staffNames, kTailleNomPortee);
+  }
+  SetWriteVersion(avant);
+  LiberePartition(copie);
+  return ok && !GetErreurFlux();
+}

@@ -1,0 +1,510 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/files/Chargement.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/files/PartitionFichier.h"
+#include "engine/files/RappelsFichiers.h"
+#include "engine/files/Sauvegarde.h"
+#include "engine/links/OSTTEXT.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/ObjetsGraphiquesPage.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "support/Bytes.h"
+#include "support/FluxBytes.h"
+#include "support/Mutator.h"
+#include "support/TempFolder.h"
+
+using testsupport::Bytes;
+using testsupport::TempFolder;
+using testsupport::Put16;
+using testsupport::Put32;
+
+namespace {
+
+std::vector<int16_t> gAlertes;
+std::vector<int16_t> gQuestions;
+bool gReponse = false;
+
+void Alerte(int16_t n, const char*) { gAlertes.push_back(n); }
+bool Question(int16_t n, const char*) {
+  gQuestions.push_back(n);
+  return gReponse;
+}
+
+void Ajoute(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+void Ajoute(Bytes& b, const char* text) { b.insert(b.end(), text, text + std::strlen(text)); }
+Bytes Ecrit(const std::function<void()>& w) { return testsupport::BytesEcrits(w, 0); }
+
+class DocumentFichier : public ::testing::Test {
+ protected:
+  TempFolder dossier;
+  std::vector<DocumentPartition*> docs;
+
+  void SetUp() override {
+    RappelsFichiers r{};
+    r.alerte = Alerte;
+    r.question = Question;
+    InstalleRappelsFichiers(r);
+    gAlertes.clear();
+    gQuestions.clear();
+    gReponse = false;
+    SetCompacteSave(false);
+    SetReadVersion(0);
+    SetWriteVersion(0);
+  }
+  void TearDown() override {
+    for (DocumentPartition* d : docs) {
+      while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
+      LibereChampsFichierDocument(&d->fichier);
+      IxelDisposePtr(reinterpret_cast<Ptr>(d));
+    }
+    InstalleRappelsFichiers(RappelsFichiers{});
+    SetCompacteSave(false);
+  }
+
+  DocumentPartition* Nouveau() {
+    DocumentPartition* d = NouvelEnregistrementDocument();
+    docs.push_back(d);
+    NouvellePartition(d);
+    return d;
+  }
+
+  // Loads the bytes as a file; the document, or null when the load failed.
+  DocumentPartition* Charge(const Bytes& bytes, bool alerts = true) {
+    std::string chemin = dossier.File("lu.mus");
+    std::ofstream(chemin, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                  static_cast<std::streamsize>(bytes.size()));
+    DocumentPartition* d = Nouveau();
+    std::snprintf(d->path, sizeof d->path, "%s", chemin.c_str());
+    EXPECT_TRUE(OuvreFichier(chemin.c_str(), "rb"));
+    bool ok = LitFichierPartition(d, false, alerts, false);
+    CloseFile();
+    return ok ? d : nullptr;
+  }
+
+  Bytes Sauve(DocumentPartition* d, bool compact, bool exportVariant = false) {
+    std::string chemin = dossier.File("ecrit.mus");
+    SetCompacteSave(compact);
+    EXPECT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
+    EXPECT_TRUE(WriteNativeScore(d, exportVariant, 0, 0, false, false));
+    CloseFile();
+    std::ifstream in(chemin, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+// The score record of a score without staves, from the table of its fields.
+Bytes PartitionVide() {
+  Bytes b;
+  Put16(b, 72);                      // dpi
+  b.push_back(1);                    // page view
+  b.push_back(0);
+  Put16(b, 72);                      // display scale
+  Put16(b, 0);
+  b.insert(b.end(), 8, 0);
+  Put16(b, 0);
+  Put32(b, 0);                       // from 1584
+  Put16(b, 0);                       // old width scale
+  b.insert(b.end(), {1, 0, 24, 0, 0, 76, 0, 0, 0, 77});  // metronome fields
+  b.insert(b.end(), {0, 0, 0, 0, 0}); // play and grid flags, play view
+  Put32(b, 0);                       // field 22
+  b.insert(b.end(), {0, 0});         // grid diagrams, computation mode
+  Put32(b, 0);                       // diagram neck
+  Put16(b, -1);                      // play start measure
+  Put16(b, 0);                       // no staff
+  Put16(b, 0);                       // bar actions
+  Put16(b, 0);
+  b.push_back(0);                    // no forced play list
+  Put16(b, 0);                       // accompaniments
+  Bytes plages(2 + 2 + 1 + 128 + 12 + 2 + 2, 0);
+  Ajoute(b, plages);
+  Put16(b, 0);                       // instruments
+  Put16(b, 0);                       // chord grid
+  TextStyleRecord style{};
+  Ajoute(b, Ecrit([&] { WriteTextStyle(&style); }));
+  Put16(b, 0);                       // rhythm patterns
+  Ajoute(b, plages);
+  b.insert(b.end(), {0, 0, 0, 0, 0, 0, 0});  // field 40 and the sounding pitch
+  Ajoute(b, Ecrit([&] {
+    Collection c = NewCollection();
+    WriteCollection(c);
+    DisposeCollection(c);
+  }));
+  Put16(b, 0);                       // measure table
+  b.push_back(0);
+  b.insert(b.end(), 42, 0);          // engraver setup
+  Put16(b, 0);                       // graphic objects
+  Put16(b, 0);                       // staff names
+  Put32(b, 0);                       // graphic settings
+  Put16(b, 0);                       // targets
+  b.push_back(0);
+  Put16(b, 'N');
+  b.push_back(0);
+  Ajoute(b, Ecrit([&] { WriteTextStyle(&style); }));
+  Put16(b, 0);
+  Put16(b, 0);
+  b.push_back(0);                    // no chord-diagram list
+  Put16(b, 0);
+  b.insert(b.end(), 61, 0);
+  return b;
+}
+
+// A whole current file with one score and no staff.
+Bytes FichierMinimal(uint16_t versionWord, bool fin = true) {
+  Bytes b;
+  Ajoute(b, "OSTI");
+  Put16(b, static_cast<int16_t>(versionWord));
+  b.insert(b.end(), {0x0A, 'O', 0x0D, 'S', 0x0A, 0x0D, 'T', 0xFF, 'I'});
+  b.push_back(0);                    // not compressed
+  const int32_t v = versionWord == 0 ? 39264 : versionWord == 0x9400 ? 2368 : versionWord;
+  if (v >= 39264) {
+    Put16(b, 0x1562);
+    Put32(b, 0);                     // no preview
+  }
+  const int32_t avant = SetWriteVersion(v);
+  b.insert(b.end(), {3, 2});
+  Put16(b, -1);                      // sound bank
+  TitreDocument titre{};
+  std::strcpy(titre.text, "Menuet");
+  for (int i = 0; i < 3; ++i) Ajoute(b, testsupport::BytesEcrits([&] { WriteTitre(&titre); }, v));
+  Put32(b, 1);                       // views: counter, no current view, value, reserved, none
+  Put16(b, -1);
+  Put32(b, 0);
+  b.insert(b.end(), 16, 0);
+  Put16(b, 0);
+  b.insert(b.end(), 7, 0);           // protection flags
+  Put32(b, 0);
+  Put32(b, 0);                       // protection code
+  b.insert(b.end(), 12, 0);          // three document values
+  b.insert(b.end(), {0, 0});         // web page, e-mail
+  if (v >= 39264) b.push_back(0);    // album
+  b.insert(b.end(), {0, 1, 0, 0});
+  ReglagesPageDocument page{};
+  page.Scale = 1;
+  page.FirstBar = 1;
+  page.LastBar = 10;
+  for (int i = 0; i < kNbReglagesPage; ++i)
+    Ajoute(b, testsupport::BytesEcrits([&] { WritePageSetup(&page); }, v));
+  b.insert(b.end(), {0, 1, 1});
+  b.insert(b.end(), 16, 0);          // paper rectangles
+  b.insert(b.end(), {0, 0});
+  b.insert(b.end(), 8, 0);           // window
+  b.insert(b.end(), {0, 0, 3});
+  Put16(b, -1);
+  Put16(b, 2405);
+  b.push_back(0);
+  b.insert(b.end(), 10, 0);
+  Put16(b, 1);                       // one score, current 0
+  Put16(b, 0);
+  SetWriteVersion(avant);
+  if (v >= 2336) Ajoute(b, PartitionVide());
+  b.push_back(0);                    // comments
+  b.push_back(1);                    // dates
+  Put32(b, 100);
+  Put32(b, 7);
+  Put32(b, 200);
+  Put16(b, 5);
+  Put16(b, 0);                       // no background picture
+  Put32(b, 0);
+  Put32(b, 0);                       // mark
+  Put16(b, 90);                      // playback settings
+  b.insert(b.end(), 5 + 2 * 8 + 32, 0);
+  if (v >= 2404) {
+    Put16(b, 14);                    // a general list of 14 values keeps 11
+    for (int16_t i = 1; i <= 14; ++i) Put16(b, i);
+  }
+  if (v >= 39216) {
+    Put32(b, 0);
+    Put16(b, 0);
+  }
+  if (fin) Ajoute(b, "OSTI");
+  return b;
+}
+
+void Texte(PorteeHandle staff, const char* text) {
+  BlocTexte b{};
+  b.fin = 40320;
+  b.bas = 20;
+  b.style.size = 12;
+  SetTextBlock(staff, -1, &b, text);
+}
+
+PorteeHandle PorteeNotes(PartitionHandle score, std::initializer_list<int> pitches) {
+  PorteeHandle s = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+  for (int p : pitches) {
+    int32_t i = (*s)->eventCount;
+    EXPECT_TRUE(InsereEvenement(s, i));
+    InitSymbole(reinterpret_cast<EvenementRecord*>(*(*s)->events) + i, static_cast<int8_t>(p), 40320);
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST_F(DocumentFichier, MinimalFileLoadsIntoOneScore) {
+  DocumentPartition* d = Charge(FichierMinimal(0x9960));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->scoreCount, 1);
+  EXPECT_EQ((*d->currentScore)->staffCount, 0);
+  EXPECT_STREQ(d->fichier.titles[0].text, "Menuet");
+  EXPECT_EQ(d->fichier.openCount, 6);
+  EXPECT_EQ(d->fichier.timeSpentMs, 7000);
+  EXPECT_EQ(d->fichier.generalList[10], 11);
+  EXPECT_EQ(d->fichier.playback[0], 90);
+  EXPECT_EQ(d->writerVersion, 2405);
+  EXPECT_EQ(d->fichier.damaged, 0);
+  EXPECT_TRUE(gAlertes.empty());
+  EXPECT_TRUE(gQuestions.empty());
+}
+
+TEST_F(DocumentFichier, VersionWords) {
+  struct Cas {
+    uint16_t word;
+    int32_t version;
+  } cas[] = {{0, 39264}, {0x9960, 39264}, {0x9400, 2368}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.word);
+    Bytes b = FichierMinimal(c.word);
+    DocumentPartition* d = Charge(b);
+    EXPECT_EQ(GetReadVersion(), c.version);
+    if (c.word == 0x9400) continue;  // the fixture's score record has the current layout
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->fichier.versionRead, c.version);
+    EXPECT_EQ(GetReadVersion(), c.version);
+  }
+}
+
+TEST_F(DocumentFichier, RefusedFiles) {
+  Bytes newer = FichierMinimal(0x9960);
+  newer[5] = 0x61;  // 39265
+  Bytes sig = FichierMinimal(0);
+  sig[8] = 'X';
+  Bytes marker = FichierMinimal(0);
+  marker[16] = 0x63;  // 0x1563
+  Bytes kind = FichierMinimal(0);
+  kind[0] = 'X';
+  struct Cas {
+    const char* what;
+    Bytes bytes;
+    std::vector<int16_t> alerts;
+  } cas[] = {{"newer", newer, {261}}, {"signature string", sig, {331}}, {"preview marker", marker, {}},
+             {"file signature", kind, {443}}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.what);
+    gAlertes.clear();
+    EXPECT_EQ(Charge(c.bytes), nullptr);
+    EXPECT_EQ(gAlertes, c.alerts);
+    gAlertes.clear();
+    EXPECT_EQ(Charge(c.bytes, false), nullptr);
+    EXPECT_TRUE(gAlertes.empty());
+  }
+}
+
+TEST_F(DocumentFichier, MissingEndSignatureAsks276) {
+  Bytes b = FichierMinimal(0, false);
+  EXPECT_EQ(Charge(b), nullptr);
+  EXPECT_EQ(gQuestions, std::vector<int16_t>{276});
+  gReponse = true;
+  DocumentPartition* d = Charge(b);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->scoreCount, 1);
+  EXPECT_EQ(d->fichier.damaged, 1);
+}
+
+TEST_F(DocumentFichier, CountsAreChecked) {
+  struct Cas {
+    const char* what;
+    size_t offset;  // of the 16-bit value changed, from the end of the first part
+    int16_t value;
+  } cas[] = {{"no score", 4, 0}, {"too many scores", 4, 30000}, {"index = count", 2, 1}, {"negative index", 2, -1}};
+  Bytes base = FichierMinimal(0);
+  Bytes score = PartitionVide();
+  // The score count and index sit just before the score record.
+  size_t fin = base.size() - score.size();
+  Bytes rest(base.begin() + static_cast<long>(fin), base.end());
+  size_t apres = 0;
+  for (size_t i = 0; i + score.size() <= base.size(); ++i)
+    if (std::equal(score.begin(), score.end(), base.begin() + static_cast<long>(i))) apres = i;
+  ASSERT_GT(apres, 4u);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.what);
+    Bytes b = base;
+    b[apres - c.offset] = static_cast<uint8_t>(c.value >> 8);
+    b[apres - c.offset + 1] = static_cast<uint8_t>(c.value);
+    EXPECT_EQ(Charge(b), nullptr);
+  }
+  // A staff count beyond the bytes left: the score stops, the document is damaged.
+  Bytes b = base;
+  const size_t staffCount = apres + 2 + 1 + 1 + 2 + 2 + 8 + 2 + 4 + 2 + 10 + 5 + 4 + 2 + 4 + 2;
+  b[staffCount] = 0x07;
+  gReponse = true;
+  DocumentPartition* d = Charge(b);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->fichier.damaged, 1);
+  EXPECT_EQ(gQuestions, std::vector<int16_t>{276});
+}
+
+TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {
+  DocumentPartition* d = Nouveau();
+  std::strcpy(d->fichier.titles[0].text, "Sonate");
+  std::strcpy(d->fichier.AuthorEmail, "a@b.c");
+  d->fichier.openCount = 3;
+  PartitionHandle a = d->currentScore;
+  PorteeHandle s1 = PorteeNotes(a, {60, 62, 62, 64});
+  PorteeHandle s2 = PorteeNotes(a, {48, 50});
+  ASSERT_TRUE(RelieSymboles(s1, 1, s1, 2, JeuLiaisons));
+  Texte(s1, "dolce");
+  Texte(s2, "pizz.");
+  AjouteObjetGraphique(d, ObjetTexte);
+  PartitionHandle b = NouvellePartition(d);
+  d->currentScore = b;
+  d->currentIndex = 1;
+  PorteeNotes(b, {72});
+  // A new staff holds text sizes of 0, which read back as 12: one pass through the file
+  // first gives the staves the values every later load keeps.
+  d = Charge(Sauve(d, false));
+  ASSERT_NE(d, nullptr);
+  d->fichier.openCount = 3;
+  for (bool compact : {false, true}) {
+    SCOPED_TRACE(compact);
+    Bytes premier = Sauve(d, compact);
+    ASSERT_GT(premier.size(), 20u);
+    EXPECT_EQ(premier[10 + 5], compact ? 1 : 0);
+    DocumentPartition* lu = Charge(premier);
+    ASSERT_NE(lu, nullptr);
+    ASSERT_EQ(lu->scoreCount, 2);
+    EXPECT_EQ(lu->currentIndex, 1);
+    EXPECT_EQ((*lu->scores[0])->staffCount, 2);
+    EXPECT_EQ((*(*lu->scores[0])->staves[0])->eventCount, 4);
+    EXPECT_EQ((*(*lu->scores[0])->staves[0])->textBlockCount, 1);
+    EXPECT_STREQ(lu->fichier.titles[0].text, "Sonate");
+    EXPECT_EQ(lu->fichier.openCount, 4);
+    EXPECT_EQ(lu->fichier.damaged, 0);
+    lu->fichier.openCount = 3;  // the open count is the only field a load changes
+    Bytes second = Sauve(lu, compact);
+    // The modification date is the time of the save.
+    EXPECT_EQ(second.size(), premier.size());
+    EXPECT_EQ(second, premier);
+  }
+}
+
+TEST_F(DocumentFichier, ExportVariantEndsWithOsti) {
+  DocumentPartition* d = Nouveau();
+  Bytes b = Sauve(d, false, true);
+  ASSERT_GT(b.size(), 8u);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "EXPO");
+  EXPECT_EQ(std::string(b.end() - 4, b.end()), "OSTI");
+  DocumentPartition* lu = Charge(b);
+  ASSERT_NE(lu, nullptr);
+  EXPECT_EQ(lu->scoreCount, 1);
+}
+
+TEST_F(DocumentFichier, DamagedStaffMakesTheNextSaveAskForAName) {
+  DocumentPartition* d = Nouveau();
+  PorteeNotes(d->currentScore, {60, 62});
+  PorteeNotes(d->currentScore, {60});
+  Bytes b = Sauve(d, false);
+  // Cut inside the second staff's events: the first staff stays.
+  size_t at = b.size();
+  for (size_t i = 40; i < b.size(); ++i)
+    if (b[i] == 'V' || i > b.size() / 2) {
+      at = i;
+      break;
+    }
+  b.resize(at);
+  gReponse = true;
+  DocumentPartition* lu = Charge(b);
+  ASSERT_NE(lu, nullptr);
+  EXPECT_EQ(lu->fichier.damaged, 1);
+  EXPECT_EQ(gQuestions, std::vector<int16_t>{276});
+  // The save with no question asked goes to the name dialog, which is refused here.
+  lu->fileKind = 1;
+  lu->folderId = 1;
+  char out[782];
+  EXPECT_FALSE(SauveDocument(lu, false, true, 1, nullptr, false, false, out, false));
+  std::ifstream still(lu->path, std::ios::binary);
+  EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(still), {}), b);
+}
+
+// Damaged and random files: every load ends cleanly, with no alert, question or file.
+TEST_F(DocumentFichier, MutatedFilesFailCleanly) {
+  DocumentPartition* d = Nouveau();
+  PorteeHandle s = PorteeNotes(d->currentScore, {60, 62, 62});
+  ASSERT_TRUE(RelieSymboles(s, 1, s, 2, JeuLiaisons));
+  Texte(s, "dolce");
+  std::vector<Bytes> seeds = {FichierMinimal(0), Sauve(d, false), Sauve(d, false, true)};
+  testsupport::Mutator m(20261217);
+  for (int i = 0; i < 3000; ++i) {
+    Bytes v = m.Mutate(seeds[m.Next() % seeds.size()]);
+    DocumentPartition* lu = NouvelEnregistrementDocument();
+    NouvellePartition(lu);
+    OuvreFluxTampon(v.data(), static_cast<int32_t>(v.size()));
+    if (LitFichierPartition(lu, true, false, false)) {
+      EXPECT_GE(lu->scoreCount, 1);
+    }
+    RestaureFlux();
+    while (lu->scoreCount > 0) SupprimePartitionDuDocument(lu, lu->scores[0]);
+    LibereChampsFichierDocument(&lu->fichier);
+    IxelDisposePtr(reinterpret_cast<Ptr>(lu));
+  }
+  EXPECT_TRUE(gAlertes.empty());
+  EXPECT_TRUE(gQuestions.empty());
+}
+
+TEST_F(DocumentFichier, StaffFileIsWrittenFromACopy) {
+  DocumentPartition* d = Nouveau();
+  std::strcpy(d->fichier.titles[0].text, "Etude");
+  PorteeHandle s = PorteeNotes(d->currentScore, {60, 62});
+  PorteeNotes(d->currentScore, {48});
+  (*s)->fichier.chordStyle.size = 9;
+  const Bytes b = Ecrit([&] { EXPECT_TRUE(EcritFichierPortees(d)); });
+  ASSERT_GT(b.size(), 14u);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "Staf");
+  EXPECT_EQ(b[4], 0x99);
+  EXPECT_EQ(b[5], 0x60);
+  EXPECT_EQ(b[6], 0);
+  EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 13), "Etude");
+  EXPECT_EQ(b[13], 0);
+  EXPECT_EQ(b[14], 2);
+  // The open document keeps its staves and sizes.
+  EXPECT_EQ((*d->currentScore)->staffCount, 2);
+  EXPECT_EQ((*s)->fichier.chordStyle.size, 9);
+}
+
+TEST_F(DocumentFichier, PreviewBlock) {
+  Bytes b = FichierMinimal(0);
+  const size_t longueur = 4 + 2 + 9 + 1 + 2;
+  b[longueur + 3] = 3;
+  b.insert(b.begin() + static_cast<long>(longueur + 4), {7, 8, 9});
+  auto ecrit = [&](const char* name, const Bytes& bytes) {
+    std::string p = dossier.File(name);
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+    return p;
+  };
+  Handle h = ReadNativePreview(ecrit("avec.mus", b).c_str());
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(Bytes(reinterpret_cast<unsigned char*>(*h), reinterpret_cast<unsigned char*>(*h) + 3), (Bytes{7, 8, 9}));
+  IxelDisposeHandle(h);
+  // The document reader skips the preview.
+  DocumentPartition* d = Charge(b);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->scoreCount, 1);
+  EXPECT_EQ(ReadNativePreview(ecrit("sans.mus", FichierMinimal(0)).c_str()), nullptr);
+  Bytes ancien = b;
+  ancien[5] = 0x5F;  // 39263
+  EXPECT_EQ(ReadNativePreview(ecrit("ancien.mus", ancien).c_str()), nullptr);
+}
