@@ -16,6 +16,7 @@
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Portee.h"
 #include "support/Bytes.h"
+#include "support/FluxBytes.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
@@ -47,26 +48,15 @@ class Enregistrements : public ::testing::Test {
 };
 
 Bytes Ecrit(const std::function<void()>& write, int32_t version = kVersionCourante) {
-  int32_t ancienne = SetWriteVersion(version);
-  Handle h = IxelNewHandle(0, FourCC("test"));
-  OuvreFluxMemoire(h);
-  write();
-  int32_t n = FermeFluxMemoire();
-  Bytes out(reinterpret_cast<unsigned char*>(*h), reinterpret_cast<unsigned char*>(*h) + n);
-  IxelDisposeHandle(h);
-  SetWriteVersion(ancienne);
-  return out;
+  return testsupport::BytesEcrits(write, version);
 }
 
 // Reads from the bytes at a version; the position reached.
 int32_t Lit(const Bytes& bytes, const std::function<void()>& read, int32_t version = kVersionCourante) {
   int32_t ancienne = SetReadVersion(version);
-  OuvreFluxTampon(bytes.data(), static_cast<int32_t>(bytes.size()));
-  read();
-  int32_t p = GetPos();
-  RestaureFlux();
+  int32_t left = testsupport::LitOctets(bytes, read);
   SetReadVersion(ancienne);
-  return p;
+  return static_cast<int32_t>(bytes.size()) - left;
 }
 
 Handle HandleDe(const void* p, size_t n) {
