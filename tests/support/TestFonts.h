@@ -1,17 +1,15 @@
 // The fonts of the tests: a fontconfig file naming only the Debian font folders that setup
-// installs, with a private cache in the build folder, so that the font table does not depend
-// on the machine's fonts. Call UseTestFonts() before anything loads fontconfig.
+// installs, with a private cache beside it, so that the font table does not depend
+// on the machine's fonts. Call UseTestFonts() before anything loads fontconfig; give each
+// test process a folder of its own (tests run in parallel processes).
 #pragma once
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "support/TestEnvironment.h"
 
 namespace testsupport {
 
@@ -21,11 +19,9 @@ inline const char* const kTestFontFolders[] = {
     "/usr/share/fonts/opentype/ipafont-gothic",
 };
 
-// Writes <build>/test-fonts/fonts.conf (and any extra folder given) and points
-// FONTCONFIG_FILE at it. Returns its path.
-inline std::string UseTestFonts(const std::string& extraFolder = "") {
-  std::string root = BinaryDir() + "/test-fonts";
-  mkdir(root.c_str(), 0700);
+// Writes root/fonts.conf (with any extra folder given, and root/cache as the cache) and
+// points FONTCONFIG_FILE at it. Returns its path.
+inline std::string UseTestFonts(const std::string& root, const std::string& extraFolder = "") {
   std::string path = root + "/fonts.conf";
   std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
   for (const char* folder : kTestFontFolders) text += std::string("  <dir>") + folder + "</dir>\n";

@@ -75,24 +75,24 @@ struct FontVariantList {
   FontVariant* variants;  // tag 'wtl1'
 };
 
-// One family of the font table.
+// One family of the font table. Members past the name start zero.
 struct FontEntry {
   int16_t number;  // -1 until AddFontEntry numbers it
   char name[256];  // family name
-  char fullName[1024];
-  int32_t ascent, descent, leading, maxAdvance;  // thousandths of an em
-  uint8_t scanned;
-  uint8_t mapKind;  // character-map kind: 0 copies 8-bit text unchanged
-  uint8_t symbol;
-  uint8_t scannedToo;
-  uint8_t outline;
-  uint8_t proportional;
-  uint8_t kind;  // 0 for scanned families
-  uint32_t rangeFlags;
-  int16_t decorative;
-  FontVariantList** variants;  // null when none
-  uint8_t coverageDone;
-  uint8_t* coverage;  // 65536 bits, bit c in byte c / 8 (least significant first); null when empty
+  char fullName[1024] = {};
+  int32_t ascent = 0, descent = 0, leading = 0, maxAdvance = 0;  // thousandths of an em
+  uint8_t scanned = 0;
+  uint8_t mapKind = 0;  // character-map kind: 0 copies 8-bit text unchanged
+  uint8_t symbol = 0;
+  uint8_t scannedToo = 0;
+  uint8_t outline = 0;
+  uint8_t proportional = 0;
+  uint8_t kind = 0;  // 0 for scanned families
+  uint32_t rangeFlags = 0;
+  int16_t decorative = 0;
+  FontVariantList** variants = nullptr;  // null when none
+  uint8_t coverageDone = 0;
+  uint8_t* coverage = nullptr;  // 65536 bits, bit c in byte c / 8 (least significant first); null when empty
 };
 
 // ---- Building ----------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/text/IxelFontNames.h"
 #include "toolkit/x11/IxelFontBackend.h"
 #include "toolkit/x11/IxelFreeTypeText.h"
 #include "toolkit/x11/IxelPortStore.h"
@@ -33,12 +35,42 @@ bool PortArea(const PortRecord* p, KelvoDrawArea* view) {
   view->ownsPixels = 0;
   return view->width > 0 && view->height > 0;
 }
+// Text as the renderer takes it: symbol fonts' bytes move to the private-use range from
+// 0xF000, other 8-bit text goes through the font's character map.
+struct RendererText {
+  const void* text = nullptr;
+  int32_t count = 0;
+  Boolean wide = false;
+  void* converted = nullptr;
+  UniChar symbols[256];
+  RendererText(const void* source, int32_t n, Boolean isWide) {
+    const PortRecord* p = CurrentPort();
+    if (isWide || !p) {
+      text = source;
+      count = n;
+      wide = isWide;
+      return;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(source);
+    if (IsSymbolFont(p->txFont) && n <= 256) {
+      for (int32_t i = 0; i < n; ++i) symbols[i] = static_cast<UniChar>(0xF000 + bytes[i]);
+      text = symbols;
+      count = n;
+      wide = true;
+      return;
+    }
+    converted = ConvertTextForFont(p->txFont, static_cast<const char*>(source), n, &count, &wide);
+    text = converted;
+  }
+  ~RendererText() { ReleaseConvertedString(converted); }
+};
 }  // namespace
 
 float MeasureTextWidth(const void* text, int32_t count, Boolean wide) {
   if (!text || count <= 0) return 0;
   if (!IsFontBackendReady()) return FixedWidth(count);
-  return MeasureTextFT(text, count, wide);
+  RendererText run(text, count, wide);
+  return MeasureTextFT(run.text, run.count, run.wide);
 }
 
 void PlatformDrawTextRun(const void* text, int32_t count, Boolean wide) {
@@ -48,7 +80,8 @@ void PlatformDrawTextRun(const void* text, int32_t count, Boolean wide) {
   KelvoDrawArea view;
   if (IsFontBackendReady() && PortArea(p, &view)) {
     float ex = x, ey = y;
-    DrawTextFT(&view, x - p->portRect.left, y - p->portRect.top, text, count, wide, &ex, &ey);
+    RendererText run(text, count, wide);
+    DrawTextFT(&view, x - p->portRect.left, y - p->portRect.top, run.text, run.count, run.wide, &ex, &ey);
     ex += p->portRect.left;
     ey += p->portRect.top;
     float size = p->txSize > 0 ? p->txSize : 12;

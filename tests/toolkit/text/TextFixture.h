@@ -21,7 +21,7 @@ namespace texttest {
 class FontEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    std::string folder = testsupport::BinaryDir() + "/test-fonts/generated";
+    std::string folder = fonts.Sub("generated");
     testsupport::RunProgram({"mkdir", "-p", folder});
     std::string script = testsupport::SourceDir() + "/tests/support/make_test_font.py";
     ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", script, folder + "/sym80.ttf", "Sym Eighty", "F000",
@@ -30,7 +30,7 @@ class FontEnvironment : public ::testing::Environment {
     ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", script, folder + "/sym76.ttf", "Sym Seventy Six",
                                        "F000", "76", "41", "26"}),
               0);
-    testsupport::UseTestFonts(folder);
+    testsupport::UseTestFonts(fonts.path, folder);
     setenv("HOME", home.path.c_str(), 1);
     InitPrefFilePath();
     InitFontNumberPreferences();
@@ -38,6 +38,7 @@ class FontEnvironment : public ::testing::Environment {
   }
   void TearDown() override { DisposeFontTable(); }
   testsupport::TempFolder home;
+  testsupport::TempFolder fonts;
 };
 
 [[maybe_unused]] inline ::testing::Environment* const kFontEnvironment =
