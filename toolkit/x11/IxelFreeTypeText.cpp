@@ -700,6 +700,13 @@ void DrawTextFT(KelvoDrawArea* area, float x, float y, const void* text, int32_t
   if (outY) *outY = pen.y;
 }
 
+void ReleasePortTextSelection(PortRecord* port) {
+  auto it = gSelections.find(port);
+  if (it == gSelections.end()) return;
+  ReleaseFace(it->second.entry);
+  gSelections.erase(it);
+}
+
 void FlushFreeTypeCaches() {
   DisposeBlockCache(gImages);
   DisposeBlockCache(gAdvances);

@@ -23,6 +23,8 @@ float TextBoundsFT(PortRecord* port, const void* text, int32_t length, Boolean i
 // (x, y) (port units of area); outX and outY (may be null) get the pen after the text.
 void DrawTextFT(KelvoDrawArea* area, float x, float y, const void* text, int32_t length, Boolean isUTF16,
                 float* outX = nullptr, float* outY = nullptr);
+// Lets go of the port's face and forgets its selection (the port is being closed).
+void ReleasePortTextSelection(PortRecord* port);
 // Disposes of the glyph image, advance and box caches (the next use makes them again).
 void FlushFreeTypeCaches();
 
