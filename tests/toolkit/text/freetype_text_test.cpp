@@ -137,3 +137,37 @@ TEST(FreeTypeText, DrawnTextMatchesItsGolden) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rotated by 90 degrees the text rises from the pen and its glyphs lie left of it; the
+// underline runs up the right of the baseline, 0.06 x size away.
+TEST(FreeTypeText, UnderlineAtNinetyDegreesIsRightOfTheBaseline) {
+  TextPort port(60, 80);
+  Paint(port.get(), 0xFFFFFFFFu);
+  port->foreColor = RGBColor{0, 0, 0};
+  port->foreAlpha = 255;
+  port.Font("DejaVu Sans", 20, 0x04);
+  port->txAngle = 90;
+  IxelMoveToF(30, 70);
+  DrawTextUnlessRecording("mm", 0, 2, false);
+  EXPECT_NEAR(port->penLocF[0], 30, 0.01);
+  EXPECT_LT(port->penLocF[1], 70 - 20);
+  auto dark = [&](int x, int y) {
+    uint8_t* px = reinterpret_cast<uint8_t*>(port->drawBase + y * port->rowBytes + 4 * x);
+    return px[0] < 128;
+  };
+  int rightInk = 0, leftInk = 0, farRight = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 60; ++x) {
+      if (!dark(x, y)) continue;
+      if (x >= 30 && x <= 33) ++rightInk;
+      else if (x < 30) ++leftInk;
+      else ++farRight;
+    }
+  EXPECT_GT(rightInk, 20);  // the band along the baseline
+  EXPECT_GT(leftInk, 100);  // the glyphs
+  EXPECT_EQ(farRight, 0);
+}
+
+}  // namespace
