@@ -157,3 +157,31 @@ TEST(DragGrayRgn, TheLastPointDecidesTheMove) {
 }
 
 }  // namespace
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The button goes down again 50 ms into the wait, at a distance of 8 or 9 pixels.
+bool SecondClickAt(int16_t dh, int16_t dv) {
+  UpdatePlatformInputState(0, Point{100, 100}, 0);
+  std::thread second([=] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    UpdatePlatformInputState(0, Point{static_cast<int16_t>(100 + dv), static_cast<int16_t>(100 + dh)}, 1);
+  });
+  bool result = WaitForDoubleClick();
+  second.join();
+  UpdatePlatformInputState(0, Point{100, 100}, 0);
+  return result;
+}
+
+TEST(DoubleClicks, ASecondClickCountsOnlyNearTheFirst) {
+  EXPECT_TRUE(SecondClickAt(5, 3));
+  EXPECT_FALSE(SecondClickAt(5, 4));  // 9 pixels away
+  // No second click within the double-click time.
+  UpdatePlatformInputState(0, Point{100, 100}, 0);
+  EXPECT_FALSE(WaitForDoubleClick());
+}
+
+}  // namespace
