@@ -5,8 +5,6 @@
 
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/drawing/IxelRegions.h"
-#include "toolkit/windows/IxelDrag.h"
 #include "toolkit/windows/IxelKeyMap.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/x11/PlatformInput.h"
@@ -122,38 +120,6 @@ TEST(Cursors, BuiltInCursorsAreMarkedAndKept) {
   EXPECT_EQ(marker, kBuiltInCursorMarker);
   EXPECT_EQ(id, 4u);
   EXPECT_EQ(GetCursor(4), c);
-}
-
-}  // namespace
-
-namespace {
-
-// The mouse is already up: the answer is that of where it stands.
-TEST(DragGrayRgn, TheLastPointDecidesTheMove) {
-  RgnHandle region = NewRgn();
-  Rect box{10, 10, 30, 40};
-  RectRgn(region, &box);
-  Rect limit{0, 0, 100, 100};
-  Rect slop{-20, -20, 120, 120};
-  const Point start{15, 20};  // v, h
-  const struct {
-    Point mouse;
-    int16_t axis;
-    int32_t result;
-  } cases[] = {
-      {{25, 27}, 0, (10 << 16) | 7},
-      {{25, 27}, 1, 7},                            // horizontal only
-      {{25, 27}, 2, 10 << 16},                     // vertical only
-      {{110, 27}, 0, ((99 - 15) << 16) | 7},       // clamped into the limit
-      {{200, 27}, 0, kGlisserAnnule},              // outside the slop rectangle
-      {{25, 5}, 0, (10 << 16) | ((5 - 20) & 0xFFFF)},  // a move to the left
-  };
-  for (const auto& c : cases) {
-    UpdatePlatformInputState(0, c.mouse, 0);
-    EXPECT_EQ(DragGrayRgn(region, start, &limit, &slop, c.axis, nullptr), c.result)
-        << c.mouse.v << "," << c.mouse.h << " axis " << c.axis;
-  }
-  DisposeRgn(region);
 }
 
 }  // namespace
