@@ -474,6 +474,17 @@ const UniChar* Units(const void* text, int32_t length, Boolean isUTF16, int32_t*
   return UTF8ToUTF16(static_cast<const char*>(text), 0, length, count);
 }
 
+// Runs fn over the text's UTF-16 units with the per-character fallback.
+template <typename Fn>
+void WalkText(PortRecord* p, const void* text, int32_t length, Boolean isUTF16, int32_t bits, Fn&& fn) {
+  MakeGlyphCaches();
+  int32_t count = 0;
+  bool converted = false;
+  const UniChar* units = Units(text, length, isUTF16, &count, &converted);
+  if (units) ForEachCharWithFallback(p, units, count, bits, fn);
+  if (converted) ReleaseConvertedString(units);
+}
+
 // Underline band from (x0, y0) to (x1, y1) in 24.8 device pixels.
 void DrawUnderline(KelvoDrawArea* a, const PortRecord* p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, float w,
                    int32_t scale) {
@@ -625,14 +636,8 @@ float MeasureTextFT(const void* text, int32_t length, Boolean isUTF16) {
   PortRecord* p = CurrentPort();
   if (!p || !text || length <= 0) return 0;
   int16_t bits = SelectPortFace(p, true, 0);
-  MakeGlyphCaches();
-  int32_t count = 0;
-  bool converted = false;
-  const UniChar* units = Units(text, length, isUTF16, &count, &converted);
   double total = 0;
-  if (units)
-    ForEachCharWithFallback(p, units, count, bits, [&](UniChar u, int32_t b) { GlyphAdvance(p, u, b, &total); });
-  if (converted) ReleaseConvertedString(units);
+  WalkText(p, text, length, isUTF16, bits, [&](UniChar u, int32_t b) { GlyphAdvance(p, u, b, &total); });
   return static_cast<float>(total / PortScale(p));
 }
 
@@ -640,14 +645,8 @@ float TextBoundsFT(PortRecord* p, const void* text, int32_t length, Boolean isUT
   if (bounds) *bounds = Rect{0, 0, 0, 0};
   if (!p || !text || length <= 0) return 0;
   int16_t bits = SelectPortFace(p, true, 0);
-  MakeGlyphCaches();
-  int32_t count = 0;
-  bool converted = false;
-  const UniChar* units = Units(text, length, isUTF16, &count, &converted);
   Box box{0, 0, 0, 0};
-  if (units)
-    ForEachCharWithFallback(p, units, count, bits, [&](UniChar u, int32_t b) { GlyphBounds(p, u, b, &box); });
-  if (converted) ReleaseConvertedString(units);
+  WalkText(p, text, length, isUTF16, bits, [&](UniChar u, int32_t b) { GlyphBounds(p, u, b, &box); });
   float scale = PortScale(p);
   float left = std::floor(box.left / scale), top = std::floor(box.top / scale);
   float right = std::floor(box.pen / scale + 0.5f), bottom = std::floor(box.bottom / scale + 0.5f);
@@ -678,14 +677,8 @@ void DrawTextFT(KelvoDrawArea* area, float x, float y, const void* text, int32_t
   PortRecord* p = CurrentPort();
   if (!p || !area || !text || length <= 0) return;
   int16_t bits = SelectPortFace(p, true, p->txAngle);
-  MakeGlyphCaches();
-  int32_t count = 0;
-  bool converted = false;
-  const UniChar* units = Units(text, length, isUTF16, &count, &converted);
   GlyphPen pen{x, y, area};
-  if (units)
-    ForEachCharWithFallback(p, units, count, bits, [&](UniChar u, int32_t b) { DrawGlyph(p, u, b, &pen); });
-  if (converted) ReleaseConvertedString(units);
+  WalkText(p, text, length, isUTF16, bits, [&](UniChar u, int32_t b) { DrawGlyph(p, u, b, &pen); });
   if (p->txFace & kUnderline) {
     float s = SizeOrTwelve(p->txSize);
     float h = 0.06f * s;
