@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTextMeasure.h"

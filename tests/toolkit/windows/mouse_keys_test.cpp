@@ -39,12 +39,12 @@ TEST(Keys, GetKeysBytesAgreeWithTheKeyMap) {
 // One character table; key 1 is a dead acute accent completing 'e' to 0x8E and closing
 // with 0xAB, key 2 is 'e', key 3 is 'x'.
 std::vector<uint8_t> AcuteLayout() {
-  std::vector<uint8_t> t(260 + 128, 0);
+  const uint8_t records[] = {0, 1, 0, 1, 0, 1, 'e', 0x8E, 0, 0xAB};
+  std::vector<uint8_t> t(260 + 128 + sizeof records, 0);
   t[259] = 1;
   t[260 + 2] = 'e';
   t[260 + 3] = 'x';
-  const uint8_t records[] = {0, 1, 0, 1, 0, 1, 'e', 0x8E, 0, 0xAB};
-  t.insert(t.end(), records, records + sizeof records);
+  for (size_t i = 0; i < sizeof records; ++i) t[260 + 128 + i] = records[i];
   return t;
 }
 
