@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "toolkit/events/IxelEvents.h"
+#include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
 #include "toolkit/windows/IxelKeyMap.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/x11/PlatformInput.h"
@@ -109,6 +111,36 @@ TEST_F(KeyEvents, ButtonIsUpOnceAMouseUpIsQueued) {
   PostEvent(mouseUp, 0);
   EXPECT_FALSE(Button());
   UpdatePlatformInputState(0, Point{10, 10}, 0);
+}
+
+TEST(Patterns, IndexedPatternsComeFromTheirList) {
+  testsupport::TempFolder folder;
+  std::string path = folder.Sub("patterns.rsr");
+  ASSERT_EQ(CreateResFile(path.c_str()), noErr);
+  int16_t ref = OpenResFile(path.c_str());
+  ASSERT_GT(ref, 0);
+  // Two patterns, the second one 0x11 repeated; a truncated list claims three.
+  const uint8_t list[] = {0, 2, 1, 2, 3, 4, 5, 6, 7, 8, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11};
+  Handle h = IxelNewHandle(sizeof list, FourCC("T22p"));
+  std::memcpy(*h, list, sizeof list);
+  AddResource(h, FourCC("PAT#"), 300, "");
+  Handle cut = IxelNewHandle(6, FourCC("T22p"));
+  const uint8_t three[] = {0, 3, 9, 9, 9, 9};
+  std::memcpy(*cut, three, sizeof three);
+  AddResource(cut, FourCC("PAT#"), 301, "");
+
+  uint8_t pattern[8];
+  const struct {
+    int16_t id, index;
+    uint8_t first;  // 0xEE: left unchanged
+  } cases[] = {{300, 1, 1}, {300, 2, 0x11}, {300, 0, 0xEE}, {300, 3, 0xEE}, {301, 1, 0xEE}};
+  for (const auto& c : cases) {
+    std::memset(pattern, 0xEE, sizeof pattern);
+    EXPECT_EQ(GetIndPattern(pattern, c.id, c.index), pattern);
+    EXPECT_EQ(pattern[0], c.first) << c.id << " " << c.index;
+  }
+  EXPECT_EQ(GetIndPattern(pattern, 302, 1), nullptr);
+  CloseResFile(ref);
 }
 
 TEST(Cursors, BuiltInCursorsAreMarkedAndKept) {
