@@ -215,6 +215,17 @@ uint8_t* GlyphBuffer(int32_t size) {
   return gGlyphBuffer;
 }
 
+// The styled image back in the renderer's buffer; null when memory is short.
+uint8_t* StyledGlyph(const uint8_t* image, int16_t* width, int16_t* height, int16_t* top, int16_t* left,
+                     int16_t advance) {
+  uint8_t* styled = ApplyGlyphStyle(image, width, height, top, left, advance);
+  if (styled == nullptr) return nullptr;
+  uint8_t* b = GlyphBuffer(*width * *height);
+  if (b != nullptr) std::memcpy(b, styled, static_cast<size_t>(*width * *height));
+  IxelDisposePtr(reinterpret_cast<Ptr>(styled));
+  return b;
+}
+
 // Working values of the style pass.
 constexpr uint8_t kEmpty = 0, kOutlinePixel = 1, kShadowPixel = 2, kUnderlinePixel = 3, kInk = 10;
 
@@ -406,13 +417,8 @@ uint8_t* BitmapGlyphImage(uint8_t ch, int16_t font, int16_t size, uint8_t face, 
         GetCachedGlyph(&src, outW, outH, buffer, ch);
         result = buffer;
         if (styled) {
-          uint8_t* s = ApplyGlyphStyle(buffer, &outW, &outH, &outTop, &outLeft, static_cast<int16_t>(adv));
-          if (s != nullptr) {
-            uint8_t* b = GlyphBuffer(outW * outH);
-            if (b != nullptr) std::memcpy(b, s, static_cast<size_t>(outW * outH));
-            IxelDisposePtr(reinterpret_cast<Ptr>(s));
-            result = b;
-          }
+          uint8_t* b = StyledGlyph(buffer, &outW, &outH, &outTop, &outLeft, static_cast<int16_t>(adv));
+          if (b != nullptr) result = b;
         }
       }
     } else if ((face & kFaceUnderline) && adv > 0 && ih > 0) {
@@ -420,13 +426,7 @@ uint8_t* BitmapGlyphImage(uint8_t ch, int16_t font, int16_t size, uint8_t face, 
       uint8_t* buffer = GlyphBuffer(outW * ih);
       if (buffer != nullptr) {
         std::memset(buffer, kMobTransparent, static_cast<size_t>(outW * ih));
-        uint8_t* s = ApplyGlyphStyle(buffer, &outW, &outH, &outTop, &outLeft, static_cast<int16_t>(adv));
-        if (s != nullptr) {
-          uint8_t* b = GlyphBuffer(outW * outH);
-          if (b != nullptr) std::memcpy(b, s, static_cast<size_t>(outW * outH));
-          IxelDisposePtr(reinterpret_cast<Ptr>(s));
-          result = b;
-        }
+        result = StyledGlyph(buffer, &outW, &outH, &outTop, &outLeft, static_cast<int16_t>(adv));
       }
     }
     *width = result ? outW : 0;

@@ -67,6 +67,9 @@ void RunStep(void* user) {
   Script* s = static_cast<Script*>(user);
   if (s->next >= s->steps.size()) {
     s->ranOut = true;
+    Point p;
+    GetMousePosition(&p);
+    UpdatePlatformInputState(0, p, 0);
     PostEvent(keyDown, 27);
     return;
   }
