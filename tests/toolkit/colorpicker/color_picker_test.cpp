@@ -95,6 +95,13 @@ void RunStep(void* user) {
   }
 }
 
+// RGB of a pixel of the open picker.
+uint32_t PixelAt(int x, int y) {
+  PortRecord* port = GetColorPickerPort();
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(port->drawBase) + y * port->rowBytes + x * 4;
+  return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
 class ColorPickerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -177,12 +184,22 @@ TEST_F(ColorPickerTest, TextItemsShowAndParseTheColour) {
     EXPECT_EQ(text(kPickerSaturation), "100");
     EXPECT_EQ(text(kPickerLightness), "50");
     EXPECT_EQ(text(kPickerHtml), "#FF0000");
+    // The swatch: the starting colour left, the current one right.
+    EXPECT_EQ(PixelAt(230, 400), 0xFF0000u);
+    EXPECT_EQ(PixelAt(270, 400), 0xFF0000u);
+    uint32_t field = PixelAt(7, 41);  // hue 1 / 255, saturation 1 - 20 / 255: nearly red
+    EXPECT_GT(field >> 16, 0xF0u);
+    EXPECT_LT((field >> 8) & 0xFF, 0x20u);
+    EXPECT_LT(field & 0xFF, 0x20u);
+    EXPECT_EQ(PixelAt(8, 23), 0u);  // the marker's black stroke
   })};
   // Green 300 is limited to 255; a letter in a number is swallowed.
   for (const Step& s : Type(kPickerGreen, "3x00")) steps.push_back(s);
   steps.push_back(Check([&] {
     EXPECT_EQ(text(kPickerGreen), "255");
     EXPECT_EQ(text(kPickerHtml), "#FFFF00");
+    EXPECT_EQ(PixelAt(230, 400), 0xFF0000u);
+    EXPECT_EQ(PixelAt(270, 400), 0xFFFF00u);
   }));
   // Four hexadecimal digits change nothing; letters a..f are accepted in the HTML item.
   for (const Step& s : Type(kPickerHtml, "#12ab")) steps.push_back(s);
@@ -233,10 +250,23 @@ TEST_F(ColorPickerTest, DraggingTheFieldAndSliderFollowsTheMouse) {
 }
 
 TEST_F(ColorPickerTest, GridAndSelectorPickPaletteColours) {
+  // The mode button cycles; empty palettes (no caller's or recent colours) cannot be chosen.
+  RGBColor first{0, 0, 0};
+  ASSERT_EQ(Run({Click(kPickerModeButton), Click(kPickerModeButton), Click(kPickerSelector, 2 + 5, 7),
+                 Click(kPickerSelector, 2 + 21 + 5, 7), Click(kPickerOKItem)},
+                &first),
+            kColorPickerOK);
+  EXPECT_EQ(PrefBytes()[2], 2);
+  EXPECT_EQ(PrefBytes()[4], 2);
   const RGBColor mine[4] = {{0x1111, 0, 0}, {0, 0x2222, 0}, {0, 0, 0x3333}, {0x4444, 0x4444, 0}};
   RGBColor c{0, 0, 0};
-  // Four colours: one row of four across the 256-pixel grid.
-  ASSERT_EQ(Run({Click(kPickerGrid, 64 * 2 + 5, 30), Click(kPickerOKItem)}, &c, mine, 4), kColorPickerOK);
+  // The caller's four colours: one row of four across the 256-pixel grid.
+  ASSERT_EQ(Run({Click(kPickerSelector, 2 + 5, 7), Click(kPickerGrid, 64 * 2 + 5, 30), Click(kPickerOKItem)}, &c,
+                mine, 4),
+            kColorPickerOK);
+  EXPECT_EQ(PrefBytes()[4], 0);
+  EXPECT_EQ(c.red, 0);
+  EXPECT_EQ(c.green, 0);
   EXPECT_EQ(c.blue, 0x3333);
   // The selector's ink table (thumbnail 3), then its first cell.
   RGBColor d{0x5555, 0x5555, 0x5555};
