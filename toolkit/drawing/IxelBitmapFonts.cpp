@@ -691,7 +691,8 @@ int16_t SourcePixelIndex(int16_t x, int16_t y) {
     s->lastRow = y;
   }
   int32_t value = RawValue(s, s->rowAddress, x);
-  if (s->depth == 1 && !diffuse) return s->map[value];
+  // A bit gives its map entry at once, diffusion or not.
+  if (s->depth == 1) return s->map[value];
   if (!diffuse || s->palette == nullptr || value >= s->paletteCount || x >= 2000) return s->map[value];
   int32_t rgb[3] = {s->palette[3 * value], s->palette[3 * value + 1], s->palette[3 * value + 2]};
   bool white = rgb[0] > 0xFDFF && rgb[1] > 0xFDFF && rgb[2] > 0xFDFF;

@@ -264,6 +264,15 @@ TEST(SourcePixelIndex, MapsAndDiffuses) {
   EXPECT_NE(src.errors[2][0], 0);
   // White below the diffused pixel stays white.
   EXPECT_EQ(SourcePixelIndex(2, 1), Color2Index(&white) & 0xFF);
+  // Bits give their map entries at once, with the flag on too.
+  const uint8_t bits[1] = {0x80};
+  src.base = bits;
+  src.depth = 1;
+  src.lastRow = -1;
+  src.map[0] = 7;
+  src.map[1] = 9;
+  EXPECT_EQ(SourcePixelIndex(0, 0), 9);
+  EXPECT_EQ(SourcePixelIndex(1, 0), 7);
   SetPictureDrawingFlag(false);
   SetPixelSource(nullptr);
 }
