@@ -21,7 +21,7 @@ using drawingtest::Pixel32;
 
 // A 'FONT' strike: glyph g (0 for firstChar, last for the missing glyph) is widths[g] wide,
 // its pixel (x, y) set when bit(g, x, y); absent characters have the offset byte 0xFF.
-struct StrikeSpec {
+struct StrikeLayout {
   int16_t first, last, ascent, descent;
   std::vector<int> widths;  // last - first + 2 entries
   std::function<bool(int, int, int)> bit;
@@ -33,7 +33,7 @@ void Put16(std::vector<uint8_t>& v, int x) {
   v.push_back(static_cast<uint8_t>(x & 0xFF));
 }
 
-Handle BuildStrike(const StrikeSpec& s) {
+Handle BuildStrike(const StrikeLayout& s) {
   int glyphs = s.last - s.first + 2;
   int total = 0;
   for (int w : s.widths) total += w;
@@ -69,8 +69,8 @@ Handle BuildStrike(const StrikeSpec& s) {
 }
 
 // A strike of size `size`: every glyph 2 wide and full, the missing glyph 20 wide.
-StrikeSpec PlainStrike(int16_t size) {
-  StrikeSpec s{32, 0x7F, size, 2, std::vector<int>(0x7F - 32 + 2, 2), [](int, int, int) { return true; }, {}};
+StrikeLayout PlainStrike(int16_t size) {
+  StrikeLayout s{32, 0x7F, size, 2, std::vector<int>(0x7F - 32 + 2, 2), [](int, int, int) { return true; }, {}};
   s.widths.back() = 20;
   return s;
 }
@@ -90,7 +90,7 @@ class BitmapFontsTest : public ::testing::Test {
     CloseResFile(ref_);
     ResetBitmapFontCache();
   }
-  void Add(int16_t id, const StrikeSpec& s) { AddResource(BuildStrike(s), FourCC("FONT"), id, ""); }
+  void Add(int16_t id, const StrikeLayout& s) { AddResource(BuildStrike(s), FourCC("FONT"), id, ""); }
   // Ascent of the strike chosen for font and size, -1 when none.
   int Chosen(int16_t font, float size) {
     port_.get()->txFont = font;
@@ -118,7 +118,7 @@ TEST_F(BitmapFontsTest, StrikeChoice) {
 }
 
 TEST_F(BitmapFontsTest, GlyphLookupAndMissingCharacters) {
-  StrikeSpec s{32, 0x7F, 6, 2, {}, nullptr, {'B'}};
+  StrikeLayout s{32, 0x7F, 6, 2, {}, nullptr, {'B'}};
   for (int c = 32; c <= 0x80; c++) s.widths.push_back(c == 0x80 ? 5 : 1 + (c - 32) % 4);
   // Glyph of 'A' (index 65 - 32): a diagonal; the others full.
   s.bit = [](int g, int x, int y) { return g == 'A' - 32 ? x == y : true; };
