@@ -217,10 +217,14 @@ void ClipRect(const Rect* r) {
 
 void SetClip(RgnHandle rgn) {
   PortRecord* p = CurrentPort();
-  if (!p || !rgn || !p->clipRgn) return;
-  if (IsRecordingClassicPicture()) RecordPictRegion(0x01, rgn);
-  CopyRgn(rgn, p->clipRgn);
-  InvalidateDrawClip();
+  if (!p || !rgn || !*rgn || !p->clipRgn) return;
+  const bool sameRect = (*rgn)->rgnSize <= 10 && (*p->clipRgn)->rgnSize <= 10 &&
+                        std::memcmp(&(*rgn)->rgnBBox, &(*p->clipRgn)->rgnBBox, sizeof(Rect)) == 0;
+  if (!sameRect) {
+    CopyRgn(rgn, p->clipRgn);
+    InvalidateDrawClip();
+  }
+  if (IsRecordingClassicPicture()) RecordPictRegion(0x01, p->clipRgn);
 }
 
 void GetClip(RgnHandle rgn) {
