@@ -398,7 +398,6 @@ void OpenRgn() {
   p->classicDrawing = 1;
   const Rect frame{0, 0, 1, 1};
   gRecording.picture = StartPicture(&frame);
-  ShowPen();  // the calls keep drawing while they are recorded
   gRecording.port = p;
   gRecording.open = true;
   ResetToggleSpanMemory();
@@ -407,7 +406,6 @@ void OpenRgn() {
 void CloseRgn(RgnHandle rgn) {
   PortRecord* p = CurrentPort();
   if (!gRecording.open || !p) return;
-  HidePen();
   EndPictureRecording();
   gRecording.open = false;
   PicHandle picture = gRecording.picture;
@@ -465,3 +463,4 @@ void CloseRgn(RgnHandle rgn) {
   p->classicDrawing = b.classicDrawing;
   InvalidateDrawClip();
 }
+

@@ -99,7 +99,7 @@ TEST(RegionRecording, ShapesTraceTheirOutlines) {
   const Rect expected{0, 0, 10, 11};
   EXPECT_EQ((*rgn.h)->rgnSize, 10);
   EXPECT_EQ(std::memcmp(&(*rgn.h)->rgnBBox, &expected, sizeof expected), 0);
-  EXPECT_GT(drawingtest::CountSet32(port.get()), 0);  // the frame was drawn as well
+  EXPECT_EQ(drawingtest::CountSet32(port.get()), 0);  // recording hides the pen
 
   // The same line twice cancels itself.
   OpenRgn();
