@@ -69,7 +69,8 @@ uint8_t PlayLineCallback(void*, const RectF* line, const float fore[3], const ui
 }
 
 uint8_t PlayShapeCallback(void*, int32_t kind, int32_t verb, const void* shape, const float fore[3],
-                          const float back[3], const uint8_t pattern[8], int16_t mode, float w, float h) {
+                          const float back[3], const uint8_t pattern[8], int16_t mode, float w, float h,
+                          const GradientSpec*) {
   if (kind == kPictPathKind) return 0;  // curve paths come with the curve renderer
   PortRecord* p = CurrentPort();
   if (p == nullptr) return 0;

@@ -300,7 +300,7 @@ void ArcSegments(Handle list, const RectF& r, int32_t start, int32_t n) {
 }
 
 uint8_t ShapeToSegments(void* ref, int32_t kind, int32_t, const void* shape, const float*, const float*,
-                        const uint8_t*, int16_t, float, float) {
+                        const uint8_t*, int16_t, float, float, const GradientSpec*) {
   auto list = static_cast<Handle>(ref);
   const auto* s = static_cast<const PictShapeRect*>(shape);
   if (kind == 5) return 1;

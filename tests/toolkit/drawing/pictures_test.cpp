@@ -198,7 +198,7 @@ uint8_t SeeLine(void* ref, const RectF* line, const float*, const uint8_t*, int1
 }
 
 uint8_t SeeShape(void* ref, int32_t, int32_t, const void*, const float*, const float*, const uint8_t*, int16_t, float,
-                 float) {
+                 float, const GradientSpec*) {
   static_cast<Seen*>(ref)->shapes++;
   return 1;
 }
