@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "toolkit/drawing/DrawingInternal.h"
+#include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelDrawLog.h"
@@ -236,11 +237,16 @@ void DrawPictureInPort(PicHandle picture, const Rect* r, float angle) {
   auto* copy = reinterpret_cast<PortRecord*>(IxelNewPtr(sizeof(PortRecord), FourCC("Apc8")));
   if (copy == nullptr) return;
   std::memcpy(copy, real, sizeof(PortRecord));
+  // The copy holds pixel patterns of its own: the real port's stay with it.
+  copy->penPixPat = reinterpret_cast<Handle>(CopyPixPat(reinterpret_cast<PixPatHandle>(real->penPixPat)));
+  copy->backPixPat = reinterpret_cast<Handle>(CopyPixPat(reinterpret_cast<PixPatHandle>(real->backPixPat)));
   copy->visRgn = NewRgn();
   copy->clipRgn = NewRgn();
   if (copy->visRgn == nullptr || copy->clipRgn == nullptr) {
     DisposeRgn(copy->visRgn);
     DisposeRgn(copy->clipRgn);
+    DisposePixPat(reinterpret_cast<PixPatHandle>(copy->penPixPat));
+    DisposePixPat(reinterpret_cast<PixPatHandle>(copy->backPixPat));
     IxelDisposePtr(reinterpret_cast<Ptr>(copy));
     return;
   }
@@ -267,6 +273,8 @@ void DrawPictureInPort(PicHandle picture, const Rect* r, float angle) {
   InvalidateDrawClip();
   DisposeRgn(copy->visRgn);
   DisposeRgn(copy->clipRgn);
+  DisposePixPat(reinterpret_cast<PixPatHandle>(copy->penPixPat));
+  DisposePixPat(reinterpret_cast<PixPatHandle>(copy->backPixPat));
   IxelDisposePtr(reinterpret_cast<Ptr>(copy));
 }
 
