@@ -102,10 +102,7 @@ void AngledGradientRect(PortRecord* port, int width, const Rect* rect, int redA,
         else if (tt > 0.5f) c[k] = static_cast<int>(cb[k]);
         else c[k] = static_cast<int>((tt + 0.5f) * cb[k] + (0.5f - tt) * ca[k]);
       }
-      p[0] = static_cast<uint8_t>((p[0] * (255 - a) + a * c[2]) / 255);
-      p[1] = static_cast<uint8_t>((p[1] * (255 - a) + a * c[1]) / 255);
-      p[2] = static_cast<uint8_t>((p[2] * (255 - a) + a * c[0]) / 255);
-      if (updateAlpha && px.alpha) p[3] = static_cast<uint8_t>(p[3] + a - a * p[3] / 255);
+      Blend(px, p, c, a, updateAlpha);
     }
   }
 }
