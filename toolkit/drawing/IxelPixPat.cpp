@@ -49,7 +49,14 @@ PixPatHandle ConvertPixPat(const uint8_t* d, int32_t size) {
   const uintptr_t tableAt = reinterpret_cast<uintptr_t>(pm.pmTable);
   pm.pmTable = nullptr;
   pm.baseAddr = nullptr;
-  bool ok = tableAt + 8 <= static_cast<uintptr_t>(size) && dataAt <= tableAt;
+  // The rows must be there for the copies to read: a known pixel size, row bytes that
+  // hold the width, and pattern data that holds every row.
+  const int32_t pw = pm.bounds.right - pm.bounds.left, ph = pm.bounds.bottom - pm.bounds.top;
+  const int16_t bits = pm.pixelSize;
+  bool ok = tableAt + 8 <= static_cast<uintptr_t>(size) && dataAt <= tableAt &&
+            (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32) &&
+            (pw <= 0 || static_cast<int64_t>(pm.rowBytes) * 8 >= static_cast<int64_t>(pw) * (bits == 24 ? 32 : bits)) &&
+            (ph <= 0 || static_cast<int64_t>(pm.rowBytes) * ph <= static_cast<int64_t>(tableAt - dataAt));
   if (ok) {
     const int32_t n = BE16(d + tableAt + 6);
     const int64_t bytes = static_cast<int64_t>(n) * 8 + 16;
@@ -63,7 +70,8 @@ PixPatHandle ConvertPixPat(const uint8_t* d, int32_t size) {
         const uint8_t* s = d + tableAt;
         ct->ctSeed = static_cast<int32_t>(BE32(s));
         ct->ctFlags = static_cast<int16_t>(BE16(s + 4));
-        ct->ctSize = static_cast<int16_t>(n);
+        // Stored as the last index; in memory the size field counts the entries.
+        ct->ctSize = static_cast<int16_t>(n + 1);
         for (int32_t i = 0; i <= n; ++i) {
           const uint8_t* e = s + 8 + 8 * i;
           ct->ctTable[i] = ColorSpec{static_cast<uint16_t>(BE16(e)),

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "DrawingTestSupport.h"
 #include "support/TempFolder.h"
@@ -11,6 +12,7 @@
 #include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
 
 namespace {
 
@@ -101,6 +103,54 @@ TEST(PixelPatterns, PortsHoldCopiesThroughPaintEraseAndSavedState) {
   PenMode(kModePatCopy | 2);  // with bit value 2 (here patXor) the plain pattern draws
   PaintRect(&bottom);
   EXPECT_EQ(Rgb(port.get(), 0, 4), 0xFF44FFu);
+}
+
+// A stored 'ppat': header, 50-byte pixel map, rows, colour table of one entry (big-endian).
+std::vector<uint8_t> StoredPattern(int16_t type, int16_t w, int16_t h, int16_t pixelSize, int16_t rowBytes,
+                                   const std::vector<uint8_t>& rows) {
+  std::vector<uint8_t> b;
+  auto u16 = [&](int v) { b.push_back(uint8_t(v >> 8)); b.push_back(uint8_t(v)); };
+  auto u32 = [&](uint32_t v) { u16(int(v >> 16)); u16(int(v & 0xFFFF)); };
+  const uint32_t mapAt = 28, dataAt = mapAt + 50, tableAt = dataAt + static_cast<uint32_t>(rows.size());
+  u16(type); u32(mapAt); u32(dataAt); u32(0); u16(0); u32(0); u32(0); u32(0);
+  u32(0); u16(0x8000 | rowBytes); u16(0); u16(0); u16(h); u16(w);   // base, row bytes, bounds
+  u16(0); u16(0); u32(0); u32(72 << 16); u32(72 << 16);              // version, pack, resolutions
+  u16(16); u16(pixelSize); u16(3); u16(8); u32(0); u32(tableAt); u32(0);
+  b.insert(b.end(), rows.begin(), rows.end());
+  u32(0); u16(0); u16(0); u16(0); u16(0xFFFF); u16(0); u16(0);       // one entry: red
+  return b;
+}
+
+TEST(PixelPatterns, LoadedFromResources) {
+  testsupport::TempFolder dir;
+  const std::string path = dir.path + "/ppat.rsr";
+  ASSERT_EQ(CreateResFile(path.c_str()), noErr);
+  ASSERT_GT(OpenResFile(path.c_str()), 0);
+  auto add = [](int16_t id, const std::vector<uint8_t>& bytes) {
+    Handle h = IxelNewHandle(static_cast<int32_t>(bytes.size()), FourCC("test"));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    AddResource(h, FourCC("ppat"), id, "");
+  };
+  // 2 x 1 pixels of 32 bits (blue, green, red, x in memory): green, then blue.
+  add(128, StoredPattern(1, 2, 1, 32, 8, {0, 0xFF, 0, 0, 0xFF, 0, 0, 0}));
+  add(129, StoredPattern(1, 4, 4, 32, 8, std::vector<uint8_t>(8 * 4)));  // rows shorter than the width
+  add(130, StoredPattern(1, 2, 2, 32, 8, std::vector<uint8_t>(8)));      // fewer rows than the height
+  add(131, std::vector<uint8_t>(20));                                    // no room for the pixel map
+  PixPatHandle pp = GetPixPat(128);
+  ASSERT_NE(pp, nullptr);
+  EXPECT_EQ((*pp)->patType, 1);
+  EXPECT_EQ(IxelGetHandleSize((*pp)->patData), 8);
+  for (int16_t bad : {129, 130, 131}) EXPECT_EQ(GetPixPat(bad), nullptr) << bad;
+  {
+    CurrentOffscreen port(6, 2);
+    const Rect r{0, 0, 2, 6};
+    FillRectPixPat(&r, pp);
+    EXPECT_EQ(Rgb(port.get(), 0, 0), 0x00FF00u);
+    EXPECT_EQ(Rgb(port.get(), 1, 1), 0x0000FFu);
+    EXPECT_EQ(Rgb(port.get(), 4, 1), 0x00FF00u);
+  }
+  DisposePixPat(pp);
+  while (TopResFile() != -1) CloseResFile(TopResFile());
 }
 
 TEST(PictureOffscreens, PicturesAndTheirFilesBecomeOffscreens) {
