@@ -212,6 +212,7 @@ void DrawCFStringInBox(Boolean draw, CFStringRef string, Boolean wrap, const Rec
         box.Place(s, cut, RunWidth(units, s, cut), y);
         s = cut;
         while (s < end && units[s] <= 32) s++;
+        if (s >= end) break;  // the line's own step follows
         y += step;
       }
     }
