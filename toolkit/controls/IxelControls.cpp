@@ -1,5 +1,7 @@
 #include "toolkit/controls/IxelControls.h"
 
+#include "toolkit/controls/ControlsInternal.h"
+
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -237,13 +239,10 @@ ControlHandle NewControl(WindowPtr window, const Rect* bounds, const char* title
   return c;
 }
 
-ControlHandle GetNewControl(int16_t cntlId, WindowPtr window) {
-  Handle h = GetResource(FourCC("CNTL"), cntlId);
-  if (h == nullptr) return nullptr;
-  const int32_t size = IxelGetHandleSize(h);
+ControlHandle NewControlFromCNTL(const void* bytes, int32_t size, int16_t cntlId, WindowPtr window) {
   // A resource shorter than its fixed part is refused; the title is cut to the bytes there.
-  if (size < 23) return nullptr;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(*h);
+  if (bytes == nullptr || size < 23) return nullptr;
+  const unsigned char* p = static_cast<const unsigned char*>(bytes);
   auto be16 = [&](int at) { return static_cast<int16_t>((p[at] << 8) | p[at + 1]); };
   Rect bounds{be16(0), be16(2), be16(4), be16(6)};
   const int16_t value = be16(8);
@@ -265,6 +264,12 @@ ControlHandle GetNewControl(int16_t cntlId, WindowPtr window) {
     Rec(c)->originId = cntlId;
   }
   return c;
+}
+
+ControlHandle GetNewControl(int16_t cntlId, WindowPtr window) {
+  Handle h = GetResource(FourCC("CNTL"), cntlId);
+  if (h == nullptr) return nullptr;
+  return NewControlFromCNTL(*h, IxelGetHandleSize(h), cntlId, window);
 }
 
 void DisposeControl(ControlHandle control) {
