@@ -422,19 +422,40 @@ int32_t EditTextDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
   }
 }
 
+}  // namespace
+
+std::string SubstituteParamTexts(const char* text) {
+  std::string out;
+  for (const char* p = text; *p != 0; p++) {
+    if (p[0] == '^' && p[1] >= '0' && p[1] <= '3') {
+      out += GetParamTextUTF8(static_cast<int16_t>(p[1] - '0'));
+      p++;
+    } else {
+      out += *p;
+    }
+  }
+  if (out.size() > 240) out.resize(240);
+  return out;
+}
+
+namespace {
+
 int32_t StaticTextDef(int16_t, ControlHandle c, int16_t message, intptr_t) {
   ControlRecord* r = Rec(c);
   if (message != kDrawCntl || !r->visible) return 0;
   CFStringRef text = nullptr;
   int32_t actual = 0;
   if (GetControlData(c, 0, FourCC("cfst"), sizeof text, &text, &actual) != noErr || text == nullptr) return 0;
+  const int32_t size = CFStringGetLength(text) * 3 + 1;
+  std::string utf8(static_cast<size_t>(size), '\0');
+  CFStringGetCString(text, utf8.data(), size, kCFStringEncodingUTF8);
   CFRelease(text);
+  CFStringRef shown = CFStringCreateWithUTF8(SubstituteParamTexts(utf8.c_str()).c_str());
   ThemeState saved;
   EraseRect(&r->bounds);
   ApplyControlFont(c);
+  // No theme text effect for static texts yet: the control's colour and word wrap.
   ApplyControlTextColor(c);
-  CFStringRef shown = nullptr;
-  GetControlData(c, 0, FourCC("cfst"), sizeof shown, &shown, &actual);
   int16_t w, h, rest;
   DrawCFStringInBox(true, shown, true, &r->bounds, r->justification, &w, &h, &rest);
   CFRelease(shown);

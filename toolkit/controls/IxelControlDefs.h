@@ -1,6 +1,8 @@
 // Standard control definition procedures and the helpers they share with the theme layer.
 #pragma once
 
+#include <string>
+
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/themes/IxelThemeControls.h"
 
@@ -29,6 +31,9 @@ struct ControlThumbDrag {
   Rect slop;
   int16_t axis;  // 1 horizontal, 2 vertical
 };
+
+// Each "^" and a digit 0 to 3 replaced by that substitution text; at most 240 bytes.
+std::string SubstituteParamTexts(const char* utf8);
 
 // Control size ('size' data): 0 normal, 1 small, 3 mini.
 int16_t GetControlSizeData(ControlHandle control);

@@ -157,7 +157,22 @@ ControlHandle NthSub(ControlHandle parent, uint16_t n) {
   return nullptr;
 }
 
+Collection gDefinitions = nullptr;
+
 }  // namespace
+
+OSErr RegisterControlDefinition(int32_t family, const ControlDefSpec* spec, void*) {
+  if (spec == nullptr) return paramErr;
+  if (gDefinitions == nullptr) gDefinitions = NewCollection();
+  if (gDefinitions == nullptr) return noErr;
+  AddCollectionItem(gDefinitions, FourCC("ctrd"), family, sizeof *spec, spec);
+  return noErr;
+}
+
+OSErr GetControlDefinition(int16_t procId, ControlDefSpec* spec) {
+  int32_t size = sizeof *spec;
+  return GetCollectionItem(gDefinitions, FourCC("ctrd"), procId / 16, spec != nullptr ? &size : nullptr, spec);
+}
 
 ControlHandle NewControl(WindowPtr window, const Rect* bounds, const char* title, Boolean visible,
                          int32_t value, int32_t minimum, int32_t maximum, int16_t procId,
@@ -209,7 +224,9 @@ ControlHandle NewControl(WindowPtr window, const Rect* bounds, const char* title
   r->ctlFace = static_cast<uint8_t>(font->face);
   r->properties = properties;
 
-  r->defProc = StandardControlDefProc(procId);
+  ControlDefSpec custom{};
+  if (GetControlDefinition(procId, &custom) == noErr && custom.proc != nullptr) r->defProc = custom.proc;
+  else r->defProc = StandardControlDefProc(procId);
   if (r->defProc == nullptr) {
     r->defProc = UserItemDefProc;
     r->isUserItem = 1;
@@ -834,7 +851,8 @@ int16_t IxelTrackControl(ControlHandle control, Point point, ControlActionProc a
         else if (part == 0 && Rec(control)->hilite != 0) HiliteControl(control, 0);
       }
       result = part;
-      if (TickCount() >= next && action != nullptr) {
+      const uint32_t now = TickCount();
+      if (now >= next && action != nullptr) {
         const int16_t actPart = part == tracked ? part : 0;
         if (gTrackStep > 1) {
           int32_t v = Rec(control)->value;
@@ -847,7 +865,7 @@ int16_t IxelTrackControl(ControlHandle control, Point point, ControlActionProc a
         gTrackStep = 0;
         if (action == autoTrack) CallDef(control, kAutoTrack, actPart);
         else action(control, actPart);
-        next = repeating ? next + 4 : start + GetDblTime();
+        next = repeating ? now + 4 : start + GetDblTime();
         repeating = true;
       }
       if (QueryMouseButtons() == 0) break;

@@ -140,6 +140,14 @@ struct ControlFontStyleRec {
   int16_t just;
 };
 
+// Custom definitions by family (procedure number / 16), taken before the built-in ones.
+struct ControlDefSpec {
+  int32_t kind;  // 0
+  ControlDefProc proc;
+};
+OSErr RegisterControlDefinition(int32_t family, const ControlDefSpec* spec, void* ignored);
+OSErr GetControlDefinition(int16_t procId, ControlDefSpec* spec);
+
 // Creation and disposal. title is zero-terminated in the interface encoding.
 ControlHandle NewControl(WindowPtr window, const Rect* bounds, const char* title, Boolean visible,
                          int32_t value, int32_t minimum, int32_t maximum, int16_t procId,

@@ -9,7 +9,13 @@
 #include "support/TempFolder.h"
 #include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/windows/IxelDrag.h"
+#include "toolkit/x11/PlatformInput.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
@@ -233,6 +239,125 @@ TEST_F(Controls, CntlResourcesAreReadWithinTheirLength) {
   EXPECT_EQ(GetNewControl(130, window), nullptr);
   EXPECT_EQ(GetNewControl(131, window), nullptr);
   CloseResFile(ref);
+}
+
+struct TrackLog {
+  std::vector<uint32_t> ticks;
+  std::vector<int16_t> parts;
+  std::vector<int16_t> hilites;
+  size_t releaseAfter = 0;
+  int16_t moveH = 0;  // each call moves the mouse right by this much
+};
+TrackLog* gTrack = nullptr;
+
+void RecordAction(ControlHandle c, int16_t part) {
+  gTrack->ticks.push_back(TickCount());
+  gTrack->parts.push_back(part);
+  gTrack->hilites.push_back((*c)->hilite);
+  Point mouse;
+  GetMousePosition(&mouse);
+  mouse.h = static_cast<int16_t>(mouse.h + gTrack->moveH);
+  UpdatePlatformInputState(0, mouse, gTrack->parts.size() >= gTrack->releaseAfter ? 0 : 1);
+}
+
+TEST_F(Controls, HeldArrowsRepeatAfterTheDoubleClickTime) {
+  ControlHandle bar = Make(kThemeScrollBarProc, Rect{50, 200, 250, 216}, 5, 0, 10);
+  ShowControl(bar);
+  TrackLog log;
+  log.releaseAfter = 4;
+  gTrack = &log;
+  const Point arrow{245, 208};
+  UpdatePlatformInputState(0, arrow, 1);
+  EXPECT_EQ(IxelTrackControl(bar, arrow, RecordAction), kControlDownButtonPart);
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
+  ASSERT_EQ(log.parts.size(), 4u);
+  for (size_t i = 0; i < 4; i++) {
+    EXPECT_EQ(log.parts[i], kControlDownButtonPart);
+    EXPECT_EQ(log.hilites[i], kControlDownButtonPart);
+  }
+  EXPECT_GE(log.ticks[1] - log.ticks[0], GetDblTime());
+  EXPECT_GE(log.ticks[2] - log.ticks[1], 4u);
+  EXPECT_LT(log.ticks[3] - log.ticks[2], GetDblTime());
+  EXPECT_EQ((*bar)->hilite, 0);
+  gTrack = nullptr;
+}
+
+TEST_F(Controls, ThumbDragsMoveTheValueUnlessReleasedOutside) {
+  // Track 66..234 less a 16-pixel thumb: 152 pixels for the values 0..10.
+  ControlHandle bar = Make(kThemeScrollBarProc, Rect{50, 200, 250, 216}, 0, 0, 10);
+  ShowControl(bar);
+  const Point thumb{70, 208};
+  UpdatePlatformInputState(0, thumb, 0);
+  SetReponseGlisser(kGlisserAnnule);
+  EXPECT_EQ(IxelTrackControl(bar, thumb, nullptr), kControlIndicatorPart);
+  EXPECT_EQ(GetControlValue(bar), 0);
+  SetReponseGlisser(84 << 16);
+  EXPECT_EQ(IxelTrackControl(bar, thumb, nullptr), kControlIndicatorPart);
+  EXPECT_EQ(GetControlValue(bar), 6);
+  SetReponseGlisser(0);
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
+}
+
+TEST_F(Controls, ReversedLiveScrollBarsMoveAgainstTheMouse) {
+  // Horizontal: track 26..194, the thumb at 102..118 for 50 of 0..100.
+  ControlHandle bar = Make(kThemeLiveScrollBarProc, Rect{10, 10, 26, 210}, 50, 0, 100);
+  SetControlVariant(bar, 4);
+  SetControlActionProc(bar, RecordAction);
+  ShowControl(bar);
+  TrackLog log;
+  log.releaseAfter = 3;
+  log.moveH = 10;
+  gTrack = &log;
+  const Point thumb{18, 110};
+  UpdatePlatformInputState(0, thumb, 1);
+  EXPECT_EQ(IxelTrackControl(bar, thumb, nullptr), kControlIndicatorPart);
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
+  ASSERT_EQ(log.parts.size(), 3u);
+  EXPECT_EQ(log.parts[0], kControlLiveThumbPart);
+  EXPECT_EQ(GetControlValue(bar), 50 - 30 * 100 / 152);
+  gTrack = nullptr;
+}
+
+TEST_F(Controls, SpecialFontsScaleTheThemeSize) {
+  struct Case {
+    int16_t font;
+    int16_t size;
+    int16_t bold;
+  } cases[] = {{-5, 9, 0}, {-2, 10, 0}, {-3, 10, 1}, {-1, 12, 0}};
+  ControlHandle c = Make(kThemeCheckBoxProc);
+  for (const Case& k : cases) {
+    (*c)->ctlFont = k.font;
+    ApplyControlFont(c);
+    EXPECT_EQ(GetPortTextSize(), k.size) << k.font;
+    EXPECT_EQ(GetPortTextFace() & 1, k.bold) << k.font;
+  }
+}
+
+int32_t CustomDef(int16_t, ControlHandle, int16_t message, intptr_t) { return message == kTestCntl ? 77 : 0; }
+
+TEST_F(Controls, RegisteredFamiliesComeFirst) {
+  const ControlDefSpec spec{0, CustomDef};
+  ASSERT_EQ(RegisterControlDefinition(100, &spec, nullptr), noErr);
+  ControlHandle c = Make(1605);
+  EXPECT_EQ((*c)->defProc, CustomDef);
+  EXPECT_EQ((*c)->isUserItem, 0);
+  ShowControl(c);
+  EXPECT_EQ(IxelTestControl(c, Point{20, 20}), 77);
+  ControlDefSpec none{};
+  EXPECT_NE(GetControlDefinition(1616, &none), noErr);
+}
+
+TEST(StaticText, SubstitutesTheParamTexts) {
+  ParamText("12", nullptr, nullptr, nullptr);
+  struct Case {
+    const char* text;
+    const char* shown;
+  } cases[] = {{"word ^0", "word 12"}, {"^4 and ^", "^4 and ^"}, {"[^1]", "[]"}, {"^0^0", "1212"}};
+  for (const Case& c : cases) EXPECT_EQ(SubstituteParamTexts(c.text), c.shown) << c.text;
+  ParamText(std::string(300, 'x').c_str(), nullptr, nullptr, nullptr);
+  EXPECT_EQ(std::strlen(GetParamTextUTF8(0)), 254u);
+  EXPECT_EQ(SubstituteParamTexts("^0").size(), 240u);
+  ParamText(nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace
