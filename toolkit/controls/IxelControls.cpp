@@ -839,8 +839,7 @@ int16_t IxelTrackControl(ControlHandle control, Point point, ControlActionProc a
     }
   } else if (!Rec(control)->isUserItem) {
     int16_t tracked = 0;
-    const uint32_t start = TickCount();
-    uint32_t next = start;
+    uint32_t next = 0;
     bool repeating = false;
     Point mouse = point;
     for (;;) {
@@ -865,7 +864,7 @@ int16_t IxelTrackControl(ControlHandle control, Point point, ControlActionProc a
         gTrackStep = 0;
         if (action == autoTrack) CallDef(control, kAutoTrack, actPart);
         else action(control, actPart);
-        next = repeating ? now + 4 : start + GetDblTime();
+        next = now + (repeating ? 4 : GetDblTime());
         repeating = true;
       }
       if (QueryMouseButtons() == 0) break;

@@ -275,8 +275,9 @@ TEST_F(Controls, HeldArrowsRepeatAfterTheDoubleClickTime) {
     EXPECT_EQ(log.parts[i], kControlDownButtonPart);
     EXPECT_EQ(log.hilites[i], kControlDownButtonPart);
   }
-  EXPECT_GE(log.ticks[1] - log.ticks[0], GetDblTime());
-  EXPECT_GE(log.ticks[2] - log.ticks[1], 4u);
+  // Ticks are read inside the action, which may start a tick after the poll.
+  EXPECT_GE(log.ticks[1] - log.ticks[0] + 1, GetDblTime());
+  EXPECT_GE(log.ticks[2] - log.ticks[1] + 1, 4u);
   EXPECT_LT(log.ticks[3] - log.ticks[2], GetDblTime());
   EXPECT_EQ((*bar)->hilite, 0);
   gTrack = nullptr;
