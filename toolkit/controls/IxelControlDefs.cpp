@@ -36,6 +36,11 @@ bool InRect(intptr_t packed, const Rect& r) {
   return PtInRect(p, &r) != 0;
 }
 
+// The part a visible control answers for a point in its bounds.
+int32_t BoundsHit(const ControlRecord* r, intptr_t packed, int16_t part) {
+  return r->visible && InRect(packed, r->bounds) ? part : 0;
+}
+
 // Theme drawing state saved around a drawing.
 class ThemeState {
  public:
@@ -385,7 +390,7 @@ int32_t UserPaneDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
       return 0;
     }
     case kTestCntl:
-      return r->visible && InRect(param, r->bounds) ? kControlUserPanePart : 0;
+      return BoundsHit(r, param, kControlUserPanePart);
     default:
       return 0;
   }
@@ -416,7 +421,7 @@ int32_t EditTextDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
       return 0;
     }
     case kTestCntl:
-      return r->visible && InRect(param, r->bounds) ? kControlEditTextPart : 0;
+      return BoundsHit(r, param, kControlEditTextPart);
     default:
       return 0;
   }
@@ -480,7 +485,7 @@ int32_t IconDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
       return 0;
     }
     case kTestCntl:
-      return r->visible && InRect(param, r->bounds) ? kControlLabelPart : 0;
+      return BoundsHit(r, param, kControlLabelPart);
     default:
       return 0;
   }
@@ -500,7 +505,7 @@ int32_t PictureDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
       return 0;
     }
     case kTestCntl:
-      return r->visible && InRect(param, r->bounds) ? kControlLabelPart : 0;
+      return BoundsHit(r, param, kControlLabelPart);
     default:
       return 0;
   }
@@ -521,7 +526,7 @@ int32_t UserItemDefProc(int16_t, ControlHandle c, int16_t message, intptr_t para
       return 0;
     }
     case kTestCntl:
-      return r->visible && InRect(param, r->bounds) ? kControlButtonPart : 0;
+      return BoundsHit(r, param, kControlButtonPart);
     default:
       return 0;
   }
