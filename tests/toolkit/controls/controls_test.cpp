@@ -174,6 +174,27 @@ TEST_F(Controls, PasswordFieldsDrawBullets) {
   EXPECT_NE(log.find("\"\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\""), std::string::npos) << log;
 }
 
+TEST_F(Controls, ProgressBarsFillTheirShareOfTheBounds) {
+  struct Case {
+    int32_t value, minimum, maximum;
+    const char* fill;  // the erase of the filled part, inset by one; null for none
+  } cases[] = {{0, 0, 100, nullptr}, {100, 0, 100, "EraseRect 11 11 109 29"},
+               {50, 0, 100, "EraseRect 11 11 59 29"}, {5, 5, 5, nullptr}};
+  for (const Case& k : cases) {
+    ControlHandle bar = Make(kProgressBarProc, Rect{10, 10, 30, 110}, k.value, k.minimum, k.maximum);
+    IxelDrawLogClear();
+    ShowControl(bar);
+    const std::string log = IxelDrawLogText();
+    EXPECT_NE(log.find("FrameRect 10 10 110 30"), std::string::npos) << log;
+    if (k.fill != nullptr) {
+      EXPECT_NE(log.find(k.fill), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log.find("EraseRect 11 11"), std::string::npos) << log;
+    }
+    DisposeControl(bar);
+  }
+}
+
 TEST_F(Controls, TitlesAndData) {
   ControlHandle c = Make(kThemePushButtonProc);
   SetControlTitleUTF8(c, "\xC3\xA9t\xC3\xA9");
