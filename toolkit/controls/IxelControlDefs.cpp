@@ -165,7 +165,7 @@ int32_t LiveDrag(ControlHandle c) {
   const int32_t v0 = r->value;
   Point last = p0;
   const ControlActionProc action = r->actionProc == AutoTrackAction() ? nullptr : r->actionProc;
-  while (QueryMouseButtons() != 0) {
+  while (MouseButtonStillDown()) {
     if (action != nullptr) action(c, kControlLiveThumbPart);
     Point now;
     GetMouse(&now);

@@ -35,5 +35,8 @@ struct ControlThumbDrag {
 // Each "^" and a digit 0 to 3 replaced by that substitution text; at most 240 bytes.
 std::string SubstituteParamTexts(const char* utf8);
 
+// Pumps the platform's events and tells whether a mouse button is still down.
+bool MouseButtonStillDown();
+
 // Control size ('size' data): 0 normal, 1 small, 3 mini.
 int16_t GetControlSizeData(ControlHandle control);

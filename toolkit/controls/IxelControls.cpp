@@ -24,6 +24,7 @@
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/themes/IxelThemeButtons.h"
 #include "toolkit/x11/IxelPortStore.h"
+#include "toolkit/x11/PlatformInput.h"
 
 namespace {
 
@@ -802,6 +803,11 @@ void SetControlSearchEmbeddedFirst(uint8_t mode) { gSearchMode = mode; }
 
 void SetControlTrackStep(int16_t steps) { gTrackStep = steps; }
 
+bool MouseButtonStillDown() {
+  PumpPlatformEvents();
+  return QueryMouseButtons() != 0;
+}
+
 int16_t IxelTrackControl(ControlHandle control, Point point, ControlActionProc action) {
   if (control == nullptr || Rec(control)->hilite > 253) return 0;
   OwnerPort port(Rec(control)->ownerWindow);
@@ -811,7 +817,7 @@ int16_t IxelTrackControl(ControlHandle control, Point point, ControlActionProc a
       do {
         action(control, kControlIndicatorPart);
         Delay(1, nullptr);
-      } while (QueryMouseButtons() != 0);
+      } while (MouseButtonStillDown());
       return kControlIndicatorPart;
     }
     // The procedure that drags its own thumb also moves the value.
@@ -829,7 +835,7 @@ int16_t IxelTrackControl(ControlHandle control, Point point, ControlActionProc a
         track != nullptr) {
       Point last = point;
       result = track(control, point, action);
-      while (QueryMouseButtons() != 0) {
+      while (MouseButtonStillDown()) {
         Delay(1, nullptr);
         Point now;
         GetMouse(&now);
@@ -867,7 +873,7 @@ int16_t IxelTrackControl(ControlHandle control, Point point, ControlActionProc a
         next = now + (repeating ? 4 : GetDblTime());
         repeating = true;
       }
-      if (QueryMouseButtons() == 0) break;
+      if (!MouseButtonStillDown()) break;
       Delay(1, nullptr);
       GetMouse(&mouse);
     }

@@ -195,6 +195,24 @@ TEST_F(Controls, ProgressBarsFillTheirShareOfTheBounds) {
   }
 }
 
+TEST_F(Controls, DumpListsTheTopLevelControls) {
+  Make(kUserPaneProc, Rect{0, 0, 200, 200});
+  ShowControl(Make(kThemePushButtonProc));
+  Make(999, Rect{20, 20, 40, 40});
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&text, &size);
+  DumpWindowControls(window, f);
+  fclose(f);
+  const std::string dump(text, size);
+  free(text);
+  EXPECT_NE(dump.find("Window found. Dumping views...\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("<UserPane>/<    > ( \"Title\" ), tlbr (0,0,200,200), (Hil=0x0)\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("<PushButton>/<    > ( \"Title\" ), tlbr (10,10,30,110), Vis, (Hil=0x0)\n"),
+            std::string::npos) << dump;
+  EXPECT_NE(dump.find("<Unknown (999)>"), std::string::npos) << dump;
+}
+
 TEST_F(Controls, TitlesAndData) {
   ControlHandle c = Make(kThemePushButtonProc);
   SetControlTitleUTF8(c, "\xC3\xA9t\xC3\xA9");
