@@ -11,6 +11,7 @@
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/files/TableTempo.h"
+#include "engine/files/VuesFichier.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
@@ -102,22 +103,6 @@ void ParcourtPage(const Champs& c, ReglagesPageDocument* r) {
   }
 }
 
-// The views block. The document keeps no view records of its own yet: it writes none,
-// and a file that holds some cannot be read.
-bool ParcourtVues(const Champs& c, DocumentPartition* doc) {
-  ChampsFichierDocument& f = doc->fichier;
-  c.l(f.viewCounter);
-  int16_t courante = c.ecrit ? -1 : 0;
-  c.s(courante);
-  c.l(f.viewValue);
-  c.zeros(16);
-  int16_t n = 0;
-  c.s(n);
-  if (c.ecrit) return true;
-  doc->currentView = -1;
-  return CompteAccepte(n, 0, 1, kLecteur);
-}
-
 void ParcourtLecture(const Champs& c, ChampsFichierDocument* f) {
   const int32_t v = GetReadVersion();
   int16_t volume = static_cast<int16_t>(f->playback[0]);
@@ -154,7 +139,7 @@ void EcritDocumentDebut(DocumentPartition* doc) {
   EcritOctet(2);
   WriteShort(f.soundBank);
   for (const TitreDocument& t : f.titles) WriteTitre(&t);
-  ParcourtVues(c, doc);
+  EcritVues(doc);
   for (uint8_t& p : f.protection) c.b(p);
   WriteZeros(4);
   WriteLong(f.protectionCode);
@@ -209,7 +194,7 @@ bool LitDocumentDebut(DocumentPartition* doc, bool alerts, int16_t* nbPartitions
       ReadTextStyle(&t.style);
     }
   }
-  if (v >= 2368 && !ParcourtVues(c, doc)) return false;
+  if (!LitVues(doc)) return false;
   if (v >= 1297) {
     for (uint8_t& p : f.protection) p = Octet();
     SkipBytes(4);

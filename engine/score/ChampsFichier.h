@@ -39,6 +39,7 @@ struct ChampsFichierPartition {
   TextStyleRecord TargetCaptionsTextStyle;
   int16_t TargetCaptionsHorizontalShift, TargetCaptionsVerticalShift;
   Handle chordDiagrams;        // AccordRecord list, null when none
+  Handle accompaniments;       // AccompagnementFichier records ('Acc '), null when none
 };
 
 struct CibleFichier {
@@ -60,7 +61,9 @@ struct ChampsFichierDocument {
   int16_t soundBank;
   TitreDocument titles[3];     // Title, Composer, Remarks
   int32_t viewCounter;
+  int16_t viewIndex;           // the stored view index
   int32_t viewValue;
+  Handle viewRecords;          // VueFichier records ('vue '), null when none
   uint8_t protection[7];
   int32_t protectionCode;
   int32_t values[3];

@@ -13,6 +13,9 @@
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/files/Sauvegarde.h"
+#include "engine/files/VuesFichier.h"
+#include "engine/links/Plages.h"
+#include "engine/score/MesureRecord.h"
 #include "engine/links/OSTTEXT.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/prefs/PrefsFichiers.h"
@@ -252,6 +255,93 @@ PorteeHandle PorteeNotes(PartitionHandle score, std::initializer_list<int> pitch
   return s;
 }
 
+// Two views: one listing two staves (the first with fine positions), with its own bar
+// table, groups and titles; one listing none.
+void AjouteVues(DocumentPartition* d) {
+  Handle h = IxelNewHandleClear(2 * static_cast<int32_t>(sizeof(VueFichier)), FourCC("vue "));
+  VueFichier v{};
+  v.id = 7;
+  std::strcpy(v.nom, "Violon");
+  v.drapeaux[0] = v.drapeaux[10] = 1;
+  v.entrees = IxelNewHandleClear(2 * static_cast<int32_t>(sizeof(EntreeVue)), FourCC("tvue"));
+  for (int i = 0; i < 2; ++i) {
+    EntreeVue e{};
+    e.id = i + 1;
+    std::strcpy(e.reglages.nom, "partie");
+    std::strcpy(e.reglages.textes[1].text, "Vl.");
+    for (TextStyleRecord& t : e.reglages.styles) t.size = 12;
+    e.reglages.textes[0].style.size = e.reglages.textes[1].style.size = e.reglages.style4.size = 12;
+    e.reglages.valeurEtiquette = -2;
+    e.reglages.valeur4 = -3;
+    e.reglages.options[1] = 1;
+    e.reglages.optionOtee = 1;
+    e.reglages.optionsCouleur[3] = 1;
+    e.reglages.couleursCompletes[2].enabled = 1;
+    e.reglages.couleursCompletes[2].color.red = 0x1234;
+    if (i == 0) {
+      e.positions = IxelNewHandle(2 * static_cast<int32_t>(sizeof(PositionFineVue)), FourCC("evth"));
+      reinterpret_cast<PositionFineVue*>(*e.positions)[0] = {1, 2, 70000};
+      reinterpret_cast<PositionFineVue*>(*e.positions)[1] = {-1, 3, -4};
+    }
+    reinterpret_cast<EntreeVue*>(*v.entrees)[i] = e;
+  }
+  v.page = GetReglagesPageDocument(d)[0];
+  v.page.Scale = 0.5f;
+  v.nbMesures = 2;
+  v.mesures = IxelNewHandleClear(2 * static_cast<int32_t>(sizeof(MesureRecord)), FourCC("telt"));
+  for (int i = 0; i < 2; ++i) {
+    MesureRecord& m = reinterpret_cast<MesureRecord*>(*v.mesures)[i];
+    m.Scale = static_cast<int16_t>(100 + i);
+    m.signature.ActualTimeSignatureNumerator = 3;
+    m.signature.ActualTimeSignatureDenominator = 4;
+    m.LeftMargin = 16;
+  }
+  v.graveur[0] = 1;
+  v.apparence = IxelNewHandle(5, FourCC("appa"));
+  std::memcpy(*v.apparence, "abcde", 5);
+  v.modeConcert = 1;
+  v.groupes = IxelNewHandleClear(static_cast<int32_t>(sizeof(GroupeVue)), FourCC("grou"));
+  GroupeVue* g = reinterpret_cast<GroupeVue*>(*v.groupes);
+  g->StaffEnd = 1;
+  std::strcpy(g->Title, "Cordes");
+  g->titleStyle.size = g->shortTitleStyle.size = 12;
+  for (TitreDocument& t : v.titres) t.style.size = 12;
+  std::strcpy(v.titres[0].text, "Partie de violon");
+  reinterpret_cast<VueFichier*>(*h)[0] = v;
+  VueFichier vide{};
+  vide.id = 8;
+  vide.entrees = IxelNewHandle(0, FourCC("tvue"));
+  vide.page = GetReglagesPageDocument(d)[0];
+  for (TitreDocument& t : vide.titres) t.style.size = 12;
+  reinterpret_cast<VueFichier*>(*h)[1] = vide;
+  d->fichier.viewRecords = h;
+  d->fichier.viewIndex = 1;
+}
+
+// Two accompaniments of the score: one with a definition and b = 3, one with b = 0.
+void AjouteAccompagnements(PartitionHandle score) {
+  Handle h = IxelNewHandleClear(2 * static_cast<int32_t>(sizeof(AccompagnementFichier)), FourCC("Acc "));
+  AccompagnementFichier a{};
+  std::strcpy(a.name, "Valse");
+  a.values[0] = 1, a.values[1] = 2, a.values[2] = 3, a.values[3] = 4;
+  a.b = 3;
+  a.b2 = 9;
+  a.hasDefinition = 1;
+  std::strcpy(a.definitionText, "basse");
+  a.definitionLongs[1] = 40320;
+  a.definitionShorts[2] = 5;
+  // The definition staff belongs to the accompaniment, not to the score.
+  PorteeHandle s = PorteeNotes(score, {36, 43});
+  a.definitionStaff = DupliquePortee(score, s, 0);
+  SupprimePortee(score, GetIndexPortee(score, s), 0);
+  reinterpret_cast<AccompagnementFichier*>(*h)[0] = a;
+  AccompagnementFichier b{};
+  std::strcpy(b.name, "Marche");
+  b.octet = 1;
+  reinterpret_cast<AccompagnementFichier*>(*h)[1] = b;
+  (*score)->fichier.accompaniments = h;
+}
+
 }  // namespace
 
 TEST_F(DocumentFichier, MinimalFileLoadsIntoOneScore) {
@@ -373,6 +463,8 @@ TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {
   d->currentScore = b;
   d->currentIndex = 1;
   PorteeNotes(b, {72});
+  AjouteVues(d);
+  AjouteAccompagnements(a);
   // A new staff holds text sizes of 0, which read back as 12: one pass through the file
   // first gives the staves the values every later load keeps.
   d = Charge(Sauve(d, false));
@@ -393,6 +485,22 @@ TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {
     EXPECT_STREQ(lu->fichier.titles[0].text, "Sonate");
     EXPECT_EQ(lu->fichier.openCount, 4);
     EXPECT_EQ(lu->fichier.damaged, 0);
+    ASSERT_EQ(NbVuesFichier(lu->fichier.viewRecords), 2);
+    const VueFichier* vues = reinterpret_cast<VueFichier*>(*lu->fichier.viewRecords);
+    EXPECT_STREQ(vues[0].nom, "Violon");
+    EXPECT_EQ(IxelGetHandleSize(vues[0].entrees), 2 * static_cast<int32_t>(sizeof(EntreeVue)));
+    EXPECT_EQ(reinterpret_cast<PositionFineVue*>(*reinterpret_cast<EntreeVue*>(*vues[0].entrees)[0].positions)[0].c,
+              70000);
+    ASSERT_NE(vues[1].entrees, nullptr);  // an empty list, not none
+    EXPECT_EQ(IxelGetHandleSize(vues[1].entrees), 0);
+    EXPECT_EQ(lu->fichier.viewIndex, 1);
+    Handle acc = (*lu->scores[0])->fichier.accompaniments;
+    ASSERT_NE(acc, nullptr);
+    ASSERT_EQ(IxelGetHandleSize(acc), 2 * static_cast<int32_t>(sizeof(AccompagnementFichier)));
+    const AccompagnementFichier& a0 = reinterpret_cast<AccompagnementFichier*>(*acc)[0];
+    EXPECT_EQ(a0.b2, 9);
+    ASSERT_NE(a0.definitionStaff, nullptr);
+    EXPECT_EQ((*a0.definitionStaff)->eventCount, 2);
     lu->fichier.openCount = 3;  // the open count is the only field a load changes
     Bytes second = Sauve(lu, compact);
     // The modification date is the time of the save.
@@ -507,4 +615,80 @@ TEST_F(DocumentFichier, PreviewBlock) {
   Bytes ancien = b;
   ancien[5] = 0x5F;  // 39263
   EXPECT_EQ(ReadNativePreview(ecrit("ancien.mus", ancien).c_str()), nullptr);
+}
+
+TEST_F(DocumentFichier, AccompanimentRecordsByVersion) {
+  // name "A", two values, no definition, third value, a byte, b [and its second byte], last value
+  auto record = [](std::initializer_list<uint8_t> b) {
+    Bytes r;
+    Put16(r, 1);
+    r.insert(r.end(), {1, 'A'});
+    Put16(r, 1);
+    Put16(r, 2);
+    Put16(r, 0);
+    Put16(r, 3);
+    r.push_back(0);
+    r.insert(r.end(), b);
+    Put16(r, 4);
+    return r;
+  };
+  struct Cas {
+    int32_t version;
+    Bytes bytes;
+    uint8_t b, b2;
+  } cas[] = {
+      {39264, record({0}), 0, 0},
+      {39264, record({3, 7}), 3, 7},
+      {39000, record({3}), 0, 0},  // before 39232 b is taken as 0 and has no second byte
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.version);
+    SetReadVersion(c.version);
+    int16_t n = 0;
+    Handle h = nullptr;
+    EXPECT_EQ(testsupport::LitOctets(c.bytes, [&] { h = LitListeAccompagnements(nullptr, &n); }), 0);
+    ASSERT_NE(h, nullptr);
+    const AccompagnementFichier a = reinterpret_cast<AccompagnementFichier*>(*h)[0];
+    EXPECT_EQ(a.b, c.b);
+    EXPECT_EQ(a.b2, c.b2);
+    EXPECT_EQ(a.values[3], 4);
+    SetWriteVersion(0);
+    if (c.version == 39264) {
+      EXPECT_EQ(Ecrit([&] { EcritListeAccompagnements(h); }), c.bytes);
+    }
+    LibereAccompagnementsFichier(h);
+  }
+
+  // The old form plays or mutes its row and gives its measure pairs to the matrix.
+  DocumentPartition* d = Nouveau();
+  Bytes old;
+  Put16(old, 1);
+  old.insert(old.end(), {1, 'B', 0});  // name, row muted
+  Put16(old, 5);
+  Put16(old, 0);                       // no definition
+  Put16(old, 6);
+  old.insert(old.end(), {1, 0});
+  old.insert(old.end(), 6 + 2, 0);
+  Put16(old, 8);
+  old.insert(old.end(), 10, 0);
+  Put16(old, 2);
+  for (int16_t x : {2, 9000, 5, 3}) Put16(old, x);  // the last capped at 7998; a reversed pair
+  old.insert(old.end(), 6, 0);
+  SetReadVersion(700);
+  int16_t n = 0;
+  Handle h = nullptr;
+  EXPECT_EQ(testsupport::LitOctets(old, [&] { h = LitListeAccompagnements(d->currentScore, &n); }), 0);
+  ASSERT_EQ(n, 1);
+  const AccompagnementFichier a = reinterpret_cast<AccompagnementFichier*>(*h)[0];
+  EXPECT_EQ(a.values[0], 5);
+  EXPECT_EQ(a.values[2], 6);
+  EXPECT_EQ(a.values[3], 8);
+  LibereAccompagnementsFichier(h);
+  Handle plages = (*d->currentScore)->rangeList0;
+  ASSERT_NE(plages, nullptr);
+  EXPECT_EQ(reinterpret_cast<ListePlages*>(*plages)->rowMuted[0], 1);
+  ASSERT_EQ(NbPlages(plages), 1);
+  EXPECT_EQ(PlagesDe(plages)[0].first, 2);
+  EXPECT_EQ(PlagesDe(plages)[0].last, 7998);
+  EXPECT_EQ(PlagesDe(plages)[0].key, 0);
 }
