@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "engine/files/EnregistrementsInternal.h"
 #include "engine/files/FluxMemoire.h"
@@ -13,6 +14,7 @@
 #include "engine/playback/EffetsFX.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/PrefsFichiers.h"
+#include "engine/score/Armure.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/ObjetsGraphiquesPage.h"
@@ -36,8 +38,23 @@ const char* const kLecteur = "ReadPartition";
 constexpr int32_t kTailleNomPortee = 576;
 constexpr int32_t kMaxBlocReglages = 1 << 20;
 
-void ParcourtEntete(const Champs& c, PartitionRecord* p) {
+// Whole-score values of files before 1552, applied once the staves and measures are read.
+struct AncienneMetrique {
+  int16_t armure = 0;
+  int32_t ticksRonde = kTicksRonde;
+  int16_t numerateur = 4, denominateur = 4;
+  uint8_t drapeauSignature = 0;
+  int16_t echelleLargeurs = 0;  // the old width scale of files before 1856
+};
+
+struct ChangementAncien {
+  int16_t mesure, armure, numerateur, denominateur;
+  uint8_t drapeau;
+};
+
+void ParcourtEntete(const Champs& c, PartitionRecord* p, AncienneMetrique* ancien) {
   ChampsFichierPartition& f = p->fichier;
+  const bool avant1552 = !c.ecrit && GetReadVersion() < 1552;
   const int32_t v = GetReadVersion();
   if (c.ecrit || v >= 1872) {
     c.s(f.dpi);
@@ -53,13 +70,23 @@ void ParcourtEntete(const Champs& c, PartitionRecord* p) {
   }
   c.s(f.setting5);
   c.zeros(8);
+  if (avant1552) {
+    ancien->armure = ReadShort();
+    ancien->ticksRonde = v < 800 ? ReadShort() * 420 : ReadLong();
+  }
   c.s(f.setting7);
+  if (avant1552) {
+    ancien->numerateur = ReadShort();
+    ancien->denominateur = ReadShort();
+  }
   if (Depuis(c.ecrit, 1584)) c.l(f.value8);
   int16_t ancienneEchelle = 0;
   c.s(ancienneEchelle);
+  if (ancien != nullptr) ancien->echelleLargeurs = ancienneEchelle;
   c.b(f.IsMetronomeActive);
   c.s(f.MetronomeTickAtQuarterNote);
   c.s(f.MetronomeInstrumentForQuarterNoteTick);
+  if (avant1552) ancien->drapeauSignature = Octet();
   c.bs(f.MetronomePitchForQuarterNoteTick);
   c.s(f.MetronomeInstrumentForBarTick);
   c.bs(f.setting15);
@@ -269,18 +296,54 @@ void EcritMesures(PartitionRecord* p) {
   EcritTableMesures(p->measureTables[0], n);
 }
 
-bool LitMesures(PartitionHandle score) {
+// The measure table of files before 1552: the set widths, then from 800 a byte per measure;
+// the signatures come from the whole-score one and its changes.
+Handle LitMesuresAnciennes(int16_t n, const AncienneMetrique& ancien, const std::vector<ChangementAncien>& changements) {
+  Handle h = IxelNewHandleClear(static_cast<int32_t>(sizeof(MesureRecord)) * n, FourCC("T110"));
+  if (h == nullptr) return nullptr;
+  MesureRecord* m = reinterpret_cast<MesureRecord*>(*h);
+  for (int16_t i = 0; i < n; ++i) {
+    m[i].Scale = ReadShort();
+    m[i].LeftMargin = 16;
+    SignatureMesure& sig = m[i].signature;
+    sig.ActualTimeSignatureNumerator = sig.DisplayedTimeSignatureNumerator = ancien.numerateur;
+    sig.ActualTimeSignatureDenominator = sig.DisplayedTimeSignatureDenominator = ancien.denominateur;
+  }
+  if (GetReadVersion() >= 800)
+    for (int16_t i = 0; i < n; ++i) m[i].IsDisplayedTimeSignature = Octet();
+  for (const ChangementAncien& c : changements) {
+    if (c.mesure < 0 || c.mesure >= n || c.numerateur <= 0 || c.denominateur <= 0) continue;
+    for (int16_t i = c.mesure; i < n; ++i) {
+      SignatureMesure& sig = m[i].signature;
+      sig.ActualTimeSignatureNumerator = sig.DisplayedTimeSignatureNumerator = c.numerateur;
+      sig.ActualTimeSignatureDenominator = sig.DisplayedTimeSignatureDenominator = c.denominateur;
+    }
+  }
+  int32_t debut = 0;
+  for (int16_t i = 0; i < n; ++i) {
+    m[i].tempsDebut = debut;
+    debut += LongueurMesure(m[i].signature);
+  }
+  return h;
+}
+
+bool LitMesures(PartitionHandle score, const AncienneMetrique& ancien, const std::vector<ChangementAncien>& changements) {
   const int32_t v = GetReadVersion();
   if (v < 515) {
     SkipBytes(1);
     return true;
   }
   const int16_t n = ReadShort();
-  if (!CompteAccepte(n, kMaxMesuresPartition, 4, kLecteur)) return false;
-  if (v < 1552) return CompteAccepte(-1, 0, 0, kLecteur);  // the old table form is not read
+  if (!CompteAccepte(n, kMaxMesuresPartition, v < 1552 ? 2 : 4, kLecteur)) return false;
   if (n == 0) return true;
-  Handle h = LitTableMesures(n, FourCC("T110"));
+  Handle h = v < 1552 ? LitMesuresAnciennes(n, ancien, changements) : LitTableMesures(n, FourCC("T110"));
   if (h == nullptr) return false;
+  if (v < 1856) {
+    for (int16_t i = 0; i < n; ++i) {
+      MesureRecord& m = reinterpret_cast<MesureRecord*>(*h)[i];
+      m.Scale = static_cast<int16_t>(m.Scale * ancien.echelleLargeurs / 10);
+    }
+  }
   PartitionRecord* p = *score;
   IxelDisposeHandle(p->measureTables[0]);
   p->measureTables[0] = h;
@@ -288,6 +351,40 @@ bool LitMesures(PartitionHandle score) {
   p->measureCount = n;
   RenumeroteMesures(score);
   return !EstLectureEndommagee();
+}
+
+// The key and time signature changes of files before 1552.
+bool LitChangementsAnciens(std::vector<ChangementAncien>* out) {
+  const int32_t v = GetReadVersion();
+  const int16_t n = ReadShort();
+  if (!CompteAccepte(n, kMaxMesuresPartition, 8, kLecteur)) return false;
+  for (int16_t i = 0; i < n; ++i) {
+    ChangementAncien c{};
+    c.mesure = ReadShort();
+    c.armure = ReadShort();
+    SkipBytes(v >= 515 ? 4 : 2);
+    c.numerateur = ReadShort();
+    c.denominateur = ReadShort();
+    c.drapeau = v >= 800 ? Octet() : 0;
+    out->push_back(c);
+  }
+  return !EstLectureEndommagee();
+}
+
+// Gives every staff the whole-score key of a file before 1552, then its key changes.
+void AppliqueArmuresAnciennes(PartitionHandle score, const AncienneMetrique& ancien,
+                              const std::vector<ChangementAncien>& changements) {
+  const int16_t n = (*score)->staves ? (*score)->staffCount : 0;
+  ArmureRecord armure;
+  InitArmure(ancien.armure, ModeMajeur, &armure);
+  for (int16_t i = 0; i < n; ++i) ChangeArmurePortee(score, (*score)->staves[i], 0, &armure, TranspositionAucune);
+  for (const ChangementAncien& c : changements) {
+    // Bit 2 keeps the staves' own key.
+    if ((c.drapeau & 4) || c.mesure <= 0 || c.mesure >= (*score)->measureCount) continue;
+    InitArmure(c.armure, ModeMajeur, &armure);
+    for (int16_t i = 0; i < n; ++i)
+      ChangeArmurePortee(score, (*score)->staves[i], c.mesure, &armure, TranspositionAucune);
+  }
 }
 
 // Blocks of fixed records: a 16-bit count, then the records.
@@ -540,7 +637,7 @@ Handle LitListeAccompagnements(PartitionHandle score, int16_t* count) {
 bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCoding) {
   if (score == nullptr) return false;
   const Champs c{true};
-  ParcourtEntete(c, *score);
+  ParcourtEntete(c, *score, nullptr);
   const int16_t n = (*score)->staves ? (*score)->staffCount : 0;
   WriteShort(n);
   bool ok = true;
@@ -611,8 +708,10 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
   (void)doc;
   const int32_t v = GetReadVersion();
   const Champs c{false};
-  ParcourtEntete(c, *score);
-  if (v < 1552) return CompteAccepte(-1, 0, 0, kLecteur);  // the old whole-score forms are not read
+  AncienneMetrique ancien;
+  std::vector<ChangementAncien> changements;
+  ParcourtEntete(c, *score, &ancien);
+  if (ancien.ticksRonde <= 0) return CompteAccepte(-1, 0, 0, kLecteur);
   (*score)->measureCount = 1;
   const int16_t n = ReadShort();
   if (!CompteAccepte(n, kMaxPorteesPartition, 8, kLecteur)) return true;
@@ -620,7 +719,7 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
   SuspendCalculs(score);
   bool porteesLues = true;
   for (int16_t i = 0; i < n; ++i) {
-    if (ReadPortee(score, staffGraphics, kTicksRonde) == nullptr) {
+    if (ReadPortee(score, staffGraphics, ancien.ticksRonde) == nullptr) {
       porteesLues = false;
       break;
     }
@@ -635,6 +734,8 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
   const int16_t m = ReadShort();
   const int16_t derniere = ReadShort();
   if (!CompteAccepte(m, 0x7FFF, 6, kLecteur)) return true;
+  // Older bar actions are templates of a table this reader does not hold.
+  if (v < 1856 && m > 0) return CompteAccepte(-1, 0, 0, kLecteur);
   PartitionRecord* p = *score;
   p->barActions = IxelDisposeHandle(p->barActions);
   p->barActionCount = 0;
@@ -681,6 +782,12 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
   if (!LitMotifsRythme(&motifs)) return true;
   (*score)->fichier.rhythmPatterns = motifs;
   if (v >= 768 && !LitPlages(&(*score)->rangeList1, 1)) return true;
+  if (v < 768) {
+    const int16_t k = ReadShort();
+    if (!CompteAccepte(k, 0x7FFF, 6, kLecteur)) return true;
+    SkipBytes(k * 6);
+  }
+  if (v < 1552 && !LitChangementsAnciens(&changements)) return true;
   SkipBytes(2);
   (*score)->fichier.setting40 = Octet();
   SkipBytes(3);
@@ -691,7 +798,8 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
     if (f->StorageArea) DisposeCollection(f->StorageArea);
     f->StorageArea = area;
   }
-  if (EstLectureEndommagee() || !LitMesures(score)) return true;
+  if (EstLectureEndommagee() || !LitMesures(score, ancien, changements)) return true;
+  if (v < 1552) AppliqueArmuresAnciennes(score, ancien, changements);
   f = &(*score)->fichier;
   f->setting44 = Octet();
   ReadBlock(f->engraver, sizeof f->engraver);

@@ -692,3 +692,58 @@ TEST_F(DocumentFichier, AccompanimentRecordsByVersion) {
   EXPECT_EQ(PlagesDe(plages)[0].last, 7998);
   EXPECT_EQ(PlagesDe(plages)[0].key, 0);
 }
+
+TEST_F(DocumentFichier, ScoreRecordBefore1552) {
+  Bytes b(6, 0);                      // dpi and view fields of files before 1793
+  Put16(b, 0);
+  b.insert(b.end(), 8, 0);
+  Put16(b, 2);                        // whole-score key
+  Put32(b, 161280);                   // ticks per whole note
+  Put16(b, 0);
+  Put16(b, 3);                        // whole-score time signature 3/4
+  Put16(b, 4);
+  Put16(b, 20);                       // old width scale
+  b.insert(b.end(), {1, 0, 24, 0, 0}); // metronome fields
+  b.push_back(0);                     // time signature flags
+  b.insert(b.end(), {76, 0, 0, 0, 77});
+  b.insert(b.end(), {0, 0, 0, 0, 0});  // play and grid flags
+  Put16(b, 0);                        // diagram neck, 16-bit
+  Put16(b, -1);                       // play start measure
+  Put16(b, 0);                        // no staff
+  Put16(b, 0);                        // bar actions
+  Put16(b, 0);
+  Put16(b, 0);                        // accompaniments
+  Bytes plages(2 + 2 + 1 + 128 + 12 + 2, 0);
+  Ajoute(b, plages);
+  Put16(b, 0);                        // instruments
+  Put16(b, 0);                        // chord grid
+  Put16(b, 0);                        // rhythm patterns
+  Ajoute(b, plages);
+  Put16(b, 1);                        // one change: 2/4 from measure 2
+  for (int16_t x : {2, 0, 0, 0, 2, 4}) Put16(b, x);
+  b.push_back(0);
+  b.insert(b.end(), 6, 0);            // field 40
+  Put16(b, 4);                        // four measures: widths, then a byte each
+  for (int i = 0; i < 4; ++i) Put16(b, 100);
+  b.insert(b.end(), {1, 0, 0, 0});
+  b.push_back(0);
+  b.insert(b.end(), 42, 0);           // engraver setup; no graphic objects before 1920
+
+  DocumentPartition* d = Nouveau();
+  PartitionHandle p = d->currentScore;
+  SetReadVersion(1500);
+  bool ok = false;
+  EXPECT_EQ(testsupport::LitOctets(b, [&] { ok = ReadPartition(d, p, true); }), 0);
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(EstLectureEndommagee());
+  ASSERT_EQ((*p)->measureTableCount, 4);
+  const int32_t debuts[4] = {0, 120960, 241920, 322560};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const MesureRecord m = reinterpret_cast<MesureRecord*>(*(*p)->measureTables[0])[i];
+    EXPECT_EQ(int32_t{m.tempsDebut}, debuts[i]);
+    EXPECT_EQ(int16_t{m.Scale}, 200);  // scaled by the old width scale / 10
+    EXPECT_EQ(int16_t{m.signature.ActualTimeSignatureNumerator}, i < 2 ? 3 : 2);
+    EXPECT_EQ(m.IsDisplayedTimeSignature, i == 0 ? 1 : 0);
+  }
+}
