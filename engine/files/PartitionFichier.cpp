@@ -545,6 +545,31 @@ Handle LitTableMesures(int16_t n, OSType tag) {
   return h;
 }
 
+void ParcourtGraveur(const Champs& c, GraveurFichier* g) {
+  c.b(g->active);
+  c.b(g->adaptScale);
+  for (int i = 0; i < 5; ++i) c.s(g->durations[i]);
+  for (int16_t* x : {&g->before, &g->accidental, &g->grace, &g->unbeam, &g->smallestBar, &g->biggestBar, &g->emptyBar,
+                     &g->lyrics})
+    c.s(*x);
+  c.s(g->durations[5]);
+  c.s(g->durations[6]);
+  c.b(g->improvedMode);
+  c.zeros(9);
+}
+
+void EcritReglagesGraveur(const GraveurFichier* g) {
+  GraveurFichier copie = *g;
+  ParcourtGraveur(Champs{true}, &copie);
+}
+
+void LitReglagesGraveur(GraveurFichier* g) {
+  ParcourtGraveur(Champs{false}, g);
+  const int32_t v = GetReadVersion();
+  if (v < 2048 && g->lyrics == 0) g->lyrics = 35;
+  if (v < 2368 && g->durations[5] == 0) g->durations[5] = g->durations[6] = g->durations[4];
+}
+
 void EcritBlocLong(Handle block) {
   const int32_t n = block ? IxelGetHandleSize(block) : 0;
   WriteLong(n);
@@ -682,7 +707,9 @@ bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCodi
   EcritMesures(*score);
   p = *score;
   EcritOctet(p->fichier.setting44);
-  WriteBlock(p->fichier.engraver, sizeof p->fichier.engraver);
+  GraveurFichier graveur = p->fichier.engraver;
+  graveur.active = p->engraverSettings.actif;
+  EcritReglagesGraveur(&graveur);
   WriteObjetsGraphiques(score);
   EcritBlocFixe((*score)->fichier.staffNames, kTailleNomPortee);
   EcritBlocLong((*score)->fichier.graphicSettings);
@@ -802,7 +829,8 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
   if (v < 1552) AppliqueArmuresAnciennes(score, ancien, changements);
   f = &(*score)->fichier;
   f->setting44 = Octet();
-  ReadBlock(f->engraver, sizeof f->engraver);
+  LitReglagesGraveur(&f->engraver);
+  (*score)->engraverSettings.actif = (*score)->fichier.engraver.active;
   if (!ReadObjetsGraphiques(score) || EstLectureEndommagee()) return true;
   if (v >= 2320 && !LitBlocFixe(&(*score)->fichier.staffNames, kTailleNomPortee, FourCC("nomp"))) return true;
   if (v < 2336) return true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/files/EnregistrementsNatifs.h"
+#include "engine/score/ChampsFichier.h"
 #include "engine/score/PorteeOps.h"
 
 constexpr int16_t kMaxPorteesPartition = 2000;   // staves a score record may hold
@@ -49,6 +50,9 @@ Handle DupliqueAccompagnementsFichier(Handle list);
 // the start ticks summed; null when memory runs out or the table is damaged.
 void EcritTableMesures(Handle table, int16_t count);
 Handle LitTableMesures(int16_t count, OSType tag);
+// The 42-byte engraver setup block.
+void EcritReglagesGraveur(const GraveurFichier* g);
+void LitReglagesGraveur(GraveurFichier* g);
 // A block stored as a 32-bit length and its bytes.
 void EcritBlocLong(Handle block);
 bool LitBlocLong(Handle* block, OSType tag);

@@ -247,7 +247,7 @@ void EcritVue(const VueFichier* vue) {
   const int16_t m = v.mesures ? v.nbMesures : 0;
   WriteShort(m);
   EcritTableMesures(v.mesures, m);
-  WriteBlock(v.graveur, sizeof v.graveur);
+  EcritReglagesGraveur(&v.graveur);
   EcritBlocLong(v.apparence);
   enregistrements::EcritOctet(v.modeConcert);
   EcritGroupes(v.groupes);
@@ -281,7 +281,8 @@ bool LitVue(VueFichier* v) {
     if (v->mesures == nullptr) return false;
     v->nbMesures = m;
   }
-  if (!ReadBlock(v->graveur, sizeof v->graveur) || !LitBlocLong(&v->apparence, FourCC("appa"))) return false;
+  LitReglagesGraveur(&v->graveur);
+  if (!LitBlocLong(&v->apparence, FourCC("appa"))) return false;
   v->modeConcert = static_cast<uint8_t>(ReadCar());
   if (!LitGroupes(&v->groupes)) return false;
   for (TitreDocument& t : v->titres)

@@ -93,7 +93,7 @@ struct VueFichier {
   ReglagesPageDocument page;
   int16_t nbMesures;
   Handle mesures;             // MesureRecord ('telt'), null when none
-  uint8_t graveur[42];
+  GraveurFichier graveur;
   Handle apparence;           // score appearance block as stored, null when none
   uint8_t modeConcert;
   Handle groupes;             // GroupeVue ('grou'), null when none

@@ -296,7 +296,9 @@ void AjouteVues(DocumentPartition* d) {
     m.signature.ActualTimeSignatureDenominator = 4;
     m.LeftMargin = 16;
   }
-  v.graveur[0] = 1;
+  InitGraveurFichier(&v.graveur);
+  v.graveur.active = 1;
+  v.graveur.durations[6] = 30;
   v.apparence = IxelNewHandle(5, FourCC("appa"));
   std::memcpy(*v.apparence, "abcde", 5);
   v.modeConcert = 1;
@@ -465,6 +467,7 @@ TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {
   PorteeNotes(b, {72});
   AjouteVues(d);
   AjouteAccompagnements(a);
+  (*a)->engraverSettings.actif = 1;
   // A new staff holds text sizes of 0, which read back as 12: one pass through the file
   // first gives the staves the values every later load keeps.
   d = Charge(Sauve(d, false));
@@ -494,6 +497,9 @@ TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {
     ASSERT_NE(vues[1].entrees, nullptr);  // an empty list, not none
     EXPECT_EQ(IxelGetHandleSize(vues[1].entrees), 0);
     EXPECT_EQ(lu->fichier.viewIndex, 1);
+    EXPECT_EQ((*lu->scores[0])->engraverSettings.actif, 1);
+    EXPECT_EQ((*lu->scores[1])->engraverSettings.actif, 0);
+    EXPECT_EQ(vues[0].graveur.durations[6], 30);
     Handle acc = (*lu->scores[0])->fichier.accompaniments;
     ASSERT_NE(acc, nullptr);
     ASSERT_EQ(IxelGetHandleSize(acc), 2 * static_cast<int32_t>(sizeof(AccompagnementFichier)));
@@ -745,5 +751,33 @@ TEST_F(DocumentFichier, ScoreRecordBefore1552) {
     EXPECT_EQ(int16_t{m.Scale}, 200);  // scaled by the old width scale / 10
     EXPECT_EQ(int16_t{m.signature.ActualTimeSignatureNumerator}, i < 2 ? 3 : 2);
     EXPECT_EQ(m.IsDisplayedTimeSignature, i == 0 ? 1 : 0);
+  }
+}
+
+TEST_F(DocumentFichier, EngraverBlockByVersion) {
+  struct Cas {
+    int32_t version;
+    int16_t lyrics, sixteenth, thirtySecond, sixtyFourth;
+  } cas[] = {
+      {2047, 35, 56, 56, 56},  // lyrics 0 reads as 35; a missing thirty-second takes the sixteenth
+      {2048, 0, 56, 56, 56},
+      {2368, 0, 56, 0, 0},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.version);
+    Bytes b = {1, 1};
+    for (int16_t x : {200, 160, 120, 72, 56, 8, 40, 35, 8, 300, 9999, 600, 0, 0, 0}) Put16(b, x);
+    b.push_back(1);
+    b.insert(b.end(), 9, 0);
+    ASSERT_EQ(b.size(), 42u);
+    SetReadVersion(c.version);
+    GraveurFichier g{};
+    EXPECT_EQ(testsupport::LitOctets(b, [&] { LitReglagesGraveur(&g); }), 0);
+    EXPECT_EQ(g.active, 1);
+    EXPECT_EQ(g.emptyBar, 600);
+    EXPECT_EQ(g.lyrics, c.lyrics);
+    EXPECT_EQ(g.durations[4], c.sixteenth);
+    EXPECT_EQ(g.durations[5], c.thirtySecond);
+    EXPECT_EQ(g.durations[6], c.sixtyFourth);
   }
 }
