@@ -94,6 +94,7 @@ struct ChampsFichierDocument {
   uint8_t IsDisplayComments;
   uint32_t CreationDate, ModificationDate;
   int64_t timeSpentMs;
+  int64_t usageClockMs;        // clock at the last usage count, 0 none yet
   int16_t openCount;
   int32_t backgroundFormat;
   Handle backgroundPicture;    // the picture file's bytes, null when none
@@ -101,6 +102,7 @@ struct ChampsFichierDocument {
   int32_t playback[14];        // GeneralVolume and the playback settings in stored order
   int16_t generalList[11];
   int32_t lastValue;
+  int16_t undoMode;            // 0 none, 1 embedded in the file, 2 side file
   uint8_t damaged;             // a record failed to read: the next save asks for a name
   uint8_t olderVersionAccepted;  // the user agreed to save in an older version
 };

@@ -13,6 +13,7 @@
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/files/Sauvegarde.h"
+#include "engine/files/TableTempo.h"
 #include "engine/files/VuesFichier.h"
 #include "engine/links/Plages.h"
 #include "engine/score/MesureRecord.h"
@@ -779,5 +780,142 @@ TEST_F(DocumentFichier, EngraverBlockByVersion) {
     EXPECT_EQ(g.durations[4], c.sixteenth);
     EXPECT_EQ(g.durations[5], c.thirtySecond);
     EXPECT_EQ(g.durations[6], c.sixtyFourth);
+  }
+}
+
+namespace {
+struct Shell {
+  bool accepte = false;
+  int32_t code = 0;
+  int motsDePasse = 0;
+  std::vector<bool> placements;  // true: the stored rectangle, false: fitted
+  Rect place{};
+} gShell;
+}  // namespace
+
+TEST_F(DocumentFichier, LoadStepsCallTheShell) {
+  RappelsFichiers r{};
+  r.alerte = Alerte;
+  r.question = Question;
+  r.motDePasse = [](DocumentPartition*, int32_t code) {
+    ++gShell.motsDePasse;
+    gShell.code = code;
+    return gShell.accepte;
+  };
+  r.placeFenetre = [](DocumentPartition*, const Rect* rect) {
+    gShell.placements.push_back(rect != nullptr);
+    if (rect) gShell.place = *rect;
+  };
+  InstalleRappelsFichiers(r);
+
+  DocumentPartition* d = Nouveau();
+  d->fichier.protection[0] = d->fichier.protection[1] = 1;
+  d->fichier.protectionCode = 4321;
+  d->fichier.window = Rect{40, 30, 400, 600};
+  d->fichier.tempoStaffShown = 1;
+  PorteeHandle tempo = CreePorteeTempo(d->currentScore);
+  ASSERT_NE(tempo, nullptr);
+  (*tempo)->shown = 0;
+  const Bytes protege = Sauve(d, false);
+
+  gShell = Shell{};
+  EXPECT_EQ(Charge(protege), nullptr);  // refused password
+  EXPECT_EQ(gShell.motsDePasse, 1);
+  EXPECT_EQ(gShell.code, 4321);
+  EXPECT_TRUE(gShell.placements.empty());
+
+  gShell = Shell{};
+  EXPECT_NE(Charge(protege, false), nullptr);  // no alerts: no password asked, protection kept
+  EXPECT_EQ(gShell.motsDePasse, 0);
+
+  gShell = Shell{};
+  gShell.accepte = true;
+  DocumentPartition* lu = Charge(protege);
+  ASSERT_NE(lu, nullptr);
+  EXPECT_EQ(lu->fichier.protection[0], 1);
+  ASSERT_EQ(gShell.placements, std::vector<bool>{true});
+  EXPECT_EQ(gShell.place.bottom, 400);
+  PorteeHandle t = nullptr;
+  for (int16_t i = 0; i < (*lu->currentScore)->staffCount; ++i)
+    if ((*(*lu->currentScore)->staves[i])->kind == TypePorteeTempo) t = (*lu->currentScore)->staves[i];
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ((*t)->shown, 1);
+
+  // Without a stored rectangle the window is fitted, and only when asked.
+  d->fichier.protection[0] = 0;
+  d->fichier.window = Rect{};
+  const Bytes libre = Sauve(d, false);
+  gShell = Shell{};
+  ASSERT_NE(Charge(libre), nullptr);
+  EXPECT_TRUE(gShell.placements.empty());
+  std::string chemin = dossier.File("lu.mus");
+  DocumentPartition* e = Nouveau();
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "rb"));
+  EXPECT_TRUE(LitFichierPartition(e, false, true, true));
+  CloseFile();
+  EXPECT_EQ(gShell.placements, std::vector<bool>{false});
+}
+
+TEST_F(DocumentFichier, UndoHistoryModes) {
+  DocumentPartition* d = Nouveau();
+  d->fichier.undoMode = 2;
+  std::string chemin = dossier.File("h.mus");
+  auto sauve = [&](bool historique) {
+    EXPECT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
+    EXPECT_TRUE(WriteNativeScore(d, false, 0, 0, false, historique));
+    CloseFile();
+    std::ifstream in(chemin, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  };
+  // The mode is the last 16-bit value before the end mark.
+  auto mode = [](const Bytes& b) { return b[b.size() - 6] << 8 | b[b.size() - 5]; };
+  EXPECT_EQ(mode(sauve(false)), 0);
+  const Bytes annexe = sauve(true);
+  EXPECT_EQ(mode(annexe), 2);
+  DocumentPartition* lu = Charge(annexe);
+  ASSERT_NE(lu, nullptr);
+  EXPECT_EQ(lu->fichier.undoMode, 2);
+  // Mode 1 without a history writer is written as none; read without a reader it is damage.
+  d->fichier.undoMode = 1;
+  EXPECT_EQ(mode(sauve(true)), 0);
+  Bytes embarque = annexe;
+  embarque[embarque.size() - 5] = 1;
+  EXPECT_EQ(Charge(embarque), nullptr);
+  EXPECT_EQ(gQuestions, std::vector<int16_t>{276});
+}
+
+TEST_F(DocumentFichier, UsageTimeCountsShortGaps) {
+  DocumentPartition* d = Nouveau();
+  d->fichier.timeSpentMs = 5000;
+  CompteTempsUtilisation(d);  // the first call only starts the clock
+  EXPECT_EQ(d->fichier.timeSpentMs, 5000);
+  d->fichier.usageClockMs -= 1500;
+  CompteTempsUtilisation(d);
+  EXPECT_GE(d->fichier.timeSpentMs, 6500);
+  EXPECT_LT(d->fichier.timeSpentMs, 7500);
+  const int64_t avant = d->fichier.timeSpentMs;
+  d->fichier.usageClockMs -= 180000;  // away for three minutes
+  CompteTempsUtilisation(d);
+  EXPECT_EQ(d->fichier.timeSpentMs, avant);
+}
+
+TEST_F(DocumentFichier, PrinterPaperIsWrittenForPaperMode0) {
+  RappelsFichiers r{};
+  r.papierImprimante = [](Rect* paper, Rect* page) {
+    *paper = Rect{0, 0, 842, 595};
+    *page = Rect{20, 20, 822, 575};
+    return true;
+  };
+  InstalleRappelsFichiers(r);
+  DocumentPartition* d = Nouveau();
+  d->fichier.paper[0] = Rect{0, 0, 792, 612};
+  for (uint8_t mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    d->fichier.PaperMode = mode;
+    DocumentPartition* lu = Charge(Sauve(d, false));
+    ASSERT_NE(lu, nullptr);
+    EXPECT_EQ(lu->fichier.paper[0].bottom, mode == 0 ? 842 : 792);
+    EXPECT_EQ(lu->fichier.paper[1].top, mode == 0 ? 20 : 0);
+    EXPECT_EQ(d->fichier.paper[0].bottom, 792);  // the document keeps its own
   }
 }
