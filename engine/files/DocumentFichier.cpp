@@ -9,12 +9,14 @@
 #include "engine/files/EcritureNative.h"
 #include "engine/files/EnregistrementsInternal.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/files/OrdreLecture.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/files/TableTempo.h"
 #include "engine/files/VuesFichier.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/stafftypes/TempoPortee.h"
+#include "engine/links/Plages.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
@@ -375,6 +377,18 @@ bool LitDocumentFin(DocumentPartition* doc, bool quiet) {
   return !EstLectureEndommagee();
 }
 
+// Files before 768 keep their measure count in the chord grid; ranges past it go.
+void ConvertitAvant768(PartitionHandle score) {
+  for (Handle list : {(*score)->rangeList0, (*score)->rangeList1})
+    if (list != nullptr) RecalculeHauteurPlages(list);
+  const int16_t n = (*score)->chordGrid ? (*score)->chordGridCount : 0;
+  if (n <= 0) return;
+  (*score)->measureCount = n;
+  for (Handle list : {(*score)->rangeList0, (*score)->rangeList1})
+    if (list != nullptr) EffaceIntervallePlages(list, n, 8000);
+  RecalculePartition(score, 0xFFFF);
+}
+
 // Reads the scores into the document, replacing the empty one it starts with.
 bool LitPartitions(DocumentPartition* doc, int16_t n) {
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
@@ -390,9 +404,11 @@ bool LitPartitions(DocumentPartition* doc, int16_t n) {
     doc->currentIndex = i;
     ReadPartition(doc, score, graphiques);
     InvalideCalculsPartition(score, 0xFFFF);
+    if (GetReadVersion() < 768) ConvertitAvant768(score);
     LibereTableTempoPartition(score);
     ConstruitTableTempo(score);
     RecalculePartition(score, 0xFFFF);
+    RecalculeMesures(score);  // play order and lyric lines
     // A damaged score record leaves the stream misaligned: the scores after it are not read.
     if (EstLectureEndommagee()) break;
   }
