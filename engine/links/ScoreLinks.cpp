@@ -19,18 +19,6 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 
-void InitReglagesMarquesTexte(PartitionHandle score) {
-  if (score == nullptr) return;
-  ReglagesMarquesTexte& m = (*score)->textMarks;
-  m.valeurA = 20;
-  m.valeurB = 24;
-  m.valeurC = 129;
-  m.actif = 1;
-  m.premier = 0x41;
-  m.style = 0;
-  m.encadre = 1;
-  m.decalage = -8;
-}
 
 uint16_t FiltreContenuPressePapiers = 0xFFFF;
 

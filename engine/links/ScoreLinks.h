@@ -8,7 +8,6 @@
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
 
-void InitReglagesMarquesTexte(PartitionHandle score);
 
 
 
