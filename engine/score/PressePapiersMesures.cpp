@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/files/FluxMemoire.h"
+#include "engine/files/PressePapiersFlux.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/AccesEvenements.h"
@@ -21,6 +22,9 @@
 #include "toolkit/scrap/IxelScrap.h"
 
 using acces_evenements::Sature;
+using presse_papiers_flux::BorneEntrees;
+using presse_papiers_flux::CopieVersPressePapiers;
+using presse_papiers_flux::LitPressePapiers;
 
 namespace {
 
@@ -43,46 +47,6 @@ bool Selectionnee(PartitionHandle score, int32_t t, bool finIncluse) {
   int32_t debut = (*score)->selectionStart;
   int32_t fin = (*score)->selectionEnd;
   return debut <= t && (finIncluse ? t <= fin : t < fin);
-}
-
-void EcritLongEn(Handle h, int32_t position, int32_t v) {
-  auto u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; i++) (*h)[position + i] = static_cast<char>(u >> (24 - 8 * i));
-}
-
-// Writes the entries through `ecrit` into a new 'SNot' block after the header, patches
-// the count and puts the block on the clipboard when at least one entry was written.
-template <typename Entete, typename Entrees>
-void CopieVersPressePapiers(OSType type, Entete entete, Entrees entrees) {
-  Handle h = IxelNewHandle(0, FourCC("SNot"));
-  if (h == nullptr) return;
-  OuvreFluxMemoire(h);
-  WriteLong(0);
-  entete();
-  int32_t n = entrees();
-  bool erreur = ErreurFlux();
-  FermeFluxMemoire();
-  if (n > 0 && !erreur) {
-    EcritLongEn(h, 0, n);
-    PoseScrapData(h, type);
-  }
-  IxelDisposeHandle(h);
-}
-
-// Reads the clipboard's data of a type into a new block; null when there is none.
-Handle LitPressePapiers(OSType type, int32_t* taille) {
-  Handle h = IxelNewHandle(0, FourCC("SNot"));
-  if (h == nullptr) return nullptr;
-  int32_t offset = 0;
-  *taille = GetScrapData(h, type, &offset);
-  if (*taille < 0) return IxelDisposeHandle(h);
-  return h;
-}
-
-// Foreign data: counts are bounded by what the data can hold.
-int32_t BorneEntrees(int32_t annonce, int32_t taille, int32_t entete, int32_t entree) {
-  int32_t possibles = taille > entete ? (taille - entete) / entree : 0;
-  return std::clamp(annonce, 0, possibles);
 }
 
 bool SignatureAcceptable(const SignatureMesure& s) {
