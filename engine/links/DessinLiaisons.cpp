@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/layout/DessinVue.h"
@@ -25,6 +27,8 @@
 #include "toolkit/drawing/IxelFloatGeometry.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelCurveRender.h"
@@ -224,6 +228,69 @@ int32_t Poutres(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, i
   return count * th + (count - 1) * gap;
 }
 
+int32_t NbMorceaux(PorteeHandle staff, int32_t n) {
+  Handle pieces = DecoupeNoteEnLiees(staff, n);
+  int32_t nb = pieces ? IxelGetHandleSize(pieces) / static_cast<int32_t>(sizeof(EvenementRecord)) : 0;
+  IxelDisposeHandle(pieces);
+  return nb;
+}
+
+// Stem tip of a member in drawing units.
+bool BoutHampe(PorteeHandle staff, int32_t n, bool tablature, int32_t* x, int32_t* y) {
+  const EvenementRecord& e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
+  if (!GetPointAccrocheSymbole(staff, n, (e.flags & EvtHampeBas) ? 1 : 0, false, true, tablature, true, x, y))
+    return false;
+  *y = GetYBoutHampe(staff, n, tablature, true, *y);
+  return true;
+}
+
+// The chain's groups of one tuplet ratio each get a bracket and their number.
+void DessineTriolets(PorteeHandle fs, int32_t f, bool tablature, int32_t decalageX) {
+  PartitionHandle score = (*fs)->score;
+  int32_t dx = 0;
+  if (decalageX != kSansDecalageX && score)
+    dx = decalageX - GetXDebutMesure(score, GetMesureAtTemps(score, GetDebutEvenement(fs, f)));
+  PorteeHandle cs = fs;
+  int32_t c = f;
+  for (int32_t garde = 0; garde < 10000 && c >= 0;) {
+    const uint8_t ratio = reinterpret_cast<const EvenementRecord*>(*(*cs)->events)[c].ratio;
+    PorteeHandle gs = cs, ls = cs;
+    int32_t g = c, l = c;
+    // The group runs while the ratio stays and no link breaks it.
+    for (; garde < 10000; ++garde) {
+      const ObjetPortee* o = GetObjetSymbole(ls, l);
+      PorteeHandle ns = nullptr;
+      int32_t id = GetLiaisonDebut(ls, l, &ns, JeuLigatures);
+      int32_t nn = ns ? ChercheLiaisonFin(ns, id, ls, JeuLigatures) : -1;
+      if (nn < 0 || (o && o->ligature.coupureTriolet) ||
+          reinterpret_cast<const EvenementRecord*>(*(*ns)->events)[nn].ratio != ratio) {
+        cs = ns;
+        c = nn;
+        break;
+      }
+      ls = ns;
+      l = nn;
+    }
+    if ((ratio & 0x0F) >= 2) {
+      int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      if (BoutHampe(gs, g, tablature, &x1, &y1) && BoutHampe(ls, l, tablature, &x2, &y2)) {
+        bool bas = (reinterpret_cast<const EvenementRecord*>(*(*gs)->events)[g].flags & EvtHampeBas) != 0;
+        int32_t o = DocToScreen(bas ? 6 : -6);
+        Ligne(XMiroir(x1 + dx), y1, XMiroir(x1 + dx), y1 + o);
+        Ligne(XMiroir(x1 + dx), y1 + o, XMiroir(x2 + dx), y2 + o);
+        Ligne(XMiroir(x2 + dx), y2 + o, XMiroir(x2 + dx), y2);
+        char t[4];
+        std::snprintf(t, sizeof t, "%d", ratio & 0x0F);
+        GrafPtr port = nullptr;
+        GetPort(&port);
+        MoveTo(Court(XMiroir((x1 + x2) / 2 + dx)), Court((y1 + y2) / 2 + o));
+        if (port) DrawTextInPort(port, t, 0, static_cast<int32_t>(std::strlen(t)), 0);
+      }
+    }
+    if (c < 0 || (cs == fs && c == f)) break;
+  }
+}
+
 void DessineLigature(PorteeHandle staff, int32_t decalageX, int32_t n, bool tablature, int32_t slot) {
   const ObjetPortee* o = slot >= 0 ? GetSlotPortee(staff, slot) : GetObjetSymbole(staff, n);
   if (o == nullptr || o->libre) return;
@@ -308,6 +375,31 @@ void DessineLigature(PorteeHandle staff, int32_t decalageX, int32_t n, bool tabl
       Ligne(XMiroir(ax), ay, XMiroir(ax), S.y + ext);
     }
   }
+  // Stem of the end symbol when the chain ends there.
+  PorteeHandle es = nullptr;
+  int32_t id = GetLiaisonDebut(staff, n, &es, JeuLigatures);
+  int32_t en = es ? ChercheLiaisonFin(es, id, staff, JeuLigatures) : -1;
+  if (en >= 0) {
+    PorteeHandle ns = nullptr;
+    bool dernier = GetLiaisonDebut(es, en, &ns, JeuLigatures) == 0 || NbMorceaux(es, en) >= 2;
+    EvenementRecord& fe = reinterpret_cast<EvenementRecord*>(*(*es)->events)[en];
+    int32_t bx = 0, by = 0;
+    if (dernier && fe.pitch >= 0 &&
+        GetPointAccrocheSymbole(es, en, (fe.flags & EvtHampeBas) ? 1 : 0, false, true, tablature, true, &bx, &by)) {
+      if (decalageX != kSansDecalageX && score)
+        bx += decalageX - GetXDebutMesure(score, GetMesureAtTemps(score, GetDebutEvenement(staff, n)));
+      bool dessus = by < E.y;
+      if (dessus)
+        fe.flags |= EvtHampeBas;
+      else
+        fe.flags &= static_cast<uint8_t>(~EvtHampeBas);
+      int32_t h2 = b.ligaturesFin * th + std::max(b.ligaturesFin - 1, 0) * gap;
+      int32_t ext = (!dessus || (b.decale != 0) != w) ? 0 : h2;
+      if (fe.duration < 80640 || fe.style != 26) Ligne(XMiroir(bx), by, XMiroir(bx), E.y + ext);
+    }
+  }
+  // Tuplet marks: once per chain, from its first member.
+  if (triolet && fs == staff && f == n) DessineTriolets(fs, f, tablature, decalageX);
   RGBForeColor(&avant);
   PenSize(1, 1);
 }

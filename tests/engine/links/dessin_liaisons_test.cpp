@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/layout/DessinVue.h"
@@ -12,6 +13,9 @@
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPortPixels.h"
+#include "toolkit/drawing/IxelPictPlayer.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
 
 namespace {
@@ -155,6 +159,84 @@ TEST_F(LinkDrawing, LinksToLaterStavesWaitForTheQueue) {
   EXPECT_EQ(InkCount(), 0);
   DessineLiaisonsEnAttente(score);
   EXPECT_EQ(NbLiaisonsEnAttente(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinkDrawing, BeamLinkDrawsItsBeamsBetweenTheNotes) {
+  testsupport::CurrentDrawingPort port(kW, kH);
+  SetZoomResolution(72);
+  MakeScore(2);
+  PorteeHandle s = Staff({{60, 20160}, {60, 10080}, {60, 10080}});
+  (*s)->ops.positionEcran = Y200;
+  (*s)->layoutValues[0] = 8;
+  (*s)->layoutValues[1] = 16;
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 1, JeuLigatures));
+  BlocLigature b{};
+  ASSERT_TRUE(GetDonneesLiaison2(s, 0, &b));
+  b.BeamThickness = 12;
+  b.BeamGap = 6;
+  SetDonneesLiaison2(s, 0, &b);
+  int32_t x0 = GetXEvenementDocument(s, 0), x1 = GetXEvenementDocument(s, 1);
+  ASSERT_LT(x0 + 4, x1);
+  Clear();
+  DessineLiaison(s, kSansDecalageX, 0, nullptr, false, -1, JeuLigatures);
+  auto runs = InkRuns();
+  ASSERT_FALSE(runs.empty());
+  EXPECT_GE(runs.front().first, x0 - 1);
+  EXPECT_LE(runs.back().second, x1 + 10);
+  // One beam over the first half, two over the end part (the sixteenth's stub).
+  PointLiaison S{}, K{}, E{};
+  ASSERT_TRUE(CalculePointsLiaison(true, s, 0, false, -1, &S, &K, &E, nullptr, JeuLigatures, nullptr, nullptr));
+  EXPECT_EQ(K.x, S.x + (E.x - S.x) * 75 / 100);
+  int mid = (S.x + K.x) / 2, nearEnd = (K.x + E.x) / 2;
+  auto rows = [&](int x) {
+    int n = 0;
+    for (int y = 0; y < kH; ++y) n += Ink(x, y);
+    return n;
+  };
+  EXPECT_GT(rows(nearEnd), rows(mid));
+  // The start symbol's stem reaches down from the beam to its note.
+  EXPECT_TRUE(Ink(S.x, 199));
+}
+
+}  // namespace
+
+namespace {
+
+void CountText(void* ref, const char* utf8, int32_t count, int16_t, int16_t, int16_t, float, float, float, float,
+               float, float, const float*, const float*, uint8_t) {
+  if (std::string(utf8, static_cast<size_t>(count)) == "3") ++*static_cast<int*>(ref);
+}
+
+TEST_F(LinkDrawing, TripletChainGetsOneTupletMark) {
+  testsupport::CurrentDrawingPort port(kW, kH);
+  SetZoomResolution(72);
+  MakeScore(2);
+  PorteeHandle s = Staff({{60, 13440}, {62, 13440}, {64, 13440}});
+  for (int i = 0; i < 3; ++i) Ev(s, i).ratio = 0x23;  // three in the time of two
+  (*s)->ops.positionEcran = Y200;
+  (*s)->layoutValues[0] = 8;
+  (*s)->layoutValues[1] = 16;
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 1, JeuLigatures));
+  ASSERT_TRUE(RelieSymboles(s, 1, s, 2, JeuLigatures));
+  port.get()->classicDrawing = 1;
+  Rect frame{0, 0, kH, kW};
+  PicHandle pic = OpenPicture(&frame);
+  DessineLiaison(s, kSansDecalageX, 0, nullptr, false, -1, JeuLigatures);
+  DessineLiaison(s, kSansDecalageX, 1, nullptr, false, -1, JeuLigatures);
+  ClosePicture();
+  int marks = 0;
+  PictCallbacks cb{};
+  cb.text = CountText;
+  IxelBrowsePicture(reinterpret_cast<Handle>(pic), nullptr, &marks, &cb);
+  KillPicture(pic);
+  port.get()->classicDrawing = 0;
+  EXPECT_EQ(marks, 1);
 }
 
 }  // namespace
