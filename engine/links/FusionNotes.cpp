@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/links/OstLiaison.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/ObjetsPortee.h"
@@ -15,26 +16,14 @@
 
 namespace {
 
-int32_t NbEvts(PorteeHandle staff) {
-  if (staff == nullptr || (*staff)->events == nullptr || *(*staff)->events == nullptr) return 0;
-  return (*staff)->eventCount > 0 ? (*staff)->eventCount : 0;
-}
-
-EvenementRecord* Evts(PorteeHandle staff) {
-  return reinterpret_cast<EvenementRecord*>(*(*staff)->events);
-}
+int32_t NbEvts(PorteeHandle staff) { return staff ? acces_evenements::Nb(staff) : 0; }
+using acces_evenements::Evts;
 
 bool Avance(const EvenementRecord& e) { return (e.flags & EvtChaine) == 0; }
 bool EstNote(const EvenementRecord& e) { return e.pitch >= 0; }
 
 void Chord(PorteeHandle staff, int32_t n, int32_t* first, int32_t* last) {
-  EvenementRecord* ev = Evts(staff);
-  int32_t count = NbEvts(staff);
-  int32_t a = n, b = n;
-  while (a > 0 && (ev[a - 1].flags & EvtChaine)) --a;
-  while (b < count - 1 && (ev[b].flags & EvtChaine)) ++b;
-  *first = a;
-  *last = b;
+  acces_evenements::BornesAccord(Evts(staff), n, NbEvts(staff), first, last);
 }
 
 // The note of s's pitch that starts within s, up to index `fin`; -1 when none.

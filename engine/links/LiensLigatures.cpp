@@ -9,6 +9,7 @@
 #include "engine/layout/ReglagesGraveur.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/links/OstLiaison.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/GeometrieMesures.h"
 #include "engine/score/LongRect.h"
 #include "engine/score/MetriquesPortee.h"
@@ -20,14 +21,8 @@
 
 namespace {
 
-int32_t NbEvts(PorteeHandle staff) {
-  if (staff == nullptr || (*staff)->events == nullptr || *(*staff)->events == nullptr) return 0;
-  return (*staff)->eventCount > 0 ? (*staff)->eventCount : 0;
-}
-
-EvenementRecord* Evts(PorteeHandle staff) {
-  return reinterpret_cast<EvenementRecord*>(*(*staff)->events);
-}
+int32_t NbEvts(PorteeHandle staff) { return staff ? acces_evenements::Nb(staff) : 0; }
+using acces_evenements::Evts;
 
 int16_t IndexDe(PorteeHandle staff) { return staff ? (*staff)->index : -1; }
 
@@ -95,11 +90,9 @@ int32_t EpaisseurHampe(PorteeHandle staff, bool dessin) {
 // The chord note that stands for n at a beam end: farthest from the beam among the
 // chord's notes of n's duration.
 int32_t NoteRepresentative(PorteeHandle staff, int32_t n, bool versBas) {
-  int32_t count = NbEvts(staff);
   EvenementRecord* ev = Evts(staff);
   int32_t a = n, b = n;
-  while (a > 0 && (ev[a - 1].flags & EvtChaine)) --a;
-  while (b < count - 1 && (ev[b].flags & EvtChaine)) ++b;
+  acces_evenements::BornesAccord(ev, n, NbEvts(staff), &a, &b);
   int32_t best = n;
   for (int32_t i = a; i <= b; ++i) {
     if (ev[i].pitch < 0 || ev[i].duration != ev[n].duration) continue;
@@ -175,10 +168,8 @@ int32_t GetYBoutHampe(PorteeHandle staff, int32_t n, bool tablature, bool dessin
   if (staff == nullptr || n < 0 || n >= NbEvts(staff)) return y;
   EvenementRecord* ev = Evts(staff);
   bool bas = (ev[n].flags & EvtHampeBas) != 0;
-  int32_t count = NbEvts(staff);
   int32_t a = n, b = n;
-  while (a > 0 && (ev[a - 1].flags & EvtChaine)) --a;
-  while (b < count - 1 && (ev[b].flags & EvtChaine)) ++b;
+  acces_evenements::BornesAccord(ev, n, NbEvts(staff), &a, &b);
   int32_t o = 0;
   if (a != b) {
     // Farthest note in the stem's direction: the lowest for a stem down.

@@ -12,6 +12,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TimeModel.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -276,6 +277,13 @@ bool DialogueMarquesTexte(DocumentPartition* doc) {
     } else if (hit >= 4 && hit <= 6) {
       for (int16_t k = 4; k <= 6; ++k)
         if (item(k)) item(k)->value = k == hit;
+    } else if (hit == 8) {
+      // The mark style edited on an empty text.
+      OptionsTexteDialogue o{r.style, 0, 0, 0};
+      if (char* t = EditeTexteDialogue("", score, "", &o)) {
+        r.style = o.style;
+        IxelDisposePtr(t);
+      }
     } else if (hit <= 0) {
       hit = 2;
     }

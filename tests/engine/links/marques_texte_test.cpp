@@ -8,6 +8,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/TimeModel.h"
 #include "links_fixture.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 namespace {
@@ -133,6 +134,36 @@ TEST_F(Marks, ConfirmingWithoutTargetsRemovesEveryMark) {
   EXPECT_TRUE(DialogueMarquesTexte(&doc));
   SetDialogScript(nullptr, nullptr);
   EXPECT_EQ((*first)->textBlockCount, 0);
+}
+
+int16_t StyleThenNumbers(DialogPtr, void* user) {
+  static const int16_t hits[] = {8, 6, 7, 1};
+  int* step = static_cast<int*>(user);
+  return hits[(*step)++];
+}
+
+char* BiggerStyle(const char*, OptionsTexteDialogue* o) {
+  o->style.size = 30;
+  char* t = IxelNewPtr(1, FourCC("test"));
+  t[0] = 0;
+  return t;
+}
+
+TEST_F(Marks, DialogStoresTheEditedSettings) {
+  Targets({Target("a", 1)});
+  int step = 0;
+  SetDialogScript(StyleThenNumbers, &step);
+  SetEditeTexteDialogueHook(BiggerStyle);
+  EXPECT_TRUE(DialogueMarquesTexte(&doc));
+  SetDialogScript(nullptr, nullptr);
+  SetEditeTexteDialogueHook(nullptr);
+  const ReglagesMarquesTexte& r = (*score)->textMarks;
+  EXPECT_EQ(+r.mode, '#');
+  EXPECT_EQ(+r.encadre, 0);
+  EXPECT_EQ(+r.style.size, 30);
+  ASSERT_EQ((*first)->textBlockCount, 1);
+  EXPECT_EQ(Text(first, 0), "$!#");
+  EXPECT_EQ(+GetBlocTexte(first, 0)->style.size, 30);
 }
 
 }  // namespace
