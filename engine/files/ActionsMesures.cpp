@@ -163,36 +163,21 @@ void CopieActionsMesurePressePapiers(PartitionHandle score) {
 
 int32_t ColleActionsMesure(PartitionHandle score) {
   if (score == nullptr) return 0;
-  int32_t taille = 0;
-  Handle h = presse_papiers_flux::LitPressePapiers(kTypeActions, &taille);
-  if (h == nullptr) return 0;
-  if (taille < kEnteteActions) {
-    IxelDisposeHandle(h);
-    return 0;
-  }
   struct Entree {
     int32_t decalage;
     ActionMesure action;
   };
   std::vector<Entree> entrees;
-  OuvreFluxTampon(*h, taille);
-  int32_t annonce = ReadLong();
-  int32_t longueur = ReadLong();
-  // Read unsigned: 0x9960 read signed would send the records down the old-version path.
-  int32_t version = static_cast<uint16_t>(ReadShort());
-  int32_t versionAvant = GetReadVersion();
-  SetReadVersion(version);
+  int32_t taille = 0, longueur = 0;
   // Every record takes at least one byte: the count is bounded by the data.
-  int32_t n = presse_papiers_flux::BorneEntrees(annonce, taille, kEnteteActions, 5);
-  for (int32_t i = 0; i < n && OctetsRestantsFlux() > 0; ++i) {
-    Entree e{};
-    e.decalage = ReadLong();
-    ReadActionMesure(&e.action);
-    entrees.push_back(e);
-  }
-  SetReadVersion(versionAvant);
-  RestaureFlux();
-  IxelDisposeHandle(h);
+  if (!presse_papiers_flux::LitEntreesPressePapiers(kTypeActions, kEnteteActions, 5, &taille, &longueur, [&] {
+        Entree e{};
+        e.decalage = ReadLong();
+        ReadActionMesure(&e.action);
+        entrees.push_back(e);
+      }))
+    return 0;
+  if (taille < kEnteteActions) return 0;
 
   int32_t resultat = Sature(static_cast<int64_t>((*score)->selectionStart) + longueur + 1);
   int16_t portee = 0;

@@ -53,4 +53,28 @@ inline int32_t BorneEntrees(int32_t annonce, int32_t taille, int32_t entete, int
   return std::clamp(annonce, 0, possibles);
 }
 
+// Reads the clipboard's entries of a type: the header (count, selection length, version made
+// the read version while the entries are read), then `lit` once per entry, the count bounded
+// by what the data can hold. False when the clipboard holds no such data; `taille` receives
+// the data's size.
+template <typename Lit>
+bool LitEntreesPressePapiers(OSType type, int32_t entete, int32_t entree, int32_t* taille, int32_t* longueur,
+                             Lit lit) {
+  Handle h = LitPressePapiers(type, taille);
+  if (h == nullptr) return false;
+  OuvreFluxTampon(*h, *taille);
+  int32_t annonce = ReadLong();
+  *longueur = ReadLong();
+  // Read unsigned: 0x9960 read signed would send every paste down the old-version path.
+  int32_t version = static_cast<uint16_t>(ReadShort());
+  int32_t versionAvant = GetReadVersion();
+  SetReadVersion(version);
+  int32_t n = BorneEntrees(annonce, *taille, entete, entree);
+  for (int32_t i = 0; i < n && OctetsRestantsFlux() > 0; i++) lit();
+  SetReadVersion(versionAvant);
+  RestaureFlux();
+  IxelDisposeHandle(h);
+  return true;
+}
+
 }  // namespace presse_papiers_flux

@@ -36,27 +36,20 @@ int32_t LimiteChaine(PorteeHandle staff) {
 }
 
 // The member before (after) n in its chain; false when none.
-bool Precedent(PorteeHandle staff, int32_t n, PorteeHandle* ps, int32_t* pn) {
+bool Voisin(PorteeHandle staff, int32_t n, bool avant, PorteeHandle* ps, int32_t* pn) {
   PorteeHandle autre = nullptr;
-  int32_t id = GetLiaisonFin(staff, n, &autre, JeuLigatures);
+  int32_t id = avant ? GetLiaisonFin(staff, n, &autre, JeuLigatures) : GetLiaisonDebut(staff, n, &autre, JeuLigatures);
   if (id <= 0 || autre == nullptr) return false;
-  int32_t m = ChercheLiaisonDebut(autre, id, staff, JeuLigatures);
+  int32_t m = avant ? ChercheLiaisonDebut(autre, id, staff, JeuLigatures)
+                    : ChercheLiaisonFin(autre, id, staff, JeuLigatures);
   if (m < 0) return false;
   *ps = autre;
   *pn = m;
   return true;
 }
 
-bool Suivant(PorteeHandle staff, int32_t n, PorteeHandle* ps, int32_t* pn) {
-  PorteeHandle autre = nullptr;
-  int32_t id = GetLiaisonDebut(staff, n, &autre, JeuLigatures);
-  if (id <= 0 || autre == nullptr) return false;
-  int32_t m = ChercheLiaisonFin(autre, id, staff, JeuLigatures);
-  if (m < 0) return false;
-  *ps = autre;
-  *pn = m;
-  return true;
-}
+bool Precedent(PorteeHandle staff, int32_t n, PorteeHandle* ps, int32_t* pn) { return Voisin(staff, n, true, ps, pn); }
+bool Suivant(PorteeHandle staff, int32_t n, PorteeHandle* ps, int32_t* pn) { return Voisin(staff, n, false, ps, pn); }
 
 bool EstTriolet(uint8_t ratio) { return (ratio & 0x0F) >= 2 || ratio >= 32; }
 

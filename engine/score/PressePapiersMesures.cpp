@@ -24,6 +24,7 @@
 using acces_evenements::Sature;
 using presse_papiers_flux::BorneEntrees;
 using presse_papiers_flux::CopieVersPressePapiers;
+using presse_papiers_flux::LitEntreesPressePapiers;
 using presse_papiers_flux::LitPressePapiers;
 
 namespace {
@@ -93,31 +94,17 @@ void CopieSignaturesPressePapiers(PartitionHandle score) {
 
 int32_t ColleSignatures(PartitionHandle score) {
   if (score == nullptr) return 0;
-  int32_t taille = 0;
-  Handle h = LitPressePapiers(kTypeSignatures, &taille);
-  if (h == nullptr) return 0;
-
   // Everything is read first: the measures change only once the stream is closed.
   std::vector<EntreeSignature> entrees;
-  OuvreFluxTampon(*h, taille);
-  int32_t annonce = ReadLong();
-  int32_t longueur = ReadLong();
-  // Read unsigned: 0x9960 read signed would send every paste down the old-version path.
-  int32_t version = static_cast<uint16_t>(ReadShort());
-  int32_t versionAvant = GetReadVersion();
-  SetReadVersion(version);
-  int32_t n = BorneEntrees(annonce, taille, kEnteteSignatures, kEntreeSignature);
-  entrees.reserve(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; i++) {
-    EntreeSignature e;
-    e.decalage = ReadLong();
-    e.affiche = static_cast<uint8_t>(ReadCar());
-    ReadSignatureMesure(&e.signature);
-    entrees.push_back(e);
-  }
-  SetReadVersion(versionAvant);
-  RestaureFlux();
-  IxelDisposeHandle(h);
+  int32_t taille = 0, longueur = 0;
+  if (!LitEntreesPressePapiers(kTypeSignatures, kEnteteSignatures, kEntreeSignature, &taille, &longueur, [&] {
+        EntreeSignature e;
+        e.decalage = ReadLong();
+        e.affiche = static_cast<uint8_t>(ReadCar());
+        ReadSignatureMesure(&e.signature);
+        entrees.push_back(e);
+      }))
+    return 0;
 
   int32_t resultat = Sature(static_cast<int64_t>((*score)->selectionStart) + longueur + 1);
   int16_t portee = 0;
