@@ -470,43 +470,44 @@ bool TrieChaineLigature(PorteeHandle staff, int32_t n) {
   return true;
 }
 
-bool EstDebutLigatureMarquee(PorteeHandle staff, int32_t n) {
+namespace {
+
+// True when `test` holds for some note of n's chord (from its first note on).
+template <typename Test>
+bool UneNoteAccord(PorteeHandle staff, int32_t n, Test test) {
   int32_t count = NbEvts(staff);
   if (n < 0 || n >= count) return false;
   EvenementRecord* ev = Evts(staff);
   int32_t a = n;
   while (a > 0 && (ev[a - 1].flags & EvtChaine)) --a;
   for (int32_t i = a; i < count; ++i) {
-    const BlocLigature* bl = BlocSortant(staff, i);
-    if (bl && bl->marque) return true;
-    if (EvtAvanceTemps(ev[i])) break;
+    if (test(i)) return true;
+    if (EvtAvanceTemps(Evts(staff)[i])) break;
   }
   return false;
 }
 
+}  // namespace
+
+bool EstDebutLigatureMarquee(PorteeHandle staff, int32_t n) {
+  return UneNoteAccord(staff, n, [&](int32_t i) {
+    const BlocLigature* bl = BlocSortant(staff, i);
+    return bl && bl->marque;
+  });
+}
+
 bool EstFinLigatureMarquee(PorteeHandle staff, int32_t n) {
-  int32_t count = NbEvts(staff);
-  if (n < 0 || n >= count) return false;
-  EvenementRecord* ev = Evts(staff);
-  int32_t a = n;
-  while (a > 0 && (ev[a - 1].flags & EvtChaine)) --a;
-  for (int32_t i = a; i < count; ++i) {
+  return UneNoteAccord(staff, n, [&](int32_t i) {
     const ObjetPortee* o = GetObjetSymbole(staff, i);
-    if (o && !o->libre && o->ligature.lienEntrant > 0 && o->ligature.porteeEntrante >= 0) {
-      PartitionHandle score = (*staff)->score;
-      int16_t pi = o->ligature.porteeEntrante;
-      int32_t id = o->ligature.lienEntrant;
-      if (score && (*score)->staves && pi < (*score)->staffCount) {
-        PorteeHandle ps = (*score)->staves[pi];
-        // Only the first slot holding the id is looked at.
-        int32_t w = ChercheLiaisonDebut(ps, id, nullptr, JeuLigatures);
-        if (w >= 0) {
-          const BlocLigature* bl = BlocSortant(ps, w);
-          if (bl && bl->marque) return true;
-        }
-      }
-    }
-    if (EvtAvanceTemps(ev[i])) break;
-  }
-  return false;
+    if (!o || o->libre || o->ligature.lienEntrant <= 0 || o->ligature.porteeEntrante < 0) return false;
+    PartitionHandle score = (*staff)->score;
+    int16_t pi = o->ligature.porteeEntrante;
+    int32_t id = o->ligature.lienEntrant;
+    if (!score || !(*score)->staves || pi >= (*score)->staffCount) return false;
+    PorteeHandle ps = (*score)->staves[pi];
+    // Only the first slot holding the id is looked at.
+    int32_t w = ChercheLiaisonDebut(ps, id, nullptr, JeuLigatures);
+    const BlocLigature* bl = w >= 0 ? BlocSortant(ps, w) : nullptr;
+    return bl && bl->marque;
+  });
 }
