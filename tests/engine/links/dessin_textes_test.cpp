@@ -89,7 +89,7 @@ class TextDrawing : public LinksFixture {
     r->texts.push_back({std::string(utf8, static_cast<size_t>(count)), x, y, {fore[0], fore[1], fore[2]}});
   }
   static uint8_t OnShape(void* ref, int32_t kind, int32_t verb, const void*, const float*, const float*,
-                         const uint8_t*, int16_t, float, float) {
+                         const uint8_t*, int16_t, float, float, const GradientSpec*) {
     static_cast<Recorded*>(ref)->shapes.emplace_back(kind, verb);
     return 1;
   }
