@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "toolkit/digest/IxelDigest.h"
+#include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPixPat.h"
@@ -293,6 +294,11 @@ int32_t DrawThemeBackgroundInto(PortRecord* destination, int16_t width, int16_t 
   const Rect& src = picture->portRect;
   int16_t pw = static_cast<int16_t>(src.right - src.left), ph = static_cast<int16_t>(src.bottom - src.top);
   int32_t copies = 0;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(destination);
+  ForeColor(33);
+  BackColor(30);
   BitMap* from = GetPortBitMapForCopyBits(picture);
   BitMap* to = GetPortBitMapForCopyBits(destination);
   if (type == 1) {
@@ -308,6 +314,7 @@ int32_t DrawThemeBackgroundInto(PortRecord* destination, int16_t width, int16_t 
         ++copies;
       }
   }
+  SetPort(saved);
   DisposePort(picture);
   return copies;
 }
