@@ -1,6 +1,7 @@
 #include "toolkit/themes/IxelThemeSlices.h"
 
 #include <cstring>
+#include <memory>
 
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
@@ -144,109 +145,100 @@ void FitThemeRowCaps(int32_t width, bool hasRight, int32_t* lw, int32_t* rw) {
   }
 }
 
-void DrawThemeCellRow(const ThemeIconCell* left, const ThemeIconCell* middle,
-                      const ThemeIconCell* right, const Rect* dst, const Rect* insets,
-                      Boolean stretch, Boolean keepAlpha) {
+namespace {
+
+// The port's clip narrowed to a rect for the scope.
+struct ClipTo {
+  RgnHandle saved = NewRgn();
+  RgnHandle area = NewRgn();
+  explicit ClipTo(const Rect& r) {
+    GetClip(saved);
+    RectRgn(area, &r);
+    SectRgn(area, saved, area);
+    SetClip(area);
+  }
+  ~ClipTo() {
+    SetClip(saved);
+    DisposeRgn(area);
+    DisposeRgn(saved);
+  }
+};
+
+// Three-slice rows and columns of colour or mask cells. Rows draw the middle first;
+// columns draw the caps first. Only colour rows shrink their caps, and only colour
+// cells keep tiles inside the middle.
+template <typename Cell, typename Draw>
+void Row(const Cell* left, const Cell* middle, const Cell* right, const Rect* dst,
+         const Rect* insets, bool stretch, bool colour, Draw draw) {
   if (!dst || Empty(*dst)) return;
   int32_t lw = left ? left->width + (insets ? insets->left : 0) : 0;
   int32_t rw = right ? right->width + (insets ? insets->right : 0) : 0;
-  FitThemeRowCaps(dst->right - dst->left, right != nullptr, &lw, &rw);
-  if (middle) {
-    Rect mid = MakeRect(dst->top, dst->left + lw, dst->bottom, dst->right - rw);
+  if (colour) FitThemeRowCaps(dst->right - dst->left, right != nullptr, &lw, &rw);
+  Rect mid = MakeRect(dst->top, dst->left + lw, dst->bottom, dst->right - rw);
+  if (middle && !Empty(mid)) {
     if (stretch) {
-      if (!Empty(mid)) Blit(middle, mid, keepAlpha);
-    } else if (!Empty(mid)) {
-      RgnHandle saved = NewRgn();
-      GetClip(saved);
-      RgnHandle area = NewRgn();
-      RectRgn(area, &mid);
-      SectRgn(area, saved, area);
-      SetClip(area);
-      Tile(mid.left, mid.right, middle->width, [&](int32_t a, int32_t b) {
-        Rect tile = MakeRect(dst->top, a, dst->bottom, b);
-        if (!Empty(tile)) Blit(middle, tile, keepAlpha);
-      });
-      SetClip(saved);
-      DisposeRgn(area);
-      DisposeRgn(saved);
+      draw(middle, mid);
+    } else {
+      std::unique_ptr<ClipTo> clip(colour ? new ClipTo(mid) : nullptr);
+      Tile(mid.left, mid.right, middle->width,
+           [&](int32_t a, int32_t b) { draw(middle, MakeRect(dst->top, a, dst->bottom, b)); });
     }
   }
   Rect l = MakeRect(dst->top, dst->left, dst->bottom, dst->left + lw);
-  if (left && !Empty(l)) Blit(left, l, keepAlpha);
+  if (left && !Empty(l)) draw(left, l);
   Rect r = MakeRect(dst->top, dst->right - rw, dst->bottom, dst->right);
-  if (right && !Empty(r)) Blit(right, r, keepAlpha);
+  if (right && !Empty(r)) draw(right, r);
+}
+
+template <typename Cell, typename Draw>
+void Column(const Cell* top, const Cell* middle, const Cell* bottom, const Rect* dst,
+            const Rect* insets, bool stretch, bool colour, Draw draw) {
+  if (!dst || Empty(*dst)) return;
+  int32_t th = top ? top->height + (insets ? insets->top : 0) : 0;
+  int32_t bh = bottom ? bottom->height + (insets ? insets->bottom : 0) : 0;
+  Rect t = MakeRect(dst->top, dst->left, dst->top + th, dst->right);
+  if (top && !Empty(t)) draw(top, t);
+  Rect b = MakeRect(dst->bottom - bh, dst->left, dst->bottom, dst->right);
+  if (bottom && !Empty(b)) draw(bottom, b);
+  Rect mid = MakeRect(dst->top + th, dst->left, dst->bottom - bh, dst->right);
+  if (!middle || Empty(mid)) return;
+  if (stretch) {
+    draw(middle, mid);
+    return;
+  }
+  std::unique_ptr<ClipTo> clip(colour ? new ClipTo(mid) : nullptr);
+  Tile(mid.top, mid.bottom, middle->height,
+       [&](int32_t a, int32_t z) { draw(middle, MakeRect(a, dst->left, z, dst->right)); });
+}
+
+}  // namespace
+
+void DrawThemeCellRow(const ThemeIconCell* left, const ThemeIconCell* middle,
+                      const ThemeIconCell* right, const Rect* dst, const Rect* insets,
+                      Boolean stretch, Boolean keepAlpha) {
+  Row(left, middle, right, dst, insets, stretch, true,
+      [&](const ThemeIconCell* c, const Rect& r) { Blit(c, r, keepAlpha); });
 }
 
 void DrawThemeCellColumn(const ThemeIconCell* top, const ThemeIconCell* middle,
                          const ThemeIconCell* bottom, const Rect* dst, const Rect* insets,
                          Boolean stretch, Boolean keepAlpha) {
-  if (!dst || Empty(*dst)) return;
-  int32_t th = top ? top->height + (insets ? insets->top : 0) : 0;
-  int32_t bh = bottom ? bottom->height + (insets ? insets->bottom : 0) : 0;
-  Rect t = MakeRect(dst->top, dst->left, dst->top + th, dst->right);
-  if (top && !Empty(t)) Blit(top, t, keepAlpha);
-  Rect b = MakeRect(dst->bottom - bh, dst->left, dst->bottom, dst->right);
-  if (bottom && !Empty(b)) Blit(bottom, b, keepAlpha);
-  if (!middle) return;
-  Rect mid = MakeRect(dst->top + th, dst->left, dst->bottom - bh, dst->right);
-  if (Empty(mid)) return;
-  if (stretch) {
-    Blit(middle, mid, keepAlpha);
-    return;
-  }
-  RgnHandle saved = NewRgn();
-  GetClip(saved);
-  RgnHandle area = NewRgn();
-  RectRgn(area, &mid);
-  SectRgn(area, saved, area);
-  SetClip(area);
-  Tile(mid.top, mid.bottom, middle->height, [&](int32_t a, int32_t z) {
-    Blit(middle, MakeRect(a, dst->left, z, dst->right), keepAlpha);
-  });
-  SetClip(saved);
-  DisposeRgn(area);
-  DisposeRgn(saved);
+  Column(top, middle, bottom, dst, insets, stretch, true,
+         [&](const ThemeIconCell* c, const Rect& r) { Blit(c, r, keepAlpha); });
 }
 
 void DrawThemeMaskRow(const ThemeMaskCell* left, const ThemeMaskCell* middle,
                       const ThemeMaskCell* right, const Rect* dst, const Rect* insets,
                       Boolean stretch, uint8_t grey) {
-  if (!dst || Empty(*dst)) return;
-  int32_t lw = left ? left->width + (insets ? insets->left : 0) : 0;
-  int32_t rw = right ? right->width + (insets ? insets->right : 0) : 0;
-  Rect mid = MakeRect(dst->top, dst->left + lw, dst->bottom, dst->right - rw);
-  if (middle && !Empty(mid)) {
-    if (stretch)
-      Tint(middle, mid, grey);
-    else
-      Tile(mid.left, mid.right, middle->width, [&](int32_t a, int32_t b) {
-        Tint(middle, MakeRect(dst->top, a, dst->bottom, b), grey);
-      });
-  }
-  Rect l = MakeRect(dst->top, dst->left, dst->bottom, dst->left + lw);
-  if (left && !Empty(l)) Tint(left, l, grey);
-  Rect r = MakeRect(dst->top, dst->right - rw, dst->bottom, dst->right);
-  if (right && !Empty(r)) Tint(right, r, grey);
+  Row(left, middle, right, dst, insets, stretch, false,
+      [&](const ThemeMaskCell* c, const Rect& r) { Tint(c, r, grey); });
 }
 
 void DrawThemeMaskColumn(const ThemeMaskCell* top, const ThemeMaskCell* middle,
                          const ThemeMaskCell* bottom, const Rect* dst, const Rect* insets,
                          Boolean stretch, uint8_t grey) {
-  if (!dst || Empty(*dst)) return;
-  int32_t th = top ? top->height + (insets ? insets->top : 0) : 0;
-  int32_t bh = bottom ? bottom->height + (insets ? insets->bottom : 0) : 0;
-  Rect t = MakeRect(dst->top, dst->left, dst->top + th, dst->right);
-  if (top && !Empty(t)) Tint(top, t, grey);
-  Rect b = MakeRect(dst->bottom - bh, dst->left, dst->bottom, dst->right);
-  if (bottom && !Empty(b)) Tint(bottom, b, grey);
-  Rect mid = MakeRect(dst->top + th, dst->left, dst->bottom - bh, dst->right);
-  if (!middle || Empty(mid)) return;
-  if (stretch)
-    Tint(middle, mid, grey);
-  else
-    Tile(mid.top, mid.bottom, middle->height, [&](int32_t a, int32_t z) {
-      Tint(middle, MakeRect(a, dst->left, z, dst->right), grey);
-    });
+  Column(top, middle, bottom, dst, insets, stretch, false,
+         [&](const ThemeMaskCell* c, const Rect& r) { Tint(c, r, grey); });
 }
 
 bool GetThemeIconCell(uint32_t tag, int32_t id, ThemeIconCell* out) {

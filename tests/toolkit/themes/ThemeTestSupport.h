@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "support/TempFolder.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/themes/IxelThemeFolder.h"
 
 namespace themetest {
 
@@ -57,6 +61,31 @@ struct CurrentTempFolder {
     folder.MakeFolder(theme);
     ASSERT_TRUE(testsupport::WriteFileText(folder.Sub(theme + "/" + file), text));
   }
+};
+
+// A home of its own for each test, so that the user's Themes folder is fresh; no
+// current theme before and after.
+class ThemeHome : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", home.path.c_str(), 1);
+    IxelInitGraphics(nullptr, 0);
+    DisposeCurrentTheme();
+    SetThemeStartup("", nullptr);
+  }
+  void TearDown() override {
+    DisposeCurrentTheme();
+    setenv("HOME", saved_.c_str(), 1);
+  }
+  std::string Themes() const { return home.path + "/.config/IXELPREF/Themes"; }
+  void WriteTheme(const std::string& name, const std::string& text,
+                  const std::string& file = "setup.txt") {
+    std::filesystem::create_directories(Themes() + "/" + name);
+    ASSERT_TRUE(testsupport::WriteFileText(Themes() + "/" + name + "/" + file, text));
+  }
+  testsupport::TempFolder home;
+  std::string saved_;
 };
 
 }  // namespace themetest

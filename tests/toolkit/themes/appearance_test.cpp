@@ -12,20 +12,13 @@
 
 namespace {
 
-// A current theme made from setup text in a home of its own.
-class CurrentTheme : public ::testing::Test {
+// A current theme made from an empty setup file.
+class CurrentTheme : public themetest::ThemeHome {
  protected:
   void SetUp() override {
-    saved_ = getenv("HOME") ? getenv("HOME") : "";
-    setenv("HOME", home.path.c_str(), 1);
-    std::string dir = home.path + "/.config/IXELPREF/Themes/T";
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(testsupport::WriteFileText(dir + "/setup.txt", ""));
+    ThemeHome::SetUp();
+    WriteTheme("T", "");
     ASSERT_EQ(SetCurrentTheme("T"), 1);
-  }
-  void TearDown() override {
-    DisposeCurrentTheme();
-    setenv("HOME", saved_.c_str(), 1);
   }
   void AddBrush(int16_t id, int16_t w, int16_t h, const std::vector<uint8_t>& greys) {
     std::vector<uint8_t> item(4 + 4 * static_cast<size_t>(w * h));
@@ -34,8 +27,6 @@ class CurrentTheme : public ::testing::Test {
     for (size_t i = 0; i < greys.size(); ++i) memset(item.data() + 4 + 4 * i, greys[i], 3);
     AddCollectionItem(GetCurrentTheme(), FourCC("tbrh"), id, static_cast<int32_t>(item.size()), item.data());
   }
-  testsupport::TempFolder home;
-  std::string saved_;
 };
 
 }  // namespace

@@ -21,28 +21,7 @@ using themetest::Has;
 
 namespace {
 
-// A home of its own: the user's Themes folder lives in it.
-class ThemeHome : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = getenv("HOME") ? getenv("HOME") : "";
-    setenv("HOME", home.path.c_str(), 1);
-    IxelInitGraphics(nullptr, 0);
-    DisposeCurrentTheme();
-    SetThemeStartup("", nullptr);
-  }
-  void TearDown() override {
-    DisposeCurrentTheme();
-    setenv("HOME", saved_.c_str(), 1);
-  }
-  std::string Themes() const { return home.path + "/.config/IXELPREF/Themes"; }
-  void WriteTheme(const std::string& name, const std::string& text, const std::string& file = "setup.txt") {
-    fs::create_directories(Themes() + "/" + name);
-    ASSERT_TRUE(testsupport::WriteFileText(Themes() + "/" + name + "/" + file, text));
-  }
-  testsupport::TempFolder home;
-  std::string saved_;
-};
+using ThemeHome = themetest::ThemeHome;
 
 // A PNG of one colour padded by a private chunk to size bytes whose byte sum is sum
 // (sum 0: any sum).
