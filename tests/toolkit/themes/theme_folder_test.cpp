@@ -104,6 +104,8 @@ TEST_F(ThemeHome, ChoiceFollowsStartupNameThenSettings) {
   InitThemes();
   EXPECT_STREQ(GetCurrentThemeName(), "classic");
   EXPECT_FALSE(IsCustomTheme());
+  std::string folder = GetThemeFolderPath();
+  EXPECT_EQ(folder.substr(folder.size() - 16), "/Themes/classic/");
   EXPECT_TRUE(Has(GetCurrentTheme(), "tval", 8));
 
   static int hooked = 0;
