@@ -9,6 +9,7 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/menus/IxelMenuBar.h"
+#include "toolkit/menus/MenusInternal.h"
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/themes/IxelThemeMenus.h"
 #include "toolkit/windows/IxelScreen.h"
@@ -218,7 +219,10 @@ void DrawMenuItemText(const Rect* rect, MenuItemRecord* item) {
 
 int32_t GetMenuHit() { return gMenuHit; }
 
-void CalcMenuItemSize(MenuRef menu, MenuItemRecord* it) {
+namespace {
+// The item's size in the measuring port, its font set by the caller (font -1: the items'
+// theme font).
+void MeasureItem(MenuRef menu, MenuItemRecord* it, int16_t font, int16_t style, float size) {
   if (menu == nullptr || it == nullptr) return;
   if (it->itemText == nullptr) {
     it->itemWidth = it->itemHeight = 0;
@@ -227,15 +231,25 @@ void CalcMenuItemSize(MenuRef menu, MenuItemRecord* it) {
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(MeasuringPort());
-  UseThemeMenuFont(101);
-  TextFace(it->itemStyle);
+  if (font < 0) {
+    UseThemeMenuFont(101);
+    TextFace(it->itemStyle);
+  } else {
+    TextFont(font);
+    TextSize(size);
+    TextFace(style);
+  }
   int32_t textWidth = static_cast<int32_t>(IxelUTF8StringWidth(it->itemText));
   FontInfo fi{};
   GetFontInfo(&fi);
   int32_t width = textWidth + 22;
   int32_t height = static_cast<int32_t>(fi.ascent + fi.descent + 0.5);
   bool small = false;
-  if (it->itemIcon != 0) {
+  auto* image = static_cast<ItemImageRecord*>(it->itemImage);
+  if (image && image->image) {
+    width += image->image->portRect.right;
+    if (image->image->portRect.bottom > height) height = image->image->portRect.bottom;
+  } else if (it->itemIcon != 0) {
     if (it->itemCmd == 29 || it->itemCmd == 30) {
       width = textWidth + 38;
       if (height < 16) height = 16;
@@ -266,4 +280,18 @@ void CalcMenuItemSize(MenuRef menu, MenuItemRecord* it) {
   }
   it->itemWidth = static_cast<int16_t>(width > 32767 ? 32767 : width);
   it->itemHeight = static_cast<int16_t>(height);
+}
+}  // namespace
+
+void CalcMenuItemSize(MenuRef menu, MenuItemRecord* it) { MeasureItem(menu, it, -1, 0, 0); }
+
+void UpdateMenuItemSize(MenuRef menu, MenuItemRecord* it) {
+  if (it) CalcMenuItemSize(menu, it);
+}
+
+void CalcMenuSizeWithFont(MenuRef menu, int16_t font, int16_t style, float size) {
+  if (menu == nullptr) return;
+  for (MenuItemRecord* it = menu->firstItem; it; it = it->nextItem)
+    MeasureItem(menu, it, font < 0 ? 0 : font, style, size);
+  CalcMenuSize(menu);
 }

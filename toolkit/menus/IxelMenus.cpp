@@ -8,8 +8,10 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenuDef.h"
+#include "toolkit/menus/MenusInternal.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/strings/IxelCFString.h"
+#include "toolkit/text/IxelFontNames.h"
 
 namespace {
 // Menu list layout: int16 regular count, int16 hierarchical count, 4 pad bytes, entries.
@@ -82,6 +84,7 @@ void ToUTF8(const char* text, char* out) {
 
 void FreeItem(MenuItemRecord* it) {
   if (it->itemText) IxelDisposePtr(it->itemText);
+  ReleaseItemImage(static_cast<ItemImageRecord*>(it->itemImage));
   IxelDisposePtr(reinterpret_cast<Ptr>(it));
 }
 
@@ -639,6 +642,33 @@ void SetMenuSystemFont(MenuRef menu, int16_t size) {
   menu->menuFont = 0;
   menu->menuFontSize = size;
 }
+
+int16_t FillMenuWithFonts(MenuRef menu) {
+  if (menu == nullptr) return 0;
+  while (menu->firstItem) DeleteMenuItem(menu, 1);
+  int16_t count = 0;
+  for (int16_t i = 0; i < CountFonts(); i++) {
+    const FontEntry* font = GetFontEntryByIndex(i);
+    if (font == nullptr || font->name[0] == '~') continue;
+    // A font name is one item, whatever characters it holds.
+    char text[258];
+    std::snprintf(text, sizeof text, "\\%s", font->name);
+    char* semicolon = std::strchr(text, ';');
+    if (semicolon) *semicolon = 0;
+    AppendMenuItemTextUTF8(menu, text);
+    count++;
+  }
+  return count;
+}
+
+OSErr CopyMenuItemTextAsCFString(MenuRef menu, int16_t n, CFStringRecord** out) {
+  if (out == nullptr) return paramErr;
+  MenuItemRecord* it = GetMenuItemRecord(menu, n);
+  *out = CFStringCreateWithUTF8(it && it->itemText ? it->itemText : "");
+  return 0;
+}
+
+void MenuManagerNoOp() {}
 
 void CalcMenuItemSizes(MenuRef menu) {
   if (menu == nullptr) return;

@@ -147,9 +147,22 @@ bool FindMenuCommand(OSType command, MenuRef* menu, int16_t* item);
 // Appends the names of the resources of a type (and, for 'FONT', the fonts).
 void AppendResMenu(MenuRef menu, ResType type);
 void SetMenuSystemFont(MenuRef menu, int16_t size);
+// Removes every item and appends one per font of the font table; the number of fonts.
+int16_t FillMenuWithFonts(MenuRef menu);
+// A new CFString-like string of the item's text (of the empty text for a missing item).
+struct PortRecord;
+struct CFStringRecord;
+OSErr CopyMenuItemTextAsCFString(MenuRef menu, int16_t item, CFStringRecord** out);
+// Gives the item the shared image of the port's pixels; GetItemOffscreen its port or null.
+void SetItemOffscreen(MenuRef menu, int16_t item, PortRecord* port);
+PortRecord* GetItemOffscreen(MenuRef menu, int16_t item);
+void MenuManagerNoOp();
 
 // Sizes: the item size routine, all items then the size message, the size message alone.
 void CalcMenuItemSize(MenuRef menu, MenuItemRecord* item);
+void UpdateMenuItemSize(MenuRef menu, MenuItemRecord* item);
+// The item sizes in that font, style and size, then the size message.
+void CalcMenuSizeWithFont(MenuRef menu, int16_t font, int16_t style, float size);
 void CalcMenuItemSizes(MenuRef menu);
 void CalcMenuSize(MenuRef menu);
 

@@ -12,6 +12,8 @@
 #include "toolkit/menus/IxelMenuDef.h"
 #include "toolkit/x11/IxelRefresh.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/menus/MenusInternal.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/resources/IxelResources.h"
 #include "support/TempFolder.h"
 
@@ -464,6 +466,54 @@ TEST_F(Menus, BarTitlesLaidOutAndHighlighted) {
   EXPECT_EQ(FindMenuBarMenuAtPoint(Point{static_cast<int16_t>(root.top + 5), static_cast<int16_t>(root.left + 299)}), nullptr);
   SetPort(saved);
   DisposePort(port);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Menus, IdenticalItemImagesAreSharedAndFreedWithTheirItems) {
+  MenuRef m = NewMenu(1, "M");
+  InsertMenuItemUTF8(m, "a;b;c", 0);
+  PortRecord* one = NewOffscreenPort(10, 8, 32, 1);
+  PortRecord* same = NewOffscreenPort(10, 8, 32, 1);
+  int16_t plain = GetMenuItemRecord(m, 1)->itemWidth;
+  SetItemOffscreen(m, 1, one);
+  SetItemOffscreen(m, 2, same);
+  SetItemOffscreen(m, 9, one);  // no such item: nothing
+  EXPECT_EQ(CountItemImages(), 1);
+  EXPECT_EQ(GetItemOffscreen(m, 1), GetItemOffscreen(m, 2));
+  EXPECT_NE(GetItemOffscreen(m, 1), one);
+  EXPECT_EQ(GetItemOffscreen(m, 3), nullptr);
+  EXPECT_EQ(GetMenuItemRecord(m, 1)->itemWidth, plain + 10);
+  DeleteMenuItem(m, 1);
+  EXPECT_EQ(CountItemImages(), 1);
+  DisposeMenu(m);
+  EXPECT_EQ(CountItemImages(), 0);
+  DisposePort(one);
+  DisposePort(same);
+}
+
+TEST_F(Menus, KeyDownEventsAndItemMarks) {
+  MenuRef m = Bar(1, "/SSave;/SShifted");
+  SetMenuItemModifiers(m, 2, 0x01);
+  EventRecord e{};
+  e.what = 3;
+  e.message = 's';
+  e.modifiers = 0x100 | 0x200;
+  EXPECT_EQ(MenuEvent(&e), 1 << 16 | 2);
+  e.modifiers = 0x100 | 0x2000;
+  EXPECT_EQ(MenuEvent(&e), 1 << 16 | 1);
+  HiliteMenu(0);
+  CheckItem(m, 1, true);
+  int16_t mark = 0;
+  GetItemMark(m, 1, &mark);
+  EXPECT_EQ(mark, 18);
+  EXPECT_TRUE(IsItemChecked(m, 1));
+  uint8_t flags = 0;
+  EXPECT_EQ(SetMenuItemModifiers(m, 2, 0x01), -50);  // unchanged
+  EXPECT_EQ(GetMenuItemModifiers(m, 7, &flags), -50);
+  EXPECT_EQ(SetMenuItemTextCore(nullptr, 1, "x"), -109);
 }
 
 }  // namespace
