@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -334,6 +335,34 @@ void SetMenuChoice(int32_t choice) { gMenuChoice = choice; }
 
 int32_t MenuChoice() { return gMenuChoice; }
 bool IsMenuTracking() { return gTracking; }
+
+void DisableMenuBarForModal(DialogRecord* dialog) {
+  if (dialog == nullptr || dialog->savedMenuFlags != nullptr || gList == nullptr) return;
+  int16_t n = ListCount(gList, 0);
+  Ptr flags = IxelNewPtrClear(static_cast<int32_t>((n + 1) * sizeof(uint32_t)), FourCC("amm3"));
+  if (flags == nullptr) return;
+  dialog->savedMenuList = gList;
+  dialog->savedMenuCount = n;
+  dialog->savedMenuFlags = flags;
+  for (int16_t i = 0; i < n; i++)
+    if (MenuRef m = Entry(gList, i)) {
+      std::memcpy(flags + i * sizeof(uint32_t), &m->enableFlags, sizeof(uint32_t));
+      m->enableFlags = 0;
+    }
+}
+
+void RestoreMenuBarAfterModal(DialogRecord* dialog) {
+  if (dialog == nullptr || dialog->savedMenuFlags == nullptr) return;
+  if (dialog->savedMenuList == gList && dialog->savedMenuCount == ListCount(gList, 0))
+    for (int16_t i = 0; i < dialog->savedMenuCount; i++)
+      if (MenuRef m = Entry(gList, i))
+        std::memcpy(&m->enableFlags, dialog->savedMenuFlags + i * sizeof(uint32_t), sizeof(uint32_t));
+  IxelDisposePtr(dialog->savedMenuFlags);
+  dialog->savedMenuFlags = nullptr;
+  dialog->savedMenuList = nullptr;
+  dialog->savedMenuCount = 0;
+  DrawMenuBar();
+}
 
 bool FindEditMenu(int16_t* id) {
   for (int16_t i = 0; i < ListCount(gList, 0); i++) {

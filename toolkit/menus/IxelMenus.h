@@ -91,7 +91,13 @@ MenuRef GetMenuListEntry(int16_t index);  // 0-based over both parts
 void HiliteMenu(int16_t id);
 void HiliteMenuTitle(int16_t id);
 int16_t GetHilitedMenuTitle();
+// Regular menu whose items 3 to 5 carry 'X', 'C' and 'V' (the first plain 'X' decides).
 bool FindEditMenu(int16_t* id);
+// Saves the bar menus' enable flags in the dialog and disables them; the restore puts them
+// back when the bar is still the one saved.
+struct DialogRecord;
+void DisableMenuBarForModal(DialogRecord* dialog);
+void RestoreMenuBarAfterModal(DialogRecord* dialog);
 void SetMenuItemCallback(MenuRef menu, MenuItemCallback callback);
 int32_t MenuChoice();
 void SetMenuChoice(int32_t choice);

@@ -13,6 +13,7 @@
 #include "toolkit/x11/IxelRefresh.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/menus/MenusInternal.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/resources/IxelResources.h"
 #include "support/TempFolder.h"
@@ -514,6 +515,30 @@ TEST_F(Menus, KeyDownEventsAndItemMarks) {
   EXPECT_EQ(SetMenuItemModifiers(m, 2, 0x01), -50);  // unchanged
   EXPECT_EQ(GetMenuItemModifiers(m, 7, &flags), -50);
   EXPECT_EQ(SetMenuItemTextCore(nullptr, 1, "x"), -109);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Menus, ModalDialogsDisableTheBarAndRestoreIt) {
+  MenuRef a = Bar(1, "a");
+  MenuRef b = Bar(2, "b");
+  DisableMenuItem(b, 0);
+  DialogRecord dialog{};
+  DisableMenuBarForModal(&dialog);
+  EXPECT_EQ(a->enableFlags, 0u);
+  EXPECT_EQ(MenuKeyWithModifiers('A', 0x100), 0);
+  DisableMenuBarForModal(&dialog);  // already saved: nothing
+  RestoreMenuBarAfterModal(&dialog);
+  EXPECT_EQ(a->enableFlags, 0xFFFFFFFFu);
+  EXPECT_EQ(b->enableFlags, 0xFFFFFFFEu);
+  EXPECT_EQ(dialog.savedMenuFlags, nullptr);
+  DisableMenuBarForModal(&dialog);
+  Bar(3, "c");  // the bar changed: its flags are not written back
+  RestoreMenuBarAfterModal(&dialog);
+  EXPECT_EQ(a->enableFlags, 0u);
+  EXPECT_EQ(dialog.savedMenuFlags, nullptr);
 }
 
 }  // namespace
