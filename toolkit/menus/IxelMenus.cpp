@@ -274,6 +274,7 @@ Handle GetMenuBar() {
 
 void SetMenuBar(Handle list) {
   if (list == nullptr || IxelGetHandleSize(list) < kListHead) return;
+  if (list == gList) return;
   if (gList == nullptr) {
     IxelCollapse("InitMenus() est manquant dans les ints du programme");
     return;
