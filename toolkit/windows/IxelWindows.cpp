@@ -14,6 +14,7 @@
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/prefs/ApplicationName.h"
+#include "toolkit/render/IxelAlpha.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/themes/IxelThemeFrames.h"
@@ -791,6 +792,42 @@ void SetPortBackColorFromCTab(PortRecord* port, Handle table) {
   SetPort(port);
   RGBBackColor(&c);
   SetPort(saved);
+}
+
+void DrawMacLookWindowBackground(WindowPtr window) {
+  if (window == nullptr || !IsThemeMacLook()) return;
+  const int32_t c = window->windowClass;
+  if (c != kModalClass && c != kMovableModalClass && c != kDocumentClass) return;
+  PortRecord* saved = CurrentPort();
+  SetPort(&window->port);
+  BackColor(33);
+  EraseRect(&window->port.portRect);
+  BackColor(30);
+  EraseRoundRect(&window->port.portRect, 50, 50);
+  AlphaFromLuminance(&window->port);
+  ApplyWindowBackground(window);
+  SetPort(saved);
+}
+
+namespace {
+bool gCoherenceStop = false;
+}
+
+void SetCoherenceCheckStop(Boolean stop) { gCoherenceStop = stop != 0; }
+
+void IxelCheckCoherenceMiniaturise() {
+  std::printf("IxelCheckCoherenceMiniaturise\n");
+  for (WindowPtr w = gWindowList; w != nullptr; w = w->nextWindow) {
+    // The platform never reports a window collapsed here.
+    if (w->platformChanging || !(w->frameFlags & kFrameCollapsed)) {
+      if (gCoherenceStop) break;
+      continue;
+    }
+    std::printf("IxelCheckCoherenceMiniaturise : incoherence trouvee\n");
+    w->frameFlags &= ~kFrameCollapsed;
+    w->platformChanging = 1;
+    if (gCoherenceStop) break;
+  }
 }
 
 int16_t IxelSetWindowModified(WindowPtr window, Boolean modified) {

@@ -220,6 +220,11 @@ void GetWTitleText(WindowPtr window, char* out);
 void SetWindowBackgroundRGB(WindowPtr window, const RGBColor* colour);
 void ApplyWindowBackground(WindowPtr window);
 void SetPortBackColorFromCTab(PortRecord* port, Handle colourTable);
+// Classes 103, 104 and 106 in the Mac look: black, a white rounded rectangle, alpha from luminance.
+void DrawMacLookWindowBackground(WindowPtr window);
+// Clears the collapsed flag of windows the platform does not report collapsed (every one here).
+void IxelCheckCoherenceMiniaturise();
+void SetCoherenceCheckStop(Boolean stop);
 // 0, or -1 for a null window.
 int16_t IxelSetWindowModified(WindowPtr window, Boolean modified);
 void IxelSetWRefCon(WindowPtr window, void* refCon);

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/windows/IxelScreen.h"
 #include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelVolumes.h"
 
@@ -139,3 +141,31 @@ void GetVideoEncoderName(char* buffer) {
 void BringApplicationToFront(void* platformWindow) {
   if (platformWindow == nullptr) RaiseDisplayWindow();
 }
+
+void GetMainDeviceBounds(Rect* out) {
+  if (out == nullptr) return;
+  GDHandle device = IxelMainDevice();
+  if (device != nullptr && *device != nullptr) *out = (*device)->rect;
+  else GetScreenRect(out);
+}
+
+void GetScreenResolution(int16_t* h, int16_t* v) {
+  static int16_t dpiH = 0, dpiV = 0;
+  if (dpiH == 0) {
+    QueryScreenSize(nullptr, nullptr, &dpiH, &dpiV, nullptr);
+    if (dpiH <= 0) dpiH = 96;
+    if (dpiV <= 0) dpiV = 96;
+  }
+  if (h != nullptr) *h = dpiH;
+  if (v != nullptr) *v = dpiV;
+}
+
+int32_t GetDeviceScalePercent() { return 100; }
+
+void GetDisplayWindowRect(void*, Rect* out) {
+  if (out != nullptr) GetDisplayWindowGeometry(out, nullptr);
+}
+
+Boolean HasOutlineText() { return true; }
+Boolean FontBackendAvailable() { return true; }
+int32_t GetEventMaskHook() { return -1; }

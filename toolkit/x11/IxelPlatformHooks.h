@@ -39,5 +39,15 @@ void SetTextInputSpot(int16_t x, int16_t y, const TextInputSpot* style);
 void GetTextInputSpot(TextInputSpot* out);
 
 void GetVideoEncoderName(char* buffer);
+
+// Devices and the screen: one device, 96 dpi (asked once), no device scaling.
+void GetMainDeviceBounds(Rect* out);
+void GetScreenResolution(int16_t* h, int16_t* v);
+int32_t GetDeviceScalePercent();
+void GetDisplayWindowRect(void* platformWindow, Rect* out);
+// Capabilities: outline text and the font back end are there; every event kind is selected.
+Boolean HasOutlineText();
+Boolean FontBackendAvailable();
+int32_t GetEventMaskHook();
 // Handle 0 raises the display window; other handles do nothing.
 void BringApplicationToFront(void* platformWindow);
