@@ -639,56 +639,31 @@ WindowPtr PrepareUpdateArea(RgnHandle area) {
   return w;
 }
 
-void AddUpdate(RgnHandle area) {
-  WindowPtr w = PrepareUpdateArea(area);
-  if (w == nullptr) return;
-  if (w->contentRegion) SectRgn(area, w->contentRegion, area);
-  if (w->port.visRgn) SectRgn(area, w->port.visRgn, area);
-  UnionRgn(w->updateRegion, area, w->updateRegion);
-}
-
-void RemoveUpdate(RgnHandle area) {
-  WindowPtr w = PrepareUpdateArea(area);
-  if (w != nullptr) DiffRgn(w->updateRegion, area, w->updateRegion);
+// Adds to or removes from the current window's update region a rectangle or a region.
+void EditUpdate(const Rect* r, RgnHandle rgn, bool add) {
+  if (r == nullptr && rgn == nullptr) return;
+  RgnHandle area = NewRgn();
+  if (area == nullptr) return;
+  if (r != nullptr) RectRgn(area, r);
+  else CopyRgn(rgn, area);
+  if (WindowPtr w = PrepareUpdateArea(area)) {
+    if (add) {
+      if (w->contentRegion) SectRgn(area, w->contentRegion, area);
+      if (w->port.visRgn) SectRgn(area, w->port.visRgn, area);
+      UnionRgn(w->updateRegion, area, w->updateRegion);
+    } else {
+      DiffRgn(w->updateRegion, area, w->updateRegion);
+    }
+  }
+  DisposeRgn(area);
 }
 
 }  // namespace
 
-void InvalRect(const Rect* r) {
-  if (r == nullptr) return;
-  RgnHandle area = NewRgn();
-  if (area == nullptr) return;
-  RectRgn(area, r);
-  AddUpdate(area);
-  DisposeRgn(area);
-}
-
-void InvalRgn(RgnHandle rgn) {
-  if (rgn == nullptr) return;
-  RgnHandle area = NewRgn();
-  if (area == nullptr) return;
-  CopyRgn(rgn, area);
-  AddUpdate(area);
-  DisposeRgn(area);
-}
-
-void ValidRect(const Rect* r) {
-  if (r == nullptr) return;
-  RgnHandle area = NewRgn();
-  if (area == nullptr) return;
-  RectRgn(area, r);
-  RemoveUpdate(area);
-  DisposeRgn(area);
-}
-
-void ValidRgn(RgnHandle rgn) {
-  if (rgn == nullptr) return;
-  RgnHandle area = NewRgn();
-  if (area == nullptr) return;
-  CopyRgn(rgn, area);
-  RemoveUpdate(area);
-  DisposeRgn(area);
-}
+void InvalRect(const Rect* r) { EditUpdate(r, nullptr, true); }
+void InvalRgn(RgnHandle rgn) { EditUpdate(nullptr, rgn, true); }
+void ValidRect(const Rect* r) { EditUpdate(r, nullptr, false); }
+void ValidRgn(RgnHandle rgn) { EditUpdate(nullptr, rgn, false); }
 
 void BeginUpdate(WindowPtr window) {
   // One update at a time.

@@ -174,15 +174,7 @@ void InvalRectCoords(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   MergeRectIntoSlots(gUpdate, kMaxUpdateRects, &r);
 }
 
-int32_t GetUpdateRects(Rect* out, int32_t max) {
-  int32_t n = 0;
-  for (int32_t i = 0; i < kMaxUpdateRects; ++i) {
-    if (gUpdate[i].right <= gUpdate[i].left || gUpdate[i].bottom <= gUpdate[i].top) continue;
-    if (out && n < max) out[n] = gUpdate[i];
-    ++n;
-  }
-  return n;
-}
+int32_t GetUpdateRects(Rect* out, int32_t max) { return CopyUsedSlots(gUpdate, kMaxUpdateRects, out, max); }
 
 int32_t GetInvalRectCount() { return gInvalCount; }
 

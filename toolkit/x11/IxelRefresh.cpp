@@ -375,15 +375,7 @@ void InvalScreenRect(const Rect* rect) {
   MergeRectIntoSlots(gPending, kMaxPending, rect);
 }
 
-int32_t GetPendingScreenRects(Rect* out, int32_t max) {
-  int32_t n = 0;
-  for (int32_t i = 0; i < kMaxPending; ++i) {
-    if (gPending[i].right <= gPending[i].left || gPending[i].bottom <= gPending[i].top) continue;
-    if (out && n < max) out[n] = gPending[i];
-    ++n;
-  }
-  return n;
-}
+int32_t GetPendingScreenRects(Rect* out, int32_t max) { return CopyUsedSlots(gPending, kMaxPending, out, max); }
 
 void FlushDisplayUpdateRects() {
   Rect pending[kMaxPending];

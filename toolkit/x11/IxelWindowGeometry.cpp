@@ -183,6 +183,16 @@ void MergeRectIntoSlots(Rect* slots, int32_t count, const Rect* r) {
   UnionRect(&slots[best], r, &slots[best]);
 }
 
+int32_t CopyUsedSlots(const Rect* slots, int32_t count, Rect* out, int32_t max) {
+  int32_t n = 0;
+  for (int32_t i = 0; slots != nullptr && i < count; ++i) {
+    if (IsEmptySlot(slots[i])) continue;
+    if (out != nullptr && n < max) out[n] = slots[i];
+    ++n;
+  }
+  return n;
+}
+
 Rect* GetScreenPortUpdateRects() { return gScreenSlots; }
 
 void AddUpdateRectToPort(PortRecord* port, int16_t left, int16_t top, int16_t right, int16_t bottom) {

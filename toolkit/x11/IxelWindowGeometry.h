@@ -34,6 +34,8 @@ int64_t UnionWaste(const Rect* a, const Rect* b);
 // Into slots (empty when free): the first empty slot, or the first that meets r or wastes
 // under 100 pixels with it; else the slot of least waste takes the union.
 void MergeRectIntoSlots(Rect* slots, int32_t count, const Rect* r);
+// Copies the used slots into out (at most max of them); how many are used.
+int32_t CopyUsedSlots(const Rect* slots, int32_t count, Rect* out, int32_t max);
 // Inclusive coordinates of the port's pixel map; window rectangles are kept global.
 void AddUpdateRectToPort(PortRecord* port, int16_t left, int16_t top, int16_t right, int16_t bottom);
 // Moves the rectangles of the root record, the screen port and the visible windows into

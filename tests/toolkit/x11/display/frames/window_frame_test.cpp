@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/Display.h"
+#include "support/DisplayWindow.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelIdentity.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -62,20 +63,8 @@ class WindowFrame : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!testsupport::HasDisplay()) return;
-    static testsupport::TempFolder home;
-    setenv("HOME", home.path.c_str(), 1);
-    InitPrefFilePath();
-    PlatformIdentity identity;
-    identity.applicationName = "Tessaro Frames";
-    SetPlatformIdentity(identity);
     SetPreferredDisplayWindowSize(640, 480);
-    OpenDisplayWindow(true);
-    for (int i = 0; i < 500 && X11DisplayWindow(); ++i) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(X11Display(), X11DisplayWindow(), &a) && a.map_state == IsViewable) break;
-      MicroSleep(10);
-    }
-    X11PumpEvents();
+    testsupport::OpenTestDisplayWindow("Tessaro Frames");
     IxelInitGraphics(nullptr, 0);
   }
   void SetUp() override {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/Display.h"
+#include "support/DisplayWindow.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelIdentity.h"
@@ -49,20 +50,7 @@ class DisplayWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!testsupport::HasDisplay()) return;
-    static testsupport::TempFolder home;
-    setenv("HOME", home.path.c_str(), 1);  // no saved "Aire"
-    InitPrefFilePath();
-    PlatformIdentity identity;
-    identity.applicationName = kTitle;
-    SetPlatformIdentity(identity);
-    OpenDisplayWindow(true);
-    // Wait until the server shows the window: images put before are lost.
-    for (int i = 0; i < 500 && X11DisplayWindow(); ++i) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(X11Display(), X11DisplayWindow(), &a) && a.map_state == IsViewable) break;
-      MicroSleep(10);
-    }
-    X11PumpEvents();
+    testsupport::OpenTestDisplayWindow(kTitle);
   }
   void SetUp() override {
     TESSARO_NEED_DISPLAY();
