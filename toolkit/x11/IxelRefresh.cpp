@@ -162,15 +162,15 @@ void RefreshScreenRect(int16_t left, int16_t top, int16_t width, int16_t height,
                       buffer, clip.left, clip.top, 0);
   CompositeWindowList(FrontWindow(), buffer, &clip);
   if (gMenuBarStore && gMenuBarHeight != 0 && gMenuBar.port.depth != 0) {
-    PortRecord* screen = GetScreenPort();
-    if (GetPortLogicalWidth(&gMenuBar.port) != buffer->width ||
-        GetPortLogicalHeight(&gMenuBar.port) != gMenuBarHeight)
-      ResizeWindowBackingStore(&gMenuBar.port, Clamp16(buffer->width), gMenuBarHeight, 0, 0, true);
-    (void)screen;
-    IxelWindowRecord scratch = gMenuBar;
-    scratch.visible = true;
-    scratch.nextWindow = nullptr;
-    CompositeWindowList(&scratch, buffer, &clip);
+    ResizeMenuBarStrip(Clamp16(buffer->width));
+    // A strip that could not take the screen's width is left out rather than stretched.
+    if (GetPortLogicalWidth(&gMenuBar.port) == buffer->width &&
+        GetPortLogicalHeight(&gMenuBar.port) == gMenuBarHeight) {
+      IxelWindowRecord scratch = gMenuBar;
+      scratch.visible = true;
+      scratch.nextWindow = nullptr;
+      CompositeWindowList(&scratch, buffer, &clip);
+    }
   }
   if (push) CopyScreenRectToWindow(left, top, width, height);
 }
@@ -339,9 +339,10 @@ int16_t OpenDisplayWindow(Boolean enable) {
     std::memset(&gMenuBar, 0, sizeof gMenuBar);
     gMenuBar.port.depth = 32;
     gMenuBar.port.scale = static_cast<int16_t>(GetScreenPortScale());
-    ResizeWindowBackingStore(&gMenuBar.port, static_cast<int16_t>(r.right - r.left),
-                             static_cast<int16_t>(r.bottom - r.top), 0, 0, true);
-    gMenuBarStore = true;
+    LockMemoryMutex();
+    gMenuBarStore = ResizeWindowBackingStore(&gMenuBar.port, static_cast<int16_t>(r.right - r.left),
+                                             static_cast<int16_t>(r.bottom - r.top), 0, 0, true) == noErr;
+    UnlockMemoryMutex();
   }
   PumpPlatformEvents();
   // A folder that cannot be entered again leaves the current one as it is.
