@@ -291,7 +291,8 @@ void ResizeRootSurface(int16_t width, int16_t height) {
     RebuildScreenSurface(width, height, force);
     QueueOnRoot(screen);
   }
-  SetScreenRect(&screen);
+  // Without a display window the screen keeps the size the display or the caller gave.
+  if (X11DisplayWindow() != 0) SetScreenRect(&screen);
   ResizeMenuBarStrip(width);
   CompositeWindowsIfNeeded();
   if (changed) RedrawDesktop();

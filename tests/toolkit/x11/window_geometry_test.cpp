@@ -50,8 +50,7 @@ TEST(RootSurface, EachSideIsAtLeast64) {
   GetRootBounds(&root);
   EXPECT_TRUE(SameRect(root, Rect{0, 0, 64, 64}));
   GetScreenRect(&root);
-  EXPECT_TRUE(SameRect(root, Rect{0, 0, 64, 64}));
-  SetScreenRect(&screen);
+  EXPECT_TRUE(SameRect(root, screen));  // no display window: the screen is left as it was
 }
 
 TEST(Transitions, DurationFollowsSpeedAndPreference) {

@@ -20,6 +20,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/themes/IxelThemeFrames.h"
+#include "toolkit/windows/IxelScreen.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelEventPump.h"
@@ -130,6 +131,19 @@ TEST_F(WindowFrame, DocumentWindowShowsFrameTitleAndContent) {
   DisposeWindow(w);
   ProcessUpdateRects();
   EXPECT_FALSE(At(150, 170) == redPixel);  // the desktop is back
+}
+
+TEST_F(WindowFrame, RootSurfaceIsAtLeast64OnEachSide) {
+  ResizeRootSurface(30, 20);
+  EXPECT_EQ(GetScreenBuffer()->width, 64);
+  EXPECT_EQ(GetScreenBuffer()->height, 64);
+  Rect screen;
+  GetScreenRect(&screen);
+  EXPECT_EQ(screen.right, 64);
+  ResizeRootSurface(-1, -1);  // back to the display window's size
+  Rect local;
+  GetDisplayWindowGeometry(&local, nullptr);
+  EXPECT_EQ(GetScreenBuffer()->width, local.right - local.left);
 }
 
 }  // namespace
