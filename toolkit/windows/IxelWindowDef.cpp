@@ -406,13 +406,8 @@ void SetHoverItem(int16_t kind, WindowPtr window, void* control, int16_t part) {
   WindowPtr previous = gHover.window;
   gHover = HoverTarget{0, nullptr, nullptr, 0};
   if (previous != nullptr && IsWindowInList(previous)) StandardWindowDefProc(0, previous, kWindowDrawMsg, 0);
-  if (kind == 2 && window != nullptr) {
-    gHoverFeedback = part != 0 && part != 22 && part != 23;
-    gHover = HoverTarget{kind, window, control, part};
-    gHoverFeedback = false;
-  } else if (kind != 0) {
-    gHover = HoverTarget{kind, window, control, part};
-  }
+  // The frame of this look has no hover drawing: the target is only remembered.
+  if (kind != 0) gHover = HoverTarget{kind, window, control, part};
 }
 
 void SetHoverHighlighting(Boolean on) {

@@ -123,6 +123,18 @@ void FreeRegion(RgnHandle* r) {
   *r = nullptr;
 }
 
+// Undoes a creation that could not finish: regions, collections, port and record.
+void AbandonNewWindow(WindowPtr w, bool owns, PortRecord* saved) {
+  FreeRegion(&w->structureRegion);
+  FreeRegion(&w->contentRegion);
+  FreeRegion(&w->updateRegion);
+  DisposeCollection(w->properties);
+  DisposeCollection(w->windowProperties);
+  ClosePort(&w->port);
+  if (owns) IxelDisposePtr(reinterpret_cast<Ptr>(w));
+  SetPort(saved);
+}
+
 bool ClassIsAlertOrModal(int32_t c) { return c >= kAlertClass && c <= kMovableModalClass; }
 
 }  // namespace
@@ -410,14 +422,7 @@ WindowPtr IxelNewWindow(void* storage, const Rect* boundsIn, const char* title, 
   w->windowProperties = NewCollection();
   if (!w->port.visRgn || !w->structureRegion || !w->contentRegion || !w->updateRegion || !w->properties ||
       !w->windowProperties) {
-    FreeRegion(&w->structureRegion);
-    FreeRegion(&w->contentRegion);
-    FreeRegion(&w->updateRegion);
-    DisposeCollection(w->properties);
-    DisposeCollection(w->windowProperties);
-    ClosePort(&w->port);
-    if (owns) IxelDisposePtr(reinterpret_cast<Ptr>(w));
-    SetPort(saved);
+    AbandonNewWindow(w, owns, saved);
     return nullptr;
   }
   w->procID = procID;
@@ -436,14 +441,7 @@ WindowPtr IxelNewWindow(void* storage, const Rect* boundsIn, const char* title, 
     // No backing store for the frame and content: nothing is left behind.
     UnlinkWindowFromList(w);
     CallDef(w, kWindowDisposeMsg, 0);
-    FreeRegion(&w->structureRegion);
-    FreeRegion(&w->contentRegion);
-    FreeRegion(&w->updateRegion);
-    DisposeCollection(w->properties);
-    DisposeCollection(w->windowProperties);
-    ClosePort(&w->port);
-    if (owns) IxelDisposePtr(reinterpret_cast<Ptr>(w));
-    SetPort(saved);
+    AbandonNewWindow(w, owns, saved);
     return nullptr;
   }
   SetPort(&w->port);
