@@ -340,18 +340,22 @@ void SetItemText(int16_t item, const char* text) {
   std::snprintf(gPicker.items[item].text, sizeof gPicker.items[item].text, "%s", text);
 }
 
+// Shown values are rounded, not truncated: the text is rewritten after every key, so a
+// truncated 0.05 would turn a typed "5" into "4".
+int ShownValue(float v, float scale) { return static_cast<int>(std::lround(v * scale)); }
+
 void ShowTexts() {
   char buf[16];
   const int16_t rgbItems[3] = {kPickerRed, kPickerGreen, kPickerBlue};
   const int16_t hslItems[3] = {kPickerHue, kPickerSaturation, kPickerLightness};
   for (int i = 0; i < 3; i++) {
-    std::snprintf(buf, sizeof buf, "%d", static_cast<int>(gPicker.rgb[i] * 255.0f));
+    std::snprintf(buf, sizeof buf, "%d", ShownValue(gPicker.rgb[i], 255.0f));
     SetItemText(rgbItems[i], buf);
-    std::snprintf(buf, sizeof buf, "%d", static_cast<int>(gPicker.hsl[i] * 100.0f));
+    std::snprintf(buf, sizeof buf, "%d", ShownValue(gPicker.hsl[i], 100.0f));
     SetItemText(hslItems[i], buf);
   }
-  std::snprintf(buf, sizeof buf, "#%02X%02X%02X", static_cast<int>(gPicker.rgb[0] * 255.0f),
-                static_cast<int>(gPicker.rgb[1] * 255.0f), static_cast<int>(gPicker.rgb[2] * 255.0f));
+  std::snprintf(buf, sizeof buf, "#%02X%02X%02X", ShownValue(gPicker.rgb[0], 255.0f),
+                ShownValue(gPicker.rgb[1], 255.0f), ShownValue(gPicker.rgb[2], 255.0f));
   SetItemText(kPickerHtml, buf);
 }
 

@@ -13,10 +13,15 @@ namespace {
 constexpr int16_t kXorMode = 10;
 constexpr uint32_t kActionTicks = 5;
 
-Point LocalMouse(Point start, int16_t axis) {
+Point LocalMouse() {
   Point p;
   GetGlobalMouse(&p);
   GlobalToLocal(&p);
+  return p;
+}
+
+// The point along the axis: the slop test takes the mouse itself, the outline this point.
+Point OnAxis(Point p, Point start, int16_t axis) {
   if (axis == kDragHorizontal) p.v = start.v;
   else if (axis == kDragVertical) p.h = start.h;
   return p;
@@ -54,12 +59,12 @@ int32_t DragGrayRgn(RgnHandle region, Point start, const Rect* limit, const Rect
   uint32_t lastAction = 0;
   Point last = start;
   while (GetMouseButtons() != 0) {
-    Point mouse = LocalMouse(start, axis);
+    Point mouse = LocalMouse();
     last = mouse;
     const bool inside = Inside(mouse, slop);
     Rect outline{0, 0, 0, 0};
     if (inside) {
-      outline = OutlineAt(bounds, start, ClampInto(mouse, limit));
+      outline = OutlineAt(bounds, start, ClampInto(OnAxis(mouse, start, axis), limit));
       FrameRect(&outline);
     }
     // Wait for a move or the release, giving the action its turn.
@@ -71,16 +76,16 @@ int32_t DragGrayRgn(RgnHandle region, Point start, const Rect* limit, const Rect
         lastAction = TickCount();
       }
       if (GetMouseButtons() == 0) break;
-      Point now = LocalMouse(start, axis);
+      Point now = LocalMouse();
       if (now.h != mouse.h || now.v != mouse.v) break;
       Delay(1, nullptr);
     }
     if (inside) FrameRect(&outline);
-    if (GetMouseButtons() == 0) last = LocalMouse(start, axis);
+    if (GetMouseButtons() == 0) last = LocalMouse();
   }
   RestoreDrawingState(&state);
   if (!Inside(last, slop)) return kGlisserAnnule;
-  Point end = ClampInto(last, limit);
+  Point end = ClampInto(OnAxis(last, start, axis), limit);
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(end.v - start.v)) << 16 |
                               static_cast<uint16_t>(end.h - start.h));
 }

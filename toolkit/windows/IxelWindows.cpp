@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -561,6 +562,7 @@ void CloseWindow(WindowPtr window) {
   InvalWindowFrame(window);
   CloseDrawersOf(window);
   if (window->visible) ShowHide(window, false);
+  KillControls(window);
   const bool wasHilited = window->hilited != 0;
   const int32_t k = window->windowClass;
   UnlinkWindowFromList(window);

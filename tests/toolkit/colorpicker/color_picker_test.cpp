@@ -211,6 +211,9 @@ TEST_F(ColorPickerTest, TextItemsShowAndParseTheColour) {
   steps.push_back(Key('d'));
   steps.push_back(Idle());
   steps.push_back(Check([&] { EXPECT_EQ(text(kPickerHtml), "#12ABCD"); }));
+  // A typed percentage survives the rewrite after each key.
+  for (const Step& s : Type(kPickerLightness, "57")) steps.push_back(s);
+  steps.push_back(Check([&] { EXPECT_EQ(text(kPickerLightness), "57"); }));
   // Hue 0 is red at this saturation and lightness.
   for (const Step& s : Type(kPickerHue, "0")) steps.push_back(s);
   steps.push_back(Key(3, 76));  // keypad enter: the default item
