@@ -15,6 +15,7 @@
 #include "toolkit/events/IxelSingleInstance.h"
 #include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/x11/IxelWindowGeometry.h"
 #include "toolkit/x11/IxelX11Internal.h"
 #include "toolkit/x11/PlatformInput.h"
 
