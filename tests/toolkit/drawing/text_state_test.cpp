@@ -145,8 +145,8 @@ TEST(TextFiles, ByteOrderMarksMatchTheUnits) {
 
 TEST(RotatedEditRecords, TurnAboutTheCentre) {
   TERec te{};
-  te.destRect = Rect{0, 0, 20, 20};
-  te.teAngle = 90;
+  te.destRect = LongRect{0, 20, 0, 20};
+  te.rotation = 90;
   Point out;
   RotateTEPoint(&te, Point{10, 11}, &out);  // one unit right of the centre
   EXPECT_EQ(out.h, 10);
@@ -154,7 +154,7 @@ TEST(RotatedEditRecords, TurnAboutTheCentre) {
   RotateTEVector(&te, 0, -5, &out);
   EXPECT_EQ(out.h, -5);  // up turns to the left
   EXPECT_EQ(out.v, 0);
-  te.teAngle = 0;
+  te.rotation = 0;
   Point corners[4];
   RotateTERectCorners(&te, corners);
   EXPECT_EQ(corners[3].h, 20);

@@ -122,7 +122,7 @@ TEST(ResourceText, BecomesStyledUtf8EditRecord) {
   IxelDrawLogClear();
   TEHandle te = GetTexteRessource(128, &dest);
   ASSERT_NE(te, nullptr);
-  EXPECT_EQ(std::string(*(*te)->hText, (*te)->teLength), "caf\xC3\xA9");
+  EXPECT_EQ(std::string(*(*te)->hText, (*te)->length), "caf\xC3\xA9");
   EXPECT_EQ((*te)->txFont, 14);
   EXPECT_EQ((*te)->txFace, 0);
   EXPECT_EQ((*te)->txSize, 9);
@@ -134,7 +134,7 @@ TEST(ResourceText, BecomesStyledUtf8EditRecord) {
   IxelSetLanguage(kLanguageJapanese);
   te = GetTexteRessource(129, &dest);
   ASSERT_NE(te, nullptr);
-  EXPECT_EQ(std::string(*(*te)->hText, (*te)->teLength), "\xE3\x81\x82");
+  EXPECT_EQ(std::string(*(*te)->hText, (*te)->length), "\xE3\x81\x82");
   TEDispose(te);
 
   EXPECT_EQ(GetTexteRessource(130, &dest), nullptr);
