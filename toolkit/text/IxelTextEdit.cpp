@@ -207,9 +207,17 @@ bool InsertBytes(TEHandle te, const char* text, int32_t len, Handle styleScrap, 
   }
   // Every handle is grown before anything changes, so that a failure leaves the record as it was.
   TEStyleRecordHandle st = Styles(te);
-  int32_t scrapCount = styleScrap && StyleScrapIsValid(styleScrap) ? StyleScrapCount(styleScrap) : 0;
   if (st) {
+    Handle scrap = styleScrap;
+    if (!scrap && (*st)->nullStyle) scrap = *reinterpret_cast<Handle*>(*(*st)->nullStyle);
+    int32_t scrapCount = scrap && StyleScrapIsValid(scrap) ? StyleScrapCount(scrap) : 0;
     if (!TESetRunCapacity(st, (*st)->nRuns + 4 + 2 * scrapCount)) return false;
+    int32_t tableSize = IxelGetHandleSize((*st)->styleTab);
+    int32_t needed = static_cast<int32_t>(((*st)->nStyles + scrapCount + 1) * sizeof(TEStyleEntry));
+    if (needed > tableSize) {
+      IxelSetHandleSize((*st)->styleTab, needed);
+      if (MemError() != noErr) return false;  // adding the scrap's styles later only shrinks it
+    }
   }
   if (!(*te)->noRedraw && !SetLineCapacity(te, (*te)->nLines + len + 3)) return false;
   Handle h = (*te)->hText;
