@@ -169,7 +169,7 @@ void DrawLines(TEHandle te, int32_t start, int32_t end, int32_t oldBottom, int32
           v = out.v;
         }
         if (styled) {
-          TextStyle ts;
+          TextStyle ts{};
           RunTextStyle(te, s.runIndex, &ts);
           ApplyStyleHooks(te, ts.font, static_cast<uint8_t>(ts.face & 0x7F), ts.size);
           if ((*te)->hooks.setForeColor) (*te)->hooks.setForeColor(&ts.color);

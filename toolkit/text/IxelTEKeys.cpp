@@ -276,7 +276,7 @@ Handle ScrapStyles(const std::string* utf8Text) {
   if (!StyleScrapIsValid(h) || StyleScrapCount(h) == 0) return IxelDisposeHandle(h);
   if (utf8Text) {
     for (int32_t i = 0, n = StyleScrapCount(h); i < n; ++i) {
-      TEScrapEntry e;
+      TEScrapEntry e{};
       GetStyleScrapEntry(h, i, &e);
       e.start = ByteOfChar(*utf8Text, e.start);
       SetStyleScrapEntry(h, i, &e);
@@ -535,7 +535,7 @@ void TECopyToScrap(TEHandle te) {
   if (styles) {
     if (IsUTF8(te)) {
       for (int32_t i = 0, n = StyleScrapCount(styles); i < n; ++i) {
-        TEScrapEntry e;
+        TEScrapEntry e{};
         GetStyleScrapEntry(styles, i, &e);
         e.start = CharCount(te, start, std::min(start + e.start, end));
         SetStyleScrapEntry(styles, i, &e);

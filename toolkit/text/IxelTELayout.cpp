@@ -381,31 +381,29 @@ void ApplyStyleHooks(TEHandle te, int16_t font, uint8_t face, float size) {
   if (h.setFace) h.setFace(face);
 }
 
+// The height entry of a styled line; without a table, one made from the first style.
+TELineHeight StyledLineEntry(TEHandle te, int32_t line) {
+  int32_t count;
+  TELineHeight* heights = Heights(te, &count);
+  if (heights && count > 0) return heights[std::max(0, std::min(line, count - 1))];
+  TEStyleRecordHandle st = Styles(te);
+  if ((*st)->nStyles == 0 || !TEStyleEntries(st)) return TELineHeight{};
+  const TEStyleEntry& e = TEStyleEntries(st)[0];
+  return TELineHeight{static_cast<int16_t>(e.lineHeight), static_cast<int16_t>(e.ascent), 0};
+}
+
 float LineHeight(TEHandle te, int32_t line) {
   TERec* r = *te;
   if (!r->hStyle) return static_cast<float>(r->lineHeight);
-  int32_t count;
-  TELineHeight* heights = Heights(te, &count);
-  if (!heights || count == 0) {
-    TEStyleRecordHandle st = Styles(te);
-    return (*st)->nStyles > 0 && TEStyleEntries(st) ? TEStyleEntries(st)[0].lineHeight : 0;
-  }
-  line = std::max(0, std::min(line, count - 1));
-  float h = heights[line].height, s = heights[line].lineSpacing;
+  TELineHeight e = StyledLineEntry(te, line);
+  float h = e.height, s = e.lineSpacing;
   return h * Scale(te) + s * h * 0.01f;
 }
 
 float LineAscent(TEHandle te, int32_t line) {
   TERec* r = *te;
   if (!r->hStyle) return r->fontAscent;
-  int32_t count;
-  TELineHeight* heights = Heights(te, &count);
-  if (!heights || count == 0) {
-    TEStyleRecordHandle st = Styles(te);
-    return (*st)->nStyles > 0 && TEStyleEntries(st) ? TEStyleEntries(st)[0].ascent : 0;
-  }
-  line = std::max(0, std::min(line, count - 1));
-  return heights[line].ascent;
+  return StyledLineEntry(te, line).ascent;
 }
 
 float TotalHeight(TEHandle te) { return TEGetHeight(0, LineWithFinalReturn(te, (*te)->length), te); }
@@ -742,14 +740,14 @@ float TEEstimateWidth(TEHandle te, int32_t line, int32_t start, int32_t count, B
     if (run < 0) return w;
     for (int32_t o = start; o < end && run < (*st)->nRuns; ++run) {
       int32_t pieceEnd = std::min(end, RunEnd(st, run));
-      TextStyle ts;
+      TextStyle ts{};
       RunTextStyle(te, run, &ts);
       w += static_cast<float>(pieceEnd - o) * (ts.size == 0 ? 12 : ts.size) * Scale(te);
       o = pieceEnd;
     }
     return w;
   }
-  TETextState saved;
+  TETextState saved{};
   if (saveState) TESaveTextState(&saved);
   ApplyStyleHooks(te, r->textStyle.font, r->textStyle.face, r->textStyle.size);
   float widMax = 0;
@@ -760,7 +758,7 @@ float TEEstimateWidth(TEHandle te, int32_t line, int32_t start, int32_t count, B
 
 int32_t TEMeasureRange(TEHandle te, int32_t line, int32_t start, int32_t count, Boolean saveState) {
   if (!te || count <= 0) return 0;
-  TETextState saved;
+  TETextState saved{};
   if (saveState) TESaveTextState(&saved);
   TEStyleRecordHandle st = Styles(te);
   const char* text = Text(te);
@@ -772,7 +770,7 @@ int32_t TEMeasureRange(TEHandle te, int32_t line, int32_t start, int32_t count, 
     for (int32_t o = start; run >= 0 && o < end && run < (*st)->nRuns; ++run) {
       int32_t pieceEnd = std::min(end, RunEnd(st, run));
       int32_t trimmed = TrimLineEnds(text, o, pieceEnd);
-      TextStyle ts;
+      TextStyle ts{};
       RunTextStyle(te, run, &ts);
       ApplyStyleHooks(te, ts.font, ts.face, ts.size);
       w += std::trunc(MeasureBytes(te, line, text, o, trimmed - o));
@@ -791,7 +789,7 @@ int32_t TEMeasureRange(TEHandle te, int32_t line, int32_t start, int32_t count, 
 float TEMeasureSegment(const char* text, TEHandle te, Handle hStyle, int32_t runIndex, int32_t start, int32_t count) {
   if (count <= 0) return 0;
   if (!te) return MeasureUTF8TextWidth(text, start, count);
-  TextStyle ts;
+  TextStyle ts{};
   RunTextStyle(te, hStyle ? runIndex : -1, &ts);
   ApplyStyleHooks(te, ts.font, ts.face, ts.size);
   float w = MeasureBytes(te, -1, text, start, count);

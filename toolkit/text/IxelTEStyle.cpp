@@ -132,7 +132,7 @@ Handle OneEntryScrap(const TEStyleEntry& e, Handle reuse) {
 void MeasureEntry(TEStyleEntry* e, TEHandle te) {
   PortRecord* saved = CurrentPort();
   if (te && (*te)->port) SetPort((*te)->port);
-  TETextState state;
+  TETextState state{};
   TESaveTextState(&state);
   float ascent = 0, descent = 0, widMax = 0, leading = 0;
   if (te) {
@@ -146,7 +146,7 @@ void MeasureEntry(TEStyleEntry* e, TEHandle te) {
     TextFont(e->font);
     TextFace(e->face);
     TextSize(e->size == 0 ? 12.0f : e->size);
-    TEFontMetrics m;
+    TEFontMetrics m{};
     FontInfoOfPort(&m);
     ascent = m.ascent;
     descent = m.descent;
@@ -401,7 +401,7 @@ void GetNullStyle(TEStyleRecordHandle st, TEStyleEntry* out) {
   *out = TEStyleEntry{};
   out->font = 1;
   Handle scrap = st ? PendingScrap(st) : nullptr;
-  TEScrapEntry s;
+  TEScrapEntry s{};
   if (scrap && StyleScrapCount(scrap) == 1 && GetStyleScrapEntry(scrap, 0, &s)) {
     *out = ScrapToEntry(s);
     out->lineHeight = s.height;
@@ -415,7 +415,7 @@ Boolean SetStyleRange(int16_t mode, const TextStyle* style, int32_t start, int32
   if (!baseStyle && te) baseStyle = &(*te)->textStyle;
   int32_t length = TextLength(st);
   if (start == end) {
-    TEStyleEntry pending;
+    TEStyleEntry pending{};
     GetNullStyle(st, &pending);
     ApplyTextStyleToEntry(mode, style, &pending);
     Handle scrap = OneEntryScrap(pending, nullptr);
@@ -423,7 +423,7 @@ Boolean SetStyleRange(int16_t mode, const TextStyle* style, int32_t start, int32
     if (length > 0) return false;
   }
   if ((*st)->nRuns == 0 && baseStyle) {
-    TEStyleEntry base;
+    TEStyleEntry base{};
     TextStyleToStyleEntry(baseStyle, &base);
     int16_t k = AddStyleEntry(&base, st, te);
     if (k < 0 || !EnsureRuns(st, 3)) return false;
@@ -468,7 +468,7 @@ void ResetStyleRecord(TEStyleRecordHandle st, const TextStyle* style, int32_t te
   }
   SetPendingScrap(st, nullptr);
   (*st)->scale = 1.0f;
-  TEStyleEntry e;
+  TEStyleEntry e{};
   TextStyleToStyleEntry(style, &e);
   int16_t k = AddStyleEntry(&e, st, te);
   TEStyleRun* runs = TEStyleRuns(st);
@@ -504,7 +504,7 @@ void TESetStyle(int16_t mode, const TextStyle* style, Boolean redraw, TEHandle t
   if (!te || !style) return;
   TENormalizeSelection(te);
   if (!(*te)->hStyle) {
-    TEStyleEntry e;
+    TEStyleEntry e{};
     TextStyleToStyleEntry(&(*te)->textStyle, &e);
     ApplyTextStyleToEntry(mode, style, &e);
     StyleEntryToTextStyle(&e, &(*te)->textStyle);
@@ -557,7 +557,7 @@ Boolean TEContinuousStyle(int16_t* mode, TextStyle* out, TEHandle te) {
     return true;
   }
   if ((*te)->selStart == (*te)->selEnd) {
-    TEStyleEntry e;
+    TEStyleEntry e{};
     GetNullStyle(st, &e);
     StyleEntryToTextStyle(&e, out);
     return true;
@@ -585,7 +585,7 @@ void TEUpdateTypingStyle(TEHandle te) {
   if (!te || !(*te)->hStyle || (*te)->selStart != (*te)->selEnd) return;
   TEStyleRecordHandle st = Styles(te);
   int32_t at = (*te)->selStart > 0 ? PrevChar(te, (*te)->selStart) : 0;
-  TEStyleEntry e;
+  TEStyleEntry e{};
   if (TEStyleEntry* found = GetRunStyleEntry(at, st)) {
     e = *found;
   } else {
@@ -656,7 +656,7 @@ Boolean StyleScrapIsValid(Handle scrap) {
   if (n < 0 || kStyleScrapHeader + 22 * static_cast<int64_t>(n) > IxelGetHandleSize(scrap)) return false;
   int32_t previous = 0;
   for (int32_t i = 0; i < n; ++i) {
-    TEScrapEntry e;
+    TEScrapEntry e{};
     GetStyleScrapEntry(scrap, i, &e);
     if (e.start < previous) return false;
     previous = e.start;
@@ -685,7 +685,7 @@ Handle BuildStyleScrap(const char*, TEStyleRecordHandle st, int32_t start, int32
   };
   const TEStyleRun* runs = TEStyleRuns(st);
   if ((*st)->nRuns > 0 && start < runs[0].start && baseStyle) {
-    TEStyleEntry e;
+    TEStyleEntry e{};
     TextStyleToStyleEntry(baseStyle, &e);
     append(EntryToScrap(e, 0));
   }
@@ -712,7 +712,7 @@ void ApplyStyleScrap(int32_t p, int32_t end, Handle scrap, int32_t, TEHandle te)
   }
   int16_t n = StyleScrapCount(scrap);
   for (int32_t i = 0; i < n; ++i) {
-    TEScrapEntry s;
+    TEScrapEntry s{};
     GetStyleScrapEntry(scrap, i, &s);
     int64_t pos = static_cast<int64_t>(p) + s.start;
     if (i > 0 && pos >= end) break;
@@ -804,7 +804,7 @@ void StyleScrapFromBigEndian(Handle h) {
   int16_t count = static_cast<int16_t>(Swap16(static_cast<uint16_t>(StyleScrapCount(h))));
   memcpy(*h, &count, 2);
   for (int32_t i = 0, n = EntriesWithin(h, count, 22); i < n; ++i) {
-    TEScrapEntry e;
+    TEScrapEntry e{};
     GetStyleScrapEntry(h, i, &e);
     SwapEntry(&e);
     SetStyleScrapEntry(h, i, &e);
@@ -815,7 +815,7 @@ void StyleScrapToBigEndian(Handle h) {
   if (!h || IxelGetHandleSize(h) < kStyleScrapHeader) return;
   int16_t count = StyleScrapCount(h);
   for (int32_t i = 0, n = EntriesWithin(h, count, 22); i < n; ++i) {
-    TEScrapEntry e;
+    TEScrapEntry e{};
     GetStyleScrapEntry(h, i, &e);
     SwapEntry(&e);
     SetStyleScrapEntry(h, i, &e);
@@ -837,7 +837,7 @@ Handle ReorderStyleScrap(Handle h) {
   if (!copy) return nullptr;
   memcpy(*copy, &count, 2);
   for (int32_t i = 0; i < count; ++i) {
-    TEScrapEntry e;
+    TEScrapEntry e{};
     GetStyleScrapEntry(h, i, &e);
     // The fields after the size were {red, green, blue, 0}: rotate them into place.
     uint16_t f1 = static_cast<uint16_t>(e.lineSpacing), f2 = e.color.red, f3 = e.color.green, f4 = e.color.blue;
@@ -938,7 +938,7 @@ void TEDumpStyles(TEHandle te) {
   TEDumpRuns(st, Text(te));
   IxelDebugTrace("Null Style :\n");
   Handle pending = PendingScrap(st);
-  TEScrapEntry e;
+  TEScrapEntry e{};
   if (pending && GetStyleScrapEntry(pending, 0, &e)) {
     IxelDebugTrace("Nb entrees (=1) %d \n", StyleScrapCount(pending));
     IxelDebugTrace("Style : Font %d Face %d Size %d\n", e.font, e.face, e.size);

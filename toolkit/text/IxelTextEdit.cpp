@@ -63,7 +63,7 @@ void HookLineSpacing(int16_t) {}
 void HookSpaceExtra(int16_t extra) { SpaceExtra(static_cast<int32_t>(extra) << 16); }
 void HookForeColor(const RGBColor* c) { RGBForeColor(c); }
 void HookMetrics(float* ascent, float* descent, float* widMax, float* leading) {
-  TEFontMetrics m;
+  TEFontMetrics m{};
   FontInfoOfPort(&m);
   if (ascent) *ascent = m.ascent;
   if (descent) *descent = m.descent;
@@ -303,7 +303,7 @@ TEHandle TENew(const Rect* destRect, const Rect* viewRect) {
   r->port = CurrentPort();
   r->hText = text;
   InstallDefaultHooks(&r->hooks);
-  TEFontMetrics m;
+  TEFontMetrics m{};
   FontInfoOfPort(&m);
   TextStyle style{};
   style.font = GetPortTextFont();

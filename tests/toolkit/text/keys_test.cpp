@@ -45,7 +45,7 @@ TEST(TextEditClipboard, CopyPutsBytesUnitsAndCharacterStarts) {
   Handle h = IxelNewHandle(static_cast<int32_t>(styl.size()), FourCC("test"));
   memcpy(*h, styl.data(), styl.size());
   ASSERT_EQ(StyleScrapCount(h), 3);
-  TEScrapEntry e;
+  TEScrapEntry e{};
   GetStyleScrapEntry(h, 1, &e);
   EXPECT_EQ(e.start, 2);  // counted in characters: "h\xC3\xA9" is three bytes
   GetStyleScrapEntry(h, 2, &e);

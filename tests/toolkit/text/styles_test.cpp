@@ -93,7 +93,7 @@ TEST(TextEditStyles, ScrapStartsApplyFromTheInsertionPoint) {
   Handle copy = TEGetStyleScrap(te.get());
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(IxelGetHandleSize(copy), 24 + 22 * 4);
-  TEScrapEntry e;
+  TEScrapEntry e{};
   ASSERT_TRUE(GetStyleScrapEntry(copy, 2, &e));
   EXPECT_EQ(e.start, 10);
   EXPECT_EQ(e.face, 2);
@@ -130,7 +130,7 @@ TEST(TextEditStyles, ClassicStyleTables) {
   Handle h = handleOf(styl);
   ASSERT_TRUE(ClassicStyleScrapToNative(h));
   EXPECT_EQ(IxelGetHandleSize(h), 24 + 22 * 2);
-  TEScrapEntry e;
+  TEScrapEntry e{};
   ASSERT_TRUE(GetStyleScrapEntry(h, 1, &e));
   EXPECT_EQ(e.start, 3);
   EXPECT_EQ(e.face, 1);
