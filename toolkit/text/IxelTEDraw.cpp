@@ -104,12 +104,8 @@ std::string SegmentBytes(TEHandle te, const TESegment& s) {
 }
 
 void DrawLines(TEHandle te, int32_t start, int32_t end, int32_t oldBottom, int32_t newBottom, bool styled) {
+  DrawScope scope(te, !styled || !(*te)->drawUnclipped);
   TERec* r = *te;
-  if (r->nLines == 0 && r->length == 0) {
-    // Nothing but the background.
-  }
-  DrawScope scope(te, !styled || !r->drawUnclipped);
-  r = *te;
   Rect view = r->viewRect;
   if (RgnHandle clip = scope.clip(); clip && !RgnIsEmpty(clip)) {
     Rect bounds = (*clip)->rgnBBox, both;

@@ -164,8 +164,7 @@ void ResolveTabs(TEHandle te, std::vector<TESegment>& segs) {
 }
 
 std::vector<TESegment> BuildSegmentVector(const char* text, TEHandle te, bool utf8, TEStyleRecordHandle st,
-                                          int32_t lineStart, int32_t lineEnd, bool measure, bool splitTabs,
-                                          int32_t line) {
+                                          int32_t lineStart, int32_t lineEnd, bool measure, bool splitTabs) {
   std::vector<TESegment> built;
   if (!text || lineEnd <= lineStart) return built;
   struct Piece {
@@ -261,7 +260,6 @@ std::vector<TESegment> BuildSegmentVector(const char* text, TEHandle te, bool ut
     }
     ResolveTabs(te, built);
   }
-  (void)line;
   return built;
 }
 
@@ -270,7 +268,7 @@ std::vector<TESegment> LineSegments(TEHandle te, int32_t line, bool measure) {
   if (line < 0 || line >= r->nLines) return {};
   int32_t start = TELineStarts(r)[line];
   int32_t end = LineTextEnd(te, line);
-  return BuildSegmentVector(Text(te), te, IsUTF8(te), Styles(te), start, end, measure, false, line);
+  return BuildSegmentVector(Text(te), te, IsUTF8(te), Styles(te), start, end, measure, false);
 }
 
 float XInSegments(TEHandle te, const std::vector<TESegment>& segs, int32_t offset) {
@@ -799,7 +797,7 @@ float TEMeasureSegment(const char* text, TEHandle te, Handle hStyle, int32_t run
 Handle TEBuildSegments(const char* text, TEHandle te, Boolean isUTF8, Handle hStyle, int32_t, int32_t lineStart,
                        int32_t lineEnd, Boolean measure, Boolean splitTabs) {
   std::vector<TESegment> segs = BuildSegmentVector(text, te, isUTF8, reinterpret_cast<TEStyleRecordHandle>(hStyle),
-                                                   lineStart, lineEnd, measure, splitTabs, -1);
+                                                   lineStart, lineEnd, measure, splitTabs);
   Handle h = IxelNewHandle(static_cast<int32_t>(segs.size() * sizeof(TESegment)), kSegmentTag);
   if (h && !segs.empty()) memcpy(*h, segs.data(), segs.size() * sizeof(TESegment));
   return h;
@@ -808,7 +806,7 @@ Handle TEBuildSegments(const char* text, TEHandle te, Boolean isUTF8, Handle hSt
 float TEOffsetToX(const char* text, int32_t offset, TEHandle te, Boolean isUTF8, Handle hStyle, int32_t,
                   int32_t lineStart, int32_t lineEnd) {
   std::vector<TESegment> segs = BuildSegmentVector(text, te, isUTF8, reinterpret_cast<TEStyleRecordHandle>(hStyle),
-                                                   lineStart, lineEnd, true, false, -1);
+                                                   lineStart, lineEnd, true, false);
   return te ? XInSegments(te, segs, offset) : 0;
 }
 
