@@ -38,7 +38,7 @@ TEST(TextEditDrawing, DeletedLinesAreErasedAndEraseLinesOffDrawsOver) {
   EXPECT_TRUE(band);
 
   gErased.clear();
-  TESetEraseLines(te.get(), 0);
+  TESetEraseLines(0, te.get());
   Rect view = te->viewRect;
   TEUpdate(&view, te.get());
   EXPECT_TRUE(gErased.empty());
