@@ -1,5 +1,7 @@
 #include "toolkit/drawing/IxelTextState.h"
 
+#include "toolkit/drawing/IxelBitmapFonts.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -36,7 +38,7 @@ void RecordWord(int16_t op, int32_t value) {
 }  // namespace
 
 void ResetTextStateCaches() {
-  ReleaseResourcesOfType(FourCC("FONT"));
+  ReleaseBitmapFonts();
   CachedTextFont = -1;
 }
 

@@ -10,6 +10,7 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegionDraw.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextMode.h"
@@ -195,8 +196,8 @@ void DrawLines(TEHandle te, int32_t start, int32_t end, int32_t oldBottom, int32
   }
 }
 
-void PaintRects(TEHandle te, const Rect* rects, int32_t n, bool inactive) {
-  if (n <= 0) return;
+void PaintRegion(TEHandle te, RgnHandle rgn, bool inactive) {
+  if (!rgn || RgnIsEmpty(rgn)) return;
   TERec* r = *te;
   if (r->hiliteColorOn) {
     RGBColor c = inactive ? kInactiveGrey : r->hiliteColor;
@@ -204,19 +205,19 @@ void PaintRects(TEHandle te, const Rect* rects, int32_t n, bool inactive) {
     OpColor(&op);
     RGBForeColor(&c);
     PenMode(32);
-    for (int32_t i = 0; i < n; ++i) PaintRect(&rects[i]);
+    PaintRgn(rgn);
     ForeColor(33);
     PenMode(8);
   } else if (inactive) {
     PenMode(10);
-    for (int32_t i = 0; i < n; ++i) FrameRect(&rects[i]);
+    FrameRgn(rgn);
     PenMode(0);
   } else {
     if (r->hooks.opacity) r->hooks.opacity(r->backAlpha);
     RGBColor back;
     GetBackColor(&back);
     RGBBackColor(&(*te)->backColor);
-    for (int32_t i = 0; i < n; ++i) InvertRect(&rects[i]);
+    InvertRgn(rgn);
     RGBBackColor(&back);
     if ((*te)->hooks.opacity) (*te)->hooks.opacity(1.0f);
   }
@@ -388,9 +389,9 @@ void TEGetSelectionRegion(TEHandle te, RgnHandle out) {
 void TEHiliteRange(int32_t start, int32_t end, Boolean inactive, TEHandle te) {
   if (!te || (*te)->noRedraw || start == end) return;
   DrawScope scope(te, true);
-  Rect rects[3];
-  int32_t n = SelectionRects(te, start, end, rects);
-  PaintRects(te, rects, n, inactive);
+  RgnHandle rgn = TESelectionRegion(start, end, te);
+  PaintRegion(te, rgn, inactive);
+  if (rgn) DisposeRgn(rgn);
 }
 
 void TEHiliteIfVisible(int32_t start, int32_t end, Boolean inactive, TEHandle te) {
@@ -399,9 +400,8 @@ void TEHiliteIfVisible(int32_t start, int32_t end, Boolean inactive, TEHandle te
 }
 
 void TEPaintHilite(RgnHandle rgn, Boolean inactive, TEHandle te) {
-  if (!te || !rgn || RgnIsEmpty(rgn)) return;
-  Rect bounds = (*rgn)->rgnBBox;
-  PaintRects(te, &bounds, 1, inactive);
+  if (!te) return;
+  PaintRegion(te, rgn, inactive);
 }
 
 void PaintHiliteRect(const Rect* rect, Boolean, TEHandle te) {

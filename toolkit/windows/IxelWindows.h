@@ -18,6 +18,8 @@ struct IxelWindowClass {
 
 struct IxelWindowRecord;
 typedef IxelWindowRecord* WindowPtr;
+struct ControlRecord;
+typedef ControlRecord** ControlHandle;
 typedef int32_t (*WindowDefProc)(int16_t varCode, WindowPtr window, int16_t message,
                                  int32_t param);
 
@@ -63,6 +65,9 @@ struct IxelWindowRecord {
   Rect revealRect;            // screen coordinates shown during the transition
   Rect sourceRect;            // the matching part of the backing store
   Boolean fixedToScreen;      // neither scrolled with the desktop nor counted in its extent
+  ControlHandle controlList;  // first control of the window
+  ControlHandle rootControl;  // root of the embedding hierarchy
+  uint8_t noAutoEmbed;        // new controls stay at the root
 };
 
 // Window list, front to back.
