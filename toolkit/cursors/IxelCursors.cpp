@@ -115,6 +115,16 @@ void SetCursor(const CursorRecord* cursor) {
 
 void InitCursor() { SetCursor(&gArrow); }
 
+Boolean ReadCursorResource(int16_t id, CursorRecord* out) {
+  Handle resource = GetResource(FourCC("CURS"), id);
+  if (!resource || !*resource || !out) return false;
+  bool ok = IxelGetHandleSize(resource) >= static_cast<int32_t>(kCursorResourceSize);
+  if (ok) memcpy(out, *resource, kCursorResourceSize);
+  else IxelErreur("GetCursor : ressource 'CURS' %d endommagee", id);
+  ReleaseResource(resource);
+  return ok;
+}
+
 ColorCursorHandle ColorCursorFromData(const uint8_t* bytes, size_t size, int32_t identity) {
   // Every offset and count is checked against the resource's size before it is used.
   if (!bytes || size < 88) return nullptr;

@@ -81,6 +81,10 @@ struct CursorDescription {
   Handle cursorMaskCopy;   // kind 2: 32-byte mask
 };
 
+// The 68 bytes of 'CURS' id as they stand (hot spot big-endian); false when the resource is
+// missing, or shorter than a cursor (reported).
+Boolean ReadCursorResource(int16_t id, CursorRecord* out);
+
 void SetCursor(const CursorRecord* cursor);
 void InitCursor();
 void SetCursorById(int16_t number);

@@ -16,6 +16,7 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelAlpha.h"
+#include "toolkit/resources/IxelResources.h"
 #include "toolkit/x11/IxelImageCodec.h"
 #include "toolkit/x11/IxelPlatformCursor.h"
 #include "toolkit/x11/IxelPortImages.h"
@@ -89,6 +90,46 @@ TEST(ColorCursorReader, RefusesOffsetsAndCountsPastTheResource) {
     DisposeColorCursor(h);
   }
   EXPECT_EQ(GetColorCursor(32000), nullptr);  // missing: null
+}
+
+Handle HandleOfBytes(const std::vector<uint8_t>& b) {
+  Handle h = IxelNewHandle(static_cast<int32_t>(b.size()), FourCC("test"));
+  if (!b.empty()) memcpy(*h, b.data(), b.size());
+  return h;
+}
+
+TEST(CursorResources, DamagedResourcesAreRefusedWithAReport) {
+  testsupport::TempFolder dir;
+  std::string path = dir.File("cursors.rsr");
+  ASSERT_EQ(CreateResFile(path.c_str()), 0);
+  int16_t file = OpenResFile(path.c_str());
+  ASSERT_GT(file, 0);
+  std::vector<uint8_t> good = CrsrFixture(), cut = good;
+  cut.resize(200);
+  AddResource(HandleOfBytes(good), FourCC("crsr"), 128, "");
+  AddResource(HandleOfBytes(cut), FourCC("crsr"), 129, "");
+  std::vector<uint8_t> curs(68, 0);
+  curs[65] = 7;
+  AddResource(HandleOfBytes(curs), FourCC("CURS"), 130, "");
+  AddResource(HandleOfBytes(std::vector<uint8_t>(67, 0)), FourCC("CURS"), 131, "");
+
+  testing::internal::CaptureStdout();
+  ColorCursorHandle ok = GetColorCursor(128);
+  ColorCursorHandle damaged = GetColorCursor(129);
+  CursorRecord record{};
+  bool classic = ReadCursorResource(130, &record);
+  bool shortCursor = ReadCursorResource(131, &record);
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ((*ok)->identity, file + 128 * 65536);
+  EXPECT_EQ(damaged, nullptr);
+  EXPECT_TRUE(classic);
+  EXPECT_FALSE(shortCursor);
+  EXPECT_NE(out.find("'crsr' 129"), std::string::npos) << out;
+  EXPECT_NE(out.find("'CURS' 131"), std::string::npos) << out;
+  EXPECT_EQ(out.find("128"), std::string::npos) << out;
+  DisposeColorCursor(ok);
+  CloseResFile(file);
 }
 
 TEST(ColorCursorResample, KeepsSourcePixelsAtScaleOneAndSizesByScale) {
