@@ -44,6 +44,11 @@ XRenderLibrary gRender;
 Cursor gCursor = 0;
 int16_t gShape = -1;
 int32_t gDefineCount = 0;
+int32_t gLastImage[4] = {0, 0, 0, 0};  // width, height, hot x, hot y
+
+void NoteImage(int32_t width, int32_t height, int32_t hotX, int32_t hotY) {
+  gLastImage[0] = width, gLastImage[1] = height, gLastImage[2] = hotX, gLastImage[3] = hotY;
+}
 
 const unsigned kFontShapes[26] = {
     XC_left_ptr,          XC_right_ptr,          XC_center_ptr,         XC_arrow,
@@ -179,6 +184,7 @@ Boolean SetImageCursor(const uint8_t* image, const uint8_t* mask, int32_t width,
                        int32_t hotX, int32_t hotY) {
   Display* display = X11Display();
   if (!display || !X11DisplayWindow() || !image || !mask || width < 1 || height < 1) return true;
+  NoteImage(width, height, hotX, hotY);
   Cursor cursor = 0;
   if (LoadXRender()) {
     size_t count = static_cast<size_t>(width) * height;
@@ -231,6 +237,7 @@ Boolean SetPortCursor(const PortRecord* port, int32_t hotX, int32_t hotY) {
   if (!pixels || depth != 32 || !GetPortStoreExtent(port, &width, &height) || width < 1 ||
       height < 1)
     return false;
+  NoteImage(width, height, hotX, hotY);
   bool alpha = HasAlphaChannel(port);
   auto* bgra = static_cast<uint8_t*>(malloc(static_cast<size_t>(width) * height * 4));
   if (!bgra) return false;
@@ -280,4 +287,7 @@ void XCursorHookBitmap() {}
 
 int32_t XCursorDefineCount() { return gDefineCount; }
 int16_t XCursorCurrentShape() { return gShape; }
+void XCursorLastImage(int32_t* width, int32_t* height, int32_t* hotX, int32_t* hotY) {
+  *width = gLastImage[0], *height = gLastImage[1], *hotX = gLastImage[2], *hotY = gLastImage[3];
+}
 void SetXRenderUnavailableForTest(bool unavailable) { gRender.unavailableForTest = unavailable; }

@@ -18,5 +18,7 @@ void BuildBitmapCursorPlanes(const uint8_t* image, const uint8_t* mask, int32_t 
 // Calls of XDefineCursor since start; the X font shape now shown (-1 for another cursor).
 int32_t XCursorDefineCount();
 int16_t XCursorCurrentShape();
+// Size and hot spot of the last image or port cursor built.
+void XCursorLastImage(int32_t* width, int32_t* height, int32_t* hotX, int32_t* hotY);
 // Makes LoadXRender answer as if the library were missing (true) or looks again (false).
 void SetXRenderUnavailableForTest(bool unavailable);

@@ -8,6 +8,7 @@
 #include "support/Display.h"
 #include "support/TempFolder.h"
 #include "toolkit/cursors/IxelCursors.h"
+#include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/render/IxelAlpha.h"
@@ -93,6 +94,44 @@ TEST_F(XCursors, ColourCursorWithoutXRenderIsATwoColourCursor) {
   DisposePort(port);
   DisposeColorCursor(cursor);
   SetCursorById(0);
+}
+
+TEST_F(XCursors, CursorsAtDisplayScale200AreTwiceTheirSize) {
+  struct Last {
+    int32_t w, h, x, y;
+  };
+  auto last = [] {
+    Last l{};
+    XCursorLastImage(&l.w, &l.h, &l.x, &l.y);
+    return l;
+  };
+  SetDisplayScalePercent(200);
+  PortRecord* port = NewOffscreenPort(16, 16, 32, 1);
+  EnableAlphaChannel(port);
+  UpdateGWorld(port);
+  Point hot{2, 3};
+  SetCursorFromPort(port, &hot);
+  Last image = last();
+  std::vector<uint8_t> bytes = cursortest::CrsrFixture();
+  ColorCursorHandle cursor = ColorCursorFromData(bytes.data(), bytes.size(), 0x5151);
+  SetColorCursor(cursor);
+  Last color = last();
+  SetDisplayScalePercent(0);
+  SetColorCursor(cursor);  // the same identity: not rebuilt at the new scale
+  EXPECT_EQ(last().w, 32);
+  DisposeColorCursor(cursor);
+  DisposePort(port);
+  SetCursorById(0);
+
+  if (LoadXRender()) {
+    EXPECT_EQ(image.w, 32);
+    EXPECT_EQ(image.h, 32);
+    EXPECT_EQ(image.x, 6);
+    EXPECT_EQ(image.y, 4);
+  }
+  EXPECT_EQ(color.w, 32);
+  EXPECT_EQ(color.x, 10);  // hot spot (v 3, h 5) x 32 / 16
+  EXPECT_EQ(color.y, 6);
 }
 
 }  // namespace
