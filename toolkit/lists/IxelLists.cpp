@@ -15,7 +15,10 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelEvents.h"
+#include "toolkit/events/IxelInputState.h"
+#include "toolkit/x11/PlatformInput.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -671,6 +674,44 @@ Boolean LClick(Point point, uint16_t modifiers, ListHandle list) {
     else if (action & 0x010) SetSelectBit(list, index, clicked, !((*list)->offsets[index] & kSelected));
   }
   (*list)->lastClick = clicked;
+
+  // Dragging: the view scrolls towards a point outside it, and the cells passed over follow
+  // the action word.
+  for (;;) {
+    PumpPlatformEvents();
+    if (QueryMouseButtons() == 0) break;
+    Delay(1, nullptr);
+    Point where{};
+    GetMouse(&where);
+    ListRecord* lr = *list;
+    const Rect& view = lr->viewRect;
+    int16_t dh = 0, dv = 0;
+    if (where.h < view.left) where.h = static_cast<int16_t>(view.left + 1), dh = -1;
+    else if (where.h >= view.right) where.h = static_cast<int16_t>(view.right - 2), dh = 1;
+    if (where.v < view.top) where.v = static_cast<int16_t>(view.top + 1), dv = -1;
+    else if (where.v >= view.bottom) where.v = static_cast<int16_t>(view.bottom - 2), dv = 1;
+    if (!lr->hScroll) dh = 0;
+    if (!lr->vScroll) dv = 0;
+    if (dh || dv) ScrollBy(list, dh, dv);
+    Cell over{};
+    if (!LCellFromPoint(where, &over, list)) continue;
+    if ((*list)->clickLoopProc) (*list)->clickLoopProc();
+    Cell previous = (*list)->lastClick;
+    if (over.v == previous.v && over.h == previous.h) continue;
+    if (action & 0x200) LSetSelect(false, PackCell(previous), list);
+    if (action & 0x800) LSetSelect(value, PackCell(over), list);
+    if (action & 0x400) {
+      if (action & 0x200) {
+        ListSelectRange(clicked, over, value, list);
+      } else {
+        int16_t top = clicked.v < over.v ? clicked.v : over.v, bottom = clicked.v < over.v ? over.v : clicked.v;
+        int16_t left = clicked.h < over.h ? clicked.h : over.h, right = clicked.h < over.h ? over.h : clicked.h;
+        for (int16_t v = top; v <= bottom; ++v)
+          for (int16_t h = left; h <= right; ++h) LSetSelect(value, PackCell(Cell{v, h}), list);
+      }
+    }
+    (*list)->lastClick = over;
+  }
   return false;
 }
 

@@ -13,6 +13,7 @@
 #include "toolkit/lists/IxelLists.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "toolkit/x11/PlatformInput.h"
 
 namespace {
 
@@ -193,6 +194,31 @@ TEST_F(Lists, SelectionNavigationAndSearch) {
   LClick(Point{static_cast<int16_t>(p.v + 1), p.h}, 0x100, list);
   c = Cell{0, 0};
   EXPECT_FALSE(LGetSelect(true, &c, list));
+}
+
+// The drag of a click: each loop call moves the mouse one row down, the last releases it.
+int gDragSteps = 0;
+Point gDragAt{};
+void DragDown() {
+  gDragAt.v = static_cast<int16_t>(gDragAt.v + 16);
+  UpdatePlatformInputState(0, gDragAt, --gDragSteps > 0 ? 1 : 0);
+}
+
+TEST_F(Lists, DraggingAPlainClickMovesTheSelection) {
+  ListHandle list = Make(3, 1);
+  (*list)->clickLoopProc = DragDown;
+  gDragSteps = 3;
+  gDragAt = Point{2, 2};
+  UpdatePlatformInputState(0, gDragAt, 1);
+  EXPECT_FALSE(LClick(gDragAt, 0, list));
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
+  Cell c{0, 0};
+  ASSERT_TRUE(LGetSelect(true, &c, list));
+  EXPECT_EQ(c.v, 2);
+  ++c.v;
+  EXPECT_FALSE(LGetSelect(true, &c, list));
+  EXPECT_EQ(LLastClick(list), PackCell(Cell{2, 0}));
+  EXPECT_EQ((*list)->visible.top, 0);  // no vertical bar: no scrolling
 }
 
 TEST_F(Lists, TooWideTextIsCondensedThenClippedWithAnEllipsis) {
