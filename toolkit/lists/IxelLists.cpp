@@ -25,6 +25,7 @@ namespace {
 
 uint32_t gHiliteColor = 0;
 uint32_t gTextColor = 0;
+ListHandle gClickedList = nullptr;  // the list whose bars are being tracked
 constexpr uint16_t kSelected = 0x8000;
 constexpr uint16_t kOffsetMask = 0x7FFF;
 
@@ -612,7 +613,25 @@ Boolean LClick(Point point, uint16_t modifiers, ListHandle list) {
   if (!list || !*list) return false;
   ListRecord* l = *list;
   const Rect& v = l->viewRect;
-  if (point.h < v.left || point.h >= v.right || point.v < v.top || point.v >= v.bottom) return false;
+  if (point.h < v.left || point.h >= v.right || point.v < v.top || point.v >= v.bottom) {
+    gClickedList = list;
+    ControlHandle control = nullptr;
+    auto window = reinterpret_cast<WindowPtr>(l->port);
+    int16_t part = window ? IxelFindControl(point, window, &control) : 0;
+    if (part == 0 || !control || GetControl32BitMaximum(control) <= 0) return false;
+    if (part == 129) {
+      int32_t before = GetControlValue(control);
+      IxelTrackControl(control, point, nullptr);
+      // The vertical thumb scrolls the list once it is released.
+      int32_t after = GetControlValue(control);
+      if (control == (*list)->vScroll && after != before)
+        ScrollBy(list, 0, static_cast<int16_t>(after - before));
+    } else {
+      IxelTrackControl(control, point,
+                       control == (*list)->vScroll ? ListVScrollAction : ListHScrollAction);
+    }
+    return false;
+  }
   Cell clicked{};
   bool inData = LCellFromPoint(point, &clicked, list);
   if (point.h == l->lastClickPoint.h && point.v == l->lastClickPoint.v && inData &&
@@ -714,6 +733,28 @@ Boolean LClick(Point point, uint16_t modifiers, ListHandle list) {
   }
   return false;
 }
+
+namespace {
+
+void ScrollAction(ControlHandle control, int16_t part, bool vertical) {
+  ListHandle list = gClickedList;
+  if (!control || !list || !*list || part == 0) return;
+  const ListRecord* l = *list;
+  int32_t page = vertical ? l->visible.bottom - l->visible.top : l->visible.right - l->visible.left;
+  int32_t delta = part == 20 ? -1 : part == 21 ? 1 : part == 22 ? -page : part == 23 ? page : 0;
+  int32_t old = GetControlValue(control);
+  int32_t value = old + delta, maximum = GetControl32BitMaximum(control);
+  if (value > maximum) value = maximum;
+  if (value < 0) value = 0;
+  if (value == old) return;
+  if (vertical) ScrollBy(list, 0, static_cast<int16_t>(value - old));
+  else ScrollBy(list, static_cast<int16_t>(value - old), 0);
+}
+
+}  // namespace
+
+void ListHScrollAction(ControlHandle control, int16_t part) { ScrollAction(control, part, false); }
+void ListVScrollAction(ControlHandle control, int16_t part) { ScrollAction(control, part, true); }
 
 uint32_t LLastClick(ListHandle list) {
   return list && *list ? PackCell((*list)->lastClick) : PackCell(Cell{-1, -1});

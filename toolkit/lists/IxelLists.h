@@ -91,6 +91,9 @@ Boolean LGetSelect(Boolean next, Cell* cell, ListHandle list);
 void ListSelectRange(Cell a, Cell b, Boolean value, ListHandle list);
 Boolean LClick(Point point, uint16_t modifiers, ListHandle list);
 uint32_t LLastClick(ListHandle list);
+// Arrow and page parts of the clicked list's bars: 20, 21 one cell; 22, 23 one view.
+void ListHScrollAction(ControlHandle control, int16_t part);
+void ListVScrollAction(ControlHandle control, int16_t part);
 
 Boolean LNextCell(Boolean hNext, Boolean vNext, Cell* cell, ListHandle list);
 Boolean LSearch(const void* data, int16_t length, ListSearchProc compare, Cell* cell,

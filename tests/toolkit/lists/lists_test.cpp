@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../drawing/DrawingTestSupport.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -219,6 +220,30 @@ TEST_F(Lists, DraggingAPlainClickMovesTheSelection) {
   EXPECT_FALSE(LGetSelect(true, &c, list));
   EXPECT_EQ(LLastClick(list), PackCell(Cell{2, 0}));
   EXPECT_EQ((*list)->visible.top, 0);  // no vertical bar: no scrolling
+}
+
+TEST_F(Lists, ScrollBarPartsScrollTheClickedList) {
+  Rect view{0, 0, 64, 120};
+  Rect data{0, 0, 10, 1};
+  list_ = LNew(&view, &data, Point{16, 120}, 0, window_, false, false, false, true);
+  ASSERT_NE(list_, nullptr);
+  ControlHandle bar = (*list_)->vScroll;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(GetControl32BitMaximum(bar), 6);  // 10 rows, 4 shown
+  EXPECT_FALSE(LClick(Point{150, 190}, 0, list_));  // outside the view and the bar
+  struct {
+    int16_t part;
+    int16_t top;
+  } steps[] = {{21, 1}, {23, 5}, {23, 6}, {20, 5}, {22, 1}, {22, 0}, {0, 0}};
+  for (auto s : steps) {
+    ListVScrollAction(bar, s.part);
+    EXPECT_EQ((*list_)->visible.top, s.top) << s.part;
+    EXPECT_EQ(GetControlValue(bar), s.top) << s.part;
+  }
+  Set(list_, 9, 0, "last");
+  LSetSelect(true, PackCell(Cell{8, 0}), list_);
+  LAutoScroll(list_);
+  EXPECT_EQ((*list_)->visible.top, 6);  // as far as the clamping allows
 }
 
 TEST_F(Lists, TooWideTextIsCondensedThenClippedWithAnEllipsis) {
