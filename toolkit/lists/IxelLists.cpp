@@ -109,29 +109,23 @@ void ComputeVisible(ListRecord* l, Rect* visible, Rect* full) {
   *full = fr;
 }
 
+// Sets a bar without drawing it: maximum max(0, count - page), the value and the view size.
+void SetBar(ControlHandle bar, int32_t count, int32_t page, int32_t value) {
+  if (!bar) return;
+  Boolean shown = IxelIsControlVisible(bar);
+  IxelSetControlVisibility(bar, false, false);
+  SetControl32BitMinimum(bar, 0);
+  SetControl32BitMaximum(bar, count - page > 0 ? count - page : 0);
+  SetControlValue(bar, value);
+  SetControlData(bar, 0, FourCC("view"), 4, &page);
+  IxelSetControlVisibility(bar, false, shown);
+}
+
 void SetBars(ListRecord* l) {
   Rect vis = l->visible, full{};
   ComputeVisible(l, &vis, &full);
-  if (ControlHandle v = l->vScroll) {
-    Boolean shown = IxelIsControlVisible(v);
-    IxelSetControlVisibility(v, false, false);
-    int32_t page = full.bottom - vis.top;
-    SetControl32BitMinimum(v, 0);
-    SetControl32BitMaximum(v, Rows(l) - page > 0 ? Rows(l) - page : 0);
-    SetControlValue(v, vis.top);
-    SetControlData(v, 0, FourCC("view"), 4, &page);
-    IxelSetControlVisibility(v, false, shown);
-  }
-  if (ControlHandle hb = l->hScroll) {
-    Boolean shown = IxelIsControlVisible(hb);
-    IxelSetControlVisibility(hb, false, false);
-    int32_t page = full.right - vis.left;
-    SetControl32BitMinimum(hb, 0);
-    SetControl32BitMaximum(hb, Columns(l) - page > 0 ? Columns(l) - page : 0);
-    SetControlValue(hb, vis.left);
-    SetControlData(hb, 0, FourCC("view"), 4, &page);
-    IxelSetControlVisibility(hb, false, shown);
-  }
+  SetBar(l->vScroll, Rows(l), full.bottom - vis.top, vis.top);
+  SetBar(l->hScroll, Columns(l), full.right - vis.left, vis.left);
 }
 
 void CallDef(ListHandle list, int16_t message, Boolean selected, Rect* rect, Cell cell) {
