@@ -267,12 +267,13 @@ Boolean LoadImageCursorFile(const char* path, PortRecord** outPort, Point* outHo
   if (!path || !*path) return false;
   std::string full(path);
   size_t slash = full.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string(".") : full.substr(0, slash);
+  std::string folder = slash == std::string::npos ? std::string(".")
+                       : slash == 0                ? std::string("/")
+                                                   : full.substr(0, slash);
   std::string name = slash == std::string::npos ? full : full.substr(slash + 1);
   size_t dot = name.rfind('.');
   std::string base = dot == std::string::npos ? name : name.substr(0, dot);
   std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-  if (folder.empty()) folder = "/";
 
   FindFileRec rec{};
   rec.recordSize = kFindFileRecSize;
