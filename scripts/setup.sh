@@ -9,6 +9,8 @@ PACKAGES=(
   zlib1g-dev libpng-dev libminizip-dev unzip
   sox xxhash gzip locales netpbm
   libx11-dev libstb-dev xvfb xdotool xclip x11-apps x11-utils xdg-user-dirs
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-freefont-ttf fonts-ipafont-gothic
+  python3-fonttools
   "$@"
 )
 

@@ -1,4 +1,5 @@
 #include "toolkit/x11/IxelPortStore.h"
+#include "toolkit/x11/IxelFreeTypeText.h"
 
 #include <cstring>
 #include <ctime>
@@ -111,6 +112,7 @@ void PortPlatformClose(PortRecord* port) {
   if (port->backPixPat) IxelDisposeHandle(port->backPixPat);
   port->penPixPat = port->backPixPat = nullptr;
   port->alphaPlane = nullptr;
+  ReleasePortTextSelection(port);
   ReleasePortSurface(port);
 }
 

@@ -168,7 +168,8 @@ TEST_F(Fonts, AdaptingDropsMaskedAttributes) {
   IxelDisposeHandle(h);
   EXPECT_EQ(spaced[0], 1);  // the caller's text is not touched
 
-  // A font the table does not hold is replaced and reported.
+  // A font the table does not hold is replaced by its FontReplace stand-in and reported.
+  LoadFontSubstitutions("Gone, Serif\n");
   static std::string report;
   report.clear();
   SetRapportPoliceCallback([](const char* stored, const char* used, bool replaced) {
@@ -182,6 +183,7 @@ TEST_F(Fonts, AdaptingDropsMaskedAttributes) {
   EXPECT_EQ(TEStyleEntries(record)[0].font, 4);
   EXPECT_EQ(report, "Gone>Serif!");
   TEDisposeStyle(record);
+  LoadFontSubstitutions("");
 }
 
 TEST_F(Fonts, NumbersIgnoreTheProgramLocale) {
