@@ -40,9 +40,9 @@ bool LitStyles(const char* text, Styles* out) {
   TEStyleRecordHandle r = CvtTextDataToStyleHandle(copie.data());
   if (r == nullptr) return false;
   const TEStyleEntry* e = TEStyleEntries(r);
-  out->entries.assign(e, e + (*r)->styleCount);
+  out->entries.assign(e, e + (*r)->nStyles);
   const TEStyleRun* runs = TEStyleRuns(r);
-  out->runs.assign(runs, runs + (*r)->runCount);
+  out->runs.assign(runs, runs + (*r)->nRuns);
   TEDisposeStyle(r);
   return true;
 }
@@ -97,10 +97,10 @@ Handle Bloc(const Styles& s, int32_t length) {
     return nullptr;
   }
   if (!s.entries.empty()) std::memcpy(*table, s.entries.data(), s.entries.size() * sizeof(TEStyleEntry));
-  IxelDisposeHandle((*r)->styleTable);
-  (*r)->styleTable = table;
-  (*r)->styleCount = static_cast<int16_t>(s.entries.size());
-  (*r)->runCount = static_cast<int32_t>(s.runs.size());
+  IxelDisposeHandle((*r)->styleTab);
+  (*r)->styleTab = table;
+  (*r)->nStyles = static_cast<int16_t>(s.entries.size());
+  (*r)->nRuns = static_cast<int32_t>(s.runs.size());
   TEStyleRun* runs = TEStyleRuns(r);
   for (size_t i = 0; i < s.runs.size(); ++i) runs[i] = s.runs[i];
   runs[s.runs.size()] = TEStyleRun{length + 1, -1};
@@ -192,9 +192,9 @@ Handle ExtraitStylesPlage(TEStyleRecordHandle record, int32_t from, int32_t to,
   if (h == nullptr) return nullptr;
   TEStyleEntry def = EntreeDeTextStyle(defaut);
   const TEStyleRun* runs = record ? TEStyleRuns(record) : nullptr;
-  int32_t n = record ? (*record)->runCount : 0;
+  int32_t n = record ? (*record)->nRuns : 0;
   const TEStyleEntry* entries = record ? TEStyleEntries(record) : nullptr;
-  int16_t sc = record ? (*record)->styleCount : 0;
+  int16_t sc = record ? (*record)->nStyles : 0;
   auto entree = [&](int32_t i) {
     if (i < 0 || i >= n || runs[i].style < 0 || runs[i].style >= sc) return def;
     return entries[runs[i].style];

@@ -60,3 +60,12 @@ void DrawTextInPortF(PortRecord* port, const void* text, int32_t offset, int32_t
 // Draws at a temporary angle in port (null: the current port).
 void DrawTextRotated(PortRecord* port, const void* text, int32_t offset, int32_t length, Boolean isUTF16,
                      float angle);
+
+// Text drawn in a box through a temporary edit record in the current port. Null or empty
+// eraseRect: drawn over the background as it is. layout breaks the lines again; centre
+// centres the lines vertically when they are lower than the box.
+void TETextBoxEx(const void* text, int32_t length, const Rect* eraseRect, const Rect* box, Boolean layout,
+                 Boolean centre, int16_t just, int32_t encoding);
+// MacRoman and UTF-8 text, erased box, no centring.
+void TETextBox(const void* text, int32_t length, const Rect* box, int16_t just);
+void TETextBoxUTF8(const void* text, int32_t length, const Rect* box, int16_t just);

@@ -476,18 +476,30 @@ TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {
   d->fichier.openCount = 3;
   for (bool compact : {false, true}) {
     SCOPED_TRACE(compact);
-    Bytes premier = Sauve(d, compact);
+    // Each save stamps its second: both saves are redone when a second passed between them.
+    Bytes premier, second;
+    DocumentPartition* lu = nullptr;
+    int32_t ouverturesLues = 0;
+    for (int essai = 0; essai < 3; ++essai) {
+      premier = Sauve(d, compact);
+      lu = Charge(premier);
+      ASSERT_NE(lu, nullptr);
+      ouverturesLues = lu->fichier.openCount;
+      const uint32_t date = lu->fichier.ModificationDate;
+      lu->fichier.openCount = 3;     // the open count is the only field a load changes
+      lu->fichier.usageClockMs = 0;  // and the usage clock it starts: the save adds no time
+      second = Sauve(lu, compact);
+      if (lu->fichier.ModificationDate == date) break;
+    }
     ASSERT_GT(premier.size(), 20u);
     EXPECT_EQ(premier[10 + 5], compact ? 1 : 0);
-    DocumentPartition* lu = Charge(premier);
-    ASSERT_NE(lu, nullptr);
     ASSERT_EQ(lu->scoreCount, 2);
     EXPECT_EQ(lu->currentIndex, 1);
     EXPECT_EQ((*lu->scores[0])->staffCount, 2);
     EXPECT_EQ((*(*lu->scores[0])->staves[0])->eventCount, 4);
     EXPECT_EQ((*(*lu->scores[0])->staves[0])->textBlockCount, 1);
     EXPECT_STREQ(lu->fichier.titles[0].text, "Sonate");
-    EXPECT_EQ(lu->fichier.openCount, 4);
+    EXPECT_EQ(ouverturesLues, 4);
     EXPECT_EQ(lu->fichier.damaged, 0);
     ASSERT_EQ(NbVuesFichier(lu->fichier.viewRecords), 2);
     const VueFichier* vues = reinterpret_cast<VueFichier*>(*lu->fichier.viewRecords);
@@ -508,10 +520,6 @@ TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(a0.b2, 9);
     ASSERT_NE(a0.definitionStaff, nullptr);
     EXPECT_EQ((*a0.definitionStaff)->eventCount, 2);
-    lu->fichier.openCount = 3;  // the open count is the only field a load changes
-    lu->fichier.usageClockMs = 0;  // and the usage clock it starts: the save adds no time
-    Bytes second = Sauve(lu, compact);
-    // The modification date is the time of the save.
     EXPECT_EQ(second.size(), premier.size());
     EXPECT_EQ(second, premier);
   }

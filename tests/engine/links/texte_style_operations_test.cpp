@@ -39,7 +39,7 @@ Runs RunsOf(const char* text) {
   TEStyleRecordHandle r = CvtTextDataToStyleHandle(copie.data());
   Runs out;
   if (r == nullptr) return out;
-  for (int32_t i = 0; i < (*r)->runCount; ++i) {
+  for (int32_t i = 0; i < (*r)->nRuns; ++i) {
     TEStyleRun run = TEStyleRuns(r)[i];
     out.emplace_back(run.start, TEStyleEntries(r)[run.style].face);
   }
