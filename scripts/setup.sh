@@ -9,6 +9,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libminizip-dev unzip
   sox xxhash gzip locales netpbm
   libx11-dev xvfb xdotool xclip x11-apps x11-utils xdg-user-dirs
+  libasound2-dev shared-mime-info adwaita-icon-theme
   "$@"
 )
 
