@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "toolkit/x11/IxelMime.h"
+#include "toolkit/files/IxelMimeTypes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelMime.h"
+#include "toolkit/files/IxelMimeTypes.h"
 
 #include <cstring>
 #include <string>

@@ -10,7 +10,7 @@
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelMime.h"
+#include "toolkit/files/IxelMimeTypes.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// File types from the shared MIME database and their icons from the hicolor theme,
-// read directly from the data folders (~/.local/share/, /usr/local/share/, /usr/share/).
+// File types from the shared MIME database and their icons from the hicolor theme, read
+// directly from the data folders (~/.local/share/, /usr/local/share/, /usr/share/).
+// Defined in toolkit/x11/.
 #pragma once
 
 #include <cstddef>
