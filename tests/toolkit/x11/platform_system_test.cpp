@@ -7,6 +7,8 @@
 
 #include "support/FakePrograms.h"
 #include "support/TempFolder.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/x11/IxelCommands.h"
 #include "toolkit/x11/IxelPlatformFiles.h"
 #include "toolkit/x11/PlatformSystem.h"
 #include "toolkit/x11/PlatformTimer.h"
@@ -126,6 +128,31 @@ TEST(PlatformSystem, RenameFileTo) {
   std::ofstream(from) << "x";
   EXPECT_EQ(RenameFileTo(from.c_str(), 0, to.c_str()), noErr);
   EXPECT_EQ(RenameFileTo(from.c_str(), 0, to.c_str()), -43);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlatformCommandStatus, ExitStatusAndTimeOut) {
+  testsupport::FakePrograms fake;
+  fake.Add("fails", "printf out\nexit 4\n");
+  fake.Add("hangs", "exec sleep 30\n");
+  int status = 0;
+  const char* const fails[] = {"fails", nullptr};
+  Ptr out = ReadCommandOutputStatus(5000, fails, &status);
+  ASSERT_NE(out, nullptr);
+  EXPECT_STREQ(out, "out");
+  EXPECT_EQ(status, 4);
+  IxelDisposePtr(out);
+  const char* const hangs[] = {"hangs", nullptr};
+  uint64_t start = GetMilliseconds();
+  EXPECT_EQ(ReadCommandOutputStatus(200, hangs, &status), nullptr);
+  EXPECT_EQ(status, -1);
+  EXPECT_LT(GetMilliseconds() - start, 5000u) << "killed, not waited for";
+  const char* const missing[] = {"/nonexistent/program", nullptr};
+  EXPECT_EQ(ReadCommandOutputStatus(200, missing, &status), nullptr);
+  EXPECT_EQ(status, -1);
 }
 
 }  // namespace
