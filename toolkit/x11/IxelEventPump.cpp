@@ -13,6 +13,7 @@
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/events/IxelSingleInstance.h"
+#include "toolkit/sound/IxelSound.h"
 #include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelRefresh.h"
 #include "toolkit/x11/IxelX11Internal.h"
@@ -390,6 +391,8 @@ Boolean X11PumpEvents() {
   if (live) PollPointer(display);
   if (!gXEnabled) return false;
   PollInstanceQueue();
+  int16_t soundError = 0;
+  SndPumpChannel(&soundError);
   ProcessUpdateRects();
   bool read = false;
   while (live && XPending(display)) {
