@@ -14,6 +14,7 @@
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/events/IxelSingleInstance.h"
 #include "toolkit/sound/IxelSound.h"
+#include "toolkit/x11/IxelClipboardInternal.h"
 #include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelRefresh.h"
 #include "toolkit/x11/IxelX11Internal.h"
@@ -331,9 +332,17 @@ void HandleEvent(Display* display, XEvent* event) {
         Point origin{0, 0};
         PostEventFull(keyDown, 0x51, kControl, GetEventTime(), &origin);
         PostEventFull(keyUp, 0x51, kControl, GetEventTime(), &origin);
+      } else {
+        HandleXdndMessage(&c);
       }
       break;
     }
+    case SelectionRequest:
+      HandleSelectionRequest(&event->xselectionrequest);
+      break;
+    case SelectionNotify:
+      HandleSelectionNotify();
+      break;
     case MappingNotify:
       // Keyboard layout changes (xdotool maps spare key codes too): Xlib's tables follow.
       XRefreshKeyboardMapping(&event->xmapping);
