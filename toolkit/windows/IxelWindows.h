@@ -18,6 +18,10 @@ struct IxelWindowClass {
 
 struct IxelWindowRecord;
 typedef IxelWindowRecord* WindowPtr;
+// Takes a file dropped on the window (point in its local coordinates): 0 accepts it (check
+// only) or consumes it.
+typedef int16_t (*WindowDropHandler)(WindowPtr window, Point where, int32_t item, const char* path,
+                                     Boolean checkOnly);
 typedef int32_t (*WindowDefProc)(int16_t varCode, WindowPtr window, int16_t message,
                                  int32_t param);
 
@@ -63,6 +67,7 @@ struct IxelWindowRecord {
   Rect revealRect;            // screen coordinates shown during the transition
   Rect sourceRect;            // the matching part of the backing store
   Boolean fixedToScreen;      // neither scrolled with the desktop nor counted in its extent
+  WindowDropHandler dropHandler;  // null: the window takes no dropped files
 };
 
 // Window list, front to back.
