@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -191,4 +193,19 @@ bool TakeOpenDocumentPath(char* buffer, size_t size) {
     FreeEvent(descriptor);
     if (got) return true;
   }
+}
+
+void SetWindowFileDropHandler(WindowPtr window, WindowDropHandler handler) {
+  if (window) window->dropHandler = handler;
+}
+
+int16_t CallWindowDropHandler(WindowPtr window, int32_t item, const char* path) {
+  if (!window || !window->dropHandler) return -1;
+  GrafPtr saved = GetPort(nullptr);
+  SetPort(&window->port);
+  Point where{0, 0};
+  GetMouse(&where);
+  int16_t result = window->dropHandler(window, where, item, path, false);
+  SetPort(saved);
+  return result;
 }

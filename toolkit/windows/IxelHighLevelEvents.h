@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/windows/IxelWindows.h"
 
 struct EventRecord;
 
@@ -64,3 +65,9 @@ bool AEFileRecordPath(const AEFileRecord* record, char* buffer, size_t size);
 // Takes the oldest queued open-documents event off the event queue, copies its path
 // into buffer and frees the event; false when none waits.
 bool TakeOpenDocumentPath(char* buffer, size_t size);
+
+// The window's file-drop handler (null: none).
+void SetWindowFileDropHandler(WindowPtr window, WindowDropHandler handler);
+// Calls the handler, when the window has one, with the mouse in the window's coordinates;
+// the handler's answer, or -1 without one.
+int16_t CallWindowDropHandler(WindowPtr window, int32_t item, const char* path);

@@ -6,7 +6,10 @@
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/windows/IxelHighLevelEvents.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
@@ -126,6 +129,37 @@ TEST_F(HighLevelEvents, TakeOpenDocumentPathKeepsOrder) {
   ASSERT_TRUE(TakeOpenDocumentPath(path, sizeof path));
   EXPECT_STREQ(path, "/tmp/two.mus");
   EXPECT_FALSE(TakeOpenDocumentPath(path, sizeof path));
+}
+
+}  // namespace
+
+namespace {
+
+int gDrops = 0;
+std::string gDropped;
+int16_t TakeDrop(WindowPtr, Point, int32_t item, const char* path, Boolean checkOnly) {
+  gDrops++;
+  gDropped = std::to_string(item) + ":" + path + (checkOnly ? ":check" : "");
+  return 0;
+}
+
+TEST(WindowDropHandler, CalledOnlyWhenSet) {
+  IxelInitGraphics(nullptr, 0);
+  Rect bounds{40, 40, 140, 240};
+  WindowPtr w = NewWindow(nullptr, &bounds, nullptr, true, 0, reinterpret_cast<WindowPtr>(-1),
+                          false, 0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->dropHandler, nullptr);
+  EXPECT_EQ(CallWindowDropHandler(w, 0, "/tmp/a.mus"), -1);
+  SetWindowFileDropHandler(w, TakeDrop);
+  GrafPtr before = GetPort(nullptr);
+  EXPECT_EQ(CallWindowDropHandler(w, 2, "/tmp/a.mus"), 0);
+  EXPECT_EQ(gDrops, 1);
+  EXPECT_EQ(gDropped, "2:/tmp/a.mus");
+  EXPECT_EQ(GetPort(nullptr), before) << "the port is restored";
+  SetWindowFileDropHandler(w, nullptr);
+  EXPECT_EQ(CallWindowDropHandler(w, 0, "/tmp/a.mus"), -1);
+  DisposeWindow(w);
 }
 
 }  // namespace
