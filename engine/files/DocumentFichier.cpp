@@ -1,5 +1,6 @@
 #include "engine/files/DocumentFichier.h"
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
@@ -8,10 +9,14 @@
 #include "engine/files/EcritureNative.h"
 #include "engine/files/EnregistrementsInternal.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/files/OrdreLecture.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/files/TableTempo.h"
+#include "engine/files/VuesFichier.h"
 #include "engine/prefs/PrefsFichiers.h"
+#include "engine/stafftypes/TempoPortee.h"
+#include "engine/links/Plages.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
@@ -33,6 +38,13 @@ constexpr int16_t kMarqueApercu = 0x1562;
 constexpr uint32_t kSecondes1904 = 2082844800u;  // 1904-01-01 to 1970-01-01
 constexpr int32_t kMaxImageFond = 64 << 20;
 constexpr int kNbListeGenerale = 11;
+
+constexpr int64_t kEcartUtilisationMax = 179999;
+
+int64_t HorlogeMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() + 1;
+}
 
 uint32_t Maintenant() { return static_cast<uint32_t>(std::time(nullptr)) + kSecondes1904; }
 
@@ -102,22 +114,6 @@ void ParcourtPage(const Champs& c, ReglagesPageDocument* r) {
   }
 }
 
-// The views block. The document keeps no view records of its own yet: it writes none,
-// and a file that holds some cannot be read.
-bool ParcourtVues(const Champs& c, DocumentPartition* doc) {
-  ChampsFichierDocument& f = doc->fichier;
-  c.l(f.viewCounter);
-  int16_t courante = c.ecrit ? -1 : 0;
-  c.s(courante);
-  c.l(f.viewValue);
-  c.zeros(16);
-  int16_t n = 0;
-  c.s(n);
-  if (c.ecrit) return true;
-  doc->currentView = -1;
-  return CompteAccepte(n, 0, 1, kLecteur);
-}
-
 void ParcourtLecture(const Champs& c, ChampsFichierDocument* f) {
   const int32_t v = GetReadVersion();
   int16_t volume = static_cast<int16_t>(f->playback[0]);
@@ -154,7 +150,7 @@ void EcritDocumentDebut(DocumentPartition* doc) {
   EcritOctet(2);
   WriteShort(f.soundBank);
   for (const TitreDocument& t : f.titles) WriteTitre(&t);
-  ParcourtVues(c, doc);
+  EcritVues(doc);
   for (uint8_t& p : f.protection) c.b(p);
   WriteZeros(4);
   WriteLong(f.protectionCode);
@@ -172,7 +168,9 @@ void EcritDocumentDebut(DocumentPartition* doc) {
     WritePageSetup(&r);
     pages = GetReglagesPageDocument(doc);
   }
-  ParcourtPapier(c, f);
+  ChampsFichierDocument papier = f;  // only the paper fields are written from the copy
+  if (f.PaperMode == 0) Rappels().papierImprimante(&papier.paper[0], &papier.paper[1]);
+  ParcourtPapier(c, papier);
   c.rect(f.window);
   c.b(f.graphicFramesHidden);
   EcritOctet(f.graphicMode);
@@ -209,7 +207,7 @@ bool LitDocumentDebut(DocumentPartition* doc, bool alerts, int16_t* nbPartitions
       ReadTextStyle(&t.style);
     }
   }
-  if (v >= 2368 && !ParcourtVues(c, doc)) return false;
+  if (!LitVues(doc)) return false;
   if (v >= 1297) {
     for (uint8_t& p : f.protection) p = Octet();
     SkipBytes(4);
@@ -222,6 +220,7 @@ bool LitDocumentDebut(DocumentPartition* doc, bool alerts, int16_t* nbPartitions
       f.protectionCode = ReadLong();
     }
   }
+  if (f.protection[0] && f.protection[1] && alerts && !Rappels().motDePasse(doc, f.protectionCode)) return false;
   if (v < 1856) {
     int8_t places[3] = {1, 0, -1};
     if (ReadShort() == kMarqueApercu) {
@@ -261,6 +260,10 @@ bool LitDocumentDebut(DocumentPartition* doc, bool alerts, int16_t* nbPartitions
   }
   if (v >= 1872) {
     ParcourtPapier(c, f);
+    if (v < 38449 && f.PaperMode == 0) {
+      Rect papier, page;
+      if (Rappels().papierImprimante(&papier, &page)) f.paper[0] = papier, f.paper[1] = page;
+    }
   }
   c.rect(f.window);
   if (v >= 1920) {
@@ -288,11 +291,10 @@ bool LitDocumentDebut(DocumentPartition* doc, bool alerts, int16_t* nbPartitions
   if (*nbPartitions < 1 || *courante < 0 || *courante >= *nbPartitions) return false;
   // Each score record takes some bytes: a count beyond what is left is damage.
   if (!CompteAccepte(*nbPartitions, kMaxPartitionsDocument, 40, kLecteur)) return false;
-  (void)alerts;
   return !EstLectureEndommagee();
 }
 
-void EcritDocumentFin(DocumentPartition* doc) {
+bool EcritDocumentFin(DocumentPartition* doc, bool historique) {
   const Champs c{true};
   ChampsFichierDocument& f = doc->fichier;
   c.b(f.IsDisplayComments);
@@ -315,11 +317,15 @@ void EcritDocumentFin(DocumentPartition* doc) {
   }
   if (GetWriteVersion() > 39215) {
     WriteLong(f.lastValue);
-    WriteShort(0);  // no undo history
+    int16_t mode = historique && GetWriteVersion() > 39231 ? f.undoMode : 0;
+    if (mode == 1 && Rappels().ecritHistorique == nullptr) mode = 0;
+    WriteShort(mode);
+    if (mode == 1) return Rappels().ecritHistorique(doc);
   }
+  return true;
 }
 
-bool LitDocumentFin(DocumentPartition* doc) {
+bool LitDocumentFin(DocumentPartition* doc, bool quiet) {
   const Champs c{false};
   const int32_t v = GetReadVersion();
   ChampsFichierDocument& f = doc->fichier;
@@ -359,10 +365,28 @@ bool LitDocumentFin(DocumentPartition* doc) {
   if (v < 768) SkipBytes(56);
   if (v >= 39216) {
     f.lastValue = ReadLong();
-    // An embedded undo history (mode 1) is not read: what follows it would be misread.
-    if (ReadShort() == 1) return CompteAccepte(-1, 0, 0, kLecteur);
+    f.undoMode = ReadShort();
+    if (f.undoMode == 1) {
+      // Without its reader the history cannot be skipped: what follows would be misread.
+      if (Rappels().litHistorique == nullptr) return CompteAccepte(-1, 0, 0, kLecteur);
+      if (!Rappels().litHistorique(doc, quiet)) return CompteAccepte(-1, 0, 0, kLecteur);
+    }
+  } else {
+    f.undoMode = 0;
   }
   return !EstLectureEndommagee();
+}
+
+// Files before 768 keep their measure count in the chord grid; ranges past it go.
+void ConvertitAvant768(PartitionHandle score) {
+  for (Handle list : {(*score)->rangeList0, (*score)->rangeList1})
+    if (list != nullptr) RecalculeHauteurPlages(list);
+  const int16_t n = (*score)->chordGrid ? (*score)->chordGridCount : 0;
+  if (n <= 0) return;
+  (*score)->measureCount = n;
+  for (Handle list : {(*score)->rangeList0, (*score)->rangeList1})
+    if (list != nullptr) EffaceIntervallePlages(list, n, 8000);
+  RecalculePartition(score, 0xFFFF);
 }
 
 // Reads the scores into the document, replacing the empty one it starts with.
@@ -380,9 +404,11 @@ bool LitPartitions(DocumentPartition* doc, int16_t n) {
     doc->currentIndex = i;
     ReadPartition(doc, score, graphiques);
     InvalideCalculsPartition(score, 0xFFFF);
+    if (GetReadVersion() < 768) ConvertitAvant768(score);
     LibereTableTempoPartition(score);
     ConstruitTableTempo(score);
     RecalculePartition(score, 0xFFFF);
+    RecalculeMesures(score);  // play order and lyric lines
     // A damaged score record leaves the stream misaligned: the scores after it are not read.
     if (EstLectureEndommagee()) break;
   }
@@ -432,8 +458,6 @@ ReglagesPageDocument* GetReglagesPageDocument(DocumentPartition* doc) {
 }
 
 bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool fitWindow) {
-  (void)quiet;
-  (void)fitWindow;
   SetLectureEndommagee(false);
   SetEcrivainAncien(true);
   doc->fichier.damaged = 0;
@@ -465,7 +489,7 @@ bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool 
   // Past a damaged record the stream is misaligned: what was read is kept, nothing more is
   // read, the document is marked damaged and the user is asked as for a missing end mark.
   bool endommage = EstLectureEndommagee();
-  if (ok && !endommage) endommage = !LitDocumentFin(doc) || EstLectureEndommagee();
+  if (ok && !endommage) endommage = !LitDocumentFin(doc, quiet) || EstLectureEndommagee();
   if (doc->views == nullptr) doc->views = vues;
   else IxelDisposeHandle(vues);
   doc->currentView = vue;
@@ -480,6 +504,14 @@ bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool 
       endommage = std::memcmp(fin, "OSTI", 4) != 0;
     }
     if (endommage) ok = alerts && Rappels().question(276, doc->path);
+  }
+  if (ok) {
+    AffichePorteeTempo(doc, doc->fichier.tempoStaffShown != 0);
+    const Rect& w = doc->fichier.window;
+    const bool rectangle = w.right > w.left && w.bottom > w.top;
+    if (rectangle && IsRestaurePositionsFenetres()) Rappels().placeFenetre(doc, &w);
+    else if (!rectangle && fitWindow) Rappels().placeFenetre(doc, nullptr);
+    doc->fichier.usageClockMs = HorlogeMs();
   }
   if (!ok || endommage) doc->fichier.damaged = 1;
   SetLectureEndommagee(false);
@@ -516,8 +548,8 @@ void SetLecteurPartition(bool (*reader)(DocumentPartition*, FILE*)) { gLecteur =
 
 bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioCoding, int32_t version,
                       bool confirm, bool keepUndo) {
-  (void)keepUndo;  // the embedded undo history is not written
   if (doc == nullptr || doc->scoreCount < 1 || doc->scores == nullptr) return false;
+  CompteTempsUtilisation(doc);
   if (version == 0) version = kVersionCourante;
   if (confirm && version != kVersionCourante && !doc->fichier.olderVersionAccepted) {
     if (!Rappels().question(659, nullptr)) return false;
@@ -546,12 +578,20 @@ bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioC
   bool ok = true;
   for (int16_t i = 0; i < doc->scoreCount; ++i)
     if (!WritePartition(doc->scores[i], exportVariant, audioCoding)) ok = false;
-  EcritDocumentFin(doc);
+  if (!EcritDocumentFin(doc, keepUndo)) ok = false;
   WriteBlock("OSTI", 4);
   SetWriteVersion(avant);
   ok = ok && !GetErreurFlux();
   if (ok) doc->fichier.damaged = 0;
   return ok;
+}
+
+void CompteTempsUtilisation(DocumentPartition* doc) {
+  if (doc == nullptr) return;
+  const int64_t maintenant = HorlogeMs();
+  const int64_t ecart = maintenant - doc->fichier.usageClockMs;
+  if (doc->fichier.usageClockMs != 0 && ecart >= 0 && ecart <= kEcartUtilisationMax) doc->fichier.timeSpentMs += ecart;
+  doc->fichier.usageClockMs = maintenant;
 }
 
 Handle MakeNativePreview(DocumentPartition*, int16_t) {

@@ -49,3 +49,7 @@ ReglagesPageDocument* GetReglagesPageDocument(DocumentPartition* doc);
 Handle MakeNativePreview(DocumentPartition* doc, int16_t size);
 // The preview block of a native file of version 39264 or later ('sdat'); null when it has none.
 Handle ReadNativePreview(const char* path);
+
+// Adds the time since the last call to the document's usage time, unless the gap is
+// above 179999 ms (the user was away).
+void CompteTempsUtilisation(DocumentPartition* doc);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "engine/files/EnregistrementsInternal.h"
 #include "engine/files/FluxMemoire.h"
@@ -13,6 +14,7 @@
 #include "engine/playback/EffetsFX.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/PrefsFichiers.h"
+#include "engine/score/Armure.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/ObjetsGraphiquesPage.h"
@@ -36,8 +38,23 @@ const char* const kLecteur = "ReadPartition";
 constexpr int32_t kTailleNomPortee = 576;
 constexpr int32_t kMaxBlocReglages = 1 << 20;
 
-void ParcourtEntete(const Champs& c, PartitionRecord* p) {
+// Whole-score values of files before 1552, applied once the staves and measures are read.
+struct AncienneMetrique {
+  int16_t armure = 0;
+  int32_t ticksRonde = kTicksRonde;
+  int16_t numerateur = 4, denominateur = 4;
+  uint8_t drapeauSignature = 0;
+  int16_t echelleLargeurs = 0;  // the old width scale of files before 1856
+};
+
+struct ChangementAncien {
+  int16_t mesure, armure, numerateur, denominateur;
+  uint8_t drapeau;
+};
+
+void ParcourtEntete(const Champs& c, PartitionRecord* p, AncienneMetrique* ancien) {
   ChampsFichierPartition& f = p->fichier;
+  const bool avant1552 = !c.ecrit && GetReadVersion() < 1552;
   const int32_t v = GetReadVersion();
   if (c.ecrit || v >= 1872) {
     c.s(f.dpi);
@@ -53,13 +70,23 @@ void ParcourtEntete(const Champs& c, PartitionRecord* p) {
   }
   c.s(f.setting5);
   c.zeros(8);
+  if (avant1552) {
+    ancien->armure = ReadShort();
+    ancien->ticksRonde = v < 800 ? ReadShort() * 420 : ReadLong();
+  }
   c.s(f.setting7);
+  if (avant1552) {
+    ancien->numerateur = ReadShort();
+    ancien->denominateur = ReadShort();
+  }
   if (Depuis(c.ecrit, 1584)) c.l(f.value8);
   int16_t ancienneEchelle = 0;
   c.s(ancienneEchelle);
+  if (ancien != nullptr) ancien->echelleLargeurs = ancienneEchelle;
   c.b(f.IsMetronomeActive);
   c.s(f.MetronomeTickAtQuarterNote);
   c.s(f.MetronomeInstrumentForQuarterNoteTick);
+  if (avant1552) ancien->drapeauSignature = Octet();
   c.bs(f.MetronomePitchForQuarterNoteTick);
   c.s(f.MetronomeInstrumentForBarTick);
   c.bs(f.setting15);
@@ -173,28 +200,82 @@ bool LitPlages(Handle* slot, int32_t kind) {
   return true;
 }
 
-struct AccompagnementFichier {
-  char name[65];
-  int16_t values[4];
-  uint8_t octet, b, b2;
-};
+void EcritAccompagnement(const AccompagnementFichier& a) {
+  WriteString(a.name);
+  WriteShort(a.values[0]);
+  WriteShort(a.values[1]);
+  const bool definition = a.hasDefinition && a.definitionStaff != nullptr;
+  WriteShort(definition ? 1 : 0);
+  if (definition) {
+    WriteString(a.definitionText);
+    for (int32_t x : a.definitionLongs) WriteLong(x);
+    for (int16_t x : a.definitionShorts) WriteShort(x);
+    WritePortee(a.definitionStaff, 0);
+  }
+  WriteShort(a.values[2]);
+  EcritOctet(a.octet);
+  if (GetWriteVersion() >= 39232 && a.b > 0) {
+    EcritOctet(a.b);
+    EcritOctet(a.b2);
+  } else {
+    EcritOctet(0);
+  }
+  WriteShort(a.values[3]);
+}
 
-// Reads one accompaniment record; its definition is read and dropped (the model keeps none).
-bool LitAccompagnement(AccompagnementFichier* a) {
-  std::memset(a, 0, sizeof *a);
+bool LitDefinition(AccompagnementFichier* a) {
+  if (ReadShort() != 1) return true;
+  if (!ReadString(a->definitionText, sizeof a->definitionText)) return CompteAccepte(-1, 0, 0, kLecteur);
+  for (int32_t& x : a->definitionLongs) x = ReadLong();
+  for (int16_t& x : a->definitionShorts) x = ReadShort();
+  a->definitionStaff = ReadPortee(nullptr, true, kTicksRonde);
+  a->hasDefinition = a->definitionStaff != nullptr;
+  return a->definitionStaff != nullptr && !EstLectureEndommagee();
+}
+
+// Ranges of an accompaniment in the old form, for the accompaniments matrix of the score.
+bool LitPlagesAnciennes(PartitionHandle score, int16_t row) {
+  const int16_t n = ReadShort();
+  if (!CompteAccepte(n, 0x7FFF, 4, kLecteur)) return false;
+  Handle list = nullptr;
+  if (score != nullptr) {
+    if ((*score)->rangeList0 == nullptr) (*score)->rangeList0 = NouvelleListePlages(0);
+    list = (*score)->rangeList0;
+  }
+  for (int16_t i = 0; i < n; ++i) {
+    const int16_t first = ReadShort();
+    int16_t last = ReadShort();
+    if (last > 7998) last = 7998;
+    if (list != nullptr && last >= first && row < kNbLignesPlages && AjoutePlage(list, -1, row, first, last, row) < 0)
+      return false;
+  }
+  return true;
+}
+
+// Reads record i of a list into a cleared record; its definition staff is owned by the
+// record even when the read fails.
+bool LitAccompagnement(PartitionHandle score, int16_t i, AccompagnementFichier* a) {
   const int32_t v = GetReadVersion();
   if (!ReadStringNormalisee(a->name, sizeof a->name)) return CompteAccepte(-1, 0, 0, kLecteur);
-  if (v < 768) return CompteAccepte(-1, 0, 0, kLecteur);  // the old form is not read
+  if (v < 768) {
+    const uint8_t joue = Octet();
+    if (score != nullptr && (*score)->rangeList0 == nullptr) (*score)->rangeList0 = NouvelleListePlages(0);
+    if (score != nullptr && (*score)->rangeList0 != nullptr && i < kNbLignesPlages)
+      reinterpret_cast<ListePlages*>(*(*score)->rangeList0)->rowMuted[i] = joue == 0;
+    a->values[0] = ReadShort();
+    if (!LitDefinition(a)) return false;
+    a->values[2] = ReadShort();
+    a->octet = Octet();
+    SkipBytes(1 + 6 + 2);  // b, which older files treat as 0
+    a->values[3] = ReadShort();
+    SkipBytes(10);
+    if (!LitPlagesAnciennes(score, i)) return false;
+    SkipBytes(6);
+    return !EstLectureEndommagee();
+  }
   a->values[0] = ReadShort();
   a->values[1] = ReadShort();
-  if (ReadShort() == 1) {
-    char texte[256];
-    if (!ReadString(texte, sizeof texte)) return CompteAccepte(-1, 0, 0, kLecteur);
-    SkipBytes(8 + 8);
-    PorteeHandle s = ReadPortee(nullptr, true, kTicksRonde);
-    if (s == nullptr) return false;
-    LiberePortee(s);
-  }
+  if (!LitDefinition(a)) return false;
   a->values[2] = ReadShort();
   a->octet = Octet();
   a->b = Octet();
@@ -204,67 +285,64 @@ bool LitAccompagnement(AccompagnementFichier* a) {
   return !EstLectureEndommagee();
 }
 
-void EcritMesures(PartitionRecord* p) {
-  const int16_t n = p->measureTables[0] ? p->measureTableCount : 0;
-  WriteShort(n);
-  for (int16_t i = 0; i < n; ++i) {
-    const MesureRecord m = reinterpret_cast<MesureRecord*>(*(*&p->measureTables[0]))[i];
-    WriteShort(m.Scale);
-    EcritOctet(m.IsDisplayedTimeSignature);
-    WriteSignatureMesure(&m.signature);
-    EcritOctet((m.IsEndOfLine & 1) | (m.DontBreakLine & 1) << 1 | (m.IsEndOfPage & 1) << 2 |
-               (m.IsSplitMultiRest & 1) << 3);
-    WriteShort(m.LeftMargin);
-    WriteShort(m.RightMargin);
-    EcritOctet((m.IsIgnoredForNumbering & 1) | (m.IsForcedDisplay & 1) << 1 | (m.IsDisabledDisplay & 1) << 2);
-    EcritOctet(m.notesNonCoupees);
-    WriteShort(m.ForcedNumbering);
-  }
-}
-
 int32_t LongueurMesure(const SignatureMesure& s) {
   if (s.ActualTimeSignatureDenominator <= 0) return kTicksRonde;
   return s.ActualTimeSignatureNumerator * (kTicksRonde / s.ActualTimeSignatureDenominator);
 }
 
-bool LitMesures(PartitionHandle score) {
+void EcritMesures(PartitionRecord* p) {
+  const int16_t n = p->measureTables[0] ? p->measureTableCount : 0;
+  WriteShort(n);
+  EcritTableMesures(p->measureTables[0], n);
+}
+
+// The measure table of files before 1552: the set widths, then from 800 a byte per measure;
+// the signatures come from the whole-score one and its changes.
+Handle LitMesuresAnciennes(int16_t n, const AncienneMetrique& ancien, const std::vector<ChangementAncien>& changements) {
+  Handle h = IxelNewHandleClear(static_cast<int32_t>(sizeof(MesureRecord)) * n, FourCC("T110"));
+  if (h == nullptr) return nullptr;
+  MesureRecord* m = reinterpret_cast<MesureRecord*>(*h);
+  for (int16_t i = 0; i < n; ++i) {
+    m[i].Scale = ReadShort();
+    m[i].LeftMargin = 16;
+    SignatureMesure& sig = m[i].signature;
+    sig.ActualTimeSignatureNumerator = sig.DisplayedTimeSignatureNumerator = ancien.numerateur;
+    sig.ActualTimeSignatureDenominator = sig.DisplayedTimeSignatureDenominator = ancien.denominateur;
+  }
+  if (GetReadVersion() >= 800)
+    for (int16_t i = 0; i < n; ++i) m[i].IsDisplayedTimeSignature = Octet();
+  for (const ChangementAncien& c : changements) {
+    if (c.mesure < 0 || c.mesure >= n || c.numerateur <= 0 || c.denominateur <= 0) continue;
+    for (int16_t i = c.mesure; i < n; ++i) {
+      SignatureMesure& sig = m[i].signature;
+      sig.ActualTimeSignatureNumerator = sig.DisplayedTimeSignatureNumerator = c.numerateur;
+      sig.ActualTimeSignatureDenominator = sig.DisplayedTimeSignatureDenominator = c.denominateur;
+    }
+  }
+  int32_t debut = 0;
+  for (int16_t i = 0; i < n; ++i) {
+    m[i].tempsDebut = debut;
+    debut += LongueurMesure(m[i].signature);
+  }
+  return h;
+}
+
+bool LitMesures(PartitionHandle score, const AncienneMetrique& ancien, const std::vector<ChangementAncien>& changements) {
   const int32_t v = GetReadVersion();
   if (v < 515) {
     SkipBytes(1);
     return true;
   }
   const int16_t n = ReadShort();
-  if (!CompteAccepte(n, kMaxMesuresPartition, 4, kLecteur)) return false;
-  if (v < 1552) return CompteAccepte(-1, 0, 0, kLecteur);  // the old table form is not read
-  Handle h = IxelNewHandleClear(static_cast<int32_t>(sizeof(MesureRecord)) * (n > 0 ? n : 1), FourCC("T110"));
+  if (!CompteAccepte(n, kMaxMesuresPartition, v < 1552 ? 2 : 4, kLecteur)) return false;
+  if (n == 0) return true;
+  Handle h = v < 1552 ? LitMesuresAnciennes(n, ancien, changements) : LitTableMesures(n, FourCC("T110"));
   if (h == nullptr) return false;
-  int32_t debut = 0;
-  for (int16_t i = 0; i < n; ++i) {
-    MesureRecord m{};
-    m.Scale = ReadShort();
-    m.IsDisplayedTimeSignature = Octet();
-    ReadSignatureMesure(&m.signature);
-    uint8_t f = Octet();
-    m.IsEndOfLine = f & 1, m.DontBreakLine = f >> 1 & 1, m.IsEndOfPage = f >> 2 & 1, m.IsSplitMultiRest = f >> 3 & 1;
-    if (v >= 1856) {
-      m.LeftMargin = ReadShort();
-      m.RightMargin = ReadShort();
-    } else {
-      m.LeftMargin = 16;
+  if (v < 1856) {
+    for (int16_t i = 0; i < n; ++i) {
+      MesureRecord& m = reinterpret_cast<MesureRecord*>(*h)[i];
+      m.Scale = static_cast<int16_t>(m.Scale * ancien.echelleLargeurs / 10);
     }
-    if (v >= 2048) {
-      f = Octet();
-      m.IsIgnoredForNumbering = f & 1, m.IsForcedDisplay = f >> 1 & 1, m.IsDisabledDisplay = f >> 2 & 1;
-      m.notesNonCoupees = Octet();
-      m.ForcedNumbering = ReadShort();
-    }
-    m.tempsDebut = debut;
-    debut += LongueurMesure(m.signature);
-    reinterpret_cast<MesureRecord*>(*h)[i] = m;
-  }
-  if (n == 0) {
-    IxelDisposeHandle(h);
-    return true;
   }
   PartitionRecord* p = *score;
   IxelDisposeHandle(p->measureTables[0]);
@@ -273,6 +351,40 @@ bool LitMesures(PartitionHandle score) {
   p->measureCount = n;
   RenumeroteMesures(score);
   return !EstLectureEndommagee();
+}
+
+// The key and time signature changes of files before 1552.
+bool LitChangementsAnciens(std::vector<ChangementAncien>* out) {
+  const int32_t v = GetReadVersion();
+  const int16_t n = ReadShort();
+  if (!CompteAccepte(n, kMaxMesuresPartition, 8, kLecteur)) return false;
+  for (int16_t i = 0; i < n; ++i) {
+    ChangementAncien c{};
+    c.mesure = ReadShort();
+    c.armure = ReadShort();
+    SkipBytes(v >= 515 ? 4 : 2);
+    c.numerateur = ReadShort();
+    c.denominateur = ReadShort();
+    c.drapeau = v >= 800 ? Octet() : 0;
+    out->push_back(c);
+  }
+  return !EstLectureEndommagee();
+}
+
+// Gives every staff the whole-score key of a file before 1552, then its key changes.
+void AppliqueArmuresAnciennes(PartitionHandle score, const AncienneMetrique& ancien,
+                              const std::vector<ChangementAncien>& changements) {
+  const int16_t n = (*score)->staves ? (*score)->staffCount : 0;
+  ArmureRecord armure;
+  InitArmure(ancien.armure, ModeMajeur, &armure);
+  for (int16_t i = 0; i < n; ++i) ChangeArmurePortee(score, (*score)->staves[i], 0, &armure, TranspositionAucune);
+  for (const ChangementAncien& c : changements) {
+    // Bit 2 keeps the staves' own key.
+    if ((c.drapeau & 4) || c.mesure <= 0 || c.mesure >= (*score)->measureCount) continue;
+    InitArmure(c.armure, ModeMajeur, &armure);
+    for (int16_t i = 0; i < n; ++i)
+      ChangeArmurePortee(score, (*score)->staves[i], c.mesure, &armure, TranspositionAucune);
+  }
 }
 
 // Blocks of fixed records: a 16-bit count, then the records.
@@ -384,12 +496,147 @@ bool LitInstruments(PartitionHandle score, bool* arret) {
 
 }  // namespace
 
-void EcritAccompagnements(PartitionHandle) {
-  // The model keeps no accompaniment records of its own yet: an empty list.
-  WriteShort(0);
+void EcritTableMesures(Handle table, int16_t n) {
+  for (int16_t i = 0; i < n; ++i) {
+    const MesureRecord m = reinterpret_cast<MesureRecord*>(*table)[i];
+    WriteShort(m.Scale);
+    EcritOctet(m.IsDisplayedTimeSignature);
+    WriteSignatureMesure(&m.signature);
+    EcritOctet((m.IsEndOfLine & 1) | (m.DontBreakLine & 1) << 1 | (m.IsEndOfPage & 1) << 2 |
+               (m.IsSplitMultiRest & 1) << 3);
+    WriteShort(m.LeftMargin);
+    WriteShort(m.RightMargin);
+    EcritOctet((m.IsIgnoredForNumbering & 1) | (m.IsForcedDisplay & 1) << 1 | (m.IsDisabledDisplay & 1) << 2);
+    EcritOctet(m.notesNonCoupees);
+    WriteShort(m.ForcedNumbering);
+  }
 }
 
-Handle LitListeAccompagnements(PartitionHandle, int16_t* count) {
+Handle LitTableMesures(int16_t n, OSType tag) {
+  const int32_t v = GetReadVersion();
+  if (n <= 0 || n > kMaxMesuresPartition) return nullptr;
+  Handle h = IxelNewHandleClear(static_cast<int32_t>(sizeof(MesureRecord)) * n, tag);
+  if (h == nullptr) return nullptr;
+  int32_t debut = 0;
+  for (int16_t i = 0; i < n; ++i) {
+    MesureRecord m{};
+    m.Scale = ReadShort();
+    m.IsDisplayedTimeSignature = Octet();
+    ReadSignatureMesure(&m.signature);
+    uint8_t f = Octet();
+    m.IsEndOfLine = f & 1, m.DontBreakLine = f >> 1 & 1, m.IsEndOfPage = f >> 2 & 1, m.IsSplitMultiRest = f >> 3 & 1;
+    if (v >= 1856) {
+      m.LeftMargin = ReadShort();
+      m.RightMargin = ReadShort();
+    } else {
+      m.LeftMargin = 16;
+    }
+    if (v >= 2048) {
+      f = Octet();
+      m.IsIgnoredForNumbering = f & 1, m.IsForcedDisplay = f >> 1 & 1, m.IsDisabledDisplay = f >> 2 & 1;
+      m.notesNonCoupees = Octet();
+      m.ForcedNumbering = ReadShort();
+    }
+    m.tempsDebut = debut;
+    debut += LongueurMesure(m.signature);
+    reinterpret_cast<MesureRecord*>(*h)[i] = m;
+    if (EstLectureEndommagee()) return IxelDisposeHandle(h);
+  }
+  return h;
+}
+
+void ParcourtGraveur(const Champs& c, GraveurFichier* g) {
+  c.b(g->active);
+  c.b(g->adaptScale);
+  for (int i = 0; i < 5; ++i) c.s(g->durations[i]);
+  for (int16_t* x : {&g->before, &g->accidental, &g->grace, &g->unbeam, &g->smallestBar, &g->biggestBar, &g->emptyBar,
+                     &g->lyrics})
+    c.s(*x);
+  c.s(g->durations[5]);
+  c.s(g->durations[6]);
+  c.b(g->improvedMode);
+  c.zeros(9);
+}
+
+void EcritReglagesGraveur(const GraveurFichier* g) {
+  GraveurFichier copie = *g;
+  ParcourtGraveur(Champs{true}, &copie);
+}
+
+void LitReglagesGraveur(GraveurFichier* g) {
+  ParcourtGraveur(Champs{false}, g);
+  const int32_t v = GetReadVersion();
+  if (v < 2048 && g->lyrics == 0) g->lyrics = 35;
+  if (v < 2368 && g->durations[5] == 0) g->durations[5] = g->durations[6] = g->durations[4];
+}
+
+void EcritBlocLong(Handle block) {
+  const int32_t n = block ? IxelGetHandleSize(block) : 0;
+  WriteLong(n);
+  if (n > 0) WriteBlock(*block, n);
+}
+
+bool LitBlocLong(Handle* block, OSType tag) {
+  *block = nullptr;
+  const int32_t n = ReadLong();
+  if (!CompteAccepte(n, kMaxBlocReglages, 1, kLecteur)) return false;
+  if (n == 0) return true;
+  *block = IxelNewHandle(n, tag);
+  if (*block == nullptr) return false;
+  if (!ReadBlock(**block, n)) {
+    *block = IxelDisposeHandle(*block);
+    return CompteAccepte(-1, 0, 0, kLecteur);
+  }
+  return true;
+}
+
+static int16_t NbAccompagnements(Handle list) {
+  return list ? static_cast<int16_t>(IxelGetHandleSize(list) / static_cast<int32_t>(sizeof(AccompagnementFichier)))
+              : 0;
+}
+
+void EcritListeAccompagnements(Handle list) {
+  const int16_t n = NbAccompagnements(list);
+  WriteShort(n);
+  for (int16_t i = 0; i < n; ++i) {
+    const AccompagnementFichier a = reinterpret_cast<AccompagnementFichier*>(*list)[i];
+    EcritAccompagnement(a);
+  }
+}
+
+void EcritAccompagnements(PartitionHandle score) {
+  EcritListeAccompagnements(score ? (*score)->fichier.accompaniments : nullptr);
+}
+
+void LibereAccompagnementsFichier(Handle list) {
+  const int16_t n = NbAccompagnements(list);
+  for (int16_t i = 0; i < n; ++i) {
+    PorteeHandle s = reinterpret_cast<AccompagnementFichier*>(*list)[i].definitionStaff;
+    if (s != nullptr) LiberePortee(s);
+  }
+  IxelDisposeHandle(list);
+}
+
+Handle DupliqueAccompagnementsFichier(Handle list) {
+  if (list == nullptr) return nullptr;
+  Handle h = IxelHandToHand(list, IxelGetHandleTag(list));
+  if (h == nullptr) return nullptr;
+  const int16_t n = NbAccompagnements(h);
+  for (int16_t i = 0; i < n; ++i) reinterpret_cast<AccompagnementFichier*>(*h)[i].definitionStaff = nullptr;
+  for (int16_t i = 0; i < n; ++i) {
+    PorteeHandle s = reinterpret_cast<AccompagnementFichier*>(*list)[i].definitionStaff;
+    if (s == nullptr) continue;
+    PorteeHandle copie = DupliquePortee((*s)->score, s, 0);
+    if (copie == nullptr) {
+      LibereAccompagnementsFichier(h);
+      return nullptr;
+    }
+    reinterpret_cast<AccompagnementFichier*>(*h)[i].definitionStaff = copie;
+  }
+  return h;
+}
+
+Handle LitListeAccompagnements(PartitionHandle score, int16_t* count) {
   *count = 0;
   const int16_t n = ReadShort();
   if (!CompteAccepte(n, 0x7FFF, 11, kLecteur)) return nullptr;
@@ -397,21 +644,25 @@ Handle LitListeAccompagnements(PartitionHandle, int16_t* count) {
   Handle h = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(AccompagnementFichier)), FourCC("Acc "));
   if (h == nullptr) return nullptr;
   for (int16_t i = 0; i < n; ++i) {
-    AccompagnementFichier a;
-    if (!LitAccompagnement(&a)) {
-      IxelDisposeHandle(h);
+    AccompagnementFichier a{};
+    const bool ok = LitAccompagnement(score, i, &a);
+    reinterpret_cast<AccompagnementFichier*>(*h)[i] = a;
+    if (!ok) {
+      LibereAccompagnementsFichier(h);
+      *count = 0;
       return nullptr;
     }
-    reinterpret_cast<AccompagnementFichier*>(*h)[i] = a;
     *count = static_cast<int16_t>(i + 1);
   }
+  if (score != nullptr && GetReadVersion() < 768 && (*score)->rangeList0 != nullptr)
+    SupprimePlagesVides((*score)->rangeList0);
   return h;
 }
 
 bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCoding) {
   if (score == nullptr) return false;
   const Champs c{true};
-  ParcourtEntete(c, *score);
+  ParcourtEntete(c, *score, nullptr);
   const int16_t n = (*score)->staves ? (*score)->staffCount : 0;
   WriteShort(n);
   bool ok = true;
@@ -456,12 +707,12 @@ bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCodi
   EcritMesures(*score);
   p = *score;
   EcritOctet(p->fichier.setting44);
-  WriteBlock(p->fichier.engraver, sizeof p->fichier.engraver);
+  GraveurFichier graveur = p->fichier.engraver;
+  graveur.active = p->engraverSettings.actif;
+  EcritReglagesGraveur(&graveur);
   WriteObjetsGraphiques(score);
   EcritBlocFixe((*score)->fichier.staffNames, kTailleNomPortee);
-  Handle reglages = (*score)->fichier.graphicSettings;
-  WriteLong(reglages ? IxelGetHandleSize(reglages) : 0);
-  if (reglages) WriteBlock(*reglages, IxelGetHandleSize(reglages));
+  EcritBlocLong((*score)->fichier.graphicSettings);
   EcritCibles((*score)->fichier.targets);
   p = *score;
   EcritOctet(p->fichier.AutomaticTargetCaptions);
@@ -484,8 +735,10 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
   (void)doc;
   const int32_t v = GetReadVersion();
   const Champs c{false};
-  ParcourtEntete(c, *score);
-  if (v < 1552) return CompteAccepte(-1, 0, 0, kLecteur);  // the old whole-score forms are not read
+  AncienneMetrique ancien;
+  std::vector<ChangementAncien> changements;
+  ParcourtEntete(c, *score, &ancien);
+  if (ancien.ticksRonde <= 0) return CompteAccepte(-1, 0, 0, kLecteur);
   (*score)->measureCount = 1;
   const int16_t n = ReadShort();
   if (!CompteAccepte(n, kMaxPorteesPartition, 8, kLecteur)) return true;
@@ -493,7 +746,7 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
   SuspendCalculs(score);
   bool porteesLues = true;
   for (int16_t i = 0; i < n; ++i) {
-    if (ReadPortee(score, staffGraphics, kTicksRonde) == nullptr) {
+    if (ReadPortee(score, staffGraphics, ancien.ticksRonde) == nullptr) {
       porteesLues = false;
       break;
     }
@@ -508,6 +761,8 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
   const int16_t m = ReadShort();
   const int16_t derniere = ReadShort();
   if (!CompteAccepte(m, 0x7FFF, 6, kLecteur)) return true;
+  // Older bar actions are templates of a table this reader does not hold.
+  if (v < 1856 && m > 0) return CompteAccepte(-1, 0, 0, kLecteur);
   PartitionRecord* p = *score;
   p->barActions = IxelDisposeHandle(p->barActions);
   p->barActionCount = 0;
@@ -535,7 +790,9 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
     (*score)->fichier.forcedList = l;
   }
   int16_t nAcc = 0;
-  IxelDisposeHandle(LitListeAccompagnements(score, &nAcc));
+  Handle accompagnements = LitListeAccompagnements(score, &nAcc);
+  LibereAccompagnementsFichier((*score)->fichier.accompaniments);
+  (*score)->fichier.accompaniments = accompagnements;
   if (EstLectureEndommagee()) return true;
   if (v >= 768 && !LitPlages(&(*score)->rangeList0, 0)) return true;
   bool arret = false;
@@ -552,6 +809,12 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
   if (!LitMotifsRythme(&motifs)) return true;
   (*score)->fichier.rhythmPatterns = motifs;
   if (v >= 768 && !LitPlages(&(*score)->rangeList1, 1)) return true;
+  if (v < 768) {
+    const int16_t k = ReadShort();
+    if (!CompteAccepte(k, 0x7FFF, 6, kLecteur)) return true;
+    SkipBytes(k * 6);
+  }
+  if (v < 1552 && !LitChangementsAnciens(&changements)) return true;
   SkipBytes(2);
   (*score)->fichier.setting40 = Octet();
   SkipBytes(3);
@@ -562,22 +825,20 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
     if (f->StorageArea) DisposeCollection(f->StorageArea);
     f->StorageArea = area;
   }
-  if (EstLectureEndommagee() || !LitMesures(score)) return true;
+  if (EstLectureEndommagee() || !LitMesures(score, ancien, changements)) return true;
+  if (v < 1552) AppliqueArmuresAnciennes(score, ancien, changements);
   f = &(*score)->fichier;
   f->setting44 = Octet();
-  ReadBlock(f->engraver, sizeof f->engraver);
+  LitReglagesGraveur(&f->engraver);
+  (*score)->engraverSettings.actif = (*score)->fichier.engraver.active;
   if (!ReadObjetsGraphiques(score) || EstLectureEndommagee()) return true;
   if (v >= 2320 && !LitBlocFixe(&(*score)->fichier.staffNames, kTailleNomPortee, FourCC("nomp"))) return true;
   if (v < 2336) return true;
-  const int32_t taille = ReadLong();
-  if (!CompteAccepte(taille, kMaxBlocReglages, 1, kLecteur)) return true;
-  (*score)->fichier.graphicSettings = IxelDisposeHandle((*score)->fichier.graphicSettings);
-  if (taille > 0) {
-    Handle r = IxelNewHandle(taille, FourCC("rgra"));
-    if (r == nullptr) return false;
-    ReadBlock(*r, taille);
-    (*score)->fichier.graphicSettings = r;
-  }
+  Handle reglages = nullptr;
+  const bool reglagesLus = LitBlocLong(&reglages, FourCC("rgra"));
+  IxelDisposeHandle((*score)->fichier.graphicSettings);
+  (*score)->fichier.graphicSettings = reglages;
+  if (!reglagesLus) return true;
   if (!LitCibles(&(*score)->fichier.targets)) return true;
   if (v < 2352) return true;
   f = &(*score)->fichier;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/files/EnregistrementsNatifs.h"
+#include "engine/score/ChampsFichier.h"
 #include "engine/score/PorteeOps.h"
 
 constexpr int16_t kMaxPorteesPartition = 2000;   // staves a score record may hold
@@ -22,9 +23,39 @@ bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCodi
 // Reads one score record into the score (a fresh one; doc null outside a document).
 // A staff that fails ends the record early with true and raises the damaged-load flag.
 bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGraphics);
+// An accompaniment of the accompaniments matrix, as the score record stores it.
+struct AccompagnementFichier {
+  char name[65];
+  int16_t values[4];            // first, second, third, last
+  uint8_t octet;
+  uint8_t b, b2;                // b2 stored only when b > 0
+  uint8_t hasDefinition;
+  char definitionText[256];
+  int32_t definitionLongs[2];
+  int16_t definitionShorts[4];
+  PorteeHandle definitionStaff;  // owned, null without definition
+};
+
 // The accompaniment records of a list ('Acc ' block of count records); null for none.
+// With a score, files before 768 give their old ranges to its accompaniments matrix.
 Handle LitListeAccompagnements(PartitionHandle score, int16_t* count);
+// Writes a 16-bit count, then the records of the score's list.
 void EcritAccompagnements(PartitionHandle score);
+void EcritListeAccompagnements(Handle list);
+void LibereAccompagnementsFichier(Handle list);
+// A copy with staves of its own; null when memory runs out (or for null).
+Handle DupliqueAccompagnementsFichier(Handle list);
+
+// The measure-table entries (no count), and a table of count entries read back with
+// the start ticks summed; null when memory runs out or the table is damaged.
+void EcritTableMesures(Handle table, int16_t count);
+Handle LitTableMesures(int16_t count, OSType tag);
+// The 42-byte engraver setup block.
+void EcritReglagesGraveur(const GraveurFichier* g);
+void LitReglagesGraveur(GraveurFichier* g);
+// A block stored as a 32-bit length and its bytes.
+void EcritBlocLong(Handle block);
+bool LitBlocLong(Handle* block, OSType tag);
 
 // The staff file ("Staf") of the document's current score, written into the current
 // stream from a copy of the score: the open document is left as it is.

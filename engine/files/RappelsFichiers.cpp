@@ -11,9 +11,13 @@ void AlerteParDefaut(int16_t number, const char* text) {
   std::fprintf(stderr, "Alert %d%s%s\n", static_cast<int>(number), text ? ": " : "", text ? text : "");
 }
 bool QuestionParDefaut(int16_t, const char*) { return false; }
+bool MotDePasseParDefaut(DocumentPartition*, int32_t) { return false; }
+void PlaceFenetreParDefaut(DocumentPartition*, const Rect*) {}
+bool PapierParDefaut(Rect*, Rect*) { return false; }
 
 RappelsFichiers gRappels{AvertissementParDefaut, KiosqueParDefaut, ConfirmeParDefaut, AlerteParDefaut,
-                         QuestionParDefaut};
+                         QuestionParDefaut,      MotDePasseParDefaut, PlaceFenetreParDefaut, PapierParDefaut,
+                         nullptr,                nullptr};
 
 }  // namespace
 
@@ -23,6 +27,11 @@ void InstalleRappelsFichiers(const RappelsFichiers& rappels) {
   gRappels.confirmeTexte = rappels.confirmeTexte ? rappels.confirmeTexte : ConfirmeParDefaut;
   gRappels.alerte = rappels.alerte ? rappels.alerte : AlerteParDefaut;
   gRappels.question = rappels.question ? rappels.question : QuestionParDefaut;
+  gRappels.motDePasse = rappels.motDePasse ? rappels.motDePasse : MotDePasseParDefaut;
+  gRappels.placeFenetre = rappels.placeFenetre ? rappels.placeFenetre : PlaceFenetreParDefaut;
+  gRappels.papierImprimante = rappels.papierImprimante ? rappels.papierImprimante : PapierParDefaut;
+  gRappels.ecritHistorique = rappels.ecritHistorique;
+  gRappels.litHistorique = rappels.litHistorique;
 }
 
 const RappelsFichiers& Rappels() { return gRappels; }

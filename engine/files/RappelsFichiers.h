@@ -1,8 +1,12 @@
 // Calls from the score-file layer into the application shell, through a table the shell
-// installs at start-up. Each member left null keeps its default.
+// installs at start-up. Each member left null keeps its default (the undo-history members
+// stay null).
 #pragma once
 
 #include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
 
 struct RappelsFichiers {
   // A warning for the user. Default: the text on stderr.
@@ -16,9 +20,21 @@ struct RappelsFichiers {
   void (*alerte)(int16_t number, const char* text);
   // Question `number` with its argument text: true for yes. Default: no.
   bool (*question)(int16_t number, const char* text);
+  // The password dialog of a document protected at opening: true when the password typed
+  // has the protection code. Default: refused, so the document is not opened.
+  bool (*motDePasse)(DocumentPartition* doc, int32_t protectionCode);
+  // Places the document's window: on the stored rectangle (screen coordinates), or fitted
+  // to its content when rect is null. Default: nothing.
+  void (*placeFenetre)(DocumentPartition* doc, const Rect* rect);
+  // The printer's paper and page rectangles; false when there is no printer. Default: false.
+  bool (*papierImprimante)(Rect* paper, Rect* page);
+  // The undo history embedded in a native file (mode 1). Defaults: none written; a file
+  // holding one cannot be read past it.
+  bool (*ecritHistorique)(DocumentPartition* doc);
+  bool (*litHistorique)(DocumentPartition* doc, bool quiet);
 };
 
 // Installs the table (null members take the default).
 void InstalleRappelsFichiers(const RappelsFichiers& rappels);
-// The installed table, every member set.
+// The installed table, every member set but the undo-history ones.
 const RappelsFichiers& Rappels();

@@ -5,6 +5,7 @@
 namespace {
 int16_t gNbSauvegardes = 1;
 bool gCompacte = false;
+bool gRestaureFenetres = true;
 int32_t gVersion = 0;
 bool gSousDossierDocument = false;
 std::string gDossierTemporaire;
@@ -14,6 +15,8 @@ int32_t gBlocCopie = 1 << 20;
 int16_t GetNbSauvegardes() { return gNbSauvegardes; }
 void SetNbSauvegardes(int16_t n) { gNbSauvegardes = n; }
 bool IsCompacteSave() { return gCompacte; }
+bool IsRestaurePositionsFenetres() { return gRestaureFenetres; }
+void SetRestaurePositionsFenetres(bool on) { gRestaureFenetres = on; }
 void SetCompacteSave(bool on) { gCompacte = on; }
 int32_t GetVersionSauvegarde() { return gVersion; }
 void SetVersionSauvegarde(int32_t version) { gVersion = version; }

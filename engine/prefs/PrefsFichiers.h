@@ -15,5 +15,8 @@ void SetSauveSousDossierDocument(bool on);
 // The folder chosen for temporary files; "" for the standard one.
 const char* GetDossierTemporairePrefere();
 void SetDossierTemporairePrefere(const char* path);
+// Windows reopen where their document was saved. Default: on.
+bool IsRestaurePositionsFenetres();
+void SetRestaurePositionsFenetres(bool on);
 int32_t GetTailleBlocCopie();  // never below 16384
 void SetTailleBlocCopie(int32_t size);

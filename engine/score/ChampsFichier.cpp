@@ -1,5 +1,7 @@
 #include "engine/score/ChampsFichier.h"
 
+#include "engine/files/PartitionFichier.h"
+#include "engine/files/VuesFichier.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -12,7 +14,12 @@ Handle* BlocsPartition(ChampsFichierPartition* f, int i) {
 
 }  // namespace
 
+void InitGraveurFichier(GraveurFichier* g) {
+  *g = GraveurFichier{0, 1, 1, {200, 160, 120, 72, 56, 48, 40}, 8, 40, 35, 8, 300, 9999, 600, 35};
+}
+
 void InitChampsFichierPartition(ChampsFichierPartition* f) {
+  InitGraveurFichier(&f->engraver);
   f->dpi = 72;
   f->displayScale = 72;
   f->chordGridStyle.size = 12;
@@ -26,11 +33,14 @@ void InitChampsFichierDocument(ChampsFichierDocument* f) {
   f->paletteCode = 3;
   f->paletteSlot = -1;
   f->openCount = 1;
+  f->viewIndex = -1;
 }
 
 void LibereChampsFichierPartition(ChampsFichierPartition* f) {
   if (f == nullptr) return;
   for (int i = 0; Handle* h = BlocsPartition(f, i); ++i) *h = IxelDisposeHandle(*h);
+  LibereAccompagnementsFichier(f->accompaniments);
+  f->accompaniments = nullptr;
   if (f->StorageArea != nullptr) DisposeCollection(f->StorageArea);
   f->StorageArea = nullptr;
 }
@@ -44,6 +54,10 @@ bool DupliqueChampsFichierPartition(ChampsFichierPartition* copy) {
     if (ok && (*h = IxelHandToHand(source, IxelGetHandleTag(source))) == nullptr) ok = false;
   }
   copy->StorageArea = copy->StorageArea ? CopyCollection(copy->StorageArea, nullptr) : nullptr;
+  if (Handle source = copy->accompaniments) {
+    copy->accompaniments = nullptr;
+    if (ok) ok = (copy->accompaniments = DupliqueAccompagnementsFichier(source)) != nullptr;
+  }
   if (!ok) LibereChampsFichierPartition(copy);
   return ok;
 }
@@ -52,4 +66,6 @@ void LibereChampsFichierDocument(ChampsFichierDocument* f) {
   if (f == nullptr) return;
   f->backgroundPicture = IxelDisposeHandle(f->backgroundPicture);
   f->pageSetups = IxelDisposeHandle(f->pageSetups);
+  LibereVuesFichier(f->viewRecords);
+  f->viewRecords = nullptr;
 }

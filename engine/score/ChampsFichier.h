@@ -8,6 +8,16 @@
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/core/IxelTypes.h"
 
+// The engraver setup as the native file stores it.
+struct GraveurFichier {
+  uint8_t active, adaptScale, improvedMode;
+  int16_t durations[7];        // spaces after a whole note .. a sixty-fourth
+  int16_t before, accidental, grace, unbeam, smallestBar, biggestBar, emptyBar, lyrics;
+};
+
+// The built-in engraver setup, switched off.
+void InitGraveurFichier(GraveurFichier* g);
+
 struct ChampsFichierPartition {
   int16_t dpi;                 // CurrentDisplayDpi
   uint8_t viewMode;            // 0 scroll view, 1 page view
@@ -29,7 +39,7 @@ struct ChampsFichierPartition {
   uint8_t soundingPitch;
   Collection StorageArea;      // null when none
   uint8_t setting44;
-  uint8_t engraver[42];        // engraver setup block as stored
+  GraveurFichier engraver;     // engraver setup; its active flag is the score's engraverSettings.actif
   Handle staffNames;           // 576-byte records, null when none
   Handle graphicSettings;      // the score's graphic settings block as stored, null when none
   Handle targets;              // CibleFichier records, null when none
@@ -39,6 +49,7 @@ struct ChampsFichierPartition {
   TextStyleRecord TargetCaptionsTextStyle;
   int16_t TargetCaptionsHorizontalShift, TargetCaptionsVerticalShift;
   Handle chordDiagrams;        // AccordRecord list, null when none
+  Handle accompaniments;       // AccompagnementFichier records ('Acc '), null when none
 };
 
 struct CibleFichier {
@@ -60,7 +71,9 @@ struct ChampsFichierDocument {
   int16_t soundBank;
   TitreDocument titles[3];     // Title, Composer, Remarks
   int32_t viewCounter;
+  int16_t viewIndex;           // the stored view index
   int32_t viewValue;
+  Handle viewRecords;          // VueFichier records ('vue '), null when none
   uint8_t protection[7];
   int32_t protectionCode;
   int32_t values[3];
@@ -81,6 +94,7 @@ struct ChampsFichierDocument {
   uint8_t IsDisplayComments;
   uint32_t CreationDate, ModificationDate;
   int64_t timeSpentMs;
+  int64_t usageClockMs;        // clock at the last usage count, 0 none yet
   int16_t openCount;
   int32_t backgroundFormat;
   Handle backgroundPicture;    // the picture file's bytes, null when none
@@ -88,6 +102,7 @@ struct ChampsFichierDocument {
   int32_t playback[14];        // GeneralVolume and the playback settings in stored order
   int16_t generalList[11];
   int32_t lastValue;
+  int16_t undoMode;            // 0 none, 1 embedded in the file, 2 side file
   uint8_t damaged;             // a record failed to read: the next save asks for a name
   uint8_t olderVersionAccepted;  // the user agreed to save in an older version
 };

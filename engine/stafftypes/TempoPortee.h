@@ -5,3 +5,8 @@
 
 // Quarter notes per minute: the first float plus the second divided by 32000.
 float GetTempoEvenement(const EvenementRecord* e);
+
+struct DocumentPartition;
+
+// Shows or hides the tempo staff of every score of the document.
+void AffichePorteeTempo(DocumentPartition* doc, bool shown);

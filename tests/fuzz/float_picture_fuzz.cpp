@@ -35,7 +35,7 @@ void TouchPixels(void*, PortRecord* image, const RectF* src, const RectF*, float
 }
 
 uint8_t TouchPath(void*, int32_t kind, int32_t, const void* shape, const float*, const float*, const uint8_t*, int16_t,
-                  float, float) {
+                  float, float, const GradientSpec*) {
   if (kind == kPictPathKind) {
     const auto* path = static_cast<const PictPath*>(shape);
     FUZZ_CHECK(path->count >= 0);

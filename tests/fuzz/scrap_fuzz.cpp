@@ -1,39 +1,70 @@
-// Scrap handles: a saved scrap copy restored, its data read by type, and the copy
-// made again restores the same content.
+// Scrap data: the bytes restored as the scrap and, through its file, loaded from disk;
+// every type read, one purged, and the copy made again.
 #include "FuzzSupport.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
+#include "toolkit/x11/IxelPlatformFiles.h"
+
+namespace {
+
+std::string ScrapFilePath() {
+  int16_t volume = 0;
+  int32_t folder = 0;
+  char path[kIxelPathBufferSize];
+  if (FindFolder(kUserDomain, FourCC("pref"), true, &volume, &folder) != 0) return "";
+  if (!LookupFolderPath(folder, path)) return "";
+  return std::string(path) + "ClpBoard.srp";
+}
+
+void ReadEvery(const uint8_t* data, size_t size) {
+  // Types taken from the input's own four-byte groups, and one that is never there.
+  for (size_t at = 0; at + 4 <= size && at < 64; at += 4) {
+    OSType type;
+    memcpy(&type, data + at, 4);
+    Handle h = IxelNewHandle(0, FourCC("fuzz"));
+    int32_t offset = 0;
+    const int32_t n = GetScrap(h, type, &offset);
+    if (n >= 0 && offset >= 0) {
+      FUZZ_CHECK(IxelGetHandleSize(h) == n);
+      FUZZ_CHECK(static_cast<int64_t>(offset) + n <= GetScrapInfo()->size);
+    }
+    IxelDisposeHandle(h);
+  }
+  FUZZ_CHECK(GetScrap(nullptr, FourCC("\0\0\0\0"), nullptr) <= 0);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RestoreScrapHandle(fuzzsupport::HandleOf(data, size));
-  Handle copy = GetScrapHandleCopy();
-  int32_t copySize = copy ? IxelGetHandleSize(copy) : 0;
-  FUZZ_CHECK(static_cast<size_t>(copySize) <= size);
-  // Every entry of the copy is readable by its type.
-  for (int32_t at = 0; at + 8 <= copySize;) {
+  ReadEvery(data, size);
+  if (size >= 4) {
     OSType type;
-    int32_t len;
-    memcpy(&type, *copy + at, 4);
-    memcpy(&len, *copy + at + 4, 4);
-    FUZZ_CHECK(len >= 0 && static_cast<int64_t>(at) + 8 + len <= copySize);
-    Handle h = IxelNewHandle(0, FourCC("fuzz"));
-    FUZZ_CHECK(GetScrap(h, type, nullptr) >= 0);
-    IxelDisposeHandle(h);
-    at += 8 + len;
+    memcpy(&type, data, 4);
+    const int32_t before = GetScrapInfo()->size;
+    IxelPurgeScrap(type);
+    FUZZ_CHECK(GetScrapInfo()->size <= before);
   }
-  Handle again = copy ? IxelNewHandle(copySize, FourCC("fuzz")) : nullptr;
-  if (again) memcpy(*again, *copy, static_cast<size_t>(copySize));
+  Handle copy = GetScrapHandleCopy();
+  const int32_t copySize = copy ? IxelGetHandleSize(copy) : 0;
+  FUZZ_CHECK(copySize == GetScrapInfo()->size);
   RestoreScrapHandle(copy);
-  Handle second = GetScrapHandleCopy();
-  FUZZ_CHECK((second == nullptr) == (again == nullptr));
-  if (second != nullptr) {
-    FUZZ_CHECK(IxelGetHandleSize(second) == copySize && memcmp(*second, *again, copySize) == 0);
+
+  // The same bytes as the scrap file, read while the scrap is on disk.
+  ZeroScrap();
+  static const std::string path = ScrapFilePath();
+  if (!path.empty() && UnloadScrap() == 0) {
+    fuzzsupport::WriteFile(path, data, size);
+    ReadEvery(data, size);
+    FUZZ_CHECK(GetScrapInfo()->state == 0);
+    FUZZ_CHECK(LoadScrap() == 0);
+    FUZZ_CHECK(GetScrapInfo()->size == static_cast<int32_t>(size));
   }
-  IxelDisposeHandle(second);
-  IxelDisposeHandle(again);
   ZeroScrap();
   return 0;
 }

@@ -30,3 +30,9 @@ void PlotCIconID(const Rect* r, int16_t id, int16_t transform) {
 }
 
 Handle GetPicture(int16_t id) { return GetResource(FourCC("PICT"), id); }
+
+// Icons are not drawn yet: the call is only recorded.
+void PlotCIcon(const Rect* r, CIconHandle icon) {
+  if (r != nullptr && icon != nullptr)
+    IxelDrawLogAppend("PlotCIcon %d %d %d %d", r->left, r->top, r->right, r->bottom);
+}

@@ -18,3 +18,5 @@ void DisposeCIcon(CIconHandle icon);
 void PlotCIconID(const Rect* r, int16_t id, int16_t transform);
 // The 'PICT' resource of id, or null.
 Handle GetPicture(int16_t id);
+// Draws the colour icon into r of the current port.
+void PlotCIcon(const Rect* r, CIconHandle icon);

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/themes/IxelLanguage.h"
 
 namespace {
 DialogScript gScript = nullptr;
@@ -84,3 +86,23 @@ int16_t IxelModalDialogStep(DialogPtr dialog) {
 #include "toolkit/x11/PlatformInput.h"
 
 void GetMouse(Point* where) { GetMousePosition(where); }
+
+namespace {
+char gParamTexts[4][255];
+}  // namespace
+
+void ParamText(const char* s0, const char* s1, const char* s2, const char* s3) {
+  const char* given[4] = {s0, s1, s2, s3};
+  for (int i = 0; i < 4; i++) {
+    gParamTexts[i][0] = 0;
+    if (given[i] == nullptr) continue;
+    char* utf8 = ConvertToUTF8(given[i], IsLanguageJapanese() ? kCharsetShiftJIS : kCharsetMacRoman,
+                               static_cast<int32_t>(std::strlen(given[i])));
+    if (utf8 == nullptr) continue;
+    std::strncpy(gParamTexts[i], utf8, sizeof gParamTexts[i] - 1);
+    gParamTexts[i][sizeof gParamTexts[i] - 1] = 0;
+    ReleaseConvertedString(utf8);
+  }
+}
+
+const char* GetParamTextUTF8(int16_t n) { return n >= 0 && n < 4 ? gParamTexts[n] : ""; }

@@ -49,3 +49,9 @@ int16_t IxelModalDialogStep(DialogPtr dialog);
 
 // Current mouse position in the current port's coordinates.
 void GetMouse(Point* where);
+
+// Substitution texts ^0 to ^3: each non-null argument (interface encoding) becomes UTF-8
+// of at most 254 bytes; all four are emptied first.
+void ParamText(const char* s0, const char* s1, const char* s2, const char* s3);
+// Substitution text n (0 to 3) in UTF-8; empty for other numbers.
+const char* GetParamTextUTF8(int16_t n);

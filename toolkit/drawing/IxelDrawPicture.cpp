@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "toolkit/drawing/DrawingInternal.h"
+#include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelDrawLog.h"
@@ -69,7 +70,8 @@ uint8_t PlayLineCallback(void*, const RectF* line, const float fore[3], const ui
 }
 
 uint8_t PlayShapeCallback(void*, int32_t kind, int32_t verb, const void* shape, const float fore[3],
-                          const float back[3], const uint8_t pattern[8], int16_t mode, float w, float h) {
+                          const float back[3], const uint8_t pattern[8], int16_t mode, float w, float h,
+                          const GradientSpec*) {
   if (kind == kPictPathKind) return 0;  // curve paths come with the curve renderer
   PortRecord* p = CurrentPort();
   if (p == nullptr) return 0;
@@ -235,11 +237,16 @@ void DrawPictureInPort(PicHandle picture, const Rect* r, float angle) {
   auto* copy = reinterpret_cast<PortRecord*>(IxelNewPtr(sizeof(PortRecord), FourCC("Apc8")));
   if (copy == nullptr) return;
   std::memcpy(copy, real, sizeof(PortRecord));
+  // The copy holds pixel patterns of its own: the real port's stay with it.
+  copy->penPixPat = reinterpret_cast<Handle>(CopyPixPat(reinterpret_cast<PixPatHandle>(real->penPixPat)));
+  copy->backPixPat = reinterpret_cast<Handle>(CopyPixPat(reinterpret_cast<PixPatHandle>(real->backPixPat)));
   copy->visRgn = NewRgn();
   copy->clipRgn = NewRgn();
   if (copy->visRgn == nullptr || copy->clipRgn == nullptr) {
     DisposeRgn(copy->visRgn);
     DisposeRgn(copy->clipRgn);
+    DisposePixPat(reinterpret_cast<PixPatHandle>(copy->penPixPat));
+    DisposePixPat(reinterpret_cast<PixPatHandle>(copy->backPixPat));
     IxelDisposePtr(reinterpret_cast<Ptr>(copy));
     return;
   }
@@ -266,6 +273,8 @@ void DrawPictureInPort(PicHandle picture, const Rect* r, float angle) {
   InvalidateDrawClip();
   DisposeRgn(copy->visRgn);
   DisposeRgn(copy->clipRgn);
+  DisposePixPat(reinterpret_cast<PixPatHandle>(copy->penPixPat));
+  DisposePixPat(reinterpret_cast<PixPatHandle>(copy->backPixPat));
   IxelDisposePtr(reinterpret_cast<Ptr>(copy));
 }
 

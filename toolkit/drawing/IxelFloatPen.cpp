@@ -1,4 +1,5 @@
 #include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/drawing/IxelPixPat.h"
 
 #include <cmath>
 #include <cstring>
@@ -84,9 +85,8 @@ void IxelPenNormalF(Boolean penStyleLines) {
   p->foreAlpha = 255;
   p->backColor = RGBColor{65535, 65535, 65535};
   p->backAlpha = 255;
-  // No pixel pattern can be held yet, so clearing them frees nothing.
-  p->penPixPat = nullptr;
-  p->backPixPat = nullptr;
+  PenPixPat(nullptr);
+  BackPixPat(nullptr);
 }
 
 void IxelSetForeColorAlpha(uint16_t red, uint16_t green, uint16_t blue, uint8_t opacity) {

@@ -708,6 +708,7 @@ struct Player {
   int32_t face;
   float textAngle;
   bool gradientPending;
+  GradientSpec gradient;
   FloatPictElement* element;
 };
 
@@ -803,12 +804,15 @@ float DstH(const Player& pl) { return pl.dst.bottom - pl.dst.top; }
 float ScaleH(const Player& pl) { return ScaleOf(DstW(pl), pl.frame.right - pl.frame.left); }
 float ScaleV(const Player& pl) { return ScaleOf(DstH(pl), pl.frame.bottom - pl.frame.top); }
 
+const GradientSpec* PendingGradient(const Player& pl) { return pl.gradientPending ? &pl.gradient : nullptr; }
+
 void CallShapePath(Player& pl, int32_t verb, PictPath* path, const float colour[3]) {
   PortRecord* p = CurrentPort();
   if (pl.cb->shape == nullptr) return;
   if (pl.angle != 0 && path->points)
     RotateCurvePoints(reinterpret_cast<CurvePointF*>(*path->points), path->count, pl.centreH, pl.centreV, pl.angle);
-  pl.cb->shape(pl.ref, kPictPathKind, verb, path, colour, colour, nullptr, 0, p->penSizeF[0], p->penSizeF[1]);
+  pl.cb->shape(pl.ref, kPictPathKind, verb, path, colour, colour, nullptr, 0, p->penSizeF[0], p->penSizeF[1],
+               PendingGradient(pl));
 }
 
 // Sizes are checked in 64 bits: counts come from the picture.
@@ -911,7 +915,8 @@ void PlayRect(Player& pl, Reader& rd) {
   int32_t v = GetBrushColorF(verb, colour);
   if (!pl.drawable || pl.cb->shape == nullptr || verb < 0 || verb > 5) return;
   if (pl.angle == 0 &&
-      pl.cb->shape(pl.ref, kPictRect, v, &s, colour, colour, nullptr, 0, p->penSizeF[0], p->penSizeF[1]))
+      pl.cb->shape(pl.ref, kPictRect, v, &s, colour, colour, nullptr, 0, p->penSizeF[0], p->penSizeF[1],
+                   PendingGradient(pl)))
     return;
   const RectF& r = s.rect;
   PictPath path{v == 0 ? 5 : v, 2, 0, 1.5f, std::fmax(p->penSizeF[0], p->penSizeF[1]), 4, NewPoints(4)};
@@ -1094,8 +1099,14 @@ void PlayElement(Player& pl, Reader& rd, int32_t kind) {
     case kFpBrush: PlayBrush(rd, &p->foreColor, &p->foreAlpha, p->pnPat); break;
     case kFpBackBrush: PlayBrush(rd, &p->backColor, &p->backAlpha, p->bkPat); break;
     case kFpGradient: {
-      int32_t v;
-      for (int i = 0; i < 18; ++i) rd.Int(&v);
+      int32_t v[18] = {};
+      for (int i = 0; i < 18; ++i) rd.Int(&v[i]);
+      GradientSpec& g = pl.gradient;
+      g.direction = static_cast<uint8_t>(v[0]);
+      g.stopCount = static_cast<uint16_t>(v[1]);
+      for (int i = 0; i < 4; ++i)
+        g.stops[i] = GradientStop{static_cast<uint16_t>(v[2 + 4 * i]), static_cast<uint16_t>(v[3 + 4 * i]),
+                                  static_cast<uint16_t>(v[4 + 4 * i]), static_cast<uint16_t>(v[5 + 4 * i])};
       pl.gradientPending = true;
       break;
     }
@@ -1241,7 +1252,7 @@ uint8_t PortLine(void*, const RectF* l, const float fore[3], const uint8_t*, int
 }
 
 uint8_t PortShape(void*, int32_t kind, int32_t verb, const void* shape, const float fore[3], const float*,
-                  const uint8_t*, int16_t, float, float) {
+                  const uint8_t*, int16_t, float, float, const GradientSpec*) {
   UseColour(fore);
   if (kind == kPictRect) {
     IxelDrawRectF(static_cast<int16_t>(verb == 5 ? 0 : verb), &static_cast<const PictShapeRect*>(shape)->rect);

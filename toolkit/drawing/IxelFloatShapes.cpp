@@ -1,4 +1,5 @@
 #include "toolkit/drawing/IxelFloatShapes.h"
+#include "toolkit/drawing/IxelRegionDraw.h"
 
 #include <cmath>
 #include <cstring>
@@ -490,20 +491,14 @@ void IxelDrawRgnF(int16_t verb, RgnHandle rgn) {
   PortRecord* p = CurrentPort();
   if (!p || !rgn || !*rgn) return;
   if (!p->classicDrawing && PictureOpen(p)) return;
-  // Until the classic region calls exist: filling verbs fill each band of the region with
-  // the classic rectangle call; frames are only recorded.
-  if (verb != PAINT && verb != ERASE && verb != INVERT && verb != FILL) {
-    IxelDrawLogAppend("FrameRgn %d %d %d %d", (*rgn)->rgnBBox.left, (*rgn)->rgnBBox.top, (*rgn)->rgnBBox.right,
-                      (*rgn)->rgnBBox.bottom);
-    return;
-  }
-  Handle list = RegionToRectFList(rgn, nullptr, nullptr);
-  if (!list) return;
-  int32_t n = IxelGetHandleSize(list) / static_cast<int32_t>(sizeof(RectF));
-  AsClassic(p, [&] {
-    for (int32_t i = n > 1 ? 1 : 0; i < n; ++i) ClassicRect(verb, ToRect(reinterpret_cast<RectF*>(*list) + i));
-  });
-  DisposeRectFList(list);
+  const uint8_t saved = p->classicDrawing;
+  p->classicDrawing = 1;
+  if (verb == PAINT) PaintRgn(rgn);
+  else if (verb == ERASE) EraseRgn(rgn);
+  else if (verb == INVERT) InvertRgn(rgn);
+  else if (verb == FILL) FillRgn(rgn, p->fillPat);
+  else FrameRgn(rgn);
+  p->classicDrawing = saved;
 }
 
 void IxelFrameRgnF(RgnHandle rgn) { IxelDrawRgnF(FRAME, rgn); }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "toolkit/drawing/DrawingInternal.h"
+#include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -69,7 +70,7 @@ void PenNormal() {
   p->penSizeF[0] = p->penSizeF[1] = 1.0f;
   p->pnMode = kModePatCopy;
   std::memcpy(p->pnPat, kBlack, 8);
-  p->penPixPat = nullptr;  // no pixel pattern can be held yet
+  PenPixPat(nullptr);
   p->foreAlpha = 255;
   p->txAngle = 0;
 }
@@ -98,7 +99,7 @@ int16_t PenPat(const uint8_t pattern[8]) {
   if (!p || !pattern) return 0;
   RecordPictBytes(0x09, pattern, 8);
   std::memcpy(p->pnPat, pattern, 8);
-  p->penPixPat = nullptr;
+  PenPixPat(nullptr);
   return 1;
 }
 
@@ -107,7 +108,7 @@ void BackPat(const uint8_t pattern[8]) {
   if (!p || !pattern) return;
   RecordPictBytes(0x02, pattern, 8);
   std::memcpy(p->bkPat, pattern, 8);
-  p->backPixPat = nullptr;
+  BackPixPat(nullptr);
 }
 
 void MoveTo(int16_t h, int16_t v) {
@@ -173,14 +174,19 @@ void SaveDrawingState(DrawingState* out) {
   out->backIndex = p->backIndex;
   out->foreColor = p->foreColor;
   out->backColor = p->backColor;
-  // Pixel patterns are not made yet, so there is nothing to copy.
-  out->penPixPat = out->backPixPat = nullptr;
+  out->penPixPat = reinterpret_cast<Handle>(CopyPixPat(reinterpret_cast<PixPatHandle>(p->penPixPat)));
+  out->backPixPat = reinterpret_cast<Handle>(CopyPixPat(reinterpret_cast<PixPatHandle>(p->backPixPat)));
 }
 
 void RestoreDrawingState(DrawingState* state) {
   if (!state) return;
   PortRecord* p = CurrentPort();
-  if (!p) return;
+  if (!p) {
+    DisposePixPat(reinterpret_cast<PixPatHandle>(state->penPixPat));
+    DisposePixPat(reinterpret_cast<PixPatHandle>(state->backPixPat));
+    state->penPixPat = state->backPixPat = nullptr;
+    return;
+  }
   PutPen(p, &state->pen);
   p->fgColor = state->fgColor;
   p->bkColor = state->bkColor;
@@ -188,6 +194,11 @@ void RestoreDrawingState(DrawingState* state) {
   p->backIndex = state->backIndex;
   p->foreColor = state->foreColor;
   p->backColor = state->backColor;
+  PenPixPat(reinterpret_cast<PixPatHandle>(state->penPixPat));
+  BackPixPat(reinterpret_cast<PixPatHandle>(state->backPixPat));
+  DisposePixPat(reinterpret_cast<PixPatHandle>(state->penPixPat));
+  DisposePixPat(reinterpret_cast<PixPatHandle>(state->backPixPat));
+  state->penPixPat = state->backPixPat = nullptr;
 }
 
 void SetOrigin(int16_t h, int16_t v) {
@@ -217,10 +228,14 @@ void ClipRect(const Rect* r) {
 
 void SetClip(RgnHandle rgn) {
   PortRecord* p = CurrentPort();
-  if (!p || !rgn || !p->clipRgn) return;
-  if (IsRecordingClassicPicture()) RecordPictRegion(0x01, rgn);
-  CopyRgn(rgn, p->clipRgn);
-  InvalidateDrawClip();
+  if (!p || !rgn || !*rgn || !p->clipRgn) return;
+  const bool sameRect = (*rgn)->rgnSize <= 10 && (*p->clipRgn)->rgnSize <= 10 &&
+                        std::memcmp(&(*rgn)->rgnBBox, &(*p->clipRgn)->rgnBBox, sizeof(Rect)) == 0;
+  if (!sameRect) {
+    CopyRgn(rgn, p->clipRgn);
+    InvalidateDrawClip();
+  }
+  if (IsRecordingClassicPicture()) RecordPictRegion(0x01, p->clipRgn);
 }
 
 void GetClip(RgnHandle rgn) {

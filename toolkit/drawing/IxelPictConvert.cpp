@@ -2,6 +2,7 @@
 // picture files.
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/drawing/IxelFloatPictures.h"
@@ -197,20 +198,24 @@ int32_t ConvertPictToStandardV2(PicHandle picture, uint8_t translateText) {
   if (!IsClassicPicture(picture) || picture == nullptr) return 1;
   int32_t size = IxelGetHandleSize(picture);
   if (size < 14) return 0;
-  auto* d = reinterpret_cast<uint8_t*>(*picture);
-  if (d[0] == 0 && d[1] == 0) return 0;
-  uint16_t word = static_cast<uint16_t>((d[10] << 8) | d[11]);
+  const auto* in = reinterpret_cast<const uint8_t*>(*picture);
+  if (in[0] == 0 && in[1] == 0) return 0;
+  uint16_t word = static_cast<uint16_t>((in[10] << 8) | in[11]);
   if (word == 0x1101) return 1;
   if (word != 0x0011) {
     IxelErreur("Cvt : Pict de type inconnu");
     return 0;
   }
-  uint16_t version = static_cast<uint16_t>((d[12] << 8) | d[13]);
+  uint16_t version = static_cast<uint16_t>((in[12] << 8) | in[13]);
   if (version == 0x02FF) return 1;
   if (version != 0xCAFE || size < 42) {
     IxelErreur("Cvt : Version de Pict non reconnue.");
     return 0;
   }
+  // Converted in a copy that replaces the picture only when the walk reaches the end, so
+  // a failure leaves the native picture usable.
+  std::vector<uint8_t> copy(in, in + size);
+  uint8_t* d = copy.data();
   for (int i = 0; i < 10; i += 2) std::swap(d[i], d[i + 1]);
   d[12] = 0x02;
   d[13] = 0xFF;
@@ -220,7 +225,7 @@ int32_t ConvertPictToStandardV2(PicHandle picture, uint8_t translateText) {
     PutBE(d + 20 + 4 * i, static_cast<uint32_t>(v) << 16, 4);
   }
   PutBE(d + 36, 0, 4);
-  Walk w{d, static_cast<size_t>(size), 40};
+  Walk w{d, copy.size(), 40};
   while (true) {
     if (w.pos & 1) w.Skip(1);
     if (!w.Need(2)) break;
@@ -231,7 +236,10 @@ int32_t ConvertPictToStandardV2(PicHandle picture, uint8_t translateText) {
       return 0;
     }
     if (!w.ok) break;
-    if (op == 0xFF) return 1;
+    if (op == 0xFF) {
+      std::memcpy(*picture, d, copy.size());
+      return 1;
+    }
   }
   IxelErreur("Conversion PICT : picture ends before its end opcode");
   return 0;

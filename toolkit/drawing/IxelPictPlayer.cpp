@@ -96,7 +96,7 @@ uint8_t CallShape(Player& p, int32_t kind, int32_t verb, const void* shape, floa
   // A fill uses the fill pattern, the other verbs the pen's.
   const uint8_t* pattern = verb == 4 ? p.st.fillPattern : p.st.penPattern;
   return p.cb->shape(p.ref, kind, verb, shape, p.st.foreColor, p.st.backColor, pattern, p.st.penMode, penWidth,
-                     penHeight);
+                     penHeight, nullptr);
 }
 
 void CallPath(Player& p, int32_t verb, const PointF* pts, int32_t count, float miter) {

@@ -73,9 +73,19 @@ typedef uint8_t (*PictLineCallback)(void* ref, const RectF* line, const float fo
                                     int16_t mode, float penWidth, float penHeight);
 // rects: the clip's bounds mapped (count 1); scaled: the region mapped to the destination.
 typedef void (*PictClipCallback)(void* ref, const RectF* rects, int32_t count, RgnHandle scaled, float angle);
+// The gradient of a float picture's GRADIENT element, handed with the shape that follows it.
+struct GradientStop {
+  uint16_t red, green, blue, opacity;
+};
+struct GradientSpec {
+  uint8_t direction;
+  uint16_t stopCount;
+  GradientStop stops[4];
+};
+// gradient: null, except for the shape right after a float picture's GRADIENT element.
 typedef uint8_t (*PictShapeCallback)(void* ref, int32_t kind, int32_t verb, const void* shape, const float foreColor[3],
                                      const float backColor[3], const uint8_t pattern[8], int16_t mode, float penWidth,
-                                     float penHeight);
+                                     float penHeight, const GradientSpec* gradient);
 typedef void (*PictTextCallback)(void* ref, const char* utf8, int32_t count, int16_t font, int16_t face, int16_t mode,
                                  float x, float y, float size, float spaceExtra, float angle, float one,
                                  const float* ratio, const float foreColor[3], uint8_t symbolMapping);

@@ -1,4 +1,5 @@
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelPixPat.h"
 
 #include "toolkit/drawing/IxelPictures.h"
 
@@ -144,7 +145,10 @@ void InitPort(GrafPtr port, int16_t scale) {
   if (!port) return;
   RgnHandle vis = port->visRgn, clip = port->clipRgn;
   PortRecord* screen = GetScreenPort();
-  if (port != screen) std::memcpy(port, screen, sizeof *port);
+  if (port != screen) {
+    std::memcpy(port, screen, sizeof *port);
+    port->penPixPat = port->backPixPat = nullptr;  // the screen's patterns stay its own
+  }
   port->visRgn = vis;
   port->clipRgn = clip;
   PortPlatformInit(port, scale);
@@ -161,6 +165,9 @@ void ClosePort(GrafPtr port) {
   if (!port) return;
   DisposeRgn(port->visRgn);
   DisposeRgn(port->clipRgn);
+  DisposePixPat(reinterpret_cast<PixPatHandle>(port->penPixPat));
+  DisposePixPat(reinterpret_cast<PixPatHandle>(port->backPixPat));
+  port->penPixPat = port->backPixPat = nullptr;
   if (port == gPortCourant) gPortCourant = nullptr;
   PortPlatformClose(port);
 }

@@ -1,4 +1,5 @@
 #include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelPixPat.h"
 
 #include <cstring>
 
@@ -58,6 +59,11 @@ void EmitLocal(int32_t l, int32_t t, int32_t r, int32_t b) {
   auto clamp = [](int32_t v) -> int16_t {
     return static_cast<int16_t>(v < -32767 ? -32767 : v > 32767 ? 32767 : v);
   };
+  if (p->penPixPat && !(p->pnMode & 2) && !Recording(p)) {
+    const Rect tile{clamp(t), clamp(l), clamp(b + 1), clamp(r + 1)};
+    FillRectPixPat(&tile, reinterpret_cast<PixPatHandle>(p->penPixPat));
+    return;
+  }
   ClipAndEmitRect(clamp(l - p->bounds.left), clamp(t - p->bounds.top), clamp(r - p->bounds.left),
                   clamp(b - p->bounds.top));
 }
@@ -209,6 +215,7 @@ void RasterEraseRect(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   p->pnSize = Point{static_cast<int16_t>(bottom - top), 1};
   p->pnMode = kModePatCopy;
   std::memcpy(p->pnPat, p->bkPat, 8);
+  PenPixPat(reinterpret_cast<PixPatHandle>(p->backPixPat));
   DrawPenRun(left, top, static_cast<int16_t>(right - 1));
   p->picSave = picture;
   RestoreDrawingState(&state);
@@ -290,25 +297,25 @@ void SetupFillPen(int16_t kind) {
   switch (kind) {
     case 0:
       p->pnMode = kModePatCopy;
-      p->penPixPat = nullptr;
+      PenPixPat(nullptr);
       std::memcpy(p->pnPat, p->fillPat, 8);
       break;
     case 1:
       p->pnMode = kModePatCopy;
       std::memcpy(p->pnPat, p->bkPat, 8);
-      p->penPixPat = nullptr;  // pixel patterns are not made yet
+      PenPixPat(reinterpret_cast<PixPatHandle>(p->backPixPat));
       break;
     case 2:
       p->pnMode = kModePatCopy;
       std::memcpy(p->pnPat, kOnes, 8);
       break;
     case 3:
-      p->penPixPat = nullptr;
+      PenPixPat(nullptr);
       std::memcpy(p->pnPat, kOnes, 8);
       p->pnMode = p->txMode;
       break;
     case 4:
-      p->penPixPat = nullptr;
+      PenPixPat(nullptr);
       if (gHighlightByte & 0x80) {
         p->pnMode = kModePatXor;
         std::memcpy(p->pnPat, kOnes, 8);
@@ -319,7 +326,7 @@ void SetupFillPen(int16_t kind) {
       }
       break;
     case 6:
-      p->penPixPat = nullptr;
+      PenPixPat(nullptr);
       p->pnMode = kModeHighlight;
       break;
     default:

@@ -5,6 +5,7 @@
 
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelRegionDraw.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -181,3 +182,26 @@ PolyHandle RotatedRectPoly(const TERec* te, const Rect* r) {
   ClosePoly();
   return poly;
 }
+
+RgnHandle RotatedRectRgn(const TERec* te, const Rect* r) {
+  if (te == nullptr || r == nullptr) return nullptr;
+  RgnHandle rgn = NewRgn();
+  if (rgn == nullptr) return nullptr;
+  if (te->teAngle == 0) {
+    // A recorded outline reaches one column past its right side; unturned, the
+    // rectangle is its own region.
+    RectRgn(rgn, r);
+    return rgn;
+  }
+  Centre c = CentreOf(te);
+  Point corners[4] = {Rotated(te, c, r->left, r->top), Rotated(te, c, r->right, r->top),
+                      Rotated(te, c, r->right, r->bottom), Rotated(te, c, r->left, r->bottom)};
+  OpenRgn();
+  MoveTo(corners[0].h, corners[0].v);
+  for (int i = 1; i < 4; ++i) LineTo(corners[i].h, corners[i].v);
+  LineTo(corners[0].h, corners[0].v);
+  CloseRgn(rgn);
+  return rgn;
+}
+
+RgnHandle RotatedViewRgn(const TERec* te) { return te ? RotatedRectRgn(te, &te->viewRect) : nullptr; }

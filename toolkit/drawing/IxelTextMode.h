@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/drawing/IxelRegions.h"
 
 struct TERec;
 typedef TERec** TEHandle;
@@ -41,3 +42,8 @@ void RotateTEPoint(const TERec* te, Point pt, Point* out);
 void RotateTERectCorners(const TERec* te, Point out[4]);
 // A new polygon of the outline of r rotated about the record's centre.
 PolyHandle RotatedRectPoly(const TERec* te, const Rect* r);
+// A new region of the same outline (at angle 0 the rectangle itself); null when memory
+// is short.
+RgnHandle RotatedRectRgn(const TERec* te, const Rect* r);
+// The record's view rectangle turned the same way.
+RgnHandle RotatedViewRgn(const TERec* te);

@@ -13,3 +13,5 @@ inline int16_t* RgnScanData(RgnHandle rgn) { return reinterpret_cast<int16_t*>(*
 inline bool RgnIsRect(RgnHandle rgn) { return (*rgn)->rgnSize <= 10; }
 // Builds the nine-word scan image of a rectangle into image.
 void RectScanImage(const Rect& r, int16_t image[9]);
+// Forgets the last span of ToggleSpanInRgn (at the start and end of a recording).
+void ResetToggleSpanMemory();

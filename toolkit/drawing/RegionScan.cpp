@@ -301,6 +301,11 @@ Boolean CombineRgn(RgnHandle a, RgnHandle b, RgnHandle dst, int16_t top, int16_t
   return ok;
 }
 
+void ResetToggleSpanMemory() {
+  gHaveLast = false;
+  gLastX1 = gLastX2 = gLastRow = kScanEnd;
+}
+
 void ToggleSpanInRgn(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   PortRecord* port = CurrentPort();
   if (!port || !port->rgnSave || x2 + 1 < x1 || y1 > y2 || !InitRgnScratch()) return;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelWindowSettings.h"
 #include "toolkit/x11/IxelWindowShadow.h"
@@ -63,6 +64,7 @@ void UnlinkWindowFromList(WindowPtr window) {
 
 void DisposeWindow(WindowPtr window) {
   if (window == nullptr) return;
+  KillControls(window);
   UnlinkWindowFromList(window);
   DisposeWindowShadow(window);
   ClosePort(&window->port);  // a current window port stops being current

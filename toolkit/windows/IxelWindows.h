@@ -18,6 +18,8 @@ struct IxelWindowClass {
 
 struct IxelWindowRecord;
 typedef IxelWindowRecord* WindowPtr;
+struct ControlRecord;
+typedef ControlRecord** ControlHandle;
 // Takes a file dropped on the window (point in its local coordinates): 0 accepts it (check
 // only) or consumes it.
 typedef int16_t (*WindowDropHandler)(WindowPtr window, Point where, int32_t item, const char* path,
@@ -67,6 +69,9 @@ struct IxelWindowRecord {
   Rect revealRect;            // screen coordinates shown during the transition
   Rect sourceRect;            // the matching part of the backing store
   Boolean fixedToScreen;      // neither scrolled with the desktop nor counted in its extent
+  ControlHandle controlList;  // first control of the window
+  ControlHandle rootControl;  // root of the embedding hierarchy
+  uint8_t noAutoEmbed;        // new controls stay at the root
   WindowDropHandler dropHandler;  // null: the window takes no dropped files
 };
 

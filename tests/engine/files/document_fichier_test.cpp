@@ -13,6 +13,10 @@
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/files/Sauvegarde.h"
+#include "engine/files/TableTempo.h"
+#include "engine/files/VuesFichier.h"
+#include "engine/links/Plages.h"
+#include "engine/score/MesureRecord.h"
 #include "engine/links/OSTTEXT.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/prefs/PrefsFichiers.h"
@@ -252,6 +256,95 @@ PorteeHandle PorteeNotes(PartitionHandle score, std::initializer_list<int> pitch
   return s;
 }
 
+// Two views: one listing two staves (the first with fine positions), with its own bar
+// table, groups and titles; one listing none.
+void AjouteVues(DocumentPartition* d) {
+  Handle h = IxelNewHandleClear(2 * static_cast<int32_t>(sizeof(VueFichier)), FourCC("vue "));
+  VueFichier v{};
+  v.id = 7;
+  std::strcpy(v.nom, "Violon");
+  v.drapeaux[0] = v.drapeaux[10] = 1;
+  v.entrees = IxelNewHandleClear(2 * static_cast<int32_t>(sizeof(EntreeVue)), FourCC("tvue"));
+  for (int i = 0; i < 2; ++i) {
+    EntreeVue e{};
+    e.id = i + 1;
+    std::strcpy(e.reglages.nom, "partie");
+    std::strcpy(e.reglages.textes[1].text, "Vl.");
+    for (TextStyleRecord& t : e.reglages.styles) t.size = 12;
+    e.reglages.textes[0].style.size = e.reglages.textes[1].style.size = e.reglages.style4.size = 12;
+    e.reglages.valeurEtiquette = -2;
+    e.reglages.valeur4 = -3;
+    e.reglages.options[1] = 1;
+    e.reglages.optionOtee = 1;
+    e.reglages.optionsCouleur[3] = 1;
+    e.reglages.couleursCompletes[2].enabled = 1;
+    e.reglages.couleursCompletes[2].color.red = 0x1234;
+    if (i == 0) {
+      e.positions = IxelNewHandle(2 * static_cast<int32_t>(sizeof(PositionFineVue)), FourCC("evth"));
+      reinterpret_cast<PositionFineVue*>(*e.positions)[0] = {1, 2, 70000};
+      reinterpret_cast<PositionFineVue*>(*e.positions)[1] = {-1, 3, -4};
+    }
+    reinterpret_cast<EntreeVue*>(*v.entrees)[i] = e;
+  }
+  v.page = GetReglagesPageDocument(d)[0];
+  v.page.Scale = 0.5f;
+  v.nbMesures = 2;
+  v.mesures = IxelNewHandleClear(2 * static_cast<int32_t>(sizeof(MesureRecord)), FourCC("telt"));
+  for (int i = 0; i < 2; ++i) {
+    MesureRecord& m = reinterpret_cast<MesureRecord*>(*v.mesures)[i];
+    m.Scale = static_cast<int16_t>(100 + i);
+    m.signature.ActualTimeSignatureNumerator = 3;
+    m.signature.ActualTimeSignatureDenominator = 4;
+    m.LeftMargin = 16;
+  }
+  InitGraveurFichier(&v.graveur);
+  v.graveur.active = 1;
+  v.graveur.durations[6] = 30;
+  v.apparence = IxelNewHandle(5, FourCC("appa"));
+  std::memcpy(*v.apparence, "abcde", 5);
+  v.modeConcert = 1;
+  v.groupes = IxelNewHandleClear(static_cast<int32_t>(sizeof(GroupeVue)), FourCC("grou"));
+  GroupeVue* g = reinterpret_cast<GroupeVue*>(*v.groupes);
+  g->StaffEnd = 1;
+  std::strcpy(g->Title, "Cordes");
+  g->titleStyle.size = g->shortTitleStyle.size = 12;
+  for (TitreDocument& t : v.titres) t.style.size = 12;
+  std::strcpy(v.titres[0].text, "Partie de violon");
+  reinterpret_cast<VueFichier*>(*h)[0] = v;
+  VueFichier vide{};
+  vide.id = 8;
+  vide.entrees = IxelNewHandle(0, FourCC("tvue"));
+  vide.page = GetReglagesPageDocument(d)[0];
+  for (TitreDocument& t : vide.titres) t.style.size = 12;
+  reinterpret_cast<VueFichier*>(*h)[1] = vide;
+  d->fichier.viewRecords = h;
+  d->fichier.viewIndex = 1;
+}
+
+// Two accompaniments of the score: one with a definition and b = 3, one with b = 0.
+void AjouteAccompagnements(PartitionHandle score) {
+  Handle h = IxelNewHandleClear(2 * static_cast<int32_t>(sizeof(AccompagnementFichier)), FourCC("Acc "));
+  AccompagnementFichier a{};
+  std::strcpy(a.name, "Valse");
+  a.values[0] = 1, a.values[1] = 2, a.values[2] = 3, a.values[3] = 4;
+  a.b = 3;
+  a.b2 = 9;
+  a.hasDefinition = 1;
+  std::strcpy(a.definitionText, "basse");
+  a.definitionLongs[1] = 40320;
+  a.definitionShorts[2] = 5;
+  // The definition staff belongs to the accompaniment, not to the score.
+  PorteeHandle s = PorteeNotes(score, {36, 43});
+  a.definitionStaff = DupliquePortee(score, s, 0);
+  SupprimePortee(score, GetIndexPortee(score, s), 0);
+  reinterpret_cast<AccompagnementFichier*>(*h)[0] = a;
+  AccompagnementFichier b{};
+  std::strcpy(b.name, "Marche");
+  b.octet = 1;
+  reinterpret_cast<AccompagnementFichier*>(*h)[1] = b;
+  (*score)->fichier.accompaniments = h;
+}
+
 }  // namespace
 
 TEST_F(DocumentFichier, MinimalFileLoadsIntoOneScore) {
@@ -373,6 +466,9 @@ TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {
   d->currentScore = b;
   d->currentIndex = 1;
   PorteeNotes(b, {72});
+  AjouteVues(d);
+  AjouteAccompagnements(a);
+  (*a)->engraverSettings.actif = 1;
   // A new staff holds text sizes of 0, which read back as 12: one pass through the file
   // first gives the staves the values every later load keeps.
   d = Charge(Sauve(d, false));
@@ -393,6 +489,25 @@ TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {
     EXPECT_STREQ(lu->fichier.titles[0].text, "Sonate");
     EXPECT_EQ(lu->fichier.openCount, 4);
     EXPECT_EQ(lu->fichier.damaged, 0);
+    ASSERT_EQ(NbVuesFichier(lu->fichier.viewRecords), 2);
+    const VueFichier* vues = reinterpret_cast<VueFichier*>(*lu->fichier.viewRecords);
+    EXPECT_STREQ(vues[0].nom, "Violon");
+    EXPECT_EQ(IxelGetHandleSize(vues[0].entrees), 2 * static_cast<int32_t>(sizeof(EntreeVue)));
+    EXPECT_EQ(reinterpret_cast<PositionFineVue*>(*reinterpret_cast<EntreeVue*>(*vues[0].entrees)[0].positions)[0].c,
+              70000);
+    ASSERT_NE(vues[1].entrees, nullptr);  // an empty list, not none
+    EXPECT_EQ(IxelGetHandleSize(vues[1].entrees), 0);
+    EXPECT_EQ(lu->fichier.viewIndex, 1);
+    EXPECT_EQ((*lu->scores[0])->engraverSettings.actif, 1);
+    EXPECT_EQ((*lu->scores[1])->engraverSettings.actif, 0);
+    EXPECT_EQ(vues[0].graveur.durations[6], 30);
+    Handle acc = (*lu->scores[0])->fichier.accompaniments;
+    ASSERT_NE(acc, nullptr);
+    ASSERT_EQ(IxelGetHandleSize(acc), 2 * static_cast<int32_t>(sizeof(AccompagnementFichier)));
+    const AccompagnementFichier& a0 = reinterpret_cast<AccompagnementFichier*>(*acc)[0];
+    EXPECT_EQ(a0.b2, 9);
+    ASSERT_NE(a0.definitionStaff, nullptr);
+    EXPECT_EQ((*a0.definitionStaff)->eventCount, 2);
     lu->fichier.openCount = 3;  // the open count is the only field a load changes
     Bytes second = Sauve(lu, compact);
     // The modification date is the time of the save.
@@ -507,4 +622,300 @@ TEST_F(DocumentFichier, PreviewBlock) {
   Bytes ancien = b;
   ancien[5] = 0x5F;  // 39263
   EXPECT_EQ(ReadNativePreview(ecrit("ancien.mus", ancien).c_str()), nullptr);
+}
+
+TEST_F(DocumentFichier, AccompanimentRecordsByVersion) {
+  // name "A", two values, no definition, third value, a byte, b [and its second byte], last value
+  auto record = [](std::initializer_list<uint8_t> b) {
+    Bytes r;
+    Put16(r, 1);
+    r.insert(r.end(), {1, 'A'});
+    Put16(r, 1);
+    Put16(r, 2);
+    Put16(r, 0);
+    Put16(r, 3);
+    r.push_back(0);
+    r.insert(r.end(), b);
+    Put16(r, 4);
+    return r;
+  };
+  struct Cas {
+    int32_t version;
+    Bytes bytes;
+    uint8_t b, b2;
+  } cas[] = {
+      {39264, record({0}), 0, 0},
+      {39264, record({3, 7}), 3, 7},
+      {39000, record({3}), 0, 0},  // before 39232 b is taken as 0 and has no second byte
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.version);
+    SetReadVersion(c.version);
+    int16_t n = 0;
+    Handle h = nullptr;
+    EXPECT_EQ(testsupport::LitOctets(c.bytes, [&] { h = LitListeAccompagnements(nullptr, &n); }), 0);
+    ASSERT_NE(h, nullptr);
+    const AccompagnementFichier a = reinterpret_cast<AccompagnementFichier*>(*h)[0];
+    EXPECT_EQ(a.b, c.b);
+    EXPECT_EQ(a.b2, c.b2);
+    EXPECT_EQ(a.values[3], 4);
+    SetWriteVersion(0);
+    if (c.version == 39264) {
+      EXPECT_EQ(Ecrit([&] { EcritListeAccompagnements(h); }), c.bytes);
+    }
+    LibereAccompagnementsFichier(h);
+  }
+
+  // The old form plays or mutes its row and gives its measure pairs to the matrix.
+  DocumentPartition* d = Nouveau();
+  Bytes old;
+  Put16(old, 1);
+  old.insert(old.end(), {1, 'B', 0});  // name, row muted
+  Put16(old, 5);
+  Put16(old, 0);                       // no definition
+  Put16(old, 6);
+  old.insert(old.end(), {1, 0});
+  old.insert(old.end(), 6 + 2, 0);
+  Put16(old, 8);
+  old.insert(old.end(), 10, 0);
+  Put16(old, 2);
+  for (int16_t x : {2, 9000, 5, 3}) Put16(old, x);  // the last capped at 7998; a reversed pair
+  old.insert(old.end(), 6, 0);
+  SetReadVersion(700);
+  int16_t n = 0;
+  Handle h = nullptr;
+  EXPECT_EQ(testsupport::LitOctets(old, [&] { h = LitListeAccompagnements(d->currentScore, &n); }), 0);
+  ASSERT_EQ(n, 1);
+  const AccompagnementFichier a = reinterpret_cast<AccompagnementFichier*>(*h)[0];
+  EXPECT_EQ(a.values[0], 5);
+  EXPECT_EQ(a.values[2], 6);
+  EXPECT_EQ(a.values[3], 8);
+  LibereAccompagnementsFichier(h);
+  Handle plages = (*d->currentScore)->rangeList0;
+  ASSERT_NE(plages, nullptr);
+  EXPECT_EQ(reinterpret_cast<ListePlages*>(*plages)->rowMuted[0], 1);
+  ASSERT_EQ(NbPlages(plages), 1);
+  EXPECT_EQ(PlagesDe(plages)[0].first, 2);
+  EXPECT_EQ(PlagesDe(plages)[0].last, 7998);
+  EXPECT_EQ(PlagesDe(plages)[0].key, 0);
+}
+
+TEST_F(DocumentFichier, ScoreRecordBefore1552) {
+  Bytes b(6, 0);                      // dpi and view fields of files before 1793
+  Put16(b, 0);
+  b.insert(b.end(), 8, 0);
+  Put16(b, 2);                        // whole-score key
+  Put32(b, 161280);                   // ticks per whole note
+  Put16(b, 0);
+  Put16(b, 3);                        // whole-score time signature 3/4
+  Put16(b, 4);
+  Put16(b, 20);                       // old width scale
+  b.insert(b.end(), {1, 0, 24, 0, 0}); // metronome fields
+  b.push_back(0);                     // time signature flags
+  b.insert(b.end(), {76, 0, 0, 0, 77});
+  b.insert(b.end(), {0, 0, 0, 0, 0});  // play and grid flags
+  Put16(b, 0);                        // diagram neck, 16-bit
+  Put16(b, -1);                       // play start measure
+  Put16(b, 0);                        // no staff
+  Put16(b, 0);                        // bar actions
+  Put16(b, 0);
+  Put16(b, 0);                        // accompaniments
+  Bytes plages(2 + 2 + 1 + 128 + 12 + 2, 0);
+  Ajoute(b, plages);
+  Put16(b, 0);                        // instruments
+  Put16(b, 0);                        // chord grid
+  Put16(b, 0);                        // rhythm patterns
+  Ajoute(b, plages);
+  Put16(b, 1);                        // one change: 2/4 from measure 2
+  for (int16_t x : {2, 0, 0, 0, 2, 4}) Put16(b, x);
+  b.push_back(0);
+  b.insert(b.end(), 6, 0);            // field 40
+  Put16(b, 4);                        // four measures: widths, then a byte each
+  for (int i = 0; i < 4; ++i) Put16(b, 100);
+  b.insert(b.end(), {1, 0, 0, 0});
+  b.push_back(0);
+  b.insert(b.end(), 42, 0);           // engraver setup; no graphic objects before 1920
+
+  DocumentPartition* d = Nouveau();
+  PartitionHandle p = d->currentScore;
+  SetReadVersion(1500);
+  bool ok = false;
+  EXPECT_EQ(testsupport::LitOctets(b, [&] { ok = ReadPartition(d, p, true); }), 0);
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(EstLectureEndommagee());
+  ASSERT_EQ((*p)->measureTableCount, 4);
+  const int32_t debuts[4] = {0, 120960, 241920, 322560};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const MesureRecord m = reinterpret_cast<MesureRecord*>(*(*p)->measureTables[0])[i];
+    EXPECT_EQ(int32_t{m.tempsDebut}, debuts[i]);
+    EXPECT_EQ(int16_t{m.Scale}, 200);  // scaled by the old width scale / 10
+    EXPECT_EQ(int16_t{m.signature.ActualTimeSignatureNumerator}, i < 2 ? 3 : 2);
+    EXPECT_EQ(m.IsDisplayedTimeSignature, i == 0 ? 1 : 0);
+  }
+}
+
+TEST_F(DocumentFichier, EngraverBlockByVersion) {
+  struct Cas {
+    int32_t version;
+    int16_t lyrics, sixteenth, thirtySecond, sixtyFourth;
+  } cas[] = {
+      {2047, 35, 56, 56, 56},  // lyrics 0 reads as 35; a missing thirty-second takes the sixteenth
+      {2048, 0, 56, 56, 56},
+      {2368, 0, 56, 0, 0},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.version);
+    Bytes b = {1, 1};
+    for (int16_t x : {200, 160, 120, 72, 56, 8, 40, 35, 8, 300, 9999, 600, 0, 0, 0}) Put16(b, x);
+    b.push_back(1);
+    b.insert(b.end(), 9, 0);
+    ASSERT_EQ(b.size(), 42u);
+    SetReadVersion(c.version);
+    GraveurFichier g{};
+    EXPECT_EQ(testsupport::LitOctets(b, [&] { LitReglagesGraveur(&g); }), 0);
+    EXPECT_EQ(g.active, 1);
+    EXPECT_EQ(g.emptyBar, 600);
+    EXPECT_EQ(g.lyrics, c.lyrics);
+    EXPECT_EQ(g.durations[4], c.sixteenth);
+    EXPECT_EQ(g.durations[5], c.thirtySecond);
+    EXPECT_EQ(g.durations[6], c.sixtyFourth);
+  }
+}
+
+namespace {
+struct Shell {
+  bool accepte = false;
+  int32_t code = 0;
+  int motsDePasse = 0;
+  std::vector<bool> placements;  // true: the stored rectangle, false: fitted
+  Rect place{};
+} gShell;
+}  // namespace
+
+TEST_F(DocumentFichier, LoadStepsCallTheShell) {
+  RappelsFichiers r{};
+  r.alerte = Alerte;
+  r.question = Question;
+  r.motDePasse = [](DocumentPartition*, int32_t code) {
+    ++gShell.motsDePasse;
+    gShell.code = code;
+    return gShell.accepte;
+  };
+  r.placeFenetre = [](DocumentPartition*, const Rect* rect) {
+    gShell.placements.push_back(rect != nullptr);
+    if (rect) gShell.place = *rect;
+  };
+  InstalleRappelsFichiers(r);
+
+  DocumentPartition* d = Nouveau();
+  d->fichier.protection[0] = d->fichier.protection[1] = 1;
+  d->fichier.protectionCode = 4321;
+  d->fichier.window = Rect{40, 30, 400, 600};
+  d->fichier.tempoStaffShown = 1;
+  PorteeHandle tempo = CreePorteeTempo(d->currentScore);
+  ASSERT_NE(tempo, nullptr);
+  (*tempo)->shown = 0;
+  const Bytes protege = Sauve(d, false);
+
+  gShell = Shell{};
+  EXPECT_EQ(Charge(protege), nullptr);  // refused password
+  EXPECT_EQ(gShell.motsDePasse, 1);
+  EXPECT_EQ(gShell.code, 4321);
+  EXPECT_TRUE(gShell.placements.empty());
+
+  gShell = Shell{};
+  EXPECT_NE(Charge(protege, false), nullptr);  // no alerts: no password asked, protection kept
+  EXPECT_EQ(gShell.motsDePasse, 0);
+
+  gShell = Shell{};
+  gShell.accepte = true;
+  DocumentPartition* lu = Charge(protege);
+  ASSERT_NE(lu, nullptr);
+  EXPECT_EQ(lu->fichier.protection[0], 1);
+  ASSERT_EQ(gShell.placements, std::vector<bool>{true});
+  EXPECT_EQ(gShell.place.bottom, 400);
+  PorteeHandle t = nullptr;
+  for (int16_t i = 0; i < (*lu->currentScore)->staffCount; ++i)
+    if ((*(*lu->currentScore)->staves[i])->kind == TypePorteeTempo) t = (*lu->currentScore)->staves[i];
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ((*t)->shown, 1);
+
+  // Without a stored rectangle the window is fitted, and only when asked.
+  d->fichier.protection[0] = 0;
+  d->fichier.window = Rect{};
+  const Bytes libre = Sauve(d, false);
+  gShell = Shell{};
+  ASSERT_NE(Charge(libre), nullptr);
+  EXPECT_TRUE(gShell.placements.empty());
+  std::string chemin = dossier.File("lu.mus");
+  DocumentPartition* e = Nouveau();
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "rb"));
+  EXPECT_TRUE(LitFichierPartition(e, false, true, true));
+  CloseFile();
+  EXPECT_EQ(gShell.placements, std::vector<bool>{false});
+}
+
+TEST_F(DocumentFichier, UndoHistoryModes) {
+  DocumentPartition* d = Nouveau();
+  d->fichier.undoMode = 2;
+  std::string chemin = dossier.File("h.mus");
+  auto sauve = [&](bool historique) {
+    EXPECT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
+    EXPECT_TRUE(WriteNativeScore(d, false, 0, 0, false, historique));
+    CloseFile();
+    std::ifstream in(chemin, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  };
+  // The mode is the last 16-bit value before the end mark.
+  auto mode = [](const Bytes& b) { return b[b.size() - 6] << 8 | b[b.size() - 5]; };
+  EXPECT_EQ(mode(sauve(false)), 0);
+  const Bytes annexe = sauve(true);
+  EXPECT_EQ(mode(annexe), 2);
+  DocumentPartition* lu = Charge(annexe);
+  ASSERT_NE(lu, nullptr);
+  EXPECT_EQ(lu->fichier.undoMode, 2);
+  // Mode 1 without a history writer is written as none; read without a reader it is damage.
+  d->fichier.undoMode = 1;
+  EXPECT_EQ(mode(sauve(true)), 0);
+  Bytes embarque = annexe;
+  embarque[embarque.size() - 5] = 1;
+  EXPECT_EQ(Charge(embarque), nullptr);
+  EXPECT_EQ(gQuestions, std::vector<int16_t>{276});
+}
+
+TEST_F(DocumentFichier, UsageTimeCountsShortGaps) {
+  DocumentPartition* d = Nouveau();
+  d->fichier.timeSpentMs = 5000;
+  CompteTempsUtilisation(d);  // the first call only starts the clock
+  EXPECT_EQ(d->fichier.timeSpentMs, 5000);
+  d->fichier.usageClockMs -= 1500;
+  CompteTempsUtilisation(d);
+  EXPECT_GE(d->fichier.timeSpentMs, 6500);
+  EXPECT_LT(d->fichier.timeSpentMs, 7500);
+  const int64_t avant = d->fichier.timeSpentMs;
+  d->fichier.usageClockMs -= 180000;  // away for three minutes
+  CompteTempsUtilisation(d);
+  EXPECT_EQ(d->fichier.timeSpentMs, avant);
+}
+
+TEST_F(DocumentFichier, PrinterPaperIsWrittenForPaperMode0) {
+  RappelsFichiers r{};
+  r.papierImprimante = [](Rect* paper, Rect* page) {
+    *paper = Rect{0, 0, 842, 595};
+    *page = Rect{20, 20, 822, 575};
+    return true;
+  };
+  InstalleRappelsFichiers(r);
+  DocumentPartition* d = Nouveau();
+  d->fichier.paper[0] = Rect{0, 0, 792, 612};
+  for (uint8_t mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    d->fichier.PaperMode = mode;
+    DocumentPartition* lu = Charge(Sauve(d, false));
+    ASSERT_NE(lu, nullptr);
+    EXPECT_EQ(lu->fichier.paper[0].bottom, mode == 0 ? 842 : 792);
+    EXPECT_EQ(lu->fichier.paper[1].top, mode == 0 ? 20 : 0);
+    EXPECT_EQ(d->fichier.paper[0].bottom, 792);  // the document keeps its own
+  }
 }

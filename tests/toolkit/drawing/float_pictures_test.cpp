@@ -169,7 +169,7 @@ uint8_t SeeLine(void* ref, const RectF* l, const float*, const uint8_t*, int16_t
   return 1;
 }
 uint8_t SeeShape(void* ref, int32_t, int32_t, const void*, const float*, const float*, const uint8_t*, int16_t, float,
-                 float) {
+                 float, const GradientSpec*) {
   static_cast<Seen*>(ref)->shapes++;
   return 1;
 }

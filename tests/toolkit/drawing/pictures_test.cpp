@@ -198,7 +198,7 @@ uint8_t SeeLine(void* ref, const RectF* line, const float*, const uint8_t*, int1
 }
 
 uint8_t SeeShape(void* ref, int32_t, int32_t, const void*, const float*, const float*, const uint8_t*, int16_t, float,
-                 float) {
+                 float, const GradientSpec*) {
   static_cast<Seen*>(ref)->shapes++;
   return 1;
 }
@@ -407,6 +407,46 @@ TEST(PictureFiles, ConvertsToStandardAndWritesTheFileHeader) {
   EXPECT_EQ(bytes[512 + 1], 64);
   EXPECT_EQ(bytes[512 + 13], 0xFF);
   KillPicture(pic);
+}
+
+TEST(PictureFiles, TheEmptyPictureConvertsToTheseBytes) {
+  CurrentOffscreen port(20, 20);
+  PicHandle pic = StartPicture(&kFrame);
+  EndPictureRecording();
+  ASSERT_EQ(IxelGetHandleSize(pic), 64);
+  ASSERT_EQ(ConvertPictToStandardV2(pic, 1), 1);
+  const std::vector<uint8_t> expected = {
+      0x00, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x64, 0x00, 0x64,              // size, frame
+      0x00, 0x11, 0x02, 0xFF, 0x0C, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,              // version 2, header -1
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00,  // frame as 16.16
+      0x00, 0x64, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1E,              // reserved, highlight
+      0x00, 0x1B, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,                          // background colour
+      0x00, 0x01, 0x00, 0x0A, 0x80, 0x01, 0x80, 0x01, 0x7F, 0xFF, 0x7F, 0xFF,  // clip region
+      0x00, 0xFF};
+  const auto* b = reinterpret_cast<const uint8_t*>(*pic);
+  EXPECT_EQ(std::vector<uint8_t>(b, b + 64), expected);
+  KillPicture(pic);
+}
+
+TEST(PictureFiles, UnknownOpcodesStopTheConversionAndKeepThePicture) {
+  CurrentOffscreen port(20, 20);
+  for (uint8_t op : {0x1F, 0x65, 0x6F, 0xB0}) {
+    PicHandle pic = StartPicture(&kFrame);
+    EndPictureRecording();
+    auto* b = reinterpret_cast<uint8_t*>(*pic);
+    ASSERT_EQ(b[63], 0xFF);
+    b[63] = op;  // in place of the end opcode
+    const std::vector<uint8_t> before(b, b + 64);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ConvertPictToStandardV2(pic, 0), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    char message[64];
+    std::snprintf(message, sizeof message, "Conversion PICT : Opcode $%04x inconnu", op);
+    EXPECT_NE(out.find(message), std::string::npos) << out;
+    b = reinterpret_cast<uint8_t*>(*pic);
+    EXPECT_EQ(std::vector<uint8_t>(b, b + 64), before);
+    KillPicture(pic);
+  }
 }
 
 TEST(PackBitsRows, PacketsAsTheSchemeSays) {

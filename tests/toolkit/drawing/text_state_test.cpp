@@ -11,6 +11,7 @@
 #include "toolkit/drawing/IxelPictPlayer.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
@@ -165,6 +166,21 @@ TEST(RotatedEditRecords, TurnAboutTheCentre) {
   ASSERT_NE(poly, nullptr);
   EXPECT_EQ(CountPolyPoints(poly), 5);
   KillPoly(poly);
+
+  RgnHandle own = RotatedRectRgn(&te, &r);  // angle 0: the rectangle itself
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ((*own)->rgnSize, 10);
+  EXPECT_TRUE(EqualRect(&(*own)->rgnBBox, &r));
+  DisposeRgn(own);
+  te.teAngle = 45;
+  te.viewRect = Rect{4, 4, 16, 16};
+  RgnHandle diamond = RotatedViewRgn(&te);
+  ASSERT_NE(diamond, nullptr);
+  EXPECT_GT((*diamond)->rgnSize, 10);
+  EXPECT_TRUE(PtInRgn(Point{10, 10}, diamond));
+  EXPECT_TRUE(PtInRgn(Point{10, 3}, diamond));   // a turned corner reaches past the view
+  EXPECT_FALSE(PtInRgn(Point{5, 5}, diamond));   // the view's own corner is cut off
+  DisposeRgn(diamond);
 }
 
 }  // namespace

@@ -1,0 +1,403 @@
+// Controls: creation and values, 'CNTL' resources, embedding, hit tests and tracking.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/DrawingPort.h"
+#include "support/TempFolder.h"
+#include "toolkit/controls/IxelControlDefs.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelDrawCore.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/windows/IxelDrag.h"
+#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+
+namespace {
+
+class Controls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const Rect bounds{0, 0, 300, 400};
+    window = NewWindow(nullptr, &bounds, nullptr, false, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+    ASSERT_NE(window, nullptr);
+  }
+  void TearDown() override { DisposeWindow(window); }
+  ControlHandle Make(int16_t procId, Rect r = Rect{10, 10, 30, 110}, int32_t value = 0,
+                     int32_t minimum = 0, int32_t maximum = 100) {
+    return NewControl(window, &r, "Title", false, value, minimum, maximum, procId, 0);
+  }
+  testsupport::CurrentDrawingPort port;
+  WindowPtr window = nullptr;
+};
+
+TEST_F(Controls, CreationClampsTheValueMaximumLastAndSettingMinimumLast) {
+  ControlHandle c = Make(kThemePushButtonProc, Rect{10, 10, 30, 110}, 150, 0, 100);
+  EXPECT_EQ(GetControlValue(c), 100);
+  ControlHandle d = Make(kThemeScrollBarProc, Rect{10, 10, 26, 110}, 7, 10, 5);
+  EXPECT_EQ(GetControlValue(d), 5);
+  SetControlValue(d, 7);
+  EXPECT_EQ(GetControlValue(d), 10);
+
+  SetControl32BitMaximum(c, 50);
+  EXPECT_EQ(GetControlValue(c), 50);
+  SetControl32BitMinimum(c, 60);
+  EXPECT_EQ(GetControlValue(c), 60);
+  SetControl16BitValue(c, 0x1FFFF);  // truncated to -1, raised to the minimum
+  EXPECT_EQ(GetControlValue(c), 60);
+  ControlHandle e = Make(kSliderProc, Rect{0, 0, 10, 100}, -1, -5, 5);
+  EXPECT_EQ(GetControl16BitValue(e), 65535);
+  SetControlValue(nullptr, 3);  // reported, nothing changes
+  EXPECT_EQ(GetControlValue(nullptr), 0);
+}
+
+TEST_F(Controls, ProcedureNumbersChooseTheDefinition) {
+  ControlHandle slider = Make(55);
+  EXPECT_EQ((*slider)->procId, 48);
+  EXPECT_EQ((*slider)->variant, 7);
+  EXPECT_EQ((*slider)->isUserItem, 0);
+  ControlHandle user = Make(999);
+  EXPECT_EQ((*user)->procId, 999);
+  EXPECT_EQ((*user)->isUserItem, 1);
+  EXPECT_EQ((*user)->defProc, UserItemDefProc);
+
+  uint32_t features = 0;
+  GetControlFeatures(Make(kThemeCheckBoxProc), &features);
+  EXPECT_EQ(features, kControlFeatureHighlightTracking);
+  GetControlFeatures(Make(kStaticTextProc), &features);
+  EXPECT_EQ(features, 0u);
+  EXPECT_EQ((*Make(kThemePushButtonProc))->justification, 1);
+  EXPECT_EQ((*window->rootControl)->ownerWindow, window);
+}
+
+TEST_F(Controls, HitTestsAnswerTheirParts) {
+  ControlHandle button = Make(kThemePushButtonProc);
+  ShowControl(button);
+  EXPECT_EQ(IxelTestControl(button, Point{20, 20}), kControlButtonPart);
+  const int16_t size2 = 2;
+  SetControlData(button, 0, FourCC("size"), sizeof size2, &size2);
+  EXPECT_EQ(IxelTestControl(button, Point{20, 20}), kControlCheckBoxPart);
+  EXPECT_EQ(IxelTestControl(button, Point{200, 20}), 0);
+  HiliteControl(button, 254);
+  EXPECT_EQ(IxelTestControl(button, Point{20, 20}), 0);
+  EXPECT_EQ(IxelTrackControl(button, Point{20, 20}, nullptr), 0);
+  HiliteControl(button, 255);
+  EXPECT_EQ(IxelTrackControl(button, Point{20, 20}, nullptr), 0);
+
+  // A vertical scroll bar 16 wide: arrows at both ends, the thumb at the top at value 0.
+  ControlHandle bar = Make(kThemeScrollBarProc, Rect{50, 200, 250, 216}, 0, 0, 10);
+  ShowControl(bar);
+  struct Case {
+    Point p;
+    int16_t part;
+  } cases[] = {{{55, 208}, 20}, {{245, 208}, 21}, {{70, 208}, 129}, {{200, 208}, 23}, {{40, 208}, 0}};
+  for (const Case& c : cases) EXPECT_EQ(IxelTestControl(bar, c.p), c.part) << c.p.v;
+  ControlHandle found = nullptr;
+  EXPECT_EQ(IxelFindControl(Point{245, 208}, window, &found), 21);
+  EXPECT_EQ(found, bar);
+  EXPECT_EQ(IxelFindControl(Point{290, 390}, window, &found), 0);
+  EXPECT_EQ(found, nullptr);
+}
+
+TEST_F(Controls, EmptyTracksRunInactive) {
+  ControlHandle slider = Make(kSliderProc, Rect{0, 0, 16, 200}, 3, 3, 3);
+  ShowControl(slider);
+  EXPECT_EQ(IxelTestControl(slider, Point{8, 8}), 0);
+  EXPECT_EQ((*slider)->hilite, 0);
+  ThemeTrackDrawInfo info;
+  FillTrackInfo(&info, slider);
+  EXPECT_EQ(info.kind, 2);
+  EXPECT_EQ(info.attributes, 1 | 4);
+  (*slider)->hilite = 255;
+  FillTrackInfo(&info, slider);
+  EXPECT_EQ(info.enableState, 1);
+}
+
+TEST_F(Controls, TabsShowOnlyTheirRange) {
+  ControlHandle tabs = Make(kTabsProc, Rect{0, 0, 100, 300}, 2, 2, 3);
+  for (int16_t n = 1; n <= 3; n++) {
+    char record[8] = {0, 0, 0, 0, 'T', static_cast<char>('0' + n), 0, 0};
+    SetControlData(tabs, n, FourCC("tabi"), sizeof record, record);
+  }
+  ShowControl(tabs);
+  // Each tab is its name (two characters of 7 pixels at size 12) plus 12 wide.
+  const int16_t width = static_cast<int16_t>(IxelUTF8StringWidth("T2") + 12);
+  EXPECT_EQ(IxelTestControl(tabs, Point{5, 2}), 2);
+  EXPECT_EQ(IxelTestControl(tabs, Point{5, static_cast<int16_t>(width + 2)}), 3);
+  EXPECT_EQ(IxelTestControl(tabs, Point{5, static_cast<int16_t>(2 * width + 2)}), 0);
+  EXPECT_EQ(IxelTestControl(tabs, Point{50, 2}), 0);
+}
+
+TEST_F(Controls, EmbeddingMovesOneLevelAndDisposesDown) {
+  ControlHandle pane = Make(kUserPaneProc, Rect{0, 0, 200, 200});
+  ControlHandle inner = Make(kUserPaneProc, Rect{10, 10, 100, 100});
+  ControlHandle leaf = Make(kThemeCheckBoxProc, Rect{20, 20, 40, 90});
+  FindEnclosingEmbedder(inner, window);
+  FindEnclosingEmbedder(leaf, window);
+  EXPECT_EQ((*inner)->parentControl, pane);
+  EXPECT_EQ((*leaf)->parentControl, inner);
+  uint16_t count = 0;
+  CountSubControls(window->rootControl, &count);
+  EXPECT_EQ(count, 1);
+  ControlHandle sub = nullptr;
+  EXPECT_EQ(GetIndexedSubControl(pane, 1, &sub), noErr);
+  EXPECT_EQ(sub, inner);
+  EXPECT_EQ(GetIndexedSubControl(pane, 2, &sub), paramErr);
+
+  MoveControl(pane, 5, 7);
+  EXPECT_EQ((*inner)->bounds.left, 15);
+  EXPECT_EQ((*inner)->bounds.top, 17);
+  EXPECT_EQ((*leaf)->bounds.left, 20);  // two levels down: not moved
+
+  DisposeControl(inner);
+  EXPECT_EQ(window->controlList, pane);
+  EXPECT_EQ((*pane)->nextControl, nullptr);
+}
+
+TEST_F(Controls, PasswordFieldsDrawBullets) {
+  ControlHandle field = Make(kEditTextPasswordProc);
+  Handle text = IxelNewHandle(6, FourCC("test"));
+  std::memcpy(*text, "s\xC3\xA9" "cr", 5);
+  IxelSetHandleSize(text, 5);
+  SetControlData(field, 0, FourCC("than"), sizeof text, &text);
+  IxelDrawLogClear();
+  ShowControl(field);
+  const std::string log = IxelDrawLogText();
+  EXPECT_EQ(log.find("cr"), std::string::npos) << log;
+  EXPECT_NE(log.find("\"\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\""), std::string::npos) << log;
+}
+
+TEST_F(Controls, ProgressBarsFillTheirShareOfTheBounds) {
+  struct Case {
+    int32_t value, minimum, maximum;
+    const char* fill;  // the erase of the filled part, inset by one; null for none
+  } cases[] = {{0, 0, 100, nullptr}, {100, 0, 100, "EraseRect 11 11 109 29"},
+               {50, 0, 100, "EraseRect 11 11 59 29"}, {5, 5, 5, nullptr}};
+  for (const Case& k : cases) {
+    ControlHandle bar = Make(kProgressBarProc, Rect{10, 10, 30, 110}, k.value, k.minimum, k.maximum);
+    IxelDrawLogClear();
+    ShowControl(bar);
+    const std::string log = IxelDrawLogText();
+    EXPECT_NE(log.find("FrameRect 10 10 110 30"), std::string::npos) << log;
+    if (k.fill != nullptr) {
+      EXPECT_NE(log.find(k.fill), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log.find("EraseRect 11 11"), std::string::npos) << log;
+    }
+    DisposeControl(bar);
+  }
+}
+
+TEST_F(Controls, DumpListsTheTopLevelControls) {
+  Make(kUserPaneProc, Rect{0, 0, 200, 200});
+  ShowControl(Make(kThemePushButtonProc));
+  Make(999, Rect{20, 20, 40, 40});
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&text, &size);
+  DumpWindowControls(window, f);
+  fclose(f);
+  const std::string dump(text, size);
+  free(text);
+  EXPECT_NE(dump.find("Window found. Dumping views...\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("<UserPane>/<    > ( \"Title\" ), tlbr (0,0,200,200), (Hil=0x0)\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("<PushButton>/<    > ( \"Title\" ), tlbr (10,10,30,110), Vis, (Hil=0x0)\n"),
+            std::string::npos) << dump;
+  EXPECT_NE(dump.find("<Unknown (999)>"), std::string::npos) << dump;
+}
+
+TEST_F(Controls, TitlesAndData) {
+  ControlHandle c = Make(kThemePushButtonProc);
+  SetControlTitleUTF8(c, "\xC3\xA9t\xC3\xA9");
+  CFStringRef title = nullptr;
+  ASSERT_EQ(CopyControlTitleAsCFString(c, &title), noErr);
+  EXPECT_EQ(CFStringGetLength(title), 4);
+  CFRelease(title);
+  SetControlTitle(c, "OK");
+  char buffer[16];
+  GetControlTitle(c, buffer);
+  EXPECT_STREQ(buffer, "OK");
+
+  CFStringRef s = CFStringCreateWithUTF8("ab");
+  EXPECT_EQ(SetControlData(c, 0, FourCC("cfst"), sizeof s, &s), noErr);
+  CFRelease(s);
+  CFStringRef back = nullptr;
+  int32_t actual = 0;
+  EXPECT_EQ(GetControlData(c, 0, FourCC("cfst"), sizeof back, &back, &actual), noErr);
+  EXPECT_EQ(actual, 8);
+  EXPECT_EQ(CFStringGetLength(back), 3);
+  CFRelease(back);
+  EXPECT_NE(TestControlData(c, 0, FourCC("pict")), noErr);
+  EXPECT_EQ(GetControlViewSize(c), 0);
+  IxelSetControlViewSize(c, 40);
+  EXPECT_EQ(GetControlViewSize(c), 40);
+}
+
+TEST_F(Controls, CntlResourcesAreReadWithinTheirLength) {
+  testsupport::TempFolder dir;
+  const std::string path = dir.Sub("cntl.rsr");
+  ASSERT_EQ(CreateResFile(path.c_str()), noErr);
+  const int16_t ref = OpenResFile(path.c_str());
+  ASSERT_GT(ref, 0);
+  auto add = [](int16_t id, std::vector<unsigned char> bytes) {
+    Handle h = IxelNewHandle(static_cast<int32_t>(bytes.size()), FourCC("test"));
+    if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
+    AddResource(h, FourCC("CNTL"), id, "");
+  };
+  const std::vector<unsigned char> fixed = {0, 10, 0, 20, 0, 30, 0, 120,  // bounds
+                                            0, 50, 1, 0, 0, 100, 0, 0,    // value, visible, max, min
+                                            1, 114, 0, 0, 0, 9};          // procId 370, reference 9
+  std::vector<unsigned char> whole = fixed;
+  whole.insert(whole.end(), {2, 'O', 'K'});
+  add(128, whole);
+  std::vector<unsigned char> cut = fixed;
+  cut.insert(cut.end(), {200, 'N', 'o'});  // the title runs past the end
+  add(129, cut);
+  add(130, std::vector<unsigned char>(fixed.begin(), fixed.end() - 1));
+
+  ControlHandle c = GetNewControl(128, window);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ((*c)->bounds.left, 20);
+  EXPECT_EQ((*c)->bounds.right, 120);
+  EXPECT_EQ(GetControlValue(c), 50);
+  EXPECT_EQ((*c)->procId, 370);
+  EXPECT_EQ(GetControlReferenceValue(c), 9);
+  EXPECT_EQ((*c)->origin, FourCC("Cntl"));
+  EXPECT_EQ((*c)->originId, 128);
+  EXPECT_STREQ((*c)->title, "OK");
+  ControlHandle d = GetNewControl(129, window);
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ((*d)->title, "No");
+  EXPECT_EQ(GetNewControl(130, window), nullptr);
+  EXPECT_EQ(GetNewControl(131, window), nullptr);
+  CloseResFile(ref);
+}
+
+struct TrackLog {
+  std::vector<uint32_t> ticks;
+  std::vector<int16_t> parts;
+  std::vector<int16_t> hilites;
+  size_t releaseAfter = 0;
+  int16_t moveH = 0;  // each call moves the mouse right by this much
+};
+TrackLog* gTrack = nullptr;
+
+void RecordAction(ControlHandle c, int16_t part) {
+  gTrack->ticks.push_back(TickCount());
+  gTrack->parts.push_back(part);
+  gTrack->hilites.push_back((*c)->hilite);
+  Point mouse;
+  GetMousePosition(&mouse);
+  mouse.h = static_cast<int16_t>(mouse.h + gTrack->moveH);
+  UpdatePlatformInputState(0, mouse, gTrack->parts.size() >= gTrack->releaseAfter ? 0 : 1);
+}
+
+TEST_F(Controls, HeldArrowsRepeatAfterTheDoubleClickTime) {
+  ControlHandle bar = Make(kThemeScrollBarProc, Rect{50, 200, 250, 216}, 5, 0, 10);
+  ShowControl(bar);
+  TrackLog log;
+  log.releaseAfter = 4;
+  gTrack = &log;
+  const Point arrow{245, 208};
+  UpdatePlatformInputState(0, arrow, 1);
+  EXPECT_EQ(IxelTrackControl(bar, arrow, RecordAction), kControlDownButtonPart);
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
+  ASSERT_EQ(log.parts.size(), 4u);
+  for (size_t i = 0; i < 4; i++) {
+    EXPECT_EQ(log.parts[i], kControlDownButtonPart);
+    EXPECT_EQ(log.hilites[i], kControlDownButtonPart);
+  }
+  // Ticks are read inside the action, which may start a tick after the poll.
+  EXPECT_GE(log.ticks[1] - log.ticks[0] + 1, GetDblTime());
+  EXPECT_GE(log.ticks[2] - log.ticks[1] + 1, 4u);
+  EXPECT_LT(log.ticks[3] - log.ticks[2], GetDblTime());
+  EXPECT_EQ((*bar)->hilite, 0);
+  gTrack = nullptr;
+}
+
+TEST_F(Controls, ThumbDragsMoveTheValueUnlessReleasedOutside) {
+  // Track 66..234 less a 16-pixel thumb: 152 pixels for the values 0..10.
+  ControlHandle bar = Make(kThemeScrollBarProc, Rect{50, 200, 250, 216}, 0, 0, 10);
+  ShowControl(bar);
+  const Point thumb{70, 208};
+  UpdatePlatformInputState(0, thumb, 0);
+  SetReponseGlisser(kGlisserAnnule);
+  EXPECT_EQ(IxelTrackControl(bar, thumb, nullptr), kControlIndicatorPart);
+  EXPECT_EQ(GetControlValue(bar), 0);
+  SetReponseGlisser(84 << 16);
+  EXPECT_EQ(IxelTrackControl(bar, thumb, nullptr), kControlIndicatorPart);
+  EXPECT_EQ(GetControlValue(bar), 6);
+  SetReponseGlisser(0);
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
+}
+
+TEST_F(Controls, ReversedLiveScrollBarsMoveAgainstTheMouse) {
+  // Horizontal: track 26..194, the thumb at 102..118 for 50 of 0..100.
+  ControlHandle bar = Make(kThemeLiveScrollBarProc, Rect{10, 10, 26, 210}, 50, 0, 100);
+  SetControlVariant(bar, 4);
+  SetControlActionProc(bar, RecordAction);
+  ShowControl(bar);
+  TrackLog log;
+  log.releaseAfter = 3;
+  log.moveH = 10;
+  gTrack = &log;
+  const Point thumb{18, 110};
+  UpdatePlatformInputState(0, thumb, 1);
+  EXPECT_EQ(IxelTrackControl(bar, thumb, nullptr), kControlIndicatorPart);
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
+  ASSERT_EQ(log.parts.size(), 3u);
+  EXPECT_EQ(log.parts[0], kControlLiveThumbPart);
+  EXPECT_EQ(GetControlValue(bar), 50 - 30 * 100 / 152);
+  gTrack = nullptr;
+}
+
+TEST_F(Controls, SpecialFontsScaleTheThemeSize) {
+  struct Case {
+    int16_t font;
+    int16_t size;
+    int16_t bold;
+  } cases[] = {{-5, 9, 0}, {-2, 10, 0}, {-3, 10, 1}, {-1, 12, 0}};
+  ControlHandle c = Make(kThemeCheckBoxProc);
+  for (const Case& k : cases) {
+    (*c)->ctlFont = k.font;
+    ApplyControlFont(c);
+    EXPECT_EQ(GetPortTextSize(), k.size) << k.font;
+    EXPECT_EQ(GetPortTextFace() & 1, k.bold) << k.font;
+  }
+}
+
+int32_t CustomDef(int16_t, ControlHandle, int16_t message, intptr_t) { return message == kTestCntl ? 77 : 0; }
+
+TEST_F(Controls, RegisteredFamiliesComeFirst) {
+  const ControlDefSpec spec{0, CustomDef};
+  ASSERT_EQ(RegisterControlDefinition(100, &spec, nullptr), noErr);
+  ControlHandle c = Make(1605);
+  EXPECT_EQ((*c)->defProc, CustomDef);
+  EXPECT_EQ((*c)->isUserItem, 0);
+  ShowControl(c);
+  EXPECT_EQ(IxelTestControl(c, Point{20, 20}), 77);
+  ControlDefSpec none{};
+  EXPECT_NE(GetControlDefinition(1616, &none), noErr);
+}
+
+TEST(StaticText, SubstitutesTheParamTexts) {
+  ParamText("12", nullptr, nullptr, nullptr);
+  struct Case {
+    const char* text;
+    const char* shown;
+  } cases[] = {{"word ^0", "word 12"}, {"^4 and ^", "^4 and ^"}, {"[^1]", "[]"}, {"^0^0", "1212"}};
+  for (const Case& c : cases) EXPECT_EQ(SubstituteParamTexts(c.text), c.shown) << c.text;
+  ParamText(std::string(300, 'x').c_str(), nullptr, nullptr, nullptr);
+  EXPECT_EQ(std::strlen(GetParamTextUTF8(0)), 254u);
+  EXPECT_EQ(SubstituteParamTexts("^0").size(), 240u);
+  ParamText(nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+// Control Manager internals shared with its tests.
+#pragma once
+
+#include "toolkit/controls/IxelControls.h"
+
+// A control from the bytes of a 'CNTL' resource; null when they are shorter than its
+// fixed part.
+ControlHandle NewControlFromCNTL(const void* bytes, int32_t size, int16_t cntlId, WindowPtr window);
