@@ -129,18 +129,31 @@ TEST_F(Clipboard, TextGoesOutOnFocusOutAndComesBackOnFocusIn) {
   EXPECT_NE(RunXclip({"-o", "-selection", "clipboard", "-t", "text/html"}, &out), 0);
   EXPECT_EQ(out, "");
 
-  // Another program takes the clipboard: focusing the application brings its text in.
+  // Another program takes the clipboard: focusing the application brings its text in. The
+  // scrap is emptied first, so that a focus change the server sends meanwhile offers nothing.
+  ZeroScrap();
   testsupport::TempFolder folder;
   std::string source = folder.File("in.txt");
   testsupport::WriteFileText(source, "Adagio");
+  // xclip stays in the background while it owns the selection: its output goes nowhere.
   ASSERT_EQ(testsupport::RunProgram({"timeout", "10", "xclip", "-selection", "clipboard", "-i",
-                                     source}),
+                                     source},
+                                    "/dev/null", "/dev/null"),
             0);
+  // xclip takes the selection from its background process: wait until it owns it.
+  Atom clipboard = XInternAtom(X11Display(), "CLIPBOARD", False);
+  for (int i = 0; i < 1000 && XGetSelectionOwner(X11Display(), clipboard) == X11DisplayWindow(); i++) {
+    X11PumpEvents();
+    MicroSleep(5);
+  }
+  ASSERT_NE(XGetSelectionOwner(X11Display(), clipboard), X11DisplayWindow());
   SendFocus(FocusIn);
   Handle h = IxelNewHandle(0, FourCC("test"));
   ASSERT_EQ(GetScrap(h, FourCC("TEXT"), nullptr), 6);
   EXPECT_EQ(std::string(*h, 6), "Adagio");
   IxelDisposeHandle(h);
+  SetXClipboardText(nullptr);  // taken back: xclip ends
+  X11PumpEvents();
 }
 
 struct DropResult {
