@@ -20,6 +20,7 @@
 #include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelEventPump.h"
 #include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/x11/IxelWindowGeometry.h"
 #include "toolkit/x11/IxelX11Internal.h"
 #include "toolkit/x11/KelvoDrawArea.h"
 #include "toolkit/x11/PlatformTimer.h"
@@ -40,9 +41,10 @@ bool Ready(benchmark::State& state) {
     }
     X11PumpEvents();
     for (int i = 0; i < 3; ++i) {
-      IxelWindowRecord* w = NewWindow(nullptr, nullptr, nullptr, true, 0, nullptr, false, 0);
-      OpenOffscreenPort(&w->port, 600, 400, 32, 1);
-      w->port.globalOrigin = Point{static_cast<int16_t>(100 + 150 * i), static_cast<int16_t>(200 + 400 * i)};
+      // Frameless windows (procID 6): each store is its content.
+      const int16_t top = static_cast<int16_t>(100 + 150 * i), left = static_cast<int16_t>(200 + 400 * i);
+      const Rect bounds{top, left, static_cast<int16_t>(top + 400), static_cast<int16_t>(left + 600)};
+      IxelWindowRecord* w = NewWindow(nullptr, &bounds, "", true, 6, kInFront, false, nullptr);
       std::memset(w->port.pixelBuffer, 0x40 * (i + 1), static_cast<size_t>(w->port.rowBytes) * 400);
     }
     return GetScreenBuffer() != nullptr;

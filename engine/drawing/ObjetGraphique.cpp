@@ -23,3 +23,6 @@ void LibereObjetsGraphiquesListe(Handle list, int16_t count) {
 
 void PreserveAncragesGraphiques(PartitionHandle, int16_t) {}
 void RestaureAncragesGraphiques(PartitionHandle, int16_t) {}
+
+// The objects' settings carry no selection flag yet: nothing is added.
+void UnionSelectionObjetsPortee(PartitionHandle, LongRect*) {}

@@ -23,3 +23,8 @@ void LibereObjetsGraphiquesListe(Handle list, int16_t count);
 // plus the fraction of the measure width.
 void PreserveAncragesGraphiques(PartitionHandle score, int16_t flag);
 void RestaureAncragesGraphiques(PartitionHandle score, int16_t flag);
+
+// Adds the time range and staff of each selected graphic object of the staves to the box
+// (time across, staff index down; left > right is empty).
+struct LongRect;
+void UnionSelectionObjetsPortee(PartitionHandle score, LongRect* rect);

@@ -6,3 +6,6 @@ void GetRectsActionMesure(DocumentPartition*, PorteeHandle, int32_t, LongRect* f
   if (first != nullptr) *first = LongRect{0, -1, 0, -1};
   if (second != nullptr) *second = LongRect{0, -1, 0, -1};
 }
+
+// Bar actions take no width yet (LargeurActionsMesure is 0): nothing to lay out again.
+void AjusteLargeurActionMesure(PartitionHandle, int16_t) {}

@@ -8,3 +8,5 @@
 // The two rectangles of bar action `index`'s mark on the staff.
 void GetRectsActionMesure(DocumentPartition* doc, PorteeHandle staff, int32_t index,
                           LongRect* first, LongRect* second);
+// Lays out the measure again for the width its bar actions take.
+void AjusteLargeurActionMesure(PartitionHandle score, int16_t measure);

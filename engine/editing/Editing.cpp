@@ -1,5 +1,6 @@
 #include "engine/editing/Editing.h"
 
+#include "engine/layout/VuePixels.h"
 #include "engine/score/Armure.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
@@ -21,6 +22,12 @@ void LibereCachesTempsPartition(PartitionHandle score) {
 int32_t LargeurActionsMesure(PartitionHandle, int32_t) { return 0; }
 
 int32_t GetXDefilement(DocumentPartition*) { return 0; }
+
+int32_t GetTempsDefilement(PartitionHandle score) {
+  if (score == nullptr) return 0;
+  int32_t x = GetXDefilement((*score)->document);
+  return x <= 0 ? 0 : PixelToTime(score, x);
+}
 
 void TransposeSelection(PartitionHandle score, int16_t n, int16_t) {
   if (score == nullptr || (*score)->staves == nullptr || n == 0) return;

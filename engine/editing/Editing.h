@@ -11,6 +11,8 @@ void LibereCachesTempsPartition(PartitionHandle score);
 int32_t LargeurActionsMesure(PartitionHandle score, int32_t m);
 // x of the window's horizontal scroll origin, in score coordinates.
 int32_t GetXDefilement(DocumentPartition* doc);
+// Time at the score view's horizontal scroll origin.
+int32_t GetTempsDefilement(PartitionHandle score);
 struct ArmureRecord;
 struct ClefRecord;
 // Moves every note inside the score's selection by n semitones.

@@ -45,6 +45,8 @@ void SetDessinMiroir(bool on, int16_t axis) {
 
 bool IsDessinMiroir() { return gMiroir; }
 
+int32_t XMiroir(int32_t x) { return gMiroir ? 2 * gAxe - x : x; }
+
 void FrameRectMiroir(const Rect* r) {
   if (r == nullptr) return;
   Rect m = Miroir(r);

@@ -13,6 +13,8 @@ void SetPenSizeScaled(int32_t base, int32_t width, int32_t height);
 // Mirrored drawing: x is mirrored about the axis while it is on.
 void SetDessinMiroir(bool on, int16_t axis);
 bool IsDessinMiroir();
+// x as drawn: mirrored about the axis while mirrored drawing is on.
+int32_t XMiroir(int32_t x);
 void FrameRectMiroir(const Rect* r);
 void EraseRectMiroir(const Rect* r);
 void DrawTextMiroir(const char* text, int16_t offset, int16_t length);

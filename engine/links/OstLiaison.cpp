@@ -165,7 +165,7 @@ void OrdreEtCopies(PartitionHandle score, PorteeHandle staff, int16_t set) {
     bool arriere = autre != staff ? DebutAbs(autre, f) < DebutAbs(staff, i) : f < i;
     if (!arriere) continue;
     if (set == JeuLigatures)
-      TrieChaineLigature(staff, i, autre, f);
+      TrieChaineLigature(staff, i);
     else
       RenverseLiaison(staff, i, autre, f, e);
   }
@@ -333,7 +333,11 @@ bool RelieSymboles(PorteeHandle staffA, int32_t a, PorteeHandle staffB, int32_t 
   if (set == JeuLigatures) {
     BlocLigature bloc;
     if (GetDonneesLiaison2(staffA, a, &bloc)) {
-      CalculeNiveauxLigature(staffA, a, staffB, b, &bloc);
+      NiveauxLigature nv;
+      CalculeNiveauxLigature(staffA, a, staffB, b, &nv);
+      bloc.ligaturesDebut = static_cast<int16_t>(nv.k);
+      bloc.ligaturesFin = static_cast<int16_t>(nv.r);
+      bloc.positionCoupure = static_cast<int16_t>(nv.d);
       SetDonneesLiaison2(staffA, a, &bloc);
     }
   }

@@ -8,6 +8,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/ReglagesGraveur.h"
+#include "engine/links/LiensLigatures.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Document.h"
@@ -384,8 +385,12 @@ bool CalculePointsLiaison(bool dessin, PorteeHandle staff, int32_t n, bool tabla
                           PorteeHandle* finPortee, int32_t* finSymbole) {
   if (finPortee) *finPortee = nullptr;
   if (finSymbole) *finSymbole = -1;
-  // Beam links have their own points.
-  if (staff == nullptr || set != JeuLiaisons) return false;
+  if (staff == nullptr) return false;
+  if (set == JeuLigatures) {
+    if (style) *style = 0;
+    return CalculePointsLigature(dessin, staff, n, tablature, slot, debut, controle, fin);
+  }
+  if (set != JeuLiaisons) return false;
   PorteeHandle autre = nullptr;
   int32_t id = slot >= 0 ? GetLiaisonDebutObjet(staff, slot, &autre, JeuLiaisons)
                          : GetLiaisonDebut(staff, n, &autre, JeuLiaisons);

@@ -1,9 +1,16 @@
 #include "engine/links/ScoreLinks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "engine/chords/SelectionObjets.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/editing/Editing.h"
+#include "engine/links/OSTTEXT.h"
 #include "engine/links/ReglagesMarques.h"
+#include "engine/playback/SelectionFX.h"
+#include "engine/score/PorteesAuPoint.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "app/shell/ShellServices.h"
@@ -19,18 +26,6 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 
-void InitReglagesMarquesTexte(PartitionHandle score) {
-  if (score == nullptr) return;
-  ReglagesMarquesTexte& m = (*score)->textMarks;
-  m.valeurA = 20;
-  m.valeurB = 24;
-  m.valeurC = 129;
-  m.actif = 1;
-  m.premier = 0x41;
-  m.style = 0;
-  m.encadre = 1;
-  m.decalage = -8;
-}
 
 uint16_t FiltreContenuPressePapiers = 0xFFFF;
 
@@ -134,7 +129,65 @@ void AjoutePressePapiers(PartitionHandle score) {
 void PreserveAncragesNuances(PartitionHandle, int16_t) {}
 void RestaureAncragesNuances(PartitionHandle, int16_t) {}
 
+namespace {
+constexpr int32_t kAucunDebutCollage = -9999;
+int32_t gDebutCollage = kAucunDebutCollage;
+}  // namespace
+
+void SetDebutCollageEnAttente(int32_t temps) { gDebutCollage = temps; }
+
+void AbaisseDebutCollageEnAttente(int32_t temps) {
+  if (gDebutCollage == kAucunDebutCollage || temps < gDebutCollage) gDebutCollage = temps;
+}
+
+int32_t GetDebutCollageEnAttente() { return gDebutCollage; }
+
+void UnionSelectionTextes(PartitionHandle score, LongRect* rect) {
+  if (score == nullptr || rect == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle s = (*score)->staves[k];
+    for (int16_t i = 0; i < (*s)->textBlockCount; ++i) {
+      const BlocTexte* b = GetBlocTexte(s, i);
+      if (b == nullptr || !b->selectionne) continue;
+      if (rect->left > rect->right) {
+        *rect = LongRect{b->debut, b->fin, k, k};
+        continue;
+      }
+      rect->left = std::min(rect->left, b->debut);
+      rect->right = std::max(rect->right, b->fin);
+      rect->top = std::min<int32_t>(rect->top, k);
+      rect->bottom = std::max<int32_t>(rect->bottom, k);
+    }
+  }
+}
+
+void GetDebutSelectionObjets(PartitionHandle score, int16_t* staff, int32_t* temps) {
+  if (score == nullptr) return;
+  if ((*score)->selectionStart < (*score)->selectionEnd && (*score)->firstSelectedStaff >= 0) {
+    if (staff) *staff = static_cast<int16_t>((*score)->firstSelectedStaff);
+    if (temps) *temps = (*score)->selectionStart;
+    return;
+  }
+  LongRect r{1, 0, 0, 0};
+  UnionSelectionTextes(score, &r);
+  UnionSelectionObjetsPortee(score, &r);
+  UnionSelectionNuances(score, &r);
+  UnionSelectionFX(score, &r);
+  UnionSelectionDiagrammes(score, &r);
+  if (r.left > r.right) return;
+  if (staff) *staff = static_cast<int16_t>(r.top);
+  if (temps) *temps = r.left;
+}
+
 void GetPositionDepart(PartitionHandle score, int16_t* staff, int32_t* temps) {
-  if (staff) *staff = score ? static_cast<int16_t>((*score)->firstSelectedStaff) : 0;
-  if (temps) *temps = score ? (*score)->selectionStart : 0;
+  if (score == nullptr) return;
+  if ((*score)->selectionStart < (*score)->selectionEnd && (*score)->firstSelectedStaff >= 0) {
+    int32_t t = (*score)->selectionStart;
+    if (gDebutCollage != kAucunDebutCollage && gDebutCollage < t) t = gDebutCollage;
+    if (staff) *staff = static_cast<int16_t>((*score)->firstSelectedStaff);
+    if (temps) *temps = t;
+    return;
+  }
+  if (staff) *staff = GetIndexPremierePorteeVisible(score);
+  if (temps) *temps = GetTempsDefilement(score);
 }

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
+#include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
 
-void InitReglagesMarquesTexte(PartitionHandle score);
 
 
 
@@ -25,5 +25,16 @@ void AjoutePressePapiers(PartitionHandle score);
 void PreserveAncragesNuances(PartitionHandle score, int16_t flag);
 void RestaureAncragesNuances(PartitionHandle score, int16_t flag);
 
-// Staff index and time where a paste starts.
+// The earliest start a paste in progress has used, -9999 when none: a paste sets it
+// to -9999 when it begins and lowers it for each kind it pastes.
+void SetDebutCollageEnAttente(int32_t temps);
+void AbaisseDebutCollageEnAttente(int32_t temps);
+int32_t GetDebutCollageEnAttente();
+// Adds the time range and staff of every selected text block to the box (time across,
+// staff index down); a box with left > right is empty.
+void UnionSelectionTextes(PartitionHandle score, LongRect* rect);
+// Origin of what is selected: the symbol range's first staff and start, else the
+// top-left corner of the box of every selected object.
+void GetDebutSelectionObjets(PartitionHandle score, int16_t* staff, int32_t* temps);
+// Staff index and time where a paste or insertion starts.
 void GetPositionDepart(PartitionHandle score, int16_t* staff, int32_t* temps);

@@ -25,6 +25,8 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/windows/IxelDrag.h"
 
 namespace {
@@ -295,7 +297,15 @@ void DeplaceMargesImpression(const ReglagesImpression* settings, MargesImpressio
                              const Rect* r, const Rect* limit) {
   if (settings == nullptr || margins == nullptr || r == nullptr) return;
   SetCurseurNum(12);
-  int32_t deplacement = DragGrayRgn(r, limit);
+  int32_t deplacement = kGlisserAnnule;
+  RgnHandle contour = NewRgn();
+  if (contour != nullptr) {
+    RectRgn(contour, r);
+    Point depart;
+    GetMouse(&depart);
+    deplacement = DragGrayRgn(contour, depart, limit, limit, kDragNoAxis, nullptr);
+    DisposeRgn(contour);
+  }
   SetCurseurNum(21);
   if (deplacement == kGlisserAnnule || settings->resolution <= 0) return;
   int16_t dh = static_cast<int16_t>(deplacement & 0xFFFF);

@@ -20,6 +20,7 @@ constexpr int kTupletValeurV = 19;      // tuplet value vertical offset
 constexpr int kHauteurHampe = 20;       // stem height
 constexpr int kPointDecalageX = 21;     // dot offsets
 constexpr int kPointDecalageY = 22;
+constexpr int kDureeAffichee = 23;     // i32: duration shown when a merge lengthened the note, 0 none
 inline int16_t Lit16(const EvenementRecord& e, int o) {
   int16_t v;
   std::memcpy(&v, e.rest + o, sizeof v);

@@ -174,7 +174,7 @@ int16_t TrackPopupTemp(MenuRef menu, int16_t item) {
   int16_t haut = souris.v;
   int16_t pas = static_cast<int16_t>(gHauteurLigne + 2 > 1 ? gHauteurLigne + 2 : 1);
   CalcMenuSize(menu);
-  while (haut + menu->height > ecran.bottom && haut > ecran.top) {
+  while (haut + menu->menuHeight > ecran.bottom && haut > ecran.top) {
     haut = static_cast<int16_t>(haut - pas);
     if (haut < ecran.top) haut = ecran.top;
     CalcMenuSize(menu);

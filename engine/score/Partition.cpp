@@ -12,6 +12,7 @@
 #include "engine/files/TableTempo.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/links/MarquesTexte.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/ObjetsGraphiquesPage.h"
 #include "engine/playback/Playback.h"
@@ -54,7 +55,7 @@ PartitionHandle CreeEnregistrement(DocumentPartition* doc) {
   p->viewScale = 1.0f;
   InitReglagesGraveurEtat(&p->engraverSettings, false);
   InitReglagesNomsAccords(h);
-  InitReglagesMarquesTexte(h);
+  InitReglagesMarques(h);
   InitChampsFichierPartition(&(*h)->fichier);
   if (doc == nullptr) return h;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/files/FluxMemoire.h"
+#include "engine/files/PressePapiersFlux.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/AccesEvenements.h"
@@ -21,6 +22,10 @@
 #include "toolkit/scrap/IxelScrap.h"
 
 using acces_evenements::Sature;
+using presse_papiers_flux::BorneEntrees;
+using presse_papiers_flux::CopieVersPressePapiers;
+using presse_papiers_flux::LitEntreesPressePapiers;
+using presse_papiers_flux::LitPressePapiers;
 
 namespace {
 
@@ -43,46 +48,6 @@ bool Selectionnee(PartitionHandle score, int32_t t, bool finIncluse) {
   int32_t debut = (*score)->selectionStart;
   int32_t fin = (*score)->selectionEnd;
   return debut <= t && (finIncluse ? t <= fin : t < fin);
-}
-
-void EcritLongEn(Handle h, int32_t position, int32_t v) {
-  auto u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; i++) (*h)[position + i] = static_cast<char>(u >> (24 - 8 * i));
-}
-
-// Writes the entries through `ecrit` into a new 'SNot' block after the header, patches
-// the count and puts the block on the clipboard when at least one entry was written.
-template <typename Entete, typename Entrees>
-void CopieVersPressePapiers(OSType type, Entete entete, Entrees entrees) {
-  Handle h = IxelNewHandle(0, FourCC("SNot"));
-  if (h == nullptr) return;
-  OuvreFluxMemoire(h);
-  WriteLong(0);
-  entete();
-  int32_t n = entrees();
-  bool erreur = ErreurFlux();
-  FermeFluxMemoire();
-  if (n > 0 && !erreur) {
-    EcritLongEn(h, 0, n);
-    PoseScrapData(h, type);
-  }
-  IxelDisposeHandle(h);
-}
-
-// Reads the clipboard's data of a type into a new block; null when there is none.
-Handle LitPressePapiers(OSType type, int32_t* taille) {
-  Handle h = IxelNewHandle(0, FourCC("SNot"));
-  if (h == nullptr) return nullptr;
-  int32_t offset = 0;
-  *taille = GetScrapData(h, type, &offset);
-  if (*taille < 0) return IxelDisposeHandle(h);
-  return h;
-}
-
-// Foreign data: counts are bounded by what the data can hold.
-int32_t BorneEntrees(int32_t annonce, int32_t taille, int32_t entete, int32_t entree) {
-  int32_t possibles = taille > entete ? (taille - entete) / entree : 0;
-  return std::clamp(annonce, 0, possibles);
 }
 
 bool SignatureAcceptable(const SignatureMesure& s) {
@@ -129,31 +94,17 @@ void CopieSignaturesPressePapiers(PartitionHandle score) {
 
 int32_t ColleSignatures(PartitionHandle score) {
   if (score == nullptr) return 0;
-  int32_t taille = 0;
-  Handle h = LitPressePapiers(kTypeSignatures, &taille);
-  if (h == nullptr) return 0;
-
   // Everything is read first: the measures change only once the stream is closed.
   std::vector<EntreeSignature> entrees;
-  OuvreFluxTampon(*h, taille);
-  int32_t annonce = ReadLong();
-  int32_t longueur = ReadLong();
-  // Read unsigned: 0x9960 read signed would send every paste down the old-version path.
-  int32_t version = static_cast<uint16_t>(ReadShort());
-  int32_t versionAvant = GetReadVersion();
-  SetReadVersion(version);
-  int32_t n = BorneEntrees(annonce, taille, kEnteteSignatures, kEntreeSignature);
-  entrees.reserve(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; i++) {
-    EntreeSignature e;
-    e.decalage = ReadLong();
-    e.affiche = static_cast<uint8_t>(ReadCar());
-    ReadSignatureMesure(&e.signature);
-    entrees.push_back(e);
-  }
-  SetReadVersion(versionAvant);
-  RestaureFlux();
-  IxelDisposeHandle(h);
+  int32_t taille = 0, longueur = 0;
+  if (!LitEntreesPressePapiers(kTypeSignatures, kEnteteSignatures, kEntreeSignature, &taille, &longueur, [&] {
+        EntreeSignature e;
+        e.decalage = ReadLong();
+        e.affiche = static_cast<uint8_t>(ReadCar());
+        ReadSignatureMesure(&e.signature);
+        entrees.push_back(e);
+      }))
+    return 0;
 
   int32_t resultat = Sature(static_cast<int64_t>((*score)->selectionStart) + longueur + 1);
   int16_t portee = 0;

@@ -137,10 +137,11 @@ int32_t OutlineDrag(ControlHandle c) {
   ThemeTrackDrawInfo info;
   FillTrackInfo(&info, c);
   RgnHandle rgn = NewRgn();
+  if (rgn == nullptr) return -1;
   GetThemeTrackThumbRgn(&info, rgn);
-  const Rect thumb = rgn != nullptr ? (*rgn)->rgnBBox : Rect{0, 0, 0, 0};
+  const int32_t moved =
+      DragGrayRgn(rgn, Point{drag.mouseV, drag.mouseH}, &drag.limit, &drag.slop, drag.axis, nullptr);
   DisposeRgn(rgn);
-  const int32_t moved = DragGrayRgn(&thumb, &drag.limit);
   const int16_t dv = static_cast<int16_t>(moved >> 16);
   const int16_t dh = static_cast<int16_t>(moved & 0xFFFF);
   if (dv == -32768 && dh == -32768) return -1;

@@ -31,6 +31,10 @@ struct DialogRecord {
   char title[256];
   DialogItemRecord items[kMaxItemsDialog + 1];  // items[1..itemCount]
   void* refCon;
+  // The menu bar's enable flags while the dialog is modal (DisableMenuBarForModal).
+  Handle savedMenuList;
+  int16_t savedMenuCount;
+  Ptr savedMenuFlags;
 };
 
 // A new dialog: the items of 'DITL' id when the resource is found, else

@@ -4,7 +4,10 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/x11/IxelPortStore.h"
+#include "toolkit/x11/IxelWindowGeometry.h"
 
 namespace {
 int32_t gSetting = 0;
@@ -89,7 +92,7 @@ void SetRescaleHook(RescaleHook hook) { gHook = hook; }
 void RescaleAllWindows() {
   PortRecord* saved = CurrentPort();
   ResetScreenRects();
-  for (WindowPtr w = FrontWindow(); w; w = w->nextWindow) {
+  for (WindowPtr w = GetWindowListHead(); w; w = w->nextWindow) {
     PortRecord* port = &w->port;
     if (!port->picSave) {
       port->scale = GetDefaultWindowScale();
@@ -105,10 +108,15 @@ void RescaleAllWindows() {
         dh = static_cast<int16_t>(placement.deviceRect.right - placement.windowRect.right);
       if (placement.windowRect.bottom > placement.deviceRect.bottom)
         dv = static_cast<int16_t>(placement.deviceRect.bottom - placement.windowRect.bottom);
-      // Until windows have their platform side, moving a window moves its global origin.
-      port->globalOrigin.h = static_cast<int16_t>(port->globalOrigin.h + dh);
-      port->globalOrigin.v = static_cast<int16_t>(port->globalOrigin.v + dv);
+      OffsetRect(&placement.windowRect, dh, dv);
+      SetWindowBounds(w, nullptr, &placement.windowRect, true, true, true, true);
     }
+    SetPort(port);
+    IxelSetThemeBackground(1, 24, true);
+    EraseRect(&port->portRect);
+    if (w->defProc) w->defProc(static_cast<int16_t>(w->procID & 0x0F), w, kWindowDrawMsg, 0);
+    InvalRect(&port->portRect);
   }
+  ResizeRootSurface(-1, -1);
   SetPort(saved);
 }

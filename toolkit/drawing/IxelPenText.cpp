@@ -12,6 +12,10 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/windows/IxelPortAccessors.h"
+#include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/text/IxelFontNames.h"
+#include "toolkit/x11/IxelFontBackend.h"
+#include "toolkit/x11/PlatformTextRun.h"
 
 namespace {
 constexpr float kDegree = 0.017453294f;
@@ -21,8 +25,15 @@ float SizeOfPort(const PortRecord* p) {
   return size > 0 ? size : 12.0f;
 }
 
-// Fixed advance until fonts are measured: 6/10 of the size per character.
-float FixedWidth(int32_t characters, const PortRecord* p) { return characters * SizeOfPort(p) * 0.6f; }
+// Width of UTF-16 units in port (the current port when null), measured by the back end.
+float UnitsWidth(const UniChar* units, int32_t count, PortRecord* port) {
+  if (units == nullptr || count <= 0) return 0;
+  GrafPtr previous = CurrentPort();
+  if (port != nullptr && port != previous) SetPort(port);
+  float w = MeasureTextWidth(units, count, true);
+  if (port != nullptr && port != previous) SetPort(previous);
+  return w;
+}
 
 void PutLE16(unsigned char* p, int32_t v) {
   p[0] = static_cast<unsigned char>(v);
@@ -72,6 +83,19 @@ char* ByteText(const UniChar* units, int32_t count, int32_t* outCount) {
   return UTF16ToMacRoman(units, 0, count, outCount);
 }
 
+// Byte text in pixels through the back end once fonts are known, else the pen moves past it.
+void DrawBytesAtPen(PortRecord* p, const char* text, int32_t length, float angle) {
+  if (!IsFontBackendReady()) {
+    Move(TextWidth(text, 0, static_cast<int16_t>(length)), 0);
+    return;
+  }
+  float old = p->txAngle;
+  p->txAngle = angle;
+  IxelMoveToF(p->pnLoc.h, p->pnLoc.v);
+  PlatformDrawTextRun(text, length, false);
+  p->txAngle = old;
+}
+
 void MovePen(float w, int16_t angle) {
   if (angle == 0) {
     Move(static_cast<int16_t>(std::lround(w)), 0);
@@ -106,8 +130,7 @@ void DropHeldText() {
 
 int16_t TextWidth(const char* text, int16_t offset, int16_t length) {
   if (text == nullptr || length <= 0) return 0;
-  (void)offset;
-  float w = FixedWidth(length, CurrentPort());
+  float w = MeasureTextWidth(text + (offset > 0 ? offset : 0), length, false);
   return static_cast<int16_t>(w > 32767 ? 32767 : w + 0.5f);
 }
 
@@ -116,7 +139,7 @@ int16_t CharWidth(int16_t c) {
   return TextWidth(&ch, 0, 1);
 }
 
-float IxelCharWidthF(uint8_t) { return FixedWidth(1, CurrentPort()); }
+float IxelCharWidthF(uint8_t c) { return MeasureTextWidth(&c, 1, false); }
 
 int16_t CStringWidth(const char* text) {
   if (!text) return 0;
@@ -132,7 +155,7 @@ void IxelDrawText(const char* text, int16_t offset, int16_t length) {
     return;
   }
   LogText("DrawText", text + offset, length);
-  if (p) Move(TextWidth(text, offset, length), 0);
+  if (p) DrawBytesAtPen(p, text + offset, length, p->txAngle);
 }
 
 void IxelDrawChar(int16_t c) {
@@ -146,13 +169,15 @@ void IxelDrawChar(int16_t c) {
   }
   Point pen = p ? p->pnLoc : Point{0, 0};
   IxelDrawLogAppend("DrawChar %d at %d %d", c, pen.h, pen.v);
-  if (p) Move(CharWidth(c), 0);
+  char ch = static_cast<char>(c);
+  if (p) DrawBytesAtPen(p, &ch, 1, p->txAngle);
 }
 
 void IxelDrawCharRotated(uint8_t c, float angle) {
   PortRecord* p = CurrentPort();
   Point pen = p ? p->pnLoc : Point{0, 0};
   IxelDrawLogAppend("DrawChar %d at %d %d angle %g", c, pen.h, pen.v, static_cast<double>(angle));
+  if (p && IsFontBackendReady()) DrawBytesAtPen(p, reinterpret_cast<const char*>(&c), 1, angle);
 }
 
 void DrawCString(const char* text) {
@@ -225,7 +250,11 @@ float DrawTextInPort(PortRecord* port, const char* text, int32_t offset, int32_t
     }
   } else if (IsUnicodeTextMode()) {
     LogText("DrawText", text + offset, length);
-    MovePen(FixedWidth(count, port), angle);
+    float old = port->txAngle;
+    port->txAngle = angle;
+    IxelMoveToF(port->pnLoc.h, port->pnLoc.v);
+    PlatformDrawTextRun(units, count, true);
+    port->txAngle = old;
   } else {
     int32_t n = 0;
     char* bytes = ByteText(units, count, &n);
@@ -244,8 +273,41 @@ float MeasureUTF8TextWidth(const char* text, int32_t offset, int32_t length) {
   int32_t count = 0;
   UniChar* units = WideText(text, offset, length, &count);
   if (units == nullptr) return 0;
+  float w = UnitsWidth(units, count, p);
   ReleaseConvertedString(units);
-  return FixedWidth(count, p);
+  return w;
+}
+
+float MeasureUTF8TextInfo(const char* text, int32_t offset, int32_t length, TextLineMetrics* metrics) {
+  float w = MeasureUTF8TextWidth(text, offset, length);
+  GetTextLineMetrics(CurrentPort(), metrics);
+  return w;
+}
+
+float MeasureTextInPortInfo(PortRecord* port, const char* text, int32_t offset, int32_t length,
+                            TextLineMetrics* metrics) {
+  if (metrics) *metrics = TextLineMetrics{0, 0, 0};
+  int32_t count = 0;
+  UniChar* units = WideText(text, offset, length, &count);
+  if (units == nullptr) return 0;
+  float w = UnitsWidth(units, count, port);
+  ReleaseConvertedString(units);
+  GetTextLineMetrics(port, metrics);
+  return w;
+}
+
+void GetTextLineMetrics(PortRecord* port, TextLineMetrics* metrics) {
+  if (metrics == nullptr) return;
+  PortRecord* p = port ? port : CurrentPort();
+  float size = SizeOfPort(p);
+  if (p != nullptr && IsFontBackendReady()) {
+    float m[4];
+    GetFontMetrics(p->txFont, m, p->txSize);
+    *metrics = TextLineMetrics{m[0], m[1], m[3]};
+    return;
+  }
+  // Before the font table: the fixed shares of the size that GetFontInfo gives.
+  *metrics = TextLineMetrics{size * 0.75f, size * 0.25f, size / 12};
 }
 
 float IxelUTF8StringWidth(const char* text) {
@@ -256,15 +318,7 @@ float MeasureTextInPort(PortRecord* port, const char* text, int32_t offset, int3
   int32_t count = 0;
   UniChar* units = WideText(text, offset, length, &count);
   if (units == nullptr) return 0;
-  float w;
-  if (IsUnicodeTextMode()) {
-    w = FixedWidth(count, port);
-  } else {
-    int32_t n = 0;
-    char* bytes = ByteText(units, count, &n);
-    w = FixedWidth(bytes ? n : 0, port);
-    ReleaseConvertedString(bytes);
-  }
+  float w = UnitsWidth(units, count, port);
   ReleaseConvertedString(units);
   return w > 32767 ? 32767 : w;
 }

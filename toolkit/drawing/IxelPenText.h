@@ -1,8 +1,8 @@
 // Drawing and measuring text at the pen of the current port. A call draws into the
 // port's pixels, or records into the classic picture the port records (UTF-8 text
 // there also as comments that carry the exact text), or into its float picture.
-// Glyphs come with the outline-font renderer: until then text in pixels is only
-// logged, and every character is 6/10 of the text size wide.
+// Glyphs are drawn and measured by the back end's outline-font renderer once the font
+// table is built; before that every character is 6/10 of the text size wide.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,17 @@ float DrawTextInPort(PortRecord* port, const char* text, int32_t offset, int32_t
 
 float MeasureUTF8TextWidth(const char* text, int32_t offset, int32_t length);
 float IxelUTF8StringWidth(const char* text);
+// Line metrics of a port's font and size, in port units.
+struct TextLineMetrics {
+  float ascent, descent, leading;
+};
+// Width and the line metrics of the current port (metrics may be null).
+float MeasureUTF8TextInfo(const char* text, int32_t offset, int32_t length, TextLineMetrics* metrics);
+// The same with port current for the call; 0 when the text does not convert.
+float MeasureTextInPortInfo(PortRecord* port, const char* text, int32_t offset, int32_t length,
+                            TextLineMetrics* metrics);
+// Metrics of port (the current port when null).
+void GetTextLineMetrics(PortRecord* port, TextLineMetrics* metrics);
 // Width of UTF-8 text in port, at most 32767.
 float MeasureTextInPort(PortRecord* port, const char* text, int32_t offset, int32_t length);
 

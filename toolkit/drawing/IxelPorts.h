@@ -174,6 +174,9 @@ void ClipToPortArea(PortRecord* port, RgnHandle rgn);
 uint8_t SetPortFrameMode(GrafPtr port, uint8_t mode);
 // insets read as top, left, bottom, right widths; a store is remade around the content.
 void SetPortFrameInsets(GrafPtr port, const Rect* insets);
+// The insets from the window's structure region around its content, applied as above.
+struct IxelWindowRecord;
+void UpdatePortFrameInsets(IxelWindowRecord* window);
 
 // ---- Opacity ----------------------------------------------------------------------------
 

@@ -9,7 +9,9 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/text/IxelFontNames.h"
 #include "toolkit/themes/IxelLanguage.h"
+#include "toolkit/x11/IxelFontBackend.h"
 
 int16_t CachedTextFont = -1;
 
@@ -173,6 +175,16 @@ int16_t GetPortTextMode() {
 
 void GetFontInfo(FontInfo* info) {
   if (info == nullptr) return;
+  PortRecord* p = CurrentPort();
+  if (p != nullptr && IsFontBackendReady()) {
+    float m[4];
+    GetFontMetrics(p->txFont, m, p->txSize);
+    info->ascent = static_cast<int16_t>(m[0]);
+    info->descent = static_cast<int16_t>(m[1]);
+    info->widMax = static_cast<int16_t>(m[2] + 0.5f);
+    info->leading = static_cast<int16_t>(m[3]);
+    return;
+  }
   int16_t size = GetPortTextSize();
   if (size <= 0) size = 12;
   info->ascent = static_cast<int16_t>((size * 3 + 3) / 4);

@@ -43,7 +43,7 @@ float GetPortTextSizeF();
 int16_t GetPortTextFace();
 int16_t GetPortTextMode();
 
-// Metrics of the port's font: until fonts are measured, fixed shares of the size.
+// Metrics of the port's font from the font table; before it is built, fixed shares of the size.
 void GetFontInfo(FontInfo* info);
 
 // Font number of the theme's font id (0 when the theme has none).

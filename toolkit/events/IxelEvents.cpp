@@ -346,10 +346,10 @@ Boolean LastClicksWithinDblTime() {
 Boolean GetUpdateEvent(WindowPtr window, EventRecord* event) {
   WindowPtr found = nullptr;
   if (window != nullptr) {
-    if (!RgnIsEmpty(window->updateRgn)) found = window;
+    if (!RgnIsEmpty(window->updateRegion)) found = window;
   } else {
     for (WindowPtr w = FrontWindow(); w != nullptr; w = w->nextWindow) {
-      if (w->visible && !RgnIsEmpty(w->updateRgn)) {
+      if (w->visible && !RgnIsEmpty(w->updateRegion)) {
         found = w;
         break;
       }

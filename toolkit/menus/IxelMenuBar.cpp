@@ -1,4 +1,160 @@
 #include "toolkit/menus/IxelMenuBar.h"
 
-// No menu bar is shown yet.
-int16_t GetMBarHeight() { return 0; }
+#include <cstring>
+
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/themes/IxelLanguage.h"
+#include "toolkit/themes/IxelThemeMenus.h"
+#include "toolkit/windows/IxelWindows.h"
+#include "toolkit/x11/IxelRefresh.h"
+
+namespace {
+int16_t gBarHeight = 0;
+bool gShowMnemonics = false;
+
+PortRecord* RootPort() {
+  IxelWindowRecord* root = GetRootWindowRecord();
+  return root && root->port.pixelBase ? &root->port : nullptr;
+}
+
+struct PortScope {
+  GrafPtr saved = nullptr;
+  explicit PortScope(PortRecord* port) {
+    GetPort(&saved);
+    SetPort(port);
+  }
+  ~PortScope() { SetPort(saved); }
+};
+
+int16_t TitleState(const MenuRecord* m) { return (m->enableFlags & 1) ? 0 : 3; }
+}  // namespace
+
+int16_t GetMBarHeight() { return gBarHeight; }
+
+void UpdateMenuBarHeight() {
+  PortRecord* port = NewOffscreenPort(1, 1, 32, 1);
+  int16_t height = 22;
+  if (port) {
+    PortScope scope(port);
+    UseThemeMenuFont(100);
+    FontInfo fi{};
+    GetFontInfo(&fi);
+    height = static_cast<int16_t>(fi.ascent + fi.descent + 4.5);
+    if (height == 0) height = 22;
+  }
+  if (port) DisposePort(port);
+  if (height != gBarHeight) {
+    gBarHeight = height;
+    SetMenuBarHeight(height);
+  }
+  DrawMenuBarTitles();
+}
+
+void DrawMenuBarTitles() {
+  if (PortRecord* port = RootPort()) DrawMenuBarTitlesInPort(port);
+}
+
+void DrawMenuBarTitlesInPort(PortRecord* port) {
+  if (port == nullptr) return;
+  PortScope scope(port);
+  UseThemeMenuFont(100);
+  Rect bar = port->portRect;
+  OffsetRect(&bar, static_cast<int16_t>(-bar.left), static_cast<int16_t>(-bar.top));
+  DrawThemeMenuBarBackground(&bar);
+  int16_t inset = GetThemeMenuTitleInset();
+  int16_t x = 0;
+  for (int16_t i = 0; i < CountMenuListRegular(); i++) {
+    MenuRecord* m = GetMenuListEntry(i);
+    if (m == nullptr) continue;
+    int16_t right = static_cast<int16_t>(x + inset + static_cast<int16_t>(IxelUTF8StringWidth(m->menuTitle)));
+    m->titleRect = Rect{bar.top, x, bar.bottom, right};
+    DrawThemeMenuTitle(&m->titleRect, TitleState(m), DrawMenuTitleText, m);
+    x = right;
+  }
+}
+
+void DrawMenuBar() {
+  DrawMenuBarTitles();
+  // Pending X events are pumped by the display's event reading.
+}
+
+void InvalMenuBar() { DrawMenuBar(); }
+
+void DrawMenuTitle(MenuRecord* menu, int16_t state) {
+  if (menu == nullptr || menu->isHierarchical) return;
+  bool regular = false;
+  for (int16_t i = 0; i < CountMenuListRegular() && !regular; i++) regular = GetMenuListEntry(i) == menu;
+  PortRecord* port = RootPort();
+  if (!regular || port == nullptr) return;
+  PortScope scope(port);
+  UseThemeMenuFont(100);
+  DrawThemeMenuTitle(&menu->titleRect, state, DrawMenuTitleText, menu);
+}
+
+void DrawMenuTitleText(const Rect* r, MenuRecord* menu) {
+  if (r == nullptr || menu == nullptr) return;
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  int16_t inset = GetThemeMenuTitleInset();
+  int16_t line = static_cast<int16_t>(fi.ascent + fi.descent + 0.5);
+  int16_t v = static_cast<int16_t>(r->top + static_cast<int16_t>(fi.ascent + 0.5) + (r->bottom - r->top - 2 - line) / 2);
+  MoveTo(static_cast<int16_t>(r->left + inset / 2), v);
+  int16_t face = GetPortTextFace();
+  TextFace(static_cast<int16_t>(face & ~0x04));
+  const char* t = menu->menuTitle;
+  uint32_t len = static_cast<uint32_t>(std::strlen(t));
+  int16_t n = menu->titleMnemonicIndex;
+  bool shown = (gShowMnemonics || IsMenuTracking()) && n >= 0 && static_cast<uint32_t>(n) < len &&
+               static_cast<uint8_t>(t[n] >= 'a' && t[n] <= 'z' ? t[n] - 32 : t[n]) == menu->titleMnemonic;
+  uint32_t from = 0;
+  if (shown) {
+    IxelDrawUTF8Text(t, 0, static_cast<uint32_t>(n));
+    TextFace(static_cast<int16_t>(face | 0x04));
+    IxelDrawUTF8Text(t, static_cast<uint32_t>(n), 1);
+    TextFace(static_cast<int16_t>(face & ~0x04));
+    from = static_cast<uint32_t>(n) + 1;
+  }
+  if (!IsLanguageJapanese() && len > from && static_cast<uint8_t>(t[len - 1]) == 0xC9) {
+    IxelDrawUTF8Text(t, from, len - 1 - from);
+    IxelDrawUTF8String("...");
+  } else {
+    IxelDrawUTF8Text(t, from, len - from);
+  }
+  TextFace(face);
+}
+
+void SetShowMenuMnemonics(bool on) { gShowMnemonics = on; }
+
+MenuRecord* FindMenuBarMenuAtPoint(Point where) {
+  Rect root{};
+  GetRootBounds(&root);
+  for (int16_t i = 0; i < CountMenuListRegular(); i++) {
+    MenuRecord* m = GetMenuListEntry(i);
+    if (m == nullptr) continue;
+    Rect r = m->titleRect;
+    OffsetRect(&r, root.left, root.top);
+    if (PtInRect(where, &r)) return m;
+  }
+  return nullptr;
+}
+
+void RecalcAllMenus() {
+  for (int16_t i = 0; i < CountMenuListRegular() + CountMenuListHierarchical(); i++)
+    CalcMenuItemSizes(GetMenuListEntry(i));
+}
+
+float GetMenuItemFontSize() {
+  PortRecord* port = NewOffscreenPort(1, 1, 32, 1);
+  if (port == nullptr) return 12;
+  float size;
+  {
+    PortScope scope(port);
+    UseThemeMenuFont(101);
+    size = GetPortTextSizeF();
+  }
+  DisposePort(port);
+  return size;
+}

@@ -1,6 +1,7 @@
 // Font calls, image file test and the thin wrappers the music engine uses.
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -12,12 +13,18 @@ Boolean gFileNameConversion = 1;
 }  // namespace
 
 void GetFNum(const char* name, int16_t* numberOut) {
-  if (numberOut) *numberOut = name ? FontNameToID(name) : 0;
+  if (!numberOut) return;
+  *numberOut = 0;
+  // An unknown name gives 0, not the default font.
+  if (name && FontNameToIndex(name) >= 0 && FindFontEntryByName(name) &&
+      strcasecmp(FindFontEntryByName(name)->name, name) == 0)
+    *numberOut = FindFontEntryByName(name)->number;
 }
 
 void GetFontName(int16_t number, char* nameOut) {
   if (!nameOut) return;
-  const char* name = FontIDToName(number == 1 ? 3 : number);
+  if (number == 1) number = 3;
+  const char* name = FontNumberExists(number) ? FontIDToName(number) : nullptr;
   nameOut[0] = 0;
   if (!name) return;
   size_t n = strnlen(name, 255);

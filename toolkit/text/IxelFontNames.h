@@ -1,28 +1,183 @@
-// Font numbers and names of the font table.
+// The font table: one entry per installed family with its font number, variants and
+// metrics; aliases for the classic font numbers, the default entry, the substitution of
+// missing family names, character coverage and the character-map kind of each family.
 #pragma once
 
 #include <cstdint>
 
 #include "toolkit/core/IxelTypes.h"
 
-// One family of the font table.
-struct FontEntry {
-  int16_t number;
-  char name[256];  // family name
-  uint8_t kind;
+// One installed file of a family: its fontconfig pattern, a summary of the Unicode ranges
+// it covers and its metrics. Strings are zero-terminated; a missing property stays zero.
+struct FontVariant {
+  char family[1024];
+  char style[1024];
+  int32_t slant;
+  int32_t weight;
+  double size;
+  double aspect;
+  double pixelSize;
+  int32_t spacing;
+  char foundry[1024];
+  uint8_t antialias;
+  uint8_t hinting;
+  int32_t hintStyle;
+  uint8_t verticalLayout;
+  uint8_t autohint;
+  uint8_t globalAdvance;
+  int32_t width;
+  char file[4096];
+  int32_t index;
+  char rasterizer[1024];
+  uint8_t outline;
+  uint8_t scalable;
+  double scale;
+  double dpi;
+  int32_t rgba;
+  uint8_t minSpace;
+  uint32_t rangeFlags;  // kRange... bits
+  int32_t fontVersion;
+  char fullName[1024];
+  char familyLang[1024];
+  char styleLang[1024];
+  char fullNameLang[1024];
+  char capability[1024];
+  char fontFormat[1024];
+  uint8_t embolden;
+  uint8_t embeddedBitmap;
+  uint8_t decorative;
+  int32_t lcdFilter;
+  char fontFeatures[1024];
+  char nameLang[1024];
+  char programName[1024];
+  char hash[1024];
+  char postscriptName[1024];
+  int32_t charWidth;
+  int32_t charHeight;
+  double matrix[4];  // xx, xy, yx, yy
+  // Thousandths of an em, from the font file.
+  float ascent, descent, leading, height, maxAdvance;
 };
 
-// Appends a copy of the entry; false when memory is short.
-bool AddFontEntry(const FontEntry* entry);
+enum : uint32_t {
+  kRangeLatin = 0x01,
+  kRangeAccented = 0x02,
+  kRangeCyrillic = 0x04,
+  kRangeHiragana = 0x08,
+  kRangeKatakana = 0x10,
+  kRangeIdeographs = 0x20,
+  kRangeSymbol = 0x40,
+};
+
+// Variant list of an entry (tag 'fvar'): the count, then the records.
+struct FontVariantList {
+  int32_t count;
+  FontVariant* variants;  // tag 'wtl1'
+};
+
+// One family of the font table. Members past the name start zero.
+struct FontEntry {
+  int16_t number;  // -1 until AddFontEntry numbers it
+  char name[256];  // family name
+  char fullName[1024] = {};
+  int32_t ascent = 0, descent = 0, leading = 0, maxAdvance = 0;  // thousandths of an em
+  uint8_t scanned = 0;
+  uint8_t mapKind = 0;  // character-map kind: 0 copies 8-bit text unchanged
+  uint8_t symbol = 0;
+  uint8_t scannedToo = 0;
+  uint8_t outline = 0;
+  uint8_t proportional = 0;
+  uint8_t kind = 0;  // 0 for scanned families
+  uint32_t rangeFlags = 0;
+  int16_t decorative = 0;
+  FontVariantList** variants = nullptr;  // null when none
+  uint8_t coverageDone = 0;
+  uint8_t* coverage = nullptr;  // 65536 bits, bit c in byte c / 8 (least significant first); null when empty
+};
+
+// ---- Building ----------------------------------------------------------------------
+
+// Writes the default "Fontes" numbers of the well-known families into the toolkit
+// preferences, each when missing or shorter than four characters.
+void InitFontNumberPreferences();
+// Scans the installed fonts (through the platform), adds the fallback aliases and
+// resolves every alias. Runs again without filing a family or style twice.
+void InitFontTable();
+// Frees the table, its variants, coverage, aliases and number cache.
 void DisposeFontTable();
+// Appends a copy of the entry, numbering it when its number is -1 (the family's "Fontes"
+// preference, the "My xy" rule, else the count + 1000). A family already present with a
+// non-zero number is not added again. False when memory is short. The table owns the
+// entry's variant list and coverage afterwards.
+bool AddFontEntry(const FontEntry* entry);
+// The aliases of the classic numbers to the first installed family of their lists.
+void SetupFallbackFamilies();
+// Names end with a null pointer. Adds (number -> first family present) unless the number
+// is a real font number already.
+void AddFallbackAlias(int16_t number, ...);
+// 1 when the number is a font already or the alias was added, 0 when the family is missing.
+int16_t AddFontAliasByName(int16_t number, const char* name);
+int16_t IxelAddDefaultFont(int16_t number, const char* name);
+void ResolveFontAliases();
+// While on, unknown numbers and names find no default entry.
+void SuspendFontSubstitution(Boolean on);
+
+// ---- Look-ups (names case-insensitive; unknown ones give the default entry) ----------
+
 int16_t CountFonts();
+const FontEntry* GetFontEntry(int16_t number);
+int32_t FontNumberToIndex(int16_t number);
+const char* FontIDToName(int16_t number);
+int16_t FontNameToID(const char* name);
+int32_t FontNameToIndex(const char* name);
+const FontEntry* FindFontEntryByName(const char* name);
 // Entry at index 0..CountFonts() - 1, else null. Moves when an entry is added.
 const FontEntry* GetFontEntryByIndex(int16_t index);
+// The same, the default entry out of range.
+const FontEntry* GetFontEntryAtIndex(int32_t index);
+int16_t GetFontNumberAtIndex(int32_t index);
+const char* GetFontNameAtIndex(int32_t index);
+int32_t GetFontAliasIndex(int16_t aliasNumber);
+// True only when a font of exactly that name exists; its number goes to out.
+Boolean GetFNumExact(const char* name, int16_t* out);
+// True when the number is a font or an alias of one (no default).
+Boolean FontNumberExists(int16_t number);
+// Among entries of that kind whose name starts with prefix, the shortest replaces it.
+void CompleteFontName(char* prefix, uint8_t kind);
+Boolean IsSymbolFont(int16_t number);
+// ascent, descent, maximum advance, leading at size (12 when 0); zeros when unknown.
+void GetFontMetrics(int16_t number, float out[4], float size);
+// 0 for languages other than Japanese; else the interface font's name and 1.
+int16_t GetLanguageFontName(int16_t language, char* name);
 
-// Font number of a name (case-insensitive), 0 when unknown.
-int16_t FontNameToID(const char* name);
-// Name of a font number, or null when unknown.
-const char* FontIDToName(int16_t number);
-// Number of a font by name: 0 when it matched, 1 when a substitute was chosen (its
-// name, at most 255 bytes, in substituteName), 2 when the table is empty (number 0).
+// ---- Character mapping -------------------------------------------------------------
+
+void SetSymbolFontMapping(Boolean on);
+Boolean GetSymbolFontMapping();
+void SetFontMappingKind(int16_t number, uint8_t kind);
+uint8_t GetFontMappingKind(int16_t number);
+// A new buffer of the text as the font measures it: UTF-16 from Shift-JIS (Japanese),
+// UTF-8 from MacRoman, or the bytes copied. Give it back with ReleaseConvertedString.
+void* ConvertTextForFont(int16_t number, const char* text, int32_t length, int32_t* outLength,
+                         Boolean* outIsUTF16);
+// Japanese: the count grows by extra when it splits a two-byte character; returns the
+// position reached. Other languages: returns the language number.
+int32_t CheckShiftJISBoundary(const char* text, int32_t* count, int32_t extra);
+
+// ---- Coverage ----------------------------------------------------------------------
+
+// 1 and the family (name may be null) of the first entry whose file maps the character.
+int16_t FindFontWithChar(uint16_t character, int16_t style, char* name, int32_t size);
+
+// ---- Substitution of names from documents -----------------------------------------
+
+// Replaces the substitution table with one built from FontReplace.txt's text; 1.
+int16_t LoadFontSubstitutions(const char* text);
+// 0 exact, 1 substituted, 2 defaulted; substituteName (may be null) gets at most 255 bytes.
 int16_t GetIDFontSelonNom(const char* name, int16_t* number, char* substituteName);
+// 0 substitute "Default", 1 another family, 2 the name itself, -1 not in the table.
+int16_t FontSubstitutionKind(const char* name);
+int16_t GetFontSubstitute(const char* name, char* substitute);
+typedef void (*FontSubstitutionProc)(const char* requested, const char* substitute, int16_t number,
+                                     Boolean substituted);
+void SetFontSubstitutionCallback(FontSubstitutionProc callback);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/events/IxelEvents.h"
@@ -199,13 +198,11 @@ void SetWindowFileDropHandler(WindowPtr window, WindowDropHandler handler) {
   if (window) window->dropHandler = handler;
 }
 
-int16_t CallWindowDropHandler(WindowPtr window, int32_t item, const char* path) {
+int16_t CallWindowDropHandler(WindowPtr window, int32_t, const char* path) {
   if (!window || !window->dropHandler) return -1;
   GrafPtr saved = GetPort(nullptr);
   SetPort(&window->port);
-  Point where{0, 0};
-  GetMouse(&where);
-  int16_t result = window->dropHandler(window, where, item, path, false);
+  int16_t result = window->dropHandler(window, path);
   SetPort(saved);
   return result;
 }

@@ -68,6 +68,6 @@ bool TakeOpenDocumentPath(char* buffer, size_t size);
 
 // The window's file-drop handler (null: none).
 void SetWindowFileDropHandler(WindowPtr window, WindowDropHandler handler);
-// Calls the handler, when the window has one, with the mouse in the window's coordinates;
-// the handler's answer, or -1 without one.
+// Calls the handler, when the window has one, with the window as the current port; the
+// handler's answer, or -1 without one.
 int16_t CallWindowDropHandler(WindowPtr window, int32_t item, const char* path);

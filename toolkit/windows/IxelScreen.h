@@ -7,3 +7,5 @@
 void GetScreenRect(Rect* r);
 // Recorded when the display is opened.
 void SetScreenRect(const Rect* r);
+// True once the display or a recorded rectangle gives the screen.
+Boolean IsScreenRectKnown();

@@ -3,7 +3,6 @@
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
-#include "toolkit/themes/IxelWindowClass.h"
 #include "toolkit/x11/PlatformSystem.h"
 
 namespace {
@@ -15,7 +14,7 @@ WindowPtr gMenuWindows = nullptr;
 
 void DrawFrame(WindowPtr window) {
   if (window->defProc != nullptr)
-    window->defProc(static_cast<int16_t>(window->procId & 0x0F), window, kDrawFrameMessage, 0);
+    window->defProc(static_cast<int16_t>(window->procID & 0x0F), window, kDrawFrameMessage, 0);
 }
 
 // Big-endian i16 at the start of a resource; false when it is missing or too short.
@@ -32,14 +31,16 @@ bool ReadResourceInt16(ResType type, int16_t id, int16_t* value) {
 }
 
 void SetFlags(WindowPtr window, bool appearance, bool frame) {
+  // The appearance bit is the frame's collapse box, the frame bit the window menu's lock
+  // on reordering.
   if (appearance)
-    window->appearanceFlags |= kWindowFlag40;
+    window->frameFlags |= kFrameCollapseBox;
   else
-    window->appearanceFlags &= ~kWindowFlag40;
+    window->frameFlags &= ~kFrameCollapseBox;
   if (frame)
-    window->frameFlags |= kWindowFlag40;
+    window->trackState |= kTrackNoReorder;
   else
-    window->frameFlags &= static_cast<uint8_t>(~kWindowFlag40);
+    window->trackState &= static_cast<uint8_t>(~kTrackNoReorder);
 }
 
 }  // namespace
@@ -68,12 +69,12 @@ void LoadWindowFlags(WindowPtr window, int16_t resourceId) {
 }
 
 void SetWindowThemeIconId(WindowPtr window, int16_t id) {
-  if (window != nullptr) window->themeIconId = id;
+  if (window != nullptr) window->windowMenuID = id;
 }
 
 void SetWindowThemeColorId(WindowPtr window, int16_t id) {
   if (window == nullptr) return;
-  window->themeColorId = id;
+  window->titleIconID = id;
   DrawFrame(window);
 }
 
@@ -84,27 +85,26 @@ void SetWindowFlags40(WindowPtr window, Boolean appearance, Boolean frame) {
 }
 
 void ZoomIfNotZoomed(WindowPtr window) {
-  if (window != nullptr && (window->stateFlags & kWindowZoomedFlag) == 0) ZoomWindow(window);
+  if (window != nullptr && (window->frameFlags & kFrameZoomed) == 0) ZoomWindow(window);
 }
 
 void UnzoomIfZoomed(WindowPtr window) {
-  if (window != nullptr && (window->stateFlags & kWindowZoomedFlag) != 0) ZoomWindow(window);
+  if (window != nullptr && (window->frameFlags & kFrameZoomed) != 0) ZoomWindow(window);
 }
 
 WindowPtr NewMenuWindow(const Rect* bounds, void*, int16_t windowClass) {
   GrafPtr savedPort;
   GetPort(&savedPort);
-  WindowPtr behind = reinterpret_cast<WindowPtr>(-1);
-  WindowPtr first = FrontWindow();
-  auto layer = [](WindowPtr w) { return w->windowClass != nullptr ? w->windowClass->layer : 0; };
+  WindowPtr behind = kInFront;
+  WindowPtr first = GetWindowListHead();
+  // Documents make the ordinary layer; every other class lies in front of them.
+  auto layer = [](WindowPtr w) { return w->windowClass == kDocumentClass ? 0 : 1; };
   if (first != nullptr && layer(first) == 0) {
     behind = first;
     while (behind->nextWindow != nullptr && layer(behind->nextWindow) == 0)
       behind = behind->nextWindow;
   }
-  static const unsigned char kEmptyTitle[1] = {0};
-  WindowPtr window =
-      NewWindow(nullptr, bounds, kEmptyTitle, false, kMenuWindowDefinition, behind, false, 0);
+  WindowPtr window = NewWindow(nullptr, bounds, "", false, kMenuWindowDefinition, behind, false, nullptr);
   if (window == nullptr) return nullptr;
   IxelSetWindowClass(window, windowClass);
   SetPort(&window->port);

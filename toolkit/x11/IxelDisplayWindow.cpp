@@ -13,6 +13,7 @@
 #include "toolkit/x11/IxelPortStore.h"
 #include "toolkit/x11/IxelPngWriter.h"
 #include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/x11/IxelWindowGeometry.h"
 #include "toolkit/x11/IxelX11Internal.h"
 #include "toolkit/x11/KelvoDrawArea.h"
 

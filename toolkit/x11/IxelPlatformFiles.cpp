@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolkit/cache/IxelBlockCache.h"
 #include "toolkit/core/IxelPaths.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -96,6 +97,66 @@ bool SameNameIgnoringCase(const char* a, const char* b) {
   return *a == *b;
 }
 
+namespace {
+
+// Folder listings for the case-insensitive retry: entry i of a folder under the key
+// (folder, i), the entry count under (folder, -1).
+BlockCache* gListings = nullptr;
+constexpr uint16_t kListingBucket = 0x4C53;
+constexpr int32_t kListingBytes = 1000000;
+
+int32_t ListingKey(char* key, size_t size, const char* folder, int32_t index) {
+  size_t n = strlen(folder);
+  if (n + 1 + sizeof index > size) return -1;
+  memcpy(key, folder, n + 1);
+  memcpy(key + n + 1, &index, sizeof index);
+  return static_cast<int32_t>(n + 1 + sizeof index);
+}
+
+// Reads the folder again into the cache; false when it cannot be listed.
+bool FillListing(const char* folder) {
+  if (!gListings) gListings = NewBlockCache(kListingBytes, 0, nullptr);
+  if (!gListings) return false;
+  DIR* dir = opendir(folder);
+  if (!dir) return false;
+  char key[kIxelPathBufferSize + 8];
+  int32_t count = 0;
+  while (struct dirent* e = readdir(dir)) {
+    if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
+    int32_t k = ListingKey(key, sizeof key, folder, count);
+    if (k < 0) break;
+    BlockCacheInsert(gListings, kListingBucket, k, key, static_cast<int32_t>(strlen(e->d_name) + 1), e->d_name);
+    ++count;
+  }
+  closedir(dir);
+  int32_t k = ListingKey(key, sizeof key, folder, -1);
+  if (k >= 0) BlockCacheInsert(gListings, kListingBucket, k, key, sizeof count, &count);
+  return true;
+}
+
+// Tries every cached entry equal to name apart from case; null when none opens.
+FILE* OpenFromListing(const char* folder, const char* name, const char* mode) {
+  if (!gListings) return nullptr;
+  char key[kIxelPathBufferSize + 8];
+  int32_t count = 0;
+  int32_t k = ListingKey(key, sizeof key, folder, -1);
+  if (k < 0 || BlockCacheLookup(gListings, kListingBucket, k, key, sizeof count, &count) != sizeof count) return nullptr;
+  for (int32_t i = 0; i < count; ++i) {
+    char entry[256];
+    k = ListingKey(key, sizeof key, folder, i);
+    int32_t got = BlockCacheLookup(gListings, kListingBucket, k, key, sizeof entry, entry);
+    if (got <= 0 || got > static_cast<int32_t>(sizeof entry)) continue;
+    entry[sizeof entry - 1] = 0;
+    if (!SameNameIgnoringCase(entry, name)) continue;
+    char full[kIxelPathBufferSize];
+    if (!CopyFits(full, folder, sizeof full) || !AppendPathPart(full, sizeof full, entry)) continue;
+    if (FILE* f = fopen(full, mode)) return f;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 FILE* PlatformOpenFile(const char* path, const char* mode) {
   if (!path || !*path || !mode) return nullptr;
   FILE* f = fopen(path, mode);
@@ -115,17 +176,9 @@ FILE* PlatformOpenFile(const char* path, const char* mode) {
   } else {
     strcpy(folder, ".");
   }
-  DIR* dir = opendir(folder);
-  if (!dir) return nullptr;
-  while (struct dirent* e = readdir(dir)) {
-    if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
-    if (!SameNameIgnoringCase(e->d_name, name)) continue;
-    char full[kIxelPathBufferSize];
-    if (!CopyFits(full, folder, sizeof full) || !AppendPathPart(full, sizeof full, e->d_name)) continue;
-    f = fopen(full, mode);
-    if (f) break;
-  }
-  closedir(dir);
+  f = OpenFromListing(folder, name, mode);
+  // A listing without a match may be older than the folder: it is read again once.
+  if (!f && FillListing(folder)) f = OpenFromListing(folder, name, mode);
   return f;
 }
 

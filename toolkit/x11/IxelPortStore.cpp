@@ -1,4 +1,5 @@
 #include "toolkit/x11/IxelPortStore.h"
+#include "toolkit/x11/IxelFreeTypeText.h"
 
 #include <cstring>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/x11/IxelEventPump.h"
 #include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/x11/IxelWindowGeometry.h"
 #include "toolkit/x11/KelvoDrawArea.h"
 
 namespace {
@@ -21,13 +23,9 @@ bool gDrawingReady = false;
 int16_t gSwitches[2] = {0, 0};
 
 constexpr int32_t kMaxUpdateRects = 5;
-Rect gUpdate[kMaxUpdateRects];
-int32_t gUpdateCount = 0;
+Rect gUpdate[kMaxUpdateRects];  // offscreen ports; empty when free
 int32_t gInvalCount = 0;
 
-int32_t Area(const Rect& r) {
-  return (static_cast<int32_t>(r.right) - r.left) * (static_cast<int32_t>(r.bottom) - r.top);
-}
 
 void PrepareScreenPort() {
   if (gScreenReady) return;
@@ -49,22 +47,12 @@ void PrepareScreenPort() {
   p.txSize = 12.0f;
   p.depth = 32;
 }
-// A change in the screen port or a shown window's port is marked for the next refresh.
-void NoteScreenChange(const PortRecord* port, const Rect& r) {
-  Rect screen = r;
-  if (port != &gScreenPort) {
-    const IxelWindowRecord* window = nullptr;
-    for (const IxelWindowRecord* w = FrontWindow(); w; w = w->nextWindow)
-      if (&w->port == port) window = w;
-    if (!window || !window->visible) return;
-    int16_t h = port->globalOrigin.h, v = port->globalOrigin.v;
-    if (port->frameMode) {
-      h = static_cast<int16_t>(h - port->frameInsets[1]);
-      v = static_cast<int16_t>(v - port->frameInsets[0]);
-    }
-    OffsetRect(&screen, h, v);
-  }
-  InvalScreenRect(&screen);
+// The screen port, the root record and the windows keep their own update rectangles.
+bool KeepsOwnUpdateRects(const PortRecord* port) {
+  if (port == &gScreenPort || port == &GetRootWindowRecord()->port) return true;
+  for (const IxelWindowRecord* w = GetWindowListHead(); w; w = w->nextWindow)
+    if (&w->port == port) return true;
+  return false;
 }
 }  // namespace
 
@@ -111,6 +99,7 @@ void PortPlatformClose(PortRecord* port) {
   if (port->backPixPat) IxelDisposeHandle(port->backPixPat);
   port->penPixPat = port->backPixPat = nullptr;
   port->alphaPlane = nullptr;
+  ReleasePortTextSelection(port);
   ReleasePortSurface(port);
 }
 
@@ -174,50 +163,25 @@ void InvalRectCoords(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   PortRecord* port = CurrentPort();
   if (!port || (left == 0 && top == 0 && right == 0 && bottom == 0)) return;
   ++gInvalCount;
+  if (KeepsOwnUpdateRects(port)) {
+    AddUpdateRectToPort(port, left, top, right, bottom);
+    return;
+  }
   int32_t scale = port->scale > 0 ? port->scale : 1;
   Rect area{0, 0, static_cast<int16_t>(port->deviceHeight / scale),
             static_cast<int16_t>(port->deviceWidth / scale)};
   Rect r{top, left, static_cast<int16_t>(bottom < 32767 ? bottom + 1 : bottom),
          static_cast<int16_t>(right < 32767 ? right + 1 : right)};
   if (port->surface && !SectRect(&r, &area, &r)) return;
-  NoteScreenChange(port, r);
-  MergeUpdateRect(gUpdate, &gUpdateCount, kMaxUpdateRects, &r);
+  MergeRectIntoSlots(gUpdate, kMaxUpdateRects, &r);
 }
 
-void MergeUpdateRect(Rect* list, int32_t* count, int32_t max, const Rect* r) {
-  for (int32_t i = 0; i < *count; ++i) {
-    Rect u;
-    UnionRect(&list[i], r, &u);
-    if (EqualRect(&u, &list[i])) return;  // already covered
-  }
-  if (*count < max) {
-    list[(*count)++] = *r;
-    return;
-  }
-  int32_t best = 0;
-  int64_t growth = INT64_MAX;
-  for (int32_t i = 0; i < *count; ++i) {
-    Rect u;
-    UnionRect(&list[i], r, &u);
-    int64_t g = Area(u) - Area(list[i]);
-    if (g < growth) {
-      growth = g;
-      best = i;
-    }
-  }
-  UnionRect(&list[best], r, &list[best]);
-}
-
-int32_t GetUpdateRects(Rect* out, int32_t max) {
-  int32_t n = gUpdateCount < max ? gUpdateCount : max;
-  for (int32_t i = 0; out && i < n; ++i) out[i] = gUpdate[i];
-  return gUpdateCount;
-}
+int32_t GetUpdateRects(Rect* out, int32_t max) { return CopyUsedSlots(gUpdate, kMaxUpdateRects, out, max); }
 
 int32_t GetInvalRectCount() { return gInvalCount; }
 
 void ClearUpdateRects() {
-  gUpdateCount = 0;
+  std::memset(gUpdate, 0, sizeof gUpdate);
   gInvalCount = 0;
 }
 

@@ -33,13 +33,10 @@ void CopyPortBackEndState(PortRecord* dst, const PortRecord* src);
 int32_t GetDevicePercent();
 
 // Reports a changed rectangle (pixel-map coordinates of the current port, inclusive
-// right and bottom as given, grown by 1 and clipped to the port): nothing without a
-// current port or when all four are 0. Up to five update rectangles are kept, a new
-// one merged into the one it enlarges least.
+// right and bottom): nothing without a current port or when all four are 0. Windows, the
+// root record and the screen port keep theirs (AddUpdateRectToPort); other ports share five
+// slots, clipped to the port, merged by least waste.
 void InvalRectCoords(int16_t left, int16_t top, int16_t right, int16_t bottom);
-// Adds r to a list of at most max rectangles: nothing when one covers it, else a new entry,
-// else merged into the one it enlarges least.
-void MergeUpdateRect(Rect* list, int32_t* count, int32_t max, const Rect* r);
 // The kept update rectangles and the number of reports since the last clear.
 int32_t GetUpdateRects(Rect* out, int32_t max);
 int32_t GetInvalRectCount();

@@ -18,6 +18,8 @@
 #include "toolkit/x11/IxelX11Internal.h"
 #include "toolkit/x11/KelvoDrawArea.h"
 #include "toolkit/x11/PlatformInput.h"
+#include "toolkit/threads/IxelLocks.h"
+#include "toolkit/x11/IxelWindowGeometry.h"
 
 namespace {
 
@@ -33,12 +35,10 @@ bool gBarShown[2] = {false, false};  // vertical, horizontal
 bool gCornerShown = false;
 Rect gInsets{0, 0, 0, 0};
 Rect gKeptScreen{0, 0, 0, 0};
-bool gForceResize = false;
 int32_t gResizeCount = 0;
 
 constexpr int32_t kMaxPending = 5;
-Rect gPending[kMaxPending];
-int32_t gPendingCount = 0;
+Rect gPending[kMaxPending];  // empty when free
 
 constexpr int16_t kBar = 6;
 
@@ -162,15 +162,15 @@ void RefreshScreenRect(int16_t left, int16_t top, int16_t width, int16_t height,
                       buffer, clip.left, clip.top, 0);
   CompositeWindowList(FrontWindow(), buffer, &clip);
   if (gMenuBarStore && gMenuBarHeight != 0 && gMenuBar.port.depth != 0) {
-    PortRecord* screen = GetScreenPort();
-    if (GetPortLogicalWidth(&gMenuBar.port) != buffer->width ||
-        GetPortLogicalHeight(&gMenuBar.port) != gMenuBarHeight)
-      ResizeWindowBackingStore(&gMenuBar.port, Clamp16(buffer->width), gMenuBarHeight, 0, 0, true);
-    (void)screen;
-    IxelWindowRecord scratch = gMenuBar;
-    scratch.visible = true;
-    scratch.nextWindow = nullptr;
-    CompositeWindowList(&scratch, buffer, &clip);
+    ResizeMenuBarStrip(Clamp16(buffer->width));
+    // A strip that could not take the screen's width is left out rather than stretched.
+    if (GetPortLogicalWidth(&gMenuBar.port) == buffer->width &&
+        GetPortLogicalHeight(&gMenuBar.port) == gMenuBarHeight) {
+      IxelWindowRecord scratch = gMenuBar;
+      scratch.visible = true;
+      scratch.nextWindow = nullptr;
+      CompositeWindowList(&scratch, buffer, &clip);
+    }
   }
   if (push) CopyScreenRectToWindow(left, top, width, height);
 }
@@ -210,9 +210,12 @@ void RedrawDesktop() {
 void UpdateDesktopScrollBars() {
   Rect extent{0, 0, 0, 0};
   bool any = false;
-  for (IxelWindowRecord* w = FrontWindow(); w; w = w->nextWindow) {
-    if (!w->visible || w->fixedToScreen || !AreaOf(w)) continue;
-    Rect r = StoreRect(w, AreaOf(w));
+  for (IxelWindowRecord* w = GetWindowListHead(); w; w = w->nextWindow) {
+    if (!w->visible || w->fixedToScreen) continue;
+    Rect r;
+    if (w->structureRegion && !RgnIsEmpty(w->structureRegion)) r = (*w->structureRegion)->rgnBBox;
+    else if (AreaOf(w)) r = StoreRect(w, AreaOf(w));
+    else continue;
     if (!any) extent = r;
     else UnionRect(&extent, &r, &extent);
     any = true;
@@ -276,11 +279,13 @@ void ScrollDesktop(int16_t bar, int16_t part, int32_t amount) {
   if (value > maximum - page) value = maximum - page;
   if (value < minimum) value = minimum;
   const int32_t delta = current - value;
-  for (IxelWindowRecord* w = FrontWindow(); w && delta != 0; w = w->nextWindow) {
+  for (IxelWindowRecord* w = GetWindowListHead(); w && delta != 0; w = w->nextWindow) {
     if (w->fixedToScreen) continue;
-    // Window geometry moves with its global origin until the window geometry code does it.
-    if (horizontal) w->port.globalOrigin.h = Clamp16(w->port.globalOrigin.h + delta);
-    else w->port.globalOrigin.v = Clamp16(w->port.globalOrigin.v + delta);
+    Rect r = w->port.portRect;
+    OffsetRect(&r, static_cast<int16_t>(w->port.globalOrigin.h - r.left), static_cast<int16_t>(w->port.globalOrigin.v - r.top));
+    if (horizontal) OffsetRect(&r, static_cast<int16_t>(delta), 0);
+    else OffsetRect(&r, 0, static_cast<int16_t>(delta));
+    SetWindowBounds(w, nullptr, &r, false, false, false, false);
   }
   if (delta != 0 && GetScreenBuffer()) RefreshScreenRect(0, 0, gLastWidth, gLastHeight, true);
   if (part == 2) SetRootScrollBarValues(horizontal, minimum, maximum, value, page);
@@ -334,9 +339,10 @@ int16_t OpenDisplayWindow(Boolean enable) {
     std::memset(&gMenuBar, 0, sizeof gMenuBar);
     gMenuBar.port.depth = 32;
     gMenuBar.port.scale = static_cast<int16_t>(GetScreenPortScale());
-    ResizeWindowBackingStore(&gMenuBar.port, static_cast<int16_t>(r.right - r.left),
-                             static_cast<int16_t>(r.bottom - r.top), 0, 0, true);
-    gMenuBarStore = true;
+    LockMemoryMutex();
+    gMenuBarStore = ResizeWindowBackingStore(&gMenuBar.port, static_cast<int16_t>(r.right - r.left),
+                                             static_cast<int16_t>(r.bottom - r.top), 0, 0, true) == noErr;
+    UnlockMemoryMutex();
   }
   PumpPlatformEvents();
   // A folder that cannot be entered again leaves the current one as it is.
@@ -367,33 +373,43 @@ void SetMenuBarHeight(int16_t height) { gMenuBarHeight = height; }
 
 void InvalScreenRect(const Rect* rect) {
   if (!rect || rect->right <= rect->left || rect->bottom <= rect->top) return;
-  MergeUpdateRect(gPending, &gPendingCount, kMaxPending, rect);
+  MergeRectIntoSlots(gPending, kMaxPending, rect);
 }
 
-int32_t GetPendingScreenRects(Rect* out, int32_t max) {
-  for (int32_t i = 0; out && i < gPendingCount && i < max; ++i) out[i] = gPending[i];
-  return gPendingCount;
-}
+int32_t GetPendingScreenRects(Rect* out, int32_t max) { return CopyUsedSlots(gPending, kMaxPending, out, max); }
 
-void ProcessUpdateRects() {
+void FlushDisplayUpdateRects() {
   Rect pending[kMaxPending];
-  int32_t n = gPendingCount;
   std::memcpy(pending, gPending, sizeof pending);
-  gPendingCount = 0;
-  for (int32_t i = 0; i < n; ++i)
-    RefreshScreenRect(pending[i].left, pending[i].top, static_cast<int16_t>(pending[i].right - pending[i].left),
-                      static_cast<int16_t>(pending[i].bottom - pending[i].top), true);
+  std::memset(gPending, 0, sizeof gPending);
+  for (int32_t i = 0; i < kMaxPending; ++i) {
+    const Rect& r = pending[i];
+    if (r.right <= r.left || r.bottom <= r.top) continue;
+    RefreshScreenRect(r.left, r.top, static_cast<int16_t>(r.right - r.left), static_cast<int16_t>(r.bottom - r.top),
+                      true);
+  }
 }
-
-void SetForceRootResize() { gForceResize = true; }
 
 int32_t CountRootSurfaceResizes() { return gResizeCount; }
 
-void ResizeRootSurface(int16_t width, int16_t height) {
-  if (!gForceResize && width == gLastWidth && height == gLastHeight) return;
-  if (gForceResize) gLastWidth = gLastHeight = 0;
-  gForceResize = false;
+void RebuildScreenSurface(int16_t width, int16_t height, Boolean force) {
+  if (force) gLastWidth = gLastHeight = 0;
   ++gResizeCount;
   ResizeScreenBuffer(width, height);
-  RedrawDesktop();
+}
+
+void ResizeMenuBarStrip(int16_t width) {
+  if (!gMenuBarStore || gMenuBarHeight == 0 || gMenuBar.port.depth == 0) return;
+  if (GetPortLogicalWidth(&gMenuBar.port) == width && GetPortLogicalHeight(&gMenuBar.port) == gMenuBarHeight) return;
+  LockMemoryMutex();
+  ResizeWindowBackingStore(&gMenuBar.port, width, gMenuBarHeight, 0, 0, true);
+  UnlockMemoryMutex();
+}
+
+int16_t GetMenuBarHeight() { return gMenuBarHeight; }
+
+Boolean PointInMenuBar(Point pt) {
+  Rect screen;
+  GetScreenRect(&screen);
+  return gMenuBarHeight > 0 && pt.v >= 0 && pt.v < gMenuBarHeight && pt.h >= screen.left && pt.h < screen.right;
 }

@@ -43,16 +43,21 @@ void GetRootBounds(Rect* out);
 void SetPreferredDisplayWindowSize(int16_t width, int16_t height);
 void SetMenuBarHeight(int16_t height);
 
-// Screen rectangles waiting for the next refresh (merged into at most five), and their
-// refresh with push; the event pump runs it before reading X events.
+// Screen rectangles waiting for the next refresh (five slots merged by least waste), and
+// their refresh with push.
 void InvalScreenRect(const Rect* rect);
 int32_t GetPendingScreenRects(Rect* out, int32_t max);
-void ProcessUpdateRects();
-// The display window changed size (units): the screen buffer and the desktop are made again;
-// the next call after SetForceRootResize does so even when the size is the same.
-void ResizeRootSurface(int16_t width, int16_t height);
+void FlushDisplayUpdateRects();
+// A new screen buffer of the size (made again with force), counted.
+void RebuildScreenSurface(int16_t width, int16_t height, Boolean force);
+// The next ResizeRootSurface rebuilds even when the size is the same.
 void SetForceRootResize();
-// How many times the screen was resized so far.
+// How many times the screen was rebuilt so far.
 int32_t CountRootSurfaceResizes();
+// The menu-bar strip of the root record at the width.
+void ResizeMenuBarStrip(int16_t width);
+int16_t GetMenuBarHeight();
+// Inside the menu bar at the top of the screen.
+Boolean PointInMenuBar(Point pt);
 // Scale of the screen port's pixels (device pixels per unit).
 int32_t GetScreenPortScale();

@@ -23,3 +23,5 @@ void SetScreenRect(const Rect* r) {
   gScreen = *r;
   gRecorded = true;
 }
+
+Boolean IsScreenRectKnown() { return gRecorded || X11Display() != nullptr; }

@@ -509,6 +509,7 @@ TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {
     ASSERT_NE(a0.definitionStaff, nullptr);
     EXPECT_EQ((*a0.definitionStaff)->eventCount, 2);
     lu->fichier.openCount = 3;  // the open count is the only field a load changes
+    lu->fichier.usageClockMs = 0;  // and the usage clock it starts: the save adds no time
     Bytes second = Sauve(lu, compact);
     // The modification date is the time of the save.
     EXPECT_EQ(second.size(), premier.size());

@@ -38,9 +38,11 @@ class Metrique : public ScoreFixture {
     const SignatureMesure s = Mesure(score, m).signature;
     return {+s.ActualTimeSignatureNumerator, +s.ActualTimeSignatureDenominator};
   }
+  // A measure range; a single measure is a paste point: one tick on the first staff.
   void Selectionne(int premiere, int fin) {
     (*score)->selectionStart = GetTempsDebutMesure(score, premiere);
-    (*score)->selectionEnd = GetTempsDebutMesure(score, fin);
+    (*score)->selectionEnd = fin == premiere ? (*score)->selectionStart + 1 : GetTempsDebutMesure(score, fin);
+    (*score)->firstSelectedStaff = 0;
   }
   static std::vector<uint8_t> Scrap(OSType type) {
     Handle h = IxelNewHandle(0, FourCC("test"));
@@ -254,6 +256,7 @@ TEST_F(Metrique, SignaturesThroughTheClipboard) {
   // Pasted 6 ticks after a measure start: the entry is that measure's.
   Selectionne(7, 7);
   (*score)->selectionStart += 6;
+  (*score)->selectionEnd += 6;
   int32_t debut = (*score)->selectionStart;
   EXPECT_EQ(ColleSignatures(score), debut + 3 * Q + 1);
   EXPECT_EQ(Signature(7), (std::pair{3, 4}));
@@ -342,6 +345,7 @@ TEST_F(Metrique, ForeignClipboardDataIsBounded) {
   fbar.insert(fbar.end(), fbar.begin() + 6, fbar.begin() + 20);
   PoseScrap(FourCC("Fbar"), fbar);
   (*score)->selectionStart = GetTempsDebutMesure(score, kMaxMesuresPartition - 1);
+  (*score)->selectionEnd = (*score)->selectionStart + 1;
   CollePropMesures(score);
   EXPECT_EQ((*score)->measureTableCount, kMaxMesuresPartition);
 }

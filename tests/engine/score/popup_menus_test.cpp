@@ -162,11 +162,12 @@ TEST(PopupTracking, MovesUpToFitAndStopsAtTheScreenTop) {
   EXPECT_EQ(TrackPopupTemp(m, 0), 0);
   EXPECT_EQ(s.item, 1);
   EXPECT_EQ(s.coches, (std::vector<bool>{false, false, false}));
-  EXPECT_LE(s.top + m->height, ecran.bottom);
+  EXPECT_LE(s.top + m->menuHeight, ecran.bottom);
   EXPECT_GT(s.top, ecran.top);
   for (int i = 0; i < 200; i++) AjouteItemMenu(m, "Item", false);
-  TrackPopupTemp(m, 2);
-  EXPECT_EQ(s.top, ecran.top);
+  TrackPopupTemp(m, 2);  // long menus wrap into columns that fit below the top
+  EXPECT_GE(s.top, ecran.top);
+  EXPECT_LE(s.top + m->menuHeight, ecran.bottom);
   EXPECT_TRUE(s.coches[1]);
   DesactiveDernierItemMenu(m);
   EXPECT_FALSE(EstItemPopupActif(m, CountMenuItems(m)));

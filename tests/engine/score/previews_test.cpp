@@ -23,6 +23,10 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelDrag.h"
+#include "toolkit/x11/PlatformInput.h"
+
+#include <chrono>
+#include <thread>
 
 namespace {
 int32_t Lit32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (p[3] << 24); }
@@ -150,20 +154,32 @@ TEST_F(Previews, ArchiveShowsFourScoresAndTheCountBeyond) {
   IxelDisposeHandle(h);
 }
 
+// The mouse pressed at (60, 60) while the margins are dragged, moved by (dh, dv) and released
+// by a second thread.
+void DragMarginsBy(const ReglagesImpression* r, MargesImpression* m, const Rect* zone, int16_t dh, int16_t dv) {
+  UpdatePlatformInputState(0, Point{60, 60}, 1);
+  std::thread mouse([dh, dv] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    UpdatePlatformInputState(0, Point{static_cast<int16_t>(60 + dv), static_cast<int16_t>(60 + dh)}, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    UpdatePlatformInputState(0, Point{static_cast<int16_t>(60 + dv), static_cast<int16_t>(60 + dh)}, 0);
+  });
+  DeplaceMargesImpression(r, m, zone, zone);
+  mouse.join();
+}
+
 TEST(PrintMargins, DragAddsHundredthsOfACentimetre) {
   ReglagesImpression r{0, 300, 1.0f, 2.0f};
   MargesImpression m{{10, 20}, {30, 40}};
   Rect zone{0, 0, 100, 100};
-  SetReponseGlisser(kGlisserAnnule);
-  DeplaceMargesImpression(&r, &m, &zone, &zone);
+  DragMarginsBy(&r, &m, &zone, 200, 0);  // released outside: cancelled
   EXPECT_EQ(m.pair1[0], 10);
   EXPECT_EQ(GetCurseurNum(), 21);
-  SetReponseGlisser((30 << 16) | (static_cast<uint16_t>(-59)));
-  DeplaceMargesImpression(&r, &m, &zone, &zone);
+  DragMarginsBy(&r, &m, &zone, -59, 30);
   EXPECT_EQ(m.pair1[0], 10 - 50);  // -59 px at 300 dpi
   EXPECT_EQ(m.pair1[1], 20 + 51);  // 30 px, scale 2
   r.orientation = 1;
-  DeplaceMargesImpression(&r, &m, &zone, &zone);
+  DragMarginsBy(&r, &m, &zone, -59, 30);
   EXPECT_EQ(m.pair2[0], 30 - 50);
   EXPECT_EQ(m.pair1[0], -40);
 }

@@ -1,8 +1,10 @@
 // Controls: creation and values, 'CNTL' resources, embedding, hit tests and tracking.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/DrawingPort.h"
@@ -327,14 +329,22 @@ TEST_F(Controls, ThumbDragsMoveTheValueUnlessReleasedOutside) {
   ControlHandle bar = Make(kThemeScrollBarProc, Rect{50, 200, 250, 216}, 0, 0, 10);
   ShowControl(bar);
   const Point thumb{70, 208};
-  UpdatePlatformInputState(0, thumb, 0);
-  SetReponseGlisser(kGlisserAnnule);
-  EXPECT_EQ(IxelTrackControl(bar, thumb, nullptr), kControlIndicatorPart);
+  // Pressed on the thumb, moved by a second thread and released there.
+  auto dragTo = [&](Point end) {
+    UpdatePlatformInputState(0, thumb, 1);
+    std::thread mouse([end] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      UpdatePlatformInputState(0, end, 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      UpdatePlatformInputState(0, end, 0);
+    });
+    EXPECT_EQ(IxelTrackControl(bar, thumb, nullptr), kControlIndicatorPart);
+    mouse.join();
+  };
+  dragTo(Point{154, 900});  // released far outside the slop: nothing moves
   EXPECT_EQ(GetControlValue(bar), 0);
-  SetReponseGlisser(84 << 16);
-  EXPECT_EQ(IxelTrackControl(bar, thumb, nullptr), kControlIndicatorPart);
+  dragTo(Point{154, 210});  // 84 pixels down
   EXPECT_EQ(GetControlValue(bar), 6);
-  SetReponseGlisser(0);
   UpdatePlatformInputState(0, Point{0, 0}, 0);
 }
 

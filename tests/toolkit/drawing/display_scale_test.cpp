@@ -47,7 +47,7 @@ TEST(DisplayScale, RescaleMovesWindowsBackOnTheirScreen) {
   ASSERT_NE(w, nullptr);
   SetDisplayScalePercent(200);
   EXPECT_EQ(w->port.scale, 2);
-  EXPECT_EQ(w->port.globalOrigin.h, -40);
+  EXPECT_EQ(w->port.globalOrigin.h, screen.right - 100);  // 40 units back inside
   SetDisplayScalePercent(0);
   DisposeWindow(w);
 }

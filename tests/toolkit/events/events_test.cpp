@@ -214,7 +214,9 @@ TEST(EventQueue, ActivateAndUpdateEvents) {
   ASSERT_TRUE(GetNextEvent(everyEvent, &e, 0));
   EXPECT_EQ(e.what, keyDown);
 
-  // Update events come from the first visible window with something to redraw.
+  // Update events come from the first visible window with something to redraw (showing a
+  // window asks for its whole content first).
+  SetWindowUpdateRect(front, nullptr);
   Rect dirty{10, 10, 20, 20};
   SetWindowUpdateRect(back, &dirty);
   ASSERT_TRUE(GetNextEvent(everyEvent, &e, 0));

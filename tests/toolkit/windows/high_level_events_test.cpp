@@ -137,9 +137,10 @@ namespace {
 
 int gDrops = 0;
 std::string gDropped;
-int16_t TakeDrop(WindowPtr, Point, int32_t item, const char* path, Boolean checkOnly) {
+int16_t TakeDrop(WindowPtr window, const char* path) {
   gDrops++;
-  gDropped = std::to_string(item) + ":" + path + (checkOnly ? ":check" : "");
+  gDropped = path;
+  EXPECT_EQ(GetPort(nullptr), &window->port);
   return 0;
 }
 
@@ -155,7 +156,7 @@ TEST(WindowDropHandler, CalledOnlyWhenSet) {
   GrafPtr before = GetPort(nullptr);
   EXPECT_EQ(CallWindowDropHandler(w, 2, "/tmp/a.mus"), 0);
   EXPECT_EQ(gDrops, 1);
-  EXPECT_EQ(gDropped, "2:/tmp/a.mus");
+  EXPECT_EQ(gDropped, "/tmp/a.mus");
   EXPECT_EQ(GetPort(nullptr), before) << "the port is restored";
   SetWindowFileDropHandler(w, nullptr);
   EXPECT_EQ(CallWindowDropHandler(w, 0, "/tmp/a.mus"), -1);

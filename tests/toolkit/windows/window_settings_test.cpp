@@ -8,16 +8,16 @@
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
-#include "toolkit/themes/IxelWindowClass.h"
+#include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindowSettings.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
 int gFrameDraws = 0;
-int32_t CountFrameDraws(int16_t, WindowPtr, int16_t message, int32_t) {
+int16_t CountFrameDraws(int16_t variation, WindowPtr w, int16_t message, int32_t param) {
   if (message == 0) gFrameDraws++;
-  return 0;
+  return StandardWindowDefProc(variation, w, message, param);
 }
 
 WindowPtr MakeWindow(Boolean closeBox) {
@@ -36,7 +36,7 @@ void AddBytes(ResType type, int16_t id, std::vector<unsigned char> bytes) {
 
 std::vector<WindowPtr> WindowList() {
   std::vector<WindowPtr> list;
-  for (WindowPtr w = FrontWindow(); w != nullptr; w = w->nextWindow) list.push_back(w);
+  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow) list.push_back(w);
   return list;
 }
 
@@ -49,14 +49,14 @@ TEST(WindowSettings, DefaultsWithoutResources) {
   } cases[] = {{true, kWindowFlag40}, {false, 0}};
   for (auto c : cases) {
     WindowPtr w = MakeWindow(c.closeBox);
-    w->frameFlags = 0xFF;
+    w->trackState = 0xFF;
     gFrameDraws = 0;
     LoadWindowThemeIds(w, 1000);
     LoadWindowFlags(w, 1000);
-    EXPECT_EQ(w->themeIconId, kNoThemeIconId);
-    EXPECT_EQ(w->themeColorId, kNoThemeColorId);
-    EXPECT_EQ(w->appearanceFlags & kWindowFlag40, c.appearance);
-    EXPECT_EQ(w->frameFlags, 0xFF & ~kWindowFlag40);
+    EXPECT_EQ(w->windowMenuID, kNoThemeIconId);
+    EXPECT_EQ(w->titleIconID, kNoThemeColorId);
+    EXPECT_EQ(static_cast<int32_t>(w->frameFlags & kWindowFlag40), c.appearance);
+    EXPECT_EQ(w->trackState, 0xFF & ~kWindowFlag40);
     EXPECT_EQ(gFrameDraws, 2);  // after the colour id and after the flags
     DisposeWindow(w);
   }
@@ -77,8 +77,8 @@ TEST(WindowSettings, ValuesFromResources) {
 
   WindowPtr w = MakeWindow(false);
   LoadWindowThemeIds(w, 200);
-  EXPECT_EQ(w->themeIconId, 0x0102);
-  EXPECT_EQ(w->themeColorId, -2);
+  EXPECT_EQ(w->windowMenuID, 0x0102);
+  EXPECT_EQ(w->titleIconID, -2);
   struct {
     int16_t id;
     int32_t appearance;
@@ -86,11 +86,11 @@ TEST(WindowSettings, ValuesFromResources) {
   } flags[] = {{200, kWindowFlag40, kWindowFlag40}, {201, 0, kWindowFlag40}, {202, kWindowFlag40, 0}};
   for (auto f : flags) {
     LoadWindowFlags(w, f.id);
-    EXPECT_EQ(w->appearanceFlags & kWindowFlag40, f.appearance) << f.id;
-    EXPECT_EQ(w->frameFlags & kWindowFlag40, f.frame) << f.id;
+    EXPECT_EQ(static_cast<int32_t>(w->frameFlags & kWindowFlag40), f.appearance) << f.id;
+    EXPECT_EQ(w->trackState & kWindowFlag40, f.frame) << f.id;
   }
   LoadWindowThemeIds(w, 202);
-  EXPECT_EQ(w->themeIconId, kNoThemeIconId);
+  EXPECT_EQ(w->windowMenuID, kNoThemeIconId);
   DisposeWindow(w);
   CloseResFile(ref);
 }
@@ -101,21 +101,21 @@ TEST(WindowSettings, SettersAndZoom) {
   SetWindowThemeIconId(w, 7);
   SetWindowThemeColorId(w, 8);
   SetWindowFlags40(w, true, true);
-  EXPECT_EQ(w->themeIconId, 7);
-  EXPECT_EQ(w->themeColorId, 8);
-  EXPECT_EQ(w->appearanceFlags, kWindowFlag40);
-  EXPECT_EQ(w->frameFlags, kWindowFlag40);
+  EXPECT_EQ(w->windowMenuID, 7);
+  EXPECT_EQ(w->titleIconID, 8);
+  EXPECT_EQ(static_cast<int32_t>(w->frameFlags & kWindowFlag40), kWindowFlag40);
+  EXPECT_EQ(w->trackState, kWindowFlag40);
   SetWindowFlags40(w, false, false);
-  EXPECT_EQ(w->appearanceFlags | w->frameFlags, 0);
+  EXPECT_EQ((w->frameFlags | w->trackState) & kWindowFlag40, 0u);
   EXPECT_EQ(gFrameDraws, 3);
 
   UnzoomIfZoomed(w);
-  EXPECT_EQ(w->stateFlags & kWindowZoomedFlag, 0);
+  EXPECT_EQ(w->frameFlags & kFrameZoomed, 0u);
   ZoomIfNotZoomed(w);
   ZoomIfNotZoomed(w);
-  EXPECT_EQ(w->stateFlags & kWindowZoomedFlag, kWindowZoomedFlag);
+  EXPECT_EQ(w->frameFlags & kFrameZoomed, kFrameZoomed);
   UnzoomIfZoomed(w);
-  EXPECT_EQ(w->stateFlags & kWindowZoomedFlag, 0);
+  EXPECT_EQ(w->frameFlags & kFrameZoomed, 0u);
   DisposeWindow(w);
 }
 
@@ -134,10 +134,11 @@ TEST(MenuWindows, StayOutOfTheWindowList) {
   EXPECT_EQ(WindowList(), before);
   EXPECT_EQ(FirstMenuWindow(), menu2);  // newest first
   EXPECT_EQ(menu2->nextWindow, menu1);
-  EXPECT_EQ(menu1->windowClass->classId, 10);
+  EXPECT_EQ(menu1->windowClass, 10);
   EXPECT_FALSE(menu1->goAwayFlag);
-  EXPECT_EQ(menu1->procId, 6);
-  EXPECT_EQ(menu1->port.portRect.right, 80);
+  EXPECT_EQ(menu1->procID, 6);
+  EXPECT_EQ(menu1->port.portRect.right, 70);
+  EXPECT_EQ(menu1->port.globalOrigin.h, 10);
   GrafPtr current;
   GetPort(&current);
   EXPECT_EQ(current, &port);  // the caller's port is back
@@ -155,8 +156,10 @@ TEST(MenuWindows, StayOutOfTheWindowList) {
 TEST(WindowSettings, DrawerParent) {
   WindowPtr parent = MakeWindow(true);
   WindowPtr drawer = MakeWindow(false);
+  Collection properties = drawer->properties;
+  drawer->properties = nullptr;
   EXPECT_EQ(GetDrawerParent(drawer), nullptr);  // no properties
-  drawer->properties = NewCollection();
+  drawer->properties = properties;
   EXPECT_EQ(GetDrawerParent(drawer), nullptr);  // no item
   ASSERT_EQ(AddCollectionItem(drawer->properties, FourCC("drwr"), FourCC("fthr"),
                               sizeof parent, &parent),

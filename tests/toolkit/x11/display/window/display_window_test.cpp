@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/Display.h"
+#include "support/DisplayWindow.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelIdentity.h"
@@ -30,6 +31,7 @@
 #include "toolkit/x11/IxelEventPump.h"
 #include "toolkit/x11/IxelPortStore.h"
 #include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/x11/IxelWindowGeometry.h"
 #include "toolkit/x11/IxelX11Internal.h"
 #include "toolkit/x11/KelvoDrawArea.h"
 #include "toolkit/x11/PlatformTimer.h"
@@ -48,20 +50,7 @@ class DisplayWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!testsupport::HasDisplay()) return;
-    static testsupport::TempFolder home;
-    setenv("HOME", home.path.c_str(), 1);  // no saved "Aire"
-    InitPrefFilePath();
-    PlatformIdentity identity;
-    identity.applicationName = kTitle;
-    SetPlatformIdentity(identity);
-    OpenDisplayWindow(true);
-    // Wait until the server shows the window: images put before are lost.
-    for (int i = 0; i < 500 && X11DisplayWindow(); ++i) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(X11Display(), X11DisplayWindow(), &a) && a.map_state == IsViewable) break;
-      MicroSleep(10);
-    }
-    X11PumpEvents();
+    testsupport::OpenTestDisplayWindow(kTitle);
   }
   void SetUp() override {
     TESSARO_NEED_DISPLAY();
@@ -239,16 +228,17 @@ TEST_F(DisplayWindow, ScreenBufferReachesTheWindow) {
 }
 
 TEST_F(DisplayWindow, DoubledScaleCoversTwiceThePixels) {
-  KelvoDrawArea* b = GetScreenBuffer();
-  FillBuffer(0, 0, 400, 200, [](int, int, uint8_t* p) { std::memset(p, 0, 4); });
-  CopyScreenRectToWindow(0, 0, 400, 200);
-  FillBuffer(10, 10, 100, 50, [](int, int, uint8_t* p) { p[0] = p[1] = 0, p[2] = 255; });
+  // The new scale remakes the screen buffer at the display window's size in units.
   SetDisplayScalePercent(200);
   ASSERT_EQ(GetDisplayScalePercent(), 200);
+  KelvoDrawArea* b = GetScreenBuffer();
   ASSERT_EQ(b->scale, 1);
+  FillBuffer(0, 0, 200, 100, [](int, int, uint8_t* p) { std::memset(p, 0, 4); });
+  CopyScreenRectToWindow(0, 0, 200, 100);
+  FillBuffer(10, 10, 100, 50, [](int, int, uint8_t* p) { p[0] = p[1] = 0, p[2] = 255; });
   CopyScreenRectToWindow(10, 10, 100, 50);
-  SetDisplayScalePercent(0);
   std::vector<uint8_t> shown = WindowPixels(0, 0, 260, 160);
+  SetDisplayScalePercent(0);
   auto red = [&](int x, int y) { return shown[(y * 260 + x) * 3 + 2]; };
   auto blue = [&](int x, int y) { return shown[(y * 260 + x) * 3]; };
   // 200 x 100 pixels are covered (the far edges interpolated with the black beyond).
@@ -347,10 +337,11 @@ TEST_F(DisplayWindow, QueuedConfigureEventsGiveOneResize) {
 
 TEST_F(DisplayWindow, OnlyDirtyRectanglesArePut) {
   // A window of 100 x 80 units at (50, 40) in grey.
-  IxelWindowRecord* window = NewWindow(nullptr, nullptr, nullptr, true, 0, nullptr, false, 0);
+  // A frameless window (procID 6): its store is its content.
+  const Rect bounds{40, 50, 120, 150};
+  IxelWindowRecord* window = NewWindow(nullptr, &bounds, "", true, 6, kInFront, false, nullptr);
   ASSERT_NE(window, nullptr);
-  ASSERT_EQ(OpenOffscreenPort(&window->port, 100, 80, 32, 1), 1);
-  window->port.globalOrigin = Point{40, 50};
+  ProcessUpdateRects();
   auto* store = static_cast<KelvoDrawArea*>(window->port.surface);
   std::memset(store->pixels, 0x80, static_cast<size_t>(store->rowBytes) * 80);
   RefreshScreenRect(0, 0, 400, 300, true);
@@ -372,11 +363,14 @@ TEST_F(DisplayWindow, OnlyDirtyRectanglesArePut) {
 
 TEST_F(DisplayWindow, DesktopScrollBarFollowsTheWindowsAndKeepsItsClicks) {
   const int16_t w = static_cast<int16_t>(GetScreenBuffer()->width), h = static_cast<int16_t>(GetScreenBuffer()->height);
-  IxelWindowRecord* window = NewWindow(nullptr, nullptr, nullptr, true, 0, nullptr, false, 0);
-  ASSERT_EQ(OpenOffscreenPort(&window->port, 100, 100, 32, 1), 1);
+  const Rect bounds{0, 0, 100, 100};
+  IxelWindowRecord* window = NewWindow(nullptr, &bounds, "", true, 6, kInFront, false, nullptr);
+  ASSERT_NE(window, nullptr);
   // 7 units past the right edge bring up the horizontal bar, 6 do not.
   for (int past : {6, 7}) {
-    window->port.globalOrigin = Point{100, static_cast<int16_t>(w - 100 + past)};
+    const int16_t left = static_cast<int16_t>(w - 100 + past);
+    const Rect place{100, left, 200, static_cast<int16_t>(left + 100)};
+    SetWindowBounds(window, nullptr, &place, false, false, false, false);
     UpdateDesktopScrollBars();
     EXPECT_EQ(IsRootScrollBarShown(true), past == 7) << past;
   }

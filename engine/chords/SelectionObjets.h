@@ -1,0 +1,9 @@
+// Selected dynamics and chord diagrams as a box of the score (time across, staff index
+// down; left > right is empty).
+#pragma once
+
+#include "engine/score/LongRect.h"
+#include "engine/score/PorteeOps.h"
+
+void UnionSelectionNuances(PartitionHandle score, LongRect* rect);
+void UnionSelectionDiagrammes(PartitionHandle score, LongRect* rect);

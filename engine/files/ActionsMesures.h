@@ -1,0 +1,28 @@
+// Bar actions kept in line with measure edits and carried through the clipboard ('Rupt').
+#pragma once
+
+#include <cstdint>
+
+#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/score/PorteeOps.h"
+
+// Place class of an action: two actions of one measure and one sort replace each other.
+int32_t SorteActionMesure(const ActionMesure* action);
+
+// Measures were inserted at `first`: actions there and later move on by n.
+void DecaleActionsMesures(PartitionHandle score, int16_t first, int16_t n);
+// Measures first..first+n-1 were deleted: their actions go, later ones move back.
+void SupprimeActionsMesures(PartitionHandle score, int16_t first, int16_t n);
+// Measures first..first+n-1 were merged into first.
+void FusionneActionsMesures(PartitionHandle score, int16_t first, int16_t n);
+// Deletes the actions that lie inside the selection.
+void SupprimeActionsMesureSelection(PartitionHandle score);
+// Deletes action i of the table.
+void SupprimeActionMesure(PartitionHandle score, int16_t i);
+
+// 'Rupt': count (4), selection length (4), version 0x9960 (2), then per action its
+// offset from the selection start (4) and the record, its measure relative to the first
+// selected measure.
+void CopieActionsMesurePressePapiers(PartitionHandle score);
+// Selection start + copied length + 1; 0 when the clipboard holds no 'Rupt' data.
+int32_t ColleActionsMesure(PartitionHandle score);

@@ -1,0 +1,80 @@
+// Clipboard entries written and read through the memory streams: a count patched in
+// front of the entries, and the scrap's data of a type read into a new block.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/files/ChampsFlux.h"
+#include "engine/files/FluxMemoire.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/scrap/IxelScrap.h"
+
+namespace presse_papiers_flux {
+
+inline void EcritLongEn(Handle h, int32_t position, int32_t v) {
+  auto u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; i++) (*h)[position + i] = static_cast<char>(u >> (24 - 8 * i));
+}
+
+// Writes a count placeholder, the header through `entete` and the entries through
+// `entrees` (which returns how many it wrote) into a new 'SNot' block; patches the
+// count and puts the block on the clipboard under `type` when an entry was written.
+template <typename Entete, typename Entrees>
+void CopieVersPressePapiers(OSType type, Entete entete, Entrees entrees) {
+  Handle h = IxelNewHandle(0, FourCC("SNot"));
+  if (h == nullptr) return;
+  OuvreFluxMemoire(h);
+  WriteLong(0);
+  entete();
+  int32_t n = entrees();
+  bool erreur = ErreurFlux();
+  FermeFluxMemoire();
+  if (n > 0 && !erreur) {
+    EcritLongEn(h, 0, n);
+    PoseScrapData(h, type);
+  }
+  IxelDisposeHandle(h);
+}
+
+// The clipboard's data of a type in a new block; null when there is none.
+inline Handle LitPressePapiers(OSType type, int32_t* taille) {
+  Handle h = IxelNewHandle(0, FourCC("SNot"));
+  if (h == nullptr) return nullptr;
+  int32_t offset = 0;
+  *taille = GetScrapData(h, type, &offset);
+  if (*taille < 0) return IxelDisposeHandle(h);
+  return h;
+}
+
+// Foreign data: counts are bounded by what the data can hold.
+inline int32_t BorneEntrees(int32_t annonce, int32_t taille, int32_t entete, int32_t entree) {
+  int32_t possibles = taille > entete ? (taille - entete) / entree : 0;
+  return std::clamp(annonce, 0, possibles);
+}
+
+// Reads the clipboard's entries of a type: the header (count, selection length, version made
+// the read version while the entries are read), then `lit` once per entry, the count bounded
+// by what the data can hold. False when the clipboard holds no such data; `taille` receives
+// the data's size.
+template <typename Lit>
+bool LitEntreesPressePapiers(OSType type, int32_t entete, int32_t entree, int32_t* taille, int32_t* longueur,
+                             Lit lit) {
+  Handle h = LitPressePapiers(type, taille);
+  if (h == nullptr) return false;
+  OuvreFluxTampon(*h, *taille);
+  int32_t annonce = ReadLong();
+  *longueur = ReadLong();
+  // Read unsigned: 0x9960 read signed would send every paste down the old-version path.
+  int32_t version = static_cast<uint16_t>(ReadShort());
+  int32_t versionAvant = GetReadVersion();
+  SetReadVersion(version);
+  int32_t n = BorneEntrees(annonce, *taille, entete, entree);
+  for (int32_t i = 0; i < n && OctetsRestantsFlux() > 0; i++) lit();
+  SetReadVersion(versionAvant);
+  RestaureFlux();
+  IxelDisposeHandle(h);
+  return true;
+}
+
+}  // namespace presse_papiers_flux

@@ -1,0 +1,509 @@
+#include "engine/links/DessinLiaisons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/layout/DessinVue.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/layout/ReglagesGraveur.h"
+#include "engine/links/LiensLigatures.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/GeometrieMesures.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelFloatGeometry.h"
+#include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/render/IxelCurveRender.h"
+
+namespace {
+
+#pragma pack(push, 1)
+struct LiaisonEnAttente {
+  int16_t portee;
+  int16_t reserve;
+  int32_t symbole;
+  int32_t decalageX;
+  uint8_t tablature;
+  uint8_t set;
+  uint16_t reserve2;
+};
+#pragma pack(pop)
+static_assert(sizeof(LiaisonEnAttente) == 16);
+
+Handle gEnAttente = nullptr;  // 'lia1'
+
+struct Pt {
+  float x, y;
+};
+
+int16_t Court(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
+
+void Ligne(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  MoveTo(Court(x1), Court(y1));
+  LineTo(Court(x2), Court(y2));
+}
+
+// Points of the curve through S, K and E (K reached at the middle).
+std::vector<Pt> Courbe(Pt s, Pt k, Pt e, int n) {
+  Pt c{2 * k.x - (s.x + e.x) / 2, 2 * k.y - (s.y + e.y) / 2};
+  std::vector<Pt> v;
+  for (int i = 0; i <= n; ++i) {
+    float u = static_cast<float>(i) / n, a = (1 - u) * (1 - u), b = 2 * u * (1 - u), d = u * u;
+    v.push_back({a * s.x + b * c.x + d * e.x, a * s.y + b * c.y + d * e.y});
+  }
+  return v;
+}
+
+CurvePointF Droit(Pt p) {
+  CurvePointF c{};
+  c.anchor = PointF{p.x, p.y};
+  c.in = c.anchor;
+  c.out = c.anchor;
+  return c;
+}
+
+// A closed band around the curve, `w0` wide at the ends and `w1` at the middle.
+void Bande(const std::vector<Pt>& v, float w0, float w1) {
+  int n = static_cast<int>(v.size()) - 1;
+  std::vector<CurvePointF> path;
+  std::vector<Pt> haut, bas;
+  for (int i = 0; i <= n; ++i) {
+    Pt a = v[std::max(i - 1, 0)], b = v[std::min(i + 1, n)];
+    float dx = b.x - a.x, dy = b.y - a.y, l = std::sqrt(dx * dx + dy * dy);
+    if (l == 0) l = 1;
+    float u = static_cast<float>(i) / n;
+    float w = (w0 + (w1 - w0) * (1 - std::fabs(2 * u - 1))) / 2;
+    haut.push_back({v[i].x - dy / l * w, v[i].y + dx / l * w});
+    bas.push_back({v[i].x + dy / l * w, v[i].y - dx / l * w});
+  }
+  for (const Pt& p : haut) path.push_back(Droit(p));
+  for (int i = n; i >= 0; --i) path.push_back(Droit(bas[i]));
+  DrawCurvePolygon(path.data(), static_cast<int32_t>(path.size()), PAINT, 0, 0, 0, 0);
+}
+
+// The curve drawn in pieces: pattern 2 dashes, 3 dots, 4 dash and dot.
+void Motif(const std::vector<Pt>& v, float w, int motif) {
+  int n = static_cast<int>(v.size()) - 1;
+  for (int i = 0; i < n; ++i) {
+    bool trace = motif == 2 ? (i % 4) < 2 : motif == 3 ? (i % 2) == 0 : (i % 6) < 3 || (i % 6) == 4;
+    if (!trace) continue;
+    IxelStrokeLineF(0, 0, v[i].x, v[i].y, v[i + 1].x, v[i + 1].y, w);
+  }
+}
+
+void Tirets(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t periode) {
+  double dx = x2 - x1, dy = y2 - y1, l = std::sqrt(dx * dx + dy * dy);
+  if (l <= 0 || periode <= 0) return;
+  for (double a = 0; a < l; a += periode) {
+    double b = std::min(l, a + periode * 0.5);
+    Ligne(static_cast<int32_t>(x1 + dx * a / l), static_cast<int32_t>(y1 + dy * a / l),
+          static_cast<int32_t>(x1 + dx * b / l), static_cast<int32_t>(y1 + dy * b / l));
+  }
+}
+
+void Vague(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t longueur) {
+  double dx = x2 - x1, dy = y2 - y1, l = std::sqrt(dx * dx + dy * dy);
+  if (l <= 0 || longueur <= 0) return;
+  double nx = -dy / l, ny = dx / l, amp = longueur / 4.0;
+  int pas = std::max(2, static_cast<int>(l / longueur * 8));
+  MoveTo(Court(x1), Court(y1));
+  for (int i = 1; i <= pas; ++i) {
+    double a = l * i / pas, o = amp * std::sin(2 * M_PI * a / longueur);
+    LineTo(Court(static_cast<int32_t>(x1 + dx * a / l + nx * o)),
+           Court(static_cast<int32_t>(y1 + dy * a / l + ny * o)));
+  }
+}
+
+// The piece through the page's mirroring.
+void Piece(int16_t style, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx, float p, int32_t cy,
+           int32_t t) {
+  DessineCourbeLiaison(style, XMiroir(x1), y1, XMiroir(x2), y2, XMiroir(cx), p, cy, t);
+}
+
+PorteeHandle Portee(PartitionHandle score, int32_t i) {
+  if (score == nullptr || (*score)->staves == nullptr || i < 0 || i >= (*score)->staffCount) return nullptr;
+  return (*score)->staves[i];
+}
+
+bool DebutSysteme(PartitionHandle score, int32_t m) {
+  Handle h = (*score)->measureTables[0];
+  if (h == nullptr || m < 0 || m >= NbEntreesTableMesures(score)) return false;
+  return reinterpret_cast<const MesureRecord*>(*h)[m].IsFirstOfLine != 0;
+}
+
+void AppliqueCouleur(PorteeHandle staff, int16_t couleurBloc, const EvenementRecord* ev) {
+  int16_t c = couleurBloc != 0 ? couleurBloc : (ev ? GetCouleurEvenement(*ev) : 0);
+  if (c > 0) {
+    RGBColor rgb{};
+    Index2Color(c, &rgb);
+    RGBForeColor(&rgb);
+  } else {
+    SetCouleurDessinPortee(staff, 0);
+  }
+}
+
+void DessineTieOuSlur(PorteeHandle staff, int32_t decalageX, int32_t n, const EvenementRecord* ev,
+                      bool tablature, int32_t slot) {
+  PointLiaison S{}, K{}, E{};
+  int32_t style = 0;
+  PorteeHandle fs = nullptr;
+  int32_t f = -1;
+  if (!CalculePointsLiaison(true, staff, n, tablature, slot, &S, &K, &E, &style, JeuLiaisons, &fs, &f))
+    return;
+  const ObjetPortee* o = slot >= 0 ? GetSlotPortee(staff, slot) : GetObjetSymbole(staff, n);
+  if (o == nullptr) return;
+  const BlocLiaison b = o->liaison;
+  if (slot >= 0 && o->proprietaire >= 0) n = o->proprietaire;
+  PartitionHandle score = (*staff)->score;
+  int32_t mDebut = 0, mFin = 0;
+  if (decalageX != kSansDecalageX && score) {
+    mDebut = GetMesureAtTemps(score, GetDebutEvenement(staff, n));
+    mFin = GetMesureAtTemps(score, GetDebutEvenement(fs, f) + reinterpret_cast<const EvenementRecord*>(
+                                                                   *(*fs)->events)[f].duration - 3);
+    int32_t dx = decalageX - GetXDebutMesure(score, mDebut);
+    S.x += dx;
+    K.x += dx;
+    E.x += dx;
+  }
+  RGBColor avant{};
+  GetForeColor(&avant);
+  AppliqueCouleur(staff, b.couleur, ev);
+  float p = b.parametreCourbe / 100.0f;
+  int32_t t = DocToScreen(b.epaisseur);
+  PointLiaison d = S;
+  bool coupe = decalageX != kSansDecalageX && score && mFin > mDebut && mDebut < (*score)->measureCount - 1 &&
+               E.x != S.x;
+  if (coupe) {
+    double a = static_cast<double>(K.x - S.x) / (E.x - S.x);
+    double pente = static_cast<double>(E.y - S.y) / (E.x - S.x);
+    double bb = E.y == S.y ? 1.0 : static_cast<double>(K.y - S.y) / (E.y - S.y);
+    int64_t J = decalageX - DocToScreen(1);
+    for (int32_t m = mDebut; m < mFin; ++m) {
+      J += GetLargeurMesure(score, m);
+      if (!DebutSysteme(score, m + 1) || d.x >= J) continue;
+      int32_t jx = static_cast<int32_t>(J);
+      int32_t y = static_cast<int32_t>(d.y + pente * (jx - d.x));
+      int32_t cx = static_cast<int32_t>(d.x + (jx - d.x) * a);
+      int32_t cy = y == d.y ? K.y : static_cast<int32_t>(d.y + (y - d.y) * bb);
+      if (b.epaisseur >= 1) Piece(static_cast<int16_t>(style), d.x, d.y, jx, y, cx, p, cy, t);
+      d.x = jx + GetLargeurEnteteMesure(score, m + 1) + DocToScreen(2);
+      // The next piece starts at the same height.
+    }
+    K.x = static_cast<int32_t>(d.x + (E.x - d.x) * a);
+    if (d.y != E.y) K.y = static_cast<int32_t>(d.y + (E.y - d.y) * bb);
+  }
+  if (b.epaisseur >= 1) Piece(static_cast<int16_t>(style), d.x, d.y, E.x, E.y, K.x, p, K.y, t);
+  RGBForeColor(&avant);
+}
+
+// Beams between two points on one side: count beams, each `th` thick and `gap` apart.
+int32_t Poutres(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, int side, int32_t th,
+                int32_t gap) {
+  if (count <= 0) return 0;
+  float dir = side ? -1.0f : 1.0f;  // side 1: the stack grows upwards
+  for (int32_t i = 0; i < count; ++i) {
+    float o = dir * static_cast<float>(i * (th + gap));
+    CurvePointF q[4] = {Droit({float(x1), y1 + o}), Droit({float(x2), y2 + o}),
+                        Droit({float(x2), y2 + o + dir * th}), Droit({float(x1), y1 + o + dir * th})};
+    DrawCurvePolygon(q, 4, PAINT, 0, 0, 0, 0);
+  }
+  return count * th + (count - 1) * gap;
+}
+
+int32_t NbMorceaux(PorteeHandle staff, int32_t n) {
+  Handle pieces = DecoupeNoteEnLiees(staff, n);
+  int32_t nb = pieces ? IxelGetHandleSize(pieces) / static_cast<int32_t>(sizeof(EvenementRecord)) : 0;
+  IxelDisposeHandle(pieces);
+  return nb;
+}
+
+// Stem tip of a member in drawing units.
+bool BoutHampe(PorteeHandle staff, int32_t n, bool tablature, int32_t* x, int32_t* y) {
+  const EvenementRecord& e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
+  if (!GetPointAccrocheSymbole(staff, n, (e.flags & EvtHampeBas) ? 1 : 0, false, true, tablature, true, x, y))
+    return false;
+  *y = GetYBoutHampe(staff, n, tablature, true, *y);
+  return true;
+}
+
+// The chain's groups of one tuplet ratio each get a bracket and their number.
+void DessineTriolets(PorteeHandle fs, int32_t f, bool tablature, int32_t decalageX) {
+  PartitionHandle score = (*fs)->score;
+  int32_t dx = 0;
+  if (decalageX != kSansDecalageX && score)
+    dx = decalageX - GetXDebutMesure(score, GetMesureAtTemps(score, GetDebutEvenement(fs, f)));
+  PorteeHandle cs = fs;
+  int32_t c = f;
+  for (int32_t garde = 0; garde < 10000 && c >= 0;) {
+    const uint8_t ratio = reinterpret_cast<const EvenementRecord*>(*(*cs)->events)[c].ratio;
+    PorteeHandle gs = cs, ls = cs;
+    int32_t g = c, l = c;
+    // The group runs while the ratio stays and no link breaks it.
+    for (; garde < 10000; ++garde) {
+      const ObjetPortee* o = GetObjetSymbole(ls, l);
+      PorteeHandle ns = nullptr;
+      int32_t id = GetLiaisonDebut(ls, l, &ns, JeuLigatures);
+      int32_t nn = ns ? ChercheLiaisonFin(ns, id, ls, JeuLigatures) : -1;
+      if (nn < 0 || (o && o->ligature.coupureTriolet) ||
+          reinterpret_cast<const EvenementRecord*>(*(*ns)->events)[nn].ratio != ratio) {
+        cs = ns;
+        c = nn;
+        break;
+      }
+      ls = ns;
+      l = nn;
+    }
+    if ((ratio & 0x0F) >= 2) {
+      int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      if (BoutHampe(gs, g, tablature, &x1, &y1) && BoutHampe(ls, l, tablature, &x2, &y2)) {
+        bool bas = (reinterpret_cast<const EvenementRecord*>(*(*gs)->events)[g].flags & EvtHampeBas) != 0;
+        int32_t o = DocToScreen(bas ? 6 : -6);
+        Ligne(XMiroir(x1 + dx), y1, XMiroir(x1 + dx), y1 + o);
+        Ligne(XMiroir(x1 + dx), y1 + o, XMiroir(x2 + dx), y2 + o);
+        Ligne(XMiroir(x2 + dx), y2 + o, XMiroir(x2 + dx), y2);
+        char t[4];
+        std::snprintf(t, sizeof t, "%d", ratio & 0x0F);
+        GrafPtr port = nullptr;
+        GetPort(&port);
+        MoveTo(Court(XMiroir((x1 + x2) / 2 + dx)), Court((y1 + y2) / 2 + o));
+        if (port) DrawTextInPort(port, t, 0, static_cast<int32_t>(std::strlen(t)), 0);
+      }
+    }
+    if (c < 0 || (cs == fs && c == f)) break;
+  }
+}
+
+void DessineLigature(PorteeHandle staff, int32_t decalageX, int32_t n, bool tablature, int32_t slot) {
+  const ObjetPortee* o = slot >= 0 ? GetSlotPortee(staff, slot) : GetObjetSymbole(staff, n);
+  if (o == nullptr || o->libre) return;
+  if (slot >= 0 && o->proprietaire >= 0) n = o->proprietaire;
+  TrieChaineLigature(staff, n);
+  o = GetObjetSymbole(staff, n);
+  if (o == nullptr || o->ligature.lienSortant <= 0) return;
+  const BlocLigature b = o->ligature;
+  PorteeHandle fs = nullptr;
+  int32_t f = -1;
+  bool triolet = false;
+  GetChaineLigature(staff, n, &fs, &f, nullptr, nullptr, &triolet);
+  PointLiaison S{}, K{}, E{};
+  if (!CalculePointsLigature(true, staff, n, tablature, -1, &S, &K, &E)) return;
+  PartitionHandle score = (*staff)->score;
+  if (decalageX != kSansDecalageX && score) {
+    int32_t dx = decalageX - GetXDebutMesure(score, GetMesureAtTemps(score, GetDebutEvenement(staff, n)));
+    S.x += dx;
+    K.x += dx;
+    E.x += dx;
+  }
+  const EvenementRecord ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
+  int32_t th = std::max(1, DocToScreen(b.BeamThickness) / 4);
+  int32_t gap = std::max(0, DocToScreen(b.BeamGap) / 4);
+  bool w = (reinterpret_cast<const EvenementRecord*>(*(*fs)->events)[f].flags & EvtHampeBas) != 0;
+  if (b.decale) {
+    int32_t F = 0;
+    PorteeHandle cs = fs;
+    int32_t c = f;
+    for (int32_t garde = 0; garde < 10000; ++garde) {
+      const ObjetPortee* co = GetObjetSymbole(cs, c);
+      if (co == nullptr || co->ligature.lienSortant <= 0) break;
+      if (!co->ligature.decale) {
+        F = std::max<int32_t>(F, co->ligature.ligaturesDebut);
+        break;
+      }
+      PorteeHandle ns = nullptr;
+      int32_t id = GetLiaisonDebut(cs, c, &ns, JeuLigatures);
+      int32_t nc = ns ? ChercheLiaisonFin(ns, id, cs, JeuLigatures) : -1;
+      if (nc < 0) break;
+      cs = ns;
+      c = nc;
+    }
+    if (F >= 2) {
+      int32_t G = (F - 1) * (th + gap) * ((ev.flags & EvtHampeBas) ? 1 : -1);
+      S.y += G;
+      K.y += G;
+      E.y += G;
+    }
+  }
+  int side = w ? 1 : 0;
+  if (b.decale) side = !side;
+  RGBColor avant{};
+  GetForeColor(&avant);
+  AppliqueCouleur(staff, 0, &ev);
+  int32_t retrait = DocToScreen(b.retrait);
+  int32_t h1 = Poutres(XMiroir(S.x + retrait), S.y, XMiroir(K.x), K.y, b.ligaturesDebut, side, th, gap);
+  Poutres(XMiroir(K.x), K.y, XMiroir(E.x - retrait), E.y, b.ligaturesFin, side, th, gap);
+  ReglagesCoulees reg;
+  GetReglagesCoulees(score, &reg);
+  PenSize(static_cast<int16_t>(std::max(1, DocToScreen(reg.StemLineThickNess) / 4)),
+          static_cast<int16_t>(std::max(1, DocToScreen(reg.StemLineThickNess) / 4)));
+  // Stem of the start symbol up (or down) to the beam.
+  int32_t ax = 0, ay = 0;
+  if (GetPointAccrocheSymbole(staff, n, (ev.flags & EvtHampeBas) ? 1 : 0, true, true, tablature, true, &ax, &ay)) {
+    if (decalageX != kSansDecalageX && score)
+      ax += decalageX - GetXDebutMesure(score, GetMesureAtTemps(score, GetDebutEvenement(staff, n)));
+    bool dessus = ay < S.y;
+    EvenementRecord& e = reinterpret_cast<EvenementRecord*>(*(*staff)->events)[n];
+    if (dessus)
+      e.flags |= EvtHampeBas;
+    else
+      e.flags &= static_cast<uint8_t>(~EvtHampeBas);
+    if (!(fs == staff && f == n)) {
+      // Stem units: half-space / 6.2.
+      float demi = std::max(1.0f, DocToScreen(static_cast<int32_t>(InterlignePortee(*staff))) / 2.0f);
+      e.rest[champs_evenement::kHauteurHampe] =
+          static_cast<uint8_t>(std::clamp<int32_t>(static_cast<int32_t>(std::abs(ay - S.y) * 6.2f / demi), 0, 127));
+    }
+    if (e.pitch >= 0 && (e.duration < 80640 || e.style != 26)) {
+      int32_t ext = (side == 0 && dessus) ? h1 : (side == 1 && !dessus) ? -h1 : 0;
+      Ligne(XMiroir(ax), ay, XMiroir(ax), S.y + ext);
+    }
+  }
+  // Stem of the end symbol when the chain ends there.
+  PorteeHandle es = nullptr;
+  int32_t id = GetLiaisonDebut(staff, n, &es, JeuLigatures);
+  int32_t en = es ? ChercheLiaisonFin(es, id, staff, JeuLigatures) : -1;
+  if (en >= 0) {
+    PorteeHandle ns = nullptr;
+    bool dernier = GetLiaisonDebut(es, en, &ns, JeuLigatures) == 0 || NbMorceaux(es, en) >= 2;
+    EvenementRecord& fe = reinterpret_cast<EvenementRecord*>(*(*es)->events)[en];
+    int32_t bx = 0, by = 0;
+    if (dernier && fe.pitch >= 0 &&
+        GetPointAccrocheSymbole(es, en, (fe.flags & EvtHampeBas) ? 1 : 0, false, true, tablature, true, &bx, &by)) {
+      if (decalageX != kSansDecalageX && score)
+        bx += decalageX - GetXDebutMesure(score, GetMesureAtTemps(score, GetDebutEvenement(staff, n)));
+      bool dessus = by < E.y;
+      if (dessus)
+        fe.flags |= EvtHampeBas;
+      else
+        fe.flags &= static_cast<uint8_t>(~EvtHampeBas);
+      int32_t h2 = b.ligaturesFin * th + std::max(b.ligaturesFin - 1, 0) * gap;
+      int32_t ext = (!dessus || (b.decale != 0) != w) ? 0 : h2;
+      if (fe.duration < 80640 || fe.style != 26) Ligne(XMiroir(bx), by, XMiroir(bx), E.y + ext);
+    }
+  }
+  // Tuplet marks: once per chain, from its first member.
+  if (triolet && fs == staff && f == n) DessineTriolets(fs, f, tablature, decalageX);
+  RGBForeColor(&avant);
+  PenSize(1, 1);
+}
+
+}  // namespace
+
+void DessineCourbeLiaison(int16_t style, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx,
+                          float parametre, int32_t cy, int32_t epaisseur) {
+  if (std::abs(x2 - x1) > 10000) return;
+  Pt S{float(x1), float(y1)}, K{float(cx), float(cy)}, E{float(x2), float(y2)};
+  float valeur = 6.0f * (std::sqrt(std::max(parametre, 0.0f)) + 1.0f);
+  int pas = std::clamp(static_cast<int>(valeur) * 2, 8, 64);
+  if (style == 0) {
+    Bande(Courbe(S, K, E, pas), epaisseur / 4.0f, static_cast<float>(epaisseur));
+    return;
+  }
+  if (style == 4 || style == 6 || style == 7) {
+    Motif(Courbe(S, K, E, pas * 2), static_cast<float>(std::max(epaisseur, 1)), style == 4 ? 2 : style == 6 ? 3 : 4);
+    return;
+  }
+  int16_t pen = static_cast<int16_t>(std::max(epaisseur / 5, 1));
+  PenSize(pen, pen);
+  int32_t d = x1 != x2 ? cy - static_cast<int32_t>(y1 + static_cast<int64_t>(cx - x1) * (y2 - y1) / (x2 - x1)) : 0;
+  switch (style) {
+    case 1:
+      if (x1 != x2) {
+        Ligne(x1, y1, x1, y1 + d);
+        Ligne(x1, y1 + d, x2, y2 + d);
+        Ligne(x2, y2 + d, x2, y2);
+      } else {
+        int32_t w = DocToScreen(4);
+        Ligne(x1, y1, x1 + w, y1);
+        Ligne(x1 + w, y1, x1 + w, y2);
+        Ligne(x1 + w, y2, x2, y2);
+      }
+      break;
+    case 2:
+      if (x1 != x2) {
+        int32_t per = DocToScreen(8);
+        Tirets(x1, y1, x1, y1 + d, per);
+        Tirets(x1, y1 + d, x2, y2 + d, per);
+        Tirets(x2, y2 + d, x2, y2, per);
+      }
+      break;
+    case 3:
+      Vague(x1, y1, x2, y2, DocToScreen(16));
+      break;
+    case 5:
+      Ligne(x1, y1, x2, y2);
+      break;
+    default:
+      break;
+  }
+  PenSize(1, 1);
+}
+
+void DessineLiaison(PorteeHandle staff, int32_t decalageX, int32_t n, const EvenementRecord* ev,
+                    bool tablature, int32_t slot, int16_t set) {
+  if (staff == nullptr) return;
+  if (set == JeuLigatures)
+    DessineLigature(staff, decalageX, n, tablature, slot);
+  else
+    DessineTieOuSlur(staff, decalageX, n, ev, tablature, slot);
+}
+
+void DessineLiaisonsSymbole(PorteeHandle staff, int32_t decalageX, int32_t n, const EvenementRecord* ev,
+                            bool tablature, int32_t slot) {
+  if (staff == nullptr || slot < 0) return;
+  const ObjetPortee* o = GetSlotPortee(staff, slot);
+  if (o == nullptr || o->libre) return;
+  auto queue = [&](uint8_t set) {
+    if (gEnAttente == nullptr) gEnAttente = IxelNewHandle(0, FourCC("lia1"));
+    if (gEnAttente == nullptr) return;
+    LiaisonEnAttente e{(*staff)->index, 0, n, decalageX, static_cast<uint8_t>(tablature), set, 0};
+    IxelPtrAndHand(&e, gEnAttente, sizeof e);
+  };
+  if (o->liaison.lienSortant > 0) {
+    if (o->liaison.porteeSortante > (*staff)->index)
+      queue(0);
+    else
+      DessineLiaison(staff, decalageX, n, ev, tablature, slot, JeuLiaisons);
+  }
+  o = GetSlotPortee(staff, slot);
+  if (o && !o->libre && o->ligature.lienSortant > 0) queue(1);
+}
+
+int32_t NbLiaisonsEnAttente() {
+  return gEnAttente ? IxelGetHandleSize(gEnAttente) / static_cast<int32_t>(sizeof(LiaisonEnAttente)) : 0;
+}
+
+void DessineLiaisonsEnAttente(PartitionHandle score) {
+  if (gEnAttente == nullptr) return;
+  Handle h = gEnAttente;
+  gEnAttente = nullptr;  // links drawn now queue into a fresh list
+  int32_t count = IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(LiaisonEnAttente));
+  for (int32_t i = 0; i < count; ++i) {
+    LiaisonEnAttente e = reinterpret_cast<const LiaisonEnAttente*>(*h)[i];
+    PorteeHandle staff = Portee(score, e.portee);
+    if (staff == nullptr || e.symbole < 0 || e.symbole >= (*staff)->eventCount) continue;
+    // Tablature staves keep no descriptions yet: a link drawn as on a plain staff has no
+    // positions to borrow there.
+    if ((*staff)->kind == TypePorteeTablature && !e.tablature) continue;
+    const EvenementRecord ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[e.symbole];
+    DessineLiaison(staff, e.decalageX, e.symbole, &ev, e.tablature != 0, ev.objectSlot, e.set);
+  }
+  IxelDisposeHandle(h);
+}

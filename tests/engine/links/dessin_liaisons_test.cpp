@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/layout/DessinVue.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/links/DessinLiaisons.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/score/GeometrieMesures.h"
+#include "engine/score/Recalcul.h"
+#include "links_fixture.h"
+#include "support/DrawingPort.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPortPixels.h"
+#include "toolkit/drawing/IxelPictPlayer.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
+
+namespace {
+
+constexpr int kW = 640, kH = 300;
+
+bool Ink(int x, int y) {
+  RGBColor c{};
+  ReadPortPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), &c);
+  return c.red < 0x8000 || c.green < 0x8000 || c.blue < 0x8000;
+}
+
+void Clear() {
+  Rect r{0, 0, kH, kW};
+  EraseRect(&r);
+  RGBColor black{0, 0, 0};
+  RGBForeColor(&black);
+}
+
+// Columns holding ink, as runs [first, last].
+std::vector<std::pair<int, int>> InkRuns() {
+  std::vector<std::pair<int, int>> runs;
+  for (int x = 0; x < kW; ++x) {
+    bool any = false;
+    for (int y = 0; y < kH && !any; ++y) any = Ink(x, y);
+    if (!any) continue;
+    if (!runs.empty() && runs.back().second == x - 1)
+      runs.back().second = x;
+    else
+      runs.emplace_back(x, x);
+  }
+  return runs;
+}
+
+int InkCount() {
+  int n = 0;
+  for (int x = 0; x < kW; ++x)
+    for (int y = 0; y < kH; ++y) n += Ink(x, y);
+  return n;
+}
+
+TEST(LinkCurve, StylesDrawTheirShapes) {
+  testsupport::CurrentDrawingPort port(kW, kH);
+  SetZoomResolution(72);
+  Clear();
+  // A slur: a band from one end to the other, bulging at the control point.
+  DessineCourbeLiaison(0, 100, 150, 300, 150, 200, 1.0f, 110, 10);
+  EXPECT_TRUE(Ink(200, 110) || Ink(200, 111));
+  EXPECT_FALSE(Ink(200, 150));
+  EXPECT_LE(InkRuns().front().first, 101);
+  EXPECT_GE(InkRuns().back().second, 299);
+
+  // Wider than 10000: nothing.
+  Clear();
+  DessineCourbeLiaison(0, -5000, 150, 5001, 150, 0, 1.0f, 110, 10);
+  DessineCourbeLiaison(1, -5000, 150, 5001, 150, 0, 1.0f, 110, 10);
+  EXPECT_EQ(InkCount(), 0);
+
+  // A bracket between two notes with the same x stands DocToScreen(4) to the right.
+  Clear();
+  DessineCourbeLiaison(1, 100, 100, 100, 180, 100, 1.0f, 140, 5);
+  int w = DocToScreen(4);
+  auto runs = InkRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].first, 100);
+  EXPECT_EQ(runs[0].second, 100 + w);
+  EXPECT_TRUE(Ink(100 + w, 140));
+  EXPECT_FALSE(Ink(100, 140));
+
+  // A straight line and a bracket at the control point's distance.
+  Clear();
+  DessineCourbeLiaison(5, 50, 60, 250, 60, 150, 1.0f, 20, 5);
+  EXPECT_TRUE(Ink(150, 60));
+  EXPECT_FALSE(Ink(150, 20));
+  Clear();
+  DessineCourbeLiaison(1, 50, 60, 250, 60, 150, 1.0f, 20, 5);
+  EXPECT_TRUE(Ink(150, 20));
+  EXPECT_TRUE(Ink(50, 40));
+  EXPECT_FALSE(Ink(150, 60));
+}
+
+int32_t Y200(PorteeHandle, int32_t, int32_t, EvenementRecord*, int8_t*) { return 200; }
+
+class LinkDrawing : public LinksFixture {};
+
+TEST_F(LinkDrawing, SlurAcrossASystemBreakDrawsTwoPieces) {
+  testsupport::CurrentDrawingPort port(kW, kH);
+  SetZoomResolution(72);
+  SetAjusteCouleAutomatiques(false);
+  MakeScore(4);
+  PorteeHandle s = Staff({{60, 161280}, {60, 161280}, {60, 161280}, {60, 161280}});
+  (*s)->ops.positionEcran = Y200;
+  (*s)->layoutValues[0] = 8;
+  (*s)->layoutValues[1] = 16;
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  ASSERT_TRUE(RelieSymboles(s, 1, s, 2, JeuLiaisons));
+  SetValeurLiaisonCoulee(s, 1, 10);
+  int32_t x1 = GetXEvenementDocument(s, 1), x2 = GetXEvenementDocument(s, 2);
+  ASSERT_LT(x1, x2);
+
+  // One system: one piece.
+  Clear();
+  DessineLiaison(s, GetXDebutMesure(score, 1), 1, nullptr, false, -1, JeuLiaisons);
+  EXPECT_EQ(InkRuns().size(), 1u);
+
+  // Measure 2 starts a system: the slur ends at the first system's end and starts again
+  // after the next system's start area.
+  Mesure(score, 2).IsFirstOfLine = 1;
+  Clear();
+  DessineLiaison(s, GetXDebutMesure(score, 1), 1, nullptr, false, -1, JeuLiaisons);
+  auto runs = InkRuns();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_LT(runs[0].second, GetXDebutMesure(score, 2));
+
+  // Mirrored, each piece is mirrored.
+  Clear();
+  SetDessinMiroir(true, 320);
+  DessineLiaison(s, GetXDebutMesure(score, 1), 1, nullptr, false, -1, JeuLiaisons);
+  SetDessinMiroir(false, 0);
+  auto mirrored = InkRuns();
+  ASSERT_EQ(mirrored.size(), 2u);
+  EXPECT_NEAR(mirrored[1].second, 640 - runs[0].first, 2);
+  SetAjusteCouleAutomatiques(true);
+}
+
+TEST_F(LinkDrawing, LinksToLaterStavesWaitForTheQueue) {
+  testsupport::CurrentDrawingPort port(kW, kH);
+  SetZoomResolution(72);
+  MakeScore(2);
+  PorteeHandle a = Staff({{60, 40320}, {62, 40320}});
+  PorteeHandle b = Staff({{64, 40320}, {65, 40320}});
+  (*a)->ops.positionEcran = Y200;
+  (*b)->ops.positionEcran = Y200;
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  ASSERT_TRUE(RelieSymboles(a, 0, b, 1, JeuLiaisons));
+  ASSERT_TRUE(RelieSymboles(a, 1, b, 0, JeuLigatures));
+  Clear();
+  DessineLiaisonsSymbole(a, kSansDecalageX, 0, nullptr, false, Ev(a, 0).objectSlot);
+  DessineLiaisonsSymbole(a, kSansDecalageX, 1, nullptr, false, Ev(a, 1).objectSlot);
+  EXPECT_EQ(NbLiaisonsEnAttente(), 2);
+  EXPECT_EQ(InkCount(), 0);
+  DessineLiaisonsEnAttente(score);
+  EXPECT_EQ(NbLiaisonsEnAttente(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinkDrawing, BeamLinkDrawsItsBeamsBetweenTheNotes) {
+  testsupport::CurrentDrawingPort port(kW, kH);
+  SetZoomResolution(72);
+  MakeScore(2);
+  PorteeHandle s = Staff({{60, 20160}, {60, 10080}, {60, 10080}});
+  (*s)->ops.positionEcran = Y200;
+  (*s)->layoutValues[0] = 8;
+  (*s)->layoutValues[1] = 16;
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 1, JeuLigatures));
+  BlocLigature b{};
+  ASSERT_TRUE(GetDonneesLiaison2(s, 0, &b));
+  b.BeamThickness = 12;
+  b.BeamGap = 6;
+  SetDonneesLiaison2(s, 0, &b);
+  int32_t x0 = GetXEvenementDocument(s, 0), x1 = GetXEvenementDocument(s, 1);
+  ASSERT_LT(x0 + 4, x1);
+  Clear();
+  DessineLiaison(s, kSansDecalageX, 0, nullptr, false, -1, JeuLigatures);
+  auto runs = InkRuns();
+  ASSERT_FALSE(runs.empty());
+  EXPECT_GE(runs.front().first, x0 - 1);
+  EXPECT_LE(runs.back().second, x1 + 10);
+  // One beam over the first half, two over the end part (the sixteenth's stub).
+  PointLiaison S{}, K{}, E{};
+  ASSERT_TRUE(CalculePointsLiaison(true, s, 0, false, -1, &S, &K, &E, nullptr, JeuLigatures, nullptr, nullptr));
+  EXPECT_EQ(K.x, S.x + (E.x - S.x) * 75 / 100);
+  int mid = (S.x + K.x) / 2, nearEnd = (K.x + E.x) / 2;
+  auto rows = [&](int x) {
+    int n = 0;
+    for (int y = 0; y < kH; ++y) n += Ink(x, y);
+    return n;
+  };
+  EXPECT_GT(rows(nearEnd), rows(mid));
+  // The start symbol's stem reaches down from the beam to its note.
+  EXPECT_TRUE(Ink(S.x, 199));
+}
+
+}  // namespace
+
+namespace {
+
+void CountText(void* ref, const char* utf8, int32_t count, int16_t, int16_t, int16_t, float, float, float, float,
+               float, float, const float*, const float*, uint8_t) {
+  if (std::string(utf8, static_cast<size_t>(count)) == "3") ++*static_cast<int*>(ref);
+}
+
+TEST_F(LinkDrawing, TripletChainGetsOneTupletMark) {
+  testsupport::CurrentDrawingPort port(kW, kH);
+  SetZoomResolution(72);
+  MakeScore(2);
+  PorteeHandle s = Staff({{60, 13440}, {62, 13440}, {64, 13440}});
+  for (int i = 0; i < 3; ++i) Ev(s, i).ratio = 0x23;  // three in the time of two
+  (*s)->ops.positionEcran = Y200;
+  (*s)->layoutValues[0] = 8;
+  (*s)->layoutValues[1] = 16;
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 1, JeuLigatures));
+  ASSERT_TRUE(RelieSymboles(s, 1, s, 2, JeuLigatures));
+  port.get()->classicDrawing = 1;
+  Rect frame{0, 0, kH, kW};
+  PicHandle pic = OpenPicture(&frame);
+  DessineLiaison(s, kSansDecalageX, 0, nullptr, false, -1, JeuLigatures);
+  DessineLiaison(s, kSansDecalageX, 1, nullptr, false, -1, JeuLigatures);
+  ClosePicture();
+  int marks = 0;
+  PictCallbacks cb{};
+  cb.text = CountText;
+  IxelBrowsePicture(reinterpret_cast<Handle>(pic), nullptr, &marks, &cb);
+  KillPicture(pic);
+  port.get()->classicDrawing = 0;
+  EXPECT_EQ(marks, 1);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// Opens the toolkit's display window for a display test: a home of its own (no saved
+// "Aire"), the title as the application's name, and a wait until the server shows it
+// (images put before are lost).
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
+#include "support/TempFolder.h"
+#include "toolkit/core/IxelIdentity.h"
+#include "toolkit/prefs/IxelPrefs.h"
+#include "toolkit/x11/IxelEventPump.h"
+#include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/x11/IxelX11Internal.h"
+#include "toolkit/x11/PlatformTimer.h"
+
+namespace testsupport {
+
+inline void OpenTestDisplayWindow(const char* title) {
+  static TempFolder home;
+  setenv("HOME", home.path.c_str(), 1);
+  InitPrefFilePath();
+  PlatformIdentity identity;
+  identity.applicationName = title;
+  SetPlatformIdentity(identity);
+  OpenDisplayWindow(true);
+  for (int i = 0; i < 500 && X11DisplayWindow(); ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(X11Display(), X11DisplayWindow(), &a) && a.map_state == IsViewable) break;
+    MicroSleep(10);
+  }
+  X11PumpEvents();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "TextFixture.h"
+#include "support/GoldenImage.h"
+#include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/text/IxelFontNames.h"
+#include "toolkit/text/IxelTextMeasure.h"
+#include "toolkit/x11/IxelFreeTypeText.h"
+#include "toolkit/x11/PlatformTextRun.h"
+
+namespace {
+
+using texttest::TextPort;
+
+float Width(const char* text) { return MeasureTextWidth(text, static_cast<int32_t>(std::strlen(text)), false); }
+
+TEST(FreeTypeText, SizeZeroMeasuresAsTwelve) {
+  TextPort port(100, 40);
+  port.Font("DejaVu Sans", 12);
+  float twelve = Width("Tessaro");
+  EXPECT_GT(twelve, 30);
+  EXPECT_LT(twelve, 60);
+  port.Font("DejaVu Sans", 0);
+  EXPECT_FLOAT_EQ(Width("Tessaro"), twelve);
+}
+
+TEST(FreeTypeText, ARotatedPortMeasuresTheUnrotatedWidth) {
+  TextPort port(100, 40);
+  port.Font("FreeSerif", 18);
+  float flat = Width("Measure me");
+  port->txAngle = 90;
+  EXPECT_FLOAT_EQ(Width("Measure me"), flat);
+  Rect bounds;
+  float width = TextBoundsFT(port.get(), "Measure me", 10, false, &bounds);
+  EXPECT_EQ(width, bounds.right);
+  EXPECT_NEAR(width, flat, 1);
+  EXPECT_LT(bounds.top, -8);
+  EXPECT_GT(bounds.bottom, 0);
+}
+
+TEST(FreeTypeText, BoldOfARegularOnlyFamilyIsSynthesised) {
+  TextPort port(100, 40);
+  // Linear advances: the box glyph is exactly 0.6 em wide.
+  SetPortPreciseWidths(true);
+  for (float size : {20.0f, 10.0f, 40.0f}) {
+    port.Font("Sym Eighty", size);
+    float regular = Width("ABC");
+    EXPECT_NEAR(regular, 3 * 0.6f * size, 0.001) << size;
+    port.Font("Sym Eighty", size, 0x01);
+    EXPECT_EQ(SelectPortFace(port.get(), true, 0) & 0x01, 0x01);
+    int extra = std::max(1, static_cast<int>(size * 0.06));
+    EXPECT_NEAR(Width("ABC"), regular + 3 * extra, 0.001) << size;
+  }
+  // A family with a bold file takes the bit as provided.
+  port.Font("DejaVu Sans", 20, 0x01);
+  EXPECT_EQ(SelectPortFace(port.get(), true, 0) & 0x01, 0);
+  // Italic is always made by the transform, never reported.
+  port.Font("Sym Eighty", 20, 0x02);
+  EXPECT_EQ(SelectPortFace(port.get(), true, 0) & 0x02, 0);
+}
+
+TEST(FreeTypeText, KanaInALatinFontComeFromTheFirstFontWithHiragana) {
+  const FontEntry* first = nullptr;
+  for (int16_t i = 0; i < CountFonts() && !first; ++i)
+    if (GetFontEntryByIndex(i)->rangeFlags & kRangeHiragana) first = GetFontEntryByIndex(i);
+  ASSERT_NE(first, nullptr);
+  const char16_t kana[] = u"\u306E\u30A6\u4E06";  // hiragana, katakana, ideograph
+  TextPort port(100, 40);
+  port->txFont = first->number;
+  port->txSize = 16;
+  float inKanaFont = MeasureTextWidth(kana, 3, true);
+  EXPECT_GT(inKanaFont, 30);
+  port.Font("FreeSans", 16);
+  EXPECT_FLOAT_EQ(MeasureTextWidth(kana, 3, true), inKanaFont);
+  // Latin text mixed in keeps the Latin font's advances.
+  const char16_t mixed[] = u"ab\u306E";
+  EXPECT_FLOAT_EQ(MeasureTextWidth(mixed, 3, true), Width("ab") + MeasureTextWidth(kana, 1, true));
+}
+
+TEST(TextRuns, ControlCharactersCutRunsAndAddNothing) {
+  TextPort port(100, 40);
+  port.Font("DejaVu Sans", 14);
+  EXPECT_FLOAT_EQ(MeasureTextRuns("ab\tcd", 0, 5, false), Width("ab") + Width("cd"));
+  EXPECT_FLOAT_EQ(TextWidthF("xxab\tcd", 2, 5), Width("ab") + Width("cd"));
+  EXPECT_EQ(CharWidthF('\t'), 0);
+  EXPECT_EQ(TextWidthRounded("ab", 0, 0, false), 0);
+  std::string wide(2000, 'W');
+  port.Font("DejaVu Sans", 24);
+  ASSERT_GE(Width(wide.c_str()), 40000);
+  EXPECT_EQ(TextWidthRounded(wide.data(), 0, 2000, false), 0x7FFF);
+  EXPECT_EQ(TextWidthRounded("W", 0, 1, false), static_cast<int16_t>(Width("W") + 0.5f));
+}
+
+TEST(TextRenderMode, ThemeSectionsUseTheThemeMode) {
+  SetTextRenderMode(1);
+  EXPECT_EQ(GetEffectiveTextRenderMode(), 1);
+  BeginThemeTextRendering();
+  EXPECT_EQ(GetEffectiveTextRenderMode(), 2);
+  EndThemeTextRendering();
+  EXPECT_EQ(GetEffectiveTextRenderMode(), 1);
+  SetTextRenderMode(2);
+}
+
+testsupport::Image PortImage(PortRecord* p) {
+  return testsupport::ImageOf32(p->drawBase, p->portRect.right - p->portRect.left,
+                                p->portRect.bottom - p->portRect.top, p->rowBytes);
+}
+
+void Paint(PortRecord* p, uint32_t value) {
+  int w = p->portRect.right - p->portRect.left, h = p->portRect.bottom - p->portRect.top;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) std::memcpy(p->drawBase + y * p->rowBytes + 4 * x, &value, 4);
+}
+
+TEST(FreeTypeText, DrawnTextMatchesItsGolden) {
+  TextPort port(160, 60);
+  Paint(port.get(), 0xFFFFFFFFu);
+  port->foreColor = RGBColor{0, 0, 0};
+  port->foreAlpha = 255;
+  port->backColor = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+  port->backAlpha = 255;
+  SetTextRenderMode(1);
+  port.Font("DejaVu Sans", 18);
+  IxelMoveToF(4, 22);
+  DrawTextUnlessRecording("Tessaro", 0, 7, false);
+  float penAfter = port->penLocF[0];
+  EXPECT_NEAR(penAfter, 4 + Width("Tessaro"), 0.01);
+  port.Font("FreeSerif", 16, 0x01 | 0x04);
+  IxelMoveToF(4, 48);
+  DrawTextUnlessRecording("Bold \xE3\x81\xAE", 0, 8, false);
+  SetTextRenderMode(2);
+  EXPECT_TRUE(testsupport::MatchesGolden("freetype_text", PortImage(port.get())));
+}
+
+}  // namespace
+
+namespace {
+
+// Rotated by 90 degrees the text rises from the pen and its glyphs lie left of it; the
+// underline runs up the right of the baseline, 0.06 x size away.
+TEST(FreeTypeText, UnderlineAtNinetyDegreesIsRightOfTheBaseline) {
+  TextPort port(60, 80);
+  Paint(port.get(), 0xFFFFFFFFu);
+  port->foreColor = RGBColor{0, 0, 0};
+  port->foreAlpha = 255;
+  port.Font("DejaVu Sans", 20, 0x04);
+  port->txAngle = 90;
+  IxelMoveToF(30, 70);
+  DrawTextUnlessRecording("mm", 0, 2, false);
+  EXPECT_NEAR(port->penLocF[0], 30, 0.01);
+  EXPECT_LT(port->penLocF[1], 70 - 20);
+  auto dark = [&](int x, int y) {
+    uint8_t* px = reinterpret_cast<uint8_t*>(port->drawBase + y * port->rowBytes + 4 * x);
+    return px[0] < 128;
+  };
+  int rightInk = 0, leftInk = 0, farRight = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 60; ++x) {
+      if (!dark(x, y)) continue;
+      if (x >= 30 && x <= 33) ++rightInk;
+      else if (x < 30) ++leftInk;
+      else ++farRight;
+    }
+  EXPECT_GT(rightInk, 20);  // the band along the baseline
+  EXPECT_GT(leftInk, 100);  // the glyphs
+  EXPECT_EQ(farRight, 0);
+}
+
+}  // namespace

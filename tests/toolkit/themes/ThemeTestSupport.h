@@ -1,0 +1,91 @@
+// Helpers of the theme tests: a Themes folder made current, theme setup files written
+// into it, and typed reads of theme items.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
+#include "toolkit/collections/IxelCollections.h"
+#include "toolkit/core/IxelTypes.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/themes/IxelThemeFolder.h"
+
+namespace themetest {
+
+inline OSType Tag(const char* t) {
+  return (static_cast<OSType>(t[0]) << 24) | (static_cast<OSType>(t[1]) << 16) |
+         (static_cast<OSType>(t[2]) << 8) | static_cast<OSType>(t[3]);
+}
+
+// The item's bytes; empty when missing.
+inline std::vector<uint8_t> Item(Collection c, const char* tag, int32_t id) {
+  int32_t size = 0;
+  if (GetCollectionItem(c, Tag(tag), id, &size, nullptr) != noErr) return {};
+  std::vector<uint8_t> out(static_cast<size_t>(size) + 1, 0);
+  GetCollectionItem(c, Tag(tag), id, &size, out.data());
+  out.resize(static_cast<size_t>(size));
+  return out;
+}
+
+inline int16_t I16(const std::vector<uint8_t>& v, size_t at) {
+  int16_t x = 0;
+  if (at + 2 <= v.size()) memcpy(&x, v.data() + at, 2);
+  return x;
+}
+
+inline bool Has(Collection c, const char* tag, int32_t id) {
+  return GetCollectionItem(c, Tag(tag), id, nullptr, nullptr) == noErr;
+}
+
+// A temporary folder made the current folder for the scope.
+struct CurrentTempFolder {
+  testsupport::TempFolder folder;
+  std::string saved;
+  CurrentTempFolder() {
+    char buf[4096];
+    saved = getcwd(buf, sizeof buf) ? buf : "/";
+    EXPECT_EQ(chdir(folder.path.c_str()), 0);
+  }
+  ~CurrentTempFolder() { EXPECT_EQ(chdir(saved.c_str()), 0); }
+  // Writes <theme>/<file>.
+  void WriteTheme(const std::string& theme, const std::string& text,
+                  const std::string& file = "Setup.txt") const {
+    folder.MakeFolder(theme);
+    ASSERT_TRUE(testsupport::WriteFileText(folder.Sub(theme + "/" + file), text));
+  }
+};
+
+// A home of its own for each test, so that the user's Themes folder is fresh; no
+// current theme before and after.
+class ThemeHome : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", home.path.c_str(), 1);
+    IxelInitGraphics(nullptr, 0);
+    DisposeCurrentTheme();
+    SetThemeStartup("", nullptr);
+  }
+  void TearDown() override {
+    DisposeCurrentTheme();
+    setenv("HOME", saved_.c_str(), 1);
+  }
+  std::string Themes() const { return home.path + "/.config/IXELPREF/Themes"; }
+  void WriteTheme(const std::string& name, const std::string& text,
+                  const std::string& file = "setup.txt") {
+    std::filesystem::create_directories(Themes() + "/" + name);
+    ASSERT_TRUE(testsupport::WriteFileText(Themes() + "/" + name + "/" + file, text));
+  }
+  testsupport::TempFolder home;
+  std::string saved_;
+};
+
+}  // namespace themetest

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <numeric>
+#include <set>
+#include <string>
+
+#include "ThemeTestSupport.h"
+#include "support/FilesAndPrograms.h"
+#include "support/GoldenImage.h"
+#include "support/TempFolder.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/themes/IxelThemeFolder.h"
+
+namespace fs = std::filesystem;
+using themetest::Has;
+
+namespace {
+
+using ThemeHome = themetest::ThemeHome;
+
+// A PNG of one colour padded by a private chunk to size bytes whose byte sum is sum
+// (sum 0: any sum).
+testsupport::Bytes PaddedPng(const testsupport::TempFolder& temp, int w, int h, uint32_t argb,
+                             size_t size, uint64_t sum) {
+  testsupport::Image image;
+  image.width = w;
+  image.height = h;
+  image.pixels.assign(static_cast<size_t>(w) * h, argb);
+  std::string path = temp.Sub("p.png");
+  EXPECT_TRUE(testsupport::WritePng(path, image));
+  testsupport::Bytes core = testsupport::ReadFile(path);
+  size_t pad = size - core.size() - 12;
+  testsupport::Bytes chunk = {static_cast<uint8_t>(pad >> 24), static_cast<uint8_t>(pad >> 16),
+                              static_cast<uint8_t>(pad >> 8), static_cast<uint8_t>(pad), 'p', 'a', 'd', 'z'};
+  testsupport::Bytes body(pad, sum ? 0 : 128);
+  uint64_t have = std::accumulate(core.begin(), core.end(), uint64_t{0}) +
+                  std::accumulate(chunk.begin(), chunk.end(), uint64_t{0});
+  uint64_t want = sum ? sum - have : 0;
+  for (size_t i = 0; i < pad && want; ++i) {
+    uint8_t b = static_cast<uint8_t>(std::min<uint64_t>(want, 255));
+    body[i] = b;
+    want -= b;
+  }
+  EXPECT_EQ(want, 0u);
+  chunk.insert(chunk.end(), body.begin(), body.end());
+  chunk.insert(chunk.end(), 4, 0);  // the check value is not read
+  core.insert(core.begin() + 33, chunk.begin(), chunk.end());  // after the header chunk
+  return core;
+}
+
+uint64_t Sum(const testsupport::Bytes& b) { return std::accumulate(b.begin(), b.end(), uint64_t{0}); }
+
+uint32_t FirstPixel(PortRecord* port) {
+  uint32_t p = 0;
+  memcpy(&p, port->drawBase, 4);
+  return p & 0xFFFFFF;
+}
+
+}  // namespace
+
+TEST_F(ThemeHome, InstallCopiesOnceIntoFoldersOthersCannotWrite) {
+  mode_t old = umask(0);
+  InstallThemes();
+  umask(old);
+  std::string setup = Themes() + "/Ubuntu 9.1/setup.txt";
+  ASSERT_TRUE(fs::exists(setup));
+  EXPECT_TRUE(fs::exists(Themes() + "/Ubuntu 9.1/theme.png"));
+  EXPECT_TRUE(fs::exists(Themes() + "/Hand Drawn/setup.txt"));
+  struct stat st;
+  ASSERT_EQ(stat((Themes() + "/Ubuntu 9.1").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  ASSERT_EQ(stat(Themes().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 022, 0u);
+
+  // A user's copy that is not older stays; an older one is replaced.
+  ASSERT_TRUE(testsupport::WriteFileText(setup, "mine"));
+  InstallThemes();
+  EXPECT_EQ(testsupport::ReadFileText(setup), "mine");
+  fs::last_write_time(setup, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 30));
+  InstallThemes();
+  EXPECT_NE(testsupport::ReadFileText(setup), "mine");
+}
+
+TEST_F(ThemeHome, EmptyThemesFolderMakesAnEmptyDefaultThemeCurrent) {
+  InitThemes();
+  EXPECT_STREQ(GetCurrentThemeName(), "Ubuntu 9.1");
+  ASSERT_NE(GetCurrentTheme(), nullptr);
+  EXPECT_EQ(CountCollectionItems(GetCurrentTheme()), 0);
+  EXPECT_TRUE(IsCustomTheme());
+  int16_t style = -1;
+  EXPECT_EQ(GetThemeScrollBarArrowStyle(&style), noErr);
+  EXPECT_EQ(style, 1);
+}
+
+TEST_F(ThemeHome, ChoiceFollowsStartupNameThenSettings) {
+  WriteTheme("classic", "DARKMODE 1\n");
+  WriteTheme("Other", "");
+  ASSERT_TRUE(testsupport::WriteFileText(Themes() + "/settings.txt", "classic trailing\n"));
+  InitThemes();
+  EXPECT_STREQ(GetCurrentThemeName(), "classic");
+  EXPECT_FALSE(IsCustomTheme());
+  std::string folder = GetThemeFolderPath();
+  EXPECT_EQ(folder.substr(folder.size() - 16), "/Themes/classic/");
+  EXPECT_TRUE(Has(GetCurrentTheme(), "tval", 8));
+
+  static int hooked = 0;
+  SetThemeStartup("Other", [](Collection theme) {
+    ++hooked;
+    uint16_t c[3] = {1, 2, 3};
+    AddCollectionItem(theme, FourCC("rgbc"), 0, 6, c);
+  });
+  InitThemes();
+  EXPECT_STREQ(GetCurrentThemeName(), "Other");
+  EXPECT_EQ(hooked, 1);
+  EXPECT_TRUE(Has(GetCurrentTheme(), "rgbc", 0));
+  EXPECT_EQ(SetCurrentTheme(nullptr), 1);  // the first theme folder
+  EXPECT_STREQ(GetCurrentThemeName(), "Other");
+}
+
+TEST_F(ThemeHome, InstalledDefaultThemeLoadsWithItsCells) {
+  InstallThemes();
+  ASSERT_EQ(SetCurrentTheme("Ubuntu 9.1"), 1);
+  Collection theme = GetCurrentTheme();
+  EXPECT_TRUE(Has(theme, "rgbb", 1));
+  EXPECT_TRUE(Has(theme, "tico", 0x2201));
+  EXPECT_TRUE(Has(theme, "tbrh", 1));
+  EXPECT_TRUE(Has(theme, "font", 104));
+  ASSERT_EQ(SetCurrentTheme("Hand Drawn"), 1);
+  std::vector<uint8_t> hand = themetest::Item(GetCurrentTheme(), "tval", 5);
+  EXPECT_EQ(hand, std::vector<uint8_t>{1});
+  EXPECT_FALSE(Has(GetCurrentTheme(), "tico", 0x2201));
+}
+
+TEST_F(ThemeHome, IteratorSkipsFoldersWithoutALowerCaseSetupFile) {
+  WriteTheme("Caps", "", "Setup.txt");
+  WriteTheme("Lower", "");
+  WriteTheme("Second", "");
+  fs::create_directories(Themes() + "/Empty");
+  std::set<std::string> seen;
+  IxelIterateThemes(
+      [](const char* name, int16_t, Collection theme, void* data) -> Boolean {
+        EXPECT_NE(theme, nullptr);
+        static_cast<std::set<std::string>*>(data)->insert(name);
+        return 1;
+      },
+      &seen);
+  EXPECT_EQ(seen.count("Caps"), 0u);
+  EXPECT_EQ(seen.count("Empty"), 0u);
+  EXPECT_EQ(seen.count("Lower"), 1u);
+  EXPECT_EQ(seen.count("Second"), 1u);
+  EXPECT_EQ(seen.count("Ubuntu 9.1"), 1u);  // installed by the listing
+  int calls = 0;
+  IxelIterateThemes([](const char*, int16_t, Collection, void* data) -> Boolean {
+    ++*static_cast<int*>(data);
+    return 0;
+  }, &calls);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ThemeHome, BackgroundTilesOrStretches) {
+  testsupport::TempFolder temp;
+  fs::create_directories(Themes() + "/Tiles");
+  ASSERT_TRUE(testsupport::WriteFile(Themes() + "/Tiles/bg.png", PaddedPng(temp, 300, 300, 0xFF102030, 2000, 0)));
+  WriteTheme("Tiles", "BACKGROUNDPICTURE bg.png\nBACKGROUNDTYPE MOSAIC\n");
+  ASSERT_EQ(SetCurrentTheme("Tiles"), 1);
+  PortRecord* screen = NewOffscreenPort(1000, 700, 32, 1);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(DrawThemeBackgroundInto(screen, 1000, 700, 20), 4 * 3);
+  EXPECT_EQ(FirstPixel(screen), 0x102030u);
+  AddCollectionItem(GetCurrentTheme(), FourCC("tval"), 0, 2, "\1\0");
+  EXPECT_EQ(DrawThemeBackgroundInto(screen, 1000, 700, 20), 1);
+  DisposePort(screen);
+}
+
+TEST_F(ThemeHome, BackgroundCacheSeesNewBytesOfTheSameSumAndSize) {
+  testsupport::TempFolder temp;
+  testsupport::Bytes a = PaddedPng(temp, 8, 8, 0xFF0000FF, 3000, 0);
+  testsupport::Bytes b = PaddedPng(temp, 8, 8, 0xFFFF0000, 3000, Sum(a));
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_EQ(Sum(a), Sum(b));
+  WriteTheme("Back", "");
+  ASSERT_EQ(SetCurrentTheme("Back"), 1);
+  EXPECT_EQ(GetThemeBackgroundPort(), nullptr);
+  AddCollectionItem(GetCurrentTheme(), FourCC("tpct"), 0, static_cast<int32_t>(a.size()), a.data());
+  PortRecord* first = GetThemeBackgroundPort();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(FirstPixel(first), 0x0000FFu);
+  AddCollectionItem(GetCurrentTheme(), FourCC("tpct"), 0, static_cast<int32_t>(b.size()), b.data());
+  PortRecord* second = GetThemeBackgroundPort();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(FirstPixel(second), 0xFF0000u);
+  DisposeThemePort(first);
+  DisposeThemePort(second);
+}

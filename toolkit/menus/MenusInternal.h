@@ -1,0 +1,20 @@
+// Shared item images of the menus, inside the menu module.
+#pragma once
+
+#include <cstdint>
+
+struct PortRecord;
+
+struct ItemImageRecord {
+  PortRecord* image;  // a 32-bit copy of the port given
+  uint64_t digest;
+  uint32_t refCount;
+  ItemImageRecord* prev;
+  ItemImageRecord* next;
+};
+
+// The cached image with the port's pixels (one more reference), else a new one; null for
+// a null port.
+ItemImageRecord* MakeItemImage(const PortRecord* port);
+void ReleaseItemImage(ItemImageRecord* image);
+int32_t CountItemImages();

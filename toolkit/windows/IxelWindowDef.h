@@ -1,0 +1,70 @@
+// The window definition procedure: frames drawn, hit-tested and measured through the theme,
+// the title text, the per-class theme window settings and the hover state of window parts.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/IxelTypes.h"
+#include "toolkit/windows/IxelWindows.h"
+
+// Opening and closing transitions of a window class ('ttra'), 16 bytes.
+struct WindowTransitionRecord {
+  int16_t openKind;
+  int16_t reserved1;
+  int16_t openSpeed;
+  int16_t closeKind;
+  int16_t reserved2;
+  int16_t closeSpeed;
+  int16_t effectValue;
+  int16_t effectParam;
+};
+static_assert(sizeof(WindowTransitionRecord) == 16);
+
+int16_t StandardWindowDefProc(int16_t variation, WindowPtr window, int16_t message, int32_t param);
+// Variant, flags and (with applyBrush) background brush from the window's procID.
+void SetWindowFrameFromProcID(WindowPtr window, Boolean applyBrush);
+// Loads the class's theme settings into the window: transitions, effect, shadow, brush.
+void ApplyWindowClassSettings(WindowPtr window);
+
+// The class's record, else the record of -1, else the built-in defaults of the class.
+void GetThemeWindowTransition(int32_t windowClass, WindowTransitionRecord* out);
+void SetThemeWindowTransition(int32_t windowClass, const WindowTransitionRecord* record);
+// All zero when neither the class nor -1 has one.
+void GetThemeWindowShadow(int32_t windowClass, WindowShadowSettings* out);
+void SetThemeWindowShadow(int32_t windowClass, const WindowShadowSettings* record);
+
+void SetWindowTransition(WindowPtr window, Boolean opening, int16_t kind, int16_t speed);
+void SetWindowTransitionsEnabled(WindowPtr window, Boolean enabled);
+void SetWindowEffectValue(WindowPtr window, int16_t value);
+void SetWindowEffectParam(WindowPtr window, int16_t value);
+void SetWindowFloatingFlag(WindowPtr window, uint8_t flag);
+void SetWindowHook(WindowPtr window, WindowHookProc hook);
+
+// Theme switches: 'tval' 5 (Mac look), 9 (style number, cached when the look is read),
+// 7 (menu option), 6 (hover allowed, missing counts as allowed).
+Boolean IsThemeMacLook();
+int16_t GetThemeStyleNumber();
+int16_t GetThemeMenuOption();
+Boolean IsHoverEnabledInTheme();
+void SetHoverEnabledInTheme(Boolean enabled);
+
+// Hover feedback of window parts, menu titles and controls (kind 1 menu title, 2 title-bar
+// box, 3 control).
+void SetHoverHighlighting(Boolean on);
+Boolean IsHoverHighlighting();
+void SetHoverItem(int16_t kind, WindowPtr window, void* control, int16_t part);
+Boolean GetHoverFeedbackFlag();
+// Forgets a hover target on the window (it hides or closes).
+void ClearHoverForWindow(WindowPtr window);
+
+// The title callback of frames (also menu titles): r in the current port's coordinates.
+void DrawWindowTitleText(const Rect* r, const char* utf8);
+// Every unit below 32 becomes a space.
+void ReplaceControlCharsUTF16(uint16_t* text, int32_t count);
+// The theme's text colour ('ttxe' (kind << 8) + state), else black in light mode, white in dark.
+void SetThemeTextColor(int16_t textKind, int16_t state);
+
+// Draws text several times with the colour offsets of an effect record (count, then
+// {RGBColor, dv, dh} entries); kind 1000-1005 says how draw is called.
+typedef void (*EffectDrawProc)(...);
+void IxelDrawEffectText(const void* effects, int16_t kind, EffectDrawProc draw, ...);

@@ -1,0 +1,27 @@
+// The font back end: the scan of the installed fonts through fontconfig, the file of a
+// family's variant and the character coverage of font files, read through FreeType.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/IxelTypes.h"
+
+struct FontEntry;
+
+// Sets the back-end-ready flag and files every installed font in the font table.
+void InitFontBackend();
+Boolean IsFontBackendReady();
+// Files every font of fontconfig's system set in the font table.
+void ScanSystemFonts();
+
+// File of the variant that the style selects in the family of number; false when none.
+Boolean GetFontFilePath(int16_t number, int16_t style, char* path, int32_t size);
+// Sets bit c of bits (8192 bytes) for every UTF-16 unit c the file's first face maps.
+Boolean ReadFontFileCoverage(const char* path, uint8_t* bits);
+// Coverage of TrueType data held in memory: written to a file of a unique name opened
+// exclusively in the user's private temporary folder, read, and removed.
+Boolean ReadFontDataCoverage(const void* data, int32_t size, uint8_t* bits);
+
+// Index of the variant of the entry that best gives the requested style, -1 when the
+// entry has none; outStyle gets the style bits still to synthesise.
+int32_t ChooseFontVariant(const FontEntry* entry, int16_t requestedStyle, int16_t* outStyle);
