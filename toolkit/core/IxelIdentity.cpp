@@ -17,6 +17,8 @@ void SetPlatformIdentity(const PlatformIdentity& identity) {
   gIdentity.version = gVersion->c_str();
   gIdentity.singleInstance = identity.singleInstance;
   gIdentity.startRoutine = identity.startRoutine;
+  gIdentity.translateDropPositions = identity.translateDropPositions;
+  gIdentity.openDroppedFiles = identity.openDroppedFiles;
 }
 
 const PlatformIdentity& GetPlatformIdentity() { return gIdentity; }

@@ -9,6 +9,8 @@ struct PlatformIdentity {
   const char* version = "";
   uint8_t singleInstance = 1;          // look for another running instance
   const void* startRoutine = nullptr;  // printed in crash reports as ADDR_MAIN
+  uint8_t translateDropPositions = 0;  // drop positions made relative to the display window
+  uint8_t openDroppedFiles = 1;        // dropped files no window takes open as documents
 };
 
 // Copies the texts; a null text keeps the default.

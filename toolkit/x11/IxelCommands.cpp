@@ -35,14 +35,22 @@ bool Spawn(const char* const* argv, int outFd, pid_t* pid) {
   return rc == 0;
 }
 
-void Reap(pid_t pid) {
-  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+int Reap(pid_t pid) {
+  int status = 0;
+  pid_t r;
+  while ((r = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
+  return r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
 
 Ptr ReadCommandOutput(int32_t timeLimitMs, const char* const* argv) {
+  return ReadCommandOutputStatus(timeLimitMs, argv, nullptr);
+}
+
+Ptr ReadCommandOutputStatus(int32_t timeLimitMs, const char* const* argv, int* status) {
+  if (status) *status = -1;
   if (!argv || !argv[0]) return nullptr;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return nullptr;
@@ -79,7 +87,8 @@ Ptr ReadCommandOutput(int32_t timeLimitMs, const char* const* argv) {
   }
   close(fds[0]);
   if (!ok) kill(pid, SIGKILL);
-  Reap(pid);
+  int exitCode = Reap(pid);
+  if (status) *status = ok ? exitCode : -1;
   Ptr out = nullptr;
   if (ok) {
     int32_t size = IxelGetHandleSize(collected);

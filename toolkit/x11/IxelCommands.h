@@ -11,6 +11,9 @@
 // (tag 'pip2'), or null when it cannot start, writes more than 1 MB, or does not
 // end within timeLimitMs (it is then killed). The child is always reaped.
 Ptr ReadCommandOutput(int32_t timeLimitMs, const char* const* argv);
+// The same, with the program's exit status in *status (when not null): its exit code, or
+// -1 when it could not start, was killed, or did not end in time.
+Ptr ReadCommandOutputStatus(int32_t timeLimitMs, const char* const* argv, int* status);
 
 // Starts argv in the background (no shell, not waited for); false when it cannot start.
 bool StartProgram(const char* const* argv);

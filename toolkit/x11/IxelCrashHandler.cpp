@@ -1,5 +1,6 @@
 #include "toolkit/x11/IxelCrashHandler.h"
 
+#include <alsa/asoundlib.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -278,7 +279,7 @@ void PrepareSystemVersion() {
   utsname u{};
   uname(&u);
   snprintf(gSystemVersion, sizeof gSystemVersion, "%s %s/ALSA %s/%s %s %s %s", distribution,
-           release, "none", u.sysname, u.release, u.version, u.machine);
+           release, snd_asoundlib_version(), u.sysname, u.release, u.version, u.machine);
 }
 
 void PrepareSettings(uint8_t mode) {

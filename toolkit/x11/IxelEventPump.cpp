@@ -13,6 +13,8 @@
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/events/IxelSingleInstance.h"
+#include "toolkit/sound/IxelSound.h"
+#include "toolkit/x11/IxelClipboardInternal.h"
 #include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelRefresh.h"
 #include "toolkit/x11/IxelWindowGeometry.h"
@@ -331,9 +333,17 @@ void HandleEvent(Display* display, XEvent* event) {
         Point origin{0, 0};
         PostEventFull(keyDown, 0x51, kControl, GetEventTime(), &origin);
         PostEventFull(keyUp, 0x51, kControl, GetEventTime(), &origin);
+      } else {
+        HandleXdndMessage(&c);
       }
       break;
     }
+    case SelectionRequest:
+      HandleSelectionRequest(&event->xselectionrequest);
+      break;
+    case SelectionNotify:
+      HandleSelectionNotify();
+      break;
     case MappingNotify:
       // Keyboard layout changes (xdotool maps spare key codes too): Xlib's tables follow.
       XRefreshKeyboardMapping(&event->xmapping);
@@ -391,6 +401,8 @@ Boolean X11PumpEvents() {
   if (live) PollPointer(display);
   if (!gXEnabled) return false;
   PollInstanceQueue();
+  int16_t soundError = 0;
+  SndPumpChannel(&soundError);
   ProcessUpdateRects();
   bool read = false;
   while (live && XPending(display)) {

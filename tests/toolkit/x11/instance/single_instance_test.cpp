@@ -93,8 +93,12 @@ TEST(SingleInstance, SecondStartsHandOverEveryPathInOrder) {
   std::vector<std::string> opened;
   EXPECT_EQ(WaitWhileDraining(second, &opened), 0);
   for (const std::string& p : DrainOpenedPaths()) opened.push_back(p);
-  std::vector<std::string> expected = {"own.mus"};
-  expected.insert(expected.end(), static_cast<size_t>(fillers), "filler");
+  // Bare names are opened in the current folder.
+  char cwd[kIxelPathBufferSize];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  std::string here = std::string(cwd) + "/";
+  std::vector<std::string> expected = {here + "own.mus"};
+  expected.insert(expected.end(), static_cast<size_t>(fillers), here + "filler");
   expected.push_back("/tmp/a b.mus");
   expected.push_back("/tmp/c.mus");
   EXPECT_EQ(opened, expected);

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/FakePrograms.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/threads/IxelLocks.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/printing/IxelPrinting.h"
+
+namespace {
+
+using testsupport::FakePrograms;
+using testsupport::TempFolder;
+
+const char kLpstat[] =
+    "case \"$1\" in\n"
+    " -a) printf 'Office-Laser accepting requests since Mon\\nOffice accepting requests\\n';;\n"
+    " -d) printf 'system default destination: Office-Laser\\n';;\n"
+    "esac\n";
+
+TEST(Printing, PrinterListFromLpstat) {
+  FakePrograms fake;
+  fake.Add("lpstat", kLpstat);
+  ListPrinters();
+  ASSERT_EQ(GetPrinterCount(), 2);
+  const PrinterRecord* first = GetPrinterRecord(0);
+  const PrinterRecord* second = GetPrinterRecord(1);
+  EXPECT_STREQ(first->name, "Office-Laser");
+  EXPECT_STREQ(first->displayName, "Office Laser");
+  EXPECT_EQ(first->index, 0);
+  EXPECT_EQ(first->isDefault, 1);
+  EXPECT_STREQ(second->name, "Office");
+  EXPECT_EQ(second->index, 1);
+  EXPECT_EQ(second->isDefault, 1) << "its name is part of the default's";
+  EXPECT_EQ(GetPrinterRecord(2), nullptr);
+  DisposePrinterList();
+
+  fake.Add("lpstat", "exit 1\n");
+  ListPrinters();
+  EXPECT_EQ(GetPrinterCount(), 0);
+  DisposePrinterList();
+}
+
+struct Option {
+  std::string key, name;
+  std::vector<std::pair<std::string, std::string>> choices;
+  int32_t defaultChoice;
+};
+
+std::vector<Option> Options(PrinterRecord* printer) {
+  std::vector<Option> all;
+  for (int32_t i = 0; i < CountPrinterOptions(printer); i++) {
+    const PrinterOption* o = GetPrinterOption(printer, i);
+    Option option{o->key, o->displayName, {}, o->defaultChoice};
+    for (int32_t c = 0; c < CountPrinterOptionChoices(o); c++)
+      option.choices.emplace_back(GetPrinterOptionChoice(o, c)->value,
+                                  GetPrinterOptionChoice(o, c)->label);
+    all.push_back(option);
+  }
+  return all;
+}
+
+TEST(Printing, OptionsFromLpoptionsAndThePPD) {
+  FakePrograms fake;
+  TempFolder ppd;
+  fake.Add("lpoptions",
+           "printf 'PageSize/Media Size: Letter *A4 Custom.WIDTHxHEIGHT\\n"
+           "Duplex/2-Sided: *None Long\\nNoChoice/Nothing:\\nLater/Never: a\\n'\n");
+  testsupport::WriteFileText(ppd.File("Office-Laser.ppd"),
+                             "*PageSize Letter/US Letter: \"<</PageSize[612 792]>>setpagedevice\"\n"
+                             "*Duplex Long/Long edge: \"x\"\n");
+  testsupport::WriteFileText(ppd.File("x.ppd"), "*Duplex Long/From outside: \"x\"\n");
+  SetPPDFolder(ppd.path.c_str());
+
+  PrinterRecord printer{};
+  strcpy(printer.name, "Office-Laser");
+  LoadPrinterOptions(&printer);
+  std::vector<Option> options = Options(&printer);
+  ASSERT_EQ(options.size(), 9u);
+  EXPECT_EQ(options[0].key, "~page-range");
+  EXPECT_EQ(options[2].key, "~landscape");
+  EXPECT_EQ(options[2].name, "paysage");
+  EXPECT_EQ(options[2].defaultChoice, 1);
+  EXPECT_EQ(options[2].choices[1], std::make_pair(std::string("0"), std::string("Non")));
+  EXPECT_EQ(options[5].key, "number-up");
+  EXPECT_EQ(options[5].choices.size(), 4u);
+
+  const Option& media = options[7];
+  EXPECT_EQ(media.key, "~media");
+  EXPECT_EQ(media.name, "Media Size");
+  ASSERT_EQ(media.choices.size(), 3u);
+  EXPECT_EQ(media.choices[0], std::make_pair(std::string("Letter|215.90 279.40"),
+                                             std::string("US Letter")));
+  EXPECT_EQ(media.choices[1], std::make_pair(std::string("A4"), std::string("A4")));
+  EXPECT_EQ(media.defaultChoice, 1);
+  EXPECT_EQ(media.choices[2], std::make_pair(std::string("CUSTOM|0 0"),
+                                             std::string("=> [X] x [Y]")));
+  const Option& duplex = options[8];
+  EXPECT_EQ(duplex.key, "Duplex");
+  EXPECT_EQ(duplex.name, "2-Sided");
+  EXPECT_EQ(duplex.choices[1].second, "Long edge");
+  EXPECT_EQ(LookupPPDTranslation(nullptr, "Duplex", "Long"), 0) << "PPD text dropped";
+  DisposePrinterList();
+
+  // A queue name that would leave the PPD folder never names a file.
+  for (const char* name : {"../x", "a/../../x", "sub/x"}) {
+    PrinterRecord outside{};
+    strcpy(outside.name, name);
+    LoadPrinterOptions(&outside);
+    std::vector<Option> got = Options(&outside);
+    ASSERT_EQ(got.size(), 9u) << name;
+    EXPECT_EQ(got[8].choices[1].second, "Long") << name;
+    for (int32_t i = 0; i < CountPrinterOptions(&outside); i++)
+      IxelDisposeHandle(GetPrinterOption(&outside, i)->choices);
+    IxelDisposeHandle(outside.options);
+  }
+  for (int32_t i = 0; i < CountPrinterOptions(&printer); i++)
+    IxelDisposeHandle(GetPrinterOption(&printer, i)->choices);
+  IxelDisposeHandle(printer.options);
+  SetPPDFolder(nullptr);
+}
+
+Handle PostScript(const char* text) {
+  Handle h = IxelNewHandle(0, FourCC("test"));
+  IxelPtrAndHand(text, h, static_cast<int32_t>(strlen(text)));
+  return h;
+}
+
+TEST(Printing, LpGetsEveryValueAsOneArgument) {
+  FakePrograms fake;
+  TempFolder place;
+  std::string record = place.File("args.txt"), copy = place.File("copy.ps");
+  fake.Add("lp", "l=''\nfor a in \"$@\"; do l=\"$l[$a]\"; last=\"$a\"; done\n"
+                 "printf '%s\\n' \"$l\" >> '" + record + "'\ncat \"$last\" > '" + copy + "'\n");
+  PrintRecord job{};
+  strcpy(job.printerName, "Office-Laser");
+  AddPrintJobOption(&job, "copies", "2");
+  AddPrintJobOption(&job, "~page-range", "1-3");
+  AddPrintJobOption(&job, "~landscape", "1");
+  AddPrintJobOption(&job, "number-up", "4");
+  Handle ps = PostScript("%!PS\nshowpage\n");
+  PrintPostScriptJob(ps, &job, "My $(id) 'score'");
+  std::string line = testsupport::ReadFileText(record);
+  const std::string start = "[-n][2][-t][My $(id) 'score'][-d][Office-Laser][-o][copies=2][-o][number-up=4][";
+  ASSERT_EQ(line.compare(0, start.size(), start), 0) << line;
+  EXPECT_EQ(line.find("~"), std::string::npos);
+  std::string file = line.substr(start.size(), line.size() - start.size() - 2);
+  EXPECT_NE(file.find("EPSPrint"), std::string::npos);
+  EXPECT_EQ(file.substr(file.size() - 3), ".ps");
+  EXPECT_EQ(testsupport::ReadFileText(copy), "%!PS\nshowpage\n");
+  EXPECT_NE(access(file.c_str(), F_OK), 0) << "the print file is removed";
+
+  // A failing lp is reported.
+  fake.Add("lp", "exit 3\n");
+  testing::internal::CaptureStdout();
+  PrintPostScriptJob(ps, &job, "T");
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("lp failed (3)"), std::string::npos);
+  IxelDisposeHandle(ps);
+  DisposePrintRecordOptions(&job);
+}
+
+std::string gDefaultName;
+int16_t SaveTo(Point, const char*, const char* defaultName, StandardFileReply* reply,
+               FileFilterProc, void*) {
+  gDefaultName = defaultName;
+  reply->good = 1;
+  LockFileMutex();
+  reply->folderId = GetFolderIDForPath("/nonexistent-folder/");
+  UnlockFileMutex();
+  strcpy(reply->name, "out.eps");
+  return 1;
+}
+
+TEST(Printing, PrintToFileOffersTheTitleAndReportsAFileThatCannotOpen) {
+  IxelAppHooks hooks{};
+  hooks.saveFileDialog = SaveTo;
+  InstallIxelHooks(hooks);
+  PrintRecord job{};
+  job.printToFile = 1;
+  Handle ps = PostScript("%!PS\n");
+  const struct {
+    const char* title;
+    const char* name;
+  } cases[] = {{"", "vorlane.eps"}, {"Sonata", "Sonata.eps"}};
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    PrintPostScriptJob(ps, &job, c.title);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Impossible to open out.eps for EPS export"),
+              std::string::npos);
+    EXPECT_EQ(gDefaultName, c.name);
+  }
+  IxelDisposeHandle(ps);
+  InstallIxelHooks(IxelAppHooks{});
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Printing through the system's print commands (lpstat, lpoptions, lp): the printer list,
+// each printer's options from a fixed set, lpoptions and its PPD file, and the printing of
+// a finished PostScript document. Defined in toolkit/x11/.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/IxelTypes.h"
+
+constexpr int32_t kPrinterNameSize = 1024;
+constexpr int32_t kPrintTextSize = 256;
+
+struct PrinterOptionChoice {
+  char value[kPrintTextSize];
+  char label[kPrintTextSize];
+};
+
+// An option of a printer: its key, display name, default choice and choices
+// (a handle of PrinterOptionChoice).
+struct PrinterOption {
+  char key[kPrintTextSize];
+  char displayName[kPrintTextSize];
+  int32_t defaultChoice;  // -1 without one
+  Handle choices;
+};
+
+struct PrinterRecord {
+  char name[kPrinterNameSize];         // the queue name
+  char displayName[kPrinterNameSize];  // the name with '-' shown as ' '
+  int32_t index;                       // its line in "lpstat -a"
+  uint8_t isDefault;
+  uint8_t optionsLoaded;
+  Handle options;  // handle of PrinterOption, or null
+};
+
+// A chosen option of a print job.
+struct PrintJobOption {
+  char name[kPrintTextSize];
+  char value[kPrintTextSize];
+};
+
+// What the print dialog hands to the printing: the destination and the chosen options
+// (a handle of PrintJobOption, or null).
+struct PrintRecord {
+  uint8_t printToFile;
+  char printerName[kPrinterNameSize];
+  Handle options;
+};
+
+// Printer list.
+void ListPrinters();
+void EnsurePrinterList();
+int32_t GetPrinterCount();
+PrinterRecord* GetPrinterRecord(int32_t index);  // null out of range
+int16_t QueryPrinter(int32_t index, PrinterRecord* record);
+void DisposePrinterList();
+
+// The options of a printer, the fixed ones first.
+void LoadPrinterOptions(PrinterRecord* printer);
+int32_t CountPrinterOptions(const PrinterRecord* printer);
+PrinterOption* GetPrinterOption(PrinterRecord* printer, int32_t n);
+// Appends an option (null when it cannot be added) or a choice; a value beginning with '*'
+// is the option's default, kept without the '*'.
+PrinterOption* AddPrinterOption(PrinterRecord* printer, const char* key, const char* displayName);
+void AddPrinterOptionChoice(PrinterOption* option, const char* value, const char* label);
+int32_t CountPrinterOptionChoices(const PrinterOption* option);
+const PrinterOptionChoice* GetPrinterOptionChoice(const PrinterOption* option, int32_t n);
+// While the options are loaded: 1 and the text after "*keyword option/" to its line's end
+// (at most 1023 characters) in out, else 0.
+int16_t LookupPPDTranslation(char* out, const char* keyword, const char* option);
+// The folder of the printers' PPD files ("/etc/cups/ppd/" unless set).
+void SetPPDFolder(const char* folder);
+
+// The print record's chosen options.
+void AddPrintJobOption(PrintRecord* record, const char* name, const char* value);
+Boolean GetPrintOption(const PrintRecord* record, const char* name, char* outValue);
+int16_t GetJobOption(const PrintRecord* record, int32_t n, char* outName, char* outValue);
+void DisposePrintRecordOptions(PrintRecord* record);
+
+// Prints the PostScript bytes with lp, or writes them as an EPS file the user chooses.
+// Failures are reported to the user.
+void PrintPostScriptJob(Handle postScript, const PrintRecord* record, const char* title);

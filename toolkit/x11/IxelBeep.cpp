@@ -1,3 +1,0 @@
-#include "toolkit/sound/IxelBeep.h"
-
-void SysBeep(int16_t) {}
