@@ -485,6 +485,8 @@ uint8_t GetFontMappingKind(int16_t number) {
   return e ? e->mapKind : 0;
 }
 
+uint8_t GetFontSymbolMapKind(int16_t number) { return GetFontMappingKind(number); }
+
 void* ConvertTextForFont(int16_t number, const char* text, int32_t length, int32_t* outLength,
                          Boolean* outIsUTF16) {
   if (outIsUTF16) *outIsUTF16 = false;

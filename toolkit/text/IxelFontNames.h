@@ -156,6 +156,9 @@ void SetSymbolFontMapping(Boolean on);
 Boolean GetSymbolFontMapping();
 void SetFontMappingKind(int16_t number, uint8_t kind);
 uint8_t GetFontMappingKind(int16_t number);
+// The font's character-map kind while symbol-font mapping is on, else 0; callers only test
+// it for non-zero.
+uint8_t GetFontSymbolMapKind(int16_t number);
 // A new buffer of the text as the font measures it: UTF-16 from Shift-JIS (Japanese),
 // UTF-8 from MacRoman, or the bytes copied. Give it back with ReleaseConvertedString.
 void* ConvertTextForFont(int16_t number, const char* text, int32_t length, int32_t* outLength,
