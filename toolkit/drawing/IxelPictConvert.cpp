@@ -7,8 +7,10 @@
 #include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/drawing/IxelFloatPictures.h"
 #include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/text/IxelFontNames.h"
 
 namespace {
 // A bounded walk over the picture's bytes that swaps operands in place.
@@ -17,6 +19,8 @@ struct Walk {
   size_t n;
   size_t pos;
   bool ok = true;
+  const uint8_t* table = nullptr;  // text bytes are replaced through it when set
+  int16_t font = 0;                // the last font opcode's number
   bool Need(size_t k) {
     if (!ok || k > n - pos) ok = false;
     return ok;
@@ -47,7 +51,38 @@ struct Walk {
     if (!Need(1)) return 0;
     return d[pos++];
   }
+  // Skips a count byte and its text, translating the text for a symbol-mapped font.
+  void Text() {
+    uint8_t count = Byte();
+    if (!Need(count)) return;
+    if (table != nullptr && GetFontSymbolMapKind(font) != 0)
+      for (size_t i = pos; i < pos + count; ++i) d[i] = table[d[i]];
+    pos += count;
+  }
 };
+
+// Text bytes to Mac Roman: Windows-1252 characters that Mac Roman has go to their code,
+// the rest onto the codes left over, so that the table is a permutation.
+const uint8_t* TextTranslationTable() {
+  static uint8_t table[256];
+  static bool built = false;
+  if (built) return table;
+  static const uint8_t kLeftOver[][2] = {
+      {0x81, 0xC5}, {0x8A, 0xB8}, {0x8D, 0xAD}, {0x8E, 0xB0}, {0x8F, 0xB2}, {0x90, 0xB3}, {0x9A, 0xBA},
+      {0x9D, 0xB7}, {0x9E, 0xB9}, {0xA4, 0xC3}, {0xA6, 0xF5}, {0xAD, 0xD7}, {0xB2, 0xF9}, {0xB3, 0xFA},
+      {0xB9, 0xFD}, {0xBC, 0xFE}, {0xBD, 0xFF}, {0xBE, 0xDF}, {0xD0, 0xC6}, {0xD7, 0xF0}, {0xDD, 0xFB},
+      {0xDE, 0xBD}, {0xF0, 0xB6}, {0xFD, 0xDA}, {0xFE, 0xDE}};
+  for (int b = 0; b < 256; ++b) {
+    table[b] = static_cast<uint8_t>(b);
+    if (b < 0x80) continue;
+    UniChar u = WindowsCharToUnichar(static_cast<unsigned char>(b));
+    unsigned char m = UnicharToMacRoman(u);
+    if (m >= 0x80 && MacRomanByteToUnichar(m) == u) table[b] = m;
+  }
+  for (const auto& e : kLeftOver) table[e[0]] = e[1];
+  built = true;
+  return table;
+}
 
 void SwapRecord(Walk& w) {
   int32_t size = static_cast<uint16_t>(w.Swap16());
@@ -140,7 +175,7 @@ bool ConvertOpcode(Walk& w, int16_t op) {
   }
   switch (op) {
     case 0x02: case 0x09: case 0x0A: w.Skip(8); return true;
-    case 0x03: w.Swap16(); return true;
+    case 0x03: w.font = static_cast<int16_t>(w.Swap16()); return true;
     case 0x04: case 0x11: w.Skip(1); return true;
     case 0x05: case 0x08: case 0x0D: case 0x1C: case 0xA0: w.Swap16(); return true;
     case 0x06: case 0x0E: case 0x0F: w.Swap32(); return true;
@@ -149,9 +184,9 @@ bool ConvertOpcode(Walk& w, int16_t op) {
     case 0x15: case 0x16: case 0x23: w.Skip(2); return true;
     case 0x1A: case 0x1B: w.SwapWords(3); return true;
     case 0x22: w.SwapWords(2); w.Skip(2); return true;
-    case 0x28: w.SwapWords(2); w.Skip(w.Byte()); return true;
-    case 0x29: case 0x2A: w.Skip(1); w.Skip(w.Byte()); return true;
-    case 0x2B: w.Skip(2); w.Skip(w.Byte()); return true;
+    case 0x28: w.SwapWords(2); w.Text(); return true;
+    case 0x29: case 0x2A: w.Skip(1); w.Text(); return true;
+    case 0x2B: w.Skip(2); w.Text(); return true;
     case 0x2C: {
       int32_t length = static_cast<uint16_t>(w.Swap16());
       w.Swap16();
@@ -194,7 +229,6 @@ static_assert(sizeof kFileTitle == 37, "36 characters and a zero");
 }  // namespace
 
 int32_t ConvertPictToStandardV2(PicHandle picture, uint8_t translateText) {
-  (void)translateText;  // text bytes are kept: no font has a character map yet
   if (!IsClassicPicture(picture) || picture == nullptr) return 1;
   int32_t size = IxelGetHandleSize(picture);
   if (size < 14) return 0;
@@ -226,6 +260,7 @@ int32_t ConvertPictToStandardV2(PicHandle picture, uint8_t translateText) {
   }
   PutBE(d + 36, 0, 4);
   Walk w{d, copy.size(), 40};
+  if (translateText) w.table = TextTranslationTable();
   while (true) {
     if (w.pos & 1) w.Skip(1);
     if (!w.Need(2)) break;

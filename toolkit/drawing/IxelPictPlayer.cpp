@@ -12,6 +12,7 @@
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/text/IxelFontNames.h"
 
 namespace {
 constexpr uint8_t kSolid[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -364,7 +365,11 @@ void DrawPictText(Player& p, int32_t count) {
     p.st.pendingText = nullptr;
     p.st.pendingCount = 0;
   } else if (count > 0) {
-    utf8 = Latin1ToUTF8(reinterpret_cast<const char*>(bytes), 0, count, &n);
+    const char* text = reinterpret_cast<const char*>(bytes);
+    if (p.st.symbolMapping && GetFontSymbolMapKind(p.st.textFont) != 0)
+      utf8 = TextToUTF8(text, 0, count, &n);
+    else
+      utf8 = Latin1ToUTF8(text, 0, count, &n);
   }
   if (utf8 != nullptr && n > 0 && p.cb->text != nullptr) {
     p.cb->text(p.ref, utf8, n, p.st.textFont, p.st.textFace, p.st.textMode, p.st.penH + p.st.originH,

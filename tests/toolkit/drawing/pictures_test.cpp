@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/text/IxelFontNames.h"
 
 namespace {
 
@@ -447,6 +450,105 @@ TEST(PictureFiles, UnknownOpcodesStopTheConversionAndKeepThePicture) {
     EXPECT_EQ(std::vector<uint8_t>(b, b + 64), before);
     KillPicture(pic);
   }
+}
+
+// Two fonts of the table: one with a character map, one without.
+constexpr int16_t kMappedFont = 310, kPlainFont = 311;
+void AddMappedAndPlainFonts() {
+  FontEntry mapped{kMappedFont, "Viola", 0};
+  FontEntry plain{kPlainFont, "Lute", 0};
+  AddFontEntry(&mapped);
+  AddFontEntry(&plain);
+  SetFontMappingKind(kMappedFont, 1);
+  SetFontMappingKind(kPlainFont, 0);
+}
+
+// A picture drawing the bytes in the font: one 0x28 text and one 0x29 for the rest.
+PicHandle TextPicture(int16_t font, const std::string& bytes) {
+  PicHandle pic = StartPicture(&kFrame);
+  TextFont(font);
+  MoveTo(2, 20);
+  IxelDrawText(bytes.data(), 0, static_cast<int32_t>(bytes.size()));
+  EndPictureRecording();
+  return pic;
+}
+
+TEST(PictureFiles, TextOfSymbolMappedFontsIsTranslated) {
+  CurrentOffscreen port(20, 20);
+  AddMappedAndPlainFonts();
+  std::string all(256, 0);
+  for (int i = 0; i < 256; ++i) all[i] = static_cast<char>(i);
+  struct Case {
+    int16_t font;
+    Boolean mapping;
+    uint8_t translate;
+    bool translated;
+  } cases[] = {
+      {kMappedFont, 1, 1, true},
+      {kMappedFont, 1, 0, false},
+      {kPlainFont, 1, 1, false},
+      {kMappedFont, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "font " << c.font << " mapping " << int(c.mapping) << " translate "
+                                    << int(c.translate));
+    SetSymbolFontMapping(c.mapping);
+    PicHandle pic = TextPicture(c.font, all);
+    SetSymbolFontMapping(c.mapping);  // the switch also decides at conversion
+    ASSERT_EQ(ConvertPictToStandardV2(pic, c.translate), 1);
+    const auto* b = reinterpret_cast<const uint8_t*>(*pic);
+    const std::vector<uint8_t> data(b, b + IxelGetHandleSize(pic));
+    // 0x28: opcode, point, count 255, text; then 0x29: opcode, dh, count 1, text.
+    const uint8_t head28[] = {0x00, 0x28, 0x00, 20, 0x00, 2, 255};
+    auto at = std::search(data.begin(), data.end(), std::begin(head28), std::end(head28));
+    ASSERT_NE(at, data.end());
+    std::vector<uint8_t> text(at + 7, at + 7 + 255);
+    auto rest = at + 7 + 255;
+    if ((rest - data.begin()) & 1) ++rest;
+    ASSERT_EQ(std::vector<uint8_t>(rest, rest + 4), (std::vector<uint8_t>{0x00, 0x29, 0x00, 0x01}));
+    text.push_back(rest[4]);
+    if (!c.translated) {
+      EXPECT_EQ(text, std::vector<uint8_t>(all.begin(), all.end()));
+    } else {
+      for (int i = 0; i < 0x80; ++i) EXPECT_EQ(text[i], i);
+      // Windows-1252 to Mac Roman, and a code Windows-1252 leaves unassigned.
+      EXPECT_EQ(text[0x80], 0xDB);  // euro
+      EXPECT_EQ(text[0xE9], 0x8E);  // e acute
+      EXPECT_EQ(text[0xFF], 0xD8);  // y diaeresis
+      EXPECT_EQ(text[0x81], 0xC5);
+      EXPECT_EQ(text[0xFE], 0xDE);
+      std::vector<uint8_t> sorted = text;
+      std::sort(sorted.begin(), sorted.end());
+      EXPECT_EQ(sorted, std::vector<uint8_t>(all.begin(), all.end())) << "not a permutation";
+    }
+    KillPicture(pic);
+  }
+  SetSymbolFontMapping(0);
+}
+
+TEST(PicturePlayback, TextOfSymbolMappedFontsIsReadAsMacRoman) {
+  CurrentOffscreen port(20, 20);
+  AddMappedAndPlainFonts();
+  SetSymbolFontMapping(1);
+  const struct {
+    int16_t font;
+    const char* expected;
+  } cases[] = {
+      {kMappedFont, "\xC3\xA9" "a"},  // 0x8E in Mac Roman
+      {kPlainFont, "\xC2\x8E" "a"},   // taken as Latin-1
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.font);
+    PicHandle pic = TextPicture(c.font, "\x8E" "a");
+    Seen seen;
+    PictCallbacks cb{};
+    cb.text = SeeText;
+    EXPECT_EQ(IxelBrowsePicture(pic, nullptr, &seen, &cb), 1);
+    ASSERT_EQ(seen.texts.size(), 1u);
+    EXPECT_EQ(seen.texts[0], c.expected);
+    KillPicture(pic);
+  }
+  SetSymbolFontMapping(0);
 }
 
 TEST(PackBitsRows, PacketsAsTheSchemeSays) {
