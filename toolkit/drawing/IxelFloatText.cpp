@@ -11,6 +11,8 @@
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/text/IxelFontNames.h"
+#include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/windows/IxelPortAccessors.h"
 #include "toolkit/x11/PlatformTextRun.h"
 
@@ -34,8 +36,18 @@ void RecordTextElement(const char* run, float h, float v) {
 
 void RecordRuns(PortRecord* p, const void* text, int32_t offset, int32_t length, bool wide) {
   int32_t n = 0;
-  char* utf8 = wide ? UTF16ToUTF8(static_cast<const UniChar*>(text), offset, length, &n)
-                    : SymbolBytesToUTF8(static_cast<const char*>(text), offset, length, 0, &n);
+  char* utf8 = nullptr;
+  const char* bytes = static_cast<const char*>(text);
+  if (wide) {
+    utf8 = UTF16ToUTF8(static_cast<const UniChar*>(text), offset, length, &n);
+  } else if (GetFontSymbolMapKind(p->txFont) != 0) {
+    utf8 = IxelGetLanguage() == 5 ? ShiftJISToUTF8(bytes, offset, length, &n) : TextToUTF8(bytes, offset, length, &n);
+  } else {
+    // Symbol fonts keep their characters in the private-use range from 0xF000.
+    const FontEntry* entry = GetFontEntry(p->txFont);
+    UniChar base = entry != nullptr && entry->symbol ? 0xF000 : 0;
+    utf8 = SymbolBytesToUTF8(bytes, offset, length, base, &n);
+  }
   if (!utf8 || n <= 0) {
     ReleaseConvertedString(utf8);
     return;

@@ -11,6 +11,7 @@
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/text/IxelFontNames.h"
 
 namespace {
 using drawingtest::CurrentOffscreen;
@@ -24,9 +25,10 @@ struct FloatText : ::testing::Test {
     IxelSetTabInterval(16.0f);
     IxelDrawLogClear();
   }
-  std::string Record(const char* text, int32_t offset, int32_t length, float angle = 0) {
+  std::string Record(const char* text, int32_t offset, int32_t length, float angle = 0, int16_t font = 0) {
     CurrentOffscreen port(100, 100, 32, 1, false);
     TextSize(10);  // the text state is the port's
+    if (font != 0) TextFont(font);
     port->txAngle = angle;
     IxelMoveToF(10, 50);
     Rect frame{0, 0, 100, 100};
@@ -61,6 +63,34 @@ TEST_F(FloatText, PictureRouteRecordsOneElementPerRunAndMovesAlongTheAngle) {
   EXPECT_NE(up.find("pen 10 38"), std::string::npos) << up;
   EXPECT_EQ(Record("\t\t", 0, 2), "pen 10 50 10");  // only control characters: nothing
   EXPECT_EQ(Record("AB", 0, 0), "pen 10 50 10");
+}
+
+TEST_F(FloatText, PictureRouteConvertsBytesByTheFontsMapping) {
+  FontEntry mapped{320, "Cittern", 0};
+  FontEntry symbol{321, "Lyre Symbols", 0};
+  symbol.symbol = 1;
+  FontEntry plain{322, "Rebec", 0};
+  for (FontEntry* e : {&mapped, &symbol, &plain}) AddFontEntry(e);
+  SetFontMappingKind(320, 1);
+  SetFontMappingKind(321, 0);
+  SetFontMappingKind(322, 0);
+  const struct {
+    int16_t font;
+    Boolean mapping;
+    const char* expected;
+  } cases[] = {
+      {320, 1, "\xC3\xA9"},      // Mac Roman
+      {320, 0, "\xC2\x8E"},      // mapping off: the byte as it stands
+      {321, 1, "\xEF\x82\x8E"},  // U+F08E
+      {322, 1, "\xC2\x8E"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.font << " mapping " << int(c.mapping));
+    SetSymbolFontMapping(c.mapping);
+    std::string log = Record("\x8E", 0, 1, 0, c.font);
+    EXPECT_EQ(log.substr(0, log.find('\n')), std::string("10 50 \"") + c.expected + "\"");
+  }
+  SetSymbolFontMapping(0);
 }
 
 TEST_F(FloatText, TabStopsOfThePixelRoute) {
