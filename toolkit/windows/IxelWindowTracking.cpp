@@ -3,8 +3,10 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/themes/IxelThemeState.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/x11/IxelPlatformStubs.h"
@@ -16,6 +18,7 @@ namespace {
 bool gSkipNextTrack = false;
 
 constexpr int16_t kStripWidth = 160;
+constexpr int16_t kWindowMenuID = static_cast<int16_t>(55537);
 
 int16_t CallDef(WindowPtr w, int16_t message, int32_t param) {
   if (w == nullptr || w->defProc == nullptr) return 0;
@@ -288,4 +291,73 @@ void SetWindowOriginFromPlatform(void* platformWindow, int16_t h, int16_t v) {
       w->port.globalOrigin = Point{v, h};
       return;
     }
+}
+
+int16_t WindowMenuSelect(WindowPtr window, Point where) {
+  if (window == nullptr) return -1;
+  MenuRef menu = GetMenu(kWindowMenuID);
+  if (menu == nullptr) return -1;
+  InsertMenu(menu, -1);
+  const uint32_t flags = window->frameFlags;
+  const bool collapsed = (flags & kFrameCollapsed) != 0, zoomed = (flags & kFrameZoomed) != 0;
+  auto enable = [menu](int16_t item, bool on) {
+    if (on) EnableMenuItem(menu, item);
+    else DisableMenuItem(menu, item);
+  };
+  enable(1, collapsed || zoomed);
+  enable(2, !collapsed && (flags & kFrameCollapseBox));
+  enable(3, (flags & (kFrameZoomBox | kFrameZoomBoxToo)) && !zoomed);
+  const bool reorder = !(window->trackState & kTrackNoReorder) && window->nextWindow != nullptr;
+  enable(7, reorder);
+  enable(8, reorder);
+  const int16_t item = static_cast<int16_t>(PopUpMenuSelect(menu, where.v, where.h, 0) & 0xFFFF);
+  DeleteMenu(kWindowMenuID);
+  DisposeMenu(menu);
+  switch (item) {
+    case 1: return collapsed ? inCollapseBox : zoomed ? inZoomIn : 1;
+    case 2: return inCollapseBox;
+    case 3: return inZoomOut;
+    case 5: return inGoAway;
+    case 7: SendBehind(window, nullptr); return -1;
+    case 8:
+      if (window->nextWindow != nullptr) SendBehind(window, window->nextWindow);
+      return -1;
+    default: return item;
+  }
+}
+
+int16_t HandleTitleBarPart(WindowPtr window, Point where, int16_t part, Boolean noMenu) {
+  if (window == nullptr) return part;
+  auto doubleClick = [] {
+    if (!WaitForDoubleClick()) return false;
+    SkipNextBoxTrack();
+    return true;
+  };
+  auto menu = [&] {
+    int16_t answer = WindowMenuSelect(window, where);
+    SkipNextBoxTrack();
+    return answer;
+  };
+  switch (part) {
+    case inWindowMenu: {
+      if (!TrackBox(window, where, inWindowMenu)) return -1;
+      if (doubleClick()) return inGoAway;
+      const int16_t answer = menu();
+      if (answer == inWindowMenu) {
+        TrackBox(window, where, inWindowMenu);
+        if (doubleClick()) return inGoAway;
+      }
+      return answer;
+    }
+    case inCollapseBox:
+      if (TrackBox(window, where, inCollapseBox)) IxelCollapseWindow(window);
+      return -1;
+    case inDrag:
+      if (noMenu || !(GetMouseButtons() & 2)) {
+        if (window->hilited && doubleClick()) return (window->frameFlags & kFrameZoomed) ? inZoomIn : inZoomOut;
+        return inDrag;
+      }
+      return menu();
+    default: return part;
+  }
 }

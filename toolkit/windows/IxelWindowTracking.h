@@ -32,3 +32,9 @@ void SetWindowProcID(WindowPtr window, int16_t procID);
 void DrawGrowIcon(WindowPtr window);
 void GlobalToLocalInPort(PortRecord* port, Point* pt);
 void SetWindowOriginFromPlatform(void* platformWindow, int16_t h, int16_t v);
+
+// The title-bar click after FindWindow: the window-menu icon, the collapse box and double
+// clicks on the drag area; the part to act on, or -1 when nothing is left to do.
+int16_t HandleTitleBarPart(WindowPtr window, Point where, int16_t part, Boolean noMenu);
+// Shows the window menu at the point: the part its choice stands for, or -1.
+int16_t WindowMenuSelect(WindowPtr window, Point where);

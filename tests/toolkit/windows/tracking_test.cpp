@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "support/TempFolder.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/resources/IxelResources.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/windows/IxelWindowTracking.h"
@@ -180,6 +186,112 @@ TEST_F(Tracking, CollapsedWindowsFillTheBottomRowFromTheLeft) {
   // Its slot is free again for the next one.
   IxelCollapseWindow(w[1]);
   EXPECT_EQ(Global(w[1]).left - outsets.left, stripWidth);
+}
+
+}  // namespace
+
+namespace {
+
+// The script's answer and what it saw of items 1, 2, 3 and 7.
+int16_t gChoice = 0;
+std::string gEnabled;
+int32_t Choose(MenuRef menu, int16_t, int16_t, int16_t, void*) {
+  gEnabled.clear();
+  for (int16_t item : {1, 2, 3, 7}) gEnabled += IsMenuItemEnabled(menu, item) ? '1' : '0';
+  return gChoice == 0 ? 0 : (static_cast<int16_t>(55537) & 0xFFFF) << 16 | gChoice;
+}
+
+TEST_F(Tracking, WindowMenuChoicesBecomeParts) {
+  const Point at{90, 120};
+  WindowPtr back = Make(300, 300);
+  WindowPtr w = Make();
+  EXPECT_EQ(WindowMenuSelect(w, at), -1);  // no window menu
+
+  testsupport::TempFolder folder;
+  const std::string path = folder.Sub("menu.rsr");
+  ASSERT_EQ(CreateResFile(path.c_str()), noErr);
+  const int16_t ref = OpenResFile(path.c_str());
+  ASSERT_GT(ref, 0);
+  std::vector<uint8_t> bytes(14, 0);
+  bytes.push_back(6);
+  for (char c : std::string("Window")) bytes.push_back(static_cast<uint8_t>(c));
+  for (int i = 1; i <= 9; ++i) bytes.insert(bytes.end(), {1, static_cast<uint8_t>('0' + i), 0, 0, 0, 0});
+  bytes.push_back(0);
+  Handle h = IxelNewHandle(static_cast<int32_t>(bytes.size()), FourCC("test"));
+  memcpy(*h, bytes.data(), bytes.size());
+  AddResource(h, FourCC("MENU"), static_cast<int16_t>(55537), "");
+  ASSERT_EQ(UpdateResFile(ref), noErr);  // GetMenu releases the resource: it is read again from the file
+  SetPopupScript(Choose, nullptr);
+
+  w->frameFlags |= kFrameCollapseBox;
+  struct {
+    int16_t choice;
+    uint32_t state;
+    int16_t answer;
+    const char* enabled;
+  } cases[] = {
+      {0, 0, 0, "0111"},
+      {1, 0, 1, "0111"},
+      {1, kFrameZoomed, inZoomIn, "1101"},
+      {1, kFrameCollapsed, inCollapseBox, "1011"},
+      {2, 0, inCollapseBox, "0111"},
+      {3, 0, inZoomOut, "0111"},
+      {4, 0, 4, "0111"},
+      {5, 0, inGoAway, "0111"},
+      {9, 0, 9, "0111"},
+  };
+  for (auto& c : cases) {
+    gChoice = c.choice;
+    w->frameFlags = (w->frameFlags & ~(kFrameZoomed | kFrameCollapsed)) | c.state;
+    EXPECT_EQ(WindowMenuSelect(w, at), c.answer) << c.choice;
+    EXPECT_EQ(gEnabled, c.enabled) << c.choice;
+  }
+  w->frameFlags &= ~(kFrameZoomed | kFrameCollapsed);
+  EXPECT_EQ(GetMenuHandle(static_cast<int16_t>(55537)), nullptr);  // taken out again
+
+  // Item 7 sends the window to the back; then there is no next window for item 8.
+  ASSERT_EQ(GetWindowListHead(), w);
+  gChoice = 7;
+  EXPECT_EQ(WindowMenuSelect(w, at), -1);
+  EXPECT_EQ(GetWindowListHead(), back);
+  EXPECT_EQ(w->nextWindow, nullptr);
+  gChoice = 0;
+  WindowMenuSelect(w, at);
+  EXPECT_EQ(gEnabled.substr(3), "0");
+
+  SetPopupScript(nullptr, nullptr);
+  CloseResFile(ref);
+}
+
+TEST_F(Tracking, TitleBarClicks) {
+  WindowPtr w = Make();
+  w->frameFlags |= kFrameCollapseBox;
+  const Point drag = TitleBarPoint(w, inDrag);
+  // A single click on the drag area stays a drag; a double click zooms.
+  EXPECT_EQ(WithMouse(drag, {}, [&] { return HandleTitleBarPart(w, drag, inDrag, true); }), inDrag);
+  auto doubleClick = [&] {
+    UpdatePlatformInputState(0, drag, 1);
+    std::thread mouse([drag] {
+      for (int16_t buttons : {0, 1, 0}) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        UpdatePlatformInputState(0, drag, buttons);
+      }
+    });
+    int16_t answer = HandleTitleBarPart(w, drag, inDrag, true);
+    mouse.join();
+    return answer;
+  };
+  EXPECT_EQ(doubleClick(), inZoomOut);
+  EXPECT_TRUE(TrackGoAway(w, Point{150, 170}));  // the double click armed the skip
+  w->frameFlags |= kFrameZoomed;
+  EXPECT_EQ(doubleClick(), inZoomIn);
+  w->frameFlags &= ~kFrameZoomed;
+  TrackGoAway(w, Point{150, 170});
+
+  EXPECT_EQ(HandleTitleBarPart(w, drag, inContent, false), inContent);
+  const Point collapse = TitleBarPoint(w, inCollapseBox);
+  EXPECT_EQ(WithMouse(collapse, {collapse}, [&] { return HandleTitleBarPart(w, collapse, inCollapseBox, false); }), -1);
+  EXPECT_TRUE(w->frameFlags & kFrameCollapsed);
 }
 
 }  // namespace
