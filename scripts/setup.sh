@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libminizip-dev unzip
   sox xxhash gzip locales netpbm python3
-  libx11-dev xvfb xdotool xclip x11-apps x11-utils xdg-user-dirs
+  libx11-dev libstb-dev xvfb xdotool xclip x11-apps x11-utils xdg-user-dirs
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-freefont-ttf fonts-ipafont-gothic
   python3-fonttools
   "$@"

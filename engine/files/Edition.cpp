@@ -78,10 +78,10 @@ const char* GetCodeCourtEdition() {
 bool EcritTexteFichier(const char* path, TEHandle text, TextEncodingCode source, TextEncodingCode target) {
   FILE* f = path ? OpenFileByPath(path, "wb") : nullptr;
   if (f == nullptr) return false;
-  if (text && (*text)->hText && (*text)->teLength > 0) {
+  if (text && (*text)->hText && (*text)->length > 0) {
     Handle h = (*text)->hText;
     int32_t n = 0;
-    void* converted = ConvertTextEncoding(*h, 0, (*text)->teLength, source, target, &n);
+    void* converted = ConvertTextEncoding(*h, 0, (*text)->length, source, target, &n);
     if (converted != nullptr) {
       // Counts are units for UTF-16 targets.
       size_t unite = IsUtf16Charset(target) ? 2 : 1;

@@ -208,7 +208,7 @@ int16_t ConvertitTextesEnParoles(PorteeHandle source, PorteeHandle target) {
   if (target == nullptr) target = source;
   SetCurseurNum(39);
   TEHandle te = ConstruitTexteParolesDepuisTextes(source, target);
-  if (te == nullptr || (*te)->teLength == 0) {
+  if (te == nullptr || (*te)->length == 0) {
     if (te) TEDispose(te);
     SetCurseurNum(40);
     return 0;
@@ -218,7 +218,7 @@ int16_t ConvertitTextesEnParoles(PorteeHandle source, PorteeHandle target) {
   TextStyleRecord style{};
   if (const BlocTexte* b = GetBlocTexte(source, 0)) style = b->style;
   AppliqueStyleLigneParoles(target, 1, &style);
-  std::string texte(reinterpret_cast<const char*>(*(*te)->hText), static_cast<size_t>((*te)->teLength));
+  std::string texte(reinterpret_cast<const char*>(*(*te)->hText), static_cast<size_t>((*te)->length));
   for (char& c : texte)
     if (c == '[' || c == ']') c = ' ';
   DisposeTextBlocks(target);

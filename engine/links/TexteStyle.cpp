@@ -86,10 +86,10 @@ int32_t Arrondi(float v) { return Entier(v + (v < 0 ? -0.5f : 0.5f)); }
 
 void Recompte(TEStyleRecordHandle record) {
   TEStyleEntry* e = TEStyleEntries(record);
-  int16_t s = (*record)->styleCount;
+  int16_t s = (*record)->nStyles;
   for (int16_t i = 0; i < s; ++i) e[i].refCount = 0;
   TEStyleRun* runs = TEStyleRuns(record);
-  for (int32_t i = 0; i < (*record)->runCount; ++i)
+  for (int32_t i = 0; i < (*record)->nRuns; ++i)
     if (runs[i].style >= 0 && runs[i].style < s) ++e[runs[i].style].refCount;
 }
 
@@ -176,9 +176,9 @@ TEStyleRecordHandle CvtTextDataToStyleHandle(char* text) {
     TEDisposeStyle(record);
     return nullptr;
   }
-  IxelDisposeHandle((*record)->styleTable);
-  (*record)->styleTable = table;
-  (*record)->styleCount = static_cast<int16_t>(s);
+  IxelDisposeHandle((*record)->styleTab);
+  (*record)->styleTab = table;
+  (*record)->nStyles = static_cast<int16_t>(s);
 
   TEStyleEntry courant{};
   auto* entries = reinterpret_cast<TEStyleEntry*>(*table);
@@ -241,7 +241,7 @@ TEStyleRecordHandle CvtTextDataToStyleHandle(char* text) {
     TESetRunCapacity(record, n + 1);
     runs = TEStyleRuns(record);
   }
-  (*record)->runCount = n;
+  (*record)->nRuns = n;
   Recompte(record);
   int32_t fin = StyledTextPlainLength(text) + 1;
   if (runs[n].start != fin) runs[n].start = fin;
@@ -303,8 +303,8 @@ void WriteStyleEntryData(Handle h, const TEStyleEntry* entry, TEStyleEntry* prev
 Handle CvtStyleHandleToTextData(TEStyleRecordHandle record, TextStyleRecord* textStyle) {
   Handle h = IxelNewHandle(0, FourCC("styl"));
   if (h == nullptr || record == nullptr) return h;
-  int32_t r = (*record)->runCount;
-  int16_t s = (*record)->styleCount;
+  int32_t r = (*record)->nRuns;
+  int16_t s = (*record)->nStyles;
   const TEStyleRun* runs0 = TEStyleRuns(record);
   if (textStyle && r >= 1 && runs0[0].style >= 0 && runs0[0].style < s)
     StyleEntryToTextStyle(&TEStyleEntries(record)[runs0[0].style], textStyle);
@@ -339,7 +339,7 @@ Handle AdapteTexteStyleVersion(const char* styledText, int32_t mask, bool withTe
   Handle h = nullptr;
   if (record != nullptr) {
     TEStyleEntry* e = TEStyleEntries(record);
-    for (int16_t i = 0; i < (*record)->styleCount; ++i) {
+    for (int16_t i = 0; i < (*record)->nStyles; ++i) {
       if (mask & 0x01) e[i].font = 0;
       if (mask & 0x02) e[i].face = 0;
       if (mask & 0x04) e[i].size = 0;

@@ -30,11 +30,11 @@ Centre CentreOf(const TERec* te) {
 }
 
 Point Rotated(const TERec* te, Centre c, float h, float v) {
-  if (te->teAngle == 0) return Point{static_cast<int16_t>(v), static_cast<int16_t>(h)};
+  if (te->rotation == 0) return Point{static_cast<int16_t>(v), static_cast<int16_t>(h)};
   // Single precision throughout: at 90 degrees the sine rounds to 1.
   float dx = h - c.h, dy = v - c.v;
   float r = std::sqrt(dx * dx + dy * dy);
-  float theta = std::atan2(-dy, dx) + te->teAngle * kDegree;
+  float theta = std::atan2(-dy, dx) + te->rotation * kDegree;
   return Point{static_cast<int16_t>(std::trunc(c.v) + std::trunc(-r * std::sin(theta))),
                static_cast<int16_t>(std::trunc(c.h) + std::trunc(r * std::cos(theta)))};
 }
@@ -145,12 +145,12 @@ Boolean WriteTextFileConverted(FILE* file, const void* text, int32_t length, int
 
 void RotateTEVector(const TERec* te, float dx, float dy, Point* out) {
   if (te == nullptr || out == nullptr) return;
-  if (te->teAngle == 0) {
+  if (te->rotation == 0) {
     *out = Point{static_cast<int16_t>(std::trunc(dy)), static_cast<int16_t>(std::trunc(dx))};
     return;
   }
   float r = std::sqrt(dx * dx + dy * dy);
-  float theta = std::atan2(-dy, dx) + te->teAngle * kDegree;
+  float theta = std::atan2(-dy, dx) + te->rotation * kDegree;
   *out = Point{static_cast<int16_t>(std::trunc(-r * std::sin(theta))), static_cast<int16_t>(std::trunc(r * std::cos(theta)))};
 }
 
@@ -162,7 +162,7 @@ void RotateTEPoint(const TERec* te, Point pt, Point* out) {
 void RotateTERectCorners(const TERec* te, Point out[4]) {
   if (te == nullptr || out == nullptr) return;
   Centre c = CentreOf(te);
-  const Rect& d = te->destRect;
+  const LongRect& d = te->destRect;
   out[0] = Rotated(te, c, d.left, d.top);
   out[1] = Rotated(te, c, d.right, d.top);
   out[2] = Rotated(te, c, d.left, d.bottom);
@@ -187,7 +187,7 @@ RgnHandle RotatedRectRgn(const TERec* te, const Rect* r) {
   if (te == nullptr || r == nullptr) return nullptr;
   RgnHandle rgn = NewRgn();
   if (rgn == nullptr) return nullptr;
-  if (te->teAngle == 0) {
+  if (te->rotation == 0) {
     // A recorded outline reaches one column past its right side; unturned, the
     // rectangle is its own region.
     RectRgn(rgn, r);

@@ -102,7 +102,7 @@ inline void DecodeurTexteStyle(const uint8_t* data, size_t size) {
     OffsetCaracteresTexteStyle(text.data(), 5);
     TEStyleRecordHandle record = CvtTextDataToStyleHandle(text.data());
     if (record == nullptr) continue;
-    if ((*record)->runCount < 0 || (*record)->styleCount < 0) __builtin_trap();
+    if ((*record)->nRuns < 0 || (*record)->nStyles < 0) __builtin_trap();
     Handle block = CvtStyleHandleToTextData(record, nullptr);
     TEDisposeStyle(record);
     if (block == nullptr) continue;

@@ -30,7 +30,7 @@ class ParolesTextes : public ScoreFixture {
   std::string Texte() {
     TEHandle te = ConstruitTexteParolesDepuisTextes(staff, nullptr);
     if (te == nullptr) return "(null)";
-    std::string s(reinterpret_cast<const char*>(*(*te)->hText), static_cast<size_t>((*te)->teLength));
+    std::string s(reinterpret_cast<const char*>(*(*te)->hText), static_cast<size_t>((*te)->length));
     TEDispose(te);
     return s;
   }

@@ -150,8 +150,8 @@ TEST_F(TextBlocks, LyricEntriesByBarAndPass) {
   InsertTextBlock(s, 4, 0, BlocTexteParoles, hi.c_str(), &style);
   TEStyleRecordHandle record = GetStyleEntreeTexteMesure(s, BlocTexteParoles, 4, 0);
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ((*record)->styleCount, 2);
-  EXPECT_EQ((*record)->runCount, 2);
+  EXPECT_EQ((*record)->nStyles, 2);
+  EXPECT_EQ((*record)->nRuns, 2);
   TEDisposeStyle(record);
   EXPECT_STREQ(GetTextBlockData(s, BlocTexteParoles, 4, 0, nullptr), hi.c_str());
 }

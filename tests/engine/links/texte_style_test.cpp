@@ -34,8 +34,8 @@ TEST_F(Fonts, TheExampleDecodesAndEncodesToTheSameBytes) {
   std::string text = kHi;
   TEStyleRecordHandle record = CvtTextDataToStyleHandle(text.data());
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ((*record)->styleCount, 2);
-  EXPECT_EQ((*record)->runCount, 2);
+  EXPECT_EQ((*record)->nStyles, 2);
+  EXPECT_EQ((*record)->nRuns, 2);
   TEStyleEntry* e = TEStyleEntries(record);
   EXPECT_EQ(e[0].font, 5);
   EXPECT_EQ(e[0].size, 12);
@@ -118,7 +118,7 @@ TEST_F(Fonts, ReadingNormalisesRuns) {
                                  "0\x03" "0\x03" "1\x03" "0\x03" "2\x03" "1\x03" "9\x03" "-1\x03" "\x02" "abc");
   TEStyleRecordHandle record = CvtTextDataToStyleHandle(text.data());
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ((*record)->runCount, 2);
+  EXPECT_EQ((*record)->nRuns, 2);
   EXPECT_EQ(TEStyleEntries(record)[0].size, 12);
   EXPECT_EQ(TEStyleEntries(record)[0].refCount, 1);
   EXPECT_EQ(TEStyleEntries(record)[1].refCount, 1);

@@ -184,7 +184,7 @@ TEST_F(ObjetsPage, StyledTextKeepsItsFontsWhenSaved) {
   std::string text = Contenu(data);
   TEStyleRecordHandle record = CvtTextDataToStyleHandle(text.data());
   ASSERT_NE(record, nullptr);
-  ASSERT_EQ((*record)->styleCount, 2);
+  ASSERT_EQ((*record)->nStyles, 2);
   EXPECT_EQ(TEStyleEntries(record)[0].font, 5);
   EXPECT_EQ(TEStyleEntries(record)[1].font, 5);
   EXPECT_EQ(TEStyleEntries(record)[1].face, 1);

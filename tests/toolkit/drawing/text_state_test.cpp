@@ -146,8 +146,8 @@ TEST(TextFiles, ByteOrderMarksMatchTheUnits) {
 
 TEST(RotatedEditRecords, TurnAboutTheCentre) {
   TERec te{};
-  te.destRect = Rect{0, 0, 20, 20};
-  te.teAngle = 90;
+  te.destRect = LongRect{0, 20, 0, 20};
+  te.rotation = 90;
   Point out;
   RotateTEPoint(&te, Point{10, 11}, &out);  // one unit right of the centre
   EXPECT_EQ(out.h, 10);
@@ -155,7 +155,7 @@ TEST(RotatedEditRecords, TurnAboutTheCentre) {
   RotateTEVector(&te, 0, -5, &out);
   EXPECT_EQ(out.h, -5);  // up turns to the left
   EXPECT_EQ(out.v, 0);
-  te.teAngle = 0;
+  te.rotation = 0;
   Point corners[4];
   RotateTERectCorners(&te, corners);
   EXPECT_EQ(corners[3].h, 20);
@@ -172,7 +172,7 @@ TEST(RotatedEditRecords, TurnAboutTheCentre) {
   EXPECT_EQ((*own)->rgnSize, 10);
   EXPECT_TRUE(EqualRect(&(*own)->rgnBBox, &r));
   DisposeRgn(own);
-  te.teAngle = 45;
+  te.rotation = 45;
   te.viewRect = Rect{4, 4, 16, 16};
   RgnHandle diamond = RotatedViewRgn(&te);
   ASSERT_NE(diamond, nullptr);

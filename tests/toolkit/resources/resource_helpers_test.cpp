@@ -122,10 +122,10 @@ TEST(ResourceText, BecomesStyledUtf8EditRecord) {
   IxelDrawLogClear();
   TEHandle te = GetTexteRessource(128, &dest);
   ASSERT_NE(te, nullptr);
-  EXPECT_EQ(std::string(*(*te)->hText, (*te)->teLength), "caf\xC3\xA9");
-  EXPECT_EQ((*te)->txFont, 14);
-  EXPECT_EQ((*te)->txFace, 0);
-  EXPECT_EQ((*te)->txSize, 9);
+  EXPECT_EQ(std::string(*(*te)->hText, (*te)->length), "caf\xC3\xA9");
+  EXPECT_EQ((*te)->textStyle.font, 14);
+  EXPECT_EQ((*te)->textStyle.face, 0);
+  EXPECT_EQ((*te)->textStyle.size, 9);
   EXPECT_EQ((*te)->destRect.right, 200);
   EXPECT_NE(std::string(IxelDrawLogText()).find("ForeColor 33\nBackColor 30\n"), std::string::npos);
   EXPECT_EQ(LoadedData(FourCC("TEXT"), 128), nullptr);
@@ -134,7 +134,7 @@ TEST(ResourceText, BecomesStyledUtf8EditRecord) {
   IxelSetLanguage(kLanguageJapanese);
   te = GetTexteRessource(129, &dest);
   ASSERT_NE(te, nullptr);
-  EXPECT_EQ(std::string(*(*te)->hText, (*te)->teLength), "\xE3\x81\x82");
+  EXPECT_EQ(std::string(*(*te)->hText, (*te)->length), "\xE3\x81\x82");
   TEDispose(te);
 
   EXPECT_EQ(GetTexteRessource(130, &dest), nullptr);

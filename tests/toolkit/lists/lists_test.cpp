@@ -1,0 +1,269 @@
+// Lists: cell data and their offsets, rows and columns, selection, navigation and the
+// default cell drawing (condensed, then clipped with an ellipsis).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "../drawing/DrawingTestSupport.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/lists/IxelLists.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/windows/IxelWindows.h"
+#include "toolkit/x11/PlatformInput.h"
+
+namespace {
+
+class Lists : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { drawingtest::StartGraphics(); }
+  void SetUp() override {
+    window_ = static_cast<IxelWindowRecord*>(calloc(1, sizeof(IxelWindowRecord)));
+    ASSERT_EQ(OpenOffscreenPort(&window_->port, 200, 200, 32, 1), 1);
+  }
+  void TearDown() override {
+    LDispose(list_);
+    ClosePort(&window_->port);
+    free(window_);
+  }
+  // A list of rows x columns with cells 60 x 16 in a 120 x 64 view.
+  ListHandle Make(int16_t rows, int16_t columns, bool drawing = false) {
+    Rect view{0, 0, 64, 120};
+    Rect data{0, 0, rows, columns};
+    list_ = LNew(&view, &data, Point{16, 60}, 0, window_, drawing, false, false, false);
+    return list_;
+  }
+  static std::string CellText(ListHandle list, int16_t v, int16_t h) {
+    char buffer[256];
+    int16_t length = sizeof buffer;
+    LGetCell(buffer, &length, PackCell(Cell{v, h}), list);
+    return std::string(buffer, static_cast<size_t>(length));
+  }
+  static void Set(ListHandle list, int16_t v, int16_t h, const std::string& text) {
+    LSetCell(text.data(), static_cast<int16_t>(text.size()), PackCell(Cell{v, h}), list);
+  }
+  IxelWindowRecord* window_ = nullptr;
+  ListHandle list_ = nullptr;
+};
+
+TEST_F(Lists, SetCellReplacesLineBreaksAndKeepsNeighbours) {
+  ListHandle list = Make(3, 2);
+  ASSERT_NE(list, nullptr);
+  struct {
+    const char* in;
+    const char* stored;
+  } cases[] = {{"ab\rc", "ab c"}, {"ab\nc", "ab c"}, {"\r\n", "  "}, {"plain", "plain"}};
+  Set(list, 2, 1, "last");
+  for (auto c : cases) {
+    Set(list, 1, 0, c.in);
+    EXPECT_EQ(CellText(list, 1, 0), c.stored) << c.in;
+    EXPECT_EQ(CellText(list, 2, 1), "last");
+  }
+  Set(list, 1, 0, "");
+  EXPECT_EQ(CellText(list, 1, 0), "");
+  LAddToCell("xy", 2, PackCell(Cell{2, 1}), list);
+  EXPECT_EQ(CellText(list, 2, 1), "lastxy");
+  LClrCell(PackCell(Cell{2, 1}), list);
+  EXPECT_EQ(CellText(list, 2, 1), "");
+  Set(list, 3, 0, "outside");  // ignored
+  int16_t offset = 0, length = 0;
+  LGetCellDataLocation(&offset, &length, PackCell(Cell{3, 0}), list);
+  EXPECT_EQ(offset, -1);
+  EXPECT_EQ(length, -1);
+}
+
+TEST_F(Lists, GetCellCopiesAtMostTheBuffer) {
+  ListHandle list = Make(1, 1);
+  Set(list, 0, 0, "0123456789");
+  char buffer[20] = {};
+  int16_t length = 3;
+  LGetCell(buffer, &length, PackCell(Cell{0, 0}), list);
+  EXPECT_EQ(length, 3);
+  EXPECT_EQ(std::string(buffer, 4), std::string("012\0", 4));
+  length = 20;
+  LGetCell(buffer, &length, PackCell(Cell{0, 0}), list);
+  EXPECT_EQ(length, 10);
+  length = 20;
+  LGetCell(buffer, &length, PackCell(Cell{0, 0}), nullptr);
+  EXPECT_EQ(length, 0);
+}
+
+TEST_F(Lists, RowsAndColumnsKeepCellData) {
+  ListHandle list = Make(3, 1);
+  for (int16_t v = 0; v < 3; ++v) Set(list, v, 0, std::string(1, static_cast<char>('a' + v)));
+  EXPECT_EQ(LAddRow(1, 9999, list), 3);
+  EXPECT_EQ((*list)->dataBounds.bottom, 4);
+  EXPECT_EQ(CellText(list, 3, 0), "");
+  EXPECT_EQ(LAddRow(-1, 0, list), 4);
+  EXPECT_EQ((*list)->dataBounds.bottom, 4);
+  EXPECT_EQ(LAddRow(2, 1, list), 1);
+  EXPECT_EQ(CellText(list, 0, 0), "a");
+  EXPECT_EQ(CellText(list, 1, 0), "");
+  EXPECT_EQ(CellText(list, 3, 0), "b");
+
+  EXPECT_EQ(LAddColumn(1, 0, list), 0);
+  EXPECT_EQ(CellText(list, 0, 1), "a");
+  EXPECT_EQ(CellText(list, 0, 0), "");
+  LDelColumn(1, 0, list);
+  EXPECT_EQ(CellText(list, 4, 0), "c");
+  LDelRow(2, 1, list);
+  EXPECT_EQ(CellText(list, 1, 0), "b");
+  EXPECT_EQ(CellText(list, 2, 0), "c");
+  LDelRow(0, 7, list);
+  EXPECT_EQ((*list)->dataBounds.bottom, 0);
+  ASSERT_NE((*list)->cellData, nullptr);
+  EXPECT_EQ(IxelGetHandleSize((*list)->cellData), 0);
+}
+
+TEST_F(Lists, DataPastFifteenBitOffsetsIsRefused) {
+  ListHandle list = Make(2, 1);
+  std::string big(20000, 'x');
+  Set(list, 0, 0, big);
+  LSetSelect(true, PackCell(Cell{1, 0}), list);
+  testing::internal::CaptureStdout();
+  Set(list, 1, 0, big);
+  LAddToCell(big.data(), 20000, PackCell(Cell{0, 0}), list);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("LSetCell"), std::string::npos) << out;
+  EXPECT_NE(out.find("LAddToCell"), std::string::npos) << out;
+  EXPECT_EQ(CellText(list, 1, 0), "");
+  char buffer[1];
+  int16_t length = 0;
+  LGetCell(buffer, &length, PackCell(Cell{0, 0}), list);
+  int16_t offset = 0;
+  LGetCellDataLocation(&offset, &length, PackCell(Cell{0, 0}), list);
+  EXPECT_EQ(length, 20000);
+  Cell c{1, 0};
+  EXPECT_TRUE(LGetSelect(false, &c, list));
+  Cell first{0, 0};
+  EXPECT_TRUE(LGetSelect(true, &first, list));
+  EXPECT_EQ(first.v, 1);
+}
+
+TEST_F(Lists, SelectionNavigationAndSearch) {
+  ListHandle list = Make(3, 2);
+  Cell c{0, 0};
+  EXPECT_FALSE(LGetSelect(true, &c, list));
+  LSetSelect(true, PackCell(Cell{1, 1}), list);
+  c = Cell{0, 1};
+  ASSERT_TRUE(LGetSelect(true, &c, list));
+  EXPECT_EQ(c.v, 1);
+  EXPECT_EQ(c.h, 1);
+  c = Cell{2, 0};
+  EXPECT_FALSE(LGetSelect(true, &c, list));
+
+  c = Cell{0, 1};
+  EXPECT_TRUE(LNextCell(true, true, &c, list));
+  EXPECT_EQ(c.v, 1);
+  EXPECT_EQ(c.h, 0);
+  c = Cell{2, 1};
+  EXPECT_FALSE(LNextCell(true, true, &c, list));
+
+  Set(list, 2, 0, "Hello");
+  c = Cell{0, 0};
+  ASSERT_TRUE(LSearch("hELLO", 5, nullptr, &c, list));
+  EXPECT_EQ(c.v, 2);
+  EXPECT_EQ(c.h, 0);
+  c = Cell{0, 0};
+  EXPECT_FALSE(LSearch("Hell", 4, nullptr, &c, list));
+
+  // Shift with flags 0 selects from the first selected cell to the clicked one.
+  Rect r{};
+  LRect(&r, PackCell(Cell{2, 1}), list);
+  LClick(Point{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(r.left + 2)}, 0x200, list);
+  for (int16_t v = 0; v < 3; ++v)
+    for (int16_t h = 0; h < 2; ++h) {
+      Cell q{v, h};
+      bool inRange = v >= 1 && h >= 1;
+      EXPECT_EQ(LGetSelect(false, &q, list), inRange) << v << "," << h;
+    }
+  EXPECT_EQ(LLastClick(list), PackCell(Cell{2, 1}));
+
+  // A plain click leaves one cell selected; a Command click toggles it.
+  LRect(&r, PackCell(Cell{0, 0}), list);
+  Point p{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(r.left + 2)};
+  LClick(p, 0, list);
+  c = Cell{0, 0};
+  ASSERT_TRUE(LGetSelect(true, &c, list));
+  EXPECT_EQ(PackCell(c), PackCell(Cell{0, 0}));
+  c = Cell{0, 1};
+  EXPECT_FALSE(LGetSelect(true, &c, list));
+  LClick(Point{static_cast<int16_t>(p.v + 1), p.h}, 0x100, list);
+  c = Cell{0, 0};
+  EXPECT_FALSE(LGetSelect(true, &c, list));
+}
+
+// The drag of a click: each loop call moves the mouse one row down, the last releases it.
+int gDragSteps = 0;
+Point gDragAt{};
+void DragDown() {
+  gDragAt.v = static_cast<int16_t>(gDragAt.v + 16);
+  UpdatePlatformInputState(0, gDragAt, --gDragSteps > 0 ? 1 : 0);
+}
+
+TEST_F(Lists, DraggingAPlainClickMovesTheSelection) {
+  ListHandle list = Make(3, 1);
+  (*list)->clickLoopProc = DragDown;
+  gDragSteps = 3;
+  gDragAt = Point{2, 2};
+  UpdatePlatformInputState(0, gDragAt, 1);
+  EXPECT_FALSE(LClick(gDragAt, 0, list));
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
+  Cell c{0, 0};
+  ASSERT_TRUE(LGetSelect(true, &c, list));
+  EXPECT_EQ(c.v, 2);
+  ++c.v;
+  EXPECT_FALSE(LGetSelect(true, &c, list));
+  EXPECT_EQ(LLastClick(list), PackCell(Cell{2, 0}));
+  EXPECT_EQ((*list)->visible.top, 0);  // no vertical bar: no scrolling
+}
+
+TEST_F(Lists, ScrollBarPartsScrollTheClickedList) {
+  Rect view{0, 0, 64, 120};
+  Rect data{0, 0, 10, 1};
+  list_ = LNew(&view, &data, Point{16, 120}, 0, window_, false, false, false, true);
+  ASSERT_NE(list_, nullptr);
+  ControlHandle bar = (*list_)->vScroll;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(GetControl32BitMaximum(bar), 6);  // 10 rows, 4 shown
+  EXPECT_FALSE(LClick(Point{150, 190}, 0, list_));  // outside the view and the bar
+  struct {
+    int16_t part;
+    int16_t top;
+  } steps[] = {{21, 1}, {23, 5}, {23, 6}, {20, 5}, {22, 1}, {22, 0}, {0, 0}};
+  for (auto s : steps) {
+    ListVScrollAction(bar, s.part);
+    EXPECT_EQ((*list_)->visible.top, s.top) << s.part;
+    EXPECT_EQ(GetControlValue(bar), s.top) << s.part;
+  }
+  Set(list_, 9, 0, "last");
+  LSetSelect(true, PackCell(Cell{8, 0}), list_);
+  LAutoScroll(list_);
+  EXPECT_EQ((*list_)->visible.top, 6);  // as far as the clamping allows
+}
+
+TEST_F(Lists, TooWideTextIsCondensedThenClippedWithAnEllipsis) {
+  ListHandle list = Make(2, 1, true);
+  Set(list, 0, 0, "ab");
+  Set(list, 1, 0, std::string(40, 'W'));
+  SetPort(&window_->port);
+  SetDrawLogTrace(true);
+  IxelDrawLogClear();
+  LDraw(PackCell(Cell{1, 0}), list);
+  std::string wide = IxelDrawLogText();
+  IxelDrawLogClear();
+  LDraw(PackCell(Cell{0, 0}), list);
+  std::string narrow = IxelDrawLogText();
+  SetDrawLogTrace(false);
+  EXPECT_EQ(narrow.find("DrawChar"), std::string::npos) << narrow;
+  // The ellipsis stands at the clip's right edge: the cell's right less its width and 2.
+  std::string ellipsis = "DrawChar 201 at " + std::to_string(60 - CharWidth(0xC9) - 2);
+  EXPECT_NE(wide.find(ellipsis), std::string::npos) << wide;
+  EXPECT_EQ(GetPortTextFace(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// Ports and pictures saved as image files, image files read into ports or drawn into
+// rectangles, and the cursor description turned into X cursors.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "toolkit/core/IxelTypes.h"
+
+struct PortRecord;
+struct CursorDescription;
+
+// format "png", "bmp", "tga" or "jpg"; resolution has no effect; quality x 50 is the encoder's
+// quality. 1 when written, 0 when the format is unknown, the port has no 32-bit pixels or
+// encoding or writing fails.
+int16_t SavePortImageToFile(const char* format, PortRecord* port, int16_t resolution, FILE* file,
+                            int16_t quality);
+// The picture played into destRect (moved with frameRect to the origin) on white.
+int16_t SavePictureImageToFile(const char* format, Handle picture, const Rect* frameRect,
+                               const Rect* destRect, int16_t resolution, FILE* file,
+                               int16_t quality);
+
+// A new 32-bit offscreen (scale 1) of the image file held in the handle, with an alpha
+// channel unless every pixel is opaque; null when the bytes do not decode.
+PortRecord* PortFromImageData(Handle data);
+// A png, jpg, jpeg or bmp file as an offscreen of the rectangle's size (fitted and centred
+// with keepAspect); null when it cannot be read.
+PortRecord* LoadImageFileToOffscreen(const char* path, const Rect* rect, Boolean keepAspect);
+// Draws such a file into the rectangle of the current port; 1 when drawn (outRect, when not
+// null, gets the rectangle used).
+int16_t DrawImageFileInRect(const char* path, const Rect* rect, Boolean keepAspect, Rect* outRect);
+// The rectangle a width x height picture takes in rect when its aspect is kept.
+void FitImageRect(int32_t width, int32_t height, const Rect* rect, Rect* out);
+
+void SetStandardCursor(int16_t number);
+Boolean SetBitmapCursor();
+// A colour cursor of the description, resampled to the display's cursor size; 1.
+int16_t SetColorCursorFromBitmap(const CursorDescription* cursor);
+void SetCursorFromPort(const PortRecord* port, Point hotSpot);
+
+// The resampling of SetColorCursorFromBitmap: n x n pixels of blue, green, red, 0 and an n x n
+// mask of 0 or 255.
+int32_t ColorCursorSize(float windowScale, float cursorScale);
+void ResampleColorCursor(const CursorDescription* cursor, int32_t n, float cursorScale,
+                         uint8_t* image, uint8_t* mask);
