@@ -23,6 +23,7 @@
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindowSettings.h"
+#include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/x11/IxelRefresh.h"
 #include "toolkit/x11/IxelWindowGeometry.h"
 #include "toolkit/x11/IxelWindowShadow.h"
@@ -873,25 +874,7 @@ PortRecord* CopyWMgrPort() {
 
 void ZoomWindow(WindowPtr window) {
   if (window == nullptr) return;
-  Rect now = window->port.portRect;
-  OffsetRect(&now, window->port.globalOrigin.h, window->port.globalOrigin.v);
-  Rect target;
-  if (window->frameFlags & kFrameZoomed) {
-    target = window->userState;
-    window->frameFlags &= ~(kFrameZoomed | kFrameCollapsed);
-  } else {
-    if (!(window->frameFlags & kFrameCollapsed)) window->userState = now;
-    window->frameFlags = (window->frameFlags | kFrameZoomed) & ~kFrameCollapsed;
-    GetScreenRect(&target);
-    Rect outsets;
-    GetThemeFrameOutset(0, false, &outsets);
-    target.top = static_cast<int16_t>(target.top + GetMenuBarHeight() + outsets.top);
-    target.left = static_cast<int16_t>(target.left + outsets.left);
-    target.bottom = static_cast<int16_t>(target.bottom - outsets.bottom);
-    target.right = static_cast<int16_t>(target.right - outsets.right);
-  }
-  SetWindowBounds(window, nullptr, &target, true, true, false, true);
-  CallDef(window, kWindowRegionsMsg, 0);
+  IxelZoomWindow(window, (window->frameFlags & kFrameZoomed) ? inZoomIn : inZoomOut);
 }
 
 void RunDeferredEventCallbacks() {}
