@@ -25,6 +25,7 @@
 #include "toolkit/scrap/IxelScrap.h"
 #include "toolkit/scrap/IxelXClipboard.h"
 #include "toolkit/windows/IxelHighLevelEvents.h"
+#include "support/DisplayWindow.h"
 #include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelEventPump.h"
 #include "toolkit/x11/IxelRefresh.h"
@@ -56,15 +57,7 @@ class Clipboard : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!testsupport::HasDisplay()) return;
-    static testsupport::TempFolder home;
-    setenv("HOME", home.path.c_str(), 1);
-    InitPrefFilePath();
-    OpenDisplayWindow(true);
-    for (int i = 0; i < 500 && X11DisplayWindow(); ++i) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(X11Display(), X11DisplayWindow(), &a) && a.map_state == IsViewable) break;
-      MicroSleep(10);
-    }
+    testsupport::OpenTestDisplayWindow("Tessaro clipboard");
     SetScrapExchangeHooks(ScrapFromX, ScrapToX);
     X11PumpEvents();
   }

@@ -12,6 +12,7 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/render/IxelAlpha.h"
+#include "support/DisplayWindow.h"
 #include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelPlatformCursor.h"
 #include "toolkit/x11/IxelRefresh.h"
@@ -25,10 +26,7 @@ class XCursors : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!testsupport::HasDisplay()) return;
-    static testsupport::TempFolder home;
-    setenv("HOME", home.path.c_str(), 1);
-    InitPrefFilePath();
-    OpenDisplayWindow(true);
+    testsupport::OpenTestDisplayWindow("Tessaro cursors");
   }
   void SetUp() override {
     TESSARO_NEED_DISPLAY();
