@@ -274,7 +274,7 @@ char* InsereTexteStyle(const char* piece, int32_t pieceLength, const char* text,
         apres.push_back({r.start + p, r.style});
         if (r.start == n) aN = true;
       }
-    // The text after the piece keeps the style it had.
+    // The text after the inserted run keeps the style it had.
     if (n < t && !aN) R.runs.push_back({n + p, enForce});
     for (const TEStyleRun& r : apres) R.runs.push_back(r);
     Normalise(&R, p + t);

@@ -162,17 +162,17 @@ Collection gDefinitions = nullptr;
 
 }  // namespace
 
-OSErr RegisterControlDefinition(int32_t family, const ControlDefSpec* spec, void*) {
-  if (spec == nullptr) return paramErr;
+OSErr RegisterControlDefinition(int32_t family, const ControlDefSpec* definition, void*) {
+  if (definition == nullptr) return paramErr;
   if (gDefinitions == nullptr) gDefinitions = NewCollection();
   if (gDefinitions == nullptr) return noErr;
-  AddCollectionItem(gDefinitions, FourCC("ctrd"), family, sizeof *spec, spec);
+  AddCollectionItem(gDefinitions, FourCC("ctrd"), family, sizeof *definition, definition);
   return noErr;
 }
 
-OSErr GetControlDefinition(int16_t procId, ControlDefSpec* spec) {
-  int32_t size = sizeof *spec;
-  return GetCollectionItem(gDefinitions, FourCC("ctrd"), procId / 16, spec != nullptr ? &size : nullptr, spec);
+OSErr GetControlDefinition(int16_t procId, ControlDefSpec* definition) {
+  int32_t size = sizeof *definition;
+  return GetCollectionItem(gDefinitions, FourCC("ctrd"), procId / 16, definition != nullptr ? &size : nullptr, definition);
 }
 
 ControlHandle NewControl(WindowPtr window, const Rect* bounds, const char* title, Boolean visible,

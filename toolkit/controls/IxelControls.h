@@ -145,8 +145,8 @@ struct ControlDefSpec {
   int32_t kind;  // 0
   ControlDefProc proc;
 };
-OSErr RegisterControlDefinition(int32_t family, const ControlDefSpec* spec, void* ignored);
-OSErr GetControlDefinition(int16_t procId, ControlDefSpec* spec);
+OSErr RegisterControlDefinition(int32_t family, const ControlDefSpec* definition, void* ignored);
+OSErr GetControlDefinition(int16_t procId, ControlDefSpec* definition);
 
 // Creation and disposal. title is zero-terminated in the interface encoding.
 ControlHandle NewControl(WindowPtr window, const Rect* bounds, const char* title, Boolean visible,

@@ -386,8 +386,8 @@ TEST_F(Controls, SpecialFontsScaleTheThemeSize) {
 int32_t CustomDef(int16_t, ControlHandle, int16_t message, intptr_t) { return message == kTestCntl ? 77 : 0; }
 
 TEST_F(Controls, RegisteredFamiliesComeFirst) {
-  const ControlDefSpec spec{0, CustomDef};
-  ASSERT_EQ(RegisterControlDefinition(100, &spec, nullptr), noErr);
+  const ControlDefSpec definition{0, CustomDef};
+  ASSERT_EQ(RegisterControlDefinition(100, &definition, nullptr), noErr);
   ControlHandle c = Make(1605);
   EXPECT_EQ((*c)->defProc, CustomDef);
   EXPECT_EQ((*c)->isUserItem, 0);
