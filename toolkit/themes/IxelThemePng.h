@@ -11,7 +11,7 @@ struct ThemeImage {
 
 enum : int32_t { kThemeImageMaxSide = 8192 };
 
-// 8-bit grey, RGB, palette, grey-alpha or RGBA, not interlaced; false for anything
-// else, a damaged file or a side above kThemeImageMaxSide.
+// A PNG file through the image decoder; false for another format, a damaged file or a
+// side above kThemeImageMaxSide.
 bool DecodeThemeImage(const uint8_t* bytes, int32_t size, ThemeImage* out);
 void FreeThemeImage(ThemeImage* image);
