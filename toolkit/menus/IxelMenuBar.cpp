@@ -53,6 +53,8 @@ void UpdateMenuBarHeight() {
   DrawMenuBarTitles();
 }
 
+void UpdateMenuBarMetrics() { UpdateMenuBarHeight(); }
+
 void DrawMenuBarTitles() {
   if (PortRecord* port = RootPort()) DrawMenuBarTitlesInPort(port);
 }

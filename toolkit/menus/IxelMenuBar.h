@@ -12,6 +12,8 @@ struct PortRecord;
 int16_t GetMBarHeight();
 // Measures the bar's font and gives the menu-bar surface that height, then draws the bar.
 void UpdateMenuBarHeight();
+// The same, for a change of theme or of interface language.
+void UpdateMenuBarMetrics();
 // Draws the bar on the menu-bar surface (nothing while it has no pixels); the InPort form
 // draws into the caller's port, the bar filling its rectangle.
 void DrawMenuBarTitles();

@@ -11,6 +11,7 @@
 #include "toolkit/core/IxelIdentity.h"
 #include "toolkit/windows/IxelEmbedded.h"
 #include "toolkit/windows/IxelScreen.h"
+#include "toolkit/windows/IxelWindowSettings.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelPortStore.h"
@@ -161,6 +162,7 @@ void RefreshScreenRect(int16_t left, int16_t top, int16_t width, int16_t height,
     KelvoCopyDrawArea(gDesktop, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top,
                       buffer, clip.left, clip.top, 0);
   CompositeWindowList(FrontWindow(), buffer, &clip);
+  CompositeWindowList(FirstMenuWindow(), buffer, &clip);
   if (gMenuBarStore && gMenuBarHeight != 0 && gMenuBar.port.depth != 0) {
     ResizeMenuBarStrip(Clamp16(buffer->width));
     // A strip that could not take the screen's width is left out rather than stretched.
