@@ -159,6 +159,8 @@ MenuRef TrackMenu(MenuRef m, const Rect* pane, int32_t, int32_t* result, bool po
   if (m == nullptr || pane == nullptr) return nullptr;
   bool done = false;
   gTrack.active = true;
+  // Keyboard mode from an earlier tracking would hide the mouse until it moved.
+  gTrack.keyboardMode = false;
   SetLastChoiceMenu(0);
   gTrack.parentMenuRect = Rect{0, 0, 0, 0};
   gTrack.abort = false;
