@@ -10,6 +10,7 @@
 #include "toolkit/themes/IxelThemeMenus.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/x11/IxelWindowGeometry.h"
 
 namespace {
 int16_t gBarHeight = 0;
@@ -49,6 +50,7 @@ void UpdateMenuBarHeight() {
   if (height != gBarHeight) {
     gBarHeight = height;
     SetMenuBarHeight(height);
+    if (GetRootWindowRecord()->port.pixelBase) ResizeRootSurface(-1, -1);
   }
   DrawMenuBarTitles();
 }

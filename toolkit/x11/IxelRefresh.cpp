@@ -7,6 +7,7 @@
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/core/IxelIdentity.h"
 #include "toolkit/windows/IxelEmbedded.h"
@@ -339,6 +340,12 @@ int16_t OpenDisplayWindow(Boolean enable) {
   CreateDisplayWindow(&r, GetPlatformIdentity().applicationName);
   if (gMakeMenuBar && GetScreenBuffer()) {
     std::memset(&gMenuBar, 0, sizeof gMenuBar);
+    // A port of its own (regions, pen, pixels in its store), so that the titles draw on it.
+    GrafPtr savedPort = nullptr;
+    GetPort(&savedPort);
+    OpenPortScaled(&gMenuBar.port, static_cast<int16_t>(GetScreenPortScale()));
+    SetPort(savedPort);
+    gMenuBar.port.portRect = gMenuBar.port.bounds = Rect{0, 0, static_cast<int16_t>(r.bottom - r.top), static_cast<int16_t>(r.right - r.left)};
     gMenuBar.port.depth = 32;
     gMenuBar.port.scale = static_cast<int16_t>(GetScreenPortScale());
     LockMemoryMutex();
@@ -402,6 +409,10 @@ void RebuildScreenSurface(int16_t width, int16_t height, Boolean force) {
 
 void ResizeMenuBarStrip(int16_t width) {
   if (!gMenuBarStore || gMenuBarHeight == 0 || gMenuBar.port.depth == 0) return;
+  // The bar's rectangle is the strip, whatever the root surface's size set before.
+  const Rect strip{0, 0, gMenuBarHeight, width};
+  gMenuBar.port.portRect = gMenuBar.port.bounds = strip;
+  if (gMenuBar.port.visRgn) RectRgn(gMenuBar.port.visRgn, &strip);
   if (GetPortLogicalWidth(&gMenuBar.port) == width && GetPortLogicalHeight(&gMenuBar.port) == gMenuBarHeight) return;
   LockMemoryMutex();
   ResizeWindowBackingStore(&gMenuBar.port, width, gMenuBarHeight, 0, 0, true);
