@@ -27,15 +27,8 @@
 
 namespace {
 
-Display* Outside() {
-  static Display* d = XOpenDisplay(nullptr);
-  return d;
-}
-
-bool Xdotool(std::vector<std::string> args) {
-  args.insert(args.begin(), {"timeout", "10", "xdotool"});
-  return testsupport::RunProgram(args) == 0;
-}
+Display* Outside() { return testsupport::OutsideDisplay(); }
+using testsupport::Xdotool;
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -122,6 +115,13 @@ class MenuDisplay : public ::testing::Test {
   static std::vector<std::string> MoveTo(Point p) {
     return {"mousemove", "--window", std::to_string(X11DisplayWindow()), std::to_string(p.h), std::to_string(p.v)};
   }
+  // A click on the file title: the release on the bar leaves the menu open.
+  void PressAndReleaseOnTheTitle() const {
+    Xdotool(MoveTo(Title()));
+    Xdotool({"mousedown", "1"});
+    Pause(150);
+    Xdotool({"mouseup", "1"});
+  }
   // Waits for the press on the bar, then tracks as the application does.
   static int32_t TrackFromBar() {
     for (int i = 0; i < 1000; ++i) {
@@ -142,10 +142,7 @@ TEST_F(MenuDisplay, ReleaseOnTheBarKeepsTheMenuOpenAndTheNextClickChooses) {
   const Rect open = RowEnd(file, pane, 1);
   double shownOpen = -1, afterChoice = -1;
   std::thread user([&] {
-    Xdotool(MoveTo(Title()));
-    Xdotool({"mousedown", "1"});
-    Pause(150);
-    Xdotool({"mouseup", "1"});
+    PressAndReleaseOnTheTitle();
     Pause(400);
     shownOpen = LightShare(open);
     Xdotool(MoveTo(save));
@@ -176,10 +173,7 @@ TEST_F(MenuDisplay, SubmenuOpensAfterTheDelayAndEscapeClosesOnlyIt) {
   const Rect beside = RowEnd(sub, subPane, 1), parent = RowEnd(file, pane, 1);
   double early = -1, late = -1, afterEscape = -1, parentAfterEscape = -1;
   std::thread user([&] {
-    Xdotool(MoveTo(Title()));
-    Xdotool({"mousedown", "1"});
-    Pause(150);
-    Xdotool({"mouseup", "1"});
+    PressAndReleaseOnTheTitle();
     Pause(200);
     Xdotool(MoveTo(more));
     Pause(150);  // 9 ticks: still closed
