@@ -167,6 +167,8 @@ void MenuManagerNoOp();
 // Sizes: the item size routine, all items then the size message, the size message alone.
 void CalcMenuItemSize(MenuRef menu, MenuItemRecord* item);
 void UpdateMenuItemSize(MenuRef menu, MenuItemRecord* item);
+// The same rules in the current port with its font as it stands.
+void CalcMenuItemSizeNoPort(MenuRef menu, MenuItemRecord* item);
 // The item sizes in that font, style and size, then the size message.
 void CalcMenuSizeWithFont(MenuRef menu, int16_t font, int16_t style, float size);
 void CalcMenuItemSizes(MenuRef menu);

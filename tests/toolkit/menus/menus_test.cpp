@@ -7,6 +7,7 @@
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenuDef.h"
@@ -349,6 +350,19 @@ TEST_F(Menus, ShortcutLabelsAndItemSizes) {
   CalcMenuItemSize(m, &none);
   EXPECT_EQ(none.itemWidth, 0);
   EXPECT_EQ(none.itemHeight, 0);
+  // Without a port of its own the item takes the current port's font as it stands.
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  PortRecord* big = NewOffscreenPort(10, 10, 32, 1);
+  SetPort(big);
+  TextSize(36);
+  MenuItemRecord* plain = GetMenuItemRecord(m, 1);
+  int16_t themed = plain->itemHeight;
+  CalcMenuItemSizeNoPort(m, plain);
+  EXPECT_GT(plain->itemHeight, themed);
+  EXPECT_EQ(GetPortTextSizeF(), 36);
+  SetPort(saved);
+  DisposePort(big);
   DisposeMenu(m);
 }
 
