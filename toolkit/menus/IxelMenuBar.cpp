@@ -152,8 +152,9 @@ void PaintHoverHighlight(int16_t kind, IxelWindowRecord* window, void* control, 
     if (part < 0) return;
     if (MenuRecord* m = GetMenuHandle(part)) DrawMenuTitle(m, on ? 4 : TitleState(m));
   } else if (kind == 2) {
-    // The frame redraws its boxes in their plain state; the mouse-over box look is not drawn.
-    if (window && window->defProc) window->defProc(static_cast<int16_t>(window->procID & 0x0F), window, 0, 0);
+    // Reading the look refreshes the theme's cached style; the theme's box drawing serves both looks.
+    IsThemeMacLook();
+    DrawWindowBoxHover(window, part, on ? 4 : 1);
   } else if (kind == 3) {
     auto c = static_cast<ControlHandle>(control);
     uint32_t features = 0;
