@@ -22,6 +22,7 @@
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/windows/IxelWindowSettings.h"
 #include "toolkit/x11/IxelEventPump.h"
+#include "toolkit/x11/IxelMenuTracking.h"
 #include "toolkit/x11/IxelRefresh.h"
 #include "toolkit/x11/IxelX11Internal.h"
 
@@ -193,6 +194,24 @@ TEST_F(MenuDisplay, SubmenuOpensAfterTheDelayAndEscapeClosesOnlyIt) {
   EXPECT_GT(late, 0.9);
   EXPECT_LT(afterEscape, 0.6);
   EXPECT_GT(parentAfterEscape, 0.9);  // the parent stayed open after the first Escape
+  EXPECT_EQ(FirstMenuWindow(), nullptr);
+}
+
+TEST_F(MenuDisplay, AltWithTheTitleLetterOpensTheMenu) {
+  ASSERT_TRUE(SetMenuItemMnemonic(file, 0, 'F'));
+  const Rect open = RowEnd(file, Pane(), 1);
+  double shown = -1;
+  std::thread user([&] {
+    Xdotool(MoveTo(Point{300, 300}));
+    Xdotool({"key", "alt+f"});
+    Pause(400);
+    shown = LightShare(open);
+    Xdotool({"key", "Escape"});
+  });
+  const int32_t choice = TrackFromBar();
+  user.join();
+  EXPECT_EQ(choice, 0);
+  EXPECT_GT(shown, 0.9);
   EXPECT_EQ(FirstMenuWindow(), nullptr);
 }
 
