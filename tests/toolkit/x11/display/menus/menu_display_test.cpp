@@ -158,6 +158,7 @@ TEST_F(MenuDisplay, ReleaseOnTheBarKeepsTheMenuOpenAndTheNextClickChooses) {
   EXPECT_GT(shownOpen, 0.9);  // the pane is on the screen while it is open
   EXPECT_EQ(FirstMenuWindow(), nullptr);
   X11PumpEvents();
+  XSync(X11Display(), False);
   afterChoice = LightShare(open);
   EXPECT_LT(afterChoice, 0.6);  // the desktop's pattern again
 }
