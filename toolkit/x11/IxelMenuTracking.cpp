@@ -492,23 +492,25 @@ void SetMenuMnemonicOptions(bool automaticItems, bool keyTablePass) {
   gKeyTablePass = keyTablePass;
 }
 
+// 'wmnu' of the id: the title's letter, then one character per item (a letter to look for,
+// '*' automatic, '_' none); items past the string follow its last character when it is '*'.
 void AssignMenuMnemonics(MenuRef m, int16_t id) {
   if (m == nullptr) return;
-  char spec[256] = {0};
+  char letters[256] = {0};
   if (Handle h = GetResource(FourCC("wmnu"), id)) {
     if (*h) {
       int32_t size = IxelGetHandleSize(h);
       int32_t n = 0;
       while (n < size && n < 255 && (*h)[n] != 0) n++;
-      std::memcpy(spec, *h, static_cast<size_t>(n));
-      spec[n] = 0;
+      std::memcpy(letters, *h, static_cast<size_t>(n));
+      letters[n] = 0;
     }
     ReleaseResource(h);
   }
   m->titleMnemonic = 0;
   m->titleMnemonicIndex = -1;
-  if (spec[0] != 0 && spec[0] != '_') {
-    uint8_t letter = static_cast<uint8_t>(spec[0]);
+  if (letters[0] != 0 && letters[0] != '_') {
+    uint8_t letter = static_cast<uint8_t>(letters[0]);
     int16_t pos = PlaceLetter(m->menuTitle, sizeof m->menuTitle, letter, !IsLanguageJapanese());
     if (pos >= 0) {
       m->titleMnemonicIndex = pos;
@@ -516,11 +518,11 @@ void AssignMenuMnemonics(MenuRef m, int16_t id) {
     }
   }
   if (gAutomaticItems) {
-    spec[1] = '*';
-    spec[2] = 0;
-    if (spec[0] == 0) spec[0] = '_';
+    letters[1] = '*';
+    letters[2] = 0;
+    if (letters[0] == 0) letters[0] = '_';
   }
-  size_t len = std::strlen(spec);
+  size_t len = std::strlen(letters);
   int16_t count = CountMenuItems(m);
   std::vector<uint8_t> settled(static_cast<size_t>(count) + 1, 0);
   for (MenuItemRecord* it = m->firstItem; it; it = it->nextItem) {
@@ -528,6 +530,8 @@ void AssignMenuMnemonics(MenuRef m, int16_t id) {
     it->itemMnemonicIndex = -1;
   }
   if (len == 0) return;
+  // Automatic letters widen in each pass: capitals, digits, word starts, any lower case,
+  // then the key table; a pass ends the search when no automatic item is left waiting.
   bool used[256] = {false};
   int lastPass = gKeyTablePass ? 4 : 3;
   for (int pass = 0; pass <= lastPass; pass++) {
@@ -541,12 +545,12 @@ void AssignMenuMnemonics(MenuRef m, int16_t id) {
         continue;
       }
       bool inside = static_cast<size_t>(i) < len;
-      char sc = inside ? spec[i] : spec[len - 1];
-      if (sc != '*') {
+      char wanted = inside ? letters[i] : letters[len - 1];
+      if (wanted != '*') {
         settled[i] = 1;
-        if (sc == '_' || !inside) continue;
-        used[UpperOf(static_cast<uint8_t>(sc))] = true;
-        UseItemLetter(m, it, static_cast<uint8_t>(sc));
+        if (wanted == '_' || !inside) continue;
+        used[UpperOf(static_cast<uint8_t>(wanted))] = true;
+        UseItemLetter(m, it, static_cast<uint8_t>(wanted));
         continue;
       }
       uint8_t k = Candidate(it->itemText ? it->itemText : "", pass, used);

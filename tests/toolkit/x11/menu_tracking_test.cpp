@@ -334,9 +334,9 @@ class Mnemonics : public ::testing::Test {
     ClearMenuBar();
     CloseResFile(ref);
   }
-  void Letters(int16_t id, const std::string& spec) {
-    Handle h = IxelNewHandle(static_cast<int32_t>(spec.size() + 1), FourCC("test"));
-    std::memcpy(*h, spec.c_str(), spec.size() + 1);
+  void Letters(int16_t id, const std::string& text) {
+    Handle h = IxelNewHandle(static_cast<int32_t>(text.size() + 1), FourCC("test"));
+    std::memcpy(*h, text.c_str(), text.size() + 1);
     UseResFile(ref);
     AddResource(h, FourCC("wmnu"), id, "");
   }
