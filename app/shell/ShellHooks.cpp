@@ -6,6 +6,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/utils/EngineHooks.h"
 #include "formats/archives/ArchivesZip.h"
+#include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
 #include "formats/export/PngDecode.h"
 #include "toolkit/core/IxelHooks.h"
@@ -34,4 +35,5 @@ void InstallShellHooks() {
   InstallEngineHooks(engine);
 
   InstalleArchivesZip();
+  InstalleDocumentSVG();
 }
