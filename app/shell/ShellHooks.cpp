@@ -9,6 +9,7 @@
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
 #include "formats/export/PngDecode.h"
+#include "jukebox/ExportVorWeb.h"
 #include "toolkit/core/IxelHooks.h"
 #include "voice/ChantPortee.h"
 
@@ -36,4 +37,5 @@ void InstallShellHooks() {
 
   InstalleArchivesZip();
   InstalleDocumentSVG();
+  InstalleExportVorWeb();
 }
