@@ -7,6 +7,7 @@
 
 #include "engine/dialoghelpers/Messages.h"
 #include "engine/editing/LignesParoles.h"
+#include "engine/files/FichiersApplication.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/links/OSTTEXT.h"
 #include "engine/links/TexteStyle.h"
@@ -19,7 +20,6 @@
 #include "engine/utils/EngineHooks.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/files/IxelFiles.h"
-#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -64,16 +64,6 @@ std::string EnUTF8(const uint8_t* data, int32_t size) {
   std::string s(static_cast<const char*>(r), static_cast<size_t>(sortie > 0 ? sortie : 0));
   ReleaseConvertedString(r);
   return s;
-}
-
-// Path of the file a dialog chose.
-std::string CheminReponse(const StandardFileReply& r) {
-  const char* dossier = GetFolderPathPtr(r.folderId);
-  std::string nom(r.name, strnlen(r.name, sizeof r.name));
-  if (dossier == nullptr || nom.empty() || nom[0] == '/') return nom;
-  std::string d = dossier;
-  if (!d.empty() && d.back() != '/') d += '/';
-  return d + nom;
 }
 
 }  // namespace
@@ -182,7 +172,8 @@ void ExporteParolesTexte(PorteeHandle staff, int16_t kind) {
   std::string invite = std::string(GetChaineMessage(338)) + "|" + nom;
   if (!StandardPutFileDialog(Point{-1, -1}, invite.c_str(), &reponse, false, nullptr, nullptr))
     return;
-  EcritParolesFichier(staff, kind, CheminReponse(reponse).c_str());
+  char chemin[1100];
+  if (CheminReponse(reponse, chemin, sizeof chemin)) EcritParolesFichier(staff, kind, chemin);
 }
 
 void ImporteParolesTexte(PorteeHandle staff, int16_t kind) {
@@ -191,7 +182,8 @@ void ImporteParolesTexte(PorteeHandle staff, int16_t kind) {
   const OSType types[1] = {FourCC("PARO")};
   if (!StandardFileDialog(Point{-1, -1}, GetChaineMessage(339), types, 1, &reponse, false, nullptr, nullptr))
     return;
-  LitParolesFichier(staff, kind, CheminReponse(reponse).c_str());
+  char chemin[1100];
+  if (CheminReponse(reponse, chemin, sizeof chemin)) LitParolesFichier(staff, kind, chemin);
 }
 
 int32_t CompteSeparateurs(const char* text, int32_t n) {
