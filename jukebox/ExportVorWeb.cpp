@@ -6,6 +6,7 @@
 #include "engine/files/EcritureNative.h"
 #include "engine/files/ExportWeb.h"
 #include "engine/files/FluxMemoire.h"
+#include "toolkit/compress/IxelDataCodecs.h"
 #include "toolkit/memory/IxelMemory.h"
 
 struct ReglagesVorWeb {
@@ -36,21 +37,9 @@ std::string DonneesPartition(DocumentPartition* doc) {
 }
 
 std::string Base64(const std::string& in) {
-  static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  size_t i = 0;
-  for (; i + 2 < in.size(); i += 3) {
-    uint32_t v = (uint8_t(in[i]) << 16) | (uint8_t(in[i + 1]) << 8) | uint8_t(in[i + 2]);
-    for (int s = 18; s >= 0; s -= 6) out += k[(v >> s) & 63];
-  }
-  if (i < in.size()) {
-    uint32_t v = uint8_t(in[i]) << 16;
-    if (i + 1 < in.size()) v |= uint8_t(in[i + 1]) << 8;
-    out += k[(v >> 18) & 63];
-    out += k[(v >> 12) & 63];
-    out += i + 1 < in.size() ? k[(v >> 6) & 63] : '=';
-    out += '=';
-  }
+  Handle h = Base64EncodeToHandle(in.data(), static_cast<long>(in.size()));
+  std::string out = h ? std::string(*h, static_cast<size_t>(IxelGetHandleSize(h))) : std::string();
+  if (h) IxelDisposeHandle(h);
   return out;
 }
 
