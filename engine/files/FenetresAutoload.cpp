@@ -52,11 +52,23 @@ void EcritChemin(FILE* f, const char* path) {
   std::fwrite(b, 1, sizeof b, f);
 }
 
+// Numbers little-endian, the machine's order on the supported platform.
+void Ecrit16(FILE* f, int16_t v) {
+  uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8)};
+  std::fwrite(b, 1, 2, f);
+}
+void Ecrit32(FILE* f, int32_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  uint8_t b[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
+                  static_cast<uint8_t>(u >> 24)};
+  std::fwrite(b, 1, 4, f);
+}
+
 // The file body shared by "PART", "SCRI" and "SCRF": path, volume, folder id, folder path.
 void EcritCorps(FILE* f, const FenetreAutoload& w) {
   EcritChemin(f, w.chemin);
-  std::fwrite(&w.volume, 2, 1, f);
-  std::fwrite(&w.dossier, 4, 1, f);
+  Ecrit16(f, w.volume);
+  Ecrit32(f, w.dossier);
   EcritChemin(f, w.cheminDossier);
 }
 
@@ -74,8 +86,20 @@ struct Lecteur {
     reste -= n;
     return true;
   }
+  bool Court(int16_t* v) {
+    uint8_t b[2];
+    if (!Prend(b, 2)) return false;
+    *v = static_cast<int16_t>(b[0] | (b[1] << 8));
+    return true;
+  }
+  bool Long(int32_t* v) {
+    uint8_t b[4];
+    if (!Prend(b, 4)) return false;
+    *v = static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
+    return true;
+  }
   bool Corps(FenetreAutoload& w) {
-    bool ok = Prend(w.chemin, kAutoloadChemin) && Prend(&w.volume, 2) && Prend(&w.dossier, 4) &&
+    bool ok = Prend(w.chemin, kAutoloadChemin) && Court(&w.volume) && Long(&w.dossier) &&
               Prend(w.cheminDossier, kAutoloadChemin);
     w.chemin[kAutoloadChemin - 1] = 0;
     w.cheminDossier[kAutoloadChemin - 1] = 0;
@@ -118,10 +142,10 @@ void SaveAutoloadWindows() {
     if (w.genre == kAutoloadDocument || w.genre == kAutoloadScript ||
         w.genre == kAutoloadScriptFlottant)
       EcritCorps(f, w);
-    if (w.genre == kAutoloadScript) std::fwrite(&w.etat, 2, 1, f);
+    if (w.genre == kAutoloadScript) Ecrit16(f, w.etat);
     if (w.genre == kAutoloadScriptFlottant) {
-      std::fwrite(&w.h, 2, 1, f);
-      std::fwrite(&w.v, 2, 1, f);
+      Ecrit16(f, w.h);
+      Ecrit16(f, w.v);
     }
   }
   std::fclose(f);
@@ -151,13 +175,13 @@ int32_t OuvreFenetresAutoload(const uint8_t* data, int64_t size) {
         if (gRappels.ouvreFenetre) gRappels.ouvreFenetre(w.genre);
         break;
       case kAutoloadScript:
-        if (!l.Corps(w) || !l.Prend(&w.etat, 2) || w.chemin[0] == 0) break;
+        if (!l.Corps(w) || !l.Court(&w.etat) || w.chemin[0] == 0) break;
         PushPath("ReopenAutoloadWindows");
         if (VaDossier(w) && gRappels.ouvreScript) gRappels.ouvreScript(w.chemin, w.etat);
         PopPath("ReopenAutoloadWindows");
         break;
       case kAutoloadScriptFlottant:
-        if (!l.Corps(w) || !l.Prend(&w.h, 2) || !l.Prend(&w.v, 2) || w.chemin[0] == 0) break;
+        if (!l.Corps(w) || !l.Court(&w.h) || !l.Court(&w.v) || w.chemin[0] == 0) break;
         PushPath("ReopenAutoloadWindows");
         if (VaDossier(w) && gRappels.ouvreScriptFlottant)
           gRappels.ouvreScriptFlottant(w.chemin, w.h, w.v);

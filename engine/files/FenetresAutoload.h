@@ -1,5 +1,5 @@
 // "AUTOLOAD.CFG": the windows open at quit, reopened at the next start. Binary records
-// in the machine's byte order after the word "3.02".
+// after the word "3.02", numbers little-endian (the machine's order on the platform).
 #pragma once
 
 #include <cstdint>

@@ -94,7 +94,10 @@ TEST_F(Autoload, RecordsAndReopensWindowsInOrder) {
   FenetreAutoload flottant = Fenetre(kAutoloadScriptFlottant, Document("f.lua"));
   flottant.h = 40;
   flottant.v = -7;
-  gFenetres = {Fenetre(kAutoloadDocument, a), Fenetre(kAutoloadDocument, base.File("x.msf")),
+  FenetreAutoload premier = Fenetre(kAutoloadDocument, a);
+  premier.volume = 0x0102;
+  premier.dossier = 0x0A0B0C0D;
+  gFenetres = {premier, Fenetre(kAutoloadDocument, base.File("x.msf")),
                Fenetre(kAutoloadDocument, b, false), Fenetre(kAutoloadJukebox), script, cache,
                flottant, Fenetre(kAutoloadAutre), Fenetre(kAutoloadDocument, a),
                Fenetre(kAutoloadDocument, b)};
@@ -103,9 +106,9 @@ TEST_F(Autoload, RecordsAndReopensWindowsInOrder) {
   // "3.02", three PART, JUKE, SCRI with its state, SCRF with its position.
   ASSERT_EQ(c.size(), 4u + 3 * 1570 + 4 + (1570 + 2) + (1570 + 4));
   EXPECT_EQ(std::string(c.begin(), c.begin() + 8), "3.02PART");
-  int32_t dossier = 0x01020304;
-  std::memcpy(&dossier, &c[8 + 780 + 2], 4);
-  EXPECT_EQ(dossier, 0);
+  // Volume 0x0102 and folder id 0x0A0B0C0D of the first record, little-endian.
+  EXPECT_EQ(std::vector<uint8_t>(c.begin() + 8 + 780, c.begin() + 8 + 786),
+            (std::vector<uint8_t>{0x02, 0x01, 0x0D, 0x0C, 0x0B, 0x0A}));
   EXPECT_EQ(c[8 + 780 + 6], base.path[0]);
 
   ASSERT_TRUE(ReopenAutoloadWindows());
