@@ -6,6 +6,7 @@
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Evenements.h"
+#include "engine/score/Portee.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -112,6 +113,36 @@ TEST_F(EcouteNotes, SampledSourcesAreDrivenFromTheAudioSide) {
   EXPECT_EQ(Compte("on"), 0);
   TickEcouteNotes(gTick);
   EXPECT_EQ(Compte("on"), 1);
+}
+
+TEST_F(EcouteNotes, ChordOfTheStaffAndStaffKinds) {
+  PorteeHandle staff = reinterpret_cast<PorteeHandle>(IxelNewHandleClear(sizeof(PorteeRecord), FourCC("test")));
+  (*staff)->instrument = &piano;
+  (*staff)->events = IxelNewHandle(0, FourCC("test"));
+  // A chord of three notes (chained by flag bit 0), then a single note.
+  for (int p : {60, 64, 67, 72}) {
+    int32_t i = (*staff)->eventCount;
+    ASSERT_TRUE(InsereEvenement(staff, i));
+    EvenementRecord& e = reinterpret_cast<EvenementRecord*>(*(*staff)->events)[i];
+    e = Note(p, 40320);
+    e.flags = p < 67 ? 1 : 0;
+  }
+  EcouteAccord(staff, 1);
+  Ticks(2);
+  EXPECT_EQ(Compte("on"), 3);
+  StoppeEcouteNotes(true);
+  gAppels.clear();
+  EcouteAccord(staff, 3);
+  Ticks(2);
+  EXPECT_EQ(Compte("on"), 1);
+  StoppeEcouteNotes(true);
+  gAppels.clear();
+  (*staff)->kind = 10;  // an audio track plays no symbol
+  EvenementRecord n = Note(60, 40320);
+  EcouteSymbole(staff, 0, &n, nullptr);
+  EXPECT_FALSE(EcouteNotesActive());
+  IxelDisposeHandle((*staff)->events);
+  IxelDisposeHandle(reinterpret_cast<Handle>(staff));
 }
 
 TEST_F(EcouteNotes, ShortNoteSoundsTwentyTicksThenStops) {

@@ -134,7 +134,7 @@ TEST(ConversionEchantillons, AudioTrackChangesRateAndScalesPositions) {
   IxelDisposeHandle(reinterpret_cast<Handle>(staff));
 }
 
-class Temporaires : public ::testing::Test {
+class TemporairesEnFlux : public ::testing::Test {
  protected:
   testsupport::TempFolder base;
   void SetUp() override {
@@ -153,7 +153,7 @@ class Temporaires : public ::testing::Test {
   }
 };
 
-TEST_F(Temporaires, FilesBecomeStreams) {
+TEST_F(TemporairesEnFlux, FilesBecomeStreams) {
   std::vector<int16_t> mono = {1, -2, 3, -4};
   int16_t f = ConvertitTemporaireEnFlux(Fichier(mono), 44100, 16, true, true, 44100, 16);
   ASSERT_NE(f, 0);
