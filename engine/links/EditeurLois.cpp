@@ -13,6 +13,7 @@
 #include "engine/links/FichiersLois.h"
 #include "engine/links/TexteStyle.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Messages.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/ObjetsPortee.h"
@@ -40,13 +41,11 @@ struct Editeur {
   int16_t ligne;  // selected row, -1 none
 } gEd{};
 
-DialogItemRecord* Item(int16_t n) { return GetDialogItemRecord(gEd.d, n); }
-int32_t Valeur(int16_t n) { return Item(n) ? Item(n)->value : 0; }
-void SetValeur(int16_t n, int32_t v) {
-  if (Item(n)) Item(n)->value = v;
-}
+int32_t Valeur(int16_t n) { return GetValItem(gEd.d, n); }
+void SetValeur(int16_t n, int32_t v) { SetValItem(gEd.d, n, v); }
+// The toolkit's item record, reached only here: the enabling the item helpers do not offer.
 void Active(int16_t n, bool on) {
-  if (Item(n)) Item(n)->enabled = on ? 1 : 0;
+  if (DialogItemRecord* it = GetDialogItemRecord(gEd.d, n)) it->enabled = on ? 1 : 0;
 }
 
 LoiRecord LoiVide() {
@@ -96,14 +95,16 @@ void AssureLoi() {
   SetValeur(6, n);
 }
 
-std::string Texte(int16_t n) { return Item(n) ? std::string(Item(n)->text) : std::string(); }
+std::string Texte(int16_t n) {
+  char b[256];
+  GetTexteItem(gEd.d, n, b, sizeof b);
+  return b;
+}
 int16_t Vitesse(int16_t n) {
   long v = std::strtol(Texte(n).c_str(), nullptr, 10);
   return static_cast<int16_t>(std::clamp<long>(v, -10000, 10000));
 }
-void SetTexte(int16_t n, const char* t) {
-  if (Item(n)) std::snprintf(Item(n)->text, sizeof Item(n)->text, "%s", t);
-}
+void SetTexte(int16_t n, const char* t) { SetTexteItem(gEd.d, n, t); }
 void SetNombre(int16_t n, int32_t v) {
   char b[16];
   std::snprintf(b, sizeof b, "%d", static_cast<int>(v));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Messages.h"
 #include "engine/drawing/Potards.h"
 #include "engine/playback/EcouteNotes.h"
@@ -51,25 +52,28 @@ void BornesPotard(int16_t id, int32_t* minimum, int32_t* maximum) {
   if (*minimum > *maximum) *minimum = *maximum;
 }
 
-void Cache(DialogItemRecord* it, bool cache) {
-  if (it == nullptr) return;
-  bool est = it->rect.left >= kItemCache / 2;
-  if (cache && !est) {
-    it->rect.left = static_cast<int16_t>(it->rect.left + kItemCache);
-    it->rect.right = static_cast<int16_t>(it->rect.right + kItemCache);
-  } else if (!cache && est) {
-    it->rect.left = static_cast<int16_t>(it->rect.left - kItemCache);
-    it->rect.right = static_cast<int16_t>(it->rect.right - kItemCache);
-  }
-}
-
-void Place(DialogItemRecord* it, int32_t h, int32_t v) {
+// The toolkit's item record, reached only here: the placement, enabling and title that the
+// item helpers do not offer.
+void DeplaceItem(DialogPtr d, int16_t item, int32_t h, int32_t v) {
+  DialogItemRecord* it = GetDialogItemRecord(d, item);
   if (it == nullptr) return;
   int32_t w = it->rect.right - it->rect.left, ht = it->rect.bottom - it->rect.top;
   it->rect.left = static_cast<int16_t>(h);
   it->rect.top = static_cast<int16_t>(v);
   it->rect.right = static_cast<int16_t>(h + w);
   it->rect.bottom = static_cast<int16_t>(v + ht);
+}
+void ActiveItem(DialogPtr d, int16_t item, bool on) {
+  if (DialogItemRecord* it = GetDialogItemRecord(d, item)) it->enabled = on ? 1 : 0;
+}
+void TitreDialogue(DialogPtr d, const char* titre) { std::snprintf(d->title, sizeof d->title, "%s", titre); }
+int32_t Minimum(DialogPtr d, int16_t item) {
+  DialogItemRecord* it = GetDialogItemRecord(d, item);
+  return it ? it->minimum : 0;
+}
+int32_t Maximum(DialogPtr d, int16_t item) {
+  DialogItemRecord* it = GetDialogItemRecord(d, item);
+  return it ? it->maximum : 0;
 }
 
 struct Parametre {
@@ -91,7 +95,7 @@ void LitValeurs(const Etat& e) {
     const Parametre& p = e.p[i];
     if (p.genre == kPotard) Ecrit16(p.champ, GetShortPotard(e.d, p.item));
     if (p.genre == kCase) {
-      uint8_t v = GetDialogItemRecord(e.d, p.item)->value ? 1 : 0;
+      uint8_t v = GetValItem(e.d, p.item) ? 1 : 0;
       std::memcpy(p.champ, &v, 1);
     }
   }
@@ -101,10 +105,10 @@ void LitValeurs(const Etat& e) {
 void MontreValeurs(const Etat& e) {
   for (int16_t i = 0; i < e.n; ++i) {
     const Parametre& p = e.p[i];
-    DialogItemRecord* it = GetDialogItemRecord(e.d, p.item);
-    if (p.genre == kPotard) it->value = std::clamp<int32_t>(Lit16(p.champ), it->minimum, it->maximum);
-    if (p.genre == kCase) it->value = *static_cast<const uint8_t*>(p.champ) != 0;
-    if (p.genre == kMenu) it->value = Lit16(p.champ);
+    if (p.genre == kPotard)
+      SetValItem(e.d, p.item, std::clamp<int32_t>(Lit16(p.champ), Minimum(e.d, p.item), Maximum(e.d, p.item)));
+    if (p.genre == kCase) SetValItem(e.d, p.item, *static_cast<const uint8_t*>(p.champ) != 0);
+    if (p.genre == kMenu) SetValItem(e.d, p.item, Lit16(p.champ));
   }
 }
 
@@ -142,7 +146,7 @@ bool DialogueParametres(PorteeHandle staff, const InstrumentRecord* instrument,
   DialogPtr d = IxelNewDialog(kDialogue);
   if (d == nullptr) return false;
   SetDialogCancelItem(d, 2);
-  std::snprintf(d->title, sizeof d->title, "%s", GetChaineListe(kListeTitres, static_cast<int16_t>(kind + 1)));
+  TitreDialogue(d, GetChaineListe(kListeTitres, static_cast<int16_t>(kind + 1)));
   Etat e{d, {}, 0};
   int16_t rangs[3] = {0, 0, 0};
   for (int16_t i = 0; pairs && pairs[i].id != -1 && i < 8; ++i) {
@@ -159,40 +163,40 @@ bool DialogueParametres(PorteeHandle staff, const InstrumentRecord* instrument,
       BornesPotard(p.id, &mini, &maxi);
       CreePotardItem(d, p.item, Lit16(p.champ), mini, maxi);
     } else if (p.genre == kCase) {
-      std::snprintf(GetDialogItemRecord(d, p.item)->text, 256, "%s", GetChaineMessage(static_cast<int16_t>(p.id - 1000)));
+      SetTexteItem(d, p.item, GetChaineMessage(static_cast<int16_t>(p.id - 1000)));
     }
   }
   MontreValeurs(e);
   // Size and placement from the content.
-  DialogItemRecord* premierPotard = GetDialogItemRecord(d, kPremierPotard);
-  int32_t h = premierPotard ? premierPotard->rect.bottom - premierPotard->rect.top : 0;
+  Rect cadre;
+  GetItemRect(d, kPremierPotard, &cadre);
+  int32_t h = cadre.bottom - cadre.top;
   int32_t largeur = 400;
   if (Handle dl = GetRessource(FourCC("DLOG"), kDialogue); dl && IxelGetHandleSize(dl) >= 8) {
     const uint8_t* b = reinterpret_cast<const uint8_t*>(*dl);
     largeur = static_cast<int16_t>((b[6] << 8) | b[7]) - static_cast<int16_t>((b[2] << 8) | b[3]);
   }
   int32_t hauteur = (rangs[kCase] + rangs[kMenu]) * 22 + rangs[kPotard] * h + 78;
-  Place(GetDialogItemRecord(d, 2), largeur / 2 - 110, hauteur - 28);
-  Place(GetDialogItemRecord(d, 1), largeur / 2 + 20, hauteur - 28);
-  Place(GetDialogItemRecord(d, 4), largeur / 2 - 45, hauteur - 56);
-  Place(GetDialogItemRecord(d, 3), 8, hauteur - 28);
+  DeplaceItem(d, 2, largeur / 2 - 110, hauteur - 28);
+  DeplaceItem(d, 1, largeur / 2 + 20, hauteur - 28);
+  DeplaceItem(d, 4, largeur / 2 - 45, hauteur - 56);
+  DeplaceItem(d, 3, 8, hauteur - 28);
   for (int16_t k = 0; k < kParGroupe; ++k) {
-    Cache(GetDialogItemRecord(d, static_cast<int16_t>(kPremierPotard + k)), k >= rangs[kPotard]);
-    Cache(GetDialogItemRecord(d, static_cast<int16_t>(kPremiereCase + k)), k >= rangs[kCase]);
-    Cache(GetDialogItemRecord(d, static_cast<int16_t>(kPremierMenu + k)), k >= rangs[kMenu]);
+    MontreItem(d, static_cast<int16_t>(kPremierPotard + k), k < rangs[kPotard]);
+    MontreItem(d, static_cast<int16_t>(kPremiereCase + k), k < rangs[kCase]);
+    MontreItem(d, static_cast<int16_t>(kPremierMenu + k), k < rangs[kMenu]);
   }
   int16_t rang = 0;
   for (int16_t i = 0; i < e.n; ++i)
-    if (e.p[i].genre != kPotard)
-      Place(GetDialogItemRecord(d, e.p[i].item), 16, rangs[kPotard] * h + 16 + 24 * rang++);
-  DialogItemRecord* ecoute = GetDialogItemRecord(d, 4);
+    if (e.p[i].genre != kPotard) DeplaceItem(d, e.p[i].item, 16, rangs[kPotard] * h + 16 + 24 * rang++);
   bool peutEcouter = staff != nullptr || instrument != nullptr;
-  Cache(ecoute, !peutEcouter);
+  MontreItem(d, 4, peutEcouter);
 
   int16_t hit = 0;
   while (hit != 1 && hit != 2) {
     // Listening waits while a score plays.
-    if (ecoute) ecoute->enabled = peutEcouter && GetPartitionJouee() == nullptr;
+    bool ecoute = peutEcouter && GetPartitionJouee() == nullptr;
+    ActiveItem(d, 4, ecoute);
     hit = IxelModalDialogStep(d);
     if (hit <= 0) hit = 2;
     if (hit >= kPremierMenu && hit < kPremierMenu + kParGroupe) {
@@ -211,8 +215,7 @@ bool DialogueParametres(PorteeHandle staff, const InstrumentRecord* instrument,
         MontreValeurs(e);
       }
     } else if (hit >= kPremiereCase && hit < kPremiereCase + kParGroupe) {
-      DialogItemRecord* it = GetDialogItemRecord(d, hit);
-      if (it) it->value = !it->value;
+      InverseValItem(d, hit);
     }
     if (hit > 4 && apply) {
       Sauvegarde s = Sauve(e);
@@ -220,7 +223,7 @@ bool DialogueParametres(PorteeHandle staff, const InstrumentRecord* instrument,
       apply(symbol, index, slot);
       Restaure(e, s);
     }
-    if (hit == 4 && ecoute && ecoute->enabled) {
+    if (hit == 4 && ecoute) {
       Sauvegarde s = Sauve(e);
       LitValeurs(e);
       if (staff) {

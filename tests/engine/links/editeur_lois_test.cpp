@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/links/EditeurLois.h"
 #include "links_fixture.h"
@@ -63,12 +64,12 @@ class EditeurLois : public LinksFixture {
 TEST_F(EditeurLois, FirstClickMakesARuleAndOkKeepsIt) {
   PorteeHandle s = Staff({{60, 40320}});
   gPas = {[](DialogPtr d) {
-            EXPECT_FALSE(GetDialogItemRecord(d, 8)->enabled);  // nothing to delete yet
+            EXPECT_FALSE(IsItemActif(d, 8));  // nothing to delete yet
             return Clic(12);
           },
           [](DialogPtr d) {
-            EXPECT_TRUE(GetDialogItemRecord(d, 8)->enabled);
-            EXPECT_EQ(GetDialogItemRecord(d, 12)->value, 1);
+            EXPECT_TRUE(IsItemActif(d, 8));
+            EXPECT_EQ(GetValItem(d, 12), 1);
             return Clic(1);
           }};
   EXPECT_TRUE(DialogueLoisPortee(nullptr, s));
@@ -81,7 +82,7 @@ TEST_F(EditeurLois, CancelRestoresTheTable) {
   Regle(s, 60);
   Regle(s, 62);
   gPas = {[](DialogPtr d) {
-            std::strcpy(GetDialogItemRecord(d, 10)->text, "renamed");
+            SetTexteItem(d, 10, "renamed");
             return Clic(12);
           },
           [](DialogPtr) { return Clic(8); }, [](DialogPtr) { return Clic(9); },
@@ -110,7 +111,7 @@ TEST_F(EditeurLois, ChangedPitchMovesTheSymbolsThatUsedIt) {
   Regle(s, 60);
   // The pitch criterion moved to 65 on the criterion staff: the symbol the rule played follows.
   gPas = {[](DialogPtr d) {
-            GetDialogItemRecord(d, 21)->value = 65;
+            SetValItem(d, 21, 65);
             return Clic(21);
           },
           [](DialogPtr) { return Clic(1); }};
@@ -126,7 +127,7 @@ TEST_F(EditeurLois, ChangedPitchMovesTheSymbolsThatUsedIt) {
   gOui = false;
   gPasFait = 0;
   gPas = {[](DialogPtr d) {
-            GetDialogItemRecord(d, 21)->value = 67;
+            SetValItem(d, 21, 67);
             return Clic(21);
           },
           [](DialogPtr) { return Clic(1); }};

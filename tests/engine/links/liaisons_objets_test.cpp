@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Potards.h"
 #include "engine/links/LiaisonsObjets.h"
 #include "engine/playback/Lecteur.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-// The user's answers to the parameter dialog, one per modal step.
+// The user's answers to the parameter dialog, one per modal step of the dialog script.
 std::vector<std::function<int16_t(DialogPtr)>> gPas;
 size_t gPasFait = 0;
 int16_t Script(DialogPtr d, void*) {
@@ -28,7 +29,16 @@ void Applique(EvenementRecord*, int32_t, ObjetPortee*) {
   gVuParApplication = *gVariable;
 }
 
-bool Cache(DialogPtr d, int16_t item) { return GetDialogItemRecord(d, item)->rect.left >= kItemCache / 2; }
+bool Cache(DialogPtr d, int16_t item) {
+  Rect r;
+  GetItemRect(d, item, &r);
+  return r.left >= kItemCache / 2;
+}
+int16_t Haut(DialogPtr d, int16_t item) {
+  Rect r;
+  GetItemRect(d, item, &r);
+  return r.top;
+}
 
 class Parametres : public ::testing::Test {
  protected:
@@ -56,9 +66,9 @@ class Parametres : public ::testing::Test {
 TEST_F(Parametres, SizedToItsContent) {
   gPas = {[](DialogPtr d) {
     // Two knobs of 36 and one popup: 22 + 72 + 78 = 172.
-    EXPECT_EQ(GetDialogItemRecord(d, 2)->rect.top, 172 - 28);
-    EXPECT_EQ(GetDialogItemRecord(d, 4)->rect.top, 172 - 56);
-    EXPECT_EQ(GetDialogItemRecord(d, 15)->rect.top, 2 * 36 + 16);
+    EXPECT_EQ(Haut(d, 2), 172 - 28);
+    EXPECT_EQ(Haut(d, 4), 172 - 56);
+    EXPECT_EQ(Haut(d, 15), 2 * 36 + 16);
     for (int16_t i = 5; i <= 19; ++i) EXPECT_EQ(Cache(d, i), i != 5 && i != 6 && i != 15) << i;
     EXPECT_TRUE(Cache(d, 4));  // no staff and no instrument: nothing to listen to
     EXPECT_EQ(GetShortPotard(d, 6), 20);
@@ -104,7 +114,7 @@ TEST_F(Parametres, ListenWaitsWhileAScorePlays) {
   SetPartitionJouee(jouee, nullptr);
   gPas = {[](DialogPtr d) {
     EXPECT_FALSE(Cache(d, 4));
-    EXPECT_FALSE(GetDialogItemRecord(d, 4)->enabled);
+    EXPECT_FALSE(IsItemActif(d, 4));
     return int16_t{2};
   }};
   Lance({{201, &a}}, &piano);
