@@ -27,9 +27,11 @@ void SansVoixLue(PorteeHandle) { ReadCar(); }
 bool SansPisteEcrite(PorteeHandle, int32_t) { return true; }
 bool SansPisteLue(PorteeHandle, bool) { return true; }
 void SansVoixParlee(PorteeHandle, bool) {}
+void SansAnnulation(PorteeHandle, int16_t) {}
 
 EngineHooks gHooks = {BigBadErrorDefaut, SansRendu,       SousRecordDefaut, SansVoixEcrite,
-                      SansVoixLue,       SansPisteEcrite, SansPisteLue,     SansVoixParlee};
+                      SansVoixLue,       SansPisteEcrite, SansPisteLue,     SansVoixParlee,
+                      SansAnnulation};
 
 }  // namespace
 
@@ -42,6 +44,8 @@ void InstallEngineHooks(const EngineHooks& hooks) {
   gHooks.ecritDataPiste = hooks.ecritDataPiste ? hooks.ecritDataPiste : SansPisteEcrite;
   gHooks.litDataPiste = hooks.litDataPiste ? hooks.litDataPiste : SansPisteLue;
   gHooks.prepareVoixParlee = hooks.prepareVoixParlee ? hooks.prepareVoixParlee : SansVoixParlee;
+  gHooks.rememberUndoStepForPart =
+      hooks.rememberUndoStepForPart ? hooks.rememberUndoStepForPart : SansAnnulation;
 }
 
 void EngineBigBadError(const char* source, int32_t number) { gHooks.bigBadError(source, number); }
@@ -57,3 +61,7 @@ void LitVoixPortee(PorteeHandle staff) { gHooks.litVoixPortee(staff); }
 bool EcritDataPiste(PorteeHandle staff, int32_t mode) { return gHooks.ecritDataPiste(staff, mode); }
 bool LitDataPiste(PorteeHandle staff, bool preview) { return gHooks.litDataPiste(staff, preview); }
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument) { gHooks.prepareVoixParlee(staff, withDocument); }
+
+void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label) {
+  gHooks.rememberUndoStepForPart(staff, label);
+}

@@ -29,6 +29,8 @@ struct EngineHooks {
   bool (*litDataPiste)(PorteeHandle staff, bool preview);
   // Prepares the staff's spoken voice and looks its identifier up. Default: nothing.
   void (*prepareVoixParlee)(PorteeHandle staff, bool withDocument);
+  // An undo step for the staff, labelled by a message number. Default: nothing.
+  void (*rememberUndoStepForPart)(PorteeHandle staff, int16_t label);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -43,3 +45,4 @@ void LitVoixPortee(PorteeHandle staff);
 bool EcritDataPiste(PorteeHandle staff, int32_t mode);
 bool LitDataPiste(PorteeHandle staff, bool preview);
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument);
+void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label);
