@@ -19,6 +19,7 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelOffscreenResize.h"
+#include "toolkit/themes/IxelThemeBrushes.h"
 #include "toolkit/themes/IxelThemeCells.h"
 #include "toolkit/themes/IxelThemePng.h"
 #include "toolkit/themes/IxelThemeSetup.h"
@@ -207,6 +208,7 @@ int16_t SetCurrentTheme(const char* name) {
     DisposeCollection(gCurrentTheme);
     snprintf(gCurrentThemeName, sizeof gCurrentThemeName, "%s", name);
     gCurrentTheme = theme;
+    IxelFreeThemeBrushCache();
     gIsCustomTheme = strcasecmp(gCurrentThemeName, "Classic") != 0;
     result = 1;
   }
@@ -322,6 +324,7 @@ int32_t DrawThemeBackgroundInto(PortRecord* destination, int16_t width, int16_t 
 void DisposeCurrentTheme() {
   DisposeCollection(gCurrentTheme);
   gCurrentTheme = nullptr;
+  IxelFreeThemeBrushCache();
   gCurrentThemeName[0] = 0;
   gIsCustomTheme = 0;
   DisposePort(gBackground.port);
