@@ -7,6 +7,7 @@
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/themes/IxelThemeBrushes.h"
 
 namespace {
 const uint16_t kLevels[6] = {0xFFFF, 0xCCCC, 0x9999, 0x6666, 0x3333, 0x0000};
@@ -212,7 +213,10 @@ Boolean IsDarkMode() { return gThemeDark != 0 && gDarkSetting != 0; }
 
 uint16_t SetDarkModeActive(uint16_t flag) {
   uint16_t previous = gDarkSetting;
-  if ((flag & 0xFF) != (gDarkSetting & 0xFF)) gDarkSetting = flag & 0xFF;
+  if ((flag & 0xFF) != (gDarkSetting & 0xFF)) {
+    gDarkSetting = flag & 0xFF;
+    IxelFreeThemeBrushCache();  // the flat brushes follow the mode
+  }
   return previous;
 }
 

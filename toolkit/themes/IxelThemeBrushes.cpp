@@ -29,7 +29,7 @@ const uint8_t kWhite[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 // A full-colour pattern of w x h pixels (four bytes each) copied from pixels.
 PixPatHandle MakePattern(const uint8_t* pixels, int16_t w, int16_t h, const char* tags) {
   auto tag = [&](int i) { return static_cast<OSType>((tags[0] << 24) | (tags[1] << 16) | (tags[2] << 8) | ('1' + i)); };
-  auto pp = reinterpret_cast<PixPatHandle>(IxelNewHandleClear(44, tag(0)));
+  auto pp = reinterpret_cast<PixPatHandle>(IxelNewHandleClear(sizeof(PixPat), tag(0)));
   if (!pp) return nullptr;
   (*pp)->patType = 1;
   Handle map = IxelNewHandleClear(sizeof(PixMap), tag(1));

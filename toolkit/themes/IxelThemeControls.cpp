@@ -419,6 +419,9 @@ void DrawThemeTrack(const ThemeTrackDrawInfo* info, RgnHandle, ThemeEraseProc er
 }
 
 Boolean HitTestThemeTrack(const ThemeTrackDrawInfo* info, Point where, int16_t* part) {
+  if (part) *part = 0;
+  // The control manager takes no part from an inactive track.
+  if (!info || info->enableState != 0) return false;
   return IxelHitTestThemeTrack(info, where, part);
 }
 

@@ -384,10 +384,10 @@ void IxelDrawThemeSeparator(const Rect* r, int16_t state) {
   const int32_t c = (r->top + r->bottom) / 2;
   if (state == 1) {
     ForeGrey(0xA000);
-    Line(r->left, c + 1, r->right, c + 1);
+    Line(r->left, c + 1, r->right - 1, c + 1);
   } else {
     ForeColor(30);
-    Line(r->left, c, r->right, c);
+    Line(r->left, c, r->right - 1, c);
   }
 }
 
