@@ -16,6 +16,7 @@
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/themes/IxelThemeFolder.h"
 
@@ -72,6 +73,7 @@ class ThemeHome : public ::testing::Test {
     saved_ = getenv("HOME") ? getenv("HOME") : "";
     setenv("HOME", home.path.c_str(), 1);
     IxelInitGraphics(nullptr, 0);
+    SetDarkModeActive(0);
     DisposeCurrentTheme();
     SetThemeStartup("", nullptr);
   }
