@@ -103,6 +103,16 @@ def frame_block(cap, mid, face, edge, centre=True, title=None, radius=1, default
     return rows
 
 
+def disc(cell, size, edge, face):
+    """A round face with a one-pixel edge filling the cell."""
+    c = (size - 1) / 2
+    for y in range(size):
+        for x in range(size):
+            d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5
+            if d <= c + 0.2:
+                cell.put(x, y, edge if d > c - 0.9 else mix(face[0], face[1], y / size))
+
+
 def glyph(kind, state, size=13):
     cell = Cell(size, size)
     on = state != 0
@@ -123,14 +133,13 @@ def glyph(kind, state, size=13):
         elif kind == 35:
             cell.rect(3, size // 2 - 1, size - 3, size // 2 + 1, mark)
     elif kind in (36, 37):  # radio off, on
-        c = (size - 1) / 2
-        for y in range(size):
-            for x in range(size):
-                d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5
-                if d <= c + 0.2:
-                    cell.put(x, y, edge if d > c - 0.9 else mix(face[0], face[1], y / size))
-                if kind == 37 and d <= 2.4:
-                    cell.put(x, y, ORANGE if on else EDGE_OFF)
+        disc(cell, size, edge, face)
+        if kind == 37:
+            c = (size - 1) / 2
+            for y in range(size):
+                for x in range(size):
+                    if ((x - c) ** 2 + (y - c) ** 2) ** 0.5 <= 2.4:
+                        cell.put(x, y, ORANGE if on else EDGE_OFF)
     elif kind == 38:  # popup arrow
         cell = Cell(9, 13)
         for i in range(4):
@@ -268,12 +277,7 @@ def knob(state, n=15):
     cell = Cell(n, n)
     face = state_face(state)
     edge = EDGE if state else EDGE_OFF
-    c = (n - 1) / 2
-    for y in range(n):
-        for x in range(n):
-            d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5
-            if d <= c + 0.2:
-                cell.put(x, y, edge if d > c - 0.9 else mix(face[0], face[1], y / n))
+    disc(cell, n, edge, face)
     if state:
         cell.rect(6, 6, 9, 9, ORANGE)
     return cell

@@ -81,13 +81,13 @@ bool HasThemeItem(OSType tag, int32_t id) {
 bool ThemeMargin(int32_t id, Rect* out) { return ThemeItem(FourCC("trct"), id, out, sizeof(Rect)); }
 
 std::unique_ptr<ThemeIconCell> Icon(int32_t id, OSType tag) {
-  auto cell = std::make_unique<ThemeIconCell>();
+  std::unique_ptr<ThemeIconCell> cell(new ThemeIconCell);  // left uninitialised: the item fills it
   if (!GetThemeIconCell(tag, id, cell.get())) return nullptr;
   return cell;
 }
 
 std::unique_ptr<ThemeMaskCell> Mask(int32_t id) {
-  auto cell = std::make_unique<ThemeMaskCell>();
+  std::unique_ptr<ThemeMaskCell> cell(new ThemeMaskCell);
   if (!GetThemeMaskCell(id, cell.get())) return nullptr;
   return cell;
 }

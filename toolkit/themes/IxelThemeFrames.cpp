@@ -175,20 +175,16 @@ void VectorLook(int16_t kind, const Rect& o, const Rect& w, int16_t state, int16
       FrameRect(&s);
       break;
     case 7: case kThemeFrameListBox: ShadowFrame(&s); break;
-    case 8: {
+    case 8: case 9: {
+      // Utility windows: the title strip across the top, or down the left side for 9.
       ShadowFrame(&s);
+      const bool side = kind == 9;
       Rect strip = o;
-      InsetRect(&strip, w.left, w.left);
-      strip.bottom = static_cast<int16_t>(o.top + w.top);
-      TitleStrip(strip, active, false);
-      break;
-    }
-    case 9: {
-      ShadowFrame(&s);
-      Rect strip = o;
-      InsetRect(&strip, w.top, w.top);
-      strip.right = static_cast<int16_t>(o.left + w.left);
-      TitleStrip(strip, active, true);
+      const int16_t inset = side ? w.top : w.left;
+      InsetRect(&strip, inset, inset);
+      if (side) strip.right = static_cast<int16_t>(o.left + w.left);
+      else strip.bottom = static_cast<int16_t>(o.top + w.top);
+      TitleStrip(strip, active, side);
       break;
     }
     case kThemeFrameEditText: {
