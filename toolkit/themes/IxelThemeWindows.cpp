@@ -17,6 +17,8 @@
 #include "toolkit/themes/IxelThemeSlices.h"
 #include "toolkit/themes/IxelThemeTabs.h"
 #include "toolkit/windows/IxelWindowDef.h"
+#include "toolkit/windows/IxelWindows.h"
+#include "toolkit/x11/IxelWindowShadow.h"
 
 using namespace themedraw;
 
@@ -282,6 +284,20 @@ void GetTitleBarWidgetRect(Boolean horizontal, Boolean utility, uint32_t attribu
 }
 
 void SetThemeTitleBarIconId(int16_t id) { gTitleIcon = id; }
+
+void IxelApplyThemeWindowFrame(IxelWindowRecord* window, const Rect* content, Boolean) {
+  if (!window || !content) return;
+  ThemeFrameWidths rec;
+  GetThemeFrameWidths(window->frameVariant, &rec);
+  Rect frame = R(0, 0, H(*content), W(*content));
+  if (rec.dx > 0) frame.right = static_cast<int16_t>(frame.right - rec.dx);
+  else frame.left = static_cast<int16_t>(frame.left - rec.dx);
+  if (rec.dy > 0) frame.bottom = static_cast<int16_t>(frame.bottom - rec.dy);
+  else frame.top = static_cast<int16_t>(frame.top - rec.dy);
+  const int16_t settings[9] = {rec.widths.top, rec.widths.left, rec.widths.bottom, rec.widths.right,
+                               rec.platform[0], rec.platform[1], rec.platform[2], rec.platform[3], 0};
+  BuildWindowShadow(window, &frame, settings);
+}
 void SetThemeTitleIconID(int16_t id) { gTitleIcon = id; }
 int16_t GetThemeTitleIconID() { return gTitleIcon; }
 

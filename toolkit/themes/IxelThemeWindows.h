@@ -37,3 +37,6 @@ void IxelDrawThemeTitleBarWidget(int16_t kind, const Rect* content, int16_t stat
 void GetTitleBarWidgetRect(Boolean horizontal, Boolean utility, uint32_t attributes, const Rect* bar,
                            int16_t widget, int16_t state, Rect* out, int16_t* gap, int16_t* gap2);
 void SetThemeTitleBarIconId(int16_t id);
+// Gives the back end the frame geometry of the window's kind around content: the frame
+// widths and the platform values, and the content at the origin less the shadow.
+void IxelApplyThemeWindowFrame(IxelWindowRecord* window, const Rect* content, Boolean flag);

@@ -4,6 +4,8 @@
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/themes/IxelThemeWindows.h"
+#include "toolkit/windows/IxelWindows.h"
+#include "toolkit/x11/IxelWindowShadow.h"
 
 namespace {
 
@@ -119,4 +121,16 @@ TEST_F(Windows, HitOrderPrefersTheBoxesOverTheTitle) {
   IxelGetThemeWindowRegionHit(0, &content, 1, nullptr, kBoxes, Point{100, 100}, &code);
   EXPECT_EQ(code, 33);
   EXPECT_FALSE(IxelGetThemeWindowRegionHit(0, &content, 1, nullptr, kBoxes, Point{300, 100}, &code));
+}
+
+TEST_F(Windows, BackEndGetsTheWidthsAndThePlatformValues) {
+  ThemeFrameWidths rec{{20, 3, 4, 5}, {6, 6, 0, 0}, 2, 1};
+  Add("twsh", 0, &rec, sizeof rec);
+  IxelWindowRecord window{};
+  window.frameVariant = 0;
+  const Rect content{50, 40, 250, 340};
+  IxelApplyThemeWindowFrame(&window, &content, 0);
+  const int16_t expected[9] = {20, 3, 5, 7, 6, 6, 0, 0, 0};  // the shadow widens right and bottom
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(window.frameSettings[i], expected[i]) << i;
+  DisposeWindowShadow(&window);
 }

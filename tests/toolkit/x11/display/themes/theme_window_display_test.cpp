@@ -111,4 +111,20 @@ TEST_F(ThemeWindow, EveryStandardControlInTheDefaultTheme) {
   ProcessUpdateRects();
 }
 
+TEST_F(ThemeWindow, UtilityAndDialogFramesActiveAndInactive) {
+  const Rect utility{60, 40, 160, 200}, dialog{60, 260, 200, 460};
+  WindowPtr floating = NewWindow(nullptr, &utility, "Tools", true, 1063, kInFront, true, nullptr);
+  WindowPtr modal = NewWindow(nullptr, &dialog, "", true, 1, kInFront, false, nullptr);
+  ASSERT_NE(floating, nullptr);
+  ASSERT_NE(modal, nullptr);
+  ProcessUpdateRects();
+  XSync(X11Display(), False);
+  const testsupport::Image image = Read(Rect{30, 20, 220, 480});
+  ASSERT_EQ(image.width, 460);
+  EXPECT_TRUE(testsupport::MatchesGolden("theme_window_utility_dialog", image, 8, 300));
+  DisposeWindow(modal);
+  DisposeWindow(floating);
+  ProcessUpdateRects();
+}
+
 }  // namespace
