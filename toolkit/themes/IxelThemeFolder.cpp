@@ -13,9 +13,11 @@
 #include "toolkit/digest/IxelDigest.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelOffscreenResize.h"
@@ -209,6 +211,8 @@ int16_t SetCurrentTheme(const char* name) {
     snprintf(gCurrentThemeName, sizeof gCurrentThemeName, "%s", name);
     gCurrentTheme = theme;
     IxelFreeThemeBrushCache();
+    ResetSystemFontNum();
+    UpdateDarkModeSupport();
     gIsCustomTheme = strcasecmp(gCurrentThemeName, "Classic") != 0;
     result = 1;
   }

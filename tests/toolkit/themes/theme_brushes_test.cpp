@@ -67,3 +67,16 @@ TEST_F(Brushes, PenTakesTheCellOrTheColour) {
   EXPECT_EQ(Pixel(port.get(), 1, 1), 0x505050u);
   EXPECT_EQ(GetThemeBackColorConst(), IsDarkMode() ? 33 : 30);
 }
+
+TEST_F(Brushes, LoadingAThemeDecidesTheDarkMode) {
+  SetDarkModeActive(1);
+  EXPECT_FALSE(IsDarkMode());  // "T" holds no DARKMODE item
+  EXPECT_EQ(GetThemeBackColorConst(), 30);
+  WriteTheme("Dark", "#~DARKMODE 1\n");
+  ASSERT_EQ(SetCurrentTheme("Dark"), 1);
+  EXPECT_TRUE(IsDarkMode());
+  EXPECT_EQ(GetThemeBackColorConst(), 33);
+  EXPECT_EQ(ErasedWith(4), 0x2B2B2Bu);  // the flat grey of the dark mode
+  SetDarkModeActive(0);  // switching frees the cached brushes
+  EXPECT_EQ(ErasedWith(4), 0xC0C0C0u);
+}
