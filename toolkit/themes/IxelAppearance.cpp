@@ -185,9 +185,7 @@ OSErr IxelGetThemeTextDimensions(CFStringRef text, int16_t themeFont, int16_t, B
   PortRecord* previous = UseThemeScratchPort();
   {
     ThemeTextScope scope(themeFont);
-    Rect box{0, 0, io->v, io->h};
-    if (!wrap || box.right <= 0) box.right = 32000;
-    if (box.bottom <= 0) box.bottom = 32000;
+    const Rect box{0, 0, io->v, io->h};
     int16_t width = 0, height = 0, rest = 0;
     DrawCFStringInBox(0, text, wrap, &box, 0, &width, &height, &rest);
     if (!wrap) io->h = width;
