@@ -16,6 +16,8 @@
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/render/IxelComposite.h"
+#include "toolkit/render/IxelOffscreenEffects.h"
+#include "toolkit/render/IxelOffscreenResize.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelThemeBrushes.h"
 #include "toolkit/themes/IxelThemeDraw.h"
@@ -88,7 +90,13 @@ int32_t PlotIcon(const MenuItemDrawRecord& item, const Rect& r, bool disabled) {
     const Rect src = image->portRect;
     const int32_t w = W(src), h = H(src);
     Rect dst = R(cv - h / 2, r.left + 16, cv - h / 2 + h, r.left + 16 + w);
-    CopyBitsAlpha(image, &src, &dst, static_cast<uint8_t>(disabled ? 128 : 255));
+    if (PortRecord* faded = disabled ? CloneOffscreenPort(image) : nullptr) {
+      ScaleAlphaChannel(faded, 50);
+      CopyBitsAlpha(faded, &src, &dst, 1);
+      DisposePort(faded);
+    } else {
+      CopyBitsAlpha(image, &src, &dst, 1);
+    }
     return w;
   }
   if (item.iconId == 0) return 0;

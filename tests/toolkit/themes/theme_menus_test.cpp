@@ -64,3 +64,23 @@ TEST_F(Menus, DisabledItemIsEngravedAndHasAnArrow) {
   EXPECT_EQ(h + w, 4);
   EXPECT_EQ(IxelGetThemeMenuSeparatorHeight(), 2);
 }
+
+TEST_F(Menus, DisabledItemImageAtHalfOpacity) {
+  PortRecord* image = NewOffscreenPort(16, 16, 32, 1);
+  ASSERT_NE(image, nullptr);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(image);
+  ForeColor(33);
+  PaintRect(&image->portRect);
+  SetPort(saved);
+  MenuItemDrawRecord item{"Open", 0, image, 0, 0, {0, 0, 20, 200}};
+  IxelDrawThemeMenuItem(&item.rect, 0, 0, Record, &item);
+  const uint32_t normal = Pixel(port.get(), 20, 10);  // the image at left + 16
+  IxelDrawThemeMenuItem(&item.rect, 3, 0, Record, &item);
+  const uint32_t disabled = Pixel(port.get(), 20, 10);
+  EXPECT_EQ(normal, 0x000000u);
+  EXPECT_GT(disabled & 0xFF, 0x60u);  // half way to the pane's paper
+  EXPECT_LT(disabled & 0xFF, 0xA0u);
+  DisposePort(image);
+}
