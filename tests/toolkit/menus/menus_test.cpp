@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelTextState.h"
@@ -409,17 +410,18 @@ TEST_F(Menus, DrawingChoosingAndPopUpPlacement) {
     return c.red >> 8;
   };
   const Rect& one = GetMenuItemRecord(m, 1)->itemRect;
-  EXPECT_EQ(grey(one.right - 3, one.top + 1), 0xFF);
+  const int paper = grey(0, 0);  // the pane's background
+  EXPECT_EQ(grey(one.right - 3, one.top + 1), paper);
   int16_t current = 0;
   auto at = [](const Rect& r) { return static_cast<int32_t>((r.left + 4) << 16 | (r.top + 2)); };
   ColumnMenuDefProc(kMenuChooseMsg, m, &pane, at(one), &current);
   EXPECT_EQ(current, 1);
-  EXPECT_LT(grey(one.right - 3, one.top + 1), 0x80);  // highlighted
+  EXPECT_NE(grey(one.right - 3, one.top + 1), paper);  // highlighted
   const Rect& two = GetMenuItemRecord(m, 2)->itemRect;
   ColumnMenuDefProc(kMenuChooseMsg, m, &pane, at(two), &current);
   EXPECT_EQ(current, 0);  // disabled: nothing highlighted, the hit recorded
   EXPECT_EQ(GetMenuHit(), 9 << 16 | 2);
-  EXPECT_EQ(grey(one.right - 3, one.top + 1), 0xFF);
+  EXPECT_EQ(grey(one.right - 3, one.top + 1), paper);
   ColumnMenuDefProc(kMenuChooseMsg, m, &pane, at(GetMenuItemRecord(m, 3)->itemRect), &current);
   EXPECT_EQ(current, 0);  // the separator
   SetPort(saved);
@@ -472,7 +474,7 @@ TEST_F(Menus, BarTitlesLaidOutAndHighlighted) {
     GetCPixel(h, 12, &c);
     return c.red >> 8;
   };
-  EXPECT_EQ(red(299), 0xEE);  // the bar background past the titles
+  EXPECT_EQ(red(299), IsDarkMode() ? 0xE0 : 0xEC);  // the bar background past the titles
   HiliteMenu(1);
   EXPECT_EQ(GetHilitedMenuTitle(), 1);
   HiliteMenu(1);

@@ -19,6 +19,7 @@
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/prefs/IxelPrefs.h"
+#include "toolkit/themes/IxelThemeFolder.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -76,6 +77,9 @@ class TextEditDisplay : public ::testing::Test {
     IxelInitGraphics(nullptr, 0);
     InitFontNumberPreferences();
     InitFontTable();
+    // Windows take their white paper from the default theme.
+    InstallThemes();
+    SetCurrentTheme("Ubuntu 9.1");
   }
   void SetUp() override {
     TESSARO_NEED_DISPLAY();
