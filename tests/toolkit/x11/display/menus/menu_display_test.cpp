@@ -16,6 +16,7 @@
 #include "support/TempFolder.h"
 #include "support/TestFonts.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -33,7 +34,7 @@ using testsupport::Xdotool;
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// Share of light pixels (all channels above 0xE0) over a rectangle of the display window.
+// Share of light pixels (all channels above 0xC0: the pane's light themed background) over a rectangle of the display window.
 double LightShare(const Rect& r) {
   XImage* image = XGetImage(Outside(), X11DisplayWindow(), r.left, r.top, static_cast<unsigned>(r.right - r.left),
                             static_cast<unsigned>(r.bottom - r.top), AllPlanes, ZPixmap);
@@ -42,7 +43,7 @@ double LightShare(const Rect& r) {
   for (int y = 0; y < r.bottom - r.top; ++y)
     for (int x = 0; x < r.right - r.left; ++x, ++all) {
       unsigned long p = XGetPixel(image, x, y);
-      light += (p & 0xFF) > 0xE0 && ((p >> 8) & 0xFF) > 0xE0 && ((p >> 16) & 0xFF) > 0xE0;
+      light += (p & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) > 0xC0 && ((p >> 16) & 0xFF) > 0xC0;
     }
   XDestroyImage(image);
   return all ? static_cast<double>(light) / all : -1;
@@ -56,6 +57,7 @@ class MenuDisplay : public ::testing::Test {
     testsupport::UseTestFonts(fonts.path);
     testsupport::OpenTestDisplayWindow("Tessaro Menu Display");
     IxelInitGraphics(nullptr, 0);
+    UpdateDarkModeSupport();  // decided, as a theme load does: light panes
     InitFontNumberPreferences();
     InitFontTable();
     InitMenus();
@@ -103,11 +105,12 @@ class MenuDisplay : public ::testing::Test {
                 static_cast<int16_t>(file->titleRect.bottom + file->menuHeight),
                 static_cast<int16_t>(file->titleRect.left + file->menuWidth)};
   }
-  // The plain end of an item's row, right of its text: white while the pane is shown.
-  static Rect RowEnd(MenuRef m, const Rect& pane, int16_t n) {
+  // The mark column at the start of an item's row, blank for an unmarked item: light while
+  // the pane is shown.
+  static Rect RowStart(MenuRef m, const Rect& pane, int16_t n) {
     const Rect& r = GetMenuItemRecord(m, n)->itemRect;
-    return Rect{static_cast<int16_t>(pane.top + r.top + 3), static_cast<int16_t>(pane.left + r.right - 12),
-                static_cast<int16_t>(pane.top + r.bottom - 3), static_cast<int16_t>(pane.left + r.right - 4)};
+    return Rect{static_cast<int16_t>(pane.top + r.top + 3), static_cast<int16_t>(pane.left + r.left + 3),
+                static_cast<int16_t>(pane.top + r.bottom - 3), static_cast<int16_t>(pane.left + r.left + 12)};
   }
   static Point ItemAt(MenuRef m, const Rect& pane, int16_t n) {
     const Rect& r = GetMenuItemRecord(m, n)->itemRect;
@@ -140,7 +143,7 @@ class MenuDisplay : public ::testing::Test {
 TEST_F(MenuDisplay, ReleaseOnTheBarKeepsTheMenuOpenAndTheNextClickChooses) {
   const Rect pane = Pane();
   const Point save = ItemAt(file, pane, 2);
-  const Rect open = RowEnd(file, pane, 1);
+  const Rect open = RowStart(file, pane, 1);
   double shownOpen = -1, afterChoice = -1;
   std::thread user([&] {
     PressAndReleaseOnTheTitle();
@@ -172,7 +175,7 @@ TEST_F(MenuDisplay, SubmenuOpensAfterTheDelayAndEscapeClosesOnlyIt) {
   const Rect subPane{static_cast<int16_t>(pane.top + item->itemRect.top), static_cast<int16_t>(pane.left + item->itemRect.right),
                      static_cast<int16_t>(pane.top + item->itemRect.top + sub->menuHeight),
                      static_cast<int16_t>(pane.left + item->itemRect.right + sub->menuWidth)};
-  const Rect beside = RowEnd(sub, subPane, 1), parent = RowEnd(file, pane, 1);
+  const Rect beside = RowStart(sub, subPane, 1), parent = RowStart(file, pane, 1);
   double early = -1, late = -1, afterEscape = -1, parentAfterEscape = -1;
   std::thread user([&] {
     PressAndReleaseOnTheTitle();
@@ -200,7 +203,7 @@ TEST_F(MenuDisplay, SubmenuOpensAfterTheDelayAndEscapeClosesOnlyIt) {
 
 TEST_F(MenuDisplay, AltWithTheTitleLetterOpensTheMenu) {
   ASSERT_TRUE(SetMenuItemMnemonic(file, 0, 'F'));
-  const Rect open = RowEnd(file, Pane(), 1);
+  const Rect open = RowStart(file, Pane(), 1);
   double shown = -1;
   std::thread user([&] {
     Xdotool(MoveTo(Point{300, 300}));
