@@ -29,38 +29,6 @@
 
 uint16_t FiltreContenuPressePapiers = 0xFFFF;
 
-namespace {
-
-constexpr OSType kTypeEvenements = FourCC("Tevt");
-
-struct EvenementCopie {
-  int32_t debut;
-  EvenementRecord rec;
-};
-
-// Longest pasted note.
-constexpr int32_t kDureeMaxCollee = 16 * kTicksRonde;
-
-// The notes of clipboard data, read whole before the staff changes: data that is not
-// a whole number of copies, or a note with a duration or start that the score cannot
-// hold, refuses the paste.
-bool CopiesCollables(Handle h, int32_t len, PartitionHandle score, std::vector<EvenementCopie>* out) {
-  constexpr int32_t taille = static_cast<int32_t>(sizeof(EvenementCopie));
-  if (len <= 0 || len % taille != 0) return false;
-  const int32_t finMax = GetTempsDebutMesure(score, kMaxMesuresPartition);
-  for (int32_t i = 0; i < len / taille; ++i) {
-    EvenementCopie c;
-    memcpy(&c, *h + static_cast<size_t>(i) * taille, sizeof c);
-    if (c.rec.pitch < 0) continue;  // rests and symbols are not pasted
-    if (c.rec.duration <= 0 || c.rec.duration > kDureeMaxCollee) return false;
-    if (c.debut < 0 || c.debut > finMax - c.rec.duration) return false;
-    out->push_back(c);
-  }
-  return true;
-}
-
-}  // namespace
-
 PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle staff,
                                         int16_t wholeGroup, int16_t withUndo, int16_t label) {
   if (doc == nullptr || staff == nullptr || (*staff)->score == nullptr) return nullptr;
@@ -88,42 +56,6 @@ PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle sta
   }
   FinBlocageMaj(score);
   return first;
-}
-
-void CopieSelectionPressePapiers(PartitionHandle score) {
-  if (score == nullptr || (*score)->staves == nullptr) return;
-  int32_t n = (*score)->firstSelectedStaff;
-  if (n < 0 || n >= (*score)->staffCount) return;
-  PorteeHandle staff = (*score)->staves[n];
-  int32_t count = (*staff)->eventCount;
-  if ((*staff)->events == nullptr) count = 0;
-  int32_t size = count * static_cast<int32_t>(sizeof(EvenementCopie));
-  auto* copies = reinterpret_cast<EvenementCopie*>(IxelNewPtrClear(size > 0 ? size : 1, FourCC("Tevt")));
-  if (copies == nullptr) return;
-  for (int32_t i = 0; i < count; ++i) {
-    copies[i].debut = GetDebutEvenement(staff, i);
-    copies[i].rec = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
-  }
-  ZeroScrap();
-  PutScrap(size, kTypeEvenements, copies);
-  IxelDisposePtr(reinterpret_cast<Ptr>(copies));
-}
-
-void AjoutePressePapiers(PartitionHandle score) {
-  if (score == nullptr || (*score)->staves == nullptr) return;
-  int32_t n = (*score)->firstSelectedStaff;
-  if (n < 0 || n >= (*score)->staffCount) return;
-  PorteeHandle staff = (*score)->staves[n];
-  Handle h = IxelNewHandle(0, FourCC("Tevt"));
-  if (h == nullptr) return;
-  int32_t len = GetScrap(h, kTypeEvenements, nullptr);
-  std::vector<EvenementCopie> copies;
-  if (!CopiesCollables(h, len, score, &copies)) {
-    IxelDisposeHandle(h);
-    return;
-  }
-  IxelDisposeHandle(h);
-  for (EvenementCopie& c : copies) InsereSymboleAuTemps(staff, &c.rec, c.debut, false, true, 1);
 }
 
 void PreserveAncragesNuances(PartitionHandle, int16_t) {}

@@ -3,6 +3,7 @@
 
 #include "engine/links/TexteStyle.h"
 #include "engine/links/Plages.h"
+#include "engine/links/PressePapiersSelection.h"
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
@@ -17,10 +18,6 @@ PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle sta
                                         int16_t wholeGroup, int16_t withUndo, int16_t label);
 // Kinds of content copied and pasted (255 and 0xFFFF select every kind).
 extern uint16_t FiltreContenuPressePapiers;
-// Copies the selected staff's events to the clipboard; adds the clipboard's events into the
-// selected staff.
-void CopieSelectionPressePapiers(PartitionHandle score);
-void AjoutePressePapiers(PartitionHandle score);
 // Anchors of the score's text blocks and dynamics, tied to events (event id plus offset).
 void PreserveAncragesNuances(PartitionHandle score, int16_t flag);
 void RestaureAncragesNuances(PartitionHandle score, int16_t flag);

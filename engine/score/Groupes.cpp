@@ -13,6 +13,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/VuePixels.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/links/SelectionPlages.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
@@ -332,15 +333,6 @@ void RemetSelection(PartitionHandle score, const SelectionGardee& s) {
   p->selectionStart = s.start;
   p->selectionEnd = s.end;
   p->selectionKind = s.kind;
-}
-
-void SelectionnePorteeEntiere(PartitionHandle score, int16_t n) {
-  PartitionRecord* p = *score;
-  p->firstSelectedStaff = n;
-  p->lastSelectedStaff = n;
-  p->selectionStart = 0;
-  p->selectionEnd = INT32_MAX;
-  p->selectionKind = 0;
 }
 
 // Adds staff `from`'s content into staff `to` through the clipboard.

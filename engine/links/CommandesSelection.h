@@ -1,0 +1,41 @@
+// Staff and selection commands: selecting the score, playing values, ornaments, object
+// slots, instruments on the clipboard, extreme notes and nudging.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
+
+// Selects every shown staff over the whole score; the staff count.
+int32_t SelectionneToutePartition(DocumentPartition* doc);
+
+// Played length (percent) of the first selected note, 100 when none; onset delay of the
+// first selected symbol, 0 when none.
+int16_t GetLongueurJoueeSelection(PartitionHandle score);
+void SetLongueurJoueeSelection(PartitionHandle score, int16_t value);
+int16_t GetDecalageDebutSelection(PartitionHandle score);
+void SetDecalageDebutSelection(PartitionHandle score, int16_t value);
+void RazJeuSelection(DocumentPartition* doc);
+
+// Written-out ornaments of the selection, of a whole staff or of the score.
+void ReconnaitOrnementsSelection(PartitionHandle score);
+void ReconnaitOrnementsPortee(PorteeHandle staff);
+void ReconnaitOrnementsPartition(PartitionHandle score);
+// Clears the chord-note entries (chordNotes 1) or frees the data of the selected symbols'
+// slots.
+void RetireObjetsSelection(DocumentPartition* doc, int16_t chordNotes);
+void EffaceEtatSymboles(PartitionHandle score);
+
+// Index of a new instrument copying instrument n under the name "base-k"; -1 when none.
+int16_t CopieInstrumentCopie(PartitionHandle score, int16_t n);
+// The score's instruments on the clipboard ('INST'); 1.
+int32_t CopieInstrumentsPressePapiers(PartitionHandle score);
+// The clipboard's instruments in a new handle ('inst'); null without 'INST' data.
+Handle LitInstrumentsPressePapiers();
+bool PressePapiersContientInstruments();
+
+// Selects the highest (or lowest) note of the selection or of the shown staves; 1 when found.
+int32_t MontreNoteExtreme(DocumentPartition* doc, int16_t highest);
+// Moves the individually selected symbols' heads and rests by dx and dy points; 1.
+int32_t DeplaceObjetsSelection(DocumentPartition* doc, int16_t dx, int16_t dy);
