@@ -449,6 +449,8 @@ bool LitNoteSuivante(PorteeHandle staff, NotePressePapiers* out, ObjetPortee* sl
     else
       LibereDonneesLoi(loi.get());
   }
+  // A record cut short left fewer bytes than its last field.
+  const bool coupe = OctetsRestantsFlux() < 2;
   int16_t objets = ReadShort();
   if (objets < 0 || objets > kMaxObjetsGraphiquesNote) objets = 0;
   for (int16_t k = 0; k < objets && OctetsRestantsFlux() > 0; ++k) {
@@ -461,7 +463,7 @@ bool LitNoteSuivante(PorteeHandle staff, NotePressePapiers* out, ObjetPortee* sl
       IxelDisposeHandle(g.donnees);
     }
   }
-  if (GetErreurFlux() || OctetsRestantsFlux() < 0 || !NoteSaine(n)) {
+  if (coupe || !NoteSaine(n)) {
     if (n.symbole.objectSlot == 0 && slot != nullptr) LibereObjetData(slot);
     FermeLectureNotes(true);
     return false;
@@ -595,7 +597,8 @@ bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t rela
     FermeLectureNotes(true);
     return false;
   }
-  const int32_t t0 = (*score)->selectionStart;
+  // Adding from a selection that starts before the score (-2) places from time 0.
+  const int32_t t0 = merge ? std::max((*score)->selectionStart, 0) : (*score)->selectionStart;
   if (outStart) *outStart = t0;
   if (outEnd) *outEnd = Sature(static_cast<int64_t>(t0) + span);
   if ((*staff)->kind == TypePorteePianoRoll) merge = 1;
