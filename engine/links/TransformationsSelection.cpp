@@ -104,30 +104,6 @@ void TransformeSelectionEnSilences(PartitionHandle score) {
   FinBlocageMaj(score);
 }
 
-void AjusteSilencesMesure(PorteeHandle staff, int32_t* index) {
-  if (index) *index = -1;
-  if (staff == nullptr || (*staff)->score == nullptr) return;
-  PartitionHandle score = (*staff)->score;
-  int64_t t = 0;
-  bool change = false;
-  for (int32_t i = 0; i < Nb(staff); ++i) {
-    EvenementRecord& e = Evts(staff)[i];
-    if (e.pitch == HauteurSilenceMesure) {
-      int32_t d = FinMesure(score, static_cast<int32_t>(t)) - static_cast<int32_t>(t);
-      if (e.duration != d) {
-        e.duration = d;
-        change = true;
-        if (index) *index = i;
-      }
-    }
-    if (!(Evts(staff)[i].flags & EvtChaine)) t += Evts(staff)[i].duration;
-  }
-  if (change) InvalideDebutsEvenements(staff, 0);
-  bool ajoute = false;
-  CompleteDerniereMesure(staff, &ajoute);
-  if (ajoute && index) *index = Nb(staff);
-}
-
 void RetrogradeSelection(DocumentPartition* doc) {
   PartitionHandle score = doc ? doc->currentScore : nullptr;
   if (score == nullptr || (*score)->staves == nullptr || !EstSelectionActive(score)) return;

@@ -1,5 +1,5 @@
-// Transformations of the selected symbols in place: notes to rests, ghost rests,
-// retrograde and inversion inside the key.
+// Transformations of the selected symbols in place: notes to rests, retrograde and
+// inversion inside the key.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +8,6 @@
 
 // Selected notes become rests, one per measure part.
 void TransformeSelectionEnSilences(PartitionHandle score);
-// Ghost rests resized to their measures; `index` (may be null) receives -1, the last
-// changed ghost rest or the count when the staff's end was completed.
-void AjusteSilencesMesure(PorteeHandle staff, int32_t* index);
 // Selected symbols in reverse order, beams and chords kept together (undo label 97).
 void RetrogradeSelection(DocumentPartition* doc);
 // Asks for the degree shift (alert 211) and mirrors the selected notes inside the key.

@@ -180,7 +180,12 @@ TEST_F(PressePapiersSelection, DamagedListsAreRefusedWhole) {
   std::vector<uint8_t> badSignature = good, cut(good.begin(), good.end() - 5), hugeCount = good;
   badSignature[7] = '4';
   hugeCount[0] = 0x7F;
-  for (const auto& bytes : {badSignature, cut}) {
+  // The first record's duration (after the 10-byte header, 18 bytes of fields and 5 of the
+  // symbol) beyond any note, and its offset before any score.
+  std::vector<uint8_t> tooLong = good, farBefore = good;
+  tooLong[33] = 0x7F;
+  farBefore[24] = 0x80;
+  for (const auto& bytes : {badSignature, cut, tooLong, farBefore}) {
     ZeroScrap();
     std::vector<uint8_t> selc = {0, 0, 0, 9, 0, 0, 0, 1};
     PutScrap(8, FourCC("Selc"), selc.data());

@@ -31,6 +31,14 @@ class SelectionFixture : public LinksFixture {
     LinksFixture::TearDown();
   }
 
+  // A fresh score, for tests that run several cases.
+  void Reset() {
+    TearDown();
+    staves.clear();
+    score = nullptr;
+    SetUp();
+  }
+
   PorteeHandle Shown(std::initializer_list<Evt> evts = {}, int32_t kind = 0) {
     PorteeHandle s = Staff(evts, kind);
     (*s)->shown = 1;

@@ -1,0 +1,134 @@
+#include "selection_fixture.h"
+
+#include <cstring>
+
+#include "engine/instruments/Instruments.h"
+#include "engine/links/CommandesSelection.h"
+#include "engine/links/RappelsSelection.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/tools/Selection.h"
+#include "engine/tools/SelectionSymboles.h"
+
+namespace {
+
+class CommandesSelection : public SelectionFixture {};
+
+TEST_F(CommandesSelection, PlayingValuesOfTheSelection) {
+  PorteeHandle s = Shown({{-1, kQ}, {60, kQ}, {62, kQ}});
+  Ev(s, 0).startDelay = 7;
+  Ev(s, 1).playedLength = 80;
+  Ev(s, 1).startDelay = 5;
+  Select(0, 0, 0, kQ);
+  EXPECT_EQ(GetLongueurJoueeSelection(score), 100);  // only a rest
+  EXPECT_EQ(GetDecalageDebutSelection(score), 0);    // a rest first
+  Select(0, 0, 0, 3 * kQ);
+  EXPECT_EQ(GetLongueurJoueeSelection(score), 80);
+  SetLongueurJoueeSelection(score, 50);
+  SetDecalageDebutSelection(score, 3);
+  EXPECT_EQ(+Ev(s, 0).playedLength, 100.0f);  // rests keep their played length
+  EXPECT_EQ(+Ev(s, 2).playedLength, 50.0f);
+  EXPECT_EQ(+Ev(s, 0).startDelay, 3.0f);
+  RazJeuSelection(&doc);
+  EXPECT_EQ(+Ev(s, 1).playedLength, 100.0f);
+  EXPECT_EQ(+Ev(s, 1).startDelay, 0.0f);
+}
+
+TEST_F(CommandesSelection, InstrumentCopiesTakeTheNextFreeNumber) {
+  (*score)->instrumentCount = 4;
+  (*score)->instruments = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(4 * sizeof(InstrumentRecord), FourCC("test")));
+  InstrumentRecord* ins = (*score)->instruments;
+  const char* names[] = {"Violin 1", "Flute-2", "flute"};
+  for (int i = 0; i < 3; ++i) {
+    std::strcpy(ins[i].nom, names[i]);
+    ins[i].enService = 1;
+  }
+  int16_t copy = CopieInstrumentCopie(score, 0);
+  ASSERT_EQ(copy, 3);
+  EXPECT_STREQ((*score)->instruments[3].nom, "Violin-2");
+  (*score)->instruments[3].enService = 0;
+  EXPECT_EQ(CopieInstrumentCopie(score, 1), 3);
+  EXPECT_STREQ((*score)->instruments[3].nom, "Flute-3");
+  EXPECT_EQ(CopieInstrumentCopie(score, 0), -1);  // no free slot
+}
+
+TEST_F(CommandesSelection, InstrumentsOnTheClipboardNeedTheirMark) {
+  PutScrap(3, FourCC("TEXT"), "abc");
+  EXPECT_FALSE(PressePapiersContientInstruments());
+  EXPECT_EQ(LitInstrumentsPressePapiers(), nullptr);
+  const uint8_t wrongMark[] = {0, 0, 0, 1, 0xCA, 0xFE, 0xDE, 0xCB, 0x99, 0x60};
+  PutScrap(sizeof wrongMark, FourCC("INST"), wrongMark);
+  EXPECT_TRUE(PressePapiersContientInstruments());
+  EXPECT_EQ(LitInstrumentsPressePapiers(), nullptr);
+}
+
+TEST_F(CommandesSelection, ExtremeNotesAreSelectedAlone) {
+  PorteeHandle a = Shown({{60, kQ}, {72, kQ}, {-1, kH}});
+  PorteeHandle b = Shown({{48, kQ}, {72, kQ}});
+  Select(0, 1, 0, kW);
+  EXPECT_EQ(MontreNoteExtreme(&doc, 1), 1);
+  EXPECT_EQ(+Ev(a, 1).marks & MarqueSelection, MarqueSelection);
+  EXPECT_EQ(+Ev(b, 1).marks & MarqueSelection, 0);  // the first found wins a tie
+  EXPECT_TRUE(EstSelectionEvenements(score));
+  Select(0, 1, 0, kW);
+  EXPECT_EQ(MontreNoteExtreme(&doc, 0), 1);
+  EXPECT_EQ(+Ev(b, 0).marks & MarqueSelection, MarqueSelection);
+  EXPECT_EQ(+Ev(a, 1).marks & MarqueSelection, 0);
+  Select(0, 0, 2 * kQ, kW);
+  EXPECT_EQ(MontreNoteExtreme(&doc, 1), 0);  // rests only
+}
+
+TEST_F(CommandesSelection, NudgingKeepsHeadShiftAndRestOffsetInRange) {
+  PorteeHandle s = Shown({{60, kQ}, {-1, kQ}});
+  Ev(s, 0).marks |= MarqueSelection;
+  Ev(s, 1).marks |= MarqueSelection;
+  (*s)->selectedSymbols = 1;
+  (*score)->selectionKind = SelectionEvenements;
+  DeplaceObjetsSelection(&doc, 30, 200);
+  EXPECT_EQ(+Ev(s, 0).shift, 100);
+  EXPECT_EQ(+GetDecalageAlteration(Ev(s, 1)), -127);
+}
+
+TEST_F(CommandesSelection, SelectAllCoversTheShownStaves) {
+  PorteeHandle hidden = Shown();
+  (*hidden)->shown = 0;
+  Shown();
+  Shown();
+  EXPECT_EQ(SelectionneToutePartition(&doc), 3);
+  EXPECT_EQ((*score)->firstSelectedStaff, 1);
+  EXPECT_EQ((*score)->lastSelectedStaff, 2);
+  EXPECT_EQ((*score)->selectionStart, -2);
+  EXPECT_EQ((*score)->selectionEnd, GetTempsDebutMesure(score, 8) - 1);
+}
+
+TEST(AlignementObjets, ReferenceAndMoves) {
+  struct Liste {
+    std::vector<LongRect> r;
+    std::vector<bool> sel;
+  } l{{{10, 30, 5, 15}, {4, 20, 20, 24}, {7, 9, 1, 3}}, {true, true, false}};
+  auto enumere = [](void* p, int32_t i, bool* s) {
+    auto* x = static_cast<Liste*>(p);
+    if (i >= static_cast<int32_t>(x->r.size())) return false;
+    *s = x->sel[i];
+    return true;
+  };
+  auto get = [](void* p, int32_t i, LongRect* out) {
+    *out = static_cast<Liste*>(p)->r[i];
+    return true;
+  };
+  auto set = [](void* p, int32_t i, const LongRect* r) { static_cast<Liste*>(p)->r[i] = *r; };
+  int32_t ref = 0xfffffff;
+  for (int32_t i = 0; i < 2; ++i) CalculeReferenceAlignement(nullptr, &l, 0, i, get, &ref);
+  EXPECT_EQ(ref, 4);
+  AligneObjets(nullptr, &l, 0, enumere, get, set, ref);
+  EXPECT_EQ(l.r[0].left, 4);
+  EXPECT_EQ(l.r[0].right, 24);
+  EXPECT_EQ(l.r[2].left, 7);  // not selected
+  ref = -1;
+  for (int32_t i = 0; i < 2; ++i) CalculeReferenceAlignement(nullptr, &l, 5, i, get, &ref);
+  EXPECT_EQ(ref, 10);
+  AligneObjets(nullptr, &l, 5, enumere, get, set, ref);
+  EXPECT_EQ(l.r[1].top, 8);
+  EXPECT_EQ(l.r[1].bottom, 12);
+}
+
+}  // namespace
