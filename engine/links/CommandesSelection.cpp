@@ -7,13 +7,14 @@
 #include <string>
 #include <strings.h>
 
-#include "app/shell/ShellServices.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/InstrumentFichier.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/OrnementsEcrits.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
 #include "engine/links/RappelsSelection.h"
 #include "engine/links/SelectionPlages.h"
 #include "engine/score/AccesEvenements.h"
@@ -24,9 +25,10 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/SuppressionEvenements.h"
 #include "engine/score/TimeModel.h"
+#include "engine/stafftypes/Ligatures.h"
 #include "engine/tools/Selection.h"
 #include "engine/tools/SelectionSymboles.h"
-#include "player/UpdateBlock.h"
+#include "engine/utils/EngineHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 
@@ -96,24 +98,104 @@ int16_t GetDecalageDebutSelection(PartitionHandle score) { return LitAccumulateu
 
 void SetLongueurJoueeSelection(PartitionHandle score, int16_t value) {
   if (score == nullptr) return;
-  DebutBlocageMaj(score);
+  EngineDebutBlocageMaj(score);
   ForEachSelectedSymbol(score, EcritPremierFloatSymbole, nullptr, &value, 0, nullptr);
-  FinBlocageMaj(score);
+  EngineFinBlocageMaj(score);
 }
 
 void SetDecalageDebutSelection(PartitionHandle score, int16_t value) {
   if (score == nullptr) return;
-  DebutBlocageMaj(score);
+  EngineDebutBlocageMaj(score);
   ForEachSelectedSymbol(score, EcritSecondFloatSymbole, nullptr, &value, 0, nullptr);
-  FinBlocageMaj(score);
+  EngineFinBlocageMaj(score);
 }
 
 void RazJeuSelection(DocumentPartition* doc) {
   PartitionHandle score = doc ? doc->currentScore : nullptr;
   if (score == nullptr) return;
-  RememberUndoStep(doc, 512, 204, 0);
+  EngineRememberUndoStep(doc, 512, 204, 0);
   ForEachSelectedSymbol(score, RazFloatsSymbole, nullptr, nullptr, 0, nullptr);
   Redessine(score);
+}
+
+void SetSensLiaisonsSelection(DocumentPartition* doc, bool above) {
+  PartitionHandle score = doc ? doc->currentScore : nullptr;
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  EngineRememberUndoStep(doc, 512, 146, 0);
+  int16_t sens = above ? 1 : 0;
+  if (EstSelectionEvenements(score)) {
+    ForEachSelectedSymbol(score, SetSensLiaisonSymbole, nullptr, &sens, 0, nullptr);
+  } else if (EstSelectionActive(score)) {
+    SelectionNormalisee s;
+    GetSelectionNormalisee(score, &s);
+    for (int32_t k = s.premiere; k <= s.derniere; ++k) {
+      int32_t f, e;
+      PorteeHandle staff = GetPlageSelectionPortee(score, static_cast<int16_t>(k), &f, &e);
+      if (staff == nullptr) continue;
+      for (int32_t j = f; j < e; ++j) {
+        PorteeHandle partenaire = nullptr;
+        int32_t id = GetLiaisonDebut(staff, j, &partenaire, JeuLiaisons);
+        if (id == 0 || (partenaire != nullptr && partenaire != staff)) continue;
+        int32_t fin = ChercheLiaisonFin(staff, id, staff, JeuLiaisons);
+        if (fin >= f && fin < e) SetSensLiaison(staff, j, above);
+      }
+    }
+  }
+  Redessine(score);
+}
+
+void JointOuSepareSelection(PartitionHandle score) {
+  if (score == nullptr) return;
+  if (ForEachSelectedSymbol(score, TesteJointureSymbole, nullptr, nullptr, 0, nullptr)) {
+    ForEachSelectedSymbol(score, SepareSymbole, nullptr, nullptr, 0, nullptr);
+  } else {
+    PlageJointure p{nullptr, 0, 0, 0};
+    ForEachSelectedSymbol(score, JointSymboles, nullptr, &p, 0, nullptr);
+    if (p.code == 1) EngineMessageStr(645);
+    if (p.code == 2) EngineMessageStr(646);
+  }
+  Redessine(score);
+}
+
+int32_t LigatureAutoSelection(PartitionHandle score, int16_t mode) {
+  if (score == nullptr || (*score)->staves == nullptr || !EstSelectionActive(score)) return 1;
+  SelectionNormalisee s;
+  GetSelectionNormalisee(score, &s);
+  int16_t second = -1;
+  for (int32_t k = s.premiere; k <= s.derniere; ++k) {
+    int32_t f, e;
+    PorteeHandle staff = GetPlageSelectionPortee(score, static_cast<int16_t>(k), &f, &e);
+    if (staff == nullptr || Nb(staff) == 0) continue;
+    int32_t kind = (*staff)->kind;
+    if (kind != TypePorteeNotation && kind != TypePorteeTablature && kind != TypePorteeSansArmure) continue;
+    if (second < 0) {
+      second = 1;
+      for (int32_t i = f; i < e; ++i)
+        if (Evts(staff)[i].pitch >= 0) {
+          if (Evts(staff)[i].flags & EvtLigature) second = 0;
+          break;
+        }
+    }
+    LigatureAutoPlage(staff, f, e, true, mode != 0 || second == 1, mode != 0 ? mode : 1);
+    MarquePorteeModifiee(staff);
+  }
+  return 1;
+}
+
+void SepareVoixAuPitch(DocumentPartition*, PorteeHandle staff, int16_t pitch) {
+  if (staff == nullptr) return;
+  for (int32_t i = 0; i < Nb(staff); ++i) {
+    EvenementRecord& e = Evts(staff)[i];
+    if (e.pitch < 0) continue;
+    if (e.pitch > pitch) {
+      e.flags = static_cast<uint8_t>(e.flags & ~EvtHampeBas);
+      e.stemOverride = 2;
+    } else {
+      e.flags |= EvtHampeBas;
+      e.stemOverride = 1;
+    }
+  }
+  MarquePorteeModifiee(staff);
 }
 
 void ReconnaitOrnementsSelection(PartitionHandle score) {
@@ -149,7 +231,7 @@ void ReconnaitOrnementsPartition(PartitionHandle score) {
 void RetireObjetsSelection(DocumentPartition* doc, int16_t chordNotes) {
   PartitionHandle score = doc ? doc->currentScore : nullptr;
   if (score == nullptr) return;
-  RememberUndoStep(doc, 512, chordNotes ? 144 : 145, 0);
+  EngineRememberUndoStep(doc, 512, chordNotes ? 144 : 145, 0);
   ForEachSelectedSymbol(score, RetireDonneesObjetSymbole, nullptr, &chordNotes, 0, nullptr);
   SupprimeSymbolesMarquesPartition(score);
   Redessine(score);
@@ -275,7 +357,7 @@ int32_t MontreNoteExtreme(DocumentPartition* doc, int16_t highest) {
 int32_t DeplaceObjetsSelection(DocumentPartition* doc, int16_t dx, int16_t dy) {
   PartitionHandle score = doc ? doc->currentScore : nullptr;
   if (score == nullptr || (*score)->staves == nullptr) return 1;
-  RememberUndoStep(doc, 512, 185, 0);
+  EngineRememberUndoStep(doc, 512, 185, 0);
   if (EstSelectionEvenements(score)) {
     for (int16_t k = 0; k < (*score)->staffCount; ++k) {
       PorteeHandle staff = (*score)->staves[k];

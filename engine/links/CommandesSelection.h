@@ -18,6 +18,16 @@ int16_t GetDecalageDebutSelection(PartitionHandle score);
 void SetDecalageDebutSelection(PartitionHandle score, int16_t value);
 void RazJeuSelection(DocumentPartition* doc);
 
+// Ties and slurs of the selection turned above or below (undo label 146).
+void SetSensLiaisonsSelection(DocumentPartition* doc, bool above);
+// Splits the joined symbols of the selection back, or else joins the selected notes with
+// the following notes of their pitch (messages 645 and 646 tell why a join stopped).
+void JointOuSepareSelection(PartitionHandle score);
+// Automatic beaming of the selected symbols of the notation staves; 1.
+int32_t LigatureAutoSelection(PartitionHandle score, int16_t mode);
+// Notes above the pitch get stems up, the others stems down.
+void SepareVoixAuPitch(DocumentPartition* doc, PorteeHandle staff, int16_t pitch);
+
 // Written-out ornaments of the selection, of a whole staff or of the score.
 void ReconnaitOrnementsSelection(PartitionHandle score);
 void ReconnaitOrnementsPortee(PorteeHandle staff);

@@ -29,7 +29,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/tools/Selection.h"
 #include "engine/tools/SelectionSymboles.h"
-#include "player/UpdateBlock.h"
+#include "engine/utils/EngineHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 
@@ -733,7 +733,7 @@ void MarqueSymboleColleSelectionne(PorteeHandle staff, NotePressePapiers* note, 
 
 int32_t CollePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
-  DebutBlocageMaj(score);
+  EngineDebutBlocageMaj(score);
   SetDebutCollageEnAttente(-9999);
   int32_t span = 0;
   int32_t m0 = LitEtenduePressePapiers(&span, nullptr);
@@ -798,7 +798,7 @@ int32_t CollePressePapiers(PartitionHandle score) {
   if (masque & 0x0200) ColleActionsMesure(score);
   if (masque & 0x0400) ColleSignatures(score);
   if (masque & 0x0100) CollePropMesures(score);
-  FinBlocageMaj(score);
+  EngineFinBlocageMaj(score);
   if (EstSelectionActive(score) && !EstSelectionEvenements(score)) SelectionneApresCollage(score, debut, fin);
   if ((*score)->document) InvalideZonePartition((*score)->document, 0);
   return 1;
@@ -806,7 +806,7 @@ int32_t CollePressePapiers(PartitionHandle score) {
 
 int32_t AjoutePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
-  DebutBlocageMaj(score);
+  EngineDebutBlocageMaj(score);
   SetDebutCollageEnAttente(-9999);
   int32_t span = 0;
   int32_t m0 = LitEtenduePressePapiers(&span, nullptr);
@@ -832,7 +832,7 @@ int32_t AjoutePressePapiers(PartitionHandle score) {
   if (masque & 0x0200) ColleActionsMesure(score);
   if (masque & 0x0400) ColleSignatures(score);
   if (masque & 0x0100) CollePropMesures(score);
-  FinBlocageMaj(score);
+  EngineFinBlocageMaj(score);
   if ((*score)->document) InvalideZonePartition((*score)->document, 0);
   return 1;
 }

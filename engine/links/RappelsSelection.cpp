@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/drawing/DessinPartition.h"
+#include "engine/links/FusionNotes.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
 #include "engine/score/AccesEvenements.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/tools/Selection.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Portee.h"
 #include "engine/score/SuppressionEvenements.h"
-#include "voice/ChantPortee.h"
+#include "engine/utils/EngineHooks.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;
@@ -52,7 +59,7 @@ int32_t EcritPremierFloatSymbole(PorteeHandle staff, int32_t n, void* value, uin
   EvenementRecord* e = Symbole(staff, n);
   if (e == nullptr || value == nullptr || e->pitch < 0) return 0;
   e->playedLength = *Valeur(value);
-  MarkPartSungDirty(staff);
+  EngineMarkPartSungDirty(staff);
   return 0;
 }
 
@@ -61,7 +68,7 @@ int32_t EcritSecondFloatSymbole(PorteeHandle staff, int32_t n, void* value, uint
   EvenementRecord* e = Symbole(staff, n);
   if (e == nullptr || value == nullptr) return 0;
   e->startDelay = *Valeur(value);
-  MarkPartSungDirty(staff);
+  EngineMarkPartSungDirty(staff);
   return 0;
 }
 
@@ -71,7 +78,7 @@ int32_t RazFloatsSymbole(PorteeHandle staff, int32_t n, void*, uint8_t* flag) {
   if (e == nullptr) return 0;
   e->playedLength = 100.0f;
   e->startDelay = 0.0f;
-  MarkPartSungDirty(staff);
+  EngineMarkPartSungDirty(staff);
   return 0;
 }
 
@@ -103,6 +110,54 @@ int32_t RetireDonneesObjetSymbole(PorteeHandle staff, int32_t n, void* value, ui
   }
   if (LibereObjetSiVide(staff, i)) Evts(staff)[n].objectSlot = -1;
   return 0;
+}
+
+int32_t SetSensLiaisonSymbole(PorteeHandle staff, int32_t n, void* value, uint8_t* flag) {
+  Raz(flag);
+  if (Symbole(staff, n) == nullptr || value == nullptr) return 0;
+  SetSensLiaison(staff, n, *Valeur(value) == 1);
+  return 0;
+}
+
+int32_t JointSymboles(PorteeHandle staff, int32_t n, void* value, uint8_t* flag) {
+  Raz(flag);
+  auto* p = static_cast<PlageJointure*>(value);
+  if (Symbole(staff, n) == nullptr || p == nullptr || !Joignable(staff)) return 0;
+  if (p->staff != staff) {
+    p->staff = staff;
+    GetPlageSelectionPortee(staff, &p->first, &p->end);
+  }
+  int32_t first = p->first, end = std::min(p->end, Nb(staff));
+  while (end - 1 > first && Evts(staff)[end - 1].pitch == HauteurSilenceMesure) --end;
+  for (int32_t i = first; i < end; ++i) Evts(staff)[i].changed = 1;
+  int32_t i = GetDebutAccord(staff, n);
+  const int32_t debut = i;
+  while (i < Nb(staff)) {
+    int32_t dernier = i;
+    while (dernier + 1 < Nb(staff) && (Evts(staff)[dernier].flags & EvtChaine)) ++dernier;
+    bool fusion = false;
+    for (int32_t j = dernier; j >= i && !fusion; --j) {
+      int32_t premier = i, count = Nb(staff);
+      int16_t status = 0;
+      int32_t avant = Nb(staff);
+      if (FusionneNoteSuivante(staff, j, &premier, &count, &status)) {
+        fusion = true;
+        p->end -= avant - Nb(staff);
+        i = premier;
+      } else if (status == 1 || status == 2) {
+        p->code = status;
+      }
+    }
+    if (!fusion) break;
+  }
+  if ((*staff)->score != nullptr) RelieLiaisons((*staff)->score);
+  InvalideDebutsEvenements(staff, debut);
+  return 1;
+}
+
+void RedessineStaffFin(PorteeHandle staff, void*) {
+  if (staff == nullptr || (*staff)->score == nullptr || (*(*staff)->score)->document == nullptr) return;
+  InvalideZonePartition((*(*staff)->score)->document, 0);
 }
 
 void CalculeReferenceAlignement(DocumentPartition*, void* list, int16_t mode, int32_t i,

@@ -20,6 +20,19 @@ int32_t SepareSymbole(PorteeHandle staff, int32_t n, void* value, uint8_t* flag)
 // value: an int16 flag; 1 clears the slot's chord-note entries, 0 frees its data.
 int32_t RetireDonneesObjetSymbole(PorteeHandle staff, int32_t n, void* value, uint8_t* flag);
 
+// value: an int16 direction flag; the leaving tie or slur turned above (1) or below.
+int32_t SetSensLiaisonSymbole(PorteeHandle staff, int32_t n, void* value, uint8_t* flag);
+// The joining walk's state, passed as the value.
+struct PlageJointure {
+  PorteeHandle staff;  // staff of the previous call
+  int32_t first, end;  // its selected range
+  int16_t code;        // 1 or 2 when a merge stopped for a reason the user is told
+};
+// Joins the chords from n on with the following notes of the same pitch; 1.
+int32_t JointSymboles(PorteeHandle staff, int32_t n, void* value, uint8_t* flag);
+// End callback: the staff's document redrawn.
+void RedessineStaffFin(PorteeHandle staff, void* value);
+
 // Objects of one kind seen through three operations over an opaque list.
 typedef bool (*EnumereObjetsSelection)(void* list, int32_t i, bool* selected);  // false past the last
 typedef bool (*GetRectObjetSelection)(void* list, int32_t i, LongRect* out);

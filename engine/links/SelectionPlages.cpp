@@ -18,8 +18,7 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/tools/Selection.h"
-#include "player/UpdateBlock.h"
-#include "voice/ChantPortee.h"
+#include "engine/utils/EngineHooks.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;
@@ -132,7 +131,7 @@ bool SelectionMajoritePortees(PartitionHandle score) {
 
 void SupprimeSymbolesSelection(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return;
-  DebutBlocageMaj(score);
+  EngineDebutBlocageMaj(score);
   if (EstSelectionActive(score)) {
     SelectionNormalisee s;
     GetSelectionNormalisee(score, &s);
@@ -141,7 +140,7 @@ void SupprimeSymbolesSelection(PartitionHandle score) {
       int32_t f, e;
       PorteeHandle staff = GetPlageSelectionPortee(score, static_cast<int16_t>(k), &f, &e);
       if (staff == nullptr || (*staff)->displayMode == 1) continue;
-      MarkPartSungDirty(staff);
+      EngineMarkPartSungDirty(staff);
       (*staff)->chordCache = IxelDisposeHandle((*staff)->chordCache);
       // Parameter curves lose their points through the curve editor, not here.
       if ((*staff)->curveKey != 0) continue;
@@ -169,7 +168,7 @@ void SupprimeSymbolesSelection(PartitionHandle score) {
     }
   }
   SupprimeSymbolesMarquesPartition(score);
-  FinBlocageMaj(score);
+  EngineFinBlocageMaj(score);
 }
 
 int32_t EffaceSymbolesSelection(PartitionHandle score) {
@@ -202,7 +201,7 @@ int32_t EffaceSymbolesSelection(PartitionHandle score) {
 
 int32_t EffaceSelection(PartitionHandle score, int16_t keepAlignment) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
-  DebutBlocageMaj(score);
+  EngineDebutBlocageMaj(score);
   EffaceSymbolesSelection(score);
   if (keepAlignment == 0) {
     int32_t a = -1;
@@ -225,13 +224,13 @@ int32_t EffaceSelection(PartitionHandle score, int16_t keepAlignment) {
   }
   DocumentPartition* doc = (*score)->document;
   if (doc) InvalideZonePartition(doc, 0);
-  FinBlocageMaj(score);
+  EngineFinBlocageMaj(score);
   return 1;
 }
 
 int32_t SupprimeSymbolePrecedent(PartitionHandle score) {
   if (!EstSelectionActive(score) || (*score)->staves == nullptr) return 1;
-  DebutBlocageMaj(score);
+  EngineDebutBlocageMaj(score);
   SelectionNormalisee s;
   GetSelectionNormalisee(score, &s);
   int32_t p = -1;
@@ -256,7 +255,7 @@ int32_t SupprimeSymbolePrecedent(PartitionHandle score) {
   DocumentPartition* doc = (*score)->document;
   if (doc) InvalideZonePartition(doc, 0);
   InvalideCalculsPartition(score, 5);
-  FinBlocageMaj(score);
+  EngineFinBlocageMaj(score);
   if (p >= 0) {
     PartitionRecord* r = *score;
     int32_t t = membre ? s.debut : p - 2;

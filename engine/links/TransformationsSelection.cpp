@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/shell/ShellServices.h"
 #include "engine/drawing/DessinPartition.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/links/LigaturesAuto.h"
 #include "engine/links/SelectionPlages.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Armure.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/Clef.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
@@ -15,11 +17,14 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
+#include "engine/score/SuppressionEvenements.h"
+#include "engine/score/TableMesures.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/tools/Selection.h"
 #include "engine/score/TimeModel.h"
-#include "player/UpdateBlock.h"
+#include "engine/utils/EngineHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
-#include "voice/ChantPortee.h"
 
 using acces_evenements::DebutMesure;
 using acces_evenements::Evts;
@@ -67,16 +72,61 @@ void FinTransformation(PartitionHandle score) {
 
 }  // namespace
 
+namespace {
+
+// Individually selected symbols: runs in one measure merge into the first rest.
+void SilencesSymbolesSelectionnes(PartitionHandle score) {
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    if (!(*staff)->selectedSymbols) continue;
+    EngineMarkPartSungDirty(staff);
+    int32_t silence = -1;
+    for (int32_t i = 0; i < Nb(staff); ++i) {
+      EvenementRecord& e = Evts(staff)[i];
+      if (!(e.marks & MarqueSelection)) {
+        silence = -1;
+        continue;
+      }
+      if (silence >= 0 && GetMesureEvenement(staff, silence) == GetMesureEvenement(staff, i)) {
+        EvenementRecord& r = Evts(staff)[silence];
+        bool membre = i > 0 && (Evts(staff)[i - 1].flags & EvtChaine);
+        r.duration = membre ? std::max(r.duration, e.duration) : r.duration + e.duration;
+        e.marks |= MarqueASupprimer;
+        continue;
+      }
+      e.pitch = HauteurSilence;
+      SetDecalageAlteration(e, 0);
+      if (ObjetPortee* o = GetObjetSymbole(staff, i)) {
+        for (Appogiature& a : o->appogiatures) a.used = 0;
+      }
+      silence = i;
+    }
+    InvalideDebutsEvenements(staff, 0);
+    SupprimeSymbolesMarques(staff);
+    TrieAccordsPortee(staff);
+  }
+}
+
+}  // namespace
+
 void TransformeSelectionEnSilences(PartitionHandle score) {
-  if (score == nullptr || (*score)->staves == nullptr || !EstSelectionActive(score)) return;
-  DebutBlocageMaj(score);
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  if (!EstSelectionActive(score)) {
+    if (!EstSelectionEvenements(score)) return;
+    EngineDebutBlocageMaj(score);
+    SilencesSymbolesSelectionnes(score);
+    FinTransformation(score);
+    EngineFinBlocageMaj(score);
+    return;
+  }
+  EngineDebutBlocageMaj(score);
   SelectionNormalisee s;
   GetSelectionNormalisee(score, &s);
   for (int32_t k = s.premiere; k <= s.derniere; ++k) {
     int32_t f, e;
     PorteeHandle staff = GetPlageSelectionPortee(score, static_cast<int16_t>(k), &f, &e);
     if (staff == nullptr || ((*staff)->kind == TypePorteeTempo && s.premiere != s.derniere)) continue;
-    MarkPartSungDirty(staff);
+    EngineMarkPartSungDirty(staff);
     if (e <= f) continue;
     std::vector<EvenementRecord> silences;
     int64_t c = GetDebutEvenement(staff, f);
@@ -101,14 +151,101 @@ void TransformeSelectionEnSilences(PartitionHandle score) {
     RemplacePlage(staff, f, e, silences);
   }
   FinTransformation(score);
-  FinBlocageMaj(score);
+  EngineFinBlocageMaj(score);
+}
+
+int32_t DecoupeSymboleEnSilences(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || n < 0 || n >= Nb(staff)) return n;
+  Handle pieces = DecoupeDureeMesures((*staff)->score, GetDebutEvenement(staff, n), Evts(staff)[n].duration);
+  if (pieces == nullptr) return n;
+  std::vector<int32_t> d(reinterpret_cast<int32_t*>(*pieces),
+                         reinterpret_cast<int32_t*>(*pieces) + IxelGetHandleSize(pieces) / sizeof(int32_t));
+  IxelDisposeHandle(pieces);
+  if (d.empty()) return n;
+  EvenementRecord r = Evts(staff)[n];
+  r.pitch = HauteurSilence;
+  r.writtenPitch = 0;
+  r.cachedStart = -1;
+  std::vector<EvenementRecord> v;
+  for (int32_t piece : d) {
+    r.duration = piece;
+    v.push_back(r);
+  }
+  RemplacePlage(staff, n, n + 1, v);
+  return n + static_cast<int32_t>(v.size()) - 1;
+}
+
+void ConvertitSilencesMesure(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->score == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  for (int32_t i = 0; i < Nb(staff); ++i) {
+    if (Evts(staff)[i].pitch != HauteurSilenceMesure) continue;
+    while (i + 1 < Nb(staff) && Evts(staff)[i + 1].pitch == HauteurSilenceMesure &&
+           EstMesureDansGroupeSilence(score, GetMesureEvenement(staff, i))) {
+      acces_evenements::SetDuree(staff, i, Evts(staff)[i].duration + Evts(staff)[i + 1].duration);
+      SupprimeEvenement(staff, i + 1);
+    }
+  }
+  for (int32_t i = 0; i < Nb(staff); ++i) {
+    EvenementRecord& e = Evts(staff)[i];
+    if (e.pitch != HauteurSilenceMesure) continue;
+    if (e.duration < GetDureeMesure(score, GetMesureEvenement(staff, i))) {
+      i = DecoupeSymboleEnSilences(staff, i);
+    } else {
+      e.pitch = HauteurSilence;
+      e.writtenPitch = 0;
+    }
+  }
+}
+
+void ConvertitSilencesMesureSelection(DocumentPartition* doc) {
+  PartitionHandle score = doc ? doc->currentScore : nullptr;
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  EngineRememberUndoStep(doc, 512, 30, 0);
+  SelectionNormalisee s;
+  GetSelectionNormalisee(score, &s);
+  for (int32_t k = s.premiere; k <= s.derniere; ++k) ConvertitSilencesMesure((*score)->staves[k]);
+  RecalculeEspacementGraveur(doc);
+  EngineActiveDocument(doc, nullptr);
+  InvalideZonePartition(doc, 0);
+}
+
+void ConvertitSilencesMesurePartition(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) ConvertitSilencesMesure((*score)->staves[k]);
+  if ((*score)->document) RecalculeEspacementGraveur((*score)->document);
+}
+
+void RefaitLigaturesPortee(PorteeHandle staff) {
+  if (staff == nullptr) return;
+  for (int32_t i = 0; i < Nb(staff); ++i) Evts(staff)[i].stemOverride = 0;
+  LigatureAutoPorteeSure(staff);
+  MarquePorteeModifiee(staff);
+}
+
+void LigatureAutoPorteesSelection(DocumentPartition* doc) {
+  PartitionHandle score = doc ? doc->currentScore : nullptr;
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  EngineRememberUndoStep(doc, 512, 68, 0);
+  SelectionNormalisee s;
+  GetSelectionNormalisee(score, &s);
+  for (int32_t k = s.premiere; k <= s.derniere; ++k) RefaitLigaturesPortee((*score)->staves[k]);
+  InvalideZonePartition(doc, 0);
+  EngineActiveDocument(doc, nullptr);
+}
+
+void RefaitLigaturesPartition(DocumentPartition* doc) {
+  PartitionHandle score = doc ? doc->currentScore : nullptr;
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k)
+    if ((*(*score)->staves[k])->kind == TypePorteeNotation) RefaitLigaturesPortee((*score)->staves[k]);
 }
 
 void RetrogradeSelection(DocumentPartition* doc) {
   PartitionHandle score = doc ? doc->currentScore : nullptr;
   if (score == nullptr || (*score)->staves == nullptr || !EstSelectionActive(score)) return;
-  RememberUndoStep(doc, 512, 97, 0);
-  DebutBlocageMaj(score);
+  EngineRememberUndoStep(doc, 512, 97, 0);
+  EngineDebutBlocageMaj(score);
   SelectionNormalisee s;
   GetSelectionNormalisee(score, &s);
   for (int32_t k = s.premiere; k <= s.derniere; ++k) {
@@ -137,7 +274,7 @@ void RetrogradeSelection(DocumentPartition* doc) {
     MarquePorteeModifiee(staff);
   }
   InvalideCalculsPartition(score, 7);
-  FinBlocageMaj(score);
+  EngineFinBlocageMaj(score);
   InvalideZonePartition(doc, 0);
 }
 
@@ -162,9 +299,9 @@ int32_t InverseHauteurModale(int32_t pitch, int32_t tonique, int32_t classe, int
 void AppliqueInversionModale(DocumentPartition* doc, int16_t n) {
   PartitionHandle score = doc ? doc->currentScore : nullptr;
   if (score == nullptr || (*score)->staves == nullptr || n <= 1 || !EstSelectionActive(score)) return;
-  RememberUndoStep(doc, 512, 97, 0);
+  EngineRememberUndoStep(doc, 512, 97, 0);
   const int32_t k2 = 2 * n - 4;
-  DebutBlocageMaj(score);
+  EngineDebutBlocageMaj(score);
   SelectionNormalisee s;
   GetSelectionNormalisee(score, &s);
   for (int32_t k = s.premiere; k <= s.derniere; ++k) {
@@ -187,11 +324,11 @@ void AppliqueInversionModale(DocumentPartition* doc, int16_t n) {
     }
     InvalideDebutsEvenements(staff, f);
   }
-  FinBlocageMaj(score);
+  EngineFinBlocageMaj(score);
   InvalideZonePartition(doc, 0);
 }
 
 void InversionModaleSelection(DocumentPartition* doc) {
-  int16_t n = AlerteRessource(211, nullptr);
+  int16_t n = EngineAlerteRessource(211, nullptr);
   AppliqueInversionModale(doc, n);
 }

@@ -45,3 +45,30 @@ Handle DecoupeNoteEnLiees(PorteeHandle staff, int32_t n) {
   }
   return pieces;
 }
+
+Handle DecoupeDureeMesures(PartitionHandle score, int32_t temps, int32_t duree) {
+  if (duree <= 0) return nullptr;
+  Handle pieces = IxelNewHandle(0, FourCC("Scg1"));
+  if (pieces == nullptr) return nullptr;
+  int64_t t = temps, fin = static_cast<int64_t>(temps) + duree;
+  while (t < fin) {
+    int64_t barre = fin;
+    if (score != nullptr) {
+      int32_t m = GetMesureAtTemps(score, static_cast<int32_t>(t));
+      int64_t suivante = GetTempsDebutMesure(score, m + 1);
+      if (suivante > t && suivante < fin) barre = suivante;
+    }
+    // Inside a measure: the largest standard values first, whatever is left as it is.
+    while (t < barre) {
+      int32_t reste = static_cast<int32_t>(barre - t);
+      int32_t piece = DureeVersValeurNote(reste, 0, nullptr);
+      if (piece <= 0) piece = reste;
+      if (IxelPtrAndHand(&piece, pieces, static_cast<int32_t>(sizeof piece)) != 0) {
+        IxelDisposeHandle(pieces);
+        return nullptr;
+      }
+      t += piece;
+    }
+  }
+  return pieces;
+}

@@ -100,6 +100,31 @@ TEST_F(CommandesSelection, SelectAllCoversTheShownStaves) {
   EXPECT_EQ((*score)->selectionEnd, GetTempsDebutMesure(score, 8) - 1);
 }
 
+TEST_F(CommandesSelection, VoicesSplitAtAPitch) {
+  PorteeHandle s = Shown({{72, kQ}, {60, kQ}, {64, kQ}, {-1, kQ}});
+  SepareVoixAuPitch(&doc, s, 64);
+  struct Case {
+    int i, down, stem;
+  } cases[] = {{0, 0, 2}, {1, EvtHampeBas, 1}, {2, EvtHampeBas, 1}, {3, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Ev(s, c.i).flags & EvtHampeBas, c.down) << c.i;
+    EXPECT_EQ(+Ev(s, c.i).stemOverride, c.stem) << c.i;
+  }
+}
+
+TEST_F(CommandesSelection, JoinsNotesOrSplitsJoinedOnes) {
+  PorteeHandle s = Shown({{60, kQ}, {60, kQ}, {62, kH}});
+  Select(0, 0, 0, 2 * kQ);
+  JointOuSepareSelection(score);
+  EXPECT_EQ(Contenu(s), (Contenus{{60, kH}, {62, kH}}));
+  Reset();
+  PorteeHandle t = Shown({{60, kH}, {62, kH}});
+  Ev(t, 0).splitOffset = kQ;
+  Select(0, 0, 0, kQ);
+  JointOuSepareSelection(score);
+  EXPECT_EQ(Contenu(t), (Contenus{{60, kQ}, {60, kQ}, {62, kH}}));
+}
+
 TEST(AlignementObjets, ReferenceAndMoves) {
   struct Liste {
     std::vector<LongRect> r;

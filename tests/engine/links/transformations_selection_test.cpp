@@ -1,6 +1,7 @@
 #include "selection_fixture.h"
 
 #include "engine/links/TransformationsSelection.h"
+#include "engine/tools/Selection.h"
 
 namespace {
 
@@ -46,6 +47,26 @@ TEST_F(TransformationsSelection, NotesBecomeRestsPerMeasurePart) {
   Select(0, 0, 0, kW + kQ);
   TransformeSelectionEnSilences(score);
   EXPECT_EQ(Contenu(b), (Contenus{{-1, kW}, {-1, kQ}, {64, 3 * kQ}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TransformationsSelection, GhostRestsBecomeStandardRests) {
+  PorteeHandle s = Shown({{60, kQ}, {-2, 3 * kQ}, {-2, kW}, {62, kW}});
+  ConvertitSilencesMesure(s);
+  EXPECT_EQ(Contenu(s), (Contenus{{60, kQ}, {-1, kH}, {-1, kQ}, {-1, kW}, {62, kW}}));
+  EXPECT_EQ(GetDebutEvenement(s, 4), 2 * kW);
+}
+
+TEST_F(TransformationsSelection, SymbolsSelectedOneByOneMergeIntoRests) {
+  PorteeHandle s = Shown({{60, kQ}, {62, kQ}, {64, kQ}, {65, kQ}, {67, kW}});
+  for (int i : {0, 1, 3, 4}) Ev(s, i).marks |= MarqueSelection;
+  (*s)->selectedSymbols = 1;
+  (*score)->selectionKind = SelectionEvenements;
+  TransformeSelectionEnSilences(score);
+  EXPECT_EQ(Contenu(s), (Contenus{{-1, kH}, {64, kQ}, {-1, kQ}, {-1, kW}}));
 }
 
 }  // namespace
