@@ -8,6 +8,11 @@
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/editing/Editing.h"
 #include "engine/links/OSTTEXT.h"
+#include "engine/score/Recalcul.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/links/CommandesSelection.h"
 #include "engine/links/ReglagesMarques.h"
 #include "engine/playback/SelectionFX.h"
 #include "engine/score/PorteesAuPoint.h"
@@ -29,33 +34,71 @@
 
 uint16_t FiltreContenuPressePapiers = 0xFFFF;
 
-PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle staff,
-                                        int16_t wholeGroup, int16_t withUndo, int16_t label) {
-  if (doc == nullptr || staff == nullptr || (*staff)->score == nullptr) return nullptr;
-  PartitionHandle score = (*staff)->score;
+namespace {
+
+// Copies the staff (or its whole group) after its group; each copy goes to `rappel`.
+PorteeHandle DupliqueGroupe(PartitionHandle score, PorteeHandle staff, int16_t wholeGroup,
+                            void (*rappel)(PorteeHandle copy)) {
   int16_t head = GetIndexTeteGroupe(score, (*staff)->index);
   int16_t end = head;
   while (end + 1 < (*score)->staffCount && (*(*score)->staves[end])->joinToNext) ++end;
-  if (withUndo) RememberUndoStep(doc, 512, label, 0);
-  DebutBlocageMaj(score);
-  PorteeHandle first = nullptr;
+  PorteeHandle last = nullptr;
   int16_t from = wholeGroup ? head : (*staff)->index;
   int16_t to = wholeGroup ? end : (*staff)->index;
   for (int16_t i = from, at = static_cast<int16_t>(end + 1); i <= to; ++i, ++at) {
-    PorteeHandle copy = DupliquePortee(score, (*score)->staves[i], 0);
-    if (copy == nullptr) break;
+    PorteeHandle source = (*score)->staves[i];
+    PorteeHandle copy = DupliquePortee(score, source, 0);
+    if (copy == nullptr) return nullptr;
+    (*copy)->selected = 0;
+    (*copy)->selectedSymbols = 0;
+    if ((*copy)->events != nullptr)
+      for (int32_t k = 0; k < (*copy)->eventCount; ++k)
+        reinterpret_cast<EvenementRecord*>(*(*copy)->events)[k].marks &= static_cast<uint8_t>(~0x04);
+    if ((*source)->instrument != nullptr) {
+      int16_t n = CopieInstrumentCopie(score, (*source)->instrumentIndex);
+      if (n >= 0) {
+        (*copy)->instrumentIndex = n;
+        (*copy)->instrument = (*score)->instruments + n;
+      }
+    }
     if (!wholeGroup) {
       (*copy)->joinToNext = 0;
       (*copy)->groupRole = 0;
     }
+    PrepareLiaisonsCopie(copy, at);
     if (InserePortee(score, copy, at) < 0) {
       LiberePortee(copy);
-      break;
+      return nullptr;
     }
-    if (first == nullptr) first = copy;
+    RecalculePortees(score);
+    if (rappel) rappel(copy);
+    last = copy;
   }
+  return last;
+}
+
+}  // namespace
+
+PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle staff,
+                                        int16_t wholeGroup, int16_t withUndo, int16_t label) {
+  if (doc == nullptr || staff == nullptr || (*staff)->score == nullptr) return nullptr;
+  PartitionHandle score = (*staff)->score;
+  if (withUndo) RememberUndoStep(doc, 512, label, 0);
+  DebutBlocageMaj(score);
+  PorteeHandle last = DupliqueGroupe(score, staff, wholeGroup, nullptr);
+  InvalideCalculsPartition(score, RecalculHorizontal);
+  RedessineDocument(doc);
+  ActiveDocument(doc, nullptr);
   FinBlocageMaj(score);
-  return first;
+  return last;
+}
+
+PorteeHandle DupliquePorteeModele(PartitionHandle score, PorteeHandle staff, int16_t wholeGroup,
+                                  void (*callback)(PorteeHandle copy)) {
+  if (score == nullptr || staff == nullptr) return nullptr;
+  PorteeHandle last = DupliqueGroupe(score, staff, wholeGroup, callback);
+  InvalideCalculsPartition(score, RecalculHorizontal);
+  return last;
 }
 
 void PreserveAncragesNuances(PartitionHandle, int16_t) {}

@@ -17,6 +17,7 @@
 #include "engine/score/SuppressionEvenements.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
+#include "engine/tools/ScoreTools.h"
 #include "engine/tools/Selection.h"
 #include "engine/utils/EngineHooks.h"
 
@@ -187,7 +188,14 @@ int32_t EffaceSymbolesSelection(PartitionHandle score) {
                       static_cast<int16_t>(s.derniere), static_cast<uint16_t>(masque & ~0x000D),
                       (masque & 0x0400) != 0);
   }
+  // Texts tied to symbols wait aside while their symbols are deleted.
+  Handle paroles = nullptr, accords = nullptr;
+  if (masque & 0x000C) NumeroteEvenementsPartition(score);
+  if (masque & 0x0004) paroles = SauveTextesPortees(score, 1);
+  if (masque & 0x0008) accords = SauveTextesPortees(score, 2);
   SupprimeSymbolesSelection(score);
+  if (paroles != nullptr) RestaureTextesPortees(score, 1, paroles);
+  if (accords != nullptr) RestaureTextesPortees(score, 2, accords);
   RelieLiaisons(score);
   DocumentPartition* doc = (*score)->document;
   if (EstSelectionActive(score) && static_cast<int64_t>((*score)->selectionEnd) - (*score)->selectionStart == 1) {
