@@ -41,27 +41,6 @@ constexpr OSType kTypeInst = FourCC("INST");
 constexpr int32_t kMarqueInstruments = static_cast<int32_t>(0xCAFEDECA);
 constexpr int32_t kMaxInstrumentsColles = 4096;
 
-struct SelectionSauvee {
-  int32_t debut, fin, premiere, derniere;
-  uint8_t active, kind;
-};
-
-SelectionSauvee Sauve(PartitionHandle score) {
-  const PartitionRecord* p = *score;
-  return {p->selectionStart, p->selectionEnd, p->firstSelectedStaff, p->lastSelectedStaff, p->selectionShown,
-          p->selectionKind};
-}
-
-void Remet(PartitionHandle score, const SelectionSauvee& s) {
-  PartitionRecord* p = *score;
-  p->selectionStart = s.debut;
-  p->selectionEnd = s.fin;
-  p->firstSelectedStaff = s.premiere;
-  p->lastSelectedStaff = s.derniere;
-  p->selectionShown = s.active;
-  p->selectionKind = s.kind;
-}
-
 void Redessine(PartitionHandle score) {
   if (score != nullptr && (*score)->document != nullptr) InvalideZonePartition((*score)->document, 0);
 }
@@ -208,15 +187,15 @@ void ReconnaitOrnementsSelection(PartitionHandle score) {
 void ReconnaitOrnementsPortee(PorteeHandle staff) {
   if (staff == nullptr || (*staff)->score == nullptr) return;
   PartitionHandle score = (*staff)->score;
-  SelectionSauvee s = Sauve(score);
+  SelectionSauvee s = SauveSelection(score);
   SelectionnePorteeEntiere(score, (*staff)->index);
   ReconnaitOrnementsSelection(score);
-  Remet(score, s);
+  RestaureSelection(score, s);
 }
 
 void ReconnaitOrnementsPartition(PartitionHandle score) {
   if (score == nullptr || (*score)->staffCount <= 0) return;
-  SelectionSauvee s = Sauve(score);
+  SelectionSauvee s = SauveSelection(score);
   PartitionRecord* p = *score;
   p->firstSelectedStaff = 0;
   p->lastSelectedStaff = p->staffCount - 1;
@@ -225,7 +204,7 @@ void ReconnaitOrnementsPartition(PartitionHandle score) {
   p->selectionKind = SelectionPlage;
   p->selectionShown = 1;
   ReconnaitOrnementsSelection(score);
-  Remet(score, s);
+  RestaureSelection(score, s);
 }
 
 void RetireObjetsSelection(DocumentPartition* doc, int16_t chordNotes) {

@@ -44,7 +44,6 @@ namespace {
 
 constexpr OSType kTypeSelc = FourCC("Selc");
 constexpr OSType kTypeNote = FourCC("Note");
-constexpr OSType kTypeInst = FourCC("INST");
 constexpr int32_t kSignatureNotes = FourCC("Not3");
 // Longest symbol and furthest offset a pasted record may carry.
 constexpr int32_t kDureeMaxCollee = 64 * kTicksRonde;
@@ -246,16 +245,8 @@ Handle OuvreListeNotes() {
 // The individually selected symbols, relative to the first staff and earliest start.
 void CopieSymbolesSelectionnes(PartitionHandle score) {
   int16_t premiere = -1;
-  int32_t debut = INT32_MAX;
-  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
-    PorteeHandle staff = (*score)->staves[k];
-    if (!(*staff)->selectedSymbols) continue;
-    for (int32_t i = 0; i < Nb(staff); ++i) {
-      if (!(Evts(staff)[i].marks & MarqueSelection)) continue;
-      if (premiere < 0) premiere = k;
-      debut = std::min(debut, GetDebutEvenement(staff, i));
-    }
-  }
+  int32_t debut = -1;
+  GetPositionCollageSymboles(score, &premiere, nullptr, &debut, nullptr);
   if (premiere < 0) return;
   Handle h = OuvreListeNotes();
   if (h == nullptr) return;
@@ -742,16 +733,8 @@ int32_t CollePressePapiers(PartitionHandle score) {
   const bool symboles = MasqueSymboles() && LitSelc(&longueur, &portees);
   if (symboles && EstSelectionEvenements(score)) {
     int16_t premiere = -1;
-    int32_t t = INT32_MAX;
-    for (int16_t k = 0; k < (*score)->staffCount; ++k) {
-      PorteeHandle staff = (*score)->staves[k];
-      if (!(*staff)->selectedSymbols) continue;
-      for (int32_t i = 0; i < Nb(staff); ++i) {
-        if (!(Evts(staff)[i].marks & MarqueSelection)) continue;
-        if (premiere < 0) premiere = k;
-        t = std::min(t, GetDebutEvenement(staff, i));
-      }
-    }
+    int32_t t = -1;
+    GetPositionCollageSymboles(score, &premiere, nullptr, &t, nullptr);
     Handle table = premiere >= 0 ? ConstruitTableCollage(score, m0, nullptr) : nullptr;
     if (table != nullptr) {
       IxelDisposeHandle(table);

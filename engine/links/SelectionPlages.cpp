@@ -36,6 +36,22 @@ bool MasqueSymboles() { return (FiltreContenuPressePapiers & 0x0001) != 0; }
 
 }  // namespace
 
+SelectionSauvee SauveSelection(PartitionHandle score) {
+  const PartitionRecord* p = *score;
+  return {p->selectionStart, p->selectionEnd, p->firstSelectedStaff, p->lastSelectedStaff, p->selectionShown,
+          p->selectionKind};
+}
+
+void RestaureSelection(PartitionHandle score, const SelectionSauvee& s) {
+  PartitionRecord* p = *score;
+  p->selectionStart = s.debut;
+  p->selectionEnd = s.fin;
+  p->firstSelectedStaff = s.premiere;
+  p->lastSelectedStaff = s.derniere;
+  p->selectionShown = s.active;
+  p->selectionKind = s.kind;
+}
+
 bool EstSelectionActive(PartitionHandle score) {
   return score != nullptr && (*score)->selectionShown != 0;
 }

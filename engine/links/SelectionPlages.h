@@ -11,6 +11,14 @@ struct SelectionNormalisee {
   int32_t premiere, derniere;
 };
 
+// A score's selection put aside and back.
+struct SelectionSauvee {
+  int32_t debut, fin, premiere, derniere;
+  uint8_t active, kind;
+};
+SelectionSauvee SauveSelection(PartitionHandle score);
+void RestaureSelection(PartitionHandle score, const SelectionSauvee& s);
+
 // A selection is active (its flag is set).
 bool EstSelectionActive(PartitionHandle score);
 // The selection put in order: staves inside the score, start before end.

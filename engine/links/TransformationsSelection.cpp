@@ -198,13 +198,23 @@ void ConvertitSilencesMesure(PorteeHandle staff) {
   }
 }
 
-void ConvertitSilencesMesureSelection(DocumentPartition* doc) {
+namespace {
+
+// After an undo step, the operation on every staff of the selected range; false without a score.
+bool SurPorteesSelection(DocumentPartition* doc, int16_t label, void (*operation)(PorteeHandle)) {
   PartitionHandle score = doc ? doc->currentScore : nullptr;
-  if (score == nullptr || (*score)->staves == nullptr) return;
-  EngineRememberUndoStep(doc, 512, 30, 0);
+  if (score == nullptr || (*score)->staves == nullptr) return false;
+  EngineRememberUndoStep(doc, 512, label, 0);
   SelectionNormalisee s;
   GetSelectionNormalisee(score, &s);
-  for (int32_t k = s.premiere; k <= s.derniere; ++k) ConvertitSilencesMesure((*score)->staves[k]);
+  for (int32_t k = s.premiere; k <= s.derniere; ++k) operation((*score)->staves[k]);
+  return true;
+}
+
+}  // namespace
+
+void ConvertitSilencesMesureSelection(DocumentPartition* doc) {
+  if (!SurPorteesSelection(doc, 30, ConvertitSilencesMesure)) return;
   RecalculeEspacementGraveur(doc);
   EngineActiveDocument(doc, nullptr);
   InvalideZonePartition(doc, 0);
@@ -224,12 +234,7 @@ void RefaitLigaturesPortee(PorteeHandle staff) {
 }
 
 void LigatureAutoPorteesSelection(DocumentPartition* doc) {
-  PartitionHandle score = doc ? doc->currentScore : nullptr;
-  if (score == nullptr || (*score)->staves == nullptr) return;
-  EngineRememberUndoStep(doc, 512, 68, 0);
-  SelectionNormalisee s;
-  GetSelectionNormalisee(score, &s);
-  for (int32_t k = s.premiere; k <= s.derniere; ++k) RefaitLigaturesPortee((*score)->staves[k]);
+  if (!SurPorteesSelection(doc, 68, RefaitLigaturesPortee)) return;
   InvalideZonePartition(doc, 0);
   EngineActiveDocument(doc, nullptr);
 }

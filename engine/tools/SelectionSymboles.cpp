@@ -1,6 +1,7 @@
 #include "engine/tools/SelectionSymboles.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
@@ -76,4 +77,28 @@ void RecalculeSelectionSymboles(PartitionHandle score) {
   }
   if ((*score)->selectionKind == SelectionEvenements && !un) (*score)->selectionKind = SelectionPlage;
   if (un) (*score)->selectionKind = SelectionEvenements;
+}
+
+void GetPositionCollageSymboles(PartitionHandle score, int16_t* first, int16_t* last, int32_t* time,
+                                int32_t* end) {
+  int16_t a = -1, b = -1;
+  int64_t t = -1, e = -1;
+  if (score != nullptr && (*score)->staves != nullptr) {
+    for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+      PorteeHandle staff = (*score)->staves[k];
+      if (!(*staff)->selectedSymbols) continue;
+      for (int32_t i = 0; i < NbEvts(staff); ++i) {
+        if (!EstSelectionne(staff, i)) continue;
+        if (a < 0) a = k;
+        b = k;
+        int64_t d = GetDebutEvenement(staff, i);
+        if (t < 0 || d < t) t = d;
+        e = std::max<int64_t>(e, d + reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i].duration);
+      }
+    }
+  }
+  if (first) *first = a;
+  if (last) *last = b;
+  if (time) *time = static_cast<int32_t>(t);
+  if (end) *end = static_cast<int32_t>(std::min<int64_t>(e, INT32_MAX));
 }

@@ -19,6 +19,10 @@ bool ForEachSelectedSymbol(PartitionHandle score, ActionSymbole action, FinActio
 // score, as an active range selection.
 void SetScoreSelection(DocumentPartition* doc, int32_t staffA, int32_t timeA, int32_t timeB,
                        int32_t staffB, int32_t flag);
+// Where the individually selected symbols lie: first and last staff carrying them, the
+// earliest start and the latest end; -1 in each when none.
+void GetPositionCollageSymboles(PartitionHandle score, int16_t* first, int16_t* last, int32_t* time,
+                                int32_t* end);
 // Individual mode and each staff's selected-symbols flag again from the symbols that
 // carry the selected bit.
 void RecalculeSelectionSymboles(PartitionHandle score);
