@@ -1,6 +1,7 @@
 #include "engine/links/CommandesSelection.h"
 
 #include <algorithm>
+#include <climits>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,9 @@
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/InstrumentFichier.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/links/DessinTextes.h"
+#include "engine/links/OSTTEXT.h"
 #include "engine/links/OrnementsEcrits.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLiaisonCoule.h"
@@ -333,10 +337,91 @@ int32_t MontreNoteExtreme(DocumentPartition* doc, int16_t highest) {
   return 1;
 }
 
+namespace {
+
+// The text blocks of one staff as alignable objects; the other object kinds keep no
+// selection of their own yet.
+struct BlocsPortee {
+  DocumentPartition* doc;
+  PorteeHandle staff;
+};
+
+bool EnumereBlocs(void* list, int32_t i, bool* selected) {
+  auto* l = static_cast<BlocsPortee*>(list);
+  const BlocTexte* b = GetBlocTexte(l->staff, static_cast<int16_t>(i));
+  if (b == nullptr) return false;
+  *selected = b->selectionne != 0;
+  return true;
+}
+
+bool GetRectBloc(void* list, int32_t i, LongRect* out) {
+  auto* l = static_cast<BlocsPortee*>(list);
+  const BlocTexte* b = GetBlocTexte(l->staff, static_cast<int16_t>(i));
+  if (b == nullptr || b->type != BlocTexteLibre) return false;
+  return GetRectTextBlock(l->doc, l->staff, static_cast<int16_t>(i), out);
+}
+
+int16_t Court(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+
+void SetRectBloc(void* list, int32_t i, const LongRect* r) {
+  auto* l = static_cast<BlocsPortee*>(list);
+  LongRect avant;
+  if (!GetRectBloc(list, i, &avant)) return;
+  BlocTexte* b = GetBlocTexte(l->staff, static_cast<int16_t>(i));
+  PartitionHandle score = (*l->staff)->score;
+  int32_t dx = ViewUnitsToPoints(score, r->left - avant.left);
+  int32_t dy = ViewUnitsToPoints(score, r->top - avant.top);
+  b->decalageGauche = Court(static_cast<int64_t>(b->decalageGauche) + dx);
+  b->decalageDroit = Court(static_cast<int64_t>(b->decalageDroit) + dx);
+  b->haut = acces_evenements::Sature(static_cast<int64_t>(b->haut) + dy);
+  b->bas = acces_evenements::Sature(static_cast<int64_t>(b->bas) + dy);
+}
+
+}  // namespace
+
+int32_t AligneObjetsSelection(DocumentPartition* doc, int16_t mode) {
+  PartitionHandle score = doc ? doc->currentScore : nullptr;
+  if (score == nullptr || (*score)->staves == nullptr || mode < 0 || mode > 5) return 1;
+  EngineRememberUndoStep(doc, 512, 137, 0);
+  const bool parPortee = mode == 2 || mode == 3 || mode == 4;
+  const int32_t depart = (mode == 0 || mode == 2) ? 0xfffffff : -1;
+  auto reference = [&](int16_t k, int32_t* acc) {
+    BlocsPortee l{doc, (*score)->staves[k]};
+    bool selected = false;
+    for (int32_t i = 0; EnumereBlocs(&l, i, &selected); ++i)
+      if (selected) CalculeReferenceAlignement(doc, &l, mode, i, GetRectBloc, acc);
+  };
+  int32_t ref = depart;
+  if (!parPortee)
+    for (int16_t k = 0; k < (*score)->staffCount; ++k) reference(k, &ref);
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    if (parPortee) {
+      ref = depart;
+      reference(k, &ref);
+    }
+    if (ref == depart) continue;
+    BlocsPortee l{doc, (*score)->staves[k]};
+    AligneObjets(doc, &l, mode, EnumereBlocs, GetRectBloc, SetRectBloc, ref);
+  }
+  Redessine(score);
+  return 1;
+}
+
 int32_t DeplaceObjetsSelection(DocumentPartition* doc, int16_t dx, int16_t dy) {
   PartitionHandle score = doc ? doc->currentScore : nullptr;
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   EngineRememberUndoStep(doc, 512, 185, 0);
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    BlocsPortee l{doc, (*score)->staves[k]};
+    bool selected = false;
+    for (int32_t i = 0; EnumereBlocs(&l, i, &selected); ++i) {
+      LongRect r;
+      if (!selected || !GetRectBloc(&l, i, &r)) continue;
+      int32_t ux = PointsToViewUnits(score, dx), uy = PointsToViewUnits(score, dy);
+      LongRect n{r.left + ux, r.right + ux, r.top + uy, r.bottom + uy};
+      SetRectBloc(&l, i, &n);
+    }
+  }
   if (EstSelectionEvenements(score)) {
     for (int16_t k = 0; k < (*score)->staffCount; ++k) {
       PorteeHandle staff = (*score)->staves[k];

@@ -47,5 +47,9 @@ bool PressePapiersContientInstruments();
 
 // Selects the highest (or lowest) note of the selection or of the shown staves; 1 when found.
 int32_t MontreNoteExtreme(DocumentPartition* doc, int16_t highest);
-// Moves the individually selected symbols' heads and rests by dx and dy points; 1.
+// Aligns the selected objects (mode 0 left, 1 right, 2 top, 3 bottom, 4 horizontal centre,
+// 5 vertical centre; top, bottom and horizontal centre staff by staff); 1.
+int32_t AligneObjetsSelection(DocumentPartition* doc, int16_t mode);
+// Moves the selected objects, and the individually selected symbols' heads and rests, by
+// dx and dy points; 1.
 int32_t DeplaceObjetsSelection(DocumentPartition* doc, int16_t dx, int16_t dy);

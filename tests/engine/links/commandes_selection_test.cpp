@@ -4,7 +4,9 @@
 
 #include "engine/instruments/Instruments.h"
 #include "engine/links/CommandesSelection.h"
+#include "engine/links/DessinTextes.h"
 #include "engine/links/RappelsSelection.h"
+#include "engine/tools/ScoreTools.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/tools/Selection.h"
 #include "engine/tools/SelectionSymboles.h"
@@ -123,6 +125,43 @@ TEST_F(CommandesSelection, JoinsNotesOrSplitsJoinedOnes) {
   Select(0, 0, 0, kQ);
   JointOuSepareSelection(score);
   EXPECT_EQ(Contenu(t), (Contenus{{60, kQ}, {60, kQ}, {62, kH}}));
+}
+
+TEST_F(CommandesSelection, TextBlocksAlignByStaffOrAcrossStaves) {
+  PorteeHandle a = Shown({{60, kW}});
+  PorteeHandle b = Shown({{60, kW}});
+  struct Block {
+    PorteeHandle staff;
+    int32_t start, top, left;
+  } blocks[] = {{a, 0, 10, 5}, {a, kQ, 30, 0}, {b, kH, 50, 12}};
+  std::vector<std::pair<PorteeHandle, int16_t>> made;
+  for (const Block& k : blocks) {
+    int16_t n = AjouteBlocTexte(k.staff, "x");
+    ASSERT_GE(n, 0);
+    BlocTexte* t = GetBlocTexte(k.staff, n);
+    t->type = BlocTexteLibre;
+    t->debut = k.start;
+    t->fin = k.start + kQ;
+    t->haut = k.top;
+    t->bas = k.top + 10;
+    t->decalageGauche = static_cast<int16_t>(k.left);
+    t->selectionne = 1;
+    made.emplace_back(k.staff, n);
+  }
+  auto rect = [&](int i) {
+    LongRect r{};
+    GetRectTextBlock(&doc, made[i].first, made[i].second, &r);
+    return r;
+  };
+  AligneObjetsSelection(&doc, 2);  // tops, staff by staff
+  EXPECT_EQ(rect(0).top, rect(1).top);
+  EXPECT_NE(rect(0).top, rect(2).top);
+  EXPECT_EQ(GetBlocTexte(b, made[2].second)->haut, 50);
+  AligneObjetsSelection(&doc, 0);  // left edges, across staves
+  EXPECT_EQ(rect(0).left, rect(1).left);
+  EXPECT_EQ(rect(0).left, rect(2).left);
+  DeplaceObjetsSelection(&doc, 0, 4);
+  EXPECT_EQ(GetBlocTexte(b, made[2].second)->haut, 54);
 }
 
 TEST(AlignementObjets, ReferenceAndMoves) {
