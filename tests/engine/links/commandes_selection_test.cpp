@@ -53,6 +53,24 @@ TEST_F(CommandesSelection, InstrumentCopiesTakeTheNextFreeNumber) {
   EXPECT_EQ(CopieInstrumentCopie(score, 0), -1);  // no free slot
 }
 
+TEST_F(CommandesSelection, InstrumentsTravelThroughTheClipboard) {
+  (*score)->instrumentCount = 2;
+  (*score)->instruments = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(2 * sizeof(InstrumentRecord), FourCC("test")));
+  std::strcpy((*score)->instruments[0].nom, "Oboe");
+  (*score)->instruments[0].enService = 1;
+  (*score)->instruments[0].numero = 68;
+  EXPECT_EQ(CopieInstrumentsPressePapiers(score), 1);
+  EXPECT_TRUE(PressePapiersContientInstruments());
+  Handle h = LitInstrumentsPressePapiers();
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(IxelGetHandleSize(h), static_cast<int32_t>(2 * sizeof(InstrumentRecord)));
+  const auto* read = reinterpret_cast<const InstrumentRecord*>(*h);
+  EXPECT_STREQ(read[0].nom, "Oboe");
+  EXPECT_EQ(read[0].numero, 68);
+  EXPECT_EQ(read[1].enService, 0);
+  IxelDisposeHandle(h);
+}
+
 TEST_F(CommandesSelection, InstrumentsOnTheClipboardNeedTheirMark) {
   PutScrap(3, FourCC("TEXT"), "abc");
   EXPECT_FALSE(PressePapiersContientInstruments());
