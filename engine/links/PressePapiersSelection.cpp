@@ -8,6 +8,7 @@
 
 #include "engine/drawing/DessinPartition.h"
 #include "engine/drawing/ObjetGraphique.h"
+#include "engine/editing/SuppressionMesures.h"
 #include "engine/files/ActionsMesures.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/EnregistrementsNatifs.h"
@@ -758,6 +759,15 @@ int32_t CollePressePapiers(PartitionHandle score) {
     RecalculeSelectionSymboles(score);
   } else if (symboles && EstSelectionActive(score)) {
     Handle table = ConstruitTableCollage(score, m0, &span);
+    if (table != nullptr && SelectionMajoritePortees(score)) {
+      // Over most of the staves the paste makes room: as many measures as it covers.
+      int16_t m1 = 0;
+      GetMesuresSelection(score, &m1, nullptr, 0);
+      if (GetTempsDebutMesure(score, m1) < debut) ++m1;
+      int32_t m2 = MesureDe(score, Sature(static_cast<int64_t>(debut) + longueur + 3));
+      if (m2 > m1)
+        InsereMesures(score, m1, static_cast<int16_t>(m2 - m1), static_cast<uint16_t>(FiltreContenuPressePapiers & ~1));
+    }
     if (table != nullptr) {
       int32_t n = IxelGetHandleSize(table) / static_cast<int32_t>(sizeof(EntreeCollage));
       for (int32_t i = 0; i < n; ++i) {

@@ -106,6 +106,19 @@ TEST_F(PressePapiersSelection, PasteSkipsAHiddenTargetStaff) {
   EXPECT_EQ(Pitches(t1), "67@" + at + "69@" + q1 + "71@" + q2 + "72@" + q3);
 }
 
+TEST_F(PressePapiersSelection, PasteOverMostStavesInsertsMeasures) {
+  PorteeHandle a = Shown({{60, kW}, {62, kW}, {-2, kW}});
+  PorteeHandle b = Shown({{67, kW}, {69, kW}, {-2, kW}});
+  Select(0, 1, 0, kW);
+  CopieSelectionPressePapiers(score);
+  const int16_t before = (*score)->measureCount;
+  Select(0, 1, kW, kW + 1);
+  CollePressePapiers(score);
+  EXPECT_EQ((*score)->measureCount, before + 1);
+  EXPECT_EQ(Pitches(a), "60@0 60@" + std::to_string(kW) + " 62@" + std::to_string(2 * kW) + " ");
+  EXPECT_EQ(Pitches(b), "67@0 67@" + std::to_string(kW) + " 69@" + std::to_string(2 * kW) + " ");
+}
+
 TEST_F(PressePapiersSelection, PasteIntoARestShortensIt) {
   Shown({{60, kQ}});
   PorteeHandle t = Shown({{-1, kW}});
