@@ -287,7 +287,8 @@ Handle LitInstrumentsPressePapiers() {
   int32_t marque = ReadLong();
   int32_t version = static_cast<uint16_t>(ReadShort());
   Handle out = nullptr;
-  if (marque == kMarqueInstruments && n > 0 && n <= kMaxInstrumentsColles) {
+  // Each slot takes at least its 2-byte marker.
+  if (marque == kMarqueInstruments && n > 0 && n <= kMaxInstrumentsColles && n <= (taille - 10) / 2) {
     out = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(InstrumentRecord)), FourCC("inst"));
     if (out != nullptr) {
       int32_t avant = SetReadVersion(version);

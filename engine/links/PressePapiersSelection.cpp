@@ -207,13 +207,13 @@ int32_t EcritNotesPortee(PartitionHandle score, int16_t k, int16_t relatif, int3
   return n;
 }
 
-void EcritSelc(PartitionHandle score) {
+// The extent of times [debut, fin) over staves premiere..derniere.
+void EcritSelc(int32_t debut, int32_t fin, int32_t premiere, int32_t derniere) {
   Handle h = IxelNewHandle(0, kTypeSelc);
   if (h == nullptr) return;
   OuvreFluxMemoire(h);
-  const PartitionRecord* p = *score;
-  WriteLong(Sature(static_cast<int64_t>(p->selectionEnd) - p->selectionStart + 2));
-  WriteLong(Sature(static_cast<int64_t>(p->lastSelectedStaff) - p->firstSelectedStaff + 1));
+  WriteLong(Sature(static_cast<int64_t>(fin) - debut + 2));
+  WriteLong(Sature(static_cast<int64_t>(derniere) - premiere + 1));
   FermeFluxMemoire();
   PoseScrapData(h, kTypeSelc);
   IxelDisposeHandle(h);
@@ -245,10 +245,12 @@ Handle OuvreListeNotes() {
 
 // The individually selected symbols, relative to the first staff and earliest start.
 void CopieSymbolesSelectionnes(PartitionHandle score) {
-  int16_t premiere = -1;
-  int32_t debut = -1;
-  GetPositionCollageSymboles(score, &premiere, nullptr, &debut, nullptr);
+  int16_t premiere = -1, derniere = -1;
+  int32_t debut = -1, fin = -1;
+  GetPositionCollageSymboles(score, &premiere, &derniere, &debut, &fin);
   if (premiere < 0) return;
+  // The extent goes along, as the paste of symbols needs it.
+  EcritSelc(debut, fin, premiere, derniere);
   Handle h = OuvreListeNotes();
   if (h == nullptr) return;
   int32_t n = 0;
@@ -491,7 +493,7 @@ int32_t CopieSelectionPressePapiers(PartitionHandle score) {
     SetWriteVersion(versionAvant);
     return 1;
   }
-  EcritSelc(score);
+  EcritSelc((*score)->selectionStart, (*score)->selectionEnd, (*score)->firstSelectedStaff, (*score)->lastSelectedStaff);
   SelectionNormalisee s;
   GetSelectionNormalisee(score, &s);
   if (MasqueSymboles()) {

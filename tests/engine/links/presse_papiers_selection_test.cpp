@@ -4,6 +4,7 @@
 
 #include "engine/links/PressePapiersSelection.h"
 #include "engine/files/ChampsFlux.h"
+#include "engine/tools/Selection.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -117,6 +118,25 @@ TEST_F(PressePapiersSelection, PasteOverMostStavesInsertsMeasures) {
   EXPECT_EQ((*score)->measureCount, before + 1);
   EXPECT_EQ(Pitches(a), "60@0 60@" + std::to_string(kW) + " 62@" + std::to_string(2 * kW) + " ");
   EXPECT_EQ(Pitches(b), "67@0 67@" + std::to_string(kW) + " 69@" + std::to_string(2 * kW) + " ");
+}
+
+TEST_F(PressePapiersSelection, SymbolsSelectedOneByOnePasteSelected) {
+  PorteeHandle s = Shown({{60, kQ}, {62, kQ}, {64, kQ}, {-2, kQ}, {-2, kW}});
+  Ev(s, 0).marks |= MarqueSelection;
+  Ev(s, 2).marks |= MarqueSelection;
+  (*s)->selectedSymbols = 1;
+  (*score)->selectionKind = SelectionEvenements;
+  CopieSelectionPressePapiers(score);
+  EXPECT_EQ(Notes(), (std::vector<std::tuple<int, int, int, int>>{{0, 60, kQ, 0}, {0, 64, kQ, 2 * kQ}}));
+  // Paste at the measure rest that is selected now: the pasted notes are the selection.
+  for (int32_t i = 0; i < (*s)->eventCount; ++i) Ev(s, i).marks &= static_cast<uint8_t>(~MarqueSelection);
+  Ev(s, 4).marks |= MarqueSelection;
+  CollePressePapiers(score);
+  std::string selected;
+  for (int32_t i = 0; i < (*s)->eventCount; ++i)
+    if (Ev(s, i).marks & MarqueSelection) selected += std::to_string(+Ev(s, i).pitch) + "@" + std::to_string(GetDebutEvenement(s, i)) + " ";
+  EXPECT_EQ(selected, "60@" + std::to_string(kW) + " 64@" + std::to_string(kW + 2 * kQ) + " ");
+  EXPECT_TRUE(EstSelectionEvenements(score));
 }
 
 TEST_F(PressePapiersSelection, PasteIntoARestShortensIt) {
