@@ -31,6 +31,7 @@
 #include "engine/tools/Selection.h"
 #include "engine/tools/SelectionSymboles.h"
 #include "engine/utils/EngineHooks.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 
@@ -630,6 +631,16 @@ bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t rela
       if (!merge) e.duration = FinMesure(score, std::max(t, 0)) - std::max(t, 0);
     }
     if (e.objectSlot == 0) RecreeObjet(staff, &e, &slot, note.portee);
+    if (e.pitch >= 0 && note.instrument != -1 && UtiliseLois(staff)) {
+      // The copied sound: a rule of the staff plays it, made when the copy carried one.
+      ObjetPortee* o = GetSlotPortee(staff, e.objectSlot);
+      if (!AppliqueLoiInstrument(staff, &e, o, t, note.instrument) &&
+          (note.aLoi || (note.batterie && (*staff)->kind == TypePorteeSansArmure))) {
+        if (AjouteLoiSon(staff, note.instrument, 0) >= 0 &&
+            !AppliqueLoiInstrument(staff, &e, GetSlotPortee(staff, e.objectSlot), t, note.instrument))
+          IxelCollapse("Can't create logical rule");
+      }
+    }
     if (AvanceTemps(e)) etendue = std::max(etendue, decalage + e.duration);
     bool membre = chainePrecedent;
     chainePrecedent = !AvanceTemps(e);

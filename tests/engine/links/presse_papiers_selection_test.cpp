@@ -1,9 +1,14 @@
 #include "selection_fixture.h"
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "engine/links/PressePapiersSelection.h"
 #include "engine/files/ChampsFlux.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/links/OstLois.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/tools/Selection.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -137,6 +142,34 @@ TEST_F(PressePapiersSelection, SymbolsSelectedOneByOnePasteSelected) {
     if (Ev(s, i).marks & MarqueSelection) selected += std::to_string(+Ev(s, i).pitch) + "@" + std::to_string(GetDebutEvenement(s, i)) + " ";
   EXPECT_EQ(selected, "60@" + std::to_string(kW) + " 64@" + std::to_string(kW + 2 * kQ) + " ");
   EXPECT_TRUE(EstSelectionEvenements(score));
+}
+
+TEST_F(PressePapiersSelection, APastedSoundGetsARuleThatPlaysIt) {
+  Shown({{60, kW}});
+  PorteeHandle t = Shown({{-2, kW}}, TypePorteeSansArmure);
+  Handle h = IxelNewHandle(0, FourCC("test"));
+  OuvreFluxMemoire(h);
+  WriteLong(1);
+  WriteLong(FourCC("Not3"));
+  WriteShort(static_cast<int16_t>(kVersionCourante));
+  NotePressePapiers note{};
+  note.instrument = 41;
+  note.loi = 0;
+  InitSymbole(&note.symbole, 64, kQ);
+  auto rule = std::make_unique<LoiRecord>();
+  std::memset(rule.get(), 0, sizeof(LoiRecord));
+  EcritNotePressePapiers(nullptr, &note, rule.get());
+  FermeFluxMemoire();
+  const uint8_t selc[] = {0, 0, 0x9D, 0x82, 0, 0, 0, 1};
+  PutScrap(sizeof selc, FourCC("Selc"), selc);
+  PutScrap(IxelGetHandleSize(h), FourCC("Note"), *h);
+  IxelDisposeHandle(h);
+  Select(1, 1, 0, 1);
+  CollePressePapiers(score);
+  ASSERT_EQ(Pitches(t), "64@0 ");
+  EXPECT_EQ((*t)->ruleCount, 1);
+  EvenementRecord e = Ev(t, 0);
+  EXPECT_EQ(GetNumeroInstrumentSymbole(t, &e, GetObjetSymbole(t, 0), 0), 41);
 }
 
 TEST_F(PressePapiersSelection, PasteIntoARestShortensIt) {
