@@ -27,16 +27,17 @@ void SansVoixLue(PorteeHandle) { ReadCar(); }
 bool SansPisteEcrite(PorteeHandle, int32_t) { return true; }
 bool SansPisteLue(PorteeHandle, bool) { return true; }
 void SansVoixParlee(PorteeHandle, bool) {}
+void SansAnnulationPortee(PorteeHandle, int16_t) {}
 void SansAnnulation(DocumentPartition*, uint32_t, int16_t, int16_t) {}
 void SansBlocage(PartitionHandle) {}
 int16_t SansAlerte(int16_t, const char*) { return 0; }
 void SansActivation(DocumentPartition*, PorteeHandle) {}
 void SansMessage(int16_t) {}
 
-EngineHooks gHooks = {BigBadErrorDefaut, SansRendu,       SousRecordDefaut, SansVoixEcrite,
-                      SansVoixLue,       SansPisteEcrite, SansPisteLue,     SansVoixParlee,
-                      SansAnnulation,    SansBlocage,     SansBlocage,      SansAlerte,
-                      SansActivation,    SansMessage};
+EngineHooks gHooks = {BigBadErrorDefaut,    SansRendu,       SousRecordDefaut, SansVoixEcrite,
+                      SansVoixLue,          SansPisteEcrite, SansPisteLue,     SansVoixParlee,
+                      SansAnnulationPortee, SansAnnulation,  SansBlocage,      SansBlocage,
+                      SansAlerte,           SansActivation,  SansMessage};
 
 }  // namespace
 
@@ -49,6 +50,8 @@ void InstallEngineHooks(const EngineHooks& hooks) {
   gHooks.ecritDataPiste = hooks.ecritDataPiste ? hooks.ecritDataPiste : SansPisteEcrite;
   gHooks.litDataPiste = hooks.litDataPiste ? hooks.litDataPiste : SansPisteLue;
   gHooks.prepareVoixParlee = hooks.prepareVoixParlee ? hooks.prepareVoixParlee : SansVoixParlee;
+  gHooks.rememberUndoStepForPart =
+      hooks.rememberUndoStepForPart ? hooks.rememberUndoStepForPart : SansAnnulationPortee;
   gHooks.rememberUndoStep = hooks.rememberUndoStep ? hooks.rememberUndoStep : SansAnnulation;
   gHooks.debutBlocageMaj = hooks.debutBlocageMaj ? hooks.debutBlocageMaj : SansBlocage;
   gHooks.finBlocageMaj = hooks.finBlocageMaj ? hooks.finBlocageMaj : SansBlocage;
@@ -71,6 +74,9 @@ bool EcritDataPiste(PorteeHandle staff, int32_t mode) { return gHooks.ecritDataP
 bool LitDataPiste(PorteeHandle staff, bool preview) { return gHooks.litDataPiste(staff, preview); }
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument) { gHooks.prepareVoixParlee(staff, withDocument); }
 
+void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label) {
+  gHooks.rememberUndoStepForPart(staff, label);
+}
 void EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag) {
   gHooks.rememberUndoStep(doc, scope, label, flag);
 }

@@ -29,6 +29,8 @@ struct EngineHooks {
   bool (*litDataPiste)(PorteeHandle staff, bool preview);
   // Prepares the staff's spoken voice and looks its identifier up. Default: nothing.
   void (*prepareVoixParlee)(PorteeHandle staff, bool withDocument);
+  // An undo step for the staff, labelled by a message number. Default: nothing.
+  void (*rememberUndoStepForPart)(PorteeHandle staff, int16_t label);
   // An undo step of the document before a change, labelled with a message number.
   // Default: nothing.
   void (*rememberUndoStep)(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
@@ -55,6 +57,7 @@ void LitVoixPortee(PorteeHandle staff);
 bool EcritDataPiste(PorteeHandle staff, int32_t mode);
 bool LitDataPiste(PorteeHandle staff, bool preview);
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument);
+void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label);
 void EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
 void EngineDebutBlocageMaj(PartitionHandle score);
 void EngineFinBlocageMaj(PartitionHandle score);
