@@ -27,11 +27,17 @@ void SansVoixLue(PorteeHandle) { ReadCar(); }
 bool SansPisteEcrite(PorteeHandle, int32_t) { return true; }
 bool SansPisteLue(PorteeHandle, bool) { return true; }
 void SansVoixParlee(PorteeHandle, bool) {}
-void SansAnnulation(PorteeHandle, int16_t) {}
+void SansAnnulationPortee(PorteeHandle, int16_t) {}
+void SansAnnulation(DocumentPartition*, uint32_t, int16_t, int16_t) {}
+void SansBlocage(PartitionHandle) {}
+int16_t SansAlerte(int16_t, const char*) { return 0; }
+void SansActivation(DocumentPartition*, PorteeHandle) {}
+void SansMessage(int16_t) {}
 
-EngineHooks gHooks = {BigBadErrorDefaut, SansRendu,       SousRecordDefaut, SansVoixEcrite,
-                      SansVoixLue,       SansPisteEcrite, SansPisteLue,     SansVoixParlee,
-                      SansAnnulation};
+EngineHooks gHooks = {BigBadErrorDefaut,    SansRendu,       SousRecordDefaut, SansVoixEcrite,
+                      SansVoixLue,          SansPisteEcrite, SansPisteLue,     SansVoixParlee,
+                      SansAnnulationPortee, SansAnnulation,  SansBlocage,      SansBlocage,
+                      SansAlerte,           SansActivation,  SansMessage};
 
 }  // namespace
 
@@ -45,7 +51,13 @@ void InstallEngineHooks(const EngineHooks& hooks) {
   gHooks.litDataPiste = hooks.litDataPiste ? hooks.litDataPiste : SansPisteLue;
   gHooks.prepareVoixParlee = hooks.prepareVoixParlee ? hooks.prepareVoixParlee : SansVoixParlee;
   gHooks.rememberUndoStepForPart =
-      hooks.rememberUndoStepForPart ? hooks.rememberUndoStepForPart : SansAnnulation;
+      hooks.rememberUndoStepForPart ? hooks.rememberUndoStepForPart : SansAnnulationPortee;
+  gHooks.rememberUndoStep = hooks.rememberUndoStep ? hooks.rememberUndoStep : SansAnnulation;
+  gHooks.debutBlocageMaj = hooks.debutBlocageMaj ? hooks.debutBlocageMaj : SansBlocage;
+  gHooks.finBlocageMaj = hooks.finBlocageMaj ? hooks.finBlocageMaj : SansBlocage;
+  gHooks.alerteRessource = hooks.alerteRessource ? hooks.alerteRessource : SansAlerte;
+  gHooks.activeDocument = hooks.activeDocument ? hooks.activeDocument : SansActivation;
+  gHooks.messageStr = hooks.messageStr ? hooks.messageStr : SansMessage;
 }
 
 void EngineBigBadError(const char* source, int32_t number) { gHooks.bigBadError(source, number); }
@@ -65,3 +77,11 @@ void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument) { gHooks.pre
 void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label) {
   gHooks.rememberUndoStepForPart(staff, label);
 }
+void EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag) {
+  gHooks.rememberUndoStep(doc, scope, label, flag);
+}
+void EngineDebutBlocageMaj(PartitionHandle score) { gHooks.debutBlocageMaj(score); }
+void EngineFinBlocageMaj(PartitionHandle score) { gHooks.finBlocageMaj(score); }
+int16_t EngineAlerteRessource(int16_t alertId, const char* text) { return gHooks.alerteRessource(alertId, text); }
+void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff) { gHooks.activeDocument(doc, staff); }
+void EngineMessageStr(int16_t n) { gHooks.messageStr(n); }
