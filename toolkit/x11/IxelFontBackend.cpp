@@ -214,6 +214,37 @@ void ScanSystemFonts() {
   for (int i = 0; i < set->nfont; ++i) FilePattern(engine, set->fonts[i]);
 }
 
+OSErr PlatformAddFontFile(const char* name, int16_t volume, int32_t folderId, Boolean flag) {
+  if (name == nullptr || name[0] == 0) return paramErr;
+  char path[kIxelPathBufferSize * 2];
+  if (name[0] == '/') {
+    std::snprintf(path, sizeof path, "%s", name);
+  } else {
+    char folder[kIxelPathBufferSize];
+    if (GetFolderPathByID(volume, folderId, folder) == nullptr) return paramErr;
+    size_t n = std::strlen(folder);
+    std::snprintf(path, sizeof path, "%s%s%s", folder, n > 0 && folder[n - 1] == '/' ? "" : "/", name);
+  }
+  if (access(path, R_OK) != 0) return paramErr;
+  FontEngine& engine = InitFontEngine();
+  if (!engine.config) return paramErr;
+  if (!FcConfigAppFontAddFile(engine.config, reinterpret_cast<const FcChar8*>(path))) return paramErr;
+  FcFontSet* set = FcConfigGetFonts(engine.config, FcSetApplication);
+  if (!set) return noErr;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+    if (std::strcmp(reinterpret_cast<const char*>(file), path) != 0) continue;
+    FilePattern(engine, set->fonts[i]);
+    FcChar8* family = nullptr;
+    int16_t number = 0;
+    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family &&
+        GetFNumExact(reinterpret_cast<const char*>(family), &number))
+      SetFontMappingFlag(number, !flag);
+  }
+  return noErr;
+}
+
 int32_t ChooseFontVariant(const FontEntry* entry, int16_t requestedStyle, int16_t* outStyle) {
   if (outStyle) *outStyle = requestedStyle;
   if (!entry || !entry->variants || (*entry->variants)->count == 0) return -1;
