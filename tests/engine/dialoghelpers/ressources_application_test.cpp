@@ -85,15 +85,15 @@ TEST_F(Ressources, SearchOrderPrefersTheVersionedFolder) {
   CloseResFile(ref);
 
   dir.MakeFolder("home/Documents/Vorlane Documents/Settings/Rsrc/TS1.0.0");
-  MakeResourceFile(Versioned() + "Bank.rsrc", 1, "user rsrc");
-  MakeResourceFile(Versioned() + "Other.rsr", 1, "user rsr");
-  MakeResourceFile(app + "/Rsrc/Other.rsrc", 1, "install rsrc");
+  // The toolkit keeps a four-letter extension as three letters: ".rsrc" files are ".rsr".
+  MakeResourceFile(Versioned() + "Bank.rsr", 1, "user rsr");
+  MakeResourceFile(app + "/Rsrc/Other.rsr", 1, "install rsr");
   OublieDossiersInstallation();
   ASSERT_EQ(Start(), kDossiersOK);
   struct Case {
     const char* name;
     const char* marker;
-  } cases[] = {{"Bank.rsrc", "user rsrc"}, {"Other.rsrc", "user rsr"}};
+  } cases[] = {{"Bank.rsrc", "user rsr"}, {"Other.rsrc", "install rsr"}, {"Bank", "user rsr"}};
   for (const Case& c : cases) {
     std::string before = CurrentFolder();
     ref = TrouveFichierRessource(c.name);
