@@ -12,6 +12,8 @@
 #include "toolkit/strings/StringUtilities.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/x11/FontRendererInternal.h"
+// After the renderer's header, which brings fontconfig and FreeType.
+#include <fontconfig/fcfreetype.h>
 #include "toolkit/x11/IxelPlatformSafeFiles.h"
 
 namespace {
@@ -227,21 +229,23 @@ OSErr PlatformAddFontFile(const char* name, int16_t volume, int32_t folderId, Bo
   }
   if (access(path, R_OK) != 0) return paramErr;
   FontEngine& engine = InitFontEngine();
-  if (!engine.config) return paramErr;
-  if (!FcConfigAppFontAddFile(engine.config, reinterpret_cast<const FcChar8*>(path))) return paramErr;
-  FcFontSet* set = FcConfigGetFonts(engine.config, FcSetApplication);
-  if (!set) return noErr;
-  for (int i = 0; i < set->nfont; ++i) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
-    if (std::strcmp(reinterpret_cast<const char*>(file), path) != 0) continue;
-    FilePattern(engine, set->fonts[i]);
+  // Each face is read straight from the file: fontconfig's application font set keeps
+  // patterns it never frees.
+  int faces = 1;
+  bool any = false;
+  for (int face = 0; face < faces && face < 64; ++face) {
+    FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path), face, nullptr, &faces);
+    if (!pattern) break;
+    any = true;
+    FilePattern(engine, pattern);
     FcChar8* family = nullptr;
     int16_t number = 0;
-    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family &&
+    if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch && family &&
         GetFNumExact(reinterpret_cast<const char*>(family), &number))
       SetFontMappingFlag(number, !flag);
+    FcPatternDestroy(pattern);
   }
+  if (!any) return paramErr;
   return noErr;
 }
 
