@@ -22,41 +22,32 @@ const char* ChaineConvertie(int16_t id, int16_t index) {
   return ConvertitChaineInterface(TamponChaine);
 }
 
+// Shift-JIS and UTF-8 in place through a converter that returns a copy; the terminator
+// is converted too.
+char* ConvertitParCopie(char* text, char* (*convert)(const char*, int32_t, int32_t, int32_t*)) {
+  int32_t n = 0;
+  int32_t length = static_cast<int32_t>(std::strlen(text));
+  char* converted = convert(text, 0, length + 1, &n);
+  if (converted != nullptr) {
+    std::memcpy(text, converted, static_cast<size_t>(n));
+    text[n > 0 ? n - 1 : 0] = 0;
+    ReleaseConvertedString(converted);
+  }
+  return text;
+}
+
 }  // namespace
 
 char* ConvertitChaineInterface(char* text) {
   if (text == nullptr) return text;
-  if (LangueProgramme == 5) {
-    int32_t n = 0;
-    int32_t length = static_cast<int32_t>(std::strlen(text));
-    // The terminator is converted too.
-    char* converted = ShiftJISToUTF8(text, 0, length + 1, &n);
-    if (converted != nullptr) {
-      std::memcpy(text, converted, static_cast<size_t>(n));
-      text[n > 0 ? n - 1 : 0] = 0;
-      ReleaseConvertedString(converted);
-    }
-    return text;
-  }
-  return MacRomanToUTF8InPlace(text);
+  return LangueProgramme == 5 ? ConvertitParCopie(text, ShiftJISToUTF8) : MacRomanToUTF8InPlace(text);
 }
 
 char* ConvertitChaineInterfaceAlt(char* text) { return ConvertitChaineInterface(text); }
 
 char* ConvertitChaineExterne(char* text) {
   if (text == nullptr) return text;
-  if (LangueProgramme == 5) {
-    int32_t n = 0;
-    int32_t length = static_cast<int32_t>(std::strlen(text));
-    char* converted = UTF8ToShiftJIS(text, 0, length + 1, &n);
-    if (converted != nullptr) {
-      std::memcpy(text, converted, static_cast<size_t>(n));
-      text[n > 0 ? n - 1 : 0] = 0;
-      ReleaseConvertedString(converted);
-    }
-    return text;
-  }
-  return UTF8ToMacRomanInPlace(text);
+  return LangueProgramme == 5 ? ConvertitParCopie(text, UTF8ToShiftJIS) : UTF8ToMacRomanInPlace(text);
 }
 
 const char* GetChaineMessage(int16_t n) {

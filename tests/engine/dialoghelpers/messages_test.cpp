@@ -43,6 +43,12 @@ TEST_F(Messages, ConversionToUTF8) {
   EXPECT_STREQ(GetChaineListeBrute(2000, 3), "caf\x8E");
   char buffer[16] = "caf\xC3\xA9";
   EXPECT_STREQ(ConvertitChaineExterne(buffer), "caf\x8E");
+  // The Japanese kit holds Shift-JIS.
+  LangueProgramme = 5;
+  char kana[16] = "\x82\xA0!";
+  EXPECT_STREQ(ConvertitChaineInterface(kana), "\xE3\x81\x82!");
+  EXPECT_STREQ(ConvertitChaineExterne(kana), "\x82\xA0!");
+  LangueProgramme = -1;
 }
 
 TEST_F(Messages, SearchesInAList) {
