@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/dialoghelpers/Dossiers.h"
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/drawing/PoliceMusicale.h"
+#include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -29,6 +31,11 @@ std::string Read(const std::string& path) {
     std::fclose(f);
   }
   return s;
+}
+
+std::string CurrentFolder() {
+  char path[kIxelPathBufferSize];
+  return GetCurrentDirPath(path, sizeof path) ? std::string(path) : std::string();
 }
 
 JeuCaracteres* Fresh() {
@@ -134,6 +141,42 @@ TEST(JeuxCaracteres, UserSetReplacesTheInstalledOneAndTheListSorts) {
   EXPECT_EQ(GetJeu(added)->entrees[200].glyph, 200);
   EXPECT_EQ(GetJeu(added)->poids, 0);
   EXPECT_EQ(AjouteJeu("BRAND NEW"), added);
+}
+
+TEST(JeuxCaracteres, StartUpLoadsTheFontsAndSetsOfBothFolders) {
+  testsupport::TempFolder dir;
+  std::string app = dir.MakeFolder("app");
+  for (const char* f : {"Wixel", "Fonts", "Data", "Rsrc", "ZOVurev", "Models", "Staves"}) dir.MakeFolder("app/" + std::string(f));
+  std::string script = testsupport::SourceDir() + "/tests/support/make_test_font.py";
+  ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", script, app + "/Fonts/Installed Box.ttf", "Installed Box", "41", "26"}), 0);
+  Write(app + "/Fonts/Folk.set", "DebutJeu\n\tPoids 1\n\tDeb\n\t\tidx 35\n\t\tfnt \"Installed Box\"\n\tFin\nFinJeu\n");
+  Write(app + "/Fonts/Plain.set", "DebutJeu\n\tPoids 1\nFinJeu\n");
+  const char* wixel = std::getenv("WIXEL");
+  std::string savedWixel = wixel ? wixel : "";
+  unsetenv("WIXEL");
+  setenv("XDG_CONFIG_HOME", dir.MakeFolder("config").c_str(), 1);
+  std::string savedHome = std::getenv("HOME");
+  setenv("HOME", dir.MakeFolder("home").c_str(), 1);
+  ASSERT_TRUE(ChangeToFolderPath(app.c_str()));
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  // The user's set of the same name, in another letter case, replaces the installed one.
+  ASSERT_EQ(VaDossierFontsUtilisateur(), noErr);
+  Write(CurrentFolder() + "FOLK.set", "DebutJeu\n\tPoids 1\n\tDeb\n\t\tidx 35\n\t\tdX 7\n\tFin\nFinJeu\n");
+  ChargePolicesTrueType();
+  int16_t number = 0;
+  EXPECT_TRUE(GetFNumExact("Installed Box", &number));
+  int16_t before = NbJeux();
+  ChargeJeux();
+  EXPECT_EQ(NbJeux(), before + 2);
+  int16_t folk = ChercheJeu("folk");
+  ASSERT_GE(folk, 0);
+  EXPECT_EQ(GetJeu(folk)->entrees[35].dX, 7);
+  EXPECT_EQ(GetJeu(folk)->entrees[35].fnt[0], 0);
+  if (!savedWixel.empty()) setenv("WIXEL", savedWixel.c_str(), 1);
+  setenv("HOME", savedHome.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  OublieDossiersInstallation();
+  ChangeToFolderPath("/tmp");
 }
 
 TEST(JeuxCaracteres, TroubleListsOfAScoreRead) {
