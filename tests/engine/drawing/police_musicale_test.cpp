@@ -143,12 +143,32 @@ TEST(PoliceMusicale, SetEntriesScaleAndMove) {
   EXPECT_EQ(GetPortTextSize(), 31);  // 150 x 21 / 100
   IxelMoveToF(20, 100);
   DessineCaractereJeu(65);
-  EXPECT_GE(port->penLocF[0], 21.0f);  // the offset of 10 at 21 moves one pixel first
+  // The offset of 10 at 21 moves one pixel (210 / 200) before the glyph.
+  ChoisitPoliceCaractere(65);
+  EXPECT_FLOAT_EQ(port->penLocF[0], 21.0f + MeasureUTF8TextWidth("A", 0, 1));
   // A font that is not installed: the music font at the base size, no offsets.
   EXPECT_EQ(ChoisitPoliceCaractere(66), -1);
   EXPECT_EQ(port->txFont, PoliceMusicale);
   EXPECT_EQ(GetPortTextSize(), 21);
   JeuCourant = -1;
+}
+
+TEST(PoliceMusicale, StaffMetricsFromTheGlyphs) {
+  WhitePort port(10, 10);
+  SetZoomResolution(72);
+  PorteeRecord record{};
+  PorteeRecord* pointer = &record;
+  record.staffHeight = 72;
+  record.kind = 0;
+  MajMetriquesMusicalesPortee(&pointer);
+  EXPECT_GT(record.layoutValues[0], 5.0f);  // the head width, from character 207
+  EXPECT_FLOAT_EQ(record.layoutValues[1], 6.0f);
+  EXPECT_FLOAT_EQ(record.layoutValues[3], 6.0f);
+  record.kind = TypePorteePlainChant;
+  MajMetriquesMusicalesPortee(&pointer);
+  EXPECT_FLOAT_EQ(record.layoutValues[1], 8.0f);
+  EXPECT_FLOAT_EQ(record.layoutValues[3], 8.0f);
+  EXPECT_EQ(CurrentPort(), port.get());
 }
 
 TEST(PoliceMusicale, TimeSignatureWidths) {
