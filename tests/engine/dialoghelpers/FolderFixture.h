@@ -32,6 +32,8 @@ inline std::string gCollapsed;
 class FakeInstall : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The toolkit finds its own system folder through WIXEL before the test unsets it.
+    EnsureStandardFolders();
     const char* w = std::getenv("WIXEL");
     savedWixel = w ? w : "";
     unsetenv("WIXEL");
