@@ -16,7 +16,10 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelTEStyle.h"
+#include "toolkit/text/IxelTextMeasure.h"
+#include "toolkit/themes/IxelThemeFrames.h"
 
 namespace {
 
@@ -153,6 +156,70 @@ void DessineTexteBoite(const char* text, int32_t length, const Rect* r, int16_t 
     TEDispose(te);
   }
   SetZoomResolution(zoom);
+}
+
+void DessineTexteStyle(const char* text, const Rect* r, int16_t justification, bool erase, bool noWrap,
+                       bool theme) {
+  if (text == nullptr || r == nullptr) return;
+  if (erase) {
+    RGBColor fond{};
+    GetBackColor(&fond);
+    // No theme background hook is installed: both erase with the dialog's brush (1).
+    static_cast<void>(theme);
+    IxelSetThemeBackground(1, 32, true);
+    EraseRect(r);
+    RGBBackColor(&fond);
+  }
+  DessineTexteBoite(text, static_cast<int32_t>(std::strlen(text)), r, justification, nullptr, 0, noWrap);
+}
+
+void DessineTexteBlanc(const char* text, int16_t length, const Rect* r, int16_t justification) {
+  if (text == nullptr || r == nullptr) return;
+  RGBColor fond{};
+  GetBackColor(&fond);
+  BackColor(kWhiteColor);
+  EraseRect(r);
+  TETextBox(text, length, r, justification);
+  RGBBackColor(&fond);
+}
+
+int32_t AscentTexteStyle(const char* text, int32_t length, int32_t width, const TextStyle* style, bool noWrap) {
+  if (text == nullptr || length < 0 || width <= 0) return 0;
+  int32_t zoom = GetZoomResolution();
+  SetZoomResolution(72);
+  Rect r{0, 0, 30000, static_cast<int16_t>(width > 32767 ? 32767 : width)};
+  TEHandle te = RecordStyle(text, length, r, style, true, !noWrap);
+  int32_t ascent = 0;
+  if (te != nullptr) {
+    TEActivate(te);
+    auto st = reinterpret_cast<TEStyleRecordHandle>(TEGetStyleHandle(te));
+    if (st != nullptr && (*st)->lineHeights != nullptr && IxelGetHandleSize((*st)->lineHeights) >= 6) {
+      const auto* lines = reinterpret_cast<const TELineHeight*>(*(*st)->lineHeights);
+      ascent = static_cast<int32_t>(lines[0].ascent * (*st)->scale);
+    }
+    TEDispose(te);
+  }
+  SetZoomResolution(zoom);
+  return ascent;
+}
+
+void MesureBoiteTexteStyle(const char* text, int32_t length, const TextStyle* style, Rect* r, bool utf8) {
+  if (text == nullptr || r == nullptr || length < 0) return;
+  GrafPtr avant = GetOffscreenPartage();
+  TEHandle te = RecordStyle(text, length, *r, style, utf8, true);
+  if (te != nullptr) {
+    r->bottom = static_cast<int16_t>(r->top + BasDernierLigne(te));
+    float widest = 0;
+    int32_t* starts = TELineStarts(*te);
+    for (int32_t line = 0; line < (*te)->nLines; ++line) {
+      int32_t a = starts[line], b = starts[line + 1];
+      float w = utf8 ? MeasureUTF8TextWidth(text, a, b - a) : TextWidth(text, static_cast<int16_t>(a), static_cast<int16_t>(b - a));
+      if (w > widest) widest = w;
+    }
+    r->right = static_cast<int16_t>(r->left + static_cast<int32_t>(widest) + 1);
+    TEDispose(te);
+  }
+  SetPort(avant);
 }
 
 void DessineTexteCentre(const char* text, const Rect* r) {

@@ -23,6 +23,16 @@ void DessineTexteRect(const char* text, int16_t length, const Rect* r, int16_t j
 // The text laid out in r (word wrap unless noWrap), in style (null: the current port's).
 void DessineTexteBoite(const char* text, int32_t length, const Rect* r, int16_t justification,
                        const TextStyle* style, int16_t rotation, bool noWrap);
+// A zero-terminated text in r in the current port's style, r erased first when asked
+// (with the theme's background, or the dialog's).
+void DessineTexteStyle(const char* text, const Rect* r, int16_t justification, bool erase, bool noWrap,
+                       bool theme);
+// The text in a box on white.
+void DessineTexteBlanc(const char* text, int16_t length, const Rect* r, int16_t justification);
+// From the top of the laid-out text to its first baseline; 0 when no record can be made.
+int32_t AscentTexteStyle(const char* text, int32_t length, int32_t width, const TextStyle* style, bool noWrap);
+// Lays the text out in r (wrapped): bottom = top + height, right = widest line + 1.
+void MesureBoiteTexteStyle(const char* text, int32_t length, const TextStyle* style, Rect* r, bool utf8);
 // The text centred in r, horizontally and as a block vertically.
 void DessineTexteCentre(const char* text, const Rect* r);
 // Width (widest line + 1) and height of the text on unwrapped lines.

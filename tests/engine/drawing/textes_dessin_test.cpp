@@ -56,6 +56,14 @@ TEST(TextesDessin, MeasuresAndAntiAliasing) {
   EXPECT_GT(height, 20);
   EXPECT_GT(HauteurTexteStyle("many words that wrap in a narrow box", 36, 40, nullptr, true), height);
 
+  Rect box{10, 10, 200, 60};
+  MesureBoiteTexteStyle("abc\rdefgh", 9, nullptr, &box, true);
+  EXPECT_EQ(box.bottom, 10 + height);
+  EXPECT_EQ(box.right, 10 + width);
+  int32_t ascent = AscentTexteStyle("abc", 3, 100, nullptr, false);
+  EXPECT_GT(ascent, 5);
+  EXPECT_LT(ascent, height);
+
   int16_t minimum = 0;
   bool before = GetLissageTexte(&minimum);
   SetLissageTexte(-1);  // restores what it has just saved: no change
