@@ -87,8 +87,9 @@ void SignaleFichierRessourceManquant(const char* name) {
 
 bool OuvreRessourcesApplication() {
   if (TrouveFichierRessourceSignale("Tessaro.rsrc", false) < 0) return false;
-  if (TrouveFichierRessourceSignale("TesAriUn.rsrc", false) < 0) return false;
-  VersionRessourcesApplication = GetVersionFichierRessource(CurResFile());
+  int16_t universel = TrouveFichierRessourceSignale("TesAriUn.rsrc", false);
+  if (universel < 0) return false;
+  VersionRessourcesApplication = GetVersionFichierRessource(universel);
   TrouveFichierRessourceSignale("AllUniversal.rsr", false);
   if (Rappels().modeKiosque()) return true;
   RefGrafBank = TrouveFichierRessourceSignale("GrafBank.rsr", false);

@@ -146,6 +146,8 @@ void InitPoliceMusicale() {
     PoliceMusicaleTrouvee = 0;
     SetMusicSymbolFontNumber(-1);
     Rappels().alerte(kAlertePoliceMusicale, kFamilleMusicale);
+    // Font 0 stands in: its 8-bit text mapping stays as it is.
+    return;
   }
   SetFontMappingFlag(PoliceMusicale, false);
 }

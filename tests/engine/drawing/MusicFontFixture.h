@@ -27,6 +27,7 @@ struct MissingFamily {
   int16_t police = -1;
   bool found = true;
   std::string alerts;
+  bool fontZeroMappingKept = false;
 };
 inline MissingFamily gMissing;
 
@@ -46,7 +47,9 @@ class MusicFontEnvironment : public ::testing::Environment {
       gAlerts += std::to_string(number) + " " + (text ? text : "") + "\n";
     };
     InstalleRappelsFichiers(r);
+    uint8_t mapping = GetFontMappingKind(0);
     InitPoliceMusicale();
+    gMissing.fontZeroMappingKept = GetFontMappingKind(0) == mapping;
     gMissing.police = PoliceMusicale;
     gMissing.found = PoliceMusicaleTrouvee != 0;
     gMissing.alerts = gAlerts;

@@ -53,6 +53,7 @@ TEST(PoliceMusicale, MissingFamilyFallsBackToFontZeroWithAlert384) {
   EXPECT_EQ(drawingtest::gMissing.police, 0);
   EXPECT_FALSE(drawingtest::gMissing.found);
   EXPECT_EQ(drawingtest::gMissing.alerts, "384 SQuarvel\n");
+  EXPECT_TRUE(drawingtest::gMissing.fontZeroMappingKept);
   // Once installed it is found, and it is the expected font: no alert.
   EXPECT_TRUE(PoliceMusicaleTrouvee);
   EXPECT_NE(PoliceMusicale, 0);
