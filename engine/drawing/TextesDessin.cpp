@@ -62,6 +62,20 @@ int32_t BasDernierLigne(TEHandle te) {
   return n > 0 ? static_cast<int32_t>(TEGetHeight(n - 1, 0, te)) : 0;
 }
 
+// The width of the record's widest line, its final return left out.
+float LigneLaPlusLarge(TEHandle te, const char* text, bool utf8) {
+  float widest = 0;
+  int32_t* starts = TELineStarts(*te);
+  for (int32_t line = 0; line < (*te)->nLines; ++line) {
+    int32_t a = starts[line], b = starts[line + 1];
+    if (b > a && (text[b - 1] == '\r' || text[b - 1] == '\n')) --b;
+    float w = utf8 ? MeasureUTF8TextWidth(text, a, b - a)
+                   : TextWidth(text, static_cast<int16_t>(a), static_cast<int16_t>(b - a));
+    if (w > widest) widest = w;
+  }
+  return widest;
+}
+
 }  // namespace
 
 void SetTextStyle(int32_t font, int16_t face, float size) {
@@ -209,14 +223,7 @@ void MesureBoiteTexteStyle(const char* text, int32_t length, const TextStyle* st
   TEHandle te = RecordStyle(text, length, *r, style, utf8, true);
   if (te != nullptr) {
     r->bottom = static_cast<int16_t>(r->top + BasDernierLigne(te));
-    float widest = 0;
-    int32_t* starts = TELineStarts(*te);
-    for (int32_t line = 0; line < (*te)->nLines; ++line) {
-      int32_t a = starts[line], b = starts[line + 1];
-      float w = utf8 ? MeasureUTF8TextWidth(text, a, b - a) : TextWidth(text, static_cast<int16_t>(a), static_cast<int16_t>(b - a));
-      if (w > widest) widest = w;
-    }
-    r->right = static_cast<int16_t>(r->left + static_cast<int32_t>(widest) + 1);
+    r->right = static_cast<int16_t>(r->left + static_cast<int32_t>(LigneLaPlusLarge(te, text, utf8)) + 1);
     TEDispose(te);
   }
   SetPort(avant);
@@ -250,17 +257,7 @@ void MesureTexteStyle(const char* text, int32_t length, const TextStyle* style, 
   TEHandle te = RecordStyle(text, length, r, style, utf8, false);
   if (te != nullptr) {
     if (height) *height = BasDernierLigne(te);
-    if (width) {
-      float widest = 0;
-      int32_t* starts = TELineStarts(*te);
-      for (int32_t line = 0; line < (*te)->nLines; ++line) {
-        int32_t a = starts[line], b = starts[line + 1];
-        if (b > a && (text[b - 1] == '\r' || text[b - 1] == '\n')) --b;
-        float w = utf8 ? MeasureUTF8TextWidth(text, a, b - a) : TextWidth(text, static_cast<int16_t>(a), static_cast<int16_t>(b - a));
-        if (w > widest) widest = w;
-      }
-      *width = static_cast<int32_t>(widest) + 1;
-    }
+    if (width) *width = static_cast<int32_t>(LigneLaPlusLarge(te, text, utf8)) + 1;
     TEDispose(te);
   }
   SetPort(avant);
