@@ -380,7 +380,11 @@ int16_t EnregistreJeu(JeuCaracteres* travail) {
   if (index < 0) return -1;
   VerifiePolicesJeu(travail);
   Jeux()[index] = *travail;
-  if (travail->modifie) {
+  // A name with a folder separator would write outside the user's Fonts folder.
+  bool nomSur = std::strchr(travail->nom, '/') == nullptr && travail->nom[0] != '.' && travail->nom[0] != 0;
+  if (travail->modifie && !nomSur) {
+    Rappels().avertissement("Error : a char set name can't hold '/' or begin with '.'");
+  } else if (travail->modifie) {
     char nom[48];
     std::snprintf(nom, sizeof nom, "%s.%s", travail->nom, "set");
     PushPath("");

@@ -12,6 +12,7 @@
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -172,6 +173,20 @@ TEST(JeuxCaracteres, StartUpLoadsTheFontsAndSetsOfBothFolders) {
   ASSERT_GE(folk, 0);
   EXPECT_EQ(GetJeu(folk)->entrees[35].dX, 7);
   EXPECT_EQ(GetJeu(folk)->entrees[35].fnt[0], 0);
+  // Storing a changed set writes it to the user's Fonts folder; a name with a folder
+  // separator is refused.
+  JeuCaracteres* travail = Fresh();
+  std::snprintf(travail->nom, sizeof travail->nom, "Stored");
+  travail->modifie = 1;
+  travail->entrees[35].dX = 3;
+  EXPECT_GE(EnregistreJeu(travail), 0);
+  EXPECT_EQ(travail->modifie, 0);
+  EXPECT_NE(Read(CurrentFolder() + "Stored.set").find("dX 3"), std::string::npos);
+  std::snprintf(travail->nom, sizeof travail->nom, "../Escaped");
+  travail->modifie = 1;
+  EnregistreJeu(travail);
+  EXPECT_FALSE(FileExists((CurrentFolder() + "../Escaped.set").c_str()));
+  IxelDisposePtr(reinterpret_cast<Ptr>(travail));
   if (!savedWixel.empty()) setenv("WIXEL", savedWixel.c_str(), 1);
   setenv("HOME", savedHome.c_str(), 1);
   unsetenv("XDG_CONFIG_HOME");
