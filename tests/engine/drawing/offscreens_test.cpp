@@ -127,4 +127,35 @@ TEST(Offscreens, TilesStartFromTheOrigin) {
   DisposePort(tile);
 }
 
+TEST(Offscreens, CopiesAndMissingImages) {
+  PortRecord* page = NouvelOffscreen(40, 40, 32);
+  Fill(page, 0xFFFFFFFFu);
+  GrafPtr saved = CurrentPort();
+  SetPort(page);
+  // No image: a crossed box stands in.
+  Rect r{10, 10, 30, 30};
+  CopieOffscreenDansRect(nullptr, &r);
+  EXPECT_NE(At(page, 10, 20), 0xFFFFFFFFu);  // the frame
+  EXPECT_NE(At(page, 20, 20), 0xFFFFFFFFu);  // the diagonals cross in the middle
+  EXPECT_EQ(At(page, 14, 20), 0xFFFFFFFFu);
+  // An image is scaled into the rectangle.
+  PortRecord* red = NouvelOffscreen(2, 2, 32);
+  Fill(red, 0xFFFF0000u);
+  Fill(page, 0xFFFFFFFFu);
+  CopieOffscreenDansRect(red, &r);
+  EXPECT_EQ(At(page, 12, 28), 0xFFFF0000u);
+  EXPECT_EQ(At(page, 9, 9), 0xFFFFFFFFu);
+  Rect all{0, 0, 2, 2}, to{0, 0, 2, 2};
+  Fill(page, 0xFFFFFFFFu);
+  CopieImage(red, &all, &to, false);
+  EXPECT_EQ(At(page, 1, 1), 0xFFFF0000u);
+  SetPort(saved);
+  ImagesEtat images{};
+  EXPECT_EQ(ChargeImagesEtat(31999, 31999, &images, true, 0), 0);  // no such picture
+  EXPECT_EQ(images.portNormal, nullptr);
+  EXPECT_EQ(LibereImagesEtat(&images), 1);
+  DisposePort(red);
+  DisposePort(page);
+}
+
 }  // namespace
