@@ -12,7 +12,9 @@
 #include "engine/files/RappelsFichiers.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/strings/IxelStrings.h"
 #include "toolkit/strings/StringUtilities.h"
 
@@ -670,6 +672,46 @@ bool IsDossierModelesCourant() {
   bool ok = Entre(gDossiers.reglages, "Models") && GetCurrentDirPath(modeles, sizeof modeles) != nullptr;
   PopPath("");
   return ok && StrCompareNoCaseNoAccent(ici, modeles, static_cast<int32_t>(std::strlen(modeles))) == 0;
+}
+
+int16_t MenuCheminFichier(const char* path, const char* title) {
+  if (path == nullptr || path[0] == 0) return 0;
+  MenuRef menu = NewMenu(1, "");
+  if (menu == nullptr) return 0;
+  AppendMenuItemTextUTF8(menu, title ? title : "");
+  // The folders of the path, each item naming one component; the menu item language
+  // would read ! ( - / ; < > as markup.
+  std::vector<std::string> dossiers;
+  std::string chemin;
+  for (const char* p = path; *p;) {
+    const char* fin = std::strchr(p, '/');
+    size_t n = fin ? static_cast<size_t>(fin - p) : std::strlen(p);
+    chemin.append(p, n);
+    if (fin) chemin += '/';
+    if (n > 0) {
+      std::string item(p, n);
+      for (char& c : item)
+        if (std::strchr("!(-/;<>", c) != nullptr) c = ' ';
+      AppendMenuItemTextUTF8(menu, item.c_str());
+      dossiers.push_back(chemin);
+    }
+    p += n + (fin ? 1 : 0);
+  }
+  Point mouse{};
+  GetMouse(&mouse);
+  int32_t choix = PopUpMenuSelect(menu, mouse.v, mouse.h, 1);
+  DisposeMenu(menu);
+  int16_t item = static_cast<int16_t>(choix & 0xFFFF);
+  if (item == 1) {
+    IxelLaunchDocument(path);
+  } else if (item >= 2 && static_cast<size_t>(item - 2) < dossiers.size()) {
+    std::string dossier = dossiers[static_cast<size_t>(item - 2)];
+    if (dossier.back() != '/') dossier += '/';
+    IxelRevealInFileManager(dossier.c_str());
+  } else {
+    item = 0;
+  }
+  return item;
 }
 
 bool IsLanceDepuisUSB() { return false; }

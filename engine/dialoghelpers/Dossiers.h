@@ -115,6 +115,10 @@ int32_t DecodeCheminsCfg(const uint8_t* data, size_t size, EnregistrementCheminC
 // The path held by PathUser.cfg bytes (out holds kTaillePathUser bytes, zero-terminated).
 void DecodePathUser(const uint8_t* data, size_t size, char* out);
 bool IsDossierModelesCourant();
+// A menu at the mouse: the title, then each folder of the path from its root. The title
+// opens the path with the desktop's opener, a folder opens in the file manager. The item
+// chosen, 0 for none.
+int16_t MenuCheminFichier(const char* path, const char* title);
 
 // The program's folder name: its product name in lower case, blanks as hyphens ("tessaro").
 void NomDossierProgramme(char* out, int32_t size);

@@ -10,6 +10,7 @@
 #include "engine/dialoghelpers/Dossiers.h"
 #include "tests/engine/dialoghelpers/FolderFixture.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/strings/IxelStrings.h"
 
 namespace {
@@ -168,6 +169,28 @@ TEST_F(Dossiers, FolderCreation) {
   EXPECT_FALSE(IsFolder(dir.Sub("none").c_str()));
   EXPECT_EQ(CreeCheminDossier(dir.Sub("a/b/c").c_str()), noErr);
   EXPECT_TRUE(IsFolder(dir.Sub("a/b/c").c_str()));
+}
+
+std::vector<std::string> gItems;
+
+TEST(DossiersMenu, PathMenuListsTheFoldersFromTheRoot) {
+  SetPopupScript(
+      [](MenuRef menu, int16_t, int16_t, int16_t, void*) -> int32_t {
+        gItems.clear();
+        for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
+          char text[256];
+          GetMenuItemTextUTF8(menu, i, text, sizeof text);
+          gItems.push_back(text);
+        }
+        return 0;  // nothing chosen: nothing is opened
+      },
+      nullptr);
+  EXPECT_EQ(MenuCheminFichier("/home/a-b/Scores (old)/song.vor", "song.vor"), 0);
+  EXPECT_EQ(gItems, (std::vector<std::string>{"song.vor", "home", "a b", "Scores  old)", "song.vor"}));
+  gItems.clear();
+  EXPECT_EQ(MenuCheminFichier("", "none"), 0);
+  EXPECT_TRUE(gItems.empty());
+  SetPopupScript(nullptr, nullptr);
 }
 
 TEST(DossiersCfg, DecodersTrustNoCount) {
