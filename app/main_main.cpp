@@ -29,5 +29,7 @@ int main(int argc, char** argv) {
   if (path[0] == 0) return 0;  // the running instance opens the paths
   KeepApplicationPath(path);
   if (int status = DemarreApplication()) return status;
-  return RunApplication();
+  int status = RunApplication();
+  TermineApplication();
+  return status;
 }

@@ -37,3 +37,5 @@ int DemarreApplication() {
   VaDossierDepart();
   return 0;
 }
+
+void TermineApplication() { EcritCheminsCfg(); }

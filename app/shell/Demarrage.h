@@ -4,3 +4,5 @@
 
 // 0, or the exit status the start ends with (a message was printed).
 int DemarreApplication();
+// The end of the run: the folders of the file dialogs are kept in chemins.cfg.
+void TermineApplication();

@@ -155,21 +155,35 @@ void DessineTexteRect(const char* text, int16_t length, const Rect* r, int16_t j
   TEDispose(te);
 }
 
+void DessineTexteStyleBrut(const char* text, int32_t length, const Rect* r, int16_t justification,
+                           const TextStyle* style, int16_t rotation, bool noWrap) {
+  if (text == nullptr || r == nullptr || length < 0) return;
+  TEHandle te = RecordStyle(text, length, *r, style, true, !noWrap);
+  if (te == nullptr) return;
+  TESetRotation(te, rotation);
+  TESetAlignment(justification, te);
+  TECalText(te);
+  TEActivate(te);
+  TERedrawRange(te, 0, length, 0);
+  TEDispose(te);
+}
+
 void DessineTexteBoite(const char* text, int32_t length, const Rect* r, int16_t justification,
                        const TextStyle* style, int16_t rotation, bool noWrap) {
-  if (text == nullptr || r == nullptr || length < 0) return;
   int32_t zoom = GetZoomResolution();
   SetZoomResolution(72);
-  TEHandle te = RecordStyle(text, length, *r, style, true, !noWrap);
-  if (te != nullptr) {
-    TESetRotation(te, rotation);
-    TESetAlignment(justification, te);
-    TECalText(te);
-    TEActivate(te);
-    TERedrawRange(te, 0, length, 0);
-    TEDispose(te);
-  }
+  DessineTexteStyleBrut(text, length, r, justification, style, rotation, noWrap);
   SetZoomResolution(zoom);
+}
+
+void DessineTexteFondDialogue(const char* text, int16_t length, const Rect* r, int16_t justification) {
+  if (text == nullptr || r == nullptr) return;
+  RGBColor fond{};
+  GetBackColor(&fond);
+  IxelSetThemeBackground(1, 32, true);
+  EraseRect(r);
+  TETextBoxUTF8(text, length, r, justification);
+  RGBBackColor(&fond);
 }
 
 void DessineTexteStyle(const char* text, const Rect* r, int16_t justification, bool erase, bool noWrap,

@@ -20,7 +20,13 @@ bool GetLissageTexte(int16_t* minimumSize);
 // Each line of the text at the pen (justification 0 left, 1 centre, -1 right), lines
 // `gap` apart beyond their height.
 void DessineTexteRect(const char* text, int16_t length, const Rect* r, int16_t justification, int16_t gap);
-// The text laid out in r (word wrap unless noWrap), in style (null: the current port's).
+// The same without changing the zoom.
+void DessineTexteStyleBrut(const char* text, int32_t length, const Rect* r, int16_t justification,
+                           const TextStyle* style, int16_t rotation, bool noWrap);
+// UTF-8 text in a box on the dialog's background.
+void DessineTexteFondDialogue(const char* text, int16_t length, const Rect* r, int16_t justification);
+// The text laid out in r (word wrap unless noWrap), in style (null: the current port's),
+// at zoom 72.
 void DessineTexteBoite(const char* text, int32_t length, const Rect* r, int16_t justification,
                        const TextStyle* style, int16_t rotation, bool noWrap);
 // A zero-terminated text in r in the current port's style, r erased first when asked
