@@ -5,4 +5,6 @@ cd "$(dirname "$0")"
 ./scripts/setup.sh
 ./scripts/configure.sh build -DCMAKE_BUILD_TYPE=Release -DTESSARO_TESTS=OFF -DTESSARO_BENCH=OFF
 cmake --build build --target tessaro -j"$(nproc)"
+# The build tree holds the read-only data (resources, fonts, themes) under build/resources/.
+export WIXEL="${WIXEL:-$PWD/build/resources/}"
 exec ./build/tessaro "$@"
