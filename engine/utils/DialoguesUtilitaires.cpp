@@ -46,3 +46,16 @@ char* EditeTexteDialogue(const char*, PartitionHandle, const char* text,
 void SetEditeTexteDialogueHook(char* (*hook)(const char*, OptionsTexteDialogue*)) {
   gEditeTexte = hook;
 }
+
+namespace {
+int16_t (*gEditeTexteStyle)(const DialogueTexteStyle*, TEHandle, int16_t*) = nullptr;
+}  // namespace
+
+int16_t EditeTexteStyleDialogue(const DialogueTexteStyle* params, TEHandle te, int16_t* alignment) {
+  if (params == nullptr || te == nullptr || gEditeTexteStyle == nullptr) return 2;
+  return gEditeTexteStyle(params, te, alignment);
+}
+
+void SetEditeTexteStyleDialogueHook(int16_t (*hook)(const DialogueTexteStyle*, TEHandle, int16_t*)) {
+  gEditeTexteStyle = hook;
+}

@@ -36,3 +36,22 @@ char* EditeTexteDialogue(const char* title, PartitionHandle score, const char* t
                          OptionsTexteDialogue* options);
 // Until the dialog is shown: a routine standing for the user's edit, or none (cancelled).
 void SetEditeTexteDialogueHook(char* (*hook)(const char* text, OptionsTexteDialogue* options));
+
+// The text-editing dialog on a styled edit record (values 107 and 1125 of the callers,
+// the most bytes, a length check, the two-state option): 1 when confirmed. alignment is
+// edited in place.
+struct TERec;
+typedef TERec** TEHandle;
+typedef bool (*ControleLongueurTexte)(TEHandle te, int32_t used, int32_t limit);
+struct DialogueTexteStyle {
+  const char* titre;
+  int16_t valeur1, valeur2;
+  int32_t longueurMax;              // 0: no limit
+  ControleLongueurTexte controle;  // null: none
+  uint8_t option;
+};
+int16_t EditeTexteStyleDialogue(const DialogueTexteStyle* params, TEHandle te, int16_t* alignment);
+// Until the dialog is shown: a routine standing for the user's edit of the record, or
+// none (cancelled, result 2).
+void SetEditeTexteStyleDialogueHook(int16_t (*hook)(const DialogueTexteStyle* params, TEHandle te,
+                                                    int16_t* alignment));
