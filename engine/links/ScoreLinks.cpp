@@ -126,9 +126,6 @@ void AjoutePressePapiers(PartitionHandle score) {
   for (EvenementCopie& c : copies) InsereSymboleAuTemps(staff, &c.rec, c.debut, false, true, 1);
 }
 
-void PreserveAncragesNuances(PartitionHandle, int16_t) {}
-void RestaureAncragesNuances(PartitionHandle, int16_t) {}
-
 namespace {
 constexpr int32_t kAucunDebutCollage = -9999;
 int32_t gDebutCollage = kAucunDebutCollage;
