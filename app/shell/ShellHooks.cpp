@@ -1,6 +1,8 @@
+#include "app/palettes/PaletteDurees.h"
 #include "app/shell/Confirmations.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
+#include "app/shell/ShellServices.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
@@ -31,6 +33,11 @@ void InstallShellHooks() {
   EngineHooks engine{};
   engine.bigBadError = BigBadError;
   engine.markPartSungDirty = MarkPartSungDirty;
+  engine.rememberUndoStep = RememberUndoStep;
+  engine.rememberUndoStepForPart = RememberUndoStepForPart;
+  engine.undoLastStep = UndoLastStep;
+  engine.activeDocument = ActiveDocument;
+  engine.metAJourPalettes = MetAJourPalettes;
   InstallEngineHooks(engine);
 
   InstalleArchivesZip();

@@ -281,7 +281,7 @@ int16_t EditeTexteBalise(const char* title, char* buffer, int32_t size) {
     int16_t alignment = 0;
     AppliqueBalisesTexte(te, buffer, &alignment);
     DialogueTexteStyle params{title, 107, 1125, kTailleEditeur, LongueurBaliseAdmise, 1};
-    result = EditeTexteStyleDialogue(&params, te, &alignment);
+    result = DialogueEditionTexte(&params, te, &alignment);
     if (result == 1) ConvertitTexteEnBalises(buffer, te, alignment, size < kTailleEditeur ? size : kTailleEditeur);
     TEDispose(te);
   }
@@ -300,7 +300,7 @@ int16_t DialogueStyleTexteExemple(const char* title, TextStyleRecord* style, voi
   TESetSelect(0, 0, te);
   int16_t alignment = 0;
   DialogueTexteStyle params{title, 107, 1125, 0, nullptr, 0};
-  int16_t result = EditeTexteStyleDialogue(&params, te, &alignment);
+  int16_t result = DialogueEditionTexte(&params, te, &alignment);
   TextStyle first{};
   TEGetStyle(0, &first, nullptr, nullptr, te);
   *style = TextStyleRecord{first.font, first.face, first.size, first.color.red, first.color.green,

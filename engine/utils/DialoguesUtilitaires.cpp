@@ -1,5 +1,7 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 
+#include <vector>
+
 namespace {
 bool (*gHook)(StyleTexte*) = nullptr;
 constexpr int32_t kMaxPositions = 32;
@@ -51,11 +53,26 @@ namespace {
 int16_t (*gEditeTexteStyle)(const DialogueTexteStyle*, TEHandle, int16_t*) = nullptr;
 }  // namespace
 
-int16_t EditeTexteStyleDialogue(const DialogueTexteStyle* params, TEHandle te, int16_t* alignment) {
+int16_t DialogueEditionTexte(const DialogueTexteStyle* params, TEHandle te, int16_t* alignment) {
   if (params == nullptr || te == nullptr || gEditeTexteStyle == nullptr) return 2;
   return gEditeTexteStyle(params, te, alignment);
 }
 
-void SetEditeTexteStyleDialogueHook(int16_t (*hook)(const DialogueTexteStyle*, TEHandle, int16_t*)) {
+void SetDialogueEditionTexteHook(int16_t (*hook)(const DialogueTexteStyle*, TEHandle, int16_t*)) {
   gEditeTexteStyle = hook;
+}
+
+namespace {
+std::vector<int16_t> gReponsesClic;
+}  // namespace
+
+int16_t AskYesNoPopup(int16_t) {
+  if (gReponsesClic.empty()) return 0;
+  int16_t k = gReponsesClic.front();
+  gReponsesClic.erase(gReponsesClic.begin());
+  return k;
+}
+
+void SetReponsesClicTexte(const int16_t* kinds, int32_t count) {
+  gReponsesClic.assign(kinds, kinds + (kinds != nullptr && count > 0 ? count : 0));
 }

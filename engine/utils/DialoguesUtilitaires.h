@@ -50,8 +50,14 @@ struct DialogueTexteStyle {
   ControleLongueurTexte controle;  // null: none
   uint8_t option;
 };
-int16_t EditeTexteStyleDialogue(const DialogueTexteStyle* params, TEHandle te, int16_t* alignment);
+int16_t DialogueEditionTexte(const DialogueTexteStyle* params, TEHandle te, int16_t* alignment);
 // Until the dialog is shown: a routine standing for the user's edit of the record, or
 // none (cancelled, result 2).
-void SetEditeTexteStyleDialogueHook(int16_t (*hook)(const DialogueTexteStyle* params, TEHandle te,
+void SetDialogueEditionTexteHook(int16_t (*hook)(const DialogueTexteStyle* params, TEHandle te,
                                                     int16_t* alignment));
+
+// The kind of a click on a text: 0 single, 1 double, in contextual mode the item chosen in
+// popup menu n, -1 none.
+int16_t AskYesNoPopup(int16_t menu);
+// Until clicks are read from the event queue: the kinds the next calls answer (0 after them).
+void SetReponsesClicTexte(const int16_t* kinds, int32_t count);

@@ -28,8 +28,16 @@ bool SansPisteEcrite(PorteeHandle, int32_t) { return true; }
 bool SansPisteLue(PorteeHandle, bool) { return true; }
 void SansVoixParlee(PorteeHandle, bool) {}
 
+void SansEtape(DocumentPartition*, uint32_t, int16_t, int16_t) {}
+void SansEtapePortee(PorteeHandle, int16_t) {}
+void SansRetour(DocumentPartition*, int16_t) {}
+void SansActivation(DocumentPartition*, PorteeHandle) {}
+void SansPalettes() {}
+
 EngineHooks gHooks = {BigBadErrorDefaut, SansRendu,       SousRecordDefaut, SansVoixEcrite,
-                      SansVoixLue,       SansPisteEcrite, SansPisteLue,     SansVoixParlee};
+                      SansVoixLue,       SansPisteEcrite, SansPisteLue,     SansVoixParlee,
+                      SansEtape,         SansEtapePortee, SansRetour,       SansActivation,
+                      SansPalettes};
 
 }  // namespace
 
@@ -42,6 +50,11 @@ void InstallEngineHooks(const EngineHooks& hooks) {
   gHooks.ecritDataPiste = hooks.ecritDataPiste ? hooks.ecritDataPiste : SansPisteEcrite;
   gHooks.litDataPiste = hooks.litDataPiste ? hooks.litDataPiste : SansPisteLue;
   gHooks.prepareVoixParlee = hooks.prepareVoixParlee ? hooks.prepareVoixParlee : SansVoixParlee;
+  gHooks.rememberUndoStep = hooks.rememberUndoStep ? hooks.rememberUndoStep : SansEtape;
+  gHooks.rememberUndoStepForPart = hooks.rememberUndoStepForPart ? hooks.rememberUndoStepForPart : SansEtapePortee;
+  gHooks.undoLastStep = hooks.undoLastStep ? hooks.undoLastStep : SansRetour;
+  gHooks.activeDocument = hooks.activeDocument ? hooks.activeDocument : SansActivation;
+  gHooks.metAJourPalettes = hooks.metAJourPalettes ? hooks.metAJourPalettes : SansPalettes;
 }
 
 void EngineBigBadError(const char* source, int32_t number) { gHooks.bigBadError(source, number); }
@@ -57,3 +70,11 @@ void LitVoixPortee(PorteeHandle staff) { gHooks.litVoixPortee(staff); }
 bool EcritDataPiste(PorteeHandle staff, int32_t mode) { return gHooks.ecritDataPiste(staff, mode); }
 bool LitDataPiste(PorteeHandle staff, bool preview) { return gHooks.litDataPiste(staff, preview); }
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument) { gHooks.prepareVoixParlee(staff, withDocument); }
+
+void EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag) {
+  gHooks.rememberUndoStep(doc, scope, label, flag);
+}
+void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label) { gHooks.rememberUndoStepForPart(staff, label); }
+void EngineUndoLastStep(DocumentPartition* doc, int16_t flag) { gHooks.undoLastStep(doc, flag); }
+void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff) { gHooks.activeDocument(doc, staff); }
+void EngineMetAJourPalettes() { gHooks.metAJourPalettes(); }

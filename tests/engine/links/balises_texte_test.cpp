@@ -117,7 +117,7 @@ TEST_F(Balises, RetireCrochetsDropsBracketedParts) {
 }
 
 TEST_F(Balises, TheMarkupEditorWritesTheEditedRecordBack) {
-  SetEditeTexteStyleDialogueHook([](const DialogueTexteStyle* params, TEHandle te, int16_t* alignment) -> int16_t {
+  SetDialogueEditionTexteHook([](const DialogueTexteStyle* params, TEHandle te, int16_t* alignment) -> int16_t {
     EXPECT_EQ(params->longueurMax, 8192);
     EXPECT_TRUE(params->controle(te, 0, 100));
     EXPECT_FALSE(params->controle(te, 0, 10));
@@ -130,7 +130,7 @@ TEST_F(Balises, TheMarkupEditorWritesTheEditedRecordBack) {
   char buffer[128] = "Hi there";
   EXPECT_EQ(EditeTexteBalise("t", buffer, sizeof buffer), 1);
   EXPECT_STREQ(buffer, "[align justify][b][/i][/u][font Serif][size 16][color 000000]Hi[/b] there");
-  SetEditeTexteStyleDialogueHook(nullptr);
+  SetDialogueEditionTexteHook(nullptr);
   EXPECT_EQ(EditeTexteBalise("t", buffer, sizeof buffer), 2);
   EXPECT_STREQ(buffer, "[align justify][b][/i][/u][font Serif][size 16][color 000000]Hi[/b] there");
 }
