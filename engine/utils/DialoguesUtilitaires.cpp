@@ -73,6 +73,13 @@ int16_t AskYesNoPopup(int16_t) {
   return k;
 }
 
-void SetReponsesClicTexte(const int16_t* kinds, int32_t count) {
+int16_t PopupChaines(int16_t, Point, const uint8_t*, int16_t) {
+  if (gReponsesClic.empty()) return -1;
+  int16_t k = gReponsesClic.front();
+  gReponsesClic.erase(gReponsesClic.begin());
+  return k;
+}
+
+void SetReponsesPopup(const int16_t* kinds, int32_t count) {
   gReponsesClic.assign(kinds, kinds + (kinds != nullptr && count > 0 ? count : 0));
 }

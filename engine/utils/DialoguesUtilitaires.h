@@ -59,5 +59,9 @@ void SetDialogueEditionTexteHook(int16_t (*hook)(const DialogueTexteStyle* param
 // The kind of a click on a text: 0 single, 1 double, in contextual mode the item chosen in
 // popup menu n, -1 none.
 int16_t AskYesNoPopup(int16_t menu);
-// Until clicks are read from the event queue: the kinds the next calls answer (0 after them).
-void SetReponsesClicTexte(const int16_t* kinds, int32_t count);
+// The item chosen in a popup of the string list's texts (checked: a byte per item, or
+// null), -1 when none.
+int16_t PopupChaines(int16_t list, Point where, const uint8_t* checked, int16_t count);
+// Until clicks and popups are read from the event queue: what the next calls of both
+// answer (0 and -1 after them).
+void SetReponsesPopup(const int16_t* kinds, int32_t count);

@@ -65,7 +65,7 @@ class OutilTexte : public LinksFixture {
   void TearDown() override {
     SetOpenURLHandler(nullptr);
     SetEditeTexteDialogueHook(nullptr);
-    SetReponsesClicTexte(nullptr, 0);
+    SetReponsesPopup(nullptr, 0);
     SetSuiviSouris(nullptr, 0);
     InstallEngineHooks(EngineHooks{});
     (*score)->document = nullptr;
@@ -132,7 +132,7 @@ TEST_F(OutilTexte, ClicksOnATextFollowItsLinkDragItOrTurnIt) {
   EXPECT_EQ(+GetBlocTexte(s, n)->selectionne, 1);
 
   const int16_t item[] = {4};
-  SetReponsesClicTexte(item, 1);
+  SetReponsesPopup(item, 1);
   EXPECT_TRUE(ClicOutilTexte(&doc, s, 0, Milieu(n)));
   EXPECT_EQ(+GetBlocTexte(s, n)->angle, 90);
   EXPECT_EQ(gUndo, std::vector<int>{38});
