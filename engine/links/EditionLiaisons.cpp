@@ -24,6 +24,7 @@
 
 int16_t ChoixPaletteDivers = 0;
 bool OptionLigaturePaletteDivers = false;
+int16_t ModePaletteEdition = 0;
 
 namespace {
 

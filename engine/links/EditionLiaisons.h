@@ -12,6 +12,8 @@
 // started and waiting for its end; the palette's beam option makes the tool's links beam links.
 extern int16_t ChoixPaletteDivers;
 extern bool OptionLigaturePaletteDivers;
+// The editing palette's mode (2 erase, 5 listen, 15 effect insertion), set by the palettes.
+extern int16_t ModePaletteEdition;
 // The link set of the tool: 1 (beam links) with a choice and the beam option, else 0.
 int16_t JeuOutilLiaison();
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/score/Partition.h"
+
 namespace {
 bool (*gHook)(StyleTexte*) = nullptr;
 constexpr int32_t kMaxPositions = 32;
@@ -83,3 +85,17 @@ int16_t PopupChaines(int16_t, Point, const uint8_t*, int16_t) {
 void SetReponsesPopup(const int16_t* kinds, int32_t count) {
   gReponsesClic.assign(kinds, kinds + (kinds != nullptr && count > 0 ? count : 0));
 }
+
+namespace {
+bool (*gObjetDialogue)(DocumentPartition*, int32_t) = nullptr;
+}  // namespace
+
+bool ScoreSettingsDialog(DocumentPartition* doc, int32_t n, bool) {
+  return gObjetDialogue != nullptr && gObjetDialogue(doc, n);
+}
+
+bool EditeObjetGraphique(PartitionHandle score, int32_t n, int16_t) {
+  return gObjetDialogue != nullptr && score != nullptr && gObjetDialogue((*score)->document, n);
+}
+
+void SetObjetGraphiqueDialogueHook(bool (*hook)(DocumentPartition*, int32_t)) { gObjetDialogue = hook; }

@@ -65,3 +65,10 @@ int16_t PopupChaines(int16_t list, Point where, const uint8_t* checked, int16_t 
 // Until clicks and popups are read from the event queue: what the next calls of both
 // answer (0 and -1 after them).
 void SetReponsesPopup(const int16_t* kinds, int32_t count);
+
+// The graphic-object dialog on object n of the current score (insertion: a new object);
+// false when cancelled. The editing dialog of a text or picture object.
+bool ScoreSettingsDialog(DocumentPartition* doc, int32_t n, bool insertion);
+bool EditeObjetGraphique(PartitionHandle score, int32_t n, int16_t flag);
+// Until the dialogs are shown: a routine standing for the user's edit of both (none: cancelled).
+void SetObjetGraphiqueDialogueHook(bool (*hook)(DocumentPartition* doc, int32_t n));
