@@ -99,3 +99,17 @@ bool EditeObjetGraphique(PartitionHandle score, int32_t n, int16_t) {
 }
 
 void SetObjetGraphiqueDialogueHook(bool (*hook)(DocumentPartition*, int32_t)) { gObjetDialogue = hook; }
+
+namespace {
+int16_t gExtraClicks = 0;
+}  // namespace
+
+int16_t GetExtraClicks() { return gExtraClicks; }
+void SetExtraClicks(int16_t extra) { gExtraClicks = extra; }
+
+namespace {
+bool (*gValeur)(int16_t, int16_t*) = nullptr;
+}  // namespace
+
+bool AskShortValue(int16_t prompt, int16_t* value) { return value != nullptr && gValeur != nullptr && gValeur(prompt, value); }
+void SetAskShortValueHook(bool (*hook)(int16_t, int16_t*)) { gValeur = hook; }

@@ -72,3 +72,13 @@ bool ScoreSettingsDialog(DocumentPartition* doc, int32_t n, bool insertion);
 bool EditeObjetGraphique(PartitionHandle score, int32_t n, int16_t flag);
 // Until the dialogs are shown: a routine standing for the user's edit of both (none: cancelled).
 void SetObjetGraphiqueDialogueHook(bool (*hook)(DocumentPartition* doc, int32_t n));
+
+// 0 for a single click, 1 for a double click.
+int16_t GetExtraClicks();
+// Until clicks are read from the event queue: the answer of GetExtraClicks.
+void SetExtraClicks(int16_t extra);
+
+// The one-number dialog with prompt string n of list 1000 on the value; true when confirmed.
+bool AskShortValue(int16_t prompt, int16_t* value);
+// Until the dialog is shown: a routine standing for the user (none: cancelled).
+void SetAskShortValueHook(bool (*hook)(int16_t prompt, int16_t* value));
