@@ -1,13 +1,18 @@
 #include "engine/links/BandesPlages.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "engine/drawing/DessinEffets.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/VuePixels.h"
+#include "engine/playback/DialogueEffets.h"
+#include "engine/playback/EffetsFX.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
@@ -89,6 +94,58 @@ struct Copie {
   }
 };
 
+int32_t NbEffets(Handle list) {
+  Handle h = Entete(list)->effects;
+  if (h == nullptr) return 0;
+  const int32_t place = IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(ObjetFX));
+  return std::clamp<int32_t>(Entete(list)->effectCount, 0, place);
+}
+
+ObjetFX* Effet(Handle list, int32_t n) {
+  if (n < 0 || n >= NbEffets(list)) return nullptr;
+  return reinterpret_cast<ObjetFX*>(*Entete(list)->effects) + n;
+}
+
+int32_t AjouteEffet(Handle list) {
+  const int32_t n = NbEffets(list);
+  Handle h = Entete(list)->effects;
+  const int32_t taille = (n + 1) * static_cast<int32_t>(sizeof(ObjetFX));
+  if (h == nullptr) {
+    h = IxelNewHandleClear(taille, FourCC("TFx1"));
+    if (h == nullptr) return -1;
+    Entete(list)->effects = h;
+  } else {
+    IxelSetHandleSize(h, taille);
+    if (IxelGetHandleSize(h) != taille) return -1;
+    std::memset(*h + n * sizeof(ObjetFX), 0, sizeof(ObjetFX));
+  }
+  Entete(list)->effectCount = static_cast<int16_t>(n + 1);
+  return n;
+}
+
+void SupprimeEffet(Handle list, int32_t i) {
+  const int32_t n = NbEffets(list);
+  if (i < 0 || i >= n) return;
+  ObjetFX* e = reinterpret_cast<ObjetFX*>(*Entete(list)->effects);
+  std::memmove(e + i, e + i + 1, static_cast<size_t>(n - i - 1) * sizeof(ObjetFX));
+  Entete(list)->effectCount = static_cast<int16_t>(n - 1);
+  if (n - 1 == 0) {
+    Entete(list)->effects = IxelDisposeHandle(Entete(list)->effects);
+    return;
+  }
+  IxelSetHandleSize(Entete(list)->effects, (n - 1) * static_cast<int32_t>(sizeof(ObjetFX)));
+}
+
+int32_t EffetAuPoint(DocumentPartition* doc, Handle list, int32_t point) {
+  const Point p{V(point), H(point)};
+  for (int32_t i = 0; i < NbEffets(list); ++i) {
+    Rect r{};
+    GetRectEffetPlages(doc, list, i, &r);
+    if (PtInRect(p, &r)) return i;
+  }
+  return -1;
+}
+
 bool Regle(DocumentPartition* doc, Handle list, int32_t n, Copie* copie) {
   if (n < 0) return true;
   if (ResoutChevauchementsPlage(doc, list, n, gConfirmeEcrase) != 0) return true;
@@ -154,6 +211,17 @@ int32_t ChercheMorceauPlageAuPoint(DocumentPartition* doc, Handle list, int32_t 
   return -1;
 }
 
+void GetRectEffetPlages(DocumentPartition* doc, Handle list, int32_t n, Rect* out) {
+  if (out == nullptr) return;
+  *out = Rect{0, 0, 0, 0};
+  PartitionHandle score = ScoreDe(doc);
+  const ObjetFX* e = list != nullptr ? Effet(list, n) : nullptr;
+  if (score == nullptr || e == nullptr) return;
+  const int16_t rh = HauteurRangee(list);
+  const int32_t x = TimeToPixel(score, e->debut), top = Entete(list)->bandRect.top + e->ligne * rh;
+  *out = Rect{Court(top - 2), Court(x), Court(top + rh), Court(x + rh + 2)};
+}
+
 void GetRectBoutonsPlages(Handle list, Rect* out) {
   if (out == nullptr || list == nullptr) return;
   const Rect band = Entete(list)->bandRect;
@@ -195,6 +263,12 @@ void DessinePlages(PartitionHandle score, Handle list, const Rect* rect, int32_t
                      Court(XMesure(score, b + 1) - 1)};
     PlagesDe(list)[i].rect = piece;
     DessinePlage(score, list, i, a, b, &piece, printing);
+  }
+  DocumentPartition* doc = (*score)->document;
+  for (int32_t i = 0; i < NbEffets(list); ++i) {
+    Rect r{};
+    GetRectEffetPlages(doc, list, i, &r);
+    DessineEffet(Effet(list, i), &r);
   }
 }
 
@@ -281,9 +355,17 @@ void DessineBoutonsPlages(DocumentPartition* doc, Handle list, const Rect* band,
 }
 
 bool EffaceEffetAuPoint(DocumentPartition* doc, Handle list, int32_t point, RappelAnnulationPlages undo) {
+  if (list == nullptr) return false;
+  if (const int32_t e = EffetAuPoint(doc, list, point); e >= 0) {
+    if (undo) undo(doc, kEtapeEffacement);
+    SupprimeEffet(list, e);
+    InvalideBandePlages(doc, list);
+    return true;
+  }
   const int32_t i = ChercheMorceauPlageAuPoint(doc, list, point, nullptr);
   if (i < 0) return false;
   if (undo) undo(doc, kEtapeEffacement);
+  NommeEtapePlage(doc, list, i);
   SupprimePlageIndex(list, i);
   InvalideBandePlages(doc, list);
   return true;
@@ -327,6 +409,28 @@ bool ManipulePlagesSouris(DocumentPartition* doc, Handle list, int32_t point, Ra
                           RappelAnnulationPlages undo) {
   PartitionHandle score = ScoreDe(doc);
   if (score == nullptr || list == nullptr) return false;
+  if (const int32_t e = EffetAuPoint(doc, list, point); e >= 0) {
+    if (GetExtraClicks() == 1) {
+      EngineRememberUndoStep(doc, 0, 77, 0);
+      DialogueEffetFX(score, list, e);
+    } else {
+      Rect marque{};
+      GetRectEffetPlages(doc, list, e, &marque);
+      Point p{V(point), H(point)}, dernier = p;
+      while (StillDownWait(&dernier)) {
+      }
+      const int32_t depot = Pack(marque.left + (dernier.h - p.h) + 4, marque.top + (dernier.v - p.v) + 4);
+      int16_t row = 0, measure = 0;
+      if (PointVersCellulePlages(doc, list, depot, &row, &measure, nullptr)) {
+        ObjetFX* fx = Effet(list, e);
+        fx->debut = std::max(PixelToTime(score, H(depot)), 0);
+        fx->fin = fx->debut + 1;
+        fx->ligne = fx->ligne2 = row;
+      }
+    }
+    InvalideBandePlages(doc, list);
+    return true;
+  }
   Rect piece{};
   const int32_t n = ChercheMorceauPlageAuPoint(doc, list, point, &piece);
   const int16_t x = H(point);
@@ -358,6 +462,7 @@ bool ManipulePlagesSouris(DocumentPartition* doc, Handle list, int32_t point, Ra
   else if (std::abs(x - cellule.right) <= kZoneBord) zone = Coupure;
   if (zone == Coupure) {
     if (undo) undo(doc, kEtapeCoupure);
+    NommeEtapePlage(doc, list, n);
     const int16_t K = static_cast<int16_t>(bordGauche ? measure : measure + 1);
     if (K > p.first && K <= p.last) {
       const int32_t c = AjoutePlage(list, n, p.row, K, p.last, p.key);
@@ -388,6 +493,7 @@ bool ManipulePlagesSouris(DocumentPartition* doc, Handle list, int32_t point, Ra
     if (dernier.h == souris.h && dernier.v == souris.v) return false;
     if (zone == Debut || zone == Fin) {
       if (undo) undo(doc, kEtapeTaille);
+      NommeEtapePlage(doc, list, n);
       int16_t borne = MesureAuX(score, dernier.h);
       if (dernier.h > XMesure(score, borne) + (XMesure(score, borne + 1) - XMesure(score, borne)) / 2) ++borne;
       Plage& q = PlagesDe(list)[n];
@@ -399,6 +505,7 @@ bool ManipulePlagesSouris(DocumentPartition* doc, Handle list, int32_t point, Ra
       int16_t rangee = 0, arrivee = 0;
       if (!PointVersCellulePlages(doc, list, Pack(dernier.h, dernier.v), &rangee, &arrivee, nullptr)) return false;
       if (undo) undo(doc, kEtapeDeplacement);
+      NommeEtapePlage(doc, list, n);
       const int32_t delta = arrivee - measure;
       const int32_t cible = copier ? AjoutePlage(list, n, p.row, p.first, p.last, p.key) : n;
       if (cible < 0) return false;
@@ -421,6 +528,23 @@ bool ClicBandePlages(DocumentPartition* doc, Handle list, int32_t point, RappelC
   const uint16_t modifiers = GetCurrentKeyModifiers();
   if (!(modifiers & optionKey)) {
     if (ModePaletteEdition == 2) return EffaceEffetAuPoint(doc, list, point, undo);
+    if (ModePaletteEdition == 15) {
+      int16_t row = 0, measure = 0;
+      if (!PointVersCellulePlages(doc, list, point, &row, &measure, nullptr)) return false;
+      if (undo) undo(doc, kEtapeEffet);
+      const int32_t e = AjouteEffet(list);
+      if (e < 0) return false;
+      ObjetFX* fx = Effet(list, e);
+      fx->debut = std::max(PixelToTime(score, H(point)), 0);
+      fx->fin = fx->debut + 1;
+      fx->ligne = fx->ligne2 = row;
+      if (DialogueEffetFX(score, list, e)) {
+        InvalideBandePlages(doc, list);
+        return true;
+      }
+      SupprimeEffet(list, e);
+      return false;
+    }
     if (ModePaletteEdition == 5) {
       const int32_t n = ChercheMorceauPlageAuPoint(doc, list, point, nullptr);
       if (n >= 0) {
@@ -541,6 +665,18 @@ int16_t GetCurseurBandePlages(DocumentPartition* doc, Handle list, int32_t point
   if (std::abs(p.h - cellule.left) <= kZoneBord || std::abs(p.h - cellule.right) <= kZoneBord) return 8;
   if (modifiers & shiftKey) return 10;
   return 11;
+}
+
+void NommeEtapePlage(DocumentPartition* doc, Handle list, int32_t n) {
+  PartitionHandle score = ScoreDe(doc);
+  if (score == nullptr || list == nullptr || n < 0 || n >= NbPlages(list) || Entete(list)->label == nullptr) return;
+  char nom[256] = {0};
+  Entete(list)->label(score, list, n, PlagesDe(list)[n].first, nom, nullptr);
+  nom[sizeof nom - 1] = 0;
+  if (nom[0] == 0) return;
+  char detail[65];
+  std::snprintf(detail, sizeof detail, " '%.61s'", nom);
+  EngineSetDetailEtape(doc, detail);
 }
 
 void InvalideBandePlages(DocumentPartition*, Handle list) {

@@ -27,6 +27,8 @@ bool PointVersCellulePlages(DocumentPartition* doc, Handle list, int32_t point, 
 // The piece of the range from `from`; the first measure after it.
 int16_t GetRectMorceauPlage(DocumentPartition* doc, Handle list, int32_t range, int16_t from, Rect* out);
 int32_t ChercheMorceauPlageAuPoint(DocumentPartition* doc, Handle list, int32_t point, Rect* piece);
+// The marker of effect object n.
+void GetRectEffetPlages(DocumentPartition* doc, Handle list, int32_t n, Rect* out);
 void GetRectBoutonsPlages(Handle list, Rect* out);
 void GetRectPoigneePlages(DocumentPartition* doc, Handle list, Rect* out);
 
@@ -48,5 +50,7 @@ bool ClicColonneRangeesPlages(DocumentPartition* doc, Handle list, int32_t point
 void BasculeRangeePlages(DocumentPartition* doc, Handle list, int32_t point);
 void RedimensionneBandePlages(DocumentPartition* doc, Handle list, int32_t point);
 int16_t GetCurseurBandePlages(DocumentPartition* doc, Handle list, int32_t point, int32_t* range);
+// " '%s'" with the name of range n's item as the detail of the latest undo step.
+void NommeEtapePlage(DocumentPartition* doc, Handle list, int32_t n);
 void InvalideBandePlages(DocumentPartition* doc, Handle list);
 void InvalideBoutonsPlages(DocumentPartition* doc, Handle list);

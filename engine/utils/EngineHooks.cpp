@@ -33,11 +33,12 @@ void SansEtapePortee(PorteeHandle, int16_t) {}
 void SansRetour(DocumentPartition*, int16_t) {}
 void SansActivation(DocumentPartition*, PorteeHandle) {}
 void SansPalettes() {}
+void SansDetail(DocumentPartition*, const char*) {}
 
 EngineHooks gHooks = {BigBadErrorDefaut, SansRendu,       SousRecordDefaut, SansVoixEcrite,
                       SansVoixLue,       SansPisteEcrite, SansPisteLue,     SansVoixParlee,
                       SansEtape,         SansEtapePortee, SansRetour,       SansActivation,
-                      SansPalettes};
+                      SansPalettes,      SansDetail};
 
 }  // namespace
 
@@ -55,6 +56,7 @@ void InstallEngineHooks(const EngineHooks& hooks) {
   gHooks.undoLastStep = hooks.undoLastStep ? hooks.undoLastStep : SansRetour;
   gHooks.activeDocument = hooks.activeDocument ? hooks.activeDocument : SansActivation;
   gHooks.metAJourPalettes = hooks.metAJourPalettes ? hooks.metAJourPalettes : SansPalettes;
+  gHooks.setDetailEtape = hooks.setDetailEtape ? hooks.setDetailEtape : SansDetail;
 }
 
 void EngineBigBadError(const char* source, int32_t number) { gHooks.bigBadError(source, number); }
@@ -78,3 +80,4 @@ void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label) { gHooks.r
 void EngineUndoLastStep(DocumentPartition* doc, int16_t flag) { gHooks.undoLastStep(doc, flag); }
 void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff) { gHooks.activeDocument(doc, staff); }
 void EngineMetAJourPalettes() { gHooks.metAJourPalettes(); }
+void EngineSetDetailEtape(DocumentPartition* doc, const char* detail) { gHooks.setDetailEtape(doc, detail); }

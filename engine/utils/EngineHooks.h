@@ -37,6 +37,8 @@ struct EngineHooks {
   void (*activeDocument)(DocumentPartition* doc, PorteeHandle staff);
   // Brings the palettes up to date with the current document. Default: nothing.
   void (*metAJourPalettes)();
+  // The detail text (64 characters at most) of the document's latest undo step. Default: nothing.
+  void (*setDetailEtape)(DocumentPartition* doc, const char* detail);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -56,3 +58,4 @@ void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label);
 void EngineUndoLastStep(DocumentPartition* doc, int16_t flag);
 void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff);
 void EngineMetAJourPalettes();
+void EngineSetDetailEtape(DocumentPartition* doc, const char* detail);

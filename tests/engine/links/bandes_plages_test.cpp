@@ -6,6 +6,8 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/links/BandesPlages.h"
 #include "engine/links/EditionLiaisons.h"
+#include "engine/playback/DialogueEffets.h"
+#include "engine/playback/EffetsFX.h"
 #include "engine/score/Document.h"
 #include "engine/score/Recalcul.h"
 #include "engine/utils/DialoguesUtilitaires.h"
@@ -50,6 +52,8 @@ class BandesPlages : public LinksFixture {
     SetAskShortValueHook(nullptr);
     UpdatePlatformInputState(0, Point{0, 0}, 0);
     SetConfirmeEcraseRange(true);
+    SetDialogueEffetFXHook(nullptr);
+    ModePaletteEdition = 0;
     (*score)->document = nullptr;
     LinksFixture::TearDown();
   }
@@ -178,6 +182,43 @@ TEST_F(BandesPlages, LabelsNeedRowsHigherThanEleven) {
   EXPECT_EQ(gLabels, 2);
   EXPECT_EQ(PlagesDe(list)[0].rect.left, X(0));
   EXPECT_EQ(PlagesDe(list)[0].rect.right, X(2) - 1);
+}
+
+TEST_F(BandesPlages, EffectObjectsAreInsertedMovedAndErased) {
+  AjoutePlage(list, -1, 1, 0, 3, 5);
+  Draw();
+  ModePaletteEdition = 15;
+  EXPECT_FALSE(ClicBandePlages(&doc, list, At(X(1) + 5, 1), nullptr, nullptr, nullptr, Undo));
+  EXPECT_EQ(Header()->effectCount, 0);  // the dialog was cancelled
+  SetDialogueEffetFXHook([](PartitionHandle, Handle, int32_t) { return true; });
+  EXPECT_TRUE(ClicBandePlages(&doc, list, At(X(1) + 5, 1), nullptr, nullptr, nullptr, Undo));
+  ASSERT_EQ(Header()->effectCount, 1);
+  const ObjetFX* fx = reinterpret_cast<const ObjetFX*>(*Header()->effects);
+  EXPECT_EQ(fx->ligne, 1);
+  EXPECT_EQ(fx->fin, fx->debut + 1);
+  EXPECT_EQ(gUndo, (std::vector<int>{75, 75}));
+  ModePaletteEdition = 0;
+
+  // Dragged two rows down, the object takes the row at its drop point.
+  Rect marque{};
+  GetRectEffetPlages(&doc, list, 0, &marque);
+  const int32_t grab = static_cast<int32_t>((static_cast<uint32_t>(marque.left + 2) << 16) | (marque.top + 4));
+  const Point drop[] = {{static_cast<int16_t>(marque.top + 4 + 24), static_cast<int16_t>(marque.left + 2 + X(2) - X(1))}};
+  SetSuiviSouris(drop, 1);
+  EXPECT_TRUE(ManipulePlagesSouris(&doc, list, grab, nullptr, Undo));
+  fx = reinterpret_cast<const ObjetFX*>(*Header()->effects);
+  EXPECT_EQ(fx->ligne, 3);
+  EXPECT_GT(fx->debut, 161280);
+
+  // Erasing takes the effect object before the range under it.
+  GetRectEffetPlages(&doc, list, 0, &marque);
+  ModePaletteEdition = 2;
+  const int32_t on = static_cast<int32_t>((static_cast<uint32_t>(marque.left + 2) << 16) | (marque.top + 4));
+  EXPECT_TRUE(ClicBandePlages(&doc, list, on, nullptr, nullptr, nullptr, Undo));
+  EXPECT_EQ(Header()->effectCount, 0);
+  EXPECT_EQ(NbPlages(list), 1);
+  EXPECT_TRUE(ClicBandePlages(&doc, list, At(X(1) + 20, 1), nullptr, nullptr, nullptr, Undo));
+  EXPECT_EQ(NbPlages(list), 0);
 }
 
 }  // namespace
