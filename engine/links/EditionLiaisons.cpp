@@ -7,6 +7,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/ReglagesGraveur.h"
+#include "engine/links/DessinLiaisons.h"
 #include "engine/links/LiensLigatures.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/score/Document.h"
@@ -20,6 +21,8 @@
 #include "engine/score/TimeModel.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineHooks.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
 
 int16_t ChoixPaletteDivers = 0;
@@ -194,6 +197,48 @@ void AnnuleGesteLiaisonDocument(DocumentPartition* doc) {
 void RedessineGesteLiaison() {
   if (gDocGeste != nullptr && ChoixPaletteDivers == 0 && gDocGeste->currentScore != nullptr)
     RedessineDocument(gDocGeste);
+}
+
+void DessineGesteLiaison(DocumentPartition* doc, int32_t mouse) {
+  if (ChoixPaletteDivers != 2 || doc == nullptr || doc != gDocGeste || gPorteeGeste == nullptr) return;
+  PorteeHandle staff = gPorteeGeste;
+  const int16_t set = JeuOutilLiaison();
+  const int32_t c = ChercheLiaisonDebut(staff, gIdGeste, nullptr, set);
+  const EvenementRecord* e = Evenement(staff, c);
+  if (e == nullptr) return;
+  const int32_t mx = static_cast<int16_t>(static_cast<uint32_t>(mouse) >> 16), my = static_cast<int16_t>(mouse & 0xFFFF);
+  int32_t x = 0, y = 0;
+  PenState pen{};
+  GetPenState(&pen);
+  if (set == JeuLigatures) {
+    if (!GetPointAccrocheSymbole(staff, c, 0, false, false, Tablature(staff), false, &x, &y)) return;
+    y = GetYBoutHampe(staff, c, Tablature(staff), false, y);
+    const int32_t tete = static_cast<int32_t>(LargeurTetePortee(*staff));
+    const bool bas = (e->flags & EvtHampeBas) != 0, decale = (e->flags & EvtTeteDecalee) != 0;
+    if (!bas) x += decale ? 2 * tete : tete;
+    else if (decale) x += tete;
+    PenSize(4, 4);
+    MoveTo(Court(x), Court(y));
+    LineTo(Court(mx), Court(my));
+  } else if ((*staff)->kind == 11) {
+    if (!GetPointAccrocheSymbole(staff, c, 0, false, false, false, false, &x, &y)) return;
+    const int16_t w = static_cast<int16_t>(std::max(DocToScreen(1), 1));
+    PenSize(w, w);
+    MoveTo(Court(x), Court(y));
+    LineTo(Court(mx), Court(my));
+  } else {
+    BlocLiaison b{};
+    if (!GetDonneesLiaison(staff, c, &b) || !GetPointAccrocheSymbole(staff, c, 0, false, false, Tablature(staff), true, &x, &y))
+      return;
+    const int32_t sx = x + DocToScreen(b.debutDx), sy = y + DocToScreen(b.debutDy);
+    const int32_t ex = mx + DocToScreen(b.finDx), ey = my + DocToScreen(b.finDy);
+    const int32_t cx = sx + (ex - sx) * b.positionControle / 1000;
+    const int32_t demi = static_cast<int32_t>(std::trunc(InterlignePortee(*staff) / 2.0f));
+    const int32_t cy = demi * b.hauteur / 1000 + (sy + ey) / 2;
+    DessineCourbeLiaison(static_cast<int16_t>(b.style), sx, sy, ex, ey, cx, b.parametreCourbe / 100.0f, cy,
+                         DocToScreen(b.epaisseur) + 1);
+  }
+  SetPenState(&pen);
 }
 
 float DistancePointSegment(PointLiaison p, PointLiaison a, PointLiaison b) {

@@ -23,6 +23,9 @@ void AnnuleLiaisonEnCours();
 void ValideGesteLiaison();
 void AnnuleGesteLiaisonDocument(DocumentPartition* doc);
 void RedessineGesteLiaison();
+// The rubber band from the started link's symbol to the mouse, drawn into the current port
+// of the gesture document's window.
+void DessineGesteLiaison(DocumentPartition* doc, int32_t mouse);
 
 // Parts of a link under the mouse.
 enum : int16_t { PartieCorps = 0, PartieDebut = 1, PartieControle = 2, PartieFin = 3 };

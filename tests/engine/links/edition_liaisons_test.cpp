@@ -9,6 +9,9 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineHooks.h"
 #include "links_fixture.h"
+#include "support/DrawingPort.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelShapes.h"
 
 namespace {
 
@@ -94,6 +97,34 @@ TEST_F(EditionLiaisons, TheLinkToolJoinsTwoClickedSymbols) {
   GesteLiaison(&other, 1, s, JeuLiaisons);
   AnnuleGesteLiaisonDocument(&other);
   EXPECT_EQ(ChoixPaletteDivers, 0);
+}
+
+TEST_F(EditionLiaisons, ThePendingLinkFollowsTheMouse) {
+  testsupport::CurrentDrawingPort port(300, 200);
+  Rect all{0, 0, 200, 300};
+  EraseRect(&all);
+  PorteeHandle s = Laid({{60, 40320}, {62, 40320}});
+  (*s)->ops.positionPoints = [](PorteeHandle, int32_t, int32_t, EvenementRecord*, int32_t*) { return 100; };
+  DocumentPartition d{};
+  GesteLiaison(&d, 0, s, JeuLiaisons);
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(GetPointAccrocheSymbole(s, 0, 0, false, false, false, true, &x, &y));
+  auto inked = [] {
+    int n = 0;
+    for (int16_t v = 0; v < 200; ++v)
+      for (int16_t h = 0; h < 300; ++h) {
+        RGBColor c{};
+        GetCPixel(h, v, &c);
+        if (c.red < 0x8000) ++n;
+      }
+    return n;
+  };
+  DessineGesteLiaison(nullptr, PackPoint(x + 150, y));  // not the gesture's document
+  EXPECT_EQ(inked(), 0);
+  DessineGesteLiaison(&d, PackPoint(x + 150, y));
+  EXPECT_GT(inked(), 50);
+  AnnuleLiaisonEnCours();
+  EXPECT_EQ(GetLiaisonDebut(s, 0, nullptr, JeuLiaisons), 0);
 }
 
 TEST_F(EditionLiaisons, DistanceToASegment) {

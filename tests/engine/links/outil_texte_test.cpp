@@ -16,6 +16,9 @@
 #include "engine/utils/EngineHooks.h"
 #include "links_fixture.h"
 #include "support/DrawingPort.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/files/IxelOpenURL.h"
 
 namespace {
@@ -180,6 +183,28 @@ TEST_F(OutilTexte, ZoneSelectionTakesTheTextsMeetingTheSelection) {
   EXPECT_EQ(+GetBlocTexte(s, 1)->selectionne, 1);
   SelectionneTextesZone(&doc, false, false);
   EXPECT_EQ(+GetBlocTexte(s, 0)->selectionne, 0);
+}
+
+TEST_F(OutilTexte, TheAnchorFeedbackEndsInADotLeftOfTheAnchor) {
+  Rect all{0, 0, 480, 640};
+  EraseRect(&all);
+  (*s)->shown = 1;
+  const Point p{50, 300};
+  DessineRepereAncrage(s, p);
+  RGBColor attendu{}, vu{};
+  GetPaletteColor(225, &attendu);
+  const int16_t ax = static_cast<int16_t>(TimeToPixel(score, PixelToTime(score, p.h)) - 16);
+  GetCPixel(ax, 60, &vu);
+  EXPECT_EQ(vu.red >> 8, attendu.red >> 8);
+  EXPECT_EQ(vu.green >> 8, attendu.green >> 8);
+  EXPECT_EQ(vu.blue >> 8, attendu.blue >> 8);
+  GetCPixel(static_cast<int16_t>(ax + 40), 60, &vu);
+  EXPECT_GE(vu.red, 0xFF00);
+  // Nothing without a staff under the point.
+  EraseRect(&all);
+  DessineRepereAncrage(s, Point{-5, 300});
+  GetCPixel(static_cast<int16_t>(ax), 60, &vu);
+  EXPECT_GE(vu.red, 0xFF00);
 }
 
 }  // namespace
