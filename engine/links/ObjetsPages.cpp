@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawing/Accolades.h"
 #include "engine/drawing/Courbes.h"
 #include "engine/drawing/Poignees.h"
 #include "engine/layout/CodesEntete.h"
@@ -22,6 +23,9 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineHooks.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelCopyBits.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -165,14 +169,46 @@ void DessineForme(const ObjetGraphiquePage* o, const Rect* R) {
     case 14: DessineCourbe(R->left, R->top, cx, R->bottom, R->right, R->top, bouts, milieu); break;
     case 15: DessineCourbe(R->right, R->top, R->left, cy, R->right, R->bottom, bouts, milieu); break;
     case 16: DessineCourbe(R->left, R->top, R->right, cy, R->left, R->bottom, bouts, milieu); break;
-    default: break;  // braces (17 to 20) are not drawn yet; kinds above 20 draw nothing
+    case 17: DessineAccoladeVerticale(R, static_cast<int16_t>(DocToScreen(o->thickness * 4))); break;
+    case 18: DessineAccoladeGroupe(R, 1, 1, f, static_cast<int16_t>(DocToScreen(o->thickness * 4))); break;
+    case 19: DessineAccoladeHorizontale(R, static_cast<int16_t>(DocToScreen(o->thickness * 4))); break;
+    case 20: DessineAccoladeGroupeHorizontale(R, 1, 1, f, static_cast<int16_t>(DocToScreen(o->thickness * 4))); break;
+    default: break;  // kinds above 20 draw nothing
   }
   PenSize(1, 1);
 }
 
-void DessineImage(DocumentPartition* doc, const ObjetGraphiquePage* o, const Rect* R) {
+void DessineImage(DocumentPartition* doc, ObjetGraphiquePage* o, const Rect* R) {
   const bool bitmap = o->pictureFormat >= 2 && o->pictureFormat <= 6;
-  if (o->pictureFormat == 0 || (bitmap && doc->picturePlaceholders) || o->data == nullptr) {
+  const bool vecteur = o->pictureFormat == 1 || o->pictureFormat == 7 || o->pictureFormat == 8;
+  if (vecteur && o->data != nullptr) {
+    Couleur(o->colour);
+    DrawPictureRotated(reinterpret_cast<PicHandle>(o->data), R, static_cast<float>(o->rotation));
+    return;
+  }
+  if (bitmap && !doc->picturePlaceholders && o->data != nullptr) {
+    if (o->kind == ObjetImage) PrepareImageObjetGraphique(o);
+    auto* source = static_cast<PortRecord*>(o->offscreen);
+    PortRecord* cible = nullptr;
+    GetPort(&cible);
+    if (source != nullptr && cible != nullptr) {
+      const Rect naturel = source->portRect;
+      const int32_t w = naturel.right - naturel.left, h = naturel.bottom - naturel.top;
+      if (o->option && w > 0 && h > 0) {
+        // Tiled at its natural size over the frame.
+        for (int32_t y = R->top; y < R->bottom; y += h)
+          for (int32_t x = R->left; x < R->right; x += w) {
+            Rect d{Court(y), Court(x), Court(std::min<int32_t>(y + h, R->bottom)), Court(std::min<int32_t>(x + w, R->right))};
+            Rect s{naturel.top, naturel.left, Court(naturel.top + (d.bottom - d.top)), Court(naturel.left + (d.right - d.left))};
+            CopyBits(GetPortBitMapForCopyBits(source), GetPortBitMapForCopyBits(cible), &s, &d, 0, nullptr);
+          }
+      } else {
+        CopyBits(GetPortBitMapForCopyBits(source), GetPortBitMapForCopyBits(cible), &naturel, R, 0, nullptr);
+      }
+      return;
+    }
+  }
+  if (o->pictureFormat == 0 || bitmap || o->data == nullptr) {
     RGBColor noir{0, 0, 0};
     RGBForeColor(&noir);
     PenSize(1, 1);
@@ -182,7 +218,6 @@ void DessineImage(DocumentPartition* doc, const ObjetGraphiquePage* o, const Rec
     MoveTo(R->left, static_cast<int16_t>(R->bottom - 1));
     LineTo(static_cast<int16_t>(R->right - 1), R->top);
   }
-  // Decoding and playing the picture back belong to the picture layer, not written yet.
 }
 
 // The item of object n among the items the layout received.
@@ -373,13 +408,14 @@ void DessineObjetGraphiquePage(DocumentPartition* doc, int32_t page, void*, cons
   if (item == nullptr || item->kind != 8) return;
   const ObjetGraphiquePage* o = GetObjetGraphique(score, item->index);
   if (o == nullptr || (gApercu && o->hiddenInPreviews)) return;
+  ObjetGraphiquePage* objet = GetObjetGraphique(score, item->index);
   const Rect R = item->frame;
   RGBColor avant{};
   GetForeColor(&avant);
   PenState pen{};
   GetPenState(&pen);
   if (o->kind == ObjetTexte) DessineTexte(doc, page, o, &R);
-  else if (o->kind == ObjetImage || o->kind == ObjetExtrait) DessineImage(doc, o, &R);
+  else if (o->kind == ObjetImage || o->kind == ObjetExtrait) DessineImage(doc, objet, &R);
   else DessineForme(o, &R);
   o = GetObjetGraphique(score, item->index);
   if (o != nullptr && doc->showGraphicFrames && !doc->hideGraphicFrames) CadreCouleur(&R, 0, 65535, 0);

@@ -156,6 +156,43 @@ TEST_F(ObjetsPages, ShapesDrawInTheirFrameWithTheSelectionAndEditingFrames) {
   EXPECT_LT(Pixel(30, 170).red, 0x8000);
 }
 
+TEST_F(ObjetsPages, EveryShapeKindInksOnlyItsFrame) {
+  const int32_t n = Objet(3, 0, 0);
+  GetObjetGraphique(score, n)->thickness = 1;
+  PlaceObjetsGraphiquesPages(&doc, nullptr, &page, &page);
+  ItemMiseEnPage item = Item(n);
+  item.frame = Rect{40, 40, 120, 160};
+  Rect all{0, 0, 200, 200};
+  for (int32_t kind = 3; kind <= 21; ++kind) {
+    EraseRect(&all);
+    GetObjetGraphique(score, n)->kind = kind;
+    DessineObjetGraphiquePage(&doc, 0, nullptr, &item);
+    int inside = 0, outside = 0;
+    for (int16_t v = 0; v < 200; ++v)
+      for (int16_t h = 0; h < 200; ++h) {
+        if (Pixel(h, v).red >= 0x8000) continue;
+        const bool in = h >= 37 && h < 163 && v >= 37 && v < 123;  // the pen's half width past the frame
+        (in ? inside : outside)++;
+      }
+    EXPECT_EQ(outside, 0) << kind;
+    if (kind <= 20) EXPECT_GT(inside, 20) << kind;
+    else EXPECT_EQ(inside, 0);
+  }
+  // A picture without data shows its frame and diagonals.
+  EraseRect(&all);
+  GetObjetGraphique(score, n)->kind = 1;
+  DessineObjetGraphiquePage(&doc, 0, nullptr, &item);
+  auto near = [&](int16_t h, int16_t v) {
+    for (int16_t dv = -1; dv <= 1; ++dv)
+      for (int16_t dh = -1; dh <= 1; ++dh)
+        if (Pixel(static_cast<int16_t>(h + dh), static_cast<int16_t>(v + dv)).red < 0x8000) return true;
+    return false;
+  };
+  EXPECT_TRUE(near(100, 80));  // on the diagonal
+  EXPECT_TRUE(near(40, 80));   // on the frame
+  EXPECT_FALSE(near(60, 80));
+}
+
 TEST_F(ObjetsPages, PageCodesShowEachPagesNumber) {
   const int32_t n = Objet(0, 2, 0, "Page $P of $N");
   PlaceObjetsGraphiquesPages(&doc, nullptr, &page, &page);
