@@ -23,7 +23,10 @@
 #include "engine/utils/EngineHooks.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/events/IxelInputState.h"
 
 int16_t ChoixPaletteDivers = 0;
 bool OptionLigaturePaletteDivers = false;
@@ -52,6 +55,14 @@ bool Tablature(PorteeHandle staff) { return (*staff)->kind == 7; }
 
 int8_t Octet(int32_t v) { return static_cast<int8_t>(std::clamp<int32_t>(v, -128, 127)); }
 int16_t Court(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
+
+// The three points (layout units) of the tie or slur leaving n.
+bool PointsCoule(PorteeHandle staff, int32_t n, PointLiaison* S, PointLiaison* K, PointLiaison* E) {
+  int32_t style = 0, f = -1;
+  PorteeHandle fs = nullptr;
+  return GetLiaisonDebut(staff, n, nullptr, JeuLiaisons) != 0 &&
+         CalculePointsLiaison(false, staff, n, Tablature(staff), -1, S, K, E, &style, JeuLiaisons, &fs, &f);
+}
 
 // A note that bar lines cut into several pieces.
 bool EnPlusieursPieces(PorteeHandle staff, int32_t n) {
@@ -270,10 +281,7 @@ int32_t ChercheLiaisonAuPoint(DocumentPartition*, PorteeHandle staff, Point mous
   int16_t jeu = 0;
   for (int32_t n = 0; n < (*staff)->eventCount; ++n) {
     PointLiaison S{}, K{}, E{};
-    int32_t style = 0, f = -1;
-    PorteeHandle fs = nullptr;
-    if (GetLiaisonDebut(staff, n, nullptr, JeuLiaisons) != 0 &&
-        CalculePointsLiaison(false, staff, n, Tablature(staff), -1, &S, &K, &E, &style, JeuLiaisons, &fs, &f)) {
+    if (PointsCoule(staff, n, &S, &K, &E)) {
       auto rend = [&](int16_t p, PointLiaison q) {
         if (part) *part = p;
         if (point) *point = q;
@@ -488,6 +496,20 @@ void InversePoigneesCourbe(int32_t debut, int32_t controle, int32_t fin) {
   InversePoignee(fin);
 }
 
+void SurvolLiaisons(DocumentPartition* doc, Point mouse) {
+  if (!InversePoigneesLiaisonsSouris(doc, mouse)) return;
+  Point depart{}, p{};
+  GetMousePosition(&depart);
+  for (;;) {
+    EventRecord e{};
+    if (EventAvail(EventKindMask(mouseDown), &e) || QueryMouseButtons() != 0) break;
+    GetMousePosition(&p);
+    if (p.h != depart.h || p.v != depart.v) break;
+    Delay(1, nullptr);
+  }
+  InversePoigneesLiaisonsSouris(doc, mouse);
+}
+
 bool InversePoigneesLiaisonsSouris(DocumentPartition* doc, Point mouse) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle score = doc->currentScore;
@@ -497,10 +519,7 @@ bool InversePoigneesLiaisonsSouris(DocumentPartition* doc, Point mouse) {
     PorteeHandle staff = (*score)->staves[k];
     for (int32_t n = 0; n < (*staff)->eventCount; ++n) {
       PointLiaison S{}, K{}, E{};
-      int32_t style = 0, f = -1;
-      PorteeHandle fs = nullptr;
-      if (GetLiaisonDebut(staff, n, nullptr, JeuLiaisons) != 0 &&
-          CalculePointsLiaison(false, staff, n, Tablature(staff), -1, &S, &K, &E, &style, JeuLiaisons, &fs, &f)) {
+      if (PointsCoule(staff, n, &S, &K, &E)) {
         const int32_t gauche = std::min({S.x, K.x, E.x}), droite = std::max({S.x, K.x, E.x});
         const int32_t haut = std::min({S.y, K.y, E.y}), bas = std::max({S.y, K.y, E.y});
         if (mouse.h >= gauche && mouse.h <= droite && mouse.v >= haut && mouse.v <= bas) {

@@ -45,5 +45,8 @@ inline int32_t PackPoint(int32_t x, int32_t y) {
 }
 void InversePoignee(int32_t packed);
 void InversePoigneesCourbe(int32_t debut, int32_t controle, int32_t fin);
+// Shows the handles of the links under the resting mouse until a button is pressed or the
+// mouse moves.
+void SurvolLiaisons(DocumentPartition* doc, Point mouse);
 // Inverts the handles of every link whose bounding box holds the mouse; true when any.
 bool InversePoigneesLiaisonsSouris(DocumentPartition* doc, Point mouse);

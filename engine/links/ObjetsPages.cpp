@@ -8,6 +8,7 @@
 
 #include "engine/drawing/Accolades.h"
 #include "engine/drawing/Courbes.h"
+#include "engine/drawing/MesureTexte.h"
 #include "engine/drawing/Poignees.h"
 #include "engine/layout/CodesEntete.h"
 #include "engine/layout/MiseEnPage.h"
@@ -137,7 +138,15 @@ void DessineTexte(DocumentPartition* doc, int32_t page, const ObjetGraphiquePage
     }
   }
   Rect cadre = *R;
-  if ((o->textStyle.face & 0x80) && o->rotation == 0) cadre.bottom = 32000;
+  if (o->textStyle.face & 0x80) {
+    if (o->rotation == 0) {
+      cadre.bottom = 32000;
+    } else {
+      int32_t largeur = 0, hauteur = 0;
+      MesureTexteStyle(texte.c_str(), -1, &o->textStyle, &largeur, &hauteur, o->option);
+      cadre.bottom = Court(std::max<int32_t>(cadre.bottom, cadre.top + hauteur));
+    }
+  }
   int16_t hauteur = 0;
   DrawTextInRect(&o->textStyle, texte.c_str(), static_cast<int32_t>(texte.size()), &cadre, &hauteur, nullptr, 1.0f,
                  nullptr);

@@ -39,12 +39,7 @@ Rect RectCourt(const LongRect& r) {
   return Rect{c(r.top), c(r.left), c(r.bottom), c(r.right)};
 }
 
-void InvalideBloc(DocumentPartition* doc, PorteeHandle staff, int16_t n) {
-  LongRect r{};
-  if (!CalculeRectsBlocTexte(doc, staff, n, &r)) return;
-  Rect q = RectCourt(r);
-  InvalRect(&q);
-}
+void InvalideBloc(DocumentPartition* doc, PorteeHandle staff, int16_t n) { InvalideBlocTexte(doc, staff, n); }
 
 const char* TexteDe(const BlocTexte* b) { return b->texte != nullptr && *b->texte != nullptr ? *b->texte : ""; }
 

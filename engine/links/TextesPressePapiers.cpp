@@ -67,13 +67,7 @@ void PourBlocsChoisis(PartitionHandle score, bool masque, Each each) {
 }
 
 void InvalideBloc(PartitionHandle score, PorteeHandle staff, int16_t n) {
-  LongRect r{};
-  if (!CalculeRectsBlocTexte((*score)->document, staff, n, &r)) return;
-  Rect q{static_cast<int16_t>(std::clamp<int32_t>(r.top, -32768, 32767)),
-         static_cast<int16_t>(std::clamp<int32_t>(r.left, -32768, 32767)),
-         static_cast<int16_t>(std::clamp<int32_t>(r.bottom, -32768, 32767)),
-         static_cast<int16_t>(std::clamp<int32_t>(r.right, -32768, 32767))};
-  InvalRect(&q);
+  InvalideBlocTexte((*score)->document, staff, n);
 }
 
 bool AvecLigneParoles(PorteeHandle staff) { return (*staff)->lyricsFlag != 0; }
