@@ -8,6 +8,7 @@
 
 #include "engine/drawing/Accolades.h"
 #include "engine/drawing/Courbes.h"
+#include "engine/drawing/DessinPictures.h"
 #include "engine/drawing/MesureTexte.h"
 #include "engine/drawing/Poignees.h"
 #include "engine/layout/CodesEntete.h"
@@ -427,7 +428,14 @@ void DessineObjetGraphiquePage(DocumentPartition* doc, int32_t page, void*, cons
   else if (o->kind == ObjetImage || o->kind == ObjetExtrait) DessineImage(doc, objet, &R);
   else DessineForme(o, &R);
   o = GetObjetGraphique(score, item->index);
-  if (o != nullptr && doc->showGraphicFrames && !doc->hideGraphicFrames) CadreCouleur(&R, 0, 65535, 0);
+  if (o != nullptr && doc->showGraphicFrames && !doc->hideGraphicFrames) {
+    CadreCouleur(&R, 0, 65535, 0);
+    if (const int32_t etat = EtatLienObjetGraphique(score, item->index); etat != 0) {
+      const Rect icone{Court(R.top + 2), Court(R.left + 2), Court(R.top + 34), Court(R.left + 34)};
+      DessinePicture(&icone, static_cast<int16_t>(326 + etat), 100);
+    }
+    o = GetObjetGraphique(score, item->index);
+  }
   if (o != nullptr && o->selected) CadreCouleur(&R, 65535, 0, 0);
   SetPenState(&pen);
   RGBForeColor(&avant);

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "engine/score/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
+#include "toolkit/files/IxelFiles.h"
 
 namespace {
 bool (*gHook)(StyleTexte*) = nullptr;
@@ -113,3 +115,20 @@ bool (*gValeur)(int16_t, int16_t*) = nullptr;
 
 bool AskShortValue(int16_t prompt, int16_t* value) { return value != nullptr && gValeur != nullptr && gValeur(prompt, value); }
 void SetAskShortValueHook(bool (*hook)(int16_t, int16_t*)) { gValeur = hook; }
+
+int32_t EtatLienObjetGraphique(PartitionHandle score, int32_t n) {
+  ObjetGraphiquePage* o = GetObjetGraphique(score, n);
+  if (o == nullptr) return 0;
+  int32_t etat = 0;
+  if ((o->kind == ObjetImage || o->kind == ObjetExtrait) && o->filePath[0] != 0) {
+    o->filePath[kTailleCheminObjet - 1] = 0;
+    if (!FileExists(o->filePath)) {
+      etat = 3;
+    } else {
+      const int64_t date = GetFileModDate(o->filePath);
+      etat = o->linkedFileDate != 0 && date > static_cast<int64_t>(o->linkedFileDate) ? 2 : 1;
+    }
+  }
+  o->linkState = etat;
+  return etat;
+}

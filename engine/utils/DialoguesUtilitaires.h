@@ -82,3 +82,7 @@ void SetExtraClicks(int16_t extra);
 bool AskShortValue(int16_t prompt, int16_t* value);
 // Until the dialog is shown: a routine standing for the user (none: cancelled).
 void SetAskShortValueHook(bool (*hook)(int16_t prompt, int16_t* value));
+
+// The link state of graphic object n, stored in it: 0 no linked file (kinds other than 1
+// and 2, or no path), 1 unchanged, 2 newer than the stored date, 3 not found.
+int32_t EtatLienObjetGraphique(PartitionHandle score, int32_t n);

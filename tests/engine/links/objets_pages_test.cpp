@@ -191,6 +191,20 @@ TEST_F(ObjetsPages, EveryShapeKindInksOnlyItsFrame) {
   EXPECT_TRUE(near(100, 80));  // on the diagonal
   EXPECT_TRUE(near(40, 80));   // on the frame
   EXPECT_FALSE(near(60, 80));
+
+  // Editing frames: green, and the linked file's state recomputed.
+  std::strcpy(GetObjetGraphique(score, n)->filePath, "/nonexistent/picture.png");
+  doc.showGraphicFrames = 1;
+  EraseRect(&all);
+  DessineObjetGraphiquePage(&doc, 0, nullptr, &item);
+  EXPECT_EQ(GetObjetGraphique(score, n)->linkState, 3);
+  EXPECT_GE(Pixel(100, 40).green, 0xFF00);
+  EXPECT_LT(Pixel(100, 40).red, 0x8000);
+  doc.hideGraphicFrames = 1;
+  EraseRect(&all);
+  DessineObjetGraphiquePage(&doc, 0, nullptr, &item);
+  EXPECT_LT(Pixel(100, 40).green, 0x8000);  // the placeholder's frame only
+  doc.showGraphicFrames = 0;
 }
 
 TEST_F(ObjetsPages, PageCodesShowEachPagesNumber) {
