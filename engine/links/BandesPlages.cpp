@@ -16,6 +16,7 @@
 #include "engine/links/EditionLiaisons.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineHooks.h"
@@ -53,6 +54,8 @@ int16_t H(int32_t point) { return static_cast<int16_t>(static_cast<uint32_t>(poi
 int16_t V(int32_t point) { return static_cast<int16_t>(point & 0xFFFF); }
 int32_t Pack(int32_t h, int32_t v) { return static_cast<int32_t>((static_cast<uint32_t>(h) << 16) | (static_cast<uint32_t>(v) & 0xFFFF)); }
 int16_t Court(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+bool SecondBouton() { return (QueryMouseButtons() & 2) != 0; }
+
 int16_t HauteurRangee(Handle list) { return std::max<int16_t>(Entete(list)->rowHeight, 1); }
 
 int32_t XMesure(PartitionHandle score, int32_t m) { return BarStartX(score, m); }
@@ -436,6 +439,7 @@ bool ManipulePlagesSouris(DocumentPartition* doc, Handle list, int32_t point, Ra
   const int16_t x = H(point);
   if (n < 0) {
     const bool fait = EditePlageAuPoint(doc, list, point, edit, undo) != 0;
+    AjusteNbMesures(score, true);
     InvalideBandePlages(doc, list);
     return fait;
   }
@@ -517,6 +521,7 @@ bool ManipulePlagesSouris(DocumentPartition* doc, Handle list, int32_t point, Ra
     }
   }
   Regle(doc, list, regle, &copie);
+  AjusteNbMesures(score, true);
   InvalideBandePlages(doc, list);
   return true;
 }
@@ -526,7 +531,7 @@ bool ClicBandePlages(DocumentPartition* doc, Handle list, int32_t point, RappelC
   PartitionHandle score = ScoreDe(doc);
   if (score == nullptr || list == nullptr) return false;
   const uint16_t modifiers = GetCurrentKeyModifiers();
-  if (!(modifiers & optionKey)) {
+  if (!(modifiers & optionKey) && !SecondBouton()) {
     if (ModePaletteEdition == 2) return EffaceEffetAuPoint(doc, list, point, undo);
     if (ModePaletteEdition == 15) {
       int16_t row = 0, measure = 0;
@@ -597,7 +602,7 @@ bool ClicColonneRangeesPlages(DocumentPartition* doc, Handle list, int32_t point
     return true;
   }
   const uint16_t modifiers = GetCurrentKeyModifiers();
-  if (!(modifiers & cmdKey)) return false;
+  if (!(modifiers & cmdKey) && !SecondBouton()) return false;
   const int32_t r = (p.v - Entete(list)->bandRect.top) / HauteurRangee(list);
   Point fin = p;
   while (StillDownWait(&fin)) {

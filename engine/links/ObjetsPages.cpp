@@ -480,7 +480,7 @@ void ClicObjetGraphique(DocumentPartition* doc, int32_t flags, const ItemMiseEnP
   } else if (modifiers & shiftKey) {
     commande = PopupChaines(1029, click, nullptr, 0) == 1 ? 1 : -1;
   } else {
-    commande = AskYesNoPopup(0);
+    commande = GetExtraClicks();
   }
   if (commande < 0) return;
   if (commande == 1) {

@@ -141,6 +141,19 @@ TEST_F(OutilTexte, ClicksOnATextFollowItsLinkDragItOrTurnIt) {
   EXPECT_EQ(gUndo, std::vector<int>{38});
 }
 
+TEST_F(OutilTexte, TheRotationToolTurnsTheTextWithTheMouse) {
+  const int16_t n = Texte("turn");
+  const Point c = Milieu(n);
+  const Point above[] = {{static_cast<int16_t>(c.v - 40), c.h}};
+  SetSuiviSouris(above, 1);
+  EXPECT_TRUE(TourneBlocTexte(&doc, s, c));
+  EXPECT_EQ(+GetBlocTexte(s, n)->angle, 90);
+  const Point left[] = {{c.v, static_cast<int16_t>(c.h - 40)}};
+  SetSuiviSouris(left, 1);
+  EXPECT_TRUE(TourneBlocTexte(&doc, s, Milieu(n)));
+  EXPECT_EQ(+GetBlocTexte(s, n)->angle, 180);
+}
+
 TEST_F(OutilTexte, TheLinkWordIsBoundedAndMustBeAWebAddress) {
   char out[kTailleLienTexte];
   const struct {
