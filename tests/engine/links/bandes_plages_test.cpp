@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/files/RappelsFichiers.h"
 #include "engine/links/BandesPlages.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/playback/DialogueEffets.h"
@@ -135,6 +137,34 @@ TEST_F(BandesPlages, ShiftDragCopiesAndTheDialogBoundsResizes) {
   Draw();
   EXPECT_TRUE(ManipulePlagesSouris(&doc, list, At(X(0) + 2, 0), nullptr, Undo));
   EXPECT_EQ(Ranges()[0][1], 7);  // start after the end: the end
+}
+
+TEST_F(BandesPlages, ARefusedOverwriteRestoresTheList) {
+  AjoutePlage(list, -1, 0, 0, 1, 3);
+  AjoutePlage(list, -1, 1, 2, 5, 4);
+  Draw();
+  RappelsFichiers r{};
+  r.confirmeTexte = [](const char*) { return false; };
+  InstalleRappelsFichiers(r);
+  SetConfirmeEcraseRange(true);
+  const auto before = Ranges();
+  UpdatePlatformInputState(shiftKey, Point{0, 0}, 0);
+  Release((X(3) + X(4)) / 2, 1);  // a copy over the second range
+  ManipulePlagesSouris(&doc, list, At((X(0) + X(1)) / 2, 0), nullptr, Undo);
+  EXPECT_EQ(Ranges(), before);
+  // Accepted, the copy cuts the other range back.
+  r.confirmeTexte = [](const char*) { return true; };
+  InstalleRappelsFichiers(r);
+  Release((X(3) + X(4)) / 2, 1);
+  ManipulePlagesSouris(&doc, list, At((X(0) + X(1)) / 2, 0), nullptr, Undo);
+  InstalleRappelsFichiers(RappelsFichiers{});
+  const auto after = Ranges();
+  EXPECT_NE(std::find(after.begin(), after.end(), std::vector<int>{1, 3, 4, 3}), after.end());
+  for (const auto& p : after) {
+    if (p[3] == 4) {
+      EXPECT_TRUE(p[2] < 3 || p[1] > 4) << p[1] << "-" << p[2];
+    }
+  }
 }
 
 TEST_F(BandesPlages, RowsAndBandHeight) {
