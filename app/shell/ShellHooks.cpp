@@ -8,8 +8,10 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/utils/EngineHooks.h"
 #include "formats/archives/ArchivesZip.h"
+#include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
 #include "formats/export/PngDecode.h"
+#include "jukebox/ExportVorWeb.h"
 #include "toolkit/core/IxelHooks.h"
 #include "voice/ChantPortee.h"
 
@@ -41,4 +43,6 @@ void InstallShellHooks() {
   InstallEngineHooks(engine);
 
   InstalleArchivesZip();
+  InstalleDocumentSVG();
+  InstalleExportVorWeb();
 }

@@ -27,9 +27,9 @@ void SansVoixLue(PorteeHandle) { ReadCar(); }
 bool SansPisteEcrite(PorteeHandle, int32_t) { return true; }
 bool SansPisteLue(PorteeHandle, bool) { return true; }
 void SansVoixParlee(PorteeHandle, bool) {}
+void SansAnnulation(PorteeHandle, int16_t) {}
 
 void SansEtape(DocumentPartition*, uint32_t, int16_t, int16_t) {}
-void SansEtapePortee(PorteeHandle, int16_t) {}
 void SansRetour(DocumentPartition*, int16_t) {}
 void SansActivation(DocumentPartition*, PorteeHandle) {}
 void SansPalettes() {}
@@ -37,7 +37,7 @@ void SansDetail(DocumentPartition*, const char*) {}
 
 EngineHooks gHooks = {BigBadErrorDefaut, SansRendu,       SousRecordDefaut, SansVoixEcrite,
                       SansVoixLue,       SansPisteEcrite, SansPisteLue,     SansVoixParlee,
-                      SansEtape,         SansEtapePortee, SansRetour,       SansActivation,
+                      SansAnnulation,    SansEtape,       SansRetour,       SansActivation,
                       SansPalettes,      SansDetail};
 
 }  // namespace
@@ -51,8 +51,9 @@ void InstallEngineHooks(const EngineHooks& hooks) {
   gHooks.ecritDataPiste = hooks.ecritDataPiste ? hooks.ecritDataPiste : SansPisteEcrite;
   gHooks.litDataPiste = hooks.litDataPiste ? hooks.litDataPiste : SansPisteLue;
   gHooks.prepareVoixParlee = hooks.prepareVoixParlee ? hooks.prepareVoixParlee : SansVoixParlee;
+  gHooks.rememberUndoStepForPart =
+      hooks.rememberUndoStepForPart ? hooks.rememberUndoStepForPart : SansAnnulation;
   gHooks.rememberUndoStep = hooks.rememberUndoStep ? hooks.rememberUndoStep : SansEtape;
-  gHooks.rememberUndoStepForPart = hooks.rememberUndoStepForPart ? hooks.rememberUndoStepForPart : SansEtapePortee;
   gHooks.undoLastStep = hooks.undoLastStep ? hooks.undoLastStep : SansRetour;
   gHooks.activeDocument = hooks.activeDocument ? hooks.activeDocument : SansActivation;
   gHooks.metAJourPalettes = hooks.metAJourPalettes ? hooks.metAJourPalettes : SansPalettes;
@@ -73,10 +74,12 @@ bool EcritDataPiste(PorteeHandle staff, int32_t mode) { return gHooks.ecritDataP
 bool LitDataPiste(PorteeHandle staff, bool preview) { return gHooks.litDataPiste(staff, preview); }
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument) { gHooks.prepareVoixParlee(staff, withDocument); }
 
+void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label) {
+  gHooks.rememberUndoStepForPart(staff, label);
+}
 void EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag) {
   gHooks.rememberUndoStep(doc, scope, label, flag);
 }
-void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label) { gHooks.rememberUndoStepForPart(staff, label); }
 void EngineUndoLastStep(DocumentPartition* doc, int16_t flag) { gHooks.undoLastStep(doc, flag); }
 void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff) { gHooks.activeDocument(doc, staff); }
 void EngineMetAJourPalettes() { gHooks.metAJourPalettes(); }

@@ -29,9 +29,10 @@ struct EngineHooks {
   bool (*litDataPiste)(PorteeHandle staff, bool preview);
   // Prepares the staff's spoken voice and looks its identifier up. Default: nothing.
   void (*prepareVoixParlee)(PorteeHandle staff, bool withDocument);
-  // Undo steps recorded before a change, the last one taken back. Default: nothing.
-  void (*rememberUndoStep)(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
+  // An undo step for the staff, labelled by a message number. Default: nothing.
   void (*rememberUndoStepForPart)(PorteeHandle staff, int16_t label);
+  // Undo steps of the document recorded before a change, the last one taken back. Default: nothing.
+  void (*rememberUndoStep)(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
   void (*undoLastStep)(DocumentPartition* doc, int16_t flag);
   // Makes the document's window current again. Default: nothing.
   void (*activeDocument)(DocumentPartition* doc, PorteeHandle staff);
@@ -53,8 +54,8 @@ void LitVoixPortee(PorteeHandle staff);
 bool EcritDataPiste(PorteeHandle staff, int32_t mode);
 bool LitDataPiste(PorteeHandle staff, bool preview);
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument);
-void EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
 void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label);
+void EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
 void EngineUndoLastStep(DocumentPartition* doc, int16_t flag);
 void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff);
 void EngineMetAJourPalettes();

@@ -3,6 +3,7 @@
 
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/sound/IxelSound.h"
 #include "toolkit/sound/IxelWav.h"
 #include "toolkit/x11/IxelEventPump.h"
@@ -313,5 +314,7 @@ void SysBeep(int16_t ticks) {
     PlayBeep(nullptr);
     return;
   }
+  HiliteMenuTitle(0);
   Delay(ticks, nullptr);
+  HiliteMenuTitle(0);
 }
