@@ -51,6 +51,7 @@ class ObjetsPages : public LinksFixture {
     SetSuiviSouris(nullptr, 0);
     SetReponsesPopup(nullptr, 0);
     SetRenduApercu(false);
+    SetObjetGraphiqueDialogueHook(nullptr);
     VideItemsMiseEnPageRecus();
     SetNbEntreesMiseEnPage(0);
     LibereObjetsGraphiques(score);
@@ -280,6 +281,28 @@ TEST_F(ObjetsPages, ClicksMoveResizeFollowLinksAndRunCommands) {
   ClicObjetGraphique(&doc, 0, &s, inside);
   ModePaletteEdition = 0;
   EXPECT_EQ(NbObjetsGraphiques(score), 1);
+}
+
+TEST_F(ObjetsPages, TheInsertionToolKeepsTheObjectOnlyWhenTheDialogIsConfirmed) {
+  const Point click{72, 144};  // one and two inches at 72 dpi
+  EXPECT_EQ(InsereObjetGraphiqueAuClic(&doc, 5, click), 5);
+  EXPECT_EQ(NbObjetsGraphiques(score), 0);
+  SetObjetGraphiqueDialogueHook([](DocumentPartition* d, int32_t n) {
+    GetObjetGraphique(d->currentScore, n)->kind = 6;
+    return true;
+  });
+  EXPECT_EQ(InsereObjetGraphiqueAuClic(&doc, 5, click), 6);
+  ASSERT_EQ(NbObjetsGraphiques(score), 1);
+  const Rect f = GetObjetGraphique(score, 0)->frame;
+  EXPECT_EQ(f.left, 508);  // tenths of a millimetre
+  EXPECT_EQ(f.top, 254);
+  EXPECT_EQ(f.right - f.left, 200);
+  EXPECT_EQ(f.bottom - f.top, 200);
+  int32_t where = -1, item = -1;
+  EXPECT_FALSE(ChercheObjetGraphiqueDansPages(score, 0, &where, &item));
+  PlaceObjetsGraphiquesPages(&doc, nullptr, &page, &page);
+  EXPECT_TRUE(ChercheObjetGraphiqueDansPages(score, 0, &where, &item));
+  EXPECT_EQ(where, 0);
 }
 
 }  // namespace
