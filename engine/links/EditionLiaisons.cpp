@@ -136,6 +136,7 @@ void FormeNouvelleLiaison(PorteeHandle start, int32_t c, PorteeHandle staff, int
 int16_t JeuOutilLiaison() { return ChoixPaletteDivers != 0 && OptionLigaturePaletteDivers ? JeuLigatures : JeuLiaisons; }
 
 int16_t GesteLiaison(DocumentPartition* doc, int32_t n, PorteeHandle staff, int16_t set) {
+  KillScriptOnScoreChange();
   PartitionHandle score = ScoreDe(staff);
   if (n < 0 || score == nullptr || Evenement(staff, n) == nullptr) return 1;
   if (ChoixPaletteDivers == 1) {

@@ -34,11 +34,12 @@ void SansRetour(DocumentPartition*, int16_t) {}
 void SansActivation(DocumentPartition*, PorteeHandle) {}
 void SansPalettes() {}
 void SansDetail(DocumentPartition*, const char*) {}
+void SansScript() {}
 
 EngineHooks gHooks = {BigBadErrorDefaut, SansRendu,       SousRecordDefaut, SansVoixEcrite,
                       SansVoixLue,       SansPisteEcrite, SansPisteLue,     SansVoixParlee,
                       SansAnnulation,    SansEtape,       SansRetour,       SansActivation,
-                      SansPalettes,      SansDetail};
+                      SansPalettes,      SansDetail,      SansScript};
 
 }  // namespace
 
@@ -58,6 +59,7 @@ void InstallEngineHooks(const EngineHooks& hooks) {
   gHooks.activeDocument = hooks.activeDocument ? hooks.activeDocument : SansActivation;
   gHooks.metAJourPalettes = hooks.metAJourPalettes ? hooks.metAJourPalettes : SansPalettes;
   gHooks.setDetailEtape = hooks.setDetailEtape ? hooks.setDetailEtape : SansDetail;
+  gHooks.killScriptOnScoreChange = hooks.killScriptOnScoreChange ? hooks.killScriptOnScoreChange : SansScript;
 }
 
 void EngineBigBadError(const char* source, int32_t number) { gHooks.bigBadError(source, number); }
@@ -84,3 +86,4 @@ void EngineUndoLastStep(DocumentPartition* doc, int16_t flag) { gHooks.undoLastS
 void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff) { gHooks.activeDocument(doc, staff); }
 void EngineMetAJourPalettes() { gHooks.metAJourPalettes(); }
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail) { gHooks.setDetailEtape(doc, detail); }
+void KillScriptOnScoreChange() { gHooks.killScriptOnScoreChange(); }

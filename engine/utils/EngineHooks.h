@@ -40,6 +40,8 @@ struct EngineHooks {
   void (*metAJourPalettes)();
   // The detail text (64 characters at most) of the document's latest undo step. Default: nothing.
   void (*setDetailEtape)(DocumentPartition* doc, const char* detail);
+  // Stops the running script before the score is changed by hand. Default: nothing.
+  void (*killScriptOnScoreChange)();
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -60,3 +62,4 @@ void EngineUndoLastStep(DocumentPartition* doc, int16_t flag);
 void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff);
 void EngineMetAJourPalettes();
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail);
+void KillScriptOnScoreChange();
