@@ -316,7 +316,7 @@ void DessineItemTheme(DialogPtr dialog, int16_t item, const char* text) {
   Rect r;
   GetItemRect(dialog, item, &r);
   if (Cache(&r)) return;
-  bool actif = IsItemActif(dialog, item) && EstApplicationActive() && dialog->active;
+  bool actif = IsItemActif(dialog, item) && EstApplicationActive() && dialog->window.hilited;
   DessineTexteItem(&r, text, actif ? 1 : 0, true);
 }
 

@@ -407,6 +407,15 @@ int32_t EditTextDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
       ApplyControlTextColor(c);
       DrawThemeEditTextFrame(&r->bounds, 1);
       EraseRect(&r->bounds);
+      // The focused field of a dialog is drawn by the dialog's edit record.
+      if (DialogPtr d = GetDialogFromWindow(r->ownerWindow);
+          d != nullptr && d->editRecord != nullptr && (*d->editRecord)->hText != nullptr) {
+        Handle live = nullptr;
+        if (ControlItem(c, FourCC("than"), 0, &live) && live == (*d->editRecord)->hText) {
+          TEUpdate(&r->bounds, d->editRecord);
+          return 0;
+        }
+      }
       Handle text = nullptr;
       if (!ControlItem(c, FourCC("than"), 0, &text) || text == nullptr) return 0;
       std::string shown(*text, static_cast<size_t>(IxelGetHandleSize(text)));
