@@ -326,7 +326,9 @@ DialogPtr NewDialog(void* storage, const Rect* bounds, const char* title, Boolea
   d->cancelItem = 2;
   {
     DialogPortScope port(d);
-    const int16_t font = static_cast<int16_t>(IxelGetThemeFontNumber(5));
+    int16_t font = static_cast<int16_t>(IxelGetThemeFontNumber(5));
+    // A theme without fonts leaves the window's own font.
+    if (font == 0) font = d->window.port.txFont;
     TextFont(font);
     TextSize(12);
     TextFace(0);
