@@ -71,3 +71,19 @@ struct DialogPortScope {
 void MakeDefaultItem(DialogPtr dialog, int16_t item);
 // The modal event source, when one is set.
 void RunModalEventSource(DialogPtr dialog);
+
+// The geometry of a standard alert from its texts (null or absent texts are none).
+struct StandardAlertLayout {
+  int16_t textWidth;          // the larger of the base width and the button row
+  int16_t wrapWidth;          // the width the message and explanation wrap at
+  int16_t width;
+  int16_t height;
+  int16_t fontHeight;         // of the push-button font
+  int16_t messageHeight;
+  int16_t explanationHeight;  // 0 without an explanation
+  int16_t buttonCount;
+  Rect buttons[3];            // items 1 to buttonCount
+};
+struct CFStringRecord;
+void LayoutStandardAlert(WindowPtr parent, CFStringRecord* message, CFStringRecord* explanation,
+                         CFStringRecord* const buttons[3], StandardAlertLayout* out);
