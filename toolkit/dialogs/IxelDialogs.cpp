@@ -917,7 +917,7 @@ int16_t IxelSetValBouton(DialogPtr d, int16_t item, int16_t value) {
   const int16_t kind = e != nullptr ? e->kind : 0;
   if (e == nullptr || e->control == nullptr || (kind & 6) == 0) {
     IxelErreur("IxelSetValBouton: l'item %d n'est pas RadioBouton (%d)", item, kind);
-    return 0;
+    return paramErr;
   }
   SetControl16BitValue(e->control, value & 0xFF);
   return 1;

@@ -140,7 +140,7 @@ void ParamText(const char* s0, const char* s1, const char* s2, const char* s3);
 // Substitution text n (0 to 3) in UTF-8; empty for other numbers.
 const char* GetParamTextUTF8(int16_t n);
 
-// Check boxes and radio buttons by item number.
+// Check boxes and radio buttons by item number; the setter gives 1, or -50 for another kind.
 int16_t IxelSetValBouton(DialogPtr dialog, int16_t item, int16_t value);
 int32_t IxelGetValBouton(DialogPtr dialog, int16_t item);
 
@@ -210,7 +210,6 @@ int16_t NoteAlert(int16_t alrtId, ModalFilterProc filterProc);
 int16_t CautionAlert(int16_t alrtId, ModalFilterProc filterProc);
 // Switches the report of missing 'ALRT' resources (off at start).
 void SetReportMissingAlerts(Boolean on);
-struct RGBColor;
 Boolean IxelGetColor(const Point* where, const char* prompt, const RGBColor* inColour, int16_t mode,
                      RGBColor* outColour);
 

@@ -257,6 +257,7 @@ TEST_F(Dialogs, HidingShowingAndItemTexts) {
   EXPECT_EQ(std::strlen(GetParamTextUTF8(0)), 254u);
 
   testing::internal::CaptureStdout();
+  EXPECT_EQ(IxelSetValBouton(dialog, 2, 1), paramErr);
   EXPECT_EQ(IxelGetValBouton(dialog, 1), -1);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("IxelGetValBouton: l'item 1 n'est pas RadioBouton (16)"),
             std::string::npos);
