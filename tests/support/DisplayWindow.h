@@ -7,7 +7,11 @@
 
 #include <cstdlib>
 
+#include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
+#include "support/TestFonts.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/text/IxelFontNames.h"
 #include "toolkit/core/IxelIdentity.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/x11/IxelEventPump.h"
@@ -32,5 +36,17 @@ inline void OpenTestDisplayWindow(const char* title) {
   }
   X11PumpEvents();
 }
+
+// The display window with the test fonts and the font table, for display tests that draw text.
+inline void OpenTestDisplayWindowWithFonts(const char* title) {
+  static TempFolder fonts;
+  UseTestFonts(fonts.path);
+  OpenTestDisplayWindow(title);
+  IxelInitGraphics(nullptr, 0);
+  InitFontNumberPreferences();
+  InitFontTable();
+}
+
+inline bool HasXdotool() { return RunProgram({"sh", "-c", "command -v xdotool >/dev/null"}) == 0; }
 
 }  // namespace testsupport
