@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
@@ -45,6 +47,18 @@ inline void OpenTestDisplayWindowWithFonts(const char* title) {
   IxelInitGraphics(nullptr, 0);
   InitFontNumberPreferences();
   InitFontTable();
+}
+
+// A connection of the test's own to the display, as another X client sees the window.
+inline Display* OutsideDisplay() {
+  static Display* d = XOpenDisplay(nullptr);
+  return d;
+}
+
+// xdotool with the arguments, stopped after ten seconds; true when it succeeded.
+inline bool Xdotool(std::vector<std::string> args) {
+  args.insert(args.begin(), {"timeout", "10", "xdotool"});
+  return RunProgram(args) == 0;
 }
 
 inline bool HasXdotool() { return RunProgram({"sh", "-c", "command -v xdotool >/dev/null"}) == 0; }

@@ -30,15 +30,8 @@
 
 namespace {
 
-Display* Outside() {
-  static Display* d = XOpenDisplay(nullptr);
-  return d;
-}
-
-bool Xdotool(std::vector<std::string> args) {
-  args.insert(args.begin(), {"timeout", "10", "xdotool"});
-  return testsupport::RunProgram(args) == 0;
-}
+Display* Outside() { return testsupport::OutsideDisplay(); }
+using testsupport::Xdotool;
 
 // Pixels of the display window inside a rectangle (window pixels) that stand out from
 // the colour at (x0, y0): ink of either colour, whatever the dark mode.

@@ -29,15 +29,8 @@
 
 namespace {
 
-Display* Outside() {
-  static Display* d = XOpenDisplay(nullptr);
-  return d;
-}
-
-bool Xdotool(std::vector<std::string> args) {
-  args.insert(args.begin(), {"timeout", "10", "xdotool"});
-  return testsupport::RunProgram(args) == 0;
-}
+Display* Outside() { return testsupport::OutsideDisplay(); }
+using testsupport::Xdotool;
 
 // The display window's pixels over a rectangle; dark[y][x] where the pixel is mostly ink.
 struct Shot {
