@@ -14,11 +14,8 @@ namespace {
 using dialogtest::Item;
 using dialogtest::Key;
 
-class DialogEvents : public ::testing::Test {
+class DialogEvents : public dialogtest::DialogTest {
  protected:
-  testsupport::CurrentDrawingPort port;
-  DialogPtr dialog = nullptr;
-  void TearDown() override { DisposeDialog(dialog); }
   void OpenForm() {
     dialog = dialogtest::Open({{4, {10, 10, 30, 80}, "OK"},
                                {8, {40, 10, 60, 100}, "Name"},

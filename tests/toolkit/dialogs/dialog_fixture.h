@@ -99,4 +99,12 @@ struct EventScript {
   ~EventScript() { SetModalEventSource(nullptr, nullptr); }
 };
 
+// A test with a current drawing port and one dialog, disposed at the end.
+class DialogTest : public ::testing::Test {
+ protected:
+  testsupport::CurrentDrawingPort port;
+  DialogPtr dialog = nullptr;
+  void TearDown() override { DisposeDialog(dialog); }
+};
+
 }  // namespace dialogtest

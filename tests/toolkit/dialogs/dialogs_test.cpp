@@ -16,12 +16,7 @@ namespace {
 
 using dialogtest::Item;
 
-class Dialogs : public ::testing::Test {
- protected:
-  testsupport::CurrentDrawingPort port;
-  DialogPtr dialog = nullptr;
-  void TearDown() override { DisposeDialog(dialog); }
-};
+class Dialogs : public dialogtest::DialogTest {};
 
 TEST_F(Dialogs, ItemKindsBecomeControlsAndOddDataIsPadded) {
   dialog = dialogtest::Open({{4, {10, 10, 30, 80}, "OK"},

@@ -16,13 +16,11 @@ using dialogtest::Key;
 int gOutsideClicks = 0;
 void CountOutsideClick() { gOutsideClicks++; }
 
-class ModalDialogs : public ::testing::Test {
+class ModalDialogs : public dialogtest::DialogTest {
  protected:
-  testsupport::CurrentDrawingPort port;
-  DialogPtr dialog = nullptr;
   void SetUp() override { InitDialogs(); }
   void TearDown() override {
-    DisposeDialog(dialog);
+    DialogTest::TearDown();
     InitDialogs();
   }
   int16_t Run(std::vector<EventRecord> events, ModalFilterProc filter = nullptr) {
