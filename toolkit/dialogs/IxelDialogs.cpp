@@ -1,8 +1,10 @@
 #include "toolkit/dialogs/IxelDialogs.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/collections/IxelCollections.h"
@@ -44,6 +46,13 @@ int16_t gPlacementH = 0;
 int16_t gPlacementV = 0;
 
 constexpr int32_t kMaxItemText = 254;
+
+// The dialogs IxelOuvreDialogueAcc made: only their records are long enough to hold a marker.
+std::vector<DialogPtr> gCallbackDialogs;
+
+void ForgetCallbackDialog(DialogPtr d) {
+  gCallbackDialogs.erase(std::remove(gCallbackDialogs.begin(), gCallbackDialogs.end(), d), gCallbackDialogs.end());
+}
 
 int32_t EntryCount(DialogPtr d) {
   if (d == nullptr || d->itemList == nullptr) return 0;
@@ -405,6 +414,7 @@ DialogPtr GetNewDialog(int16_t dlogId, void* storage, WindowPtr behind) {
 
 void CloseDialog(DialogPtr d) {
   if (d == nullptr) return;
+  ForgetCallbackDialog(d);
   RestoreMenuBarAfterModal(d);
   if (gPlacementWindow == &d->window) gPlacementWindow = nullptr;
   if (CurrentPort() == &d->window.port) SetPort(nullptr);
@@ -820,7 +830,9 @@ void GetDialogItemText(Handle itemHandle, char* buffer, int32_t encoding) {
   void* out = ConvertTextEncoding(raw.data(), 0, static_cast<int32_t>(raw.size()), from, encoding, &count);
   if (out == nullptr) return;
   if (encoding > kCharsetShiftJIS) {
-    const int32_t units = count < kMaxItemText / 2 ? count : kMaxItemText / 2;
+    // The units and a zero unit within the 255 bytes of the buffer.
+    constexpr int32_t kMaxUnits = (kMaxItemText - 2) / 2;
+    const int32_t units = count < kMaxUnits ? count : kMaxUnits;
     std::memcpy(buffer, out, static_cast<size_t>(units) * 2);
     buffer[units * 2] = buffer[units * 2 + 1] = 0;
   } else {
@@ -1061,11 +1073,13 @@ void PlaceDialogRect(int16_t frameKind, Rect* r, int16_t code) {
 
 namespace {
 
+bool IsCallbackDialog(DialogPtr d) {
+  return d != nullptr && std::find(gCallbackDialogs.begin(), gCallbackDialogs.end(), d) != gCallbackDialogs.end();
+}
+
 DialogueAcc* AsCallbackDialog(DialogPtr d, const char* routine) {
   DialogueAcc* acc = reinterpret_cast<DialogueAcc*>(d);
-  if (d == nullptr || d->window.windowKind != kDialogKind ||
-      IxelGetPtrSize(reinterpret_cast<Ptr>(d)) < static_cast<int32_t>(sizeof(DialogueAcc)) ||
-      acc->marker != kDialogueAccMarker) {
+  if (!IsCallbackDialog(d) || d->window.windowKind != kDialogKind || acc->marker != kDialogueAccMarker) {
     IxelErreur("%s:Ce n'est pas une fenetre dialoGUE.", routine);
     return nullptr;
   }
@@ -1089,6 +1103,7 @@ DialogueAcc* IxelOuvreDialogueAcc(int16_t dlogId, DialogInitProc initProc, Dialo
     return nullptr;
   }
   acc->marker = kDialogueAccMarker;
+  gCallbackDialogs.push_back(&acc->dialog);
   acc->resourceId = dlogId;
   acc->initProc = initProc;
   acc->itemHitProc = itemHitProc;

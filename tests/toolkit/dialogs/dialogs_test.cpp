@@ -299,3 +299,57 @@ TEST(DialogLayout, PlacementByPositionCode) {
 }
 
 }  // namespace
+
+namespace {
+
+int gHits = 0;
+int16_t gLastHit = 0;
+Boolean gMayClose = false;
+void NoteHit(DialogPtr, int16_t item) {
+  gHits++;
+  gLastHit = item;
+}
+Boolean MayClose(DialogPtr) { return gMayClose; }
+
+TEST_F(Dialogs, CallbackDialogsRouteClicksAndAskBeforeClosing) {
+  dialogtest::ResourceFile file;
+  ASSERT_GT(file.ref, 0);
+  std::vector<uint8_t> dlog;
+  for (int16_t v : {50, 60, 150, 260, 5}) dialogtest::Put16(dlog, v);
+  dlog.insert(dlog.end(), {0, 0, 0, 0, 0, 0, 0, 0});
+  dialogtest::Put16(dlog, 310);
+  dlog.push_back(0);
+  file.Add("DLOG", 310, dlog);
+  file.Add("DITL", 310, dialogtest::Ditl({{4, {10, 10, 30, 90}, "Go"}}));
+  UpdateResFile(file.ref);
+  DialogueAcc* acc = IxelOuvreDialogueAcc(310, nullptr, NoteHit, MayClose, nullptr, nullptr, 7, 8, nullptr);
+  ASSERT_NE(acc, nullptr);
+  DialogPtr d = &acc->dialog;
+  EXPECT_EQ(acc->userData1, 7);
+  EXPECT_TRUE(d->window.visible);
+  EventRecord click{};
+  click.what = mouseDown;
+  click.modifiers = activeFlag;
+  click.where = Point{static_cast<int16_t>(d->window.port.globalOrigin.v + 20),
+                      static_cast<int16_t>(d->window.port.globalOrigin.h + 40)};
+  gHits = 0;
+  EXPECT_EQ(ixel_gere_dialogue(&click, d), 1);
+  EXPECT_EQ(gHits, 1);
+  EXPECT_EQ(gLastHit, 1);
+  gMayClose = false;
+  EXPECT_EQ(ixel_ferme_dialogue(d), 0);
+  gMayClose = true;
+  EXPECT_EQ(ixel_ferme_dialogue(d), 1);
+
+  dialog = dialogtest::Open({});  // a plain dialog has no callbacks
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ixel_gere_dialogue(&click, dialog), 0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("ixel_gere_dialogue:Ce n'est pas une fenetre dialoGUE."),
+            std::string::npos);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(IxelOuvreDialogueAcc(311, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr), nullptr);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("IxelOuvreDialogueAcc:Ressource non trouvee."),
+            std::string::npos);
+}
+
+}  // namespace
