@@ -1,6 +1,7 @@
 // 'DLOG' and 'DITL' resources: the first byte gives the length of the 'DLOG' bytes that
 // follow, the rest is a 'DITL'. A dialog is built from them (or refused), its items are
-// read, clicked, typed into, tabbed through and removed, and it is disposed.
+// read, clicked, typed into, tabbed through and removed, and it is disposed. The same
+// bytes are also read as an 'ALRT' and a 'dctb'.
 #include "FuzzSupport.h"
 
 #include <cstring>
@@ -56,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     FUZZ_CHECK(dlogSize < 21 || 21 + dlogBytes[20] > static_cast<int>(dlogSize));
   }
+  AlrtTemplate alert;
+  if (ParseAlrt(dlogBytes, static_cast<int32_t>(dlogSize), &alert)) FUZZ_CHECK((dlogSize >= 14) == (alert.hasPosition != 0));
+  else FUZZ_CHECK(dlogSize < 12);
+  RGBColor colour;
+  FUZZ_CHECK(ReadDctbColour(ditlBytes, ditlSize, &colour) == (ditlSize >= 16));
   const int32_t checked = CheckDitl(ditlBytes, ditlSize);
   Handle items = IxelNewHandle(ditlSize, FourCC("fuzz"));
   if (ditlSize > 0) std::memcpy(*items, ditlBytes, static_cast<size_t>(ditlSize));
