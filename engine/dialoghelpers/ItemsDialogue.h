@@ -5,6 +5,9 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
+// Drawing, click and action routines of dialog items.
+typedef void (*DialogItemProc)(DialogPtr dialog, int16_t item);
+
 void GetItemRect(DialogPtr dialog, int16_t item, Rect* out);
 bool IsItemActif(DialogPtr dialog, int16_t item);
 void SetValItem(DialogPtr dialog, int16_t item, int32_t value);
