@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/drawing/IxelRects.h"
+
 namespace {
 
 constexpr OSType kTagAffichage = FourCC("Aaff");  // the item's DialogItemProc drawing routine
@@ -38,6 +41,29 @@ void GetItemRect(DialogPtr dialog, int16_t item, Rect* out) {
 bool IsItemActif(DialogPtr dialog, int16_t item) {
   DialogItemEntry* e = GetDialogItemEntry(dialog, item);
   return e != nullptr && (e->kind & kDisabledDialogItem) == 0;
+}
+
+void ActiveItem(DialogPtr dialog, int16_t item, uint8_t active) {
+  DialogItemEntry* e = GetDialogItemEntry(dialog, item);
+  if (e == nullptr) return;
+  if (active)
+    e->kind = static_cast<uint8_t>(e->kind & ~kDisabledDialogItem);
+  else
+    e->kind = static_cast<uint8_t>(e->kind | kDisabledDialogItem);
+  if (e->control) HiliteControl(e->control, active ? 0 : 255);
+}
+
+void DeplaceItem(DialogPtr dialog, int16_t item, int16_t h, int16_t v) {
+  Rect r;
+  if (!GetDialogItemRect(dialog, item, &r)) return;
+  const int16_t left = h < 0 ? r.left : h, top = v < 0 ? r.top : v;
+  OffsetRect(&r, static_cast<int16_t>(left - r.left), static_cast<int16_t>(top - r.top));
+  int16_t kind = 0;
+  Handle handle = nullptr;
+  Rect old;
+  GetDialogItem(dialog, item, &kind, &handle, &old);
+  SetDialogItem(dialog, item, kind, handle, &r);
+  if (ControlHandle c = Controle(dialog, item)) MoveControl(c, r.left, r.top);
 }
 
 void SetValItem(DialogPtr dialog, int16_t item, int32_t value) {
