@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstring>
+#include <sys/stat.h>
 
 #include "engine/dialoghelpers/VersionApplication.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -37,3 +39,31 @@ OSErr VaDossierXdg(const char* variable, const char* fallback) {
 
 OSErr VaDossierUtilisateur() { return VaDossierXdg("XDG_DATA_HOME", ".local/share"); }
 OSErr VaDossierPreferences() { return VaDossierXdg("XDG_CONFIG_HOME", ".config"); }
+
+namespace {
+
+// A sub-folder of the install folder (the toolkit's system folder).
+OSErr VaSousDossierInstallation(const char* name) {
+  OSErr err = ChangeToStandardFolder(kSystemFolder);
+  if (err != noErr) return err;
+  char path[kIxelPathBufferSize] = "";
+  GetCurrentFolderPath(path);
+  if (path[0] == 0) return kBadFolderIdErr;
+  size_t n = std::strlen(path);
+  if (n + std::strlen(name) + 2 > sizeof path) return kPathTooLongErr;
+  if (n == 0 || path[n - 1] != '/') std::strcat(path, "/");
+  std::strcat(path, name);
+  return ChangeToFolderPath(path) ? noErr : kBadFolderIdErr;
+}
+
+}  // namespace
+
+OSErr VaDossierCurseurs() { return VaSousDossierInstallation("Cursors"); }
+OSErr VaDossierIcones() { return VaSousDossierInstallation("Icons"); }
+
+OSErr VaDossierIconesUtilisateur() {
+  OSErr err = VaDossierUtilisateur();
+  if (err != noErr) return err;
+  mkdir("Icons", 0700);
+  return ChangeToFolderPath("Icons") ? noErr : kBadFolderIdErr;
+}

@@ -13,3 +13,8 @@ OSErr VaDossierUtilisateur();
 OSErr VaDossierPreferences();
 // The program's folder name: its product name in lower case, blanks as hyphens ("tessaro").
 void NomDossierProgramme(char* out, int32_t size);
+// Make the install folder's "Cursors" or "Icons" folder current.
+OSErr VaDossierCurseurs();
+OSErr VaDossierIcones();
+// Makes the user's "Icons" folder current, making it (mode 0700) when missing.
+OSErr VaDossierIconesUtilisateur();

@@ -6,10 +6,6 @@
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPenText.h"
 
-namespace {
-int16_t gCurseur = 40;
-}
-
 void DessineTexteRect(const char* text, int16_t length, const Rect* r, int16_t alignment,
                       int16_t) {
   if (text == nullptr || r == nullptr || length <= 0) return;
@@ -26,9 +22,6 @@ void SetTextStyle(int32_t font, int16_t style, int16_t size) {
 }
 
 void DessineCaractereJeu(int16_t glyph) { IxelDrawChar(glyph); }
-
-void SetCurseurNum(int16_t cursor) { gCurseur = cursor; }
-int16_t GetCurseurNum() { return gCurseur; }
 
 void InvalideZonePartition(DocumentPartition* doc, int16_t flags) {
   if (doc != nullptr) IxelDrawLogAppend("InvalideZonePartition %d", flags);

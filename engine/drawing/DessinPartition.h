@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
+#include "engine/drawing/Curseurs.h"
 
 struct DocumentPartition;
 struct PorteeRecord;
@@ -14,9 +15,6 @@ void DessineTexteRect(const char* text, int16_t length, const Rect* r, int16_t a
 void SetTextStyle(int32_t font, int16_t style, int16_t size);
 // One glyph of the music font at the pen.
 void DessineCaractereJeu(int16_t glyph);
-// Cursor number (39 wait, 40 normal ...); the last one set.
-void SetCurseurNum(int16_t cursor);
-int16_t GetCurseurNum();
 // Marks the score area of the document window for redraw.
 void InvalideZonePartition(DocumentPartition* doc, int16_t flags);
 // Draws a dialog button with an icon.
