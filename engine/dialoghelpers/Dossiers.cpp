@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "engine/dialoghelpers/VersionApplication.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -64,6 +63,6 @@ OSErr VaDossierIcones() { return VaSousDossierInstallation("Icons"); }
 OSErr VaDossierIconesUtilisateur() {
   OSErr err = VaDossierUtilisateur();
   if (err != noErr) return err;
-  mkdir("Icons", 0700);
+  MakeFolderPath("Icons");
   return ChangeToFolderPath("Icons") ? noErr : kBadFolderIdErr;
 }

@@ -27,9 +27,4 @@ void InvalideZonePartition(DocumentPartition* doc, int16_t flags) {
   if (doc != nullptr) IxelDrawLogAppend("InvalideZonePartition %d", flags);
 }
 
-void DessineBouton(const Rect* r, int16_t icon, int16_t, int16_t) {
-  if (r) IxelDrawLogAppend("DessineBouton %d at %d %d %d %d", icon, r->left, r->top, r->right,
-                           r->bottom);
-}
-
 void AfficheNomsLoisPortee(PorteeRecord**) {}

@@ -17,7 +17,5 @@ void SetTextStyle(int32_t font, int16_t style, int16_t size);
 void DessineCaractereJeu(int16_t glyph);
 // Marks the score area of the document window for redraw.
 void InvalideZonePartition(DocumentPartition* doc, int16_t flags);
-// Draws a dialog button with an icon.
-void DessineBouton(const Rect* r, int16_t icon, int16_t a, int16_t b);
 // Labels the staff's events with the names of the rules that apply.
 void AfficheNomsLoisPortee(PorteeRecord** staff);

@@ -1,6 +1,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 
 #include <cstdint>
+#include <string>
 
 namespace {
 uint8_t gMemoireVirtuelle = 0;
@@ -19,3 +20,15 @@ uint8_t gCharsetSauveTexte = 4;  // UTF-8
 }
 uint8_t GetCharsetSauveTexte() { return gCharsetSauveTexte; }
 void SetCharsetSauveTexte(uint8_t charset) { gCharsetSauveTexte = charset; }
+
+namespace {
+bool gFondJeuIcone = true;
+std::string gPathJeuIcones, gPathJeuIconesFond;
+}  // namespace
+
+bool UtiliseFondJeuIcone() { return gFondJeuIcone; }
+void SetUtiliseFondJeuIcone(bool on) { gFondJeuIcone = on; }
+const char* PathJeuIcones() { return gPathJeuIcones.c_str(); }
+const char* PathJeuIconesFond() { return gPathJeuIconesFond.c_str(); }
+void SetPathJeuIcones(const char* path) { gPathJeuIcones = path != nullptr ? path : ""; }
+void SetPathJeuIconesFond(const char* path) { gPathJeuIconesFond = path != nullptr ? path : ""; }

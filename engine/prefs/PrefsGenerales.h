@@ -11,3 +11,13 @@ bool SetMemoireVirtuelle(bool on);
 // "SaveTexteCharSet": the encoding of exported text files (UTF-8 by default).
 uint8_t GetCharsetSauveTexte();
 void SetCharsetSauveTexte(uint8_t charset);
+
+// "UtiliseFondJeuIcone": buttons use the background pictures of the picture set (on).
+bool UtiliseFondJeuIcone();
+void SetUtiliseFondJeuIcone(bool on);
+// "PathJeuIcones", "PathJeuIconesFond": full paths of the chosen icon and background sets
+// ("" when none).
+const char* PathJeuIcones();
+const char* PathJeuIconesFond();
+void SetPathJeuIcones(const char* path);
+void SetPathJeuIconesFond(const char* path);
