@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "engine/drawing/JeuPictures.h"
@@ -186,31 +187,33 @@ TEST_F(JeuPicturesTest, NearWhiteIndexedPixelsAreTransparent) {
 }
 
 TEST_F(JeuPicturesTest, SetFoldersAreListedByWhatTheyHold) {
-  std::string install = dossier.MakeFolder("install");
-  dossier.MakeFolder("install/Icons/Common");
-  dossier.MakeFolder("install/Icons/Boutons");
-  dossier.MakeFolder("install/Icons/Icones");
-  Png(install + "/Icons/Common/200.png", 4, 4, 0xFF000000);
-  Png(install + "/Icons/Boutons/130.png", 4, 4, 0xFF000000);
-  Png(install + "/Icons/Icones/201.png", 4, 4, 0xFF000000);
-  std::string wixel = getenv("WIXEL") ? getenv("WIXEL") : "";
-  setenv("WIXEL", (install + "/").c_str(), 1);
-  // The install folder is resolved once: read it where it is.
-  Handle fonds = ListeDossiersPictures(1);
-  Handle autres = ListeDossiersPictures(0);
-  bool vuFonds = false, vuAutres = false;
-  for (int32_t i = 0; i < NbDossiersListe(fonds); i++) {
-    std::string p = GetDossierListe(fonds, i);
-    EXPECT_EQ(p.back(), '/');
-    EXPECT_EQ(p.find("Common"), std::string::npos);
-    vuFonds |= p.find("/Boutons/") != std::string::npos;
+  std::string ancien = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+  setenv("XDG_DATA_HOME", dossier.path.c_str(), 1);
+  std::string icons = dossier.MakeFolder("tessaro/Icons");
+  dossier.MakeFolder("tessaro/Icons/Common");
+  dossier.MakeFolder("tessaro/Icons/Boutons");
+  dossier.MakeFolder("tessaro/Icons/Icones");
+  dossier.MakeFolder("tessaro/Icons/Vide");
+  Png(icons + "/Common/129.png", 4, 4, 0xFF000000);
+  Png(icons + "/Boutons/130.png", 4, 4, 0xFF000000);
+  Png(icons + "/Icones/201.png", 4, 4, 0xFF000000);
+  Png(icons + "/Icones/131.png", 4, 4, 0xFF000000);
+  struct Cas {
+    int16_t kind;
+    std::set<std::string> attendus;
+  } cas[] = {{1, {icons + "/Boutons/", icons + "/Icones/"}}, {0, {icons + "/Icones/"}}};
+  for (const Cas& c : cas) {
+    Handle liste = ListeDossiersPictures(c.kind);
+    std::set<std::string> vus;
+    for (int32_t i = 0; i < NbDossiersListe(liste); i++) {
+      std::string p = GetDossierListe(liste, i);
+      if (p.rfind(icons, 0) == 0) vus.insert(p);  // the install folder's sets come first
+    }
+    EXPECT_EQ(vus, c.attendus) << c.kind;
+    LibereListeDossiers(liste);
   }
-  for (int32_t i = 0; i < NbDossiersListe(autres); i++)
-    vuAutres |= std::string(GetDossierListe(autres, i)).find("/Icones/") != std::string::npos;
-  LibereListeDossiers(fonds);
-  LibereListeDossiers(autres);
-  setenv("WIXEL", wixel.c_str(), 1);
-  if (!vuFonds && !vuAutres) GTEST_SKIP() << "the install folder was resolved before the test";
-  EXPECT_TRUE(vuFonds);
-  EXPECT_TRUE(vuAutres);
+  if (ancien.empty())
+    unsetenv("XDG_DATA_HOME");
+  else
+    setenv("XDG_DATA_HOME", ancien.c_str(), 1);
 }
