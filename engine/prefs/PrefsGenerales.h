@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "toolkit/core/IxelTypes.h"
+
 // "memoireVirtuelle": sample data may be kept in memory (off by default).
 bool MemoireVirtuelle();
 // Sets it; returns the previous setting.
@@ -21,3 +23,12 @@ const char* PathJeuIcones();
 const char* PathJeuIconesFond();
 void SetPathJeuIcones(const char* path);
 void SetPathJeuIconesFond(const char* path);
+
+// "idPictFondDocument": background pattern (below 2000) or picture id of documents; 0 none.
+int16_t IdPictFondDocument();
+void SetIdPictFondDocument(int16_t id);
+// The page colour (white) and the highlight colour `CouleurSurlignage` (light yellow).
+void GetCouleurPage(RGBColor* out);
+void SetCouleurPage(const RGBColor* colour);
+void GetCouleurSurlignage(RGBColor* out);
+void SetCouleurSurlignage(const RGBColor* colour);
