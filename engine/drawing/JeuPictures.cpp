@@ -8,10 +8,13 @@
 
 #include "engine/dialoghelpers/Dossiers.h"
 #include "engine/drawing/BoutonsDessines.h"
+#include "engine/drawing/Fonds.h"
 #include "engine/drawing/ImagesBMP.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelCopyBits.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -514,4 +517,120 @@ void DessineImageIndexeeAssombrie(int16_t width, int16_t height, const uint8_t* 
     c[2] = static_cast<uint8_t>(b > 253 ? 253 : b);
   }
   DessineImageIndexee(width, height, sombre, pixels, r, 50);
+}
+
+namespace {
+
+// Draws the offscreen into r of the current port through a grey mask of 65535 - level.
+void CopieTranslucide(PortRecord* image, const Rect* r, uint16_t level) {
+  Rect t;
+  GetPortBoundsRect(image, &t);
+  PortRecord* masque = NewOffscreenPort(static_cast<int16_t>(t.right - t.left),
+                                        static_cast<int16_t>(t.bottom - t.top), 32, image->scale);
+  if (masque == nullptr) return;
+  int g = (65535 - level) >> 8;
+  Rect m;
+  GetPortBoundsRect(masque, &m);
+  FillRectColorAlpha(masque, &m, g, g, g, 100);
+  PortRecord* courant = CurrentPort();
+  if (courant != nullptr)
+    CopyDeepMask(GetPortBitMapForCopyBits(image), GetPortBitMapForCopyBits(masque),
+                 GetPortBitMapForCopyBits(courant), &t, &m, r, kCopyMode, nullptr);
+  DisposePort(masque);
+}
+
+// An offscreen of r's size made current for drawing at r's coordinates; null when none.
+PortRecord* OffscreenDeDessin(const Rect* r, GrafPtr* garde) {
+  int16_t w = static_cast<int16_t>(r->right - r->left), h = static_cast<int16_t>(r->bottom - r->top);
+  if (w <= 0 || h <= 0) return nullptr;
+  PortRecord* p = NewOffscreenPortDisplayScale(w, h, 32);
+  if (p == nullptr) return nullptr;
+  GetPort(garde);
+  SetPort(p);
+  SetOrigin(r->left, r->top);
+  return p;
+}
+
+void FinDessin(GrafPtr garde) {
+  SetOrigin(0, 0);
+  SetPort(garde);
+}
+
+// Black, alpha opacity x value / 100, blurred and laid with its alpha at (h, v).
+void DessineMasqueFlou(const std::vector<uint8_t>& valeurs, int16_t w, int16_t h, int16_t blur,
+                       int16_t opacity, int16_t x, int16_t y) {
+  Rect t{0, 0, h, w};
+  PortRecord* p = NewAlphaOffscreen(&t);
+  if (p == nullptr) return;
+  for (int16_t v = 0; v < h; v++)
+    for (int16_t u = 0; u < w; u++)
+      SetPortPixel(p, u, v, 0, 0, 0, static_cast<int16_t>(opacity * valeurs[v * w + u] / 100));
+  BlurAlphaChannel(p, static_cast<int16_t>(blur / 40 + 1), 0);
+  Rect d = t;
+  OffsetRect(&d, x, y);
+  CopyBitsAlpha(p, &t, &d, 1);
+  DisposePort(p);
+}
+
+}  // namespace
+
+void DessineBoutonTranslucide(const Rect* r, int16_t icon, bool pressed, bool enabled,
+                              uint16_t level) {
+  if (r == nullptr) return;
+  if (level == 0) {
+    DessineBouton(r, icon, pressed, enabled);
+    return;
+  }
+  GrafPtr garde = nullptr;
+  PortRecord* p = OffscreenDeDessin(r, &garde);
+  if (p == nullptr) return;
+  DessineFondBouton(r, pressed);
+  if (icon > 0) DessinePicture(r, icon, true);
+  if (!enabled) GriseRect(r);
+  FinDessin(garde);
+  CopieTranslucide(p, r, level);
+  DisposePort(p);
+}
+
+void DessineFondTranslucide(const Rect* r, uint16_t level) {
+  if (r == nullptr || r->right <= r->left || r->bottom <= r->top) return;
+  if (level == 0) {
+    DessinePlacard(r);
+    return;
+  }
+  GrafPtr garde = nullptr;
+  PortRecord* p = OffscreenDeDessin(r, &garde);
+  if (p == nullptr) return;
+  DessinePlacard(r);
+  FinDessin(garde);
+  CopieTranslucide(p, r, level);
+  DisposePort(p);
+}
+
+void OmbreRect(const Rect* r, int16_t x, int16_t y, int16_t blur, int16_t opacity) {
+  if (r == nullptr) return;
+  int32_t w = r->right - r->left, h = r->bottom - r->top;
+  if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return;
+  int16_t W = static_cast<int16_t>(w + 2), H = static_cast<int16_t>(h + 2);
+  std::vector<uint8_t> v(static_cast<size_t>(W) * H, 0);
+  for (int32_t j = 1; j <= h; j++)
+    for (int32_t i = 1; i <= w; i++) v[j * W + i] = 255;
+  DessineMasqueFlou(v, W, H, blur, opacity, static_cast<int16_t>(x + r->left - 1),
+                    static_cast<int16_t>(y + r->top - 1));
+}
+
+void OmbreMasque(const BitMap* bits, int16_t x, int16_t y, int16_t blur, int16_t opacity,
+                 int16_t dx, int16_t dy) {
+  if (bits == nullptr || bits->baseAddr == nullptr) return;
+  const Rect& b = bits->bounds;
+  int32_t w = b.right - b.left, h = b.bottom - b.top;
+  if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || bits->rowBytes * 8 < w) return;
+  int16_t W = static_cast<int16_t>(w + 2), H = static_cast<int16_t>(h + 2);
+  std::vector<uint8_t> v(static_cast<size_t>(W) * H, 0);
+  const uint8_t* base = reinterpret_cast<const uint8_t*>(bits->baseAddr);
+  for (int32_t j = 0; j < h; j++)
+    for (int32_t i = 0; i < w; i++)
+      if (base[j * bits->rowBytes + i / 8] & (0x80 >> (i & 7))) v[(j + 1) * W + i + 1] = 255;
+  DessineMasqueFlou(v, W, H, blur, opacity, static_cast<int16_t>(x + dx + b.left - 1),
+                    static_cast<int16_t>(y + dy + b.top - 1));
 }

@@ -69,3 +69,13 @@ void DessineImageIndexee(int16_t width, int16_t height, const uint8_t* palette,
                          const uint8_t* pixels, const Rect* r, int16_t opacity);
 void DessineImageIndexeeAssombrie(int16_t width, int16_t height, const uint8_t* palette,
                                   const uint8_t* pixels, const Rect* r);
+
+// Level 0: DessineBouton; otherwise the button seen through a grey of 65535 - level.
+void DessineBoutonTranslucide(const Rect* r, int16_t icon, bool pressed, bool enabled,
+                              uint16_t level);
+void DessineFondTranslucide(const Rect* r, uint16_t level);
+// Soft shadows of a rectangle and of a bitmap's set bits, at (x, y) plus their bounds.
+void OmbreRect(const Rect* r, int16_t x, int16_t y, int16_t blur, int16_t opacity);
+struct BitMap;
+void OmbreMasque(const BitMap* bits, int16_t x, int16_t y, int16_t blur, int16_t opacity,
+                 int16_t dx, int16_t dy);

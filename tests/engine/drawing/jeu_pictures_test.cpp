@@ -217,3 +217,18 @@ TEST_F(JeuPicturesTest, SetFoldersAreListedByWhatTheyHold) {
   else
     setenv("XDG_DATA_HOME", ancien.c_str(), 1);
 }
+
+TEST_F(JeuPicturesTest, ShadowsDarkenAroundTheirShape) {
+  testsupport::CurrentDrawingPort port(40, 40);
+  Rect tout{0, 0, 40, 40};
+  FillRectColorAlpha(port.get(), &tout, 255, 255, 255, 100);
+  Rect r{10, 10, 20, 20};
+  OmbreRect(&r, 4, 4, 80, 100);
+  uint8_t red, green, blue, alpha;
+  GetPortPixel(port.get(), 19, 19, &red, &green, &blue, &alpha);
+  EXPECT_LT(red, 128);
+  GetPortPixel(port.get(), 12, 12, &red, &green, &blue, &alpha);  // left of the moved shape
+  EXPECT_EQ(red, 255);
+  GetPortPixel(port.get(), 35, 35, &red, &green, &blue, &alpha);
+  EXPECT_EQ(red, 255);
+}
