@@ -1,5 +1,6 @@
 #include "engine/drawing/ImagesBMP.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -306,7 +307,8 @@ bool DessineBMPHandle(Handle bmp, const Rect* dest, int16_t foreColourIndex, cha
                  : (h.bitsPerPixel >= 1 && h.bitsPerPixel <= 8) ? (1 << h.bitsPerPixel)
                                                                 : 0;
       // A colour count that the data cannot hold is refused like a short table.
-      lu = couleurs >= 0 && static_cast<int64_t>(couleurs) * 4 <= gCurseurBMP.left;
+      lu = couleurs >= 0 && static_cast<int64_t>(couleurs) * 4 <= gCurseurBMP.left &&
+           static_cast<int64_t>(couleurs) * 4 + kTailleEnteteInfo <= INT32_MAX;
     }
     Ptr info = lu ? IxelNewPtr(kTailleEnteteInfo + couleurs * 4, FourCC("T159")) : nullptr;
     if (info == nullptr) {
