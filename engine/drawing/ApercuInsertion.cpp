@@ -27,14 +27,12 @@ void InstallLigneAide(void (*show)(const char* text)) {
   gLigneAide = show != nullptr ? show : LigneAideMuette;
 }
 
-// The staff drawings are not reached yet: the preview only keeps its state, and a point
-// with nothing to show removes it.
-void ApercuInsertion(DocumentPartition* pane, PorteeHandle staff, Point point, int32_t time,
-                     const void* group, int16_t dynamic, const EvenementRecord* symbol,
-                     const void*, bool) {
+// The staves under the point and their drawings are not reached yet: the preview keeps
+// its state and no staff gets a preview.
+void ApercuInsertion(DocumentPartition* pane, PorteeHandle, Point point, int32_t time,
+                     const void*, int16_t, const EvenementRecord* symbol, const void*, bool) {
   rectApercu = Rect{0, 0, 0, 0};
-  bool rien = staff == nullptr && group == nullptr && dynamic == 0 && symbol == nullptr;
-  porteeApercu = rien ? -1 : porteeApercu;
+  porteeApercu = -1;
   if (symbol != nullptr) symboleApercu = *symbol;
   pointApercu = point;
   panneauApercu = pane;

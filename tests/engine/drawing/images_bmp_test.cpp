@@ -10,6 +10,7 @@
 #include "support/DrawingPort.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -348,6 +349,7 @@ TEST(ImagesBMP, AnotherDecoderReadsTheWrittenPicture) {
   testsupport::TempFolder dossier;
   std::string identify = Outil("identify", dossier), convert = Outil("convert", dossier);
   if (identify.empty() || convert.empty()) GTEST_SKIP() << "ImageMagick is not installed";
+  IxelInitGraphics(nullptr, 0);
   Rect cadre{10, 20, 13, 320};
   PicHandle image = OpenPicture(&cadre);
   ClosePicture();

@@ -13,6 +13,7 @@
 #include "support/GoldenImage.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/themes/IxelThemeButtons.h"
@@ -64,6 +65,7 @@ int Compte(int16_t id) {
 struct JeuPicturesTest : ::testing::Test {
   testsupport::TempFolder dossier;
   void SetUp() override {
+    IxelInitGraphics(nullptr, 0);
     IxelAppHooks hooks{};
     hooks.decodeImage = DecodePNGToOffscreen;
     InstallIxelHooks(hooks);
