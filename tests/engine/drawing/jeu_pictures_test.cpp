@@ -234,3 +234,33 @@ TEST_F(JeuPicturesTest, ShadowsDarkenAroundTheirShape) {
   GetPortPixel(port.get(), 35, 35, &red, &green, &blue, &alpha);
   EXPECT_EQ(red, 255);
 }
+
+TEST_F(JeuPicturesTest, TheInstalledSetsGiveTheCommonIconsAndButtonFaces) {
+  InstallePictures(ChargeJeuPictures("", ""));
+  EXPECT_GE(IndexPicture(120, 1), 0) << "Icons/Common is missing from the install folder";
+  EXPECT_GE(IndexPicture(203, 1), 0);
+  EXPECT_FALSE(FondsBoutonsDisponibles());  // Common holds no backgrounds
+  Handle fonds = ListeDossiersPictures(1);
+  std::string relief;
+  for (int32_t i = 0; i < NbDossiersListe(fonds); i++) {
+    std::string p = GetDossierListe(fonds, i);
+    if (p.size() > 8 && p.compare(p.size() - 8, 8, "/Relief/") == 0) relief = p;
+  }
+  LibereListeDossiers(fonds);
+  ASSERT_FALSE(relief.empty());
+  LiberePictures();
+  InstallePictures(ChargeJeuPictures("", relief.c_str()));
+  EXPECT_TRUE(FondsBoutonsDisponibles());
+  EXPECT_GE(IndexPicture(120, 1), 0);
+  for (int16_t id = 129; id <= 132; id++) EXPECT_EQ(Compte(id), 1) << id;
+  testsupport::CurrentDrawingPort port(30, 30);
+  Rect r{0, 0, 24, 24};
+  SetRedessinSurvolControle(true);
+  IxelDrawLogClear();
+  DessineFondBouton(&r, false);  // the hover face 131
+  EXPECT_EQ(std::string(IxelDrawLogText()).find("DessineBoutonIcone"), std::string::npos);
+  uint8_t red, green, blue, alpha;
+  GetPortPixel(port.get(), 0, 12, &red, &green, &blue, &alpha);
+  EXPECT_EQ(blue, 200);
+  EXPECT_EQ(red, 110);
+}
