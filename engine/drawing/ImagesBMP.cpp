@@ -289,6 +289,7 @@ bool DessineBMPHandle(Handle bmp, const Rect* dest, int16_t foreColourIndex, cha
     AjouteErreur(errorText, "BMP: Bad header.");
     return false;
   }
+  int8_t etat = HGetState(bmp);
   HLock(bmp);
   int64_t taille = IxelGetHandleSize(bmp);
   const uint8_t* p = reinterpret_cast<const uint8_t*>(*bmp);
@@ -348,7 +349,7 @@ bool DessineBMPHandle(Handle bmp, const Rect* dest, int16_t foreColourIndex, cha
     }
   }
   gCurseurBMP = {nullptr, 0};
-  HUnlock(bmp);
+  HSetState(bmp, etat);
   return ok;
 }
 
