@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -181,18 +182,18 @@ void SurligneRect(const Rect* r) {
   if (r != nullptr) InvertRect(r);
 }
 
-// Dialogs have no window of their own yet: the size is the extent of the items, and the
-// new size is returned instead of being given to the window.
+// The size is the extent of the items; the new size is returned, not given to the window.
 void CompacteDialogue(DialogRecord* dialog, int16_t, bool horizontal, int16_t horizontalThreshold,
                       bool vertical, int16_t verticalThreshold, int16_t* newWidth,
                       int16_t* newHeight) {
   if (dialog == nullptr) return;
-  int32_t n = std::min<int32_t>(dialog->itemCount, kMaxItemsDialog);
+  const int32_t n = CountDialogItems(dialog);
   std::vector<Rect> places(static_cast<size_t>(n) + 1);
   std::vector<bool> cache(static_cast<size_t>(n) + 1);
   int32_t H = 0, V = 0;
   for (int32_t i = 1; i <= n; i++) {
-    Rect r = dialog->items[i].rect;
+    DialogItemEntry* e = GetDialogItemEntry(dialog, static_cast<int16_t>(i));
+    Rect r = e ? e->rect : Rect{0, 0, 0, 0};
     cache[i] = r.left >= 16000;
     if (cache[i]) OffsetRect(&r, -kItemCache, 0);
     places[i] = r;
@@ -209,9 +210,12 @@ void CompacteDialogue(DialogRecord* dialog, int16_t, bool horizontal, int16_t ho
     }
   std::vector<Rect*> visibles;
   for (int32_t i = 1; i <= n; i++)
-    if (!cache[i]) visibles.push_back(&dialog->items[i].rect);
+    if (DialogItemEntry* e = GetDialogItemEntry(dialog, static_cast<int16_t>(i)); e && !cache[i]) visibles.push_back(&e->rect);
   int32_t retraitH = vertical ? CompacteAxe(rangees, verticalThreshold, visibles, true) : 0;
   int32_t retraitV = horizontal ? CompacteAxe(colonnes, horizontalThreshold, visibles, false) : 0;
+  for (int32_t i = 1; i <= n; i++)
+    if (DialogItemEntry* e = GetDialogItemEntry(dialog, static_cast<int16_t>(i)); e && !cache[i] && e->control)
+      MoveControl(e->control, e->rect.left, e->rect.top);
   if (newWidth != nullptr) *newWidth = static_cast<int16_t>(V - retraitV);
   if (newHeight != nullptr) *newHeight = static_cast<int16_t>(H - retraitH);
 }

@@ -363,7 +363,7 @@ void DessineSwatch(DialogRecord* dialog, int16_t item, bool vide, const RGBColor
     return;
   }
   DessineTexteItem(&r, "", 0, true);
-  bool actif = IsItemActif(dialog, item) && dialog->active;
+  bool actif = IsItemActif(dialog, item) && dialog->window.hilited;
   // The theme gives no content bounds of a popup button yet: a 4-pixel inset stands for it.
   Rect contenu = r;
   InsetRect(&contenu, 4, 4);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/dialoghelpers/Dossiers.h"
+
 #include "engine/drawing/Curseurs.h"
 #include "toolkit/cursors/IxelCursors.h"
 
@@ -29,10 +31,11 @@ TEST(Curseurs, ResizeHandlesIgnoreTheirHighBit) {
 }
 
 TEST(Curseurs, TheInstalledImagesAreSetOncePerChange) {
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);  // the build tree's data
   ChargeCurseurs();
   const EntreeCurseur* attente = GetEntreeCurseur(39);
   ASSERT_NE(attente, nullptr);
-  ASSERT_NE(attente->image, nullptr) << "crsr239.png is missing from the Cursors folder";
+  ASSERT_NE(attente->image, nullptr) << "crsr239.png is missing from the Crsr folder";
   for (int16_t n = 0; n < kNombreCurseurs; n++) EXPECT_NE(GetEntreeCurseur(n)->image, nullptr) << n;
   EXPECT_EQ(GetEntreeCurseur(97), nullptr);
   OublieCurseurCourant();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/drawing/Ecrans.h"
+#include "support/DialogScript.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/menus/IxelMenuBar.h"
@@ -78,19 +79,18 @@ TEST(Ecrans, DialogsCloseTheGapsOfTheirHiddenItems) {
       {10, false, 60, 80},  // only empty rows: never closed
   };
   for (const Cas& c : cas) {
-    DialogRecord* d = IxelNewDialog(0);
-    d->itemCount = 3;
-    d->items[1].rect = Rect{0, 10, 20, 100};
-    d->items[2].rect = c.cache ? Rect{20, 16394, 60, 16484} : Rect{0, 200, 1, 201};
-    d->items[3].rect = Rect{60, 10, 80, 100};
-    if (!c.cache) d->items[2].rect = Rect{0, 16394, 1, 16395};
+    DialogPtr d = testsupport::DialogOfUserItems(3);
+    auto item = [d](int16_t n) -> Rect& { return GetDialogItemEntry(d, n)->rect; };
+    item(1) = Rect{0, 10, 20, 100};
+    item(2) = c.cache ? Rect{20, 16394, 60, 16484} : Rect{0, 16394, 1, 16395};
+    item(3) = Rect{60, 10, 80, 100};
     int16_t w = 0, h = 0;
     CompacteDialogue(d, 0, false, 0, true, c.seuil, &w, &h);
-    EXPECT_EQ(d->items[3].rect.top, c.haut3) << c.seuil << c.cache;
-    EXPECT_EQ(d->items[3].rect.bottom - d->items[3].rect.top, 20);
-    EXPECT_EQ(d->items[1].rect.top, 0);
+    EXPECT_EQ(item(3).top, c.haut3) << c.seuil << c.cache;
+    EXPECT_EQ(item(3).bottom - item(3).top, 20);
+    EXPECT_EQ(item(1).top, 0);
     EXPECT_EQ(h, c.hauteur) << c.seuil << c.cache;
     EXPECT_EQ(w, 100);
-    IxelDisposeDialog(d);
+    DisposeDialog(d);
   }
 }

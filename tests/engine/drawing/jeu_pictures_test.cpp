@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "engine/dialoghelpers/Dossiers.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "formats/export/PngDecode.h"
@@ -14,6 +15,8 @@
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/themes/IxelThemeButtons.h"
@@ -189,13 +192,19 @@ TEST_F(JeuPicturesTest, NearWhiteIndexedPixelsAreTransparent) {
 }
 
 TEST_F(JeuPicturesTest, SetFoldersAreListedByWhatTheyHold) {
-  std::string ancien = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
-  setenv("XDG_DATA_HOME", dossier.path.c_str(), 1);
-  std::string icons = dossier.MakeFolder("tessaro/Icons");
-  dossier.MakeFolder("tessaro/Icons/Common");
-  dossier.MakeFolder("tessaro/Icons/Boutons");
-  dossier.MakeFolder("tessaro/Icons/Icones");
-  dossier.MakeFolder("tessaro/Icons/Vide");
+  // The user's sets live in the documents tree of a home of the test's own.
+  std::string ancienHome = getenv("HOME") ? getenv("HOME") : "";
+  const char* xdg = getenv("XDG_CONFIG_HOME");
+  std::string ancienXdg = xdg ? xdg : "";
+  setenv("HOME", dossier.MakeFolder("home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", dossier.MakeFolder("config").c_str(), 1);
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  ASSERT_EQ(VaDossierIconesUtilisateur(), noErr);
+  char chemin[kIxelPathBufferSize];
+  ASSERT_NE(GetCurrentDirPath(chemin, sizeof chemin), nullptr);
+  std::string icons = chemin;
+  if (!icons.empty() && icons.back() == '/') icons.pop_back();
+  for (const char* sous : {"Common", "Boutons", "Icones", "Vide"}) MakeFolderPath((icons + "/" + sous).c_str());
   Png(icons + "/Common/129.png", 4, 4, 0xFF000000);
   Png(icons + "/Boutons/130.png", 4, 4, 0xFF000000);
   Png(icons + "/Icones/201.png", 4, 4, 0xFF000000);
@@ -214,10 +223,12 @@ TEST_F(JeuPicturesTest, SetFoldersAreListedByWhatTheyHold) {
     EXPECT_EQ(vus, c.attendus) << c.kind;
     LibereListeDossiers(liste);
   }
-  if (ancien.empty())
-    unsetenv("XDG_DATA_HOME");
+  setenv("HOME", ancienHome.c_str(), 1);
+  if (ancienXdg.empty())
+    unsetenv("XDG_CONFIG_HOME");
   else
-    setenv("XDG_DATA_HOME", ancien.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", ancienXdg.c_str(), 1);
+  OublieDossiersInstallation();
 }
 
 TEST_F(JeuPicturesTest, ShadowsDarkenAroundTheirShape) {
@@ -236,6 +247,7 @@ TEST_F(JeuPicturesTest, ShadowsDarkenAroundTheirShape) {
 }
 
 TEST_F(JeuPicturesTest, TheInstalledSetsGiveTheCommonIconsAndButtonFaces) {
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);  // the build tree's data
   InstallePictures(ChargeJeuPictures("", ""));
   EXPECT_GE(IndexPicture(120, 1), 0) << "Icons/Common is missing from the install folder";
   EXPECT_GE(IndexPicture(203, 1), 0);
