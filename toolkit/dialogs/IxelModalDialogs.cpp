@@ -147,7 +147,15 @@ void ModalDialog(ModalFilterProc filterProc, int16_t* itemOut) {
       if (GetDialogOutsideClickProc() != nullptr) GetDialogOutsideClickProc()();
       continue;
     }
-    // No menu tracking yet (MenuSelect): a click in the bar only clears its highlight.
+    // Only the edit menu's cut, copy and paste are enabled while the dialog runs.
+    const int32_t choice =
+        MenuSelect((static_cast<int32_t>(event.where.h) << 16) | static_cast<uint16_t>(event.where.v));
+    switch (choice & 0xFFFF) {
+      case 3: DialogCut(current); break;
+      case 4: DialogCopy(current); break;
+      case 5: DialogPaste(current); break;
+      default: break;
+    }
     HiliteMenu(0);
   }
 }
