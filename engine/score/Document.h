@@ -42,6 +42,7 @@ struct DocumentPartition {
   uint16_t writerVersion;        // program version that last saved the file
   char title[1025];
   ChampsFichierDocument fichier;  // stored settings kept for the native file
+  uint8_t protectionUnlocked;     // the right password was given since the load (never stored)
 };
 
 DocumentPartition* NouvelEnregistrementDocument();
