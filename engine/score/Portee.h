@@ -190,6 +190,9 @@ struct PorteeRecord {
   TextStyleRecord lastTextStyle; // style of the last text entered
   ReglagesFichierPortee fichier; // the settings only its file record and dialogs use
   Handle eventTable;            // EntreeTableEvenements ('evth'), null when none
+  int32_t pedaleTick;           // next sustain-pedal change in ticks, -1 none
+  int16_t pedaleNiveau;         // its level, 0-100
+  int16_t pedaleEnvoye;         // last level sent
 };
 
 PorteeHandle NouvelEnregistrementPortee();
