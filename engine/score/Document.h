@@ -43,6 +43,9 @@ struct DocumentPartition {
   char title[1025];
   ChampsFichierDocument fichier;  // stored settings kept for the native file
   uint8_t protectionUnlocked;     // the right password was given since the load (never stored)
+  struct EtapeAnnulation* undoSlots;  // the undo ring of the shell's history, null when none
+  int16_t undoSlotCount;
+  int16_t undoSlot;               // current slot of the ring
 };
 
 DocumentPartition* NouvelEnregistrementDocument();
