@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "engine/files/FichiersApplication.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 
 namespace {
@@ -42,14 +43,13 @@ bool CopieFichierRessource(int16_t sourceVolume, int32_t sourceFolder, const cha
   if (source == nullptr) return Resultat(name, false);
 
   const std::string cible = vers + nom;
-  std::string temp = cible + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  std::FILE* dest = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+  std::string temp;
+  std::FILE* dest = nullptr;
+  for (int k = 0; k < 100 && dest == nullptr; ++k) {
+    temp = cible + ".tmp" + std::to_string(k);
+    dest = CreateFileExclusive(temp.c_str(), true);
+  }
   if (dest == nullptr) {
-    if (fd >= 0) {
-      close(fd);
-      unlink(temp.c_str());
-    }
     std::fclose(source);
     IxelCollapse("Copy file : can't open '%s' for writing", nom.c_str());
     return Resultat(name, false);
@@ -60,11 +60,11 @@ bool CopieFichierRessource(int16_t sourceVolume, int32_t sourceFolder, const cha
   while (ok && (n = std::fread(bloc, 1, sizeof bloc, source)) > 0) ok = std::fwrite(bloc, 1, n, dest) == n;
   if (std::ferror(source)) ok = false;
   std::fclose(source);
-  if (std::fflush(dest) != 0 || fsync(fileno(dest)) != 0) ok = false;
+  if (std::fflush(dest) != 0 || !SyncFileStream(dest)) ok = false;
   if (std::fclose(dest) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), cible.c_str()) != 0) ok = false;
+  if (ok && RenameFileByPath(temp.c_str(), cible.c_str()) != 0) ok = false;
   if (!ok) {
-    unlink(temp.c_str());
+    DeleteFileByPath(temp.c_str());
     IxelCollapse("Write error on : %s ", nom.c_str());
   }
   return Resultat(name, ok);

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "engine/dialoghelpers/Dossiers.h"
 #include "engine/files/FichiersApplication.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -67,7 +67,7 @@ bool SupprimeFichierDonnees(const char* name) {
 bool FichierDonneesUtilisateurExiste(const char* name) {
   if (name == nullptr) return false;
   PushPath("FichierDonneesUtilisateurExiste");
-  const bool existe = VaDossierUtilisateur() == noErr && access(name, F_OK) == 0;
+  const bool existe = VaDossierUtilisateur() == noErr && FileExists(name);
   PopPath("FichierDonneesUtilisateurExiste");
   return existe;
 }
