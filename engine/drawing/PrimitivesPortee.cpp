@@ -12,16 +12,6 @@ namespace {
 
 constexpr int32_t kDemiTons[7] = {0, 2, 4, 5, 7, 9, 11};
 
-int32_t Decalage(int32_t kind) {
-  switch (kind & 7) {
-    case 1: return 1;
-    case 3: return -1;
-    case 4: return 2;
-    case 5: return -2;
-    default: return 0;
-  }
-}
-
 int32_t Modulo(int32_t a, int32_t b) { return ((a % b) + b) % b; }
 
 }  // namespace
@@ -36,7 +26,7 @@ int32_t CalculeHauteurMidi(PorteeHandle, int32_t step, int32_t, int32_t accident
   if (kind == 2) {
     kind = out && out->degres[degre] != 2 ? out->degres[degre] : key ? key->degres[degre] : 0;
   }
-  return octave * 12 + kDemiTons[degre] + Decalage(kind);
+  return octave * 12 + kDemiTons[degre] + ValeurAlteration(kind & 7);
 }
 
 int32_t GetAlterationsCourantes(PorteeHandle staff, const EvenementRecord* ev,
