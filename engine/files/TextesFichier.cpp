@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/drawing/ImagesAnciennes.h"
 #include "engine/chords/DefinitionsAccords.h"
+#include "engine/drawing/ImagesAnciennes.h"
 #include "engine/files/EnregistrementsInternal.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FluxMemoire.h"
