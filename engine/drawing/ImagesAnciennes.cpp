@@ -156,7 +156,8 @@ bool ConvertitDirect(Lecteur& r, Conversion& c) {
     const int64_t source = planes * 3;
     const int64_t dest = planes * 4;
     if (dest > 0x7FFF) return true;
-    std::vector<uint8_t> argb(static_cast<size_t>(dest * rows));
+    // Grown row by row: a row is taken only once its packed bytes were there.
+    std::vector<uint8_t> argb;
     Lecteur l = r;
     l.pos = debutPixels;
     std::vector<uint8_t> ligne(static_cast<size_t>(source));
@@ -164,6 +165,7 @@ bool ConvertitDirect(Lecteur& r, Conversion& c) {
       const int64_t len = rowBytes > 250 ? l.U16() : l.U8();
       if (!l.Reste(len) || !UnpackRow(l.d + l.pos, len, ligne.data(), source)) return true;
       l.pos += len;
+      argb.resize(static_cast<size_t>((y + 1) * dest));
       uint8_t* o = argb.data() + y * dest;
       std::memset(o, 255, static_cast<size_t>(planes));
       std::memcpy(o + planes, ligne.data(), static_cast<size_t>(source));
