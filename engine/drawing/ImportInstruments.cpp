@@ -43,6 +43,15 @@ int16_t ChercheParNom(PartitionHandle score, const char* name) {
   return -1;
 }
 
+// Staves that point at their instrument follow the array when it moves.
+void RelieInstruments(PartitionHandle score) {
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeRecord* p = *(*score)->staves[k];
+    if (p->instrument == nullptr) continue;
+    p->instrument = Instrument(score, p->instrumentIndex);
+  }
+}
+
 // A free slot of the score, the array grown when every slot is in use; -1 when short.
 int16_t NouveauSlot(PartitionHandle score) {
   const int16_t n = (*score)->instrumentCount;
@@ -56,6 +65,7 @@ int16_t NouveauSlot(PartitionHandle score) {
   IxelDisposePtr(reinterpret_cast<Ptr>((*score)->instruments));
   (*score)->instruments = slots;
   (*score)->instrumentCount = static_cast<int16_t>(n + 1);
+  RelieInstruments(score);
   return n;
 }
 
@@ -138,6 +148,7 @@ PorteeHandle ImportePortee(PartitionHandle source, PorteeHandle staff, Partition
       return nullptr;
     }
     (*copie)->instrumentIndex = d;
+    if ((*staff)->instrument != nullptr) (*copie)->instrument = Instrument(dest, d);
   }
   return copie;
 }
