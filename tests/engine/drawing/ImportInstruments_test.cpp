@@ -10,6 +10,8 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -97,6 +99,25 @@ TEST_F(Import, ClashesAskUntilKeepAll) {
   policy = ConflitDemander;
   gEtat.reponses = {1};
   EXPECT_EQ(ImporteInstrumentPortee(s, d, 0, &policy), -1);  // cancel
+}
+
+TEST_F(Import, StaffComesWithItsInstrumentMapped) {
+  DocumentPartition* src = Doc({"Piano", "Cello"});
+  DocumentPartition* dst = Doc({"Flute"});
+  PorteeHandle p = AjoutePorteeAvecClef(src->currentScore, 0, 0);
+  ASSERT_NE(p, nullptr);
+  (*p)->instrumentIndex = 1;
+  int32_t policy = ConflitDemander;
+  PorteeHandle copie = ImportePortee(src->currentScore, p, dst->currentScore, &policy);
+  ASSERT_NE(copie, nullptr);
+  EXPECT_EQ((*copie)->score, dst->currentScore);
+  EXPECT_EQ((*copie)->instrumentIndex, 1);
+  EXPECT_STREQ(Inst(dst, 1).nom, "Cello");
+  // A cancelled clash takes the staff back.
+  const int16_t avant = (*dst->currentScore)->staffCount;
+  gEtat.reponses = {1};
+  EXPECT_EQ(ImportePortee(src->currentScore, p, dst->currentScore, &policy), nullptr);
+  EXPECT_EQ((*dst->currentScore)->staffCount, avant);
 }
 
 TEST_F(Import, ChooserRowsShowTheSamplesSize) {
