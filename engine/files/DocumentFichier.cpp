@@ -152,8 +152,16 @@ void EcritDocumentDebut(DocumentPartition* doc) {
   for (const TitreDocument& t : f.titles) WriteTitre(&t);
   EcritVues(doc);
   for (uint8_t& p : f.protection) c.b(p);
-  WriteZeros(4);
-  WriteLong(f.protectionCode);
+  // A derived key follows the code when the first of these four bytes is 1.
+  const bool cle = f.protectionIterations > 0;
+  EcritOctet(cle ? 1 : 0);
+  WriteZeros(3);
+  WriteLong(cle ? 0 : f.protectionCode);
+  if (cle) {
+    for (uint8_t& x : f.protectionSalt) c.b(x);
+    WriteLong(f.protectionIterations);
+    for (uint8_t& x : f.protectionKey) c.b(x);
+  }
   for (int32_t& x : f.values) c.l(x);
   WriteString(f.AuthorWebPage);
   WriteString(f.AuthorEmail);
@@ -210,8 +218,15 @@ bool LitDocumentDebut(DocumentPartition* doc, bool alerts, int16_t* nbPartitions
   if (!LitVues(doc)) return false;
   if (v >= 1297) {
     for (uint8_t& p : f.protection) p = Octet();
-    SkipBytes(4);
+    const bool cle = Octet() == 1;
+    SkipBytes(3);
     f.protectionCode = ReadLong();
+    f.protectionIterations = 0;
+    if (cle) {
+      for (uint8_t& x : f.protectionSalt) x = Octet();
+      f.protectionIterations = ReadLong();
+      for (uint8_t& x : f.protectionKey) x = Octet();
+    }
   } else {
     std::memset(f.protection, 0, sizeof f.protection);
     f.protection[0] = Octet();

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "engine/dialoghelpers/PedalesSustain.h"
 #include "engine/files/EnregistrementsInternal.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/InstrumentFichier.h"
@@ -826,7 +827,10 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
     f->StorageArea = area;
   }
   if (EstLectureEndommagee() || !LitMesures(score, ancien, changements)) return true;
-  if (v < 1552) AppliqueArmuresAnciennes(score, ancien, changements);
+  if (v < 1552) {
+    AppliqueArmuresAnciennes(score, ancien, changements);
+    ConvertitAnciennesPedales(score);
+  }
   f = &(*score)->fichier;
   f->setting44 = Octet();
   LitReglagesGraveur(&f->engraver);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/chords/DefinitionsAccords.h"
+#include "engine/drawing/ImagesAnciennes.h"
 #include "engine/files/EnregistrementsInternal.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FluxMemoire.h"
@@ -459,6 +460,8 @@ bool ReadObjetGraphique(ObjetGraphique* o) {
     c.GraphiqueOctet = OctetSigne();
     SkipBytes(13);
   }
+  // Old pictures may hold 24-bit direct maps that the picture player does not draw.
+  if (ok && o->donnees != nullptr && c.kind == 1 && r <= 2403) ConvertPictureFromOldFormat(o->donnees);
   SetChampsObjetGraphique(o, &c);
   return ok;
 }

@@ -48,6 +48,10 @@ struct DocumentPartition {
   uint8_t picturePlaceholders;   // bitmap pictures drawn as framed placeholders
   Rect printablePage;            // the printable part of a page, in printer dots
   int16_t printResolution;       // printer dots per inch, 0 for 72
+  uint8_t protectionUnlocked;     // the right password was given since the load (never stored)
+  struct EtapeAnnulation* undoSlots;  // the undo ring of the shell's history, null when none
+  int16_t undoSlotCount;
+  int16_t undoSlot;               // current slot of the ring
 };
 
 DocumentPartition* NouvelEnregistrementDocument();

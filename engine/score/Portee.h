@@ -196,6 +196,9 @@ struct PorteeRecord {
   uint8_t selectedSymbols;      // some of its symbols carry the individual selection
   int16_t displayMode;          // 1 drawn greyed, never edited
   int32_t curveKey;             // non-zero: the staff holds a parameter curve
+  int32_t pedaleTick;           // next sustain-pedal change in ticks, -1 none
+  int16_t pedaleNiveau;         // its level, 0-100
+  int16_t pedaleEnvoye;         // last level sent
 };
 
 PorteeHandle NouvelEnregistrementPortee();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/dialoghelpers/ProtectionDocument.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
@@ -842,6 +843,20 @@ TEST_F(DocumentFichier, LoadStepsCallTheShell) {
   DocumentPartition* lu = Charge(protege);
   ASSERT_NE(lu, nullptr);
   EXPECT_EQ(lu->fichier.protection[0], 1);
+  EXPECT_EQ(lu->fichier.protectionCode, 4321);  // an old-style lock keeps its code
+
+  // A derived key replaces the code in the file and reads back whole.
+  DocumentPartition* cle = Nouveau();
+  ASSERT_TRUE(PoseVerrouDocument(cle, "clef"));
+  cle->fichier.protection[0] = 1;
+  cle->fichier.protection[GardeEdition] = 1;
+  DocumentPartition* relu = Charge(Sauve(cle, false));
+  ASSERT_NE(relu, nullptr);
+  EXPECT_EQ(relu->fichier.protectionCode, 0);
+  EXPECT_EQ(relu->fichier.protectionIterations, cle->fichier.protectionIterations);
+  EXPECT_EQ(std::memcmp(relu->fichier.protectionKey, cle->fichier.protectionKey, 32), 0);
+  EXPECT_TRUE(VerifieMotDePasseDocument(relu, "clef"));
+  EXPECT_EQ(relu->protectionUnlocked, 0);
   ASSERT_EQ(gShell.placements, std::vector<bool>{true});
   EXPECT_EQ(gShell.place.bottom, 400);
   PorteeHandle t = nullptr;
