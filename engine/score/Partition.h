@@ -116,6 +116,7 @@ struct PartitionRecord {
   uint8_t displayFlags;              // what the view shows besides the music
   int32_t linkCounter;               // last tie, slur or beam link id given
   ChampsFichierPartition fichier;    // stored settings kept for the native file
+  uint16_t graphicAnchorNesting;     // nesting of the graphic-object anchor saves
 };
 
 PartitionHandle NouvellePartition(DocumentPartition* doc);

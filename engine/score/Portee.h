@@ -133,7 +133,7 @@ struct PorteeRecord {
   Handle partRecord;            // TablatureRecord, null when none
   int16_t textBlockCount;       // 68-byte entries owning a handle
   Handle textBlocks;
-  int16_t graphicObjectCount;   // 222-byte entries owning a handle
+  int16_t graphicObjectCount;   // ObjetGraphique entries owning a handle
   Handle graphicObjects;
   int16_t chordDiagramCount;    // 128-byte entries
   Handle chordDiagrams;
@@ -190,6 +190,7 @@ struct PorteeRecord {
   TextStyleRecord lastTextStyle; // style of the last text entered
   ReglagesFichierPortee fichier; // the settings only its file record and dialogs use
   Handle eventTable;            // EntreeTableEvenements ('evth'), null when none
+  int32_t graphicLinkCounter;   // last graphic-object link id given
 };
 
 PorteeHandle NouvelEnregistrementPortee();
