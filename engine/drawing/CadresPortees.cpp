@@ -7,7 +7,6 @@ constexpr int16_t kPoliceMusique = 200;
 }
 
 void PlaceCadresPortees(DocumentPartition*) {}
-void InvalideGrilleAccords(PartitionHandle) {}
 void InvalideBandeauPlages(DocumentPartition*) {}
 
 void TextFontMusique() { TextFont(kPoliceMusique); }

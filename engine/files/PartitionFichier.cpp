@@ -1,5 +1,6 @@
 #include "engine/files/PartitionFichier.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -459,8 +460,10 @@ bool LitGrille(PartitionHandle h) {
     CaseGrille c{};
     const uint8_t k = Octet();
     if (!CompteAccepte(k, 255, 1, kLecteur)) return false;
-    for (int32_t j = 0; j < k; ++j) ReadPartieAccord(&c.chords[k <= kMaxAccordsCase ? j : 0]);
-    c.count = k >= 1 && k <= kMaxAccordsCase ? k : 1;
+    // Slots past the sixteenth are read and dropped; the count is clamped to 1..16.
+    PartieAccord surplus{};
+    for (int32_t j = 0; j < k; ++j) ReadPartieAccord(j < kMaxAccordsCase ? &c.chords[j] : &surplus);
+    c.count = static_cast<uint8_t>(std::clamp<int32_t>(k, 1, kMaxAccordsCase));
     reinterpret_cast<CaseGrille*>(*g)[i] = c;
     if (EstLectureEndommagee()) return false;
   }
