@@ -30,6 +30,7 @@ struct LectureGraphiques {
   int32_t count;
   int32_t read;
   int32_t savedVersion;
+  bool wasDamaged;  // load state before reading: clipboard faults are not a file load's
   bool open;
 };
 LectureGraphiques gLecture{};
@@ -148,6 +149,7 @@ void CopieGraphiquesPressePapiers(PartitionHandle score) {
 void FinLectureGraphiquesPressePapiers(bool restoreStream) {
   if (!gLecture.open) return;
   SetReadVersion(gLecture.savedVersion);
+  SetLectureEndommagee(gLecture.wasDamaged);
   if (restoreStream) RestaureFlux();
   gLecture.scrap = IxelDisposeHandle(gLecture.scrap);
   gLecture = {};
@@ -178,7 +180,7 @@ int32_t DebutLectureGraphiquesPressePapiers() {
     IxelDisposeHandle(h);
     return 0;
   }
-  gLecture = {h, n, 0, GetReadVersion(), true};
+  gLecture = {h, n, 0, GetReadVersion(), EstLectureEndommagee(), true};
   SetReadVersion(version);
   return n;
 }

@@ -908,3 +908,6 @@ bool EcritFichierPortees(DocumentPartition* doc) {
   LiberePartition(copie);
   return ok && !GetErreurFlux();
 }
+
+bool EcritListePlages(Handle list) { return EcritPlages(list); }
+bool LitListePlages(Handle* slot, int32_t kind) { return LitPlages(slot, kind); }
