@@ -39,4 +39,3 @@ void DessineBouton(const Rect* r, int16_t icon, int16_t, int16_t) {
                            r->bottom);
 }
 
-void AfficheNomsLoisPortee(PorteeRecord**) {}

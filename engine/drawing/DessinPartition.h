@@ -22,4 +22,4 @@ void InvalideZonePartition(DocumentPartition* doc, int16_t flags);
 // Draws a dialog button with an icon.
 void DessineBouton(const Rect* r, int16_t icon, int16_t a, int16_t b);
 // Labels the staff's events with the names of the rules that apply.
-void AfficheNomsLoisPortee(PorteeRecord** staff);
+bool AfficheNomsLoisPortee(PorteeRecord** staff);
