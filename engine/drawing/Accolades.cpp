@@ -88,6 +88,19 @@ void Crochet(Rect r, bool top, bool bottom, int16_t c, int16_t e, int32_t dir) {
   }
 }
 
+// The note-value glyph of values from the eighth of a sixteenth up to the breve, 0 below.
+int16_t GlypheValeur(int32_t v) {
+  struct Seuil {
+    int32_t above;
+    int16_t glyph;
+  };
+  static const Seuil kSeuils[] = {{161279, 183}, {80639, 238}, {40319, 206}, {20159, 228},
+                                  {10079, 197},  {5039, 168}};
+  for (const Seuil& s : kSeuils)
+    if (v > s.above) return s.glyph;
+  return 0;
+}
+
 int16_t CaractereNolet(int32_t kind) {
   switch (kind) {
     case 2: return 170;
@@ -179,18 +192,8 @@ void DessineValeurNote(int16_t x, int16_t y, int32_t d, int16_t size) {
       Move(0, static_cast<int16_t>(-size / 2));
       DessineCaractereJeu(208);
       Move(0, static_cast<int16_t>(size / 2));
-    } else if (v > 161279) {
-      DessineCaractereJeu(183);
-    } else if (v > 80639) {
-      DessineCaractereJeu(238);
-    } else if (v > 40319) {
-      DessineCaractereJeu(206);
-    } else if (v > 20159) {
-      DessineCaractereJeu(228);
-    } else if (v > 10079) {
-      DessineCaractereJeu(197);
-    } else if (v > 5039) {
-      DessineCaractereJeu(168);
+    } else if (const int16_t glyph = GlypheValeur(v); glyph != 0) {
+      DessineCaractereJeu(glyph);
     } else if (v < 2520) {
       DessineCrochetsCourts(v);
     } else {

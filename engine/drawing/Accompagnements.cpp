@@ -102,9 +102,7 @@ void RectMatriceAccompagnements(DocumentPartition* doc, Rect* out) {
 void RectColonneAccompagnements(DocumentPartition* doc, Rect* out) {
   Rect band{};
   RectMatriceAccompagnements(doc, &band);
-  Rect zone{};
-  ZonePartition(doc, 1, &zone);
-  *out = {band.top, zone.left, band.bottom, band.left};
+  RectEnteteBande(doc, &band, out);
 }
 
 bool PointDansMatriceAccompagnements(DocumentPartition* doc, Point where) {

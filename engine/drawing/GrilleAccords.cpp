@@ -168,12 +168,16 @@ void RectGrilleAccords(DocumentPartition* doc, Rect* out) {
   out->bottom = static_cast<int16_t>(out->top + HauteurGrilleAccords(doc) - 1);
 }
 
+void RectEnteteBande(DocumentPartition* doc, const Rect* band, Rect* out) {
+  Rect zone{};
+  ZonePartition(doc, 1, &zone);
+  *out = {band->top, zone.left, band->bottom, band->left};
+}
+
 void RectEnteteGrille(DocumentPartition* doc, Rect* out) {
   Rect band{};
   RectGrilleAccords(doc, &band);
-  Rect zone{};
-  ZonePartition(doc, 1, &zone);
-  *out = {band.top, zone.left, band.bottom, band.left};
+  RectEnteteBande(doc, &band, out);
 }
 
 bool ClicGrilleAccords(DocumentPartition* doc, Point where) {

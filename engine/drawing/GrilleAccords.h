@@ -25,6 +25,8 @@ bool MemeAccordGrille(const PartieAccord* a, const PartieAccord* b);
 int16_t HauteurGrilleAccords(DocumentPartition* doc);
 void RectGrilleAccords(DocumentPartition* doc, Rect* out);
 void RectEnteteGrille(DocumentPartition* doc, Rect* out);
+// The part of a band's height left of the band, from the score area's left edge.
+void RectEnteteBande(DocumentPartition* doc, const Rect* band, Rect* out);
 bool ClicGrilleAccords(DocumentPartition* doc, Point where);
 bool ClicEnteteGrille(DocumentPartition* doc, Point where);
 

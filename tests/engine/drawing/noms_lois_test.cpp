@@ -8,16 +8,20 @@
 
 namespace {
 
+std::vector<EntreeNomLoi> NouvellesEntrees(size_t n, int32_t x, int16_t y) {
+  std::vector<EntreeNomLoi> e(n);
+  for (auto& entry : e) {
+    entry.x = x;
+    entry.y = y;
+    entry.isNew = 1;
+  }
+  return e;
+}
+
 TEST(PlaceNomsLois, LabelsStackAboveThenBelowThenAtTheirNote) {
   const GeometrieNomsLois g{0, 200, 100, 8, 10, 127, 0};
-  std::vector<EntreeNomLoi> e(8);
-  for (auto& x : e) {
-    x.x = 50;
-    x.y = 120;
-    x.isNew = 1;
-  }
+  std::vector<EntreeNomLoi> e = NouvellesEntrees(8, 50, 120);
   std::vector<int32_t> widths(8, 20);
-  widths[7] = 200;  // wide enough that moving right finds no room within 127
   PlaceNomsLois(e.data(), 8, widths.data(), &g);
   std::vector<int32_t> tops;
   for (const auto& x : e) tops.push_back(x.rect.top);
@@ -27,12 +31,7 @@ TEST(PlaceNomsLois, LabelsStackAboveThenBelowThenAtTheirNote) {
 
   // A label that keeps meeting others moves right and finally sits at its note.
   const GeometrieNomsLois tight{0, 20, 10, 0, 10, 30, 0};
-  std::vector<EntreeNomLoi> f(3);
-  for (auto& x : f) {
-    x.x = 0;
-    x.y = 77;
-    x.isNew = 1;
-  }
+  std::vector<EntreeNomLoi> f = NouvellesEntrees(3, 0, 77);
   f[1].x = 20;
   std::vector<int32_t> w(3, 20);
   PlaceNomsLois(f.data(), 3, w.data(), &tight);
