@@ -65,3 +65,5 @@ bool EcritFichierPortees(DocumentPartition* doc);
 // replaces the ranges of *slot, made of the kind when null.
 bool EcritListePlages(Handle list);
 bool LitListePlages(Handle* slot, int32_t kind);
+// One chord-grid cell: the slot count (kept within 1..16) and the slots.
+bool LitCaseGrille(CaseGrille* cell);
