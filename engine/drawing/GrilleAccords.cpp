@@ -11,6 +11,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/SuiviLecture.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -154,6 +155,25 @@ int16_t HauteurGrilleAccords(DocumentPartition* doc) {
   int16_t h = std::max<int16_t>(16, (*score)->chordGridRowHeight);
   if ((*score)->fichier.IsChordGridDisplayDiagrams) h = static_cast<int16_t>(h + kHauteurDiagrammes);
   return h;
+}
+
+float CalculeHauteurGrilleAccords(PartitionHandle score) {
+  if (score == nullptr) return 0;
+  // Measured in the current port: the text state is put back afterwards.
+  const TextStyleRecord style = (*score)->fichier.chordGridStyle;
+  const int16_t font = GetPortTextFont(), face = GetPortTextFace();
+  const float size = GetPortTextSizeF();
+  TextFont(style.font);
+  TextFace(0);
+  TextSize(style.size == 0 ? 12 : style.size);
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  const float sum = static_cast<float>(fi.ascent + fi.descent + fi.leading);
+  (*score)->chordGridRowHeight = static_cast<int16_t>(std::max(16, fi.ascent + fi.descent + fi.leading));
+  TextFont(font);
+  TextFace(face);
+  TextSize(size);
+  return sum;
 }
 
 // The ruler above the band belongs to the document window, which reports no height here.

@@ -23,6 +23,8 @@ bool MemeAccordGrille(const PartieAccord* a, const PartieAccord* b);
 
 // Band geometry of a document window.
 int16_t HauteurGrilleAccords(DocumentPartition* doc);
+// Stores the row height of the grid's font (at least 16); the unrounded text height.
+float CalculeHauteurGrilleAccords(PartitionHandle score);
 void RectGrilleAccords(DocumentPartition* doc, Rect* out);
 void RectEnteteGrille(DocumentPartition* doc, Rect* out);
 // The part of a band's height left of the band, from the score area's left edge.

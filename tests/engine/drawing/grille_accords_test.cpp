@@ -1,6 +1,7 @@
 #include "engine/drawing/GrilleAccords.h"
 
 #include "engine/score/Document.h"
+#include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 
 namespace {
@@ -86,6 +87,14 @@ TEST_F(GrilleAccords, BandHeightFollowsTheDocument) {
   (*score)->chordGridChanged = 1;
   InvalideGrilleAccords(score);
   EXPECT_EQ((*score)->chordGridChanged, 0);
+
+  testsupport::CurrentDrawingPort port;
+  (*score)->fichier.chordGridStyle.size = 6;  // a small font still gets 16 pixels
+  EXPECT_GT(CalculeHauteurGrilleAccords(score), 0.0f);
+  EXPECT_EQ((*score)->chordGridRowHeight, 16);
+  (*score)->fichier.chordGridStyle.size = 48;
+  CalculeHauteurGrilleAccords(score);
+  EXPECT_GT((*score)->chordGridRowHeight, 40);
 }
 
 }  // namespace

@@ -46,6 +46,22 @@ TEST_F(BandesPiste, BandHeightLeavesRoomForTextLinesAndPasses) {
   EXPECT_EQ(r.bottom, 108);
 }
 
+TEST_F(BandesPiste, FormatShowsOnTheFirstMeasureOnly) {
+  testsupport::CurrentDrawingPort port;
+  PorteeHandle staff = AddStaff({}, 10);
+  (*staff)->frame = {100, 0, 160, 500};
+  (*staff)->sampleRate = 48000;
+  (*staff)->sampleBits = 16;
+  (*staff)->audioDisplay.timeLabel = 1;
+  IxelDrawLogClear();
+  for (int32_t m = 0; m < 3; ++m) DessineMesurePisteAudio(score, staff, m, m, 0, 0, true);
+  const std::string log = IxelDrawLogText();
+  size_t n = 0;
+  for (size_t p = log.find("48kHz/16b"); p != std::string::npos; p = log.find("48kHz/16b", p + 1)) ++n;
+  EXPECT_EQ(n, 1u) << log;
+  EXPECT_NE(log.find("00:00:00"), std::string::npos);
+}
+
 TEST(DessineForme, DegenerateInputsDrawNothing) {
   const int32_t samples[4] = {INT32_MAX, INT32_MIN, 5, -5};
   const PaireTempsX map[3] = {{0, 0}, {20160, 10}, {40320, 20}};
