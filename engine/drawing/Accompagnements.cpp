@@ -187,7 +187,8 @@ void PoseCopiesPlages(Handle source, Handle dest, int32_t first, int32_t last, i
       const Plage p = PlagesDe(source)[i];
       const int64_t a = start + p.first;
       const int64_t b = std::min<int64_t>(start + p.last, last);
-      if (p.key < 0 || a > last || b < a || a < 0) continue;
+      // Stored ranges come from outside: one starting before its copy's start is dropped.
+      if (p.key < 0 || p.first < 0 || a > last || b < a) continue;
       const int32_t k = map(data, p.key);
       if (k < 0) continue;
       AjoutePlage(dest, -1, p.row, static_cast<int16_t>(a), static_cast<int16_t>(b), static_cast<int16_t>(k));

@@ -5,6 +5,7 @@
 
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/layout/PageLayout.h"
 #include "engine/layout/VuePixels.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
@@ -228,6 +229,7 @@ void SelectionneGraphiques(PartitionHandle score, uint8_t state, bool selectionO
   const bool restreint = selectionOnly && e > s + 1;
   for (int16_t p = 0; p < (*score)->staffCount; ++p) {
     PorteeHandle staff = (*score)->staves[p];
+    if (!(*staff)->shown || (*staff)->fichier.IsHideGraphic || !IsPorteeVisibleDansVue(score, staff)) continue;
     for (int16_t i = 0; i < Nb(staff); ++i) {
       ObjetGraphique* o = Objets(staff) + i;
       if (restreint && !GraphiqueChevaucheTemps(score, o, s, e)) continue;

@@ -1,6 +1,7 @@
 #include "engine/drawing/Accompagnements.h"
 
 #include "engine/drawing/LibellesPlages.h"
+#include "engine/files/FluxMemoire.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/score/Document.h"
 #include "support/ScoreFixture.h"
@@ -83,6 +84,25 @@ TEST_F(MatriceAccompagnements, PastingATwoMeasureCopyRepeatsItOverTheSpan) {
   EXPECT_TRUE(ColleAccompagnements(score, 10, 14, false));
   EXPECT_EQ(Ranges(), (std::vector<std::pair<int, int>>{{3, 4}, {10, 11}, {12, 13}, {14, 14}}));
   for (int32_t i = 0; i < NbPlages((*score)->rangeList0); ++i) EXPECT_EQ(PlagesDe((*score)->rangeList0)[i].key, 0);
+}
+
+TEST_F(MatriceAccompagnements, StoredRangesBeforeTheirCopyAreDropped) {
+  Handle ranges = NouvelleListePlages(0);
+  ASSERT_GE(AjoutePlage(ranges, -1, 0, -3, 1, 0), 0);
+  ASSERT_GE(AjoutePlage(ranges, -1, 1, 0, 0, 0), 0);
+  Handle h = IxelNewHandle(0, FourCC("test"));
+  OuvreFluxMemoire(h);
+  WriteLong(static_cast<int32_t>(kMagicAccompagnements));
+  WriteShort(static_cast<int16_t>(GetWriteVersion()));
+  WriteShort(2);
+  EcritListePlages(ranges);
+  EcritListeAccompagnements((*score)->fichier.accompaniments);
+  FermeFluxMemoire();
+  PoseScrapData(h, FourCC("ACCO"));
+  IxelDisposeHandle(h);
+  LibereListePlages(&ranges);
+  EXPECT_TRUE(ColleAccompagnements(score, 10, 13, false));
+  EXPECT_EQ(Ranges(), (std::vector<std::pair<int, int>>{{10, 10}, {12, 12}}));
 }
 
 TEST_F(MatriceAccompagnements, PasteNeedsValidData) {

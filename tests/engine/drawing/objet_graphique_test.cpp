@@ -225,4 +225,24 @@ TEST_F(GraphiquesPortee, RangeSelectionPicksOverlappingObjectsOfItsStaves) {
   EXPECT_EQ(r.bottom, 1);
 }
 
+TEST_F(GraphiquesPortee, SelectingByTheSelectionSkipsOneTickSelectionsAndHiddenStaves) {
+  (*staff)->shown = 1;
+  PorteeHandle hidden = AddStaff({{60, 40320}});
+  int16_t k = AjouteGraphiquePortee(hidden);
+  Add(0, 100);
+  Add(5000, 6000);
+  (*score)->selectionStart = 100;
+  (*score)->selectionEnd = 101;  // one tick: every object of the shown staves
+  SelectionneGraphiques(score, 1, true);
+  EXPECT_EQ(GetGraphiquePortee(staff, 0)->selected, 1);
+  EXPECT_EQ(GetGraphiquePortee(staff, 1)->selected, 1);
+  EXPECT_EQ(GetGraphiquePortee(hidden, k)->selected, 0);
+  SelectionneGraphiques(score, 0, false);
+  (*score)->selectionEnd = 1000;
+  SelectionneGraphiques(score, 1, true);
+  EXPECT_EQ(GetGraphiquePortee(staff, 0)->selected, 1);
+  EXPECT_EQ(GetGraphiquePortee(staff, 1)->selected, 0);
+  LibereGraphiquesPortee(hidden);
+}
+
 }  // namespace
