@@ -10,4 +10,3 @@ void InvalideZonePartition(DocumentPartition* doc, int16_t flags) {
   if (doc != nullptr) IxelDrawLogAppend("InvalideZonePartition %d", flags);
 }
 
-void AfficheNomsLoisPortee(PorteeRecord**) {}

@@ -13,4 +13,4 @@ struct PorteeRecord;
 // Marks the score area of the document window for redraw.
 void InvalideZonePartition(DocumentPartition* doc, int16_t flags);
 // Labels the staff's events with the names of the rules that apply.
-void AfficheNomsLoisPortee(PorteeRecord** staff);
+bool AfficheNomsLoisPortee(PorteeRecord** staff);

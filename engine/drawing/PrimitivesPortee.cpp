@@ -1,4 +1,5 @@
 #include "engine/drawing/PrimitivesPortee.h"
+#include "engine/drawing/ObjetGraphique.h"
 
 #include <cstring>
 
@@ -16,7 +17,7 @@ int32_t Modulo(int32_t a, int32_t b) { return ((a % b) + b) % b; }
 
 }  // namespace
 
-void SupprimeObjetGraphiqueId(PorteeHandle, int32_t) {}
+void SupprimeObjetGraphiqueId(PorteeHandle staff, int32_t id) { SupprimeGraphiqueParId(staff, id); }
 
 int32_t CalculeHauteurMidi(PorteeHandle, int32_t step, int32_t, int32_t accidental,
                            const ArmureRecord* key, AlterationsCourantes* out) {

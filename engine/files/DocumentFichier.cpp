@@ -5,6 +5,7 @@
 #include <ctime>
 #include <initializer_list>
 
+#include "engine/drawing/ObjetGraphique.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/files/EnregistrementsInternal.h"
@@ -570,6 +571,8 @@ bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioC
     if (!Rappels().question(659, nullptr)) return false;
     doc->fichier.olderVersionAccepted = 1;
   }
+  // Unreferenced linked graphic objects go; references become list positions.
+  RenumeroteGraphiquesPartition(doc->currentScore, true);
   const int32_t avant = SetWriteVersion(version);
   bool lzw = audioCoding == 1 || audioCoding == 2 || audioCoding == 3;
   if (audioCoding == 0 && IsCompacteSave()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/dialoghelpers/ProtectionDocument.h"
+#include "engine/drawing/ObjetGraphique.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
@@ -801,6 +802,19 @@ struct Shell {
   std::vector<bool> placements;  // true: the stored rectangle, false: fitted
   Rect place{};
 } gShell;
+TEST_F(DocumentFichier, SavingDropsUnreferencedLinkedGraphics) {
+  DocumentPartition* d = Nouveau();
+  PorteeHandle staff = AjoutePorteeAvecClef(d->currentScore, 0, 1);
+  ASSERT_NE(staff, nullptr);
+  int16_t k = AjouteGraphiquePortee(staff);
+  GetGraphiquePortee(staff, k)->linkId = 5;  // no staff object names it
+  k = AjouteGraphiquePortee(staff);
+  GetGraphiquePortee(staff, k)->left = 77;
+  Sauve(d, false);
+  ASSERT_EQ(NbGraphiquesPortee(staff), 1);
+  EXPECT_EQ(GetGraphiquePortee(staff, 0)->left, 77);
+}
+
 }  // namespace
 
 TEST_F(DocumentFichier, LoadStepsCallTheShell) {
