@@ -215,8 +215,11 @@ void AccoladeHorizontale(const Rect* r, int32_t milieu) {
   if (r == nullptr) return;
   const int32_t l = r->left, rt = r->right, b = r->bottom, t = r->top;
   const int32_t cx = (l + rt) / 2, cy = (t + b) / 2;
-  DessineCourbe(l, b, (l + cx) / 2, cy, cx, t, 1, milieu);
-  DessineCourbe(cx, t, (cx + rt) / 2, cy, rt, b, milieu, 1);
+  auto c = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32767, 32767)); };
+  const int16_t gauche[] = {c(l), c(b), 1, c((l + cx) / 2), c(cy), c(milieu), c(cx), c(t), 1, kFinCourbe};
+  const int16_t droite[] = {c(cx), c(t), 1, c((cx + rt) / 2), c(cy), c(milieu), c(rt), c(b), 1, kFinCourbe};
+  DessineCourbe(1, 20, gauche);
+  DessineCourbe(1, 20, droite);
 }
 }  // namespace
 
