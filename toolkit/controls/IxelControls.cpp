@@ -665,6 +665,24 @@ void SetControlReferenceValue(ControlHandle control, int64_t value) {
 
 int64_t GetControlReferenceValue(ControlHandle control) { return control != nullptr ? Rec(control)->reference : 0; }
 
+void SetControlResourceRef(ControlHandle control, ResType type, int16_t id) {
+  if (control == nullptr) return;
+  uint8_t ref[6];
+  std::memcpy(ref, &type, 4);
+  std::memcpy(ref + 4, &id, 2);
+  AddCollectionItem(Rec(control)->properties, FourCC("rsrf"), 0, sizeof ref, ref);
+}
+
+bool GetControlResourceRef(ControlHandle control, ResType* type, int16_t* id) {
+  if (control == nullptr) return false;
+  uint8_t ref[6];
+  int32_t size = sizeof ref;
+  if (GetCollectionItem(Rec(control)->properties, FourCC("rsrf"), 0, &size, ref) != noErr || size != 6) return false;
+  if (type) std::memcpy(type, ref, 4);
+  if (id) std::memcpy(id, ref + 4, 2);
+  return true;
+}
+
 void SetControlActionProc(ControlHandle control, ControlActionProc proc) {
   if (control != nullptr) Rec(control)->actionProc = proc;
 }
