@@ -3,7 +3,12 @@
 #include <cstring>
 #include <string>
 
+#include "engine/drawing/BoutonsDialogue.h"
+#include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/render/IxelAlpha.h"
 #include "toolkit/drawing/IxelPenText.h"
 
 namespace {
@@ -34,9 +39,19 @@ void InvalideZonePartition(DocumentPartition* doc, int16_t flags) {
   if (doc != nullptr) IxelDrawLogAppend("InvalideZonePartition %d", flags);
 }
 
-void DessineBouton(const Rect* r, int16_t icon, int16_t, int16_t) {
-  if (r) IxelDrawLogAppend("DessineBouton %d at %d %d %d %d", icon, r->left, r->top, r->right,
-                           r->bottom);
+void DessineBouton(const Rect* r, int16_t icon, int16_t pressed, int16_t enabled) {
+  if (r == nullptr) return;
+  IxelDrawLogAppend("DessineBouton %d at %d %d %d %d", icon, r->left, r->top, r->right, r->bottom);
+  const uint16_t dark = SetDarkModeActive(0);
+  DessineBoutonIcone(r, pressed != 0);
+  SetDarkModeActive(dark);
+  if (icon > 0) {
+    if (CIconHandle c = GetCIcon(icon)) {
+      PlotCIcon(r, c);
+      DisposeCIcon(c);
+    }
+  }
+  if (!enabled) AlphaFillRect(CurrentPort(), r, 240, 240, 240, 70, 0);
 }
 
 void AfficheNomsLoisPortee(PorteeRecord**) {}

@@ -19,7 +19,7 @@ void SetCurseurNum(int16_t cursor);
 int16_t GetCurseurNum();
 // Marks the score area of the document window for redraw.
 void InvalideZonePartition(DocumentPartition* doc, int16_t flags);
-// Draws a dialog button with an icon.
-void DessineBouton(const Rect* r, int16_t icon, int16_t a, int16_t b);
+// The theme button face, icon id (a colour icon) stretched into r, a veil when disabled.
+void DessineBouton(const Rect* r, int16_t icon, int16_t pressed, int16_t enabled);
 // Labels the staff's events with the names of the rules that apply.
 void AfficheNomsLoisPortee(PorteeRecord** staff);
