@@ -431,7 +431,7 @@ int32_t DefinitionPotard(int16_t, ControlHandle c, int16_t message, intptr_t par
       return 0;
     case kDragCntl: {
       Point mouse;
-      GetMouse(&mouse);
+      GetControlMouse(&mouse);
       Rect valeur;
       PotardRessource res;
       if (RectValeurPotard(c, &valeur) && PtInRect(mouse, &valeur) && RessourceDe(c, &res)) {

@@ -26,7 +26,7 @@ bool StillDownWait(Point* mouse) {
     // No positions set: the real mouse, in the current port.
     if (!MouseButtonStillDown()) return false;
     Delay(1, nullptr);
-    if (mouse) GetMouse(mouse);
+    if (mouse) GetControlMouse(mouse);
     return true;
   }
   if (gPosition >= gNbPositions) return false;

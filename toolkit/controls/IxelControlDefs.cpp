@@ -162,7 +162,7 @@ void Position(ControlHandle c, intptr_t offset) {
 
 int32_t OutlineDrag(ControlHandle c) {
   Point mouse;
-  GetMouse(&mouse);
+  GetControlMouse(&mouse);
   ControlThumbDrag drag{mouse.v, mouse.h, {}, {}, 0};
   ThumbConstraints(c, &drag);
   ThemeTrackDrawInfo info;
@@ -193,14 +193,14 @@ int32_t LiveDrag(ControlHandle c) {
   const int32_t length = horizontal ? (track.right - track.left) - (thumb.right - thumb.left)
                                     : (track.bottom - track.top) - (thumb.bottom - thumb.top);
   Point p0;
-  GetMouse(&p0);
+  GetControlMouse(&p0);
   const int32_t v0 = r->value;
   Point last = p0;
   const ControlActionProc action = r->actionProc == AutoTrackAction() ? nullptr : r->actionProc;
   while (MouseButtonStillDown()) {
     if (action != nullptr) action(c, kControlLiveThumbPart);
     Point now;
-    GetMouse(&now);
+    GetControlMouse(&now);
     const bool moved = horizontal ? now.h != last.h : now.v != last.v;
     if (moved && length > 0) {
       int32_t delta = horizontal ? (Rec(c)->variant == 4 ? p0.h - now.h : now.h - p0.h) : now.v - p0.v;
@@ -277,7 +277,7 @@ int32_t TrackDef(ControlHandle c, int16_t message, intptr_t param, bool slider) 
       return 0;
     case kDragCntl: {
       Point mouse;
-      GetMouse(&mouse);
+      GetControlMouse(&mouse);
       if (r->defProc == nullptr || r->defProc(0, c, kTestCntl, PackPoint(mouse)) != kControlIndicatorPart)
         return 0;
       if (!slider && r->procId == kThemeLiveScrollBarProc) return LiveDrag(c);

@@ -821,6 +821,13 @@ void SetControlSearchEmbeddedFirst(uint8_t mode) { gSearchMode = mode; }
 
 void SetControlTrackStep(int16_t steps) { gTrackStep = steps; }
 
+void GetControlMouse(Point* where) {
+  if (where == nullptr) return;
+  // The platform position is global: tracking tests and sets values in the port's terms.
+  GetMousePosition(where);
+  GlobalToLocal(where);
+}
+
 bool MouseButtonStillDown() {
   PumpPlatformEvents();
   return QueryMouseButtons() != 0;
@@ -856,7 +863,7 @@ int16_t IxelTrackControl(ControlHandle control, Point point, ControlActionProc a
       while (MouseButtonStillDown()) {
         Delay(1, nullptr);
         Point now;
-        GetMouse(&now);
+        GetControlMouse(&now);
         if (now.h != last.h || now.v != last.v) result = track(control, now, action);
         last = now;
       }
@@ -893,7 +900,7 @@ int16_t IxelTrackControl(ControlHandle control, Point point, ControlActionProc a
       }
       if (!MouseButtonStillDown()) break;
       Delay(1, nullptr);
-      GetMouse(&mouse);
+      GetControlMouse(&mouse);
     }
   }
   if (Rec(control)->hilite != 0) HiliteControl(control, 0);
