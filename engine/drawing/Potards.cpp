@@ -125,15 +125,6 @@ bool RessourceDe(ControlHandle c, PotardRessource* out) {
 int32_t Largeur(const Rect& r) { return r.right - r.left; }
 int32_t Hauteur(const Rect& r) { return r.bottom - r.top; }
 
-void PoliceTextes(bool gras) {
-  int16_t font = 0, size = 0;
-  PoliceTextesControle(&font, &size);
-  TextFont(font);
-  TextSize(size);
-  TextFace(gras && IxelGetLanguage() != 5 ? 1 : 0);
-  ForeColor(IsDarkMode() ? 30 : 33);
-}
-
 int32_t HauteurLigne() {
   FontInfo fi{};
   GetFontInfo(&fi);
@@ -165,11 +156,6 @@ Zones ZonesPotard(ControlHandle c) {
     z.bornes = Rect{static_cast<int16_t>(top), b.left, static_cast<int16_t>(top + h), b.right};
   }
   return z;
-}
-
-void TexteDans(const std::string& s, const Rect& r, int16_t just) {
-  if (s.empty()) return;
-  TETextBoxEx(s.data(), static_cast<int32_t>(s.size()), nullptr, &r, 0, 0, just, kCharsetMacRoman);
 }
 
 void Action(ControlHandle c) {
@@ -225,6 +211,19 @@ void PasPage(ControlHandle c, int16_t part) {
 }  // namespace
 
 // ---- Slider controls --------------------------------------------------------------------
+
+void UtilisePoliceTextesControle(bool bold) {
+  int16_t font = 0, size = 0;
+  PoliceTextesControle(&font, &size);
+  TextFont(font);
+  TextSize(size);
+  TextFace(bold && IxelGetLanguage() != 5 ? 1 : 0);
+  ForeColor(IsDarkMode() ? 30 : 33);
+}
+
+void DessineTexteControle(const std::string& s, const Rect& r, int16_t just) {
+  if (!s.empty()) TETextBoxEx(s.data(), static_cast<int32_t>(s.size()), nullptr, &r, 0, 0, just, kCharsetMacRoman);
+}
 
 void PoliceTextesControle(int16_t* font, int16_t* size) {
   char name[256] = {0};
@@ -343,7 +342,7 @@ bool RectValeurPotard(ControlHandle c, Rect* out) {
   if (out) *out = Rect{0, 0, 0, 0};
   PotardRessource res;
   if (c == nullptr || out == nullptr || !RessourceDe(c, &res)) return false;
-  PoliceTextes(false);
+  UtilisePoliceTextesControle(false);
   const Zones z = ZonesPotard(c);
   int32_t w = 0;
   if (res.labels.size() < 3) {
@@ -362,16 +361,16 @@ bool RectValeurPotard(ControlHandle c, Rect* out) {
 
 void DessineTextesPotard(ControlHandle c) {
   if (c == nullptr) return;
-  PoliceTextes(false);
+  UtilisePoliceTextesControle(false);
   const Zones z = ZonesPotard(c);
   EraseRect(&z.bornes);
   char text[256];
   if (TexteValeurPotard(c, kPotardValeur, text)) {
     Rect r;
     RectValeurPotard(c, &r);
-    PoliceTextes(false);
+    UtilisePoliceTextesControle(false);
     EraseRect(&r);
-    TexteDans(text, r, 0);
+    DessineTexteControle(text, r, 0);
   }
   PotardRessource res;
   if (!RessourceDe(c, &res)) return;
@@ -389,13 +388,13 @@ void DessineTextesPotard(ControlHandle c) {
     }
   }
   if (!res.title.empty() && !EmptyRect(&z.titre)) {
-    PoliceTextes(true);
+    UtilisePoliceTextesControle(true);
     EraseRect(&z.titre);
-    TexteDans(res.title, z.titre, 1);
+    DessineTexteControle(res.title, z.titre, 1);
   }
-  PoliceTextes(false);
-  TexteDans(lo, z.bornes, 0);
-  TexteDans(hi, z.bornes, -1);
+  UtilisePoliceTextesControle(false);
+  DessineTexteControle(lo, z.bornes, 0);
+  DessineTexteControle(hi, z.bornes, -1);
 }
 
 void DessinePotard(ControlHandle c) {

@@ -69,6 +69,11 @@ void DessineTextesPotard(ControlHandle control);
 void DessinePotard(ControlHandle control);
 // Font number and size of the texts of sliders and knobs (theme font 5 at 10/11).
 void PoliceTextesControle(int16_t* font, int16_t* size);
+// That font made current, bold when asked (never with interface language 5), black or
+// white in dark mode.
+void UtilisePoliceTextesControle(bool bold);
+// MacRoman text on one line in r (just 0 left, 1 centre, -1 right).
+void DessineTexteControle(const std::string& text, const Rect& r, int16_t just);
 
 // The slider's value, or with numeric labels the number of the nearest label; 0 and a
 // report for a control that is not a 'POTA' slider.

@@ -79,19 +79,6 @@ std::string Texte(ControlHandle c, OSType tag) {
   return s;
 }
 
-void PoliceRotatif(bool gras) {
-  int16_t font = 0, size = 0;
-  PoliceTextesControle(&font, &size);
-  TextFont(font);
-  TextSize(size);
-  TextFace(gras && IxelGetLanguage() != 5 ? 1 : 0);
-  ForeColor(IsDarkMode() ? 30 : 33);
-}
-
-void TexteDans(const std::string& s, const Rect& r, int16_t just) {
-  if (!s.empty()) TETextBoxEx(s.data(), static_cast<int32_t>(s.size()), nullptr, &r, 0, 0, just, kCharsetMacRoman);
-}
-
 // The value of the position with the dead-zone hysteresis; last is the last quadrant
 // (-1 for none). Crossing the bottom keeps the end the pointer came from.
 int32_t ValeurSuivie(int32_t minimum, int32_t maximum, int32_t position, int16_t quadrant, int16_t* last) {
@@ -243,13 +230,13 @@ void DessineRotatif(ControlHandle c, int16_t) {
   if (clip) SetClip(clip);
   if (clip) DisposeRgn(clip);
   if (inside) DisposeRgn(inside);
-  PoliceRotatif(false);
-  TexteDans(Texte(c, FourCC("RMIN")), labels, 0);
-  TexteDans(Texte(c, FourCC("RMAX")), labels, -1);
+  UtilisePoliceTextesControle(false);
+  DessineTexteControle(Texte(c, FourCC("RMIN")), labels, 0);
+  DessineTexteControle(Texte(c, FourCC("RMAX")), labels, -1);
   const std::string name = Texte(c, FourCC("RTIT"));
   if (!name.empty()) {
-    PoliceRotatif(true);
-    TexteDans(name, title, 1);
+    UtilisePoliceTextesControle(true);
+    DessineTexteControle(name, title, 1);
   }
   auto frameBox = [&] {
     BackColor(30);
@@ -261,10 +248,10 @@ void DessineRotatif(ControlHandle c, int16_t) {
     frameBox();
     return;
   }
-  PoliceRotatif(false);
+  UtilisePoliceTextesControle(false);
   char text[32];
   snprintf(text, sizeof text, "%d", static_cast<int>((*c)->value));
-  TexteDans(text, labels, 1);
+  DessineTexteControle(text, labels, 1);
   if (hasSwitch) {
     frameBox();
     MoveTo(box.left, box.top);
