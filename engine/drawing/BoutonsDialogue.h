@@ -25,3 +25,14 @@ void SetPartieActive(ControlHandle control, int16_t part, bool on);
 // A plain scroll bar has the reference value 'Scro'.
 bool IsScrollBar(ControlHandle control);
 int16_t TrackControlItem(ControlHandle control, Point point, ControlActionProc action);
+
+// Numbered scroll bars (definition 500): the thumb of a horizontal bar is a button
+// showing value + 1 (reference -1), a procedure's text, or the theme's own thumb
+// (reference -2). Reference 0 is taken as -1; action, when given, gets (control, 129)
+// after each change of a thumb drag.
+typedef void (*BarreTexteProc)(ControlHandle control, char* buffer);  // 256 bytes
+ControlHandle NouvelleBarreNumerotee(WindowPtr window, const Rect* bounds, int32_t value, int32_t minimum,
+                                     int32_t maximum, int64_t reference, ControlActionProc action);
+int32_t DefinitionBarreNumerotee(int16_t variation, ControlHandle control, int16_t message, intptr_t param);
+// The thumb of the value and its text; false when the bar shows none.
+bool PouceBarreNumerotee(ControlHandle control, Rect* thumb, char* text);

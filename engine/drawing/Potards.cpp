@@ -236,13 +236,15 @@ void PoliceTextesControle(int16_t* font, int16_t* size) {
   if (size) *size = static_cast<int16_t>(s * 0.9090909090909092);
 }
 
-OSErr ConversionProprietesControle(ControlHandle c) {
+namespace {
+
+OSErr ProprietesCreation(ControlHandle c, bool title) {
   if (c == nullptr) return paramErr;
   Collection props = (*c)->properties;
   const ControlRecord& r = **c;
   const uint8_t visible = r.visible;
   const int64_t reference = r.reference;
-  const char* title = r.title ? r.title : "";
+  const char* text = r.title ? r.title : "";
   OSErr err = noErr;
   if ((err = AddCollectionItem(props, FourCC("boun"), 0, sizeof r.bounds, &r.bounds)) != noErr) return err;
   if ((err = AddCollectionItem(props, FourCC("valu"), 0, 4, &r.value)) != noErr) return err;
@@ -250,8 +252,14 @@ OSErr ConversionProprietesControle(ControlHandle c) {
   if ((err = AddCollectionItem(props, FourCC("max "), 0, 4, &r.maximum)) != noErr) return err;
   if ((err = AddCollectionItem(props, FourCC("min "), 0, 4, &r.minimum)) != noErr) return err;
   if ((err = AddCollectionItem(props, FourCC("refc"), 0, 8, &reference)) != noErr) return err;
-  return AddCollectionItem(props, FourCC("titl"), 0, static_cast<int32_t>(strlen(title)), title);
+  if (!title) return noErr;
+  return AddCollectionItem(props, FourCC("titl"), 0, static_cast<int32_t>(strlen(text)), text);
 }
+
+}  // namespace
+
+OSErr ConversionProprietesControle(ControlHandle c) { return ProprietesCreation(c, true); }
+OSErr ProprietesCreationSansTitre(ControlHandle c) { return ProprietesCreation(c, false); }
 
 ControlHandle NouveauPotard(WindowPtr window, const Rect* bounds, int32_t value, int16_t potaId,
                             PotardFormatProc format) {

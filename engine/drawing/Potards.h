@@ -52,6 +52,8 @@ ControlHandle NouveauPotard(WindowPtr window, const Rect* bounds, int32_t value,
 int32_t DefinitionPotard(int16_t variation, ControlHandle control, int16_t message, intptr_t param);
 // The creation properties of a definition-501 control; the first failing code.
 OSErr ConversionProprietesControle(ControlHandle control);
+// The same without the title ('titl'), as the numbered scroll bars keep them.
+OSErr ProprietesCreationSansTitre(ControlHandle control);
 
 bool IsPotard(ControlHandle control);
 // Called with (control, 0) after each change the user makes.

@@ -5,10 +5,15 @@
 
 #include "engine/drawing/BoutonsDialogue.h"
 #include "engine/drawing/DessinPartition.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DrawingPort.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/themes/IxelAppearance.h"
+#include "toolkit/themes/IxelThemeControls.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "toolkit/x11/PlatformInput.h"
 
 namespace {
 
@@ -88,6 +93,66 @@ TEST(PartiesActives, EnabledUnlessSwitchedOff) {
   SetPartieActive(nullptr, 20, false);
   EXPECT_FALSE(IsScrollBar(nullptr));
   DisposeWindow(w);
+}
+
+int gChanges = 0;
+void CountChange(ControlHandle, int16_t part) { gChanges += part == kControlIndicatorPart; }
+
+class BarresNumerotees : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const Rect bounds{0, 0, 100, 300};
+    window = NewWindow(nullptr, &bounds, nullptr, true, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+    ASSERT_NE(window, nullptr);
+  }
+  void TearDown() override {
+    DisposeWindow(window);
+    SetSuiviSouris(nullptr, 0);
+  }
+  testsupport::CurrentDrawingPort port{300, 100};
+  WindowPtr window = nullptr;
+};
+
+TEST_F(BarresNumerotees, ThumbsShowTheValuePlusOne) {
+  const Rect r{20, 10, 36, 250};
+  ControlHandle bar = NouvelleBarreNumerotee(window, &r, 0, 0, 9, 0, nullptr);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(GetControlReferenceValue(bar), -1);
+  Rect first, last;
+  char text[256];
+  ASSERT_TRUE(PouceBarreNumerotee(bar, &first, text));
+  EXPECT_STREQ(text, "1");
+  IxelDrawLogClear();
+  SetControlValue(bar, 9);
+  EXPECT_NE(std::string(IxelDrawLogText()).find("DessineTexteCentre \"10\""), std::string::npos) << IxelDrawLogText();
+  ASSERT_TRUE(PouceBarreNumerotee(bar, &last, text));
+  EXPECT_STREQ(text, "10");
+  EXPECT_GT(last.left, first.left);
+  // The theme's own thumb for reference -2 and for an empty range.
+  ControlHandle plain = NouvelleBarreNumerotee(window, &r, 0, 0, 9, -2, nullptr);
+  EXPECT_FALSE(PouceBarreNumerotee(plain, nullptr, text));
+  IxelDrawLogClear();
+  ControlHandle empty = NouvelleBarreNumerotee(window, &r, 5, 5, 5, 0, nullptr);
+  EXPECT_FALSE(PouceBarreNumerotee(empty, nullptr, text));
+  const std::string log = IxelDrawLogText();
+  EXPECT_NE(log.find("DrawThemeTrack kind 0 value 5 enable 2"), std::string::npos) << log;
+  EXPECT_EQ(log.find("DessineTexteCentre"), std::string::npos) << log;
+}
+
+TEST_F(BarresNumerotees, DragsReachTheMaximumAndReportOnlyChanges) {
+  const Rect r{20, 10, 36, 250};
+  ControlHandle bar = NouvelleBarreNumerotee(window, &r, 0, 0, 9, 0, CountChange);
+  Rect thumb;
+  ASSERT_TRUE(PouceBarreNumerotee(bar, &thumb, nullptr));
+  UpdatePlatformInputState(0, Point{static_cast<int16_t>(thumb.top + 2), static_cast<int16_t>(thumb.left + 2)}, 1);
+  const Point path[] = {{28, 400}, {28, 420}, {28, 430}};
+  SetSuiviSouris(path, 3);
+  gChanges = 0;
+  EXPECT_EQ(DefinitionBarreNumerotee(0, bar, kDragCntl, 1), 1);
+  EXPECT_EQ(GetControlValue(bar), 9);
+  EXPECT_EQ(gChanges, 1);
+  EXPECT_EQ(IxelGetControlHilite(bar), 0);
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
 }
 
 }  // namespace
