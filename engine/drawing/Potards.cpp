@@ -10,17 +10,16 @@
 #include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
-#include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"
-#include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelAppearance.h"
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/themes/IxelThemeButtons.h"
@@ -222,7 +221,14 @@ void UtilisePoliceTextesControle(bool bold) {
 }
 
 void DessineTexteControle(const std::string& s, const Rect& r, int16_t just) {
-  if (!s.empty()) TETextBoxEx(s.data(), static_cast<int32_t>(s.size()), nullptr, &r, 0, 0, just, kCharsetMacRoman);
+  if (s.empty()) return;
+  const auto n = static_cast<int16_t>(std::min<size_t>(s.size(), 255));
+  const int32_t w = TextWidth(s.c_str(), 0, n);
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  const int32_t h = just == 0 ? r.left : just == 1 ? (r.left + r.right - w) / 2 : r.right - w;
+  MoveTo(static_cast<int16_t>(h), static_cast<int16_t>(r.top + fi.ascent));
+  IxelDrawText(s.c_str(), 0, n);
 }
 
 void PoliceTextesControle(int16_t* font, int16_t* size) {

@@ -74,7 +74,8 @@ void PoliceTextesControle(int16_t* font, int16_t* size);
 // That font made current, bold when asked (never with interface language 5), black or
 // white in dark mode.
 void UtilisePoliceTextesControle(bool bold);
-// MacRoman text on one line in r (just 0 left, 1 centre, -1 right).
+// MacRoman text on one line in r, its baseline one ascent below the top (just 0 left,
+// 1 centre, -1 right).
 void DessineTexteControle(const std::string& text, const Rect& r, int16_t just);
 
 // The slider's value, or with numeric labels the number of the nearest label; 0 and a
