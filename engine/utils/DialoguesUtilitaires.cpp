@@ -5,6 +5,9 @@
 #include "engine/score/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/controls/IxelControlDefs.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 
 namespace {
 bool (*gHook)(StyleTexte*) = nullptr;
@@ -12,6 +15,7 @@ constexpr int32_t kMaxPositions = 32;
 Point gPositions[kMaxPositions];
 int32_t gNbPositions = 0;
 int32_t gPosition = 0;
+bool gScripted = false;
 }  // namespace
 
 bool ImportTextFileDialog(const char*, StyleTexte* style, int16_t, int16_t, int16_t, int16_t,
@@ -23,17 +27,30 @@ bool ImportTextFileDialog(const char*, StyleTexte* style, int16_t, int16_t, int1
 void SetImportTextFileDialogHook(bool (*hook)(StyleTexte* style)) { gHook = hook; }
 
 bool StillDownWait(Point* mouse) {
+  if (!gScripted) {
+    // No positions set: the real mouse, in the current port.
+    if (!MouseButtonStillDown()) return false;
+    Delay(1, nullptr);
+    if (mouse) GetControlMouse(mouse);
+    return true;
+  }
   if (gPosition >= gNbPositions) return false;
   if (mouse) *mouse = gPositions[gPosition];
   gPosition++;
   return true;
 }
 
-void TrackUntilRelease() { gPosition = gNbPositions; }
+void TrackUntilRelease() {
+  if (!gScripted) {
+    while (MouseButtonStillDown()) Delay(1, nullptr);
+  }
+  gPosition = gNbPositions;
+}
 
 void SetSuiviSouris(const Point* positions, int32_t count) {
   gNbPositions = 0;
   gPosition = 0;
+  gScripted = positions != nullptr || count > 0;
   for (int32_t i = 0; i < count && i < kMaxPositions && positions; i++) gPositions[gNbPositions++] = positions[i];
 }
 

@@ -15,6 +15,7 @@ bool ImportTextFileDialog(const char* text, StyleTexte* style, int16_t a, int16_
 void SetImportTextFileDialogHook(bool (*hook)(StyleTexte* style));
 
 // Mouse tracking while the button is held: the mouse position, false once released.
+// Without set positions (SetSuiviSouris with none) the real mouse is read.
 bool StillDownWait(Point* mouse);
 void TrackUntilRelease();
 // Until the mouse is read: the positions the tracking reports, then the release.
