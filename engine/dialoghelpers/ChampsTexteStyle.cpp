@@ -65,6 +65,7 @@ void TexteBrut(DialogPtr dialog, int16_t item, char* out, int32_t max) {
   int32_t n = (*te)->length;
   if (n > IxelGetHandleSize((*te)->hText)) n = IxelGetHandleSize((*te)->hText);
   if (n > max) n = max;
+  if (n <= 0 || *(*te)->hText == nullptr) return;
   std::memcpy(out, *(*te)->hText, static_cast<size_t>(n));
   out[n] = 0;
 }

@@ -66,6 +66,10 @@ ControlHandle Controle(DialogPtr dialog, int16_t item) {
 }
 
 bool EstValeur(int16_t kind) { return (kind & 6) != 0; }
+// User items holding a control of their own (knobs, sliders) keep a value too, in full.
+bool EstValeurUser(DialogPtr dialog, int16_t item, int16_t kind) {
+  return (kind & 0x7F) == 0 && dialog != nullptr && GetDialogItemEntry(dialog, item) != nullptr;
+}
 bool EstControle(int16_t kind) { return (kind & 4) != 0; }
 bool EstTexte(int16_t kind) { return (kind & (kStaticTextDialogItem | kEditTextDialogItem)) != 0; }
 bool EstUser(int16_t kind) { return (kind & 0x7F) == 0; }
@@ -132,11 +136,12 @@ int64_t ScanEntier(const char* text, bool* ok) {
 int16_t SetValItem(DialogPtr dialog, int16_t item, int32_t value) {
   const Item it = LitItem(dialog, item);
   ControlHandle c = Controle(dialog, item);
-  if (!EstValeur(it.kind) || c == nullptr) {
+  const bool user = EstValeurUser(dialog, item, it.kind);
+  if ((!EstValeur(it.kind) && !user) || c == nullptr) {
     Signale(kErrValeurPosee);
     return 0;
   }
-  value &= 0xFF;
+  if (!user) value &= 0xFF;
   // Popups and the like take any value their control can hold.
   if (value < GetControl32BitMinimum(c)) SetControl32BitMinimum(c, value);
   if (value > GetControl32BitMaximum(c)) SetControl32BitMaximum(c, value);
@@ -154,7 +159,7 @@ void SetValItems(DialogPtr dialog, int32_t value, ...) {
 int32_t GetValItem(DialogPtr dialog, int16_t item) {
   const Item it = LitItem(dialog, item);
   ControlHandle c = Controle(dialog, item);
-  if (!EstValeur(it.kind) || c == nullptr) {
+  if ((!EstValeur(it.kind) && !EstValeurUser(dialog, item, it.kind)) || c == nullptr) {
     Signale(kErrValeurLue);
     return -1;
   }
@@ -165,7 +170,7 @@ int32_t InverseValItem(DialogPtr dialog, int16_t item) {
   SetValItem(dialog, item, GetValItem(dialog, item) ^ 1);
   const Item it = LitItem(dialog, item);
   ControlHandle c = Controle(dialog, item);
-  return EstValeur(it.kind) && c != nullptr ? GetControlValue(c) : 0;
+  return (EstValeur(it.kind) || EstValeurUser(dialog, item, it.kind)) && c != nullptr ? GetControlValue(c) : 0;
 }
 
 void SetRadioGroupe(DialogPtr dialog, int16_t first, int16_t last, int16_t chosen) {

@@ -142,7 +142,7 @@ TEST_F(Items, ValuesOnControlsAndReportsOnOtherKinds) {
   InverseValItem(d, kStatic);
   EXPECT_EQ(reports.seen, (std::vector<std::string>{"OstItems 2", "OstItems 1"}));
   reports.seen.clear();
-  EXPECT_EQ(GetValItem(d, kUser), -1);
+  EXPECT_EQ(GetValItem(d, kStatic), -1);
   EXPECT_EQ(SetValItem(d, 99, 1), 0);
   HiliteItem(d, kStatic, false);
   char t[256] = "kept";
