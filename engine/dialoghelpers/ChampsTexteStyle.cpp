@@ -8,7 +8,6 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
-#include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/themes/IxelAppearance.h"
 #include "toolkit/themes/IxelThemeControls.h"
@@ -114,7 +113,8 @@ void CreeTexteStyleItem(DialogPtr dialog, int16_t item, const char* text, const 
   GetItemRect(dialog, item, &item_rect);
   if (item_rect.bottom - item_rect.top > 16) TEAutoView(true, te);
   if (style != nullptr) PoseTexte(dialog, te, item, text, *style);
-  if (utf8 && IsUnicodeTextMode()) BeginTextInput(&dialog->window);
+  // No text input is begun: nothing feeds it from the event pump, and TEKey would then drop
+  // every key; the keys reach the field as characters and TEKey converts them.
 }
 
 void CreeTexteStyleItemVide(DialogPtr dialog, int16_t item, int16_t motA, int32_t motB) {
@@ -316,7 +316,6 @@ void LibereTextesStyleDialogue(DialogPtr dialog) {
     const int32_t n = Nombre();
     std::memmove(Champs() + i, Champs() + i + 1, sizeof(ChampTexteStyle) * static_cast<size_t>(n - i - 1));
     IxelSetHandleSize(gChamps, static_cast<int32_t>(sizeof(ChampTexteStyle)) * (n - 1));
-    if (IsUnicodeTextMode()) EndTextInput(&dialog->window);
   }
 }
 

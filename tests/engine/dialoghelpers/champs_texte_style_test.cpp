@@ -55,9 +55,8 @@ TEST_F(Champs, TabCyclesTheVisibleFields) {
 }
 
 TEST_F(Champs, KeysTypeIntoTheActiveFieldAndEscapeIsLeft) {
-  // MacRoman fields: UTF-8 ones take their characters from the display's text input.
+  CreeTexteStyleItemVide(d, 1, 0, 0);
   const StyleChampTexte style{3, 10};
-  CreeTexteStyleItem(d, 1, "", &style, 0, false, false, 0, 0);
   CreeTexteStyleItem(d, 2, "", &style, 0, false, false, 0, 0);
   for (char c : std::string("3,5")) EXPECT_TRUE(Cle(c));
   EXPECT_FALSE(Cle(27));
