@@ -9,6 +9,9 @@
 
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/dialoghelpers/Messages.h"
+#include "engine/dialoghelpers/VersionApplication.h"
+#include "engine/drawing/DessinPartition.h"
+#include "engine/drawing/TextesDessin.h"
 #include "engine/prefs/UnitesLongueur.h"
 #include "engine/utils/EngineHooks.h"
 #include "engine/utils/EngineUtils.h"
@@ -26,6 +29,7 @@
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/strings/IxelCFString.h"
+#include "toolkit/themes/IxelAppearance.h"
 #include "toolkit/themes/IxelLanguage.h"
 
 namespace {
@@ -674,6 +678,22 @@ void ProcItemLigne(DialogPtr dialog, int16_t item) {
   LineTo(r.right, r.top);
 }
 
+void ProcItemBouton(DialogPtr dialog, int16_t item) {
+  if (!IsItemVisible(dialog, item)) return;
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  DessineBouton(&r, 305, 0, 1);
+}
+
+void ProcItemGrowBox(DialogPtr dialog, int16_t item) {
+  if (!IsItemVisible(dialog, item)) return;
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  const int32_t corner = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(r.left)) << 16 |
+                                              static_cast<uint16_t>(r.top));
+  DrawThemeStandaloneGrowBox(corner, 10, false, 1);
+}
+
 // Frames.
 
 void DessineCadreCreux(const Rect* rect) {
@@ -721,4 +741,29 @@ void DessineCadreReliefItem(DialogPtr dialog, int16_t item) {
   LineTo(static_cast<int16_t>(r.right + 1), static_cast<int16_t>(r.bottom + 1));
   LineTo(r.left, static_cast<int16_t>(r.bottom + 1));
   RGBForeColor(&saved);
+}
+
+void DessineVersionItem(DialogPtr dialog, int16_t item) {
+  if (dialog == nullptr) return;
+  PortRecord* saved = CurrentPort();
+  SetPort(&dialog->window.port);
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  InsetRect(&r, -1, -1);
+  char version[64] = "";
+  GetVersionApplication(version, sizeof version);
+  TextFont(20);
+  TextFace(1);
+  TextSize(10);
+  ForeColor(kWhiteColor);
+  SetLissageTexte(1);
+  const int16_t n = static_cast<int16_t>(std::strlen(version));
+  MoveTo(static_cast<int16_t>(r.right - 6 - TextWidth(version, 0, n)), static_cast<int16_t>(r.bottom - 5));
+  IxelDrawText(version, 0, n);
+  SetLissageTexte(-1);
+  TextFace(0);
+  TextSize(9);
+  TextFont(GetInterfaceFontNum());
+  ForeColor(kBlackColor);
+  SetPort(saved);
 }

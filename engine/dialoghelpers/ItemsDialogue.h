@@ -102,8 +102,12 @@ void DefAfficheItemClic(DialogPtr dialog, int16_t item, DialogItemProc draw, Dia
 void DessineItemDialogue(DialogPtr dialog, int16_t item);
 void ProcItemVide(DialogPtr dialog, int16_t item);
 void ProcItemLigne(DialogPtr dialog, int16_t item);
+void ProcItemBouton(DialogPtr dialog, int16_t item);
+void ProcItemGrowBox(DialogPtr dialog, int16_t item);
 
 // Frames.
 void DessineCadreCreux(const Rect* rect);
 void DessineCadreCreuxItem(DialogPtr dialog, int16_t item);
 void DessineCadreReliefItem(DialogPtr dialog, int16_t item);
+// The application's version, white bold, at the item's bottom right.
+void DessineVersionItem(DialogPtr dialog, int16_t item);

@@ -18,7 +18,9 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/windows/IxelDrag.h"
 
 namespace {
 
@@ -565,4 +567,121 @@ void DessineTexteCoupe(const char* text, const Rect* rect) {
     SetClip(clip);
     DisposeRgn(clip);
   }
+}
+
+int16_t LigneDeDepot(ListHandle list, Point where, int16_t dv) {
+  if (list == nullptr || Lignes(list) == 0) return -9999;
+  const Point fin{static_cast<int16_t>(where.v + dv), where.h};
+  Rect premiere;
+  LRect(&premiere, Ligne(PremiereLigne(list)), list);
+  if (fin.v < (*list)->viewRect.top || fin.v < premiere.top) return -1;
+  uint32_t cell = 0;
+  const Point dedans{fin.v, static_cast<int16_t>((*list)->viewRect.left + 1)};
+  if (TrouveCelluleListe(list, dedans, &cell)) return UnpackCell(cell).v;
+  return static_cast<int16_t>(Lignes(list) - 1);
+}
+
+namespace {
+struct EtatGlisse {
+  ListHandle list = nullptr;
+  Point depart{0, 0};
+  SuiviLigneListeProc suivi = nullptr;
+  int32_t valeur = 0;
+} gGlisse;
+
+void SuitGlisse() {
+  if (gGlisse.suivi == nullptr) return;
+  Point p;
+  GetMouse(&p);
+  gGlisse.suivi(gGlisse.list, LigneDeDepot(gGlisse.list, gGlisse.depart, static_cast<int16_t>(p.v - gGlisse.depart.v)),
+                gGlisse.valeur);
+}
+}  // namespace
+
+bool GlisseLigneListe(ListHandle list, Point where, int16_t* source, int16_t* dest, bool* above,
+                      SuiviLigneListeProc suivi, int32_t value) {
+  if (list == nullptr || (*list)->port == nullptr) return false;
+  PortRecord* saved = CurrentPort();
+  SetPort((*list)->port);
+  uint32_t cell = 0;
+  if (!TrouveCelluleListe(list, where, &cell)) {
+    SetPort(saved);
+    return false;
+  }
+  const int16_t from = UnpackCell(cell).v;
+  Rect rc;
+  LRect(&rc, Ligne(from), list);
+  RgnHandle rgn = NewRgn();
+  RgnHandle clip = NewRgn();
+  if (rgn == nullptr || clip == nullptr) {
+    if (rgn) DisposeRgn(rgn);
+    if (clip) DisposeRgn(clip);
+    SetPort(saved);
+    return false;
+  }
+  GetClip(clip);
+  ClipRect(&(*list)->viewRect);
+  RectRgn(rgn, &rc);
+  Rect limite = (*list)->viewRect;
+  limite.top = static_cast<int16_t>(limite.top - 16);
+  limite.bottom = static_cast<int16_t>(limite.bottom + 16);
+  limite.right = static_cast<int16_t>(limite.right - 16);
+  gGlisse = EtatGlisse{list, where, suivi, value};
+  const int32_t r = DragGrayRgn(rgn, where, &limite, &limite, kDragVertical, SuitGlisse);
+  gGlisse = EtatGlisse{};
+  bool moved = false;
+  if (r != kGlisserAnnule) {
+    int16_t to = LigneDeDepot(list, where, static_cast<int16_t>(r >> 16));
+    if (to >= -1 && to != from) {
+      if (above) *above = to == -1;
+      if (to < 0) to = 0;
+      if (source) *source = from;
+      if (dest) *dest = to;
+      moved = true;
+    }
+  }
+  DisposeRgn(rgn);
+  SetClip(clip);
+  DisposeRgn(clip);
+  SetPort(saved);
+  return moved;
+}
+
+int16_t LargeurTexteInterface(const char* utf8) {
+  if (utf8 == nullptr) return 0;
+  if (IsUnicodeTextMode())
+    return static_cast<int16_t>(MeasureUTF8TextWidth(utf8, 0, static_cast<int32_t>(std::strlen(utf8))) + 0.5f);
+  char copie[3 * 255 + 1];
+  std::snprintf(copie, 256, "%s", utf8);
+  ConvertitChaineExterne(copie);
+  return static_cast<int16_t>(TextWidth(copie, 0, static_cast<int16_t>(std::strlen(copie))) + 4);
+}
+
+void DessineTexteAjuste(int16_t margin, const char* text, const Rect* rect, bool keepStart) {
+  if (text == nullptr || rect == nullptr) return;
+  const int16_t largeur = static_cast<int16_t>(rect->right - rect->left - margin);
+  if (LargeurTexteInterface(text) <= largeur) {
+    Rect r = *rect;
+    r.left = static_cast<int16_t>(r.left + margin);
+    DessineTexteCoupe(text, &r);
+    return;
+  }
+  const char* points = " ...";
+  const int16_t lp = LargeurTexteInterface(points);
+  Rect rp = *rect, rt = *rect;
+  rt.left = static_cast<int16_t>(rt.left + margin);
+  if (keepStart) {
+    rp.left = static_cast<int16_t>(rp.right - lp);
+    rt.right = rp.left;
+    DessineTexteCoupe(points, &rp);
+    DessineTexteCoupe(text, &rt);
+    return;
+  }
+  rp.left = rt.left;
+  rp.right = static_cast<int16_t>(rp.left + lp);
+  rt.left = rp.right;
+  DessineTexteCoupe(points, &rp);
+  const char* t = text;
+  while (*t && LargeurTexteInterface(t) > rt.right - rt.left) t++;
+  DessineTexteCoupe(t, &rt);
 }

@@ -71,6 +71,15 @@ bool GereClavierListe(ListHandle list, const EventRecord* event);
 bool GereFlechesListe(ListHandle list, const EventRecord* event);
 bool SelectListeParFrappe(ListHandle list, char c);
 bool TrouveCelluleListe(ListHandle list, Point where, uint32_t* cell);
+// Called while a row is dragged, with the row under the pointer (-1 above the first).
+typedef void (*SuiviLigneListeProc)(ListHandle list, int16_t row, int32_t value);
+// Drags a row vertically; true when it was dropped on another row (dest, at least 0;
+// above set when dropped above the first row).
+bool GlisseLigneListe(ListHandle list, Point where, int16_t* source, int16_t* dest, bool* above,
+                      SuiviLigneListeProc suivi, int32_t value);
+// The drop row of a drag from where that moved by dv: -1 above the first row, else the row
+// under the point, the last row below the rows; -9999 for no row.
+int16_t LigneDeDepot(ListHandle list, Point where, int16_t dv);
 
 // Drawing.
 void DessineListe(DialogPtr dialog, ListHandle list);
@@ -82,3 +91,7 @@ void CouleurMoyenneListe(ListHandle list, RGBColor* out);
 void* GetDonneesListe(ListHandle list);
 void MontreBarresListe(ListHandle list, bool show);
 void DessineTexteCoupe(const char* text, const Rect* rect);
+// The text fitted to the rectangle less margin, " ..." marking the cut; keepStart shows the
+// beginning, else the end.
+void DessineTexteAjuste(int16_t margin, const char* text, const Rect* rect, bool keepStart);
+int16_t LargeurTexteInterface(const char* utf8);

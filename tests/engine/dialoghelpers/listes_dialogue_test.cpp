@@ -143,4 +143,15 @@ TEST_F(Listes, CellUnderAPoint) {
   EXPECT_EQ(UnpackCell(cell).v, 1);
 }
 
+TEST_F(Listes, DropRowOfADrag) {
+  for (const char* t : {"a", "b", "c"}) AjouteListeLigne(list, t);
+  Rect r;
+  GetListeLigneRect(list, 1, &r);
+  const Point start{static_cast<int16_t>(r.top + 4), static_cast<int16_t>(r.left + 4)};
+  const struct {
+    int16_t dv, row;
+  } cases[] = {{0, 1}, {16, 2}, {-16, 0}, {-30, -1}, {100, 2}};
+  for (const auto& c : cases) EXPECT_EQ(LigneDeDepot(list, start, c.dv), c.row) << c.dv;
+}
+
 }  // namespace
