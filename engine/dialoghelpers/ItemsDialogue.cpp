@@ -317,14 +317,12 @@ void SetTexteItemCoupe(DialogPtr dialog, int16_t item, const char* text) {
     const int16_t font = GetPortTextFont();
     TextFont(3);
     TextSize(9);
+    // The last character goes and "..." ends the text while it is wider than the item.
     size_t n = std::strlen(cut);
-    bool coupe = false;
     while (n > 0 && TextWidth(cut, 0, static_cast<int16_t>(std::strlen(cut))) > largeur) {
       n--;
       std::memcpy(cut + n, "...", 4);
-      coupe = true;
     }
-    (void)coupe;
     TextFont(font);
     SetPort(saved);
   }

@@ -685,3 +685,19 @@ void DessineTexteAjuste(int16_t margin, const char* text, const Rect* rect, bool
   while (*t && LargeurTexteInterface(t) > rt.right - rt.left) t++;
   DessineTexteCoupe(t, &rt);
 }
+
+void SauvePoliceInterface(PoliceSauvee* saved) {
+  if (saved != nullptr) *saved = PoliceSauvee{GetPortTextFont(), GetPortTextSize()};
+  TextFont(GetInterfaceFontNum());
+  TextFace(0);
+  TextSize(10);
+}
+
+void RestaurePoliceInterface(const PoliceSauvee* saved) {
+  if (saved != nullptr) {
+    TextFont(saved->police);
+    TextSize(saved->taille);
+  }
+  BackColor(kWhiteColor);
+  ForeColor(kBlackColor);
+}

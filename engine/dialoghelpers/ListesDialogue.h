@@ -95,3 +95,11 @@ void DessineTexteCoupe(const char* text, const Rect* rect);
 // beginning, else the end.
 void DessineTexteAjuste(int16_t margin, const char* text, const Rect* rect, bool keepStart);
 int16_t LargeurTexteInterface(const char* utf8);
+// Saves the port's font and size (when saved is not null) and sets the interface font,
+// plain, size 10; the restore also sets the background white and the foreground black.
+struct PoliceSauvee {
+  int16_t police;
+  int16_t taille;
+};
+void SauvePoliceInterface(PoliceSauvee* saved);
+void RestaurePoliceInterface(const PoliceSauvee* saved);
