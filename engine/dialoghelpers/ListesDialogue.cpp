@@ -209,10 +209,15 @@ void AjouteListeTexte(ListHandle list, uint32_t cell, const char* text) {
   }
   const Cell c = UnpackCell(cell);
   if (c.v < 0 || c.h < 0) return;
-  while (c.v >= (*list)->dataBounds.bottom)
-    if (LAddRow(1, 9999, list) < 0 || (*list)->dataBounds.bottom == 0) break;
-  while (c.h >= (*list)->dataBounds.right)
-    if (LAddColumn(1, 9999, list) < 0) break;
+  // A row or column that could not be added ends the loop.
+  for (int16_t n = (*list)->dataBounds.bottom; c.v >= n; n = (*list)->dataBounds.bottom) {
+    LAddRow(1, 9999, list);
+    if ((*list)->dataBounds.bottom <= n) break;
+  }
+  for (int16_t n = (*list)->dataBounds.right; c.h >= n; n = (*list)->dataBounds.right) {
+    LAddColumn(1, 9999, list);
+    if ((*list)->dataBounds.right <= n) break;
+  }
   if (c.v >= (*list)->dataBounds.bottom || c.h >= (*list)->dataBounds.right) return;
   const char* t = text ? text : "";
   const size_t n = std::strlen(t);
