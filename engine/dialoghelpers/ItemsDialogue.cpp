@@ -11,6 +11,7 @@
 #include "engine/dialoghelpers/Messages.h"
 #include "engine/dialoghelpers/VersionApplication.h"
 #include "engine/drawing/DessinPartition.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/prefs/UnitesLongueur.h"
 #include "engine/utils/EngineHooks.h"
@@ -680,7 +681,7 @@ void ProcItemBouton(DialogPtr dialog, int16_t item) {
   if (!IsItemVisible(dialog, item)) return;
   Rect r;
   GetItemRect(dialog, item, &r);
-  DessineBouton(&r, 305, 0, 1);
+  DessineBouton(&r, 305, false, true);
 }
 
 void ProcItemGrowBox(DialogPtr dialog, int16_t item) {

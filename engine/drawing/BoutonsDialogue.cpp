@@ -73,11 +73,11 @@ void DessineTitreControleTheme(DialogPtr, const Rect* rect, const char* utf8, bo
 }
 
 void SetItemTitleFromStr(DialogPtr dialog, int16_t item, bool pressed, int16_t kind) {
-  DialogItemRecord* it = GetDialogItemRecord(dialog, item);
-  if (it == nullptr) return;
+  const DialogItemEntry* e = GetDialogItemEntry(dialog, item);
+  if (e == nullptr) return;
   Rect r;
   GetItemRect(dialog, item, &r);
-  DessineTitreControleTheme(dialog, &r, GetChaineMessage(12), pressed, (it->type & 0x80) != 0, kind);
+  DessineTitreControleTheme(dialog, &r, GetChaineMessage(12), pressed, (e->kind & kDisabledDialogItem) != 0, kind);
 }
 
 void SetItemStdCallback(DialogPtr dialog, int16_t item, int16_t kind) {
@@ -87,6 +87,8 @@ void SetItemStdCallback(DialogPtr dialog, int16_t item, int16_t kind) {
 
 void DessineBoutonIcone(const Rect* rect, bool pressed) {
   if (rect == nullptr) return;
+  IxelDrawLogAppend("DessineBoutonIcone %d at %d %d %d %d", pressed ? 1 : 0, rect->left, rect->top, rect->right,
+                    rect->bottom);
   if (IsRedessinSurvolControle()) {
     if (CIconHandle icon = GetCIcon(pressed ? 132 : 131)) {
       PlotCIcon(rect, icon);

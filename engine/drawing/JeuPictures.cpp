@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/dialoghelpers/Dossiers.h"
-#include "engine/drawing/BoutonsDessines.h"
+#include "engine/drawing/BoutonsDialogue.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/ImagesBMP.h"
 #include "engine/prefs/PrefsGenerales.h"

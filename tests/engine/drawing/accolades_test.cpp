@@ -35,7 +35,8 @@ TEST(Accolades, NoteValueSymbols) {
     SCOPED_TRACE(c.duration);
     IxelDrawLogClear();
     DessineValeurNote(10, 10, c.duration, 12);
-    EXPECT_EQ(Count(IxelDrawLogText(), "DrawChar"), c.glyphs) << IxelDrawLogText();
+    // Each music character is drawn as one text run through its character set.
+    EXPECT_EQ(Count(IxelDrawLogText(), "DrawText"), c.glyphs) << IxelDrawLogText();
   }
 }
 

@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "engine/drawing/BoutonsDialogue.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/DessinPartition.h"
+#include "engine/drawing/JeuPictures.h"
+#include "support/DialogScript.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelDrawLog.h"
@@ -54,24 +57,32 @@ TEST_F(Boutons, OnlyTheThreeButtonKindsDraw) {
 }
 
 TEST_F(Boutons, StandardCallbacksOnlyForTheButtonKinds) {
-  DialogPtr d = IxelNewDialog(-1);
+  DialogPtr d = testsupport::DialogOfUserItems(3);
   ASSERT_NE(d, nullptr);
-  SetItemStdCallback(d, 1, 0);
-  SetItemStdCallback(d, 2, 3);
-  SetItemStdCallback(d, 3, 2);
-  EXPECT_NE(GetDialogItemRecord(d, 1)->draw, nullptr);
-  EXPECT_NE(GetDialogItemRecord(d, 2)->draw, nullptr);
-  EXPECT_EQ(GetDialogItemRecord(d, 3)->draw, nullptr);
-  IxelDisposeDialog(d);
+  struct Cas {
+    int16_t item, kind;
+    bool draws;
+  } cas[] = {{1, 0, true}, {2, 3, true}, {3, 2, false}};
+  for (const Cas& c : cas) {
+    testsupport::SetItemRect(d, c.item, Rect{10, 10, 40, 110});
+    SetItemStdCallback(d, c.item, c.kind);
+  }
+  for (const Cas& c : cas) {
+    SetPort(port.get());
+    Clear();
+    DessineItemDialogue(d, c.item);
+    EXPECT_EQ(Changed(port.get()) > 0, c.draws) << c.item;
+  }
+  DisposeDialog(d);
 }
 
 TEST_F(Boutons, DisabledButtonsAreVeiled) {
   const Rect r{10, 10, 40, 110};
   Clear();
-  DessineBouton(&r, 0, 0, 1);
+  DessineBouton(&r, 0, false, true);
   const uint32_t enabled = Pixel(port.get(), 60, 25);
   Clear();
-  DessineBouton(&r, 0, 0, 0);
+  DessineBouton(&r, 0, false, false);
   const uint32_t veiled = Pixel(port.get(), 60, 25);
   EXPECT_GT(veiled & 0xFF, enabled & 0xFF);
   EXPECT_NE(veiled, enabled);
