@@ -153,7 +153,7 @@ void SelectionneGlyphe(DialogPtr d, int16_t glyph) {
 
 void GlisseApercu(DialogPtr d) {
   Point depart{};
-  GetMouse(&depart);
+  if (!StillDownWait(&depart)) return;  // the press point
   const int16_t x0 = Entree().dX, y0 = Entree().dY;
   Point p = depart;
   while (StillDownWait(&p)) {
