@@ -276,6 +276,8 @@ bool OuvreRessourcesLangue() {
 void SwitchLanguage(int16_t langue) {
   if (langue < 0 || langue >= kNbLangues) return;
   int16_t ancienne = LangueProgramme;
+  // The same language again: its files are opened anew (a newer copy may have come).
+  if (langue == ancienne) FermeRessourcesLangue();
   LangueProgramme = langue;
   // The old kit stays open until the new one is usable, so a failed switch never leaves the
   // program without its strings (and never ends it with documents unsaved).
