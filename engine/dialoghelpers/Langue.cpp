@@ -273,6 +273,32 @@ bool OuvreRessourcesLangue() {
   return OuvreKit(LangueProgramme);
 }
 
+bool OuvreRessourcesLangueDemarrage() {
+  auto alerte = [](const char* texte) {
+    if (gRappels.alerteTexte) gRappels.alerteTexte(texte);
+    else std::fprintf(stderr, "%s\n", texte);
+  };
+  bool ok = OuvreRessourcesLangue();
+  if (!ok) {
+    LangueProgramme = -1;
+    EcritFichierLangue();
+    alerte("Previous language kit not found, locating valid language kit.");
+    for (int16_t l = 0; l < kNbLangues && !ok; l++) {
+      LangueProgramme = l;
+      ok = OuvreKit(l);
+    }
+    if (!ok) {
+      LangueProgramme = -1;
+      alerte("No language kit found, please reinstall the program or download it again from our web site.");
+      return false;
+    }
+    EcritFichierLangue();
+  }
+  UseRessourcesLangue();
+  SetLayoutRightToLeftRedraw(IsLangueArabe(LangueProgramme), nullptr);
+  return true;
+}
+
 void SwitchLanguage(int16_t langue) {
   if (langue < 0 || langue >= kNbLangues) return;
   int16_t ancienne = LangueProgramme;

@@ -44,6 +44,10 @@ int16_t LitFichierLangue();
 void EcritFichierLangue();
 
 bool OuvreRessourcesLangue();
+// Start-up: the kit of Langue.cfg, else (after an alert) the first language whose kit
+// opens; false after the alert that no kit was found (the program ends). Then the kit's
+// first file is made current and the right-to-left layout set for Arabic.
+bool OuvreRessourcesLangueDemarrage();
 void SwitchLanguage(int16_t langue);
 int16_t ChoisitLangueDialogue();
 bool IsLangueDisponible(int16_t langue);

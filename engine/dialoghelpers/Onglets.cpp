@@ -489,13 +489,7 @@ void DessineListeOngletsItem(DialogPtr dialog, int16_t item) {
 
 bool DialogueOnglets(WindowPtr parent, int16_t dlogId, int16_t tongId, int16_t, int16_t* current,
                      const RappelsOnglets& rappels, bool returnCloses, Rect* windowRect) {
-  int16_t initial = gSuivant;
-  if (gSuivantNom[0] != 0) {
-    int16_t trouve = TrouveOngletNom(tongId, gSuivantNom);
-    if (trouve >= 0) initial = trouve;
-  }
-  gSuivant = -1;
-  gSuivantNom[0] = 0;
+  int16_t initial = PrendOngletInitial(tongId);
   return Execute(parent, dlogId, tongId, current, rappels, returnCloses, windowRect, false, initial);
 }
 

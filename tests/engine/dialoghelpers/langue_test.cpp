@@ -193,6 +193,24 @@ TEST_F(Langue, MissingFurtherFileAlertsOncePerTwentySeconds) {
   EXPECT_NE(dialogtest::gCollapsed.find("FrPlus"), std::string::npos);
 }
 
+TEST_F(Langue, StartUpFallsBackToTheFirstUsableKit) {
+  MakeFolderPath(dir.Sub("config/Vorlane").c_str());
+  WriteConfig({0x01, 0x02, 0x00, 0x03});  // German, whose kit has another version
+  EXPECT_TRUE(OuvreRessourcesLangueDemarrage());
+  EXPECT_EQ(LangueProgramme, 0);
+  EXPECT_EQ(ReadConfig(), (std::vector<uint8_t>{1, 2, 0, 0}));
+  EXPECT_EQ(CurResFile(), RefLangueFichier1);
+  ASSERT_FALSE(gAlertes.empty());
+  EXPECT_EQ(gAlertes[0], "Previous language kit not found, locating valid language kit.");
+
+  FermeRessourcesLangue();
+  gAlertes.clear();
+  for (const char* n : {"Fr", "En"}) std::remove((app + "/Rsrc/" + n + ".rsr").c_str());
+  LangueProgramme = 3;
+  EXPECT_FALSE(OuvreRessourcesLangueDemarrage());
+  EXPECT_EQ(gAlertes.back(), "No language kit found, please reinstall the program or download it again from our web site.");
+}
+
 const char kDico[] =
     "Ignored=Ignore\r\n"
     "FRANCAIS\n"
