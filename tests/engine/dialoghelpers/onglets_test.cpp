@@ -51,6 +51,7 @@ struct Trace {
   int leaves = 0;
   bool postF2 = false;
   bool arrowsHidden = false;
+  std::vector<std::string> titles;
 };
 Trace* gTrace = nullptr;
 
@@ -90,7 +91,7 @@ class Onglets : public dialogtest::ResourceFile {
     ResourceFile::SetUp();
     std::string dlog = Be16(60) + Be16(60) + Be16(300) + Be16(500) + Be16(5) + std::string(4, '\0') +
                        std::string(4, '\0') + Be16(600);
-    dlog += static_cast<char>(4);
+    dlog += static_cast<char>(5);
     dlog += "Prefs";
     Add(FourCC("DLOG"), 500, dlog);
     Add(FourCC("DITL"), 600, TabItems("first"));
@@ -219,6 +220,28 @@ TEST_F(Onglets, F2ShowsTheReportAndSendsOnlyWhenAgreed) {
     EXPECT_EQ(gConfirms, 1);
     EXPECT_EQ(gSent, agree ? 1 : 0);
   }
+}
+
+// Posts the script's keys one per turn, then clicks Cancel.
+void KeysThenCancel(DialogPtr d, void*) {
+  Trace& t = *gTrace;
+  if (t.next < t.script.size()) {
+    PostEventFull(keyDown, static_cast<uint64_t>(t.script[t.next++]), activeFlag, TickCount(), nullptr);
+    return;
+  }
+  t.titles.push_back(d->window.title);
+  PostDialogItemClick(d, 2);
+}
+
+TEST_F(Onglets, ListFormArrowsAndTitle) {
+  SetModalEventSource(KeysThenCancel, nullptr);
+  trace.script = {31, 31, 30};  // down, down (wraps), up
+  int16_t current = 0;
+  EXPECT_FALSE(DialogueOngletsListe(500, 500, 0, &current, rappels, nullptr));
+  EXPECT_EQ(trace.shown, (std::vector<int16_t>{0, 2, 0, 2}));
+  ASSERT_FALSE(trace.titles.empty());
+  EXPECT_EQ(trace.titles[0], "Prefs: tab");
+  EXPECT_EQ(current, 1);
 }
 
 TEST(OngletsOctets, Decoding) {
