@@ -224,7 +224,9 @@ void InstalleRappelsLangue(const RappelsLangue& rappels) { gRappels = rappels; }
 int16_t DecodeFichierLangue(const uint8_t* data, size_t size) {
   if (data == nullptr || size < 4) return -1;
   if (((data[0] << 8) | data[1]) != kFormatLangue) return -1;
-  return static_cast<int16_t>((data[2] << 8) | data[3]);
+  const auto langue = static_cast<int16_t>((data[2] << 8) | data[3]);
+  // A number no kit has is unknown, like a damaged file.
+  return langue >= 0 && langue < kNbLangues ? langue : -1;
 }
 
 int16_t LitFichierLangue() {

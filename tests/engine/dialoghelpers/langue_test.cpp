@@ -112,7 +112,7 @@ TEST(LangueFichier, Decoding) {
     std::vector<uint8_t> bytes;
     int16_t langue;
   } cases[] = {{{1, 2, 0, 8}, 8}, {{1, 2, 0, 1, 9}, 1}, {{1, 3, 0, 8}, -1}, {{1, 2, 0}, -1},
-               {{}, -1},          {{1, 2, 0xFF, 0xFF}, -1}};
+               {{}, -1},          {{1, 2, 0xFF, 0xFF}, -1}, {{1, 2, 0, 9}, -1}, {{1, 2, 0x80, 0}, -1}, {{1, 2, 0, 0}, 0}};
   for (const Case& c : cases) EXPECT_EQ(DecodeFichierLangue(c.bytes.data(), c.bytes.size()), c.langue);
 }
 
