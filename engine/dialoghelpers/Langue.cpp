@@ -75,10 +75,11 @@ bool KitPresent(int16_t langue) {
     std::string nom = NomKit(langue, entree);
     if (nom.empty()) return false;
     int16_t avant = CurResFile();
+    // A file some other code holds open stays open.
+    const bool ouvert = FindResFileByName(nom.c_str()) != -1 || FindResFileByName((nom + ".rsr").c_str()) != -1;
     int16_t ref = TrouveFichierRessource(nom.c_str());
     if (ref <= 0) return false;
-    if (ref != RefLangueFichier1 && ref != RefLangueFichier2 && ref != RefLangueFichier8 && ref != avant)
-      CloseResFile(ref);
+    if (!ouvert && ref != avant) CloseResFile(ref);
     UseResFile(avant);
   }
   return true;
