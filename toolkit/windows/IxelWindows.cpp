@@ -12,6 +12,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/prefs/ApplicationName.h"
@@ -576,6 +577,7 @@ void CloseWindow(WindowPtr window) {
       }
   }
   ClearHoverForWindow(window);
+  RemoveDeferredEvents(window);
   FreeRegion(&window->structureRegion);
   FreeRegion(&window->contentRegion);
   FreeRegion(&window->updateRegion);
@@ -876,7 +878,5 @@ void ZoomWindow(WindowPtr window) {
   if (window == nullptr) return;
   IxelZoomWindow(window, (window->frameFlags & kFrameZoomed) ? inZoomIn : inZoomOut);
 }
-
-void RunDeferredEventCallbacks() {}
 
 int16_t IdleNullEvent(EventRecord*) { return 0; }

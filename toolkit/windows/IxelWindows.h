@@ -245,6 +245,4 @@ PortRecord* CopyWMgrPort();
 // Zooms out a plain window, zooms a zoomed one back in.
 void ZoomWindow(WindowPtr window);
 
-// Runs the deferred completion records queued for the main thread.
-void RunDeferredEventCallbacks();
 int16_t IdleNullEvent(EventRecord* event);
