@@ -416,6 +416,8 @@ Boolean X11PumpEvents() {
 
 uint16_t GetModifierState() { return gModifiers; }
 
+void SetModifierBits(uint16_t bits) { gModifiers = static_cast<uint16_t>(gModifiers | bits); }
+
 void GetKeyMapState(uint8_t out[16]) {
   if (out) std::memcpy(out, gKeyMap, sizeof gKeyMap);
 }
