@@ -38,6 +38,8 @@ void SetAppFocused(Boolean focused);
 Boolean IsAppFocused();
 // The toolkit's global mouse location (v in the low half, h in the high half).
 int32_t GetMouseLocation(Point* out);
+// The pump's mouse location (global); the X pointer does not move.
+void SetMouseLocation(Point where);
 
 // Wheel steps (negative = up) for the window under the pointer; true when delivered.
 Boolean DispatchWheelEvent(int16_t steps);
