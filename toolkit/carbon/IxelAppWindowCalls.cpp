@@ -251,7 +251,10 @@ void SetWindowStructureBoundsErase(WindowPtr window, const Rect* structure) {
 void SetWTitle(WindowPtr window, const char* utf8) {
   if (!window || !utf8) return;
   if (IsUnicodeTextMode()) {
-    SetWTitleUTF8(window, utf8);
+    if (CFStringRef title = CFStringCreateWithUTF8(utf8)) {
+      SetWTitleCFString(window, title);
+      CFRelease(title);
+    }
     return;
   }
   int32_t produced = 0;

@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/sound/IxelSound.h"
 #include "toolkit/sound/IxelWav.h"
@@ -313,5 +314,7 @@ void SysBeep(int16_t ticks) {
     PlayBeep(nullptr);
     return;
   }
+  HiliteMenuTitle(0);
   Delay(ticks, nullptr);
+  HiliteMenuTitle(0);
 }

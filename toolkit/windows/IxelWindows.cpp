@@ -714,6 +714,21 @@ void SetWTitleUTF8(WindowPtr window, const char* utf8) {
   SetPort(saved);
 }
 
+void SetWTitleCFString(WindowPtr window, CFStringRef title) {
+  if (window == nullptr) return;
+  char utf8[256] = "";
+  if (title != nullptr) CFStringGetCString(title, utf8, sizeof utf8, kCFStringEncodingUTF8);
+  SetWTitleUTF8(window, utf8);
+}
+
+OSErr CopyWindowTitleCFString(WindowPtr window, CFStringRef* title) {
+  if (title == nullptr) return paramErr;
+  *title = nullptr;
+  if (window == nullptr) return paramErr;
+  *title = CFStringCreateWithUTF8(window->title);
+  return *title ? noErr : memFullErr;
+}
+
 void SetWTitleText(WindowPtr window, const char* text) {
   if (window == nullptr) return;
   StoreTitle(window, text);

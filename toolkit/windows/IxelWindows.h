@@ -8,6 +8,7 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/strings/IxelCFString.h"
 
 struct EventRecord;
 struct ControlRecord;
@@ -215,6 +216,9 @@ void SetWTitleText(WindowPtr window, const char* text);
 void SetWTitleUTF8(WindowPtr window, const char* utf8);
 // At most 255 bytes and a terminator in the application's encoding.
 void GetWTitleText(WindowPtr window, char* out);
+// The title from and as a CFString-like string (UTF-16); the copy is the caller's.
+void SetWTitleCFString(WindowPtr window, CFStringRef title);
+OSErr CopyWindowTitleCFString(WindowPtr window, CFStringRef* title);
 
 // Background and the modified flag.
 void SetWindowBackgroundRGB(WindowPtr window, const RGBColor* colour);

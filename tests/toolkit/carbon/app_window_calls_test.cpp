@@ -74,6 +74,13 @@ TEST_F(AppWindowCalls, TitlesAreUTF8) {
   char out[256];
   GetWTitle(window, out);
   EXPECT_STREQ(out, "\xC3\xA9t\xC3\xA9");
+  CFStringRef copy = nullptr;
+  ASSERT_EQ(CopyWindowTitleCFString(window, &copy), noErr);
+  SetWTitle(window, "x");
+  SetWTitleCFString(window, copy);
+  CFRelease(copy);
+  GetWTitle(window, out);
+  EXPECT_STREQ(out, "\xC3\xA9t\xC3\xA9");
   const std::string longTitle(300, 'a');
   SetWTitle(window, longTitle.c_str());
   GetWTitle(window, out);

@@ -254,4 +254,25 @@ TEST_F(Clipboard, DroppedFileArrivesAsAnOpenDocumentEvent) {
   EXPECT_FALSE(TakeOpenDocumentPath(path, sizeof path));
 }
 
+std::string gHandled;
+
+int16_t TakeDrop(WindowPtr, const char* path) {
+  gHandled = path;
+  return 0;
+}
+
+TEST_F(Clipboard, DropOnAWindowGoesToItsHandler) {
+  FlushEvents(everyEvent, 0);
+  const Rect bounds{0, 0, 1000, 1000};
+  WindowPtr window = NewWindow(nullptr, &bounds, "drops", true, 0, kInFront, false, nullptr);
+  SetWindowFileDropHandler(window, TakeDrop);
+  gHandled.clear();
+  DropResult drop = DropFrom({{"STRING", "file:///tmp/handled.mus\r\n"}});
+  EXPECT_EQ(drop.accepted, 1);
+  EXPECT_EQ(gHandled, "/tmp/handled.mus");
+  char path[256];
+  EXPECT_FALSE(TakeOpenDocumentPath(path, sizeof path)) << "consumed by the window";
+  DisposeWindow(window);
+}
+
 }  // namespace
