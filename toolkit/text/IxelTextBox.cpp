@@ -1,6 +1,7 @@
 // Text drawn inside a box through a temporary edit record.
 #include <cstring>
 
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
@@ -17,7 +18,7 @@ void TETextBoxEx(const void* text, int32_t length, const Rect* eraseRect, const 
   if (te == nullptr) return;
   (*te)->encoding = encoding;
   if (eraseRect == nullptr || EmptyRect(eraseRect)) (*te)->eraseLines = 0;
-  else EraseRect(eraseRect);
+  else EraseRectThemed(eraseRect);
   (*te)->just = just;
   Handle copy = IxelNewHandle(length, FourCC("aaa1"));
   if (copy == nullptr) {
