@@ -9,6 +9,7 @@
 #include "toolkit/windows/IxelEmbedded.h"
 #include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelEventPump.h"
+#include "toolkit/x11/IxelPlatformStubs.h"
 #include "toolkit/x11/IxelPortImages.h"
 #include "toolkit/x11/IxelXCursors.h"
 
@@ -87,6 +88,7 @@ void ShowFrameEdgeCursor(int16_t edges) {
 
 void UpdateFrameCursor() {
   if (IsEmbeddedMode()) return;
+  GetGlobalMouse(nullptr);  // a moved mouse ends the obscured state
   Point mouse{};
   GetMouseLocation(&mouse);
   Rect local{}, global{};
@@ -95,7 +97,7 @@ void UpdateFrameCursor() {
       (mouse.h < local.left || mouse.h >= local.right || mouse.v < local.top ||
        mouse.v >= local.bottom))
     return;
-  if (gHideLevel > 0 || !gVisible) return;
+  if (gHideLevel > 0 || !gVisible || IsCursorObscured()) return;
   int16_t edges = EdgesUnderMouse();
   if (edges != 0) {
     ShowFrameEdgeCursor(edges);
