@@ -18,6 +18,7 @@
 #include "toolkit/sound/IxelSound.h"
 #include "toolkit/x11/IxelClipboardInternal.h"
 #include "toolkit/x11/IxelDisplayWindow.h"
+#include "toolkit/x11/IxelPlatformCursor.h"
 #include "toolkit/x11/IxelRefresh.h"
 #include "toolkit/x11/IxelWindowGeometry.h"
 #include "toolkit/x11/IxelX11Internal.h"
@@ -264,6 +265,7 @@ void PollPointer(Display* display) {
       DispatchWheelEvent(static_cast<int16_t>(gWheel));
       gWheel = 0;
     }
+    UpdateFrameCursor();
   } else if (gButtons != 0) {
     uint16_t old = gButtons;
     gButtons = 0;
