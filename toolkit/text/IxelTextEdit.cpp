@@ -14,6 +14,7 @@
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/TextEditInternal.h"
+#include "toolkit/x11/IxelPlatformHooks.h"
 
 using namespace teinternal;
 
@@ -533,6 +534,16 @@ void TEIdle(TEHandle te) {
       TEDrawCaret(te, !(*te)->caretShown);
     }
   }
+  // The input method shows its text at the selection start, in the record's typing style.
+  Point spot{0, 0};
+  TEGetPoint((*te)->selStart, te, &spot);
+  PortRecord* saved = CurrentPort();
+  if ((*te)->port) SetPort((*te)->port);
+  LocalToGlobal(&spot);
+  SetPort(saved);
+  const TextStyle& style = (*te)->textStyle;
+  const TextInputSpot typing{spot.h, spot.v, style.font, style.size, style.face};
+  SetTextInputSpot(spot.h, spot.v, &typing);
 }
 
 // Scrolling.

@@ -5,6 +5,7 @@
 
 #include "TextEditFixture.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/x11/IxelPlatformHooks.h"
 
 using tefixture::Record;
 
@@ -222,3 +223,21 @@ TEST(TextEditLayout, HebrewSegmentsReadRightToLeft) {
 }
 
 }  // namespace
+
+TEST(TextEditIdle, TellsThePlatformWhereTypedTextGoes) {
+  tefixture::Record r("abc");
+  PortRecord* port = r->port;
+  ASSERT_NE(port, nullptr);
+  port->globalOrigin = Point{100, 50};
+  TEActivate(r.get());
+  TESetSelect(2, 2, r.get());
+  TEIdle(r.get());
+  Point local{0, 0};
+  TEGetPoint(2, r.get(), &local);
+  TextInputSpot spot{};
+  GetTextInputSpot(&spot);
+  EXPECT_EQ(spot.x, 50 + local.h - port->portRect.left);
+  EXPECT_EQ(spot.y, 100 + local.v - port->portRect.top);
+  EXPECT_EQ(spot.size, 12);
+  port->globalOrigin = Point{0, 0};
+}
