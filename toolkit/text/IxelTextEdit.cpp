@@ -10,6 +10,7 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegionDraw.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -557,9 +558,19 @@ void TEScroll(int32_t dh, int32_t dv, TEHandle te) {
   r->destRect.right += dh;
   r->destRect.top += dv;
   r->destRect.bottom += dv;
-  // The whole view is drawn again at its new place.
-  Rect view = r->viewRect;
-  TEUpdate(&view, te);
+  const Rect view = r->viewRect;
+  PortRecord* saved = CurrentPort();
+  if (r->port) SetPort(r->port);
+  RgnHandle exposed = NewRgn();
+  ScrollRect(&view, static_cast<int16_t>(dh), static_cast<int16_t>(dv), exposed);
+  Rect redraw = exposed ? (*exposed)->rgnBBox : view;
+  DisposeRgn(exposed);
+  SetPort(saved);
+  if (!EmptyRect(&redraw)) {
+    InsetRect(&redraw, -1, -1);
+    SectRect(&redraw, &view, &redraw);
+    TEUpdate(&redraw, te);
+  }
   TEChangeSelection((*te)->selAnchor, (*te)->selActive, te);
   RefreshSelPoint(te);
 }
