@@ -590,6 +590,7 @@ ControlHandle NearestVerticalScrollBar(WindowPtr window, Point p) {
 }  // namespace
 
 Boolean DispatchWheelEvent(int16_t steps) {
+  if (!gWheelDispatch) return false;
   WindowPtr window = nullptr;
   if (FindWindow(gMouse, &window) < inNoWindow) window = FrontWindow();
   if (!window) return false;

@@ -45,6 +45,9 @@ TEST(EventPumpWheel, HandlerFirstThenTheNearestScrollBar) {
   GetNextEvent(everyEvent, &e, 0);
   EXPECT_EQ(gDelta, 2);
   EXPECT_FALSE(GetNextEvent(1u << mouseDown, &e, 0));
+  SetWheelDispatch(false);
+  EXPECT_FALSE(DispatchWheelEvent(1));
+  SetWheelDispatch(true);
   DisposeWindow(window);
   EXPECT_FALSE(DispatchWheelEvent(1));  // no window
   SetMouseLocation(Point{0, 0});
