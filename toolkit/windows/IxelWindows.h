@@ -17,7 +17,10 @@ typedef ControlRecord** ControlHandle;
 struct IxelWindowRecord;
 typedef IxelWindowRecord* WindowPtr;
 typedef int16_t (*WindowDefProc)(int16_t variation, WindowPtr window, int16_t message, int32_t param);
-typedef int16_t (*WindowDropHandler)(WindowPtr window, const char* path);
+// (window, point in its local coordinates, item number, path, check only): 0 when the drop is
+// accepted (check) or consumed.
+typedef int16_t (*WindowDropHandler)(WindowPtr window, Point where, int32_t item, const char* path,
+                                     Boolean checkOnly);
 typedef int32_t (*WindowHookProc)(WindowPtr window, int32_t message, void* data);
 
 // Soft drop shadow of a window, from the theme of its class (16 bytes).

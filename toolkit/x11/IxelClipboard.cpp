@@ -157,11 +157,10 @@ bool TakeDroppedPath(int32_t index, const char* path, void* data) {
   const bool openAsDocument = GetPlatformIdentity().openDroppedFiles != 0;
   WindowPtr window = FindWindowAtPoint(c->where);
   if (c->check) {
-    // The handler has no check-only call: a window with one is taken to accept.
-    if (openAsDocument || (window && window->dropHandler)) c->handled++;
+    if (openAsDocument || CallWindowDropHandlerAt(window, c->where, index, path, true) == 0) c->handled++;
     return true;
   }
-  if (window && window->dropHandler && CallWindowDropHandler(window, index, path) == 0) {
+  if (CallWindowDropHandlerAt(window, c->where, index, path, false) == 0) {
     c->handled++;
     return true;
   }

@@ -256,8 +256,11 @@ TEST_F(Clipboard, DroppedFileArrivesAsAnOpenDocumentEvent) {
 
 std::string gHandled;
 
-int16_t TakeDrop(WindowPtr, const char* path) {
-  gHandled = path;
+// Takes .mus files only.
+int16_t TakeDrop(WindowPtr, Point, int32_t, const char* path, Boolean checkOnly) {
+  const std::string p = path;
+  if (p.size() < 4 || p.compare(p.size() - 4, 4, ".mus") != 0) return -1;
+  if (!checkOnly) gHandled = p;
   return 0;
 }
 
@@ -272,6 +275,25 @@ TEST_F(Clipboard, DropOnAWindowGoesToItsHandler) {
   EXPECT_EQ(gHandled, "/tmp/handled.mus");
   char path[256];
   EXPECT_FALSE(TakeOpenDocumentPath(path, sizeof path)) << "consumed by the window";
+  // Refused by the handler: opened as a document (the open-dropped-files option is on).
+  gHandled.clear();
+  drop = DropFrom({{"STRING", "file:///tmp/other.txt\r\n"}});
+  EXPECT_TRUE(gHandled.empty());
+  ASSERT_TRUE(TakeOpenDocumentPath(path, sizeof path));
+  EXPECT_STREQ(path, "/tmp/other.txt");
+
+  // Without the open-dropped-files option the handler alone decides, already while the drag moves.
+  const PlatformIdentity saved = GetPlatformIdentity();
+  PlatformIdentity identity = saved;
+  identity.openDroppedFiles = 0;
+  SetPlatformIdentity(identity);
+  drop = DropFrom({{"STRING", "file:///tmp/other.txt\r\n"}});
+  EXPECT_EQ(drop.accepted, 0);
+  EXPECT_FALSE(TakeOpenDocumentPath(path, sizeof path));
+  drop = DropFrom({{"STRING", "file:///tmp/again.mus\r\n"}});
+  EXPECT_EQ(drop.accepted, 1);
+  EXPECT_EQ(gHandled, "/tmp/again.mus");
+  SetPlatformIdentity(saved);
   DisposeWindow(window);
 }
 
