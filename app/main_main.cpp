@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/shell/ApplicationIdentity.h"
+#include "app/shell/Demarrage.h"
 #include "app/shell/Shell.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/events/IxelSingleInstance.h"
@@ -27,5 +28,8 @@ int main(int argc, char** argv) {
   if (!StartSingleInstance(argc, argv, path)) return 1;
   if (path[0] == 0) return 0;  // the running instance opens the paths
   KeepApplicationPath(path);
-  return RunApplication();
+  if (int status = DemarreApplication()) return status;
+  int status = RunApplication();
+  TermineApplication();
+  return status;
 }

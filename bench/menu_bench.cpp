@@ -1,6 +1,6 @@
-// A 40-item menu, every fourth item holding a 10-item submenu: built, sized and drawn into
-// an offscreen with its submenus (BM_OpenAndDrawMenu), against as many plain fills of the
-// same panes (BM_FillMenuPanes).
+// A 40-item menu, every fourth item holding a 10-item submenu: built, sized, opened in pane
+// windows and drawn with its submenus (BM_OpenAndDrawMenu), against as many plain fills of
+// the same panes in an offscreen (BM_FillMenuPanes).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/menus/IxelMenuDef.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/windows/IxelWindowSettings.h"
 
 namespace {
 
@@ -36,10 +37,16 @@ MenuRef BuildMenu(int16_t id, int count, const char* word) {
   return m;
 }
 
-void DrawPane(MenuRef m) {
+// Opens the menu's pane window at the left edge given, draws the items and closes it.
+void DrawPane(MenuRef m, int16_t left) {
   CalcMenuSize(m);
-  Rect pane{0, 0, m->menuHeight, m->menuWidth};
-  ColumnMenuDefProc(kMenuDrawMsg, m, &pane, 0, nullptr);
+  Rect bounds{30, left, static_cast<int16_t>(30 + m->menuHeight), static_cast<int16_t>(left + m->menuWidth)};
+  WindowPtr pane = NewMenuWindow(&bounds, nullptr, m->isHierarchical ? 11 : 10);
+  m->paneWindow = pane;
+  Rect local = pane->port.portRect;
+  ColumnMenuDefProc(kMenuDrawMsg, m, &local, 0, nullptr);
+  m->paneWindow = nullptr;
+  DisposeMenuWindow(pane);
 }
 
 void BM_OpenAndDrawMenu(benchmark::State& state) {
@@ -52,8 +59,8 @@ void BM_OpenAndDrawMenu(benchmark::State& state) {
       InsertMenu(subs[k], -1);
       GetMenuItemRecord(m, static_cast<int16_t>(4 * k + 1))->itemSubmenuID = static_cast<int16_t>(100 + k);
     }
-    DrawPane(m);
-    for (MenuRef s : subs) DrawPane(s);
+    DrawPane(m, 10);
+    for (MenuRef s : subs) DrawPane(s, static_cast<int16_t>(10 + m->menuWidth));
     for (MenuRef s : subs) DisposeMenu(s);
     DisposeMenu(m);
   }

@@ -1,13 +1,17 @@
 #include "app/shell/Confirmations.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
+#include "app/shell/ShellServices.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/utils/EngineHooks.h"
 #include "formats/archives/ArchivesZip.h"
+#include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
 #include "formats/export/PngDecode.h"
+#include "jukebox/ExportVorWeb.h"
+#include "player/UpdateBlock.h"
 #include "toolkit/core/IxelHooks.h"
 #include "voice/ChantPortee.h"
 
@@ -31,7 +35,15 @@ void InstallShellHooks() {
   EngineHooks engine{};
   engine.bigBadError = BigBadError;
   engine.markPartSungDirty = MarkPartSungDirty;
+  engine.rememberUndoStep = RememberUndoStep;
+  engine.debutBlocageMaj = DebutBlocageMaj;
+  engine.finBlocageMaj = FinBlocageMaj;
+  engine.alerteRessource = AlerteRessource;
+  engine.activeDocument = ActiveDocument;
+  engine.messageStr = MessageStr;
   InstallEngineHooks(engine);
 
   InstalleArchivesZip();
+  InstalleDocumentSVG();
+  InstalleExportVorWeb();
 }

@@ -1,6 +1,10 @@
 #include "engine/audio/Flux.h"
 
+#include <vector>
+
+#include "engine/samples/ConversionEchantillons.h"
 #include "engine/score/Portee.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -9,8 +13,34 @@ struct Flux {
   int16_t channels;
   int32_t rate;
   int16_t bits;
-  int32_t length;
+  int32_t length;               // at least the samples held
+  int32_t position;             // read position
+  std::vector<int32_t> samples; // common 32-bit form, cut to the stream's width
 };
+
+// The sample as the stream's width keeps it.
+int32_t AuFormat(int32_t value, int16_t bits) {
+  switch (bits) {
+    case 8: return static_cast<int32_t>(static_cast<uint32_t>(value) & 0xFF000000u);
+    case 16: return static_cast<int32_t>(static_cast<uint32_t>(value) & 0xFFFF0000u);
+    case 24: return static_cast<int32_t>(static_cast<uint32_t>(value) & 0xFFFFFF00u);
+    case 32: return value;
+    default: return 0;
+  }
+}
+
+bool Ajoute(Flux* f, const int32_t* values, int32_t count) {
+  if (count <= 0) return true;
+  try {
+    f->samples.reserve(f->samples.size() + static_cast<size_t>(count));
+  } catch (...) {
+    return false;
+  }
+  for (int32_t i = 0; i < count; ++i) f->samples.push_back(AuFormat(values[i], f->bits));
+  if (static_cast<int64_t>(f->samples.size()) > f->length)
+    f->length = static_cast<int32_t>(f->samples.size());
+  return true;
+}
 
 constexpr int kMaxFlux = 256;
 Flux gFlux[kMaxFlux];
@@ -33,8 +63,8 @@ int16_t Alloue(const Flux& f) {
 
 }  // namespace
 
-int16_t CreeFlux(const char*, int16_t, int16_t channels, int32_t rate, int16_t bits) {
-  return Alloue(Flux{true, channels, rate, bits, 0});
+int16_t CreeFlux(const char*, int32_t, int16_t channels, int32_t rate, int16_t bits) {
+  return Alloue(Flux{true, channels, rate, bits, 0, 0, {}});
 }
 
 int16_t DupliqueFlux(int16_t stream, int16_t, int16_t) {
@@ -65,11 +95,79 @@ bool LitEchantillonsPiste(PorteeHandle staff, int32_t first, int32_t* buffer, in
   Flux* f = staff ? Trouve((*staff)->streamNumber) : nullptr;
   if (f == nullptr || buffer == nullptr || first < 0 || count < 0) return false;
   if (static_cast<int64_t>(first) + count > f->length) return false;
-  // Streams hold no sample data yet: every frame reads as silence.
-  for (int32_t i = 0; i < count; ++i) buffer[i] = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    size_t k = static_cast<size_t>(first) + static_cast<size_t>(i);
+    buffer[i] = k < f->samples.size() ? f->samples[k] : 0;
+  }
   return true;
 }
 
 void SetLongueurFlux(int16_t stream, int32_t length) {
   if (Flux* f = Trouve(stream)) f->length = length < 0 ? 0 : length;
+}
+
+int32_t LongueurFlux(int16_t stream) {
+  Flux* f = Trouve(stream);
+  return f ? f->length : 0;
+}
+
+void SetPosFlux(int16_t stream, int32_t position) {
+  if (Flux* f = Trouve(stream)) f->position = position < 0 ? 0 : position;
+}
+
+int32_t ReadFlux(int32_t* buffer, int32_t count, int16_t stream) {
+  Flux* f = Trouve(stream);
+  if (f == nullptr || buffer == nullptr || count <= 0) return 0;
+  for (int32_t i = 0; i < count; ++i) {
+    int64_t k = static_cast<int64_t>(f->position) + i;
+    buffer[i] = k < static_cast<int64_t>(f->samples.size()) ? f->samples[static_cast<size_t>(k)] : 0;
+  }
+  int64_t next = static_cast<int64_t>(f->position) + count;
+  f->position = next > INT32_MAX ? INT32_MAX : static_cast<int32_t>(next);
+  return count;
+}
+
+bool WriteFluxNatif(const void* buffer, int32_t count, int16_t stream) {
+  Flux* f = Trouve(stream);
+  if (f == nullptr || (buffer == nullptr && count > 0)) return false;
+  const uint8_t* p = static_cast<const uint8_t*>(buffer);
+  int32_t octets = f->bits / 8;
+  if (octets <= 0) return false;
+  std::vector<int32_t> valeurs(static_cast<size_t>(count > 0 ? count : 0));
+  for (int32_t i = 0; i < count; ++i)
+    valeurs[static_cast<size_t>(i)] = LitEchantillon32(p + static_cast<int64_t>(i) * octets, f->bits, -1);
+  return Ajoute(f, valeurs.data(), count);
+}
+
+bool WriteFlux32b(const int32_t* buffer, int32_t count, int16_t stream) {
+  Flux* f = Trouve(stream);
+  if (f == nullptr || (buffer == nullptr && count > 0)) return false;
+  return Ajoute(f, buffer, count);
+}
+
+bool ConvertitFormatFlux(int16_t stream, int32_t rate, int16_t bits) {
+  Flux* f = Trouve(stream);
+  if (f == nullptr) return false;
+  if (rate <= 0) rate = f->rate;
+  if (bits <= 0) bits = f->bits;
+  if (rate == f->rate && bits == f->bits) return true;
+  if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  std::vector<int32_t> sortie;
+  if (rate != f->rate && !f->samples.empty()) {
+    int32_t n = 0;
+    Ptr p = ReechantillonneSon(f->samples.data(), static_cast<int32_t>(f->samples.size()), f->rate,
+                               32, true, rate, 32, &n);
+    if (p == nullptr) return false;
+    const int32_t* v = reinterpret_cast<const int32_t*>(p);
+    sortie.assign(v, v + n);
+    IxelDisposePtr(p);
+  } else {
+    sortie = f->samples;
+  }
+  f->rate = rate;
+  f->bits = bits;
+  f->samples.clear();
+  f->length = 0;
+  f->position = 0;
+  return Ajoute(f, sortie.data(), static_cast<int32_t>(sortie.size()));
 }

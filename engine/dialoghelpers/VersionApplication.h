@@ -1,4 +1,4 @@
-// The program's product name and version text.
+// The program's product name and version text, and the version-number comparison.
 #pragma once
 
 #include <cstdint>
@@ -6,5 +6,12 @@
 // The product name ("Tessaro" unless set) into out (size bytes).
 void CopieNomProduit(char* out, int32_t size);
 void SetNomProduit(const char* name);
-// True with the version text "major.minor.patch" in buffer (size bytes).
-bool GetVersionApplication(char* buffer, int32_t size);
+// The version text of the 'vers' 1 resource into buffer (size bytes), followed by
+// ",64bits" unless the short form is asked; "1.0.0" when no file holds one. False for a
+// pre-release (the text holds the byte 0xA7).
+bool GetVersionApplication(char* buffer, int32_t size, bool formeCourte = true);
+// "major.minor.release" with an optional letter and number ("2.1.0b3") as one
+// comparable number.
+int32_t ValeurVersion(const char* text);
+// 1 when a is higher than b, -1 when lower, 0 when equal.
+int16_t CompareVersions(const char* a, const char* b);

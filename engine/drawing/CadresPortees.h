@@ -1,6 +1,7 @@
 // Score drawing services called by the score model.
 #pragma once
 
+#include "engine/drawing/PoliceMusicale.h"
 #include "engine/score/PorteeOps.h"
 
 void PlaceCadresPortees(DocumentPartition* doc);
@@ -9,5 +10,3 @@ void InvalideGrilleAccords(PartitionHandle score);
 void SupprimeGraphiquesEvenement(PorteeHandle staff, int32_t slot);
 // Invalidates the band that shows the range lists above the staves.
 void InvalideBandeauPlages(DocumentPartition* doc);
-// Sets the current port's font to the music-symbol font.
-void TextFontMusique();

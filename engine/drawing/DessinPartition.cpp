@@ -10,23 +10,6 @@ namespace {
 int16_t gCurseur = 40;
 }
 
-void DessineTexteRect(const char* text, int16_t length, const Rect* r, int16_t alignment,
-                      int16_t) {
-  if (text == nullptr || r == nullptr || length <= 0) return;
-  std::string s(text, static_cast<size_t>(length));
-  IxelDrawLogAppend("DrawTextRect \"%s\" in %d %d %d %d align %d", s.c_str(), r->left, r->top,
-                    r->right, r->bottom, alignment);
-}
-
-void SetTextStyle(int32_t font, int16_t style, int16_t size) {
-  IxelDrawLogAppend("SetTextStyle %d %d %d", font, style, size);
-  TextFont(static_cast<int16_t>(font));
-  TextFace(style);
-  TextSize(size);
-}
-
-void DessineCaractereJeu(int16_t glyph) { IxelDrawChar(glyph); }
-
 void SetCurseurNum(int16_t cursor) { gCurseur = cursor; }
 int16_t GetCurseurNum() { return gCurseur; }
 

@@ -222,7 +222,8 @@ int16_t ConvertitTextesEnParoles(PorteeHandle source, PorteeHandle target) {
   for (char& c : texte)
     if (c == '[' || c == ']') c = ' ';
   DisposeTextBlocks(target);
-  int16_t r = SetScoreTextElement(target, 1, texte.c_str());
+  int16_t r = SetScoreTextElement(target, BlocTexteParoles, texte.c_str(),
+                                    static_cast<int32_t>(texte.size()), nullptr, false);
   if (target != source) {
     PartitionHandle score = (*source)->score;
     for (int16_t i = 0; score != nullptr && i < (*score)->staffCount; ++i)

@@ -8,6 +8,11 @@
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/editing/Editing.h"
 #include "engine/links/OSTTEXT.h"
+#include "engine/score/Recalcul.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/links/CommandesSelection.h"
 #include "engine/links/ReglagesMarques.h"
 #include "engine/playback/SelectionFX.h"
 #include "engine/score/PorteesAuPoint.h"
@@ -31,32 +36,45 @@ uint16_t FiltreContenuPressePapiers = 0xFFFF;
 
 namespace {
 
-constexpr OSType kTypeEvenements = FourCC("Tevt");
-
-struct EvenementCopie {
-  int32_t debut;
-  EvenementRecord rec;
-};
-
-// Longest pasted note.
-constexpr int32_t kDureeMaxCollee = 16 * kTicksRonde;
-
-// The notes of clipboard data, read whole before the staff changes: data that is not
-// a whole number of copies, or a note with a duration or start that the score cannot
-// hold, refuses the paste.
-bool CopiesCollables(Handle h, int32_t len, PartitionHandle score, std::vector<EvenementCopie>* out) {
-  constexpr int32_t taille = static_cast<int32_t>(sizeof(EvenementCopie));
-  if (len <= 0 || len % taille != 0) return false;
-  const int32_t finMax = GetTempsDebutMesure(score, kMaxMesuresPartition);
-  for (int32_t i = 0; i < len / taille; ++i) {
-    EvenementCopie c;
-    memcpy(&c, *h + static_cast<size_t>(i) * taille, sizeof c);
-    if (c.rec.pitch < 0) continue;  // rests and symbols are not pasted
-    if (c.rec.duration <= 0 || c.rec.duration > kDureeMaxCollee) return false;
-    if (c.debut < 0 || c.debut > finMax - c.rec.duration) return false;
-    out->push_back(c);
+// Copies the staff (or its whole group) after its group; each copy goes to `rappel`.
+PorteeHandle DupliqueGroupe(PartitionHandle score, PorteeHandle staff, int16_t wholeGroup,
+                            void (*rappel)(PorteeHandle copy)) {
+  int16_t head = GetIndexTeteGroupe(score, (*staff)->index);
+  int16_t end = head;
+  while (end + 1 < (*score)->staffCount && (*(*score)->staves[end])->joinToNext) ++end;
+  PorteeHandle last = nullptr;
+  int16_t from = wholeGroup ? head : (*staff)->index;
+  int16_t to = wholeGroup ? end : (*staff)->index;
+  for (int16_t i = from, at = static_cast<int16_t>(end + 1); i <= to; ++i, ++at) {
+    PorteeHandle source = (*score)->staves[i];
+    PorteeHandle copy = DupliquePortee(score, source, 0);
+    if (copy == nullptr) return nullptr;
+    (*copy)->selected = 0;
+    (*copy)->selectedSymbols = 0;
+    if ((*copy)->events != nullptr)
+      for (int32_t k = 0; k < (*copy)->eventCount; ++k)
+        reinterpret_cast<EvenementRecord*>(*(*copy)->events)[k].marks &= static_cast<uint8_t>(~0x04);
+    if ((*source)->instrument != nullptr) {
+      int16_t n = CopieInstrumentCopie(score, (*source)->instrumentIndex);
+      if (n >= 0) {
+        (*copy)->instrumentIndex = n;
+        (*copy)->instrument = (*score)->instruments + n;
+      }
+    }
+    if (!wholeGroup) {
+      (*copy)->joinToNext = 0;
+      (*copy)->groupRole = 0;
+    }
+    PrepareLiaisonsCopie(copy, at);
+    if (InserePortee(score, copy, at) < 0) {
+      LiberePortee(copy);
+      return nullptr;
+    }
+    RecalculePortees(score);
+    if (rappel) rappel(copy);
+    last = copy;
   }
-  return true;
+  return last;
 }
 
 }  // namespace
@@ -65,65 +83,22 @@ PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle sta
                                         int16_t wholeGroup, int16_t withUndo, int16_t label) {
   if (doc == nullptr || staff == nullptr || (*staff)->score == nullptr) return nullptr;
   PartitionHandle score = (*staff)->score;
-  int16_t head = GetIndexTeteGroupe(score, (*staff)->index);
-  int16_t end = head;
-  while (end + 1 < (*score)->staffCount && (*(*score)->staves[end])->joinToNext) ++end;
   if (withUndo) RememberUndoStep(doc, 512, label, 0);
   DebutBlocageMaj(score);
-  PorteeHandle first = nullptr;
-  int16_t from = wholeGroup ? head : (*staff)->index;
-  int16_t to = wholeGroup ? end : (*staff)->index;
-  for (int16_t i = from, at = static_cast<int16_t>(end + 1); i <= to; ++i, ++at) {
-    PorteeHandle copy = DupliquePortee(score, (*score)->staves[i], 0);
-    if (copy == nullptr) break;
-    if (!wholeGroup) {
-      (*copy)->joinToNext = 0;
-      (*copy)->groupRole = 0;
-    }
-    if (InserePortee(score, copy, at) < 0) {
-      LiberePortee(copy);
-      break;
-    }
-    if (first == nullptr) first = copy;
-  }
+  PorteeHandle last = DupliqueGroupe(score, staff, wholeGroup, nullptr);
+  InvalideCalculsPartition(score, RecalculHorizontal);
+  RedessineDocument(doc);
+  ActiveDocument(doc, nullptr);
   FinBlocageMaj(score);
-  return first;
+  return last;
 }
 
-void CopieSelectionPressePapiers(PartitionHandle score) {
-  if (score == nullptr || (*score)->staves == nullptr) return;
-  int32_t n = (*score)->firstSelectedStaff;
-  if (n < 0 || n >= (*score)->staffCount) return;
-  PorteeHandle staff = (*score)->staves[n];
-  int32_t count = (*staff)->eventCount;
-  if ((*staff)->events == nullptr) count = 0;
-  int32_t size = count * static_cast<int32_t>(sizeof(EvenementCopie));
-  auto* copies = reinterpret_cast<EvenementCopie*>(IxelNewPtrClear(size > 0 ? size : 1, FourCC("Tevt")));
-  if (copies == nullptr) return;
-  for (int32_t i = 0; i < count; ++i) {
-    copies[i].debut = GetDebutEvenement(staff, i);
-    copies[i].rec = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
-  }
-  ZeroScrap();
-  PutScrap(size, kTypeEvenements, copies);
-  IxelDisposePtr(reinterpret_cast<Ptr>(copies));
-}
-
-void AjoutePressePapiers(PartitionHandle score) {
-  if (score == nullptr || (*score)->staves == nullptr) return;
-  int32_t n = (*score)->firstSelectedStaff;
-  if (n < 0 || n >= (*score)->staffCount) return;
-  PorteeHandle staff = (*score)->staves[n];
-  Handle h = IxelNewHandle(0, FourCC("Tevt"));
-  if (h == nullptr) return;
-  int32_t len = GetScrap(h, kTypeEvenements, nullptr);
-  std::vector<EvenementCopie> copies;
-  if (!CopiesCollables(h, len, score, &copies)) {
-    IxelDisposeHandle(h);
-    return;
-  }
-  IxelDisposeHandle(h);
-  for (EvenementCopie& c : copies) InsereSymboleAuTemps(staff, &c.rec, c.debut, false, true, 1);
+PorteeHandle DupliquePorteeModele(PartitionHandle score, PorteeHandle staff, int16_t wholeGroup,
+                                  void (*callback)(PorteeHandle copy)) {
+  if (score == nullptr || staff == nullptr) return nullptr;
+  PorteeHandle last = DupliqueGroupe(score, staff, wholeGroup, callback);
+  InvalideCalculsPartition(score, RecalculHorizontal);
+  return last;
 }
 
 void PreserveAncragesNuances(PartitionHandle, int16_t) {}

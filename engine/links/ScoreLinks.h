@@ -3,6 +3,7 @@
 
 #include "engine/links/TexteStyle.h"
 #include "engine/links/Plages.h"
+#include "engine/links/PressePapiersSelection.h"
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
@@ -12,15 +13,15 @@
 
 
 
-// Duplicates a staff (or every staff of its group) after its group; the (first) copy or null.
+// Duplicates a staff (or every staff of its group) after its group, each copy with a copy
+// of its instrument and its own links; the last copy or null.
 PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle staff,
                                         int16_t wholeGroup, int16_t withUndo, int16_t label);
+// The same without undo and redraw, each copy passed to the callback (staff models).
+PorteeHandle DupliquePorteeModele(PartitionHandle score, PorteeHandle staff, int16_t wholeGroup,
+                                  void (*callback)(PorteeHandle copy));
 // Kinds of content copied and pasted (255 and 0xFFFF select every kind).
 extern uint16_t FiltreContenuPressePapiers;
-// Copies the selected staff's events to the clipboard; adds the clipboard's events into the
-// selected staff.
-void CopieSelectionPressePapiers(PartitionHandle score);
-void AjoutePressePapiers(PartitionHandle score);
 // Anchors of the score's text blocks and dynamics, tied to events (event id plus offset).
 void PreserveAncragesNuances(PartitionHandle score, int16_t flag);
 void RestaureAncragesNuances(PartitionHandle score, int16_t flag);

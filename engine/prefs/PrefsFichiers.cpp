@@ -17,6 +17,12 @@ void SetNbSauvegardes(int16_t n) { gNbSauvegardes = n; }
 bool IsCompacteSave() { return gCompacte; }
 bool IsRestaurePositionsFenetres() { return gRestaureFenetres; }
 void SetRestaurePositionsFenetres(bool on) { gRestaureFenetres = on; }
+
+namespace {
+bool gReouvreFenetres = true;
+}
+bool IsReouvreFenetres() { return gReouvreFenetres; }
+void SetReouvreFenetres(bool on) { gReouvreFenetres = on; }
 void SetCompacteSave(bool on) { gCompacte = on; }
 int32_t GetVersionSauvegarde() { return gVersion; }
 void SetVersionSauvegarde(int32_t version) { gVersion = version; }

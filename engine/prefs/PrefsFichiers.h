@@ -18,5 +18,8 @@ void SetDossierTemporairePrefere(const char* path);
 // Windows reopen where their document was saved. Default: on.
 bool IsRestaurePositionsFenetres();
 void SetRestaurePositionsFenetres(bool on);
+// The windows of the last run reopen at start (AUTOLOAD.CFG). Default: on.
+bool IsReouvreFenetres();
+void SetReouvreFenetres(bool on);
 int32_t GetTailleBlocCopie();  // never below 16384
 void SetTailleBlocCopie(int32_t size);

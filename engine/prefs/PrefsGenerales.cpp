@@ -13,3 +13,9 @@ bool SetMemoireVirtuelle(bool on) {
   gMemoireVirtuelle = on ? 1 : 0;
   return previous;
 }
+
+namespace {
+uint8_t gCharsetSauveTexte = 4;  // UTF-8
+}
+uint8_t GetCharsetSauveTexte() { return gCharsetSauveTexte; }
+void SetCharsetSauveTexte(uint8_t charset) { gCharsetSauveTexte = charset; }

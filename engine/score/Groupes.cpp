@@ -13,6 +13,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/VuePixels.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/links/SelectionPlages.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
@@ -314,35 +315,6 @@ void NomMembre(char* out, int32_t size, const char* headName, int32_t number) {
   out[o] = 0;
 }
 
-struct SelectionGardee {
-  int32_t first, last, start, end;
-  uint8_t kind;
-};
-
-SelectionGardee GardeSelection(PartitionHandle score) {
-  PartitionRecord* p = *score;
-  return {p->firstSelectedStaff, p->lastSelectedStaff, p->selectionStart, p->selectionEnd,
-          p->selectionKind};
-}
-
-void RemetSelection(PartitionHandle score, const SelectionGardee& s) {
-  PartitionRecord* p = *score;
-  p->firstSelectedStaff = s.first;
-  p->lastSelectedStaff = s.last;
-  p->selectionStart = s.start;
-  p->selectionEnd = s.end;
-  p->selectionKind = s.kind;
-}
-
-void SelectionnePorteeEntiere(PartitionHandle score, int16_t n) {
-  PartitionRecord* p = *score;
-  p->firstSelectedStaff = n;
-  p->lastSelectedStaff = n;
-  p->selectionStart = 0;
-  p->selectionEnd = INT32_MAX;
-  p->selectionKind = 0;
-}
-
 // Adds staff `from`'s content into staff `to` through the clipboard.
 void CopieDans(PartitionHandle score, int16_t from, int16_t to) {
   SelectionnePorteeEntiere(score, from);
@@ -411,12 +383,12 @@ int16_t FusionnePortees(DocumentPartition* doc, int16_t from, int16_t to) {
   if (from < 0 || to < 0 || from >= Nb(score) || to >= Nb(score)) return 0;
   DebutBlocageMaj(score);
   Handle scrap = GetScrapHandleCopy();
-  SelectionGardee sel = GardeSelection(score);
+  SelectionSauvee sel = SauveSelection(score);
   uint16_t filtre = FiltreContenuPressePapiers;
   FiltreContenuPressePapiers = 255;
   CopieDans(score, from, to);
   At(score, to)->groupRole = At(score, from)->groupRole;
-  RemetSelection(score, sel);
+  RestaureSelection(score, sel);
   SupprimePortee(score, from, 0);
   RestoreScrapHandle(scrap);
   FiltreContenuPressePapiers = filtre;
@@ -433,7 +405,7 @@ int16_t FusionneGroupe(DocumentPartition* doc, PorteeHandle staff) {
   int16_t head, last, end;
   if (!Bornes(staff, &score, &head, &last, &end)) return 0;
   Handle scrap = GetScrapHandleCopy();
-  SelectionGardee sel = GardeSelection(score);
+  SelectionSauvee sel = SauveSelection(score);
   for (int16_t m = end; m > head; --m) {
     if (m == 0) {
       SupprimePortee(score, m, 0);
@@ -442,7 +414,7 @@ int16_t FusionneGroupe(DocumentPartition* doc, PorteeHandle staff) {
     CopieDans(score, m, head);
     SupprimePortee(score, m, 0);
   }
-  RemetSelection(score, sel);
+  RestaureSelection(score, sel);
   RestoreScrapHandle(scrap);
   return 1;
 }

@@ -68,12 +68,12 @@ int32_t DegreEvenement(PorteeHandle staff, const EvenementRecord* ev, int32_t n,
   return GetAlterationsCourantes(staff, &copie, alt, &kind, n, t);
 }
 
-int32_t EffaceLiaison(PorteeHandle staff, int32_t n, void*) {
+int32_t EffaceLiaison(PorteeHandle staff, int32_t n, void*, uint8_t*) {
   SupprimeLiaisonSymbole(staff, n);
   return 1;
 }
 
-int32_t EffaceLienLigature(PorteeHandle staff, int32_t n, void*) {
+int32_t EffaceLienLigature(PorteeHandle staff, int32_t n, void*, uint8_t*) {
   SupprimeLienLigatureSymbole(staff, n);
   return 1;
 }

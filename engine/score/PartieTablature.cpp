@@ -80,7 +80,7 @@ struct CopiePosition {
   const EvenementRecord* model;
 };
 
-int32_t CopiePositionSymbole(PorteeHandle staff, int32_t n, void* argument) {
+int32_t CopiePositionSymbole(PorteeHandle staff, int32_t n, void* argument, uint8_t*) {
   auto* c = static_cast<CopiePosition*>(argument);
   TablatureRecord** part = GetPartStaffRecord(staff);
   EvenementRecord* ev = Evenement(staff, n);

@@ -41,12 +41,14 @@ enum : int {
 };
 
 struct PartitionRecord {
-  uint8_t selectionShown;
+  uint8_t selectionShown;            // a selection is active
   uint8_t audioSelection;
   int32_t audioSelectionPos[2];
   int32_t selectionStart, selectionEnd;
   int32_t firstSelectedStaff, lastSelectedStaff;
   uint8_t selectionKind;
+  uint8_t measureSelection;          // the selection was made on whole measures
+  uint8_t objectSelection;           // objects, not symbols, are selected
   uint8_t rebeam;
   Collection properties[2];
   int16_t tempo;

@@ -190,6 +190,12 @@ struct PorteeRecord {
   TextStyleRecord lastTextStyle; // style of the last text entered
   ReglagesFichierPortee fichier; // the settings only its file record and dialogs use
   Handle eventTable;            // EntreeTableEvenements ('evth'), null when none
+  // selection editing
+  int32_t cutLength;            // time the last deletion took from the staff, -1 nothing cut
+  uint8_t inactive;             // editing commands leave the staff alone
+  uint8_t selectedSymbols;      // some of its symbols carry the individual selection
+  int16_t displayMode;          // 1 drawn greyed, never edited
+  int32_t curveKey;             // non-zero: the staff holds a parameter curve
 };
 
 PorteeHandle NouvelEnregistrementPortee();

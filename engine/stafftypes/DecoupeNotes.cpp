@@ -17,6 +17,18 @@ int16_t NbPointsSymbole(PorteeHandle, const EvenementRecord* rec) {
   return 0;
 }
 
+namespace {
+
+// The first bar line after t and before fin, else fin.
+int64_t BarreSuivante(PartitionHandle score, int64_t t, int64_t fin) {
+  if (score == nullptr) return fin;
+  int32_t m = GetMesureAtTemps(score, static_cast<int32_t>(t));
+  int64_t suivante = GetTempsDebutMesure(score, m + 1);
+  return suivante > t && suivante < fin ? suivante : fin;
+}
+
+}  // namespace
+
 Handle DecoupeNoteEnLiees(PorteeHandle staff, int32_t n) {
   if (staff == nullptr || (*staff)->events == nullptr || n < 0 || n >= (*staff)->eventCount)
     return nullptr;
@@ -28,12 +40,7 @@ Handle DecoupeNoteEnLiees(PorteeHandle staff, int32_t n) {
   Handle pieces = IxelNewHandle(0, FourCC("Scg1"));
   if (pieces == nullptr) return nullptr;
   while (t < fin) {
-    int64_t barre = fin;
-    if (score != nullptr) {
-      int32_t m = GetMesureAtTemps(score, static_cast<int32_t>(t));
-      int64_t suivante = GetTempsDebutMesure(score, m + 1);
-      if (suivante > t && suivante < fin) barre = suivante;
-    }
+    int64_t barre = BarreSuivante(score, t, fin);
     EvenementRecord piece = ev;
     piece.duration = static_cast<int32_t>(barre - t);
     piece.cachedStart = static_cast<int32_t>(t);
@@ -42,6 +49,28 @@ Handle DecoupeNoteEnLiees(PorteeHandle staff, int32_t n) {
       return nullptr;
     }
     t = barre;
+  }
+  return pieces;
+}
+
+Handle DecoupeDureeMesures(PartitionHandle score, int32_t temps, int32_t duree) {
+  if (duree <= 0) return nullptr;
+  Handle pieces = IxelNewHandle(0, FourCC("Scg1"));
+  if (pieces == nullptr) return nullptr;
+  int64_t t = temps, fin = static_cast<int64_t>(temps) + duree;
+  while (t < fin) {
+    int64_t barre = BarreSuivante(score, t, fin);
+    // Inside a measure: the largest standard values first, whatever is left as it is.
+    while (t < barre) {
+      int32_t reste = static_cast<int32_t>(barre - t);
+      int32_t piece = DureeVersValeurNote(reste, 0, nullptr);
+      if (piece <= 0) piece = reste;
+      if (IxelPtrAndHand(&piece, pieces, static_cast<int32_t>(sizeof piece)) != 0) {
+        IxelDisposeHandle(pieces);
+        return nullptr;
+      }
+      t += piece;
+    }
   }
   return pieces;
 }

@@ -62,6 +62,9 @@ int16_t NbPointsSymbole(PorteeHandle staff, const EvenementRecord* rec);
 // Event n cut at the bar lines it crosses: a handle of event records, one per piece
 // (tag 'Scg1'); null for an event out of range or without duration. The caller frees it.
 Handle DecoupeNoteEnLiees(PorteeHandle staff, int32_t n);
+// Piece durations (int32, tag 'Scg1') of `duree` ticks from `temps` that respect the bar
+// lines, each piece the largest standard value that fits; null for no duration.
+Handle DecoupeDureeMesures(PartitionHandle score, int32_t temps, int32_t duree);
 
 // The program's palette colour list (colour indexes).
 int16_t NbCouleursListePalette();

@@ -27,9 +27,17 @@ void SansVoixLue(PorteeHandle) { ReadCar(); }
 bool SansPisteEcrite(PorteeHandle, int32_t) { return true; }
 bool SansPisteLue(PorteeHandle, bool) { return true; }
 void SansVoixParlee(PorteeHandle, bool) {}
+void SansAnnulationPortee(PorteeHandle, int16_t) {}
+void SansAnnulation(DocumentPartition*, uint32_t, int16_t, int16_t) {}
+void SansBlocage(PartitionHandle) {}
+int16_t SansAlerte(int16_t, const char*) { return 0; }
+void SansActivation(DocumentPartition*, PorteeHandle) {}
+void SansMessage(int16_t) {}
 
-EngineHooks gHooks = {BigBadErrorDefaut, SansRendu,       SousRecordDefaut, SansVoixEcrite,
-                      SansVoixLue,       SansPisteEcrite, SansPisteLue,     SansVoixParlee};
+EngineHooks gHooks = {BigBadErrorDefaut,    SansRendu,       SousRecordDefaut, SansVoixEcrite,
+                      SansVoixLue,          SansPisteEcrite, SansPisteLue,     SansVoixParlee,
+                      SansAnnulationPortee, SansAnnulation,  SansBlocage,      SansBlocage,
+                      SansAlerte,           SansActivation,  SansMessage};
 
 }  // namespace
 
@@ -42,6 +50,14 @@ void InstallEngineHooks(const EngineHooks& hooks) {
   gHooks.ecritDataPiste = hooks.ecritDataPiste ? hooks.ecritDataPiste : SansPisteEcrite;
   gHooks.litDataPiste = hooks.litDataPiste ? hooks.litDataPiste : SansPisteLue;
   gHooks.prepareVoixParlee = hooks.prepareVoixParlee ? hooks.prepareVoixParlee : SansVoixParlee;
+  gHooks.rememberUndoStepForPart =
+      hooks.rememberUndoStepForPart ? hooks.rememberUndoStepForPart : SansAnnulationPortee;
+  gHooks.rememberUndoStep = hooks.rememberUndoStep ? hooks.rememberUndoStep : SansAnnulation;
+  gHooks.debutBlocageMaj = hooks.debutBlocageMaj ? hooks.debutBlocageMaj : SansBlocage;
+  gHooks.finBlocageMaj = hooks.finBlocageMaj ? hooks.finBlocageMaj : SansBlocage;
+  gHooks.alerteRessource = hooks.alerteRessource ? hooks.alerteRessource : SansAlerte;
+  gHooks.activeDocument = hooks.activeDocument ? hooks.activeDocument : SansActivation;
+  gHooks.messageStr = hooks.messageStr ? hooks.messageStr : SansMessage;
 }
 
 void EngineBigBadError(const char* source, int32_t number) { gHooks.bigBadError(source, number); }
@@ -57,3 +73,15 @@ void LitVoixPortee(PorteeHandle staff) { gHooks.litVoixPortee(staff); }
 bool EcritDataPiste(PorteeHandle staff, int32_t mode) { return gHooks.ecritDataPiste(staff, mode); }
 bool LitDataPiste(PorteeHandle staff, bool preview) { return gHooks.litDataPiste(staff, preview); }
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument) { gHooks.prepareVoixParlee(staff, withDocument); }
+
+void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label) {
+  gHooks.rememberUndoStepForPart(staff, label);
+}
+void EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag) {
+  gHooks.rememberUndoStep(doc, scope, label, flag);
+}
+void EngineDebutBlocageMaj(PartitionHandle score) { gHooks.debutBlocageMaj(score); }
+void EngineFinBlocageMaj(PartitionHandle score) { gHooks.finBlocageMaj(score); }
+int16_t EngineAlerteRessource(int16_t alertId, const char* text) { return gHooks.alerteRessource(alertId, text); }
+void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff) { gHooks.activeDocument(doc, staff); }
+void EngineMessageStr(int16_t n) { gHooks.messageStr(n); }

@@ -29,6 +29,20 @@ struct EngineHooks {
   bool (*litDataPiste)(PorteeHandle staff, bool preview);
   // Prepares the staff's spoken voice and looks its identifier up. Default: nothing.
   void (*prepareVoixParlee)(PorteeHandle staff, bool withDocument);
+  // An undo step for the staff, labelled by a message number. Default: nothing.
+  void (*rememberUndoStepForPart)(PorteeHandle staff, int16_t label);
+  // An undo step of the document before a change, labelled with a message number.
+  // Default: nothing.
+  void (*rememberUndoStep)(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
+  // A block of changes whose display updates wait until it ends. Default: nothing.
+  void (*debutBlocageMaj)(PartitionHandle score);
+  void (*finBlocageMaj)(PartitionHandle score);
+  // Alert id shown with one text; the item hit. Default: 0, as if cancelled.
+  int16_t (*alerteRessource)(int16_t alertId, const char* text);
+  // Makes the document's window current. Default: nothing.
+  void (*activeDocument)(DocumentPartition* doc, PorteeHandle staff);
+  // Alert with message string n. Default: nothing.
+  void (*messageStr)(int16_t n);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -43,3 +57,10 @@ void LitVoixPortee(PorteeHandle staff);
 bool EcritDataPiste(PorteeHandle staff, int32_t mode);
 bool LitDataPiste(PorteeHandle staff, bool preview);
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument);
+void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label);
+void EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
+void EngineDebutBlocageMaj(PartitionHandle score);
+void EngineFinBlocageMaj(PartitionHandle score);
+int16_t EngineAlerteRessource(int16_t alertId, const char* text);
+void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff);
+void EngineMessageStr(int16_t n);

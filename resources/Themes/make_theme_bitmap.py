@@ -103,6 +103,16 @@ def frame_block(cap, mid, face, edge, centre=True, title=None, radius=1, default
     return rows
 
 
+def disc(cell, size, edge, face):
+    """A round face with a one-pixel edge filling the cell."""
+    c = (size - 1) / 2
+    for y in range(size):
+        for x in range(size):
+            d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5
+            if d <= c + 0.2:
+                cell.put(x, y, edge if d > c - 0.9 else mix(face[0], face[1], y / size))
+
+
 def glyph(kind, state, size=13):
     cell = Cell(size, size)
     on = state != 0
@@ -123,14 +133,13 @@ def glyph(kind, state, size=13):
         elif kind == 35:
             cell.rect(3, size // 2 - 1, size - 3, size // 2 + 1, mark)
     elif kind in (36, 37):  # radio off, on
-        c = (size - 1) / 2
-        for y in range(size):
-            for x in range(size):
-                d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5
-                if d <= c + 0.2:
-                    cell.put(x, y, edge if d > c - 0.9 else mix(face[0], face[1], y / size))
-                if kind == 37 and d <= 2.4:
-                    cell.put(x, y, ORANGE if on else EDGE_OFF)
+        disc(cell, size, edge, face)
+        if kind == 37:
+            c = (size - 1) / 2
+            for y in range(size):
+                for x in range(size):
+                    if ((x - c) ** 2 + (y - c) ** 2) ** 0.5 <= 2.4:
+                        cell.put(x, y, ORANGE if on else EDGE_OFF)
     elif kind == 38:  # popup arrow
         cell = Cell(9, 13)
         for i in range(4):
@@ -178,6 +187,111 @@ def glyph(kind, state, size=13):
     return cell
 
 
+GROOVE = ((214, 212, 208), (230, 228, 225))
+
+
+def transpose(cell):
+    out = Cell(cell.h, cell.w)
+    for y in range(cell.h):
+        for x in range(cell.w):
+            out.px[x][y] = cell.px[y][x]
+    return out
+
+
+def bar_piece(piece, state, thumb, n=15):
+    """A horizontal scroll-bar piece: 'l', 'm' or 'r' of the track or of the thumb."""
+    cell = Cell(n, n)
+    on = state != 0
+    if thumb:
+        face = state_face(state if on else 0)
+        edge = EDGE if on else EDGE_OFF
+        y0, y1 = 1, n - 1
+    else:
+        face = GROOVE if on else (FACE_OFF[1], FACE_OFF[1])
+        edge = EDGE_OFF
+        y0, y1 = 0, n
+    cell.vgrad(0, y0, n, y1, face[0], face[1])
+    cell.rect(0, y0, n, y0 + 1, edge)
+    cell.rect(0, y1 - 1, n, y1, edge)
+    if piece == 'l':
+        cell.rect(0, y0, 1, y1, edge)
+        if thumb:
+            cell.put(0, y0, CLEAR)
+            cell.put(0, y1 - 1, CLEAR)
+    if piece == 'r':
+        cell.rect(n - 1, y0, n, y1, edge)
+        if thumb:
+            cell.put(n - 1, y0, CLEAR)
+            cell.put(n - 1, y1 - 1, CLEAR)
+    return cell
+
+
+def grip(state):
+    cell = Cell(7, 7)
+    colour = EDGE if state else EDGE_OFF
+    for x in (1, 3, 5):
+        cell.rect(x, 1, x + 1, 6, colour)
+    return cell
+
+
+def arrow(direction, state, n=15):
+    """Scroll-bar arrow: 0 up, 1 down, 2 left, 3 right."""
+    cell = Cell(n, n)
+    on = state != 0
+    face = state_face(state)
+    cell.vgrad(0, 0, n, n, face[0], face[1])
+    edge = EDGE if on else EDGE_OFF
+    cell.rect(0, 0, n, 1, edge)
+    cell.rect(0, n - 1, n, n, edge)
+    cell.rect(0, 0, 1, n, edge)
+    cell.rect(n - 1, 0, n, n, edge)
+    ink = (ORANGE if state == 2 else FRAME_ON) if on else EDGE_OFF
+    for i in range(4):
+        row = 5 + i
+        for x in range(7 - i, 8 + i):
+            cell.put(x, row, ink)
+    if direction == 1:
+        cell.px.reverse()
+    elif direction in (2, 3):
+        cell = transpose(cell)
+        if direction == 3:
+            for row in cell.px:
+                row.reverse()
+    return cell
+
+
+def slider_track(piece, n=15):
+    cell = Cell(n, n)
+    c = n // 2
+    cell.rect(0, c - 2, n, c + 2, GROOVE[0])
+    cell.rect(0, c - 2, n, c - 1, EDGE)
+    cell.rect(0, c + 1, n, c + 2, EDGE_OFF)
+    if piece == 'l':
+        cell.rect(0, c - 2, 1, c + 2, CLEAR)
+    if piece == 'r':
+        cell.rect(n - 1, c - 2, n, c + 2, CLEAR)
+    return cell
+
+
+def knob(state, n=15):
+    cell = Cell(n, n)
+    face = state_face(state)
+    edge = EDGE if state else EDGE_OFF
+    disc(cell, n, edge, face)
+    if state:
+        cell.rect(6, 6, 9, 9, ORANGE)
+    return cell
+
+
+def grow_box(n=15):
+    """Three diagonal ridges in the bottom-right corner."""
+    cell = Cell(n, n)
+    for k in (4, 8, 12):
+        for i in range(k):
+            cell.put(n - k + i, n - 1 - i, EDGE)
+    return cell
+
+
 def layer_cells(cell):
     """The two layer cells of an icon row: nothing painted (white inverted, black)."""
     return [Cell(cell.w, cell.h, WHITE), Cell(cell.w, cell.h, (0, 0, 0))]
@@ -205,15 +319,23 @@ def build_rows():
     rows[7] = icon_row(40, (1,))
     for i, k in enumerate((31, 29, 28, 30)):
         rows[8 + i] = icon_row(k, (0, 1, 2, 4))
-    rows[12] = [glyph(0, 1), glyph(0, 1)]
+    rows[12] = [grow_box(), Cell(15, 15, DIALOG)]
     for k in range(4):
-        rows[13 + k] = icon_row(k, (0, 1, 2, 4))
-    for r in (17, 18, 19, 20, 24, 25, 26, 27, 29, 33):
-        rows[r] = [glyph(0, s) for s in (0, 1, 2, 4)]
-    for r in (21, 22, 23, 30, 31, 32):
-        rows[r] = [glyph(0, 1), glyph(0, 1)]
-    rows[28] = [glyph(0, s) for s in (0, 1, 2, 0, 1, 2)]
-    rows[34] = [glyph(0, 1) for _ in range(3)]
+        cells = [arrow(k, st) for st in (0, 1, 2, 4)]
+        rows[13 + k] = cells + layer_cells(cells[0])
+    # Thumbs: rows of top (left), middle, bottom (right) and grip for one variant.
+    for i, st in enumerate((0, 1, 2, 4)):
+        horizontal = [bar_piece(p, st, True) for p in 'lmr'] + [grip(st)]
+        rows[24 + i] = horizontal
+        rows[17 + i] = [transpose(c) for c in horizontal]
+    # Tracks: horizontal caps and middle, inactive then active; vertical pieces by row.
+    rows[28] = [bar_piece(p, a, False) for a in (0, 1) for p in 'lmr']
+    for i, p in enumerate('lmr'):
+        rows[21 + i] = [transpose(bar_piece(p, a, False)) for a in (0, 1)]
+        rows[30 + i] = [transpose(slider_track(p))]
+    rows[29] = [knob(st) for st in (0, 1, 2, 4)]
+    rows[33] = [knob(st) for st in (0, 1, 2, 4)]
+    rows[34] = [slider_track(p) for p in 'lmr']
 
     def put_blocks(row, blocks):
         for r in range(3):

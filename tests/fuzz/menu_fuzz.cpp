@@ -1,6 +1,6 @@
 // 'MENU' and 'MBAR' resources: arbitrary bytes build a menu (or are refused), which is
-// sized, drawn, searched for key equivalents and installed with a menu bar built from
-// the rest of the bytes.
+// sized, drawn, given automatic mnemonic letters, walked by the keyboard, searched for key
+// equivalents and installed with a menu bar built from the rest of the bytes.
 #include "FuzzSupport.h"
 
 #include "toolkit/drawing/IxelGraphics.h"
@@ -8,6 +8,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuDef.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/x11/IxelMenuTracking.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static PortRecord* port = [] {
@@ -38,6 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     item = CountMenuItems(m);
     ColumnMenuDefProc(kMenuPopUpMsg, m, &r, (50 << 16) | 50, &item);
     SetPort(saved);
+    // Letters appended to the item texts must stay within the items.
+    SetMenuMnemonicOptions(true, (menuSize & 1) != 0);
+    AssignMenuMnemonics(m, 300);
+    SetMenuMnemonicOptions(false, false);
+    for (int16_t n = 0; n <= CountMenuItems(m); n++) {
+      FUZZ_CHECK(GetMenuItemRecord(m, n) == nullptr || GetMenuItemRecord(m, n)->itemMnemonicIndex < 256);
+      int16_t next = FindNextEnabledItem(m, n, 1);
+      FUZZ_CHECK(next == 0 || IsMenuItemSelectable(m, next));
+    }
     for (int16_t c = 'A'; c <= 'Z'; c++) MenuKeyWithModifiers(c, 0x100);
     int16_t id = 0;
     FindEditMenu(&id);

@@ -1,5 +1,6 @@
-// Theme setup texts and theme bitmaps: any text parses or fails cleanly, and any PNG or
-// raw bitmap of odd size is cut into cells without reading outside its pixels.
+// Theme setup texts and theme bitmaps: any text parses or fails cleanly (its font specs
+// too), and any PNG or raw bitmap of odd size is cut into cells without reading outside
+// its pixels.
 #include "FuzzSupport.h"
 
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/themes/IxelThemeCells.h"
+#include "toolkit/themes/IxelThemeFonts.h"
 #include "toolkit/themes/IxelThemePng.h"
 #include "toolkit/themes/IxelThemeSetup.h"
 
@@ -52,6 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Collection theme = NewCollection();
   int16_t result = ReadThemeConfigFile("F", theme);
   FUZZ_CHECK(result == 0 || result == 1);
+  // The font specs it set, and the whole text as one spec.
+  for (int16_t id : {0, 1, 2, 5, 104, 107, 108}) {
+    char name[256];
+    int16_t points = 0;
+    uint8_t style = 0;
+    IxelGetThemeFontInfo(theme, id, name, &points, &style);
+    FUZZ_CHECK(name[0] == '~' && strlen(name) < sizeof name);
+  }
+  std::string spec(reinterpret_cast<const char*>(data), size);
+  char name[256];
+  ParseThemeFontList(spec.c_str(), name, nullptr, nullptr);
+  FUZZ_CHECK(strlen(name) < sizeof name);
   DisposeCollection(theme);
   return 0;
 }

@@ -6,6 +6,10 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/FilesAndPrograms.h"
 
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelIdentity.h"
@@ -31,6 +35,18 @@ inline void OpenTestDisplayWindow(const char* title) {
     MicroSleep(10);
   }
   X11PumpEvents();
+}
+
+// A second connection to the server, as another client sees the display window.
+inline Display* OutsideDisplay() {
+  static Display* d = XOpenDisplay(nullptr);
+  return d;
+}
+
+// Runs xdotool with the arguments (10 seconds at most); true when it succeeded.
+inline bool Xdotool(std::vector<std::string> args) {
+  args.insert(args.begin(), {"timeout", "10", "xdotool"});
+  return RunProgram(args) == 0;
 }
 
 }  // namespace testsupport

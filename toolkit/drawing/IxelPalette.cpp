@@ -7,6 +7,9 @@
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/themes/IxelThemeBrushes.h"
+#include "toolkit/themes/IxelThemeFrames.h"
+#include "toolkit/windows/IxelWindowDef.h"
 
 namespace {
 const uint16_t kLevels[6] = {0xFFFF, 0xCCCC, 0x9999, 0x6666, 0x3333, 0x0000};
@@ -203,8 +206,8 @@ void BackColorGray(uint16_t level) { SetBackRGB(level, level, level); }
 
 void UpdateDarkModeSupport() {
   if (gDarkSetting == 0xFFFF) gDarkSetting = 0;  // the platform never reports a dark mode
-  // No theme is loaded yet, so none supports the dark mode.
-  gThemeDark = 0;
+  Collection theme = GetThemeCollection();
+  gThemeDark = IsThemeMacLook() || GetCollectionItem(theme, FourCC("tval"), 8, nullptr, nullptr) == noErr ? 1 : 0;
 }
 
 uint8_t ThemeSupportsDarkMode() { return static_cast<uint8_t>(gThemeDark & 0xFF); }
@@ -212,7 +215,10 @@ Boolean IsDarkMode() { return gThemeDark != 0 && gDarkSetting != 0; }
 
 uint16_t SetDarkModeActive(uint16_t flag) {
   uint16_t previous = gDarkSetting;
-  if ((flag & 0xFF) != (gDarkSetting & 0xFF)) gDarkSetting = flag & 0xFF;
+  if ((flag & 0xFF) != (gDarkSetting & 0xFF)) {
+    gDarkSetting = flag & 0xFF;
+    IxelFreeThemeBrushCache();  // the flat brushes follow the mode
+  }
   return previous;
 }
 

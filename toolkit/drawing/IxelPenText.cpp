@@ -30,6 +30,9 @@ float UnitsWidth(const UniChar* units, int32_t count, PortRecord* port) {
   if (units == nullptr || count <= 0) return 0;
   GrafPtr previous = CurrentPort();
   if (port != nullptr && port != previous) SetPort(port);
+  PortRecord* p = CurrentPort();
+  if (IsUnicodeTextMode() && p != nullptr)
+    RemapMusicSymbolUnits(p->txFont, const_cast<UniChar*>(units), count);
   float w = MeasureTextWidth(units, count, true);
   if (port != nullptr && port != previous) SetPort(previous);
   return w;
@@ -252,6 +255,7 @@ float DrawTextInPort(PortRecord* port, const char* text, int32_t offset, int32_t
     LogText("DrawText", text + offset, length);
     float old = port->txAngle;
     port->txAngle = angle;
+    RemapMusicSymbolUnits(port->txFont, units, count);
     IxelMoveToF(port->pnLoc.h, port->pnLoc.v);
     PlatformDrawTextRun(units, count, true);
     port->txAngle = old;

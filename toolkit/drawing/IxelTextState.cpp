@@ -11,6 +11,7 @@
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/themes/IxelLanguage.h"
+#include "toolkit/themes/IxelThemeFonts.h"
 #include "toolkit/x11/IxelFontBackend.h"
 
 int16_t CachedTextFont = -1;
@@ -194,10 +195,15 @@ void GetFontInfo(FontInfo* info) {
 }
 
 uint16_t IxelGetThemeFontNumber(uint16_t themeFontId) {
-  // No theme holds fonts yet, so every lookup fails.
-  (void)themeFontId;
-  std::printf("IxelGetThemeFontNumber err\n");
-  return 0;
+  char name[256] = "";
+  int16_t size = 0, number = 0;
+  uint8_t style = 0;
+  if (IxelGetThemeFont(static_cast<int16_t>(themeFontId), 0, name, &size, &style) != noErr) {
+    std::printf("IxelGetThemeFontNumber err\n");
+    return 0;
+  }
+  GetFNum(name, &number);
+  return static_cast<uint16_t>(number);
 }
 
 uint16_t GetSystemFontNum() {

@@ -17,6 +17,7 @@
 #include "toolkit/text/IxelKeyState.h"
 #include "toolkit/themes/IxelThemeState.h"
 #include "toolkit/windows/IxelScreen.h"
+#include "toolkit/x11/PlatformSystem.h"
 
 namespace {
 
@@ -605,3 +606,6 @@ Boolean UserFolderPath(const char* xdgVariable, const char* homeFallback, const 
 Boolean MakeFolderPath(const char* path) { return path && CreateFolderPath(path); }
 
 int64_t FreeSpaceOfCurrentFolder() { return PlatformFreeSpace(); }
+
+Boolean IxelLaunchDocument(const char* path) { return path != nullptr && LaunchDocument(path); }
+Boolean IxelRevealInFileManager(const char* path) { return path != nullptr && RevealInFileManager(path); }

@@ -68,6 +68,11 @@ Boolean IxelFindNextFile(FindFileRec* rec);
 void IxelFindClose(FindFileRec* rec);
 Boolean MatchWildcard(const char* name, const char* pattern);
 
+// The desktop's opener on the document or folder, and the file manager on the folder that
+// holds the path (a path ending in '/' is that folder); false when it cannot run.
+Boolean IxelLaunchDocument(const char* path);
+Boolean IxelRevealInFileManager(const char* path);
+
 // Copying.
 Boolean CopyFolderTree(const char* sourcePath, const char* targetPath, Boolean fillPrintable);
 

@@ -2,14 +2,17 @@
 
 #include <cstring>
 
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/themes/IxelThemeMenus.h"
+#include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/x11/IxelWindowGeometry.h"
 
 namespace {
 int16_t gBarHeight = 0;
@@ -49,9 +52,12 @@ void UpdateMenuBarHeight() {
   if (height != gBarHeight) {
     gBarHeight = height;
     SetMenuBarHeight(height);
+    if (GetRootWindowRecord()->port.pixelBase) ResizeRootSurface(-1, -1);
   }
   DrawMenuBarTitles();
 }
+
+void UpdateMenuBarMetrics() { UpdateMenuBarHeight(); }
 
 void DrawMenuBarTitles() {
   if (PortRecord* port = RootPort()) DrawMenuBarTitlesInPort(port);
@@ -139,6 +145,25 @@ MenuRecord* FindMenuBarMenuAtPoint(Point where) {
     if (PtInRect(where, &r)) return m;
   }
   return nullptr;
+}
+
+void PaintHoverHighlight(int16_t kind, IxelWindowRecord* window, void* control, int16_t part, bool on) {
+  if (kind == 1) {
+    if (part < 0) return;
+    if (MenuRecord* m = GetMenuHandle(part)) DrawMenuTitle(m, on ? 4 : TitleState(m));
+  } else if (kind == 2) {
+    // Reading the look refreshes the theme's cached style; the theme's box drawing serves both looks.
+    IsThemeMacLook();
+    DrawWindowBoxHover(window, part, on ? 4 : 1);
+  } else if (kind == 3) {
+    auto c = static_cast<ControlHandle>(control);
+    uint32_t features = 0;
+    if (c == nullptr || *c == nullptr || GetControlFeatures(c, &features) != noErr || (features & 0x04) == 0) return;
+    uint16_t bit = part == 20 ? 0x200 : part == 21 ? 0x400 : part == 22 || part == 23 ? 0 : part == 129 ? 0x100 : 0x40;
+    if (on) (*c)->stateFlags |= bit;
+    Draw1Control(c);
+    (*c)->stateFlags &= static_cast<uint16_t>(~0x0740);
+  }
 }
 
 void RecalcAllMenus() {

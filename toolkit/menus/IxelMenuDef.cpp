@@ -4,12 +4,15 @@
 #include <cstring>
 
 #include "toolkit/controls/IxelIconResources.h"
+#include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/MenusInternal.h"
+#include "toolkit/resources/IxelResources.h"
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/themes/IxelThemeMenus.h"
 #include "toolkit/windows/IxelScreen.h"
@@ -219,9 +222,40 @@ void DrawMenuItemText(const Rect* rect, MenuItemRecord* item) {
 
 int32_t GetMenuHit() { return gMenuHit; }
 
+void GetMenuItemIconSize(int16_t icon, int16_t* width, int16_t* height) {
+  int16_t w = 32, h = 32;
+  if (CIconHandle c = GetCIcon(static_cast<int16_t>(icon + 256))) {
+    w = static_cast<int16_t>((*c)->bounds.right - (*c)->bounds.left);
+    h = static_cast<int16_t>((*c)->bounds.bottom - (*c)->bounds.top);
+    DisposeCIcon(c);
+  }
+  if (width) *width = w;
+  if (height) *height = h;
+}
+
+void PlotMenuItemIcon(const Rect* rect, int16_t id, bool enabled) {
+  if (rect == nullptr) return;
+  CIconHandle icon = GetCIcon(id);
+  // Plain 'ICON' resources are not drawn: there is no plain icon drawing yet.
+  if (icon == nullptr) return;
+  if (enabled) {
+    PlotCIcon(rect, icon);
+  } else {
+    DrawingState state;
+    SaveDrawingState(&state);
+    const RGBColor grey{0x4000, 0x4000, 0x4000};
+    OpColor(&grey);
+    PenMode(kModeBlend);
+    PlotCIcon(rect, icon);
+    RestoreDrawingState(&state);
+  }
+  DisposeCIcon(icon);
+  if (Handle h = GetResource(FourCC("cicn"), id)) ReleaseResource(h);
+}
+
 namespace {
 // The item's size in the measuring port, its font set by the caller (font -1: the items'
-// theme font).
+// theme font; -2: the current port as it stands, without the item's style).
 void MeasureItem(MenuRef menu, MenuItemRecord* it, int16_t font, int16_t style, float size) {
   if (menu == nullptr || it == nullptr) return;
   if (it->itemText == nullptr) {
@@ -230,14 +264,17 @@ void MeasureItem(MenuRef menu, MenuItemRecord* it, int16_t font, int16_t style, 
   }
   GrafPtr saved = nullptr;
   GetPort(&saved);
-  SetPort(MeasuringPort());
-  if (font < 0) {
-    UseThemeMenuFont(101);
-    TextFace(it->itemStyle);
-  } else {
-    TextFont(font);
-    TextSize(size);
-    TextFace(style);
+  const bool inPlace = font == -2;
+  if (!inPlace) {
+    SetPort(MeasuringPort());
+    if (font < 0) {
+      UseThemeMenuFont(101);
+      TextFace(it->itemStyle);
+    } else {
+      TextFont(font);
+      TextSize(size);
+      TextFace(style);
+    }
   }
   int32_t textWidth = static_cast<int32_t>(IxelUTF8StringWidth(it->itemText));
   FontInfo fi{};
@@ -256,11 +293,7 @@ void MeasureItem(MenuRef menu, MenuItemRecord* it, int16_t font, int16_t style, 
       small = true;
     } else {
       int16_t iw = 32, ih = 32;
-      if (CIconHandle icon = GetCIcon(static_cast<int16_t>(it->itemIcon + 256))) {
-        iw = static_cast<int16_t>((*icon)->bounds.right - (*icon)->bounds.left);
-        ih = static_cast<int16_t>((*icon)->bounds.bottom - (*icon)->bounds.top);
-        DisposeCIcon(icon);
-      }
+      GetMenuItemIconSize(it->itemIcon, &iw, &ih);
       width += iw;
       if (ih > height) height = ih;
     }
@@ -272,8 +305,10 @@ void MeasureItem(MenuRef menu, MenuItemRecord* it, int16_t font, int16_t style, 
   }
   if (it->itemBadge) width += 32;
   height += 4;
-  TextFace(0);
-  SetPort(saved);
+  if (!inPlace) {
+    TextFace(0);
+    SetPort(saved);
+  }
   if (menu->itemCallback) {
     Rect r{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
     width += menu->itemCallback(menu, -1, &r);
@@ -284,6 +319,8 @@ void MeasureItem(MenuRef menu, MenuItemRecord* it, int16_t font, int16_t style, 
 }  // namespace
 
 void CalcMenuItemSize(MenuRef menu, MenuItemRecord* it) { MeasureItem(menu, it, -1, 0, 0); }
+
+void CalcMenuItemSizeNoPort(MenuRef menu, MenuItemRecord* it) { MeasureItem(menu, it, -2, 0, 0); }
 
 void UpdateMenuItemSize(MenuRef menu, MenuItemRecord* it) {
   if (it) CalcMenuItemSize(menu, it);

@@ -17,5 +17,9 @@ int16_t DrawMenuItemHilite(MenuRef menu, int16_t n, bool on);
 void DrawMenuItemText(const Rect* rect, MenuItemRecord* item);
 // "Ctrl+", "Alt+", "Shift+" and the key; empty without a key equivalent. out holds 32 bytes.
 void FormatKeyEquivalent(const MenuItemRecord* item, char* out);
+// The size of the colour icon of id icon + 256; 32 x 32 without one.
+void GetMenuItemIconSize(int16_t icon, int16_t* width, int16_t* height);
+// Draws the colour icon of the id into rect, blended grey when disabled.
+void PlotMenuItemIcon(const Rect* rect, int16_t id, bool enabled);
 // (menu id << 16) | item of the last item found under the mouse, also a disabled one.
 int32_t GetMenuHit();

@@ -13,6 +13,7 @@
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/strings/IxelCFString.h"
 #include "toolkit/text/IxelFontNames.h"
+#include "toolkit/x11/IxelMenuTracking.h"
 
 namespace {
 // Menu list layout: int16 regular count, int16 hierarchical count, 4 pad bytes, entries.
@@ -22,10 +23,6 @@ int16_t gHilited = 0x7FFF;
 int16_t gLastChoiceMenu = 0;
 int32_t gMenuChoice = 0;
 bool gTracking = false;
-PopupScript gScript = nullptr;
-void* gScriptUser = nullptr;
-PopUpMenuScript gScriptItem = nullptr;
-void* gScriptItemUser = nullptr;
 
 int16_t ListCount(Handle list, int part) {
   if (list == nullptr || IxelGetHandleSize(list) < kListHead) return 0;
@@ -172,6 +169,10 @@ MenuRef GetMenu(int16_t resourceId) {
   MenuRef m = NewMenuFromMENU(reinterpret_cast<const uint8_t*>(*h), IxelGetHandleSize(h), resourceId);
   HUnlock(h);
   ReleaseResource(h);
+  if (m) {
+    AssignMenuMnemonics(m, resourceId);
+    SendSize(m);
+  }
   return m;
 }
 
@@ -336,6 +337,9 @@ void SetMenuChoice(int32_t choice) { gMenuChoice = choice; }
 
 int32_t MenuChoice() { return gMenuChoice; }
 bool IsMenuTracking() { return gTracking; }
+void SetMenuTracking(bool on) { gTracking = on; }
+int16_t GetLastChoiceMenu() { return gLastChoiceMenu; }
+void SetLastChoiceMenu(int16_t id) { gLastChoiceMenu = id; }
 
 void DisableMenuBarForModal(DialogRecord* dialog) {
   if (dialog == nullptr || dialog->savedMenuFlags != nullptr || gList == nullptr) return;
@@ -626,8 +630,10 @@ bool IsMenuItemEnabledCore(MenuRef menu, int16_t n) {
 bool IsMenuItemEnabled(MenuRef menu, int16_t n) { return IsMenuItemEnabledCore(menu, n); }
 
 bool IsMenuItemSelectable(MenuRef menu, int16_t n) {
+  if (menu == nullptr || (menu->enableFlags & 1) == 0) return false;
+  if (n == 0) return true;
   MenuItemRecord* it = GetMenuItemRecord(menu, n);
-  return it && (menu->enableFlags & 1) && it->itemEnabled && !(it->itemText && std::strcmp(it->itemText, "-") == 0);
+  return it && it->itemText && it->itemEnabled && std::strcmp(it->itemText, "-") != 0;
 }
 
 void GetMenuItemTextUTF8(MenuRef menu, int16_t n, char* out, int32_t size) {
@@ -832,26 +838,6 @@ int32_t FindMenuKeyInMenu(MenuRef menu, int16_t character, uint16_t w, bool sear
     return (static_cast<int32_t>(menu->menuID) << 16) | k;
   }
   return 0;
-}
-
-int32_t PopUpMenuSelect(MenuRef menu, int16_t top, int16_t left, int16_t item) {
-  if (menu == nullptr) return 0;
-  if (gScript != nullptr) return gScript(menu, top, left, item, gScriptUser);
-  if (gScriptItem != nullptr) {
-    int16_t choix = gScriptItem(menu, gScriptItemUser);
-    return choix > 0 ? (static_cast<int32_t>(menu->menuID) << 16) | choix : 0;
-  }
-  return 0;
-}
-
-void SetPopUpMenuScript(PopUpMenuScript script, void* user) {
-  gScriptItem = script;
-  gScriptItemUser = user;
-}
-
-void SetPopupScript(PopupScript script, void* user) {
-  gScript = script;
-  gScriptUser = user;
 }
 
 OSErr InstallMenuEventHandler(MenuRef menu, int16_t kind, MenuEventHandler handler, void* user) {

@@ -167,6 +167,8 @@ void MenuManagerNoOp();
 // Sizes: the item size routine, all items then the size message, the size message alone.
 void CalcMenuItemSize(MenuRef menu, MenuItemRecord* item);
 void UpdateMenuItemSize(MenuRef menu, MenuItemRecord* item);
+// The same rules in the current port with its font as it stands.
+void CalcMenuItemSizeNoPort(MenuRef menu, MenuItemRecord* item);
 // The item sizes in that font, style and size, then the size message.
 void CalcMenuSizeWithFont(MenuRef menu, int16_t font, int16_t style, float size);
 void CalcMenuItemSizes(MenuRef menu);
@@ -181,12 +183,17 @@ int32_t MenuEvent(const EventRecord* event);
 int32_t FindMenuKeyInMenu(MenuRef menu, int16_t character, uint16_t modifiers, bool searchSubmenus,
                           bool selectableOnly);
 
-// Tracks the popup at (top, left) with item under the mouse; (menu id << 16) | item,
-// 0 for none. Until menu panes are shown, a script answers.
+// Tracks the menus after a mouse-down in the menu bar (global point, h high, v low); the
+// choice, 0 for none. The chosen title stays highlighted until HiliteMenu(0).
+int32_t MenuSelect(int32_t start);
+// Shows the menu in a pane with item at (top, left) and tracks it; (menu id << 16) | item,
+// 0 for none.
 int32_t PopUpMenuSelect(MenuRef menu, int16_t top, int16_t left, int16_t item);
+// Test input for pop-ups: the script sees the request when the pane opens; the item it
+// answers is then clicked (0: Escape) through the event queue.
 typedef int32_t (*PopupScript)(MenuRef menu, int16_t top, int16_t left, int16_t item, void* user);
 void SetPopupScript(PopupScript script, void* user);
-// A simpler script that answers only the item chosen in the menu (0 for none).
+// The same with an answer that names only the item (0 for none).
 typedef int16_t (*PopUpMenuScript)(MenuRef menu, void* user);
 void SetPopUpMenuScript(PopUpMenuScript script, void* user);
 

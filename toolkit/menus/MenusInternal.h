@@ -18,3 +18,8 @@ struct ItemImageRecord {
 ItemImageRecord* MakeItemImage(const PortRecord* port);
 void ReleaseItemImage(ItemImageRecord* image);
 int32_t CountItemImages();
+
+// Menu state shared with the selection and the menu back end.
+void SetMenuTracking(bool on);
+int16_t GetLastChoiceMenu();
+void SetLastChoiceMenu(int16_t id);

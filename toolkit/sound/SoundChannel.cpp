@@ -4,6 +4,7 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/sound/IxelSound.h"
 #include "toolkit/sound/IxelWav.h"
 #include "toolkit/x11/IxelEventPump.h"

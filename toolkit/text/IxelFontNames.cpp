@@ -425,6 +425,29 @@ void CompleteFontName(char* prefix, uint8_t kind) {
   if (best) std::memmove(prefix, best, std::strlen(best) + 1);
 }
 
+namespace {
+int16_t gMusicSymbolFont = -1;
+}  // namespace
+
+void SetMusicSymbolFontNumber(int16_t number) { gMusicSymbolFont = number; }
+int16_t GetMusicSymbolFontNumber() { return gMusicSymbolFont; }
+
+void RemapMusicSymbolUnits(int16_t font, uint16_t* units, int32_t count) {
+  if (units == nullptr || gMusicSymbolFont < 0 || font != gMusicSymbolFont) return;
+  for (int32_t i = 0; i < count; ++i)
+    if (units[i] < 0x1000) units[i] = static_cast<uint16_t>(units[i] | 0xF000);
+}
+
+void SetFontMappingFlag(int16_t number, Boolean flag) {
+  if (FontNumberExists(number)) SetFontMappingKind(number, flag ? 1 : 0);
+}
+
+Boolean IsFontSymbolMapped(int16_t number) { return IsSymbolFont(number) || (gMusicSymbolFont >= 0 && number == gMusicSymbolFont); }
+
+OSErr AjoutePoliceFichier(const char* name, int16_t volume, int32_t folderId, Boolean flag) {
+  return PlatformAddFontFile(name, volume, folderId, flag);
+}
+
 Boolean IsSymbolFont(int16_t number) {
   const FontEntry* e = GetFontEntry(number);
   return e && e->symbol;

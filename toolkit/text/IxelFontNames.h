@@ -167,6 +167,21 @@ void* ConvertTextForFont(int16_t number, const char* text, int32_t length, int32
 // position reached. Other languages: returns the language number.
 int32_t CheckShiftJISBoundary(const char* text, int32_t* count, int32_t extra);
 
+// The music-symbol font the application found at start-up (-1 for none): in the Unicode
+// text mode its units below 0x1000 are drawn and measured from 0xF000 up.
+void SetMusicSymbolFontNumber(int16_t number);
+int16_t GetMusicSymbolFontNumber();
+// Moves the units of text in that font into the private-use range, in place.
+void RemapMusicSymbolUnits(int16_t font, uint16_t* units, int32_t count);
+// The per-font mapping flag (nothing for an unknown number).
+void SetFontMappingFlag(int16_t number, Boolean flag);
+// True when the font's glyphs are addressed from 0xF000 + code.
+Boolean IsFontSymbolMapped(int16_t number);
+
+// Registers the font file name of the folder (volume, id) with the font table; its
+// families' mapping flag becomes the inverse of flag. -50 when it cannot be read, else 0.
+OSErr AjoutePoliceFichier(const char* name, int16_t volume, int32_t folderId, Boolean flag);
+
 // ---- Coverage ----------------------------------------------------------------------
 
 // 1 and the family (name may be null) of the first entry whose file maps the character.

@@ -154,6 +154,12 @@ void MeasureEntry(TEStyleEntry* e, TEHandle te) {
   }
   TERestoreTextState(&state, te);
   if (saved != CurrentPort()) SetPort(saved);
+  // The music-symbol font's lines are far taller than its symbols.
+  if (GetMusicSymbolFontNumber() >= 0 && e->font == GetMusicSymbolFontNumber()) {
+    ascent *= 0.25f;
+    descent *= 0.25f;
+    leading *= 0.25f;
+  }
   e->lineHeight = ascent + descent + leading;
   e->ascent = ascent;
 }

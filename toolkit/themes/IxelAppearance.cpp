@@ -1,12 +1,24 @@
 #include "toolkit/themes/IxelAppearance.h"
 
+#include <cstring>
 #include <vector>
 
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/text/IxelTextMeasure.h"
+#include "toolkit/themes/IxelThemeBrushes.h"
+#include "toolkit/themes/IxelThemeButtons.h"
+#include "toolkit/themes/IxelThemeControls.h"
 #include "toolkit/themes/IxelThemeFolder.h"
+#include "toolkit/themes/IxelThemeFonts.h"
+#include "toolkit/themes/IxelThemeFrames.h"
+#include "toolkit/themes/IxelThemeMenus.h"
+#include "toolkit/themes/IxelThemeState.h"
+#include "toolkit/themes/IxelThemeTabs.h"
+#include "toolkit/themes/IxelThemeWindows.h"
 
 namespace {
 
@@ -105,3 +117,219 @@ PortRecord* UseThemeScratchPort() {
   if (gScratch) SetPort(gScratch);
   return previous;
 }
+
+OSErr SetThemePen(int16_t brush, int16_t, Boolean) {
+  return IxelSetThemePenBrush(brush) ? OSErr{noErr} : OSErr{themeInvalidBrushErr};
+}
+
+OSErr IxelSetThemeBackground(int16_t brush, int16_t, Boolean) {
+  return IxelSetThemeBackBrush(brush) ? OSErr{noErr} : OSErr{themeInvalidBrushErr};
+}
+
+OSErr SetThemeWindowBackground(IxelWindowRecord* window, int16_t brush, Boolean update) {
+  Collection theme = GetCurrentTheme();
+  if (!theme || GetCollectionItem(theme, FourCC("tbrh"), brush, nullptr, nullptr) != noErr)
+    return themeInvalidBrushErr;
+  IxelSetWindowThemeBackground(window, brush, update);
+  return noErr;
+}
+
+OSErr GetThemeMenuBarHeight(int16_t* height) {
+  if (height) *height = IxelGetThemeMenuBarHeight();
+  return noErr;
+}
+
+namespace {
+
+// The drawing state saved, the theme font applied; the state restored on leaving.
+struct ThemeTextScope {
+  ThemeDrawingState saved = nullptr;
+  explicit ThemeTextScope(int16_t themeFont) {
+    IxelGetThemeDrawingState(&saved);
+    IxelApplyThemeFont(themeFont, 0);
+  }
+  ~ThemeTextScope() {
+    if (saved) IxelSetThemeDrawingState(saved, 1);
+  }
+};
+
+Rect TextBox(const Rect* box, Boolean wrap, int16_t justification) {
+  Rect r = *box;
+  if (!wrap && justification == 0) r.right = 32000;
+  return r;
+}
+
+}  // namespace
+
+OSErr IxelDrawThemeCStringBox(const char* utf8, int16_t themeFont, int16_t, Boolean wrap, const Rect* box,
+                              int16_t justification, void*) {
+  if (!utf8 || !box) return paramErr;
+  ThemeTextScope scope(themeFont);
+  const Rect r = TextBox(box, wrap, justification);
+  TETextBoxEx(utf8, static_cast<int32_t>(strlen(utf8)), nullptr, &r, 1, 0, justification, 4);
+  return noErr;
+}
+
+OSErr IxelDrawThemeTextBox(CFStringRef text, int16_t themeFont, int16_t, Boolean wrap, const Rect* box,
+                           int16_t justification, void*) {
+  if (!text || !box) return paramErr;
+  ThemeTextScope scope(themeFont);
+  const Rect r = TextBox(box, wrap, justification);
+  DrawCFStringInBox(1, text, wrap, &r, justification, nullptr, nullptr, nullptr);
+  return noErr;
+}
+
+OSErr IxelGetThemeTextDimensions(CFStringRef text, int16_t themeFont, int16_t, Boolean wrap, Point* io,
+                                 int16_t* baseline) {
+  if (!text || !io) return paramErr;
+  PortRecord* previous = UseThemeScratchPort();
+  {
+    ThemeTextScope scope(themeFont);
+    const Rect box{0, 0, io->v, io->h};
+    int16_t width = 0, height = 0, rest = 0;
+    DrawCFStringInBox(0, text, wrap, &box, 0, &width, &height, &rest);
+    if (!wrap) io->h = width;
+    io->v = height;
+    if (baseline) {
+      FontInfo fi{};
+      GetFontInfo(&fi);
+      *baseline = static_cast<int16_t>(-fi.descent);
+    }
+  }
+  SetPort(previous);
+  return noErr;
+}
+
+OSErr DrawThemePlacard(const Rect* r, int16_t state) {
+  IxelDrawThemePlacard(r, state);
+  return noErr;
+}
+OSErr DrawThemeListBoxFrame(const Rect* r, int16_t state) {
+  IxelDrawThemeListBoxFrame(r, state);
+  return noErr;
+}
+OSErr DrawThemeFocusRect(const Rect* r, Boolean hasFocus) {
+  IxelDrawThemeFocusRect(r, hasFocus);
+  return noErr;
+}
+OSErr DrawThemePrimaryGroup(const Rect* r, int16_t) {
+  IxelDrawThemePrimaryGroup(r);
+  return noErr;
+}
+OSErr DrawThemeSeparator(const Rect* r, int16_t state) {
+  IxelDrawThemeSeparator(r, state);
+  return noErr;
+}
+OSErr DrawThemeMenuBarBackground(const Rect* bounds, int16_t state, uint32_t) {
+  IxelDrawThemeMenuBarBackground(bounds, state);
+  return noErr;
+}
+OSErr DrawThemeMenuTitle(const Rect*, const Rect* title, int16_t state, uint32_t, ThemeMenuDrawProc proc,
+                         void* data) {
+  IxelDrawThemeMenuTitle(title, state, proc, data);
+  return noErr;
+}
+OSErr DrawThemeMenuBackground(const Rect* menu, int16_t menuType) {
+  IxelDrawThemeMenuBackground(menu, menuType);
+  return noErr;
+}
+OSErr GetThemeMenuBackgroundRegion(const Rect* menu, int16_t menuType, RgnHandle region) {
+  IxelGetThemeMenuBackgroundRegion(menu, menuType, region);
+  return noErr;
+}
+OSErr DrawThemeMenuItem(const Rect*, const Rect* item, int16_t, int16_t, int16_t state, int16_t itemType,
+                        ThemeMenuDrawProc proc, MenuItemDrawRecord* record) {
+  IxelDrawThemeMenuItem(item, state, itemType, proc, record);
+  return noErr;
+}
+OSErr DrawThemeMenuSeparator(const Rect* item) {
+  IxelDrawThemeMenuSeparator(item);
+  return noErr;
+}
+OSErr GetThemeMenuItemExtra(int16_t itemType, int16_t* height, int16_t* width) {
+  IxelGetThemeMenuItemExtra(itemType, height, width);
+  return noErr;
+}
+OSErr GetThemeMenuTitleExtra(int16_t* width, Boolean lastTitle) {
+  IxelGetThemeMenuTitleExtra(width, lastTitle);
+  return noErr;
+}
+OSErr IterateThemes(ThemeIteratorProc proc, void* data) {
+  IxelIterateThemes(proc, data);
+  return noErr;
+}
+OSErr GetThemeTrackBounds(const ThemeTrackDrawInfo* track, Rect* out) {
+  IxelGetThemeTrackBounds(track, out);
+  return noErr;
+}
+OSErr GetThemeTrackDragRect(const ThemeTrackDrawInfo* track, Rect* out) {
+  IxelGetThemeTrackDragRect(track, out);
+  return noErr;
+}
+OSErr GetThemeTrackLiveValue(const ThemeTrackDrawInfo* track, int32_t position, int32_t* value) {
+  IxelGetThemeTrackLiveValue(track, position, value);
+  return noErr;
+}
+OSErr GetThemeWindowRegion(int16_t kind, const Rect* content, int16_t state, const void* metrics, uint32_t attributes,
+                           int16_t code, RgnHandle region) {
+  IxelGetThemeWindowRegion(kind, content, state, metrics, attributes, code, region);
+  return noErr;
+}
+Boolean GetThemeWindowRegionHit(int16_t kind, const Rect* content, int16_t state, const void* metrics,
+                                uint32_t attributes, Point where, int16_t* code) {
+  return IxelGetThemeWindowRegionHit(kind, content, state, metrics, attributes, where, code);
+}
+OSErr DrawThemeWindowFrame(int16_t kind, const Rect* content, int16_t state, const void* metrics, uint32_t attributes,
+                           ThemeWindowTitleProc title, IxelWindowRecord* window, void* titleData) {
+  IxelDrawThemeWindowFrame(kind, content, state, metrics, attributes, title, window, titleData);
+  return noErr;
+}
+OSErr DrawThemeTitleBarWidget(int16_t kind, const Rect* content, int16_t state, const void* metrics,
+                              uint32_t attributes, int16_t widget) {
+  IxelDrawThemeTitleBarWidget(kind, content, state, metrics, attributes, widget);
+  return noErr;
+}
+OSErr DrawThemePopupArrow(const Rect* bounds, int16_t orientation, int16_t size, int16_t state,
+                          ThemeArrowEraseProc erase, void* user) {
+  IxelDrawThemePopupArrow(bounds, orientation, size, state, erase, user);
+  return noErr;
+}
+OSErr GetThemeStandaloneGrowBoxBounds(int32_t origin, int16_t direction, Boolean small, Rect* out) {
+  IxelGetThemeStandaloneGrowBoxBounds(origin, direction, small, out);
+  return noErr;
+}
+OSErr DrawThemeStandaloneGrowBox(int32_t origin, int16_t direction, Boolean small, int16_t state) {
+  IxelDrawThemeStandaloneGrowBox(origin, direction, small, state);
+  return noErr;
+}
+OSErr DrawThemeStandaloneNoGrowBox(int32_t origin, int16_t direction, Boolean small) {
+  IxelDrawThemeStandaloneNoGrowBox(origin, direction, small);
+  return noErr;
+}
+
+#define IXEL_REPORT_ONLY(api, engine) \
+  OSErr api() {                       \
+    engine();                         \
+    return noErr;                     \
+  }
+IXEL_REPORT_ONLY(DrawThemeWindowHeader, IxelDrawThemeWindowHeader)
+IXEL_REPORT_ONLY(DrawThemeWindowListViewHeader, IxelDrawThemeWindowListViewHeader)
+IXEL_REPORT_ONLY(DrawThemeSecondaryGroup, IxelDrawThemeSecondaryGroup)
+IXEL_REPORT_ONLY(DrawThemeModelessDialogFrame, IxelDrawThemeModelessDialogFrame)
+IXEL_REPORT_ONLY(DrawThemeGenericWell, IxelDrawThemeGenericWell)
+IXEL_REPORT_ONLY(DrawThemeFocusRegion, IxelDrawThemeFocusRgn)
+IXEL_REPORT_ONLY(GetThemeTabRegion, IxelGetThemeTabRegion)
+IXEL_REPORT_ONLY(SetThemeCursor, IxelSetThemeCursor)
+IXEL_REPORT_ONLY(DrawThemeTrackTickMarks, IxelDrawThemeTrackTickMarks)
+IXEL_REPORT_ONLY(GetThemeTrackThumbPositionFromRegion, IxelGetThemeTrackThumbPositionFromRegion)
+IXEL_REPORT_ONLY(DrawThemeScrollBarDelimiters, IxelDrawThemeScrollBarDelimiters)
+IXEL_REPORT_ONLY(GetThemeButtonRegion, IxelGetThemeButtonRegion)
+IXEL_REPORT_ONLY(PlayThemeSound, IxelPlayThemeSound)
+IXEL_REPORT_ONLY(BeginThemeDragSound, IxelBeginThemeDragSound)
+IXEL_REPORT_ONLY(EndThemeDragSound, IxelEndThemeDragSound)
+IXEL_REPORT_ONLY(DrawThemeTickMark, IxelDrawThemeTickMark)
+IXEL_REPORT_ONLY(DrawThemeChasingArrows, IxelDrawThemeChasingArrows)
+IXEL_REPORT_ONLY(ApplyThemeBackground, IxelApplyThemeBackground)
+IXEL_REPORT_ONLY(SetThemeTextColorForWindow, IxelSetThemeTextColorForWindow)
+IXEL_REPORT_ONLY(GetThemeTextColor, IxelGetThemeTextColor)
+#undef IXEL_REPORT_ONLY

@@ -13,12 +13,15 @@
 #include "toolkit/digest/IxelDigest.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelOffscreenResize.h"
+#include "toolkit/themes/IxelThemeBrushes.h"
 #include "toolkit/themes/IxelThemeCells.h"
 #include "toolkit/themes/IxelThemePng.h"
 #include "toolkit/themes/IxelThemeSetup.h"
@@ -207,6 +210,9 @@ int16_t SetCurrentTheme(const char* name) {
     DisposeCollection(gCurrentTheme);
     snprintf(gCurrentThemeName, sizeof gCurrentThemeName, "%s", name);
     gCurrentTheme = theme;
+    IxelFreeThemeBrushCache();
+    ResetSystemFontNum();
+    UpdateDarkModeSupport();
     gIsCustomTheme = strcasecmp(gCurrentThemeName, "Classic") != 0;
     result = 1;
   }
@@ -322,6 +328,7 @@ int32_t DrawThemeBackgroundInto(PortRecord* destination, int16_t width, int16_t 
 void DisposeCurrentTheme() {
   DisposeCollection(gCurrentTheme);
   gCurrentTheme = nullptr;
+  IxelFreeThemeBrushCache();
   gCurrentThemeName[0] = 0;
   gIsCustomTheme = 0;
   DisposePort(gBackground.port);

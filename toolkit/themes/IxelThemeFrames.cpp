@@ -1,316 +1,417 @@
 #include "toolkit/themes/IxelThemeFrames.h"
 
+#include <memory>
+
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/themes/IxelThemeDraw.h"
+#include "toolkit/themes/IxelThemeFolder.h"
+#include "toolkit/themes/IxelThemeSlices.h"
+#include "toolkit/windows/IxelWindowDef.h"
+
+using namespace themedraw;
 
 namespace {
 
-Collection gTheme = nullptr;
-int16_t gTitleIcon = 0;
+Collection gEmptyTheme = nullptr;
 
-constexpr uint32_t kGrowFlag = 0x0001;
-constexpr uint32_t kZoomFlags = 0x0018;
-constexpr uint32_t kCloseFlag = 0x0020;
-constexpr uint32_t kCollapseFlag = 0x0040;
-constexpr uint32_t kDocumentFlag = 0x0800;
-constexpr int16_t kGrowSize = 15;
-
-// Classic frame of a variant: border width, title-bar thickness, and whether the bar
-// runs down the left side.
-struct FrameShape {
-  int16_t border;
-  int16_t bar;
-  bool side;
-  int16_t shadow;  // extra width at the right and bottom
+// Default widths (shadow included) and shadow offsets of a kind.
+struct FrameDefault {
+  int16_t top, left, bottom, right, shadow;
 };
 
-FrameShape ShapeOf(int16_t variant) {
-  switch (variant) {
-    case 0: return {1, 20, false, 0};  // document
-    case 1: return {2, 0, false, 0};   // modal dialog, drawer
-    case 2: return {1, 20, false, 0};  // movable modal
-    case 3: return {2, 0, false, 0};   // alert
-    case 5: return {1, 0, false, 0};   // plain box
-    case 6: return {1, 0, false, 2};   // box with a shadow
-    case 8: return {1, 14, false, 0};  // floating
-    case 9: return {1, 14, true, 0};   // floating, title bar at the left
-    case 7:                            // menu pane
-    case 10: return {0, 0, false, 0};  // embedded
-    default: return {1, 20, false, 0};
+FrameDefault DefaultOf(int16_t kind) {
+  switch (kind) {
+    case 0: case 2: case 4: return {24, 4, 4, 4, 0};
+    case 1: case 3: case 6: return {4, 4, 5, 5, 1};
+    case 5: return {1, 1, 1, 1, 0};
+    case 7: return {1, 1, 2, 2, 1};
+    case 8: return {12, 1, 2, 2, 1};
+    case 9: return {1, 10, 2, 2, 1};
+    case kThemeFrameEditText: return {3, 3, 3, 3, 0};
+    case kThemeFrameListBox: return {2, 2, 2, 2, 0};
+    case kThemeFrameFocus: return {1, 1, 1, 1, 0};
+    default: return {0, 0, 0, 0, 0};
   }
 }
 
-Rect Structure(int16_t variant, const Rect* portRect) {
-  Rect o;
-  GetThemeFrameOutset(variant, false, &o);
-  return Rect{static_cast<int16_t>(portRect->top - o.top), static_cast<int16_t>(portRect->left - o.left),
-              static_cast<int16_t>(portRect->bottom + o.bottom), static_cast<int16_t>(portRect->right + o.right)};
+// The platform adds no frame width of its own.
+constexpr int16_t kWindowFrameExtra = 0;
+
+enum : int32_t { kTop = 1, kLeft = 2, kRight = 4, kBottom = 8, kTopLeft = 3, kTopRight = 5,
+                 kBottomLeft = 10, kBottomRight = 12, kCentre = 15 };
+constexpr int32_t kBorder[8] = {kTopLeft, kTop, kTopRight, kLeft, kRight, kBottomLeft, kBottom, kBottomRight};
+
+int32_t CellId(int16_t kind, int32_t cell, int32_t stateOrLayer) {
+  return kind * 65536 + cell * 256 + stateOrLayer;
 }
 
-Rect TitleBar(int16_t variant, const Rect* p) {
-  FrameShape s = ShapeOf(variant);
-  if (s.bar == 0) return Rect{0, 0, 0, 0};
-  if (s.side) return Rect{p->top, static_cast<int16_t>(p->left - s.bar), p->bottom, p->left};
-  return Rect{static_cast<int16_t>(p->top - s.bar), p->left, p->top, p->right};
+RGBColor Grey(uint16_t g) { return {g, g, g}; }
+
+void Bevel(const Rect& r, uint16_t light, uint16_t dark) {
+  RGBColor l = Grey(light), d = Grey(dark);
+  DrawThemeBevelLines(&r, &l, &d);
 }
 
-// Box rectangles along the bar: slot counts from the start (close side) when fromStart,
-// else from the end (zoom side).
-Rect BoxAt(int16_t variant, const Rect* p, int16_t slot, bool fromStart) {
-  Rect bar = TitleBar(variant, p);
-  FrameShape s = ShapeOf(variant);
-  const int16_t size = static_cast<int16_t>(s.bar - 6), step = static_cast<int16_t>(size + 4);
-  if (s.bar == 0) return Rect{0, 0, 0, 0};
-  if (s.side) {
-    int16_t top = fromStart ? static_cast<int16_t>(bar.top + 4 + slot * step)
-                            : static_cast<int16_t>(bar.bottom - 4 - size - slot * step);
-    return Rect{top, static_cast<int16_t>(bar.left + 3), static_cast<int16_t>(top + size),
-                static_cast<int16_t>(bar.left + 3 + size)};
-  }
-  int16_t left = fromStart ? static_cast<int16_t>(bar.left + 6 + slot * step)
-                           : static_cast<int16_t>(bar.right - 6 - size - slot * step);
-  return Rect{static_cast<int16_t>(bar.top + 3), left, static_cast<int16_t>(bar.top + 3 + size),
-              static_cast<int16_t>(left + size)};
-}
-
-bool HasBox(int16_t box, uint32_t flags) {
-  switch (box) {
-    case 0: return (flags & kCloseFlag) != 0;
-    case 1:
-    case 4: return (flags & kZoomFlags) != 0;
-    case 2: return (flags & kCollapseFlag) != 0;
-    case 3: return (flags & kDocumentFlag) != 0;
-    default: return false;
+// Title gradient over strip, columns (horizontal) or rows (vertical).
+void TitleStrip(const Rect& strip, bool active, bool vertical) {
+  const int32_t n = vertical ? H(strip) : W(strip);
+  if (n <= 0 || Empty(strip)) return;
+  static const uint16_t kFrom[3] = {0x0A00, 0x2400, 0x6A00}, kTo[3] = {0xA600, 0xCA00, 0xF000};
+  for (int32_t k = 0; k < n; ++k) {
+    if (active) {
+      uint16_t c[3];
+      for (int i = 0; i < 3; ++i)
+        c[i] = static_cast<uint16_t>((static_cast<int64_t>(kTo[i]) * k + static_cast<int64_t>(kFrom[i]) * (n - k)) / n);
+      Fore(c[0], c[1], c[2]);
+    } else {
+      ForeGrey(0xA000);
+    }
+    if (vertical) Line(strip.left, strip.top + k, strip.right - 1, strip.top + k);
+    else Line(strip.left + k, strip.top, strip.left + k, strip.bottom - 1);
   }
 }
 
-Rect BoxRect(int16_t variant, const Rect* p, int16_t box, uint32_t flags) {
-  switch (box) {
-    case 0: return BoxAt(variant, p, 0, true);
-    case 3: return BoxAt(variant, p, (flags & kCloseFlag) ? 1 : 0, true);
-    case 1:
-    case 4: return BoxAt(variant, p, 0, false);
-    case 2: return BoxAt(variant, p, (flags & kZoomFlags) ? 1 : 0, false);
-    default: return Rect{0, 0, 0, 0};
+void BevelledFrame(const Rect& s, const Rect& w) {
+  ForeGrey(0xC000);
+  PenSize(w.left, w.left);
+  FrameRect(&s);
+  PenSize(1, 1);
+  ForeColor(30);
+  Line(s.right - 2, s.top + 1, s.left + 1, s.top + 1);
+  LineOn(s.left + 1, s.bottom - 2);
+  ForeGrey(static_cast<uint16_t>(0xC000 * 2 / 3));
+  LineOn(s.right - 2, s.bottom - 2);
+  LineOn(s.right - 2, s.top + 2);
+  ForeColor(33);
+  Line(s.left, s.bottom - 1, s.right - 1, s.bottom - 1);
+  LineOn(s.right - 1, s.top);
+}
+
+// Kind 7's shadow and frame; s shrinks by the shadow.
+void ShadowFrame(Rect* s) {
+  ForeGrey(0x7000);
+  Line(s->left + 1, s->bottom - 1, s->right - 1, s->bottom - 1);
+  LineOn(s->right - 1, s->top + 2);
+  s->right = static_cast<int16_t>(s->right - 1);
+  s->bottom = static_cast<int16_t>(s->bottom - 1);
+  ForeColor(33);
+  FrameRect(s);
+}
+
+void PaintGrey(const Rect& r, uint16_t grey) {
+  ForeGrey(grey);
+  PaintRect(&r);
+}
+
+void ButtonFace(const Rect& o, int16_t state, int16_t adornment) {
+  Rect m{0, 0, 0, 0};
+  ThemeFrameWidths rec;
+  if (ThemeItem(FourCC("twsh"), kThemeFramePushButton, &rec, 8)) m = rec.widths;
+  const bool isDefault = (adornment & kThemeAdornDefault) != 0;
+  if (state != 0 && isDefault) {
+    Rect extra;
+    if (!ThemeMargin(0, &extra)) extra = {1, 1, 1, 1};
+    m = R(m.top + extra.top, m.left + extra.left, m.bottom + extra.bottom, m.right + extra.right);
+  }
+  Rect s = R(o.top + m.top, o.left + m.left, o.bottom - m.bottom, o.right - m.right);
+  Rect inner = s;
+  InsetRect(&inner, 1, 1);
+  PaintGrey(s, 0xC000);
+  if (state == 2 || state == 6) {
+    Bevel(s, 0x0000, 0xC000);
+    Bevel(inner, 0x8000, 0xFFFF);
+  } else {
+    Bevel(s, 0xC000, 0x0000);
+    Bevel(inner, 0xFFFF, 0x8000);
+    if (state == 0) return;
+  }
+  if (isDefault) Bevel(o, 0, 0);
+}
+
+void TabShade(const Rect& s0, bool front) {
+  Rect s = s0;
+  BackGrey(front ? 0xE000 : 0xB000);
+  EraseRect(&s);
+  for (int i = 0; i < 6; ++i) {
+    if (front) {
+      ForeGrey(static_cast<uint16_t>(0xB000 + 0x800 * i));
+      Line(s.left, s.top + i, s.right - 1, s.top + i);
+    } else {
+      ForeGrey(static_cast<uint16_t>(0x8000 + 0x800 * i));
+      Line(s.left + 1, s.bottom - 1 - i, s.right - 2, s.bottom - 1 - i);
+    }
+  }
+  if (front) InsetRect(&s, -1, -1);
+  const int32_t low = front ? s.bottom - 3 : s.bottom;
+  ForeColor(33);
+  Line(s.left, low, s.left, s.top + 2);
+  LineOn(s.left + 2, s.top);
+  LineOn(s.right - 3, s.top);
+  LineOn(s.right - 1, s.top + 2);
+  LineOn(s.right - 1, low);
+  ForeGrey(0xA000);
+  Line(s.right, low, s.right, s.top + 3);
+}
+
+void VectorLook(int16_t kind, const Rect& o, const Rect& w, int16_t state, int16_t adornment) {
+  Rect s = o;
+  const bool active = state == 1;
+  switch (kind) {
+    case 0: case 2: case 4: {
+      BevelledFrame(s, w);
+      Rect strip = s;
+      InsetRect(&strip, w.left, w.left);
+      strip.bottom = static_cast<int16_t>(strip.top + w.top - w.left);
+      TitleStrip(strip, active, false);
+      break;
+    }
+    case 1: case 3: case 6: BevelledFrame(s, w); break;
+    case 5:
+      ForeColor(33);
+      FrameRect(&s);
+      break;
+    case 7: case kThemeFrameListBox: ShadowFrame(&s); break;
+    case 8: case 9: {
+      // Utility windows: the title strip across the top, or down the left side for 9.
+      ShadowFrame(&s);
+      const bool side = kind == 9;
+      Rect strip = o;
+      const int16_t inset = side ? w.top : w.left;
+      InsetRect(&strip, inset, inset);
+      if (side) strip.right = static_cast<int16_t>(o.left + w.left);
+      else strip.bottom = static_cast<int16_t>(o.top + w.top);
+      TitleStrip(strip, active, side);
+      break;
+    }
+    case kThemeFrameEditText: {
+      PenSize(1, 1);
+      Bevel(s, 0x8000, 0xD000);
+      Rect in = s;
+      InsetRect(&in, 1, 1);
+      Bevel(in, 0x0000, 0xF000);
+      break;
+    }
+    case kThemeFrameFocus: {
+      static const uint8_t kGrey[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+      PenPat(kGrey);
+      ForeColor(33);
+      Rect in = s;
+      InsetRect(&in, 1, 1);
+      FrameRect(&in);
+      break;
+    }
+    case kThemeFramePrimaryGroup:
+      ForeGrey(0x7000);
+      FrameRect(&s);
+      break;
+    case kThemeFramePushButton: case 1006: case kThemeFrameBevelButton: case 1008:
+      ButtonFace(o, state, adornment);
+      break;
+    case kThemeFramePopupButton: {
+      PaintGrey(s, 0xC000);
+      PenSize(1, 1);
+      Bevel(s, 0xF000, 0x8000);
+      Rect in = s;
+      InsetRect(&in, 1, 1);
+      Bevel(in, 0xD000, 0x0000);
+      break;
+    }
+    case kThemeFrameFrontTab: TabShade(s, true); break;
+    case kThemeFrameBackTab: TabShade(s, false); break;
+    default: break;
   }
 }
 
-Rect GrowRect(const Rect* p) {
-  return Rect{static_cast<int16_t>(p->bottom - kGrowSize), static_cast<int16_t>(p->right - kGrowSize), p->bottom,
-              p->right};
-}
+// Cells of a kind's border (and centre) for a state; false when one of the eight is missing.
+struct FrameCells {
+  std::unique_ptr<ThemeIconCell> c[8];
+  std::unique_ptr<ThemeIconCell> centre;
+  bool Load(int16_t kind, int16_t state, bool withCentre) {
+    for (int i = 0; i < 8; ++i)
+      if (!(c[i] = Icon(CellId(kind, kBorder[i], state), FourCC("tbed")))) return false;
+    if (withCentre) centre = Icon(CellId(kind, kCentre, state), FourCC("tbed"));
+    return true;
+  }
+};
 
-void Fore(uint16_t grey) {
-  RGBColor c{grey, grey, grey};
-  RGBForeColor(&c);
+int32_t Scaled(int32_t size, int32_t want, int32_t made) { return made == 0 ? size : size * want / made; }
+
+void DrawFrame(const Rect& content, bool keepAlpha, bool drawCentre, bool addExtra, int16_t kind,
+               int16_t state, int16_t adornment) {
+  Rect w;
+  GetThemeFrameOutset(kind, addExtra, &w);
+  const Rect o = Outset(content, w);
+  if (state == 1) {
+    if (adornment & kThemeAdornHover) state = 4;
+    else if (adornment & kThemeAdornDefault) state = 5;
+  } else if (state == 2 && (adornment & kThemeAdornHover) &&
+             HasThemeItem(FourCC("tbed"), CellId(kind, kTopLeft, 6))) {
+    state = 6;
+  }
+  FrameCells cells;
+  if (!cells.Load(kind, state, drawCentre)) {
+    VectorLook(kind, o, w, state, adornment);
+    return;
+  }
+  const ThemeIconCell &tl = *cells.c[0], &t = *cells.c[1], &tr = *cells.c[2], &l = *cells.c[3],
+                      &r = *cells.c[4], &bl = *cells.c[5], &b = *cells.c[6], &br = *cells.c[7];
+  Rect n;
+  GetThemeFrameOutset(kind, false, &n);
+  const int32_t lw = Scaled(tl.width, w.left, n.left);
+  int32_t th = n.top == 0 ? tl.height : tl.height * w.top / n.top;
+  const int32_t rw = Scaled(tr.width, w.right, n.right);
+  int32_t bh = n.bottom == 0 ? bl.height : bl.height * w.bottom / n.bottom;
+  const int32_t height = H(o);
+  if (height < th + bh && th + bh > 0) {
+    th = th * height / (th + bh);
+    bh = height - th;
+  }
+  Rect left = R(o.top + th, o.left, o.bottom - bh, o.left + lw);
+  DrawThemeCellColumn(nullptr, &l, nullptr, &left, nullptr, 1, keepAlpha);
+  Rect right = R(o.top + th, o.right - rw, o.bottom - bh, o.right);
+  DrawThemeCellColumn(nullptr, &r, nullptr, &right, nullptr, 1, keepAlpha);
+  Rect bottom = R(o.bottom - bh, o.left, o.bottom, o.right);
+  Rect insets = R(0, lw - bl.width, 0, rw - br.width);
+  DrawThemeCellRow(&bl, &b, &br, &bottom, &insets, 1, keepAlpha);
+  Rect top = R(o.top, o.left, o.top + th, o.right);
+  DrawThemeCellRow(&tl, &t, &tr, &top, nullptr, 1, keepAlpha);
+  if (drawCentre && cells.centre) {
+    Rect centre = R(o.top + th, o.left + lw, o.bottom - bh, o.right - rw);
+    DrawThemeCell(cells.centre.get(), &centre, keepAlpha);
+  }
 }
 
 }  // namespace
 
 Collection GetThemeCollection() {
-  if (gTheme == nullptr) gTheme = NewCollection();
-  return gTheme;
+  if (Collection theme = GetCurrentTheme()) return theme;
+  if (gEmptyTheme == nullptr) gEmptyTheme = NewCollection();
+  return gEmptyTheme;
 }
 
-void GetThemeFrameOutset(int16_t variant, Boolean, Rect* o) {
-  if (o == nullptr) return;
-  FrameShape s = ShapeOf(variant);
-  o->top = static_cast<int16_t>(s.border + (s.side ? 0 : s.bar));
-  o->left = static_cast<int16_t>(s.border + (s.side ? s.bar : 0));
-  o->bottom = static_cast<int16_t>(s.border + s.shadow);
-  o->right = static_cast<int16_t>(s.border + s.shadow);
-}
-
-void GetThemedWindowRegion(int16_t variant, const Rect* portRect, Boolean, uint32_t, int16_t code,
-                           RgnHandle out) {
-  if (portRect == nullptr || out == nullptr) return;
-  if (code == kThemeContentRegion) {
-    RectRgn(out, portRect);
-    return;
+void GetThemeFrameWidths(int16_t kind, ThemeFrameWidths* out) {
+  if (!out) return;
+  ThemeFrameWidths rec{};
+  // The hand-drawn look has no width table of its own yet: it takes the defaults.
+  if (!IsThemeMacLook() && ThemeItem(FourCC("twsh"), kind, &rec, sizeof rec)) {
+    Rect& w = rec.widths;
+    if (rec.dx > 0) w.right = static_cast<int16_t>(w.right + rec.dx);
+    else w.left = static_cast<int16_t>(w.left - rec.dx);
+    if (rec.dy > 0) w.bottom = static_cast<int16_t>(w.bottom + rec.dy);
+    else w.top = static_cast<int16_t>(w.top - rec.dy);
+  } else {
+    FrameDefault d = DefaultOf(kind);
+    rec = ThemeFrameWidths{{d.top, d.left, d.bottom, d.right}, {0, 0, 0, 0}, d.shadow, d.shadow};
   }
-  Rect r = Structure(variant, portRect);
-  RectRgn(out, &r);
+  *out = rec;
 }
 
-void GetThemeWindowFrameRegion(int16_t variant, Boolean grow, const Rect* portRect, RgnHandle out) {
-  GetThemedWindowRegion(variant, portRect, true, grow ? kGrowFlag : 0, kThemeStructureRegion, out);
+void GetThemeFrameOutset(int16_t kind, Boolean addExtra, Rect* o) {
+  if (!o) return;
+  ThemeFrameWidths rec;
+  GetThemeFrameWidths(kind, &rec);
+  *o = rec.widths;
+  if (addExtra && kind >= 0 && kind <= 2) InsetRect(o, kWindowFrameExtra, kWindowFrameExtra);
 }
 
-Boolean HitTestThemeWindowFrame(int16_t variant, const Rect* p, Boolean, uint32_t flags, Point pt,
-                                int16_t* part) {
-  if (p == nullptr || part == nullptr) return false;
-  Rect outer = Structure(variant, p);
-  if (!PtInRect(pt, &outer)) return false;
-  if (PtInRect(pt, p)) {
-    Rect grow = GrowRect(p);
-    *part = (flags & kGrowFlag) && PtInRect(pt, &grow) ? 6 : 33;
-    return true;
+void GetThemeWindowStructureRgn(int16_t kind, Boolean addExtra, const Rect* content, RgnHandle rgn) {
+  if (!content || !rgn) return;
+  Rect w;
+  GetThemeFrameOutset(kind, addExtra, &w);
+  Rect s = Outset(*content, w);
+  RectRgn(rgn, &s);
+}
+
+void DrawThemeFrameLayer(const Rect* rect, int16_t kind, int16_t layer) {
+  if (!rect) return;
+  std::unique_ptr<ThemeMaskCell> c[8];
+  for (int i = 0; i < 8; ++i)
+    if (!(c[i] = Mask(CellId(kind, kBorder[i], layer)))) return;
+  const uint8_t grey = layer == 1 ? 255 : 0;
+  Rect w;
+  GetThemeFrameOutset(kind, false, &w);
+  const Rect o = Outset(*rect, w);
+  const ThemeMaskCell &tl = *c[0], &tr = *c[2], &bl = *c[5], &br = *c[7];
+  Rect top = R(o.top, o.left, o.top + tl.height, o.right);
+  DrawThemeMaskRow(c[0].get(), c[1].get(), c[2].get(), &top, nullptr, 1, grey);
+  Rect left = R(o.top + tl.height, o.left, o.bottom - bl.height, o.left + tl.width);
+  DrawThemeMaskColumn(nullptr, c[3].get(), nullptr, &left, nullptr, 1, grey);
+  Rect right = R(o.top + tr.height, o.right - tr.width, o.bottom - br.height, o.right);
+  DrawThemeMaskColumn(nullptr, c[4].get(), nullptr, &right, nullptr, 1, grey);
+  Rect bottom = R(o.bottom - bl.height, o.left, o.bottom, o.right);
+  DrawThemeMaskRow(c[5].get(), c[6].get(), c[7].get(), &bottom, nullptr, 1, grey);
+  if (auto centre = Mask(CellId(kind, kCentre, layer))) {
+    Rect in = R(o.top + tl.height, o.left + tl.width, o.bottom - br.height, o.right - br.width);
+    DrawThemeMask(centre.get(), &in, grey);
   }
-  static const struct {
-    int16_t box, part;
-  } kBoxes[] = {{0, 2}, {1, 3}, {2, 7}, {3, 8}};
-  for (auto b : kBoxes) {
-    if (!HasBox(b.box, flags)) continue;
-    Rect r = BoxRect(variant, p, b.box, flags);
-    if (PtInRect(pt, &r)) {
-      *part = b.part;
-      return true;
-    }
-  }
-  Rect bar = TitleBar(variant, p);
-  *part = PtInRect(pt, &bar) ? 0 : 1;
-  return true;
 }
 
-void GetThemeTitleTextRect(int16_t variant, const Rect* p, uint32_t flags, Rect* out) {
-  if (p == nullptr || out == nullptr) return;
-  Rect bar = TitleBar(variant, p);
-  *out = bar;
-  if (EmptyRect(&bar)) return;
-  // The text runs between the boxes at each end.
-  const bool side = ShapeOf(variant).side;
-  for (int16_t box = 0; box <= 3; ++box) {
-    if (!HasBox(box, flags)) continue;
-    Rect b = BoxRect(variant, p, box, flags);
-    const bool start = box == 0 || box == 3;
-    if (side) {
-      if (start && b.bottom + 4 > out->top) out->top = static_cast<int16_t>(b.bottom + 4);
-      if (!start && b.top - 4 < out->bottom) out->bottom = static_cast<int16_t>(b.top - 4);
-    } else {
-      if (start && b.right + 4 > out->left) out->left = static_cast<int16_t>(b.right + 4);
-      if (!start && b.left - 4 < out->right) out->right = static_cast<int16_t>(b.left - 4);
-    }
+void IxelDrawThemeFrame(Boolean structure, Boolean drawCentre, const Rect* rect, Boolean addExtra,
+                        int16_t kind, int16_t state, int16_t adornment) {
+  if (!rect) return;
+  SavedState saved;
+  Rect content = *rect;
+  PortRecord* port = CurrentPort();
+  uint8_t mode = 0;
+  if (structure && port) {
+    OffsetRect(&content, port->frameInsets[1], port->frameInsets[0]);
+    mode = SetPortFrameMode(port, 1);
   }
-  if (side) InsetRect(out, 1, 0);
-  else InsetRect(out, 0, 1);
-  if (out->right < out->left) out->right = out->left;
-  if (out->bottom < out->top) out->bottom = out->top;
+  DrawFrame(content, structure, drawCentre, addExtra, kind, state, adornment);
+  if (structure && port) SetPortFrameMode(port, mode);
 }
 
-void DrawThemeWindowFrame(int16_t variant, const Rect* p, Boolean hilite, uint32_t flags,
-                          ThemeTitleProc titleProc, IxelWindowRecord*, const char* title) {
-  if (p == nullptr) return;
-  FrameShape s = ShapeOf(variant);
-  Rect outer = Structure(variant, p);
-  if (s.border > 0) {
-    Fore(hilite ? 0x0000 : 0x8888);
-    Rect r = outer;
-    r.right = static_cast<int16_t>(r.right - s.shadow);
-    r.bottom = static_cast<int16_t>(r.bottom - s.shadow);
-    for (int16_t i = 0; i < s.border; ++i) {
-      FrameRect(&r);
-      InsetRect(&r, 1, 1);
-    }
-    if (s.shadow > 0) {
-      Rect right{static_cast<int16_t>(outer.top + s.shadow), static_cast<int16_t>(outer.right - s.shadow),
-                 outer.bottom, outer.right};
-      Rect bottom{static_cast<int16_t>(outer.bottom - s.shadow), static_cast<int16_t>(outer.left + s.shadow),
-                  outer.bottom, outer.right};
-      PaintRect(&right);
-      PaintRect(&bottom);
-    }
-  }
-  Rect bar = TitleBar(variant, p);
-  if (!EmptyRect(&bar)) {
-    Fore(hilite ? 0xCCCC : 0xEEEE);
-    PaintRect(&bar);
-    for (int16_t box = 0; box <= 3; ++box)
-      if (HasBox(box, flags))
-        DrawThemedTitleBarBox(variant, p, box == 1 && (flags & 0x0200) ? 4 : box, flags, hilite ? 1 : 0);
-    if (titleProc != nullptr && title != nullptr && title[0] != '\0') {
-      Rect text;
-      GetThemeTitleTextRect(variant, p, flags, &text);
-      Fore(hilite ? 0x0000 : 0x7777);
-      titleProc(&text, title);
-    }
-  }
-  ForeColor(33);
+void DrawThemeBevelLines(const Rect* r, const RGBColor* light, const RGBColor* dark) {
+  if (!r || !light || !dark) return;
+  RGBForeColor(light);
+  Line(r->left, r->bottom - 1, r->left, r->top);
+  LineOn(r->right - 1, r->top);
+  RGBForeColor(dark);
+  Line(r->right - 1, r->top + 1, r->right - 1, r->bottom - 1);
+  LineOn(r->left + 1, r->bottom - 1);
 }
 
-void DrawThemedTitleBarBox(int16_t variant, const Rect* p, int16_t box, uint32_t flags, int16_t state) {
-  if (p == nullptr || !HasBox(box, flags)) return;
-  Rect r = BoxRect(variant, p, box, flags);
-  if (EmptyRect(&r)) return;
-  Fore(state == 2 ? 0x6666 : 0xFFFF);
-  PaintRect(&r);
-  Fore(state == 0 ? 0x9999 : 0x0000);
-  FrameRect(&r);
-  Rect mark = r;
-  InsetRect(&mark, 3, 3);
-  if (box == 1 || box == 4) {
-    // The zoom box shows its inner square larger once the window is zoomed.
-    if (box == 4) InsetRect(&mark, -1, -1);
-    if (!EmptyRect(&mark)) FrameRect(&mark);
-  } else if (box == 2) {
-    mark.top = mark.bottom = static_cast<int16_t>((r.top + r.bottom) / 2);
-    mark.bottom = static_cast<int16_t>(mark.top + 1);
-    if (!EmptyRect(&mark)) PaintRect(&mark);
-  } else if (box == 3 && !EmptyRect(&mark)) {
-    PaintRect(&mark);
+void IxelDrawThemeSeparator(const Rect* r, int16_t state) {
+  if (!r) return;
+  const int32_t c = (r->top + r->bottom) / 2;
+  if (state == 1) {
+    ForeGrey(0xA000);
+    Line(r->left, c + 1, r->right - 1, c + 1);
+  } else {
+    ForeColor(30);
+    Line(r->left, c, r->right - 1, c);
   }
-  ForeColor(33);
 }
 
-void DrawThemeGrowBox(Point topLeft, int16_t size, Boolean, Boolean active) {
-  Rect r{topLeft.v, topLeft.h, static_cast<int16_t>(topLeft.v + size), static_cast<int16_t>(topLeft.h + size)};
-  Fore(0xFFFF);
-  PaintRect(&r);
-  if (!active) {
-    ForeColor(33);
-    return;
-  }
-  Fore(0x0000);
-  Rect big{static_cast<int16_t>(r.top + size / 3), static_cast<int16_t>(r.left + size / 3),
-           static_cast<int16_t>(r.bottom - 2), static_cast<int16_t>(r.right - 2)};
-  Rect small{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(r.left + 2),
-             static_cast<int16_t>(r.top + size / 2 + 1), static_cast<int16_t>(r.left + size / 2 + 1)};
-  FrameRect(&big);
-  FrameRect(&small);
-  ForeColor(33);
+void DrawThemeControlFrame(const Rect* rect, int16_t kind, int16_t state, int16_t adornment, Boolean centre) {
+  if (!rect) return;
+  DrawThemeFrameLayer(rect, kind, 0);
+  // The hand-drawn box renderer is not written yet: the engine draws every look.
+  IxelDrawThemeFrame(0, centre, rect, 0, kind, state, adornment);
+  DrawThemeFrameLayer(rect, kind, 1);
 }
 
-void DrawThemeGrowArea(Point topLeft, int16_t size, Boolean, Boolean active) {
-  Rect r{topLeft.v, topLeft.h, static_cast<int16_t>(topLeft.v + size), static_cast<int16_t>(topLeft.h + size)};
-  Fore(active ? 0xAAAA : 0xDDDD);
-  for (int16_t d = 4; d < size; d += 4) {
-    MoveTo(static_cast<int16_t>(r.right - d), static_cast<int16_t>(r.bottom - 1));
-    LineTo(static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.bottom - d));
-  }
-  ForeColor(33);
+void IxelDrawThemeEditTextFrame(const Rect* r, int16_t state) {
+  DrawThemeControlFrame(r, kThemeFrameEditText, state, 0, 0);
+}
+void IxelDrawThemeListBoxFrame(const Rect* r, int16_t state) {
+  DrawThemeControlFrame(r, kThemeFrameListBox, state, 0, 0);
+}
+void IxelDrawThemeFocusRect(const Rect* r, Boolean hasFocus) {
+  DrawThemeControlFrame(r, kThemeFrameFocus, 1, hasFocus ? kThemeAdornFocus : 0, 0);
+}
+void IxelDrawThemePrimaryGroup(const Rect* r) { DrawThemeControlFrame(r, kThemeFramePrimaryGroup, 1, 0, 0); }
+void IxelDrawThemePlacard(const Rect* r, int16_t state) {
+  DrawThemeControlFrame(r, kThemeFrameBevelButton, state, 0, 1);
 }
 
-int16_t HitTestWindowEdges(Point pt, int16_t variant, uint32_t, const Rect* p) {
-  if (p == nullptr) return 0;
-  constexpr int16_t kEdge = 4;
-  Rect outer = Structure(variant, p);
-  Rect grown = outer;
-  InsetRect(&grown, -kEdge, -kEdge);
-  if (!PtInRect(pt, &grown)) return 0;
-  int16_t bits = 0;
-  if (pt.h < outer.left + kEdge) bits |= 1;
-  if (pt.v < outer.top + kEdge) bits |= 2;
-  if (pt.h >= outer.right - kEdge) bits |= 4;
-  if (pt.v >= outer.bottom - kEdge) bits |= 8;
-  return bits;
+namespace themedraw {
+void DrawWindowFrameCells(const Rect& content, int16_t kind, int16_t state, bool addExtra) {
+  SavedState saved;
+  DrawFrame(content, true, false, addExtra, kind, state, 0);
 }
-
-void SetThemeTitleIconID(int16_t id) { gTitleIcon = id; }
-int16_t GetThemeTitleIconID() { return gTitleIcon; }
-
-OSErr IxelSetThemeBackground(int16_t brush, int16_t, Boolean) {
-  uint16_t grey;
-  switch (brush) {
-    case 1: grey = 0xDDDD; break;    // dialogs
-    case 3: grey = 0xEEEE; break;    // alerts
-    case 5: grey = 0xDDDD; break;    // movable modal dialogs
-    case 7: grey = 0xE8E8; break;    // floating windows
-    case 15: grey = 0xFFFF; break;   // documents
-    case 103: grey = 0xFFFF; break;  // menus
-    default: return -30560;
-  }
-  RGBColor c{grey, grey, grey};
-  RGBBackColor(&c);
-  return noErr;
-}
+}  // namespace themedraw

@@ -112,6 +112,29 @@ void DrawOnePart(WindowPtr w, int16_t which) {
   DrawThemedTitleBarBox(w->frameVariant, &frame.content, kBoxOfPart[which - 4], w->frameFlags, state);
 }
 
+}  // namespace
+
+void DrawWindowBoxHover(WindowPtr w, int16_t part, int16_t state) {
+  if (w == nullptr) return;
+  char look[256] = {0};
+  int32_t size = sizeof look - 1;
+  if (GetCollectionItem(GetThemeCollection(), FourCC("tstg"), 2, &size, look) == noErr && look[0] == 'Y')
+    DrawWholeFrame(w);
+  int16_t box;
+  switch (part) {
+    case 6: box = 0; break;
+    case 7: box = 4; break;
+    case 8: box = 1; break;
+    case 9: box = 3; break;
+    case 10: box = 2; break;
+    default: return;
+  }
+  FrameDrawing frame(w);
+  DrawThemedTitleBarBox(w->frameVariant, &frame.content, box, w->frameFlags, state);
+}
+
+namespace {
+
 int16_t HitPart(WindowPtr w, int32_t param) {
   if (!w->visible) return 0;
   Point local{static_cast<int16_t>(param >> 16), static_cast<int16_t>(param & 0xFFFF)};

@@ -54,6 +54,9 @@ void SetHoverHighlighting(Boolean on);
 Boolean IsHoverHighlighting();
 void SetHoverItem(int16_t kind, WindowPtr window, void* control, int16_t part);
 Boolean GetHoverFeedbackFlag();
+// Redraws the frame when the theme asks for it ('tstg' 2 "Y..."), then the title-bar box of
+// the part (6 close, 7 zoom in, 8 zoom out, 9 window menu, 10 collapse) in the state.
+void DrawWindowBoxHover(WindowPtr window, int16_t part, int16_t state);
 // Forgets a hover target on the window (it hides or closes).
 void ClearHoverForWindow(WindowPtr window);
 

@@ -9,8 +9,9 @@
 #include <ctime>
 #include <initializer_list>
 
-#include "toolkit/drawing/IxelDisplayScale.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/events/IxelEvents.h"
@@ -18,6 +19,7 @@
 #include "toolkit/sound/IxelSound.h"
 #include "toolkit/x11/IxelClipboardInternal.h"
 #include "toolkit/x11/IxelDisplayWindow.h"
+#include "toolkit/x11/IxelMenuTracking.h"
 #include "toolkit/x11/IxelPlatformCursor.h"
 #include "toolkit/x11/IxelRefresh.h"
 #include "toolkit/x11/IxelWindowGeometry.h"
@@ -231,7 +233,17 @@ void HandleKey(XKeyEvent* event, bool press) {
   uint32_t message = TranslateKey(KeyCodeOfSymbol(static_cast<uint32_t>(symbol)),
                                   static_cast<uint32_t>(symbol), ch, press);
   if ((message & 0xFF) == 0) return;
-  // Alt with a menu mnemonic opens that menu once the menu back end is built; a key-down meanwhile.
+  // Alt with the letter of a bar title clicks that title.
+  Rect title{};
+  if (press && gModifiers == kAlt && FindMenuTitleByMnemonic(static_cast<int16_t>(message & 0xFF), &title)) {
+    Rect root{};
+    GetRootBounds(&root);
+    Point at{static_cast<int16_t>((title.top + title.bottom) / 2 + root.top),
+             static_cast<int16_t>((title.left + title.right) / 2 + root.left)};
+    PostEventFull(mouseDown, 0, gModifiers, TickCount(), &at);
+    PostEventFull(mouseUp, 0, gModifiers, TickCount(), &at);
+    return;
+  }
   PostEvent(press ? keyDown : keyUp, message);
 }
 

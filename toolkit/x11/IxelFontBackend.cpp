@@ -12,6 +12,8 @@
 #include "toolkit/strings/StringUtilities.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/x11/FontRendererInternal.h"
+// After the renderer's header, which brings fontconfig and FreeType.
+#include <fontconfig/fcfreetype.h>
 #include "toolkit/x11/IxelPlatformSafeFiles.h"
 
 namespace {
@@ -212,6 +214,39 @@ void ScanSystemFonts() {
   FcFontSet* set = FcConfigGetFonts(engine.config, FcSetSystem);
   if (!set) return;
   for (int i = 0; i < set->nfont; ++i) FilePattern(engine, set->fonts[i]);
+}
+
+OSErr PlatformAddFontFile(const char* name, int16_t volume, int32_t folderId, Boolean flag) {
+  if (name == nullptr || name[0] == 0) return paramErr;
+  char path[kIxelPathBufferSize * 2];
+  if (name[0] == '/') {
+    std::snprintf(path, sizeof path, "%s", name);
+  } else {
+    char folder[kIxelPathBufferSize];
+    if (GetFolderPathByID(volume, folderId, folder) == nullptr) return paramErr;
+    size_t n = std::strlen(folder);
+    std::snprintf(path, sizeof path, "%s%s%s", folder, n > 0 && folder[n - 1] == '/' ? "" : "/", name);
+  }
+  if (access(path, R_OK) != 0) return paramErr;
+  FontEngine& engine = InitFontEngine();
+  // Each face is read straight from the file: fontconfig's application font set keeps
+  // patterns it never frees.
+  int faces = 1;
+  bool any = false;
+  for (int face = 0; face < faces && face < 64; ++face) {
+    FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path), face, nullptr, &faces);
+    if (!pattern) break;
+    any = true;
+    FilePattern(engine, pattern);
+    FcChar8* family = nullptr;
+    int16_t number = 0;
+    if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch && family &&
+        GetFNumExact(reinterpret_cast<const char*>(family), &number))
+      SetFontMappingFlag(number, !flag);
+    FcPatternDestroy(pattern);
+  }
+  if (!any) return paramErr;
+  return noErr;
 }
 
 int32_t ChooseFontVariant(const FontEntry* entry, int16_t requestedStyle, int16_t* outStyle) {

@@ -14,6 +14,11 @@ Boolean IsFontBackendReady();
 // Files every font of fontconfig's system set in the font table.
 void ScanSystemFonts();
 
+// Registers the font file name of that folder (AjoutePoliceFichier) with the font list (its families join the
+// font table); their mapping flag becomes the inverse of flag. -50 when the file does not
+// exist or cannot be read as a font, else 0.
+OSErr PlatformAddFontFile(const char* name, int16_t volume, int32_t folderId, Boolean flag);
+
 // File of the variant that the style selects in the family of number; false when none.
 Boolean GetFontFilePath(int16_t number, int16_t style, char* path, int32_t size);
 // Sets bit c of bits (8192 bytes) for every UTF-16 unit c the file's first face maps.

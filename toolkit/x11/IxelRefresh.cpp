@@ -7,10 +7,12 @@
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/core/IxelIdentity.h"
 #include "toolkit/windows/IxelEmbedded.h"
 #include "toolkit/windows/IxelScreen.h"
+#include "toolkit/windows/IxelWindowSettings.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelPortStore.h"
@@ -161,6 +163,7 @@ void RefreshScreenRect(int16_t left, int16_t top, int16_t width, int16_t height,
     KelvoCopyDrawArea(gDesktop, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top,
                       buffer, clip.left, clip.top, 0);
   CompositeWindowList(FrontWindow(), buffer, &clip);
+  CompositeWindowList(FirstMenuWindow(), buffer, &clip);
   if (gMenuBarStore && gMenuBarHeight != 0 && gMenuBar.port.depth != 0) {
     ResizeMenuBarStrip(Clamp16(buffer->width));
     // A strip that could not take the screen's width is left out rather than stretched.
@@ -337,6 +340,12 @@ int16_t OpenDisplayWindow(Boolean enable) {
   CreateDisplayWindow(&r, GetPlatformIdentity().applicationName);
   if (gMakeMenuBar && GetScreenBuffer()) {
     std::memset(&gMenuBar, 0, sizeof gMenuBar);
+    // A port of its own (regions, pen, pixels in its store), so that the titles draw on it.
+    GrafPtr savedPort = nullptr;
+    GetPort(&savedPort);
+    OpenPortScaled(&gMenuBar.port, static_cast<int16_t>(GetScreenPortScale()));
+    SetPort(savedPort);
+    gMenuBar.port.portRect = gMenuBar.port.bounds = Rect{0, 0, static_cast<int16_t>(r.bottom - r.top), static_cast<int16_t>(r.right - r.left)};
     gMenuBar.port.depth = 32;
     gMenuBar.port.scale = static_cast<int16_t>(GetScreenPortScale());
     LockMemoryMutex();
@@ -400,6 +409,10 @@ void RebuildScreenSurface(int16_t width, int16_t height, Boolean force) {
 
 void ResizeMenuBarStrip(int16_t width) {
   if (!gMenuBarStore || gMenuBarHeight == 0 || gMenuBar.port.depth == 0) return;
+  // The bar's rectangle is the strip, whatever the root surface's size set before.
+  const Rect strip{0, 0, gMenuBarHeight, width};
+  gMenuBar.port.portRect = gMenuBar.port.bounds = strip;
+  if (gMenuBar.port.visRgn) RectRgn(gMenuBar.port.visRgn, &strip);
   if (GetPortLogicalWidth(&gMenuBar.port) == width && GetPortLogicalHeight(&gMenuBar.port) == gMenuBarHeight) return;
   LockMemoryMutex();
   ResizeWindowBackingStore(&gMenuBar.port, width, gMenuBarHeight, 0, 0, true);

@@ -52,7 +52,7 @@ struct RendererText {
       return;
     }
     const auto* bytes = static_cast<const uint8_t*>(source);
-    if (IsSymbolFont(p->txFont) && n <= 256) {
+    if (IsFontSymbolMapped(p->txFont) && n <= 256) {
       for (int32_t i = 0; i < n; ++i) symbols[i] = static_cast<UniChar>(0xF000 + bytes[i]);
       text = symbols;
       count = n;

@@ -147,9 +147,9 @@ TEST_F(UserFolders, WholeFiles) {
   ASSERT_NE(f, nullptr);
   fputs("x", f);
   fclose(f);
-  EXPECT_EQ(ReadAll(dir.Sub("data/tessaro/mine.txt")), "x");
+  EXPECT_EQ(ReadAll(dir.Sub("config/Vorlane/mine.txt")), "x");
   SupprimeFichierApplication("mine.txt");
-  EXPECT_FALSE(FileExists(dir.Sub("data/tessaro/mine.txt").c_str()));
+  EXPECT_FALSE(FileExists(dir.Sub("config/Vorlane/mine.txt").c_str()));
   EXPECT_GT(EspaceDisqueLibre(), 0);
 
   // The file selector answers cancelled: nothing is chosen, made or deleted.
@@ -160,13 +160,13 @@ TEST_F(UserFolders, WholeFiles) {
 }
 
 TEST_F(UserFolders, JournalNumbersItsLinesAndKeepsThePreviousRun) {
-  std::string log = dir.Sub("data/tessaro/TS-log.txt"), bak = dir.Sub("data/tessaro/TS-log.bak.txt");
+  std::string log = dir.Sub("config/Vorlane/TS-log.txt"), bak = dir.Sub("config/Vorlane/TS-log.bak.txt");
   char name[64], backup[64];
   NomsFichiersJournal(name, sizeof name, backup, sizeof backup);
   EXPECT_STREQ(name, "TS-log.txt");
   EXPECT_STREQ(backup, "TS-log.bak.txt");
   // Lines of the previous run move to the backup on the first entry of this one.
-  dir.MakeFolder("data/tessaro");
+  dir.MakeFolder("config/Vorlane");
   FILE* f = fopen(log.c_str(), "wb");
   fputs("old run", f);
   fclose(f);
@@ -187,7 +187,7 @@ TEST_F(UserFolders, InstallationIdentifierAndProductCodes) {
   const std::string first = GetIdentifiantInstallation();
   EXPECT_EQ(first.size(), 16u);
   EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
-  EXPECT_EQ(ReadAll(dir.Sub("config/tessaro/setup.cfg")), first);
+  EXPECT_EQ(ReadAll(dir.Sub("config/Vorlane/setup.cfg")), first);
   EXPECT_EQ(std::string(GetIdentifiantInstallation()), first);  // read back, not made again
 
   struct Product {

@@ -4,6 +4,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST_F(PageFixture, PageSelectionChoosesTheObjects) {
 
 TEST(PageObjects, ReleasingTheCachedDrawingClearsTheSlot) {
   ObjetGraphiquePage o{};
-  o.offscreen = IxelNewPtr(16, FourCC("offs"));
+  o.offscreen = NewOffscreenPort(4, 4, 32, 1);
   LibereOffscreenObjetGraphique(&o);
   OffscreenSlot apres = o.offscreen;
   EXPECT_EQ(apres, nullptr);

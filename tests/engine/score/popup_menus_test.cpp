@@ -176,13 +176,23 @@ TEST(PopupTracking, MovesUpToFitAndStopsAtTheScreenTop) {
   SetPopupScript(nullptr, nullptr);
 }
 
+static std::vector<std::string> SplitLogLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) lines.push_back(text.substr(at, end - at));
+  return lines;
+}
+
 TEST(PopupItems, HiddenItemsAreNotDrawnAndHoverChangesTheStyle) {
   DialogPtr d = IxelNewDialog(0);
   GetDialogItemRecord(d, 4)->rect = Rect{10, 20, 30, 120};
   IxelDrawLogClear();
   DessineItemTheme(d, 4, "Choix");
-  EXPECT_EQ(std::string(IxelDrawLogText()),
-            "DrawThemeButton 5 value 1 hilite 128 at 20 10 120 30\nDrawThemeTextBoxUTF8 \"Choix\" at 20 10\n");
+  // The theme calls, without the drawing they do.
+  std::string calls;
+  for (std::string line : SplitLogLines(IxelDrawLogText()))
+    if (line.rfind("DrawTheme", 0) == 0) calls += line + "\n";
+  EXPECT_EQ(calls, "DrawThemeButton 5 value 1 hilite 128 at 20 10 120 30\nDrawThemeTextBoxUTF8 \"Choix\" at 20 10\n");
   SetRedessinSurvolControle(true);
   d->active = 0;
   IxelDrawLogClear();

@@ -178,11 +178,13 @@ TEST(NoteValueDrawing, GlyphsDotsFlagsAndTriplet) {
   IxelDrawLogClear();
   DessineValeurNote(d, 4, 52);  // 256th note: glyph 113 and six flags
   log = IxelDrawLogText();
+  // Flags go through the character set: in the Unicode mode as U+F0FB of the music font.
+  const std::string flag = "DrawText \"\xEF\x83\xBB\" at ";
   size_t flags = 0;
-  for (size_t p = log.find("DrawChar 251"); p != std::string::npos; p = log.find("DrawChar 251", p + 1)) flags++;
-  EXPECT_EQ(flags, 6u);
-  EXPECT_NE(log.find("DrawChar 251 at 126 32"), std::string::npos);
-  EXPECT_NE(log.find("DrawChar 251 at 126 2"), std::string::npos);
+  for (size_t p = log.find(flag); p != std::string::npos; p = log.find(flag, p + 1)) flags++;
+  EXPECT_EQ(flags, 6u) << log;
+  EXPECT_NE(log.find(flag + "126 32"), std::string::npos);
+  EXPECT_NE(log.find(flag + "126 2\n"), std::string::npos);
   EXPECT_EQ(log.find("DrawChar 46"), std::string::npos);
   IxelDisposeDialog(d);
 }

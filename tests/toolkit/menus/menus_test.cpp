@@ -5,17 +5,21 @@
 #include <vector>
 
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenuDef.h"
 #include "toolkit/x11/IxelRefresh.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/menus/MenusInternal.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -349,6 +353,19 @@ TEST_F(Menus, ShortcutLabelsAndItemSizes) {
   CalcMenuItemSize(m, &none);
   EXPECT_EQ(none.itemWidth, 0);
   EXPECT_EQ(none.itemHeight, 0);
+  // Without a port of its own the item takes the current port's font as it stands.
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  PortRecord* big = NewOffscreenPort(10, 10, 32, 1);
+  SetPort(big);
+  TextSize(36);
+  MenuItemRecord* plain = GetMenuItemRecord(m, 1);
+  int16_t themed = plain->itemHeight;
+  CalcMenuItemSizeNoPort(m, plain);
+  EXPECT_GT(plain->itemHeight, themed);
+  EXPECT_EQ(GetPortTextSizeF(), 36);
+  SetPort(saved);
+  DisposePort(big);
   DisposeMenu(m);
 }
 
@@ -393,17 +410,18 @@ TEST_F(Menus, DrawingChoosingAndPopUpPlacement) {
     return c.red >> 8;
   };
   const Rect& one = GetMenuItemRecord(m, 1)->itemRect;
-  EXPECT_EQ(grey(one.right - 3, one.top + 1), 0xFF);
+  const int paper = grey(0, 0);  // the pane's background
+  EXPECT_EQ(grey(one.right - 3, one.top + 1), paper);
   int16_t current = 0;
   auto at = [](const Rect& r) { return static_cast<int32_t>((r.left + 4) << 16 | (r.top + 2)); };
   ColumnMenuDefProc(kMenuChooseMsg, m, &pane, at(one), &current);
   EXPECT_EQ(current, 1);
-  EXPECT_LT(grey(one.right - 3, one.top + 1), 0x80);  // highlighted
+  EXPECT_NE(grey(one.right - 3, one.top + 1), paper);  // highlighted
   const Rect& two = GetMenuItemRecord(m, 2)->itemRect;
   ColumnMenuDefProc(kMenuChooseMsg, m, &pane, at(two), &current);
   EXPECT_EQ(current, 0);  // disabled: nothing highlighted, the hit recorded
   EXPECT_EQ(GetMenuHit(), 9 << 16 | 2);
-  EXPECT_EQ(grey(one.right - 3, one.top + 1), 0xFF);
+  EXPECT_EQ(grey(one.right - 3, one.top + 1), paper);
   ColumnMenuDefProc(kMenuChooseMsg, m, &pane, at(GetMenuItemRecord(m, 3)->itemRect), &current);
   EXPECT_EQ(current, 0);  // the separator
   SetPort(saved);
@@ -456,7 +474,7 @@ TEST_F(Menus, BarTitlesLaidOutAndHighlighted) {
     GetCPixel(h, 12, &c);
     return c.red >> 8;
   };
-  EXPECT_EQ(red(299), 0xEE);  // the bar background past the titles
+  EXPECT_EQ(red(299), IsDarkMode() ? 0xE0 : 0xEC);  // the bar background past the titles
   HiliteMenu(1);
   EXPECT_EQ(GetHilitedMenuTitle(), 1);
   HiliteMenu(1);
@@ -539,6 +557,49 @@ TEST_F(Menus, ModalDialogsDisableTheBarAndRestoreIt) {
   RestoreMenuBarAfterModal(&dialog);
   EXPECT_EQ(a->enableFlags, 0u);
   EXPECT_EQ(dialog.savedMenuFlags, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The state flags a control carries while it is drawn.
+uint16_t gDrawnFlags = 0;
+int gDraws = 0;
+int32_t RecordingDef(int16_t, ControlHandle c, int16_t message, intptr_t) {
+  if (message == 0) {
+    gDrawnFlags = (*c)->stateFlags;
+    gDraws++;
+  }
+  return 0;
+}
+
+TEST_F(Menus, ControlHoverHighlightLastsOneDrawing) {
+  Rect bounds{100, 100, 200, 300};
+  WindowPtr w = NewWindow(nullptr, &bounds, "Hover", true, 0, kInFront, false, nullptr);
+  Rect r{10, 10, 30, 90};
+  ControlHandle c = NewControl(w, &r, "OK", true, 0, 0, 1, 0, 0);
+  ASSERT_NE(c, nullptr);
+  (*c)->defProc = RecordingDef;
+  SetControlFeatures(c, 0x04);
+  struct Case {
+    int16_t part;
+    bool on;
+    uint16_t drawn;
+  } cases[] = {{20, true, 0x200}, {21, true, 0x400}, {22, true, 0}, {129, true, 0x100}, {5, true, 0x40}, {20, false, 0}};
+  for (const Case& k : cases) {
+    gDraws = 0;
+    PaintHoverHighlight(3, w, c, k.part, k.on);
+    EXPECT_EQ(gDraws, 1) << k.part;
+    EXPECT_EQ(gDrawnFlags & 0x0740, k.drawn) << k.part;
+    EXPECT_EQ((*c)->stateFlags & 0x0740, 0) << k.part;  // cleared after the drawing
+  }
+  SetControlFeatures(c, 0);
+  gDraws = 0;
+  PaintHoverHighlight(3, w, c, 20, true);
+  EXPECT_EQ(gDraws, 0);  // no highlight tracking: nothing drawn
+  PaintHoverHighlight(1, nullptr, nullptr, -5, true);  // negative menu ids are ignored
+  DisposeWindow(w);
 }
 
 }  // namespace

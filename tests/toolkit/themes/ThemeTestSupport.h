@@ -16,6 +16,8 @@
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/themes/IxelThemeFolder.h"
 
 namespace themetest {
@@ -71,6 +73,7 @@ class ThemeHome : public ::testing::Test {
     saved_ = getenv("HOME") ? getenv("HOME") : "";
     setenv("HOME", home.path.c_str(), 1);
     IxelInitGraphics(nullptr, 0);
+    SetDarkModeActive(0);
     DisposeCurrentTheme();
     SetThemeStartup("", nullptr);
   }
@@ -87,5 +90,51 @@ class ThemeHome : public ::testing::Test {
   testsupport::TempFolder home;
   std::string saved_;
 };
+
+// A current theme "T" made from an empty setup file.
+class EmptyTheme : public ThemeHome {
+ protected:
+  void SetUp() override {
+    ThemeHome::SetUp();
+    WriteTheme("T", "");
+    ASSERT_EQ(SetCurrentTheme("T"), 1);
+  }
+  static void Add(const char* tag, int32_t id, const void* bytes, size_t size) {
+    AddCollectionItem(GetCurrentTheme(), Tag(tag), id, static_cast<int32_t>(size), bytes);
+  }
+  // An opaque cell of one colour (0xRRGGBB); 'tico' or 'tbed'.
+  static void AddCell(const char* tag, int32_t id, int16_t w, int16_t h, uint32_t rgb) {
+    std::vector<uint8_t> item(6 + 8 * static_cast<size_t>(w * h));
+    const int16_t opaque = 1;
+    memcpy(item.data(), &w, 2);
+    memcpy(item.data() + 2, &h, 2);
+    memcpy(item.data() + 4, &opaque, 2);
+    const size_t n = static_cast<size_t>(w * h);
+    for (size_t i = 0; i < n; ++i) {
+      uint8_t* c = item.data() + 6 + 4 * i;
+      c[0] = rgb & 0xFF, c[1] = (rgb >> 8) & 0xFF, c[2] = (rgb >> 16) & 0xFF, c[3] = 255;
+      memset(item.data() + 6 + 4 * n + 4 * i, 255, 4);
+    }
+    Add(tag, id, item.data(), item.size());
+  }
+  // A brush cell of greys, row by row.
+  static void AddBrush(int16_t id, int16_t w, int16_t h, const std::vector<uint8_t>& greys) {
+    std::vector<uint8_t> item(4 + 4 * static_cast<size_t>(w * h));
+    memcpy(item.data(), &w, 2);
+    memcpy(item.data() + 2, &h, 2);
+    for (size_t i = 0; i < greys.size(); ++i) {
+      memset(item.data() + 4 + 4 * i, greys[i], 3);
+      item[4 + 4 * i + 3] = 255;
+    }
+    Add("tbrh", id, item.data(), item.size());
+  }
+};
+
+// 0xRRGGBB of a 32-bit port's pixel.
+inline uint32_t Pixel(PortRecord* port, int x, int y) {
+  uint32_t p = 0;
+  memcpy(&p, port->drawBase + y * port->rowBytes + x * 4, 4);
+  return p & 0xFFFFFF;
+}
 
 }  // namespace themetest

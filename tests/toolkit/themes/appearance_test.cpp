@@ -80,3 +80,20 @@ TEST(Appearance, ConstantAnswers) {
   EXPECT_EQ(UseThemeScratchPort(), CurrentPort());
   SetPort(before);
 }
+
+TEST_F(CurrentTheme, TextDimensionsMeasureInTheScratchPort) {
+  testsupport::CurrentDrawingPort port(4, 4);
+  CFStringRef one = CFStringCreateWithUTF8("abcd"), two = CFStringCreateWithUTF8("abcdabcd");
+  Point a{0, 0}, b{0, 0};
+  int16_t baseline = 1;
+  EXPECT_EQ(IxelGetThemeTextDimensions(one, 0, 1, 0, &a, &baseline), noErr);
+  EXPECT_EQ(IxelGetThemeTextDimensions(two, 0, 1, 0, &b, nullptr), noErr);
+  EXPECT_GT(a.h, 0);
+  EXPECT_GT(a.v, 0);
+  EXPECT_GT(b.h, a.h);
+  EXPECT_EQ(b.v, a.v);  // one line either way
+  EXPECT_LE(baseline, 0);
+  EXPECT_EQ(CurrentPort(), port.get());  // the previous port is current again
+  CFRelease(one);
+  CFRelease(two);
+}

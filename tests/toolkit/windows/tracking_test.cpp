@@ -212,7 +212,8 @@ TEST_F(Tracking, WindowMenuChoicesBecomeParts) {
   ASSERT_EQ(CreateResFile(path.c_str()), noErr);
   const int16_t ref = OpenResFile(path.c_str());
   ASSERT_GT(ref, 0);
-  std::vector<uint8_t> bytes(14, 0);
+  std::vector<uint8_t> bytes(10, 0);
+  bytes.insert(bytes.end(), {0xFF, 0xFF, 0xFF, 0xFF});  // the menu and its items enabled
   bytes.push_back(6);
   for (char c : std::string("Window")) bytes.push_back(static_cast<uint8_t>(c));
   for (int i = 1; i <= 9; ++i) bytes.insert(bytes.end(), {1, static_cast<uint8_t>('0' + i), 0, 0, 0, 0});
@@ -231,7 +232,7 @@ TEST_F(Tracking, WindowMenuChoicesBecomeParts) {
     const char* enabled;
   } cases[] = {
       {0, 0, 0, "0111"},
-      {1, 0, 1, "0111"},
+      {1, 0, 0, "0111"},  // disabled: nothing is chosen
       {1, kFrameZoomed, inZoomIn, "1101"},
       {1, kFrameCollapsed, inCollapseBox, "1011"},
       {2, 0, inCollapseBox, "0111"},

@@ -92,14 +92,17 @@ TEST_F(WindowFrame, DocumentWindowShowsFrameTitleAndContent) {
   ProcessUpdateRects();
   XSync(X11Display(), False);
 
-  const Pixel redPixel{0, 0, 0xFF}, black{0, 0, 0};
+  // No theme is loaded: the frame's vector look, grey with a black outer edge at the
+  // right and bottom.
+  const Pixel redPixel{0, 0, 0xFF}, black{0, 0, 0}, grey{0xC0, 0xC0, 0xC0};
+  const int16_t right = w->port.frameInsets[3];
   EXPECT_EQ(At(150, 170), redPixel);  // inside the content
   EXPECT_EQ(At(100, 120), redPixel);  // its top-left corner
   EXPECT_EQ(At(299, 239), redPixel);  // its bottom-right corner
-  EXPECT_EQ(At(static_cast<int16_t>(100 - left), 170), black);  // the left border
-  EXPECT_EQ(At(150, static_cast<int16_t>(120 - top)), black);   // the top border
-  EXPECT_EQ(At(300, 170), black);                                // the right border
-  EXPECT_FALSE(At(static_cast<int16_t>(100 - left - 1), 170) == black);  // the desktop beyond it
+  EXPECT_EQ(At(static_cast<int16_t>(100 - left), 170), grey);                // the left border
+  EXPECT_EQ(At(150, static_cast<int16_t>(120 - top)), grey);                 // the top border
+  EXPECT_EQ(At(static_cast<int16_t>(300 + right - 1), 170), black);          // the right border
+  EXPECT_FALSE(At(static_cast<int16_t>(100 - left - 1), 170) == grey);       // the desktop beyond it
 
   // The title bar: neither content nor desktop, one colour away from the title text.
   Rect text;

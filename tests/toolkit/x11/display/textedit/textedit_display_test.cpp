@@ -19,6 +19,7 @@
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/prefs/IxelPrefs.h"
+#include "toolkit/themes/IxelThemeFolder.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -29,15 +30,8 @@
 
 namespace {
 
-Display* Outside() {
-  static Display* d = XOpenDisplay(nullptr);
-  return d;
-}
-
-bool Xdotool(std::vector<std::string> args) {
-  args.insert(args.begin(), {"timeout", "10", "xdotool"});
-  return testsupport::RunProgram(args) == 0;
-}
+Display* Outside() { return testsupport::OutsideDisplay(); }
+using testsupport::Xdotool;
 
 // The display window's pixels over a rectangle; dark[y][x] where the pixel is mostly ink.
 struct Shot {
@@ -83,6 +77,9 @@ class TextEditDisplay : public ::testing::Test {
     IxelInitGraphics(nullptr, 0);
     InitFontNumberPreferences();
     InitFontTable();
+    // Windows take their white paper from the default theme.
+    InstallThemes();
+    SetCurrentTheme("Ubuntu 9.1");
   }
   void SetUp() override {
     TESSARO_NEED_DISPLAY();

@@ -26,6 +26,7 @@
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/prefs/ApplicationName.h"
 #include "toolkit/prefs/IxelPrefs.h"
+#include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelEventPump.h"
@@ -366,9 +367,12 @@ TEST_F(DisplayWindow, DesktopScrollBarFollowsTheWindowsAndKeepsItsClicks) {
   const Rect bounds{0, 0, 100, 100};
   IxelWindowRecord* window = NewWindow(nullptr, &bounds, "", true, 6, kInFront, false, nullptr);
   ASSERT_NE(window, nullptr);
-  // 7 units past the right edge bring up the horizontal bar, 6 do not.
+  // 7 units of the window's structure past the right edge bring up the horizontal bar,
+  // 6 do not.
+  Rect frame;
+  GetThemeFrameOutset(window->frameVariant, false, &frame);
   for (int past : {6, 7}) {
-    const int16_t left = static_cast<int16_t>(w - 100 + past);
+    const int16_t left = static_cast<int16_t>(w - 100 + past - frame.right);
     const Rect place{100, left, 200, static_cast<int16_t>(left + 100)};
     SetWindowBounds(window, nullptr, &place, false, false, false, false);
     UpdateDesktopScrollBars();
@@ -390,7 +394,7 @@ TEST_F(DisplayWindow, DesktopScrollBarFollowsTheWindowsAndKeepsItsClicks) {
   WaitProgram(clicker);
   for (int i = 0; i < 10; ++i) X11WaitEvent(1), X11PumpEvents();
   EXPECT_EQ(PumpFor(mouseDown, 0).what, 0xFFFF) << "the press reached the toolkit";
-  EXPECT_EQ(window->port.globalOrigin.h, w - 100) << "the desktop did not scroll by the 7 units";
+  EXPECT_EQ(window->port.globalOrigin.h, w - 100 - frame.right) << "the desktop did not scroll by the 7 units";
   DisposeWindow(window);
   UpdateDesktopScrollBars();
   EXPECT_FALSE(IsRootScrollBarShown(true));

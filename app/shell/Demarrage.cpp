@@ -1,0 +1,41 @@
+#include "app/shell/Demarrage.h"
+
+#include <cstdio>
+
+#include "engine/dialoghelpers/Dossiers.h"
+#include "engine/dialoghelpers/RessourcesApplication.h"
+#include "engine/drawing/JeuxCaracteres.h"
+#include "engine/drawing/Offscreens.h"
+#include "engine/drawing/PoliceMusicale.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/text/IxelFontNames.h"
+#include "toolkit/themes/IxelLanguage.h"
+
+namespace {
+constexpr int kRessourcesManquantes = 6;
+}
+
+int DemarreApplication() {
+  char folder[kIxelPathBufferSize];
+  if (GetApplicationFolder(folder)) ChangeToFolderPath(folder);
+  char message[512] = "";
+  int16_t etat = InitDossiersInstallation(message, sizeof message);
+  if (etat != kDossiersOK) {
+    if (etat == kIdentifiantInstallationVide) std::snprintf(message, sizeof message, "%s", "The installation identifier is empty.");
+    std::fprintf(stderr, "%s\n", message[0] ? message : "The installation folders cannot be used.");
+    return etat;
+  }
+  StartToolkitResources();
+  CreeOffscreenPartage();
+  if (!OuvreRessourcesApplication()) return kRessourcesManquantes;
+  InitFontNumberPreferences();
+  InitFontTable();
+  ChargePolicesTrueType();
+  InitPoliceMusicale();
+  ChargeJeux();
+  VaDossierDepart();
+  return 0;
+}
+
+void TermineApplication() { EcritCheminsCfg(); }

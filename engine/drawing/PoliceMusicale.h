@@ -1,0 +1,55 @@
+// The music-symbol font "SQuarvel" and the drawing of music characters through the
+// character set of a staff: font and size selection, single characters, strings and
+// rotated characters, widths, time-signature digits, rotated pen moves and the staff's
+// glyph-based metrics.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
+#include "toolkit/drawing/IxelFloatGeometry.h"
+
+// The font number of the music-symbol font; 0 when the family is not installed.
+extern int16_t PoliceMusicale;
+extern uint8_t PoliceMusicaleTrouvee;
+// The set in use (-1: the plain music-symbol font) and the base size in screen units.
+extern int16_t JeuCourant;
+extern int16_t TailleJeu;
+
+// The font number that stands for the music-symbol font in styles and files.
+constexpr int16_t kNumeroPoliceMusicale = static_cast<int16_t>(63574);
+
+// Finds the family; alert 384 when it is missing or not the expected one.
+void InitPoliceMusicale();
+bool EstPoliceMusicale(int16_t font);
+void TextFontMusique();
+// 63574 stands for the music-symbol font; returns the size.
+float SetTextFontSize(int16_t font, float size);
+void SetPoliceMusicaleTaille(float size);
+void SetPoliceMusicaleMetriques(int16_t size);
+// The staff's set (or none) at the size in document units.
+void ChoisitPolice(PorteeHandle staff, int16_t size);
+int16_t GetTailleJeu();
+int16_t SetTailleJeu(int16_t size);
+// The font DessineCaractereJeu would use for the code (-1: the music font, or no set).
+int16_t ChoisitPoliceCaractere(int16_t code);
+
+void DessineCaractereJeu(int16_t code);
+void DessineCaractereJeuAngle(int16_t code, int16_t angle);
+void DessineChaineJeu(const char* codes);
+void DessineCaractereAngle(int16_t code, int16_t angle);
+void DessineTexteHalo(const char* text);
+
+int16_t LargeurCaractereJeu(int16_t code);
+int16_t LargeurChiffrage(const char* text);
+
+void GetPlumeTournee(PointF* out, const Rect* r, float angle);
+void MoveTourne(float angle, float dx, float dy);
+void LineTourne(float angle, float dx, float dy);
+void MoveToTourne(const Rect* r, float angle, float x, float y);
+void LineToTourne(const Rect* r, float angle, float x, float y);
+
+void MajMetriquesMusicalesPortee(PorteeHandle staff);
+void SetModeMetriques(uint8_t on);
+uint8_t GetModeMetriques();

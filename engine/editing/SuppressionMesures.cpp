@@ -1,0 +1,57 @@
+#include "engine/editing/SuppressionMesures.h"
+
+#include <algorithm>
+
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/SuppressionEvenements.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
+
+using acces_evenements::Nb;
+
+void SupprimeMesures(PartitionHandle score, int16_t first, int16_t n, int16_t firstStaff,
+                     int16_t lastStaff, uint16_t, bool) {
+  if (score == nullptr || (*score)->staves == nullptr || first < 0 || n <= 0) return;
+  int32_t debut = GetTempsDebutMesure(score, first);
+  int32_t fin = GetTempsDebutMesure(score, first + n);
+  if (fin <= debut) return;
+  firstStaff = std::max<int16_t>(firstStaff, 0);
+  lastStaff = std::min<int16_t>(lastStaff, static_cast<int16_t>((*score)->staffCount - 1));
+  for (int16_t k = firstStaff; k <= lastStaff; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    bool marque = false;
+    for (int32_t i = 0; i < Nb(staff); ++i) {
+      int32_t t = GetDebutEvenement(staff, i);
+      if (t >= fin) break;
+      if (t >= debut) {
+        MarqueSymboleASupprimer(staff, i);
+        marque = true;
+      }
+    }
+    if (marque) SupprimeSymbolesMarques(staff);
+  }
+  SupprimeEntreesMesures(score, first, n);
+  PartitionRecord* p = *score;
+  int32_t& haut = p->selectionEnd >= p->selectionStart ? p->selectionEnd : p->selectionStart;
+  int32_t bas = std::min(p->selectionStart, p->selectionEnd);
+  haut = static_cast<int32_t>(std::max<int64_t>(bas, static_cast<int64_t>(haut) - (fin - debut)));
+}
+
+int16_t InsereMesures(PartitionHandle score, int16_t first, int16_t n, uint16_t) {
+  if (score == nullptr || first < 0 || n <= 0) return 0;
+  int32_t place = kMaxMesuresPartition - std::max<int32_t>(NbEntreesTableMesures(score), (*score)->measureCount);
+  n = static_cast<int16_t>(std::min<int32_t>(n, place));
+  if (n <= 0) return 0;
+  const int32_t debut = GetTempsDebutMesure(score, first);
+  InsereEntreesMesures(score, first, n, false, nullptr);
+  for (int16_t k = 0; k < (*score)->staffCount && (*score)->staves != nullptr; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    int32_t i = 0;
+    while (i < Nb(staff) && GetDebutEvenement(staff, i) < debut) ++i;
+    if (i < Nb(staff)) InsereSilencesMesure(staff, i, n, -1);
+  }
+  return n;
+}

@@ -1,0 +1,99 @@
+#include "engine/files/ExportWeb.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/dialoghelpers/Messages.h"
+#include "engine/files/FichiersApplication.h"
+#include "engine/files/RappelsFichiers.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/Document.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelFiles.h"
+
+namespace {
+
+constexpr const char* kFichierReglages = "VorWebTessaro.setup";
+constexpr int16_t kInviteEnregistrement = 368;
+
+RappelsVorWeb gVorWeb{};
+bool gAvancee = true;
+
+const char* ExtensionWeb(int32_t kind) { return kind == 30 ? "vorweb.html" : "vorweb.bin"; }
+
+ReglagesVorWeb* Reglages() { return gVorWeb.reglages ? gVorWeb.reglages() : nullptr; }
+
+}  // namespace
+
+void InstalleRappelsVorWeb(const RappelsVorWeb& rappels) { gVorWeb = rappels; }
+
+bool IsConfigurationAvanceeVorWeb() { return gAvancee; }
+void SetConfigurationAvanceeVorWeb(bool on) { gAvancee = on; }
+
+bool ChargeReglagesVorWeb() {
+  ReglagesVorWeb* r = Reglages();
+  return r != nullptr && gVorWeb.litReglages && gVorWeb.litReglages(r, kFichierReglages);
+}
+
+void PropositionNomWeb(const char* documentPath, int32_t kind, char* out, int32_t size) {
+  if (out == nullptr || size <= 0) return;
+  std::string p = documentPath ? documentPath : "";
+  size_t slash = p.find_last_of('/');
+  size_t point = p.find_last_of('.');
+  if (point != std::string::npos && (slash == std::string::npos || point > slash)) p.erase(point);
+  p += std::string(".") + ExtensionWeb(kind);
+  size_t debutNom = slash == std::string::npos ? 0 : slash + 1;
+  for (size_t i = debutNom; i < p.size(); ++i)
+    if (p[i] == ' ') p[i] = '_';
+  std::snprintf(out, static_cast<size_t>(size), "%s", p.c_str());
+}
+
+bool ExporteFormatWeb(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb* settings,
+                      char* path, int32_t size) {
+  if (doc == nullptr || path == nullptr || size <= 0) return false;
+  std::string p = path;
+  size_t page = p.find(".vorweb.html");
+  if (page != std::string::npos) {
+    size_t point = p.find_last_of('.');
+    p.erase(point);  // ".vorweb" remains and takes the kind's extension below
+  }
+  size_t slash = p.find_last_of('/');
+  size_t point = p.find_last_of('.');
+  if (point != std::string::npos && (slash == std::string::npos || point > slash)) p.erase(point);
+  p += std::string(".") + ExtensionWeb(kind);
+  if (static_cast<int32_t>(p.size()) >= size) return false;
+  std::memcpy(path, p.c_str(), p.size() + 1);
+  return gVorWeb.ecrit != nullptr && gVorWeb.ecrit(doc, kind, settings, path);
+}
+
+bool ExporteArchiveWeb(DocumentPartition* doc, int32_t kind) {
+  if (doc == nullptr) return true;
+  if (doc->path[0] == 0) {
+    Rappels().avertissement("Please save the file first.");
+    return true;
+  }
+  bool avancee = IsConfigurationAvanceeVorWeb();
+  ReglagesVorWeb* reglages = avancee ? Reglages() : nullptr;
+  if (avancee) {
+    bool ok = gVorWeb.dialogue &&
+              gVorWeb.dialogue(reglages, kind == 30 ? "html" : "bin", kFichierReglages, doc,
+                               IsShiftDownOrForced());
+    if (!ok) return true;
+  }
+  char proposition[1100];
+  PropositionNomWeb(doc->path, kind, proposition, sizeof proposition);
+  const char* nom = std::strrchr(proposition, '/');
+  std::string invite = std::string(GetChaineMessage(kInviteEnregistrement)) + "|" + (nom ? nom + 1 : proposition);
+  StandardFileReply reponse{};
+  char chemin[1100];
+  if (!StandardPutFileDialog(Point{-1, -1}, invite.c_str(), &reponse, false, nullptr, nullptr) ||
+      !CheminReponse(reponse, chemin, sizeof chemin)) {
+    if (avancee && gVorWeb.libereTemporaire) gVorWeb.libereTemporaire(reglages);
+    return true;
+  }
+  bool ok = ExporteFormatWeb(doc, kind, reglages, chemin, sizeof chemin);
+  if (!ok) IxelCollapse("Error while exporting web archive.");
+  if (avancee && gVorWeb.libereTemporaire) gVorWeb.libereTemporaire(reglages);
+  return ok;
+}

@@ -1,0 +1,37 @@
+// The web archive export command: a score as VorWeb data ("vorweb.bin", kind 29) or as a
+// web page carrying the data ("vorweb.html", kind 30), with its settings step.
+#pragma once
+
+#include <cstdint>
+
+struct DocumentPartition;
+struct ReglagesVorWeb;  // the export settings record of the VorWeb writer
+
+// The VorWeb side, installed by the jukebox layer. Null members: no settings, the
+// dialog cancels, nothing is written (failure).
+struct RappelsVorWeb {
+  ReglagesVorWeb* (*reglages)();
+  bool (*litReglages)(ReglagesVorWeb* settings, const char* setupFile);
+  // False when cancelled.
+  bool (*dialogue)(ReglagesVorWeb* settings, const char* kindName, const char* setupFile,
+                   DocumentPartition* doc, bool shift);
+  // The page (kind 30) or the data file (kind 29) at path; every further file it makes is
+  // named from path with a fixed suffix. False on failure.
+  bool (*ecrit)(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb* settings, const char* path);
+  void (*libereTemporaire)(ReglagesVorWeb* settings);
+};
+void InstalleRappelsVorWeb(const RappelsVorWeb& rappels);
+
+// "configurationAvanceeVorweb2": the settings dialog runs and its record goes to the writer.
+bool IsConfigurationAvanceeVorWeb();
+void SetConfigurationAvanceeVorWeb(bool on);
+
+// Reads "VorWebTessaro.setup" into the export settings.
+bool ChargeReglagesVorWeb();
+// The command; false only when the writer failed.
+bool ExporteArchiveWeb(DocumentPartition* doc, int32_t kind);
+// Gives the path the kind's extension (a page name ends in ".vorweb.html" once) and writes.
+bool ExporteFormatWeb(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb* settings,
+                      char* path, int32_t size);
+// The file name proposed for a document's path: no extension, the kind's one, blanks as '_'.
+void PropositionNomWeb(const char* documentPath, int32_t kind, char* out, int32_t size);

@@ -1,0 +1,86 @@
+#include "engine/files/PagesSVG.h"
+
+#include "engine/files/RappelsFichiers.h"
+#include "engine/layout/DessinPages.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/prefs/Interruption.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Recalcul.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+EcrivainSVG gEcrivain{};
+bool gPolicesChargees = false;
+
+constexpr int16_t kResolutionPages = 10;
+
+}  // namespace
+
+void InstalleEcrivainSVG(const EcrivainSVG& writer) {
+  gEcrivain = writer;
+  gPolicesChargees = false;
+}
+
+Handle ExportePagesSVG(DocumentPartition* doc, int16_t first, int16_t last, Rect* rect) {
+  PartitionHandle score = doc ? doc->currentScore : nullptr;
+  if (score == nullptr || gEcrivain.commence == nullptr || gEcrivain.termine == nullptr) return nullptr;
+  Handle result = IxelNewHandle(0, FourCC("hand"));
+  if (result == nullptr) return nullptr;
+
+  // The printable page; A4 at 72 dpi without a printer.
+  Rect papier{0, 0, 842, 595}, page{0, 0, 842, 595};
+  if (!Rappels().papierImprimante(&papier, &page)) page = Rect{0, 0, 842, 595};
+  int32_t largeur = page.right - page.left, hauteur = page.bottom - page.top;
+  if (largeur <= 0 || hauteur <= 0) largeur = 595, hauteur = 842;
+  int16_t resH = (*score)->resolutionH, resV = (*score)->resolutionV;
+
+  if (!gPolicesChargees && gEcrivain.chargePolices) {
+    gEcrivain.chargePolices();
+    gPolicesChargees = true;
+  }
+  gEcrivain.commence(result);
+  int32_t aspect = static_cast<int32_t>(static_cast<int64_t>(hauteur) * 1000 / largeur);
+  int32_t pages = NbEntreesMiseEnPage(score);
+  int32_t debut = first <= 0 ? 1 : first;
+  int32_t fin = last <= 0 || last > pages ? pages : last;
+  int32_t n = fin - debut + 1;
+  auto etendue = [&](int32_t k) {
+    int64_t w = 1000LL * k;
+    return Rect{0, 0, static_cast<int16_t>(aspect > INT16_MAX ? INT16_MAX : aspect),
+                static_cast<int16_t>(w > INT16_MAX ? INT16_MAX : w < INT16_MIN ? INT16_MIN : w)};
+  };
+  bool annule = false;
+  if (n > 0) {
+    for (int32_t p = debut; p <= fin; ++p) {
+      Rect cadre{0, 0, static_cast<int16_t>(hauteur), static_cast<int16_t>(largeur)};
+      (*score)->resolutionH = (*score)->resolutionV = kResolutionPages;
+      PicHandle image = OpenPicture(&cadre);
+      DessinePage(doc, static_cast<int16_t>(p));
+      if (image) ClosePicture();
+      int64_t x = 1000LL * (p - debut);
+      Rect place{0, static_cast<int16_t>(x > INT16_MAX ? INT16_MAX : x),
+                 static_cast<int16_t>(aspect > INT16_MAX ? INT16_MAX : aspect),
+                 static_cast<int16_t>(x + 1000 > INT16_MAX ? INT16_MAX : x + 1000)};
+      if (gEcrivain.place) gEcrivain.place(result, image, &place);
+      if (image) KillPicture(image);
+      if (UserAbortRequested()) {
+        annule = true;
+        break;
+      }
+    }
+  }
+  (*score)->resolutionH = resH;
+  (*score)->resolutionV = resV;
+  InvalideCalculsPartition(score, 1);
+  if (annule) {
+    IxelDisposeHandle(result);
+    return nullptr;
+  }
+  Rect total = etendue(n);
+  if (rect) *rect = total;
+  gEcrivain.termine(result, &total);
+  return result;
+}

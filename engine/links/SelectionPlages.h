@@ -1,0 +1,45 @@
+// Symbol ranges of a score's selection, per staff, and the delete and backspace commands.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+
+// Start, end and staff range of a selection, in order.
+struct SelectionNormalisee {
+  int32_t debut, fin;
+  int32_t premiere, derniere;
+};
+
+// A score's selection put aside and back.
+struct SelectionSauvee {
+  int32_t debut, fin, premiere, derniere;
+  uint8_t active, kind;
+};
+SelectionSauvee SauveSelection(PartitionHandle score);
+void RestaureSelection(PartitionHandle score, const SelectionSauvee& s);
+
+// A selection is active (its flag is set).
+bool EstSelectionActive(PartitionHandle score);
+// The selection put in order: staves inside the score, start before end.
+void GetSelectionNormalisee(PartitionHandle score, SelectionNormalisee* out);
+// Symbols [first, end) of staff n that the selection covers; empty for a staff not shown.
+// The staff, null for an index outside the score.
+PorteeHandle GetPlageSelectionPortee(PartitionHandle score, int16_t n, int32_t* first,
+                                     int32_t* end);
+// Staff n alone, from time -2 to the start of the measure after the last.
+void SelectionnePorteeEntiere(PartitionHandle score, int16_t n);
+bool SelectionContientSymboles(PartitionHandle score);
+// As SelectionContientSymboles, else whether symbols are selected one by one.
+bool SelectionNonVide(PartitionHandle score);
+// More than half of the (shown) staves lie in the selected staff range.
+bool SelectionMajoritePortees(PartitionHandle score);
+
+// Deletes the selected symbols, setting each staff's cut length.
+void SupprimeSymbolesSelection(PartitionHandle score);
+// The symbol and object part of the delete command; 1.
+int32_t EffaceSymbolesSelection(PartitionHandle score);
+// The delete command; with keepAlignment 0 the staves are realigned afterwards. 1.
+int32_t EffaceSelection(PartitionHandle score, int16_t keepAlignment);
+// The backspace command; 1.
+int32_t SupprimeSymbolePrecedent(PartitionHandle score);

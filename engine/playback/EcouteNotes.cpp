@@ -1,0 +1,511 @@
+#include "engine/playback/EcouteNotes.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#include "engine/files/TableTempo.h"
+#include "engine/links/OstLois.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/threads/IxelLocks.h"
+
+namespace {
+
+constexpr int32_t kVerrouSon = 256;
+constexpr int32_t kNoire = 40320;
+constexpr int32_t kLongueurMax = 600;  // ticks: 10 seconds
+constexpr float kDelaiNonFixe = 32767.0f;
+
+enum : uint8_t { kInactif = 0, kSonne = 1, kRelache = 2 };
+
+struct EntreeEcoute {
+  int16_t symbole;  // slot, -1 free
+  int16_t hauteur;
+  uint8_t commencee;
+  uint8_t a, b, c;
+  int32_t debut, fin;  // ticks of the score, from the earliest start
+};
+
+struct Ecoute {
+  EntreeEcoute notes[kSymbolesEcouteMax];
+  int16_t nbNotes;
+  EvenementRecord symboles[kSymbolesEcouteMax];
+  int16_t nbSymboles;
+  InstrumentRecord instrument;
+  bool instrumentPret;
+  SortieEcoute sortie;
+  PartitionHandle partition;
+  PorteeHandle portee;
+  uint8_t etat;
+  int32_t longueur, echeance;
+  bool premierTick;
+  int32_t tickDebut, dernierTickAvance;
+  int16_t pan, valeurPan;
+  float tempo;
+  int32_t tempsSynthe;
+};
+
+Ecoute gEcoute{};
+std::atomic<bool> gArretDemande{false};
+AttacheSortieEcoute gAttache = nullptr;
+uint32_t HorlogeDefaut() { return TickCount(); }
+void AttenteDefaut(uint32_t ticks) { WaitTicks(ticks); }
+uint32_t (*gHorloge)() = HorlogeDefaut;
+void (*gAttente)(uint32_t) = AttenteDefaut;
+
+bool EstPartitionEnLecture() { return GetPartitionJouee() != nullptr; }
+
+bool SourceAudio(OSType s) { return s == FourCC("obsn") || s == FourCC("vors"); }
+
+// A preview the audio side drives; the main thread then works under lock 256.
+bool PiloteeAudio() { return gEcoute.instrumentPret && SourceAudio(gEcoute.instrument.source); }
+
+struct VerrouEcoute {
+  bool pris;
+  VerrouEcoute() : pris(PiloteeAudio()) {
+    if (pris) AcquireLock(kVerrouSon);
+  }
+  ~VerrouEcoute() {
+    if (pris) ReleaseLock(kVerrouSon);
+  }
+};
+
+void NoteOff(const EntreeEcoute& e, int16_t flag) {
+  if (gEcoute.sortie.noteOff)
+    gEcoute.sortie.noteOff(gEcoute.portee, &gEcoute.symboles[e.symbole], e.hauteur, flag);
+}
+
+// Every started note gets note off; the table and the slots are emptied.
+void CoupeNotes(int16_t flag) {
+  for (int16_t i = 0; i < gEcoute.nbNotes; ++i)
+    if (gEcoute.notes[i].commencee) NoteOff(gEcoute.notes[i], flag);
+  gEcoute.nbNotes = 0;
+  gEcoute.nbSymboles = 0;
+  for (EvenementRecord& s : gEcoute.symboles) s.pitch = -1;
+}
+
+void ArreteEcoute(int16_t flag) {
+  CoupeNotes(flag);
+  if (gEcoute.instrumentPret && !SourceAudio(gEcoute.instrument.source) && gEcoute.sortie.libere)
+    gEcoute.sortie.libere(gEcoute.portee, gEcoute.instrument.source);
+  gEcoute.partition = nullptr;
+  gEcoute.portee = nullptr;
+  gEcoute.etat = kInactif;
+  gEcoute.sortie = SortieEcoute{};
+  gArretDemande = false;
+}
+
+void LibereCopieInstrument() {
+  for (Handle& h : gEcoute.instrument.sons.echantillons)
+    if (h) {
+      IxelDisposeHandle(h);
+      h = nullptr;
+    }
+  gEcoute.instrumentPret = false;
+}
+
+bool MemesEchantillons(const InstrumentRecord& a, const InstrumentRecord& b) {
+  if (a.sons.nbZones != b.sons.nbZones) return false;
+  for (int32_t z = 0; z < kZonesSonsMax; ++z) {
+    Handle x = a.sons.echantillons[z], y = b.sons.echantillons[z];
+    int32_t n = IxelGetHandleSize(x);
+    if (n != IxelGetHandleSize(y)) return false;
+    if (n > 0 && std::memcmp(*x, *y, static_cast<size_t>(n)) != 0) return false;
+  }
+  return true;
+}
+
+// The fields that make the instrument's sound, compared with the prepared copy.
+bool MemeSon(const InstrumentRecord& a, const InstrumentRecord& b) {
+  InstrumentRecord x = a, y = b;
+  for (InstrumentRecord* r : {&x, &y}) {
+    std::memset(r->nom, 0, sizeof r->nom);
+    r->son = nullptr;
+    r->valeur = 0;
+    r->enService = 0;
+    std::memset(r->sons.echantillons, 0, sizeof r->sons.echantillons);
+  }
+  if (std::memcmp(&x, &y, sizeof x) != 0) return false;
+  return a.source != FourCC("obsn") || MemesEchantillons(a, b);
+}
+
+void PrendInstrument(const InstrumentRecord* ins) {
+  if (gEcoute.instrumentPret && MemeSon(*ins, gEcoute.instrument)) return;
+  LibereCopieInstrument();
+  gEcoute.instrument = *ins;
+  gEcoute.instrument.son = nullptr;
+  for (int32_t z = 0; z < kZonesSonsMax; ++z) {
+    Handle h = ins->sons.echantillons[z];
+    gEcoute.instrument.sons.echantillons[z] = h ? IxelHandToHand(h, FourCC("T020")) : nullptr;
+  }
+  gEcoute.instrumentPret = true;
+}
+
+float TempoEcoute(PartitionHandle score, int32_t t) {
+  if (score == nullptr) return 120.0f;
+  float tempo = GetTempoAtTemps(score, t);
+  return tempo < 1.0f ? 120.0f : tempo;
+}
+
+// Ticks of 1/60 s the symbols last, at most 600.
+int32_t LongueurSymboles(const EvenementRecord* s, int16_t n, float tempo) {
+  if (n <= 0) return 0;
+  float minDelai = s[0].startDelay;
+  for (int16_t i = 1; i < n; ++i) {
+    float d = s[i].startDelay;
+    if (d < minDelai) minDelai = d;
+  }
+  double m = 0;
+  for (int16_t i = 0; i < n; ++i) {
+    double fin = std::trunc(s[i].playedLength) * s[i].duration / 100.0 +
+                 std::round((s[i].startDelay - minDelai) * kNoire / 256.0);
+    m = std::max(m, fin);
+  }
+  double ms = m * 60000.0 / (tempo * kNoire);
+  double ticks = std::round(ms * 60.0 / 1000.0);
+  return static_cast<int32_t>(std::min<double>(ticks, kLongueurMax));
+}
+
+bool PrepareLecteurEcoute() {
+  const InstrumentRecord& ins = gEcoute.instrument;
+  gEcoute.pan = ins.IsPanning ? ins.Panning : 64;
+  gEcoute.valeurPan = ins.Volume;
+  SortieEcoute s{};
+  if (gAttache == nullptr || !gAttache(&ins, &s)) return false;
+  gEcoute.sortie = s;
+  if (s.ouvre) s.ouvre(gEcoute.portee, gEcoute.symboles, gEcoute.nbSymboles);
+  gEcoute.nbNotes = 0;
+  int32_t plusTot = INT32_MAX;
+  for (int16_t i = 0; i < gEcoute.nbSymboles; ++i) {
+    const EvenementRecord& e = gEcoute.symboles[i];
+    if (e.pitch < 0) continue;
+    EntreeEcoute& n = gEcoute.notes[gEcoute.nbNotes++];
+    int32_t depart = (e.cachedStart > 0 ? e.cachedStart : 0) +
+                     static_cast<int32_t>(std::lround(e.startDelay * kNoire / 256.0f));
+    n = EntreeEcoute{i, e.pitch, 0, e.velocity, static_cast<uint8_t>(ins.canal), 0, depart,
+                     depart + static_cast<int32_t>(std::trunc(e.playedLength) * e.duration / 100.0f)};
+    plusTot = std::min(plusTot, depart);
+  }
+  for (int16_t i = 0; i < gEcoute.nbNotes; ++i) {
+    gEcoute.notes[i].debut -= plusTot;
+    gEcoute.notes[i].fin -= plusTot;
+  }
+  return true;
+}
+
+void OrdonnanceNotesEcoute(int32_t ecoule) {
+  double t = gEcoute.tempo;
+  int32_t maintenant = static_cast<int32_t>(std::lround(ecoule * 500000.0 / (6e9 / (t * kNoire))));
+  gEcoute.tempsSynthe = maintenant;
+  for (int16_t i = 0; i < gEcoute.nbNotes;) {
+    EntreeEcoute& e = gEcoute.notes[i];
+    if (!e.commencee && e.debut <= maintenant) {
+      float ms = static_cast<float>((e.fin - e.debut) * 60000.0 / (t * kNoire));
+      if (gEcoute.sortie.noteOn)
+        gEcoute.sortie.noteOn(gEcoute.portee, &gEcoute.symboles[e.symbole], e.hauteur, e.b, e.c, ms,
+                              static_cast<int32_t>(t * kNoire), e.a);
+      e.commencee = 1;
+    }
+    if (e.commencee && e.fin <= maintenant) {
+      NoteOff(e, 0);
+      std::memmove(&gEcoute.notes[i], &gEcoute.notes[i + 1],
+                   sizeof(EntreeEcoute) * static_cast<size_t>(gEcoute.nbNotes - i - 1));
+      --gEcoute.nbNotes;
+      continue;
+    }
+    ++i;
+  }
+}
+
+void AvanceEcoute(uint32_t maintenant) {
+  int32_t now = static_cast<int32_t>(maintenant);
+  if (gEcoute.etat == kSonne) {
+    if (gEcoute.premierTick) {
+      gEcoute.premierTick = false;
+      gEcoute.longueur += now;
+      gEcoute.echeance += now;
+      gEcoute.tickDebut = now;
+    }
+    if (now >= gEcoute.longueur) {
+      CoupeNotes(1);
+      gEcoute.etat = kRelache;
+    } else if (gEcoute.nbNotes > 0) {
+      OrdonnanceNotesEcoute(static_cast<int32_t>(std::lround((now - gEcoute.tickDebut) * 200.0 / 60.0)));
+    }
+  } else if (gEcoute.etat == kRelache) {
+    if (static_cast<int32_t>(gHorloge()) >= gEcoute.echeance) gArretDemande = true;
+  }
+  if (gEcoute.etat != kInactif && now != gEcoute.dernierTickAvance) {
+    int fois = (gEcoute.dernierTickAvance & 1) ? 4 : 3;
+    for (int k = 0; k < fois; ++k)
+      if (gEcoute.sortie.avance) gEcoute.sortie.avance(gEcoute.portee, gEcoute.tempsSynthe);
+    gEcoute.dernierTickAvance = now;
+  }
+}
+
+void DemarreEcoute(PartitionHandle score, PorteeHandle staff, const InstrumentRecord* instrument,
+                   const EvenementRecord* symbols, int16_t count, int32_t startTime) {
+  if (EstPartitionEnLecture()) return;
+  VerrouEcoute verrou;
+  CoupeNotes(0);
+  gArretDemande = false;
+  if (gEcoute.etat != kInactif) ArreteEcoute(0);
+  gEcoute.partition = score;
+  gEcoute.portee = staff;
+  if (instrument == nullptr && staff != nullptr) instrument = (*staff)->instrument;
+  if (instrument == nullptr) {
+    gEcoute.partition = nullptr;
+    gEcoute.portee = nullptr;
+    return;
+  }
+  PrendInstrument(instrument);
+  gEcoute.nbSymboles = 0;
+  for (int16_t i = 0; i < count && i < kSymbolesEcouteMax; ++i) {
+    if (symbols[i].pitch < 0) break;  // the list ends at the first empty slot
+    gEcoute.symboles[gEcoute.nbSymboles++] = symbols[i];
+  }
+  gEcoute.tempo = TempoEcoute(score, gEcoute.nbSymboles ? gEcoute.symboles[0].cachedStart : startTime);
+  int32_t longueur = LongueurSymboles(gEcoute.symboles, gEcoute.nbSymboles, gEcoute.tempo);
+  if (!PrepareLecteurEcoute()) {
+    ArreteEcoute(0);
+    return;
+  }
+  gEcoute.longueur = std::max<int32_t>(longueur, 20);
+  gEcoute.echeance = gEcoute.longueur + 30;
+  gEcoute.premierTick = true;
+  gEcoute.dernierTickAvance = -1;
+  gEcoute.tempsSynthe = 0;
+  gEcoute.etat = kSonne;
+}
+
+// Defaults of a symbol about to be heard.
+void Normalise(EvenementRecord& e) {
+  if (e.velocity == 255) e.velocity = 64;
+  if (e.startDelay == kDelaiNonFixe) e.startDelay = 0;
+  if (e.playedLength == -1.0f) e.playedLength = 100;
+}
+
+EvenementRecord* Evenements(PorteeHandle staff) {
+  return reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+}
+
+// The copy of a symbol as its staff plays it: its rule applied, its instrument chosen.
+const InstrumentRecord* PrepareSymbole(PorteeHandle staff, EvenementRecord& copie,
+                                       const ObjetPortee* object) {
+  Normalise(copie);
+  ObjetPortee slot{};
+  if (object) slot = *object;
+  int32_t t = copie.cachedStart;
+  int16_t loi = ChercheLoiApplicable(staff, 0, &copie, object ? &slot : nullptr, t);
+  if (loi >= 0) AppliqueLoiSymbole(staff, &copie, object ? &slot : nullptr, loi, t);
+  int16_t n = GetInstrumentSymbole(staff, &copie, object ? &slot : nullptr, t);
+  PartitionHandle score = (*staff)->score;
+  if (score && n >= 0 && n < (*score)->instrumentCount && (*score)->instruments)
+    return &(*score)->instruments[n];
+  return (*staff)->instrument;
+}
+
+InstrumentRecord* InstrumentPartition(PartitionHandle score, int16_t n) {
+  if (score == nullptr || n < 0 || n >= (*score)->instrumentCount || (*score)->instruments == nullptr)
+    return nullptr;
+  return &(*score)->instruments[n];
+}
+
+void AttendFinEcoute() {
+  while (EcouteNotesActive()) {
+    gAttente(1);
+    IdleEcouteNotes();
+    TickEcouteNotes(gHorloge());
+  }
+}
+
+}  // namespace
+
+void SetAttacheSortieEcoute(AttacheSortieEcoute attach) { gAttache = attach; }
+
+void SetHorlogeEcoute(uint32_t (*now)(), void (*wait)(uint32_t)) {
+  gHorloge = now ? now : HorlogeDefaut;
+  gAttente = wait ? wait : AttenteDefaut;
+}
+
+void EcouteSymbolesInstrument(PartitionHandle score, PorteeHandle staff,
+                              const InstrumentRecord* instrument, const EvenementRecord* symbols,
+                              int16_t count, int32_t startTime) {
+  DemarreEcoute(score, staff, instrument, symbols, count, startTime);
+}
+
+void EcouteSymbole(PorteeHandle staff, int32_t, const EvenementRecord* symbol,
+                   const ObjetPortee* object) {
+  if (EstPartitionEnLecture() || staff == nullptr || symbol == nullptr) return;
+  int32_t kind = (*staff)->kind;
+  if (kind == 3 || kind == 4 || kind == 10) return;
+  EvenementRecord copie = *symbol;
+  const InstrumentRecord* ins = PrepareSymbole(staff, copie, object);
+  DemarreEcoute((*staff)->score, staff, ins, &copie, 1, copie.cachedStart);
+}
+
+void EcouteAccord(PorteeHandle staff, int32_t index) {
+  if (EstPartitionEnLecture() || staff == nullptr || index < 0 || index >= (*staff)->eventCount) return;
+  int32_t debut = index;
+  while (debut > 0 && (Evenements(staff)[debut - 1].flags & 1)) --debut;
+  EvenementRecord copies[kSymbolesEcouteMax];
+  const InstrumentRecord* instruments[kSymbolesEcouteMax];
+  int16_t n = 0;
+  for (int32_t i = debut; i < (*staff)->eventCount && n < kSymbolesEcouteMax; ++i) {
+    copies[n] = Evenements(staff)[i];
+    ObjetPortee* o = GetObjetSymbole(staff, i);
+    instruments[n] = PrepareSymbole(staff, copies[n], o);
+    ++n;
+    if (!(Evenements(staff)[i].flags & 1)) break;
+  }
+  const InstrumentRecord* commun = nullptr;
+  bool meme = true;
+  for (int16_t i = 0; i < n; ++i) {
+    if (copies[i].pitch < 0) continue;  // rests match any instrument
+    if (commun == nullptr) commun = instruments[i];
+    else if (instruments[i] != commun) meme = false;
+  }
+  if (!meme) {
+    EvenementRecord seul = Evenements(staff)[index];
+    commun = PrepareSymbole(staff, seul, GetObjetSymbole(staff, index));
+    DemarreEcoute((*staff)->score, staff, commun, &seul, 1, seul.cachedStart);
+    return;
+  }
+  DemarreEcoute((*staff)->score, staff, commun, copies, n, n ? copies[0].cachedStart : 0);
+}
+
+void EcouteHauteurs(PartitionHandle score, int16_t instrumentIndex, const int16_t* pitches) {
+  if (EstPartitionEnLecture() || pitches == nullptr) return;
+  InstrumentRecord defaut{};
+  const InstrumentRecord* ins = InstrumentPartition(score, instrumentIndex);
+  if (instrumentIndex < 0 || ins == nullptr) ins = &defaut;
+  EvenementRecord notes[kSymbolesEcouteMax];
+  int16_t n = 0;
+  for (; n < kSymbolesEcouteMax && pitches[n] >= 0; ++n) {
+    InitSymbole(&notes[n], static_cast<int8_t>(std::min<int16_t>(pitches[n], 127)), kNoire);
+    notes[n].cachedStart = 0;
+    notes[n].startDelay = 32.0f * n;
+  }
+  DemarreEcoute(score, nullptr, ins, notes, n, 0);
+  AttendFinEcoute();
+}
+
+void EcouteHauteursSiLibre(PartitionHandle score, int16_t instrumentIndex, const int16_t* pitches) {
+  if (!EstPartitionEnLecture()) EcouteHauteurs(score, instrumentIndex, pitches);
+}
+
+void EcouteCinqHauteurs(PartitionHandle score, int16_t instrumentIndex, const int16_t pitches[5]) {
+  int16_t liste[6];
+  int16_t n = 0;
+  for (; n < 5 && pitches[n] >= 0; ++n) liste[n] = pitches[n];
+  liste[n] = -1;
+  EcouteHauteurs(score, instrumentIndex, liste);
+}
+
+int16_t EcouteNote(const InstrumentRecord* instrument, int16_t pitch, int32_t duration, bool wait) {
+  if (EstPartitionEnLecture() || instrument == nullptr || pitch < 0) return 0;
+  EvenementRecord note;
+  InitSymbole(&note, static_cast<int8_t>(std::min<int16_t>(pitch, 127)), duration);
+  note.cachedStart = 0;
+  note.velocity = 64;
+  DemarreEcoute(nullptr, nullptr, instrument, &note, 1, 0);
+  if (wait) {
+    uint32_t fin = gHorloge() + 30;
+    while (gHorloge() < fin && EcouteNotesActive()) {
+      gAttente(1);
+      IdleEcouteNotes();
+      TickEcouteNotes(gHorloge());
+    }
+    return 1;
+  }
+  // The note follows the mouse: up raises the pitch, right raises the velocity.
+  Point appui{}, p{};
+  if (StillDownWait(&appui)) {
+    int16_t hauteur = note.pitch, velocite = 64;
+    while (StillDownWait(&p)) {
+      int32_t h = pitch + (appui.v - p.v) / 8;
+      int32_t v = std::clamp((p.h - appui.h) / 4 + 64, 0, 127);
+      h = std::clamp(h, 0, 127);
+      if (h != hauteur || v != velocite) {
+        hauteur = static_cast<int16_t>(h);
+        velocite = static_cast<int16_t>(v);
+        note.pitch = static_cast<int8_t>(hauteur);
+        note.velocity = static_cast<uint8_t>(velocite);
+        DemarreEcoute(nullptr, nullptr, instrument, &note, 1, 0);
+      }
+      IdleEcouteNotes();
+    }
+  }
+  StoppeEcouteNotes(true);
+  return 0;
+}
+
+int16_t EcouteNoteInstrument(PartitionHandle score, int16_t instrumentIndex, int16_t pitch, bool wait) {
+  const InstrumentRecord* ins = InstrumentPartition(score, instrumentIndex);
+  if (ins == nullptr || pitch < 0) return 0;
+  if (ins->batterie) pitch = 0;
+  return EcouteNote(ins, pitch, kNoire / 2, wait);
+}
+
+void EcouteNotePortee(PorteeHandle staff, int16_t pitch) {
+  if (EstPartitionEnLecture() || staff == nullptr || pitch < 0) return;
+  EvenementRecord note;
+  InitSymbole(&note, static_cast<int8_t>(std::min<int16_t>(pitch, 127)), kNoire);
+  note.cachedStart = 0;
+  DemarreEcoute((*staff)->score, staff, (*staff)->instrument, &note, 1, 0);
+}
+
+void IdleEcouteNotes() {
+  if (gArretDemande) {
+    VerrouEcoute verrou;
+    ArreteEcoute(0);
+    return;
+  }
+  if (gEcoute.etat != kInactif && !PiloteeAudio()) AvanceEcoute(gHorloge());
+}
+
+bool PasEcoute() {
+  IdleEcouteNotes();
+  return EcouteNotesActive();
+}
+
+void TickEcouteNotes(uint32_t now) {
+  if (gEcoute.etat != kInactif && PiloteeAudio()) AvanceEcoute(now);
+}
+
+void StoppeEcouteNotes(bool now) {
+  VerrouEcoute verrou;
+  if (now) {
+    if (gEcoute.etat != kInactif) ArreteEcoute(0);
+  } else {
+    gEcoute.longueur = 0;
+  }
+}
+
+void ArreteEcouteSiDemande(bool, int16_t flag) {
+  VerrouEcoute verrou;
+  if (gEcoute.etat != kInactif) ArreteEcoute(flag);
+}
+
+bool EcouteNotesActive() { return gEcoute.etat != kInactif; }
+
+void GetPanEcoute(int16_t* pan, int16_t* value) {
+  if (pan) *pan = gEcoute.pan;
+  if (value) *value = gEcoute.valeurPan;
+}
+
+PorteeHandle GetPremierePorteeJouable(PartitionHandle score) {
+  if (score == nullptr) return nullptr;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if (s && (*s)->playbackSwitch1 && (*s)->playbackSwitch2 && (*s)->instrument) return s;
+  }
+  return nullptr;
+}

@@ -1,0 +1,82 @@
+// Text helpers: lines in a rectangle, measures and the anti-aliasing state.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/drawing/TextesDessin.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/text/IxelFontNames.h"
+
+namespace {
+
+using drawingtest::WhitePort;
+
+std::string Drawn(const char* text, int16_t justification) {
+  bool trace = DrawLogTraceOn();
+  SetDrawLogTrace(true);
+  IxelDrawLogClear();
+  Rect r{0, 0, 100, 200};
+  DessineTexteRect(text, static_cast<int16_t>(std::strlen(text)), &r, justification, 0);
+  std::string log = IxelDrawLogText();
+  SetDrawLogTrace(trace);
+  return log;
+}
+
+TEST(TextesDessin, LinesOfARectangle) {
+  WhitePort port(200, 100);
+  int16_t font = 0;
+  ASSERT_TRUE(GetFNumExact("DejaVu Sans", &font));
+  TextFont(font);
+  TextSize(12);
+  int16_t w = TextWidth("ab", 0, 2);
+  // Centred, the leading blanks are skipped; left-justified they are drawn.
+  EXPECT_NE(Drawn("  ab", 1).find("DrawText \"ab\" at " + std::to_string((200 - w) / 2) + " "), std::string::npos);
+  EXPECT_NE(Drawn("  ab", 0).find("DrawText \"  ab\" at 0 "), std::string::npos);
+  EXPECT_NE(Drawn("ab", -1).find("DrawText \"ab\" at " + std::to_string(200 - w) + " "), std::string::npos);
+  // A final return draws no glyph; two lines go one line height apart.
+  std::string log = Drawn("ab\rcd\r", 0);
+  EXPECT_NE(log.find("DrawText \"ab\" at 0 "), std::string::npos) << log;
+  EXPECT_NE(log.find("DrawText \"cd\" at 0 "), std::string::npos) << log;
+}
+
+TEST(TextesDessin, MeasuresAndAntiAliasing) {
+  WhitePort port(200, 100);
+  int32_t width = -1, height = -1;
+  MesureTexteStyle("", 0, nullptr, &width, &height, true);
+  EXPECT_EQ(width, 1);
+  int16_t font = 0;
+  ASSERT_TRUE(GetFNumExact("DejaVu Sans", &font));
+  TextFont(font);
+  TextSize(12);
+  MesureTexteStyle("abc\rdefgh", 9, nullptr, &width, &height, true);
+  EXPECT_EQ(width, static_cast<int32_t>(MeasureUTF8TextWidth("defgh", 0, 5)) + 1);
+  EXPECT_GT(height, 20);
+  EXPECT_GT(HauteurTexteStyle("many words that wrap in a narrow box", 36, 40, nullptr, true), height);
+
+  Rect box{10, 10, 200, 60};
+  MesureBoiteTexteStyle("abc\rdefgh", 9, nullptr, &box, true);
+  EXPECT_EQ(box.bottom, 10 + height);
+  EXPECT_EQ(box.right, 10 + width);
+  int32_t ascent = AscentTexteStyle("abc", 3, 100, nullptr, false);
+  EXPECT_GT(ascent, 5);
+  EXPECT_LT(ascent, height);
+
+  int16_t minimum = 0;
+  bool before = GetLissageTexte(&minimum);
+  SetLissageTexte(-1);  // restores what it has just saved: no change
+  int16_t after = 0;
+  EXPECT_EQ(GetLissageTexte(&after), before);
+  EXPECT_EQ(after, minimum);
+  SetLissageTexte(0);
+  EXPECT_FALSE(GetLissageTexte(&after));
+  SetLissageTexte(1);
+  EXPECT_TRUE(GetLissageTexte(&after));
+  EXPECT_EQ(after, 4);
+  SetLissageTexte(-1);
+  EXPECT_EQ(GetLissageTexte(&after), before);
+}
+
+}  // namespace

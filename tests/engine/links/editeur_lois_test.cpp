@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/files/RappelsFichiers.h"
+#include "engine/links/EditeurLois.h"
+#include "links_fixture.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+
+namespace {
+
+std::vector<std::function<int16_t(DialogPtr)>> gPas;
+size_t gPasFait = 0;
+int16_t Script(DialogPtr d, void*) { return gPasFait < gPas.size() ? gPas[gPasFait++](d) : 2; }
+int gQuestions = 0;
+bool gOui = true;
+bool Question(int16_t n, const char*) {
+  EXPECT_EQ(n, 521);
+  ++gQuestions;
+  return gOui;
+}
+
+int16_t Clic(int16_t item) {
+  return item;
+}
+
+class EditeurLois : public LinksFixture {
+ protected:
+  RessourcesApplication res;
+  void SetUp() override {
+    ASSERT_GT(res.ref, 0);
+    gPas.clear();
+    gPasFait = 0;
+    gQuestions = 0;
+    gOui = true;
+    SetDialogScript(Script, nullptr);
+    RappelsFichiers r{};
+    r.question = Question;
+    InstalleRappelsFichiers(r);
+    MakeScore(2);
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    InstalleRappelsFichiers(RappelsFichiers{});
+    LinksFixture::TearDown();
+  }
+  static void Regle(PorteeHandle s, int16_t pitch, bool racine = false) {
+    int16_t n = NouvelleLoi(s);
+    ASSERT_GE(n, 0);
+    LoiRecord* r = GetLoiPortee(s, n);
+    r->ShapeCriterion = r->ColorCriterion = -1;
+    r->PitchCriterion = pitch;
+    r->MaxVelocityCriterion = 127;
+    r->AppliedInstrument = -1;
+    r->IsRootNote = racine;
+    std::snprintf(r->Title, sizeof r->Title, "rule %d", pitch);
+  }
+};
+
+TEST_F(EditeurLois, FirstClickMakesARuleAndOkKeepsIt) {
+  PorteeHandle s = Staff({{60, 40320}});
+  gPas = {[](DialogPtr d) {
+            EXPECT_FALSE(IsItemActif(d, 8));  // nothing to delete yet
+            return Clic(12);
+          },
+          [](DialogPtr d) {
+            EXPECT_TRUE(IsItemActif(d, 8));
+            EXPECT_EQ(GetValItem(d, 12), 1);
+            return Clic(1);
+          }};
+  EXPECT_TRUE(DialogueLoisPortee(nullptr, s));
+  ASSERT_EQ((*s)->ruleCount, 1);
+  EXPECT_EQ(GetLoiPortee(s, 0)->IsContinueProcessing, 1);
+}
+
+TEST_F(EditeurLois, CancelRestoresTheTable) {
+  PorteeHandle s = Staff({{60, 40320}});
+  Regle(s, 60);
+  Regle(s, 62);
+  gPas = {[](DialogPtr d) {
+            SetTexteItem(d, 10, "renamed");
+            return Clic(12);
+          },
+          [](DialogPtr) { return Clic(8); }, [](DialogPtr) { return Clic(9); },
+          [](DialogPtr) { return Clic(2); }};
+  EXPECT_FALSE(DialogueLoisPortee(nullptr, s));
+  ASSERT_EQ((*s)->ruleCount, 2);
+  EXPECT_STREQ(GetLoiPortee(s, 0)->Title, "rule 60");
+  EXPECT_EQ(GetLoiPortee(s, 0)->IsContinueProcessing, 0);
+  EXPECT_STREQ(GetLoiPortee(s, 1)->Title, "rule 62");
+}
+
+TEST_F(EditeurLois, RemovingUnusedRulesKeepsRootRules) {
+  PorteeHandle s = Staff({{60, 40320}});
+  Regle(s, 60);
+  Regle(s, 70);
+  Regle(s, 72, true);
+  gPas = {[](DialogPtr) { return Clic(7); }, [](DialogPtr) { return Clic(1); }};
+  EXPECT_TRUE(DialogueLoisPortee(nullptr, s));
+  ASSERT_EQ((*s)->ruleCount, 2);
+  EXPECT_EQ(GetLoiPortee(s, 0)->PitchCriterion, 60);
+  EXPECT_EQ(GetLoiPortee(s, 1)->PitchCriterion, 72);
+}
+
+TEST_F(EditeurLois, ChangedPitchMovesTheSymbolsThatUsedIt) {
+  PorteeHandle s = Staff({{60, 40320}, {64, 40320}});
+  Regle(s, 60);
+  // The pitch criterion moved to 65 on the criterion staff: the symbol the rule played follows.
+  gPas = {[](DialogPtr d) {
+            SetValItem(d, 21, 65);
+            return Clic(21);
+          },
+          [](DialogPtr) { return Clic(1); }};
+  LoiRecord avant = *GetLoiPortee(s, 0);
+  EXPECT_GE(ScoreSuccesseurLoi(score, &avant, &avant), (1LL << 30) + (1LL << 29) + (1LL << 28));
+  EXPECT_TRUE(DialogueLoisPortee(nullptr, s));
+  EXPECT_EQ(GetLoiPortee(s, 0)->PitchCriterion, 65);
+  EXPECT_EQ(Ev(s, 0).pitch, 65);
+  EXPECT_EQ(Ev(s, 1).pitch, 64);
+  EXPECT_EQ(gQuestions, 1);
+
+  // With no to the question nothing moves.
+  gOui = false;
+  gPasFait = 0;
+  gPas = {[](DialogPtr d) {
+            SetValItem(d, 21, 67);
+            return Clic(21);
+          },
+          [](DialogPtr) { return Clic(1); }};
+  EXPECT_TRUE(DialogueLoisPortee(nullptr, s));
+  EXPECT_EQ(Ev(s, 0).pitch, 65);
+
+  // A rule with another instrument cannot take over.
+  LoiRecord autre = avant;
+  autre.IsDefaultInstrument = 1;
+  EXPECT_EQ(ScoreSuccesseurLoi(score, &avant, &autre), -1);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/playback/EcouteNotes.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Portee.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+// A recording sound output and a clock the test moves.
+struct Appel {
+  std::string op;
+  int pitch, a, flag;
+  uint32_t tick;
+};
+std::vector<Appel> gAppels;
+uint32_t gTick = 1000;
+bool gSortieDisponible = true;
+
+uint32_t Maintenant() { return gTick; }
+void Attend(uint32_t n) { gTick += n; }
+void NoteOn(PorteeHandle, const EvenementRecord*, int16_t pitch, uint8_t, uint8_t, float, int32_t,
+            uint8_t a) {
+  gAppels.push_back({"on", pitch, a, 0, gTick});
+}
+void NoteOff(PorteeHandle, const EvenementRecord*, int16_t pitch, int16_t flag) {
+  gAppels.push_back({"off", pitch, 0, flag, gTick});
+}
+void Libere(PorteeHandle, OSType) { gAppels.push_back({"release", 0, 0, 0, gTick}); }
+bool Attache(const InstrumentRecord*, SortieEcoute* out) {
+  if (!gSortieDisponible) return false;
+  out->noteOn = NoteOn;
+  out->noteOff = NoteOff;
+  out->libere = Libere;
+  return true;
+}
+
+class EcouteNotes : public ::testing::Test {
+ protected:
+  InstrumentRecord piano{};
+  void SetUp() override {
+    gAppels.clear();
+    gTick = 1000;
+    gSortieDisponible = true;
+    SetAttacheSortieEcoute(Attache);
+    SetHorlogeEcoute(Maintenant, Attend);
+    piano.numero = 1;
+  }
+  void TearDown() override {
+    StoppeEcouteNotes(true);
+    SetPartitionJouee(nullptr, nullptr);
+    SetAttacheSortieEcoute(nullptr);
+    SetHorlogeEcoute(nullptr, nullptr);
+    SetSuiviSouris(nullptr, 0);
+  }
+  static EvenementRecord Note(int pitch, int32_t duration) {
+    EvenementRecord e;
+    InitSymbole(&e, pitch, duration);
+    e.cachedStart = 0;
+    return e;
+  }
+  // Runs the idle task one tick at a time for n ticks.
+  static void Ticks(int n) {
+    for (int i = 0; i < n; ++i) {
+      IdleEcouteNotes();
+      ++gTick;
+    }
+  }
+  static int Compte(const std::string& op, int flag = -1) {
+    int n = 0;
+    for (const Appel& a : gAppels) n += a.op == op && (flag < 0 || a.flag == flag);
+    return n;
+  }
+};
+
+TEST_F(EcouteNotes, NothingWhileAScorePlays) {
+  PartitionHandle jouee = reinterpret_cast<PartitionHandle>(IxelNewHandleClear(64, FourCC("test")));
+  SetPartitionJouee(jouee, nullptr);
+  EcouteNote(&piano, 60, 40320, true);
+  EvenementRecord n = Note(60, 40320);
+  EcouteSymbolesInstrument(nullptr, nullptr, &piano, &n, 1, 0);
+  EXPECT_FALSE(EcouteNotesActive());
+  EXPECT_TRUE(gAppels.empty());
+  SetPartitionJouee(nullptr, nullptr);
+  IxelDisposeHandle(reinterpret_cast<Handle>(jouee));
+
+  // Without an output for the instrument the preview does not start either.
+  gSortieDisponible = false;
+  EcouteSymbolesInstrument(nullptr, nullptr, &piano, &n, 1, 0);
+  EXPECT_FALSE(EcouteNotesActive());
+}
+
+TEST_F(EcouteNotes, ChordOfTwentyPlaysNineteen) {
+  std::vector<EvenementRecord> accord;
+  for (int i = 0; i < 20; ++i) accord.push_back(Note(40 + i, 40320));
+  EcouteSymbolesInstrument(nullptr, nullptr, &piano, accord.data(), 20, 0);
+  ASSERT_TRUE(EcouteNotesActive());
+  Ticks(2);
+  EXPECT_EQ(Compte("on"), 19);
+  EXPECT_EQ(gAppels.back().pitch, 58);
+}
+
+TEST_F(EcouteNotes, SampledSourcesAreDrivenFromTheAudioSide) {
+  piano.source = FourCC("obsn");
+  EvenementRecord n = Note(60, 40320);
+  EcouteSymbolesInstrument(nullptr, nullptr, &piano, &n, 1, 0);
+  Ticks(3);
+  EXPECT_EQ(Compte("on"), 0);
+  TickEcouteNotes(gTick);
+  EXPECT_EQ(Compte("on"), 1);
+}
+
+TEST_F(EcouteNotes, ChordOfTheStaffAndStaffKinds) {
+  PorteeHandle staff = reinterpret_cast<PorteeHandle>(IxelNewHandleClear(sizeof(PorteeRecord), FourCC("test")));
+  (*staff)->instrument = &piano;
+  (*staff)->events = IxelNewHandle(0, FourCC("test"));
+  // A chord of three notes (chained by flag bit 0), then a single note.
+  for (int p : {60, 64, 67, 72}) {
+    int32_t i = (*staff)->eventCount;
+    ASSERT_TRUE(InsereEvenement(staff, i));
+    EvenementRecord& e = reinterpret_cast<EvenementRecord*>(*(*staff)->events)[i];
+    e = Note(p, 40320);
+    e.flags = p < 67 ? 1 : 0;
+  }
+  EcouteAccord(staff, 1);
+  Ticks(2);
+  EXPECT_EQ(Compte("on"), 3);
+  StoppeEcouteNotes(true);
+  gAppels.clear();
+  EcouteAccord(staff, 3);
+  Ticks(2);
+  EXPECT_EQ(Compte("on"), 1);
+  StoppeEcouteNotes(true);
+  gAppels.clear();
+  (*staff)->kind = 10;  // an audio track plays no symbol
+  EvenementRecord n = Note(60, 40320);
+  EcouteSymbole(staff, 0, &n, nullptr);
+  EXPECT_FALSE(EcouteNotesActive());
+  IxelDisposeHandle((*staff)->events);
+  IxelDisposeHandle(reinterpret_cast<Handle>(staff));
+}
+
+TEST_F(EcouteNotes, ShortNoteSoundsTwentyTicksThenStops) {
+  // A sixteenth at 120 beats per minute: 125 ms.
+  EvenementRecord n = Note(60, 10080);
+  EcouteSymbolesInstrument(nullptr, nullptr, &piano, &n, 1, 0);
+  uint32_t debut = gTick;
+  while (EcouteNotesActive() && gTick < debut + 200) Ticks(1);
+  ASSERT_EQ(Compte("on"), 1);
+  ASSERT_EQ(Compte("off", 0), 1);
+  const Appel& off = gAppels[1];
+  EXPECT_EQ(off.op, "off");
+  EXPECT_EQ(off.tick - debut, 8u);  // cut by the scheduling at its end
+  EXPECT_EQ(Compte("off", 1), 0);
+  EXPECT_EQ(gAppels.back().op, "release");
+  EXPECT_EQ(gTick - debut, 52u);  // 20 sounding, 30 more, then the idle call that stops
+}
+
+TEST_F(EcouteNotes, LongNotesAreReleasedAfterTenSeconds) {
+  EvenementRecord n = Note(60, 40320 * 4 * 20);
+  EcouteSymbolesInstrument(nullptr, nullptr, &piano, &n, 1, 0);
+  uint32_t debut = gTick;
+  while (Compte("off") == 0 && gTick < debut + 2000) Ticks(1);
+  ASSERT_EQ(Compte("off", 1), 1);
+  EXPECT_EQ(gAppels.back().tick - debut, 600u);
+}
+
+TEST_F(EcouteNotes, StopWithoutNowReleasesAtTheNextTick) {
+  EvenementRecord n = Note(60, 40320 * 4);
+  EcouteSymbolesInstrument(nullptr, nullptr, &piano, &n, 1, 0);
+  Ticks(5);
+  StoppeEcouteNotes(false);
+  EXPECT_TRUE(EcouteNotesActive());
+  Ticks(1);
+  EXPECT_EQ(Compte("off", 1), 1);
+  StoppeEcouteNotes(true);
+  EXPECT_FALSE(EcouteNotesActive());
+}
+
+TEST_F(EcouteNotes, MouseShapesPitchAndVelocity) {
+  // Pressed at (100, 100), then 16 pixels up and 40 to the right.
+  const Point chemin[] = {{100, 100}, {92, 120}, {84, 140}};
+  SetSuiviSouris(chemin, 3);
+  EcouteNote(&piano, 60, 40320 * 4, false);
+  std::vector<Appel> ons;
+  for (const Appel& a : gAppels)
+    if (a.op == "on") ons.push_back(a);
+  ASSERT_FALSE(ons.empty());
+  EXPECT_EQ(ons.back().pitch, 62);
+  EXPECT_EQ(ons.back().a, 74);
+  EXPECT_FALSE(EcouteNotesActive());
+
+  gAppels.clear();
+  int16_t hauteurs[] = {60, 64, 67, -1};
+  EcouteHauteurs(nullptr, -1, hauteurs);
+  EXPECT_FALSE(EcouteNotesActive());
+  EXPECT_EQ(Compte("on"), 3);
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// Menus of the bar under the test X server: clicked and typed into with xdotool while the
+// main thread tracks them, the open panes read back from the display window's pixels.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/Display.h"
+#include "support/DisplayWindow.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
+#include "support/TestFonts.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/menus/IxelMenuBar.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/text/IxelFontNames.h"
+#include "toolkit/windows/IxelWindowSettings.h"
+#include "toolkit/x11/IxelEventPump.h"
+#include "toolkit/x11/IxelMenuTracking.h"
+#include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/x11/IxelX11Internal.h"
+
+namespace {
+
+Display* Outside() { return testsupport::OutsideDisplay(); }
+using testsupport::Xdotool;
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Share of light pixels (all channels above 0xC0: the pane's light themed background) over a rectangle of the display window.
+double LightShare(const Rect& r) {
+  XImage* image = XGetImage(Outside(), X11DisplayWindow(), r.left, r.top, static_cast<unsigned>(r.right - r.left),
+                            static_cast<unsigned>(r.bottom - r.top), AllPlanes, ZPixmap);
+  if (!image) return -1;
+  int light = 0, all = 0;
+  for (int y = 0; y < r.bottom - r.top; ++y)
+    for (int x = 0; x < r.right - r.left; ++x, ++all) {
+      unsigned long p = XGetPixel(image, x, y);
+      light += (p & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) > 0xC0 && ((p >> 16) & 0xFF) > 0xC0;
+    }
+  XDestroyImage(image);
+  return all ? static_cast<double>(light) / all : -1;
+}
+
+class MenuDisplay : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!testsupport::HasDisplay()) return;
+    static testsupport::TempFolder fonts;
+    testsupport::UseTestFonts(fonts.path);
+    testsupport::OpenTestDisplayWindow("Tessaro Menu Display");
+    IxelInitGraphics(nullptr, 0);
+    UpdateDarkModeSupport();  // decided, as a theme load does: light panes
+    InitFontNumberPreferences();
+    InitFontTable();
+    InitMenus();
+    UpdateMenuBarHeight();
+  }
+  MenuRef file = nullptr, sub = nullptr;
+  void SetUp() override {
+    TESSARO_NEED_DISPLAY();
+    if (testsupport::RunProgram({"sh", "-c", "command -v xdotool >/dev/null"}) != 0)
+      GTEST_SKIP() << "xdotool is missing";
+    ASSERT_NE(Outside(), nullptr);
+    ASSERT_EQ(GetScreenPortScale(), 1);
+    ClearMenuBar();
+    file = NewMenu(1, "File");
+    InsertMenuItemUTF8(file, "Open;Save;More;Close", 0);
+    InsertMenu(file, 0);
+    MenuRef edit = NewMenu(2, "Edit");
+    InsertMenuItemUTF8(edit, "Cut;Copy", 0);
+    InsertMenu(edit, 0);
+    sub = NewMenu(40, "More");
+    InsertMenuItemUTF8(sub, "Alpha;Beta", 0);
+    InsertMenu(sub, -1);
+    GetMenuItemRecord(file, 3)->itemSubmenuID = 40;
+    RefreshScreenRect(0, 0, 2000, 2000, true);
+    DrawMenuBar();
+    RefreshScreenRect(0, 0, 2000, 2000, true);
+    ASSERT_GT(file->titleRect.right, file->titleRect.left);
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", std::to_string(X11DisplayWindow())}));
+    FlushEvents(everyEvent, 0);
+  }
+  void TearDown() override {
+    HiliteMenu(0);
+    while (GetMenuListEntry(0)) DisposeMenu(GetMenuListEntry(0));
+    ClearMenuBar();
+    FlushEvents(everyEvent, 0);
+  }
+  Point Title() const {
+    return Point{static_cast<int16_t>((file->titleRect.top + file->titleRect.bottom) / 2),
+                 static_cast<int16_t>(file->titleRect.left + 6)};
+  }
+  // The pane of the file menu as MenuSelect places it.
+  Rect Pane() const {
+    CalcMenuSize(file);
+    return Rect{static_cast<int16_t>(file->titleRect.bottom + 1), file->titleRect.left,
+                static_cast<int16_t>(file->titleRect.bottom + file->menuHeight),
+                static_cast<int16_t>(file->titleRect.left + file->menuWidth)};
+  }
+  // The mark column at the start of an item's row, blank for an unmarked item: light while
+  // the pane is shown.
+  static Rect RowStart(MenuRef m, const Rect& pane, int16_t n) {
+    const Rect& r = GetMenuItemRecord(m, n)->itemRect;
+    return Rect{static_cast<int16_t>(pane.top + r.top + 3), static_cast<int16_t>(pane.left + r.left + 3),
+                static_cast<int16_t>(pane.top + r.bottom - 3), static_cast<int16_t>(pane.left + r.left + 12)};
+  }
+  static Point ItemAt(MenuRef m, const Rect& pane, int16_t n) {
+    const Rect& r = GetMenuItemRecord(m, n)->itemRect;
+    return Point{static_cast<int16_t>(pane.top + (r.top + r.bottom) / 2), static_cast<int16_t>(pane.left + (r.left + r.right) / 2)};
+  }
+  static std::vector<std::string> MoveTo(Point p) {
+    return {"mousemove", "--window", std::to_string(X11DisplayWindow()), std::to_string(p.h), std::to_string(p.v)};
+  }
+  // A click on the file title: the release on the bar leaves the menu open.
+  void PressAndReleaseOnTheTitle() const {
+    Xdotool(MoveTo(Title()));
+    Xdotool({"mousedown", "1"});
+    Pause(150);
+    Xdotool({"mouseup", "1"});
+  }
+  // Waits for the press on the bar, then tracks as the application does.
+  static int32_t TrackFromBar() {
+    for (int i = 0; i < 1000; ++i) {
+      X11WaitEvent(1);
+      X11PumpEvents();
+      EventRecord e;
+      if (GetNextEvent(EventKindMask(mouseDown), &e, 0))
+        return MenuSelect((static_cast<int32_t>(e.where.h) << 16) | static_cast<uint16_t>(e.where.v));
+    }
+    ADD_FAILURE() << "no press on the bar";
+    return -1;
+  }
+};
+
+TEST_F(MenuDisplay, ReleaseOnTheBarKeepsTheMenuOpenAndTheNextClickChooses) {
+  const Rect pane = Pane();
+  const Point save = ItemAt(file, pane, 2);
+  const Rect open = RowStart(file, pane, 1);
+  double shownOpen = -1, afterChoice = -1;
+  std::thread user([&] {
+    PressAndReleaseOnTheTitle();
+    Pause(400);
+    shownOpen = LightShare(open);
+    Xdotool(MoveTo(save));
+    Pause(200);
+    Xdotool({"mousedown", "1"});
+    Pause(150);
+    Xdotool({"mouseup", "1"});
+  });
+  const int32_t choice = TrackFromBar();
+  user.join();
+  EXPECT_EQ(choice, 1 << 16 | 2);
+  EXPECT_GT(shownOpen, 0.9);  // the pane is on the screen while it is open
+  EXPECT_EQ(FirstMenuWindow(), nullptr);
+  X11PumpEvents();
+  XSync(X11Display(), False);
+  afterChoice = LightShare(open);
+  EXPECT_LT(afterChoice, 0.6);  // the desktop's pattern again
+}
+
+TEST_F(MenuDisplay, SubmenuOpensAfterTheDelayAndEscapeClosesOnlyIt) {
+  const Rect pane = Pane();
+  const Point more = ItemAt(file, pane, 3);
+  const MenuItemRecord* item = GetMenuItemRecord(file, 3);
+  // The submenu opens beside its item, top to top.
+  CalcMenuSize(sub);
+  const Rect subPane{static_cast<int16_t>(pane.top + item->itemRect.top), static_cast<int16_t>(pane.left + item->itemRect.right),
+                     static_cast<int16_t>(pane.top + item->itemRect.top + sub->menuHeight),
+                     static_cast<int16_t>(pane.left + item->itemRect.right + sub->menuWidth)};
+  const Rect beside = RowStart(sub, subPane, 1), parent = RowStart(file, pane, 1);
+  double early = -1, late = -1, afterEscape = -1, parentAfterEscape = -1;
+  std::thread user([&] {
+    PressAndReleaseOnTheTitle();
+    Pause(200);
+    Xdotool(MoveTo(more));
+    Pause(150);  // 9 ticks: still closed
+    early = LightShare(beside);
+    Pause(650);  // past the 25 ticks
+    late = LightShare(beside);
+    Xdotool({"key", "Escape"});
+    Pause(300);
+    afterEscape = LightShare(beside);
+    parentAfterEscape = LightShare(parent);
+    Xdotool({"key", "Escape"});
+  });
+  const int32_t choice = TrackFromBar();
+  user.join();
+  EXPECT_EQ(choice, 0);
+  EXPECT_LT(early, 0.6);
+  EXPECT_GT(late, 0.9);
+  EXPECT_LT(afterEscape, 0.6);
+  EXPECT_GT(parentAfterEscape, 0.9);  // the parent stayed open after the first Escape
+  EXPECT_EQ(FirstMenuWindow(), nullptr);
+}
+
+TEST_F(MenuDisplay, AltWithTheTitleLetterOpensTheMenu) {
+  ASSERT_TRUE(SetMenuItemMnemonic(file, 0, 'F'));
+  const Rect open = RowStart(file, Pane(), 1);
+  double shown = -1;
+  std::thread user([&] {
+    Xdotool(MoveTo(Point{300, 300}));
+    Xdotool({"key", "alt+f"});
+    Pause(400);
+    shown = LightShare(open);
+    Xdotool({"key", "Escape"});
+  });
+  const int32_t choice = TrackFromBar();
+  user.join();
+  EXPECT_EQ(choice, 0);
+  EXPECT_GT(shown, 0.9);
+  EXPECT_EQ(FirstMenuWindow(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// A document window of the default theme holding every standard control, drawn under the
+// test X server, read back from the display window and compared with a golden image.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "support/Display.h"
+#include "support/DisplayWindow.h"
+#include "support/GoldenImage.h"
+#include "support/TempFolder.h"
+#include "support/TestFonts.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/text/IxelFontNames.h"
+#include "toolkit/themes/IxelThemeFolder.h"
+#include "toolkit/themes/IxelThemeFrames.h"
+#include "toolkit/windows/IxelScreen.h"
+#include "toolkit/windows/IxelWindows.h"
+#include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/x11/IxelWindowGeometry.h"
+#include "toolkit/x11/IxelX11Internal.h"
+
+namespace {
+
+Display* Outside() {
+  static Display* d = XOpenDisplay(nullptr);
+  return d;
+}
+
+// The display window's pixels of a rectangle as 0xFFRRGGBB.
+testsupport::Image Read(const Rect& r) {
+  XSync(X11Display(), False);
+  testsupport::Image out;
+  XImage* image = XGetImage(Outside(), X11DisplayWindow(), r.left, r.top, static_cast<unsigned>(r.right - r.left),
+                            static_cast<unsigned>(r.bottom - r.top), AllPlanes, ZPixmap);
+  if (!image) return out;
+  out.width = r.right - r.left;
+  out.height = r.bottom - r.top;
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x)
+      out.pixels.push_back(0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+  XDestroyImage(image);
+  return out;
+}
+
+class ThemeWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!testsupport::HasDisplay()) return;
+    static testsupport::TempFolder fonts;
+    testsupport::UseTestFonts(fonts.path);
+    SetPreferredDisplayWindowSize(640, 480);
+    testsupport::OpenTestDisplayWindow("Tessaro Themes");
+    IxelInitGraphics(nullptr, 0);
+    InitFontNumberPreferences();
+    InitFontTable();
+    SetDarkModeActive(0);
+  }
+  void SetUp() override {
+    TESSARO_NEED_DISPLAY();
+    ASSERT_NE(Outside(), nullptr);
+    ASSERT_EQ(GetScreenPortScale(), 1);
+    InstallThemes();
+    ASSERT_EQ(SetCurrentTheme("Ubuntu 9.1"), 1);
+  }
+  void TearDown() override { DisposeCurrentTheme(); }
+};
+
+TEST_F(ThemeWindow, EveryStandardControlInTheDefaultTheme) {
+  const Rect bounds{100, 80, 330, 420};  // content 340 x 230
+  WindowPtr w = NewWindow(nullptr, &bounds, "Controls", true, 8, kInFront, true, nullptr);
+  ASSERT_NE(w, nullptr);
+  struct {
+    int16_t proc;
+    Rect r;
+    const char* title;
+    int32_t value, min, max;
+  } const kControls[] = {
+      {kThemePushButtonProc, {16, 16, 36, 96}, "OK", 0, 0, 1},
+      {kThemePushButtonProc, {16, 120, 36, 200}, "Cancel", 0, 0, 1},
+      {kThemeCheckBoxProc, {52, 16, 68, 110}, "On", 1, 0, 1},
+      {kThemeCheckBoxProc, {52, 120, 68, 210}, "Off", 0, 0, 1},
+      {kThemeRadioButtonProc, {76, 16, 92, 110}, "One", 1, 0, 1},
+      {kThemeRadioButtonProc, {76, 120, 92, 210}, "Two", 0, 0, 1},
+      {kSliderProc, {104, 16, 124, 210}, "", 30, 0, 100},
+      {kEditTextProc, {140, 20, 156, 206}, "Text", 0, 0, 0},
+      {kProgressBarProc, {170, 16, 182, 210}, "", 40, 0, 100},
+      {kThemeScrollBarProc, {0, 324, 215, 340}, "", 20, 0, 100},
+      {kThemeScrollBarProc, {214, 0, 230, 325}, "", 50, 0, 100},
+  };
+  for (const auto& c : kControls) {
+    Rect r = c.r;
+    ControlHandle h = NewControl(w, &r, c.title, true, c.value, c.min, c.max, c.proc, 0);
+    ASSERT_NE(h, nullptr) << c.proc;
+  }
+  DrawWindowControls(w);
+  ProcessUpdateRects();
+  XSync(X11Display(), False);
+  Rect outsets;
+  GetThemeFrameOutset(w->frameVariant, true, &outsets);
+  const Rect structure{static_cast<int16_t>(100 - outsets.top), static_cast<int16_t>(80 - outsets.left),
+                       static_cast<int16_t>(330 + outsets.bottom), static_cast<int16_t>(420 + outsets.right)};
+  const testsupport::Image image = Read(structure);
+  ASSERT_EQ(image.width, structure.right - structure.left);
+  // Text edges may shade differently with another font build.
+  EXPECT_TRUE(testsupport::MatchesGolden("theme_window_controls", image, 8, 400));
+  DisposeWindow(w);
+  ProcessUpdateRects();
+}
+
+TEST_F(ThemeWindow, UtilityAndDialogFramesActiveAndInactive) {
+  const Rect utility{60, 40, 160, 200}, dialog{60, 260, 200, 460};
+  WindowPtr floating = NewWindow(nullptr, &utility, "Tools", true, 1063, kInFront, true, nullptr);
+  WindowPtr modal = NewWindow(nullptr, &dialog, "", true, 1, kInFront, false, nullptr);
+  ASSERT_NE(floating, nullptr);
+  ASSERT_NE(modal, nullptr);
+  ProcessUpdateRects();
+  XSync(X11Display(), False);
+  const testsupport::Image image = Read(Rect{30, 20, 220, 480});
+  ASSERT_EQ(image.width, 460);
+  EXPECT_TRUE(testsupport::MatchesGolden("theme_window_utility_dialog", image, 8, 300));
+  DisposeWindow(modal);
+  DisposeWindow(floating);
+  ProcessUpdateRects();
+}
+
+}  // namespace
