@@ -65,6 +65,11 @@ EventTargetRef GetMenuEventTarget(MenuRecord* menu) {
   return target;
 }
 
+EventTargetRef FindMenuEventTarget(MenuRecord* menu) {
+  auto it = MenuTargets().find(menu);
+  return it == MenuTargets().end() ? nullptr : it->second;
+}
+
 void DisposeMenuEventTarget(MenuRecord* menu) {
   auto it = MenuTargets().find(menu);
   if (it == MenuTargets().end()) return;

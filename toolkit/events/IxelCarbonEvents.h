@@ -44,6 +44,8 @@ OSStatus EmptyEventCollection(Collection collection);
 // DisposeMenuEventTarget.
 EventTargetRef GetWindowEventTarget(IxelWindowRecord* window);
 EventTargetRef GetMenuEventTarget(MenuRecord* menu);
+// The menu's target when one was made, else null.
+EventTargetRef FindMenuEventTarget(MenuRecord* menu);
 void DisposeMenuEventTarget(MenuRecord* menu);
 
 // One handler per (class, kind) per target: installing again replaces it. -50 for a null
