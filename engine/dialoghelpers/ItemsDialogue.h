@@ -5,8 +5,16 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
+// Drawing, click and action routines of dialog items.
+typedef void (*DialogItemProc)(DialogPtr dialog, int16_t item);
+
 void GetItemRect(DialogPtr dialog, int16_t item, Rect* out);
 bool IsItemActif(DialogPtr dialog, int16_t item);
+// Enables (active not 0) or dims one item.
+void ActiveItem(DialogPtr dialog, int16_t item, uint8_t active);
+// Moves the item, keeping its size, so that its top-left corner is (h, v); a negative h or v
+// keeps the old left or top.
+void DeplaceItem(DialogPtr dialog, int16_t item, int16_t h, int16_t v);
 void SetValItem(DialogPtr dialog, int16_t item, int32_t value);
 int32_t GetValItem(DialogPtr dialog, int16_t item);
 // Flips a check box; the new value.

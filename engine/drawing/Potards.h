@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include "toolkit/dialogs/IxelDialogs.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 
 // Makes a knob of the given value and range in the dialog item.
 void CreePotardItem(DialogPtr dialog, int16_t item, int32_t value, int32_t minimum, int32_t maximum);

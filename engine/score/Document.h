@@ -42,6 +42,12 @@ struct DocumentPartition {
   uint16_t writerVersion;        // program version that last saved the file
   char title[1025];
   ChampsFichierDocument fichier;  // stored settings kept for the native file
+  // Graphic objects on the pages.
+  uint8_t hideGraphicFrames;     // the user hid the editing frames
+  uint8_t showGraphicFrames;     // editing frames are drawn at all (handles on)
+  uint8_t picturePlaceholders;   // bitmap pictures drawn as framed placeholders
+  Rect printablePage;            // the printable part of a page, in printer dots
+  int16_t printResolution;       // printer dots per inch, 0 for 72
 };
 
 DocumentPartition* NouvelEnregistrementDocument();

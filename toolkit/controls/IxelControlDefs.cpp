@@ -24,6 +24,7 @@
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/themes/IxelThemeButtons.h"
+#include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelThemeState.h"
 #include "toolkit/windows/IxelDrag.h"
 
@@ -407,8 +408,17 @@ int32_t EditTextDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
       ApplyControlTextColor(c);
       DrawThemeEditTextFrame(&r->bounds, 1);
       EraseRect(&r->bounds);
-      Handle text = nullptr;
-      if (!ControlItem(c, FourCC("than"), 0, &text) || text == nullptr) return 0;
+      // The focused field of a dialog is drawn by the dialog's edit record.
+      if (DialogPtr d = GetDialogFromWindow(r->ownerWindow);
+          d != nullptr && d->editRecord != nullptr && (*d->editRecord)->hText != nullptr) {
+        Handle live = nullptr;
+        if (ControlItem(c, FourCC("than"), 0, &live) && live == (*d->editRecord)->hText) {
+          TEUpdate(&r->bounds, d->editRecord);
+          return 0;
+        }
+      }
+      Handle text = GetEditTextHandle(c);
+      if (text == nullptr) return 0;
       std::string shown(*text, static_cast<size_t>(IxelGetHandleSize(text)));
       if (r->procId == kEditTextPasswordProc) {
         // A password field shows one bullet a character, never its text.
@@ -418,7 +428,12 @@ int32_t EditTextDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
         for (size_t i = 0; i < characters; i++) shown += "\xE2\x80\xA2";
       }
       ForeColor(33);
-      DrawThemeTextBoxUTF8(shown.c_str(), 0, 1, true, &r->bounds, 0);
+      if (DialogPtr d = GetDialogFromWindow(r->ownerWindow)) {
+        TextFont(d->textFont);
+        TextSize(d->textSize);
+        TextFace(d->textFace);
+      }
+      TETextBoxUTF8(shown.data(), static_cast<int32_t>(shown.size()), &r->bounds, 0);
       return 0;
     }
     case kTestCntl:

@@ -293,6 +293,7 @@ ControlHandle GetNewControl(int16_t cntlId, WindowPtr window) {
 void DisposeControl(ControlHandle control) {
   if (control == nullptr) return;
   WindowPtr window = Rec(control)->ownerWindow;
+  ForgetDialogItemControl(window, control);
   if (window != nullptr) {
     for (bool again = true; again;) {
       again = false;
