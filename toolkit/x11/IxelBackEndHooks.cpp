@@ -5,7 +5,6 @@
 
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/sound/IxelSound.h"
-#include "toolkit/x11/IxelVolumes.h"
 #include "toolkit/x11/PlatformTimer.h"
 
 namespace {
@@ -13,7 +12,6 @@ uint8_t gScriptFlag = 0;
 constexpr int32_t kCapabilities[4] = {1, 1, 0, 0};
 }  // namespace
 
-int16_t OpenURL(const char* url) { return PlatformOpenURL(url); }
 int16_t PlayBeepSound() { return PlayBeep(nullptr) ? 1 : 0; }
 int32_t GetMillisecondsPositive() { return static_cast<int32_t>(GetMilliseconds() & 0x7FFFFFFFu); }
 void SetScriptFlag(uint8_t flag) { gScriptFlag = flag; }

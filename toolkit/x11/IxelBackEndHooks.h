@@ -6,8 +6,7 @@
 
 #include "toolkit/core/IxelTypes.h"
 
-// Forwarders and constants.
-int16_t OpenURL(const char* url);
+// Forwarders and constants (OpenURL is toolkit/files/IxelOpenURL.h).
 int16_t PlayBeepSound();
 // The millisecond clock with its top bit cleared.
 int32_t GetMillisecondsPositive();
