@@ -6,3 +6,6 @@
 void ZonePartition(DocumentPartition*, int32_t, Rect* out) {
   if (out != nullptr) GetScreenRect(out);
 }
+
+// Panes have neither drawing port nor window yet.
+void SetPortDocument(DocumentPartition*) {}

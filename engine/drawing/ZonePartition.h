@@ -8,3 +8,5 @@
 // Score drawing rectangle of the document's window (option bit 1: the area
 // below the top bars).
 void ZonePartition(DocumentPartition* doc, int32_t option, Rect* out);
+// Makes the pane's drawing port current; without a pane port or window the current port stays.
+void SetPortDocument(DocumentPartition* doc);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/DessinEffets.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/layout/BarGeometry.h"
@@ -351,7 +352,7 @@ void DessineBoutonsPlages(DocumentPartition* doc, Handle list, const Rect* band,
   const int32_t rangees = std::min<int32_t>((Entete(list)->bandHeight + rh / 2) / rh, kNbLignesPlages);
   for (int32_t r = 0; r < rangees; ++r) {
     Rect b{Court(band->top + r * rh), colonne.left, Court(band->top + r * rh + 12), Court(colonne.left + 12)};
-    DessineBouton(&b, Entete(list)->rowMuted[r] ? 501 : 502, 0, 1);
+    DessineBouton(&b, Entete(list)->rowMuted[r] ? 501 : 502, false, true);
   }
   RGBColor noir{0, 0, 0};
   RGBForeColor(&noir);
