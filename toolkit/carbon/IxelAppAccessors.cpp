@@ -17,8 +17,10 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/lists/IxelLists.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/strings/IxelCFString.h"
 #include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/text/IxelTextMeasure.h"
+#include "toolkit/themes/IxelAppearance.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/themes/IxelThemeState.h"
 #include "toolkit/windows/IxelPortAccessors.h"
@@ -367,6 +369,14 @@ void EraseRgnRGB(RgnHandle region, const RGBColor* colour) {
   EraseRgn(region);
 }
 
+void ErasePolyRGB(PolyHandle poly, const RGBColor* colour) {
+  ThemedDrawing themed;
+  if (!poly || !colour || !themed.Taken()) return;
+  BackPat(gPatWhite);
+  RGBBackColor(colour);
+  ErasePolygon(poly);
+}
+
 void EraseRectThemed(const Rect* rect) {
   if (const PortRecord* p = CurrentPort()) {
     const RGBColor back = p->backColor;
@@ -401,6 +411,29 @@ void TETextBoxRGB(const void* text, int32_t length, const Rect* rect, int16_t ju
   ThemedDrawing themed;
   if (colour) RGBBackColor(colour);
   TETextBoxEx(text, length, colour ? &r : nullptr, &r, true, false, just, encoding);
+}
+
+namespace {
+Point MeasureThemeText(CFStringRef s, int16_t themeFont, int16_t state, Boolean wrap, Point box) {
+  if (s == nullptr) return Point{0, 0};
+  int16_t baseline = 0;
+  if (IxelGetThemeTextDimensions(s, themeFont, state, wrap, &box, &baseline) != noErr) box = Point{0, 0};
+  CFRelease(s);
+  return box;
+}
+}  // namespace
+
+int16_t GetThemeTextWidth(const char* text, int16_t themeFont, uint32_t encoding) {
+  if (!text) return 0;
+  return MeasureThemeText(CFStringCreateWithCString(nullptr, text, encoding), themeFont, 1, false, Point{0, 0}).h;
+}
+
+int16_t GetThemeTextHeight(const char* text, int16_t width, int16_t themeFont, int16_t state) {
+  if (!text) return 0;
+  Point box{};
+  box.h = width;
+  return MeasureThemeText(CFStringCreateWithCString(nullptr, text, GetApplicationTextEncoding()), themeFont, state,
+                          true, box).v;
 }
 
 void SetDialogBackgroundBrush() {

@@ -8,6 +8,7 @@
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/windows/IxelWindows.h"
 
@@ -130,6 +131,7 @@ const uint8_t* GetQDGlobalsDarkGray(uint8_t* out);
 void EraseRectRGB(const Rect* rect, const RGBColor* colour);
 void EraseRectRGBValue(const Rect* rect, uint32_t rgb);
 void EraseRgnRGB(RgnHandle region, const RGBColor* colour);
+void ErasePolyRGB(PolyHandle poly, const RGBColor* colour);
 void EraseRectThemed(const Rect* rect);
 void EraseRgnThemed(RgnHandle region);
 // A small bevel: two thirds, then seven eighths one pixel down and right, then the colour
@@ -140,6 +142,10 @@ void EraseOvalThemed(const Rect* rect);
 // The text in the rectangle (inset first when inset is not 0), over the colour when given.
 void TETextBoxRGB(const void* text, int32_t length, const Rect* rect, int16_t just, const RGBColor* colour,
                   int16_t inset, int32_t encoding);
+// Measures in a theme font; 0 when the text cannot be made a string.
+int16_t GetThemeTextWidth(const char* text, int16_t themeFont, uint32_t encoding);
+// Height of the text wrapped in the width, in the application's encoding.
+int16_t GetThemeTextHeight(const char* text, int16_t width, int16_t themeFont, int16_t state);
 void SetDialogBackgroundBrush();
 void SetFloatingBackgroundBrush();
 

@@ -7,6 +7,9 @@
 #include "support/DrawingPort.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/strings/IxelCFString.h"
 
 namespace {
 
@@ -42,6 +45,32 @@ TEST(AppAccessors, ThemedEraseKeepsThePortColours) {
   EXPECT_EQ(PixelAt(port.get(), 10, 0), (std::vector<int>{0x20, 0x40, 0x80}));
   EXPECT_EQ(PixelAt(port.get(), 15, 5), (std::vector<int>{0x30, 0x60, 0xC0}));
   EXPECT_TRUE(SameColour(port.get()->backColor, back));
+
+  // A triangle over the lower-left quarter: its right-angle corner only.
+  PolyHandle poly = OpenPoly();
+  MoveTo(0, 11);
+  LineTo(0, 20);
+  LineTo(9, 20);
+  LineTo(0, 11);
+  ClosePoly();
+  const RGBColor green{0, 0xFFFF, 0};
+  ErasePolyRGB(poly, &green);
+  KillPoly(poly);
+  EXPECT_EQ(PixelAt(port.get(), 1, 18), (std::vector<int>{0, 0xFF, 0}));
+  EXPECT_EQ(PixelAt(port.get(), 8, 12), (std::vector<int>{0, 0, 0}));
+  EXPECT_TRUE(SameColour(port.get()->backColor, back));
+}
+
+TEST(AppAccessors, ThemeTextMeasures) {
+  testsupport::CurrentDrawingPort port(20, 20);
+  const int16_t one = GetThemeTextWidth("Tempo", 0, kCFStringEncodingUTF8);
+  EXPECT_GT(one, 0);
+  EXPECT_GT(GetThemeTextWidth("Tempo Tempo", 0, kCFStringEncodingUTF8), one);
+  EXPECT_EQ(GetThemeTextWidth(nullptr, 0, kCFStringEncodingUTF8), 0);
+  const char* words = "one two three four five six";
+  const int16_t wide = GetThemeTextHeight(words, 1000, 0, 1);
+  EXPECT_GT(wide, 0);
+  EXPECT_GT(GetThemeTextHeight(words, 40, 0, 1), wide);  // wrapped onto more lines
 }
 
 TEST(AppAccessors, WithoutAPortNothingIsErased) {
