@@ -1,8 +1,14 @@
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/shell/Shell.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/errors/IxelErrors.h"
+
+namespace {
+constexpr int16_t kAlerteErreurInterne = 138;
+}  // namespace
 
 void ShowCollapse(const char* message) { std::fprintf(stderr, "Collapse: %s\n", message ? message : ""); }
 
@@ -15,8 +21,15 @@ void Collapse(const char* format, ...) {
   ShowCollapse(message);
 }
 
-void BigBadError(const char* source, int32_t line) {
-  std::fprintf(stderr, "BigBadError: %s, line %d\n", source ? source : "?", static_cast<int>(line));
+void BigBadError(const char* source, int32_t code) {
+  char message[300];
+  std::snprintf(message, sizeof message, "Fichier '%s' : erreur %d", source ? source : "?", static_cast<int>(code));
+  std::fprintf(stderr, "%s\n", message);
+  // Tests route boxes to standard error: the line is the whole report then.
+  const char* versStderr = std::getenv("IXEL_BOXES_TO_STDERR");
+  if (versStderr != nullptr && versStderr[0] != 0) return;
+  ParamText(message, nullptr, nullptr, nullptr);
+  StopAlert(kAlerteErreurInterne, nullptr);
 }
 
 namespace {
