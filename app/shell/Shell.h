@@ -13,8 +13,9 @@ void ShowCollapse(const char* message);
 // pages, engine settings); called first at start-up.
 void InstallShellHooks();
 
-// Internal error of a source file, with its number.
-void BigBadError(const char* source, int32_t number);
+// Internal error of a source: "Fichier '<source>' : erreur <code>" on standard error, then
+// alert 138 until it is dismissed (unless boxes go to standard error).
+void BigBadError(const char* source, int32_t code);
 
 // The single-document mode: no warnings are shown while it is on.
 bool IsKioskModeOn();

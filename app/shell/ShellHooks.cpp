@@ -1,5 +1,6 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Confirmations.h"
+#include "app/shell/DialoguesProtection.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
@@ -47,6 +48,7 @@ void InstallShellHooks() {
   engine.metAJourPalettes = MetAJourPalettes;
   InstallEngineHooks(engine);
 
+  InstalleDialoguesProtection();
   InstalleArchivesZip();
   InstalleDocumentSVG();
   InstalleExportVorWeb();

@@ -1,8 +1,14 @@
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/shell/Shell.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/errors/IxelErrors.h"
+
+namespace {
+constexpr int16_t kAlerteErreurInterne = 138;
+}  // namespace
 
 void ShowCollapse(const char* message) { std::fprintf(stderr, "Collapse: %s\n", message ? message : ""); }
 
@@ -15,9 +21,15 @@ void Collapse(const char* format, ...) {
   ShowCollapse(message);
 }
 
-// The internal-error report, logged; the modal alert 138 is still missing.
-void BigBadError(const char* source, int32_t number) {
-  std::fprintf(stderr, "Fichier '%s' : erreur %d\n", source ? source : "?", static_cast<int>(number));
+void BigBadError(const char* source, int32_t code) {
+  char message[300];
+  std::snprintf(message, sizeof message, "Fichier '%s' : erreur %d", source ? source : "?", static_cast<int>(code));
+  std::fprintf(stderr, "%s\n", message);
+  // Tests route boxes to standard error: the line is the whole report then.
+  const char* versStderr = std::getenv("IXEL_BOXES_TO_STDERR");
+  if (versStderr != nullptr && versStderr[0] != 0) return;
+  ParamText(message, nullptr, nullptr, nullptr);
+  StopAlert(kAlerteErreurInterne, nullptr);
 }
 
 namespace {

@@ -171,6 +171,7 @@ int16_t ActivateDialogEditText(DialogPtr d, int16_t item) {
   r->hText = live;
   r->length = IxelGetHandleSize(live);
   r->port = &d->window.port;
+  TESetPasswordMode(te, (*c)->procId == kEditTextPasswordProc);
   const Rect bounds = (*c)->bounds;
   r->viewRect = bounds;
   CopyRectToLongRect(&bounds, &r->destRect);
@@ -229,7 +230,7 @@ void AdvanceToEditTextItem(DialogPtr d) {
       i = 1;
     }
     ControlHandle c = nullptr;
-    if (ShownItem(d, i, &c) && (*c)->procId == kEditTextProc) {
+    if (ShownItem(d, i, &c) && IsEditTextProc((*c)->procId)) {
       d->focusItem = i;
       ActivateDialogEditText(d, i);
       UpdateDialogFocusAndDefault(d);

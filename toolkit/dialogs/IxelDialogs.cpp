@@ -567,7 +567,11 @@ OSErr AppendDialogItemList(DialogPtr d, Handle ditl, int16_t method) {
     (*c)->visible = kControlVisible;
     if (w->visible) (*c)->defProc(0, c, kDrawCntl, 0);
     FindEnclosingEmbedder(c, w);
-    if (InsertEntry(d, existing, DialogItemEntry{c, it.rect, it.kind, 0}) != noErr) {
+    // A 'CNTL' edit field (plain or password) is an edit-text item for the rest of the dialog.
+    const uint8_t kind = procId < 0 && IsEditTextProc((*c)->procId)
+                             ? static_cast<uint8_t>(kEditTextDialogItem | (it.kind & kDisabledDialogItem))
+                             : it.kind;
+    if (InsertEntry(d, existing, DialogItemEntry{c, it.rect, kind, 0}) != noErr) {
       DisposeControl(c);
       return memFullErr;
     }

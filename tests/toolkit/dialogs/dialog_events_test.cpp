@@ -146,3 +146,34 @@ TEST_F(DialogEvents, ClicksReportEnabledItems) {
 }
 
 }  // namespace
+
+namespace {
+
+// A password field from a 'CNTL' (procedure 274) takes the focus and the keys like any edit
+// text, but its text is drawn as bullets and never reaches the scrap.
+TEST_F(DialogEvents, PasswordFieldsFromControlResources) {
+  dialogtest::ResourceFile file;
+  ASSERT_GT(file.ref, 0);
+  std::vector<uint8_t> cntl;
+  for (int16_t v : {40, 110, 60, 280, 0}) dialogtest::Put16(cntl, v);
+  cntl.insert(cntl.end(), {1, 0});
+  for (int16_t v : {int16_t{0}, int16_t{0}, int16_t{kEditTextPasswordProc}}) dialogtest::Put16(cntl, v);
+  cntl.insert(cntl.end(), {0, 0, 0, 0, 0});
+  file.Add("CNTL", 301, cntl);
+  dialog = dialogtest::Open({{4, {10, 10, 30, 80}, "OK"}, {7, {40, 110, 60, 280}, std::string("\x01\x2D", 2)}});
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(GetDialogItemEntry(dialog, 2)->kind, kEditTextDialogItem);
+  EXPECT_EQ(dialog->focusItem, 2);
+  for (EventRecord e : {Key('p'), Key('w')}) EXPECT_TRUE(DialogSelect(&e, nullptr, nullptr));
+  char text[256];
+  GetDialogItemTextNative(reinterpret_cast<Handle>(ItemControl(dialog, 2)), text);
+  EXPECT_STREQ(text, "pw");
+  EXPECT_TRUE((*dialog->editRecord)->password);
+  ZeroScrap();
+  SelectAllDialogEditText(dialog);
+  DialogCopy(dialog);
+  int32_t offset = 0;
+  EXPECT_LE(GetScrap(nullptr, FourCC("TEXT"), &offset), 0);
+}
+
+}  // namespace
