@@ -72,6 +72,15 @@ int16_t GetShortPotard(DialogPtr dialog, int16_t item) {
   return GetShortPotard(c);
 }
 
+void TournePotard(DialogPtr dialog, int16_t item, int32_t value) {
+  ControlHandle c = Controle(dialog, item);
+  if (c == nullptr) return;
+  SetControlValue(c, value);
+  DialogItemProc action = nullptr;
+  if (GetControlData(c, 0, kTagAction, sizeof action, &action, nullptr) == noErr && action != nullptr)
+    action(dialog, item);
+}
+
 // ---- 'POTA' resources -----------------------------------------------------------------
 
 namespace {
