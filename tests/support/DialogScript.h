@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "toolkit/clock/IxelClock.h"
@@ -38,25 +37,6 @@ namespace testsupport {
 inline DialogPtr DialogOfUserItems(int16_t count) {
   std::vector<uint8_t> ditl = {static_cast<uint8_t>((count - 1) >> 8), static_cast<uint8_t>(count - 1)};
   for (int16_t i = 0; i < count; i++) ditl.insert(ditl.end(), 14, 0);
-  Handle items = IxelNewHandle(static_cast<int32_t>(ditl.size()), FourCC("test"));
-  std::memcpy(*items, ditl.data(), ditl.size());
-  const Rect bounds{40, 40, 340, 540};
-  DialogPtr d = NewDialog(nullptr, &bounds, "", true, 5, kInFront, false, nullptr, items);
-  IxelSelectWindow(&d->window);
-  return d;
-}
-
-// A dialog of static texts, one per text (all at the origin, empty).
-inline DialogPtr DialogOfStaticTexts(const std::vector<std::string>& texts) {
-  const size_t count = texts.size();
-  std::vector<uint8_t> ditl = {static_cast<uint8_t>((count - 1) >> 8), static_cast<uint8_t>(count - 1)};
-  for (const std::string& t : texts) {
-    ditl.insert(ditl.end(), 12, 0);
-    ditl.push_back(kStaticTextDialogItem);
-    ditl.push_back(static_cast<uint8_t>(t.size()));
-    ditl.insert(ditl.end(), t.begin(), t.end());
-    if (t.size() & 1) ditl.push_back(0);
-  }
   Handle items = IxelNewHandle(static_cast<int32_t>(ditl.size()), FourCC("test"));
   std::memcpy(*items, ditl.data(), ditl.size());
   const Rect bounds{40, 40, 340, 540};

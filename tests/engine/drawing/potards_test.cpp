@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/drawing/Potards.h"
-#include "support/DialogScript.h"
+#include "engine/dialoghelpers/DialogFixture.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DrawingPort.h"
 #include "support/TempFolder.h"
@@ -212,9 +213,12 @@ void NombreFormat(ControlHandle c, char* buffer) { snprintf(buffer, 256, "n%d", 
 TEST_F(Potards, DialogItemsBecomeSliders) {
   Add(20, Pota("", 0, 100, 0x80, {}));
   Add(1000, Pota("", 0, 1000, 0x90, {}));
-  DialogPtr d = testsupport::DialogOfStaticTexts({"20", "", "", "20", "20", ""});
-  for (int16_t i = 1; i <= 6; ++i)
-    testsupport::SetItemRect(d, i, Rect{static_cast<int16_t>(i * 50), 10, static_cast<int16_t>(i * 50 + 40), 210});
+  std::vector<testsupport::ItemDef> items;
+  for (const char* text : {"20", "", "", "20", "20", ""}) {
+    const auto top = static_cast<int16_t>(50 * (items.size() + 1));
+    items.push_back({kStaticTextDialogItem, Rect{top, 10, static_cast<int16_t>(top + 40), 210}, text});
+  }
+  DialogPtr d = testsupport::DialogOfItems(items);
   ControlHandle own = nullptr;
   GetDialogItemAsControl(d, 1, &own);
   ControlHandle s = CreePotardItem(d, 1, 142);

@@ -8,7 +8,7 @@
 
 #include "engine/drawing/Rotatifs.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "support/DialogScript.h"
+#include "engine/dialoghelpers/DialogFixture.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
@@ -168,8 +168,9 @@ TEST_F(Rotatifs, DialogItemsBecomeKnobs) {
   std::memcpy(*h, rota, sizeof rota);
   UseResFile(ref);
   AddResource(h, FourCC("ROTA"), 300, "");
-  DialogPtr d = testsupport::DialogOfStaticTexts({"300", "", ""});
-  testsupport::SetItemRect(d, 1, Rect{10, 10, 74, 70});
+  DialogPtr d = testsupport::DialogOfItems({{kStaticTextDialogItem, {10, 10, 74, 70}, "300"},
+                                            {kStaticTextDialogItem, {80, 10, 100, 70}, ""},
+                                            {kStaticTextDialogItem, {110, 10, 130, 70}, ""}});
   ControlHandle k = CreeRotatifItem(d, 1, 4);
   ASSERT_NE(k, nullptr);
   ControlHandle held = nullptr;
