@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/drawing/Fonds.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -406,13 +407,13 @@ void DessineTextesPotard(ControlHandle c) {
   if (c == nullptr) return;
   UtilisePoliceTextesControle(false);
   const Zones z = ZonesPotard(c);
-  EraseRect(&z.bornes);
+  EffaceRectFondDialogueBis(&z.bornes);
   char text[256];
   if (TexteValeurPotard(c, kPotardValeur, text)) {
     Rect r;
     RectValeurPotard(c, &r);
     UtilisePoliceTextesControle(false);
-    EraseRect(&r);
+    EffaceRectFondDialogueBis(&r);
     DessineTexteControle(text, r, 0);
   }
   PotardRessource res;
@@ -432,7 +433,7 @@ void DessineTextesPotard(ControlHandle c) {
   }
   if (!res.title.empty() && !EmptyRect(&z.titre)) {
     UtilisePoliceTextesControle(true);
-    EraseRect(&z.titre);
+    EffaceRectFondDialogueBis(&z.titre);
     DessineTexteControle(res.title, z.titre, 1);
   }
   UtilisePoliceTextesControle(false);
@@ -447,7 +448,7 @@ void DessinePotard(ControlHandle c) {
   Rect piste;
   if (GetThemeTrackBounds(&t, &piste) != noErr) return;
   DessineTextesPotard(c);
-  EraseRect(&piste);
+  EffaceRectFondDialogueBis(&piste);
   DrawThemeTrack(&t, nullptr, nullptr);
 }
 

@@ -50,6 +50,18 @@ std::vector<std::string> MoveTo(Point p) {
   return {"mousemove", "--window", std::to_string(X11DisplayWindow()), std::to_string(p.h), std::to_string(p.v)};
 }
 
+// The slider's thumb, and its drag rectangle.
+Rect PouceEtCourse(ControlHandle s, Rect* drag) {
+  ThemeTrackDrawInfo t;
+  RemplitPisteThemePotard(s, &t);
+  GetThemeTrackDragRect(&t, drag);
+  RgnHandle rgn = NewRgn();
+  GetThemeTrackThumbRgn(&t, rgn);
+  const Rect thumb = (*rgn)->rgnBBox;
+  DisposeRgn(rgn);
+  return thumb;
+}
+
 class CustomControls : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -131,14 +143,8 @@ class CustomControls : public ::testing::Test {
 };
 
 TEST_F(CustomControls, DraggingTheSliderAndTurningTheKnob) {
-  ThemeTrackDrawInfo t;
-  ASSERT_TRUE(RemplitPisteThemePotard(slider, &t));
   Rect drag;
-  GetThemeTrackDragRect(&t, &drag);
-  RgnHandle rgn = NewRgn();
-  GetThemeTrackThumbRgn(&t, rgn);
-  const Rect thumb = (*rgn)->rgnBBox;
-  DisposeRgn(rgn);
+  const Rect thumb = PouceEtCourse(slider, &drag);
   const int16_t v = static_cast<int16_t>((thumb.top + thumb.bottom) / 2);
   const Point grab = Global(Point{v, static_cast<int16_t>((thumb.left + thumb.right) / 2)});
   const Point far = Global(Point{v, static_cast<int16_t>(drag.right + 40)});
@@ -172,11 +178,7 @@ TEST_F(CustomControls, DraggingTheSliderAndTurningTheKnob) {
   };
   EXPECT_EQ(drive({grab, far}), slider);
   EXPECT_EQ(GetControlValue(slider), 10);
-  RemplitPisteThemePotard(slider, &t);
-  rgn = NewRgn();
-  GetThemeTrackThumbRgn(&t, rgn);
-  const Rect moved = (*rgn)->rgnBBox;
-  DisposeRgn(rgn);
+  const Rect moved = PouceEtCourse(slider, &drag);
   EXPECT_GT(moved.left, thumb.left);
   EXPECT_EQ(drive({Global(Point{v, static_cast<int16_t>((moved.left + moved.right) / 2)}), back}), slider);
   EXPECT_EQ(GetControlValue(slider), 0);
@@ -185,22 +187,6 @@ TEST_F(CustomControls, DraggingTheSliderAndTurningTheKnob) {
   // Back over the top, through each quadrant; a jump across the bottom would keep the end.
   EXPECT_EQ(drive({knobRight, knobUpRight, knobUp, knobUpLeft, knobLeft}), knob);
   EXPECT_NEAR(GetControlValue(knob), 16, 3);
-}
-
-// The fields take their events first; what they leave goes to the standard filter.
-Boolean Filtre(DialogPtr d, EventRecord* event, int16_t* item) {
-  int16_t champ = 0;
-  if (GereEvenementTexteStyle(d, &champ, event)) {
-    event->what = nullEvent;
-    return false;
-  }
-  return StandardDialogFilter(d, event, item);
-}
-
-// Escape when the user's moves have not come after about ten seconds of empty turns.
-int gTours = 0;
-void EchapSiRien(DialogPtr, void*) {
-  if (++gTours == 2500) PostEventFull(keyDown, 0x351B, activeFlag, TickCount(), nullptr);
 }
 
 TEST_F(CustomControls, ADialogGivesBackItsSliderKnobAndFieldValues) {
@@ -233,14 +219,8 @@ TEST_F(CustomControls, ADialogGivesBackItsSliderKnobAndFieldValues) {
     LocalToGlobal(&p);
     return p;
   };
-  ThemeTrackDrawInfo t;
-  ASSERT_TRUE(RemplitPisteThemePotard(s, &t));
   Rect drag;
-  GetThemeTrackDragRect(&t, &drag);
-  RgnHandle rgn = NewRgn();
-  GetThemeTrackThumbRgn(&t, rgn);
-  const Rect thumb = (*rgn)->rgnBBox;
-  DisposeRgn(rgn);
+  const Rect thumb = PouceEtCourse(s, &drag);
   const auto v = static_cast<int16_t>((thumb.top + thumb.bottom) / 2);
   const Point grab = global(v, static_cast<int16_t>((thumb.left + thumb.right) / 2));
   const Point far = global(v, static_cast<int16_t>(drag.right + 40));
@@ -272,13 +252,13 @@ TEST_F(CustomControls, ADialogGivesBackItsSliderKnobAndFieldValues) {
     Xdotool({"type", "--delay", "60", "12"});
     Xdotool({"sleep", "0.5", "key", "Escape"});
   });
-  gTours = 0;
-  SetModalEventSource(EchapSiRien, nullptr);
+  testsupport::gToursModaux = 0;
+  SetModalEventSource(testsupport::EchapSiRien, nullptr);
   // Each control hit ends one turn of the modal loop, as in the application's dialogs.
   int16_t item = -1;
   std::vector<int16_t> hits;
   do {
-    ModalDialog(Filtre, &item);
+    ModalDialog(testsupport::FiltreTextesStyle, &item);
     hits.push_back(item);
   } while (item != 1 && item != 2 && hits.size() < 20);
   SetModalEventSource(nullptr, nullptr);
