@@ -13,7 +13,7 @@
 
 // ---- Dialog items ---------------------------------------------------------------------
 
-// Puts control in place of the dialog item's own; the Dialog Manager's code.
+// Puts control in the dialog item's place; the item's former control is disposed of.
 OSErr RemplaceControleItem(DialogPtr dialog, int16_t item, ControlHandle control);
 
 // A knob of the given value and range in the dialog item: a slider when the item's text names
