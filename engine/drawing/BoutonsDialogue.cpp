@@ -8,6 +8,8 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Potards.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/utils/EngineUtils.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -319,4 +321,107 @@ int32_t DefinitionBarreNumerotee(int16_t, ControlHandle c, int16_t message, intp
     default:
       return 0;
   }
+}
+
+// ---- Controls in dialog items ---------------------------------------------------------------
+
+namespace {
+
+void DessineCadreGroupe(ControlHandle c, int16_t) {
+  Rect r = (*c)->bounds;
+  InsetRect(&r, 2, 2);
+  DrawThemePrimaryGroup(&r, 1);
+}
+
+int16_t gItemClic = 0;  // the item TraiteClicControle redraws
+uint32_t gDernierPas = 0;
+
+void RepeteClic(ControlHandle c, int16_t part) {
+  int32_t pas = 0;
+  if (part == kControlUpButtonPart || part == kControlPageUpPart) pas = -1;
+  else if (part == kControlDownButtonPart || part == kControlPageDownPart) pas = 1;
+  if (pas != 0) {
+    SetControlValue(c, std::clamp<int64_t>(static_cast<int64_t>(GetControlValue(c)) + pas,
+                                           GetControl32BitMinimum(c), GetControl32BitMaximum(c)));
+    if (gItemClic > 0) RedessineItem(GetDialogFromWindow(IxelGetControlOwner(c)), gItemClic);
+    while (TickCount() - gDernierPas < 10) Delay(1, nullptr);
+    gDernierPas = TickCount();
+  }
+}
+
+Rect RectItem(DialogPtr dialog, int16_t item) {
+  Rect r{0, 0, 0, 0};
+  GetItemRect(dialog, item, &r);
+  return r;
+}
+
+}  // namespace
+
+void InstallItemDrawProc(DialogPtr dialog, int16_t item) {
+  if (dialog == nullptr) return;
+  const Rect r = RectItem(dialog, item);
+  ControlHandle c = NewControl(&dialog->window, &r, "", false, 0, 0, 0, kUserPaneProc, 0);
+  if (c == nullptr) return;
+  SetControlFeatures(c, 0x22);
+  const ControlUserPaneDrawProc draw = DessineCadreGroupe;
+  SetControlData(c, 0, FourCC("draw"), sizeof draw, &draw);
+  RemplaceControleItem(dialog, item, c);
+  ShowControl(c);
+}
+
+ControlHandle CreeControleOnglets(DialogPtr dialog, int16_t item, int16_t selected, const OngletRecord* tabs,
+                                  int16_t count) {
+  if (dialog == nullptr || (tabs == nullptr && count > 0) || count < 0) return nullptr;
+  const Rect r = RectItem(dialog, item);
+  ControlHandle c = NewControl(&dialog->window, &r, "", false, 0, 0, count, kTabsProc, 0);
+  if (c == nullptr) return nullptr;
+  RemplaceControleItem(dialog, item, c);
+  const ControlFontStyleRec style{15, GetInterfaceFontNum(), 9, 1, 0, 1};
+  AddCollectionItem((*c)->properties, FourCC("font"), 0, sizeof style, &style);
+  for (int16_t n = 0; n < count; ++n) {
+    char info[260] = {0};
+    strncpy(info + 4, tabs[n].title, std::min<size_t>(sizeof tabs[n].title, sizeof info - 5));
+    AddCollectionItem((*c)->properties, FourCC("tabi"), static_cast<int32_t>(n + 1), sizeof info, info);
+  }
+  SetControlValue(c, selected + 1);
+  ShowControl(c);
+  return c;
+}
+
+ControlHandle CreateScrollBarInItem(DialogPtr dialog, int16_t item, int32_t value, int32_t minimum,
+                                    int32_t maximum) {
+  if (dialog == nullptr) return nullptr;
+  const Rect r = RectItem(dialog, item);
+  ControlHandle c =
+      NewControl(&dialog->window, &r, "", true, value, minimum, maximum, kScrollBarProc, FourCC("Scro"));
+  if (c == nullptr) return nullptr;
+  RemplaceControleItem(dialog, item, c);
+  ShowControl(c);
+  return c;
+}
+
+void TraiteClicControle(DialogPtr dialog, int16_t item, Point point) {
+  if (dialog == nullptr) return;
+  gItemClic = item;
+  ControlHandle c = nullptr;
+  const int16_t part = IxelFindControl(point, &dialog->window, &c);
+  if (c == nullptr) return;
+  if (part == kControlIndicatorPart) {
+    IxelTrackControl(c, point, nullptr);
+    if (item > 0) RedessineItem(dialog, item);
+    return;
+  }
+  gDernierPas = 0;
+  IxelTrackControl(c, point, RepeteClic);
+}
+
+ControlHandle CreateNumericField(DialogPtr dialog, int16_t item, int32_t value, int32_t minimum, int32_t maximum,
+                                 int64_t reference, ControlActionProc action) {
+  if (dialog == nullptr) return nullptr;
+  const Rect r = RectItem(dialog, item);
+  ControlHandle c = NouvelleBarreNumerotee(&dialog->window, &r, value, minimum, maximum, reference, action);
+  if (c == nullptr) return nullptr;
+  RemplaceControleItem(dialog, item, c);
+  ShowControl(c);
+  return c;
 }

@@ -36,3 +36,31 @@ ControlHandle NouvelleBarreNumerotee(WindowPtr window, const Rect* bounds, int32
 int32_t DefinitionBarreNumerotee(int16_t variation, ControlHandle control, int16_t message, intptr_t param);
 // The thumb of the value and its text; false when the bar shows none.
 bool PouceBarreNumerotee(ControlHandle control, Rect* thumb, char* text);
+
+// ---- Controls in dialog items ---------------------------------------------------------------
+
+// One tab of a tabbed dialog.
+struct OngletRecord {
+  int16_t index;    // position in the dialog's tab list
+  char title[64];   // zero-terminated
+  int16_t ditl;     // the tab's item list
+  Rect rect;        // in the tab row
+  uint8_t mark;
+};
+static_assert(sizeof(OngletRecord) == 78);
+
+// The item replaced by a shown user pane drawing a group frame 2 pixels inside it.
+void InstallItemDrawProc(DialogPtr dialog, int16_t item);
+// The item replaced by a shown tab control of count tabs, tab selected (from 0) chosen;
+// null when it cannot be made.
+ControlHandle CreeControleOnglets(DialogPtr dialog, int16_t item, int16_t selected, const OngletRecord* tabs,
+                                  int16_t count);
+// The item replaced by a shown plain scroll bar ('Scro').
+ControlHandle CreateScrollBarInItem(DialogPtr dialog, int16_t item, int32_t value, int32_t minimum,
+                                    int32_t maximum);
+// A mouse-down at point (local) in the dialog's controls: the thumb is dragged, arrows and
+// page areas step by one at most every 10 ticks; item (> 0) is redrawn after each change.
+void TraiteClicControle(DialogPtr dialog, int16_t item, Point point);
+// The item replaced by a shown numbered scroll bar (see NouvelleBarreNumerotee).
+ControlHandle CreateNumericField(DialogPtr dialog, int16_t item, int32_t value, int32_t minimum, int32_t maximum,
+                                 int64_t reference, ControlActionProc action);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/drawing/Fonds.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -35,12 +36,27 @@ ControlHandle Controle(DialogPtr dialog, int16_t item) {
   return c;
 }
 
+// x times 1000 truncated; the lowest integer when out of range.
+int32_t Milliemes(float x) {
+  const double v = static_cast<double>(x) * 1000.0;
+  return std::isfinite(v) && v > INT32_MIN && v < INT32_MAX ? static_cast<int32_t>(v) : INT32_MIN;
+}
+
 }  // namespace
 
 // ---- Dialog items ---------------------------------------------------------------------
 
+OSErr RemplaceControleItem(DialogPtr dialog, int16_t item, ControlHandle control) {
+  DialogItemEntry* e = GetDialogItemEntry(dialog, item);
+  if (e == nullptr || control == nullptr) return paramErr;
+  SetDialogItem(dialog, item, kResourceControlDialogItem | (e->kind & kDisabledDialogItem),
+                reinterpret_cast<Handle>(control), nullptr);
+  return noErr;
+}
+
 void CreePotardItem(DialogPtr dialog, int16_t item, int32_t value, int32_t minimum, int32_t maximum) {
-  ControlHandle c = Controle(dialog, item);
+  ControlHandle c = GetValTexteItem(dialog, item) != 0 ? CreePotardItem(dialog, item, value) : nullptr;
+  if (c == nullptr) c = Controle(dialog, item);
   if (c == nullptr) return;
   SetControl32BitMinimum(c, minimum);
   SetControl32BitMaximum(c, maximum);
@@ -53,7 +69,8 @@ void SetControlAction(DialogPtr dialog, int16_t item, DialogItemProc action) {
 
 int16_t GetShortPotard(DialogPtr dialog, int16_t item) {
   ControlHandle c = Controle(dialog, item);
-  return c != nullptr ? static_cast<int16_t>(GetControlValue(c)) : 0;
+  if (c != nullptr && !IsPotard(c)) return static_cast<int16_t>(GetControlValue(c));
+  return GetShortPotard(c);
 }
 
 void TournePotard(DialogPtr dialog, int16_t item, int32_t value) {
@@ -390,13 +407,13 @@ void DessineTextesPotard(ControlHandle c) {
   if (c == nullptr) return;
   UtilisePoliceTextesControle(false);
   const Zones z = ZonesPotard(c);
-  EraseRect(&z.bornes);
+  EffaceRectFondDialogueBis(&z.bornes);
   char text[256];
   if (TexteValeurPotard(c, kPotardValeur, text)) {
     Rect r;
     RectValeurPotard(c, &r);
     UtilisePoliceTextesControle(false);
-    EraseRect(&r);
+    EffaceRectFondDialogueBis(&r);
     DessineTexteControle(text, r, 0);
   }
   PotardRessource res;
@@ -416,7 +433,7 @@ void DessineTextesPotard(ControlHandle c) {
   }
   if (!res.title.empty() && !EmptyRect(&z.titre)) {
     UtilisePoliceTextesControle(true);
-    EraseRect(&z.titre);
+    EffaceRectFondDialogueBis(&z.titre);
     DessineTexteControle(res.title, z.titre, 1);
   }
   UtilisePoliceTextesControle(false);
@@ -431,7 +448,7 @@ void DessinePotard(ControlHandle c) {
   Rect piste;
   if (GetThemeTrackBounds(&t, &piste) != noErr) return;
   DessineTextesPotard(c);
-  EraseRect(&piste);
+  EffaceRectFondDialogueBis(&piste);
   DrawThemeTrack(&t, nullptr, nullptr);
 }
 
@@ -506,6 +523,89 @@ void SetFloatPotard(ControlHandle c, float x) {
     IxelCollapse("SetFloatPotard: not a slider");
     return;
   }
-  const double v = static_cast<double>(x) * 1000.0;
-  SetControlValue(c, std::isfinite(v) && v > INT32_MIN && v < INT32_MAX ? static_cast<int32_t>(v) : INT32_MIN);
+  SetControlValue(c, Milliemes(x));
+}
+
+// ---- Sliders in dialog items --------------------------------------------------------------
+
+namespace {
+
+ControlHandle PotardDansItem(DialogPtr dialog, int16_t item, int32_t value, int16_t potaId,
+                             PotardFormatProc format) {
+  if (dialog == nullptr) return nullptr;
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  ControlHandle c = NouveauPotard(&dialog->window, &r, value, potaId, format);
+  if (c == nullptr) return nullptr;
+  if (const OSErr err = RemplaceControleItem(dialog, item, c); err != noErr) IxelCollapse("err %d", err);
+  return c;
+}
+
+}  // namespace
+
+ControlHandle CreePotard(DialogPtr dialog, int16_t item, int32_t value, int16_t potaId) {
+  ControlHandle c = PotardDansItem(dialog, item, value, potaId, nullptr);
+  if (c != nullptr) ShowControl(c);
+  return c;
+}
+
+ControlHandle CreePotardFormat(DialogPtr dialog, int16_t item, int32_t value, int16_t potaId,
+                               PotardFormatProc format) {
+  return PotardDansItem(dialog, item, value, potaId, format);
+}
+
+ControlHandle CreePotardItem(DialogPtr dialog, int16_t item, int32_t value) {
+  return CreePotard(dialog, item, value, GetValTexteItem(dialog, item));
+}
+
+ControlHandle CreePotardItemFormat(DialogPtr dialog, int16_t item, int32_t value, ControlActionProc action,
+                                   PotardFormatProc format) {
+  ControlHandle c = CreePotardFormat(dialog, item, value, GetValTexteItem(dialog, item), format);
+  if (c != nullptr) SetControlAction(c, action);
+  return c;
+}
+
+ControlHandle CreePotardItemFloat(DialogPtr dialog, int16_t item, float value, float minimum, float maximum) {
+  ControlHandle c = CreePotard(dialog, item, 0, 1000);
+  if (c == nullptr) return nullptr;
+  SetControl32BitMinimum(c, Milliemes(minimum));
+  SetControl32BitMaximum(c, Milliemes(maximum));
+  SetControlValue(c, Milliemes(value));
+  return c;
+}
+
+float GetFloatPotard(DialogPtr dialog, int16_t item) { return GetFloatPotard(Controle(dialog, item)); }
+void SetFloatPotard(DialogPtr dialog, int16_t item, float x) { SetFloatPotard(Controle(dialog, item), x); }
+
+void SetControlValueOfItem(DialogPtr dialog, int16_t item, int16_t v) { SetControlValue(Controle(dialog, item), v); }
+int32_t GetControlMinOfItem(DialogPtr dialog, int16_t item) { return GetControl32BitMinimum(Controle(dialog, item)); }
+void SetControlMinOfItem(DialogPtr dialog, int16_t item, int16_t v) {
+  SetControl16BitMinimum(Controle(dialog, item), v);
+}
+int32_t GetControlMaxOfItem(DialogPtr dialog, int16_t item) { return GetControl32BitMaximum(Controle(dialog, item)); }
+void SetControlMaxOfItem(DialogPtr dialog, int16_t item, int16_t v) {
+  SetControl16BitMaximum(Controle(dialog, item), v);
+}
+
+void SetMaxControleItem(DialogPtr dialog, int16_t item, int32_t maximum) {
+  if (ControlHandle c = Controle(dialog, item)) SetControl32BitMaximum(c, maximum);
+}
+
+void SetValeurControleItem(DialogPtr dialog, int16_t item, int32_t v) {
+  if (ControlHandle c = Controle(dialog, item)) SetControlValue(c, v);
+}
+
+ControlHandle CreeBarreProgressionItem(DialogPtr dialog, int16_t item) {
+  if (dialog == nullptr) return nullptr;
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  ControlHandle c = NewControl(&dialog->window, &r, "", true, 0, 0, 0, kProgressBarProc, 0);
+  if (c == nullptr) return nullptr;
+  RemplaceControleItem(dialog, item, c);
+  ShowControl(c);
+  return c;
+}
+
+void SupprimeControleItem(DialogPtr dialog, int16_t item) {
+  if (ControlHandle c = Controle(dialog, item)) DisposeControl(c);
 }

@@ -13,10 +13,16 @@
 
 // ---- Dialog items ---------------------------------------------------------------------
 
-// Makes a knob of the given value and range in the dialog item.
+// Puts control in the dialog item's place; the item's former control is disposed of.
+OSErr RemplaceControleItem(DialogPtr dialog, int16_t item, ControlHandle control);
+
+// A knob of the given value and range in the dialog item: a slider when the item's text names
+// a 'POTA', else the item's own control keeps the value.
 void CreePotardItem(DialogPtr dialog, int16_t item, int32_t value, int32_t minimum, int32_t maximum);
 // The routine called while the knob moves.
 void SetControlAction(DialogPtr dialog, int16_t item, DialogItemProc action);
+// The slider's value (GetShortPotard of the control); the plain value of an item control
+// that is no slider; 0 and a report when the item holds no control.
 int16_t GetShortPotard(DialogPtr dialog, int16_t item);
 // Turns a knob as the user would: the value is kept in range and the action runs.
 void TournePotard(DialogPtr dialog, int16_t item, int32_t value);
@@ -84,3 +90,32 @@ void DessineTexteControle(const std::string& text, const Rect& r, int16_t just);
 int16_t GetShortPotard(ControlHandle control);
 float GetFloatPotard(ControlHandle control);
 void SetFloatPotard(ControlHandle control, float value);
+
+// ---- Sliders in dialog items --------------------------------------------------------------
+
+// The dialog item replaced by a shown slider from 'POTA' potaId; null when it is missing.
+ControlHandle CreePotard(DialogPtr dialog, int16_t item, int32_t value, int16_t potaId);
+// The same with a value-text procedure as reference; not shown.
+ControlHandle CreePotardFormat(DialogPtr dialog, int16_t item, int32_t value, int16_t potaId,
+                               PotardFormatProc format);
+// The 'POTA' id read from the item's text.
+ControlHandle CreePotardItem(DialogPtr dialog, int16_t item, int32_t value);
+ControlHandle CreePotardItemFormat(DialogPtr dialog, int16_t item, int32_t value, ControlActionProc action,
+                                   PotardFormatProc format);
+// From 'POTA' 1000, range and value in thousandths.
+ControlHandle CreePotardItemFloat(DialogPtr dialog, int16_t item, float value, float minimum, float maximum);
+float GetFloatPotard(DialogPtr dialog, int16_t item);
+void SetFloatPotard(DialogPtr dialog, int16_t item, float value);
+
+// Value and range of whatever control the item holds.
+void SetControlValueOfItem(DialogPtr dialog, int16_t item, int16_t value);
+int32_t GetControlMinOfItem(DialogPtr dialog, int16_t item);
+void SetControlMinOfItem(DialogPtr dialog, int16_t item, int16_t value);
+int32_t GetControlMaxOfItem(DialogPtr dialog, int16_t item);
+void SetControlMaxOfItem(DialogPtr dialog, int16_t item, int16_t value);
+// The same, nothing when the item holds no control.
+void SetMaxControleItem(DialogPtr dialog, int16_t item, int32_t maximum);
+void SetValeurControleItem(DialogPtr dialog, int16_t item, int32_t value);
+// A shown progress bar in place of the item; null when it cannot be made.
+ControlHandle CreeBarreProgressionItem(DialogPtr dialog, int16_t item);
+void SupprimeControleItem(DialogPtr dialog, int16_t item);

@@ -22,6 +22,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/render/IxelOffscreenResize.h"
@@ -175,12 +176,19 @@ ControlHandle NouveauRotatif(WindowPtr window, const Rect* bounds, int32_t value
   return c;
 }
 
-ControlHandle NouveauRotatifRessource(WindowPtr window, const Rect* bounds, int32_t value, int16_t rotaId) {
+namespace {
+
+bool RessourceRotatif(int16_t rotaId, RotatifRessource* r) {
   Handle h = GetRessource(kRota, rotaId);
+  return h != nullptr && *h != nullptr &&
+         LitRessourceRotatif(reinterpret_cast<const uint8_t*>(*h), IxelGetHandleSize(h), r);
+}
+
+}  // namespace
+
+ControlHandle NouveauRotatifRessource(WindowPtr window, const Rect* bounds, int32_t value, int16_t rotaId) {
   RotatifRessource r;
-  if (h == nullptr || *h == nullptr ||
-      !LitRessourceRotatif(reinterpret_cast<const uint8_t*>(*h), IxelGetHandleSize(h), &r))
-    return nullptr;
+  if (!RessourceRotatif(rotaId, &r)) return nullptr;
   return NouveauRotatif(window, bounds, value, r.title.c_str(), r.minimum, r.maximum,
                         (r.flags & kRotatifInterrupteur) != 0, (r.flags & kRotatifBornes) != 0, r.minLabel.c_str(),
                         r.maxLabel.c_str());
@@ -403,4 +411,78 @@ void DessineImageRotatif(const Rect* rect, int32_t value, int32_t minimum, int32
     DisposePort(sized);
   }
   DisposePort(work);
+}
+
+// ---- Knobs in dialog items ----------------------------------------------------------------
+
+namespace {
+
+ControlHandle ControleItem(DialogPtr dialog, int16_t item) {
+  ControlHandle c = nullptr;
+  GetDialogItemAsControl(dialog, item, &c);
+  return c;
+}
+
+// The item's knob; null and a report when it holds none.
+ControlHandle RotatifItem(DialogPtr dialog, int16_t item, const char* who) {
+  ControlHandle c = ControleItem(dialog, item);
+  if (IsRotatif(c)) return c;
+  IxelCollapse("%s erreur", who);
+  return nullptr;
+}
+
+}  // namespace
+
+ControlHandle CreeRotatif(DialogPtr dialog, int16_t item, int32_t value, const char* title, int32_t minimum,
+                          int32_t maximum, bool hasSwitch, bool hasLabels, const char* minLabel,
+                          const char* maxLabel) {
+  if (dialog == nullptr) return nullptr;
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  ControlHandle c = NouveauRotatif(&dialog->window, &r, value, title, minimum, maximum, hasSwitch, hasLabels,
+                                   minLabel, maxLabel);
+  if (c == nullptr) return nullptr;
+  RemplaceControleItem(dialog, item, c);
+  ShowControl(c);
+  return c;
+}
+
+ControlHandle CreeRotatifRessource(DialogPtr dialog, int16_t item, int32_t value, int16_t rotaId) {
+  RotatifRessource r;
+  if (!RessourceRotatif(rotaId, &r)) return nullptr;
+  return CreeRotatif(dialog, item, value, r.title.c_str(), r.minimum, r.maximum,
+                     (r.flags & kRotatifInterrupteur) != 0, (r.flags & kRotatifBornes) != 0, r.minLabel.c_str(),
+                     r.maxLabel.c_str());
+}
+
+ControlHandle CreeRotatifItem(DialogPtr dialog, int16_t item, int32_t value) {
+  return CreeRotatifRessource(dialog, item, value, GetValTexteItem(dialog, item));
+}
+
+int16_t GetShortRotatif(DialogPtr dialog, int16_t item) {
+  if (ControlHandle c = RotatifItem(dialog, item, "GetShortRotatif")) return static_cast<int16_t>(GetControlValue(c));
+  ControlHandle c = ControleItem(dialog, item);
+  return c != nullptr ? static_cast<int16_t>(GetControlValue(c)) : 0;
+}
+
+void SetShortRotatif(DialogPtr dialog, int16_t item, int16_t value) {
+  RotatifItem(dialog, item, "SetShortRotatif");
+  if (ControlHandle c = ControleItem(dialog, item)) SetControlValue(c, value);
+}
+
+bool GetActiviteRotatif(DialogPtr dialog, int16_t item) {
+  ControlHandle c = RotatifItem(dialog, item, "GetActiviteRotatif");
+  return c == nullptr || GetActiviteRotatifControle(c);
+}
+
+void SetActiviteRotatif(DialogPtr dialog, int16_t item, bool on) {
+  if (ControlHandle c = RotatifItem(dialog, item, "SetActiviteRotatif")) SetActiviteRotatifControle(c, on);
+}
+
+void SetBornesRotatifItem(DialogPtr dialog, int16_t item, int32_t minimum, int32_t maximum) {
+  ControlHandle c = ControleItem(dialog, item);
+  if (c == nullptr) return;
+  SetControl32BitMinimum(c, minimum);
+  SetControl32BitMaximum(c, maximum);
+  Draw1Control(c);
 }

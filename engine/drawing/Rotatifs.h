@@ -7,6 +7,7 @@
 #include <string>
 
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 
 struct RotatifRessource {
   std::string title;
@@ -59,3 +60,21 @@ void DessineImageRotatif(const Rect* rect, int32_t value, int32_t minimum, int32
 // true when the last value differs from the one of the first mouse point.
 typedef void (*RotatifRappel)(void* context, int32_t value);
 bool SuitSourisRotatif(const Rect* rect, int32_t minimum, int32_t maximum, void* context, RotatifRappel callback);
+
+// ---- Knobs in dialog items ----------------------------------------------------------------
+
+// The dialog item replaced by a shown knob; null when the user pane cannot be made.
+ControlHandle CreeRotatif(DialogPtr dialog, int16_t item, int32_t value, const char* title, int32_t minimum,
+                          int32_t maximum, bool hasSwitch, bool hasLabels, const char* minLabel,
+                          const char* maxLabel);
+// From 'ROTA' rotaId; null when it is missing.
+ControlHandle CreeRotatifRessource(DialogPtr dialog, int16_t item, int32_t value, int16_t rotaId);
+// The 'ROTA' id read from the item's text.
+ControlHandle CreeRotatifItem(DialogPtr dialog, int16_t item, int32_t value);
+// An item that holds no knob is reported; the getters then give the item control's value
+// (0 without one) and an active state.
+int16_t GetShortRotatif(DialogPtr dialog, int16_t item);
+void SetShortRotatif(DialogPtr dialog, int16_t item, int16_t value);
+bool GetActiviteRotatif(DialogPtr dialog, int16_t item);
+void SetActiviteRotatif(DialogPtr dialog, int16_t item, bool on);
+void SetBornesRotatifItem(DialogPtr dialog, int16_t item, int32_t minimum, int32_t maximum);

@@ -706,6 +706,11 @@ void SetDialogItem(DialogPtr d, int16_t item, int16_t kind, Handle handle, const
       e = GetDialogItemEntry(d, item);
     }
     e->control = c;
+    // An item's control is forgotten by the item when it is disposed.
+    if (c != nullptr) {
+      (*c)->origin = FourCC("ditl");
+      (*c)->originId = item;
+    }
   } else if (e->control != nullptr && handle != reinterpret_cast<Handle>(e->control)) {
     // The item's own control (as GetDialogItem gives it for a user item without a
     // procedure) is no procedure: only the kind and rectangle change then.

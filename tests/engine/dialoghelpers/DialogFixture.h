@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/utils/EngineHooks.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace testsupport {
@@ -40,6 +43,24 @@ inline DialogPtr DialogOfItems(const std::vector<ItemDef>& items) {
   DialogPtr d = NewDialog(nullptr, &bounds, "", true, 5, kInFront, false, nullptr, h);
   IxelSelectWindow(&d->window);
   return d;
+}
+
+// A modal filter where the styled fields take their events first; what they leave goes to
+// the standard filter.
+inline Boolean FiltreTextesStyle(DialogPtr d, EventRecord* event, int16_t* item) {
+  int16_t champ = 0;
+  if (GereEvenementTexteStyle(d, &champ, event)) {
+    event->what = nullEvent;
+    return false;
+  }
+  return StandardDialogFilter(d, event, item);
+}
+
+// A modal event source pressing Escape after about ten seconds of empty turns (the user's
+// moves have not come); gToursModaux counts them.
+inline int gToursModaux = 0;
+inline void EchapSiRien(DialogPtr, void*) {
+  if (++gToursModaux == 2500) PostEventFull(keyDown, 0x351B, activeFlag, TickCount(), nullptr);
 }
 
 // Reports of the engine ("source code") and of Collapse, in order, while alive.

@@ -166,4 +166,76 @@ TEST_F(BarresNumerotees, DragsReachTheMaximumAndReportOnlyChanges) {
   UpdatePlatformInputState(0, Point{0, 0}, 0);
 }
 
+int gRedessins = 0;
+void CompteRedessin(DialogPtr, int16_t) { ++gRedessins; }
+
+TEST_F(BarresNumerotees, DialogItemsBecomeControls) {
+  DialogPtr d = testsupport::DialogOfUserItems(5);
+  testsupport::SetItemRect(d, 1, Rect{20, 10, 36, 250});
+  testsupport::SetItemRect(d, 2, Rect{50, 10, 66, 250});
+  testsupport::SetItemRect(d, 3, Rect{80, 10, 180, 250});
+  testsupport::SetItemRect(d, 4, Rect{190, 10, 290, 250});
+  testsupport::SetItemRect(d, 5, Rect{0, 300, 10, 310});
+  DefAfficheItem(d, 5, CompteRedessin);
+  ControlHandle held = nullptr;
+
+  ControlHandle bar = CreateNumericField(d, 1, 0, 0, 9, 0, nullptr);
+  ASSERT_NE(bar, nullptr);
+  GetDialogItemAsControl(d, 1, &held);
+  EXPECT_EQ(held, bar);
+  char text[256];
+  ASSERT_TRUE(PouceBarreNumerotee(bar, nullptr, text));
+  EXPECT_STREQ(text, "1");
+  SetControlValue(bar, 9);
+  ASSERT_TRUE(PouceBarreNumerotee(bar, nullptr, text));
+  EXPECT_STREQ(text, "10");
+
+  // One click on an arrow steps by one, clamped, and redraws the remembered item.
+  ControlHandle sb = CreateScrollBarInItem(d, 2, 3, 0, 4);
+  ASSERT_NE(sb, nullptr);
+  EXPECT_TRUE(IsScrollBar(sb));
+  EXPECT_TRUE((*sb)->visible);
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
+  const Point right{58, 245}, left{58, 14};
+  gRedessins = 0;
+  RedessineItem(d, 5);
+  const int parRedessin = gRedessins;
+  gRedessins = 0;
+  for (int i = 0; i < 3; ++i) TraiteClicControle(d, 5, right);
+  EXPECT_EQ(GetControlValue(sb), 4);
+  EXPECT_EQ(gRedessins, 3 * parRedessin);
+  TraiteClicControle(d, 5, left);
+  EXPECT_EQ(GetControlValue(sb), 3);
+  TraiteClicControle(d, 0, Point{150, 290});  // no control there
+  EXPECT_EQ(gRedessins, 4 * parRedessin);
+
+  OngletRecord tabs[3] = {};
+  const char* names[] = {"General", "Sound", "View"};
+  for (int i = 0; i < 3; ++i) std::strcpy(tabs[i].title, names[i]);
+  ControlHandle t = CreeControleOnglets(d, 3, 1, tabs, 3);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ((*t)->procId, kTabsProc);
+  EXPECT_EQ(GetControlValue(t), 2);
+  EXPECT_EQ(GetControl32BitMaximum(t), 3);
+  char info[260];
+  int32_t size = sizeof info;
+  ASSERT_EQ(GetCollectionItem((*t)->properties, FourCC("tabi"), 3, &size, info), noErr);
+  EXPECT_EQ(size, 260);
+  EXPECT_STREQ(info + 4, "View");
+  ControlFontStyleRec style{};
+  size = sizeof style;
+  ASSERT_EQ(GetCollectionItem((*t)->properties, FourCC("font"), 0, &size, &style), noErr);
+  EXPECT_EQ(style.size, 9);
+  EXPECT_EQ(style.face, 1);
+
+  InstallItemDrawProc(d, 4);
+  GetDialogItemAsControl(d, 4, &held);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ((*held)->procId, kUserPaneProc);
+  IxelDrawLogClear();
+  Draw1Control(held);
+  EXPECT_NE(std::string(IxelDrawLogText()).find("FrameRect 12 192 248 288"), std::string::npos) << IxelDrawLogText();
+  DisposeDialog(d);
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/drawing/Potards.h"
+#include "engine/dialoghelpers/DialogFixture.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DrawingPort.h"
 #include "support/TempFolder.h"
@@ -204,6 +206,89 @@ TEST_F(Potards, EmptyRangesDrawAndTheValueSitsUnderTheTrack) {
   ShowControl(s);
   EXPECT_EQ(IxelTestControl(s, in), kControlIndicatorPart);
   EXPECT_EQ(IxelTestControl(s, Point{5, 5}), 0);
+}
+
+void NombreFormat(ControlHandle c, char* buffer) { snprintf(buffer, 256, "n%d", static_cast<int>((*c)->value)); }
+
+TEST_F(Potards, DialogItemsBecomeSliders) {
+  Add(20, Pota("", 0, 100, 0x80, {}));
+  Add(1000, Pota("", 0, 1000, 0x90, {}));
+  std::vector<testsupport::ItemDef> items;
+  for (const char* text : {"20", "", "", "20", "20", ""}) {
+    const auto top = static_cast<int16_t>(50 * (items.size() + 1));
+    items.push_back({kStaticTextDialogItem, Rect{top, 10, static_cast<int16_t>(top + 40), 210}, text});
+  }
+  DialogPtr d = testsupport::DialogOfItems(items);
+  ControlHandle own = nullptr;
+  GetDialogItemAsControl(d, 1, &own);
+  ControlHandle s = CreePotardItem(d, 1, 142);
+  ASSERT_NE(s, nullptr);
+  ControlHandle held = nullptr;
+  GetDialogItemAsControl(d, 1, &held);
+  EXPECT_EQ(held, s);
+  EXPECT_NE(held, own);
+  EXPECT_TRUE(IsPotard(s));
+  EXPECT_TRUE((*s)->visible);
+  EXPECT_EQ(GetControlActionProc(s), AutoTrackAction());
+  EXPECT_EQ(GetShortPotard(d, 1), 100);  // clamped into the resource's range
+  const Rect item = (*s)->bounds;
+  EXPECT_EQ(item.top, 50);
+  EXPECT_EQ(item.right, 210);
+
+  // Missing resource: nothing made, the item keeps its own control.
+  EXPECT_EQ(CreePotard(d, 2, 0, 77), nullptr);
+  GetDialogItemAsControl(d, 2, &held);
+  EXPECT_NE(held, nullptr);
+  EXPECT_FALSE(IsPotard(held));
+
+  // Thousandths from 'POTA' 1000 with the caller's range.
+  ControlHandle f = CreePotardItemFloat(d, 3, 1.5f, 0.5f, 2.0f);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(GetControlMinOfItem(d, 3), 500);
+  EXPECT_EQ(GetControlMaxOfItem(d, 3), 2000);
+  EXPECT_FLOAT_EQ(GetFloatPotard(d, 3), 1.5f);
+  SetFloatPotard(d, 3, 9.0f);
+  EXPECT_EQ(GetControlValue(f), 2000);
+  char text[256];
+  SetFloatPotard(d, 3, 1.25f);
+  ASSERT_TRUE(TexteValeurPotard(f, kPotardValeur, text));
+  EXPECT_STREQ(text, "1.25");
+
+  // A formatted slider is hidden at first and not a 'POTA' slider for the accessors.
+  ControlHandle fm = CreePotardItemFormat(d, 4, 7, nullptr, NombreFormat);
+  ASSERT_NE(fm, nullptr);
+  EXPECT_FALSE((*fm)->visible);
+  ASSERT_TRUE(TexteValeurPotard(fm, kPotardValeur, text));
+  EXPECT_STREQ(text, "n7");
+  EXPECT_EQ(GetShortPotard(fm), 0);
+
+  // The generic accessors on whatever control the item holds.
+  SetControlMaxOfItem(d, 1, 50);
+  SetControlValueOfItem(d, 1, 70);
+  EXPECT_EQ(GetControlValue(s), 50);
+  SetControlMinOfItem(d, 1, 10);
+  SetValeurControleItem(d, 1, 0);
+  EXPECT_EQ(GetControlValue(s), 10);
+  SetMaxControleItem(d, 1, 30);
+  EXPECT_EQ(GetControl32BitMaximum(s), 30);
+
+  // The range form for callers that pass one.
+  CreePotardItem(d, 5, 8, 5, 9);
+  GetDialogItemAsControl(d, 5, &held);
+  EXPECT_TRUE(IsPotard(held));
+  EXPECT_EQ(GetControl32BitMinimum(held), 5);
+  EXPECT_EQ(GetShortPotard(d, 5), 8);
+
+  ControlHandle bar = CreeBarreProgressionItem(d, 6);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ((*bar)->procId, kProgressBarProc);
+  EXPECT_TRUE((*bar)->visible);
+  SupprimeControleItem(d, 6);
+  GetDialogItemAsControl(d, 6, &held);
+  EXPECT_EQ(held, nullptr);
+  SupprimeControleItem(d, 6);
+  SetMaxControleItem(d, 6, 3);
+  DisposeDialog(d);
 }
 
 }  // namespace

@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "engine/drawing/Rotatifs.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/DialogFixture.h"
+#include "support/TempFolder.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -148,6 +153,49 @@ TEST_F(Rotatifs, EmptyRangesDraw) {
   Draw1Control(k);
   EXPECT_EQ(GetControlValue(k), 7);
   EXPECT_EQ(Turn(k, {kRight}), 7);
+  LibereImagesRotatifs();
+}
+
+TEST_F(Rotatifs, DialogItemsBecomeKnobs) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Sub("Rotatifs.rsr");
+  ASSERT_EQ(CreateResFile(path.c_str()), 0);
+  const int16_t ref = OpenResFile(path.c_str());
+  ASSERT_GT(ref, 0);
+  // "Gain", two ignored bytes, 0..10, a switch and labels "lo" and "hi".
+  const uint8_t rota[] = {4, 'G', 'a', 'i', 'n', 0, 0, 0, 0, 0, 10, 0xA0, 2, 'l', 'o', 2, 'h', 'i'};
+  Handle h = IxelNewHandle(sizeof rota, FourCC("ROTA"));
+  std::memcpy(*h, rota, sizeof rota);
+  UseResFile(ref);
+  AddResource(h, FourCC("ROTA"), 300, "");
+  DialogPtr d = testsupport::DialogOfItems({{kStaticTextDialogItem, {10, 10, 74, 70}, "300"},
+                                            {kStaticTextDialogItem, {80, 10, 100, 70}, ""},
+                                            {kStaticTextDialogItem, {110, 10, 130, 70}, ""}});
+  ControlHandle k = CreeRotatifItem(d, 1, 4);
+  ASSERT_NE(k, nullptr);
+  ControlHandle held = nullptr;
+  GetDialogItemAsControl(d, 1, &held);
+  EXPECT_EQ(held, k);
+  EXPECT_TRUE(IsRotatif(k));
+  EXPECT_TRUE((*k)->visible);
+  EXPECT_EQ(GetShortRotatif(d, 1), 4);
+  SetShortRotatif(d, 1, 40);
+  EXPECT_EQ(GetShortRotatif(d, 1), 10);
+  EXPECT_TRUE(GetActiviteRotatif(d, 1));
+  SetActiviteRotatif(d, 1, false);
+  EXPECT_FALSE(GetActiviteRotatif(d, 1));
+  SetBornesRotatifItem(d, 1, -5, 5);
+  EXPECT_EQ(GetControl32BitMinimum(k), -5);
+  EXPECT_EQ(CreeRotatifRessource(d, 2, 0, 301), nullptr);
+  // An item without a knob: reported, its own control's value, always active.
+  GetDialogItemAsControl(d, 2, &held);
+  SetControlValue(held, 0);
+  EXPECT_EQ(GetShortRotatif(d, 2), 0);
+  EXPECT_TRUE(GetActiviteRotatif(d, 2));
+  SetActiviteRotatif(d, 2, false);
+  EXPECT_TRUE(GetActiviteRotatif(d, 2));
+  DisposeDialog(d);
+  CloseResFile(ref);
   LibereImagesRotatifs();
 }
 

@@ -20,22 +20,6 @@ namespace {
 
 using testsupport::Xdotool;
 
-// The fields take their events first; what they leave goes to the standard filter.
-Boolean Filtre(DialogPtr d, EventRecord* event, int16_t* item) {
-  int16_t champ = 0;
-  if (GereEvenementTexteStyle(d, &champ, event)) {
-    event->what = nullEvent;
-    return false;
-  }
-  return StandardDialogFilter(d, event, item);
-}
-
-// Presses Escape when the keys have not come after about ten seconds of empty turns.
-int gTours = 0;
-void EchapSiRien(DialogPtr, void*) {
-  if (++gTours == 2500) PostEventFull(keyDown, 0x351B, activeFlag, TickCount(), nullptr);
-}
-
 TEST(ChampsTexteStyleDisplay, TypedNumbersComeBackFromTheFields) {
   TESSARO_NEED_DISPLAY();
   if (!testsupport::HasXdotool()) GTEST_SKIP() << "xdotool is missing";
@@ -63,10 +47,10 @@ TEST(ChampsTexteStyleDisplay, TypedNumbersComeBackFromTheFields) {
     Xdotool({"type", "--delay", "60", "12"});
     Xdotool({"sleep", "0.5", "key", "Escape"});
   });
-  gTours = 0;
-  SetModalEventSource(EchapSiRien, nullptr);
+  testsupport::gToursModaux = 0;
+  SetModalEventSource(testsupport::EchapSiRien, nullptr);
   int16_t item = -1;
-  ModalDialog(Filtre, &item);
+  ModalDialog(testsupport::FiltreTextesStyle, &item);
   SetModalEventSource(nullptr, nullptr);
   frappe.join();
 

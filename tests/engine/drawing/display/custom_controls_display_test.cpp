@@ -1,5 +1,6 @@
 // A slider and a rotary knob in a hand-drawn window under the test X server: dragged with
-// xdotool while the main thread tracks them as the application does.
+// xdotool while the main thread tracks them as the application does; then a modal dialog
+// holding a slider, a knob and a styled field, driven the same way.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -11,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/dialoghelpers/ChampsTexteStyle.h"
+#include "engine/dialoghelpers/DialogFixture.h"
 #include "engine/drawing/Potards.h"
 #include "engine/drawing/Rotatifs.h"
 #include "support/Display.h"
@@ -18,7 +21,9 @@
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "support/TestFonts.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -43,6 +48,18 @@ void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 
 std::vector<std::string> MoveTo(Point p) {
   return {"mousemove", "--window", std::to_string(X11DisplayWindow()), std::to_string(p.h), std::to_string(p.v)};
+}
+
+// The slider's thumb, and its drag rectangle.
+Rect PouceEtCourse(ControlHandle s, Rect* drag) {
+  ThemeTrackDrawInfo t;
+  RemplitPisteThemePotard(s, &t);
+  GetThemeTrackDragRect(&t, drag);
+  RgnHandle rgn = NewRgn();
+  GetThemeTrackThumbRgn(&t, rgn);
+  const Rect thumb = (*rgn)->rgnBBox;
+  DisposeRgn(rgn);
+  return thumb;
 }
 
 class CustomControls : public ::testing::Test {
@@ -126,14 +143,8 @@ class CustomControls : public ::testing::Test {
 };
 
 TEST_F(CustomControls, DraggingTheSliderAndTurningTheKnob) {
-  ThemeTrackDrawInfo t;
-  ASSERT_TRUE(RemplitPisteThemePotard(slider, &t));
   Rect drag;
-  GetThemeTrackDragRect(&t, &drag);
-  RgnHandle rgn = NewRgn();
-  GetThemeTrackThumbRgn(&t, rgn);
-  const Rect thumb = (*rgn)->rgnBBox;
-  DisposeRgn(rgn);
+  const Rect thumb = PouceEtCourse(slider, &drag);
   const int16_t v = static_cast<int16_t>((thumb.top + thumb.bottom) / 2);
   const Point grab = Global(Point{v, static_cast<int16_t>((thumb.left + thumb.right) / 2)});
   const Point far = Global(Point{v, static_cast<int16_t>(drag.right + 40)});
@@ -167,11 +178,7 @@ TEST_F(CustomControls, DraggingTheSliderAndTurningTheKnob) {
   };
   EXPECT_EQ(drive({grab, far}), slider);
   EXPECT_EQ(GetControlValue(slider), 10);
-  RemplitPisteThemePotard(slider, &t);
-  rgn = NewRgn();
-  GetThemeTrackThumbRgn(&t, rgn);
-  const Rect moved = (*rgn)->rgnBBox;
-  DisposeRgn(rgn);
+  const Rect moved = PouceEtCourse(slider, &drag);
   EXPECT_GT(moved.left, thumb.left);
   EXPECT_EQ(drive({Global(Point{v, static_cast<int16_t>((moved.left + moved.right) / 2)}), back}), slider);
   EXPECT_EQ(GetControlValue(slider), 0);
@@ -180,6 +187,90 @@ TEST_F(CustomControls, DraggingTheSliderAndTurningTheKnob) {
   // Back over the top, through each quadrant; a jump across the bottom would keep the end.
   EXPECT_EQ(drive({knobRight, knobUpRight, knobUp, knobUpLeft, knobLeft}), knob);
   EXPECT_NEAR(GetControlValue(knob), 16, 3);
+}
+
+TEST_F(CustomControls, ADialogGivesBackItsSliderKnobAndFieldValues) {
+  DisposeWindow(window);
+  window = nullptr;
+  InitDialogs();
+  DialogPtr d = testsupport::DialogOfItems({{kButtonDialogItem, {150, 200, 170, 280}, "OK"},
+                                            {kButtonDialogItem, {150, 100, 170, 180}, "Cancel"},
+                                            {kStaticTextDialogItem, {30, 20, 80, 220}, "200"},
+                                            {kUserDialogItem, {30, 260, 94, 300}, nullptr},
+                                            {kUserDialogItem, {110, 20, 130, 200}, nullptr}});
+  ASSERT_NE(d, nullptr);
+  SetDialogDefaultItem(d, 1);
+  SetDialogCancelItem(d, 2);
+  ControlHandle s = CreePotardItem(d, 3, 3);
+  ControlHandle k = CreeRotatif(d, 4, 0, "Pan", 0, 100, false, true, "L", "R");
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(k, nullptr);
+  CreeTexteStyleItemVide(d, 5, 0, 0);
+  SetPort(&d->window.port);
+  IxelShowWindow(&d->window);
+  IxelSelectWindow(&d->window);
+  DrawWindowControls(&d->window);
+  ProcessUpdateRects();
+  XSync(X11Display(), False);
+
+  auto global = [&](int16_t v, int16_t h) {
+    Point p{v, h};
+    SetPort(&d->window.port);
+    LocalToGlobal(&p);
+    return p;
+  };
+  Rect drag;
+  const Rect thumb = PouceEtCourse(s, &drag);
+  const auto v = static_cast<int16_t>((thumb.top + thumb.bottom) / 2);
+  const Point grab = global(v, static_cast<int16_t>((thumb.left + thumb.right) / 2));
+  const Point far = global(v, static_cast<int16_t>(drag.right + 40));
+  Rect knobArea, labels;
+  const Rect kb = (*k)->bounds;
+  CalculeZonesRotatif(&kb, false, &knobArea, nullptr, &labels, nullptr);
+  const auto cx = static_cast<int16_t>((knobArea.left + knobArea.right) / 2);
+  const auto cy = static_cast<int16_t>((knobArea.top + knobArea.bottom) / 2);
+  const Point knobLeft = global(cy, static_cast<int16_t>(knobArea.left + 2));
+  const Point knobUp = global(static_cast<int16_t>(knobArea.top + 1), cx);
+
+  FlushEvents(everyEvent, 0);
+  const std::string id = std::to_string(X11DisplayWindow());
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", id}));
+  std::thread user([&] {
+    auto dragAlong = [](Point from, Point to) {
+      Xdotool(MoveTo(from));
+      Pause(150);
+      Xdotool({"mousedown", "1"});
+      Pause(150);
+      Xdotool(MoveTo(to));
+      Pause(150);
+      Xdotool({"mouseup", "1"});
+      Pause(200);
+    };
+    Pause(1000);
+    dragAlong(grab, far);
+    dragAlong(knobLeft, knobUp);
+    Xdotool({"type", "--delay", "60", "12"});
+    Xdotool({"sleep", "0.5", "key", "Escape"});
+  });
+  testsupport::gToursModaux = 0;
+  SetModalEventSource(testsupport::EchapSiRien, nullptr);
+  // Each control hit ends one turn of the modal loop, as in the application's dialogs.
+  int16_t item = -1;
+  std::vector<int16_t> hits;
+  do {
+    ModalDialog(testsupport::FiltreTextesStyle, &item);
+    hits.push_back(item);
+  } while (item != 1 && item != 2 && hits.size() < 20);
+  SetModalEventSource(nullptr, nullptr);
+  user.join();
+
+  EXPECT_EQ(hits, (std::vector<int16_t>{3, 4, 2}));
+  EXPECT_EQ(GetShortPotard(d, 3), 10);
+  EXPECT_NEAR(GetShortRotatif(d, 4), 49, 2);
+  EXPECT_EQ(GetValTexteStyleItem(d, 5), 12);
+  LibereTextesStyleDialogue(d);
+  DisposeDialog(d);
+  FlushEvents(everyEvent, 0);
 }
 
 }  // namespace
