@@ -13,10 +13,6 @@ int16_t gCurseur = 40;
 void SetCurseurNum(int16_t cursor) { gCurseur = cursor; }
 int16_t GetCurseurNum() { return gCurseur; }
 
-void InvalideZonePartition(DocumentPartition* doc, int16_t flags) {
-  if (doc != nullptr) IxelDrawLogAppend("InvalideZonePartition %d", flags);
-}
-
 void DessineBouton(const Rect* r, int16_t icon, int16_t, int16_t) {
   if (r) IxelDrawLogAppend("DessineBouton %d at %d %d %d %d", icon, r->left, r->top, r->right,
                            r->bottom);

@@ -6,6 +6,10 @@
 #include "engine/score/PorteeOps.h"
 #include "engine/score/ChampsFichier.h"
 
+struct PortRecord;
+struct ControlRecord;
+typedef ControlRecord** ControlHandle;
+
 // What the print command needs to print the document's pages.
 struct EnregistrementPageImpression {
   int32_t (*imprimePage)(DocumentPartition* doc, int16_t page, int16_t first);
@@ -42,6 +46,14 @@ struct DocumentPartition {
   uint16_t writerVersion;        // program version that last saved the file
   char title[1025];
   ChampsFichierDocument fichier;  // stored settings kept for the native file
+  // the pane's score area
+  Rect rectVue;                  // view rectangle in window coordinates
+  uint8_t regleAffichee, grilleAccordsAffichee, matriceRythmesAffichee, matriceAccompAffichee;
+  ControlHandle barreDefilementH, barreDefilementV;  // V may be null (embedded player)
+  PortRecord* portDessin;        // own drawing port while video frames are rendered
+  uint8_t peindreFondBureau;
+  uint8_t copieFenetreValide;    // never set: every redraw draws in full
+  PortRecord* portCopieFenetre;  // of the group's first pane
 };
 
 DocumentPartition* NouvelEnregistrementDocument();

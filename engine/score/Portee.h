@@ -10,6 +10,7 @@
 #include "engine/links/TextStyleRecord.h"
 #include "engine/score/ReglagesFichierPortee.h"
 #include "voice/EtatChant.h"
+#include "engine/score/LigneTextePortee.h"
 
 struct InstrumentRecord;
 
@@ -196,6 +197,12 @@ struct PorteeRecord {
   uint8_t selectedSymbols;      // some of its symbols carry the individual selection
   int16_t displayMode;          // 1 drawn greyed, never edited
   int32_t curveKey;             // non-zero: the staff holds a parameter curve
+  // scrolled view
+  int16_t hauteurPortee;        // vertical extent of the staff in the scrolled view
+  int32_t partageBande;         // non-zero: lends its band to the following shown staves
+  uint8_t continueBande;        // continues the band lent by an earlier staff
+  int32_t evenementSurligne;    // event highlighted by playback, -1 none
+  LigneTextePortee lignesTexte[2];  // lyrics line, chord-name line
 };
 
 PorteeHandle NouvelEnregistrementPortee();
