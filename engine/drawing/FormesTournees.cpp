@@ -220,6 +220,8 @@ void DeplacePoignee(DocumentPartition* doc, const Rect* r, int16_t* angle,
     if (mouse.h == c.h && mouse.v == c.v) continue;
     double t = std::atan2(c.v - mouse.v, c.h - mouse.h) * kRadiansVersDegresPoignee + offset;
     if (t >= 360) t -= 360;
+    // atan2 turns left of the centre into negative angles, which the limit would let through.
+    if (t < 0) t += 360;
     *angle = LimiteAngleRotation(static_cast<int32_t>(t), limit);
     if (callback != nullptr) callback(data, *angle);
     PaletteForeColor(247);

@@ -1,0 +1,215 @@
+// A staff's text lines: hyphens and extenders, syllable widths, rows, headers and heights.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/chords/ReglagesGravure.h"
+#include "engine/drawing/LignesTexte.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/score/Portee.h"
+#include "engine/utils/EngineHooks.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+using drawingtest::WhitePort;
+
+// Runs of ink along a row band.
+int32_t Runs(const WhitePort& port, int top, int bottom, int x0, int x1, int32_t* inked = nullptr) {
+  int32_t runs = 0, n = 0;
+  bool in = false;
+  for (int x = x0; x < x1; x++) {
+    bool ink = port.Ink(Rect{static_cast<int16_t>(top), static_cast<int16_t>(x), static_cast<int16_t>(bottom),
+                             static_cast<int16_t>(x + 1)}) > 0;
+    if (ink) n++;
+    if (ink && !in) runs++;
+    in = ink;
+  }
+  if (inked) *inked = n;
+  return runs;
+}
+
+class LignesTexteTest : public ::testing::Test {
+ protected:
+  PorteeHandle staff = nullptr;
+  void SetUp() override {
+    SetZoomResolution(72);
+    ActiveReglagesPartition(nullptr);
+    ReglagesGravure* g = GetReglagesGravure();
+    g->longueurTiret = 8;
+    g->espacementTirets = 36;
+    g->epaisseurTiret = 4;
+    g->epaisseurExtension = 4;
+    staff = reinterpret_cast<PorteeHandle>(IxelNewHandleClear(sizeof(PorteeRecord), FourCC("test")));
+    (*staff)->staffHeight = 72;
+    (*staff)->lyricsFlag = 1;
+    (*staff)->frame = Rect{100, 0, 160, 400};
+  }
+  void TearDown() override {
+    ActiveReglagesPartition(nullptr);
+    IxelDisposeHandle(reinterpret_cast<Handle>(staff));
+  }
+};
+
+TEST_F(LignesTexteTest, HyphenRuns) {
+  WhitePort port(400, 40);
+  struct Cas {
+    int32_t x1, x2, minGap;
+    int32_t runs;
+  } cas[] = {
+      {10, 14, 6, 0},     // narrower than the minimum gap
+      {10, 20, 6, 1},     // a little more than a hyphen: one, shortened
+      {10, 118, 6, 4},    // 108 / 36 + 1
+      {10, 370, 6, 11},
+  };
+  for (const Cas& c : cas) {
+    port.Clear();
+    DessineTiretsParoles(c.x1, c.x2, c.x2, 30, kConnecteurTiret, 0, c.minGap, 2);
+    int32_t inked = 0;
+    EXPECT_EQ(Runs(port, 0, 40, 0, 400, &inked), c.runs) << c.x2;
+    if (c.runs == 1) {
+      EXPECT_LE(inked, 6);  // gap 10 less both margins
+      EXPECT_GE(inked, 1);
+    }
+  }
+  port.Clear();
+  DessineTiretsParoles(10, 100, 100, 30, kConnecteurTiret | kConnecteurSeul, 0, 0, 2);
+  EXPECT_EQ(Runs(port, 0, 40, 0, 400), 1);
+}
+
+TEST_F(LignesTexteTest, ZeroSpacingOrThicknessDrawsNothing) {
+  WhitePort port(400, 40);
+  GetReglagesGravure()->espacementTirets = 0;
+  DessineTiretsParoles(10, 200, 200, 30, kConnecteurTiret, 0, 0, 2);
+  EXPECT_EQ(port.Ink(Rect{0, 0, 40, 400}), 0);
+  GetReglagesGravure()->epaisseurExtension = 0;
+  DessineTiretsParoles(10, 10, 200, 30, kConnecteurExtension, 0, 0, 2);
+  EXPECT_EQ(port.Ink(Rect{0, 0, 40, 400}), 0);
+  Point pen;
+  GetPen(&pen);
+  EXPECT_EQ(pen.h, 0);  // the pen is put back
+}
+
+TEST_F(LignesTexteTest, ExtenderRunsToTheHeldNoteEnd) {
+  WhitePort port(400, 40);
+  DessineTiretsParoles(40, 40, 300, 30, kConnecteurExtension, 0, 0, 2);
+  Rect box{};
+  ASSERT_GT(port.Ink(Rect{0, 0, 40, 400}, &box), 0);
+  EXPECT_EQ(box.left, 40);
+  EXPECT_GE(box.right, 300);
+  EXPECT_LE(box.right, 306);
+}
+
+TEST_F(LignesTexteTest, SyllableWidths) {
+  WhitePort port(100, 40);
+  TextFont(0);
+  TextSize(12);
+  EXPECT_EQ(LargeurSyllabe(1, " ab", false), 0);
+  EXPECT_EQ(LargeurSyllabe(1, "ab[xyz]c-d", false), TextWidth("abc", 0, 3));
+  EXPECT_EQ(LargeurSyllabe(1, "ab-cd", false), TextWidth("ab", 0, 2));
+  EXPECT_EQ(LargeurSyllabe(2, "ab-cd", false), TextWidth("ab-cd", 0, 5));  // '-' joins on a chord line
+  EXPECT_EQ(LargeurSyllabe(1, "a\r\rb_c", false), TextWidth("ab", 0, 2));
+}
+
+TEST_F(LignesTexteTest, CharactersAndHexColours) {
+  char out[8];
+  EXPECT_EQ(LongueurCaractere("\xC3\xA9t\xC3\xA9", out, true), 2);
+  EXPECT_STREQ(out, "\xC3\xA9");
+  EXPECT_EQ(LongueurCaractere("\xC3\xA9", nullptr, false), 1);
+  EXPECT_EQ(DebutCaracterePrecedent("a\xC3\xA9", 3, true), 1);
+  EXPECT_EQ(DebutCaracterePrecedent("abc", 3, false), 2);
+  RGBColor c;
+  LitCouleurHexa("ff8001]", &c);
+  EXPECT_EQ(c.red, 0xFF00);
+  EXPECT_EQ(c.green, 0x8000);
+  EXPECT_EQ(c.blue, 0x0100);
+}
+
+TEST_F(LignesTexteTest, RowsUnderAPoint) {
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  ASSERT_NE(l, nullptr);
+  l->decalageVertical = 40;
+  l->hauteurLigne = 20;
+  int16_t m = 0, row = -5;
+  LigneRangAuPoint(nullptr, staff, 1, 100 + 42 + 1, 10, &m, &row);
+  EXPECT_EQ(row, 0);
+  LigneRangAuPoint(nullptr, staff, 1, 100 + 42 + 21, 10, &m, &row);
+  EXPECT_EQ(row, 1);
+  l->hauteurLigne = 0;  // no division by zero
+  LigneRangAuPoint(nullptr, staff, 1, 100 + 42 + 21, 10, &m, &row);
+  EXPECT_EQ(row, 0);
+  LigneRangAuPoint(nullptr, staff, 2, 150, 10, &m, &row);  // no chord line
+  EXPECT_EQ(row, -1);
+  EXPECT_EQ(m, -1);
+}
+
+TEST_F(LignesTexteTest, EmptyHeaderKeepsItsWidth) {
+  WhitePort port(200, 100);
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  l->hauteurLigne = 14;
+  l->decalagePremiereLigne = 6;
+  DessineEnteteLigne(staff, 10, 20, 1);
+  EXPECT_EQ(l->rectEntete.left, 15);
+  EXPECT_EQ(l->rectEntete.top, 26);
+  EXPECT_EQ(l->rectEntete.right - l->rectEntete.left, 32);
+  EXPECT_EQ(l->rectEntete.bottom - l->rectEntete.top, 14);
+}
+
+TEST_F(LignesTexteTest, RowHeightFollowsTheFont) {
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  l->style.size = 12;
+  int16_t small = CalculeHauteurLigneParoles(staff, 1);
+  EXPECT_GT(small, 12);
+  EXPECT_EQ(l->hauteurLigne, small);
+  EXPECT_GT(l->decalageLigneBase, 0);
+  EXPECT_LT(l->decalageLigneBase, small);
+  l->style.size = 24;
+  EXPECT_GT(CalculeHauteurLigneParoles(staff, 1), small);
+  EXPECT_EQ(CalculeHauteurLigneParoles(staff, 2), 0);  // no chord line
+}
+
+TEST_F(LignesTexteTest, SyllablesAndHyphensUnderTheBlock) {
+  WhitePort port(400, 60);
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  l->hauteurLigne = 20;
+  l->decalageLigneBase = 5;
+  Rect block{20, 10, 45, 390};
+  TextStyleRecord style{0, 0, 12, 0, 0, 0, 0};
+  DessineTexteLigneMesure(staff, l, 0, &block, "mi-", &style, false, nullptr);
+  Rect box{};
+  ASSERT_GT(port.Ink(Rect{0, 0, 60, 400}, &box), 0);
+  EXPECT_GE(box.left, 10);
+  // The pending hyphen reaches towards the measure's end.
+  EXPECT_GT(box.right, 40);
+  // A row height of 0 draws nothing.
+  port.Clear();
+  l->hauteurLigne = 0;
+  DessineTexteLigneMesure(staff, l, 0, &block, "la-la", &style, false, nullptr);
+  EXPECT_EQ(port.Ink(Rect{0, 0, 60, 400}), 0);
+}
+
+TEST_F(LignesTexteTest, MarkupIsHiddenUnlessRaw) {
+  WhitePort port(400, 60);
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  l->hauteurLigne = 20;
+  l->decalageLigneBase = 5;
+  Rect block{20, 10, 45, 390};
+  TextStyleRecord style{0, 0, 12, 0, 0, 0, 0};
+  DessineTexteLigneMesure(staff, l, 0, &block, "ab", &style, false, nullptr);
+  int32_t plain = port.Ink(Rect{0, 0, 60, 400});
+  port.Clear();
+  DessineTexteLigneMesure(staff, l, 0, &block, "[%ff0000]ab", &style, false, nullptr);
+  // The band is painted red: dark in no channel but red.
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(port->drawBase) + 30 * port->rowBytes + 200 * 4;
+  EXPECT_GT(p[2], 200);
+  EXPECT_LT(p[1], 60);
+  port.Clear();
+  DessineTexteLigneMesure(staff, l, 0, &block, "[xy]ab", &style, true, nullptr);
+  EXPECT_GT(port.Ink(Rect{0, 0, 60, 400}), plain);
+}
+
+}  // namespace
