@@ -6,6 +6,12 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/stafftypes/DessinPortees.h"
+#include "engine/links/DessinLiaisons.h"
+#include "engine/drawing/TextesDessin.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -26,13 +32,14 @@ int32_t DefilementVertical(DocumentPartition* doc) {
   return doc->barreDefilementV != nullptr ? GetControlValue(doc->barreDefilementV) : 0;
 }
 
-// Walks the staves with the band-lending rule, giving each its rectangle.
-void ParcourtPortees(DocumentPartition* doc, int32_t bands) {
+// Walks the staves from y with the band-lending rule, giving each its rectangle; `draw`
+// gets every staff placed in sight (lent: it shares an earlier staff's band).
+template <typename Draw>
+void ParcourtPortees(DocumentPartition* doc, int32_t y, int32_t bands, Draw draw) {
   PartitionHandle score = doc->currentScore;
   if (score == nullptr || (*score)->staves == nullptr) return;
   const Rect& vue = doc->rectVue;
   int32_t left = vue.left + MargePartition(), right = vue.right;
-  int32_t y = bands - DefilementVertical(doc);
   PorteeHandle lender = nullptr;
   for (int32_t i = 0; i < (*score)->staffCount; i++) {
     PorteeHandle staff = (*score)->staves[i];
@@ -44,6 +51,7 @@ void ParcourtPortees(DocumentPartition* doc, int32_t bands) {
     }
     if (lender != nullptr) {
       CopieMetriquesPortee(lender, staff);
+      draw(staff, true);
       if (!(*staff)->continueBande) {
         y += (*lender)->hauteurPortee;
         lender = nullptr;
@@ -57,6 +65,7 @@ void ParcourtPortees(DocumentPartition* doc, int32_t bands) {
       continue;
     }
     s->frame = Rect{Add16(y, 0), Add16(left, 0), Add16(y, h), Add16(right, 0)};
+    draw(staff, false);
     if (s->partageBande != 0)
       lender = staff;
     else
@@ -154,7 +163,7 @@ void PlacePorteesVueDefilee(DocumentPartition* doc) {
   if (doc->grilleAccordsAffichee) bands += HauteurGrilleAccords(doc);
   if (doc->matriceRythmesAffichee) bands += HauteurMatriceRythmes(doc);
   if (doc->matriceAccompAffichee) bands += HauteurMatriceAccompagnements(doc);
-  ParcourtPortees(doc, bands);
+  ParcourtPortees(doc, bands - DefilementVertical(doc), bands, [](PorteeHandle, bool) {});
   SetZoomResolution(savedZoom);
 }
 
@@ -222,4 +231,64 @@ void TraceLigneRepere(const Rect* r, int16_t y) {
   LineTo(r->right, y);
   PenNormal();
   PaletteForeColor(1);
+}
+
+int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* update) {
+  if (doc == nullptr || port == nullptr || update == nullptr || doc->currentScore == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  RecalculePartition(score, 7);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(port);
+  Rect r = doc->rectVue;
+  PaletteForeColor(1);
+  if (IsVueMode1(score) || IsPartitionVueModePage(score)) {
+    // The page views are drawn by the page layout.
+    SetPort(saved);
+    return 0;
+  }
+  SetLissageTexte(1);
+  SetZoomFromView(score);
+  RGBColor page{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBBackColor(&page);
+  EraseRect(update);
+  int32_t a = HauteurBandeaux(doc);
+  Rect area = r;
+  area.top = Add16(area.top, a);
+  SectRect(&area, update, &area);
+  RgnHandle before = NewRgn();
+  GetClip(before);
+  ClipRect(&area);
+  if (doc->portDessin == nullptr) {
+    int16_t x = Add16(r.left, MargePartition() - 1);
+    MoveTo(x, r.top);
+    LineTo(x, r.bottom);
+  }
+  ParcourtPortees(doc, a + r.top - DefilementVertical(doc), a, [&](PorteeHandle staff, bool) {
+    DessinePortee(staff, update);
+  });
+  DessineLiaisonsEnAttente(score);
+  RestaureClip(before);
+  SetPort(saved);
+  return 0;
+}
+
+void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
+  if (doc == nullptr || r == nullptr || EmptyRect(r)) return;
+  PortRecord* port = doc->portDessin != nullptr ? doc->portDessin : CurrentPort();
+  DrawScoreView(doc, port, r);
+}
+
+void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
+  // The window-copy slot is never filled: the area is always drawn in full.
+  RedessineZonePartition(doc, r);
+}
+
+void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
+  if (doc == nullptr) return;
+  if (doc->currentScore != nullptr) RecalculePortees(doc->currentScore);
+  doc->peindreFondBureau = 1;
+  Rect zone;
+  ZonePartition(doc, flags, &zone);
+  RedessineZonePartition(doc, &zone);
 }

@@ -41,5 +41,14 @@ struct DefilementHooks {
   void (*vertical)(DocumentPartition* doc, int32_t step);
 };
 void SetDefilementHooks(const DefilementHooks* hooks);
+struct PortRecord;
+// Full drawing of the pane into the port, limited to the update rectangle. Returns 0.
+int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* update);
+// Redraws the rectangle now; nothing for an empty one.
+void RedessineZonePartition(DocumentPartition* doc, const Rect* r);
+// Update-event entry of a pane.
+void RedrawScoreArea(DocumentPartition* doc, const Rect* r);
+// Immediate redraw of the area the flags give.
+void RedessinePartition(DocumentPartition* doc, uint16_t flags);
 // Red guide line at height y left of and across the rectangle.
 void TraceLigneRepere(const Rect* r, int16_t y);

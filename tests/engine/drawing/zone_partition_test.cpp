@@ -9,11 +9,13 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/score/Document.h"
 #include "support/DrawingPort.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/drawing/IxelShapes.h"
 
 namespace {
 
@@ -174,6 +176,31 @@ TEST_F(ZonePartitionTest, AutoScrollOnTheInsetEdges) {
   EXPECT_EQ(DefilementAutomatique(&doc, at(300, 0), 1, 0), 1);
   EXPECT_EQ(steps, (std::vector<int32_t>{16}));
   SetDefilementHooks(nullptr);
+}
+
+TEST_F(ZonePartitionTest, RedrawErasesTheUpdateRectAndDrawsTheMarginLine) {
+  drawingtest::WhitePort port(800, 600);
+  port->foreColor = RGBColor{0, 0, 0};
+  Rect all{0, 0, 600, 800};
+  PaintRect(&all);
+  doc.rectVue = Rect{50, 0, 550, 700};
+  doc.regleAffichee = 1;
+  Staves({100, 100});
+  Rect empty{200, 200, 200, 400};
+  RedessineZonePartition(&doc, &empty);
+  EXPECT_EQ(port.Ink(Rect{0, 0, 600, 800}), 600 * 800);  // nothing drawn
+  Rect update{100, 0, 300, 400};
+  RedessineZonePartition(&doc, &update);
+  // Erased inside the update rectangle, the margin line at x = 11 below the ruler only.
+  EXPECT_EQ(port.Ink(Rect{100, 12, 300, 400}), 0);
+  EXPECT_EQ(port.Ink(Rect{100, 11, 300, 12}), 300 - 100);
+  EXPECT_EQ(port.Ink(Rect{0, 0, 100, 800}), 100 * 800);
+  EXPECT_EQ((*staves[0])->frame.top, 50 + 19);
+  EXPECT_EQ((*staves[1])->frame.top, 50 + 19 + 100);
+  // With the pane's own drawing port the margin line is left out.
+  doc.portDessin = port.get();
+  RedessineZonePartition(&doc, &update);
+  EXPECT_EQ(port.Ink(Rect{100, 0, 300, 400}), 0);
 }
 
 }  // namespace
