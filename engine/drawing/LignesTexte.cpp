@@ -18,6 +18,7 @@
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/GeometrieMesures.h"
 #include "engine/score/MetriquesPortee.h"
+#include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesMesures.h"
@@ -30,6 +31,7 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
@@ -227,6 +229,22 @@ void LigneMesureAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t kind
   if (kind == 1 && m >= 0) r = GetPassageLigneParoles(staff, m, r);
   if (measure) *measure = m;
   if (pass) *pass = r;
+}
+
+bool ChercheEnteteLigne(DocumentPartition* doc, PorteeHandle* staff, Point pt) {
+  if (staff == nullptr || *staff == nullptr) return false;
+  // Page views find headers through the page layout, which is not built.
+  if (doc != nullptr && IsPartitionVueModePage(doc->currentScore)) return false;
+  for (PorteeHandle s = *staff; s != nullptr; s = GetPorteeSuivante(s)) {
+    for (int32_t kind : {1, 2}) {
+      LigneTextePortee* l = Ligne(s, kind);
+      if (l != nullptr && PtInRect(pt, &l->rectEntete)) {
+        *staff = s;
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 void DessineEnteteLigne(PorteeHandle staff, int32_t x, int32_t y, int32_t kind) {

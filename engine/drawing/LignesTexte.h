@@ -46,6 +46,10 @@ void LigneMesureAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t kind
 void LigneRangAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t kind, int32_t y, int32_t x,
                       int16_t* measure, int16_t* row);
 
+// From the given staff along its chain, the first whose line header holds the point
+// (the header rectangles last drawn, lyrics line first); the staff goes back in *staff.
+bool ChercheEnteteLigne(DocumentPartition* doc, PorteeHandle* staff, Point pt);
+
 void DessineEnteteLigne(PorteeHandle staff, int32_t x, int32_t y, int32_t kind);
 void DessineGuidesLignes(PorteeHandle staff, const Rect* r);
 void DessineBarreLignesTexte(PorteeHandle staff, int32_t x);

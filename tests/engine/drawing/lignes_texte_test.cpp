@@ -157,6 +157,10 @@ TEST_F(LignesTexteTest, EmptyHeaderKeepsItsWidth) {
   EXPECT_EQ(l->rectEntete.top, 26);
   EXPECT_EQ(l->rectEntete.right - l->rectEntete.left, 32);
   EXPECT_EQ(l->rectEntete.bottom - l->rectEntete.top, 14);
+  PorteeHandle found = staff;
+  EXPECT_TRUE(ChercheEnteteLigne(nullptr, &found, Point{30, 40}));
+  EXPECT_EQ(found, staff);
+  EXPECT_FALSE(ChercheEnteteLigne(nullptr, &found, Point{30, 50}));
 }
 
 TEST_F(LignesTexteTest, RowHeightFollowsTheFont) {
@@ -172,24 +176,30 @@ TEST_F(LignesTexteTest, RowHeightFollowsTheFont) {
   EXPECT_EQ(CalculeHauteurLigneParoles(staff, 2), 0);  // no chord line
 }
 
+// One block of the lyrics line, rows 20 high, drawn into a cleared port; its ink box.
+int32_t DessineBloc(const WhitePort& port, PorteeHandle staff, const char* text, bool raw, Rect* box = nullptr) {
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  Rect block{20, 10, 45, 390};
+  TextStyleRecord style{0, 0, 12, 0, 0, 0, 0};
+  port.Clear();
+  DessineTexteLigneMesure(staff, l, 0, &block, text, &style, raw, nullptr);
+  return port.Ink(Rect{0, 0, 60, 400}, box);
+}
+
 TEST_F(LignesTexteTest, SyllablesAndHyphensUnderTheBlock) {
   WhitePort port(400, 60);
   LigneTextePortee* l = GetSousRecordPortee(staff, 1);
   l->hauteurLigne = 20;
   l->decalageLigneBase = 5;
-  Rect block{20, 10, 45, 390};
-  TextStyleRecord style{0, 0, 12, 0, 0, 0, 0};
-  DessineTexteLigneMesure(staff, l, 0, &block, "mi-", &style, false, nullptr);
-  Rect box{};
-  ASSERT_GT(port.Ink(Rect{0, 0, 60, 400}, &box), 0);
-  EXPECT_GE(box.left, 10);
-  // The pending hyphen reaches towards the measure's end.
-  EXPECT_GT(box.right, 40);
+  Rect syllable{}, hyphen{};
+  ASSERT_GT(DessineBloc(port, staff, "mi", false, &syllable), 0);
+  EXPECT_GE(syllable.left, 10);
+  // The hyphen still pending at the end is drawn after the syllable.
+  ASSERT_GT(DessineBloc(port, staff, "mi-", false, &hyphen), 0);
+  EXPECT_GT(hyphen.right, syllable.right);
   // A row height of 0 draws nothing.
-  port.Clear();
   l->hauteurLigne = 0;
-  DessineTexteLigneMesure(staff, l, 0, &block, "la-la", &style, false, nullptr);
-  EXPECT_EQ(port.Ink(Rect{0, 0, 60, 400}), 0);
+  EXPECT_EQ(DessineBloc(port, staff, "la-la", false), 0);
 }
 
 TEST_F(LignesTexteTest, MarkupIsHiddenUnlessRaw) {
@@ -197,19 +207,14 @@ TEST_F(LignesTexteTest, MarkupIsHiddenUnlessRaw) {
   LigneTextePortee* l = GetSousRecordPortee(staff, 1);
   l->hauteurLigne = 20;
   l->decalageLigneBase = 5;
-  Rect block{20, 10, 45, 390};
-  TextStyleRecord style{0, 0, 12, 0, 0, 0, 0};
-  DessineTexteLigneMesure(staff, l, 0, &block, "ab", &style, false, nullptr);
-  int32_t plain = port.Ink(Rect{0, 0, 60, 400});
-  port.Clear();
-  DessineTexteLigneMesure(staff, l, 0, &block, "[%ff0000]ab", &style, false, nullptr);
+  int32_t plain = DessineBloc(port, staff, "ab", false);
+  DessineBloc(port, staff, "[%ff0000]ab", false);
   // The band is painted red: dark in no channel but red.
   const uint8_t* p = reinterpret_cast<const uint8_t*>(port->drawBase) + 30 * port->rowBytes + 200 * 4;
   EXPECT_GT(p[2], 200);
   EXPECT_LT(p[1], 60);
-  port.Clear();
-  DessineTexteLigneMesure(staff, l, 0, &block, "[xy]ab", &style, true, nullptr);
-  EXPECT_GT(port.Ink(Rect{0, 0, 60, 400}), plain);
+  EXPECT_EQ(DessineBloc(port, staff, "[xy]ab", false), plain);
+  EXPECT_GT(DessineBloc(port, staff, "[xy]ab", true), plain);
 }
 
 }  // namespace
