@@ -1,4 +1,5 @@
-// A staff's text lines: hyphens and extenders, syllable widths, rows, headers and heights.
+// A staff's text lines: hyphens and extenders, syllable widths, rows, headers, heights and
+// the sung mode.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,8 +7,10 @@
 #include "engine/chords/ReglagesGravure.h"
 #include "engine/drawing/LignesTexte.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/links/OSTTEXT.h"
 #include "engine/score/Portee.h"
 #include "engine/utils/EngineHooks.h"
+#include "support/ScoreFixture.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -215,6 +218,46 @@ TEST_F(LignesTexteTest, MarkupIsHiddenUnlessRaw) {
   EXPECT_LT(p[1], 60);
   EXPECT_EQ(DessineBloc(port, staff, "[xy]ab", false), plain);
   EXPECT_GT(DessineBloc(port, staff, "[xy]ab", true), plain);
+}
+
+
+class SungMode : public ScoreFixture {};
+
+TEST_F(SungMode, OffAndOnTurnsLyricsIntoTextsAndBack) {
+  MakeScore(2);
+  PorteeHandle staff = AddStaff({{60, 40320}});
+  (*staff)->staffHeight = 72;
+  (*staff)->lyricsFlag = 1;
+  (*staff)->textBlocks = IxelNewHandleClear(2 * sizeof(BlocTexte), FourCC("test"));
+  (*staff)->textBlockCount = 2;
+  auto blocks = [&] { return reinterpret_cast<BlocTexte*>(*(*staff)->textBlocks); };
+  blocks()[0] = BlocTexte{};
+  blocks()[0].debut = 0;
+  blocks()[0].fin = 150000;
+  blocks()[0].haut = 2;
+  blocks()[0].bas = 16;
+  blocks()[0].type = BlocTexteParoles;
+  blocks()[1] = blocks()[0];
+  blocks()[1].haut = 200;  // far below the first row: stays a text once off
+  blocks()[1].bas = 214;
+  blocks()[1].type = BlocTexteLibre;
+  BasculeChantPortee(staff, false);
+  EXPECT_EQ((*staff)->lyricsFlag, 0);
+  EXPECT_EQ(blocks()[0].type, BlocTexteLibre);
+  BasculeChantPortee(staff, false);
+  EXPECT_EQ((*staff)->lyricsFlag, 1);
+  EXPECT_EQ(blocks()[0].type, BlocTexteParoles);
+  EXPECT_EQ(blocks()[0].passage, 0);
+  EXPECT_EQ(blocks()[1].type, BlocTexteLibre);
+  // The lyrics block follows the line's row height.
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->elargitMesures, 1);
+  EXPECT_EQ(blocks()[0].haut, 2);
+  EXPECT_EQ(blocks()[0].bas, 2 + l->hauteurLigne);
+  IxelDisposeHandle((*staff)->textBlocks);
+  (*staff)->textBlocks = nullptr;
+  (*staff)->textBlockCount = 0;
 }
 
 }  // namespace
