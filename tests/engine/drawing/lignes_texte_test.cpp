@@ -10,7 +10,7 @@
 #include "engine/links/OSTTEXT.h"
 #include "engine/score/Portee.h"
 #include "engine/utils/EngineHooks.h"
-#include "support/ScoreFixture.h"
+#include "support/HitsFixture.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -223,8 +223,47 @@ TEST_F(LignesTexteTest, MarkupIsHiddenUnlessRaw) {
 
 class SungMode : public ScoreFixture {};
 
+class TextLineLayout : public HitsFixture {};
+
+// Quarters 40 units apart.
+TEST_F(TextLineLayout, SyllablesUnderTheirNotesWithHyphensInTheGaps) {
+  SetZoomResolution(72);
+  ActiveReglagesPartition(nullptr);
+  Layout(1);
+  PorteeHandle staff = AddStaff({{60, 40320}, {62, 40320}, {64, 40320}, {65, 40320}});
+  (*staff)->staffHeight = 72;
+  (*staff)->lyricsFlag = 1;
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  l->hauteurLigne = 20;
+  l->decalageLigneBase = 5;
+  WhitePort port(800, 60);
+  Rect block{20, 0, 45, 800};
+  TextStyleRecord style{0, 0, 12, 0, 0, 0, 0};
+  auto draw = [&](const char* text, Rect* box) {
+    port.Clear();
+    DessineTexteLigneMesure(staff, l, 0, &block, text, &style, false, nullptr);
+    return port.Ink(Rect{0, 0, 60, 800}, box);
+  };
+  Rect words{}, syllables{}, one{};
+  draw("a", &one);
+  int32_t apart = draw("a b c d", &words);
+  // Each syllable under its own note: the four spread over the measure.
+  EXPECT_GE(words.right - words.left, 120);
+  int32_t joined = draw("a-b-c-d", &syllables);
+  EXPECT_GT(joined, apart);  // the hyphens of the three gaps
+  EXPECT_EQ(syllables.left, words.left);
+  EXPECT_EQ(syllables.right, words.right);
+  // More syllables than notes: the extra ones follow the last.
+  Rect extra{};
+  draw("a b c d e f", &extra);
+  EXPECT_GT(extra.right, words.right);
+}
+
 TEST_F(SungMode, OffAndOnTurnsLyricsIntoTextsAndBack) {
   MakeScore(2);
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  (*score)->document = &doc;
   PorteeHandle staff = AddStaff({{60, 40320}});
   (*staff)->staffHeight = 72;
   (*staff)->lyricsFlag = 1;
@@ -255,6 +294,7 @@ TEST_F(SungMode, OffAndOnTurnsLyricsIntoTextsAndBack) {
   EXPECT_EQ(l->elargitMesures, 1);
   EXPECT_EQ(blocks()[0].haut, 2);
   EXPECT_EQ(blocks()[0].bas, 2 + l->hauteurLigne);
+  (*score)->document = nullptr;
   IxelDisposeHandle((*staff)->textBlocks);
   (*staff)->textBlocks = nullptr;
   (*staff)->textBlockCount = 0;
