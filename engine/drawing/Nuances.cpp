@@ -13,6 +13,11 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Portee.h"
+#include "engine/drawing/ZonePartition.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -399,4 +404,56 @@ int16_t DessineNuance(PorteeHandle staff, const NuanceRecord* mark, const Rect* 
   }
   PaletteForeColor(1);
   return 0;
+}
+
+void DessineSymbolePalette(int32_t kind, const Rect* r, bool pressed, int16_t scale, bool background) {
+  (void)pressed;
+  (void)background;  // no button face to draw behind the icon yet
+  if (r == nullptr) return;
+  RgnHandle clip = NewRgn();
+  GetClip(clip);
+  ClipRect(r);
+  int32_t savedZoom = GetZoomResolution();
+  SetZoomResolution(72 * scale / 100);
+  NuanceRecord mark{};
+  mark.Type = kind;
+  mark.EchelleNuance = 100;
+  mark.Color = 1;
+  mark.titleStyle.size = 12;
+  Rect place = *r;
+  auto k = [&](int32_t v) { return static_cast<int16_t>(v * scale / 100); };
+  if (kind == 22) {
+    mark.TempoAlignment = 1;
+    mark.TempoReferenceNote = 40320;
+    place.left = static_cast<int16_t>(place.left + k(4));
+    place.top = static_cast<int16_t>(place.top + k(4));
+  } else if (kind == 1 || kind == 2) {
+    InsetRect(&place, k(2), k(4));
+  } else if (kind >= 18 && kind <= 21) {
+    InsetRect(&place, k(2), k(2));
+  } else {
+    InsetRect(&place, k(2), k(2));
+    OffsetRect(&place, 0, k(4));
+    int32_t w = LargeurGlyphesNuance(nullptr, kind);
+    int16_t left = static_cast<int16_t>((place.left + place.right - w) / 2);
+    OffsetRect(&place, static_cast<int16_t>(left - place.left), 0);
+  }
+  if (kind >= 3 && kind <= 25) {
+    static const int8_t kV[23] = {-5, -5, -3, -3, -2, -2, -2, -2, -1, -2, -2, -2, -1, -1, 0, 0, 0, 0, 0, 0, 0, -2, -2};
+    static const int8_t kH[23] = {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, -1, -2, 0};
+    OffsetRect(&place, k(kH[kind - 3]), k(kV[kind - 3]));
+  }
+  ReglagesGravure* g = GetReglagesGravure();
+  int16_t thickness = g->epaisseurNuances;
+  g->epaisseurNuances = 2;
+  PaletteForeColor(1);
+  DessineNuance(nullptr, &mark, &place);
+  g->epaisseurNuances = thickness;
+  if (kind >= 18 && kind <= 21) DessineNuance(nullptr, &mark, &place);
+  SetZoomResolution(savedZoom);
+  PenNormal();
+  PaletteForeColor(1);
+  RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBBackColor(&white);
+  RestaureClip(clip);
 }

@@ -29,3 +29,5 @@ void DessineLigneNuance(PorteeHandle staff, const NuanceRecord* mark, bool paren
 int32_t DessineTempoNuance(PorteeHandle staff, const NuanceRecord* mark, const Rect* r, int32_t x);
 int32_t LargeurGlyphesNuance(PorteeHandle staff, int32_t kind);
 int16_t TailleNuance(PorteeHandle staff, const NuanceRecord* mark, Rect* out);
+// Palette icon of a kind in r, at scale percent.
+void DessineSymbolePalette(int32_t kind, const Rect* r, bool pressed, int16_t scale, bool background);

@@ -146,6 +146,23 @@ TEST_F(NuancesTest, TextEscapes) {
   EXPECT_GT(port.Ink(Rect{0, 0, 60, 300}), plain);
 }
 
+TEST_F(NuancesTest, PaletteIconsStayInTheirCell) {
+  WhitePort port(200, 200);
+  Rect cell{50, 50, 98, 98};
+  for (int32_t kind : {1, 8, 16, 18, 22, 33}) {
+    port.Clear();
+    DessineSymbolePalette(kind, &cell, false, 100, false);
+    Rect box{};
+    EXPECT_GT(port.Ink(Rect{0, 0, 200, 200}, &box), 4) << kind;
+    EXPECT_GE(box.left, 50) << kind;
+    EXPECT_GE(box.top, 50) << kind;
+    EXPECT_LE(box.right, 98) << kind;
+    EXPECT_LE(box.bottom, 98) << kind;
+  }
+  EXPECT_EQ(GetReglagesGravure()->epaisseurNuances, 3);  // the forced thickness is put back
+  EXPECT_EQ(GetZoomResolution(), 72);
+}
+
 TEST_F(NuancesTest, BlackAndWhiteStaffUsesEntry247) {
   PorteeHandle staff = reinterpret_cast<PorteeHandle>(IxelNewHandleClear(sizeof(PorteeRecord), FourCC("test")));
   (*staff)->staffHeight = 72;
