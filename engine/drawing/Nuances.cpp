@@ -11,7 +11,9 @@
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/files/EnregistrementsNatifs.h"
+#include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/VuePixels.h"
 #include "engine/score/Portee.h"
 #include "engine/drawing/ZonePartition.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -456,4 +458,25 @@ void DessineSymbolePalette(int32_t kind, const Rect* r, bool pressed, int16_t sc
   RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
   RGBBackColor(&white);
   RestaureClip(clip);
+}
+
+void AjusteFinNuanceTexte(PorteeHandle staff, NuanceRecord* mark) {
+  if (staff == nullptr || mark == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  GrafPtr saved;
+  GetPort(&saved);
+  if (GrafPtr scratch = GetOffscreenPartage(); scratch != nullptr) SetPort(scratch);
+  int32_t zoom = GetZoomResolution();
+  SetZoomResolution(72);
+  TextStyle style{mark->titleStyle.font, mark->titleStyle.face, mark->titleStyle.size,
+                  {mark->titleStyle.red, mark->titleStyle.green, mark->titleStyle.blue}, 0};
+  int32_t w = 0, h = 0;
+  MesureTexteStyle(mark->Title, static_cast<int32_t>(strnlen(mark->Title, sizeof mark->Title)), &style, &w, &h,
+                   false);
+  SetZoomResolution(zoom);
+  SetPort(saved);
+  if (w <= 1) w = 40;
+  mark->AreaBottom = mark->AreaTop + h;
+  // The width is measured in points: it goes to view units before it is added to a view x.
+  mark->AreaRight = PixelToTime(score, TimeToPixel(score, mark->AreaLeft) + PointsToViewUnits(score, w));
 }

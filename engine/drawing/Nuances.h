@@ -31,3 +31,6 @@ int32_t LargeurGlyphesNuance(PorteeHandle staff, int32_t kind);
 int16_t TailleNuance(PorteeHandle staff, const NuanceRecord* mark, Rect* out);
 // Palette icon of a kind in r, at scale percent.
 void DessineSymbolePalette(int32_t kind, const Rect* r, bool pressed, int16_t scale, bool background);
+// Fits a text mark to its text: bottom from the text height, end tick from its width
+// (40 points for an empty text).
+void AjusteFinNuanceTexte(PorteeHandle staff, NuanceRecord* mark);

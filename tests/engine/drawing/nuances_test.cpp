@@ -9,6 +9,7 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Portee.h"
+#include "support/HitsFixture.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -173,6 +174,30 @@ TEST_F(NuancesTest, BlackAndWhiteStaffUsesEntry247) {
   (*staff)->kind = 11;
   EXPECT_FLOAT_EQ(EchelleNuancePortee(staff), 0.3f);
   IxelDisposeHandle(reinterpret_cast<Handle>(staff));
+}
+
+// Quarters 40 units apart, one unit a point at 72.
+class TextMarkFit : public HitsFixture {};
+
+TEST_F(TextMarkFit, EndFollowsTheTextWidth) {
+  SetZoomResolution(72);
+  Layout(2);
+  PorteeHandle staff = AddStaff();
+  NuanceRecord mark{};
+  mark.Type = 22;
+  mark.titleStyle.size = 12;
+  mark.AreaLeft = 0;
+  mark.AreaTop = 10;
+  AjusteFinNuanceTexte(staff, &mark);
+  int32_t end = mark.AreaRight, bottom = mark.AreaBottom;  // the record is packed
+  EXPECT_EQ(end, 40320);                                    // empty: 40 points
+  EXPECT_EQ(bottom, 10);
+  std::strcpy(mark.Title, "Allegro ma non troppo");
+  AjusteFinNuanceTexte(staff, &mark);
+  end = mark.AreaRight;
+  bottom = mark.AreaBottom;
+  EXPECT_GT(end, 40320);
+  EXPECT_GT(bottom, 10 + 10);
 }
 
 }  // namespace
