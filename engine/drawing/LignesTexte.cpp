@@ -502,6 +502,26 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
   int16_t pending = 0;
   int32_t pendingStart = 0, nextStart = 0;
   bool drawn = false, bracket = false, syllables = true;
+  // A hyphen or extender that ends the previous measure's text of the same pass.
+  if (lyrics && measure > 0) {
+    int32_t row = ScreenToDoc(block->top - line->decalagePremiereLigne - HautEcranPortee(staff) + 1) / line->hauteurLigne;
+    int16_t pass = GetPassageLigneParoles(staff, measure, S16(row));
+    char previous[512] = "";
+    GetTexteBrutEntreeTexteMesure(staff, BlocTexteParoles, S16(measure - 1), pass, previous, nullptr);
+    size_t len = std::strlen(previous);
+    char last = len > 0 ? previous[len - 1] : 0;
+    Point pen;
+    GetPen(&pen);
+    if (last == '-' && plain[0] == ' ') {
+      pending = kConnecteurTiret;
+      pendingStart = pen.h - 2 * margin - DocToScreen(g->longueurTiret);
+      nextStart = pen.h - margin;
+    } else if (last == '_') {
+      pending = 10;
+      pendingStart = block->left;
+      nextStart = pen.h - margin;
+    }
+  }
   size_t n = std::strlen(plain);
   for (size_t i = 0; i < n; i++) {
     char c = plain[i];
@@ -563,7 +583,8 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
     if (pending != 0) {
       Point pen;
       GetPen(&pen);
-      int32_t from = pendingStart + ((pending & kConnecteurExtension) ? DocToScreen(g->decalageExtension) : 0);
+      bool afterSyllable = pendingStart != block->left;
+      int32_t from = pendingStart + ((pending & kConnecteurExtension) && afterSyllable ? DocToScreen(g->decalageExtension) : 0);
       DessineTiretsParoles(from, pen.h, nextStart, y, pending, raise, minGap, margin);
       pending = 0;
     }

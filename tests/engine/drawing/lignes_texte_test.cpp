@@ -221,11 +221,41 @@ TEST_F(LignesTexteTest, MarkupIsHiddenUnlessRaw) {
 }
 
 
-class SungMode : public ScoreFixture {};
-
+// Measures 200 units wide, quarters 40 units apart.
 class TextLineLayout : public HitsFixture {};
 
-// Quarters 40 units apart.
+TEST_F(TextLineLayout, HyphenCarriedFromThePreviousMeasure) {
+  SetZoomResolution(72);
+  ActiveReglagesPartition(nullptr);
+  Layout(2);
+  PorteeHandle staff = AddStaff({{60, 161280}, {62, 161280}});
+  (*staff)->staffHeight = 72;
+  (*staff)->lyricsFlag = 1;
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  l->hauteurLigne = 20;
+  l->decalageLigneBase = 5;
+  WhitePort port(400, 60);
+  Rect block{0, 100, 25, 300};  // the first row
+  TextStyleRecord style{0, 0, 12, 0, 0, 0, 0};
+  auto ink = [&](const char* previous) {
+    DisposeTextBlocks(staff);
+    ASSERT_GE(InsertTextBlock(staff, 0, 0, BlocTexteParoles, previous, nullptr), 0);
+    port.Clear();
+    DessineTexteLigneMesure(staff, l, 1, &block, " b", &style, false, nullptr);
+  };
+  ink("a");
+  Rect plain{};
+  port.Ink(Rect{0, 0, 60, 400}, &plain);
+  ink("a-");
+  Rect carried{};
+  port.Ink(Rect{0, 0, 60, 400}, &carried);
+  EXPECT_LT(carried.left, plain.left);  // the hyphen before the first syllable
+  EXPECT_EQ(carried.right, plain.right);
+  DisposeTextBlocks(staff);
+}
+
+class SungMode : public ScoreFixture {};
+
 TEST_F(TextLineLayout, SyllablesUnderTheirNotesWithHyphensInTheGaps) {
   SetZoomResolution(72);
   ActiveReglagesPartition(nullptr);
