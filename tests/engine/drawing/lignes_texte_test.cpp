@@ -222,18 +222,26 @@ TEST_F(LignesTexteTest, MarkupIsHiddenUnlessRaw) {
 
 
 // Measures 200 units wide, quarters 40 units apart.
-class TextLineLayout : public HitsFixture {};
+class TextLineLayout : public HitsFixture {
+ protected:
+  // A lyrics staff over `measures` laid-out measures, rows 20 high.
+  LigneTextePortee* LyricsStaff(int measures, std::initializer_list<Evt> notes) {
+    SetZoomResolution(72);
+    ActiveReglagesPartition(nullptr);
+    Layout(measures);
+    staff = AddStaff(notes);
+    (*staff)->staffHeight = 72;
+    (*staff)->lyricsFlag = 1;
+    LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+    l->hauteurLigne = 20;
+    l->decalageLigneBase = 5;
+    return l;
+  }
+  PorteeHandle staff = nullptr;
+};
 
 TEST_F(TextLineLayout, HyphenCarriedFromThePreviousMeasure) {
-  SetZoomResolution(72);
-  ActiveReglagesPartition(nullptr);
-  Layout(2);
-  PorteeHandle staff = AddStaff({{60, 161280}, {62, 161280}});
-  (*staff)->staffHeight = 72;
-  (*staff)->lyricsFlag = 1;
-  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
-  l->hauteurLigne = 20;
-  l->decalageLigneBase = 5;
+  LigneTextePortee* l = LyricsStaff(2, {{60, 161280}, {62, 161280}});
   WhitePort port(400, 60);
   Rect block{0, 100, 25, 300};  // the first row
   TextStyleRecord style{0, 0, 12, 0, 0, 0, 0};
@@ -257,15 +265,7 @@ TEST_F(TextLineLayout, HyphenCarriedFromThePreviousMeasure) {
 class SungMode : public ScoreFixture {};
 
 TEST_F(TextLineLayout, SyllablesUnderTheirNotesWithHyphensInTheGaps) {
-  SetZoomResolution(72);
-  ActiveReglagesPartition(nullptr);
-  Layout(1);
-  PorteeHandle staff = AddStaff({{60, 40320}, {62, 40320}, {64, 40320}, {65, 40320}});
-  (*staff)->staffHeight = 72;
-  (*staff)->lyricsFlag = 1;
-  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
-  l->hauteurLigne = 20;
-  l->decalageLigneBase = 5;
+  LigneTextePortee* l = LyricsStaff(1, {{60, 40320}, {62, 40320}, {64, 40320}, {65, 40320}});
   WhitePort port(800, 60);
   Rect block{20, 0, 45, 800};
   TextStyleRecord style{0, 0, 12, 0, 0, 0, 0};
