@@ -60,12 +60,46 @@ int32_t HautEcranPortee(PorteeHandle staff) { return (*staff)->frame.top; }
 struct EtatLigne {
   std::string tampon;
   bool utf8 = false;
+  bool vertical = false;
   Point plumeApresTexte{};
 };
 
+// Vertical text: one character after the other, each a line height apart (UTF-8
+// characters other than blanks turned a quarter and lowered by half their width).
+void DessineTexteVertical(const EtatLigne& e) {
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  PortRecord* port = CurrentPort();
+  Point start;
+  GetPen(&start);
+  float x = start.h;
+  const char* t = e.tampon.c_str();
+  int32_t n = static_cast<int32_t>(e.tampon.size());
+  for (int32_t i = 0; i < n;) {
+    int32_t next = e.utf8 ? UTF8NextCharOffset(t, i, n) : i + 1;
+    if (next <= i) next = i + 1;
+    if (!e.utf8) {
+      MoveTo(S16(static_cast<int32_t>(x)), start.v);
+      IxelDrawText(t, S16(i), 1);
+      x += fi.ascent + fi.descent + fi.leading;
+    } else if (t[i] == ' ') {
+      x += MeasureTextInPort(port, t, i, 1);
+    } else {
+      float w = MeasureTextInPort(port, t, i, next - i);
+      MoveTo(S16(static_cast<int32_t>(x)), S16(start.v + static_cast<int32_t>(w / 2)));
+      DrawTextInPort(port, t, i, next - i, 90);
+      x += fi.ascent + fi.descent + fi.leading;
+    }
+    i = next;
+  }
+  MoveTo(S16(static_cast<int32_t>(x)), start.v);
+}
+
 void VideTexteLigne(EtatLigne& e) {
   if (e.tampon.empty()) return;
-  if (e.utf8)
+  if (e.vertical)
+    DessineTexteVertical(e);
+  else if (e.utf8)
     DrawTextInPort(CurrentPort(), e.tampon.c_str(), 0, static_cast<int32_t>(e.tampon.size()), 0);
   else
     IxelDrawText(e.tampon.c_str(), 0, S16(static_cast<int32_t>(e.tampon.size())));
@@ -497,6 +531,7 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
   };
   EtatLigne e;
   e.utf8 = line->utf8 != 0;
+  e.vertical = line->texteVertical != 0;
   MoveTo(S16(noteX(0) + aligne(plain)), S16(y));
   if (perNote != nullptr) perNote(staff, 0, S16(noteX(0)), S16(y));
   int16_t pending = 0;

@@ -220,6 +220,23 @@ TEST_F(LignesTexteTest, MarkupIsHiddenUnlessRaw) {
   EXPECT_GT(DessineBloc(port, staff, "[xy]ab", true), plain);
 }
 
+TEST_F(LignesTexteTest, VerticalTextSpacesItsCharactersByTheLineHeight) {
+  WhitePort port(400, 60);
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  l->hauteurLigne = 20;
+  l->decalageLigneBase = 5;
+  Rect flat{}, upright{};
+  DessineBloc(port, staff, "iiii", false, &flat);
+  l->texteVertical = 1;
+  DessineBloc(port, staff, "iiii", false, &upright);
+  TextFont(0);
+  TextSize(12);
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  EXPECT_GT(upright.right - upright.left, flat.right - flat.left);
+  EXPECT_GE(upright.right - upright.left, 3 * (fi.ascent + fi.descent + fi.leading));
+}
+
 
 // Measures 200 units wide, quarters 40 units apart.
 class TextLineLayout : public HitsFixture {
