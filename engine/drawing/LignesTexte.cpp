@@ -607,7 +607,23 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
       }
       continue;
     }
-    if (c == '\r') continue;
+    if (c == '\r') {
+      if (raw) {
+        // A return mark: an arrow head, then the bent stem.
+        auto d = [](int32_t v) { return S16(DocToScreen(v)); };
+        Point at;
+        GetPen(&at);
+        Line(d(3), d(-3));
+        MoveTo(at.h, at.v);
+        Line(d(3), d(3));
+        MoveTo(at.h, at.v);
+        Line(d(6), 0);
+        Line(0, d(-8));
+        Line(d(-4), 0);
+        MoveTo(S16(at.h + d(8)), at.v);
+      }
+      continue;
+    }
     if (!raw) {
       if (c == '=' && lyrics) c = '-';
       else if (c == '\\') c = '/';
@@ -630,7 +646,20 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
       e.tampon.append(plain + i, len);
     i += len - 1;
     drawn = true;
+    Point before;
+    GetPen(&before);
     VideTexteLigne(e);
+    if (raw && (c == '=' || c == '^')) {
+      // The special characters are underlined in grey in the raw text.
+      Point after;
+      GetPen(&after);
+      RGBColor ink = CurrentPort()->foreColor, grey{0x8000, 0x8000, 0x8000};
+      RGBForeColor(&grey);
+      MoveTo(before.h, S16(before.v + 2));
+      LineTo(S16(after.h - 1), S16(before.v + 2));
+      MoveTo(after.h, after.v);
+      RGBForeColor(&ink);
+    }
   }
   VideTexteLigne(e);
   if (hyphens && pending != 0) {

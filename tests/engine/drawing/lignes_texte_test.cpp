@@ -218,6 +218,9 @@ TEST_F(LignesTexteTest, MarkupIsHiddenUnlessRaw) {
   EXPECT_LT(p[1], 60);
   EXPECT_EQ(DessineBloc(port, staff, "[xy]ab", false), plain);
   EXPECT_GT(DessineBloc(port, staff, "[xy]ab", true), plain);
+  // A line break draws nothing, but a return mark in the raw text.
+  EXPECT_EQ(DessineBloc(port, staff, "ab\r", false), plain);
+  EXPECT_GT(DessineBloc(port, staff, "ab\r", true), plain);
 }
 
 TEST_F(LignesTexteTest, VerticalTextSpacesItsCharactersByTheLineHeight) {
