@@ -607,6 +607,27 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
       }
       continue;
     }
+    if (c == '$' && plain[i + 1] == '(') {
+      const char* close = std::strchr(plain + i, ')');
+      if (close != nullptr) {
+        // An inline symbol text, drawn whole at the pen.
+        VideTexteLigne(e);
+        Point at;
+        GetPen(&at);
+        FontInfo fi{};
+        GetFontInfo(&fi);
+        Rect box{S16(at.v - fi.ascent), at.h, S16(at.v + fi.descent + fi.leading), S16(at.h + 2000)};
+        int32_t length = static_cast<int32_t>(close - (plain + i)) + 1;
+        TextStyleRecord clear{};
+        if (style != nullptr) clear = *style;
+        clear.face |= 0x80;  // transparent: the box is not erased
+        int32_t w = DrawTextInRect(&clear, plain + i, length, &box, nullptr, nullptr, 1.0f, nullptr);
+        MoveTo(S16(at.h + w), at.v);
+        drawn = true;
+        i += static_cast<size_t>(length) - 1;
+        continue;
+      }
+    }
     if (c == '\r') {
       if (raw) {
         // A return mark: an arrow head, then the bent stem.
