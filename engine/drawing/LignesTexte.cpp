@@ -19,6 +19,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/DessinVue.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/links/DessinLiaisons.h"
 #include "engine/links/DessinTextes.h"
 #include "engine/links/OSTTEXT.h"
 #include "engine/links/TexteStyle.h"
@@ -537,6 +538,7 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
   int16_t pending = 0;
   int32_t pendingStart = 0, nextStart = 0;
   bool drawn = false, bracket = false, syllables = true;
+  int32_t elision = (*staff)->fichier.UnbreakableSpaceSlurWidth, elisionStart = -1;
   // A hyphen or extender that ends the previous measure's text of the same pass.
   if (lyrics && measure > 0) {
     int32_t row = ScreenToDoc(block->top - line->decalagePremiereLigne - HautEcranPortee(staff) + 1) / line->hauteurLigne;
@@ -650,7 +652,14 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
       else if (c == '\\') c = '/';
       else if (c == '{') c = '[';
       else if (c == '}') c = ']';
-      else if (c == '^') c = ' ';
+      else if (c == '^') {
+        c = ' ';
+        if (elision > 0) {
+          Point at;
+          GetPen(&at);
+          elisionStart = at.h;
+        }
+      }
     }
     if (pending != 0) {
       Point pen;
@@ -659,6 +668,16 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
       int32_t from = pendingStart + ((pending & kConnecteurExtension) && afterSyllable ? DocToScreen(g->decalageExtension) : 0);
       DessineTiretsParoles(from, pen.h, nextStart, y, pending, raise, minGap, margin);
       pending = 0;
+    }
+    if (elisionStart >= 0 && c != ' ') {
+      // The elision closes under the blank with an arc.
+      Point pen;
+      GetPen(&pen);
+      int32_t x1 = elisionStart + 2, x2 = pen.h - 2;
+      DessineCourbeLiaison(0, x1, y + 2, x2, y + 2, (x1 + x2) / 2, 1.0f, y + 2 + 2 * DocToScreen(elision),
+                           std::max<int32_t>(DocToScreen(2), 1));
+      MoveTo(pen.h, pen.v);
+      elisionStart = -1;
     }
     size_t len = e.utf8 ? static_cast<size_t>(std::max(1, LongueurCaractere(plain + i, nullptr, true))) : 1;
     if (len == 1)

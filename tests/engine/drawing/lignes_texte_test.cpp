@@ -218,6 +218,12 @@ TEST_F(LignesTexteTest, MarkupIsHiddenUnlessRaw) {
   EXPECT_LT(p[1], 60);
   EXPECT_EQ(DessineBloc(port, staff, "[xy]ab", false), plain);
   EXPECT_GT(DessineBloc(port, staff, "[xy]ab", true), plain);
+  // '^' is a blank, with an elision arc under it when the staff has an arc height.
+  int32_t blank = DessineBloc(port, staff, "a b", false);
+  EXPECT_EQ(DessineBloc(port, staff, "a^b", false), blank);
+  (*staff)->fichier.UnbreakableSpaceSlurWidth = 4;
+  EXPECT_GT(DessineBloc(port, staff, "a^b", false), blank);
+  (*staff)->fichier.UnbreakableSpaceSlurWidth = 0;
   // A line break draws nothing, but a return mark in the raw text.
   EXPECT_EQ(DessineBloc(port, staff, "ab\r", false), plain);
   EXPECT_GT(DessineBloc(port, staff, "ab\r", true), plain);
