@@ -540,9 +540,9 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
   bool drawn = false, bracket = false, syllables = true;
   int32_t elision = (*staff)->fichier.UnbreakableSpaceSlurWidth, elisionStart = -1;
   // A hyphen or extender that ends the previous measure's text of the same pass.
+  int32_t row = ScreenToDoc(block->top - line->decalagePremiereLigne - HautEcranPortee(staff) + 1) / line->hauteurLigne;
+  int16_t pass = lyrics ? GetPassageLigneParoles(staff, measure, S16(row)) : S16(row);
   if (lyrics && measure > 0) {
-    int32_t row = ScreenToDoc(block->top - line->decalagePremiereLigne - HautEcranPortee(staff) + 1) / line->hauteurLigne;
-    int16_t pass = GetPassageLigneParoles(staff, measure, S16(row));
     char previous[512] = "";
     GetTexteBrutEntreeTexteMesure(staff, BlocTexteParoles, S16(measure - 1), pass, previous, nullptr);
     size_t len = std::strlen(previous);
@@ -709,6 +709,16 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
     int16_t flags = pending;
     if ((pending & kConnecteurTiret) && syllables && note + 1 >= xs.size()) flags |= kConnecteurSeul;
     DessineTiretsParoles(pendingStart, end, end, y, flags, raise, minGap, margin);
+  } else if (lyrics && score != nullptr && measure + 1 < (*score)->measureCount) {
+    // The next text of the pass begins with a blank: the last syllable is held to the end.
+    char next[512] = "";
+    GetTexteBrutEntreeTexteMesure(staff, BlocTexteParoles, S16(measure + 1), pass, next, nullptr);
+    if (next[0] == ' ' && std::strlen(plain) > 0) {
+      Point pen;
+      GetPen(&pen);
+      DessineTiretsParoles(pen.h, block->right, block->right, y, kConnecteurExtension | kConnecteurSeul, raise, minGap,
+                           margin);
+    }
   }
   SetZoomResolution(savedZoom);
   PenNormal();

@@ -266,7 +266,7 @@ class TextLineLayout : public HitsFixture {
   PorteeHandle staff = nullptr;
 };
 
-TEST_F(TextLineLayout, HyphenCarriedFromThePreviousMeasure) {
+TEST_F(TextLineLayout, ConnectorsAcrossTheBarLine) {
   LigneTextePortee* l = LyricsStaff(2, {{60, 161280}, {62, 161280}});
   WhitePort port(400, 60);
   Rect block{0, 100, 25, 300};  // the first row
@@ -285,6 +285,15 @@ TEST_F(TextLineLayout, HyphenCarriedFromThePreviousMeasure) {
   port.Ink(Rect{0, 0, 60, 400}, &carried);
   EXPECT_LT(carried.left, plain.left);  // the hyphen before the first syllable
   EXPECT_EQ(carried.right, plain.right);
+  // The next measure's text begins with a blank: the syllable is held to the end.
+  DisposeTextBlocks(staff);
+  ASSERT_GE(InsertTextBlock(staff, 1, 0, BlocTexteParoles, " b", nullptr), 0);
+  port.Clear();
+  DessineTexteLigneMesure(staff, l, 0, &block, "la", &style, false, nullptr);
+  Rect held{};
+  port.Ink(Rect{0, 0, 60, 400}, &held);
+  EXPECT_GE(held.right, 299);
+  EXPECT_LE(held.right, 301);
   DisposeTextBlocks(staff);
 }
 
