@@ -549,7 +549,8 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
     char last = len > 0 ? previous[len - 1] : 0;
     Point pen;
     GetPen(&pen);
-    if (last == '-' && plain[0] == ' ') {
+    bool opensSystem = EstMesureDebutLigne(score, measure);
+    if (last == '-' && (opensSystem || plain[0] == ' ')) {
       pending = kConnecteurTiret;
       pendingStart = pen.h - 2 * margin - DocToScreen(g->longueurTiret);
       nextStart = pen.h - margin;
@@ -557,6 +558,8 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
       pending = 10;
       pendingStart = block->left;
       nextStart = pen.h - margin;
+    } else if (opensSystem && (IsVueMode1(score) || IsPartitionVueModePage(score)) && plain[0] == ' ') {
+      DessineTiretsParoles(block->left, S16(noteX(0)), S16(noteX(0)), y, kConnecteurExtension, raise, minGap, margin);
     }
   }
   size_t n = std::strlen(plain);
@@ -707,7 +710,11 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
     GetPen(&pen);
     int32_t end = block->right;
     int16_t flags = pending;
-    if ((pending & kConnecteurTiret) && syllables && note + 1 >= xs.size()) flags |= kConnecteurSeul;
+    bool nextOpens = score != nullptr && EstMesureDebutLigne(score, measure + 1);
+    if (nextOpens)
+      end += GetEspaceFinMesure(score, measure);
+    else if ((pending & kConnecteurTiret) && syllables && note + 1 >= xs.size())
+      flags |= kConnecteurSeul;
     DessineTiretsParoles(pendingStart, end, end, y, flags, raise, minGap, margin);
   } else if (lyrics && score != nullptr && measure + 1 < (*score)->measureCount) {
     // The next text of the pass begins with a blank: the last syllable is held to the end.

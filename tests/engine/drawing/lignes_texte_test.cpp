@@ -294,6 +294,19 @@ TEST_F(TextLineLayout, ConnectorsAcrossTheBarLine) {
   port.Ink(Rect{0, 0, 60, 400}, &held);
   EXPECT_GE(held.right, 299);
   EXPECT_LE(held.right, 301);
+  // Across a system break the hyphen is carried whatever the text begins with.
+  auto left = [&](const char* previous) {
+    DisposeTextBlocks(staff);
+    EXPECT_GE(InsertTextBlock(staff, 0, 0, BlocTexteParoles, previous, nullptr), 0);
+    port.Clear();
+    DessineTexteLigneMesure(staff, l, 1, &block, "b", &style, false, nullptr);
+    Rect box{};
+    port.Ink(Rect{0, 0, 60, 400}, &box);
+    return box.left;
+  };
+  EXPECT_EQ(left("a-"), left("a"));
+  Mesure(score, 1).IsFirstOfLine = 1;
+  EXPECT_LT(left("a-"), left("a"));
   DisposeTextBlocks(staff);
 }
 
