@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
 ./scripts/configure.sh build -DCMAKE_BUILD_TYPE=Release -DTESSARO_TESTS=OFF -DTESSARO_BENCH=OFF
-cmake --build build --target tessaro -j"$(nproc)"
+# Everything: the program and its read-only data (resources, themes, the music font).
+cmake --build build -j"$(nproc)"
 # The build tree holds the read-only data (resources, fonts, themes) under build/resources/.
 export WIXEL="${WIXEL:-$PWD/build/resources/}"
 exec ./build/tessaro "$@"

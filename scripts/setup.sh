@@ -6,12 +6,12 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libpng-dev libminizip-dev unzip
+  zlib1g-dev libpng-dev libminizip-dev unzip libssl-dev
   sox xxhash gzip locales netpbm python3
   libx11-dev libstb-dev xvfb xdotool xclip x11-apps x11-utils xdg-user-dirs
   libasound2-dev shared-mime-info adwaita-icon-theme
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-freefont-ttf fonts-ipafont-gothic
-  python3-fonttools libxml2-utils lilypond-fonts
+  python3-fonttools libxml2-utils lilypond-fonts imagemagick
   "$@"
 )
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/dialoghelpers/Messages.h"
 #include "toolkit/drawing/IxelDrawLog.h"
@@ -19,8 +20,9 @@ void FermeDialog(DialogPtr dialog) { IxelDisposeDialog(dialog); }
 
 void AjouteTexteAuTitre(DialogPtr dialog, const char* text) {
   if (dialog == nullptr || text == nullptr) return;
-  size_t used = std::strlen(dialog->title);
-  std::snprintf(dialog->title + used, sizeof dialog->title - used, ": %s", text);
+  std::string title = std::string(dialog->window.title) + ": " + text;
+  if (title.size() > 255) title.resize(255);
+  SetWTitleUTF8(&dialog->window, title.c_str());
 }
 
 void Avertissement(void*, int16_t, const char* text) {

@@ -1,3 +1,4 @@
+#include "app/palettes/PaletteDurees.h"
 #include "app/shell/Confirmations.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
@@ -41,6 +42,9 @@ void InstallShellHooks() {
   engine.alerteRessource = AlerteRessource;
   engine.activeDocument = ActiveDocument;
   engine.messageStr = MessageStr;
+  engine.rememberUndoStepForPart = RememberUndoStepForPart;
+  engine.undoLastStep = UndoLastStep;
+  engine.metAJourPalettes = MetAJourPalettes;
   InstallEngineHooks(engine);
 
   InstalleArchivesZip();

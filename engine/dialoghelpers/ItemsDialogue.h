@@ -1,25 +1,113 @@
-// Accessors of dialog items: values, texts, radio groups, visibility and drawing.
+// Accessors of dialog items by number (from 1): values, states, texts and numbers, geometry,
+// visibility, user items and frames. A wrong item kind is reported as "OstItems" error 1
+// (value set), 2 (value read), 3 (highlight) or 4 (text read).
 #pragma once
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
-void GetItemRect(DialogPtr dialog, int16_t item, Rect* out);
-bool IsItemActif(DialogPtr dialog, int16_t item);
-void SetValItem(DialogPtr dialog, int16_t item, int32_t value);
-int32_t GetValItem(DialogPtr dialog, int16_t item);
-// Flips a check box; the new value.
+// Drawing, click and action routines of dialog items.
+typedef void (*DialogItemProc)(DialogPtr dialog, int16_t item);
+
+constexpr int16_t kItemCacheLimite = 16000;  // a left edge from here on is a hidden item
+
+// Values and states. Lists of items end with a negative number.
+int16_t SetValItem(DialogPtr dialog, int16_t item, int32_t value);  // low 8 bits; 1, or 0 reported
+void SetValItems(DialogPtr dialog, int32_t value, ...);
+int32_t GetValItem(DialogPtr dialog, int16_t item);  // -1 reported for a non-control
+// Flips the lowest bit of the value; the new value.
 int32_t InverseValItem(DialogPtr dialog, int16_t item);
 // Sets the radio item chosen on and the others of first..last off.
 void SetRadioGroupe(DialogPtr dialog, int16_t first, int16_t last, int16_t chosen);
-void SetTexteItem(DialogPtr dialog, int16_t item, const char* text);
-void GetTexteItem(DialogPtr dialog, int16_t item, char* out, int32_t size);
-void SetValTexteItem(DialogPtr dialog, int16_t item, int32_t value);  // "%d"
-int16_t GetValTexteItem(DialogPtr dialog, int16_t item);             // "%hd", 0 when none
+// Enables (active not 0) or dims one item; dimming an edit field makes it static text, and
+// active 1 makes it editable again.
+void ActiveItem(DialogPtr dialog, int16_t item, uint8_t active);
+void ActiveItems(DialogPtr dialog, uint8_t active, ...);
+void ActiveItemsSerie(DialogPtr dialog, uint8_t active, int16_t first, int16_t last);  // last excluded
+void HiliteItem(DialogPtr dialog, int16_t item, bool active);
+bool IsItemActif(DialogPtr dialog, int16_t item);
+
+// Texts (interface encoding unless stated) of at most 254 bytes. The getters return 1, or 0
+// after a report with the buffer unchanged.
+int16_t GetTexteItem(DialogPtr dialog, int16_t item, char* out, int32_t size = 256);
+int16_t GetTexteItemCode(DialogPtr dialog, int16_t item, char* out, int32_t encoding);
+int16_t GetTexteItemUTF8(DialogPtr dialog, int16_t item, char* out);
+// Cut to size-1 bytes; an empty string after a report.
+int16_t GetTexteItemBorne(DialogPtr dialog, int16_t item, char* out, int32_t size);
+int16_t SetTexteItem(DialogPtr dialog, int16_t item, const char* text);
+int16_t SetTexteItemUTF(DialogPtr dialog, int16_t item, const char* utf8);
+// Cut with "..." to the item's width.
+void SetTexteItemCoupe(DialogPtr dialog, int16_t item, const char* text);
+// Items first+1..last pass their text up one item; item last receives text.
+void DecaleTextesItems(DialogPtr dialog, int16_t first, int16_t last, const char* text);
+
+// Numbers. Shown numbers use a decimal comma unless the program language is English; read
+// numbers take a comma or a point.
+void SetValTexteItem(DialogPtr dialog, int16_t item, int32_t value);  // "%d" of the 16-bit value
+void SetValTexteItemLong(DialogPtr dialog, int16_t item, int32_t value);
+int16_t GetValTexteItem(DialogPtr dialog, int16_t item);  // 0 when none
+int32_t GetValTexteItemLong(DialogPtr dialog, int16_t item);
+// True when min <= value <= max; otherwise out gets the nearer bound and badItem the item.
+bool GetValTexteItemBorne(DialogPtr dialog, int16_t item, int16_t* out, int16_t* badItem, int16_t min,
+                          int16_t max);
+bool GetValTexteItemBorneLong(DialogPtr dialog, int16_t item, int32_t* out, int16_t* badItem,
+                              int32_t min, int32_t max);
+void SetFloatTexteItem(DialogPtr dialog, int16_t item, float value);
+float GetFloatTexteItem(DialogPtr dialog, int16_t item);
+// Lengths in tenths of a millimetre, typed in centimetres or inches.
+void SetLongueurItem(DialogPtr dialog, int16_t item, int16_t length);
+int16_t GetLongueurItem(DialogPtr dialog, int16_t item);
+void SelectTexteItem(DialogPtr dialog, int16_t item);
+
+// Number texts shared with the styled fields: "%g" with the program's decimal separator,
+// and a decimal number read with a comma or a point (0 for none).
+void FormateFloatInterface(float value, char* out, size_t size);
+float LitFloatInterface(const char* text);
+
+// Geometry. Hidden items keep their place 16384 pixels to the right.
+void GetItemRect(DialogPtr dialog, int16_t item, Rect* out);
+void SetRectItem(DialogPtr dialog, int16_t item, const Rect* rect);
+// Moves the item, keeping its size, so that its top-left corner is (h, v); a negative h or v
+// keeps the old left or top.
+void DeplaceItem(DialogPtr dialog, int16_t item, int16_t h, int16_t v);
+// A negative width or height keeps the old one.
+void RetailleItem(DialogPtr dialog, int16_t item, int16_t width, int16_t height);
+// Relative moves; hidden items stay where they are.
+void DecaleItem(DialogPtr dialog, int16_t item, int16_t dh, int16_t dv);
+void DecaleItems(DialogPtr dialog, int16_t dh, int16_t dv, ...);
+void DecaleItemsPlage(DialogPtr dialog, int16_t dh, int16_t dv, int16_t first, int16_t last);
+void AjusteLargeurItem(DialogPtr dialog, int16_t item, bool exact);
+int16_t LargeurTexteItem(DialogPtr dialog, int16_t item);
+// Places the nearest static text left of the item, on its line, just before it.
+void AligneEtiquetteItem(DialogPtr dialog, int16_t item);
+// Entry 0 the window's port bounds, entries 1..n the item rectangles ('T219').
+Handle SauveRectsItems(DialogPtr dialog);
+Handle SauveRectsItemsDecales(DialogPtr dialog, int16_t newLeft);
+int16_t BasItemsDialogue(DialogPtr dialog);
+
+// Visibility and redraw.
 // Shows or hides an item (a hidden item's left edge is moved beyond 15999).
 void MontreItem(DialogPtr dialog, int16_t item, bool show);
+void MontreItems(DialogPtr dialog, bool show, ...);
+void MontreItemsPlage(DialogPtr dialog, bool show, int16_t first, int16_t last);  // last excluded
+bool IsItemVisible(DialogPtr dialog, int16_t item);
+void RedessineItem(DialogPtr dialog, int16_t item);
+void InvalItem(DialogPtr dialog, int16_t item);
+
+// User items.
 void DefAfficheItem(DialogPtr dialog, int16_t item, DialogItemProc draw);
-void DefAfficheItemClic(DialogPtr dialog, int16_t item, DialogItemProc draw, DialogItemProc click);
+void DefAfficheItemClic(DialogPtr dialog, int16_t item, DialogItemProc draw, DialogItemProc click = nullptr);
 // Calls the drawing routine of a user item, when it has one.
 void DessineItemDialogue(DialogPtr dialog, int16_t item);
+void ProcItemVide(DialogPtr dialog, int16_t item);
+void ProcItemLigne(DialogPtr dialog, int16_t item);
+void ProcItemBouton(DialogPtr dialog, int16_t item);
+void ProcItemGrowBox(DialogPtr dialog, int16_t item);
+
+// Frames.
+void DessineCadreCreux(const Rect* rect);
+void DessineCadreCreuxItem(DialogPtr dialog, int16_t item);
+void DessineCadreReliefItem(DialogPtr dialog, int16_t item);
+// The application's version, white bold, at the item's bottom right.
+void DessineVersionItem(DialogPtr dialog, int16_t item);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/drawing/DessinGraphiques.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/layout/BarGeometry.h"
@@ -206,21 +207,30 @@ int16_t LimiteAngleRotation(int32_t angle, int16_t limit) {
   return static_cast<int16_t>(angle);
 }
 
-void DeplacePoignee(DocumentPartition* doc, const Rect* r, int16_t* angle,
-                    void (*callback)(void* data, int16_t angle), void* data, int16_t limit) {
-  (void)doc;
-  if (r == nullptr || angle == nullptr) return;
+namespace {
+
+// The mouse's direction around the centre, counter-clockwise on the screen. Measured from
+// the mouse towards the centre, as first drawn up, the object would turn against the drag.
+double DirectionSouris(Point c, Point mouse) {
+  return std::atan2(c.v - mouse.v, mouse.h - c.h) * kRadiansVersDegresPoignee;
+}
+
+}  // namespace
+
+bool DeplacePoignee(DocumentPartition*, const Rect* r, int16_t* angle, RappelPoignee callback, void* data,
+                    int16_t limit) {
+  if (r == nullptr || angle == nullptr) return false;
+  const int16_t before = *angle;
   Point c{static_cast<int16_t>((r->top + r->bottom) / 2), static_cast<int16_t>((r->left + r->right) / 2)};
   Point mouse;
   GetMouse(&mouse);
   double offset = *angle;
-  if (mouse.h != c.h || mouse.v != c.v)
-    offset -= std::atan2(c.v - mouse.v, c.h - mouse.h) * kRadiansVersDegresPoignee;
+  if (mouse.h != c.h || mouse.v != c.v) offset -= DirectionSouris(c, mouse);
   while (StillDownWait(&mouse)) {
     if (mouse.h == c.h && mouse.v == c.v) continue;
-    double t = std::atan2(c.v - mouse.v, c.h - mouse.h) * kRadiansVersDegresPoignee + offset;
+    double t = DirectionSouris(c, mouse) + offset;
     if (t >= 360) t -= 360;
-    // atan2 turns left of the centre into negative angles, which the limit would let through.
+    // atan2 gives negative angles below the centre, which the limit would let through.
     if (t < 0) t += 360;
     *angle = LimiteAngleRotation(static_cast<int32_t>(t), limit);
     if (callback != nullptr) callback(data, *angle);
@@ -240,6 +250,7 @@ void DeplacePoignee(DocumentPartition* doc, const Rect* r, int16_t* angle,
     for (const Rect& m : marks) PaintRect(&m);
     PaletteForeColor(1);
   }
+  return *angle != before;
 }
 
 int16_t PointsVersDixiemesMm(int16_t points) {
@@ -248,16 +259,6 @@ int16_t PointsVersDixiemesMm(int16_t points) {
 
 int16_t DixiemesMmVersPoints(int16_t tenths) {
   return static_cast<int16_t>((int32_t{tenths} * 72 + 127) / 254);
-}
-
-void TraitF(float x0, float y0, float x1, float y1, float width) {
-  PortRecord* p = CurrentPort();
-  if (p == nullptr) return;
-  float saved[2] = {p->penSizeF[0], p->penSizeF[1]};
-  IxelPenSizeF(width, width);
-  IxelMoveToF(x0, y0);
-  IxelLineToF(x1, y1);
-  IxelPenSizeF(saved[0], saved[1]);
 }
 
 void LigneTirets(float x0, float y0, float x1, float y1, float period, float dash, float penWidth) {

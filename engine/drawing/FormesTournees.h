@@ -7,6 +7,7 @@
 
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/drawing/IxelFloatGeometry.h"
+#include "engine/drawing/Poignees.h"
 
 struct DocumentPartition;
 
@@ -35,9 +36,6 @@ bool PtInRectLongAngle(PointLong32 pt, const RectLong32* r, int16_t angle);
 void DessineGuideRotation(DocumentPartition* doc, const Rect* r, int16_t angle);
 // Angle held to limit / 2 on either side of 0; limit above 359 leaves it free.
 int16_t LimiteAngleRotation(int32_t angle, int16_t limit);
-// Turns the rectangle with the mouse while the button is held; callback gets data and the angle.
-void DeplacePoignee(DocumentPartition* doc, const Rect* r, int16_t* angle,
-                    void (*callback)(void* data, int16_t angle), void* data, int16_t limit);
 
 int16_t PointsVersDixiemesMm(int16_t points);
 int16_t DixiemesMmVersPoints(int16_t tenths);
@@ -46,5 +44,3 @@ int16_t DixiemesMmVersPoints(int16_t tenths);
 void LigneTirets(float x0, float y0, float x1, float y1, float period, float dash, float penWidth);
 void LignePointillee(float x0, float y0, float x1, float y1, float dotSize);
 void LigneOndulee(float x0, float y0, float x1, float y1, float size);
-// Anti-aliased segment at the pen width.
-void TraitF(float x0, float y0, float x1, float y1, float width);

@@ -23,7 +23,8 @@ void SupprimeObjetGraphiqueId(PorteeHandle staff, int32_t id);
 int32_t CalculeHauteurMidi(PorteeHandle staff, int32_t step, int32_t option, int32_t accidental,
                            const ArmureRecord* key, AlterationsCourantes* out);
 
-// Works out the accidentals in force at the event and returns its diatonic step.
+// Older form of the spelling call (engine/drawing/Epellation.h): returns the step,
+// the displayed kind in *kind and the kinds in force in the note's octave in *out.
 int32_t GetAlterationsCourantes(PorteeHandle staff, const EvenementRecord* ev,
                                 AlterationsCourantes* out, uint8_t* kind, int32_t n,
                                 int32_t time);

@@ -1,6 +1,8 @@
 #include "engine/drawing/ZonePartition.h"
 
 #include "app/shell/ShellDialogs.h"
+#include "engine/drawing/Accompagnements.h"
+#include "engine/drawing/GrilleAccords.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"
@@ -77,18 +79,14 @@ void ParcourtPortees(DocumentPartition* doc, int32_t y, int32_t bands, Draw draw
 
 int16_t MargePartition() { return IsIconeZoomAffichee() ? 24 : 12; }
 
-// The ruler is a fixed strip; the other bands keep no height of their own yet.
-int16_t HauteurRegle(DocumentPartition* doc) { return doc != nullptr && doc->regleAffichee ? 19 : 0; }
-int16_t HauteurGrilleAccords(DocumentPartition*) { return 0; }
+// The ruler is a fixed strip; the rhythm matrix keeps no height of its own yet.
+int16_t HauteurRegle(DocumentPartition* doc) { return doc != nullptr && doc->fichier.IsRulerDisplayed ? 19 : 0; }
 int16_t HauteurMatriceRythmes(DocumentPartition*) { return 0; }
-int16_t HauteurMatriceAccompagnements(DocumentPartition*) { return 0; }
 
 int16_t HauteurBandeaux(DocumentPartition* doc) {
   if (doc == nullptr) return 0;
-  int32_t h = HauteurRegle(doc);
-  if (doc->grilleAccordsAffichee) h += HauteurGrilleAccords(doc);
-  if (doc->matriceRythmesAffichee) h += HauteurMatriceRythmes(doc);
-  if (doc->matriceAccompAffichee) h += HauteurMatriceAccompagnements(doc);
+  int32_t h = HauteurRegle(doc) + HauteurGrilleAccords(doc) + HauteurMatriceRythmes(doc) +
+              HauteurMatriceAccompagnements(doc);
   return static_cast<int16_t>(h);
 }
 
@@ -159,10 +157,7 @@ void PlacePorteesVueDefilee(DocumentPartition* doc) {
   SetViewScale(score, 1.0f);
   int32_t savedZoom = GetZoomResolution();
   SetZoomFromView(score);
-  int32_t bands = (doc->regleAffichee ? 19 : 0);
-  if (doc->grilleAccordsAffichee) bands += HauteurGrilleAccords(doc);
-  if (doc->matriceRythmesAffichee) bands += HauteurMatriceRythmes(doc);
-  if (doc->matriceAccompAffichee) bands += HauteurMatriceAccompagnements(doc);
+  int32_t bands = HauteurBandeaux(doc);
   ParcourtPortees(doc, bands - DefilementVertical(doc), bands, [](PorteeHandle, bool) {});
   SetZoomResolution(savedZoom);
 }
@@ -292,3 +287,6 @@ void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
   ZonePartition(doc, flags, &zone);
   RedessineZonePartition(doc, &zone);
 }
+
+// Panes have neither drawing port nor window yet.
+void SetPortDocument(DocumentPartition*) {}

@@ -20,10 +20,9 @@ RgnHandle ClipZonePartition(DocumentPartition* doc, uint16_t flags);
 RgnHandle ClipZonePartitionStd(DocumentPartition* doc);
 // Margin column left of the staves: 24 pixels with the large staff icons, else 12.
 int16_t MargePartition();
+// Heights of the bands above the staves, 0 for a hidden band.
 int16_t HauteurRegle(DocumentPartition* doc);
-int16_t HauteurGrilleAccords(DocumentPartition* doc);
 int16_t HauteurMatriceRythmes(DocumentPartition* doc);
-int16_t HauteurMatriceAccompagnements(DocumentPartition* doc);
 int16_t HauteurBandeaux(DocumentPartition* doc);
 void ResetDocFlag(DocumentPartition* doc);
 void LibereCopieFenetre(DocumentPartition* doc);
@@ -52,3 +51,5 @@ void RedrawScoreArea(DocumentPartition* doc, const Rect* r);
 void RedessinePartition(DocumentPartition* doc, uint16_t flags);
 // Red guide line at height y left of and across the rectangle.
 void TraceLigneRepere(const Rect* r, int16_t y);
+// Makes the pane's drawing port current; without a pane port or window the current port stays.
+void SetPortDocument(DocumentPartition* doc);

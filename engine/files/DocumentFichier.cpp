@@ -5,6 +5,7 @@
 #include <ctime>
 #include <initializer_list>
 
+#include "engine/drawing/ObjetGraphique.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/files/EnregistrementsInternal.h"
@@ -152,8 +153,16 @@ void EcritDocumentDebut(DocumentPartition* doc) {
   for (const TitreDocument& t : f.titles) WriteTitre(&t);
   EcritVues(doc);
   for (uint8_t& p : f.protection) c.b(p);
-  WriteZeros(4);
-  WriteLong(f.protectionCode);
+  // A derived key follows the code when the first of these four bytes is 1.
+  const bool cle = f.protectionIterations > 0;
+  EcritOctet(cle ? 1 : 0);
+  WriteZeros(3);
+  WriteLong(cle ? 0 : f.protectionCode);
+  if (cle) {
+    for (uint8_t& x : f.protectionSalt) c.b(x);
+    WriteLong(f.protectionIterations);
+    for (uint8_t& x : f.protectionKey) c.b(x);
+  }
   for (int32_t& x : f.values) c.l(x);
   WriteString(f.AuthorWebPage);
   WriteString(f.AuthorEmail);
@@ -210,8 +219,15 @@ bool LitDocumentDebut(DocumentPartition* doc, bool alerts, int16_t* nbPartitions
   if (!LitVues(doc)) return false;
   if (v >= 1297) {
     for (uint8_t& p : f.protection) p = Octet();
-    SkipBytes(4);
+    const bool cle = Octet() == 1;
+    SkipBytes(3);
     f.protectionCode = ReadLong();
+    f.protectionIterations = 0;
+    if (cle) {
+      for (uint8_t& x : f.protectionSalt) x = Octet();
+      f.protectionIterations = ReadLong();
+      for (uint8_t& x : f.protectionKey) x = Octet();
+    }
   } else {
     std::memset(f.protection, 0, sizeof f.protection);
     f.protection[0] = Octet();
@@ -555,6 +571,8 @@ bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioC
     if (!Rappels().question(659, nullptr)) return false;
     doc->fichier.olderVersionAccepted = 1;
   }
+  // Unreferenced linked graphic objects go; references become list positions.
+  RenumeroteGraphiquesPartition(doc->currentScore, true);
   const int32_t avant = SetWriteVersion(version);
   bool lzw = audioCoding == 1 || audioCoding == 2 || audioCoding == 3;
   if (audioCoding == 0 && IsCompacteSave()) {

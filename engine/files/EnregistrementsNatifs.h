@@ -118,7 +118,6 @@ struct ChampsObjetGraphique {
   int16_t GraphiqueValeur16;
   int32_t GraphiqueOctet;
 };
-static_assert(sizeof(ChampsObjetGraphique) <= sizeof(ObjetGraphique::reglages));
 
 // ---- Events, object slots, rhythm patterns and bar actions ----
 

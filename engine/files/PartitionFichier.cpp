@@ -1,9 +1,11 @@
 #include "engine/files/PartitionFichier.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
 
+#include "engine/dialoghelpers/PedalesSustain.h"
 #include "engine/files/EnregistrementsInternal.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/InstrumentFichier.h"
@@ -457,12 +459,8 @@ bool LitGrille(PartitionHandle h) {
   (*h)->chordGridCount = n;
   for (int16_t i = 0; i < n; ++i) {
     CaseGrille c{};
-    const uint8_t k = Octet();
-    if (!CompteAccepte(k, 255, 1, kLecteur)) return false;
-    for (int32_t j = 0; j < k; ++j) ReadPartieAccord(&c.chords[k <= kMaxAccordsCase ? j : 0]);
-    c.count = k >= 1 && k <= kMaxAccordsCase ? k : 1;
+    if (!LitCaseGrille(&c)) return false;
     reinterpret_cast<CaseGrille*>(*g)[i] = c;
-    if (EstLectureEndommagee()) return false;
   }
   return true;
 }
@@ -826,7 +824,10 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
     f->StorageArea = area;
   }
   if (EstLectureEndommagee() || !LitMesures(score, ancien, changements)) return true;
-  if (v < 1552) AppliqueArmuresAnciennes(score, ancien, changements);
+  if (v < 1552) {
+    AppliqueArmuresAnciennes(score, ancien, changements);
+    ConvertitAnciennesPedales(score);
+  }
   f = &(*score)->fichier;
   f->setting44 = Octet();
   LitReglagesGraveur(&f->engraver);
@@ -904,4 +905,18 @@ bool EcritFichierPortees(DocumentPartition* doc) {
   SetWriteVersion(avant);
   LiberePartition(copie);
   return ok && !GetErreurFlux();
+}
+
+bool EcritListePlages(Handle list) { return EcritPlages(list); }
+bool LitListePlages(Handle* slot, int32_t kind) { return LitPlages(slot, kind); }
+
+bool LitCaseGrille(CaseGrille* c) {
+  *c = CaseGrille{};
+  const uint8_t k = Octet();
+  if (!CompteAccepte(k, 255, 1, kLecteur)) return false;
+  // Slots past the sixteenth are read and dropped; the count is clamped to 1..16.
+  PartieAccord surplus{};
+  for (int32_t j = 0; j < k; ++j) ReadPartieAccord(j < kMaxAccordsCase ? &c->chords[j] : &surplus);
+  c->count = static_cast<uint8_t>(std::clamp<int32_t>(k, 1, kMaxAccordsCase));
+  return !EstLectureEndommagee();
 }

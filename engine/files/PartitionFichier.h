@@ -60,3 +60,10 @@ bool LitBlocLong(Handle* block, OSType tag);
 // The staff file ("Staf") of the document's current score, written into the current
 // stream from a copy of the score: the open document is left as it is.
 bool EcritFichierPortees(DocumentPartition* doc);
+
+// A range list as the score record stores it (header, ranges, effect objects); reading
+// replaces the ranges of *slot, made of the kind when null.
+bool EcritListePlages(Handle list);
+bool LitListePlages(Handle* slot, int32_t kind);
+// One chord-grid cell: the slot count (kept within 1..16) and the slots.
+bool LitCaseGrille(CaseGrille* cell);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/dialoghelpers/ProtectionDocument.h"
+
 namespace {
 
 void AvertissementParDefaut(const char* text) { std::fprintf(stderr, "%s\n", text ? text : ""); }
@@ -11,7 +13,7 @@ void AlerteParDefaut(int16_t number, const char* text) {
   std::fprintf(stderr, "Alert %d%s%s\n", static_cast<int>(number), text ? ": " : "", text ? text : "");
 }
 bool QuestionParDefaut(int16_t, const char*) { return false; }
-bool MotDePasseParDefaut(DocumentPartition*, int32_t) { return false; }
+bool MotDePasseParDefaut(DocumentPartition* doc, int32_t) { return DemandeMotDePasseDocument(doc); }
 void PlaceFenetreParDefaut(DocumentPartition*, const Rect*) {}
 bool PapierParDefaut(Rect*, Rect*) { return false; }
 

@@ -21,7 +21,7 @@ struct RappelsFichiers {
   // Question `number` with its argument text: true for yes. Default: no.
   bool (*question)(int16_t number, const char* text);
   // The password dialog of a document protected at opening: true when the password typed
-  // has the protection code. Default: refused, so the document is not opened.
+  // opens its lock. Default: DemandeMotDePasseDocument.
   bool (*motDePasse)(DocumentPartition* doc, int32_t protectionCode);
   // Places the document's window: on the stored rectangle (screen coordinates), or fitted
   // to its content when rect is null. Default: nothing.

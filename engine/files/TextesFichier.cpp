@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/chords/DefinitionsAccords.h"
+#include "engine/drawing/ImagesAnciennes.h"
 #include "engine/files/EnregistrementsInternal.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FluxMemoire.h"
@@ -366,14 +367,62 @@ Handle ReadListeDiagrammes() {
 
 // ---- Graphic objects ----
 
+// The file's fields and the record's: erase byte, resource id in Ancrage, colour in the
+// option byte, line kinds in the values, line geometry in the params, link id, rotation
+// and layer in the last three.
 ChampsObjetGraphique GetChampsObjetGraphique(const ObjetGraphique* o) {
-  ChampsObjetGraphique c;
-  std::memcpy(&c, o->reglages, sizeof c);
+  ChampsObjetGraphique c{};
+  c.EtatGraphique = o->eraseBackground;
+  c.kind = static_cast<uint8_t>(o->kind);
+  c.Ancrage = o->resource;
+  c.AreaLeft = o->left;
+  c.AreaTop = o->top;
+  c.AreaRight = o->right;
+  c.AreaBottom = o->bottom;
+  c.GraphiqueDecalage1 = o->leftOffset;
+  c.GraphiqueDecalage2 = o->rightOffset;
+  c.GraphiqueOption = static_cast<uint8_t>(o->colour);
+  c.IsFixedScale = o->fixedScale;
+  c.GraphiqueValeurs[0] = o->lineKind;
+  c.GraphiqueValeurs[1] = o->beginKind;
+  c.GraphiqueValeurs[2] = o->endKind;
+  const int16_t params[6] = {o->lineWidth, o->beginY, o->endY,
+                             o->bracketSize, o->curveWidth, o->curveHeight};
+  std::memcpy(c.GraphiqueParams, params, sizeof params);
+  c.GraphiqueValeur32 = o->linkId;
+  std::memcpy(c.GraphiqueTag, o->tag, sizeof c.GraphiqueTag);
+  c.GraphiqueTag[sizeof c.GraphiqueTag - 1] = 0;
+  c.GraphiqueValeur16 = o->rotation;
+  c.GraphiqueOctet = o->layer;
   return c;
 }
 
 void SetChampsObjetGraphique(ObjetGraphique* o, const ChampsObjetGraphique* c) {
-  std::memcpy(o->reglages, c, sizeof *c);
+  o->eraseBackground = c->EtatGraphique;
+  o->kind = c->kind;
+  o->resource = c->Ancrage;
+  o->left = c->AreaLeft;
+  o->top = c->AreaTop;
+  o->right = c->AreaRight;
+  o->bottom = c->AreaBottom;
+  o->leftOffset = c->GraphiqueDecalage1;
+  o->rightOffset = c->GraphiqueDecalage2;
+  o->colour = c->GraphiqueOption;
+  o->fixedScale = c->IsFixedScale;
+  o->lineKind = c->GraphiqueValeurs[0];
+  o->beginKind = c->GraphiqueValeurs[1];
+  o->endKind = c->GraphiqueValeurs[2];
+  o->lineWidth = c->GraphiqueParams[0];
+  o->beginY = c->GraphiqueParams[1];
+  o->endY = c->GraphiqueParams[2];
+  o->bracketSize = c->GraphiqueParams[3];
+  o->curveWidth = c->GraphiqueParams[4];
+  o->curveHeight = c->GraphiqueParams[5];
+  o->linkId = c->GraphiqueValeur32;
+  std::memcpy(o->tag, c->GraphiqueTag, sizeof o->tag);
+  o->tag[sizeof o->tag - 1] = 0;
+  o->rotation = c->GraphiqueValeur16;
+  o->layer = c->GraphiqueOctet;
 }
 
 void WriteObjetGraphique(const ObjetGraphique* o) {
@@ -459,6 +508,8 @@ bool ReadObjetGraphique(ObjetGraphique* o) {
     c.GraphiqueOctet = OctetSigne();
     SkipBytes(13);
   }
+  // Old pictures may hold 24-bit direct maps that the picture player does not draw.
+  if (ok && o->donnees != nullptr && c.kind == 1 && r <= 2403) ConvertPictureFromOldFormat(o->donnees);
   SetChampsObjetGraphique(o, &c);
   return ok;
 }

@@ -32,3 +32,5 @@ const ItemMiseEnPage* GetItemMiseEnPageRecu(int32_t i, int32_t* entry, bool* atF
 }
 
 void VideItemsMiseEnPageRecus() { gNbRecus = 0; }
+
+int32_t AjoutePageMiseEnPage(PartitionHandle) { return ++gNbEntrees; }

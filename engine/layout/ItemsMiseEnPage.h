@@ -27,3 +27,5 @@ void SetNbEntreesMiseEnPage(int32_t count);
 int32_t GetNbItemsMiseEnPageRecus();
 const ItemMiseEnPage* GetItemMiseEnPageRecu(int32_t i, int32_t* entry, bool* atFront);
 void VideItemsMiseEnPageRecus();
+// Appends a blank page to the layout; the new number of entries.
+int32_t AjoutePageMiseEnPage(PartitionHandle score);

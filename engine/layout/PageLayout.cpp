@@ -136,3 +136,15 @@ void SetTextFontSizeFace(void*, int16_t font, int16_t size, int16_t face) {
 }
 
 bool AjustePointFenetre(DocumentPartition*, Point*, Rect*) { return false; }
+
+namespace {
+ReglagesTenues gTenues{};
+}  // namespace
+
+void GetReglagesTenues(PartitionHandle, ReglagesTenues* out) {
+  if (out != nullptr) *out = gTenues;
+}
+
+void SetReglagesTenues(const ReglagesTenues* values) {
+  if (values != nullptr) gTenues = *values;
+}

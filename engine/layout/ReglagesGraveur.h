@@ -28,3 +28,12 @@ void GetReglagesCoulees(PartitionHandle score, ReglagesCoulees* out);
 void SetReglagesCoulees(const ReglagesCoulees* values);
 // Recomputes the music font sizes of the staff for the score's layout resolution.
 void SetViewMusicFontSizes(PorteeHandle staff);
+
+// Engraver tie settings: offsets (points) of the ends and the curve of ties above and below.
+struct ReglagesTenues {
+  int16_t UpwardTieDeltaXStart, UpwardTieDeltaYStart, UpwardTieDeltaXEnd, UpwardTieDeltaYEnd, UpwardTieDeltaYCurve;
+  int16_t DownwardTieDeltaXStart, DownwardTieDeltaYStart, DownwardTieDeltaXEnd, DownwardTieDeltaYEnd,
+      DownwardTieDeltaYCurve;
+};
+void GetReglagesTenues(PartitionHandle score, ReglagesTenues* out);
+void SetReglagesTenues(const ReglagesTenues* values);

@@ -1,4 +1,5 @@
 #include "engine/links/DessinTextes.h"
+#include "toolkit/windows/IxelWindows.h"
 
 #include <algorithm>
 #include <cctype>
@@ -478,6 +479,13 @@ bool CalculeRectsBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n
   GetRectTextBlock(doc, staff, n, out);
   if (out->left >= out->right) out->right = out->left + 1;
   return true;
+}
+
+void InvalideBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n) {
+  LongRect r{};
+  if (!CalculeRectsBlocTexte(doc, staff, n, &r)) return;
+  Rect q{Court(r.top), Court(r.left), Court(r.bottom), Court(r.right)};
+  InvalRect(&q);
 }
 
 int16_t GetCadreBlocTexteAtPoint(DocumentPartition* doc, PorteeHandle staff, Point point, int16_t* part) {

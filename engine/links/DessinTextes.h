@@ -14,6 +14,8 @@
 bool GetRectTextBlock(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out);
 // The first rectangle of block n in screen units; false when it has none.
 bool CalculeRectsBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out);
+// Marks the screen rectangle of block n for redraw in the current port.
+void InvalideBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n);
 // Index of the free text whose frame holds the point (its angle honoured), -1 when
 // none; `part` receives 0 for the body.
 int16_t GetCadreBlocTexteAtPoint(DocumentPartition* doc, PorteeHandle staff, Point point, int16_t* part);

@@ -14,6 +14,7 @@
 #include "engine/links/TexteStyle.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "engine/dialoghelpers/Messages.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/ObjetsPortee.h"
@@ -43,10 +44,7 @@ struct Editeur {
 
 int32_t Valeur(int16_t n) { return GetValItem(gEd.d, n); }
 void SetValeur(int16_t n, int32_t v) { SetValItem(gEd.d, n, v); }
-// The toolkit's item record, reached only here: the enabling the item helpers do not offer.
-void Active(int16_t n, bool on) {
-  if (DialogItemRecord* it = GetDialogItemRecord(gEd.d, n)) it->enabled = on ? 1 : 0;
-}
+void Active(int16_t n, bool on) { ActiveItem(gEd.d, n, on ? 1 : 0); }
 
 LoiRecord LoiVide() {
   LoiRecord r{};
@@ -352,7 +350,7 @@ bool DialogueLoisPortee(DocumentPartition*, PorteeHandle staff) {
   SetDialogCancelItem(d, 2);
   gEd = Editeur{d, staff, DupliqueLoisPortee(staff), (*staff)->ruleCount, LoiVide(), LoiVide(),
                 static_cast<int16_t>((*staff)->ruleCount > 0 ? 0 : -1)};
-  std::snprintf(d->title, sizeof d->title, "%s", StyledTextPlainPart((*staff)->name));
+  SetWTitleText(&d->window, StyledTextPlainPart((*staff)->name));
   Recharge();
   int16_t hit = 0;
   while (hit != 1 && hit != 2) {

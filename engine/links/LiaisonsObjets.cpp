@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "engine/dialoghelpers/Messages.h"
 #include "engine/drawing/Potards.h"
 #include "engine/playback/EcouteNotes.h"
@@ -14,6 +15,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/SlotsObjets.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
@@ -52,28 +54,19 @@ void BornesPotard(int16_t id, int32_t* minimum, int32_t* maximum) {
   if (*minimum > *maximum) *minimum = *maximum;
 }
 
-// The toolkit's item record, reached only here: the placement, enabling and title that the
-// item helpers do not offer.
-void DeplaceItem(DialogPtr d, int16_t item, int32_t h, int32_t v) {
-  DialogItemRecord* it = GetDialogItemRecord(d, item);
-  if (it == nullptr) return;
-  int32_t w = it->rect.right - it->rect.left, ht = it->rect.bottom - it->rect.top;
-  it->rect.left = static_cast<int16_t>(h);
-  it->rect.top = static_cast<int16_t>(v);
-  it->rect.right = static_cast<int16_t>(h + w);
-  it->rect.bottom = static_cast<int16_t>(v + ht);
+void TitreDialogue(DialogPtr d, const char* titre) { SetWTitleText(&d->window, titre); }
+ControlHandle ControleItem(DialogPtr d, int16_t item) {
+  ControlHandle c = nullptr;
+  GetDialogItemAsControl(d, item, &c);
+  return c;
 }
-void ActiveItem(DialogPtr d, int16_t item, bool on) {
-  if (DialogItemRecord* it = GetDialogItemRecord(d, item)) it->enabled = on ? 1 : 0;
-}
-void TitreDialogue(DialogPtr d, const char* titre) { std::snprintf(d->title, sizeof d->title, "%s", titre); }
 int32_t Minimum(DialogPtr d, int16_t item) {
-  DialogItemRecord* it = GetDialogItemRecord(d, item);
-  return it ? it->minimum : 0;
+  ControlHandle c = ControleItem(d, item);
+  return c ? GetControl32BitMinimum(c) : 0;
 }
 int32_t Maximum(DialogPtr d, int16_t item) {
-  DialogItemRecord* it = GetDialogItemRecord(d, item);
-  return it ? it->maximum : 0;
+  ControlHandle c = ControleItem(d, item);
+  return c ? GetControl32BitMaximum(c) : 0;
 }
 
 struct Parametre {
@@ -177,10 +170,10 @@ bool DialogueParametres(PorteeHandle staff, const InstrumentRecord* instrument,
     largeur = static_cast<int16_t>((b[6] << 8) | b[7]) - static_cast<int16_t>((b[2] << 8) | b[3]);
   }
   int32_t hauteur = (rangs[kCase] + rangs[kMenu]) * 22 + rangs[kPotard] * h + 78;
-  DeplaceItem(d, 2, largeur / 2 - 110, hauteur - 28);
-  DeplaceItem(d, 1, largeur / 2 + 20, hauteur - 28);
-  DeplaceItem(d, 4, largeur / 2 - 45, hauteur - 56);
-  DeplaceItem(d, 3, 8, hauteur - 28);
+  DeplaceItem(d, 2, static_cast<int16_t>(largeur / 2 - 110), static_cast<int16_t>(hauteur - 28));
+  DeplaceItem(d, 1, static_cast<int16_t>(largeur / 2 + 20), static_cast<int16_t>(hauteur - 28));
+  DeplaceItem(d, 4, static_cast<int16_t>(largeur / 2 - 45), static_cast<int16_t>(hauteur - 56));
+  DeplaceItem(d, 3, 8, static_cast<int16_t>(hauteur - 28));
   for (int16_t k = 0; k < kParGroupe; ++k) {
     MontreItem(d, static_cast<int16_t>(kPremierPotard + k), k < rangs[kPotard]);
     MontreItem(d, static_cast<int16_t>(kPremiereCase + k), k < rangs[kCase]);
@@ -188,7 +181,7 @@ bool DialogueParametres(PorteeHandle staff, const InstrumentRecord* instrument,
   }
   int16_t rang = 0;
   for (int16_t i = 0; i < e.n; ++i)
-    if (e.p[i].genre != kPotard) DeplaceItem(d, e.p[i].item, 16, rangs[kPotard] * h + 16 + 24 * rang++);
+    if (e.p[i].genre != kPotard) DeplaceItem(d, e.p[i].item, 16, static_cast<int16_t>(rangs[kPotard] * h + 16 + 24 * rang++));
   bool peutEcouter = staff != nullptr || instrument != nullptr;
   MontreItem(d, 4, peutEcouter);
 
@@ -196,7 +189,7 @@ bool DialogueParametres(PorteeHandle staff, const InstrumentRecord* instrument,
   while (hit != 1 && hit != 2) {
     // Listening waits while a score plays.
     bool ecoute = peutEcouter && GetPartitionJouee() == nullptr;
-    ActiveItem(d, 4, ecoute);
+    ActiveItem(d, 4, ecoute ? 1 : 0);
     hit = IxelModalDialogStep(d);
     if (hit <= 0) hit = 2;
     if (hit >= kPremierMenu && hit < kPremierMenu + kParGroupe) {

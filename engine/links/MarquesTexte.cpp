@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/OSTTEXT.h"
 #include "engine/score/Document.h"
@@ -261,22 +262,19 @@ bool DialogueMarquesTexte(DocumentPartition* doc) {
   if (d == nullptr) return false;
   SetDialogCancelItem(d, 2);
   ReglagesMarquesTexte r = (*score)->textMarks;
-  auto item = [&](int16_t n) { return GetDialogItemRecord(d, n); };
-  if (item(3)) item(3)->value = r.automatique;
-  if (item(4)) item(4)->value = r.mode == 'N';
-  if (item(5)) item(5)->value = r.mode == 'A';
-  if (item(6)) item(6)->value = r.mode == '#';
-  if (item(7)) item(7)->value = r.encadre;
-  if (item(9)) item(9)->value = r.decalageH;
-  if (item(10)) item(10)->value = r.decalageV;
+  auto val = [&](int16_t n) { return GetValItem(d, n); };
+  SetValItem(d, 3, r.automatique);
+  SetRadioGroupe(d, 4, 6, r.mode == 'N' ? 4 : r.mode == 'A' ? 5 : r.mode == '#' ? 6 : 0);
+  SetValItem(d, 7, r.encadre);
+  SetValItem(d, 9, r.decalageH);
+  SetValItem(d, 10, r.decalageV);
   int16_t hit = 0;
   while (hit != 1 && hit != 2) {
     hit = IxelModalDialogStep(d);
     if (hit == 3 || hit == 7) {
-      if (item(hit)) item(hit)->value = !item(hit)->value;
+      InverseValItem(d, hit);
     } else if (hit >= 4 && hit <= 6) {
-      for (int16_t k = 4; k <= 6; ++k)
-        if (item(k)) item(k)->value = k == hit;
+      SetRadioGroupe(d, 4, 6, hit);
     } else if (hit == 8) {
       // The mark style edited on an empty text.
       OptionsTexteDialogue o{r.style, 0, 0, 0};
@@ -290,13 +288,13 @@ bool DialogueMarquesTexte(DocumentPartition* doc) {
   }
   bool ok = hit == 1;
   if (ok) {
-    r.automatique = item(3) && item(3)->value ? 1 : 0;
-    if (item(4) && item(4)->value) r.mode = 'N';
-    if (item(5) && item(5)->value) r.mode = 'A';
-    if (item(6) && item(6)->value) r.mode = '#';
-    r.encadre = item(7) && item(7)->value ? 1 : 0;
-    if (item(9)) r.decalageH = static_cast<int16_t>(std::clamp<int32_t>(item(9)->value, INT16_MIN, INT16_MAX));
-    if (item(10)) r.decalageV = static_cast<int16_t>(std::clamp<int32_t>(item(10)->value, INT16_MIN, INT16_MAX));
+    r.automatique = val(3) ? 1 : 0;
+    if (val(4)) r.mode = 'N';
+    if (val(5)) r.mode = 'A';
+    if (val(6)) r.mode = '#';
+    r.encadre = val(7) ? 1 : 0;
+    r.decalageH = static_cast<int16_t>(std::clamp<int32_t>(val(9), INT16_MIN, INT16_MAX));
+    r.decalageV = static_cast<int16_t>(std::clamp<int32_t>(val(10), INT16_MIN, INT16_MAX));
     (*score)->textMarks = r;
     if (r.automatique) SupprimeMarquesTexte(doc);
     CreeMarquesTexte(doc, r.mode, r.encadre != 0, &r.style);

@@ -371,8 +371,12 @@ bool GetStyledTextStyleAt(const char* text, int32_t position, TextStyleRecord* s
   return true;
 }
 
-void ScaleStyledTextSizes(Handle text, const TextStyleRecord* style, float factor) {
-  if (text == nullptr || factor == 1.0f) return;
+namespace {
+
+// Rewrites the styled text in the handle with each style entry changed; a plain text
+// takes `style` first (null: left as it is). The terminator is kept when asked.
+template <typename Change>
+void ChangeEntreesTexte(Handle text, const TextStyleRecord* style, bool terminator, Change change) {
   int32_t n = IxelGetHandleSize(text);
   std::vector<char> copie(static_cast<size_t>(n) + 1, 0);
   if (n > 0) std::memcpy(copie.data(), *text, static_cast<size_t>(n));
@@ -381,24 +385,39 @@ void ScaleStyledTextSizes(Handle text, const TextStyleRecord* style, float facto
   const char* tp = Plain(copie.data(), -1, &t);
   Styles s;
   if (!LitStyles(copie.data(), &s)) {
+    if (style == nullptr) return;
     s.entries.push_back(EntreeDeTextStyle(style));
     s.runs.push_back({0, 0});
   }
-  for (TEStyleEntry& e : s.entries) {
-    e.size *= factor;
-    e.lineHeight *= factor;
-    e.ascent *= factor;
-  }
+  for (TEStyleEntry& e : s.entries) change(e);
   Handle b = Bloc(s, t);
   if (b == nullptr) return;
   int32_t bl = IxelGetHandleSize(b);
   std::vector<char> plain(tp, tp + t);
-  IxelSetHandleSize(text, bl + t);
-  if (IxelGetHandleSize(text) == bl + t) {
+  const int32_t fin = terminator ? 1 : 0;
+  IxelSetHandleSize(text, bl + t + fin);
+  if (IxelGetHandleSize(text) == bl + t + fin) {
     std::memcpy(*text, *b, static_cast<size_t>(bl));
     if (t > 0) std::memcpy(*text + bl, plain.data(), static_cast<size_t>(t));
+    if (terminator) (*text)[bl + t] = 0;
   }
   IxelDisposeHandle(b);
+}
+
+}  // namespace
+
+void ScaleStyledTextSizes(Handle text, const TextStyleRecord* style, float factor) {
+  if (text == nullptr || factor == 1.0f) return;
+  ChangeEntreesTexte(text, style, false, [factor](TEStyleEntry& e) {
+    e.size *= factor;
+    e.lineHeight *= factor;
+    e.ascent *= factor;
+  });
+}
+
+void ColoreTexteStyle(Handle text, const RGBColor* color) {
+  if (text == nullptr || color == nullptr || IxelGetHandleSize(text) <= 0 || !IsStyledText(*text)) return;
+  ChangeEntreesTexte(text, nullptr, true, [color](TEStyleEntry& e) { e.color = *color; });
 }
 
 Handle StyledTextToMarkedText(const char* text, int32_t length) {

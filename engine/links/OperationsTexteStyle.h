@@ -34,6 +34,9 @@ char* AjouteTexteAvecStyle(const char* text, const TextStyleRecord* style, char*
 bool GetStyledTextStyleAt(const char* text, int32_t position, TextStyleRecord* style);
 // The styled text in the handle with every size multiplied; no terminator is kept.
 void ScaleStyledTextSizes(Handle text, const TextStyleRecord* style, float factor);
+// Every style run of the zero-terminated styled text in the handle takes the colour;
+// a plain text is left as it is.
+void ColoreTexteStyle(Handle text, const RGBColor* color);
 
 // Marked text: the plain text with the byte 3 after every style run.
 Handle StyledTextToMarkedText(const char* text, int32_t length);

@@ -18,6 +18,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineHooks.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -411,6 +412,7 @@ int16_t ChercheLoiNotePercussion(PartitionHandle score, PorteeHandle staff, int1
 int16_t PopupLoisSymbole(PorteeHandle staff, const EvenementRecord* symbol, int32_t time) {
   Point souris;
   GetMouse(&souris);
+  LocalToGlobal(&souris);  // popups open at screen positions
   Rect r{static_cast<int16_t>(souris.v + 4), static_cast<int16_t>(souris.h + 4),
          static_cast<int16_t>(souris.v + 64), static_cast<int16_t>(souris.h + 124)};
   MenuRef menu = NewPopupTemp(&r, 0);

@@ -384,3 +384,9 @@ void NettoieListePlages(Handle list) {
   }
   SupprimeVidesEtRafraichit(list);
 }
+
+void SupprimePlageIndex(Handle list, int32_t i) {
+  if (list == nullptr) return;
+  SupprimePlage(list, i);
+  RafraichitDerniereMesure(list);
+}

@@ -72,3 +72,5 @@ void InserePlagesDepuis(Handle source, Handle dest, int32_t a, int32_t b,
 // 0 when the user refused the confirmation (the list is then unchanged).
 int32_t ResoutChevauchementsPlage(DocumentPartition* doc, Handle list, int32_t n, bool confirm);
 void NettoieListePlages(Handle list);
+// Removes range i (a bad index is reported with "DeleteRange: bad index %d").
+void SupprimePlageIndex(Handle list, int32_t i);

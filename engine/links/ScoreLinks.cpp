@@ -101,9 +101,6 @@ PorteeHandle DupliquePorteeModele(PartitionHandle score, PorteeHandle staff, int
   return last;
 }
 
-void PreserveAncragesNuances(PartitionHandle, int16_t) {}
-void RestaureAncragesNuances(PartitionHandle, int16_t) {}
-
 namespace {
 constexpr int32_t kAucunDebutCollage = -9999;
 int32_t gDebutCollage = kAucunDebutCollage;

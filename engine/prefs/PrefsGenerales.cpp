@@ -1,6 +1,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 
 #include <cstdint>
+#include <string>
 
 namespace {
 uint8_t gMemoireVirtuelle = 0;
@@ -19,3 +20,36 @@ uint8_t gCharsetSauveTexte = 4;  // UTF-8
 }
 uint8_t GetCharsetSauveTexte() { return gCharsetSauveTexte; }
 void SetCharsetSauveTexte(uint8_t charset) { gCharsetSauveTexte = charset; }
+
+namespace {
+bool gFondJeuIcone = true;
+std::string gPathJeuIcones, gPathJeuIconesFond;
+}  // namespace
+
+bool UtiliseFondJeuIcone() { return gFondJeuIcone; }
+void SetUtiliseFondJeuIcone(bool on) { gFondJeuIcone = on; }
+const char* PathJeuIcones() { return gPathJeuIcones.c_str(); }
+const char* PathJeuIconesFond() { return gPathJeuIconesFond.c_str(); }
+void SetPathJeuIcones(const char* path) { gPathJeuIcones = path != nullptr ? path : ""; }
+void SetPathJeuIconesFond(const char* path) { gPathJeuIconesFond = path != nullptr ? path : ""; }
+
+namespace {
+int16_t gIdPictFondDocument = 0;
+RGBColor gCouleurPage = {65535, 65535, 65535};
+RGBColor gCouleurSurlignage = {65535, 65535, 39321};
+}  // namespace
+
+int16_t IdPictFondDocument() { return gIdPictFondDocument; }
+void SetIdPictFondDocument(int16_t id) { gIdPictFondDocument = id; }
+void GetCouleurPage(RGBColor* out) {
+  if (out != nullptr) *out = gCouleurPage;
+}
+void SetCouleurPage(const RGBColor* colour) {
+  if (colour != nullptr) gCouleurPage = *colour;
+}
+void GetCouleurSurlignage(RGBColor* out) {
+  if (out != nullptr) *out = gCouleurSurlignage;
+}
+void SetCouleurSurlignage(const RGBColor* colour) {
+  if (colour != nullptr) gCouleurSurlignage = *colour;
+}

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "toolkit/core/IxelTypes.h"
+
 // "memoireVirtuelle": sample data may be kept in memory (off by default).
 bool MemoireVirtuelle();
 // Sets it; returns the previous setting.
@@ -11,3 +13,22 @@ bool SetMemoireVirtuelle(bool on);
 // "SaveTexteCharSet": the encoding of exported text files (UTF-8 by default).
 uint8_t GetCharsetSauveTexte();
 void SetCharsetSauveTexte(uint8_t charset);
+
+// "UtiliseFondJeuIcone": buttons use the background pictures of the picture set (on).
+bool UtiliseFondJeuIcone();
+void SetUtiliseFondJeuIcone(bool on);
+// "PathJeuIcones", "PathJeuIconesFond": full paths of the chosen icon and background sets
+// ("" when none).
+const char* PathJeuIcones();
+const char* PathJeuIconesFond();
+void SetPathJeuIcones(const char* path);
+void SetPathJeuIconesFond(const char* path);
+
+// "idPictFondDocument": background pattern (below 2000) or picture id of documents; 0 none.
+int16_t IdPictFondDocument();
+void SetIdPictFondDocument(int16_t id);
+// The page colour (white) and the highlight colour `CouleurSurlignage` (light yellow).
+void GetCouleurPage(RGBColor* out);
+void SetCouleurPage(const RGBColor* colour);
+void GetCouleurSurlignage(RGBColor* out);
+void SetCouleurSurlignage(const RGBColor* colour);

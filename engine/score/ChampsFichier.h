@@ -105,6 +105,11 @@ struct ChampsFichierDocument {
   int16_t undoMode;            // 0 none, 1 embedded in the file, 2 side file
   uint8_t damaged;             // a record failed to read: the next save asks for a name
   uint8_t olderVersionAccepted;  // the user agreed to save in an older version
+  // Lock of a protected document: salt, iteration count and key derived from the password
+  // (iterations 0: an old file with only protectionCode).
+  uint8_t protectionSalt[16];
+  int32_t protectionIterations;
+  uint8_t protectionKey[32];
 };
 
 // The settings of a new score and of a new document.

@@ -46,9 +46,18 @@ struct DocumentPartition {
   uint16_t writerVersion;        // program version that last saved the file
   char title[1025];
   ChampsFichierDocument fichier;  // stored settings kept for the native file
+  // Graphic objects on the pages.
+  uint8_t hideGraphicFrames;     // the user hid the editing frames
+  uint8_t showGraphicFrames;     // editing frames are drawn at all (handles on)
+  uint8_t picturePlaceholders;   // bitmap pictures drawn as framed placeholders
+  Rect printablePage;            // the printable part of a page, in printer dots
+  int16_t printResolution;       // printer dots per inch, 0 for 72
+  uint8_t protectionUnlocked;     // the right password was given since the load (never stored)
+  struct EtapeAnnulation* undoSlots;  // the undo ring of the shell's history, null when none
+  int16_t undoSlotCount;
+  int16_t undoSlot;               // current slot of the ring
   // the pane's score area
   Rect rectVue;                  // view rectangle in window coordinates
-  uint8_t regleAffichee, grilleAccordsAffichee, matriceRythmesAffichee, matriceAccompAffichee;
   ControlHandle barreDefilementH, barreDefilementV;  // V may be null (embedded player)
   PortRecord* portDessin;        // own drawing port while video frames are rendered
   uint8_t peindreFondBureau;

@@ -906,7 +906,10 @@ void RecalculeHauteurSymbole(PorteeHandle staff, int32_t n) {
   GetArmurePortee(staff, static_cast<int16_t>(m), &cle);
   AlterationsCourantes alt;
   uint8_t kind = 2;
-  int32_t degre = GetAlterationsCourantes(staff, &copie, &alt, &kind, n, debut);
+  // The written step of the note as it stands, before its new accidental is applied.
+  EvenementRecord ecrite = copie;
+  ecrite.notation = 2;
+  int32_t degre = GetAlterationsCourantes(staff, &ecrite, &alt, &kind, n, debut);
   int32_t p = CalculeHauteurMidi(staff, degre, -1, copie.notation, &cle, &alt);
   // A step and accidental outside the note range leave the note as it was.
   if (p < 0 || p > 127) return;

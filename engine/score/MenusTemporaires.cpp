@@ -9,6 +9,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/strings/StringLists.h"
@@ -88,6 +89,7 @@ template <typename Remplit>
 int16_t PopupSouris(int16_t id, int16_t largeur, int16_t suivi, Remplit remplit) {
   Point souris;
   GetMouse(&souris);
+  LocalToGlobal(&souris);  // popups open at screen positions
   Rect ancre{static_cast<int16_t>(souris.v + 4), static_cast<int16_t>(souris.h + 4),
              static_cast<int16_t>(souris.v + 64), static_cast<int16_t>(souris.h + 4 + largeur)};
   MenuRef menu = NewPopupTemp(&ancre, id);
@@ -161,6 +163,7 @@ MenuRef NewPopupTemp(const Rect* anchor, int16_t id) {
 MenuRef NewPopupTempSouris() {
   Point souris;
   GetMouse(&souris);
+  LocalToGlobal(&souris);  // popups open at screen positions
   Rect r{souris.v, souris.h, souris.v, static_cast<int16_t>(souris.h + 40)};
   return NewPopupTemp(&r, 0);
 }
@@ -171,6 +174,7 @@ int16_t TrackPopupTemp(MenuRef menu, int16_t item) {
   GetScreenRect(&ecran);
   Point souris;
   GetMouse(&souris);
+  LocalToGlobal(&souris);  // popups open at screen positions
   int16_t haut = souris.v;
   int16_t pas = static_cast<int16_t>(gHauteurLigne + 2 > 1 ? gHauteurLigne + 2 : 1);
   CalcMenuSize(menu);
@@ -316,7 +320,7 @@ void DessineItemTheme(DialogPtr dialog, int16_t item, const char* text) {
   Rect r;
   GetItemRect(dialog, item, &r);
   if (Cache(&r)) return;
-  bool actif = IsItemActif(dialog, item) && EstApplicationActive() && dialog->active;
+  bool actif = IsItemActif(dialog, item) && EstApplicationActive() && dialog->window.hilited;
   DessineTexteItem(&r, text, actif ? 1 : 0, true);
 }
 

@@ -118,6 +118,9 @@ struct PartitionRecord {
   uint8_t displayFlags;              // what the view shows besides the music
   int32_t linkCounter;               // last tie, slur or beam link id given
   ChampsFichierPartition fichier;    // stored settings kept for the native file
+  uint16_t graphicAnchorNesting;     // nesting of the graphic-object anchor saves
+  uint8_t chordGridChanged;          // set by chord changes, cleared once the band is invalidated
+  int16_t chordGridRowHeight;        // pixels, at least 16
 };
 
 PartitionHandle NouvellePartition(DocumentPartition* doc);

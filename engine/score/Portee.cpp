@@ -275,30 +275,6 @@ void OublieComptes(PorteeRecord* c, Comptes* k) {
   c->objectSlotCount = 0;
 }
 
-Handle DupliqueObjetsGraphiquesPortee(PorteeHandle staff) {
-  Handle src = (*staff)->graphicObjects;
-  int16_t count = (*staff)->graphicObjectCount;
-  Handle copy = IxelHandToHand(src, FourCC("Dgr1"));
-  if (copy == nullptr) return nullptr;
-  int32_t n = IxelGetHandleSize(copy) / static_cast<int32_t>(sizeof(ObjetGraphique));
-  if (count > n) count = static_cast<int16_t>(n);
-  auto* objs = HandleData<ObjetGraphique>(copy);
-  for (int16_t i = 0; i < count; ++i) objs[i].donnees = nullptr;
-  for (int16_t i = 0; i < count; ++i) {
-    objs = HandleData<ObjetGraphique>(copy);
-    objs[i].dessinCache = nullptr;
-    Handle own = HandleData<ObjetGraphique>(src)[i].donnees;
-    if (own == nullptr) continue;
-    Handle dup = IxelHandToHand(own, FourCC("Dgr2"));
-    if (dup == nullptr) {
-      LibereObjetsGraphiquesListe(copy, i);
-      return nullptr;
-    }
-    HandleData<ObjetGraphique>(copy)[i].donnees = dup;
-  }
-  return copy;
-}
-
 Handle DupliquePartie(PorteeHandle staff) { return IxelHandToHand((*staff)->partRecord, FourCC("tptb")); }
 
 // The blocks a staff's copy takes in turn after its events: the block, the copy call and,
@@ -317,7 +293,7 @@ Handle DupliqueTableEvenements(PorteeHandle staff) {
 const CopieBloc kCopiesBlocs[] = {
     {&PorteeRecord::textBlocks, DupliqueBlocsTexte, &PorteeRecord::textBlockCount, &Comptes::textBlocks},
     {&PorteeRecord::chordDiagrams, DupliqueDiagrammes, &PorteeRecord::chordDiagramCount, &Comptes::diagrams},
-    {&PorteeRecord::graphicObjects, DupliqueObjetsGraphiquesPortee, &PorteeRecord::graphicObjectCount,
+    {&PorteeRecord::graphicObjects, DupliqueGraphiquesPortee, &PorteeRecord::graphicObjectCount,
      &Comptes::graphics},
     {&PorteeRecord::dynamics, DupliqueNuances, &PorteeRecord::dynamicsCount, &Comptes::dynamics},
     {&PorteeRecord::effects, DupliqueFX, &PorteeRecord::effectCount, &Comptes::effects},

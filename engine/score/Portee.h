@@ -50,6 +50,19 @@ struct ReglagesNumerotationMesures {
   int16_t yPosition;            // box below the staff frame top, document units
 };
 
+// Drawing settings of an audio-track staff.
+struct AffichagePisteAudio {
+  uint8_t frame;                // frame each measure band
+  int16_t fillColour;           // palette index, 0 none
+  int16_t frameColour;          // palette index, 0 for 254
+  uint8_t waveform;             // draw the samples
+  int16_t waveformColour;       // palette index, 0 the default
+  uint8_t timeLabel;            // elapsed time of each measure
+  StyleTexte timeLabelStyle;
+  uint8_t sungLineShown, chordLineShown;
+  int16_t sungLineHeight, chordLineHeight;  // points
+};
+
 struct PorteeRecord {
   int16_t signature;            // SignaturePortee
   int16_t index;                // position in the owning score's list
@@ -134,7 +147,7 @@ struct PorteeRecord {
   Handle partRecord;            // TablatureRecord, null when none
   int16_t textBlockCount;       // 68-byte entries owning a handle
   Handle textBlocks;
-  int16_t graphicObjectCount;   // 222-byte entries owning a handle
+  int16_t graphicObjectCount;   // ObjetGraphique entries owning a handle
   Handle graphicObjects;
   int16_t chordDiagramCount;    // 128-byte entries
   Handle chordDiagrams;
@@ -197,6 +210,11 @@ struct PorteeRecord {
   uint8_t selectedSymbols;      // some of its symbols carry the individual selection
   int16_t displayMode;          // 1 drawn greyed, never edited
   int32_t curveKey;             // non-zero: the staff holds a parameter curve
+  int32_t pedaleTick;           // next sustain-pedal change in ticks, -1 none
+  int16_t pedaleNiveau;         // its level, 0-100
+  int16_t pedaleEnvoye;         // last level sent
+  int32_t graphicLinkCounter;   // last graphic-object link id given
+  AffichagePisteAudio audioDisplay;  // how an audio-track staff (kind 10) draws its measures
   // scrolled view
   int16_t hauteurPortee;        // vertical extent of the staff in the scrolled view
   int32_t partageBande;         // non-zero: lends its band to the following shown staves

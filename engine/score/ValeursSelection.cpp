@@ -9,6 +9,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/drawing/DessinPartition.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/links/Liens.h"
 #include "engine/links/Voix.h"
 #include "engine/score/AccesEvenements.h"

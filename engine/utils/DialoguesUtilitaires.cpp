@@ -1,11 +1,21 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 
+#include <vector>
+
+#include "engine/score/ObjetsGraphiquesPage.h"
+#include "engine/score/Partition.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/controls/IxelControlDefs.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+
 namespace {
 bool (*gHook)(StyleTexte*) = nullptr;
 constexpr int32_t kMaxPositions = 32;
 Point gPositions[kMaxPositions];
 int32_t gNbPositions = 0;
 int32_t gPosition = 0;
+bool gScripted = false;
 }  // namespace
 
 bool ImportTextFileDialog(const char*, StyleTexte* style, int16_t, int16_t, int16_t, int16_t,
@@ -17,17 +27,30 @@ bool ImportTextFileDialog(const char*, StyleTexte* style, int16_t, int16_t, int1
 void SetImportTextFileDialogHook(bool (*hook)(StyleTexte* style)) { gHook = hook; }
 
 bool StillDownWait(Point* mouse) {
+  if (!gScripted) {
+    // No positions set: the real mouse, in the current port.
+    if (!MouseButtonStillDown()) return false;
+    Delay(1, nullptr);
+    if (mouse) GetControlMouse(mouse);
+    return true;
+  }
   if (gPosition >= gNbPositions) return false;
   if (mouse) *mouse = gPositions[gPosition];
   gPosition++;
   return true;
 }
 
-void TrackUntilRelease() { gPosition = gNbPositions; }
+void TrackUntilRelease() {
+  if (!gScripted) {
+    while (MouseButtonStillDown()) Delay(1, nullptr);
+  }
+  gPosition = gNbPositions;
+}
 
 void SetSuiviSouris(const Point* positions, int32_t count) {
   gNbPositions = 0;
   gPosition = 0;
+  gScripted = positions != nullptr || count > 0;
   for (int32_t i = 0; i < count && i < kMaxPositions && positions; i++) gPositions[gNbPositions++] = positions[i];
 }
 
@@ -45,4 +68,84 @@ char* EditeTexteDialogue(const char*, PartitionHandle, const char* text,
 
 void SetEditeTexteDialogueHook(char* (*hook)(const char*, OptionsTexteDialogue*)) {
   gEditeTexte = hook;
+}
+
+namespace {
+int16_t (*gEditeTexteStyle)(const DialogueTexteStyle*, TEHandle, int16_t*) = nullptr;
+}  // namespace
+
+int16_t DialogueEditionTexte(const DialogueTexteStyle* params, TEHandle te, int16_t* alignment) {
+  if (params == nullptr || te == nullptr || gEditeTexteStyle == nullptr) return 2;
+  return gEditeTexteStyle(params, te, alignment);
+}
+
+void SetDialogueEditionTexteHook(int16_t (*hook)(const DialogueTexteStyle*, TEHandle, int16_t*)) {
+  gEditeTexteStyle = hook;
+}
+
+namespace {
+std::vector<int16_t> gReponsesClic;
+}  // namespace
+
+int16_t AskYesNoPopup(int16_t) {
+  if (gReponsesClic.empty()) return 0;
+  int16_t k = gReponsesClic.front();
+  gReponsesClic.erase(gReponsesClic.begin());
+  return k;
+}
+
+int16_t PopupChaines(int16_t, Point, const uint8_t*, int16_t) {
+  if (gReponsesClic.empty()) return -1;
+  int16_t k = gReponsesClic.front();
+  gReponsesClic.erase(gReponsesClic.begin());
+  return k;
+}
+
+void SetReponsesPopup(const int16_t* kinds, int32_t count) {
+  gReponsesClic.assign(kinds, kinds + (kinds != nullptr && count > 0 ? count : 0));
+}
+
+namespace {
+bool (*gObjetDialogue)(DocumentPartition*, int32_t) = nullptr;
+}  // namespace
+
+bool ScoreSettingsDialog(DocumentPartition* doc, int32_t n, bool) {
+  return gObjetDialogue != nullptr && gObjetDialogue(doc, n);
+}
+
+bool EditeObjetGraphique(PartitionHandle score, int32_t n, int16_t) {
+  return gObjetDialogue != nullptr && score != nullptr && gObjetDialogue((*score)->document, n);
+}
+
+void SetObjetGraphiqueDialogueHook(bool (*hook)(DocumentPartition*, int32_t)) { gObjetDialogue = hook; }
+
+namespace {
+int16_t gExtraClicks = 0;
+}  // namespace
+
+int16_t GetExtraClicks() { return gExtraClicks; }
+void SetExtraClicks(int16_t extra) { gExtraClicks = extra; }
+
+namespace {
+bool (*gValeur)(int16_t, int16_t*) = nullptr;
+}  // namespace
+
+bool AskShortValue(int16_t prompt, int16_t* value) { return value != nullptr && gValeur != nullptr && gValeur(prompt, value); }
+void SetAskShortValueHook(bool (*hook)(int16_t, int16_t*)) { gValeur = hook; }
+
+int32_t EtatLienObjetGraphique(PartitionHandle score, int32_t n) {
+  ObjetGraphiquePage* o = GetObjetGraphique(score, n);
+  if (o == nullptr) return 0;
+  int32_t etat = 0;
+  if ((o->kind == ObjetImage || o->kind == ObjetExtrait) && o->filePath[0] != 0) {
+    o->filePath[kTailleCheminObjet - 1] = 0;
+    if (!FileExists(o->filePath)) {
+      etat = 3;
+    } else {
+      const int64_t date = GetFileModDate(o->filePath);
+      etat = o->linkedFileDate != 0 && date > static_cast<int64_t>(o->linkedFileDate) ? 2 : 1;
+    }
+  }
+  o->linkState = etat;
+  return etat;
 }

@@ -15,6 +15,7 @@ bool ImportTextFileDialog(const char* text, StyleTexte* style, int16_t a, int16_
 void SetImportTextFileDialogHook(bool (*hook)(StyleTexte* style));
 
 // Mouse tracking while the button is held: the mouse position, false once released.
+// Without set positions (SetSuiviSouris with none) the real mouse is read.
 bool StillDownWait(Point* mouse);
 void TrackUntilRelease();
 // Until the mouse is read: the positions the tracking reports, then the release.
@@ -36,3 +37,53 @@ char* EditeTexteDialogue(const char* title, PartitionHandle score, const char* t
                          OptionsTexteDialogue* options);
 // Until the dialog is shown: a routine standing for the user's edit, or none (cancelled).
 void SetEditeTexteDialogueHook(char* (*hook)(const char* text, OptionsTexteDialogue* options));
+
+// The text-editing dialog on a styled edit record (values 107 and 1125 of the callers,
+// the most bytes, a length check, the two-state option): 1 when confirmed. alignment is
+// edited in place.
+struct TERec;
+typedef TERec** TEHandle;
+typedef bool (*ControleLongueurTexte)(TEHandle te, int32_t used, int32_t limit);
+struct DialogueTexteStyle {
+  const char* titre;
+  int16_t valeur1, valeur2;
+  int32_t longueurMax;              // 0: no limit
+  ControleLongueurTexte controle;  // null: none
+  uint8_t option;
+};
+int16_t DialogueEditionTexte(const DialogueTexteStyle* params, TEHandle te, int16_t* alignment);
+// Until the dialog is shown: a routine standing for the user's edit of the record, or
+// none (cancelled, result 2).
+void SetDialogueEditionTexteHook(int16_t (*hook)(const DialogueTexteStyle* params, TEHandle te,
+                                                    int16_t* alignment));
+
+// The kind of a click on a text: 0 single, 1 double, in contextual mode the item chosen in
+// popup menu n, -1 none.
+int16_t AskYesNoPopup(int16_t menu);
+// The item chosen in a popup of the string list's texts (checked: a byte per item, or
+// null), -1 when none.
+int16_t PopupChaines(int16_t list, Point where, const uint8_t* checked, int16_t count);
+// Until clicks and popups are read from the event queue: what the next calls of both
+// answer (0 and -1 after them).
+void SetReponsesPopup(const int16_t* kinds, int32_t count);
+
+// The graphic-object dialog on object n of the current score (insertion: a new object);
+// false when cancelled. The editing dialog of a text or picture object.
+bool ScoreSettingsDialog(DocumentPartition* doc, int32_t n, bool insertion);
+bool EditeObjetGraphique(PartitionHandle score, int32_t n, int16_t flag);
+// Until the dialogs are shown: a routine standing for the user's edit of both (none: cancelled).
+void SetObjetGraphiqueDialogueHook(bool (*hook)(DocumentPartition* doc, int32_t n));
+
+// 0 for a single click, 1 for a double click.
+int16_t GetExtraClicks();
+// Until clicks are read from the event queue: the answer of GetExtraClicks.
+void SetExtraClicks(int16_t extra);
+
+// The one-number dialog with prompt string n of list 1000 on the value; true when confirmed.
+bool AskShortValue(int16_t prompt, int16_t* value);
+// Until the dialog is shown: a routine standing for the user (none: cancelled).
+void SetAskShortValueHook(bool (*hook)(int16_t prompt, int16_t* value));
+
+// The link state of graphic object n, stored in it: 0 no linked file (kinds other than 1
+// and 2, or no path), 1 unchanged, 2 newer than the stored date, 3 not found.
+int32_t EtatLienObjetGraphique(PartitionHandle score, int32_t n);

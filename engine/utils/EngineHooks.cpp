@@ -37,10 +37,16 @@ int16_t SansAlerte(int16_t, const char*) { return 0; }
 void SansActivation(DocumentPartition*, PorteeHandle) {}
 void SansMessage(int16_t) {}
 
+void SansRetour(DocumentPartition*, int16_t) {}
+void SansPalettes() {}
+void SansDetail(DocumentPartition*, const char*) {}
+void SansScript() {}
+
 EngineHooks gHooks = {BigBadErrorDefaut,    SansRendu,       SousRecordDefaut, SansVoixEcrite,
                       SansVoixLue,          SansPisteEcrite, SansPisteLue,     SansVoixParlee,
                       SansAnnulationPortee, SansAnnulation,  SansBlocage,      SansBlocage,
-                      SansAlerte,           SansActivation,  SansMessage};
+                      SansAlerte,           SansActivation,  SansMessage,      SansRetour,
+                      SansPalettes,         SansDetail,      SansScript};
 
 }  // namespace
 
@@ -61,6 +67,10 @@ void InstallEngineHooks(const EngineHooks& hooks) {
   gHooks.alerteRessource = hooks.alerteRessource ? hooks.alerteRessource : SansAlerte;
   gHooks.activeDocument = hooks.activeDocument ? hooks.activeDocument : SansActivation;
   gHooks.messageStr = hooks.messageStr ? hooks.messageStr : SansMessage;
+  gHooks.undoLastStep = hooks.undoLastStep ? hooks.undoLastStep : SansRetour;
+  gHooks.metAJourPalettes = hooks.metAJourPalettes ? hooks.metAJourPalettes : SansPalettes;
+  gHooks.setDetailEtape = hooks.setDetailEtape ? hooks.setDetailEtape : SansDetail;
+  gHooks.killScriptOnScoreChange = hooks.killScriptOnScoreChange ? hooks.killScriptOnScoreChange : SansScript;
 }
 
 void EngineBigBadError(const char* source, int32_t number) { gHooks.bigBadError(source, number); }
@@ -88,3 +98,7 @@ void EngineFinBlocageMaj(PartitionHandle score) { gHooks.finBlocageMaj(score); }
 int16_t EngineAlerteRessource(int16_t alertId, const char* text) { return gHooks.alerteRessource(alertId, text); }
 void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff) { gHooks.activeDocument(doc, staff); }
 void EngineMessageStr(int16_t n) { gHooks.messageStr(n); }
+void EngineUndoLastStep(DocumentPartition* doc, int16_t flag) { gHooks.undoLastStep(doc, flag); }
+void EngineMetAJourPalettes() { gHooks.metAJourPalettes(); }
+void EngineSetDetailEtape(DocumentPartition* doc, const char* detail) { gHooks.setDetailEtape(doc, detail); }
+void KillScriptOnScoreChange() { gHooks.killScriptOnScoreChange(); }

@@ -42,6 +42,14 @@ struct EngineHooks {
   void (*activeDocument)(DocumentPartition* doc, PorteeHandle staff);
   // Alert with message string n. Default: nothing.
   void (*messageStr)(int16_t n);
+  // Takes the last undo step of the document back. Default: nothing.
+  void (*undoLastStep)(DocumentPartition* doc, int16_t flag);
+  // Brings the palettes up to date with the current document. Default: nothing.
+  void (*metAJourPalettes)();
+  // The detail text (64 characters at most) of the document's latest undo step. Default: nothing.
+  void (*setDetailEtape)(DocumentPartition* doc, const char* detail);
+  // Stops the running script before the score is changed by hand. Default: nothing.
+  void (*killScriptOnScoreChange)();
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -63,3 +71,7 @@ void EngineFinBlocageMaj(PartitionHandle score);
 int16_t EngineAlerteRessource(int16_t alertId, const char* text);
 void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff);
 void EngineMessageStr(int16_t n);
+void EngineUndoLastStep(DocumentPartition* doc, int16_t flag);
+void EngineMetAJourPalettes();
+void EngineSetDetailEtape(DocumentPartition* doc, const char* detail);
+void KillScriptOnScoreChange();

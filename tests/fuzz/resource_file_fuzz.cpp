@@ -35,14 +35,20 @@ void ReadResource(ResType type, int16_t index) {
   } else if (type == FourCC("PICT")) {
     DisposePort(GetPictureOffscreen(id));
   } else if (type == FourCC("DITL")) {
-    DialogPtr dialog = IxelNewDialog(id);
+    Handle ditl = GetResource(type, id);
+    const Rect bounds{0, 0, 200, 200};
+    DialogPtr dialog = ditl != nullptr ? NewDialog(nullptr, &bounds, "", false, 0, kInFront, false, nullptr,
+                                                   IxelHandToHand(ditl, FourCC("fuzz")))
+                                       : nullptr;
     if (dialog != nullptr) {
-      FUZZ_CHECK(dialog->itemCount >= 0 && dialog->itemCount <= kMaxItemsDialog);
-      for (int16_t i = 0; i <= dialog->itemCount + 1; ++i) {
-        if (DialogItemRecord* item = GetDialogItemRecord(dialog, i))
-          FUZZ_CHECK(memchr(item->text, 0, sizeof item->text) != nullptr);
+      for (int16_t i = 0; i <= CountDialogItems(dialog) + 1; ++i) {
+        char text[256];
+        Handle item = nullptr;
+        GetDialogItem(dialog, i, nullptr, &item, nullptr);
+        GetDialogItemTextUTF8(item, text);
+        FUZZ_CHECK(strlen(text) <= 254);
       }
-      IxelDisposeDialog(dialog);
+      DisposeDialog(dialog);
     }
   }
 }

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "support/FilesAndPrograms.h"
-
 #include "support/TempFolder.h"
+#include "support/TestFonts.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/text/IxelFontNames.h"
 #include "toolkit/core/IxelIdentity.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/x11/IxelEventPump.h"
@@ -37,16 +39,28 @@ inline void OpenTestDisplayWindow(const char* title) {
   X11PumpEvents();
 }
 
-// A second connection to the server, as another client sees the display window.
+// The display window with the test fonts and the font table, for display tests that draw text.
+inline void OpenTestDisplayWindowWithFonts(const char* title) {
+  static TempFolder fonts;
+  UseTestFonts(fonts.path);
+  OpenTestDisplayWindow(title);
+  IxelInitGraphics(nullptr, 0);
+  InitFontNumberPreferences();
+  InitFontTable();
+}
+
+// A connection of the test's own to the display, as another X client sees the window.
 inline Display* OutsideDisplay() {
   static Display* d = XOpenDisplay(nullptr);
   return d;
 }
 
-// Runs xdotool with the arguments (10 seconds at most); true when it succeeded.
+// xdotool with the arguments, stopped after ten seconds; true when it succeeded.
 inline bool Xdotool(std::vector<std::string> args) {
   args.insert(args.begin(), {"timeout", "10", "xdotool"});
   return RunProgram(args) == 0;
 }
+
+inline bool HasXdotool() { return RunProgram({"sh", "-c", "command -v xdotool >/dev/null"}) == 0; }
 
 }  // namespace testsupport

@@ -14,6 +14,9 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/encodings/IxelEncodingCodes.h"
+#include "toolkit/text/IxelTextMeasure.h"
+#include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -24,6 +27,7 @@
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/themes/IxelThemeButtons.h"
+#include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelThemeState.h"
 #include "toolkit/windows/IxelDrag.h"
 
@@ -64,6 +68,31 @@ bool ControlItem(ControlHandle c, OSType tag, int32_t part, T* out) {
 
 bool IsPushButton(int16_t procId) { return procId == kPushButtonProc || procId == kThemePushButtonProc; }
 
+// A button's title on one line in the content rect, in the control's font and the colour
+// the theme chose for the state.
+void ButtonTitle(const Rect* content, int32_t, const ThemeButtonRecord*, void* user, int16_t, Boolean) {
+  auto c = static_cast<ControlHandle>(user);
+  if (c == nullptr || content == nullptr || Rec(c)->title == nullptr || Rec(c)->title[0] == 0) return;
+  RGBColor colour;
+  GetForeColor(&colour);
+  ApplyControlFont(c);
+  RGBForeColor(&colour);
+  std::vector<char> utf8(strlen(Rec(c)->title) * 3 + 1);
+  GetControlTitleUTF8(c, utf8.data());
+  const std::string shown = SubstituteParamTexts(utf8.data());
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  Rect box = *content;
+  const int32_t line = fi.ascent + fi.descent;
+  const int32_t spare = (box.bottom - box.top) - line;
+  if (spare > 0) {
+    box.top = static_cast<int16_t>(box.top + spare / 2);
+    box.bottom = static_cast<int16_t>(box.top + line + 1);
+  }
+  const int16_t just = IsPushButton(Rec(c)->procId) ? 1 : 0;
+  TETextBoxEx(shown.data(), static_cast<int32_t>(shown.size()), nullptr, &box, 0, 0, just, kCharsetUTF8);
+}
+
 int32_t ButtonDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
   ControlRecord* r = Rec(c);
   switch (message) {
@@ -73,8 +102,11 @@ int32_t ButtonDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
       ApplyControlFont(c);
       ThemeButtonDrawInfo info;
       const int16_t kind = GetControlThemeButtonKind(&info, c);
-      ThemeButtonState state{info.value, info.adornment, static_cast<int16_t>(info.state == 2 ? 192 : 128)};
-      DrawThemeButton(&r->bounds, kind, &state, nullptr, nullptr);
+      // The full record keeps the pressed state apart from the mouse-over highlight.
+      ThemeButtonRecord rec{info.state, info.value, info.adornment};
+      if (info.state == 1 && IsRedessinSurvolControle())
+        rec.adornment = static_cast<int16_t>(rec.adornment | kThemeAdornHover);
+      DrawThemeButton(&r->bounds, static_cast<int32_t>(kind), &rec, nullptr, nullptr, ButtonTitle, c);
       return 0;
     }
     case kTestCntl: {
@@ -131,7 +163,7 @@ void Position(ControlHandle c, intptr_t offset) {
 
 int32_t OutlineDrag(ControlHandle c) {
   Point mouse;
-  GetMouse(&mouse);
+  GetControlMouse(&mouse);
   ControlThumbDrag drag{mouse.v, mouse.h, {}, {}, 0};
   ThumbConstraints(c, &drag);
   ThemeTrackDrawInfo info;
@@ -162,14 +194,14 @@ int32_t LiveDrag(ControlHandle c) {
   const int32_t length = horizontal ? (track.right - track.left) - (thumb.right - thumb.left)
                                     : (track.bottom - track.top) - (thumb.bottom - thumb.top);
   Point p0;
-  GetMouse(&p0);
+  GetControlMouse(&p0);
   const int32_t v0 = r->value;
   Point last = p0;
   const ControlActionProc action = r->actionProc == AutoTrackAction() ? nullptr : r->actionProc;
   while (MouseButtonStillDown()) {
     if (action != nullptr) action(c, kControlLiveThumbPart);
     Point now;
-    GetMouse(&now);
+    GetControlMouse(&now);
     const bool moved = horizontal ? now.h != last.h : now.v != last.v;
     if (moved && length > 0) {
       int32_t delta = horizontal ? (Rec(c)->variant == 4 ? p0.h - now.h : now.h - p0.h) : now.v - p0.v;
@@ -246,7 +278,7 @@ int32_t TrackDef(ControlHandle c, int16_t message, intptr_t param, bool slider) 
       return 0;
     case kDragCntl: {
       Point mouse;
-      GetMouse(&mouse);
+      GetControlMouse(&mouse);
       if (r->defProc == nullptr || r->defProc(0, c, kTestCntl, PackPoint(mouse)) != kControlIndicatorPart)
         return 0;
       if (!slider && r->procId == kThemeLiveScrollBarProc) return LiveDrag(c);
@@ -407,8 +439,17 @@ int32_t EditTextDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
       ApplyControlTextColor(c);
       DrawThemeEditTextFrame(&r->bounds, 1);
       EraseRect(&r->bounds);
-      Handle text = nullptr;
-      if (!ControlItem(c, FourCC("than"), 0, &text) || text == nullptr) return 0;
+      // The focused field of a dialog is drawn by the dialog's edit record.
+      if (DialogPtr d = GetDialogFromWindow(r->ownerWindow);
+          d != nullptr && d->editRecord != nullptr && (*d->editRecord)->hText != nullptr) {
+        Handle live = nullptr;
+        if (ControlItem(c, FourCC("than"), 0, &live) && live == (*d->editRecord)->hText) {
+          TEUpdate(&r->bounds, d->editRecord);
+          return 0;
+        }
+      }
+      Handle text = GetEditTextHandle(c);
+      if (text == nullptr) return 0;
       std::string shown(*text, static_cast<size_t>(IxelGetHandleSize(text)));
       if (r->procId == kEditTextPasswordProc) {
         // A password field shows one bullet a character, never its text.
@@ -418,7 +459,12 @@ int32_t EditTextDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
         for (size_t i = 0; i < characters; i++) shown += "\xE2\x80\xA2";
       }
       ForeColor(33);
-      DrawThemeTextBoxUTF8(shown.c_str(), 0, 1, true, &r->bounds, 0);
+      if (DialogPtr d = GetDialogFromWindow(r->ownerWindow)) {
+        TextFont(d->textFont);
+        TextSize(d->textSize);
+        TextFace(d->textFace);
+      }
+      TETextBoxUTF8(shown.data(), static_cast<int32_t>(shown.size()), &r->bounds, 0);
       return 0;
     }
     case kTestCntl:

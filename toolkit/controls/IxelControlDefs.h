@@ -37,6 +37,8 @@ std::string SubstituteParamTexts(const char* utf8);
 
 // Pumps the platform's events and tells whether a mouse button is still down.
 bool MouseButtonStillDown();
+// The mouse in the current port's local coordinates.
+void GetControlMouse(Point* where);
 
 // Control size ('size' data): 0 normal, 1 small, 3 mini.
 int16_t GetControlSizeData(ControlHandle control);

@@ -293,6 +293,7 @@ ControlHandle GetNewControl(int16_t cntlId, WindowPtr window) {
 void DisposeControl(ControlHandle control) {
   if (control == nullptr) return;
   WindowPtr window = Rec(control)->ownerWindow;
+  ForgetDialogItemControl(window, control);
   if (window != nullptr) {
     for (bool again = true; again;) {
       again = false;
@@ -665,6 +666,24 @@ void SetControlReferenceValue(ControlHandle control, int64_t value) {
 
 int64_t GetControlReferenceValue(ControlHandle control) { return control != nullptr ? Rec(control)->reference : 0; }
 
+void SetControlResourceRef(ControlHandle control, ResType type, int16_t id) {
+  if (control == nullptr) return;
+  uint8_t ref[6];
+  std::memcpy(ref, &type, 4);
+  std::memcpy(ref + 4, &id, 2);
+  AddCollectionItem(Rec(control)->properties, FourCC("rsrf"), 0, sizeof ref, ref);
+}
+
+bool GetControlResourceRef(ControlHandle control, ResType* type, int16_t* id) {
+  if (control == nullptr) return false;
+  uint8_t ref[6];
+  int32_t size = sizeof ref;
+  if (GetCollectionItem(Rec(control)->properties, FourCC("rsrf"), 0, &size, ref) != noErr || size != 6) return false;
+  if (type) std::memcpy(type, ref, 4);
+  if (id) std::memcpy(id, ref + 4, 2);
+  return true;
+}
+
 void SetControlActionProc(ControlHandle control, ControlActionProc proc) {
   if (control != nullptr) Rec(control)->actionProc = proc;
 }
@@ -803,6 +822,13 @@ void SetControlSearchEmbeddedFirst(uint8_t mode) { gSearchMode = mode; }
 
 void SetControlTrackStep(int16_t steps) { gTrackStep = steps; }
 
+void GetControlMouse(Point* where) {
+  if (where == nullptr) return;
+  // The platform position is global: tracking tests and sets values in the port's terms.
+  GetMousePosition(where);
+  GlobalToLocal(where);
+}
+
 bool MouseButtonStillDown() {
   PumpPlatformEvents();
   return QueryMouseButtons() != 0;
@@ -838,7 +864,7 @@ int16_t IxelTrackControl(ControlHandle control, Point point, ControlActionProc a
       while (MouseButtonStillDown()) {
         Delay(1, nullptr);
         Point now;
-        GetMouse(&now);
+        GetControlMouse(&now);
         if (now.h != last.h || now.v != last.v) result = track(control, now, action);
         last = now;
       }
@@ -875,7 +901,7 @@ int16_t IxelTrackControl(ControlHandle control, Point point, ControlActionProc a
       }
       if (!MouseButtonStillDown()) break;
       Delay(1, nullptr);
-      GetMouse(&mouse);
+      GetControlMouse(&mouse);
     }
   }
   if (Rec(control)->hilite != 0) HiliteControl(control, 0);

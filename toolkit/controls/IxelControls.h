@@ -214,6 +214,10 @@ void SetControlVariant(ControlHandle control, int16_t variant);
 void SetControlDataHandle(ControlHandle control, Handle handle);
 Handle GetControlDataHandle(ControlHandle control);
 
+// The resource a control was made from (type, id), kept as its 'rsrf' property.
+void SetControlResourceRef(ControlHandle control, ResType type, int16_t id);
+// False when the control has none.
+bool GetControlResourceRef(ControlHandle control, ResType* type, int16_t* id);
 void SetControlReferenceValue(ControlHandle control, int64_t value);
 int64_t GetControlReferenceValue(ControlHandle control);
 void SetControlActionProc(ControlHandle control, ControlActionProc proc);

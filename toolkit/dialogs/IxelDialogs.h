@@ -1,61 +1,230 @@
-// Dialog records: items with rectangles, values and texts.
+// Dialog Manager: dialogs built from 'DLOG', 'DITL' and 'ALRT' resources, their item lists of
+// controls, item texts, the keyboard focus, dialog events, modal dialogs and alerts.
 #pragma once
 
 #include <cstdint>
+
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/text/IxelTextEdit.h"
+#include "toolkit/windows/IxelWindows.h"
 
-constexpr int16_t kMaxItemsDialog = 40;
-constexpr int16_t kItemCache = 16384;  // added to the left edge of a hidden item
+constexpr int16_t kItemCache = 16384;  // added to the left and right of a hidden item
 
-struct DialogRecord;
-typedef DialogRecord* DialogPtr;
-typedef void (*DialogItemProc)(DialogPtr dialog, int16_t item);
-
-struct DialogItemRecord {
-  Rect rect;
-  uint8_t type;         // resource item type (4 button, 5 check box, 6 radio, 0 user ...)
-  uint8_t enabled;
-  int32_t value;        // control value (check, radio, knob, popup choice)
-  int32_t minimum, maximum;
-  char text[256];
-  DialogItemProc draw;    // user-item drawing
-  DialogItemProc click;   // user item that reacts to clicks
-  DialogItemProc action;  // control tracking action
+// DITL kind byte.
+enum : uint8_t {
+  kUserDialogItem = 0,
+  kButtonDialogItem = 4,
+  kCheckBoxDialogItem = 5,
+  kRadioButtonDialogItem = 6,
+  kResourceControlDialogItem = 7,
+  kStaticTextDialogItem = 8,
+  kEditTextDialogItem = 16,
+  kIconDialogItem = 32,
+  kPictureDialogItem = 64,
+  kDisabledDialogItem = 128,
 };
 
+// One entry of a dialog's item list.
+struct DialogItemEntry {
+  ControlHandle control;  // null after the control was disposed
+  Rect rect;              // mirrored in right-to-left layout; left and right + 16384 while hidden
+  uint8_t kind;           // DITL kind byte, bit 7 disabled
+  uint8_t spare;
+};
+
+// A dialog is a window of kind 2 whose record continues with its items and focus.
 struct DialogRecord {
-  int16_t id;
-  int16_t itemCount;
+  IxelWindowRecord window;
+  Handle itemList;  // DialogItemEntry array ('Aca1'), null without items
+  int16_t textFont;
+  int16_t textSize;
+  int16_t textFace;
+  TEHandle editRecord;  // shared by every edit text
+  int16_t tabToButtons;
+  int16_t focusItem;
+  uint8_t nullEventsToFilter;
+  uint8_t flagByte;  // stored for callers, read by nothing here
+  int16_t defaultItem;
   int16_t cancelItem;
-  uint8_t active;       // window in front and application active
-  char title[256];
-  DialogItemRecord items[kMaxItemsDialog + 1];  // items[1..itemCount]
-  void* refCon;
-  // The menu bar's enable flags while the dialog is modal (DisableMenuBarForModal).
-  Handle savedMenuList;
+  int32_t defaultStamp;
+  Handle savedMenuList;  // saved by DisableMenuBarForModal
   int16_t savedMenuCount;
-  Ptr savedMenuFlags;
+  Ptr savedMenuFlags;  // 'amm3'
+};
+typedef DialogRecord* DialogPtr;
+
+typedef Boolean (*ModalFilterProc)(DialogPtr dialog, EventRecord* event, int16_t* item);
+typedef void (*DialogOutsideClickProc)();
+
+// A dialog with callbacks.
+typedef void (*DialogInitProc)(DialogPtr dialog);
+typedef void (*DialogItemHitProc)(DialogPtr dialog, int16_t item);
+typedef Boolean (*DialogUpdateProc)(DialogPtr dialog);
+typedef Boolean (*DialogCloseProc)(DialogPtr dialog);
+typedef Boolean (*DialogEventFilterProc)(DialogPtr dialog, EventRecord* event);
+typedef void (*DialogActivateProc)(DialogPtr dialog, Boolean active);
+constexpr int32_t kDialogueAccMarker = 3228950;
+struct DialogueAcc {
+  DialogRecord dialog;
+  int32_t marker;
+  int16_t resourceId;
+  DialogInitProc initProc;
+  DialogItemHitProc itemHitProc;
+  DialogUpdateProc updateProc;
+  DialogCloseProc closeProc;
+  DialogEventFilterProc eventFilterProc;
+  int64_t userData1;
+  int64_t userData2;
+  DialogActivateProc activateProc;
 };
 
-// A new dialog: the items of 'DITL' id when the resource is found, else
-// kMaxItemsDialog empty, enabled items.
-DialogPtr IxelNewDialog(int16_t id);
-void IxelDisposeDialog(DialogPtr dialog);
-// Item n (from 1), or null.
-DialogItemRecord* GetDialogItemRecord(DialogPtr dialog, int16_t n);
-void SetDialogCancelItem(DialogPtr dialog, int16_t item);
+// Creation and disposal. items is a 'DITL' handle the dialog consumes.
+DialogPtr NewDialog(void* storage, const Rect* bounds, const char* title, Boolean visible, int16_t procID,
+                    WindowPtr behind, Boolean goAwayFlag, void* refCon, Handle items);
+DialogPtr NewColorDialog(void* storage, const Rect* bounds, const char* title, Boolean visible,
+                         int16_t procID, WindowPtr behind, Boolean goAwayFlag, void* refCon, Handle items);
+// Null when the 'DLOG' is missing or damaged, or its 'DITL' is missing.
+DialogPtr GetNewDialog(int16_t dlogId, void* storage, WindowPtr behind);
+// Keeps the record's storage; DisposeDialog frees it too.
+void CloseDialog(DialogPtr dialog);
+void DisposeDialog(DialogPtr dialog);
+void InitDialogs();
+void SetDialogOutsideClickProc(DialogOutsideClickProc proc);
+DialogOutsideClickProc GetDialogOutsideClickProc();
+void DefaultOutsideClickSound();
+void SetDialogFont(DialogPtr dialog, int16_t font, int16_t size, int16_t face);
+void SetDialogTabToButtons(DialogPtr dialog, int16_t flag);
 
-// The modal step: until dialogs are shown, a script (set by tests or callers
-// that drive a dialog) answers the item hit; without one the cancel item.
-typedef int16_t (*DialogScript)(DialogPtr dialog, void* user);
-void SetDialogScript(DialogScript script, void* user);
-int16_t IxelModalDialogStep(DialogPtr dialog);
+// The dialog of a window, null when it is not one.
+DialogPtr GetDialogFromWindow(WindowPtr window);
 
-// Current mouse position in the current port's coordinates.
-void GetMouse(Point* where);
+// Item list (items numbered from 1).
+int16_t CountDialogItems(DialogPtr dialog);
+DialogItemEntry* GetDialogItemEntry(DialogPtr dialog, int16_t item);
+int16_t GetNbItemInDialog(int16_t dlogId);
+OSErr AppendDialogItemList(DialogPtr dialog, Handle ditl, int16_t method);
+OSErr InsertDialogItem(DialogPtr dialog, int16_t afterItem, uint8_t kind, ControlHandle control, const Rect* rect);
+OSErr RemoveDialogItems(DialogPtr dialog, int16_t firstItem, int16_t count);
+OSErr ShortenDialogItemList(DialogPtr dialog, int16_t count);
+// Called by the Control Manager when an item's control is disposed.
+void ForgetDialogItemControl(WindowPtr window, ControlHandle control);
+
+// Item access.
+void GetDialogItem(DialogPtr dialog, int16_t item, int16_t* kind, Handle* handle, Rect* rect);
+OSErr GetDialogItemAsControl(DialogPtr dialog, int16_t item, ControlHandle* control);
+Boolean GetDialogItemRect(DialogPtr dialog, int16_t item, Rect* rect);
+void SetDialogItem(DialogPtr dialog, int16_t item, int16_t kind, Handle handle, const Rect* rect);
+void InvalDialogItemRect(DialogPtr dialog, int16_t item);
+void HideDialogItem(DialogPtr dialog, int16_t item);
+void ShowDialogItem(DialogPtr dialog, int16_t item);
+void SetDialogItemHighlightTracking(DialogPtr dialog, int16_t item, Boolean on);
+void DrawControls(WindowPtr window);
+void UpdateDialog(DialogPtr dialog, RgnHandle region);
+// The live UTF-8 text of an edit-text control ('than'), made on first use.
+Handle GetEditTextHandle(ControlHandle control);
+
+// Item texts: buffers of at most 254 bytes and a zero.
+void GetDialogItemText(Handle itemHandle, char* buffer, int32_t encoding);
+void GetDialogItemTextNative(Handle itemHandle, char* buffer);
+void GetDialogItemTextUTF8(Handle itemHandle, char* buffer);
+void SetDialogItemText(Handle itemHandle, const char* text);
+void SetDialogItemTextUTF8(Handle itemHandle, const char* text);
+// For codes above 5 the text is zero-terminated in 16-bit units.
+void SetDialogItemTextEncoded(Handle itemHandle, const void* text, int32_t encoding);
 
 // Substitution texts ^0 to ^3: each non-null argument (interface encoding) becomes UTF-8
 // of at most 254 bytes; all four are emptied first.
 void ParamText(const char* s0, const char* s1, const char* s2, const char* s3);
 // Substitution text n (0 to 3) in UTF-8; empty for other numbers.
 const char* GetParamTextUTF8(int16_t n);
+
+// Check boxes and radio buttons by item number; the setter gives 1, or -50 for another kind.
+int16_t IxelSetValBouton(DialogPtr dialog, int16_t item, int16_t value);
+int32_t IxelGetValBouton(DialogPtr dialog, int16_t item);
+
+// Right-to-left layout.
+Boolean SetLayoutRightToLeft(Boolean flag);
+typedef Boolean (*LayoutWindowFilter)(WindowPtr window);
+void SetLayoutRightToLeftRedraw(Boolean flag, LayoutWindowFilter filterProc);
+Boolean IsLayoutRightToLeft();
+int16_t MirrorJustification(int16_t just);
+void MirrorRectRTL(Rect* rect, WindowPtr window);
+void MirrorRectInBounds(Rect* rect, const Rect* bounds);
+
+// Placement of dialogs (frame kind 1) and alerts (3) by a position code.
+void SetNextDialogPlacement(WindowPtr window, int16_t horizontalMode, int16_t verticalMode);
+void PlaceDialogRect(int16_t frameKind, Rect* rect, int16_t code);
+
+// Dialogs with callbacks.
+DialogueAcc* IxelOuvreDialogueAcc(int16_t dlogId, DialogInitProc initProc, DialogItemHitProc itemHitProc,
+                                  DialogCloseProc closeProc, DialogUpdateProc updateProc,
+                                  DialogEventFilterProc eventFilterProc, int64_t userData1, int64_t userData2,
+                                  DialogActivateProc activateProc);
+int16_t ixel_gere_dialogue(EventRecord* event, DialogPtr dialog);
+int16_t ixel_activate_dialogue(EventRecord* event, Boolean active);
+int16_t ixel_ferme_dialogue(DialogPtr dialog);
+void UpdateCallbackDialog(DialogPtr dialog);
+void HandleCallbackDialogClick(EventRecord* event, WindowPtr window);
+
+// The 'DRVR' resource of that name in the system resource file, -1 when absent.
+int16_t GetDriverResourceId(const char* name);
+void DialogTurnHook();
+void SetDialogFlagByte(DialogPtr dialog, uint8_t flag);
+
+// Dialog events and the keyboard focus.
+WindowPtr FrontNonFloatingWindow();
+// The window an event is for, null when none.
+WindowPtr GetEventTargetWindow(const EventRecord* event);
+Boolean DialogSelect(const EventRecord* event, DialogPtr* dialog, int16_t* item);
+Boolean IxelIsDialogEvent(const EventRecord* event);
+// 0-based index, -1 for none.
+int16_t FindDialogItem(DialogPtr dialog, Point localPoint);
+int16_t ActivateDialogEditText(DialogPtr dialog, int16_t item);
+void UpdateDialogFocusAndDefault(DialogPtr dialog);
+void FocusNextDialogItem(DialogPtr dialog);
+void FocusPreviousDialogItem(DialogPtr dialog);
+void AdvanceToEditTextItem(DialogPtr dialog);
+void SelectDialogItemText(DialogPtr dialog, int16_t item, int32_t start, int32_t end);
+int16_t GetDialogDefaultItem(DialogPtr dialog);
+OSErr SetDialogDefaultItem(DialogPtr dialog, int16_t item);
+int16_t GetDialogCancelItem(DialogPtr dialog);
+OSErr SetDialogCancelItem(DialogPtr dialog, int16_t item);
+// True while an edit text has the focus.
+Boolean IsDialogEditTextActive(DialogPtr dialog);
+void DialogCut(DialogPtr dialog);
+void DialogCopy(DialogPtr dialog);
+void DialogPaste(DialogPtr dialog);
+void DialogDelete(DialogPtr dialog);
+void SelectAllDialogEditText(DialogPtr dialog);
+void SetDialogTextColors(ControlHandle control);
+
+// Modal dialogs and alerts.
+void ModalDialog(ModalFilterProc filterProc, int16_t* item);
+Boolean StandardDialogFilter(DialogPtr dialog, EventRecord* event, int16_t* item);
+int16_t RunAlert(int16_t alrtId, ModalFilterProc filterProc, int16_t iconKind);
+int16_t Alert(int16_t alrtId, ModalFilterProc filterProc);
+int16_t StopAlert(int16_t alrtId, ModalFilterProc filterProc);
+int16_t NoteAlert(int16_t alrtId, ModalFilterProc filterProc);
+int16_t CautionAlert(int16_t alrtId, ModalFilterProc filterProc);
+// Switches the report of missing 'ALRT' resources (off at start).
+void SetReportMissingAlerts(Boolean on);
+Boolean IxelGetColor(const Point* where, const char* prompt, const RGBColor* inColour, int16_t mode,
+                     RGBColor* outColour);
+
+// A modal event source: modal loops ask it each turn, before they wait, to post events
+// through the event queue (tests drive dialogs with it). Null removes it.
+typedef void (*ModalEventSource)(DialogPtr dialog, void* user);
+void SetModalEventSource(ModalEventSource source, void* user);
+// Posts a mouse-down and a mouse-up at the centre of the item (global coordinates).
+void PostDialogItemClick(DialogPtr dialog, int16_t item);
+
+// A dialog from 'DLOG' id shown and selected; null when it cannot be made.
+DialogPtr IxelNewDialog(int16_t id);
+void IxelDisposeDialog(DialogPtr dialog);
+// Runs the modal loop over the front dialog until it reports an item (0 or above).
+int16_t IxelModalDialogStep(DialogPtr dialog);
+
+// Current mouse position in the current port's coordinates.
+void GetMouse(Point* where);

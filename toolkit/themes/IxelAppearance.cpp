@@ -9,6 +9,7 @@
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/text/IxelTextMeasure.h"
+#include "toolkit/themes/IxelMacLook.h"
 #include "toolkit/themes/IxelThemeBrushes.h"
 #include "toolkit/themes/IxelThemeButtons.h"
 #include "toolkit/themes/IxelThemeControls.h"
@@ -19,6 +20,7 @@
 #include "toolkit/themes/IxelThemeState.h"
 #include "toolkit/themes/IxelThemeTabs.h"
 #include "toolkit/themes/IxelThemeWindows.h"
+#include "toolkit/windows/IxelWindowDef.h"
 
 namespace {
 
@@ -299,11 +301,13 @@ OSErr GetThemeStandaloneGrowBoxBounds(int32_t origin, int16_t direction, Boolean
   return noErr;
 }
 OSErr DrawThemeStandaloneGrowBox(int32_t origin, int16_t direction, Boolean small, int16_t state) {
-  IxelDrawThemeStandaloneGrowBox(origin, direction, small, state);
+  if (IsThemeMacLook()) IxelMacDrawThemeGrowBox(origin, direction, small, state);
+  else IxelDrawThemeStandaloneGrowBox(origin, direction, small, state);
   return noErr;
 }
 OSErr DrawThemeStandaloneNoGrowBox(int32_t origin, int16_t direction, Boolean small) {
-  IxelDrawThemeStandaloneNoGrowBox(origin, direction, small);
+  if (IsThemeMacLook()) IxelMacDrawThemeNoGrowBox(origin, direction, small);
+  else IxelDrawThemeStandaloneNoGrowBox(origin, direction, small);
   return noErr;
 }
 

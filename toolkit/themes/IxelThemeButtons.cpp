@@ -12,6 +12,7 @@
 #include "toolkit/strings/IxelCFString.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelAppearance.h"
+#include "toolkit/themes/IxelMacLook.h"
 #include "toolkit/themes/IxelThemeDraw.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/themes/IxelThemeSlices.h"
@@ -211,19 +212,21 @@ void IxelDrawThemeButton(const Rect* bounds, int32_t kind, const ThemeButtonReco
   if (rec.adornment & kThemeAdornFocus) DrawThemeControlFrame(&content, kThemeFrameFocus, 0, 0, 0);
 }
 
-// The hand-drawn button renderer is not written yet: the engine draws every look.
 void DrawThemeButton(const Rect* bounds, int32_t kind, const ThemeButtonRecord* record,
                      const ThemeButtonRecord* previous, ThemeButtonEraseProc erase, ThemeButtonLabelProc label,
                      void* user) {
-  IxelDrawThemeButton(bounds, kind, record, previous, erase, label, user);
+  if (IsThemeMacLook()) IxelMacDrawThemeButton(bounds, kind, record, previous, erase, label, user);
+  else IxelDrawThemeButton(bounds, kind, record, previous, erase, label, user);
 }
 
 void GetThemeButtonContentBounds(const Rect* bounds, int32_t kind, const ThemeButtonRecord* record, Rect* out) {
-  IxelGetThemeButtonContentBounds(bounds, kind, record, out);
+  if (IsThemeMacLook()) IxelMacGetThemeButtonContentBounds(bounds, kind, record, out);
+  else IxelGetThemeButtonContentBounds(bounds, kind, record, out);
 }
 
 void GetThemeButtonBackgroundBounds(const Rect* bounds, int32_t kind, const ThemeButtonRecord* record, Rect* out) {
-  IxelGetThemeButtonBackgroundBounds(bounds, kind, record, out);
+  if (IsThemeMacLook()) IxelMacGetThemeButtonBackgroundBounds(bounds, kind, record, out);
+  else IxelGetThemeButtonBackgroundBounds(bounds, kind, record, out);
 }
 
 void DrawThemeButton(const Rect* r, int16_t kind, const ThemeButtonState* state, ThemeLabelProc label, void* user) {

@@ -10,6 +10,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/themes/IxelThemeButtons.h"
+#include "toolkit/themes/IxelMacLook.h"
 #include "toolkit/themes/IxelThemeDraw.h"
 #include "toolkit/themes/IxelThemeFolder.h"
 #include "toolkit/themes/IxelThemeFrames.h"
@@ -414,8 +415,8 @@ void DrawThemeTrack(const ThemeTrackDrawInfo* info, RgnHandle, ThemeEraseProc er
   IxelDrawLogAppend("DrawThemeTrack kind %d value %d enable %d press %d", info->kind, info->value,
                     info->enableState, info->pressState);
   EraseCall call{erase};
-  // The hand-drawn track renderer is not written yet: the engine draws every look.
-  IxelDrawThemeTrack(info, nullptr, erase ? CallErase : nullptr, &call);
+  if (IsThemeMacLook()) IxelMacDrawThemeTrack(info);
+  else IxelDrawThemeTrack(info, nullptr, erase ? CallErase : nullptr, &call);
 }
 
 Boolean HitTestThemeTrack(const ThemeTrackDrawInfo* info, Point where, int16_t* part) {

@@ -7,6 +7,7 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/themes/IxelMacLook.h"
 #include "toolkit/themes/IxelThemeDraw.h"
 #include "toolkit/themes/IxelThemeFolder.h"
 #include "toolkit/themes/IxelThemeSlices.h"
@@ -296,8 +297,12 @@ Collection GetThemeCollection() {
 void GetThemeFrameWidths(int16_t kind, ThemeFrameWidths* out) {
   if (!out) return;
   ThemeFrameWidths rec{};
-  // The hand-drawn look has no width table of its own yet: it takes the defaults.
-  if (!IsThemeMacLook() && ThemeItem(FourCC("twsh"), kind, &rec, sizeof rec)) {
+  if (IsThemeMacLook()) {
+    IxelMacGetThemeFrameOutset(kind, &rec.widths);
+    *out = rec;
+    return;
+  }
+  if (ThemeItem(FourCC("twsh"), kind, &rec, sizeof rec)) {
     Rect& w = rec.widths;
     if (rec.dx > 0) w.right = static_cast<int16_t>(w.right + rec.dx);
     else w.left = static_cast<int16_t>(w.left - rec.dx);
@@ -389,8 +394,11 @@ void IxelDrawThemeSeparator(const Rect* r, int16_t state) {
 
 void DrawThemeControlFrame(const Rect* rect, int16_t kind, int16_t state, int16_t adornment, Boolean centre) {
   if (!rect) return;
+  if (IsThemeMacLook()) {
+    IxelMacDrawThemeBox(false, rect, state, kind, state != 0, adornment);
+    return;
+  }
   DrawThemeFrameLayer(rect, kind, 0);
-  // The hand-drawn box renderer is not written yet: the engine draws every look.
   IxelDrawThemeFrame(0, centre, rect, 0, kind, state, adornment);
   DrawThemeFrameLayer(rect, kind, 1);
 }

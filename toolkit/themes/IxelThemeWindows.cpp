@@ -11,6 +11,7 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/text/IxelTextMeasure.h"
+#include "toolkit/themes/IxelMacLook.h"
 #include "toolkit/themes/IxelThemeDraw.h"
 #include "toolkit/themes/IxelThemeFonts.h"
 #include "toolkit/themes/IxelThemeFrames.h"
@@ -93,6 +94,14 @@ bool RegionRect(int16_t kind, const Rect& content, int16_t state, uint32_t attri
     }
     case 2: case 3: case 7: {
       const int16_t widget = code == 2 ? 0 : code == 3 ? 1 : 2;
+      if (IsThemeMacLook()) {
+        // Where the hand-drawn widget is drawn, for the hit tests.
+        Rect o;
+        IxelMacGetThemeFrameOutset(kind, &o);
+        IxelMacGetThemeWindowRegion(kind, &content, attributes, code, out);
+        if (!Empty(*out)) OffsetRect(out, o.left, o.top);
+        return true;
+      }
       if (state == 0 && !HasThemeItem(FourCC("tico"), kWidgetBase[widget] * 256)) {
         *out = R(0, 0, 0, 0);
         return true;
@@ -134,6 +143,10 @@ struct StructureDrawing {
 
 void DrawWidget(int16_t kind, const Rect& content, int16_t state, uint32_t attributes, int16_t widget,
                 const Rect& at) {
+  if (IsThemeMacLook()) {
+    if (widget <= 2) IxelMacDrawThemeTitleBarWidget(kind, &content, state, nullptr, attributes, widget);
+    return;
+  }
   if (Empty(at)) return;
   SavedState saved;
   ForeColor(33);
@@ -196,6 +209,10 @@ void DrawTitle(int16_t kind, const Rect& content, int16_t state, uint32_t attrib
 
 void DrawWindowFrameAt(int16_t kind, const Rect& content, int16_t state, uint32_t attributes,
                        ThemeWindowTitleProc title, void* data) {
+  if (IsThemeMacLook()) {
+    IxelMacDrawThemeWindowFrame(kind, &content, state, attributes, title, data);
+    return;
+  }
   SavedState saved;
   DrawWindowFrameCells(content, kind, state, (attributes & kThemeWindowResizable) != 0);
   DrawWidgets(kind, content, state, attributes);
@@ -406,11 +423,20 @@ void DrawThemedTitleBarBox(int16_t variant, const Rect* p, int16_t box, uint32_t
 }
 
 void DrawThemeGrowBox(Point topLeft, int16_t, Boolean small, Boolean active) {
+  if (IsThemeMacLook()) {
+    IxelMacDrawThemeGrowBox((static_cast<int32_t>(topLeft.h) << 16) | static_cast<uint16_t>(topLeft.v), 0, small,
+                            active ? 1 : 0);
+    return;
+  }
   IxelDrawThemeStandaloneGrowBox((static_cast<int32_t>(topLeft.h) << 16) | static_cast<uint16_t>(topLeft.v), 0,
                                  small, active ? 1 : 0);
 }
 
 void DrawThemeGrowArea(Point topLeft, int16_t, Boolean small, Boolean) {
+  if (IsThemeMacLook()) {
+    IxelMacDrawThemeNoGrowBox((static_cast<int32_t>(topLeft.h) << 16) | static_cast<uint16_t>(topLeft.v), 0, small);
+    return;
+  }
   IxelDrawThemeStandaloneNoGrowBox((static_cast<int32_t>(topLeft.h) << 16) | static_cast<uint16_t>(topLeft.v), 0,
                                    small);
 }

@@ -403,6 +403,7 @@ Boolean IsThemeMacLook() {
 }
 
 int16_t GetThemeStyleNumber() { return gStyleNumber; }
+int16_t GetThemeMacOSVersion() { return gStyleNumber; }
 
 int16_t GetThemeMenuOption() {
   int16_t v;

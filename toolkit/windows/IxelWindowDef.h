@@ -44,6 +44,8 @@ void SetWindowHook(WindowPtr window, WindowHookProc hook);
 // 7 (menu option), 6 (hover allowed, missing counts as allowed).
 Boolean IsThemeMacLook();
 int16_t GetThemeStyleNumber();
+// The imitated system version of the hand-drawn look (MACOSVERS), as last cached.
+int16_t GetThemeMacOSVersion();
 int16_t GetThemeMenuOption();
 Boolean IsHoverEnabledInTheme();
 void SetHoverEnabledInTheme(Boolean enabled);

@@ -89,16 +89,16 @@ TEST(FormesTournees, HandleAngleLimit) {
   for (const Cas& c : cas) EXPECT_EQ(LimiteAngleRotation(c.angle, c.limit), c.expected) << c.angle;
 }
 
-TEST(FormesTournees, DraggingTheHandleLeftOfTheCentreIsLimitedToo) {
+TEST(FormesTournees, DraggingTheHandleBelowTheCentreIsLimitedToo) {
   WhitePort port(400, 400);
   Point m;
   GetMouse(&m);
   // The rectangle centred on the mouse: the drag starts with no offset.
   Rect r{static_cast<int16_t>(m.v - 10), static_cast<int16_t>(m.h - 20), static_cast<int16_t>(m.v + 10),
          static_cast<int16_t>(m.h + 20)};
-  // The direction from the mouse to the centre: 60 degrees, then -60 (300).
-  Point path[2] = {{static_cast<int16_t>(m.v - 87), static_cast<int16_t>(m.h - 50)},
-                   {static_cast<int16_t>(m.v + 87), static_cast<int16_t>(m.h - 50)}};
+  // The mouse at 60 degrees around the centre, then at -60 (300).
+  Point path[2] = {{static_cast<int16_t>(m.v - 87), static_cast<int16_t>(m.h + 50)},
+                   {static_cast<int16_t>(m.v + 87), static_cast<int16_t>(m.h + 50)}};
   static std::vector<int16_t> seen;
   seen.clear();
   SetSuiviSouris(path, 2);

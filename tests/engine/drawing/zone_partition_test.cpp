@@ -49,7 +49,7 @@ class ZonePartitionTest : public ScoreFixture {
 };
 
 TEST_F(ZonePartitionTest, AreaByViewModeAndFlags) {
-  doc.regleAffichee = 1;
+  doc.fichier.IsRulerDisplayed = 1;
   struct Cas {
     int32_t viewKind;
     uint16_t flags;
@@ -110,7 +110,7 @@ TEST_F(ZonePartitionTest, ClipIsTheAreaAndTheSavedClipComesBack) {
 
 TEST_F(ZonePartitionTest, StavesPlacedAroundTheVisibleBand) {
   // View top 100 with the ruler: a staff is in sight when y + h >= 119 and y < 500.
-  doc.regleAffichee = 1;
+  doc.fichier.IsRulerDisplayed = 1;
   doc.rectVue = Rect{100, 0, 500, 300};
   Staves({81, 30, 50, 400, 60});
   (*staves[2])->shown = 0;
@@ -133,7 +133,7 @@ TEST_F(ZonePartitionTest, StavesPlacedAroundTheVisibleBand) {
 }
 
 TEST_F(ZonePartitionTest, StaffEndingExactlyAtTheBandsIsPlaced) {
-  doc.regleAffichee = 1;
+  doc.fichier.IsRulerDisplayed = 1;
   doc.rectVue = Rect{100, 0, 500, 300};
   Staves({100, 381, 10});
   PlacePorteesVueDefilee(&doc);
@@ -184,7 +184,7 @@ TEST_F(ZonePartitionTest, RedrawErasesTheUpdateRectAndDrawsTheMarginLine) {
   Rect all{0, 0, 600, 800};
   PaintRect(&all);
   doc.rectVue = Rect{50, 0, 550, 700};
-  doc.regleAffichee = 1;
+  doc.fichier.IsRulerDisplayed = 1;
   Staves({100, 100});
   Rect empty{200, 200, 200, 400};
   RedessineZonePartition(&doc, &empty);

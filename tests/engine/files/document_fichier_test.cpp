@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/dialoghelpers/ProtectionDocument.h"
+#include "engine/drawing/ObjetGraphique.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
@@ -800,6 +802,19 @@ struct Shell {
   std::vector<bool> placements;  // true: the stored rectangle, false: fitted
   Rect place{};
 } gShell;
+TEST_F(DocumentFichier, SavingDropsUnreferencedLinkedGraphics) {
+  DocumentPartition* d = Nouveau();
+  PorteeHandle staff = AjoutePorteeAvecClef(d->currentScore, 0, 1);
+  ASSERT_NE(staff, nullptr);
+  int16_t k = AjouteGraphiquePortee(staff);
+  GetGraphiquePortee(staff, k)->linkId = 5;  // no staff object names it
+  k = AjouteGraphiquePortee(staff);
+  GetGraphiquePortee(staff, k)->left = 77;
+  Sauve(d, false);
+  ASSERT_EQ(NbGraphiquesPortee(staff), 1);
+  EXPECT_EQ(GetGraphiquePortee(staff, 0)->left, 77);
+}
+
 }  // namespace
 
 TEST_F(DocumentFichier, LoadStepsCallTheShell) {
@@ -842,6 +857,20 @@ TEST_F(DocumentFichier, LoadStepsCallTheShell) {
   DocumentPartition* lu = Charge(protege);
   ASSERT_NE(lu, nullptr);
   EXPECT_EQ(lu->fichier.protection[0], 1);
+  EXPECT_EQ(lu->fichier.protectionCode, 4321);  // an old-style lock keeps its code
+
+  // A derived key replaces the code in the file and reads back whole.
+  DocumentPartition* cle = Nouveau();
+  ASSERT_TRUE(PoseVerrouDocument(cle, "clef"));
+  cle->fichier.protection[0] = 1;
+  cle->fichier.protection[GardeEdition] = 1;
+  DocumentPartition* relu = Charge(Sauve(cle, false));
+  ASSERT_NE(relu, nullptr);
+  EXPECT_EQ(relu->fichier.protectionCode, 0);
+  EXPECT_EQ(relu->fichier.protectionIterations, cle->fichier.protectionIterations);
+  EXPECT_EQ(std::memcmp(relu->fichier.protectionKey, cle->fichier.protectionKey, 32), 0);
+  EXPECT_TRUE(VerifieMotDePasseDocument(relu, "clef"));
+  EXPECT_EQ(relu->protectionUnlocked, 0);
   ASSERT_EQ(gShell.placements, std::vector<bool>{true});
   EXPECT_EQ(gShell.place.bottom, 400);
   PorteeHandle t = nullptr;

@@ -41,10 +41,10 @@ class Autoload : public ::testing::Test {
   testsupport::TempFolder base;
   std::string ancien, fichier;
   void SetUp() override {
-    const char* v = std::getenv("XDG_DATA_HOME");
+    const char* v = std::getenv("XDG_CONFIG_HOME");
     ancien = v ? v : "";
-    setenv("XDG_DATA_HOME", base.path.c_str(), 1);
-    fichier = base.path + "/tessaro/AUTOLOAD.CFG";
+    setenv("XDG_CONFIG_HOME", base.path.c_str(), 1);
+    fichier = base.path + "/Vorlane/AUTOLOAD.CFG";
     RappelsAutoload r{};
     r.fenetres = Fenetres;
     r.ouvreDocument = OuvreDocument;
@@ -59,8 +59,8 @@ class Autoload : public ::testing::Test {
   }
   void TearDown() override {
     InstalleRappelsAutoload(RappelsAutoload{});
-    if (ancien.empty()) unsetenv("XDG_DATA_HOME");
-    else setenv("XDG_DATA_HOME", ancien.c_str(), 1);
+    if (ancien.empty()) unsetenv("XDG_CONFIG_HOME");
+    else setenv("XDG_CONFIG_HOME", ancien.c_str(), 1);
   }
   FenetreAutoload Fenetre(int16_t genre, const std::string& chemin = "", bool visible = true) {
     FenetreAutoload w{};

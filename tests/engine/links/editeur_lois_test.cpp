@@ -8,6 +8,7 @@
 #include "engine/files/RappelsFichiers.h"
 #include "engine/links/EditeurLois.h"
 #include "links_fixture.h"
+#include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 

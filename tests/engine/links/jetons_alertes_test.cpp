@@ -16,15 +16,15 @@ class JetonsAlertes : public ::testing::Test {
   std::string ancien;
   std::string fichier;
   void SetUp() override {
-    const char* v = std::getenv("XDG_DATA_HOME");
+    const char* v = std::getenv("XDG_CONFIG_HOME");
     ancien = v ? v : "";
-    setenv("XDG_DATA_HOME", base.path.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", base.path.c_str(), 1);
     EffaceFichierJetons();
-    fichier = base.path + "/tessaro/Token.cfg";
+    fichier = base.path + "/Vorlane/Token.cfg";
   }
   void TearDown() override {
-    if (ancien.empty()) unsetenv("XDG_DATA_HOME");
-    else setenv("XDG_DATA_HOME", ancien.c_str(), 1);
+    if (ancien.empty()) unsetenv("XDG_CONFIG_HOME");
+    else setenv("XDG_CONFIG_HOME", ancien.c_str(), 1);
   }
   std::string Contenu() {
     std::ifstream f(fichier);

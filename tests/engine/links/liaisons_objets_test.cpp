@@ -8,6 +8,7 @@
 #include "engine/links/LiaisonsObjets.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/ObjetsPortee.h"
+#include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 

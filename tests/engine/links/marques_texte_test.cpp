@@ -9,6 +9,8 @@
 #include "engine/score/TimeModel.h"
 #include "links_fixture.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "support/DialogScript.h"
+#include "support/ScoreHelpers.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 namespace {
@@ -125,6 +127,7 @@ TEST_F(Marks, CreatedForNumberedTargetsOnTheFirstStaff) {
 int16_t Confirm(DialogPtr, void*) { return 1; }
 
 TEST_F(Marks, ConfirmingWithoutTargetsRemovesEveryMark) {
+  RessourcesApplication res;
   Targets({Target("a", 1)});
   CreeMarquesTexte(&doc, 'A', true, nullptr);
   ASSERT_EQ((*first)->textBlockCount, 1);
@@ -150,6 +153,7 @@ char* BiggerStyle(const char*, OptionsTexteDialogue* o) {
 }
 
 TEST_F(Marks, DialogStoresTheEditedSettings) {
+  RessourcesApplication res;
   Targets({Target("a", 1)});
   int step = 0;
   SetDialogScript(StyleThenNumbers, &step);

@@ -10,6 +10,8 @@
 #include "engine/score/Document.h"
 #include "engine/score/NumerosMesures.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "support/DialogScript.h"
+#include "support/ScoreHelpers.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"
@@ -30,6 +32,7 @@ std::vector<std::string> TextesDessines() {
 
 class BarNumbers : public ScoreFixture {
  protected:
+  RessourcesApplication res;
   PorteeHandle staff = nullptr;
   void SetUp() override {
     MakeScore(12);
@@ -135,7 +138,7 @@ struct Script {
 int16_t Joue(DialogPtr d, void* user) {
   Script* s = static_cast<Script*>(user);
   if (s->pos == 0) {
-    s->titre = d->title;
+    s->titre = d->window.title;
     Rect r;
     GetItemRect(d, 14, &r);
     s->toutesCachee = r.left > 15999;
@@ -171,7 +174,7 @@ TEST_F(BarNumbers, DialogEditsTheGroupHeadAndCanApplyToAll) {
   SetDialogScript(Joue, &s);
   SetImportTextFileDialogHook(Gras);
   EXPECT_TRUE(DialogueNumerotationMesures(&doc, second, true));
-  EXPECT_EQ(s.titre, ": Violons");
+  EXPECT_EQ(s.titre, "Bar numbering: Violons");
   EXPECT_FALSE(s.toutesCachee);
   for (PorteeHandle p : {staff, autre}) {
     const ReglagesNumerotationMesures& r = (*p)->barNumbering;

@@ -19,18 +19,21 @@ TEST(DialogResources, ItemListsOfTheEditingDialogs) {
   for (const Cas& c : cas) {
     DialogPtr d = OuvreDialog(c.id);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->itemCount, c.items) << c.id;
-    const DialogItemRecord* it = GetDialogItemRecord(d, c.item);
-    EXPECT_EQ(it->type, c.type) << c.id << " " << c.item;
+    EXPECT_EQ(CountDialogItems(d), c.items) << c.id;
+    const DialogItemEntry* it = GetDialogItemEntry(d, c.item);
+    ASSERT_NE(it, nullptr);
+    EXPECT_EQ(it->kind, c.type) << c.id << " " << c.item;
     EXPECT_EQ(it->rect.top, c.rect.top);
     EXPECT_EQ(it->rect.left, c.rect.left);
     EXPECT_EQ(it->rect.bottom, c.rect.bottom);
     EXPECT_EQ(it->rect.right, c.rect.right);
-    EXPECT_STREQ(it->text, c.texte);
+    char title[256];
+    GetControlTitle(it->control, title);
+    EXPECT_STREQ(title, c.texte);
     FermeDialog(d);
   }
   DialogPtr d = OuvreDialog(1113);
-  EXPECT_FALSE(GetDialogItemRecord(d, 17)->enabled);  // a label
+  EXPECT_EQ(GetDialogItemEntry(d, 17)->kind & kDisabledDialogItem, kDisabledDialogItem);  // a label
   FermeDialog(d);
   EXPECT_STREQ(GetChaineListe(1000, 203), "The recording input could not be opened.");
 }

@@ -12,6 +12,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/score/MenusTemporaires.h"
 #include "engine/tools/Selection.h"
+#include "support/DialogScript.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -184,8 +185,8 @@ static std::vector<std::string> SplitLogLines(const std::string& text) {
 }
 
 TEST(PopupItems, HiddenItemsAreNotDrawnAndHoverChangesTheStyle) {
-  DialogPtr d = IxelNewDialog(0);
-  GetDialogItemRecord(d, 4)->rect = Rect{10, 20, 30, 120};
+  DialogPtr d = testsupport::DialogOfUserItems(12);
+  testsupport::SetItemRect(d, 4, Rect{10, 20, 30, 120});
   IxelDrawLogClear();
   DessineItemTheme(d, 4, "Choix");
   // The theme calls, without the drawing they do.
@@ -194,7 +195,7 @@ TEST(PopupItems, HiddenItemsAreNotDrawnAndHoverChangesTheStyle) {
     if (line.rfind("DrawTheme", 0) == 0) calls += line + "\n";
   EXPECT_EQ(calls, "DrawThemeButton 5 value 1 hilite 128 at 20 10 120 30\nDrawThemeTextBoxUTF8 \"Choix\" at 20 10\n");
   SetRedessinSurvolControle(true);
-  d->active = 0;
+  d->window.hilited = 0;
   IxelDrawLogClear();
   DessineItemTheme(d, 4, "Choix");
   EXPECT_EQ(std::string(IxelDrawLogText()).substr(0, 38), "DrawThemeButton 5 value 0 hilite 192 a");

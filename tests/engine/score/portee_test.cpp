@@ -87,7 +87,7 @@ void RemplitPortee(PorteeHandle staff) {
   s->graphicObjects = Bloc(sizeof(ObjetGraphique), "\0");
   s->graphicObjectCount = 1;
   Entree<ObjetGraphique>(s->graphicObjects)->donnees = Bloc(7);
-  Entree<ObjetGraphique>(s->graphicObjects)->dessinCache = s;
+  Entree<ObjetGraphique>(s->graphicObjects)->dessinCache = IxelNewPtr(8, FourCC("test"));  // owned by the record
   s->chordDiagrams = Bloc(128);
   s->dynamics = Bloc(8);
   s->effects = Bloc(2656);

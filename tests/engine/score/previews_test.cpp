@@ -163,7 +163,7 @@ TEST_F(Previews, ArchiveShowsFourScoresAndTheCountBeyond) {
   std::string log = IxelDrawLogText();
   size_t n = 0;
   for (size_t p = log.find("DrawPicture"); p != std::string::npos; p = log.find("DrawPicture", p + 1)) n++;
-  EXPECT_EQ(n, 4u);
+  EXPECT_EQ(n, 5u);  // the four scores, then the whole grid rendered by the BMP writer
   EXPECT_NE(log.find("DrawText \"(+2)\""), std::string::npos) << log;
   IxelDisposeHandle(h);
 }

@@ -11,6 +11,8 @@
 #include "engine/stafftypes/EditeurGrille.h"
 #include "engine/tools/Selection.h"
 #include "player/UpdateBlock.h"
+#include "support/DialogScript.h"
+#include "support/ScoreHelpers.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"
@@ -33,6 +35,7 @@ int16_t Joue(DialogPtr d, void* user) {
 
 class SelectionValues : public ScoreFixture {
  protected:
+  RessourcesApplication res;
   DocumentPartition doc{};
   void SetUp() override {
     MakeScore(4);
@@ -167,8 +170,8 @@ TEST_F(SelectionValues, FailedReinsertionWarnsAndStops) {
 
 TEST(NoteValueDrawing, GlyphsDotsFlagsAndTriplet) {
   testsupport::CurrentDrawingPort port;
-  DialogPtr d = IxelNewDialog(0);
-  GetDialogItemRecord(d, 4)->rect = Rect{0, 100, 40, 160};
+  DialogPtr d = testsupport::DialogOfUserItems(12);
+  testsupport::SetItemRect(d, 4, Rect{0, 100, 40, 160});
   IxelDrawLogClear();
   DessineValeurNote(d, 4, 1);  // double-dotted whole-note triplet
   std::string log = IxelDrawLogText();
@@ -190,7 +193,7 @@ TEST(NoteValueDrawing, GlyphsDotsFlagsAndTriplet) {
 }
 
 TEST(ChordGridButtons, IconsFollowTheEditorOptions) {
-  DialogPtr d = IxelNewDialog(0);
+  DialogPtr d = testsupport::DialogOfUserItems(12);
   struct Cas {
     int16_t item, option, eteint, allume;
   } cas[] = {{7, 1, 142, 143}, {8, 2, 148, 147}, {9, 3, 154, 153}, {10, 4, 135, 134}};

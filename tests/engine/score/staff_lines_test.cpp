@@ -12,6 +12,8 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "support/DialogScript.h"
+#include "support/ScoreHelpers.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/x11/PlatformInput.h"
 
@@ -29,14 +31,23 @@ struct Script {
 
 int16_t Joue(DialogPtr d, void* user) {
   Script* s = static_cast<Script*>(user);
-  if (s->pos == 0) GetDialogItemRecord(d, 3)->rect = Rect{0, 0, 300, 400};
+  // The preview's drawing rectangle only: its control stays where the clicks find it.
+  if (s->pos == 0) GetDialogItemEntry(d, 3)->rect = Rect{0, 0, 300, 400};
   if (s->pos >= s->pas.size()) return 2;
   Pas& p = s->pas[s->pos++];
   if (p.avant) p.avant(d);
   return p.item;
 }
 
-void Souris(int16_t h, int16_t v) { UpdatePlatformInputState(0, Point{v, h}, 1); }
+// The pointer at a point of the front dialog, no button down.
+void Souris(int16_t h, int16_t v) {
+  Point p{v, h};
+  if (WindowPtr w = FrontWindow()) {
+    p.h = static_cast<int16_t>(p.h + w->port.globalOrigin.h);
+    p.v = static_cast<int16_t>(p.v + w->port.globalOrigin.v);
+  }
+  UpdatePlatformInputState(0, p, 0);
+}
 
 // Preview geometry: base 120 below the item's top, 8 between lines, toggles 384-396.
 constexpr int16_t kToggleX = 390;
@@ -45,6 +56,7 @@ int16_t Y(int16_t ligne) { return static_cast<int16_t>(120 - 8 * ligne); }
 
 class StaffLines : public ::testing::Test {
  protected:
+  RessourcesApplication res;
   PartitionHandle score = nullptr;
   PorteeHandle staff = nullptr;
   void SetUp() override {
@@ -159,7 +171,9 @@ TEST_F(StaffLines, PreviewDrawsTogglesMarkersAndFrame) {
   Script s;
   s.pas = {{0, [](DialogPtr d) {
     IxelDrawLogClear();
+    SetDrawLogTrace(true);
     DessineItemDialogue(d, 3);
+    SetDrawLogTrace(false);
   }}};
   Lance(s);
   std::string log = IxelDrawLogText();

@@ -10,6 +10,7 @@
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Tablature.h"
+#include "support/DialogScript.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/dialogs/IxelDialogs.h"

@@ -9,6 +9,8 @@
 
 #include "support/DrawingPort.h"
 #include "support/TempFolder.h"
+#include "support/TestFonts.h"
+#include "toolkit/text/IxelFontNames.h"
 #include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/clock/IxelClock.h"
@@ -16,7 +18,10 @@
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/themes/IxelThemeButtons.h"
 #include "toolkit/windows/IxelDrag.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/x11/PlatformInput.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -395,6 +400,58 @@ TEST_F(Controls, RegisteredFamiliesComeFirst) {
   EXPECT_EQ(IxelTestControl(c, Point{20, 20}), 77);
   ControlDefSpec none{};
   EXPECT_NE(GetControlDefinition(1616, &none), noErr);
+}
+
+// Dark pixels of a 32-bit port in r.
+int DarkPixels(PortRecord* port, const Rect& r) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) {
+      uint32_t p = 0;
+      std::memcpy(&p, port->drawBase + y * port->rowBytes + x * 4, 4);
+      if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60) ++n;
+    }
+  }
+  return n;
+}
+
+TEST_F(Controls, ButtonsDrawTheirTitleAndPressedIsNotHover) {
+  static testsupport::TempFolder fonts;
+  testsupport::UseTestFonts(fonts.path);
+  InitFontNumberPreferences();
+  InitFontTable();
+  const Rect r{10, 10, 40, 130};
+  const Rect inside{16, 20, 34, 120};  // clear of the frame
+  PortRecord* wp = &window->port;
+  ASSERT_NE(wp->drawBase, nullptr);
+  auto draw = [&](const char* title, int16_t hilite, bool hover) {
+    SetPort(wp);
+    ForeColor(30);
+    PaintRect(&wp->portRect);
+    ControlHandle c = Make(kPushButtonProc, r);
+    SetControlTitle(c, title);
+    (*c)->visible = kControlVisible;
+    (*c)->hilite = static_cast<uint8_t>(hilite);
+    SetRedessinSurvolControle(hover);
+    Draw1Control(c);
+    SetRedessinSurvolControle(false);
+    std::vector<uint32_t> pixels;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        uint32_t p = 0;
+        std::memcpy(&p, wp->drawBase + y * wp->rowBytes + x * 4, 4);
+        pixels.push_back(p & 0xFFFFFF);
+      }
+    const int dark = DarkPixels(wp, inside);
+    DisposeControl(c);
+    return std::make_pair(dark, pixels);
+  };
+  const auto untitled = draw("", 0, false);
+  const auto titled = draw("MMMM", 0, false);
+  EXPECT_GT(titled.first, untitled.first + 20);
+  const auto pressed = draw("MMMM", kControlButtonPart, false);
+  const auto hover = draw("MMMM", 0, true);
+  EXPECT_NE(pressed.second, hover.second);
 }
 
 TEST(StaticText, SubstitutesTheParamTexts) {

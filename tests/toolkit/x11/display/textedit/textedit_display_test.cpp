@@ -71,20 +71,14 @@ class TextEditDisplay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!testsupport::HasDisplay()) return;
-    static testsupport::TempFolder fonts;
-    testsupport::UseTestFonts(fonts.path);
-    testsupport::OpenTestDisplayWindow("Tessaro TextEdit Display");
-    IxelInitGraphics(nullptr, 0);
-    InitFontNumberPreferences();
-    InitFontTable();
+    testsupport::OpenTestDisplayWindowWithFonts("Tessaro TextEdit Display");
     // Windows take their white paper from the default theme.
     InstallThemes();
     SetCurrentTheme("Ubuntu 9.1");
   }
   void SetUp() override {
     TESSARO_NEED_DISPLAY();
-    if (testsupport::RunProgram({"sh", "-c", "command -v xdotool >/dev/null"}) != 0)
-      GTEST_SKIP() << "xdotool is missing";
+    if (!testsupport::HasXdotool()) GTEST_SKIP() << "xdotool is missing";
     ASSERT_NE(Outside(), nullptr);
     ASSERT_NE(X11DisplayWindow(), 0u);
     ASSERT_EQ(GetScreenPortScale(), 1);  // units are pixels

@@ -1,0 +1,16 @@
+#include "engine/chords/GlisseObjet.h"
+
+#include "engine/utils/DialoguesUtilitaires.h"
+
+bool GlisseObjet(DocumentPartition*, Point start, PorteeHandle staff, int16_t, int16_t, int16_t,
+                 RappelGlisseObjet move, void* data) {
+  Point last = start, p{};
+  bool moved = false;
+  while (StillDownWait(&p)) {
+    if (p.h == last.h && p.v == last.v) continue;
+    last = p;
+    moved = true;
+    if (move != nullptr) move(data, staff, start, p);
+  }
+  return moved;
+}

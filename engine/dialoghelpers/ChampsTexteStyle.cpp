@@ -1,0 +1,329 @@
+#include "engine/dialoghelpers/ChampsTexteStyle.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/utils/EngineUtils.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/themes/IxelAppearance.h"
+#include "toolkit/themes/IxelThemeControls.h"
+
+namespace {
+
+Handle gChamps = nullptr;  // ChampTexteStyle array ('tsty')
+int16_t gNumeroChampTexteStyle = 0;
+
+int32_t Nombre() {
+  return gChamps != nullptr ? IxelGetHandleSize(gChamps) / static_cast<int32_t>(sizeof(ChampTexteStyle)) : 0;
+}
+ChampTexteStyle* Champs() { return gChamps != nullptr ? reinterpret_cast<ChampTexteStyle*>(*gChamps) : nullptr; }
+
+int32_t Trouve(DialogPtr dialog, int16_t item) {
+  ChampTexteStyle* c = Champs();
+  for (int32_t i = 0; i < Nombre(); i++) {
+    if (c[i].dialog != dialog) continue;
+    if (item > 0 ? c[i].item == item : (c[i].item == item || c[i].actif)) return i;
+  }
+  return -1;
+}
+
+TEHandle EditionDe(DialogPtr dialog, int16_t item) {
+  const int32_t i = Trouve(dialog, item);
+  return i >= 0 ? Champs()[i].te : nullptr;
+}
+
+void FocusRing(DialogPtr dialog, int16_t item, bool on) {
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  PortRecord* saved = CurrentPort();
+  SetPort(&dialog->window.port);
+  DrawThemeFocusRect(&r, on);
+  SetPort(saved);
+}
+
+void PoseTexte(DialogPtr dialog, TEHandle te, int16_t item, const char* text, const StyleChampTexte& style) {
+  (*te)->textStyle.font = static_cast<int16_t>(style.police);
+  (*te)->textStyle.size = style.taille;
+  (*te)->textStyle.face = 0;
+  const char* t = text ? text : "";
+  TESetText(t, static_cast<int32_t>(std::strlen(t)), te);
+  TECalText(te);
+  InvalItem(dialog, item);
+}
+
+StyleChampTexte StyleInterface() { return StyleChampTexte{GetInterfaceFontNum(), 10}; }
+
+// The raw text, at most max bytes.
+void TexteBrut(DialogPtr dialog, int16_t item, char* out, int32_t max) {
+  TEHandle te = EditionDe(dialog, item);
+  if (te == nullptr || (*te)->hText == nullptr) return;
+  int32_t n = (*te)->length;
+  if (n > IxelGetHandleSize((*te)->hText)) n = IxelGetHandleSize((*te)->hText);
+  if (n > max) n = max;
+  if (n <= 0 || *(*te)->hText == nullptr) return;
+  std::memcpy(out, *(*te)->hText, static_cast<size_t>(n));
+  out[n] = 0;
+}
+
+}  // namespace
+
+void CreeTexteStyleItem(DialogPtr dialog, int16_t item, const char* text, const StyleChampTexte* style,
+                        uint8_t option, bool utf8, bool palette, int16_t motA, int32_t motB) {
+  if (dialog == nullptr) return;
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  InsetRect(&r, 2, 2);
+  PortRecord* saved = CurrentPort();
+  SetPort(&dialog->window.port);
+  TEHandle te = TEStyleNew(&r, &r);
+  SetPort(saved);
+  if (te == nullptr) return;
+  // The option words belong to the text service, which takes none yet.
+  (void)motA;
+  (void)motB;
+  TESetUTF8Mode(te, utf8);
+  DefAfficheItem(dialog, item, DessineChampTexteStyle);
+  if (gChamps == nullptr) gChamps = IxelNewHandle(0, FourCC("tsty"));
+  ChampTexteStyle e{};
+  e.dialog = dialog;
+  e.item = item;
+  e.te = te;
+  e.option = option;
+  e.valide = 1;
+  e.palette = palette;
+  e.numero = gNumeroChampTexteStyle++;
+  const int32_t actif = Trouve(dialog, 0);
+  if (actif >= 0 && Champs()[actif].te != nullptr) {
+    TEDeactivate(te);
+  } else {
+    e.actif = 1;
+    TEActivate(te);
+    FocusRing(dialog, item, false);
+  }
+  if (gChamps != nullptr) {
+    const int32_t n = Nombre();
+    IxelSetHandleSize(gChamps, static_cast<int32_t>(sizeof e) * (n + 1));
+    if (Nombre() == n + 1) Champs()[n] = e;
+  }
+  Rect item_rect;
+  GetItemRect(dialog, item, &item_rect);
+  if (item_rect.bottom - item_rect.top > 16) TEAutoView(true, te);
+  if (style != nullptr) PoseTexte(dialog, te, item, text, *style);
+  // No text input is begun: nothing feeds it from the event pump, and TEKey would then drop
+  // every key; the keys reach the field as characters and TEKey converts them.
+}
+
+void CreeTexteStyleItemVide(DialogPtr dialog, int16_t item, int16_t motA, int32_t motB) {
+  const StyleChampTexte s = StyleInterface();
+  CreeTexteStyleItem(dialog, item, "", &s, 0, true, false, motA, motB);
+}
+
+void CreeTexteStyleItemNombre(DialogPtr dialog, int16_t item, int32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  const StyleChampTexte s = StyleInterface();
+  CreeTexteStyleItem(dialog, item, text, &s, 0, true, false, 12, 343);
+}
+
+void CreeTexteStyleItemFloat(DialogPtr dialog, int16_t item, float value) {
+  char text[64];
+  FormateFloatInterface(value, text, sizeof text);
+  const StyleChampTexte s = StyleInterface();
+  CreeTexteStyleItem(dialog, item, text, &s, 0, true, false, 12, 87);
+}
+
+void ActiveTexteStyleItem(DialogPtr dialog, int16_t item) {
+  if (TEHandle te = EditionDe(dialog, item)) ActiveChampTexteStyle(dialog, te);
+}
+
+void ActiveChampTexteStyle(DialogPtr dialog, TEHandle te) {
+  if (dialog == nullptr || te == nullptr) return;
+  for (int32_t i = 0; i < Nombre(); i++) {
+    ChampTexteStyle& c = Champs()[i];
+    if (c.dialog != dialog || !c.actif) continue;
+    c.actif = 0;
+    const int16_t item = c.item;
+    if (c.te != nullptr) TEDeactivate(c.te);
+    InvalItem(dialog, item);
+    FocusRing(dialog, item, false);
+  }
+  for (int32_t i = 0; i < Nombre(); i++) {
+    ChampTexteStyle& c = Champs()[i];
+    if (c.dialog != dialog || c.te != te) continue;
+    c.actif = 1;
+    const int16_t item = c.item;
+    TESetSelect(0, (*te)->length, te);
+    TEActivate(te);
+    InvalItem(dialog, item);
+    FocusRing(dialog, item, true);
+    break;
+  }
+}
+
+void SelectTexteStyleItem(DialogPtr dialog, int16_t item) {
+  if (TEHandle te = EditionDe(dialog, item)) TESetSelect(0, (*te)->length, te);
+}
+
+void ValideTexteStyleItem(DialogPtr dialog, int16_t item, bool enabled) {
+  const int32_t i = Trouve(dialog, item);
+  if (i < 0 || Champs()[i].te == nullptr) return;
+  Champs()[i].valide = enabled;
+  if (enabled)
+    TEActivate(Champs()[i].te);
+  else
+    TEDeactivate(Champs()[i].te);
+}
+
+TEHandle TrouveTexteStyleItem(DialogPtr dialog, int16_t item) { return EditionDe(dialog, item); }
+
+TEHandle GetTexteStyleActif(DialogPtr dialog) { return EditionDe(dialog, -1); }
+
+int32_t NbChampsTexteStyle() { return Nombre(); }
+
+int16_t GetItemChampTexteStyle(int32_t index) { return index >= 0 && index < Nombre() ? Champs()[index].item : -1; }
+
+void SetTexteStyleItem(DialogPtr dialog, int16_t item, const char* text) {
+  const StyleChampTexte s = StyleInterface();
+  SetTexteStyleItemStyle(dialog, item, text, &s);
+}
+
+void SetTexteStyleItemStyle(DialogPtr dialog, int16_t item, const char* text, const StyleChampTexte* style) {
+  const int32_t i = Trouve(dialog, item);
+  if (i < 0 || Champs()[i].te == nullptr || style == nullptr) return;
+  PoseTexte(dialog, Champs()[i].te, Champs()[i].item, text, *style);
+}
+
+void SetValTexteStyleItem(DialogPtr dialog, int16_t item, int32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  SetTexteStyleItem(dialog, item, text);
+}
+
+void SetFloatTexteStyleItem(DialogPtr dialog, int16_t item, float value) {
+  char text[64];
+  FormateFloatInterface(value, text, sizeof text);
+  SetTexteStyleItem(dialog, item, text);
+}
+
+void GetTexteStyleItemBrut(DialogPtr dialog, int16_t item, char* out, int32_t length) {
+  if (out == nullptr || length <= 0) return;
+  std::memset(out, 0, static_cast<size_t>(length));
+  TexteBrut(dialog, item, out, length - 1);
+}
+
+void GetTexteStyleItem255(DialogPtr dialog, int16_t item, char* out) { GetTexteStyleItemBrut(dialog, item, out, 255); }
+
+int32_t GetValTexteStyleItem(DialogPtr dialog, int16_t item) {
+  char text[256] = "";
+  TexteBrut(dialog, item, text, 255);
+  int value = 0;
+  if (std::sscanf(text, "%d", &value) != 1) return 0;
+  return value;
+}
+
+float GetFloatTexteStyleItem(DialogPtr dialog, int16_t item) {
+  char text[256] = "";
+  TexteBrut(dialog, item, text, 255);
+  return LitFloatInterface(text);
+}
+
+bool GereEvenementTexteStyle(DialogPtr dialog, int16_t* item, EventRecord* event) {
+  if (dialog == nullptr || event == nullptr) return false;
+  int32_t i = Trouve(dialog, item != nullptr ? *item : 0);
+  if (i < 0 || Champs()[i].te == nullptr) return false;
+  const ChampTexteStyle champ = Champs()[i];
+  if (item != nullptr) *item = champ.item;
+  // The text-style palette is not built: events outside the dialog are left to others.
+  if (!IxelIsDialogEvent(event) || !champ.valide) return false;
+  TEHandle te = champ.te;
+  TEIdle(te);
+  const bool touche = event->what == keyDown || event->what == autoKey;
+  if (touche && (event->modifiers & cmdKey)) {
+    int16_t c = static_cast<int16_t>(event->message & 0xFF);
+    if (c > 96) c = static_cast<int16_t>(c & ~0x20);
+    if (c == 1 || c == 4 || (c >= 28 && c <= 31)) {
+      TEKeyThemed(c, te, &dialog->window);
+    } else if (c == 'A') {
+      TESetSelect(0, (*te)->length, te);
+      InvalItem(dialog, champ.item);
+    } else if (c == 'C') {
+      TECopy(te);
+    } else if (c == 'V') {
+      TEStylePaste(te, true);
+    } else if (c == 'X') {
+      TECut(te);
+    }
+    return true;
+  }
+  if (touche) {
+    const int16_t c = static_cast<int16_t>(event->message & 0xFF);
+    if (c == 3 || c == 16 || c == 27) return false;
+    if (c == 9) {
+      const int32_t n = Nombre();
+      for (int32_t k = 1; k < n; k++) {
+        const ChampTexteStyle& autre = Champs()[(i + k) % n];
+        if (autre.dialog != dialog || !autre.valide || autre.te == nullptr || !IsItemVisible(dialog, autre.item))
+          continue;
+        ActiveChampTexteStyle(dialog, autre.te);
+        break;
+      }
+      return true;
+    }
+    TEKeyThemed(c, te, &dialog->window);
+    TESelView(te);
+    return true;
+  }
+  if (event->what == mouseDown && champ.item > 0) {
+    Point p = event->where;
+    PortRecord* saved = CurrentPort();
+    SetPort(&dialog->window.port);
+    GlobalToLocal(&p);
+    SetPort(saved);
+    const Rect& v = (*te)->viewRect;
+    if (p.v < v.top || p.v >= v.bottom || p.h < v.left || p.h >= v.right) return false;
+    if (!champ.actif) ActiveChampTexteStyle(dialog, te);
+    TEClickThemed(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(p.h)) << 16 | static_cast<uint16_t>(p.v)),
+                  (event->modifiers & shiftKey) != 0, te);
+    return true;
+  }
+  return false;
+}
+
+void DessineChampTexteStyle(DialogPtr dialog, int16_t item) {
+  TEHandle te = EditionDe(dialog, item);
+  if (te == nullptr) return;
+  PortRecord* saved = CurrentPort();
+  SetPort(&dialog->window.port);
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  EraseRect(&r);
+  const bool actif = (*te)->active != 0;
+  Rect v = (*te)->viewRect;
+  DrawThemeFocusRect(&v, actif);
+  DrawThemeEditTextFrame(&v, actif ? 1 : 0);
+  TEUpdate(&v, te);
+  SetPort(saved);
+}
+
+void LibereTextesStyleDialogue(DialogPtr dialog) {
+  for (int32_t i = Nombre() - 1; i >= 0; i--) {
+    if (Champs()[i].dialog != dialog) continue;
+    TEDispose(Champs()[i].te);
+    const int32_t n = Nombre();
+    std::memmove(Champs() + i, Champs() + i + 1, sizeof(ChampTexteStyle) * static_cast<size_t>(n - i - 1));
+    IxelSetHandleSize(gChamps, static_cast<int32_t>(sizeof(ChampTexteStyle)) * (n - 1));
+  }
+}
+
+void DeplaceChampTexteStyle(DialogPtr dialog, int16_t item, const Rect* rect) {
+  TEHandle te = item > 0 ? EditionDe(dialog, item) : nullptr;
+  if (te == nullptr || rect == nullptr) return;
+  Rect r = *rect;
+  InsetRect(&r, 2, 2);
+  (*te)->viewRect = r;
+  CopyRectToLongRect(&r, &(*te)->destRect);
+}

@@ -1,0 +1,58 @@
+// Styled edit fields in user items of dialogs, kept in one table so that they are found by
+// (dialog, item) and cycled with Tab. Item 0 or below names the dialog's active field.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/text/IxelTextEdit.h"
+
+struct StyleChampTexte {
+  int32_t police;
+  int16_t taille;
+};
+
+// One field of the table ('tsty').
+struct ChampTexteStyle {
+  uint8_t actif;
+  int16_t numero;
+  DialogPtr dialog;
+  int16_t item;
+  TEHandle te;
+  uint8_t option;
+  uint8_t valide;
+  uint8_t palette;
+};
+static_assert(sizeof(ChampTexteStyle) == 40);
+
+void CreeTexteStyleItem(DialogPtr dialog, int16_t item, const char* text, const StyleChampTexte* style,
+                        uint8_t option, bool utf8, bool palette, int16_t motA, int32_t motB);
+void CreeTexteStyleItemVide(DialogPtr dialog, int16_t item, int16_t motA, int32_t motB);
+void CreeTexteStyleItemNombre(DialogPtr dialog, int16_t item, int32_t value);
+void CreeTexteStyleItemFloat(DialogPtr dialog, int16_t item, float value);
+void ActiveTexteStyleItem(DialogPtr dialog, int16_t item);
+void ActiveChampTexteStyle(DialogPtr dialog, TEHandle te);
+void SelectTexteStyleItem(DialogPtr dialog, int16_t item);
+void ValideTexteStyleItem(DialogPtr dialog, int16_t item, bool enabled);
+TEHandle TrouveTexteStyleItem(DialogPtr dialog, int16_t item);
+TEHandle GetTexteStyleActif(DialogPtr dialog);
+int32_t NbChampsTexteStyle();
+// The field's item number at index (0-based) of the table, -1 past the end.
+int16_t GetItemChampTexteStyle(int32_t index);
+
+void SetTexteStyleItem(DialogPtr dialog, int16_t item, const char* text);
+void SetTexteStyleItemStyle(DialogPtr dialog, int16_t item, const char* text, const StyleChampTexte* style);
+void SetValTexteStyleItem(DialogPtr dialog, int16_t item, int32_t value);
+void SetFloatTexteStyleItem(DialogPtr dialog, int16_t item, float value);
+// At most length-1 bytes of the raw text, the destination cleared first.
+void GetTexteStyleItemBrut(DialogPtr dialog, int16_t item, char* out, int32_t length);
+void GetTexteStyleItem255(DialogPtr dialog, int16_t item, char* out);
+int32_t GetValTexteStyleItem(DialogPtr dialog, int16_t item);
+float GetFloatTexteStyleItem(DialogPtr dialog, int16_t item);
+
+// True when the event was taken; item receives the field's item number.
+bool GereEvenementTexteStyle(DialogPtr dialog, int16_t* item, EventRecord* event);
+void DessineChampTexteStyle(DialogPtr dialog, int16_t item);
+void LibereTextesStyleDialogue(DialogPtr dialog);
+// The field of a user item follows the item's new rectangle.
+void DeplaceChampTexteStyle(DialogPtr dialog, int16_t item, const Rect* rect);

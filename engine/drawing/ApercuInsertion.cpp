@@ -1,0 +1,87 @@
+#include "engine/drawing/ApercuInsertion.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/dialoghelpers/Messages.h"
+#include "engine/score/PorteeQueries.h"
+
+namespace {
+
+constexpr int16_t kListeAide = 1026;
+
+DocumentPartition* panneauApercu = nullptr;
+int16_t porteeApercu = -1;
+Rect rectApercu = {0, 0, 0, 0};
+Point pointApercu = {-1, -1};
+int32_t tempsApercu = -1;
+EvenementRecord symboleApercu = {};
+
+void LigneAideMuette(const char*) {}
+void (*gLigneAide)(const char*) = LigneAideMuette;
+
+}  // namespace
+
+void InstallLigneAide(void (*show)(const char* text)) {
+  gLigneAide = show != nullptr ? show : LigneAideMuette;
+}
+
+// The staves under the point and their drawings are not reached yet: the preview keeps
+// its state and no staff gets a preview.
+void ApercuInsertion(DocumentPartition* pane, PorteeHandle, Point point, int32_t time,
+                     const void*, int16_t, const EvenementRecord* symbol, const void*, bool) {
+  rectApercu = Rect{0, 0, 0, 0};
+  porteeApercu = -1;
+  if (symbol != nullptr) symboleApercu = *symbol;
+  pointApercu = point;
+  panneauApercu = pane;
+  tempsApercu = time;
+}
+
+void UpdateEditCursor(DocumentPartition* pane) {
+  ApercuInsertion(pane, nullptr, Point{-1, -1}, -1, nullptr, 0, nullptr, nullptr, false);
+}
+
+bool ApercuInsertionVisible() { return tempsApercu >= 0 && porteeApercu != -1; }
+
+void OublieApercuPanneau(DocumentPartition* pane) {
+  if (pane == panneauApercu) porteeApercu = -1;
+}
+
+int16_t GetHauteurApercu() {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(&symboleApercu);
+  return static_cast<int16_t>((p[0] << 8) | p[1]);
+}
+
+int32_t GetTempsApercu() { return tempsApercu; }
+Point GetPointApercu() { return pointApercu; }
+
+void AfficheTempsAide(int32_t ms, int32_t reference) {
+  char texte[512];
+  int32_t minutes = ms / 60000;
+  std::snprintf(texte, sizeof texte, GetChaineListe(kListeAide, 184), minutes,
+                ms / 1000 - 60 * minutes, ms / 10 - 100 * (ms / 1000));
+  if (reference >= 0) {
+    int64_t d = std::llabs(static_cast<int64_t>(ms) - reference);
+    size_t n = std::strlen(texte);
+    std::snprintf(texte + n, sizeof texte - n, " <-- %02dmn %02dsec.%02d -->",
+                  static_cast<int>(d / 60000), static_cast<int>((d / 1000) % 60),
+                  static_cast<int>((d / 10) % 100));
+  }
+  gLigneAide(texte);
+}
+
+void AfficheTempsAideSiPositif(int32_t ms, int32_t reference) {
+  if (ms >= 0) AfficheTempsAide(ms, reference);
+}
+
+void LibelleNomPortee(PorteeHandle staff, char* out, int32_t size) {
+  if (out == nullptr || size <= 0) return;
+  out[0] = 0;
+  if (staff == nullptr) return;
+  char nom[256];
+  CopieNomPortee(staff, nom);
+  if (nom[0] == 0) return;
+  std::snprintf(out, static_cast<size_t>(size), " %s '%s'", GetChaineMessage(721), nom);
+}

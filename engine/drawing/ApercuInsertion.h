@@ -1,0 +1,36 @@
+// The insertion preview drawn at the mouse over the staff under it, and the help-line
+// texts of the time and note under the mouse.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
+
+struct DocumentPartition;
+
+// Draws the preview of what a click at point would insert; point (-1, -1) with nothing to
+// show removes it.
+void ApercuInsertion(DocumentPartition* pane, PorteeHandle staff, Point point, int32_t time,
+                     const void* group, int16_t dynamic, const EvenementRecord* symbol,
+                     const void* staffObject, bool echo);
+void UpdateEditCursor(DocumentPartition* pane);
+bool ApercuInsertionVisible();
+// Forgets the preview of that pane without drawing.
+void OublieApercuPanneau(DocumentPartition* pane);
+// The pitch byte of the previewed symbol and the byte after it.
+int16_t GetHauteurApercu();
+// The time and point the preview was drawn for.
+int32_t GetTempsApercu();
+Point GetPointApercu();
+
+// "<time text>" of the milliseconds, with " <-- mm ss.hh -->" of the distance to a
+// non-negative reference.
+void AfficheTempsAide(int32_t milliseconds, int32_t reference);
+void AfficheTempsAideSiPositif(int32_t milliseconds, int32_t reference);
+// " <label> '<name>'" of the staff, empty when it has no name.
+void LibelleNomPortee(PorteeHandle staff, char* out, int32_t size);
+
+// The help line the texts go to; the palettes install it at start-up (default: dropped).
+void InstallLigneAide(void (*show)(const char* text));

@@ -1,0 +1,9 @@
+// Curves of the score drawing: a curve through three points, thicker in its middle.
+#pragma once
+
+#include <cstdint>
+
+// Through (x1, y1), (x2, y2) and (x3, y3) with the pen colour; widths in pixels at the
+// ends and in the middle.
+void DessineCourbe(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t largeurBouts,
+                   int32_t largeurMilieu);

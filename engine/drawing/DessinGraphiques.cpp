@@ -1,0 +1,341 @@
+#include "engine/drawing/DessinGraphiques.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/layout/VuePixels.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/drawing/IxelFloatShapes.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+
+namespace {
+
+constexpr int16_t kTaillePoignee = 8;
+
+float DocF(float v) { return v * static_cast<float>(GetZoomResolution()) / 72.0f; }
+
+void Croix(const Rect* r) {
+  FrameRect(r);
+  MoveTo(r->left, r->top);
+  LineTo(r->right, r->bottom);
+  MoveTo(r->left, r->bottom);
+  LineTo(r->right, r->top);
+}
+
+void DessineVectoriel(Handle picture, const ObjetGraphique* o, const Rect* r) {
+  if (o->colour != 0) PaletteForeColor(o->colour);
+  if (o->kind == 1 || o->kind == 0)
+    DrawPicture(picture, r);
+  else
+    DrawPictureRotated(picture, r, static_cast<float>(o->rotation));
+  PaletteForeColor(0);
+  IxelSetForeColorAlpha(0, 0, 0, 255);
+}
+
+struct PointF2 {
+  float x, y;
+};
+
+// End shape of a graphic line at p; u is the unit direction from begin to end, sign -1 at
+// the begin point so that arrows point outward. Returns how far the line end moves in.
+float DessineExtremite(int32_t kind, PointF2 p, PointF2 u, float sign, float w, float s) {
+  const float pen = std::max(0.1f, w);
+  // 90 degrees clockwise on screen (y down) of the line's direction.
+  const PointF2 n{u.y, -u.x};
+  switch (kind) {
+    case 1:
+    case 2: {
+      const float d = kind == 1 ? 1.0f : -1.0f;
+      TraitF(p.x - n.x * d * pen / 2, p.y - n.y * d * pen / 2, p.x + n.x * d * s, p.y + n.y * d * s, pen);
+      return 0;
+    }
+    case 3:
+      TraitF(p.x - n.x * s, p.y - n.y * s, p.x + n.x * s, p.y + n.y * s, pen);
+      return 0;
+    case 4: {
+      const float h = 4 * w;
+      const PointF2 out{u.x * sign, u.y * sign};
+      const PointF2 base{p.x - out.x * h, p.y - out.y * h};
+      CurvePointF* pts = EnsureCurvePoints(3);
+      if (pts == nullptr) return 0;
+      const PointF2 corners[3] = {p, {base.x + n.x * h / 2, base.y + n.y * h / 2},
+                                  {base.x - n.x * h / 2, base.y - n.y * h / 2}};
+      for (int i = 0; i < 3; ++i) {
+        pts[i].anchor = {corners[i].x, corners[i].y};
+        pts[i].in = pts[i].anchor;
+        pts[i].out = pts[i].anchor;
+      }
+      IxelSetForeColorAlpha(0, 0, 0, 255);
+      IxelPaintCurvePolygon(pts, 3);
+      return 0.97f * h;
+    }
+    default:
+      return 0;
+  }
+}
+
+void DessineLigne(const Rect* r, const ObjetGraphique* o) {
+  PaletteForeColor(o->colour);
+  const float w = DocF(o->lineWidth);
+  const float s = DocF(o->bracketSize);
+  const float mid = (r->top + r->bottom) / 2.0f;
+  PointF2 a{static_cast<float>(r->left), mid + DocF(o->beginY)};
+  PointF2 b{static_cast<float>(r->right), mid + DocF(o->endY)};
+  float dx = b.x - a.x, dy = b.y - a.y;
+  float len = std::sqrt(dx * dx + dy * dy);
+  PointF2 u = len > 0 ? PointF2{dx / len, dy / len} : PointF2{1, 0};
+  float inA = DessineExtremite(o->beginKind, a, u, -1, w, s);
+  float inB = DessineExtremite(o->endKind, b, u, 1, w, s);
+  PaletteForeColor(o->colour);
+  a = {a.x + u.x * inA, a.y + u.y * inA};
+  b = {b.x - u.x * inB, b.y - u.y * inB};
+  const float pen = std::max(0.1f, static_cast<float>(DocToScreen(o->lineWidth)));
+  switch (o->lineKind) {
+    case 0:
+      TraitF(a.x, a.y, b.x, b.y, pen);
+      break;
+    case 1: {  // dashes of 3/4 of a 16-point period
+      const float period = std::max(1.0f, static_cast<float>(DocToScreen(16)));
+      for (float t = 0; t < len; t += period) {
+        float e = std::min(len, t + period * 0.75f);
+        TraitF(a.x + u.x * t, a.y + u.y * t, a.x + u.x * e, a.y + u.y * e, pen);
+      }
+      break;
+    }
+    case 2: {  // dots one every two diameters
+      const float d = std::max(1.0f, pen);
+      for (float t = 0; t <= len; t += 2 * d) {
+        RectF dot{a.x + u.x * t - d / 2, a.y + u.y * t - d / 2, a.x + u.x * t + d / 2, a.y + u.y * t + d / 2};
+        IxelPaintOvalF(&dot);
+      }
+      break;
+    }
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7: {
+      // Wavy lines and curves through the control point as a quadratic path.
+      const float cx = (a.x + b.x) / 2 + DocToScreen(o->curveWidth);
+      const float cy = (a.y + b.y) / 2 + DocToScreen(o->curveHeight);
+      IxelPenSizeF(pen, pen);
+      IxelMoveToF(a.x, a.y);
+      for (int i = 1; i <= 16; ++i) {
+        float t = i / 16.0f;
+        float x = (1 - t) * (1 - t) * a.x + 2 * (1 - t) * t * cx + t * t * b.x;
+        float y = (1 - t) * (1 - t) * a.y + 2 * (1 - t) * t * cy + t * t * b.y;
+        IxelLineToF(x, y);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  IxelSetForeColorAlpha(0, 0, 0, 255);
+  PenNormal();
+}
+
+Handle PictureRessource(int16_t id) { return id == 0 ? nullptr : Get1Resource(FourCC("PICT"), id); }
+
+int32_t EnPoints(PartitionHandle score, int32_t units) { return score ? ViewUnitsToPoints(score, units) : units; }
+int32_t EnUnites(PartitionHandle score, int32_t points) { return score ? PointsToViewUnits(score, points) : points; }
+
+}  // namespace
+
+void TraitF(float x1, float y1, float x2, float y2, float pen) {
+  const float p = std::max(0.1f, std::round(pen));
+  IxelPenSizeF(p, p);
+  LineCap(CAP_BUTT);
+  IxelMoveToF(x1, y1);
+  IxelLineToF(x2, y2);
+  LineCap(CAP_QD);
+}
+
+void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
+  if (rect == nullptr || o == nullptr) return;
+  if (o->eraseBackground) {
+    IxelSetBackColorAlpha(0xFFFF, 0xFFFF, 0xFFFF, 255);
+    EraseRect(rect);
+  }
+  if (o->donnees != nullptr) {
+    if (EstGraphiqueVectoriel(o->kind))
+      DessineVectoriel(o->donnees, o, rect);
+    else
+      Croix(rect);  // bitmap kinds need the image decoder of the picture sets
+    return;
+  }
+  if (o->resource == kRessourceLigneGraphique) {
+    DessineLigne(rect, o);
+    return;
+  }
+  Handle pict = PictureRessource(o->resource);
+  if (pict != nullptr)
+    DessineVectoriel(pict, o, rect);
+  else
+    Croix(rect);
+}
+
+int32_t GetImageObjetGraphique(const ObjetGraphique* o, Rect* out) {
+  *out = {0, 0, 32, 32};
+  if (o == nullptr) return 0;
+  if (o->donnees != nullptr) {
+    if (!EstGraphiqueVectoriel(o->kind) || IxelGetHandleSize(o->donnees) < 10) return 0;
+    Rect f{};
+    GetPictureFrame(o->donnees, &f);
+    *out = {0, 0, static_cast<int16_t>(f.bottom - f.top), static_cast<int16_t>(f.right - f.left)};
+    return 1;
+  }
+  if (o->resource == kRessourceLigneGraphique) {
+    *out = {0, 0, 8, 120};
+    return 1;
+  }
+  if (o->resource == 0) return 0;
+  Handle size = Get1Resource(FourCC("Tpic"), o->resource);
+  if (size != nullptr && IxelGetHandleSize(size) >= 4) {
+    const auto* b = reinterpret_cast<const uint8_t*>(*size);
+    int16_t w = static_cast<int16_t>(b[0] << 8 | b[1]);
+    int16_t h = static_cast<int16_t>(b[2] << 8 | b[3]);
+    *out = {0, 0, h, w};
+    return 1;
+  }
+  Handle pict = PictureRessource(o->resource);
+  if (pict == nullptr || IxelGetHandleSize(pict) < 10) return 0;
+  Rect f{};
+  GetPictureFrame(pict, &f);
+  *out = {0, 0, static_cast<int16_t>(f.bottom - f.top), static_cast<int16_t>(f.right - f.left)};
+  return 1;
+}
+
+int32_t RectGraphique(DocumentPartition*, PorteeHandle staff, int32_t index, LongRect* out) {
+  const ObjetGraphique* o = GetGraphiquePortee(staff, index);
+  if (o == nullptr) return 0;
+  PartitionHandle score = (*staff)->score;
+  const int32_t origin = (*staff)->frame.top;
+  if (o->fixedScale) {
+    out->left = EnUnites(score, o->left) / 32;
+    out->right = EnUnites(score, o->right) / 32;
+  } else {
+    out->left = (score ? TimeToPixel(score, o->left) : o->left) + EnUnites(score, o->leftOffset);
+    out->right = (score ? TimeToPixel(score, o->right) : o->right) + EnUnites(score, o->rightOffset);
+  }
+  out->top = origin + EnUnites(score, o->top);
+  out->bottom = origin + EnUnites(score, o->bottom);
+  return 1;
+}
+
+void SetRectGraphique(PorteeHandle staff, int32_t index, const LongRect* r) {
+  ObjetGraphique* o = GetGraphiquePortee(staff, index);
+  if (o == nullptr || r == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  const int32_t origin = (*staff)->frame.top;
+  const int32_t right = std::max(r->right, r->left + 8);
+  const int32_t bottom = std::max(r->bottom, r->top + 8);
+  if (o->fixedScale) {
+    o->left = EnPoints(score, r->left) * 32;
+    o->right = EnPoints(score, right) * 32;
+  } else {
+    o->left = score ? PixelToTime(score, r->left - EnUnites(score, o->leftOffset)) : r->left;
+    o->right = score ? PixelToTime(score, right - EnUnites(score, o->rightOffset)) : right;
+  }
+  o = GetGraphiquePortee(staff, index);
+  o->top = EnPoints(score, r->top - origin);
+  o->bottom = EnPoints(score, bottom - origin);
+}
+
+int32_t DessineGraphiquesPortee(PorteeHandle staff, const Rect* clip, int32_t, int32_t first,
+                                int32_t last, int32_t layer) {
+  if (staff == nullptr) return 1;
+  PartitionHandle score = (*staff)->score;
+  for (int16_t i = 0; i < NbGraphiquesPortee(staff); ++i) {
+    ObjetGraphique* o = GetGraphiquePortee(staff, i);
+    if (o->linkId != 0 || (layer != 2 && o->layer != layer)) continue;
+    if (!GraphiqueChevaucheTemps(score, o, first, last)) continue;
+    LongRect l{};
+    RectGraphique(nullptr, staff, i, &l);
+    Rect r{static_cast<int16_t>(std::clamp(l.top, -32767, 32767)),
+           static_cast<int16_t>(std::clamp(l.left, -32767, 32767)),
+           static_cast<int16_t>(std::clamp(l.bottom, -32767, 32767)),
+           static_cast<int16_t>(std::clamp(l.right, -32767, 32767))};
+    if (clip != nullptr && (r.right < clip->left || r.left > clip->right || r.bottom < clip->top ||
+                            r.top > clip->bottom))
+      continue;
+    DessineObjetGraphique(&r, GetGraphiquePortee(staff, i));
+  }
+  return 1;
+}
+
+void PoigneesGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t index, Rect out[5]) {
+  for (int i = 0; i < 5; ++i) out[i] = {0, 0, 0, 0};
+  const ObjetGraphique* g = GetGraphiquePortee(staff, index);
+  if (g == nullptr || g->resource != kRessourceLigneGraphique) return;
+  const ObjetGraphique o = *g;
+  LongRect l{};
+  RectGraphique(doc, staff, index, &l);
+  const int32_t mid = (l.top + l.bottom) / 2;
+  const int32_t by = mid + DocToScreen(o.beginY), ey = mid + DocToScreen(o.endY);
+  auto place = [](int32_t left, int32_t top) {
+    return Rect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + kTaillePoignee),
+                static_cast<int16_t>(left + kTaillePoignee)};
+  };
+  out[0] = place(l.left, by - kTaillePoignee / 2);
+  out[1] = place(l.right - kTaillePoignee, ey - kTaillePoignee / 2);
+  if (o.beginKind == 2 || o.beginKind == 3 || o.endKind == 1) {
+    // At the tip of the bracket, across the line's slope.
+    const bool atBegin = o.beginKind == 2 || o.beginKind == 3;
+    const float dx = static_cast<float>(l.right - l.left), dy = static_cast<float>(ey - by);
+    const float len = std::sqrt(dx * dx + dy * dy);
+    const float ux = len > 0 ? dx / len : 1, uy = len > 0 ? dy / len : 0;
+    const float s = static_cast<float>(DocToScreen(o.bracketSize));
+    const float d = atBegin ? -1.0f : 1.0f;  // kind 2 turns down, kind 1 up
+    const float px = (atBegin ? l.left : l.right) + uy * -d * s;
+    const float py = (atBegin ? by : ey) + -ux * -d * s;
+    out[2] = place(static_cast<int32_t>(px) - kTaillePoignee / 2, static_cast<int32_t>(py) - kTaillePoignee / 2);
+  }
+  if (o.lineKind >= 4 && o.lineKind <= 7) {
+    const int32_t x = (l.left + l.right) / 2 + DocToScreen(o.curveWidth) - kTaillePoignee / 2;
+    out[4] = place(x, o.curveHeight < 0 ? l.top : l.bottom - kTaillePoignee);
+  }
+}
+
+void AjusteLigneGraphique(ObjetGraphique* o) {
+  if (o == nullptr || o->resource != kRessourceLigneGraphique) return;
+  const int32_t m = (o->top + o->bottom) / 2;
+  int32_t g, f;
+  if (o->lineKind >= 4 && o->lineKind <= 7) {
+    const int32_t c = m + o->curveHeight;
+    g = std::min(c, o->top);
+    f = std::max(o->bottom, c);
+  } else {
+    g = m + o->beginY;
+    f = m + o->endY;
+    if (o->beginKind == 1 || o->beginKind == 3 || o->endKind == 2) {
+      if (g < f) {
+        g -= 10;
+        f += 10;
+      } else {
+        g += 10;
+        f -= 10;
+      }
+    }
+  }
+  o->top = std::min(g, f);
+  o->bottom = std::max(g, f);
+  const int32_t shift = (o->top + o->bottom) / 2 - m;
+  o->beginY = static_cast<int16_t>(o->beginY - shift);
+  o->endY = static_cast<int16_t>(o->endY - shift);
+  if (o->bottom - o->top < 4) {
+    o->beginY = o->endY = 0;
+    const int32_t k = (o->bottom - o->top - 4) / 2;
+    o->top += k;
+    o->bottom -= k;
+  }
+}

@@ -1,0 +1,26 @@
+// Drawing and geometry of staff graphic objects: one object into a rectangle, the layer
+// pass of a staff, view rectangles, handles of graphic lines and their refitting.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/IxelLongRect.h"
+#include "toolkit/core/IxelTypes.h"
+#include "engine/drawing/ObjetGraphique.h"
+
+void DessineObjetGraphique(const Rect* rect, ObjetGraphique* object);
+// Natural size as {0, 0, height, width}; 0 with a 32 x 32 rect when nothing is found.
+int32_t GetImageObjetGraphique(const ObjetGraphique* object, Rect* out);
+// Draws the staff's unlinked objects of the layer (2 all) overlapping [first, last] that
+// meet the clip rect. Always 1.
+int32_t DessineGraphiquesPortee(PorteeHandle staff, const Rect* clip, int32_t system, int32_t first,
+                                int32_t last, int32_t layer);
+// The object's view rectangle. 1, or 0 for a bad index.
+int32_t RectGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t index, LongRect* out);
+// Stores a view rectangle back, keeping at least 8 view units of width and height.
+void SetRectGraphique(PorteeHandle staff, int32_t index, const LongRect* rect);
+// The five handle rectangles of a graphic line (empty where a handle does not apply).
+void PoigneesGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t index, Rect out[5]);
+void TraitF(float x1, float y1, float x2, float y2, float pen);
+// Refits a graphic line's top and bottom to its ends; nothing for other objects.
+void AjusteLigneGraphique(ObjetGraphique* object);

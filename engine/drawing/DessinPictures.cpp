@@ -1,0 +1,17 @@
+#include "engine/drawing/DessinPictures.h"
+
+#include "toolkit/controls/IxelIconResources.h"
+#include "toolkit/drawing/IxelPictures.h"
+
+bool DessinePicture(const Rect* rect, int16_t id, int16_t scale) {
+  if (rect == nullptr) return false;
+  Handle picture = GetPicture(id);
+  if (picture == nullptr) return false;
+  Rect r = *rect;
+  if (scale > 0 && scale != 100) {
+    r.right = static_cast<int16_t>(r.left + (r.right - r.left) * scale / 100);
+    r.bottom = static_cast<int16_t>(r.top + (r.bottom - r.top) * scale / 100);
+  }
+  DrawPicture(reinterpret_cast<PicHandle>(picture), &r);
+  return true;
+}

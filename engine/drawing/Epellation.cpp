@@ -1,0 +1,359 @@
+#include "engine/drawing/Epellation.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChangementsReglages.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+
+using namespace acces_evenements;
+
+namespace {
+
+constexpr int32_t kNaturel[7] = {0, 2, 4, 5, 7, 9, 11};
+// Degree of a pitch class that is a natural note, -1 otherwise.
+constexpr int32_t kDegreNaturel[12] = {0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6};
+// Spelling of a pitch class that no degree of the key gives.
+constexpr int32_t kDefautDegre[12] = {0, 0, 1, 2, 2, 3, 3, 4, 4, 5, 6, 6};
+constexpr uint8_t kDefautAlt[12] = {0, 1, 0, 3, 0, 0, 1, 0, 1, 0, 3, 0};
+
+uint8_t gTable[kNbPasAlterations];
+bool gSuivi = true;
+bool gToutesOctaves = false;
+bool gBecarreAncien = false;
+
+struct Curseur {
+  int32_t index;
+  int32_t debut;
+};
+std::vector<Curseur> gCurseurs;
+
+int32_t Div(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int32_t Mod(int32_t a, int32_t b) { return a - Div(a, b) * b; }
+
+uint8_t Entree(int32_t step) {
+  return step >= 0 && step < kNbPasAlterations ? gTable[step] : uint8_t{AltAucune};
+}
+
+void Enregistre(int32_t step, uint8_t acc) {
+  if (!gSuivi || step < 0 || step >= kNbPasAlterations) return;
+  if (gToutesOctaves) {
+    for (int32_t s = step % 7; s < kNbPasAlterations; s += 7) gTable[s] = acc;
+  } else {
+    gTable[step] = acc;
+  }
+}
+
+void RemetTable(const ArmureRecord* key) {
+  for (int32_t s = 0; s < kNbPasAlterations; ++s) gTable[s] = key->degres[s % 7];
+}
+
+// Steps 1-3 of the spelling: the written step and kind.
+void Epelle(const ArmureRecord* key, int32_t pitch, uint8_t accByte, uint8_t* acc, int32_t* step) {
+  const uint8_t c = accByte & 7;
+  const int32_t n = pitch - ValeurAlteration(c);
+  if (c != AltAucune && kDegreNaturel[Mod(n, 12)] >= 0) {
+    *step = kDegreNaturel[Mod(n, 12)] + Div(n, 12) * 7;
+    *acc = c;
+    return;
+  }
+  const int32_t p = Mod(pitch, 12);
+  bool trouve = false;
+  for (int32_t i = 0; i < 7; ++i) {
+    const uint8_t k = key->degres[i];
+    if (p == Mod(kNaturel[i] + ValeurAlteration(k) + 12, 12)) {
+      *step = Div(pitch - ValeurAlteration(k), 12) * 7 + i;
+      *acc = k;
+      trouve = true;
+    }
+  }
+  if (!trouve) {
+    *step = Div(pitch, 12) * 7 + kDefautDegre[p];
+    *acc = kDefautAlt[p];
+  }
+}
+
+PartitionHandle ScoreDe(PorteeHandle staff) { return (*staff)->score; }
+
+// Key of the measure of time (C major with the key's mode for a staff of kind 8).
+void CleMesure(PorteeHandle staff, int32_t time, ArmureRecord* key, int32_t* debutMesure) {
+  PartitionHandle score = ScoreDe(staff);
+  const int32_t m = score ? MesureDe(score, time) : 0;
+  *debutMesure = score ? DebutMesure(score, m) : 0;
+  std::memset(key, 0, sizeof *key);
+  GetArmurePortee(staff, static_cast<int16_t>(m), key);
+  if ((*staff)->kind == 8) InitArmure(0, static_cast<int16_t>(key->mode), key);
+}
+
+void AppliqueNotesLiees(PorteeHandle staff, const ArmureRecord* key, const EvenementRecord& ev,
+                        int32_t pass) {
+  if (ev.objectSlot < 0) return;
+  const ObjetPortee* o = GetSlotPortee(staff, ev.objectSlot);
+  if (o == nullptr || o->libre || !o->appogiatures[0].used) return;
+  for (const Appogiature& a : o->appogiatures) {
+    if (!a.used) break;
+    if (a.IsAfter != pass) continue;
+    const int32_t p = ev.pitch + a.PitchOffset;
+    // Past 127 the step would leave the table.
+    if (p < 0 || p > 127) continue;
+    uint8_t acc;
+    int32_t step;
+    Epelle(key, p, a.Accidental, &acc, &step);
+    Enregistre(step, acc);
+  }
+}
+
+void AppliqueAlterationsEvenement(PorteeHandle staff, const ArmureRecord* key,
+                                  const EvenementRecord& ev, int32_t mode) {
+  if (ev.pitch < 0 || mode < 1) return;
+  AppliqueNotesLiees(staff, key, ev, 0);
+  if (mode >= 2 && !(ev.notation & AltSansEffet)) {
+    uint8_t acc;
+    int32_t step;
+    Epelle(key, ev.pitch, static_cast<uint8_t>(ev.notation), &acc, &step);
+    Enregistre(step, acc);
+  }
+  if (mode >= 3) AppliqueNotesLiees(staff, key, ev, 1);
+}
+
+bool Seule(PorteeHandle staff, int16_t* tete, int16_t* fin) {
+  PartitionHandle score = ScoreDe(staff);
+  if (score == nullptr) return true;
+  *tete = GetIndexTeteGroupe(score, (*staff)->index);
+  *fin = GetIndexFinGroupe(score, (*staff)->index);
+  return *tete < 0 || *fin <= *tete || *fin >= (*score)->staffCount;
+}
+
+int32_t Debut(PorteeHandle staff, int32_t i, int32_t audela) {
+  return i < Nb(staff) ? GetDebutEvenement(staff, i) : audela;
+}
+
+// Applies the events of the staves tete..fin that start in [debut, time), merged by
+// start time (ties to the first staff). avecFin: pass-1 entries only for notes that end
+// by the time; curseurAuTemps: cursors walked back from the event at the time.
+void Fusionne(PartitionHandle score, int16_t tete, int16_t fin, const ArmureRecord* key,
+              int32_t debut, int32_t time, bool avecFin, bool curseurAuTemps) {
+  const int32_t n = fin - tete + 1;
+  if (static_cast<int32_t>(gCurseurs.size()) < n) gCurseurs.resize(n);
+  const int32_t audela = time == INT32_MAX ? INT32_MAX : time + 1;
+  for (int32_t k = 0; k < n; ++k) {
+    PorteeHandle s = (*score)->staves[tete + k];
+    int32_t i = GetEvenementAtTemps(s, curseurAuTemps ? time : debut);
+    if (curseurAuTemps) {
+      i = std::min(i, Nb(s));
+      while (i > 0 && GetDebutEvenement(s, i - 1) >= debut) --i;
+    }
+    gCurseurs[k] = {i, Debut(s, i, audela)};
+  }
+  for (;;) {
+    int32_t choix = -1;
+    for (int32_t k = 0; k < n; ++k) {
+      PorteeHandle s = (*score)->staves[tete + k];
+      const Curseur& c = gCurseurs[k];
+      if (c.index >= Nb(s) || c.debut < debut || c.debut >= time) continue;
+      if (choix < 0 || c.debut < gCurseurs[choix].debut) choix = k;
+    }
+    if (choix < 0) break;
+    PorteeHandle s = (*score)->staves[tete + choix];
+    Curseur& c = gCurseurs[choix];
+    const EvenementRecord e = Ev(s, c.index);
+    const bool finie = static_cast<int64_t>(c.debut) + e.duration <= time;
+    AppliqueAlterationsEvenement(s, key, e, !avecFin || finie ? 3 : 2);
+    ++c.index;
+    c.debut = Debut(s, c.index, audela);
+  }
+}
+
+}  // namespace
+
+int32_t ValeurAlteration(int32_t kind) {
+  switch (kind) {
+    case 1: return 1;
+    case 3: return -1;
+    case 4: return 2;
+    case 5: return -2;
+    default: return 0;
+  }
+}
+
+void SetSuiviAlterations(bool on) { gSuivi = on; }
+bool GetSuiviAlterations() { return gSuivi; }
+void SetOptionsAlterations(bool toutesOctaves, bool becarreAncien) {
+  gToutesOctaves = toutesOctaves;
+  gBecarreAncien = becarreAncien;
+}
+const uint8_t* TableAlterationsEnVigueur() { return gTable; }
+void LibereCurseursGroupe() { std::vector<Curseur>().swap(gCurseurs); }
+
+void EpelleHauteur(const ArmureRecord* key, int32_t pitch, uint8_t* acc, uint8_t* displayed,
+                   int16_t* step) {
+  const bool toujours = (*acc & AltToujoursAffichee) != 0;
+  uint8_t a;
+  int32_t s;
+  Epelle(key, pitch, *acc, &a, &s);
+  *acc = a;
+  *step = static_cast<int16_t>(s);
+  const uint8_t e = Entree(s);
+  uint8_t d = (a != e || toujours) ? a : uint8_t{AltAucune};
+  if (gBecarreAncien && e != 0) {
+    const bool oValide = a >= 1 && a <= 5, rValide = e >= 1 && e <= 5;
+    if (oValide || rValide) {
+      const int32_t ecart = ValeurAlteration(a) - ValeurAlteration(e);
+      if (ecart >= 2 || ecart <= -2) d |= AltBecarreAvant;
+    }
+  }
+  *displayed = d;
+}
+
+void EpelleDemiTon(int32_t pitchClass, const ArmureRecord* key, int16_t* degree, uint8_t* acc) {
+  if (gSuivi) RemetTable(key);
+  uint8_t a = AltAucune, d;
+  int16_t step;
+  EpelleHauteur(key, Mod(pitchClass, 12), &a, &d, &step);
+  *degree = static_cast<int16_t>(Mod(step, 7));
+  *acc = a;
+}
+
+int32_t CalculeAlterationsJusqua(PorteeHandle staff, int32_t eventIndex, int32_t time,
+                                 ArmureRecord* key, int32_t mode) {
+  int32_t debut;
+  CleMesure(staff, time, key, &debut);
+  if (gSuivi) RemetTable(key);
+  const int32_t nb = Nb(staff);
+  int32_t r = std::clamp(eventIndex, 0, nb);
+  if (nb > 0) {
+    EvenementRecord* ev = Evts(staff);
+    while (r > 0 && r - 1 < nb && (ev[r - 1].flags & EvtChaine)) --r;
+  }
+  int16_t tete = 0, fin = 0;
+  if (Seule(staff, &tete, &fin)) {
+    int32_t i = r;
+    while (i > 0 && GetDebutEvenement(staff, i - 1) >= debut) --i;
+    for (int32_t j = i; j < r; ++j) {
+      const EvenementRecord e = Ev(staff, j);
+      const bool finie = static_cast<int64_t>(GetDebutEvenement(staff, j)) + e.duration <= time;
+      AppliqueAlterationsEvenement(staff, key, e, finie ? 3 : 2);
+    }
+  } else {
+    Fusionne(ScoreDe(staff), tete, fin, key, debut, time, true, true);
+  }
+  if (mode != 0 && eventIndex >= 0 && eventIndex < nb)
+    AppliqueAlterationsEvenement(staff, key, Ev(staff, eventIndex), mode);
+  return r;
+}
+
+int32_t GetAlterationsCourantes(PorteeHandle staff, const EvenementRecord* note, int16_t* step,
+                                uint8_t* displayed, int32_t eventIndex, int32_t time) {
+  ArmureRecord key;
+  if (eventIndex < 0) {
+    int32_t debut;
+    CleMesure(staff, time, &key, &debut);
+    if (gSuivi) RemetTable(&key);
+    int16_t tete = 0, fin = 0;
+    if (Seule(staff, &tete, &fin)) {
+      for (int32_t j = GetEvenementAtTemps(staff, debut); j < Nb(staff); ++j) {
+        if (GetDebutEvenement(staff, j) >= time) break;
+        AppliqueAlterationsEvenement(staff, &key, Ev(staff, j), 3);
+      }
+    } else {
+      Fusionne(ScoreDe(staff), tete, fin, &key, debut, time, false, false);
+    }
+  } else {
+    const int32_t r = CalculeAlterationsJusqua(staff, eventIndex, time, &key, 0);
+    const int32_t nb = Nb(staff);
+    for (int32_t j = r; j < nb; ++j) {
+      const EvenementRecord e = Ev(staff, j);
+      if (e.pitch >= 0) AppliqueNotesLiees(staff, &key, e, 0);
+      if (!(e.flags & EvtChaine)) break;
+    }
+  }
+  uint8_t d = AltAucune;
+  int16_t s = 0;
+  if (note && note->pitch >= 0) {
+    uint8_t acc = static_cast<uint8_t>(note->notation);
+    EpelleHauteur(&key, note->pitch, &acc, &d, &s);
+  }
+  if (step) *step = s;
+  if (displayed) *displayed = d;
+  return d;
+}
+
+void CalculeHauteurMidi(PorteeHandle staff, int32_t step, int32_t time, int32_t kind,
+                        ArmureRecord* keyDegrees, EvenementRecord* out) {
+  const int32_t octave = Div(step, 7), degre = step - 7 * octave;
+  int32_t pitch = kNaturel[degre] + 12 * octave;
+  int32_t used = kind;
+  if (kind == AltAucune) {
+    if (time < 0 || staff == nullptr) {
+      used = keyDegrees ? keyDegrees->degres[degre] : 0;
+    } else {
+      ArmureRecord local;
+      ArmureRecord* key = keyDegrees ? keyDegrees : &local;
+      CalculeAlterationsJusqua(staff, GetEvenementAtTemps(staff, time), time, key, 0);
+      used = Entree(step);
+    }
+  }
+  pitch += ValeurAlteration(used);
+  if (out == nullptr) return;
+  if (pitch < 0 || pitch > 127) {
+    out->pitch = static_cast<int8_t>(pitch < 0 ? 0 : 127);
+    out->notation = AltAucune;
+  } else {
+    out->pitch = static_cast<int8_t>(pitch);
+    out->notation = static_cast<int8_t>(used);
+  }
+}
+
+void InitAlterationsEvenement(PorteeHandle staff, int32_t eventIndex, int32_t mode) {
+  if (staff == nullptr || eventIndex < 0 || eventIndex >= Nb(staff)) return;
+  ArmureRecord key;
+  const int32_t t = GetDebutEvenement(staff, eventIndex);
+  CalculeAlterationsJusqua(staff, eventIndex, t, &key, 0);
+  if (mode != 0) AppliqueAlterationsEvenement(staff, &key, Ev(staff, eventIndex), mode);
+}
+
+void EpelleEvenementMesure(PorteeHandle staff, const EvenementRecord* note, int32_t time,
+                           int16_t* step, uint8_t* displayed) {
+  ArmureRecord key;
+  int32_t debut;
+  CleMesure(staff, time, &key, &debut);
+  *step = 0;
+  *displayed = AltAucune;
+  if (note == nullptr || note->pitch < 0) return;
+  uint8_t acc = static_cast<uint8_t>(note->notation);
+  EpelleHauteur(&key, note->pitch, &acc, displayed, step);
+  Enregistre(*step, acc);
+}
+
+void ParseTonalite(const char* text, ArmureRecord* key) {
+  std::memset(key, 0, sizeof *key);
+  key->mode = ModeMajeur;
+  if (text != nullptr) {
+    static constexpr char kLettres[] = "CDEFGAB";
+    const char c = text[0] >= 'a' && text[0] <= 'z' ? static_cast<char>(text[0] - 32) : text[0];
+    const char* p = c ? std::strchr(kLettres, c) : nullptr;
+    if (p != nullptr) {
+      key->toniqueDegre = static_cast<uint8_t>(p - kLettres);
+      const char* q = text + 1;
+      if (*q == '#') key->toniqueAlteration = 1, ++q;
+      else if (*q == 'b' || *q == 'B') key->toniqueAlteration = 3, ++q;
+      if (*q == 'm' || *q == 'M') key->mode = ModeMineur;
+    }
+  }
+  CalculeArmureDeTonique(key);
+}
+
+void NomTonalite(const ArmureRecord* key, char* out) {
+  int32_t d = static_cast<int8_t>(key->toniqueDegre);
+  if (d < 0 || d > 6) d = 0;
+  int32_t n = 0;
+  out[n++] = "CDEFGAB"[d];
+  if (key->toniqueAlteration == 1) out[n++] = '#';
+  else if (key->toniqueAlteration == 3) out[n++] = 'b';
+  if (key->mode == ModeMineur) out[n++] = 'm';
+  out[n] = 0;
+}

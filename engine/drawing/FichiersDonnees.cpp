@@ -1,0 +1,87 @@
+#include "engine/drawing/FichiersDonnees.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/dialoghelpers/Dossiers.h"
+#include "engine/files/FichiersApplication.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int16_t kMessageEdite = 446;
+constexpr int16_t kMessageSupprime = 448;
+
+RappelsFichiersDonnees gRappels{};
+
+// The user's copy, else the file of the install folder.
+std::FILE* OuvreFichierDonneesUtilisateur(const char* name) {
+  std::FILE* f = OuvreFichierApplication(name, "rb");
+  if (f != nullptr) return f;
+  PushPath("OuvreFichierDonneesUtilisateur");
+  if (ChangeToStandardFolder(kApplicationFolder) == noErr) f = std::fopen(name, "rb");
+  PopPath("OuvreFichierDonneesUtilisateur");
+  return f;
+}
+
+}  // namespace
+
+void InstalleRappelsFichiersDonnees(const RappelsFichiersDonnees& r) { gRappels = r; }
+
+Ptr LitFichierDonnees(const char* name) {
+  std::FILE* f = name ? OuvreFichierDonneesUtilisateur(name) : nullptr;
+  if (f != nullptr) {
+    const int32_t taille = TailleFichier(f);
+    Ptr p = taille >= 0 && taille < 0x7FFFFFFF ? IxelNewPtr(taille + 1, FourCC("T224")) : nullptr;
+    if (p != nullptr && std::fread(p, 1, static_cast<size_t>(taille), f) == static_cast<size_t>(taille)) {
+      p[taille] = 0;
+      std::fclose(f);
+      return p;
+    }
+    IxelDisposePtr(p);
+    std::fclose(f);
+  }
+  return IxelNewPtrClear(1, FourCC("T225"));
+}
+
+void EditeFichierDonnees(const char* name) {
+  if (!gRappels.confirme || !gRappels.confirme(kMessageEdite) || !gRappels.editeTexte) return;
+  Ptr texte = LitFichierDonnees(name);
+  if (texte == nullptr) return;
+  Ptr resultat = gRappels.editeTexte(texte, "Geneva", 12, "f2fdfb");
+  IxelDisposePtr(texte);
+  if (resultat != nullptr) {
+    EcritFichierDonnees(name, resultat);
+    IxelDisposePtr(resultat);
+  }
+}
+
+bool SupprimeFichierDonnees(const char* name) {
+  if (!gRappels.confirme || !gRappels.confirme(kMessageSupprime)) return false;
+  SupprimeFichierApplication(name);
+  return true;
+}
+
+bool FichierDonneesUtilisateurExiste(const char* name) {
+  if (name == nullptr) return false;
+  PushPath("FichierDonneesUtilisateurExiste");
+  const bool existe = VaDossierUtilisateur() == noErr && FileExists(name);
+  PopPath("FichierDonneesUtilisateurExiste");
+  return existe;
+}
+
+bool EcritFichierDonnees(const char* name, const char* text) {
+  if (name == nullptr || text == nullptr) return false;
+  std::FILE* f = OuvreFichierApplication(name, "wb");
+  bool ok = f != nullptr;
+  if (f != nullptr) {
+    const size_t n = std::strlen(text);
+    ok = std::fwrite(text, 1, n, f) == n;
+    ok = std::fclose(f) == 0 && ok;
+  }
+  // A failed write is told, not passed over.
+  if (!ok && gRappels.echecEcriture) gRappels.echecEcriture(name);
+  return ok;
+}

@@ -1,0 +1,386 @@
+#include "engine/drawing/Fonds.h"
+
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/Messages.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/MenusTemporaires.h"
+#include "toolkit/controls/IxelIconResources.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelDisplayScale.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPixPat.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/render/IxelComposite.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/themes/IxelThemeButtons.h"
+#include "toolkit/themes/IxelThemeFrames.h"
+
+namespace {
+
+constexpr int16_t kPinceauFondDialogue = 1;
+constexpr int16_t kModeOuMotif = 9;
+constexpr int16_t kModeCopieMotif = 8;
+constexpr int16_t kModeMelange = 32;
+constexpr int32_t kCachePictures = 16;
+
+int16_t gIdMotif = 0;
+PixPatHandle gMotif = nullptr;
+
+struct EntreeCacheFond {
+  PortRecord* port;
+  int16_t id;
+};
+EntreeCacheFond gCachePicturesFond[kCachePictures] = {};
+
+void EffaceAvec(const Rect* r, const RGBColor* c) {
+  RGBColor garde;
+  GetBackColor(&garde);
+  RGBBackColor(c);
+  EraseRect(r);
+  RGBBackColor(&garde);
+}
+
+void PeintMelange(const Rect* r, const RGBColor* fore, const RGBColor* op) {
+  DrawingState etat;
+  SaveDrawingState(&etat);
+  OpColor(op);
+  RGBForeColor(fore);
+  PenMode(kModeMelange);
+  PenPat(gPatBlack);
+  PaintRect(r);
+  RestoreDrawingState(&etat);
+}
+
+void PeintGris(const Rect* r, const RGBColor* fore) {
+  PenState pen;
+  GetPenState(&pen);
+  RGBColor f, b;
+  GetForeColor(&f);
+  GetBackColor(&b);
+  PenPat(gPatGray);
+  PenMode(kModeOuMotif);
+  RGBColor blanc{65535, 65535, 65535};
+  RGBForeColor(fore);
+  RGBBackColor(&blanc);
+  PaintRect(r);
+  SetPenState(&pen);
+  RGBForeColor(&f);
+  RGBBackColor(&b);
+}
+
+// Copies the offscreen again and again over r, its tiles anchored at (x, y).
+void PaveDepuis(PortRecord* tuile, int16_t x, int16_t y, const Rect* r) {
+  Rect t;
+  GetPortBoundsRect(tuile, &t);
+  int32_t w = t.right - t.left, h = t.bottom - t.top;
+  if (w <= 0 || h <= 0) return;
+  int32_t x0 = x + ((r->left - x) / w) * w, y0 = y + ((r->top - y) / h) * h;
+  if (x0 > r->left) x0 -= w;
+  if (y0 > r->top) y0 -= h;
+  for (int32_t v = y0; v < r->bottom; v += h)
+    for (int32_t u = x0; u < r->right; u += w) {
+      Rect d{static_cast<int16_t>(v), static_cast<int16_t>(u), static_cast<int16_t>(v + h),
+             static_cast<int16_t>(u + w)};
+      CopyBitsAlpha(tuile, &t, &d, 0);
+    }
+}
+
+void TraitCouleur(int16_t entree, int16_t h1, int16_t v1, int16_t h2, int16_t v2, int16_t h3, int16_t v3) {
+  PaletteForeColor(entree);
+  MoveTo(h1, v1);
+  LineTo(h2, v2);
+  LineTo(h3, v3);
+}
+
+}  // namespace
+
+void EffaceRectBlanc(const Rect* r) { EffaceRectCouleur(r, 65535, 65535, 65535); }
+
+void EffaceRectCouleur(const Rect* r, uint16_t red, uint16_t green, uint16_t blue) {
+  if (r == nullptr) return;
+  RGBColor c{red, green, blue};
+  EffaceAvec(r, &c);
+}
+
+void MetFondDialogue() { IxelSetThemeBackground(kPinceauFondDialogue, 32, true); }
+
+void EffaceRectFondDialogue(const Rect* r) {
+  if (r == nullptr) return;
+  RGBColor garde;
+  GetBackColor(&garde);
+  MetFondDialogue();
+  EraseRect(r);
+  RGBBackColor(&garde);
+}
+
+void EffaceRectFondDialogueBis(const Rect* r) { EffaceRectFondDialogue(r); }
+
+void GriseRect(const Rect* r) {
+  if (r == nullptr) return;
+  RGBColor blanc{65535, 65535, 65535};
+  PeintGris(r, &blanc);
+}
+
+void GriseRectFond(const Rect* r) {
+  if (r == nullptr) return;
+  RGBColor papier = IsDarkMode() ? RGBColor{0, 0, 0} : RGBColor{65535, 65535, 65535};
+  PeintGris(r, &papier);
+}
+
+void EclaircitRect(const Rect* r, const RGBColor* weight) {
+  if (r == nullptr || weight == nullptr) return;
+  RGBColor blanc{65535, 65535, 65535};
+  PeintMelange(r, &blanc, weight);
+}
+
+void TeinteRect(const Rect* r, const RGBColor* colour) {
+  if (r == nullptr || colour == nullptr) return;
+  RGBColor complement{static_cast<uint16_t>(65535 - colour->red), static_cast<uint16_t>(65535 - colour->green),
+                      static_cast<uint16_t>(65535 - colour->blue)};
+  PeintMelange(r, colour, &complement);
+}
+
+void TeinteRectSurlignage(const Rect* r) {
+  RGBColor c;
+  GetCouleurSurlignage(&c);
+  TeinteRect(r, &c);
+}
+
+void TeinteRectPacked(const Rect* r, uint32_t packed) {
+  RGBColor c;
+  ExpandRGB24(packed, &c);
+  TeinteRect(r, &c);
+}
+
+void RemplitRectMotif(int16_t x, int16_t y, const Rect* r, int16_t patternId) {
+  if (r == nullptr) return;
+  if (patternId != gIdMotif) {
+    if (gMotif != nullptr) DisposePixPat(gMotif);
+    gMotif = GetPixPat(patternId);
+    gIdMotif = patternId;
+  }
+  if (gMotif == nullptr) {
+    EffaceRectBlanc(r);
+    return;
+  }
+  RgnHandle clip = NewRgn();
+  if (clip != nullptr) GetClip(clip);
+  int16_t dh = static_cast<int16_t>(-(x % 64)), dv = static_cast<int16_t>(-(y % 64));
+  SetOrigin(dh, dv);
+  Rect deplace = *r;
+  OffsetRect(&deplace, dh, dv);
+  ClipRect(&deplace);
+  PenPixPat(gMotif);
+  PenMode(kModeCopieMotif);
+  PaintRect(&deplace);
+  PenPat(gPatBlack);
+  SetOrigin(0, 0);
+  if (clip != nullptr) {
+    SetClip(clip);
+    DisposeRgn(clip);
+  }
+}
+
+PortRecord* RemplitMotifPicture(int16_t pictureId, int16_t x, int16_t y, const Rect* r) {
+  if (r == nullptr) return nullptr;
+  RGBColor blanc{65535, 65535, 65535};
+  if (pictureId == 0) {
+    RGBBackColor(&blanc);
+    EraseRect(r);
+    return nullptr;
+  }
+  int32_t n = 0;
+  while (n < kCachePictures && gCachePicturesFond[n].id != pictureId) n++;
+  if (n == kCachePictures) {
+    // The oldest loaded picture leaves, whatever was used last.
+    if (gCachePicturesFond[kCachePictures - 1].port != nullptr)
+      DisposePort(gCachePicturesFond[kCachePictures - 1].port);
+    for (int32_t i = kCachePictures - 1; i > 0; i--) gCachePicturesFond[i] = gCachePicturesFond[i - 1];
+    gCachePicturesFond[0] = EntreeCacheFond{nullptr, pictureId};
+    n = 0;
+    PicHandle pic = GetPicture(pictureId);
+    if (pic != nullptr) {
+      Rect cadre;
+      GetPictureFrame(pic, &cadre);
+      int16_t w = static_cast<int16_t>(cadre.right - cadre.left), h = static_cast<int16_t>(cadre.bottom - cadre.top);
+      PortRecord* p = w > 0 && h > 0 && w <= 2048 && h <= 2048 ? NewOffscreenPortDisplayScale(4 * w, 4 * h, 32) : nullptr;
+      if (p != nullptr) {
+        GrafPtr garde = nullptr;
+        GetPort(&garde);
+        SetPort(p);
+        for (int16_t j = 0; j < 4; j++)
+          for (int16_t i = 0; i < 4; i++) {
+            Rect c{static_cast<int16_t>(j * h), static_cast<int16_t>(i * w), static_cast<int16_t>((j + 1) * h),
+                   static_cast<int16_t>((i + 1) * w)};
+            DrawPicture(pic, &c);
+          }
+        SetPort(garde);
+        gCachePicturesFond[0].port = p;
+      }
+      ReleaseResource(pic);
+    }
+  }
+  PortRecord* p = gCachePicturesFond[n].port;
+  if (p == nullptr) {
+    RGBBackColor(&blanc);
+    EraseRect(r);
+    return nullptr;
+  }
+  ForeColor(kBlackColor);
+  BackColor(kWhiteColor);
+  RgnHandle clip = NewRgn();
+  if (clip != nullptr) GetClip(clip);
+  ClipRect(r);
+  PaveDepuis(p, x, y, r);
+  if (clip != nullptr) {
+    SetClip(clip);
+    DisposeRgn(clip);
+  }
+  return p;
+}
+
+int16_t GetIdCachePictureFond(int16_t n) {
+  return n >= 0 && n < kCachePictures ? gCachePicturesFond[n].id : 0;
+}
+
+// Documents keep no background picture of their own yet: the preference's pattern or picture.
+void PeintFondDocument(DocumentPartition*, int16_t x, int16_t y, const Rect* r) {
+  if (r == nullptr) return;
+  RGBColor fore, back;
+  GetForeColor(&fore);
+  GetBackColor(&back);
+  int16_t id = IdPictFondDocument();
+  if (id <= 0) {
+    RGBColor page;
+    GetCouleurPage(&page);
+    RGBBackColor(&page);
+    EraseRect(r);
+  } else if (id < 2000) {
+    RemplitRectMotif(x, y, r, id);
+  } else {
+    RemplitMotifPicture(id, x, y, r);
+  }
+  RGBForeColor(&fore);
+  RGBBackColor(&back);
+}
+
+void RemplitFondDocument(DocumentPartition* pane, int16_t x, int16_t y, const Rect* r) {
+  if (r == nullptr) return;
+  if (pane != nullptr && IdPictFondDocument() > 0) {
+    PeintFondDocument(pane, x, y, r);
+    return;
+  }
+  RGBColor page;
+  GetCouleurPage(&page);
+  EffaceAvec(r, &page);
+}
+
+void DegradeHorizontal(const Rect* r, const RGBColor* left, const RGBColor* right) {
+  if (r == nullptr || left == nullptr || right == nullptr) return;
+  int32_t w = r->right - r->left;
+  if (w <= 0) return;
+  PenSize(1, 1);
+  float c[3] = {float(left->red), float(left->green), float(left->blue)};
+  const float pas[3] = {float(right->red - left->red) / w, float(right->green - left->green) / w,
+                        float(right->blue - left->blue) / w};
+  for (int32_t i = 0; i < w; i++) {
+    RGBColor k{static_cast<uint16_t>(static_cast<int32_t>(c[0])), static_cast<uint16_t>(static_cast<int32_t>(c[1])),
+               static_cast<uint16_t>(static_cast<int32_t>(c[2]))};
+    RGBForeColor(&k);
+    int16_t h = static_cast<int16_t>(r->left + i);
+    MoveTo(h, r->top);
+    LineTo(h, static_cast<int16_t>(r->bottom - 1));
+    for (int j = 0; j < 3; j++) c[j] += pas[j];
+  }
+}
+
+void DessineCadre3D(const Rect* R, bool inset) {
+  if (R == nullptr) return;
+  RGBColor garde;
+  GetBackColor(&garde);
+  BackPat(gPatWhite);
+  PenSize(1, 1);
+  if (inset) {
+    PaletteBackColor(247);
+    Rect dedans = *R;
+    InsetRect(&dedans, 2, 2);
+    EraseRect(&dedans);
+  }
+  int16_t l = R->left, t = R->top, r = static_cast<int16_t>(R->right - 1), b = static_cast<int16_t>(R->bottom - 1);
+  TraitCouleur(255, l, b, l, t, r, t);
+  TraitCouleur(251, r, static_cast<int16_t>(t + 1), r, b, static_cast<int16_t>(l + 1), b);
+  TraitCouleur(246, static_cast<int16_t>(l + 1), static_cast<int16_t>(b - 1), static_cast<int16_t>(l + 1),
+               static_cast<int16_t>(t + 1), static_cast<int16_t>(r - 1), static_cast<int16_t>(t + 1));
+  TraitCouleur(249, static_cast<int16_t>(r - 1), static_cast<int16_t>(t + 2), static_cast<int16_t>(r - 1),
+               static_cast<int16_t>(b - 1), static_cast<int16_t>(l + 2), static_cast<int16_t>(b - 1));
+  ForeColor(kBlackColor);
+  RGBBackColor(&garde);
+}
+
+void DessinePlacard(const Rect* r) {
+  if (r == nullptr) return;
+  ThemeButtonState etat{0, 0, 128};
+  DrawThemeButton(r, 8, &etat, nullptr, nullptr);
+}
+
+void DessinePlacardFond(const Rect* r) {
+  if (r == nullptr) return;
+  if (IsDarkMode())
+    EffaceRectCouleur(r, 32768, 32768, 32768);
+  else
+    DessinePlacard(r);
+}
+
+void DessineFlecheBas(const Rect* r) {
+  if (r == nullptr) return;
+  int16_t gauche = static_cast<int16_t>((r->left + r->right - 8) / 2);
+  Rect f{static_cast<int16_t>(r->bottom - 15), gauche, static_cast<int16_t>(r->bottom - 4),
+         static_cast<int16_t>(gauche + 8)};
+  DessinePicture(&f, 120, true);
+}
+
+void CouleurPaletteOption(int16_t n, OptionCouleur* option) {
+  if (option == nullptr) return;
+  option->enabled = 1;
+  GetPaletteColor(n, &option->colour);
+}
+
+namespace {
+
+void DessineSwatch(DialogRecord* dialog, int16_t item, bool vide, const RGBColor* couleur) {
+  if (dialog == nullptr) return;
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  if (vide) {
+    DessineTexteItem(&r, GetChaineMessage(257), 0, true);
+    return;
+  }
+  DessineTexteItem(&r, "", 0, true);
+  bool actif = IsItemActif(dialog, item) && dialog->window.hilited;
+  // The theme gives no content bounds of a popup button yet: a 4-pixel inset stands for it.
+  Rect contenu = r;
+  InsetRect(&contenu, 4, 4);
+  RGBColor c = *couleur;
+  if (!actif) GetPaletteColor(247, &c);
+  EffaceAvec(&contenu, &c);
+}
+
+}  // namespace
+
+void DessineCadreItem(DialogRecord* dialog, int16_t item, int16_t paletteEntry) {
+  RGBColor c{0, 0, 0};
+  if (paletteEntry > 0) GetPaletteColor(paletteEntry, &c);
+  DessineSwatch(dialog, item, paletteEntry <= 0, &c);
+}
+
+void DessineCadreItemCouleur(DialogRecord* dialog, int16_t item, const OptionCouleur* option) {
+  if (option == nullptr) return;
+  DessineSwatch(dialog, item, option->enabled == 0, &option->colour);
+}

@@ -1,0 +1,45 @@
+// Painting helpers: erasing, dimming and tinting rectangles, pattern and picture fills,
+// document backgrounds, bevelled frames, placards, colour swatches and gradients.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/IxelTypes.h"
+
+struct DocumentPartition;
+struct DialogRecord;
+struct PortRecord;
+
+// A colour option of a dialog: used or not, and its colour.
+struct OptionCouleur {
+  uint8_t enabled;
+  RGBColor colour;
+};
+
+void EffaceRectBlanc(const Rect* r);
+void EffaceRectCouleur(const Rect* r, uint16_t red, uint16_t green, uint16_t blue);
+void MetFondDialogue();
+void EffaceRectFondDialogue(const Rect* r);
+void EffaceRectFondDialogueBis(const Rect* r);
+void GriseRect(const Rect* r);
+void GriseRectFond(const Rect* r);
+void EclaircitRect(const Rect* r, const RGBColor* weight);
+void TeinteRect(const Rect* r, const RGBColor* colour);
+void TeinteRectSurlignage(const Rect* r);
+void TeinteRectPacked(const Rect* r, uint32_t packed);
+// Fills r with pixel pattern id, tiled from the document point (x, y); white without one.
+void RemplitRectMotif(int16_t x, int16_t y, const Rect* r, int16_t patternId);
+// Tiles r with picture id (cached 4 x 4 times, 16 pictures kept); the offscreen used or null.
+PortRecord* RemplitMotifPicture(int16_t pictureId, int16_t x, int16_t y, const Rect* r);
+void PeintFondDocument(DocumentPartition* pane, int16_t x, int16_t y, const Rect* r);
+void RemplitFondDocument(DocumentPartition* pane, int16_t x, int16_t y, const Rect* r);
+void DegradeHorizontal(const Rect* r, const RGBColor* left, const RGBColor* right);
+void DessineCadre3D(const Rect* r, bool inset);
+void DessinePlacard(const Rect* r);
+void DessinePlacardFond(const Rect* r);
+void DessineFlecheBas(const Rect* r);
+void DessineCadreItem(DialogRecord* dialog, int16_t item, int16_t paletteEntry);
+void DessineCadreItemCouleur(DialogRecord* dialog, int16_t item, const OptionCouleur* option);
+void CouleurPaletteOption(int16_t n, OptionCouleur* option);
+// The picture id the slot of the background cache holds (0 when empty), for n 0 to 15.
+int16_t GetIdCachePictureFond(int16_t n);

@@ -1,0 +1,11 @@
+// Background pictures of the web pages made by the web export.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/IxelTypes.h"
+
+// Size of a background picture file: a PNG's size, an SVG's viewBox (left x, top y,
+// right width, bottom height), or the bounds of any other picture rendered. 1 on
+// success, 0 when the file cannot be opened or the size is not found.
+int32_t TailleFondWeb(const char* path, Rect* out);

@@ -1,0 +1,230 @@
+#include "engine/drawing/GrilleAccords.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/drawing/DessinPartition.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/SuiviLecture.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int32_t kTailleCase = static_cast<int32_t>(sizeof(CaseGrille));
+constexpr int16_t kHauteurDiagrammes = 48;
+constexpr char kAccordVide[] = "...";
+
+int32_t Nb(PartitionHandle score) {
+  return score == nullptr || (*score)->chordGrid == nullptr ? 0 : (*score)->chordGridCount;
+}
+
+void CaseVide(CaseGrille* c) {
+  std::memset(c, 0, sizeof *c);
+  c->count = 1;
+  for (PartieAccord& a : c->chords) InitAccordGrille(&a);
+}
+
+// Resizes the array to n cells, new ones empty; false when memory runs out.
+bool Redimensionne(PartitionHandle score, int32_t n) {
+  if (n < 0 || n > INT16_MAX) return false;
+  const int32_t old = Nb(score);
+  if ((*score)->chordGrid == nullptr) {
+    (*score)->chordGrid = IxelNewHandle(0, FourCC("T193"));
+    if ((*score)->chordGrid == nullptr) return false;
+  }
+  IxelSetHandleSize((*score)->chordGrid, n * kTailleCase);
+  if (IxelGetHandleSize((*score)->chordGrid) != n * kTailleCase) return false;
+  (*score)->chordGridCount = static_cast<int16_t>(n);
+  for (int32_t i = old; i < n; ++i) InitCaseGrille(score, i);
+  return true;
+}
+
+DocumentPartition* Document(PartitionHandle score) { return score ? (*score)->document : nullptr; }
+
+bool GrilleAffichee(DocumentPartition* doc) { return doc != nullptr && doc->fichier.IsChordGridDisplayed; }
+
+bool VuePage(DocumentPartition* doc) {
+  return doc != nullptr && doc->currentScore != nullptr && IsPartitionVueModePage(doc->currentScore);
+}
+
+void TraiteGrilleChangee(PartitionHandle score) {
+  if (!(*score)->chordGridChanged) return;
+  (*score)->chordGridChanged = 0;
+  if (GrilleAffichee(Document(score))) InvalideBandeGrilleDocument(Document(score));
+}
+
+}  // namespace
+
+CaseGrille* GetCaseGrille(PartitionHandle score, int32_t i) {
+  if (i < 0 || i >= Nb(score)) return nullptr;
+  return HandleData<CaseGrille>((*score)->chordGrid) + i;
+}
+
+void InitAccordGrille(PartieAccord* a) {
+  std::memcpy(a->name, kAccordVide, sizeof kAccordVide);
+  // The five chord values 767, 0, 2, 0, 2: root and accidental bytes, then the four degrees.
+  a->RootNote = 2;
+  a->Accidental = 0xFF;
+  a->Third = 0;
+  a->Seventh = 2;
+  a->Fifth = 0;
+  a->Ninth = 2;
+  a->Octave = 4;
+  a->Inversion = 0;
+}
+
+bool MemeAccordGrille(const PartieAccord* a, const PartieAccord* b) {
+  return std::strncmp(a->name, b->name, 16) == 0 && a->RootNote == b->RootNote &&
+         a->Accidental == b->Accidental && a->Third == b->Third && a->Seventh == b->Seventh &&
+         a->Fifth == b->Fifth && a->Ninth == b->Ninth && a->User == b->User && a->Octave == b->Octave &&
+         a->Inversion == b->Inversion;
+}
+
+void InitCaseGrille(PartitionHandle score, int32_t i) {
+  if (i < 0 || i >= Nb(score)) return;
+  HLock((*score)->chordGrid);
+  CaseVide(GetCaseGrille(score, i));
+  HUnlock((*score)->chordGrid);
+}
+
+void SetNbCasesGrille(PartitionHandle score, int32_t n) {
+  if (score == nullptr || n < 0) return;
+  if ((*score)->chordGrid != nullptr && n == (*score)->chordGridCount) return;
+  Redimensionne(score, n);
+}
+
+void InsereCasesGrille(PartitionHandle score, int32_t start, int32_t n) {
+  if (score == nullptr || start < 0 || n <= 0) return;
+  const int32_t old = Nb(score);
+  if (!Redimensionne(score, std::max(old, start) + n)) return;
+  CaseGrille* c = GetCaseGrille(score, 0);
+  for (int32_t i = old - 1; i >= start; --i) c[i + n] = c[i];
+  for (int32_t i = start; i < start + n; ++i) InitCaseGrille(score, i);
+  TraiteGrilleChangee(score);
+  RelanceLectureSiJouee(score);
+}
+
+void SupprimeCasesGrille(PartitionHandle score, int32_t start, int32_t n) {
+  const int32_t old = Nb(score);
+  if (old == 0 || start < 0 || n <= 0 || start >= old) return;
+  int32_t count;
+  if (static_cast<int64_t>(start) + n >= old) {
+    count = start;
+  } else {
+    CaseGrille* c = GetCaseGrille(score, 0);
+    std::memmove(c + start, c + start + n, static_cast<size_t>(old - start - n) * kTailleCase);
+    count = old - n;
+  }
+  Redimensionne(score, count);
+  TraiteGrilleChangee(score);
+  RelanceLectureSiJouee(score);
+}
+
+void SupprimeCasesGrilleApres(PartitionHandle score, int32_t a, int32_t b) {
+  SupprimeCasesGrille(score, a + 1, b - 1);
+}
+
+Handle CopieCasesGrille(PartitionHandle score) {
+  if (score == nullptr || (*score)->chordGrid == nullptr) return nullptr;
+  return IxelHandToHand((*score)->chordGrid, FourCC("dga1"));
+}
+
+void OublieCasesGrille(PartitionHandle score) {
+  if (score == nullptr) return;
+  (*score)->chordGrid = nullptr;
+  (*score)->chordGridCount = 0;
+}
+
+void LibereCasesGrille(PartitionHandle score) {
+  if (score == nullptr) return;
+  (*score)->chordGrid = IxelDisposeHandle((*score)->chordGrid);
+  (*score)->chordGridCount = 0;
+}
+
+// ---- Band ----
+
+int16_t HauteurGrilleAccords(DocumentPartition* doc) {
+  if (!GrilleAffichee(doc) || doc->currentScore == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  int16_t h = std::max<int16_t>(16, (*score)->chordGridRowHeight);
+  if ((*score)->fichier.IsChordGridDisplayDiagrams) h = static_cast<int16_t>(h + kHauteurDiagrammes);
+  return h;
+}
+
+float CalculeHauteurGrilleAccords(PartitionHandle score) {
+  if (score == nullptr) return 0;
+  // Measured in the current port: the text state is put back afterwards.
+  const TextStyleRecord style = (*score)->fichier.chordGridStyle;
+  const int16_t font = GetPortTextFont(), face = GetPortTextFace();
+  const float size = GetPortTextSizeF();
+  TextFont(style.font);
+  TextFace(0);
+  TextSize(style.size == 0 ? 12 : style.size);
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  const float sum = static_cast<float>(fi.ascent + fi.descent + fi.leading);
+  (*score)->chordGridRowHeight = static_cast<int16_t>(std::max(16, fi.ascent + fi.descent + fi.leading));
+  TextFont(font);
+  TextFace(face);
+  TextSize(size);
+  return sum;
+}
+
+// The ruler above the band belongs to the document window, which reports no height here.
+void RectGrilleAccords(DocumentPartition* doc, Rect* out) {
+  Rect zone{};
+  ZonePartition(doc, 1, &zone);
+  const int16_t header = doc && doc->currentScore ? (*doc->currentScore)->widestHeader : 0;
+  const int16_t z = IsIconeZoomAffichee() ? 24 : 12;
+  out->left = static_cast<int16_t>(zone.left + header + z);
+  out->top = zone.top;
+  out->right = zone.right;
+  out->bottom = static_cast<int16_t>(out->top + HauteurGrilleAccords(doc) - 1);
+}
+
+void RectEnteteBande(DocumentPartition* doc, const Rect* band, Rect* out) {
+  Rect zone{};
+  ZonePartition(doc, 1, &zone);
+  *out = {band->top, zone.left, band->bottom, band->left};
+}
+
+void RectEnteteGrille(DocumentPartition* doc, Rect* out) {
+  Rect band{};
+  RectGrilleAccords(doc, &band);
+  RectEnteteBande(doc, &band, out);
+}
+
+bool ClicGrilleAccords(DocumentPartition* doc, Point where) {
+  if (!GrilleAffichee(doc) || VuePage(doc)) return false;
+  Rect r{};
+  RectGrilleAccords(doc, &r);
+  return PtInRect(where, &r);
+}
+
+bool ClicEnteteGrille(DocumentPartition* doc, Point where) {
+  if (!GrilleAffichee(doc) || VuePage(doc)) return false;
+  Rect r{};
+  RectEnteteGrille(doc, &r);
+  return PtInRect(where, &r);
+}
+
+void InvalideGrilleAccords(PartitionHandle score) {
+  if (score == nullptr || !(*score)->chordGridChanged) return;
+  (*score)->chordGridChanged = 0;
+  if (GrilleAffichee(Document(score))) InvalideBandeGrilleDocument(Document(score));
+}
+
+// Without a window to invalidate a rectangle in, the band marks the score area.
+void InvalideBandeGrilleDocument(DocumentPartition* doc) {
+  if (doc != nullptr) InvalideZonePartition(doc, 15);
+}
+
+void InvalideZoneGrille(DocumentPartition* doc) {
+  if (GrilleAffichee(doc)) InvalideZonePartition(doc, 15);
+}

@@ -1,0 +1,16 @@
+// Written dynamics made from note velocities, and single dynamics objects from two
+// levels. The anchors of dynamics across bar edits: PreserveAncragesNuances and
+// RestaureAncragesNuances (engine/links/ScoreLinks.h).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+
+// Adds fixed marks and hairpins where the loudness departs from the level in force and
+// makes the velocities relative to them.
+void GenereNuancesDepuisVelocites(PartitionHandle score, PorteeHandle staff);
+// Index of the appended object (negative when none): equal levels give the fixed mark of
+// that level a quarter note long, others a crescendo or decrescendo from start to end.
+int16_t AjouteNuanceNiveaux(PartitionHandle score, PorteeHandle staff, int32_t start, int32_t end,
+                            int16_t startLevel, int16_t endLevel);

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Draws the installed picture sets into a folder: "Common" (the down arrow 120 and the chord
+grid editor's button icons) and the button background set "Relief" (faces 129 to 132, at
+display scales 1 and 2)."""
+import os
+import struct
+import sys
+import zlib
+
+
+def png(w, h, pixels):
+    raw = b"".join(b"\0" + bytes(c for px in pixels[y * w:(y + 1) * w] for c in px) for y in range(h))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def save(folder, name, w, h, fn):
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(png(w, h, [fn(x, y) for y in range(h) for x in range(w)]))
+
+
+CLEAR = (0, 0, 0, 0)
+INK = (40, 40, 40, 255)
+
+
+def arrow(x, y):
+    # A filled triangle pointing down, 8 x 11.
+    half = (10 - y) * 4 / 10.0
+    return INK if y >= 3 and abs(x + 0.5 - 4) <= half else CLEAR
+
+
+def face(top, bottom, border, scale):
+    def fn(x, y):
+        s = 24 * scale
+        if x < scale or y < scale or x >= s - scale or y >= s - scale:
+            return border + (255,)
+        t = y / (s - 1.0)
+        return tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,)
+    return fn
+
+
+def glyph(kind, on):
+    colour = (30, 90, 200, 255) if on else (120, 120, 120, 255)
+
+    def fn(x, y):
+        if kind == 0:  # grid
+            hit = x in (4, 11, 18) or y in (4, 11, 18)
+        elif kind == 1:  # bars
+            hit = 4 <= y <= 19 and x in (5, 6, 11, 12, 17, 18)
+        elif kind == 2:  # dot
+            hit = (x - 11.5) ** 2 + (y - 11.5) ** 2 <= 36
+        else:  # cross
+            hit = abs(x - y) <= 1 or abs(x + y - 23) <= 1
+        return colour if hit and 3 <= x <= 20 and 3 <= y <= 20 else CLEAR
+    return fn
+
+
+def main():
+    root = sys.argv[1]
+    common = os.path.join(root, "Common")
+    relief = os.path.join(root, "Relief")
+    os.makedirs(common, exist_ok=True)
+    os.makedirs(relief, exist_ok=True)
+    save(common, "120.png", 8, 11, arrow)
+    # The chord grid editor's option buttons: (off, on) pairs, and its "none" button 203.
+    pairs = [(142, 143, 0), (148, 147, 1), (154, 153, 2), (135, 134, 3)]
+    for off, on, kind in pairs:
+        save(common, "%d.png" % off, 24, 24, glyph(kind, False))
+        save(common, "%d.png" % on, 24, 24, glyph(kind, True))
+    save(common, "203.png", 24, 24, glyph(3, False))
+    faces = {129: ((250, 250, 250), (214, 214, 214), (150, 150, 150)),
+             130: ((190, 190, 190), (225, 225, 225), (110, 110, 110)),
+             131: ((255, 255, 255), (228, 236, 248), (110, 140, 200)),
+             132: ((180, 195, 220), (215, 225, 240), (80, 110, 170))}
+    for n, (top, bottom, border) in faces.items():
+        save(relief, "%d.png" % n, 24, 24, face(top, bottom, border, 1))
+        save(relief, "%dx2.png" % n, 48, 48, face(top, bottom, border, 2))
+
+
+if __name__ == "__main__":
+    main()

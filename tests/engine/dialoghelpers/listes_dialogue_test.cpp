@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DialogFixture.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelPalette.h"
+
+using testsupport::DialogOfItems;
+using testsupport::Reports;
+
+namespace {
+
+class Listes : public ::testing::Test {
+ protected:
+  DialogPtr d = nullptr;
+  ListHandle list = nullptr;
+  void SetUp() override {
+    d = DialogOfItems({{kUserDialogItem, {10, 10, 170, 210}, nullptr}});
+    ASSERT_NE(d, nullptr);
+    list = CreeListeItem(d, 1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+  }
+  void TearDown() override {
+    DisposeListe(&list);
+    DisposeDialog(d);
+  }
+  std::string Ligne(int16_t row) {
+    char t[255];
+    GetListeLigneTexte(list, row, t);
+    return t;
+  }
+  static EventRecord Touche(char c, uint16_t modifiers = 0) {
+    EventRecord e{};
+    e.what = keyDown;
+    e.message = static_cast<uint8_t>(c);
+    e.modifiers = modifiers;
+    return e;
+  }
+};
+
+TEST_F(Listes, CreationRegistersAndDisposalForgets) {
+  const int32_t avant = NbListesDialogue();
+  ListHandle autre = CreeListeItem(d, 1, nullptr, nullptr, nullptr, nullptr, reinterpret_cast<void*>(0x1234));
+  ASSERT_NE(autre, nullptr);
+  EXPECT_EQ(NbListesDialogue(), avant + 1);
+  EXPECT_TRUE(GetMoletteListe(autre));
+  EXPECT_EQ(GetDonneesListe(autre), reinterpret_cast<void*>(0x1234));
+  RGBColor m;
+  CouleurMoyenneListe(autre, &m);
+  EXPECT_EQ(m.red, IsDarkMode() ? (0x1B1B + 0x2626) / 2 : (0xFFFF + 0xED00) / 2);
+  EXPECT_EQ((*autre)->viewRect.right, 210 - 1 - 16);
+  DisposeListe(&autre);
+  EXPECT_EQ(autre, nullptr);
+  EXPECT_EQ(NbListesDialogue(), avant);
+  EXPECT_TRUE(GetMoletteListe(list));
+}
+
+TEST_F(Listes, CellTextAddsTheRowsBefore) {
+  SetListeLigneTexte(list, 5, "five");
+  EXPECT_EQ(NbLignesListe(list), 6);
+  EXPECT_EQ(Ligne(5), "five");
+  for (int16_t r = 0; r < 5; r++) EXPECT_TRUE(IsListeLigneVide(list, r)) << r;
+  AjouteListeLigneNombre(list, -12);
+  EXPECT_EQ(GetListeCelluleVal(list, PackCell(Cell{6, 0})), -12);
+}
+
+TEST_F(Listes, IdsInBaseTwentySixLetters) {
+  const struct {
+    int16_t id;
+    const char* text;
+  } cases[] = {{0, ""}, {1, "B"}, {25, "Z"}, {26, "AB"}, {675, "ZZ"}, {-5, ""}};
+  int16_t row = 0;
+  for (const auto& c : cases) {
+    AjouteIdListe(list, c.id);
+    EXPECT_EQ(Ligne(row), c.text) << c.id;
+    EXPECT_EQ(GetIdCelluleListe(list, PackCell(Cell{row, 0})), c.id < 0 ? 0 : c.id) << c.id;
+    row++;
+  }
+}
+
+TEST_F(Listes, SelectionAndArrows) {
+  for (const char* t : {"alpha", "beta", "gamma"}) AjouteListeLigne(list, t);
+  EXPECT_EQ(GetListeSelection(list), -1);
+  EventRecord down = Touche(31);
+  EXPECT_TRUE(GereFlechesListe(list, &down));
+  EXPECT_EQ(GetListeSelection(list), 0);
+  EventRecord up = Touche(30);
+  EXPECT_TRUE(GereFlechesListe(list, &up));
+  EXPECT_EQ(GetListeSelection(list), 0);  // nothing above the first row
+  SetListeSelection(list, 2);
+  EXPECT_EQ(GetListeSelection(list), 2);
+  EXPECT_EQ(NbSelectionsListe(list), 1);
+  SetListeSelection(list, -1);
+  EXPECT_EQ(GetListeSelection(list), -1);
+  EventRecord x = Touche('!');
+  EXPECT_FALSE(GereClavierListe(list, &x));
+}
+
+TEST_F(Listes, TypeAheadMatchesAPrefixInAnyCase) {
+  for (const char* t : {"alto", "Brass", "bravo", "3 voices", "cello"}) AjouteListeLigne(list, t);
+  uint32_t fin = 0;
+  Delay(21, &fin);
+  for (char c : {'b', 'R', 'a'}) {
+    EventRecord e = Touche(c);
+    EXPECT_TRUE(GereClavierListe(list, &e));
+  }
+  EXPECT_EQ(GetListeSelection(list), 1);
+  EventRecord v = Touche('v');
+  EXPECT_TRUE(GereClavierListe(list, &v));
+  EXPECT_EQ(GetListeSelection(list), 2);
+  // After a pause the prefix starts again.
+  Delay(21, &fin);
+  EventRecord trois = Touche('3');
+  EXPECT_TRUE(GereClavierListe(list, &trois));
+  EXPECT_EQ(GetListeSelection(list), 3);
+  Delay(21, &fin);
+  EventRecord z = Touche('z');
+  EXPECT_FALSE(GereClavierListe(list, &z));
+  EXPECT_EQ(GetListeSelection(list), 3);
+}
+
+TEST_F(Listes, TooManyCellsWarnsOnceAndDropsTheText) {
+  Reports reports;
+  const std::string t(250, 'x');
+  for (int i = 0; i < 140; i++) AjouteListeLigne(list, t.c_str());
+  const int16_t lignes = NbLignesListe(list);
+  EXPECT_LT(lignes, 140);
+  EXPECT_GT(lignes, 120);
+  EXPECT_EQ(reports.seen, (std::vector<std::string>{"Too many cell in array."}));
+}
+
+TEST_F(Listes, CellUnderAPoint) {
+  for (const char* t : {"a", "b"}) AjouteListeLigne(list, t);
+  Rect r;
+  GetListeLigneRect(list, 1, &r);
+  uint32_t cell = 0;
+  ASSERT_TRUE(TrouveCelluleListe(list, Point{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(r.left + 2)}, &cell));
+  EXPECT_EQ(UnpackCell(cell).v, 1);
+  // Below the last row still finds the last row.
+  ASSERT_TRUE(TrouveCelluleListe(list, Point{static_cast<int16_t>((*list)->viewRect.bottom - 1), static_cast<int16_t>(r.left + 2)}, &cell));
+  EXPECT_EQ(UnpackCell(cell).v, 1);
+}
+
+TEST_F(Listes, DropRowOfADrag) {
+  for (const char* t : {"a", "b", "c"}) AjouteListeLigne(list, t);
+  Rect r;
+  GetListeLigneRect(list, 1, &r);
+  const Point start{static_cast<int16_t>(r.top + 4), static_cast<int16_t>(r.left + 4)};
+  const struct {
+    int16_t dv, row;
+  } cases[] = {{0, 1}, {16, 2}, {-16, 0}, {-30, -1}, {100, 2}};
+  for (const auto& c : cases) EXPECT_EQ(LigneDeDepot(list, start, c.dv), c.row) << c.dv;
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "engine/drawing/Accolades.h"
+
+#include <string>
+
+#include "support/DrawingPort.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelShapes.h"
+
+namespace {
+
+int DarkPixels() {
+  int n = 0;
+  for (int16_t v = 0; v < 220; ++v)
+    for (int16_t h = 0; h < 40; ++h) {
+      RGBColor c{};
+      GetCPixel(h, v, &c);
+      if (c.red < 0x8000) ++n;
+    }
+  return n;
+}
+
+int Count(const std::string& log, const std::string& what) {
+  int n = 0;
+  for (size_t p = log.find(what); p != std::string::npos; p = log.find(what, p + 1)) ++n;
+  return n;
+}
+
+TEST(Accolades, NoteValueSymbols) {
+  testsupport::CurrentDrawingPort port;
+  struct Cas {
+    int32_t duration;
+    int glyphs;
+  };
+  for (const Cas& c : {Cas{40320, 1}, Cas{630, 0}, Cas{0, 0}, Cas{161280 + 40320, 2}}) {
+    SCOPED_TRACE(c.duration);
+    IxelDrawLogClear();
+    DessineValeurNote(10, 10, c.duration, 12);
+    // Each music character is drawn as one text run through its character set.
+    EXPECT_EQ(Count(IxelDrawLogText(), "DrawText"), c.glyphs) << IxelDrawLogText();
+  }
+}
+
+TEST(Accolades, BraceBelowTheTopDrawsNothing) {
+  testsupport::CurrentDrawingPort port;
+  const Rect all{0, 0, 480, 640};
+  EraseRect(&all);
+  const int blank = DarkPixels();
+  const Rect above{-80, 10, -2, 30};
+  DessineAccolade(&above, 40, 0);
+  EXPECT_EQ(DarkPixels(), blank);
+  const Rect r{20, 10, 200, 30};
+  DessineAccolade(&r, 40, 0);
+  EXPECT_GT(DarkPixels(), blank + 50);
+}
+
+TEST(Accolades, BracketBarIsShorterWithoutHooks) {
+  const Rect r{20, 10, 200, 30};
+  const Rect both = BarreAccoladeGroupe(&r, true, true, 1);
+  const Rect none = BarreAccoladeGroupe(&r, false, false, 1);
+  const int unit = (both.bottom - both.top) - (none.bottom - none.top);
+  EXPECT_GT(unit, 0);
+  EXPECT_EQ(unit % 6, 0);
+}
+
+}  // namespace

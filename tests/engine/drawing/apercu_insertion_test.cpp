@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/drawing/ApercuInsertion.h"
+#include "support/ScoreHelpers.h"
+
+namespace {
+std::string gAide;
+void Recueille(const char* texte) { gAide = texte; }
+}  // namespace
+
+TEST(ApercuInsertion, TimesOfTheHelpLine) {
+  RessourcesApplication ressources;
+  InstallLigneAide(Recueille);
+  struct Cas {
+    int32_t ms, reference;
+    const char* texte;
+  } cas[] = {
+      {61230, 1000, "Time 01mn 01sec.23 <-- 01mn 00sec.23 -->"},
+      {61230, -1, "Time 01mn 01sec.23"},
+      {1000, 61230, "Time 00mn 01sec.00 <-- 01mn 00sec.23 -->"},
+      {3600000, 0, "Time 60mn 00sec.00 <-- 60mn 00sec.00 -->"},
+  };
+  for (const Cas& c : cas) {
+    gAide.clear();
+    AfficheTempsAide(c.ms, c.reference);
+    EXPECT_EQ(gAide, c.texte);
+  }
+  gAide = "kept";
+  AfficheTempsAideSiPositif(-5, 0);
+  EXPECT_EQ(gAide, "kept");
+  InstallLigneAide(nullptr);
+}
+
+TEST(ApercuInsertion, APointWithNothingToShowHidesThePreview) {
+  EvenementRecord note{};
+  note.pitch = 60;
+  note.velocity = 64;
+  ApercuInsertion(nullptr, nullptr, Point{10, 10}, 480, nullptr, 0, &note, nullptr, false);
+  EXPECT_EQ(GetHauteurApercu(), (60 << 8) | 64);
+  EXPECT_EQ(GetTempsApercu(), 480);
+  UpdateEditCursor(nullptr);
+  EXPECT_FALSE(ApercuInsertionVisible());
+  EXPECT_EQ(GetPointApercu().h, -1);
+}

@@ -1,0 +1,185 @@
+// A slider and a rotary knob in a hand-drawn window under the test X server: dragged with
+// xdotool while the main thread tracks them as the application does.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/drawing/Potards.h"
+#include "engine/drawing/Rotatifs.h"
+#include "support/Display.h"
+#include "support/DisplayWindow.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
+#include "support/TestFonts.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/text/IxelFontNames.h"
+#include "toolkit/themes/IxelAppearance.h"
+#include "toolkit/themes/IxelThemeFolder.h"
+#include "toolkit/windows/IxelWindowDef.h"
+#include "toolkit/windows/IxelWindows.h"
+#include "toolkit/x11/IxelEventPump.h"
+#include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/x11/IxelWindowGeometry.h"
+#include "toolkit/x11/IxelX11Internal.h"
+
+namespace {
+
+using testsupport::Xdotool;
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::vector<std::string> MoveTo(Point p) {
+  return {"mousemove", "--window", std::to_string(X11DisplayWindow()), std::to_string(p.h), std::to_string(p.v)};
+}
+
+class CustomControls : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!testsupport::HasDisplay()) return;
+    static testsupport::TempFolder fonts;
+    testsupport::UseTestFonts(fonts.path);
+    testsupport::OpenTestDisplayWindow("Tessaro Custom Controls");
+    IxelInitGraphics(nullptr, 0);
+    InitFontNumberPreferences();
+    InitFontTable();
+  }
+  void SetUp() override {
+    TESSARO_NEED_DISPLAY();
+    if (testsupport::RunProgram({"sh", "-c", "command -v xdotool >/dev/null"}) != 0)
+      GTEST_SKIP() << "xdotool is missing";
+    const std::string themes = std::string(getenv("HOME")) + "/.config/IXELPREF/Themes/Hand";
+    std::filesystem::create_directories(themes);
+    ASSERT_TRUE(testsupport::WriteFileText(themes + "/setup.txt", "DRAWBYHAND 1\nMACOSVERS 9\n"));
+    ASSERT_EQ(SetCurrentTheme("Hand"), 1);
+    ASSERT_TRUE(IsThemeMacLook());
+    const std::string path = folder.Sub("Controls.rsr");
+    ASSERT_EQ(CreateResFile(path.c_str()), 0);
+    ref = OpenResFile(path.c_str());
+    ASSERT_GT(ref, 0);
+    // 'POTA' 200: "Level", 0..10, value text and range labels.
+    const uint8_t pota[] = {5, 'L', 'e', 'v', 'e', 'l', 0, 0, 0, 10, 0xA0, 0, 0};
+    Handle h = IxelNewHandle(sizeof pota, FourCC("POTA"));
+    std::memcpy(*h, pota, sizeof pota);
+    UseResFile(ref);
+    AddResource(h, FourCC("POTA"), 200, "");
+    window = NewWindow(nullptr, &kContent, "Controls", true, 0, kInFront, true, nullptr);
+    ASSERT_NE(window, nullptr);
+    const Rect sliderRect{30, 20, 80, 220}, knobRect{30, 260, 94, 300};
+    slider = NouveauPotard(window, &sliderRect, 3, 200, nullptr);
+    knob = NouveauRotatif(window, &knobRect, 0, "Pan", 0, 100, false, true, "L", "R");
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(knob, nullptr);
+    ShowControl(slider);
+    ShowControl(knob);
+    DrawWindowControls(window);
+    ProcessUpdateRects();
+    XSync(X11Display(), False);
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", std::to_string(X11DisplayWindow())}));
+    FlushEvents(everyEvent, 0);
+  }
+  void TearDown() override {
+    if (window) DisposeWindow(window);
+    LibereImagesRotatifs();
+    if (ref > 0) CloseResFile(ref);
+    DisposeCurrentTheme();
+    FlushEvents(everyEvent, 0);
+  }
+  static Point Global(Point local) {
+    return Point{static_cast<int16_t>(local.v + kContent.top), static_cast<int16_t>(local.h + kContent.left)};
+  }
+  // Waits for a press, then tracks the control under it; the control hit, or null.
+  ControlHandle TrackNextPress() {
+    for (int i = 0; i < 1000; ++i) {
+      X11WaitEvent(1);
+      X11PumpEvents();
+      EventRecord e;
+      if (!GetNextEvent(EventKindMask(mouseDown), &e, 0)) continue;
+      SetPort(&window->port);
+      Point local = e.where;
+      GlobalToLocal(&local);
+      ControlHandle hit = nullptr;
+      if (IxelFindControl(local, window, &hit) == 0 || hit == nullptr) return nullptr;
+      IxelTrackControl(hit, local, AutoTrackAction());
+      return hit;
+    }
+    ADD_FAILURE() << "no press";
+    return nullptr;
+  }
+  static constexpr Rect kContent{100, 100, 260, 420};
+  testsupport::TempFolder folder;
+  int16_t ref = -1;
+  WindowPtr window = nullptr;
+  ControlHandle slider = nullptr, knob = nullptr;
+};
+
+TEST_F(CustomControls, DraggingTheSliderAndTurningTheKnob) {
+  ThemeTrackDrawInfo t;
+  ASSERT_TRUE(RemplitPisteThemePotard(slider, &t));
+  Rect drag;
+  GetThemeTrackDragRect(&t, &drag);
+  RgnHandle rgn = NewRgn();
+  GetThemeTrackThumbRgn(&t, rgn);
+  const Rect thumb = (*rgn)->rgnBBox;
+  DisposeRgn(rgn);
+  const int16_t v = static_cast<int16_t>((thumb.top + thumb.bottom) / 2);
+  const Point grab = Global(Point{v, static_cast<int16_t>((thumb.left + thumb.right) / 2)});
+  const Point far = Global(Point{v, static_cast<int16_t>(drag.right + 40)});
+  const Point back = Global(Point{v, static_cast<int16_t>(drag.left - 40)});
+  Rect knobArea, labels;
+  const Rect kb = (*knob)->bounds;
+  CalculeZonesRotatif(&kb, false, &knobArea, nullptr, &labels, nullptr);
+  const int16_t cx = static_cast<int16_t>((knobArea.left + knobArea.right) / 2);
+  const int16_t cy = static_cast<int16_t>((knobArea.top + knobArea.bottom) / 2);
+  const Point knobLeft = Global(Point{cy, static_cast<int16_t>(knobArea.left + 2)});
+  const Point knobUp = Global(Point{static_cast<int16_t>(knobArea.top + 1), cx});
+  const Point knobRight = Global(Point{cy, static_cast<int16_t>(knobArea.right - 2)});
+  const Point knobUpRight = Global(Point{static_cast<int16_t>(knobArea.top + 4), static_cast<int16_t>(knobArea.right - 4)});
+  const Point knobUpLeft = Global(Point{static_cast<int16_t>(knobArea.top + 4), static_cast<int16_t>(knobArea.left + 4)});
+
+  auto drive = [&](std::vector<Point> path) {
+    std::thread user([&] {
+      Xdotool(MoveTo(path.front()));
+      Pause(100);
+      Xdotool({"mousedown", "1"});
+      for (size_t i = 1; i < path.size(); ++i) {
+        Pause(150);
+        Xdotool(MoveTo(path[i]));
+      }
+      Pause(150);
+      Xdotool({"mouseup", "1"});
+    });
+    ControlHandle hit = TrackNextPress();
+    user.join();
+    return hit;
+  };
+  EXPECT_EQ(drive({grab, far}), slider);
+  EXPECT_EQ(GetControlValue(slider), 10);
+  RemplitPisteThemePotard(slider, &t);
+  rgn = NewRgn();
+  GetThemeTrackThumbRgn(&t, rgn);
+  const Rect moved = (*rgn)->rgnBBox;
+  DisposeRgn(rgn);
+  EXPECT_GT(moved.left, thumb.left);
+  EXPECT_EQ(drive({Global(Point{v, static_cast<int16_t>((moved.left + moved.right) / 2)}), back}), slider);
+  EXPECT_EQ(GetControlValue(slider), 0);
+  EXPECT_EQ(drive({knobLeft, knobUp}), knob);
+  EXPECT_NEAR(GetControlValue(knob), 49, 2);
+  // Back over the top, through each quadrant; a jump across the bottom would keep the end.
+  EXPECT_EQ(drive({knobRight, knobUpRight, knobUp, knobUpLeft, knobLeft}), knob);
+  EXPECT_NEAR(GetControlValue(knob), 16, 3);
+}
+
+}  // namespace

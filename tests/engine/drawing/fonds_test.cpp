@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "engine/drawing/Fonds.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "support/DrawingPort.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/render/IxelAlpha.h"
+
+namespace {
+
+uint32_t Pixel(PortRecord* port, int16_t x, int16_t y) {
+  uint8_t r, g, b, a;
+  GetPortPixel(port, x, y, &r, &g, &b, &a);
+  return (uint32_t(r) << 16) | (g << 8) | b;
+}
+
+uint32_t Palette(int16_t n) {
+  RGBColor c;
+  GetPaletteColor(n, &c);
+  return (uint32_t(c.red >> 8) << 16) | ((c.green >> 8) << 8) | (c.blue >> 8);
+}
+
+}  // namespace
+
+TEST(Fonds, TheBackgroundCacheDropsTheOldestLoadedPicture) {
+  testsupport::CurrentDrawingPort port(8, 8);
+  Rect r{0, 0, 8, 8};
+  for (int16_t id = 3001; id <= 3016; id++) RemplitMotifPicture(id, 0, 0, &r);
+  EXPECT_EQ(GetIdCachePictureFond(0), 3016);
+  EXPECT_EQ(GetIdCachePictureFond(15), 3001);
+  RemplitMotifPicture(3001, 0, 0, &r);  // a hit stays where it is
+  EXPECT_EQ(GetIdCachePictureFond(15), 3001);
+  RemplitMotifPicture(3017, 0, 0, &r);
+  EXPECT_EQ(GetIdCachePictureFond(0), 3017);
+  EXPECT_EQ(GetIdCachePictureFond(15), 3002);
+  for (int16_t n = 0; n < 16; n++) EXPECT_NE(GetIdCachePictureFond(n), 3001);
+  // A missing picture leaves the rectangle white.
+  FillRectColorAlpha(port.get(), &r, 10, 10, 10, 100);
+  RemplitMotifPicture(3017, 0, 0, &r);
+  EXPECT_EQ(Pixel(port.get(), 3, 3), 0xFFFFFFu);
+}
+
+TEST(Fonds, DocumentsWithoutPaneTakeThePageColour) {
+  testsupport::CurrentDrawingPort port(8, 8);
+  Rect r{0, 0, 8, 8};
+  RGBColor page{0x1000, 0x8000, 0xF000};
+  SetCouleurPage(&page);
+  SetIdPictFondDocument(3001);
+  RemplitFondDocument(nullptr, 0, 0, &r);
+  EXPECT_EQ(Pixel(port.get(), 4, 4), 0x1080F0u);
+  SetIdPictFondDocument(0);
+  RGBColor blanc{65535, 65535, 65535};
+  SetCouleurPage(&blanc);
+}
+
+TEST(Fonds, BevelledFramesAndGradientsTakeTheirColours) {
+  testsupport::CurrentDrawingPort port(20, 10);
+  Rect tout{0, 0, 10, 20};
+  FillRectColorAlpha(port.get(), &tout, 255, 255, 255, 100);
+  DessineCadre3D(&tout, true);
+  struct Cas {
+    int16_t x, y, entree;
+  } cas[] = {{0, 5, 255}, {5, 0, 255}, {19, 5, 251}, {5, 9, 251}, {1, 5, 246}, {5, 1, 246},
+             {18, 5, 249}, {5, 8, 249}, {5, 5, 247}};
+  for (const Cas& c : cas) EXPECT_EQ(Pixel(port.get(), c.x, c.y), Palette(c.entree)) << c.x << "," << c.y;
+
+  RGBColor noir{0, 0, 0}, blanc{65535, 65535, 65535};
+  Rect bande{0, 0, 10, 16};
+  DegradeHorizontal(&bande, &noir, &blanc);
+  EXPECT_EQ(Pixel(port.get(), 0, 0), 0u);
+  EXPECT_EQ(Pixel(port.get(), 8, 9), 0x7F7F7Fu);  // 8 steps of 65535 / 16, truncated
+  EXPECT_EQ(Pixel(port.get(), 15, 5), 0xEFEFEFu);
+  EXPECT_EQ(Pixel(port.get(), 16, 5), Palette(247));  // the frame's inside is left
+}
+
+TEST(Fonds, DimmingLeavesHalfThePixels) {
+  testsupport::CurrentDrawingPort port(8, 8);
+  Rect r{0, 0, 8, 8};
+  FillRectColorAlpha(port.get(), &r, 0, 0, 0, 100);
+  GriseRect(&r);
+  int blancs = 0;
+  for (int16_t y = 0; y < 8; y++)
+    for (int16_t x = 0; x < 8; x++) blancs += Pixel(port.get(), x, y) == 0xFFFFFFu;
+  EXPECT_EQ(blancs, 32);
+}

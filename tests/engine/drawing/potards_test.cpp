@@ -1,0 +1,209 @@
+// Sliders: 'POTA' resources, value texts, labels, page steps, drags and drawing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/drawing/Potards.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "support/DrawingPort.h"
+#include "support/TempFolder.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/themes/IxelAppearance.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+std::vector<uint8_t> Pota(const std::string& title, int16_t mn, int16_t mx, uint8_t flags,
+                          const std::vector<std::string>& labels) {
+  std::vector<uint8_t> d;
+  auto str = [&](const std::string& s) {
+    d.push_back(static_cast<uint8_t>(s.size()));
+    d.insert(d.end(), s.begin(), s.end());
+  };
+  auto word = [&](int16_t w) {
+    d.push_back(static_cast<uint8_t>(static_cast<uint16_t>(w) >> 8));
+    d.push_back(static_cast<uint8_t>(w));
+  };
+  str(title);
+  word(mn);
+  word(mx);
+  d.push_back(flags);
+  word(static_cast<int16_t>(labels.size()));
+  for (const auto& l : labels) str(l);
+  return d;
+}
+
+class Potards : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string path = folder.Sub("Potards.rsr");
+    ASSERT_EQ(CreateResFile(path.c_str()), 0);
+    ref = OpenResFile(path.c_str());
+    ASSERT_GT(ref, 0);
+    const Rect bounds{0, 0, 300, 400};
+    window = NewWindow(nullptr, &bounds, nullptr, false, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+    ASSERT_NE(window, nullptr);
+  }
+  void TearDown() override {
+    DisposeWindow(window);
+    CloseResFile(ref);
+    SetSuiviSouris(nullptr, 0);
+  }
+  void Add(int16_t id, const std::vector<uint8_t>& bytes) {
+    Handle h = IxelNewHandle(static_cast<int32_t>(bytes.size()), FourCC("POTA"));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    UseResFile(ref);
+    AddResource(h, FourCC("POTA"), id, "");
+  }
+  ControlHandle Make(int16_t id, int32_t value, Rect r = Rect{20, 20, 60, 220}, PotardFormatProc f = nullptr) {
+    return NouveauPotard(window, &r, value, id, f);
+  }
+  testsupport::TempFolder folder;
+  testsupport::CurrentDrawingPort port;
+  int16_t ref = -1;
+  WindowPtr window = nullptr;
+};
+
+TEST(PotaResource, TruncatedResourcesAreRefused) {
+  const std::vector<uint8_t> whole = Pota("Vol", 0, 10, 0x20, {"lo", "hi"});
+  PotardRessource r;
+  ASSERT_TRUE(LitRessourcePotard(whole.data(), static_cast<int64_t>(whole.size()), &r));
+  EXPECT_EQ(r.title, "Vol");
+  EXPECT_EQ(r.maximum, 10);
+  EXPECT_EQ(r.flags, 0x20);
+  ASSERT_EQ(r.labels.size(), 2u);
+  EXPECT_EQ(r.labels[1], "hi");
+  for (size_t n = 0; n < whole.size(); ++n)
+    EXPECT_FALSE(LitRessourcePotard(whole.data(), static_cast<int64_t>(n), &r)) << n;
+  // A label count far beyond the bytes.
+  std::vector<uint8_t> lying = Pota("", 0, 1, 0, {});
+  lying[lying.size() - 2] = 0x7F;
+  EXPECT_FALSE(LitRessourcePotard(lying.data(), static_cast<int64_t>(lying.size()), &r));
+}
+
+TEST_F(Potards, ValueTextsByFlagsAndLabels) {
+  Add(1, Pota("", 0, 100, 0x80, {}));
+  Add(2, Pota("", 0, 2000, 0x90, {}));
+  Add(3, Pota("", 0, 100, 0x88, {"10", "20", "50"}));
+  Add(4, Pota("", 0, 99, 0x80, {"Low", "Mid", "High"}));
+  Add(5, Pota("", 5, 5, 0x80, {"Only", "Two", "Three"}));
+  Add(6, Pota("", 0, 100, 0x20, {}));  // no value text
+  const struct {
+    int16_t id;
+    int32_t value;
+    uint8_t mask;
+    const char* text;
+  } kCases[] = {
+      {1, 42, 0x80, "42"},   {2, 1500, 0x80, "1.50"}, {3, 34, 0x08, "20"},  {3, 35, 0x08, "20"},
+      {3, 36, 0x08, "50"},   {4, 0, 0x80, "Low"},     {4, 66, 0x80, "Mid"}, {4, 99, 0x80, "High"},
+      {5, 5, 0x80, "Only"},  {6, 50, 0x80, ""},
+  };
+  for (const auto& c : kCases) {
+    ControlHandle s = Make(c.id, c.value);
+    ASSERT_NE(s, nullptr) << c.id;
+    char text[256];
+    EXPECT_EQ(TexteValeurPotard(s, c.mask, text), c.text[0] != 0) << c.id << "/" << c.value;
+    EXPECT_STREQ(text, c.text) << c.id << "/" << c.value;
+    DisposeControl(s);
+  }
+  EXPECT_EQ(Make(99, 0), nullptr);  // no such resource
+}
+
+TEST_F(Potards, ShortAndFloatValues) {
+  Add(2, Pota("", 0, 2000, 0x90, {}));
+  Add(3, Pota("", 0, 100, 0x88, {"10", "20", "50"}));
+  ControlHandle numbers = Make(3, 34);
+  EXPECT_EQ(GetShortPotard(numbers), 20);
+  SetControlValue(numbers, 35);
+  EXPECT_EQ(GetShortPotard(numbers), 20);
+  SetControlValue(numbers, 60);
+  EXPECT_EQ(GetShortPotard(numbers), 50);
+  ControlHandle thousandths = Make(2, 1500);
+  EXPECT_TRUE(IsPotard(thousandths));
+  EXPECT_FLOAT_EQ(GetFloatPotard(thousandths), 1.5f);
+  SetFloatPotard(thousandths, 0.25f);
+  EXPECT_EQ(GetControlValue(thousandths), 250);
+  SetFloatPotard(thousandths, 9.0f);  // clamped to the range
+  EXPECT_EQ(GetControlValue(thousandths), 2000);
+  // A slider with its own text procedure is not a 'POTA' slider for the accessors.
+  ControlHandle formatted = Make(2, 700, Rect{20, 20, 60, 220}, [](ControlHandle, char* b) { std::strcpy(b, "x"); });
+  EXPECT_FALSE(IsPotard(formatted));
+  EXPECT_EQ(GetShortPotard(formatted), 0);
+  EXPECT_FALSE(IsPotard(nullptr));
+}
+
+TEST_F(Potards, PageStepsFollowTheWidth) {
+  Add(7, Pota("", 0, 10, 0, {}));
+  Add(8, Pota("", 0, 1000, 0, {}));
+  ControlHandle small = Make(7, 5, Rect{20, 20, 40, 220});  // 200 pixels
+  DefinitionPotard(0, small, kAutoTrack, kControlPageDownPart);
+  EXPECT_EQ(GetControlValue(small), 6);
+  DefinitionPotard(0, small, kAutoTrack, kControlPageUpPart);
+  DefinitionPotard(0, small, kAutoTrack, kControlPageUpPart);
+  EXPECT_EQ(GetControlValue(small), 4);
+  ControlHandle big = Make(8, 500, Rect{20, 20, 40, 220});
+  DefinitionPotard(0, big, kAutoTrack, kControlPageDownPart);
+  EXPECT_EQ(GetControlValue(big), 580);
+  EXPECT_EQ(DefinitionPotard(0, big, 27, 0), static_cast<int32_t>(FourCC(" ok ")));
+}
+
+int gActions = 0;
+void CountAction(ControlHandle, int16_t part) {
+  if (part == 0) ++gActions;
+}
+
+TEST_F(Potards, DragsReachBothEndsAndCallTheAction) {
+  Add(7, Pota("", 0, 10, 0, {}));
+  ControlHandle s = Make(7, 5, Rect{20, 20, 40, 220});
+  ShowControl(s);
+  ThemeTrackDrawInfo t;
+  ASSERT_TRUE(RemplitPisteThemePotard(s, &t));
+  Rect drag;
+  GetThemeTrackDragRect(&t, &drag);
+  RgnHandle rgn = NewRgn();
+  GetThemeTrackThumbRgn(&t, rgn);
+  const int16_t tw = static_cast<int16_t>((*rgn)->rgnBBox.right - (*rgn)->rgnBBox.left);
+  DisposeRgn(rgn);
+  SetControlAction(s, CountAction);
+  gActions = 0;
+  const Point path[] = {{30, static_cast<int16_t>(drag.left + tw / 2)},
+                        {30, static_cast<int16_t>(drag.right - tw / 2)},
+                        {30, static_cast<int16_t>(drag.left - 50)}};
+  SetSuiviSouris(path, 2);
+  EXPECT_EQ(DefinitionPotard(0, s, kDragCntl, 1), kDragCntl);
+  EXPECT_EQ(GetControlValue(s), 10);
+  EXPECT_EQ(gActions, 2);
+  SetSuiviSouris(path, 1);
+  DefinitionPotard(0, s, kDragCntl, 1);
+  EXPECT_EQ(GetControlValue(s), 0);
+  SetSuiviSouris(path + 2, 1);
+  DefinitionPotard(0, s, kDragCntl, 1);
+  EXPECT_EQ(GetControlValue(s), 0);
+}
+
+TEST_F(Potards, EmptyRangesDrawAndTheValueSitsUnderTheTrack) {
+  Add(9, Pota("Title", 3, 3, 0xA0, {}));
+  Add(10, Pota("", 0, 100, 0x80, {}));
+  ControlHandle flat = Make(9, 3);
+  ShowControl(flat);  // draws without dividing by the empty range
+  DefinitionPotard(0, flat, kAutoTrack, kControlPageDownPart);
+  EXPECT_EQ(GetControlValue(flat), 3);
+  ControlHandle s = Make(10, 42);
+  Rect r;
+  EXPECT_TRUE(RectValeurPotard(s, &r));
+  EXPECT_NEAR((r.left + r.right) / 2, 120, 1);
+  ThemeTrackDrawInfo t;
+  RemplitPisteThemePotard(s, &t);
+  Rect piste;
+  GetThemeTrackBounds(&t, &piste);
+  EXPECT_GE(r.top, piste.bottom - 2);
+  const Point in{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  ShowControl(s);
+  EXPECT_EQ(IxelTestControl(s, in), kControlIndicatorPart);
+  EXPECT_EQ(IxelTestControl(s, Point{5, 5}), 0);
+}
+
+}  // namespace

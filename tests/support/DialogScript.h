@@ -1,0 +1,56 @@
+// Dialogs in tests: a script that drives modal dialogs through the event queue (before each
+// wait it names the item to click next; an answer of 0 or less presses Escape), and small
+// dialogs of user items.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/memory/IxelMemory.h"
+
+typedef int16_t (*DialogScript)(DialogPtr dialog, void* user);
+
+namespace testsupport::dialogscript {
+inline DialogScript gScript = nullptr;
+inline void* gUser = nullptr;
+inline void Source(DialogPtr dialog, void*) {
+  if (gScript == nullptr) return;
+  const int16_t item = gScript(dialog, gUser);
+  if (item > 0) PostDialogItemClick(dialog, item);
+  else PostEventFull(keyDown, 0x351B, activeFlag, TickCount(), nullptr);
+}
+}  // namespace testsupport::dialogscript
+
+// Null stops driving the dialogs.
+inline void SetDialogScript(DialogScript script, void* user) {
+  testsupport::dialogscript::gScript = script;
+  testsupport::dialogscript::gUser = user;
+  SetModalEventSource(script != nullptr ? testsupport::dialogscript::Source : nullptr, nullptr);
+}
+
+namespace testsupport {
+
+// A shown dialog of `count` user items with empty rectangles.
+inline DialogPtr DialogOfUserItems(int16_t count) {
+  std::vector<uint8_t> ditl = {static_cast<uint8_t>((count - 1) >> 8), static_cast<uint8_t>(count - 1)};
+  for (int16_t i = 0; i < count; i++) ditl.insert(ditl.end(), 14, 0);
+  Handle items = IxelNewHandle(static_cast<int32_t>(ditl.size()), FourCC("test"));
+  std::memcpy(*items, ditl.data(), ditl.size());
+  const Rect bounds{40, 40, 340, 540};
+  DialogPtr d = NewDialog(nullptr, &bounds, "", true, 5, kInFront, false, nullptr, items);
+  IxelSelectWindow(&d->window);
+  return d;
+}
+
+// Moves an item (and its control) to a rectangle.
+inline void SetItemRect(DialogPtr d, int16_t item, Rect rect) {
+  int16_t kind = 0;
+  Handle handle = nullptr;
+  GetDialogItem(d, item, &kind, &handle, nullptr);
+  SetDialogItem(d, item, kind, handle, &rect);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,148 @@
+// Dialog events: Tab and the keyboard focus, space and Escape, clicks on items and the
+// edit commands of the focused field.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialog_fixture.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialogs/DialogsInternal.h"
+#include "toolkit/scrap/IxelScrap.h"
+
+namespace {
+
+using dialogtest::Item;
+using dialogtest::Key;
+
+class DialogEvents : public dialogtest::DialogTest {
+ protected:
+  void OpenForm() {
+    dialog = dialogtest::Open({{4, {10, 10, 30, 80}, "OK"},
+                               {8, {40, 10, 60, 100}, "Name"},
+                               {16, {40, 110, 60, 280}, "one"},
+                               {8, {70, 10, 90, 100}, "Town"},
+                               {16, {70, 110, 90, 280}, "two"}});
+    ASSERT_NE(dialog, nullptr);
+  }
+  std::vector<int16_t> Tabs(int count, uint16_t modifiers = 0) {
+    std::vector<int16_t> seen;
+    for (int i = 0; i < count; i++) {
+      EventRecord tab = Key(9, 0x30, modifiers);
+      DialogPtr d = nullptr;
+      int16_t item = 0;
+      EXPECT_FALSE(DialogSelect(&tab, &d, &item));
+      EXPECT_EQ(d, dialog);
+      seen.push_back(dialog->focusItem);
+    }
+    return seen;
+  }
+  Point Global(int16_t v, int16_t h) {
+    return Point{static_cast<int16_t>(v + dialog->window.port.globalOrigin.v),
+                 static_cast<int16_t>(h + dialog->window.port.globalOrigin.h)};
+  }
+};
+
+TEST_F(DialogEvents, TabCyclesTheFocusAndCanReachButtons) {
+  OpenForm();
+  EXPECT_EQ(dialog->focusItem, 3);
+  EXPECT_EQ(Tabs(3), (std::vector<int16_t>{5, 3, 5}));
+  EXPECT_EQ((*dialog->editRecord)->selStart, 0);
+  EXPECT_EQ((*dialog->editRecord)->selEnd, 3);  // all of "two"
+  EXPECT_EQ(Tabs(2, shiftKey), (std::vector<int16_t>{3, 5}));  // Shift-Tab from 3 wraps to 5
+  SetDialogTabToButtons(dialog, 1);
+  EXPECT_EQ(Tabs(3), (std::vector<int16_t>{1, 3, 5}));
+  EXPECT_EQ(Tabs(1), (std::vector<int16_t>{1}));
+  EXPECT_FALSE(IsDialogEditTextActive(dialog));
+  EXPECT_EQ(dialog->defaultItem, 1);
+  EXPECT_TRUE((*ItemControl(dialog, 1))->stateFlags & kControlStateFocus);
+  EXPECT_EQ(Tabs(1), (std::vector<int16_t>{3}));
+  EXPECT_FALSE((*ItemControl(dialog, 1))->stateFlags & kControlStateFocus);
+  EXPECT_TRUE((*ItemControl(dialog, 1))->stateFlags & kControlStateDefault);
+
+  HideDialogItem(dialog, 5);  // hidden items are skipped
+  SetDialogTabToButtons(dialog, 0);
+  EXPECT_EQ(Tabs(2), (std::vector<int16_t>{3, 3}));
+}
+
+TEST_F(DialogEvents, TabWithoutFocusableItems) {
+  dialog = dialogtest::Open({{8, {10, 10, 30, 80}, "Only a label"}});
+  EXPECT_EQ(Tabs(1), (std::vector<int16_t>{0}));
+  EventRecord space = Key(32, 0x31);
+  int16_t item = 0;
+  EXPECT_FALSE(DialogSelect(&space, nullptr, &item));
+}
+
+TEST_F(DialogEvents, KeysGoToTheFocusedField) {
+  OpenForm();
+  struct Case {
+    EventRecord event;
+    bool hit;
+    int16_t item;
+    const char* text;  // of item 3 afterwards
+  } cases[] = {
+      {Key('a', 0), true, 3, "a"},      // the whole "one" was selected
+      {Key('b', 0), true, 3, "ab"},
+      {Key(32, 0x31), true, 3, "ab "},
+      {Key('a', 0, cmdKey), true, 3, "ab "},  // select all
+      {Key('x', 7, cmdKey), true, 3, ""},     // cut
+      {Key('v', 9, cmdKey), true, 3, "ab "},  // paste
+  };
+  for (const Case& c : cases) {
+    DialogPtr d = nullptr;
+    int16_t item = 0;
+    EXPECT_EQ(DialogSelect(&c.event, &d, &item), c.hit);
+    EXPECT_EQ(item, c.item);
+    char text[256];
+    GetDialogItemTextNative(reinterpret_cast<Handle>(ItemControl(dialog, 3)), text);
+    EXPECT_STREQ(text, c.text) << c.event.message;
+  }
+  // Escape answers the cancel item; with none it is typed into the field.
+  EventRecord escape = Key(27, 53);
+  int16_t item = 0;
+  EXPECT_TRUE(DialogSelect(&escape, nullptr, &item));
+  EXPECT_EQ(item, 2);
+  SetDialogCancelItem(dialog, 0);
+  SelectAllDialogEditText(dialog);
+  EXPECT_TRUE(DialogSelect(&escape, nullptr, &item));
+  EXPECT_EQ(item, 3);
+}
+
+TEST_F(DialogEvents, ClicksReportEnabledItems) {
+  dialog = dialogtest::Open({{4, {10, 10, 30, 80}, "OK"},
+                             {4 | 128, {40, 10, 60, 80}, "Off"},
+                             {0, {70, 10, 90, 80}, ""},
+                             {16, {100, 10, 120, 200}, "text"}});
+  struct Case {
+    Point local;
+    bool hit;
+    int16_t item;
+  } cases[] = {{{20, 40}, true, 1},  {{50, 40}, false, -1}, {{80, 40}, true, 3},
+               {{110, 40}, true, 4}, {{150, 250}, false, -1}, {{-5, 40}, false, 0}};  // the title bar: not for the dialog
+  for (const Case& c : cases) {
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = Global(c.local.v, c.local.h);
+    e.modifiers = activeFlag;
+    int16_t item = 0;
+    EXPECT_EQ(DialogSelect(&e, nullptr, &item), c.hit) << c.local.v;
+    EXPECT_EQ(item, c.item) << c.local.v;
+  }
+  EXPECT_EQ(dialog->focusItem, 4);
+  EXPECT_EQ(FindDialogItem(dialog, Point{20, 40}), 0);
+  EXPECT_EQ(FindDialogItem(dialog, Point{50, 40}), 1);  // the disabled item's control is active
+  EXPECT_EQ(FindDialogItem(dialog, Point{-1, 40}), -1);  // outside the port
+  // A click behind another window is not for the dialog.
+  const Rect front{0, 0, 400, 600};
+  WindowPtr other = NewWindow(nullptr, &front, "", true, 5, kInFront, false, nullptr);
+  IxelSelectWindow(other);
+  EventRecord e{};
+  e.what = mouseDown;
+  e.where = Global(20, 40);
+  DialogPtr d = nullptr;
+  EXPECT_FALSE(DialogSelect(&e, &d, nullptr));
+  EXPECT_EQ(d, nullptr);
+  EXPECT_FALSE(IxelIsDialogEvent(&e));
+  DisposeWindow(other);
+}
+
+}  // namespace

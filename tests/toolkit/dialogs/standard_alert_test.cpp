@@ -1,0 +1,138 @@
+// Standard alerts: their geometry from the texts, the buttons that count, the keys that
+// answer and the parameter texts in the message.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialog_fixture.h"
+#include "toolkit/dialogs/DialogsInternal.h"
+#include "toolkit/dialogs/IxelStandardAlert.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/encodings/IxelEncodingCodes.h"
+#include "toolkit/strings/IxelCFString.h"
+
+namespace {
+
+using dialogtest::EventScript;
+using dialogtest::Key;
+
+CFStringRef Text(const char* s) { return s != nullptr ? CFStringCreateWithUTF8(s) : nullptr; }
+
+TEST(StandardAlertLayout, WidthsFollowTheParentAndTheButtons) {
+  testsupport::CurrentDrawingPort port;
+  struct Case {
+    int16_t parentWidth;  // 0: no parent
+    int16_t wrap;
+  } cases[] = {{0, 400}, {300, 184}, {200, 120}, {516, 400}, {1000, 400}};
+  CFStringRef message = Text("A message long enough to wrap over several lines of the alert, and then some more.");
+  CFStringRef ok = Text("OK");
+  CFStringRef const buttons[3] = {ok, nullptr, nullptr};
+  for (const Case& c : cases) {
+    WindowPtr parent = nullptr;
+    if (c.parentWidth > 0) {
+      const Rect b{100, 100, 400, static_cast<int16_t>(100 + c.parentWidth)};
+      parent = NewWindow(nullptr, &b, "", false, 0, kInFront, false, nullptr);
+    }
+    StandardAlertLayout l;
+    LayoutStandardAlert(parent, message, nullptr, buttons, &l);
+    EXPECT_EQ(l.wrapWidth, c.wrap) << c.parentWidth;
+    EXPECT_GE(l.width, 220);
+    EXPECT_GE(l.height, 114);
+    EXPECT_EQ(l.buttonCount, 1);
+    EXPECT_EQ(l.buttons[0].right, l.width - 21);
+    EXPECT_EQ(l.buttons[0].bottom, l.height - 16);
+    DisposeWindow(parent);
+  }
+  // Three buttons: the second 10 pixels left of the first, the third 80 left of the second.
+  CFStringRef cancel = Text("Cancel"), other = Text("Don't save");
+  CFStringRef const three[3] = {ok, cancel, other};
+  StandardAlertLayout l;
+  LayoutStandardAlert(nullptr, message, nullptr, three, &l);
+  ASSERT_EQ(l.buttonCount, 3);
+  EXPECT_EQ(l.buttons[1].right, l.buttons[0].left - 10);
+  EXPECT_EQ(l.buttons[2].right, l.buttons[1].left - 80);
+  for (CFStringRef s : {message, ok, cancel, other}) CFRelease(s);
+}
+
+std::string gDrawn;
+// Draws the message item with the drawing log on, then lets the script post its events.
+void DrawMessageThenPost(DialogPtr d, void* user) {
+  if (gDrawn.empty()) {
+    for (int16_t i = 1; i <= CountDialogItems(d); i++) {
+      Handle h = nullptr;
+      GetDialogItem(d, i, nullptr, &h, nullptr);
+      if (h != reinterpret_cast<Handle>(DrawAlertMessageItem)) continue;
+      IxelDrawLogClear();
+      SetDrawLogTrace(true);
+      DrawAlertMessageItem(&d->window, i);
+      SetDrawLogTrace(false);
+      gDrawn = IxelDrawLogText();
+    }
+  }
+  EventScript::Source(d, user);
+}
+
+TEST(StandardAlerts, ButtonsKeysAndParameterTexts) {
+  testsupport::CurrentDrawingPort port;
+  const EventRecord escape = Key(27, 53), ret = Key(13, 36);
+  struct Case {
+    const char* second;
+    int16_t defaultItem;
+    std::vector<EventRecord> events;
+    int16_t result;
+    size_t used;
+  } cases[] = {
+      {"C", 1, {escape, ret}, 1, 2},          // one character: no second button, Escape waits on
+      {"Cancel", 1, {escape}, 2, 1},
+      {"Cancel", 0, {ret, escape}, 2, 2},     // Return answers only with a default item
+      {nullptr, 1, {Key(3, 0)}, 1, 1},        // character 3
+  };
+  for (const Case& c : cases) {
+    EventScript script(c.events);
+    EXPECT_EQ(StandardAlert(nullptr, 2, "Plain", nullptr, "OK", c.second, nullptr, c.defaultItem, kCharsetUTF8),
+              c.result);
+    EXPECT_EQ(script.next, c.used);
+  }
+  ParamText("first", "second", nullptr, nullptr);
+  gDrawn.clear();
+  EventScript script({ret});
+  SetModalEventSource(DrawMessageThenPost, &script);
+  EXPECT_EQ(StandardAlert(nullptr, 0, "Saved as ^1.", "More about it", "OK", nullptr, nullptr, 1, kCharsetUTF8), 1);
+  SetModalEventSource(nullptr, nullptr);
+  EXPECT_NE(gDrawn.find("second"), std::string::npos) << gDrawn;
+  EXPECT_EQ(gDrawn.find("^1"), std::string::npos) << gDrawn;
+  ParamText(nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST(StandardAlerts, TimeoutAnswersTheFirstButton) {
+  testsupport::CurrentDrawingPort port;
+  SetAlertTimeout(2);
+  EXPECT_EQ(StandardAlert(nullptr, 1, "Soon gone", nullptr, "OK", "Cancel", nullptr, 0, kCharsetUTF8), 1);
+  SetAlertTimeout(0);
+}
+
+TEST(SystemIcons, NamesAndFitting) {
+  EXPECT_STREQ(SystemIconSuffix(0), "Error");
+  EXPECT_STREQ(SystemIconSuffix(8), "Title");
+  EXPECT_STREQ(SystemIconSuffix(42), "Warning");
+  EXPECT_EQ(AlertTypeIconKind(2), 2);
+  EXPECT_EQ(AlertTypeIconKind(7), 1);
+  const Rect box{0, 0, 61, 61};
+  struct Case {
+    Rect source;
+    Boolean enlarge;
+    Rect out;
+  } cases[] = {{{0, 0, 32, 32}, false, {14, 14, 46, 46}},   // smaller: kept unless enlarging
+               {{0, 0, 32, 32}, true, {0, 0, 61, 61}},
+               {{0, 0, 122, 61}, false, {0, 15, 61, 46}}};  // larger: shrunk, centred
+  for (const Case& c : cases) {
+    Rect out;
+    FitRectInRect(&box, &c.source, c.enlarge, &out);
+    EXPECT_EQ(out.left, c.out.left);
+    EXPECT_EQ(out.top, c.out.top);
+    EXPECT_EQ(out.right, c.out.right);
+    EXPECT_EQ(out.bottom, c.out.bottom);
+  }
+}
+
+}  // namespace

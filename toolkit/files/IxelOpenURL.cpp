@@ -1,0 +1,15 @@
+#include "toolkit/files/IxelOpenURL.h"
+
+#include "toolkit/x11/IxelVolumes.h"
+
+namespace {
+bool (*gHandler)(const char*) = nullptr;
+}  // namespace
+
+bool OpenURL(const char* url) {
+  if (url == nullptr || *url == 0) return false;
+  if (gHandler != nullptr) return gHandler(url);
+  return OpenWithDesktop(url);
+}
+
+void SetOpenURLHandler(bool (*handler)(const char*)) { gHandler = handler; }
