@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "engine/dialoghelpers/Dossiers.h"
+#include "engine/dialoghelpers/Langue.h"
 #include "engine/dialoghelpers/RessourcesApplication.h"
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
+#include "engine/files/RappelsFichiers.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/text/IxelFontNames.h"
@@ -35,6 +37,7 @@ int DemarreApplication() {
   InitPoliceMusicale();
   ChargeJeux();
   VaDossierDepart();
+  if (!Rappels().modeKiosque() && !OuvreRessourcesLangueDemarrage()) return kRessourcesManquantes;
   return 0;
 }
 

@@ -13,8 +13,8 @@ void ShowCollapse(const char* message);
 // pages, engine settings); called first at start-up.
 void InstallShellHooks();
 
-// Fatal internal error at a source line.
-void BigBadError(const char* source, int32_t line);
+// Internal error of a source file, with its number.
+void BigBadError(const char* source, int32_t number);
 
 // The single-document mode: no warnings are shown while it is on.
 bool IsKioskModeOn();

@@ -15,8 +15,9 @@ void Collapse(const char* format, ...) {
   ShowCollapse(message);
 }
 
-void BigBadError(const char* source, int32_t line) {
-  std::fprintf(stderr, "BigBadError: %s, line %d\n", source ? source : "?", static_cast<int>(line));
+// The internal-error report, logged; the modal alert 138 is still missing.
+void BigBadError(const char* source, int32_t number) {
+  std::fprintf(stderr, "Fichier '%s' : erreur %d\n", source ? source : "?", static_cast<int>(number));
 }
 
 namespace {

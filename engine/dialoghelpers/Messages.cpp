@@ -145,4 +145,3 @@ const char* FormatMessage(int16_t n, const char* expected, const char* fallback)
   return text[0] != 0 && FormatConforme(text, expected) ? text : fallback;
 }
 
-void SetMaxProgression(int32_t, int16_t) {}

@@ -38,4 +38,5 @@ bool FormatConforme(const char* format, const char* expected);
 // The message's format when it is conforming, else fallback.
 const char* FormatMessage(int16_t n, const char* expected, const char* fallback);
 
-void SetMaxProgression(int32_t maximum, int16_t flag);
+// The progress indicator's maximum (engine/dialoghelpers/Progression.h).
+void SetMaxProgression(int32_t maximum, int32_t owner);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/dialoghelpers/Langue.h"
 #include "engine/dialoghelpers/Messages.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/RappelsFichiers.h"
@@ -194,11 +195,16 @@ bool PriseEnCompteFichierRessource(const char* path, const char* name, int16_t v
       Rappels().avertissement("This resource file belongs to another version of the program.");
     } else if (Rappels().confirmeTexte(question) && CreeCheminDossier(destination) == noErr) {
       int16_t ouvert = FindResFileByName(nom);
-      if (ouvert != -1) CloseResFile(ouvert);
+      if (ouvert > 0 && (ouvert == RefLangueFichier1 || ouvert == RefLangueFichier2 || ouvert == RefLangueFichier8))
+        FermeRessourcesLangue();
+      else if (ouvert != -1)
+        CloseResFile(ouvert);
       char cible[sizeof destination + kIxelPathBufferSize];
       std::snprintf(cible, sizeof cible, "%s%s", destination, nom);
       // Copied, not moved: the user's own file stays where it was.
       fait = CopieFichier(chemin, cible);
+      // The language files are opened again, now finding the new file first.
+      if (fait && LangueProgramme >= 0) SwitchLanguage(LangueProgramme);
       if (fait) {
         char texte[3 * kIxelPathBufferSize];
         std::snprintf(texte, sizeof texte, "Prise en compte du fichier ressource %s ~ %s", dossier, nom);

@@ -946,16 +946,23 @@ void DumpWindowControls(WindowPtr window, FILE* file) {
     std::fprintf(file, "No root control on IXEL\n");
     return;
   }
-  for (ControlHandle c = window->controlList; c != nullptr; c = Rec(c)->nextControl) {
-    if (Rec(c)->parentControl != nullptr) continue;
+  DumpControlTree(window->controlList, nullptr, file, 0);
+}
+
+void DumpControlTree(ControlHandle list, ControlHandle parent, FILE* file, int32_t depth) {
+  if (file == nullptr) return;
+  for (ControlHandle c = list; c != nullptr; c = Rec(c)->nextControl) {
     const ControlRecord* r = Rec(c);
+    if (r->parentControl != parent) continue;
     char buffer[32];
     const OSType o = r->origin;
-    std::fprintf(file, "    Control 0x%p %s/<%c%c%c%c> ( \"%s\" ), tlbr (%d,%d,%d,%d), %s(Hil=0x%x)\n",
+    for (int32_t i = 0; i < depth; ++i) std::fputs("    ", file);
+    std::fprintf(file, "Control 0x%p %s/<%c%c%c%c> ( \"%s\" ), tlbr (%d,%d,%d,%d), %s(Hil=0x%x)\n",
                  static_cast<void*>(c), KindName(r->procId, buffer),
                  o ? static_cast<char>(o >> 24) : ' ', o ? static_cast<char>(o >> 16) : ' ',
                  o ? static_cast<char>(o >> 8) : ' ', o ? static_cast<char>(o) : ' ',
                  r->title != nullptr ? r->title : "", r->bounds.top, r->bounds.left, r->bounds.bottom,
                  r->bounds.right, r->visible ? "Vis, " : "", r->hilite);
+    DumpControlTree(list, c, file, depth + 1);
   }
 }

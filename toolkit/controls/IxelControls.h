@@ -243,6 +243,9 @@ int16_t IxelTestControl(ControlHandle control, Point point);
 int16_t IxelTrackControl(ControlHandle control, Point point, ControlActionProc action);
 void SetControlTrackStep(int16_t steps);
 void DumpWindowControls(WindowPtr window, FILE* file);
+// One line per control of the list whose parent is parent, each followed by its children
+// one level deeper (four spaces a level).
+void DumpControlTree(ControlHandle list, ControlHandle parent, FILE* file, int32_t depth);
 
 // v in the low 16 bits, h in the high 16 bits.
 inline int32_t PackPoint(Point p) {

@@ -16,6 +16,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/windows/IxelEmbedded.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/x11/IxelPortStore.h"
 #include "toolkit/windows/IxelScreen.h"
@@ -25,7 +26,6 @@ uint8_t gPatDkGray[8] = {}, gPatLtGray[8] = {}, gPatGray[8] = {}, gPatBlack[8] =
 
 namespace {
 bool gStarted = false;
-int32_t gRandSeed = 0;  // the random seed of the drawing core
 int16_t gMode = 0;
 RgnHandle gSpare[3] = {};
 Handle gKeyboardLayout = nullptr;
@@ -76,7 +76,7 @@ void IxelInitGraphics(void*, int16_t mode) {
   gStarted = true;
   std::atexit(ReportStartupMessages);
   SetPlatformStartupSwitches(1, 1);
-  gRandSeed = 1;
+  SetRandomSeed(1);
   SetPattern(gPatDkGray, 0x77, 0xDD);
   SetPattern(gPatLtGray, 0x88, 0x22);
   SetPattern(gPatGray, 0x55, 0xAA);

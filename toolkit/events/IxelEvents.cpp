@@ -5,6 +5,7 @@
 
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelDrawCore.h"
+#include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/x11/IxelPlatformMemory.h"
 #include "toolkit/x11/PlatformInput.h"
 #include "toolkit/x11/PlatformTimer.h"

@@ -891,6 +891,7 @@ void EraseCorner(ListRecord* l) {
   GrafPtr saved = GetPort(nullptr);
   SetPort(l->port);
   EraseRect(&r);
+  InvalRect(&r);
   SetPort(saved);
 }
 

@@ -38,22 +38,6 @@ Rect AtOrigin(Rect r) {
   return Rect{0, 0, static_cast<int16_t>(r.bottom - r.top), static_cast<int16_t>(r.right - r.left)};
 }
 
-// A 'cicn' resource: pixel map (50 bytes, row bytes at 4), mask and icon bit maps
-// (14 each) and the data handle (4), then the bit images and the pixels.
-constexpr int32_t kCIconHeader = 82;
-
-// Bounds from the resource are taken only within the offscreen maximum and when the
-// resource holds the pixel rows that fill them.
-bool IconBoundsFilled(int16_t id, const Rect& r) {
-  if (!OutsideOffscreenSizeAllowed(r.right, r.bottom)) return false;
-  Handle res = GetResource(FourCC("cicn"), id);
-  if (!res || !*res) return false;
-  const auto* p = reinterpret_cast<const unsigned char*>(*res);
-  int64_t rowBytes = ResGetBE16(p + 4) & 0x3FFF;
-  return rowBytes * 8 >= r.right &&
-         kCIconHeader + rowBytes * r.bottom <= static_cast<int64_t>(IxelGetHandleSize(res));
-}
-
 void ReleaseCIconResource(int16_t id) {
   Handle res = GetResource(FourCC("cicn"), id);
   if (res) ReleaseResource(res);
@@ -85,14 +69,12 @@ void InsertResMenuItems(MenuRef menu, ResType type, int16_t afterItem) {
 
 PortRecord* GetCIconOffscreen(int16_t id, const Rect* rect) {
   CIconHandle icon = GetCIcon(id);
-  if (!icon) return nullptr;
-  Rect r = rect ? *rect : AtOrigin((*icon)->bounds);
-  DisposeCIcon(icon);
-  if (!rect && !IconBoundsFilled(id, r)) {
-    IxelErreur("Icon 'cicn' %d: bounds %d x %d refused", id, r.right, r.bottom);
-    ReleaseCIconResource(id);
+  if (!icon) {
+    if (!rect) ReleaseCIconResource(id);
     return nullptr;
   }
+  Rect r = rect ? *rect : AtOrigin((*icon)->bounds);
+  DisposeCIcon(icon);
   PortRecord* port = RenderToAlphaOffscreen(&r, 1, 0, CIconOffscreenProc, &id);
   if (!rect) ReleaseCIconResource(id);
   return port;

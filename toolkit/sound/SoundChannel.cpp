@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/sound/IxelSound.h"

@@ -299,11 +299,12 @@ void SetupFallbackFamilies() {
   AddFallbackAlias(static_cast<int16_t>(0xE380), MONO_FAMILIES, nullptr);
 }
 
-void AddFallbackAlias(int16_t number, ...) {
+// The number is taken as an int: variadic arguments after a promoted int16_t are undefined.
+void AddFallbackAlias(int32_t number, ...) {
   va_list names;
   va_start(names, number);
   while (const char* name = va_arg(names, const char*)) {
-    if (AddFontAliasByName(number, name)) break;
+    if (AddFontAliasByName(static_cast<int16_t>(number), name)) break;
   }
   va_end(names);
 }

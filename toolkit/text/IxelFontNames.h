@@ -114,7 +114,7 @@ bool AddFontEntry(const FontEntry* entry);
 void SetupFallbackFamilies();
 // Names end with a null pointer. Adds (number -> first family present) unless the number
 // is a real font number already.
-void AddFallbackAlias(int16_t number, ...);
+void AddFallbackAlias(int32_t number, ...);
 // 1 when the number is a font already or the alias was added, 0 when the family is missing.
 int16_t AddFontAliasByName(int16_t number, const char* name);
 int16_t IxelAddDefaultFont(int16_t number, const char* name);

@@ -11,6 +11,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -21,6 +22,22 @@
 #include "toolkit/windows/IxelKeyMap.h"
 
 using namespace teinternal;
+
+namespace {
+
+// Redraws the record's whole text for an update event pending for its window.
+void HandlePendingUpdate(TEHandle te) {
+  auto* window = reinterpret_cast<WindowPtr>((*te)->port);
+  if (!window || !IsWindowInList(window)) return;
+  EventRecord event;
+  if (!EventAvail(EventKindMask(updateEvt), &event) || event.message != reinterpret_cast<uintptr_t>(window)) return;
+  BeginUpdate(window);
+  Rect view = (*te)->viewRect;
+  TEUpdate(&view, te);
+  EndUpdate(window);
+}
+
+}  // namespace
 
 namespace {
 
@@ -477,6 +494,7 @@ void TEClick(int32_t packed, Boolean extend, TEHandle te) {
     if ((*te)->rightToLeft) h = (*te)->destRect.left + (*te)->destRect.right - h;
     int32_t at = PackPoint(h, mouse.v);
     TEChangeSelection((*te)->selAnchor, TEGetOffset(at, te), te);
+    HandlePendingUpdate(te);
     if ((*te)->autoView && (*te)->hooks.clickLoop && !(*te)->hooks.clickLoop(at, te)) break;
     uint32_t tick = TickCount();
     while (TickCount() == tick && (QueryMouseButtons() & 1)) {
@@ -512,6 +530,7 @@ void TESelectWordAt(int32_t packed, TEHandle te) {
   if (!te) return;
   SelectWord(te, TEGetOffset(packed, te));
   TESelView(te);
+  HandlePendingUpdate(te);
 }
 
 // Clipboard. Password fields give nothing to the scrap (and so to the X clipboard).

@@ -17,7 +17,7 @@ void TETextBoxEx(const void* text, int32_t length, const Rect* eraseRect, const 
   if (te == nullptr) return;
   (*te)->encoding = encoding;
   if (eraseRect == nullptr || EmptyRect(eraseRect)) (*te)->eraseLines = 0;
-  else EraseRect(eraseRect);
+  else EraseRect(eraseRect);  // the port's background pattern: the window's themed brush
   (*te)->just = just;
   Handle copy = IxelNewHandle(length, FourCC("aaa1"));
   if (copy == nullptr) {

@@ -10,10 +10,12 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegionDraw.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/TextEditInternal.h"
+#include "toolkit/x11/IxelPlatformHooks.h"
 
 using namespace teinternal;
 
@@ -533,6 +535,16 @@ void TEIdle(TEHandle te) {
       TEDrawCaret(te, !(*te)->caretShown);
     }
   }
+  // The input method shows its text at the selection start, in the record's typing style.
+  Point spot{0, 0};
+  TEGetPoint((*te)->selStart, te, &spot);
+  PortRecord* saved = CurrentPort();
+  if ((*te)->port) SetPort((*te)->port);
+  LocalToGlobal(&spot);
+  SetPort(saved);
+  const TextStyle& style = (*te)->textStyle;
+  const TextInputSpot typing{spot.h, spot.v, style.font, style.size, style.face};
+  SetTextInputSpot(spot.h, spot.v, &typing);
 }
 
 // Scrolling.
@@ -546,9 +558,19 @@ void TEScroll(int32_t dh, int32_t dv, TEHandle te) {
   r->destRect.right += dh;
   r->destRect.top += dv;
   r->destRect.bottom += dv;
-  // The whole view is drawn again at its new place.
-  Rect view = r->viewRect;
-  TEUpdate(&view, te);
+  const Rect view = r->viewRect;
+  PortRecord* saved = CurrentPort();
+  if (r->port) SetPort(r->port);
+  RgnHandle exposed = NewRgn();
+  ScrollRect(&view, static_cast<int16_t>(dh), static_cast<int16_t>(dv), exposed);
+  Rect redraw = exposed ? (*exposed)->rgnBBox : view;
+  DisposeRgn(exposed);
+  SetPort(saved);
+  if (!EmptyRect(&redraw)) {
+    InsetRect(&redraw, -1, -1);
+    SectRect(&redraw, &view, &redraw);
+    TEUpdate(&redraw, te);
+  }
   TEChangeSelection((*te)->selAnchor, (*te)->selActive, te);
   RefreshSelPoint(te);
 }

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/events/IxelEvents.h"
+#include "toolkit/events/IxelInputState.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
@@ -198,11 +200,19 @@ void SetWindowFileDropHandler(WindowPtr window, WindowDropHandler handler) {
   if (window) window->dropHandler = handler;
 }
 
-int16_t CallWindowDropHandler(WindowPtr window, int32_t, const char* path) {
+int16_t CallWindowDropHandlerAt(WindowPtr window, Point where, int32_t item, const char* path,
+                                Boolean checkOnly) {
   if (!window || !window->dropHandler) return -1;
   GrafPtr saved = GetPort(nullptr);
   SetPort(&window->port);
-  int16_t result = window->dropHandler(window, path);
+  GlobalToLocal(&where);
+  int16_t result = window->dropHandler(window, where, item, path, checkOnly);
   SetPort(saved);
   return result;
+}
+
+int16_t CallWindowDropHandler(WindowPtr window, int32_t item, const char* path) {
+  Point mouse{0, 0};
+  GetMousePosition(&mouse);
+  return CallWindowDropHandlerAt(window, mouse, item, path, false);
 }

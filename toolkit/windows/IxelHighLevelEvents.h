@@ -68,6 +68,9 @@ bool TakeOpenDocumentPath(char* buffer, size_t size);
 
 // The window's file-drop handler (null: none).
 void SetWindowFileDropHandler(WindowPtr window, WindowDropHandler handler);
-// Calls the handler, when the window has one, with the window as the current port; the
-// handler's answer, or -1 without one.
+// Calls the handler, when the window has one, with the window as the current port and the
+// mouse in its coordinates; the handler's answer, or -1 without one.
 int16_t CallWindowDropHandler(WindowPtr window, int32_t item, const char* path);
+// The same for a drop at a global point, asking only whether it would be taken when checkOnly.
+int16_t CallWindowDropHandlerAt(WindowPtr window, Point where, int32_t item, const char* path,
+                                Boolean checkOnly);

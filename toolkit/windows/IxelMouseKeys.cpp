@@ -1,5 +1,7 @@
 #include "toolkit/windows/IxelMouseKeys.h"
 
+#include "toolkit/windows/IxelEmbedded.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +37,7 @@ uint8_t KeyMapModifiers() {
 }  // namespace
 
 Boolean Button() {
+  if (IsEmbeddedMode()) SetEmbeddedClickPending(false);
   if (QueryMouseButtons() == 0) return false;
   EventRecord event;
   return !EventAvail(kMouseUpMask, &event);

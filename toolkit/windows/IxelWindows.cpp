@@ -12,6 +12,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/prefs/ApplicationName.h"
@@ -576,6 +577,7 @@ void CloseWindow(WindowPtr window) {
       }
   }
   ClearHoverForWindow(window);
+  RemoveDeferredEvents(window);
   FreeRegion(&window->structureRegion);
   FreeRegion(&window->contentRegion);
   FreeRegion(&window->updateRegion);
@@ -710,6 +712,21 @@ void SetWTitleUTF8(WindowPtr window, const char* utf8) {
   SetPort(&window->port);
   DrawFrame(window);
   SetPort(saved);
+}
+
+void SetWTitleCFString(WindowPtr window, CFStringRef title) {
+  if (window == nullptr) return;
+  char utf8[256] = "";
+  if (title != nullptr) CFStringGetCString(title, utf8, sizeof utf8, kCFStringEncodingUTF8);
+  SetWTitleUTF8(window, utf8);
+}
+
+OSErr CopyWindowTitleCFString(WindowPtr window, CFStringRef* title) {
+  if (title == nullptr) return paramErr;
+  *title = nullptr;
+  if (window == nullptr) return paramErr;
+  *title = CFStringCreateWithUTF8(window->title);
+  return *title ? noErr : memFullErr;
 }
 
 void SetWTitleText(WindowPtr window, const char* text) {
@@ -876,7 +893,5 @@ void ZoomWindow(WindowPtr window) {
   if (window == nullptr) return;
   IxelZoomWindow(window, (window->frameFlags & kFrameZoomed) ? inZoomIn : inZoomOut);
 }
-
-void RunDeferredEventCallbacks() {}
 
 int16_t IdleNullEvent(EventRecord*) { return 0; }

@@ -8,6 +8,7 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/strings/IxelCFString.h"
 
 struct EventRecord;
 struct ControlRecord;
@@ -16,7 +17,10 @@ typedef ControlRecord** ControlHandle;
 struct IxelWindowRecord;
 typedef IxelWindowRecord* WindowPtr;
 typedef int16_t (*WindowDefProc)(int16_t variation, WindowPtr window, int16_t message, int32_t param);
-typedef int16_t (*WindowDropHandler)(WindowPtr window, const char* path);
+// (window, point in its local coordinates, item number, path, check only): 0 when the drop is
+// accepted (check) or consumed.
+typedef int16_t (*WindowDropHandler)(WindowPtr window, Point where, int32_t item, const char* path,
+                                     Boolean checkOnly);
 typedef int32_t (*WindowHookProc)(WindowPtr window, int32_t message, void* data);
 
 // Soft drop shadow of a window, from the theme of its class (16 bytes).
@@ -215,6 +219,9 @@ void SetWTitleText(WindowPtr window, const char* text);
 void SetWTitleUTF8(WindowPtr window, const char* utf8);
 // At most 255 bytes and a terminator in the application's encoding.
 void GetWTitleText(WindowPtr window, char* out);
+// The title from and as a CFString-like string (UTF-16); the copy is the caller's.
+void SetWTitleCFString(WindowPtr window, CFStringRef title);
+OSErr CopyWindowTitleCFString(WindowPtr window, CFStringRef* title);
 
 // Background and the modified flag.
 void SetWindowBackgroundRGB(WindowPtr window, const RGBColor* colour);
@@ -245,6 +252,4 @@ PortRecord* CopyWMgrPort();
 // Zooms out a plain window, zooms a zoomed one back in.
 void ZoomWindow(WindowPtr window);
 
-// Runs the deferred completion records queued for the main thread.
-void RunDeferredEventCallbacks();
 int16_t IdleNullEvent(EventRecord* event);

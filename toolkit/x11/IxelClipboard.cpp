@@ -9,6 +9,7 @@
 
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/IxelIdentity.h"
+#include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelXClipboard.h"
 #include "toolkit/windows/IxelHighLevelEvents.h"
@@ -148,13 +149,22 @@ void SendToSource(Display* d, Window source, Atom type, const long data[5]) {
 struct DropContext {
   bool check;
   int32_t handled;
+  Point where;  // global
 };
 
-bool TakeDroppedPath(int32_t, const char* path, void* data) {
+bool TakeDroppedPath(int32_t index, const char* path, void* data) {
   DropContext* c = static_cast<DropContext*>(data);
-  // No window takes drops yet: a path is accepted, and opened, as a document.
-  if (!GetPlatformIdentity().openDroppedFiles) return false;
-  if (c->check || PostOpenDocumentEvent(path)) c->handled++;
+  const bool openAsDocument = GetPlatformIdentity().openDroppedFiles != 0;
+  WindowPtr window = FindWindowAtPoint(c->where);
+  if (c->check) {
+    if (openAsDocument || CallWindowDropHandlerAt(window, c->where, index, path, true) == 0) c->handled++;
+    return true;
+  }
+  if (CallWindowDropHandlerAt(window, c->where, index, path, false) == 0) {
+    c->handled++;
+    return true;
+  }
+  if (openAsDocument && PostOpenDocumentEvent(path)) c->handled++;
   return true;
 }
 
@@ -302,7 +312,8 @@ bool FetchXdndData(Time time, int16_t x, int16_t y, bool checkOnly) {
     if (TickCount() - start > 119) return false;
     MicroSleep(100);
   }
-  DropContext context{checkOnly, 0};
+  const int32_t percent = GetDisplayScalePercent() > 0 ? GetDisplayScalePercent() : 100;
+  DropContext context{checkOnly, 0, Point{static_cast<int16_t>(y * 100 / percent), static_cast<int16_t>(x * 100 / percent)}};
   ForEachDroppedPath(data.data(), data.size(), TakeDroppedPath, &context);
   return context.handled > 0;
 }

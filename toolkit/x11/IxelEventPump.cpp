@@ -10,14 +10,17 @@
 #include <initializer_list>
 
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/events/IxelSingleInstance.h"
 #include "toolkit/sound/IxelSound.h"
 #include "toolkit/x11/IxelClipboardInternal.h"
 #include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelMenuTracking.h"
+#include "toolkit/x11/IxelPlatformCursor.h"
 #include "toolkit/x11/IxelRefresh.h"
 #include "toolkit/x11/IxelWindowGeometry.h"
 #include "toolkit/x11/IxelX11Internal.h"
@@ -274,6 +277,7 @@ void PollPointer(Display* display) {
       DispatchWheelEvent(static_cast<int16_t>(gWheel));
       gWheel = 0;
     }
+    UpdateFrameCursor();
   } else if (gButtons != 0) {
     uint16_t old = gButtons;
     gButtons = 0;
@@ -428,6 +432,8 @@ Boolean X11PumpEvents() {
 
 uint16_t GetModifierState() { return gModifiers; }
 
+void SetModifierBits(uint16_t bits) { gModifiers = static_cast<uint16_t>(gModifiers | bits); }
+
 void GetKeyMapState(uint8_t out[16]) {
   if (out) std::memcpy(out, gKeyMap, sizeof gKeyMap);
 }
@@ -552,16 +558,85 @@ void GetKeyCodeName(int16_t code, char* dst, size_t size) {
 void SetAppFocused(Boolean focused) { gFocused = focused; }
 Boolean IsAppFocused() { return gFocused; }
 
+void SetMouseLocation(Point where) {
+  gMouse = where;
+  Publish();
+}
+
 int32_t GetMouseLocation(Point* out) {
   if (out) *out = gMouse;
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(gMouse.h)) << 16 |
                               static_cast<uint16_t>(gMouse.v));
 }
 
-Boolean DispatchWheelEvent(int16_t) {
-  // Window lookup, the Carbon-style mouse event and the scroll-bar fallback come with the
-  // Window and Control Managers.
-  return false;
+namespace {
+
+bool IsScrollBar(ControlHandle c) {
+  const int16_t id = (*c)->procId;
+  uint32_t features = 0;
+  GetControlFeatures(c, &features);
+  return id == kThemeScrollBarProc || id == kThemeLiveScrollBarProc || id == kScrollBarProc || (features & 1);
+}
+
+// The vertical scroll bar nearest to the local point, or null.
+ControlHandle NearestVerticalScrollBar(WindowPtr window, Point p) {
+  ControlHandle best = nullptr;
+  int64_t bestScore = 0;
+  for (ControlHandle c = window->controlList; c; c = (*c)->nextControl) {
+    const Rect& r = (*c)->bounds;
+    if (!(*c)->visible || !IsScrollBar(c) || r.bottom - r.top <= r.right - r.left) continue;
+    int64_t score = p.h > r.right ? 1000000 + 1000 * static_cast<int64_t>(p.h - r.right)
+                                  : 1000 * static_cast<int64_t>(r.left - p.h);
+    if (p.v < r.top || p.v > r.bottom) score += 100000;
+    const int64_t toTop = p.v > r.top ? p.v - r.top : r.top - p.v;
+    const int64_t toBottom = p.v > r.bottom ? p.v - r.bottom : r.bottom - p.v;
+    score += toTop < toBottom ? toTop : toBottom;
+    if (!best || score < bestScore) {
+      best = c;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+Boolean DispatchWheelEvent(int16_t steps) {
+  if (!gWheelDispatch) return false;
+  WindowPtr window = nullptr;
+  if (FindWindow(gMouse, &window) < inNoWindow) window = FrontWindow();
+  if (!window) return false;
+  Collection parameters = NewCollection();
+  if (!parameters) return false;
+  const int16_t where[2] = {gMouse.v, gMouse.h};
+  const uint32_t modifiers = gModifiers;
+  const int16_t axis = 1;
+  const int32_t delta = -steps;
+  AddCollectionItem(parameters, FourCC("mloc"), static_cast<int32_t>(FourCC("qdpt")), sizeof where, where);
+  AddCollectionItem(parameters, FourCC("kmod"), static_cast<int32_t>(FourCC("magn")), sizeof modifiers, &modifiers);
+  AddCollectionItem(parameters, FourCC("mwax"), static_cast<int32_t>(FourCC("mwax")), sizeof axis, &axis);
+  AddCollectionItem(parameters, FourCC("mwdl"), static_cast<int32_t>(FourCC("long")), sizeof delta, &delta);
+  const EventDescriptor event{window, GetWindowEventTarget(window), kEventClassMouse, kEventMouseWheelMoved};
+  const OSStatus sent = PostDeferredEvent(&event, parameters);
+  DisposeCollection(parameters);
+  if (sent != eventNotHandledErr) return true;
+
+  const int16_t dh = static_cast<int16_t>(window->port.globalOrigin.h - window->port.portRect.left);
+  const int16_t dv = static_cast<int16_t>(window->port.globalOrigin.v - window->port.portRect.top);
+  const Point local{static_cast<int16_t>(gMouse.v - dv), static_cast<int16_t>(gMouse.h - dh)};
+  ControlHandle bar = NearestVerticalScrollBar(window, local);
+  if (!bar) return false;
+  const Rect& r = (*bar)->bounds;
+  const Point saved = gMouse;
+  gMouse = Point{static_cast<int16_t>((steps <= 0 ? r.top + 4 : r.bottom - 4) + dv),
+                 static_cast<int16_t>((r.left + r.right) / 2 + dh)};
+  SetControlTrackStep(static_cast<int16_t>(steps < 0 ? -steps : steps));
+  Publish();
+  PostEvent(mouseDown, 0);
+  PostEvent(mouseUp, 0);
+  gMouse = saved;
+  Publish();
+  return true;
 }
 
 void SetScrapExchangeHooks(void (*scrapFromXClipboard)(), void (*scrapToXClipboard)()) {

@@ -17,6 +17,8 @@ void SetXEnabled(Boolean enabled);
 
 // 0x100 Control, 0x200 left Shift, 0x2000 right Shift, 0x400 Caps Lock, 0x800 Alt.
 uint16_t GetModifierState();
+// Adds bits to the modifier state.
+void SetModifierBits(uint16_t bits);
 // 16 bytes: bit k mod 32 of the big-endian 32-bit word k / 32 for key code k held down.
 void GetKeyMapState(uint8_t out[16]);
 // A negative symbol clears the map and the modifiers but 0x8000.
@@ -36,6 +38,8 @@ void SetAppFocused(Boolean focused);
 Boolean IsAppFocused();
 // The toolkit's global mouse location (v in the low half, h in the high half).
 int32_t GetMouseLocation(Point* out);
+// The pump's mouse location (global); the X pointer does not move.
+void SetMouseLocation(Point where);
 
 // Wheel steps (negative = up) for the window under the pointer; true when delivered.
 Boolean DispatchWheelEvent(int16_t steps);

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <vector>
 
+#include "toolkit/carbon/IxelCarbonHelpers.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
@@ -127,7 +129,8 @@ bool ItemHasOpenableSubmenu(MenuRef m, int16_t n, int16_t* id) {
   if (m == nullptr || (m->enableFlags & 1) == 0 || n == 0 || !IsMenuItemSelectable(m, n)) return false;
   MenuItemRecord* it = GetMenuItemRecord(m, n);
   if (it == nullptr || !IsSubmenuItem(it)) return false;
-  int16_t sub = it->itemSubmenuID != 0 ? it->itemSubmenuID : it->itemMark;
+  int16_t sub = 0;
+  GetMenuItemHierarchicalID(m, n, &sub);
   MenuRef s = sub != 0 ? GetMenuHandle(sub) : nullptr;
   if (s == nullptr || CountMenuItems(s) < 1) return false;
   if (id) *id = sub;
@@ -343,6 +346,8 @@ MenuRef TrackMenuPane(MenuRef m, const Rect* paneRect, bool* done, int32_t* resu
       }
     }
     if (MenuChoice() == 0) SetMenuChoice(static_cast<int32_t>(m->menuID) << 16);
+    const EventDescriptor tracked{m, FindMenuEventTarget(m), kEventClassMenu, kEventMenuTracked};
+    PostDeferredEvent(&tracked, nullptr);
   }
   int16_t flashes = 0;
   ThemeValue(7, &flashes);

@@ -5,10 +5,15 @@
 #include "toolkit/cursors/IxelCursors.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/render/IxelOffscreenResize.h"
+#include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelEmbedded.h"
+#include "toolkit/windows/IxelWindows.h"
+#include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelEventPump.h"
+#include "toolkit/x11/IxelPlatformStubs.h"
 #include "toolkit/x11/IxelPortImages.h"
 #include "toolkit/x11/IxelXCursors.h"
 
@@ -60,7 +65,14 @@ void ApplyDescription(const CursorDescription* d) {
 
 // Edges of a resizable frame under the mouse: 0 until the window lookup by structure and
 // the theme's edge hit test exist.
-int16_t EdgesUnderMouse() { return 0; }
+// Edges of the frontmost resizable, highlighted window under the global point.
+int16_t EdgesUnderMouse(Point mouse) {
+  WindowPtr w = FindWindowByStructure(mouse);
+  if (!w || !w->visible || !w->hilited || !(w->frameFlags & kFrameGrowBox) || IsMenuTracking()) return 0;
+  Point local = mouse;
+  GlobalToLocalInPort(&w->port, &local);
+  return HitTestWindowEdges(local, w->frameVariant, w->frameFlags, &w->port.portRect);
+}
 
 }  // namespace
 
@@ -87,6 +99,7 @@ void ShowFrameEdgeCursor(int16_t edges) {
 
 void UpdateFrameCursor() {
   if (IsEmbeddedMode()) return;
+  GetGlobalMouse(nullptr);  // a moved mouse ends the obscured state
   Point mouse{};
   GetMouseLocation(&mouse);
   Rect local{}, global{};
@@ -95,8 +108,8 @@ void UpdateFrameCursor() {
       (mouse.h < local.left || mouse.h >= local.right || mouse.v < local.top ||
        mouse.v >= local.bottom))
     return;
-  if (gHideLevel > 0 || !gVisible) return;
-  int16_t edges = EdgesUnderMouse();
+  if (gHideLevel > 0 || !gVisible || IsCursorObscured()) return;
+  int16_t edges = EdgesUnderMouse(mouse);
   if (edges != 0) {
     ShowFrameEdgeCursor(edges);
     return;

@@ -17,6 +17,7 @@
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelEventPump.h"
+#include "toolkit/x11/IxelFreeTypeText.h"
 #include "toolkit/x11/IxelPlatformStubs.h"
 #include "toolkit/x11/IxelPortStore.h"
 #include "toolkit/x11/IxelRefresh.h"
@@ -303,6 +304,7 @@ void ApplyDisplayScaleToWindows() {
   const int16_t previous = gRootScale;
   IxelWindowRecord* root = GetRootWindowRecord();
   root->port.scale = scale;
+  FlushFreeTypeCaches();
   for (IxelWindowRecord* w = GetWindowListHead(); w != nullptr; w = w->nextWindow) {
     if (w->port.scale == previous || previous == 0) w->port.scale = scale;
     ReleasePortSurface(&w->port);

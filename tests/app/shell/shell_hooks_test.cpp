@@ -7,6 +7,7 @@
 
 #include "app/shell/Shell.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "engine/utils/EngineHooks.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -102,4 +103,13 @@ TEST(ResourceMemory, ThresholdFollowsVirtualMemorySetting) {
   EXPECT_EQ(SeuilMemoireVirtuelle(), 0);
 }
 
+}  // namespace
+
+namespace {
+// Engine internal errors reach the shell's report with the source name and number.
+TEST(ShellReports, InternalErrorsNameTheSourceAndNumber) {
+  testing::internal::CaptureStderr();
+  EngineBigBadError("OstItems", 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fichier 'OstItems' : erreur 2\n");
+}
 }  // namespace

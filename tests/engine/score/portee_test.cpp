@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/drawing/Offscreens.h"
 #include "engine/audio/Flux.h"
 #include "engine/chords/Chords.h"
 #include "engine/drawing/ObjetGraphique.h"
@@ -87,7 +88,7 @@ void RemplitPortee(PorteeHandle staff) {
   s->graphicObjects = Bloc(sizeof(ObjetGraphique), "\0");
   s->graphicObjectCount = 1;
   Entree<ObjetGraphique>(s->graphicObjects)->donnees = Bloc(7);
-  Entree<ObjetGraphique>(s->graphicObjects)->dessinCache = IxelNewPtr(8, FourCC("test"));  // owned by the record
+  Entree<ObjetGraphique>(s->graphicObjects)->dessinCache = NouvelOffscreen(4, 4, 32);  // owned by the record
   s->chordDiagrams = Bloc(128);
   s->dynamics = Bloc(8);
   s->effects = Bloc(2656);

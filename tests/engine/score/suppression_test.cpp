@@ -144,7 +144,7 @@ TEST_F(Suppression, RestNormalisationStepsOverChordsAndRepairsAChainedRest) {
   st = AddStaff({{R, Q, EvtChaine}, {62, Q}, {R, H}, {38, W}});
   testing::internal::CaptureStderr();
   ASSERT_TRUE(RegulariseSilences(st, 0, 0));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "BigBadError: OSTPOBJ, line 1\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fichier 'OSTPOBJ' : erreur 1\n");
   EXPECT_FALSE(Chaine(st, 0));
 }
 

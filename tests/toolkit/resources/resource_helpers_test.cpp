@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ResTestSupport.h"
+#include "support/ColourIcon.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/drawing/IxelDrawLog.h"
@@ -145,12 +146,11 @@ void PutBE16(std::string* s, size_t at, int16_t v) { PutBE(s, at, static_cast<ui
 TEST(ResourceOffscreens, IconsAndPicturesDrawnIntoAlphaOffscreens) {
   TempFolder dir;
   ASSERT_GT(OpenNewFile(dir, "i.rsr"), 0);
-  std::string cicn(82 + 4 * 16, '\0');  // header, then 16 rows of 4 bytes
-  PutBE16(&cicn, 4, static_cast<int16_t>(0x8004));  // pixel map row bytes
-  PutBE16(&cicn, 6, 2);    // bounds top, left, bottom, right
-  PutBE16(&cicn, 8, 3);
-  PutBE16(&cicn, 10, 18);
-  PutBE16(&cicn, 12, 35);
+  testsupport::ColourIconSpec spec;
+  spec.width = 32;
+  spec.height = 16;
+  spec.mask.assign(4 * 16, 0);  // wholly transparent: the offscreens stay clear
+  std::string cicn = testsupport::ColourIconBytes(spec);
   AddResource(NewBytes(cicn), FourCC("cicn"), 128, "");
   AddResource(NewBytes(std::string(10, '\0')), FourCC("cicn"), 129, "");  // too short
   std::string pict(12, '\0');
@@ -243,11 +243,9 @@ TEST(ResourceOffscreens, SizesFromResourcesAreCheckedFirst) {
   EXPECT_STREQ(report, "Picture 'PICT' 201: frame 30000 x 30000 refused\n");
   testing::internal::GetCapturedStdout();
   ClearErrorBoxCapture();
-  // The caller's own rectangle is not outside data.
+  // A damaged icon is refused also into the caller's own rectangle.
   Rect r{0, 0, 16, 16};
-  PortRecord* sized = GetCIconOffscreen(130, &r);
-  EXPECT_NE(sized, nullptr);
-  DisposePort(sized);
+  EXPECT_EQ(GetCIconOffscreen(130, &r), nullptr);
   CloseAllResFiles();
 }
 

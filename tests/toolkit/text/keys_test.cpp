@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "TextEditFixture.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 #include "toolkit/windows/IxelKeyMap.h"
+#include "toolkit/windows/IxelWindows.h"
 
 using tefixture::Record;
 
@@ -167,3 +170,22 @@ TEST(TextEditKeys, OverwriteKeepsReturns) {
 }
 
 }  // namespace
+
+TEST(TextEditUpdates, SelectingAWordRepaintsAWindowWaitingForAnUpdate) {
+  IxelInitGraphics(nullptr, 0);
+  const Rect bounds{40, 40, 140, 240};
+  WindowPtr window = NewWindow(nullptr, &bounds, "t", true, 0, kInFront, false, nullptr);
+  GrafPtr saved = GetPort(nullptr);
+  SetPort(&window->port);
+  Rect view{0, 0, 100, 200};
+  TEHandle te = TENew(&view, &view);
+  TESetText("one two", 7, te);
+  InvalRect(&view);
+  ASSERT_FALSE(RgnIsEmpty(window->updateRegion));
+  TESelectWordAt(PackPoint(Point{5, 45}), te);
+  EXPECT_EQ((*te)->selStart, 4);
+  EXPECT_TRUE(RgnIsEmpty(window->updateRegion)) << "the pending update was handled";
+  TEDispose(te);
+  SetPort(saved);
+  DisposeWindow(window);
+}

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "TextEditFixture.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/x11/IxelPlatformHooks.h"
 
 using tefixture::Record;
 
@@ -222,3 +224,33 @@ TEST(TextEditLayout, HebrewSegmentsReadRightToLeft) {
 }
 
 }  // namespace
+
+TEST(TextEditIdle, TellsThePlatformWhereTypedTextGoes) {
+  tefixture::Record r("abc");
+  PortRecord* port = r->port;
+  ASSERT_NE(port, nullptr);
+  port->globalOrigin = Point{100, 50};
+  TEActivate(r.get());
+  TESetSelect(2, 2, r.get());
+  TEIdle(r.get());
+  Point local{0, 0};
+  TEGetPoint(2, r.get(), &local);
+  TextInputSpot spot{};
+  GetTextInputSpot(&spot);
+  EXPECT_EQ(spot.x, 50 + local.h - port->portRect.left);
+  EXPECT_EQ(spot.y, 100 + local.v - port->portRect.top);
+  EXPECT_EQ(spot.size, 12);
+  port->globalOrigin = Point{0, 0};
+}
+
+TEST(TextEditRecord, ScrollMovesThePixelsAndRedrawsTheUncoveredStrip) {
+  Record te("a\rb\rc\rd\re\rf\rg\rh\ri\rj\rk\rl");
+  TEUpdate(&te->viewRect, te.get());
+  IxelDrawLogClear();
+  TEScroll(0, -10, te.get());
+  const std::string log = IxelDrawLogText();
+  EXPECT_EQ(te->destRect.top, -10);
+  EXPECT_NE(log.find("EraseRgn 0 90 200 100"), std::string::npos) << log;  // the uncovered strip
+  EXPECT_NE(log.find("DrawText \"k\""), std::string::npos) << log;
+  EXPECT_EQ(log.find("DrawText \"b\""), std::string::npos) << "lines that only moved are not drawn again: " << log;
+}

@@ -137,7 +137,7 @@ namespace {
 
 int gDrops = 0;
 std::string gDropped;
-int16_t TakeDrop(WindowPtr window, const char* path) {
+int16_t TakeDrop(WindowPtr window, Point, int32_t, const char* path, Boolean) {
   gDrops++;
   gDropped = path;
   EXPECT_EQ(GetPort(nullptr), &window->port);

@@ -12,6 +12,7 @@
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -443,3 +444,26 @@ TEST_F(Mnemonics, SetMenuItemMnemonicFindsTheCharacter) {
 }
 
 }  // namespace
+
+namespace {
+int gTrackedTurns = 0;
+OSStatus CountTurn(const EventDescriptor*, Collection, void*) {
+  ++gTrackedTurns;
+  return noErr;
+}
+}  // namespace
+
+TEST_F(MenuTracking, EachTurnPostsTheMenusTrackedEvent) {
+  const EventTypeSpec tracked{kEventClassMenu, kEventMenuTracked};
+  ASSERT_EQ(InstallEventHandler(GetMenuEventTarget(file), CountTurn, 1, &tracked, nullptr, nullptr), noErr);
+  gTrackedTurns = 0;
+  Script s;
+  s.steps = {{0, 0, MoveTo(1)}, {0, 2, Release(1)}};
+  EXPECT_EQ(Select(s, file), 1 << 16 | 1);
+  RunDeferredEventCallbacks();
+  EXPECT_GE(gTrackedTurns, 2);
+  // A menu without a target posts nothing.
+  EXPECT_EQ(FindMenuEventTarget(edit), nullptr);
+  RemoveDeferredEvents(file);
+  DisposeMenuEventTarget(file);
+}

@@ -254,4 +254,47 @@ TEST_F(Clipboard, DroppedFileArrivesAsAnOpenDocumentEvent) {
   EXPECT_FALSE(TakeOpenDocumentPath(path, sizeof path));
 }
 
+std::string gHandled;
+
+// Takes .mus files only.
+int16_t TakeDrop(WindowPtr, Point, int32_t, const char* path, Boolean checkOnly) {
+  const std::string p = path;
+  if (p.size() < 4 || p.compare(p.size() - 4, 4, ".mus") != 0) return -1;
+  if (!checkOnly) gHandled = p;
+  return 0;
+}
+
+TEST_F(Clipboard, DropOnAWindowGoesToItsHandler) {
+  FlushEvents(everyEvent, 0);
+  const Rect bounds{0, 0, 1000, 1000};
+  WindowPtr window = NewWindow(nullptr, &bounds, "drops", true, 0, kInFront, false, nullptr);
+  SetWindowFileDropHandler(window, TakeDrop);
+  gHandled.clear();
+  DropResult drop = DropFrom({{"STRING", "file:///tmp/handled.mus\r\n"}});
+  EXPECT_EQ(drop.accepted, 1);
+  EXPECT_EQ(gHandled, "/tmp/handled.mus");
+  char path[256];
+  EXPECT_FALSE(TakeOpenDocumentPath(path, sizeof path)) << "consumed by the window";
+  // Refused by the handler: opened as a document (the open-dropped-files option is on).
+  gHandled.clear();
+  drop = DropFrom({{"STRING", "file:///tmp/other.txt\r\n"}});
+  EXPECT_TRUE(gHandled.empty());
+  ASSERT_TRUE(TakeOpenDocumentPath(path, sizeof path));
+  EXPECT_STREQ(path, "/tmp/other.txt");
+
+  // Without the open-dropped-files option the handler alone decides, already while the drag moves.
+  const PlatformIdentity saved = GetPlatformIdentity();
+  PlatformIdentity identity = saved;
+  identity.openDroppedFiles = 0;
+  SetPlatformIdentity(identity);
+  drop = DropFrom({{"STRING", "file:///tmp/other.txt\r\n"}});
+  EXPECT_EQ(drop.accepted, 0);
+  EXPECT_FALSE(TakeOpenDocumentPath(path, sizeof path));
+  drop = DropFrom({{"STRING", "file:///tmp/again.mus\r\n"}});
+  EXPECT_EQ(drop.accepted, 1);
+  EXPECT_EQ(gHandled, "/tmp/again.mus");
+  SetPlatformIdentity(saved);
+  DisposeWindow(window);
+}
+
 }  // namespace
