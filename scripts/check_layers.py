@@ -55,6 +55,7 @@ ALLOWED = {
     ("engine/score/GrillePortee.cpp", "app/palettes/FenetresFlottantes.h"): "25 palettes",
     ("engine/score/GrillePortee.cpp", "app/shell/Confirmations.h"): "15 application shell",
     ("engine/score/ListesRectangles.cpp", "app/shell/ShellDialogs.h"): "15 application shell",
+    ("engine/drawing/ZonePartition.cpp", "app/shell/ShellDialogs.h"): "15 application shell",
     ("engine/score/LignesPortee.cpp", "app/shell/ShellDialogs.h"): "15 application shell",
     ("engine/score/Apercus.cpp", "app/shell/DocumentsCache.h"): "15 application shell",
     ("engine/score/Apercus.cpp", "dialogs/print/ReglagesImpression.h"): "30 standard dialogs and printing",

@@ -7,7 +7,8 @@
 #include "toolkit/core/IxelTypes.h"
 
 typedef void (*RappelPoignee)(void* data, int16_t angle);
-// Follows the mouse until release, the angle (degrees, 0 to maximum) that of the mouse
-// around the rectangle's centre; the callback sees each new angle. True when it changed.
+// Turns the rectangle with the mouse until release: the angle follows the mouse's turn
+// around the centre from where it was pressed, held within maximum / 2 of 0 (maximum above
+// 359: free); the callback sees each new angle. True when it changed.
 bool DeplacePoignee(DocumentPartition* doc, const Rect* rect, int16_t* angle, RappelPoignee callback, void* data,
                     int16_t maximum);

@@ -1,10 +1,291 @@
 #include "engine/drawing/ZonePartition.h"
 
-#include "toolkit/windows/IxelScreen.h"
+#include "app/shell/ShellDialogs.h"
+#include "engine/drawing/Accompagnements.h"
+#include "engine/drawing/GrilleAccords.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/stafftypes/DessinPortees.h"
+#include "engine/links/DessinLiaisons.h"
+#include "engine/drawing/TextesDessin.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/drawing/IxelShapes.h"
 
-// Without document windows the score area is the usable screen.
-void ZonePartition(DocumentPartition*, int32_t, Rect* out) {
-  if (out != nullptr) GetScreenRect(out);
+namespace {
+
+DefilementHooks gDefilement = {nullptr, nullptr};
+
+int16_t Add16(int32_t a, int32_t b) { return static_cast<int16_t>(a + b); }
+
+int32_t DefilementVertical(DocumentPartition* doc) {
+  return doc->barreDefilementV != nullptr ? GetControlValue(doc->barreDefilementV) : 0;
+}
+
+// Walks the staves from y with the band-lending rule, giving each its rectangle; `draw`
+// gets every staff placed in sight (lent: it shares an earlier staff's band).
+template <typename Draw>
+void ParcourtPortees(DocumentPartition* doc, int32_t y, int32_t bands, Draw draw) {
+  PartitionHandle score = doc->currentScore;
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  const Rect& vue = doc->rectVue;
+  int32_t left = vue.left + MargePartition(), right = vue.right;
+  PorteeHandle lender = nullptr;
+  for (int32_t i = 0; i < (*score)->staffCount; i++) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff == nullptr) continue;
+    PorteeRecord* s = *staff;
+    if (!s->shown) {
+      s->frame = Rect{Add16(y, 0), Add16(left, 0), Add16(y, 0), Add16(right, 0)};
+      continue;
+    }
+    if (lender != nullptr) {
+      CopieMetriquesPortee(lender, staff);
+      draw(staff, true);
+      if (!(*staff)->continueBande) {
+        y += (*lender)->hauteurPortee;
+        lender = nullptr;
+      }
+      continue;
+    }
+    int32_t h = s->hauteurPortee;
+    if (y + h < vue.top + bands || y >= vue.bottom) {
+      s->frame = Rect{Add16(y, 0), Add16(left, 0), Add16(y, 0), Add16(right, 0)};
+      if (!s->continueBande) y += h;
+      continue;
+    }
+    s->frame = Rect{Add16(y, 0), Add16(left, 0), Add16(y, h), Add16(right, 0)};
+    draw(staff, false);
+    if (s->partageBande != 0)
+      lender = staff;
+    else
+      y += h;
+  }
+}
+
+}  // namespace
+
+int16_t MargePartition() { return IsIconeZoomAffichee() ? 24 : 12; }
+
+// The ruler is a fixed strip; the rhythm matrix keeps no height of its own yet.
+int16_t HauteurRegle(DocumentPartition* doc) { return doc != nullptr && doc->fichier.IsRulerDisplayed ? 19 : 0; }
+int16_t HauteurMatriceRythmes(DocumentPartition*) { return 0; }
+
+int16_t HauteurBandeaux(DocumentPartition* doc) {
+  if (doc == nullptr) return 0;
+  int32_t h = HauteurRegle(doc) + HauteurGrilleAccords(doc) + HauteurMatriceRythmes(doc) +
+              HauteurMatriceAccompagnements(doc);
+  return static_cast<int16_t>(h);
+}
+
+void ZonePartition(DocumentPartition* doc, uint16_t flags, Rect* out) {
+  if (out == nullptr) return;
+  *out = Rect{};
+  if (doc == nullptr) return;
+  *out = doc->rectVue;
+  PartitionHandle score = doc->currentScore;
+  if (IsPartitionVueModePage(score)) {
+    *out = Rect{0, 0, 32767, 32767};
+    return;
+  }
+  if (IsVueMode1(score)) return;
+  if (!(flags & 8) && score != nullptr) out->left = Add16(out->left, (*score)->widestHeader);
+  if (!(flags & 2)) out->left = Add16(out->left, MargePartition());
+  if (!(flags & 4)) out->top = Add16(out->top, HauteurBandeaux(doc));
+}
+
+int16_t InvalideZonePartition(DocumentPartition* doc, uint16_t flags) {
+  if (doc == nullptr) return 0;
+  IxelDrawLogAppend("InvalideZonePartition %d", flags);
+  PartitionHandle score = doc->currentScore;
+  if (flags == 1 && score != nullptr && (*score)->staves != nullptr)
+    for (int32_t i = 0; i < (*score)->staffCount; i++)
+      if ((*score)->staves[i] != nullptr) (*(*score)->staves[i])->evenementSurligne = -1;
+  Rect zone;
+  ZonePartition(doc, flags, &zone);
+  doc->copieFenetreValide = 0;
+  InvalideRectDocument(doc, &zone);
+  return 0;
+}
+
+RgnHandle ClipZonePartition(DocumentPartition* doc, uint16_t flags) {
+  RgnHandle saved = NewRgn();
+  if (saved != nullptr) GetClip(saved);
+  Rect zone;
+  ZonePartition(doc, flags, &zone);
+  ClipRect(&zone);
+  return saved;
+}
+
+RgnHandle ClipZonePartitionStd(DocumentPartition* doc) { return ClipZonePartition(doc, 0); }
+
+void RestaureClip(RgnHandle saved) {
+  if (saved == nullptr) return;
+  SetClip(saved);
+  DisposeRgn(saved);
+}
+
+void ResetDocFlag(DocumentPartition* doc) {
+  if (doc != nullptr) doc->copieFenetreValide = 0;
+}
+
+void LibereCopieFenetre(DocumentPartition* doc) {
+  if (doc == nullptr) return;
+  DocumentPartition* head = doc->groupHead != nullptr ? doc->groupHead : doc;
+  if (head->portCopieFenetre != nullptr) {
+    DisposePort(head->portCopieFenetre);
+    head->portCopieFenetre = nullptr;
+  }
+  for (DocumentPartition* d = head; d != nullptr; d = d->nextInGroup) d->copieFenetreValide = 0;
+}
+
+void PlacePorteesVueDefilee(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  SetViewScale(score, 1.0f);
+  int32_t savedZoom = GetZoomResolution();
+  SetZoomFromView(score);
+  int32_t bands = HauteurBandeaux(doc);
+  ParcourtPortees(doc, bands - DefilementVertical(doc), bands, [](PorteeHandle, bool) {});
+  SetZoomResolution(savedZoom);
+}
+
+void PlacePorteesMasquees(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  if ((*score)->staves == nullptr) return;
+  int32_t y = HauteurBandeaux(doc) - DefilementVertical(doc);
+  int16_t left = Add16(doc->rectVue.left, MargePartition()), right = doc->rectVue.right;
+  for (int32_t i = 0; i < (*score)->staffCount; i++) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff == nullptr) continue;
+    if (!(*staff)->shown)
+      (*staff)->frame = Rect{Add16(y, 0), left, Add16(y, 0), right};
+    else
+      y += (*staff)->hauteurPortee;
+  }
+}
+
+void SetDefilementHooks(const DefilementHooks* hooks) {
+  gDefilement = hooks != nullptr ? *hooks : DefilementHooks{nullptr, nullptr};
+}
+
+int16_t DefilementAutomatique(DocumentPartition* doc, int32_t point, uint8_t horizontal, uint8_t vertical) {
+  if (doc == nullptr) return 0;
+  int16_t v = static_cast<int16_t>(static_cast<uint32_t>(point) >> 16);
+  int16_t h = static_cast<int16_t>(point & 0xFFFF);
+  RgnHandle saved = NewRgn();
+  if (saved != nullptr) GetClip(saved);
+  Rect zone;
+  ZonePartition(doc, 0, &zone);
+  zone.left = Add16(zone.left, 5);
+  zone.top = Add16(zone.top, 5);
+  zone.right = Add16(zone.right, -5);
+  zone.bottom = Add16(zone.bottom, -5);
+  if (PortRecord* port = CurrentPort(); port != nullptr) ClipRect(&port->portRect);
+  bool scrolled = false;
+  auto defile = [&](void (*hook)(DocumentPartition*, int32_t), int32_t step) {
+    if (hook != nullptr) hook(doc, step);
+    scrolled = true;
+  };
+  if (horizontal) {
+    int32_t step = IsVueMode1(doc->currentScore) ? 16 : 20160;
+    if (zone.left > h) defile(gDefilement.horizontal, step);
+    if (h >= zone.right) defile(gDefilement.horizontal, -step);
+  }
+  if (vertical) {
+    if (zone.top > v) defile(gDefilement.vertical, 16);
+    if (v >= zone.bottom) defile(gDefilement.vertical, -16);
+  }
+  RestaureClip(saved);
+  return scrolled ? 1 : 0;
+}
+
+void TraceLigneRepere(const Rect* r, int16_t y) {
+  if (r == nullptr) return;
+  int16_t marge = MargePartition();
+  PenPat(gPatBlack);
+  PenSize(2, 2);
+  RGBColor rouge{0xFFFF, 0, 0};
+  RGBForeColor(&rouge);
+  MoveTo(Add16(r->left, -marge), y);
+  Line(marge, 0);
+  PenPat(gPatGray);
+  LineTo(r->right, y);
+  PenNormal();
+  PaletteForeColor(1);
+}
+
+int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* update) {
+  if (doc == nullptr || port == nullptr || update == nullptr || doc->currentScore == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  RecalculePartition(score, 7);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(port);
+  Rect r = doc->rectVue;
+  PaletteForeColor(1);
+  if (IsVueMode1(score) || IsPartitionVueModePage(score)) {
+    // The page views are drawn by the page layout.
+    SetPort(saved);
+    return 0;
+  }
+  SetLissageTexte(1);
+  SetZoomFromView(score);
+  RGBColor page{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBBackColor(&page);
+  EraseRect(update);
+  int32_t a = HauteurBandeaux(doc);
+  Rect area = r;
+  area.top = Add16(area.top, a);
+  SectRect(&area, update, &area);
+  RgnHandle before = NewRgn();
+  GetClip(before);
+  ClipRect(&area);
+  if (doc->portDessin == nullptr) {
+    int16_t x = Add16(r.left, MargePartition() - 1);
+    MoveTo(x, r.top);
+    LineTo(x, r.bottom);
+  }
+  ParcourtPortees(doc, a + r.top - DefilementVertical(doc), a, [&](PorteeHandle staff, bool) {
+    DessinePortee(staff, update);
+  });
+  DessineLiaisonsEnAttente(score);
+  RestaureClip(before);
+  SetPort(saved);
+  return 0;
+}
+
+void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
+  if (doc == nullptr || r == nullptr || EmptyRect(r)) return;
+  PortRecord* port = doc->portDessin != nullptr ? doc->portDessin : CurrentPort();
+  DrawScoreView(doc, port, r);
+}
+
+void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
+  // The window-copy slot is never filled: the area is always drawn in full.
+  RedessineZonePartition(doc, r);
+}
+
+void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
+  if (doc == nullptr) return;
+  if (doc->currentScore != nullptr) RecalculePortees(doc->currentScore);
+  doc->peindreFondBureau = 1;
+  Rect zone;
+  ZonePartition(doc, flags, &zone);
+  RedessineZonePartition(doc, &zone);
 }
 
 // Panes have neither drawing port nor window yet.

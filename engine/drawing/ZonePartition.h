@@ -1,12 +1,55 @@
-// The score drawing area of a document window.
+// The score area of a document pane: the part of its view rectangle where the music is
+// drawn, its clipping and invalidation, the bands above the staves, the placement of the
+// staves in the scrolled view and auto-scrolling.
 #pragma once
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "engine/score/PorteeOps.h"
 
-// Score drawing rectangle of the document's window (option bit 1: the area
-// below the top bars).
-void ZonePartition(DocumentPartition* doc, int32_t option, Rect* out);
+// Flag bits: 1 forgets the playback highlight (invalidation only), 2 keeps the margin,
+// 4 the bands and 8 the header column inside the area; 15 is the whole view rectangle.
+void ZonePartition(DocumentPartition* doc, uint16_t flags, Rect* out);
+// Adds the area to the window's update region; a null pane does nothing. Returns 0.
+int16_t InvalideZonePartition(DocumentPartition* doc, uint16_t flags);
+// Clips to the area; returns the saved clip, which the caller hands to RestaureClip.
+// Sets the clip back to the saved region and disposes it.
+void RestaureClip(RgnHandle saved);
+RgnHandle ClipZonePartition(DocumentPartition* doc, uint16_t flags);
+RgnHandle ClipZonePartitionStd(DocumentPartition* doc);
+// Margin column left of the staves: 24 pixels with the large staff icons, else 12.
+int16_t MargePartition();
+// Heights of the bands above the staves, 0 for a hidden band.
+int16_t HauteurRegle(DocumentPartition* doc);
+int16_t HauteurMatriceRythmes(DocumentPartition* doc);
+int16_t HauteurBandeaux(DocumentPartition* doc);
+void ResetDocFlag(DocumentPartition* doc);
+void LibereCopieFenetre(DocumentPartition* doc);
+// Rectangles of the staves in the scrolled view; out-of-sight and hidden staves get an
+// empty one.
+void PlacePorteesVueDefilee(DocumentPartition* doc);
+// Embedded player: empty rectangles for the hidden staves.
+void PlacePorteesMasquees(DocumentPartition* doc);
+// One auto-scroll step while the mouse is dragged outside the area; 1 when it scrolled.
+// The point is packed: v in the high 16 bits, h in the low.
+int16_t DefilementAutomatique(DocumentPartition* doc, int32_t point, uint8_t horizontal, uint8_t vertical);
+// Scroll hook for auto-scrolling (the shell installs the window's scroll calls).
+struct DefilementHooks {
+  void (*horizontal)(DocumentPartition* doc, int32_t step);
+  void (*vertical)(DocumentPartition* doc, int32_t step);
+};
+void SetDefilementHooks(const DefilementHooks* hooks);
+struct PortRecord;
+// Full drawing of the pane into the port, limited to the update rectangle. Returns 0.
+int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* update);
+// Redraws the rectangle now; nothing for an empty one.
+void RedessineZonePartition(DocumentPartition* doc, const Rect* r);
+// Update-event entry of a pane.
+void RedrawScoreArea(DocumentPartition* doc, const Rect* r);
+// Immediate redraw of the area the flags give.
+void RedessinePartition(DocumentPartition* doc, uint16_t flags);
+// Red guide line at height y left of and across the rectangle.
+void TraceLigneRepere(const Rect* r, int16_t y);
 // Makes the pane's drawing port current; without a pane port or window the current port stays.
 void SetPortDocument(DocumentPartition* doc);

@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/drawing/LignesTexte.h"
 #include "engine/files/OrdreLecture.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "engine/links/OSTTEXT.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Partition.h"
@@ -151,6 +153,18 @@ int16_t SetScoreTextElement(PorteeHandle staff, int16_t kind, const char* text, 
   return stockees;
 }
 
-void AppliqueStyleLigneParoles(PorteeHandle, int16_t, const TextStyleRecord*) {}
+void AppliqueStyleLigneParoles(PorteeHandle staff, int16_t line, const TextStyleRecord* style) {
+  LigneTextePortee* l = staff != nullptr ? GetSousRecordPortee(staff, line) : nullptr;
+  if (l != nullptr && style != nullptr)
+    l->style = StyleTexte{style->font, style->face, style->size, style->red, style->green, style->blue, 0};
+  AppliqueStyleLigneParoles(staff, static_cast<int32_t>(line), style != nullptr);
+}
 
-void ReconstruitLigneParoles(PorteeHandle, int16_t) {}
+void ReconstruitLigneParoles(PorteeHandle staff, int16_t line) {
+  if (staff == nullptr) return;
+  if (GetSousRecordPortee(staff, line) != nullptr) {
+    CalculeHauteurLigneParoles(staff, line);
+    CalculeNbLignesParoles((*staff)->score);
+  }
+  AjusteHauteurPortee(staff);
+}

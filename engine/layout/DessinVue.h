@@ -21,3 +21,6 @@ void DrawTextMiroir(const char* text, int16_t offset, int16_t length);
 void DessineTexteRectMiroir(const char* text, int16_t length, const Rect* r, int16_t alignment,
                             int16_t style);
 void MoveToMiroirPlume(int16_t h, int16_t v);
+void LineToMiroirPlume(int16_t h, int16_t v);
+// The control handles of the score's objects are shown.
+bool IsPoigneesAffichees();

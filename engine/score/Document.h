@@ -6,6 +6,10 @@
 #include "engine/score/PorteeOps.h"
 #include "engine/score/ChampsFichier.h"
 
+struct PortRecord;
+struct ControlRecord;
+typedef ControlRecord** ControlHandle;
+
 // What the print command needs to print the document's pages.
 struct EnregistrementPageImpression {
   int32_t (*imprimePage)(DocumentPartition* doc, int16_t page, int16_t first);
@@ -52,6 +56,13 @@ struct DocumentPartition {
   struct EtapeAnnulation* undoSlots;  // the undo ring of the shell's history, null when none
   int16_t undoSlotCount;
   int16_t undoSlot;               // current slot of the ring
+  // the pane's score area
+  Rect rectVue;                  // view rectangle in window coordinates
+  ControlHandle barreDefilementH, barreDefilementV;  // V may be null (embedded player)
+  PortRecord* portDessin;        // own drawing port while video frames are rendered
+  uint8_t peindreFondBureau;
+  uint8_t copieFenetreValide;    // never set: every redraw draws in full
+  PortRecord* portCopieFenetre;  // of the group's first pane
 };
 
 DocumentPartition* NouvelEnregistrementDocument();

@@ -10,6 +10,7 @@
 #include "engine/links/TextStyleRecord.h"
 #include "engine/score/ReglagesFichierPortee.h"
 #include "voice/EtatChant.h"
+#include "engine/score/LigneTextePortee.h"
 
 struct InstrumentRecord;
 
@@ -214,6 +215,12 @@ struct PorteeRecord {
   int16_t pedaleEnvoye;         // last level sent
   int32_t graphicLinkCounter;   // last graphic-object link id given
   AffichagePisteAudio audioDisplay;  // how an audio-track staff (kind 10) draws its measures
+  // scrolled view
+  int16_t hauteurPortee;        // vertical extent of the staff in the scrolled view
+  int32_t partageBande;         // non-zero: lends its band to the following shown staves
+  uint8_t continueBande;        // continues the band lent by an earlier staff
+  int32_t evenementSurligne;    // event highlighted by playback, -1 none
+  LigneTextePortee lignesTexte[2];  // lyrics line, chord-name line
 };
 
 PorteeHandle NouvelEnregistrementPortee();

@@ -14,12 +14,15 @@ void BigBadErrorDefaut(const char* source, int32_t number) {
 void SansRendu(PorteeHandle) {}
 
 SousRecordPortee* SousRecordDefaut(PorteeHandle staff, int32_t kind) {
-  // Staves keep no text-line settings of their own yet: one line height serves all.
-  static SousRecordPortee paroles = {14}, accords = {14};
   if (staff == nullptr) return nullptr;
-  if (kind == 1 && (*staff)->lyricsFlag) return &paroles;
-  if (kind == 2 && (*staff)->secondTextLine) return &accords;
-  return nullptr;
+  if (!(kind == 1 && (*staff)->lyricsFlag) && !(kind == 2 && (*staff)->secondTextLine)) return nullptr;
+  SousRecordPortee* ligne = &(*staff)->lignesTexte[kind - 1];
+  // A line never set up gets its mode and a row height of 14 points.
+  if (ligne->mode == 0) {
+    ligne->mode = kind;
+    if (ligne->hauteurLigne == 0) ligne->hauteurLigne = 14;
+  }
+  return ligne;
 }
 
 void SansVoixEcrite(PorteeHandle) { WriteCar(2); }

@@ -3,13 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include "engine/score/LigneTextePortee.h"
 
 #include "engine/score/PorteeOps.h"
 
 // Settings record of a staff's text line.
-struct SousRecordPortee {
-  int16_t hauteurLigne;  // line height, 72-dpi units
-};
+using SousRecordPortee = LigneTextePortee;
 
 struct EngineHooks {
   // Internal error of an engine source. Default: "BigBadError: <source>, line <n>" on stderr.

@@ -27,6 +27,8 @@ struct CadreSelection : ::testing::Test {
   std::vector<uint32_t> blanc;
   void SetUp() override {
     Rect tout{0, 0, 40, 60};
+    doc->rectVue = tout;
+    autre->rectVue = tout;
     FillRectColorAlpha(port.get(), &tout, 255, 255, 255, 100);
     blanc = Pixels(port.get());
   }

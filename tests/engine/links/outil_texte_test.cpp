@@ -20,6 +20,7 @@
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/x11/PlatformInput.h"
 
 namespace {
 
@@ -144,14 +145,19 @@ TEST_F(OutilTexte, ClicksOnATextFollowItsLinkDragItOrTurnIt) {
 TEST_F(OutilTexte, TheRotationToolTurnsTheTextWithTheMouse) {
   const int16_t n = Texte("turn");
   const Point c = Milieu(n);
+  // Pressed right of the centre and dragged above it: a quarter turn.
+  const Point right{c.v, static_cast<int16_t>(c.h + 40)};
   const Point above[] = {{static_cast<int16_t>(c.v - 40), c.h}};
+  UpdatePlatformInputState(0, right, 1);
   SetSuiviSouris(above, 1);
   EXPECT_TRUE(TourneBlocTexte(&doc, s, c));
   EXPECT_EQ(+GetBlocTexte(s, n)->angle, 90);
   const Point left[] = {{c.v, static_cast<int16_t>(c.h - 40)}};
+  UpdatePlatformInputState(0, above[0], 1);
   SetSuiviSouris(left, 1);
   EXPECT_TRUE(TourneBlocTexte(&doc, s, Milieu(n)));
   EXPECT_EQ(+GetBlocTexte(s, n)->angle, 180);
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
 }
 
 TEST_F(OutilTexte, TheLinkWordIsBoundedAndMustBeAWebAddress) {

@@ -102,15 +102,15 @@ TEST_F(StavesAtPoint, LowestStaffAnswersItselfAndShiftGivesTheMode) {
 
 TEST_F(StavesAtPoint, VisibleAndOverflowingStaves) {
   Rect ecran{0, 0, 350, 800};
-  SetScreenRect(&ecran);
+  doc.rectVue = ecran;
   Staves({{-32767, -32767, 1}, {0, 100}, {100, 200, 0}, {200, 300}, {300, 400}, {400, 500}});
   EXPECT_EQ(GetIndexPremierePorteeVisible(score), 1);
   EXPECT_EQ(GetIndexPorteeDebordante(&doc), 4);
   Rect grand{0, 0, 2000, 800};
-  SetScreenRect(&grand);
+  doc.rectVue = grand;
   EXPECT_EQ(GetIndexPorteeDebordante(&doc), 5);  // all fit: the last shown one
   Rect haut{150, 0, 2000, 800};
-  SetScreenRect(&haut);
+  doc.rectVue = haut;
   EXPECT_EQ(GetHautVisiblePortee(&doc, 1, 0), 150);
   EXPECT_EQ(GetHautVisiblePortee(&doc, 3, 0), 200);
   // A hidden staff's top is the next shown one's.

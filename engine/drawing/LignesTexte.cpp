@@ -1,0 +1,733 @@
+#include "engine/drawing/LignesTexte.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/chords/ReglagesGravure.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Defilement.h"
+#include "engine/editing/LignesParoles.h"
+#include "engine/files/OrdreLecture.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/PorteesChantees.h"
+#include "engine/score/Recalcul.h"
+#include "engine/drawing/Offscreens.h"
+#include "engine/drawing/PoliceMusicale.h"
+#include "engine/drawing/TextesDessin.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/DessinVue.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/links/DessinLiaisons.h"
+#include "engine/links/DessinTextes.h"
+#include "engine/links/OSTTEXT.h"
+#include "engine/links/TexteStyle.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/GeometrieMesures.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/tools/ItemsMesure.h"
+#include "engine/utils/EngineHooks.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/text/IxelTEStyle.h"
+
+namespace {
+
+int16_t S16(int32_t v) { return static_cast<int16_t>(v); }
+
+LigneTextePortee* Ligne(PorteeHandle staff, int32_t kind) {
+  return staff != nullptr ? GetSousRecordPortee(staff, kind) : nullptr;
+}
+
+int32_t HautEcranPortee(PorteeHandle staff) { return (*staff)->frame.top; }
+
+// One text line being drawn: pen, pending connector and the accumulation buffer.
+struct EtatLigne {
+  std::string tampon;
+  bool utf8 = false;
+  bool vertical = false;
+  Point plumeApresTexte{};
+};
+
+// Vertical text: one character after the other, each a line height apart (UTF-8
+// characters other than blanks turned a quarter and lowered by half their width).
+void DessineTexteVertical(const EtatLigne& e) {
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  PortRecord* port = CurrentPort();
+  Point start;
+  GetPen(&start);
+  float x = start.h;
+  const char* t = e.tampon.c_str();
+  int32_t n = static_cast<int32_t>(e.tampon.size());
+  for (int32_t i = 0; i < n;) {
+    int32_t next = e.utf8 ? UTF8NextCharOffset(t, i, n) : i + 1;
+    if (next <= i) next = i + 1;
+    if (!e.utf8) {
+      MoveTo(S16(static_cast<int32_t>(x)), start.v);
+      IxelDrawText(t, S16(i), 1);
+      x += fi.ascent + fi.descent + fi.leading;
+    } else if (t[i] == ' ') {
+      x += MeasureTextInPort(port, t, i, 1);
+    } else {
+      float w = MeasureTextInPort(port, t, i, next - i);
+      MoveTo(S16(static_cast<int32_t>(x)), S16(start.v + static_cast<int32_t>(w / 2)));
+      DrawTextInPort(port, t, i, next - i, 90);
+      x += fi.ascent + fi.descent + fi.leading;
+    }
+    i = next;
+  }
+  MoveTo(S16(static_cast<int32_t>(x)), start.v);
+}
+
+void VideTexteLigne(EtatLigne& e) {
+  if (e.tampon.empty()) return;
+  if (e.vertical)
+    DessineTexteVertical(e);
+  else if (e.utf8)
+    DrawTextInPort(CurrentPort(), e.tampon.c_str(), 0, static_cast<int32_t>(e.tampon.size()), 0);
+  else
+    IxelDrawText(e.tampon.c_str(), 0, S16(static_cast<int32_t>(e.tampon.size())));
+  e.tampon.clear();
+  GetPen(&e.plumeApresTexte);
+}
+
+int32_t Hexa(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = static_cast<char>(c | 0x20);
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+void DessineTiretsParoles(int32_t x1, int32_t x2, int32_t x3, int32_t y, int16_t flags, int32_t raise,
+                          int32_t minimumGap, int32_t margin) {
+  const ReglagesGravure* g = GetReglagesGravure();
+  int32_t l = DocToScreen(g->longueurTiret);
+  int32_t gap = std::abs(x2 - x1);
+  if (gap < minimumGap) return;
+  int32_t m = l;
+  if (gap < l + 2 * margin) m = std::max<int32_t>(1, gap - 2 * margin);
+  PenState saved;
+  GetPenState(&saved);
+  int32_t w;
+  int32_t zoom = GetZoomResolution();
+  if (flags & kConnecteurExtension) {
+    w = g->epaisseurExtension;
+    if (w != 0) {
+      SetPenSizeScaled(288, w, w);
+      y -= MulDivRound(w, zoom, 288);
+      MoveTo(S16(x1), S16(y));
+      LineTo(S16(x3), S16(y));
+    } else {
+      MoveTo(S16(x3), S16(y));
+    }
+  } else {
+    w = g->epaisseurTiret;
+    SetPenSizeScaled(288, w, w);
+  }
+  if ((flags & kConnecteurTiret) && m > 0) {
+    int32_t o = MulDivRound(w / 2, zoom, 288);
+    int32_t yy = y - o - raise;
+    if (flags & kConnecteurSeul) {
+      MoveTo(S16(x1), S16(yy));
+      LineTo(S16(x1 + m - 1), S16(yy));
+    } else if (g->espacementTirets > 0) {
+      int16_t n = S16(ScreenToDoc(x2 - x1) / g->espacementTirets + 1);
+      if (n > 0) {
+        int32_t r = (x2 - x1) / n;
+        for (int32_t i = 0, x = (r + 2 * x1 - m) / 2; i < n; i++, x += r) {
+          MoveTo(S16(x), S16(yy));
+          LineTo(S16(x + m - 1), S16(yy));
+        }
+      }
+    }
+  }
+  SetPenState(&saved);
+}
+
+bool IsSeparateurSyllabe(int32_t mode, char c) { return c == ' ' || c == '_' || (mode == 1 && c == '-'); }
+
+int32_t LargeurSyllabe(int32_t mode, const char* text, bool utf8) {
+  if (text == nullptr) return 0;
+  float w = 0;
+  int32_t i = 0, debut = 0;
+  auto mesure = [&](int32_t fin) {
+    if (fin <= debut) return;
+    w += utf8 ? MeasureTextInPort(CurrentPort(), text, debut, fin - debut)
+              : static_cast<float>(TextWidth(text, S16(debut), S16(fin - debut)));
+  };
+  for (; text[i] != 0 && !IsSeparateurSyllabe(mode, text[i]); i++) {
+    if (text[i] == '\n' || text[i] == '\r') {
+      mesure(i);
+      debut = i + 1;
+    } else if (text[i] == '[') {
+      mesure(i);
+      while (text[i] != 0 && text[i] != ']') i++;
+      if (text[i] == 0) return static_cast<int32_t>(w);
+      debut = i + 1;
+    }
+  }
+  mesure(i);
+  return static_cast<int32_t>(w);
+}
+
+int32_t DecalageAlignementSyllabe(PorteeHandle staff, int32_t kind, const char* text) {
+  LigneTextePortee* l = Ligne(staff, kind);
+  if (l == nullptr || IsDessinMiroir()) return 0;
+  if (l->alignement == 1) {
+    int32_t w = LargeurSyllabe(l->mode, text, l->utf8 != 0);
+    if (w == 0) return 0;
+    if ((*staff)->kind == 9) return -w / 2;
+    return static_cast<int32_t>((LargeurTetePortee(*staff) - w) / 2);
+  }
+  if (l->alignement == 255) return -LargeurSyllabe(l->mode, text, l->utf8 != 0);
+  return 0;
+}
+
+void AppliqueStyleLigne(PorteeHandle staff, const StyleTexte* style) {
+  if (staff == nullptr || style == nullptr) return;
+  TextStyleRecord r{style->font, static_cast<uint8_t>(style->face & 0x7f), style->size,
+                    style->red, style->green, style->blue, 0};
+  if ((*staff)->fichier.AutoSizeLyrics) {
+    r.size = S16(style->size * (*staff)->staffHeight / 72);
+    SetTextFontSizeFace(nullptr, r.font, r.size, r.face);
+    RGBColor c{r.red, r.green, r.blue};
+    RGBForeColor(&c);
+    return;
+  }
+  AppliqueStyleTexte(&r);
+}
+
+int32_t LongueurCaractere(const char* text, char* out, bool utf8) {
+  if (text == nullptr || text[0] == 0) {
+    if (out) out[0] = 0;
+    return 0;
+  }
+  int32_t len = static_cast<int32_t>(strnlen(text, 8));
+  int32_t n = utf8 ? UTF8NextCharOffset(text, 0, len) : 1;
+  if (n <= 0) n = 1;
+  if (out != nullptr) {
+    std::memcpy(out, text, static_cast<size_t>(n));
+    out[n] = 0;
+  }
+  return n;
+}
+
+int32_t DebutCaracterePrecedent(const char* text, int32_t offset, bool utf8) {
+  if (text == nullptr || offset <= 0) return 0;
+  if (!utf8) return offset - 1;
+  int32_t from = std::max<int32_t>(0, offset - 128);
+  return from + UTF8PrevCharOffset(text + from, offset - from, offset - from);
+}
+
+void LitCouleurHexa(const char* text, RGBColor* out) {
+  if (out == nullptr) return;
+  uint32_t v = 0;
+  for (int i = 0; text != nullptr && text[i] != 0 && Hexa(text[i]) >= 0 && i < 8; i++)
+    v = v * 16 + static_cast<uint32_t>(Hexa(text[i]));
+  out->red = static_cast<uint16_t>(((v >> 16) & 0xFF) << 8);
+  out->green = static_cast<uint16_t>(((v >> 8) & 0xFF) << 8);
+  out->blue = static_cast<uint16_t>((v & 0xFF) << 8);
+}
+
+void LigneRangAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t kind, int32_t y, int32_t x,
+                      int16_t* measure, int16_t* row) {
+  (void)doc;
+  LigneTextePortee* l = Ligne(staff, kind);
+  if (l == nullptr) {
+    if (measure) *measure = -1;
+    if (row) *row = -1;
+    return;
+  }
+  if (measure) *measure = S16(PixelToBarIndex((*staff)->score, x));
+  int32_t r = 0;
+  if (l->hauteurLigne != 0)
+    r = ScreenToDoc(y - (HautEcranPortee(staff) + DocToScreen(l->decalageVertical + 2))) / l->hauteurLigne;
+  if (row) *row = S16(r);
+}
+
+void LigneMesureAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t kind, int32_t y, int32_t x,
+                        int16_t* measure, int16_t* pass) {
+  int16_t m = -1, r = -1;
+  LigneRangAuPoint(doc, staff, kind, y, x, &m, &r);
+  if (kind == 1 && m >= 0) r = GetPassageLigneParoles(staff, m, r);
+  if (measure) *measure = m;
+  if (pass) *pass = r;
+}
+
+bool ChercheEnteteLigne(DocumentPartition* doc, PorteeHandle* staff, Point pt) {
+  if (staff == nullptr || *staff == nullptr) return false;
+  // Page views find headers through the page layout, which is not built.
+  if (doc != nullptr && IsPartitionVueModePage(doc->currentScore)) return false;
+  for (PorteeHandle s = *staff; s != nullptr; s = GetPorteeSuivante(s)) {
+    for (int32_t kind : {1, 2}) {
+      LigneTextePortee* l = Ligne(s, kind);
+      if (l != nullptr && PtInRect(pt, &l->rectEntete)) {
+        *staff = s;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void DessineEnteteLigne(PorteeHandle staff, int32_t x, int32_t y, int32_t kind) {
+  LigneTextePortee* l = Ligne(staff, kind);
+  if (l == nullptr) return;
+  Rect r{S16(y + l->decalagePremiereLigne), S16(x + 5), S16(y + l->decalagePremiereLigne + DocToScreen(l->hauteurLigne)),
+         S16(x + 5 + DocToScreen(32))};
+  if (l->entete[0] != 0) {
+    TextStyle st{l->styleEntete.font, static_cast<uint8_t>(l->styleEntete.face), l->styleEntete.size,
+                 {l->styleEntete.red, l->styleEntete.green, l->styleEntete.blue}, 0};
+    int32_t w = 0, h = 0;
+    int32_t len = static_cast<int32_t>(strnlen(l->entete, sizeof l->entete));
+    MesureTexteStyle(l->entete, len, &st, &w, &h, true);
+    r.right = S16(r.left + std::max(w, DocToScreen(32)));
+    RgnHandle saved = NewRgn();
+    GetClip(saved);
+    ClipRect(&r);
+    DessineTexteStyleBrut(l->entete, len, &r, 0, &st, 0, true);
+    SetClip(saved);
+    DisposeRgn(saved);
+  }
+  l->rectEntete = r;
+}
+
+void DessineGuidesLignes(PorteeHandle staff, const Rect* r) {
+  if (staff == nullptr || r == nullptr) return;
+  for (int32_t kind : {1, 2}) {
+    LigneTextePortee* l = Ligne(staff, kind);
+    bool shown = kind == 1 ? (*staff)->lyricsFlag != 0 : (*staff)->secondTextLine != 0;
+    if (l == nullptr || !shown || !(l->toujoursGuides || IsPoigneesAffichees())) continue;
+    uint16_t grey = l->toujoursGuides ? 0xC000 : 0xE800;
+    RGBColor c{grey, grey, grey};
+    RGBForeColor(&c);
+    int32_t step = DocToScreen(l->hauteurLigne);
+    int32_t y = r->top + l->decalagePremiereLigne + DocToScreen(2);
+    for (int32_t i = 0; i <= l->nbLignes && y < r->bottom; i++, y += step) {
+      MoveToMiroirPlume(r->left, S16(y));
+      LineToMiroirPlume(r->right, S16(y));
+      if (step <= 0) break;
+    }
+    PaletteForeColor(1);
+  }
+  DessineEnteteLigne(staff, r->left, r->top, 2);
+  DessineEnteteLigne(staff, r->left, r->top, 1);
+}
+
+void DessineBarreLignesTexte(PorteeHandle staff, int32_t x) {
+  if (staff == nullptr) return;
+  for (int32_t kind : {2, 1}) {
+    LigneTextePortee* l = Ligne(staff, kind);
+    if (l == nullptr || !(l->toujoursGuides || IsPoigneesAffichees())) continue;
+    uint16_t grey = l->toujoursGuides ? 0xC000 : 0xE000;
+    RGBColor c{grey, grey, grey};
+    RGBForeColor(&c);
+    int32_t top = (*staff)->frame.top + l->decalagePremiereLigne + DocToScreen(2);
+    int32_t bottom = top + l->nbLignes * DocToScreen(l->hauteurLigne);
+    if (kind == 1) bottom = std::min<int32_t>(bottom, (*staff)->frame.bottom);
+    MoveTo(S16(x), S16(top));
+    LineTo(S16(x), S16(bottom));
+    PaletteForeColor(1);
+  }
+}
+
+namespace {
+
+// Row height and baseline offset of one style at the staff's text scale.
+void HauteurStyle(PorteeHandle staff, int16_t font, int16_t face, float size, int32_t* h, int32_t* base) {
+  float scale = (*staff)->fichier.AutoSizeLyrics ? (*staff)->staffHeight / 72.0f : 1.0f;
+  SetTextFontSize(font, size * scale);
+  TextFace(face & 0x7f);
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  int32_t v = static_cast<int32_t>((*staff)->fichier.ExtraSpaceBetweenLyricLines + fi.leading + fi.descent + fi.ascent);
+  if (fi.ascent / 2 >= v) v = fi.ascent / 2 + 1;
+  *h = v;
+  *base = v - fi.ascent;
+}
+
+}  // namespace
+
+int16_t CalculeHauteurLigneParoles(PorteeHandle staff, int32_t kind) {
+  LigneTextePortee* l = Ligne(staff, kind);
+  if (l == nullptr) return 0;
+  GrafPtr saved;
+  GetPort(&saved);
+  if (GrafPtr scratch = GetOffscreenPartage(); scratch != nullptr) SetPort(scratch);
+  int32_t h = 0, base = 0;
+  HauteurStyle(staff, l->style.font, l->style.face, l->style.size != 0 ? l->style.size : 12, &h, &base);
+  auto candidat = [&](int16_t font, int16_t face, float size) {
+    int32_t ch = 0, cb = 0;
+    HauteurStyle(staff, font, face, size, &ch, &cb);
+    if (ch > h) {
+      h = ch;
+      base = cb;
+    }
+  };
+  PartitionHandle score = (*staff)->score;
+  auto* blocks = (*staff)->textBlocks != nullptr ? reinterpret_cast<BlocTexte*>(*(*staff)->textBlocks) : nullptr;
+  for (int32_t i = 0; blocks != nullptr && i < (*staff)->textBlockCount; i++) {
+    BlocTexte b = reinterpret_cast<BlocTexte*>(*(*staff)->textBlocks)[i];
+    if (b.type != kind) continue;
+    int16_t m = S16(GetMesureAtTemps(score, b.debut + 2));
+    if (GetLignePassageParoles(staff, m, b.passage) < 0) continue;
+    candidat(b.style.font, b.style.face, b.style.size != 0 ? b.style.size : 12);
+    if (b.texte == nullptr || !IsStyledText(*b.texte)) continue;
+    int32_t zoom = GetZoomResolution();
+    SetZoomResolution(72);
+    TEStyleRecordHandle st = CvtTextDataToStyleHandle(*b.texte);
+    SetZoomResolution(zoom);
+    if (st == nullptr) continue;
+    auto* e = reinterpret_cast<TEStyleEntry*>(*(*st)->styleTab);
+    for (int16_t k = 0; k < (*st)->nStyles; k++) candidat(e[k].font, e[k].face, e[k].size);
+    TEDisposeStyle(st);
+  }
+  SetPort(saved);
+  l->hauteurLigne = S16(h);
+  l->decalageLigneBase = S16(base);
+  return l->hauteurLigne;
+}
+
+void AppliqueStyleLigneParoles(PorteeHandle staff, int32_t kind, bool copy) {
+  int16_t h = CalculeHauteurLigneParoles(staff, kind);
+  LigneTextePortee* l = Ligne(staff, kind);
+  if (l == nullptr || (*staff)->textBlocks == nullptr || (*staff)->textBlockCount <= 0) return;
+  auto* blocks = reinterpret_cast<BlocTexte*>(*(*staff)->textBlocks);
+  int32_t n = (*staff)->textBlockCount, old = 0;
+  for (int32_t i = 0; i < n && old == 0; i++)
+    if (blocks[i].type == kind && S16(blocks[i].bas - blocks[i].haut) > 1) old = S16(blocks[i].bas - blocks[i].haut);
+  if (old != 0) {
+    for (int32_t i = 0; i < n; i++) {
+      BlocTexte& b = blocks[i];
+      if (b.type != kind) continue;
+      b.reserve[0] |= 0x80;  // restyled: measured again
+      if (copy) {
+        b.style.font = l->style.font;
+        b.style.face = static_cast<uint8_t>(l->style.face);
+        b.style.size = l->style.size;
+        b.style.red = l->style.red;
+        b.style.green = l->style.green;
+        b.style.blue = l->style.blue;
+      }
+      if (kind == 1 && b.haut < 0) continue;
+      int32_t row = (b.haut - 2) / old;
+      b.haut = row * h + 2;
+      b.bas = b.haut + h;
+    }
+  }
+  AjusteHauteurPortee(staff);
+}
+
+namespace {
+
+// The plain text blocks standing on the lyric rows of their passes become lyrics.
+void ParolesDepuisTextes(PorteeHandle staff) {
+  PartitionHandle score = (*staff)->score;
+  LigneTextePortee* l = Ligne(staff, 1);
+  if (score == nullptr || l == nullptr || (*staff)->textBlocks == nullptr) return;
+  int32_t n = (*score)->playOrder != nullptr ? (*score)->playOrderCount : (*score)->measureCount;
+  std::vector<int16_t> passes(static_cast<size_t>(std::max<int16_t>((*score)->measureCount, 0)), 0);
+  for (int32_t i = 0; i < n; i++) {
+    int32_t m = GetMesureOrdreJeu(score, i);
+    if (m < 0 || m >= static_cast<int32_t>(passes.size())) continue;
+    int16_t pass = passes[static_cast<size_t>(m)]++;
+    int16_t line = GetLignePassageParoles(staff, S16(m), pass);
+    if (line < 0) continue;
+    int32_t t = GetTempsDebutMesure(score, m) + 16, y = line * l->hauteurLigne + 4;
+    auto* b = reinterpret_cast<BlocTexte*>(*(*staff)->textBlocks);
+    for (int32_t k = 0; k < (*staff)->textBlockCount; k++) {
+      if (b[k].type != BlocTexteLibre || t < b[k].debut || t > b[k].fin || y < b[k].haut || y > b[k].bas) continue;
+      b[k].type = BlocTexteParoles;
+      b[k].passage = pass;
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void BasculeChantPortee(PorteeHandle staff, bool adjust) {
+  if (staff == nullptr) return;
+  DocumentPartition* doc = GetDialogPortee(staff);
+  PartitionHandle score = (*staff)->score;
+  if (score != nullptr) SetMasqueRecalculs(score, 3);
+  (*staff)->lyricsFlag = (*staff)->lyricsFlag ? 0 : 1;
+  if (!(*staff)->lyricsFlag) {
+    auto* b = (*staff)->textBlocks != nullptr ? reinterpret_cast<BlocTexte*>(*(*staff)->textBlocks) : nullptr;
+    for (int32_t k = 0; b != nullptr && k < (*staff)->textBlockCount; k++)
+      if (b[k].type == BlocTexteParoles) b[k].type = BlocTexteLibre;
+    (*staff)->sung = RappelIsScoreKindDocument(staff) ? 1 : 0;
+  } else {
+    if (LigneTextePortee* l = Ligne(staff, 1)) l->elargitMesures = 1;
+    ParolesDepuisTextes(staff);
+    AppliqueStyleLigneParoles(staff, int32_t{1}, false);
+    ReconstruitLigneParoles(staff, int16_t{1});
+    (*staff)->sung = 1;
+    CreeParamVoixPortee(staff);
+    EngineMarkPartSungDirty(staff);
+    AjusteHauteurPortee(staff);
+    if (adjust && score != nullptr) AjusteDefilementVertical(score);
+    if (score != nullptr) InvalideCalculsPartition(score, 3);
+  }
+  InvalideZonePartition(doc, 15);
+  if (score != nullptr) SetMasqueRecalculs(score, 0);
+}
+
+void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t measure, const Rect* block,
+                             const char* text, const TextStyleRecord* style, bool raw,
+                             void (*perNote)(PorteeHandle staff, int16_t note, int16_t x, int16_t y)) {
+  if (staff == nullptr || line == nullptr || block == nullptr || text == nullptr) return;
+  // A row height of 0 leaves no room for a row: nothing to place.
+  if (line->hauteurLigne <= 0) return;
+  PartitionHandle score = (*staff)->score;
+  const ReglagesGravure* g = GetReglagesGravure();
+  int32_t savedZoom = GetZoomResolution();
+  if (score != nullptr) SetZoomFromView(score);
+  const char* plain = StyledTextPlainPart(text);
+  bool lyrics = line->mode == 1;
+  bool hyphens = lyrics || line->tirets != 0;
+  int32_t y = block->bottom - DocToScreen(line->decalageLigneBase);
+  int32_t raise = DocToScreen((line->hauteurLigne - line->decalageLigneBase) * 2 / 7);
+  int32_t margin = DocToScreen(g->margeTiret), minGap = DocToScreen(g->ecartMinTiret);
+  if (style != nullptr) {
+    StyleTexte st{style->font, style->face, style->size, style->red, style->green, style->blue, 0};
+    AppliqueStyleLigne(staff, &st);
+  }
+  if ((*staff)->displayMode == 1) PaletteForeColor(247);
+
+  // Notes of the measure, as x from the block's left.
+  std::vector<int32_t> xs;
+  if (score != nullptr) {
+    int32_t t0 = GetTempsDebutMesure(score, measure), x0 = GetXOfTemps(score, t0);
+    for (int32_t t : CollectMeasureItems(staff, measure)) xs.push_back(GetXOfTemps(score, t0 + t) - x0);
+  }
+  if (xs.empty()) xs.push_back(0);
+  size_t note = 0;
+  auto noteX = [&](size_t n) { return block->left + xs[n]; };
+  auto aligne = [&](const char* from) {
+    if (IsDessinMiroir()) return 0;
+    int32_t w = LargeurSyllabe(line->mode, from, line->utf8 != 0);
+    if (line->alignement == 1) return (*staff)->kind == 9 ? -w / 2 : static_cast<int32_t>((LargeurTetePortee(*staff) - w) / 2);
+    if (line->alignement == 255) return -w;
+    return 0;
+  };
+  EtatLigne e;
+  e.utf8 = line->utf8 != 0;
+  e.vertical = line->texteVertical != 0;
+  MoveTo(S16(noteX(0) + aligne(plain)), S16(y));
+  if (perNote != nullptr) perNote(staff, 0, S16(noteX(0)), S16(y));
+  int16_t pending = 0;
+  int32_t pendingStart = 0, nextStart = 0;
+  bool drawn = false, bracket = false, syllables = true;
+  int32_t elision = (*staff)->fichier.UnbreakableSpaceSlurWidth, elisionStart = -1;
+  // A hyphen or extender that ends the previous measure's text of the same pass.
+  int32_t row = ScreenToDoc(block->top - line->decalagePremiereLigne - HautEcranPortee(staff) + 1) / line->hauteurLigne;
+  int16_t pass = lyrics ? GetPassageLigneParoles(staff, measure, S16(row)) : S16(row);
+  if (lyrics && measure > 0) {
+    char previous[512] = "";
+    GetTexteBrutEntreeTexteMesure(staff, BlocTexteParoles, S16(measure - 1), pass, previous, nullptr);
+    size_t len = std::strlen(previous);
+    char last = len > 0 ? previous[len - 1] : 0;
+    Point pen;
+    GetPen(&pen);
+    bool opensSystem = EstMesureDebutLigne(score, measure);
+    if (last == '-' && (opensSystem || plain[0] == ' ')) {
+      pending = kConnecteurTiret;
+      pendingStart = pen.h - 2 * margin - DocToScreen(g->longueurTiret);
+      nextStart = pen.h - margin;
+    } else if (last == '_') {
+      pending = 10;
+      pendingStart = block->left;
+      nextStart = pen.h - margin;
+    } else if (opensSystem && (IsVueMode1(score) || IsPartitionVueModePage(score)) && plain[0] == ' ') {
+      DessineTiretsParoles(block->left, S16(noteX(0)), S16(noteX(0)), y, kConnecteurExtension, raise, minGap, margin);
+    }
+  }
+  size_t n = std::strlen(plain);
+  for (size_t i = 0; i < n; i++) {
+    char c = plain[i];
+    if (!raw) {
+      if (c == '[') {
+        bracket = true;
+        continue;
+      }
+      if (c == ']') {
+        bracket = false;
+        continue;
+      }
+      if (bracket) {
+        if (c == '%') {
+          RGBColor back;
+          LitCouleurHexa(plain + i + 1, &back);
+          Rect band = *block;
+          band.bottom = S16(band.bottom + 1);
+          band.right = S16(band.right + 2);
+          RGBBackColor(&back);
+          EraseRect(&band);
+          RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+          RGBBackColor(&white);
+        }
+        continue;
+      }
+    }
+    if (IsSeparateurSyllabe(line->mode, c)) {
+      Point pen;
+      GetPen(&pen);
+      if (drawn) {
+        VideTexteLigne(e);
+        if (note + 1 < xs.size()) {
+          note++;
+          MoveTo(S16(noteX(note) + aligne(plain + i + 1)), S16(y));
+          if (perNote != nullptr) perNote(staff, S16(note), S16(noteX(note)), S16(y));
+        } else {
+          syllables = false;
+        }
+        drawn = false;
+      }
+      if (hyphens && (c == '-' || c == '_') && pending == 0) {
+        pending = c == '-' ? kConnecteurTiret : (lyrics ? 10 : kConnecteurExtension);
+        pendingStart = pen.h;
+        Point now;
+        GetPen(&now);
+        nextStart = now.h - margin;
+      }
+      continue;
+    }
+    if (c == '$' && plain[i + 1] == '(') {
+      const char* close = std::strchr(plain + i, ')');
+      if (close != nullptr) {
+        // An inline symbol text, drawn whole at the pen.
+        VideTexteLigne(e);
+        Point at;
+        GetPen(&at);
+        FontInfo fi{};
+        GetFontInfo(&fi);
+        Rect box{S16(at.v - fi.ascent), at.h, S16(at.v + fi.descent + fi.leading), S16(at.h + 2000)};
+        int32_t length = static_cast<int32_t>(close - (plain + i)) + 1;
+        TextStyleRecord clear{};
+        if (style != nullptr) clear = *style;
+        clear.face |= 0x80;  // transparent: the box is not erased
+        int32_t w = DrawTextInRect(&clear, plain + i, length, &box, nullptr, nullptr, 1.0f, nullptr);
+        MoveTo(S16(at.h + w), at.v);
+        drawn = true;
+        i += static_cast<size_t>(length) - 1;
+        continue;
+      }
+    }
+    if (c == '\r') {
+      if (raw) {
+        // A return mark: an arrow head, then the bent stem.
+        auto d = [](int32_t v) { return S16(DocToScreen(v)); };
+        Point at;
+        GetPen(&at);
+        Line(d(3), d(-3));
+        MoveTo(at.h, at.v);
+        Line(d(3), d(3));
+        MoveTo(at.h, at.v);
+        Line(d(6), 0);
+        Line(0, d(-8));
+        Line(d(-4), 0);
+        MoveTo(S16(at.h + d(8)), at.v);
+      }
+      continue;
+    }
+    if (!raw) {
+      if (c == '=' && lyrics) c = '-';
+      else if (c == '\\') c = '/';
+      else if (c == '{') c = '[';
+      else if (c == '}') c = ']';
+      else if (c == '^') {
+        c = ' ';
+        if (elision > 0) {
+          Point at;
+          GetPen(&at);
+          elisionStart = at.h;
+        }
+      }
+    }
+    if (pending != 0) {
+      Point pen;
+      GetPen(&pen);
+      bool afterSyllable = pendingStart != block->left;
+      int32_t from = pendingStart + ((pending & kConnecteurExtension) && afterSyllable ? DocToScreen(g->decalageExtension) : 0);
+      DessineTiretsParoles(from, pen.h, nextStart, y, pending, raise, minGap, margin);
+      pending = 0;
+    }
+    if (elisionStart >= 0 && c != ' ') {
+      // The elision closes under the blank with an arc.
+      Point pen;
+      GetPen(&pen);
+      int32_t x1 = elisionStart + 2, x2 = pen.h - 2;
+      DessineCourbeLiaison(0, x1, y + 2, x2, y + 2, (x1 + x2) / 2, 1.0f, y + 2 + 2 * DocToScreen(elision),
+                           std::max<int32_t>(DocToScreen(2), 1));
+      MoveTo(pen.h, pen.v);
+      elisionStart = -1;
+    }
+    size_t len = e.utf8 ? static_cast<size_t>(std::max(1, LongueurCaractere(plain + i, nullptr, true))) : 1;
+    if (len == 1)
+      e.tampon.push_back(c);
+    else
+      e.tampon.append(plain + i, len);
+    i += len - 1;
+    drawn = true;
+    Point before;
+    GetPen(&before);
+    VideTexteLigne(e);
+    if (raw && (c == '=' || c == '^')) {
+      // The special characters are underlined in grey in the raw text.
+      Point after;
+      GetPen(&after);
+      RGBColor ink = CurrentPort()->foreColor, grey{0x8000, 0x8000, 0x8000};
+      RGBForeColor(&grey);
+      MoveTo(before.h, S16(before.v + 2));
+      LineTo(S16(after.h - 1), S16(before.v + 2));
+      MoveTo(after.h, after.v);
+      RGBForeColor(&ink);
+    }
+  }
+  VideTexteLigne(e);
+  if (hyphens && pending != 0) {
+    Point pen;
+    GetPen(&pen);
+    int32_t end = block->right;
+    int16_t flags = pending;
+    bool nextOpens = score != nullptr && EstMesureDebutLigne(score, measure + 1);
+    if (nextOpens)
+      end += GetEspaceFinMesure(score, measure);
+    else if ((pending & kConnecteurTiret) && syllables && note + 1 >= xs.size())
+      flags |= kConnecteurSeul;
+    DessineTiretsParoles(pendingStart, end, end, y, flags, raise, minGap, margin);
+  } else if (lyrics && score != nullptr && measure + 1 < (*score)->measureCount) {
+    // The next text of the pass begins with a blank: the last syllable is held to the end.
+    char next[512] = "";
+    GetTexteBrutEntreeTexteMesure(staff, BlocTexteParoles, S16(measure + 1), pass, next, nullptr);
+    if (next[0] == ' ' && std::strlen(plain) > 0) {
+      Point pen;
+      GetPen(&pen);
+      DessineTiretsParoles(pen.h, block->right, block->right, y, kConnecteurExtension | kConnecteurSeul, raise, minGap,
+                           margin);
+    }
+  }
+  SetZoomResolution(savedZoom);
+  PenNormal();
+  PaletteForeColor(1);
+}

@@ -1,0 +1,63 @@
+// A staff's two text lines (sung lyrics, kind 1; chord names, kind 2): drawing the text of a
+// block, the rows and their hit tests, headers and guides, row heights and restyling.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/LigneTextePortee.h"
+#include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
+
+struct TextStyleRecord;
+
+// Connector flags of DessineTiretsParoles.
+enum : int16_t {
+  kConnecteurTiret = 1,
+  kConnecteurExtension = 2,
+  kConnecteurSeul = 4,
+  kConnecteurJusquaSuivante = 8,
+};
+
+// A hyphen run between x1 and x2 or (flag 2) an extender from x1 to x3, on baseline y.
+void DessineTiretsParoles(int32_t x1, int32_t x2, int32_t x3, int32_t y, int16_t flags, int32_t raise,
+                          int32_t minimumGap, int32_t margin);
+
+// Draws the text of one block of a text line under the staff's notes of the measure.
+void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t measure, const Rect* block,
+                             const char* text, const TextStyleRecord* style, bool raw,
+                             void (*perNote)(PorteeHandle staff, int16_t note, int16_t x, int16_t y));
+
+// Syllable separators: blank and '_', and '-' on the lyrics line (mode 1).
+bool IsSeparateurSyllabe(int32_t mode, char c);
+// Width in the current font of the text's first syllable; brackets and line breaks skipped.
+int32_t LargeurSyllabe(int32_t mode, const char* text, bool utf8);
+int32_t DecalageAlignementSyllabe(PorteeHandle staff, int32_t kind, const char* text);
+void AppliqueStyleLigne(PorteeHandle staff, const StyleTexte* style);
+// Byte length of the first character, copied with a terminator into out when given.
+int32_t LongueurCaractere(const char* text, char* out, bool utf8);
+int32_t DebutCaracterePrecedent(const char* text, int32_t offset, bool utf8);
+// "RRGGBB" in hexadecimal into the high bytes of the components.
+void LitCouleurHexa(const char* text, RGBColor* out);
+
+// Measure and pass (lyrics) under a point of the scrolled view; -1 both without the line.
+void LigneMesureAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t kind, int32_t y, int32_t x,
+                        int16_t* measure, int16_t* pass);
+// The same giving the row itself.
+void LigneRangAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t kind, int32_t y, int32_t x,
+                      int16_t* measure, int16_t* row);
+
+// From the given staff along its chain, the first whose line header holds the point
+// (the header rectangles last drawn, lyrics line first); the staff goes back in *staff.
+bool ChercheEnteteLigne(DocumentPartition* doc, PorteeHandle* staff, Point pt);
+
+void DessineEnteteLigne(PorteeHandle staff, int32_t x, int32_t y, int32_t kind);
+void DessineGuidesLignes(PorteeHandle staff, const Rect* r);
+void DessineBarreLignesTexte(PorteeHandle staff, int32_t x);
+
+// Row height of the line (0 when absent); stores it with the baseline offset.
+int16_t CalculeHauteurLigneParoles(PorteeHandle staff, int32_t kind);
+// Re-places the line's blocks on their rows at the new height; copy: they take its style.
+void AppliqueStyleLigneParoles(PorteeHandle staff, int32_t kind, bool copy);
+// Switches the staff's sung mode (its lyrics line); with adjust, the views' vertical
+// scrolling is recomputed.
+void BasculeChantPortee(PorteeHandle staff, bool adjust);

@@ -1,0 +1,482 @@
+#include "engine/drawing/Nuances.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/chords/ReglagesGravure.h"
+#include "engine/drawing/FormesTournees.h"
+#include "engine/drawing/Offscreens.h"
+#include "engine/drawing/PoliceMusicale.h"
+#include "engine/drawing/TextesDessin.h"
+#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/layout/VuePixels.h"
+#include "engine/score/Portee.h"
+#include "engine/drawing/ZonePartition.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/drawing/IxelFloatShapes.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelTextState.h"
+
+namespace {
+
+float DocToScreenF(float length) { return length * static_cast<float>(GetZoomResolution()) / 72.0f; }
+
+int32_t TailleVue(PorteeHandle staff) {
+  if (staff == nullptr) return 72;
+  return (*staff)->staffHeight > 0 ? (*staff)->staffHeight : 72;
+}
+
+float Pourcent(const NuanceRecord* mark) {
+  return (mark != nullptr && mark->EchelleNuance > 0 ? mark->EchelleNuance : 100) / 100.0f;
+}
+
+// The music font at a size in document units (the staff's size times the mark's percentage).
+void PoliceMusicaleA(float points) { SetTextFontSize(kNumeroPoliceMusicale, DocToScreenF(points)); }
+
+float LargeurCode(uint8_t code) { return IxelCharWidthF(code); }
+
+PointF Tourne(const RectF* r, int16_t angle, float x, float y) {
+  PointF p{x, y};
+  if (angle != 0) TournePointRectF(angle, r, &p);
+  return p;
+}
+
+void TraitTourne(const RectF* r, int16_t angle, float x0, float y0, float x1, float y1) {
+  PointF a = Tourne(r, angle, x0, y0), b = Tourne(r, angle, x1, y1);
+  IxelMoveToF(a.h, a.v);
+  IxelLineToF(b.h, b.v);
+}
+
+bool PreparePlumeNuance(int16_t colour) {
+  int16_t t = GetReglagesGravure()->epaisseurNuances;
+  if (t <= 0) return false;
+  float pen = std::max(1.0f, static_cast<float>(GetZoomResolution()) * t / 300.0f);
+  IxelPenSizeF(pen, pen);
+  PaletteForeColor(colour);
+  return true;
+}
+
+void FinPlume() {
+  PenNormal();
+  PaletteForeColor(1);
+}
+
+void PlaceStyleTexte(const NuanceRecord* mark, int16_t colour) {
+  const TextStyleRecord& st = mark->titleStyle;
+  TextFont(st.font);
+  float size = (st.size != 0 ? st.size : 12) * Pourcent(mark);
+  IxelTextSizeF(DocToScreenF(size));
+  TextFace(st.face & 0x7f);
+  PaletteForeColor(colour);
+}
+
+void DessineGlyphe(uint8_t code, int16_t angle) { DessineCaractereJeuAngle(code, angle); }
+
+// Runs of a plain text with its '$' escapes, from the pen; '$L' draws its dashes at once.
+void DessineTexteEchappe(PorteeHandle staff, const NuanceRecord* mark, const Rect* r, int16_t colour) {
+  const char* t = mark->Title;
+  size_t n = strnlen(t, sizeof mark->Title);
+  float musique = TailleVue(staff) * Pourcent(mark);
+  int16_t angle = mark->Rotation;
+  FontInfo fi{};
+  PlaceStyleTexte(mark, colour);
+  GetFontInfo(&fi);
+  int16_t left = r->left;
+  MoveTo(left, static_cast<int16_t>(r->top + fi.ascent));
+  size_t debut = 0;
+  auto vide = [&](size_t fin) {
+    if (fin <= debut) return;
+    PlaceStyleTexte(mark, colour);
+    if (angle == 0)
+      IxelDrawText(t, static_cast<int16_t>(debut), static_cast<int16_t>(fin - debut));
+    else
+      DrawTextInPort(CurrentPort(), t, static_cast<int32_t>(debut), static_cast<int32_t>(fin - debut), angle);
+  };
+  for (size_t i = 0; i < n; i++) {
+    if (t[i] == '\r') {
+      vide(i);
+      Point p;
+      GetPen(&p);
+      MoveTo(left, static_cast<int16_t>(p.v + fi.ascent + fi.descent + fi.leading));
+      debut = i + 1;
+      continue;
+    }
+    if (t[i] != '$' || i + 1 >= n) continue;
+    vide(i);
+    char c = static_cast<char>(t[i + 1] & ~0x20);
+    const uint8_t* glyphes = nullptr;
+    static const uint8_t f[] = {102, 0}, p[] = {112, 0}, z[] = {122, 0}, m[] = {189, 0};
+    switch (c) {
+      case 'F': glyphes = f; break;
+      case 'P': glyphes = p; break;
+      case 'Z': glyphes = z; break;
+      case 'M': glyphes = m; break;
+      case 'X': glyphes = GlyphesNuance(mark->Type); break;
+      case 'L': {
+        PortRecord* port = CurrentPort();
+        float x = port->penLocF[0], y = port->penLocF[1];
+        LigneTirets(x + DocToScreenF(2), y, r->right, y, static_cast<float>(DocToScreen(8)), 0.5f, -1);
+        break;
+      }
+      default: break;
+    }
+    if (glyphes != nullptr && !(c == 'X' && (mark->Type == 16 || glyphes[0] == 255))) {
+      PoliceMusicaleA(musique);
+      PaletteForeColor(colour);
+      for (int k = 0; glyphes[k] != 0; k++) {
+        if (k > 0 && c == 'X') MoveTourne(angle, -DocToScreenF(4), 0);
+        DessineGlyphe(glyphes[k], angle);
+      }
+    }
+    debut = i + 2;
+    i++;
+  }
+  vide(n);
+}
+
+}  // namespace
+
+float EchelleNuancePortee(PorteeHandle staff) {
+  if (staff == nullptr) return 1.0f;
+  float s = TailleVue(staff) / 72.0f;
+  return (*staff)->kind == 11 ? s * 0.3f : s;
+}
+
+int16_t CouleurNuance(PorteeHandle staff, const NuanceRecord* mark) {
+  // The record keeps no separate use-colour byte: a colour index of 0 means none.
+  if (mark == nullptr || mark->Color <= 0) return 247;
+  if (staff != nullptr && (*staff)->displayMode == 1) return 247;
+  return mark->Color;
+}
+
+const uint8_t* GlyphesNuance(int32_t kind) {
+  static const uint8_t kVide[] = {0};
+  static const uint8_t kAutre[] = {255, 0};
+  static const uint8_t kTable[34][4] = {
+      {}, {}, {}, {184}, {185}, {112}, {80}, {70}, {102}, {196}, {236}, {83},
+      {102, 122}, {102, 112}, {102, 185}, {83, 122}, {83, 102, 122}, {83, 185}, {195}, {215},
+      {}, {}, {}, {161}, {42}, {83, 112}, {184, 184}, {184, 185}, {185, 185}, {236, 236},
+      {236, 196}, {196, 196}, {243, 102}, {243, 102, 122}};
+  if (kind == 1 || kind == 2 || kind == 20 || kind == 21 || kind == 22) return kVide;
+  if (kind < 3 || kind > 33) return kAutre;
+  return kTable[kind];
+}
+
+char GlypheTempo(int32_t beat, bool* dotted) {
+  static const int32_t kT[14] = {241920, 161280, 120960, 80640, 60480, 40320, 30240,
+                                 20160,  15120,  10080,  7560,  5040,  3780,  2520};
+  static const char kGlyphes[] = {'w', 'h', 'q', 'e', 'x', 'r', static_cast<char>(198)};
+  for (int i = 0; i < 14; i++) {
+    if (beat >= kT[i]) {
+      if (dotted) *dotted = (i % 2) == 0;
+      return kGlyphes[i / 2];
+    }
+  }
+  if (dotted) *dotted = false;
+  return ';';
+}
+
+void DessineSoufflet(const RectF* r, float opening, int16_t colour, int16_t angle) {
+  if (r == nullptr || !PreparePlumeNuance(colour)) return;
+  float mid = (r->top + r->bottom) / 2, d = DocToScreenF(2);
+  TraitTourne(r, angle, r->left, mid - opening / 2, r->right - d, r->top + d);
+  TraitTourne(r, angle, r->left, mid + opening / 2, r->right - d, r->bottom - d);
+  FinPlume();
+}
+
+void DessineSouffletDecroissant(const RectF* r, float opening, int16_t colour, int16_t angle) {
+  if (r == nullptr || !PreparePlumeNuance(colour)) return;
+  float mid = (r->top + r->bottom) / 2, d = DocToScreenF(2);
+  TraitTourne(r, angle, r->left, r->top + d, r->right - d, mid - opening / 2);
+  TraitTourne(r, angle, r->left, r->bottom - d, r->right - d, mid + opening / 2);
+  FinPlume();
+}
+
+void DessineLigneNuance(PorteeHandle staff, const NuanceRecord* mark, bool parentheses, bool hook,
+                        const RectF* r, int16_t angle) {
+  if (mark == nullptr || r == nullptr) return;
+  const ReglagesGravure* g = GetReglagesGravure();
+  int16_t colour = CouleurNuance(staff, mark);
+  float s = EchelleNuancePortee(staff), pct = Pourcent(mark);
+  float musique = TailleVue(staff) * pct;
+  Rect r16;
+  RectFToRect16(r, &r16);
+  float base = r->bottom - DocToScreen(static_cast<int32_t>(6 * s));
+  MoveToTourne(&r16, angle, r->left, base);
+  PaletteForeColor(colour);
+  bool parens = parentheses && g->tailleParentheses >= 2;
+  float textSize = mark->titleStyle.size != 0 ? mark->titleStyle.size : 12;
+  float parenSize = std::max(1.0f, g->tailleParentheses * 1e-4f * textSize * pct * 100);
+  if (parens) {
+    PoliceMusicaleA(parenSize);
+    DessineGlyphe(40, angle);
+  }
+  if (mark->Title[0] != 0) {
+    PlaceStyleTexte(mark, colour);
+    DrawTextInPort(CurrentPort(), mark->Title, 0, static_cast<int32_t>(strnlen(mark->Title, sizeof mark->Title)),
+                   angle);
+  } else if (mark->Type == 20 || mark->Type == 21) {
+    PoliceMusicaleA(musique);
+    DessineGlyphe(193, angle);
+    DessineGlyphe(176, angle);
+    TextFont(20);
+    IxelTextSizeF(DocToScreen(10) * pct);
+    TextFace(2);
+    MoveTourne(angle, 0, -DocToScreenF(2));
+    DrawTextInPort(CurrentPort(), mark->Type == 20 ? "ma" : "mb", 0, 2, angle);
+    MoveTourne(angle, 0, DocToScreenF(2));
+  } else if (mark->Type == 18 || mark->Type == 19) {
+    PoliceMusicaleA(musique);
+    DessineGlyphe(GlyphesNuance(mark->Type)[0], angle);
+  }
+  if (parens) {
+    PoliceMusicaleA(parenSize);
+    DessineGlyphe(41, angle);
+  }
+  PointF fin;
+  GetPlumeTournee(&fin, &r16, angle);
+  if (g->epaisseurNuances >= 1 && PreparePlumeNuance(colour)) {
+    float dash = static_cast<float>(DocToScreen(4));
+    float y = (r->top + r->bottom) / 2;
+    for (float x = r->right; x - dash > fin.h; x -= 2 * dash) TraitTourne(r, angle, x - dash, y, x, y);
+    if (hook) {
+      float h = DocToScreenF(4) * ((mark->Type == 18 || mark->Type == 20) ? 1 : -1);
+      TraitTourne(r, angle, r->right, y, r->right, y + h);
+    }
+    FinPlume();
+  }
+  PaletteForeColor(1);
+}
+
+int32_t DessineTempoNuance(PorteeHandle staff, const NuanceRecord* mark, const Rect* r, int32_t x) {
+  if (mark == nullptr || r == nullptr) return x;
+  bool dotted = false;
+  char glyph = GlypheTempo(mark->TempoReferenceNote, &dotted);
+  char text[32];
+  if (mark->StartValue == 0)
+    std::snprintf(text, sizeof text, "= ?");
+  else
+    std::snprintf(text, sizeof text, " = %d", mark->StartValue);
+  int16_t colour = CouleurNuance(staff, mark);
+  float musique = staff != nullptr ? TailleVue(staff) / 2.0f * Pourcent(mark) : 36.0f;
+  Point pen;
+  GetPen(&pen);
+  int16_t y = pen.v;
+  float dot = static_cast<float>(DocToScreen(GetReglagesGravure()->espacePoints)) / 12.0f;
+  PoliceMusicaleA(musique);
+  float wGlyph = LargeurCode(static_cast<uint8_t>(glyph));
+  float wDot = dotted ? dot + LargeurCode('.') : 0;
+  PlaceStyleTexte(mark, colour);
+  int16_t wText = TextWidth(text, 0, static_cast<int16_t>(std::strlen(text)));
+  float start = mark->TempoAlignment == 2 ? r->right - wText - wDot - wGlyph : static_cast<float>(x);
+  PoliceMusicaleA(musique);
+  PaletteForeColor(colour);
+  IxelMoveToF(start, y);
+  IxelDrawChar(static_cast<uint8_t>(glyph));
+  if (dotted) {
+    IxelMoveF(dot, 0);
+    IxelDrawChar('.');
+  }
+  PlaceStyleTexte(mark, colour);
+  IxelDrawText(text, 0, static_cast<int16_t>(std::strlen(text)));
+  GetPen(&pen);
+  if (mark->IsTempoDrawLine && pen.h < r->right) {
+    MoveTo(pen.h, static_cast<int16_t>(y - DocToScreen(4)));
+    LineTo(r->right, static_cast<int16_t>(y - DocToScreen(4)));
+  }
+  PaletteForeColor(1);
+  return pen.h + DocToScreen(8);
+}
+
+int32_t LargeurGlyphesNuance(PorteeHandle staff, int32_t kind) {
+  if (kind == 1 || kind == 2) return 0;
+  GrafPtr saved;
+  GetPort(&saved);
+  GrafPtr scratch = GetOffscreenPartage();
+  if (scratch != nullptr) SetPort(scratch);
+  PoliceMusicaleA(static_cast<float>(TailleVue(staff)));
+  float w = 0;
+  if (kind == 20 || kind == 21) {
+    w = LargeurCode(193) + LargeurCode(176) + DocToScreen(16);
+  } else if (kind == 18 || kind == 19) {
+    w = LargeurCode(GlyphesNuance(kind)[0]) + DocToScreen(16);
+  } else if (kind == 22) {
+    w = LargeurCode(255);
+  } else {
+    for (const uint8_t* g = GlyphesNuance(kind); *g != 0; g++) w += LargeurCode(*g);
+  }
+  SetPort(saved);
+  return static_cast<int32_t>(w);
+}
+
+int16_t TailleNuance(PorteeHandle staff, const NuanceRecord* mark, Rect* out) {
+  if (mark == nullptr || out == nullptr) return 0;
+  *out = Rect{};
+  float s = EchelleNuancePortee(staff);
+  if (mark->Type == 1 || mark->Type == 2) {
+    out->right = 50;
+    out->bottom = 12;
+  } else if (mark->Type == 22) {
+    TextStyle style{mark->titleStyle.font, mark->titleStyle.face, mark->titleStyle.size,
+                    {mark->titleStyle.red, mark->titleStyle.green, mark->titleStyle.blue}, 0};
+    int32_t w = 0, h = 0;
+    MesureTexteStyle(mark->Title, static_cast<int32_t>(strnlen(mark->Title, sizeof mark->Title)), &style, &w, &h,
+                     false);
+    out->right = static_cast<int16_t>(w);
+    out->bottom = static_cast<int16_t>(h);
+  } else {
+    out->right = static_cast<int16_t>(LargeurGlyphesNuance(staff, mark->Type) + 12 * s);
+    out->bottom = static_cast<int16_t>(20 * s);
+  }
+  return 1;
+}
+
+int16_t DessineNuance(PorteeHandle staff, const NuanceRecord* mark, const Rect* r) {
+  if (mark == nullptr || r == nullptr) return 0;
+  RectF rf;
+  RectToRectF(r, &rf);
+  float s = EchelleNuancePortee(staff);
+  int16_t colour = CouleurNuance(staff, mark);
+  int16_t angle = mark->Rotation;
+  int32_t kind = mark->Type;
+  bool texte = mark->Title[0] != 0;
+  if (kind == 22) {
+    DessineTexteEchappe(staff, mark, r, colour);
+    Point pen;
+    GetPen(&pen);
+    if (mark->TempoAlignment != 0) {
+      DessineTempoNuance(staff, mark, r, pen.h);
+    } else if (mark->IsTempoDrawLine && pen.h < r->right) {
+      PaletteForeColor(colour);
+      LineTo(r->right, pen.v);
+    }
+  } else if (kind >= 18 && kind <= 21) {
+    DessineLigneNuance(staff, mark, false, true, &rf, angle);
+  } else if ((kind == 1 || kind == 2) && !texte) {
+    if (kind == 1)
+      DessineSoufflet(&rf, 0, colour, angle);
+    else
+      DessineSouffletDecroissant(&rf, 0, colour, angle);
+  } else if (texte) {
+    Rect place = *r;
+    if ((kind == 1 || kind == 2) && std::strstr(mark->Title, "$X") != nullptr) {
+      if (kind == 1)
+        DessineSoufflet(&rf, 0, colour, angle);
+      else
+        DessineSouffletDecroissant(&rf, 0, colour, angle);
+      int16_t h = static_cast<int16_t>(r->bottom - r->top);
+      place.top = static_cast<int16_t>(place.top - h);
+      place.bottom = static_cast<int16_t>(place.bottom - h);
+    }
+    DessineTexteEchappe(staff, mark, &place, colour);
+  } else {
+    MoveToTourne(r, angle, rf.left + DocToScreenF(2 * s),
+                 static_cast<float>(r->bottom - DocToScreen(static_cast<int32_t>(6 * s))));
+    PoliceMusicaleA(TailleVue(staff) * Pourcent(mark));
+    PaletteForeColor(colour);
+    if (kind == 16) {
+      DessineGlyphe(83, angle);
+      MoveTourne(angle, -DocToScreenF(7 * s), 0);
+      DessineGlyphe(102, angle);
+      MoveTourne(angle, -DocToScreenF(4 * s), 0);
+      DessineGlyphe(122, angle);
+    } else {
+      const uint8_t* g = GlyphesNuance(kind);
+      int n = static_cast<int>(std::strlen(reinterpret_cast<const char*>(g)));
+      for (int k = 0; k < n; k++) {
+        DessineGlyphe(g[k], angle);
+        if (k == n - 1) break;
+        int32_t back = (g[k] == 102 || g[k] == 83) ? 5 : 4;
+        // After the first of three glyphs the step follows the staff's scale.
+        int32_t step = (n == 3 && k == 0) ? DocToScreen(static_cast<int32_t>(back * s)) : DocToScreen(back);
+        MoveTourne(angle, static_cast<float>(-step), 0);
+      }
+    }
+  }
+  PaletteForeColor(1);
+  return 0;
+}
+
+void DessineSymbolePalette(int32_t kind, const Rect* r, bool pressed, int16_t scale, bool background) {
+  (void)pressed;
+  (void)background;  // no button face to draw behind the icon yet
+  if (r == nullptr) return;
+  RgnHandle clip = NewRgn();
+  GetClip(clip);
+  ClipRect(r);
+  int32_t savedZoom = GetZoomResolution();
+  SetZoomResolution(72 * scale / 100);
+  NuanceRecord mark{};
+  mark.Type = kind;
+  mark.EchelleNuance = 100;
+  mark.Color = 1;
+  mark.titleStyle.size = 12;
+  Rect place = *r;
+  auto k = [&](int32_t v) { return static_cast<int16_t>(v * scale / 100); };
+  if (kind == 22) {
+    mark.TempoAlignment = 1;
+    mark.TempoReferenceNote = 40320;
+    place.left = static_cast<int16_t>(place.left + k(4));
+    place.top = static_cast<int16_t>(place.top + k(4));
+  } else if (kind == 1 || kind == 2) {
+    InsetRect(&place, k(2), k(4));
+  } else if (kind >= 18 && kind <= 21) {
+    InsetRect(&place, k(2), k(2));
+  } else {
+    InsetRect(&place, k(2), k(2));
+    OffsetRect(&place, 0, k(4));
+    int32_t w = LargeurGlyphesNuance(nullptr, kind);
+    int16_t left = static_cast<int16_t>((place.left + place.right - w) / 2);
+    OffsetRect(&place, static_cast<int16_t>(left - place.left), 0);
+  }
+  if (kind >= 3 && kind <= 25) {
+    static const int8_t kV[23] = {-5, -5, -3, -3, -2, -2, -2, -2, -1, -2, -2, -2, -1, -1, 0, 0, 0, 0, 0, 0, 0, -2, -2};
+    static const int8_t kH[23] = {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, -1, -2, 0};
+    OffsetRect(&place, k(kH[kind - 3]), k(kV[kind - 3]));
+  }
+  ReglagesGravure* g = GetReglagesGravure();
+  int16_t thickness = g->epaisseurNuances;
+  g->epaisseurNuances = 2;
+  PaletteForeColor(1);
+  DessineNuance(nullptr, &mark, &place);
+  g->epaisseurNuances = thickness;
+  if (kind >= 18 && kind <= 21) DessineNuance(nullptr, &mark, &place);
+  SetZoomResolution(savedZoom);
+  PenNormal();
+  PaletteForeColor(1);
+  RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBBackColor(&white);
+  RestaureClip(clip);
+}
+
+void AjusteFinNuanceTexte(PorteeHandle staff, NuanceRecord* mark) {
+  if (staff == nullptr || mark == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  GrafPtr saved;
+  GetPort(&saved);
+  if (GrafPtr scratch = GetOffscreenPartage(); scratch != nullptr) SetPort(scratch);
+  int32_t zoom = GetZoomResolution();
+  SetZoomResolution(72);
+  TextStyle style{mark->titleStyle.font, mark->titleStyle.face, mark->titleStyle.size,
+                  {mark->titleStyle.red, mark->titleStyle.green, mark->titleStyle.blue}, 0};
+  int32_t w = 0, h = 0;
+  MesureTexteStyle(mark->Title, static_cast<int32_t>(strnlen(mark->Title, sizeof mark->Title)), &style, &w, &h,
+                   false);
+  SetZoomResolution(zoom);
+  SetPort(saved);
+  if (w <= 1) w = 40;
+  mark->AreaBottom = mark->AreaTop + h;
+  // The width is measured in points: it goes to view units before it is added to a view x.
+  mark->AreaRight = PixelToTime(score, TimeToPixel(score, mark->AreaLeft) + PointsToViewUnits(score, w));
+}

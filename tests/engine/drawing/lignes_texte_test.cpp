@@ -1,0 +1,381 @@
+// A staff's text lines: hyphens and extenders, syllable widths, rows, headers, heights and
+// the sung mode.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/chords/ReglagesGravure.h"
+#include "engine/drawing/LignesTexte.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/links/OSTTEXT.h"
+#include "engine/score/Portee.h"
+#include "engine/utils/EngineHooks.h"
+#include "support/HitsFixture.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+using drawingtest::WhitePort;
+
+// Runs of ink along a row band.
+int32_t Runs(const WhitePort& port, int top, int bottom, int x0, int x1, int32_t* inked = nullptr) {
+  int32_t runs = 0, n = 0;
+  bool in = false;
+  for (int x = x0; x < x1; x++) {
+    bool ink = port.Ink(Rect{static_cast<int16_t>(top), static_cast<int16_t>(x), static_cast<int16_t>(bottom),
+                             static_cast<int16_t>(x + 1)}) > 0;
+    if (ink) n++;
+    if (ink && !in) runs++;
+    in = ink;
+  }
+  if (inked) *inked = n;
+  return runs;
+}
+
+class LignesTexteTest : public ::testing::Test {
+ protected:
+  PorteeHandle staff = nullptr;
+  void SetUp() override {
+    SetZoomResolution(72);
+    ActiveReglagesPartition(nullptr);
+    ReglagesGravure* g = GetReglagesGravure();
+    g->longueurTiret = 8;
+    g->espacementTirets = 36;
+    g->epaisseurTiret = 4;
+    g->epaisseurExtension = 4;
+    staff = reinterpret_cast<PorteeHandle>(IxelNewHandleClear(sizeof(PorteeRecord), FourCC("test")));
+    (*staff)->staffHeight = 72;
+    (*staff)->lyricsFlag = 1;
+    (*staff)->frame = Rect{100, 0, 160, 400};
+  }
+  void TearDown() override {
+    ActiveReglagesPartition(nullptr);
+    IxelDisposeHandle(reinterpret_cast<Handle>(staff));
+  }
+};
+
+TEST_F(LignesTexteTest, HyphenRuns) {
+  WhitePort port(400, 40);
+  struct Cas {
+    int32_t x1, x2, minGap;
+    int32_t runs;
+  } cas[] = {
+      {10, 14, 6, 0},     // narrower than the minimum gap
+      {10, 20, 6, 1},     // a little more than a hyphen: one, shortened
+      {10, 118, 6, 4},    // 108 / 36 + 1
+      {10, 370, 6, 11},
+  };
+  for (const Cas& c : cas) {
+    port.Clear();
+    DessineTiretsParoles(c.x1, c.x2, c.x2, 30, kConnecteurTiret, 0, c.minGap, 2);
+    int32_t inked = 0;
+    EXPECT_EQ(Runs(port, 0, 40, 0, 400, &inked), c.runs) << c.x2;
+    if (c.runs == 1) {
+      EXPECT_LE(inked, 6);  // gap 10 less both margins
+      EXPECT_GE(inked, 1);
+    }
+  }
+  port.Clear();
+  DessineTiretsParoles(10, 100, 100, 30, kConnecteurTiret | kConnecteurSeul, 0, 0, 2);
+  EXPECT_EQ(Runs(port, 0, 40, 0, 400), 1);
+}
+
+TEST_F(LignesTexteTest, ZeroSpacingOrThicknessDrawsNothing) {
+  WhitePort port(400, 40);
+  GetReglagesGravure()->espacementTirets = 0;
+  DessineTiretsParoles(10, 200, 200, 30, kConnecteurTiret, 0, 0, 2);
+  EXPECT_EQ(port.Ink(Rect{0, 0, 40, 400}), 0);
+  GetReglagesGravure()->epaisseurExtension = 0;
+  DessineTiretsParoles(10, 10, 200, 30, kConnecteurExtension, 0, 0, 2);
+  EXPECT_EQ(port.Ink(Rect{0, 0, 40, 400}), 0);
+  Point pen;
+  GetPen(&pen);
+  EXPECT_EQ(pen.h, 0);  // the pen is put back
+}
+
+TEST_F(LignesTexteTest, ExtenderRunsToTheHeldNoteEnd) {
+  WhitePort port(400, 40);
+  DessineTiretsParoles(40, 40, 300, 30, kConnecteurExtension, 0, 0, 2);
+  Rect box{};
+  ASSERT_GT(port.Ink(Rect{0, 0, 40, 400}, &box), 0);
+  EXPECT_EQ(box.left, 40);
+  EXPECT_GE(box.right, 300);
+  EXPECT_LE(box.right, 306);
+}
+
+TEST_F(LignesTexteTest, SyllableWidths) {
+  WhitePort port(100, 40);
+  TextFont(0);
+  TextSize(12);
+  EXPECT_EQ(LargeurSyllabe(1, " ab", false), 0);
+  EXPECT_EQ(LargeurSyllabe(1, "ab[xyz]c-d", false), TextWidth("abc", 0, 3));
+  EXPECT_EQ(LargeurSyllabe(1, "ab-cd", false), TextWidth("ab", 0, 2));
+  EXPECT_EQ(LargeurSyllabe(2, "ab-cd", false), TextWidth("ab-cd", 0, 5));  // '-' joins on a chord line
+  EXPECT_EQ(LargeurSyllabe(1, "a\r\rb_c", false), TextWidth("ab", 0, 2));
+}
+
+TEST_F(LignesTexteTest, CharactersAndHexColours) {
+  char out[8];
+  EXPECT_EQ(LongueurCaractere("\xC3\xA9t\xC3\xA9", out, true), 2);
+  EXPECT_STREQ(out, "\xC3\xA9");
+  EXPECT_EQ(LongueurCaractere("\xC3\xA9", nullptr, false), 1);
+  EXPECT_EQ(DebutCaracterePrecedent("a\xC3\xA9", 3, true), 1);
+  EXPECT_EQ(DebutCaracterePrecedent("abc", 3, false), 2);
+  RGBColor c;
+  LitCouleurHexa("ff8001]", &c);
+  EXPECT_EQ(c.red, 0xFF00);
+  EXPECT_EQ(c.green, 0x8000);
+  EXPECT_EQ(c.blue, 0x0100);
+}
+
+TEST_F(LignesTexteTest, RowsUnderAPoint) {
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  ASSERT_NE(l, nullptr);
+  l->decalageVertical = 40;
+  l->hauteurLigne = 20;
+  int16_t m = 0, row = -5;
+  LigneRangAuPoint(nullptr, staff, 1, 100 + 42 + 1, 10, &m, &row);
+  EXPECT_EQ(row, 0);
+  LigneRangAuPoint(nullptr, staff, 1, 100 + 42 + 21, 10, &m, &row);
+  EXPECT_EQ(row, 1);
+  l->hauteurLigne = 0;  // no division by zero
+  LigneRangAuPoint(nullptr, staff, 1, 100 + 42 + 21, 10, &m, &row);
+  EXPECT_EQ(row, 0);
+  LigneRangAuPoint(nullptr, staff, 2, 150, 10, &m, &row);  // no chord line
+  EXPECT_EQ(row, -1);
+  EXPECT_EQ(m, -1);
+}
+
+TEST_F(LignesTexteTest, EmptyHeaderKeepsItsWidth) {
+  WhitePort port(200, 100);
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  l->hauteurLigne = 14;
+  l->decalagePremiereLigne = 6;
+  DessineEnteteLigne(staff, 10, 20, 1);
+  EXPECT_EQ(l->rectEntete.left, 15);
+  EXPECT_EQ(l->rectEntete.top, 26);
+  EXPECT_EQ(l->rectEntete.right - l->rectEntete.left, 32);
+  EXPECT_EQ(l->rectEntete.bottom - l->rectEntete.top, 14);
+  PorteeHandle found = staff;
+  EXPECT_TRUE(ChercheEnteteLigne(nullptr, &found, Point{30, 40}));
+  EXPECT_EQ(found, staff);
+  EXPECT_FALSE(ChercheEnteteLigne(nullptr, &found, Point{30, 50}));
+}
+
+TEST_F(LignesTexteTest, RowHeightFollowsTheFont) {
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  l->style.size = 12;
+  int16_t small = CalculeHauteurLigneParoles(staff, 1);
+  EXPECT_GT(small, 12);
+  EXPECT_EQ(l->hauteurLigne, small);
+  EXPECT_GT(l->decalageLigneBase, 0);
+  EXPECT_LT(l->decalageLigneBase, small);
+  l->style.size = 24;
+  EXPECT_GT(CalculeHauteurLigneParoles(staff, 1), small);
+  EXPECT_EQ(CalculeHauteurLigneParoles(staff, 2), 0);  // no chord line
+}
+
+// One block of the lyrics line, rows 20 high, drawn into a cleared port; its ink box.
+int32_t DessineBloc(const WhitePort& port, PorteeHandle staff, const char* text, bool raw, Rect* box = nullptr) {
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  Rect block{20, 10, 45, 390};
+  TextStyleRecord style{0, 0, 12, 0, 0, 0, 0};
+  port.Clear();
+  DessineTexteLigneMesure(staff, l, 0, &block, text, &style, raw, nullptr);
+  return port.Ink(Rect{0, 0, 60, 400}, box);
+}
+
+TEST_F(LignesTexteTest, SyllablesAndHyphensUnderTheBlock) {
+  WhitePort port(400, 60);
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  l->hauteurLigne = 20;
+  l->decalageLigneBase = 5;
+  Rect syllable{}, hyphen{};
+  ASSERT_GT(DessineBloc(port, staff, "mi", false, &syllable), 0);
+  EXPECT_GE(syllable.left, 10);
+  // The hyphen still pending at the end is drawn after the syllable.
+  ASSERT_GT(DessineBloc(port, staff, "mi-", false, &hyphen), 0);
+  EXPECT_GT(hyphen.right, syllable.right);
+  // A row height of 0 draws nothing.
+  l->hauteurLigne = 0;
+  EXPECT_EQ(DessineBloc(port, staff, "la-la", false), 0);
+}
+
+TEST_F(LignesTexteTest, MarkupIsHiddenUnlessRaw) {
+  WhitePort port(400, 60);
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  l->hauteurLigne = 20;
+  l->decalageLigneBase = 5;
+  int32_t plain = DessineBloc(port, staff, "ab", false);
+  DessineBloc(port, staff, "[%ff0000]ab", false);
+  // The band is painted red: dark in no channel but red.
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(port->drawBase) + 30 * port->rowBytes + 200 * 4;
+  EXPECT_GT(p[2], 200);
+  EXPECT_LT(p[1], 60);
+  EXPECT_EQ(DessineBloc(port, staff, "[xy]ab", false), plain);
+  EXPECT_GT(DessineBloc(port, staff, "[xy]ab", true), plain);
+  // '^' is a blank, with an elision arc under it when the staff has an arc height.
+  int32_t blank = DessineBloc(port, staff, "a b", false);
+  EXPECT_EQ(DessineBloc(port, staff, "a^b", false), blank);
+  (*staff)->fichier.UnbreakableSpaceSlurWidth = 4;
+  EXPECT_GT(DessineBloc(port, staff, "a^b", false), blank);
+  (*staff)->fichier.UnbreakableSpaceSlurWidth = 0;
+  // A line break draws nothing, but a return mark in the raw text.
+  EXPECT_EQ(DessineBloc(port, staff, "ab\r", false), plain);
+  EXPECT_GT(DessineBloc(port, staff, "ab\r", true), plain);
+}
+
+TEST_F(LignesTexteTest, VerticalTextSpacesItsCharactersByTheLineHeight) {
+  WhitePort port(400, 60);
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  l->hauteurLigne = 20;
+  l->decalageLigneBase = 5;
+  Rect flat{}, upright{};
+  DessineBloc(port, staff, "iiii", false, &flat);
+  l->texteVertical = 1;
+  DessineBloc(port, staff, "iiii", false, &upright);
+  TextFont(0);
+  TextSize(12);
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  EXPECT_GT(upright.right - upright.left, flat.right - flat.left);
+  EXPECT_GE(upright.right - upright.left, 3 * (fi.ascent + fi.descent + fi.leading));
+}
+
+
+// Measures 200 units wide, quarters 40 units apart.
+class TextLineLayout : public HitsFixture {
+ protected:
+  // A lyrics staff over `measures` laid-out measures, rows 20 high.
+  LigneTextePortee* LyricsStaff(int measures, std::initializer_list<Evt> notes) {
+    SetZoomResolution(72);
+    ActiveReglagesPartition(nullptr);
+    Layout(measures);
+    staff = AddStaff(notes);
+    (*staff)->staffHeight = 72;
+    (*staff)->lyricsFlag = 1;
+    LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+    l->hauteurLigne = 20;
+    l->decalageLigneBase = 5;
+    return l;
+  }
+  PorteeHandle staff = nullptr;
+};
+
+TEST_F(TextLineLayout, ConnectorsAcrossTheBarLine) {
+  LigneTextePortee* l = LyricsStaff(2, {{60, 161280}, {62, 161280}});
+  WhitePort port(400, 60);
+  Rect block{0, 100, 25, 300};  // the first row
+  TextStyleRecord style{0, 0, 12, 0, 0, 0, 0};
+  auto ink = [&](const char* previous) {
+    DisposeTextBlocks(staff);
+    ASSERT_GE(InsertTextBlock(staff, 0, 0, BlocTexteParoles, previous, nullptr), 0);
+    port.Clear();
+    DessineTexteLigneMesure(staff, l, 1, &block, " b", &style, false, nullptr);
+  };
+  ink("a");
+  Rect plain{};
+  port.Ink(Rect{0, 0, 60, 400}, &plain);
+  ink("a-");
+  Rect carried{};
+  port.Ink(Rect{0, 0, 60, 400}, &carried);
+  EXPECT_LT(carried.left, plain.left);  // the hyphen before the first syllable
+  EXPECT_EQ(carried.right, plain.right);
+  // The next measure's text begins with a blank: the syllable is held to the end.
+  DisposeTextBlocks(staff);
+  ASSERT_GE(InsertTextBlock(staff, 1, 0, BlocTexteParoles, " b", nullptr), 0);
+  port.Clear();
+  DessineTexteLigneMesure(staff, l, 0, &block, "la", &style, false, nullptr);
+  Rect held{};
+  port.Ink(Rect{0, 0, 60, 400}, &held);
+  EXPECT_GE(held.right, 299);
+  EXPECT_LE(held.right, 301);
+  // Across a system break the hyphen is carried whatever the text begins with.
+  auto left = [&](const char* previous) {
+    DisposeTextBlocks(staff);
+    EXPECT_GE(InsertTextBlock(staff, 0, 0, BlocTexteParoles, previous, nullptr), 0);
+    port.Clear();
+    DessineTexteLigneMesure(staff, l, 1, &block, "b", &style, false, nullptr);
+    Rect box{};
+    port.Ink(Rect{0, 0, 60, 400}, &box);
+    return box.left;
+  };
+  EXPECT_EQ(left("a-"), left("a"));
+  Mesure(score, 1).IsFirstOfLine = 1;
+  EXPECT_LT(left("a-"), left("a"));
+  DisposeTextBlocks(staff);
+}
+
+class SungMode : public ScoreFixture {};
+
+TEST_F(TextLineLayout, SyllablesUnderTheirNotesWithHyphensInTheGaps) {
+  LigneTextePortee* l = LyricsStaff(1, {{60, 40320}, {62, 40320}, {64, 40320}, {65, 40320}});
+  WhitePort port(800, 60);
+  Rect block{20, 0, 45, 800};
+  TextStyleRecord style{0, 0, 12, 0, 0, 0, 0};
+  auto draw = [&](const char* text, Rect* box) {
+    port.Clear();
+    DessineTexteLigneMesure(staff, l, 0, &block, text, &style, false, nullptr);
+    return port.Ink(Rect{0, 0, 60, 800}, box);
+  };
+  Rect words{}, syllables{}, one{};
+  draw("a", &one);
+  int32_t apart = draw("a b c d", &words);
+  // Each syllable under its own note: the four spread over the measure.
+  EXPECT_GE(words.right - words.left, 120);
+  int32_t joined = draw("a-b-c-d", &syllables);
+  EXPECT_GT(joined, apart);  // the hyphens of the three gaps
+  EXPECT_EQ(syllables.left, words.left);
+  EXPECT_EQ(syllables.right, words.right);
+  // More syllables than notes: the extra ones follow the last.
+  Rect extra{};
+  draw("a b c d e f", &extra);
+  EXPECT_GT(extra.right, words.right);
+}
+
+TEST_F(SungMode, OffAndOnTurnsLyricsIntoTextsAndBack) {
+  MakeScore(2);
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  (*score)->document = &doc;
+  PorteeHandle staff = AddStaff({{60, 40320}});
+  (*staff)->staffHeight = 72;
+  (*staff)->lyricsFlag = 1;
+  (*staff)->textBlocks = IxelNewHandleClear(2 * sizeof(BlocTexte), FourCC("test"));
+  (*staff)->textBlockCount = 2;
+  auto blocks = [&] { return reinterpret_cast<BlocTexte*>(*(*staff)->textBlocks); };
+  blocks()[0] = BlocTexte{};
+  blocks()[0].debut = 0;
+  blocks()[0].fin = 150000;
+  blocks()[0].haut = 2;
+  blocks()[0].bas = 16;
+  blocks()[0].type = BlocTexteParoles;
+  blocks()[1] = blocks()[0];
+  blocks()[1].haut = 200;  // far below the first row: stays a text once off
+  blocks()[1].bas = 214;
+  blocks()[1].type = BlocTexteLibre;
+  BasculeChantPortee(staff, false);
+  EXPECT_EQ((*staff)->lyricsFlag, 0);
+  EXPECT_EQ(blocks()[0].type, BlocTexteLibre);
+  BasculeChantPortee(staff, false);
+  EXPECT_EQ((*staff)->lyricsFlag, 1);
+  EXPECT_EQ(blocks()[0].type, BlocTexteParoles);
+  EXPECT_EQ(blocks()[0].passage, 0);
+  EXPECT_EQ(blocks()[1].type, BlocTexteLibre);
+  // The lyrics block follows the line's row height.
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->elargitMesures, 1);
+  EXPECT_EQ(blocks()[0].haut, 2);
+  EXPECT_EQ(blocks()[0].bas, 2 + l->hauteurLigne);
+  (*score)->document = nullptr;
+  IxelDisposeHandle((*staff)->textBlocks);
+  (*staff)->textBlocks = nullptr;
+  (*staff)->textBlockCount = 0;
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// Dynamics marks: hairpins, glyph kinds, text escapes and tempo marks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/chords/ReglagesGravure.h"
+#include "engine/drawing/Nuances.h"
+#include "engine/drawing/PoliceMusicale.h"
+#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/score/Portee.h"
+#include "support/HitsFixture.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+using drawingtest::WhitePort;
+
+class NuancesTest : public ::testing::Test {
+ protected:
+  NuanceRecord mark{};
+  void SetUp() override {
+    SetZoomResolution(72);
+    ActiveReglagesPartition(nullptr);
+    JeuCourant = -1;
+    mark.Color = 1;
+    mark.EchelleNuance = 100;
+    mark.titleStyle.size = 12;
+  }
+  void TearDown() override { ActiveReglagesPartition(nullptr); }
+};
+
+TEST_F(NuancesTest, TempoBeatGlyphs) {
+  struct Cas {
+    int32_t beat;
+    char glyph;
+    bool dotted;
+  } cas[] = {{40320, 'q', false}, {60480, 'q', true},  {2519, ';', false}, {241920, 'w', true},
+             {161280, 'w', false}, {20160, 'e', false}, {3780, static_cast<char>(198), true}};
+  for (const Cas& c : cas) {
+    bool dotted = !c.dotted;
+    EXPECT_EQ(GlypheTempo(c.beat, &dotted), c.glyph) << c.beat;
+    EXPECT_EQ(dotted, c.dotted) << c.beat;
+  }
+}
+
+TEST_F(NuancesTest, TempoWithoutValueWritesTheQuestionMarkWithoutBlank) {
+  WhitePort port(300, 60);
+  Rect r{0, 0, 60, 300};
+  mark.Type = 22;
+  mark.TempoReferenceNote = 40320;
+  MoveTo(10, 40);
+  int32_t end = DessineTempoNuance(nullptr, &mark, &r, 10);
+  SetTextFontSize(kNumeroPoliceMusicale, 36);
+  float glyph = IxelCharWidthF('q');
+  TextFont(mark.titleStyle.font);
+  IxelTextSizeF(12);
+  TextFace(0);
+  int16_t text = TextWidth("= ?", 0, 3);
+  EXPECT_NEAR(end, 10 + glyph + text + DocToScreen(8), 1.5);
+  EXPECT_GT(port.Ink(Rect{0, 10, 60, static_cast<int16_t>(10 + glyph)}), 0);  // the note glyph
+  EXPECT_GT(port.Ink(Rect{0, static_cast<int16_t>(10 + glyph), 60, static_cast<int16_t>(end)}), 0);
+}
+
+TEST_F(NuancesTest, TempoModeTwoEndsAtTheRightEdge) {
+  WhitePort port(300, 60);
+  Rect r{0, 0, 60, 200};
+  mark.TempoReferenceNote = 40320;
+  mark.StartValue = 96;
+  mark.TempoAlignment = 2;
+  MoveTo(10, 40);
+  DessineTempoNuance(nullptr, &mark, &r, 10);
+  Rect box{};
+  ASSERT_GT(port.Ink(Rect{0, 0, 60, 300}, &box), 0);
+  EXPECT_LE(box.right, 201);
+  EXPECT_GT(box.right, 190);
+  EXPECT_GT(box.left, 100);
+}
+
+TEST_F(NuancesTest, HairpinsOpenTowardsTheirWideEnd) {
+  WhitePort port(200, 60);
+  RectF r{20, 10, 180, 50};
+  DessineSoufflet(&r, 0, 1, 0);
+  Rect narrow{}, wide{};
+  port.Ink(Rect{0, 20, 60, 24}, &narrow);
+  port.Ink(Rect{0, 170, 60, 174}, &wide);
+  EXPECT_LT(narrow.bottom - narrow.top, 6);
+  EXPECT_GT(wide.bottom - wide.top, 30);
+  port.Clear();
+  DessineSouffletDecroissant(&r, 0, 1, 0);
+  port.Ink(Rect{0, 20, 60, 24}, &wide);
+  port.Ink(Rect{0, 170, 60, 174}, &narrow);
+  EXPECT_LT(narrow.bottom - narrow.top, 6);
+  EXPECT_GT(wide.bottom - wide.top, 30);
+}
+
+TEST_F(NuancesTest, ThicknessZeroDrawsNoHairpinNorLine) {
+  WhitePort port(200, 60);
+  GetReglagesGravure()->epaisseurNuances = 0;
+  RectF r{20, 10, 180, 50};
+  DessineSoufflet(&r, 0, 1, 0);
+  DessineSouffletDecroissant(&r, 8, 1, 0);
+  mark.Type = 1;
+  Rect ri{10, 20, 50, 180};
+  DessineNuance(nullptr, &mark, &ri);
+  EXPECT_EQ(port.Ink(Rect{0, 0, 60, 200}), 0);
+}
+
+TEST_F(NuancesTest, GlyphKindsDrawInTheirRectangle) {
+  WhitePort port(300, 80);
+  for (int32_t kind : {8, 12, 16, 33}) {
+    port.Clear();
+    mark.Type = kind;
+    Rect r{10, 20, 60, 200};
+    DessineNuance(nullptr, &mark, &r);
+    Rect box{};
+    EXPECT_GT(port.Ink(Rect{0, 0, 80, 300}, &box), 20) << kind;
+    EXPECT_GE(box.left, 20) << kind;
+    EXPECT_LE(box.bottom, 62) << kind;
+  }
+  // Three glyphs are wider than one.
+  EXPECT_GT(LargeurGlyphesNuance(nullptr, 33), LargeurGlyphesNuance(nullptr, 8));
+  EXPECT_EQ(LargeurGlyphesNuance(nullptr, 1), 0);
+}
+
+TEST_F(NuancesTest, TextEscapes) {
+  WhitePort port(300, 60);
+  Rect r{10, 10, 50, 250};
+  mark.Type = 3;
+  std::strcpy(mark.Title, "ab");
+  DessineNuance(nullptr, &mark, &r);
+  int32_t plain = port.Ink(Rect{0, 0, 60, 300});
+  port.Clear();
+  std::strcpy(mark.Title, "a$Qb");  // unknown escapes vanish
+  DessineNuance(nullptr, &mark, &r);
+  EXPECT_EQ(port.Ink(Rect{0, 0, 60, 300}), plain);
+  port.Clear();
+  std::strcpy(mark.Title, "ab$L");  // dashes up to the right edge
+  DessineNuance(nullptr, &mark, &r);
+  Rect box{};
+  port.Ink(Rect{0, 0, 60, 300}, &box);
+  EXPECT_GT(box.right, 240);
+  EXPECT_LE(box.right, 252);
+  EXPECT_GT(port.Ink(Rect{0, 0, 60, 300}), plain);
+}
+
+TEST_F(NuancesTest, PaletteIconsStayInTheirCell) {
+  WhitePort port(200, 200);
+  Rect cell{50, 50, 98, 98};
+  for (int32_t kind : {1, 8, 16, 18, 22, 33}) {
+    port.Clear();
+    DessineSymbolePalette(kind, &cell, false, 100, false);
+    Rect box{};
+    EXPECT_GT(port.Ink(Rect{0, 0, 200, 200}, &box), 4) << kind;
+    EXPECT_GE(box.left, 50) << kind;
+    EXPECT_GE(box.top, 50) << kind;
+    EXPECT_LE(box.right, 98) << kind;
+    EXPECT_LE(box.bottom, 98) << kind;
+  }
+  EXPECT_EQ(GetReglagesGravure()->epaisseurNuances, 3);  // the forced thickness is put back
+  EXPECT_EQ(GetZoomResolution(), 72);
+}
+
+TEST_F(NuancesTest, BlackAndWhiteStaffUsesEntry247) {
+  PorteeHandle staff = reinterpret_cast<PorteeHandle>(IxelNewHandleClear(sizeof(PorteeRecord), FourCC("test")));
+  (*staff)->staffHeight = 72;
+  mark.Color = 12;
+  EXPECT_EQ(CouleurNuance(staff, &mark), 12);
+  (*staff)->displayMode = 1;
+  EXPECT_EQ(CouleurNuance(staff, &mark), 247);
+  (*staff)->kind = 11;
+  EXPECT_FLOAT_EQ(EchelleNuancePortee(staff), 0.3f);
+  IxelDisposeHandle(reinterpret_cast<Handle>(staff));
+}
+
+// Quarters 40 units apart, one unit a point at 72.
+class TextMarkFit : public HitsFixture {};
+
+TEST_F(TextMarkFit, EndFollowsTheTextWidth) {
+  SetZoomResolution(72);
+  Layout(2);
+  PorteeHandle staff = AddStaff();
+  NuanceRecord mark{};
+  mark.Type = 22;
+  mark.titleStyle.size = 12;
+  mark.AreaLeft = 0;
+  mark.AreaTop = 10;
+  AjusteFinNuanceTexte(staff, &mark);
+  int32_t end = mark.AreaRight, bottom = mark.AreaBottom;  // the record is packed
+  EXPECT_EQ(end, 40320);                                    // empty: 40 points
+  EXPECT_EQ(bottom, 10);
+  std::strcpy(mark.Title, "Allegro ma non troppo");
+  AjusteFinNuanceTexte(staff, &mark);
+  end = mark.AreaRight;
+  bottom = mark.AreaBottom;
+  EXPECT_GT(end, 40320);
+  EXPECT_GT(bottom, 10 + 10);
+}
+
+}  // namespace
