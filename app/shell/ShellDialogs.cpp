@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/dialoghelpers/Messages.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 
@@ -16,7 +17,12 @@ DialogPtr OuvreDialog(int16_t id) { return IxelNewDialog(id); }
 
 int16_t DialogueModal(DialogPtr dialog) { return IxelModalDialogStep(dialog); }
 
-void FermeDialog(DialogPtr dialog) { IxelDisposeDialog(dialog); }
+void FermeDialog(DialogPtr dialog) {
+  if (dialog == nullptr) return;
+  // The styled fields hold edit records drawn in the dialog's port: they go with it.
+  LibereTextesStyleDialogue(dialog);
+  IxelDisposeDialog(dialog);
+}
 
 void AjouteTexteAuTitre(DialogPtr dialog, const char* text) {
   if (dialog == nullptr || text == nullptr) return;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "DialogFixture.h"
+#include "app/shell/ShellDialogs.h"
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Messages.h"
@@ -99,9 +100,8 @@ TEST_F(Champs, ClosingADialogRemovesOnlyItsFields) {
   EXPECT_EQ(NbChampsTexteStyle(), avant + 2);
   EXPECT_NE(TrouveTexteStyleItem(autre, 1), nullptr);
   EXPECT_EQ(TrouveTexteStyleItem(d, 1), nullptr);
-  LibereTextesStyleDialogue(autre);
+  FermeDialog(autre);
   EXPECT_EQ(NbChampsTexteStyle(), avant);
-  DisposeDialog(autre);
 }
 
 }  // namespace
