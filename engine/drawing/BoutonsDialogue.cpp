@@ -242,8 +242,8 @@ ControlHandle NouvelleBarreNumerotee(WindowPtr window, const Rect* bounds, int32
                                      int32_t maximum, int64_t reference, ControlActionProc action) {
   if (window == nullptr || bounds == nullptr) return nullptr;
   if (!gBarreEnregistree) {
-    const ControlDefSpec spec{0, DefinitionBarreNumerotee};
-    gBarreEnregistree = RegisterControlDefinition(kFamilleBarre, &spec, nullptr) == noErr;
+    const ControlDefSpec def{0, DefinitionBarreNumerotee};
+    gBarreEnregistree = RegisterControlDefinition(kFamilleBarre, &def, nullptr) == noErr;
   }
   ControlHandle c = NewControl(window, bounds, "", false, value, minimum, maximum, kProcBarre,
                                reference == 0 ? -1 : reference);

@@ -302,8 +302,8 @@ ControlHandle NouveauPotard(WindowPtr window, const Rect* bounds, int32_t value,
   PotardRessource res;
   if (window == nullptr || bounds == nullptr || !Ressource(potaId, &res)) return nullptr;
   if (!gDefinitionEnregistree) {
-    const ControlDefSpec spec{0, DefinitionPotard};
-    gDefinitionEnregistree = RegisterControlDefinition(kFamillePotard, &spec, nullptr) == noErr;
+    const ControlDefSpec def{0, DefinitionPotard};
+    gDefinitionEnregistree = RegisterControlDefinition(kFamillePotard, &def, nullptr) == noErr;
   }
   const int64_t reference = format ? static_cast<int64_t>(reinterpret_cast<intptr_t>(format)) : kPota;
   ControlHandle c = NewControl(window, bounds, "", false, value, res.minimum, res.maximum, kProcPotard, reference);

@@ -85,10 +85,10 @@ def draw_rect(pen, x0, y0, x1, y1):
     pen.closePath()
 
 
-def offsets(spec):
-    if "@" not in spec:
-        return spec, 0.0, 0.0
-    name, at = spec.split("@", 1)
+def offsets(entry):
+    if "@" not in entry:
+        return entry, 0.0, 0.0
+    name, at = entry.split("@", 1)
     dx, dy = (float(v) for v in at.split(","))
     return name, dx, dy
 

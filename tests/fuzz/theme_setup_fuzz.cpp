@@ -1,4 +1,4 @@
-// Theme setup texts and theme bitmaps: any text parses or fails cleanly (its font specs
+// Theme setup texts and theme bitmaps: any text parses or fails cleanly (its font lists
 // too), and any PNG or raw bitmap of odd size is cut into cells without reading outside
 // its pixels.
 #include "FuzzSupport.h"
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Collection theme = NewCollection();
   int16_t result = ReadThemeConfigFile("F", theme);
   FUZZ_CHECK(result == 0 || result == 1);
-  // The font specs it set, and the whole text as one spec.
+  // The font lists it set, and the whole text as one font list.
   for (int16_t id : {0, 1, 2, 5, 104, 107, 108}) {
     char name[256];
     int16_t points = 0;
@@ -62,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IxelGetThemeFontInfo(theme, id, name, &points, &style);
     FUZZ_CHECK(name[0] == '~' && strlen(name) < sizeof name);
   }
-  std::string spec(reinterpret_cast<const char*>(data), size);
+  std::string fonts(reinterpret_cast<const char*>(data), size);
   char name[256];
-  ParseThemeFontList(spec.c_str(), name, nullptr, nullptr);
+  ParseThemeFontList(fonts.c_str(), name, nullptr, nullptr);
   FUZZ_CHECK(strlen(name) < sizeof name);
   DisposeCollection(theme);
   return 0;

@@ -90,7 +90,7 @@ void SetWindowClassOfAll(int32_t from, int32_t to);
 void ShowHideWindowsOfClass(int32_t windowClass, Boolean hide);
 // -1 for a null window.
 int16_t SetWindowModified(WindowPtr window, Boolean modified);
-void SetWindowProxyFSSpec(WindowPtr window, const void* spec);
+void SetWindowProxyFSSpec(WindowPtr window, const void* file);
 void WindowSetupStub(WindowPtr window);
 
 // Lists and menus.

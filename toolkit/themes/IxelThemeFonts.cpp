@@ -96,27 +96,27 @@ void ThemeCopy(char* name) {
   }
 }
 
-const char* kMacSpecs[] = {"LucidaGrande,13px", "Helvetica,12px", "Helvetica,11px", "Helvetica,10px"};
+const char* kMacFonts[] = {"LucidaGrande,13px", "Helvetica,12px", "Helvetica,11px", "Helvetica,10px"};
 const char* kTahoma = "Tahoma,8;MS Sans Serif,8";
 
-// Built-in spec and what to do after: 1 add bold, 2 size * 10 / 11, 3 size * 9 / 11.
+// Built-in font list and what to do after: 1 add bold, 2 size * 10 / 11, 3 size * 9 / 11.
 const char* BuiltIn(int16_t id, bool mac, int* then) {
   *then = 0;
   switch (id) {
-    case 1: case 3: return mac ? kMacSpecs[2] : kTahoma;
-    case 2: case 4: *then = 1; return mac ? kMacSpecs[2] : kTahoma;
-    case 6: case 108: *then = 2; return mac ? kMacSpecs[0] : kTahoma;
-    case 109: *then = 3; return mac ? kMacSpecs[0] : kTahoma;
-    case 100: case 150: return mac ? kMacSpecs[1] : kTahoma;
-    case 101: return mac ? kMacSpecs[2] : kTahoma;
-    case 104: return mac ? kMacSpecs[0] : "Tahoma,10,bold;MS Sans Serif,10,bold";
-    case 106: return mac ? kMacSpecs[3] : "Tahoma,8,bold;MS Sans Serif,6,bold";
-    default: return mac ? kMacSpecs[0] : kTahoma;
+    case 1: case 3: return mac ? kMacFonts[2] : kTahoma;
+    case 2: case 4: *then = 1; return mac ? kMacFonts[2] : kTahoma;
+    case 6: case 108: *then = 2; return mac ? kMacFonts[0] : kTahoma;
+    case 109: *then = 3; return mac ? kMacFonts[0] : kTahoma;
+    case 100: case 150: return mac ? kMacFonts[1] : kTahoma;
+    case 101: return mac ? kMacFonts[2] : kTahoma;
+    case 104: return mac ? kMacFonts[0] : "Tahoma,10,bold;MS Sans Serif,10,bold";
+    case 106: return mac ? kMacFonts[3] : "Tahoma,8,bold;MS Sans Serif,6,bold";
+    default: return mac ? kMacFonts[0] : kTahoma;
   }
 }
 
-// The theme's own spec of key k, cut at kThemeFontSpecMax characters.
-bool ThemeSpec(Collection theme, int32_t key, char* out) {
+// The theme's own font list of key k, cut at kThemeFontListMax characters.
+bool ThemeFontText(Collection theme, int32_t key, char* out) {
   int32_t size = 0;
   if (!theme || GetCollectionItem(theme, FourCC("font"), key, &size, nullptr) != noErr || size <= 0) return false;
   char buf[4096];
@@ -125,7 +125,7 @@ bool ThemeSpec(Collection theme, int32_t key, char* out) {
   std::memset(buf, 0, sizeof buf);
   if (GetCollectionItem(theme, FourCC("font"), key, &got, buf) != noErr) return false;
   buf[size] = 0;
-  buf[kThemeFontSpecMax] = 0;  // longer specs are cut
+  buf[kThemeFontListMax] = 0;  // longer font lists are cut
   std::memcpy(out, buf, std::strlen(buf) + 1);
   return true;
 }
@@ -176,11 +176,11 @@ const char* ParseThemeFontEntry(const char* text, char* family, float* size, uin
   return *p == ';' ? p + 1 : nullptr;
 }
 
-void ParseThemeFontList(const char* spec, char* name, int16_t* size, uint8_t* style) {
+void ParseThemeFontList(const char* fonts, char* name, int16_t* size, uint8_t* style) {
   float s = 12.0f;
   uint8_t st = 0;
   name[0] = 0;
-  for (const char* p = spec; p && *p;) {
+  for (const char* p = fonts; p && *p;) {
     char family[kNameMax] = "";
     p = ParseThemeFontEntry(p, family, &s, &st);
     if (std::strchr(family, '*')) PreferredFont(family);
@@ -202,23 +202,23 @@ void Lookup(Collection theme, int16_t id, FontResult* r, bool addCopy) {
   const int16_t g = bold107 ? 5 : id;
   const bool japanese = IxelGetLanguage() == kLanguageJapanese;
   const int32_t shift = japanese ? 152 : 0;
-  char spec[kThemeFontSpecMax + 1];
+  char fonts[kThemeFontListMax + 1];
   bool done = false;
-  if (ThemeSpec(theme, g + shift, spec)) {
+  if (ThemeFontText(theme, g + shift, fonts)) {
     FontResult t;
-    ParseThemeFontList(spec, t.name, &t.size, &t.style);
+    ParseThemeFontList(fonts, t.name, &t.size, &t.style);
     if (t.name[0]) {
       *r = t;
       done = true;
     }
   }
-  if (!done && (g == 1 || g == 2) && ThemeSpec(theme, shift, spec)) {
+  if (!done && (g == 1 || g == 2) && ThemeFontText(theme, shift, fonts)) {
     Lookup(theme, 0, r, addCopy);
     r->size = static_cast<int16_t>(r->size * 10 / 11);
     if (g == 2) r->style = static_cast<uint8_t>(r->style | 1);
     return;
   }
-  if (!done && (g == 108 || g == 109) && ThemeSpec(theme, 105 + shift, spec)) {
+  if (!done && (g == 108 || g == 109) && ThemeFontText(theme, 105 + shift, fonts)) {
     Lookup(theme, 105, r, addCopy);
     r->size = static_cast<int16_t>(r->size * (g == 108 ? 10 : 9) / 11);
     return;

@@ -1,5 +1,5 @@
 // Theme fonts: a theme font id to a font name, pixel size and style, from the theme's
-// font specs or a built-in table; the font-spec grammar; making a theme font current.
+// font lists or a built-in table; the font-list grammar; making a theme font current.
 #pragma once
 
 #include <cstdint>
@@ -7,12 +7,12 @@
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/core/IxelTypes.h"
 
-enum : int32_t { kThemeFontSpecMax = 1024 };
+enum : int32_t { kThemeFontListMax = 1024 };
 
-// The first installed family of a spec "family,size,style;..." (size in points, or
+// The first installed family of a font list "family,size,style;..." (size in points, or
 // pixels with "px"); name "" at size 11 and style 0 when none is installed. name holds
 // 256 bytes.
-void ParseThemeFontList(const char* spec, char* name, int16_t* size, uint8_t* style);
+void ParseThemeFontList(const char* fonts, char* name, int16_t* size, uint8_t* style);
 // One entry: family (256 bytes), size (negative for pixels, unset when empty) and style
 // (unset when empty). The position after the entry's separator, null at the end.
 const char* ParseThemeFontEntry(const char* text, char* family, float* size, uint8_t* style);

@@ -17,7 +17,7 @@
 #include "toolkit/x11/IxelPlatformFiles.h"
 
 using testsupport::ColourIconBytes;
-using testsupport::ColourIconSpec;
+using testsupport::ColourIconDesc;
 using testsupport::TempFolder;
 
 namespace {
@@ -69,9 +69,9 @@ std::string Picture(PortRecord* port) {
 }  // namespace
 
 TEST_F(ColourIcons, ResourceIconDrawsThroughItsMask) {
-  ColourIconSpec spec;  // 4 x 2, every pixel index 1 (red)
-  spec.mask = {0xF0, 0xC0};  // row 2: only the first two pixels
-  AddResource(NewBytes(ColourIconBytes(spec)), FourCC("cicn"), 300, "");
+  ColourIconDesc desc;  // 4 x 2, every pixel index 1 (red)
+  desc.mask = {0xF0, 0xC0};  // row 2: only the first two pixels
+  AddResource(NewBytes(ColourIconBytes(desc)), FourCC("cicn"), 300, "");
   CIconHandle icon = GetCIcon(300);
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ((*icon)->kind, kCIconFromResource);
@@ -96,7 +96,7 @@ TEST_F(ColourIcons, ResourceIconDrawsThroughItsMask) {
 }
 
 TEST_F(ColourIcons, DamagedResourcesAreRefusedWithAReport) {
-  const std::string good = ColourIconBytes(ColourIconSpec{});
+  const std::string good = ColourIconBytes(ColourIconDesc{});
   struct Case {
     const char* what;
     std::string bytes;
@@ -127,7 +127,7 @@ TEST_F(ColourIcons, DamagedResourcesAreRefusedWithAReport) {
 }
 
 TEST_F(ColourIcons, ImageFileWinsOverTheResource) {
-  AddResource(NewBytes(ColourIconBytes(ColourIconSpec{})), FourCC("cicn"), 31001, "");
+  AddResource(NewBytes(ColourIconBytes(ColourIconDesc{})), FourCC("cicn"), 31001, "");
   char app[1024];
   ASSERT_TRUE(GetApplicationFolder(app));
   const std::string folder = std::string(app) + "Rsrc/Cicn";

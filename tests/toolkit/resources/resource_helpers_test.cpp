@@ -146,11 +146,11 @@ void PutBE16(std::string* s, size_t at, int16_t v) { PutBE(s, at, static_cast<ui
 TEST(ResourceOffscreens, IconsAndPicturesDrawnIntoAlphaOffscreens) {
   TempFolder dir;
   ASSERT_GT(OpenNewFile(dir, "i.rsr"), 0);
-  testsupport::ColourIconSpec spec;
-  spec.width = 32;
-  spec.height = 16;
-  spec.mask.assign(4 * 16, 0);  // wholly transparent: the offscreens stay clear
-  std::string cicn = testsupport::ColourIconBytes(spec);
+  testsupport::ColourIconDesc desc;
+  desc.width = 32;
+  desc.height = 16;
+  desc.mask.assign(4 * 16, 0);  // wholly transparent: the offscreens stay clear
+  std::string cicn = testsupport::ColourIconBytes(desc);
   AddResource(NewBytes(cicn), FourCC("cicn"), 128, "");
   AddResource(NewBytes(std::string(10, '\0')), FourCC("cicn"), 129, "");  // too short
   std::string pict(12, '\0');

@@ -26,11 +26,11 @@ struct Font {
   uint8_t style;
 };
 
-Font Parse(const char* spec) {
+Font Parse(const char* fonts) {
   char name[256] = "?";
   int16_t size = -1;
   uint8_t style = 99;
-  ParseThemeFontList(spec, name, &size, &style);
+  ParseThemeFontList(fonts, name, &size, &style);
   return {name, size, style};
 }
 
@@ -48,14 +48,14 @@ class Fonts : public themetest::EmptyTheme {
     IxelGetThemeFontInfo(GetCurrentTheme(), id, name, &size, &style);
     return {name, size, style};
   }
-  static void SetSpec(int32_t id, const std::string& spec) { Add("font", id, spec.c_str(), spec.size() + 1); }
+  static void SetFontList(int32_t id, const std::string& fonts) { Add("font", id, fonts.c_str(), fonts.size() + 1); }
 };
 
 }  // namespace
 
 TEST_F(Fonts, SpecsGiveTheFirstInstalledFamily) {
   const struct {
-    const char* spec;
+    const char* fonts;
     const char* name;
     int16_t size;
     uint8_t style;
@@ -71,10 +71,10 @@ TEST_F(Fonts, SpecsGiveTheFirstInstalledFamily) {
       {"Tahoma,8,underline shadow condensed", "Tahoma", 11, 4 | 16 | 32},
   };
   for (const auto& c : kCases) {
-    const Font f = Parse(c.spec);
-    EXPECT_EQ(f.name, c.name) << c.spec;
-    EXPECT_EQ(f.size, c.size) << c.spec;
-    EXPECT_EQ(f.style, c.style) << c.spec;
+    const Font f = Parse(c.fonts);
+    EXPECT_EQ(f.name, c.name) << c.fonts;
+    EXPECT_EQ(f.size, c.size) << c.fonts;
+    EXPECT_EQ(f.style, c.style) << c.fonts;
   }
 }
 
@@ -107,26 +107,26 @@ TEST_F(Fonts, ThemeFontsFallBackOnTheBuiltInTableAsThemeCopies) {
   EXPECT_EQ(f.size, 10);  // 11 * 10 / 11
 
   // Ids 1 and 2 follow the theme's font 0; FONT SYSTEM alone leaves them to the table.
-  SetSpec(5, "Helvetica,20px");
+  SetFontList(5, "Helvetica,20px");
   EXPECT_EQ(Info(1).size, 11);
   f = Info(107);
   EXPECT_EQ(f.name, "~Helvetica");
   EXPECT_EQ(f.style, 1);  // 5 in bold
-  SetSpec(0, "Helvetica,13px");
+  SetFontList(0, "Helvetica,13px");
   EXPECT_EQ(Info(1).size, 11);
   EXPECT_EQ(Info(1).name, "~Helvetica");
   EXPECT_EQ(Info(2).style, 1);
 
-  // A spec is read up to 1,024 characters.
-  SetSpec(100, std::string(1100, 'x') + ";Helvetica,10");
+  // A font list is read up to 1,024 characters.
+  SetFontList(100, std::string(1100, 'x') + ";Helvetica,10");
   EXPECT_EQ(Info(100).name, "~Tahoma");
-  SetSpec(100, std::string(1000, 'x') + ";Helvetica,10");
+  SetFontList(100, std::string(1000, 'x') + ";Helvetica,10");
   EXPECT_EQ(Info(100).name, "~Helvetica");
 }
 
 TEST_F(Fonts, ApplyingSetsThePortFont) {
   testsupport::CurrentDrawingPort port(8, 8);
-  SetSpec(104, "Helvetica,10.5,Bold Italic");
+  SetFontList(104, "Helvetica,10.5,Bold Italic");
   EXPECT_EQ(IxelApplyThemeFont(104, 0), noErr);
   EXPECT_EQ(port.get()->txSize, 14);
   EXPECT_EQ(port.get()->txFace, 3);

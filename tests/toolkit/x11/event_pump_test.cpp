@@ -39,8 +39,8 @@ TEST(EventPumpWheel, HandlerFirstThenTheNearestScrollBar) {
   ASSERT_TRUE(GetNextEvent(1u << mouseUp, &e, 0));
   FlushEvents(everyEvent, 0);
 
-  const EventTypeSpec spec{kEventClassMouse, kEventMouseWheelMoved};
-  InstallEventHandler(GetWindowEventTarget(window), Wheel, 1, &spec, nullptr, nullptr);
+  const EventTypeSpec type{kEventClassMouse, kEventMouseWheelMoved};
+  InstallEventHandler(GetWindowEventTarget(window), Wheel, 1, &type, nullptr, nullptr);
   ASSERT_TRUE(DispatchWheelEvent(-2));
   GetNextEvent(everyEvent, &e, 0);
   EXPECT_EQ(gDelta, 2);
