@@ -4,6 +4,7 @@
 
 #include "engine/devices/NumerosSons.h"
 #include "engine/dialoghelpers/Messages.h"
+#include "engine/drawing/Epellation.h"
 #include "engine/drawing/PrimitivesPortee.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/samples/BaseSons.h"
@@ -34,17 +35,6 @@ int16_t NbLois(PorteeHandle staff) {
 LoiRecord* Lois(PorteeHandle staff) { return reinterpret_cast<LoiRecord*>(*(*staff)->rules); }
 
 int32_t Reste(int32_t a, int32_t b) { return a % b; }  // truncating remainder
-
-// Alteration in semitones of an accidental kind.
-int32_t AlterationDe(int32_t kind) {
-  switch (kind) {
-    case 1: return 1;
-    case 3: return -1;
-    case 4: return 2;
-    case 5: return -2;
-    default: return 0;
-  }
-}
 
 // Semitones from C to the key's tonic, folded into -6..6.
 int32_t DecalageTonique(const ArmureRecord& key) {
@@ -95,8 +85,8 @@ bool Correspond(PorteeHandle staff, const EvenementRecord* ev, const ObjetPortee
         AlterationsCourantes courantes;
         uint8_t s = 2;
         int32_t d = GetAlterationsCourantes(staff, ev, &courantes, &s, -1, ev->cachedStart);
-        int32_t g = AlterationDe(key.degres[((d % 7) + 7) % 7]) +
-                    AlterationDe(r->PitchCriterionAccidental == 2 ? 0 : r->PitchCriterionAccidental);
+        int32_t g = ValeurAlteration(key.degres[((d % 7) + 7) % 7]) +
+                    ValeurAlteration(r->PitchCriterionAccidental == 2 ? 0 : r->PitchCriterionAccidental);
         bool ok = (s == 0 && g == 0) || (s == 1 && g == 1) ||
                   (s == 2 && (r->PitchCriterionAccidental == 0 || r->PitchCriterionAccidental == 2)) ||
                   (s == 3 && g == -1) || (s == 4 && g == 2) || (s == 5 && g == -2) || s > 5;
