@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
 ./scripts/configure.sh build-test -DCMAKE_BUILD_TYPE=Debug -DTESSARO_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTESSARO_BENCH=OFF
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTESSARO_BENCH=OFF -DTESSARO_SHARED_LIBS=ON
 jobs="${TESSARO_JOBS:-$(nproc)}"
 cmake --build build-test -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

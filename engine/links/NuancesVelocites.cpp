@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/drawing/TailleNuance.h"
+#include "engine/drawing/Nuances.h"
 #include "engine/editing/NiveauxNuances.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/layout/BarGeometry.h"
