@@ -319,10 +319,6 @@ ControlHandle NouveauPotard(WindowPtr window, const Rect* bounds, int32_t value,
 
 bool IsPotard(ControlHandle c) { return c != nullptr && GetControlReferenceValue(c) == kPota; }
 
-void SetControlAction(ControlHandle c, ControlActionProc proc) {
-  if (c != nullptr) SetControlActionProc(c, proc);
-}
-
 void DeplacePotard(ControlHandle c, int16_t h, int16_t v) { MoveControl(c, h, v); }
 
 bool PotardAfficheBulle(ControlHandle) { return false; }

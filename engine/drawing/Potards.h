@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/themes/IxelThemeControls.h"
@@ -63,8 +64,8 @@ OSErr ConversionProprietesControle(ControlHandle control);
 OSErr ProprietesCreationSansTitre(ControlHandle control);
 
 bool IsPotard(ControlHandle control);
-// Called with (control, 0) after each change the user makes.
-void SetControlAction(ControlHandle control, ControlActionProc proc);
+// A slider's action (SetControlAction, toolkit/carbon) is called with (control, 0) after each
+// change the user makes.
 void DeplacePotard(ControlHandle control, int16_t h, int16_t v);
 // The theme track record of the slider; true for a horizontal one.
 bool RemplitPisteThemePotard(ControlHandle control, ThemeTrackDrawInfo* track);
