@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/chords/Chords.h"
+#include "engine/drawing/Nuances.h"
+#include "engine/editing/NiveauxNuances.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/ObjetsPortee.h"
@@ -19,7 +21,6 @@ namespace {
 void EnvoieRien(PorteeHandle, int16_t) {}
 void (*gEnvoie)(PorteeHandle, int16_t) = EnvoieRien;
 
-constexpr int32_t kHauteurPedale = 16;
 constexpr int16_t kMarqueAnciennePedaleBas = 47;
 constexpr int16_t kMarqueAnciennePedaleHaut = 48;
 
@@ -115,12 +116,13 @@ int32_t AjoutePedale(PorteeHandle staff, int32_t tick, int32_t level, int32_t to
   const int16_t i = AjouteNuance(staff);
   if (i < 0) return -2;
   NuanceRecord& r = Nuances(staff)[i];
-  r.Type = kind;
-  r.IsPlayed = 1;
+  InitNuance(&r, kind);
+  Rect taille;
+  TailleNuance(staff, &r, &taille);
   r.AreaLeft = tick;
   r.AreaRight = tick + kFenetrePedale - 1;
   r.AreaTop = top;
-  r.AreaBottom = top + kHauteurPedale;
+  r.AreaBottom = top + (taille.bottom - taille.top);
   r.StartValue = static_cast<int16_t>(level);
   r.IsTempoSoftChange = flag;
   return i;

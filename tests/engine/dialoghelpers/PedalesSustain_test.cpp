@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/drawing/Nuances.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/ObjetsPortee.h"
@@ -48,6 +49,11 @@ TEST_F(Pedales, MarksWithinTheWindowAreOne) {
   EXPECT_EQ((*s)->dynamicsCount, 1);
   EXPECT_EQ(+Marque(s, 0).StartValue, 80);
   EXPECT_EQ(+Marque(s, 0).AreaRight, 1000 + 10079);
+  // The mark is as high as its drawing.
+  Rect taille;
+  TailleNuance(s, &Marque(s, 0), &taille);
+  EXPECT_GT(taille.bottom, 0);
+  EXPECT_EQ(Marque(s, 0).AreaBottom - Marque(s, 0).AreaTop, taille.bottom - taille.top);
   EXPECT_EQ(AjoutePedale(s, 1000 + 10080, 100, 4, 0), 1);
   // A release at the tick of a press goes one tick earlier, a press at a release one later.
   EXPECT_EQ(AjoutePedale(s, 1000, 0, 4, 0), 2);
