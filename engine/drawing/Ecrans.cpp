@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/menus/IxelMenuBar.h"
@@ -183,24 +185,28 @@ void SurligneRect(const Rect* r) {
 }
 
 // The size is the extent of the items; the new size is returned, not given to the window.
-void CompacteDialogue(DialogRecord* dialog, int16_t, bool horizontal, int16_t horizontalThreshold,
+void CompacteDialogue(DialogRecord* dialog, int16_t listId, bool horizontal, int16_t horizontalThreshold,
                       bool vertical, int16_t verticalThreshold, int16_t* newWidth,
                       int16_t* newHeight) {
   if (dialog == nullptr) return;
-  const int32_t n = CountDialogItems(dialog);
-  std::vector<Rect> places(static_cast<size_t>(n) + 1);
-  std::vector<bool> cache(static_cast<size_t>(n) + 1);
-  int32_t H = 0, V = 0;
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(&dialog->window.port);
+  Rect port;
+  GetWindowPortBounds(&dialog->window, &port);
+  const int32_t H = std::max<int32_t>(port.bottom - port.top, 0), V = std::max<int32_t>(port.right - port.left, 0);
+  // Items appended after the list (or a list longer than the dialog) are left out.
+  const int32_t n = std::min<int32_t>(CountDITL(listId), CountDialogItems(dialog));
+  std::vector<Rect> places(static_cast<size_t>(std::max(n, 0)) + 1);
+  std::vector<bool> cache(static_cast<size_t>(std::max(n, 0)) + 1);
   for (int32_t i = 1; i <= n; i++) {
     DialogItemEntry* e = GetDialogItemEntry(dialog, static_cast<int16_t>(i));
     Rect r = e ? e->rect : Rect{0, 0, 0, 0};
     cache[i] = r.left >= 16000;
     if (cache[i]) OffsetRect(&r, -kItemCache, 0);
     places[i] = r;
-    H = std::max<int32_t>(H, r.bottom);
-    V = std::max<int32_t>(V, r.right);
   }
-  std::vector<uint8_t> rangees(static_cast<size_t>(std::max(H, 0))), colonnes(static_cast<size_t>(std::max(V, 0)));
+  std::vector<uint8_t> rangees(static_cast<size_t>(H)), colonnes(static_cast<size_t>(V));
   for (int passe = 2; passe >= 1; passe--)
     for (int32_t i = 1; i <= n; i++) {
       if (cache[i] != (passe == 2)) continue;
@@ -216,6 +222,9 @@ void CompacteDialogue(DialogRecord* dialog, int16_t, bool horizontal, int16_t ho
   for (int32_t i = 1; i <= n; i++)
     if (DialogItemEntry* e = GetDialogItemEntry(dialog, static_cast<int16_t>(i)); e && !cache[i] && e->control)
       MoveControl(e->control, e->rect.left, e->rect.top);
-  if (newWidth != nullptr) *newWidth = static_cast<int16_t>(V - retraitV);
-  if (newHeight != nullptr) *newHeight = static_cast<int16_t>(H - retraitH);
+  const int16_t w = static_cast<int16_t>(V - retraitV), h = static_cast<int16_t>(H - retraitH);
+  SizeWindow(&dialog->window, w, h, false);
+  SetPort(saved);
+  if (newWidth != nullptr) *newWidth = w;
+  if (newHeight != nullptr) *newHeight = h;
 }

@@ -28,8 +28,9 @@ void GardeRectDansEcranDonne(IxelWindowRecord* window, Rect* content, const Rect
 void GardeCadreDansEcran(Rect* content, const Rect* widths, const Rect* screen,
                          const Rect* minimum);
 void SurligneRect(const Rect* r);
-// Closes the gaps left by hidden items wider (taller) than the threshold; returns the new
-// width and height through the out-arguments when given.
+// Closes the gaps left by hidden items (of the 'DITL' listId) wider (taller) than the
+// threshold and sizes the window to fit; the new width and height also go to the
+// out-arguments when given.
 void CompacteDialogue(DialogRecord* dialog, int16_t listId, bool horizontal,
                       int16_t horizontalThreshold, bool vertical, int16_t verticalThreshold,
                       int16_t* newWidth = nullptr, int16_t* newHeight = nullptr);

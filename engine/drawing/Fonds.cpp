@@ -364,9 +364,8 @@ void DessineSwatch(DialogRecord* dialog, int16_t item, bool vide, const RGBColor
   }
   DessineTexteItem(&r, "", 0, true);
   bool actif = IsItemActif(dialog, item) && dialog->window.hilited;
-  // The theme gives no content bounds of a popup button yet: a 4-pixel inset stands for it.
-  Rect contenu = r;
-  InsetRect(&contenu, 4, 4);
+  Rect contenu;
+  GetThemeButtonContentBounds(&r, 5, nullptr, &contenu);
   RGBColor c = *couleur;
   if (!actif) GetPaletteColor(247, &c);
   EffaceAvec(&contenu, &c);

@@ -7,6 +7,7 @@
 
 #include "engine/chords/ReglagesGravure.h"
 #include "engine/drawing/FormesTournees.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/TextesDessin.h"
@@ -27,6 +28,7 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/themes/IxelThemeBrushes.h"
 
 namespace {
 
@@ -409,12 +411,11 @@ int16_t DessineNuance(PorteeHandle staff, const NuanceRecord* mark, const Rect* 
 }
 
 void DessineSymbolePalette(int32_t kind, const Rect* r, bool pressed, int16_t scale, bool background) {
-  (void)pressed;
-  (void)background;  // no button face to draw behind the icon yet
   if (r == nullptr) return;
   RgnHandle clip = NewRgn();
   GetClip(clip);
   ClipRect(r);
+  if (background) DessineFondBouton(r, pressed);
   int32_t savedZoom = GetZoomResolution();
   SetZoomResolution(72 * scale / 100);
   NuanceRecord mark{};
@@ -455,8 +456,7 @@ void DessineSymbolePalette(int32_t kind, const Rect* r, bool pressed, int16_t sc
   SetZoomResolution(savedZoom);
   PenNormal();
   PaletteForeColor(1);
-  RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
-  RGBBackColor(&white);
+  BackColor(GetThemeBackColorConst());
   RestaureClip(clip);
 }
 

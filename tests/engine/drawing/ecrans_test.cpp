@@ -2,9 +2,13 @@
 
 #include "engine/drawing/Ecrans.h"
 #include "support/DialogScript.h"
+#include "support/TempFolder.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
+#include "toolkit/resources/IxelResources.h"
 
 namespace {
 bool Egaux(const Rect& a, const Rect& b) {
@@ -78,19 +82,31 @@ TEST(Ecrans, DialogsCloseTheGapsOfTheirHiddenItems) {
       {10, true, 29, 49},
       {10, false, 60, 80},  // only empty rows: never closed
   };
+  testsupport::TempFolder dossier;
+  ASSERT_EQ(CreateResFile(dossier.Sub("d.rsr").c_str()), noErr);
+  ASSERT_GT(OpenResFile(dossier.Sub("d.rsr").c_str()), 0);
+  Handle ditl = IxelNewHandleClear(2, FourCC("test"));
+  (*ditl)[1] = 2;  // three items
+  AddResource(ditl, FourCC("DITL"), 900, "");
   for (const Cas& c : cas) {
-    DialogPtr d = testsupport::DialogOfUserItems(3);
+    DialogPtr d = testsupport::DialogOfUserItems(4);
     auto item = [d](int16_t n) -> Rect& { return GetDialogItemEntry(d, n)->rect; };
     item(1) = Rect{0, 10, 20, 100};
     item(2) = c.cache ? Rect{20, 16394, 60, 16484} : Rect{0, 16394, 1, 16395};
     item(3) = Rect{60, 10, 80, 100};
+    item(4) = Rect{30, 16394, 50, 16484};  // appended after the list: left out
+    SizeWindow(&d->window, 100, 80, false);
     int16_t w = 0, h = 0;
-    CompacteDialogue(d, 0, false, 0, true, c.seuil, &w, &h);
+    CompacteDialogue(d, 900, false, 0, true, c.seuil, &w, &h);
     EXPECT_EQ(item(3).top, c.haut3) << c.seuil << c.cache;
     EXPECT_EQ(item(3).bottom - item(3).top, 20);
     EXPECT_EQ(item(1).top, 0);
     EXPECT_EQ(h, c.hauteur) << c.seuil << c.cache;
     EXPECT_EQ(w, 100);
+    Rect port;
+    GetWindowPortBounds(&d->window, &port);
+    EXPECT_EQ(port.bottom - port.top, c.hauteur);
     DisposeDialog(d);
   }
+  while (TopResFile() != -1) CloseResFile(TopResFile());
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/dialoghelpers/DialogFixture.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/render/IxelAlpha.h"
+#include "toolkit/themes/IxelThemeButtons.h"
 
 namespace {
 
@@ -82,4 +84,16 @@ TEST(Fonds, DimmingLeavesHalfThePixels) {
   for (int16_t y = 0; y < 8; y++)
     for (int16_t x = 0; x < 8; x++) blancs += Pixel(port.get(), x, y) == 0xFFFFFFu;
   EXPECT_EQ(blancs, 32);
+}
+
+TEST(Fonds, ColourSwatchesFillThePopupContentOnly) {
+  DialogPtr d = testsupport::DialogOfItems({{kUserDialogItem, Rect{10, 10, 30, 90}, nullptr}});
+  testsupport::CurrentDrawingPort port(100, 40);
+  DessineCadreItem(d, 1, 5);
+  Rect content;
+  GetThemeButtonContentBounds(&GetDialogItemEntry(d, 1)->rect, 5, nullptr, &content);
+  EXPECT_LT(content.right, 90);  // the popup arrow keeps its place
+  EXPECT_EQ(Pixel(port.get(), 40, 20), Palette(5));
+  EXPECT_NE(Pixel(port.get(), static_cast<int16_t>(content.right + 2), 20), Palette(5));
+  DisposeDialog(d);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "engine/chords/ReglagesGravure.h"
 #include "engine/drawing/Nuances.h"
@@ -11,6 +12,7 @@
 #include "engine/score/Portee.h"
 #include "support/HitsFixture.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -162,6 +164,17 @@ TEST_F(NuancesTest, PaletteIconsStayInTheirCell) {
   }
   EXPECT_EQ(GetReglagesGravure()->epaisseurNuances, 3);  // the forced thickness is put back
   EXPECT_EQ(GetZoomResolution(), 72);
+}
+
+TEST_F(NuancesTest, PaletteIconsDrawTheButtonFaceOnlyWhenAsked) {
+  WhitePort port(100, 100);
+  Rect cell{10, 10, 58, 58};
+  for (bool background : {false, true}) {
+    IxelDrawLogClear();
+    DessineSymbolePalette(8, &cell, true, 100, background);
+    bool face = std::string(IxelDrawLogText()).find("DessineBoutonIcone 1") != std::string::npos;
+    EXPECT_EQ(face, background);
+  }
 }
 
 TEST_F(NuancesTest, BlackAndWhiteStaffUsesEntry247) {
