@@ -91,10 +91,10 @@ int16_t HauteurMatriceAccompagnements(DocumentPartition* doc) {
 
 void RectMatriceAccompagnements(DocumentPartition* doc, Rect* out) {
   Rect zone{};
-  ZonePartition(doc, 1, &zone);
+  ZonePartition(doc, 15, &zone);  // the pane's rectangle: header column and bands not yet taken off
   const int16_t header = doc && doc->currentScore ? (*doc->currentScore)->widestHeader : 0;
   out->left = static_cast<int16_t>(zone.left + header + Marge());
-  out->top = static_cast<int16_t>(zone.top + HauteurGrilleAccords(doc));
+  out->top = static_cast<int16_t>(zone.top + HauteurGrilleAccords(doc) + HauteurRegle(doc) + HauteurMatriceRythmes(doc));
   out->right = zone.right;
   out->bottom = static_cast<int16_t>(std::min<int32_t>(out->top + HauteurMatriceAccompagnements(doc) - 1, zone.bottom));
 }

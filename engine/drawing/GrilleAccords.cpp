@@ -4,12 +4,16 @@
 #include <cstring>
 
 #include "engine/drawing/DessinPartition.h"
+#include "engine/drawing/Offscreens.h"
+#include "engine/drawing/TextesDessin.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"
+#include "engine/score/ListesRectangles.h"
 #include "engine/score/Partition.h"
 #include "engine/score/SuiviLecture.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -159,13 +163,14 @@ int16_t HauteurGrilleAccords(DocumentPartition* doc) {
 
 float CalculeHauteurGrilleAccords(PartitionHandle score) {
   if (score == nullptr) return 0;
-  // Measured in the current port: the text state is put back afterwards.
+  // Measured in the shared scratch port; its text state is put back afterwards.
+  GrafPtr saved;
+  GetPort(&saved);
+  if (GrafPtr scratch = GetOffscreenPartage(); scratch != nullptr) SetPort(scratch);
   const TextStyleRecord style = (*score)->fichier.chordGridStyle;
   const int16_t font = GetPortTextFont(), face = GetPortTextFace();
   const float size = GetPortTextSizeF();
-  TextFont(style.font);
-  TextFace(0);
-  TextSize(style.size == 0 ? 12 : style.size);
+  SetTextStyle(style.font, 0, style.size == 0 ? 12 : style.size);
   FontInfo fi{};
   GetFontInfo(&fi);
   const float sum = static_cast<float>(fi.ascent + fi.descent + fi.leading);
@@ -173,17 +178,19 @@ float CalculeHauteurGrilleAccords(PartitionHandle score) {
   TextFont(font);
   TextFace(face);
   TextSize(size);
+  SetPort(saved);
   return sum;
 }
 
-// The ruler above the band belongs to the document window, which reports no height here.
 void RectGrilleAccords(DocumentPartition* doc, Rect* out) {
+  // From the pane's own rectangle: the area of flags 1 already lies right of the header
+  // column and below the bands, which counted them twice.
   Rect zone{};
-  ZonePartition(doc, 1, &zone);
+  ZonePartition(doc, 15, &zone);
   const int16_t header = doc && doc->currentScore ? (*doc->currentScore)->widestHeader : 0;
   const int16_t z = IsIconeZoomAffichee() ? 24 : 12;
   out->left = static_cast<int16_t>(zone.left + header + z);
-  out->top = zone.top;
+  out->top = static_cast<int16_t>(zone.top + HauteurRegle(doc));
   out->right = zone.right;
   out->bottom = static_cast<int16_t>(out->top + HauteurGrilleAccords(doc) - 1);
 }
@@ -220,9 +227,18 @@ void InvalideGrilleAccords(PartitionHandle score) {
   if (GrilleAffichee(Document(score))) InvalideBandeGrilleDocument(Document(score));
 }
 
-// Without a window to invalidate a rectangle in, the band marks the score area.
 void InvalideBandeGrilleDocument(DocumentPartition* doc) {
-  if (doc != nullptr) InvalideZonePartition(doc, 15);
+  if (doc == nullptr) return;
+  if (VuePage(doc)) {
+    InvalideZonePartition(doc, 15);
+    return;
+  }
+  Rect band{};
+  RectGrilleAccords(doc, &band);
+  ListeRects liste = NouvelleListeRectsAvec(&band);
+  InvalideListeRects(doc, liste);
+  LibereListeRects(liste);
+  ResetDocFlag(doc);
 }
 
 void InvalideZoneGrille(DocumentPartition* doc) {

@@ -12,6 +12,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/stafftypes/DessinPortees.h"
 #include "engine/links/DessinLiaisons.h"
+#include "engine/links/Plages.h"
 #include "engine/drawing/TextesDessin.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/controls/IxelControls.h"
@@ -79,9 +80,12 @@ void ParcourtPortees(DocumentPartition* doc, int32_t y, int32_t bands, Draw draw
 
 int16_t MargePartition() { return IsIconeZoomAffichee() ? 24 : 12; }
 
-// The ruler is a fixed strip; the rhythm matrix keeps no height of its own yet.
+// The ruler is a fixed strip; the rhythm band is the height of the score's rhythm range list.
 int16_t HauteurRegle(DocumentPartition* doc) { return doc != nullptr && doc->fichier.IsRulerDisplayed ? 19 : 0; }
-int16_t HauteurMatriceRythmes(DocumentPartition*) { return 0; }
+int16_t HauteurMatriceRythmes(DocumentPartition* doc) {
+  if (doc == nullptr || !doc->fichier.IsRythmMatrixDisplayed || doc->currentScore == nullptr) return 0;
+  return GetHauteurPlages((*doc->currentScore)->rangeList1);
+}
 
 int16_t HauteurBandeaux(DocumentPartition* doc) {
   if (doc == nullptr) return 0;

@@ -3,6 +3,7 @@
 #include "engine/score/Document.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
+#include "toolkit/drawing/IxelTextState.h"
 
 namespace {
 
@@ -93,8 +94,10 @@ TEST_F(GrilleAccords, BandHeightFollowsTheDocument) {
   EXPECT_GT(CalculeHauteurGrilleAccords(score), 0.0f);
   EXPECT_EQ((*score)->chordGridRowHeight, 16);
   (*score)->fichier.chordGridStyle.size = 48;
+  TextSize(9);
   CalculeHauteurGrilleAccords(score);
   EXPECT_GT((*score)->chordGridRowHeight, 40);
+  EXPECT_EQ(GetPortTextSizeF(), 9.0f);  // measured elsewhere: the current port keeps its size
 }
 
 }  // namespace

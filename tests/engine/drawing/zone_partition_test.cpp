@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawing/Accompagnements.h"
+#include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/links/Plages.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/score/Document.h"
 #include "support/DrawingPort.h"
@@ -72,6 +75,34 @@ TEST_F(ZonePartitionTest, AreaByViewModeAndFlags) {
   (*score)->viewKind = 0;
   EXPECT_EQ(Zone(0).left, 50 + 16 + 24);
   SetIconeZoomAffichee(false);
+}
+
+TEST_F(ZonePartitionTest, BandsStackUnderTheRulerRightOfTheHeader) {
+  doc.fichier.IsRulerDisplayed = 1;
+  doc.fichier.IsChordGridDisplayed = 1;
+  doc.fichier.IsRythmMatrixDisplayed = 1;
+  doc.fichier.IsAccompaniementsMatrixDisplayed = 1;
+  (*score)->chordGridRowHeight = 20;
+  (*score)->rangeList0 = NouvelleListePlages(0);
+  (*score)->rangeList1 = NouvelleListePlages(1);
+  reinterpret_cast<ListePlages*>(*(*score)->rangeList0)->bandHeight = 42;
+  reinterpret_cast<ListePlages*>(*(*score)->rangeList1)->bandHeight = 14;
+  EXPECT_EQ(HauteurMatriceRythmes(&doc), 14);
+  EXPECT_EQ(HauteurBandeaux(&doc), 19 + 20 + 14 + 42);
+  Rect grid{}, accompaniments{};
+  RectGrilleAccords(&doc, &grid);
+  RectMatriceAccompagnements(&doc, &accompaniments);
+  EXPECT_TRUE(grid == (Rect{119, 78, 138, 700}));
+  EXPECT_TRUE(accompaniments == (Rect{153, 78, 194, 700}));
+  doc.copieFenetreValide = 1;
+  IxelDrawLogClear();
+  InvalideBandeGrilleDocument(&doc);
+  EXPECT_NE(std::string(IxelDrawLogText()).find("InvalideRect 78 119 700 138"), std::string::npos);
+  EXPECT_EQ(doc.copieFenetreValide, 0);
+  doc.fichier.IsRythmMatrixDisplayed = 0;
+  EXPECT_EQ(HauteurMatriceRythmes(&doc), 0);
+  LibereListePlages(&(*score)->rangeList0);
+  LibereListePlages(&(*score)->rangeList1);
 }
 
 TEST_F(ZonePartitionTest, InvalidationAddsTheAreaAndForgetsTheHighlight) {
