@@ -1,5 +1,6 @@
 #include "engine/links/Liens.h"
 
+#include "engine/links/Plages.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -50,5 +51,15 @@ int32_t AjusteSilencesMesure(PorteeHandle staff, EvenementRecord* premier) {
   return change;
 }
 
-int32_t GetDerniereMesurePlages1(PartitionHandle) { return 0; }
-int32_t GetDerniereMesurePlages2(PartitionHandle) { return 0; }
+namespace {
+int32_t DerniereMesureListe(Handle list) {
+  return list != nullptr ? reinterpret_cast<const ListePlages*>(*list)->lastMeasure : 0;
+}
+}  // namespace
+
+int32_t GetDerniereMesurePlages1(PartitionHandle score) {
+  return score != nullptr ? DerniereMesureListe((*score)->rangeList0) : 0;
+}
+int32_t GetDerniereMesurePlages2(PartitionHandle score) {
+  return score != nullptr ? DerniereMesureListe((*score)->rangeList1) : 0;
+}

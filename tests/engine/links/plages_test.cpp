@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/files/RappelsFichiers.h"
+#include "engine/links/Liens.h"
 #include "engine/links/Plages.h"
 #include "engine/playback/EffetsFX.h"
 #include "support/ScoreFixture.h"
@@ -222,4 +223,16 @@ TEST_F(Plages, QueriesAndHeight) {
   reinterpret_cast<ListePlages*>(*h)->rowMuted[2] = 0;
   EXPECT_TRUE(PlageActivePourElement(h, 2));
   LibereListePlages(&h);
+}
+
+TEST_F(Plages, TheScoresListsGiveTheirLastMeasure) {
+  EXPECT_EQ(GetDerniereMesurePlages1(score), 0);  // no lists
+  EXPECT_EQ(GetDerniereMesurePlages2(score), 0);
+  (*score)->rangeList0 = Liste({{0, 2, 6, 0}, {1, 1, 3, 0}});
+  (*score)->rangeList1 = Liste({{0, 4, 9, 0}, {0, 12, 11, 0}});
+  for (Handle h : {(*score)->rangeList0, (*score)->rangeList1}) SupprimePlagesVides(h);  // as every edit ends
+  EXPECT_EQ(GetDerniereMesurePlages1(score), 6);
+  EXPECT_EQ(GetDerniereMesurePlages2(score), 9);
+  LibereListePlages(&(*score)->rangeList0);
+  LibereListePlages(&(*score)->rangeList1);
 }
