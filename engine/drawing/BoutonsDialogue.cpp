@@ -7,6 +7,7 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Potards.h"
+#include "engine/drawing/TextesDessin.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
@@ -286,13 +287,11 @@ int32_t DefinitionBarreNumerotee(int16_t, ControlHandle c, int16_t message, intp
         if (clip) SetClip(clip);
         if (clip) DisposeRgn(clip);
         if (inside) DisposeRgn(inside);
-        TextFont(3);
-        TextFace(0);
-        TextSize(10);
+        SetTextStyle(3, 0, 10);
         Rect box = thumb;
         box.top = static_cast<int16_t>(box.top + 2);
         IxelDrawLogAppend("DessineTexteCentre \"%s\"", text);
-        TETextBoxEx(text, static_cast<int32_t>(strlen(text)), nullptr, &box, 0, 1, 1, kCharsetMacRoman);
+        DessineTexteCentre(text, &box);
       }
       FlechesBarre(c, t.enableState);
       return 0;
