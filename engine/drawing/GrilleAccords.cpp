@@ -164,9 +164,7 @@ int16_t HauteurGrilleAccords(DocumentPartition* doc) {
 float CalculeHauteurGrilleAccords(PartitionHandle score) {
   if (score == nullptr) return 0;
   // Measured in the shared scratch port; its text state is put back afterwards.
-  GrafPtr saved;
-  GetPort(&saved);
-  if (GrafPtr scratch = GetOffscreenPartage(); scratch != nullptr) SetPort(scratch);
+  GrafPtr saved = GetOffscreenPartage();  // the scratch port is current until SetPort(saved)
   const TextStyleRecord style = (*score)->fichier.chordGridStyle;
   const int16_t font = GetPortTextFont(), face = GetPortTextFace();
   const float size = GetPortTextSizeF();

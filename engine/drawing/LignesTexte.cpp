@@ -370,9 +370,7 @@ void HauteurStyle(PorteeHandle staff, int16_t font, int16_t face, float size, in
 int16_t CalculeHauteurLigneParoles(PorteeHandle staff, int32_t kind) {
   LigneTextePortee* l = Ligne(staff, kind);
   if (l == nullptr) return 0;
-  GrafPtr saved;
-  GetPort(&saved);
-  if (GrafPtr scratch = GetOffscreenPartage(); scratch != nullptr) SetPort(scratch);
+  GrafPtr saved = GetOffscreenPartage();  // the scratch port is current until SetPort(saved)
   int32_t h = 0, base = 0;
   HauteurStyle(staff, l->style.font, l->style.face, l->style.size != 0 ? l->style.size : 12, &h, &base);
   auto candidat = [&](int16_t font, int16_t face, float size) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/drawing/Offscreens.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/OstLois.h"
@@ -22,6 +23,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -129,6 +131,7 @@ bool AfficheNomsLoisPortee(PorteeHandle staff) {
   int16_t first = GetIndexTeteGroupe(score, index), last = GetIndexFinGroupe(score, index);
   if (first < 0) first = index;
   if (last < first) last = first;
+  GrafPtr saved = GetOffscreenPartage();  // the scratch port is current until SetPort(saved)
   StyleTexte style{};
   GetStylePref(kStyleNomsLois, &style);
   TextFont(style.font);
@@ -219,6 +222,7 @@ bool AfficheNomsLoisPortee(PorteeHandle staff) {
       Evts(s)[n].marks &= static_cast<uint8_t>(~kBitTravail);
     }
   }
+  SetPort(saved);
   return true;
 }
 

@@ -303,10 +303,7 @@ int32_t DessineTempoNuance(PorteeHandle staff, const NuanceRecord* mark, const R
 
 int32_t LargeurGlyphesNuance(PorteeHandle staff, int32_t kind) {
   if (kind == 1 || kind == 2) return 0;
-  GrafPtr saved;
-  GetPort(&saved);
-  GrafPtr scratch = GetOffscreenPartage();
-  if (scratch != nullptr) SetPort(scratch);
+  GrafPtr saved = GetOffscreenPartage();  // the scratch port is current until SetPort(saved)
   PoliceMusicaleA(static_cast<float>(TailleVue(staff)));
   float w = 0;
   if (kind == 20 || kind == 21) {
@@ -463,9 +460,7 @@ void DessineSymbolePalette(int32_t kind, const Rect* r, bool pressed, int16_t sc
 void AjusteFinNuanceTexte(PorteeHandle staff, NuanceRecord* mark) {
   if (staff == nullptr || mark == nullptr) return;
   PartitionHandle score = (*staff)->score;
-  GrafPtr saved;
-  GetPort(&saved);
-  if (GrafPtr scratch = GetOffscreenPartage(); scratch != nullptr) SetPort(scratch);
+  GrafPtr saved = GetOffscreenPartage();  // the scratch port is current until SetPort(saved)
   int32_t zoom = GetZoomResolution();
   SetZoomResolution(72);
   TextStyle style{mark->titleStyle.font, mark->titleStyle.face, mark->titleStyle.size,

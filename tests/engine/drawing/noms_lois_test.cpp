@@ -4,6 +4,7 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/SlotsObjets.h"
 #include "support/DrawingPort.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "support/ScoreFixture.h"
 
 namespace {
@@ -89,8 +90,10 @@ TEST_F(NomsLoisPortee, ModesChooseTheNotesAndRemovedRulesTakeTheirLabels) {
   testsupport::CurrentDrawingPort port;
   const uint8_t shifted = EvtTeteDecalee;
   Ev(staff, 1).flags = shifted;
+  TextSize(9);
   AfficheNomsLoisPortee(staff);
   EXPECT_EQ(Labelled(), (std::vector<int>{0, 1, 3}));  // every note, not the rest
+  EXPECT_EQ(GetPortTextSizeF(), 9.0f);  // measured in the scratch port
   ObjetPortee* o = GetObjetSymbole(staff, 0);
   ASSERT_NE(o, nullptr);
   int32_t i = ChercheIndexMarque(o, kMarqueNomLoi);
