@@ -511,3 +511,106 @@ int32_t DessinePlageTexteStyle(const char* text, int32_t from, int32_t count, in
   }
   return ascent;
 }
+
+// ---- Edit records ----
+
+namespace {
+
+// A TextStyleRecord as the editor's style; null gives font 0, plain, 12, black.
+TextStyle StyleEdition(const TextStyleRecord* style) {
+  TextStyle s{};
+  s.size = 12;
+  if (style != nullptr) {
+    s.font = style->font;
+    s.face = static_cast<uint8_t>(style->face & 0x7F);
+    s.size = style->size == 0 ? 12 : style->size;
+    s.color = RGBColor{style->red, style->green, style->blue};
+    s.lineSpacing = style->spacing;
+  }
+  return s;
+}
+
+// Sets [from, to) of the record to the style, the selection kept.
+void StyleSurPlage(TEHandle edit, int32_t from, int32_t to, const TextStyle* style) {
+  const int32_t a = (*edit)->selStart, b = (*edit)->selEnd;
+  TESetSelect(from, to, edit);
+  TESetStyle(kTEStyleAll, style, false, edit);
+  TESetSelect(a, b, edit);
+}
+
+}  // namespace
+
+void SetTextFromStyledData(TEHandle edit, const char* data, int32_t length, const TextStyleRecord* style) {
+  if (edit == nullptr) return;
+  const TextStyle s = StyleEdition(style);
+  if (data == nullptr || length <= 0) {
+    TESetText("", 0, edit);
+    if (style != nullptr) StyleSurPlage(edit, 0, 0, &s);
+    TECalText(edit);
+    return;
+  }
+  std::vector<char> copie(data, data + length);
+  copie.push_back(0);
+  TEStyleRecordHandle record = IsStyledText(copie.data()) ? CvtTextDataToStyleHandle(copie.data()) : nullptr;
+  // A rejected block leaves its replacement text in the copy, which is then plain.
+  int32_t plain = 0;
+  const char* texte = StyledTextPlainPartLength(copie.data(), static_cast<int32_t>(std::strlen(copie.data())), &plain);
+  TESetText(texte, plain, edit);
+  if (record != nullptr) {
+    TESetStyleHandle(reinterpret_cast<Handle>(record), edit);
+  } else {
+    StyleSurPlage(edit, 0, plain, &s);
+  }
+  TESetSelect(0, 0, edit);
+  TECalText(edit);
+}
+
+char* GetStyledTextOfEdit(TEHandle edit, int32_t maxSize, TextStyleRecord* style) {
+  if (edit == nullptr) return nullptr;
+  Handle text = TEGetText(edit);
+  const int32_t length = text != nullptr ? std::min((*edit)->length, IxelGetHandleSize(text)) : 0;
+  auto record = reinterpret_cast<TEStyleRecordHandle>(TEGetStyleHandle(edit));
+  Handle block = record != nullptr ? CvtStyleHandleToTextData(record, style) : nullptr;
+  if (style != nullptr && record != nullptr) {
+    if (const TEStyleEntry* e = GetRunStyleEntry(0, record)) StyleEntryToTextStyle(e, style);
+  }
+  const int32_t taille = block != nullptr ? IxelGetHandleSize(block) : 0;
+  int32_t total = taille + length + 1;
+  const bool coupe = maxSize > 0 && total >= maxSize;
+  const int32_t debut = coupe ? 0 : taille;
+  const int32_t n = coupe ? std::min(length, maxSize - 1) : length;
+  char* out = static_cast<char*>(IxelNewPtr(debut + n + 1, FourCC("T291")));
+  if (out != nullptr) {
+    if (debut > 0) std::memcpy(out, *block, static_cast<size_t>(debut));
+    if (n > 0) std::memcpy(out + debut, *text, static_cast<size_t>(n));
+    out[debut + n] = 0;
+  }
+  IxelDisposeHandle(block);
+  return out;
+}
+
+void CopieStylesVersEdition(TEHandle edit, const char* styled, int32_t position, const TextStyleRecord* style) {
+  if (edit == nullptr || styled == nullptr) return;
+  const TextStyle defaut = StyleEdition(style);
+  Styles s;
+  const int32_t plain = StyledTextPlainLength(styled);
+  if (!LitStyles(styled, &s)) {
+    if (style != nullptr) StyleSurPlage(edit, position, position + plain, &defaut);
+    return;
+  }
+  if (style != nullptr && !s.runs.empty() && s.runs[0].start > 0)
+    StyleSurPlage(edit, position, position + std::min(s.runs[0].start, plain), &defaut);
+  for (size_t i = 0; i < s.runs.size(); ++i) {
+    const int32_t a = std::min(s.runs[i].start, plain);
+    const int32_t b = i + 1 < s.runs.size() ? std::min(s.runs[i + 1].start, plain) : plain;
+    const int16_t k = s.runs[i].style;
+    if (b <= a || k < 0 || k >= static_cast<int16_t>(s.entries.size())) continue;
+    TextStyle t{};
+    StyleEntryToTextStyle(&s.entries[static_cast<size_t>(k)], &t);
+    StyleSurPlage(edit, position + a, position + b, &t);
+  }
+}
+
+void ScaleEditStyleSizes(TEHandle edit, float factor) {
+  if (edit != nullptr && factor != 1.0f) TEScaleStyles(edit, factor);
+}

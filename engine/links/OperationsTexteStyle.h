@@ -10,6 +10,7 @@
 #include "engine/links/TextStyleRecord.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/text/IxelTEStyle.h"
+#include "toolkit/text/IxelTextEdit.h"
 
 // The passed style record's characters [from, to) as a handle holding only a style block
 // (empty when no style applies). With `outStyle`, the style in force at `from` goes there
@@ -48,3 +49,16 @@ int32_t DessinePlageTexteStyle(const char* text, int32_t from, int32_t count, in
 
 // The style entry a TextStyleRecord stands for, with the font's metrics.
 TEStyleEntry EntreeDeTextStyle(const TextStyleRecord* style);
+
+// Edit records. `length` counts the whole styled data. A styled text takes its own runs
+// (sizes at the current zoom); a plain one a single run of `style` (null: font 0, plain,
+// 12, black). Without data the text is cleared and `style`, when given, applied.
+void SetTextFromStyledData(TEHandle edit, const char* data, int32_t length, const TextStyleRecord* style);
+// The record's styled text (tag 'T291', DisposeTextPtr). With `style`, the style at offset 0
+// goes there and a single run comes back plain; with maxSize > 0 a result that would not
+// be shorter is the plain text cut to maxSize - 1 bytes.
+char* GetStyledTextOfEdit(TEHandle edit, int32_t maxSize, TextStyleRecord* style);
+// The runs of a styled text laid over the record from `position` on (its plain part is
+// already there); a plain text, or the part before a first run starting late, takes `style`.
+void CopieStylesVersEdition(TEHandle edit, const char* styled, int32_t position, const TextStyleRecord* style);
+void ScaleEditStyleSizes(TEHandle edit, float factor);

@@ -8,6 +8,9 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/links/OperationsTexteStyle.h"
 #include "engine/links/TexteStyle.h"
+#include "support/DrawingPort.h"
+#include "toolkit/text/IxelTEStyle.h"
+#include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -167,6 +170,79 @@ TEST_F(StyledOps, StyleAtAPositionAndRebuildAtDocumentSize) {
   EXPECT_TRUE(GetStyledTextStyleAt(*h, 0, &s));
   EXPECT_EQ(+s.size, 24);
   IxelDisposeHandle(h);
+}
+
+}  // namespace
+
+namespace {
+
+class EditRecords : public StyledOps {
+ protected:
+  testsupport::CurrentDrawingPort port;
+  TEHandle te = nullptr;
+  void SetUp() override {
+    StyledOps::SetUp();
+    Rect r{0, 0, 400, 400};
+    te = TEStyleNew(&r, &r);
+    ASSERT_NE(te, nullptr);
+  }
+  void TearDown() override { TEDispose(te); }
+  std::string Text() { return std::string(*TEGetText(te), static_cast<size_t>((*te)->length)); }
+  int FaceAt(int32_t offset) {
+    TextStyle s{};
+    TEGetStyle(offset, &s, nullptr, nullptr, te);
+    return s.face;
+  }
+};
+
+TEST_F(EditRecords, StyledTextGoesInAndComesBackWithItsRuns) {
+  Owned t(AbCd());
+  SetTextFromStyledData(te, t.p, static_cast<int32_t>(std::strlen(t.p)), nullptr);
+  EXPECT_EQ(Text(), "abcd");
+  EXPECT_EQ(FaceAt(0), 0);
+  EXPECT_EQ(FaceAt(3), 1);
+  Owned back(GetStyledTextOfEdit(te, 0, nullptr));
+  EXPECT_STREQ(StyledTextPlainPart(back.p), "abcd");
+  EXPECT_EQ(RunsOf(back.p), (Runs{{0, 0}, {2, 1}}));
+  // Too long for the maximum: the plain text, cut.
+  Owned cut(GetStyledTextOfEdit(te, 4, nullptr));
+  EXPECT_STREQ(cut.p, "abc");
+
+  ScaleEditStyleSizes(te, 2.0f);
+  TextStyle s{};
+  TEGetStyle(3, &s, nullptr, nullptr, te);
+  EXPECT_EQ(s.size, 24);
+}
+
+TEST_F(EditRecords, PlainTextTakesTheGivenStyle) {
+  TextStyleRecord bold = ::Face(1);
+  bold.size = 0;  // read as 12
+  SetTextFromStyledData(te, "xyz", 3, &bold);
+  EXPECT_EQ(Text(), "xyz");
+  EXPECT_EQ(FaceAt(1), 1);
+  TextStyleRecord got{};
+  Owned back(GetStyledTextOfEdit(te, 0, &got));
+  EXPECT_STREQ(back.p, "xyz");  // one run: plain, its style given back
+  EXPECT_EQ(static_cast<int>(got.face), 1);
+  EXPECT_EQ(static_cast<int>(got.size), 12);
+  SetTextFromStyledData(te, nullptr, 0, nullptr);
+  EXPECT_EQ(Text(), "");
+}
+
+TEST_F(EditRecords, InsertedTextTakesItsRunsFromThePosition) {
+  SetTextFromStyledData(te, "----", 4, nullptr);
+  Owned t(AbCd());
+  TESetSelect(2, 2, te);
+  TEInsert("abcd", 4, te);
+  CopieStylesVersEdition(te, t.p, 2, nullptr);
+  EXPECT_EQ(Text(), "--abcd--");
+  std::vector<int> faces;
+  for (int32_t i = 0; i < 8; ++i) faces.push_back(FaceAt(i));
+  EXPECT_EQ(faces, (std::vector<int>{0, 0, 0, 0, 1, 1, 0, 0}));
+  TextStyleRecord italic = ::Face(2);
+  CopieStylesVersEdition(te, "--", 0, &italic);  // a plain text over its own length
+  EXPECT_EQ(FaceAt(1), 2);
+  EXPECT_EQ(FaceAt(2), 0);
 }
 
 }  // namespace
