@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/drawing/Fonds.h"
+#include "engine/drawing/TextesDessin.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -410,7 +411,7 @@ void DessineTextesPotard(ControlHandle c) {
     RectValeurPotard(c, &r);
     UtilisePoliceTextesControle(false);
     EffaceRectFondDialogueBis(&r);
-    DessineTexteControle(text, r, 0);
+    DessineTexteBoite(text, static_cast<int32_t>(std::strlen(text)), &r, 0, nullptr, 0, false);
   }
   PotardRessource res;
   if (!RessourceDe(c, &res)) return;

@@ -11,7 +11,9 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DrawingPort.h"
 #include "support/TempFolder.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/render/IxelAlpha.h"
 #include "toolkit/themes/IxelAppearance.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -112,6 +114,33 @@ TEST_F(Potards, ValueTextsByFlagsAndLabels) {
     DisposeControl(s);
   }
   EXPECT_EQ(Make(99, 0), nullptr);  // no such resource
+}
+
+TEST_F(Potards, TheValueTextIsLaidOutInItsBox) {
+  Add(1, Pota("", 0, 100, 0x80, {}));
+  ControlHandle s = Make(1, 88);
+  ASSERT_NE(s, nullptr);
+  Rect box;
+  ASSERT_TRUE(RectValeurPotard(s, &box));
+  const Rect all{0, 0, 100, 300};
+  FillRectColorAlpha(port.get(), &all, 255, 255, 255, 255);
+  DessineTextesPotard(s);
+  auto colour = [&](int16_t x, int16_t y) {
+    uint8_t r, g, b, a;
+    GetPortPixel(port.get(), x, y, &r, &g, &b, &a);
+    return (uint32_t(r) << 16) | (g << 8) | b;
+  };
+  const uint32_t erased = colour(box.left, box.top);  // the box's corner holds no text
+  int inside = 0, outside = 0;
+  for (int16_t y = 0; y < 100; ++y)
+    for (int16_t x = 0; x < 300; ++x) {
+      const uint32_t c = colour(x, y);
+      if (c == 0xFFFFFFu || c == erased) continue;
+      ++(PtInRect(Point{y, x}, &box) ? inside : outside);
+    }
+  EXPECT_GT(inside, 5);
+  EXPECT_EQ(outside, 0);
+  DisposeControl(s);
 }
 
 TEST_F(Potards, ShortAndFloatValues) {
