@@ -10,6 +10,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Messages.h"
 #include "engine/dialoghelpers/RessourcesApplication.h"
+#include "engine/drawing/BoutonsDialogue.h"
 #include "engine/links/DictionnaireInterface.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelTextMode.h"
@@ -409,7 +410,7 @@ void DessineItemJaponais(DialogPtr dialog, int16_t item) {
            static_cast<int16_t>(milieu + 45)};
   Rect haut{r.top, r.left, static_cast<int16_t>(bas.top - 2), r.right};
   DrawThemeTextBoxUTF8("お使いになる言語を選んで下さい。", 0, 0, true, &haut, 1);
-  DrawThemeTextBoxUTF8("日本語", 0, 0, false, &bas, 1);
+  DessineTitreControleTheme(dialog, &bas, "日本語", false, false, 0);
 }
 
 const char* TraduitTexteDictionnaire(const char* text, Dictionnaire dictionary, bool expand) {
