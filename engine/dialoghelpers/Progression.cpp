@@ -6,6 +6,7 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Messages.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -86,7 +87,7 @@ void DessineBande(int32_t value) {
 
 void MontreMessage() {
   if (gEtat.dialog != nullptr) {
-    SetTexteItem(gEtat.dialog, 3, gEtat.message);
+    SetTexteItemUTFCoupe(gEtat.dialog, 3, gEtat.message);
     DrawControls(&gEtat.dialog->window);
     Pompe();
   }
