@@ -14,6 +14,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/events/IxelEvents.h"
+#include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -160,6 +161,7 @@ void AfficheProgression() {
     IxelShowWindow(&d->window);
     IxelSelectWindow(&d->window);
     DrawControls(&d->window);
+    SetWindowTransitionsEnabled(&d->window, false);
   }
   SetPort(avant);
 }

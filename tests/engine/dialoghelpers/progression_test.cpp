@@ -56,6 +56,7 @@ TEST_F(Progression, ScaleAndBarAfterTheDelay) {
   AvanceProgression(50000, 5);
   ASSERT_NE(GetEtatProgression().dialog, nullptr);
   ASSERT_NE(GetEtatProgression().barre, nullptr);
+  EXPECT_EQ(GetEtatProgression().dialog->window.transitionsOff, 1);  // closes without its effect
   EXPECT_EQ(GetControlValue(GetEtatProgression().barre), 16000);
   EXPECT_EQ(GetControl32BitMaximum(GetEtatProgression().barre), 32000);
   // Values past the maximum stop at it.
