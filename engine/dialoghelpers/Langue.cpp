@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/dialoghelpers/Dossiers.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -494,4 +495,42 @@ bool IsNomFichierDico(const char* name) {
   if (name == nullptr) return false;
   size_t n = std::strlen(name);
   return n >= 9 && strncasecmp(name, "DICT_", 5) == 0 && strcasecmp(name + n - 4, ".TXT") == 0;
+}
+
+namespace {
+// Folder links can loop: the walk stops this deep.
+constexpr int kProfondeurDictionnaires = 32;
+
+void LitDictionnairesDossierA(Dictionnaire* dictionary, int profondeur) {
+  std::vector<std::string> fichiers, dossiers;
+  FindFileRec rec{};
+  rec.recordSize = kFindFileRecSize;
+  rec.attributeMask = kFindAttrFolder;
+  if (IxelFindFirstFile("*", &rec)) {
+    do {
+      const std::string nom = rec.name;
+      if (rec.attribute == kFindAttrFolder) {
+        if (nom != "." && nom != "..") dossiers.push_back(nom);
+      } else if (IsNomFichierDico(nom.c_str())) {
+        fichiers.push_back(nom);
+      }
+    } while (IxelFindNextFile(&rec));
+    IxelFindClose(&rec);
+  }
+  for (const std::string& nom : fichiers)
+    if (FILE* f = OpenFileByPath(nom.c_str(), "rb")) {
+      LitDictionnaire(f, dictionary);
+      std::fclose(f);
+    }
+  if (profondeur >= kProfondeurDictionnaires) return;
+  for (const std::string& nom : dossiers) {
+    PushPath("");
+    if (ChangeToFolderPath(nom.c_str())) LitDictionnairesDossierA(dictionary, profondeur + 1);
+    PopPath("");
+  }
+}
+}  // namespace
+
+void LitDictionnairesDossier(Dictionnaire* dictionary) {
+  if (dictionary != nullptr) LitDictionnairesDossierA(dictionary, 0);
 }
