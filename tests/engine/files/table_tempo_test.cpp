@@ -5,6 +5,7 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/chords/Dynamiques.h"
+#include "engine/dialoghelpers/Messages.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/TableTempo.h"
 #include "engine/files/TableTempoInternal.h"
@@ -113,6 +114,15 @@ TEST_F(Tempo, TempoMarksAmongTheDynamics) {
     EXPECT_FLOAT_EQ(GetTempoCentiemes(s, 0), stored) << set;
   }
   EXPECT_FALSE(GetMarqueTempo(s, 1, nullptr));
+}
+
+TEST_F(Tempo, NewTempoStaffIsNamedAndHidden) {
+  PorteeHandle t = CreePorteeTempo(score);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ((*t)->kind, TypePorteeTempo);
+  EXPECT_STREQ((*t)->name, GetChaineMessage(20));
+  EXPECT_EQ((*t)->shown, 0);
+  EXPECT_EQ(GetPorteeTempo(score), t);
 }
 
 }  // namespace
