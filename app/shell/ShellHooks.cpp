@@ -46,6 +46,7 @@ void InstallShellHooks() {
   engine.rememberUndoStepForPart = RememberUndoStepForPart;
   engine.undoLastStep = UndoLastStep;
   engine.metAJourPalettes = MetAJourPalettes;
+  engine.marqueVocalisesPortee = MarqueVocalisesPortee;
   InstallEngineHooks(engine);
 
   InstalleDialoguesProtection();

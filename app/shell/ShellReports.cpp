@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/shell/Shell.h"
+#include "engine/files/FichiersApplication.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/errors/IxelErrors.h"
 
@@ -10,7 +11,8 @@ namespace {
 constexpr int16_t kAlerteErreurInterne = 138;
 }  // namespace
 
-void ShowCollapse(const char* message) { std::fprintf(stderr, "Collapse: %s\n", message ? message : ""); }
+// The journal also copies its lines to standard error.
+void ShowCollapse(const char* message) { EcritJournal("Collapse : '%s'", message ? message : ""); }
 
 void Collapse(const char* format, ...) {
   char message[kReportMessageSize];
@@ -23,8 +25,9 @@ void Collapse(const char* format, ...) {
 
 void BigBadError(const char* source, int32_t code) {
   char message[300];
-  std::snprintf(message, sizeof message, "Fichier '%s' : erreur %d", source ? source : "?", static_cast<int>(code));
-  std::fprintf(stderr, "%s\n", message);
+  std::snprintf(message, sizeof message, "Fichier '%s' : erreur %d", source ? source : "?",
+                static_cast<int>(static_cast<int16_t>(code)));
+  EcritJournal("BigBadError '%s'", message);
   // Tests route boxes to standard error: the line is the whole report then.
   const char* versStderr = std::getenv("IXEL_BOXES_TO_STDERR");
   if (versStderr != nullptr && versStderr[0] != 0) return;

@@ -1,9 +1,58 @@
 #include "engine/chords/Dynamiques.h"
 
-int16_t NbMarquesTempo(PorteeHandle) { return 0; }
+#include <algorithm>
 
-bool GetMarqueTempo(PorteeHandle, int16_t, MarqueTempoInfo*) { return false; }
+#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/score/Portee.h"
+#include "toolkit/memory/IxelMemory.h"
 
-float GetTempoCentiemes(PorteeHandle, int16_t) { return 0.0f; }
+namespace {
+constexpr int32_t kTypeTempo = 22;
+constexpr float kTicksNoire = 40320.0f;
 
-void SetTempoCentiemes(PorteeHandle, int16_t, float) {}
+// The staff's i-th tempo mark among its dynamics objects, or null.
+NuanceRecord* MarqueTempo(PorteeHandle staff, int16_t i) {
+  if (staff == nullptr || (*staff)->dynamics == nullptr || i < 0) return nullptr;
+  const int32_t tenus = IxelGetHandleSize((*staff)->dynamics) / static_cast<int32_t>(sizeof(NuanceRecord));
+  const int32_t n = std::min<int32_t>((*staff)->dynamicsCount, tenus);
+  auto* d = reinterpret_cast<NuanceRecord*>(*(*staff)->dynamics);
+  for (int32_t k = 0, vu = 0; k < n; ++k)
+    if (d[k].Type == kTypeTempo && vu++ == i) return &d[k];
+  return nullptr;
+}
+
+// The two level fields hold the integer part and the hundredths.
+float Centiemes(const NuanceRecord& m) { return static_cast<float>(m.StartValue) + static_cast<float>(m.EndValue) * 0.01f; }
+}  // namespace
+
+int16_t NbMarquesTempo(PorteeHandle staff) {
+  int16_t n = 0;
+  while (MarqueTempo(staff, n) != nullptr) ++n;
+  return n;
+}
+
+bool GetMarqueTempo(PorteeHandle staff, int16_t i, MarqueTempoInfo* out) {
+  const NuanceRecord* m = MarqueTempo(staff, i);
+  if (m == nullptr || out == nullptr) return false;
+  out->debut = m->AreaLeft;
+  out->fin = m->AreaRight;
+  out->graduel = m->IsTempoSoftChange;
+  out->p1 = m->TempoCurvePoint1;
+  out->p2 = m->TempoCurvePoint2;
+  out->noires = Centiemes(*m) * static_cast<float>(m->TempoReferenceNote) / kTicksNoire;
+  return true;
+}
+
+float GetTempoCentiemes(PorteeHandle staff, int16_t i) {
+  const NuanceRecord* m = MarqueTempo(staff, i);
+  return m != nullptr ? Centiemes(*m) : 0.0f;
+}
+
+void SetTempoCentiemes(PorteeHandle staff, int16_t i, float tempo) {
+  NuanceRecord* m = MarqueTempo(staff, i);
+  if (m == nullptr) return;
+  const float v = std::clamp(tempo + 0.005f, 1.0f, 5000.0f);
+  const int16_t entier = static_cast<int16_t>(v);
+  m->StartValue = entier;
+  m->EndValue = static_cast<int16_t>(std::clamp(static_cast<int>((v - entier) * 100.0f), 0, 99));
+}

@@ -3,6 +3,7 @@
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/Portee.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -88,7 +89,7 @@ void DessineBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g) {
   PenNormal();
   RGBBackColor(&kRougeBornes);
   for (int i = 0; i < 2; ++i)
-    if (visible[i]) EraseRect(&r[i]);
+    if (visible[i]) EraseRectThemed(&r[i]);
 }
 
 int32_t ToucheBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g, Point pt) {

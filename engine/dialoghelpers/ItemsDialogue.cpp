@@ -11,13 +11,16 @@
 #include "engine/dialoghelpers/Messages.h"
 #include "engine/dialoghelpers/VersionApplication.h"
 #include "engine/drawing/DessinPartition.h"
+#include "engine/drawing/Fonds.h"
 #include "engine/drawing/JeuPictures.h"
+#include "engine/drawing/Potards.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/prefs/UnitesLongueur.h"
 #include "engine/utils/EngineHooks.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -465,6 +468,10 @@ void DeplaceItem(DialogPtr dialog, int16_t item, int16_t h, int16_t v) {
   const int16_t left = h < 0 ? r.left : h, top = v < 0 ? r.top : v;
   OffsetRect(&r, static_cast<int16_t>(left - r.left), static_cast<int16_t>(top - r.top));
   SetDialogItem(dialog, item, it.kind, it.handle, &r);
+  // SetDialogItem has moved the item's control; a knob takes its own move.
+  if (EstControle(it.kind))
+    if (ControlHandle c = Controle(dialog, item); c != nullptr && IsPotard(c))
+      DeplacePotard(c, (*c)->bounds.left, (*c)->bounds.top);
   if ((it.kind & kEditTextDialogItem) && dialog->focusItem == item && IsDialogEditTextActive(dialog) &&
       dialog->editRecord != nullptr) {
     Rect mis = r;
@@ -729,9 +736,9 @@ void DessineCadreReliefItem(DialogPtr dialog, int16_t item) {
   GetItemRect(dialog, item, &r);
   RGBColor saved;
   GetForeColor(&saved);
-  ForeColorGray(0x8000);
+  PaletteForeColor(254);
   FrameRect(&r);
-  ForeColorGray(0xFFFF);
+  PaletteForeColor(255);
   MoveTo(static_cast<int16_t>(r.left + 1), static_cast<int16_t>(r.bottom - 1));
   LineTo(static_cast<int16_t>(r.left + 1), static_cast<int16_t>(r.top + 1));
   LineTo(static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.top + 1));
@@ -740,6 +747,21 @@ void DessineCadreReliefItem(DialogPtr dialog, int16_t item) {
   LineTo(static_cast<int16_t>(r.right + 1), static_cast<int16_t>(r.bottom + 1));
   LineTo(r.left, static_cast<int16_t>(r.bottom + 1));
   RGBForeColor(&saved);
+}
+
+void DessineCadreGrisItem(DialogPtr dialog, int16_t item) {
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  PenPat(gPatGray);
+  FrameRect(&r);
+  PenPat(gPatBlack);
+  GriseRectFond(&r);
+}
+
+void GriseItem(DialogPtr dialog, int16_t item) {
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  GriseRectFond(&r);
 }
 
 void DessineVersionItem(DialogPtr dialog, int16_t item) {

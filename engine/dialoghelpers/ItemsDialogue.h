@@ -109,5 +109,8 @@ void ProcItemGrowBox(DialogPtr dialog, int16_t item);
 void DessineCadreCreux(const Rect* rect);
 void DessineCadreCreuxItem(DialogPtr dialog, int16_t item);
 void DessineCadreReliefItem(DialogPtr dialog, int16_t item);
+// A grey-pattern frame around the item, then the item dimmed.
+void DessineCadreGrisItem(DialogPtr dialog, int16_t item);
+void GriseItem(DialogPtr dialog, int16_t item);
 // The application's version, white bold, at the item's bottom right.
 void DessineVersionItem(DialogPtr dialog, int16_t item);

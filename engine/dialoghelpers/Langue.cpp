@@ -5,11 +5,13 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/dialoghelpers/Dossiers.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Messages.h"
 #include "engine/dialoghelpers/RessourcesApplication.h"
+#include "engine/drawing/BoutonsDialogue.h"
 #include "engine/links/DictionnaireInterface.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelTextMode.h"
@@ -409,7 +411,7 @@ void DessineItemJaponais(DialogPtr dialog, int16_t item) {
            static_cast<int16_t>(milieu + 45)};
   Rect haut{r.top, r.left, static_cast<int16_t>(bas.top - 2), r.right};
   DrawThemeTextBoxUTF8("お使いになる言語を選んで下さい。", 0, 0, true, &haut, 1);
-  DrawThemeTextBoxUTF8("日本語", 0, 0, false, &bas, 1);
+  DessineTitreControleTheme(dialog, &bas, "日本語", false, false, 0);
 }
 
 const char* TraduitTexteDictionnaire(const char* text, Dictionnaire dictionary, bool expand) {
@@ -493,4 +495,42 @@ bool IsNomFichierDico(const char* name) {
   if (name == nullptr) return false;
   size_t n = std::strlen(name);
   return n >= 9 && strncasecmp(name, "DICT_", 5) == 0 && strcasecmp(name + n - 4, ".TXT") == 0;
+}
+
+namespace {
+// Folder links can loop: the walk stops this deep.
+constexpr int kProfondeurDictionnaires = 32;
+
+void LitDictionnairesDossierA(Dictionnaire* dictionary, int profondeur) {
+  std::vector<std::string> fichiers, dossiers;
+  FindFileRec rec{};
+  rec.recordSize = kFindFileRecSize;
+  rec.attributeMask = kFindAttrFolder;
+  if (IxelFindFirstFile("*", &rec)) {
+    do {
+      const std::string nom = rec.name;
+      if (rec.attribute == kFindAttrFolder) {
+        if (nom != "." && nom != "..") dossiers.push_back(nom);
+      } else if (IsNomFichierDico(nom.c_str())) {
+        fichiers.push_back(nom);
+      }
+    } while (IxelFindNextFile(&rec));
+    IxelFindClose(&rec);
+  }
+  for (const std::string& nom : fichiers)
+    if (FILE* f = OpenFileByPath(nom.c_str(), "rb")) {
+      LitDictionnaire(f, dictionary);
+      std::fclose(f);
+    }
+  if (profondeur >= kProfondeurDictionnaires) return;
+  for (const std::string& nom : dossiers) {
+    PushPath("");
+    if (ChangeToFolderPath(nom.c_str())) LitDictionnairesDossierA(dictionary, profondeur + 1);
+    PopPath("");
+  }
+}
+}  // namespace
+
+void LitDictionnairesDossier(Dictionnaire* dictionary) {
+  if (dictionary != nullptr) LitDictionnairesDossierA(dictionary, 0);
 }

@@ -70,6 +70,8 @@ Dictionnaire DupliqueDictionnaire(bool copy);
 // Adds the entries of the current language's section of the DICT text.
 void LitDictionnaireTexte(const char* text, int32_t length, Dictionnaire* dictionary);
 void LitDictionnaire(FILE* file, Dictionnaire* dictionary);
+// Every DICT file of the current folder and, below it, of its subfolders.
+void LitDictionnairesDossier(Dictionnaire* dictionary);
 bool IsNomFichierDico(const char* name);
 // Frees the global dictionary (it is loaded again on the next translation).
 void OublieDictionnaireGlobal();

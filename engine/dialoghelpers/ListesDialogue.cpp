@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/dialoghelpers/Messages.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
@@ -507,8 +508,11 @@ void DessineCelluleListe(ListHandle list, uint32_t cell, bool selected) {
   EraseRect(&r);
 }
 
-void DessineLigneListeStd(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t dataOffset,
-                          int16_t dataLength, ListHandle list) {
+namespace {
+// The default row drawing; with coche set, a leading '0' or '1' becomes icon 98 or 99 at the
+// cell's corner and the rest of the text starts 20 pixels in.
+void DessineLigne(int16_t message, Boolean selected, const Rect* rect, uint32_t cell, int16_t dataOffset,
+                  int16_t dataLength, ListHandle list, bool coche) {
   if ((message != kListDraw && message != kListHilite) || list == nullptr || rect == nullptr) return;
   PoliceListe police(list);
   if ((*list)->drawingOn) DessineCelluleListe(list, cell, selected);
@@ -529,9 +533,27 @@ void DessineLigneListeStd(int16_t message, Boolean selected, Rect* rect, uint32_
     t[n] = 0;
   }
   Rect r = *rect;
-  OffsetRect(&r, 4, 0);
-  DessineTexteCoupe(t, &r);
+  const char* texte = t;
+  if (coche && t[0] != 0) {
+    if (t[0] == '0' || t[0] == '1') DessineIcone32(t[0] == '0' ? 98 : 99, r.left, r.top);
+    texte = t + 1;
+    r.left = static_cast<int16_t>(r.left + 20);
+  } else {
+    OffsetRect(&r, 4, 0);
+  }
+  DessineTexteCoupe(texte, &r);
   TextFace(0);
+}
+}  // namespace
+
+void DessineLigneListeStd(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t dataOffset,
+                          int16_t dataLength, ListHandle list) {
+  DessineLigne(message, selected, rect, cell, dataOffset, dataLength, list, false);
+}
+
+void DessineLigneListeCoche(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t dataOffset,
+                            int16_t dataLength, ListHandle list) {
+  DessineLigne(message, selected, rect, cell, dataOffset, dataLength, list, true);
 }
 
 void CouleurMoyenneListe(ListHandle list, RGBColor* out) {

@@ -85,6 +85,9 @@ int16_t LigneDeDepot(ListHandle list, Point where, int16_t dv);
 void DessineListe(DialogPtr dialog, ListHandle list);
 void DessineLigneListeStd(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t dataOffset,
                           int16_t dataLength, ListHandle list);
+// Two-state rows: a text starting with '0' or '1' shows icon 98 or 99 before the rest of it.
+void DessineLigneListeCoche(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t dataOffset,
+                            int16_t dataLength, ListHandle list);
 void DessineCelluleListe(ListHandle list, uint32_t cell, bool selected);
 void FondLigneListe(ListHandle list, int16_t row);
 void CouleurMoyenneListe(ListHandle list, RGBColor* out);

@@ -7,7 +7,10 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Messages.h"
+#include "engine/drawing/BoutonsDialogue.h"
+#include "engine/drawing/Fonds.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/carbon/IxelAppDialogCalls.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -381,8 +384,10 @@ void AfficheOnglet(ContexteOnglets* ctx, int16_t tab, OngletAfficheProc affiche)
   GetItemRect(d, 1, &r1);
   Rect r5{static_cast<int16_t>(fenetre.top + 4), static_cast<int16_t>(fenetre.left + 4),
           static_cast<int16_t>(r1.top - 8), static_cast<int16_t>(fenetre.right - 4)};
-  ControlHandle c = NewControl(&d->window, &r5, "", true, f.current + 1, 1, f.count, kTabsProc, 0);
-  if (c != nullptr) SetDialogItem(d, 5, 7, reinterpret_cast<Handle>(c), &r5);
+  SetRectItem(d, 5, &r5);
+  if (CreeControleOnglets(d, 5, f.current, Onglets(false), f.count) != nullptr)
+    AutoEmbedDialogItems(d, 6, CountDialogItems(d));
+  EffaceRectFondDialogue(&fenetre);
   MasqueFleches(d, false);
   if (affiche != nullptr) affiche(ctx, Onglets(false)[f.current].index, Onglets(false));
   DrawControls(&d->window);

@@ -6,6 +6,7 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Messages.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -13,6 +14,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/events/IxelEvents.h"
+#include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -86,7 +88,7 @@ void DessineBande(int32_t value) {
 
 void MontreMessage() {
   if (gEtat.dialog != nullptr) {
-    SetTexteItem(gEtat.dialog, 3, gEtat.message);
+    SetTexteItemUTFCoupe(gEtat.dialog, 3, gEtat.message);
     DrawControls(&gEtat.dialog->window);
     Pompe();
   }
@@ -159,6 +161,7 @@ void AfficheProgression() {
     IxelShowWindow(&d->window);
     IxelSelectWindow(&d->window);
     DrawControls(&d->window);
+    SetWindowTransitionsEnabled(&d->window, false);
   }
   SetPort(avant);
 }

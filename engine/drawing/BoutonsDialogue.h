@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/dialoghelpers/Onglets.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
@@ -38,16 +39,6 @@ int32_t DefinitionBarreNumerotee(int16_t variation, ControlHandle control, int16
 bool PouceBarreNumerotee(ControlHandle control, Rect* thumb, char* text);
 
 // ---- Controls in dialog items ---------------------------------------------------------------
-
-// One tab of a tabbed dialog.
-struct OngletRecord {
-  int16_t index;    // position in the dialog's tab list
-  char title[64];   // zero-terminated
-  int16_t ditl;     // the tab's item list
-  Rect rect;        // in the tab row
-  uint8_t mark;
-};
-static_assert(sizeof(OngletRecord) == 78);
 
 // The item replaced by a shown user pane drawing a group frame 2 pixels inside it.
 void InstallItemDrawProc(DialogPtr dialog, int16_t item);

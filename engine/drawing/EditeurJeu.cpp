@@ -8,12 +8,16 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Messages.h"
+#include "engine/drawing/Fonds.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/Potards.h"
 #include "engine/score/MenusTemporaires.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -305,9 +309,7 @@ void ActionPotardEchelle(DialogPtr d, int16_t item) {
 void DessineLigneCaractere(const Rect* cell, int16_t row, bool selected) {
   if (cell == nullptr || row < 0 || row >= kNbCaracteresEditables) return;
   const uint8_t code = CaracteresEditables[row];
-  RGBColor fond = selected ? RGBColor{0xB000, 0xB000, 0xB000} : RGBColor{0xE800, 0xE800, 0xE800};
-  RGBForeColor(&fond);
-  PaintRect(cell);
+  DessineFondBouton(cell, selected);
   char texte[8];
   std::snprintf(texte, sizeof texte, "%d", code);
   TextFont(3);
@@ -330,13 +332,11 @@ void DessineCelluleGlyphe(const Rect* cell, int16_t glyph, bool selected) {
   if (cell == nullptr || gJeu == nullptr) return;
   const CaractereJeu& e = Entree();
   if (e.fnt[0] == 0) {
-    EraseRect(cell);
+    EraseRectThemed(cell);
     return;
   }
-  RGBColor fond = selected ? RGBColor{0xB000, 0xB000, 0xB000} : RGBColor{0xE800, 0xE800, 0xE800};
   RGBColor gris{0x6000, 0x6000, 0x6000}, noir{0, 0, 0};
-  RGBForeColor(&fond);
-  PaintRect(cell);
+  DessineFondBouton(cell, selected);
   char texte[8];
   std::snprintf(texte, sizeof texte, "%d", glyph);
   TextFont(3);
@@ -365,11 +365,12 @@ void DessineApercuCaractere(DialogPtr d, int16_t item) {
   if (gJeu == nullptr) return;
   Rect r{};
   GetItemRect(d, item, &r);
-  RGBColor jaune{0xFFFF, 0xFFFF, 0xCC00}, bleu{0x8000, 0x8000, 0xFFFF}, noir{0, 0, 0}, blanc{0xFFFF, 0xFFFF, 0xFFFF};
-  RGBForeColor(&jaune);
-  PaintRect(&r);
-  RGBForeColor(&noir);
-  FrameRect(&r);
+  RGBColor bleu{0x8000, 0x8000, 0xFFFF}, noir{0, 0, 0}, blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  RgnHandle clip = NewRgn();
+  GetClip(clip);
+  ClipRect(&r);
+  EffaceRectCouleur(&r, 0xFFFF, 0xFFFF, 0xCC00);
+  DessineCadreCreux(&r);
   const uint8_t code = CaracteresEditables[gLigne];
   int16_t dx = 0, dy = 0;
   DecalageApercu(code, 16, &dx, &dy);
@@ -392,6 +393,8 @@ void DessineApercuCaractere(DialogPtr d, int16_t item) {
     MoveToDrawCString(static_cast<int16_t>(x + e.dX), static_cast<int16_t>(y + e.dY), g);
     SetSymbolFontMapping(true);
   }
+  SetClip(clip);
+  DisposeRgn(clip);
   TextFont(GetInterfaceFontNum());
   TextSize(9);
   RGBBackColor(&blanc);

@@ -4,10 +4,13 @@
 #include <string>
 
 #include "engine/dialoghelpers/Messages.h"
+#include "engine/drawing/Fonds.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -18,6 +21,7 @@
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelTEStyle.h"
+#include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 
@@ -176,6 +180,13 @@ void DessineTexteBoite(const char* text, int32_t length, const Rect* r, int16_t 
   SetZoomResolution(zoom);
 }
 
+void DessineTexteFondDocument(DocumentPartition* pane, const char* text, int16_t length, const Rect* r,
+                              int16_t justification) {
+  if (text == nullptr || r == nullptr) return;
+  PeintFondDocument(pane, 0, 0, r);
+  DessineTexteRect(text, length, r, justification, 0);
+}
+
 void DessineTexteFondDialogue(const char* text, int16_t length, const Rect* r, int16_t justification) {
   if (text == nullptr || r == nullptr) return;
   RGBColor fond{};
@@ -203,12 +214,8 @@ void DessineTexteStyle(const char* text, const Rect* r, int16_t justification, b
 
 void DessineTexteBlanc(const char* text, int16_t length, const Rect* r, int16_t justification) {
   if (text == nullptr || r == nullptr) return;
-  RGBColor fond{};
-  GetBackColor(&fond);
-  BackColor(kWhiteColor);
-  EraseRect(r);
-  TETextBox(text, length, r, justification);
-  RGBBackColor(&fond);
+  const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  TETextBoxRGB(text, length, r, justification, &blanc, 0, kTEEncodingMacRoman);
 }
 
 int32_t AscentTexteStyle(const char* text, int32_t length, int32_t width, const TextStyle* style, bool noWrap) {
@@ -328,7 +335,8 @@ void DessineEncadreNote(const Rect* r, const char* text, bool highlighted) {
     box.top = static_cast<int16_t>(box.top + 14);
   }
   BackColor(kWhiteColor);
-  FrameRoundRect(&box, 12, 12);
+  DessineBoiteArrondie(&box, 12, 12);
+  DessineIcone32(912, static_cast<int16_t>(box.right - 20), box.top);
   box.right = static_cast<int16_t>(box.right - 18);
   box.left = static_cast<int16_t>(box.left + 2);
   TextSize(10);

@@ -9,6 +9,8 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/text/IxelTextEdit.h"
 
+struct DocumentPartition;
+
 // Font (63574: the music-symbol font), face and size of the current port.
 void SetTextStyle(int32_t font, int16_t face, float size);
 void MetStyleTexte(const StyleTexte* style);
@@ -23,6 +25,9 @@ void DessineTexteRect(const char* text, int16_t length, const Rect* r, int16_t j
 // The same without changing the zoom.
 void DessineTexteStyleBrut(const char* text, int32_t length, const Rect* r, int16_t justification,
                            const TextStyle* style, int16_t rotation, bool noWrap);
+// The text's lines on the document background (tiles from the origin).
+void DessineTexteFondDocument(DocumentPartition* pane, const char* text, int16_t length, const Rect* r,
+                              int16_t justification);
 // UTF-8 text in a box on the dialog's background.
 void DessineTexteFondDialogue(const char* text, int16_t length, const Rect* r, int16_t justification);
 // The text laid out in r (word wrap unless noWrap), in style (null: the current port's),

@@ -1,6 +1,14 @@
 #include "engine/editing/Editing.h"
 
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/layout/BarGeometry.h"
 #include "engine/layout/VuePixels.h"
+#include "engine/playback/EffetsFX.h"
 #include "engine/score/Armure.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
@@ -66,5 +74,49 @@ void TransposeNoteApresArmure(EvenementRecord* ev, const ArmureRecord* newKey) {
   ev->pitch = static_cast<int8_t>(p);
 }
 
-void PreserveAncragesEffets(PartitionHandle, int16_t) {}
-void RestaureAncragesEffets(PartitionHandle, int16_t) {}
+namespace {
+// Anchor and offset of each effect object's start between a save and its restore.
+std::map<PorteeHandle, std::vector<std::pair<int32_t, int32_t>>> gAncragesEffets;
+
+int16_t NbEffets(PorteeHandle staff) {
+  if ((*staff)->effects == nullptr) return 0;
+  const int32_t tenus = IxelGetHandleSize((*staff)->effects) / static_cast<int32_t>(sizeof(ObjetFX));
+  return static_cast<int16_t>(std::clamp<int32_t>((*staff)->effectCount, 0, tenus));
+}
+ObjetFX* Effets(PorteeHandle staff) { return reinterpret_cast<ObjetFX*>(*(*staff)->effects); }
+}  // namespace
+
+void PreserveAncragesEffets(PartitionHandle score, int16_t flag) {
+  gAncragesEffets.clear();
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    if (NbEffets(staff) == 0) continue;
+    auto& liste = gAncragesEffets[staff];
+    for (int16_t i = 0; i < NbEffets(staff); ++i) {
+      int32_t offset = 0;
+      const int32_t anchor = PositionVersAncrage(score, staff, false, Effets(staff)[i].debut, flag != 0, &offset);
+      liste.emplace_back(anchor, offset);
+    }
+  }
+}
+
+// Each object keeps its length.
+void RestaureAncragesEffets(PartitionHandle score, int16_t flag) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    auto it = gAncragesEffets.find(staff);
+    if (it == gAncragesEffets.end()) continue;
+    const int16_t n = static_cast<int16_t>(std::min<size_t>(it->second.size(), static_cast<size_t>(NbEffets(staff))));
+    for (int16_t i = 0; i < n; ++i) {
+      ObjetFX& e = Effets(staff)[i];
+      int32_t debut = e.debut;
+      AncrageVersPosition(score, staff, false, flag != 0, it->second[i].first, it->second[i].second, &debut);
+      const int64_t fin = static_cast<int64_t>(e.fin) - e.debut + debut;
+      e.debut = debut;
+      e.fin = static_cast<int32_t>(std::clamp<int64_t>(fin, INT32_MIN, INT32_MAX));
+    }
+  }
+  gAncragesEffets.clear();
+}

@@ -85,7 +85,9 @@ struct DiagrammePortee {
   uint8_t NumberOfFingers;
   DoigtAccord fingers[kDoigtsDiagramme];
   int16_t ChordNumber;     // not stored: found again from CleDefinition
-  uint8_t reserve[21];
+  int32_t anchor;          // not stored: kept across an edit of the bars
+  int32_t anchorOffset;
+  uint8_t reserve[13];
 };
 static_assert(sizeof(DiagrammePortee) == 128);
 

@@ -12,6 +12,7 @@
 #include "engine/files/Edition.h"
 #include "engine/files/RappelsFichiers.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/IxelHooks.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -125,6 +126,14 @@ Handle ChargeFichierEnMemoire(const char* path) {
   }
   std::fclose(f);
   return h;
+}
+
+PortRecord* ChargePNGFichier(const char* path) {
+  Handle data = ChargeFichierEnMemoire(path);
+  if (data == nullptr) return nullptr;
+  PortRecord* image = IxelHooks().decodeImage(data);
+  IxelDisposeHandle(data);
+  return image;
 }
 
 bool SauveMemoireEnFichier(const char* path, Handle h) {

@@ -9,6 +9,8 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/files/IxelFileReply.h"
 
+struct PortRecord;
+
 // Names and extensions. Names are changed in place and must have room for the
 // extension (at most 11 bytes) and its point.
 const char* GetExtensionType(int32_t kind);  // "" for a kind outside the table
@@ -23,6 +25,9 @@ void NomFichierNumerote(const char* name, char* out, int32_t size);
 // Whole files.
 Handle ChargeFichierEnMemoire(const char* path);  // null when unreadable
 bool SauveMemoireEnFichier(const char* path, Handle h);
+// The PNG file decoded into a new 32-bit offscreen (the image decoder the program installs);
+// null when unreadable or not an image.
+PortRecord* ChargePNGFichier(const char* path);
 bool CopieFichier(const char* source, const char* target);
 OSErr EffaceFichierChemin(const char* path);
 bool FichierNonVide(const char* path);

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/chords/Chords.h"
 #include "engine/chords/DefinitionsAccords.h"
+#include "engine/dialoghelpers/Messages.h"
+#include "engine/drawing/LignesTexte.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/files/EnregistrementsInternal.h"
 #include "engine/files/EnregistrementsNatifs.h"
@@ -18,12 +21,14 @@
 #include "engine/prefs/Interruption.h"
 #include "engine/score/Clef.h"
 #include "engine/score/EvenementRecord.h"
+#include "engine/layout/GeometrieVue.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
 #include "engine/score/Tablature.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineHooks.h"
@@ -69,6 +74,20 @@ void LitComplete(CouleurOptionPortee* c) {
   OptionCouleur o{};
   ReadCouleurComplete(&o);
   *c = Option(o);
+}
+
+// A plain string; those of files before 2336 are in the interface's old 8-bit set.
+void LitChaineInterface(char* buffer, int32_t size, int32_t v) {
+  ReadString(buffer, size);
+  if (v >= 2336 || size <= 0) return;
+  const size_t n = std::strlen(buffer);
+  std::vector<char> tampon(3 * n + 1);  // room for the conversion in place
+  std::memcpy(tampon.data(), buffer, n + 1);
+  ConvertitChaineInterface(tampon.data());
+  size_t garde = std::min(std::strlen(tampon.data()), static_cast<size_t>(size - 1));
+  while (garde > 0 && (static_cast<uint8_t>(tampon[garde]) & 0xC0) == 0x80) --garde;  // whole characters
+  std::memcpy(buffer, tampon.data(), garde);
+  buffer[garde] = 0;
 }
 
 void EcritStyle(const TextStyleRecord& s) { WriteTextStyle(&s); }
@@ -464,7 +483,7 @@ void LitAccords(ReglagesFichierPortee* f, int32_t v) {
   f->IsChordFrame = Octet();
   f->ChordFrequencyType = Octet();
   f->ChordFrequencyValue = ReadShort();
-  ReadStringNormalisee(f->ChordTitle, 255);
+  LitChaineInterface(f->ChordTitle, 255, v);
   LitStyle(&f->chordTitleStyle);
 }
 
@@ -566,7 +585,7 @@ void LitAffichage(ReglagesFichierPortee* f, int32_t v) {
   f->IsLyricsAutoFormat = b & 1;
   f->UnbreakableSpaceSlurWidth = b >> 1;
   if (v >= 1872) {
-    ReadStringNormalisee(f->LyricsTitle, 255);
+    LitChaineInterface(f->LyricsTitle, 255, v);
     LitStyle(&f->lyricsTitleStyle);
     f->ReglageParoles = ReadShort();
   }
@@ -907,9 +926,13 @@ PorteeHandle ReadPortee(PartitionHandle score, bool readGraphics, int32_t refere
   if (ok && v >= 1280) ok = LitParoles(staff, v) && LitFin(staff, v);
   if (ok && v < 1280) (*staff)->fichier.LyricsYPosition = static_cast<int16_t>((*staff)->baseLine + 24);
   if (!ok) return score ? nullptr : (LiberePortee(staff), nullptr);
+  if (v < 1840) (*staff)->sung = RappelIsScoreKindDocument(staff) ? 1 : 0;  // no voice block yet
   RelieDiagrammesPortee(staff);
+  AppliqueStyleLigneParoles(staff, 1, v < 2336);
   MajLigneAccordsPortee(staff);
   AjusteHauteurPortee(staff);
+  if (v < 2320) ConvertitTitresPortee(staff);
   LecturePorteeStub(staff);
+  EngineMarqueVocalisesPortee(staff);
   return staff;
 }

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/chords/Dynamiques.h"
+#include "engine/dialoghelpers/Messages.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/files/TableTempoInternal.h"
 #include "engine/playback/Playback.h"
+#include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
@@ -301,6 +304,10 @@ PorteeHandle GetPorteeTempo(PartitionHandle score) {
 PorteeHandle CreePorteeTempo(PartitionHandle score) {
   if (score == nullptr) return nullptr;
   PorteeHandle p = AjoutePorteeAvecClef(score, TypePorteeTempo, 0);
+  if (p == nullptr) return nullptr;
+  std::snprintf((*p)->name, sizeof (*p)->name, "%s", GetChaineMessage(20));
+  (*p)->shown = 0;
+  if (DocumentPartition* doc = (*score)->document) doc->fichier.tempoStaffShown = 0;
   return p;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "engine/score/TimeModel.h"
 
 
@@ -19,6 +20,11 @@ int32_t TicksToViewUnits(PartitionHandle score, int32_t ticks) {
 // Staff view only: the point is kept as it is, on no staff and at time 0.
 void PointToStaffTime(DocumentPartition*, int32_t x, int32_t y, PositionPortee* out, void*) {
   if (out != nullptr) *out = PositionPortee{-1, 0, x, y};
+}
+
+void ConvertitTitresPortee(PorteeHandle staff) {
+  if (staff == nullptr) return;
+  (*staff)->fichier.ShortTitleYOffset = static_cast<int16_t>((*staff)->fichier.ShortTitleYOffset - 4);
 }
 
 int32_t GetSymbolRect(DocumentPartition*, const PositionPortee*, LongRect* out) {

@@ -30,3 +30,5 @@ struct PositionPortee {
 void PointToStaffTime(DocumentPartition* doc, int32_t x, int32_t y, PositionPortee* out, void* unused);
 // Drawing rectangle of the position; 0 when it lies outside.
 int32_t GetSymbolRect(DocumentPartition* doc, const PositionPortee* position, LongRect* out);
+// Titles of a staff from a file before 2320: the short title goes 4 points up.
+void ConvertitTitresPortee(PorteeHandle staff);

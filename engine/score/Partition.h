@@ -119,6 +119,7 @@ struct PartitionRecord {
   int32_t linkCounter;               // last tie, slur or beam link id given
   ChampsFichierPartition fichier;    // stored settings kept for the native file
   uint16_t graphicAnchorNesting;     // nesting of the graphic-object anchor saves
+  uint16_t diagramAnchorNesting;     // nesting of the chord-diagram anchor saves
   uint8_t chordGridChanged;          // set by chord changes, cleared once the band is invalidated
   int16_t chordGridRowHeight;        // pixels, at least 16
 };

@@ -1,9 +1,15 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 
+#include <string>
 #include <vector>
 
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/score/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
+#include "toolkit/carbon/IxelAccessorCores.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControlDefs.h"
@@ -52,6 +58,33 @@ void SetSuiviSouris(const Point* positions, int32_t count) {
   gPosition = 0;
   gScripted = positions != nullptr || count > 0;
   for (int32_t i = 0; i < count && i < kMaxPositions && positions; i++) gPositions[gNbPositions++] = positions[i];
+}
+
+void SetTexteItemUTFCoupe(DialogPtr dialog, int16_t item, const char* text) {
+  if (dialog == nullptr) return;
+  Rect r{};
+  GetItemRect(dialog, item, &r);
+  PortRecord* avant = CurrentPort();
+  SetPort(&dialog->window.port);
+  const int16_t police = GetPortTextFont(CurrentPort());
+  const float taille = GetPortTextSize(CurrentPort());
+  TextFont(3);
+  TextSize(9);
+  const std::string entier = text != nullptr ? text : "";
+  std::string base = entier, montre = entier;
+  auto largeur = [](const std::string& t) {
+    return MeasureUTF8TextWidth(t.c_str(), 0, static_cast<int32_t>(t.size()));
+  };
+  while (!base.empty() && largeur(montre) > r.right - r.left) {
+    size_t fin = base.size() - 1;
+    while (fin > 0 && (static_cast<uint8_t>(base[fin]) & 0xC0) == 0x80) --fin;  // a whole character
+    base.resize(fin);
+    montre = base + "...";
+  }
+  TextFont(police);
+  TextSize(taille);
+  SetPort(avant);
+  SetTexteItemUTF(dialog, item, montre.c_str());
 }
 
 int16_t ChoisitKitPercussion(PartitionHandle, int16_t, void*) { return -1; }

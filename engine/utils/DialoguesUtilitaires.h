@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "engine/prefs/StylesPref.h"
 #include "engine/links/TextStyleRecord.h"
 #include "engine/score/PorteeOps.h"
@@ -20,6 +21,10 @@ bool StillDownWait(Point* mouse);
 void TrackUntilRelease();
 // Until the mouse is read: the positions the tracking reports, then the release.
 void SetSuiviSouris(const Point* positions, int32_t count);
+
+// The UTF-8 text set in the item, cut to the item's width in font 3 size 9: whole
+// characters come off its end, "..." after them, until it fits.
+void SetTexteItemUTFCoupe(DialogPtr dialog, int16_t item, const char* text);
 
 // The drum-kit chooser: the chosen kit, negative when cancelled.
 int16_t ChoisitKitPercussion(PartitionHandle score, int16_t kit, void* callback);

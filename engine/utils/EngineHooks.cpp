@@ -46,7 +46,7 @@ EngineHooks gHooks = {BigBadErrorDefaut,    SansRendu,       SousRecordDefaut, S
                       SansVoixLue,          SansPisteEcrite, SansPisteLue,     SansVoixParlee,
                       SansAnnulationPortee, SansAnnulation,  SansBlocage,      SansBlocage,
                       SansAlerte,           SansActivation,  SansMessage,      SansRetour,
-                      SansPalettes,         SansDetail,      SansScript};
+                      SansPalettes,         SansDetail,      SansScript,       SansRendu};
 
 }  // namespace
 
@@ -71,11 +71,13 @@ void InstallEngineHooks(const EngineHooks& hooks) {
   gHooks.metAJourPalettes = hooks.metAJourPalettes ? hooks.metAJourPalettes : SansPalettes;
   gHooks.setDetailEtape = hooks.setDetailEtape ? hooks.setDetailEtape : SansDetail;
   gHooks.killScriptOnScoreChange = hooks.killScriptOnScoreChange ? hooks.killScriptOnScoreChange : SansScript;
+  gHooks.marqueVocalisesPortee = hooks.marqueVocalisesPortee ? hooks.marqueVocalisesPortee : SansRendu;
 }
 
 void EngineBigBadError(const char* source, int32_t number) { gHooks.bigBadError(source, number); }
 
 void EngineMarkPartSungDirty(PorteeHandle staff) { gHooks.markPartSungDirty(staff); }
+void EngineMarqueVocalisesPortee(PorteeHandle staff) { gHooks.marqueVocalisesPortee(staff); }
 
 SousRecordPortee* GetSousRecordPortee(PorteeHandle staff, int32_t kind) {
   return gHooks.sousRecordPortee(staff, kind);

@@ -50,6 +50,8 @@ struct EngineHooks {
   void (*setDetailEtape)(DocumentPartition* doc, const char* detail);
   // Stops the running script before the score is changed by hand. Default: nothing.
   void (*killScriptOnScoreChange)();
+  // Recomputes the held-syllable marks of the staff's events. Default: nothing.
+  void (*marqueVocalisesPortee)(PorteeHandle staff);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -58,6 +60,7 @@ void InstallEngineHooks(const EngineHooks& hooks);
 // The engine's calls through the table.
 void EngineBigBadError(const char* source, int32_t number);
 void EngineMarkPartSungDirty(PorteeHandle staff);
+void EngineMarqueVocalisesPortee(PorteeHandle staff);
 SousRecordPortee* GetSousRecordPortee(PorteeHandle staff, int32_t kind);
 void EcritVoixPortee(PorteeHandle staff);
 void LitVoixPortee(PorteeHandle staff);

@@ -6,6 +6,5 @@
 struct PortRecord;
 
 // A 32-bit offscreen with alpha holding the image of a handle of PNG file
-// bytes, or null when the bytes are not a PNG this decoder reads
-// (non-interlaced, 8 bits per sample).
+// bytes, or null when the bytes are not a readable PNG.
 PortRecord* DecodePNGToOffscreen(Handle png);

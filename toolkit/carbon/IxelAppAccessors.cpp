@@ -399,6 +399,10 @@ void EraseRoundRectThemed3D(const Rect* rect, int16_t ovalWidth, int16_t ovalHei
   if (const PortRecord* p = CurrentPort()) Bevel(rect, p->backColor, EraseRoundRect, ovalWidth, ovalHeight);
 }
 
+void DessineBoiteArrondie(const Rect* rect, int16_t ovalWidth, int16_t ovalHeight) {
+  EraseRoundRectThemed3D(rect, ovalWidth, ovalHeight);
+}
+
 void EraseOvalThemed(const Rect* rect) {
   if (const PortRecord* p = CurrentPort()) Bevel(rect, p->backColor, EraseOvalShape, 0, 0);
 }

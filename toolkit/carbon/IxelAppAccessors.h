@@ -138,6 +138,8 @@ void EraseRgnThemed(RgnHandle region);
 // inset by one.
 void EraseRoundRectRGB3D(const Rect* rect, const RGBColor* colour, int16_t ovalWidth, int16_t ovalHeight);
 void EraseRoundRectThemed3D(const Rect* rect, int16_t ovalWidth, int16_t ovalHeight);
+// A rounded box in the background colour with its shade.
+void DessineBoiteArrondie(const Rect* rect, int16_t ovalWidth, int16_t ovalHeight);
 void EraseOvalThemed(const Rect* rect);
 // The text in the rectangle (inset first when inset is not 0), over the colour when given.
 void TETextBoxRGB(const void* text, int32_t length, const Rect* rect, int16_t just, const RGBColor* colour,

@@ -110,6 +110,6 @@ namespace {
 TEST(ShellReports, InternalErrorsNameTheSourceAndNumber) {
   testing::internal::CaptureStderr();
   EngineBigBadError("OstItems", 2);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fichier 'OstItems' : erreur 2\n");
+  EXPECT_TRUE(testing::internal::GetCapturedStderr().ends_with(" BigBadError 'Fichier 'OstItems' : erreur 2'\n"));
 }
 }  // namespace

@@ -27,12 +27,19 @@ TEST(BigBadError, PrintsTheLineAndShowsTheAlertUnlessBoxesGoToStandardError) {
     SetDialogScript(Ferme, nullptr);
     testing::internal::CaptureStderr();
     BigBadError("OstItems", 3);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fichier 'OstItems' : erreur 3\n");
+    // The journal's numbered, dated line, copied to standard error.
+    EXPECT_TRUE(testing::internal::GetCapturedStderr().ends_with(" BigBadError 'Fichier 'OstItems' : erreur 3'\n"));
     SetDialogScript(nullptr, nullptr);
     // The alert's text: its ^0 holds the line.
     EXPECT_STREQ(GetParamTextUTF8(0), versStderr ? "" : "Fichier 'OstItems' : erreur 3");
   }
   if (avant) setenv("IXEL_BOXES_TO_STDERR", garde.c_str(), 1);
+}
+
+TEST(Collapse, WritesTheJournalLine) {
+  testing::internal::CaptureStderr();
+  Collapse("DeleteRange: bad index %d", 7);
+  EXPECT_TRUE(testing::internal::GetCapturedStderr().ends_with(" Collapse : 'DeleteRange: bad index 7'\n"));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/score/Groupes.h"
+#include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
+#include "toolkit/drawing/IxelRaster.h"
 
 namespace {
 
@@ -58,6 +60,16 @@ TEST_F(Ambitus, MarkersHitOnlyWhereVisible) {
   EXPECT_EQ(ToucheBornesAmbitus(s, &g, Point{200, 72}), -1);
   g.hautVisible = 190;  // the upper marker scrolled away
   EXPECT_EQ(ToucheBornesAmbitus(s, &g, Point{188, 72}), -1);
+  {
+    testsupport::CurrentDrawingPort port(100, 300);
+    DessineBornesAmbitus(s, &g);
+    RGBColor c{};
+    GetCPixel(72, 214, &c);
+    EXPECT_EQ(c.red >> 8, 0xF0);
+    EXPECT_EQ(c.green, 0);
+    GetCPixel(72, 188, &c);
+    EXPECT_NE(c.red >> 8, 0xF0);  // not drawn either
+  }
   EXPECT_EQ(ColonneBornesAmbitus(10, 50, true), 84);
 }
 

@@ -3,9 +3,15 @@
 #include <string>
 
 #include "DialogFixture.h"
+#include "support/DrawingPort.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Messages.h"
 #include "engine/prefs/UnitesLongueur.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/render/IxelAlpha.h"
 
 using testsupport::DialogOfItems;
 using testsupport::Reports;
@@ -246,6 +252,45 @@ TEST_F(Items, DrawingProceduresOnlyOnUserItems) {
   EXPECT_EQ(reports.seen, (std::vector<std::string>{"DefAfficheItem err Item 4"}));
   DessineItemDialogue(d, kButton);
   EXPECT_EQ(drawn, 1);
+}
+
+TEST_F(Items, FramesAndDimming) {
+  testsupport::CurrentDrawingPort port(200, 200);  // the helpers draw in the current port
+  const uint16_t sombre = SetDarkModeActive(0);
+  const Rect r = R(kUser);
+  auto pixel = [](int16_t h, int16_t v) {
+    RGBColor c{};
+    GetCPixel(h, v, &c);
+    return c;
+  };
+  auto blancs = [&] {
+    int n = 0;
+    for (int16_t v = r.top; v < r.bottom; v++)
+      for (int16_t h = r.left; h < r.right; h++) n += pixel(h, v).red >> 8 == 0xFF;
+    return n;
+  };
+  const int aire = (r.bottom - r.top) * (r.right - r.left);
+  FillRectColorAlpha(port.get(), &r, 0, 0, 0, 255);
+  GriseItem(d, kUser);
+  EXPECT_EQ(blancs(), aire / 2);  // every other pixel lightened
+
+  EraseRect(&r);
+  DessineCadreReliefItem(d, kUser);
+  RGBColor ombre, lumiere;
+  GetPaletteColor(254, &ombre);
+  GetPaletteColor(255, &lumiere);
+  EXPECT_EQ(pixel(r.right - 1, r.bottom - 1).red >> 8, ombre.red >> 8);
+  EXPECT_EQ(pixel(r.left + 1, r.top + 1).red >> 8, lumiere.red >> 8);
+  EXPECT_NE(ombre.red, lumiere.red);
+
+  FillRectColorAlpha(port.get(), &r, 0, 0, 0, 255);
+  DessineCadreGrisItem(d, kUser);
+  const int cadre = 2 * ((r.bottom - r.top) + (r.right - r.left)) - 4;
+  EXPECT_EQ(blancs(), aire / 2 + cadre / 2);  // the frame's gaps take the background
+  PenState pen;
+  GetPenState(&pen);
+  EXPECT_EQ(pen.pnPat[0], 0xFF);  // black pattern again
+  SetDarkModeActive(sombre);
 }
 
 }  // namespace

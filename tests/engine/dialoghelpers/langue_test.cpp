@@ -14,9 +14,11 @@
 #include "engine/links/DictionnaireInterface.h"
 #include "toolkit/files/IxelFiles.h"
 #include "support/DialogScript.h"
+#include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "tests/engine/dialoghelpers/FolderFixture.h"
 #include "tests/engine/dialoghelpers/ResourceFixture.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 
@@ -262,6 +264,26 @@ TEST(Dictionnaire, FileNames) {
   } cases[] = {{"DICT_a.txt", true}, {"dict_Staves.TXT", true}, {"DICT_.txt", true}, {"DICT.txt", false},
                {"DICT_Global.txt", true}, {"DICTa.txt", false}, {"DICT_abc.txt2", false}, {nullptr, false}};
   for (const Case& c : cases) EXPECT_EQ(IsNomFichierDico(c.name), c.dico) << (c.name ? c.name : "null");
+}
+
+TEST(Dictionnaire, EveryDictFileOfAFolderTree) {
+  int16_t avant = LangueProgramme;
+  LangueProgramme = 0;
+  testsupport::TempFolder dir;
+  dir.MakeFolder("a/b");
+  dir.MakeFile("DICT_un.txt", "FRANCAIS\nViolin=Violon\n");
+  dir.MakeFile("a/b/dict_deux.TXT", "FRANCAIS\nPiano=Pianoforte\n");
+  dir.MakeFile("a/autre.txt", "FRANCAIS\nForte=Fort\n");  // not a dictionary's name
+  PushPath("");
+  ASSERT_TRUE(ChangeToFolderPath(dir.path.c_str()));
+  Dictionnaire d = nullptr;
+  LitDictionnairesDossier(&d);
+  PopPath("");
+  EXPECT_STREQ(TraduitTexteDictionnaire("Violin", d, true), "Violon");
+  EXPECT_STREQ(TraduitTexteDictionnaire("Piano", d, true), "Pianoforte");
+  EXPECT_STREQ(TraduitTexteDictionnaire("Forte", d, true), "Forte");
+  LibereDictionnaire(d);
+  LangueProgramme = avant;
 }
 
 TEST_F(Langue, GlobalDictionaryFollowsTheLanguage) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "DialogFixture.h"
+#include "support/DrawingPort.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -64,6 +65,21 @@ TEST_F(Listes, CellTextAddsTheRowsBefore) {
   for (int16_t r = 0; r < 5; r++) EXPECT_TRUE(IsListeLigneVide(list, r)) << r;
   AjouteListeLigneNombre(list, -12);
   EXPECT_EQ(GetListeCelluleVal(list, PackCell(Cell{6, 0})), -12);
+}
+
+TEST_F(Listes, RowProceduresDrawTheTextAfterTheirMark) {
+  testsupport::CurrentDrawingPort port(220, 40);
+  SetListeLigneTexte(list, 0, "1abc");
+  const struct {
+    ListDefProc row;
+    const char* drawn;
+  } cases[] = {{DessineLigneListeStd, "\"1abc\" at 16 "}, {DessineLigneListeCoche, "\"abc\" at 32 "}};
+  for (const auto& c : cases) {
+    IxelDrawLogClear();
+    Rect cell{0, 10, 16, 200};
+    c.row(kListDraw, false, &cell, 0, 0, 4, list);
+    EXPECT_NE(std::string(IxelDrawLogText()).find(c.drawn), std::string::npos) << IxelDrawLogText();
+  }
 }
 
 TEST_F(Listes, IdsInBaseTwentySixLetters) {

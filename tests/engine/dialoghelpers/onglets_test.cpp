@@ -45,6 +45,7 @@ std::string Tong(const std::vector<int>& ids) {
 struct Trace {
   std::vector<int16_t> shown;       // tab index at each showing
   std::vector<int16_t> ditls;
+  std::vector<int16_t> values;      // the tab control's value at each showing
   std::vector<int16_t> script;      // items to click, in order
   size_t next = 0;
   int refuseOk = 0;                 // times the leave callback refuses OK
@@ -58,6 +59,9 @@ Trace* gTrace = nullptr;
 void Shown(ContexteOnglets* ctx, int16_t tab, OngletRecord*) {
   gTrace->shown.push_back(tab);
   gTrace->ditls.push_back(ctx->ditlId);
+  ControlHandle tabs = nullptr;
+  GetDialogItemAsControl(ctx->dialog, 5, &tabs);
+  gTrace->values.push_back(tabs != nullptr ? GetControlValue(tabs) : -1);
   Rect r3{}, r4{};
   GetItemRect(ctx->dialog, 3, &r3);
   GetItemRect(ctx->dialog, 4, &r4);
@@ -170,6 +174,7 @@ TEST_F(Onglets, PreviousAndNextWrapAround) {
   trace.script = {3, 4, 4, 1};
   EXPECT_TRUE(Run(500, &current));
   EXPECT_EQ(trace.shown, (std::vector<int16_t>{0, 2, 0, 2}));
+  EXPECT_EQ(trace.values, (std::vector<int16_t>{1, 2, 1, 2}));  // the shown tab's place, from 1
   EXPECT_EQ(current, 1);
 }
 

@@ -1,6 +1,9 @@
 // Progress indicator: delayed showing, the scale, owners, nesting and the Stop button.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Progression.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/events/IxelEvents.h"
@@ -53,6 +56,7 @@ TEST_F(Progression, ScaleAndBarAfterTheDelay) {
   AvanceProgression(50000, 5);
   ASSERT_NE(GetEtatProgression().dialog, nullptr);
   ASSERT_NE(GetEtatProgression().barre, nullptr);
+  EXPECT_EQ(GetEtatProgression().dialog->window.transitionsOff, 1);  // closes without its effect
   EXPECT_EQ(GetControlValue(GetEtatProgression().barre), 16000);
   EXPECT_EQ(GetControl32BitMaximum(GetEtatProgression().barre), 32000);
   // Values past the maximum stop at it.
@@ -106,6 +110,27 @@ TEST_F(Progression, NestedLevelsCloseWithTheLast) {
   EXPECT_EQ(GetEtatProgression().owner, 0);
   FinProgression(5);
   EXPECT_EQ(GetEtatProgression().dialog, nullptr);
+}
+
+TEST_F(Progression, MessageCutToTheItemWidth) {
+  DebutProgression(0, 100, 5);
+  StepUntilShown(10, 5);
+  DialogPtr d = GetEtatProgression().dialog;
+  char shown[256] = "";
+  SetTexteProgression("Short", 5);
+  GetTexteItemUTF8(d, 3, shown);
+  EXPECT_STREQ(shown, "Short");
+  // Too wide: whole characters off the end, then "...".
+  const std::string wide = std::string(200, 'w') + "\xC3\xA9";
+  SetTexteProgression(wide.c_str(), 5);
+  EXPECT_EQ(GetEtatProgression().message, wide);
+  GetTexteItemUTF8(d, 3, shown);
+  const std::string cut = shown;
+  ASSERT_GE(cut.size(), 4u);
+  EXPECT_LT(cut.size(), wide.size());
+  EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+  EXPECT_EQ(cut.find_first_not_of('w'), cut.size() - 3);
+  FinProgression(5);
 }
 
 TEST_F(Progression, MovingBandWithMaximumZero) {

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "engine/drawing/EditeurJeu.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DialogScript.h"
+#include "support/DrawingPort.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/resources/IxelResources.h"
 
@@ -136,6 +138,20 @@ TEST_F(EditeurJeu, SystemSetCannotBeChanged) {
   char name[32] = "Built in";
   EXPECT_FALSE(EditeJeu(name));  // the new name is cancelled
   EXPECT_EQ(etat.warnedStr, 475);
+}
+
+TEST(EditeurJeuDessin, CharacterRowsStandOnButtonBackgrounds) {
+  testsupport::CurrentDrawingPort port(200, 100);
+  const Rect cell{0, 0, 40, 120};
+  for (bool selected : {false, true}) {
+    IxelDrawLogClear();
+    DessineFondBouton(&cell, selected);
+    const std::string fond = IxelDrawLogText();
+    ASSERT_FALSE(fond.empty());
+    IxelDrawLogClear();
+    DessineLigneCaractere(&cell, 0, selected);
+    EXPECT_EQ(std::string(IxelDrawLogText()).rfind(fond, 0), 0u) << selected;  // drawn first
+  }
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include "engine/drawing/TextesDessin.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "engine/dialoghelpers/Messages.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/text/IxelFontNames.h"
 
@@ -40,6 +43,51 @@ TEST(TextesDessin, LinesOfARectangle) {
   std::string log = Drawn("ab\rcd\r", 0);
   EXPECT_NE(log.find("DrawText \"ab\" at 0 "), std::string::npos) << log;
   EXPECT_NE(log.find("DrawText \"cd\" at 0 "), std::string::npos) << log;
+}
+
+TEST(TextesDessin, NoteBoxCaptionBesideOrAbove) {
+  WhitePort port(200, 40);
+  TextFont(GetInterfaceFontNum());
+  TextSize(8);
+  TextFace(1);
+  const std::string caption = GetChaineListe(1082, 5);  // empty without the program's resources
+  const int w = CStringWidth(caption.c_str());
+  // Below 30 pixels the caption goes on the left, the text after it; else above, centred.
+  const struct {
+    int16_t height;
+    int captionLeft;
+    std::string box, text;
+  } cases[] = {
+      {29, 0, std::to_string(w + 8) + " 0 200 29", "\"la\" at " + std::to_string(w + 14) + " 25"},
+      {30, (200 - w) / 2, "0 14 200 30", "\"la\" at 6 26"},
+  };
+  for (const auto& c : cases) {
+    const bool trace = DrawLogTraceOn();
+    SetDrawLogTrace(true);
+    IxelDrawLogClear();
+    const Rect r{0, 0, c.height, 200};
+    DessineEncadreNote(&r, "la", false);
+    const std::string log = IxelDrawLogText();
+    SetDrawLogTrace(trace);
+    if (!caption.empty()) {
+      EXPECT_NE(log.find("\"" + caption + "\" at " + std::to_string(c.captionLeft) + " 10"), std::string::npos) << log;
+    }
+    EXPECT_NE(log.find("EraseRoundRect " + c.box), std::string::npos) << log;
+    EXPECT_NE(log.find(c.text), std::string::npos) << log;
+  }
+}
+
+TEST(TextesDessin, BoxesEraseWhatWasUnderThem) {
+  WhitePort port(200, 40);
+  const Rect r{0, 0, 40, 200};
+  // The white box and the document's white page (no background picture).
+  void (*drawers[])(const Rect*) = {[](const Rect* b) { DessineTexteBlanc("", 0, b, 0); },
+                                    [](const Rect* b) { DessineTexteFondDocument(nullptr, "", 0, b, 0); }};
+  for (auto draw : drawers) {
+    PaintRect(&r);
+    draw(&r);
+    EXPECT_EQ(port.Ink(r), 0);
+  }
 }
 
 TEST(TextesDessin, MeasuresAndAntiAliasing) {

@@ -836,9 +836,10 @@ TEST_F(DocumentFichier, LoadStepsCallTheShell) {
   d->fichier.protection[0] = d->fichier.protection[1] = 1;
   d->fichier.protectionCode = 4321;
   d->fichier.window = Rect{40, 30, 400, 600};
-  d->fichier.tempoStaffShown = 1;
-  PorteeHandle tempo = CreePorteeTempo(d->currentScore);
+  PorteeHandle tempo = CreePorteeTempo(d->currentScore);  // made hidden, the option off
   ASSERT_NE(tempo, nullptr);
+  EXPECT_EQ(d->fichier.tempoStaffShown, 0);
+  d->fichier.tempoStaffShown = 1;
   (*tempo)->shown = 0;
   const Bytes protege = Sauve(d, false);
 

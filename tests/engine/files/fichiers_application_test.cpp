@@ -9,6 +9,8 @@
 #include "engine/files/Edition.h"
 #include "engine/files/FichiersApplication.h"
 #include "support/TempFolder.h"
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -129,6 +131,24 @@ TEST_F(UserFolders, WholeFiles) {
   EXPECT_EQ(IxelGetHandleSize(h), 5);
   IxelDisposeHandle(h);
   EXPECT_EQ(ChargeFichierEnMemoire(dir.Sub("none").c_str()), nullptr);
+  {
+    // The file's bytes go to the program's image decoder; an unreadable file reaches it not.
+    static std::string decoded;
+    static PortRecord image{};
+    decoded.clear();
+    IxelAppHooks hooks{};
+    hooks.decodeImage = [](Handle bytes) {
+      decoded.assign(*bytes, static_cast<size_t>(IxelGetHandleSize(bytes)));
+      return &image;
+    };
+    InstallIxelHooks(hooks);
+    EXPECT_EQ(ChargePNGFichier(a.c_str()), &image);
+    EXPECT_EQ(decoded, "12345");
+    decoded = "-";
+    EXPECT_EQ(ChargePNGFichier(dir.Sub("none").c_str()), nullptr);
+    EXPECT_EQ(decoded, "-");
+    InstallIxelHooks(IxelAppHooks{});
+  }
   EXPECT_TRUE(CopieFichier(a.c_str(), b.c_str()));
   EXPECT_EQ(ReadAll(b), "12345");
   static std::string warning;

@@ -20,6 +20,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
+#include "engine/utils/EngineHooks.h"
 #include "support/Bytes.h"
 #include "support/FluxBytes.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -310,6 +311,42 @@ TEST_F(PorteeFichier, ConversionsOfStoredValues) {
   for (uint8_t flag : {f.IsHideLyric, f.IsHideChord, f.IsHideText, f.IsHideChordDiagram, f.IsHideGraphic,
                        f.IsHideDynamic, f.IsHideFXProcessor})
     EXPECT_EQ(flag, 1);
+}
+
+TEST_F(PorteeFichier, OlderFilesConvertTitlesAndTheSingingFlag) {
+  static int marques = 0;
+  marques = 0;
+  EngineHooks hooks{};
+  hooks.marqueVocalisesPortee = [](PorteeHandle) { ++marques; };
+  InstallEngineHooks(hooks);
+  PorteeHandle s = Garde(Portee(0, {}));
+  std::strcpy((*s)->fichier.ChordTitle, "Caf\x8E");  // as old files store it
+  std::strcpy((*s)->fichier.LyricsTitle, "Caf\x8E");
+  (*s)->fichier.ShortTitleYOffset = 10;
+  (*s)->lyricsFlag = 1;
+  (*s)->sung = 0;
+  // Titles are converted before 2336, the short title moves up before 2320 (it is stored
+  // from 1936) and the singing flag follows the staff kind before the voice block (1840).
+  const struct {
+    int32_t version;
+    int16_t offset;
+    uint8_t sung;
+  } cases[] = {{1900, -4, 0}, {1600, -4, 1}, {2320, 10, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    SetWriteVersion(c.version);
+    Bytes b = Written([&] { WritePortee(s, 1); });
+    SetWriteVersion(0);
+    PorteeHandle lue = Garde(Relue(b, c.version));
+    ASSERT_NE(lue, nullptr);
+    const char* titre = c.version >= 1872 ? "Caf\xC3\xA9" : "";  // both stored from 1872
+    EXPECT_STREQ((*lue)->fichier.ChordTitle, titre);
+    EXPECT_STREQ((*lue)->fichier.LyricsTitle, titre);
+    EXPECT_EQ((*lue)->fichier.ShortTitleYOffset, c.offset);
+    EXPECT_EQ((*lue)->sung, c.sung);
+  }
+  EXPECT_EQ(marques, 3);
+  InstallEngineHooks(EngineHooks{});
 }
 
 TEST_F(PorteeFichier, DamagedRecordsFail) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
+#include "engine/chords/Chords.h"
+#include "engine/chords/Dynamiques.h"
+#include "engine/dialoghelpers/Messages.h"
+#include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/TableTempo.h"
 #include "engine/files/TableTempoInternal.h"
 #include "support/ScoreFixture.h"
@@ -81,6 +86,43 @@ TEST_F(Tempo, TempoStaffNotesAndRests) {
   ConstruitTableTempo(score);
   EXPECT_EQ(Points(), (std::vector<P>{{0, 90.5f, 0}, {80640, 70, 0}}));
   EXPECT_FLOAT_EQ(GetTempoAtTemps(score, 50000), 90.5f);
+}
+
+TEST_F(Tempo, TempoMarksAmongTheDynamics) {
+  PorteeHandle s = AddStaff({{60, 4 * 40320}});
+  auto nuance = [&](int32_t type) -> NuanceRecord& {
+    const int16_t k = AjouteNuance(s);
+    EXPECT_GE(k, 0);
+    NuanceRecord& d = reinterpret_cast<NuanceRecord*>(*(*s)->dynamics)[k];
+    d.Type = type;
+    return d;
+  };
+  nuance(5).StartValue = 90;  // a fixed level, not a tempo mark
+  NuanceRecord& m = nuance(22);
+  m.AreaLeft = m.AreaRight = 40320;
+  m.StartValue = 60, m.EndValue = 50;  // 60.5 half notes a minute
+  m.TempoReferenceNote = 80640;
+  ASSERT_EQ(NbMarquesTempo(s), 1);
+  EXPECT_FLOAT_EQ(GetTempoCentiemes(s, 0), 60.5f);
+  ConstruitTableTempo(score);
+  EXPECT_FLOAT_EQ(GetTempoAtTemps(score, 50400), 121.0f);
+  // A new base tempo rescales the marks; stored values stay within 1 to 5000.
+  AjusteMarquesTempo(score, 200.0f);
+  EXPECT_FLOAT_EQ(GetTempoCentiemes(s, 0), 30.25f);
+  for (auto [set, stored] : {std::pair{9000.0f, 5000.0f}, {0.0f, 1.0f}, {12.344f, 12.34f}}) {
+    SetTempoCentiemes(s, 0, set);
+    EXPECT_FLOAT_EQ(GetTempoCentiemes(s, 0), stored) << set;
+  }
+  EXPECT_FALSE(GetMarqueTempo(s, 1, nullptr));
+}
+
+TEST_F(Tempo, NewTempoStaffIsNamedAndHidden) {
+  PorteeHandle t = CreePorteeTempo(score);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ((*t)->kind, TypePorteeTempo);
+  EXPECT_STREQ((*t)->name, GetChaineMessage(20));
+  EXPECT_EQ((*t)->shown, 0);
+  EXPECT_EQ(GetPorteeTempo(score), t);
 }
 
 }  // namespace

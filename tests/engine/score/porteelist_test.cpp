@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/files/FichiersApplication.h"
 #include "engine/score/GeometrieMesures.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
@@ -189,6 +190,7 @@ namespace {
 
 TEST(PorteeList, StaffThatCannotBeMadeIsTakenOutAgain) {
   Staves s({0});
+  EcritJournal("PorteeList");  // the report's journal finds its folder once, for good
   int32_t before = HandlesVivantes();
   PorteeHandle made = nullptr;
   int32_t nth = 1;

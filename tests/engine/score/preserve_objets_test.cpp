@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/chords/Chords.h"
+#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/playback/EffetsFX.h"
 #include "engine/score/PreserveObjets.h"
+#include "engine/score/TempsEvenements.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
 
@@ -59,6 +63,28 @@ TEST_F(PreserveObjets, DisabledSavesTouchNothing) {
   // The older switch reports and sets the same flag.
   EXPECT_FALSE(SetPreservationObjets(true));
   EXPECT_EQ(GetPreserveObjetsActif(), 1);
+}
+
+TEST_F(PreserveObjets, DiagramsAndEffectsFollowTheirEvent) {
+  const int16_t d = AjouteDiagramme(staff);
+  const int16_t e = AjouteFX(staff);
+  ASSERT_GE(d, 0);
+  ASSERT_GE(e, 0);
+  auto diagramme = [&]() -> DiagrammePortee& { return reinterpret_cast<DiagrammePortee*>(*(*staff)->chordDiagrams)[d]; };
+  auto effet = [&]() -> ObjetFX& { return reinterpret_cast<ObjetFX*>(*(*staff)->effects)[e]; };
+  diagramme().AreaLeft = kTicksNoire;  // on the second note
+  diagramme().AreaRight = kTicksNoire + 100;
+  effet().debut = kTicksNoire;
+  effet().fin = kTicksNoire + 480;
+  PreserveObjetsPartitionAvantChangement(score);
+  Ev(staff, 0).duration = 2 * kTicksNoire;  // the second note starts a quarter later
+  InvalideDebutsEvenements(staff, 0);
+  RestaureObjetsPartitionApresChangement(score);
+  EXPECT_EQ(+diagramme().AreaLeft, 2 * kTicksNoire);
+  EXPECT_EQ(+diagramme().AreaRight, 2 * kTicksNoire + 100);
+  EXPECT_EQ(+effet().debut, 2 * kTicksNoire);
+  EXPECT_EQ(+effet().fin, 2 * kTicksNoire + 480);
+  EXPECT_EQ((*score)->diagramAnchorNesting, 0);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(Suppression, UserDeletionNeedsADocument) {
   PorteeHandle st = AddStaff({{60, Q}, {MR, 3 * Q}, {62, W}});
   testing::internal::CaptureStderr();
   EXPECT_EQ(SupprimeSymbolePortee(st, 0, true, true), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Collapse: GetDialogPortee\n");
+  EXPECT_TRUE(testing::internal::GetCapturedStderr().ends_with(" Collapse : 'GetDialogPortee'\n"));  // the journal's line
   EXPECT_EQ((*st)->eventCount, 3);
 
   DocumentPartition* doc = NouvelEnregistrementDocument();
@@ -144,7 +144,7 @@ TEST_F(Suppression, RestNormalisationStepsOverChordsAndRepairsAChainedRest) {
   st = AddStaff({{R, Q, EvtChaine}, {62, Q}, {R, H}, {38, W}});
   testing::internal::CaptureStderr();
   ASSERT_TRUE(RegulariseSilences(st, 0, 0));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fichier 'OSTPOBJ' : erreur 1\n");
+  EXPECT_TRUE(testing::internal::GetCapturedStderr().ends_with(" BigBadError 'Fichier 'OSTPOBJ' : erreur 1'\n"));
   EXPECT_FALSE(Chaine(st, 0));
 }
 
