@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/links/OperationsTexteStyle.h"
+#include "engine/links/TextStyleRecord.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -45,13 +48,17 @@ void FocusRing(DialogPtr dialog, int16_t item, bool on) {
   SetPort(saved);
 }
 
+// A styled text keeps its runs; a plain one takes the style.
 void PoseTexte(DialogPtr dialog, TEHandle te, int16_t item, const char* text, const StyleChampTexte& style) {
   (*te)->textStyle.font = static_cast<int16_t>(style.police);
   (*te)->textStyle.size = style.taille;
   (*te)->textStyle.face = 0;
+  const TextStyleRecord record{static_cast<int16_t>(style.police), 0, style.taille, 0, 0, 0, 0};
   const char* t = text ? text : "";
-  TESetText(t, static_cast<int32_t>(std::strlen(t)), te);
-  TECalText(te);
+  const int32_t zoom = GetZoomResolution();
+  SetZoomResolution(72);
+  SetTextFromStyledData(te, t, static_cast<int32_t>(std::strlen(t)), &record);
+  SetZoomResolution(zoom);
   InvalItem(dialog, item);
 }
 

@@ -7,6 +7,10 @@
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Messages.h"
+#include "engine/links/OperationsTexteStyle.h"
+#include "engine/links/TextStyleRecord.h"
+#include "engine/links/TexteStyle.h"
+#include "toolkit/text/IxelTextEdit.h"
 
 using testsupport::DialogOfItems;
 
@@ -87,6 +91,30 @@ TEST_F(Champs, NumberTexts) {
   GetTexteStyleItemBrut(d, 2, t, sizeof t);
   EXPECT_STREQ(t, "abc");
   LangueProgramme = langue;
+}
+
+TEST_F(Champs, StyledTextsKeepTheirRunsAndPlainOnesTakeTheFieldsStyle) {
+  CreeTexteStyleItemVide(d, 1, 0, 0);
+  TextStyleRecord plain{}, bold{};
+  plain.size = bold.size = 12;
+  bold.face = 1;
+  char* ab = ReconstruitTexteStyle("ab", &plain);
+  char* cd = ReconstruitTexteStyle("cd", &bold);
+  char* abcd = InsereTexteStyle(cd, -1, ab, 9999, -1);
+  SetTexteStyleItem(d, 1, abcd);
+  EXPECT_EQ(Texte(1), "abcd");
+  auto style = [&](int32_t offset) {
+    TextStyle s{};
+    TEGetStyle(offset, &s, nullptr, nullptr, TrouveTexteStyleItem(d, 1));
+    return s;
+  };
+  EXPECT_EQ(style(0).face, 0);
+  EXPECT_EQ(style(3).face, 1);
+  SetTexteStyleItem(d, 1, "xy");
+  EXPECT_EQ(Texte(1), "xy");
+  EXPECT_EQ(style(1).face, 0);
+  EXPECT_EQ(style(1).size, 10);
+  for (char* p : {ab, cd, abcd}) DisposeTextPtr(p);
 }
 
 TEST_F(Champs, ClosingADialogRemovesOnlyItsFields) {
