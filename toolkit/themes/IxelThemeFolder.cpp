@@ -20,6 +20,7 @@
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/render/IxelOffscreenResize.h"
 #include "toolkit/themes/IxelThemeBrushes.h"
 #include "toolkit/themes/IxelThemeCells.h"
@@ -194,6 +195,16 @@ Collection LoadTheme(const char* name, Boolean cut) {
   return theme;
 }
 
+namespace {
+
+// The dark-mode support and the menu-bar metrics follow the current theme.
+void RefreshAfterThemeChange() {
+  UpdateDarkModeSupport();
+  UpdateMenuBarMetrics();
+}
+
+}  // namespace
+
 int16_t SetCurrentTheme(const char* name) {
   std::string chosen;
   if (!name) {
@@ -202,7 +213,10 @@ int16_t SetCurrentTheme(const char* name) {
       std::vector<std::string> names = ThemeFolders(CurrentDir());
       if (!names.empty()) chosen = names.front();
     }
-    if (chosen.empty()) return 0;
+    if (chosen.empty()) {
+      RefreshAfterThemeChange();
+      return 0;
+    }
     name = chosen.c_str();
   }
   int16_t result = 0;
@@ -212,10 +226,10 @@ int16_t SetCurrentTheme(const char* name) {
     gCurrentTheme = theme;
     IxelFreeThemeBrushCache();
     ResetSystemFontNum();
-    UpdateDarkModeSupport();
     gIsCustomTheme = strcasecmp(gCurrentThemeName, "Classic") != 0;
     result = 1;
   }
+  RefreshAfterThemeChange();
   return result;
 }
 
