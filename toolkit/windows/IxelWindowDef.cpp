@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "toolkit/collections/IxelCollections.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -516,13 +517,17 @@ void DrawWindowTitleText(const Rect* r, const char* utf8) {
     return;
   }
   const int16_t baseline = static_cast<int16_t>(r->top + (height - info.ascent - info.descent) / 2 + info.ascent);
+  const bool rightToLeft = IsLayoutRightToLeft();
   int16_t left = r->left;
   char centre[8] = {0};
   int32_t size = static_cast<int32_t>(sizeof centre - 1);
   if (!cut && GetCollectionItem(GetThemeCollection(), FourCC("tstg"), 1, &size, centre) == noErr && centre[0] == 'Y')
     left = static_cast<int16_t>(r->left + (width - static_cast<int32_t>(textWidth)) / 2);
+  else if (!cut && rightToLeft)
+    left = static_cast<int16_t>(r->right - static_cast<int32_t>(textWidth));
   MoveTo(left, baseline);
   DrawRun(start, length, 0);
+  if (rightToLeft) Move(static_cast<int16_t>(-static_cast<int32_t>(textWidth)), 0);
   if (cut) {
     MoveTo(static_cast<int16_t>(r->right - ellipsis + 2), baseline);
     DrawRun(kEllipsis, 3, 0);
