@@ -35,7 +35,8 @@ struct PortScope {
 int16_t TitleState(const MenuRecord* m) { return (m->enableFlags & 1) ? 0 : 3; }
 }  // namespace
 
-int16_t GetMBarHeight() { return gBarHeight; }
+// 32 until the theme's title font has given a height.
+int16_t GetMBarHeight() { return gBarHeight != 0 ? gBarHeight : 32; }
 
 void UpdateMenuBarHeight() {
   PortRecord* port = NewOffscreenPort(1, 1, 32, 1);

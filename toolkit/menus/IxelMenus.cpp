@@ -627,7 +627,8 @@ bool IsMenuItemEnabledCore(MenuRef menu, int16_t n) {
   return it != nullptr && it->itemEnabled;
 }
 
-bool IsMenuItemEnabled(MenuRef menu, int16_t n) { return IsMenuItemEnabledCore(menu, n); }
+// Items past the 30th have no enable bit of their own: always enabled.
+bool IsMenuItemEnabled(MenuRef menu, int16_t n) { return (menu != nullptr && n > 30) || IsMenuItemEnabledCore(menu, n); }
 
 bool IsMenuItemSelectable(MenuRef menu, int16_t n) {
   if (menu == nullptr || (menu->enableFlags & 1) == 0) return false;

@@ -145,6 +145,11 @@ TEST_F(Menus, MenuResourcesSetItemsAndEnableFlags) {
   ASSERT_NE(m, nullptr);
   EXPECT_FALSE(IsMenuItemEnabled(m, 0));
   EXPECT_TRUE(IsMenuItemEnabled(m, 31));
+  DisableMenuItem(m, 30);
+  DisableMenuItem(m, 31);  // past the 30th an item answers enabled whatever its state
+  EXPECT_FALSE(IsMenuItemEnabled(m, 30));
+  EXPECT_TRUE(IsMenuItemEnabled(m, 31));
+  EXPECT_FALSE(IsMenuItemEnabledCore(m, 31));
   EXPECT_FALSE(IsMenuItemSelectable(m, 1));
   DisposeMenu(m);
 }
