@@ -6,6 +6,7 @@
 
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelTextState.h"
@@ -20,6 +21,7 @@
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "support/DrawingPort.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -151,6 +153,30 @@ TEST_F(Menus, MenuResourcesSetItemsAndEnableFlags) {
   EXPECT_TRUE(IsMenuItemEnabled(m, 31));
   EXPECT_FALSE(IsMenuItemEnabledCore(m, 31));
   EXPECT_FALSE(IsMenuItemSelectable(m, 1));
+  DisposeMenu(m);
+}
+
+TEST_F(Menus, ItemTextAndShortcutSwapSidesRightToLeft) {
+  testsupport::CurrentDrawingPort port(200, 20);
+  TextSize(10);  // 6 pixels a character
+  MenuRef m = NewMenu(4, "M");
+  InsertMenuItemUTF8(m, "Open;/OSave", 0);
+  const Rect r{0, 10, 20, 190};
+  const struct {
+    bool rightToLeft;
+    int16_t item;
+    float penAfter;
+  } cases[] = {{false, 1, 36}, {true, 1, 190},                    // the text alone
+               {false, 2, 190 - 2}, {true, 2, 10 + 2 + 6 * 6}};  // "Ctrl+O" last
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rightToLeft << " " << c.item);
+    SetLayoutRightToLeft(c.rightToLeft);
+    DrawMenuItemText(&r, GetMenuItemRecord(m, c.item));
+    float pen[2];
+    GetPenF(pen);
+    EXPECT_FLOAT_EQ(pen[0], c.penAfter);
+  }
+  SetLayoutRightToLeft(false);
   DisposeMenu(m);
 }
 
