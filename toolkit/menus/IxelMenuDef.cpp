@@ -11,6 +11,7 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/MenusInternal.h"
 #include "toolkit/resources/IxelResources.h"
@@ -242,8 +243,14 @@ void GetMenuItemIconSize(int16_t icon, int16_t* width, int16_t* height) {
 void PlotMenuItemIcon(const Rect* rect, int16_t id, bool enabled) {
   if (rect == nullptr) return;
   CIconHandle icon = GetCIcon(id);
-  // Plain 'ICON' resources are not drawn: there is no plain icon drawing yet.
-  if (icon == nullptr) return;
+  if (icon == nullptr) {
+    if (Handle plain = GetIconResource(id)) {
+      DetachResource(plain);
+      PlotIconHandle(rect, plain);
+      IxelDisposeHandle(plain);
+    }
+    return;
+  }
   if (enabled) {
     PlotCIcon(rect, icon);
   } else {

@@ -9,6 +9,8 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
@@ -16,6 +18,7 @@
 #include "toolkit/x11/IxelRefresh.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/menus/MenusInternal.h"
+#include "toolkit/themes/IxelThemeMenus.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelEvents.h"
@@ -178,6 +181,31 @@ TEST_F(Menus, ItemTextAndShortcutSwapSidesRightToLeft) {
   }
   SetLayoutRightToLeft(false);
   DisposeMenu(m);
+}
+
+TEST_F(Menus, PlainIconsDrawWhenNoColourIconHasTheId) {
+  testsupport::TempFolder dir;
+  const std::string path = dir.path + "/icon.rsr";
+  ASSERT_EQ(CreateResFile(path.c_str()), noErr);
+  const int16_t file = OpenResFile(path.c_str());
+  ASSERT_GT(file, 0);
+  Handle bits = IxelNewHandle(128, FourCC("test"));
+  std::memset(*bits, 0xFF, 128);
+  AddResource(bits, FourCC("ICON"), 300, "");
+  testsupport::CurrentDrawingPort port(40, 40);
+  BackColor(30);
+  EraseRect(&port.get()->portRect);
+  auto red = [](int16_t h, int16_t v) {
+    RGBColor c;
+    GetCPixel(h, v, &c);
+    return c.red >> 8;
+  };
+  const Rect r{0, 0, 32, 32};
+  PlotMenuItemIcon(&r, 300, true);
+  EXPECT_EQ(red(5, 5), 0);
+  EXPECT_EQ(red(35, 35), 0xFF);
+  PlotMenuItemIcon(&r, 301, true);  // neither icon: nothing
+  CloseResFile(file);
 }
 
 TEST_F(Menus, DamagedMenuResourcesAreRefusedWithAReport) {
@@ -514,6 +542,20 @@ TEST_F(Menus, BarTitlesLaidOutAndHighlighted) {
   GetRootBounds(&root);
   EXPECT_EQ(FindMenuBarMenuAtPoint(Point{static_cast<int16_t>(root.top + 5), static_cast<int16_t>(root.left + edit->titleRect.left + 2)}), edit);
   EXPECT_EQ(FindMenuBarMenuAtPoint(Point{static_cast<int16_t>(root.top + 5), static_cast<int16_t>(root.left + 299)}), nullptr);
+
+  // Right to left: the first title at the right end, the text ending half the inset inside it.
+  const int16_t fileWidth = static_cast<int16_t>(file->titleRect.right - file->titleRect.left);
+  SetLayoutRightToLeft(true);
+  DrawMenuBarTitlesInPort(port);
+  EXPECT_EQ(file->titleRect.right, 300);
+  EXPECT_EQ(file->titleRect.left, 300 - fileWidth);
+  EXPECT_EQ(edit->titleRect.right, file->titleRect.left);
+  SetPort(port);
+  DrawMenuTitleText(&file->titleRect, file);
+  Point pen{};
+  GetPen(&pen);
+  EXPECT_EQ(pen.h, 300 - GetThemeMenuTitleInset() / 2);
+  SetLayoutRightToLeft(false);
   SetPort(saved);
   DisposePort(port);
 }
