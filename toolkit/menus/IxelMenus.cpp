@@ -5,6 +5,7 @@
 
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
@@ -220,6 +221,8 @@ void DisposeMenu(MenuRef menu) {
     FreeItem(it);
     it = next;
   }
+  DisposeMenuEventTarget(menu);
+  RemoveDeferredEvents(menu);
   IxelDisposePtr(reinterpret_cast<Ptr>(menu));
 }
 

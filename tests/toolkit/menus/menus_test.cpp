@@ -21,6 +21,7 @@
 #include "toolkit/themes/IxelThemeMenus.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -206,6 +207,28 @@ TEST_F(Menus, PlainIconsDrawWhenNoColourIconHasTheId) {
   EXPECT_EQ(red(35, 35), 0xFF);
   PlotMenuItemIcon(&r, 301, true);  // neither icon: nothing
   CloseResFile(file);
+}
+
+int gTrackedRuns = 0;
+OSStatus CountTracked(const EventDescriptor*, Collection, void*) {
+  ++gTrackedRuns;
+  return noErr;
+}
+
+TEST_F(Menus, DisposingAMenuDropsItsTargetAndQueuedEvents) {
+  MenuRef m = NewMenu(7, "M");
+  EventTargetRef target = GetMenuEventTarget(m);
+  const EventTypeSpec spec{kEventClassMenu, kEventMenuTracked};
+  ASSERT_EQ(InstallEventHandler(target, CountTracked, 1, &spec, nullptr, nullptr), noErr);
+  const EventDescriptor event{m, target, kEventClassMenu, kEventMenuTracked};
+  ASSERT_EQ(PostDeferredEvent(&event, nullptr), noErr);
+  const int32_t queued = CountDeferredEvents();
+  DisposeMenu(m);
+  EXPECT_EQ(CountDeferredEvents(), queued - 1);
+  EXPECT_EQ(FindMenuEventTarget(m), nullptr);  // a later menu at the same address starts afresh
+  gTrackedRuns = 0;
+  RunDeferredEventCallbacks();
+  EXPECT_EQ(gTrackedRuns, 0);
 }
 
 TEST_F(Menus, DamagedMenuResourcesAreRefusedWithAReport) {
