@@ -117,6 +117,11 @@ TEST_F(Tracking, HoverHighlightsTheControlUnderTheMouseOfTheHighlightedWindow) {
     EXPECT_EQ(gPaneDraws, s.draws);
     gPaneDraws.clear();
   }
+  moved(20, 30, 0);
+  DisposeControl(pane);  // the target goes with its control
+  gPaneDraws.clear();
+  moved(80, 120, 0);
+  EXPECT_TRUE(gPaneDraws.empty());
   SetHoverHighlighting(false);
   moved(20, 30, 0);  // switched off: no target
   EXPECT_TRUE(gPaneDraws.empty());
