@@ -385,7 +385,17 @@ void OpenSubmenu(MenuRef m, const Rect* r, int16_t* item, bool* done, int32_t* r
   int16_t itemLeft = static_cast<int16_t>(r->left + it->itemRect.left);
   Rect sr{top, static_cast<int16_t>(it->itemRect.right + r->left), static_cast<int16_t>(top + s->menuHeight),
           static_cast<int16_t>(it->itemRect.right + r->left + s->menuWidth)};
-  if (sr.right >= screen.right && screen.right - sr.left < itemLeft - screen.left) {
+  if (IsLayoutRightToLeft()) {
+    // To the left of the parent pane, or to its right when the screen's left edge is nearer.
+    sr.right = r->left;
+    sr.left = static_cast<int16_t>(r->left - s->menuWidth);
+    if (sr.left < screen.left && r->left - screen.left < (screen.right - screen.left) - it->itemRect.right) {
+      OffsetRect(&sr, static_cast<int16_t>(it->itemRect.right + s->menuWidth - it->itemRect.left), 0);
+      s->opensLeftward = 0;
+    } else {
+      s->opensLeftward = 1;
+    }
+  } else if (sr.right >= screen.right && screen.right - sr.left < itemLeft - screen.left) {
     OffsetRect(&sr, static_cast<int16_t>(itemLeft - sr.right), 0);
     s->opensLeftward = 1;
   } else {
