@@ -9,6 +9,7 @@
 #include "toolkit/dialogs/DialogsInternal.h"
 #include "toolkit/dialogs/IxelStandardAlert.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/strings/IxelCFString.h"
@@ -138,6 +139,7 @@ TEST(SystemIcons, NamesAndFitting) {
 }
 
 TEST(SystemIcons, ColourIconResourceIsTheIconOfItsKind) {
+  IxelInitGraphics(nullptr, 0);
   dialogtest::ResourceFile file;
   testsupport::ColourIconDesc red;  // 4 x 2, every pixel red
   const std::string bytes = testsupport::ColourIconBytes(red);

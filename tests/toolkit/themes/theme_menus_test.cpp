@@ -25,6 +25,19 @@ void Record(const Rect*, int16_t, Boolean, void*) {
 }
 void RecordTitle(const Rect* r, MenuRecord*) { Record(r, 24, 1, nullptr); }
 
+// An item image of 16 x 16 black pixels.
+PortRecord* BlackImage() {
+  PortRecord* image = NewOffscreenPort(16, 16, 32, 1);
+  if (image == nullptr) return nullptr;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(image);
+  ForeColor(33);
+  PaintRect(&image->portRect);
+  SetPort(saved);
+  return image;
+}
+
 }  // namespace
 
 TEST_F(Menus, SelectedTitleWithoutCellsIsWhiteOnBlue) {
@@ -67,14 +80,8 @@ TEST_F(Menus, DisabledItemIsEngravedAndHasAnArrow) {
 }
 
 TEST_F(Menus, DisabledItemImageAtHalfOpacity) {
-  PortRecord* image = NewOffscreenPort(16, 16, 32, 1);
+  PortRecord* image = BlackImage();
   ASSERT_NE(image, nullptr);
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(image);
-  ForeColor(33);
-  PaintRect(&image->portRect);
-  SetPort(saved);
   MenuItemDrawRecord item{"Open", 0, image, 0, 0, {0, 0, 20, 200}};
   IxelDrawThemeMenuItem(&item.rect, 0, 0, Record, &item);
   const uint32_t normal = Pixel(port.get(), 20, 10);  // the image at left + 16
@@ -87,14 +94,8 @@ TEST_F(Menus, DisabledItemImageAtHalfOpacity) {
 }
 
 TEST_F(Menus, RightToLeftItemsMirrorTheIconAndTheArrow) {
-  PortRecord* image = NewOffscreenPort(16, 16, 32, 1);
+  PortRecord* image = BlackImage();
   ASSERT_NE(image, nullptr);
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(image);
-  ForeColor(33);
-  PaintRect(&image->portRect);
-  SetPort(saved);
   MenuItemDrawRecord item{"Open", 0, image, 0, 0, {0, 0, 20, 200}};
   auto greyIn = [&](int from, int to) {
     int n = 0;
