@@ -326,6 +326,7 @@ int16_t InitTextModes() {
 
 void SetArrowCursor() { InitCursor(); }
 void DrawThemeBackgroundStub(const Rect*) {}
+void DrawThemeListFrame(const Rect* rect, Boolean active) { IxelDrawThemeListBoxFrame(rect, active ? 1 : 0); }
 
 void PenPatWhite() { PenPat(gPatWhite); }
 void BackPatWhite() { BackPat(gPatWhite); }

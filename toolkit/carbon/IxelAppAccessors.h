@@ -111,6 +111,8 @@ void SetTextRenderModeFlag(Boolean on);
 int16_t InitTextModes();
 void SetArrowCursor();
 void DrawThemeBackgroundStub(const Rect* rect);
+// The theme's list-box frame (kind 1001) around rect, active or inactive.
+void DrawThemeListFrame(const Rect* rect, Boolean active);
 
 // Standard patterns.
 void PenPatWhite();

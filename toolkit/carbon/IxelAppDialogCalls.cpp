@@ -31,6 +31,16 @@ DialogPtr CastToDialog(void* record) { return static_cast<DialogPtr>(record); }
 DialogPtr GetDialogFromPort(PortRecord* port) { return reinterpret_cast<DialogPtr>(port); }
 WindowPtr GetDialogWindow(DialogPtr dialog) { return dialog ? &dialog->window : nullptr; }
 
+OSErr CarboniseGetDialogItemAsControl(DialogPtr dialog, int16_t item, ControlHandle* control) {
+  return GetDialogItemAsControl(dialog, item, control);
+}
+Boolean IsDialogEvent(const EventRecord* event) { return IxelIsDialogEvent(event); }
+void SetPortDialogPort(DialogPtr dialog) { SetPort(dialog ? &dialog->window.port : nullptr); }
+ModalFilterProc NewModalFilterUPP(ModalFilterProc proc) { return proc; }
+void DisposeModalFilterUPP(ModalFilterProc) {}
+DialogItemHitProc AsUserItemProc(DialogItemHitProc proc) { return proc; }
+void UserItemHookStub() {}
+
 void GetItemControlBounds(DialogPtr dialog, int16_t n, Rect* out) {
   if (ControlHandle c = ItemControl(dialog, n); c && out) *out = (*c)->bounds;
 }

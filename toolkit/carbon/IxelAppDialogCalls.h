@@ -7,6 +7,16 @@
 #include "toolkit/dialogs/IxelDialogs.h"
 
 DialogPtr CastToDialog(void* record);
+// The Dialog Manager's own calls under their interface names.
+OSErr CarboniseGetDialogItemAsControl(DialogPtr dialog, int16_t item, ControlHandle* control);
+Boolean IsDialogEvent(const EventRecord* event);
+void SetPortDialogPort(DialogPtr dialog);
+// Procedure pointers stand for themselves; a user-item procedure takes (dialog, item).
+ModalFilterProc NewModalFilterUPP(ModalFilterProc proc);
+void DisposeModalFilterUPP(ModalFilterProc proc);
+DialogItemHitProc AsUserItemProc(DialogItemHitProc proc);
+// Called before a user item's procedure is replaced; does nothing.
+void UserItemHookStub();
 DialogPtr GetDialogFromPort(PortRecord* port);
 WindowPtr GetDialogWindow(DialogPtr dialog);
 // Nothing when item n has no control.

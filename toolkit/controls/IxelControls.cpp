@@ -23,6 +23,8 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/themes/IxelThemeButtons.h"
+#include "toolkit/windows/IxelWindowDef.h"
+#include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/x11/IxelPortStore.h"
 #include "toolkit/x11/PlatformInput.h"
 
@@ -144,6 +146,7 @@ void DrawControlsIn(WindowPtr window, const Rect* area) {
     for (ControlHandle c = window->controlList; c != nullptr; c = Rec(c)->nextControl)
       if (Rec(c)->parentControl == nullptr) DrawTree(c, area);
   }
+  if (window->frameFlags & kFrameGrowBox) DrawGrowIcon(window);  // the controls may cover it
 }
 
 ControlHandle NthSub(ControlHandle parent, uint16_t n) {
@@ -306,6 +309,7 @@ void DisposeControl(ControlHandle control) {
       }
     }
   }
+  ClearHoverForWindow(window);  // the hover target may be this control
   if (Rec(control)->visible) {
     EraseAndInval(control);
     Rec(control)->visible = 0;

@@ -196,7 +196,7 @@ ColorCursorHandle ColorCursorFromData(const uint8_t* bytes, size_t size, int32_t
 ColorCursorHandle GetColorCursor(int16_t id) {
   Handle resource = GetResource(FourCC("crsr"), id);
   if (!resource || !*resource) return nullptr;
-  int32_t identity = CurResFile() + id * 65536;
+  int32_t identity = HomeResFile(resource) + id * 65536;
   ColorCursorHandle cursor =
       ColorCursorFromData(reinterpret_cast<const uint8_t*>(*resource),
                           static_cast<size_t>(IxelGetHandleSize(resource)), identity);

@@ -10,10 +10,12 @@
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/events/IxelInputState.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/themes/IxelThemeState.h"
+#include "toolkit/x11/IxelMenuTracking.h"
 
 namespace {
 
@@ -345,7 +347,9 @@ Boolean SelectMouseDown(DialogPtr d, const EventRecord* event, Point where, int1
     }
   } else if (IsEditTextProc(procId)) {
     ActivateDialogEditText(d, n);
-    if (EditTextActive(d))
+    // The second button alone offers the contextual edit menu first.
+    const bool contextual = QueryMouseButtons() == 2 && DoContextualEditMenu(d, PackPoint(event->where));
+    if (!contextual && EditTextActive(d))
       TEClick(PackPoint(where), (event->modifiers & shiftKey) != 0, d->editRecord);
     takeFocus();
   } else if (IsButtonProc(procId)) {

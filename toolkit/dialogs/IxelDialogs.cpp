@@ -996,6 +996,14 @@ void MirrorRectInBounds(Rect* r, const Rect* bounds) {
   if (hidden) OffsetRect(r, kItemCache, 0);
 }
 
+void MirrorRectForLayout(Rect* r, const Rect* container) {
+  if (!gRightToLeft || r == nullptr || container == nullptr) return;
+  const int32_t sum = container->left + container->right;
+  const int16_t left = static_cast<int16_t>(sum - r->right);
+  r->right = static_cast<int16_t>(sum - r->left);
+  r->left = left;
+}
+
 void MirrorRectRTL(Rect* r, WindowPtr w) {
   if (w != nullptr) MirrorRectInBounds(r, &w->port.portRect);
 }

@@ -152,6 +152,8 @@ Boolean IsLayoutRightToLeft();
 int16_t MirrorJustification(int16_t just);
 void MirrorRectRTL(Rect* rect, WindowPtr window);
 void MirrorRectInBounds(Rect* rect, const Rect* bounds);
+// Mirrors rect about the middle of the container, in right-to-left layout only.
+void MirrorRectForLayout(Rect* rect, const Rect* container);
 
 // Placement of dialogs (frame kind 1) and alerts (3) by a position code.
 void SetNextDialogPlacement(WindowPtr window, int16_t horizontalMode, int16_t verticalMode);

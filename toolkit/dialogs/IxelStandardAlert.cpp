@@ -242,7 +242,6 @@ void DrawIconFitted(PortRecord* source, PortRecord* destination, Boolean allowEn
 }
 
 Boolean PlotCIconCallback(int16_t id, PortRecord* destination) {
-  // Colour icons hold no decoded pixels yet: there is nothing to draw.
   CIconHandle icon = GetCIcon(id);
   if (icon == nullptr || destination == nullptr) {
     DisposeCIcon(icon);
@@ -253,7 +252,7 @@ Boolean PlotCIconCallback(int16_t id, PortRecord* destination) {
   PlotCIcon(&destination->portRect, icon);
   SetPort(saved);
   DisposeCIcon(icon);
-  return false;
+  return true;
 }
 
 PortRecord* LoadSystemIconPNG(int16_t kind, const Rect* rect, float scale, Boolean allowEnlarge, const char* folder) {

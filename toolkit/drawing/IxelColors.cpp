@@ -5,9 +5,13 @@
 
 #include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/themes/IxelQDRecord.h"
 
 namespace {
 constexpr int kSlots = 13;
@@ -33,6 +37,33 @@ CTabHandle NewTable(OSType tag, int32_t seed) {
   (*t)->ctSeed = seed;
   (*t)->ctSize = 256;
   return t;
+}
+
+// The built-in standard palette: its stored big-endian form (the application palette with
+// entry 1 black and entry 255 white) copied into a 'ppal' handle and unpacked.
+Handle StandardPalette() {
+  Handle stored = IxelNewHandleClear(16 + 256 * 16, FourCC("ppal"));
+  if (stored == nullptr) return nullptr;
+  auto* b = reinterpret_cast<uint8_t*>(*stored);
+  auto put16 = [](uint8_t* at, uint16_t v) {
+    at[0] = static_cast<uint8_t>(v >> 8);
+    at[1] = static_cast<uint8_t>(v);
+  };
+  put16(b, 256);
+  for (int32_t i = 0; i < 256; ++i) {
+    RGBColor c;
+    GetColorByIndex(static_cast<int16_t>(i), &c);
+    uint8_t* e = b + 16 + 16 * i;
+    put16(e, c.red);
+    put16(e + 2, c.green);
+    put16(e + 4, c.blue);
+    put16(e + 6, 0x1502);  // usage; tolerance 0
+    e[10] = i == 0 || i == 255 ? 0x95 : 0x15;
+    e[11] = 0x02;
+  }
+  Handle palette = UnpackPalette(stored, 1);
+  IxelDisposeHandle(stored);
+  return palette;
 }
 
 int32_t Brightness(const RGBColor& c) { return (c.red + c.green + c.blue) / 768; }
@@ -288,6 +319,15 @@ uint16_t GetColorTableEntry(CTabHandle table, int16_t index, RGBColor* out) {
   return c.blue;
 }
 
+Handle GetNewPalette(int16_t id) {
+  Handle stored = GetResource(FourCC("pltt"), id);
+  if (stored == nullptr) return nullptr;
+  DetachResource(stored);
+  Handle palette = UnpackPalette(stored, 1);
+  IxelDisposeHandle(stored);
+  return palette;
+}
+
 void RGBColorBytes(const RGBColor* c, uint8_t* red, uint8_t* green, uint8_t* blue) {
   if (!c) return;
   if (red) *red = static_cast<uint8_t>(c->red >> 8);
@@ -309,10 +349,15 @@ void InitStandardColors() {
   gInk = NewTable(FourCC("AcM3"), 606);
   gGrey = NewTable(FourCC("AcM3"), 606);
   if (!gStandard || !gInk || !gGrey) return;
+  Handle palette = StandardPalette();
+  if (palette == nullptr) {
+    IxelErreur("IXEL resources are not up to date. Missing standard palette.");
+    ExitUnlessEmbedded();
+    return;
+  }
+  const auto* colours = reinterpret_cast<const QDPaletteEntry*>(reinterpret_cast<const QDPaletteMem*>(*palette) + 1);
   for (int32_t i = 0; i < 256; ++i) {
-    RGBColor c;
-    GetColorByIndex(static_cast<int16_t>(i), &c);
-    (*gStandard)->ctTable[i] = ColorSpec{static_cast<uint16_t>(i), c};
+    (*gStandard)->ctTable[i] = ColorSpec{static_cast<uint16_t>(i), colours[i].rgb};
     uint16_t ink = static_cast<uint16_t>(65535 - 257 * i), grey = static_cast<uint16_t>(257 * i);
     (*gInk)->ctTable[i] = ColorSpec{static_cast<uint16_t>(i), RGBColor{ink, ink, ink}};
     (*gGrey)->ctTable[i] = ColorSpec{static_cast<uint16_t>(i), RGBColor{grey, grey, grey}};
@@ -369,6 +414,7 @@ void InitStandardColors() {
     gInkBrightness[i] = static_cast<uint8_t>(255 - Brightness(inkComplement));
     gGreyBrightness[i] = static_cast<uint8_t>(255 - Brightness(greyComplement));
   }
+  IxelDisposeHandle(palette);
 }
 
 Boolean ClassicColorRGB(int32_t constant, RGBColor* out) {

@@ -63,6 +63,8 @@ const uint8_t* GetDevicePaletteDefaults();
 const uint8_t* GetInkBrightnessMap();
 const uint8_t* GetGreyBrightnessMap();
 uint16_t GetColorTableEntry(CTabHandle table, int16_t index, RGBColor* out);
+// The 'pltt' resource of the id as a new 'plt6' palette record; null when absent or short.
+Handle GetNewPalette(int16_t id);
 void RGBColorBytes(const RGBColor* color, uint8_t* red, uint8_t* green, uint8_t* blue);
 // The tables of the standard, ink and grey ports (null before InitStandardColors).
 CTabHandle GetStandardColorTable();

@@ -20,6 +20,7 @@
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/x11/PlatformInput.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/themes/IxelThemeFrames.h"
 
 namespace {
 
@@ -269,6 +270,9 @@ bool ReplaceCellBytes(ListRecord* l, int32_t index, int32_t at, int32_t oldLengt
   return true;
 }
 
+// The theme's list-box frame.
+void ThemeListFrame(const Rect* rect, Boolean active, int32_t) { IxelDrawThemeListBoxFrame(rect, active ? 1 : 0); }
+
 ListHandle MakeList(const Rect* viewRect, const Rect* dataBounds, Point cellSize, ListDefProc proc,
                     WindowPtr window, Boolean drawingOn, Boolean hasGrow, Boolean scrollHoriz,
                     Boolean scrollVert) {
@@ -280,8 +284,10 @@ ListHandle MakeList(const Rect* viewRect, const Rect* dataBounds, Point cellSize
   l->active = 1;
   l->shown = 1;
   l->viewRect = *viewRect;
+  MirrorRectRTL(&l->viewRect, window);
   l->dataBounds = *dataBounds;
   l->port = reinterpret_cast<PortRecord*>(window);
+  l->frameProc = ThemeListFrame;
   int32_t count = Rows(l) * Columns(l) + 1;
   l->offsets = NewOffsets(Rows(l) < 0 || Columns(l) < 0 ? 0 : count, FourCC("als1"));
   if (!l->offsets) {
@@ -902,8 +908,13 @@ void LSize(int16_t width, int16_t height, ListHandle list) {
   ListRecord* l = *list;
   EraseCorner(l);
   Rect old = l->viewRect;
-  l->viewRect = Rect{old.top, old.left, static_cast<int16_t>(old.top + height),
-                     static_cast<int16_t>(old.left + width)};
+  // Sized from the unmirrored view, so that a mirrored list keeps its side of the window.
+  WindowPtr window = reinterpret_cast<WindowPtr>(l->port);
+  Rect base = old;
+  MirrorRectRTL(&base, window);
+  l->viewRect = Rect{base.top, base.left, static_cast<int16_t>(base.top + height),
+                     static_cast<int16_t>(base.left + width)};
+  MirrorRectRTL(&l->viewRect, window);
   if (l->hScroll) {
     Rect bar{};
     IxelGetControlBounds(l->hScroll, &bar);
@@ -954,8 +965,7 @@ void LCellSize(Point cellSize, ListHandle list) {
 }
 
 void LSetFrameProc(Boolean on, ListHandle list) {
-  // The theme's list-box frame is not drawn by this toolkit yet; off clears it.
-  if (list && *list && !on) (*list)->frameProc = nullptr;
+  if (list && *list) (*list)->frameProc = on ? ThemeListFrame : nullptr;
 }
 
 void SetListUserHandle(ListHandle list, Handle h) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -35,7 +36,8 @@ struct PortScope {
 int16_t TitleState(const MenuRecord* m) { return (m->enableFlags & 1) ? 0 : 3; }
 }  // namespace
 
-int16_t GetMBarHeight() { return gBarHeight; }
+// 32 until the theme's title font has given a height.
+int16_t GetMBarHeight() { return gBarHeight != 0 ? gBarHeight : 32; }
 
 void UpdateMenuBarHeight() {
   PortRecord* port = NewOffscreenPort(1, 1, 32, 1);
@@ -77,6 +79,7 @@ void DrawMenuBarTitlesInPort(PortRecord* port) {
     if (m == nullptr) continue;
     int16_t right = static_cast<int16_t>(x + inset + static_cast<int16_t>(IxelUTF8StringWidth(m->menuTitle)));
     m->titleRect = Rect{bar.top, x, bar.bottom, right};
+    MirrorRectInBounds(&m->titleRect, &bar);
     DrawThemeMenuTitle(&m->titleRect, TitleState(m), DrawMenuTitleText, m);
     x = right;
   }
@@ -112,6 +115,13 @@ void DrawMenuTitleText(const Rect* r, MenuRecord* menu) {
   TextFace(static_cast<int16_t>(face & ~0x04));
   const char* t = menu->menuTitle;
   uint32_t len = static_cast<uint32_t>(std::strlen(t));
+  if (IsLayoutRightToLeft()) {
+    // The whole title, ending inset / 2 before the right edge.
+    MoveTo(static_cast<int16_t>(r->right - inset / 2 - static_cast<int16_t>(IxelUTF8StringWidth(t))), v);
+    IxelDrawUTF8Text(t, 0, len);
+    TextFace(face);
+    return;
+  }
   int16_t n = menu->titleMnemonicIndex;
   bool shown = (gShowMnemonics || IsMenuTracking()) && n >= 0 && static_cast<uint32_t>(n) < len &&
                static_cast<uint8_t>(t[n] >= 'a' && t[n] <= 'z' ? t[n] - 32 : t[n]) == menu->titleMnemonic;

@@ -8,7 +8,7 @@
 struct MenuRecord;
 struct PortRecord;
 
-// Height of the menu bar in pixels; 0 until UpdateMenuBarHeight.
+// Height of the menu bar in pixels; 32 until UpdateMenuBarHeight.
 int16_t GetMBarHeight();
 // Measures the bar's font and gives the menu-bar surface that height, then draws the bar.
 void UpdateMenuBarHeight();

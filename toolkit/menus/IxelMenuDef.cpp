@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "toolkit/controls/IxelIconResources.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/MenusInternal.h"
 #include "toolkit/resources/IxelResources.h"
@@ -197,10 +199,15 @@ void DrawMenuItemText(const Rect* rect, MenuItemRecord* item) {
   MoveTo(static_cast<int16_t>(rect->left + 2), v);
   const char* t = item->itemText;
   uint32_t len = static_cast<uint32_t>(std::strlen(t));
-  bool ellipsis = len > 0 && static_cast<uint8_t>(t[len - 1]) == 0xC9 && !IsLanguageJapanese();
+  const bool rightToLeft = IsLayoutRightToLeft();
+  bool ellipsis = !rightToLeft && len > 0 && static_cast<uint8_t>(t[len - 1]) == 0xC9 && !IsLanguageJapanese();
   if (ellipsis) len--;
   int16_t m = item->itemMnemonicIndex;
-  if (m >= 0 && static_cast<uint32_t>(m) < len && (t[m] & ~0x20) == item->itemMnemonic) {
+  if (rightToLeft) {
+    // The whole text against the right edge.
+    MoveTo(static_cast<int16_t>(rect->right - static_cast<int16_t>(IxelUTF8StringWidth(t))), v);
+    IxelDrawUTF8Text(t, 0, len);
+  } else if (m >= 0 && static_cast<uint32_t>(m) < len && (t[m] & ~0x20) == item->itemMnemonic) {
     IxelDrawUTF8Text(t, 0, static_cast<uint32_t>(m));
     TextFace(static_cast<int16_t>(face | 0x04));
     IxelDrawUTF8Text(t, static_cast<uint32_t>(m), 1);
@@ -214,7 +221,7 @@ void DrawMenuItemText(const Rect* rect, MenuItemRecord* item) {
     char label[32];
     FormatKeyEquivalent(item, label);
     int16_t w = static_cast<int16_t>(IxelUTF8StringWidth(label));
-    MoveTo(static_cast<int16_t>(rect->right - 2 - w), v);
+    MoveTo(static_cast<int16_t>(rightToLeft ? rect->left + 2 : rect->right - 2 - w), v);
     IxelDrawUTF8String(label);
   }
   TextFace(0);
@@ -236,8 +243,14 @@ void GetMenuItemIconSize(int16_t icon, int16_t* width, int16_t* height) {
 void PlotMenuItemIcon(const Rect* rect, int16_t id, bool enabled) {
   if (rect == nullptr) return;
   CIconHandle icon = GetCIcon(id);
-  // Plain 'ICON' resources are not drawn: there is no plain icon drawing yet.
-  if (icon == nullptr) return;
+  if (icon == nullptr) {
+    if (Handle plain = GetIconResource(id)) {
+      DetachResource(plain);
+      PlotIconHandle(rect, plain);
+      IxelDisposeHandle(plain);
+    }
+    return;
+  }
   if (enabled) {
     PlotCIcon(rect, icon);
   } else {

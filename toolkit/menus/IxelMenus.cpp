@@ -5,6 +5,7 @@
 
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
@@ -220,6 +221,8 @@ void DisposeMenu(MenuRef menu) {
     FreeItem(it);
     it = next;
   }
+  DisposeMenuEventTarget(menu);
+  RemoveDeferredEvents(menu);
   IxelDisposePtr(reinterpret_cast<Ptr>(menu));
 }
 
@@ -627,7 +630,8 @@ bool IsMenuItemEnabledCore(MenuRef menu, int16_t n) {
   return it != nullptr && it->itemEnabled;
 }
 
-bool IsMenuItemEnabled(MenuRef menu, int16_t n) { return IsMenuItemEnabledCore(menu, n); }
+// Items past the 30th have no enable bit of their own: always enabled.
+bool IsMenuItemEnabled(MenuRef menu, int16_t n) { return (menu != nullptr && n > 30) || IsMenuItemEnabledCore(menu, n); }
 
 bool IsMenuItemSelectable(MenuRef menu, int16_t n) {
   if (menu == nullptr || (menu->enableFlags & 1) == 0) return false;

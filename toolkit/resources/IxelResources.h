@@ -64,6 +64,8 @@ int16_t TopResFile();
 OSErr ResError();
 ResourceMap* GetResFileMap(int16_t refNum);
 int16_t FindResFileByName(const char* name);
+// The reference number of the file that holds the resource; -1 for a handle that is none.
+int16_t HomeResFile(Handle resource);
 void SetResLoad(Boolean load);
 void SetResFileKeepClosed(int16_t refNum, Boolean keepClosed);
 // Writes the file when its map changed, then closes it. The result is the

@@ -232,6 +232,11 @@ Handle ResFindEntryByData(Handle data, ResourceMap** mapOut) {
   return nullptr;
 }
 
+int16_t HomeResFile(Handle resource) {
+  ResourceMap* map = nullptr;
+  return ResFindEntryByData(resource, &map) != nullptr && map != nullptr ? map->refNum : -1;
+}
+
 bool ResMapFilePath(const ResourceMap* map, char* out, size_t size) {
   return ResIOJoinPath(out, size, map->folderPath, map->fileName);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelTextState.h"
@@ -176,7 +177,7 @@ void DrawCFStringInBox(Boolean draw, CFStringRef string, Boolean wrap, const Rec
   FontInfo info;
   GetFontInfo(&info);
   const int32_t step = static_cast<int32_t>(info.ascent + info.descent + 0.5);
-  BoxLayout box{units, rect, justification, draw != 0, info.ascent,
+  BoxLayout box{units, rect, MirrorJustification(justification), draw != 0, info.ascent,
                 static_cast<float>(rect->right - rect->left)};
   const float w = box.boxWidth;
   int32_t y = rect->top;

@@ -20,6 +20,7 @@
 #include "toolkit/text/TextEditInternal.h"
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/windows/IxelKeyMap.h"
+#include "toolkit/x11/IxelMenuTracking.h"
 
 using namespace teinternal;
 
@@ -316,10 +317,8 @@ void SelectWord(TEHandle te, int32_t d) {
 void ContextMenu(int32_t packed, TEHandle te) {
   Point where{static_cast<int16_t>(packed & 0xFFFF), static_cast<int16_t>((packed >> 16) & 0xFFFF)};
   LocalToGlobal(&where);
-  MenuRef menu = NewMenu(kContextMenuId, "Contextual Edit");
+  MenuRef menu = NewContextualEditMenu();
   if (!menu) return;
-  for (const char* item : {"Cut", "Copy", "Paste", "Clear", "Select All"})
-    InsertMenuItemText(menu, item, CountMenuItems(menu));
   InsertMenu(menu, -1);
   int32_t choice = PopUpMenuSelect(menu, where.v, where.h, 1);
   DeleteMenu(kContextMenuId);

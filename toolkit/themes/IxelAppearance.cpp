@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -274,7 +275,10 @@ OSErr GetThemeTrackLiveValue(const ThemeTrackDrawInfo* track, int32_t position, 
 }
 OSErr GetThemeWindowRegion(int16_t kind, const Rect* content, int16_t state, const void* metrics, uint32_t attributes,
                            int16_t code, RgnHandle region) {
+  // The side utility window's vertical bar is never mirrored.
+  const Boolean rightToLeft = kind == 9 ? SetLayoutRightToLeft(false) : IsLayoutRightToLeft();
   IxelGetThemeWindowRegion(kind, content, state, metrics, attributes, code, region);
+  if (kind == 9) SetLayoutRightToLeft(rightToLeft);
   return noErr;
 }
 Boolean GetThemeWindowRegionHit(int16_t kind, const Rect* content, int16_t state, const void* metrics,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/resources/IxelResources.h"
 
@@ -28,6 +29,7 @@ void IxelSetLanguage(uint16_t number) {
     gLanguageFile = -1;
   }
   gLanguage = number;
+  UpdateMenuBarMetrics();  // the bar follows the language's theme font
 }
 
 uint16_t IxelGetSystemLanguage() {

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/digest/IxelDigest.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
@@ -17,14 +18,21 @@
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/render/IxelOffscreenResize.h"
+#include "toolkit/resources/IxelResources.h"
 #include "toolkit/themes/IxelThemeBrushes.h"
 #include "toolkit/themes/IxelThemeCells.h"
 #include "toolkit/themes/IxelThemePng.h"
+#include "toolkit/themes/IxelThemeFonts.h"
 #include "toolkit/themes/IxelThemeSetup.h"
+#include "toolkit/windows/IxelWindowDef.h"
+#include "toolkit/windows/IxelWindows.h"
+#include "toolkit/x11/IxelWindowGeometry.h"
 
 namespace fs = std::filesystem;
 
@@ -194,6 +202,16 @@ Collection LoadTheme(const char* name, Boolean cut) {
   return theme;
 }
 
+namespace {
+
+// The dark-mode support and the menu-bar metrics follow the current theme.
+void RefreshAfterThemeChange() {
+  UpdateDarkModeSupport();
+  UpdateMenuBarMetrics();
+}
+
+}  // namespace
+
 int16_t SetCurrentTheme(const char* name) {
   std::string chosen;
   if (!name) {
@@ -202,7 +220,10 @@ int16_t SetCurrentTheme(const char* name) {
       std::vector<std::string> names = ThemeFolders(CurrentDir());
       if (!names.empty()) chosen = names.front();
     }
-    if (chosen.empty()) return 0;
+    if (chosen.empty()) {
+      RefreshAfterThemeChange();
+      return 0;
+    }
     name = chosen.c_str();
   }
   int16_t result = 0;
@@ -212,10 +233,10 @@ int16_t SetCurrentTheme(const char* name) {
     gCurrentTheme = theme;
     IxelFreeThemeBrushCache();
     ResetSystemFontNum();
-    UpdateDarkModeSupport();
     gIsCustomTheme = strcasecmp(gCurrentThemeName, "Classic") != 0;
     result = 1;
   }
+  RefreshAfterThemeChange();
   return result;
 }
 
@@ -244,8 +265,42 @@ void SetThemeStartup(const char* name, ThemeStartupHook hook) {
   gStartupHook = hook;
 }
 
-// Windows, menus and the desktop are re-themed by the window and menu managers.
-void RefreshThemeWindows() {}
+void RefreshThemeWindows() {
+  RecalcAllMenus();
+  PortRecord* saved = CurrentPort();
+  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow) {
+    WindowTransitionRecord transition;
+    GetThemeWindowTransition(w->windowClass, &transition);
+    SetWindowEffectValue(w, transition.effectValue);
+    SetWindowEffectParam(w, transition.effectParam);
+    GetThemeWindowShadow(w->windowClass, &w->shadow);
+    // Theme fonts (numbers above 256) are looked up again by name, size and style kept.
+    for (ControlHandle c = w->controlList; c != nullptr; c = (*c)->nextControl) {
+      if ((*c)->ctlFont <= 256) continue;
+      const int16_t procId = (*c)->procId;
+      char name[256] = "";
+      int16_t size = 0;
+      uint8_t style = 0;
+      IxelGetThemeFont(procId == 0 || procId == 368 ? 105 : 5, 0, name, &size, &style);
+      int16_t number = 0;
+      GetFNum(name, &number);
+      (*c)->ctlFont = number;
+    }
+    const int16_t variation = static_cast<int16_t>(w->procID & 0x0F);
+    if (w->defProc != nullptr) w->defProc(variation, w, kWindowRegionsMsg, 0);
+    const Point at = w->port.globalOrigin;
+    const Rect bounds{at.v, at.h, static_cast<int16_t>(at.v + w->port.portRect.bottom),
+                      static_cast<int16_t>(at.h + w->port.portRect.right)};
+    SetWindowBounds(w, nullptr, &bounds, true, true, true, true);
+    SetPort(&w->port);
+    ApplyWindowBackground(w);
+    EraseRect(&w->port.portRect);
+    if (w->defProc != nullptr) w->defProc(variation, w, kWindowDrawMsg, 0);
+    InvalRect(&w->port.portRect);
+  }
+  SetPort(saved);
+  DrawMenuBar();
+}
 
 OSErr GetThemeScrollBarArrowStyle(int16_t* style) {
   if (style) *style = gIsCustomTheme ? 1 : 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "toolkit/controls/IxelIconResources.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
@@ -14,6 +15,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/menus/IxelMenuBar.h"
+#include "toolkit/menus/IxelMenuDef.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/render/IxelComposite.h"
 #include "toolkit/render/IxelOffscreenEffects.h"
@@ -84,12 +86,14 @@ struct RootPortScope {
   ~RootPortScope() { SetPort(saved); }
 };
 
-int32_t PlotIcon(const MenuItemDrawRecord& item, const Rect& r, bool disabled) {
+// Icons sit 16 pixels inside the item's leading edge.
+int32_t PlotIcon(const MenuItemDrawRecord& item, const Rect& r, bool disabled, bool rightToLeft) {
   const int32_t cv = (r.top + r.bottom) / 2;
+  auto lead = [&](int32_t w) { return rightToLeft ? r.right - 16 - w : r.left + 16; };
   if (PortRecord* image = item.iconImage) {
     const Rect src = image->portRect;
     const int32_t w = W(src), h = H(src);
-    Rect dst = R(cv - h / 2, r.left + 16, cv - h / 2 + h, r.left + 16 + w);
+    Rect dst = R(cv - h / 2, lead(w), cv - h / 2 + h, lead(w) + w);
     if (PortRecord* faded = disabled ? CloneOffscreenPort(image) : nullptr) {
       ScaleAlphaChannel(faded, 50);
       CopyBitsAlpha(faded, &src, &dst, 1);
@@ -102,18 +106,20 @@ int32_t PlotIcon(const MenuItemDrawRecord& item, const Rect& r, bool disabled) {
   if (item.iconId == 0) return 0;
   const int16_t id = static_cast<int16_t>(256 + item.iconId);
   if (item.iconKind == 29) {
-    Rect dst = R(cv - 8, r.left + 16, cv + 8, r.left + 32);
+    Rect dst = R(cv - 8, lead(16), cv + 8, lead(16) + 16);
     PlotCIconID(&dst, id, disabled ? 1 : 0);
     return 16;
   }
   if (item.iconKind == 30) return 0;  // small icons are not drawn on this platform
-  Rect dst = R(cv - 16, r.left + 16, cv + 16, r.left + 48);
+  int16_t w = 32, h = 32;
+  GetMenuItemIconSize(item.iconId, &w, &h);
+  Rect dst = R(cv - h / 2, lead(w), cv - h / 2 + h, lead(w) + w);
   PlotCIconID(&dst, id, disabled ? 1 : 0);
-  return 32;
+  return w;
 }
 
-void CheckMark(const Rect& item, float f, const FontInfo& fi) {
-  const float x0 = item.left;
+void CheckMark(const Rect& item, float f, const FontInfo& fi, bool rightToLeft) {
+  const float x0 = rightToLeft ? item.right - (f / 3 + 12.5f) : item.left;
   const float y0 = item.top + fi.ascent + (H(item) - fi.ascent - fi.descent) / 2.0f;
   IxelMoveToF(x0, y0);
   IxelMoveF(6, 0);
@@ -126,14 +132,16 @@ void CheckMark(const Rect& item, float f, const FontInfo& fi) {
   IxelMoveF(0, 3 * f / 4);
 }
 
-void SubmenuArrow(const Rect& text, const RGBColor& colour, float f) {
-  const int16_t c = static_cast<int16_t>(f / 2);
-  const int16_t h = static_cast<int16_t>(text.right - 2), v = static_cast<int16_t>((text.top + text.bottom) / 2);
+// Points away from the text: right, or left in right-to-left layout.
+void SubmenuArrow(const Rect& text, const RGBColor& colour, float f, bool rightToLeft) {
+  const int16_t c = static_cast<int16_t>(f / 2), back = static_cast<int16_t>(rightToLeft ? c : -c);
+  const int16_t h = static_cast<int16_t>(rightToLeft ? text.left + 2 : text.right - 2);
+  const int16_t v = static_cast<int16_t>((text.top + text.bottom) / 2);
   PolyHandle poly = OpenPoly();
   MoveTo(h, v);
-  Line(static_cast<int16_t>(-c), static_cast<int16_t>(-c));
+  Line(back, static_cast<int16_t>(-c));
   Line(0, static_cast<int16_t>(2 * c));
-  Line(c, static_cast<int16_t>(-c));
+  Line(static_cast<int16_t>(-back), static_cast<int16_t>(-c));
   ClosePoly();
   if (!poly) return;
   static const uint8_t kBlack[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -190,10 +198,12 @@ void IxelDrawThemeMenuItem(const Rect* rect, int16_t state, int16_t itemType, Th
     return;
   }
   const bool disabled = state == 3;
-  const int32_t iw = PlotIcon(*item, r, disabled);
+  const bool rightToLeft = IsLayoutRightToLeft();
+  const int32_t iw = PlotIcon(*item, r, disabled, rightToLeft);
   ForeRGB24(TextColour(state == 3 || state == 1 ? state : 0));
   Rect text = r;
-  text.left = static_cast<int16_t>(text.left + iw + 16);
+  if (rightToLeft) text.right = static_cast<int16_t>(text.right - iw - 16);
+  else text.left = static_cast<int16_t>(text.left + iw + 16);
   RGBColor arrow;
   BeginThemeTextRendering();
   uint8_t effect[kEffectMax];
@@ -220,14 +230,14 @@ void IxelDrawThemeMenuItem(const Rect* rect, int16_t state, int16_t itemType, Th
   const float f = GetMenuItemFontSize();
   if (item->mark != 0 && item->iconKind != 27 && item->iconKind != 29 && item->iconKind != 30) {
     if (item->mark == 18) {
-      CheckMark(r, f, fi);
+      CheckMark(r, f, fi, rightToLeft);
     } else {
       MoveTo(r.left, static_cast<int16_t>(r.top + fi.ascent + (H(r) - fi.ascent - fi.descent) / 2));
       char mark[2] = {static_cast<char>(item->mark), 0};
       IxelDrawUTF8String(mark);
     }
   }
-  if (itemType == 1) SubmenuArrow(text, arrow, f);
+  if (itemType == 1) SubmenuArrow(text, arrow, f, rightToLeft);
 }
 
 void IxelDrawThemeMenuSeparator(const Rect* rect) {

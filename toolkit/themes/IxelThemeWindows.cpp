@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "toolkit/controls/IxelIconResources.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -72,6 +73,12 @@ Rect WidgetRect(int16_t kind, const Rect& content, uint32_t attributes, int16_t 
   return out;
 }
 
+// Widgets and the title text change ends of the bar in right-to-left layout.
+void MirrorInTitleBar(int16_t kind, const Rect& content, uint32_t attributes, Rect* r) {
+  const Rect bar = TitleBar(kind, content, attributes);
+  MirrorRectForLayout(r, &bar);
+}
+
 // Region code of a point, with the regions' rules; false for none.
 bool RegionRect(int16_t kind, const Rect& content, int16_t state, uint32_t attributes, int16_t code, Rect* out) {
   const Rect w = Widths(kind, attributes);
@@ -90,6 +97,7 @@ bool RegionRect(int16_t kind, const Rect& content, int16_t state, uint32_t attri
         r.right = WidgetRect(kind, content, attributes, 2, state).left;
       }
       *out = r;
+      MirrorInTitleBar(kind, content, attributes, out);
       return true;
     }
     case 2: case 3: case 7: {
@@ -107,9 +115,13 @@ bool RegionRect(int16_t kind, const Rect& content, int16_t state, uint32_t attri
         return true;
       }
       *out = WidgetRect(kind, content, attributes, widget, state);
+      MirrorInTitleBar(kind, content, attributes, out);
       return true;
     }
-    case 8: *out = WidgetRect(kind, content, attributes, 3, state); return true;
+    case 8:
+      *out = WidgetRect(kind, content, attributes, 3, state);
+      MirrorInTitleBar(kind, content, attributes, out);
+      return true;
     case 6: {
       if (!(attributes & kThemeWindowResizable) || (attributes & kThemeWindowCollapsed)) {
         *out = R(0, 0, 0, 0);

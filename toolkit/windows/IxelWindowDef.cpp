@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "toolkit/collections/IxelCollections.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -14,7 +16,12 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenuBar.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/text/IxelTextEdit.h"
+#include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelEmbedded.h"
 #include "toolkit/windows/IxelScreen.h"
@@ -422,16 +429,78 @@ void SetHoverEnabledInTheme(Boolean enabled) {
 
 // ---- Hover --------------------------------------------------------------------------------
 
+namespace {
+
+// A menu title by its id, a box of a window in the list, or a control.
+bool ValidHoverTarget(int16_t kind, WindowPtr window, void* control, int16_t part) {
+  switch (kind) {
+    case 1: return part >= 0;
+    case 2: return window != nullptr && IsWindowInList(window);
+    case 3: return control != nullptr && (window == nullptr || IsWindowInList(window));
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void SetHoverItem(int16_t kind, WindowPtr window, void* control, int16_t part) {
-  if (!gHoverOn || !IsHoverEnabledInTheme()) return;
+  if (IsMenuTracking() || !gHoverOn || !IsHoverEnabledInTheme()) return;
   if (gHover.kind == kind && gHover.window == window && gHover.control == control && gHover.part == part) return;
-  // The window parts redraw through their frame; menu and control targets come with
-  // their own drawing code.
-  WindowPtr previous = gHover.window;
+  const HoverTarget previous = gHover;
   gHover = HoverTarget{0, nullptr, nullptr, 0};
-  if (previous != nullptr && IsWindowInList(previous)) StandardWindowDefProc(0, previous, kWindowDrawMsg, 0);
-  // The frame of this look has no hover drawing: the target is only remembered.
-  if (kind != 0) gHover = HoverTarget{kind, window, control, part};
+  if (ValidHoverTarget(previous.kind, previous.window, previous.control, previous.part))
+    PaintHoverHighlight(previous.kind, previous.window, previous.control, previous.part, false);
+  if (!ValidHoverTarget(kind, window, control, part)) return;
+  gHoverFeedback = part != 0 && part != 22 && part != 23;
+  PaintHoverHighlight(kind, window, control, part, true);
+  gHoverFeedback = false;
+  gHover = HoverTarget{kind, window, control, part};
+}
+
+void TrackHover(const EventRecord* event) {
+  if (event == nullptr) return;
+  static bool altAlone = false;
+  if ((event->modifiers & btnState) != 0 || IsMenuTracking()) {
+    if (gHover.kind != 0) SetHoverItem(0, nullptr, nullptr, 0);
+    return;
+  }
+  // Alt without Control, Shift and the bits 0x1000 and 0x2000 shows the mnemonics.
+  const bool alt = (event->modifiers & 0x3B00) == 0x0800;
+  if (alt != altAlone) {
+    altAlone = alt;
+    SetShowMenuMnemonics(alt);
+    DrawMenuBar();
+    SetHoverItem(0, nullptr, nullptr, 0);
+  }
+  const Point where = event->where;
+  bool targeted = false;
+  if (PointInMenuBar(where)) {
+    MenuRecord* m = FindMenuBarMenuAtPoint(where);
+    SetHoverItem(1, nullptr, nullptr, m != nullptr && (m->enableFlags & 1) ? m->menuID : -1);
+    targeted = true;
+  } else {
+    WindowPtr w = nullptr;
+    const int16_t part = FindWindow(where, &w);
+    if (w != nullptr && w->hilited) {
+      if (part == inContent) {
+        PortRecord* saved = CurrentPort();
+        SetPort(&w->port);
+        Point local = where;
+        GlobalToLocal(&local);
+        ControlHandle c = nullptr;
+        const int16_t controlPart = IxelFindControl(local, w, &c);
+        SetPort(saved);
+        if (c != nullptr) {
+          SetHoverItem(3, w, c, controlPart);
+          targeted = true;
+        }
+      } else if (part >= inGoAway && part <= inCollapseBox) {
+        SetHoverItem(2, w, nullptr, part);
+        targeted = true;
+      }
+    }
+  }
+  if (!targeted && gHover.kind != 0) SetHoverItem(0, nullptr, nullptr, 0);
 }
 
 void SetHoverHighlighting(Boolean on) {
@@ -479,6 +548,29 @@ int16_t StandardWindowDefProc(int16_t, WindowPtr w, int16_t message, int32_t par
 
 // ---- Title text -------------------------------------------------------------------------
 
+void DrawTextBoxAuto(const char* text, int32_t length, const Rect* r, int16_t justification) {
+  if (text != nullptr && length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+    DrawTextBoxUTF8(text + 3, length - 3, r, justification);
+    return;
+  }
+  TETextBoxEx(text, length, nullptr, r, true, false, justification, kTEEncodingMacRoman);
+}
+
+void DrawTextBoxUTF8(const char* text, int32_t length, const Rect* r, int16_t justification) {
+  TETextBoxEx(text, length, nullptr, r, true, false, justification, kTEEncodingUTF8);
+}
+
+void DrawStaticTextWithIcon(const Rect* r, const char* text) {
+  if (r == nullptr || text == nullptr) return;
+  const char* shown = text;
+  // The named picture is not looked up: the text after its name is drawn.
+  if (std::strncmp(text, "ICON:", 5) == 0 && std::strlen(text) > 5) {
+    const char* comma = std::strchr(text + 5, ',');
+    if (comma != nullptr) shown = comma + 1;
+  }
+  DrawTextBoxAuto(shown, static_cast<int32_t>(std::strlen(shown)), r, MirrorJustification(0));
+}
+
 void DrawWindowTitleText(const Rect* r, const char* utf8) {
   if (r == nullptr || utf8 == nullptr) return;
   const int32_t width = r->right - r->left, height = r->bottom - r->top;
@@ -516,13 +608,17 @@ void DrawWindowTitleText(const Rect* r, const char* utf8) {
     return;
   }
   const int16_t baseline = static_cast<int16_t>(r->top + (height - info.ascent - info.descent) / 2 + info.ascent);
+  const bool rightToLeft = IsLayoutRightToLeft();
   int16_t left = r->left;
   char centre[8] = {0};
   int32_t size = static_cast<int32_t>(sizeof centre - 1);
   if (!cut && GetCollectionItem(GetThemeCollection(), FourCC("tstg"), 1, &size, centre) == noErr && centre[0] == 'Y')
     left = static_cast<int16_t>(r->left + (width - static_cast<int32_t>(textWidth)) / 2);
+  else if (!cut && rightToLeft)
+    left = static_cast<int16_t>(r->right - static_cast<int32_t>(textWidth));
   MoveTo(left, baseline);
   DrawRun(start, length, 0);
+  if (rightToLeft) Move(static_cast<int16_t>(-static_cast<int32_t>(textWidth)), 0);
   if (cut) {
     MoveTo(static_cast<int16_t>(r->right - ellipsis + 2), baseline);
     DrawRun(kEllipsis, 3, 0);

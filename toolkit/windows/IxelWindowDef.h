@@ -55,6 +55,11 @@ void SetHoverEnabledInTheme(Boolean enabled);
 void SetHoverHighlighting(Boolean on);
 Boolean IsHoverHighlighting();
 void SetHoverItem(int16_t kind, WindowPtr window, void* control, int16_t part);
+// Targets what lies under a mouse-moved event's point: a bar title, a title-bar box or a
+// control of the highlighted window; Alt alone shows the menu mnemonics.
+struct EventRecord;
+void TrackHover(const EventRecord* event);
+// True while a hover target is drawn highlighted (parts other than 0, 22 and 23).
 Boolean GetHoverFeedbackFlag();
 // Redraws the frame when the theme asks for it ('tstg' 2 "Y..."), then the title-bar box of
 // the part (6 close, 7 zoom in, 8 zoom out, 9 window menu, 10 collapse) in the state.
@@ -64,6 +69,13 @@ void ClearHoverForWindow(WindowPtr window);
 
 // The title callback of frames (also menu titles): r in the current port's coordinates.
 void DrawWindowTitleText(const Rect* r, const char* utf8);
+// Wrapped text in r through the text box of TextEdit: UTF-8 after a UTF-8 byte-order mark
+// (or always, for the UTF8 form), else 8-bit text.
+void DrawTextBoxAuto(const char* text, int32_t length, const Rect* r, int16_t justification);
+void DrawTextBoxUTF8(const char* text, int32_t length, const Rect* r, int16_t justification);
+// The static-text callback: "ICON:name," leads a picture's name, which is not drawn; the
+// text after it is drawn left-aligned (mirrored for right-to-left layout).
+void DrawStaticTextWithIcon(const Rect* r, const char* text);
 // Every unit below 32 becomes a space.
 void ReplaceControlCharsUTF16(uint16_t* text, int32_t count);
 // The theme's text colour ('ttxe' (kind << 8) + state), else black in light mode, white in dark.

@@ -7,6 +7,7 @@
 #include "toolkit/carbon/IxelCarbonHelpers.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/collections/IxelCollections.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -384,7 +385,17 @@ void OpenSubmenu(MenuRef m, const Rect* r, int16_t* item, bool* done, int32_t* r
   int16_t itemLeft = static_cast<int16_t>(r->left + it->itemRect.left);
   Rect sr{top, static_cast<int16_t>(it->itemRect.right + r->left), static_cast<int16_t>(top + s->menuHeight),
           static_cast<int16_t>(it->itemRect.right + r->left + s->menuWidth)};
-  if (sr.right >= screen.right && screen.right - sr.left < itemLeft - screen.left) {
+  if (IsLayoutRightToLeft()) {
+    // To the left of the parent pane, or to its right when the screen's left edge is nearer.
+    sr.right = r->left;
+    sr.left = static_cast<int16_t>(r->left - s->menuWidth);
+    if (sr.left < screen.left && r->left - screen.left < (screen.right - screen.left) - it->itemRect.right) {
+      OffsetRect(&sr, static_cast<int16_t>(it->itemRect.right + s->menuWidth - it->itemRect.left), 0);
+      s->opensLeftward = 0;
+    } else {
+      s->opensLeftward = 1;
+    }
+  } else if (sr.right >= screen.right && screen.right - sr.left < itemLeft - screen.left) {
     OffsetRect(&sr, static_cast<int16_t>(itemLeft - sr.right), 0);
     s->opensLeftward = 1;
   } else {
@@ -569,4 +580,41 @@ void AssignMenuMnemonics(MenuRef m, int16_t id) {
     }
     if (!waiting) break;
   }
+}
+
+MenuRef NewContextualEditMenu() {
+  constexpr int16_t kContextualEditMenu = -2867;
+  if (MenuRef menu = GetMenu(kContextualEditMenu)) return menu;
+  const bool french = IxelGetLanguage() == 0;
+  MenuRef menu = NewMenu(kContextualEditMenu, french ? "Edition contextuelle" : "Contextual Edit");
+  if (menu == nullptr) return nullptr;
+  static const char* const kEnglish[] = {"Cut", "Copy", "Paste", "Clear", "Select All"};
+  static const char* const kFrench[] = {"Couper", "Copier", "Coller", "Effacer", "Tout selectionner"};
+  for (const char* item : french ? kFrench : kEnglish) InsertMenuItem(menu, item, CountMenuItems(menu));
+  return menu;
+}
+
+Boolean DoContextualEditMenu(DialogRecord* dialog, int32_t point) {
+  if (dialog == nullptr) return 0;
+  MenuRef menu = NewContextualEditMenu();
+  if (menu == nullptr) return 0;
+  const int16_t id = menu->menuID;
+  InsertMenu(menu, -1);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&dialog->window.port);
+  const int32_t choice = PopUpMenuSelect(menu, static_cast<int16_t>(point & 0xFFFF),
+                                         static_cast<int16_t>((point >> 16) & 0xFFFF), 1);
+  DeleteMenu(id);
+  DisposeMenu(menu);
+  SetPort(saved);
+  switch (choice & 0xFFFF) {
+    case 1: DialogCut(dialog); break;
+    case 2: DialogCopy(dialog); break;
+    case 3: DialogPaste(dialog); break;
+    case 4: DialogDelete(dialog); break;
+    case 5: SelectAllDialogEditText(dialog); break;
+    default: return 0;
+  }
+  return 1;
 }

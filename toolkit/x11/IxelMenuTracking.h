@@ -23,6 +23,14 @@ bool IsMenuTrackingActive();
 // Union of the global rectangles of the open panes; empty when none is open.
 void GetMenuPanesBounds(Rect* out);
 
+// The contextual edit menu (id -2867): its 'MENU' resource, else the built-in items in the
+// interface language (French for language 0, else English). Null when memory is short.
+MenuRef NewContextualEditMenu();
+// Shows the contextual edit menu with item 1 on the global point (v low, h high) and runs
+// the chosen edit command on the dialog; 1 when a command was chosen.
+struct DialogRecord;
+Boolean DoContextualEditMenu(DialogRecord* dialog, int32_t point);
+
 // Mnemonics. The title rectangle of the first bar menu whose title letter is the character.
 bool FindMenuTitleByMnemonic(int16_t character, Rect* out);
 // Item 0 is the title; false when the text is empty or lacks the character.

@@ -10,6 +10,7 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/strings/IxelCFString.h"
+#include "toolkit/themes/IxelThemeFrames.h"
 
 namespace {
 
@@ -59,6 +60,25 @@ TEST(AppAccessors, ThemedEraseKeepsThePortColours) {
   EXPECT_EQ(PixelAt(port.get(), 1, 18), (std::vector<int>{0, 0xFF, 0}));
   EXPECT_EQ(PixelAt(port.get(), 8, 12), (std::vector<int>{0, 0, 0}));
   EXPECT_TRUE(SameColour(port.get()->backColor, back));
+}
+
+TEST(AppAccessors, ListFrameIsTheThemeListBoxFrameOfTheState) {
+  const Rect r{4, 4, 16, 16};
+  for (bool active : {true, false}) {
+    SCOPED_TRACE(active);
+    testsupport::CurrentDrawingPort framed(20, 20), expected(20, 20);
+    SetPort(framed.get());
+    DrawThemeListFrame(&r, active);
+    SetPort(expected.get());
+    IxelDrawThemeListBoxFrame(&r, active ? 1 : 0);
+    bool drawn = false;
+    for (int y = 0; y < 20; y++)
+      for (int x = 0; x < 20; x++) {
+        EXPECT_EQ(PixelAt(framed.get(), x, y), PixelAt(expected.get(), x, y)) << x << "," << y;
+        drawn = drawn || PixelAt(framed.get(), x, y) != std::vector<int>{0, 0, 0};
+      }
+    EXPECT_TRUE(drawn);
+  }
 }
 
 TEST(AppAccessors, ThemeTextMeasures) {

@@ -7,6 +7,8 @@
 #include "support/DrawingPort.h"
 #include "support/TempFolder.h"
 #include "toolkit/carbon/IxelAppDialogCalls.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/x11/IxelErrorBox.h"
@@ -42,6 +44,27 @@ class AppDialogCalls : public ::testing::Test {
 };
 
 }  // namespace
+
+Boolean NoFilter(DialogPtr, EventRecord*, int16_t*) { return false; }
+void NoItem(DialogPtr, int16_t) {}
+
+TEST_F(AppDialogCalls, InterfaceNamesReachTheDialogManager) {
+  ControlHandle found = nullptr, own = nullptr;
+  EXPECT_EQ(CarboniseGetDialogItemAsControl(dialog, 2, &found), GetDialogItemAsControl(dialog, 2, &own));
+  EXPECT_EQ(found, box);
+  EXPECT_EQ(own, box);
+  SetPortDialogPort(dialog);
+  EXPECT_EQ(CurrentPort(), &dialog->window.port);
+  EventRecord update{};
+  update.what = updateEvt;
+  update.message = reinterpret_cast<uint64_t>(&dialog->window);
+  EXPECT_EQ(IsDialogEvent(&update), IxelIsDialogEvent(&update));
+  EXPECT_TRUE(IsDialogEvent(&update));
+  EXPECT_EQ(NewModalFilterUPP(NoFilter), NoFilter);
+  EXPECT_EQ(AsUserItemProc(NoItem), NoItem);
+  DisposeModalFilterUPP(NoFilter);
+  UserItemHookStub();
+}
 
 TEST_F(AppDialogCalls, ItemsAreFoundAndReplacedInPlace) {
   EXPECT_EQ(FindDialogItemOfControl(dialog, box), 2);

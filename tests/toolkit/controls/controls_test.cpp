@@ -23,6 +23,8 @@
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/x11/PlatformInput.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
@@ -200,6 +202,36 @@ TEST_F(Controls, ProgressBarsFillTheirShareOfTheBounds) {
     }
     DisposeControl(bar);
   }
+}
+
+void PaintPaneBlack(ControlHandle c, int16_t) {
+  ForeColor(33);
+  PaintRect(&(*c)->bounds);
+}
+
+TEST_F(Controls, DrawingTheControlsRedrawsTheGrowBoxOverThem) {
+  ASSERT_TRUE(window->frameFlags & kFrameGrowBox);
+  ControlHandle pane = Make(kUserPaneProc, window->port.portRect);
+  ControlUserPaneDrawProc draw = PaintPaneBlack;
+  SetControlData(pane, 0, FourCC("draw"), sizeof draw, &draw);
+  ShowControl(pane);
+  DrawWindowControls(window);
+  const Rect& r = window->port.portRect;
+  int lit = 0;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&window->port);
+  for (int16_t v = static_cast<int16_t>(r.bottom - 15); v < r.bottom; v++)
+    for (int16_t h = static_cast<int16_t>(r.right - 15); h < r.right; h++) {
+      RGBColor c;
+      GetCPixel(h, v, &c);
+      lit += (c.red | c.green | c.blue) != 0;
+    }
+  RGBColor middle;
+  GetCPixel(100, 100, &middle);
+  SetPort(saved);
+  EXPECT_EQ(middle.red | middle.green | middle.blue, 0);  // the pane
+  EXPECT_GT(lit, 0);  // the grow box drawn over it
 }
 
 TEST_F(Controls, DumpListsTheTopLevelControls) {

@@ -7,7 +7,12 @@
 #include "dialog_fixture.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/DialogsInternal.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/scrap/IxelScrap.h"
+#include "toolkit/themes/IxelLanguage.h"
+#include "toolkit/x11/IxelMenuTracking.h"
+#include "toolkit/x11/PlatformInput.h"
 
 namespace {
 
@@ -41,6 +46,91 @@ class DialogEvents : public dialogtest::DialogTest {
                  static_cast<int16_t>(h + dialog->window.port.globalOrigin.h)};
   }
 };
+
+// The contextual menu's pane: the mouse moves over item gPick and is released there (none:
+// Escape closes the menu).
+int16_t gPick = 0;
+void PickItem(MenuRef menu, const Rect* pane, int32_t turn, void*) {
+  if (gPick == 0 || turn > 50) {
+    PostEvent(keyDown, 27);
+    return;
+  }
+  const Rect& r = GetMenuItemRecord(menu, gPick)->itemRect;
+  Point p{static_cast<int16_t>(pane->top + (r.top + r.bottom) / 2),
+          static_cast<int16_t>(pane->left + (r.left + r.right) / 2)};
+  UpdatePlatformInputState(0, p, 0);
+  if (turn == 2) PostEventFull(mouseUp, 0, 0, TickCount(), &p);
+}
+
+std::string FieldText(DialogPtr d, int16_t item) {
+  char text[256];
+  GetDialogItemTextNative(reinterpret_cast<Handle>(ItemControl(d, item)), text);
+  return text;
+}
+
+TEST_F(DialogEvents, ContextualEditMenuRunsTheChosenCommand) {
+  OpenForm();  // the focus in item 3, "one"
+  SetMenuTrackingInput(PickItem, nullptr);
+  const Point at = Global(50, 150);
+  const int32_t packed = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(at.h)) << 16 |
+                                              static_cast<uint16_t>(at.v));
+  const struct {
+    int16_t pick;
+    bool chosen;
+    const char* text;
+  } cases[] = {{0, false, "one"}, {5, true, "one"}, {4, true, ""}};  // nothing; select all; clear
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pick);
+    gPick = c.pick;
+    EXPECT_EQ(DoContextualEditMenu(dialog, packed), c.chosen);
+    EXPECT_EQ(FieldText(dialog, 3), c.text);
+    if (c.pick == 5) {
+      EXPECT_EQ((*dialog->editRecord)->selEnd - (*dialog->editRecord)->selStart, 3);
+    }
+  }
+  EXPECT_EQ(GetMenu(-2867), nullptr);  // no resource: the built-in menu, removed again
+  EXPECT_EQ(GetMenuHandle(-2867), nullptr);
+
+  // The second button alone on a field: the menu instead of a click in the text.
+  gPick = 5;
+  EventRecord e{};
+  e.what = mouseDown;
+  e.where = Global(80, 150);
+  e.modifiers = activeFlag;
+  UpdatePlatformInputState(0, e.where, 2);
+  int16_t item = 0;
+  EXPECT_TRUE(DialogSelect(&e, nullptr, &item));
+  EXPECT_EQ(item, 5);
+  EXPECT_EQ((*dialog->editRecord)->selStart, 0);
+  EXPECT_EQ((*dialog->editRecord)->selEnd, 3);  // all of "two"
+  SetMenuTrackingInput(nullptr, nullptr);
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
+  FlushEvents(everyEvent, 0);
+}
+
+TEST_F(DialogEvents, ContextualEditMenuSpeaksTheInterfaceLanguage) {
+  const uint16_t saved = IxelGetLanguage();
+  const struct {
+    uint16_t language;
+    const char* title;
+    const char* last;
+  } cases[] = {{kLanguageFrench, "Edition contextuelle", "Tout selectionner"},
+               {kLanguageEnglish, "Contextual Edit", "Select All"},
+               {3, "Contextual Edit", "Select All"}};
+  for (const auto& c : cases) {
+    IxelSetLanguage(c.language);
+    MenuRef menu = NewContextualEditMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->menuID, -2867);
+    EXPECT_STREQ(menu->menuTitle, c.title);
+    ASSERT_EQ(CountMenuItems(menu), 5);
+    char text[256];
+    GetMenuItemTextUTF8(menu, 5, text, sizeof text);
+    EXPECT_STREQ(text, c.last);
+    DisposeMenu(menu);
+  }
+  IxelSetLanguage(saved);
+}
 
 TEST_F(DialogEvents, TabCyclesTheFocusAndCanReachButtons) {
   OpenForm();

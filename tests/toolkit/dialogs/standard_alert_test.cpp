@@ -5,9 +5,12 @@
 #include <string>
 
 #include "dialog_fixture.h"
+#include "support/ColourIcon.h"
 #include "toolkit/dialogs/DialogsInternal.h"
 #include "toolkit/dialogs/IxelStandardAlert.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/strings/IxelCFString.h"
 
@@ -133,6 +136,23 @@ TEST(SystemIcons, NamesAndFitting) {
     EXPECT_EQ(out.right, c.out.right);
     EXPECT_EQ(out.bottom, c.out.bottom);
   }
+}
+
+TEST(SystemIcons, ColourIconResourceIsTheIconOfItsKind) {
+  IxelInitGraphics(nullptr, 0);
+  dialogtest::ResourceFile file;
+  testsupport::ColourIconDesc red;  // 4 x 2, every pixel red
+  const std::string bytes = testsupport::ColourIconBytes(red);
+  file.Add("cicn", 2, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  const Rect box{0, 0, 32, 32};
+  PortRecord* icon = GetSystemIcon(&box, 1, 2);
+  ASSERT_NE(icon, nullptr);
+  int32_t rowBytes = 0;
+  const auto* p = reinterpret_cast<const uint8_t*>(GetPortPixels(icon, nullptr, &rowBytes)) + 16 * rowBytes + 16 * 4;
+  EXPECT_EQ(p[2], 0xFF);  // red, not the plain icon's black and white
+  EXPECT_EQ(p[1], 0);
+  EXPECT_EQ(p[0], 0);
+  DisposePort(icon);
 }
 
 }  // namespace

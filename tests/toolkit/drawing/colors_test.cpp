@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "DrawingTestSupport.h"
+#include "support/TempFolder.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/themes/IxelQDRecord.h"
 
 namespace {
 using drawingtest::CurrentOffscreen;
@@ -92,6 +99,41 @@ TEST(Colors, InverseTableResolution) {
   EXPECT_EQ(GetDevicePaletteIndices()[255], 0);
   EXPECT_EQ(GetDevicePaletteDefaults()[7], 1);
   DisposeHandle(reinterpret_cast<Handle>(greys));
+}
+
+TEST(Colors, PalettesFromResources) {
+  testsupport::TempFolder dir;
+  const std::string path = dir.path + "/pltt.rsr";
+  ASSERT_EQ(CreateResFile(path.c_str()), noErr);
+  const int16_t file = OpenResFile(path.c_str());
+  ASSERT_GT(file, 0);
+  // Stored big-endian: a 16-byte header led by the count, 16 bytes an entry (red, green, blue first).
+  auto add = [](int16_t id, int16_t count, const std::vector<uint16_t>& rgb) {
+    std::vector<uint8_t> b(16 + 16 * (rgb.size() / 3));
+    b[0] = uint8_t(count >> 8);
+    b[1] = uint8_t(count);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+      b[16 + 16 * (i / 3) + 2 * (i % 3)] = uint8_t(rgb[i] >> 8);
+      b[17 + 16 * (i / 3) + 2 * (i % 3)] = uint8_t(rgb[i]);
+    }
+    Handle h = IxelNewHandle(static_cast<int32_t>(b.size()), FourCC("test"));
+    std::memcpy(*h, b.data(), b.size());
+    AddResource(h, FourCC("pltt"), id, "");
+  };
+  add(128, 2, {0xFFFF, 0x1234, 0, 0, 0, 0xABCD});
+  add(129, 3, {1, 2, 3});  // fewer entries than the count
+  Handle palette = GetNewPalette(128);
+  ASSERT_NE(palette, nullptr);
+  const auto* head = reinterpret_cast<const QDPaletteMem*>(*palette);
+  const auto* entries = reinterpret_cast<const QDPaletteEntry*>(head + 1);
+  EXPECT_EQ(head->count, 2);
+  EXPECT_EQ(IxelGetHandleSize(palette), 20 + 2 * 16);
+  EXPECT_TRUE(Same(entries[0].rgb, RGBColor{0xFFFF, 0x1234, 0}));
+  EXPECT_TRUE(Same(entries[1].rgb, RGBColor{0, 0, 0xABCD}));
+  IxelDisposeHandle(palette);
+  EXPECT_EQ(GetNewPalette(129), nullptr);
+  EXPECT_EQ(GetNewPalette(130), nullptr);
+  CloseResFile(file);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "../drawing/DrawingTestSupport.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -220,6 +221,27 @@ TEST_F(Lists, DraggingAPlainClickMovesTheSelection) {
   EXPECT_FALSE(LGetSelect(true, &c, list));
   EXPECT_EQ(LLastClick(list), PackCell(Cell{2, 0}));
   EXPECT_EQ((*list)->visible.top, 0);  // no vertical bar: no scrolling
+}
+
+TEST_F(Lists, ThemeFrameAndRightToLeftView) {
+  ASSERT_NE(Make(2, 1), nullptr);
+  ListFrameProc frame = (*list_)->frameProc;
+  EXPECT_NE(frame, nullptr);
+  LSetFrameProc(false, list_);
+  EXPECT_EQ((*list_)->frameProc, nullptr);
+  LSetFrameProc(true, list_);
+  EXPECT_EQ((*list_)->frameProc, frame);
+  LDispose(list_);
+
+  SetLayoutRightToLeft(true);  // the window is 200 wide
+  Make(2, 1);
+  const Rect& v = (*list_)->viewRect;
+  EXPECT_EQ(v.left, 80);
+  EXPECT_EQ(v.right, 200);
+  LSize(100, 64, list_);  // the list keeps to the right side
+  EXPECT_EQ(v.left, 100);
+  EXPECT_EQ(v.right, 200);
+  SetLayoutRightToLeft(false);
 }
 
 TEST_F(Lists, ScrollBarPartsScrollTheClickedList) {

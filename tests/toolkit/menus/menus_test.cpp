@@ -6,8 +6,11 @@
 
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
@@ -15,11 +18,14 @@
 #include "toolkit/x11/IxelRefresh.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/menus/MenusInternal.h"
+#include "toolkit/themes/IxelThemeMenus.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "support/DrawingPort.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -145,8 +151,84 @@ TEST_F(Menus, MenuResourcesSetItemsAndEnableFlags) {
   ASSERT_NE(m, nullptr);
   EXPECT_FALSE(IsMenuItemEnabled(m, 0));
   EXPECT_TRUE(IsMenuItemEnabled(m, 31));
+  DisableMenuItem(m, 30);
+  DisableMenuItem(m, 31);  // past the 30th an item answers enabled whatever its state
+  EXPECT_FALSE(IsMenuItemEnabled(m, 30));
+  EXPECT_TRUE(IsMenuItemEnabled(m, 31));
+  EXPECT_FALSE(IsMenuItemEnabledCore(m, 31));
   EXPECT_FALSE(IsMenuItemSelectable(m, 1));
   DisposeMenu(m);
+}
+
+TEST_F(Menus, ItemTextAndShortcutSwapSidesRightToLeft) {
+  testsupport::CurrentDrawingPort port(200, 20);
+  TextSize(10);  // 6 pixels a character
+  MenuRef m = NewMenu(4, "M");
+  InsertMenuItemUTF8(m, "Open;/OSave", 0);
+  const Rect r{0, 10, 20, 190};
+  const struct {
+    bool rightToLeft;
+    int16_t item;
+    float penAfter;
+  } cases[] = {{false, 1, 36}, {true, 1, 190},                    // the text alone
+               {false, 2, 190 - 2}, {true, 2, 10 + 2 + 6 * 6}};  // "Ctrl+O" last
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rightToLeft << " " << c.item);
+    SetLayoutRightToLeft(c.rightToLeft);
+    DrawMenuItemText(&r, GetMenuItemRecord(m, c.item));
+    float pen[2];
+    GetPenF(pen);
+    EXPECT_FLOAT_EQ(pen[0], c.penAfter);
+  }
+  SetLayoutRightToLeft(false);
+  DisposeMenu(m);
+}
+
+TEST_F(Menus, PlainIconsDrawWhenNoColourIconHasTheId) {
+  testsupport::TempFolder dir;
+  const std::string path = dir.path + "/icon.rsr";
+  ASSERT_EQ(CreateResFile(path.c_str()), noErr);
+  const int16_t file = OpenResFile(path.c_str());
+  ASSERT_GT(file, 0);
+  Handle bits = IxelNewHandle(128, FourCC("test"));
+  std::memset(*bits, 0xFF, 128);
+  AddResource(bits, FourCC("ICON"), 300, "");
+  testsupport::CurrentDrawingPort port(40, 40);
+  BackColor(30);
+  EraseRect(&port.get()->portRect);
+  auto red = [](int16_t h, int16_t v) {
+    RGBColor c;
+    GetCPixel(h, v, &c);
+    return c.red >> 8;
+  };
+  const Rect r{0, 0, 32, 32};
+  PlotMenuItemIcon(&r, 300, true);
+  EXPECT_EQ(red(5, 5), 0);
+  EXPECT_EQ(red(35, 35), 0xFF);
+  PlotMenuItemIcon(&r, 301, true);  // neither icon: nothing
+  CloseResFile(file);
+}
+
+int gTrackedRuns = 0;
+OSStatus CountTracked(const EventDescriptor*, Collection, void*) {
+  ++gTrackedRuns;
+  return noErr;
+}
+
+TEST_F(Menus, DisposingAMenuDropsItsTargetAndQueuedEvents) {
+  MenuRef m = NewMenu(7, "M");
+  EventTargetRef target = GetMenuEventTarget(m);
+  const EventTypeSpec spec{kEventClassMenu, kEventMenuTracked};
+  ASSERT_EQ(InstallEventHandler(target, CountTracked, 1, &spec, nullptr, nullptr), noErr);
+  const EventDescriptor event{m, target, kEventClassMenu, kEventMenuTracked};
+  ASSERT_EQ(PostDeferredEvent(&event, nullptr), noErr);
+  const int32_t queued = CountDeferredEvents();
+  DisposeMenu(m);
+  EXPECT_EQ(CountDeferredEvents(), queued - 1);
+  EXPECT_EQ(FindMenuEventTarget(m), nullptr);  // a later menu at the same address starts afresh
+  gTrackedRuns = 0;
+  RunDeferredEventCallbacks();
+  EXPECT_EQ(gTrackedRuns, 0);
 }
 
 TEST_F(Menus, DamagedMenuResourcesAreRefusedWithAReport) {
@@ -483,6 +565,20 @@ TEST_F(Menus, BarTitlesLaidOutAndHighlighted) {
   GetRootBounds(&root);
   EXPECT_EQ(FindMenuBarMenuAtPoint(Point{static_cast<int16_t>(root.top + 5), static_cast<int16_t>(root.left + edit->titleRect.left + 2)}), edit);
   EXPECT_EQ(FindMenuBarMenuAtPoint(Point{static_cast<int16_t>(root.top + 5), static_cast<int16_t>(root.left + 299)}), nullptr);
+
+  // Right to left: the first title at the right end, the text ending half the inset inside it.
+  const int16_t fileWidth = static_cast<int16_t>(file->titleRect.right - file->titleRect.left);
+  SetLayoutRightToLeft(true);
+  DrawMenuBarTitlesInPort(port);
+  EXPECT_EQ(file->titleRect.right, 300);
+  EXPECT_EQ(file->titleRect.left, 300 - fileWidth);
+  EXPECT_EQ(edit->titleRect.right, file->titleRect.left);
+  SetPort(port);
+  DrawMenuTitleText(&file->titleRect, file);
+  Point pen{};
+  GetPen(&pen);
+  EXPECT_EQ(pen.h, 300 - GetThemeMenuTitleInset() / 2);
+  SetLayoutRightToLeft(false);
   SetPort(saved);
   DisposePort(port);
 }

@@ -123,6 +123,13 @@ TEST_F(ResourceRead, ChainSearchAndCurrentFile) {
   EXPECT_EQ(CountResources(FourCC("TEXT")), 4);
   EXPECT_EQ(Count1Resources(FourCC("TEXT")), 2);
   EXPECT_EQ(CountTypes(), 1);
+  // The file that holds a resource, whichever is current.
+  EXPECT_EQ(HomeResFile(GetResource(FourCC("TEXT"), 1)), ra);
+  EXPECT_EQ(HomeResFile(GetResource(FourCC("TEXT"), 3)), rb);
+  Handle loose = IxelNewHandle(4, FourCC("test"));
+  EXPECT_EQ(HomeResFile(loose), -1);
+  IxelDisposeHandle(loose);
+  EXPECT_EQ(HomeResFile(nullptr), -1);
 
   // Reopening under another letter case gives the same file, current unchanged.
   std::string upper = dir.Sub("A.RSR");

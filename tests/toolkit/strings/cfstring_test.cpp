@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "support/DrawingPort.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/strings/IxelCFString.h"
 #include "toolkit/themes/IxelLanguage.h"
@@ -125,6 +127,29 @@ TEST(CFString, BoxLayoutBreaksLinesAndWraps) {
   CFRelease(s);
   DrawCFStringInBox(true, nullptr, true, &box, 0, &width, &height, &rest);
   EXPECT_EQ(width | height | rest, 0);
+}
+
+TEST(CFString, BoxJustificationFollowsTheLayoutDirection) {
+  testsupport::CurrentDrawingPort port;
+  TextSize(10);  // "ab" is 12 pixels wide; the centred pen ends on a whole pixel
+  const Rect box{0, 10, 20, 41};
+  CFStringRef s = CFStringCreateWithCString(nullptr, "ab", kCFStringEncodingMacRoman);
+  const struct {
+    bool rightToLeft;
+    int16_t justification;
+    float penAfter;
+  } cases[] = {{false, 0, 22}, {false, -1, 41}, {false, 1, 32},
+               {true, 0, 41},  {true, -1, 22},  {true, 1, 32}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rightToLeft << " " << c.justification);
+    SetLayoutRightToLeft(c.rightToLeft);
+    DrawCFStringInBox(true, s, false, &box, c.justification, nullptr, nullptr, nullptr);
+    float pen[2];
+    GetPenF(pen);
+    EXPECT_FLOAT_EQ(pen[0], c.penAfter);
+  }
+  SetLayoutRightToLeft(false);
+  CFRelease(s);
 }
 
 TEST(CFString, SearchIgnoresCaseAndAccents) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <numeric>
 #include <set>
@@ -13,7 +14,12 @@
 #include "support/GoldenImage.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/themes/IxelThemeFonts.h"
+#include "toolkit/windows/IxelWindowDef.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "toolkit/themes/IxelThemeFolder.h"
 
 namespace fs = std::filesystem;
@@ -134,6 +140,32 @@ TEST_F(ThemeHome, InstalledDefaultThemeLoadsWithItsCells) {
   std::vector<uint8_t> hand = themetest::Item(GetCurrentTheme(), "tval", 5);
   EXPECT_EQ(hand, std::vector<uint8_t>{1});
   EXPECT_FALSE(Has(GetCurrentTheme(), "tico", 0x2201));
+}
+
+TEST_F(ThemeHome, RefreshReThemesTheOpenWindows) {
+  WriteTheme("T", "");
+  ASSERT_EQ(SetCurrentTheme("T"), 1);
+  const Rect bounds{100, 100, 200, 300};
+  WindowPtr w = NewWindow(nullptr, &bounds, "W", true, 0, kInFront, true, nullptr);
+  ASSERT_NE(w, nullptr);
+  const Rect r{10, 10, 30, 90};
+  ControlHandle button = NewControl(w, &r, "OK", true, 0, 0, 1, 0, 0);
+  ControlHandle plain = NewControl(w, &r, "x", true, 0, 0, 1, 0, 0);
+  ASSERT_NE(button, nullptr);
+  (*button)->ctlFont = 300;  // a theme font of the theme before
+  (*plain)->ctlFont = 3;
+  const WindowShadowSettings shadow{2, 3, 4, 0, 500, {0x1000, 0x2000, 0x3000}};
+  SetThemeWindowShadow(w->windowClass, &shadow);
+  RefreshThemeWindows();
+  EXPECT_EQ(std::memcmp(&w->shadow, &shadow, sizeof shadow), 0);
+  char name[256] = "";
+  int16_t size = 0, expected = 0;
+  uint8_t style = 0;
+  IxelGetThemeFont(105, 0, name, &size, &style);
+  GetFNum(name, &expected);
+  EXPECT_EQ((*button)->ctlFont, expected);
+  EXPECT_EQ((*plain)->ctlFont, 3);  // not a theme font: kept
+  DisposeWindow(w);
 }
 
 TEST_F(ThemeHome, IteratorSkipsFoldersWithoutALowerCaseSetupFile) {

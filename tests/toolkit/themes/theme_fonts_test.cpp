@@ -5,7 +5,10 @@
 
 #include "ThemeTestSupport.h"
 #include "support/DrawingPort.h"
+#include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/text/IxelFontNames.h"
+#include "toolkit/themes/IxelLanguage.h"
+#include "toolkit/themes/IxelThemeFolder.h"
 #include "toolkit/themes/IxelThemeFonts.h"
 
 namespace {
@@ -133,4 +136,22 @@ TEST_F(Fonts, ApplyingSetsThePortFont) {
   int16_t n = 0;
   ASSERT_TRUE(GetFNumExact("~Helvetica", &n));
   EXPECT_EQ(port.get()->txFont, n);
+}
+
+TEST_F(Fonts, ThemeAndLanguageChangesRecomputeTheMenuBarHeight) {
+  WriteTheme("Small", "FONT MENUTITLE Helvetica,8\nJPFONT MENUTITLE Helvetica,40\n");
+  WriteTheme("Big", "FONT MENUTITLE Helvetica,40\n");
+  IxelSetLanguage(kLanguageEnglish);
+  ASSERT_EQ(SetCurrentTheme("Small"), 1);
+  const int16_t small = GetMBarHeight();
+  ASSERT_EQ(SetCurrentTheme("Big"), 1);
+  const int16_t big = GetMBarHeight();
+  EXPECT_GT(big, small);
+
+  ASSERT_EQ(SetCurrentTheme("Small"), 1);
+  EXPECT_EQ(GetMBarHeight(), small);
+  IxelSetLanguage(kLanguageJapanese);  // the theme's Japanese title font
+  EXPECT_EQ(GetMBarHeight(), big);
+  IxelSetLanguage(kLanguageEnglish);
+  EXPECT_EQ(GetMBarHeight(), small);
 }

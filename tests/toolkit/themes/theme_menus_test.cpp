@@ -2,6 +2,7 @@
 
 #include "ThemeTestSupport.h"
 #include "support/DrawingPort.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -23,6 +24,19 @@ void Record(const Rect*, int16_t, Boolean, void*) {
   ++gDraws;
 }
 void RecordTitle(const Rect* r, MenuRecord*) { Record(r, 24, 1, nullptr); }
+
+// An item image of 16 x 16 black pixels.
+PortRecord* BlackImage() {
+  PortRecord* image = NewOffscreenPort(16, 16, 32, 1);
+  if (image == nullptr) return nullptr;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(image);
+  ForeColor(33);
+  PaintRect(&image->portRect);
+  SetPort(saved);
+  return image;
+}
 
 }  // namespace
 
@@ -66,14 +80,8 @@ TEST_F(Menus, DisabledItemIsEngravedAndHasAnArrow) {
 }
 
 TEST_F(Menus, DisabledItemImageAtHalfOpacity) {
-  PortRecord* image = NewOffscreenPort(16, 16, 32, 1);
+  PortRecord* image = BlackImage();
   ASSERT_NE(image, nullptr);
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(image);
-  ForeColor(33);
-  PaintRect(&image->portRect);
-  SetPort(saved);
   MenuItemDrawRecord item{"Open", 0, image, 0, 0, {0, 0, 20, 200}};
   IxelDrawThemeMenuItem(&item.rect, 0, 0, Record, &item);
   const uint32_t normal = Pixel(port.get(), 20, 10);  // the image at left + 16
@@ -82,5 +90,25 @@ TEST_F(Menus, DisabledItemImageAtHalfOpacity) {
   EXPECT_EQ(normal, 0x000000u);
   EXPECT_GT(disabled & 0xFF, 0x60u);  // half way to the pane's paper
   EXPECT_LT(disabled & 0xFF, 0xA0u);
+  DisposePort(image);
+}
+
+TEST_F(Menus, RightToLeftItemsMirrorTheIconAndTheArrow) {
+  PortRecord* image = BlackImage();
+  ASSERT_NE(image, nullptr);
+  MenuItemDrawRecord item{"Open", 0, image, 0, 0, {0, 0, 20, 200}};
+  auto greyIn = [&](int from, int to) {
+    int n = 0;
+    for (int y = 2; y < 18; ++y)
+      for (int x = from; x < to; ++x) n += Pixel(port.get(), x, y) == 0xA0A0A0u;
+    return n;
+  };
+  SetLayoutRightToLeft(true);
+  IxelDrawThemeMenuItem(&item.rect, 3, 1, Record, &item);
+  SetLayoutRightToLeft(false);
+  EXPECT_NE(Pixel(port.get(), 20, 10), 0x000000u);   // no icon at the left
+  EXPECT_LT(Pixel(port.get(), 176, 10) & 0xFF, 0xA0u);  // 16 pixels from the right edge
+  EXPECT_GT(greyIn(0, 20), 4);  // the arrow at the text's left edge
+  EXPECT_EQ(greyIn(180, 200), 0);
   DisposePort(image);
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ThemeTestSupport.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/themes/IxelAppearance.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/themes/IxelThemeWindows.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -54,6 +56,33 @@ TEST_F(Windows, WidgetsFromTheFarEndOfA24PixelBar) {
   const Rect icon = Widget(bar, 3);
   EXPECT_EQ(icon.left, 2);
   EXPECT_EQ(icon.right, 18);
+}
+
+TEST_F(Windows, RightToLeftMirrorsWidgetsAndTitleInsideTheBar) {
+  AddWidgets(1);
+  const Rect content{30, 10, 230, 310};
+  const Rect bar = Region(0, content, 1, kBoxes, 0);
+  for (int16_t code : {1, 2, 3, 7, 8}) {
+    SCOPED_TRACE(code);
+    const Rect ltr = Region(0, content, 1, kBoxes, code);
+    SetLayoutRightToLeft(true);
+    const Rect rtl = Region(0, content, 1, kBoxes, code);
+    SetLayoutRightToLeft(false);
+    EXPECT_EQ(rtl.left, bar.left + bar.right - ltr.right);
+    EXPECT_EQ(rtl.right, bar.left + bar.right - ltr.left);
+    EXPECT_EQ(rtl.top, ltr.top);
+  }
+  // The side utility window's vertical bar keeps its layout through the interface call.
+  RgnHandle ltr = NewRgn(), rtl = NewRgn();
+  GetThemeWindowRegion(9, &content, 1, nullptr, kBoxes, 2, ltr);
+  SetLayoutRightToLeft(true);
+  GetThemeWindowRegion(9, &content, 1, nullptr, kBoxes, 2, rtl);
+  EXPECT_TRUE(IsLayoutRightToLeft());
+  SetLayoutRightToLeft(false);
+  EXPECT_EQ((*rtl)->rgnBBox.left, (*ltr)->rgnBBox.left);
+  EXPECT_EQ((*rtl)->rgnBBox.right, (*ltr)->rgnBBox.right);
+  DisposeRgn(ltr);
+  DisposeRgn(rtl);
 }
 
 TEST_F(Windows, CrowdedBarLeavesOutZoomAndThenCollapse) {

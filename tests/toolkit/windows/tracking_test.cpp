@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "support/TempFolder.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelScreen.h"
+#include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/x11/IxelRefresh.h"
@@ -73,6 +76,57 @@ class Tracking : public ::testing::Test {
     SetMenuBarHeight(0);
   }
 };
+
+// Each drawing of the hovered pane: whether it was drawn highlighted.
+std::vector<bool> gPaneDraws;
+void RecordPaneDraw(ControlHandle c, int16_t) { gPaneDraws.push_back(((*c)->stateFlags & 0x40) != 0); }
+
+TEST_F(Tracking, HoverHighlightsTheControlUnderTheMouseOfTheHighlightedWindow) {
+  WindowPtr w = Make();
+  IxelSelectWindow(w);
+  ASSERT_TRUE(w->hilited);
+  const Rect bounds{10, 10, 40, 60};
+  ControlHandle pane = NewControl(w, &bounds, "", true, 0, 0, 0, kUserPaneProc, 0);
+  ASSERT_NE(pane, nullptr);
+  SetControlFeatures(pane, 0x04);  // takes the hover highlight
+  ControlUserPaneDrawProc draw = RecordPaneDraw;
+  SetControlData(pane, 0, FourCC("draw"), sizeof draw, &draw);
+  const Rect content = Global(w);
+  auto moved = [&](int16_t v, int16_t h, uint16_t modifiers) {
+    EventRecord e{};
+    e.what = nullEvent;
+    e.where = Point{static_cast<int16_t>(content.top + v), static_cast<int16_t>(content.left + h)};
+    e.modifiers = modifiers;
+    TrackHover(&e);
+  };
+  gPaneDraws.clear();
+  const struct {
+    int16_t v, h;
+    uint16_t modifiers;
+    std::vector<bool> draws;  // since the step before
+  } steps[] = {
+      {20, 30, 0, {true}},         // over the pane: drawn highlighted
+      {25, 35, 0, {}},             // the same target: nothing drawn
+      {25, 35, btnState, {false}}, // a button down clears it
+      {20, 30, 0, {true}},
+      {80, 120, 0, {false}},       // the content without a control clears it
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(testing::Message() << s.v << "," << s.h);
+    moved(s.v, s.h, s.modifiers);
+    EXPECT_EQ(gPaneDraws, s.draws);
+    gPaneDraws.clear();
+  }
+  moved(20, 30, 0);
+  DisposeControl(pane);  // the target goes with its control
+  gPaneDraws.clear();
+  moved(80, 120, 0);
+  EXPECT_TRUE(gPaneDraws.empty());
+  SetHoverHighlighting(false);
+  moved(20, 30, 0);  // switched off: no target
+  EXPECT_TRUE(gPaneDraws.empty());
+  SetHoverHighlighting(true);
+}
 
 TEST_F(Tracking, DraggingMovesTheWindowByTheMouseAndEndsTheZoom) {
   WindowPtr w = Make();

@@ -3,11 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "support/DrawingPort.h"
 #include "support/TempFolder.h"
 #include "toolkit/collections/IxelCollections.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/themes/IxelThemeFrames.h"
@@ -244,6 +248,29 @@ TEST_F(Windows, MagicWordOfTheProgramRecord) {
   IxelSetWRefCon(w, nullptr);
   SetMagicWindow(w, 1);  // reported, nothing stored
   EXPECT_EQ(GetMagicWindow(w), 0u);
+}
+
+TEST_F(Windows, TitleTextFollowsTheLayoutDirection) {
+  testsupport::CurrentDrawingPort port;
+  TextSize(10);  // 6 pixels a character
+  const Rect bar{0, 0, 20, 100};
+  const struct {
+    bool rightToLeft;
+    const char* title;
+    float penAfter;
+  } cases[] = {
+      {false, "abc", 18}, {true, "abc", 82},            // left-aligned; right-aligned, pen moved back
+      {false, "ICON:pic,abc", 18}, {true, "ICON:pic,abc", 82},  // the picture's name is not drawn
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rightToLeft << " " << c.title);
+    SetLayoutRightToLeft(c.rightToLeft);
+    DrawWindowTitleText(&bar, c.title);
+    float pen[2];
+    GetPenF(pen);
+    EXPECT_FLOAT_EQ(pen[0], c.penAfter);
+  }
+  SetLayoutRightToLeft(false);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "support/TempFolder.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/collections/IxelCollections.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/events/IxelCarbonEvents.h"
@@ -249,6 +250,28 @@ TEST_F(MenuTracking, SubmenuOpensAfterTheHoverDelay) {
     EXPECT_EQ(s.panes[1].rect.top, s.panes[0].rect.top + more.top);
     RemoveCollectionItem(GetThemeCollection(), FourCC("tval"), 2);
   }
+}
+
+TEST_F(MenuTracking, RightToLeftSubmenusOpenToTheLeftWhileThereIsRoom) {
+  MenuRef far = Add(5, "Far", "More", 600);
+  GetMenuItemRecord(far, 1)->itemSubmenuID = 40;
+  const struct {
+    MenuRef menu;
+    int16_t item;
+    bool leftward;  // ends at the parent pane's left edge
+  } cases[] = {{far, 1, true}, {file, 4, false}};  // near the screen's left edge: to the right
+  SetLayoutRightToLeft(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.menu->menuID);
+    Script s;
+    s.steps = {{0, 0, MoveTo(c.item)}, {1, 0, Type({27})}, {0, -1, Type({27})}};
+    EXPECT_EQ(Select(s, c.menu), 0);
+    ASSERT_EQ(s.panes.size(), 2u);
+    const Rect& item = GetMenuItemRecord(c.menu, c.item)->itemRect;
+    if (c.leftward) EXPECT_EQ(s.panes[1].rect.right, s.panes[0].rect.left);
+    else EXPECT_EQ(s.panes[1].rect.left, s.panes[0].rect.left + item.right);
+  }
+  SetLayoutRightToLeft(false);
 }
 
 TEST_F(MenuTracking, PanesKeepToTheScreen) {
