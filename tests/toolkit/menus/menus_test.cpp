@@ -218,8 +218,8 @@ OSStatus CountTracked(const EventDescriptor*, Collection, void*) {
 TEST_F(Menus, DisposingAMenuDropsItsTargetAndQueuedEvents) {
   MenuRef m = NewMenu(7, "M");
   EventTargetRef target = GetMenuEventTarget(m);
-  const EventTypeSpec spec{kEventClassMenu, kEventMenuTracked};
-  ASSERT_EQ(InstallEventHandler(target, CountTracked, 1, &spec, nullptr, nullptr), noErr);
+  const EventTypeSpec tracked{kEventClassMenu, kEventMenuTracked};
+  ASSERT_EQ(InstallEventHandler(target, CountTracked, 1, &tracked, nullptr, nullptr), noErr);
   const EventDescriptor event{m, target, kEventClassMenu, kEventMenuTracked};
   ASSERT_EQ(PostDeferredEvent(&event, nullptr), noErr);
   const int32_t queued = CountDeferredEvents();
