@@ -7,6 +7,7 @@
 
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/strings/IxelCFString.h"
 #include "toolkit/windows/IxelWindows.h"
 
@@ -247,11 +248,7 @@ void DumpWindowControls(WindowPtr window, FILE* file);
 // one level deeper (four spaces a level).
 void DumpControlTree(ControlHandle list, ControlHandle parent, FILE* file, int32_t depth);
 
-// v in the low 16 bits, h in the high 16 bits.
-inline int32_t PackPoint(Point p) {
-  return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(p.h)) << 16) |
-                              static_cast<uint16_t>(p.v));
-}
+// Points travel packed as PackPoint (toolkit/drawing/IxelRects.h) gives them.
 inline Point UnpackPoint(intptr_t packed) {
   const uint32_t bits = static_cast<uint32_t>(packed);
   return Point{static_cast<int16_t>(bits & 0xFFFF), static_cast<int16_t>(bits >> 16)};
