@@ -66,7 +66,7 @@ bool DialogueMotDePasse(const char* prompt, char out[32]) {
     char texte[256] = "";
     GetTexteItem(d, kChampMotDePasse, texte, sizeof texte);
     std::memset(out, 0, 32);
-    std::strncpy(out, texte, kLongueurMotDePasse);
+    std::memcpy(out, texte, strnlen(texte, kLongueurMotDePasse));
     OPENSSL_cleanse(texte, sizeof texte);
   }
   FermeDialog(d);

@@ -71,7 +71,7 @@ bool Garde(DocumentPartition* doc, int32_t garde, bool ask) {
 
 void Copie31(const char* text, char out[32]) {
   std::memset(out, 0, 32);
-  if (text) std::strncpy(out, text, kLongueurMotDePasse);
+  if (text) std::memcpy(out, text, strnlen(text, kLongueurMotDePasse));
 }
 
 // Unlocks; an old file's code gives way to a derived key of the right password.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "engine/drawing/Offscreens.h"
@@ -52,7 +52,9 @@ int32_t DerniereMarqueNom(PorteeHandle staff, int32_t n) {
 
 void SetTexteMarque(PorteeHandle staff, int32_t n, int32_t i, const char* text) {
   MarqueRecord* m = GetMarqueListe(GetObjetSymbole(staff, n)->marques, i);
-  std::snprintf(m->zone.texte, sizeof m->zone.texte, "%s", text);
+  const size_t longueur = strnlen(text, sizeof m->zone.texte - 1);
+  std::memcpy(m->zone.texte, text, longueur);
+  m->zone.texte[longueur] = 0;
 }
 
 bool DebuteSysteme(PartitionHandle score, int32_t m) {

@@ -1262,7 +1262,7 @@ int16_t IxelModalDialogStep(DialogPtr d) {
   // Edit shortcuts end a turn with -1; the caller waits for an item.
   while (item < 0) {
     ModalDialog(nullptr, &item);
-    if (FrontNonFloatingWindow() != &d->window) break;
+    if (FrontNonFloatingWindow() != &d->window || (item < 0 && ModalDialogCannotBeAnswered(d, nullptr))) break;
   }
   return item;
 }

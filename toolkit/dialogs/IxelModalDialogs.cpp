@@ -17,6 +17,7 @@
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/scrap/IxelScrap.h"
+#include "toolkit/x11/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelPlatformCursor.h"
 
 namespace {
@@ -55,6 +56,11 @@ bool ModalEditShortcut(DialogPtr d, uint8_t c) {
 void SetModalEventSource(ModalEventSource source, void* user) {
   gSource = source;
   gSourceUser = user;
+}
+
+bool ModalDialogCannotBeAnswered(DialogPtr d, ModalFilterProc filterProc) {
+  return gSource == nullptr && GetDisplayWindowRecord() == nullptr &&
+         !(d != nullptr && d->nullEventsToFilter && filterProc != nullptr);
 }
 
 void RunModalEventSource(DialogPtr d) {
@@ -129,7 +135,11 @@ void ModalDialog(ModalFilterProc filterProc, int16_t* itemOut) {
     }
     RunModalEventSource(d);
     EventRecord event;
-    if (!IxelWaitEventOrTimeout(kModalEventMask, &event, 4, nullptr)) continue;
+    if (!IxelWaitEventOrTimeout(kModalEventMask, &event, 4, nullptr)) {
+      // The dialog ends with no item instead of waiting for good.
+      if (ModalDialogCannotBeAnswered(d, filterProc)) return;
+      continue;
+    }
     DialogPtr current = GetDialogFromWindow(FrontNonFloatingWindow());
     if (current == nullptr) current = d;
     if (filter(current, &event, item)) return;

@@ -75,6 +75,14 @@ TEST_F(ModalDialogs, ClicksOutsideTheContentOnlyCallTheOutsideProcedure) {
   EXPECT_EQ(dialog->window.port.globalOrigin.h, origin.h);  // not dragged
 }
 
+TEST_F(ModalDialogs, NothingToAnswerWithoutADisplayOrAnEventSource) {
+  dialog = dialogtest::Open({{4, {10, 10, 30, 80}, "OK"}});
+  int16_t item = 99;
+  ModalDialog(nullptr, &item);
+  EXPECT_EQ(item, -1);
+  EXPECT_EQ(IxelModalDialogStep(dialog), -1);
+}
+
 TEST(ModalDialogErrors, NoFrontDialog) {
   testsupport::CurrentDrawingPort port;
   int16_t item = 5;
