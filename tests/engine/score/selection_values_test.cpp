@@ -161,11 +161,12 @@ TEST_F(SelectionValues, StrictEditingReinsertsTheLongestFirst) {
 }
 
 TEST_F(SelectionValues, FailedReinsertionWarnsAndStops) {
+  const int32_t avertissements = GetNbAvertissements();
   AddStaff({{60, 40320}, {62, 40320}}, TypePorteeBatterie);
   SelectionTemps(0, 80640);
   SetEditeMesureStrict(true);
   EXPECT_TRUE(AppliqueSelectionEvenements(&doc, [](PorteeHandle, EvenementRecord*) {}));
-  EXPECT_EQ(GetNbAvertissements(), 1);
+  EXPECT_EQ(GetNbAvertissements() - avertissements, 1);
 }
 
 TEST(NoteValueDrawing, GlyphsDotsFlagsAndTriplet) {
