@@ -15,6 +15,7 @@
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -25,6 +26,7 @@
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/render/IxelOffscreenResize.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/themes/IxelAppearance.h"
 #include "toolkit/themes/IxelThemeBrushes.h"
 #include "toolkit/themes/IxelThemeCells.h"
 #include "toolkit/themes/IxelThemePng.h"
@@ -32,6 +34,8 @@
 #include "toolkit/themes/IxelThemeSetup.h"
 #include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "toolkit/x11/IxelDisplayWindow.h"
+#include "toolkit/x11/IxelRefresh.h"
 #include "toolkit/x11/IxelWindowGeometry.h"
 
 namespace fs = std::filesystem;
@@ -208,6 +212,7 @@ namespace {
 void RefreshAfterThemeChange() {
   UpdateDarkModeSupport();
   UpdateMenuBarMetrics();
+  RefreshPlatformScreen();
 }
 
 }  // namespace
@@ -299,6 +304,8 @@ void RefreshThemeWindows() {
     InvalRect(&w->port.portRect);
   }
   SetPort(saved);
+  if (GetDisplayWindowRecord() != nullptr) DrawThemeDesktopBackground();
+  RefreshRootOffscreens();
   DrawMenuBar();
 }
 
@@ -345,13 +352,14 @@ void DisposeThemePort(PortRecord* port) { DisposePort(port); }
 int32_t DrawThemeBackgroundInto(PortRecord* destination, int16_t width, int16_t height,
                                 int16_t menuBarHeight) {
   PortRecord* picture = GetThemeBackgroundPort();
-  if (!picture || !destination) {
+  if (!picture || !destination || !GetPortPixels(picture)) {
     DisposePort(picture);
     return 0;
   }
-  int16_t type = 1;
+  // Without a background type the picture is tiled.
+  int16_t type = 0;
   int32_t size = 2;
-  if (GetCollectionItem(gCurrentTheme, FourCC("tval"), 0, &size, &type) != noErr) type = 1;
+  if (GetCollectionItem(gCurrentTheme, FourCC("tval"), 0, &size, &type) != noErr) type = 0;
   const Rect& src = picture->portRect;
   int16_t pw = static_cast<int16_t>(src.right - src.left), ph = static_cast<int16_t>(src.bottom - src.top);
   int32_t copies = 0;
@@ -378,6 +386,28 @@ int32_t DrawThemeBackgroundInto(PortRecord* destination, int16_t width, int16_t 
   SetPort(saved);
   DisposePort(picture);
   return copies;
+}
+
+void DrawThemeDesktopBackground() {
+  PortRecord* desktop = GetDesktopPort();
+  if (!desktop) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  UpdateGWorld(desktop);
+  SetPort(desktop);
+  const Rect screen = desktop->portRect;
+  int16_t menuBar = 0;
+  GetThemeMenuBarHeight(&menuBar);
+  if (DrawThemeBackgroundInto(desktop, static_cast<int16_t>(screen.right - screen.left),
+                              static_cast<int16_t>(screen.bottom - screen.top), menuBar) == 0) {
+    static const uint8_t kDesktopPattern[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+    ForeColor(kBlueColor);
+    BackColor(kWhiteColor);
+    PenPat(kDesktopPattern);
+    PenMode(8);
+    PaintRect(&screen);
+  }
+  SetPort(saved);
 }
 
 void DisposeCurrentTheme() {

@@ -34,8 +34,12 @@ OSErr IxelIterateThemes(ThemeIteratorProc proc, void* data);
 PortRecord* GetThemeBackgroundPort();
 void DisposeThemePort(PortRecord* port);
 // Paints the background picture over screen (w x h) of the destination port: stretched
-// over it extended up by menuBarHeight, or tiled. The number of copies made.
+// over it extended up by menuBarHeight when 'tval' 0 is 1, else tiled. The number of
+// copies made (0 without a picture that has pixels).
 int32_t DrawThemeBackgroundInto(PortRecord* destination, int16_t width, int16_t height,
                                 int16_t menuBarHeight);
+// Paints the back end's desktop port (GetDesktopPort): the background picture, else the
+// desktop pattern, blue on white.
+void DrawThemeDesktopBackground();
 // Disposes the current theme and forgets the background cache (tests, shutdown).
 void DisposeCurrentTheme();

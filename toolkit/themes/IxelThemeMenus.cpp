@@ -13,6 +13,7 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelSmallIcons.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenuDef.h"
@@ -20,6 +21,7 @@
 #include "toolkit/render/IxelComposite.h"
 #include "toolkit/render/IxelOffscreenEffects.h"
 #include "toolkit/render/IxelOffscreenResize.h"
+#include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelThemeBrushes.h"
 #include "toolkit/themes/IxelThemeDraw.h"
@@ -110,7 +112,15 @@ int32_t PlotIcon(const MenuItemDrawRecord& item, const Rect& r, bool disabled, b
     PlotCIconID(&dst, id, disabled ? 1 : 0);
     return 16;
   }
-  if (item.iconKind == 30) return 0;  // small icons are not drawn on this platform
+  if (item.iconKind == 30) {
+    Handle sicn = GetResource(FourCC("SICN"), id);
+    if (sicn == nullptr) return 0;
+    const Rect& at = item.rect;
+    const Point where{static_cast<int16_t>((at.top + at.bottom) / 2 - 8),
+                      static_cast<int16_t>(rightToLeft ? at.right - 32 : at.left + 16)};
+    PlotSICN(sicn, 0, PackPoint(where));
+    return 16;
+  }
   int16_t w = 32, h = 32;
   GetMenuItemIconSize(item.iconId, &w, &h);
   Rect dst = R(cv - h / 2, lead(w), cv - h / 2 + h, lead(w) + w);

@@ -5,12 +5,15 @@
 
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/dialogs/IxelStandardAlert.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/render/IxelComposite.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelMacLook.h"
 #include "toolkit/themes/IxelThemeDraw.h"
@@ -171,7 +174,10 @@ void DrawWidget(int16_t kind, const Rect& content, int16_t state, uint32_t attri
   (void)kind;
   (void)content;
   if (widget == 3) {
-    if (gTitleIcon != 0) {
+    if (PortRecord* icon = GetSystemIcon(&at, GetCurrentPortScale(), kSystemIconTitle)) {
+      CopyBitsAlpha(icon, &icon->portRect, &at, 1);
+      DisposePort(icon);
+    } else if (gTitleIcon != 0) {
       Rect icon = R(at.top, at.left, at.top + 32, at.left + 32);
       PenMode(0);
       PlotCIconID(&icon, gTitleIcon, 0);

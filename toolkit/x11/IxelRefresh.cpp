@@ -10,6 +10,7 @@
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/core/IxelIdentity.h"
+#include "toolkit/themes/IxelThemeFolder.h"
 #include "toolkit/windows/IxelEmbedded.h"
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/windows/IxelWindowSettings.h"
@@ -26,7 +27,7 @@
 namespace {
 
 int16_t gLastWidth = 0, gLastHeight = 0;
-KelvoDrawArea* gDesktop = nullptr;
+PortRecord* gDesktopPort = nullptr;  // the desktop background, at the screen's size
 IxelWindowRecord gMenuBar;  // the menu-bar surface
 bool gMenuBarStore = false;
 bool gMakeMenuBar = true;
@@ -94,22 +95,6 @@ void PaintWindow(IxelWindowRecord* w, KelvoDrawArea* buffer, const Rect& clip) {
   DrawWindowBody(w, area, buffer, &store, &clip);
 }
 
-void FillDesktopPattern(KelvoDrawArea* area) {
-  // Blue on white in the 55 AA checker until the theme gives its picture or colours.
-  static const uint8_t kPattern[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
-  const int32_t s = area->scale, w = area->width * s, h = area->height * s;
-  for (int32_t y = 0; y < h; ++y) {
-    uint8_t* p = area->pixels + static_cast<int64_t>(y) * area->rowBytes;
-    for (int32_t x = 0; x < w; ++x, p += 4) {
-      int32_t ux = x / s, uy = y / s;
-      bool fore = (kPattern[uy & 7] & (0x80 >> (ux & 7))) != 0;
-      p[0] = 0xFF;
-      p[1] = p[2] = fore ? 0 : 0xFF;
-      p[3] = 0xFF;
-    }
-  }
-}
-
 }  // namespace
 
 int32_t GetScreenPortScale() {
@@ -159,9 +144,9 @@ void RefreshScreenRect(int16_t left, int16_t top, int16_t width, int16_t height,
   if (clip.right > buffer->width) clip.right = Clamp16(buffer->width);
   if (clip.bottom > buffer->height) clip.bottom = Clamp16(buffer->height);
   if (clip.right <= clip.left || clip.bottom <= clip.top) return;
-  if (gDesktop)
-    KelvoCopyDrawArea(gDesktop, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top,
-                      buffer, clip.left, clip.top, 0);
+  if (gDesktopPort && gDesktopPort->surface)
+    KelvoCopyDrawArea(static_cast<KelvoDrawArea*>(gDesktopPort->surfaceAlias), clip.left, clip.top,
+                      clip.right - clip.left, clip.bottom - clip.top, buffer, clip.left, clip.top, 0);
   CompositeWindowList(FrontWindow(), buffer, &clip);
   CompositeWindowList(FirstMenuWindow(), buffer, &clip);
   if (gMenuBarStore && gMenuBarHeight != 0 && gMenuBar.port.depth != 0) {
@@ -200,14 +185,46 @@ void ResizeScreenBuffer(int16_t width, int16_t height) {
   SetScreenRect(&screen);
 }
 
+PortRecord* GetDesktopPort() {
+  int16_t width, height, scale;
+  if (KelvoDrawArea* buffer = GetScreenBuffer()) {
+    width = Clamp16(buffer->width);
+    height = Clamp16(buffer->height);
+    scale = static_cast<int16_t>(buffer->scale > 0 ? buffer->scale : 1);
+  } else {
+    const Rect& screen = GetScreenPort()->portRect;
+    width = Clamp16(screen.right - screen.left);
+    height = Clamp16(screen.bottom - screen.top);
+    scale = static_cast<int16_t>(GetScreenPortScale());
+  }
+  if (width <= 0 || height <= 0) return nullptr;
+  if (!gDesktopPort || GetPortLogicalWidth(gDesktopPort) != width ||
+      GetPortLogicalHeight(gDesktopPort) != height || gDesktopPort->scale != scale) {
+    DisposePort(gDesktopPort);
+    gDesktopPort = NewOffscreenPort(width, height, 32, scale);
+  }
+  return gDesktopPort;
+}
+
 void RedrawDesktop() {
   KelvoDrawArea* buffer = GetScreenBuffer();
   if (!buffer) return;
-  KelvoDisposeDrawArea(gDesktop);
-  gDesktop = KelvoNewScaledDrawArea(0, Clamp16(buffer->width), Clamp16(buffer->height), buffer->scale, 32,
-                                    nullptr, nullptr);
-  if (gDesktop) FillDesktopPattern(gDesktop);
+  DrawThemeDesktopBackground();
   RefreshScreenRect(0, 0, Clamp16(buffer->width), Clamp16(buffer->height), true);
+}
+
+void RefreshPlatformScreen() {
+  if (!GetDisplayWindowRecord()) return;
+  SetForceRootResize();
+  ResizeRootSurface(-1, -1);
+}
+
+void RefreshRootOffscreens() {
+  if (!GetScreenBuffer()) return;
+  ResizeRootSurface(-1, -1);
+  // The desktop may be new at the same size: the whole screen is composed again.
+  if (KelvoDrawArea* buffer = GetScreenBuffer())
+    RefreshScreenRect(0, 0, Clamp16(buffer->width), Clamp16(buffer->height), true);
 }
 
 void UpdateDesktopScrollBars() {

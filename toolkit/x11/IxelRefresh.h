@@ -20,6 +20,15 @@ void CompositeWindowList(IxelWindowRecord* firstWindow, KelvoDrawArea* screenBuf
 void ResizeScreenBuffer(int16_t width, int16_t height);
 // Rebuilds the desktop background and refreshes the whole screen.
 void RedrawDesktop();
+// The offscreen holding the desktop background, of the screen's logical size and scale
+// (made again when those change); null when it cannot be made.
+PortRecord* GetDesktopPort();
+// The screen buffer made again at the display window's size, and the desktop redrawn;
+// nothing before the display window exists.
+void RefreshPlatformScreen();
+// The root surfaces follow the display window's size, then the whole screen is composed
+// again; nothing without a screen buffer.
+void RefreshRootOffscreens();
 // Shows or hides the desktop scroll bars from the windows' extent.
 void UpdateDesktopScrollBars();
 void CompositeWindowsIfNeeded();

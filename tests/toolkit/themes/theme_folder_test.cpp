@@ -21,6 +21,7 @@
 #include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/themes/IxelThemeFolder.h"
+#include "toolkit/x11/IxelRefresh.h"
 
 namespace fs = std::filesystem;
 using themetest::Has;
@@ -207,6 +208,35 @@ TEST_F(ThemeHome, BackgroundTilesOrStretches) {
   AddCollectionItem(GetCurrentTheme(), FourCC("tval"), 0, 2, "\1\0");
   EXPECT_EQ(DrawThemeBackgroundInto(screen, 1000, 700, 20), 1);
   DisposePort(screen);
+}
+
+TEST_F(ThemeHome, DesktopShowsThePatternOrTheTiledPicture) {
+  PortRecord* desktop = GetDesktopPort();
+  ASSERT_NE(desktop, nullptr);
+  ASSERT_GT(desktop->portRect.right, 100);
+  auto at = [&](int x, int y) {
+    uint32_t p = 0;
+    memcpy(&p, desktop->drawBase + y * desktop->rowBytes + x * 4, 4);
+    return p & 0xFFFFFF;
+  };
+  DrawThemeDesktopBackground();  // no theme: blue on white in the 55 AA checker
+  EXPECT_EQ(at(1, 0), 0x0000FFu);
+  EXPECT_EQ(at(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(at(0, 1), 0x0000FFu);
+  // A 20 x 20 picture, red on its left half and green on its right, without a type: tiled.
+  testsupport::TempFolder temp;
+  testsupport::Image image;
+  image.width = image.height = 20;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) image.pixels.push_back(x < 10 ? 0xFFFF0000 : 0xFF00FF00);
+  fs::create_directories(Themes() + "/Desk");
+  ASSERT_TRUE(testsupport::WritePng(Themes() + "/Desk/desk.png", image));
+  WriteTheme("Desk", "BACKGROUNDPICTURE desk.png\n");
+  ASSERT_EQ(SetCurrentTheme("Desk"), 1);
+  DrawThemeDesktopBackground();
+  for (int x : {0, 20, 40}) EXPECT_EQ(at(x, 25), 0xFF0000u) << x;
+  for (int x : {11, 31}) EXPECT_EQ(at(x, 25), 0x00FF00u) << x;
+  EXPECT_EQ(desktop, GetDesktopPort());  // the same size keeps the port
 }
 
 TEST_F(ThemeHome, BackgroundCacheSeesNewBytesOfTheSameSumAndSize) {

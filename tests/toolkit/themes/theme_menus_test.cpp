@@ -2,10 +2,13 @@
 
 #include "ThemeTestSupport.h"
 #include "support/DrawingPort.h"
+#include "support/TempFolder.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
 #include "toolkit/themes/IxelThemeMenus.h"
 
 using themetest::Pixel;
@@ -19,8 +22,10 @@ class Menus : public themetest::EmptyTheme {
 
 RGBColor gInk;
 int gDraws = 0;
-void Record(const Rect*, int16_t, Boolean, void*) {
+Rect gTextRect;
+void Record(const Rect* r, int16_t, Boolean, void*) {
   GetForeColor(&gInk);
+  gTextRect = *r;
   ++gDraws;
 }
 void RecordTitle(const Rect* r, MenuRecord*) { Record(r, 24, 1, nullptr); }
@@ -111,4 +116,42 @@ TEST_F(Menus, RightToLeftItemsMirrorTheIconAndTheArrow) {
   EXPECT_GT(greyIn(0, 20), 4);  // the arrow at the text's left edge
   EXPECT_EQ(greyIn(180, 200), 0);
   DisposePort(image);
+}
+
+TEST_F(Menus, SmallIconsTakeTheirWidthOnlyWhenTheResourceExists) {
+  testsupport::TempFolder dir;
+  const std::string path = dir.Sub("icons.rsr");
+  ASSERT_EQ(CreateResFile(path.c_str()), noErr);
+  const int16_t file = OpenResFile(path.c_str());
+  ASSERT_GT(file, 0);
+  // Image 0 of 'SICN' 261: its left column set, the rest clear.
+  Handle sicn = IxelNewHandleClear(64, FourCC("test"));
+  for (int row = 0; row < 16; ++row) (*sicn)[row * 2] = static_cast<char>(0x80);
+  AddResource(sicn, FourCC("SICN"), 261, "");
+  struct Case {
+    uint8_t iconId;
+    bool rightToLeft;
+    int inkX;      // where the icon's column lands (-1: none drawn)
+    int textEdge;  // the text rect's leading edge
+  };
+  const Case cases[] = {{5, false, 16, 32}, {5, true, 168, 168}, {6, false, -1, 16}};
+  for (const Case& c : cases) {
+    MenuItemDrawRecord item{"Open", c.iconId, nullptr, 30, 0, {10, 0, 30, 200}};
+    SetLayoutRightToLeft(c.rightToLeft);
+    IxelDrawThemeMenuItem(&item.rect, 0, 0, Record, &item);
+    SetLayoutRightToLeft(false);
+    EXPECT_EQ(c.rightToLeft ? gTextRect.right : gTextRect.left, c.textEdge) << int(c.iconId);
+    int black = 0;
+    for (int y = 10; y < 30; ++y)
+      for (int x = 0; x < 200; ++x) black += Pixel(port.get(), x, y) == 0x000000u && (x < 30 || x > 160);
+    if (c.inkX < 0) {
+      EXPECT_EQ(black, 0);
+      continue;
+    }
+    EXPECT_EQ(black, 16) << c.rightToLeft;  // one column from the centre - 8 down
+    EXPECT_EQ(Pixel(port.get(), c.inkX, 12), 0x000000u);
+    EXPECT_EQ(Pixel(port.get(), c.inkX, 27), 0x000000u);
+    EXPECT_EQ(Pixel(port.get(), c.inkX + 1, 20), 0xFFFFFFu);  // white paper around it
+  }
+  CloseResFile(file);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ThemeTestSupport.h"
+#include "support/DrawingPort.h"
+#include "support/GoldenImage.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/themes/IxelAppearance.h"
@@ -162,4 +164,26 @@ TEST_F(Windows, BackEndGetsTheWidthsAndThePlatformValues) {
   const int16_t expected[9] = {20, 3, 5, 7, 6, 6, 0, 0, 0};  // the shadow widens right and bottom
   for (int i = 0; i < 9; ++i) EXPECT_EQ(window.frameSettings[i], expected[i]) << i;
   DisposeWindowShadow(&window);
+}
+
+TEST_F(Windows, TitleIconWithoutACellIsTheSystemIconOfTheThemeFolder) {
+  testsupport::CurrentDrawingPort port(300, 120);
+  AddWidgets(1);
+  const Rect content{30, 10, 110, 290};
+  const Rect icon = Region(0, content, 1, kBoxes, 8);
+  ASSERT_GT(icon.right - icon.left, 4);
+  const int cx = (icon.left + icon.right) / 2, cy = (icon.top + icon.bottom) / 2;
+  // Search the theme folder only.
+  const uint8_t settings[8] = {1, 0, 0, 0, 2, 0, 0, 0};
+  Add("tstg", 3, settings, sizeof settings);
+  IxelDrawThemeTitleBarWidget(0, &content, 1, nullptr, kBoxes, 3);
+  const uint32_t before = themetest::Pixel(port.get(), cx, cy);
+  testsupport::Image png;
+  png.width = png.height = 8;
+  png.pixels.assign(64, 0xFF20A040);
+  ASSERT_TRUE(testsupport::WritePng(Themes() + "/T/SysIcnTitle.png", png));
+  IxelDrawThemeTitleBarWidget(0, &content, 1, nullptr, kBoxes, 3);
+  EXPECT_NE(before, 0x20A040u);
+  EXPECT_EQ(themetest::Pixel(port.get(), cx, cy), 0x20A040u);
+  EXPECT_NE(themetest::Pixel(port.get(), icon.right + 1, cy), 0x20A040u);
 }

@@ -2,10 +2,13 @@
 // test X server, read back from the display window and compared with a golden image.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include "support/Display.h"
+#include "support/FilesAndPrograms.h"
 #include "support/DisplayWindow.h"
 #include "support/GoldenImage.h"
 #include "support/TempFolder.h"
@@ -125,6 +128,37 @@ TEST_F(ThemeWindow, UtilityAndDialogFramesActiveAndInactive) {
   DisposeWindow(modal);
   DisposeWindow(floating);
   ProcessUpdateRects();
+}
+
+TEST_F(ThemeWindow, ThemeChangeRebuildsTheScreenAndShowsTheDesktopPicture) {
+  // A theme of its own beside the installed ones: a 16 x 16 picture, tiled.
+  const std::string folder = std::string(GetThemeFolderPath()) + "../Desk Test";
+  std::filesystem::create_directories(folder);
+  testsupport::Image picture;
+  picture.width = picture.height = 16;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) picture.pixels.push_back(x < 8 ? 0xFF204080 : 0xFFC0A000);
+  ASSERT_TRUE(testsupport::WritePng(folder + "/desk.png", picture));
+  ASSERT_TRUE(testsupport::WriteFileText(folder + "/setup.txt", "BACKGROUNDPICTURE desk.png\nBACKGROUNDTYPE MOSAIC\n"));
+  ASSERT_EQ(SetCurrentTheme("Desk Test"), 1);
+  // Loaded again (the menu bar keeps its height): the screen is made again once.
+  const int32_t before = CountRootSurfaceResizes();
+  ASSERT_EQ(SetCurrentTheme("Desk Test"), 1);
+  EXPECT_EQ(CountRootSurfaceResizes() - before, 1);
+  RefreshThemeWindows();
+  XSync(X11Display(), False);
+  const testsupport::Image desk = Read(Rect{400, 320, 401, 352});  // below the menu bar, no window
+  ASSERT_EQ(desk.width, 32);
+  for (int x : {0, 7, 16}) EXPECT_EQ(desk.pixels[x], 0xFF204080u) << x;
+  for (int x : {8, 15, 31}) EXPECT_EQ(desk.pixels[x], 0xFFC0A000u) << x;
+  // Back to the default theme: the blue and white checker.
+  ASSERT_EQ(SetCurrentTheme("Ubuntu 9.1"), 1);
+  RefreshThemeWindows();
+  const testsupport::Image checker = Read(Rect{400, 320, 401, 322});
+  ASSERT_EQ(checker.width, 2);
+  EXPECT_NE(checker.pixels[0], checker.pixels[1]);
+  for (uint32_t p : checker.pixels) EXPECT_TRUE(p == 0xFF0000FFu || p == 0xFFFFFFFFu) << std::hex << p;
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
