@@ -27,6 +27,8 @@
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/themes/IxelThemeButtons.h"
+#include "toolkit/themes/IxelThemeFolder.h"
+#include "toolkit/themes/IxelThemeFonts.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelThemeState.h"
 #include "toolkit/windows/IxelDrag.h"
@@ -329,7 +331,8 @@ std::vector<TabLayout> LayOutTabs(ControlHandle c) {
 }
 
 void TabFont(ControlHandle c, ControlFontStyleRec* style, bool* has) {
-  TextFont(static_cast<int16_t>(IxelGetThemeFontNumber(150)));
+  if (GetCurrentTheme() != nullptr) IxelApplyThemeFont(150, 0);
+  else TextFont(static_cast<int16_t>(IxelGetThemeFontNumber(150)));
   *has = ControlItem(c, FourCC("font"), 0, style);
   if (!*has) return;
   if (style->flags & 1) TextFont(style->font);
@@ -611,10 +614,14 @@ void ApplyControlFont(ControlHandle c) {
   if (font == -1 || font == -2 || font == -3 || font == -5) {
     const int16_t controlSize = GetControlSizeData(c);
     const bool buttonFont = IsPushButton(r->procId) && (controlSize == 0 || controlSize == 1 || controlSize == 3);
-    const ReglagesInterface* theme = GetReglagesInterface();
-    const int16_t themeFont = static_cast<int16_t>(IxelGetThemeFontNumber(buttonFont ? 105 : 5));
-    int16_t themeSize = theme->size == 0 ? 12 : theme->size;
-    face = static_cast<uint8_t>(theme->face);
+    int16_t themeFont = 0, themeSize = 0;
+    if (!GetLoadedThemeFont(buttonFont ? 105 : 5, &themeFont, &themeSize, &face)) {
+      const ReglagesInterface* theme = GetReglagesInterface();
+      themeFont = static_cast<int16_t>(IxelGetThemeFontNumber(buttonFont ? 105 : 5));
+      themeSize = theme->size;
+      face = static_cast<uint8_t>(theme->face);
+    }
+    if (themeSize == 0) themeSize = 12;
     if (r->ctlFont == -2 || r->ctlFont == -3) themeSize = static_cast<int16_t>(themeSize * 0.9090909090909092);
     if (r->ctlFont == -3) face |= 1;
     if (r->ctlFont == -5) themeSize = static_cast<int16_t>(themeSize * 0.8181818181818182);

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "support/DrawingPort.h"
 #include "support/TempFolder.h"
 #include "support/TestFonts.h"
+#include "support/ThemeHome.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/controls/IxelControls.h"
@@ -497,6 +499,62 @@ TEST(StaticText, SubstitutesTheParamTexts) {
   EXPECT_EQ(std::strlen(GetParamTextUTF8(0)), 254u);
   EXPECT_EQ(SubstituteParamTexts("^0").size(), 240u);
   ParamText(nullptr, nullptr, nullptr, nullptr);
+}
+
+// A theme of its own fonts: the system font DejaVu Sans at 15 pixels in italic, the
+// push-button font at 20 pixels in bold.
+class ThemedControls : public testsupport::ThemeHome {
+ protected:
+  void SetUp() override {
+    ThemeHome::SetUp();
+    static testsupport::TempFolder fonts;
+    testsupport::UseTestFonts(fonts.path);
+    InitFontNumberPreferences();
+    InitFontTable();
+    WriteTheme("F", "FONT SYSTEM DejaVu Sans,15px,Italic\nFONT PUSHBUTTON DejaVu Sans,20px,Bold\n");
+    ASSERT_EQ(SetCurrentTheme("F"), 1);
+    port = std::make_unique<testsupport::CurrentDrawingPort>();
+    const Rect bounds{0, 0, 300, 400};
+    window = NewWindow(nullptr, &bounds, nullptr, false, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+    ASSERT_NE(window, nullptr);
+  }
+  void TearDown() override {
+    DisposeWindow(window);
+    port.reset();
+    ThemeHome::TearDown();
+  }
+  std::unique_ptr<testsupport::CurrentDrawingPort> port;
+  WindowPtr window = nullptr;
+};
+
+// New controls take the theme's font at its size and style; the special font values pick
+// the push-button or system font again and scale its size.
+TEST_F(ThemedControls, FontsComeFromTheTheme) {
+  const int16_t system = static_cast<int16_t>(IxelGetThemeFontNumber(5));
+  const int16_t button = static_cast<int16_t>(IxelGetThemeFontNumber(105));
+  ASSERT_NE(system, 0);
+  const struct {
+    int16_t proc, ctlFont;  // 0: as made
+    int16_t font, size;
+    uint8_t face;
+  } kCases[] = {
+      {kThemePushButtonProc, 0, button, 20, 1},  {kThemeCheckBoxProc, 0, system, 15, 2},
+      {kStaticTextProc, 0, system, 15, 2},       {kThemePushButtonProc, -1, button, 20, 1},
+      {kThemePushButtonProc, -2, button, 18, 1}, {kThemePushButtonProc, -5, button, 16, 1},
+      {kThemeCheckBoxProc, -3, system, 13, 3},   {kThemeCheckBoxProc, -1, system, 15, 2},
+  };
+  for (const auto& c : kCases) {
+    const Rect r{10, 10, 30, 110};
+    ControlHandle h = NewControl(window, &r, "Title", false, 0, 0, 1, c.proc, 0);
+    ASSERT_NE(h, nullptr);
+    if (c.ctlFont != 0) (*h)->ctlFont = c.ctlFont;
+    SetPort(&window->port);
+    ApplyControlFont(h);
+    EXPECT_EQ(window->port.txFont, c.font) << c.proc << " " << c.ctlFont;
+    EXPECT_EQ(window->port.txSize, c.size) << c.proc << " " << c.ctlFont;
+    EXPECT_EQ(window->port.txFace, c.face) << c.proc << " " << c.ctlFont;
+    DisposeControl(h);
+  }
 }
 
 }  // namespace

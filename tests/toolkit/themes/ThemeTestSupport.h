@@ -13,6 +13,7 @@
 
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
+#include "support/ThemeHome.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -65,31 +66,7 @@ struct CurrentTempFolder {
   }
 };
 
-// A home of its own for each test, so that the user's Themes folder is fresh; no
-// current theme before and after.
-class ThemeHome : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = getenv("HOME") ? getenv("HOME") : "";
-    setenv("HOME", home.path.c_str(), 1);
-    IxelInitGraphics(nullptr, 0);
-    SetDarkModeActive(0);
-    DisposeCurrentTheme();
-    SetThemeStartup("", nullptr);
-  }
-  void TearDown() override {
-    DisposeCurrentTheme();
-    setenv("HOME", saved_.c_str(), 1);
-  }
-  std::string Themes() const { return home.path + "/.config/IXELPREF/Themes"; }
-  void WriteTheme(const std::string& name, const std::string& text,
-                  const std::string& file = "setup.txt") {
-    std::filesystem::create_directories(Themes() + "/" + name);
-    ASSERT_TRUE(testsupport::WriteFileText(Themes() + "/" + name + "/" + file, text));
-  }
-  testsupport::TempFolder home;
-  std::string saved_;
-};
+using ThemeHome = testsupport::ThemeHome;
 
 // A current theme "T" made from an empty setup file.
 class EmptyTheme : public ThemeHome {
