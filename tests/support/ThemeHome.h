@@ -5,16 +5,37 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
+#include "toolkit/collections/IxelCollections.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/themes/IxelThemeFolder.h"
 
 namespace testsupport {
+
+// An opaque cell of one colour (0xRRGGBB) as the current theme's 'tico' or 'tbed' item.
+inline void AddThemeCell(const char* tag, int32_t id, int16_t w, int16_t h, uint32_t rgb) {
+  std::vector<uint8_t> item(6 + 8 * static_cast<size_t>(w * h));
+  const int16_t opaque = 1;
+  std::memcpy(item.data(), &w, 2);
+  std::memcpy(item.data() + 2, &h, 2);
+  std::memcpy(item.data() + 4, &opaque, 2);
+  const size_t n = static_cast<size_t>(w * h);
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t* c = item.data() + 6 + 4 * i;
+    c[0] = rgb & 0xFF, c[1] = (rgb >> 8) & 0xFF, c[2] = (rgb >> 16) & 0xFF, c[3] = 255;
+    std::memset(item.data() + 6 + 4 * n + 4 * i, 255, 4);
+  }
+  const OSType type = (static_cast<OSType>(tag[0]) << 24) | (static_cast<OSType>(tag[1]) << 16) |
+                      (static_cast<OSType>(tag[2]) << 8) | static_cast<OSType>(tag[3]);
+  AddCollectionItem(GetCurrentTheme(), type, id, static_cast<int32_t>(item.size()), item.data());
+}
 
 class ThemeHome : public ::testing::Test {
  protected:

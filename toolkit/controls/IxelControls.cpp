@@ -103,7 +103,7 @@ void InvalArea(const Rect& r) {
 void EraseAndInval(ControlHandle c) {
   OwnerPort port(Rec(c)->ownerWindow);
   Rect r = CoveredArea(c);
-  EraseRect(&r);
+  EraseControlArea(c, &r);
   InvalArea(r);
 }
 
@@ -646,7 +646,7 @@ void SetControlFontStyle(ControlHandle control, const ControlFontStyleRec* style
     OwnerPort port(Rec(control)->ownerWindow);
     Rect r = Rec(control)->bounds;
     InsetRect(&r, -1, -1);
-    EraseRect(&r);
+    EraseControlArea(control, &r);
     InvalArea(r);
   }
   ControlRecord* r = Rec(control);

@@ -81,18 +81,7 @@ class EmptyTheme : public ThemeHome {
   }
   // An opaque cell of one colour (0xRRGGBB); 'tico' or 'tbed'.
   static void AddCell(const char* tag, int32_t id, int16_t w, int16_t h, uint32_t rgb) {
-    std::vector<uint8_t> item(6 + 8 * static_cast<size_t>(w * h));
-    const int16_t opaque = 1;
-    memcpy(item.data(), &w, 2);
-    memcpy(item.data() + 2, &h, 2);
-    memcpy(item.data() + 4, &opaque, 2);
-    const size_t n = static_cast<size_t>(w * h);
-    for (size_t i = 0; i < n; ++i) {
-      uint8_t* c = item.data() + 6 + 4 * i;
-      c[0] = rgb & 0xFF, c[1] = (rgb >> 8) & 0xFF, c[2] = (rgb >> 16) & 0xFF, c[3] = 255;
-      memset(item.data() + 6 + 4 * n + 4 * i, 255, 4);
-    }
-    Add(tag, id, item.data(), item.size());
+    testsupport::AddThemeCell(tag, id, w, h, rgb);
   }
   // A brush cell of greys, row by row.
   static void AddBrush(int16_t id, int16_t w, int16_t h, const std::vector<uint8_t>& greys) {
