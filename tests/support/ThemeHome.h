@@ -7,14 +7,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "support/DrawingPort.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
+#include "support/TestFonts.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/text/IxelFontNames.h"
 #include "toolkit/themes/IxelThemeFolder.h"
 
 namespace testsupport {
@@ -59,6 +63,28 @@ class ThemeHome : public ::testing::Test {
   }
   TempFolder home;
   std::string saved_;
+};
+
+// A current theme "F" whose system font is DejaVu Sans at 15 pixels in italic and whose
+// push-button font is DejaVu Sans at 20 pixels in bold, with the test fonts; a drawing port
+// made after it.
+class ThemeFontsHome : public ThemeHome {
+ protected:
+  void SetUp() override {
+    ThemeHome::SetUp();
+    static TempFolder fonts;
+    UseTestFonts(fonts.path);
+    InitFontNumberPreferences();
+    InitFontTable();
+    WriteTheme("F", "FONT SYSTEM DejaVu Sans,15px,Italic\nFONT PUSHBUTTON DejaVu Sans,20px,Bold\n");
+    ASSERT_EQ(SetCurrentTheme("F"), 1);
+    port = std::make_unique<CurrentDrawingPort>();
+  }
+  void TearDown() override {
+    port.reset();
+    ThemeHome::TearDown();
+  }
+  std::unique_ptr<CurrentDrawingPort> port;
 };
 
 }  // namespace testsupport

@@ -529,29 +529,19 @@ TEST(StaticText, SubstitutesTheParamTexts) {
   ParamText(nullptr, nullptr, nullptr, nullptr);
 }
 
-// A theme of its own fonts: the system font DejaVu Sans at 15 pixels in italic, the
-// push-button font at 20 pixels in bold.
-class ThemedControls : public testsupport::ThemeHome {
+// The theme fonts of testsupport::ThemeFontsHome and a hidden window.
+class ThemedControls : public testsupport::ThemeFontsHome {
  protected:
   void SetUp() override {
-    ThemeHome::SetUp();
-    static testsupport::TempFolder fonts;
-    testsupport::UseTestFonts(fonts.path);
-    InitFontNumberPreferences();
-    InitFontTable();
-    WriteTheme("F", "FONT SYSTEM DejaVu Sans,15px,Italic\nFONT PUSHBUTTON DejaVu Sans,20px,Bold\n");
-    ASSERT_EQ(SetCurrentTheme("F"), 1);
-    port = std::make_unique<testsupport::CurrentDrawingPort>();
+    ThemeFontsHome::SetUp();
     const Rect bounds{0, 0, 300, 400};
     window = NewWindow(nullptr, &bounds, nullptr, false, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
     ASSERT_NE(window, nullptr);
   }
   void TearDown() override {
     DisposeWindow(window);
-    port.reset();
-    ThemeHome::TearDown();
+    ThemeFontsHome::TearDown();
   }
-  std::unique_ptr<testsupport::CurrentDrawingPort> port;
   WindowPtr window = nullptr;
 };
 

@@ -3,19 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/DrawingPort.h"
 #include "support/TempFolder.h"
-#include "support/TestFonts.h"
 #include "support/ThemeHome.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
-#include "toolkit/text/IxelFontNames.h"
 
 namespace dialogtest {
 
@@ -111,26 +108,13 @@ class DialogTest : public ::testing::Test {
   void TearDown() override { DisposeDialog(dialog); }
 };
 
-// A current theme "F" whose system font is DejaVu Sans at 15 pixels in italic and whose
-// push-button font is DejaVu Sans at 20 pixels in bold; a drawing port made after it.
-class ThemeFontsTest : public testsupport::ThemeHome {
+// The theme fonts of testsupport::ThemeFontsHome and one dialog, disposed at the end.
+class ThemeFontsTest : public testsupport::ThemeFontsHome {
  protected:
-  void SetUp() override {
-    ThemeHome::SetUp();
-    static testsupport::TempFolder fonts;
-    testsupport::UseTestFonts(fonts.path);
-    InitFontNumberPreferences();
-    InitFontTable();
-    WriteTheme("F", "FONT SYSTEM DejaVu Sans,15px,Italic\nFONT PUSHBUTTON DejaVu Sans,20px,Bold\n");
-    ASSERT_EQ(SetCurrentTheme("F"), 1);
-    port = std::make_unique<testsupport::CurrentDrawingPort>();
-  }
   void TearDown() override {
     DisposeDialog(dialog);
-    port.reset();
-    ThemeHome::TearDown();
+    ThemeFontsHome::TearDown();
   }
-  std::unique_ptr<testsupport::CurrentDrawingPort> port;
   DialogPtr dialog = nullptr;
 };
 
