@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 #include <string>
 
@@ -27,9 +28,15 @@
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/themes/IxelThemeButtons.h"
+#include "toolkit/themes/IxelThemeFolder.h"
+#include "toolkit/themes/IxelThemeFonts.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelThemeState.h"
 #include "toolkit/windows/IxelDrag.h"
+#include "toolkit/strings/IxelCFString.h"
+#include "toolkit/windows/IxelWindows.h"
+#include "toolkit/windows/IxelWindowDef.h"
+#include "toolkit/themes/IxelThemeSlices.h"
 
 namespace {
 
@@ -99,6 +106,7 @@ int32_t ButtonDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
     case kDrawCntl: {
       if (!r->visible) return 0;
       ThemeState saved;
+      ApplyWindowBackground(r->ownerWindow);
       ApplyControlFont(c);
       ThemeButtonDrawInfo info;
       const int16_t kind = GetControlThemeButtonKind(&info, c);
@@ -243,6 +251,7 @@ int32_t TrackDef(ControlHandle c, int16_t message, intptr_t param, bool slider) 
     case kDrawCntl: {
       if (!r->visible) return 0;
       ThemeState saved;
+      ApplyWindowBackground(r->ownerWindow);
       ThemeTrackDrawInfo info;
       FillTrackInfo(&info, c);
       if (!slider && (param == 0 || param == 20 || param == 21))
@@ -329,7 +338,8 @@ std::vector<TabLayout> LayOutTabs(ControlHandle c) {
 }
 
 void TabFont(ControlHandle c, ControlFontStyleRec* style, bool* has) {
-  TextFont(static_cast<int16_t>(IxelGetThemeFontNumber(150)));
+  if (GetCurrentTheme() != nullptr) IxelApplyThemeFont(150, 0);
+  else TextFont(static_cast<int16_t>(IxelGetThemeFontNumber(150)));
   *has = ControlItem(c, FourCC("font"), 0, style);
   if (!*has) return;
   if (style->flags & 1) TextFont(style->font);
@@ -368,6 +378,7 @@ int32_t TabsDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
       pane.top = static_cast<int16_t>(pane.top + kTabStripHeight);
       DrawThemeTabPane(&pane, r->hilite != 0);
       ApplyControlTextColor(c);
+      ApplyWindowBackground(r->ownerWindow);
       Rect strip = r->bounds;
       strip.bottom = static_cast<int16_t>(strip.top + kTabStripHeight);
       EraseRect(&strip);
@@ -388,25 +399,54 @@ int32_t TabsDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
   }
 }
 
+// The theme's mask layers 'ticl' first, first + 256 and first + 512 across r in the grey,
+// when it has all three.
+void ProgressLayers(int32_t first, const Rect& r, Boolean stretch, uint8_t grey) {
+  auto cells = std::make_unique<ThemeMaskCell[]>(3);
+  for (int32_t i = 0; i < 3; i++)
+    if (!GetThemeMaskCell(first + 256 * i, &cells[i])) return;
+  DrawThemeMaskRow(&cells[0], &cells[1], &cells[2], &r, nullptr, stretch, grey);
+}
+
+// The theme's pictures 'tico' first, first + 256 and first + 512 across r; false when it
+// lacks one.
+bool ProgressPictures(int32_t first, const Rect& r, Boolean stretch) {
+  auto cells = std::make_unique<ThemeIconCell[]>(3);
+  for (int32_t i = 0; i < 3; i++)
+    if (!GetThemeIconCell(FourCC("tico"), first + 256 * i, &cells[i])) return false;
+  DrawThemeCellRow(&cells[0], &cells[1], &cells[2], &r, nullptr, stretch, false);
+  return true;
+}
+
 int32_t ProgressDef(int16_t, ControlHandle c, int16_t message, intptr_t) {
   ControlRecord* r = Rec(c);
   if (message != kDrawCntl || !r->visible) return 0;
   ThemeState saved;
-  // The theme has no progress pieces yet: the fallback track and fill.
-  EraseRect(&r->bounds);
-  ForeColor(33);  // black
-  FrameRect(&r->bounds);
+  ApplyWindowBackground(r->ownerWindow);
+  // The track: layers below and above the theme's pictures, else a black frame.
+  ProgressLayers(10496, r->bounds, true, 0);
+  if (!ProgressPictures(10497, r->bounds, true)) {
+    EraseRect(&r->bounds);
+    ForeColor(33);  // black
+    FrameRect(&r->bounds);
+  }
+  ProgressLayers(10497, r->bounds, true, 255);
   if (r->maximum > r->minimum) {
     Rect fill = r->bounds;
     fill.right = static_cast<int16_t>(
         fill.left + static_cast<double>(r->value - r->minimum) * (fill.right - fill.left) /
                         (static_cast<double>(r->maximum) - r->minimum));
-    InsetRect(&fill, 1, 1);
-    if (fill.right > fill.left) {
-      BackColor(409);
-      EraseRect(&fill);
-      BackColor(30);
+    ProgressLayers(11264, fill, false, 0);
+    if (!ProgressPictures(11265, fill, false)) {
+      Rect inside = fill;
+      InsetRect(&inside, 1, 1);
+      if (inside.right > inside.left) {
+        BackColor(409);
+        EraseRect(&inside);
+        BackColor(30);
+      }
     }
+    ProgressLayers(11265, fill, false, 255);
   }
   return 0;
 }
@@ -492,6 +532,12 @@ std::string SubstituteParamTexts(const char* text) {
 
 namespace {
 
+// One layer of a static text's effect: the text wrapped in r with the justification.
+void DrawStaticTextLayer(const Rect* r, int justification, int, int, void* text) {
+  int16_t w, h, rest;
+  DrawCFStringInBox(true, static_cast<CFStringRef>(text), true, r, static_cast<int16_t>(justification), &w, &h, &rest);
+}
+
 int32_t StaticTextDef(int16_t, ControlHandle c, int16_t message, intptr_t) {
   ControlRecord* r = Rec(c);
   if (message != kDrawCntl || !r->visible) return 0;
@@ -504,12 +550,22 @@ int32_t StaticTextDef(int16_t, ControlHandle c, int16_t message, intptr_t) {
   CFRelease(text);
   CFStringRef shown = CFStringCreateWithUTF8(SubstituteParamTexts(utf8.c_str()).c_str());
   ThemeState saved;
+  ApplyWindowBackground(r->ownerWindow);
   EraseRect(&r->bounds);
   ApplyControlFont(c);
-  // No theme text effect for static texts yet: the control's colour and word wrap.
-  ApplyControlTextColor(c);
-  int16_t w, h, rest;
-  DrawCFStringInBox(true, shown, true, &r->bounds, r->justification, &w, &h, &rest);
+  BeginThemeTextRendering();
+  uint8_t effect[kThemeTextEffectMax];
+  if (GetThemeTextEffect(r->hilite != 255 ? 32513 : 32512, effect)) {
+    Rect box = r->bounds;
+    box.bottom = 32000;
+    IxelDrawEffectText(effect, 1005, reinterpret_cast<EffectDrawProc>(DrawStaticTextLayer), &box,
+                       static_cast<int>(r->justification), static_cast<void*>(shown));
+  } else {
+    ApplyControlTextColor(c);
+    int16_t w, h, rest;
+    DrawCFStringInBox(true, shown, true, &r->bounds, r->justification, &w, &h, &rest);
+  }
+  EndThemeTextRendering();
   CFRelease(shown);
   return 0;
 }
@@ -520,6 +576,7 @@ int32_t IconDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
     case kDrawCntl: {
       if (!r->visible) return 0;
       ThemeState saved;
+      ApplyWindowBackground(r->ownerWindow);
       EraseRect(&r->bounds);
       CIconHandle icon = nullptr;
       if (ControlItem(c, FourCC("cicn"), 0, &icon) && icon != nullptr) {
@@ -545,6 +602,7 @@ int32_t PictureDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
       PicHandle picture = nullptr;
       if (!r->visible || !ControlItem(c, FourCC("pict"), 0, &picture) || picture == nullptr) return 0;
       ThemeState saved;
+      ApplyWindowBackground(r->ownerWindow);
       EraseRect(&r->bounds);
       BackColor(30);
       ForeColor(33);
@@ -568,6 +626,7 @@ int32_t UserItemDefProc(int16_t, ControlHandle c, int16_t message, intptr_t para
       const int16_t item = r->origin == FourCC("ditl") ? static_cast<int16_t>(r->originId) : 0;
       if (!r->visible || item <= 0 || r->userItemProc == nullptr) return 0;
       ThemeState saved;
+      ApplyWindowBackground(r->ownerWindow);
       ApplyControlFont(c);
       r->userItemProc(r->ownerWindow, item);
       return 0;
@@ -611,10 +670,14 @@ void ApplyControlFont(ControlHandle c) {
   if (font == -1 || font == -2 || font == -3 || font == -5) {
     const int16_t controlSize = GetControlSizeData(c);
     const bool buttonFont = IsPushButton(r->procId) && (controlSize == 0 || controlSize == 1 || controlSize == 3);
-    const ReglagesInterface* theme = GetReglagesInterface();
-    const int16_t themeFont = static_cast<int16_t>(IxelGetThemeFontNumber(buttonFont ? 105 : 5));
-    int16_t themeSize = theme->size == 0 ? 12 : theme->size;
-    face = static_cast<uint8_t>(theme->face);
+    int16_t themeFont = 0, themeSize = 0;
+    if (!GetLoadedThemeFont(buttonFont ? 105 : 5, &themeFont, &themeSize, &face)) {
+      const ReglagesInterface* theme = GetReglagesInterface();
+      themeFont = static_cast<int16_t>(IxelGetThemeFontNumber(buttonFont ? 105 : 5));
+      themeSize = theme->size;
+      face = static_cast<uint8_t>(theme->face);
+    }
+    if (themeSize == 0) themeSize = 12;
     if (r->ctlFont == -2 || r->ctlFont == -3) themeSize = static_cast<int16_t>(themeSize * 0.9090909090909092);
     if (r->ctlFont == -3) face |= 1;
     if (r->ctlFont == -5) themeSize = static_cast<int16_t>(themeSize * 0.8181818181818182);
@@ -703,6 +766,13 @@ void FillTrackInfo(ThemeTrackDrawInfo* info, ControlHandle c) {
   } else {
     info->pressState = r->hilite == 23 ? 16 : r->hilite == 129 ? 8 : r->hilite == 22 ? 4 : 0;
   }
+}
+
+void EraseControlArea(ControlHandle c, const Rect* r) {
+  if (c == nullptr || r == nullptr) return;
+  ThemeState saved;
+  ApplyWindowBackground(Rec(c)->ownerWindow);
+  EraseRect(r);
 }
 
 void EraseRectProc(const Rect* r) {

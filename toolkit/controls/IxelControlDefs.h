@@ -22,6 +22,8 @@ int16_t GetControlThemeButtonKind(ThemeButtonDrawInfo* info, ControlHandle contr
 // Kind 1000: nothing further filled.
 void FillTrackInfo(ThemeTrackDrawInfo* info, ControlHandle control);
 void EraseRectProc(const Rect* r);
+// Erases r with the owner window's background, the port's drawing state kept.
+void EraseControlArea(ControlHandle control, const Rect* r);
 
 // Drag record of the thumb constraints message.
 struct ControlThumbDrag {

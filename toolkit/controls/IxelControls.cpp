@@ -23,6 +23,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/themes/IxelThemeButtons.h"
+#include "toolkit/themes/IxelThemeFonts.h"
 #include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/x11/IxelPortStore.h"
@@ -102,7 +103,7 @@ void InvalArea(const Rect& r) {
 void EraseAndInval(ControlHandle c) {
   OwnerPort port(Rec(c)->ownerWindow);
   Rect r = CoveredArea(c);
-  EraseRect(&r);
+  EraseControlArea(c, &r);
   InvalArea(r);
 }
 
@@ -222,10 +223,13 @@ ControlHandle NewControl(WindowPtr window, const Rect* bounds, const char* title
   r->ctlMode = 1;
   r->justification = 0;
   r->textColor = RGBColor{0, 0, 0};
-  const ReglagesInterface* font = GetReglagesInterface();
-  r->ctlFont = font->font;
-  r->ctlSize = font->size;
-  r->ctlFace = static_cast<uint8_t>(font->face);
+  const bool pushButton = procId == kPushButtonProc || procId == kThemePushButtonProc;
+  if (!GetLoadedThemeFont(pushButton ? 105 : 5, &r->ctlFont, &r->ctlSize, &r->ctlFace)) {
+    const ReglagesInterface* font = GetReglagesInterface();
+    r->ctlFont = font->font;
+    r->ctlSize = font->size;
+    r->ctlFace = static_cast<uint8_t>(font->face);
+  }
   r->properties = properties;
 
   ControlDefSpec custom{};
@@ -235,7 +239,7 @@ ControlHandle NewControl(WindowPtr window, const Rect* bounds, const char* title
     r->defProc = UserItemDefProc;
     r->isUserItem = 1;
   }
-  if (procId == kPushButtonProc || procId == kThemePushButtonProc) r->justification = 1;
+  if (pushButton) r->justification = 1;
   uint32_t features = 0;
   switch (procId) {
     case kPushButtonProc: case kThemePushButtonProc: case kCheckBoxProc: case kThemeCheckBoxProc:
@@ -642,7 +646,7 @@ void SetControlFontStyle(ControlHandle control, const ControlFontStyleRec* style
     OwnerPort port(Rec(control)->ownerWindow);
     Rect r = Rec(control)->bounds;
     InsetRect(&r, -1, -1);
-    EraseRect(&r);
+    EraseControlArea(control, &r);
     InvalArea(r);
   }
   ControlRecord* r = Rec(control);

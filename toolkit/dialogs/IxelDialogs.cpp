@@ -24,6 +24,7 @@
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/sound/IxelBeep.h"
 #include "toolkit/themes/IxelLanguage.h"
+#include "toolkit/themes/IxelThemeFonts.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelWindowSettings.h"
 #include "toolkit/windows/IxelWindowTracking.h"
@@ -335,16 +336,20 @@ DialogPtr NewDialog(void* storage, const Rect* bounds, const char* title, Boolea
   d->cancelItem = 2;
   {
     DialogPortScope port(d);
-    int16_t font = static_cast<int16_t>(IxelGetThemeFontNumber(5));
-    // A theme without fonts leaves the window's own font.
-    if (font == 0) font = d->window.port.txFont;
+    int16_t font = 0, size = 12;
+    uint8_t face = 0;
+    if (!GetLoadedThemeFont(5, &font, &size, &face)) {
+      // Without a theme: the theme font's number at size 12, or the window's own font.
+      font = static_cast<int16_t>(IxelGetThemeFontNumber(5));
+      if (font == 0) font = d->window.port.txFont;
+    }
     TextFont(font);
-    TextSize(12);
-    TextFace(0);
+    TextSize(size);
+    TextFace(face);
     ForeColor(33);
     d->textFont = font;
-    d->textSize = 12;
-    d->textFace = 0;
+    d->textSize = size;
+    d->textFace = face;
     const Rect none{0, 0, 0, 0};
     d->editRecord = TENew(&none, &none);
     if (d->editRecord != nullptr) {

@@ -24,6 +24,7 @@
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/strings/IxelCFString.h"
 #include "toolkit/themes/IxelThemeFolder.h"
+#include "toolkit/themes/IxelThemeFonts.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/themes/IxelThemeState.h"
 #include "toolkit/x11/IxelPlatformFiles.h"
@@ -65,12 +66,16 @@ AlertSettings ReadAlertSettings() {
   return s;
 }
 
-// A theme font, or the current one when the theme has none; size 12 then.
+// The loaded theme's font at its size and style; without a theme, its font number (or the
+// current font) at size 12, plain.
 void UseThemeFont(int16_t themeFont) {
-  const int16_t font = static_cast<int16_t>(IxelGetThemeFontNumber(static_cast<uint16_t>(themeFont)));
+  int16_t font = 0, size = 12;
+  uint8_t face = 0;
+  if (!GetLoadedThemeFont(themeFont, &font, &size, &face))
+    font = static_cast<int16_t>(IxelGetThemeFontNumber(static_cast<uint16_t>(themeFont)));
   if (font != 0) TextFont(font);
-  TextSize(12);
-  TextFace(0);
+  TextSize(size);
+  TextFace(face);
 }
 
 int16_t FontHeight() {

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "toolkit/collections/IxelCollections.h"
 #include "toolkit/drawing/IxelFloatText.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/text/IxelFontNames.h"
+#include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/x11/IxelFreeTypeText.h"
 #include "toolkit/x11/PlatformTextRun.h"
 
@@ -97,8 +99,10 @@ int16_t GetTextRenderMode() { return gRenderMode; }
 
 int16_t GetEffectiveTextRenderMode() {
   if (gThemeSections <= 0) return gRenderMode;
-  // No theme holds a rendering-mode item yet: the missing item's answer.
-  return 2;
+  int16_t mode = 2;
+  int32_t size = sizeof mode;
+  if (GetCollectionItem(GetThemeCollection(), FourCC("tval"), 4, &size, &mode) != noErr || size < 2) return 2;
+  return mode;
 }
 
 Boolean GetPreciseWidthsDefault() { return GetPreciseWidthsDefaultFlag(); }

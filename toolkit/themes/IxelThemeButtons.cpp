@@ -257,3 +257,6 @@ void DrawThemeTextBoxUTF8(const char* utf8, int16_t font, int16_t state, Boolean
 void SetRedessinSurvolControle(bool on) { gSurvol = on; }
 bool IsRedessinSurvolControle() { return gSurvol; }
 const ReglagesInterface* GetReglagesInterface() { return &gInterface; }
+
+static_assert(static_cast<int32_t>(kThemeTextEffectMax) == static_cast<int32_t>(themedraw::kEffectMax));
+bool GetThemeTextEffect(int32_t id, uint8_t* out) { return out != nullptr && themedraw::ThemeEffect(id, out); }

@@ -61,6 +61,11 @@ void DrawThemeTextBox(const char* text, int16_t font, int16_t state, Boolean wra
 void DrawThemeTextBoxUTF8(const char* utf8, int16_t font, int16_t state, Boolean wrap, const Rect* r,
                           int16_t justification);
 
+// The theme's text effect 'ttxe' of the id (count, then 10-byte entries) into out, which
+// holds kThemeTextEffectMax bytes; false when the theme has none.
+enum : int32_t { kThemeTextEffectMax = 2 + 10 * 16 };
+bool GetThemeTextEffect(int32_t id, uint8_t* out);
+
 // Controls are redrawn in their mouse-over highlight while this is on.
 void SetRedessinSurvolControle(bool on);
 bool IsRedessinSurvolControle();

@@ -280,3 +280,17 @@ OSErr IxelApplyThemeFont(int16_t themeFont, int16_t script) {
 }
 
 OSErr IxelUseThemeFont(int16_t themeFont, int16_t script) { return IxelApplyThemeFont(themeFont, script); }
+
+bool GetLoadedThemeFont(int16_t themeFont, int16_t* number, int16_t* size, uint8_t* style) {
+  Collection theme = GetCurrentTheme();
+  if (theme == nullptr) return false;
+  char name[kNameMax];
+  int16_t s = 0, n = 0;
+  uint8_t st = 0;
+  IxelGetThemeFontInfo(theme, themeFont, name, &s, &st);
+  GetFNum(name, &n);
+  if (number) *number = n;
+  if (size) *size = s;
+  if (style) *style = st;
+  return true;
+}

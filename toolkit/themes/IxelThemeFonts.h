@@ -25,3 +25,6 @@ void IxelGetThemeFontInfo(Collection theme, int16_t themeFont, char* name, int16
 OSErr IxelApplyThemeFont(int16_t themeFont, int16_t script);
 OSErr IxelGetThemeFont(int16_t themeFont, int16_t script, char* name, int16_t* size, uint8_t* style);
 OSErr IxelUseThemeFont(int16_t themeFont, int16_t script);
+// The loaded theme's font as a font number, size and style; false, with nothing set, when
+// no theme is loaded (callers keep their own font then). Each out pointer may be null.
+bool GetLoadedThemeFont(int16_t themeFont, int16_t* number, int16_t* size, uint8_t* style);

@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,15 +12,18 @@
 #include "support/DrawingPort.h"
 #include "support/TempFolder.h"
 #include "support/TestFonts.h"
+#include "support/ThemeHome.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/collections/IxelCollections.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/themes/IxelThemeButtons.h"
+#include "toolkit/themes/IxelThemeFolder.h"
 #include "toolkit/windows/IxelDrag.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -28,6 +33,7 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/strings/IxelCFString.h"
 
 namespace {
 
@@ -201,6 +207,30 @@ TEST_F(Controls, ProgressBarsFillTheirShareOfTheBounds) {
       EXPECT_EQ(log.find("EraseRect 11 11"), std::string::npos) << log;
     }
     DisposeControl(bar);
+  }
+}
+
+// Controls erase what they leave with their window's background, whatever the port's
+// background colour is at the time.
+TEST_F(Controls, LeftAreasAreErasedWithTheWindowBackground) {
+  const RGBColor green{0, 0xFFFF, 0};
+  SetWindowBackgroundRGB(window, &green);
+  const std::function<void(ControlHandle)> kLeave[] = {
+      [](ControlHandle c) {
+        const ControlFontStyleRec style{2, 0, 14, 0, 0, 0};
+        SetControlFontStyle(c, &style);
+      },
+      [](ControlHandle c) { DisposeControl(c); },
+  };
+  for (const auto& leave : kLeave) {
+    ControlHandle c = Make(kThemeCheckBoxProc);
+    (*c)->visible = kControlVisible;
+    SetPort(&window->port);
+    BackColor(30);
+    IxelDrawLogClear();
+    leave(c);
+    const std::string log = IxelDrawLogText();
+    EXPECT_NE(log.find("RGBBackColor 0 65535 0\nEraseRect 9 9 111 31"), std::string::npos) << log;
   }
 }
 
@@ -497,6 +527,127 @@ TEST(StaticText, SubstitutesTheParamTexts) {
   EXPECT_EQ(std::strlen(GetParamTextUTF8(0)), 254u);
   EXPECT_EQ(SubstituteParamTexts("^0").size(), 240u);
   ParamText(nullptr, nullptr, nullptr, nullptr);
+}
+
+// The theme fonts of testsupport::ThemeFontsHome and a hidden window.
+class ThemedControls : public testsupport::ThemeFontsHome {
+ protected:
+  void SetUp() override {
+    ThemeFontsHome::SetUp();
+    const Rect bounds{0, 0, 300, 400};
+    window = NewWindow(nullptr, &bounds, nullptr, false, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+    ASSERT_NE(window, nullptr);
+  }
+  void TearDown() override {
+    DisposeWindow(window);
+    ThemeFontsHome::TearDown();
+  }
+  WindowPtr window = nullptr;
+};
+
+// New controls take the theme's font at its size and style; the special font values pick
+// the push-button or system font again and scale its size.
+TEST_F(ThemedControls, FontsComeFromTheTheme) {
+  const int16_t system = static_cast<int16_t>(IxelGetThemeFontNumber(5));
+  const int16_t button = static_cast<int16_t>(IxelGetThemeFontNumber(105));
+  ASSERT_NE(system, 0);
+  const struct {
+    int16_t proc, ctlFont;  // 0: as made
+    int16_t font, size;
+    uint8_t face;
+  } kCases[] = {
+      {kThemePushButtonProc, 0, button, 20, 1},  {kThemeCheckBoxProc, 0, system, 15, 2},
+      {kStaticTextProc, 0, system, 15, 2},       {kThemePushButtonProc, -1, button, 20, 1},
+      {kThemePushButtonProc, -2, button, 18, 1}, {kThemePushButtonProc, -5, button, 16, 1},
+      {kThemeCheckBoxProc, -3, system, 13, 3},   {kThemeCheckBoxProc, -1, system, 15, 2},
+  };
+  for (const auto& c : kCases) {
+    const Rect r{10, 10, 30, 110};
+    ControlHandle h = NewControl(window, &r, "Title", false, 0, 0, 1, c.proc, 0);
+    ASSERT_NE(h, nullptr);
+    if (c.ctlFont != 0) (*h)->ctlFont = c.ctlFont;
+    SetPort(&window->port);
+    ApplyControlFont(h);
+    EXPECT_EQ(window->port.txFont, c.font) << c.proc << " " << c.ctlFont;
+    EXPECT_EQ(window->port.txSize, c.size) << c.proc << " " << c.ctlFont;
+    EXPECT_EQ(window->port.txFace, c.face) << c.proc << " " << c.ctlFont;
+    DisposeControl(h);
+  }
+}
+
+uint32_t PixelAt(PortRecord* port, int x, int y) {
+  uint32_t p = 0;
+  std::memcpy(&p, port->drawBase + y * port->rowBytes + x * 4, 4);
+  return p & 0xFFFFFF;
+}
+
+// The theme's track and fill pictures replace the black frame and the fill colour; a theme
+// with only the track pictures keeps the fill's fallback.
+TEST_F(ThemedControls, ProgressBarsDrawTheThemePieces) {
+  for (int32_t id : {10497, 10753, 11009}) testsupport::AddThemeCell("tico", id, 4, 20, 0xFF0000);
+  PortRecord* wp = &window->port;
+  ASSERT_NE(wp->drawBase, nullptr);
+  const struct {
+    bool fillPictures;
+    uint32_t fill;  // the colour inside the filled part
+  } kCases[] = {{false, 0}, {true, 0x0000FF}};
+  for (const auto& k : kCases) {
+    if (k.fillPictures)
+      for (int32_t id : {11265, 11521, 11777}) testsupport::AddThemeCell("tico", id, 4, 20, 0x0000FF);
+    const Rect r{10, 10, 30, 110};
+    ControlHandle bar = NewControl(window, &r, "", false, 50, 0, 100, kProgressBarProc, 0);
+    ASSERT_NE(bar, nullptr);
+    IxelDrawLogClear();
+    (*bar)->visible = kControlVisible;
+    Draw1Control(bar);
+    EXPECT_EQ(std::string(IxelDrawLogText()).find("FrameRect 10 10 110 30"), std::string::npos);
+    EXPECT_EQ(PixelAt(wp, 90, 20), 0xFF0000u) << k.fillPictures;  // the track past the fill
+    if (k.fillPictures) EXPECT_EQ(PixelAt(wp, 30, 20), k.fill);
+    else EXPECT_NE(PixelAt(wp, 30, 20), 0xFF0000u);  // erased in the fill colour
+    DisposeControl(bar);
+  }
+}
+
+// A static text takes the theme's text effect for its state: 32513 active, 32512 when
+// disabled; without one, the control's colour.
+TEST_F(ThemedControls, StaticTextsDrawTheThemeEffect) {
+  auto effect = [](int32_t id, uint16_t red, uint16_t green, uint16_t blue) {
+    uint8_t bytes[12] = {};
+    const int16_t count = 1;
+    const uint16_t rgb[3] = {red, green, blue};
+    std::memcpy(bytes, &count, 2);
+    std::memcpy(bytes + 2, rgb, 6);
+    AddCollectionItem(GetCurrentTheme(), FourCC("ttxe"), id, sizeof bytes, bytes);
+  };
+  PortRecord* wp = &window->port;
+  const Rect r{10, 10, 40, 200};
+  const struct {
+    bool effects;
+    uint8_t hilite;
+    uint32_t colour;
+  } kCases[] = {{false, 0, 0x000000}, {true, 0, 0xFF0000}, {true, 255, 0x00FF00}};
+  for (const auto& k : kCases) {
+    if (k.effects) {
+      effect(32513, 0xFFFF, 0, 0);
+      effect(32512, 0, 0xFFFF, 0);
+    }
+    SetPort(wp);
+    BackColor(30);
+    EraseRect(&wp->portRect);
+    ControlHandle c = NewControl(window, &r, "", false, 0, 0, 0, kStaticTextProc, 0);
+    ASSERT_NE(c, nullptr);
+    CFStringRef text = CFStringCreateWithUTF8("WWWW MMMM");
+    SetControlData(c, 0, FourCC("cfst"), sizeof text, &text);
+    CFRelease(text);
+    (*c)->hilite = k.hilite;
+    (*c)->visible = kControlVisible;
+    Draw1Control(c);
+    int matching = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) matching += PixelAt(wp, x, y) == k.colour;
+    EXPECT_GT(matching, 20) << int(k.hilite) << " " << k.effects;
+    DisposeControl(c);
+  }
 }
 
 }  // namespace

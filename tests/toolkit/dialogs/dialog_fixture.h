@@ -8,6 +8,7 @@
 
 #include "support/DrawingPort.h"
 #include "support/TempFolder.h"
+#include "support/ThemeHome.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -105,6 +106,16 @@ class DialogTest : public ::testing::Test {
   testsupport::CurrentDrawingPort port;
   DialogPtr dialog = nullptr;
   void TearDown() override { DisposeDialog(dialog); }
+};
+
+// The theme fonts of testsupport::ThemeFontsHome and one dialog, disposed at the end.
+class ThemeFontsTest : public testsupport::ThemeFontsHome {
+ protected:
+  void TearDown() override {
+    DisposeDialog(dialog);
+    ThemeFontsHome::TearDown();
+  }
+  DialogPtr dialog = nullptr;
 };
 
 }  // namespace dialogtest

@@ -10,6 +10,7 @@
 #include "toolkit/dialogs/DialogsInternal.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/menus/IxelMenuBar.h"
 
 namespace {
@@ -178,6 +179,36 @@ TEST_F(Dialogs, GetNewDialogReadsItsResources) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(GetNewDialog(302, nullptr, kInFront), nullptr);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("endommage"), std::string::npos);
+}
+
+class ThemeFonts : public dialogtest::ThemeFontsTest {};
+
+constexpr uint8_t kBold = 1, kItalic = 2;
+
+// The dialog and its items take the theme's fonts at the theme's sizes and styles: the
+// push button the push-button font, the other items and the port the system font.
+TEST_F(ThemeFonts, DialogsAndTheirItemsUseTheThemeFonts) {
+  dialog = dialogtest::Open({{4, {10, 10, 40, 90}, "Go"}, {8, {50, 10, 70, 200}, "Text"}});
+  ASSERT_NE(dialog, nullptr);
+  const int16_t system = static_cast<int16_t>(IxelGetThemeFontNumber(5));
+  ASSERT_NE(system, 0);
+  EXPECT_EQ(dialog->textFont, system);
+  EXPECT_EQ(dialog->textSize, 15);
+  EXPECT_EQ(dialog->textFace, kItalic);
+  EXPECT_EQ(dialog->window.port.txFont, system);
+  EXPECT_EQ(dialog->window.port.txSize, 15);
+  EXPECT_EQ(dialog->window.port.txFace, kItalic);
+  const struct {
+    int16_t item, font, size;
+    uint8_t face;
+  } kItems[] = {{1, static_cast<int16_t>(IxelGetThemeFontNumber(105)), 20, kBold}, {2, system, 15, kItalic}};
+  for (const auto& k : kItems) {
+    ControlHandle c = nullptr;
+    ASSERT_EQ(GetDialogItemAsControl(dialog, k.item, &c), 0);
+    EXPECT_EQ((*c)->ctlFont, k.font) << k.item;
+    EXPECT_EQ((*c)->ctlSize, k.size) << k.item;
+    EXPECT_EQ((*c)->ctlFace, k.face) << k.item;
+  }
 }
 
 TEST_F(Dialogs, RemovingItemsMovesFocusDefaultAndCancel) {

@@ -57,6 +57,29 @@ TEST(StandardAlertLayout, WidthsFollowTheParentAndTheButtons) {
   for (CFStringRef s : {message, ok, cancel, other}) CFRelease(s);
 }
 
+class AlertThemeFonts : public dialogtest::ThemeFontsTest {};
+
+// Buttons are sized in the theme's push-button font and the message in the alert font,
+// each at the theme's size: the same texts under a theme of smaller fonts lay out smaller.
+TEST_F(AlertThemeFonts, LayoutFollowsTheThemeFontSizes) {
+  CFStringRef message = Text("A message long enough to wrap over several lines of the alert, and then some more.");
+  CFStringRef ok = Text("OK"), cancel = Text("Cancel");
+  CFStringRef const buttons[3] = {ok, cancel, nullptr};
+  StandardAlertLayout large, small;
+  LayoutStandardAlert(nullptr, message, nullptr, buttons, &large);
+  WriteTheme("S", "FONT SYSTEM DejaVu Sans,8px\nFONT PUSHBUTTON DejaVu Sans,8px\n");
+  ASSERT_EQ(SetCurrentTheme("S"), 1);
+  LayoutStandardAlert(nullptr, message, nullptr, buttons, &small);
+  EXPECT_GE(large.fontHeight, 20);
+  EXPECT_LT(small.fontHeight, 12);
+  EXPECT_GT(large.messageHeight, small.messageHeight);
+  for (int i = 0; i < 2; i++) {
+    EXPECT_EQ(large.buttons[i].bottom - large.buttons[i].top, large.fontHeight + 8);
+    EXPECT_GT(large.buttons[i].right - large.buttons[i].left, small.buttons[i].right - small.buttons[i].left) << i;
+  }
+  for (CFStringRef s : {message, ok, cancel}) CFRelease(s);
+}
+
 std::string gDrawn;
 // Draws the message item with the drawing log on, then lets the script post its events.
 void DrawMessageThenPost(DialogPtr d, void* user) {

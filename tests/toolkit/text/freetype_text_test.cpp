@@ -6,9 +6,11 @@
 
 #include "TextFixture.h"
 #include "support/GoldenImage.h"
+#include "toolkit/collections/IxelCollections.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTextMeasure.h"
+#include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/x11/IxelFreeTypeText.h"
 #include "toolkit/x11/PlatformTextRun.h"
 
@@ -99,9 +101,22 @@ TEST(TextRenderMode, ThemeSectionsUseTheThemeMode) {
   SetTextRenderMode(1);
   EXPECT_EQ(GetEffectiveTextRenderMode(), 1);
   BeginThemeTextRendering();
-  EXPECT_EQ(GetEffectiveTextRenderMode(), 2);
+  EXPECT_EQ(GetEffectiveTextRenderMode(), 2);  // no rendering-mode item
   EndThemeTextRendering();
   EXPECT_EQ(GetEffectiveTextRenderMode(), 1);
+  // The theme's item rules inside sections only, nested sections included.
+  const Collection theme = GetThemeCollection();
+  for (const int16_t mode : {0, 1, 2}) {
+    AddCollectionItem(theme, FourCC("tval"), 4, sizeof mode, &mode);
+    BeginThemeTextRendering();
+    BeginThemeTextRendering();
+    EXPECT_EQ(GetEffectiveTextRenderMode(), mode);
+    EndThemeTextRendering();
+    EXPECT_EQ(GetEffectiveTextRenderMode(), mode);
+    EndThemeTextRendering();
+    EXPECT_EQ(GetEffectiveTextRenderMode(), 1) << mode;
+  }
+  RemoveCollectionItem(theme, FourCC("tval"), 4);
   SetTextRenderMode(2);
 }
 

@@ -13,6 +13,7 @@
 
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
+#include "support/ThemeHome.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -65,31 +66,7 @@ struct CurrentTempFolder {
   }
 };
 
-// A home of its own for each test, so that the user's Themes folder is fresh; no
-// current theme before and after.
-class ThemeHome : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = getenv("HOME") ? getenv("HOME") : "";
-    setenv("HOME", home.path.c_str(), 1);
-    IxelInitGraphics(nullptr, 0);
-    SetDarkModeActive(0);
-    DisposeCurrentTheme();
-    SetThemeStartup("", nullptr);
-  }
-  void TearDown() override {
-    DisposeCurrentTheme();
-    setenv("HOME", saved_.c_str(), 1);
-  }
-  std::string Themes() const { return home.path + "/.config/IXELPREF/Themes"; }
-  void WriteTheme(const std::string& name, const std::string& text,
-                  const std::string& file = "setup.txt") {
-    std::filesystem::create_directories(Themes() + "/" + name);
-    ASSERT_TRUE(testsupport::WriteFileText(Themes() + "/" + name + "/" + file, text));
-  }
-  testsupport::TempFolder home;
-  std::string saved_;
-};
+using ThemeHome = testsupport::ThemeHome;
 
 // A current theme "T" made from an empty setup file.
 class EmptyTheme : public ThemeHome {
@@ -104,18 +81,7 @@ class EmptyTheme : public ThemeHome {
   }
   // An opaque cell of one colour (0xRRGGBB); 'tico' or 'tbed'.
   static void AddCell(const char* tag, int32_t id, int16_t w, int16_t h, uint32_t rgb) {
-    std::vector<uint8_t> item(6 + 8 * static_cast<size_t>(w * h));
-    const int16_t opaque = 1;
-    memcpy(item.data(), &w, 2);
-    memcpy(item.data() + 2, &h, 2);
-    memcpy(item.data() + 4, &opaque, 2);
-    const size_t n = static_cast<size_t>(w * h);
-    for (size_t i = 0; i < n; ++i) {
-      uint8_t* c = item.data() + 6 + 4 * i;
-      c[0] = rgb & 0xFF, c[1] = (rgb >> 8) & 0xFF, c[2] = (rgb >> 16) & 0xFF, c[3] = 255;
-      memset(item.data() + 6 + 4 * n + 4 * i, 255, 4);
-    }
-    Add(tag, id, item.data(), item.size());
+    testsupport::AddThemeCell(tag, id, w, h, rgb);
   }
   // A brush cell of greys, row by row.
   static void AddBrush(int16_t id, int16_t w, int16_t h, const std::vector<uint8_t>& greys) {
