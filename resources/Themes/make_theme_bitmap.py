@@ -226,6 +226,24 @@ def bar_piece(piece, state, thumb, n=15):
     return cell
 
 
+def progress_piece(piece, fill, n=15):
+    """A progress-bar piece, 'l', 'm' or 'r': the groove of the track, or the orange fill.
+    Middles are the same in every column, so they stretch and tile without seams."""
+    cell = Cell(n, n)
+    if fill:
+        face, edge = ((244, 140, 100), ORANGE), mix(ORANGE, (0, 0, 0), 0.2)
+    else:
+        face, edge = GROOVE, EDGE
+    cell.vgrad(0, 0, n, n, face[0], face[1])
+    cell.rect(0, 0, n, 1, edge)
+    cell.rect(0, n - 1, n, n, edge)
+    if piece == 'l':
+        cell.rect(0, 0, 1, n, edge)
+    if piece == 'r':
+        cell.rect(n - 1, 0, n, n, edge)
+    return cell
+
+
 def grip(state):
     cell = Cell(7, 7)
     colour = EDGE if state else EDGE_OFF
@@ -374,8 +392,8 @@ def build_rows():
                          frame_block(5, 10, (WHITE, DIALOG), EDGE, True)] + masks(5, 10))
     for i, colour in enumerate((DIALOG, DIALOG, (237, 236, 235), WHITE, (247, 246, 245))):
         rows[108 + i] = [brush(colour, i < 3)]
-    for r in (113, 114):
-        base = [glyph(0, 1) for _ in range(3)]
+    for r, fill in ((113, False), (114, True)):
+        base = [progress_piece(p, fill) for p in 'lmr']
         rows[r] = base + [Cell(c.w, c.h, WHITE) for c in base] + [Cell(c.w, c.h, (0, 0, 0)) for c in base]
     rows[115] = [glyph(0, 1)]
     return [rows[r] for r in range(1, 116)]
