@@ -639,8 +639,16 @@ void RedessineItem(DialogPtr dialog, int16_t item) {
   RectRgn(rgn, &r);
   PortRecord* saved = CurrentPort();
   SetPort(&dialog->window.port);
+  ValidRect(&r);
+  RgnHandle clip = NewRgn();
+  if (clip != nullptr) GetClip(clip);
+  ClipRect(&r);
+  // The items in the rectangle, user items through their drawing procedures.
   UpdateDialog(dialog, rgn);
-  if (DialogItemProc draw = Routine(dialog, item, kTagAffichage)) draw(dialog, item);
+  if (clip != nullptr) {
+    SetClip(clip);
+    DisposeRgn(clip);
+  }
   SetPort(saved);
   DisposeRgn(rgn);
 }

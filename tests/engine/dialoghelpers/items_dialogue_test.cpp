@@ -10,6 +10,7 @@
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/render/IxelAlpha.h"
 
@@ -252,6 +253,13 @@ TEST_F(Items, DrawingProceduresOnlyOnUserItems) {
   EXPECT_EQ(reports.seen, (std::vector<std::string>{"DefAfficheItem err Item 4"}));
   DessineItemDialogue(d, kButton);
   EXPECT_EQ(drawn, 1);
+  // Redrawn at once: drawn once, and its rectangle no longer waits for an update.
+  SetEmptyRgn(d->window.updateRegion);
+  InvalItem(d, kUser);
+  ASSERT_FALSE(RgnIsEmpty(d->window.updateRegion));
+  RedessineItem(d, kUser);
+  EXPECT_EQ(drawn, 2);
+  EXPECT_TRUE(RgnIsEmpty(d->window.updateRegion));
 }
 
 TEST_F(Items, FramesAndDimming) {
