@@ -19,14 +19,10 @@ void SansDocks(Rect*) {}
 void (*gRetraitDocks)(Rect*) = SansDocks;
 bool gDocksActifs = true;
 
-void RetireDocksDuRect(Rect* r) {
-  if (gDocksActifs) gRetraitDocks(r);
-}
-
 void Utile(GDHandle device, Rect* out) {
   *out = (*device)->rect;
   if (device == IxelMainDevice()) out->top = static_cast<int16_t>(out->top + GetMBarHeight());
-  RetireDocksDuRect(out);
+  ExclutDocksDuRect(out);
 }
 
 // The structure widths of the window around its content, as a rectangle of widths.
@@ -98,6 +94,10 @@ int32_t CompacteAxe(std::vector<uint8_t>& lignes, int32_t seuil,
 
 void InstallRetraitDocks(void (*retire)(Rect* r)) { gRetraitDocks = retire != nullptr ? retire : SansDocks; }
 
+void ExclutDocksDuRect(Rect* r) {
+  if (r != nullptr && gDocksActifs) gRetraitDocks(r);
+}
+
 int16_t EcranDuPoint(const Rect* r, Rect* out) {
   Rect inter;
   for (GDHandle d = IxelGetDeviceList(); d != nullptr && r != nullptr; d = IxelGetNextDevice(d)) {
@@ -138,12 +138,12 @@ void RectEcranPrincipalUtile(Rect* out) {
   }
   *out = *GetMainScreenRect();
   out->top = static_cast<int16_t>(out->top + GetMBarHeight());
-  RetireDocksDuRect(out);
+  ExclutDocksDuRect(out);
 }
 
 void RectEcranPrincipalBrut(Rect* out) {
   *out = *GetMainScreenRect();
-  RetireDocksDuRect(out);
+  ExclutDocksDuRect(out);
 }
 
 void RectEcranUtileFenetre(IxelWindowRecord* window, Rect* out) {

@@ -37,3 +37,5 @@ void CompacteDialogue(DialogRecord* dialog, int16_t listId, bool horizontal,
 
 // The docks' thickness taken off a screen rectangle; the shell installs it (default: no docks).
 void InstallRetraitDocks(void (*retire)(Rect* r));
+// r narrowed by the docks (nothing while a dock is being placed).
+void ExclutDocksDuRect(Rect* r);

@@ -82,10 +82,6 @@ void EcritPortCourantPNG(const char* path) {
   std::fclose(f);
 }
 
-void ExclutDocksDuRect(Rect* rect) {
-  if (rect != nullptr && gRappels.retireDocksDuRect != nullptr) gRappels.retireDocksDuRect(rect);
-}
-
 bool RectCoinItemPalette(DialogPtr palette, int16_t paletteId, int16_t item, Rect* out) {
   *out = Rect{0, 0, 0, 0};
   if (item == 0 || paletteId == kPaletteSansCoin || palette == nullptr) return false;

@@ -1,5 +1,5 @@
 // Picture files and small helpers beside the score drawing: ports and pictures written as
-// PNG files, windows kept clear of the docks, old-style palette buttons, interval overlap.
+// PNG files, old-style palette buttons, interval overlap.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,9 @@
 struct PortRecord;
 
 // The PNG encoder of the image export and the shell's services, installed at start-up;
-// null members: no encoder (nothing is written), no docks, themed palettes.
+// null members: no encoder (nothing is written), themed palettes.
 struct RappelsImages {
   Handle (*portVersPNG)(PortRecord* port, bool alpha, bool grey, const char* const texts[4]);
-  void (*retireDocksDuRect)(Rect* rect);
   bool (*palettesThemees)();
   uint8_t (*modePalettes)();
 };
@@ -27,8 +26,6 @@ bool EcritPicturePNG(PicHandle picture, const Rect* rect, FILE* file, int16_t pa
 // cannot be made. The caller disposes it.
 PortRecord* PictureVersOffscreen(PicHandle picture, const Rect* rect);
 void EcritPortCourantPNG(const char* path);
-
-void ExclutDocksDuRect(Rect* rect);
 
 bool RectCoinItemPalette(DialogPtr palette, int16_t paletteId, int16_t item, Rect* out);
 void DessineFondItemPalette(DialogPtr dialog, int16_t paletteId, int16_t item);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/drawing/Ecrans.h"
 #include "engine/drawing/FichiersImages.h"
 #include "support/DialogScript.h"
 #include "support/TempFolder.h"
@@ -79,11 +80,10 @@ TEST_F(FichiersImages, DocksCornersAndOverlap) {
   Rect r{0, 0, 100, 200};
   ExclutDocksDuRect(&r);  // no docks
   EXPECT_EQ(r.right, 200);
-  RappelsImages d{};
-  d.retireDocksDuRect = [](Rect* rect) { rect->top += 22; };
-  InstalleRappelsImages(d);
+  InstallRetraitDocks([](Rect* rect) { rect->top += 22; });
   ExclutDocksDuRect(&r);
   EXPECT_EQ(r.top, 22);
+  InstallRetraitDocks(nullptr);
 
   DialogPtr p = testsupport::DialogOfUserItems(2);
   testsupport::SetItemRect(p, 1, Rect{10, 10, 40, 40});   // square
