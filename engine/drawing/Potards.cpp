@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/drawing/Fonds.h"
+#include "engine/drawing/LecteurRessourceInternal.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/controls/IxelControlDefs.h"
@@ -92,37 +93,11 @@ constexpr int16_t kProcPotard = 8016;
 constexpr int32_t kFamillePotard = 501;
 bool gDefinitionEnregistree = false;
 
-struct Lecteur {
-  const uint8_t* p;
-  int64_t left;
-  bool Octet(uint8_t* out) {
-    if (left < 1) return false;
-    *out = *p++;
-    --left;
-    return true;
-  }
-  bool Mot(int16_t* out) {
-    if (left < 2) return false;
-    *out = static_cast<int16_t>((p[0] << 8) | p[1]);
-    p += 2;
-    left -= 2;
-    return true;
-  }
-  bool Chaine(std::string* out) {
-    uint8_t n = 0;
-    if (!Octet(&n) || left < n) return false;
-    out->assign(reinterpret_cast<const char*>(p), n);
-    p += n;
-    left -= n;
-    return true;
-  }
-};
-
 }  // namespace
 
 bool LitRessourcePotard(const uint8_t* bytes, int64_t size, PotardRessource* out) {
   if (bytes == nullptr || out == nullptr || size < 0) return false;
-  Lecteur r{bytes, size};
+  LecteurRessource r{bytes, size};
   PotardRessource p;
   int16_t count = 0;
   if (!r.Chaine(&p.title) || !r.Mot(&p.minimum) || !r.Mot(&p.maximum) || !r.Octet(&p.flags) || !r.Mot(&count))

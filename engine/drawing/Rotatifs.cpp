@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/drawing/LecteurRessourceInternal.h"
 #include "engine/drawing/Potards.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/controls/IxelControlDefs.h"
@@ -44,25 +45,6 @@ struct Image {
   RGBColor colour{0xFFFF, 0, 0};
 };
 Image gImage;
-
-bool Chaine(const uint8_t*& p, int64_t& left, std::string* out) {
-  if (left < 1) return false;
-  const uint8_t n = *p++;
-  --left;
-  if (left < n) return false;
-  out->assign(reinterpret_cast<const char*>(p), n);
-  p += n;
-  left -= n;
-  return true;
-}
-
-bool Mot(const uint8_t*& p, int64_t& left, int16_t* out) {
-  if (left < 2) return false;
-  *out = static_cast<int16_t>((p[0] << 8) | p[1]);
-  p += 2;
-  left -= 2;
-  return true;
-}
 
 bool Interrupteur(ControlHandle c) { return (*c)->title != nullptr && static_cast<int8_t>((*c)->title[0]) > 0; }
 
@@ -105,16 +87,12 @@ void Action(ControlHandle c) {
 
 bool LitRessourceRotatif(const uint8_t* bytes, int64_t size, RotatifRessource* out) {
   if (bytes == nullptr || out == nullptr || size < 0) return false;
-  const uint8_t* p = bytes;
-  int64_t left = size;
+  LecteurRessource l{bytes, size};
   RotatifRessource r;
   int16_t ignored = 0;
-  if (!Chaine(p, left, &r.title) || !Mot(p, left, &ignored) || !Mot(p, left, &r.minimum) ||
-      !Mot(p, left, &r.maximum) || left < 1)
+  if (!l.Chaine(&r.title) || !l.Mot(&ignored) || !l.Mot(&r.minimum) || !l.Mot(&r.maximum) || !l.Octet(&r.flags) ||
+      !l.Chaine(&r.minLabel) || !l.Chaine(&r.maxLabel))
     return false;
-  r.flags = *p++;
-  --left;
-  if (!Chaine(p, left, &r.minLabel) || !Chaine(p, left, &r.maxLabel)) return false;
   *out = r;
   return true;
 }
