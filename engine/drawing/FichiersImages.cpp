@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/drawing/DessinPictures.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -118,7 +118,7 @@ void DessineFondItemPalette(DialogPtr dialog, int16_t paletteId, int16_t item) {
   LineTo(static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.bottom - 1));
   LineTo(r.left, static_cast<int16_t>(r.bottom - 1));
   Rect coin{};
-  if (RectCoinItemPalette(dialog, paletteId, item, &coin)) DessinePicture(&coin, kPictureCoin, 1);
+  if (RectCoinItemPalette(dialog, paletteId, item, &coin)) DessinePicture(&coin, kPictureCoin, true);
   RGBForeColor(&noir);
   SetPort(avant);
 }
@@ -126,7 +126,7 @@ void DessineFondItemPalette(DialogPtr dialog, int16_t paletteId, int16_t item) {
 void DessineCoinItemPalette(DialogPtr dialog, int16_t paletteId, int16_t item, bool pressed) {
   Rect coin{};
   if (!RectCoinItemPalette(dialog, paletteId, item, &coin)) return;
-  DessinePicture(&coin, pressed ? kPictureCoinEnfonce : kPictureCoin, 1);
+  DessinePicture(&coin, pressed ? kPictureCoinEnfonce : kPictureCoin, true);
 }
 
 void DessineItemPalette(DialogPtr dialog, int16_t paletteId, int16_t item) {

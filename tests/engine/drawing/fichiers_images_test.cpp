@@ -7,9 +7,11 @@
 #include "engine/drawing/Ecrans.h"
 #include "engine/drawing/FichiersImages.h"
 #include "support/DialogScript.h"
+#include "support/DrawingPort.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/render/IxelAlpha.h"
 
 namespace {
 
@@ -98,6 +100,17 @@ TEST_F(FichiersImages, DocksCornersAndOverlap) {
   EXPECT_FALSE(RectCoinItemPalette(p, 6007, 1, &c));
   EXPECT_FALSE(RectCoinItemPalette(p, 6001, 0, &c));
   EXPECT_EQ(c.right, 0);
+
+  // The corner picture fills its box (a missing one paints the box).
+  {
+    testsupport::CurrentDrawingPort port(60, 60);
+    Rect tout{0, 0, 60, 60};
+    FillRectColorAlpha(port.get(), &tout, 255, 255, 255, 100);
+    DessineCoinItemPalette(p, 6001, 1, false);
+    uint8_t red, green, blue, alpha;
+    GetPortPixel(port.get(), 17, 18, &red, &green, &blue, &alpha);
+    EXPECT_FALSE(red == 255 && green == 255 && blue == 255);
+  }
   DisposeDialog(p);
 
   struct Case {
