@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "toolkit/drawing/ByteCursor.h"
 #include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -27,10 +28,7 @@ int32_t TaillePNG(std::FILE* f, Rect* out) {
   if (std::fread(b, 1, sizeof b, f) != sizeof b) return 0;
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (std::memcmp(b, kSignature, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return 0;
-  auto be32 = [&](int at) {
-    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
-  };
-  *out = Rect{0, 0, Borne(be32(20)), Borne(be32(16))};
+  *out = Rect{0, 0, Borne(BigEndian32At(b + 20)), Borne(BigEndian32At(b + 16))};
   return 1;
 }
 
