@@ -65,12 +65,6 @@ int16_t MesureAuX(PartitionHandle score, int32_t x) {
   return static_cast<int16_t>(std::clamp<int32_t>(PixelToBarIndex(score, x), 0, INT16_MAX));
 }
 
-void Couleur(int16_t index) {
-  RGBColor c{};
-  GetPaletteColor(index, &c);
-  RGBForeColor(&c);
-}
-
 void Ligne(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   MoveTo(Court(x1), Court(y1));
   LineTo(Court(x2), Court(y2));
@@ -245,9 +239,9 @@ void DessinePlages(PartitionHandle score, Handle list, const Rect* rect, int32_t
   const int32_t rangees = (Entete(list)->bandHeight + rh / 2) / rh;
   PenSize(1, 1);
   Entete(list)->bandRect = *rect;
-  Couleur(Entete(list)->backgroundColour);
+  PaletteForeColor(Entete(list)->backgroundColour);
   PaintRect(rect);
-  Couleur(Entete(list)->gridColour);
+  PaletteForeColor(Entete(list)->gridColour);
   for (int32_t i = 0; i < rangees; ++i) Ligne(rect->left, rect->top + i * rh, rect->right - 1, rect->top + i * rh);
   const int16_t m0 = static_cast<int16_t>(std::max(GetMesureAtTemps(score, from), 0));
   const int16_t m1 = static_cast<int16_t>(std::max(GetMesureAtTemps(score, to), static_cast<int32_t>(m0)));
@@ -281,13 +275,13 @@ void DessinePlage(PartitionHandle score, Handle list, int32_t range, int16_t fir
   if (score == nullptr || list == nullptr || piece == nullptr || range < 0 || range >= NbPlages(list)) return;
   const Plage p = PlagesDe(list)[range];
   const ListePlages l = *Entete(list);
-  Couleur(l.frameColour);
+  PaletteForeColor(l.frameColour);
   FrameRect(piece);
-  Couleur(251);
+  PaletteForeColor(251);
   Ligne(piece->left + 2, piece->bottom, piece->right, piece->bottom);
-  Couleur(l.frameColour);
+  PaletteForeColor(l.frameColour);
   Ligne(piece->right, piece->top, piece->right, piece->bottom - 1);
-  Couleur(251);
+  PaletteForeColor(251);
   Ligne(piece->right + 1, piece->top + 2, piece->right + 1, piece->bottom);
   Rect dedans = *piece;
   InsetRect(&dedans, 1, 1);
@@ -301,7 +295,7 @@ void DessinePlage(PartitionHandle score, Handle list, int32_t range, int16_t fir
       RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
       RGBForeColor(&blanc);
     } else {
-      Couleur(remplissage);
+      PaletteForeColor(remplissage);
     }
     PaintRect(&cellule);
     if (taille > 6 && l.label != nullptr) {
@@ -309,7 +303,7 @@ void DessinePlage(PartitionHandle score, Handle list, int32_t range, int16_t fir
       l.label(score, list, range, m, nom, l.showPosition ? position : nullptr);
       nom[sizeof nom - 1] = 0;
       TextSize(taille);
-      Couleur(encre);
+      PaletteForeColor(encre);
       const int32_t largeur = x1 - x0;
       int16_t tw = CStringWidth(nom);
       if (tw >= largeur - 1) {
@@ -327,7 +321,7 @@ void DessinePlage(PartitionHandle score, Handle list, int32_t range, int16_t fir
       TextFace(0);
     }
     if (m < last) {
-      Couleur(249);
+      PaletteForeColor(249);
       Ligne(cellule.right, dedans.top, cellule.right, dedans.bottom - 1);
     }
   }
