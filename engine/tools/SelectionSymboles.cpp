@@ -77,6 +77,15 @@ void RecalculeSelectionSymboles(PartitionHandle score) {
   if (un) (*score)->selectionKind = SelectionEvenements;
 }
 
+void DeselectionneSymboles(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    for (int32_t i = 0; i < Nb(staff); ++i) Evts(staff)[i].marks &= static_cast<uint8_t>(~MarqueSelection);
+    (*staff)->selectedSymbols = 0;
+  }
+}
+
 void GetPositionCollageSymboles(PartitionHandle score, int16_t* first, int16_t* last, int32_t* time,
                                 int32_t* end) {
   int16_t a = -1, b = -1;
