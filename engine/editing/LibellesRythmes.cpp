@@ -32,7 +32,7 @@ void LibellePlageRythme(PartitionHandle score, Handle list, int32_t range, int32
   if (name) std::snprintf(name, sizeof r->name, "%.*s", static_cast<int>(sizeof r->name - 1), r->name);
   if (position == nullptr || r->values[2] <= 0) return;
   // values: bar count, then the pattern's time signature.
-  const int64_t bar = std::min<int64_t>(int64_t{r->values[1]} * 161280 / r->values[2], INT32_MAX);
+  const int64_t bar = std::min<int64_t>(int64_t{r->values[1]} * kTicksRonde / r->values[2], INT32_MAX);
   const int64_t length = std::min<int64_t>(int64_t{r->values[0]} * bar, INT32_MAX);
   const int64_t d = static_cast<int64_t>(GetTempsDebutMesure(score, measure)) - GetTempsDebutMesure(score, p.first);
   NumeroMesureMotif(d, static_cast<int32_t>(length), static_cast<int32_t>(bar), position);

@@ -22,6 +22,14 @@ bool gAvancee = true;
 
 const char* ExtensionWeb(int32_t kind) { return kind == 30 ? "vorweb.html" : "vorweb.bin"; }
 
+// The path with the extension of its last element replaced by the kind's.
+std::string AvecExtensionWeb(std::string p, int32_t kind) {
+  size_t slash = p.find_last_of('/');
+  size_t point = p.find_last_of('.');
+  if (point != std::string::npos && (slash == std::string::npos || point > slash)) p.erase(point);
+  return p + "." + ExtensionWeb(kind);
+}
+
 ReglagesVorWeb* Reglages() { return gVorWeb.reglages ? gVorWeb.reglages() : nullptr; }
 
 }  // namespace
@@ -38,11 +46,8 @@ bool ChargeReglagesVorWeb() {
 
 void PropositionNomWeb(const char* documentPath, int32_t kind, char* out, int32_t size) {
   if (out == nullptr || size <= 0) return;
-  std::string p = documentPath ? documentPath : "";
+  std::string p = AvecExtensionWeb(documentPath ? documentPath : "", kind);
   size_t slash = p.find_last_of('/');
-  size_t point = p.find_last_of('.');
-  if (point != std::string::npos && (slash == std::string::npos || point > slash)) p.erase(point);
-  p += std::string(".") + ExtensionWeb(kind);
   size_t debutNom = slash == std::string::npos ? 0 : slash + 1;
   for (size_t i = debutNom; i < p.size(); ++i)
     if (p[i] == ' ') p[i] = '_';
@@ -58,10 +63,7 @@ bool ExporteFormatWeb(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb
     size_t point = p.find_last_of('.');
     p.erase(point);  // ".vorweb" remains and takes the kind's extension below
   }
-  size_t slash = p.find_last_of('/');
-  size_t point = p.find_last_of('.');
-  if (point != std::string::npos && (slash == std::string::npos || point > slash)) p.erase(point);
-  p += std::string(".") + ExtensionWeb(kind);
+  p = AvecExtensionWeb(p, kind);
   if (static_cast<int32_t>(p.size()) >= size) return false;
   std::memcpy(path, p.c_str(), p.size() + 1);
   return gVorWeb.ecrit != nullptr && gVorWeb.ecrit(doc, kind, settings, path);

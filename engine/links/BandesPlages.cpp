@@ -53,7 +53,6 @@ ListePlages* Entete(Handle list) { return reinterpret_cast<ListePlages*>(*list);
 PartitionHandle ScoreDe(DocumentPartition* doc) { return doc != nullptr ? doc->currentScore : nullptr; }
 int16_t H(int32_t point) { return static_cast<int16_t>(static_cast<uint32_t>(point) >> 16); }
 int16_t V(int32_t point) { return static_cast<int16_t>(point & 0xFFFF); }
-int32_t Pack(int32_t h, int32_t v) { return static_cast<int32_t>((static_cast<uint32_t>(h) << 16) | (static_cast<uint32_t>(v) & 0xFFFF)); }
 int16_t Court(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 bool SecondBouton() { return (QueryMouseButtons() & 2) != 0; }
 
@@ -63,12 +62,6 @@ int32_t XMesure(PartitionHandle score, int32_t m) { return BarStartX(score, m); 
 
 int16_t MesureAuX(PartitionHandle score, int32_t x) {
   return static_cast<int16_t>(std::clamp<int32_t>(PixelToBarIndex(score, x), 0, INT16_MAX));
-}
-
-void Couleur(int16_t index) {
-  RGBColor c{};
-  GetPaletteColor(index, &c);
-  RGBForeColor(&c);
 }
 
 void Ligne(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -141,7 +134,7 @@ void SupprimeEffet(Handle list, int32_t i) {
 }
 
 int32_t EffetAuPoint(DocumentPartition* doc, Handle list, int32_t point) {
-  const Point p{V(point), H(point)};
+  const Point p = UnpackPoint(point);
   for (int32_t i = 0; i < NbEffets(list); ++i) {
     Rect r{};
     GetRectEffetPlages(doc, list, i, &r);
@@ -178,7 +171,7 @@ bool PointVersCellulePlages(DocumentPartition* doc, Handle list, int32_t point, 
   PartitionHandle score = ScoreDe(doc);
   if (score == nullptr || list == nullptr) return false;
   const Rect band = Entete(list)->bandRect;
-  const Point p{V(point), H(point)};
+  const Point p = UnpackPoint(point);
   if (!PtInRect(p, &band)) return false;
   const int16_t r = static_cast<int16_t>((p.v - band.top) / HauteurRangee(list));
   const int16_t m = MesureAuX(score, p.h);
@@ -202,7 +195,7 @@ int16_t GetRectMorceauPlage(DocumentPartition* doc, Handle list, int32_t range, 
 
 int32_t ChercheMorceauPlageAuPoint(DocumentPartition* doc, Handle list, int32_t point, Rect* piece) {
   if (list == nullptr) return -1;
-  const Point p{V(point), H(point)};
+  const Point p = UnpackPoint(point);
   for (int32_t i = 0; i < NbPlages(list); ++i) {
     if (PlagesDe(list)[i].key < 0 && PlagesDe(list)[i].last < PlagesDe(list)[i].first) continue;
     Rect r{};
@@ -245,9 +238,9 @@ void DessinePlages(PartitionHandle score, Handle list, const Rect* rect, int32_t
   const int32_t rangees = (Entete(list)->bandHeight + rh / 2) / rh;
   PenSize(1, 1);
   Entete(list)->bandRect = *rect;
-  Couleur(Entete(list)->backgroundColour);
+  PaletteForeColor(Entete(list)->backgroundColour);
   PaintRect(rect);
-  Couleur(Entete(list)->gridColour);
+  PaletteForeColor(Entete(list)->gridColour);
   for (int32_t i = 0; i < rangees; ++i) Ligne(rect->left, rect->top + i * rh, rect->right - 1, rect->top + i * rh);
   const int16_t m0 = static_cast<int16_t>(std::max(GetMesureAtTemps(score, from), 0));
   const int16_t m1 = static_cast<int16_t>(std::max(GetMesureAtTemps(score, to), static_cast<int32_t>(m0)));
@@ -281,13 +274,13 @@ void DessinePlage(PartitionHandle score, Handle list, int32_t range, int16_t fir
   if (score == nullptr || list == nullptr || piece == nullptr || range < 0 || range >= NbPlages(list)) return;
   const Plage p = PlagesDe(list)[range];
   const ListePlages l = *Entete(list);
-  Couleur(l.frameColour);
+  PaletteForeColor(l.frameColour);
   FrameRect(piece);
-  Couleur(251);
+  PaletteForeColor(251);
   Ligne(piece->left + 2, piece->bottom, piece->right, piece->bottom);
-  Couleur(l.frameColour);
+  PaletteForeColor(l.frameColour);
   Ligne(piece->right, piece->top, piece->right, piece->bottom - 1);
-  Couleur(251);
+  PaletteForeColor(251);
   Ligne(piece->right + 1, piece->top + 2, piece->right + 1, piece->bottom);
   Rect dedans = *piece;
   InsetRect(&dedans, 1, 1);
@@ -301,7 +294,7 @@ void DessinePlage(PartitionHandle score, Handle list, int32_t range, int16_t fir
       RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
       RGBForeColor(&blanc);
     } else {
-      Couleur(remplissage);
+      PaletteForeColor(remplissage);
     }
     PaintRect(&cellule);
     if (taille > 6 && l.label != nullptr) {
@@ -309,7 +302,7 @@ void DessinePlage(PartitionHandle score, Handle list, int32_t range, int16_t fir
       l.label(score, list, range, m, nom, l.showPosition ? position : nullptr);
       nom[sizeof nom - 1] = 0;
       TextSize(taille);
-      Couleur(encre);
+      PaletteForeColor(encre);
       const int32_t largeur = x1 - x0;
       int16_t tw = CStringWidth(nom);
       if (tw >= largeur - 1) {
@@ -327,7 +320,7 @@ void DessinePlage(PartitionHandle score, Handle list, int32_t range, int16_t fir
       TextFace(0);
     }
     if (m < last) {
-      Couleur(249);
+      PaletteForeColor(249);
       Ligne(cellule.right, dedans.top, cellule.right, dedans.bottom - 1);
     }
   }
@@ -420,10 +413,10 @@ bool ManipulePlagesSouris(DocumentPartition* doc, Handle list, int32_t point, Ra
     } else {
       Rect marque{};
       GetRectEffetPlages(doc, list, e, &marque);
-      Point p{V(point), H(point)}, dernier = p;
+      Point p = UnpackPoint(point), dernier = p;
       while (StillDownWait(&dernier)) {
       }
-      const int32_t depot = Pack(marque.left + (dernier.h - p.h) + 4, marque.top + (dernier.v - p.v) + 4);
+      const int32_t depot = PackPoint(marque.left + (dernier.h - p.h) + 4, marque.top + (dernier.v - p.v) + 4);
       int16_t row = 0, measure = 0;
       if (PointVersCellulePlages(doc, list, depot, &row, &measure, nullptr)) {
         ObjetFX* fx = Effet(list, e);
@@ -447,7 +440,7 @@ bool ManipulePlagesSouris(DocumentPartition* doc, Handle list, int32_t point, Ra
   const Plage p = PlagesDe(list)[n];
   // Join with the next range of the same item.
   if (std::abs(x - piece.right) <= kZoneJonction) {
-    const int32_t voisin = ChercheMorceauPlageAuPoint(doc, list, Pack(piece.right + 2, piece.top), nullptr);
+    const int32_t voisin = ChercheMorceauPlageAuPoint(doc, list, PackPoint(piece.right + 2, piece.top), nullptr);
     if (voisin >= 0 && voisin != n && PlagesDe(list)[voisin].key == p.key) {
       if (undo) undo(doc, kEtapeJonction);
       PlagesDe(list)[n].last = PlagesDe(list)[voisin].last;
@@ -492,7 +485,7 @@ bool ManipulePlagesSouris(DocumentPartition* doc, Handle list, int32_t point, Ra
     if (q.first == p.first && q.last == p.last) return false;
     regle = n;
   } else {
-    Point souris{V(point), H(point)}, dernier = souris;
+    Point souris = UnpackPoint(point), dernier = souris;
     while (StillDownWait(&dernier)) {
     }
     if (dernier.h == souris.h && dernier.v == souris.v) return false;
@@ -508,7 +501,7 @@ bool ManipulePlagesSouris(DocumentPartition* doc, Handle list, int32_t point, Ra
     } else {
       const bool copier = (GetCurrentKeyModifiers() & shiftKey) != 0;
       int16_t rangee = 0, arrivee = 0;
-      if (!PointVersCellulePlages(doc, list, Pack(dernier.h, dernier.v), &rangee, &arrivee, nullptr)) return false;
+      if (!PointVersCellulePlages(doc, list, PackPoint(dernier), &rangee, &arrivee, nullptr)) return false;
       if (undo) undo(doc, kEtapeDeplacement);
       NommeEtapePlage(doc, list, n);
       const int32_t delta = arrivee - measure;
@@ -554,11 +547,11 @@ bool ClicBandePlages(DocumentPartition* doc, Handle list, int32_t point, RappelC
     if (ModePaletteEdition == 5) {
       const int32_t n = ChercheMorceauPlageAuPoint(doc, list, point, nullptr);
       if (n >= 0) {
-        Point p{V(point), H(point)};
+        Point p = UnpackPoint(point);
         do {
           int16_t row = 0, measure = 0;
           Rect c{};
-          if (!PointVersCellulePlages(doc, list, Pack(p.h, p.v), &row, &measure, &c)) continue;
+          if (!PointVersCellulePlages(doc, list, PackPoint(p), &row, &measure, &c)) continue;
           InvertRect(&c);
           if (cell != nullptr) cell(score, PlagesDe(list)[n].key, measure, &c);
           InvertRect(&c);
@@ -596,7 +589,7 @@ bool ClicColonneRangeesPlages(DocumentPartition* doc, Handle list, int32_t point
   if (score == nullptr || list == nullptr) return false;
   Rect colonne{};
   GetRectBoutonsPlages(list, &colonne);
-  const Point p{V(point), H(point)};
+  const Point p = UnpackPoint(point);
   if (PtInRect(p, &colonne)) {
     EngineRememberUndoStep(doc, 0, 91, 0);
     BasculeRangeePlages(doc, list, point);
@@ -645,7 +638,7 @@ void RedimensionneBandePlages(DocumentPartition* doc, Handle list, int32_t point
 int16_t GetCurseurBandePlages(DocumentPartition* doc, Handle list, int32_t point, int32_t* range) {
   if (range) *range = -1;
   if (list == nullptr) return 11;
-  const Point p{V(point), H(point)};
+  const Point p = UnpackPoint(point);
   Rect colonne{}, poignee{};
   GetRectBoutonsPlages(list, &colonne);
   GetRectPoigneePlages(doc, list, &poignee);
@@ -661,7 +654,7 @@ int16_t GetCurseurBandePlages(DocumentPartition* doc, Handle list, int32_t point
   if (ModePaletteEdition == 2) return 4;
   if (ModePaletteEdition == 15) return 5;
   if (std::abs(p.h - piece.right) <= kZoneJonction) {
-    const int32_t voisin = ChercheMorceauPlageAuPoint(doc, list, Pack(piece.right + 2, piece.top), nullptr);
+    const int32_t voisin = ChercheMorceauPlageAuPoint(doc, list, PackPoint(piece.right + 2, piece.top), nullptr);
     if (voisin >= 0 && voisin != n && PlagesDe(list)[voisin].key == PlagesDe(list)[n].key) return 9;
   }
   if (std::abs(p.h - piece.left) <= kZoneBord) return 6;

@@ -325,11 +325,7 @@ int32_t MontreNoteExtreme(DocumentPartition* doc, int16_t highest) {
     }
   }
   if (trouvee == nullptr) return 0;
-  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
-    PorteeHandle staff = (*score)->staves[k];
-    for (int32_t i = 0; i < Nb(staff); ++i) Evts(staff)[i].marks &= static_cast<uint8_t>(~MarqueSelection);
-    (*staff)->selectedSymbols = 0;
-  }
+  DeselectionneSymboles(score);
   Evts(trouvee)[indice].marks |= MarqueSelection;
   (*trouvee)->selectedSymbols = 1;
   (*score)->selectionKind = SelectionEvenements;

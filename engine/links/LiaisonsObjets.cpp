@@ -39,18 +39,17 @@ int16_t Lit16(const void* p) {
 }
 void Ecrit16(void* p, int16_t v) { std::memcpy(p, &v, 2); }
 
-// The range of a 'POTA' resource: a length-prefixed title, then minimum and maximum.
+// The range of a 'POTA' resource; the whole 16-bit range when it cannot be read.
 void BornesPotard(int16_t id, int32_t* minimum, int32_t* maximum) {
   *minimum = -32768;
   *maximum = 32767;
   Handle h = GetRessource(FourCC("POTA"), id);
-  int32_t n = IxelGetHandleSize(h);
-  if (h == nullptr || n < 1) return;
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(*h);
-  int32_t fin = 1 + p[0];
-  if (fin + 4 > n) return;
-  *minimum = static_cast<int16_t>((p[fin] << 8) | p[fin + 1]);
-  *maximum = static_cast<int16_t>((p[fin + 2] << 8) | p[fin + 3]);
+  PotardRessource r;
+  if (h == nullptr || *h == nullptr ||
+      !LitRessourcePotard(reinterpret_cast<const uint8_t*>(*h), IxelGetHandleSize(h), &r))
+    return;
+  *minimum = r.minimum;
+  *maximum = r.maximum;
   if (*minimum > *maximum) *minimum = *maximum;
 }
 

@@ -97,12 +97,6 @@ void Entre(DocumentPartition* doc, const Rect* page, int32_t n, int32_t P, bool 
     if (SurPage(mode, numero, p)) AjouteObjetGraphiqueMiseEnPage(doc, doc->currentView, page, n, p, dessus);
 }
 
-void Couleur(int16_t index) {
-  RGBColor c{};
-  GetPaletteColor(index, &c);
-  RGBForeColor(&c);
-}
-
 void CadreCouleur(const Rect* r, uint16_t red, uint16_t green, uint16_t blue) {
   RGBColor c{red, green, blue};
   RGBForeColor(&c);
@@ -113,7 +107,7 @@ void CadreCouleur(const Rect* r, uint16_t red, uint16_t green, uint16_t blue) {
 void DessineTexte(DocumentPartition* doc, int32_t page, const ObjetGraphiquePage* o, const Rect* R) {
   if (o->thickness != 0) {
     PenSize(o->thickness, o->thickness);
-    Couleur(o->colour);
+    PaletteForeColor(o->colour);
     Rect cadre = *R;
     InsetRect(&cadre, static_cast<int16_t>(-o->thickness), static_cast<int16_t>(-o->thickness));
     FrameRect(&cadre);
@@ -155,7 +149,7 @@ void DessineTexte(DocumentPartition* doc, int32_t page, const ObjetGraphiquePage
 
 void DessineForme(const ObjetGraphiquePage* o, const Rect* R) {
   const int16_t f = static_cast<int16_t>(std::max<int32_t>(1, DocToScreen(std::max<int16_t>(o->thickness, 1))));
-  Couleur(o->colour);
+  PaletteForeColor(o->colour);
   PenSize(f, f);
   const int16_t cx = static_cast<int16_t>((R->left + R->right) / 2), cy = static_cast<int16_t>((R->top + R->bottom) / 2);
   const int16_t coin = static_cast<int16_t>(DocToScreen(24));
@@ -192,7 +186,7 @@ void DessineImage(DocumentPartition* doc, ObjetGraphiquePage* o, const Rect* R) 
   const bool bitmap = o->pictureFormat >= 2 && o->pictureFormat <= 6;
   const bool vecteur = o->pictureFormat == 1 || o->pictureFormat == 7 || o->pictureFormat == 8;
   if (vecteur && o->data != nullptr) {
-    Couleur(o->colour);
+    PaletteForeColor(o->colour);
     DrawPictureRotated(reinterpret_cast<PicHandle>(o->data), R, static_cast<float>(o->rotation));
     return;
   }

@@ -68,7 +68,7 @@ void Groupe4(PorteeHandle staff, int32_t s0) {
     int64_t total = static_cast<int64_t>(ev[s0].duration) + ev[s0 + 1].duration + ev[s0 + 2].duration + ev[s0 + 3].duration;
     int8_t principale = ev[s0 + 1].pitch;
     if (!Marque(staff, s0, kind)) return;
-    GetObjetSymbole(staff, s0)->vitesseMordant = static_cast<int16_t>(total * 256 / 161280);
+    GetObjetSymbole(staff, s0)->vitesseMordant = static_cast<int16_t>(total * 256 / kTicksRonde);
     Evts(staff)[s0].pitch = principale;
     acces_evenements::SetDuree(staff, s0, static_cast<int32_t>(total));
     Supprime(staff, s0 + 1, 3);

@@ -752,11 +752,7 @@ int32_t CollePressePapiers(PartitionHandle score) {
     Handle table = premiere >= 0 ? ConstruitTableCollage(score, m0, nullptr) : nullptr;
     if (table != nullptr) {
       IxelDisposeHandle(table);
-      for (int16_t k = 0; k < (*score)->staffCount; ++k) {
-        PorteeHandle staff = (*score)->staves[k];
-        for (int32_t i = 0; i < Nb(staff); ++i) Evts(staff)[i].marks &= static_cast<uint8_t>(~MarqueSelection);
-        (*staff)->selectedSymbols = 0;
-      }
+      DeselectionneSymboles(score);
       (*score)->selectionStart = t;
       for (int16_t k = premiere; k < (*score)->staffCount; ++k) {
         if (!IsPorteeAffichee(score, k)) continue;

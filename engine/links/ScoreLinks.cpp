@@ -27,6 +27,7 @@
 #include "engine/score/MesureRecord.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
+#include "engine/tools/Selection.h"
 #include "player/UpdateBlock.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
@@ -53,7 +54,7 @@ PorteeHandle DupliqueGroupe(PartitionHandle score, PorteeHandle staff, int16_t w
     (*copy)->selectedSymbols = 0;
     if ((*copy)->events != nullptr)
       for (int32_t k = 0; k < (*copy)->eventCount; ++k)
-        reinterpret_cast<EvenementRecord*>(*(*copy)->events)[k].marks &= static_cast<uint8_t>(~0x04);
+        reinterpret_cast<EvenementRecord*>(*(*copy)->events)[k].marks &= static_cast<uint8_t>(~MarqueSelection);
     if ((*source)->instrument != nullptr) {
       int16_t n = CopieInstrumentCopie(score, (*source)->instrumentIndex);
       if (n >= 0) {

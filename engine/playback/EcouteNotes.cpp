@@ -8,6 +8,7 @@
 #include "engine/files/TableTempo.h"
 #include "engine/links/OstLois.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -18,8 +19,9 @@
 
 namespace {
 
+using acces_evenements::Evts;
+
 constexpr int32_t kVerrouSon = 256;
-constexpr int32_t kNoire = 40320;
 constexpr int32_t kLongueurMax = 600;  // ticks: 10 seconds
 constexpr float kDelaiNonFixe = 32767.0f;
 
@@ -165,10 +167,10 @@ int32_t LongueurSymboles(const EvenementRecord* s, int16_t n, float tempo) {
   double m = 0;
   for (int16_t i = 0; i < n; ++i) {
     double fin = std::trunc(s[i].playedLength) * s[i].duration / 100.0 +
-                 std::round((s[i].startDelay - minDelai) * kNoire / 256.0);
+                 std::round((s[i].startDelay - minDelai) * kTicksNoire / 256.0);
     m = std::max(m, fin);
   }
-  double ms = m * 60000.0 / (tempo * kNoire);
+  double ms = m * 60000.0 / (tempo * kTicksNoire);
   double ticks = std::round(ms * 60.0 / 1000.0);
   return static_cast<int32_t>(std::min<double>(ticks, kLongueurMax));
 }
@@ -188,7 +190,7 @@ bool PrepareLecteurEcoute() {
     if (e.pitch < 0) continue;
     EntreeEcoute& n = gEcoute.notes[gEcoute.nbNotes++];
     int32_t depart = (e.cachedStart > 0 ? e.cachedStart : 0) +
-                     static_cast<int32_t>(std::lround(e.startDelay * kNoire / 256.0f));
+                     static_cast<int32_t>(std::lround(e.startDelay * kTicksNoire / 256.0f));
     n = EntreeEcoute{i, e.pitch, 0, e.velocity, static_cast<uint8_t>(ins.canal), 0, depart,
                      depart + static_cast<int32_t>(std::trunc(e.playedLength) * e.duration / 100.0f)};
     plusTot = std::min(plusTot, depart);
@@ -202,15 +204,15 @@ bool PrepareLecteurEcoute() {
 
 void OrdonnanceNotesEcoute(int32_t ecoule) {
   double t = gEcoute.tempo;
-  int32_t maintenant = static_cast<int32_t>(std::lround(ecoule * 500000.0 / (6e9 / (t * kNoire))));
+  int32_t maintenant = static_cast<int32_t>(std::lround(ecoule * 500000.0 / (6e9 / (t * kTicksNoire))));
   gEcoute.tempsSynthe = maintenant;
   for (int16_t i = 0; i < gEcoute.nbNotes;) {
     EntreeEcoute& e = gEcoute.notes[i];
     if (!e.commencee && e.debut <= maintenant) {
-      float ms = static_cast<float>((e.fin - e.debut) * 60000.0 / (t * kNoire));
+      float ms = static_cast<float>((e.fin - e.debut) * 60000.0 / (t * kTicksNoire));
       if (gEcoute.sortie.noteOn)
         gEcoute.sortie.noteOn(gEcoute.portee, &gEcoute.symboles[e.symbole], e.hauteur, e.b, e.c, ms,
-                              static_cast<int32_t>(t * kNoire), e.a);
+                              static_cast<int32_t>(t * kTicksNoire), e.a);
       e.commencee = 1;
     }
     if (e.commencee && e.fin <= maintenant) {
@@ -292,8 +294,10 @@ void Normalise(EvenementRecord& e) {
   if (e.playedLength == -1.0f) e.playedLength = 100;
 }
 
-EvenementRecord* Evenements(PorteeHandle staff) {
-  return reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+InstrumentRecord* InstrumentPartition(PartitionHandle score, int16_t n) {
+  if (score == nullptr || n < 0 || n >= (*score)->instrumentCount || (*score)->instruments == nullptr)
+    return nullptr;
+  return &(*score)->instruments[n];
 }
 
 // The copy of a symbol as its staff plays it: its rule applied, its instrument chosen.
@@ -306,16 +310,8 @@ const InstrumentRecord* PrepareSymbole(PorteeHandle staff, EvenementRecord& copi
   int16_t loi = ChercheLoiApplicable(staff, 0, &copie, object ? &slot : nullptr, t);
   if (loi >= 0) AppliqueLoiSymbole(staff, &copie, object ? &slot : nullptr, loi, t);
   int16_t n = GetInstrumentSymbole(staff, &copie, object ? &slot : nullptr, t);
-  PartitionHandle score = (*staff)->score;
-  if (score && n >= 0 && n < (*score)->instrumentCount && (*score)->instruments)
-    return &(*score)->instruments[n];
+  if (const InstrumentRecord* ins = InstrumentPartition((*staff)->score, n)) return ins;
   return (*staff)->instrument;
-}
-
-InstrumentRecord* InstrumentPartition(PartitionHandle score, int16_t n) {
-  if (score == nullptr || n < 0 || n >= (*score)->instrumentCount || (*score)->instruments == nullptr)
-    return nullptr;
-  return &(*score)->instruments[n];
 }
 
 void AttendFinEcoute() {
@@ -354,16 +350,16 @@ void EcouteSymbole(PorteeHandle staff, int32_t, const EvenementRecord* symbol,
 void EcouteAccord(PorteeHandle staff, int32_t index) {
   if (EstPartitionEnLecture() || staff == nullptr || index < 0 || index >= (*staff)->eventCount) return;
   int32_t debut = index;
-  while (debut > 0 && (Evenements(staff)[debut - 1].flags & 1)) --debut;
+  while (debut > 0 && (Evts(staff)[debut - 1].flags & 1)) --debut;
   EvenementRecord copies[kSymbolesEcouteMax];
   const InstrumentRecord* instruments[kSymbolesEcouteMax];
   int16_t n = 0;
   for (int32_t i = debut; i < (*staff)->eventCount && n < kSymbolesEcouteMax; ++i) {
-    copies[n] = Evenements(staff)[i];
+    copies[n] = Evts(staff)[i];
     ObjetPortee* o = GetObjetSymbole(staff, i);
     instruments[n] = PrepareSymbole(staff, copies[n], o);
     ++n;
-    if (!(Evenements(staff)[i].flags & 1)) break;
+    if (!(Evts(staff)[i].flags & 1)) break;
   }
   const InstrumentRecord* commun = nullptr;
   bool meme = true;
@@ -373,7 +369,7 @@ void EcouteAccord(PorteeHandle staff, int32_t index) {
     else if (instruments[i] != commun) meme = false;
   }
   if (!meme) {
-    EvenementRecord seul = Evenements(staff)[index];
+    EvenementRecord seul = Evts(staff)[index];
     commun = PrepareSymbole(staff, seul, GetObjetSymbole(staff, index));
     DemarreEcoute((*staff)->score, staff, commun, &seul, 1, seul.cachedStart);
     return;
@@ -389,7 +385,7 @@ void EcouteHauteurs(PartitionHandle score, int16_t instrumentIndex, const int16_
   EvenementRecord notes[kSymbolesEcouteMax];
   int16_t n = 0;
   for (; n < kSymbolesEcouteMax && pitches[n] >= 0; ++n) {
-    InitSymbole(&notes[n], static_cast<int8_t>(std::min<int16_t>(pitches[n], 127)), kNoire);
+    InitSymbole(&notes[n], static_cast<int8_t>(std::min<int16_t>(pitches[n], 127)), kTicksNoire);
     notes[n].cachedStart = 0;
     notes[n].startDelay = 32.0f * n;
   }
@@ -451,13 +447,13 @@ int16_t EcouteNoteInstrument(PartitionHandle score, int16_t instrumentIndex, int
   const InstrumentRecord* ins = InstrumentPartition(score, instrumentIndex);
   if (ins == nullptr || pitch < 0) return 0;
   if (ins->batterie) pitch = 0;
-  return EcouteNote(ins, pitch, kNoire / 2, wait);
+  return EcouteNote(ins, pitch, kTicksNoire / 2, wait);
 }
 
 void EcouteNotePortee(PorteeHandle staff, int16_t pitch) {
   if (EstPartitionEnLecture() || staff == nullptr || pitch < 0) return;
   EvenementRecord note;
-  InitSymbole(&note, static_cast<int8_t>(std::min<int16_t>(pitch, 127)), kNoire);
+  InitSymbole(&note, static_cast<int8_t>(std::min<int16_t>(pitch, 127)), kTicksNoire);
   note.cachedStart = 0;
   DemarreEcoute((*staff)->score, staff, (*staff)->instrument, &note, 1, 0);
 }

@@ -3,21 +3,19 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/tools/Selection.h"
 
+using acces_evenements::Evts;
+using acces_evenements::Nb;
+
 namespace {
 
-int32_t NbEvts(PorteeHandle staff) {
-  return (*staff)->events == nullptr || (*staff)->eventCount < 0 ? 0 : (*staff)->eventCount;
-}
-
-bool EstSelectionne(PorteeHandle staff, int32_t n) {
-  return (reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n].marks & MarqueSelection) != 0;
-}
+bool EstSelectionne(PorteeHandle staff, int32_t n) { return (Evts(staff)[n].marks & MarqueSelection) != 0; }
 
 }  // namespace
 
@@ -33,17 +31,17 @@ bool ForEachSelectedSymbol(PartitionHandle score, ActionSymbole action, FinActio
     PorteeHandle staff = (*score)->staves[k];
     if (staff == nullptr) continue;
     if (individuel && !(*staff)->selectedSymbols) continue;
-    int32_t first = 0, end = NbEvts(staff);
+    int32_t first = 0, end = Nb(staff);
     if (!individuel) GetPlageSelectionPortee(staff, &first, &end);
-    for (int32_t n = first; n < end && n < NbEvts(staff); ++n) {
+    for (int32_t n = first; n < end && n < Nb(staff); ++n) {
       if (individuel && !EstSelectionne(staff, n)) continue;
       if (action == nullptr) continue;
       uint8_t drapeau = 0;
-      int32_t avant = NbEvts(staff);
+      int32_t avant = Nb(staff);
       action(staff, n, value, &drapeau);
       if (drapeau) leve = true;
       // A callback that merged or split symbols moves the end of the range with them.
-      end += NbEvts(staff) - avant;
+      end += Nb(staff) - avant;
     }
     if (fin) fin(staff, value);
   }
@@ -70,13 +68,22 @@ void RecalculeSelectionSymboles(PartitionHandle score) {
   for (int16_t k = 0; k < (*score)->staffCount; ++k) {
     PorteeHandle staff = (*score)->staves[k];
     bool porte = false;
-    for (int32_t n = 0; n < NbEvts(staff); ++n)
+    for (int32_t n = 0; n < Nb(staff); ++n)
       if (EstSelectionne(staff, n)) porte = true;
     (*staff)->selectedSymbols = porte ? 1 : 0;
     un = un || porte;
   }
   if ((*score)->selectionKind == SelectionEvenements && !un) (*score)->selectionKind = SelectionPlage;
   if (un) (*score)->selectionKind = SelectionEvenements;
+}
+
+void DeselectionneSymboles(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    for (int32_t i = 0; i < Nb(staff); ++i) Evts(staff)[i].marks &= static_cast<uint8_t>(~MarqueSelection);
+    (*staff)->selectedSymbols = 0;
+  }
 }
 
 void GetPositionCollageSymboles(PartitionHandle score, int16_t* first, int16_t* last, int32_t* time,
@@ -87,13 +94,13 @@ void GetPositionCollageSymboles(PartitionHandle score, int16_t* first, int16_t* 
     for (int16_t k = 0; k < (*score)->staffCount; ++k) {
       PorteeHandle staff = (*score)->staves[k];
       if (!(*staff)->selectedSymbols) continue;
-      for (int32_t i = 0; i < NbEvts(staff); ++i) {
+      for (int32_t i = 0; i < Nb(staff); ++i) {
         if (!EstSelectionne(staff, i)) continue;
         if (a < 0) a = k;
         b = k;
         int64_t d = GetDebutEvenement(staff, i);
         if (t < 0 || d < t) t = d;
-        e = std::max<int64_t>(e, d + reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i].duration);
+        e = std::max<int64_t>(e, d + Evts(staff)[i].duration);
       }
     }
   }

@@ -26,3 +26,5 @@ void GetPositionCollageSymboles(PartitionHandle score, int16_t* first, int16_t* 
 // Individual mode and each staff's selected-symbols flag again from the symbols that
 // carry the selected bit.
 void RecalculeSelectionSymboles(PartitionHandle score);
+// Clears the selected bit of every symbol and each staff's selected-symbols flag.
+void DeselectionneSymboles(PartitionHandle score);

@@ -118,21 +118,19 @@ void SetDialogueEditionTexteHook(int16_t (*hook)(const DialogueTexteStyle*, TEHa
 
 namespace {
 std::vector<int16_t> gReponsesClic;
+
+// The next set answer, taken off the list; sansReponse once the list is empty.
+int16_t ProchaineReponse(int16_t sansReponse) {
+  if (gReponsesClic.empty()) return sansReponse;
+  int16_t k = gReponsesClic.front();
+  gReponsesClic.erase(gReponsesClic.begin());
+  return k;
+}
 }  // namespace
 
-int16_t AskYesNoPopup(int16_t) {
-  if (gReponsesClic.empty()) return 0;
-  int16_t k = gReponsesClic.front();
-  gReponsesClic.erase(gReponsesClic.begin());
-  return k;
-}
+int16_t AskYesNoPopup(int16_t) { return ProchaineReponse(0); }
 
-int16_t PopupChaines(int16_t, Point, const uint8_t*, int16_t) {
-  if (gReponsesClic.empty()) return -1;
-  int16_t k = gReponsesClic.front();
-  gReponsesClic.erase(gReponsesClic.begin());
-  return k;
-}
+int16_t PopupChaines(int16_t, Point, const uint8_t*, int16_t) { return ProchaineReponse(-1); }
 
 void SetReponsesPopup(const int16_t* kinds, int32_t count) {
   gReponsesClic.assign(kinds, kinds + (kinds != nullptr && count > 0 ? count : 0));
