@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Bytes.h"
 #include "support/DrawingPort.h"
 #include "support/TempFolder.h"
 #include "support/ThemeHome.h"
@@ -22,10 +23,7 @@ struct Item {
   std::string data;
 };
 
-inline void Put16(std::vector<uint8_t>& b, int32_t v) {
-  b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-  b.push_back(static_cast<uint8_t>(v & 0xFF));
-}
+using testsupport::Put16;
 
 // 'DITL' bytes; pad false leaves out the pad byte after odd data.
 inline std::vector<uint8_t> Ditl(const std::vector<Item>& items, bool pad = true) {
