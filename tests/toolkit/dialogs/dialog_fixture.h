@@ -40,6 +40,17 @@ inline std::vector<uint8_t> Ditl(const std::vector<Item>& items, bool pad = true
   return b;
 }
 
+// 'DLOG' bytes: bounds (50, 60, 150, 260), procedure 5, the item list ditl and the title.
+inline std::vector<uint8_t> Dlog(int16_t ditl, const std::string& title) {
+  std::vector<uint8_t> b;
+  for (int16_t v : {50, 60, 150, 260, 5}) Put16(b, v);
+  b.insert(b.end(), {0, 0, 0, 0, 0, 0, 0, 0});
+  Put16(b, ditl);
+  b.push_back(static_cast<uint8_t>(title.size()));
+  b.insert(b.end(), title.begin(), title.end());
+  return b;
+}
+
 inline Handle HandleOf(const std::vector<uint8_t>& bytes) {
   Handle h = IxelNewHandle(static_cast<int32_t>(bytes.size()), FourCC("test"));
   if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
