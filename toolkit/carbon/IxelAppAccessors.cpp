@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "toolkit/carbon/IxelAccessorCores.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/cursors/IxelCursors.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -213,31 +214,17 @@ WindowPtr GetWindowInFront(WindowPtr window) {
 PortRecord* GetWindowPort(WindowPtr window) { return window ? &window->port : nullptr; }
 WindowPtr GetCurrentPortAsWindow() { return reinterpret_cast<WindowPtr>(CurrentPort()); }
 
-void IxelGetWindowPortBounds(WindowPtr window, Rect* out) {
-  if (out) *out = window ? window->port.portRect : Rect{0, 0, 0, 0};
-}
+void IxelGetWindowPortBounds(WindowPtr window, Rect* out) { GetWindowPortBounds(window, out); }
 
-void GetWindowStructureRect(WindowPtr window, Rect* out) {
-  if (out) *out = window ? BoundsOf(window->structureRegion) : Rect{0, 0, 0, 0};
-}
-
-void GetWindowContentRect(WindowPtr window, Rect* out) {
-  if (!out) return;
-  *out = Rect{0, 0, 0, 0};
-  if (!window) return;
-  *out = BoundsOf(window->contentRegion);
-  OffsetRect(out, S16(window->port.globalOrigin.h - window->port.portRect.left),
-             S16(window->port.globalOrigin.v - window->port.portRect.top));
-}
+void GetWindowStructureRect(WindowPtr window, Rect* out) { GetWindowStructureBounds(window, out); }
+void GetWindowContentRect(WindowPtr window, Rect* out) { GetWindowContentBounds(window, out); }
 
 void GetWindowVisibleBounds(WindowPtr window, Rect* out) {
   if (out) *out = window ? BoundsOf(window->port.visRgn) : Rect{0, 0, 0, 0};
 }
-void GetWindowClipBoundsOfPort(WindowPtr window, Rect* out) {
-  if (out) *out = window ? BoundsOf(window->port.clipRgn) : Rect{0, 0, 0, 0};
-}
+void GetWindowClipBoundsOfPort(WindowPtr window, Rect* out) { GetWindowClipBounds(window, out); }
 RgnHandle GetWindowStructureRgnCopy(WindowPtr window) { return CopyOf(window ? window->structureRegion : nullptr); }
-RgnHandle GetWindowVisibleRgnCopy(WindowPtr window) { return CopyOf(window ? window->port.visRgn : nullptr); }
+RgnHandle GetWindowVisibleRgnCopy(WindowPtr window) { return GetWindowVisibleRegion(window); }
 RgnHandle GetWindowClipRgnCopy(WindowPtr window) { return CopyOf(window ? window->port.clipRgn : nullptr); }
 
 int16_t GetWindowTitleBarHeight(WindowPtr window) {

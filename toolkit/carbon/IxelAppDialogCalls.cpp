@@ -14,17 +14,6 @@ ControlHandle ItemControl(DialogPtr dialog, int16_t n) {
   return e ? e->control : nullptr;
 }
 
-// The stored item count of a 'DITL' (count - 1), or -1 with a report when it is missing.
-int32_t StoredDITLCount(int16_t id) {
-  Handle ditl = GetResource(FourCC("DITL"), id);
-  if (!ditl || !*ditl || IxelGetHandleSize(ditl) < 2) {
-    IxelErreur("DITL %d non trouve", id);
-    return -1;
-  }
-  const auto* p = reinterpret_cast<const uint8_t*>(*ditl);
-  return static_cast<int16_t>((p[0] << 8) | p[1]);
-}
-
 }  // namespace
 
 DialogPtr CastToDialog(void* record) { return static_cast<DialogPtr>(record); }
@@ -83,9 +72,9 @@ void AutoEmbedDialogItems(DialogPtr dialog, int16_t first, int16_t last) {
 }
 
 void SetDialogControlsSize(DialogPtr dialog, int16_t ditl, int16_t buttons, int16_t checkBoxes, int16_t radios) {
-  const int32_t stored = StoredDITLCount(ditl);
-  if (!dialog || stored < 0 || stored > 32766) return;
-  for (int16_t n = 1; n <= stored + 1; ++n) {
+  const int16_t count = CountDITL(ditl);
+  if (!dialog || count <= 0) return;
+  for (int16_t n = 1; n <= count; ++n) {
     DialogItemEntry* e = GetDialogItemEntry(dialog, n);
     if (!e || !e->control) continue;
     switch (e->kind & 7) {

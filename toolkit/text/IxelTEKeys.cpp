@@ -38,10 +38,6 @@ void HandlePendingUpdate(TEHandle te) {
   EndUpdate(window);
 }
 
-}  // namespace
-
-namespace {
-
 Boolean gInsertMode = 1;
 Boolean gTextInput = 0;
 uint16_t gPendingInput = 0;

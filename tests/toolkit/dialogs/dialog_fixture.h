@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Bytes.h"
 #include "support/DrawingPort.h"
 #include "support/TempFolder.h"
 #include "support/ThemeHome.h"
@@ -22,10 +23,7 @@ struct Item {
   std::string data;
 };
 
-inline void Put16(std::vector<uint8_t>& b, int32_t v) {
-  b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-  b.push_back(static_cast<uint8_t>(v & 0xFF));
-}
+using testsupport::Put16;
 
 // 'DITL' bytes; pad false leaves out the pad byte after odd data.
 inline std::vector<uint8_t> Ditl(const std::vector<Item>& items, bool pad = true) {
@@ -39,6 +37,17 @@ inline std::vector<uint8_t> Ditl(const std::vector<Item>& items, bool pad = true
     b.insert(b.end(), it.data.begin(), it.data.end());
     if (pad && (it.data.size() & 1)) b.push_back(0);
   }
+  return b;
+}
+
+// 'DLOG' bytes: bounds (50, 60, 150, 260), procedure 5, the item list ditl and the title.
+inline std::vector<uint8_t> Dlog(int16_t ditl, const std::string& title) {
+  std::vector<uint8_t> b;
+  for (int16_t v : {50, 60, 150, 260, 5}) Put16(b, v);
+  b.insert(b.end(), {0, 0, 0, 0, 0, 0, 0, 0});
+  Put16(b, ditl);
+  b.push_back(static_cast<uint8_t>(title.size()));
+  b.insert(b.end(), title.begin(), title.end());
   return b;
 }
 

@@ -150,12 +150,7 @@ TEST(DialogResources, DlogAlrtAndDctbReaders) {
 TEST_F(Dialogs, GetNewDialogReadsItsResources) {
   dialogtest::ResourceFile file;
   ASSERT_GT(file.ref, 0);
-  std::vector<uint8_t> dlog;
-  for (int16_t v : {50, 60, 150, 260, 5}) dialogtest::Put16(dlog, v);
-  dlog.insert(dlog.end(), {0, 0, 0, 0, 0, 0, 0, 0});
-  dialogtest::Put16(dlog, 300);
-  dlog.push_back(3);
-  for (char ch : std::string("Abc")) dlog.push_back(static_cast<uint8_t>(ch));
+  const std::vector<uint8_t> dlog = dialogtest::Dlog(300, "Abc");
   file.Add("DLOG", 300, dlog);
   file.Add("DITL", 300, dialogtest::Ditl({{5, {10, 10, 30, 90}, "Box"}, {4, {40, 10, 60, 90}, "Go"}}));
   std::vector<uint8_t> dctb(10, 0);
@@ -345,12 +340,7 @@ Boolean MayClose(DialogPtr) { return gMayClose; }
 TEST_F(Dialogs, CallbackDialogsRouteClicksAndAskBeforeClosing) {
   dialogtest::ResourceFile file;
   ASSERT_GT(file.ref, 0);
-  std::vector<uint8_t> dlog;
-  for (int16_t v : {50, 60, 150, 260, 5}) dialogtest::Put16(dlog, v);
-  dlog.insert(dlog.end(), {0, 0, 0, 0, 0, 0, 0, 0});
-  dialogtest::Put16(dlog, 310);
-  dlog.push_back(0);
-  file.Add("DLOG", 310, dlog);
+  file.Add("DLOG", 310, dialogtest::Dlog(310, ""));
   file.Add("DITL", 310, dialogtest::Ditl({{4, {10, 10, 30, 90}, "Go"}}));
   UpdateResFile(file.ref);
   DialogueAcc* acc = IxelOuvreDialogueAcc(310, nullptr, NoteHit, MayClose, nullptr, nullptr, 7, 8, nullptr);
