@@ -41,11 +41,7 @@ namespace {
 
 constexpr const char* kTitle = "Tessaro Display - 64 bits";
 
-// The test's own connection, to look at the window from outside.
-Display* Outside() {
-  static Display* d = XOpenDisplay(nullptr);
-  return d;
-}
+Display* Outside() { return testsupport::OutsideDisplay(); }
 
 class DisplayWindow : public ::testing::Test {
  protected:
