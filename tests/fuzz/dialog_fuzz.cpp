@@ -63,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RGBColor colour;
   FUZZ_CHECK(ReadDctbColour(ditlBytes, ditlSize, &colour) == (ditlSize >= 16));
   const int32_t checked = CheckDitl(ditlBytes, ditlSize);
-  Handle items = IxelNewHandle(ditlSize, FourCC("fuzz"));
-  if (ditlSize > 0) std::memcpy(*items, ditlBytes, static_cast<size_t>(ditlSize));
+  Handle items = fuzzsupport::HandleOf(ditlBytes, static_cast<size_t>(ditlSize));
   DialogPtr d = NewDialog(nullptr, &bounds, title, true, procID, kInFront, true, nullptr, items);
   if (d == nullptr) return 0;
   IxelSelectWindow(&d->window);

@@ -63,8 +63,6 @@ void ApplyDescription(const CursorDescription* d) {
   }
 }
 
-// Edges of a resizable frame under the mouse: 0 until the window lookup by structure and
-// the theme's edge hit test exist.
 // Edges of the frontmost resizable, highlighted window under the global point.
 int16_t EdgesUnderMouse(Point mouse) {
   WindowPtr w = FindWindowByStructure(mouse);

@@ -37,10 +37,7 @@ struct Pixel {
   bool operator==(const Pixel& o) const { return b == o.b && g == o.g && r == o.r; }
 };
 
-Display* Outside() {
-  static Display* d = XOpenDisplay(nullptr);
-  return d;
-}
+Display* Outside() { return testsupport::OutsideDisplay(); }
 
 // The display window's pixels of a rectangle, read by a connection of the test's own.
 std::vector<Pixel> Read(const Rect& r) {

@@ -53,21 +53,15 @@ class MenuDisplay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!testsupport::HasDisplay()) return;
-    static testsupport::TempFolder fonts;
-    testsupport::UseTestFonts(fonts.path);
-    testsupport::OpenTestDisplayWindow("Tessaro Menu Display");
-    IxelInitGraphics(nullptr, 0);
+    testsupport::OpenTestDisplayWindowWithFonts("Tessaro Menu Display");
     UpdateDarkModeSupport();  // decided, as a theme load does: light panes
-    InitFontNumberPreferences();
-    InitFontTable();
     InitMenus();
     UpdateMenuBarHeight();
   }
   MenuRef file = nullptr, sub = nullptr;
   void SetUp() override {
     TESSARO_NEED_DISPLAY();
-    if (testsupport::RunProgram({"sh", "-c", "command -v xdotool >/dev/null"}) != 0)
-      GTEST_SKIP() << "xdotool is missing";
+    if (!testsupport::HasXdotool()) GTEST_SKIP() << "xdotool is missing";
     ASSERT_NE(Outside(), nullptr);
     ASSERT_EQ(GetScreenPortScale(), 1);
     ClearMenuBar();

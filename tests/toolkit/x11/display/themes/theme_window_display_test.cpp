@@ -28,10 +28,7 @@
 
 namespace {
 
-Display* Outside() {
-  static Display* d = XOpenDisplay(nullptr);
-  return d;
-}
+Display* Outside() { return testsupport::OutsideDisplay(); }
 
 // The display window's pixels of a rectangle as 0xFFRRGGBB.
 testsupport::Image Read(const Rect& r) {
@@ -53,13 +50,8 @@ class ThemeWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!testsupport::HasDisplay()) return;
-    static testsupport::TempFolder fonts;
-    testsupport::UseTestFonts(fonts.path);
     SetPreferredDisplayWindowSize(640, 480);
-    testsupport::OpenTestDisplayWindow("Tessaro Themes");
-    IxelInitGraphics(nullptr, 0);
-    InitFontNumberPreferences();
-    InitFontTable();
+    testsupport::OpenTestDisplayWindowWithFonts("Tessaro Themes");
     SetDarkModeActive(0);
   }
   void SetUp() override {

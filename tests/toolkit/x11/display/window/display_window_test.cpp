@@ -41,11 +41,7 @@ namespace {
 
 constexpr const char* kTitle = "Tessaro Display - 64 bits";
 
-// The test's own connection, to look at the window from outside.
-Display* Outside() {
-  static Display* d = XOpenDisplay(nullptr);
-  return d;
-}
+Display* Outside() { return testsupport::OutsideDisplay(); }
 
 class DisplayWindow : public ::testing::Test {
  protected:
@@ -85,13 +81,7 @@ void FillBuffer(int x, int y, int w, int h, const std::function<void(int, int, u
     for (int i = x; i < x + w; ++i) colour(i, j, b->pixels + j * b->rowBytes + i * 4);
 }
 
-std::string Xdotool(std::vector<std::string> args) {
-  static testsupport::TempFolder folder;
-  args.insert(args.begin(), {"timeout", "10", "xdotool"});
-  std::string out = folder.File("xdotool.txt");
-  if (testsupport::RunProgram(args, out) != 0) return "";
-  return testsupport::ReadFileText(out);
-}
+using testsupport::Xdotool;
 
 // Starts xdotool without waiting for it (the pump runs meanwhile); its pid.
 pid_t XdotoolInBackground(std::vector<std::string> args) {
