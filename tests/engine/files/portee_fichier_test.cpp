@@ -20,7 +20,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "support/Bytes.h"
 #include "support/FluxBytes.h"
 #include "toolkit/memory/IxelMemory.h"
