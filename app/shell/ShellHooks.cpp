@@ -8,6 +8,7 @@
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
@@ -48,6 +49,31 @@ void InstallShellHooks() {
   engine.metAJourPalettes = MetAJourPalettes;
   engine.marqueVocalisesPortee = MarqueVocalisesPortee;
   InstallEngineHooks(engine);
+
+  // The modules' tables: what the shell has of each.
+  auto avertit = [](const char* text) { Avertissement(nullptr, 0, text); };
+  auto confirmeTexte = [](const char* text) { return ConfirmeTexte(nullptr, 0, text) != 0; };
+  RappelsAnnulation annulation{};
+  annulation.alerte = AvertissementStr;
+  InstalleRappelsAnnulation(annulation);
+  RappelsProgression progression{};
+  progression.applicationActive = EstApplicationActive;
+  progression.confirmeMessage = ConfirmeMessage;
+  InstalleRappelsProgression(progression);
+  RappelsLangue langue{};
+  langue.alerteTexte = avertit;
+  InstalleRappelsLangue(langue);
+  RappelsImport import{};
+  import.confirme = ConfirmeMessage;
+  InstalleRappelsImport(import);
+  RappelsEditeurJeu editeurJeu{};
+  editeurJeu.avertissement = avertit;
+  editeurJeu.avertissementStr = AvertissementStr;
+  editeurJeu.confirmeTexte = confirmeTexte;
+  InstalleRappelsEditeurJeu(editeurJeu);
+  RappelsFichiersDonnees donnees{};
+  donnees.confirme = ConfirmeMessage;
+  InstalleRappelsFichiersDonnees(donnees);
 
   InstalleDialoguesProtection();
   InstalleArchivesZip();

@@ -1,3 +1,4 @@
+#include "engine/hooks/RappelsModules.h"
 #include "engine/dialoghelpers/EtapesAnnulation.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/dialoghelpers/Dossiers.h"
 #include "engine/dialoghelpers/Langue.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"

@@ -12,6 +12,7 @@
 #include "app/palettes/PaletteDurees.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/HookTables.h"
+#include "engine/hooks/RappelsModules.h"
 #include "player/UpdateBlock.h"
 #include "voice/ChantPortee.h"
 
@@ -64,6 +65,12 @@ TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
       {"EngineHooks", offsetof(EngineHooks, undoLastStep), Slot(UndoLastStep)},
       {"EngineHooks", offsetof(EngineHooks, metAJourPalettes), Slot(MetAJourPalettes)},
       {"EngineHooks", offsetof(EngineHooks, marqueVocalisesPortee), Slot(MarqueVocalisesPortee)},
+      {"RappelsAnnulation", offsetof(RappelsAnnulation, alerte), Slot(AvertissementStr)},
+      {"RappelsProgression", offsetof(RappelsProgression, applicationActive), Slot(EstApplicationActive)},
+      {"RappelsProgression", offsetof(RappelsProgression, confirmeMessage), Slot(ConfirmeMessage)},
+      {"RappelsImport", offsetof(RappelsImport, confirme), Slot(ConfirmeMessage)},
+      {"RappelsEditeurJeu", offsetof(RappelsEditeurJeu, avertissementStr), Slot(AvertissementStr)},
+      {"RappelsFichiersDonnees", offsetof(RappelsFichiersDonnees, confirme), Slot(ConfirmeMessage)},
   };
   for (const Case& c : cases) {
     const TableHooks* table = Table(c.table);
