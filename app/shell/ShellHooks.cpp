@@ -1,9 +1,11 @@
+#include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Confirmations.h"
 #include "app/shell/DialoguesProtection.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
+#include "dialogs/DocumentWindow.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
@@ -13,6 +15,7 @@
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
 #include "formats/export/PngDecode.h"
+#include "jukebox/ArchiveWeb.h"
 #include "jukebox/ExportVorWeb.h"
 #include "player/UpdateBlock.h"
 #include "toolkit/core/IxelHooks.h"
@@ -48,6 +51,18 @@ void InstallShellHooks() {
   engine.undoLastStep = UndoLastStep;
   engine.metAJourPalettes = MetAJourPalettes;
   engine.marqueVocalisesPortee = MarqueVocalisesPortee;
+  engine.rafraichitPaletteTemps = RafraichitPaletteTemps;
+  engine.rafraichitPaletteTransport = RafraichitPaletteTransport;
+  engine.rafraichitMixeur = RafraichitMixeur;
+  engine.aideMenuPalette = AideMenuPalette;
+  engine.isDockActive = IsDockActive;
+  engine.recalculePorteesMasquees = RecalculePorteesMasquees;
+  engine.relacheNotesPartitionJouee = RelacheNotesPartitionJouee;
+  engine.rejoueNotesPartitionJouee = RejoueNotesPartitionJouee;
+  engine.markAllPartsSungDirty = MarkAllPartsSungDirty;
+  engine.estArchiveWeb = EstArchiveWeb;
+  engine.extraitPartitionArchiveWeb = ExtraitPartitionArchiveWeb;
+  engine.invalideRegle = InvalideRegle;
   InstallEngineHooks(engine);
 
   // The modules' tables: what the shell has of each.

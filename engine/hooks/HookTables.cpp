@@ -3,11 +3,15 @@
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
 
 int32_t GetTablesHooks(const TableHooks** tables) {
   static const TableHooks kTables[] = {
       TableEngineHooks(),
       TableDialogHooks(),
+      TableServicesDialogues(),
+      TableServicesDocuments(),
       TableRappelsAnnulation(),
       TableRappelsProgression(),
       TableRappelsLangue(),
