@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/score/PorteeQueries.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/FichiersApplication.h"

@@ -5,7 +5,7 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "engine/prefs/StylesPref.h"
-#include "engine/links/TextStyleRecord.h"
+#include "engine/text/TextStyleRecord.h"
 #include "engine/score/PorteeOps.h"
 
 // The text-style dialog: edits the style in place; true when confirmed.
