@@ -1,4 +1,4 @@
-// The duration palette and the other palette refreshes the score model asks for.
+// The duration palette's current value and tuplet, and the refreshes of the palettes.
 #pragma once
 
 #include <cstdint>

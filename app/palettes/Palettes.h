@@ -1,4 +1,4 @@
-// Palette settings read by the score model.
+// Palette settings: the tablature, editing and note palettes' options and values.
 #pragma once
 
 #include <cstdint>

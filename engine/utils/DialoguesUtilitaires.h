@@ -1,4 +1,4 @@
-// Engine dialogs and mouse tracking used by the score model.
+// Engine dialogs (text style, text editing, drum kits) and mouse tracking.
 #pragma once
 
 #include <cstdint>
