@@ -17,7 +17,7 @@ namespace {
 // The user's answers to the parameter dialog, one per modal step of the dialog script.
 std::vector<std::function<int16_t(DialogPtr)>> gPas;
 size_t gPasFait = 0;
-int16_t Script(DialogPtr d, void*) {
+int16_t ScriptParametres(DialogPtr d, void*) {
   if (gPasFait >= gPas.size()) return 2;
   return gPas[gPasFait++](d);
 }
@@ -51,7 +51,7 @@ class Parametres : public ::testing::Test {
     gPas.clear();
     gPasFait = 0;
     gApplications = 0;
-    SetDialogScript(Script, nullptr);
+    SetDialogScript(ScriptParametres, nullptr);
   }
   void TearDown() override {
     SetDialogScript(nullptr, nullptr);

@@ -12,7 +12,7 @@
 namespace {
 
 // What the shell's dialogs answer, and what they were shown.
-struct Shell {
+struct ShellProtection {
   std::vector<std::string> typed;   // one answer per password dialog, popped in order
   int passwordDialogs = 0;
   std::vector<int16_t> alerts;
@@ -22,31 +22,31 @@ struct Shell {
   bool yes = false;
   int tooLong = 0;
 };
-Shell gShell;
+ShellProtection gShellProtection;
 
 class Protection : public ::testing::Test {
  protected:
   void SetUp() override {
-    gShell = Shell{};
+    gShellProtection = ShellProtection{};
     RappelsProtection r{};
     r.motDePasse = [](const char*, char out[32]) {
-      ++gShell.passwordDialogs;
-      if (gShell.typed.empty()) return false;
-      std::strncpy(out, gShell.typed.front().c_str(), 31);
-      gShell.typed.erase(gShell.typed.begin());
+      ++gShellProtection.passwordDialogs;
+      if (gShellProtection.typed.empty()) return false;
+      std::strncpy(out, gShellProtection.typed.front().c_str(), 31);
+      gShellProtection.typed.erase(gShellProtection.typed.begin());
       return true;
     };
     r.reglages = [](DocumentPartition*, uint8_t guards[6], char* password, int32_t size) {
-      gShell.shownInSettings = password;
+      gShellProtection.shownInSettings = password;
       guards[1] = 1;  // editing
       // After the too-long warning the user types a shorter one.
-      if (gShell.tooLong) gShell.settingsPassword = "short";
-      std::strncpy(password, gShell.settingsPassword.c_str(), size - 1);
-      return gShell.settingsAnswer;
+      if (gShellProtection.tooLong) gShellProtection.settingsPassword = "short";
+      std::strncpy(password, gShellProtection.settingsPassword.c_str(), size - 1);
+      return gShellProtection.settingsAnswer;
     };
-    r.alerte = [](int16_t m) { gShell.alerts.push_back(m); };
-    r.question = [](int16_t) { return gShell.yes; };
-    r.tropLong = [] { ++gShell.tooLong; };
+    r.alerte = [](int16_t m) { gShellProtection.alerts.push_back(m); };
+    r.question = [](int16_t) { return gShellProtection.yes; };
+    r.tropLong = [] { ++gShellProtection.tooLong; };
     InstalleRappelsProtection(r);
   }
   void TearDown() override {
@@ -97,26 +97,26 @@ TEST_F(Protection, GuardsAskOnlyWhenTold) {
   EXPECT_FALSE(IsEditionProtegee(libre.get(), true));
   EXPECT_TRUE(DemandeMotDePasseDocument(libre.get()));
   EXPECT_FALSE(IsOuvertureProtegee(nullptr, true));
-  EXPECT_EQ(gShell.passwordDialogs, 0);
+  EXPECT_EQ(gShellProtection.passwordDialogs, 0);
 
   auto d = Doc("pw", GardeImpression);
   EXPECT_FALSE(IsEditionProtegee(d.get(), false));
   EXPECT_TRUE(IsImpressionProtegee(d.get(), false));
-  EXPECT_EQ(gShell.passwordDialogs, 0);
-  gShell.typed = {"wrong"};
+  EXPECT_EQ(gShellProtection.passwordDialogs, 0);
+  gShellProtection.typed = {"wrong"};
   EXPECT_TRUE(IsImpressionProtegee(d.get(), true));
-  EXPECT_EQ(gShell.alerts, std::vector<int16_t>{290});
-  gShell.typed = {"PW"};
+  EXPECT_EQ(gShellProtection.alerts, std::vector<int16_t>{290});
+  gShellProtection.typed = {"PW"};
   EXPECT_FALSE(IsImpressionProtegee(d.get(), true));
   EXPECT_FALSE(IsImpressionProtegee(d.get(), false));  // unlocked until closed
-  EXPECT_EQ(gShell.passwordDialogs, 2);
+  EXPECT_EQ(gShellProtection.passwordDialogs, 2);
 }
 
 TEST_F(Protection, OldCodeOpensOldFilesAndGivesWayToAKey) {
   auto d = Doc(nullptr, 0);
   d->fichier.protection[0] = d->fichier.protection[GardeOuverture] = 1;
   d->fichier.protectionCode = CodeMotDePasse("OLD");
-  gShell.typed = {"old"};
+  gShellProtection.typed = {"old"};
   EXPECT_TRUE(DemandeMotDePasseDocument(d.get()));
   EXPECT_GT(d->fichier.protectionIterations, 0);
   EXPECT_EQ(d->fichier.protectionCode, 0);
@@ -128,12 +128,12 @@ TEST_F(Protection, RememberedPasswordOpensTheNextDocument) {
   auto a = Doc("batch", GardeEdition);
   auto b = Doc("batch", GardeEdition);
   auto c = Doc("other", GardeEdition);
-  gShell.typed = {"batch"};
+  gShellProtection.typed = {"batch"};
   EXPECT_TRUE(DemandeMotDePasseDocument(a.get()));
   EXPECT_TRUE(DemandeMotDePasseDocument(b.get()));
-  EXPECT_EQ(gShell.passwordDialogs, 1);
+  EXPECT_EQ(gShellProtection.passwordDialogs, 1);
   EXPECT_FALSE(DemandeMotDePasseDocument(c.get()));
-  EXPECT_EQ(gShell.passwordDialogs, 2);
+  EXPECT_EQ(gShellProtection.passwordDialogs, 2);
   SetMemoriseMotDePasse(false);
   auto e = Doc("batch", GardeEdition);
   EXPECT_FALSE(DemandeMotDePasseDocument(e.get()));
@@ -141,24 +141,24 @@ TEST_F(Protection, RememberedPasswordOpensTheNextDocument) {
 
 TEST_F(Protection, SettingsDialog) {
   auto d = Doc(nullptr, 0);
-  gShell.settingsAnswer = 1;
-  gShell.settingsPassword = std::string(32, 'x');  // too long: warned, asked again
+  gShellProtection.settingsAnswer = 1;
+  gShellProtection.settingsPassword = std::string(32, 'x');  // too long: warned, asked again
   EXPECT_TRUE(DialogueProtectionDocument(d.get()));
-  EXPECT_EQ(gShell.tooLong, 1);
-  EXPECT_EQ(gShell.shownInSettings, "");  // the old password is never filled in
+  EXPECT_EQ(gShellProtection.tooLong, 1);
+  EXPECT_EQ(gShellProtection.shownInSettings, "");  // the old password is never filled in
   EXPECT_EQ(d->fichier.protection[0], 1);
   EXPECT_EQ(d->fichier.protection[GardeEdition], 1);
   EXPECT_TRUE(VerifieMotDePasseDocument(d.get(), "short"));
   // Removing keeps the guards.
-  gShell.settingsAnswer = 2;
-  gShell.yes = true;
+  gShellProtection.settingsAnswer = 2;
+  gShellProtection.yes = true;
   EXPECT_TRUE(DialogueProtectionDocument(d.get()));
   EXPECT_EQ(d->fichier.protection[0], 0);
   EXPECT_EQ(d->fichier.protection[GardeEdition], 1);
   // A locked document must be opened first.
   d->fichier.protection[0] = 1;
   d->protectionUnlocked = 0;
-  gShell.settingsAnswer = 1;
+  gShellProtection.settingsAnswer = 1;
   EXPECT_FALSE(DialogueProtectionDocument(d.get()));
 }
 

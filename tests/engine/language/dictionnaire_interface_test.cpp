@@ -8,12 +8,12 @@
 
 namespace {
 
-struct Dictionnaire {
+struct DictionnaireEssai {
   Handle d = nullptr;
-  explicit Dictionnaire(std::initializer_list<const char*> lignes) {
+  explicit DictionnaireEssai(std::initializer_list<const char*> lignes) {
     for (const char* l : lignes) AjouteEntreeDictionnaire(&d, l);
   }
-  ~Dictionnaire() { LibereDictionnaire(d); }
+  ~DictionnaireEssai() { LibereDictionnaire(d); }
   int32_t Taille() const {
     return d ? IxelGetHandleSize(d) / static_cast<int32_t>(sizeof(EntreeDictionnaire)) : 0;
   }
@@ -44,13 +44,13 @@ TEST(DictionnaireInterface, ParsesSidesAndStars) {
   IxelDisposePtr(v[0]);
   IxelDisposePtr(v[1]);
 
-  Dictionnaire d{"no equals sign", "Save = Enregistrer"};
+  DictionnaireEssai d{"no equals sign", "Save = Enregistrer"};
   EXPECT_EQ(d.Taille(), 1);
 }
 
 TEST(DictionnaireInterface, TranslatesLongestWordSequences) {
   IxelSetLanguage(kLanguageFrench);
-  Dictionnaire d{"Save = Enregistrer", "Save as = Enregistrer sous", "file = fichier",
+  DictionnaireEssai d{"Save = Enregistrer", "Save as = Enregistrer sous", "file = fichier",
                  "open = ouvrir", "skip = -", "[red|blue] = [rouge|bleu]"};
   int32_t compte = 0;
   EXPECT_EQ(d.Traduit("Save as file", 0, &compte), "Enregistrer sous fichier");
@@ -76,14 +76,14 @@ TEST(DictionnaireInterface, TranslatesLongestWordSequences) {
 TEST(DictionnaireInterface, StarsMoveAndGlueWords) {
   IxelSetLanguage(kLanguageFrench);
   // "red *" = "* rouge": the neighbour moves in front of the word.
-  Dictionnaire d{"red * = * rouge", "car = voiture", "* s = *x", "list = liste"};
+  DictionnaireEssai d{"red * = * rouge", "car = voiture", "* s = *x", "list = liste"};
   EXPECT_EQ(d.Traduit("red car"), "Voiture rouge");
   EXPECT_EQ(d.Traduit("list s"), "Listex");
 }
 
 TEST(DictionnaireInterface, EnglishTextsPassUnchanged) {
   IxelSetLanguage(kLanguageEnglish);
-  Dictionnaire d{"Save = Enregistrer"};
+  DictionnaireEssai d{"Save = Enregistrer"};
   EXPECT_EQ(d.Traduit("Save as...\x02  "), "Save as...");
   IxelSetLanguage(kLanguageFrench);
 }
