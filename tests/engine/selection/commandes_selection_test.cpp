@@ -1,4 +1,4 @@
-#include "selection_fixture.h"
+#include "tests/engine/selection/selection_fixture.h"
 
 #include <cstring>
 
