@@ -7,7 +7,7 @@
 
 #include "engine/hooks/RappelsModules.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/drawing/BoutonsDialogue.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/utils/EngineUtils.h"

@@ -6,7 +6,7 @@
 
 #include "engine/hooks/RappelsModules.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelColors.h"

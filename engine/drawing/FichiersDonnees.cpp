@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/hooks/RappelsModules.h"
-#include "engine/dialoghelpers/Dossiers.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/files/FichiersApplication.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"

@@ -5,7 +5,7 @@
 
 #include "engine/hooks/RappelsModules.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"

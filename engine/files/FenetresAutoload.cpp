@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/hooks/RappelsModules.h"
-#include "engine/dialoghelpers/Dossiers.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/files/Chargement.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "toolkit/files/IxelFiles.h"

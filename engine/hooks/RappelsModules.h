@@ -13,7 +13,7 @@
 struct FenetreAutoload;
 struct PortRecord;
 
-// ---- Undo steps (engine/dialoghelpers/EtapesAnnulation)
+// ---- Undo steps (engine/editing/EtapesAnnulation)
 // What the steps need of playback, singing, views and redrawing. Defaults do nothing
 // (and answer false).
 struct RappelsAnnulation {
@@ -51,7 +51,7 @@ struct RappelsProgression {
 void InstalleRappelsProgression(const RappelsProgression& rappels);
 TableHooks TableRappelsProgression();
 
-// ---- The interface language (engine/dialoghelpers/Langue)
+// ---- The interface language (engine/language/Langue)
 // Calls into the application shell. Defaults do nothing unless said.
 struct RappelsLangue {
   void (*installeMenus)();
