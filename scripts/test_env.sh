@@ -1,6 +1,8 @@
 # Sourced by test.sh and run_shuffled.sh with the build folder as $1: the environment the
 # tests run in, and one Xvfb for the run on a free display number, stopped when the shell
 # exits. Without Xvfb the display tests skip. Leaves the shell in the build folder.
+# The source folder is found before the shell leaves for the build folder, since the
+# path of this script may be relative.
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$1"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
