@@ -148,6 +148,8 @@ PortRecord* UnpackPictPixels(PictCursor& c, const PictPixMap& pm, const Rect& sr
     col.back[i] = Byte255(state.backColor[i]);
   }
   if (pm.packType == 4 && pm.cmpCount > 1) {
+    // Planes are red, green, blue, with alpha first when there are four: no other count.
+    if (pm.cmpCount != 3 && pm.cmpCount != 4) return nullptr;
     int32_t out = pm.cmpCount == 4 || pixelSize == 32 ? 4 : 3;
     if (rb < width * pm.cmpCount) return nullptr;  // the planes do not fit the rows
     merged.assign(static_cast<size_t>(width * out * height), 0);
@@ -155,7 +157,7 @@ PortRecord* UnpackPictPixels(PictCursor& c, const PictPixMap& pm, const Rect& sr
       const uint8_t* r = rows.data() + y * rb;
       uint8_t* m = merged.data() + y * width * out;
       for (int64_t x = 0; x < width; ++x, m += out) {
-        if (pm.cmpCount >= 4) {
+        if (pm.cmpCount == 4) {
           m[0] = r[x];
           m[1] = r[3 * width + x];
           m[2] = r[2 * width + x];
