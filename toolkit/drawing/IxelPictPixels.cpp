@@ -210,11 +210,14 @@ PortRecord* UnpackPictPixels(PictCursor& c, const PictPixMap& pm, const Rect& sr
   }
   const int32_t colours = pm.pixelSize == 1 && pm.colors.empty() ? 2 : pm.ctSize + 1;
   int32_t bytesPerPixel = pixelSize >= 32 ? 4 : 3;
-  for (int64_t y = 0; y < h; ++y) {
-    uint8_t* out = base + y * outRowBytes;
-    for (int64_t x = 0; x < w; ++x, out += 4) {
+  // The source rect within the map's bounds: its first pixel is the image's (dx, dy).
+  const int64_t dx = static_cast<int64_t>(src.left) - pm.bounds.left, dy = static_cast<int64_t>(src.top) - pm.bounds.top;
+  for (int64_t oy = 0; oy < h; ++oy) {
+    uint8_t* out = base + oy * outRowBytes;
+    for (int64_t ox = 0; ox < w; ++ox, out += 4) {
+      const int64_t x = ox + dx, y = oy + dy;
       // Pixels beyond the stored image stay transparent.
-      if (x >= width || y >= height) continue;
+      if (x < 0 || y < 0 || x >= width || y >= height) continue;
       const uint8_t* row = rows.data() + y * stride;
       if (pixelSize < 24) {
         int32_t depth = pixelSize == 1 || pixelSize == 2 || pixelSize == 4 ? pixelSize : 8;

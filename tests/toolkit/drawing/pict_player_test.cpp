@@ -10,7 +10,8 @@
 #include "toolkit/drawing/IxelPictPlayer.h"
 #include "toolkit/memory/IxelMemory.h"
 
-namespace {
+// Named, so that its helpers stay apart from the other picture tests in a unity batch.
+namespace pict2test {
 
 // A version-2 picture: the 10-byte header, the version opcodes, the header opcode, then
 // opcodes (each at an even offset), then the end opcode.
@@ -136,4 +137,4 @@ TEST(PictPlayerPixels, PlaneCountsOutsideTheFormatAreRefused) {
   }
 }
 
-}  // namespace
+}  // namespace pict2test
