@@ -11,6 +11,8 @@
 #include "engine/dialoghelpers/RessourcesApplication.h"
 #include "engine/dialoghelpers/VersionApplication.h"
 #include "engine/files/RappelsFichiers.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TestEnvironment.h"
 #include "tests/engine/dialoghelpers/FolderFixture.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -115,6 +117,18 @@ TEST_F(Ressources, StartUpNeedsBothApplicationFiles) {
   EXPECT_TRUE(OuvreRessourcesApplication());
   EXPECT_EQ(VersionRessourcesApplication, 7);
   EXPECT_LT(RefGrafBank, 0);  // reported, the start goes on
+}
+
+TEST_F(Ressources, TheBuildInstallsEveryFileTheStartOpens) {
+  for (const char* name : {"Tessaro.rsr", "TesAriUn.rsr", "AllUniversal.rsr", "GrafBank.rsr"}) {
+    testsupport::Bytes bytes = testsupport::ReadFile(testsupport::BinaryDir() + "/resources/Rsrc/" + name);
+    ASSERT_FALSE(bytes.empty()) << name;
+    ASSERT_TRUE(testsupport::WriteFile(app + "/Rsrc/" + name, bytes)) << name;
+  }
+  ASSERT_EQ(Start(), kDossiersOK);
+  ASSERT_TRUE(OuvreRessourcesApplication());
+  EXPECT_GE(RefGrafBank, 0);
+  EXPECT_EQ(dialogtest::gCollapsed, "");
 }
 
 TEST_F(Ressources, UserResourceFileNeedsAgreementAndTheSameVersion) {
