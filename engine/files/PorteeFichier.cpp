@@ -943,7 +943,7 @@ PorteeHandle ReadPortee(PartitionHandle score, bool readGraphics, int32_t refere
   if (!ok) return score ? nullptr : (LiberePortee(staff), nullptr);
   if (v < 1840) (*staff)->sung = RappelIsScoreKindDocument(staff) ? 1 : 0;  // no voice block yet
   RelieDiagrammesPortee(staff);
-  AppliqueStyleLigneParoles(staff, 1, v < 2336);
+  ReplaceBlocsLigneParoles(staff, 1, v < 2336);
   MajLigneAccordsPortee(staff);
   AjusteHauteurPortee(staff);
   if (v < 2320) ConvertitTitresPortee(staff);
