@@ -1,6 +1,7 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Confirmations.h"
 #include "app/shell/DialoguesProtection.h"
+#include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
@@ -48,6 +49,7 @@ void InstallShellHooks() {
   engine.metAJourPalettes = MetAJourPalettes;
   engine.marqueVocalisesPortee = MarqueVocalisesPortee;
   InstallEngineHooks(engine);
+  InstalleObservateursModele();
 
   InstalleDialoguesProtection();
   InstalleArchivesZip();

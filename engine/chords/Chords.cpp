@@ -6,7 +6,7 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/utils/EngineUtils.h"
 
-#include "engine/chords/ReglagesAccords.h"
+#include "engine/score/ReglagesAccords.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/score/Evenements.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/links/ReglagesMarques.h"
-#include "engine/links/TextStyleRecord.h"
+#include "engine/score/ReglagesMarques.h"
+#include "engine/score/TextStyleRecord.h"
 #include "engine/score/PorteeOps.h"
 
 // Defaults: automatic, letters, framed, font 20 face 129 size 24 black, offsets 0 and -8.

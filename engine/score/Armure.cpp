@@ -22,7 +22,7 @@
 #include "engine/tools/ScoreTools.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "voice/ChantPortee.h"
-#include "voice/Voice.h"
+#include "engine/score/ParamVoix.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "app/shell/Shell.h"
 #include "app/shell/ShellServices.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "voice/Voice.h"
+#include "engine/score/ParamVoix.h"
 #include "engine/links/OstLois.h"
 #include "engine/links/OSTTEXT.h"
 

@@ -5,11 +5,11 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "engine/score/PorteeOps.h"
-#include "engine/playback/SortieSon.h"
-#include "engine/prefs/StylesPref.h"
-#include "engine/links/TextStyleRecord.h"
+#include "engine/score/SortieSon.h"
+#include "engine/score/StylesTexte.h"
+#include "engine/score/TextStyleRecord.h"
 #include "engine/score/ReglagesFichierPortee.h"
-#include "voice/EtatChant.h"
+#include "engine/score/EtatChant.h"
 #include "engine/score/LigneTextePortee.h"
 
 struct InstrumentRecord;

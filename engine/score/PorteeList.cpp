@@ -12,7 +12,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"
-#include "engine/score/SuiviLecture.h"
+#include "engine/playback/SuiviLecture.h"
 #include "engine/score/Tablature.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"
@@ -29,7 +29,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellServices.h"
-#include "player/UpdateBlock.h"
+#include "engine/score/Observateurs.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "engine/links/OstLiaison.h"
 
@@ -238,7 +238,7 @@ int16_t DeplacePortee(PartitionHandle score, PorteeHandle staff, int16_t newInde
   if (newIndex < 0) newIndex = 0;
   if (newIndex >= count) newIndex = static_cast<int16_t>(count - 1);
   int16_t head = GetIndexTeteGroupe(score, old);
-  DebutBlocageMaj(score);
+  Observateurs().debutBlocageMaj(score);
   DeplacePorteeAccordeons(score, old, newIndex);
   DeplacePorteeMiseEnPage(score, old, newIndex);
   DeplacePorteeSourceGeneree(score, old, newIndex);
@@ -259,7 +259,7 @@ int16_t DeplacePortee(PartitionHandle score, PorteeHandle staff, int16_t newInde
     }
     (*list[i])->joinToNext = 0;
   }
-  FinBlocageMaj(score);
+  Observateurs().finBlocageMaj(score);
   return newIndex;
 }
 
@@ -267,7 +267,7 @@ int16_t SupprimePortee(PartitionHandle score, int16_t index, int16_t wholeGroup)
   if (score == nullptr || (*score)->staves == nullptr || (*score)->staffCount <= 0) return 0;
   int16_t count = (*score)->staffCount;
   if (!wholeGroup && (index < 0 || index >= count)) return 0;
-  DebutBlocageMaj(score);
+  Observateurs().debutBlocageMaj(score);
   if (wholeGroup) {
     if (index >= count) index = static_cast<int16_t>(count - 1);
     if (index < 0) index = 0;
@@ -298,7 +298,7 @@ int16_t SupprimePortee(PartitionHandle score, int16_t index, int16_t wholeGroup)
   if (index != count - 1) RenumeroteIndexPortees(score);
   RelanceLectureEtMixeur(score);
   LibereCachesTempsPartition(score);
-  FinBlocageMaj(score);
+  Observateurs().finBlocageMaj(score);
   RafraichitDockSiActif();
   return 1;
 }

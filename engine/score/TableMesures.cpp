@@ -14,13 +14,13 @@
 #include "engine/links/Liens.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
-#include "engine/score/GeometrieMesures.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PreserveObjets.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
-#include "player/UpdateBlock.h"
+#include "engine/score/Observateurs.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -187,12 +187,12 @@ int16_t AjouteEntreesTableMesures(PartitionHandle score, int16_t n) {
 
 int16_t AjouteMesuresFin(PartitionHandle score, int16_t n) {
   if (score == nullptr) return 1;
-  DebutBlocageMaj(score);
+  Observateurs().debutBlocageMaj(score);
   PourChaqueVue(score, [&] {
     AjouteEntreesTableMesures(score, n);
     RenumeroteMesures(score);
   });
-  FinBlocageMaj(score);
+  Observateurs().finBlocageMaj(score);
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
   TestErreurMemoire();
   return 1;

@@ -8,7 +8,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Messages.h"
 #include "engine/links/OperationsTexteStyle.h"
-#include "engine/links/TextStyleRecord.h"
+#include "engine/score/TextStyleRecord.h"
 #include "engine/links/TexteStyle.h"
 #include "toolkit/text/IxelTextEdit.h"
 

@@ -1,0 +1,18 @@
+#include "app/shell/ObservateursShell.h"
+
+#include "app/palettes/Dock.h"
+#include "app/shell/ShellServices.h"
+#include "engine/score/Observateurs.h"
+#include "engine/utils/ObservateursModele.h"
+#include "voice/ChantPortee.h"
+
+void InstalleObservateursModele() {
+  ObservateursModele t{};
+  RemplitObservateursMoteur(&t);
+  t.chantPorteeModifie = MarkPartSungDirty;
+  t.activeDocument = ActiveDocument;
+  t.typesPorteesChanges = [] {
+    if (IsDockActive()) RafraichitDock(-1, 1);
+  };
+  InstalleObservateurs(t);
+}
