@@ -667,7 +667,7 @@ bool LitListes(PorteeHandle staff, bool readGraphics) {
       (*staff)->kind != TypePorteePianoRoll) {
     if ((*staff)->partRecord == nullptr) (*staff)->partRecord = IxelNewHandleClear(sizeof(TablatureRecord), FourCC("tabl"));
     if ((*staff)->partRecord != nullptr) {
-      reinterpret_cast<TablatureRecord*>(*(*staff)->partRecord)->partKind = t.kind;
+      CorpsTablatureVersPartie(&t, reinterpret_cast<TablatureRecord*>(*(*staff)->partRecord));
       InstallePartiePortee(staff, t.kind);
     }
   }

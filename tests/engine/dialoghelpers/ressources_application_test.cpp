@@ -50,8 +50,8 @@ std::string Marker(int16_t ref) {
   return s;
 }
 
-bool gAnswer = false;
-std::string gAsked, gWarned;
+bool gRsrcAnswer = false;
+std::string gRsrcAsked, gWarned;
 
 class Ressources : public dialogtest::FakeInstall {
  protected:
@@ -59,12 +59,12 @@ class Ressources : public dialogtest::FakeInstall {
     FakeInstall::SetUp();
     RappelsFichiers r{};
     r.confirmeTexte = [](const char* text) {
-      gAsked = text;
-      return gAnswer;
+      gRsrcAsked = text;
+      return gRsrcAnswer;
     };
     r.avertissement = [](const char* text) { gWarned += std::string(text) + "\n"; };
     InstalleRappelsFichiers(r);
-    gAsked.clear();
+    gRsrcAsked.clear();
     gWarned.clear();
   }
   void TearDown() override {
@@ -130,15 +130,15 @@ TEST_F(Ressources, UserResourceFileNeedsAgreementAndTheSameVersion) {
   std::fclose(f);
 
   EXPECT_FALSE(PriseEnCompteFichierRessource((drop + "/notes.txt").c_str(), nullptr, 0, 0));
-  EXPECT_TRUE(gAsked.empty());
-  gAnswer = false;
+  EXPECT_TRUE(gRsrcAsked.empty());
+  gRsrcAnswer = false;
   EXPECT_FALSE(PriseEnCompteFichierRessource((drop + "/Same.rsr").c_str(), nullptr, 0, 0));
-  EXPECT_NE(gAsked.find("Same.rsr"), std::string::npos);
+  EXPECT_NE(gRsrcAsked.find("Same.rsr"), std::string::npos);
   EXPECT_FALSE(FileExists((Versioned() + "Same.rsr").c_str()));
-  gAnswer = true;
-  gAsked.clear();
+  gRsrcAnswer = true;
+  gRsrcAsked.clear();
   EXPECT_FALSE(PriseEnCompteFichierRessource((drop + "/Other.rsr").c_str(), nullptr, 0, 0));
-  EXPECT_TRUE(gAsked.empty());  // another version is refused before asking
+  EXPECT_TRUE(gRsrcAsked.empty());  // another version is refused before asking
   EXPECT_TRUE(PriseEnCompteFichierRessource((drop + "/Same.rsr").c_str(), nullptr, 0, 0));
   EXPECT_TRUE(FileExists((Versioned() + "Same.rsr").c_str()));
   EXPECT_TRUE(FileExists((drop + "/Same.rsr").c_str()));  // the user's file stays
