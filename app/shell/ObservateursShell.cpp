@@ -1,6 +1,7 @@
 #include "app/shell/ObservateursShell.h"
 
 #include "app/palettes/Dock.h"
+#include "app/shell/Shell.h"
 #include "app/shell/ShellServices.h"
 #include "engine/score/Observateurs.h"
 #include "engine/utils/ObservateursModele.h"
@@ -11,6 +12,8 @@ void InstalleObservateursModele() {
   RemplitObservateursMoteur(&t);
   t.chantPorteeModifie = MarkPartSungDirty;
   t.activeDocument = ActiveDocument;
+  t.erreurInterne = BigBadError;
+  t.dessineLigneAccords = DessineLigneAccords;
   t.typesPorteesChanges = [] {
     if (IsDockActive()) RafraichitDock(-1, 1);
   };

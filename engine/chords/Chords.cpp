@@ -15,14 +15,6 @@
 #include "engine/score/PorteeKinds.h"
 #include "toolkit/memory/IxelMemory.h"
 
-void InitReglagesNomsAccords(PartitionHandle score) {
-  if (score == nullptr) return;
-  ReglagesNomsAccords& r = (*score)->chordNaming;
-  r.style = 0;
-  r.font = 0;
-  r.size = 12;
-}
-
 namespace {
 
 void LibereLignes(Handle matrix, int16_t count) {

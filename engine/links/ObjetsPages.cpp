@@ -20,7 +20,7 @@
 #include "engine/links/OperationsTexteStyle.h"
 #include "engine/links/TexteStyle.h"
 #include "engine/score/Document.h"
-#include "engine/score/ObjetsGraphiquesPage.h"
+#include "engine/drawing/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineHooks.h"

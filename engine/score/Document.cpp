@@ -5,7 +5,8 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "app/shell/Shell.h"
+#include "engine/score/Observateurs.h"
+#include "toolkit/errors/IxelErrors.h"
 
 DocumentPartition* NouvelEnregistrementDocument() {
   auto* doc = reinterpret_cast<DocumentPartition*>(
@@ -25,7 +26,7 @@ int16_t GetIndexPartitionDocument(DocumentPartition* doc, PartitionHandle score)
 
 PartitionHandle SelectPartitionDocument(DocumentPartition* doc, int16_t n) {
   if (doc == nullptr || doc->scores == nullptr || n < 0 || n >= doc->scoreCount) {
-    BigBadError("OSTPOBJ", 125);
+    Observateurs().erreurInterne("OSTPOBJ", 125);
     return nullptr;
   }
   doc->currentIndex = n;
@@ -62,7 +63,7 @@ DocumentPartition* GetDialogPortee(PorteeHandle staff) {
   PartitionHandle score = staff ? (*staff)->score : nullptr;
   DocumentPartition* doc = score ? (*score)->document : nullptr;
   if (doc == nullptr) {
-    Collapse("GetDialogPortee");
+    IxelCollapse("GetDialogPortee");
     return nullptr;
   }
   return doc;

@@ -21,6 +21,16 @@ void DefautChargeDefPartie(TablatureRecord**, int32_t) {}
 void DefautLibereDonneesPartie(TablatureRecord**, int32_t) {}
 void DefautPartieCreee(PorteeHandle) {}
 void DefautOpsSymbolesNotation(PorteeHandle) {}
+bool DefautPartitionCreee(PartitionHandle) { return true; }
+bool DefautCopieContenuPartition(PartitionHandle, PartitionHandle, uint32_t) { return true; }
+void DefautLibereContenuPartition(PartitionHandle, uint32_t) {}
+void DefautPartitionVidee(PartitionHandle) {}
+void DefautErreurInterne(const char*, int32_t) {}
+void DefautListePlagesCreee(Handle, int32_t) {}
+void DefautPorteeCreee(PorteeHandle, int32_t) {}
+bool DefautCopieListesPortee(PorteeHandle, PorteeHandle, int16_t) { return true; }
+void DefautLibereListesPortee(PorteeHandle) {}
+int32_t DefautDessineLigneAccords(PorteeHandle, int32_t, int32_t, int32_t) { return 1; }
 
 ObservateursModele Defauts() {
   ObservateursModele d{};
@@ -43,6 +53,16 @@ ObservateursModele Defauts() {
   d.libereDonneesPartie = DefautLibereDonneesPartie;
   d.partieCreee = DefautPartieCreee;
   d.opsSymbolesNotation = DefautOpsSymbolesNotation;
+  d.partitionCreee = DefautPartitionCreee;
+  d.copieContenuPartition = DefautCopieContenuPartition;
+  d.libereContenuPartition = DefautLibereContenuPartition;
+  d.partitionVidee = DefautPartitionVidee;
+  d.erreurInterne = DefautErreurInterne;
+  d.listePlagesCreee = DefautListePlagesCreee;
+  d.porteeCreee = DefautPorteeCreee;
+  d.copieListesPortee = DefautCopieListesPortee;
+  d.libereListesPortee = DefautLibereListesPortee;
+  d.dessineLigneAccords = DefautDessineLigneAccords;
   return d;
 }
 
@@ -76,6 +96,16 @@ void InstalleObservateurs(const ObservateursModele& table) {
   gTable.libereDonneesPartie = Ou(table.libereDonneesPartie, d.libereDonneesPartie);
   gTable.partieCreee = Ou(table.partieCreee, d.partieCreee);
   gTable.opsSymbolesNotation = Ou(table.opsSymbolesNotation, d.opsSymbolesNotation);
+  gTable.partitionCreee = Ou(table.partitionCreee, d.partitionCreee);
+  gTable.copieContenuPartition = Ou(table.copieContenuPartition, d.copieContenuPartition);
+  gTable.libereContenuPartition = Ou(table.libereContenuPartition, d.libereContenuPartition);
+  gTable.partitionVidee = Ou(table.partitionVidee, d.partitionVidee);
+  gTable.erreurInterne = Ou(table.erreurInterne, d.erreurInterne);
+  gTable.listePlagesCreee = Ou(table.listePlagesCreee, d.listePlagesCreee);
+  gTable.porteeCreee = Ou(table.porteeCreee, d.porteeCreee);
+  gTable.copieListesPortee = Ou(table.copieListesPortee, d.copieListesPortee);
+  gTable.libereListesPortee = Ou(table.libereListesPortee, d.libereListesPortee);
+  gTable.dessineLigneAccords = Ou(table.dessineLigneAccords, d.dessineLigneAccords);
 }
 
 const ObservateursModele& Observateurs() { return gTable; }

@@ -54,6 +54,33 @@ struct ObservateursModele {
   void (*partieCreee)(PorteeHandle staff);
   // The staff's symbol positions become those of a notation staff.
   void (*opsSymbolesNotation)(PorteeHandle staff);
+
+  // ---- The lists other parts of the engine keep in a score.
+  // A new score of a document gets its first instrument; false when it cannot (the score is
+  // dropped). Default: true.
+  bool (*partitionCreee)(PartitionHandle score);
+  // Copies the lists of src that the mask names into dst; false on failure (dst keeps what
+  // was copied and is freed by its caller). Default: true.
+  bool (*copieContenuPartition)(PartitionHandle src, PartitionHandle dst, uint32_t mask);
+  // Frees the lists that the mask names, then, once the score's recomputation has resumed,
+  // the lists every emptied score loses.
+  void (*libereContenuPartition)(PartitionHandle score, uint32_t mask);
+  void (*partitionVidee)(PartitionHandle score);
+  // Something went wrong inside the model: the source's name and a number.
+  void (*erreurInterne)(const char* source, int32_t number);
+  // A range list of the kind was made: its label writer is set.
+  void (*listePlagesCreee)(Handle list, int32_t kind);
+
+  // ---- The lists other parts of the engine keep in a staff.
+  // A new staff of the kind has the model's defaults: the others add theirs.
+  void (*porteeCreee)(PorteeHandle staff, int32_t kind);
+  // Copies the staff's lists, and its sound stream, into its copy (whose blocks start null);
+  // false on failure (the copy is freed by the model). Default: true.
+  bool (*copieListesPortee)(PorteeHandle staff, PorteeHandle copy, int16_t streamFlag);
+  // Frees the staff's lists before the model frees the staff.
+  void (*libereListesPortee)(PorteeHandle staff);
+  // Draws a staff's chord-name line (kept in each new staff). Default: draws nothing, 1.
+  int32_t (*dessineLigneAccords)(PorteeHandle staff, int32_t x, int32_t y, int32_t width);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

@@ -34,6 +34,8 @@ struct OptionsAffichage {
 };
 #pragma pack(pop)
 static_assert(sizeof(OptionsAffichage) == 10);
+// The application's block (the shell sets it).
+extern OptionsAffichage gOptionsAffichage;
 
 // How the staff prints measure numbers.
 struct ReglagesNumerotationMesures {

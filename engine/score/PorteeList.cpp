@@ -27,7 +27,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
-#include "app/shell/Shell.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "app/shell/ShellServices.h"
 #include "engine/score/Observateurs.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -186,7 +186,7 @@ PorteeHandle CreePortee(PartitionHandle score, int32_t kind) {
   if (score == nullptr) return nullptr;
   PorteeHandle staff = NouvelEnregistrementPortee();
   if (staff == nullptr) {
-    Collapse("New portee : plus de place memoire");
+    IxelCollapse("New portee : plus de place memoire");
     return nullptr;
   }
   if (!AgranditListe(score)) {

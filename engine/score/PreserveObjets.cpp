@@ -1,6 +1,6 @@
 #include "engine/score/PreserveObjets.h"
 
-#include "app/shell/Shell.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "engine/chords/Chords.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/editing/Editing.h"
@@ -37,7 +37,7 @@ void PreserveObjetsPartitionAvantChangement(PartitionHandle score) {
   if (gActif == 0) return;
   if (gNiveau++ != 0) return;
   if (gTextes1 != nullptr) {
-    Collapse("PreserveObjetsPartitionAvantChangement: reentrance");
+    IxelCollapse("PreserveObjetsPartitionAvantChangement: reentrance");
     return;
   }
   NumeroteEvenementsPartition(score);
@@ -54,7 +54,7 @@ void RestaureObjetsPartitionApresChangement(PartitionHandle score) {
   if (gActif == 0) return;
   if (gNiveau-- != 1) return;
   if (gTextes1 == nullptr) {
-    Collapse("RestaureObjetsPartitionApresChangement: no save");
+    IxelCollapse("RestaureObjetsPartitionApresChangement: no save");
     return;
   }
   RestaureAncragesDiagrammes(score, kParEvenement);

@@ -3,9 +3,13 @@
 
 #include <cstdint>
 
+#include "engine/score/PorteeOps.h"
+
 struct ReglagesNomsAccords {
   int16_t style;
   int16_t font;
   int16_t size;
   uint8_t options[10];
 };
+
+void InitReglagesNomsAccords(PartitionHandle score);

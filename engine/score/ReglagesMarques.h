@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/score/PorteeOps.h"
 #include "engine/score/TextStyleRecord.h"
 
 #pragma pack(push, 1)
@@ -23,3 +24,13 @@ struct CibleSaut {
 };
 #pragma pack(pop)
 static_assert(sizeof(CibleSaut) == 259);
+
+// The default text style of a mark.
+void StyleDefautMarque(TextStyleRecord* s);
+// Defaults: automatic, letters, framed, font 20 face 129 size 24 black, offsets 0 and -8.
+void InitReglagesMarques(PartitionHandle score);
+
+// The score's jump targets: copied into dst (true without any), freed, forgotten.
+bool DupliqueCiblesSaut(PartitionHandle src, PartitionHandle dst);
+void LibereCiblesSaut(PartitionHandle score);
+void DetacheCiblesSaut(PartitionHandle score);

@@ -33,3 +33,5 @@ void AbregeNom(const char* src, int16_t letters, char* dst) {
   while (o > 0 && dst[o - 1] == ' ') --o;
   dst[o] = 0;
 }
+
+int16_t GetInterfaceFontNum() { return 1; }

@@ -28,3 +28,5 @@ void InitPoliceInterface(PoliceInterface* p);
 
 // Abbreviation of a name: the first letters of each word (destination of 256 characters).
 void AbregeNom(const char* src, int16_t letters, char* dst);
+// The interface font number.
+int16_t GetInterfaceFontNum();

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/score/ObjetsGraphiquesPage.h"
+#include "engine/drawing/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
 #include "toolkit/carbon/IxelAccessorCores.h"
 #include "toolkit/drawing/IxelPenText.h"

@@ -1,13 +1,14 @@
-// Engine utilities used by the score model.
+// Engine utilities: staff event indexes, accordion entries, accompaniments.
 #pragma once
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
+// The interface font number.
+#include "engine/score/StylesTexte.h"
 
 Handle DupliqueIndexEvenementsPortee(PorteeHandle staff);
 void LibereIndexEvenementsPortee(PorteeHandle staff);
-int16_t GetInterfaceFontNum();
 // The fixed font number used for interface language 6.
 int16_t GetInterfaceFontNumFixe();
 void DeplacePorteeAccordeons(PartitionHandle score, int16_t oldIndex, int16_t newIndex);

@@ -1,4 +1,4 @@
-#include "engine/score/ObjetsGraphiquesPage.h"
+#include "engine/drawing/ObjetsGraphiquesPage.h"
 
 #include <algorithm>
 #include <cmath>
