@@ -3,7 +3,7 @@
 #include "app/palettes/Dock.h"
 #include "app/shell/ShellServices.h"
 #include "engine/score/Observateurs.h"
-#include "engine/utils/ObservateursModele.h"
+#include "app/shell/ObservateursMoteur.h"
 #include "voice/ChantPortee.h"
 
 void InstalleObservateursModele() {
