@@ -1,7 +1,5 @@
 #include "app/palettes/PaletteDurees.h"
 
-#include <cstring>
-
 namespace {
 int32_t gNbPalettes = 0;
 int32_t gNbTemps = 0;

@@ -1,9 +1,9 @@
-// The duration palette and the palette refreshes.
+// The duration palette and the other palette refreshes the engine asks for. The duration
+// and tuplet the palette chooses are the engine's note-input state.
 #pragma once
 
 #include <cstdint>
 
-// The current duration and tuplet the palette writes.
 #include "engine/score/SaisieCourante.h"
 
 void MetAJourPalettes();
@@ -11,7 +11,7 @@ void RafraichitPaletteTemps();
 void RafraichitPaletteTransport(void* doc);
 // The help palette shows the text of a menu (id << 16) or menu item (id << 16 | item).
 void AideMenuPalette(int32_t code);
-// Until the palettes exist: the values they answer, and how often they were refreshed.
+// Until the palettes exist: how often they were refreshed.
 int32_t GetNbRafraichissementsPalettes();
 int32_t GetNbRafraichissementsPaletteTemps();
 int32_t GetDerniereAideMenu();

@@ -1,4 +1,4 @@
-// Palette settings: the note-input state the palettes write lives in the engine.
+// Palette settings: the note-input state they choose lives in the engine.
 #pragma once
 
 #include "engine/score/SaisieCourante.h"

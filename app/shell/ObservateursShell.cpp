@@ -4,7 +4,7 @@
 #include "app/shell/Shell.h"
 #include "app/shell/ShellServices.h"
 #include "engine/score/Observateurs.h"
-#include "engine/utils/ObservateursModele.h"
+#include "app/shell/ObservateursMoteur.h"
 #include "voice/ChantPortee.h"
 
 void InstalleObservateursModele() {
@@ -13,6 +13,7 @@ void InstalleObservateursModele() {
   t.chantPorteeModifie = MarkPartSungDirty;
   t.activeDocument = ActiveDocument;
   t.erreurInterne = BigBadError;
+  t.incoherence = ShowCollapse;
   t.dessineLigneAccords = DessineLigneAccords;
   t.typesPorteesChanges = [] {
     if (IsDockActive()) RafraichitDock(-1, 1);

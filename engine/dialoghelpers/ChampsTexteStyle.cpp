@@ -5,7 +5,7 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/links/OperationsTexteStyle.h"
+#include "engine/text/OperationsTexteStyle.h"
 #include "engine/score/TextStyleRecord.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPorts.h"

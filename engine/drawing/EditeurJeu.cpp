@@ -7,12 +7,12 @@
 #include <initializer_list>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/Potards.h"
-#include "engine/dialoghelpers/MenusTemporaires.h"
+#include "engine/drawing/MenusTemporaires.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/carbon/IxelAppAccessors.h"

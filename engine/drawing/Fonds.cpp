@@ -1,10 +1,10 @@
 #include "engine/drawing/Fonds.h"
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/prefs/PrefsGenerales.h"
-#include "engine/dialoghelpers/MenusTemporaires.h"
+#include "engine/drawing/MenusTemporaires.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"

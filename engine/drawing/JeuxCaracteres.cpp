@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/dialoghelpers/Dossiers.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/language/Messages.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/FichiersCfg.h"
 #include "engine/files/RappelsFichiers.h"
-#include "engine/dialoghelpers/MenusTemporaires.h"
+#include "engine/drawing/MenusTemporaires.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "toolkit/drawing/IxelPenText.h"

@@ -9,20 +9,20 @@
 
 #include "app/shell/ShellServices.h"
 #include "engine/chords/Chords.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/VuePixels.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/links/SelectionPlages.h"
+#include "engine/selection/SelectionPlages.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
-#include "engine/dialoghelpers/MenusTemporaires.h"
+#include "engine/drawing/MenusTemporaires.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesMesures.h"
@@ -33,7 +33,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 #include "toolkit/strings/StringUtilities.h"
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/links/OstLois.h"
 #include "engine/score/TextStyleRecord.h"
 #include "engine/drawing/ObjetGraphique.h"

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/dialoghelpers/PedalesSustain.h"
+#include "engine/playback/PedalesSustain.h"
 #include "engine/files/EnregistrementsInternal.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/InstrumentFichier.h"
@@ -19,7 +19,7 @@
 #include "engine/score/Armure.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
-#include "engine/drawing/ObjetsGraphiquesPage.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"

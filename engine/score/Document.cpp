@@ -6,7 +6,6 @@
 #include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "engine/score/Observateurs.h"
-#include "toolkit/errors/IxelErrors.h"
 
 DocumentPartition* NouvelEnregistrementDocument() {
   auto* doc = reinterpret_cast<DocumentPartition*>(
@@ -63,7 +62,7 @@ DocumentPartition* GetDialogPortee(PorteeHandle staff) {
   PartitionHandle score = staff ? (*staff)->score : nullptr;
   DocumentPartition* doc = score ? (*score)->document : nullptr;
   if (doc == nullptr) {
-    IxelCollapse("GetDialogPortee");
+    Observateurs().incoherence("GetDialogPortee");
     return nullptr;
   }
   return doc;

@@ -1,5 +1,7 @@
 #include "engine/score/Observateurs.h"
 
+#include "toolkit/errors/IxelErrors.h"
+
 namespace {
 
 void DefautDebutBlocageMaj(PartitionHandle) {}
@@ -26,6 +28,7 @@ bool DefautCopieContenuPartition(PartitionHandle, PartitionHandle, uint32_t) { r
 void DefautLibereContenuPartition(PartitionHandle, uint32_t) {}
 void DefautPartitionVidee(PartitionHandle) {}
 void DefautErreurInterne(const char*, int32_t) {}
+void DefautIncoherence(const char* message) { IxelCollapse("%s", message); }
 void DefautListePlagesCreee(Handle, int32_t) {}
 void DefautPorteeCreee(PorteeHandle, int32_t) {}
 bool DefautCopieListesPortee(PorteeHandle, PorteeHandle, int16_t) { return true; }
@@ -58,6 +61,7 @@ ObservateursModele Defauts() {
   d.libereContenuPartition = DefautLibereContenuPartition;
   d.partitionVidee = DefautPartitionVidee;
   d.erreurInterne = DefautErreurInterne;
+  d.incoherence = DefautIncoherence;
   d.listePlagesCreee = DefautListePlagesCreee;
   d.porteeCreee = DefautPorteeCreee;
   d.copieListesPortee = DefautCopieListesPortee;
@@ -101,6 +105,7 @@ void InstalleObservateurs(const ObservateursModele& table) {
   gTable.libereContenuPartition = Ou(table.libereContenuPartition, d.libereContenuPartition);
   gTable.partitionVidee = Ou(table.partitionVidee, d.partitionVidee);
   gTable.erreurInterne = Ou(table.erreurInterne, d.erreurInterne);
+  gTable.incoherence = Ou(table.incoherence, d.incoherence);
   gTable.listePlagesCreee = Ou(table.listePlagesCreee, d.listePlagesCreee);
   gTable.porteeCreee = Ou(table.porteeCreee, d.porteeCreee);
   gTable.copieListesPortee = Ou(table.copieListesPortee, d.copieListesPortee);

@@ -68,6 +68,9 @@ struct ObservateursModele {
   void (*partitionVidee)(PartitionHandle score);
   // Something went wrong inside the model: the source's name and a number.
   void (*erreurInterne)(const char* source, int32_t number);
+  // The model found its lists inconsistent: the message goes to the report of collapses.
+  // Default: the toolkit's report.
+  void (*incoherence)(const char* message);
   // A range list of the kind was made: its label writer is set.
   void (*listePlagesCreee)(Handle list, int32_t kind);
 

@@ -16,7 +16,7 @@
 #include "engine/score/Tablature.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/files/ScoreFiles.h"
@@ -27,7 +27,6 @@
 #include "engine/playback/Playback.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
-#include "toolkit/errors/IxelErrors.h"
 #include "app/shell/ShellServices.h"
 #include "engine/score/Observateurs.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -186,7 +185,7 @@ PorteeHandle CreePortee(PartitionHandle score, int32_t kind) {
   if (score == nullptr) return nullptr;
   PorteeHandle staff = NouvelEnregistrementPortee();
   if (staff == nullptr) {
-    IxelCollapse("New portee : plus de place memoire");
+    Observateurs().incoherence("New portee : plus de place memoire");
     return nullptr;
   }
   if (!AgranditListe(score)) {

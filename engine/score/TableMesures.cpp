@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "toolkit/errors/IxelErrors.h"
 #include "dialogs/DocumentWindow.h"
 #include "engine/chords/GrilleAccords.h"
 #include "engine/drawing/CadresPortees.h"
@@ -332,17 +331,17 @@ void CheckNbMesures(PartitionHandle score) {
   int32_t nb = (*score)->measureCount;
   Handle t = (*score)->measureTables[0];
   int32_t tenues = t ? IxelGetHandleSize(t) / kTailleMesure : 0;
-  if (nb != Compte(score)) IxelCollapse("CheckNbMesures : incoherence 1");
-  if (nb != tenues) IxelCollapse("CheckNbMesures : incoherence 2");
+  if (nb != Compte(score)) Observateurs().incoherence("CheckNbMesures : incoherence 1");
+  if (nb != tenues) Observateurs().incoherence("CheckNbMesures : incoherence 2");
   DocumentPartition* doc = (*score)->document;
   if (doc == nullptr || doc->currentScore != score) return;
   for (int16_t i = -1; i < CountViews(doc); i++) {
     if (i == doc->currentView) continue;
     VueDocument* v = GetVueDocument(doc, i);
     if (v == nullptr || v->measureTable == nullptr) continue;
-    if (v->measureTableCount != nb) IxelCollapse("CheckNbMesures : incoherence 3");
+    if (v->measureTableCount != nb) Observateurs().incoherence("CheckNbMesures : incoherence 3");
     if (IxelGetHandleSize(v->measureTable) / kTailleMesure != nb) {
-      IxelCollapse("CheckNbMesures : incoherence 4");
+      Observateurs().incoherence("CheckNbMesures : incoherence 4");
     }
   }
 }

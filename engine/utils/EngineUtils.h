@@ -1,4 +1,5 @@
-// Engine utilities: staff event indexes, accordion entries, accompaniments.
+// Engine utilities: staff event indexes and tables, fixed interface fonts, accordion
+// staves, accompaniment and counted lists.
 #pragma once
 
 #include <cstdint>
