@@ -5,5 +5,3 @@
 
 void MarkPartSungDirty(PorteeHandle staff);
 void MarkAllPartsSungDirty(PartitionHandle score);
-// True for the staves whose singing the document renders.
-bool IsScoreKindDocument(PorteeHandle staff);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/editing/SaisieCourante.h"
+#include "engine/score/SaisieCourante.h"
 
 void MetAJourPalettes();
 void RafraichitPaletteTemps();

@@ -1,4 +1,4 @@
 // Palette settings: the note-input state they choose lives in the engine.
 #pragma once
 
-#include "engine/editing/SaisieCourante.h"
+#include "engine/score/SaisieCourante.h"

@@ -2,6 +2,7 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Confirmations.h"
 #include "app/shell/DialoguesProtection.h"
+#include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
@@ -66,6 +67,7 @@ void InstallShellHooks() {
   engine.invalideRegle = InvalideRegle;
   engine.signaleIndexSymbolesChanges = SignaleIndexSymbolesChanges;
   InstallEngineHooks(engine);
+  InstalleObservateursModele();
 
   // The modules' tables: what the shell has of each.
   auto avertit = [](const char* text) { Avertissement(nullptr, 0, text); };

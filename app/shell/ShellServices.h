@@ -8,13 +8,6 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Portee.h"
 
-// The application-wide display-option block, copied into every new staff.
-extern OptionsAffichage gOptionsAffichage;
-
-bool DupliqueCiblesSaut(PartitionHandle src, PartitionHandle dst);
-void LibereCiblesSaut(PartitionHandle score);
-void DetacheCiblesSaut(PartitionHandle score);
-
 // Alert id shown with one text; the item hit.
 int16_t AlerteRessource(int16_t alertId, const char* text);
 void RememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);

@@ -6,7 +6,7 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/utils/EngineUtils.h"
 
-#include "engine/chords/ReglagesAccords.h"
+#include "engine/score/ReglagesAccords.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/score/Evenements.h"
@@ -14,14 +14,6 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
 #include "toolkit/memory/IxelMemory.h"
-
-void InitReglagesNomsAccords(PartitionHandle score) {
-  if (score == nullptr) return;
-  ReglagesNomsAccords& r = (*score)->chordNaming;
-  r.style = 0;
-  r.font = 0;
-  r.size = 12;
-}
 
 namespace {
 

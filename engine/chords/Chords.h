@@ -12,7 +12,6 @@ struct LigneRythme {
   int16_t option;
 };
 
-void InitReglagesNomsAccords(PartitionHandle score);
 bool DupliqueMatriceRythmes(PartitionHandle src, PartitionHandle dst);
 void DetacheMatriceRythmes(PartitionHandle score);
 void LibereMatriceRythmes(PartitionHandle score);

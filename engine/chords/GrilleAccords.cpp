@@ -24,8 +24,6 @@ int32_t DerniereCelluleGrille(PartitionHandle score) {
   }
   return 0;
 }
-bool EstPartieMotifGrattage(PorteeHandle) { return false; }
-
 void TransposeGrilleAccords(PartitionHandle, int16_t, int16_t, int16_t, const ArmureRecord*) {}
 
 void TransposeAccordsTemps(PartitionHandle, int32_t, int32_t, int32_t, int16_t, int16_t,

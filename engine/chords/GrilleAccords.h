@@ -8,8 +8,6 @@
 void ActiveReglagesAccordsPartition(PartitionHandle score);
 // Index of the last chord-grid cell in use, 0 when none.
 int32_t DerniereCelluleGrille(PartitionHandle score);
-// The staff's part is a strum-pattern part.
-bool EstPartieMotifGrattage(PorteeHandle staff);
 
 struct ArmureRecord;
 // Chord-grid entries of measures first to last moved by n semitones, spelt for the key.

@@ -10,7 +10,7 @@ void LibereEnregistrementPortee(PorteeHandle staff) {
   (*staff)->recordedFlag = 0;
 }
 
-#include "engine/score/EntreesEnregistrement.h"
+#include "engine/devices/EntreesEnregistrement.h"
 
 namespace {
 bool gOuvertureReussit = true;

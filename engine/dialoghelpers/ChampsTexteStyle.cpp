@@ -6,7 +6,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/text/OperationsTexteStyle.h"
-#include "engine/text/TextStyleRecord.h"
+#include "engine/score/TextStyleRecord.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"

@@ -10,7 +10,7 @@
 #include "engine/drawing/Potards.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/Lecteur.h"
-#include "engine/score/MenusTemporaires.h"
+#include "engine/drawing/MenusTemporaires.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"

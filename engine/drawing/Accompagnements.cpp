@@ -17,7 +17,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
-#include "engine/score/SuiviLecture.h"
+#include "engine/playback/SuiviLecture.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"

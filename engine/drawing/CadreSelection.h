@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/score/ListesRectangles.h"
+#include "engine/drawing/ListesRectangles.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/drawing/IxelRegions.h"
 

@@ -13,7 +13,7 @@
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/Potards.h"
-#include "engine/score/MenusTemporaires.h"
+#include "engine/drawing/MenusTemporaires.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/carbon/IxelAppAccessors.h"

@@ -4,7 +4,7 @@
 #include "engine/language/Messages.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/prefs/PrefsGenerales.h"
-#include "engine/score/MenusTemporaires.h"
+#include "engine/drawing/MenusTemporaires.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -12,7 +12,7 @@
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/FichiersCfg.h"
 #include "engine/files/RappelsFichiers.h"
-#include "engine/score/MenusTemporaires.h"
+#include "engine/drawing/MenusTemporaires.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "toolkit/drawing/IxelPenText.h"

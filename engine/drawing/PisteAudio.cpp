@@ -6,7 +6,7 @@
 #include "engine/files/OrdreLecture.h"
 #include "engine/layout/DessinVue.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/score/GeometrieMesures.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TempsAudio.h"

@@ -1,12 +1,16 @@
 #include "engine/drawing/PrimitivesPortee.h"
 #include "engine/drawing/ObjetGraphique.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/drawing/Epellation.h"
-#include "engine/score/GeometrieMesures.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/score/Partition.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Portee.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/Armure.h"
 #include "engine/score/TimeModel.h"
 
 namespace {
@@ -77,4 +81,27 @@ bool GetRectMesurePassageFenetre(PartitionHandle score, PorteeHandle staff, int3
   out->top = static_cast<int16_t>(b.top);
   out->bottom = static_cast<int16_t>(b.bottom);
   return true;
+}
+
+void RecalculeHauteurSymbole(PorteeHandle staff, int32_t n) {
+  using acces_evenements::Evts;
+  using acces_evenements::Nb;
+  if (staff == nullptr || n < 0 || n >= Nb(staff)) return;
+  EvenementRecord copie = Evts(staff)[n];
+  if (copie.pitch < 0) return;
+  PartitionHandle score = (*staff)->score;
+  int32_t debut = GetDebutEvenement(staff, n);
+  int32_t m = score ? std::clamp(GetMesureAtTemps(score, debut), 0, 32767) : 0;
+  ArmureRecord cle;
+  GetArmurePortee(staff, static_cast<int16_t>(m), &cle);
+  AlterationsCourantes alt;
+  uint8_t kind = 2;
+  // The written step of the note as it stands, before its new accidental is applied.
+  EvenementRecord ecrite = copie;
+  ecrite.notation = 2;
+  int32_t degre = GetAlterationsOctave(staff, &ecrite, &alt, &kind, n, debut);
+  int32_t p = HauteurMidiDegre(staff, degre, -1, copie.notation, &cle, &alt);
+  // A step and accidental outside the note range leave the note as it was.
+  if (p < 0 || p > 127) return;
+  Evts(staff)[n].pitch = static_cast<int8_t>(p);
 }

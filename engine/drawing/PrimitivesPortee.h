@@ -38,3 +38,7 @@ bool GetRectMesurePassage(PartitionHandle score, PorteeHandle staff, int32_t mea
                           int32_t pass, BoiteMesure* out);
 bool GetRectMesurePassageFenetre(PartitionHandle score, PorteeHandle staff, int32_t measure,
                                  int32_t pass, Rect* out, int32_t leftOffset);
+
+// Sounding pitch of note n again from its accidental byte, its written step, the
+// key of its measure and the accidentals in force.
+void RecalculeHauteurSymbole(PorteeHandle staff, int32_t n);

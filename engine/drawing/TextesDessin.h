@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/prefs/StylesPref.h"
+#include "engine/score/StylesTexte.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/text/IxelTextEdit.h"
 

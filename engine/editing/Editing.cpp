@@ -56,23 +56,6 @@ void TransposeSelection(PartitionHandle score, int16_t n, int16_t) {
   }
 }
 
-namespace {
-int16_t gToniqueAvant = 0;
-}  // namespace
-
-void TransposeNoteAvantArmure(EvenementRecord*, const ArmureRecord* oldKey, const ClefRecord*) {
-  gToniqueAvant = oldKey != nullptr ? GetToniqueMajeureArmure(oldKey) : 0;
-}
-
-void TransposeNoteApresArmure(EvenementRecord* ev, const ArmureRecord* newKey) {
-  if (ev == nullptr || newKey == nullptr || ev->pitch < 0) return;
-  int32_t d = ((GetToniqueMajeureArmure(newKey) - gToniqueAvant) % 12 + 12) % 12;
-  if (d > 6) d -= 12;
-  int32_t p = ev->pitch + d;
-  while (p > 127) p -= 12;
-  while (p < 0) p += 12;
-  ev->pitch = static_cast<int8_t>(p);
-}
 
 namespace {
 // Anchor and offset of each effect object's start between a save and its restore.

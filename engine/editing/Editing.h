@@ -18,10 +18,6 @@ struct ArmureRecord;
 struct ClefRecord;
 // Moves every note inside the score's selection by n semitones.
 void TransposeSelection(PartitionHandle score, int16_t n, int16_t option);
-// Together: the pitch an event takes when its key changes from the old key to the new.
-void TransposeNoteAvantArmure(EvenementRecord* ev, const ArmureRecord* oldKey,
-                              const ClefRecord* oldClef);
-void TransposeNoteApresArmure(EvenementRecord* ev, const ArmureRecord* newKey);
 // Anchors of every staff's playback-effect records.
 void PreserveAncragesEffets(PartitionHandle score, int16_t flag);
 void RestaureAncragesEffets(PartitionHandle score, int16_t flag);

@@ -13,7 +13,7 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Partition.h"
-#include "engine/score/SuiviLecture.h"
+#include "engine/playback/SuiviLecture.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/tools/ScoreTools.h"

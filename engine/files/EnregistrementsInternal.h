@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/text/TextStyleRecord.h"
+#include "engine/score/TextStyleRecord.h"
 #include "toolkit/core/IxelTypes.h"
 
 namespace enregistrements {

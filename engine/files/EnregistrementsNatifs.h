@@ -10,7 +10,7 @@
 
 #include "engine/text/OSTTEXT.h"
 #include "engine/links/OstLois.h"
-#include "engine/text/TextStyleRecord.h"
+#include "engine/score/TextStyleRecord.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"

@@ -20,7 +20,7 @@
 #include "engine/score/Armure.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
-#include "engine/score/ObjetsGraphiquesPage.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"

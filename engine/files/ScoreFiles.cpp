@@ -4,7 +4,7 @@
 
 #include "engine/files/FluxMemoire.h"
 #include "engine/score/MesureRecord.h"
-#include "engine/score/Metrique.h"
+#include "engine/editing/Metrique.h"
 #include "engine/score/Partition.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -2,7 +2,7 @@
 
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"
-#include "engine/score/GeometrieMesures.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
-#include "engine/prefs/StylesPref.h"
+#include "engine/score/StylesTexte.h"
 
 // Font, face, size (scaled by the zoom) and colour of the port from the style.
 void SetTextStyleScaled(void* port, const StyleTexte* style);

@@ -25,12 +25,6 @@ void SetReglagesCoulees(const ReglagesCoulees* values) {
 
 void SetViewMusicFontSizes(PorteeHandle) {}
 
-void InitReglagesGraveurEtat(ReglagesGraveur* r, bool on) {
-  if (r == nullptr) return;
-  std::memset(r, 0, sizeof *r);
-  r->actif = on ? 1 : 0;
-}
-
 void SetViewScale(PartitionHandle score, float scale) {
   if (score != nullptr) (*score)->viewScale = scale;
 }

@@ -1,20 +1,10 @@
-// Engraver mode settings kept in each score.
+// Engraving values of slurs and ties, and the music font sizes of a staff.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/score/PorteeOps.h"
-
-#pragma pack(push, 1)
-struct ReglagesGraveur {
-  uint8_t actif;  // engraver on
-  uint8_t data[33];
-};
-#pragma pack(pop)
-static_assert(sizeof(ReglagesGraveur) == 34);
-
-// Fills the settings with their defaults, the engraver switched on or off.
-void InitReglagesGraveurEtat(ReglagesGraveur* r, bool on);
+#include "engine/score/ReglagesGraveurPartition.h"
 
 // Engraving values that shape slurs: the bend limits and moderator of slurs and the
 // stem line thickness (points).

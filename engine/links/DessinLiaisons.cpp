@@ -14,7 +14,7 @@
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/score/ChampsEvenement.h"
-#include "engine/score/GeometrieMesures.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/MetriquesPortee.h"
 #include "engine/score/TempsEvenements.h"

@@ -10,7 +10,7 @@
 #include "engine/score/ChampsEvenement.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/score/AccesEvenements.h"
-#include "engine/score/GeometrieMesures.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/score/LongRect.h"
 #include "engine/score/MetriquesPortee.h"
 #include "engine/score/Partition.h"

@@ -20,7 +20,7 @@
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/text/TexteStyle.h"
 #include "engine/score/Document.h"
-#include "engine/score/ObjetsGraphiquesPage.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/hooks/EngineHooks.h"

@@ -11,7 +11,7 @@
 #include "engine/score/Armure.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Evenements.h"
-#include "engine/score/MenusTemporaires.h"
+#include "engine/drawing/MenusTemporaires.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/SlotsObjets.h"

@@ -137,17 +137,6 @@ int32_t NbPlages(Handle list) {
   return std::clamp<int32_t>(Entete(list)->count, 0, std::max(room, 0));
 }
 
-Handle NouvelleListePlages(int32_t kind) {
-  Handle h = IxelNewHandleClear(kEntete, FourCC("T154"));
-  if (h == nullptr) return nullptr;
-  ListePlages* l = Entete(h);
-  l->kind = kind;
-  l->selected = -1;
-  if (kind == 0) l->label = LibellePlageAccompagnement;
-  if (kind == 1) l->label = LibellePlageRythme;
-  return h;
-}
-
 void VidePlages(Handle list) {
   if (list == nullptr) return;
   IxelSetHandleSize(list, kEntete);
@@ -157,29 +146,6 @@ void VidePlages(Handle list) {
   l->lastMeasure = 0;
   l->effects = IxelDisposeHandle(l->effects);
   l->effectCount = 0;
-}
-
-void LibereListePlages(Handle* list) {
-  if (list == nullptr || *list == nullptr) return;
-  IxelDisposeHandle(Entete(*list)->effects);
-  *list = IxelDisposeHandle(*list);
-}
-
-Handle DupliquePlages(Handle list) {
-  if (list == nullptr) return nullptr;
-  Handle copy = IxelHandToHand(list, FourCC("dpm1"));
-  if (copy == nullptr) return nullptr;
-  Handle effets = Entete(copy)->effects;
-  Entete(copy)->effects = nullptr;
-  if (effets != nullptr) {
-    Handle e = IxelHandToHand(effets, FourCC("dpm2"));
-    if (e == nullptr) {
-      IxelDisposeHandle(copy);
-      return nullptr;
-    }
-    Entete(copy)->effects = e;
-  }
-  return copy;
 }
 
 void DetacheEffetsPlages(Handle list) {

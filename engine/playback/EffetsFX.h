@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "engine/text/TextStyleRecord.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/TextStyleRecord.h"
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
@@ -24,12 +25,6 @@ struct ObjetFX {
   uint8_t parametres[44];  // the effect's parameter block
 };
 static_assert(sizeof(ObjetFX) == 2656);
-
-// The effect processor an instrument may carry.
-struct ProcesseurFX {
-  int32_t kind;
-  int16_t valeurs[16];
-};
 
 // An instrument's effect-processor record on the current stream.
 void WriteProcesseurFX(const ProcesseurFX* record);

@@ -2,15 +2,9 @@
 
 #include <cstring>
 
-#include "app/shell/ShellServices.h"
-#include "engine/chords/Chords.h"
-#include "engine/chords/GrilleAccords.h"
-#include "engine/drawing/CadresPortees.h"
-#include "engine/editing/Editing.h"
-#include "engine/instruments/Instruments.h"
-#include "engine/layout/PageLayout.h"
 #include "engine/score/Clef.h"
 #include "engine/score/Document.h"
+#include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
@@ -19,10 +13,7 @@
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
-#include "engine/tools/ScoreTools.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "voice/ChantPortee.h"
-#include "voice/Voice.h"
 
 namespace {
 
@@ -106,13 +97,6 @@ void StockeArmure(PartitionHandle score, PorteeHandle staff, int16_t measure,
                    GetFlagsPortee(staff, measure), GetParamReglageMesure(staff, measure), -1);
 }
 
-// Tonic value used for the chord intervals of a concert-key change.
-int16_t ValeurIntervalle(const ArmureRecord* a) {
-  int16_t v = ValeurTonique(a->toniqueDegre, a->toniqueAlteration);
-  if (a->mode == ModeMineur) return static_cast<int16_t>((v + 3) % 12 + 9);
-  return static_cast<int16_t>(v % 12);
-}
-
 int16_t NbMesures(PartitionHandle score) { return (*score)->measureCount; }
 
 struct Vote {
@@ -122,6 +106,13 @@ struct Vote {
 };
 
 }  // namespace
+
+// Tonic value used for the chord intervals of a concert-key change.
+int16_t ValeurIntervalle(const ArmureRecord* a) {
+  int16_t v = ValeurTonique(a->toniqueDegre, a->toniqueAlteration);
+  if (a->mode == ModeMineur) return static_cast<int16_t>((v + 3) % 12 + 9);
+  return static_cast<int16_t>(v % 12);
+}
 
 int16_t InitArmure(int16_t numero, int16_t mode, ArmureRecord* armure) {
   if (armure == nullptr) return 0;
@@ -427,124 +418,69 @@ void SetArmurePartition(PartitionHandle score, const ArmureRecord* key, int32_t 
   InvalideCalculsPartition(score, 3);
 }
 
-void ChangeArmurePlagePartition(PartitionHandle score, const ArmureRecord* reference,
-                                const ArmureRecord* requested, int16_t mode, int32_t flagBits,
-                                int32_t parameterBits) {
-  if (score == nullptr || reference == nullptr || requested == nullptr) return;
-  if (mode == 1 || mode == 2)
-    ChangeArmureConcertPlage(score, reference, requested, 0, NbMesures(score), mode, false);
-  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
-    PorteeHandle s = PorteeNumero(score, i);
-    if (IsPorteeNormale(s))
-      ChangeArmurePlage(score, s, reference, requested, 0, NbMesures(score), mode, flagBits,
-                        parameterBits, false);
+namespace {
+
+constexpr int32_t kCentsDegre[7] = {0, 200, 400, 500, 700, 900, 1100};
+
+int32_t CentsAlteration(int32_t code) {
+  switch (code & 7) {
+    case 1: return 100;
+    case 3: return -100;
+    case 4: return 200;
+    case 5: return -200;
+    default: return 0;
   }
 }
 
-void ChangeArmureConcertPlage(PartitionHandle score, const ArmureRecord* reference,
-                              const ArmureRecord* requested, int16_t first, int16_t end,
-                              int16_t mode, Boolean firstRun) {
-  if (score == nullptr || reference == nullptr || requested == nullptr) return;
-  ArmureRecord r = *reference, q = *requested, a, b;
-  int16_t nb = NbMesures(score);
-  if (first < 0) first = 0;
-  int32_t fin = end;
-  while (fin > 0 && fin < nb) {
-    GetArmureConcertMesure(score, static_cast<int16_t>(fin), &a);
-    GetArmureConcertMesure(score, static_cast<int16_t>(fin - 1), &b);
-    if (!EgaliteArmures(&a, &b)) break;
-    ++fin;
+// Deviation of a degree from its plain step in cents.
+int32_t EcartDegre(const ArmureRecord* key, int32_t d) {
+  if (key->degres[d] == DegreExplicite) return key->explicites[d].cents;
+  return CentsAlteration(key->degres[d]);
+}
+
+// Brought into -600 .. 599.
+int32_t Reduit(int32_t cents) {
+  cents %= 1200;
+  if (cents < -600) cents += 1200;
+  if (cents >= 600) cents -= 1200;
+  return cents;
+}
+
+}  // namespace
+
+void ConstruitArmureMicrotonale(const ArmureRecord* source, int16_t step, int16_t alteration,
+                                ArmureRecord* out) {
+  if (source == nullptr || out == nullptr) return;
+  ArmureRecord src = *source;
+  int32_t from = src.toniqueDegre % 7;
+  int32_t to = ((step % 7) + 7) % 7;
+  int32_t toniqueSource = kCentsDegre[from] + CentsAlteration(src.toniqueAlteration);
+  int32_t toniqueCible = kCentsDegre[to] + CentsAlteration(alteration);
+  ArmureRecord r = src;
+  for (int32_t d = 0; d < 7; ++d) {
+    r.degres[d] = DegreSansSigne;
+    r.explicites[d] = PaireExplicite{0, 0};
   }
-  int32_t finPremiere = first;
-  GetArmureConcertMesure(score, first, &b);
-  while (finPremiere < fin && finPremiere < nb) {
-    GetArmureConcertMesure(score, static_cast<int16_t>(finPremiere), &a);
-    if (!EgaliteArmures(&a, &b)) break;
-    ++finPremiere;
-  }
-  int16_t derniere = (*score)->staffCount > 0 ? static_cast<int16_t>((*score)->staffCount - 1) : 0;
-  for (int32_t m = fin - 1; m >= first; --m) {
-    ArmureRecord k, n;
-    GetArmureConcertMesure(score, static_cast<int16_t>(m), &k);
-    if (firstRun && m < finPremiere) {
-      n = q;
-    } else if (EgaliteArmures(&k, &r)) {
-      n = q;
-    } else if (EgaliteArmures(&r, &q)) {
-      n = k;
+  for (int32_t k = 0; k < 7; ++k) {
+    int32_t d = (from + k) % 7;
+    int32_t n = (to + k) % 7;
+    int32_t intervalle = kCentsDegre[d] + EcartDegre(&src, d) - toniqueSource;
+    int32_t ecart = Reduit(toniqueCible + intervalle - kCentsDegre[n]);
+    bool symbole = src.degres[d] == DegreExplicite && src.explicites[d].symbole != 0;
+    if (!symbole && ecart == 0) {
+      r.degres[n] = DegreSansSigne;
+    } else if (!symbole && ecart == 100) {
+      r.degres[n] = DegreDiese;
+    } else if (!symbole && ecart == -100) {
+      r.degres[n] = DegreBemol;
     } else {
-      CombineChangementArmure(&r, &q, &k, &n);
-    }
-    int16_t w = static_cast<int16_t>(ValeurIntervalle(&n) - ValeurIntervalle(&k));
-    if (mode == 1 && w < 0) w = static_cast<int16_t>(w + 12);
-    if (mode == 2 && w > 0) w = static_cast<int16_t>(w - 12);
-    TransposeGrilleAccords(score, static_cast<int16_t>(m), static_cast<int16_t>(m), w, &n);
-    TransposeAccordsTemps(score, GetTempsDebutMesure(score, m), 0, GetTempsDebutMesure(score, m + 1),
-                          derniere, w, &n);
-  }
-}
-
-void ChangeArmureConcertPlageMode(PartitionHandle score, const ArmureRecord* reference,
-                                  const ArmureRecord* requested, int16_t first, int16_t end,
-                                  int16_t mode, Boolean firstRun) {
-  if (mode == 1 || mode == 2)
-    ChangeArmureConcertPlage(score, reference, requested, first, end, mode, firstRun);
-}
-
-void TransposePartition(DocumentPartition* doc, int16_t n) {
-  if (doc == nullptr || doc->currentScore == nullptr) return;
-  PartitionHandle score = doc->currentScore;
-  if (!EstOctaveEntiere(n)) {
-    ArmureRecord r, q;
-    GetArmureConcertMesure(score, 0, &r);
-    TransposeArmure(&r, n, &q);
-    int16_t mode = n > 0 ? 1 : 2;
-    ChangeArmureConcertPlage(score, &r, &q, 0, NbMesures(score), mode, false);
-    for (int16_t i = 0; i < (*score)->staffCount; ++i) {
-      PorteeHandle s = PorteeNumero(score, i);
-      if (IsPorteeNormale(s))
-        ChangeArmurePlage(score, s, &r, &q, 0, NbMesures(score), mode, 7, 0, false);
-    }
-  } else {
-    PartitionRecord* p = *score;
-    int32_t sauve[4] = {p->selectionStart, p->selectionEnd, p->firstSelectedStaff,
-                        p->lastSelectedStaff};
-    p->selectionStart = 0;
-    p->selectionEnd = GetTempsDebutMesure(score, NbMesures(score)) - 1;
-    p = *score;
-    p->firstSelectedStaff = 0;
-    p->lastSelectedStaff = p->staffCount > 0 ? p->staffCount - 1 : 0;
-    TransposeSelection(score, n, 0);
-    p = *score;
-    p->selectionStart = sauve[0];
-    p->selectionEnd = sauve[1];
-    p->firstSelectedStaff = sauve[2];
-    p->lastSelectedStaff = sauve[3];
-  }
-  RecalculePortees(score);
-  InvalideCalculsPartition(score, 3);
-  InvalideGrilleAccords(score);
-  ActualiseSymbolesAccords(score, 0);
-  MarkAllPartsSungDirty(score);
-  RedessineDocument(doc);
-  ActiveDocument(doc, nullptr);
-}
-
-void DecaleTranspositionInstruments(DocumentPartition* doc, int16_t n) {
-  if (doc == nullptr || n == 0 || doc->currentScore == nullptr) return;
-  PartitionHandle score = doc->currentScore;
-  for (int16_t i = 0; i < (*score)->instrumentCount && (*score)->instruments != nullptr; ++i) {
-    InstrumentRecord& inst = (*score)->instruments[i];
-    if (!inst.enService || inst.batterie) continue;
-    inst.transposition = static_cast<int16_t>(inst.transposition + n);
-    for (int16_t s = 0; s < (*score)->staffCount; ++s) {
-      PorteeHandle staff = PorteeNumero(score, s);
-      if (staff == nullptr || !IsScoreKindDocument(staff) || (*staff)->instrumentIndex != i)
-        continue;
-      if ((*staff)->voiceParams == nullptr) continue;
-      reinterpret_cast<ParamVoixRecord*>(*(*staff)->voiceParams)->transposition =
-          (*score)->instruments[i].transposition;
+      r.degres[n] = DegreExplicite;
+      r.explicites[n] = PaireExplicite{symbole ? src.explicites[d].symbole : 0,
+                                       static_cast<int16_t>(ecart)};
     }
   }
-  MarkAllPartsSungDirty(score);
+  r.degres[7] = src.degres[7];
+  r.toniqueDegre = static_cast<uint8_t>(to);
+  r.toniqueAlteration = static_cast<int8_t>(alteration);
+  *out = r;
 }

@@ -62,6 +62,8 @@ int16_t GetToniqueMajeureArmure(const ArmureRecord* armure);
 int16_t EgaliteArmures(const ArmureRecord* a, const ArmureRecord* b);
 int16_t EgaliteAlterationsArmures(const ArmureRecord* a, const ArmureRecord* b);
 bool EstOctaveEntiere(int32_t n);
+// Tonic value used for the chord intervals of a concert-key change.
+int16_t ValeurIntervalle(const ArmureRecord* a);
 
 // Keys of staves and measures.
 void GetArmurePortee(PorteeHandle staff, int16_t measure, ArmureRecord* out);
@@ -88,14 +90,8 @@ void ChangeArmurePlage(PartitionHandle score, PorteeHandle staff, const ArmureRe
                        int16_t transposition, int32_t flagBits, int32_t parameterBits,
                        Boolean wholeKey);
 void SetArmurePartition(PartitionHandle score, const ArmureRecord* key, int32_t flags);
-void ChangeArmurePlagePartition(PartitionHandle score, const ArmureRecord* reference,
-                                const ArmureRecord* requested, int16_t mode, int32_t flagBits,
-                                int32_t parameterBits);
-void ChangeArmureConcertPlage(PartitionHandle score, const ArmureRecord* reference,
-                              const ArmureRecord* requested, int16_t first, int16_t end,
-                              int16_t mode, Boolean firstRun);
-void ChangeArmureConcertPlageMode(PartitionHandle score, const ArmureRecord* reference,
-                                  const ArmureRecord* requested, int16_t first, int16_t end,
-                                  int16_t mode, Boolean firstRun);
-void TransposePartition(DocumentPartition* doc, int16_t n);
-void DecaleTranspositionInstruments(DocumentPartition* doc, int16_t n);
+
+// The key with the given tonic whose degrees keep, in cents from the tonic,
+// the intervals of the source key; mode, display word and name copied.
+void ConstruitArmureMicrotonale(const ArmureRecord* source, int16_t step, int16_t alteration,
+                                ArmureRecord* out);

@@ -2,16 +2,13 @@
 
 #include <cstring>
 
-#include "app/palettes/Palettes.h"
-#include "app/shell/ShellServices.h"
-#include "engine/chords/Chords.h"
-#include "engine/drawing/CadresPortees.h"
-#include "engine/editing/Editing.h"
+#include "engine/score/SaisieCourante.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
-#include "engine/score/PartieTablature.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Tablature.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
@@ -22,13 +19,13 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
-#include "player/UpdateBlock.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "voice/ChantPortee.h"
 
 using acces_evenements::Evts;
 
 namespace {
+
+int16_t gToniqueAvant = 0;
 
 PorteeDescription* Entrees(PorteeHandle staff) {
   return reinterpret_cast<PorteeDescription*>(*(*staff)->settings);
@@ -149,7 +146,7 @@ void ChangeReglagesPorteeMesure(PartitionHandle score, PorteeHandle staff, int16
                                 const ArmureRecord* key, const ClefRecord* clef, int32_t flags,
                                 int32_t parameter, int16_t objectSlot) {
   if (staff == nullptr) return;
-  DebutBlocageMaj(score);
+  Observateurs().debutBlocageMaj(score);
   if (NbEntrees(staff) == 0) {
     SetReglagePorteeMesure(staff, m, key, clef, flags, parameter, objectSlot);
   } else {
@@ -173,9 +170,9 @@ void ChangeReglagesPorteeMesure(PartitionHandle score, PorteeHandle staff, int16
                              GetFlagsPortee(staff, v), GetParamReglageMesure(staff, v), -1);
     }
   }
-  InvalideGrilleAccords(score);
+  Observateurs().grilleAccordsInvalidee(score);
   InvalideCalculsPartition(score, 3);
-  FinBlocageMaj(score);
+  Observateurs().finBlocageMaj(score);
 }
 
 int16_t TransposeChangementArmure(PartitionHandle score, PorteeHandle staff, int16_t m,
@@ -186,7 +183,7 @@ int16_t TransposeChangementArmure(PartitionHandle score, PorteeHandle staff, int
   ClefRecord oldClef;
   GetArmurePortee(staff, m, &oldKey);
   GetClefPortee(staff, m, &oldClef);
-  if ((*staff)->chordGridFlag) InvalideGrilleAccords(score);
+  if ((*staff)->chordGridFlag) Observateurs().grilleAccordsInvalidee(score);
   int16_t fin = FinPlage(score, staff, m, clef != nullptr, key != nullptr);
 
   if (kind == TranspositionRenomme) {
@@ -216,7 +213,7 @@ int16_t TransposeChangementArmure(PartitionHandle score, PorteeHandle staff, int
 int16_t TransposeArmurePortees(PartitionHandle score, PorteeHandle staff, const ArmureRecord* key,
                                const ClefRecord* clef, int16_t kind, int16_t m) {
   if (score == nullptr) return 1;
-  DebutBlocageMaj(score);
+  Observateurs().debutBlocageMaj(score);
   if (kind != TranspositionAucune) {
     if (staff != nullptr) {
       if ((*staff)->kind == TypePorteeNotation)
@@ -229,11 +226,11 @@ int16_t TransposeArmurePortees(PartitionHandle score, PorteeHandle staff, const 
       }
     }
   }
-  InvalideGrilleAccords(score);
+  Observateurs().grilleAccordsInvalidee(score);
   AjusteNbMesures(score, true);
-  FinEditionPortees(score);
-  if ((*score)->document != nullptr) ActiveDocument((*score)->document, nullptr);
-  FinBlocageMaj(score);
+  Observateurs().finEditionPortees(score);
+  if ((*score)->document != nullptr) Observateurs().activeDocument((*score)->document, nullptr);
+  Observateurs().finBlocageMaj(score);
   return 1;
 }
 
@@ -247,7 +244,7 @@ void RappliqueReglagesSelection(PartitionHandle score) {
     if (!PorteeAvecArmure(staff)) continue;
     ClefRecord clef;
     GetClefPortee(staff, first > 0 ? static_cast<int16_t>(first - 1) : 0, &clef);
-    MarkPartSungDirty(staff);
+    Observateurs().chantPorteeModifie(staff);
     for (int16_t j = first; j < last; ++j) {
       ClefRecord c = clef;
       ChangeClefPortee(score, staff, j, &c, TranspositionAucune);
@@ -314,4 +311,18 @@ void CalculeArmureDeTonique(ArmureRecord* key) {
   for (int d = 1; d < 7; ++d) {
     if (key->degres[d] == DegreBecarre) key->degres[d] = DegreSansSigne;
   }
+}
+
+void TransposeNoteAvantArmure(EvenementRecord*, const ArmureRecord* oldKey, const ClefRecord*) {
+  gToniqueAvant = oldKey != nullptr ? GetToniqueMajeureArmure(oldKey) : 0;
+}
+
+void TransposeNoteApresArmure(EvenementRecord* ev, const ArmureRecord* newKey) {
+  if (ev == nullptr || newKey == nullptr || ev->pitch < 0) return;
+  int32_t d = ((GetToniqueMajeureArmure(newKey) - gToniqueAvant) % 12 + 12) % 12;
+  if (d > 6) d -= 12;
+  int32_t p = ev->pitch + d;
+  while (p > 127) p -= 12;
+  while (p < 0) p += 12;
+  ev->pitch = static_cast<int8_t>(p);
 }

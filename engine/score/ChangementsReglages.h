@@ -23,3 +23,7 @@ int16_t TransposeArmurePortees(PartitionHandle score, PorteeHandle staff, const 
 void RappliqueReglagesSelection(PartitionHandle score);
 // Degree kinds of a key from its tonic, tonic sign and mode.
 void CalculeArmureDeTonique(ArmureRecord* key);
+// Together: the pitch an event takes when its key changes from the old key to the new.
+void TransposeNoteAvantArmure(EvenementRecord* ev, const ArmureRecord* oldKey,
+                              const ClefRecord* oldClef);
+void TransposeNoteApresArmure(EvenementRecord* ev, const ArmureRecord* newKey);

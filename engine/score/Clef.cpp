@@ -9,7 +9,6 @@
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
-#include "engine/tools/ScoreTools.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

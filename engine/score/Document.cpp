@@ -5,7 +5,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "app/shell/Shell.h"
+#include "engine/score/Observateurs.h"
 
 DocumentPartition* NouvelEnregistrementDocument() {
   auto* doc = reinterpret_cast<DocumentPartition*>(
@@ -25,7 +25,7 @@ int16_t GetIndexPartitionDocument(DocumentPartition* doc, PartitionHandle score)
 
 PartitionHandle SelectPartitionDocument(DocumentPartition* doc, int16_t n) {
   if (doc == nullptr || doc->scores == nullptr || n < 0 || n >= doc->scoreCount) {
-    BigBadError("OSTPOBJ", 125);
+    Observateurs().erreurInterne("OSTPOBJ", 125);
     return nullptr;
   }
   doc->currentIndex = n;
@@ -62,7 +62,7 @@ DocumentPartition* GetDialogPortee(PorteeHandle staff) {
   PartitionHandle score = staff ? (*staff)->score : nullptr;
   DocumentPartition* doc = score ? (*score)->document : nullptr;
   if (doc == nullptr) {
-    Collapse("GetDialogPortee");
+    Observateurs().incoherence("GetDialogPortee");
     return nullptr;
   }
   return doc;

@@ -4,27 +4,19 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/palettes/Palettes.h"
-#include "engine/chords/GrilleAccords.h"
-#include "engine/drawing/PrimitivesPortee.h"
+#include "engine/score/SaisieCourante.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Armure.h"
-#include "engine/drawing/CadresPortees.h"
 #include "engine/score/SlotsObjets.h"
-#include "engine/score/PartieTablature.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Tablature.h"
 #include "engine/score/FinPortee.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
-#include "engine/stafftypes/Batterie.h"
-#include "engine/tools/PianoRoll.h"
-#include "player/UpdateBlock.h"
-#include "script/SymbolesScript.h"
+#include "engine/score/Observateurs.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/sound/IxelBeep.h"
 #include "toolkit/threads/IxelLocks.h"
-#include "voice/ChantPortee.h"
 
 using acces_evenements::DebutMesure;
 using acces_evenements::EstSilence;
@@ -116,9 +108,9 @@ void Epilogue(PorteeHandle staff) {
   UpdatePartStaffRecord(staff);
   RazEditionPortee(staff);
   PartitionHandle score = (*staff)->score;
-  InvalideGrilleAccords(score);
-  if ((*staff)->chordGridFlag) InvalideGrilleAccords(score);
-  MarkPartSungDirty(staff);
+  Observateurs().grilleAccordsInvalidee(score);
+  if ((*staff)->chordGridFlag) Observateurs().grilleAccordsInvalidee(score);
+  Observateurs().chantPorteeModifie(staff);
 }
 
 // ---- Measures seen from the events ----------------------------------------------
@@ -275,7 +267,7 @@ bool SupprimeEvenement(PorteeHandle staff, int32_t index) {
   InvalideDebutsEvenements(staff, index);
   int16_t slot = Evts(staff)[index].objectSlot;
   if (slot >= 0) {
-    SupprimeGraphiquesEvenement(staff, slot);
+    Observateurs().slotLibere(staff, slot);
     MarqueObjetLibre(staff, slot);
   }
   AcquireLock(kVerrouLecteur);
@@ -437,20 +429,20 @@ int32_t TrieNotesAccord(PorteeHandle staff, int32_t n, bool supprimeSilenceFinal
     }
   }
   InvalideDebutsEvenements(staff, d);
-  SignaleIndexSymbolesChanges(staff);
+  Observateurs().indexSymbolesChange(staff);
   return pos;
 }
 
 void TrieAccordsPortee(PorteeHandle staff) {
   if (staff == nullptr) return;
   PartitionHandle score = (*staff)->score;
-  DebutBlocageMaj(score);
+  Observateurs().debutBlocageMaj(score);
   int32_t i = 0;
   while (i < Nb(staff)) {
     TrieNotesAccord(staff, i, false);
     i = FinAccord(staff, i) + 1;
   }
-  FinBlocageMaj(score);
+  Observateurs().finBlocageMaj(score);
 }
 
 // ---- Insertion --------------------------------------------------------------------
@@ -588,12 +580,11 @@ int32_t AjouteNoteAuTemps(PorteeHandle staff, const EvenementRecord* rec, int32_
 int32_t InsereSymboleAuTemps(PorteeHandle staff, const EvenementRecord* rec, int32_t temps,
                              bool remplace, bool hampes, int32_t optionPianoRoll) {
   if (staff == nullptr || rec == nullptr) return -1;
-  MarkPartSungDirty(staff);
+  Observateurs().chantPorteeModifie(staff);
   switch ((*staff)->kind) {
     case TypePorteeBatterie:
-      return AjouteEvenementBatterie(staff, rec, temps);
     case TypePorteePianoRoll:
-      return InsereSymbolePianoRoll(staff, rec, temps, optionPianoRoll);
+      return Observateurs().insereSymboleTypePortee(staff, rec, temps, optionPianoRoll);
     default:
       return InsereSymboleAuTempsNormal(staff, rec, temps, remplace, hampes);
   }
@@ -614,7 +605,7 @@ int32_t InsereSymboleAuTempsNormal(PorteeHandle staff, const EvenementRecord* re
   int32_t n = Nb(staff);
   if (f < n && s == temps && Evts(staff)[f].pitch != HauteurSilenceMesure) {
     int32_t r = InsereDansAccord(staff, &c, f, remplace, hampes);
-    if (r < 0) SysBeep(1);
+    if (r < 0) Observateurs().editionRefusee();
     return r < 0 ? -1 : r;
   }
 
@@ -631,7 +622,7 @@ int32_t InsereSymboleAuTempsNormal(PorteeHandle staff, const EvenementRecord* re
     idx = Nb(staff);
   } else {
     if (!PrendDureeSilencesMesure(staff, f, c.duration, false)) {
-      SysBeep(1);
+      Observateurs().editionRefusee();
       return -1;
     }
     idx = std::min(f, Nb(staff));
@@ -895,27 +886,6 @@ void MarqueHampeAccord(PorteeHandle staff, int32_t n) {
 
 // ---- Pitch ------------------------------------------------------------------------
 
-void RecalculeHauteurSymbole(PorteeHandle staff, int32_t n) {
-  if (staff == nullptr || n < 0 || n >= Nb(staff)) return;
-  EvenementRecord copie = Evts(staff)[n];
-  if (copie.pitch < 0) return;
-  PartitionHandle score = (*staff)->score;
-  int32_t debut = GetDebutEvenement(staff, n);
-  int32_t m = score ? std::clamp(GetMesureAtTemps(score, debut), 0, 32767) : 0;
-  ArmureRecord cle;
-  GetArmurePortee(staff, static_cast<int16_t>(m), &cle);
-  AlterationsCourantes alt;
-  uint8_t kind = 2;
-  // The written step of the note as it stands, before its new accidental is applied.
-  EvenementRecord ecrite = copie;
-  ecrite.notation = 2;
-  int32_t degre = GetAlterationsOctave(staff, &ecrite, &alt, &kind, n, debut);
-  int32_t p = HauteurMidiDegre(staff, degre, -1, copie.notation, &cle, &alt);
-  // A step and accidental outside the note range leave the note as it was.
-  if (p < 0 || p > 127) return;
-  Evts(staff)[n].pitch = static_cast<int8_t>(p);
-}
-
 // ---- Editing state ----------------------------------------------------------------
 
 void RazEditionPortee(PorteeHandle staff) {
@@ -926,7 +896,7 @@ void FinEditionPortee(PorteeHandle staff) {
   if (staff == nullptr) return;
   UpdatePartStaffRecord(staff);
   (*staff)->editingState = 0;
-  InvalideGrilleAccords((*staff)->score);
+  Observateurs().grilleAccordsInvalidee((*staff)->score);
 }
 
 void FinEditionSiSelection(PorteeHandle staff) {

@@ -55,12 +55,6 @@ int32_t InsereSymboleAuTemps(PorteeHandle staff, const EvenementRecord* rec, int
                              bool remplace, bool hampes, int32_t optionPianoRoll);
 int32_t InsereSymboleAuTempsNormal(PorteeHandle staff, const EvenementRecord* rec,
                                    int32_t temps, bool remplace, bool hampes);
-// The editing entry for a click at (x, y) of the view. With `hauteurAuPoint` the pitch
-// is the one the staff kind gives for y (and the typed key), with `hampeRappel` the
-// stem direction the one its event position gives. Index of the new event, or -1.
-int32_t InsereSymboleAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y,
-                             const EvenementRecord* rec, char touche, bool hampeRappel,
-                             bool hauteurAuPoint, bool remplace, bool relieLiaisons);
 bool InsereSilencesMesure(PorteeHandle staff, int32_t index, int32_t n, int32_t duree);
 int32_t InsereSilences(PorteeHandle staff, int32_t index, int32_t temps, int32_t total);
 
@@ -75,9 +69,6 @@ bool RendDureeSilencesMesure(PorteeHandle staff, int32_t index, int32_t ticks,
 // Stems: `direction` non-zero puts the stems of a one-duration chord down.
 void CalculeHampesAccord(PorteeHandle staff, int32_t n, int32_t direction);
 void MarqueHampeAccord(PorteeHandle staff, int32_t n);
-// Sounding pitch of note n again from its accidental byte, its written step, the
-// key of its measure and the accidentals in force.
-void RecalculeHauteurSymbole(PorteeHandle staff, int32_t n);
 
 // Editing state of a staff.
 void RazEditionPortee(PorteeHandle staff);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/prefs/StylesPref.h"
+#include "engine/score/StylesTexte.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 

@@ -5,7 +5,7 @@
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesPortee.h"
-#include "player/UpdateBlock.h"
+#include "engine/score/Observateurs.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using acces_evenements::Evts;
@@ -184,7 +184,7 @@ void LibereMarquesSlotTable(Handle table, int32_t i) {
 void CompacteObjetsPortee(PorteeHandle staff) {
   if (staff == nullptr || Slots((*staff)->objectSlots) == nullptr) return;
   PartitionHandle score = (*staff)->score;
-  DebutBlocageMaj(score);
+  Observateurs().debutBlocageMaj(score);
   int16_t count = (*staff)->objectSlotCount;
   ObjetPortee* s = Slots((*staff)->objectSlots);
   // New index of every old slot; -1 for the free ones.
@@ -220,7 +220,7 @@ void CompacteObjetsPortee(PorteeHandle staff) {
     else
       IxelSetHandleSize((*staff)->objectSlots, garde * kTailleSlot);
   }
-  FinBlocageMaj(score);
+  Observateurs().finBlocageMaj(score);
 }
 
 void LibereTableObjets(Handle table, int16_t count) {

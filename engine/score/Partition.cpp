@@ -3,20 +3,13 @@
 #include <cstring>
 
 #include "engine/score/Document.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/ListesPlages.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TablesMesures.h"
-#include "engine/chords/Chords.h"
-#include "engine/files/ScoreFiles.h"
-#include "engine/files/TableTempo.h"
-#include "engine/instruments/Instruments.h"
-#include "engine/layout/PageLayout.h"
-#include "engine/text/MarquesTexte.h"
-#include "engine/links/ScoreLinks.h"
-#include "engine/score/ObjetsGraphiquesPage.h"
-#include "engine/playback/Playback.h"
-#include "app/shell/ShellServices.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -164,8 +157,8 @@ PartitionHandle NouvellePartition(DocumentPartition* doc) {
   p->tempo = 60;
   p->document = doc;
   p->selectionShown = 0;
-  SetViewScale(h, 1.0f);
-  if (!AllocInstrumentSlot(h)) {
+  (*h)->viewScale = 1.0f;
+  if (!Observateurs().partitionCreee(h)) {
     ReprendCalculs(h);
     if (doc != nullptr) {
       int16_t index = doc->currentIndex;
@@ -177,7 +170,6 @@ PartitionHandle NouvellePartition(DocumentPartition* doc) {
     }
     return nullptr;
   }
-  SetNomInstrument(h, 0, "...");
   ReprendCalculs(h);
   RecalculePortees(h);
   InvalideCalculsPartition(h, RecalculHorizontal);
@@ -233,23 +225,25 @@ void CopieReglagesPartition(PartitionHandle src, PartitionHandle dst) {
 
 bool CopieContenuPartition(PartitionHandle src, PartitionHandle dst, uint32_t mask) {
   if (src == nullptr || dst == nullptr) return false;
+  // The lists other parts of the engine keep first: the staves' copies point into the
+  // copied instruments.
+  if (!Observateurs().copieContenuPartition(src, dst, mask)) return false;
   Handle h;
-  if ((mask & ContenuActionsMesure) && (*src)->barActions) {
-    if (!CopieHandle((*src)->barActions, &h, FourCC("cpP1"))) return false;
-    (*dst)->barActions = h;
-    (*dst)->barActionCount = (*src)->barActionCount;
-    (*dst)->barActionLastMeasure = (*src)->barActionLastMeasure;
-  }
-  if ((mask & ContenuAccompagnements) && (*src)->accompaniments) {
-    if (!DupliqueAccompagnements(src, dst)) return false;
-  }
   if ((mask & ContenuPlages0) && (*src)->rangeList0) {
     h = DupliquePlages((*src)->rangeList0);
     if (h == nullptr) return false;
     (*dst)->rangeList0 = h;
   }
-  if ((mask & ContenuInstruments) && (*src)->instruments) {
-    if (!DupliqueInstruments(src, dst)) return false;
+  if ((mask & ContenuPlages1) && (*src)->rangeList1) {
+    h = DupliquePlages((*src)->rangeList1);
+    if (h == nullptr) return false;
+    (*dst)->rangeList1 = h;
+  }
+  if ((mask & ContenuActionsMesure) && (*src)->barActions) {
+    if (!CopieHandle((*src)->barActions, &h, FourCC("cpP1"))) return false;
+    (*dst)->barActions = h;
+    (*dst)->barActionCount = (*src)->barActionCount;
+    (*dst)->barActionLastMeasure = (*src)->barActionLastMeasure;
   }
   if ((mask & ContenuGrilleAccords) && (*src)->chordGrid) {
     if (!CopieHandle((*src)->chordGrid, &h, FourCC("dga1"))) return false;
@@ -260,14 +254,6 @@ bool CopieContenuPartition(PartitionHandle src, PartitionHandle dst, uint32_t ma
     if (!CopieHandle((*src)->chordGrid2, &h, FourCC("cpP2"))) return false;
     (*dst)->chordGrid2 = h;
   }
-  if ((mask & ContenuMatriceRythmes) && (*src)->rhythmMatrix) {
-    if (!DupliqueMatriceRythmes(src, dst)) return false;
-  }
-  if ((mask & ContenuPlages1) && (*src)->rangeList1) {
-    h = DupliquePlages((*src)->rangeList1);
-    if (h == nullptr) return false;
-    (*dst)->rangeList1 = h;
-  }
   if ((mask & ContenuMesures) && (*src)->measureTables[0]) {
     if (!CopieTablesMesures(src, dst)) return false;
   }
@@ -276,9 +262,6 @@ bool CopieContenuPartition(PartitionHandle src, PartitionHandle dst, uint32_t ma
     (*dst)->playOrder = h;
     (*dst)->playOrderValue = (*src)->playOrderValue;
     (*dst)->playOrderCount = (*src)->playOrderCount;
-  }
-  if ((mask & ContenuPages) && (*src)->pageList) {
-    if (!DupliqueListePages(src, dst)) return false;
   }
   if ((mask & ContenuPortees) && (*src)->staves) {
     if (!CopiePortees(src, dst)) return false;
@@ -293,11 +276,6 @@ bool CopieContenuPartition(PartitionHandle src, PartitionHandle dst, uint32_t ma
       (*dst)->tempoMap = h;
     }
   }
-  if ((mask & ContenuObjetsGraphiques) && (*src)->graphicObjects) {
-    h = DupliqueObjetsGraphiques(src);
-    if (h == nullptr) return false;
-    (*dst)->graphicObjects = h;
-  }
   if (mask & ContenuCollections) {
     for (int i = 0; i < 2; ++i) {
       if ((*src)->properties[i] == nullptr) continue;
@@ -307,7 +285,6 @@ bool CopieContenuPartition(PartitionHandle src, PartitionHandle dst, uint32_t ma
       if (CopyCollection((*src)->properties[i], c) != c) return false;
     }
   }
-  if ((*src)->staffGroups && !DupliqueGroupesPortees(src, dst)) return false;
   if ((*src)->jumpTargets && !DupliqueCiblesSaut(src, dst)) return false;
   return true;
 }
@@ -415,41 +392,27 @@ void LibereContenuPartition(PartitionHandle score, uint32_t mask) {
     (*score)->barActions = IxelDisposeHandle((*score)->barActions);
     (*score)->barActionCount = 0;
   }
-  if (mask & ContenuAccompagnements) {
-    while ((*score)->accompaniments && (*score)->accompanimentCount > 0) SupprimeAccordeon(score, 0);
-    LibereAccompagnements(score);
-  }
-  if (mask & ContenuPlages0) {
-    LibereListePlages(&(*score)->rangeList0);
-  }
+  if (mask & ContenuPlages0) LibereListePlages(&(*score)->rangeList0);
+  if (mask & ContenuPlages1) LibereListePlages(&(*score)->rangeList1);
   if (mask & ContenuGrilleAccords) {
     (*score)->chordGrid = IxelDisposeHandle((*score)->chordGrid);
     (*score)->chordGridCount = 0;
     (*score)->chordGrid2 = IxelDisposeHandle((*score)->chordGrid2);
   }
-  if (mask & ContenuMatriceRythmes) LibereMatriceRythmes(score);
-  if (mask & ContenuPlages1) {
-    LibereListePlages(&(*score)->rangeList1);
-  }
   if (mask & ContenuMesures) LibereTablesMesures(score);
-  if (mask & ContenuPages) LibereListePages(score);
   if (mask & ContenuOrdreLecture) {
     (*score)->playOrder = IxelDisposeHandle((*score)->playOrder);
     (*score)->playOrderCount = 0;
-    LibereDonneesGraveur(score);
   }
-  if (mask & ContenuCartesTempo) LibereCartesTempo(score);
-  if (mask & ContenuObjetsGraphiques) LibereObjetsGraphiques(score);
   if (mask & ContenuCollections) {
     for (Collection& c : (*score)->properties) {
       DisposeCollection(c);
       c = nullptr;
     }
   }
-  if (mask & ContenuInstruments) LibereInstrumentsSon(score);
+  Observateurs().libereContenuPartition(score, mask);
   ReprendCalculs(score);
-  LibereTableTempoPartition(score);
-  LibereGroupesPortees(score);
+  Observateurs().partitionVidee(score);
   LibereCiblesSaut(score);
   (*score)->recalcPending = 0;
 }

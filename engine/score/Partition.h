@@ -5,9 +5,9 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "engine/score/PorteeOps.h"
-#include "engine/layout/ReglagesGraveur.h"
-#include "engine/chords/ReglagesAccords.h"
-#include "engine/text/ReglagesMarques.h"
+#include "engine/score/ReglagesGraveurPartition.h"
+#include "engine/score/ReglagesAccords.h"
+#include "engine/score/ReglagesMarques.h"
 #include "engine/score/ChampsFichier.h"
 
 struct InstrumentRecord;

@@ -9,28 +9,15 @@
 #include "engine/score/PreserveObjets.h"
 #include "engine/score/Tablature.h"
 #include "engine/score/Evenements.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/StylesTexte.h"
 #include "engine/score/TempsEvenements.h"
-#include "engine/audio/Flux.h"
-#include "engine/chords/Chords.h"
-#include "engine/devices/Recording.h"
-#include "engine/language/Messages.h"
-#include "engine/drawing/ObjetGraphique.h"
-#include "engine/editing/Editing.h"
-#include "engine/instruments/Instruments.h"
-#include "engine/layout/PageLayout.h"
-#include "engine/links/ScoreLinks.h"
-#include "engine/playback/Playback.h"
 #include "toolkit/threads/IxelLocks.h"
-#include "engine/samples/Markers.h"
-#include "engine/stafftypes/StaffTypes.h"
-#include "engine/tools/ScoreTools.h"
-#include "engine/utils/EngineUtils.h"
-#include "app/shell/Shell.h"
-#include "app/shell/ShellServices.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "voice/Voice.h"
-#include "engine/links/OstLois.h"
-#include "engine/text/OSTTEXT.h"
+#include "engine/score/ParamVoix.h"
+
+OptionsAffichage gOptionsAffichage = {};
 
 PorteeHandle NouvelEnregistrementPortee() {
   auto staff = reinterpret_cast<PorteeHandle>(
@@ -105,7 +92,7 @@ int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kin
   InitPoliceInterface(&s->fontRecord);
 
   if (kind == TypePorteeAudio) {
-    SetPorteeAffichee(staff, 0);
+    (*staff)->hidden = 1;
   } else if (kind == TypePorteeTablature) {
     if (GetStaffTable(staff, 0) == nullptr) return 0;
   } else {
@@ -143,8 +130,6 @@ int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kin
   SetPreservationObjets(preserve);
   if (!stored) return 0;
 
-  AjusteHauteurPortee(staff);
-
   s = *staff;
   s->textLineSetting = 2;
   s->chordLineA = 1;
@@ -167,15 +152,13 @@ int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kin
   s->volume = 127;
   s->floatValue = 1.0f;
   s->metricsRequest = 1;
-  s->chordLineDraw = DessineLigneAccords;
+  s->chordLineDraw = Observateurs().dessineLigneAccords;
   InitEtatChantPortee(&s->singingState);
   s->pitchLow = 48;
   s->pitchHigh = 71;
 
-  if (kind == TypePorteePianoRoll) {
-    s->value16b = 2;
-    InitRangeesHauteurs(staff);
-  }
+  if (kind == TypePorteePianoRoll) s->value16b = 2;
+  Observateurs().porteeCreee(staff, kind);
   return 1;
 }
 
@@ -291,18 +274,7 @@ Handle DupliqueTableEvenements(PorteeHandle staff) {
 }
 
 const CopieBloc kCopiesBlocs[] = {
-    {&PorteeRecord::textBlocks, DupliqueBlocsTexte, &PorteeRecord::textBlockCount, &Comptes::textBlocks},
-    {&PorteeRecord::chordDiagrams, DupliqueDiagrammes, &PorteeRecord::chordDiagramCount, &Comptes::diagrams},
-    {&PorteeRecord::graphicObjects, DupliqueGraphiquesPortee, &PorteeRecord::graphicObjectCount,
-     &Comptes::graphics},
-    {&PorteeRecord::dynamics, DupliqueNuances, &PorteeRecord::dynamicsCount, &Comptes::dynamics},
-    {&PorteeRecord::effects, DupliqueFX, &PorteeRecord::effectCount, &Comptes::effects},
-    {&PorteeRecord::rules, DupliqueLoisPortee, &PorteeRecord::ruleCount, &Comptes::rules},
-    {&PorteeRecord::markers, DupliqueMarqueursPiste, &PorteeRecord::markerCount, &Comptes::markers},
     {&PorteeRecord::partRecord, DupliquePartie, nullptr, nullptr},
-    {&PorteeRecord::effectCurves, CopieCourbesPortee, nullptr, nullptr},
-    {&PorteeRecord::staffEventsIndex, DupliqueIndexEvenementsPortee, nullptr, nullptr},
-    {&PorteeRecord::staffChords, DupliqueAccordsPortee, nullptr, nullptr},
     {&PorteeRecord::eventTable, DupliqueTableEvenements, nullptr, nullptr},
 };
 
@@ -345,10 +317,6 @@ PorteeHandle DupliquePortee(PartitionHandle score, PorteeHandle staff, int16_t s
     ok = h != nullptr;
     if (ok) (*copy)->events = h, (*copy)->eventCount = k.events;
   }
-  if (ok && (*staff)->chordCache) {
-    ok = (h = DupliqueListeAccordsPortee((*staff)->chordCache)) != nullptr;
-    if (ok) (*copy)->chordCache = h;
-  }
   for (const CopieBloc& b : kCopiesBlocs) {
     if (!ok || (*staff)->*b.bloc == nullptr) continue;
     ok = (h = b.copie(staff)) != nullptr;
@@ -357,7 +325,6 @@ PorteeHandle DupliquePortee(PartitionHandle score, PorteeHandle staff, int16_t s
     if (b.compte) (*copy)->*b.compte = k.*b.garde;
   }
   if (ok) {
-    (*copy)->groupPort = ClonePortGroupe(staff);
     if ((*staff)->instrument != nullptr && score != nullptr && (*score)->instruments != nullptr) {
       int16_t i = (*copy)->instrumentIndex;
       (*copy)->instrument =
@@ -368,26 +335,12 @@ PorteeHandle DupliquePortee(PartitionHandle score, PorteeHandle staff, int16_t s
     ok = (h = DupliqueReglagesPortee(staff, 1)) != nullptr;
     if (ok) (*copy)->settings = h, (*copy)->settingsCount = k.settings;
   }
-  if (ok && (*staff)->streamNumber != 0) {
-    int16_t stream;
-    if ((*staff)->sung && ChantActif) {
-      stream = CreeFlux("VCFlux", 0, 1, 44100, 16);
-      (*copy)->synthesisUpToDate = 0;
-    } else {
-      SetMaxProgression(LongueurFluxPiste(staff), 0);
-      stream = DupliqueFlux((*staff)->streamNumber, streamFlag, 1);
-    }
-    ok = stream != 0;
-    if (ok) {
-      (*copy)->streamNumber = stream;
-      (*copy)->sampleRate = FrequenceFlux(stream);
-      (*copy)->sampleBits = BitsFlux(stream);
-    }
-  }
   if (ok && (*staff)->voiceParams) {
     ok = (h = DupliqueParamVoixPortee(staff)) != nullptr;
     if (ok) (*copy)->voiceParams = h;
   }
+  // The lists the rest of the engine keeps in the staff, and its sound stream.
+  if (ok) ok = Observateurs().copieListesPortee(staff, copy, streamFlag);
   if (!ok) {
     LiberePortee(copy);
     return nullptr;
@@ -420,36 +373,17 @@ void VideContenuPortee(PorteeHandle staff) {
 
 int16_t LiberePortee(PorteeHandle staff) {
   if (staff == nullptr) return 1;
-  LiberePortGroupe(staff);
+  Observateurs().libereListesPortee(staff);
   LibereObjetsPortee(staff);
   PorteeRecord* s = *staff;
   s->events = IxelDisposeHandle(s->events);
   s->eventCount = 0;
   DisposeCollection(s->collection);
   s->collection = nullptr;
-  LibereListeAccordsPortee(staff);
-  DisposeTextBlocks(staff);
-  LibereDiagrammes(staff);
-  s = *staff;
-  LibereObjetsGraphiquesListe(s->graphicObjects, s->graphicObjectCount);
-  s->graphicObjects = nullptr;
-  s->graphicObjectCount = 0;
-  LibereNuances(staff);
   (*staff)->eventTable = IxelDisposeHandle((*staff)->eventTable);
-  LibereFX(staff);
-  LibereLoisPortee(staff);
-  LibereMarqueursPiste(staff);
   (*staff)->partRecord = IxelDisposeHandle((*staff)->partRecord);
   LibereReglagesPortee(staff);
-  LibereCourbesPortee(staff);
-  LibereEnregistrementPortee(staff);
-  LibereCacheTempsPortee(staff);
-  LibereIndexEvenementsPortee(staff);
-  LibereAccordsPortee(staff);
-  LibereFlux((*staff)->streamNumber);
-  (*staff)->streamNumber = 0;
   LibereParamVoixPortee(staff);
-  if (GetPorteeDialogueInstrument() == staff) SetPorteeDialogueInstrument(nullptr);
   IxelDisposeHandle(reinterpret_cast<Handle>(staff));
   return 1;
 }

@@ -5,11 +5,11 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "engine/score/PorteeOps.h"
-#include "engine/playback/SortieSon.h"
-#include "engine/prefs/StylesPref.h"
-#include "engine/text/TextStyleRecord.h"
+#include "engine/score/SortieSon.h"
+#include "engine/score/StylesTexte.h"
+#include "engine/score/TextStyleRecord.h"
 #include "engine/score/ReglagesFichierPortee.h"
-#include "voice/EtatChant.h"
+#include "engine/score/EtatChant.h"
 #include "engine/score/LigneTextePortee.h"
 
 struct InstrumentRecord;
@@ -34,6 +34,8 @@ struct OptionsAffichage {
 };
 #pragma pack(pop)
 static_assert(sizeof(OptionsAffichage) == 10);
+// The application's block (the shell sets it).
+extern OptionsAffichage gOptionsAffichage;
 
 // How the staff prints measure numbers.
 struct ReglagesNumerotationMesures {

@@ -12,7 +12,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"
-#include "engine/score/SuiviLecture.h"
+#include "engine/playback/SuiviLecture.h"
 #include "engine/score/Tablature.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"
@@ -27,9 +27,8 @@
 #include "engine/playback/Playback.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
-#include "app/shell/Shell.h"
 #include "app/shell/ShellServices.h"
-#include "player/UpdateBlock.h"
+#include "engine/score/Observateurs.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "engine/links/OstLiaison.h"
 
@@ -186,7 +185,7 @@ PorteeHandle CreePortee(PartitionHandle score, int32_t kind) {
   if (score == nullptr) return nullptr;
   PorteeHandle staff = NouvelEnregistrementPortee();
   if (staff == nullptr) {
-    Collapse("New portee : plus de place memoire");
+    Observateurs().incoherence("New portee : plus de place memoire");
     return nullptr;
   }
   if (!AgranditListe(score)) {
@@ -238,7 +237,7 @@ int16_t DeplacePortee(PartitionHandle score, PorteeHandle staff, int16_t newInde
   if (newIndex < 0) newIndex = 0;
   if (newIndex >= count) newIndex = static_cast<int16_t>(count - 1);
   int16_t head = GetIndexTeteGroupe(score, old);
-  DebutBlocageMaj(score);
+  Observateurs().debutBlocageMaj(score);
   DeplacePorteeAccordeons(score, old, newIndex);
   DeplacePorteeMiseEnPage(score, old, newIndex);
   DeplacePorteeSourceGeneree(score, old, newIndex);
@@ -259,7 +258,7 @@ int16_t DeplacePortee(PartitionHandle score, PorteeHandle staff, int16_t newInde
     }
     (*list[i])->joinToNext = 0;
   }
-  FinBlocageMaj(score);
+  Observateurs().finBlocageMaj(score);
   return newIndex;
 }
 
@@ -267,7 +266,7 @@ int16_t SupprimePortee(PartitionHandle score, int16_t index, int16_t wholeGroup)
   if (score == nullptr || (*score)->staves == nullptr || (*score)->staffCount <= 0) return 0;
   int16_t count = (*score)->staffCount;
   if (!wholeGroup && (index < 0 || index >= count)) return 0;
-  DebutBlocageMaj(score);
+  Observateurs().debutBlocageMaj(score);
   if (wholeGroup) {
     if (index >= count) index = static_cast<int16_t>(count - 1);
     if (index < 0) index = 0;
@@ -298,7 +297,7 @@ int16_t SupprimePortee(PartitionHandle score, int16_t index, int16_t wholeGroup)
   if (index != count - 1) RenumeroteIndexPortees(score);
   RelanceLectureEtMixeur(score);
   LibereCachesTempsPartition(score);
-  FinBlocageMaj(score);
+  Observateurs().finBlocageMaj(score);
   RafraichitDockSiActif();
   return 1;
 }

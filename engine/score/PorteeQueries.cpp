@@ -7,7 +7,7 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/prefs/StylesPref.h"
+#include "engine/score/StylesTexte.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
@@ -20,7 +20,6 @@
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/strings/StringUtilities.h"
-#include "voice/ChantPortee.h"
 #include "engine/links/OstLiaison.h"
 
 namespace {
@@ -84,6 +83,19 @@ bool IsPorteeNormaleTeteGroupe(PorteeHandle staff) {
 bool IsPorteeTeteGroupeOuBatterie(PorteeHandle staff) {
   if (Kind(staff) == TypePorteeBatterie) return true;
   return IsPorteeNormaleTeteGroupe(staff);
+}
+
+bool IsScoreKindDocument(PorteeHandle staff) {
+  if (staff == nullptr) return false;
+  const PorteeRecord* s = *staff;
+  switch (s->kind) {
+    case 9: return true;
+    case 0:
+    case 7:
+    case 11: return s->lyricsFlag || s->singingSwitch;
+    case 3: return s->lyricsFlag;
+    default: return false;
+  }
 }
 
 bool RappelIsScoreKindDocument(PorteeHandle staff) { return IsScoreKindDocument(staff); }

@@ -18,6 +18,8 @@ bool EstPorteeDansMixeur(PorteeHandle staff);
 bool IsPorteeNormaleTeteGroupe(PorteeHandle staff);
 // Kind 2, or a normal staff first of its group.
 bool IsPorteeTeteGroupeOuBatterie(PorteeHandle staff);
+// True for the staves whose singing the document renders.
+bool IsScoreKindDocument(PorteeHandle staff);
 // Staff filter form of IsScoreKindDocument.
 bool RappelIsScoreKindDocument(PorteeHandle staff);
 

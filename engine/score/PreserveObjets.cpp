@@ -1,12 +1,12 @@
 #include "engine/score/PreserveObjets.h"
 
-#include "app/shell/Shell.h"
 #include "engine/chords/Chords.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/editing/Editing.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/tools/ScoreTools.h"
+#include "engine/score/Observateurs.h"
 #include "toolkit/core/IxelTypes.h"
 
 namespace {
@@ -37,7 +37,7 @@ void PreserveObjetsPartitionAvantChangement(PartitionHandle score) {
   if (gActif == 0) return;
   if (gNiveau++ != 0) return;
   if (gTextes1 != nullptr) {
-    Collapse("PreserveObjetsPartitionAvantChangement: reentrance");
+    Observateurs().incoherence("PreserveObjetsPartitionAvantChangement: reentrance");
     return;
   }
   NumeroteEvenementsPartition(score);
@@ -54,7 +54,7 @@ void RestaureObjetsPartitionApresChangement(PartitionHandle score) {
   if (gActif == 0) return;
   if (gNiveau-- != 1) return;
   if (gTextes1 == nullptr) {
-    Collapse("RestaureObjetsPartitionApresChangement: no save");
+    Observateurs().incoherence("RestaureObjetsPartitionApresChangement: no save");
     return;
   }
   RestaureAncragesDiagrammes(score, kParEvenement);

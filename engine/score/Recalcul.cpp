@@ -10,7 +10,7 @@
 #include "engine/links/Liens.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
-#include "engine/score/MiseEnPageMesures.h"
+#include "engine/layout/MiseEnPageMesures.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesMesures.h"

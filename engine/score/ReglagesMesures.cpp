@@ -12,7 +12,6 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
-#include "engine/tools/ScoreTools.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

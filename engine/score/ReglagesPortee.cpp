@@ -5,7 +5,11 @@
 
 #include "engine/drawing/CadresPortees.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/score/Armure.h"
+#include "engine/score/ChangementsReglages.h"
+#include "engine/score/Clef.h"
 #include "engine/score/MesureRecord.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
@@ -288,4 +292,28 @@ void DetacheReglagesPortee(PorteeHandle staff) {
   (*staff)->settings = nullptr;
   (*staff)->settingsCount = 0;
   InvalideCache(staff);
+}
+
+bool InsertToolAction(PartitionHandle score, PorteeHandle staff, int16_t measure,
+                      const ArmureRecord* key, const ClefRecord* clef, int16_t transposition,
+                      int32_t flags, int32_t parameter, int16_t) {
+  if (staff == nullptr) return false;
+  Observateurs().debutBlocageMaj(score);
+  if ((*staff)->settingsCount > 0 && (*staff)->kind == TypePorteeNotation &&
+      transposition != TranspositionAucune) {
+    // The notes follow only what really changes.
+    ArmureRecord k;
+    ClefRecord c;
+    GetArmurePortee(staff, measure, &k);
+    GetClefPortee(staff, measure, &c);
+    TransposeChangementArmure(score, staff, measure,
+                              clef != nullptr && !EgaliteClefs(clef, &c) ? clef : nullptr,
+                              key != nullptr && !EgaliteArmures(key, &k) ? key : nullptr,
+                              transposition);
+  }
+  ChangeReglagesPorteeMesure(score, staff, measure, key, clef, flags, parameter, -1);
+  bool stored = GetIndexReglagePorteeMesure(staff, measure) >= 0;
+  Observateurs().lectureARafraichir(score);
+  Observateurs().finBlocageMaj(score);
+  return stored;
 }

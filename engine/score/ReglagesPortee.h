@@ -70,3 +70,9 @@ Handle DupliqueReglagesPortee(PorteeHandle staff, int16_t keepSlots);
 void LibereReglagesPortee(PorteeHandle staff);
 // Forgets the table without disposing it.
 void DetacheReglagesPortee(PorteeHandle staff);
+
+// Stores a per-measure setting (the notes follow a key or clef change by the given
+// transposition); true when it was stored.
+bool InsertToolAction(PartitionHandle score, PorteeHandle staff, int16_t measure,
+                      const ArmureRecord* key, const ClefRecord* clef, int16_t transposition,
+                      int32_t flags, int32_t parameter, int16_t word);

@@ -3,17 +3,13 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/palettes/Dock.h"
-#include "engine/chords/Chords.h"
-#include "engine/instruments/Instruments.h"
-#include "engine/layout/PageLayout.h"
-#include "engine/prefs/StylesPref.h"
+#include "engine/score/StylesTexte.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Groupes.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
-#include "engine/stafftypes/StaffTypes.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -62,12 +58,7 @@ int32_t RectParPartie(PorteeHandle staff, int32_t index, LongRect* out, int32_t 
 }
 
 void InstalleOpsPartie(PorteeHandle staff, int32_t partKind) {
-  if (partKind == PartieHarmonica)
-    InstalleRappelsHarmonica(staff);
-  else if (partKind == PartieAccordeon)
-    InstalleRappelsAccordeon(staff);
-  else if (partKind == PartieFrettee)
-    InstalleRappelsGuitare(staff);
+  Observateurs().installeRappelsPartie(staff, partKind);
 }
 
 }  // namespace
@@ -116,7 +107,7 @@ TablatureRecord** GetStaffTable(PorteeHandle staff, int32_t partKind) {
     if (h != nullptr) (*staff)->partRecord = h;
   }
   if (GetPartStaffRecord(staff) != nullptr) InitStylesTablature(staff);
-  SetMargePortee(staff, static_cast<int16_t>(DocToScreen(16) + (*staff)->baseLine));
+  Observateurs().partieCreee(staff);
   TablatureRecord** own = Propre(staff);
   if (own != nullptr) {
     if ((*staff)->kind == TypePorteePianoRoll) (*own)->flags |= DrapeauTablatureEtaitPianoRoll;
@@ -150,12 +141,7 @@ void InstalleRappelsTablature(PorteeHandle staff) {
 
 void InstallePartiePortee(PorteeHandle staff, int32_t partKind) {
   if (staff == nullptr) return;
-  if (partKind == PartieHarmonica)
-    InstallePartieHarmonica(staff);
-  else if (partKind == PartieAccordeon)
-    InstallePartieAccordeon(staff);
-  else
-    InstallePartieGuitare(staff);
+  Observateurs().installePartie(staff, partKind);
   PorteeOps& ops = (*staff)->ops;
   TablatureRecord** own = Propre(staff);
   if ((*staff)->kind == TypePorteeTablature) {
@@ -165,9 +151,7 @@ void InstallePartiePortee(PorteeHandle staff, int32_t partKind) {
         s != nullptr && s[OpTabPosition2] != nullptr ? Position2ParPartie : nullptr;
     ops.rectSymbole = s != nullptr && s[OpTabGeometrie] != nullptr ? RectParPartie : nullptr;
   } else {
-    ops.positionEcran = PositionVerticaleSymbole;
-    ops.positionPoints = PositionVerticaleSymbole2;
-    ops.rectSymbole = CalculeRectSymbolePortee;
+    Observateurs().opsSymbolesNotation(staff);
   }
 }
 
@@ -213,24 +197,13 @@ void ReinitPartie(TablatureRecord** record) {
   if (record == nullptr) return;
   int16_t extra = (*record)->extraSpace;
   int32_t kind = (*record)->partKind;
-  if (kind >= PartieAccordeon)
-    ChargeDefAccordeon(record);
-  else if (kind < PartieHarmonica)
-    ChargeDefGuitare(record);
-  else
-    ChargeDefHarmonica(record);
+  Observateurs().chargeDefPartie(record, kind);
   (*record)->extraSpace = extra;
 }
 
 void LibereContenuPartie(TablatureRecord** record, bool reinit) {
   if (record == nullptr) return;
-  int32_t kind = (*record)->partKind;
-  if (kind >= PartieAccordeon)
-    LibereDonneesAccordeon(record);
-  else if (kind < PartieHarmonica)
-    LibereDonneesGuitare(record);
-  else
-    LibereDonneesHarmonica(record);
+  Observateurs().libereDonneesPartie(record, (*record)->partKind);
   if (reinit) ReinitPartie(record);
 }
 
@@ -281,3 +254,5 @@ void ClearDisplayFlag(PorteeHandle staff, int32_t event) {
 void ClearDisplayFlags(PorteeHandle staff) {
   for (int32_t i = 0; staff != nullptr && i < (*staff)->eventCount; ++i) ClearDisplayFlag(staff, i);
 }
+
+bool EstPartieMotifGrattage(PorteeHandle) { return false; }

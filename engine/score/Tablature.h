@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
-#include "engine/prefs/StylesPref.h"
+#include "engine/score/StylesTexte.h"
 #include "engine/score/PorteeOps.h"
 
 enum : uint8_t {
@@ -90,26 +90,12 @@ void InvalidePartieApresNuances(PorteeHandle staff);
 
 // Tablature text.
 void InitStylesTablature(PorteeHandle staff);
-void SetStyleDessinTablature(PorteeHandle staff, const EvenementRecord* ev);
-void SetStyleDessinTablature2(PorteeHandle staff, const EvenementRecord* ev);
-void SetStyleDessinTablature3(PorteeHandle staff);
-void DessineTexteTablature(const char* text);
 
-// Operations through the serving record.
-int32_t GetPositionTablatureSymbole(PorteeHandle staff, int32_t n);
-int32_t GetPositionTablatureSymbole2(PorteeHandle staff, int32_t n);
-int32_t GetGeometrieTablatureSymbole(PorteeHandle staff, int32_t n, void* out);
-int32_t GetPositionTablatureTemps(PorteeHandle staff, int32_t a, int32_t b, void* out,
-                                  void* p, int32_t x, int32_t y);
-// A point carries x in its low 32 bits and y in its high 32 bits.
-bool PointDansZoneTablature(PorteeHandle staff, int64_t point);
-bool PointDansZonePartie(PorteeHandle staff, int64_t point, PorteeRecord* staffRecord,
-                         int32_t x);
-int16_t ClicZoneTablature(PorteeHandle staff, int64_t point, int8_t state, int32_t flag);
-void MajCaseTablaturePalette(PorteeHandle staff, int32_t n);
-void AppliquePositionTablatureSelection(PorteeHandle staff, const EvenementRecord* model);
-int16_t ChoisitTypeTablature(DocumentPartition* doc, PorteeHandle staff);
-void ChangeAffichageTablature(PorteeHandle staff, bool toTablature);
+// Event flag bit: the event's tablature position is shown highlighted.
+constexpr uint8_t EvtAffichage = DrapeauAffichageTablature;
+
+// The staff's part is a strum-pattern part.
+bool EstPartieMotifGrattage(PorteeHandle staff);
 
 // Display flag of events.
 void SetDisplayFlag(PorteeHandle staff, int32_t event);

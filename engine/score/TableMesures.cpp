@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/shell/Shell.h"
 #include "dialogs/DocumentWindow.h"
 #include "engine/chords/GrilleAccords.h"
 #include "engine/drawing/CadresPortees.h"
@@ -14,13 +13,13 @@
 #include "engine/links/Liens.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
-#include "engine/score/GeometrieMesures.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PreserveObjets.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
-#include "player/UpdateBlock.h"
+#include "engine/score/Observateurs.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -187,12 +186,12 @@ int16_t AjouteEntreesTableMesures(PartitionHandle score, int16_t n) {
 
 int16_t AjouteMesuresFin(PartitionHandle score, int16_t n) {
   if (score == nullptr) return 1;
-  DebutBlocageMaj(score);
+  Observateurs().debutBlocageMaj(score);
   PourChaqueVue(score, [&] {
     AjouteEntreesTableMesures(score, n);
     RenumeroteMesures(score);
   });
-  FinBlocageMaj(score);
+  Observateurs().finBlocageMaj(score);
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
   TestErreurMemoire();
   return 1;
@@ -332,17 +331,17 @@ void CheckNbMesures(PartitionHandle score) {
   int32_t nb = (*score)->measureCount;
   Handle t = (*score)->measureTables[0];
   int32_t tenues = t ? IxelGetHandleSize(t) / kTailleMesure : 0;
-  if (nb != Compte(score)) Collapse("CheckNbMesures : incoherence 1");
-  if (nb != tenues) Collapse("CheckNbMesures : incoherence 2");
+  if (nb != Compte(score)) Observateurs().incoherence("CheckNbMesures : incoherence 1");
+  if (nb != tenues) Observateurs().incoherence("CheckNbMesures : incoherence 2");
   DocumentPartition* doc = (*score)->document;
   if (doc == nullptr || doc->currentScore != score) return;
   for (int16_t i = -1; i < CountViews(doc); i++) {
     if (i == doc->currentView) continue;
     VueDocument* v = GetVueDocument(doc, i);
     if (v == nullptr || v->measureTable == nullptr) continue;
-    if (v->measureTableCount != nb) Collapse("CheckNbMesures : incoherence 3");
+    if (v->measureTableCount != nb) Observateurs().incoherence("CheckNbMesures : incoherence 3");
     if (IxelGetHandleSize(v->measureTable) / kTailleMesure != nb) {
-      Collapse("CheckNbMesures : incoherence 4");
+      Observateurs().incoherence("CheckNbMesures : incoherence 4");
     }
   }
 }

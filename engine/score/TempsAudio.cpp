@@ -12,7 +12,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TimeModel.h"
-#include "engine/score/GeometrieMesures.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/stafftypes/PagesPortee.h"
 #include "toolkit/memory/IxelMemory.h"
 

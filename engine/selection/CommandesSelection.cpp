@@ -27,7 +27,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
-#include "engine/score/SuppressionEvenements.h"
+#include "engine/editing/SuppressionEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "engine/selection/Selection.h"

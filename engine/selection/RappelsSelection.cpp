@@ -13,7 +13,7 @@
 #include "engine/selection/Selection.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Portee.h"
-#include "engine/score/SuppressionEvenements.h"
+#include "engine/editing/SuppressionEvenements.h"
 #include "engine/hooks/EngineHooks.h"
 
 using acces_evenements::Evts;

@@ -14,7 +14,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "engine/score/SuppressionEvenements.h"
+#include "engine/editing/SuppressionEvenements.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/tools/ScoreTools.h"

@@ -2,7 +2,7 @@
 
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Portee.h"
-#include "engine/score/SuppressionEvenements.h"
+#include "engine/editing/SuppressionEvenements.h"
 #include "engine/score/TempsEvenements.h"
 
 int32_t AjouteEvenementBatterie(PorteeHandle, const EvenementRecord*, int32_t) { return -1; }

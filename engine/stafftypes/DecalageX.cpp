@@ -3,7 +3,7 @@
 
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Evenements.h"
-#include "engine/score/GeometrieMesures.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/score/Portee.h"
 #include "engine/stafftypes/StaffTypes.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/text/TextStyleRecord.h"
+#include "engine/score/TextStyleRecord.h"
 #include "toolkit/text/IxelTextEdit.h"
 
 // Inserts the tagged text at the record's insertion point; alignment receives the last

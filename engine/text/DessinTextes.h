@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/text/OSTTEXT.h"
-#include "engine/text/TextStyleRecord.h"
+#include "engine/score/TextStyleRecord.h"
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"

@@ -1,5 +1,7 @@
 #include "engine/text/MarquesTexte.h"
 
+#include "engine/score/ReglagesMarques.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -43,13 +45,6 @@ void Copie(char* out, int32_t size, const char* text) {
   out[n] = 0;
 }
 
-void StyleDefautMarque(TextStyleRecord* s) {
-  *s = TextStyleRecord{};
-  s->font = 20;
-  s->face = 129;
-  s->size = 24;
-}
-
 std::string TexteDeMarque(int16_t mode, bool framed) {
   std::string t = framed ? "$S" : "";
   t += "$!";
@@ -73,17 +68,6 @@ int16_t MarqueDeMesure(PartitionHandle score, int16_t measure) {
 }
 
 }  // namespace
-
-void InitReglagesMarques(PartitionHandle score) {
-  if (score == nullptr) return;
-  ReglagesMarquesTexte& m = (*score)->textMarks;
-  m.automatique = 1;
-  m.mode = 'A';
-  m.encadre = 1;
-  StyleDefautMarque(&m.style);
-  m.decalageH = 0;
-  m.decalageV = -8;
-}
 
 void LettresMarque(int32_t n, char* out, int32_t outSize) {
   std::string s;

@@ -4,12 +4,9 @@
 
 #include <cstdint>
 
-#include "engine/text/ReglagesMarques.h"
-#include "engine/text/TextStyleRecord.h"
+#include "engine/score/ReglagesMarques.h"
+#include "engine/score/TextStyleRecord.h"
 #include "engine/score/PorteeOps.h"
-
-// Defaults: automatic, letters, framed, font 20 face 129 size 24 black, offsets 0 and -8.
-void InitReglagesMarques(PartitionHandle score);
 
 // The mark text of the target whose measure holds `time`, written into out (at most
 // outSize - 1 bytes and a zero): 1, or 0 with out unchanged for no target or one that

@@ -9,7 +9,7 @@
 #include "engine/text/TexteStyle.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/score/Document.h"
-#include "engine/score/GeometrieMesures.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesMesures.h"

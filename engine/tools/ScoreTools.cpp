@@ -7,7 +7,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
-#include "engine/score/SuiviLecture.h"
+#include "engine/playback/SuiviLecture.h"
 #include "player/UpdateBlock.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/drawing/CadresPortees.h"
@@ -73,30 +73,6 @@ int16_t TrouveEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, i
     if (y >= b->haut && y < std::max(b->bas, b->haut + 1)) return i;
   }
   return -1;
-}
-
-bool InsertToolAction(PartitionHandle score, PorteeHandle staff, int16_t measure,
-                      const ArmureRecord* key, const ClefRecord* clef, int16_t transposition,
-                      int32_t flags, int32_t parameter, int16_t) {
-  if (staff == nullptr) return false;
-  DebutBlocageMaj(score);
-  if ((*staff)->settingsCount > 0 && (*staff)->kind == TypePorteeNotation &&
-      transposition != TranspositionAucune) {
-    // The notes follow only what really changes.
-    ArmureRecord k;
-    ClefRecord c;
-    GetArmurePortee(staff, measure, &k);
-    GetClefPortee(staff, measure, &c);
-    TransposeChangementArmure(score, staff, measure,
-                              clef != nullptr && !EgaliteClefs(clef, &c) ? clef : nullptr,
-                              key != nullptr && !EgaliteArmures(key, &k) ? key : nullptr,
-                              transposition);
-  }
-  ChangeReglagesPorteeMesure(score, staff, measure, key, clef, flags, parameter, -1);
-  bool stored = GetIndexReglagePorteeMesure(staff, measure) >= 0;
-  RafraichitLecture(score);
-  FinBlocageMaj(score);
-  return stored;
 }
 
 void* ClonePortGroupe(PorteeHandle) { return nullptr; }

@@ -11,10 +11,6 @@ struct ClefRecord;
 
 // Copy (tag 'dpt1') of the staff's text-block list, each entry's handle copied (tag 'dpt2').
 Handle DupliqueBlocsTexte(PorteeHandle staff);
-// Stores a per-measure setting; true when it was stored.
-bool InsertToolAction(PartitionHandle score, PorteeHandle staff, int16_t measure,
-                      const ArmureRecord* key, const ClefRecord* clef, int16_t transposition,
-                      int32_t flags, int32_t parameter, int16_t word);
 void* ClonePortGroupe(PorteeHandle staff);
 void LiberePortGroupe(PorteeHandle staff);
 void InitRangeesHauteurs(PorteeHandle staff);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/hooks/DialogHooks.h"
-#include "engine/score/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
 #include "toolkit/carbon/IxelAccessorCores.h"
 #include "toolkit/drawing/IxelPenText.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
-#include "engine/prefs/StylesPref.h"
-#include "engine/text/TextStyleRecord.h"
+#include "engine/score/StylesTexte.h"
+#include "engine/score/TextStyleRecord.h"
 #include "engine/score/PorteeOps.h"
 
 // The text-style dialog: edits the style in place; true when confirmed.

@@ -16,8 +16,6 @@ void LibereIndexEvenementsPortee(PorteeHandle staff) {
   if (staff) (*staff)->staffEventsIndex = IxelDisposeHandle((*staff)->staffEventsIndex);
 }
 
-int16_t GetInterfaceFontNum() { return 1; }
-
 void DeplacePorteeAccordeons(PartitionHandle score, int16_t oldIndex, int16_t newIndex) {
   if (score == nullptr || (*score)->accompaniments == nullptr) return;
   auto* e = reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments);

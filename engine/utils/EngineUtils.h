@@ -1,14 +1,15 @@
-// Engine utilities: staff event indexes and tables, interface fonts, accordion staves,
-// accompaniment and counted lists.
+// Engine utilities: staff event indexes and tables, fixed interface fonts, accordion
+// staves, accompaniment and counted lists.
 #pragma once
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
+// The interface font number.
+#include "engine/score/StylesTexte.h"
 
 Handle DupliqueIndexEvenementsPortee(PorteeHandle staff);
 void LibereIndexEvenementsPortee(PorteeHandle staff);
-int16_t GetInterfaceFontNum();
 // The fixed font number used for interface language 6.
 int16_t GetInterfaceFontNumFixe();
 void DeplacePorteeAccordeons(PartitionHandle score, int16_t oldIndex, int16_t newIndex);

@@ -3,7 +3,7 @@
 #include "FuzzSupport.h"
 #include "FuzzScore.h"
 
-#include "engine/score/PressePapiersMesures.h"
+#include "engine/editing/PressePapiersMesures.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/scrap/IxelScrap.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/score/Document.h"
-#include "engine/score/GeometrieMesures.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/score/MetriquesPortee.h"
 #include "engine/score/TempsEvenements.h"
 #include "support/ScoreFixture.h"

@@ -14,6 +14,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/TableMesures.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "support/ModelObservers.h"
 
 struct Evt {
   int pitch;

@@ -7,6 +7,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "support/ModelObservers.h"
 #include "toolkit/memory/IxelMemory.h"
 
 inline int32_t HandlesVivantes() {

@@ -8,7 +8,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/language/Messages.h"
 #include "engine/text/OperationsTexteStyle.h"
-#include "engine/text/TextStyleRecord.h"
+#include "engine/score/TextStyleRecord.h"
 #include "engine/text/TexteStyle.h"
 #include "toolkit/text/IxelTextEdit.h"
 

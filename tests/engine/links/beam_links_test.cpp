@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/links/LiensLigatures.h"
-#include "engine/score/GeometrieMesures.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/score/Recalcul.h"
 #include "links_fixture.h"
 

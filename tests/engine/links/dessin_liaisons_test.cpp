@@ -7,7 +7,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/links/DessinLiaisons.h"
 #include "engine/links/OstLiaisonCoule.h"
-#include "engine/score/GeometrieMesures.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/score/Recalcul.h"
 #include "links_fixture.h"
 #include "support/DrawingPort.h"

@@ -4,7 +4,7 @@
 
 #include "engine/layout/ReglagesGraveur.h"
 #include "engine/links/OstLiaisonCoule.h"
-#include "engine/score/GeometrieMesures.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "links_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/links/EditionLiaisons.h"
 #include "engine/links/ObjetsPages.h"
 #include "engine/score/Document.h"
-#include "engine/score/ObjetsGraphiquesPage.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "links_fixture.h"
 #include "support/DrawingPort.h"

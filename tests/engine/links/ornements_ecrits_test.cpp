@@ -2,7 +2,7 @@
 
 #include "engine/selection/CommandesSelection.h"
 #include "engine/links/OrnementsEcrits.h"
-#include "engine/score/SuppressionEvenements.h"
+#include "engine/editing/SuppressionEvenements.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/SlotsObjets.h"
 

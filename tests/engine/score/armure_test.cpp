@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/editing/Transposition.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Document.h"
 #include "engine/score/ReglagesMesures.h"

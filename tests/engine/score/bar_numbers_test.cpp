@@ -9,7 +9,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"
-#include "engine/score/NumerosMesures.h"
+#include "engine/editing/NumerosMesures.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/score/ChangementsReglages.h"
-#include "engine/score/PartieTablature.h"
+#include "engine/editing/PartieTablature.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/tools/ScoreTools.h"
 #include "support/ReglagesFixture.h"

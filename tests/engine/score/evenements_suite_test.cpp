@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/drawing/PrimitivesPortee.h"
 #include "engine/prefs/OptionsSaisie.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Evenements.h"
-#include "engine/score/GeometrieMesures.h"
+#include "engine/tools/EvenementsAuPoint.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/score/TempsEvenements.h"
 #include "support/HitsFixture.h"
 #include "support/ReglagesFixture.h"

@@ -5,9 +5,9 @@
 
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"
-#include "engine/score/EntetesMesures.h"
-#include "engine/score/GeometrieMesures.h"
-#include "engine/score/MiseEnPageMesures.h"
+#include "engine/layout/EntetesMesures.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/MiseEnPageMesures.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"

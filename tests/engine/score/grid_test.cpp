@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/shell/Confirmations.h"
-#include "engine/score/GrillePortee.h"
+#include "engine/tools/GrillePortee.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"

@@ -6,6 +6,7 @@
 #include "app/shell/ShellServices.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
+#include "engine/editing/EditionGroupes.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/editing/EditionGroupes.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/PorteeList.h"
 #include "support/ScoreGroups.h"

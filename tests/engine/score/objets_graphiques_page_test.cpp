@@ -9,7 +9,7 @@
 #include "engine/files/FluxMemoire.h"
 #include "engine/text/TexteStyle.h"
 #include "engine/score/Document.h"
-#include "engine/score/ObjetsGraphiquesPage.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
 #include "support/FluxBytes.h"
 #include "engine/layout/PageLayout.h"

@@ -2,7 +2,7 @@
 
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/score/Document.h"
-#include "engine/score/ObjetsGraphiquesPage.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"

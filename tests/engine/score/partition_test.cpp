@@ -3,7 +3,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/ObjetsGraphiquesPage.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/links/OstLois.h"
 #include "engine/score/PorteeList.h"

@@ -11,7 +11,7 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"
-#include "engine/score/SuiviLecture.h"
+#include "engine/playback/SuiviLecture.h"
 #include "engine/score/Tablature.h"
 #include "player/UpdateBlock.h"
 #include "support/ScoreFixture.h"

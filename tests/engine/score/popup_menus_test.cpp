@@ -10,7 +10,7 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/ShellDialogs.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/score/MenusTemporaires.h"
+#include "engine/drawing/MenusTemporaires.h"
 #include "engine/selection/Selection.h"
 #include "support/DialogScript.h"
 #include "support/TempFolder.h"

@@ -4,6 +4,7 @@
 
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/EvenementRecord.h"
+#include "engine/editing/PorteesGenerees.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Tablature.h"

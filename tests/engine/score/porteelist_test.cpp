@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/files/FichiersApplication.h"
-#include "engine/score/GeometrieMesures.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"

@@ -14,7 +14,7 @@
 #include "engine/files/Chargement.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/Vues.h"
-#include "engine/score/Apercus.h"
+#include "engine/drawing/Apercus.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "support/FilesAndPrograms.h"

@@ -2,7 +2,7 @@
 
 #include "app/shell/ShellDialogs.h"
 #include "engine/devices/Recording.h"
-#include "engine/score/EntreesEnregistrement.h"
+#include "engine/devices/EntreesEnregistrement.h"
 #include "toolkit/memory/IxelMemory.h"
 
 // The counters run for the whole program: each test counts from its own start.

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/score/Document.h"
-#include "engine/score/ListesRectangles.h"
+#include "engine/drawing/ListesRectangles.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -7,7 +7,7 @@
 #include "app/shell/ShellDialogs.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/score/Document.h"
-#include "engine/score/ValeursSelection.h"
+#include "engine/editing/ValeursSelection.h"
 #include "engine/stafftypes/EditeurGrille.h"
 #include "engine/selection/Selection.h"
 #include "player/UpdateBlock.h"

@@ -2,7 +2,7 @@
 
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/Document.h"
-#include "engine/score/PorteesAuPoint.h"
+#include "engine/tools/PorteesAuPoint.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/windows/IxelScreen.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/score/ChampsEvenement.h"
-#include "engine/score/Hampes.h"
+#include "engine/tools/Hampes.h"
 #include "engine/score/Tablature.h"
 #include "support/HitsFixture.h"
 

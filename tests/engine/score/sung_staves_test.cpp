@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/score/Document.h"
-#include "engine/score/PorteesChantees.h"
+#include "engine/stafftypes/PorteesChantees.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/folders/IxelFolders.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/score/Document.h"
-#include "engine/score/SuppressionEvenements.h"
+#include "engine/editing/SuppressionEvenements.h"
 #include "engine/score/TempsEvenements.h"
 #include "support/ScoreFixture.h"
 

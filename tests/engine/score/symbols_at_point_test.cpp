@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/score/ChampsEvenement.h"
-#include "engine/score/SymbolesAuPoint.h"
+#include "engine/tools/SymbolesAuPoint.h"
 #include "support/HitsFixture.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
+#include "engine/editing/PartieTablature.h"
 #include "engine/score/Tablature.h"
 #include "support/DialogScript.h"
 #include "support/DrawingPort.h"

@@ -1,0 +1,262 @@
+#include "app/shell/ObservateursMoteur.h"
+
+#include "engine/audio/Flux.h"
+#include "engine/chords/Chords.h"
+#include "engine/devices/Recording.h"
+#include "engine/language/Messages.h"
+#include "engine/drawing/CadresPortees.h"
+#include "engine/drawing/LibellesPlages.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/editing/Editing.h"
+#include "engine/editing/LibellesRythmes.h"
+#include "engine/files/TableTempo.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/links/OstLois.h"
+#include "engine/playback/BlocageMaj.h"
+#include "engine/playback/Playback.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/samples/Markers.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/ParamVoix.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Tablature.h"
+#include "engine/stafftypes/Batterie.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/tools/PianoRoll.h"
+#include "engine/tools/ScoreTools.h"
+#include "engine/utils/EngineUtils.h"
+#include "toolkit/sound/IxelBeep.h"
+
+namespace {
+
+int32_t InsereSymboleTypePortee(PorteeHandle staff, const EvenementRecord* rec, int32_t temps,
+                                int32_t option) {
+  if ((*staff)->kind == TypePorteeBatterie) return AjouteEvenementBatterie(staff, rec, temps);
+  return InsereSymbolePianoRoll(staff, rec, temps, option);
+}
+
+void TypePorteeChoisi(PorteeHandle staff, int32_t kind) {
+  switch (kind) {
+    case TypePorteeNotation: InstalleOpsNotation(staff); break;
+    case TypePorteeBatterie: InstalleOpsBatterie(staff); break;
+    case TypePorteeType3: InstalleOpsType3(staff); break;
+    case TypePorteeTempo: InstalleOpsTempo(staff); break;
+    case TypePorteeTablature: InstalleOpsTablature(staff); break;
+    case TypePorteeSansArmure: InstalleOpsSansArmure(staff); break;
+    case TypePorteePlainChant: InstalleOpsPlainChant(staff); break;
+    case TypePorteeAudio: InitPorteeAudio(staff, 0, 0); break;
+    case TypePorteePianoRoll: InstalleOpsPianoRoll(staff); break;
+    default: break;
+  }
+}
+
+void InstalleRappelsPartie(PorteeHandle staff, int32_t partKind) {
+  if (partKind == PartieHarmonica)
+    InstalleRappelsHarmonica(staff);
+  else if (partKind == PartieAccordeon)
+    InstalleRappelsAccordeon(staff);
+  else if (partKind == PartieFrettee)
+    InstalleRappelsGuitare(staff);
+}
+
+void InstallePartie(PorteeHandle staff, int32_t partKind) {
+  if (partKind == PartieHarmonica)
+    InstallePartieHarmonica(staff);
+  else if (partKind == PartieAccordeon)
+    InstallePartieAccordeon(staff);
+  else
+    InstallePartieGuitare(staff);
+}
+
+void ChargeDefPartie(TablatureRecord** record, int32_t kind) {
+  if (kind >= PartieAccordeon)
+    ChargeDefAccordeon(record);
+  else if (kind < PartieHarmonica)
+    ChargeDefGuitare(record);
+  else
+    ChargeDefHarmonica(record);
+}
+
+void LibereDonneesPartie(TablatureRecord** record, int32_t kind) {
+  if (kind >= PartieAccordeon)
+    LibereDonneesAccordeon(record);
+  else if (kind < PartieHarmonica)
+    LibereDonneesGuitare(record);
+  else
+    LibereDonneesHarmonica(record);
+}
+
+void PartieCreee(PorteeHandle staff) {
+  SetMargePortee(staff, static_cast<int16_t>(DocToScreen(16) + (*staff)->baseLine));
+}
+
+void OpsSymbolesNotation(PorteeHandle staff) {
+  PorteeOps& ops = (*staff)->ops;
+  ops.positionEcran = PositionVerticaleSymbole;
+  ops.positionPoints = PositionVerticaleSymbole2;
+  ops.rectSymbole = CalculeRectSymbolePortee;
+}
+
+bool PartitionCreee(PartitionHandle score) {
+  if (!AllocInstrumentSlot(score)) return false;
+  SetNomInstrument(score, 0, "...");
+  return true;
+}
+
+bool CopieListesPartition(PartitionHandle src, PartitionHandle dst, uint32_t mask) {
+  if ((mask & ContenuAccompagnements) && (*src)->accompaniments) {
+    if (!DupliqueAccompagnements(src, dst)) return false;
+  }
+  if ((mask & ContenuInstruments) && (*src)->instruments) {
+    if (!DupliqueInstruments(src, dst)) return false;
+  }
+  if ((mask & ContenuMatriceRythmes) && (*src)->rhythmMatrix) {
+    if (!DupliqueMatriceRythmes(src, dst)) return false;
+  }
+  if ((mask & ContenuPages) && (*src)->pageList) {
+    if (!DupliqueListePages(src, dst)) return false;
+  }
+  if ((mask & ContenuObjetsGraphiques) && (*src)->graphicObjects) {
+    Handle h = DupliqueObjetsGraphiques(src);
+    if (h == nullptr) return false;
+    (*dst)->graphicObjects = h;
+  }
+  if ((*src)->staffGroups && !DupliqueGroupesPortees(src, dst)) return false;
+  return true;
+}
+
+void LibereListesPartition(PartitionHandle score, uint32_t mask) {
+  if (mask & ContenuAccompagnements) {
+    while ((*score)->accompaniments && (*score)->accompanimentCount > 0) SupprimeAccordeon(score, 0);
+    LibereAccompagnements(score);
+  }
+  if (mask & ContenuMatriceRythmes) LibereMatriceRythmes(score);
+  if (mask & ContenuPages) LibereListePages(score);
+  if (mask & ContenuOrdreLecture) LibereDonneesGraveur(score);
+  if (mask & ContenuCartesTempo) LibereCartesTempo(score);
+  if (mask & ContenuObjetsGraphiques) LibereObjetsGraphiques(score);
+  if (mask & ContenuInstruments) LibereInstrumentsSon(score);
+}
+
+void PartitionVidee(PartitionHandle score) {
+  LibereTableTempoPartition(score);
+  LibereGroupesPortees(score);
+}
+
+void ListePlagesCreee(Handle list, int32_t kind) {
+  ListePlages* l = reinterpret_cast<ListePlages*>(*list);
+  if (kind == 0) l->label = LibellePlageAccompagnement;
+  if (kind == 1) l->label = LibellePlageRythme;
+}
+
+void PorteeCreee(PorteeHandle staff, int32_t kind) {
+  AjusteHauteurPortee(staff);
+  if (kind == TypePorteePianoRoll) InitRangeesHauteurs(staff);
+}
+
+// The lists a staff's copy takes from the staff: the block, the copy call and, for lists,
+// their count.
+struct CopieListe {
+  Handle PorteeRecord::*bloc;
+  Handle (*copie)(PorteeHandle);
+  int16_t PorteeRecord::*compte;
+};
+
+const CopieListe kCopiesListes[] = {
+    {&PorteeRecord::textBlocks, DupliqueBlocsTexte, &PorteeRecord::textBlockCount},
+    {&PorteeRecord::chordDiagrams, DupliqueDiagrammes, &PorteeRecord::chordDiagramCount},
+    {&PorteeRecord::graphicObjects, DupliqueGraphiquesPortee, &PorteeRecord::graphicObjectCount},
+    {&PorteeRecord::dynamics, DupliqueNuances, &PorteeRecord::dynamicsCount},
+    {&PorteeRecord::effects, DupliqueFX, &PorteeRecord::effectCount},
+    {&PorteeRecord::rules, DupliqueLoisPortee, &PorteeRecord::ruleCount},
+    {&PorteeRecord::markers, DupliqueMarqueursPiste, &PorteeRecord::markerCount},
+    {&PorteeRecord::effectCurves, CopieCourbesPortee, nullptr},
+    {&PorteeRecord::staffEventsIndex, DupliqueIndexEvenementsPortee, nullptr},
+    {&PorteeRecord::staffChords, DupliqueAccordsPortee, nullptr},
+};
+
+bool CopieListesPortee(PorteeHandle staff, PorteeHandle copy, int16_t streamFlag) {
+  Handle h = nullptr;
+  if ((*staff)->chordCache) {
+    if ((h = DupliqueListeAccordsPortee((*staff)->chordCache)) == nullptr) return false;
+    (*copy)->chordCache = h;
+  }
+  for (const CopieListe& l : kCopiesListes) {
+    if ((*staff)->*l.bloc == nullptr) continue;
+    if ((h = l.copie(staff)) == nullptr) return false;
+    (*copy)->*l.bloc = h;
+    if (l.compte) (*copy)->*l.compte = (*staff)->*l.compte;
+  }
+  (*copy)->groupPort = ClonePortGroupe(staff);
+  if ((*staff)->streamNumber != 0) {
+    int16_t stream;
+    if ((*staff)->sung && ChantActif) {
+      stream = CreeFlux("VCFlux", 0, 1, 44100, 16);
+      (*copy)->synthesisUpToDate = 0;
+    } else {
+      SetMaxProgression(LongueurFluxPiste(staff), 0);
+      stream = DupliqueFlux((*staff)->streamNumber, streamFlag, 1);
+    }
+    if (stream == 0) return false;
+    (*copy)->streamNumber = stream;
+    (*copy)->sampleRate = FrequenceFlux(stream);
+    (*copy)->sampleBits = BitsFlux(stream);
+  }
+  return true;
+}
+
+void LibereListesPortee(PorteeHandle staff) {
+  LiberePortGroupe(staff);
+  LibereListeAccordsPortee(staff);
+  DisposeTextBlocks(staff);
+  LibereDiagrammes(staff);
+  PorteeRecord* s = *staff;
+  LibereObjetsGraphiquesListe(s->graphicObjects, s->graphicObjectCount);
+  s->graphicObjects = nullptr;
+  s->graphicObjectCount = 0;
+  LibereNuances(staff);
+  LibereFX(staff);
+  LibereLoisPortee(staff);
+  LibereMarqueursPiste(staff);
+  LibereCourbesPortee(staff);
+  LibereEnregistrementPortee(staff);
+  LibereCacheTempsPortee(staff);
+  LibereIndexEvenementsPortee(staff);
+  LibereAccordsPortee(staff);
+  LibereFlux((*staff)->streamNumber);
+  (*staff)->streamNumber = 0;
+  if (GetPorteeDialogueInstrument() == staff) SetPorteeDialogueInstrument(nullptr);
+}
+
+}  // namespace
+
+void RemplitObservateursMoteur(ObservateursModele* table) {
+  ObservateursModele& t = *table;
+  t.debutBlocageMaj = DebutBlocageMaj;
+  t.finBlocageMaj = FinBlocageMaj;
+  t.lectureARafraichir = RafraichitLecture;
+  t.grilleAccordsInvalidee = InvalideGrilleAccords;
+  t.finEditionPortees = FinEditionPortees;
+  t.slotLibere = SupprimeGraphiquesEvenement;
+  t.editionRefusee = [] { SysBeep(1); };
+  t.insereSymboleTypePortee = InsereSymboleTypePortee;
+  t.typePorteeChoisi = TypePorteeChoisi;
+  t.installeRappelsPartie = InstalleRappelsPartie;
+  t.installePartie = InstallePartie;
+  t.chargeDefPartie = ChargeDefPartie;
+  t.libereDonneesPartie = LibereDonneesPartie;
+  t.partieCreee = PartieCreee;
+  t.opsSymbolesNotation = OpsSymbolesNotation;
+  t.partitionCreee = PartitionCreee;
+  t.listePlagesCreee = ListePlagesCreee;
+  t.copieContenuPartition = CopieListesPartition;
+  t.libereContenuPartition = LibereListesPartition;
+  t.partitionVidee = PartitionVidee;
+  t.porteeCreee = PorteeCreee;
+  t.copieListesPortee = CopieListesPortee;
+  t.libereListesPortee = LibereListesPortee;
+}

@@ -1,0 +1,22 @@
+#include "app/shell/ObservateursShell.h"
+
+#include "app/palettes/Dock.h"
+#include "app/shell/Shell.h"
+#include "app/shell/ShellServices.h"
+#include "engine/score/Observateurs.h"
+#include "app/shell/ObservateursMoteur.h"
+#include "voice/ChantPortee.h"
+
+void InstalleObservateursModele() {
+  ObservateursModele t{};
+  RemplitObservateursMoteur(&t);
+  t.chantPorteeModifie = MarkPartSungDirty;
+  t.activeDocument = ActiveDocument;
+  t.erreurInterne = BigBadError;
+  t.incoherence = ShowCollapse;
+  t.dessineLigneAccords = DessineLigneAccords;
+  t.typesPorteesChanges = [] {
+    if (IsDockActive()) RafraichitDock(-1, 1);
+  };
+  InstalleObservateurs(t);
+}

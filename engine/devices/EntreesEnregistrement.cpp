@@ -1,0 +1,64 @@
+#include "engine/devices/EntreesEnregistrement.h"
+
+#include "app/shell/ShellDialogs.h"
+#include "engine/devices/Recording.h"
+#include "engine/language/Messages.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+PiloteEntree* gEntreeMidi = nullptr;
+PiloteEntree* gEntreeAudio = nullptr;
+
+PiloteEntree*& Emplacement(int16_t kind) { return kind == EntreeMidi ? gEntreeMidi : gEntreeAudio; }
+
+void Oublie(PiloteEntree* pilote) {
+  if (gEntreeMidi == pilote) gEntreeMidi = nullptr;
+  if (gEntreeAudio == pilote) gEntreeAudio = nullptr;
+}
+
+void Ferme(PiloteEntree* pilote) {
+  if (pilote->operations[1] != nullptr) pilote->operations[1](pilote);
+}
+}  // namespace
+
+PiloteEntree* OuvreEntreeEnregistrement(int16_t kind, bool quiet) {
+  PiloteEntree*& slot = Emplacement(kind);
+  if (slot != nullptr) {
+    slot->refCount++;
+    return slot;
+  }
+  PiloteEntree* pilote =
+      reinterpret_cast<PiloteEntree*>(IxelNewPtrClear(sizeof(PiloteEntree), FourCC("T315")));
+  if (pilote == nullptr) return nullptr;
+  bool installe = kind == EntreeMidi ? InstalleEntreeMidi(pilote) : InstalleEntreeAudio(pilote);
+  if (!installe) {
+    IxelDisposePtr(reinterpret_cast<Ptr>(pilote));
+    return nullptr;
+  }
+  if (pilote->operations[0] != nullptr && pilote->operations[0](pilote)) {
+    slot = pilote;
+    pilote->refCount = 1;
+    return pilote;
+  }
+  if (!quiet) Avertissement(nullptr, 1, GetChaineListe(1000, 203));
+  IxelDisposePtr(reinterpret_cast<Ptr>(pilote));
+  return nullptr;
+}
+
+void FermeEntreeEnregistrement(PiloteEntree* pilote) {
+  if (pilote == nullptr) return;
+  if (pilote->refCount-- > 1) return;
+  if (!pilote->ferme) Ferme(pilote);
+  Oublie(pilote);
+  IxelDisposePtr(reinterpret_cast<Ptr>(pilote));
+}
+
+void ForceFermeEntreeMidi() {
+  PiloteEntree* pilote = gEntreeMidi;
+  if (pilote == nullptr || pilote->refCount == 0 || pilote->ferme) return;
+  Ferme(pilote);
+  pilote->ferme = 1;
+  Oublie(pilote);
+}
+
+PiloteEntree* GetPiloteEntree(int16_t kind) { return Emplacement(kind); }

@@ -1,0 +1,473 @@
+#include "engine/editing/EditionGroupes.h"
+
+#include "engine/score/Groupes.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "app/shell/ShellServices.h"
+#include "engine/chords/Chords.h"
+#include "engine/language/Messages.h"
+#include "engine/drawing/DessinPartition.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/layout/VuePixels.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/selection/SelectionPlages.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeList.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/tools/ScoreTools.h"
+#include "engine/score/Observateurs.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/scrap/IxelScrap.h"
+#include "toolkit/strings/StringUtilities.h"
+#include "engine/text/OSTTEXT.h"
+
+namespace {
+
+int16_t Nb(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return 0;
+  return (*score)->staffCount;
+}
+
+PorteeRecord* At(PartitionHandle score, int16_t i) { return *(*score)->staves[i]; }
+
+// Last staff of the group that starts at head.
+int16_t DernierDuGroupe(PartitionHandle score, int16_t head) {
+  int16_t n = Nb(score);
+  int16_t i = head;
+  while (i + 1 < n && At(score, i)->joinToNext) ++i;
+  return i;
+}
+
+// Group end: the last staff, or the one before it when the group has two staves or more
+// and ends in a kind-4 staff.
+int16_t FinDuGroupe(PartitionHandle score, int16_t head, int16_t last) {
+  if (last > head && At(score, last)->kind == TypePorteeTempo) return static_cast<int16_t>(last - 1);
+  return last;
+}
+
+// Head, last and end of the group holding the staff; false when the staff is not in a list.
+bool Bornes(PorteeHandle staff, PartitionHandle* score, int16_t* head, int16_t* last,
+            int16_t* end) {
+  if (staff == nullptr || (*staff)->score == nullptr) return false;
+  *score = (*staff)->score;
+  int16_t i = (*staff)->index;
+  if (i < 0 || i >= Nb(*score) || (**score)->staves[i] != staff) return false;
+  *head = GetIndexTeteGroupe(*score, i);
+  *last = DernierDuGroupe(*score, *head);
+  *end = FinDuGroupe(*score, *head, *last);
+  return true;
+}
+
+void MajMetriques(PorteeHandle staff) {
+  MajMetriquesEcranPortee(staff);
+  AjusteHauteurPortee(staff);
+}
+
+}  // namespace
+int16_t SortPorteeDuGroupe(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->groupRole == RoleGroupeAucun) return 0;
+  PartitionHandle score = (*staff)->score;
+  int16_t i = (*staff)->index;
+  if (score != nullptr && i >= 0 && i < Nb(score) && (*score)->staves[i] == staff) {
+    int16_t head = GetIndexTeteGroupe(score, i);
+    if (i > 0 && At(score, i - 1)->joinToNext) {
+      PorteeRecord* prev = At(score, i - 1);
+      prev->joinToNext = 0;
+      prev->groupRole = i - 1 == head ? RoleGroupeAucun : RoleGroupeActif;
+      MajMetriques((*score)->staves[i - 1]);
+    }
+    if ((*staff)->joinToNext && i + 1 < Nb(score)) {
+      PorteeRecord* next = At(score, i + 1);
+      next->groupRole = next->joinToNext ? RoleGroupeActif : RoleGroupeAucun;
+    }
+  }
+  (*staff)->joinToNext = 0;
+  (*staff)->groupRole = RoleGroupeAucun;
+  MajMetriques(staff);
+  RedessineDocument(GetDialogPortee(staff));
+  return 1;
+}
+
+namespace {
+
+// Pointer position kept across a regrouping: a staff index and a time.
+int16_t gStaffCentre = -1;
+int32_t gTempsCentre = -1;
+
+// Plain text of a staff's name, at most 255 characters.
+void NomSimple(PorteeHandle staff, char* out) {
+  char tmp[256];
+  std::memcpy(tmp, (*staff)->name, sizeof tmp);
+  tmp[255] = 0;
+  StrCopyN(out, StyledTextPlainPart(tmp), 256);
+}
+
+// Message 546: the group head's name and a member number, each placed where the text
+// asks for a string and a number (whatever the order).
+void NomMembre(char* out, int32_t size, const char* headName, int32_t number) {
+  const char* format = GetChaineMessage(546);
+  int32_t o = 0;
+  bool nameDone = false, numberDone = false;
+  for (const char* p = format; *p != 0 && o < size - 1; ++p) {
+    char digits[32] = {};
+    const char* insert = nullptr;
+    if (p[0] == '%' && p[1] == 's' && !nameDone) {
+      insert = headName;
+      nameDone = true;
+    } else if (p[0] == '%' && p[1] == 'd' && !numberDone) {
+      std::snprintf(digits, sizeof digits, "%d", static_cast<int>(number));
+      insert = digits;
+      numberDone = true;
+    }
+    if (insert == nullptr) {
+      out[o++] = *p;
+      continue;
+    }
+    ++p;
+    for (const char* q = insert; *q != 0 && o < size - 1; ++q) out[o++] = *q;
+  }
+  out[o] = 0;
+}
+
+// Adds staff `from`'s content into staff `to` through the clipboard.
+void CopieDans(PartitionHandle score, int16_t from, int16_t to) {
+  SelectionnePorteeEntiere(score, from);
+  CopieSelectionPressePapiers(score);
+  SelectionnePorteeEntiere(score, to);
+  AjoutePressePapiers(score);
+}
+
+// Replaces the staff's settings by a copy of the reference's.
+void CopieReglages(PorteeHandle ref, PorteeHandle staff, OSType tag) {
+  Handle copy = nullptr;
+  if ((*ref)->settings != nullptr) {
+    copy = IxelHandToHand((*ref)->settings, tag);
+    if (copy == nullptr) return;
+  }
+  LibereReglagesPortee(staff);
+  (*staff)->settings = copy;
+  (*staff)->settingsCount = (*ref)->settingsCount;
+  (*staff)->settingsCacheMeasure = -1;
+}
+
+bool MemesReglages(PorteeHandle a, PorteeHandle b) {
+  int16_t n = (*a)->settingsCount;
+  if (n != (*b)->settingsCount) return false;
+  if (n <= 0) return true;
+  if ((*a)->settings == nullptr || (*b)->settings == nullptr) return (*a)->settings == (*b)->settings;
+  for (int16_t i = 0; i < n; ++i) {
+    const auto* ea = reinterpret_cast<const PorteeDescription*>(*(*a)->settings) + i;
+    const auto* eb = reinterpret_cast<const PorteeDescription*>(*(*b)->settings) + i;
+    if (!EgaliteReglagesPortee(ea, eb)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PorteeHandle AjoutePorteeAuGroupe(DocumentPartition* doc, PorteeHandle staff, bool withUndo) {
+  if (doc == nullptr || staff == nullptr) return nullptr;
+  PorteeHandle head = GetTeteGroupePortee(staff);
+  char headName[256];
+  NomSimple(head, headName);
+  int32_t size = (*staff)->groupRole == RoleGroupeAucun ? 2 : NbPorteesGroupe(staff) + 1;
+  PorteeHandle copy = DupliquePorteeDansDocument(doc, staff, 0, withUndo ? 1 : 0, 220);
+  if (copy == nullptr) return nullptr;
+  VideContenuPortee(copy);
+  LibereListeAccordsPortee(copy);
+  DisposeTextBlocks(copy);
+  LibereDiagrammes(copy);
+  LibereObjetsGraphiquesListe((*copy)->graphicObjects, (*copy)->graphicObjectCount);
+  (*copy)->graphicObjects = nullptr;
+  (*copy)->graphicObjectCount = 0;
+  LibereNuances(copy);
+  LibereFX(copy);
+  char name[256];
+  NomMembre(name, sizeof name, headName, size);
+  StrCopyN((*copy)->name, name, sizeof((*copy)->name));
+  (*staff)->groupRole = RoleGroupeInactif;
+  (*staff)->joinToNext = 1;
+  (*copy)->groupRole = RoleGroupeActif;
+  return copy;
+}
+
+int16_t FusionnePortees(DocumentPartition* doc, int16_t from, int16_t to) {
+  if (doc == nullptr || doc->currentScore == nullptr || from == to) return 0;
+  PartitionHandle score = doc->currentScore;
+  if (from < 0 || to < 0 || from >= Nb(score) || to >= Nb(score)) return 0;
+  Observateurs().debutBlocageMaj(score);
+  Handle scrap = GetScrapHandleCopy();
+  SelectionSauvee sel = SauveSelection(score);
+  uint16_t filtre = FiltreContenuPressePapiers;
+  FiltreContenuPressePapiers = 255;
+  CopieDans(score, from, to);
+  At(score, to)->groupRole = At(score, from)->groupRole;
+  RestaureSelection(score, sel);
+  SupprimePortee(score, from, 0);
+  RestoreScrapHandle(scrap);
+  FiltreContenuPressePapiers = filtre;
+  InvalideCalculsPartition(score, RecalculHorizontal);
+  RedessineDocument(doc);
+  ActiveDocument(doc, nullptr);
+  Observateurs().finBlocageMaj(score);
+  return 1;
+}
+
+int16_t FusionneGroupe(DocumentPartition* doc, PorteeHandle staff) {
+  if (doc == nullptr || staff == nullptr || (*staff)->groupRole == RoleGroupeAucun) return 0;
+  PartitionHandle score;
+  int16_t head, last, end;
+  if (!Bornes(staff, &score, &head, &last, &end)) return 0;
+  Handle scrap = GetScrapHandleCopy();
+  SelectionSauvee sel = SauveSelection(score);
+  for (int16_t m = end; m > head; --m) {
+    if (m == 0) {
+      SupprimePortee(score, m, 0);
+      break;
+    }
+    CopieDans(score, m, head);
+    SupprimePortee(score, m, 0);
+  }
+  RestaureSelection(score, sel);
+  RestoreScrapHandle(scrap);
+  return 1;
+}
+
+void FusionneGroupeAvecAnnulation(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->score == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  DocumentPartition* doc = GetDialogPortee(staff);
+  Observateurs().debutBlocageMaj(score);
+  uint16_t filtre = FiltreContenuPressePapiers;
+  FiltreContenuPressePapiers = 0xFFFF;
+  RememberUndoStep(doc, 0x40200, 188, 0);
+  FusionneGroupe(doc, staff);
+  FiltreContenuPressePapiers = filtre;
+  InvalideCalculsPartition(score, RecalculHorizontal);
+  RedessineDocument(doc);
+  ActiveDocument(doc, nullptr);
+  Observateurs().finBlocageMaj(score);
+}
+
+void GroupePorteesSelection(DocumentPartition* doc, bool withUndo) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  int32_t first = (*score)->firstSelectedStaff;
+  int32_t last = (*score)->lastSelectedStaff;
+  if (first < 0) first = 0;
+  if (last >= Nb(score)) last = Nb(score) - 1;
+  // Tempo staves go to the end of the range and leave it.
+  for (int32_t i = first; i <= last;) {
+    if (At(score, static_cast<int16_t>(i))->kind == TypePorteeTempo) {
+      if (i < last)
+        DeplacePortee(score, (*score)->staves[i], static_cast<int16_t>(last));
+      --last;
+      continue;
+    }
+    ++i;
+  }
+  if (last - first + 1 < 2) return;
+  if (withUndo) RememberUndoStep(doc, 512, 120, 0);
+  PorteeHandle ref = (*score)->staves[first];
+  bool differ = false;
+  for (int32_t i = first; i <= last; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    CompacteReglagesPortee(s);
+    (*s)->groupRole = RoleGroupeActif;
+    (*s)->joinToNext = i < last ? 1 : 0;
+    if ((*ref)->kind != TypePorteePianoRoll && i > first && !MemesReglages(ref, s)) differ = true;
+  }
+  MemoriseSelectionCentre(doc);
+  if ((*ref)->kind == TypePorteePianoRoll) {
+    for (int32_t i = first + 1; i <= last; ++i) {
+      PorteeHandle s = (*score)->staves[i];
+      if ((*s)->kind != TypePorteePianoRoll) SetTypePortee(s, TypePorteePianoRoll);
+      (*s)->gridSubdivision = (*ref)->gridSubdivision;
+      CopieReglages(ref, s, FourCC("fus1"));
+      if ((*s)->kind11Option == 0) ReconstruitEvenements(s, 0);
+    }
+  } else if (differ) {
+    if (ConfirmeMessageFenetreDevant(400)) {
+      for (int32_t i = first + 1; i <= last; ++i) {
+        PorteeHandle s = (*score)->staves[i];
+        if ((*s)->kind == TypePorteePianoRoll) SetTypePortee(s, (*ref)->kind);
+        CopieReglages(ref, s, FourCC("fus2"));
+      }
+    } else {
+      UndoLastStep(doc, 0);
+    }
+  }
+  MajGroupesPortees(score);
+  RedessineDocument(doc);
+  RecalculeDocument(doc);
+  RestaureSelectionCentre(doc);
+  ActiveDocument(doc, nullptr);
+}
+
+void DegroupePortees(DocumentPartition* doc, int16_t n, int16_t m, bool withUndo) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  if (withUndo) RememberUndoStep(doc, 512, 121, 0);
+  MemoriseSelectionCentre(doc);
+  if (Nb(score) > 0) {
+    int16_t head = GetIndexTeteGroupe(score, n);
+    int16_t end = GetIndexFinGroupe(score, m);
+    if (end < 0 || end >= Nb(score)) end = m;
+    if (end >= Nb(score)) end = static_cast<int16_t>(Nb(score) - 1);
+    DegroupeMiseEnPage(score, head);
+    for (int16_t i = head; i <= end; ++i) {
+      At(score, i)->joinToNext = 0;
+      At(score, i)->groupRole = RoleGroupeAucun;
+      MajMetriques((*score)->staves[i]);
+    }
+  }
+  RecalculeVueCourante(doc, doc->currentView);
+  RedessineDocument(doc);
+  RecalculeDocument(doc);
+  RestaureSelectionCentre(doc);
+  ActiveDocument(doc, nullptr);
+}
+
+void MemoriseSelectionCentre(DocumentPartition* doc) {
+  gStaffCentre = -1;
+  gTempsCentre = -1;
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  Point pos{};
+  Rect content{};
+  if (!GetRectContenuDocument(doc, &content)) return;
+  int32_t point = (static_cast<int32_t>((content.top + content.bottom) / 2) << 16) |
+                  static_cast<uint16_t>((content.left + content.right) / 2);
+  if (!PointToScorePosition(doc, point, &pos, 0)) return;
+  int16_t found = -1, lastShown = -1;
+  for (int16_t i = 0; i < Nb(score); ++i) {
+    if (!IsPorteeAffichee(score, i)) continue;
+    lastShown = i;
+    if (found < 0 && At(score, i)->frame.top > pos.v) found = i;
+  }
+  if (found < 0) found = lastShown >= 0 ? lastShown : static_cast<int16_t>(Nb(score) - 1);
+  gStaffCentre = found;
+  gTempsCentre = PixelToTime(score, pos.h);
+}
+
+void RestaureSelectionCentre(DocumentPartition* doc) {
+  if (gStaffCentre >= 0 && gTempsCentre >= 0) HiliteStaffSelection(doc, gStaffCentre, gTempsCentre);
+}
+
+namespace {
+
+// Item text of a member: its plain name on one line, or message 546 for an empty name.
+void TexteItemMembre(PorteeHandle member, const char* headName, int16_t item, char* out) {
+  NomSimple(member, out);
+  if (out[0] == 0) NomMembre(out, 256, headName, item);
+  for (char* p = out; *p != 0; ++p)
+    if (*p == '\n' || *p == '\r') *p = ' ';
+  if (out[0] == '-') out[0] = ' ';
+}
+
+}  // namespace
+
+void MenuGroupePortee(DocumentPartition* doc, Point point, int16_t n) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  int16_t count = Nb(score);
+  if (count <= 0) return;
+  if (n >= count) n = static_cast<int16_t>(count - 1);
+  if (n < 0) n = 0;
+  int16_t h = GetIndexTeteGroupe(score, n);
+  bool grouped = At(score, n)->groupRole != RoleGroupeAucun;
+  int16_t last = grouped ? DernierDuGroupe(score, h) : n;
+  int16_t end = grouped ? FinDuGroupe(score, h, last) : n;
+  char headName[256];
+  NomSimple((*score)->staves[h], headName);
+
+  Rect anchor = {point.v, point.h, point.v, static_cast<int16_t>(point.h + 40)};
+  MenuRef menu = NewPopupTemp(&anchor, 327);
+  if (menu == nullptr) return;
+  if (grouped) {
+    InsertMenuItem(menu, GetChaineMessage(2), CountMenuItems(menu));
+    for (int16_t k = h; k <= last; ++k) {
+      PorteeHandle member = (*score)->staves[k];
+      int16_t item = static_cast<int16_t>(CountMenuItems(menu) + 1);
+      char text[256];
+      TexteItemMembre(member, headName, item, text);
+      InsertMenuItem(menu, text, CountMenuItems(menu));
+      if ((*member)->groupRole == RoleGroupeActif) CheckItem(menu, item, true);
+      if ((*member)->kind == TypePorteePianoRoll || PartitionColoriePortees(score))
+        SetItemCouleurPortee(menu, item, member);
+    }
+    InsertMenuItem(menu, "-", CountMenuItems(menu));
+    DesactiveDernierItemMenu(menu);
+  }
+  for (int16_t message : {545, 626, 549, 627, 628, 633}) {
+    InsertMenuItem(menu, GetChaineMessage(message), CountMenuItems(menu));
+    bool off = (message == 626 && end >= count - 1) ||
+               (!grouped && (message == 549 || message == 627 || message == 633));
+    if (off) DesactiveDernierItemMenu(menu);
+  }
+
+  int16_t i = TrackPopupTemp(menu, 0);
+  int16_t g = CountMenuItems(menu);
+  int32_t oldFirst = (*score)->firstSelectedStaff;
+  int32_t oldLast = (*score)->lastSelectedStaff;
+  if (i > 0) {
+    PorteeHandle head = (*score)->staves[h];
+    if (i == g) {
+      FusionneGroupeAvecAnnulation(head);
+    } else if (i == g - 1) {
+      DupliquePorteeDansDocument(doc, head, 1, 1, 221);
+    } else if (i == g - 2) {
+      DegroupePortees(doc, h, h, true);
+    } else if (i == g - 3) {
+      RememberUndoStep(doc, 0xFFFFFFFFu & ~(8u | 262144u), 174, 1);
+      for (int16_t k = end; k >= h; --k) {
+        if (k >= Nb(score) || At(score, k)->groupRole != RoleGroupeActif) continue;
+        At(score, k)->groupRole = RoleGroupeInactif;
+        SupprimePortee(score, k, 0);
+      }
+      if (h < Nb(score) && NbPorteesGroupe((*score)->staves[h]) > 1)
+        At(score, h)->groupRole = RoleGroupeActif;
+    } else if (i == g - 4) {
+      int16_t next = static_cast<int16_t>(end + 1);
+      if (next < count && At(score, next)->groupRole != RoleGroupeAucun)
+        next = GetIndexFinGroupe(score, next);
+      (*score)->firstSelectedStaff = h;
+      (*score)->lastSelectedStaff = next;
+      GroupePorteesSelection(doc, true);
+    } else if (i == g - 5) {
+      PorteeHandle added = (*head)->kind == TypePorteePianoRoll
+                               ? AjoutePorteeAuGroupe11(doc, head)
+                               : AjoutePorteeAuGroupe(doc, (*score)->staves[last], true);
+      if (added != nullptr) ActiveSeulePorteeGroupe(added);
+    } else if (grouped) {
+      // Item 1: all members; items 2 on: one member each.
+      for (int16_t k = h; k <= last && k < Nb(score); ++k) {
+        bool chosen = i == 1 || i == k - h + 2;
+        At(score, k)->groupRole =
+            chosen && IsPorteeAffichee(score, k) ? RoleGroupeActif : RoleGroupeInactif;
+      }
+    }
+    if (Nb(score) > 0) {
+      (*score)->firstSelectedStaff = GetPremierePorteeAjoutee(score, static_cast<int16_t>(oldFirst));
+      (*score)->lastSelectedStaff = GetDernierePorteeAjoutee(score, static_cast<int16_t>(oldLast));
+    }
+    RedessineDocument(doc);
+    ActiveDocument(doc, nullptr);
+    InvalideZonePartition(doc, 15);
+  }
+  DisposePopupTemp(menu);
+}

@@ -1,0 +1,18 @@
+// Editing multi-staff groups: leaving, joining and merging groups, grouping the selected
+// staves, the group menu and the selection kept across a group change.
+#pragma once
+
+#include <cstdint>
+#include "toolkit/core/IxelTypes.h"
+#include "engine/score/PorteeOps.h"
+
+int16_t SortPorteeDuGroupe(PorteeHandle staff);
+PorteeHandle AjoutePorteeAuGroupe(DocumentPartition* doc, PorteeHandle staff, bool withUndo);
+int16_t FusionnePortees(DocumentPartition* doc, int16_t from, int16_t to);
+int16_t FusionneGroupe(DocumentPartition* doc, PorteeHandle staff);
+void FusionneGroupeAvecAnnulation(PorteeHandle staff);
+void GroupePorteesSelection(DocumentPartition* doc, bool withUndo);
+void DegroupePortees(DocumentPartition* doc, int16_t n, int16_t m, bool withUndo);
+void MenuGroupePortee(DocumentPartition* doc, Point point, int16_t n);
+void MemoriseSelectionCentre(DocumentPartition* doc);
+void RestaureSelectionCentre(DocumentPartition* doc);

@@ -1,0 +1,299 @@
+#include "engine/editing/PartieTablature.h"
+
+#include <cstring>
+
+#include "engine/score/SaisieCourante.h"
+#include "app/shell/ShellDialogs.h"
+#include "app/shell/ShellServices.h"
+#include "engine/chords/Chords.h"
+#include "engine/drawing/DessinPartition.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/Recalcul.h"
+#include "engine/stafftypes/PagesPortee.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/tools/ScoreTools.h"
+#include "engine/selection/SelectionSymboles.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPenColors.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr uint8_t MarqueCouleurPalette = 0x04;  // event marks: drawn in palette colour 225
+
+intptr_t P(const void* p) { return reinterpret_cast<intptr_t>(p); }
+
+OpTablature Slot(TablatureRecord** part, int k) {
+  return part == nullptr ? nullptr : (*part)->ops.slots[k];
+}
+
+intptr_t Appelle(TablatureRecord** part, int k, intptr_t a0, intptr_t a1 = 0, intptr_t a2 = 0,
+                 intptr_t a3 = 0, intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0) {
+  OpTablature op = Slot(part, k);
+  return op == nullptr ? 0 : op(a0, a1, a2, a3, a4, a5, a6);
+}
+
+EvenementRecord* Evenement(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || (*staff)->events == nullptr || n < 0 || n >= (*staff)->eventCount)
+    return nullptr;
+  if (n >= IxelGetHandleSize((*staff)->events) / static_cast<int32_t>(sizeof(EvenementRecord)))
+    return nullptr;
+  return reinterpret_cast<EvenementRecord*>(*(*staff)->events) + n;
+}
+
+RGBColor Couleur(const StyleTexte& s) { return RGBColor{s.red, s.green, s.blue}; }
+
+// Colour of tablature text for an event (or the staff without one), then the style's font.
+void StyleDessin(PorteeHandle staff, const EvenementRecord* ev, int style, bool staffColour) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr) return;
+  StyleTexte st = (*part)->styles[style];
+  RGBColor c = Couleur(st);
+  if (ev != nullptr) {
+    if (ev->marks & MarqueCouleurPalette) {
+      PaletteForeColor(225);
+    } else {
+      // The event record has no colour index of its own yet: the style's colour.
+      SetCouleurGroupeOuRGB(staff, &c);
+    }
+    if (SurlignageTablature && (ev->flags & DrapeauAffichageTablature))
+      RGBForeColor(&CouleurSurlignage);
+  } else if (staffColour) {
+    SetCouleurPortee(staff);
+  } else {
+    SetCouleurGroupeOuRGB(staff, &c);
+  }
+  SetTextFontSizeFace(nullptr, st.font, st.size, st.face);
+}
+
+struct CopiePosition {
+  int32_t partKind;
+  const EvenementRecord* model;
+};
+
+int32_t CopiePositionSymbole(PorteeHandle staff, int32_t n, void* argument, uint8_t*) {
+  auto* c = static_cast<CopiePosition*>(argument);
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  EvenementRecord* ev = Evenement(staff, n);
+  if (part == nullptr || ev == nullptr || (*part)->partKind != c->partKind) return 0;
+  if (ev->pitch == c->model->pitch) ev->secondLink = c->model->secondLink;
+  return 0;
+}
+
+// Pitches of the events of every staff served by the record, from their tablature bytes.
+void RecalculeHauteurs(PartitionHandle score, TablatureRecord** part) {
+  if (Slot(part, OpTabHauteur) == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+    PorteeHandle staff = (*score)->staves[s];
+    if (GetPartStaffRecord(staff) != part) continue;
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      EvenementRecord* ev = Evenement(staff, i);
+      if (ev == nullptr || ev->pitch < 0) continue;
+      int8_t bytes[2];
+      std::memcpy(bytes, &ev->secondLink, 2);
+      intptr_t p = Appelle(part, OpTabHauteur, P(staff), bytes[0], bytes[1], i);
+      ev = Evenement(staff, i);
+      if (p >= 0 && ev != nullptr) ev->pitch = static_cast<int8_t>(p);
+    }
+  }
+}
+
+}  // namespace
+
+void SetStyleDessinTablature(PorteeHandle staff, const EvenementRecord* ev) {
+  StyleDessin(staff, ev, 0, true);
+}
+
+void SetStyleDessinTablature2(PorteeHandle staff, const EvenementRecord* ev) {
+  StyleDessin(staff, ev, 1, false);
+}
+
+void SetStyleDessinTablature3(PorteeHandle staff) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr) return;
+  StyleTexte st = (*part)->styles[2];
+  RGBColor c = Couleur(st);
+  RGBForeColor(&c);
+  SetTextFontSizeFace(nullptr, st.font, st.size, st.face);
+}
+
+void DessineTexteTablature(const char* text) {
+  if (text == nullptr) return;
+  int16_t len = static_cast<int16_t>(strnlen(text, 255));
+  RGBColor fore;
+  GetForeColor(&fore);
+  Point pen;
+  GetPen(&pen);
+  if (static_cast<int32_t>(fore.red) + fore.green + fore.blue > 120000) {
+    ForeColor(kBlackColor);
+    for (int16_t dv = -2; dv <= 2; ++dv)
+      for (int16_t dh = -2; dh <= 2; ++dh) {
+        if (dh == 0 && dv == 0) continue;
+        MoveTo(static_cast<int16_t>(pen.h + dh), static_cast<int16_t>(pen.v + dv));
+        IxelDrawText(text, 0, len);
+      }
+    RGBForeColor(&fore);
+    MoveTo(pen.h, pen.v);
+  }
+  IxelDrawText(text, 0, len);
+}
+
+int32_t GetPositionTablatureSymbole(PorteeHandle staff, int32_t n) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  int8_t out = 0;
+  return static_cast<int32_t>(Appelle(part, OpTabPosition, P(staff), 0, n, P(Evenement(staff, n)),
+                                      P(&out), P(part)));
+}
+
+int32_t GetPositionTablatureSymbole2(PorteeHandle staff, int32_t n) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  int32_t out = 0;
+  return static_cast<int32_t>(Appelle(part, OpTabPosition2, P(staff), 0, n,
+                                      P(Evenement(staff, n)), P(&out), P(part)));
+}
+
+int32_t GetGeometrieTablatureSymbole(PorteeHandle staff, int32_t n, void* out) {
+  TablatureRecord** part = GetPartStaffRecord(GetTeteGroupePortee(staff));
+  return static_cast<int32_t>(Appelle(part, OpTabGeometrie, P(staff), n, P(out)));
+}
+
+int32_t GetPositionTablatureTemps(PorteeHandle staff, int32_t a, int32_t b, void* out, void* p,
+                                  int32_t x, int32_t y) {
+  TablatureRecord** part = GetPartStaffRecord(GetTeteGroupePortee(staff));
+  return static_cast<int32_t>(Appelle(part, OpTabPosition2, P(staff), a, b, P(out), P(p), x, y));
+}
+
+bool PointDansZoneTablature(PorteeHandle staff, int64_t point) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (Slot(part, OpTabZone) == nullptr) return false;
+  int32_t r[4] = {0, 0, 0, 0};  // left, right, top, bottom
+  Appelle(part, OpTabZone, P(staff), P(r));
+  auto x = static_cast<int32_t>(point & 0xFFFFFFFF);
+  auto y = static_cast<int32_t>(point >> 32);
+  return x >= r[0] && x < r[1] && y >= r[2] && y < r[3];
+}
+
+bool PointDansZonePartie(PorteeHandle staff, int64_t point, PorteeRecord*, int32_t x) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (Slot(part, OpTabZone16) == nullptr) return false;
+  Rect r = {0, 0, 0, 0};
+  Appelle(part, OpTabZone16, P(staff), P(&r), x);
+  auto px = static_cast<int32_t>(point & 0xFFFFFFFF);
+  auto py = static_cast<int32_t>(point >> 32);
+  return px >= r.left && px < r.right && py >= r.top && py < r.bottom;
+}
+
+int16_t ClicZoneTablature(PorteeHandle staff, int64_t point, int8_t state, int32_t flag) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr || !PointDansZoneTablature(staff, point) || state < -1) return 0;
+  auto x = static_cast<int32_t>(point & 0xFFFFFFFF);
+  auto y = static_cast<int32_t>(point >> 32);
+  auto measure = static_cast<int16_t>(PixelToBarIndex((*staff)->score, x));
+  Point placed = {static_cast<int16_t>(y), static_cast<int16_t>(x)};
+  if (AjustePointFenetre(GetDialogPortee(staff), &placed, nullptr))
+    (*part)->screenExtra = static_cast<int16_t>(DocToScreen(placed.v));
+  int32_t offset = 0;
+  if (!PreparePorteePourMesure(staff, measure, 0, &offset)) return 0;
+  part = GetPartStaffRecord(staff);
+  Appelle(part, OpTabClic, P(staff), static_cast<intptr_t>(point), state, flag);
+  return 1;
+}
+
+void MajCaseTablaturePalette(PorteeHandle staff, int32_t n) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr || n < 0 || Slot(part, OpTabOctets) == nullptr) return;
+  int8_t first = -1, second = -1;
+  Appelle(part, OpTabOctets, P(staff), n, P(&first), P(&second));
+  if (first < 0 || second < 0) {
+    SetCordeCaseTablature(-1);
+    SetPosCaseTablature(0);
+    return;
+  }
+  Appelle(part, OpTabValeur1, P(staff), first);
+  Appelle(part, OpTabValeur2, P(staff), second);
+}
+
+void AppliquePositionTablatureSelection(PorteeHandle staff, const EvenementRecord* model) {
+  if (staff == nullptr || model == nullptr) return;
+  RememberUndoStep(GetDialogPortee(staff), 512, 233, 0);
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part != nullptr && (*staff)->score != nullptr) {
+    CopiePosition c{(*part)->partKind, model};
+    ForEachSelectedSymbol((*staff)->score, CopiePositionSymbole, nullptr, &c, 0, nullptr);
+  }
+  RazEditionPortee(staff);
+}
+
+int16_t ChoisitTypeTablature(DocumentPartition* doc, PorteeHandle staff) {
+  if (doc == nullptr || staff == nullptr) return 0;
+  PartitionHandle score = (*staff)->score;
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  bool existed = part != nullptr;
+  if (existed) {
+    if (GetPorteeDePartie(score, part) == nullptr) return 0;
+  } else {
+    DialogPtr dialog = OuvreDialog(210);
+    if (dialog == nullptr) return 0;
+    SetDialogCancelItem(dialog, 1);
+    int16_t item = DialogueModal(dialog);
+    FermeDialog(dialog);
+    int32_t kind;
+    switch (item) {
+      case 2: kind = PartieFrettee; break;
+      case 3: kind = PartieHarmonica; break;
+      case 4: kind = PartieAccordeon; break;
+      default: return 0;
+    }
+    RememberUndoStepForPart(staff, 106);
+    TablatureRecord** own = GetStaffTable(staff, kind);
+    if (own != nullptr) ReinitPartie(own);
+    part = GetPartStaffRecord(staff);
+    if (part == nullptr) return 0;
+  }
+  PorteeHandle holder = GetPorteeDePartie(doc->currentScore, part);
+  if (holder == nullptr) return 0;
+  bool wasTablature = (*holder)->kind == TypePorteeTablature;
+  int32_t accepted = 0, value = 0;
+  Appelle(part, OpTabDialogue, P(doc), P(holder), existed ? 1 : 0, P(&accepted), P(&value));
+  if (accepted && (*holder)->kind == TypePorteeTablature) {
+    if (!wasTablature) {
+      Appelle(part, OpTabAppliqueReglage, P(holder), value);
+      ClearDisplayFlags(holder);
+    }
+    if ((*holder)->score != nullptr) RecalculeHauteurs((*holder)->score, part);
+  }
+  if (doc->currentScore != nullptr) InvalideCalculsPartition(doc->currentScore, RecalculHorizontal);
+  RedessineDocument(doc);
+  return static_cast<int16_t>(accepted);
+}
+
+void ChangeAffichageTablature(PorteeHandle staff, bool toTablature) {
+  if (staff == nullptr || (*staff)->score == nullptr) return;
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr) return;
+  PorteeHandle holder = GetPorteeDePartie((*staff)->score, part);
+  if (holder == nullptr) return;
+  bool wasPianoRoll = (*staff)->kind == TypePorteePianoRoll;
+  if ((*holder)->kind == TypePorteeTablature && !toTablature) {
+    if ((*part)->flags & DrapeauTablatureEtaitPianoRoll)
+      SetTypePortee(holder, TypePorteePianoRoll);
+    else if ((*holder)->eventCount == 0 || ConfirmeMessageFenetreDevant(302))
+      SetTypePortee(holder, TypePorteeNotation);
+  } else if ((*holder)->kind != TypePorteeTablature && toTablature) {
+    SetTypePortee(holder, TypePorteeTablature);
+    (*part)->flags |= DrapeauTablatureNotation;
+    if (wasPianoRoll) (*part)->flags |= DrapeauTablatureEtaitPianoRoll;
+  }
+  InstallePartiePortee(holder, (*part)->partKind);
+  AjusteHauteurPortee(holder);
+  InvalideZonePartition(GetDialogPortee(holder), 15);
+}

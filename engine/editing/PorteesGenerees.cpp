@@ -1,0 +1,145 @@
+#include "engine/editing/PorteesGenerees.h"
+
+#include "engine/score/PorteeKinds.h"
+
+#include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/Tablature.h"
+#include "engine/chords/Chords.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/utils/EngineUtils.h"
+#include "app/shell/ShellServices.h"
+#include "engine/playback/BlocageMaj.h"
+#include "player/UpdateBlock.h"
+#include "toolkit/memory/IxelMemory.h"
+
+bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask) {
+  if (score == nullptr) return true;
+  // Entries that named staff n and were kept: their staff numbers above n move down.
+  // The staves after n are renumbered by the deletion itself, so no other entry is touched.
+  for (int16_t e = 0; (*score)->accompaniments && e < (*score)->accompanimentCount;) {
+    auto* entries = reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments);
+    if (entries[e].portee != n) {
+      ++e;
+      continue;
+    }
+    const char* name = "";
+    if ((*score)->staves && n >= 0 && n < (*score)->staffCount)
+      name = (*(*score)->staves[n])->name;
+    int16_t answer = AlerteRessource(134, name);
+    if (answer == 1) return false;
+    if (answer == 3) {
+      SupprimeAccordeon(score, e);
+      continue;
+    }
+    ++e;
+  }
+  DocumentPartition* doc = (*score)->document;
+  if (RetirePorteeDesVues(score, n) && doc != nullptr && (!ask || ConfirmeMessage(749)))
+    SupprimeVuesVides(doc);
+  return true;
+}
+
+namespace {
+
+bool EstMembreGroupe(PartitionRecord* p, int16_t i) {
+  if ((*p->staves[i])->joinToNext) return true;
+  return i > 0 && (*p->staves[i - 1])->joinToNext;
+}
+
+}  // namespace
+
+void SupprimePorteesVides(PartitionHandle score, bool keepGroupHeads, bool ask) {
+  if (score == nullptr) return;
+  DebutBlocageMaj(score);
+  for (int16_t i = 0; (*score)->staves && i < (*score)->staffCount;) {
+    PorteeHandle staff = (*score)->staves[i];
+    bool keep = keepGroupHeads &&
+                (!EstMembreGroupe(*score, i) || GetTeteGroupePortee(staff) == staff);
+    if (!keep && EstPorteeVide(staff) && PrepareSuppressionPortee(score, i, ask)) {
+      SupprimePortee(score, i, 0);
+      continue;
+    }
+    ++i;
+  }
+  InvalideCalculsPartition(score, 3);
+  RecalculePartition(score, 3);
+  FinBlocageMaj(score);
+}
+
+bool SupprimePorteesVidesGroupe(PorteeHandle staff, bool testOnly) {
+  if (staff == nullptr || (*staff)->score == nullptr) return false;
+  PartitionHandle score = (*staff)->score;
+  if ((*score)->staves == nullptr) return false;
+  int16_t head = GetIndexTeteGroupe(score, (*staff)->index);
+  int16_t last = head;
+  while (last + 1 < (*score)->staffCount && (*(*score)->staves[last])->joinToNext) ++last;
+  bool found = false;
+  for (int16_t i = head; i <= last; ++i)
+    if (EstPorteeVide((*score)->staves[i])) found = true;
+  if (testOnly || !found) return found;
+  DocumentPartition* doc = GetDialogPortee(staff);
+  if (doc == nullptr) return found;
+  RememberUndoStep(doc, 512, 203, 1);
+  DebutBlocageMaj(score);
+  for (int16_t i = last; i >= head; --i) {
+    if (i >= (*score)->staffCount) continue;
+    if (EstPorteeVide((*score)->staves[i]) && PrepareSuppressionPortee(score, i, true))
+      SupprimePortee(score, i, 0);
+  }
+  InvalideCalculsPartition(score, 3);
+  RecalculePartition(score, 3);
+  FinBlocageMaj(score);
+  return found;
+}
+
+namespace {
+
+// Accompaniment entries that name a generated staff forget it before those staves go.
+void SupprimePorteesAccompagnement(PartitionHandle score) {
+  if ((*score)->accompaniments && (*score)->staves) {
+    auto* entries = reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments);
+    for (int16_t e = 0; e < (*score)->accompanimentCount; ++e) {
+      int16_t s = entries[e].portee;
+      if (s >= 0 && s < (*score)->staffCount && (*(*score)->staves[s])->origin != 0)
+        entries[e].portee = -1;
+    }
+  }
+  SupprimePorteesParOrigine(score, 2);
+}
+
+}  // namespace
+
+int32_t SupprimePorteesGenerees(PartitionHandle score) {
+  if (score == nullptr) return 0;
+  SupprimePorteesAccompagnement(score);
+  SupprimePorteesDiagrammes(score);
+  LibereLiensPartitionReconnue(score);
+  SupprimePorteesInstrumentStandard(score);
+  SupprimePorteesAccordage(score);
+  SupprimePorteesOrigine9(score);
+  SupprimePorteesParOrigine(score, 5);
+  PorteesGenereesStub();
+  return RecalculePorteesMasquees(score);
+}
+
+void RegenerePorteesGenerees(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  SuspendCalculs(score);
+  SupprimePorteesGenerees(score);
+  if ((*score)->playbackOptions[OptionAccompagnementsActifs]) GenereAccompagnement(score, 0, 0);
+  if ((*score)->playbackOptions[OptionRythmesActifs]) GenereRythmes(score, 0);
+  RegenerePorteesInstrumentStandard(score);
+  RegenerePorteesAccordage(score, 1);
+  RegenerePorteesOrigine9(score, 1);
+  ActualiseSymbolesAccords(score, 0);
+  ReprendCalculs(score);
+}

@@ -1,0 +1,413 @@
+#include "engine/editing/SuppressionEvenements.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "app/shell/Shell.h"
+#include "app/shell/ShellServices.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/Batterie.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/tools/PianoRoll.h"
+#include "player/UpdateBlock.h"
+#include "toolkit/sound/IxelBeep.h"
+#include "voice/ChantPortee.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/links/OstLiaison.h"
+
+using acces_evenements::DebutMesure;
+using acces_evenements::EstSilence;
+using acces_evenements::Evts;
+using acces_evenements::FinMesure;
+using acces_evenements::MesureDe;
+using acces_evenements::Nb;
+using acces_evenements::Sature;
+using acces_evenements::SetDuree;
+using acces_evenements::SurDebutMesure;
+
+namespace {
+
+constexpr uint8_t kPasChaine = static_cast<uint8_t>(~EvtChaine);
+
+bool Chaine(const EvenementRecord& e) { return (e.flags & EvtChaine) != 0; }
+
+void FaitSilenceSimple(EvenementRecord& e) {
+  e.pitch = HauteurSilence;
+  e.writtenPitch = 0xFF;
+}
+
+int32_t DureeMesureDe(PartitionHandle score, int32_t t) {
+  int32_t m = MesureDe(score, t);
+  return DebutMesure(score, m + 1) - DebutMesure(score, m);
+}
+
+bool InsereSilenceSimple(PorteeHandle staff, int32_t i, int32_t duree) {
+  if (!InsereEvenement(staff, i)) return false;
+  EvenementRecord& e = Evts(staff)[i];
+  FaitSilenceSimple(e);
+  e.duration = duree;
+  InvalideDebutsEvenements(staff, i);
+  return true;
+}
+
+bool SupprimeNormal(PorteeHandle staff, int32_t n) {
+  PartitionHandle score = (*staff)->score;
+  EvenementRecord* ev = Evts(staff);
+  bool chaine = Chaine(ev[n]);
+  bool dernierDAccord = !chaine && n > 0 && Chaine(ev[n - 1]);
+  int32_t debutAccord = GetDebutAccord(staff, n);
+  if (dernierDAccord) {
+    // The member before becomes the chord's last and sets its advance.
+    int32_t manque = ev[n - 1].duration - ev[n].duration;
+    if (manque > 0 && !PrendDureeSilencesMesure(staff, n + 1, manque, false)) {
+      SysBeep(1);
+      return false;
+    }
+    Evts(staff)[n - 1].flags &= kPasChaine;
+    InvalideDebutsEvenements(staff, n - 1);
+  }
+  if (n > 0) Evts(staff)[n - 1].flags &= static_cast<uint8_t>(~EvtLigature);
+  const EvenementRecord e = Evts(staff)[n];
+  if (chaine || dernierDAccord) {
+    if (!SupprimeEvenement(staff, n)) return false;
+    if (debutAccord < Nb(staff)) MarqueHampeAccord(staff, debutAccord);
+  } else if (e.pitch == HauteurSilenceMesure &&
+             e.duration == DureeMesureDe(score, GetDebutEvenement(staff, n))) {
+    if (!SupprimeEvenement(staff, n)) return false;
+  } else {
+    if (!RendDureeSilencesMesure(staff, n, e.duration, false)) return false;
+    if (!SupprimeEvenement(staff, n)) return false;
+  }
+  CaleSymbolesMesure(staff, true);
+  bool ajoute;
+  return CompleteDerniereMesure(staff, &ajoute);
+}
+
+// Insertion of a record at a time through the staff kind's own insertion.
+int32_t InsereParType(PorteeHandle staff, const EvenementRecord* rec, int32_t temps) {
+  switch ((*staff)->kind) {
+    case TypePorteeBatterie:
+      return AjouteEvenementBatterie(staff, rec, temps);
+    case TypePorteePianoRoll:
+      return InsereSymbolePianoRoll(staff, rec, temps, 0);
+    default:
+      return InsereSymboleAuTempsNormal(staff, rec, temps, true, true);
+  }
+}
+
+}  // namespace
+
+// ---- Deletion ---------------------------------------------------------------------
+
+void MarqueSymboleASupprimer(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || n < 0 || n >= Nb(staff)) return;
+  EvenementRecord& e = Evts(staff)[n];
+  if (e.pitch == HauteurSilenceMesure && EditionStricte(staff)) return;
+  e.marks |= MarqueASupprimer;
+}
+
+void DemarqueSymboleASupprimer(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || n < 0 || n >= Nb(staff)) return;
+  Evts(staff)[n].marks &= static_cast<uint8_t>(~MarqueASupprimer);
+}
+
+bool SupprimeSymboleBrut(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || n < 0 || n >= Nb(staff)) return false;
+  switch ((*staff)->kind) {
+    case TypePorteeBatterie:
+      return SupprimeEvenementBatterie(staff, n);
+    case TypePorteePianoRoll:
+      return SupprimeSymbolePianoRoll(staff, n);
+    default:
+      return SupprimeNormal(staff, n);
+  }
+}
+
+int32_t SupprimeSymbolesMarques(PorteeHandle staff) {
+  if (staff == nullptr) return -1;
+  PartitionHandle score = (*staff)->score;
+  DebutBlocageMaj(score);
+  for (int32_t i = Nb(staff) - 1; i >= 0; i--) {
+    EvenementRecord* ev = Evts(staff);
+    if (!(ev[i].marks & MarqueASupprimer)) continue;
+    if (Chaine(ev[i])) {
+      // A marked member no longer asks for more time than the chord's advance.
+      int32_t l = i;
+      while (l < Nb(staff) - 1 && Chaine(ev[l])) l++;
+      SetDuree(staff, i, ev[l].duration);
+    }
+    AjusteLiaisonsSymbole(staff, i);
+  }
+  int32_t bas = -1;
+  for (int32_t i = Nb(staff) - 1; i >= 0; i--) {
+    if (i >= Nb(staff)) i = Nb(staff) - 1;
+    if (i < 0) break;
+    if (!(Evts(staff)[i].marks & MarqueASupprimer)) continue;
+    if (SupprimeSymboleBrut(staff, i)) {
+      bas = i;
+    } else {
+      DemarqueSymboleASupprimer(staff, i);
+    }
+  }
+  // A trailing run of measure rests shrinks to one, which goes when it fills its measure.
+  while (Nb(staff) >= 2 && Evts(staff)[Nb(staff) - 1].pitch == HauteurSilenceMesure &&
+         Evts(staff)[Nb(staff) - 2].pitch == HauteurSilenceMesure) {
+    int32_t i = Nb(staff) - 1;
+    if (!SupprimeEvenement(staff, i)) break;
+    bas = bas < 0 ? i : std::min(bas, i);
+  }
+  int32_t n = Nb(staff);
+  if (n > 0) {
+    const EvenementRecord& e = Evts(staff)[n - 1];
+    if (e.pitch == HauteurSilenceMesure && !(n >= 2 && Chaine(Evts(staff)[n - 2])) &&
+        e.duration == DureeMesureDe(score, GetDebutEvenement(staff, n - 1)) &&
+        SupprimeEvenement(staff, n - 1)) {
+      bas = bas < 0 ? n - 1 : std::min(bas, n - 1);
+    }
+  }
+  ActualisePorteeApresEdition(staff);
+  FinBlocageMaj(score);
+  return bas;
+}
+
+void SupprimeSymbolesMarquesPartition(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t i = 0; i < (*score)->staffCount; i++) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff != nullptr) SupprimeSymbolesMarques(staff);
+  }
+}
+
+int32_t SupprimeSymbolePortee(PorteeHandle staff, int32_t n, bool annulation, bool relieLiaisons) {
+  DocumentPartition* doc = GetDialogPortee(staff);
+  if (doc == nullptr || n < 0 || n >= Nb(staff)) return -1;
+  if (annulation) {
+    RememberUndoStep(doc, 512, 3, 1);
+    LibelleAnnulationEvenement(staff, n);
+  }
+  MarqueSymboleASupprimer(staff, n);
+  EffaceArpegeAccord(staff, n);
+  int32_t bas = SupprimeSymbolesMarques(staff);
+  RecalculeArpegesPortee(staff);
+  if (relieLiaisons) RelieLiaisons((*staff)->score);
+  RedessineApresEditionPortee(doc, staff, 1);
+  MarkPartSungDirty(staff);
+  ActiveDocument(doc, nullptr);
+  return bas;
+}
+
+bool SupprimeSilencesFinaux(PorteeHandle staff) {
+  if (staff == nullptr) return false;
+  while (Nb(staff) > 0 && Evts(staff)[Nb(staff) - 1].pitch == HauteurSilence) {
+    if (!SupprimeEvenement(staff, Nb(staff) - 1)) return false;
+  }
+  for (int32_t i = 0; i < Nb(staff); i++) {
+    if (Evts(staff)[i].pitch == HauteurSilenceMesure) FaitSilenceSimple(Evts(staff)[i]);
+  }
+  bool change = true;
+  while (change) {
+    change = false;
+    for (int32_t i = 0; i + 1 < Nb(staff);) {
+      const EvenementRecord& a = Evts(staff)[i];
+      const EvenementRecord& b = Evts(staff)[i + 1];
+      if (a.pitch == HauteurSilence && b.pitch == HauteurSilence && !Chaine(a) && !Chaine(b)) {
+        SetDuree(staff, i, Sature(static_cast<int64_t>(a.duration) + b.duration));
+        if (!SupprimeEvenement(staff, i + 1)) return false;
+        change = true;
+      } else if (a.pitch == HauteurSilence && Chaine(a) && a.duration == b.duration) {
+        if (!SupprimeEvenement(staff, i)) return false;
+        change = true;
+      } else {
+        i++;
+      }
+    }
+  }
+  return true;
+}
+
+int32_t SupprimeSilencesAccords(PorteeHandle staff, int32_t premier, int32_t fin) {
+  if (staff == nullptr) return fin;
+  fin = std::min(fin, Nb(staff));
+  for (int32_t i = std::max(premier, 1); i < fin; i++) {
+    EvenementRecord* ev = Evts(staff);
+    if (ev[i].pitch != HauteurSilence || Chaine(ev[i]) || !Chaine(ev[i - 1])) continue;
+    int32_t voulu = ev[i - 1].duration;
+    while (Evts(staff)[i].duration < voulu && i + 1 < Nb(staff)) {
+      ev = Evts(staff);
+      const EvenementRecord& suivant = ev[i + 1];
+      if (suivant.pitch != HauteurSilence || Chaine(suivant)) break;
+      int32_t manque = voulu - ev[i].duration;
+      if (suivant.duration <= manque) {
+        SetDuree(staff, i, ev[i].duration + suivant.duration);
+        SupprimeEvenement(staff, i + 1);
+        if (i + 1 < fin) fin--;
+      } else {
+        SetDuree(staff, i + 1, suivant.duration - manque);
+        SetDuree(staff, i, voulu);
+      }
+    }
+    if (!SupprimeEvenement(staff, i)) continue;
+    fin--;
+    Evts(staff)[i - 1].flags &= kPasChaine;
+    InvalideDebutsEvenements(staff, i - 1);
+    i--;
+  }
+  return fin;
+}
+
+// ---- Rest clean-up ----------------------------------------------------------------
+
+bool RegulariseSilences(PorteeHandle staff, int32_t index, int32_t debut) {
+  if (staff == nullptr) return true;
+  PartitionHandle score = (*staff)->score;
+  int32_t t = debut;
+  for (int32_t i = std::max(index, 0); i < Nb(staff); i++) {
+    EvenementRecord* ev = Evts(staff);
+    // A note or a chord is stepped over as one unit: its members up to the last, whose
+    // duration is the time step.
+    if (!EstSilence(ev[i])) {
+      while (Chaine(Evts(staff)[i]) && i + 1 < Nb(staff)) i++;
+      t = Sature(static_cast<int64_t>(t) + Evts(staff)[i].duration);
+      continue;
+    }
+    if (Chaine(ev[i])) {
+      BigBadError("OSTPOBJ", 1);
+      ev[i].flags &= kPasChaine;
+      InvalideDebutsEvenements(staff, i);
+    }
+    if (ev[i].pitch == HauteurSilenceMesure) FaitSilenceSimple(ev[i]);
+    int32_t barre = FinMesure(score, t);
+    int32_t fin = Sature(static_cast<int64_t>(t) + ev[i].duration);
+    if (fin > barre) {
+      SetDuree(staff, i, barre - t);
+      if (!InsereSilenceSimple(staff, i + 1, fin - barre)) return true;
+      t = barre;
+      continue;
+    }
+    while (fin < barre && i + 1 < Nb(staff)) {
+      const EvenementRecord& suivant = Evts(staff)[i + 1];
+      if (!EstSilence(suivant) || Chaine(suivant)) break;
+      int32_t donne = suivant.duration;
+      int32_t pris = std::min(donne, barre - fin);
+      SetDuree(staff, i, Evts(staff)[i].duration + pris);
+      if (suivant.duration > pris) {
+        SetDuree(staff, i + 1, suivant.duration - pris);
+      } else if (!SupprimeEvenement(staff, i + 1)) {
+        break;
+      }
+      fin += pris;
+    }
+    t = fin;
+  }
+  while (Nb(staff) > 0) {
+    int32_t d = Nb(staff) - 1;
+    if (!EstSilence(Evts(staff)[d]) || !SurDebutMesure(score, GetDebutEvenement(staff, d))) break;
+    if (!SupprimeEvenement(staff, d)) break;
+  }
+  return true;
+}
+
+// ---- Splitting --------------------------------------------------------------------
+
+bool CoupeSymboleAuTemps(PorteeHandle staff, int32_t n, const int32_t* limite) {
+  if (staff == nullptr || n < 0 || n >= Nb(staff)) return false;
+  PartitionHandle score = (*staff)->score;
+  const EvenementRecord rec = Evts(staff)[n];
+  bool silence = EstSilence(rec);
+  if (rec.pitch < 0 && !silence) return false;
+  int32_t debut = GetDebutEvenement(staff, n);
+  int32_t coupe = rec.splitOffset;
+  if (limite != nullptr) {
+    int32_t barre = FinMesure(score, debut);
+    coupe = 0;
+    for (;;) {
+      int32_t place = std::min(rec.duration - coupe, barre - (debut + coupe));
+      int32_t v = place > 0 ? DureeVersValeurNote(place, 0, nullptr) : 0;
+      while (v > 0 && TimeToPixel(score, debut + coupe + v) >= *limite) {
+        v = DureeVersValeurNote(v - 1, 0, nullptr);
+      }
+      if (v <= 0) break;
+      coupe += v;
+    }
+  }
+  if (coupe <= 0 || coupe >= rec.duration) return false;
+
+  bool strict = SetEditeMesureStrict(false);
+  EvenementRecord second = rec;
+  second.duration = rec.duration - coupe;
+  second.objectSlot = -1;
+  second.splitOffset = 0;
+  if (silence) second.pitch = 127;  // goes in as a note, not merged into the rest it cuts
+  int32_t j = InsereEvenementAuTemps(staff, &second, debut + coupe, false, 1);
+  bool coupe_ok = j >= 0;
+  if (coupe_ok) {
+    EvenementRecord& e = Evts(staff)[j];
+    e.changed = 1;
+    if (silence) {
+      e.pitch = rec.pitch;
+      e.writtenPitch = rec.writtenPitch;
+    }
+    // The first part carries the object slot; the record it replaces lets it go.
+    EvenementRecord premier = rec;
+    premier.duration = coupe;
+    premier.splitOffset = 0;
+    Evts(staff)[n].objectSlot = -1;
+    int32_t k = InsereParType(staff, &premier, debut);
+    if (k < 0) {
+      Evts(staff)[n].objectSlot = rec.objectSlot;
+      if (silence) Evts(staff)[n].pitch = rec.pitch;
+      coupe_ok = false;
+    } else {
+      // The rest that stood for the first part in the chord goes.
+      k = TrieNotesAccord(staff, k, true);
+      if (silence && k >= 0) Evts(staff)[k].pitch = rec.pitch;
+    }
+  }
+  SetEditeMesureStrict(strict);
+  return coupe_ok;
+}
+
+void CoupeSymbolesPorteeAuTemps(PartitionHandle score, PorteeHandle staff, int32_t mesure) {
+  if (staff == nullptr || (*staff)->kind == TypePorteePianoRoll || Nb(staff) == 0) return;
+  int32_t t = DebutMesure(score, mesure);
+  int32_t depuis = 0;  // events before it could not be cut
+  for (int32_t garde = 0; garde <= 4 * Nb(staff) + 16; garde++) {
+    int32_t trouve = -1;
+    int32_t debut = 0;
+    for (int32_t i = depuis; i < Nb(staff); i++) {
+      debut = GetDebutEvenement(staff, i);
+      if (debut >= t) break;
+      if (static_cast<int64_t>(debut) + Evts(staff)[i].duration > t) {
+        trouve = i;
+        break;
+      }
+    }
+    if (trouve < 0) return;
+    int32_t ancien = Evts(staff)[trouve].splitOffset;
+    Evts(staff)[trouve].splitOffset = t - debut;
+    if (!CoupeSymboleAuTemps(staff, trouve, nullptr)) {
+      if (trouve < Nb(staff)) Evts(staff)[trouve].splitOffset = ancien;
+      depuis = trouve + 1;
+    }
+  }
+}
+
+void CoupeSymbolesAuDebutMesure(PartitionHandle score, int32_t mesure) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t i = 0; i < (*score)->staffCount; i++) {
+    CoupeSymbolesPorteeAuTemps(score, (*score)->staves[i], mesure);
+  }
+}

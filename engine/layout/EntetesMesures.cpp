@@ -1,0 +1,352 @@
+#include "engine/layout/EntetesMesures.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/drawing/CadresPortees.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/layout/Vues.h"
+#include "engine/score/Armure.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+EspacementsEntete gEspacements = {4, 4, 4, 2, 4, 1, 2};
+
+// Width of the music font's clef character, measured again only when the
+// staff height, the font or the resolution changes.
+struct CacheClef {
+  int16_t largeur;
+  int16_t hauteur;
+  int16_t police;
+  int32_t resolution;
+};
+CacheClef gCacheClef = {0, -1, -1, -1};
+
+constexpr int16_t kCaractereClef = 38;
+
+struct Police {
+  int16_t font;
+  int16_t size;
+};
+
+// Music font at the staff height; the previous font comes back.
+Police PoliceMusique(int16_t taille) {
+  Police p{GetPortTextFont(), GetPortTextSize()};
+  TextFontMusique();
+  TextSize(taille);
+  return p;
+}
+
+void RetablitPolice(const Police& p) {
+  TextFont(p.font);
+  TextSize(p.size);
+}
+
+int16_t LargeurClef(int16_t hauteur) {
+  int16_t police = GetPortTextFont();
+  int32_t resolution = GetZoomResolution();
+  if (gCacheClef.hauteur != hauteur || gCacheClef.police != police ||
+      gCacheClef.resolution != resolution) {
+    gCacheClef = {CharWidth(kCaractereClef), hauteur, police, resolution};
+  }
+  return gCacheClef.largeur;
+}
+
+bool ASigne(const ArmureRecord* k, int d) { return k != nullptr && k->degres[d] != 0; }
+
+int32_t NbSignes(const ArmureRecord* k) {
+  int32_t n = 0;
+  for (int d = 0; d < 7; d++) n += ASigne(k, d) ? 1 : 0;
+  return n;
+}
+
+// Signs drawn for a key after `previous`, and whether cancellations are drawn.
+int32_t SignesArmure(const ArmureRecord* key, const ArmureRecord* previous, bool* annule) {
+  *annule = false;
+  if (previous == nullptr || key == nullptr) return NbSignes(key);
+  int32_t n = 0;
+  if (key->relativeDisplay == 1) {
+    for (int d = 0; d < 7; d++) {
+      if (ASigne(key, d) || ASigne(previous, d)) n++;
+      if (ASigne(previous, d) && !ASigne(key, d)) *annule = true;
+    }
+    return n;
+  }
+  if (key->relativeDisplay == 2) {
+    for (int d = 0; d < 7; d++) {
+      if (ASigne(previous, d)) n++;
+      if (ASigne(key, d) && key->degres[d] != previous->degres[d]) n++;
+      if (ASigne(previous, d) && key->degres[d] != previous->degres[d]) *annule = true;
+    }
+    return n;
+  }
+  return NbSignes(key);
+}
+
+int32_t LargeurTexteChiffrage(const SignatureMesure* s) {
+  char num[32], den[32];
+  TexteChiffrage(s, num, den, sizeof num);
+  int32_t a = TextWidth(num, 0, static_cast<int16_t>(std::strlen(num)));
+  int32_t b = TextWidth(den, 0, static_cast<int16_t>(std::strlen(den)));
+  return std::max(a, b);
+}
+
+// The staff's settings entries.
+struct Reglages {
+  const PorteeDescription* e;
+  int32_t n;
+};
+
+Reglages LitReglages(PorteeHandle staff) {
+  Handle h = (*staff)->settings;
+  if (h == nullptr) return {nullptr, 0};
+  int32_t tenues = IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(PorteeDescription));
+  return {reinterpret_cast<const PorteeDescription*>(*h), std::min<int32_t>((*staff)->settingsCount, tenues)};
+}
+
+ArmureRecord ArmureA(PorteeHandle staff, int32_t m) {
+  ArmureRecord k{};
+  GetArmurePortee(staff, static_cast<int16_t>(m), &k);
+  return k;
+}
+
+bool Mesurable(PorteeHandle staff) {
+  return (*staff)->origin == 0 && (*staff)->kind != TypePorteeTempo;
+}
+
+bool HorsEntete(PorteeHandle staff) {
+  int32_t k = (*staff)->kind;
+  return k == TypePorteeBatterie || k == TypePorteePianoRoll;
+}
+
+template <typename F>
+int32_t PlusLarge(PartitionHandle score, F largeur) {
+  int32_t w = 0;
+  for (int32_t i = 0; (*score)->staves != nullptr && i < (*score)->staffCount; i++) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff != nullptr) w = std::max(w, largeur(staff));
+  }
+  return w;
+}
+
+struct Zone {
+  int16_t zone;
+  int16_t index;  // entry starting at the measure, -1 none
+};
+
+Zone ChercheZone(PorteeHandle staff, int32_t x) {
+  Zone z{ZoneEnteteAucune, -1};
+  if (staff == nullptr || (*staff)->score == nullptr) return z;
+  PartitionHandle score = (*staff)->score;
+  int32_t m = std::max<int32_t>(PixelToBarIndex(score, x), 0);
+  int32_t debut = BarStartX(score, m);
+  int32_t flags = GetFlagsPortee(staff, m);
+  Police avant = PoliceMusique(static_cast<int16_t>(PointsToViewUnits(score, (*staff)->staffHeight)));
+  int32_t h = PointsToViewUnits(score, (*staff)->staffHeight);
+  z.index = GetIndexReglagePorteeMesure(staff, static_cast<int16_t>(m));
+  int32_t cur = debut;
+  if (z.index >= 0) {
+    if (flags & ReglageClef) {
+      int32_t fin = cur + CharWidth(kCaractereClef) + PointsToViewUnits(score, gEspacements.clefGap) +
+                    PointsToViewUnits(score, gEspacements.keyLead);
+      if (x >= cur && x < fin) z.zone = ZoneEnteteClef;
+      cur = fin;
+    }
+    if (flags & ReglageArmure) {
+      ArmureRecord k = ArmureA(staff, m);
+      int32_t n = NbSignes(&k);
+      if (k.relativeDisplay == 0) n *= 2;
+      if (n > 0) {
+        int32_t fin = cur + PointsToViewUnits(score, gEspacements.keyLead) + n * (h / 12) +
+                      (n - 1) * PointsToViewUnits(score, gEspacements.accidentalGap) +
+                      PointsToViewUnits(score, gEspacements.keyTail);
+        if (x >= cur && x < fin) z.zone = ZoneEnteteArmure;
+        cur = fin;
+      }
+    }
+  }
+  if (flags & ReglageSignature) {
+    SignatureMesure s;
+    GetSignatureMesure(score, m, &s);
+    int32_t fin = cur + LargeurTexteChiffrage(&s) + PointsToViewUnits(score, gEspacements.timeTail);
+    if (x >= cur && x < fin) z.zone = ZoneEnteteChiffrage;
+  }
+  RetablitPolice(avant);
+  return z;
+}
+
+}  // namespace
+
+void GetEspacementsEntete(EspacementsEntete* out) {
+  if (out != nullptr) *out = gEspacements;
+}
+
+void SetEspacementsEntete(const EspacementsEntete* in) {
+  if (in != nullptr) gEspacements = *in;
+}
+
+int32_t LargeurEnteteReglage(PorteeHandle staff, const ArmureRecord* key,
+                             const ArmureRecord* previous, int32_t flags,
+                             const SignatureMesure* signature) {
+  if (staff == nullptr) return 0;
+  int16_t hauteur = (*staff)->staffHeight;
+  int32_t h = DocToScreen(hauteur);
+  Police avant = PoliceMusique(static_cast<int16_t>(h));
+  int32_t w = 0;
+  if (flags & ReglageClef) {
+    w += LargeurClef(hauteur) - DocToScreen(3) + DocToScreen(gEspacements.clefGap);
+  }
+  if (flags & ReglageArmure) {
+    bool annule = false;
+    int32_t n = SignesArmure(key, previous, &annule);
+    if (n == 0) {
+      w += DocToScreen(1);
+    } else {
+      w += DocToScreen(gEspacements.keyLead) + n * (h / 12) +
+           (n - 1) * DocToScreen(gEspacements.accidentalGap) +
+           (annule ? DocToScreen(gEspacements.naturalGap) : 0) + DocToScreen(gEspacements.keyTail) +
+           DocToScreen(1);
+    }
+  }
+  if ((flags & ReglageSignature) && signature != nullptr) {
+    w += DocToScreen(gEspacements.timeLead) + LargeurTexteChiffrage(signature) +
+         DocToScreen(gEspacements.timeTail);
+  }
+  RetablitPolice(avant);
+  return w;
+}
+
+int32_t LargeurEnteteMesure(PartitionHandle score, int16_t m) {
+  if (score == nullptr) return 0;
+  GetMiseEnPageVue(score);
+  SignatureMesure s;
+  GetSignatureMesure(score, m, &s);
+  return PlusLarge(score, [&](PorteeHandle staff) -> int32_t {
+    if (!(*staff)->shown || HorsEntete(staff) || !IsPorteeVisibleDansVue(score, staff)) return 0;
+    if (!Mesurable(staff)) return 0;
+    int32_t flags = GetFlagsPortee(staff, m) & ReglageSignature;
+    ArmureRecord cle{};
+    ArmureRecord precedente{};
+    ClefRecord clef{};
+    Boolean cleTrouvee = false, clefTrouvee = false;
+    GetReglagesAtMesure(staff, m, &cle, &precedente, &cleTrouvee, &clef, &clefTrouvee);
+    if (clefTrouvee) flags |= ReglageClef;
+    if (cleTrouvee) flags |= ReglageArmure;
+    return LargeurEnteteReglage(staff, &cle, cleTrouvee ? &precedente : nullptr, flags, &s);
+  });
+}
+
+int32_t LargeurEnteteParametreMesure(PartitionHandle score, int16_t m) {
+  if (score == nullptr || m <= 0) return 0;
+  SignatureMesure s;
+  GetSignatureMesure(score, m, &s);
+  return PlusLarge(score, [&](PorteeHandle staff) -> int32_t {
+    if (HorsEntete(staff) || !Mesurable(staff)) return 0;
+    int32_t flags = GetParamReglageMesure(staff, m);
+    if (flags == 0) return 0;
+    ArmureRecord cle = ArmureA(staff, m);
+    ArmureRecord precedente = ArmureA(staff, m - 1);
+    return LargeurEnteteReglage(staff, &cle, &precedente, flags, &s);
+  });
+}
+
+int32_t LargeurChangementsMesure(PartitionHandle score, const void* view, int16_t m) {
+  if (score == nullptr) return 0;
+  int32_t vue = (*score)->viewKind;
+  Handle table = vue >= 0 && vue <= 3 ? (*score)->measureTables[vue] : nullptr;
+  if (table != nullptr && m >= 0 && m < NbEntreesTableMesures(score) &&
+      reinterpret_cast<const MesureRecord*>(*table)[m].regleZoneDebut != 0) {
+    return LargeurEnteteMesure(score, m);
+  }
+  SignatureMesure s;
+  GetSignatureMesure(score, m, &s);
+  return PlusLarge(score, [&](PorteeHandle staff) -> int32_t {
+    if (!(*staff)->shown) return 0;
+    if (view != nullptr && !IsPorteeVisibleDansVue(score, staff)) return 0;
+    if (HorsEntete(staff) || !Mesurable(staff)) return 0;
+    Reglages r = LitReglages(staff);
+    int32_t i = GetIndexReglagePorteeMesure(staff, m);
+    if (i < 0 || r.e[i].flags == 0) return 0;
+    ArmureRecord cle = r.e[i].key;
+    ArmureRecord precedente = i > 0 ? r.e[i - 1].key : ArmureRecord{};
+    return LargeurEnteteReglage(staff, &cle, i > 0 ? &precedente : nullptr, r.e[i].flags, &s);
+  });
+}
+
+int16_t ZoneEnteteAtPoint(DocumentPartition*, PorteeHandle staff, int32_t x) {
+  return ChercheZone(staff, x).zone;
+}
+
+bool EstSurClefEntete(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
+  return ZoneEnteteAtPoint(doc, staff, x) == ZoneEnteteClef;
+}
+
+bool EstSurArmureEntete(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
+  return ZoneEnteteAtPoint(doc, staff, x) == ZoneEnteteArmure;
+}
+
+bool EstSurChiffrageEntete(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
+  return ZoneEnteteAtPoint(doc, staff, x) == ZoneEnteteChiffrage;
+}
+
+int16_t GetIndexReglageArmureAtPoint(DocumentPartition*, PorteeHandle staff, int32_t x) {
+  Zone z = ChercheZone(staff, x);
+  return z.zone == ZoneEnteteArmure ? z.index : -1;
+}
+
+int16_t SignatureDepuisDuree(SignatureMesure* signature, int32_t duree, int32_t debut) {
+  if (signature == nullptr || duree <= 0) return 0;
+  int32_t c = signature->ActualTimeSignatureDenominator;
+  if (c <= 0) c = 1;
+  int32_t unite = kTicksRonde / c;
+  while ((unite == 0 || duree % unite != 0) && kTicksRonde % c == 0 && c < 64) {
+    c *= 2;
+    unite = kTicksRonde / c;
+  }
+  if (unite == 0 || duree % unite != 0) {
+    static const int32_t unites[7] = {161280, 80640, 40320, 20160, 10080, 5040, 2520};
+    static const int32_t denominateurs[7] = {1, 2, 4, 8, 16, 32, 64};
+    int k = 0;
+    while (k < 7 && duree % unites[k] != 0) k++;
+    if (k == 7) return 0;
+    unite = unites[k];
+    c = denominateurs[k];
+  }
+  int32_t numerateur = duree / unite;
+  if (numerateur > INT16_MAX) return 0;
+  // Beat group at a tick in the signature as it was: mask bits among the beats started by then.
+  int32_t ancienneUnite = signature->ActualTimeSignatureDenominator > 0
+                              ? kTicksRonde / signature->ActualTimeSignatureDenominator
+                              : kTicksRonde;
+  if (ancienneUnite <= 0) ancienneUnite = kTicksRonde;
+  uint16_t ancien[8];
+  std::memcpy(ancien, signature->BeamMask, sizeof ancien);
+  auto groupe = [&](int64_t t) {
+    int64_t commences = (t - debut) / ancienneUnite + 1;
+    int32_t g = 0;
+    for (int64_t j = 0; j < std::min<int64_t>(commences, 128); j++) {
+      if (ancien[j / 16] & (1u << (j % 16))) g++;
+    }
+    return g;
+  };
+  uint16_t masque[8] = {};
+  for (int32_t i = 0; i < std::min<int32_t>(numerateur, 128); i++) {
+    int64_t a = static_cast<int64_t>(debut) + static_cast<int64_t>(i) * unite;
+    if (groupe(a) != groupe(a + unite)) masque[i / 16] = static_cast<uint16_t>(masque[i / 16] | (1u << (i % 16)));
+  }
+  signature->ActualTimeSignatureDenominator = static_cast<int16_t>(c);
+  std::memcpy(signature->BeamMask, masque, sizeof masque);
+  signature->ActualTimeSignatureNumerator = static_cast<int16_t>(numerateur);
+  return 1;
+}

@@ -1,0 +1,478 @@
+#include "engine/layout/GeometrieMesures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/editing/Editing.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/prefs/PositionMusicale.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr uint16_t kBitsTemps = RecalculHorizontal | RecalculTemps;
+
+int32_t Arrondi(float v) { return static_cast<int32_t>(std::lround(v)); }
+
+// The current view's layout table, without recomputation.
+struct Vue {
+  const MesureRecord* t;
+  int32_t c;
+};
+
+Vue LitVue(Handle table, PartitionHandle score) {
+  if (table == nullptr) return {nullptr, 0};
+  int32_t tenues = IxelGetHandleSize(table) / static_cast<int32_t>(sizeof(MesureRecord));
+  return {reinterpret_cast<const MesureRecord*>(*table),
+          std::min<int32_t>((*score)->measureTableCount, tenues)};
+}
+
+Vue VueCourante(PartitionHandle score) { return LitVue(GetMiseEnPageVue(score), score); }
+
+// Table of view kind k, as it stands.
+Vue VueDeType(PartitionHandle score, int32_t k) { return LitVue((*score)->measureTables[k], score); }
+
+// Rounded like every view position: with the layout's scale of 999.999 a
+// truncation would put each beat one unit short of the note-area width.
+int32_t Echelonne(int32_t unites, float s) {
+  return Arrondi(static_cast<float>(unites) * 0.001f * s);
+}
+
+const MesureRecord* Dans(const Vue& v, int32_t n) {
+  return v.t != nullptr && n >= 0 && n < v.c ? v.t + n : nullptr;
+}
+
+// Step between measures past the last: notes offset minus start area of the
+// measure table's last entry plus the last measure's length.
+int32_t PasVirtuel(PartitionHandle score, int32_t dernier) {
+  return TempsToUnitesX(score, GetDureeMesure(score, dernier)) + DefaultBarWidth(score, dernier);
+}
+
+int32_t XDeTemps(PartitionHandle score, int32_t t, bool surBarre) {
+  Vue v = VueCourante(score);
+  if (v.t == nullptr || v.c == 0) return 0;
+  int32_t d = std::max<int32_t>(GetMesureAtTemps(score, t), 0);
+  if (d < v.c) {
+    const MesureRecord& m = v.t[d];
+    int64_t ecart = static_cast<int64_t>(t) - m.tempsDebut;
+    if (surBarre && ecart == -1) return m.xDebut;
+    return m.xDebut + m.decalageNotes +
+           Echelonne(TempsToUnitesX(score, static_cast<int32_t>(ecart)), m.echelleNotes);
+  }
+  int32_t l = v.c - 1;
+  const MesureRecord& m = v.t[l];
+  int32_t len = GetDureeMesure(score, l);
+  int64_t reste = static_cast<int64_t>(t) - m.tempsDebut - len;
+  int64_t x = static_cast<int64_t>(m.xDebut) + m.decalageNotes +
+              Echelonne(TempsToUnitesX(score, len), m.echelleNotes) +
+              static_cast<int64_t>(d - v.c + 1) * DefaultBarWidth(score, d) +
+              TempsToUnitesX(score, static_cast<int32_t>(reste));
+  return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
+}
+
+// XDeTemps once the times are up to date, or the engraver's x when it gives one.
+int32_t XDeTempsAJour(PartitionHandle score, int32_t t, bool surBarre) {
+  if (score == nullptr) return 0;
+  RecalculePartition(score, kBitsTemps);
+  if ((*score)->engraverSettings.actif) {
+    int32_t x = EngraverTimeToX(score, t);
+    if (x >= 0) return x;
+  }
+  return XDeTemps(score, t, surBarre);
+}
+
+// Past the last measure: x start of n.
+int32_t XDebutVirtuel(PartitionHandle score, const Vue& v, int32_t n) {
+  int32_t l = v.c - 1;
+  int64_t x = static_cast<int64_t>(v.t[l].xDebut) + v.t[l].largeurTotale +
+              static_cast<int64_t>(n - v.c) * PasVirtuel(score, l);
+  return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
+}
+
+// Last measure whose x start is at most x, -1 before the first.
+int32_t MesureSousX(const Vue& v, int32_t x) {
+  if (x < v.t[0].xDebut) return -1;
+  int32_t lo = 0, hi = v.c;  // v.t[lo].xDebut <= x, hi past the answer
+  while (hi - lo > 1) {
+    int32_t mid = lo + (hi - lo) / 2;
+    if (v.t[mid].xDebut <= x) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+bool RestePleineMesure(PorteeHandle staff, PartitionHandle score, int32_t n, int32_t debut,
+                       int32_t m) {
+  if (n < 0 || n >= (*staff)->eventCount) return false;
+  const EvenementRecord& e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
+  if (e.pitch != HauteurSilence) return false;
+  if (debut != GetTempsDebutMesure(score, m)) return false;
+  int32_t p = m - 1;
+  if (!(p < 0 || p >= (*score)->measureCount - 1 || !EstMesureDansGroupeSilence(score, p))) return false;
+  return e.duration == GetDureeGroupeSilence(score, m);
+}
+
+float LargeurTete(PorteeHandle staff) { return (*staff)->layoutValues[0]; }
+
+int32_t XVueEvenement(PorteeHandle staff, int32_t n) {
+  int32_t debut = n < 0 ? 0 : GetDebutEvenement(staff, n);
+  PartitionHandle score = (*staff)->score;
+  int32_t x;
+  if (score == nullptr) {
+    x = 0;
+  } else {
+    int32_t m = std::max<int32_t>(GetMesureAtTemps(score, debut), 0);
+    if (RestePleineMesure(staff, score, n, debut, m)) {
+      int64_t w = 0;
+      int32_t k = m;
+      do {
+        w += BarTotalWidth(score, k);
+      } while (EstMesureDansGroupeSilence(score, k++));
+      int32_t xm = BarContentStartX(score, m) - BarNotesOffset(score, m);
+      x = xm + static_cast<int32_t>((w + BarHeaderWidth(score, m)) / 2);
+    } else {
+      x = TimeToPixel(score, debut);
+    }
+  }
+  return x + GetDecalageXSymbole(score, staff, n);
+}
+
+}  // namespace
+
+int32_t TempsToUnitesX(PartitionHandle, int32_t t) {
+  return Arrondi(static_cast<float>(DocToScreen(t)) * (1.0f / 1008.0f));
+}
+
+int32_t UnitesXVersTemps(PartitionHandle, int32_t u) {
+  return ScreenToDoc(static_cast<int32_t>(u * 1008.0));
+}
+
+int32_t GetXOfTemps(PartitionHandle score, int32_t t) { return XDeTempsAJour(score, t, false); }
+
+int32_t GetXOfTempsSurBarre(PartitionHandle score, int32_t t) {
+  return XDeTempsAJour(score, t, true);
+}
+
+int32_t GetXOfTempsMiseEnPage(PartitionHandle score, int32_t t) {
+  if (score == nullptr) return 0;
+  return XDeTemps(score, t, false);
+}
+
+int32_t GetXOfTempsEx(PartitionHandle score, int32_t t) {
+  int32_t m = score ? GetMesureAtTemps(score, t) : 0;
+  if (t == GetTempsDebutMesure(score, m)) return GetXDebutMesure(score, m);
+  return GetXOfTemps(score, t);
+}
+
+int32_t GetXPositionMusicale(PartitionHandle score, int32_t t, bool precis) {
+  if (score != nullptr && !precis && !GetPreciseMusicPosition()) {
+    int32_t m = GetMesureAtTemps(score, t);
+    if (m > 0 && m != (*score)->playStartMeasure) {
+      Vue v = VueCourante(score);
+      const MesureRecord* e = Dans(v, m);
+      int32_t x0 = GetXDebutNotesMesure(score, m) - (e ? e->decalageNotes : 0);
+      float fraction = static_cast<float>(t - GetTempsDebutMesure(score, m)) /
+                       static_cast<float>(GetDureeMesure(score, m));
+      if (v.t == nullptr) return x0;
+      if (e != nullptr) return x0 + static_cast<int32_t>(static_cast<float>(e->largeurTotale) * fraction);
+      int16_t w = static_cast<int16_t>(TempsToUnitesX(score, GetDureeMesure(score, v.c - 1)) +
+                                       DocToScreen(16));
+      return x0 + static_cast<int32_t>(static_cast<float>(w) * fraction);
+    }
+  }
+  return GetXOfTemps(score, t);
+}
+
+int32_t GetTempsOfX(PartitionHandle score, int32_t x) {
+  if (score == nullptr) return 0;
+  RecalculePartition(score, kBitsTemps);
+  if ((*score)->engraverSettings.actif) {
+    int32_t t = EngraverXToTime(score, x);
+    if (t >= 0) return t;
+  }
+  Vue v = VueCourante(score);
+  if (v.t == nullptr || v.c == 0) return 0;
+  int32_t m = std::max<int32_t>(GetMesureAtX(score, x), 0);
+  v = VueCourante(score);
+  int64_t a;
+  int32_t base;
+  float s;
+  if (m < v.c) {
+    const MesureRecord& e = v.t[m];
+    a = std::min<int64_t>(static_cast<int64_t>(x) - e.xDebut - e.decalageNotes, e.largeurNotes - 1);
+    base = e.tempsDebut;
+    s = e.echelleNotes;
+  } else {
+    base = GetTempsDebutMesure(score, m);
+    a = static_cast<int64_t>(x) - GetXDebutNotesMesure(score, m);
+    s = 1000.0f;
+  }
+  if (a < 0 || s <= 0.0f) return base;
+  // Summed in double: a float cannot hold the start ticks of later measures exactly.
+  double d = static_cast<double>(ScreenToDoc(static_cast<int32_t>(static_cast<double>(a) * 1008.0)));
+  return static_cast<int32_t>(std::clamp<double>(base + d * 1000.0 / s, INT32_MIN, INT32_MAX));
+}
+
+int32_t GetMesureAtX(PartitionHandle score, int32_t x) {
+  if (score == nullptr) return 0;
+  RecalculePartition(score, RecalculHorizontal);
+  Vue v = VueCourante(score);
+  if (v.t == nullptr || v.c == 0) return 0;
+  int32_t m = MesureSousX(v, x);
+  if (m < v.c - 1) return m;
+  int32_t l = v.c - 1;
+  int64_t reste = static_cast<int64_t>(x) - (v.t[l].xDebut + v.t[l].largeurTotale);
+  if (reste < 0) return l;
+  int32_t w = TempsToUnitesX(score, GetDureeMesure(score, l)) +
+              (v.t[l].decalageNotes - v.t[l].largeurZoneDebut);
+  if (w <= 0) w = std::max<int32_t>(DocToScreen(16), 1);
+  return static_cast<int32_t>(std::min<int64_t>(v.c + reste / w, INT16_MAX));
+}
+
+int32_t GetXDebutMesure(PartitionHandle score, int32_t n) {
+  if (score == nullptr) return 0;
+  RecalculePartition(score, RecalculHorizontal);
+  Vue v = VueCourante(score);
+  if (v.t == nullptr || v.c == 0) return 0;
+  if (n < 0) n = 0;
+  if (n < v.c) return v.t[n].xDebut;
+  return XDebutVirtuel(score, v, n);
+}
+
+int32_t GetXDebutNotesMesure(PartitionHandle score, int32_t n) {
+  if (score == nullptr) return 0;
+  RecalculePartition(score, RecalculHorizontal);
+  Vue v = VueCourante(score);
+  if (v.t == nullptr || v.c == 0) return 0;
+  if (n < 0) n = 0;
+  if (n < v.c) return v.t[n].xDebut + v.t[n].decalageNotes;
+  return XDebutVirtuel(score, v, n) + DocToScreen(16);
+}
+
+int32_t GetLargeurMesure(PartitionHandle score, int32_t n) {
+  if (score == nullptr) return 0;
+  RecalculePartition(score, RecalculHorizontal);
+  Vue v = VueCourante(score);
+  if (v.t == nullptr || v.c == 0) return 0;
+  if (n < 0) n = 0;
+  if (n < v.c) return static_cast<int16_t>(v.t[n].largeurTotale);
+  return TempsToUnitesX(score, GetDureeMesure(score, v.c - 1)) + DocToScreen(16);
+}
+
+int32_t TicksVersLargeurMesure(PartitionHandle score, int32_t d, int32_t n) {
+  if (score == nullptr) return TempsToUnitesX(score, d);
+  Vue v = LitVue((*score)->viewKind >= 0 && (*score)->viewKind <= 3
+                     ? (*score)->measureTables[(*score)->viewKind] : nullptr, score);
+  if (v.t == nullptr || n < 0) return TempsToUnitesX(score, d);
+  if (n < v.c - 1 && static_cast<int64_t>(d) ==
+                         static_cast<int64_t>(v.t[n + 1].tempsDebut) - v.t[n].tempsDebut) {
+    return v.t[n].largeurNotes;
+  }
+  int32_t r = TempsToUnitesX(score, d);
+  return n < v.c ? Echelonne(r, v.t[n].echelleNotes) : r;
+}
+
+int32_t GetLargeurGroupeSilence(PartitionHandle score, int32_t n) {
+  if (score == nullptr) return 0;
+  if (n < 0) n = 0;
+  int64_t w = 0;
+  int32_t k = n;
+  bool suite;
+  do {
+    RecalculePartition(score, RecalculHorizontal);
+    Vue v = VueCourante(score);
+    if (v.t != nullptr && k < v.c) {
+      w += v.t[k].largeurTotale;
+    } else if (v.t != nullptr && v.c > 0) {
+      w += static_cast<int16_t>(TempsToUnitesX(score, GetDureeMesure(score, v.c - 1)) + DocToScreen(16));
+    }
+    suite = EstMesureDansGroupeSilence(score, k);
+    k++;
+  } while (suite);
+  return static_cast<int32_t>(w);
+}
+
+int32_t GetDecalageNotesMesure(PartitionHandle score, int32_t n) {
+  if (score == nullptr) return DocToScreen(16);
+  RecalculePartition(score, RecalculHorizontal);
+  const MesureRecord* m = Dans(VueCourante(score), n);
+  return m ? static_cast<int16_t>(m->decalageNotes) : DocToScreen(16);
+}
+
+int32_t GetDecalageNotesMesureBrut(PartitionHandle score, int32_t n) {
+  if (score == nullptr) return 0;
+  const MesureRecord* m = Dans(VueCourante(score), n);
+  return m ? m->decalageNotes : 0;
+}
+
+int32_t GetDecalageNotesApresEntete(PartitionHandle score, int32_t n) {
+  if (score == nullptr) return DocToScreen(16);
+  RecalculePartition(score, RecalculHorizontal);
+  const MesureRecord* m = Dans(VueCourante(score), n);
+  return m ? m->decalageNotes - m->largeurZoneDebut : DocToScreen(16);
+}
+
+int32_t GetLargeurEnteteMesure(PartitionHandle score, int32_t n) {
+  if (score == nullptr) return 0;
+  RecalculePartition(score, RecalculHorizontal);
+  const MesureRecord* m = Dans(VueCourante(score), n);
+  return m ? m->largeurZoneDebut : 0;
+}
+
+int32_t GetEspaceDebutMesure(PartitionHandle score, int32_t n) {
+  if (score == nullptr) return 0;
+  const MesureRecord* m = Dans(VueCourante(score), n);
+  return m ? m->decalageNotes - m->largeurZoneDebut - m->largeurActions : 0;
+}
+
+int32_t GetEspaceFinMesure(PartitionHandle score, int32_t n) {
+  if (score == nullptr) return 0;
+  RecalculePartition(score, RecalculHorizontal);
+  const MesureRecord* m = Dans(VueCourante(score), n);
+  return m ? m->espaceFin : 0;
+}
+
+int32_t GetEspaceFinMesureBrut(PartitionHandle score, int32_t n) {
+  if (score == nullptr) return 0;
+  const MesureRecord* m = Dans(VueCourante(score), n);
+  return m ? m->espaceFin : 0;
+}
+
+int32_t GetLargeurNotesMesure(PartitionHandle score, int32_t n) {
+  if (score == nullptr || n < 0) return 0;
+  Vue v = VueCourante(score);
+  if (v.t == nullptr || v.c == 0) return 0;
+  return v.t[std::min(n, v.c - 1)].largeurNotes;
+}
+
+int32_t GetFacteurLargeurMesure(PartitionHandle score, int32_t n) {
+  if (score == nullptr) return 1000;
+  const MesureRecord* m = Dans(VueCourante(score), n);
+  return m ? m->Scale : 1000;
+}
+
+uint32_t GetValeurMiseEnPageMesure(PartitionHandle score, int32_t n) {
+  if (score == nullptr) return 0;
+  RecalculePartition(score, RecalculHorizontal);
+  Vue v = VueCourante(score);
+  if (v.t == nullptr || v.c == 0) return 0;
+  return v.t[std::clamp(n, 0, v.c - 1)].valeurMiseEnPage;
+}
+
+bool EstMesureDebutLigne(PartitionHandle score, int32_t n) {
+  if (score == nullptr || n <= 0 || n >= (*score)->measureCount) return false;
+  const MesureRecord* m = Dans(VueCourante(score), n);
+  return m != nullptr && m->IsFirstOfLine != 0;
+}
+
+void AdapteRectLargeurMesure(PorteeHandle staff, int32_t n, int32_t offset, LongRect* rect) {
+  if (staff == nullptr || rect == nullptr) return;
+  DocumentPartition* doc = GetDialogPortee(staff);
+  if (doc == nullptr || !IsDocVueMode1(doc)) return;
+  PartitionHandle score = doc->currentScore;
+  const MesureRecord* a = Dans(VueDeType(score, 0), n);
+  const MesureRecord* b = Dans(VueDeType(score, 1), n);
+  if (a == nullptr || b == nullptr || b->echelleNotes == 0.0f) return;
+  double g = static_cast<double>(a->echelleNotes) / static_cast<double>(b->echelleNotes);
+  int32_t gauche = rect->left;
+  if (offset != 0) gauche = static_cast<int32_t>(static_cast<double>(rect->left - offset) + offset * g + 0.5);
+  rect->right = static_cast<int32_t>(static_cast<double>(rect->right - rect->left) * g + 0.9999 + gauche);
+  rect->left = gauche;
+}
+
+int32_t ConvertitXVueFenetre(DocumentPartition* doc, int32_t x) {
+  if (doc == nullptr || IsDocVueMode1(doc)) return x;
+  int32_t decalage = doc->currentScore ? (*doc->currentScore)->xOffset : 0;
+  return x + doc->leftMargin + decalage - GetXDefilement(doc) - (IsIconeZoomAffichee() ? 0 : 12) + 24;
+}
+
+int32_t GetXDebutNotesMesureVue(DocumentPartition* doc, int32_t n) {
+  if (doc == nullptr) return 0;
+  return ConvertitXVueFenetre(doc, GetXDebutNotesMesure(doc->currentScore, n));
+}
+
+int32_t GetXDebutMesureVue(DocumentPartition* doc, int32_t n) {
+  if (doc == nullptr) return 0;
+  return ConvertitXVueFenetre(doc, GetXDebutMesure(doc->currentScore, n));
+}
+
+int32_t GetXFinMesureVue(DocumentPartition* doc, int32_t n) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  RecalculePartition(score, RecalculHorizontal);
+  const MesureRecord* m = Dans(VueCourante(score), n < 0 ? 0 : n);
+  return ConvertitXVueFenetre(doc, m ? m->xDebut + m->largeurTotale : 0);
+}
+
+int32_t GetXOfTempsDocument(DocumentPartition* doc, int32_t t) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  if ((*score)->engraverSettings.actif) return EngraverTimeToWindowX(score, t);
+  RecalculePartition(score, kBitsTemps);
+  return ConvertitXVueFenetre(doc, GetXOfTempsMiseEnPage(score, t));
+}
+
+int32_t GetXEvenementVue(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr) return 0;
+  return XVueEvenement(staff, n);
+}
+
+int32_t GetXEvenement(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr) return 0;
+  int32_t x = XVueEvenement(staff, n);
+  int32_t kind = (*staff)->kind;
+  if (kind == TypePorteePianoRoll || kind == TypePorteeBatterie) return x;
+  if (n < 0 || n >= (*staff)->eventCount) return x;
+  const EvenementRecord& e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
+  uint16_t mot = static_cast<uint16_t>(e.flags | (e.marks << 8));
+  if (mot & (8 | 256)) {
+    float tete = LargeurTete(staff);
+    x = static_cast<int32_t>((mot & 4) ? static_cast<float>(x) - tete : static_cast<float>(x) + tete);
+  }
+  return x;
+}
+
+void GetXEtendueSymbole(PorteeHandle staff, int32_t n, int32_t* x, int32_t* y) {
+  int32_t px = GetXEvenement(staff, n);
+  if (x != nullptr) *x = px;
+  if (y == nullptr) return;
+  *y = 0;
+  if (staff == nullptr || n < 0 || n >= (*staff)->eventCount || (*staff)->ops.positionPoints == nullptr) return;
+  EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
+  int32_t brouillon = 0;
+  *y = (*staff)->ops.positionPoints(staff, GetDebutEvenement(staff, n), 0, &e, &brouillon);
+}
+
+int32_t GetXEvenementDocument(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr) return 0;
+  PartitionHandle score = (*staff)->score;
+  int32_t debut = n < 0 ? 0 : GetDebutEvenement(staff, n);
+  if (score == nullptr) return GetDecalageXSymbole(nullptr, staff, n);
+  int32_t m = std::max<int32_t>(GetMesureAtTemps(score, debut), 0);
+  if (RestePleineMesure(staff, score, n, debut, m)) {
+    Vue v = VueCourante(score);
+    const MesureRecord* e = Dans(v, m);
+    int32_t xm = GetXDebutNotesMesure(score, m) - (e ? e->decalageNotes : 0);
+    e = Dans(VueCourante(score), m);
+    int32_t zone = e ? e->largeurZoneDebut : 0;
+    return xm + (GetLargeurGroupeSilence(score, m) + zone) / 2;
+  }
+  RecalculePartition(score, kBitsTemps);
+  int32_t x = -1;
+  if ((*score)->engraverSettings.actif) x = EngraverTimeToX(score, debut);
+  if (x < 0) x = GetXOfTempsMiseEnPage(score, debut);
+  return x + GetDecalageXSymbole(nullptr, staff, n);
+}

@@ -1,0 +1,151 @@
+#include "engine/layout/MiseEnPageMesures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/editing/Editing.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/layout/EntetesMesures.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/score/Partition.h"
+#include "engine/score/TimeModel.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+// The given table stands in for the measure table at view kind 0 while a
+// layout runs; Restaure puts everything back.
+struct TableInstallee {
+  int32_t zoom;
+  Handle table;
+  int32_t vue;
+  bool etaitSilencieux;
+};
+
+TableInstallee Installe(PartitionHandle s, Handle t, int32_t resolution) {
+  TableInstallee r{GetZoomResolution(), (*s)->measureTables[0], (*s)->viewKind, IsQuietUpdate()};
+  SetZoomResolution(resolution);
+  (*s)->measureTables[0] = t;
+  (*s)->viewKind = 0;
+  BeginQuietUpdate();
+  return r;
+}
+
+void Restaure(PartitionHandle s, const TableInstallee& r) {
+  SetZoomResolution(r.zoom);
+  (*s)->measureTables[0] = r.table;
+  (*s)->viewKind = r.vue;
+  if (!r.etaitSilencieux) EndQuietUpdate();
+}
+
+int32_t Borne(PartitionHandle score, Handle table, int32_t count) {
+  int32_t tenues = IxelGetHandleSize(table) / static_cast<int32_t>(sizeof(MesureRecord));
+  return std::min({count, tenues, static_cast<int32_t>((*score)->measureCount)});
+}
+
+MesureRecord* Entree(Handle table, int32_t i) {
+  return reinterpret_cast<MesureRecord*>(*table) + i;
+}
+
+void Replie(MesureRecord* e) {
+  e->largeurActions = 0;
+  e->largeurZoneDebut = 0;
+  e->echelleNotes = 1.0f;
+  e->decalageNotes = 0;
+  e->largeurNotes = 0;
+  e->espaceFin = 0;
+  e->largeurTotale = 0;
+}
+
+float Echelle(PartitionHandle score, const MesureRecord* e, int32_t espaceFin) {
+  int32_t g = TempsToUnitesX(score, GetDureeEltMesure(e));
+  if (g < 1) return 10.0f;
+  float s = static_cast<float>(e->Scale) - 1000.0f * static_cast<float>(espaceFin) /
+                                               static_cast<float>(g) - 0.001f;
+  return s <= 0.0f ? 10.0f : s;
+}
+
+}  // namespace
+
+float GetEchelleNotesMesure(PartitionHandle score, const MesureRecord* entry) {
+  if (entry == nullptr) return 1000.0f;
+  return Echelle(score, entry, entry->espaceFin);
+}
+
+void CalculeMiseEnPageMesures(PartitionHandle score, const void* format, Handle table,
+                              int32_t first, int32_t count, int16_t resolution, int32_t limit) {
+  if (score == nullptr || table == nullptr || first < 0) return;
+  TableInstallee installee = Installe(score, table, resolution);
+  int32_t fin = Borne(score, table, count);
+  int32_t x = 0;
+  int32_t tick = 0;
+  if (first > 0 && first < fin) {
+    x = Entree(table, first)->xDebut;
+    tick = Entree(table, first)->tempsDebut;
+  }
+  int32_t x0 = x;
+  int32_t centre = x;
+  int32_t m = first;
+  for (; m < fin; m++) {
+    if (limit >= 0 && static_cast<int64_t>(x0) + limit < centre) break;
+    int32_t len = GetDureeMesure(score, m);
+    centre = x - 5;
+    MesureRecord* e = Entree(table, m);
+    e->xDebut = x;
+    e->tempsDebut = tick;
+    if (e->invisible == 1) {
+      Replie(e);
+    } else {
+      int32_t actions = LargeurActionsMesure(score, m);
+      int32_t zone = LargeurChangementsMesure(score, format, static_cast<int16_t>(m));
+      int32_t changements = LargeurEnteteParametreMesure(score, static_cast<int16_t>(m));
+      e = Entree(table, m);
+      e->largeurActions = actions;
+      e->largeurZoneDebut = zone;
+      e->largeurChangements = changements;
+      int32_t decalage = zone + actions + DocToScreen(e->LeftMargin);
+      if ((*score)->firstMeasureIndentOn && m == 0) {
+        decalage += DocToScreen((*score)->firstMeasureIndent);
+      }
+      e->decalageNotes = decalage;
+      e->espaceFin = DocToScreen(e->RightMargin);
+      int32_t f = TempsToUnitesX(score, len);
+      float s = Echelle(score, e, e->espaceFin);
+      e->echelleNotes = s;
+      e->largeurNotes = static_cast<int32_t>(std::lround(s * static_cast<float>(f) * 0.001f));
+      e->largeurTotale = e->decalageNotes + e->espaceFin + e->largeurNotes;
+      x += e->largeurTotale;
+      centre += e->largeurTotale / 2;
+    }
+    tick += len;
+  }
+  if (m < fin) {
+    // Past the limit: collapsed measures at m follow on, and the next one gets its place.
+    while (m < fin && Entree(table, m)->invisible == 1) {
+      MesureRecord* e = Entree(table, m);
+      e->xDebut = x;
+      e->tempsDebut = tick;
+      Replie(e);
+      tick += GetDureeMesure(score, m);
+      m++;
+    }
+    if (m < fin) {
+      Entree(table, m)->xDebut = x;
+      Entree(table, m)->tempsDebut = tick;
+    }
+  }
+  Restaure(score, installee);
+}
+
+void CalculeTempsDebutMesures(PartitionHandle score, Handle table, int32_t first, int32_t count) {
+  if (score == nullptr || table == nullptr || first < 0) return;
+  TableInstallee installee = Installe(score, table, GetZoomResolution());
+  int32_t fin = Borne(score, table, count);
+  int64_t tick = first > 0 && first < fin ? Entree(table, first)->tempsDebut : 0;
+  for (int32_t m = first; m < fin; m++) {
+    Entree(table, m)->tempsDebut = static_cast<int32_t>(std::clamp<int64_t>(tick, INT32_MIN, INT32_MAX));
+    tick += GetDureeMesure(score, m);
+  }
+  Restaure(score, installee);
+}

@@ -1,0 +1,364 @@
+#include "engine/playback/SuiviLecture.h"
+
+#include <cstring>
+
+#include "app/palettes/PaletteDurees.h"
+#include "app/shell/ShellDialogs.h"
+#include "engine/devices/Recording.h"
+#include "engine/drawing/CadresPortees.h"
+#include "engine/drawing/DessinPartition.h"
+#include "engine/editing/Fenetres.h"
+#include "engine/files/Mesures.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/Tablature.h"
+#include "engine/utils/Accompagnements.h"
+#include "player/UpdateBlock.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "voice/ChantPortee.h"
+
+namespace {
+constexpr int16_t kCurseurAttente = 39;
+constexpr int16_t kCurseurNormal = 40;
+
+struct MetriquesSauvees {
+  int16_t widestHeader;
+  int16_t zoom;
+  int16_t resolutionH;
+  float viewScale;
+  Handle portees;  // MetriquesPortee entries
+};
+
+struct MetriquesPortee {
+  Rect frame;
+  int16_t baseLine, lineSpacing;
+  float layoutValues[4];
+  int16_t headerWidth;
+  float layoutScale;
+  int16_t layoutTrailing;
+  int16_t partExtra, partValue;
+  float partScale;
+  uint8_t hasPart;
+};
+
+void Relance() {
+  PartitionHandle p = GetPartitionJouee();
+  if (p == nullptr) return;
+  int32_t position = GetPositionLecture();
+  SetCurseurNum(kCurseurAttente);
+  StoppeLecture(1, 0);
+  if (DemarreLecturePartition(p, 1)) {
+    SetPositionSiLecture(position);
+    StoppeLectureAuCurseur();
+  }
+  SetCurseurNum(kCurseurNormal);
+}
+
+void RelanceHorsBlocage() {
+  if (GetNiveauBlocageMaj() == 0) Relance();
+}
+
+PartitionHandle PartitionJoueeOuNulle() {
+  PartitionHandle p = GetPartitionJouee();
+  return p;
+}
+
+// Flush, release and reopen the sound of one staff.
+void RechargeSon(PorteeHandle staff) {
+  FlushMisesAJour(staff);
+  LibereSonInstrumentPortee(staff);
+  OpenStaffOutput(staff);
+}
+
+AccordeonRecord* Entree(PartitionHandle score, int16_t entry) {
+  if (score == nullptr || entry < 0 || entry >= (*score)->accompanimentCount ||
+      (*score)->accompaniments == nullptr)
+    return nullptr;
+  return reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments) + entry;
+}
+
+PorteeHandle PorteeEntree(PartitionHandle score, int16_t entry) {
+  AccordeonRecord* e = Entree(score, entry);
+  if (e == nullptr || e->portee < 0 || e->portee >= (*score)->staffCount) return nullptr;
+  return (*score)->staves[e->portee];
+}
+
+void LabelsEtVocalises(PorteeHandle staff) {
+  AfficheNomsLoisPortee(staff);
+  MarqueVocalisesPortee(staff);
+}
+}  // namespace
+
+void RelanceLecture(PartitionHandle score) {
+  if (EstPartitionJouee(score)) RelanceHorsBlocage();
+}
+
+void RelanceLectureVue(PartitionHandle score) { RelanceLecture(score); }
+
+void RelanceLectureSiJouee(PartitionHandle score) {
+  PartitionHandle p = PartitionJoueeOuNulle();
+  if (p == nullptr || !(*p)->playbackOptions[OptionAccompagnementsActifs]) return;
+  RelanceLecture(score);
+}
+
+void RelanceLectureSiOption(PartitionHandle score) {
+  PartitionHandle p = PartitionJoueeOuNulle();
+  if (score == nullptr || p == nullptr || !(*p)->playbackOptions[OptionRythmesActifs]) return;
+  (*score)->rhythmChanged = 0;
+  RelanceHorsBlocage();
+}
+
+void RelanceLectureImmediate(PartitionHandle score) {
+  if (!EstPartitionJouee(score)) return;
+  (*score)->accompanimentChanged = 0;
+  RelanceHorsBlocage();
+}
+
+void RelanceLectureEtMixeur(PartitionHandle score) {
+  if (score == nullptr) return;
+  if (EstPartitionJouee(score)) {
+    (*score)->mixerChanged = 0;
+    RelanceHorsBlocage();
+  }
+  RafraichitMixeur((*score)->document);
+}
+
+void RafraichitLecture(PartitionHandle score) {
+  if (!EstPartitionJouee(score)) return;
+  DebutBlocageMaj(score);
+  FinBlocageMaj(score);
+}
+
+void ActualiseMetronomeEnLecture(PartitionHandle score) {
+  if (!EstPartitionJouee(score)) return;
+  DebutBlocageMaj(score);
+  PrepareMetronome(score);
+  FinBlocageMaj(score);
+}
+
+void ActualiseSonPorteeEnLecture(PartitionHandle score, PorteeHandle staff) {
+  if (staff == nullptr || !EstPartitionJouee(score)) return;
+  DebutBlocageMaj(score);
+  if ((*staff)->kind == TypePorteeMixeur) {
+    // the pseudo-staff of the mixer names its accompaniment entry in its 16-bit value
+    int16_t entry = (*staff)->value16a;
+    AccordeonRecord* e = Entree(score, entry);
+    PorteeHandle generee = PorteeEntree(score, entry);
+    if (e != nullptr) {
+      e->instrument = (*staff)->instrumentIndex;
+      if (generee != nullptr) {
+        (*generee)->instrumentIndex = (*staff)->instrumentIndex;
+        (*generee)->instrument = (*staff)->instrument;
+        staff = generee;
+      }
+    }
+  }
+  RechargeSon(staff);
+  FinBlocageMaj(score);
+}
+
+void RechargeSonInstrument(PartitionHandle score, int16_t instrument) {
+  if (!EstPartitionJouee(score)) return;
+  DebutBlocageMaj(score);
+  for (int16_t i = 0; i < (*score)->staffCount; i++) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff != nullptr && (*staff)->instrumentIndex == instrument) RechargeSon(staff);
+  }
+  FinBlocageMaj(score);
+}
+
+void ChangeSonPorteeEnLecture(PartitionHandle score, int16_t entry) {
+  if (!EstPartitionJouee(score)) return;
+  PorteeHandle staff = PorteeEntree(score, entry);
+  if (staff == nullptr) return;
+  SetCurseurNum(kCurseurAttente);
+  DebutBlocageMaj(score);
+  RelacheNotesPartitionJouee();
+  AccordeonRecord* e = Entree(score, entry);
+  if (e->instrument != (*staff)->instrumentIndex) {
+    int16_t instrument = e->instrument;
+    FlushMisesAJour(staff);
+    LibereSonInstrumentPortee(staff);
+    (*staff)->instrumentIndex = instrument;
+    if ((*score)->instruments != nullptr && instrument >= 0 && instrument < (*score)->instrumentCount)
+      (*staff)->instrument = &(*score)->instruments[instrument];
+    OpenStaffOutput(staff);
+  }
+  if (RemplitPorteeAccordeon(score, entry)) {
+    staff = PorteeEntree(score, entry);
+    if (staff != nullptr && (*staff)->playbackSwitch1 && (*staff)->playbackSwitch2)
+      RejoueEvenementsPorteeDepuis(staff, GetPositionLecture());
+  }
+  RejoueNotesPartitionJouee();
+  FinBlocageMaj(score);
+  SetCurseurNum(kCurseurNormal);
+}
+
+void MuteAccompagnementEnLecture(PartitionHandle score, int16_t entry, uint8_t value) {
+  if (!EstPartitionJouee(score)) return;
+  PorteeHandle staff = PorteeEntree(score, entry);
+  if (staff == nullptr) return;
+  (*staff)->playbackSwitch1 = value;
+  (*staff)->playbackSwitch2 = value;
+  ActualiseSortiesPortees(score);
+}
+
+void ActualiseLectureSelection(PartitionHandle score) {
+  if (score == nullptr) return;
+  if (EstPartitionJouee(score)) {
+    int16_t mode = (*score)->playbackOptions[OptionModePlageLecture];
+    if (mode != GetModePlageLecteur()) {
+      SetCurseurNum(kCurseurAttente);
+      StoppeLecture(1, 0);
+      if (DemarreLecturePartition(score, 1)) StoppeLectureAuCurseur();
+      SetCurseurNum(kCurseurNormal);
+    } else if (mode == 1) {
+      DebutBlocageMaj(score);
+      CalculePlageLectureSelection(score);
+      int32_t debut, fin;
+      GetPlageLecture(&debut, &fin);
+      int32_t position = GetPositionLecture();
+      if (position < debut || position >= fin)
+        SauteDebutPlageLecture();
+      else
+        SetFinPlageLecture(fin);
+      FinBlocageMaj(score);
+    }
+  } else {
+    ActualiseTransportEnregistrement(score);
+  }
+  MetAJourPalettes();
+}
+
+void MajBoucleLecture(PartitionHandle score) {
+  if (!EstPartitionJouee(score)) return;
+  SetBoucleLecture((*score)->playbackOptions[OptionBoucleLecture] != 0);
+}
+
+void MajPartitionCourante(void* window) {
+  DocumentPartition* doc = GetDocumentOfWindow(window);
+  if (doc == nullptr || !EstPartitionCourante(doc)) return;
+  SetPartitionJouee(doc->currentScore, doc);
+}
+
+void ActualisePorteeApresEdition(PorteeHandle staff) {
+  if (staff == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  LibereCartesTempo(score);
+  if ((*staff)->ruleCount > 0) RelanceLectureEtMixeur(score);
+  if ((*staff)->kind == TypePorteeTempo) {
+    MarkAllPartsSungDirty(score);
+    RafraichitPaletteTemps();
+  }
+  LabelsEtVocalises(staff);
+  (*staff)->metricsRequest2 = 0;
+}
+
+void FinModificationPortee(PorteeHandle staff) {
+  if (staff == nullptr) return;
+  FinEditionPortee(staff);
+  PartitionHandle score = (*staff)->score;
+  InvalideGrilleAccords(score);
+  if (EstPartitionJouee(score) && (*score)->accompanimentCount > 0 &&
+      (*score)->playbackOptions[OptionAccompagnementsActifs]) {
+    DebutBlocageMaj(score);
+    FinBlocageMaj(score);
+  }
+  LabelsEtVocalises(staff);
+}
+
+void TempoPartitionModifie(PartitionHandle score) {
+  if (score == nullptr) return;
+  LibereCartesTempo(score);
+  InvalideCalculsPartition(score, 5);
+  bool joue = EstPartitionJouee(score);
+  if (joue) DebutBlocageMaj(score);
+  MarkAllPartsSungDirty(score);
+  if (joue) FinBlocageMaj(score);
+  RafraichitPaletteTemps();
+  RafraichitPaletteTransport((*score)->document);
+}
+
+void RecalculeAffichage(PartitionHandle) { RafraichitPaletteTemps(); }
+
+void RecalculeMesuresEtAffichage(PartitionHandle score) {
+  RecalculeTableMesures(score, 0);
+  RafraichitPaletteTemps();
+}
+
+Handle SauveMetriquesPortees(PartitionHandle score) {
+  if (score == nullptr) return nullptr;
+  Handle h = IxelNewHandleClear(sizeof(MetriquesSauvees), FourCC("prma"));
+  if (h == nullptr) return nullptr;
+  int16_t n = (*score)->staves ? (*score)->staffCount : 0;
+  Handle portees = IxelNewHandleClear(static_cast<int32_t>(n * sizeof(MetriquesPortee)), FourCC("prmb"));
+  if (portees == nullptr) {
+    IxelDisposeHandle(h);
+    return nullptr;
+  }
+  for (int16_t i = 0; i < n; i++) {
+    const PorteeRecord* s = *(*score)->staves[i];
+    MetriquesPortee m{};
+    m.frame = s->frame;
+    m.baseLine = s->baseLine;
+    m.lineSpacing = s->lineSpacing;
+    std::memcpy(m.layoutValues, s->layoutValues, sizeof m.layoutValues);
+    m.headerWidth = s->headerWidth;
+    m.layoutScale = s->layoutScale;
+    m.layoutTrailing = s->layoutTrailing;
+    if (s->partRecord != nullptr) {
+      const TablatureRecord* t = reinterpret_cast<const TablatureRecord*>(*s->partRecord);
+      m.hasPart = 1;
+      m.partExtra = t->screenExtra;
+      m.partValue = t->screenValue;
+      m.partScale = t->screenScale;
+    }
+    reinterpret_cast<MetriquesPortee*>(*portees)[i] = m;
+  }
+  MetriquesSauvees* m = reinterpret_cast<MetriquesSauvees*>(*h);
+  m->widestHeader = (*score)->widestHeader;
+  m->zoom = static_cast<int16_t>(GetZoomResolution());
+  m->resolutionH = (*score)->resolutionH;
+  m->viewScale = (*score)->viewScale;
+  m->portees = portees;
+  return h;
+}
+
+void RestaureMetriquesPortees(PartitionHandle score, Handle saved) {
+  if (saved == nullptr) return;
+  MetriquesSauvees m = *reinterpret_cast<MetriquesSauvees*>(*saved);
+  if (score != nullptr) {
+    SetZoomResolution(m.zoom);
+    (*score)->widestHeader = m.widestHeader;
+    (*score)->viewScale = m.viewScale;
+    (*score)->resolutionH = m.resolutionH;
+    int32_t n = IxelGetHandleSize(m.portees) / static_cast<int32_t>(sizeof(MetriquesPortee));
+    int16_t count = (*score)->staves ? (*score)->staffCount : 0;
+    for (int32_t i = 0; i < n && i < count; i++) {
+      const MetriquesPortee& e = reinterpret_cast<MetriquesPortee*>(*m.portees)[i];
+      PorteeRecord* s = *(*score)->staves[i];
+      s->frame = e.frame;
+      s->baseLine = e.baseLine;
+      s->lineSpacing = e.lineSpacing;
+      std::memcpy(s->layoutValues, e.layoutValues, sizeof s->layoutValues);
+      s->headerWidth = e.headerWidth;
+      s->layoutScale = e.layoutScale;
+      s->layoutTrailing = e.layoutTrailing;
+      if (e.hasPart && s->partRecord != nullptr) {
+        TablatureRecord* t = reinterpret_cast<TablatureRecord*>(*s->partRecord);
+        t->screenExtra = e.partExtra;
+        t->screenValue = e.partValue;
+        t->screenScale = e.partScale;
+      }
+    }
+  }
+  IxelDisposeHandle(m.portees);
+  IxelDisposeHandle(saved);
+}

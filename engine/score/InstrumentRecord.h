@@ -1,0 +1,75 @@
+// Instrument slots and accompaniment entries kept in a score: the records.
+#pragma once
+
+#include <cstdint>
+#include "toolkit/core/IxelTypes.h"
+
+// The effect processor an instrument may carry.
+struct ProcesseurFX {
+  int32_t kind;
+  int16_t valeurs[16];
+};
+
+enum : int32_t { kZonesSonsMax = 256 };
+
+// A key zone of an instrument's own sampled sounds.
+struct ZoneSon {
+  int16_t valeurs[4];  // the first is 9999 for zones of old blocks
+  int32_t valeur32;
+  uint8_t options[3];
+};
+
+struct GroupeSon {
+  uint8_t octet;
+  int32_t valeurs[3];
+};
+
+// The instrument's own sampled sounds: settings, zones and one sample per zone.
+struct SonsNumeriques {
+  uint8_t reserve;
+  uint8_t present;      // samples are held (or, in the export variant, embedded)
+  int16_t reglages[6];
+  uint8_t octetReglage;
+  GroupeSon groupes[4];
+  uint8_t extension[15];
+  int16_t nbZones;      // 0..kZonesSonsMax
+  ZoneSon zones[kZonesSonsMax];
+  Handle echantillons[kZonesSonsMax];  // 'T020': EnteteEchantillon then the data; null none
+};
+
+struct InstrumentRecord {
+  char nom[80];       // Name
+  int16_t valeur;     // set to 0 by ornament refresh
+  int16_t programme;  // MidiProgramChange
+  Handle son;         // loaded samples, released by LibereInstrumentsSon
+  int16_t transposition;  // KeyShift: semitones from written to sounding pitch
+  uint8_t enService;      // slot in use
+  uint8_t batterie;       // drum instrument (numbers from 20000)
+  int32_t numero;         // SoundID: instrument number
+  int16_t noteBatterie;   // MidiDrumKey: drum note of a percussion sound
+  int16_t canal;          // MidiChannel, 0-based, 9 for percussion
+  OSType source;          // OutputDevice: 'midi', 'obsn', 'vors', 'exmo', 'quic'; 0 the default
+  int32_t port;           // port of the output device (MIDI 0..11)
+  uint8_t IsCustomInstrument;
+  int16_t VelocityOffset, VelocityDepth;
+  uint8_t IsVolume, IsPanning, IsFading, IsReverberation, IsChorus;
+  int16_t Volume, Panning, Fading, Reverberation, Chorus;
+  uint8_t IsCustomVibrato;
+  int16_t VibratoDelay, VibratoRaiseDuration, VibratoPeriod, VibratoDepth;
+  uint8_t IsCustomTremolo;
+  int16_t TremoloDelay, TremoloRaiseDuration, TremoloPeriod, TremoloDepth;
+  uint8_t IsCustomFXProcessor;
+  ProcesseurFX FXProcessor;
+  uint8_t IsMidiBankChange;
+  int16_t MidiBankChange;  // 14 bits
+  char nomPilote[2047];    // output driver named by older files
+  uint8_t tableOnde[512];  // wave table of old files
+  int16_t valeurHP;        // kept as read
+  SonsNumeriques sons;
+};
+
+struct AccordeonRecord {
+  int16_t portee;     // staff generated for the accompaniment line, -1 none
+  int16_t instrument;  // instrument index of the line
+  Handle objet;       // attached object
+};

@@ -1,0 +1,45 @@
+#include "engine/score/ListesPlages.h"
+
+#include "engine/score/Observateurs.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int32_t kEntete = static_cast<int32_t>(sizeof(ListePlages));
+
+ListePlages* Entete(Handle list) { return reinterpret_cast<ListePlages*>(*list); }
+
+}  // namespace
+
+Handle NouvelleListePlages(int32_t kind) {
+  Handle h = IxelNewHandleClear(kEntete, FourCC("T154"));
+  if (h == nullptr) return nullptr;
+  ListePlages* l = Entete(h);
+  l->kind = kind;
+  l->selected = -1;
+  Observateurs().listePlagesCreee(h, kind);
+  return h;
+}
+
+void LibereListePlages(Handle* list) {
+  if (list == nullptr || *list == nullptr) return;
+  IxelDisposeHandle(Entete(*list)->effects);
+  *list = IxelDisposeHandle(*list);
+}
+
+Handle DupliquePlages(Handle list) {
+  if (list == nullptr) return nullptr;
+  Handle copy = IxelHandToHand(list, FourCC("dpm1"));
+  if (copy == nullptr) return nullptr;
+  Handle effets = Entete(copy)->effects;
+  Entete(copy)->effects = nullptr;
+  if (effets != nullptr) {
+    Handle e = IxelHandToHand(effets, FourCC("dpm2"));
+    if (e == nullptr) {
+      IxelDisposeHandle(copy);
+      return nullptr;
+    }
+    Entete(copy)->effects = e;
+  }
+  return copy;
+}

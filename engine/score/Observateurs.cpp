@@ -1,0 +1,116 @@
+#include "engine/score/Observateurs.h"
+
+#include "toolkit/errors/IxelErrors.h"
+
+namespace {
+
+void DefautDebutBlocageMaj(PartitionHandle) {}
+void DefautFinBlocageMaj(PartitionHandle) {}
+void DefautLectureARafraichir(PartitionHandle) {}
+void DefautGrilleAccordsInvalidee(PartitionHandle) {}
+void DefautFinEditionPortees(PartitionHandle) {}
+void DefautChantPorteeModifie(PorteeHandle) {}
+void DefautIndexSymbolesChange(PorteeHandle) {}
+void DefautSlotLibere(PorteeHandle, int32_t) {}
+void DefautActiveDocument(DocumentPartition*, PorteeHandle) {}
+void DefautEditionRefusee() {}
+int32_t DefautInsereSymboleTypePortee(PorteeHandle, const EvenementRecord*, int32_t, int32_t) { return -1; }
+void DefautTypePorteeChoisi(PorteeHandle, int32_t) {}
+void DefautTypesPorteesChanges() {}
+void DefautInstalleRappelsPartie(PorteeHandle, int32_t) {}
+void DefautInstallePartie(PorteeHandle, int32_t) {}
+void DefautChargeDefPartie(TablatureRecord**, int32_t) {}
+void DefautLibereDonneesPartie(TablatureRecord**, int32_t) {}
+void DefautPartieCreee(PorteeHandle) {}
+void DefautOpsSymbolesNotation(PorteeHandle) {}
+bool DefautPartitionCreee(PartitionHandle) { return true; }
+bool DefautCopieContenuPartition(PartitionHandle, PartitionHandle, uint32_t) { return true; }
+void DefautLibereContenuPartition(PartitionHandle, uint32_t) {}
+void DefautPartitionVidee(PartitionHandle) {}
+void DefautErreurInterne(const char*, int32_t) {}
+void DefautIncoherence(const char* message) { IxelCollapse("%s", message); }
+void DefautListePlagesCreee(Handle, int32_t) {}
+void DefautPorteeCreee(PorteeHandle, int32_t) {}
+bool DefautCopieListesPortee(PorteeHandle, PorteeHandle, int16_t) { return true; }
+void DefautLibereListesPortee(PorteeHandle) {}
+int32_t DefautDessineLigneAccords(PorteeHandle, int32_t, int32_t, int32_t) { return 1; }
+
+ObservateursModele Defauts() {
+  ObservateursModele d{};
+  d.debutBlocageMaj = DefautDebutBlocageMaj;
+  d.finBlocageMaj = DefautFinBlocageMaj;
+  d.lectureARafraichir = DefautLectureARafraichir;
+  d.grilleAccordsInvalidee = DefautGrilleAccordsInvalidee;
+  d.finEditionPortees = DefautFinEditionPortees;
+  d.chantPorteeModifie = DefautChantPorteeModifie;
+  d.indexSymbolesChange = DefautIndexSymbolesChange;
+  d.slotLibere = DefautSlotLibere;
+  d.activeDocument = DefautActiveDocument;
+  d.editionRefusee = DefautEditionRefusee;
+  d.insereSymboleTypePortee = DefautInsereSymboleTypePortee;
+  d.typePorteeChoisi = DefautTypePorteeChoisi;
+  d.typesPorteesChanges = DefautTypesPorteesChanges;
+  d.installeRappelsPartie = DefautInstalleRappelsPartie;
+  d.installePartie = DefautInstallePartie;
+  d.chargeDefPartie = DefautChargeDefPartie;
+  d.libereDonneesPartie = DefautLibereDonneesPartie;
+  d.partieCreee = DefautPartieCreee;
+  d.opsSymbolesNotation = DefautOpsSymbolesNotation;
+  d.partitionCreee = DefautPartitionCreee;
+  d.copieContenuPartition = DefautCopieContenuPartition;
+  d.libereContenuPartition = DefautLibereContenuPartition;
+  d.partitionVidee = DefautPartitionVidee;
+  d.erreurInterne = DefautErreurInterne;
+  d.incoherence = DefautIncoherence;
+  d.listePlagesCreee = DefautListePlagesCreee;
+  d.porteeCreee = DefautPorteeCreee;
+  d.copieListesPortee = DefautCopieListesPortee;
+  d.libereListesPortee = DefautLibereListesPortee;
+  d.dessineLigneAccords = DefautDessineLigneAccords;
+  return d;
+}
+
+ObservateursModele gTable = Defauts();
+
+template <typename F>
+F Ou(F installe, F defaut) {
+  return installe != nullptr ? installe : defaut;
+}
+
+}  // namespace
+
+void InstalleObservateurs(const ObservateursModele& table) {
+  const ObservateursModele d = Defauts();
+  gTable.debutBlocageMaj = Ou(table.debutBlocageMaj, d.debutBlocageMaj);
+  gTable.finBlocageMaj = Ou(table.finBlocageMaj, d.finBlocageMaj);
+  gTable.lectureARafraichir = Ou(table.lectureARafraichir, d.lectureARafraichir);
+  gTable.grilleAccordsInvalidee = Ou(table.grilleAccordsInvalidee, d.grilleAccordsInvalidee);
+  gTable.finEditionPortees = Ou(table.finEditionPortees, d.finEditionPortees);
+  gTable.chantPorteeModifie = Ou(table.chantPorteeModifie, d.chantPorteeModifie);
+  gTable.indexSymbolesChange = Ou(table.indexSymbolesChange, d.indexSymbolesChange);
+  gTable.slotLibere = Ou(table.slotLibere, d.slotLibere);
+  gTable.activeDocument = Ou(table.activeDocument, d.activeDocument);
+  gTable.editionRefusee = Ou(table.editionRefusee, d.editionRefusee);
+  gTable.insereSymboleTypePortee = Ou(table.insereSymboleTypePortee, d.insereSymboleTypePortee);
+  gTable.typePorteeChoisi = Ou(table.typePorteeChoisi, d.typePorteeChoisi);
+  gTable.typesPorteesChanges = Ou(table.typesPorteesChanges, d.typesPorteesChanges);
+  gTable.installeRappelsPartie = Ou(table.installeRappelsPartie, d.installeRappelsPartie);
+  gTable.installePartie = Ou(table.installePartie, d.installePartie);
+  gTable.chargeDefPartie = Ou(table.chargeDefPartie, d.chargeDefPartie);
+  gTable.libereDonneesPartie = Ou(table.libereDonneesPartie, d.libereDonneesPartie);
+  gTable.partieCreee = Ou(table.partieCreee, d.partieCreee);
+  gTable.opsSymbolesNotation = Ou(table.opsSymbolesNotation, d.opsSymbolesNotation);
+  gTable.partitionCreee = Ou(table.partitionCreee, d.partitionCreee);
+  gTable.copieContenuPartition = Ou(table.copieContenuPartition, d.copieContenuPartition);
+  gTable.libereContenuPartition = Ou(table.libereContenuPartition, d.libereContenuPartition);
+  gTable.partitionVidee = Ou(table.partitionVidee, d.partitionVidee);
+  gTable.erreurInterne = Ou(table.erreurInterne, d.erreurInterne);
+  gTable.incoherence = Ou(table.incoherence, d.incoherence);
+  gTable.listePlagesCreee = Ou(table.listePlagesCreee, d.listePlagesCreee);
+  gTable.porteeCreee = Ou(table.porteeCreee, d.porteeCreee);
+  gTable.copieListesPortee = Ou(table.copieListesPortee, d.copieListesPortee);
+  gTable.libereListesPortee = Ou(table.libereListesPortee, d.libereListesPortee);
+  gTable.dessineLigneAccords = Ou(table.dessineLigneAccords, d.dessineLigneAccords);
+}
+
+const ObservateursModele& Observateurs() { return gTable; }

@@ -1,0 +1,92 @@
+// Change notifications of the score model. The model calls them when something changed;
+// layout, drawing, tools, playback and the shell answer through the one table installed
+// at start-up. A member left null does nothing (or gives the answer its comment names).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+
+struct ArmureRecord;
+struct ClefRecord;
+struct TablatureRecord;
+
+struct ObservateursModele {
+  // ---- Blocks of changes.
+  // A block of changes opens and closes; readers of the lists wait for the outermost close.
+  void (*debutBlocageMaj)(PartitionHandle score);
+  void (*finBlocageMaj)(PartitionHandle score);
+  // The player must take the score's changes (a running playback goes on).
+  void (*lectureARafraichir)(PartitionHandle score);
+
+  // ---- What changed.
+  // The score's chord grid must be drawn again.
+  void (*grilleAccordsInvalidee)(PartitionHandle score);
+  // Edits of the score's staves are over: the chord symbols follow them.
+  void (*finEditionPortees)(PartitionHandle score);
+  // The staff's sung audio must be rendered again.
+  void (*chantPorteeModifie)(PorteeHandle staff);
+  // The staff's symbol indexes changed (scripts hold them).
+  void (*indexSymbolesChange)(PorteeHandle staff);
+  // Object slot n of the staff was freed: what was attached to it goes.
+  void (*slotLibere)(PorteeHandle staff, int32_t slot);
+  // The document changed: its window becomes the current one.
+  void (*activeDocument)(DocumentPartition* doc, PorteeHandle staff);
+  // An edit was refused (the shell beeps).
+  void (*editionRefusee)();
+
+  // ---- Edits that belong to a staff kind.
+  // Inserts an event at a time on a drum or piano-roll staff; its index, or -1 (the default).
+  int32_t (*insereSymboleTypePortee)(PorteeHandle staff, const EvenementRecord* rec, int32_t temps, int32_t option);
+  // The staff takes the kind: the kind's operations are installed.
+  void (*typePorteeChoisi)(PorteeHandle staff, int32_t kind);
+  // The kinds of the staves changed (the dock shows them).
+  void (*typesPorteesChanges)();
+
+  // ---- Parts of a staff (fretted, harmonica, accordion), answered by chords and instruments.
+  // The part's callbacks and its operations for the staff.
+  void (*installeRappelsPartie)(PorteeHandle staff, int32_t partKind);
+  void (*installePartie)(PorteeHandle staff, int32_t partKind);
+  // The part's definition loaded into the record, and its data freed.
+  void (*chargeDefPartie)(TablatureRecord** record, int32_t partKind);
+  void (*libereDonneesPartie)(TablatureRecord** record, int32_t partKind);
+  // The staff got its part record: its margin follows.
+  void (*partieCreee)(PorteeHandle staff);
+  // The staff's symbol positions become those of a notation staff.
+  void (*opsSymbolesNotation)(PorteeHandle staff);
+
+  // ---- The lists other parts of the engine keep in a score.
+  // A new score of a document gets its first instrument; false when it cannot (the score is
+  // dropped). Default: true.
+  bool (*partitionCreee)(PartitionHandle score);
+  // Copies the lists of src that the mask names into dst; false on failure (dst keeps what
+  // was copied and is freed by its caller). Default: true.
+  bool (*copieContenuPartition)(PartitionHandle src, PartitionHandle dst, uint32_t mask);
+  // Frees the lists that the mask names, then, once the score's recomputation has resumed,
+  // the lists every emptied score loses.
+  void (*libereContenuPartition)(PartitionHandle score, uint32_t mask);
+  void (*partitionVidee)(PartitionHandle score);
+  // Something went wrong inside the model: the source's name and a number.
+  void (*erreurInterne)(const char* source, int32_t number);
+  // The model found its lists inconsistent: the message goes to the report of collapses.
+  // Default: the toolkit's report.
+  void (*incoherence)(const char* message);
+  // A range list of the kind was made: its label writer is set.
+  void (*listePlagesCreee)(Handle list, int32_t kind);
+
+  // ---- The lists other parts of the engine keep in a staff.
+  // A new staff of the kind has the model's defaults: the others add theirs.
+  void (*porteeCreee)(PorteeHandle staff, int32_t kind);
+  // Copies the staff's lists, and its sound stream, into its copy (whose blocks start null);
+  // false on failure (the copy is freed by the model). Default: true.
+  bool (*copieListesPortee)(PorteeHandle staff, PorteeHandle copy, int16_t streamFlag);
+  // Frees the staff's lists before the model frees the staff.
+  void (*libereListesPortee)(PorteeHandle staff);
+  // Draws a staff's chord-name line (kept in each new staff). Default: draws nothing, 1.
+  int32_t (*dessineLigneAccords)(PorteeHandle staff, int32_t x, int32_t y, int32_t width);
+};
+
+// Installs the table (null members take the default); an empty table restores the defaults.
+void InstalleObservateurs(const ObservateursModele& table);
+// The installed table, every member callable.
+const ObservateursModele& Observateurs();

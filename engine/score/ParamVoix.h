@@ -1,0 +1,25 @@
+// Voice parameters of a sung staff: the record, its fragments, copy and freeing.
+#pragma once
+
+#include <cstdint>
+#include "toolkit/core/IxelTypes.h"
+#include "engine/score/PorteeOps.h"
+
+// One fragment of a staff's voice parameters, owning its sample buffer.
+struct FragmentVoix {
+  Handle echantillons;
+  int32_t debut;
+  int32_t longueur;
+};
+
+struct ParamVoixRecord {
+  int16_t transposition;  // copy of the instrument transposition
+  int16_t nbFragments;
+  Handle fragments;       // FragmentVoix entries
+};
+
+// The singing engine's global on-switch.
+extern uint8_t ChantActif;
+
+Handle DupliqueParamVoixPortee(PorteeHandle staff);
+void LibereParamVoixPortee(PorteeHandle staff);
