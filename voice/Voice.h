@@ -6,7 +6,6 @@
 #include "engine/score/ParamVoix.h"
 #include "engine/score/PorteeOps.h"
 
-constexpr int32_t kTailleParamVoix = 3518;
 // Fills voice parameters with a copy of the current ones.
 void CopieParamVoixCourante(Handle params);
 bool IsVoixParDefautChargee();

@@ -1,6 +1,5 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
-#include "app/shell/Confirmations.h"
 #include "app/shell/DialoguesProtection.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
@@ -22,6 +21,7 @@
 #include "script/SymbolesScript.h"
 #include "toolkit/core/IxelHooks.h"
 #include "voice/ChantPortee.h"
+#include "voice/Voice.h"
 
 void InstallShellHooks() {
   IxelAppHooks hooks{};
@@ -44,8 +44,6 @@ void InstallShellHooks() {
   engine.bigBadError = BigBadError;
   engine.markPartSungDirty = MarkPartSungDirty;
   engine.rememberUndoStep = RememberUndoStep;
-  engine.debutBlocageMaj = DebutBlocageMaj;
-  engine.finBlocageMaj = FinBlocageMaj;
   engine.alerteRessource = AlerteRessource;
   engine.activeDocument = ActiveDocument;
   engine.messageStr = MessageStr;
@@ -66,6 +64,9 @@ void InstallShellHooks() {
   engine.extraitPartitionArchiveWeb = ExtraitPartitionArchiveWeb;
   engine.invalideRegle = InvalideRegle;
   engine.signaleIndexSymbolesChanges = SignaleIndexSymbolesChanges;
+  engine.copieParamVoixCourante = CopieParamVoixCourante;
+  engine.isVoixParDefautChargee = IsVoixParDefautChargee;
+  engine.chargeParamVoix = ChargeParamVoix;
   InstallEngineHooks(engine);
   InstalleObservateursModele();
 

@@ -14,7 +14,6 @@ int16_t AlerteRessource(int16_t, const char*) { return 2; }
 void UndoLastStep(DocumentPartition*, int16_t) {}
 void RememberUndoStepForPart(PorteeHandle, int16_t) {}
 void RememberUndoStep(DocumentPartition*, uint32_t, int16_t, int16_t) {}
-void SupprimePorteesOrigine9(PartitionHandle score) { SupprimePorteesParOrigine(score, 9); }
 
 void ActiveDocument(DocumentPartition*, PorteeHandle) {}
 

@@ -11,7 +11,6 @@
 // Alert id shown with one text; the item hit.
 int16_t AlerteRessource(int16_t alertId, const char* text);
 void RememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
-void SupprimePorteesOrigine9(PartitionHandle score);
 
 // Makes the document's window current (null clears the current document).
 void ActiveDocument(DocumentPartition* doc, PorteeHandle staff);

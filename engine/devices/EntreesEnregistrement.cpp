@@ -1,6 +1,6 @@
 #include "engine/devices/EntreesEnregistrement.h"
 
-#include "app/shell/ShellDialogs.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/devices/Recording.h"
 #include "engine/language/Messages.h"
 #include "toolkit/memory/IxelMemory.h"

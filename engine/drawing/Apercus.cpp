@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/shell/DocumentsCache.h"
-#include "dialogs/print/ReglagesImpression.h"
+#include "engine/drawing/ReglagesImpression.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/drawing/Images.h"
 #include "engine/files/Chargement.h"
@@ -18,7 +19,6 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
 #include "engine/utils/EngineUtils.h"
-#include "jukebox/ArchiveWeb.h"
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPictures.h"
@@ -164,7 +164,7 @@ DocumentPartition* ChargeArchiveWeb(const char* path) {
   FichierPrive f;
   FILE* fichier = CreeFichierPrive(&f, "partition.vor");
   if (fichier == nullptr) return nullptr;
-  int32_t n = ExtraitPartitionArchiveWeb(path, fichier);
+  int32_t n = EngineExtraitPartitionArchiveWeb(path, fichier);
   bool ecrit = std::fclose(fichier) == 0 && n > 0;
   DocumentPartition* doc = nullptr;
   if (ecrit) {
@@ -215,7 +215,7 @@ DocumentPartition* ChargeDocumentApercu(const char* path, Rect* page, int16_t* k
   GrafPtr port;
   GetPort(&port);
   DocumentPartition* doc = nullptr;
-  if (EstArchiveWeb(path)) {
+  if (EngineEstArchiveWeb(path)) {
     doc = ChargeArchiveWeb(path);
   } else if (HasFileExtension(path, "pdf")) {
     doc = CreeFenetreDocument(0);

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/palettes/PaletteDurees.h"
-#include "app/shell/ShellDialogs.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/selection/Selection.h"
 #include "engine/utils/EngineUtils.h"
@@ -103,12 +103,12 @@ int16_t PopupSouris(int16_t id, int16_t largeur, int16_t suivi, Remplit remplit)
 }
 
 OSErr SurvolMenu(MenuRef menu, int16_t, int16_t item, void*) {
-  AideMenuPalette(static_cast<int32_t>(GetMenuID(menu)) * 65536 + item);
+  EngineAideMenuPalette(static_cast<int32_t>(GetMenuID(menu)) * 65536 + item);
   return kEventNotHandledErr;
 }
 
 OSErr OuvertureMenu(MenuRef menu, int16_t, int16_t, void*) {
-  AideMenuPalette(static_cast<int32_t>(GetMenuID(menu)) * 65536);
+  EngineAideMenuPalette(static_cast<int32_t>(GetMenuID(menu)) * 65536);
   return kEventNotHandledErr;
 }
 

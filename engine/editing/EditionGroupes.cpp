@@ -1,5 +1,8 @@
 #include "engine/editing/EditionGroupes.h"
 
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Groupes.h"
 
 #include <cstdint>
@@ -7,7 +10,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/shell/ShellServices.h"
 #include "engine/chords/Chords.h"
 #include "engine/language/Messages.h"
 #include "engine/drawing/DessinPartition.h"
@@ -222,7 +224,7 @@ int16_t FusionnePortees(DocumentPartition* doc, int16_t from, int16_t to) {
   FiltreContenuPressePapiers = filtre;
   InvalideCalculsPartition(score, RecalculHorizontal);
   RedessineDocument(doc);
-  ActiveDocument(doc, nullptr);
+  EngineActiveDocument(doc, nullptr);
   Observateurs().finBlocageMaj(score);
   return 1;
 }
@@ -254,12 +256,12 @@ void FusionneGroupeAvecAnnulation(PorteeHandle staff) {
   Observateurs().debutBlocageMaj(score);
   uint16_t filtre = FiltreContenuPressePapiers;
   FiltreContenuPressePapiers = 0xFFFF;
-  RememberUndoStep(doc, 0x40200, 188, 0);
+  EngineRememberUndoStep(doc, 0x40200, 188, 0);
   FusionneGroupe(doc, staff);
   FiltreContenuPressePapiers = filtre;
   InvalideCalculsPartition(score, RecalculHorizontal);
   RedessineDocument(doc);
-  ActiveDocument(doc, nullptr);
+  EngineActiveDocument(doc, nullptr);
   Observateurs().finBlocageMaj(score);
 }
 
@@ -281,7 +283,7 @@ void GroupePorteesSelection(DocumentPartition* doc, bool withUndo) {
     ++i;
   }
   if (last - first + 1 < 2) return;
-  if (withUndo) RememberUndoStep(doc, 512, 120, 0);
+  if (withUndo) EngineRememberUndoStep(doc, 512, 120, 0);
   PorteeHandle ref = (*score)->staves[first];
   bool differ = false;
   for (int32_t i = first; i <= last; ++i) {
@@ -308,20 +310,20 @@ void GroupePorteesSelection(DocumentPartition* doc, bool withUndo) {
         CopieReglages(ref, s, FourCC("fus2"));
       }
     } else {
-      UndoLastStep(doc, 0);
+      EngineUndoLastStep(doc, 0);
     }
   }
   MajGroupesPortees(score);
   RedessineDocument(doc);
   RecalculeDocument(doc);
   RestaureSelectionCentre(doc);
-  ActiveDocument(doc, nullptr);
+  EngineActiveDocument(doc, nullptr);
 }
 
 void DegroupePortees(DocumentPartition* doc, int16_t n, int16_t m, bool withUndo) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
-  if (withUndo) RememberUndoStep(doc, 512, 121, 0);
+  if (withUndo) EngineRememberUndoStep(doc, 512, 121, 0);
   MemoriseSelectionCentre(doc);
   if (Nb(score) > 0) {
     int16_t head = GetIndexTeteGroupe(score, n);
@@ -339,7 +341,7 @@ void DegroupePortees(DocumentPartition* doc, int16_t n, int16_t m, bool withUndo
   RedessineDocument(doc);
   RecalculeDocument(doc);
   RestaureSelectionCentre(doc);
-  ActiveDocument(doc, nullptr);
+  EngineActiveDocument(doc, nullptr);
 }
 
 void MemoriseSelectionCentre(DocumentPartition* doc) {
@@ -433,7 +435,7 @@ void MenuGroupePortee(DocumentPartition* doc, Point point, int16_t n) {
     } else if (i == g - 2) {
       DegroupePortees(doc, h, h, true);
     } else if (i == g - 3) {
-      RememberUndoStep(doc, 0xFFFFFFFFu & ~(8u | 262144u), 174, 1);
+      EngineRememberUndoStep(doc, 0xFFFFFFFFu & ~(8u | 262144u), 174, 1);
       for (int16_t k = end; k >= h; --k) {
         if (k >= Nb(score) || At(score, k)->groupRole != RoleGroupeActif) continue;
         At(score, k)->groupRole = RoleGroupeInactif;
@@ -466,7 +468,7 @@ void MenuGroupePortee(DocumentPartition* doc, Point point, int16_t n) {
       (*score)->lastSelectedStaff = GetDernierePorteeAjoutee(score, static_cast<int16_t>(oldLast));
     }
     RedessineDocument(doc);
-    ActiveDocument(doc, nullptr);
+    EngineActiveDocument(doc, nullptr);
     InvalideZonePartition(doc, 15);
   }
   DisposePopupTemp(menu);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/shell/ShellDialogs.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/drawing/Potards.h"

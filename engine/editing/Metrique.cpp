@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/shell/ShellServices.h"
-#include "dialogs/DocumentWindow.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/playback/BlocageMaj.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/editing/Defilement.h"
 #include "engine/layout/Vues.h"
@@ -22,7 +22,6 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "player/UpdateBlock.h"
 
 namespace {
 
@@ -199,6 +198,6 @@ int32_t RecalculeApresChangementSignature(PartitionHandle score, int16_t, const 
     if (staff != nullptr) AjusteSilencesMesure(staff, nullptr);
   }
   FinBlocageMaj(score);
-  if (message && change) MessageStr(kMessageSubdivision);
+  if (message && change) EngineMessageStr(kMessageSubdivision);
   return 1;
 }

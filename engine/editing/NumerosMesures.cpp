@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/shell/ShellDialogs.h"
-#include "app/shell/ShellServices.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/layout/DessinVue.h"
@@ -205,7 +205,7 @@ bool DialogueNumerotationMesures(DocumentPartition* doc, PorteeHandle staff, boo
 
   bool ok = item == kItemOK;
   if (ok) {
-    RememberUndoStep(doc, 512, 0, 1);
+    EngineRememberUndoStep(doc, 512, 0, 1);
     r.type = GetValItem(d, kItemSans) ? 0 : GetValItem(d, kItemLettres) ? 2 : 1;
     r.frame = GetValItem(d, kItemCadre) ? 1 : 0;
     r.afterKey = GetValItem(d, kItemApresArmure) ? 1 : 0;
@@ -228,7 +228,7 @@ bool DialogueNumerotationMesures(DocumentPartition* doc, PorteeHandle staff, boo
         if (p != nullptr && p != tete) CopieReglagesEdites(r, &(*p)->barNumbering);
       }
     }
-    ActiveDocument(doc, nullptr);
+    EngineActiveDocument(doc, nullptr);
     InvalideZonePartition(doc, 15);
   }
   gDialogue = nullptr;

@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "engine/score/SaisieCourante.h"
-#include "app/shell/ShellDialogs.h"
-#include "app/shell/ShellServices.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/SaisieCourante.h"
 #include "engine/chords/Chords.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/layout/BarGeometry.h"
@@ -224,7 +225,7 @@ void MajCaseTablaturePalette(PorteeHandle staff, int32_t n) {
 
 void AppliquePositionTablatureSelection(PorteeHandle staff, const EvenementRecord* model) {
   if (staff == nullptr || model == nullptr) return;
-  RememberUndoStep(GetDialogPortee(staff), 512, 233, 0);
+  EngineRememberUndoStep(GetDialogPortee(staff), 512, 233, 0);
   TablatureRecord** part = GetPartStaffRecord(staff);
   if (part != nullptr && (*staff)->score != nullptr) {
     CopiePosition c{(*part)->partKind, model};
@@ -253,7 +254,7 @@ int16_t ChoisitTypeTablature(DocumentPartition* doc, PorteeHandle staff) {
       case 4: kind = PartieAccordeon; break;
       default: return 0;
     }
-    RememberUndoStepForPart(staff, 106);
+    EngineRememberUndoStepForPart(staff, 106);
     TablatureRecord** own = GetStaffTable(staff, kind);
     if (own != nullptr) ReinitPartie(own);
     part = GetPartStaffRecord(staff);

@@ -1,5 +1,8 @@
 #include "engine/editing/PorteesGenerees.h"
 
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/PorteeKinds.h"
 
 #include "engine/score/Document.h"
@@ -15,9 +18,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
-#include "app/shell/ShellServices.h"
 #include "engine/playback/BlocageMaj.h"
-#include "player/UpdateBlock.h"
 #include "toolkit/memory/IxelMemory.h"
 
 bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask) {
@@ -33,7 +34,7 @@ bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask) {
     const char* name = "";
     if ((*score)->staves && n >= 0 && n < (*score)->staffCount)
       name = (*(*score)->staves[n])->name;
-    int16_t answer = AlerteRessource(134, name);
+    int16_t answer = EngineAlerteRessource(134, name);
     if (answer == 1) return false;
     if (answer == 3) {
       SupprimeAccordeon(score, e);
@@ -87,7 +88,7 @@ bool SupprimePorteesVidesGroupe(PorteeHandle staff, bool testOnly) {
   if (testOnly || !found) return found;
   DocumentPartition* doc = GetDialogPortee(staff);
   if (doc == nullptr) return found;
-  RememberUndoStep(doc, 512, 203, 1);
+  EngineRememberUndoStep(doc, 512, 203, 1);
   DebutBlocageMaj(score);
   for (int16_t i = last; i >= head; --i) {
     if (i >= (*score)->staffCount) continue;
@@ -127,7 +128,7 @@ int32_t SupprimePorteesGenerees(PartitionHandle score) {
   SupprimePorteesOrigine9(score);
   SupprimePorteesParOrigine(score, 5);
   PorteesGenereesStub();
-  return RecalculePorteesMasquees(score);
+  return EngineRecalculePorteesMasquees(score);
 }
 
 void RegenerePorteesGenerees(DocumentPartition* doc) {

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/shell/Shell.h"
-#include "app/shell/ShellServices.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/playback/BlocageMaj.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/ScoreLinks.h"
@@ -22,9 +23,7 @@
 #include "engine/stafftypes/Batterie.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tools/PianoRoll.h"
-#include "player/UpdateBlock.h"
 #include "toolkit/sound/IxelBeep.h"
-#include "voice/ChantPortee.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/links/OstLiaison.h"
 
@@ -195,7 +194,7 @@ int32_t SupprimeSymbolePortee(PorteeHandle staff, int32_t n, bool annulation, bo
   DocumentPartition* doc = GetDialogPortee(staff);
   if (doc == nullptr || n < 0 || n >= Nb(staff)) return -1;
   if (annulation) {
-    RememberUndoStep(doc, 512, 3, 1);
+    EngineRememberUndoStep(doc, 512, 3, 1);
     LibelleAnnulationEvenement(staff, n);
   }
   MarqueSymboleASupprimer(staff, n);
@@ -204,8 +203,8 @@ int32_t SupprimeSymbolePortee(PorteeHandle staff, int32_t n, bool annulation, bo
   RecalculeArpegesPortee(staff);
   if (relieLiaisons) RelieLiaisons((*staff)->score);
   RedessineApresEditionPortee(doc, staff, 1);
-  MarkPartSungDirty(staff);
-  ActiveDocument(doc, nullptr);
+  EngineMarkPartSungDirty(staff);
+  EngineActiveDocument(doc, nullptr);
   return bas;
 }
 
@@ -284,7 +283,7 @@ bool RegulariseSilences(PorteeHandle staff, int32_t index, int32_t debut) {
       continue;
     }
     if (Chaine(ev[i])) {
-      BigBadError("OSTPOBJ", 1);
+      EngineBigBadError("OSTPOBJ", 1);
       ev[i].flags &= kPasChaine;
       InvalideDebutsEvenements(staff, i);
     }

@@ -1,6 +1,6 @@
 #include "engine/editing/Transposition.h"
 
-#include "app/shell/ShellServices.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/chords/Chords.h"
 #include "engine/chords/GrilleAccords.h"
 #include "engine/drawing/CadresPortees.h"
@@ -15,7 +15,6 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
-#include "voice/ChantPortee.h"
 
 namespace {
 
@@ -125,9 +124,9 @@ void TransposePartition(DocumentPartition* doc, int16_t n) {
   InvalideCalculsPartition(score, 3);
   InvalideGrilleAccords(score);
   ActualiseSymbolesAccords(score, 0);
-  MarkAllPartsSungDirty(score);
+  EngineMarkAllPartsSungDirty(score);
   RedessineDocument(doc);
-  ActiveDocument(doc, nullptr);
+  EngineActiveDocument(doc, nullptr);
 }
 
 void DecaleTranspositionInstruments(DocumentPartition* doc, int16_t n) {
@@ -146,5 +145,5 @@ void DecaleTranspositionInstruments(DocumentPartition* doc, int16_t n) {
           (*score)->instruments[i].transposition;
     }
   }
-  MarkAllPartsSungDirty(score);
+  EngineMarkAllPartsSungDirty(score);
 }

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/score/SaisieCourante.h"
-#include "app/shell/ShellDialogs.h"
-#include "app/shell/ShellServices.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/playback/BlocageMaj.h"
+#include "engine/score/SaisieCourante.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/drawing/DessinPartition.h"
@@ -23,7 +25,6 @@
 #include "engine/stafftypes/EditeurGrille.h"
 #include "engine/selection/Selection.h"
 #include "engine/utils/EngineUtils.h"
-#include "player/UpdateBlock.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -307,7 +308,7 @@ bool DialogueValeursNotes(DocumentPartition* doc) {
   bool ok = item == kItemOK;
   if (ok) {
     PartitionHandle score = doc->currentScore;
-    RememberUndoStep(doc, 512, 0, 1);
+    EngineRememberUndoStep(doc, 512, 0, 1);
     DebutBlocageMaj(score);
     gDiviseur = GetValTexteItem(d, kItemDiviseur);
     if (gDiviseur < 1) gDiviseur = 1;

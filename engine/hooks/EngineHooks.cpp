@@ -58,8 +58,7 @@ const EngineHooks kDefauts = {
     .prepareVoixParlee = SansVoixParlee,
     .rememberUndoStepForPart = SansAnnulationPortee,
     .rememberUndoStep = SansAnnulation,
-    .debutBlocageMaj = SansBlocage,
-    .finBlocageMaj = SansBlocage,
+    .finBlocageMajLecteur = SansBlocage,
     .alerteRessource = SansAlerte,
     .activeDocument = SansActivation,
     .messageStr = SansMessage,
@@ -86,6 +85,9 @@ const EngineHooks kDefauts = {
     .extraitPartitionArchiveWeb = [](const char*, FILE*) -> int32_t { return 0; },
     .invalideRegle = [](DocumentPartition*) {},
     .signaleIndexSymbolesChanges = [](PorteeHandle) {},
+    .copieParamVoixCourante = [](Handle) {},
+    .isVoixParDefautChargee = [] { return false; },
+    .chargeParamVoix = [](const char*, Handle) { return false; },
 };
 
 EngineHooks gHooks = kDefauts;
@@ -117,8 +119,7 @@ void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label) {
 void EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag) {
   gHooks.rememberUndoStep(doc, scope, label, flag);
 }
-void EngineDebutBlocageMaj(PartitionHandle score) { gHooks.debutBlocageMaj(score); }
-void EngineFinBlocageMaj(PartitionHandle score) { gHooks.finBlocageMaj(score); }
+void EngineFinBlocageMajLecteur(PartitionHandle score) { gHooks.finBlocageMajLecteur(score); }
 int16_t EngineAlerteRessource(int16_t alertId, const char* text) { return gHooks.alerteRessource(alertId, text); }
 void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff) { gHooks.activeDocument(doc, staff); }
 void EngineMessageStr(int16_t n) { gHooks.messageStr(n); }
@@ -146,3 +147,6 @@ int32_t EngineExtraitPartitionArchiveWeb(const char* path, FILE* out) {
 }
 void EngineInvalideRegle(DocumentPartition* doc) { gHooks.invalideRegle(doc); }
 void EngineSignaleIndexSymbolesChanges(PorteeHandle staff) { gHooks.signaleIndexSymbolesChanges(staff); }
+void EngineCopieParamVoixCourante(Handle params) { gHooks.copieParamVoixCourante(params); }
+bool EngineIsVoixParDefautChargee() { return gHooks.isVoixParDefautChargee(); }
+bool EngineChargeParamVoix(const char* path, Handle params) { return gHooks.chargeParamVoix(path, params); }

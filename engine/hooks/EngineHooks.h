@@ -36,9 +36,8 @@ struct EngineHooks {
   // An undo step of the document before a change, labelled with a message number.
   // Default: nothing.
   void (*rememberUndoStep)(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
-  // A block of changes whose display updates wait until it ends. Default: nothing.
-  void (*debutBlocageMaj)(PartitionHandle score);
-  void (*finBlocageMaj)(PartitionHandle score);
+  // The outermost block of changes closed: the player reads the lists again. Default: nothing.
+  void (*finBlocageMajLecteur)(PartitionHandle score);
   // Alert id shown with one text; the item hit. Default: 0, as if cancelled.
   int16_t (*alerteRessource)(int16_t alertId, const char* text);
   // Makes the document's window current. Default: nothing.
@@ -89,6 +88,12 @@ struct EngineHooks {
   void (*invalideRegle)(DocumentPartition* doc);
   // The scripts' symbol indexes of the staff changed. Default: nothing.
   void (*signaleIndexSymbolesChanges)(PorteeHandle staff);
+  // The singing voice: a copy of the current voice parameters into a staff's record, the
+  // default voice is loaded, a preset file (path relative to the current folder) loaded
+  // into a record. Defaults: nothing copied, no default voice, nothing loaded.
+  void (*copieParamVoixCourante)(Handle params);
+  bool (*isVoixParDefautChargee)();
+  bool (*chargeParamVoix)(const char* path, Handle params);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -107,8 +112,7 @@ bool LitDataPiste(PorteeHandle staff, bool preview);
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument);
 void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label);
 void EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
-void EngineDebutBlocageMaj(PartitionHandle score);
-void EngineFinBlocageMaj(PartitionHandle score);
+void EngineFinBlocageMajLecteur(PartitionHandle score);
 int16_t EngineAlerteRessource(int16_t alertId, const char* text);
 void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff);
 void EngineMessageStr(int16_t n);
@@ -134,3 +138,6 @@ bool EngineEstArchiveWeb(const char* path);
 int32_t EngineExtraitPartitionArchiveWeb(const char* path, FILE* out);
 void EngineInvalideRegle(DocumentPartition* doc);
 void EngineSignaleIndexSymbolesChanges(PorteeHandle staff);
+void EngineCopieParamVoixCourante(Handle params);
+bool EngineIsVoixParDefautChargee();
+bool EngineChargeParamVoix(const char* path, Handle params);

@@ -2,6 +2,7 @@
 
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/PorteeKinds.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -54,6 +55,7 @@ const ServicesDocuments kDefauts = {
     .rafraichitDock = [](int16_t, int16_t) {},
     .dessineLigneAccords = [](PorteeHandle, int32_t, int32_t, int32_t) -> int32_t { return 1; },
     .regenerePorteesOrigine9 = [](PartitionHandle, int16_t) {},
+    .supprimePorteesOrigine9 = [](PartitionHandle score) { SupprimePorteesParOrigine(score, 9); },
 };
 ServicesDocuments gServices = kDefauts;
 
@@ -83,3 +85,4 @@ int32_t DessineLigneAccords(PorteeHandle staff, int32_t x, int32_t y, int32_t wi
   return gServices.dessineLigneAccords(staff, x, y, width);
 }
 void RegenerePorteesOrigine9(PartitionHandle score, int16_t option) { gServices.regenerePorteesOrigine9(score, option); }
+void SupprimePorteesOrigine9(PartitionHandle score) { gServices.supprimePorteesOrigine9(score); }

@@ -35,6 +35,8 @@ struct ServicesDocuments {
   int32_t (*dessineLigneAccords)(PorteeHandle staff, int32_t x, int32_t y, int32_t width);
   // Makes the staves of origin 9 again. Default: nothing.
   void (*regenerePorteesOrigine9)(PartitionHandle score, int16_t option);
+  // Takes the staves of origin 9 away. Default: SupprimePorteesParOrigine(score, 9).
+  void (*supprimePorteesOrigine9)(PartitionHandle score);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -53,3 +55,4 @@ void LibelleAnnulationEvenement(PorteeHandle staff, int32_t n);
 void RafraichitDock(int16_t filter, int16_t flag);
 int32_t DessineLigneAccords(PorteeHandle staff, int32_t x, int32_t y, int32_t width);
 void RegenerePorteesOrigine9(PartitionHandle score, int16_t option);
+void SupprimePorteesOrigine9(PartitionHandle score);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/playback/BlocageMaj.h"
 #include "engine/chords/SelectionObjets.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/editing/Editing.h"
@@ -28,7 +29,6 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/selection/Selection.h"
-#include "player/UpdateBlock.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 

@@ -10,6 +10,5 @@ void DebutBlocageMaj(PartitionHandle score);
 // An extra close does not go below 0.
 void FinBlocageMaj(PartitionHandle score);
 int16_t GetNiveauBlocageMaj();
-
-// Called with the score when the outermost block closes; null for none.
-void SetFinBlocageMajLecteur(void (*fin)(PartitionHandle score));
+// When the outermost block closes the player is told through EngineFinBlocageMajLecteur
+// (engine/hooks/EngineHooks.h).

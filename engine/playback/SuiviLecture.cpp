@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/palettes/PaletteDurees.h"
-#include "app/shell/ShellDialogs.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/playback/BlocageMaj.h"
 #include "engine/devices/Recording.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/drawing/DessinPartition.h"
@@ -20,9 +20,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/Tablature.h"
 #include "engine/utils/Accompagnements.h"
-#include "player/UpdateBlock.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "voice/ChantPortee.h"
 
 namespace {
 constexpr int16_t kCurseurAttente = 39;
@@ -92,7 +90,7 @@ PorteeHandle PorteeEntree(PartitionHandle score, int16_t entry) {
 
 void LabelsEtVocalises(PorteeHandle staff) {
   AfficheNomsLoisPortee(staff);
-  MarqueVocalisesPortee(staff);
+  EngineMarqueVocalisesPortee(staff);
 }
 }  // namespace
 
@@ -127,7 +125,7 @@ void RelanceLectureEtMixeur(PartitionHandle score) {
     (*score)->mixerChanged = 0;
     RelanceHorsBlocage();
   }
-  RafraichitMixeur((*score)->document);
+  EngineRafraichitMixeur((*score)->document);
 }
 
 void RafraichitLecture(PartitionHandle score) {
@@ -180,7 +178,7 @@ void ChangeSonPorteeEnLecture(PartitionHandle score, int16_t entry) {
   if (staff == nullptr) return;
   SetCurseurNum(kCurseurAttente);
   DebutBlocageMaj(score);
-  RelacheNotesPartitionJouee();
+  EngineRelacheNotesPartitionJouee();
   AccordeonRecord* e = Entree(score, entry);
   if (e->instrument != (*staff)->instrumentIndex) {
     int16_t instrument = e->instrument;
@@ -196,7 +194,7 @@ void ChangeSonPorteeEnLecture(PartitionHandle score, int16_t entry) {
     if (staff != nullptr && (*staff)->playbackSwitch1 && (*staff)->playbackSwitch2)
       RejoueEvenementsPorteeDepuis(staff, GetPositionLecture());
   }
-  RejoueNotesPartitionJouee();
+  EngineRejoueNotesPartitionJouee();
   FinBlocageMaj(score);
   SetCurseurNum(kCurseurNormal);
 }
@@ -234,7 +232,7 @@ void ActualiseLectureSelection(PartitionHandle score) {
   } else {
     ActualiseTransportEnregistrement(score);
   }
-  MetAJourPalettes();
+  EngineMetAJourPalettes();
 }
 
 void MajBoucleLecture(PartitionHandle score) {
@@ -254,8 +252,8 @@ void ActualisePorteeApresEdition(PorteeHandle staff) {
   LibereCartesTempo(score);
   if ((*staff)->ruleCount > 0) RelanceLectureEtMixeur(score);
   if ((*staff)->kind == TypePorteeTempo) {
-    MarkAllPartsSungDirty(score);
-    RafraichitPaletteTemps();
+    EngineMarkAllPartsSungDirty(score);
+    EngineRafraichitPaletteTemps();
   }
   LabelsEtVocalises(staff);
   (*staff)->metricsRequest2 = 0;
@@ -280,17 +278,17 @@ void TempoPartitionModifie(PartitionHandle score) {
   InvalideCalculsPartition(score, 5);
   bool joue = EstPartitionJouee(score);
   if (joue) DebutBlocageMaj(score);
-  MarkAllPartsSungDirty(score);
+  EngineMarkAllPartsSungDirty(score);
   if (joue) FinBlocageMaj(score);
-  RafraichitPaletteTemps();
-  RafraichitPaletteTransport((*score)->document);
+  EngineRafraichitPaletteTemps();
+  EngineRafraichitPaletteTransport((*score)->document);
 }
 
-void RecalculeAffichage(PartitionHandle) { RafraichitPaletteTemps(); }
+void RecalculeAffichage(PartitionHandle) { EngineRafraichitPaletteTemps(); }
 
 void RecalculeMesuresEtAffichage(PartitionHandle score) {
   RecalculeTableMesures(score, 0);
-  RafraichitPaletteTemps();
+  EngineRafraichitPaletteTemps();
 }
 
 Handle SauveMetriquesPortees(PartitionHandle score) {

@@ -12,6 +12,9 @@ struct FragmentVoix {
   int32_t longueur;
 };
 
+// Bytes of a staff's voice parameter block.
+constexpr int32_t kTailleParamVoix = 3518;
+
 struct ParamVoixRecord {
   int16_t transposition;  // copy of the instrument transposition
   int16_t nbFragments;

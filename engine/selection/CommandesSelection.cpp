@@ -33,6 +33,7 @@
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/playback/BlocageMaj.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 
@@ -81,16 +82,16 @@ int16_t GetDecalageDebutSelection(PartitionHandle score) { return LitAccumulateu
 
 void SetLongueurJoueeSelection(PartitionHandle score, int16_t value) {
   if (score == nullptr) return;
-  EngineDebutBlocageMaj(score);
+  DebutBlocageMaj(score);
   ForEachSelectedSymbol(score, EcritPremierFloatSymbole, nullptr, &value, 0, nullptr);
-  EngineFinBlocageMaj(score);
+  FinBlocageMaj(score);
 }
 
 void SetDecalageDebutSelection(PartitionHandle score, int16_t value) {
   if (score == nullptr) return;
-  EngineDebutBlocageMaj(score);
+  DebutBlocageMaj(score);
   ForEachSelectedSymbol(score, EcritSecondFloatSymbole, nullptr, &value, 0, nullptr);
-  EngineFinBlocageMaj(score);
+  FinBlocageMaj(score);
 }
 
 void RazJeuSelection(DocumentPartition* doc) {

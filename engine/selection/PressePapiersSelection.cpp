@@ -31,6 +31,7 @@
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/playback/BlocageMaj.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
@@ -738,7 +739,7 @@ void MarqueSymboleColleSelectionne(PorteeHandle staff, NotePressePapiers* note, 
 
 int32_t CollePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
-  EngineDebutBlocageMaj(score);
+  DebutBlocageMaj(score);
   SetDebutCollageEnAttente(-9999);
   int32_t span = 0;
   int32_t m0 = LitEtenduePressePapiers(&span, nullptr);
@@ -800,7 +801,7 @@ int32_t CollePressePapiers(PartitionHandle score) {
   if (masque & 0x0200) ColleActionsMesure(score);
   if (masque & 0x0400) ColleSignatures(score);
   if (masque & 0x0100) CollePropMesures(score);
-  EngineFinBlocageMaj(score);
+  FinBlocageMaj(score);
   if (EstSelectionActive(score) && !EstSelectionEvenements(score)) SelectionneApresCollage(score, debut, fin);
   if ((*score)->document) InvalideZonePartition((*score)->document, 0);
   return 1;
@@ -808,7 +809,7 @@ int32_t CollePressePapiers(PartitionHandle score) {
 
 int32_t AjoutePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
-  EngineDebutBlocageMaj(score);
+  DebutBlocageMaj(score);
   SetDebutCollageEnAttente(-9999);
   int32_t span = 0;
   int32_t m0 = LitEtenduePressePapiers(&span, nullptr);
@@ -834,7 +835,7 @@ int32_t AjoutePressePapiers(PartitionHandle score) {
   if (masque & 0x0200) ColleActionsMesure(score);
   if (masque & 0x0400) ColleSignatures(score);
   if (masque & 0x0100) CollePropMesures(score);
-  EngineFinBlocageMaj(score);
+  FinBlocageMaj(score);
   if ((*score)->document) InvalideZonePartition((*score)->document, 0);
   return 1;
 }

@@ -20,6 +20,7 @@
 #include "engine/tools/ScoreTools.h"
 #include "engine/selection/Selection.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/playback/BlocageMaj.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;
@@ -148,7 +149,7 @@ bool SelectionMajoritePortees(PartitionHandle score) {
 
 void SupprimeSymbolesSelection(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return;
-  EngineDebutBlocageMaj(score);
+  DebutBlocageMaj(score);
   if (EstSelectionActive(score)) {
     SelectionNormalisee s;
     GetSelectionNormalisee(score, &s);
@@ -185,7 +186,7 @@ void SupprimeSymbolesSelection(PartitionHandle score) {
     }
   }
   SupprimeSymbolesMarquesPartition(score);
-  EngineFinBlocageMaj(score);
+  FinBlocageMaj(score);
 }
 
 int32_t EffaceSymbolesSelection(PartitionHandle score) {
@@ -225,7 +226,7 @@ int32_t EffaceSymbolesSelection(PartitionHandle score) {
 
 int32_t EffaceSelection(PartitionHandle score, int16_t keepAlignment) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
-  EngineDebutBlocageMaj(score);
+  DebutBlocageMaj(score);
   EffaceSymbolesSelection(score);
   if (keepAlignment == 0) {
     int32_t a = -1;
@@ -248,13 +249,13 @@ int32_t EffaceSelection(PartitionHandle score, int16_t keepAlignment) {
   }
   DocumentPartition* doc = (*score)->document;
   if (doc) InvalideZonePartition(doc, 0);
-  EngineFinBlocageMaj(score);
+  FinBlocageMaj(score);
   return 1;
 }
 
 int32_t SupprimeSymbolePrecedent(PartitionHandle score) {
   if (!EstSelectionActive(score) || (*score)->staves == nullptr) return 1;
-  EngineDebutBlocageMaj(score);
+  DebutBlocageMaj(score);
   SelectionNormalisee s;
   GetSelectionNormalisee(score, &s);
   int32_t p = -1;
@@ -279,7 +280,7 @@ int32_t SupprimeSymbolePrecedent(PartitionHandle score) {
   DocumentPartition* doc = (*score)->document;
   if (doc) InvalideZonePartition(doc, 0);
   InvalideCalculsPartition(score, 5);
-  EngineFinBlocageMaj(score);
+  FinBlocageMaj(score);
   if (p >= 0) {
     PartitionRecord* r = *score;
     int32_t t = membre ? s.debut : p - 2;

@@ -23,6 +23,7 @@
 #include "engine/selection/Selection.h"
 #include "engine/score/TimeModel.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/playback/BlocageMaj.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
 
@@ -113,13 +114,13 @@ void TransformeSelectionEnSilences(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   if (!EstSelectionActive(score)) {
     if (!EstSelectionEvenements(score)) return;
-    EngineDebutBlocageMaj(score);
+    DebutBlocageMaj(score);
     SilencesSymbolesSelectionnes(score);
     FinTransformation(score);
-    EngineFinBlocageMaj(score);
+    FinBlocageMaj(score);
     return;
   }
-  EngineDebutBlocageMaj(score);
+  DebutBlocageMaj(score);
   SelectionNormalisee s;
   GetSelectionNormalisee(score, &s);
   for (int32_t k = s.premiere; k <= s.derniere; ++k) {
@@ -151,7 +152,7 @@ void TransformeSelectionEnSilences(PartitionHandle score) {
     RemplacePlage(staff, f, e, silences);
   }
   FinTransformation(score);
-  EngineFinBlocageMaj(score);
+  FinBlocageMaj(score);
 }
 
 int32_t DecoupeSymboleEnSilences(PorteeHandle staff, int32_t n) {
@@ -250,7 +251,7 @@ void RetrogradeSelection(DocumentPartition* doc) {
   PartitionHandle score = doc ? doc->currentScore : nullptr;
   if (score == nullptr || (*score)->staves == nullptr || !EstSelectionActive(score)) return;
   EngineRememberUndoStep(doc, 512, 97, 0);
-  EngineDebutBlocageMaj(score);
+  DebutBlocageMaj(score);
   SelectionNormalisee s;
   GetSelectionNormalisee(score, &s);
   for (int32_t k = s.premiere; k <= s.derniere; ++k) {
@@ -279,7 +280,7 @@ void RetrogradeSelection(DocumentPartition* doc) {
     MarquePorteeModifiee(staff);
   }
   InvalideCalculsPartition(score, 7);
-  EngineFinBlocageMaj(score);
+  FinBlocageMaj(score);
   InvalideZonePartition(doc, 0);
 }
 
@@ -306,7 +307,7 @@ void AppliqueInversionModale(DocumentPartition* doc, int16_t n) {
   if (score == nullptr || (*score)->staves == nullptr || n <= 1 || !EstSelectionActive(score)) return;
   EngineRememberUndoStep(doc, 512, 97, 0);
   const int32_t k2 = 2 * n - 4;
-  EngineDebutBlocageMaj(score);
+  DebutBlocageMaj(score);
   SelectionNormalisee s;
   GetSelectionNormalisee(score, &s);
   for (int32_t k = s.premiere; k <= s.derniere; ++k) {
@@ -329,7 +330,7 @@ void AppliqueInversionModale(DocumentPartition* doc, int16_t n) {
     }
     InvalideDebutsEvenements(staff, f);
   }
-  EngineFinBlocageMaj(score);
+  FinBlocageMaj(score);
   InvalideZonePartition(doc, 0);
 }
 

@@ -1,8 +1,10 @@
 #include "engine/stafftypes/PorteesChantees.h"
 
+#include "engine/hooks/EngineHooks.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
+#include "engine/score/ParamVoix.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
@@ -10,8 +12,6 @@
 #include "engine/stafftypes/Ligatures.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "voice/ChantPortee.h"
-#include "voice/Voice.h"
 
 namespace {
 constexpr uint8_t kLiens = EvtChaine | EvtLigature;
@@ -41,11 +41,11 @@ bool CreeParamVoixPortee(PorteeHandle staff) {
   Handle params = IxelNewHandleClear(kTailleParamVoix, FourCC("vxcf"));
   if (params == nullptr) return false;
   (*staff)->voiceParams = params;
-  CopieParamVoixCourante(params);
-  if ((*staff)->kind == TypePorteePlainChant && IsVoixParDefautChargee()) {
+  EngineCopieParamVoixCourante(params);
+  if ((*staff)->kind == TypePorteePlainChant && EngineIsVoixParDefautChargee()) {
     PushPath("voix");
     VaDossierVoixVocalith();
-    ChargeParamVoix(":Classical:Gregorian.prv", params);
+    EngineChargeParamVoix(":Classical:Gregorian.prv", params);
     PopPath("voix");
   }
   (*staff)->voiceParamsMade = 1;

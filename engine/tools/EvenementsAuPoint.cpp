@@ -1,8 +1,10 @@
 // Insertion of a symbol where the user clicked.
 #include <algorithm>
 
-#include "app/shell/ShellServices.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/playback/BlocageMaj.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/prefs/OptionsSaisie.h"
 #include "engine/score/AccesEvenements.h"
@@ -21,8 +23,6 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/selection/SelectionSymboles.h"
-#include "player/UpdateBlock.h"
-#include "voice/ChantPortee.h"
 #include "engine/links/OstLiaison.h"
 
 using acces_evenements::Evts;
@@ -133,8 +133,8 @@ int32_t InsereSymboleAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t
   int64_t apres = static_cast<int64_t>(GetDebutEvenement(staff, idx)) + Evts(staff)[idx].duration;
   int32_t suite = static_cast<int32_t>(std::min<int64_t>(apres, INT32_MAX));
   SetScoreSelection(doc, (*staff)->index, suite, suite, (*staff)->index, 0);
-  MarkPartSungDirty(staff);
-  ActiveDocument(doc, staff);
+  EngineMarkPartSungDirty(staff);
+  EngineActiveDocument(doc, staff);
   if (relieLiaisons) RelieLiaisons(score);
   return idx;
 }

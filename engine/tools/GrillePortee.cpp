@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/palettes/FenetresFlottantes.h"
-#include "app/shell/Confirmations.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "engine/language/Messages.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/ChampsEvenement.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/layout/RectsPortees.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/GeometrieVue.h"
@@ -11,7 +12,6 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
-#include "jukebox/RectsPortees.h"
 
 namespace {
 

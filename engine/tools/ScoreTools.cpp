@@ -8,7 +8,6 @@
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
 #include "engine/playback/SuiviLecture.h"
-#include "player/UpdateBlock.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/text/OSTTEXT.h"

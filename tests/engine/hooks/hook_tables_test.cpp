@@ -59,8 +59,6 @@ TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
       {"EngineHooks", offsetof(EngineHooks, bigBadError), Slot(BigBadError)},
       {"EngineHooks", offsetof(EngineHooks, markPartSungDirty), Slot(MarkPartSungDirty)},
       {"EngineHooks", offsetof(EngineHooks, rememberUndoStep), Slot(RememberUndoStep)},
-      {"EngineHooks", offsetof(EngineHooks, debutBlocageMaj), Slot(DebutBlocageMaj)},
-      {"EngineHooks", offsetof(EngineHooks, finBlocageMaj), Slot(FinBlocageMaj)},
       {"EngineHooks", offsetof(EngineHooks, alerteRessource), Slot(AlerteRessource)},
       {"EngineHooks", offsetof(EngineHooks, activeDocument), Slot(ActiveDocument)},
       {"EngineHooks", offsetof(EngineHooks, messageStr), Slot(MessageStr)},

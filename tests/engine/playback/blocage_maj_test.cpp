@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/hooks/EngineHooks.h"
 #include "engine/playback/BlocageMaj.h"
 
 namespace {
@@ -24,7 +25,9 @@ TEST(UpdateBlock, NestingCounter) {
 
 TEST(UpdateBlock, PlayerToldOnceWhenTheOutermostBlockCloses) {
   gFins = 0;
-  SetFinBlocageMajLecteur(CompteFin);
+  EngineHooks lecteur{};
+  lecteur.finBlocageMajLecteur = CompteFin;
+  InstallEngineHooks(lecteur);
   PartitionHandle score = reinterpret_cast<PartitionHandle>(&gFins);
   DebutBlocageMaj(score);
   DebutBlocageMaj(score);
@@ -35,7 +38,7 @@ TEST(UpdateBlock, PlayerToldOnceWhenTheOutermostBlockCloses) {
   EXPECT_EQ(gFinScore, score);
   FinBlocageMaj(score);  // no block open: nothing told
   EXPECT_EQ(gFins, 1);
-  SetFinBlocageMajLecteur(nullptr);
+  InstallEngineHooks(EngineHooks{});
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/shell/Confirmations.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/tools/GrillePortee.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/Recalcul.h"

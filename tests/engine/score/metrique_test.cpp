@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/ShellServices.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/layout/Vues.h"
@@ -231,6 +233,9 @@ TEST_F(Metrique, SubdivisionsOfDrumStavesFollowTheirNotes) {
   PorteeHandle d = AddStaff({{60, T}, {60, 2 * T}, {HauteurSilenceMesure, 3 * Q}});
   for (PorteeHandle st : {a, b, d}) (*st)->gridSubdivision = 4;
   (*c)->gridSubdivision = 24;
+  EngineHooks shell{};
+  shell.messageStr = MessageStr;
+  InstallEngineHooks(shell);
   testing::internal::CaptureStderr();
   SetSignatureMesure(score, 1, 3, 4);
   std::string sortie = testing::internal::GetCapturedStderr();
@@ -240,6 +245,7 @@ TEST_F(Metrique, SubdivisionsOfDrumStavesFollowTheirNotes) {
   EXPECT_EQ((*d)->gridSubdivision, 4) << "not a drum or piano-roll staff";
   EXPECT_EQ(sortie.find("MessageStr 29"), 0u);
   EXPECT_EQ(sortie.find("MessageStr", 1), std::string::npos) << "shown once";
+  InstallEngineHooks(EngineHooks{});
 }
 
 TEST_F(Metrique, SignaturesThroughTheClipboard) {

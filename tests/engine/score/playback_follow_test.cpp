@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/hooks/EngineHooks.h"
 #include "app/palettes/PaletteDurees.h"
 #include "engine/devices/Recording.h"
 #include "engine/drawing/DessinPartition.h"
@@ -25,11 +26,18 @@ class PlaybackFollow : public ScoreFixture {
     doc.currentScore = score;
     (*score)->document = &doc;
     VideJournalLecteur();
+    EngineHooks palettes{};
+    palettes.metAJourPalettes = MetAJourPalettes;
+    palettes.rafraichitPaletteTemps = RafraichitPaletteTemps;
+    palettes.rafraichitPaletteTransport = RafraichitPaletteTransport;
+    palettes.rafraichitMixeur = RafraichitMixeur;
+    InstallEngineHooks(palettes);
   }
   void TearDown() override {
     SetPartitionJouee(nullptr, nullptr);
     SetDemarrageLectureReussit(true);
     IxelDisposeHandle((*score)->accompaniments);
+    InstallEngineHooks(EngineHooks{});
     ScoreFixture::TearDown();
   }
   void Joue() {

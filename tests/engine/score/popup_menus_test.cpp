@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/EngineHooks.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/ShellDialogs.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -214,6 +215,9 @@ TEST(PopupItems, HiddenItemsAreNotDrawnAndHoverChangesTheStyle) {
 }
 
 TEST(MenuHandlers, HelpPaletteHearsOpeningAndHover) {
+  EngineHooks aide{};
+  aide.aideMenuPalette = AideMenuPalette;
+  InstallEngineHooks(aide);
   MenuRef m = NewMenu(130, "Outils");
   AjouteItemMenu(m, "Gomme", false);
   SetMenuItemCommandID(m, 1, FourCC("pref"));
@@ -232,4 +236,5 @@ TEST(MenuHandlers, HelpPaletteHearsOpeningAndHover) {
   GetMenuItemTextUTF8(m, 1, texte, sizeof texte);
   EXPECT_STREQ(texte, "Crayon");
   DisposeMenu(m);
+  InstallEngineHooks(EngineHooks{});
 }

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/shell/DocumentsCache.h"
-#include "dialogs/print/ReglagesImpression.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/drawing/ReglagesImpression.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/files/Chargement.h"
 #include "engine/layout/DessinPages.h"

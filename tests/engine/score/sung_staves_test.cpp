@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/hooks/EngineHooks.h"
 #include "engine/score/Document.h"
 #include "engine/stafftypes/PorteesChantees.h"
 #include "engine/stafftypes/Ligatures.h"
@@ -17,10 +18,16 @@ class SungStaves : public ScoreFixture {
     MakeScore(4);
     doc.currentScore = score;
     VidePlagesLigaturees();
+    EngineHooks voix{};
+    voix.isVoixParDefautChargee = IsVoixParDefautChargee;
+    voix.chargeParamVoix = ChargeParamVoix;
+    voix.copieParamVoixCourante = CopieParamVoixCourante;
+    InstallEngineHooks(voix);
   }
   void TearDown() override {
     for (PorteeHandle s : staves) IxelDisposeHandle((*s)->voiceParams);
     SetVoixParDefautChargee(false);
+    InstallEngineHooks(EngineHooks{});
     ScoreFixture::TearDown();
   }
   std::pair<int32_t, int32_t> Elargit(PorteeHandle staff, int32_t f, int32_t e) {

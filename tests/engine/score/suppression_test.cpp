@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/shell/Shell.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/score/Recalcul.h"
 
@@ -142,10 +144,14 @@ TEST_F(Suppression, RestNormalisationStepsOverChordsAndRepairsAChainedRest) {
 
   // A chained rest the walk stops on is reported and unchained.
   st = AddStaff({{R, Q, EvtChaine}, {62, Q}, {R, H}, {38, W}});
+  EngineHooks shell{};
+  shell.bigBadError = BigBadError;
+  InstallEngineHooks(shell);
   testing::internal::CaptureStderr();
   ASSERT_TRUE(RegulariseSilences(st, 0, 0));
   EXPECT_TRUE(testing::internal::GetCapturedStderr().ends_with(" BigBadError 'Fichier 'OSTPOBJ' : erreur 1'\n"));
   EXPECT_FALSE(Chaine(st, 0));
+  InstallEngineHooks(EngineHooks{});
 }
 
 TEST_F(Suppression, SplittingAtTheSplitOffsetKeepsTheDuration) {

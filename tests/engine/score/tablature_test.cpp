@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/palettes/Palettes.h"
+#include "engine/score/SaisieCourante.h"
 #include "app/shell/ShellServices.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"

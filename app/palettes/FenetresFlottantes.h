@@ -1,4 +1,0 @@
-// Floating palettes among the windows.
-#pragma once
-
-#include "toolkit/dialogs/IxelDialogs.h"  // FrontNonFloatingWindow

@@ -1,4 +1,0 @@
-// Palette settings: the note-input state they choose lives in the engine.
-#pragma once
-
-#include "engine/score/SaisieCourante.h"

@@ -1,4 +1,0 @@
-// Moved to the engine; this header goes once its last includer names the new one.
-#pragma once
-
-#include "engine/layout/RectsPortees.h"
