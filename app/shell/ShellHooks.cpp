@@ -19,6 +19,7 @@
 #include "jukebox/ArchiveWeb.h"
 #include "jukebox/ExportVorWeb.h"
 #include "player/UpdateBlock.h"
+#include "script/SymbolesScript.h"
 #include "toolkit/core/IxelHooks.h"
 #include "voice/ChantPortee.h"
 
@@ -64,6 +65,7 @@ void InstallShellHooks() {
   engine.estArchiveWeb = EstArchiveWeb;
   engine.extraitPartitionArchiveWeb = ExtraitPartitionArchiveWeb;
   engine.invalideRegle = InvalideRegle;
+  engine.signaleIndexSymbolesChanges = SignaleIndexSymbolesChanges;
   InstallEngineHooks(engine);
   InstalleObservateursModele();
 
