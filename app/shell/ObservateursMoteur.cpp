@@ -7,6 +7,7 @@
 #include "engine/drawing/CadresPortees.h"
 #include "engine/drawing/LibellesPlages.h"
 #include "engine/drawing/ObjetGraphique.h"
+#include "engine/drawing/TempsAudio.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/LibellesRythmes.h"
@@ -232,6 +233,10 @@ void LibereListesPortee(PorteeHandle staff) {
   if (GetPorteeDialogueInstrument() == staff) SetPorteeDialogueInstrument(nullptr);
 }
 
+int32_t TempsFinPisteAudio(PorteeHandle staff) {
+  return EchantillonsToTemps((*staff)->score, (*staff)->sampleRate, LongueurFluxPiste(staff));
+}
+
 }  // namespace
 
 void RemplitObservateursMoteur(ObservateursModele* table) {
@@ -259,4 +264,5 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.porteeCreee = PorteeCreee;
   t.copieListesPortee = CopieListesPortee;
   t.libereListesPortee = LibereListesPortee;
+  t.tempsFinPisteAudio = TempsFinPisteAudio;
 }

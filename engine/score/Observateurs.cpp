@@ -33,6 +33,7 @@ void DefautListePlagesCreee(Handle, int32_t) {}
 void DefautPorteeCreee(PorteeHandle, int32_t) {}
 bool DefautCopieListesPortee(PorteeHandle, PorteeHandle, int16_t) { return true; }
 void DefautLibereListesPortee(PorteeHandle) {}
+int32_t DefautTempsFinPisteAudio(PorteeHandle) { return 0; }
 int32_t DefautDessineLigneAccords(PorteeHandle, int32_t, int32_t, int32_t) { return 1; }
 
 ObservateursModele Defauts() {
@@ -66,6 +67,7 @@ ObservateursModele Defauts() {
   d.porteeCreee = DefautPorteeCreee;
   d.copieListesPortee = DefautCopieListesPortee;
   d.libereListesPortee = DefautLibereListesPortee;
+  d.tempsFinPisteAudio = DefautTempsFinPisteAudio;
   d.dessineLigneAccords = DefautDessineLigneAccords;
   return d;
 }
@@ -110,6 +112,7 @@ void InstalleObservateurs(const ObservateursModele& table) {
   gTable.porteeCreee = Ou(table.porteeCreee, d.porteeCreee);
   gTable.copieListesPortee = Ou(table.copieListesPortee, d.copieListesPortee);
   gTable.libereListesPortee = Ou(table.libereListesPortee, d.libereListesPortee);
+  gTable.tempsFinPisteAudio = Ou(table.tempsFinPisteAudio, d.tempsFinPisteAudio);
   gTable.dessineLigneAccords = Ou(table.dessineLigneAccords, d.dessineLigneAccords);
 }
 

@@ -82,6 +82,8 @@ struct ObservateursModele {
   bool (*copieListesPortee)(PorteeHandle staff, PorteeHandle copy, int16_t streamFlag);
   // Frees the staff's lists before the model frees the staff.
   void (*libereListesPortee)(PorteeHandle staff);
+  // Play-time end of an audio-track staff, from its sample count. Default: 0.
+  int32_t (*tempsFinPisteAudio)(PorteeHandle staff);
   // Draws a staff's chord-name line (kept in each new staff). Default: draws nothing, 1.
   int32_t (*dessineLigneAccords)(PorteeHandle staff, int32_t x, int32_t y, int32_t width);
 };
