@@ -35,8 +35,15 @@ bool DefautCopieListesPortee(PorteeHandle, PorteeHandle, int16_t) { return true;
 void DefautLibereListesPortee(PorteeHandle) {}
 int32_t DefautTempsFinPisteAudio(PorteeHandle) { return 0; }
 int32_t DefautDessineLigneAccords(PorteeHandle, int32_t, int32_t, int32_t) { return 1; }
+Handle DefautDupliqueAccompagnementsFichier(Handle) { return nullptr; }
+void DefautLibereAccompagnementsFichier(Handle) {}
+void DefautLibereVuesFichier(Handle) {}
+bool DefautPreserveObjetsPartition(PartitionHandle) { return true; }
+void DefautRestaureObjetsPartition(PartitionHandle) {}
+void DefautSauveAncresObjets(PartitionHandle) {}
+void DefautRestaureAncresObjets(PartitionHandle) {}
 
-ObservateursModele Defauts() {
+constexpr ObservateursModele Defauts() {
   ObservateursModele d{};
   d.debutBlocageMaj = DefautDebutBlocageMaj;
   d.finBlocageMaj = DefautFinBlocageMaj;
@@ -69,10 +76,18 @@ ObservateursModele Defauts() {
   d.libereListesPortee = DefautLibereListesPortee;
   d.tempsFinPisteAudio = DefautTempsFinPisteAudio;
   d.dessineLigneAccords = DefautDessineLigneAccords;
+  d.dupliqueAccompagnementsFichier = DefautDupliqueAccompagnementsFichier;
+  d.libereAccompagnementsFichier = DefautLibereAccompagnementsFichier;
+  d.libereVuesFichier = DefautLibereVuesFichier;
+  d.preserveObjetsPartition = DefautPreserveObjetsPartition;
+  d.restaureObjetsPartition = DefautRestaureObjetsPartition;
+  d.sauveAncresObjets = DefautSauveAncresObjets;
+  d.restaureAncresObjets = DefautRestaureAncresObjets;
   return d;
 }
 
-ObservateursModele gTable = Defauts();
+// Constant-initialised: the table is whole before any start-up code runs.
+constinit ObservateursModele gTable = Defauts();
 
 template <typename F>
 F Ou(F installe, F defaut) {
@@ -114,6 +129,13 @@ void InstalleObservateurs(const ObservateursModele& table) {
   gTable.libereListesPortee = Ou(table.libereListesPortee, d.libereListesPortee);
   gTable.tempsFinPisteAudio = Ou(table.tempsFinPisteAudio, d.tempsFinPisteAudio);
   gTable.dessineLigneAccords = Ou(table.dessineLigneAccords, d.dessineLigneAccords);
+  gTable.dupliqueAccompagnementsFichier = Ou(table.dupliqueAccompagnementsFichier, d.dupliqueAccompagnementsFichier);
+  gTable.libereAccompagnementsFichier = Ou(table.libereAccompagnementsFichier, d.libereAccompagnementsFichier);
+  gTable.libereVuesFichier = Ou(table.libereVuesFichier, d.libereVuesFichier);
+  gTable.preserveObjetsPartition = Ou(table.preserveObjetsPartition, d.preserveObjetsPartition);
+  gTable.restaureObjetsPartition = Ou(table.restaureObjetsPartition, d.restaureObjetsPartition);
+  gTable.sauveAncresObjets = Ou(table.sauveAncresObjets, d.sauveAncresObjets);
+  gTable.restaureAncresObjets = Ou(table.restaureAncresObjets, d.restaureAncresObjets);
 }
 
 const ObservateursModele& Observateurs() { return gTable; }
