@@ -1,11 +1,14 @@
 // Linked into every benchmark: before main, the build folder holding the program (its
 // parent folder) gives TESSARO_BINARY_DIR and the toolkit's system folder WIXEL (the build's
-// resources), as test.sh gives them to the tests, unless they are already set.
+// resources), as test.sh gives them to the tests, unless they are already set; the score
+// model's change notifications are installed as the program installs them at start-up.
 #include <limits.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
+
+#include "app/shell/ObservateursShell.h"
 
 namespace {
 
@@ -23,6 +26,7 @@ struct BenchEnvironment {
     const std::string build = BuildFolder();
     setenv("TESSARO_BINARY_DIR", build.c_str(), 0);
     setenv("WIXEL", (build + "/resources/").c_str(), 0);
+    InstalleObservateursModele();
   }
 };
 

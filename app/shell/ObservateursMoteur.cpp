@@ -7,14 +7,18 @@
 #include "engine/drawing/CadresPortees.h"
 #include "engine/drawing/LibellesPlages.h"
 #include "engine/drawing/ObjetGraphique.h"
+#include "engine/drawing/TempsAudio.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/LibellesRythmes.h"
+#include "engine/files/PartitionFichier.h"
 #include "engine/files/TableTempo.h"
+#include "engine/files/VuesFichier.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/links/OstLois.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/playback/BlocageMaj.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/SuiviLecture.h"
@@ -232,6 +236,53 @@ void LibereListesPortee(PorteeHandle staff) {
   if (GetPorteeDialogueInstrument() == staff) SetPorteeDialogueInstrument(nullptr);
 }
 
+// Anchors of the objects attached to events, kept across an edit of the score (by event)
+// or across a move of its measures (by place).
+constexpr int16_t kParEvenement = 1;
+constexpr int16_t kParPlace = 0;
+Handle gTextes1 = nullptr;  // staff texts of kind 1, while the outermost save is open
+Handle gTextes2 = nullptr;  // and of kind 2
+
+bool PreserveObjetsPartition(PartitionHandle score) {
+  NumeroteEvenementsPartition(score);
+  gTextes1 = SauveTextesPortees(score, 1);
+  gTextes2 = SauveTextesPortees(score, 2);
+  PreserveAncragesDiagrammes(score, kParEvenement);
+  PreserveAncragesGraphiques(score, kParEvenement);
+  PreserveAncragesTextes(score, kParEvenement);
+  PreserveAncragesNuances(score, kParEvenement);
+  PreserveAncragesEffets(score, kParEvenement);
+  return gTextes1 != nullptr;
+}
+
+void RestaureObjetsPartition(PartitionHandle score) {
+  RestaureAncragesDiagrammes(score, kParEvenement);
+  RestaureAncragesGraphiques(score, kParEvenement);
+  RestaureAncragesNuances(score, kParEvenement);
+  RestaureAncragesTextes(score, kParEvenement);
+  RestaureAncragesEffets(score, kParEvenement);
+  Handle liste = gTextes1;
+  gTextes1 = nullptr;
+  RestaureTextesPortees(score, 1, liste);
+  liste = gTextes2;
+  gTextes2 = nullptr;
+  RestaureTextesPortees(score, 2, liste);
+}
+
+void SauveAncresObjets(PartitionHandle score) {
+  PreserveAncragesDiagrammes(score, kParPlace);
+  PreserveAncragesGraphiques(score, kParPlace);
+}
+
+void RestaureAncresObjets(PartitionHandle score) {
+  RestaureAncragesDiagrammes(score, kParPlace);
+  RestaureAncragesGraphiques(score, kParPlace);
+}
+
+int32_t TempsFinPisteAudio(PorteeHandle staff) {
+  return EchantillonsToTemps((*staff)->score, (*staff)->sampleRate, LongueurFluxPiste(staff));
+}
+
 }  // namespace
 
 void RemplitObservateursMoteur(ObservateursModele* table) {
@@ -259,4 +310,12 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.porteeCreee = PorteeCreee;
   t.copieListesPortee = CopieListesPortee;
   t.libereListesPortee = LibereListesPortee;
+  t.tempsFinPisteAudio = TempsFinPisteAudio;
+  t.dupliqueAccompagnementsFichier = DupliqueAccompagnementsFichier;
+  t.libereAccompagnementsFichier = LibereAccompagnementsFichier;
+  t.libereVuesFichier = LibereVuesFichier;
+  t.preserveObjetsPartition = PreserveObjetsPartition;
+  t.restaureObjetsPartition = RestaureObjetsPartition;
+  t.sauveAncresObjets = SauveAncresObjets;
+  t.restaureAncresObjets = RestaureAncresObjets;
 }

@@ -9,7 +9,7 @@
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
-#include "engine/score/TempsAudio.h"
+#include "engine/drawing/TempsAudio.h"
 #include "engine/score/TimeModel.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelColors.h"

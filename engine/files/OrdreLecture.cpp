@@ -108,25 +108,6 @@ Handle ConvertitTable(PartitionHandle score, Handle table, bool versNumeros, OST
 
 }  // namespace
 
-int32_t GetMesureOrdreJeu(PartitionHandle score, int32_t i) {
-  if (score == nullptr) return -1;
-  int32_t count;
-  const EntreeOrdreJeu* e = Entrees(score, &count);
-  if (e == nullptr || count <= 0) return i;
-  if (i < 0 || i >= count) return -1;
-  return e[i].mesure;
-}
-
-int16_t NbPassagesMesure(PartitionHandle score, int32_t measure) {
-  int32_t count;
-  const EntreeOrdreJeu* e = Entrees(score, &count);
-  if (e == nullptr) return 1;
-  int16_t n = 0;
-  for (int32_t i = 0; i < count; ++i)
-    if (e[i].mesure == measure) ++n;
-  return n;
-}
-
 bool SetOrdreJeuTexte(PartitionHandle score, const char* text, int32_t length, TEHandle field) {
   if (score == nullptr || (length > 0 && text == nullptr)) return false;
   int32_t nb = (*score)->measureCount;

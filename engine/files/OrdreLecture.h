@@ -4,26 +4,13 @@
 
 #include <cstdint>
 
+#include "engine/score/OrdreJeu.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/text/IxelTextEdit.h"
 
-// One entry of the play-order table ('T099').
-struct EntreeOrdreJeu {
-  int32_t debutJeu;    // start of this entry in play time
-  int32_t mot;         // pass: 1 for the first entry of its measure
-  int32_t mesure;      // 0-based measure
-  int32_t debutMesure; // start of that measure in score time
-};
-static_assert(sizeof(EntreeOrdreJeu) == 16);
-
 // The score's forced play order is its playOrderValue: non-zero while a list given as
 // text is installed.
-
-// Measure played at position i: i without a table, -1 past the end or for a null score.
-int32_t GetMesureOrdreJeu(PartitionHandle score, int32_t i);
-// Entries that play the measure: 1 without a table, 0 with an empty one.
-int16_t NbPassagesMesure(PartitionHandle score, int32_t measure);
 
 // Text form "1-8,1-4,9-12". Reading replaces the table only when every token is valid;
 // on a bad token the field (when given) selects it, a beep sounds and false is returned.

@@ -1,7 +1,6 @@
 #include "engine/score/ChampsFichier.h"
 
-#include "engine/files/PartitionFichier.h"
-#include "engine/files/VuesFichier.h"
+#include "engine/score/Observateurs.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -39,7 +38,7 @@ void InitChampsFichierDocument(ChampsFichierDocument* f) {
 void LibereChampsFichierPartition(ChampsFichierPartition* f) {
   if (f == nullptr) return;
   for (int i = 0; Handle* h = BlocsPartition(f, i); ++i) *h = IxelDisposeHandle(*h);
-  LibereAccompagnementsFichier(f->accompaniments);
+  Observateurs().libereAccompagnementsFichier(f->accompaniments);
   f->accompaniments = nullptr;
   if (f->StorageArea != nullptr) DisposeCollection(f->StorageArea);
   f->StorageArea = nullptr;
@@ -56,7 +55,7 @@ bool DupliqueChampsFichierPartition(ChampsFichierPartition* copy) {
   copy->StorageArea = copy->StorageArea ? CopyCollection(copy->StorageArea, nullptr) : nullptr;
   if (Handle source = copy->accompaniments) {
     copy->accompaniments = nullptr;
-    if (ok) ok = (copy->accompaniments = DupliqueAccompagnementsFichier(source)) != nullptr;
+    if (ok) ok = (copy->accompaniments = Observateurs().dupliqueAccompagnementsFichier(source)) != nullptr;
   }
   if (!ok) LibereChampsFichierPartition(copy);
   return ok;
@@ -66,6 +65,6 @@ void LibereChampsFichierDocument(ChampsFichierDocument* f) {
   if (f == nullptr) return;
   f->backgroundPicture = IxelDisposeHandle(f->backgroundPicture);
   f->pageSetups = IxelDisposeHandle(f->pageSetups);
-  LibereVuesFichier(f->viewRecords);
+  Observateurs().libereVuesFichier(f->viewRecords);
   f->viewRecords = nullptr;
 }

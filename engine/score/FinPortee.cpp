@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
-#include "engine/audio/Flux.h"
 #include "engine/score/EvenementRecord.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Portee.h"
-#include "engine/score/TempsAudio.h"
 #include "engine/score/TempsEvenements.h"
 
 int32_t GetTempsFinPortee(PorteeHandle staff, int32_t flag) {
   if (staff == nullptr) return 0;
   if ((*staff)->kind == TypePorteeAudio)
-    return EchantillonsToTemps((*staff)->score, (*staff)->sampleRate, LongueurFluxPiste(staff));
+    return Observateurs().tempsFinPisteAudio(staff);
   int32_t count = (*staff)->eventCount;
   if ((*staff)->events == nullptr || count <= 0) return 0;
   if (flag == 0 && (*staff)->cachedEndTime > 0) return (*staff)->cachedEndTime;

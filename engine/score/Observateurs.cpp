@@ -33,9 +33,17 @@ void DefautListePlagesCreee(Handle, int32_t) {}
 void DefautPorteeCreee(PorteeHandle, int32_t) {}
 bool DefautCopieListesPortee(PorteeHandle, PorteeHandle, int16_t) { return true; }
 void DefautLibereListesPortee(PorteeHandle) {}
+int32_t DefautTempsFinPisteAudio(PorteeHandle) { return 0; }
 int32_t DefautDessineLigneAccords(PorteeHandle, int32_t, int32_t, int32_t) { return 1; }
+Handle DefautDupliqueAccompagnementsFichier(Handle) { return nullptr; }
+void DefautLibereAccompagnementsFichier(Handle) {}
+void DefautLibereVuesFichier(Handle) {}
+bool DefautPreserveObjetsPartition(PartitionHandle) { return true; }
+void DefautRestaureObjetsPartition(PartitionHandle) {}
+void DefautSauveAncresObjets(PartitionHandle) {}
+void DefautRestaureAncresObjets(PartitionHandle) {}
 
-ObservateursModele Defauts() {
+constexpr ObservateursModele Defauts() {
   ObservateursModele d{};
   d.debutBlocageMaj = DefautDebutBlocageMaj;
   d.finBlocageMaj = DefautFinBlocageMaj;
@@ -66,11 +74,20 @@ ObservateursModele Defauts() {
   d.porteeCreee = DefautPorteeCreee;
   d.copieListesPortee = DefautCopieListesPortee;
   d.libereListesPortee = DefautLibereListesPortee;
+  d.tempsFinPisteAudio = DefautTempsFinPisteAudio;
   d.dessineLigneAccords = DefautDessineLigneAccords;
+  d.dupliqueAccompagnementsFichier = DefautDupliqueAccompagnementsFichier;
+  d.libereAccompagnementsFichier = DefautLibereAccompagnementsFichier;
+  d.libereVuesFichier = DefautLibereVuesFichier;
+  d.preserveObjetsPartition = DefautPreserveObjetsPartition;
+  d.restaureObjetsPartition = DefautRestaureObjetsPartition;
+  d.sauveAncresObjets = DefautSauveAncresObjets;
+  d.restaureAncresObjets = DefautRestaureAncresObjets;
   return d;
 }
 
-ObservateursModele gTable = Defauts();
+// Constant-initialised: the table is whole before any start-up code runs.
+constinit ObservateursModele gTable = Defauts();
 
 template <typename F>
 F Ou(F installe, F defaut) {
@@ -110,7 +127,15 @@ void InstalleObservateurs(const ObservateursModele& table) {
   gTable.porteeCreee = Ou(table.porteeCreee, d.porteeCreee);
   gTable.copieListesPortee = Ou(table.copieListesPortee, d.copieListesPortee);
   gTable.libereListesPortee = Ou(table.libereListesPortee, d.libereListesPortee);
+  gTable.tempsFinPisteAudio = Ou(table.tempsFinPisteAudio, d.tempsFinPisteAudio);
   gTable.dessineLigneAccords = Ou(table.dessineLigneAccords, d.dessineLigneAccords);
+  gTable.dupliqueAccompagnementsFichier = Ou(table.dupliqueAccompagnementsFichier, d.dupliqueAccompagnementsFichier);
+  gTable.libereAccompagnementsFichier = Ou(table.libereAccompagnementsFichier, d.libereAccompagnementsFichier);
+  gTable.libereVuesFichier = Ou(table.libereVuesFichier, d.libereVuesFichier);
+  gTable.preserveObjetsPartition = Ou(table.preserveObjetsPartition, d.preserveObjetsPartition);
+  gTable.restaureObjetsPartition = Ou(table.restaureObjetsPartition, d.restaureObjetsPartition);
+  gTable.sauveAncresObjets = Ou(table.sauveAncresObjets, d.sauveAncresObjets);
+  gTable.restaureAncresObjets = Ou(table.restaureAncresObjets, d.restaureAncresObjets);
 }
 
 const ObservateursModele& Observateurs() { return gTable; }

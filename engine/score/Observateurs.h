@@ -82,8 +82,29 @@ struct ObservateursModele {
   bool (*copieListesPortee)(PorteeHandle staff, PorteeHandle copy, int16_t streamFlag);
   // Frees the staff's lists before the model frees the staff.
   void (*libereListesPortee)(PorteeHandle staff);
+  // Play-time end of an audio-track staff, from its sample count. Default: 0.
+  int32_t (*tempsFinPisteAudio)(PorteeHandle staff);
   // Draws a staff's chord-name line (kept in each new staff). Default: draws nothing, 1.
   int32_t (*dessineLigneAccords)(PorteeHandle staff, int32_t x, int32_t y, int32_t width);
+
+  // ---- What the file layer keeps in a score and a document.
+  // Copies a score's accompaniment records; null when it cannot. Default: null (the copy fails).
+  Handle (*dupliqueAccompagnementsFichier)(Handle accompaniments);
+  // Frees a score's accompaniment records.
+  void (*libereAccompagnementsFichier)(Handle accompaniments);
+  // Frees a document's view records.
+  void (*libereVuesFichier)(Handle views);
+
+  // ---- Anchors of the objects other parts of the engine attach to events.
+  // Before an edit of the score: events numbered, staff texts and the anchors of diagrams,
+  // graphics, texts, dynamics and effects kept by event; true when a save is held.
+  // Default: true.
+  bool (*preserveObjetsPartition)(PartitionHandle score);
+  // After the edit: the kept anchors and staff texts put back.
+  void (*restaureObjetsPartition)(PartitionHandle score);
+  // The anchors of diagrams and graphics kept by place, and put back.
+  void (*sauveAncresObjets)(PartitionHandle score);
+  void (*restaureAncresObjets)(PartitionHandle score);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

@@ -128,3 +128,22 @@ int32_t GetPositionPassageOrdreJeu(PartitionHandle score, int32_t m, int32_t k) 
     if (e[i].mesure == m && k-- == 0) return i;
   return -1;
 }
+
+int32_t GetMesureOrdreJeu(PartitionHandle score, int32_t i) {
+  if (score == nullptr) return -1;
+  int32_t count;
+  const EntreeOrdreJeu* e = Table(score, &count);
+  if (e == nullptr || count <= 0) return i;
+  if (i < 0 || i >= count) return -1;
+  return e[i].mesure;
+}
+
+int16_t NbPassagesMesure(PartitionHandle score, int32_t measure) {
+  int32_t count;
+  const EntreeOrdreJeu* e = Table(score, &count);
+  if (e == nullptr) return 1;
+  int16_t n = 0;
+  for (int32_t i = 0; i < count; ++i)
+    if (e[i].mesure == measure) ++n;
+  return n;
+}

@@ -4,8 +4,22 @@
 
 #include <cstdint>
 
-#include "engine/files/OrdreLecture.h"
 #include "engine/score/PorteeOps.h"
+
+// One entry of the play-order table ('T099').
+struct EntreeOrdreJeu {
+  int32_t debutJeu;    // start of this entry in play time
+  int32_t mot;         // pass: 1 for the first entry of its measure
+  int32_t mesure;      // 0-based measure
+  int32_t debutMesure; // start of that measure in score time
+};
+static_assert(sizeof(EntreeOrdreJeu) == 16);
+
+// Measure played at position i: i without a table, -1 past the end or for a null score.
+int32_t GetMesureOrdreJeu(PartitionHandle score, int32_t i);
+// Entries that play the measure: 1 without a table, 0 with an empty one.
+int16_t NbPassagesMesure(PartitionHandle score, int32_t measure);
+
 
 int32_t MapTemps(PartitionHandle score, int32_t t);
 int32_t MapTemps2(PartitionHandle score, int32_t t);

@@ -1,5 +1,6 @@
 // Shared pieces of the fuzz entry points: a private home folder for the readers that
-// go through files, splitting one input into parts, and checks that stop the run.
+// go through files, splitting one input into parts, and checks that stop the run. The
+// score model's change notifications are installed as the program installs them at start.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/ObservateursShell.h"
 #include "toolkit/core/IxelTypes.h"
 
 namespace fuzzsupport {
+
+[[maybe_unused]] inline const bool kObservateursInstalles = (InstalleObservateursModele(), true);
 
 // A folder of this process's own, made at start and set as HOME (the toolkit's
 // preferences folder is under it); removed at exit. WIXEL, when unset, names the

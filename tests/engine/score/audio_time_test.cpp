@@ -4,7 +4,7 @@
 #include "engine/layout/VuePixels.h"
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"
-#include "engine/score/TempsAudio.h"
+#include "engine/drawing/TempsAudio.h"
 #include "engine/score/TimeModel.h"
 #include "support/ScoreFixture.h"
 

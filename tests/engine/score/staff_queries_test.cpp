@@ -9,7 +9,7 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Tablature.h"
-#include "engine/score/TempsAudio.h"
+#include "engine/drawing/TempsAudio.h"
 #include "engine/score/TempsEvenements.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"

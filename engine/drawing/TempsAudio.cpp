@@ -1,4 +1,4 @@
-#include "engine/score/TempsAudio.h"
+#include "engine/drawing/TempsAudio.h"
 
 #include <cmath>
 
