@@ -77,10 +77,6 @@ void RedessineDocument(DocumentPartition* doc) {
   if (doc != nullptr && doc->currentScore != nullptr) InvalideCalculsPartition(doc->currentScore, 2);
 }
 
-bool IsPorteeVisibleDansVue(PartitionHandle, PorteeHandle staff) {
-  return staff != nullptr && (*staff)->hidden == 0;
-}
-
 void SetZoomFromView(PartitionHandle score) {
   if (score != nullptr && (*score)->resolutionH > 0) gZoom = (*score)->resolutionH;
 }
@@ -106,16 +102,6 @@ int32_t ScreenToDoc(int32_t length) {
   return static_cast<int32_t>(r);
 }
 
-bool IsVueMode1(PartitionHandle score) { return score != nullptr && (*score)->viewKind == 1; }
-
-bool IsPartitionVueModePage(PartitionHandle score) {
-  return score != nullptr && ((*score)->viewKind == 2 || (*score)->viewKind == 3);
-}
-
-int32_t NouvelIdDocument(DocumentPartition* doc) {
-  if (doc == nullptr) return 0;
-  return ++doc->idCounter;
-}
 
 void MajGroupesPortees(PartitionHandle) {}
 void DegroupeMiseEnPage(PartitionHandle, int16_t) {}
