@@ -39,8 +39,9 @@ void Libere(PorteeHandle, OSType) { gAppels.push_back({"release", 0, 0, 0, gTick
 std::vector<std::pair<int, int>> gSlotsOuverture;
 void Ouvre(PorteeHandle staff, const EvenementRecord* symbols, int16_t count) {
   for (int16_t i = 0; i < count; ++i) {
-    const ObjetPortee* o = GetSlotPortee(staff, symbols[i].objectSlot);
-    gSlotsOuverture.emplace_back(symbols[i].objectSlot, o ? o->intervalleTrille : -99);
+    const int slot = symbols[i].objectSlot;  // the record is packed: no reference to its fields
+    const ObjetPortee* o = GetSlotPortee(staff, slot);
+    gSlotsOuverture.emplace_back(slot, o ? int{o->intervalleTrille} : -99);
   }
 }
 bool Attache(const InstrumentRecord*, SortieEcoute* out) {
