@@ -8,7 +8,7 @@
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/score/Document.h"
 #include "engine/utils/DialoguesUtilitaires.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "links_fixture.h"
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelRaster.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/DialogHooks.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/VuePixels.h"
@@ -13,7 +14,7 @@
 #include "engine/links/OutilTexte.h"
 #include "engine/score/Recalcul.h"
 #include "engine/utils/DialoguesUtilitaires.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "links_fixture.h"
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -61,14 +62,14 @@ class OutilTexte : public LinksFixture {
     gReply.clear();
     gConfirm = true;
     SetOpenURLHandler(Opener);
-    SetEditeTexteDialogueHook(Dialog);
+    InstallDialogHooks(DialogHooks{.editeTexte = Dialog});
     EngineHooks hooks{};
     hooks.rememberUndoStepForPart = [](PorteeHandle, int16_t label) { gUndo.push_back(label); };
     InstallEngineHooks(hooks);
   }
   void TearDown() override {
     SetOpenURLHandler(nullptr);
-    SetEditeTexteDialogueHook(nullptr);
+    InstallDialogHooks(DialogHooks{});
     SetReponsesPopup(nullptr, 0);
     SetSuiviSouris(nullptr, 0);
     InstallEngineHooks(EngineHooks{});
