@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 
 namespace {
