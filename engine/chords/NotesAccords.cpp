@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/chords/ValeursAccords.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/chords/ValeursAccords.h"
 
 namespace {
 
