@@ -21,8 +21,8 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/themes/IxelLanguage.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 constexpr float kSixth = 0.16666667f;

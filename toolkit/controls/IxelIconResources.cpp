@@ -16,7 +16,7 @@
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/themes/IxelQDRecord.h"
 #include "toolkit/themes/IxelThemeState.h"
-#include "toolkit/x11/IxelPortImages.h"
+#include "toolkit/images/IxelPortImages.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "toolkit/text/IxelKeyState.h"
 #include "toolkit/themes/IxelThemeState.h"
 #include "toolkit/windows/IxelScreen.h"
-#include "toolkit/x11/PlatformSystem.h"
+#include "toolkit/platform/PlatformSystem.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "toolkit/files/IxelFileReply.h"
 #include "toolkit/core/IxelTypes.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
 
 // Seconds from 1 January 1904 to 1 January 1970.
 enum : int64_t { kMacEpochOffset = 2082844800 };

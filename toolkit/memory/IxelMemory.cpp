@@ -7,7 +7,7 @@
 
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/errors/IxelErrors.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
+#include "toolkit/platform/IxelPlatformMemory.h"
 
 static_assert(sizeof(MasterPointerEntry) == 32);
 static_assert(sizeof(MasterPointerTable) % alignof(MasterPointerEntry) == 0);

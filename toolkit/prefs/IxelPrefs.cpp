@@ -13,9 +13,9 @@
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
 #include "toolkit/windows/IxelScreen.h"
-#include "toolkit/x11/PlatformSystem.h"
+#include "toolkit/platform/PlatformSystem.h"
 
 namespace {
 

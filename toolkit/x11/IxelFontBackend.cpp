@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelFontBackend.h"
+#include "toolkit/platform/IxelFontBackend.h"
 
 #include <unistd.h>
 
@@ -14,7 +14,7 @@
 #include "toolkit/x11/FontRendererInternal.h"
 // After the renderer's header, which brings fontconfig and FreeType.
 #include <fontconfig/fcfreetype.h>
-#include "toolkit/x11/IxelPlatformSafeFiles.h"
+#include "toolkit/platform/IxelPlatformSafeFiles.h"
 
 namespace {
 Boolean gBackendReady = false;

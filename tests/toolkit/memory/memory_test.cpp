@@ -8,8 +8,8 @@
 
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelErrorBox.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
+#include "toolkit/platform/IxelErrorBox.h"
+#include "toolkit/platform/IxelPlatformMemory.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "toolkit/x11/IxelBackEndHooks.h"
-#include "toolkit/x11/IxelEventPump.h"
+#include "toolkit/platform/IxelBackEndHooks.h"
+#include "toolkit/platform/IxelEventPump.h"
 
 TEST(BackEndHooks, ConstantsAndAbsentFeatures) {
   const int32_t capabilities[] = {1, 1, 0, 0, 0};

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "support/TempFolder.h"
-#include "toolkit/x11/IxelCrashHandler.h"
-#include "toolkit/x11/IxelErrorBox.h"
+#include "toolkit/platform/IxelCrashHandler.h"
+#include "toolkit/platform/IxelErrorBox.h"
 
 namespace {
 

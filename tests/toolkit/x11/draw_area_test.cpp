@@ -6,9 +6,9 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
-#include "toolkit/x11/IxelErrorBox.h"
-#include "toolkit/x11/IxelPortStore.h"
-#include "toolkit/x11/KelvoDrawArea.h"
+#include "toolkit/platform/IxelErrorBox.h"
+#include "toolkit/platform/IxelPortStore.h"
+#include "toolkit/platform/KelvoDrawArea.h"
 
 namespace {
 

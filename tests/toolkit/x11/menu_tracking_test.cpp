@@ -21,9 +21,9 @@
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/windows/IxelWindowSettings.h"
-#include "toolkit/x11/IxelMenuTracking.h"
-#include "toolkit/x11/IxelRefresh.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/menus/IxelMenuTracking.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 

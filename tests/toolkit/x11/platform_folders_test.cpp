@@ -13,12 +13,12 @@
 #include "support/TempFolder.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelCommands.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelCommands.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
 #include "toolkit/events/IxelSingleInstance.h"
-#include "toolkit/x11/IxelVolumes.h"
-#include "toolkit/x11/IxelVolumesInternal.h"
-#include "toolkit/x11/PlatformTimer.h"
+#include "toolkit/platform/IxelVolumes.h"
+#include "toolkit/posix/IxelVolumesInternal.h"
+#include "toolkit/platform/PlatformTimer.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
-#include "toolkit/x11/IxelPlatformHooks.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelPlatformHooks.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "support/FakePrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelCommands.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
-#include "toolkit/x11/PlatformSystem.h"
-#include "toolkit/x11/PlatformTimer.h"
+#include "toolkit/platform/IxelCommands.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
+#include "toolkit/platform/PlatformSystem.h"
+#include "toolkit/platform/PlatformTimer.h"
 
 namespace {
 

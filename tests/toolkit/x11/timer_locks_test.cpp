@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
-#include "toolkit/x11/PlatformTimer.h"
-#include "toolkit/x11/PlatformTimerInternal.h"
+#include "toolkit/platform/IxelPlatformMemory.h"
+#include "toolkit/platform/PlatformTimer.h"
+#include "toolkit/posix/PlatformTimerInternal.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/IxelPortStore.h"
-#include "toolkit/x11/IxelRefresh.h"
-#include "toolkit/x11/IxelWindowShadow.h"
-#include "toolkit/x11/KelvoDrawArea.h"
+#include "toolkit/platform/IxelPortStore.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/windows/IxelWindowShadow.h"
+#include "toolkit/platform/KelvoDrawArea.h"
 
 namespace {
 

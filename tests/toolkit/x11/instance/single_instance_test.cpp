@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "toolkit/windows/IxelHighLevelEvents.h"
-#include "toolkit/x11/IxelEventPump.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelEventPump.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
 #include "toolkit/events/IxelSingleInstance.h"
 #include "toolkit/core/IxelIdentity.h"
-#include "toolkit/x11/PlatformTimer.h"
+#include "toolkit/platform/PlatformTimer.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/sound/IxelSound.h"
 #include "toolkit/sound/IxelWav.h"
-#include "toolkit/x11/PlatformTimer.h"
+#include "toolkit/platform/PlatformTimer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/x11/KelvoDrawArea.h"
+#include "toolkit/platform/KelvoDrawArea.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 #include "toolkit/core/IxelPaths.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelCommands.h"
+#include "toolkit/platform/IxelCommands.h"
 #include "toolkit/folders/IxelFolders.h"
 
 namespace {

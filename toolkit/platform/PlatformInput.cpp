@@ -1,9 +1,9 @@
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/PlatformInput.h"
 
 #include <atomic>
 
 #include "toolkit/clock/IxelClock.h"
-#include "toolkit/x11/IxelEventPump.h"
+#include "toolkit/platform/IxelEventPump.h"
 
 namespace {
 std::atomic<uint16_t> gKeyModifiers{0};

@@ -1,10 +1,10 @@
-#include "toolkit/x11/IxelPlatformStubs.h"
+#include "toolkit/platform/IxelPlatformStubs.h"
 
 #include <cstring>
 
 #include "toolkit/windows/IxelScreen.h"
-#include "toolkit/x11/IxelEventPump.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/IxelEventPump.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 

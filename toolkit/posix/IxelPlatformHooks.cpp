@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelPlatformHooks.h"
+#include "toolkit/platform/IxelPlatformHooks.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,8 +13,8 @@
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/windows/IxelScreen.h"
-#include "toolkit/x11/IxelDisplayWindow.h"
-#include "toolkit/x11/IxelVolumes.h"
+#include "toolkit/platform/IxelDisplayWindow.h"
+#include "toolkit/platform/IxelVolumes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelCrashHandler.h"
+#include "toolkit/platform/IxelCrashHandler.h"
 
 #include <alsa/asoundlib.h>
 #include <fcntl.h>
@@ -19,10 +19,10 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/themes/IxelLanguage.h"
-#include "toolkit/x11/IxelCommands.h"
-#include "toolkit/x11/IxelErrorBox.h"
-#include "toolkit/x11/IxelErrorBoxInternal.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelCommands.h"
+#include "toolkit/platform/IxelErrorBox.h"
+#include "toolkit/platform/IxelErrorBoxInternal.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
 #include "toolkit/events/IxelSingleInstance.h"
 #include "toolkit/core/IxelIdentity.h"
 

@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelCommands.h"
+#include "toolkit/platform/IxelCommands.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/PlatformTimer.h"
+#include "toolkit/platform/PlatformTimer.h"
 
 extern char** environ;
 

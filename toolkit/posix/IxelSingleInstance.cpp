@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelDisplayWindow.h"
+#include "toolkit/platform/IxelDisplayWindow.h"
 #include "toolkit/events/IxelSingleInstance.h"
 
 #include <dirent.h>
@@ -19,7 +19,7 @@
 
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelHighLevelEvents.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
 #include "toolkit/core/IxelIdentity.h"
 
 namespace {

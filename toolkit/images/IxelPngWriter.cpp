@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelPngWriter.h"
+#include "toolkit/images/IxelPngWriter.h"
 
 #include <zlib.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/KelvoDrawArea.h"
+#include "toolkit/platform/KelvoDrawArea.h"
 
 namespace {
 

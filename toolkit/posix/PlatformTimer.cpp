@@ -1,4 +1,4 @@
-#include "toolkit/x11/PlatformTimer.h"
+#include "toolkit/platform/PlatformTimer.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -10,7 +10,7 @@
 
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/encodings/IxelEncodings.h"
-#include "toolkit/x11/PlatformTimerInternal.h"
+#include "toolkit/posix/PlatformTimerInternal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/x11/PlatformSystem.h"
+#include "toolkit/platform/PlatformSystem.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -7,8 +7,8 @@
 
 #include "toolkit/core/IxelResultCodes.h"
 #include "toolkit/files/IxelFiles.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
-#include "toolkit/x11/IxelVolumes.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelVolumes.h"
 
 namespace {
 

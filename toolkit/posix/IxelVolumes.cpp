@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelVolumes.h"
+#include "toolkit/platform/IxelVolumes.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -12,9 +12,9 @@
 #include <string>
 
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelCommands.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
-#include "toolkit/x11/IxelVolumesInternal.h"
+#include "toolkit/platform/IxelCommands.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
+#include "toolkit/posix/IxelVolumesInternal.h"
 
 namespace {
 

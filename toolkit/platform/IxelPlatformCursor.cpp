@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelPlatformCursor.h"
+#include "toolkit/platform/IxelPlatformCursor.h"
 
 #include <cstring>
 
@@ -11,11 +11,11 @@
 #include "toolkit/windows/IxelEmbedded.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/windows/IxelWindowTracking.h"
-#include "toolkit/x11/IxelDisplayWindow.h"
-#include "toolkit/x11/IxelEventPump.h"
-#include "toolkit/x11/IxelPlatformStubs.h"
-#include "toolkit/x11/IxelPortImages.h"
-#include "toolkit/x11/IxelXCursors.h"
+#include "toolkit/platform/IxelDisplayWindow.h"
+#include "toolkit/platform/IxelEventPump.h"
+#include "toolkit/platform/IxelPlatformStubs.h"
+#include "toolkit/images/IxelPortImages.h"
+#include "toolkit/platform/IxelXCursors.h"
 
 namespace {
 

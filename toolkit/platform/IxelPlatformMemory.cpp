@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelPlatformMemory.h"
+#include "toolkit/platform/IxelPlatformMemory.h"
 
 #include <atomic>
 #include <cstdlib>

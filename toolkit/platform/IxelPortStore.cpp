@@ -1,5 +1,5 @@
-#include "toolkit/x11/IxelPortStore.h"
-#include "toolkit/x11/IxelFreeTypeText.h"
+#include "toolkit/platform/IxelPortStore.h"
+#include "toolkit/platform/IxelFreeTypeText.h"
 
 #include <cstring>
 #include <ctime>
@@ -11,10 +11,10 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/IxelEventPump.h"
-#include "toolkit/x11/IxelRefresh.h"
-#include "toolkit/x11/IxelWindowGeometry.h"
-#include "toolkit/x11/KelvoDrawArea.h"
+#include "toolkit/platform/IxelEventPump.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/platform/IxelWindowGeometry.h"
+#include "toolkit/platform/KelvoDrawArea.h"
 
 namespace {
 PortRecord gScreenPort;

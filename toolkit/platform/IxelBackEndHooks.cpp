@@ -1,11 +1,11 @@
-#include "toolkit/x11/IxelBackEndHooks.h"
+#include "toolkit/platform/IxelBackEndHooks.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/sound/IxelSound.h"
-#include "toolkit/x11/PlatformTimer.h"
+#include "toolkit/platform/PlatformTimer.h"
 
 namespace {
 uint8_t gScriptFlag = 0;

@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelWindowShadow.h"
+#include "toolkit/windows/IxelWindowShadow.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/KelvoDrawArea.h"
+#include "toolkit/platform/KelvoDrawArea.h"
 
 namespace {
 

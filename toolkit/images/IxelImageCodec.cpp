@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelImageCodec.h"
+#include "toolkit/images/IxelImageCodec.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>

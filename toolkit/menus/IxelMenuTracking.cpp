@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelMenuTracking.h"
+#include "toolkit/menus/IxelMenuTracking.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,8 +21,8 @@
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/windows/IxelWindowSettings.h"
-#include "toolkit/x11/IxelPlatformStubs.h"
-#include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/platform/IxelPlatformStubs.h"
+#include "toolkit/platform/IxelRefresh.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelPlatformSafeFiles.h"
+#include "toolkit/platform/IxelPlatformSafeFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "toolkit/x11/PlatformTextRun.h"
+#include "toolkit/platform/PlatformTextRun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,10 +8,10 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/text/IxelFontNames.h"
-#include "toolkit/x11/IxelFontBackend.h"
-#include "toolkit/x11/IxelFreeTypeText.h"
-#include "toolkit/x11/IxelPortStore.h"
-#include "toolkit/x11/KelvoDrawArea.h"
+#include "toolkit/platform/IxelFontBackend.h"
+#include "toolkit/platform/IxelFreeTypeText.h"
+#include "toolkit/platform/IxelPortStore.h"
+#include "toolkit/platform/KelvoDrawArea.h"
 
 namespace {
 // Before the font table is built the fixed advance stands in: 6/10 of the size.

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "toolkit/x11/IxelPlatformMemory.h"
+#include "toolkit/platform/IxelPlatformMemory.h"
 
 namespace {
 

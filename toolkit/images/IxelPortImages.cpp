@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelPortImages.h"
+#include "toolkit/images/IxelPortImages.h"
 
 #include <cctype>
 #include <cmath>
@@ -19,8 +19,8 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/render/IxelOffscreenResize.h"
-#include "toolkit/x11/IxelImageCodec.h"
-#include "toolkit/x11/IxelXCursors.h"
+#include "toolkit/images/IxelImageCodec.h"
+#include "toolkit/platform/IxelXCursors.h"
 
 namespace {
 
