@@ -14,6 +14,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/sound/IxelSound.h"
 #include "toolkit/sound/IxelWav.h"
+#include "toolkit/platform/PlatformSound.h"
 #include "toolkit/platform/PlatformTimer.h"
 
 namespace {
@@ -366,3 +367,5 @@ int16_t StopSound() {
   StopShortSound();
   return 1;
 }
+
+const char* SoundDriverVersion() { return snd_asoundlib_version(); }

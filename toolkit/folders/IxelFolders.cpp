@@ -11,6 +11,7 @@
 #include "toolkit/prefs/IxelSystemPathPref.h"
 #include "toolkit/strings/IxelStrings.h"
 #include "toolkit/windows/IxelEmbedded.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
 #include "toolkit/platform/IxelPlatformMemory.h"
 
 namespace {

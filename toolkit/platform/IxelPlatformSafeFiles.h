@@ -18,3 +18,7 @@ int PlatformSyncFolder(const char* path);
 // Sets the open file's length. 0 on success.
 int PlatformTruncateStream(FILE* f, int64_t length);
 uint32_t PlatformUserNumber();
+// A new file of mode 0600 opened for writing ("wb"), named from pathTemplate, whose last
+// six characters before the suffixLength last ones are "XXXXXX" and are replaced in place.
+// Null when none can be made.
+FILE* PlatformCreateTempFile(char* pathTemplate, int32_t suffixLength);

@@ -8,6 +8,8 @@ uint64_t GetMilliseconds();
 // Nanoseconds of the monotonic clock, for timing work.
 uint64_t GetNanoTime();
 void MicroSleep(int32_t ms);
+// Sleeps the given microseconds (none when not positive).
+void SleepMicroseconds(int32_t us);
 
 // Starts the timer thread (highest SCHED_FIFO priority, normal priority when that is
 // refused). Every 5 ms it calls tick once per millisecond elapsed since its previous

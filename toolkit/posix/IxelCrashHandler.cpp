@@ -1,6 +1,5 @@
 #include "toolkit/platform/IxelCrashHandler.h"
 
-#include <alsa/asoundlib.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -23,6 +22,7 @@
 #include "toolkit/platform/IxelErrorBox.h"
 #include "toolkit/platform/IxelErrorBoxInternal.h"
 #include "toolkit/platform/IxelPlatformFiles.h"
+#include "toolkit/platform/PlatformSound.h"
 #include "toolkit/events/IxelSingleInstance.h"
 #include "toolkit/core/IxelIdentity.h"
 
@@ -279,7 +279,7 @@ void PrepareSystemVersion() {
   utsname u{};
   uname(&u);
   snprintf(gSystemVersion, sizeof gSystemVersion, "%s %s/ALSA %s/%s %s %s %s", distribution,
-           release, snd_asoundlib_version(), u.sysname, u.release, u.version, u.machine);
+           release, SoundDriverVersion(), u.sysname, u.release, u.version, u.machine);
 }
 
 void PrepareSettings(uint8_t mode) {

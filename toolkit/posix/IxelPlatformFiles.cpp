@@ -157,6 +157,8 @@ FILE* OpenFromListing(const char* folder, const char* name, const char* mode) {
 
 }  // namespace
 
+FILE* PlatformOpenFileExact(const char* path, const char* mode) { return fopen(path, mode); }
+
 FILE* PlatformOpenFile(const char* path, const char* mode) {
   if (!path || !*path || !mode) return nullptr;
   FILE* f = fopen(path, mode);
@@ -468,6 +470,31 @@ int64_t PlatformFileChangeTime(const char* path) {
 }
 
 int PlatformAccess(const char* path, int mode) { return path ? access(path, mode) : -1; }
+
+Boolean PlatformPathExists(const char* path) {
+  struct stat st;
+  return path && stat(path, &st) == 0;
+}
+
+Boolean PlatformIsFolder(const char* path) { return path && IsFolderPath(path); }
+
+Boolean PlatformCanRead(const char* path) { return path && access(path, R_OK) == 0; }
+
+int PlatformRemoveFolder(const char* path) { return path ? rmdir(path) : -1; }
+
+PlatformFolderList* PlatformOpenFolderList(const char* path) {
+  return path ? reinterpret_cast<PlatformFolderList*>(opendir(path)) : nullptr;
+}
+
+const char* PlatformNextFolderEntry(PlatformFolderList* list) {
+  if (!list) return nullptr;
+  struct dirent* d = readdir(reinterpret_cast<DIR*>(list));
+  return d ? d->d_name : nullptr;
+}
+
+void PlatformCloseFolderList(PlatformFolderList* list) {
+  if (list) closedir(reinterpret_cast<DIR*>(list));
+}
 
 int PlatformChdir(const char* path) { return path ? chdir(path) : -1; }
 

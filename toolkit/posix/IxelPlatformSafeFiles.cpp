@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 int PlatformMakePrivateFolder(const char* path) {
   if (path == nullptr || path[0] == 0) return -1;
@@ -45,3 +46,15 @@ int PlatformTruncateStream(FILE* f, int64_t length) {
 }
 
 uint32_t PlatformUserNumber() { return static_cast<uint32_t>(geteuid()); }
+
+FILE* PlatformCreateTempFile(char* pathTemplate, int32_t suffixLength) {
+  if (pathTemplate == nullptr || suffixLength < 0) return nullptr;
+  int fd = mkstemps(pathTemplate, suffixLength);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "wb");
+  if (f == nullptr) {
+    close(fd);
+    unlink(pathTemplate);
+  }
+  return f;
+}

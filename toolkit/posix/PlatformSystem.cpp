@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "toolkit/core/IxelEnvironment.h"
 #include "toolkit/core/IxelResultCodes.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/platform/IxelPlatformFiles.h"
@@ -44,6 +45,8 @@ OSErr Gestalt(OSType selector, int32_t* response) {
   }
   return gestaltUndefSelectorErr;
 }
+
+const char* GetEnvironmentValue(const char* name) { return name ? getenv(name) : nullptr; }
 
 void GetSystemLanguageCode(char* out) {
   if (!out) return;

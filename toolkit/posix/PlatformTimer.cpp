@@ -72,6 +72,13 @@ void MicroSleep(int32_t ms) {
   }
 }
 
+void SleepMicroseconds(int32_t us) {
+  if (us <= 0) return;
+  timespec ts{us / 1000000, static_cast<long>(us % 1000000) * 1000L};
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
 void SetTimerClockSource(uint64_t (*clock)()) { gClock.store(clock); }
 
 int32_t TimerPass(uint64_t* previous, void (*tick)()) {

@@ -1,7 +1,5 @@
 #include "toolkit/platform/IxelRefresh.h"
 
-#include <unistd.h>
-
 #include <cstring>
 
 #include "toolkit/drawing/IxelDisplayScale.h"
