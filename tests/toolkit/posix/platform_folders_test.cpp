@@ -181,7 +181,7 @@ TEST(SingleInstanceName, QueueNameKeepsOnlySafeBytesAndAddsTheUser) {
   EXPECT_FALSE(InstanceQueueName("Vorlane Application", 1000, small, sizeof small));
   char name[300];
   GetProcessBaseName(getpid(), name, sizeof name);
-  EXPECT_STREQ(name, "test_toolkit_x11");
+  EXPECT_STREQ(name, "test_toolkit_posix");
   GetProcessBaseName(-5, name, sizeof name);
   EXPECT_STREQ(name, "");
 }

@@ -72,7 +72,7 @@ TEST(CrashHandler, SegvInTellModeHandsOneReportToTheCallback) {
   EXPECT_EQ(saved.find("CWFLAG"), std::string::npos);
   EXPECT_EQ(saved.find("SWFLAG"), std::string::npos);
   for (const char* part : {"--------------------------------\r\nPlease e-mail this report to ",
-                           "\r\nPROGRAM: test_toolkit_x11\r\n", "\r\nOS: Linux\r\n",
+                           "\r\nPROGRAM: test_toolkit_posix\r\n", "\r\nOS: Linux\r\n",
                            "\r\nARCHITECTURE: x64\r\n", "\r\nINSTR: ", "\r\nSTK1: ", "\r\nSTK8: ",
                            "\r\nRSP: "})
     EXPECT_NE(saved.find(part), std::string::npos) << part;
