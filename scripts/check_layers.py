@@ -48,7 +48,6 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 # (including file, included header): the subsystem whose work removes the edge.
 ALLOWED = {
     ("engine/tools/ScoreTools.cpp", "player/UpdateBlock.h"): "38 embedded player",
-    ("engine/links/ScoreLinks.cpp", "app/shell/ShellServices.h"): "15 application shell",
     ("engine/links/ScoreLinks.cpp", "player/UpdateBlock.h"): "38 embedded player",
     ("engine/score/Portee.cpp", "app/shell/Shell.h"): "15 application shell",
     ("engine/score/Portee.cpp", "app/shell/ShellServices.h"): "15 application shell",
@@ -65,8 +64,6 @@ ALLOWED = {
     ("engine/score/ValeursSelection.cpp", "player/UpdateBlock.h"): "38 embedded player",
     ("engine/score/GrillePortee.cpp", "app/palettes/FenetresFlottantes.h"): "25 palettes",
     ("engine/score/GrillePortee.cpp", "app/shell/Confirmations.h"): "15 application shell",
-    ("engine/score/ListesRectangles.cpp", "app/shell/ShellDialogs.h"): "15 application shell",
-    ("engine/drawing/ZonePartition.cpp", "app/shell/ShellDialogs.h"): "15 application shell",
     ("engine/score/LignesPortee.cpp", "app/shell/ShellDialogs.h"): "15 application shell",
     ("engine/score/Apercus.cpp", "app/shell/DocumentsCache.h"): "15 application shell",
     ("engine/score/Apercus.cpp", "dialogs/print/ReglagesImpression.h"): "30 standard dialogs and printing",

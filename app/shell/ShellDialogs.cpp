@@ -41,11 +41,6 @@ void AvertissementStr(int16_t message) { Avertissement(nullptr, 1, GetChaineMess
 int32_t GetNbAvertissements() { return gNbAvertissements; }
 const char* GetDernierAvertissement() { return gDernierAvertissement; }
 
-void InvalideRectDocument(DocumentPartition* doc, const Rect* r) {
-  if (doc == nullptr || r == nullptr) return;
-  IxelDrawLogAppend("InvalideRect %d %d %d %d", r->left, r->top, r->right, r->bottom);
-}
-
 void MarqueVocalisesPortee(PorteeRecord**) {}
 
 #include "toolkit/menus/IxelMenus.h"

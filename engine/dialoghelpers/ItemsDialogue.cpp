@@ -16,7 +16,7 @@
 #include "engine/drawing/Potards.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/prefs/UnitesLongueur.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelColors.h"

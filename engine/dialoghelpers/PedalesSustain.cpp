@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/hooks/EngineHooks.h"
 #include "engine/chords/Chords.h"
 #include "engine/drawing/Nuances.h"
 #include "engine/editing/NiveauxNuances.h"
@@ -17,9 +18,6 @@
 // extent, StartValue its level, IsTempoSoftChange the creator's flag.
 
 namespace {
-
-void EnvoieRien(PorteeHandle, int16_t) {}
-void (*gEnvoie)(PorteeHandle, int16_t) = EnvoieRien;
 
 constexpr int16_t kMarqueAnciennePedaleBas = 47;
 constexpr int16_t kMarqueAnciennePedaleHaut = 48;
@@ -46,8 +44,6 @@ bool Applique(PartitionHandle score, int16_t s, int16_t n, int32_t scope) {
 }
 
 }  // namespace
-
-void InstalleEnvoiPedale(void (*envoie)(PorteeHandle, int16_t)) { gEnvoie = envoie ? envoie : EnvoieRien; }
 
 int16_t NiveauPedaleControleur(int32_t value) {
   return static_cast<int16_t>((std::clamp(value, 0, 127) * 100 + 63) / 127);
@@ -92,7 +88,7 @@ void JouePedales(PartitionHandle score, int32_t tick) {
       const int32_t envoye = (*p)->pedaleTick;
       const int16_t niveau = (*p)->pedaleNiveau;
       (*p)->pedaleEnvoye = niveau;
-      gEnvoie(p, niveau);
+      EngineEnvoiePedale(p, niveau);
       ChercheProchainePedale(score, p, envoye + 1);
       if ((*p)->pedaleTick >= 0 && (*p)->pedaleTick <= envoye) break;
     }

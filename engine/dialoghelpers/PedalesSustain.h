@@ -11,10 +11,7 @@ constexpr int32_t kNuancePedaleHaut = 24;
 // Marks of one kind closer than this are one mark; a new mark lasts one tick less.
 constexpr int32_t kFenetrePedale = 10080;
 
-// Sends a pedal level to the staff's sound output, the palettes and the scripts.
-// Default: nothing.
-void InstalleEnvoiPedale(void (*envoie)(PorteeHandle staff, int16_t level));
-
+// Each pedal change is sent through EngineEnvoiePedale (engine/hooks/EngineHooks.h).
 // The level of a controller-64 value (0-127) on the 0-100 scale.
 int16_t NiveauPedaleControleur(int32_t value);
 void ChercheProchainePedale(PartitionHandle score, PorteeHandle staff, int32_t from);

@@ -32,7 +32,7 @@
 #include "engine/stafftypes/Ligatures.h"
 #include "engine/tools/Selection.h"
 #include "engine/tools/SelectionSymboles.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 

@@ -17,7 +17,7 @@
 #include "engine/tools/ScoreTools.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/encodings/IxelEncodings.h"

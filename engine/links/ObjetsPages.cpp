@@ -23,7 +23,7 @@
 #include "engine/score/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
 #include "engine/utils/DialoguesUtilitaires.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPictures.h"

@@ -18,7 +18,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/DialoguesUtilitaires.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
 

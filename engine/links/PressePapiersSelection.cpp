@@ -30,7 +30,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/tools/Selection.h"
 #include "engine/tools/SelectionSymboles.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"

@@ -14,7 +14,7 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Portee.h"
 #include "engine/score/SuppressionEvenements.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;

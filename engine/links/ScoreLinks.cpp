@@ -18,7 +18,7 @@
 #include "engine/score/PorteesAuPoint.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
-#include "app/shell/ShellServices.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Groupes.h"
@@ -84,12 +84,12 @@ PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle sta
                                         int16_t wholeGroup, int16_t withUndo, int16_t label) {
   if (doc == nullptr || staff == nullptr || (*staff)->score == nullptr) return nullptr;
   PartitionHandle score = (*staff)->score;
-  if (withUndo) RememberUndoStep(doc, 512, label, 0);
+  if (withUndo) EngineRememberUndoStep(doc, 512, label, 0);
   DebutBlocageMaj(score);
   PorteeHandle last = DupliqueGroupe(score, staff, wholeGroup, nullptr);
   InvalideCalculsPartition(score, RecalculHorizontal);
   RedessineDocument(doc);
-  ActiveDocument(doc, nullptr);
+  EngineActiveDocument(doc, nullptr);
   FinBlocageMaj(score);
   return last;
 }

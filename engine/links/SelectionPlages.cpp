@@ -19,7 +19,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/tools/Selection.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;

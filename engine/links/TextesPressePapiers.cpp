@@ -17,7 +17,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TimeModel.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelWindows.h"

@@ -22,7 +22,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tools/Selection.h"
 #include "engine/score/TimeModel.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
 

@@ -15,7 +15,7 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TimeModel.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include <algorithm>
 #include <cstring>

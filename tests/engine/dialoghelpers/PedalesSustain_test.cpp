@@ -1,3 +1,4 @@
+#include "engine/hooks/EngineHooks.h"
 #include "engine/dialoghelpers/PedalesSustain.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,12 @@ class Pedales : public ScoreFixture {
   void SetUp() override {
     MakeScore(4);
     gEnvois.clear();
-    InstalleEnvoiPedale([](PorteeHandle s, int16_t level) { gEnvois.emplace_back((*s)->index, level); });
+    EngineHooks hooks{};
+    hooks.envoiePedale = [](PorteeHandle s, int16_t level) { gEnvois.emplace_back((*s)->index, level); };
+    InstallEngineHooks(hooks);
   }
   void TearDown() override {
-    InstalleEnvoiPedale(nullptr);
+    InstallEngineHooks(EngineHooks{});
     for (PorteeHandle s : staves) LibereNuances(s);
     ScoreFixture::TearDown();
   }

@@ -11,6 +11,8 @@
 #include "engine/dialoghelpers/RessourcesApplication.h"
 #include "engine/dialoghelpers/VersionApplication.h"
 #include "engine/files/RappelsFichiers.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TestEnvironment.h"
 #include "tests/engine/dialoghelpers/FolderFixture.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -50,8 +52,8 @@ std::string Marker(int16_t ref) {
   return s;
 }
 
-bool gAnswer = false;
-std::string gAsked, gWarned;
+bool gRsrcAnswer = false;
+std::string gRsrcAsked, gWarned;
 
 class Ressources : public dialogtest::FakeInstall {
  protected:
@@ -59,12 +61,12 @@ class Ressources : public dialogtest::FakeInstall {
     FakeInstall::SetUp();
     RappelsFichiers r{};
     r.confirmeTexte = [](const char* text) {
-      gAsked = text;
-      return gAnswer;
+      gRsrcAsked = text;
+      return gRsrcAnswer;
     };
     r.avertissement = [](const char* text) { gWarned += std::string(text) + "\n"; };
     InstalleRappelsFichiers(r);
-    gAsked.clear();
+    gRsrcAsked.clear();
     gWarned.clear();
   }
   void TearDown() override {
@@ -117,6 +119,18 @@ TEST_F(Ressources, StartUpNeedsBothApplicationFiles) {
   EXPECT_LT(RefGrafBank, 0);  // reported, the start goes on
 }
 
+TEST_F(Ressources, TheBuildInstallsEveryFileTheStartOpens) {
+  for (const char* name : {"Tessaro.rsr", "TesAriUn.rsr", "AllUniversal.rsr", "GrafBank.rsr"}) {
+    testsupport::Bytes bytes = testsupport::ReadFile(testsupport::BinaryDir() + "/resources/Rsrc/" + name);
+    ASSERT_FALSE(bytes.empty()) << name;
+    ASSERT_TRUE(testsupport::WriteFile(app + "/Rsrc/" + name, bytes)) << name;
+  }
+  ASSERT_EQ(Start(), kDossiersOK);
+  ASSERT_TRUE(OuvreRessourcesApplication());
+  EXPECT_GE(RefGrafBank, 0);
+  EXPECT_EQ(dialogtest::gCollapsed, "");
+}
+
 TEST_F(Ressources, UserResourceFileNeedsAgreementAndTheSameVersion) {
   dir.MakeFolder("home/Documents");
   MakeResourceFile(app + "/Rsrc/TesAriUn.rsr", 3, "universal");
@@ -130,15 +144,15 @@ TEST_F(Ressources, UserResourceFileNeedsAgreementAndTheSameVersion) {
   std::fclose(f);
 
   EXPECT_FALSE(PriseEnCompteFichierRessource((drop + "/notes.txt").c_str(), nullptr, 0, 0));
-  EXPECT_TRUE(gAsked.empty());
-  gAnswer = false;
+  EXPECT_TRUE(gRsrcAsked.empty());
+  gRsrcAnswer = false;
   EXPECT_FALSE(PriseEnCompteFichierRessource((drop + "/Same.rsr").c_str(), nullptr, 0, 0));
-  EXPECT_NE(gAsked.find("Same.rsr"), std::string::npos);
+  EXPECT_NE(gRsrcAsked.find("Same.rsr"), std::string::npos);
   EXPECT_FALSE(FileExists((Versioned() + "Same.rsr").c_str()));
-  gAnswer = true;
-  gAsked.clear();
+  gRsrcAnswer = true;
+  gRsrcAsked.clear();
   EXPECT_FALSE(PriseEnCompteFichierRessource((drop + "/Other.rsr").c_str(), nullptr, 0, 0));
-  EXPECT_TRUE(gAsked.empty());  // another version is refused before asking
+  EXPECT_TRUE(gRsrcAsked.empty());  // another version is refused before asking
   EXPECT_TRUE(PriseEnCompteFichierRessource((drop + "/Same.rsr").c_str(), nullptr, 0, 0));
   EXPECT_TRUE(FileExists((Versioned() + "Same.rsr").c_str()));
   EXPECT_TRUE(FileExists((drop + "/Same.rsr").c_str()));  // the user's file stays

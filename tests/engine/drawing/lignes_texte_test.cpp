@@ -9,7 +9,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/links/OSTTEXT.h"
 #include "engine/score/Portee.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "support/HitsFixture.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "toolkit/drawing/IxelPen.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/hooks/DialogHooks.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/BalisesTexte.h"
 #include "engine/utils/DialoguesUtilitaires.h"
@@ -117,7 +118,7 @@ TEST_F(Balises, RetireCrochetsDropsBracketedParts) {
 }
 
 TEST_F(Balises, TheMarkupEditorWritesTheEditedRecordBack) {
-  SetDialogueEditionTexteHook([](const DialogueTexteStyle* params, TEHandle te, int16_t* alignment) -> int16_t {
+  InstallDialogHooks(DialogHooks{.editionTexte = [](const DialogueTexteStyle* params, TEHandle te, int16_t* alignment) -> int16_t {
     EXPECT_EQ(params->longueurMax, 8192);
     EXPECT_TRUE(params->controle(te, 0, 100));
     EXPECT_FALSE(params->controle(te, 0, 10));
@@ -126,11 +127,11 @@ TEST_F(Balises, TheMarkupEditorWritesTheEditedRecordBack) {
     TESetStyle(kTEStyleAll, &bold, false, te);
     *alignment = 2;
     return 1;
-  });
+  }});
   char buffer[128] = "Hi there";
   EXPECT_EQ(EditeTexteBalise("t", buffer, sizeof buffer), 1);
   EXPECT_STREQ(buffer, "[align justify][b][/i][/u][font Serif][size 16][color 000000]Hi[/b] there");
-  SetDialogueEditionTexteHook(nullptr);
+  InstallDialogHooks(DialogHooks{});
   EXPECT_EQ(EditeTexteBalise("t", buffer, sizeof buffer), 2);
   EXPECT_STREQ(buffer, "[align justify][b][/i][/u][font Serif][size 16][color 000000]Hi[/b] there");
 }

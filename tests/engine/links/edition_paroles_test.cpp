@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/DialogHooks.h"
 #include "engine/editing/LignesParoles.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/links/EditionParoles.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/utils/DialoguesUtilitaires.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "links_fixture.h"
 #include "support/TempFolder.h"
 
@@ -40,7 +41,7 @@ class EditionParoles : public LinksFixture {
   }
   void TearDown() override {
     InstallEngineHooks(EngineHooks{});
-    SetEditeTexteDialogueHook(nullptr);
+    InstallDialogHooks(DialogHooks{});
     if (score && (*score)->playOrder) IxelDisposeHandle((*score)->playOrder);
     if (score) (*score)->playOrder = nullptr;
     SetCharsetSauveTexte(4);
@@ -141,7 +142,7 @@ TEST_F(EditionParoles, EntriesFollowThePlayOrderOrTheMeasures) {
 TEST_F(EditionParoles, EditorConfirmsOrCancels) {
   PorteeHandle s = Chant();
   Pose(s, 1, "la/");
-  SetEditeTexteDialogueHook(Editeur);
+  InstallDialogHooks(DialogHooks{.editeTexte = Editeur});
   gReponseEditeur = nullptr;
   EXPECT_FALSE(EditeParolesPortee(s, 1, -1));
   EXPECT_EQ(gTexteEditeur, "la////");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/DialogHooks.h"
 #include "engine/links/MarquesTexte.h"
 #include "engine/score/Document.h"
 #include "engine/score/TimeModel.h"
@@ -157,10 +158,10 @@ TEST_F(Marks, DialogStoresTheEditedSettings) {
   Targets({Target("a", 1)});
   int step = 0;
   SetDialogScript(StyleThenNumbers, &step);
-  SetEditeTexteDialogueHook(BiggerStyle);
+  InstallDialogHooks(DialogHooks{.editeTexte = BiggerStyle});
   EXPECT_TRUE(DialogueMarquesTexte(&doc));
   SetDialogScript(nullptr, nullptr);
-  SetEditeTexteDialogueHook(nullptr);
+  InstallDialogHooks(DialogHooks{});
   const ReglagesMarquesTexte& r = (*score)->textMarks;
   EXPECT_EQ(+r.mode, '#');
   EXPECT_EQ(+r.encadre, 0);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/DialogHooks.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/VuePixels.h"
@@ -13,7 +14,7 @@
 #include "engine/links/OutilTexte.h"
 #include "engine/score/Recalcul.h"
 #include "engine/utils/DialoguesUtilitaires.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "links_fixture.h"
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -24,13 +25,13 @@
 
 namespace {
 
-std::vector<std::string> gOpened;
+std::vector<std::string> gOutilOpened;
 std::vector<int> gUndo;
 std::string gReply;
 bool gConfirm = true;
 
 bool Opener(const char* url) {
-  gOpened.emplace_back(url);
+  gOutilOpened.emplace_back(url);
   return true;
 }
 
@@ -56,19 +57,19 @@ class OutilTexte : public LinksFixture {
     (*score)->document = &doc;
     doc.currentScore = score;
     InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
-    gOpened.clear();
+    gOutilOpened.clear();
     gUndo.clear();
     gReply.clear();
     gConfirm = true;
     SetOpenURLHandler(Opener);
-    SetEditeTexteDialogueHook(Dialog);
+    InstallDialogHooks(DialogHooks{.editeTexte = Dialog});
     EngineHooks hooks{};
     hooks.rememberUndoStepForPart = [](PorteeHandle, int16_t label) { gUndo.push_back(label); };
     InstallEngineHooks(hooks);
   }
   void TearDown() override {
     SetOpenURLHandler(nullptr);
-    SetEditeTexteDialogueHook(nullptr);
+    InstallDialogHooks(DialogHooks{});
     SetReponsesPopup(nullptr, 0);
     SetSuiviSouris(nullptr, 0);
     InstallEngineHooks(EngineHooks{});
@@ -123,14 +124,14 @@ TEST_F(OutilTexte, ClicksOnATextFollowItsLinkDragItOrTurnIt) {
   const Point drag[] = {p, Point{static_cast<int16_t>(p.v + 10), static_cast<int16_t>(p.h + 30)}};
   SetSuiviSouris(drag, 2);
   EXPECT_TRUE(ClicOutilTexte(&doc, s, 0, p));
-  EXPECT_EQ(gOpened, std::vector<std::string>{"https://example.org/a?b=1"});
+  EXPECT_EQ(gOutilOpened, std::vector<std::string>{"https://example.org/a?b=1"});
   EXPECT_EQ(+GetBlocTexte(s, n)->debut, 40320);  // not dragged
 
   // Words that are no web address are not opened: the text is dragged instead.
   SetTextBlock(s, n, GetBlocTexte(s, n), "$W-rf /");
   SetSuiviSouris(drag, 2);
   EXPECT_TRUE(ClicOutilTexte(&doc, s, 0, p));
-  EXPECT_EQ(gOpened.size(), 1u);
+  EXPECT_EQ(gOutilOpened.size(), 1u);
   EXPECT_GT(+GetBlocTexte(s, n)->debut, 40320);
   EXPECT_EQ(+GetBlocTexte(s, n)->haut, 10);
   EXPECT_EQ(+GetBlocTexte(s, n)->selectionne, 1);

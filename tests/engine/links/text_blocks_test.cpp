@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/hooks/DialogHooks.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "links_fixture.h"
@@ -206,9 +207,9 @@ TEST_F(TextBlocks, EditingABlockThroughTheTextDialog) {
   PorteeHandle s = Staff();
   int16_t n = AjouteBlocTexteDefaut(s, BlocTexteLibre, 0, 0, 10, "old");
   EXPECT_FALSE(EditeBlocTexte(score, s, n));  // cancelled
-  SetEditeTexteDialogueHook(EditionTexte);
+  InstallDialogHooks(DialogHooks{.editeTexte = EditionTexte});
   EXPECT_TRUE(EditeBlocTexte(score, s, n));
-  SetEditeTexteDialogueHook(nullptr);
+  InstallDialogHooks(DialogHooks{});
   const BlocTexte* b = GetBlocTexte(s, n);
   EXPECT_STREQ(*b->texte, "new");
   EXPECT_EQ(+b->angle, 90);

@@ -1,4 +1,4 @@
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 
 #include <cstdio>
 
@@ -42,37 +42,46 @@ void SansPalettes() {}
 void SansDetail(DocumentPartition*, const char*) {}
 void SansScript() {}
 
-EngineHooks gHooks = {BigBadErrorDefaut,    SansRendu,       SousRecordDefaut, SansVoixEcrite,
-                      SansVoixLue,          SansPisteEcrite, SansPisteLue,     SansVoixParlee,
-                      SansAnnulationPortee, SansAnnulation,  SansBlocage,      SansBlocage,
-                      SansAlerte,           SansActivation,  SansMessage,      SansRetour,
-                      SansPalettes,         SansDetail,      SansScript,       SansRendu};
+void SansPedale(PorteeHandle, int16_t) {}
+void SansDocks(Rect*) {}
+void SansLigneAide(const char*) {}
+void SansDefilement(DocumentPartition*, int32_t) {}
+
+const EngineHooks kDefauts = {
+    .bigBadError = BigBadErrorDefaut,
+    .markPartSungDirty = SansRendu,
+    .sousRecordPortee = SousRecordDefaut,
+    .ecritVoixPortee = SansVoixEcrite,
+    .litVoixPortee = SansVoixLue,
+    .ecritDataPiste = SansPisteEcrite,
+    .litDataPiste = SansPisteLue,
+    .prepareVoixParlee = SansVoixParlee,
+    .rememberUndoStepForPart = SansAnnulationPortee,
+    .rememberUndoStep = SansAnnulation,
+    .debutBlocageMaj = SansBlocage,
+    .finBlocageMaj = SansBlocage,
+    .alerteRessource = SansAlerte,
+    .activeDocument = SansActivation,
+    .messageStr = SansMessage,
+    .undoLastStep = SansRetour,
+    .metAJourPalettes = SansPalettes,
+    .setDetailEtape = SansDetail,
+    .killScriptOnScoreChange = SansScript,
+    .marqueVocalisesPortee = SansRendu,
+    .envoiePedale = SansPedale,
+    .retireDocks = SansDocks,
+    .ligneAide = SansLigneAide,
+    .defileHorizontal = SansDefilement,
+    .defileVertical = SansDefilement,
+};
+
+EngineHooks gHooks = kDefauts;
 
 }  // namespace
 
-void InstallEngineHooks(const EngineHooks& hooks) {
-  gHooks.bigBadError = hooks.bigBadError ? hooks.bigBadError : BigBadErrorDefaut;
-  gHooks.markPartSungDirty = hooks.markPartSungDirty ? hooks.markPartSungDirty : SansRendu;
-  gHooks.sousRecordPortee = hooks.sousRecordPortee ? hooks.sousRecordPortee : SousRecordDefaut;
-  gHooks.ecritVoixPortee = hooks.ecritVoixPortee ? hooks.ecritVoixPortee : SansVoixEcrite;
-  gHooks.litVoixPortee = hooks.litVoixPortee ? hooks.litVoixPortee : SansVoixLue;
-  gHooks.ecritDataPiste = hooks.ecritDataPiste ? hooks.ecritDataPiste : SansPisteEcrite;
-  gHooks.litDataPiste = hooks.litDataPiste ? hooks.litDataPiste : SansPisteLue;
-  gHooks.prepareVoixParlee = hooks.prepareVoixParlee ? hooks.prepareVoixParlee : SansVoixParlee;
-  gHooks.rememberUndoStepForPart =
-      hooks.rememberUndoStepForPart ? hooks.rememberUndoStepForPart : SansAnnulationPortee;
-  gHooks.rememberUndoStep = hooks.rememberUndoStep ? hooks.rememberUndoStep : SansAnnulation;
-  gHooks.debutBlocageMaj = hooks.debutBlocageMaj ? hooks.debutBlocageMaj : SansBlocage;
-  gHooks.finBlocageMaj = hooks.finBlocageMaj ? hooks.finBlocageMaj : SansBlocage;
-  gHooks.alerteRessource = hooks.alerteRessource ? hooks.alerteRessource : SansAlerte;
-  gHooks.activeDocument = hooks.activeDocument ? hooks.activeDocument : SansActivation;
-  gHooks.messageStr = hooks.messageStr ? hooks.messageStr : SansMessage;
-  gHooks.undoLastStep = hooks.undoLastStep ? hooks.undoLastStep : SansRetour;
-  gHooks.metAJourPalettes = hooks.metAJourPalettes ? hooks.metAJourPalettes : SansPalettes;
-  gHooks.setDetailEtape = hooks.setDetailEtape ? hooks.setDetailEtape : SansDetail;
-  gHooks.killScriptOnScoreChange = hooks.killScriptOnScoreChange ? hooks.killScriptOnScoreChange : SansScript;
-  gHooks.marqueVocalisesPortee = hooks.marqueVocalisesPortee ? hooks.marqueVocalisesPortee : SansRendu;
-}
+void InstallEngineHooks(const EngineHooks& hooks) { InstalleTableHooks(gHooks, hooks, kDefauts); }
+
+TableHooks TableEngineHooks() { return {"EngineHooks", &gHooks, &kDefauts, sizeof(EngineHooks)}; }
 
 void EngineBigBadError(const char* source, int32_t number) { gHooks.bigBadError(source, number); }
 
@@ -104,3 +113,8 @@ void EngineUndoLastStep(DocumentPartition* doc, int16_t flag) { gHooks.undoLastS
 void EngineMetAJourPalettes() { gHooks.metAJourPalettes(); }
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail) { gHooks.setDetailEtape(doc, detail); }
 void KillScriptOnScoreChange() { gHooks.killScriptOnScoreChange(); }
+void EngineEnvoiePedale(PorteeHandle staff, int16_t level) { gHooks.envoiePedale(staff, level); }
+void EngineRetireDocks(Rect* r) { gHooks.retireDocks(r); }
+void EngineLigneAide(const char* text) { gHooks.ligneAide(text); }
+void EngineDefileHorizontal(DocumentPartition* doc, int32_t step) { gHooks.defileHorizontal(doc, step); }
+void EngineDefileVertical(DocumentPartition* doc, int32_t step) { gHooks.defileVertical(doc, step); }

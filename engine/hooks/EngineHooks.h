@@ -1,10 +1,12 @@
-// Calls from the engine into the upper layers (shell, singing voice), through a table
-// that the application installs at start-up. Each member left null keeps its default.
+// Calls from the engine into the upper layers (shell, palettes, singing voice, scripts),
+// through a table that the application installs at start-up. Each member left null keeps
+// its default.
 #pragma once
 
 #include <cstdint>
-#include "engine/score/LigneTextePortee.h"
 
+#include "engine/hooks/HookTables.h"
+#include "engine/score/LigneTextePortee.h"
 #include "engine/score/PorteeOps.h"
 
 // Settings record of a staff's text line.
@@ -52,10 +54,21 @@ struct EngineHooks {
   void (*killScriptOnScoreChange)();
   // Recomputes the held-syllable marks of the staff's events. Default: nothing.
   void (*marqueVocalisesPortee)(PorteeHandle staff);
+  // Sends a pedal level to the staff's sound output, the palettes and the scripts.
+  // Default: nothing.
+  void (*envoiePedale)(PorteeHandle staff, int16_t level);
+  // Takes the docks' thickness off a screen rectangle. Default: no docks.
+  void (*retireDocks)(Rect* r);
+  // Shows a text on the palettes' help line. Default: dropped.
+  void (*ligneAide)(const char* text);
+  // Scrolls the document's window by a step, for auto-scrolling. Default: nothing.
+  void (*defileHorizontal)(DocumentPartition* doc, int32_t step);
+  void (*defileVertical)(DocumentPartition* doc, int32_t step);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
 void InstallEngineHooks(const EngineHooks& hooks);
+TableHooks TableEngineHooks();
 
 // The engine's calls through the table.
 void EngineBigBadError(const char* source, int32_t number);
@@ -78,3 +91,8 @@ void EngineUndoLastStep(DocumentPartition* doc, int16_t flag);
 void EngineMetAJourPalettes();
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail);
 void KillScriptOnScoreChange();
+void EngineEnvoiePedale(PorteeHandle staff, int16_t level);
+void EngineRetireDocks(Rect* r);
+void EngineLigneAide(const char* text);
+void EngineDefileHorizontal(DocumentPartition* doc, int32_t step);
+void EngineDefileVertical(DocumentPartition* doc, int32_t step);
