@@ -1,12 +1,15 @@
 # Sourced by test.sh and run_shuffled.sh with the build folder as $1: the environment the
 # tests run in, and one Xvfb for the run on a free display number, stopped when the shell
 # exits. Without Xvfb the display tests skip. Leaves the shell in the build folder.
+# The source folder is found before the shell leaves for the build folder, since the
+# path of this script may be relative.
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$1"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Tests find the toolkit's system folder in the build tree and keep user folders in a
 # home of their own.
-export TESSARO_SOURCE_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)" TESSARO_BINARY_DIR="$PWD"
+export TESSARO_SOURCE_DIR="$source_dir" TESSARO_BINARY_DIR="$PWD"
 export WIXEL="$PWD/resources/" HOME="$PWD/test-home"
 # Error and confirmation boxes go to standard error: no modal box waits in a run.
 export IXEL_BOXES_TO_STDERR=1

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
-#include "engine/dialoghelpers/Messages.h"
-#include "engine/dialoghelpers/VersionApplication.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/VersionApplication.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/JeuPictures.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/hooks/EngineHooks.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/score/PorteeQueries.h"
 
 namespace {

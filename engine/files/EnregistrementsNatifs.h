@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/links/OstLois.h"
-#include "engine/links/TextStyleRecord.h"
+#include "engine/text/TextStyleRecord.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"

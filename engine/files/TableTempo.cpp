@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/chords/Dynamiques.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/files/TableTempoInternal.h"
 #include "engine/playback/Playback.h"

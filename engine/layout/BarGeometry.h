@@ -1,4 +1,4 @@
-// Bar positions of the page layout and the score views, as the score model reads them.
+// Bar positions of the page layout and the score views, time-to-x conversions and anchors.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/devices/NumerosSons.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/drawing/Epellation.h"
 #include "engine/drawing/PrimitivesPortee.h"
 #include "engine/instruments/Instruments.h"

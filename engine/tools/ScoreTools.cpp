@@ -11,7 +11,7 @@
 #include "player/UpdateBlock.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/drawing/CadresPortees.h"
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TimeModel.h"

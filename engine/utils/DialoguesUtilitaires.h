@@ -1,11 +1,11 @@
-// Engine dialogs and mouse tracking used by the score model.
+// Engine dialogs (text style, text editing, drum kits) and mouse tracking.
 #pragma once
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "engine/prefs/StylesPref.h"
-#include "engine/links/TextStyleRecord.h"
+#include "engine/text/TextStyleRecord.h"
 #include "engine/score/PorteeOps.h"
 
 // The text-style dialog: edits the style in place; true when confirmed.

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Onglets.h"
 #include "support/DialogScript.h"
-#include "tests/engine/dialoghelpers/FolderFixture.h"
-#include "tests/engine/dialoghelpers/ResourceFixture.h"
+#include "tests/engine/paths/FolderFixture.h"
+#include "tests/engine/paths/ResourceFixture.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/events/IxelEvents.h"

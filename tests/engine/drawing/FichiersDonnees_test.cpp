@@ -1,3 +1,4 @@
+#include "engine/hooks/RappelsModules.h"
 #include "engine/drawing/FichiersDonnees.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/Dossiers.h"
+#include "engine/paths/Dossiers.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 

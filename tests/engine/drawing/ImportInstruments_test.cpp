@@ -1,3 +1,4 @@
+#include "engine/hooks/RappelsModules.h"
 #include "engine/drawing/ImportInstruments.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/ProtectionDocument.h"
+#include "engine/files/ProtectionDocument.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"

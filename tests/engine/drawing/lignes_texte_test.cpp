@@ -7,7 +7,7 @@
 #include "engine/chords/ReglagesGravure.h"
 #include "engine/drawing/LignesTexte.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/score/Portee.h"
 #include "engine/hooks/EngineHooks.h"
 #include "support/HitsFixture.h"

@@ -9,7 +9,7 @@
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/InstrumentFichier.h"
 #include "engine/files/PorteeFichier.h"
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/playback/Playback.h"
 #include "engine/samples/Echantillons.h"
 #include "engine/score/Clef.h"

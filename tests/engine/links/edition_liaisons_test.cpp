@@ -18,7 +18,7 @@ namespace {
 
 int32_t PositionPoints(PorteeHandle, int32_t, int32_t, EvenementRecord* ev, int32_t*) { return -4 * ev->pitch; }
 
-std::vector<int> gUndo;
+std::vector<int> gUndoLiens;
 
 class EditionLiaisons : public LinksFixture {
  protected:
@@ -28,9 +28,9 @@ class EditionLiaisons : public LinksFixture {
     SetAjusteCouleAutomatiques(false);
     MakeScore(2);
     ChoixPaletteDivers = 1;
-    gUndo.clear();
+    gUndoLiens.clear();
     EngineHooks hooks{};
-    hooks.rememberUndoStepForPart = [](PorteeHandle, int16_t label) { gUndo.push_back(label); };
+    hooks.rememberUndoStepForPart = [](PorteeHandle, int16_t label) { gUndoLiens.push_back(label); };
     InstallEngineHooks(hooks);
   }
   void TearDown() override {
@@ -70,7 +70,7 @@ TEST_F(EditionLiaisons, TheLinkToolJoinsTwoClickedSymbols) {
   GesteLiaison(doc, 0, s, JeuLiaisons);
   EXPECT_EQ(ChoixPaletteDivers, 1);
   EXPECT_EQ(GetLiaisonDebut(s, 0, nullptr, JeuLiaisons), 0);
-  EXPECT_EQ(gUndo, std::vector<int>{17});
+  EXPECT_EQ(gUndoLiens, std::vector<int>{17});
 
   // A note to the next of the same pitch: a tie, below for stems up.
   GesteLiaison(doc, 2, s, JeuLiaisons);
@@ -182,7 +182,7 @@ TEST_F(EditionLiaisons, DraggingTheControlHandleStaysBetweenTheEnds) {
   EditeLiaisonSouris(doc, s, Point{static_cast<int16_t>(K.y), static_cast<int16_t>(K.x)}, 0, PartieControle,
                      JeuLiaisons, false);
   EXPECT_EQ(+Bloc(s, 0).positionControle, 10);
-  EXPECT_EQ(gUndo, (std::vector<int>{98, 98}));
+  EXPECT_EQ(gUndoLiens, (std::vector<int>{98, 98}));
 
   // The whole link follows the mouse.
   const Point moves[] = {{static_cast<int16_t>(K.y + 4), static_cast<int16_t>(K.x + 3)}};
