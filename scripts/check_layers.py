@@ -141,10 +141,9 @@ def driver_of(path):
     return None
 
 
-def is_public_header(rel):
-    # A header of a toolkit folder other than the platform layer's.
-    return (rel.startswith("toolkit/") and rel.endswith((".h", ".hpp"))
-            and not rel.startswith(NEUTRAL_FOLDER) and driver_of(rel) is None)
+def in_platform_layer(path):
+    # toolkit/platform/ and the driver folders.
+    return path.startswith(NEUTRAL_FOLDER) or driver_of(path) is not None
 
 
 def system_header_fault(rel, header):
@@ -163,8 +162,6 @@ def project_header_fault(rel, top, header):
         return f'"{header}": the platform layer is reached through toolkit headers'
     if driver and driver_of(rel) != driver:
         return f'"{header}": a driver header outside {driver} (use toolkit/platform/)'
-    if is_public_header(rel) and header.startswith(NEUTRAL_FOLDER):
-        return f'"{header}": a public toolkit header includes a platform header'
     return None
 
 
@@ -219,9 +216,6 @@ def faults(root):
                 fault = system_header_fault(rel, header)
                 if fault:
                     found.append(where + fault)
-                elif is_public_header(rel) and (X11_HEADER.match(header) or ALSA_HEADER.match(header)
-                                                or header in POSIX_HEADERS):
-                    found.append(where + f"<{header}>: a public toolkit header includes a platform header")
                 continue
             target = header.split("/", 1)[0]
             fault = project_header_fault(rel, top, header)
@@ -660,12 +654,8 @@ def engine_faults(root):
 # toolkit's platform layer outside it) and no internal header. Today's exceptions, each
 # with the work that removes it; the list only shrinks.
 INTERFACE_ALLOWED = {
-    ("toolkit/x11/IxelMenuTracking.cpp", "toolkit/menus/MenusInternal.h"): "8 X11 back end: menu tracking moves to toolkit/menus",
     ("toolkit/dialogs/IxelDialogs.cpp", "toolkit/controls/ControlsInternal.h"): "9 dialogs and controls",
     ("engine/score/ObjetsGraphiquesPage.cpp", "engine/files/EnregistrementsInternal.h"): "2 score model",
-    ("toolkit/files/IxelFiles.h", "sys/stat.h"): "8 X11 back end: platform file calls",
-    ("toolkit/files/IxelFiles.h", "toolkit/x11/IxelPlatformFiles.h"): "8 X11 back end: platform file calls",
-    ("toolkit/folders/IxelFolders.h", "toolkit/x11/IxelPlatformFiles.h"): "8 X11 back end: platform file calls",
 }
 
 
@@ -699,7 +689,8 @@ def interface_faults(root):
                     continue
                 kind, header = m.groups()
                 if kind == "<":
-                    if public and (PLATFORM_HEADER.match(header) or header in POSIX_HEADERS):
+                    if public and (X11_HEADER.match(header) or ALSA_HEADER.match(header)
+                                   or header in POSIX_HEADERS):
                         fault(rel, number, header, f"public header includes the platform header <{header}>")
                     continue
                 if is_internal_header(header):
@@ -707,7 +698,7 @@ def interface_faults(root):
                         fault(rel, number, header, f'"{header}" is internal to {module_of(header)}/')
                     elif public:
                         fault(rel, number, header, f'public header includes the internal header "{header}"')
-                elif public and header.startswith("toolkit/x11/") and not rel.startswith("toolkit/x11/"):
+                elif public and in_platform_layer(header) and not in_platform_layer(rel):
                     fault(rel, number, header, f'public header includes the platform header "{header}"')
     for rel, header in sorted(set(INTERFACE_ALLOWED) - used):
         found.append(f'{rel}: allowed interface edge to "{header}" no longer exists: take it off INTERFACE_ALLOWED')

@@ -22,3 +22,7 @@ void SetBoxesToStandardError(bool on, bool confirmAnswer = false);
 // buffer (always terminated within size). Returns the number of boxes shown.
 int32_t GetErrorBoxCapture(char* buffer, int32_t size);
 void ClearErrorBoxCapture();
+
+// In a process copy made by fork (the crash reporter): forgets the parent's X connection
+// (the copy opens its own) and frees the locks another thread of the parent may have held.
+void ResetMessageBoxesAfterFork();

@@ -20,7 +20,6 @@
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/platform/IxelCommands.h"
 #include "toolkit/platform/IxelErrorBox.h"
-#include "toolkit/platform/IxelErrorBoxInternal.h"
 #include "toolkit/platform/IxelPlatformFiles.h"
 #include "toolkit/platform/PlatformSound.h"
 #include "toolkit/events/IxelSingleInstance.h"

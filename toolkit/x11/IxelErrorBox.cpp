@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "toolkit/themes/IxelLanguage.h"
-#include "toolkit/platform/IxelErrorBoxInternal.h"
 
 namespace {
 
