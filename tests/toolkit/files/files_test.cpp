@@ -16,6 +16,7 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
 
 namespace {
 
