@@ -301,7 +301,7 @@ void LitChampsCaractereEditeur(DialogPtr d) {
   if (gJeu == nullptr) return;
   CaractereJeu& e = Entree();
   const int16_t valeurs[4] = {GetValTexteItem(d, 9), GetValTexteItem(d, 10), GetValTexteItem(d, 11),
-                              GetShortPotard(d, 12)};
+                              GetShortPotardItem(d, 12)};
   int16_t* champs[4] = {&e.glyph, &e.dX, &e.dY, &e.scale};
   for (int i = 0; i < 4; i++) {
     if (*champs[i] == valeurs[i]) continue;
@@ -312,7 +312,7 @@ void LitChampsCaractereEditeur(DialogPtr d) {
 
 void ActionPotardEchelle(DialogPtr d, int16_t item) {
   if (gJeu == nullptr || gAffichage) return;
-  Entree().scale = GetShortPotard(d, item);
+  Entree().scale = GetShortPotardItem(d, item);
   MarqueModifie(d);
   Redessine(d, 6);
 }
@@ -481,8 +481,8 @@ bool EditeJeu(char* name) {
   DefAfficheItem(d, 5, RedessineListeGlyphes);
   DefAfficheItem(d, 6, DessineApercuCaractere);
   DefAfficheItem(d, 7, DessineNomPoliceCaractere);
-  CreePotardItem(d, 12, Entree().scale, kEchelleMin, kEchelleMax);
-  SetControlAction(d, 12, ActionPotardEchelle);
+  CreePotardItemBornes(d, 12, Entree().scale, kEchelleMin, kEchelleMax);
+  SetActionItem(d, 12, ActionPotardEchelle);
   for (int16_t item : {13, 14, 15}) MontreItem(d, item, false);
   SetValTexteItem(d, 15, gJeu->poids);
   AfficheCaractereEditeur(d, gLigne);

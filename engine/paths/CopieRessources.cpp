@@ -28,16 +28,16 @@ std::string Dossier(int16_t volume, int32_t id) {
 
 }  // namespace
 
-bool CopieFichierRessource(int16_t sourceVolume, int32_t sourceFolder, const char* name,
-                           int16_t destVolume, int32_t destFolder) {
+bool CopieRessourceEntreDossiers(int16_t sourceVolume, int32_t sourceFolder, const char* name,
+                                 int16_t destVolume, int32_t destFolder) {
   if (name == nullptr || name[0] == 0) return false;
   const std::string de = Dossier(sourceVolume, sourceFolder), vers = Dossier(destVolume, destFolder);
   if (de.empty() || vers.empty()) return Resultat(name, false);
   std::string nom = name;
-  std::FILE* source = std::fopen((de + nom).c_str(), "rb");
+  std::FILE* source = OpenFileExact((de + nom).c_str(), "rb");
   if (source == nullptr && HasExtension(name, "rsr")) {
     nom += ".rsf";
-    source = std::fopen((de + nom).c_str(), "rb");
+    source = OpenFileExact((de + nom).c_str(), "rb");
   }
   // Nothing to copy is a failure: the caller would take the copy as made.
   if (source == nullptr) return Resultat(name, false);

@@ -1,7 +1,8 @@
-#include "toolkit/x11/IxelFreeTypeText.h"
+#include "toolkit/platform/IxelFreeTypeText.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -13,8 +14,8 @@
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/x11/FontRendererInternal.h"
-#include "toolkit/x11/IxelFontBackend.h"
-#include "toolkit/x11/KelvoDrawArea.h"
+#include "toolkit/platform/IxelFontBackend.h"
+#include "toolkit/platform/KelvoDrawArea.h"
 
 #include FT_GLYPH_H
 #include FT_STROKER_H
@@ -524,12 +525,19 @@ void DrawUnderline(KelvoDrawArea* a, const PortRecord* p, int32_t x0, int32_t y0
     }
   }
 }
+// The fontconfig configuration of the engine, destroyed at exit so that nothing of it
+// is left to leak checkers.
+void DestroyFontConfig() {
+  if (gEngine.config != nullptr) FcConfigDestroy(gEngine.config);
+  gEngine.config = nullptr;
+}
 }  // namespace
 
 FontEngine& InitFontEngine() {
   if (!gEngine.initialised) {
     gEngine.initialised = true;
     gEngine.config = FcInitLoadConfigAndFonts();
+    if (gEngine.config != nullptr) std::atexit(DestroyFontConfig);
     if (FT_Init_FreeType(&gEngine.library) != 0) gEngine.library = nullptr;
     gEngine.faces = NewBlockCache(1000000, 200, EvictFace);
   }

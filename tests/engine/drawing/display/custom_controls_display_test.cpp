@@ -35,9 +35,9 @@
 #include "toolkit/themes/IxelThemeFolder.h"
 #include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/IxelEventPump.h"
-#include "toolkit/x11/IxelRefresh.h"
-#include "toolkit/x11/IxelWindowGeometry.h"
+#include "toolkit/platform/IxelEventPump.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/platform/IxelWindowGeometry.h"
 #include "toolkit/x11/IxelX11Internal.h"
 
 namespace {
@@ -265,7 +265,7 @@ TEST_F(CustomControls, ADialogGivesBackItsSliderKnobAndFieldValues) {
   user.join();
 
   EXPECT_EQ(hits, (std::vector<int16_t>{3, 4, 2}));
-  EXPECT_EQ(GetShortPotard(d, 3), 10);
+  EXPECT_EQ(GetShortPotardItem(d, 3), 10);
   EXPECT_NEAR(GetShortRotatif(d, 4), 49, 2);
   EXPECT_EQ(GetValTexteStyleItem(d, 5), 12);
   LibereTextesStyleDialogue(d);
