@@ -17,6 +17,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/text/OSTTEXT.h"
+#include "engine/links/OstLiaison.h"
 #include "engine/links/OstLois.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/BlocageMaj.h"
@@ -293,6 +294,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.grilleAccordsInvalidee = InvalideGrilleAccords;
   t.finEditionPortees = FinEditionPortees;
   t.slotLibere = SupprimeGraphiquesEvenement;
+  t.porteesRenumerotees = RecalculePorteesLiaisons;
   t.editionRefusee = [] { SysBeep(1); };
   t.insereSymboleTypePortee = InsereSymboleTypePortee;
   t.typePorteeChoisi = TypePorteeChoisi;

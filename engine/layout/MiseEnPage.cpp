@@ -2,10 +2,6 @@
 
 #include "engine/score/Partition.h"
 
-namespace {
-bool gMajSilencieuse = false;
-}
-
 bool IsEngraverActif(PartitionHandle score, PorteeHandle) {
   return score != nullptr && *score != nullptr && (*score)->engraverSettings.actif != 0;
 }
@@ -19,6 +15,3 @@ void CalculeCadresPages(DocumentPartition*) {}
 void ActualisePageVue(DocumentPartition*, int32_t) {}
 const void* GetFormatPageDocument(DocumentPartition*) { return nullptr; }
 
-void BeginQuietUpdate() { gMajSilencieuse = true; }
-void EndQuietUpdate() { gMajSilencieuse = false; }
-bool IsQuietUpdate() { return gMajSilencieuse; }

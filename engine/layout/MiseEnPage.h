@@ -1,7 +1,9 @@
-// Page layout: engraved spacing, staff metrics, pagination, page frames and quiet updates.
+// Page layout: engraved spacing, staff metrics, pagination and page frames (the quiet
+// updates are in engine/score/Recalcul.h).
 #pragma once
 
 #include "engine/score/PorteeOps.h"
+#include "engine/score/Recalcul.h"
 
 bool IsEngraverActif(PartitionHandle score, PorteeHandle staff);
 void RecalculeEspacementGraveur(DocumentPartition* doc);
@@ -14,7 +16,3 @@ void ActualisePageVue(DocumentPartition* doc, int32_t flag);
 // The document's page-format record, null when it has none.
 const void* GetFormatPageDocument(DocumentPartition* doc);
 
-// Global view-filter flag.
-void BeginQuietUpdate();
-void EndQuietUpdate();
-bool IsQuietUpdate();

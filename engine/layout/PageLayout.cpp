@@ -12,15 +12,28 @@
 
 namespace {
 int32_t gZoom = 72;
-ReglagesCoulees gCoulees = {20, 100, 0, 1};
+
+// The score's settings, given their defaults on first use.
+ReglagesGraphiques* ReglagesDe(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr) return nullptr;
+  ReglagesGraphiques* r = &(*score)->graphicSetup;
+  if (!r->initialise) InitReglagesGraphiques(r);
+  return r;
+}
 }  // namespace
 
-void GetReglagesCoulees(PartitionHandle, ReglagesCoulees* out) {
-  if (out != nullptr) *out = gCoulees;
+// Only the tie and slur values of the score's graphic settings; not read from or written to the native file.
+void GetReglagesCoulees(PartitionHandle score, ReglagesCoulees* out) {
+  if (out == nullptr) return;
+  ReglagesGraphiques defaut;
+  InitReglagesGraphiques(&defaut);
+  const ReglagesGraphiques* r = ReglagesDe(score);
+  *out = (r != nullptr ? r : &defaut)->coulees;
 }
 
-void SetReglagesCoulees(const ReglagesCoulees* values) {
-  if (values != nullptr) gCoulees = *values;
+void SetReglagesCoulees(PartitionHandle score, const ReglagesCoulees* values) {
+  ReglagesGraphiques* r = ReglagesDe(score);
+  if (r != nullptr && values != nullptr) r->coulees = *values;
 }
 
 void SetViewMusicFontSizes(PorteeHandle) {}
@@ -77,10 +90,6 @@ void RedessineDocument(DocumentPartition* doc) {
   if (doc != nullptr && doc->currentScore != nullptr) InvalideCalculsPartition(doc->currentScore, 2);
 }
 
-bool IsPorteeVisibleDansVue(PartitionHandle, PorteeHandle staff) {
-  return staff != nullptr && (*staff)->hidden == 0;
-}
-
 void SetZoomFromView(PartitionHandle score) {
   if (score != nullptr && (*score)->resolutionH > 0) gZoom = (*score)->resolutionH;
 }
@@ -106,16 +115,6 @@ int32_t ScreenToDoc(int32_t length) {
   return static_cast<int32_t>(r);
 }
 
-bool IsVueMode1(PartitionHandle score) { return score != nullptr && (*score)->viewKind == 1; }
-
-bool IsPartitionVueModePage(PartitionHandle score) {
-  return score != nullptr && ((*score)->viewKind == 2 || (*score)->viewKind == 3);
-}
-
-int32_t NouvelIdDocument(DocumentPartition* doc) {
-  if (doc == nullptr) return 0;
-  return ++doc->idCounter;
-}
 
 void MajGroupesPortees(PartitionHandle) {}
 void DegroupeMiseEnPage(PartitionHandle, int16_t) {}
@@ -131,14 +130,14 @@ void SetTextFontSizeFace(void*, int16_t font, int16_t size, int16_t face) {
 
 bool AjustePointFenetre(DocumentPartition*, Point*, Rect*) { return false; }
 
-namespace {
-ReglagesTenues gTenues{};
-}  // namespace
-
-void GetReglagesTenues(PartitionHandle, ReglagesTenues* out) {
-  if (out != nullptr) *out = gTenues;
+// Only the tie and slur values of the score's graphic settings; not read from or written to the native file.
+void GetReglagesTenues(PartitionHandle score, ReglagesTenues* out) {
+  if (out == nullptr) return;
+  const ReglagesGraphiques* r = ReglagesDe(score);
+  *out = r != nullptr ? r->tenues : ReglagesTenues{};
 }
 
-void SetReglagesTenues(const ReglagesTenues* values) {
-  if (values != nullptr) gTenues = *values;
+void SetReglagesTenues(PartitionHandle score, const ReglagesTenues* values) {
+  ReglagesGraphiques* r = ReglagesDe(score);
+  if (r != nullptr && values != nullptr) r->tenues = *values;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
+#include "engine/score/PorteeQueries.h"
 
 void SetViewScale(PartitionHandle score, float scale);
 void LibereDonneesGraveur(PartitionHandle score);
@@ -22,8 +23,6 @@ bool RetirePorteeDesVues(PartitionHandle score, int16_t index);
 void SupprimeVuesVides(DocumentPartition* doc);
 
 void SetPorteeAffichee(PorteeHandle staff, int16_t shown);
-// True when the staff is shown in the score's current view.
-bool IsPorteeVisibleDansVue(PartitionHandle score, PorteeHandle staff);
 // Marks the document's score for recomputation and redraws its window.
 void RedessineDocument(DocumentPartition* doc);
 void SetZoomFromView(PartitionHandle score);
@@ -32,10 +31,6 @@ void SetZoomResolution(int32_t resolution);
 int32_t DocToScreen(int32_t length);
 // View length to document units (72 per inch): 0 for 0, at least 1 in size otherwise.
 int32_t ScreenToDoc(int32_t length);
-bool IsVueMode1(PartitionHandle score);
-bool IsPartitionVueModePage(PartitionHandle score);
-// The document's next unique id.
-int32_t NouvelIdDocument(DocumentPartition* doc);
 // Staff-range records of the score after staves were grouped, added, removed or moved.
 void MajGroupesPortees(PartitionHandle score);
 // Before a group starting at head is dissolved.

@@ -67,3 +67,8 @@ DocumentPartition* GetDialogPortee(PorteeHandle staff) {
   }
   return doc;
 }
+
+int32_t NouvelIdDocument(DocumentPartition* doc) {
+  if (doc == nullptr) return 0;
+  return ++doc->idCounter;
+}

@@ -70,3 +70,5 @@ void SupprimePartitionDuDocument(DocumentPartition* doc, PartitionHandle score);
 PartitionHandle SelectPartitionDocument(DocumentPartition* doc, int16_t n);
 int16_t GetIndexPartitionDocument(DocumentPartition* doc, PartitionHandle score);
 DocumentPartition* GetDialogPortee(PorteeHandle staff);
+// The document's next unique id.
+int32_t NouvelIdDocument(DocumentPartition* doc);

@@ -11,6 +11,7 @@ void DefautGrilleAccordsInvalidee(PartitionHandle) {}
 void DefautFinEditionPortees(PartitionHandle) {}
 void DefautChantPorteeModifie(PorteeHandle) {}
 void DefautIndexSymbolesChange(PorteeHandle) {}
+void DefautPorteesRenumerotees(PartitionHandle) {}
 void DefautSlotLibere(PorteeHandle, int32_t) {}
 void DefautActiveDocument(DocumentPartition*, PorteeHandle) {}
 void DefautEditionRefusee() {}
@@ -52,6 +53,7 @@ constexpr ObservateursModele Defauts() {
   d.finEditionPortees = DefautFinEditionPortees;
   d.chantPorteeModifie = DefautChantPorteeModifie;
   d.indexSymbolesChange = DefautIndexSymbolesChange;
+  d.porteesRenumerotees = DefautPorteesRenumerotees;
   d.slotLibere = DefautSlotLibere;
   d.activeDocument = DefautActiveDocument;
   d.editionRefusee = DefautEditionRefusee;
@@ -105,6 +107,7 @@ void InstalleObservateurs(const ObservateursModele& table) {
   gTable.finEditionPortees = Ou(table.finEditionPortees, d.finEditionPortees);
   gTable.chantPorteeModifie = Ou(table.chantPorteeModifie, d.chantPorteeModifie);
   gTable.indexSymbolesChange = Ou(table.indexSymbolesChange, d.indexSymbolesChange);
+  gTable.porteesRenumerotees = Ou(table.porteesRenumerotees, d.porteesRenumerotees);
   gTable.slotLibere = Ou(table.slotLibere, d.slotLibere);
   gTable.activeDocument = Ou(table.activeDocument, d.activeDocument);
   gTable.editionRefusee = Ou(table.editionRefusee, d.editionRefusee);

@@ -28,6 +28,8 @@ struct ObservateursModele {
   void (*chantPorteeModifie)(PorteeHandle staff);
   // The staff's symbol indexes changed (scripts hold them).
   void (*indexSymbolesChange)(PorteeHandle staff);
+  // The score's staves were renumbered or reordered: the links between staves follow.
+  void (*porteesRenumerotees)(PartitionHandle score);
   // Object slot n of the staff was freed: what was attached to it goes.
   void (*slotLibere)(PorteeHandle staff, int32_t slot);
   // The document changed: its window becomes the current one.

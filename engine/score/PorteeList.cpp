@@ -30,7 +30,6 @@
 #include "app/shell/ShellServices.h"
 #include "engine/score/Observateurs.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "engine/links/OstLiaison.h"
 
 namespace {
 
@@ -249,7 +248,7 @@ int16_t DeplacePortee(PartitionHandle score, PorteeHandle staff, int16_t newInde
   list[newIndex] = staff;
   // The staff numbers held elsewhere were moved above: only the indexes and links change.
   RenumerotePortees(score);
-  RecalculePorteesLiaisons(score);
+  Observateurs().porteesRenumerotees(score);
   if (head < count && (*list[head])->groupRole != 0) {
     int16_t i = head;
     while (i + 1 < count && (*list[i + 1])->groupRole != 0) {

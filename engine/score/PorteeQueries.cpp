@@ -3,24 +3,22 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/instruments/Instruments.h"
-#include "engine/layout/MiseEnPage.h"
-#include "engine/layout/PageLayout.h"
-#include "engine/links/ScoreLinks.h"
 #include "engine/score/StylesTexte.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/MesureRecord.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/PrefixeTexteStyle.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/Tablature.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/strings/StringUtilities.h"
-#include "engine/links/OstLiaison.h"
 
 namespace {
 
@@ -299,7 +297,7 @@ void RenumeroteIndexPortees(PartitionHandle score) {
   if (score == nullptr) return;
   int16_t count = (*score)->staffCount;
   if ((*score)->staves == nullptr || count <= 0) {
-    RecalculePorteesLiaisons(score);
+    Observateurs().porteesRenumerotees(score);
     return;
   }
   auto* old = reinterpret_cast<int16_t*>(
@@ -327,5 +325,15 @@ void RenumeroteIndexPortees(PartitionHandle score) {
     }
   }
   IxelDisposePtr(reinterpret_cast<Ptr>(old));
-  RecalculePorteesLiaisons(score);
+  Observateurs().porteesRenumerotees(score);
+}
+
+bool IsVueMode1(PartitionHandle score) { return score != nullptr && (*score)->viewKind == 1; }
+
+bool IsPartitionVueModePage(PartitionHandle score) {
+  return score != nullptr && ((*score)->viewKind == 2 || (*score)->viewKind == 3);
+}
+
+bool IsPorteeVisibleDansVue(PartitionHandle, PorteeHandle staff) {
+  return staff != nullptr && (*staff)->hidden == 0;
 }

@@ -51,3 +51,9 @@ void RenumeroteIdsPortees(DocumentPartition* doc);
 void RenumeroteIndexPortees(PartitionHandle score);
 // Rebuilds the event array; a non-zero mode turns every event into a 64th note.
 void ReconstruitEvenements(PorteeHandle staff, int32_t mode);
+
+// The score's view kind: the first mode, the page modes.
+bool IsVueMode1(PartitionHandle score);
+bool IsPartitionVueModePage(PartitionHandle score);
+// True when the staff is shown in the score's current view.
+bool IsPorteeVisibleDansVue(PartitionHandle score, PorteeHandle staff);

@@ -22,6 +22,8 @@
 
 namespace {
 
+bool gMajSilencieuse = false;
+
 // Most measures that the content may call for.
 constexpr int32_t kMaxMesures = 7999;
 
@@ -104,6 +106,10 @@ void CopieTablePage(DocumentPartition* doc, PartitionHandle courante, int cible,
 }
 
 }  // namespace
+
+void BeginQuietUpdate() { gMajSilencieuse = true; }
+void EndQuietUpdate() { gMajSilencieuse = false; }
+bool IsQuietUpdate() { return gMajSilencieuse; }
 
 void InvalideCalculsPartition(PartitionHandle score, uint16_t bits) {
   if (score == nullptr || *score == nullptr) return;

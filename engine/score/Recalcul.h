@@ -18,5 +18,10 @@ void SuspendCalculs(PartitionHandle score);
 uint16_t ReprendCalculs(PartitionHandle score);
 void SetMasqueRecalculs(PartitionHandle score, uint16_t mask);
 
+// Global view-filter flag: while set, updates stay quiet.
+void BeginQuietUpdate();
+void EndQuietUpdate();
+bool IsQuietUpdate();
+
 // Layout table of the score's current view kind, recomputed when needed.
 Handle GetMiseEnPageVue(PartitionHandle score);

@@ -7,3 +7,10 @@ void InitReglagesGraveurEtat(ReglagesGraveur* r, bool on) {
   std::memset(r, 0, sizeof *r);
   r->actif = on ? 1 : 0;
 }
+
+void InitReglagesGraphiques(ReglagesGraphiques* r) {
+  if (r == nullptr) return;
+  *r = ReglagesGraphiques{};
+  r->initialise = 1;
+  r->coulees = ReglagesCoulees{20, 100, 0, 1};
+}

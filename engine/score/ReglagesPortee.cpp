@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/drawing/CadresPortees.h"
-#include "engine/layout/PageLayout.h"
 #include "engine/score/Armure.h"
 #include "engine/score/ChangementsReglages.h"
 #include "engine/score/Clef.h"
@@ -12,6 +10,7 @@
 #include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/SlotsObjets.h"
@@ -232,7 +231,7 @@ void SupprimeReglagePortee(PorteeHandle staff, int16_t n) {
   (*staff)->settingsCount = static_cast<int16_t>(count - 1);
   int16_t slot = Entrees(staff)[n].objectSlot;
   if (slot >= 0) {
-    SupprimeGraphiquesEvenement(staff, slot);
+    Observateurs().slotLibere(staff, slot);
     MarqueObjetLibre(staff, slot);
   }
   PorteeDescription* e = Entrees(staff);

@@ -5,16 +5,11 @@
 
 #include <cstdint>
 
+#include "engine/score/PrefixeTexteStyle.h"
 #include "engine/score/TextStyleRecord.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/text/IxelTEStyle.h"
 
-// Prefix operations: no allocation; a null text is a plain empty text.
-bool IsStyledText(const char* text);
-int32_t StyledTextStyleLength(const char* text);
-const char* StyledTextPlainPart(const char* text);
-const char* StyledTextPlainPartLength(const char* text, int32_t length, int32_t* plainLength);
-int32_t StyledTextPlainLength(const char* text);
 // A new handle with the plain part of the first length bytes (no terminator), null when memory is short.
 Handle StyledTextPlainHandle(const char* text, int32_t length);
 int32_t NbCaracteresUTF8(const char* text, int32_t length);
