@@ -2,6 +2,7 @@
 
 #include "engine/audio/Flux.h"
 #include "engine/chords/Chords.h"
+#include "engine/chords/MarquesTablature.h"
 #include "engine/devices/Recording.h"
 #include "engine/language/Messages.h"
 #include "engine/drawing/CadresPortees.h"
@@ -13,6 +14,8 @@
 #include "engine/editing/LibellesRythmes.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/TableTempo.h"
+#include "engine/drawing/PrimitivesPortee.h"
+#include "engine/prefs/PrefsMarques.h"
 #include "engine/files/VuesFichier.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
@@ -313,6 +316,9 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.copieListesPortee = CopieListesPortee;
   t.libereListesPortee = LibereListesPortee;
   t.tempsFinPisteAudio = TempsFinPisteAudio;
+  t.dessineMarqueTablature = DessineMarqueTablature;
+  t.reglagesMarqueUtilisateur = AppliqueReglagesMarqueUtilisateur;
+  t.objetGraphiqueSupprime = SupprimeObjetGraphiqueId;
   t.dupliqueAccompagnementsFichier = DupliqueAccompagnementsFichier;
   t.libereAccompagnementsFichier = LibereAccompagnementsFichier;
   t.libereVuesFichier = LibereVuesFichier;

@@ -35,6 +35,9 @@ void DefautPorteeCreee(PorteeHandle, int32_t) {}
 bool DefautCopieListesPortee(PorteeHandle, PorteeHandle, int16_t) { return true; }
 void DefautLibereListesPortee(PorteeHandle) {}
 int32_t DefautTempsFinPisteAudio(PorteeHandle) { return 0; }
+void DefautReglagesMarqueUtilisateur(ObjetPortee*, int16_t) {}
+void DefautObjetGraphiqueSupprime(PorteeHandle, int32_t) {}
+void DefautDessineMarqueTablature(PorteeHandle, const EvenementRecord*, int32_t, const MarqueRecord*) {}
 int32_t DefautDessineLigneAccords(PorteeHandle, int32_t, int32_t, int32_t) { return 1; }
 Handle DefautDupliqueAccompagnementsFichier(Handle) { return nullptr; }
 void DefautLibereAccompagnementsFichier(Handle) {}
@@ -77,6 +80,9 @@ constexpr ObservateursModele Defauts() {
   d.copieListesPortee = DefautCopieListesPortee;
   d.libereListesPortee = DefautLibereListesPortee;
   d.tempsFinPisteAudio = DefautTempsFinPisteAudio;
+  d.reglagesMarqueUtilisateur = DefautReglagesMarqueUtilisateur;
+  d.objetGraphiqueSupprime = DefautObjetGraphiqueSupprime;
+  d.dessineMarqueTablature = DefautDessineMarqueTablature;
   d.dessineLigneAccords = DefautDessineLigneAccords;
   d.dupliqueAccompagnementsFichier = DefautDupliqueAccompagnementsFichier;
   d.libereAccompagnementsFichier = DefautLibereAccompagnementsFichier;
@@ -131,6 +137,9 @@ void InstalleObservateurs(const ObservateursModele& table) {
   gTable.copieListesPortee = Ou(table.copieListesPortee, d.copieListesPortee);
   gTable.libereListesPortee = Ou(table.libereListesPortee, d.libereListesPortee);
   gTable.tempsFinPisteAudio = Ou(table.tempsFinPisteAudio, d.tempsFinPisteAudio);
+  gTable.reglagesMarqueUtilisateur = Ou(table.reglagesMarqueUtilisateur, d.reglagesMarqueUtilisateur);
+  gTable.objetGraphiqueSupprime = Ou(table.objetGraphiqueSupprime, d.objetGraphiqueSupprime);
+  gTable.dessineMarqueTablature = Ou(table.dessineMarqueTablature, d.dessineMarqueTablature);
   gTable.dessineLigneAccords = Ou(table.dessineLigneAccords, d.dessineLigneAccords);
   gTable.dupliqueAccompagnementsFichier = Ou(table.dupliqueAccompagnementsFichier, d.dupliqueAccompagnementsFichier);
   gTable.libereAccompagnementsFichier = Ou(table.libereAccompagnementsFichier, d.libereAccompagnementsFichier);

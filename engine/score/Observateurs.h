@@ -9,6 +9,8 @@
 
 struct ArmureRecord;
 struct ClefRecord;
+struct MarqueRecord;
+struct ObjetPortee;
 struct TablatureRecord;
 
 struct ObservateursModele {
@@ -86,6 +88,14 @@ struct ObservateursModele {
   void (*libereListesPortee)(PorteeHandle staff);
   // Play-time end of an audio-track staff, from its sample count. Default: 0.
   int32_t (*tempsFinPisteAudio)(PorteeHandle staff);
+
+  // ---- Marks of object slots.
+  // The user's defaults of the mark kind go into the slot.
+  void (*reglagesMarqueUtilisateur)(ObjetPortee* slot, int16_t kind);
+  // The graphic object `id` of the staff goes with its mark.
+  void (*objetGraphiqueSupprime)(PorteeHandle staff, int32_t id);
+  // Draws mark `mark` of event n on the tablature.
+  void (*dessineMarqueTablature)(PorteeHandle staff, const EvenementRecord* ev, int32_t n, const MarqueRecord* mark);
   // Draws a staff's chord-name line (kept in each new staff). Default: draws nothing, 1.
   int32_t (*dessineLigneAccords)(PorteeHandle staff, int32_t x, int32_t y, int32_t width);
 

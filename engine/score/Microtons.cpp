@@ -1,4 +1,4 @@
-#include "engine/instruments/Microtons.h"
+#include "engine/score/Microtons.h"
 
 bool IsIdMicrotonal(int32_t id) { return id >= 1000 && id <= 1357; }
 
