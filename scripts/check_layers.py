@@ -89,7 +89,6 @@ ALLOWED = {
     ("engine/tools/EvenementsAuPoint.cpp", "voice/ChantPortee.h"): "31 singing synthesis",
     ("engine/editing/PorteesGenerees.cpp", "app/shell/ShellServices.h"): "15 application shell",
     ("engine/editing/PorteesGenerees.cpp", "player/UpdateBlock.h"): "38 embedded player",
-    ("engine/score/TableMesures.cpp", "dialogs/DocumentWindow.h"): "15 application shell",
 }
 
 
@@ -344,12 +343,8 @@ ENGINE_ALLOWED = {
     ("engine/score/PorteeList.cpp", "engine/utils/EngineUtils.h"): "2 score model",
     ("engine/tools/PorteesAuPoint.cpp", "engine/drawing/ZonePartition.h"): "18 score tools",
     ("engine/editing/PressePapiersMesures.cpp", "engine/links/ScoreLinks.h"): "17 editing commands",
-    ("engine/score/Recalcul.cpp", "engine/chords/GrilleAccords.h"): "2 score model",
     ("engine/score/Recalcul.cpp", "engine/drawing/CadresPortees.h"): "2 score model",
-    ("engine/score/Recalcul.cpp", "engine/editing/Defilement.h"): "2 score model",
     ("engine/score/Recalcul.cpp", "engine/layout/MiseEnPage.h"): "2 score model",
-    ("engine/score/Recalcul.cpp", "engine/links/Liens.h"): "2 score model",
-    ("engine/score/Recalcul.cpp", "engine/links/OstLiaison.h"): "2 score model",
     ("engine/playback/SuiviLecture.cpp", "engine/drawing/CadresPortees.h"): "20 playback",
     ("engine/playback/SuiviLecture.cpp", "engine/drawing/DessinPartition.h"): "20 playback",
     ("engine/playback/SuiviLecture.cpp", "engine/editing/Fenetres.h"): "20 playback",
@@ -357,12 +352,8 @@ ENGINE_ALLOWED = {
     ("engine/editing/SuppressionEvenements.cpp", "engine/links/OstLiaison.h"): "17 editing commands",
     ("engine/editing/SuppressionEvenements.cpp", "engine/links/OstLiaisonCoule.h"): "17 editing commands",
     ("engine/editing/SuppressionEvenements.cpp", "engine/links/ScoreLinks.h"): "17 editing commands",
-    ("engine/score/TableMesures.cpp", "engine/chords/GrilleAccords.h"): "2 score model",
-    ("engine/score/TableMesures.cpp", "engine/drawing/CadresPortees.h"): "2 score model",
-    ("engine/score/TableMesures.cpp", "engine/editing/Defilement.h"): "2 score model",
     ("engine/score/TableMesures.cpp", "engine/layout/PageLayout.h"): "2 score model",
     ("engine/score/TableMesures.cpp", "engine/layout/Vues.h"): "2 score model",
-    ("engine/score/TableMesures.cpp", "engine/links/Liens.h"): "2 score model",
     ("engine/editing/ValeursSelection.cpp", "engine/links/Liens.h"): "17 editing commands",
     ("engine/editing/ValeursSelection.cpp", "engine/links/Voix.h"): "17 editing commands",
     ("engine/editing/ValeursSelection.cpp", "engine/selection/Selection.h"): "17 editing commands",

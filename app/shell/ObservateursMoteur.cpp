@@ -1,6 +1,12 @@
 #include "app/shell/ObservateursMoteur.h"
 
+#include <algorithm>
+
+#include "dialogs/DocumentWindow.h"
 #include "engine/audio/Flux.h"
+#include "engine/chords/GrilleAccords.h"
+#include "engine/editing/Defilement.h"
+#include "engine/links/Liens.h"
 #include "engine/chords/Chords.h"
 #include "engine/chords/MarquesTablature.h"
 #include "engine/devices/Recording.h"
@@ -287,6 +293,21 @@ int32_t TempsFinPisteAudio(PorteeHandle staff) {
   return EchantillonsToTemps((*staff)->score, (*staff)->sampleRate, LongueurFluxPiste(staff));
 }
 
+int32_t DerniereMesureListes(PartitionHandle score) {
+  return std::max({GetDerniereMesurePlages1(score), GetDerniereMesurePlages2(score),
+                   DerniereCelluleGrille(score)});
+}
+
+void MesuresRedessinees(DocumentPartition* doc) {
+  InvalideRegle(doc);
+  InvalideBandeauPlages(doc);
+}
+
+void AvantRecalcul(PartitionHandle score) {
+  ActiveReglagesAccordsPartition(score);
+  RenumeroteObjetsSymboles(score);
+}
+
 }  // namespace
 
 void RemplitObservateursMoteur(ObservateursModele* table) {
@@ -319,6 +340,11 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.dessineMarqueTablature = DessineMarqueTablature;
   t.reglagesMarqueUtilisateur = AppliqueReglagesMarqueUtilisateur;
   t.objetGraphiqueSupprime = SupprimeObjetGraphiqueId;
+  t.derniereMesureListes = DerniereMesureListes;
+  t.mesuresRedessinees = MesuresRedessinees;
+  t.defilementHorizontal = AjusteDefilementHorizontal;
+  t.defilementVertical = AjusteDefilementVertical;
+  t.avantRecalcul = AvantRecalcul;
   t.dupliqueAccompagnementsFichier = DupliqueAccompagnementsFichier;
   t.libereAccompagnementsFichier = LibereAccompagnementsFichier;
   t.libereVuesFichier = LibereVuesFichier;

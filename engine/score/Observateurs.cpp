@@ -46,6 +46,11 @@ bool DefautPreserveObjetsPartition(PartitionHandle) { return true; }
 void DefautRestaureObjetsPartition(PartitionHandle) {}
 void DefautSauveAncresObjets(PartitionHandle) {}
 void DefautRestaureAncresObjets(PartitionHandle) {}
+int32_t DefautDerniereMesureListes(PartitionHandle) { return -1; }
+void DefautMesuresRedessinees(DocumentPartition*) {}
+void DefautDefilementHorizontal(PartitionHandle) {}
+void DefautDefilementVertical(PartitionHandle) {}
+void DefautAvantRecalcul(PartitionHandle) {}
 
 constexpr ObservateursModele Defauts() {
   ObservateursModele d{};
@@ -91,6 +96,11 @@ constexpr ObservateursModele Defauts() {
   d.restaureObjetsPartition = DefautRestaureObjetsPartition;
   d.sauveAncresObjets = DefautSauveAncresObjets;
   d.restaureAncresObjets = DefautRestaureAncresObjets;
+  d.derniereMesureListes = DefautDerniereMesureListes;
+  d.mesuresRedessinees = DefautMesuresRedessinees;
+  d.defilementHorizontal = DefautDefilementHorizontal;
+  d.defilementVertical = DefautDefilementVertical;
+  d.avantRecalcul = DefautAvantRecalcul;
   return d;
 }
 
@@ -148,6 +158,11 @@ void InstalleObservateurs(const ObservateursModele& table) {
   gTable.restaureObjetsPartition = Ou(table.restaureObjetsPartition, d.restaureObjetsPartition);
   gTable.sauveAncresObjets = Ou(table.sauveAncresObjets, d.sauveAncresObjets);
   gTable.restaureAncresObjets = Ou(table.restaureAncresObjets, d.restaureAncresObjets);
+  gTable.derniereMesureListes = Ou(table.derniereMesureListes, d.derniereMesureListes);
+  gTable.mesuresRedessinees = Ou(table.mesuresRedessinees, d.mesuresRedessinees);
+  gTable.defilementHorizontal = Ou(table.defilementHorizontal, d.defilementHorizontal);
+  gTable.defilementVertical = Ou(table.defilementVertical, d.defilementVertical);
+  gTable.avantRecalcul = Ou(table.avantRecalcul, d.avantRecalcul);
 }
 
 const ObservateursModele& Observateurs() { return gTable; }

@@ -117,6 +117,18 @@ struct ObservateursModele {
   // The anchors of diagrams and graphics kept by place, and put back.
   void (*sauveAncresObjets)(PartitionHandle score);
   void (*restaureAncresObjets)(PartitionHandle score);
+
+  // ---- The measures of a score.
+  // Last measure the range lists and the chord grid use; -1 for none. Default: -1.
+  int32_t (*derniereMesureListes)(PartitionHandle score);
+  // The document's ruler and range band must be drawn again (the measure count changed).
+  void (*mesuresRedessinees)(DocumentPartition* doc);
+  // The score's window adjusts its horizontal, then its vertical scrolling to its content.
+  void (*defilementHorizontal)(PartitionHandle score);
+  void (*defilementVertical)(PartitionHandle score);
+  // A recomputation of the score starts: its chord settings become the current ones and
+  // its symbols' objects are numbered again.
+  void (*avantRecalcul)(PartitionHandle score);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
