@@ -467,6 +467,7 @@ int64_t PlatformFileChangeTime(const char* path) {
   return st.st_ctime;
 }
 
+// Least form: plain access on the UTF-8 path; the UTF-16 form is not picked.
 int PlatformAccess(const char* path, int mode) { return path ? access(path, mode) : -1; }
 
 int PlatformChdir(const char* path) { return path ? chdir(path) : -1; }
