@@ -179,3 +179,21 @@ struct RappelsNombrePages {
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsNombrePages(const RappelsNombrePages& rappels);
 TableHooks TableRappelsNombrePages();
+
+// ---- Saving (engine/files/Sauvegarde)
+// Native kinds 1, 2 and 3, into the current stream (the open temporary file).
+typedef bool (*EcrivainNatif)(DocumentPartition* doc, bool exportVariant, int16_t audioCoding,
+                              int32_t version, bool confirm, bool keepUndo);
+// Audio kinds, rendered straight into the chosen file.
+typedef bool (*RenduAudio)(DocumentPartition* doc, const char* path, void* options);
+// The writers of the layers that own the formats.
+struct RappelsSauvegarde {
+  EcrivainNatif natif;  // default WriteNativeScore
+  // The other kinds written into the current stream (MIDI, CMF, ABC, MusicXML, sml): 1
+  // written, 0 failed, -1 no writer for the kind (the default).
+  int32_t (*ecritFlux)(DocumentPartition* doc, int32_t kind);
+  RenduAudio renduAudio;  // default: nothing written (failure)
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsSauvegarde(const RappelsSauvegarde& rappels);
+TableHooks TableRappelsSauvegarde();

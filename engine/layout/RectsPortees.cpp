@@ -1,4 +1,4 @@
-#include "jukebox/RectsPortees.h"
+#include "engine/layout/RectsPortees.h"
 
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
