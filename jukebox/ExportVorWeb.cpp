@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/files/ExportWeb.h"
 #include "engine/files/FluxMemoire.h"
