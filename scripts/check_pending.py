@@ -5,7 +5,8 @@ An entry of the list names functions in backquotes, their folder in parentheses,
 what they still lack. Each function defined in that folder carries, on the lines just
 above its definition, a comment "// Least form: <the entry's words>". Prints one line per
 function without it and exits 1; names that have no definition in the folder (types,
-missing functions, groups) are left alone. With --write, adds the missing comments.
+missing functions, groups) are left alone. With --write, adds the missing comments and
+rewords those whose words differ from the list.
 Usage: check_pending.py [--write] [ROOT]
 """
 
@@ -123,11 +124,24 @@ def main():
                     path = os.path.join(dirpath, file)
                     lines, found = definition_lines(path, name)
                     pending = [i for i in found if not has_mark(lines, i)]
+                    stale = []
                     for i in found:
                         words = mark_text(lines, i)
                         if words is not None and words not in texts[name]:
+                            stale.append(i)
                             rel = os.path.relpath(path, root)
-                            missing.append(f"{rel}:{i + 1}: {name}: the comment's words differ from docs/pending.md")
+                            if not write:
+                                missing.append(f"{rel}:{i + 1}: {name}: the comment's words differ from docs/pending.md")
+                    if write and stale:
+                        for i in reversed(stale):
+                            j = i - 1
+                            while not lines[j].lstrip().startswith(MARK.strip()):
+                                j -= 1
+                            lines[j:i] = wrap(text)
+                        with open(path, "w", encoding="utf-8") as f:
+                            f.writelines(lines)
+                        lines, found = definition_lines(path, name)
+                        pending = [i for i in found if not has_mark(lines, i)]
                     if not pending:
                         continue
                     rel = os.path.relpath(path, root)

@@ -666,7 +666,8 @@ uint8_t* FABRIQUE_MOB(const Rect* srcRect, int16_t width, int16_t height, MobPix
 }
 
 // Least form: the runs are emitted without `KelvoBeginDrawing` and `KelvoEndDrawing` (not in
-//   toolkit/x11/ yet); nothing turns colour cursors into images through `SourcePixelIndex` yet.
+//   toolkit/platform/ yet); nothing turns colour cursors into images through `SourcePixelIndex`
+//   yet.
 void DessineMob(const uint8_t* image, int16_t width, int16_t height, uint8_t transparent, int16_t h,
                 int16_t v) {
   PortRecord* port = CurrentPort();
