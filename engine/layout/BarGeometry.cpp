@@ -100,7 +100,8 @@ int32_t PointsToViewUnits(PartitionHandle, int32_t points) {
   return MulDivRound(points, GetZoomResolution(), 72);
 }
 
-// Least form: `ScreenToDoc` at the interface zoom, like `PointsToViewUnits`.
+// Least form: `ScreenToDoc` at the interface zoom, like `PointsToViewUnits` (both follow
+//   `SetNonZeroRounding`).
 int32_t ViewUnitsToPoints(PartitionHandle, int32_t units) {
   if (gArrondiNonNul || GetZoomResolution() <= 0) return ScreenToDoc(units);
   return MulDivRound(units, 72, GetZoomResolution());

@@ -12,21 +12,38 @@
 
 namespace {
 int32_t gZoom = 72;
-ReglagesCoulees gCoulees = {20, 100, 0, 1};
+
+// The score's settings, given their defaults on first use.
+ReglagesGraphiques* ReglagesDe(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr) return nullptr;
+  ReglagesGraphiques* r = &(*score)->graphicSetup;
+  if (!r->initialise) InitReglagesGraphiques(r);
+  return r;
+}
 }  // namespace
 
-// Least form: one process-wide set of slur engraving values (minimal bend 20, maximal bend 100,
-//   moderator 0, stem line 1 point); the score's engraver settings do not hold them yet. Likewise
-//   `GetReglagesTenues`, `SetReglagesTenues`: one set of tie offsets, all 0.
-void GetReglagesCoulees(PartitionHandle, ReglagesCoulees* out) {
-  if (out != nullptr) *out = gCoulees;
+void InitReglagesGraphiques(ReglagesGraphiques* r) {
+  if (r == nullptr) return;
+  *r = ReglagesGraphiques{};
+  r->initialise = 1;
+  r->coulees = ReglagesCoulees{20, 100, 0, 1};
 }
 
-// Least form: one process-wide set of slur engraving values (minimal bend 20, maximal bend 100,
-//   moderator 0, stem line 1 point); the score's engraver settings do not hold them yet. Likewise
-//   `GetReglagesTenues`, `SetReglagesTenues`: one set of tie offsets, all 0.
-void SetReglagesCoulees(const ReglagesCoulees* values) {
-  if (values != nullptr) gCoulees = *values;
+// Least form: only the tie and slur values of the score's graphic settings; not read from or
+//   written to the native file.
+void GetReglagesCoulees(PartitionHandle score, ReglagesCoulees* out) {
+  if (out == nullptr) return;
+  ReglagesGraphiques defaut;
+  InitReglagesGraphiques(&defaut);
+  const ReglagesGraphiques* r = ReglagesDe(score);
+  *out = (r != nullptr ? r : &defaut)->coulees;
+}
+
+// Least form: only the tie and slur values of the score's graphic settings; not read from or
+//   written to the native file.
+void SetReglagesCoulees(PartitionHandle score, const ReglagesCoulees* values) {
+  ReglagesGraphiques* r = ReglagesDe(score);
+  if (r != nullptr && values != nullptr) r->coulees = *values;
 }
 
 // Least form: does nothing.
@@ -196,14 +213,17 @@ void SetTextFontSizeFace(void*, int16_t font, int16_t size, int16_t face) {
 // Least form: false (no window).
 bool AjustePointFenetre(DocumentPartition*, Point*, Rect*) { return false; }
 
-namespace {
-ReglagesTenues gTenues{};
-}  // namespace
-
-void GetReglagesTenues(PartitionHandle, ReglagesTenues* out) {
-  if (out != nullptr) *out = gTenues;
+// Least form: only the tie and slur values of the score's graphic settings; not read from or
+//   written to the native file.
+void GetReglagesTenues(PartitionHandle score, ReglagesTenues* out) {
+  if (out == nullptr) return;
+  const ReglagesGraphiques* r = ReglagesDe(score);
+  *out = r != nullptr ? r->tenues : ReglagesTenues{};
 }
 
-void SetReglagesTenues(const ReglagesTenues* values) {
-  if (values != nullptr) gTenues = *values;
+// Least form: only the tie and slur values of the score's graphic settings; not read from or
+//   written to the native file.
+void SetReglagesTenues(PartitionHandle score, const ReglagesTenues* values) {
+  ReglagesGraphiques* r = ReglagesDe(score);
+  if (r != nullptr && values != nullptr) r->tenues = *values;
 }
