@@ -242,7 +242,7 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
       // The writer makes the file itself: the reserved name is handed over empty.
       std::fclose(f);
       ok = propre->second(doc, cible.c_str(), temporaire.c_str());
-      FILE* s = ok ? std::fopen(temporaire.c_str(), "rb") : nullptr;
+      FILE* s = ok ? OpenFileExact(temporaire.c_str(), "rb") : nullptr;
       ok = s != nullptr && SyncFileStream(s);
       if (s) std::fclose(s);
     } else {

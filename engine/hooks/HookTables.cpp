@@ -23,6 +23,8 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsFichiersDonnees(),
       TableRappelsNombrePages(),
       TableRappelsSauvegarde(),
+      TableRappelsProtection(),
+      TableRappelsVorWeb(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));
