@@ -110,7 +110,8 @@ void BM_UnionRgn(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 
-// The region all rectangles unite into (it stops growing at the record limit).
+// The first rectangles united until the record is near its limit (later ones fill the
+// square and simplify it again).
 RgnHandle GrownRegion() {
   static RgnHandle all = [] {
     IxelInitGraphics(nullptr, 0);
@@ -118,6 +119,7 @@ RgnHandle GrownRegion() {
     for (const Rect& box : RandomShapes().rects) {
       RectRgn(piece, &box);
       UnionRgn(r, piece, r);
+      if ((*r)->rgnSize > 30000) break;
     }
     DisposeRgn(piece);
     return r;
