@@ -110,19 +110,20 @@ void BM_UnionRgn(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 
-// The first rectangles united until the record is near its limit (later ones fill the
-// square and simplify it again).
+// The rectangles united one by one, taken when the record was largest (later ones fill
+// the square and simplify it again).
 RgnHandle GrownRegion() {
   static RgnHandle all = [] {
     IxelInitGraphics(nullptr, 0);
-    RgnHandle r = NewRgn(), piece = NewRgn();
+    RgnHandle r = NewRgn(), piece = NewRgn(), largest = NewRgn();
     for (const Rect& box : RandomShapes().rects) {
       RectRgn(piece, &box);
       UnionRgn(r, piece, r);
-      if ((*r)->rgnSize > 30000) break;
+      if ((*r)->rgnSize > (*largest)->rgnSize) CopyRgn(r, largest);
     }
     DisposeRgn(piece);
-    return r;
+    DisposeRgn(r);
+    return largest;
   }();
   return all;
 }

@@ -261,15 +261,17 @@ inline float CellWeight(int32_t cell, int32_t first, int32_t last, float a, floa
 }
 
 // Smoothed resampling is separable: each output column and row has its taps (source
-// index clamped to the box, weight out of 65536), in the bilinear form (spans of at most
-// one pixel on both axes) and the box form.
-constexpr int32_t kOne = 65536;
+// index clamped to the box, weight out of 32768), in the bilinear form (spans of at most
+// one pixel on both axes) and the box form. Rows are folded first into 16-bit sums with
+// 8 fraction bits, then the columns of that row are weighed; every step is integer.
+constexpr int32_t kOne = 32768;
 
 struct Taps {
   std::vector<int32_t> first;   // per output index, its first tap; one more at the end
   std::vector<int32_t> index;
-  std::vector<uint32_t> weight;
+  std::vector<uint16_t> weight;
   std::vector<uint8_t> none;    // weights summing to nothing: the pixel is white
+  int32_t most = 0;             // the largest tap count
 };
 
 inline int32_t ClampIndex(int32_t v, int32_t size) {
@@ -277,7 +279,7 @@ inline int32_t ClampIndex(int32_t v, int32_t size) {
   return v < 0 ? 0 : v;
 }
 
-// Appends the taps with the float weights scaled to sum 65536 (the largest takes what
+// Appends the taps with the float weights scaled to sum 32768 (the largest takes what
 // the rounding down left).
 void AddTaps(Taps* t, const int32_t* cells, const float* w, int32_t count, int32_t size) {
   float total = 0;
@@ -290,12 +292,20 @@ void AddTaps(Taps* t, const int32_t* cells, const float* w, int32_t count, int32
     double f = total > 0.0f && w[k] > 0.0f ? static_cast<double>(w[k]) / total * kOne : 0.0;
     uint32_t q = f >= kOne ? kOne : static_cast<uint32_t>(f);
     t->index.push_back(ClampIndex(cells[k], size));
-    t->weight.push_back(q);
+    t->weight.push_back(static_cast<uint16_t>(q));
     sum += q;
     if (w[k] > w[largest]) largest = k;
   }
-  if (total > 0.0f && sum < kOne) t->weight[static_cast<size_t>(base + largest)] += kOne - sum;
+  if (total > 0.0f && sum < kOne)
+    t->weight[static_cast<size_t>(base + largest)] = static_cast<uint16_t>(t->weight[static_cast<size_t>(base + largest)] + kOne - sum);
+  // Trailing cells of no weight (a span ending on a cell's edge) are left out.
+  while (static_cast<int32_t>(t->index.size()) > base + 1 && t->weight.back() == 0) {
+    t->index.pop_back();
+    t->weight.pop_back();
+  }
   t->first.push_back(static_cast<int32_t>(t->index.size()));
+  int32_t kept = static_cast<int32_t>(t->index.size()) - base;
+  if (kept > t->most) t->most = kept;
 }
 
 // Both forms for count output indices of one axis; small[i] tells whether the span is at
@@ -329,33 +339,110 @@ void MakeTaps(float origin, float step, float limit, int32_t size, int32_t count
   }
 }
 
-// Folds the rows of the taps into one row of 16-bit sums (8 fraction bits), BGRA as the
-// source, for the columns lo..hi.
-void FoldRows(const Reader& in, const Taps& rows, int32_t i, int32_t lo, int32_t hi, std::vector<uint8_t>& line,
-              std::vector<uint32_t>& acc, uint16_t* out) {
-  const CopySource& s = *in.src;
-  const int32_t n = (hi - lo + 1) * 4;
-  uint32_t* a = acc.data();
-  for (int32_t t = 0; t < n; ++t) a[t] = 0;
-  for (int32_t k = rows.first[static_cast<size_t>(i)]; k < rows.first[static_cast<size_t>(i) + 1]; ++k) {
-    const uint32_t w = rows.weight[static_cast<size_t>(k)];
-    if (w == 0) continue;
-    const int32_t y = rows.index[static_cast<size_t>(k)];
-    const uint8_t* src;
-    if (in.direct32) {
-      src = s.pixels + static_cast<int64_t>(y) * s.rowBytes + static_cast<int64_t>(lo) * 4;
-    } else {
-      uint8_t* p = line.data();
-      for (int32_t x = lo; x <= hi; ++x, p += 4) {
-        uint8_t r = 0, g = 0, b = 0;
-        in.Read(x, y, &r, &g, &b);
-        p[0] = b, p[1] = g, p[2] = r, p[3] = 0;
-      }
-      src = line.data();
+// The column taps laid out at a fixed count per column (short ones padded with weight 0)
+// for the loop over a row.
+struct FlatTaps {
+  std::vector<int32_t> offset;   // per column, 4 x (index - lo) per tap
+  std::vector<uint16_t> weight;
+  int32_t count = 0;
+  int32_t halving = 0;  // leading columns of two taps side by side, two apart
+};
+
+void Flatten(const Taps& t, int32_t columns, int32_t lo, FlatTaps* f) {
+  f->count = t.most < 1 ? 1 : t.most;
+  f->offset.assign(static_cast<size_t>(columns) * f->count, 0);
+  f->weight.assign(static_cast<size_t>(columns) * f->count, 0);
+  for (int32_t j = 0; j < columns; ++j) {
+    int32_t k0 = t.first[static_cast<size_t>(j)], k1 = t.first[static_cast<size_t>(j) + 1];
+    for (int32_t k = 0; k < f->count; ++k) {
+      size_t at = static_cast<size_t>(j) * f->count + k;
+      int32_t src = k0 + k < k1 ? k0 + k : k0;
+      f->offset[at] = (t.index[static_cast<size_t>(src)] - lo) * 4;
+      f->weight[at] = k0 + k < k1 ? t.weight[static_cast<size_t>(src)] : 0;
     }
-    for (int32_t t = 0; t < n; ++t) a[t] += w * src[t];
   }
-  for (int32_t t = 0; t < n; ++t) out[t] = static_cast<uint16_t>((a[t] + 128) >> 8);
+  f->halving = 0;
+  if (f->count == 2 && columns > 0) {
+    const int32_t* o = f->offset.data();
+    int32_t m = 0;
+    while (m < columns && o[2 * m] == o[0] + 8 * m && o[2 * m + 1] == o[0] + 8 * m + 4) ++m;
+    f->halving = m;
+  }
+}
+
+// One source row of the columns lo..hi as BGRA bytes: in place for 32-bit maps read
+// as they are, else converted into line.
+const uint8_t* SourceRow(const Reader& in, int32_t y, int32_t lo, int32_t hi, uint8_t* line) {
+  const CopySource& s = *in.src;
+  if (in.direct32) return s.pixels + static_cast<int64_t>(y) * s.rowBytes + static_cast<int64_t>(lo) * 4;
+  uint8_t* p = line;
+  for (int32_t x = lo; x <= hi; ++x, p += 4) {
+    uint8_t r = 0, g = 0, b = 0;
+    in.Read(x, y, &r, &g, &b);
+    p[0] = b, p[1] = g, p[2] = r, p[3] = 0;
+  }
+  return line;
+}
+
+// Folds the rows of the taps of output row i into 16-bit sums with 8 fraction bits.
+void FoldRows(const Reader& in, const Taps& rows, int32_t i, int32_t lo, int32_t hi, uint8_t* line, uint32_t* acc,
+              uint16_t* out) {
+  const int32_t n = (hi - lo + 1) * 4;
+  const int32_t k0 = rows.first[static_cast<size_t>(i)], k1 = rows.first[static_cast<size_t>(i) + 1];
+  if (k1 - k0 == 1) {
+    const uint16_t w = rows.weight[static_cast<size_t>(k0)];
+    const uint8_t* a = SourceRow(in, rows.index[static_cast<size_t>(k0)], lo, hi, line);
+    for (int32_t t = 0; t < n; ++t) out[t] = static_cast<uint16_t>((static_cast<uint32_t>(w * a[t]) + 64) >> 7);
+    return;
+  }
+  if (k1 - k0 == 2) {  // the common cases in one pass
+    const uint16_t w0 = rows.weight[static_cast<size_t>(k0)], w1 = rows.weight[static_cast<size_t>(k0) + 1];
+    const uint8_t* a = SourceRow(in, rows.index[static_cast<size_t>(k0)], lo, hi, line);
+    const uint8_t* b = w1 ? SourceRow(in, rows.index[static_cast<size_t>(k0) + 1], lo, hi, line + n) : a;
+    for (int32_t t = 0; t < n; ++t)
+      out[t] = static_cast<uint16_t>((static_cast<uint32_t>(w0 * a[t]) + static_cast<uint32_t>(w1 * b[t]) + 64) >> 7);
+    return;
+  }
+  for (int32_t t = 0; t < n; ++t) acc[t] = 64;
+  for (int32_t k = k0; k < k1; ++k) {
+    const uint16_t w = rows.weight[static_cast<size_t>(k)];
+    if (w == 0) continue;
+    const uint8_t* src = SourceRow(in, rows.index[static_cast<size_t>(k)], lo, hi, line);
+    for (int32_t t = 0; t < n; ++t) acc[t] += static_cast<uint32_t>(w * src[t]);
+  }
+  for (int32_t t = 0; t < n; ++t) out[t] = static_cast<uint16_t>(acc[t] >> 7);
+}
+
+// Weights summing to 32768 keep the sum at most 255.5 x 2^23.
+inline uint8_t Unfold(uint32_t sum) { return static_cast<uint8_t>((sum + (1u << 22)) >> 23); }
+
+void HalveColumns(const uint16_t* __restrict src, const uint16_t* __restrict weight, int32_t columns,
+                  uint8_t* __restrict row) {
+  for (int32_t x = 0; x < columns; ++x) {
+    const uint32_t w0 = weight[2 * x], w1 = weight[2 * x + 1];
+    for (int c = 0; c < 4; ++c) row[4 * x + c] = Unfold(w0 * src[8 * x + c] + w1 * src[8 * x + 4 + c]);
+  }
+}
+
+// Weighs the columns of one folded row into the output row (BGRA). Columns of two taps
+// side by side, two apart (a halving) take a loop the compiler vectorises.
+void WeighColumns(const FlatTaps& f, const uint16_t* fold, int32_t columns, uint8_t* row) {
+  const int32_t count = f.count;
+  const int32_t* offset = f.offset.data();
+  const uint16_t* weight = f.weight.data();
+  int32_t j = 0;
+  if (f.halving > 0) {
+    j = f.halving < columns ? f.halving : columns;
+    HalveColumns(fold + offset[0], weight, j, row);
+  }
+  for (; j < columns; ++j) {
+    const int32_t* o = offset + static_cast<ptrdiff_t>(j) * count;
+    const uint16_t* w = weight + static_cast<ptrdiff_t>(j) * count;
+    uint32_t sum[4] = {0, 0, 0, 0};
+    for (int32_t k = 0; k < count; ++k)
+      for (int c = 0; c < 4; ++c) sum[c] += static_cast<uint32_t>(w[k]) * fold[o[k] + c];
+    for (int c = 0; c < 4; ++c) row[4 * j + c] = Unfold(sum[c]);
+  }
 }
 
 void ResampleSmooth(const Reader& in, const Geometry& g, const CopyBuffer& out, int32_t width, int32_t height) {
@@ -366,17 +453,23 @@ void ResampleSmooth(const Reader& in, const Geometry& g, const CopyBuffer& out, 
   const int32_t rows = g.rows < height ? g.rows : height;
   MakeTaps(g.originX, g.fx, g.boxRight, s.boxWidth, columns, true, &colBilinear, &colBox, &colSmall);
   MakeTaps(g.originY, g.fy, g.boxBottom, s.boxHeight, rows, false, &rowBilinear, &rowBox, &rowSmall);
-  bool anySmall = false, anyLarge = false;
+  bool anySmall = false, anyLarge = false, anyNone = false;
   int32_t lo = ClampIndex(0, s.boxWidth), hi = lo;
   if (columns > 0) lo = hi = colBox.index[0];
-  for (int32_t j = 0; j < columns; ++j) (colSmall[static_cast<size_t>(j)] ? anySmall : anyLarge) = true;
+  for (int32_t j = 0; j < columns; ++j) {
+    (colSmall[static_cast<size_t>(j)] ? anySmall : anyLarge) = true;
+    anyNone = anyNone || colBilinear.none[static_cast<size_t>(j)] || colBox.none[static_cast<size_t>(j)];
+  }
   for (const Taps* t : {&colBilinear, &colBox})
     for (int32_t x : t->index) {
       if (x < lo) lo = x;
       if (x > hi) hi = x;
     }
+  FlatTaps flatBilinear, flatBox;
+  Flatten(colBilinear, columns, lo, &flatBilinear);
+  Flatten(colBox, columns, lo, &flatBox);
   const size_t n = static_cast<size_t>(hi - lo + 1) * 4;
-  std::vector<uint8_t> line(n);
+  std::vector<uint8_t> line(2 * n);
   std::vector<uint32_t> acc(n);
   std::vector<uint16_t> foldBilinear(n), foldBox(n);
   for (int32_t i = 0; i < height; ++i) {
@@ -388,28 +481,31 @@ void ResampleSmooth(const Reader& in, const Geometry& g, const CopyBuffer& out, 
     if (columns < width) FillWhite(row + static_cast<int64_t>(columns) * 4, static_cast<int64_t>(width - columns) * 4);
     const bool ySmall = rowSmall[static_cast<size_t>(i)] != 0;
     const bool needBilinear = ySmall && anySmall, needBox = !ySmall || anyLarge;
-    if (needBilinear) FoldRows(in, rowBilinear, i, lo, hi, line, acc, foldBilinear.data());
-    if (needBox) FoldRows(in, rowBox, i, lo, hi, line, acc, foldBox.data());
+    if (needBilinear) FoldRows(in, rowBilinear, i, lo, hi, line.data(), acc.data(), foldBilinear.data());
+    if (needBox) FoldRows(in, rowBox, i, lo, hi, line.data(), acc.data(), foldBox.data());
+    const bool rowNone = ySmall ? rowBilinear.none[static_cast<size_t>(i)] || rowBox.none[static_cast<size_t>(i)]
+                                : rowBox.none[static_cast<size_t>(i)];
+    if (!anyNone && !rowNone && (needBilinear != needBox)) {  // one form for the whole row
+      WeighColumns(needBilinear ? flatBilinear : flatBox, needBilinear ? foldBilinear.data() : foldBox.data(),
+                   columns, row);
+      continue;
+    }
     for (int32_t j = 0; j < columns; ++j) {
       uint8_t* p = row + static_cast<int64_t>(j) * 4;
       const bool bilinear = ySmall && colSmall[static_cast<size_t>(j)];
-      const Taps& t = bilinear ? colBilinear : colBox;
-      const Taps& r = bilinear ? rowBilinear : rowBox;
-      if (t.none[static_cast<size_t>(j)] || r.none[static_cast<size_t>(i)]) {
+      if ((bilinear ? colBilinear : colBox).none[static_cast<size_t>(j)] ||
+          (bilinear ? rowBilinear : rowBox).none[static_cast<size_t>(i)]) {
         std::memset(p, 0xFF, 4);
         continue;
       }
+      const FlatTaps& f = bilinear ? flatBilinear : flatBox;
       const uint16_t* fold = bilinear ? foldBilinear.data() : foldBox.data();
+      const int32_t* o = f.offset.data() + static_cast<ptrdiff_t>(j) * f.count;
+      const uint16_t* w = f.weight.data() + static_cast<ptrdiff_t>(j) * f.count;
       uint32_t sum[4] = {0, 0, 0, 0};
-      for (int32_t k = t.first[static_cast<size_t>(j)]; k < t.first[static_cast<size_t>(j) + 1]; ++k) {
-        const uint32_t w = t.weight[static_cast<size_t>(k)];
-        const uint16_t* f = fold + static_cast<size_t>(t.index[static_cast<size_t>(k)] - lo) * 4;
-        for (int c = 0; c < 4; ++c) sum[c] += w * f[c];
-      }
-      for (int c = 0; c < 3; ++c) {
-        uint32_t v = (sum[c] + (1u << 23)) >> 24;
-        p[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
-      }
+      for (int32_t k = 0; k < f.count; ++k)
+        for (int c = 0; c < 4; ++c) sum[c] += static_cast<uint32_t>(w[k]) * fold[o[k] + c];
+      for (int c = 0; c < 4; ++c) p[c] = Unfold(sum[c]);
     }
   }
 }
