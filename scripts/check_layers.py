@@ -65,8 +65,6 @@ ALLOWED = {
     ("engine/editing/Transposition.cpp", "voice/ChantPortee.h"): "31 singing synthesis",
     ("engine/editing/NumerosMesures.cpp", "app/shell/ShellDialogs.h"): "15 application shell",
     ("engine/editing/NumerosMesures.cpp", "app/shell/ShellServices.h"): "15 application shell",
-    ("engine/score/PorteeList.cpp", "app/palettes/Dock.h"): "25 palettes",
-    ("engine/score/PorteeList.cpp", "app/shell/ShellServices.h"): "15 application shell",
     ("engine/editing/EditionGroupes.cpp", "app/shell/ShellServices.h"): "15 application shell",
     ("engine/editing/Metrique.cpp", "app/shell/ShellServices.h"): "15 application shell",
     ("engine/editing/Metrique.cpp", "dialogs/DocumentWindow.h"): "15 application shell",
