@@ -327,7 +327,6 @@ ENGINE_ALLOWED = {
     ("engine/files/ObjetsGraphiquesPage.h", "engine/drawing/Offscreens.h"): "4 score files",
     ("engine/score/Ornements.cpp", "engine/drawing/PrimitivesPortee.h"): "2 score model",
     ("engine/score/Ornements.cpp", "engine/links/OstLiaison.h"): "2 score model",
-    ("engine/score/Ornements.cpp", "engine/prefs/PrefsMarques.h"): "2 score model",
     ("engine/editing/PartieTablature.cpp", "engine/selection/SelectionSymboles.h"): "17 editing commands",
     ("engine/score/PorteeList.cpp", "engine/editing/Editing.h"): "2 score model",
     ("engine/score/PorteeList.cpp", "engine/files/OrdreLecture.h"): "2 score model",

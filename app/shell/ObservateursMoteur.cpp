@@ -339,6 +339,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.tempsFinPisteAudio = TempsFinPisteAudio;
   t.dessineMarqueTablature = DessineMarqueTablature;
   t.reglagesMarqueUtilisateur = AppliqueReglagesMarqueUtilisateur;
+  t.preferencesAppogiatures = CopiePreferencesAppogiatures;
   t.objetGraphiqueSupprime = SupprimeObjetGraphiqueId;
   t.derniereMesureListes = DerniereMesureListes;
   t.mesuresRedessinees = MesuresRedessinees;

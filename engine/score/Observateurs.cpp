@@ -36,6 +36,7 @@ bool DefautCopieListesPortee(PorteeHandle, PorteeHandle, int16_t) { return true;
 void DefautLibereListesPortee(PorteeHandle) {}
 int32_t DefautTempsFinPisteAudio(PorteeHandle) { return 0; }
 void DefautReglagesMarqueUtilisateur(ObjetPortee*, int16_t) {}
+void DefautPreferencesAppogiatures(ObjetPortee*) {}
 void DefautObjetGraphiqueSupprime(PorteeHandle, int32_t) {}
 void DefautDessineMarqueTablature(PorteeHandle, const EvenementRecord*, int32_t, const MarqueRecord*) {}
 int32_t DefautDessineLigneAccords(PorteeHandle, int32_t, int32_t, int32_t) { return 1; }
@@ -86,6 +87,7 @@ constexpr ObservateursModele Defauts() {
   d.libereListesPortee = DefautLibereListesPortee;
   d.tempsFinPisteAudio = DefautTempsFinPisteAudio;
   d.reglagesMarqueUtilisateur = DefautReglagesMarqueUtilisateur;
+  d.preferencesAppogiatures = DefautPreferencesAppogiatures;
   d.objetGraphiqueSupprime = DefautObjetGraphiqueSupprime;
   d.dessineMarqueTablature = DefautDessineMarqueTablature;
   d.dessineLigneAccords = DefautDessineLigneAccords;
@@ -148,6 +150,7 @@ void InstalleObservateurs(const ObservateursModele& table) {
   gTable.libereListesPortee = Ou(table.libereListesPortee, d.libereListesPortee);
   gTable.tempsFinPisteAudio = Ou(table.tempsFinPisteAudio, d.tempsFinPisteAudio);
   gTable.reglagesMarqueUtilisateur = Ou(table.reglagesMarqueUtilisateur, d.reglagesMarqueUtilisateur);
+  gTable.preferencesAppogiatures = Ou(table.preferencesAppogiatures, d.preferencesAppogiatures);
   gTable.objetGraphiqueSupprime = Ou(table.objetGraphiqueSupprime, d.objetGraphiqueSupprime);
   gTable.dessineMarqueTablature = Ou(table.dessineMarqueTablature, d.dessineMarqueTablature);
   gTable.dessineLigneAccords = Ou(table.dessineLigneAccords, d.dessineLigneAccords);

@@ -92,6 +92,8 @@ struct ObservateursModele {
   // ---- Marks of object slots.
   // The user's defaults of the mark kind go into the slot.
   void (*reglagesMarqueUtilisateur)(ObjetPortee* slot, int16_t kind);
+  // The user's grace-note defaults go into a slot that has no grace notes yet.
+  void (*preferencesAppogiatures)(ObjetPortee* slot);
   // The graphic object `id` of the staff goes with its mark.
   void (*objetGraphiqueSupprime)(PorteeHandle staff, int32_t id);
   // Draws mark `mark` of event n on the tablature.

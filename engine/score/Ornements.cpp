@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "engine/drawing/PrimitivesPortee.h"
-#include "engine/prefs/PrefsMarques.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Document.h"
 #include "engine/score/InstrumentRecord.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/SlotsObjets.h"
@@ -76,7 +76,7 @@ int32_t AjouteAppogiature(PorteeHandle staff, int32_t n, uint8_t isAfter, int8_t
   if (firstNoteOption && k == 0) {
     bool aucune = true;
     for (const Appogiature& a : o->appogiatures) aucune = aucune && !a.used;
-    if (aucune) CopiePreferencesAppogiatures(o);
+    if (aucune) Observateurs().preferencesAppogiatures(o);
   }
   if (position >= 0 && k < 16 && position < k) {
     std::memmove(o->appogiatures + position + 1, o->appogiatures + position,
