@@ -89,7 +89,7 @@ void SupprimeActionMesure(PartitionHandle score, int16_t i) {
 }
 
 // Least form: the sort and play-order upkeep run without the deferred-update level
-//   (`DebutBlocageMaj` lives in player/, above the engine's files).
+//   (`DebutBlocageMaj` now lives in engine/playback/, which the files may reach).
 void DecaleActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
   if (score == nullptr) return;
   for (int16_t i = 0; i < NbActions(score); ++i) {
@@ -100,7 +100,7 @@ void DecaleActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
 }
 
 // Least form: the sort and play-order upkeep run without the deferred-update level
-//   (`DebutBlocageMaj` lives in player/, above the engine's files).
+//   (`DebutBlocageMaj` now lives in engine/playback/, which the files may reach).
 void SupprimeActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
   if (score == nullptr) return;
   for (int16_t i = 0; i < NbActions(score);) {
@@ -118,7 +118,7 @@ void SupprimeActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
 }
 
 // Least form: the sort and play-order upkeep run without the deferred-update level
-//   (`DebutBlocageMaj` lives in player/, above the engine's files).
+//   (`DebutBlocageMaj` now lives in engine/playback/, which the files may reach).
 void FusionneActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
   if (score == nullptr) return;
   for (int16_t i = 0; i < NbActions(score); ++i) {

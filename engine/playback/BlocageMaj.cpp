@@ -5,13 +5,19 @@ int16_t gNiveau = 0;
 void (*gFinLecteur)(PartitionHandle) = nullptr;
 }  // namespace
 
+// Least form: the nesting counter; nothing plays, so no player registers for the close of the
+//   outermost block. `RecalculePorteesMasquees` (player/) does nothing.
 void DebutBlocageMaj(PartitionHandle) { ++gNiveau; }
 
+// Least form: the nesting counter; nothing plays, so no player registers for the close of the
+//   outermost block. `RecalculePorteesMasquees` (player/) does nothing.
 void FinBlocageMaj(PartitionHandle score) {
   if (gNiveau <= 0) return;
   if (--gNiveau == 0 && gFinLecteur != nullptr) gFinLecteur(score);
 }
 
+// Least form: the nesting counter; nothing plays, so no player registers for the close of the
+//   outermost block. `RecalculePorteesMasquees` (player/) does nothing.
 int16_t GetNiveauBlocageMaj() { return gNiveau; }
 
 void SetFinBlocageMajLecteur(void (*fin)(PartitionHandle score)) { gFinLecteur = fin; }

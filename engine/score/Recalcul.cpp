@@ -102,8 +102,11 @@ void CopieTablePage(DocumentPartition* doc, PartitionHandle courante, int cible,
 
 }  // namespace
 
+// Least form: the global flag only.
 void BeginQuietUpdate() { gMajSilencieuse = true; }
+// Least form: the global flag only.
 void EndQuietUpdate() { gMajSilencieuse = false; }
+// Least form: the global flag only.
 bool IsQuietUpdate() { return gMajSilencieuse; }
 
 void InvalideCalculsPartition(PartitionHandle score, uint16_t bits) {

@@ -538,4 +538,5 @@ void ReporteParametresMarque(PorteeHandle staff, int32_t n, int16_t kind, const 
   AppliqueJeuMarqueEvenement(Evts(staff) + n, k);
 }
 
+// Least form: keep the kind and draw nothing; the table of paired kinds is missing.
 void AdapteMarqueHampe(int32_t, MarqueRecord*) {}

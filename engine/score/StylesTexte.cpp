@@ -37,4 +37,5 @@ void AbregeNom(const char* src, int16_t letters, char* dst) {
   dst[o] = 0;
 }
 
+// Least form: font 1; accompaniments are not generated.
 int16_t GetInterfaceFontNum() { return 1; }
