@@ -47,9 +47,6 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 # (including file, included header): the subsystem whose work removes the edge.
 ALLOWED = {
-    ("engine/score/PorteeList.cpp", "app/palettes/Dock.h"): "25 palettes",
-    ("engine/score/PorteeList.cpp", "app/shell/ShellServices.h"): "15 application shell",
-    ("engine/score/TableMesures.cpp", "dialogs/DocumentWindow.h"): "15 application shell",
 }
 
 
@@ -288,14 +285,8 @@ ENGINE_ALLOWED = {
     ("engine/layout/MiseEnPageMesures.cpp", "engine/editing/Editing.h"): "13 page layout",
     ("engine/files/ObjetsGraphiquesPage.cpp", "engine/drawing/ImagesAnciennes.h"): "4 score files",
     ("engine/files/ObjetsGraphiquesPage.h", "engine/drawing/Offscreens.h"): "4 score files",
-    ("engine/score/Ornements.cpp", "engine/dialoghelpers/LiaisonsObjets.h"): "2 score model",
     ("engine/score/Ornements.cpp", "engine/drawing/PrimitivesPortee.h"): "2 score model",
-    ("engine/score/Ornements.cpp", "engine/instruments/Instruments.h"): "2 score model",
-    ("engine/score/Ornements.cpp", "engine/links/Liens.h"): "2 score model",
     ("engine/score/Ornements.cpp", "engine/links/OstLiaison.h"): "2 score model",
-    ("engine/score/Ornements.cpp", "engine/links/ScoreLinks.h"): "2 score model",
-    ("engine/score/Ornements.cpp", "engine/prefs/PrefsMarques.h"): "2 score model",
-    ("engine/score/Ornements.cpp", "engine/selection/SelectionSymboles.h"): "2 score model",
     ("engine/editing/PartieTablature.cpp", "engine/selection/SelectionSymboles.h"): "17 editing commands",
     ("engine/score/PorteeList.cpp", "engine/editing/Editing.h"): "2 score model",
     ("engine/score/PorteeList.cpp", "engine/files/OrdreLecture.h"): "2 score model",
@@ -309,17 +300,8 @@ ENGINE_ALLOWED = {
     ("engine/score/PorteeList.cpp", "engine/utils/EngineUtils.h"): "2 score model",
     ("engine/tools/PorteesAuPoint.cpp", "engine/drawing/ZonePartition.h"): "18 score tools",
     ("engine/editing/PressePapiersMesures.cpp", "engine/links/ScoreLinks.h"): "17 editing commands",
-    ("engine/score/Recalcul.cpp", "engine/chords/GrilleAccords.h"): "2 score model",
     ("engine/score/Recalcul.cpp", "engine/drawing/CadresPortees.h"): "2 score model",
-    ("engine/score/Recalcul.cpp", "engine/editing/Defilement.h"): "2 score model",
     ("engine/score/Recalcul.cpp", "engine/layout/MiseEnPage.h"): "2 score model",
-    ("engine/score/Recalcul.cpp", "engine/links/Liens.h"): "2 score model",
-    ("engine/score/Recalcul.cpp", "engine/links/OstLiaison.h"): "2 score model",
-    ("engine/score/SlotsObjets.cpp", "engine/chords/MarquesTablature.h"): "2 score model",
-    ("engine/score/SlotsObjets.cpp", "engine/dialoghelpers/LiaisonsObjets.h"): "2 score model",
-    ("engine/score/SlotsObjets.cpp", "engine/drawing/PrimitivesPortee.h"): "2 score model",
-    ("engine/score/SlotsObjets.cpp", "engine/instruments/Microtons.h"): "2 score model",
-    ("engine/score/SlotsObjets.cpp", "engine/prefs/PrefsMarques.h"): "2 score model",
     ("engine/playback/SuiviLecture.cpp", "engine/drawing/CadresPortees.h"): "20 playback",
     ("engine/playback/SuiviLecture.cpp", "engine/drawing/DessinPartition.h"): "20 playback",
     ("engine/playback/SuiviLecture.cpp", "engine/editing/Fenetres.h"): "20 playback",
@@ -327,12 +309,8 @@ ENGINE_ALLOWED = {
     ("engine/editing/SuppressionEvenements.cpp", "engine/links/OstLiaison.h"): "17 editing commands",
     ("engine/editing/SuppressionEvenements.cpp", "engine/links/OstLiaisonCoule.h"): "17 editing commands",
     ("engine/editing/SuppressionEvenements.cpp", "engine/links/ScoreLinks.h"): "17 editing commands",
-    ("engine/score/TableMesures.cpp", "engine/chords/GrilleAccords.h"): "2 score model",
-    ("engine/score/TableMesures.cpp", "engine/drawing/CadresPortees.h"): "2 score model",
-    ("engine/score/TableMesures.cpp", "engine/editing/Defilement.h"): "2 score model",
     ("engine/score/TableMesures.cpp", "engine/layout/PageLayout.h"): "2 score model",
     ("engine/score/TableMesures.cpp", "engine/layout/Vues.h"): "2 score model",
-    ("engine/score/TableMesures.cpp", "engine/links/Liens.h"): "2 score model",
     ("engine/editing/ValeursSelection.cpp", "engine/links/Liens.h"): "17 editing commands",
     ("engine/editing/ValeursSelection.cpp", "engine/links/Voix.h"): "17 editing commands",
     ("engine/editing/ValeursSelection.cpp", "engine/selection/Selection.h"): "17 editing commands",
@@ -454,9 +432,73 @@ def interface_faults(root):
     return found
 
 
+# ---- Module interfaces of the engine ----
+# Each engine folder has a main header named after the module; the lines after
+# "// Public headers of engine/<folder>/:" at its top list the folder's headers that other
+# folders may include. The folder's other headers are internal to it.
+ENGINE_MAIN_HEADERS = {
+    "audio": "Audio.h", "chords": "Chords.h", "devices": "Devices.h",
+    "dialoghelpers": "DialogHelpers.h", "drawing": "Drawing.h", "editing": "Editing.h",
+    "files": "ScoreFiles.h", "hooks": "Hooks.h", "instruments": "Instruments.h",
+    "language": "Language.h", "layout": "Layout.h", "links": "ScoreLinks.h", "paths": "Paths.h",
+    "playback": "Playback.h", "prefs": "Prefs.h", "samples": "Samples.h", "score": "Score.h",
+    "selection": "Selection.h", "stafftypes": "StaffTypes.h", "text": "Text.h",
+    "tools": "ScoreTools.h", "utils": "EngineUtils.h",
+}
+PUBLIC_MARK = "// Public headers of engine/"
+
+
+def public_headers(root, folder):
+    """The headers the folder's main header lists, None without a main header or list."""
+    main = ENGINE_MAIN_HEADERS.get(folder)
+    path = os.path.join(root, "engine", folder, main) if main else None
+    if path is None or not os.path.isfile(path):
+        return None
+    listed = None
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            if line.startswith(PUBLIC_MARK + folder + "/"):
+                listed = {main}
+            elif listed is not None and line.startswith("//   "):
+                listed.update(line[5:].split())
+            elif listed is not None:
+                break
+    return listed
+
+
+def module_faults(root):
+    found = []
+    public = {}
+    for name in sorted(os.listdir(os.path.join(root, "engine"))):
+        if not os.path.isdir(os.path.join(root, "engine", name)):
+            continue
+        public[name] = public_headers(root, name)
+        if public[name] is None:
+            main = ENGINE_MAIN_HEADERS.get(name, "<Module>.h")
+            found.append(f"engine/{name}/{main}: main header with its public headers missing")
+            continue
+        for header in sorted(public[name]):
+            if not os.path.isfile(os.path.join(root, "engine", name, header)):
+                found.append(f"engine/{name}/{ENGINE_MAIN_HEADERS[name]}: listed header {header} does not exist")
+    for rel in sources(root):
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if not m or m.group(1) != '"' or not m.group(2).startswith("engine/"):
+                    continue
+                header = m.group(2)
+                folder = engine_folder(header)
+                if folder is None or engine_folder(rel) == folder or public.get(folder) is None:
+                    continue
+                if header.split("/", 2)[2] not in public[folder]:
+                    found.append(f'{rel}:{number}: "{header}" is internal to engine/{folder}/: include a public '
+                                 f"header or list it in engine/{folder}/{ENGINE_MAIN_HEADERS[folder]}")
+    return found
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else ROOT
-    found = faults(root) + engine_faults(root) + interface_faults(root)
+    found = faults(root) + engine_faults(root) + interface_faults(root) + module_faults(root)
     for line in found:
         print(line)
     return 1 if found else 0

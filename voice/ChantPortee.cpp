@@ -1,5 +1,7 @@
 #include "voice/ChantPortee.h"
 
+// Least form: do nothing.
 void MarkPartSungDirty(PorteeHandle) {}
 
+// Least form: do nothing.
 void MarkAllPartsSungDirty(PartitionHandle) {}

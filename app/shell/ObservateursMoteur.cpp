@@ -1,7 +1,14 @@
 #include "app/shell/ObservateursMoteur.h"
 
+#include <algorithm>
+
+#include "dialogs/DocumentWindow.h"
 #include "engine/audio/Flux.h"
+#include "engine/chords/GrilleAccords.h"
+#include "engine/editing/Defilement.h"
+#include "engine/links/Liens.h"
 #include "engine/chords/Chords.h"
+#include "engine/chords/MarquesTablature.h"
 #include "engine/devices/Recording.h"
 #include "engine/language/Messages.h"
 #include "engine/drawing/CadresPortees.h"
@@ -13,6 +20,8 @@
 #include "engine/editing/LibellesRythmes.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/TableTempo.h"
+#include "engine/drawing/PrimitivesPortee.h"
+#include "engine/prefs/PrefsMarques.h"
 #include "engine/files/VuesFichier.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
@@ -284,6 +293,21 @@ int32_t TempsFinPisteAudio(PorteeHandle staff) {
   return EchantillonsToTemps((*staff)->score, (*staff)->sampleRate, LongueurFluxPiste(staff));
 }
 
+int32_t DerniereMesureListes(PartitionHandle score) {
+  return std::max({GetDerniereMesurePlages1(score), GetDerniereMesurePlages2(score),
+                   DerniereCelluleGrille(score)});
+}
+
+void MesuresRedessinees(DocumentPartition* doc) {
+  InvalideRegle(doc);
+  InvalideBandeauPlages(doc);
+}
+
+void AvantRecalcul(PartitionHandle score) {
+  ActiveReglagesAccordsPartition(score);
+  RenumeroteObjetsSymboles(score);
+}
+
 }  // namespace
 
 void RemplitObservateursMoteur(ObservateursModele* table) {
@@ -313,6 +337,15 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.copieListesPortee = CopieListesPortee;
   t.libereListesPortee = LibereListesPortee;
   t.tempsFinPisteAudio = TempsFinPisteAudio;
+  t.dessineMarqueTablature = DessineMarqueTablature;
+  t.reglagesMarqueUtilisateur = AppliqueReglagesMarqueUtilisateur;
+  t.preferencesAppogiatures = CopiePreferencesAppogiatures;
+  t.objetGraphiqueSupprime = SupprimeObjetGraphiqueId;
+  t.derniereMesureListes = DerniereMesureListes;
+  t.mesuresRedessinees = MesuresRedessinees;
+  t.defilementHorizontal = AjusteDefilementHorizontal;
+  t.defilementVertical = AjusteDefilementVertical;
+  t.avantRecalcul = AvantRecalcul;
   t.dupliqueAccompagnementsFichier = DupliqueAccompagnementsFichier;
   t.libereAccompagnementsFichier = LibereAccompagnementsFichier;
   t.libereVuesFichier = LibereVuesFichier;

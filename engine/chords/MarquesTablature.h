@@ -1,4 +1,4 @@
-// Marks on tablatures and stem-direction variants of marks.
+// Marks on tablatures (the stem-direction variants of marks are in engine/score/SlotsObjets.h).
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,6 @@
 
 struct MarqueRecord;
 
-// Swaps a stem-following mark's kind for the variant of the other stem direction.
-void AdapteMarqueHampe(int32_t stemDown, MarqueRecord* mark);
 // Draws a mark of event n on the tablature.
 void DessineMarqueTablature(PorteeHandle staff, const EvenementRecord* ev, int32_t n,
                             const MarqueRecord* mark);

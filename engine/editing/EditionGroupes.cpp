@@ -473,3 +473,37 @@ void MenuGroupePortee(DocumentPartition* doc, Point point, int16_t n) {
   }
   DisposePopupTemp(menu);
 }
+
+namespace {
+
+// First and last staff of the joined group that holds the staff at index.
+void BornesGroupe(PartitionRecord* p, int16_t index, int16_t* head, int16_t* last) {
+  int16_t h = index;
+  while (h > 0 && (*p->staves[h - 1])->joinToNext) --h;
+  int16_t l = index;
+  while (l + 1 < p->staffCount && (*p->staves[l])->joinToNext) ++l;
+  *head = h;
+  *last = l;
+}
+
+}  // namespace
+
+int16_t SupprimePorteeConfirmee(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->score == nullptr) return 0;
+  if (!EstPorteeVide(staff) && !ConfirmeMessageFenetreDevant(719)) return 0;
+  PartitionHandle score = (*staff)->score;
+  if ((*score)->document != nullptr)
+    RememberUndoStep((*score)->document, 0xFFFFFFFFu & ~(8u | 262144u), 174, 1);
+  int32_t role = (*staff)->groupRole;
+  int16_t headPos = GetIndexTeteGroupe(score, (*staff)->index);
+  SupprimePortee(score, (*staff)->index, 0);
+  if (role == 2 && (*score)->staves != nullptr && headPos < (*score)->staffCount) {
+    PartitionRecord* p = *score;
+    int16_t head, last;
+    BornesGroupe(p, headPos, &head, &last);
+    head = GetIndexTeteGroupe(score, headPos);
+    if ((*p->staves[last])->kind == TypePorteeTempo && last > headPos) --last;
+    for (int16_t i = head; i <= last; ++i) (*p->staves[i])->groupRole = i == headPos ? 2 : 1;
+  }
+  return 1;
+}

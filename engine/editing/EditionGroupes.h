@@ -7,6 +7,9 @@
 #include "engine/score/PorteeOps.h"
 
 int16_t SortPorteeDuGroupe(PorteeHandle staff);
+// Deletes the staff once the user confirms (when it is not empty), with an undo step; the
+// group's head position becomes the active member. 1 when deleted.
+int16_t SupprimePorteeConfirmee(PorteeHandle staff);
 PorteeHandle AjoutePorteeAuGroupe(DocumentPartition* doc, PorteeHandle staff, bool withUndo);
 int16_t FusionnePortees(DocumentPartition* doc, int16_t from, int16_t to);
 int16_t FusionneGroupe(DocumentPartition* doc, PorteeHandle staff);

@@ -313,10 +313,14 @@ void CalculeArmureDeTonique(ArmureRecord* key) {
   }
 }
 
+// Least form: the note moves by the smallest interval between the two keys' major tonics; staff
+//   positions and clefs are not used.
 void TransposeNoteAvantArmure(EvenementRecord*, const ArmureRecord* oldKey, const ClefRecord*) {
   gToniqueAvant = oldKey != nullptr ? GetToniqueMajeureArmure(oldKey) : 0;
 }
 
+// Least form: the note moves by the smallest interval between the two keys' major tonics; staff
+//   positions and clefs are not used.
 void TransposeNoteApresArmure(EvenementRecord* ev, const ArmureRecord* newKey) {
   if (ev == nullptr || newKey == nullptr || ev->pitch < 0) return;
   int32_t d = ((GetToniqueMajeureArmure(newKey) - gToniqueAvant) % 12 + 12) % 12;

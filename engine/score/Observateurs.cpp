@@ -35,6 +35,10 @@ void DefautPorteeCreee(PorteeHandle, int32_t) {}
 bool DefautCopieListesPortee(PorteeHandle, PorteeHandle, int16_t) { return true; }
 void DefautLibereListesPortee(PorteeHandle) {}
 int32_t DefautTempsFinPisteAudio(PorteeHandle) { return 0; }
+void DefautReglagesMarqueUtilisateur(ObjetPortee*, int16_t) {}
+void DefautPreferencesAppogiatures(ObjetPortee*) {}
+void DefautObjetGraphiqueSupprime(PorteeHandle, int32_t) {}
+void DefautDessineMarqueTablature(PorteeHandle, const EvenementRecord*, int32_t, const MarqueRecord*) {}
 int32_t DefautDessineLigneAccords(PorteeHandle, int32_t, int32_t, int32_t) { return 1; }
 Handle DefautDupliqueAccompagnementsFichier(Handle) { return nullptr; }
 void DefautLibereAccompagnementsFichier(Handle) {}
@@ -43,6 +47,11 @@ bool DefautPreserveObjetsPartition(PartitionHandle) { return true; }
 void DefautRestaureObjetsPartition(PartitionHandle) {}
 void DefautSauveAncresObjets(PartitionHandle) {}
 void DefautRestaureAncresObjets(PartitionHandle) {}
+int32_t DefautDerniereMesureListes(PartitionHandle) { return -1; }
+void DefautMesuresRedessinees(DocumentPartition*) {}
+void DefautDefilementHorizontal(PartitionHandle) {}
+void DefautDefilementVertical(PartitionHandle) {}
+void DefautAvantRecalcul(PartitionHandle) {}
 
 constexpr ObservateursModele Defauts() {
   ObservateursModele d{};
@@ -77,6 +86,10 @@ constexpr ObservateursModele Defauts() {
   d.copieListesPortee = DefautCopieListesPortee;
   d.libereListesPortee = DefautLibereListesPortee;
   d.tempsFinPisteAudio = DefautTempsFinPisteAudio;
+  d.reglagesMarqueUtilisateur = DefautReglagesMarqueUtilisateur;
+  d.preferencesAppogiatures = DefautPreferencesAppogiatures;
+  d.objetGraphiqueSupprime = DefautObjetGraphiqueSupprime;
+  d.dessineMarqueTablature = DefautDessineMarqueTablature;
   d.dessineLigneAccords = DefautDessineLigneAccords;
   d.dupliqueAccompagnementsFichier = DefautDupliqueAccompagnementsFichier;
   d.libereAccompagnementsFichier = DefautLibereAccompagnementsFichier;
@@ -85,6 +98,11 @@ constexpr ObservateursModele Defauts() {
   d.restaureObjetsPartition = DefautRestaureObjetsPartition;
   d.sauveAncresObjets = DefautSauveAncresObjets;
   d.restaureAncresObjets = DefautRestaureAncresObjets;
+  d.derniereMesureListes = DefautDerniereMesureListes;
+  d.mesuresRedessinees = DefautMesuresRedessinees;
+  d.defilementHorizontal = DefautDefilementHorizontal;
+  d.defilementVertical = DefautDefilementVertical;
+  d.avantRecalcul = DefautAvantRecalcul;
   return d;
 }
 
@@ -131,6 +149,10 @@ void InstalleObservateurs(const ObservateursModele& table) {
   gTable.copieListesPortee = Ou(table.copieListesPortee, d.copieListesPortee);
   gTable.libereListesPortee = Ou(table.libereListesPortee, d.libereListesPortee);
   gTable.tempsFinPisteAudio = Ou(table.tempsFinPisteAudio, d.tempsFinPisteAudio);
+  gTable.reglagesMarqueUtilisateur = Ou(table.reglagesMarqueUtilisateur, d.reglagesMarqueUtilisateur);
+  gTable.preferencesAppogiatures = Ou(table.preferencesAppogiatures, d.preferencesAppogiatures);
+  gTable.objetGraphiqueSupprime = Ou(table.objetGraphiqueSupprime, d.objetGraphiqueSupprime);
+  gTable.dessineMarqueTablature = Ou(table.dessineMarqueTablature, d.dessineMarqueTablature);
   gTable.dessineLigneAccords = Ou(table.dessineLigneAccords, d.dessineLigneAccords);
   gTable.dupliqueAccompagnementsFichier = Ou(table.dupliqueAccompagnementsFichier, d.dupliqueAccompagnementsFichier);
   gTable.libereAccompagnementsFichier = Ou(table.libereAccompagnementsFichier, d.libereAccompagnementsFichier);
@@ -139,6 +161,11 @@ void InstalleObservateurs(const ObservateursModele& table) {
   gTable.restaureObjetsPartition = Ou(table.restaureObjetsPartition, d.restaureObjetsPartition);
   gTable.sauveAncresObjets = Ou(table.sauveAncresObjets, d.sauveAncresObjets);
   gTable.restaureAncresObjets = Ou(table.restaureAncresObjets, d.restaureAncresObjets);
+  gTable.derniereMesureListes = Ou(table.derniereMesureListes, d.derniereMesureListes);
+  gTable.mesuresRedessinees = Ou(table.mesuresRedessinees, d.mesuresRedessinees);
+  gTable.defilementHorizontal = Ou(table.defilementHorizontal, d.defilementHorizontal);
+  gTable.defilementVertical = Ou(table.defilementVertical, d.defilementVertical);
+  gTable.avantRecalcul = Ou(table.avantRecalcul, d.avantRecalcul);
 }
 
 const ObservateursModele& Observateurs() { return gTable; }

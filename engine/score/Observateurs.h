@@ -9,6 +9,8 @@
 
 struct ArmureRecord;
 struct ClefRecord;
+struct MarqueRecord;
+struct ObjetPortee;
 struct TablatureRecord;
 
 struct ObservateursModele {
@@ -86,6 +88,16 @@ struct ObservateursModele {
   void (*libereListesPortee)(PorteeHandle staff);
   // Play-time end of an audio-track staff, from its sample count. Default: 0.
   int32_t (*tempsFinPisteAudio)(PorteeHandle staff);
+
+  // ---- Marks of object slots.
+  // The user's defaults of the mark kind go into the slot.
+  void (*reglagesMarqueUtilisateur)(ObjetPortee* slot, int16_t kind);
+  // The user's grace-note defaults go into a slot that has no grace notes yet.
+  void (*preferencesAppogiatures)(ObjetPortee* slot);
+  // The graphic object `id` of the staff goes with its mark.
+  void (*objetGraphiqueSupprime)(PorteeHandle staff, int32_t id);
+  // Draws mark `mark` of event n on the tablature.
+  void (*dessineMarqueTablature)(PorteeHandle staff, const EvenementRecord* ev, int32_t n, const MarqueRecord* mark);
   // Draws a staff's chord-name line (kept in each new staff). Default: draws nothing, 1.
   int32_t (*dessineLigneAccords)(PorteeHandle staff, int32_t x, int32_t y, int32_t width);
 
@@ -107,6 +119,18 @@ struct ObservateursModele {
   // The anchors of diagrams and graphics kept by place, and put back.
   void (*sauveAncresObjets)(PartitionHandle score);
   void (*restaureAncresObjets)(PartitionHandle score);
+
+  // ---- The measures of a score.
+  // Last measure the range lists and the chord grid use; -1 for none. Default: -1.
+  int32_t (*derniereMesureListes)(PartitionHandle score);
+  // The document's ruler and range band must be drawn again (the measure count changed).
+  void (*mesuresRedessinees)(DocumentPartition* doc);
+  // The score's window adjusts its horizontal, then its vertical scrolling to its content.
+  void (*defilementHorizontal)(PartitionHandle score);
+  void (*defilementVertical)(PartitionHandle score);
+  // A recomputation of the score starts: its chord settings become the current ones and
+  // its symbols' objects are numbered again.
+  void (*avantRecalcul)(PartitionHandle score);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

@@ -3,20 +3,16 @@
 #include <cstring>
 
 #include "engine/drawing/PrimitivesPortee.h"
-#include "engine/instruments/Instruments.h"
-#include "engine/dialoghelpers/LiaisonsObjets.h"
-#include "engine/links/ScoreLinks.h"
-#include "engine/prefs/PrefsMarques.h"
+#include "engine/links/OstLiaison.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Document.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/SlotsObjets.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
-#include "engine/selection/SelectionSymboles.h"
-#include "engine/links/Liens.h"
-#include "engine/links/OstLiaison.h"
 
 using acces_evenements::BornesAccord;
 
@@ -68,16 +64,6 @@ int32_t DegreEvenement(PorteeHandle staff, const EvenementRecord* ev, int32_t n,
   return GetAlterationsOctave(staff, &copie, alt, &kind, n, t);
 }
 
-int32_t EffaceLiaison(PorteeHandle staff, int32_t n, void*, uint8_t*) {
-  SupprimeIdLiaisonSortante(staff, n);
-  return 1;
-}
-
-int32_t EffaceLienLigature(PorteeHandle staff, int32_t n, void*, uint8_t*) {
-  SupprimeLienLigatureSymbole(staff, n);
-  return 1;
-}
-
 }  // namespace
 
 int32_t AjouteAppogiature(PorteeHandle staff, int32_t n, uint8_t isAfter, int8_t pitchOffset,
@@ -90,7 +76,7 @@ int32_t AjouteAppogiature(PorteeHandle staff, int32_t n, uint8_t isAfter, int8_t
   if (firstNoteOption && k == 0) {
     bool aucune = true;
     for (const Appogiature& a : o->appogiatures) aucune = aucune && !a.used;
-    if (aucune) CopiePreferencesAppogiatures(o);
+    if (aucune) Observateurs().preferencesAppogiatures(o);
   }
   if (position >= 0 && k < 16 && position < k) {
     std::memmove(o->appogiatures + position + 1, o->appogiatures + position,
@@ -328,26 +314,6 @@ int16_t SupprimeLienLigatureSymbole(PorteeHandle staff, int32_t n) {
   o->ligature.lienSortant = 0;
   LibereSiVide(staff, n);
   return 1;
-}
-
-int32_t SupprimeLiaisonsSelection(PartitionHandle score) {
-  ForEachSelectedSymbol(score, EffaceLiaison, nullptr, nullptr, 0, nullptr);
-  RelieLiaisons(score);
-  return 1;
-}
-
-int32_t SupprimeLiensLigatureSelection(PartitionHandle score) {
-  ForEachSelectedSymbol(score, EffaceLienLigature, nullptr, nullptr, 0, nullptr);
-  return 1;
-}
-
-void SupprimeToutesLiaisons(DocumentPartition* doc) {
-  PartitionHandle score = doc ? doc->currentScore : nullptr;
-  if (score == nullptr) return;
-  int32_t fin = GetTempsDebutMesure(score, (*score)->measureCount) - 1;
-  SetScoreSelection(doc, 0, 0, fin, (*score)->staffCount - 1, 0);
-  SupprimeLiaisonsSelection(score);
-  SupprimeLiensLigatureSelection(score);
 }
 
 void SetJeuAccord(EvenementRecord* events, int32_t n, int32_t end, int32_t velocity,

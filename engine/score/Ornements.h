@@ -43,9 +43,6 @@ int32_t GetDoigtSymbole(PorteeHandle staff, const EvenementRecord* ev);
 // Clears the outgoing link id of symbol n (not its other end); 0 when it has no object slot.
 int16_t SupprimeIdLiaisonSortante(PorteeHandle staff, int32_t n);
 int16_t SupprimeLienLigatureSymbole(PorteeHandle staff, int32_t n);
-int32_t SupprimeLiaisonsSelection(PartitionHandle score);
-int32_t SupprimeLiensLigatureSelection(PartitionHandle score);
-void SupprimeToutesLiaisons(DocumentPartition* doc);
 
 // Playing values over a chord (events n .. its last member, at most end - 1).
 void SetJeuAccord(EvenementRecord* events, int32_t n, int32_t end, int32_t velocity,

@@ -20,6 +20,8 @@ void LibereFragments(Handle list, int16_t count) {
 
 }  // namespace
 
+// Least form: voice parameters own their fragment list and each fragment's sample block; nothing
+//   else of singing exists.
 Handle DupliqueParamVoixPortee(PorteeHandle staff) {
   if (staff == nullptr || (*staff)->voiceParams == nullptr) return nullptr;
   Handle src = (*staff)->voiceParams;
@@ -53,6 +55,8 @@ Handle DupliqueParamVoixPortee(PorteeHandle staff) {
   return copy;
 }
 
+// Least form: voice parameters own their fragment list and each fragment's sample block; nothing
+//   else of singing exists.
 void LibereParamVoixPortee(PorteeHandle staff) {
   if (staff == nullptr || (*staff)->voiceParams == nullptr) return;
   auto* p = reinterpret_cast<ParamVoixRecord*>(*(*staff)->voiceParams);

@@ -23,11 +23,9 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/ScoreLinks.h"
-#include "app/palettes/Dock.h"
 #include "engine/playback/Playback.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
-#include "app/shell/ShellServices.h"
 #include "engine/score/Observateurs.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -313,26 +311,6 @@ void SupprimeToutesPortees(PartitionHandle score) {
   while ((*score)->staves != nullptr && (*score)->staffCount > 0)
     SupprimePortee(score, static_cast<int16_t>((*score)->staffCount - 1), 0);
   if (doc != nullptr) doc->views = views;
-}
-
-int16_t SupprimePorteeConfirmee(PorteeHandle staff) {
-  if (staff == nullptr || (*staff)->score == nullptr) return 0;
-  if (!EstPorteeVide(staff) && !ConfirmeMessageFenetreDevant(719)) return 0;
-  PartitionHandle score = (*staff)->score;
-  if ((*score)->document != nullptr)
-    RememberUndoStep((*score)->document, 0xFFFFFFFFu & ~(8u | 262144u), 174, 1);
-  int32_t role = (*staff)->groupRole;
-  int16_t headPos = GetIndexTeteGroupe(score, (*staff)->index);
-  SupprimePortee(score, (*staff)->index, 0);
-  if (role == 2 && (*score)->staves != nullptr && headPos < (*score)->staffCount) {
-    PartitionRecord* p = *score;
-    int16_t head, last;
-    ExtremitesGroupe(p, headPos, &head, &last);
-    head = GetIndexTeteGroupe(score, headPos);
-    if ((*p->staves[last])->kind == TypePorteeTempo && last > headPos) --last;
-    for (int16_t i = head; i <= last; ++i) (*p->staves[i])->groupRole = i == headPos ? 2 : 1;
-  }
-  return 1;
 }
 
 void RenumerotePortees(PartitionHandle score) {

@@ -9,7 +9,6 @@ int16_t InserePortee(PartitionHandle score, PorteeHandle staff, int16_t index);
 int16_t DeplacePortee(PartitionHandle score, PorteeHandle staff, int16_t newIndex);
 int16_t SupprimePortee(PartitionHandle score, int16_t index, int16_t wholeGroup);
 void SupprimeToutesPortees(PartitionHandle score);
-int16_t SupprimePorteeConfirmee(PorteeHandle staff);
 void RenumerotePortees(PartitionHandle score);
 PorteeHandle CreePorteeAvecClef(PartitionHandle score, int32_t kind, int16_t clefKind,
                                 bool recompute);

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/chords/GrilleAccords.h"
 #include "engine/drawing/CadresPortees.h"
-#include "engine/editing/Defilement.h"
 #include "engine/layout/MiseEnPage.h"
-#include "engine/links/Liens.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
 #include "engine/layout/MiseEnPageMesures.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesMesures.h"
@@ -18,7 +16,6 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "engine/links/OstLiaison.h"
 
 namespace {
 
@@ -62,9 +59,7 @@ int32_t NbMesuresNecessaires(PartitionHandle score) {
   int32_t n = std::max<int32_t>((*score)->measureCount, 0);
   int32_t contenu = 0;
   contenu = std::max<int32_t>(contenu, (*score)->barActionLastMeasure + 1);
-  contenu = std::max<int32_t>(contenu, GetDerniereMesurePlages1(score) + 1);
-  contenu = std::max<int32_t>(contenu, GetDerniereMesurePlages2(score) + 1);
-  contenu = std::max<int32_t>(contenu, DerniereCelluleGrille(score) + 1);
+  contenu = std::max<int32_t>(contenu, Observateurs().derniereMesureListes(score) + 1);
   contenu = std::max<int32_t>(contenu, GetDerniereMesureReglages(score) + 1);
   return std::max(n, std::min(contenu, kMaxMesures));
 }
@@ -107,8 +102,11 @@ void CopieTablePage(DocumentPartition* doc, PartitionHandle courante, int cible,
 
 }  // namespace
 
+// Least form: the global flag only.
 void BeginQuietUpdate() { gMajSilencieuse = true; }
+// Least form: the global flag only.
 void EndQuietUpdate() { gMajSilencieuse = false; }
+// Least form: the global flag only.
 bool IsQuietUpdate() { return gMajSilencieuse; }
 
 void InvalideCalculsPartition(PartitionHandle score, uint16_t bits) {
@@ -143,8 +141,7 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
   uint16_t bits = mask & (*score)->recalcPending;
   if (bits == 0 || (*score)->recalcCounter != 0) return;
 
-  ActiveReglagesAccordsPartition(score);
-  RenumeroteObjetsSymboles(score);
+  Observateurs().avantRecalcul(score);
 
   (*score)->recalcPending &= static_cast<uint16_t>(~mask);
   (*score)->recalcCounter++;
@@ -198,8 +195,8 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
       }
     }
     if (bits != RecalculTemps && !doc->tiesAdjusting) {
-      AjusteDefilementHorizontal(score);
-      AjusteDefilementVertical(score);
+      Observateurs().defilementHorizontal(score);
+      Observateurs().defilementVertical(score);
     }
   }
 

@@ -17,6 +17,8 @@ bool EstMarqueAppliquableSelection(int32_t kind);
 // Mark lists.
 int32_t AjouteMarqueSlot(ObjetPortee* o, int16_t kind);
 int32_t AjouteMarqueObjet(ObjetPortee* o, const MarqueRecord* mark);
+// Swaps a stem-following mark's kind for the variant of the other stem direction.
+void AdapteMarqueHampe(int32_t stemDown, MarqueRecord* mark);
 int32_t AjouteMarqueEvenement(PorteeHandle staff, int32_t n, int16_t kind, int8_t xOffset,
                               int8_t yOffset, uint8_t origin, bool userDefaults);
 int16_t SupprimeMarqueListe(PorteeHandle staff, Handle list, int32_t i);
@@ -50,7 +52,3 @@ void ReporteParametresMarque(PorteeHandle staff, int32_t n, int16_t kind, const 
 int16_t AppliqueJeuMarqueEvenement(EvenementRecord* ev, int32_t kind);
 bool AppliqueJeuMarquesPortee(PorteeHandle staff);
 void RetablitJeuSansMarque(EvenementRecord* events, int32_t n, int32_t count, int32_t kind);
-// Opens the parameter dialog of one kind on a slot copy; 1 when accepted.
-int32_t EditeParametresMarque(void* owner, int32_t n, EvenementRecord* events, int32_t count,
-                              ObjetPortee* copy, int32_t markIndex, int16_t kind,
-                              void (*change)(EvenementRecord*, int32_t, int32_t, ObjetPortee*));

@@ -255,4 +255,5 @@ void ClearDisplayFlags(PorteeHandle staff) {
   for (int32_t i = 0; staff != nullptr && i < (*staff)->eventCount; ++i) ClearDisplayFlag(staff, i);
 }
 
+// Least form: nothing / false.
 bool EstPartieMotifGrattage(PorteeHandle) { return false; }

@@ -4,13 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dialogs/DocumentWindow.h"
-#include "engine/chords/GrilleAccords.h"
-#include "engine/drawing/CadresPortees.h"
-#include "engine/editing/Defilement.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/Vues.h"
-#include "engine/links/Liens.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
 #include "engine/layout/GeometrieMesures.h"
@@ -107,9 +102,7 @@ MesureRecord* EntreeGrandie(PartitionHandle score, int16_t n) {
 // Last measure that the score's lists and settings use, plus one.
 int32_t MesureContenu(PartitionHandle score) {
   int32_t m = std::max<int32_t>((*score)->barActionLastMeasure + 1, 0);
-  m = std::max<int32_t>(m, GetDerniereMesurePlages1(score) + 1);
-  m = std::max<int32_t>(m, GetDerniereMesurePlages2(score) + 1);
-  m = std::max<int32_t>(m, DerniereCelluleGrille(score) + 1);
+  m = std::max<int32_t>(m, Observateurs().derniereMesureListes(score) + 1);
   m = std::max<int32_t>(m, GetDerniereMesureReglages(score) + 1);
   return m;
 }
@@ -300,7 +293,7 @@ void AjusteNbMesures(PartitionHandle score, bool recalcul) {
   int32_t cible = nb > kMaxMesuresPartition ? kMaxMesuresPartition
                                             : std::clamp<int32_t>(besoin, 1, kMaxMesuresPartition);
   if (nb <= kMaxMesuresPartition && nb >= cible) {
-    if (ancien != nb) AjusteDefilementHorizontal(score);
+    if (ancien != nb) Observateurs().defilementHorizontal(score);
     return;
   }
   PoseNbMesures(score, ancien, cible);
@@ -311,10 +304,9 @@ void PoseNbMesures(PartitionHandle score, int32_t ancien, int32_t cible) {
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
   DocumentPartition* doc = (*score)->document;
   if (doc != nullptr) {
-    InvalideRegle(doc);
-    InvalideBandeauPlages(doc);
+    Observateurs().mesuresRedessinees(doc);
   }
-  if (ancien != cible) AjusteDefilementHorizontal(score);
+  if (ancien != cible) Observateurs().defilementHorizontal(score);
 }
 
 int16_t GetNbMesuresEnExces(PartitionHandle score) {

@@ -127,6 +127,7 @@ bool EcritureMXL(DocumentPartition* doc, const char* chosen, const char* temp) {
 
 void SetTailleMaxEntreeZip(uint64_t bytes) { gTailleMax = bytes; }
 uint64_t GetTailleMaxEntreeZip() { return gTailleMax; }
+// Least form: without a chooser (dialog 1074) an archive of several scores is cancelled.
 void SetChoixEntreeZip(int16_t (*chooser)(const char* const*, int16_t)) { gChoix = chooser; }
 
 bool WriteMXLContainer(const char* archivePath, const char* xmlPath, const char* xmlEntry,
@@ -257,7 +258,7 @@ bool LitArchiveZip(DocumentPartition* doc, const char* path, int16_t, bool) {
       for (char& c : sig) c = static_cast<char>(ReadCar());
       SetPos(0);
       if (std::memcmp(sig, "OSTI", 4) == 0 || std::memcmp(sig, "EXPO", 4) == 0) {
-        ok = LitFichierPartition(doc, GetFichierCourant(), 0, 1);
+        ok = LitFichierPartitionDepuis(doc, GetFichierCourant(), 0, 1);
       } else {
         Rappels().alerte(443, nullptr);
         ok = false;

@@ -29,11 +29,11 @@ void WithPort(PortRecord* port, void (*edit)(const Rect*), void (*editRgn)(RgnHa
 
 }  // namespace
 
-int16_t GetPortTextFont(const PortRecord* port) { return port->txFont; }
-uint8_t GetPortTextFace(const PortRecord* port) { return port->txFace; }
+int16_t GetPortRecordTextFont(const PortRecord* port) { return port->txFont; }
+uint8_t GetPortRecordTextFace(const PortRecord* port) { return port->txFace; }
 uint16_t GetPortTextField(const PortRecord* port) { return port->txEditState; }
-int16_t GetPortTextMode(const PortRecord* port) { return port->txMode; }
-float GetPortTextSize(const PortRecord* port) { return port->txSize; }
+int16_t GetPortRecordTextMode(const PortRecord* port) { return port->txMode; }
+float GetPortRecordTextSize(const PortRecord* port) { return port->txSize; }
 int32_t GetPortSpaceExtra(const PortRecord* port) { return port ? port->spExtra : 0; }
 
 void GetPortBoundsCore(const PortRecord* port, Rect* out) {
@@ -43,6 +43,10 @@ void GetPortBoundsCore(const PortRecord* port, Rect* out) {
 
 PortRecord* IxelGetCurrentPort() { return CurrentPort(); }
 
+// Least form: the main screen's rectangle with no pixel base (the drawing globals keep no screen
+//   bitmap); `CopyArrowCursor` and `FillRectWithBlackIndex` are not written (no arrow record in the
+//   drawing globals, no 8-bit screen buffer); `GetPortClientData`, `SetPortClientData` and
+//   `GetListDialog` are not written (the port and list records have no such field).
 void GetScreenBitsCore(BitMap* out) {
   if (!out) return;
   *out = BitMap{};

@@ -18,6 +18,9 @@ std::string& Log() {
 }
 }  // namespace
 
+// Least form: the record of drawing calls: calls made without a current port are recorded (a
+//   picture opened without a port is its frame and the text of those calls); the trace, switched on
+//   by tests of drawing code, records the calls on every port while they still draw.
 void IxelDrawLogAppend(const char* format, ...) {
   if (gSuspended > 0) return;
   char line[512];
@@ -35,10 +38,19 @@ void IxelDrawLogAppend(const char* format, ...) {
   log += '\n';
 }
 
+// Least form: the record of drawing calls: calls made without a current port are recorded (a
+//   picture opened without a port is its frame and the text of those calls); the trace, switched on
+//   by tests of drawing code, records the calls on every port while they still draw.
 const char* IxelDrawLogText() { return Log().c_str(); }
 
+// Least form: the record of drawing calls: calls made without a current port are recorded (a
+//   picture opened without a port is its frame and the text of those calls); the trace, switched on
+//   by tests of drawing code, records the calls on every port while they still draw.
 void IxelDrawLogClear() { Log().clear(); }
 
+// Least form: the record of drawing calls: calls made without a current port are recorded (a
+//   picture opened without a port is its frame and the text of those calls); the trace, switched on
+//   by tests of drawing code, records the calls on every port while they still draw.
 void SetDrawLogRecorder(void (*recorder)(const char* line)) {
   gRecorder = recorder;
   gRecordingPort = recorder ? CurrentPort() : nullptr;
@@ -46,12 +58,21 @@ void SetDrawLogRecorder(void (*recorder)(const char* line)) {
 
 const PortRecord* DrawLogRecordingPort() { return gRecordingPort; }
 
+// Least form: the record of drawing calls: calls made without a current port are recorded (a
+//   picture opened without a port is its frame and the text of those calls); the trace, switched on
+//   by tests of drawing code, records the calls on every port while they still draw.
 bool DrawLogHasRecorder() { return gRecorder != nullptr; }
 
+// Least form: the record of drawing calls: calls made without a current port are recorded (a
+//   picture opened without a port is its frame and the text of those calls); the trace, switched on
+//   by tests of drawing code, records the calls on every port while they still draw.
 void SetDrawLogTrace(bool on) { gTrace = on; }
 
 bool DrawLogTraceOn() { return gTrace; }
 
+// Least form: the record of drawing calls: calls made without a current port are recorded (a
+//   picture opened without a port is its frame and the text of those calls); the trace, switched on
+//   by tests of drawing code, records the calls on every port while they still draw.
 void SuspendDrawLog() { ++gSuspended; }
 
 void ResumeDrawLog() {

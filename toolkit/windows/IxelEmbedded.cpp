@@ -96,6 +96,10 @@ EmbeddedWindowEntry* FindEmbeddedWindow(int32_t key) {
   return nullptr;
 }
 
+// Least form: the host-window attachment and clean-up have no X11 form (the program never embeds);
+//   the host area comes from `SetEmbeddedHostAreaProc`, which nothing sets; `ResetToolkitGlobals`
+//   clears only the pending click (the drawing globals, Menu Manager, TextEdit, cursor and
+//   timer-task resets are not written).
 int32_t AttachEmbeddedWindow(int32_t key, void* hostWindow) {
   EmbeddedWindowEntry* e = FindEmbeddedWindow(key);
   if (!e) {
@@ -125,11 +129,19 @@ void DetachEmbeddedWindow(int32_t key) {
   IxelDisposePtr(reinterpret_cast<Ptr>(e));
 }
 
+// Least form: the host-window attachment and clean-up have no X11 form (the program never embeds);
+//   the host area comes from `SetEmbeddedHostAreaProc`, which nothing sets; `ResetToolkitGlobals`
+//   clears only the pending click (the drawing globals, Menu Manager, TextEdit, cursor and
+//   timer-task resets are not written).
 int32_t DetachAllEmbeddedWindows() {
   while (gEntries) DetachEmbeddedWindow(gEntries->key);
   return 1;
 }
 
+// Least form: the host-window attachment and clean-up have no X11 form (the program never embeds);
+//   the host area comes from `SetEmbeddedHostAreaProc`, which nothing sets; `ResetToolkitGlobals`
+//   clears only the pending click (the drawing globals, Menu Manager, TextEdit, cursor and
+//   timer-task resets are not written).
 void ResizeEmbeddedWindow(int32_t key, Boolean forceOrigin) {
   EmbeddedWindowEntry* e = FindEmbeddedWindow(key);
   Rect area;
@@ -211,6 +223,10 @@ void GetEmbeddedBounds(int32_t key, Rect* out) {
 void SetEmbeddedResizeCallback(EmbeddedResizeProc proc) { gResizeProc = proc; }
 void SetEmbeddedHostAreaProc(EmbeddedHostAreaProc proc) { gHostArea = proc; }
 
+// Least form: the host-window attachment and clean-up have no X11 form (the program never embeds);
+//   the host area comes from `SetEmbeddedHostAreaProc`, which nothing sets; `ResetToolkitGlobals`
+//   clears only the pending click (the drawing globals, Menu Manager, TextEdit, cursor and
+//   timer-task resets are not written).
 int32_t ResetToolkitGlobals() {
   gClickPending = 0;
   return 0;

@@ -7,6 +7,7 @@
 #include "engine/score/Ornements.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/SlotsObjets.h"
+#include "engine/selection/SuppressionLiaisons.h"
 #include "support/SlotsFixture.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "engine/files/FichiersApplication.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/editing/EditionGroupes.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
