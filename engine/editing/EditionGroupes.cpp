@@ -493,7 +493,7 @@ int16_t SupprimePorteeConfirmee(PorteeHandle staff) {
   if (!EstPorteeVide(staff) && !ConfirmeMessageFenetreDevant(719)) return 0;
   PartitionHandle score = (*staff)->score;
   if ((*score)->document != nullptr)
-    RememberUndoStep((*score)->document, 0xFFFFFFFFu & ~(8u | 262144u), 174, 1);
+    EngineRememberUndoStep((*score)->document, 0xFFFFFFFFu & ~(8u | 262144u), 174, 1);
   int32_t role = (*staff)->groupRole;
   int16_t headPos = GetIndexTeteGroupe(score, (*staff)->index);
   SupprimePortee(score, (*staff)->index, 0);
