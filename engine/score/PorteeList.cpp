@@ -12,20 +12,14 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"
-#include "engine/playback/SuiviLecture.h"
 #include "engine/score/Tablature.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"
 #include "engine/language/Messages.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/OrdreLecture.h"
-#include "engine/files/ScoreFiles.h"
-#include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/links/ScoreLinks.h"
-#include "engine/playback/Playback.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/utils/EngineUtils.h"
 #include "engine/score/Observateurs.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -235,9 +229,7 @@ int16_t DeplacePortee(PartitionHandle score, PorteeHandle staff, int16_t newInde
   if (newIndex >= count) newIndex = static_cast<int16_t>(count - 1);
   int16_t head = GetIndexTeteGroupe(score, old);
   Observateurs().debutBlocageMaj(score);
-  DeplacePorteeAccordeons(score, old, newIndex);
-  DeplacePorteeMiseEnPage(score, old, newIndex);
-  DeplacePorteeSourceGeneree(score, old, newIndex);
+  Observateurs().porteeDeplacee(score, old, newIndex);
   PorteeHandle* list = (*score)->staves;
   if (newIndex > old)
     std::memmove(&list[old], &list[old + 1], sizeof(PorteeHandle) * (newIndex - old));
@@ -292,7 +284,7 @@ int16_t SupprimePortee(PartitionHandle score, int16_t index, int16_t wholeGroup)
   }
   RetrecitListe(score);
   if (index != count - 1) RenumeroteIndexPortees(score);
-  RelanceLectureEtMixeur(score);
+  Observateurs().lectureARelancer(score);
   LibereCachesTempsPartition(score);
   Observateurs().finBlocageMaj(score);
   RafraichitDockSiActif();
@@ -301,7 +293,7 @@ int16_t SupprimePortee(PartitionHandle score, int16_t index, int16_t wholeGroup)
 
 void SupprimeToutesPortees(PartitionHandle score) {
   if (score == nullptr) return;
-  if (EstPartitionJouee(score)) StoppeLecture(1, 0);
+  Observateurs().lectureAArreter(score);
   DocumentPartition* doc = (*score)->document;
   Handle views = nullptr;
   if (doc != nullptr) {
@@ -352,7 +344,7 @@ void ActualiseApresAjoutPortee(PartitionHandle score) {
   RecalculePortees(score);
   InvalideCalculsPartition(score, 7);
   CalculeNbLignesParoles(score);
-  RafraichitLecture(score);
+  Observateurs().lectureARafraichir(score);
   MontreNouvellePortee((*score)->document);
 }
 
