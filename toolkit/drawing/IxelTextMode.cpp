@@ -42,6 +42,12 @@ Point Rotated(const TERec* te, Centre c, float h, float v) {
 
 Boolean IsUnicodeTextMode() { return gUnicodeMode; }
 
+void ResetTextModeState() {
+  gUnicodeMode = 1;
+  gLeadByte = 0;
+  gLeadTicks = 0;
+}
+
 Boolean SetUnicodeTextMode(Boolean on) {
   Boolean old = gUnicodeMode;
   gUnicodeMode = on ? 1 : 0;

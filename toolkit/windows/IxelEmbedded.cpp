@@ -211,7 +211,4 @@ void GetEmbeddedBounds(int32_t key, Rect* out) {
 void SetEmbeddedResizeCallback(EmbeddedResizeProc proc) { gResizeProc = proc; }
 void SetEmbeddedHostAreaProc(EmbeddedHostAreaProc proc) { gHostArea = proc; }
 
-int32_t ResetToolkitGlobals() {
-  gClickPending = 0;
-  return 0;
-}
+void ResetEmbeddedState() { gClickPending = 0; }

@@ -1,0 +1,10 @@
+#include "engine/utils/EngineGlobals.h"
+
+#include "engine/files/ChampsFlux.h"
+#include "engine/files/FluxMemoire.h"
+
+int32_t ResetEngineGlobals() {
+  ResetEtatChamps();
+  ResetFlux();
+  return 0;
+}

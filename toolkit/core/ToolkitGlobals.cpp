@@ -1,0 +1,23 @@
+#include "toolkit/core/ToolkitGlobals.h"
+
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelTextMode.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/prefs/IxelPrefs.h"
+#include "toolkit/scrap/IxelScrap.h"
+#include "toolkit/windows/IxelEmbedded.h"
+
+int32_t ResetToolkitGlobals() {
+  ResetEmbeddedState();
+  ResetTimerTasks();
+  ResetTextModeState();
+  ResetFolderChoices();
+  ResetMenuState();
+  ResetPrefsState();
+  ResetScrapState();
+  // Last: the other modules may have released blocks that held the memory mode.
+  ResetMemoryState();
+  return 0;
+}
