@@ -2,6 +2,7 @@
 
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelTextMode.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -12,6 +13,7 @@
 int32_t ResetToolkitGlobals() {
   ResetEmbeddedState();
   ResetTimerTasks();
+  ResetEventState();
   ResetTextModeState();
   ResetFolderChoices();
   ResetMenuState();

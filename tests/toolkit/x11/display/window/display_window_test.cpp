@@ -247,6 +247,10 @@ TEST_F(DisplayWindow, DoubledScaleCoversTwiceThePixels) {
 
 TEST_F(DisplayWindow, PumpTurnsXInputIntoToolkitEvents) {
   const std::string id = std::to_string(Win());
+  // An earlier test may have left the window focused: no focus, so that focusing resumes.
+  XSetInputFocus(Outside(), None, RevertToNone, CurrentTime);
+  XSync(Outside(), False);
+  for (int i = 0; i < 10; ++i) X11WaitEvent(1), X11PumpEvents();
   FlushEvents(everyEvent, 0);
   Xdotool({"windowfocus", "--sync", id});
   EXPECT_NE(PumpFor(osEvt, 0x01000001).what, 0xFFFF) << "no resume event on focus";
