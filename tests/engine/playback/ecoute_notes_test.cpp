@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ScoreRecords.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Evenements.h"
@@ -116,7 +117,7 @@ TEST_F(EcouteNotes, SampledSourcesAreDrivenFromTheAudioSide) {
 }
 
 TEST_F(EcouteNotes, ChordOfTheStaffAndStaffKinds) {
-  PorteeHandle staff = reinterpret_cast<PorteeHandle>(IxelNewHandleClear(sizeof(PorteeRecord), FourCC("test")));
+  PorteeHandle staff = testsupport::NewBareStaff();
   (*staff)->instrument = &piano;
   (*staff)->events = IxelNewHandle(0, FourCC("test"));
   // A chord of three notes (chained by flag bit 0), then a single note.
