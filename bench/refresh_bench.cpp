@@ -133,8 +133,16 @@ void BM_KeysThroughPump(benchmark::State& state) {
       X11WaitEvent(1);
       EventRecord e;
       bool any = false;
-      while (GetNextEvent(everyEvent, &e, 0))
-        if (e.what == keyDown) ++counted, any = true;
+      while (GetNextEvent(everyEvent, &e, 0)) {
+        if (e.what == keyDown) {
+          ++counted, any = true;
+        } else if (e.what == updateEvt) {
+          // Served, or the window's update event comes back on every call.
+          WindowPtr w = reinterpret_cast<WindowPtr>(e.message);
+          BeginUpdate(w);
+          EndUpdate(w);
+        }
+      }
       if (!done && waitpid(pid, &status, WNOHANG) == pid) done = true;
       idle = any || !done ? 0 : idle + 1;
     }

@@ -3,11 +3,8 @@
 // (BM_DialogControls) and a scroll bar (BM_ScrollBar), each against plain fills of the
 // same areas (BM_Fill...).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
-#include <string>
 
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -23,19 +20,11 @@ namespace {
 
 constexpr uint32_t kDocument = 0x1 | 0x18 | 0x20 | 0x40 | 0x80;
 
-// The installed themes of the build (WIXEL, else the resources beside the program) in a
-// home of its own, the default theme current.
+// The installed themes of the build in a home of its own, the default theme current.
 void LoadDefaultTheme() {
   static bool done = false;
   if (done) return;
   done = true;
-  if (!getenv("WIXEL")) {
-    char exe[PATH_MAX] = "";
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string dir = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string(".");
-    dir = dir.substr(0, dir.find_last_of('/'));
-    setenv("WIXEL", (dir + "/../resources/").c_str(), 1);
-  }
   char home[] = "/tmp/theme_benchXXXXXX";
   if (mkdtemp(home)) setenv("HOME", home, 1);
   IxelInitGraphics(nullptr, 0);

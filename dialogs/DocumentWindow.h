@@ -1,4 +1,4 @@
-// Parts of the document window that the score model invalidates.
+// Invalidation of the parts of the document window.
 #pragma once
 
 #include "engine/score/PorteeOps.h"

@@ -37,7 +37,6 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 # (including file, included header): the subsystem whose work removes the edge.
 ALLOWED = {
     ("engine/tools/ScoreTools.cpp", "player/UpdateBlock.h"): "38 embedded player",
-    ("engine/links/ScoreLinks.cpp", "app/shell/ShellServices.h"): "15 application shell",
     ("engine/links/ScoreLinks.cpp", "player/UpdateBlock.h"): "38 embedded player",
     ("engine/score/Portee.cpp", "app/shell/Shell.h"): "15 application shell",
     ("engine/score/Portee.cpp", "app/shell/ShellServices.h"): "15 application shell",
@@ -54,8 +53,6 @@ ALLOWED = {
     ("engine/score/ValeursSelection.cpp", "player/UpdateBlock.h"): "38 embedded player",
     ("engine/score/GrillePortee.cpp", "app/palettes/FenetresFlottantes.h"): "25 palettes",
     ("engine/score/GrillePortee.cpp", "app/shell/Confirmations.h"): "15 application shell",
-    ("engine/score/ListesRectangles.cpp", "app/shell/ShellDialogs.h"): "15 application shell",
-    ("engine/drawing/ZonePartition.cpp", "app/shell/ShellDialogs.h"): "15 application shell",
     ("engine/score/LignesPortee.cpp", "app/shell/ShellDialogs.h"): "15 application shell",
     ("engine/score/Apercus.cpp", "app/shell/DocumentsCache.h"): "15 application shell",
     ("engine/score/Apercus.cpp", "dialogs/print/ReglagesImpression.h"): "30 standard dialogs and printing",
@@ -158,9 +155,486 @@ def faults(root):
     return found
 
 
+# ---- The engine's internal order ----
+# engine/ folders from the ground floor up: a file of engine/ may include headers of its own
+# folder and of folders below it. The model is the ground floor; the order above it is
+# the one the includes show (the fewest includes against it):
+#   score < audio < hooks < instruments < prefs < layout < utils < chords < devices
+#   < language < paths < playback < stafftypes < tools < text < files < samples < drawing
+#   < dialoghelpers < editing < links < selection
+# A new folder gets its place here. Includes against the order that exist today are in
+# ENGINE_ALLOWED, each with the subsystem whose work removes it; the list only shrinks.
+ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "utils", "chords", "devices",
+                "language", "paths", "playback", "stafftypes", "tools", "text", "files", "samples",
+                "drawing", "dialoghelpers", "editing", "links", "selection")
+
+# Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
+ENGINE_SUBSYSTEMS = {
+    "score": "2 score model", "links": "3 links and rules", "text": "3 text",
+    "selection": "3 selection and clipboard", "files": "4 score files",
+    "dialoghelpers": "11 dialog helpers", "paths": "11 paths and resources",
+    "language": "11 interface language", "drawing": "12 drawing primitives",
+    "layout": "13 page layout", "stafftypes": "14 staff types", "prefs": "16 preferences",
+    "editing": "17 editing commands", "tools": "18 score tools", "utils": "19 engine utilities",
+    "playback": "20 playback", "devices": "21 sound devices", "samples": "22 samples",
+    "instruments": "23 instruments", "chords": "24 chords", "audio": "28 audio files",
+    "hooks": "15 application shell",
+}
+
+ENGINE_ALLOWED = {
+    ("engine/audio/Flux.cpp", "engine/samples/ConversionEchantillons.h"): "28 audio files",
+    ("engine/chords/Chords.cpp", "engine/drawing/CadresPortees.h"): "24 chords",
+    ("engine/chords/Chords.cpp", "engine/files/EnregistrementsNatifs.h"): "24 chords",
+    ("engine/chords/DefinitionsAccords.cpp", "engine/files/EnregistrementsNatifs.h"): "24 chords",
+    ("engine/chords/DefinitionsAccords.cpp", "engine/files/FluxMemoire.h"): "24 chords",
+    ("engine/chords/Dynamiques.cpp", "engine/files/EnregistrementsNatifs.h"): "24 chords",
+    ("engine/chords/GrilleAccords.cpp", "engine/drawing/GrilleAccords.h"): "24 chords",
+    ("engine/drawing/Accompagnements.h", "engine/links/Plages.h"): "12 drawing primitives",
+    ("engine/drawing/BoutonsDialogue.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
+    ("engine/drawing/BoutonsDialogue.h", "engine/dialoghelpers/Onglets.h"): "12 drawing primitives",
+    ("engine/drawing/EditeurJeu.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
+    ("engine/drawing/FichiersImages.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
+    ("engine/drawing/Fonds.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
+    ("engine/drawing/ImportInstruments.cpp", "engine/links/OstLiaison.h"): "12 drawing primitives",
+    ("engine/drawing/LibellesPlages.h", "engine/links/Plages.h"): "12 drawing primitives",
+    ("engine/drawing/LignesTexte.cpp", "engine/editing/Defilement.h"): "12 drawing primitives",
+    ("engine/drawing/LignesTexte.cpp", "engine/editing/LignesParoles.h"): "12 drawing primitives",
+    ("engine/drawing/LignesTexte.cpp", "engine/links/DessinLiaisons.h"): "12 drawing primitives",
+    ("engine/drawing/NombrePages.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
+    ("engine/drawing/NomsLois.cpp", "engine/links/OstLois.h"): "12 drawing primitives",
+    ("engine/drawing/OutilsGraphiques.cpp", "engine/links/ScoreLinks.h"): "12 drawing primitives",
+    ("engine/drawing/Potards.h", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
+    ("engine/drawing/ZonePartition.cpp", "engine/links/DessinLiaisons.h"): "12 drawing primitives",
+    ("engine/drawing/ZonePartition.cpp", "engine/links/Plages.h"): "12 drawing primitives",
+    ("engine/editing/LibellesRythmes.h", "engine/links/Plages.h"): "17 editing commands",
+    ("engine/files/ActionsMesures.cpp", "engine/editing/ActionsMesure.h"): "4 score files",
+    ("engine/files/ActionsMesures.cpp", "engine/editing/Reprises.h"): "4 score files",
+    ("engine/files/ActionsMesures.cpp", "engine/links/ScoreLinks.h"): "4 score files",
+    ("engine/files/ChampsFlux.cpp", "engine/drawing/RapportPolices.h"): "4 score files",
+    ("engine/files/Chargement.cpp", "engine/links/OstLiaison.h"): "4 score files",
+    ("engine/files/DocumentFichier.cpp", "engine/drawing/ObjetGraphique.h"): "4 score files",
+    ("engine/files/DocumentFichier.cpp", "engine/links/Plages.h"): "4 score files",
+    ("engine/files/EnregistrementsCommuns.cpp", "engine/drawing/RapportPolices.h"): "4 score files",
+    ("engine/files/EnregistrementsNatifs.h", "engine/drawing/ObjetGraphique.h"): "4 score files",
+    ("engine/files/EnregistrementsNatifs.h", "engine/links/OstLois.h"): "4 score files",
+    ("engine/files/InstrumentFichier.cpp", "engine/samples/Echantillons.h"): "4 score files",
+    ("engine/files/OrdreLecture.cpp", "engine/editing/Reprises.h"): "4 score files",
+    ("engine/files/PartitionFichier.cpp", "engine/links/Plages.h"): "4 score files",
+    ("engine/files/PorteeFichier.cpp", "engine/drawing/LignesTexte.h"): "4 score files",
+    ("engine/files/PorteeFichier.cpp", "engine/drawing/ObjetGraphique.h"): "4 score files",
+    ("engine/files/PorteeFichier.cpp", "engine/links/OstLois.h"): "4 score files",
+    ("engine/files/TableTempo.cpp", "engine/drawing/DessinPartition.h"): "4 score files",
+    ("engine/files/TextesFichier.cpp", "engine/drawing/ImagesAnciennes.h"): "4 score files",
+    ("engine/hooks/EngineHooks.cpp", "engine/files/FluxMemoire.h"): "15 application shell",
+    ("engine/instruments/Instruments.cpp", "engine/playback/Playback.h"): "23 instruments",
+    ("engine/instruments/Instruments.h", "engine/playback/EffetsFX.h"): "23 instruments",
+    ("engine/language/Langue.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "11 interface language",
+    ("engine/language/Langue.cpp", "engine/drawing/BoutonsDialogue.h"): "11 interface language",
+    ("engine/language/Langue.cpp", "engine/paths/Dossiers.h"): "11 interface language",
+    ("engine/language/Langue.cpp", "engine/paths/RessourcesApplication.h"): "11 interface language",
+    ("engine/layout/DessinVue.cpp", "engine/drawing/DessinPartition.h"): "13 page layout",
+    ("engine/links/OstLiaisonCoule.cpp", "engine/selection/Selection.h"): "3 links and rules",
+    ("engine/links/ScoreLinks.cpp", "engine/selection/CommandesSelection.h"): "3 links and rules",
+    ("engine/links/ScoreLinks.cpp", "engine/selection/Selection.h"): "3 links and rules",
+    ("engine/links/ScoreLinks.h", "engine/selection/PressePapiersSelection.h"): "3 links and rules",
+    ("engine/paths/CopieRessources.cpp", "engine/files/FichiersApplication.h"): "11 paths and resources",
+    ("engine/paths/Dossiers.cpp", "engine/files/Edition.h"): "11 paths and resources",
+    ("engine/paths/Dossiers.cpp", "engine/files/RappelsFichiers.h"): "11 paths and resources",
+    ("engine/paths/RessourcesApplication.cpp", "engine/files/FichiersApplication.h"): "11 paths and resources",
+    ("engine/paths/RessourcesApplication.cpp", "engine/files/RappelsFichiers.h"): "11 paths and resources",
+    ("engine/playback/Courbes.cpp", "engine/files/FluxMemoire.h"): "20 playback",
+    ("engine/playback/EcouteNotes.cpp", "engine/files/TableTempo.h"): "20 playback",
+    ("engine/playback/EcouteNotes.cpp", "engine/links/OstLois.h"): "20 playback",
+    ("engine/playback/EffetsFX.cpp", "engine/files/EnregistrementsNatifs.h"): "20 playback",
+    ("engine/playback/EffetsFX.cpp", "engine/files/FluxMemoire.h"): "20 playback",
+    ("engine/playback/EffetsFX.h", "engine/text/TextStyleRecord.h"): "20 playback",
+    ("engine/playback/PedalesSustain.cpp", "engine/drawing/Nuances.h"): "20 playback",
+    ("engine/playback/PedalesSustain.cpp", "engine/editing/NiveauxNuances.h"): "20 playback",
+    ("engine/playback/PedalesSustain.cpp", "engine/files/EnregistrementsNatifs.h"): "20 playback",
+    ("engine/score/Apercus.cpp", "engine/drawing/DessinPartition.h"): "2 score model",
+    ("engine/score/Apercus.cpp", "engine/drawing/Images.h"): "2 score model",
+    ("engine/score/Apercus.cpp", "engine/files/Chargement.h"): "2 score model",
+    ("engine/score/Apercus.cpp", "engine/layout/DessinPages.h"): "2 score model",
+    ("engine/score/Apercus.cpp", "engine/layout/ItemsMiseEnPage.h"): "2 score model",
+    ("engine/score/Apercus.cpp", "engine/layout/MiseEnPage.h"): "2 score model",
+    ("engine/score/Apercus.cpp", "engine/layout/Vues.h"): "2 score model",
+    ("engine/score/Apercus.cpp", "engine/utils/EngineUtils.h"): "2 score model",
+    ("engine/score/Armure.cpp", "engine/chords/Chords.h"): "2 score model",
+    ("engine/score/Armure.cpp", "engine/chords/GrilleAccords.h"): "2 score model",
+    ("engine/score/Armure.cpp", "engine/drawing/CadresPortees.h"): "2 score model",
+    ("engine/score/Armure.cpp", "engine/editing/Editing.h"): "2 score model",
+    ("engine/score/Armure.cpp", "engine/instruments/Instruments.h"): "2 score model",
+    ("engine/score/Armure.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/Armure.cpp", "engine/tools/ScoreTools.h"): "2 score model",
+    ("engine/score/ChampsFichier.cpp", "engine/files/PartitionFichier.h"): "2 score model",
+    ("engine/score/ChampsFichier.cpp", "engine/files/VuesFichier.h"): "2 score model",
+    ("engine/score/ChampsFichier.h", "engine/text/TextStyleRecord.h"): "2 score model",
+    ("engine/score/ChangementsReglages.cpp", "engine/chords/Chords.h"): "2 score model",
+    ("engine/score/ChangementsReglages.cpp", "engine/drawing/CadresPortees.h"): "2 score model",
+    ("engine/score/ChangementsReglages.cpp", "engine/editing/Editing.h"): "2 score model",
+    ("engine/score/Clef.cpp", "engine/tools/ScoreTools.h"): "2 score model",
+    ("engine/score/EntetesMesures.cpp", "engine/drawing/CadresPortees.h"): "2 score model",
+    ("engine/score/EntetesMesures.cpp", "engine/layout/BarGeometry.h"): "2 score model",
+    ("engine/score/EntetesMesures.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/EntetesMesures.cpp", "engine/layout/Vues.h"): "2 score model",
+    ("engine/score/EntetesMesures.cpp", "engine/stafftypes/StaffTypes.h"): "2 score model",
+    ("engine/score/EntreesEnregistrement.cpp", "engine/devices/Recording.h"): "2 score model",
+    ("engine/score/EntreesEnregistrement.cpp", "engine/language/Messages.h"): "2 score model",
+    ("engine/score/Evenements.cpp", "engine/chords/GrilleAccords.h"): "2 score model",
+    ("engine/score/Evenements.cpp", "engine/drawing/CadresPortees.h"): "2 score model",
+    ("engine/score/Evenements.cpp", "engine/drawing/PrimitivesPortee.h"): "2 score model",
+    ("engine/score/Evenements.cpp", "engine/stafftypes/Batterie.h"): "2 score model",
+    ("engine/score/Evenements.cpp", "engine/tools/PianoRoll.h"): "2 score model",
+    ("engine/score/EvenementsAuPoint.cpp", "engine/layout/MiseEnPage.h"): "2 score model",
+    ("engine/score/EvenementsAuPoint.cpp", "engine/links/OstLiaison.h"): "2 score model",
+    ("engine/score/EvenementsAuPoint.cpp", "engine/links/ScoreLinks.h"): "2 score model",
+    ("engine/score/EvenementsAuPoint.cpp", "engine/prefs/OptionsSaisie.h"): "2 score model",
+    ("engine/score/EvenementsAuPoint.cpp", "engine/selection/SelectionSymboles.h"): "2 score model",
+    ("engine/score/EvenementsAuPoint.cpp", "engine/stafftypes/StaffTypes.h"): "2 score model",
+    ("engine/score/EvenementsAuPoint.cpp", "engine/tools/ScoreTools.h"): "2 score model",
+    ("engine/score/FinPortee.cpp", "engine/audio/Flux.h"): "2 score model",
+    ("engine/score/GeometrieMesures.cpp", "engine/editing/Editing.h"): "2 score model",
+    ("engine/score/GeometrieMesures.cpp", "engine/layout/BarGeometry.h"): "2 score model",
+    ("engine/score/GeometrieMesures.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/GeometrieMesures.cpp", "engine/prefs/PositionMusicale.h"): "2 score model",
+    ("engine/score/GeometrieMesures.cpp", "engine/stafftypes/StaffTypes.h"): "2 score model",
+    ("engine/score/GrillePortee.cpp", "engine/language/Messages.h"): "2 score model",
+    ("engine/score/Groupes.cpp", "engine/chords/Chords.h"): "2 score model",
+    ("engine/score/Groupes.cpp", "engine/drawing/DessinPartition.h"): "2 score model",
+    ("engine/score/Groupes.cpp", "engine/drawing/ObjetGraphique.h"): "2 score model",
+    ("engine/score/Groupes.cpp", "engine/language/Messages.h"): "2 score model",
+    ("engine/score/Groupes.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/Groupes.cpp", "engine/layout/VuePixels.h"): "2 score model",
+    ("engine/score/Groupes.cpp", "engine/links/ScoreLinks.h"): "2 score model",
+    ("engine/score/Groupes.cpp", "engine/playback/Playback.h"): "2 score model",
+    ("engine/score/Groupes.cpp", "engine/selection/SelectionPlages.h"): "2 score model",
+    ("engine/score/Groupes.cpp", "engine/stafftypes/StaffTypes.h"): "2 score model",
+    ("engine/score/Groupes.cpp", "engine/text/OSTTEXT.h"): "2 score model",
+    ("engine/score/Groupes.cpp", "engine/tools/ScoreTools.h"): "2 score model",
+    ("engine/score/Hampes.cpp", "engine/drawing/PrimitivesPortee.h"): "2 score model",
+    ("engine/score/Hampes.cpp", "engine/editing/ActionsMesure.h"): "2 score model",
+    ("engine/score/Hampes.cpp", "engine/layout/BarGeometry.h"): "2 score model",
+    ("engine/score/Hampes.cpp", "engine/layout/GeometrieVue.h"): "2 score model",
+    ("engine/score/Hampes.cpp", "engine/links/Liens.h"): "2 score model",
+    ("engine/score/Hampes.cpp", "engine/links/OstLiaison.h"): "2 score model",
+    ("engine/score/Hampes.cpp", "engine/stafftypes/HampesAlterations.h"): "2 score model",
+    ("engine/score/Hampes.cpp", "engine/stafftypes/PagesPortee.h"): "2 score model",
+    ("engine/score/Hampes.cpp", "engine/stafftypes/StaffTypes.h"): "2 score model",
+    ("engine/score/LigneTextePortee.h", "engine/prefs/StylesPref.h"): "2 score model",
+    ("engine/score/LignesPortee.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "2 score model",
+    ("engine/score/LignesPortee.cpp", "engine/drawing/DessinPartition.h"): "2 score model",
+    ("engine/score/LignesPortee.cpp", "engine/drawing/Potards.h"): "2 score model",
+    ("engine/score/LignesPortee.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/LignesPortee.cpp", "engine/links/LigaturesAuto.h"): "2 score model",
+    ("engine/score/LignesPortee.cpp", "engine/stafftypes/DessinPortees.h"): "2 score model",
+    ("engine/score/LignesPortee.cpp", "engine/utils/DialoguesUtilitaires.h"): "2 score model",
+    ("engine/score/ListesRectangles.cpp", "engine/drawing/ZonePartition.h"): "2 score model",
+    ("engine/score/MenusTemporaires.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "2 score model",
+    ("engine/score/MenusTemporaires.cpp", "engine/selection/Selection.h"): "2 score model",
+    ("engine/score/MenusTemporaires.cpp", "engine/utils/EngineUtils.h"): "2 score model",
+    ("engine/score/Metrique.cpp", "engine/drawing/CadresPortees.h"): "2 score model",
+    ("engine/score/Metrique.cpp", "engine/editing/Defilement.h"): "2 score model",
+    ("engine/score/Metrique.cpp", "engine/layout/Vues.h"): "2 score model",
+    ("engine/score/Metrique.cpp", "engine/links/Liens.h"): "2 score model",
+    ("engine/score/Metrique.cpp", "engine/playback/Playback.h"): "2 score model",
+    ("engine/score/Metrique.cpp", "engine/stafftypes/StaffTypes.h"): "2 score model",
+    ("engine/score/MiseEnPageMesures.cpp", "engine/editing/Editing.h"): "2 score model",
+    ("engine/score/MiseEnPageMesures.cpp", "engine/layout/MiseEnPage.h"): "2 score model",
+    ("engine/score/MiseEnPageMesures.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/NumerosMesures.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "2 score model",
+    ("engine/score/NumerosMesures.cpp", "engine/drawing/DessinPartition.h"): "2 score model",
+    ("engine/score/NumerosMesures.cpp", "engine/layout/DessinVue.h"): "2 score model",
+    ("engine/score/NumerosMesures.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/NumerosMesures.cpp", "engine/utils/DialoguesUtilitaires.h"): "2 score model",
+    ("engine/score/ObjetsGraphiquesPage.cpp", "engine/drawing/ImagesAnciennes.h"): "2 score model",
+    ("engine/score/ObjetsGraphiquesPage.cpp", "engine/files/EnregistrementsInternal.h"): "2 score model",
+    ("engine/score/ObjetsGraphiquesPage.cpp", "engine/files/EnregistrementsNatifs.h"): "2 score model",
+    ("engine/score/ObjetsGraphiquesPage.cpp", "engine/files/FluxMemoire.h"): "2 score model",
+    ("engine/score/ObjetsGraphiquesPage.cpp", "engine/layout/ItemsMiseEnPage.h"): "2 score model",
+    ("engine/score/ObjetsGraphiquesPage.cpp", "engine/layout/MiseEnPage.h"): "2 score model",
+    ("engine/score/ObjetsGraphiquesPage.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/ObjetsGraphiquesPage.cpp", "engine/text/TexteStyle.h"): "2 score model",
+    ("engine/score/ObjetsGraphiquesPage.h", "engine/drawing/Offscreens.h"): "2 score model",
+    ("engine/score/ObjetsGraphiquesPage.h", "engine/text/TextStyleRecord.h"): "2 score model",
+    ("engine/score/OrdreJeu.h", "engine/files/OrdreLecture.h"): "2 score model",
+    ("engine/score/Ornements.cpp", "engine/dialoghelpers/LiaisonsObjets.h"): "2 score model",
+    ("engine/score/Ornements.cpp", "engine/drawing/PrimitivesPortee.h"): "2 score model",
+    ("engine/score/Ornements.cpp", "engine/instruments/Instruments.h"): "2 score model",
+    ("engine/score/Ornements.cpp", "engine/links/Liens.h"): "2 score model",
+    ("engine/score/Ornements.cpp", "engine/links/OstLiaison.h"): "2 score model",
+    ("engine/score/Ornements.cpp", "engine/links/ScoreLinks.h"): "2 score model",
+    ("engine/score/Ornements.cpp", "engine/prefs/PrefsMarques.h"): "2 score model",
+    ("engine/score/Ornements.cpp", "engine/selection/SelectionSymboles.h"): "2 score model",
+    ("engine/score/PartieTablature.cpp", "engine/chords/Chords.h"): "2 score model",
+    ("engine/score/PartieTablature.cpp", "engine/drawing/DessinPartition.h"): "2 score model",
+    ("engine/score/PartieTablature.cpp", "engine/layout/BarGeometry.h"): "2 score model",
+    ("engine/score/PartieTablature.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/PartieTablature.cpp", "engine/selection/SelectionSymboles.h"): "2 score model",
+    ("engine/score/PartieTablature.cpp", "engine/stafftypes/PagesPortee.h"): "2 score model",
+    ("engine/score/PartieTablature.cpp", "engine/stafftypes/StaffTypes.h"): "2 score model",
+    ("engine/score/PartieTablature.cpp", "engine/tools/ScoreTools.h"): "2 score model",
+    ("engine/score/Partition.cpp", "engine/chords/Chords.h"): "2 score model",
+    ("engine/score/Partition.cpp", "engine/files/ScoreFiles.h"): "2 score model",
+    ("engine/score/Partition.cpp", "engine/files/TableTempo.h"): "2 score model",
+    ("engine/score/Partition.cpp", "engine/instruments/Instruments.h"): "2 score model",
+    ("engine/score/Partition.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/Partition.cpp", "engine/links/ScoreLinks.h"): "2 score model",
+    ("engine/score/Partition.cpp", "engine/playback/Playback.h"): "2 score model",
+    ("engine/score/Partition.cpp", "engine/text/MarquesTexte.h"): "2 score model",
+    ("engine/score/Partition.h", "engine/chords/ReglagesAccords.h"): "2 score model",
+    ("engine/score/Partition.h", "engine/layout/ReglagesGraveur.h"): "2 score model",
+    ("engine/score/Partition.h", "engine/text/ReglagesMarques.h"): "2 score model",
+    ("engine/score/Portee.cpp", "engine/audio/Flux.h"): "2 score model",
+    ("engine/score/Portee.cpp", "engine/chords/Chords.h"): "2 score model",
+    ("engine/score/Portee.cpp", "engine/devices/Recording.h"): "2 score model",
+    ("engine/score/Portee.cpp", "engine/drawing/ObjetGraphique.h"): "2 score model",
+    ("engine/score/Portee.cpp", "engine/editing/Editing.h"): "2 score model",
+    ("engine/score/Portee.cpp", "engine/instruments/Instruments.h"): "2 score model",
+    ("engine/score/Portee.cpp", "engine/language/Messages.h"): "2 score model",
+    ("engine/score/Portee.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/Portee.cpp", "engine/links/OstLois.h"): "2 score model",
+    ("engine/score/Portee.cpp", "engine/links/ScoreLinks.h"): "2 score model",
+    ("engine/score/Portee.cpp", "engine/playback/Playback.h"): "2 score model",
+    ("engine/score/Portee.cpp", "engine/samples/Markers.h"): "2 score model",
+    ("engine/score/Portee.cpp", "engine/stafftypes/StaffTypes.h"): "2 score model",
+    ("engine/score/Portee.cpp", "engine/text/OSTTEXT.h"): "2 score model",
+    ("engine/score/Portee.cpp", "engine/tools/ScoreTools.h"): "2 score model",
+    ("engine/score/Portee.cpp", "engine/utils/EngineUtils.h"): "2 score model",
+    ("engine/score/Portee.h", "engine/playback/SortieSon.h"): "2 score model",
+    ("engine/score/Portee.h", "engine/prefs/StylesPref.h"): "2 score model",
+    ("engine/score/Portee.h", "engine/text/TextStyleRecord.h"): "2 score model",
+    ("engine/score/PorteeKinds.cpp", "engine/chords/Chords.h"): "2 score model",
+    ("engine/score/PorteeKinds.cpp", "engine/instruments/Instruments.h"): "2 score model",
+    ("engine/score/PorteeKinds.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/PorteeKinds.cpp", "engine/stafftypes/StaffTypes.h"): "2 score model",
+    ("engine/score/PorteeKinds.cpp", "engine/utils/EngineUtils.h"): "2 score model",
+    ("engine/score/PorteeList.cpp", "engine/editing/Editing.h"): "2 score model",
+    ("engine/score/PorteeList.cpp", "engine/files/OrdreLecture.h"): "2 score model",
+    ("engine/score/PorteeList.cpp", "engine/files/ScoreFiles.h"): "2 score model",
+    ("engine/score/PorteeList.cpp", "engine/instruments/Instruments.h"): "2 score model",
+    ("engine/score/PorteeList.cpp", "engine/language/Messages.h"): "2 score model",
+    ("engine/score/PorteeList.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/PorteeList.cpp", "engine/links/OstLiaison.h"): "2 score model",
+    ("engine/score/PorteeList.cpp", "engine/links/ScoreLinks.h"): "2 score model",
+    ("engine/score/PorteeList.cpp", "engine/playback/Playback.h"): "2 score model",
+    ("engine/score/PorteeList.cpp", "engine/stafftypes/StaffTypes.h"): "2 score model",
+    ("engine/score/PorteeList.cpp", "engine/utils/EngineUtils.h"): "2 score model",
+    ("engine/score/PorteeQueries.cpp", "engine/instruments/Instruments.h"): "2 score model",
+    ("engine/score/PorteeQueries.cpp", "engine/layout/MiseEnPage.h"): "2 score model",
+    ("engine/score/PorteeQueries.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/PorteeQueries.cpp", "engine/links/OstLiaison.h"): "2 score model",
+    ("engine/score/PorteeQueries.cpp", "engine/links/ScoreLinks.h"): "2 score model",
+    ("engine/score/PorteeQueries.cpp", "engine/prefs/StylesPref.h"): "2 score model",
+    ("engine/score/PorteesAuPoint.cpp", "engine/drawing/ZonePartition.h"): "2 score model",
+    ("engine/score/PorteesAuPoint.cpp", "engine/layout/BarGeometry.h"): "2 score model",
+    ("engine/score/PorteesAuPoint.cpp", "engine/layout/GeometrieVue.h"): "2 score model",
+    ("engine/score/PorteesAuPoint.cpp", "engine/prefs/EtatOutils.h"): "2 score model",
+    ("engine/score/PorteesChantees.cpp", "engine/paths/Dossiers.h"): "2 score model",
+    ("engine/score/PorteesChantees.cpp", "engine/stafftypes/Ligatures.h"): "2 score model",
+    ("engine/score/PreserveObjets.cpp", "engine/chords/Chords.h"): "2 score model",
+    ("engine/score/PreserveObjets.cpp", "engine/drawing/ObjetGraphique.h"): "2 score model",
+    ("engine/score/PreserveObjets.cpp", "engine/editing/Editing.h"): "2 score model",
+    ("engine/score/PreserveObjets.cpp", "engine/links/ScoreLinks.h"): "2 score model",
+    ("engine/score/PreserveObjets.cpp", "engine/text/OSTTEXT.h"): "2 score model",
+    ("engine/score/PreserveObjets.cpp", "engine/tools/ScoreTools.h"): "2 score model",
+    ("engine/score/PressePapiersMesures.cpp", "engine/files/FluxMemoire.h"): "2 score model",
+    ("engine/score/PressePapiersMesures.cpp", "engine/files/PressePapiersFlux.h"): "2 score model",
+    ("engine/score/PressePapiersMesures.cpp", "engine/files/ScoreFiles.h"): "2 score model",
+    ("engine/score/PressePapiersMesures.cpp", "engine/links/ScoreLinks.h"): "2 score model",
+    ("engine/score/PressePapiersMesures.cpp", "engine/tools/ScoreTools.h"): "2 score model",
+    ("engine/score/Recalcul.cpp", "engine/chords/GrilleAccords.h"): "2 score model",
+    ("engine/score/Recalcul.cpp", "engine/drawing/CadresPortees.h"): "2 score model",
+    ("engine/score/Recalcul.cpp", "engine/editing/Defilement.h"): "2 score model",
+    ("engine/score/Recalcul.cpp", "engine/layout/MiseEnPage.h"): "2 score model",
+    ("engine/score/Recalcul.cpp", "engine/links/Liens.h"): "2 score model",
+    ("engine/score/Recalcul.cpp", "engine/links/OstLiaison.h"): "2 score model",
+    ("engine/score/ReglagesFichierPortee.h", "engine/text/TextStyleRecord.h"): "2 score model",
+    ("engine/score/ReglagesMesures.cpp", "engine/tools/ScoreTools.h"): "2 score model",
+    ("engine/score/ReglagesPortee.cpp", "engine/drawing/CadresPortees.h"): "2 score model",
+    ("engine/score/ReglagesPortee.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/SlotsObjets.cpp", "engine/chords/MarquesTablature.h"): "2 score model",
+    ("engine/score/SlotsObjets.cpp", "engine/dialoghelpers/LiaisonsObjets.h"): "2 score model",
+    ("engine/score/SlotsObjets.cpp", "engine/drawing/PrimitivesPortee.h"): "2 score model",
+    ("engine/score/SlotsObjets.cpp", "engine/instruments/Microtons.h"): "2 score model",
+    ("engine/score/SlotsObjets.cpp", "engine/prefs/PrefsMarques.h"): "2 score model",
+    ("engine/score/SuiviLecture.cpp", "engine/devices/Recording.h"): "2 score model",
+    ("engine/score/SuiviLecture.cpp", "engine/drawing/CadresPortees.h"): "2 score model",
+    ("engine/score/SuiviLecture.cpp", "engine/drawing/DessinPartition.h"): "2 score model",
+    ("engine/score/SuiviLecture.cpp", "engine/editing/Fenetres.h"): "2 score model",
+    ("engine/score/SuiviLecture.cpp", "engine/files/Mesures.h"): "2 score model",
+    ("engine/score/SuiviLecture.cpp", "engine/instruments/Instruments.h"): "2 score model",
+    ("engine/score/SuiviLecture.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/SuiviLecture.cpp", "engine/playback/Lecteur.h"): "2 score model",
+    ("engine/score/SuiviLecture.cpp", "engine/playback/Playback.h"): "2 score model",
+    ("engine/score/SuiviLecture.cpp", "engine/utils/Accompagnements.h"): "2 score model",
+    ("engine/score/SuppressionEvenements.cpp", "engine/layout/BarGeometry.h"): "2 score model",
+    ("engine/score/SuppressionEvenements.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/SuppressionEvenements.cpp", "engine/links/OstLiaison.h"): "2 score model",
+    ("engine/score/SuppressionEvenements.cpp", "engine/links/OstLiaisonCoule.h"): "2 score model",
+    ("engine/score/SuppressionEvenements.cpp", "engine/links/ScoreLinks.h"): "2 score model",
+    ("engine/score/SuppressionEvenements.cpp", "engine/stafftypes/Batterie.h"): "2 score model",
+    ("engine/score/SuppressionEvenements.cpp", "engine/stafftypes/StaffTypes.h"): "2 score model",
+    ("engine/score/SuppressionEvenements.cpp", "engine/tools/PianoRoll.h"): "2 score model",
+    ("engine/score/SymbolesAuPoint.cpp", "engine/layout/BarGeometry.h"): "2 score model",
+    ("engine/score/SymbolesAuPoint.cpp", "engine/layout/GeometrieVue.h"): "2 score model",
+    ("engine/score/SymbolesAuPoint.cpp", "engine/layout/MiseEnPage.h"): "2 score model",
+    ("engine/score/SymbolesAuPoint.cpp", "engine/layout/VuePixels.h"): "2 score model",
+    ("engine/score/SymbolesAuPoint.cpp", "engine/prefs/EtatOutils.h"): "2 score model",
+    ("engine/score/SymbolesAuPoint.cpp", "engine/stafftypes/StaffTypes.h"): "2 score model",
+    ("engine/score/Tablature.cpp", "engine/chords/Chords.h"): "2 score model",
+    ("engine/score/Tablature.cpp", "engine/instruments/Instruments.h"): "2 score model",
+    ("engine/score/Tablature.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/Tablature.cpp", "engine/prefs/StylesPref.h"): "2 score model",
+    ("engine/score/Tablature.cpp", "engine/stafftypes/StaffTypes.h"): "2 score model",
+    ("engine/score/Tablature.h", "engine/prefs/StylesPref.h"): "2 score model",
+    ("engine/score/TableMesures.cpp", "engine/chords/GrilleAccords.h"): "2 score model",
+    ("engine/score/TableMesures.cpp", "engine/drawing/CadresPortees.h"): "2 score model",
+    ("engine/score/TableMesures.cpp", "engine/editing/Defilement.h"): "2 score model",
+    ("engine/score/TableMesures.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/TableMesures.cpp", "engine/layout/Vues.h"): "2 score model",
+    ("engine/score/TableMesures.cpp", "engine/links/Liens.h"): "2 score model",
+    ("engine/score/TempsAudio.cpp", "engine/audio/Flux.h"): "2 score model",
+    ("engine/score/TempsAudio.cpp", "engine/layout/BarGeometry.h"): "2 score model",
+    ("engine/score/TempsAudio.cpp", "engine/layout/PageLayout.h"): "2 score model",
+    ("engine/score/TempsAudio.cpp", "engine/layout/VuePixels.h"): "2 score model",
+    ("engine/score/TempsAudio.cpp", "engine/playback/TempsLecture.h"): "2 score model",
+    ("engine/score/TempsAudio.cpp", "engine/stafftypes/PagesPortee.h"): "2 score model",
+    ("engine/score/TempsAudio.h", "engine/drawing/PrimitivesPortee.h"): "2 score model",
+    ("engine/score/ValeursSelection.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "2 score model",
+    ("engine/score/ValeursSelection.cpp", "engine/drawing/CadresPortees.h"): "2 score model",
+    ("engine/score/ValeursSelection.cpp", "engine/drawing/DessinPartition.h"): "2 score model",
+    ("engine/score/ValeursSelection.cpp", "engine/drawing/JeuPictures.h"): "2 score model",
+    ("engine/score/ValeursSelection.cpp", "engine/links/Liens.h"): "2 score model",
+    ("engine/score/ValeursSelection.cpp", "engine/links/Voix.h"): "2 score model",
+    ("engine/score/ValeursSelection.cpp", "engine/selection/Selection.h"): "2 score model",
+    ("engine/score/ValeursSelection.cpp", "engine/stafftypes/EditeurGrille.h"): "2 score model",
+    ("engine/score/ValeursSelection.cpp", "engine/utils/EngineUtils.h"): "2 score model",
+    ("engine/text/DessinTextes.cpp", "engine/files/OrdreLecture.h"): "3 text",
+    ("engine/text/EditionParoles.cpp", "engine/editing/LignesParoles.h"): "3 text",
+    ("engine/text/EditionParoles.cpp", "engine/files/FichiersApplication.h"): "3 text",
+    ("engine/text/EditionParoles.cpp", "engine/files/OrdreLecture.h"): "3 text",
+    ("engine/text/MarquesTexte.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "3 text",
+    ("engine/text/OSTTEXT.cpp", "engine/links/ScoreLinks.h"): "3 text",
+    ("engine/text/OutilTexte.cpp", "engine/drawing/MesureTexte.h"): "3 text",
+    ("engine/text/OutilTexte.cpp", "engine/drawing/Poignees.h"): "3 text",
+    ("engine/text/ParolesTextes.cpp", "engine/drawing/DessinPartition.h"): "3 text",
+    ("engine/text/ParolesTextes.cpp", "engine/editing/LignesParoles.h"): "3 text",
+    ("engine/text/ParolesTextes.cpp", "engine/files/OrdreLecture.h"): "3 text",
+    ("engine/text/TexteStyle.cpp", "engine/files/NombresC.h"): "3 text",
+    ("engine/tools/ScoreTools.cpp", "engine/drawing/CadresPortees.h"): "18 score tools",
+    ("engine/tools/ScoreTools.cpp", "engine/links/ScoreLinks.h"): "18 score tools",
+    ("engine/tools/ScoreTools.cpp", "engine/text/OSTTEXT.h"): "18 score tools",
+    ("engine/utils/DialoguesUtilitaires.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "19 engine utilities",
+    ("engine/utils/DialoguesUtilitaires.h", "engine/text/TextStyleRecord.h"): "19 engine utilities",
+    ("engine/utils/EngineUtils.cpp", "engine/files/FluxMemoire.h"): "19 engine utilities",
+}
+
+
+def engine_folder(path):
+    parts = path.split("/")
+    return parts[1] if len(parts) >= 3 and parts[0] == "engine" else None
+
+
+def engine_edges_against_order(root):
+    """(including file, included header) of engine/ includes against ENGINE_ORDER, with the
+    line of each; folders missing from the order are left to engine_faults."""
+    rank = {name: i for i, name in enumerate(ENGINE_ORDER)}
+    edges = {}
+    for rel in sources(root):
+        lower = engine_folder(rel)
+        if lower is None:
+            continue
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if not m or m.group(1) != '"':
+                    continue
+                upper = engine_folder(m.group(2))
+                if upper is None or upper == lower:
+                    continue
+                if lower in rank and upper in rank and rank[upper] > rank[lower]:
+                    edges.setdefault((rel, m.group(2)), number)
+    return edges
+
+
+def engine_faults(root):
+    found = []
+    for name in sorted(os.listdir(os.path.join(root, "engine"))):
+        if os.path.isdir(os.path.join(root, "engine", name)) and name not in ENGINE_ORDER:
+            found.append(f"engine/{name}/: folder missing from ENGINE_ORDER")
+    edges = engine_edges_against_order(root)
+    for (rel, header), number in sorted(edges.items()):
+        if (rel, header) not in ENGINE_ALLOWED:
+            found.append(f'{rel}:{number}: "{header}" is above engine/{engine_folder(rel)}/ in ENGINE_ORDER')
+    for rel, header in sorted(set(ENGINE_ALLOWED) - set(edges)):
+        found.append(f'{rel}: allowed engine edge to "{header}" no longer exists: take it off ENGINE_ALLOWED')
+    return found
+
+
+# ---- Stated interfaces ----
+# A module's internal headers end in "Internal.h" or sit under an internal/ folder; only
+# files of the module's own folder include them. A public header (any other) includes no
+# platform header (X11, FreeType, fontconfig, ALSA, the POSIX file and process headers, the
+# toolkit's platform layer outside it) and no internal header. Today's exceptions, each
+# with the work that removes it; the list only shrinks.
+INTERFACE_ALLOWED = {
+    ("toolkit/x11/IxelMenuTracking.cpp", "toolkit/menus/MenusInternal.h"): "8 X11 back end: menu tracking moves to toolkit/menus",
+    ("toolkit/dialogs/IxelDialogs.cpp", "toolkit/controls/ControlsInternal.h"): "9 dialogs and controls",
+    ("engine/score/ObjetsGraphiquesPage.cpp", "engine/files/EnregistrementsInternal.h"): "2 score model",
+    ("toolkit/files/IxelFiles.h", "sys/stat.h"): "8 X11 back end: platform file calls",
+    ("toolkit/files/IxelFiles.h", "toolkit/x11/IxelPlatformFiles.h"): "8 X11 back end: platform file calls",
+    ("toolkit/folders/IxelFolders.h", "toolkit/x11/IxelPlatformFiles.h"): "8 X11 back end: platform file calls",
+}
+
+
+def is_internal_header(header):
+    return header.endswith("Internal.h") or "/internal/" in header
+
+
+def module_of(header):
+    """The folder whose files may include an internal header."""
+    if "/internal/" in header:
+        return header.split("/internal/", 1)[0]
+    return os.path.dirname(header)
+
+
+def interface_faults(root):
+    found = []
+    used = set()
+
+    def fault(rel, number, header, text):
+        if (rel, header) in INTERFACE_ALLOWED:
+            used.add((rel, header))
+        else:
+            found.append(f"{rel}:{number}: {text}")
+
+    for rel in sources(root):
+        public = rel.endswith((".h", ".hpp")) and not is_internal_header(rel)
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                kind, header = m.groups()
+                if kind == "<":
+                    if public and (PLATFORM_HEADER.match(header) or header in POSIX_HEADERS):
+                        fault(rel, number, header, f"public header includes the platform header <{header}>")
+                    continue
+                if is_internal_header(header):
+                    if not (os.path.dirname(rel) + "/").startswith(module_of(header) + "/"):
+                        fault(rel, number, header, f'"{header}" is internal to {module_of(header)}/')
+                    elif public:
+                        fault(rel, number, header, f'public header includes the internal header "{header}"')
+                elif public and header.startswith("toolkit/x11/") and not rel.startswith("toolkit/x11/"):
+                    fault(rel, number, header, f'public header includes the platform header "{header}"')
+    for rel, header in sorted(set(INTERFACE_ALLOWED) - used):
+        found.append(f'{rel}: allowed interface edge to "{header}" no longer exists: take it off INTERFACE_ALLOWED')
+    return found
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else ROOT
-    found = faults(root)
+    found = faults(root) + engine_faults(root) + interface_faults(root)
     for line in found:
         print(line)
     return 1 if found else 0

@@ -1,4 +1,4 @@
-// Singing-engine services used by the score model.
+// The singing engine's voice parameters of staves, its default voice and presets.
 #pragma once
 
 #include <cstdint>

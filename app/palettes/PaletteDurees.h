@@ -1,22 +1,17 @@
-// The duration palette and the other palette refreshes the score model asks for.
+// The duration palette and the other palette refreshes the engine asks for. The duration
+// and tuplet the palette chooses are the engine's note-input state.
 #pragma once
 
 #include <cstdint>
 
-// The duration palette's current value in ticks.
-int32_t GetDureeCourante();
-// The palette's current tuplet code (0 none).
-int32_t GetCodeRatioCourant();
-// Copies the palette's current 10-byte tuplet description.
-void InitTupletCourant(uint8_t* description);
+#include "engine/editing/SaisieCourante.h"
+
 void MetAJourPalettes();
 void RafraichitPaletteTemps();
 void RafraichitPaletteTransport(void* doc);
 // The help palette shows the text of a menu (id << 16) or menu item (id << 16 | item).
 void AideMenuPalette(int32_t code);
-// Until the palettes exist: the values they answer, and how often they were refreshed.
-void SetDureeCourante(int32_t ticks);
-void SetCodeRatioCourant(int32_t code);
+// Until the palettes exist: how often they were refreshed.
 int32_t GetNbRafraichissementsPalettes();
 int32_t GetNbRafraichissementsPaletteTemps();
 int32_t GetDerniereAideMenu();

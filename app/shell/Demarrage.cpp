@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/dialoghelpers/Dossiers.h"
-#include "engine/dialoghelpers/Langue.h"
-#include "engine/dialoghelpers/RessourcesApplication.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/language/Langue.h"
+#include "engine/paths/RessourcesApplication.h"
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"

@@ -8,8 +8,8 @@
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/dialoghelpers/Messages.h"
-#include "engine/dialoghelpers/ProtectionDocument.h"
+#include "engine/language/Messages.h"
+#include "engine/files/ProtectionDocument.h"
 #include "engine/score/Document.h"
 
 namespace {

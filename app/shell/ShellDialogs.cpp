@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 
 namespace {
@@ -40,11 +40,6 @@ void AvertissementStr(int16_t message) { Avertissement(nullptr, 1, GetChaineMess
 
 int32_t GetNbAvertissements() { return gNbAvertissements; }
 const char* GetDernierAvertissement() { return gDernierAvertissement; }
-
-void InvalideRectDocument(DocumentPartition* doc, const Rect* r) {
-  if (doc == nullptr || r == nullptr) return;
-  IxelDrawLogAppend("InvalideRect %d %d %d %d", r->left, r->top, r->right, r->bottom);
-}
 
 void MarqueVocalisesPortee(PorteeRecord**) {}
 

@@ -19,8 +19,6 @@ void AvertissementStr(int16_t message);
 int32_t GetNbAvertissements();
 const char* GetDernierAvertissement();
 
-void InvalideRectDocument(DocumentPartition* doc, const Rect* r);
-
 struct PorteeRecord;
 // Marks the staff's held syllables for recomputation.
 void MarqueVocalisesPortee(PorteeRecord** staff);

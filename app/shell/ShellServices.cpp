@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeKinds.h"

@@ -1,4 +1,5 @@
-// Application-shell services used by the score model.
+// Application-shell services: jump targets, alerts and confirmations, the dock, undo
+// steps, chord lines and the generated staves of origin 9.
 #pragma once
 
 #include <cstdint>

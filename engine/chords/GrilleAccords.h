@@ -1,4 +1,4 @@
-// Chord-symbol settings and chord grid, as far as the score model calls them.
+// Chord-symbol settings and the chord grid: cells in use, strum parts and transposition.
 #pragma once
 
 #include <cstdint>

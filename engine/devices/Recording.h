@@ -1,4 +1,4 @@
-// Recording services used by the score model.
+// Recording: a staff's recorded data, the input drivers and the recording transport.
 #pragma once
 
 #include "engine/score/PorteeOps.h"

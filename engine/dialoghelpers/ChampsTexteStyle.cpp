@@ -5,8 +5,8 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/links/OperationsTexteStyle.h"
-#include "engine/links/TextStyleRecord.h"
+#include "engine/text/OperationsTexteStyle.h"
+#include "engine/text/TextStyleRecord.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"

@@ -8,15 +8,15 @@
 #include <cstring>
 
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
-#include "engine/dialoghelpers/Messages.h"
-#include "engine/dialoghelpers/VersionApplication.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/VersionApplication.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/Potards.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/prefs/UnitesLongueur.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelColors.h"

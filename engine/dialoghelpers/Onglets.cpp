@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/drawing/BoutonsDialogue.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/utils/EngineUtils.h"

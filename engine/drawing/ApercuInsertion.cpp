@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/language/Messages.h"
 #include "engine/score/PorteeQueries.h"
 
 namespace {
@@ -18,14 +19,7 @@ Point pointApercu = {-1, -1};
 int32_t tempsApercu = -1;
 EvenementRecord symboleApercu = {};
 
-void LigneAideMuette(const char*) {}
-void (*gLigneAide)(const char*) = LigneAideMuette;
-
 }  // namespace
-
-void InstallLigneAide(void (*show)(const char* text)) {
-  gLigneAide = show != nullptr ? show : LigneAideMuette;
-}
 
 // The staves under the point and their drawings are not reached yet: the preview keeps
 // its state and no staff gets a preview.
@@ -69,7 +63,7 @@ void AfficheTempsAide(int32_t ms, int32_t reference) {
                   static_cast<int>(d / 60000), static_cast<int>((d / 1000) % 60),
                   static_cast<int>((d / 10) % 100));
   }
-  gLigneAide(texte);
+  EngineLigneAide(texte);
 }
 
 void AfficheTempsAideSiPositif(int32_t ms, int32_t reference) {

@@ -32,5 +32,3 @@ void AfficheTempsAideSiPositif(int32_t milliseconds, int32_t reference);
 // " <label> '<name>'" of the staff, empty when it has no name.
 void LibelleNomPortee(PorteeHandle staff, char* out, int32_t size);
 
-// The help line the texts go to; the palettes install it at start-up (default: dropped).
-void InstallLigneAide(void (*show)(const char* text));

@@ -19,7 +19,7 @@
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelThemeControls.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/errors/IxelErrors.h"

@@ -1,4 +1,4 @@
-// Score drawing services called by the score model.
+// Staff frames, and the invalidation of the chord grid, the range band and event graphics.
 #pragma once
 
 #include "engine/drawing/PoliceMusicale.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/dialoghelpers/Dossiers.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/drawing/CadreSelection.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/folders/IxelFolders.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-void SansDocks(Rect*) {}
-void (*gRetraitDocks)(Rect*) = SansDocks;
 bool gDocksActifs = true;
 
 void Utile(GDHandle device, Rect* out) {
@@ -92,10 +91,8 @@ int32_t CompacteAxe(std::vector<uint8_t>& lignes, int32_t seuil,
 
 }  // namespace
 
-void InstallRetraitDocks(void (*retire)(Rect* r)) { gRetraitDocks = retire != nullptr ? retire : SansDocks; }
-
 void ExclutDocksDuRect(Rect* r) {
-  if (r != nullptr && gDocksActifs) gRetraitDocks(r);
+  if (r != nullptr && gDocksActifs) EngineRetireDocks(r);
 }
 
 int16_t EcranDuPoint(const Rect* r, Rect* out) {

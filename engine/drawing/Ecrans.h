@@ -35,7 +35,5 @@ void CompacteDialogue(DialogRecord* dialog, int16_t listId, bool horizontal,
                       int16_t horizontalThreshold, bool vertical, int16_t verticalThreshold,
                       int16_t* newWidth = nullptr, int16_t* newHeight = nullptr);
 
-// The docks' thickness taken off a screen rectangle; the shell installs it (default: no docks).
-void InstallRetraitDocks(void (*retire)(Rect* r));
-// r narrowed by the docks (nothing while a dock is being placed).
+// r narrowed by the docks (EngineRetireDocks; nothing while a dock is being placed).
 void ExclutDocksDuRect(Rect* r);

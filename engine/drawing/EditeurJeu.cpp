@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/PoliceMusicale.h"

@@ -1,7 +1,7 @@
 #include "engine/drawing/Fonds.h"
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/MenusTemporaires.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/dialoghelpers/Messages.h"
-#include "engine/dialoghelpers/ProtectionDocument.h"
+#include "engine/language/Messages.h"
+#include "engine/files/ProtectionDocument.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/score/Document.h"

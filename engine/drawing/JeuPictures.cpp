@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/Dossiers.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/drawing/BoutonsDialogue.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/ImagesBMP.h"

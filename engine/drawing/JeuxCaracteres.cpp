@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/dialoghelpers/Dossiers.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/language/Messages.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/files/FichiersApplication.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/links/DessinTextes.h"
-#include "engine/links/OperationsTexteStyle.h"
-#include "engine/links/TexteStyle.h"
+#include "engine/text/DessinTextes.h"
+#include "engine/text/OperationsTexteStyle.h"
+#include "engine/text/TexteStyle.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelTextState.h"

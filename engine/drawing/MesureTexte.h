@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/links/TextStyleRecord.h"
+#include "engine/text/TextStyleRecord.h"
 
 // Width and height of a styled or plain text at unlimited width, in the style when the
 // text has no style block; flag is the caller's.

@@ -12,7 +12,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/SlotsObjets.h"
 #include "engine/score/TimeModel.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/IxelLongRect.h"
 #include "toolkit/errors/IxelErrors.h"

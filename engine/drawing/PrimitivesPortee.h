@@ -1,4 +1,4 @@
-// Score drawing primitives used by the score model: graphic objects by id,
+// Score drawing primitives: graphic objects by id,
 // pitches of written notes, the accidentals in force and measure boxes.
 #pragma once
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/Offscreens.h"

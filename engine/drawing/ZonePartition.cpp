@@ -1,6 +1,6 @@
 #include "engine/drawing/ZonePartition.h"
 
-#include "app/shell/ShellDialogs.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/drawing/Accompagnements.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/layout/BarGeometry.h"
@@ -27,7 +27,6 @@
 
 namespace {
 
-DefilementHooks gDefilement = {nullptr, nullptr};
 
 int16_t Add16(int32_t a, int32_t b) { return static_cast<int16_t>(a + b); }
 
@@ -124,6 +123,11 @@ int16_t InvalideZonePartition(DocumentPartition* doc, uint16_t flags) {
   return 0;
 }
 
+void InvalideRectDocument(DocumentPartition* doc, const Rect* r) {
+  if (doc == nullptr || r == nullptr) return;
+  IxelDrawLogAppend("InvalideRect %d %d %d %d", r->left, r->top, r->right, r->bottom);
+}
+
 RgnHandle ClipZonePartition(DocumentPartition* doc, uint16_t flags) {
   RgnHandle saved = NewRgn();
   if (saved != nullptr) GetClip(saved);
@@ -182,10 +186,6 @@ void PlacePorteesMasquees(DocumentPartition* doc) {
   }
 }
 
-void SetDefilementHooks(const DefilementHooks* hooks) {
-  gDefilement = hooks != nullptr ? *hooks : DefilementHooks{nullptr, nullptr};
-}
-
 int16_t DefilementAutomatique(DocumentPartition* doc, int32_t point, uint8_t horizontal, uint8_t vertical) {
   if (doc == nullptr) return 0;
   int16_t v = static_cast<int16_t>(static_cast<uint32_t>(point) >> 16);
@@ -201,17 +201,17 @@ int16_t DefilementAutomatique(DocumentPartition* doc, int32_t point, uint8_t hor
   if (PortRecord* port = CurrentPort(); port != nullptr) ClipRect(&port->portRect);
   bool scrolled = false;
   auto defile = [&](void (*hook)(DocumentPartition*, int32_t), int32_t step) {
-    if (hook != nullptr) hook(doc, step);
+    hook(doc, step);
     scrolled = true;
   };
   if (horizontal) {
     int32_t step = IsVueMode1(doc->currentScore) ? 16 : 20160;
-    if (zone.left > h) defile(gDefilement.horizontal, step);
-    if (h >= zone.right) defile(gDefilement.horizontal, -step);
+    if (zone.left > h) defile(EngineDefileHorizontal, step);
+    if (h >= zone.right) defile(EngineDefileHorizontal, -step);
   }
   if (vertical) {
-    if (zone.top > v) defile(gDefilement.vertical, 16);
-    if (v >= zone.bottom) defile(gDefilement.vertical, -16);
+    if (zone.top > v) defile(EngineDefileVertical, 16);
+    if (v >= zone.bottom) defile(EngineDefileVertical, -16);
   }
   RestaureClip(saved);
   return scrolled ? 1 : 0;

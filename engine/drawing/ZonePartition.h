@@ -13,6 +13,9 @@
 void ZonePartition(DocumentPartition* doc, uint16_t flags, Rect* out);
 // Adds the area to the window's update region; a null pane does nothing. Returns 0.
 int16_t InvalideZonePartition(DocumentPartition* doc, uint16_t flags);
+// Adds the rectangle to the document window's update region; for now it is recorded in
+// the drawing log only.
+void InvalideRectDocument(DocumentPartition* doc, const Rect* r);
 // Clips to the area; returns the saved clip, which the caller hands to RestaureClip.
 // Sets the clip back to the saved region and disposes it.
 void RestaureClip(RgnHandle saved);
@@ -32,14 +35,9 @@ void PlacePorteesVueDefilee(DocumentPartition* doc);
 // Embedded player: empty rectangles for the hidden staves.
 void PlacePorteesMasquees(DocumentPartition* doc);
 // One auto-scroll step while the mouse is dragged outside the area; 1 when it scrolled.
-// The point is packed: v in the high 16 bits, h in the low.
+// The point is packed: v in the high 16 bits, h in the low. The window scrolls through
+// EngineDefileHorizontal and EngineDefileVertical.
 int16_t DefilementAutomatique(DocumentPartition* doc, int32_t point, uint8_t horizontal, uint8_t vertical);
-// Scroll hook for auto-scrolling (the shell installs the window's scroll calls).
-struct DefilementHooks {
-  void (*horizontal)(DocumentPartition* doc, int32_t step);
-  void (*vertical)(DocumentPartition* doc, int32_t step);
-};
-void SetDefilementHooks(const DefilementHooks* hooks);
 struct PortRecord;
 // Full drawing of the pane into the port, limited to the update rectangle. Returns 0.
 int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* update);

@@ -1,4 +1,5 @@
-// Editing-command services used by the score model.
+// Editing commands on staves and scores: a new staff shown, the time caches, bar-action
+// widths, the scroll origin, transposition and the anchors of effect records.
 #pragma once
 
 #include "engine/score/PorteeOps.h"

@@ -8,12 +8,12 @@
 #include "engine/drawing/LignesTexte.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TableMesures.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/links/TextStyleRecord.h"
+#include "engine/text/TextStyleRecord.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/dialoghelpers/VersionApplication.h"
+#include "engine/paths/VersionApplication.h"
 #include "engine/drawing/RapportPolices.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/links/TexteStyle.h"
+#include "engine/text/TexteStyle.h"
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"

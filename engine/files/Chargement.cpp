@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/FichiersApplication.h"
@@ -28,7 +28,11 @@ struct Format {
 std::map<int32_t, Format> gFormats;
 
 // The probes in the order they are asked.
-constexpr int32_t kOrdreSondes[] = {6, 5, 8, 19, 20, 9, 16, 10, 11, 26, 28, 27};
+constexpr int32_t kOrdreSondes[] = {kFichierKaraoke,        kFichierMidi,     kFichierCmf,
+                                     kFichierMod,            kFichierS3m,      kFichierAbc,
+                                     kFichierStyle,          kFichierTablatureTexte,
+                                     kFichierDocumentBalise, kFichierMusicXML, kFichierConteneurMusicXML,
+                                     kFichierMusicXMLComprime};
 
 bool Sonde(int32_t kind, const char* path) {
   auto f = gFormats.find(kind);
@@ -55,7 +59,7 @@ bool LitMusicXMLComprime(DocumentPartition* doc, const char* path, int16_t tune,
   FermeFichierTemporaire(slot);
   FILE* f = std::fopen(chemin, "wb");
   bool ok = f != nullptr && GunzipToStream(path, f) == 0;  // the stream is closed by it
-  if (ok) ok = LitFormat(doc, 26, chemin, tune, interactive);
+  if (ok) ok = LitFormat(doc, kFichierMusicXML, chemin, tune, interactive);
   TempDispose(slot);
   return ok;
 }
@@ -71,33 +75,34 @@ bool DemandeFichier(int32_t kind, char* out, size_t size) {
 }  // namespace
 
 int32_t TypeDeFichier(const char* path) {
-  if (path == nullptr) return -1;
+  if (path == nullptr) return kFichierInconnu;
   if (HasExtension(path, "bak")) {
     std::string sans(path);
     sans.resize(sans.size() - 4);
     int32_t k = TypeDeFichier(sans.c_str());
-    return k == -1 ? 12 : k;
+    return k == kFichierInconnu ? kFichierSauvegarde : k;
   }
   SetPos(0);
   char sig[4] = {};
   for (char& c : sig) c = static_cast<char>(ReadCar());
   SetPos(0);
-  if (std::memcmp(sig, "EXPO", 4) == 0) return 2;
-  if (std::memcmp(sig, "OSTI", 4) == 0) return 1;
+  if (std::memcmp(sig, "EXPO", 4) == 0) return kFichierExport;
+  if (std::memcmp(sig, "OSTI", 4) == 0) return kFichierPartition;
   for (int32_t k : kOrdreSondes)
     if (Sonde(k, path)) return k;
   struct E {
     const char* ext;
     int32_t kind;
   };
-  static const E extensions[] = {{"zip", 31}, {"mp3", 21}, {"aif", 14},  {"wav", 15},
-                                 {"brt", 18}, {"pdf", 1000}, {"sta", 25}};
+  static const E extensions[] = {{"zip", kFichierZip}, {"mp3", kFichierMp3}, {"aif", kFichierAif},
+                                 {"wav", kFichierWav}, {"brt", kFichierBrt}, {"pdf", kFichierPdf},
+                                 {"sta", kFichierPortees}};
   for (const E& e : extensions)
     if (HasExtension(path, e.ext)) return e.kind;
   std::string nom = NomSeul(path);
-  if (strcasecmp(nom.c_str(), "vorweb.bin") == 0) return 29;
-  if (strcasecmp(nom.c_str(), "vorweb.html") == 0) return 30;
-  return -1;
+  if (strcasecmp(nom.c_str(), "vorweb.bin") == 0) return kFichierWebDonnees;
+  if (strcasecmp(nom.c_str(), "vorweb.html") == 0) return kFichierWebPage;
+  return kFichierInconnu;
 }
 
 bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool interactive, int32_t kind,
@@ -127,23 +132,24 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
     return false;
   }
   std::snprintf(doc->path, sizeof doc->path, "%s", chemin);
-  if (kind == -1 || kind == 12 || kind == 23 || kind == 26) kind = TypeDeFichier(chemin);
-  if (kind == 16 && Sonde(5, chemin)) kind = 5;
+  if (kind == kFichierInconnu || kind == kFichierSauvegarde || kind == kFichierADetecter || kind == kFichierMusicXML)
+    kind = TypeDeFichier(chemin);
+  if (kind == kFichierStyle && Sonde(kFichierMidi, chemin)) kind = kFichierMidi;
   doc->fileKind = kind;
   SetStatutConversion(0);
   bool ok = false;
   bool ouvert = true;
   switch (kind) {
-    case 1:
-    case 2:
-    case 12:
+    case kFichierPartition:
+    case kFichierExport:
+    case kFichierSauvegarde:
       ok = LitFichierPartition(doc, !interactive, interactive, fitWindow);
       if (ok && GetStatutConversion() >= 1 && GetStatutConversion() <= 3) {
         static const int16_t messages[] = {564, 565, 567};
         Rappels().alerte(messages[GetStatutConversion() - 1], chemin);
       }
       break;
-    case 27:
+    case kFichierMusicXMLComprime:
       CloseFile();
       ouvert = false;
       ok = LitMusicXMLComprime(doc, chemin, tuneIndex, interactive);
@@ -153,7 +159,7 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
       CloseFile();
       ouvert = false;
       ok = LitFormat(doc, kind, chemin, tuneIndex, interactive);
-      if (kind == 6) doc->fileKind = 6;
+      if (kind == kFichierKaraoke) doc->fileKind = kFichierKaraoke;
       break;
   }
   if (ouvert) CloseFile();

@@ -7,6 +7,37 @@
 
 struct DocumentPartition;
 
+// Kinds of files, as the load and save dispatch number them.
+enum GenreFichier : int32_t {
+  kFichierInconnu = -1,         // none of these
+  kFichierPartition = 1,        // native score (vor)
+  kFichierExport = 2,           // native export variant (mux, signature EXPO)
+  kFichierAudioCode = 3,        // native score with coded audio (mu3)
+  kFichierMidi = 5,             // standard MIDI file (4 and 7 too)
+  kFichierKaraoke = 6,          // karaoke MIDI file (kar)
+  kFichierCmf = 8,
+  kFichierAbc = 9,
+  kFichierTablatureTexte = 10,  // tab, txt, btab
+  kFichierDocumentBalise = 11,  // tagged document (msf)
+  kFichierSauvegarde = 12,      // backup (bak): judged by the name without its extension
+  kFichierAif = 14,
+  kFichierWav = 15,
+  kFichierStyle = 16,           // style file (sty)
+  kFichierBrt = 18,
+  kFichierMod = 19,
+  kFichierS3m = 20,
+  kFichierMp3 = 21,
+  kFichierADetecter = 23,       // no extension: the kind is detected
+  kFichierPortees = 25,         // staff file (sta)
+  kFichierMusicXML = 26,        // xml
+  kFichierMusicXMLComprime = 27,  // xmz
+  kFichierConteneurMusicXML = 28,  // mxl
+  kFichierWebDonnees = 29,      // "vorweb.bin"
+  kFichierWebPage = 30,         // "vorweb.html"
+  kFichierZip = 31,
+  kFichierPdf = 1000,
+};
+
 // Kind of the file at path, whose stream is open as the current stream (-1: none).
 int32_t TypeDeFichier(const char* path);
 

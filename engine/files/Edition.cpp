@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/dialoghelpers/Dossiers.h"
-#include "engine/dialoghelpers/VersionApplication.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/VersionApplication.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/files/IxelFiles.h"

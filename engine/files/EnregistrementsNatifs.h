@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/links/OstLois.h"
-#include "engine/links/TextStyleRecord.h"
+#include "engine/text/TextStyleRecord.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"
@@ -19,6 +19,8 @@
 #include "engine/score/PorteeOps.h"
 #include "engine/score/ReglagesPortee.h"
 #include "toolkit/core/IxelTypes.h"
+
+struct TablatureRecord;
 
 // Set by a reader that met a count beyond its limit or beyond the bytes left; the
 // staff reader gives up on it. Cleared by the caller before a load.
@@ -312,6 +314,8 @@ void ReadActionMesure(ActionMesure* action);
 void InitCorpsTablature(CorpsTablature* record);
 // The body of the staff's own part record.
 void CorpsTablatureDePortee(PorteeHandle staff, CorpsTablature* out);
+// The other way: a part record takes the body's kind and its three text styles.
+void CorpsTablatureVersPartie(const CorpsTablature* body, TablatureRecord* record);
 void WriteTablaturePortee(PorteeHandle staff);
 void WriteTablatureOptionnelle(const CorpsTablature* record, bool present);
 void EcritTablature(const CorpsTablature* record);

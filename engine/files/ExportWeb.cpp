@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/EtatOutils.h"

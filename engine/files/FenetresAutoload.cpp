@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/dialoghelpers/Dossiers.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/files/Chargement.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "toolkit/files/IxelFiles.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <strings.h>
 
-#include "engine/dialoghelpers/Messages.h"
-#include "engine/dialoghelpers/Dossiers.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/files/Edition.h"
 #include "engine/files/RappelsFichiers.h"
 #include "toolkit/clock/IxelClock.h"

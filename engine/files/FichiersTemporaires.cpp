@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/Dossiers.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/playback/Playback.h"

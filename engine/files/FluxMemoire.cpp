@@ -5,7 +5,7 @@
 
 #include "engine/files/LZW.h"
 #include "engine/files/RappelsFichiers.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"

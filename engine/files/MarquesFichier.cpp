@@ -6,7 +6,7 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/FluxMemoire.h"
-#include "engine/links/TexteStyle.h"
+#include "engine/text/TexteStyle.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 

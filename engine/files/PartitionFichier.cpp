@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/dialoghelpers/PedalesSustain.h"
+#include "engine/playback/PedalesSustain.h"
 #include "engine/files/EnregistrementsInternal.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/InstrumentFichier.h"

@@ -7,13 +7,13 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/chords/DefinitionsAccords.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/drawing/LignesTexte.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/files/EnregistrementsInternal.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FluxMemoire.h"
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/links/OstLois.h"
 #include "engine/playback/Courbes.h"
 #include "engine/playback/EffetsFX.h"
@@ -31,7 +31,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Tablature.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -667,7 +667,7 @@ bool LitListes(PorteeHandle staff, bool readGraphics) {
       (*staff)->kind != TypePorteePianoRoll) {
     if ((*staff)->partRecord == nullptr) (*staff)->partRecord = IxelNewHandleClear(sizeof(TablatureRecord), FourCC("tabl"));
     if ((*staff)->partRecord != nullptr) {
-      reinterpret_cast<TablatureRecord*>(*(*staff)->partRecord)->partKind = t.kind;
+      CorpsTablatureVersPartie(&t, reinterpret_cast<TablatureRecord*>(*(*staff)->partRecord));
       InstallePartiePortee(staff, t.kind);
     }
   }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/dialoghelpers/ProtectionDocument.h"
+#include "engine/files/ProtectionDocument.h"
 
 namespace {
 

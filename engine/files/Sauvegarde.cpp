@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/files/FichiersApplication.h"

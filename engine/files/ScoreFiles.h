@@ -1,4 +1,4 @@
-// Score-file services used by the score model.
+// The score format's write version and its time-signature block.
 #pragma once
 
 #include <cstdint>

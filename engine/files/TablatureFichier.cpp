@@ -101,6 +101,16 @@ void StyleVersTexte(const StyleTexte& s, TextStyleRecord* t) {
   *t = TextStyleRecord{s.font, static_cast<uint8_t>(s.face), s.size, s.red, s.green, s.blue, 0};
 }
 
+// The file holds no extra value: the record keeps its own.
+void TexteVersStyle(const TextStyleRecord& t, StyleTexte* s) {
+  s->font = t.font;
+  s->face = t.face;
+  s->size = t.size;
+  s->red = t.red;
+  s->green = t.green;
+  s->blue = t.blue;
+}
+
 }  // namespace
 
 // ---- Tablature ----
@@ -121,6 +131,11 @@ void CorpsTablatureDePortee(PorteeHandle staff, CorpsTablature* out) {
   if (r == nullptr) return;
   out->kind = (*r)->partKind;
   for (int i = 0; i < 3; ++i) StyleVersTexte((*r)->styles[i], &out->styles[i]);
+}
+
+void CorpsTablatureVersPartie(const CorpsTablature* body, TablatureRecord* record) {
+  record->partKind = body->kind;
+  for (int i = 0; i < 3; ++i) TexteVersStyle(body->styles[i], &record->styles[i]);
 }
 
 void WriteTablaturePortee(PorteeHandle staff) {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/chords/Dynamiques.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/files/TableTempoInternal.h"
 #include "engine/playback/Playback.h"
@@ -20,7 +20,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/TempoPortee.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

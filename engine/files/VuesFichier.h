@@ -6,7 +6,7 @@
 
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EnregistrementsNatifs.h"
-#include "engine/links/TextStyleRecord.h"
+#include "engine/text/TextStyleRecord.h"
 #include "engine/score/ChampsFichier.h"
 #include "toolkit/core/IxelTypes.h"
 

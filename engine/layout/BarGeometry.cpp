@@ -15,6 +15,7 @@
 namespace {
 
 bool gIconeZoom = true;
+bool gArrondiNonNul = true;
 
 const MesureRecord* Entree(PartitionHandle score, int32_t n) {
   if (score == nullptr || n < 0 || n >= NbEntreesTableMesures(score)) return nullptr;
@@ -78,8 +79,22 @@ bool IsDocVueMode1(DocumentPartition* doc) {
   return doc != nullptr && IsVueMode1(doc->currentScore);
 }
 
-int32_t PointsToViewUnits(PartitionHandle, int32_t points) { return DocToScreen(points); }
-int32_t ViewUnitsToPoints(PartitionHandle, int32_t units) { return ScreenToDoc(units); }
+// `ScreenToDoc` at the interface zoom, like `PointsToViewUnits` (both follow `SetNonZeroRounding`).
+int32_t PointsToViewUnits(PartitionHandle, int32_t points) {
+  if (gArrondiNonNul || GetZoomResolution() <= 0) return DocToScreen(points);
+  return MulDivRound(points, GetZoomResolution(), 72);
+}
+
+int32_t ViewUnitsToPoints(PartitionHandle, int32_t units) {
+  if (gArrondiNonNul || GetZoomResolution() <= 0) return ScreenToDoc(units);
+  return MulDivRound(units, 72, GetZoomResolution());
+}
+
+bool SetNonZeroRounding(bool on) {
+  const bool avant = gArrondiNonNul;
+  gArrondiNonNul = on;
+  return avant;
+}
 
 bool IsIconeZoomAffichee() { return gIconeZoom; }
 void SetIconeZoomAffichee(bool on) { gIconeZoom = on; }

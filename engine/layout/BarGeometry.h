@@ -1,4 +1,4 @@
-// Bar positions of the page layout and the score views, as the score model reads them.
+// Bar positions of the page layout and the score views, time-to-x conversions and anchors.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,12 @@ int32_t EngraverTimeToWindowX(PartitionHandle score, int32_t t);
 
 // View mode of a document's current score; view lengths from points.
 bool IsDocVueMode1(DocumentPartition* doc);
+// A non-zero length gives at least 1 in size while the never-zero rounding is on (the
+// default); off, it may give 0.
 int32_t PointsToViewUnits(PartitionHandle score, int32_t points);
 int32_t ViewUnitsToPoints(PartitionHandle score, int32_t units);
+// Switches the never-zero rounding of the two above; the previous setting.
+bool SetNonZeroRounding(bool on);
 
 // Whether the score view shows its zoom icon.
 bool IsIconeZoomAffichee();

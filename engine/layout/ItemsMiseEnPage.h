@@ -1,4 +1,4 @@
-// Items of the page layout's entries, as the score model adds them.
+// Items of the page layout's entries and the layout's pages.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Page layout and score views, as far as the score model calls them.
+// Page layout: engraved spacing, staff metrics, pagination, page frames and quiet updates.
 #pragma once
 
 #include "engine/score/PorteeOps.h"

@@ -1,4 +1,5 @@
-// Page layout and score views as the score model uses them.
+// Page layout and score views: view scale and zoom, pages, staff groups, the staves of the
+// views and the layout's upkeep when staves come, go or move.
 #pragma once
 
 #include <cstdint>

@@ -20,7 +20,7 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/utils/DialoguesUtilitaires.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"

@@ -20,7 +20,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/utils/DialoguesUtilitaires.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/clock/IxelClock.h"
@@ -419,8 +419,11 @@ void EditeLiaisonSouris(DocumentPartition* doc, PorteeHandle staff, Point mouse,
         break;
       }
       default: {
+        // A step smaller than a point waits for the next one instead of moving a point.
+        const bool arrondi = SetNonZeroRounding(false);
         const int32_t u = -ViewUnitsToPoints(score, reference.h - p.h);
         const int32_t v = -ViewUnitsToPoints(score, reference.v - p.v);
+        SetNonZeroRounding(arrondi);
         if (u == 0 && v == 0) break;
         b.debutDx = Octet(b.debutDx + u);
         b.finDx = Octet(b.finDx + u);

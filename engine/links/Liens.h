@@ -1,5 +1,4 @@
-// Services of the links layer that the score model calls: beam counts,
-// measure-rest upkeep, and range lists.
+// Beam counts of durations, measure-rest upkeep and the extent of the range lists.
 #pragma once
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/score/Hampes.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include "engine/score/Tablature.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/tools/Selection.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/selection/Selection.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/devices/NumerosSons.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/drawing/Epellation.h"
 #include "engine/drawing/PrimitivesPortee.h"
 #include "engine/instruments/Instruments.h"
@@ -18,7 +18,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/DialoguesUtilitaires.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
 

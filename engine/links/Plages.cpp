@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/drawing/LibellesPlages.h"

@@ -7,18 +7,18 @@
 #include "engine/chords/SelectionObjets.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/editing/Editing.h"
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/score/Recalcul.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/links/CommandesSelection.h"
-#include "engine/links/ReglagesMarques.h"
+#include "engine/selection/CommandesSelection.h"
+#include "engine/text/ReglagesMarques.h"
 #include "engine/playback/SelectionFX.h"
 #include "engine/score/PorteesAuPoint.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
-#include "app/shell/ShellServices.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Groupes.h"
@@ -27,7 +27,7 @@
 #include "engine/score/MesureRecord.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
-#include "engine/tools/Selection.h"
+#include "engine/selection/Selection.h"
 #include "player/UpdateBlock.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
@@ -84,12 +84,12 @@ PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle sta
                                         int16_t wholeGroup, int16_t withUndo, int16_t label) {
   if (doc == nullptr || staff == nullptr || (*staff)->score == nullptr) return nullptr;
   PartitionHandle score = (*staff)->score;
-  if (withUndo) RememberUndoStep(doc, 512, label, 0);
+  if (withUndo) EngineRememberUndoStep(doc, 512, label, 0);
   DebutBlocageMaj(score);
   PorteeHandle last = DupliqueGroupe(score, staff, wholeGroup, nullptr);
   InvalideCalculsPartition(score, RecalculHorizontal);
   RedessineDocument(doc);
-  ActiveDocument(doc, nullptr);
+  EngineActiveDocument(doc, nullptr);
   FinBlocageMaj(score);
   return last;
 }

@@ -1,9 +1,9 @@
 // Range lists, graphic objects, clipboard and anchors of scores and staves.
 #pragma once
 
-#include "engine/links/TexteStyle.h"
+#include "engine/text/TexteStyle.h"
 #include "engine/links/Plages.h"
-#include "engine/links/PressePapiersSelection.h"
+#include "engine/selection/PressePapiersSelection.h"
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"

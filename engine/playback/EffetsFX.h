@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/links/TextStyleRecord.h"
+#include "engine/text/TextStyleRecord.h"
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"

@@ -1,4 +1,5 @@
-// Playback services used by the score model.
+// Playback state of scores and staves: whether a score plays, instrument samples, tempo
+// maps, curves and effects of staves, and the events to refresh.
 #pragma once
 
 #include "toolkit/core/IxelTypes.h"

@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-// Nine operations of a staff's sound output; the score model copies the table
-// with its staff and never calls it.
+// Nine operations of a staff's sound output; the table is copied with its staff.
 struct SortieSonOps {
   void (*ops[9])(void);
 };

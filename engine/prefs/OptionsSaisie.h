@@ -1,4 +1,4 @@
-// Program options of note input read by the score model.
+// Program options of note input.
 #pragma once
 
 // Rests that an insertion beyond a staff's end creates are automatic ones.

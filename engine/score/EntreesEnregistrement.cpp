@@ -2,7 +2,7 @@
 
 #include "app/shell/ShellDialogs.h"
 #include "engine/devices/Recording.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tools/ScoreTools.h"
-#include "engine/tools/SelectionSymboles.h"
+#include "engine/selection/SelectionSymboles.h"
 #include "player/UpdateBlock.h"
 #include "voice/ChantPortee.h"
 #include "engine/links/OstLiaison.h"

@@ -5,7 +5,7 @@
 
 #include "app/palettes/FenetresFlottantes.h"
 #include "app/shell/Confirmations.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/EvenementRecord.h"

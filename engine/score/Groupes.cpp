@@ -7,13 +7,13 @@
 
 #include "app/shell/ShellServices.h"
 #include "engine/chords/Chords.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/VuePixels.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/links/SelectionPlages.h"
+#include "engine/selection/SelectionPlages.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
@@ -31,7 +31,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 #include "toolkit/strings/StringUtilities.h"
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 
 namespace {
 

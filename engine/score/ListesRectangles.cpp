@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "app/shell/ShellDialogs.h"
+#include "engine/drawing/ZonePartition.h"
 #include "toolkit/drawing/IxelPenColors.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -5,7 +5,7 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/ShellDialogs.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/tools/Selection.h"
+#include "engine/selection/Selection.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/drawing/IxelPenText.h"

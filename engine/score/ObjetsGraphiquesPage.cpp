@@ -8,7 +8,7 @@
 #include "engine/files/EnregistrementsInternal.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FluxMemoire.h"
-#include "engine/links/TexteStyle.h"
+#include "engine/text/TexteStyle.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/encodings/IxelEncodings.h"
 

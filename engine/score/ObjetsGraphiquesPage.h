@@ -5,7 +5,7 @@
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "engine/drawing/Offscreens.h"
-#include "engine/links/TextStyleRecord.h"
+#include "engine/text/TextStyleRecord.h"
 #include "engine/score/PorteeOps.h"
 
 enum : int32_t {

@@ -4,7 +4,7 @@
 
 #include "engine/drawing/PrimitivesPortee.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/links/LiaisonsObjets.h"
+#include "engine/dialoghelpers/LiaisonsObjets.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/prefs/PrefsMarques.h"
 #include "engine/score/AccesEvenements.h"
@@ -14,7 +14,7 @@
 #include "engine/score/SlotsObjets.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
-#include "engine/tools/SelectionSymboles.h"
+#include "engine/selection/SelectionSymboles.h"
 #include "engine/links/Liens.h"
 #include "engine/links/OstLiaison.h"
 

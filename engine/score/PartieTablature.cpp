@@ -20,7 +20,7 @@
 #include "engine/stafftypes/PagesPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tools/ScoreTools.h"
-#include "engine/tools/SelectionSymboles.h"
+#include "engine/selection/SelectionSymboles.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPenColors.h"
 #include "toolkit/drawing/IxelPenText.h"

@@ -12,7 +12,7 @@
 #include "engine/files/TableTempo.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/links/MarquesTexte.h"
+#include "engine/text/MarquesTexte.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/ObjetsGraphiquesPage.h"
 #include "engine/playback/Playback.h"

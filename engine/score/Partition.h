@@ -7,7 +7,7 @@
 #include "engine/score/PorteeOps.h"
 #include "engine/layout/ReglagesGraveur.h"
 #include "engine/chords/ReglagesAccords.h"
-#include "engine/links/ReglagesMarques.h"
+#include "engine/text/ReglagesMarques.h"
 #include "engine/score/ChampsFichier.h"
 
 struct InstrumentRecord;

@@ -13,7 +13,7 @@
 #include "engine/audio/Flux.h"
 #include "engine/chords/Chords.h"
 #include "engine/devices/Recording.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/editing/Editing.h"
 #include "engine/instruments/Instruments.h"
@@ -30,7 +30,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "voice/Voice.h"
 #include "engine/links/OstLois.h"
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 
 PorteeHandle NouvelEnregistrementPortee() {
   auto staff = reinterpret_cast<PorteeHandle>(

@@ -7,7 +7,7 @@
 #include "engine/score/PorteeOps.h"
 #include "engine/playback/SortieSon.h"
 #include "engine/prefs/StylesPref.h"
-#include "engine/links/TextStyleRecord.h"
+#include "engine/text/TextStyleRecord.h"
 #include "engine/score/ReglagesFichierPortee.h"
 #include "voice/EtatChant.h"
 #include "engine/score/LigneTextePortee.h"

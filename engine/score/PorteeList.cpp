@@ -16,7 +16,7 @@
 #include "engine/score/Tablature.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/files/ScoreFiles.h"

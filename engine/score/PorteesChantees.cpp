@@ -1,6 +1,6 @@
 #include "engine/score/PorteesChantees.h"
 
-#include "engine/dialoghelpers/Dossiers.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"

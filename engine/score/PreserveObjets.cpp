@@ -4,7 +4,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/editing/Editing.h"
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/tools/ScoreTools.h"
 #include "toolkit/core/IxelTypes.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/links/TextStyleRecord.h"
+#include "engine/text/TextStyleRecord.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct CouleurOptionPortee {

@@ -6,7 +6,7 @@
 #include "engine/chords/MarquesTablature.h"
 #include "engine/drawing/PrimitivesPortee.h"
 #include "engine/instruments/Microtons.h"
-#include "engine/links/LiaisonsObjets.h"
+#include "engine/dialoghelpers/LiaisonsObjets.h"
 #include "engine/prefs/PrefsMarques.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Ornements.h"

@@ -21,7 +21,7 @@
 #include "engine/score/SubdivisionGrille.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/EditeurGrille.h"
-#include "engine/tools/Selection.h"
+#include "engine/selection/Selection.h"
 #include "engine/utils/EngineUtils.h"
 #include "player/UpdateBlock.h"
 #include "toolkit/drawing/IxelDrawLog.h"

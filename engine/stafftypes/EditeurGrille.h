@@ -1,4 +1,4 @@
-// State of the chord-grid editor dialog that the score model reads.
+// Options of the chord-grid editor dialog.
 #pragma once
 
 #include <cstdint>

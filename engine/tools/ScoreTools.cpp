@@ -11,11 +11,11 @@
 #include "player/UpdateBlock.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/drawing/CadresPortees.h"
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TimeModel.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,5 @@
-// Score-tool services used by the score model.
+// Score tools on staves: text-block copies, per-measure tool actions, group ports, staff
+// selection highlight, kind-11 groups, event numbering, staff texts and measure splits.
 #pragma once
 
 #include <cstdint>

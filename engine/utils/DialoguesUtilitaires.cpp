@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/score/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
 #include "toolkit/carbon/IxelAccessorCores.h"
@@ -16,7 +17,6 @@
 #include "toolkit/dialogs/IxelDialogs.h"
 
 namespace {
-bool (*gHook)(StyleTexte*) = nullptr;
 constexpr int32_t kMaxPositions = 32;
 Point gPositions[kMaxPositions];
 int32_t gNbPositions = 0;
@@ -26,11 +26,9 @@ bool gScripted = false;
 
 bool ImportTextFileDialog(const char*, StyleTexte* style, int16_t, int16_t, int16_t, int16_t,
                           int16_t, int16_t, void*, int16_t, int16_t, const char*) {
-  if (style == nullptr || gHook == nullptr) return false;
-  return gHook(style);
+  if (style == nullptr) return false;
+  return GetDialogHooks().styleTexte(style);
 }
-
-void SetImportTextFileDialogHook(bool (*hook)(StyleTexte* style)) { gHook = hook; }
 
 bool StillDownWait(Point* mouse) {
   if (!gScripted) {
@@ -89,31 +87,15 @@ void SetTexteItemUTFCoupe(DialogPtr dialog, int16_t item, const char* text) {
 
 int16_t ChoisitKitPercussion(PartitionHandle, int16_t, void*) { return -1; }
 
-namespace {
-char* (*gEditeTexte)(const char*, OptionsTexteDialogue*) = nullptr;
-}
-
 char* EditeTexteDialogue(const char*, PartitionHandle, const char* text,
                          OptionsTexteDialogue* options) {
-  if (options == nullptr || gEditeTexte == nullptr) return nullptr;
-  return gEditeTexte(text ? text : "", options);
+  if (options == nullptr) return nullptr;
+  return GetDialogHooks().editeTexte(text ? text : "", options);
 }
-
-void SetEditeTexteDialogueHook(char* (*hook)(const char*, OptionsTexteDialogue*)) {
-  gEditeTexte = hook;
-}
-
-namespace {
-int16_t (*gEditeTexteStyle)(const DialogueTexteStyle*, TEHandle, int16_t*) = nullptr;
-}  // namespace
 
 int16_t DialogueEditionTexte(const DialogueTexteStyle* params, TEHandle te, int16_t* alignment) {
-  if (params == nullptr || te == nullptr || gEditeTexteStyle == nullptr) return 2;
-  return gEditeTexteStyle(params, te, alignment);
-}
-
-void SetDialogueEditionTexteHook(int16_t (*hook)(const DialogueTexteStyle*, TEHandle, int16_t*)) {
-  gEditeTexteStyle = hook;
+  if (params == nullptr || te == nullptr) return 2;
+  return GetDialogHooks().editionTexte(params, te, alignment);
 }
 
 namespace {
@@ -136,19 +118,13 @@ void SetReponsesPopup(const int16_t* kinds, int32_t count) {
   gReponsesClic.assign(kinds, kinds + (kinds != nullptr && count > 0 ? count : 0));
 }
 
-namespace {
-bool (*gObjetDialogue)(DocumentPartition*, int32_t) = nullptr;
-}  // namespace
-
 bool ScoreSettingsDialog(DocumentPartition* doc, int32_t n, bool) {
-  return gObjetDialogue != nullptr && gObjetDialogue(doc, n);
+  return GetDialogHooks().objetGraphique(doc, n);
 }
 
 bool EditeObjetGraphique(PartitionHandle score, int32_t n, int16_t) {
-  return gObjetDialogue != nullptr && score != nullptr && gObjetDialogue((*score)->document, n);
+  return score != nullptr && GetDialogHooks().objetGraphique((*score)->document, n);
 }
-
-void SetObjetGraphiqueDialogueHook(bool (*hook)(DocumentPartition*, int32_t)) { gObjetDialogue = hook; }
 
 namespace {
 int16_t gExtraClicks = 0;
@@ -157,12 +133,9 @@ int16_t gExtraClicks = 0;
 int16_t GetExtraClicks() { return gExtraClicks; }
 void SetExtraClicks(int16_t extra) { gExtraClicks = extra; }
 
-namespace {
-bool (*gValeur)(int16_t, int16_t*) = nullptr;
-}  // namespace
-
-bool AskShortValue(int16_t prompt, int16_t* value) { return value != nullptr && gValeur != nullptr && gValeur(prompt, value); }
-void SetAskShortValueHook(bool (*hook)(int16_t, int16_t*)) { gValeur = hook; }
+bool AskShortValue(int16_t prompt, int16_t* value) {
+  return value != nullptr && GetDialogHooks().valeurCourte(prompt, value);
+}
 
 int32_t EtatLienObjetGraphique(PartitionHandle score, int32_t n) {
   ObjetGraphiquePage* o = GetObjetGraphique(score, n);

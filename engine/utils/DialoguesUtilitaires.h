@@ -1,19 +1,19 @@
-// Engine dialogs and mouse tracking used by the score model.
+// Engine dialogs (text style, text editing, drum kits) and mouse tracking.
 #pragma once
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "engine/prefs/StylesPref.h"
-#include "engine/links/TextStyleRecord.h"
+#include "engine/text/TextStyleRecord.h"
 #include "engine/score/PorteeOps.h"
 
 // The text-style dialog: edits the style in place; true when confirmed.
 bool ImportTextFileDialog(const char* text, StyleTexte* style, int16_t a, int16_t b, int16_t c,
                           int16_t d, int16_t e, int16_t f, void* g, int16_t h, int16_t i,
                           const char* colours);
-// Until the dialog is shown: a routine standing for the user's edit, or none (cancelled).
-void SetImportTextFileDialogHook(bool (*hook)(StyleTexte* style));
+// Until the dialogs of this header are shown, DialogHooks (engine/hooks/DialogHooks.h)
+// stands for the user.
 
 // Mouse tracking while the button is held: the mouse position, false once released.
 // Without set positions (SetSuiviSouris with none) the real mouse is read.
@@ -40,8 +40,6 @@ struct OptionsTexteDialogue {
 // IxelDisposePtr) or null when cancelled; the options are edited in place.
 char* EditeTexteDialogue(const char* title, PartitionHandle score, const char* text,
                          OptionsTexteDialogue* options);
-// Until the dialog is shown: a routine standing for the user's edit, or none (cancelled).
-void SetEditeTexteDialogueHook(char* (*hook)(const char* text, OptionsTexteDialogue* options));
 
 // The text-editing dialog on a styled edit record (values 107 and 1125 of the callers,
 // the most bytes, a length check, the two-state option): 1 when confirmed. alignment is
@@ -57,10 +55,6 @@ struct DialogueTexteStyle {
   uint8_t option;
 };
 int16_t DialogueEditionTexte(const DialogueTexteStyle* params, TEHandle te, int16_t* alignment);
-// Until the dialog is shown: a routine standing for the user's edit of the record, or
-// none (cancelled, result 2).
-void SetDialogueEditionTexteHook(int16_t (*hook)(const DialogueTexteStyle* params, TEHandle te,
-                                                    int16_t* alignment));
 
 // The kind of a click on a text: 0 single, 1 double, in contextual mode the item chosen in
 // popup menu n, -1 none.
@@ -76,8 +70,6 @@ void SetReponsesPopup(const int16_t* kinds, int32_t count);
 // false when cancelled. The editing dialog of a text or picture object.
 bool ScoreSettingsDialog(DocumentPartition* doc, int32_t n, bool insertion);
 bool EditeObjetGraphique(PartitionHandle score, int32_t n, int16_t flag);
-// Until the dialogs are shown: a routine standing for the user's edit of both (none: cancelled).
-void SetObjetGraphiqueDialogueHook(bool (*hook)(DocumentPartition* doc, int32_t n));
 
 // 0 for a single click, 1 for a double click.
 int16_t GetExtraClicks();
@@ -86,8 +78,6 @@ void SetExtraClicks(int16_t extra);
 
 // The one-number dialog with prompt string n of list 1000 on the value; true when confirmed.
 bool AskShortValue(int16_t prompt, int16_t* value);
-// Until the dialog is shown: a routine standing for the user (none: cancelled).
-void SetAskShortValueHook(bool (*hook)(int16_t prompt, int16_t* value));
 
 // The link state of graphic object n, stored in it: 0 no linked file (kinds other than 1
 // and 2, or no path), 1 unchanged, 2 newer than the stored date, 3 not found.

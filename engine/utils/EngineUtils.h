@@ -1,4 +1,5 @@
-// Engine utilities used by the score model.
+// Engine utilities: staff event indexes and tables, interface fonts, accordion staves,
+// accompaniment and counted lists.
 #pragma once
 
 #include <cstdint>

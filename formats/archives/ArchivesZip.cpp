@@ -279,5 +279,5 @@ bool LitArchiveZip(DocumentPartition* doc, const char* path, int16_t, bool) {
 void InstalleArchivesZip() {
   InstalleEcrivainFichier(28, EcritureMXL);
   InstalleEcrivainFichier(31, EcritureNatifZip);
-  InstalleLecteurFormat(31, nullptr, LitArchiveZip);
+  InstalleLecteurFormat(kFichierZip, nullptr, LitArchiveZip);
 }

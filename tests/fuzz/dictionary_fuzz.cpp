@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/links/DictionnaireInterface.h"
+#include "engine/language/DictionnaireInterface.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/themes/IxelLanguage.h"

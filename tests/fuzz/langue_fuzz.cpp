@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/dialoghelpers/Langue.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Langue.h"
+#include "engine/language/Messages.h"
 #include "engine/dialoghelpers/Onglets.h"
-#include "engine/links/DictionnaireInterface.h"
+#include "engine/language/DictionnaireInterface.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

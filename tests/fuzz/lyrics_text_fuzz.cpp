@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "engine/editing/LignesParoles.h"
-#include "engine/links/EditionParoles.h"
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/EditionParoles.h"
+#include "engine/text/OSTTEXT.h"
 #include "fuzz/FuzzScore.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -3,8 +3,8 @@
 #include "FuzzSupport.h"
 #include "FuzzScore.h"
 
-#include "engine/links/OSTTEXT.h"
-#include "engine/links/TextesPressePapiers.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/selection/TextesPressePapiers.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/links/OstLiaison.h"
-#include "engine/links/PressePapiersSelection.h"
+#include "engine/selection/PressePapiersSelection.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/PorteeOps.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/layout/PageLayout.h"
-#include "engine/links/DessinTextes.h"
-#include "engine/links/OperationsTexteStyle.h"
-#include "engine/links/TexteStyle.h"
+#include "engine/text/DessinTextes.h"
+#include "engine/text/OperationsTexteStyle.h"
+#include "engine/text/TexteStyle.h"
 #include "toolkit/memory/IxelMemory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/links/BalisesTexte.h"
+#include "engine/text/BalisesTexte.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/text/IxelFontNames.h"

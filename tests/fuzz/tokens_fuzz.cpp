@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/links/JetonsAlertes.h"
+#include "engine/dialoghelpers/JetonsAlertes.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,7 +11,7 @@
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/dialoghelpers/ProtectionDocument.h"
+#include "engine/files/ProtectionDocument.h"
 #include "engine/score/Document.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"

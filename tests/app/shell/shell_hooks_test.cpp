@@ -7,7 +7,7 @@
 
 #include "app/shell/Shell.h"
 #include "engine/prefs/PrefsGenerales.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelPorts.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/dialogs/IxelDialogs.h"

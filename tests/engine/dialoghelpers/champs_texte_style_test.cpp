@@ -6,10 +6,10 @@
 #include "app/shell/ShellDialogs.h"
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/dialoghelpers/Messages.h"
-#include "engine/links/OperationsTexteStyle.h"
-#include "engine/links/TextStyleRecord.h"
-#include "engine/links/TexteStyle.h"
+#include "engine/language/Messages.h"
+#include "engine/text/OperationsTexteStyle.h"
+#include "engine/text/TextStyleRecord.h"
+#include "engine/text/TexteStyle.h"
 #include "toolkit/text/IxelTextEdit.h"
 
 using testsupport::DialogOfItems;

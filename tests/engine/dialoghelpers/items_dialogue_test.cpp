@@ -5,7 +5,7 @@
 #include "DialogFixture.h"
 #include "support/DrawingPort.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/prefs/UnitesLongueur.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"

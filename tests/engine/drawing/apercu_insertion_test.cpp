@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/hooks/EngineHooks.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "support/ScoreHelpers.h"
 
@@ -12,7 +13,9 @@ void Recueille(const char* texte) { gAide = texte; }
 
 TEST(ApercuInsertion, TimesOfTheHelpLine) {
   RessourcesApplication ressources;
-  InstallLigneAide(Recueille);
+  EngineHooks hooks{};
+  hooks.ligneAide = Recueille;
+  InstallEngineHooks(hooks);
   struct Cas {
     int32_t ms, reference;
     const char* texte;
@@ -30,7 +33,7 @@ TEST(ApercuInsertion, TimesOfTheHelpLine) {
   gAide = "kept";
   AfficheTempsAideSiPositif(-5, 0);
   EXPECT_EQ(gAide, "kept");
-  InstallLigneAide(nullptr);
+  InstallEngineHooks(EngineHooks{});
 }
 
 TEST(ApercuInsertion, APointWithNothingToShowHidesThePreview) {

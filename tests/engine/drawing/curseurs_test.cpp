@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/dialoghelpers/Dossiers.h"
+#include "engine/paths/Dossiers.h"
 
 #include "engine/drawing/Curseurs.h"
 #include "toolkit/cursors/IxelCursors.h"

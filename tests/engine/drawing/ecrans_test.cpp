@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/hooks/EngineHooks.h"
 #include "engine/drawing/Ecrans.h"
 #include "support/DialogScript.h"
 #include "support/TempFolder.h"
@@ -36,12 +37,14 @@ TEST(Ecrans, UsableRectanglesOfTheScreens) {
   EXPECT_TRUE(PointSurEcran((int32_t(principal.left + 10) << 16) | (principal.top + 10)));
   EXPECT_FALSE(PointSurEcran(static_cast<int32_t>(0xFE0CFE0Cu)));  // (-500, -500)
 
-  InstallRetraitDocks([](Rect* r) { r->left = static_cast<int16_t>(r->left + 40); });
+  EngineHooks docks{};
+  docks.retireDocks = [](Rect* r) { r->left = static_cast<int16_t>(r->left + 40); };
+  InstallEngineHooks(docks);
   EcranDuPoint(&dedans, &trouve);
   EXPECT_EQ(trouve.left, principal.left + 40);
   EcranDuPointAvecDocks(&dedans, &trouve);
   EXPECT_EQ(trouve.left, principal.left);
-  InstallRetraitDocks(nullptr);
+  InstallEngineHooks(EngineHooks{});
 }
 
 TEST(Ecrans, WindowsAreKeptOnTheirScreen) {

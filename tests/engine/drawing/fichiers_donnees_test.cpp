@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/Dossiers.h"
+#include "engine/paths/Dossiers.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 

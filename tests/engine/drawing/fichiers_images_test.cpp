@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/hooks/EngineHooks.h"
 #include "engine/drawing/Ecrans.h"
 #include "engine/drawing/FichiersImages.h"
 #include "support/DialogScript.h"
@@ -82,10 +83,12 @@ TEST_F(FichiersImages, DocksCornersAndOverlap) {
   Rect r{0, 0, 100, 200};
   ExclutDocksDuRect(&r);  // no docks
   EXPECT_EQ(r.right, 200);
-  InstallRetraitDocks([](Rect* rect) { rect->top += 22; });
+  EngineHooks docks{};
+  docks.retireDocks = [](Rect* rect) { rect->top += 22; };
+  InstallEngineHooks(docks);
   ExclutDocksDuRect(&r);
   EXPECT_EQ(r.top, 22);
-  InstallRetraitDocks(nullptr);
+  InstallEngineHooks(EngineHooks{});
 
   DialogPtr p = testsupport::DialogOfUserItems(2);
   testsupport::SetItemRect(p, 1, Rect{10, 10, 40, 40});   // square

@@ -10,7 +10,7 @@
 
 namespace {
 
-uint32_t Pixel(PortRecord* port, int16_t x, int16_t y) {
+uint32_t FondPixel(PortRecord* port, int16_t x, int16_t y) {
   uint8_t r, g, b, a;
   GetPortPixel(port, x, y, &r, &g, &b, &a);
   return (uint32_t(r) << 16) | (g << 8) | b;
@@ -39,7 +39,7 @@ TEST(Fonds, TheBackgroundCacheDropsTheOldestLoadedPicture) {
   // A missing picture leaves the rectangle white.
   FillRectColorAlpha(port.get(), &r, 10, 10, 10, 100);
   RemplitMotifPicture(3017, 0, 0, &r);
-  EXPECT_EQ(Pixel(port.get(), 3, 3), 0xFFFFFFu);
+  EXPECT_EQ(FondPixel(port.get(), 3, 3), 0xFFFFFFu);
 }
 
 TEST(Fonds, DocumentsWithoutPaneTakeThePageColour) {
@@ -49,7 +49,7 @@ TEST(Fonds, DocumentsWithoutPaneTakeThePageColour) {
   SetCouleurPage(&page);
   SetIdPictFondDocument(3001);
   RemplitFondDocument(nullptr, 0, 0, &r);
-  EXPECT_EQ(Pixel(port.get(), 4, 4), 0x1080F0u);
+  EXPECT_EQ(FondPixel(port.get(), 4, 4), 0x1080F0u);
   SetIdPictFondDocument(0);
   RGBColor blanc{65535, 65535, 65535};
   SetCouleurPage(&blanc);
@@ -64,15 +64,15 @@ TEST(Fonds, BevelledFramesAndGradientsTakeTheirColours) {
     int16_t x, y, entree;
   } cas[] = {{0, 5, 255}, {5, 0, 255}, {19, 5, 251}, {5, 9, 251}, {1, 5, 246}, {5, 1, 246},
              {18, 5, 249}, {5, 8, 249}, {5, 5, 247}};
-  for (const Cas& c : cas) EXPECT_EQ(Pixel(port.get(), c.x, c.y), Palette(c.entree)) << c.x << "," << c.y;
+  for (const Cas& c : cas) EXPECT_EQ(FondPixel(port.get(), c.x, c.y), Palette(c.entree)) << c.x << "," << c.y;
 
   RGBColor noir{0, 0, 0}, blanc{65535, 65535, 65535};
   Rect bande{0, 0, 10, 16};
   DegradeHorizontal(&bande, &noir, &blanc);
-  EXPECT_EQ(Pixel(port.get(), 0, 0), 0u);
-  EXPECT_EQ(Pixel(port.get(), 8, 9), 0x7F7F7Fu);  // 8 steps of 65535 / 16, truncated
-  EXPECT_EQ(Pixel(port.get(), 15, 5), 0xEFEFEFu);
-  EXPECT_EQ(Pixel(port.get(), 16, 5), Palette(247));  // the frame's inside is left
+  EXPECT_EQ(FondPixel(port.get(), 0, 0), 0u);
+  EXPECT_EQ(FondPixel(port.get(), 8, 9), 0x7F7F7Fu);  // 8 steps of 65535 / 16, truncated
+  EXPECT_EQ(FondPixel(port.get(), 15, 5), 0xEFEFEFu);
+  EXPECT_EQ(FondPixel(port.get(), 16, 5), Palette(247));  // the frame's inside is left
 }
 
 TEST(Fonds, DimmingLeavesHalfThePixels) {
@@ -82,7 +82,7 @@ TEST(Fonds, DimmingLeavesHalfThePixels) {
   GriseRect(&r);
   int blancs = 0;
   for (int16_t y = 0; y < 8; y++)
-    for (int16_t x = 0; x < 8; x++) blancs += Pixel(port.get(), x, y) == 0xFFFFFFu;
+    for (int16_t x = 0; x < 8; x++) blancs += FondPixel(port.get(), x, y) == 0xFFFFFFu;
   EXPECT_EQ(blancs, 32);
 }
 
@@ -93,7 +93,7 @@ TEST(Fonds, ColourSwatchesFillThePopupContentOnly) {
   Rect content;
   GetThemeButtonContentBounds(&GetDialogItemEntry(d, 1)->rect, 5, nullptr, &content);
   EXPECT_LT(content.right, 90);  // the popup arrow keeps its place
-  EXPECT_EQ(Pixel(port.get(), 40, 20), Palette(5));
-  EXPECT_NE(Pixel(port.get(), static_cast<int16_t>(content.right + 2), 20), Palette(5));
+  EXPECT_EQ(FondPixel(port.get(), 40, 20), Palette(5));
+  EXPECT_NE(FondPixel(port.get(), static_cast<int16_t>(content.right + 2), 20), Palette(5));
   DisposeDialog(d);
 }

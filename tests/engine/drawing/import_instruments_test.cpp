@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/ProtectionDocument.h"
+#include "engine/files/ProtectionDocument.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"

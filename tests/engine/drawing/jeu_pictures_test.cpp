@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "engine/dialoghelpers/Dossiers.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "formats/export/PngDecode.h"

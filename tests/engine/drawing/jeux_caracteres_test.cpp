@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/dialoghelpers/Dossiers.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "support/FilesAndPrograms.h"

@@ -10,7 +10,7 @@
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/TableMesures.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "support/DialogScript.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -122,8 +122,8 @@ TEST_F(Rotatifs, CrossingTheBottomKeepsTheEnd) {
   EXPECT_EQ(Turn(k, {kLeft, kBelowRight, kUp}), 49);
 }
 
-int gActions = 0;
-void Count(ControlHandle, int16_t part) { gActions += part == 0; }
+int gRotatifActions = 0;
+void Count(ControlHandle, int16_t part) { gRotatifActions += part == 0; }
 
 TEST_F(Rotatifs, SwitchesTurnOnAndOff) {
   ControlHandle plain = Make(0, 100);
@@ -134,14 +134,14 @@ TEST_F(Rotatifs, SwitchesTurnOnAndOff) {
   ControlHandle k = Make(0, 100, true);
   EXPECT_TRUE(GetActiviteRotatifControle(k));
   SetActionRotatif(k, Count);
-  gActions = 0;
+  gRotatifActions = 0;
   ShowControl(k);
   const Point inBox{26, 26};
   SuitRotatif(k, inBox, nullptr);
   EXPECT_FALSE(GetActiviteRotatifControle(k));
   // An off knob still turns.
   EXPECT_EQ(Turn(k, {kUp}), 49);
-  EXPECT_EQ(gActions, 1);
+  EXPECT_EQ(gRotatifActions, 1);
   SuitRotatif(k, inBox, nullptr);
   EXPECT_TRUE(GetActiviteRotatifControle(k));
   EXPECT_FALSE(IsRotatif(nullptr));

@@ -6,7 +6,7 @@
 #include "engine/drawing/TextesDessin.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelShapes.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/EngineHooks.h"
 #include "engine/drawing/Accompagnements.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/ZonePartition.h"
@@ -191,9 +192,10 @@ TEST_F(ZonePartitionTest, LenderSharesItsBandUntilARunEnds) {
 TEST_F(ZonePartitionTest, AutoScrollOnTheInsetEdges) {
   static std::vector<int32_t> steps;
   steps.clear();
-  DefilementHooks hooks{[](DocumentPartition*, int32_t s) { steps.push_back(s); },
-                        [](DocumentPartition*, int32_t s) { steps.push_back(1000 + s); }};
-  SetDefilementHooks(&hooks);
+  EngineHooks hooks{};
+  hooks.defileHorizontal = [](DocumentPartition*, int32_t s) { steps.push_back(s); };
+  hooks.defileVertical = [](DocumentPartition*, int32_t s) { steps.push_back(1000 + s); };
+  InstallEngineHooks(hooks);
   testsupport::CurrentDrawingPort port(800, 600);
   // Area {100, 78, 500, 700}, inset to 105, 83, 495, 695.
   auto at = [](int v, int h) { return static_cast<int32_t>((static_cast<uint32_t>(v) << 16) | (h & 0xFFFF)); };
@@ -206,7 +208,7 @@ TEST_F(ZonePartitionTest, AutoScrollOnTheInsetEdges) {
   steps.clear();
   EXPECT_EQ(DefilementAutomatique(&doc, at(300, 0), 1, 0), 1);
   EXPECT_EQ(steps, (std::vector<int32_t>{16}));
-  SetDefilementHooks(nullptr);
+  InstallEngineHooks(EngineHooks{});
 }
 
 TEST_F(ZonePartitionTest, RedrawErasesTheUpdateRectAndDrawsTheMarginLine) {

@@ -11,7 +11,7 @@
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/LZW.h"
 #include "engine/files/PackedStream.h"
-#include "engine/links/TexteStyle.h"
+#include "engine/text/TexteStyle.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace fuzz {

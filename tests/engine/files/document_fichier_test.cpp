@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/ProtectionDocument.h"
+#include "engine/files/ProtectionDocument.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/DocumentFichier.h"
@@ -19,7 +19,7 @@
 #include "engine/files/VuesFichier.h"
 #include "engine/links/Plages.h"
 #include "engine/score/MesureRecord.h"
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"

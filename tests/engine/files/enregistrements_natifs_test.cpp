@@ -48,7 +48,7 @@ class Enregistrements : public ::testing::Test {
   }
 };
 
-Bytes Ecrit(const std::function<void()>& write, int32_t version = kVersionCourante) {
+Bytes EcritEnregistrements(const std::function<void()>& write, int32_t version = kVersionCourante) {
   return testsupport::BytesEcrits(write, version);
 }
 
@@ -494,11 +494,11 @@ TEST_F(Enregistrements, EveryRecordRewritesItsOwnBytesAtTheCurrentVersion) {
   };
   for (const CasAllerRetour& c : cas) {
     SCOPED_TRACE(c.name);
-    Bytes premier = Ecrit(c.write);
+    Bytes premier = EcritEnregistrements(c.write);
     std::function<void()> rewrite;
     int32_t lu = Lit(premier, [&] { rewrite = c.read(); });
     EXPECT_EQ(lu, static_cast<int32_t>(premier.size()));
-    Bytes second = Ecrit(rewrite);
+    Bytes second = EcritEnregistrements(rewrite);
     EXPECT_EQ(second, premier) << "first difference at byte " << PremiereDifference(second, premier);
     EXPECT_TRUE(gRapports.empty());
     EXPECT_FALSE(EstLectureEndommagee());
@@ -559,7 +559,7 @@ TEST_F(Enregistrements, EventCountAbove32767TakesAThirtyTwoBitCount) {
   const int32_t n = 40000;
   EvenementRecord e;
   InitSymbole(&e, 60, 40320);
-  Bytes b = Ecrit([&] {
+  Bytes b = EcritEnregistrements([&] {
     WriteNombreSymboles(n);
     for (int32_t i = 0; i < n; ++i) WriteSymbole(&e, nullptr, 0);
   });
@@ -574,7 +574,7 @@ TEST_F(Enregistrements, EventCountAbove32767TakesAThirtyTwoBitCount) {
             }),
             static_cast<int32_t>(b.size()));
   EXPECT_EQ(lus, n);
-  EXPECT_EQ(Ecrit([] { WriteNombreSymboles(32767); }), (Bytes{0x7F, 0xFF}));
+  EXPECT_EQ(EcritEnregistrements([] { WriteNombreSymboles(32767); }), (Bytes{0x7F, 0xFF}));
 }
 
 TEST_F(Enregistrements, PerMeasureSettingsKeepTheFirstOfEqualBars) {
@@ -592,7 +592,7 @@ TEST_F(Enregistrements, PerMeasureSettingsKeepTheFirstOfEqualBars) {
   GetSlotPortee(staff, r[1].objectSlot)->famille21 = 21;
   (*staff)->settings = HandleDe(r, sizeof r);
   (*staff)->settingsCount = 3;
-  Bytes b = Ecrit([&] { WriteReglagesPortee(staff); });
+  Bytes b = EcritEnregistrements([&] { WriteReglagesPortee(staff); });
   LibereReglagesPortee(staff);
   LibereObjetsPortee(staff);
   EXPECT_EQ(Lit(b, [&] { EXPECT_TRUE(ReadReglagesPortee(staff)); }), static_cast<int32_t>(b.size()));
@@ -609,7 +609,7 @@ TEST_F(Enregistrements, PerMeasureSettingsKeepTheFirstOfEqualBars) {
 }
 
 TEST_F(Enregistrements, StoredFormsOfSizesAndTilts) {
-  EXPECT_EQ(Ecrit([] { WriteInclinaisonMaxPoutre(24); }), Bytes{25});
+  EXPECT_EQ(EcritEnregistrements([] { WriteInclinaisonMaxPoutre(24); }), Bytes{25});
   for (auto [stored, tilt] : {std::pair{25, 24}, {0, 25}, {200, 25}, {1, 0}}) {
     int16_t lu = 0;
     Lit(Bytes{static_cast<unsigned char>(stored)}, [&] { lu = LitInclinaisonMaxPoutre(); });
@@ -622,7 +622,7 @@ TEST_F(Enregistrements, StoredFormsOfSizesAndTilts) {
   for (auto [version, attendu] : {std::pair<int32_t, Bytes>{kVersionCourante, Bytes{0x41, 0x40, 0x00, 0x00}},
                                   {39168, Bytes{0x00, 0x0C}}}) {
     SCOPED_TRACE(version);
-    Bytes b = Ecrit([&] { WriteTextStyle(&s); }, version);
+    Bytes b = EcritEnregistrements([&] { WriteTextStyle(&s); }, version);
     ASSERT_GE(b.size(), taille + attendu.size());
     EXPECT_EQ(Bytes(b.begin() + taille, b.begin() + taille + attendu.size()), attendu);
     TextStyleRecord lu;
@@ -634,7 +634,7 @@ TEST_F(Enregistrements, StoredFormsOfSizesAndTilts) {
 // Edge cases of the record forms across versions.
 TEST_F(Enregistrements, VersionedFormsOfTheRecords) {
   // Marks.
-  EXPECT_EQ(Ecrit([] { WriteListeMarques(nullptr, 0); }), (Bytes{0, 0}));
+  EXPECT_EQ(EcritEnregistrements([] { WriteListeMarques(nullptr, 0); }), (Bytes{0, 0}));
   Lit(Bytes{}, [] { EXPECT_EQ(ReadListeMarques(0), nullptr); });
   {
     Bytes ancien;
@@ -652,11 +652,11 @@ TEST_F(Enregistrements, VersionedFormsOfTheRecords) {
     MarqueRecord avecTexte = Marque(99);
     std::strcpy(avecTexte.zone.texte, "lost");
     // Kind 5 writes no text field at all, kind 99 its string "lost" (a length and 4 bytes).
-    size_t vide = Ecrit([&] { WriteListeMarques(&sansTexte, 1); }).size();
-    EXPECT_EQ(Ecrit([&] { WriteListeMarques(&avecTexte, 1); }).size(), vide + 5);
+    size_t vide = EcritEnregistrements([&] { WriteListeMarques(&sansTexte, 1); }).size();
+    EXPECT_EQ(EcritEnregistrements([&] { WriteListeMarques(&avecTexte, 1); }).size(), vide + 5);
     MarqueRecord police = Marque(5);
     police.police = 3;
-    Bytes b = Ecrit([&] { WriteListeMarques(&police, 1); });
+    Bytes b = EcritEnregistrements([&] { WriteListeMarques(&police, 1); });
     Handle h = nullptr;
     Lit(b, [&] { h = ReadListeMarques(ReadShort()); });
     ASSERT_NE(h, nullptr);
@@ -666,7 +666,7 @@ TEST_F(Enregistrements, VersionedFormsOfTheRecords) {
   // Chord part: User and Inversion share a byte; an octave 0 reads as 4.
   {
     PartieAccord p = {"C", 0, 0, 0, 0, 0, 0, 0, 1, 0, 2};
-    Bytes b = Ecrit([&] { WritePartieAccord(&p); });
+    Bytes b = EcritEnregistrements([&] { WritePartieAccord(&p); });
     EXPECT_EQ(b[5 + 6], 5);
     b[5 + 7] = 0;
     PartieAccord lu;
@@ -682,7 +682,7 @@ TEST_F(Enregistrements, VersionedFormsOfTheRecords) {
     b.fin = 100;
     b.style = Style(12);
     b.texte = TexteHandle("x");
-    Bytes octets = Ecrit([&] { WriteBlocTexte(&b); });
+    Bytes octets = EcritEnregistrements([&] { WriteBlocTexte(&b); });
     IxelDisposeHandle(b.texte);
     BlocTexte lu;
     Handle t = nullptr;
@@ -699,7 +699,7 @@ TEST_F(Enregistrements, VersionedFormsOfTheRecords) {
     d.AreaLeft = 1000;
     d.AreaRight = 401000;
     d.AreaBottom = 60;
-    Bytes b = Ecrit([&] { WriteAccordPortee(&d); });
+    Bytes b = EcritEnregistrements([&] { WriteAccordPortee(&d); });
     b.back() = 7;  // finger count
     for (int i = 0; i < 21; ++i) b.push_back(static_cast<unsigned char>(i));
     b.insert(b.end(), {0xAB, 0xCD});
@@ -719,7 +719,7 @@ TEST_F(Enregistrements, VersionedFormsOfTheRecords) {
   {
     AccordRecord a = {};
     Handle liste = HandleDe(&a, sizeof a);
-    Bytes b = Ecrit([&] { WriteListeAccordsPortee(liste); });
+    Bytes b = EcritEnregistrements([&] { WriteListeAccordsPortee(liste); });
     IxelDisposeHandle(liste);
     b[b.size() - 3] = 70;
     Handle h = reinterpret_cast<Handle>(1);
@@ -732,7 +732,7 @@ TEST_F(Enregistrements, VersionedFormsOfTheRecords) {
     EvenementRecord e;
     InitSymbole(&e, 60, 40320);
     e.playedLength = -1.0f;
-    Bytes b = Ecrit([&] { WriteSymbole(&e, nullptr, 0); });
+    Bytes b = EcritEnregistrements([&] { WriteSymbole(&e, nullptr, 0); });
     EXPECT_EQ(Bytes(b.begin() + 17, b.begin() + 21), (Bytes{0x47, 0x7F, 0xFF, 0x00}));
     EvenementRecord lu;
     ObjetPortee slot;
@@ -743,22 +743,22 @@ TEST_F(Enregistrements, VersionedFormsOfTheRecords) {
   {
     ObjetPortee o;
     InitObjetPortee(nullptr, &o);
-    EXPECT_EQ(Ecrit([&] { WriteParamEffet(&o); }, 39216).size() - Ecrit([&] { WriteParamEffet(&o); }, 38448).size(),
+    EXPECT_EQ(EcritEnregistrements([&] { WriteParamEffet(&o); }, 39216).size() - EcritEnregistrements([&] { WriteParamEffet(&o); }, 38448).size(),
               6u * 8u);
   }
   // Bar action: an empty text is one zero byte.
   {
     ActionMesure a = {};
     a.TextStyle = Style(12);
-    Bytes sans = Ecrit([&] { WriteActionMesure(&a); });
+    Bytes sans = EcritEnregistrements([&] { WriteActionMesure(&a); });
     std::strcpy(a.Text, "Coda");
-    EXPECT_EQ(Ecrit([&] { WriteActionMesure(&a); }).size(), sans.size() + 4);
+    EXPECT_EQ(EcritEnregistrements([&] { WriteActionMesure(&a); }).size(), sans.size() + 4);
     EXPECT_EQ(sans[6], 0);
   }
   // Tablature of version 800 ends after the void-string penalty.
   {
     CorpsTablature t = Tablature(0);
-    Bytes b = Ecrit([&] { EcritTablature(&t); }, 800);
+    Bytes b = EcritEnregistrements([&] { EcritTablature(&t); }, 800);
     EXPECT_EQ(b.size(), 43u);
     CorpsTablature lu;
     InitCorpsTablature(&lu);
@@ -772,10 +772,10 @@ TEST_F(Enregistrements, VersionedFormsOfTheRecords) {
     k.degres[3] = DegreExplicite;
     k.explicites[3] = PaireExplicite{70, 20};
     std::strcpy(k.nom, "Nahawand");
-    Bytes b = Ecrit([&] { WriteArmure(&k); }, 39232);
+    Bytes b = EcritEnregistrements([&] { WriteArmure(&k); }, 39232);
     EXPECT_EQ(b.size(), 11u + 9u + 4u + 32u);
     EXPECT_EQ(Bytes(b.begin() + 20, b.begin() + 24), (Bytes{0, 70, 0, 20}));
-    EXPECT_EQ(Ecrit([&] { WriteArmure(&k); }, 39231).size(), 11u);
+    EXPECT_EQ(EcritEnregistrements([&] { WriteArmure(&k); }, 39231).size(), 11u);
   }
   // Time signature: one mask word of 2000 fills the eight; only 4/4 keeps its flag.
   {
@@ -801,9 +801,9 @@ TEST_F(Enregistrements, VersionedFormsOfTheRecords) {
     NuanceRecord d = {};
     d.AppliedTo = 2;
     d.titleStyle = Style(12);
-    Bytes b = Ecrit([&] { WriteNuance(&d); });
+    Bytes b = EcritEnregistrements([&] { WriteNuance(&d); });
     size_t titre = 2 + 1;
-    size_t style = Ecrit([&] { WriteTextStyle(&d.titleStyle); }).size();
+    size_t style = EcritEnregistrements([&] { WriteTextStyle(&d.titleStyle); }).size();
     EXPECT_EQ(b[titre + style + 1], 12);
     NuanceRecord lu;
     Lit(b, [&] { ReadNuance(&lu); });
@@ -859,7 +859,7 @@ TEST_F(Enregistrements, DamagedCountsFailWithoutReadingPastTheData) {
     BlocTexte b = {};
     b.style = Style(12);
     b.texte = TexteHandle("");
-    bloc = Ecrit([&] { WriteBlocTexte(&b); });
+    bloc = EcritEnregistrements([&] { WriteBlocTexte(&b); });
     IxelDisposeHandle(b.texte);
     size_t compte = bloc.size() - 2 - 1 - 2 - 4;  // before the type, rotation and view
     bloc[compte] = 0x75;
@@ -926,7 +926,7 @@ TEST_F(Enregistrements, DamagedCountsFailWithoutReadingPastTheData) {
   {
     CorpsTablature a = Tablature(3000);
     a.accordeon.NbRangeesMainDroite = 3;
-    Bytes b = Ecrit([&] { EcritTablature(&a); });
+    Bytes b = EcritEnregistrements([&] { EcritTablature(&a); });
     // Find the row counts: BaseNum, 3, then 1.
     size_t i = 0;
     for (; i + 4 < b.size(); ++i)
@@ -951,7 +951,7 @@ TEST_F(Enregistrements, StaffLevelWritersAndReaders) {
   d.AreaTop = 101;
   d.AreaBottom = 301;
   for (auto [version, haut, bas] : {std::tuple{38000, 50, 150}, {kVersionCourante, 101, 301}}) {
-    Bytes b = Ecrit([&] { EcritNuancePortee(staff, &d); }, version);
+    Bytes b = EcritEnregistrements([&] { EcritNuancePortee(staff, &d); }, version);
     NuanceRecord lu;
     Lit(b, [&] { ReadNuance(&lu); }, version);
     EXPECT_EQ(+lu.AreaTop, haut) << version;
@@ -964,7 +964,7 @@ TEST_F(Enregistrements, StaffLevelWritersAndReaders) {
   InitObjetPortee(nullptr, &l.objetApplique);
   MarqueRecord m = Marque(5);
   l.objetApplique.marques = HandleDe(&m, sizeof m);
-  Bytes b = Ecrit([&] {
+  Bytes b = EcritEnregistrements([&] {
     WriteLoi(&l);
     WriteLoi(&l);
   });
@@ -984,7 +984,7 @@ TEST_F(Enregistrements, StaffLevelWritersAndReaders) {
   // kind and body follow it all the same.
   CorpsTablature t = Tablature(0);
   for (auto [version, taille] : {std::pair{1000, 0}, {2000, 1}}) {
-    Bytes corps = Ecrit([&] { EcritTablature(&t); }, version);
+    Bytes corps = EcritEnregistrements([&] { EcritTablature(&t); }, version);
     corps[0] = 0;
     CorpsTablature lu;
     InitCorpsTablature(&lu);

@@ -12,7 +12,7 @@
 namespace {
 
 std::vector<std::string> gJournal;
-std::string gReponse;  // the path the save dialog answers, "" cancels
+std::string gReponseWeb;  // the path the save dialog answers, "" cancels
 std::string gNomPropose;
 bool gDialogueAccepte = true;
 
@@ -30,8 +30,8 @@ int16_t Enregistre(Point, const char*, const char* defaultName, StandardFileRepl
                    FileFilterProc, void*) {
   gNomPropose = defaultName ? defaultName : "";
   std::memset(reply, 0, sizeof *reply);
-  if (gReponse.empty()) return 0;
-  std::strncpy(reply->name, gReponse.c_str(), sizeof reply->name - 1);
+  if (gReponseWeb.empty()) return 0;
+  std::strncpy(reply->name, gReponseWeb.c_str(), sizeof reply->name - 1);
   reply->good = 1;
   return 1;
 }
@@ -41,7 +41,7 @@ class ExportWeb : public ::testing::Test {
   DocumentPartition doc{};
   void SetUp() override {
     gJournal.clear();
-    gReponse.clear();
+    gReponseWeb.clear();
     gDialogueAccepte = true;
     RappelsVorWeb r{};
     r.reglages = Reglages;
@@ -71,7 +71,7 @@ TEST_F(ExportWeb, ProposesANameAndWritesThroughTheWriter) {
   PropositionNomWeb("/tmp/a.b.vor", 29, nom, sizeof nom);
   EXPECT_STREQ(nom, "/tmp/a.b.vorweb.bin");
 
-  gReponse = "/tmp/out.vorweb.html";
+  gReponseWeb = "/tmp/out.vorweb.html";
   EXPECT_TRUE(ExporteArchiveWeb(&doc, 30));
   EXPECT_EQ(gNomPropose, "My_Song.vorweb.html");
   EXPECT_EQ(gJournal, (std::vector<std::string>{"dialog html", "write 30 settings /tmp/out.vorweb.html"}));
@@ -79,22 +79,22 @@ TEST_F(ExportWeb, ProposesANameAndWritesThroughTheWriter) {
   // Without the advanced settings: no dialog, no settings record for the writer.
   gJournal.clear();
   SetConfigurationAvanceeVorWeb(false);
-  gReponse = "/tmp/out";
+  gReponseWeb = "/tmp/out";
   EXPECT_TRUE(ExporteArchiveWeb(&doc, 29));
   EXPECT_EQ(gJournal, std::vector<std::string>{"write 29 none /tmp/out.vorweb.bin"});
 
   gJournal.clear();
-  gReponse = "/tmp/fail";
+  gReponseWeb = "/tmp/fail";
   EXPECT_FALSE(ExporteArchiveWeb(&doc, 29));
 }
 
 TEST_F(ExportWeb, CancelledOrUnsavedWritesNothing) {
-  gReponse.clear();
+  gReponseWeb.clear();
   EXPECT_TRUE(ExporteArchiveWeb(&doc, 30));
   EXPECT_EQ(gJournal, std::vector<std::string>{"dialog html"});
   gJournal.clear();
   gDialogueAccepte = false;
-  gReponse = "/tmp/x";
+  gReponseWeb = "/tmp/x";
   EXPECT_TRUE(ExporteArchiveWeb(&doc, 30));
   EXPECT_EQ(gJournal, std::vector<std::string>{"dialog html"});
   gJournal.clear();

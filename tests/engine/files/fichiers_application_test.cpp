@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/dialoghelpers/VersionApplication.h"
+#include "engine/paths/VersionApplication.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/files/Edition.h"
 #include "engine/files/FichiersApplication.h"

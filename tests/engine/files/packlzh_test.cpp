@@ -14,7 +14,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // Packs into a buffer of the input's size; empty when the packer returns 0.
-Bytes Pack(const Bytes& in) {
+Bytes LzhPack(const Bytes& in) {
   Bytes out(in.size());
   int64_t m = PackLZH(false, const_cast<uint8_t*>(in.data()), static_cast<int64_t>(in.size()), false, out.data(),
                       static_cast<int64_t>(out.size()));
@@ -81,7 +81,7 @@ Bytes Mixed(size_t n, uint32_t seed) {
 
 TEST(PackLZH, OneRepeatedByteShrinksFarAndUnpacks) {
   Bytes in(100 * 1024, 'x');
-  Bytes packed = Pack(in);
+  Bytes packed = LzhPack(in);
   ASSERT_FALSE(packed.empty());
   EXPECT_LT(packed.size(), in.size() / 100);
   EXPECT_EQ(Unpack(packed, in.size()), in);
@@ -95,7 +95,7 @@ TEST(PackLZH, DataOfManyBlocksRoundTrips) {
   for (size_t n : sizes) {
     SCOPED_TRACE(n);
     Bytes in = Mixed(n, seed++);
-    Bytes packed = Pack(in);
+    Bytes packed = LzhPack(in);
     if (n >= 8191) {
       ASSERT_FALSE(packed.empty());
     }
@@ -107,7 +107,7 @@ TEST(PackLZH, DataOfManyBlocksRoundTrips) {
   Rng rng{7};
   Bytes letters(20000);
   for (auto& b : letters) b = static_cast<uint8_t>('a' + rng.Next() % 16);
-  Bytes packed = Pack(letters);
+  Bytes packed = LzhPack(letters);
   ASSERT_FALSE(packed.empty());
   EXPECT_EQ(Unpack(packed, letters.size()), letters);
 }
@@ -119,14 +119,14 @@ TEST(PackLZH, BytesThatDoNotShrinkGiveZero) {
   const Bytes cases[] = {Bytes{'a'}, Bytes{'a', 'b', 'c'}, Bytes{'a', 'a', 'a', 'a', 'a', 'a'}, noise};
   for (const Bytes& in : cases) {
     SCOPED_TRACE(in.size());
-    EXPECT_TRUE(Pack(in).empty());
+    EXPECT_TRUE(LzhPack(in).empty());
   }
   EXPECT_EQ(PackLZH(false, nullptr, 0, false, nullptr, 0), 0);
 }
 
 TEST(PackLZH, StreamThatDoesNotFitTheOutputLimitGivesZero) {
   Bytes in = Mixed(60000, 5);
-  Bytes packed = Pack(in);
+  Bytes packed = LzhPack(in);
   ASSERT_GT(packed.size(), 10u);
   // A guard byte after the limit stays untouched.
   Bytes out(packed.size(), 0);
@@ -143,7 +143,7 @@ TEST(PackLZH, StreamThatDoesNotFitTheOutputLimitGivesZero) {
 
 TEST(PackLZH, MemoryThatCannotBeHadIsReported) {
   const Bytes in = Mixed(30000, 4);
-  const Bytes packed = Pack(in);
+  const Bytes packed = LzhPack(in);
   ASSERT_FALSE(packed.empty());
   // The packer's blocks are allocated first, the work buffer last: it is retried
   // smaller, down to 4096 bytes. Each allocation is tried twice before it fails.
@@ -195,7 +195,7 @@ TEST(PackLZH, FilesAtBothEnds) {
   rewind(src);
   int64_t m = PackLZH(true, src, static_cast<int64_t>(in.size()), true, dst, -1);
   ASSERT_GT(m, 0);
-  EXPECT_EQ(m, static_cast<int64_t>(Pack(in).size()));
+  EXPECT_EQ(m, static_cast<int64_t>(LzhPack(in).size()));
   rewind(dst);
   FILE* back = tmpfile();
   ASSERT_NE(back, nullptr);
@@ -215,7 +215,7 @@ TEST(PackLZH, FilesAtBothEnds) {
 
 TEST(UnpackLZH, MissingBitsReadAsZero) {
   Bytes in = Mixed(40000, 3);
-  Bytes packed = Pack(in);
+  Bytes packed = LzhPack(in);
   ASSERT_GT(packed.size(), 100u);
   for (size_t cut : {packed.size() - 1, packed.size() / 2, size_t{5}, size_t{0}}) {
     SCOPED_TRACE(cut);
@@ -344,7 +344,7 @@ TEST(UnpackLZH, DamagedTablesReportBadTable) {
 
   // A damaged table in a later block: the bytes before it are kept, the rest is not made.
   Bytes in = Mixed(100000, 8);
-  Bytes packed = Pack(in);
+  Bytes packed = LzhPack(in);
   ASSERT_FALSE(packed.empty());
   Bytes bad = packed;
   Bits tail;

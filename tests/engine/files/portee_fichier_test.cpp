@@ -9,7 +9,7 @@
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/InstrumentFichier.h"
 #include "engine/files/PorteeFichier.h"
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/playback/Playback.h"
 #include "engine/samples/Echantillons.h"
 #include "engine/score/Clef.h"
@@ -20,7 +20,8 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/Tablature.h"
 #include "support/Bytes.h"
 #include "support/FluxBytes.h"
 #include "support/ScoreRecords.h"
@@ -363,6 +364,33 @@ TEST_F(PorteeFichier, DamagedRecordsFail) {
   }
   EXPECT_NE(Garde(Relue(trop, kVersionCourante)), nullptr);
   EXPECT_EQ(Relue(Bytes(trop.begin(), trop.begin() + 3), kVersionCourante), nullptr);
+}
+
+// The staff's own tablature record reads back whole: kind and its three text styles.
+TEST_F(PorteeFichier, OwnTablatureRecordKeepsItsStyles) {
+  PorteeHandle s = Garde(Portee(0, {{60, 40320, 0}}));
+  (*s)->partRecord = IxelNewHandleClear(sizeof(TablatureRecord), FourCC("tabl"));
+  ASSERT_NE((*s)->partRecord, nullptr);
+  const StyleTexte styles[3] = {{0, 1, 10, 0x1111, 0x2222, 0x3333, 0},
+                                {0, 2, 14, 0xFFFF, 0, 0, 0},
+                                {0, 0, 18, 0, 0x8000, 0x4000, 0}};
+  auto* r = reinterpret_cast<TablatureRecord*>(*(*s)->partRecord);
+  r->partKind = PartieHarmonica;
+  std::memcpy(r->styles, styles, sizeof styles);
+  const Bytes premier = Written([&] { EXPECT_TRUE(WritePortee(s, 1)); });
+  int32_t left = -1;
+  PorteeHandle lue = Garde(Relue(premier, kVersionCourante, 161280, &left));
+  ASSERT_NE(lue, nullptr);
+  EXPECT_EQ(left, 0);
+  ASSERT_NE((*lue)->partRecord, nullptr);
+  const auto* l = reinterpret_cast<const TablatureRecord*>(*(*lue)->partRecord);
+  EXPECT_EQ(l->partKind, PartieHarmonica);
+  auto champs = [](const StyleTexte& t) { return std::vector<int>{t.font, t.face, t.size, t.red, t.green, t.blue}; };
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(champs(l->styles[i]), champs(styles[i]));
+  }
+  EXPECT_EQ(Written([&] { WritePortee(lue, 1); }), premier);
 }
 
 TEST_F(PorteeFichier, StaffWithoutTablatureReadsBackAtOlderVersions) {

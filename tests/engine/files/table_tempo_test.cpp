@@ -5,7 +5,7 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/chords/Dynamiques.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/TableTempo.h"
 #include "engine/files/TableTempoInternal.h"

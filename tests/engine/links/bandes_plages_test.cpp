@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/hooks/DialogHooks.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/files/RappelsFichiers.h"
@@ -51,10 +52,9 @@ class BandesPlages : public LinksFixture {
     LibereListePlages(&list);
     SetSuiviSouris(nullptr, 0);
     SetExtraClicks(0);
-    SetAskShortValueHook(nullptr);
+    InstallDialogHooks(DialogHooks{});
     UpdatePlatformInputState(0, Point{0, 0}, 0);
     SetConfirmeEcraseRange(true);
-    SetDialogueEffetFXHook(nullptr);
     ModePaletteEdition = 0;
     (*score)->document = nullptr;
     LinksFixture::TearDown();
@@ -124,16 +124,16 @@ TEST_F(BandesPlages, ShiftDragCopiesAndTheDialogBoundsResizes) {
 
   Draw();
   SetExtraClicks(1);
-  SetAskShortValueHook([](int16_t, int16_t* v) {
+  InstallDialogHooks(DialogHooks{.valeurCourte = [](int16_t, int16_t* v) {
     *v = 99;
     return true;
-  });
+  }});
   EXPECT_TRUE(ManipulePlagesSouris(&doc, list, At(X(2) - 3, 0), nullptr, Undo));
   EXPECT_EQ(Ranges()[0][2], 7);  // the score's last measure
-  SetAskShortValueHook([](int16_t, int16_t* v) {
+  InstallDialogHooks(DialogHooks{.valeurCourte = [](int16_t, int16_t* v) {
     *v = 99;
     return true;
-  });
+  }});
   Draw();
   EXPECT_TRUE(ManipulePlagesSouris(&doc, list, At(X(0) + 2, 0), nullptr, Undo));
   EXPECT_EQ(Ranges()[0][1], 7);  // start after the end: the end
@@ -220,7 +220,7 @@ TEST_F(BandesPlages, EffectObjectsAreInsertedMovedAndErased) {
   ModePaletteEdition = 15;
   EXPECT_FALSE(ClicBandePlages(&doc, list, At(X(1) + 5, 1), nullptr, nullptr, nullptr, Undo));
   EXPECT_EQ(Header()->effectCount, 0);  // the dialog was cancelled
-  SetDialogueEffetFXHook([](PartitionHandle, Handle, int32_t) { return true; });
+  InstallDialogHooks(DialogHooks{.effetFX = [](PartitionHandle, Handle, int32_t) { return true; }});
   EXPECT_TRUE(ClicBandePlages(&doc, list, At(X(1) + 5, 1), nullptr, nullptr, nullptr, Undo));
   ASSERT_EQ(Header()->effectCount, 1);
   const ObjetFX* fx = reinterpret_cast<const ObjetFX*>(*Header()->effects);

@@ -2,12 +2,13 @@
 
 #include <vector>
 
+#include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/score/Document.h"
 #include "engine/utils/DialoguesUtilitaires.h"
-#include "engine/utils/EngineHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "links_fixture.h"
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelRaster.h"
@@ -17,7 +18,7 @@ namespace {
 
 int32_t PositionPoints(PorteeHandle, int32_t, int32_t, EvenementRecord* ev, int32_t*) { return -4 * ev->pitch; }
 
-std::vector<int> gUndo;
+std::vector<int> gUndoLiens;
 
 class EditionLiaisons : public LinksFixture {
  protected:
@@ -27,9 +28,9 @@ class EditionLiaisons : public LinksFixture {
     SetAjusteCouleAutomatiques(false);
     MakeScore(2);
     ChoixPaletteDivers = 1;
-    gUndo.clear();
+    gUndoLiens.clear();
     EngineHooks hooks{};
-    hooks.rememberUndoStepForPart = [](PorteeHandle, int16_t label) { gUndo.push_back(label); };
+    hooks.rememberUndoStepForPart = [](PorteeHandle, int16_t label) { gUndoLiens.push_back(label); };
     InstallEngineHooks(hooks);
   }
   void TearDown() override {
@@ -69,7 +70,7 @@ TEST_F(EditionLiaisons, TheLinkToolJoinsTwoClickedSymbols) {
   GesteLiaison(doc, 0, s, JeuLiaisons);
   EXPECT_EQ(ChoixPaletteDivers, 1);
   EXPECT_EQ(GetLiaisonDebut(s, 0, nullptr, JeuLiaisons), 0);
-  EXPECT_EQ(gUndo, std::vector<int>{17});
+  EXPECT_EQ(gUndoLiens, std::vector<int>{17});
 
   // A note to the next of the same pitch: a tie, below for stems up.
   GesteLiaison(doc, 2, s, JeuLiaisons);
@@ -181,7 +182,7 @@ TEST_F(EditionLiaisons, DraggingTheControlHandleStaysBetweenTheEnds) {
   EditeLiaisonSouris(doc, s, Point{static_cast<int16_t>(K.y), static_cast<int16_t>(K.x)}, 0, PartieControle,
                      JeuLiaisons, false);
   EXPECT_EQ(+Bloc(s, 0).positionControle, 10);
-  EXPECT_EQ(gUndo, (std::vector<int>{98, 98}));
+  EXPECT_EQ(gUndoLiens, (std::vector<int>{98, 98}));
 
   // The whole link follows the mouse.
   const Point moves[] = {{static_cast<int16_t>(K.y + 4), static_cast<int16_t>(K.x + 3)}};
@@ -193,6 +194,23 @@ TEST_F(EditionLiaisons, DraggingTheControlHandleStaysBetweenTheEnds) {
   EXPECT_EQ(+b.finDx, 3);
   EXPECT_EQ(+b.debutDy, 4);
   EXPECT_EQ(+b.finDy, 4);
+
+  // At 400 % a point is 4 units: one-unit steps must not each move the link a point. With
+  // the never-zero rounding off a step moves it only once it rounds to a point (a half
+  // point rounds up): 8 steps, 4 points, where every step moved a point before.
+  SetParamsLiaisonCoulee(s, 0, 0, 0, 500, -1000, 0, 0);
+  SetZoomResolution(288);
+  Point pas[8];
+  for (int k = 0; k < 8; ++k) pas[k] = Point{static_cast<int16_t>(K.y), static_cast<int16_t>(K.x + k + 1)};
+  SetSuiviSouris(pas, 8);
+  EditeLiaisonSouris(doc, s, Point{static_cast<int16_t>(K.y), static_cast<int16_t>(K.x)}, 0, PartieCorps,
+                     JeuLiaisons, false);
+  b = Bloc(s, 0);
+  EXPECT_EQ(+b.debutDx, 4);
+  EXPECT_EQ(+b.finDx, 4);
+  EXPECT_EQ(+b.debutDy, 0);
+  EXPECT_EQ(ViewUnitsToPoints(nullptr, 1), 1);  // the rounding is back on after the drag
+  SetZoomResolution(72);
 
   // The popup's style items.
   const int16_t item[] = {5};

@@ -10,7 +10,7 @@
 namespace {
 
 // Higher pitches sit higher on the staff: y = -4 x pitch.
-int32_t PositionPoints(PorteeHandle, int32_t, int32_t, EvenementRecord* ev, int32_t*) {
+int32_t ShapePositionPoints(PorteeHandle, int32_t, int32_t, EvenementRecord* ev, int32_t*) {
   return -4 * ev->pitch;
 }
 
@@ -27,7 +27,7 @@ class LinkShape : public LinksFixture {
   }
   PorteeHandle Laid(std::initializer_list<Evt> evts) {
     PorteeHandle s = Staff(evts);
-    (*s)->ops.positionPoints = PositionPoints;
+    (*s)->ops.positionPoints = ShapePositionPoints;
     (*s)->layoutValues[0] = 8;   // head width
     (*s)->layoutValues[1] = 16;  // line spacing: half-space 8
     return s;

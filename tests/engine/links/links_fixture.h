@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "support/ScoreFixture.h"
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLois.h"
 #include "engine/score/ObjetsPortee.h"

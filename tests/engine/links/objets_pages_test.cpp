@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/DialogHooks.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/EditionLiaisons.h"
@@ -51,7 +52,7 @@ class ObjetsPages : public LinksFixture {
     SetSuiviSouris(nullptr, 0);
     SetReponsesPopup(nullptr, 0);
     SetRenduApercu(false);
-    SetObjetGraphiqueDialogueHook(nullptr);
+    InstallDialogHooks(DialogHooks{});
     VideItemsMiseEnPageRecus();
     SetNbEntreesMiseEnPage(0);
     LibereObjetsGraphiques(score);
@@ -290,10 +291,10 @@ TEST_F(ObjetsPages, TheInsertionToolKeepsTheObjectOnlyWhenTheDialogIsConfirmed) 
   const Point click{72, 144};  // one and two inches at 72 dpi
   EXPECT_EQ(InsereObjetGraphiqueAuClic(&doc, 5, click), 5);
   EXPECT_EQ(NbObjetsGraphiques(score), 0);
-  SetObjetGraphiqueDialogueHook([](DocumentPartition* d, int32_t n) {
+  InstallDialogHooks(DialogHooks{.objetGraphique = [](DocumentPartition* d, int32_t n) {
     GetObjetGraphique(d->currentScore, n)->kind = 6;
     return true;
-  });
+  }});
   EXPECT_EQ(InsereObjetGraphiqueAuClic(&doc, 5, click), 6);
   ASSERT_EQ(NbObjetsGraphiques(score), 1);
   const Rect f = GetObjetGraphique(score, 0)->frame;

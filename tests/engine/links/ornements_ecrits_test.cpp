@@ -1,6 +1,6 @@
-#include "selection_fixture.h"
+#include "tests/engine/selection/selection_fixture.h"
 
-#include "engine/links/CommandesSelection.h"
+#include "engine/selection/CommandesSelection.h"
 #include "engine/links/OrnementsEcrits.h"
 #include "engine/score/SuppressionEvenements.h"
 #include "engine/score/ObjetsPortee.h"

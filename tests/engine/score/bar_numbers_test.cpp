@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/DialogHooks.h"
 #include "app/shell/ShellDialogs.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/layout/PageLayout.h"
@@ -172,7 +173,7 @@ TEST_F(BarNumbers, DialogEditsTheGroupHeadAndCanApplyToAll) {
   s.prefixe = "#x";
   s.intervalle = "0";
   SetDialogScript(Joue, &s);
-  SetImportTextFileDialogHook(Gras);
+  InstallDialogHooks(DialogHooks{.styleTexte = Gras});
   EXPECT_TRUE(DialogueNumerotationMesures(&doc, second, true));
   EXPECT_EQ(s.titre, "Bar numbering: Violons");
   EXPECT_FALSE(s.toutesCachee);
@@ -187,7 +188,7 @@ TEST_F(BarNumbers, DialogEditsTheGroupHeadAndCanApplyToAll) {
   EXPECT_EQ((*autre)->barNumbering.yPosition, 33);
   EXPECT_NE(std::string(IxelDrawLogText()).find("InvalideZonePartition 15"), std::string::npos);
   SetDialogScript(nullptr, nullptr);
-  SetImportTextFileDialogHook(nullptr);
+  InstallDialogHooks(DialogHooks{});
 }
 
 TEST_F(BarNumbers, CancelAndHiddenApplyToAll) {

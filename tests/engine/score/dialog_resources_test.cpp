@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/ShellDialogs.h"
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "support/ScoreHelpers.h"
 
 TEST(DialogResources, ItemListsOfTheEditingDialogs) {

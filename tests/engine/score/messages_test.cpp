@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/dialoghelpers/Messages.h"
+#include "engine/language/Messages.h"
 #include "support/ScoreHelpers.h"
 
 namespace {

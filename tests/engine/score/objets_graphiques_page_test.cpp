@@ -7,7 +7,7 @@
 
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FluxMemoire.h"
-#include "engine/links/TexteStyle.h"
+#include "engine/text/TexteStyle.h"
 #include "engine/score/Document.h"
 #include "engine/score/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"

@@ -4,7 +4,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/ObjetsGraphiquesPage.h"
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/links/OstLois.h"
 #include "engine/score/PorteeList.h"
 #include "support/ScoreHelpers.h"

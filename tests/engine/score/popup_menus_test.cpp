@@ -11,7 +11,7 @@
 #include "app/shell/ShellDialogs.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/score/MenusTemporaires.h"
-#include "engine/tools/Selection.h"
+#include "engine/selection/Selection.h"
 #include "support/DialogScript.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelDrawLog.h"

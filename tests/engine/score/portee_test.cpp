@@ -6,7 +6,7 @@
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Courbes.h"
-#include "engine/links/OSTTEXT.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/links/OstLois.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"

@@ -9,7 +9,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/ValeursSelection.h"
 #include "engine/stafftypes/EditeurGrille.h"
-#include "engine/tools/Selection.h"
+#include "engine/selection/Selection.h"
 #include "player/UpdateBlock.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"

@@ -29,7 +29,7 @@ struct Script {
   size_t pos = 0;
 };
 
-int16_t Joue(DialogPtr d, void* user) {
+int16_t JoueLignes(DialogPtr d, void* user) {
   Script* s = static_cast<Script*>(user);
   // The preview's drawing rectangle only: its control stays where the clicks find it.
   if (s->pos == 0) GetDialogItemEntry(d, 3)->rect = Rect{0, 0, 300, 400};
@@ -70,7 +70,7 @@ class StaffLines : public ::testing::Test {
     LiberePartition(score);
   }
   bool Lance(Script& s) {
-    SetDialogScript(Joue, &s);
+    SetDialogScript(JoueLignes, &s);
     return DialogueLignesPortee(staff);
   }
   std::vector<int> Lignes() {

@@ -6,14 +6,14 @@
 
 namespace {
 class SymbolsAtPoint : public HitsFixture {};
-constexpr int Q = 40320;
+constexpr int kQuarter = 40320;
 }  // namespace
 
 TEST_F(SymbolsAtPoint, LastEventBeforeX) {
   Layout(2);
   // A chord at 0, then quarters at 1, 2 and 3 beats; the third is drawn one head
   // width to the left (flags 8 and 4).
-  PorteeHandle s = Staff({{60, Q, EvtChaine}, {64, Q}, {62, Q}, {64, Q, EvtTeteDecalee | EvtHampeBas}, {65, Q}});
+  PorteeHandle s = Staff({{60, kQuarter, EvtChaine}, {64, kQuarter}, {62, kQuarter}, {64, kQuarter, EvtTeteDecalee | EvtHampeBas}, {65, kQuarter}});
   struct Cas {
     int x, n;
   } cas[] = {
@@ -28,7 +28,7 @@ TEST_F(SymbolsAtPoint, LastEventBeforeX) {
 
 TEST_F(SymbolsAtPoint, NearestEventAndItsTies) {
   Layout(2);
-  PorteeHandle s = Staff({{60, Q}, {72, Q, EvtChaine}, {62, Q}, {67, Q, EvtHampeBas}});
+  PorteeHandle s = Staff({{60, kQuarter}, {72, kQuarter, EvtChaine}, {62, kQuarter}, {67, kQuarter, EvtHampeBas}});
   // Events 1 and 2 are a chord drawn at x 80: y decides (72 at y 28, 62 at y 38).
   EXPECT_EQ(GetEvenementProcheX(s, -1, 81, 30, 0), 1);
   EXPECT_EQ(GetEvenementProcheX(s, -1, 81, 37, 0), 2);
@@ -44,7 +44,7 @@ TEST_F(SymbolsAtPoint, NearestEventAndItsTies) {
 
 TEST_F(SymbolsAtPoint, SymbolUnderAPoint) {
   Layout(2);
-  PorteeHandle s = Staff({{60, Q}, {67, Q, EvtChaine}, {64, Q}, {-1, Q}, {-2, Q}, {-2, 161280}});
+  PorteeHandle s = Staff({{60, kQuarter}, {67, kQuarter, EvtChaine}, {64, kQuarter}, {-1, kQuarter}, {-2, kQuarter}, {-2, 161280}});
   LongRect r{};
   EXPECT_EQ(GetIndexSymboleAtPoint(&doc, s, 0, 45, 40, false, &r), 0);
   EXPECT_EQ(GetIndexSymboleAtPoint(&doc, s, 0, 51, 40, false, nullptr), -1);  // past the head
@@ -95,7 +95,7 @@ TEST_F(SymbolsAtPoint, RestHitBoxesGrowWithShorterValues) {
 
 TEST_F(SymbolsAtPoint, EdgeStripBelowOrAboveTheHead) {
   Layout(2);
-  PorteeHandle s = Staff({{60, Q}, {64, Q, EvtHampeBas}, {-2, 80640}});
+  PorteeHandle s = Staff({{60, kQuarter}, {64, kQuarter, EvtHampeBas}, {-2, 80640}});
   SetMargeEvenement(Ev(s, 0), 1, 2);
   SetMargeEvenement(Ev(s, 1), 1, 2);
   // Event 0 (stem up): the strip lies 4 points below its box (y 44 to 48).
@@ -110,12 +110,12 @@ TEST_F(SymbolsAtPoint, EdgeStripBelowOrAboveTheHead) {
 
 TEST_F(SymbolsAtPoint, TimeOfAClick) {
   Layout(2);
-  PorteeHandle s = Staff({{60, Q}, {62, Q}, {-2, 80640}});
+  PorteeHandle s = Staff({{60, kQuarter}, {62, kQuarter}, {-2, 80640}});
   bool debut = false;
   EXPECT_EQ(GetTempsClicPortee(&doc, s, 45, 40, &debut), 0);  // on the first head
   EXPECT_FALSE(debut);
   // Between the two notes: the middle of the note before.
-  EXPECT_EQ(GetTempsClicPortee(&doc, s, 70, 0, &debut), Q / 2);
+  EXPECT_EQ(GetTempsClicPortee(&doc, s, 70, 0, &debut), kQuarter / 2);
   // On a measure start with no symbol: one tick before it, and the flag.
   EXPECT_EQ(GetTempsClicPortee(&doc, s, 240, 0, &debut), 161279);
   EXPECT_TRUE(debut);
@@ -128,7 +128,7 @@ TEST_F(SymbolsAtPoint, TimeOfAClick) {
 
 TEST_F(SymbolsAtPoint, TempoStaffHitsWithinAHeadWidthOnEitherSide) {
   Layout(2);
-  PorteeHandle s = Staff({{60, Q}, {62, Q}, {-2, 80640}}, TypePorteeTempo);
+  PorteeHandle s = Staff({{60, kQuarter}, {62, kQuarter}, {-2, 80640}}, TypePorteeTempo);
   struct Cas {
     int x, n;
   } cas[] = {{30, 0}, {29, -1}, {50, 0}, {51, -1}, {85, 1}};

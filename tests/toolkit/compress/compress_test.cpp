@@ -27,7 +27,7 @@ Handle HandleOf(const std::vector<unsigned char>& v) {
   return h;
 }
 
-std::vector<unsigned char> BytesOf(Handle h) {
+std::vector<unsigned char> HandleBytes(Handle h) {
   long n = IxelGetHandleSize(h);
   return n > 0 ? std::vector<unsigned char>(*h, *h + n) : std::vector<unsigned char>();
 }
@@ -58,7 +58,7 @@ TEST(ZipHandle, RoundTripAndEmpty) {
     EXPECT_EQ(plainLength, n);
     Handle back = ZipDecodeHandle(zipped);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(BytesOf(back), data);
+    EXPECT_EQ(HandleBytes(back), data);
     IxelDisposeHandle(back);
   }
 }
@@ -80,7 +80,7 @@ TEST(ZipHandle, LargeRatioNeedsSeveralCallbacks) {
   EXPECT_EQ(total, zeros.size());
   Handle back = ZipDecodeHandle(zipped);
   ASSERT_NE(back, nullptr);
-  EXPECT_EQ(BytesOf(back), zeros);
+  EXPECT_EQ(HandleBytes(back), zeros);
   IxelDisposeHandle(back);
 }
 

@@ -27,7 +27,7 @@ struct Buffer {
 };
 
 // A path whose controls lie on its anchors.
-inline std::vector<CurvePointF> Polygon(std::initializer_list<PointF> corners) {
+inline std::vector<CurvePointF> PolygonPoints(std::initializer_list<PointF> corners) {
   std::vector<CurvePointF> path;
   for (const PointF& p : corners) path.push_back(CurvePointF{p, p, p});
   return path;

@@ -17,7 +17,7 @@
 
 namespace {
 using rendertest::FloatPort;
-using rendertest::Polygon;
+using rendertest::PolygonPoints;
 
 std::string Text(Handle h) { return std::string(*h, static_cast<size_t>(IxelGetHandleSize(h))); }
 
@@ -103,14 +103,14 @@ TEST(CurvePolygon, LayeredRouteForPatternsAndXor) {
   FloatPort port(40, 40);
   const uint8_t grey[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
   PenPat(grey);
-  auto square = Polygon({{10, 10}, {30, 10}, {30, 30}, {10, 30}});
+  auto square = PolygonPoints({{10, 10}, {30, 10}, {30, 30}, {10, 30}});
   IxelPaintCurvePolygon(square.data(), 4);
   // The pattern shows inside: neighbours differ; outside stays untouched.
   EXPECT_NE(port.At(20, 20), port.At(21, 20));
   EXPECT_EQ(port.At(5, 5), 0u);
   // Xor inverts every covered pixel fully, partial coverage included.
   FloatPort inv(40, 40);
-  auto tri = Polygon({{5, 5}, {35, 7}, {12, 33}});
+  auto tri = PolygonPoints({{5, 5}, {35, 7}, {12, 33}});
   PenMode(kModePatXor);
   IxelPaintCurvePolygon(tri.data(), 3);
   for (int y = 0; y < 40; ++y)
@@ -124,7 +124,7 @@ TEST(CurvePolygon, LayeredRouteForPatternsAndXor) {
 TEST(CurvePolygon, WidthZeroTakesTheLargerPenSide) {
   FloatPort port(40, 40);
   IxelPenSizeF(0.5f, 3);
-  auto line = Polygon({{5, 20}, {35, 20}});
+  auto line = PolygonPoints({{5, 20}, {35, 20}});
   DrawCurvePolygon(line.data(), 2, FRAME, 2, 2, 0, 1);
   // Width 3: w = 2, full up to one pixel off the line, half at 1.5 (width 1 leaves row 21 alone).
   EXPECT_EQ(port.At(20, 19) >> 24, 255u);
@@ -184,7 +184,7 @@ TEST(CurvePolygon, FloatPictureRecordsOneShapeAndDrawsNothing) {
   Rect frame{0, 0, 40, 40};
   IxelDrawLogClear();
   PicHandle pic = OpenPicture(&frame);
-  auto square = Polygon({{10, 10}, {30, 10}, {30, 30}, {10, 30}});
+  auto square = PolygonPoints({{10, 10}, {30, 10}, {30, 30}, {10, 30}});
   IxelPaintCurvePolygon(square.data(), 4);
   IxelStrokeLineF(0, 0, 1, 1, 20, 20, 2);
   ClosePicture();

@@ -12,12 +12,12 @@
 namespace {
 using rendertest::Buffer;
 using rendertest::FloatPort;
-using rendertest::Polygon;
+using rendertest::PolygonPoints;
 
 TEST(PathFill, SquareWithIntegerCornersCoversExactlyItsPixels) {
   for (int scale : {1, 2}) {
     Buffer b(30, 30, scale);
-    ASSERT_TRUE(rendertest::Fill(b, Polygon({{10, 10}, {20, 10}, {20, 20}, {10, 20}})));
+    ASSERT_TRUE(rendertest::Fill(b, PolygonPoints({{10, 10}, {20, 10}, {20, 20}, {10, 20}})));
     for (int y = 0; y < 30 * scale; ++y)
       for (int x = 0; x < 30 * scale; ++x) {
         bool inside = x >= 10 * scale && x < 20 * scale && y >= 10 * scale && y < 20 * scale;
@@ -38,7 +38,7 @@ TEST(PathFill, FractionalLeftEdgeGivesPartialCoverage) {
   };
   for (const Case& c : cases) {
     Buffer b(30, 30);
-    rendertest::Fill(b, Polygon({{c.left, 10}, {20, 10}, {20, 20}, {c.left, 20}}));
+    rendertest::Fill(b, PolygonPoints({{c.left, 10}, {20, 10}, {20, 20}, {c.left, 20}}));
     EXPECT_GE(b.Alpha(10, 15), c.minAlpha) << c.left;
     EXPECT_LE(b.Alpha(10, 15), c.maxAlpha) << c.left;
     EXPECT_EQ(b.Alpha(9, 15), 0) << c.left;
@@ -54,7 +54,7 @@ TEST(PathFill, SelfOverlappingStarLeavesItsCentreEmpty) {
     corners.push_back(PointF{static_cast<float>(50 + 40 * std::cos(a)), static_cast<float>(50 + 40 * std::sin(a))});
   }
   Buffer b(100, 100);
-  rendertest::Fill(b, Polygon({corners[0], corners[1], corners[2], corners[3], corners[4]}));
+  rendertest::Fill(b, PolygonPoints({corners[0], corners[1], corners[2], corners[3], corners[4]}));
   EXPECT_EQ(b.Alpha(50, 52), 0);
   EXPECT_EQ(b.Alpha(50, 15), 255);  // a tip
 }
@@ -62,15 +62,15 @@ TEST(PathFill, SelfOverlappingStarLeavesItsCentreEmpty) {
 TEST(PathFill, StrokesCoverByDistanceWithTheirCaps) {
   // Width 1: w = 1, full coverage only on the line, 1 - d up to one pixel away.
   Buffer thin(40, 20);
-  rendertest::Fill(thin, Polygon({{5, 10.5f}, {35, 10.5f}}), kPathOpenStroke, 1, kCapButt);
+  rendertest::Fill(thin, PolygonPoints({{5, 10.5f}, {35, 10.5f}}), kPathOpenStroke, 1, kCapButt);
   EXPECT_EQ(thin.Alpha(20, 10), 255);
   EXPECT_EQ(thin.Alpha(20, 9), 0);  // d = 1: nothing
   EXPECT_EQ(thin.Alpha(20, 12), 0);
 
   // Width 5 (w = 3) open: butt caps stop at the ends, round caps pass them by about w.
   Buffer butt(40, 20), round(40, 20);
-  rendertest::Fill(butt, Polygon({{10, 10}, {30, 10}}), kPathOpenStroke, 5, kCapButt);
-  rendertest::Fill(round, Polygon({{10, 10}, {30, 10}}), kPathOpenStroke, 5, kCapRound);
+  rendertest::Fill(butt, PolygonPoints({{10, 10}, {30, 10}}), kPathOpenStroke, 5, kCapButt);
+  rendertest::Fill(round, PolygonPoints({{10, 10}, {30, 10}}), kPathOpenStroke, 5, kCapRound);
   EXPECT_EQ(butt.Alpha(20, 10), 255);
   EXPECT_EQ(butt.Alpha(8, 10), 0);
   EXPECT_EQ(butt.Alpha(31, 10), 0);
@@ -82,7 +82,7 @@ TEST(PathFill, StrokesCoverByDistanceWithTheirCaps) {
 TEST(PathFill, PortRoutesBlendByOpacityAndStayInTheStore) {
   FloatPort port(40, 40);
   CurvePointF square[4];
-  auto corners = Polygon({{10, 10}, {20, 10}, {20, 20}, {10, 20}});
+  auto corners = PolygonPoints({{10, 10}, {20, 10}, {20, 20}, {10, 20}});
   std::copy(corners.begin(), corners.end(), square);
   // Direct route: opaque.
   DrawPathInPort(port.get(), square, 4, 0xFFFF, 0, 0, 1, 1, 255, kPathFill, kCapButt, 0, 0, 0);
@@ -96,7 +96,7 @@ TEST(PathFill, PortRoutesBlendByOpacityAndStayInTheStore) {
   EXPECT_EQ(white.At(25, 25), 0xFFFFFFFFu);
   // Bounds outside the store: nothing, and nothing written before the buffer.
   FloatPort empty(40, 40);
-  auto far = Polygon({{-50, -50}, {-30, -50}, {-30, -30}});
+  auto far = PolygonPoints({{-50, -50}, {-30, -50}, {-30, -30}});
   DrawPathInPort(empty.get(), far.data(), 3, 0xFFFF, 0, 0, 1, 1, 128, kPathFill, kCapButt, 0, 0, 0);
   DrawPathInPort(empty.get(), far.data(), 3, 0xFFFF, 0, 0, 1, 1, 255, kPathFill, kCapButt, 0, 0, 0);
   EXPECT_EQ(empty.CountSet(), 0);
@@ -104,7 +104,7 @@ TEST(PathFill, PortRoutesBlendByOpacityAndStayInTheStore) {
 
 TEST(PathFill, PortsOfEightBitsTakeTheOffscreenRoute) {
   FloatPort port(40, 40, 8);
-  auto tri = Polygon({{5, 5}, {35, 8}, {20, 35}});
+  auto tri = PolygonPoints({{5, 5}, {35, 8}, {20, 35}});
   uint8_t before = reinterpret_cast<const uint8_t*>(port->pixelBuffer)[20 * port->rowBytes + 20];
   DrawPathInPort(port.get(), tri.data(), 3, 0, 0, 0, 1, 1, 255, kPathFill, kCapButt, 0, 0, 0);
   const auto* px = reinterpret_cast<const uint8_t*>(port->pixelBuffer);
@@ -114,7 +114,7 @@ TEST(PathFill, PortsOfEightBitsTakeTheOffscreenRoute) {
 
 TEST(PathFill, ShortMemoryDrawsNothing) {
   FloatPort port(40, 40);
-  auto tri = Polygon({{5, 5}, {35, 8}, {20, 35}});
+  auto tri = PolygonPoints({{5, 5}, {35, 8}, {20, 35}});
   for (int nth = 1; nth <= 4; ++nth) {
     SetAllocationFailure(nth, 100);
     DrawPathInPort(port.get(), tri.data(), 3, 0xFFFF, 0, 0, 1, 1, 255, kPathFill, kCapButt, 0, 0, 0);

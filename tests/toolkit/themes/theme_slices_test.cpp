@@ -28,7 +28,7 @@ void FillCell(ThemeIconCell* c, int16_t w, int16_t h, uint8_t b, uint8_t g, uint
   }
 }
 
-uint32_t Pixel(PortRecord* port, int x, int y) {
+uint32_t SlicePixel(PortRecord* port, int x, int y) {
   uint32_t p = 0;
   memcpy(&p, port->drawBase + y * port->rowBytes + x * 4, 4);
   return p & 0xFFFFFF;
@@ -71,12 +71,12 @@ TEST(ThemeSlices, OpaqueCellsIgnoreTheirMaskUnlessAlphaIsKept) {
   PaintRect(&all);
   Rect r = {0, 0, 4, 4};
   BlitThemeCell(&cell, &r, 0);
-  EXPECT_EQ(Pixel(port.get(), 0, 0), 0u);          // the clear pixel's own colour
-  EXPECT_EQ(Pixel(port.get(), 1, 0), 0xFF0000u);
+  EXPECT_EQ(SlicePixel(port.get(), 0, 0), 0u);          // the clear pixel's own colour
+  EXPECT_EQ(SlicePixel(port.get(), 1, 0), 0xFF0000u);
   Rect r2 = {0, 10, 4, 14};
   BlitThemeCell(&cell, &r2, 1);
-  EXPECT_EQ(Pixel(port.get(), 10, 0), 0xFFFFFFu);  // white paint kept under the mask
-  EXPECT_EQ(Pixel(port.get(), 11, 0), 0xFF0000u);
+  EXPECT_EQ(SlicePixel(port.get(), 10, 0), 0xFFFFFFu);  // white paint kept under the mask
+  EXPECT_EQ(SlicePixel(port.get(), 11, 0), 0xFF0000u);
   Rect empty = {0, 20, 0, 24};
   DrawThemeCell(&cell, &empty, 0);                 // nothing for an empty rect
 }
@@ -89,11 +89,11 @@ TEST(ThemeSlices, TiledRowStaysInsideItsMiddle) {
   FillCell(&right, 3, 4, 0, 0, 255, false);
   Rect dst = {0, 10, 4, 30};
   DrawThemeCellRow(&left, &middle, &right, &dst, nullptr, 0, 0);
-  EXPECT_EQ(Pixel(port.get(), 10, 1), 0x0000FFu);  // left cap (blue)
-  EXPECT_EQ(Pixel(port.get(), 13, 1), 0x00FF00u);  // middle
-  EXPECT_EQ(Pixel(port.get(), 26, 1), 0x00FF00u);
-  EXPECT_EQ(Pixel(port.get(), 27, 1), 0xFF0000u);  // right cap (red)
-  EXPECT_EQ(Pixel(port.get(), 30, 1), Pixel(port.get(), 50, 1));  // nothing past the row
+  EXPECT_EQ(SlicePixel(port.get(), 10, 1), 0x0000FFu);  // left cap (blue)
+  EXPECT_EQ(SlicePixel(port.get(), 13, 1), 0x00FF00u);  // middle
+  EXPECT_EQ(SlicePixel(port.get(), 26, 1), 0x00FF00u);
+  EXPECT_EQ(SlicePixel(port.get(), 27, 1), 0xFF0000u);  // right cap (red)
+  EXPECT_EQ(SlicePixel(port.get(), 30, 1), SlicePixel(port.get(), 50, 1));  // nothing past the row
 }
 
 TEST(ThemeDrawingState, RestoreGivesBackThePortState) {

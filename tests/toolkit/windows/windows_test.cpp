@@ -23,7 +23,7 @@ namespace {
 
 bool SameRect(const Rect& a, const Rect& b) { return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right; }
 
-constexpr int16_t kDocument = 0, kZoomDocument = 8, kAlert = 7, kPalette = 1057;
+constexpr int16_t kDocument = 0, kZoomDocWindow = 8, kAlert = 7, kPalette = 1057;
 
 WindowPtr Make(int16_t procID, int16_t top, int16_t left, WindowPtr behind = kInFront, bool visible = true,
                const char* title = "Untitled") {
@@ -109,7 +109,7 @@ TEST_F(Windows, FindWindowAnswersTheParts) {
   EXPECT_EQ(FindWindow(Point{700, 900}, &w), inNoWindow);
   EXPECT_EQ(w, nullptr);
 
-  WindowPtr doc = Make(kZoomDocument, 100, 100);
+  WindowPtr doc = Make(kZoomDocWindow, 100, 100);
   EXPECT_EQ(FindWindow(Point{150, 170}, &w), inContent);
   EXPECT_EQ(w, doc);
   // Along the title bar, 10 above the content.

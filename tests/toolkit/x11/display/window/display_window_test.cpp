@@ -20,6 +20,7 @@
 #include "support/DisplayWindow.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/IxelIdentity.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -309,6 +310,36 @@ TEST_F(DisplayWindow, PumpTurnsXInputIntoToolkitEvents) {
   KeySym nothing = NoSymbol;
   XChangeKeyboardMapping(Outside(), high, 1, &nothing, 1);
   XSync(Outside(), False);
+}
+
+TEST_F(DisplayWindow, PumpWithNoInputGoesIdle) {
+  // A new window's update event is reported on every call until the window is updated.
+  const Rect bounds{40, 50, 120, 150};
+  IxelWindowRecord* window = NewWindow(nullptr, &bounds, "", true, 6, kInFront, false, nullptr);
+  ASSERT_NE(window, nullptr);
+  EventRecord e{};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(GetNextEvent(EventKindMask(updateEvt), &e, 0));
+    EXPECT_EQ(e.message, reinterpret_cast<uintptr_t>(window));
+  }
+  BeginUpdate(window);
+  EndUpdate(window);
+  // What earlier tests left is served once; then nothing comes without input, and a wait
+  // lasts its time.
+  int served = 0;
+  for (; served < 50 && GetNextEvent(everyEvent, &e, 0); ++served)
+    if (e.what == updateEvt) {
+      BeginUpdate(reinterpret_cast<WindowPtr>(e.message));
+      EndUpdate(reinterpret_cast<WindowPtr>(e.message));
+    }
+  EXPECT_LT(served, 50);
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(GetNextEvent(everyEvent, &e, 0)) << e.what;
+  const uint32_t start = TickCount();
+  X11WaitEvent(12);
+  EXPECT_GE(TickCount() - start, 10u);
+  EXPECT_FALSE(GetNextEvent(everyEvent, &e, 0)) << e.what;
+  DisposeWindow(window);
+  RefreshScreenRect(0, 0, 400, 300, true);
 }
 
 TEST_F(DisplayWindow, QueuedConfigureEventsGiveOneResize) {

@@ -1,0 +1,130 @@
+#include "engine/editing/EtapesAnnulation.h"
+
+#include <cstring>
+
+#include "engine/files/DocumentFichier.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int16_t kMessageMemoire = 403;
+constexpr int16_t kVueVide = -3;
+
+ReglagesAnnulation gReglages{false, 1, false};
+RappelsAnnulation gRappels{};
+
+bool Joue(DocumentPartition* doc) { return gRappels.joue && gRappels.joue(doc); }
+bool Chante(PartitionHandle score) { return gRappels.chante && gRappels.chante(score); }
+
+}  // namespace
+
+void SetReglagesAnnulation(const ReglagesAnnulation& r) { gReglages = r; }
+void InstalleRappelsAnnulation(const RappelsAnnulation& r) { gRappels = r; }
+
+void VideEtapeAnnulation(EtapeAnnulation* slot) {
+  if (slot == nullptr) return;
+  if (slot->scoreCopy) LiberePartition(slot->scoreCopy);
+  if (slot->staffCopy) LiberePortee(slot->staffCopy);
+  IxelDisposeHandle(slot->viewsCopy);
+  IxelDisposeHandle(slot->settingsA);
+  IxelDisposeHandle(slot->settingsB);
+  std::memset(slot, 0, sizeof *slot);
+  slot->viewIndex = kVueVide;
+}
+
+bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t nameNumber, bool forget,
+                            EtapeAnnulation* slot) {
+  if (doc == nullptr || slot == nullptr || doc->currentScore == nullptr) return false;
+  PartitionHandle score = doc->currentScore;
+  if (forget && gRappels.oublieSurfaces) gRappels.oublieSurfaces(score);
+  std::memset(slot, 0, sizeof *slot);
+  slot->viewIndex = kVueVide;
+  uint32_t date = 0;
+  GetDateTime(&date);
+  slot->date = date;
+  slot->played = Joue(doc);
+  slot->modified = !doc->saved;
+  slot->sung = Chante(score);
+  slot->scoreCopy = DupliquePartition(score, flags);
+  if (slot->scoreCopy == nullptr) {
+    if (gRappels.alerte) gRappels.alerte(kMessageMemoire);
+    return false;
+  }
+  slot->flags = flags;
+  slot->state = EtapeAnnuler;
+  slot->nameNumber = nameNumber;
+  if ((flags & AnnulationVues) && doc->views) slot->viewsCopy = IxelHandToHand(doc->views, FourCC("vue "));
+  slot->viewIndex = doc->currentView;
+  CompteTempsUtilisation(doc);
+  if (gReglages.multiples && gReglages.nombre > 0)
+    doc->undoSlot = static_cast<int16_t>((doc->undoSlot + 1) % gReglages.nombre);
+  return true;
+}
+
+void RestaureEtapeAnnulation(DocumentPartition* doc, int16_t n) {
+  if (doc == nullptr || doc->undoSlots == nullptr || n < 0 || n >= doc->undoSlotCount ||
+      doc->currentScore == nullptr)
+    return;
+  EtapeAnnulation* slot = &doc->undoSlots[n];
+  PartitionHandle score = doc->currentScore;
+  if (gRappels.prepare) gRappels.prepare(doc);
+  const bool joueMaintenant = Joue(doc);
+  if ((joueMaintenant && !slot->played) || ((slot->flags & AnnulationChant) && (slot->sung || Chante(score))))
+    if (gRappels.stoppeLecture) gRappels.stoppeLecture();
+
+  EtapeAnnulation* refaire = nullptr;
+  if (gReglages.refaire) {
+    refaire = reinterpret_cast<EtapeAnnulation*>(IxelNewPtrClear(sizeof(EtapeAnnulation), FourCC("unpr")));
+    const int16_t courant = doc->undoSlot;
+    if (refaire && CaptureEtapeAnnulation(doc, slot->flags, slot->nameNumber, false, refaire)) {
+      std::memcpy(refaire->name, slot->name, sizeof refaire->name);
+    } else if (refaire) {
+      refaire = reinterpret_cast<EtapeAnnulation*>(IxelDisposePtr(reinterpret_cast<Ptr>(refaire)));
+    }
+    doc->undoSlot = courant;
+  }
+
+  if ((!doc->saved) != (slot->modified != 0)) {
+    doc->saved = slot->modified ? 0 : 1;
+    if (gRappels.marqueModifie) gRappels.marqueModifie(doc, slot->modified != 0);
+  }
+  if (slot->viewsCopy == nullptr && slot->viewIndex >= -2 && slot->viewIndex != doc->currentView &&
+      gRappels.choisitVue)
+    gRappels.choisitVue(doc, slot->viewIndex);
+
+  if (slot->scoreCopy) {
+    LibereContenuPartition(score, slot->flags);
+    TransfereContenuPartition(slot->scoreCopy, score, slot->flags);
+    (*score)->document = doc;
+    LiberePartition(slot->scoreCopy);
+    slot->scoreCopy = nullptr;
+    if (slot->played && !joueMaintenant && gRappels.relacheSons) gRappels.relacheSons(score);
+  } else if (slot->staffCopy) {
+    const int16_t i = (*slot->staffCopy)->index;
+    if (i >= 0 && i < (*score)->staffCount) {
+      LiberePortee((*score)->staves[i]);
+      (*score)->staves[i] = slot->staffCopy;
+      (*slot->staffCopy)->score = score;
+      slot->staffCopy = nullptr;
+    }
+  }
+  if (slot->flags & AnnulationVues) {
+    IxelDisposeHandle(doc->views);
+    doc->views = slot->viewsCopy;
+    slot->viewsCopy = nullptr;
+    if (slot->viewIndex >= -2 && gRappels.choisitVue) gRappels.choisitVue(doc, slot->viewIndex);
+    if (gRappels.vuesChangees) gRappels.vuesChangees(doc);
+  }
+  CompteTempsUtilisation(doc);
+  VideEtapeAnnulation(slot);
+  if (refaire) {
+    *slot = *refaire;
+    IxelDisposePtr(reinterpret_cast<Ptr>(refaire));
+  }
+  doc->undoSlot = n;
+  if (gRappels.termine) gRappels.termine(doc);
+}

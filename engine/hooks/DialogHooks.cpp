@@ -1,0 +1,27 @@
+#include "engine/hooks/DialogHooks.h"
+
+namespace {
+
+bool SansStyle(StyleTexte*) { return false; }
+char* SansTexte(const char*, OptionsTexteDialogue*) { return nullptr; }
+int16_t SansEdition(const DialogueTexteStyle*, TERec**, int16_t*) { return 2; }
+bool SansObjet(DocumentPartition*, int32_t) { return false; }
+bool SansValeur(int16_t, int16_t*) { return false; }
+bool SansEffet(PartitionHandle, Handle, int32_t) { return false; }
+
+const DialogHooks kDefauts = {
+    .styleTexte = SansStyle,
+    .editeTexte = SansTexte,
+    .editionTexte = SansEdition,
+    .objetGraphique = SansObjet,
+    .valeurCourte = SansValeur,
+    .effetFX = SansEffet,
+};
+
+DialogHooks gHooks = kDefauts;
+
+}  // namespace
+
+void InstallDialogHooks(const DialogHooks& hooks) { InstalleTableHooks(gHooks, hooks, kDefauts); }
+const DialogHooks& GetDialogHooks() { return gHooks; }
+TableHooks TableDialogHooks() { return {"DialogHooks", &gHooks, &kDefauts, sizeof(DialogHooks)}; }

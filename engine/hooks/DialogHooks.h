@@ -1,0 +1,36 @@
+// The engine's dialogs that are not shown yet: until each is built, a routine installed
+// here stands for the user's answer. Default: cancelled.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/hooks/HookTables.h"
+#include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
+
+struct StyleTexte;
+struct OptionsTexteDialogue;
+struct DialogueTexteStyle;
+struct TERec;
+
+// Members left out of an initialiser are null (the default).
+struct DialogHooks {
+  // The text-style dialog (ImportTextFileDialog): edits the style in place; true when confirmed.
+  bool (*styleTexte)(StyleTexte* style) = nullptr;
+  // The text dialog (EditeTexteDialogue): the new text, or null when cancelled.
+  char* (*editeTexte)(const char* text, OptionsTexteDialogue* options) = nullptr;
+  // The styled text-editing dialog (DialogueEditionTexte): 1 when confirmed, 2 cancelled.
+  int16_t (*editionTexte)(const DialogueTexteStyle* params, TERec** te, int16_t* alignment) = nullptr;
+  // The graphic-object dialogs (ScoreSettingsDialog, EditeObjetGraphique).
+  bool (*objetGraphique)(DocumentPartition* doc, int32_t n) = nullptr;
+  // The one-number dialog (AskShortValue).
+  bool (*valeurCourte)(int16_t prompt, int16_t* value) = nullptr;
+  // The effects dialog (DialogueEffetFX).
+  bool (*effetFX)(PartitionHandle score, Handle list, int32_t n) = nullptr;
+};
+
+// Installs the table (null members take the default); an empty table restores the defaults.
+void InstallDialogHooks(const DialogHooks& hooks);
+// The installed table, every member callable.
+const DialogHooks& GetDialogHooks();
+TableHooks TableDialogHooks();

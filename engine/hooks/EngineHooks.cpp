@@ -1,0 +1,120 @@
+#include "engine/hooks/EngineHooks.h"
+
+#include <cstdio>
+
+#include "engine/files/FluxMemoire.h"
+#include "engine/score/Portee.h"
+
+namespace {
+
+void BigBadErrorDefaut(const char* source, int32_t number) {
+  std::fprintf(stderr, "BigBadError: %s, line %d\n", source ? source : "?", static_cast<int>(number));
+}
+
+void SansRendu(PorteeHandle) {}
+
+SousRecordPortee* SousRecordDefaut(PorteeHandle staff, int32_t kind) {
+  if (staff == nullptr) return nullptr;
+  if (!(kind == 1 && (*staff)->lyricsFlag) && !(kind == 2 && (*staff)->secondTextLine)) return nullptr;
+  SousRecordPortee* ligne = &(*staff)->lignesTexte[kind - 1];
+  // A line never set up gets its mode and a row height of 14 points.
+  if (ligne->mode == 0) {
+    ligne->mode = kind;
+    if (ligne->hauteurLigne == 0) ligne->hauteurLigne = 14;
+  }
+  return ligne;
+}
+
+void SansVoixEcrite(PorteeHandle) { WriteCar(2); }
+void SansVoixLue(PorteeHandle) { ReadCar(); }
+bool SansPisteEcrite(PorteeHandle, int32_t) { return true; }
+bool SansPisteLue(PorteeHandle, bool) { return true; }
+void SansVoixParlee(PorteeHandle, bool) {}
+void SansAnnulationPortee(PorteeHandle, int16_t) {}
+void SansAnnulation(DocumentPartition*, uint32_t, int16_t, int16_t) {}
+void SansBlocage(PartitionHandle) {}
+int16_t SansAlerte(int16_t, const char*) { return 0; }
+void SansActivation(DocumentPartition*, PorteeHandle) {}
+void SansMessage(int16_t) {}
+
+void SansRetour(DocumentPartition*, int16_t) {}
+void SansPalettes() {}
+void SansDetail(DocumentPartition*, const char*) {}
+void SansScript() {}
+
+void SansPedale(PorteeHandle, int16_t) {}
+void SansDocks(Rect*) {}
+void SansLigneAide(const char*) {}
+void SansDefilement(DocumentPartition*, int32_t) {}
+
+const EngineHooks kDefauts = {
+    .bigBadError = BigBadErrorDefaut,
+    .markPartSungDirty = SansRendu,
+    .sousRecordPortee = SousRecordDefaut,
+    .ecritVoixPortee = SansVoixEcrite,
+    .litVoixPortee = SansVoixLue,
+    .ecritDataPiste = SansPisteEcrite,
+    .litDataPiste = SansPisteLue,
+    .prepareVoixParlee = SansVoixParlee,
+    .rememberUndoStepForPart = SansAnnulationPortee,
+    .rememberUndoStep = SansAnnulation,
+    .debutBlocageMaj = SansBlocage,
+    .finBlocageMaj = SansBlocage,
+    .alerteRessource = SansAlerte,
+    .activeDocument = SansActivation,
+    .messageStr = SansMessage,
+    .undoLastStep = SansRetour,
+    .metAJourPalettes = SansPalettes,
+    .setDetailEtape = SansDetail,
+    .killScriptOnScoreChange = SansScript,
+    .marqueVocalisesPortee = SansRendu,
+    .envoiePedale = SansPedale,
+    .retireDocks = SansDocks,
+    .ligneAide = SansLigneAide,
+    .defileHorizontal = SansDefilement,
+    .defileVertical = SansDefilement,
+};
+
+EngineHooks gHooks = kDefauts;
+
+}  // namespace
+
+void InstallEngineHooks(const EngineHooks& hooks) { InstalleTableHooks(gHooks, hooks, kDefauts); }
+
+TableHooks TableEngineHooks() { return {"EngineHooks", &gHooks, &kDefauts, sizeof(EngineHooks)}; }
+
+void EngineBigBadError(const char* source, int32_t number) { gHooks.bigBadError(source, number); }
+
+void EngineMarkPartSungDirty(PorteeHandle staff) { gHooks.markPartSungDirty(staff); }
+void EngineMarqueVocalisesPortee(PorteeHandle staff) { gHooks.marqueVocalisesPortee(staff); }
+
+SousRecordPortee* GetSousRecordPortee(PorteeHandle staff, int32_t kind) {
+  return gHooks.sousRecordPortee(staff, kind);
+}
+
+void EcritVoixPortee(PorteeHandle staff) { gHooks.ecritVoixPortee(staff); }
+void LitVoixPortee(PorteeHandle staff) { gHooks.litVoixPortee(staff); }
+bool EcritDataPiste(PorteeHandle staff, int32_t mode) { return gHooks.ecritDataPiste(staff, mode); }
+bool LitDataPiste(PorteeHandle staff, bool preview) { return gHooks.litDataPiste(staff, preview); }
+void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument) { gHooks.prepareVoixParlee(staff, withDocument); }
+
+void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label) {
+  gHooks.rememberUndoStepForPart(staff, label);
+}
+void EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag) {
+  gHooks.rememberUndoStep(doc, scope, label, flag);
+}
+void EngineDebutBlocageMaj(PartitionHandle score) { gHooks.debutBlocageMaj(score); }
+void EngineFinBlocageMaj(PartitionHandle score) { gHooks.finBlocageMaj(score); }
+int16_t EngineAlerteRessource(int16_t alertId, const char* text) { return gHooks.alerteRessource(alertId, text); }
+void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff) { gHooks.activeDocument(doc, staff); }
+void EngineMessageStr(int16_t n) { gHooks.messageStr(n); }
+void EngineUndoLastStep(DocumentPartition* doc, int16_t flag) { gHooks.undoLastStep(doc, flag); }
+void EngineMetAJourPalettes() { gHooks.metAJourPalettes(); }
+void EngineSetDetailEtape(DocumentPartition* doc, const char* detail) { gHooks.setDetailEtape(doc, detail); }
+void KillScriptOnScoreChange() { gHooks.killScriptOnScoreChange(); }
+void EngineEnvoiePedale(PorteeHandle staff, int16_t level) { gHooks.envoiePedale(staff, level); }
+void EngineRetireDocks(Rect* r) { gHooks.retireDocks(r); }
+void EngineLigneAide(const char* text) { gHooks.ligneAide(text); }
+void EngineDefileHorizontal(DocumentPartition* doc, int32_t step) { gHooks.defileHorizontal(doc, step); }
+void EngineDefileVertical(DocumentPartition* doc, int32_t step) { gHooks.defileVertical(doc, step); }

@@ -1,0 +1,98 @@
+// Calls from the engine into the upper layers (shell, palettes, singing voice, scripts),
+// through a table that the application installs at start-up. Each member left null keeps
+// its default.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/hooks/HookTables.h"
+#include "engine/score/LigneTextePortee.h"
+#include "engine/score/PorteeOps.h"
+
+// Settings record of a staff's text line.
+using SousRecordPortee = LigneTextePortee;
+
+struct EngineHooks {
+  // Internal error of an engine source. Default: "BigBadError: <source>, line <n>" on stderr.
+  void (*bigBadError)(const char* source, int32_t number);
+  // The staff's sung audio must be rendered again. Default: nothing.
+  void (*markPartSungDirty)(PorteeHandle staff);
+  // The record of the staff's sung-lyrics line (kind 1) or chord-name line (kind 2), null
+  // when the staff does not show it. Default: one fixed line height for both lines.
+  SousRecordPortee* (*sousRecordPortee)(PorteeHandle staff, int32_t kind);
+  // The staff's singing-voice block on the current stream. Default: a single byte 2 (no
+  // voice record) written; one byte read.
+  void (*ecritVoixPortee)(PorteeHandle staff);
+  void (*litVoixPortee)(PorteeHandle staff);
+  // The sample data of an audio-track staff (mode 2: Ogg-compressed). Default: nothing
+  // written or read, true.
+  bool (*ecritDataPiste)(PorteeHandle staff, int32_t mode);
+  bool (*litDataPiste)(PorteeHandle staff, bool preview);
+  // Prepares the staff's spoken voice and looks its identifier up. Default: nothing.
+  void (*prepareVoixParlee)(PorteeHandle staff, bool withDocument);
+  // An undo step for the staff, labelled by a message number. Default: nothing.
+  void (*rememberUndoStepForPart)(PorteeHandle staff, int16_t label);
+  // An undo step of the document before a change, labelled with a message number.
+  // Default: nothing.
+  void (*rememberUndoStep)(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
+  // A block of changes whose display updates wait until it ends. Default: nothing.
+  void (*debutBlocageMaj)(PartitionHandle score);
+  void (*finBlocageMaj)(PartitionHandle score);
+  // Alert id shown with one text; the item hit. Default: 0, as if cancelled.
+  int16_t (*alerteRessource)(int16_t alertId, const char* text);
+  // Makes the document's window current. Default: nothing.
+  void (*activeDocument)(DocumentPartition* doc, PorteeHandle staff);
+  // Alert with message string n. Default: nothing.
+  void (*messageStr)(int16_t n);
+  // Takes the last undo step of the document back. Default: nothing.
+  void (*undoLastStep)(DocumentPartition* doc, int16_t flag);
+  // Brings the palettes up to date with the current document. Default: nothing.
+  void (*metAJourPalettes)();
+  // The detail text (64 characters at most) of the document's latest undo step. Default: nothing.
+  void (*setDetailEtape)(DocumentPartition* doc, const char* detail);
+  // Stops the running script before the score is changed by hand. Default: nothing.
+  void (*killScriptOnScoreChange)();
+  // Recomputes the held-syllable marks of the staff's events. Default: nothing.
+  void (*marqueVocalisesPortee)(PorteeHandle staff);
+  // Sends a pedal level to the staff's sound output, the palettes and the scripts.
+  // Default: nothing.
+  void (*envoiePedale)(PorteeHandle staff, int16_t level);
+  // Takes the docks' thickness off a screen rectangle. Default: no docks.
+  void (*retireDocks)(Rect* r);
+  // Shows a text on the palettes' help line. Default: dropped.
+  void (*ligneAide)(const char* text);
+  // Scrolls the document's window by a step, for auto-scrolling. Default: nothing.
+  void (*defileHorizontal)(DocumentPartition* doc, int32_t step);
+  void (*defileVertical)(DocumentPartition* doc, int32_t step);
+};
+
+// Installs the table (null members take the default); an empty table restores the defaults.
+void InstallEngineHooks(const EngineHooks& hooks);
+TableHooks TableEngineHooks();
+
+// The engine's calls through the table.
+void EngineBigBadError(const char* source, int32_t number);
+void EngineMarkPartSungDirty(PorteeHandle staff);
+void EngineMarqueVocalisesPortee(PorteeHandle staff);
+SousRecordPortee* GetSousRecordPortee(PorteeHandle staff, int32_t kind);
+void EcritVoixPortee(PorteeHandle staff);
+void LitVoixPortee(PorteeHandle staff);
+bool EcritDataPiste(PorteeHandle staff, int32_t mode);
+bool LitDataPiste(PorteeHandle staff, bool preview);
+void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument);
+void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label);
+void EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
+void EngineDebutBlocageMaj(PartitionHandle score);
+void EngineFinBlocageMaj(PartitionHandle score);
+int16_t EngineAlerteRessource(int16_t alertId, const char* text);
+void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff);
+void EngineMessageStr(int16_t n);
+void EngineUndoLastStep(DocumentPartition* doc, int16_t flag);
+void EngineMetAJourPalettes();
+void EngineSetDetailEtape(DocumentPartition* doc, const char* detail);
+void KillScriptOnScoreChange();
+void EngineEnvoiePedale(PorteeHandle staff, int16_t level);
+void EngineRetireDocks(Rect* r);
+void EngineLigneAide(const char* text);
+void EngineDefileHorizontal(DocumentPartition* doc, int32_t step);
+void EngineDefileVertical(DocumentPartition* doc, int32_t step);

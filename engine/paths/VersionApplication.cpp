@@ -1,0 +1,53 @@
+#include "engine/paths/VersionApplication.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+
+namespace {
+char gProduit[256] = "Tessaro";
+}
+
+void CopieNomProduit(char* out, int32_t size) {
+  if (out && size > 0) std::snprintf(out, static_cast<size_t>(size), "%s", gProduit);
+}
+
+void SetNomProduit(const char* name) {
+  if (name) std::snprintf(gProduit, sizeof gProduit, "%s", name);
+}
+
+bool GetVersionApplication(char* buffer, int32_t size, bool formeCourte) {
+  if (buffer == nullptr || size <= 0) return false;
+  char version[256] = "1.0.0";
+  Handle h = GetResource(FourCC("vers"), 1);
+  if (h != nullptr && *h != nullptr && IxelGetHandleSize(h) > 7) {
+    const auto* p = reinterpret_cast<const unsigned char*>(*h);
+    int32_t length = p[6];
+    if (length > IxelGetHandleSize(h) - 7) length = IxelGetHandleSize(h) - 7;
+    std::memcpy(version, p + 7, static_cast<size_t>(length));
+    version[length] = 0;
+  }
+  std::snprintf(buffer, static_cast<size_t>(size), "%s%s", version, formeCourte ? "" : ",64bits");
+  return std::strchr(version, '\xA7') == nullptr;
+}
+
+int32_t ValeurVersion(const char* text) {
+  if (text == nullptr) return 0;
+  int major = 0, minor = 0, release = 0;
+  char rest[256] = "";
+  std::sscanf(text, "%d.%d.%d%255s", &major, &minor, &release, rest);
+  int weight = 0;
+  if (rest[0] >= 'a' && rest[0] <= 'z' && !(rest[1] >= 'a' && rest[1] <= 'z')) weight = rest[0] - 'a' + 1;
+  int number = 0;
+  if (rest[0] != 0) std::sscanf(rest, "%*c%d", &number);
+  int64_t value = int64_t{major} * 810000 + int64_t{minor} * 27000 + int64_t{release} * 900 + weight * 30;
+  if (number != 0) value += number - 29;
+  return static_cast<int32_t>(value);
+}
+
+int16_t CompareVersions(const char* a, const char* b) {
+  int32_t va = ValeurVersion(a), vb = ValeurVersion(b);
+  return va > vb ? 1 : va < vb ? -1 : 0;
+}

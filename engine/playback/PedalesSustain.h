@@ -1,0 +1,23 @@
+// Sustain-pedal marks: dynamics marks of kind 23 (down) and 24 (up), played staff by
+// staff, added from a MIDI file's controller 64, and made from the pedal signs of old files.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+
+constexpr int32_t kNuancePedaleBas = 23;
+constexpr int32_t kNuancePedaleHaut = 24;
+// Marks of one kind closer than this are one mark; a new mark lasts one tick less.
+constexpr int32_t kFenetrePedale = 10080;
+
+// Each pedal change is sent through EngineEnvoiePedale (engine/hooks/EngineHooks.h).
+// The level of a controller-64 value (0-127) on the 0-100 scale.
+int16_t NiveauPedaleControleur(int32_t value);
+void ChercheProchainePedale(PartitionHandle score, PorteeHandle staff, int32_t from);
+void JouePedales(PartitionHandle score, int32_t tick);
+// Index of the new mark, -1 when one of its kind within the window took the level,
+// below -1 when it cannot be added.
+int32_t AjoutePedale(PorteeHandle staff, int32_t tick, int32_t level, int32_t top, uint8_t flag);
+// Old files (below 1552): pedal signs (marks 47 and 48) of the notes become pedal marks.
+void ConvertitAnciennesPedales(PartitionHandle score);

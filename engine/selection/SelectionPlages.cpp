@@ -1,0 +1,292 @@
+#include "engine/selection/SelectionPlages.h"
+
+#include <algorithm>
+
+#include "engine/drawing/DessinPartition.h"
+#include "engine/editing/SuppressionMesures.h"
+#include "engine/files/ActionsMesures.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Recalcul.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "engine/score/SuppressionEvenements.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
+#include "engine/tools/ScoreTools.h"
+#include "engine/selection/Selection.h"
+#include "engine/hooks/EngineHooks.h"
+
+using acces_evenements::Evts;
+using acces_evenements::Nb;
+
+namespace {
+
+PorteeHandle Portee(PartitionHandle score, int32_t n) {
+  if (score == nullptr || (*score)->staves == nullptr || n < 0 || n >= (*score)->staffCount)
+    return nullptr;
+  return (*score)->staves[n];
+}
+
+bool MasqueSymboles() { return (FiltreContenuPressePapiers & 0x0001) != 0; }
+
+}  // namespace
+
+SelectionSauvee SauveSelection(PartitionHandle score) {
+  const PartitionRecord* p = *score;
+  return {p->selectionStart, p->selectionEnd, p->firstSelectedStaff, p->lastSelectedStaff, p->selectionShown,
+          p->selectionKind};
+}
+
+void RestaureSelection(PartitionHandle score, const SelectionSauvee& s) {
+  PartitionRecord* p = *score;
+  p->selectionStart = s.debut;
+  p->selectionEnd = s.fin;
+  p->firstSelectedStaff = s.premiere;
+  p->lastSelectedStaff = s.derniere;
+  p->selectionShown = s.active;
+  p->selectionKind = s.kind;
+}
+
+bool EstSelectionActive(PartitionHandle score) {
+  return score != nullptr && (*score)->selectionShown != 0;
+}
+
+void GetSelectionNormalisee(PartitionHandle score, SelectionNormalisee* out) {
+  if (score == nullptr || out == nullptr) return;
+  const PartitionRecord* p = *score;
+  int32_t a = p->firstSelectedStaff, b = p->lastSelectedStaff;
+  if (a < 0) {
+    a = 0;
+    if (b < 0) b = 0;
+  } else {
+    if (b < 0) b = 0;
+    if (b < a) std::swap(a, b);
+  }
+  int32_t d = p->selectionStart, f = p->selectionEnd;
+  if (f < d) std::swap(d, f);
+  b = std::min<int32_t>(b, p->staffCount - 1);
+  *out = SelectionNormalisee{d, f, a, b};
+}
+
+PorteeHandle GetPlageSelectionPortee(PartitionHandle score, int16_t n, int32_t* first, int32_t* end) {
+  if (first) *first = 0;
+  if (end) *end = 0;
+  PorteeHandle staff = Portee(score, n);
+  if (staff == nullptr || !IsPorteeAffichee(score, n)) return staff;
+  int32_t count = Nb(staff);
+  // The selection's bounds in time: a symbol lies before a bound when it starts before it.
+  int32_t l = (*score)->selectionStart, r = (*score)->selectionEnd;
+  if (r < l) std::swap(l, r);
+  auto avant = [&](int32_t t) {
+    int32_t k = -1;
+    for (int32_t i = 0; i < count; ++i) {
+      if (GetDebutEvenement(staff, i) >= t) break;
+      k = i;
+    }
+    return k;
+  };
+  int32_t f = avant(l) + 1;
+  int32_t e = static_cast<int64_t>(r) - l <= 2 ? f : avant(r) + 1;
+  if (e < f) std::swap(f, e);
+  e = std::min(e, count);
+  if (e >= 2 && e - 1 >= f) {
+    const EvenementRecord& g = Evts(staff)[e - 1];
+    if (g.pitch == HauteurSilenceMesure) {
+      int64_t milieu = static_cast<int64_t>(GetDebutEvenement(staff, e - 1)) + g.duration / 2;
+      if (r < milieu) --e;
+    }
+  }
+  if (first) *first = f;
+  if (end) *end = e;
+  return staff;
+}
+
+void SelectionnePorteeEntiere(PartitionHandle score, int16_t n) {
+  if (score == nullptr) return;
+  PartitionRecord* p = *score;
+  p->firstSelectedStaff = n;
+  p->lastSelectedStaff = n;
+  p->selectionStart = -2;
+  p->selectionEnd = GetTempsDebutMesure(score, std::max<int32_t>(p->measureCount, 1));
+  p->selectionKind = SelectionPlage;
+  p->selectionShown = 1;
+}
+
+bool SelectionContientSymboles(PartitionHandle score) {
+  if (!EstSelectionActive(score)) return false;
+  SelectionNormalisee s;
+  GetSelectionNormalisee(score, &s);
+  for (int32_t k = s.premiere; k <= s.derniere; ++k) {
+    int32_t f, e;
+    if (GetPlageSelectionPortee(score, static_cast<int16_t>(k), &f, &e) != nullptr && e > f) return true;
+  }
+  return false;
+}
+
+bool SelectionNonVide(PartitionHandle score) {
+  if (SelectionContientSymboles(score)) return true;
+  return score != nullptr && (*score)->selectionKind == SelectionEvenements;
+}
+
+bool SelectionMajoritePortees(PartitionHandle score) {
+  if (score == nullptr || (*score)->staffCount <= 0) return false;
+  SelectionNormalisee s;
+  GetSelectionNormalisee(score, &s);
+  int32_t total = 0, dedans = 0;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    if (!IsPorteeAffichee(score, k)) continue;
+    ++total;
+    if (k >= s.premiere && k <= s.derniere) ++dedans;
+  }
+  return total > 0 && 2 * dedans > total;
+}
+
+void SupprimeSymbolesSelection(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  EngineDebutBlocageMaj(score);
+  if (EstSelectionActive(score)) {
+    SelectionNormalisee s;
+    GetSelectionNormalisee(score, &s);
+    const bool toutes = s.premiere == 0 && s.derniere == (*score)->staffCount - 1;
+    for (int32_t k = s.premiere; k <= s.derniere; ++k) {
+      int32_t f, e;
+      PorteeHandle staff = GetPlageSelectionPortee(score, static_cast<int16_t>(k), &f, &e);
+      if (staff == nullptr || (*staff)->displayMode == 1) continue;
+      EngineMarkPartSungDirty(staff);
+      (*staff)->chordCache = IxelDisposeHandle((*staff)->chordCache);
+      // Parameter curves lose their points through the curve editor, not here.
+      if ((*staff)->curveKey != 0) continue;
+      if ((*staff)->kind == TypePorteeTempo && !(*score)->measureSelection && !toutes &&
+          s.premiere != s.derniere && (*staff)->inactive)
+        continue;
+      if (e <= f) continue;
+      if (e >= Nb(staff)) {
+        (*staff)->cutLength = s.fin - s.debut;
+        if (f == 0) {
+          VideSymbolesPortee(staff);
+          continue;
+        }
+      } else {
+        (*staff)->cutLength = GetDebutEvenement(staff, e) - s.debut;
+      }
+      for (int32_t i = f; i < e; ++i) MarqueSymboleASupprimer(staff, i);
+    }
+  } else if ((*score)->selectionKind == SelectionEvenements) {
+    for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+      PorteeHandle staff = (*score)->staves[k];
+      if (!(*staff)->selectedSymbols) continue;
+      for (int32_t i = 0; i < Nb(staff); ++i)
+        if (Evts(staff)[i].marks & MarqueSelection) MarqueSymboleASupprimer(staff, i);
+    }
+  }
+  SupprimeSymbolesMarquesPartition(score);
+  EngineFinBlocageMaj(score);
+}
+
+int32_t EffaceSymbolesSelection(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return 1;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) (*(*score)->staves[k])->cutLength = -1;
+  const uint16_t masque = FiltreContenuPressePapiers;
+  if (MasqueSymboles() && EstSelectionActive(score) && SelectionMajoritePortees(score)) {
+    int16_t m1 = 0, m2 = -1;
+    GetMesuresSelection(score, &m1, &m2, 0);
+    SelectionNormalisee s;
+    GetSelectionNormalisee(score, &s);
+    if (GetTempsDebutMesure(score, m1) < s.debut) ++m1;
+    if (static_cast<int64_t>(s.fin) + 3 < GetTempsDebutMesure(score, m2 + 1)) --m2;
+    if (m2 >= m1)
+      SupprimeMesures(score, m1, static_cast<int16_t>(m2 - m1 + 1), static_cast<int16_t>(s.premiere),
+                      static_cast<int16_t>(s.derniere), static_cast<uint16_t>(masque & ~0x000D),
+                      (masque & 0x0400) != 0);
+  }
+  // Texts tied to symbols wait aside while their symbols are deleted.
+  Handle paroles = nullptr, accords = nullptr;
+  if (masque & 0x000C) NumeroteEvenementsPartition(score);
+  if (masque & 0x0004) paroles = SauveTextesPortees(score, 1);
+  if (masque & 0x0008) accords = SauveTextesPortees(score, 2);
+  SupprimeSymbolesSelection(score);
+  if (paroles != nullptr) RestaureTextesPortees(score, 1, paroles);
+  if (accords != nullptr) RestaureTextesPortees(score, 2, accords);
+  RelieLiaisons(score);
+  DocumentPartition* doc = (*score)->document;
+  if (EstSelectionActive(score) && static_cast<int64_t>((*score)->selectionEnd) - (*score)->selectionStart == 1) {
+    if (doc) InvalideZonePartition(doc, 0);
+    return 1;
+  }
+  if (masque & 0x0200) SupprimeActionsMesureSelection(score);
+  if (doc) InvalideZonePartition(doc, 0);
+  return 1;
+}
+
+int32_t EffaceSelection(PartitionHandle score, int16_t keepAlignment) {
+  if (score == nullptr || (*score)->staves == nullptr) return 1;
+  EngineDebutBlocageMaj(score);
+  EffaceSymbolesSelection(score);
+  if (keepAlignment == 0) {
+    int32_t a = -1;
+    for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+      int32_t c = (*(*score)->staves[k])->cutLength;
+      if (c >= 0 && (a < 0 || c < a)) a = c;
+    }
+    if (a > 0) {
+      SelectionNormalisee s;
+      GetSelectionNormalisee(score, &s);
+      for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+        PorteeHandle staff = (*score)->staves[k];
+        int32_t b = (*staff)->cutLength;
+        if (b <= a) continue;
+        EvenementRecord r;
+        InitSymbole(&r, HauteurSilence, b - a);
+        InsereSymboleAuTemps(staff, &r, s.debut - 2, false, true, 1);
+      }
+    }
+  }
+  DocumentPartition* doc = (*score)->document;
+  if (doc) InvalideZonePartition(doc, 0);
+  EngineFinBlocageMaj(score);
+  return 1;
+}
+
+int32_t SupprimeSymbolePrecedent(PartitionHandle score) {
+  if (!EstSelectionActive(score) || (*score)->staves == nullptr) return 1;
+  EngineDebutBlocageMaj(score);
+  SelectionNormalisee s;
+  GetSelectionNormalisee(score, &s);
+  int32_t p = -1;
+  for (int32_t k = s.premiere; k <= s.derniere; ++k) {
+    int32_t f, e;
+    PorteeHandle staff = GetPlageSelectionPortee(score, static_cast<int16_t>(k), &f, &e);
+    if (staff == nullptr || !IsPorteeAffichee(score, static_cast<int16_t>(k)) || f <= 0) continue;
+    p = std::max(p, GetDebutEvenement(staff, GetDebutAccord(staff, f - 1)));
+  }
+  bool membre = false;
+  if (p >= 0) {
+    for (int32_t k = s.premiere; k <= s.derniere; ++k) {
+      int32_t f, e;
+      PorteeHandle staff = GetPlageSelectionPortee(score, static_cast<int16_t>(k), &f, &e);
+      if (staff == nullptr || !IsPorteeAffichee(score, static_cast<int16_t>(k)) || f <= 0) continue;
+      int32_t i = f - 1;
+      if (GetDebutEvenement(staff, GetDebutAccord(staff, i)) != p) continue;
+      if (GetDebutAccord(staff, i) != i) membre = true;
+      SupprimeSymboleBrut(staff, i);
+    }
+  }
+  DocumentPartition* doc = (*score)->document;
+  if (doc) InvalideZonePartition(doc, 0);
+  InvalideCalculsPartition(score, 5);
+  EngineFinBlocageMaj(score);
+  if (p >= 0) {
+    PartitionRecord* r = *score;
+    int32_t t = membre ? s.debut : p - 2;
+    r->selectionStart = t;
+    r->selectionEnd = t + 1;
+    r->firstSelectedStaff = s.premiere;
+    r->lastSelectedStaff = s.derniere;
+  }
+  return 1;
+}

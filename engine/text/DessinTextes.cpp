@@ -1,0 +1,573 @@
+#include "engine/text/DessinTextes.h"
+#include "toolkit/windows/IxelWindows.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "engine/files/OrdreLecture.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/text/MarquesTexte.h"
+#include "engine/text/OperationsTexteStyle.h"
+#include "engine/text/TexteStyle.h"
+#include "engine/prefs/FormatDate.h"
+#include "engine/score/Document.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/utils/EngineUtils.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/themes/IxelLanguage.h"
+
+namespace {
+
+constexpr int32_t kMargeExpansion = 4096;
+constexpr int32_t kCroche = 20160;
+
+int16_t Court(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
+
+PartitionHandle ScoreDe(PorteeHandle staff) { return staff ? (*staff)->score : nullptr; }
+
+// Appends when the whole piece fits (the last byte stays for the zero).
+struct Sortie {
+  char* out;
+  int32_t size;
+  int32_t n = 0;
+  bool Ajoute(const char* p, size_t len) {
+    if (static_cast<int64_t>(n) + static_cast<int64_t>(len) > size - 1) return false;
+    std::memcpy(out + n, p, len);
+    n += static_cast<int32_t>(len);
+    return true;
+  }
+  bool Ajoute(const std::string& s) { return Ajoute(s.data(), s.size()); }
+};
+
+int16_t CodeLangue(char a, char b) {
+  static const char* const codes[] = {"fr", "en", "it", "de", "sp", "jp", "pt", "nl", "ar"};
+  char l[3] = {static_cast<char>(std::tolower(static_cast<unsigned char>(a))),
+               static_cast<char>(std::tolower(static_cast<unsigned char>(b))), 0};
+  for (int16_t i = 0; i < 9; ++i)
+    if (std::strcmp(codes[i], l) == 0) return i;
+  return -1;
+}
+
+uint32_t Maintenant1904() {
+  return static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)) + kSecondsFrom1904To1970);
+}
+
+std::string NumeroMesure(PartitionHandle score, int32_t t) {
+  if (score == nullptr || (*score)->measureTables[0] == nullptr) return "";
+  const MesureRecord* m = reinterpret_cast<const MesureRecord*>(*(*score)->measureTables[0]);
+  int32_t c = NbEntreesTableMesures(score);
+  for (int32_t k = std::min(GetMesureAtTemps(score, t), c - 1); k >= 0; --k) {
+    int16_t shown = m[k].DisplayedBarNumber;
+    if (shown == 0) continue;
+    if (shown < 1) return "";
+    return std::to_string(shown);
+  }
+  return "";
+}
+
+std::string DureeJeu(PartitionHandle score) {
+  if (score == nullptr) return "";
+  int32_t fin = GetTempsDebutMesure(score, (*score)->measureCount);
+  if ((*score)->playOrder != nullptr && (*score)->playOrderCount > 0) {
+    const EntreeOrdreJeu& e =
+        reinterpret_cast<const EntreeOrdreJeu*>(*(*score)->playOrder)[(*score)->playOrderCount - 1];
+    fin = e.debutJeu + GetTempsDebutMesure(score, e.mesure + 1) - GetTempsDebutMesure(score, e.mesure);
+  }
+  int64_t ms = TempsVersMs(score, fin);
+  char t[48];
+  std::snprintf(t, sizeof t, "%02ld:%02ld", static_cast<long>(ms / 60000), static_cast<long>(ms / 1000 % 60));
+  return t;
+}
+
+std::string NomFichier(const DocumentPartition* doc) {
+  if (doc == nullptr) return "";
+  std::string p(doc->path, strnlen(doc->path, sizeof doc->path));
+  size_t s = p.find_last_of('/');
+  return s == std::string::npos ? p : p.substr(s + 1);
+}
+
+// Lines of the plain part: [start, end) pairs split at line breaks.
+std::vector<std::pair<int32_t, int32_t>> Lignes(const char* plain) {
+  std::vector<std::pair<int32_t, int32_t>> v;
+  int32_t n = static_cast<int32_t>(std::strlen(plain)), a = 0;
+  for (int32_t i = 0; i <= n; ++i) {
+    if (i == n || plain[i] == '\r' || plain[i] == '\n') {
+      v.emplace_back(a, i);
+      a = i + 1;
+    }
+  }
+  return v;
+}
+
+int32_t HauteurLigne() {
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  return fi.ascent + fi.descent + fi.leading;
+}
+
+// The styled text drawn line by line from the rectangle's top left.
+void DessineTexteBloc(const char* text, const Rect* r, bool transparent, bool blanc, int32_t* largeur,
+                      int32_t* hauteur) {
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  const char* plain = StyledTextPlainPart(text);
+  int32_t y = r->top, large = 0;
+  RGBColor avant{};
+  GetForeColor(&avant);
+  for (auto [a, b] : Lignes(plain)) {
+    FontInfo fi{};
+    GetFontInfo(&fi);
+    int32_t h = fi.ascent + fi.descent + fi.leading;
+    if (!transparent) {
+      Rect l{Court(y), r->left, Court(y + h), r->right};
+      EraseRect(&l);
+    }
+    MoveTo(r->left, Court(y + fi.ascent));
+    if (blanc) {
+      RGBColor w{0xFFFF, 0xFFFF, 0xFFFF};
+      RGBForeColor(&w);
+      if (port && b > a) DrawTextInPort(port, plain, a, b - a, 0);
+    } else {
+      DessinePlageTexteStyle(text, a, b - a, 0);
+    }
+    large = std::max<int32_t>(large, TextWidth(plain, Court(a), Court(b - a)));
+    y += h;
+  }
+  RGBForeColor(&avant);
+  if (largeur) *largeur = large;
+  if (hauteur) *hauteur = y - r->top;
+}
+
+bool VisibleDansVue(PorteeHandle staff, int32_t vue) {
+  PartitionHandle score = ScoreDe(staff);
+  DocumentPartition* doc = score ? (*score)->document : nullptr;
+  int16_t courante = doc ? doc->currentView : 0;
+  if (vue == 0) return true;
+  if (vue == -1) return courante == 0;
+  if (vue == -3) return courante != 0;
+  if (vue == -2) return !(*staff)->hidden;
+  return vue == courante;
+}
+
+}  // namespace
+
+void AppliqueStyleTexte(const TextStyleRecord* style) {
+  if (style == nullptr) return;
+  TextFont(style->font);
+  TextSize(style->size == 0 ? 12 : style->size);
+  TextFace(style->face & 0x7F);
+  RGBColor c{style->red, style->green, style->blue};
+  RGBForeColor(&c);
+}
+
+void SetTexteInterface10() {
+  TextFont(GetInterfaceFontNum());
+  TextSize(10);
+  TextFace(0);
+  RGBColor noir{0, 0, 0};
+  RGBForeColor(&noir);
+}
+
+void InitStyleTexteDefaut(TextStyleRecord* style) {
+  if (style == nullptr) return;
+  *style = TextStyleRecord{};
+  style->font = GetInterfaceFontNum();
+  style->face = 0x80;
+  style->size = 10;
+}
+
+const char* FormateDateCode(const char* code, uint32_t date, char* out, int32_t size, int16_t langue) {
+  if (code == nullptr) return code;
+  const char* p = code + 1;
+  char format[256] = "";
+  if (*p == '[') {
+    ++p;
+    int32_t n = 0;
+    while (*p && *p != ']') {
+      if (n < 255) format[n++] = *p;
+      ++p;
+    }
+    format[n] = 0;
+    if (*p == ']') ++p;
+  }
+  FormateDate(date, format[0] ? format : nullptr, langue, out, size);
+  return p;
+}
+
+const char* FormateDateCourante(const char* code, char* out, int32_t size, int16_t langue) {
+  return FormateDateCode(code, Maintenant1904(), out, size, langue);
+}
+
+int32_t DeveloppeCodesTexte(DocumentPartition* doc, PorteeHandle staff, const BlocTexte* block,
+                            const char* marked, char* out, int32_t size, CodesTexte* codes) {
+  if (out == nullptr || size <= 0) return 0;
+  CodesTexte c{};
+  Sortie s{out, size};
+  PartitionHandle score = staff ? ScoreDe(staff) : (doc ? doc->currentScore : nullptr);
+  if (doc == nullptr && score) doc = (*score)->document;
+  int16_t langue = static_cast<int16_t>(IxelGetLanguage() <= 8 ? IxelGetLanguage() : 1);
+  int32_t debut = block ? block->debut : 0;
+  const char* p = marked ? marked : "";
+  while (*p) {
+    if (*p != '$') {
+      if (!s.Ajoute(p, 1)) break;
+      ++p;
+      continue;
+    }
+    char code = p[1];
+    if (code == 0) break;  // a "$" at the very end is dropped
+    if (code == 3) {       // a "$" that ends a style run: the run's mark stays
+      ++p;
+      continue;
+    }
+    char lettre = static_cast<char>(std::toupper(static_cast<unsigned char>(code)));
+    char buffer[512] = "";
+    switch (lettre) {
+      case '$':
+        s.Ajoute("$", 1);
+        p += 2;
+        break;
+      case '!': {
+        int16_t l = (p[2] && p[3]) ? CodeLangue(p[2], p[3]) : -1;
+        if (l >= 0 && std::isalpha(static_cast<unsigned char>(p[2])) &&
+            std::isalpha(static_cast<unsigned char>(p[3]))) {
+          langue = l;
+          p += 4;
+        } else if (p[2] != 0 && p[2] != 3) {
+          if (TexteMarqueAuto(doc, p[2], debut + kCroche, buffer, sizeof buffer)) s.Ajoute(buffer, std::strlen(buffer));
+          p += 3;
+        } else {
+          p += 2;
+        }
+        break;
+      }
+      case '(':
+        c.symboles = true;
+        s.Ajoute(p, 2);
+        p += 2;
+        break;
+      case 'A':
+      case 'U':
+      case 'D': {
+        uint32_t date = Maintenant1904();
+        if (lettre != 'D' && doc) date = lettre == 'A' ? doc->fichier.CreationDate : doc->fichier.ModificationDate;
+        p = FormateDateCode(p + 1, date, buffer, sizeof buffer, langue);
+        s.Ajoute(buffer, std::strlen(buffer));
+        break;
+      }
+      case 'H': {
+        DateTimeRec d{};
+        SecondsToDate(Maintenant1904(), &d);
+        std::snprintf(buffer, sizeof buffer, "%2d:%02d:%02d", d.hour, d.minute, d.second);
+        s.Ajoute(buffer, std::strlen(buffer));
+        p += 2;
+        break;
+      }
+      case 'B':
+        s.Ajoute(NumeroMesure(score, debut));
+        p += 2;
+        break;
+      case 'M':
+        s.Ajoute(DureeJeu(score));
+        p += 2;
+        break;
+      case 'F':
+        s.Ajoute(NomFichier(doc));
+        p += 2;
+        break;
+      case 'T':
+        if (doc) {
+          std::string t(doc->title, strnlen(doc->title, sizeof doc->title));
+          s.Ajoute(StyledTextPlainPart(t.c_str()), std::strlen(StyledTextPlainPart(t.c_str())));
+        }
+        p += 2;
+        break;
+      case 'O':
+      case 'S':
+      case 'X':
+        (lettre == 'O' ? c.ovale : lettre == 'S' ? c.rectangle : c.cadreBloc) = true;
+        p += 2;
+        if (*p == '~') {
+          c.plein = true;
+          ++p;
+        }
+        break;
+      default:
+        // Unknown codes ("$W" before a link word among them) draw nothing.
+        p += 2;
+        break;
+    }
+  }
+  out[s.n] = 0;
+  if (codes) *codes = c;
+  return s.n;
+}
+
+void DessineBlocTexte(PorteeHandle staff, const Rect* rect, const BlocTexte* block) {
+  if (staff == nullptr || rect == nullptr || block == nullptr || block->texte == nullptr) return;
+  AppliqueStyleTexte(&block->style);
+  bool transparent = (block->style.face & 0x80) != 0;
+  int32_t taille = IxelGetHandleSize(block->texte);
+  std::string texte(*block->texte, strnlen(*block->texte, static_cast<size_t>(taille)));
+  if (texte.find('$') == std::string::npos) {
+    const char* t = texte.c_str();
+    if (!IsStyledText(t))
+      while (*t == ' ' || *t == '\t') ++t;
+    DessineTexteBloc(t, rect, transparent, false, nullptr, nullptr);
+    return;
+  }
+  Handle marque = StyledTextToMarkedText(texte.c_str(), static_cast<int32_t>(texte.size()));
+  if (marque == nullptr) return;
+  int32_t n = IxelGetHandleSize(marque);
+  std::vector<char> developpe(static_cast<size_t>(n) + kMargeExpansion, 0);
+  CodesTexte codes{};
+  std::string source(*marque, strnlen(*marque, static_cast<size_t>(n)));
+  IxelDisposeHandle(marque);
+  PartitionHandle score = ScoreDe(staff);
+  DeveloppeCodesTexte(score ? (*score)->document : nullptr, staff, block, source.c_str(), developpe.data(),
+                      static_cast<int32_t>(developpe.size()), &codes);
+  Handle refait = MarkedTextToStyledText(texte.c_str(), static_cast<int32_t>(texte.size()), developpe.data());
+  if (refait == nullptr) return;
+  std::string final(*refait, strnlen(*refait, static_cast<size_t>(IxelGetHandleSize(refait))));
+  IxelDisposeHandle(refait);
+
+  // Frames behind the text, from its measured bounds grown by the inset.
+  int32_t largeur = 0, hauteur = 0;
+  {
+    const char* plain = StyledTextPlainPart(final.c_str());
+    for (auto [a, b] : Lignes(plain)) largeur = std::max<int32_t>(largeur, TextWidth(plain, Court(a), Court(b - a)));
+    hauteur = static_cast<int32_t>(Lignes(plain).size()) * HauteurLigne();
+  }
+  int16_t marge = Court(DocToScreen(2));
+  PenSize(1, 1);
+  auto forme = [&](Rect r, bool ovale) {
+    if (ovale) {
+      int16_t w = static_cast<int16_t>(r.right - r.left), h = static_cast<int16_t>(r.bottom - r.top);
+      if (w > h) InsetRect(&r, 0, static_cast<int16_t>(-(w - h) / 2));
+      if (h > w) InsetRect(&r, static_cast<int16_t>(-(h - w) / 2), 0);
+      codes.plein ? PaintOval(&r) : FrameOval(&r);
+    } else {
+      codes.plein ? PaintRect(&r) : FrameRect(&r);
+    }
+  };
+  Rect bornes{rect->top, rect->left, Court(rect->top + hauteur), Court(rect->left + largeur)};
+  InsetRect(&bornes, static_cast<int16_t>(-marge), static_cast<int16_t>(-marge));
+  if (codes.ovale) forme(bornes, true);
+  if (codes.rectangle) forme(bornes, false);
+  if (codes.cadreBloc) forme(*rect, false);
+  bool blanc = codes.plein && (codes.ovale || codes.rectangle || codes.cadreBloc);
+  if (codes.symboles && !blanc) {
+    int16_t h = 0;
+    DrawTextInRect(&block->style, final.c_str(), static_cast<int32_t>(final.size()), rect, &h, nullptr, 1.0f,
+                   nullptr);
+    return;
+  }
+  DessineTexteBloc(final.c_str(), rect, transparent || blanc, blanc, nullptr, nullptr);
+}
+
+int32_t DrawTextInRect(const TextStyleRecord* style, const char* text, int32_t length, const Rect* rect,
+                       int16_t* outHeight, RappelTexteRect callback, float, void* data) {
+  if (text == nullptr || rect == nullptr) return 0;
+  std::string copie(text, strnlen(text, static_cast<size_t>(std::max(length, 0))));
+  TextStyleRecord st{};
+  if (style)
+    st = *style;
+  else
+    InitStyleTexteDefaut(&st);
+  if (!(st.face & 0x80)) EraseRect(rect);
+  AppliqueStyleTexte(&st);
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  int32_t y = rect->bottom - fi.descent;
+  int32_t huit = DocToScreen(8);
+  if (fi.ascent / 4 < huit) y -= huit - fi.ascent / 4;
+  const char* plain = StyledTextPlainPart(copie.c_str());
+  int32_t n = static_cast<int32_t>(std::strlen(plain));
+  int32_t debut = 0, large = 0, ascent = fi.ascent;
+  Point pen{};
+  MoveTo(rect->left, Court(y));
+  auto vide = [&](int32_t fin) {
+    if (fin > debut) ascent = std::max(ascent, DessinePlageTexteStyle(copie.c_str(), debut, fin - debut, 0));
+    GetPen(&pen);
+    large = std::max<int32_t>(large, pen.h - rect->left);
+  };
+  for (int32_t i = 0; i < n; ++i) {
+    if (plain[i] == '\r') {
+      vide(i);
+      y += ascent;
+      MoveTo(rect->left, Court(y));
+      debut = i + 1;
+    } else if (plain[i] == '$' && plain[i + 1] == '(') {
+      vide(i);
+      const char* fin = std::strchr(plain + i + 2, ')');
+      // Inline symbols are the score tools' drawing; the name is skipped.
+      i = fin ? static_cast<int32_t>(fin - plain) : n - 1;
+      AppliqueStyleTexte(&st);
+      debut = i + 1;
+    } else if (plain[i] == '$' && (plain[i + 1] == 'T' || plain[i + 1] == 't') && callback) {
+      vide(i);
+      Rect r = *rect;
+      callback(data, &r);
+      ++i;
+      debut = i + 1;
+    }
+  }
+  vide(n);
+  if (outHeight) *outHeight = Court(fi.ascent + fi.descent + fi.leading + 16);
+  return large;
+}
+
+bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRect* out) {
+  if (out) *out = LongRect{0, 0, 0, 0};
+  BlocTexte* b = GetBlocTexte(staff, n);
+  PartitionHandle score = ScoreDe(staff);
+  if (b == nullptr || out == nullptr) return true;
+  int32_t origine = (*staff)->frame.top;
+  if (b->type == BlocTexteLibre) {
+    out->left = TimeToPixel(score, b->debut) + PointsToViewUnits(score, b->decalageGauche);
+    out->right = TimeToPixel(score, b->fin) + PointsToViewUnits(score, b->decalageDroit);
+    out->top = origine + PointsToViewUnits(score, b->haut);
+    out->bottom = origine + PointsToViewUnits(score, b->bas);
+    return true;
+  }
+  out->left = TimeToPixel(score, b->debut);
+  out->right = std::max(TimeToPixel(score, b->fin - 1), out->left + 1);
+  if (b->type == BlocTexteParoles && score && (*score)->viewKind != 0) {
+    int16_t bar = static_cast<int16_t>(std::max(GetMesureAtTemps(score, b->debut), 0));
+    int16_t ligne = GetLignePassageParoles(staff, bar, b->passage);
+    if (ligne < 0) {
+      b->placement = 1;
+      *out = LongRect{0, 0, 0, 0};
+      return true;
+    }
+    SousRecordPortee* r = GetSousRecordPortee(staff, 1);
+    int32_t h = r ? r->hauteurLigne : 14;
+    int32_t base = (*staff)->frame.bottom;
+    out->top = base + PointsToViewUnits(score, h * ligne + 2) + origine;
+    out->bottom = base + PointsToViewUnits(score, h * (ligne + 1) + 2) + origine;
+    return true;
+  }
+  int32_t base = b->type == BlocTexteAccords ? (*staff)->frame.bottom : 0;
+  out->top = base + PointsToViewUnits(score, b->haut) + origine;
+  out->bottom = base + PointsToViewUnits(score, b->bas) + origine;
+  return true;
+}
+
+bool CalculeRectsBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out) {
+  if (GetBlocTexte(staff, n) == nullptr || out == nullptr) return false;
+  GetRectTextBlock(doc, staff, n, out);
+  if (out->left >= out->right) out->right = out->left + 1;
+  return true;
+}
+
+void InvalideBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n) {
+  LongRect r{};
+  if (!CalculeRectsBlocTexte(doc, staff, n, &r)) return;
+  Rect q{Court(r.top), Court(r.left), Court(r.bottom), Court(r.right)};
+  InvalRect(&q);
+}
+
+int16_t GetCadreBlocTexteAtPoint(DocumentPartition* doc, PorteeHandle staff, Point point, int16_t* part) {
+  if (staff == nullptr) return -1;
+  for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {
+    const BlocTexte* b = GetBlocTexte(staff, i);
+    if (b == nullptr || b->type != BlocTexteLibre) continue;
+    LongRect r{};
+    if (!CalculeRectsBlocTexte(doc, staff, i, &r)) continue;
+    // The point turned back around the frame's centre by the block's angle.
+    double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+    double a = -b->angle * M_PI / 180.0;
+    double dx = point.h - cx, dy = point.v - cy;
+    double x = cx + dx * std::cos(a) - dy * std::sin(a), y = cy + dx * std::sin(a) + dy * std::cos(a);
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
+      if (part) *part = 0;
+      return i;
+    }
+  }
+  return -1;
+}
+
+bool RectMarquePassageSansLigne(PorteeHandle staff, int16_t bar, int32_t x, int32_t y, int16_t pass, Rect* out) {
+  if (staff == nullptr || GetLignePassageParoles(staff, bar, pass) >= 0) return false;
+  for (int16_t p = 0; p < pass; ++p)
+    if (GetLignePassageParoles(staff, bar, p) < 0) return false;
+  if (out) *out = Rect{Court(y + 4), Court(x), Court(y + 12), Court(x + 8)};
+  return true;
+}
+
+bool DessineBlocsTextePortee(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyric) {
+  if (staff == nullptr) return true;
+  PartitionHandle score = ScoreDe(staff);
+  DocumentPartition* doc = score ? (*score)->document : nullptr;
+  for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {
+    BlocTexte b = *GetBlocTexte(staff, i);
+    if ((b.type == BlocTexteParoles) != lyric) continue;
+    bool touche = (b.debut >= from && b.debut <= to) || (b.fin >= from && b.fin <= to) ||
+                  (b.debut < from && b.fin >= from);
+    if (!touche) continue;
+    LongRect lr{};
+    if (!CalculeRectsBlocTexte(doc, staff, i, &lr)) continue;
+    b = *GetBlocTexte(staff, i);
+    if (b.placement != 0) continue;
+    Rect r{Court(lr.top), Court(lr.left), Court(lr.bottom), Court(lr.right)};
+    if (clip && !SectRect(&r, clip, &r)) continue;
+    if (b.type == BlocTexteParoles) {
+      int16_t bar = static_cast<int16_t>(std::max(GetMesureAtTemps(score, b.debut), 0));
+      if (score && b.passage >= NbPassagesMesure(score, bar)) {
+        RGBColor gris{0xE000, 0xE000, 0xE000}, avant{};
+        GetForeColor(&avant);
+        RGBForeColor(&gris);
+        PaintRect(&r);
+        RGBForeColor(&avant);
+      }
+    }
+    if (b.type == BlocTexteLibre && !VisibleDansVue(staff, b.vue)) continue;
+    if (b.type == BlocTexteLibre) {
+      DessineBlocTexte(staff, &r, &b);
+    } else if (b.texte) {
+      // The staff's text-line drawing: the entry in its style in its box.
+      AppliqueStyleTexte(&b.style);
+      std::string t(*b.texte, strnlen(*b.texte, static_cast<size_t>(IxelGetHandleSize(b.texte))));
+      DessineTexteBloc(t.c_str(), &r, true, false, nullptr, nullptr);
+    }
+  }
+  SetTexteInterface10();
+  return true;
+}
+
+void DessineCadresTextesSelection(DocumentPartition* doc) {
+  PartitionHandle score = doc ? doc->currentScore : nullptr;
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle s = (*score)->staves[k];
+    for (int16_t i = 0; i < (*s)->textBlockCount; ++i) {
+      const BlocTexte* b = GetBlocTexte(s, i);
+      if (b == nullptr || !b->selectionne || b->placement == 2) continue;
+      LongRect lr{};
+      if (!CalculeRectsBlocTexte(doc, s, i, &lr)) continue;
+      Rect r{Court(lr.top), Court(lr.left), Court(lr.bottom), Court(lr.right)};
+      FrameRect(&r);
+    }
+  }
+}

@@ -1,0 +1,99 @@
+// Text blocks of a staff: free texts, the entries of the sung-lyrics line (one per
+// bar and pass) and of the chord-name line, and their upkeep under bar edits and
+// staff size changes.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/text/TextStyleRecord.h"
+#include "engine/score/PorteeOps.h"
+#include "toolkit/text/IxelTEStyle.h"
+#include "toolkit/core/IxelTypes.h"
+
+enum : int32_t {
+  BlocTexteLibre = 0,
+  BlocTexteParoles = 1,   // sung-lyrics line
+  BlocTexteAccords = 2,   // chord-name line
+};
+
+#pragma pack(push, 1)
+struct BlocTexte {
+  int32_t debut;            // first tick covered
+  int32_t fin;              // last tick covered
+  int32_t haut;             // top of the box, 72-dpi units from the kind's origin
+  int32_t bas;              // bottom
+  int16_t decalageGauche;   // free texts: left edge from the x of `debut`
+  int16_t decalageDroit;    // free texts: right edge from the x of `fin`
+  int32_t type;             // BlocTexteLibre, BlocTexteParoles, BlocTexteAccords
+  TextStyleRecord style;    // face bit 7: transparent
+  int16_t angle;            // degrees
+  uint8_t selectionne;
+  int32_t placement;        // 0 placed; 1 its pass maps to no lyric line; 2 out of frames
+  int16_t passage;          // sung-lyrics entries: the pass of the bar
+  Handle texte;             // styled text, zero-terminated ('T253')
+  int32_t vue;              // 0 every view, -1 main, -2 views of its staff, -3 all but main, > 0 one view
+  int32_t ancrage;          // anchor while bars are edited
+  int32_t decalageAncrage;
+  uint8_t reserve[2];
+};
+#pragma pack(pop)
+static_assert(sizeof(BlocTexte) == 68);
+
+// Block n of the staff, null outside the list (valid until the list changes).
+BlocTexte* GetBlocTexte(PorteeHandle staff, int16_t n);
+
+// Creation and change.
+int16_t SetTextBlock(PorteeHandle staff, int16_t n, const BlocTexte* block, const char* text);
+int16_t AjouteBlocTexteDefaut(PorteeHandle staff, int32_t kind, int32_t top, int32_t start,
+                              int32_t end, const char* text);
+int16_t InsertTextBlock(PorteeHandle staff, int16_t bar, int16_t pass, int32_t kind,
+                        const char* text, const TextStyleRecord* style);
+// As InsertTextBlock, the text first converted from `encoding` to UTF-8.
+int16_t InsertTextBlockEncoded(PorteeHandle staff, int16_t bar, int16_t pass, int32_t kind,
+                               const char* text, const TextStyleRecord* style, uint8_t encoding);
+int16_t InsertTextBlockWithFont(PorteeHandle staff, const char* text, int16_t font, int16_t size,
+                                uint8_t face, int32_t start, int16_t angle, int32_t top);
+// The text dialog on block n; on confirmation the block takes the text, style, angle,
+// transparency and view, and the style becomes the staff's last text style.
+bool EditeBlocTexte(PartitionHandle score, PorteeHandle staff, int16_t n);
+
+// Deletion and upkeep.
+void DeleteTextBlock(PorteeHandle staff, int16_t n);
+void DeleteTextBlockByKey(PorteeHandle staff, int32_t kind);
+void SupprimeTextesVides(PorteeHandle staff);
+void DisposeTextBlocks(PorteeHandle staff);
+void TrieBlocsTexte(PorteeHandle staff);
+int16_t NbBlocsTexteDeType(PorteeHandle staff, int32_t kind);
+bool AUnBlocTexte(PartitionHandle score);
+
+// Entries by bar and pass; an unknown entry gives an empty result.
+const char* GetTextBlockData(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass,
+                             TextStyleRecord* style);
+void GetTextBlockPlain(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass, char* buffer,
+                       TextStyleRecord* style);
+void GetTexteBrutEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass,
+                                   char* buffer, TextStyleRecord* style);
+// The plain part converted to `encoding`, at most size - 1 bytes.
+void GetTexteEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass,
+                               char* buffer, int32_t size, uint8_t encoding);
+// The whole stored text of the sung-lyrics entry (buffer of 512 bytes).
+void GetTexteLigneParoles(PorteeHandle staff, int16_t bar, int16_t pass, char* buffer);
+// A new style record of the entry's text (TEDisposeStyle frees it); null for none or plain text.
+TEStyleRecordHandle GetStyleEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar,
+                                              int16_t pass);
+
+// Passes of the sung-lyrics entries from their lines.
+void MajPassagesTextes(PorteeHandle staff);
+void MajPassagesTextesPartition(PartitionHandle score);
+
+// Bars inserted and deleted, time ranges removed, staff size changes.
+void DecaleTextesMesures(PorteeHandle staff, int16_t bar, int16_t count, int32_t duration);
+void SupprimeTextesMesures(PorteeHandle staff, int16_t bar, int16_t count);
+void SupprimePlageTempsTextes(PorteeHandle staff, int32_t from, int32_t to, bool keep);
+void EchelleBlocsTexte(PorteeHandle staff, float factor);
+// Around a bar change: every free text's start becomes an anchor (the event there when
+// `parEvenement`) and back; the end follows the start.
+void PreserveAncragesTextes(PartitionHandle score, int16_t parEvenement);
+void RestaureAncragesTextes(PartitionHandle score, int16_t parEvenement);
+
+void SetEtatSelectTexte(PorteeHandle staff, int16_t n, uint8_t state);

@@ -1,0 +1,86 @@
+// The engine's hook tables: a default behind every member until the shell starts, then the
+// shell's own functions where it has one.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "app/shell/Shell.h"
+#include "app/shell/ShellDialogs.h"
+#include "app/shell/ShellServices.h"
+#include "app/palettes/PaletteDurees.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/HookTables.h"
+#include "player/UpdateBlock.h"
+#include "voice/ChantPortee.h"
+
+namespace {
+
+template <typename F>
+HookSlot Slot(F* f) {
+  return reinterpret_cast<HookSlot>(f);
+}
+
+const TableHooks* Table(const char* name) {
+  const TableHooks* tables = nullptr;
+  int32_t n = GetTablesHooks(&tables);
+  for (int32_t i = 0; i < n; i++)
+    if (std::strcmp(tables[i].nom, name) == 0) return &tables[i];
+  return nullptr;
+}
+
+// Each test program starts without the shell's hooks; this one installs them halfway.
+TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
+  const TableHooks* tables = nullptr;
+  int32_t n = GetTablesHooks(&tables);
+  ASSERT_GT(n, 0);
+  for (int32_t t = 0; t < n; t++) {
+    ASSERT_EQ(tables[t].taille % sizeof(HookSlot), 0u) << tables[t].nom;
+    for (size_t i = 0; i < tables[t].taille / sizeof(HookSlot); i++) {
+      EXPECT_NE(GetMembreTableHooks(tables[t].defauts, i), nullptr) << tables[t].nom << " member " << i;
+      EXPECT_EQ(GetMembreTableHooks(tables[t].courante, i), GetMembreTableHooks(tables[t].defauts, i))
+          << tables[t].nom << " member " << i;
+    }
+  }
+
+  InstallShellHooks();
+
+  struct Case {
+    const char* table;
+    size_t offset;
+    HookSlot shell;
+  };
+  const Case cases[] = {
+      {"EngineHooks", offsetof(EngineHooks, bigBadError), Slot(BigBadError)},
+      {"EngineHooks", offsetof(EngineHooks, markPartSungDirty), Slot(MarkPartSungDirty)},
+      {"EngineHooks", offsetof(EngineHooks, rememberUndoStep), Slot(RememberUndoStep)},
+      {"EngineHooks", offsetof(EngineHooks, debutBlocageMaj), Slot(DebutBlocageMaj)},
+      {"EngineHooks", offsetof(EngineHooks, finBlocageMaj), Slot(FinBlocageMaj)},
+      {"EngineHooks", offsetof(EngineHooks, alerteRessource), Slot(AlerteRessource)},
+      {"EngineHooks", offsetof(EngineHooks, activeDocument), Slot(ActiveDocument)},
+      {"EngineHooks", offsetof(EngineHooks, messageStr), Slot(MessageStr)},
+      {"EngineHooks", offsetof(EngineHooks, rememberUndoStepForPart), Slot(RememberUndoStepForPart)},
+      {"EngineHooks", offsetof(EngineHooks, undoLastStep), Slot(UndoLastStep)},
+      {"EngineHooks", offsetof(EngineHooks, metAJourPalettes), Slot(MetAJourPalettes)},
+      {"EngineHooks", offsetof(EngineHooks, marqueVocalisesPortee), Slot(MarqueVocalisesPortee)},
+  };
+  for (const Case& c : cases) {
+    const TableHooks* table = Table(c.table);
+    ASSERT_NE(table, nullptr) << c.table;
+    EXPECT_EQ(GetMembreTableHooks(table->courante, c.offset / sizeof(HookSlot)), c.shell)
+        << c.table << " at " << c.offset;
+  }
+  // Whatever the shell leaves out keeps its default.
+  for (int32_t t = 0; t < n; t++)
+    for (size_t i = 0; i < tables[t].taille / sizeof(HookSlot); i++)
+      EXPECT_NE(GetMembreTableHooks(tables[t].courante, i), nullptr) << tables[t].nom << " member " << i;
+
+  // An empty table gives the defaults back.
+  InstallEngineHooks(EngineHooks{});
+  const TableHooks* engine = Table("EngineHooks");
+  ASSERT_NE(engine, nullptr);
+  EXPECT_EQ(std::memcmp(engine->courante, engine->defauts, engine->taille), 0);
+}
+
+}  // namespace

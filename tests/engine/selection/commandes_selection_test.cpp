@@ -1,0 +1,216 @@
+#include "tests/engine/selection/selection_fixture.h"
+
+#include <cstring>
+
+#include "engine/instruments/Instruments.h"
+#include "engine/selection/CommandesSelection.h"
+#include "engine/text/DessinTextes.h"
+#include "engine/selection/RappelsSelection.h"
+#include "engine/tools/ScoreTools.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/selection/Selection.h"
+#include "engine/selection/SelectionSymboles.h"
+
+namespace {
+
+class CommandesSelection : public SelectionFixture {};
+
+TEST_F(CommandesSelection, PlayingValuesOfTheSelection) {
+  PorteeHandle s = Shown({{-1, kQ}, {60, kQ}, {62, kQ}});
+  Ev(s, 0).startDelay = 7;
+  Ev(s, 1).playedLength = 80;
+  Ev(s, 1).startDelay = 5;
+  Select(0, 0, 0, kQ);
+  EXPECT_EQ(GetLongueurJoueeSelection(score), 100);  // only a rest
+  EXPECT_EQ(GetDecalageDebutSelection(score), 0);    // a rest first
+  Select(0, 0, 0, 3 * kQ);
+  EXPECT_EQ(GetLongueurJoueeSelection(score), 80);
+  SetLongueurJoueeSelection(score, 50);
+  SetDecalageDebutSelection(score, 3);
+  EXPECT_EQ(+Ev(s, 0).playedLength, 100.0f);  // rests keep their played length
+  EXPECT_EQ(+Ev(s, 2).playedLength, 50.0f);
+  EXPECT_EQ(+Ev(s, 0).startDelay, 3.0f);
+  RazJeuSelection(&doc);
+  EXPECT_EQ(+Ev(s, 1).playedLength, 100.0f);
+  EXPECT_EQ(+Ev(s, 1).startDelay, 0.0f);
+}
+
+TEST_F(CommandesSelection, InstrumentCopiesTakeTheNextFreeNumber) {
+  (*score)->instrumentCount = 4;
+  (*score)->instruments = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(4 * sizeof(InstrumentRecord), FourCC("test")));
+  InstrumentRecord* ins = (*score)->instruments;
+  const char* names[] = {"Violin 1", "Flute-2", "flute"};
+  for (int i = 0; i < 3; ++i) {
+    std::strcpy(ins[i].nom, names[i]);
+    ins[i].enService = 1;
+  }
+  int16_t copy = CopieInstrumentCopie(score, 0);
+  ASSERT_EQ(copy, 3);
+  EXPECT_STREQ((*score)->instruments[3].nom, "Violin-2");
+  (*score)->instruments[3].enService = 0;
+  EXPECT_EQ(CopieInstrumentCopie(score, 1), 3);
+  EXPECT_STREQ((*score)->instruments[3].nom, "Flute-3");
+  EXPECT_EQ(CopieInstrumentCopie(score, 0), -1);  // no free slot
+}
+
+TEST_F(CommandesSelection, InstrumentsTravelThroughTheClipboard) {
+  (*score)->instrumentCount = 2;
+  (*score)->instruments = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(2 * sizeof(InstrumentRecord), FourCC("test")));
+  std::strcpy((*score)->instruments[0].nom, "Oboe");
+  (*score)->instruments[0].enService = 1;
+  (*score)->instruments[0].numero = 68;
+  EXPECT_EQ(CopieInstrumentsPressePapiers(score), 1);
+  EXPECT_TRUE(PressePapiersContientInstruments());
+  Handle h = LitInstrumentsPressePapiers();
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(IxelGetHandleSize(h), static_cast<int32_t>(2 * sizeof(InstrumentRecord)));
+  const auto* read = reinterpret_cast<const InstrumentRecord*>(*h);
+  EXPECT_STREQ(read[0].nom, "Oboe");
+  EXPECT_EQ(read[0].numero, 68);
+  EXPECT_EQ(read[1].enService, 0);
+  IxelDisposeHandle(h);
+}
+
+TEST_F(CommandesSelection, InstrumentsOnTheClipboardNeedTheirMark) {
+  PutScrap(3, FourCC("TEXT"), "abc");
+  EXPECT_FALSE(PressePapiersContientInstruments());
+  EXPECT_EQ(LitInstrumentsPressePapiers(), nullptr);
+  const uint8_t wrongMark[] = {0, 0, 0, 1, 0xCA, 0xFE, 0xDE, 0xCB, 0x99, 0x60};
+  PutScrap(sizeof wrongMark, FourCC("INST"), wrongMark);
+  EXPECT_TRUE(PressePapiersContientInstruments());
+  EXPECT_EQ(LitInstrumentsPressePapiers(), nullptr);
+}
+
+TEST_F(CommandesSelection, ExtremeNotesAreSelectedAlone) {
+  PorteeHandle a = Shown({{60, kQ}, {72, kQ}, {-1, kH}});
+  PorteeHandle b = Shown({{48, kQ}, {72, kQ}});
+  Select(0, 1, 0, kW);
+  EXPECT_EQ(MontreNoteExtreme(&doc, 1), 1);
+  EXPECT_EQ(+Ev(a, 1).marks & MarqueSelection, MarqueSelection);
+  EXPECT_EQ(+Ev(b, 1).marks & MarqueSelection, 0);  // the first found wins a tie
+  EXPECT_TRUE(EstSelectionEvenements(score));
+  Select(0, 1, 0, kW);
+  EXPECT_EQ(MontreNoteExtreme(&doc, 0), 1);
+  EXPECT_EQ(+Ev(b, 0).marks & MarqueSelection, MarqueSelection);
+  EXPECT_EQ(+Ev(a, 1).marks & MarqueSelection, 0);
+  Select(0, 0, 2 * kQ, kW);
+  EXPECT_EQ(MontreNoteExtreme(&doc, 1), 0);  // rests only
+}
+
+TEST_F(CommandesSelection, NudgingKeepsHeadShiftAndRestOffsetInRange) {
+  PorteeHandle s = Shown({{60, kQ}, {-1, kQ}});
+  Ev(s, 0).marks |= MarqueSelection;
+  Ev(s, 1).marks |= MarqueSelection;
+  (*s)->selectedSymbols = 1;
+  (*score)->selectionKind = SelectionEvenements;
+  DeplaceObjetsSelection(&doc, 30, 200);
+  EXPECT_EQ(+Ev(s, 0).shift, 100);
+  EXPECT_EQ(+GetDecalageAlteration(Ev(s, 1)), -127);
+}
+
+TEST_F(CommandesSelection, SelectAllCoversTheShownStaves) {
+  PorteeHandle hidden = Shown();
+  (*hidden)->shown = 0;
+  Shown();
+  Shown();
+  EXPECT_EQ(SelectionneToutePartition(&doc), 3);
+  EXPECT_EQ((*score)->firstSelectedStaff, 1);
+  EXPECT_EQ((*score)->lastSelectedStaff, 2);
+  EXPECT_EQ((*score)->selectionStart, -2);
+  EXPECT_EQ((*score)->selectionEnd, GetTempsDebutMesure(score, 8) - 1);
+}
+
+TEST_F(CommandesSelection, VoicesSplitAtAPitch) {
+  PorteeHandle s = Shown({{72, kQ}, {60, kQ}, {64, kQ}, {-1, kQ}});
+  SepareVoixAuPitch(&doc, s, 64);
+  struct Case {
+    int i, down, stem;
+  } cases[] = {{0, 0, 2}, {1, EvtHampeBas, 1}, {2, EvtHampeBas, 1}, {3, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Ev(s, c.i).flags & EvtHampeBas, c.down) << c.i;
+    EXPECT_EQ(+Ev(s, c.i).stemOverride, c.stem) << c.i;
+  }
+}
+
+TEST_F(CommandesSelection, JoinsNotesOrSplitsJoinedOnes) {
+  PorteeHandle s = Shown({{60, kQ}, {60, kQ}, {62, kH}});
+  Select(0, 0, 0, 2 * kQ);
+  JointOuSepareSelection(score);
+  EXPECT_EQ(Contenu(s), (Contenus{{60, kH}, {62, kH}}));
+  Reset();
+  PorteeHandle t = Shown({{60, kH}, {62, kH}});
+  Ev(t, 0).splitOffset = kQ;
+  Select(0, 0, 0, kQ);
+  JointOuSepareSelection(score);
+  EXPECT_EQ(Contenu(t), (Contenus{{60, kQ}, {60, kQ}, {62, kH}}));
+}
+
+TEST_F(CommandesSelection, TextBlocksAlignByStaffOrAcrossStaves) {
+  PorteeHandle a = Shown({{60, kW}});
+  PorteeHandle b = Shown({{60, kW}});
+  struct Block {
+    PorteeHandle staff;
+    int32_t start, top, left;
+  } blocks[] = {{a, 0, 10, 5}, {a, kQ, 30, 0}, {b, kH, 50, 12}};
+  std::vector<std::pair<PorteeHandle, int16_t>> made;
+  for (const Block& k : blocks) {
+    int16_t n = AjouteBlocTexte(k.staff, "x");
+    ASSERT_GE(n, 0);
+    BlocTexte* t = GetBlocTexte(k.staff, n);
+    t->type = BlocTexteLibre;
+    t->debut = k.start;
+    t->fin = k.start + kQ;
+    t->haut = k.top;
+    t->bas = k.top + 10;
+    t->decalageGauche = static_cast<int16_t>(k.left);
+    t->selectionne = 1;
+    made.emplace_back(k.staff, n);
+  }
+  auto rect = [&](int i) {
+    LongRect r{};
+    GetRectTextBlock(&doc, made[i].first, made[i].second, &r);
+    return r;
+  };
+  AligneObjetsSelection(&doc, 2);  // tops, staff by staff
+  EXPECT_EQ(rect(0).top, rect(1).top);
+  EXPECT_NE(rect(0).top, rect(2).top);
+  EXPECT_EQ(GetBlocTexte(b, made[2].second)->haut, 50);
+  AligneObjetsSelection(&doc, 0);  // left edges, across staves
+  EXPECT_EQ(rect(0).left, rect(1).left);
+  EXPECT_EQ(rect(0).left, rect(2).left);
+  DeplaceObjetsSelection(&doc, 0, 4);
+  EXPECT_EQ(GetBlocTexte(b, made[2].second)->haut, 54);
+}
+
+TEST(AlignementObjets, ReferenceAndMoves) {
+  struct Liste {
+    std::vector<LongRect> r;
+    std::vector<bool> sel;
+  } l{{{10, 30, 5, 15}, {4, 20, 20, 24}, {7, 9, 1, 3}}, {true, true, false}};
+  auto enumere = [](void* p, int32_t i, bool* s) {
+    auto* x = static_cast<Liste*>(p);
+    if (i >= static_cast<int32_t>(x->r.size())) return false;
+    *s = x->sel[i];
+    return true;
+  };
+  auto get = [](void* p, int32_t i, LongRect* out) {
+    *out = static_cast<Liste*>(p)->r[i];
+    return true;
+  };
+  auto set = [](void* p, int32_t i, const LongRect* r) { static_cast<Liste*>(p)->r[i] = *r; };
+  int32_t ref = 0xfffffff;
+  for (int32_t i = 0; i < 2; ++i) CalculeReferenceAlignement(nullptr, &l, 0, i, get, &ref);
+  EXPECT_EQ(ref, 4);
+  AligneObjets(nullptr, &l, 0, enumere, get, set, ref);
+  EXPECT_EQ(l.r[0].left, 4);
+  EXPECT_EQ(l.r[0].right, 24);
+  EXPECT_EQ(l.r[2].left, 7);  // not selected
+  ref = -1;
+  for (int32_t i = 0; i < 2; ++i) CalculeReferenceAlignement(nullptr, &l, 5, i, get, &ref);
+  EXPECT_EQ(ref, 10);
+  AligneObjets(nullptr, &l, 5, enumere, get, set, ref);
+  EXPECT_EQ(l.r[1].top, 8);
+  EXPECT_EQ(l.r[1].bottom, 12);
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+#include "tests/engine/selection/selection_fixture.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/selection/PressePapiersSelection.h"
+#include "engine/files/ChampsFlux.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/links/OstLois.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/selection/Selection.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+class PressePapiersSelection : public SelectionFixture {
+ protected:
+  static std::vector<uint8_t> Scrap(OSType type) {
+    std::vector<uint8_t> v;
+    Handle h = IxelNewHandle(0, FourCC("test"));
+    int32_t offset = 0;
+    int32_t n = GetScrap(h, type, &offset);
+    if (n > 0) v.assign(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + n);
+    IxelDisposeHandle(h);
+    return v;
+  }
+  static int32_t Long(const std::vector<uint8_t>& v, size_t at) {
+    return static_cast<int32_t>(static_cast<uint32_t>(v[at]) << 24 | v[at + 1] << 16 | v[at + 2] << 8 | v[at + 3]);
+  }
+  // Relative staff, pitch, duration and offset of every record of the clipboard.
+  static std::vector<std::tuple<int, int, int, int>> Notes() {
+    std::vector<std::tuple<int, int, int, int>> v;
+    int32_t n = OuvreLectureNotesPressePapiers();
+    NotePressePapiers note;
+    for (int32_t i = 0; i <= n && LitNoteSuivante(nullptr, &note, nullptr, nullptr); ++i)
+      v.emplace_back(+note.porteeRelative, +note.symbole.pitch, +note.symbole.duration, +note.decalage);
+    return v;
+  }
+  static std::string Pitches(PorteeHandle staff) {
+    std::string s;
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+      if (Ev(staff, i).pitch >= 0) s += std::to_string(Ev(staff, i).pitch) + "@" + std::to_string(GetDebutEvenement(staff, i)) + " ";
+    return s;
+  }
+};
+
+TEST_F(PressePapiersSelection, CopyWritesTheExtentAndTheNoteList) {
+  Shown({{60, kQ, EvtLigature}, {62, kQ, EvtLigature}, {64, kQ}});
+  Shown({{67, kW}});
+  Select(0, 1, 0, 2 * kQ);
+  EXPECT_EQ(CopieSelectionPressePapiers(score), 1);
+  std::vector<uint8_t> selc = Scrap(FourCC("Selc"));
+  ASSERT_EQ(selc.size(), 8u);
+  EXPECT_EQ(Long(selc, 0), 2 * kQ + 2);
+  EXPECT_EQ(Long(selc, 4), 2);
+  std::vector<uint8_t> note = Scrap(FourCC("Note"));
+  ASSERT_GE(note.size(), 10u);
+  EXPECT_EQ(Long(note, 0), 3);
+  EXPECT_EQ(Long(note, 4), FourCC("Not3"));
+  EXPECT_EQ(note[8] << 8 | note[9], kVersionCourante);
+  EXPECT_EQ(Notes(), (std::vector<std::tuple<int, int, int, int>>{{0, 60, kQ, 0}, {0, 62, kQ, kQ}, {1, 67, kW, 0}}));
+  // The beam from the last copied note to one outside the selection stays behind.
+  int32_t n = OuvreLectureNotesPressePapiers();
+  ASSERT_EQ(n, 3);
+  NotePressePapiers r;
+  ASSERT_TRUE(LitNoteSuivante(nullptr, &r, nullptr, nullptr));
+  EXPECT_TRUE(r.symbole.flags & EvtLigature);
+  ASSERT_TRUE(LitNoteSuivante(nullptr, &r, nullptr, nullptr));
+  EXPECT_FALSE(r.symbole.flags & EvtLigature);
+  FermeLectureNotes(true);
+}
+
+TEST_F(PressePapiersSelection, HiddenStavesGiveNoNoteList) {
+  PorteeHandle s = Shown({{60, kQ}});
+  (*s)->shown = 0;
+  Select(0, 0, 0, kQ);
+  CopieSelectionPressePapiers(score);
+  EXPECT_EQ(Scrap(FourCC("Selc")).size(), 8u);
+  EXPECT_TRUE(Scrap(FourCC("Note")).empty());
+}
+
+TEST_F(PressePapiersSelection, DrumCopyBeginsAndEndsWithFillerRests) {
+  PorteeHandle d = Shown({{36, kQ}, {38, kQ}, {36, kQ}, {38, kQ}}, TypePorteeBatterie);
+  (*d)->gridSubdivision = 1;
+  Select(0, 0, kQ / 2, 3 * kW);
+  CopieSelectionPressePapiers(score);
+  const int o = -kQ / 2;
+  EXPECT_EQ(Notes(), (std::vector<std::tuple<int, int, int, int>>{{0, -1, kQ, kQ + o},
+                                                                  {0, 38, kQ, kQ + o},
+                                                                  {0, 36, kQ, 2 * kQ + o},
+                                                                  {0, 38, kQ, 3 * kQ + o},
+                                                                  {0, -1, kW, kW + o},
+                                                                  {0, -1, kW, kW + o}}));
+}
+
+TEST_F(PressePapiersSelection, PasteSkipsAHiddenTargetStaff) {
+  Shown({{60, kQ}, {62, kQ}, {64, kQ}, {65, kQ}});
+  Shown({{67, kQ}, {69, kQ}, {71, kQ}, {72, kQ}});
+  PorteeHandle t0 = Shown({{-2, kW}, {-2, kW}, {-2, kW}});
+  PorteeHandle hidden = Shown({{-2, kW}, {-2, kW}, {-2, kW}});
+  PorteeHandle t1 = Shown({{-2, kW}, {-2, kW}, {-2, kW}});
+  (*hidden)->shown = 0;
+  Select(0, 1, 0, kW);
+  CopieSelectionPressePapiers(score);
+  Select(2, 4, kW, kW + kQ);
+  EXPECT_EQ(CollePressePapiers(score), 1);
+  const std::string at = std::to_string(kW) + " ", q1 = std::to_string(kW + kQ) + " ",
+                    q2 = std::to_string(kW + 2 * kQ) + " ", q3 = std::to_string(kW + 3 * kQ) + " ";
+  EXPECT_EQ(Pitches(t0), "60@" + at + "62@" + q1 + "64@" + q2 + "65@" + q3);
+  EXPECT_EQ(Pitches(hidden), "");
+  EXPECT_EQ(Pitches(t1), "67@" + at + "69@" + q1 + "71@" + q2 + "72@" + q3);
+}
+
+TEST_F(PressePapiersSelection, PasteOverMostStavesInsertsMeasures) {
+  PorteeHandle a = Shown({{60, kW}, {62, kW}, {-2, kW}});
+  PorteeHandle b = Shown({{67, kW}, {69, kW}, {-2, kW}});
+  Select(0, 1, 0, kW);
+  CopieSelectionPressePapiers(score);
+  const int16_t before = (*score)->measureCount;
+  Select(0, 1, kW, kW + 1);
+  CollePressePapiers(score);
+  EXPECT_EQ((*score)->measureCount, before + 1);
+  EXPECT_EQ(Pitches(a), "60@0 60@" + std::to_string(kW) + " 62@" + std::to_string(2 * kW) + " ");
+  EXPECT_EQ(Pitches(b), "67@0 67@" + std::to_string(kW) + " 69@" + std::to_string(2 * kW) + " ");
+}
+
+TEST_F(PressePapiersSelection, SymbolsSelectedOneByOnePasteSelected) {
+  PorteeHandle s = Shown({{60, kQ}, {62, kQ}, {64, kQ}, {-2, kQ}, {-2, kW}});
+  Ev(s, 0).marks |= MarqueSelection;
+  Ev(s, 2).marks |= MarqueSelection;
+  (*s)->selectedSymbols = 1;
+  (*score)->selectionKind = SelectionEvenements;
+  CopieSelectionPressePapiers(score);
+  EXPECT_EQ(Notes(), (std::vector<std::tuple<int, int, int, int>>{{0, 60, kQ, 0}, {0, 64, kQ, 2 * kQ}}));
+  // Paste at the measure rest that is selected now: the pasted notes are the selection.
+  for (int32_t i = 0; i < (*s)->eventCount; ++i) Ev(s, i).marks &= static_cast<uint8_t>(~MarqueSelection);
+  Ev(s, 4).marks |= MarqueSelection;
+  CollePressePapiers(score);
+  std::string selected;
+  for (int32_t i = 0; i < (*s)->eventCount; ++i)
+    if (Ev(s, i).marks & MarqueSelection) selected += std::to_string(+Ev(s, i).pitch) + "@" + std::to_string(GetDebutEvenement(s, i)) + " ";
+  EXPECT_EQ(selected, "60@" + std::to_string(kW) + " 64@" + std::to_string(kW + 2 * kQ) + " ");
+  EXPECT_TRUE(EstSelectionEvenements(score));
+}
+
+TEST_F(PressePapiersSelection, APastedSoundGetsARuleThatPlaysIt) {
+  Shown({{60, kW}});
+  PorteeHandle t = Shown({{-2, kW}}, TypePorteeSansArmure);
+  Handle h = IxelNewHandle(0, FourCC("test"));
+  OuvreFluxMemoire(h);
+  WriteLong(1);
+  WriteLong(FourCC("Not3"));
+  WriteShort(static_cast<int16_t>(kVersionCourante));
+  NotePressePapiers note{};
+  note.instrument = 41;
+  note.loi = 0;
+  InitSymbole(&note.symbole, 64, kQ);
+  auto rule = std::make_unique<LoiRecord>();
+  std::memset(rule.get(), 0, sizeof(LoiRecord));
+  EcritNotePressePapiers(nullptr, &note, rule.get());
+  FermeFluxMemoire();
+  const uint8_t selc[] = {0, 0, 0x9D, 0x82, 0, 0, 0, 1};
+  PutScrap(sizeof selc, FourCC("Selc"), selc);
+  PutScrap(IxelGetHandleSize(h), FourCC("Note"), *h);
+  IxelDisposeHandle(h);
+  Select(1, 1, 0, 1);
+  CollePressePapiers(score);
+  ASSERT_EQ(Pitches(t), "64@0 ");
+  EXPECT_EQ((*t)->ruleCount, 1);
+  EvenementRecord e = Ev(t, 0);
+  EXPECT_EQ(GetNumeroInstrumentSymbole(t, &e, GetObjetSymbole(t, 0), 0), 41);
+}
+
+TEST_F(PressePapiersSelection, PasteIntoARestShortensIt) {
+  Shown({{60, kQ}});
+  PorteeHandle t = Shown({{-1, kW}});
+  Select(0, 0, 0, kQ);
+  CopieSelectionPressePapiers(score);
+  Select(1, 1, kQ, kQ + 1);
+  CollePressePapiers(score);
+  EXPECT_EQ(+Ev(t, 0).pitch, -1);
+  EXPECT_EQ(+Ev(t, 0).duration, kQ);
+  EXPECT_EQ(Pitches(t), "60@" + std::to_string(kQ) + " ");
+}
+
+TEST_F(PressePapiersSelection, PastePastTheEndFillsWithGhostRests) {
+  Shown({{60, kQ}});
+  PorteeHandle t = Shown({{62, kW}});
+  Select(0, 0, 0, kQ);
+  CopieSelectionPressePapiers(score);
+  Select(1, 1, 3 * kW, 3 * kW + 1);
+  CollePressePapiers(score);
+  ASSERT_GE((*t)->eventCount, 4);
+  EXPECT_EQ(+Ev(t, 1).pitch, HauteurSilenceMesure);
+  EXPECT_EQ(+Ev(t, 2).pitch, HauteurSilenceMesure);
+  EXPECT_EQ(Pitches(t), "62@0 60@" + std::to_string(3 * kW) + " ");
+}
+
+TEST_F(PressePapiersSelection, DrumNotesPastedIntoANormalStaffSoundMiddleC) {
+  PorteeHandle d = Shown({{36, kQ}, {38, kQ}, {36, kQ}, {38, kQ}}, TypePorteeBatterie);
+  (*d)->gridSubdivision = 1;
+  PorteeHandle t = Shown({{-2, kW}});
+  Select(0, 0, 0, kW);
+  CopieSelectionPressePapiers(score);
+  Select(1, 1, 0, 1);
+  CollePressePapiers(score);
+  EXPECT_EQ(Pitches(t), "60@0 60@" + std::to_string(kQ) + " 60@" + std::to_string(2 * kQ) + " 60@" +
+                            std::to_string(3 * kQ) + " ");
+}
+
+TEST_F(PressePapiersSelection, CutBecomesACaretAndPastesBack) {
+  PorteeHandle s = Shown({{60, kQ}, {62, kQ}, {64, kQ}, {65, kQ}});
+  Select(0, 0, kQ, 2 * kQ);
+  EXPECT_EQ(CoupeSelection(score), 1);
+  EXPECT_EQ(Pitches(s), "60@0 64@" + std::to_string(kQ) + " 65@" + std::to_string(2 * kQ) + " ");
+  EXPECT_EQ((*score)->selectionStart, kQ);
+  EXPECT_EQ((*score)->selectionEnd, kQ + 1);
+  CollePressePapiers(score);
+  EXPECT_EQ(Pitches(s), "60@0 62@" + std::to_string(kQ) + " 64@" + std::to_string(2 * kQ) + " 65@" +
+                            std::to_string(3 * kQ) + " ");
+}
+
+TEST_F(PressePapiersSelection, AddMergesIntoTheSelectedStaff) {
+  Shown({{60, kQ}, {62, kQ}});
+  PorteeHandle t = Shown({{64, kQ}, {65, kQ}});
+  SelectionnePorteeEntiere(score, 0);
+  CopieSelectionPressePapiers(score);
+  SelectionnePorteeEntiere(score, 1);
+  AjoutePressePapiers(score);
+  std::string p = Pitches(t);
+  EXPECT_NE(p.find("60@0"), std::string::npos) << p;
+  EXPECT_NE(p.find("64@0"), std::string::npos) << p;
+  EXPECT_NE(p.find("62@" + std::to_string(kQ)), std::string::npos) << p;
+  EXPECT_NE(p.find("65@" + std::to_string(kQ)), std::string::npos) << p;
+}
+
+TEST_F(PressePapiersSelection, DamagedListsAreRefusedWhole) {
+  PorteeHandle t = Shown({{64, kQ}, {65, kQ}});
+  Shown({{60, kQ}, {62, kQ}});
+  Select(1, 1, 0, 2 * kQ);
+  CopieSelectionPressePapiers(score);
+  std::vector<uint8_t> good = Scrap(FourCC("Note"));
+  ASSERT_FALSE(good.empty());
+  const std::string before = Pitches(t);
+  std::vector<uint8_t> badSignature = good, cut(good.begin(), good.end() - 5), hugeCount = good;
+  badSignature[7] = '4';
+  hugeCount[0] = 0x7F;
+  // The first record's duration (after the 10-byte header, 18 bytes of fields and 5 of the
+  // symbol) beyond any note, and its offset before any score.
+  std::vector<uint8_t> tooLong = good, farBefore = good;
+  tooLong[33] = 0x7F;
+  farBefore[24] = 0x80;
+  for (const auto& bytes : {badSignature, cut, tooLong, farBefore}) {
+    ZeroScrap();
+    std::vector<uint8_t> selc = {0, 0, 0, 9, 0, 0, 0, 1};
+    PutScrap(8, FourCC("Selc"), selc.data());
+    PutScrap(static_cast<int32_t>(bytes.size()), FourCC("Note"), bytes.data());
+    Select(0, 0, 0, 1);
+    CollePressePapiers(score);
+    EXPECT_EQ((*t)->eventCount, 2);
+    EXPECT_EQ(Pitches(t), before);
+  }
+  // A count beyond what the bytes hold reads only the records present.
+  ZeroScrap();
+  PutScrap(static_cast<int32_t>(hugeCount.size()), FourCC("Note"), hugeCount.data());
+  EXPECT_EQ(Notes().size(), 2u);
+}
+
+TEST_F(PressePapiersSelection, SnappingGoesToTheNearestSymbolStart) {
+  Shown({{60, kQ}, {62, kQ}, {64, kH}});
+  Select(0, 0, kQ + 100, kQ + 200);
+  CaleSelectionSurEvenement(score);
+  EXPECT_EQ((*score)->selectionStart, kQ);
+  EXPECT_EQ((*score)->selectionEnd, kQ + 1);
+  EXPECT_EQ(CaleTempsSurEvenement(score, 2 * kQ + 10, 1), 2 * kQ);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "tests/engine/selection/selection_fixture.h"
+
+#include "engine/score/TableMesures.h"
+
+namespace {
+
+class SelectionPlages : public SelectionFixture {};
+
+TEST_F(SelectionPlages, RangesFollowTheSelectionBounds) {
+  PorteeHandle s = Shown({{60, kQ}, {62, kQ}, {64, kQ}, {65, kQ}, {-2, kW}});
+  struct Case {
+    int32_t start, end;
+    int32_t first, last;
+  } cases[] = {
+      {0, 2 * kQ, 0, 2},               // two quarters
+      {kQ, kQ + 1, 1, 1},              // a caret covers nothing
+      {3 * kQ, 3 * kQ, 3, 3},          // an empty range
+      {2 * kQ, kW + kW / 2, 2, 5},     // up to the ghost rest's middle keeps it
+      {2 * kQ, kW + kW / 2 - 1, 2, 4}, // stopping before its middle leaves it
+      {2 * kQ, kQ, 1, 2},              // bounds in reverse order
+  };
+  for (const Case& c : cases) {
+    Select(0, 0, c.start, c.end);
+    int32_t f = -1, e = -1;
+    EXPECT_EQ(GetPlageSelectionPortee(score, 0, &f, &e), s);
+    EXPECT_EQ(f, c.first) << c.start << ".." << c.end;
+    EXPECT_EQ(e, c.last) << c.start << ".." << c.end;
+  }
+  (*s)->shown = 0;
+  int32_t f = -1, e = -1;
+  EXPECT_EQ(GetPlageSelectionPortee(score, 0, &f, &e), s);
+  EXPECT_EQ(f, 0);
+  EXPECT_EQ(e, 0);
+  EXPECT_EQ(GetPlageSelectionPortee(score, 7, &f, &e), nullptr);
+}
+
+TEST_F(SelectionPlages, NormalisedSelection) {
+  Shown();
+  Shown();
+  struct Case {
+    int32_t a, b, start, end;
+    SelectionNormalisee want;
+  } cases[] = {
+      {-1, -1, 5, 9, {5, 9, 0, 0}},
+      {1, 0, 9, 5, {5, 9, 0, 1}},
+      {0, 6, 0, 1, {0, 1, 0, 1}},
+      {1, -3, 0, 1, {0, 1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    Select(c.a, c.b, c.start, c.end);
+    SelectionNormalisee n{};
+    GetSelectionNormalisee(score, &n);
+    EXPECT_EQ(n.debut, c.want.debut);
+    EXPECT_EQ(n.fin, c.want.fin);
+    EXPECT_EQ(n.premiere, c.want.premiere) << c.a << "," << c.b;
+    EXPECT_EQ(n.derniere, c.want.derniere) << c.a << "," << c.b;
+  }
+}
+
+TEST_F(SelectionPlages, WholeStaffEmptiesAtOnceAndKeepsTheCutLength) {
+  PorteeHandle s = Shown({{60, kW}, {62, kW}});
+  Shown({{60, kW}});
+  Shown({{60, kW}});
+  SelectionnePorteeEntiere(score, 0);
+  EXPECT_TRUE(SelectionContientSymboles(score));
+  EXPECT_EQ(EffaceSymbolesSelection(score), 1);
+  EXPECT_EQ((*s)->eventCount, 0);
+  EXPECT_EQ((*s)->cutLength, GetTempsDebutMesure(score, 8) + 2);
+}
+
+TEST_F(SelectionPlages, UnequalLossesAreRealignedWithARest) {
+  PorteeHandle a = Shown({{60, kQ}, {62, kQ}, {64, kQ}, {65, kQ}});
+  PorteeHandle b = Shown({{67, 3 * kQ}, {69, kQ}});
+  Shown({{72, kW}});
+  Select(0, 1, 0, 2 * kQ);
+  EffaceSelection(score, 0);
+  EXPECT_EQ((*a)->cutLength, 2 * kQ);
+  EXPECT_EQ((*b)->cutLength, 3 * kQ);
+  EXPECT_EQ(Placed(a), (Placements{{64, kQ, 0}, {65, kQ, kQ}, {-2, kH, kH}}));
+  EXPECT_EQ(Placed(b), (Placements{{-1, kQ, 0}, {69, kQ, kQ}, {-2, kH, kH}}));
+}
+
+TEST_F(SelectionPlages, MajorityOfShownStavesDeletesWholeMeasuresFirst) {
+  for (int i = 0; i < 5; ++i) Shown({{60, kW}, {62, kW}, {64, kW}});
+  int16_t before = (*score)->measureCount;
+  Select(0, 2, kW, 2 * kW);
+  EXPECT_TRUE(SelectionMajoritePortees(score));
+  EffaceSelection(score, 1);
+  EXPECT_EQ((*score)->measureCount, before - 1);
+  EXPECT_EQ(Placed((*score)->staves[0]), (Placements{{60, kW, 0}, {64, kW, kW}}));
+  EXPECT_EQ((*(*score)->staves[4])->eventCount, 3);
+}
+
+TEST_F(SelectionPlages, MinorityOfShownStavesDeletesSymbolsOnly) {
+  for (int i = 0; i < 5; ++i) Shown({{60, kW}, {62, kW}, {64, kW}});
+  int16_t before = (*score)->measureCount;
+  Select(0, 1, kW, 2 * kW);
+  EXPECT_FALSE(SelectionMajoritePortees(score));
+  EffaceSelection(score, 1);
+  EXPECT_EQ((*score)->measureCount, before);
+  EXPECT_EQ(Placed((*score)->staves[0]), (Placements{{60, kW, 0}, {64, kW, kW}}));
+}
+
+TEST_F(SelectionPlages, HiddenAndGreyedStavesAreLeftAlone) {
+  PorteeHandle hidden = Shown({{60, kQ}});
+  PorteeHandle grey = Shown({{62, kQ}});
+  (*hidden)->shown = 0;
+  (*grey)->displayMode = 1;
+  Select(0, 1, 0, kQ);
+  EffaceSelection(score, 0);
+  EXPECT_EQ((*hidden)->eventCount, 1);
+  EXPECT_EQ((*grey)->eventCount, 1);
+}
+
+TEST_F(SelectionPlages, BackspaceDeletesTheSymbolBeforeTheCaret) {
+  PorteeHandle s = Shown({{60, kQ}, {62, kQ}, {64, kQ}});
+  Select(0, 0, 2 * kQ, 2 * kQ + 1);
+  EXPECT_EQ(SupprimeSymbolePrecedent(score), 1);
+  EXPECT_EQ(Placed(s), (Placements{{60, kQ, 0}, {64, kQ, kQ}, {-2, kH, kH}}));
+  EXPECT_EQ((*score)->selectionStart, kQ - 2);
+  Select(0, 0, 0, 1);
+  SupprimeSymbolePrecedent(score);
+  EXPECT_EQ((*s)->eventCount, 3);
+}
+
+}  // namespace
