@@ -5,7 +5,7 @@
 #include "support/TestEnvironment.h"
 #include "toolkit/core/ToolkitGlobals.h"
 #ifdef TESSARO_TEST_ENGINE
-#include "engine/utils/EngineGlobals.h"
+#include "engine/EngineGlobals.h"
 #endif
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "engine/utils/EngineGlobals.h"
+#include "engine/EngineGlobals.h"
 
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/FluxMemoire.h"

@@ -1,8 +1,0 @@
-// The engine's process-wide state put back as at start, module by module. What belongs to
-// a document stays with the document.
-#pragma once
-
-#include <cstdint>
-
-// Resets every module of the engine; 0. The toolkit has its own call.
-int32_t ResetEngineGlobals();
