@@ -1,10 +1,12 @@
 #include "engine/EngineGlobals.h"
 
 #include "engine/files/ChampsFlux.h"
+#include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FluxMemoire.h"
 
 int32_t ResetEngineGlobals() {
   ResetEtatChamps();
   ResetFlux();
+  SetLectureEndommagee(false);
   return 0;
 }

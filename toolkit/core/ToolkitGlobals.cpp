@@ -1,6 +1,7 @@
 #include "toolkit/core/ToolkitGlobals.h"
 
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -8,6 +9,8 @@
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/scrap/IxelScrap.h"
+#include "toolkit/text/IxelTextEdit.h"
+#include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/windows/IxelEmbedded.h"
 
 int32_t ResetToolkitGlobals() {
@@ -15,10 +18,13 @@ int32_t ResetToolkitGlobals() {
   ResetTimerTasks();
   ResetEventState();
   ResetTextModeState();
+  ResetDrawLog();
   ResetFolderChoices();
   ResetMenuState();
   ResetPrefsState();
   ResetScrapState();
+  ResetTypingState();
+  ResetTextMeasureSettings();
   // Last: the other modules may have released blocks that held the memory mode.
   ResetMemoryState();
   return 0;

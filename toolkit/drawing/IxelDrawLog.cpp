@@ -7,10 +7,14 @@
 #include "toolkit/drawing/IxelPorts.h"
 
 namespace {
-void (*gRecorder)(const char*) = nullptr;
-const PortRecord* gRecordingPort = nullptr;
-bool gTrace = false;
-int32_t gSuspended = 0;
+// Who receives the lines and whether they are kept.
+struct DrawLogState {
+  void (*recorder)(const char*) = nullptr;
+  const PortRecord* recordingPort = nullptr;
+  bool trace = false;
+  int32_t suspended = 0;
+};
+DrawLogState gLog;
 
 std::string& Log() {
   static std::string log;
@@ -19,15 +23,15 @@ std::string& Log() {
 }  // namespace
 
 void IxelDrawLogAppend(const char* format, ...) {
-  if (gSuspended > 0) return;
+  if (gLog.suspended > 0) return;
   char line[512];
   va_list ap;
   va_start(ap, format);
   std::vsnprintf(line, sizeof line, format, ap);
   va_end(ap);
-  if (gRecorder != nullptr) {
+  if (gLog.recorder != nullptr) {
     std::string l = std::string(line) + "\n";
-    gRecorder(l.c_str());
+    gLog.recorder(l.c_str());
   }
   std::string& log = Log();
   if (log.size() > (1u << 20)) return;  // a runaway drawer stops recording
@@ -39,21 +43,26 @@ const char* IxelDrawLogText() { return Log().c_str(); }
 
 void IxelDrawLogClear() { Log().clear(); }
 
-void SetDrawLogRecorder(void (*recorder)(const char* line)) {
-  gRecorder = recorder;
-  gRecordingPort = recorder ? CurrentPort() : nullptr;
+void ResetDrawLog() {
+  gLog = DrawLogState{};
+  Log().clear();
 }
 
-const PortRecord* DrawLogRecordingPort() { return gRecordingPort; }
+void SetDrawLogRecorder(void (*recorder)(const char* line)) {
+  gLog.recorder = recorder;
+  gLog.recordingPort = recorder ? CurrentPort() : nullptr;
+}
 
-bool DrawLogHasRecorder() { return gRecorder != nullptr; }
+const PortRecord* DrawLogRecordingPort() { return gLog.recordingPort; }
 
-void SetDrawLogTrace(bool on) { gTrace = on; }
+bool DrawLogHasRecorder() { return gLog.recorder != nullptr; }
 
-bool DrawLogTraceOn() { return gTrace; }
+void SetDrawLogTrace(bool on) { gLog.trace = on; }
 
-void SuspendDrawLog() { ++gSuspended; }
+bool DrawLogTraceOn() { return gLog.trace; }
+
+void SuspendDrawLog() { ++gLog.suspended; }
 
 void ResumeDrawLog() {
-  if (gSuspended > 0) --gSuspended;
+  if (gLog.suspended > 0) --gLog.suspended;
 }

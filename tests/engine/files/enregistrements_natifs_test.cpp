@@ -42,9 +42,6 @@ class Enregistrements : public ::testing::Test {
   }
   void TearDown() override {
     InstallIxelHooks(IxelAppHooks{});
-    SetReadVersion(0);
-    SetWriteVersion(0);
-    SetLectureEndommagee(false);
   }
 };
 
