@@ -1,17 +1,21 @@
+#include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Confirmations.h"
 #include "app/shell/DialoguesProtection.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
+#include "dialogs/DocumentWindow.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
 #include "formats/export/PngDecode.h"
+#include "jukebox/ArchiveWeb.h"
 #include "jukebox/ExportVorWeb.h"
 #include "player/UpdateBlock.h"
 #include "toolkit/core/IxelHooks.h"
@@ -47,7 +51,44 @@ void InstallShellHooks() {
   engine.undoLastStep = UndoLastStep;
   engine.metAJourPalettes = MetAJourPalettes;
   engine.marqueVocalisesPortee = MarqueVocalisesPortee;
+  engine.rafraichitPaletteTemps = RafraichitPaletteTemps;
+  engine.rafraichitPaletteTransport = RafraichitPaletteTransport;
+  engine.rafraichitMixeur = RafraichitMixeur;
+  engine.aideMenuPalette = AideMenuPalette;
+  engine.isDockActive = IsDockActive;
+  engine.recalculePorteesMasquees = RecalculePorteesMasquees;
+  engine.relacheNotesPartitionJouee = RelacheNotesPartitionJouee;
+  engine.rejoueNotesPartitionJouee = RejoueNotesPartitionJouee;
+  engine.markAllPartsSungDirty = MarkAllPartsSungDirty;
+  engine.estArchiveWeb = EstArchiveWeb;
+  engine.extraitPartitionArchiveWeb = ExtraitPartitionArchiveWeb;
+  engine.invalideRegle = InvalideRegle;
   InstallEngineHooks(engine);
+
+  // The modules' tables: what the shell has of each.
+  auto avertit = [](const char* text) { Avertissement(nullptr, 0, text); };
+  auto confirmeTexte = [](const char* text) { return ConfirmeTexte(nullptr, 0, text) != 0; };
+  RappelsAnnulation annulation{};
+  annulation.alerte = AvertissementStr;
+  InstalleRappelsAnnulation(annulation);
+  RappelsProgression progression{};
+  progression.applicationActive = EstApplicationActive;
+  progression.confirmeMessage = ConfirmeMessage;
+  InstalleRappelsProgression(progression);
+  RappelsLangue langue{};
+  langue.alerteTexte = avertit;
+  InstalleRappelsLangue(langue);
+  RappelsImport import{};
+  import.confirme = ConfirmeMessage;
+  InstalleRappelsImport(import);
+  RappelsEditeurJeu editeurJeu{};
+  editeurJeu.avertissement = avertit;
+  editeurJeu.avertissementStr = AvertissementStr;
+  editeurJeu.confirmeTexte = confirmeTexte;
+  InstalleRappelsEditeurJeu(editeurJeu);
+  RappelsFichiersDonnees donnees{};
+  donnees.confirme = ConfirmeMessage;
+  InstalleRappelsFichiersDonnees(donnees);
 
   InstalleDialoguesProtection();
   InstalleArchivesZip();

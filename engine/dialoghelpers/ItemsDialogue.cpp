@@ -223,10 +223,11 @@ void ActiveItem(DialogPtr dialog, int16_t item, uint8_t active) {
   if (EstUser(kind) && etaitActif != (active != 0)) RedessineItem(dialog, item);
 }
 
-void ActiveItems(DialogPtr dialog, uint8_t active, ...) {
+void ActiveItems(DialogPtr dialog, int32_t active, ...) {
+  const auto a8 = static_cast<uint8_t>(active);
   va_list args;
   va_start(args, active);
-  ParcourtListe(args, dialog, [](DialogPtr d, int16_t i, const void* a) { ActiveItem(d, i, *static_cast<const uint8_t*>(a)); }, &active);
+  ParcourtListe(args, dialog, [](DialogPtr d, int16_t i, const void* a) { ActiveItem(d, i, *static_cast<const uint8_t*>(a)); }, &a8);
   va_end(args);
 }
 
@@ -499,8 +500,8 @@ void DecaleItem(DialogPtr dialog, int16_t item, int16_t dh, int16_t dv) {
   DeplaceItem(dialog, item, static_cast<int16_t>(it.rect.left + dh), static_cast<int16_t>(it.rect.top + dv));
 }
 
-void DecaleItems(DialogPtr dialog, int16_t dh, int16_t dv, ...) {
-  const int16_t delta[2] = {dh, dv};
+void DecaleItems(DialogPtr dialog, int16_t dh, int32_t dv, ...) {
+  const int16_t delta[2] = {dh, static_cast<int16_t>(dv)};
   va_list args;
   va_start(args, dv);
   ParcourtListe(args, dialog, [](DialogPtr d, int16_t i, const void* p) {
@@ -613,10 +614,10 @@ void MontreItem(DialogPtr dialog, int16_t item, bool show) {
     HideDialogItem(dialog, item);
 }
 
-void MontreItems(DialogPtr dialog, bool show, ...) {
+void MontreItems(DialogPtr dialog, int32_t show, ...) {
   va_list args;
   va_start(args, show);
-  const bool s = show;
+  const bool s = show != 0;
   ParcourtListe(args, dialog, [](DialogPtr d, int16_t i, const void* p) { MontreItem(d, i, *static_cast<const bool*>(p)); }, &s);
   va_end(args);
 }

@@ -23,7 +23,8 @@ void SetRadioGroupe(DialogPtr dialog, int16_t first, int16_t last, int16_t chose
 // Enables (active not 0) or dims one item; dimming an edit field makes it static text, and
 // active 1 makes it editable again.
 void ActiveItem(DialogPtr dialog, int16_t item, uint8_t active);
-void ActiveItems(DialogPtr dialog, uint8_t active, ...);
+// The last named parameter of each list call is of a promoted type (va_start).
+void ActiveItems(DialogPtr dialog, int32_t active, ...);
 void ActiveItemsSerie(DialogPtr dialog, uint8_t active, int16_t first, int16_t last);  // last excluded
 void HiliteItem(DialogPtr dialog, int16_t item, bool active);
 bool IsItemActif(DialogPtr dialog, int16_t item);
@@ -75,7 +76,7 @@ void DeplaceItem(DialogPtr dialog, int16_t item, int16_t h, int16_t v);
 void RetailleItem(DialogPtr dialog, int16_t item, int16_t width, int16_t height);
 // Relative moves; hidden items stay where they are.
 void DecaleItem(DialogPtr dialog, int16_t item, int16_t dh, int16_t dv);
-void DecaleItems(DialogPtr dialog, int16_t dh, int16_t dv, ...);
+void DecaleItems(DialogPtr dialog, int16_t dh, int32_t dv, ...);
 void DecaleItemsPlage(DialogPtr dialog, int16_t dh, int16_t dv, int16_t first, int16_t last);
 void AjusteLargeurItem(DialogPtr dialog, int16_t item, bool exact);
 int16_t LargeurTexteItem(DialogPtr dialog, int16_t item);
@@ -89,7 +90,7 @@ int16_t BasItemsDialogue(DialogPtr dialog);
 // Visibility and redraw.
 // Shows or hides an item (a hidden item's left edge is moved beyond 15999).
 void MontreItem(DialogPtr dialog, int16_t item, bool show);
-void MontreItems(DialogPtr dialog, bool show, ...);
+void MontreItems(DialogPtr dialog, int32_t show, ...);
 void MontreItemsPlage(DialogPtr dialog, bool show, int16_t first, int16_t last);  // last excluded
 bool IsItemVisible(DialogPtr dialog, int16_t item);
 void RedessineItem(DialogPtr dialog, int16_t item);

@@ -85,7 +85,7 @@ struct Etat {
 void LitValeurs(const Etat& e) {
   for (int16_t i = 0; i < e.n; ++i) {
     const Parametre& p = e.p[i];
-    if (p.genre == kPotard) Ecrit16(p.champ, GetShortPotard(e.d, p.item));
+    if (p.genre == kPotard) Ecrit16(p.champ, GetShortPotardItem(e.d, p.item));
     if (p.genre == kCase) {
       uint8_t v = GetValItem(e.d, p.item) ? 1 : 0;
       std::memcpy(p.champ, &v, 1);
@@ -153,7 +153,7 @@ bool DialogueParametres(PorteeHandle staff, const InstrumentRecord* instrument,
     if (p.genre == kPotard) {
       int32_t mini, maxi;
       BornesPotard(p.id, &mini, &maxi);
-      CreePotardItem(d, p.item, Lit16(p.champ), mini, maxi);
+      CreePotardItemBornes(d, p.item, Lit16(p.champ), mini, maxi);
     } else if (p.genre == kCase) {
       SetTexteItem(d, p.item, GetChaineMessage(static_cast<int16_t>(p.id - 1000)));
     }
@@ -233,9 +233,9 @@ bool DialogueParametres(PorteeHandle staff, const InstrumentRecord* instrument,
   return ok;
 }
 
-int32_t DialogueParametres(void*, int32_t n, EvenementRecord* events, int32_t count,
-                           ObjetPortee* copy, int16_t kind, const PotardChamp* knobs,
-                           RappelParametres change) {
+int32_t DialogueParametresMarques(void*, int32_t n, EvenementRecord* events, int32_t count,
+                                  ObjetPortee* copy, int16_t kind, const PotardChamp* knobs,
+                                  RappelParametres change) {
   Ancien avant = gAncien;
   gAncien = Ancien{change, events, count};
   bool ok = DialogueParametres(nullptr, nullptr, change ? AppliqueAncien : nullptr, nullptr, n, copy,

@@ -32,6 +32,6 @@ bool DialogueParametres(PorteeHandle staff, const InstrumentRecord* instrument,
                         int32_t index, ObjetPortee* slot, EvenementRecord* symbol, int16_t kind,
                         const PotardChamp* pairs);
 // The form of the mark editors: the apply callback gets the events; 1 when accepted.
-int32_t DialogueParametres(void* owner, int32_t n, EvenementRecord* events, int32_t count,
-                           ObjetPortee* copy, int16_t kind, const PotardChamp* knobs,
-                           RappelParametres change);
+int32_t DialogueParametresMarques(void* owner, int32_t n, EvenementRecord* events, int32_t count,
+                                  ObjetPortee* copy, int16_t kind, const PotardChamp* knobs,
+                                  RappelParametres change);

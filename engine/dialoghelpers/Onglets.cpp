@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/language/Messages.h"
 #include "engine/drawing/BoutonsDialogue.h"
@@ -42,7 +43,12 @@ struct EtatForme {
 EtatForme gFormes[2] = {{nullptr, 0, -1}, {nullptr, 0, -1}};
 int16_t gSuivant = -1;
 char gSuivantNom[64] = "";
-RappelsRapport gRapport{};
+const RappelsRapport kDefauts = {
+    .texte = []() -> const char* { return nullptr; },
+    .confirme = [](const char*) { return false; },
+    .envoie = [](int16_t, const char*) {},
+};
+RappelsRapport gRapport = kDefauts;
 
 // The running dialog's state, seen by the modal filter.
 struct Boucle {
@@ -61,10 +67,10 @@ OngletRecord* Onglets(bool listForm) {
 int16_t Taille(const Handle h) { return h != nullptr ? static_cast<int16_t>(IxelGetHandleSize(h)) : 0; }
 
 void EnvoieRapportDiagnostic() {
-  if (gRapport.texte == nullptr || gRapport.envoie == nullptr) return;
   const char* texte = gRapport.texte();
+  if (texte == nullptr) return;
   // The report leaves the machine only once the user has seen it and agreed.
-  if (gRapport.confirme == nullptr || !gRapport.confirme(texte)) return;
+  if (!gRapport.confirme(texte)) return;
   gRapport.envoie(1, "");
 }
 
@@ -266,7 +272,8 @@ void MasqueFleches(DialogPtr d, bool listForm) {
 
 }  // namespace
 
-void InstalleRappelsRapport(const RappelsRapport& rappels) { gRapport = rappels; }
+void InstalleRappelsRapport(const RappelsRapport& table) { InstalleTableHooks(gRapport, table, kDefauts); }
+TableHooks TableRappelsRapport() { return {"RappelsRapport", &gRapport, &kDefauts, sizeof(RappelsRapport)}; }
 
 int32_t DecodeTong(const uint8_t* data, size_t size, int16_t* ids, int32_t max) {
   if (data == nullptr || size < 2) return -1;

@@ -47,15 +47,6 @@ struct RappelsOnglets {
   OngletFermeProc ferme;
 };
 
-// The diagnostic report of F2: the text to show, and the sending once the user agreed.
-// Null members: no report.
-struct RappelsRapport {
-  const char* (*texte)();
-  bool (*confirme)(const char* text);
-  void (*envoie)(int16_t kind, const char* text);
-};
-void InstalleRappelsRapport(const RappelsRapport& rappels);
-
 // 'Tong' bytes: the entry count (at most max ids stored), -1 when too short.
 int32_t DecodeTong(const uint8_t* data, size_t size, int16_t* ids, int32_t max);
 // 'Ongl' bytes: the title (cut to 63 characters) and the item list id; false when the

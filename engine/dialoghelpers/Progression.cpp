@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/language/Messages.h"
 #include "engine/utils/DialoguesUtilitaires.h"
@@ -24,10 +25,22 @@ constexpr uint32_t kDelaiPas = 12;
 constexpr int32_t kMaxBarre = 32000;
 
 EtatProgression gEtat{};
-RappelsProgression gRappels{};
+const RappelsProgression kDefauts = {
+    .maintenant = TickCount,
+    .exportOuvert = [] { return false; },
+    .exportMaximum = [](int32_t) {},
+    .exportTexte = [](const char*) {},
+    .exportAvance = [](int32_t) { return false; },
+    .masquee = [] { return false; },
+    .chargementSilencieux = [] { return false; },
+    .abandonDemande = [] { return false; },
+    .applicationActive = [] { return true; },
+    .confirmeMessage = [](int16_t) { return false; },
+};
+RappelsProgression gRappels = kDefauts;
 
-uint32_t Maintenant() { return gRappels.maintenant ? gRappels.maintenant() : TickCount(); }
-bool ExportOuvert() { return gRappels.exportOuvert && gRappels.exportOuvert(); }
+uint32_t Maintenant() { return gRappels.maintenant(); }
+bool ExportOuvert() { return gRappels.exportOuvert(); }
 bool PeutChanger(int32_t owner) { return gEtat.owner == 0 || gEtat.owner == owner; }
 
 float Echelle(int32_t maximum) {
@@ -92,17 +105,18 @@ void MontreMessage() {
     DrawControls(&gEtat.dialog->window);
     Pompe();
   }
-  if (gRappels.exportTexte) gRappels.exportTexte(gEtat.message);
+  gRappels.exportTexte(gEtat.message);
 }
 
 }  // namespace
 
-void InstalleRappelsProgression(const RappelsProgression& rappels) { gRappels = rappels; }
+void InstalleRappelsProgression(const RappelsProgression& table) { InstalleTableHooks(gRappels, table, kDefauts); }
+TableHooks TableRappelsProgression() { return {"RappelsProgression", &gRappels, &kDefauts, sizeof(RappelsProgression)}; }
 
 const EtatProgression& GetEtatProgression() { return gEtat; }
 
 void SetMaxProgression(int32_t maximum, int32_t owner) {
-  if (gRappels.exportMaximum) gRappels.exportMaximum(maximum);
+  gRappels.exportMaximum(maximum);
   if (!PeutChanger(owner)) return;
   gEtat.maximum = maximum;
   gEtat.value = 0;
@@ -138,7 +152,7 @@ void SetTexteProgressionListe(int16_t message, int32_t owner) {
 }
 
 void AfficheProgression() {
-  if ((gRappels.masquee && gRappels.masquee()) || ExportOuvert()) return;
+  if ((gRappels.masquee()) || ExportOuvert()) return;
   if (gEtat.level == 0 && gEtat.owner == 0) {
     gEtat.showTick = Maintenant() + kDelaiAffichage;
     gEtat.maximum = 0;
@@ -178,10 +192,10 @@ void DessineProgression(int32_t value, int32_t owner) {
 }
 
 bool AvanceProgression(int32_t value, int32_t owner) {
-  if (!PeutChanger(owner) || (gRappels.chargementSilencieux && gRappels.chargementSilencieux())) return false;
+  if (!PeutChanger(owner) || (gRappels.chargementSilencieux())) return false;
   if (ExportOuvert()) {
     gEtat.value = value;
-    return gRappels.exportAvance ? gRappels.exportAvance(value) : false;
+    return gRappels.exportAvance(value);
   }
   if (gEtat.level == 0) return false;
   uint32_t maintenant = Maintenant();
@@ -193,14 +207,14 @@ bool AvanceProgression(int32_t value, int32_t owner) {
     if (++gEtat.stepCounter >= 6) {
       gEtat.stepCounter = 0;
       stop = ModalPendant();
-      if (gRappels.abandonDemande && gRappels.abandonDemande()) stop = true;
+      if (gRappels.abandonDemande()) stop = true;
     } else {
       Pompe();
     }
   }
   if (!stop) return false;
   if (gRappels.applicationActive && !gRappels.applicationActive()) return false;
-  return gRappels.confirmeMessage ? gRappels.confirmeMessage(675) : false;
+  return gRappels.confirmeMessage(675);
 }
 
 bool TesteArretProgression() { return ModalPendant(); }

@@ -25,21 +25,6 @@ struct EtatProgression {
   ControlHandle barre;   // item 2's bar
 };
 
-// Calls into the shell, the page display and playback; null members take the default.
-struct RappelsProgression {
-  uint32_t (*maintenant)();              // default TickCount
-  bool (*exportOuvert)();                // the web-export progress window (default false)
-  void (*exportMaximum)(int32_t maximum);
-  void (*exportTexte)(const char* text);
-  bool (*exportAvance)(int32_t value);   // its answer to a stop request
-  bool (*masquee)();                     // progress windows suppressed (default false)
-  bool (*chargementSilencieux)();        // default false
-  bool (*abandonDemande)();              // the user's abort key (default false)
-  bool (*applicationActive)();           // default true
-  bool (*confirmeMessage)(int16_t message);  // default no
-};
-void InstalleRappelsProgression(const RappelsProgression& rappels);
-
 const EtatProgression& GetEtatProgression();
 
 void DebutProgression(int16_t message, int32_t maximum, int32_t owner);

@@ -6,7 +6,7 @@
 #include "engine/drawing/DessinPartition.h"
 #include "engine/layout/DessinVue.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/samples/Courbes.h"
+#include "engine/drawing/CourbesEpaisses.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
@@ -33,7 +33,7 @@ void DemiAccolade(int32_t left, int32_t right, int32_t from, int32_t mid, int32_
                        X(left + w / 2), static_cast<int16_t>(from + dir * (7 * h / 8)), static_cast<int16_t>(s / 2),
                        X(left), static_cast<int16_t>(mid), static_cast<int16_t>(s / 4),
                        kFinCourbe};
-  DessineCourbe(1, 20, t);
+  DessineCourbeEpaisse(1, 20, t);
 }
 
 void Accolade(const Rect* r, int16_t s, int16_t b, bool mirrored) {
@@ -77,14 +77,14 @@ void Crochet(Rect r, bool top, bool bottom, int16_t c, int16_t e, int32_t dir) {
                            X(r.left + (e + 2) * U(1)), static_cast<int16_t>(r.top - o - U(2)), t2,
                            X(x0 - h), static_cast<int16_t>(r.top + h - o), static_cast<int16_t>(g),
                            kFinCourbe};
-    DessineCourbe(1, 20, pts);
+    DessineCourbeEpaisse(1, 20, pts);
   }
   if (bottom) {
     const int16_t pts[] = {X(r.left + (e + 4) * U(1)), static_cast<int16_t>(r.bottom + o + U(4)), t1,
                            X(r.left + (e + 2) * U(1)), static_cast<int16_t>(r.bottom + o + U(2)), t2,
                            X(x0 - h), static_cast<int16_t>(r.bottom + o - h), static_cast<int16_t>(g),
                            kFinCourbe};
-    DessineCourbe(1, 20, pts);
+    DessineCourbeEpaisse(1, 20, pts);
   }
 }
 
@@ -218,8 +218,8 @@ void AccoladeHorizontale(const Rect* r, int32_t milieu) {
   auto c = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32767, 32767)); };
   const int16_t gauche[] = {c(l), c(b), 1, c((l + cx) / 2), c(cy), c(milieu), c(cx), c(t), 1, kFinCourbe};
   const int16_t droite[] = {c(cx), c(t), 1, c((cx + rt) / 2), c(cy), c(milieu), c(rt), c(b), 1, kFinCourbe};
-  DessineCourbe(1, 20, gauche);
-  DessineCourbe(1, 20, droite);
+  DessineCourbeEpaisse(1, 20, gauche);
+  DessineCourbeEpaisse(1, 20, droite);
 }
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelPictures.h"
 
-bool DessinePicture(const Rect* rect, int16_t id, int16_t scale) {
+bool DessinePictureEchelle(const Rect* rect, int16_t id, int16_t scale) {
   if (rect == nullptr) return false;
   Handle picture = GetPicture(id);
   if (picture == nullptr) return false;

@@ -6,4 +6,4 @@
 #include "toolkit/core/IxelTypes.h"
 
 // Draws picture resource id in the rectangle at the scale in percent; false when there is none.
-bool DessinePicture(const Rect* rect, int16_t id, int16_t scale);
+bool DessinePictureEchelle(const Rect* rect, int16_t id, int16_t scale);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/language/Messages.h"
 #include "engine/drawing/Fonds.h"
@@ -40,7 +41,16 @@ constexpr int16_t kCellule = 64;
 constexpr int16_t kEchelleMin = 10;
 constexpr int16_t kEchelleMax = 400;
 
-RappelsEditeurJeu gRappels{};
+int16_t ChoisitPoliceDefaut(DialogPtr d, char* out, int32_t size);
+
+const RappelsEditeurJeu kDefauts = {
+    .askText = [](int16_t, char*, int32_t) { return false; },
+    .avertissement = [](const char*) {},
+    .avertissementStr = [](int16_t) {},
+    .confirmeTexte = [](const char*) { return false; },
+    .choisitPolice = ChoisitPoliceDefaut,
+};
+RappelsEditeurJeu gRappels = kDefauts;
 JeuCaracteres* gJeu = nullptr;
 int16_t gLigne = 0;          // selected row of the character list
 int16_t gPremiereLigne = 0;  // first visible row
@@ -118,7 +128,7 @@ int16_t ChoisitPoliceDefaut(DialogPtr d, char* out, int32_t size) {
 
 void ChoixPolice(DialogPtr d) {
   char nom[64] = "";
-  int16_t choix = gRappels.choisitPolice ? gRappels.choisitPolice(d, nom, sizeof nom) : ChoisitPoliceDefaut(d, nom, sizeof nom);
+  int16_t choix = gRappels.choisitPolice(d, nom, sizeof nom);
   if (choix == 0) {
     Entree().fnt[0] = 0;
     ActiveItem(d, 8, 0);
@@ -128,7 +138,7 @@ void ChoixPolice(DialogPtr d) {
     std::snprintf(Entree().fnt, sizeof Entree().fnt, "%.31s", nom);
     if (gJeu->nouveau) {
       gJeu->nouveau = 0;
-      if (gRappels.confirmeTexte && gRappels.confirmeTexte("Do you want to apply this font to all characters of this set ?")) {
+      if (gRappels.confirmeTexte("Do you want to apply this font to all characters of this set ?")) {
         for (uint8_t code : CaracteresEditables) {
           CaractereJeu& e = gJeu->entrees[code];
           e.fnt[0] = 0;
@@ -244,18 +254,19 @@ void Clic(DialogPtr d, int16_t item) {
 
 }  // namespace
 
-void InstalleRappelsEditeurJeu(const RappelsEditeurJeu& rappels) { gRappels = rappels; }
+void InstalleRappelsEditeurJeu(const RappelsEditeurJeu& table) { InstalleTableHooks(gRappels, table, kDefauts); }
+TableHooks TableRappelsEditeurJeu() { return {"RappelsEditeurJeu", &gRappels, &kDefauts, sizeof(RappelsEditeurJeu)}; }
 
 JeuCaracteres* GetJeuEdite() { return gJeu; }
 
 bool NouveauJeu() {
   if (gJeu == nullptr) return false;
   char nom[64] = "";
-  if (gRappels.askText == nullptr || !gRappels.askText(485, nom, 28) || nom[0] == 0) return false;
+  if (!gRappels.askText(485, nom, 28) || nom[0] == 0) return false;
   nom[28] = 0;
   for (int16_t i = 0; i < NbJeux(); i++) {
     if (strcasecmp(GetNomJeu(i), nom) == 0) {
-      if (gRappels.avertissement) gRappels.avertissement("Sorry, this name is already used.");
+      gRappels.avertissement("Sorry, this name is already used.");
       return false;
     }
   }
@@ -290,7 +301,7 @@ void LitChampsCaractereEditeur(DialogPtr d) {
   if (gJeu == nullptr) return;
   CaractereJeu& e = Entree();
   const int16_t valeurs[4] = {GetValTexteItem(d, 9), GetValTexteItem(d, 10), GetValTexteItem(d, 11),
-                              GetShortPotard(d, 12)};
+                              GetShortPotardItem(d, 12)};
   int16_t* champs[4] = {&e.glyph, &e.dX, &e.dY, &e.scale};
   for (int i = 0; i < 4; i++) {
     if (*champs[i] == valeurs[i]) continue;
@@ -301,7 +312,7 @@ void LitChampsCaractereEditeur(DialogPtr d) {
 
 void ActionPotardEchelle(DialogPtr d, int16_t item) {
   if (gJeu == nullptr || gAffichage) return;
-  Entree().scale = GetShortPotard(d, item);
+  Entree().scale = GetShortPotardItem(d, item);
   MarqueModifie(d);
   Redessine(d, 6);
 }
@@ -447,7 +458,7 @@ bool EditeJeu(char* name) {
   if (!nouveau) {
     *gJeu = *GetJeu(index);
     if (gJeu->systeme) {
-      if (gRappels.avertissementStr) gRappels.avertissementStr(475);
+      gRappels.avertissementStr(475);
       nouveau = true;
     }
   }
@@ -470,8 +481,8 @@ bool EditeJeu(char* name) {
   DefAfficheItem(d, 5, RedessineListeGlyphes);
   DefAfficheItem(d, 6, DessineApercuCaractere);
   DefAfficheItem(d, 7, DessineNomPoliceCaractere);
-  CreePotardItem(d, 12, Entree().scale, kEchelleMin, kEchelleMax);
-  SetControlAction(d, 12, ActionPotardEchelle);
+  CreePotardItemBornes(d, 12, Entree().scale, kEchelleMin, kEchelleMax);
+  SetActionItem(d, 12, ActionPotardEchelle);
   for (int16_t item : {13, 14, 15}) MontreItem(d, item, false);
   SetValTexteItem(d, 15, gJeu->poids);
   AfficheCaractereEditeur(d, gLigne);

@@ -11,18 +11,6 @@ constexpr int16_t kDialogueEditeurJeu = 1151;
 constexpr int32_t kNbCaracteresSansPoliceCommune = 37;
 extern const uint8_t CaracteresSansPoliceCommune[kNbCaracteresSansPoliceCommune];
 
-// The shell's dialogs, installed at start-up; null members: cancelled, no, nothing shown.
-struct RappelsEditeurJeu {
-  bool (*askText)(int16_t prompt, char* buffer, int32_t maxLength);
-  void (*avertissement)(const char* text);
-  void (*avertissementStr)(int16_t message);
-  bool (*confirmeTexte)(const char* text);
-  // The font chosen for item 7: -1 none, 0 the "no font" item, 1 the font name in out.
-  // Default: a popup of message 257 and the installed fonts.
-  int16_t (*choisitPolice)(DialogPtr dialog, char* out, int32_t size);
-};
-void InstalleRappelsEditeurJeu(const RappelsEditeurJeu& rappels);
-
 // True when the set was stored with OK; the name buffer (32 bytes) receives its name.
 bool EditeJeu(char* name);
 bool NouveauJeu();

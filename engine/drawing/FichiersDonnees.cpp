@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/files/FichiersApplication.h"
 #include "toolkit/files/IxelFiles.h"
@@ -14,7 +15,12 @@ namespace {
 constexpr int16_t kMessageEdite = 446;
 constexpr int16_t kMessageSupprime = 448;
 
-RappelsFichiersDonnees gRappels{};
+const RappelsFichiersDonnees kDefauts = {
+    .confirme = [](int16_t) { return false; },
+    .editeTexte = [](const char*, const char*, int16_t, const char*) -> Ptr { return nullptr; },
+    .echecEcriture = [](const char*) {},
+};
+RappelsFichiersDonnees gRappels = kDefauts;
 
 // The user's copy, else the file of the install folder.
 std::FILE* OuvreFichierDonneesUtilisateur(const char* name) {
@@ -28,7 +34,8 @@ std::FILE* OuvreFichierDonneesUtilisateur(const char* name) {
 
 }  // namespace
 
-void InstalleRappelsFichiersDonnees(const RappelsFichiersDonnees& r) { gRappels = r; }
+void InstalleRappelsFichiersDonnees(const RappelsFichiersDonnees& table) { InstalleTableHooks(gRappels, table, kDefauts); }
+TableHooks TableRappelsFichiersDonnees() { return {"RappelsFichiersDonnees", &gRappels, &kDefauts, sizeof(RappelsFichiersDonnees)}; }
 
 Ptr LitFichierDonnees(const char* name) {
   std::FILE* f = name ? OuvreFichierDonneesUtilisateur(name) : nullptr;
@@ -47,7 +54,7 @@ Ptr LitFichierDonnees(const char* name) {
 }
 
 void EditeFichierDonnees(const char* name) {
-  if (!gRappels.confirme || !gRappels.confirme(kMessageEdite) || !gRappels.editeTexte) return;
+  if (!gRappels.confirme(kMessageEdite)) return;
   Ptr texte = LitFichierDonnees(name);
   if (texte == nullptr) return;
   Ptr resultat = gRappels.editeTexte(texte, "Geneva", 12, "f2fdfb");
@@ -59,7 +66,7 @@ void EditeFichierDonnees(const char* name) {
 }
 
 bool SupprimeFichierDonnees(const char* name) {
-  if (!gRappels.confirme || !gRappels.confirme(kMessageSupprime)) return false;
+  if (!gRappels.confirme(kMessageSupprime)) return false;
   SupprimeFichierApplication(name);
   return true;
 }
@@ -82,6 +89,6 @@ bool EcritFichierDonnees(const char* name, const char* text) {
     ok = std::fclose(f) == 0 && ok;
   }
   // A failed write is told, not passed over.
-  if (!ok && gRappels.echecEcriture) gRappels.echecEcriture(name);
+  if (!ok) gRappels.echecEcriture(name);
   return ok;
 }

@@ -6,17 +6,6 @@
 
 #include "toolkit/core/IxelTypes.h"
 
-// The dialogs the edits need. Null members answer no (and edit nothing).
-struct RappelsFichiersDonnees {
-  bool (*confirme)(int16_t message);
-  // Runs the text editor on text (font "Geneva" 12, background "f2fdfb"); a new text
-  // block (the caller frees it with IxelDisposePtr) when confirmed, else null.
-  Ptr (*editeTexte)(const char* text, const char* font, int16_t size, const char* background);
-  // Reports a file that could not be written.
-  void (*echecEcriture)(const char* name);
-};
-void InstalleRappelsFichiersDonnees(const RappelsFichiersDonnees& r);
-
 // The whole file (user's copy, else installed) in a new zero-terminated block ('T224');
 // an empty block ('T225') when there is none.
 Ptr LitFichierDonnees(const char* name);

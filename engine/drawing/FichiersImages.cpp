@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/utils/EngineUtils.h"
@@ -22,9 +23,14 @@ constexpr int16_t kPaletteSansCoin = 6007;
 constexpr int16_t kPictureCoin = 317;
 constexpr int16_t kPictureCoinEnfonce = 318;
 
-RappelsImages gRappels{};
+const RappelsImages kDefauts = {
+    .portVersPNG = [](PortRecord*, bool, bool, const char* const[4]) -> Handle { return nullptr; },
+    .palettesThemees = [] { return true; },
+    .modePalettes = [] { return uint8_t{1}; },
+};
+RappelsImages gRappels = kDefauts;
 
-bool Thematisees() { return gRappels.palettesThemees == nullptr || gRappels.palettesThemees(); }
+bool Thematisees() { return gRappels.palettesThemees(); }
 
 // Writes the handle's bytes with one fwrite and frees it.
 bool EcritEtLibere(Handle png, FILE* file) {
@@ -37,12 +43,13 @@ bool EcritEtLibere(Handle png, FILE* file) {
 
 Handle Encode(PortRecord* port, const char* const texts[4]) {
   static const char* const kVides[4] = {"", "", "", ""};
-  return gRappels.portVersPNG ? gRappels.portVersPNG(port, false, false, texts ? texts : kVides) : nullptr;
+  return gRappels.portVersPNG(port, false, false, texts ? texts : kVides);
 }
 
 }  // namespace
 
-void InstalleRappelsImages(const RappelsImages& rappels) { gRappels = rappels; }
+void InstalleRappelsImages(const RappelsImages& table) { InstalleTableHooks(gRappels, table, kDefauts); }
+TableHooks TableRappelsImages() { return {"RappelsImages", &gRappels, &kDefauts, sizeof(RappelsImages)}; }
 
 bool EcritPortPNG(PortRecord* port, FILE* file, const char* const texts[4]) {
   return EcritEtLibere(Encode(port, texts), file);
@@ -154,7 +161,7 @@ void DessineItemPaletteTexte(DialogPtr dialog, int16_t paletteId, int16_t item, 
     int16_t w = CStringWidth(text);
     MoveToDrawCString(static_cast<int16_t>((r.left + r.right - w) / 2), static_cast<int16_t>(r.bottom - 2), text);
   }
-  if (gRappels.modePalettes != nullptr && gRappels.modePalettes() == 0) {
+  if (gRappels.modePalettes() == 0) {
     RGBForeColor(&blanc);
     PenPat(gPatGray);
     PenMode(9);

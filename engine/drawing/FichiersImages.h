@@ -11,15 +11,6 @@
 
 struct PortRecord;
 
-// The PNG encoder of the image export and the shell's services, installed at start-up;
-// null members: no encoder (nothing is written), themed palettes.
-struct RappelsImages {
-  Handle (*portVersPNG)(PortRecord* port, bool alpha, bool grey, const char* const texts[4]);
-  bool (*palettesThemees)();
-  uint8_t (*modePalettes)();
-};
-void InstalleRappelsImages(const RappelsImages& rappels);
-
 bool EcritPortPNG(PortRecord* port, FILE* file, const char* const texts[4]);
 bool EcritPicturePNG(PicHandle picture, const Rect* rect, FILE* file, int16_t page, const char* const texts[4]);
 // The picture drawn on white in a new 32-bit offscreen of the rect's size; null when it

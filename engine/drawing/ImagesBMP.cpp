@@ -320,11 +320,22 @@ bool DessineBMPHandle(Handle bmp, const Rect* dest, int16_t foreColourIndex, cha
       const EnteteBMP* entete = reinterpret_cast<const EnteteBMP*>(info);
       const uint8_t* pixels = gCurseurBMP.next;
       int64_t octets = gCurseurBMP.left;
+      // The pixels start where the file header says (there may be a gap after the
+      // colour table); 0 leaves them right after the table.
+      const int64_t debutPixels = static_cast<int64_t>(p[10]) | (static_cast<int64_t>(p[11]) << 8) |
+                                  (static_cast<int64_t>(p[12]) << 16) | (static_cast<int64_t>(p[13]) << 24);
+      bool pret = true;
+      if (debutPixels > taille) {
+        AjouteErreur(errorText, "BMP: Bad header.");
+        pret = false;
+      } else if (debutPixels > 0) {
+        pixels = p + debutPixels;
+        octets = taille - debutPixels;
+      }
       Ptr decode = nullptr;
       bool rle = (h.compression == 1 || h.compression == 2) && ProfondeurLisible(h.bitsPerPixel);
       int64_t rows = h.height < 0 ? -static_cast<int64_t>(h.height) : h.height;
-      bool pret = true;
-      if (rle && TailleImageAdmise(h.width, rows)) {
+      if (pret && rle && TailleImageAdmise(h.width, rows)) {
         int64_t rowBytes = OctetsParRangee(h.bitsPerPixel, h.width);
         int64_t total = rowBytes * rows;
         decode = total <= INT32_MAX ? IxelNewPtrClear(static_cast<int32_t>(total),

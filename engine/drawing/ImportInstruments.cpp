@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/language/Messages.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/instruments/Instruments.h"
@@ -27,7 +28,17 @@ constexpr int16_t kCodeImportPortees = 32;
 constexpr uint32_t kEtapeComplete = 0xFFFFFFFFu;
 constexpr uint32_t kEtapeInstruments = 8;
 
-RappelsImport gRappels{};
+const RappelsImport kDefauts = {
+    .chargeDocumentCache = []() -> DocumentPartition* { return nullptr; },
+    .fermeDocumentCache = [](DocumentPartition*) {},
+    .choixInstruments = [](PartitionHandle, bool) -> Handle { return nullptr; },
+    .alerteConflit = [](const char*) -> int16_t { return 1; },
+    .confirme = [](int16_t) { return false; },
+    .choixPortees = [](PartitionHandle, uint8_t*) { return false; },
+    .etapeAnnulation = [](DocumentPartition*, uint32_t, int16_t) {},
+    .termine = [](DocumentPartition*, bool) {},
+};
+RappelsImport gRappels = kDefauts;
 
 InstrumentRecord* Instrument(PartitionHandle score, int16_t n) {
   if (score == nullptr || (*score)->instruments == nullptr || n < 0 || n >= (*score)->instrumentCount)
@@ -85,7 +96,8 @@ void CopieInstrument(PartitionHandle source, int16_t n, PartitionHandle dest, in
 
 }  // namespace
 
-void InstalleRappelsImport(const RappelsImport& r) { gRappels = r; }
+void InstalleRappelsImport(const RappelsImport& table) { InstalleTableHooks(gRappels, table, kDefauts); }
+TableHooks TableRappelsImport() { return {"RappelsImport", &gRappels, &kDefauts, sizeof(RappelsImport)}; }
 
 void TexteLigneInstrument(PartitionHandle score, int16_t n, char* out, int32_t size) {
   const InstrumentRecord* r = Instrument(score, n);
@@ -119,7 +131,7 @@ int16_t ImporteInstrumentPortee(PartitionHandle source, PartitionHandle dest, in
   }
   bool remplace = *policy == ConflitRemplaceTout;
   if (*policy < ConflitRemplaceTout) {
-    switch (gRappels.alerteConflit ? gRappels.alerteConflit(nom) : 1) {
+    switch (gRappels.alerteConflit(nom)) {
       case 2: *policy = ConflitRemplace, remplace = true; break;
       case 3: *policy = ConflitGarde; break;
       case 4: *policy = ConflitGardeTout; break;
@@ -154,12 +166,12 @@ PorteeHandle ImportePortee(PartitionHandle source, PorteeHandle staff, Partition
 }
 
 bool ImporteInstruments(PartitionHandle score, bool withUndo, bool withStaves) {
-  if (score == nullptr || gRappels.chargeDocumentCache == nullptr) return false;
+  if (score == nullptr) return false;
   DocumentPartition* doc = (*score)->document;
   DocumentPartition* cache = gRappels.chargeDocumentCache();
   if (cache == nullptr) return false;
   auto ferme = [&] {
-    if (gRappels.fermeDocumentCache) gRappels.fermeDocumentCache(cache);
+    gRappels.fermeDocumentCache(cache);
   };
   // A protected score gives its instruments only with its password, as its staves.
   PartitionHandle source = cache->currentScore;
@@ -167,12 +179,12 @@ bool ImporteInstruments(PartitionHandle score, bool withUndo, bool withStaves) {
     ferme();
     return false;
   }
-  Handle liste = gRappels.choixInstruments ? gRappels.choixInstruments(source, true) : nullptr;
+  Handle liste = gRappels.choixInstruments(source, true);
   if (liste == nullptr) {
     ferme();
     return false;
   }
-  if (withUndo && gRappels.etapeAnnulation)
+  if (withUndo)
     gRappels.etapeAnnulation(doc, withStaves ? kEtapeComplete : kEtapeInstruments, kCodeImportInstruments);
   const int32_t nb = IxelGetHandleSize(liste) / 2;
   int32_t policy = ConflitDemander;
@@ -202,7 +214,7 @@ bool ImporteInstruments(PartitionHandle score, bool withUndo, bool withStaves) {
       if (v < 0) continue;
       if (!demande) {
         demande = true;
-        accord = gRappels.confirme && gRappels.confirme(kMessageCreerPortees);
+        accord = gRappels.confirme(kMessageCreerPortees);
       }
       if (!accord) break;
       const InstrumentRecord* r = Instrument(score, v);
@@ -216,12 +228,12 @@ bool ImporteInstruments(PartitionHandle score, bool withUndo, bool withStaves) {
   }
   IxelDisposeHandle(liste);
   ferme();
-  if (gRappels.termine) gRappels.termine(doc, portees);
+  gRappels.termine(doc, portees);
   return ok;
 }
 
 bool ImportePortees(DocumentPartition* doc) {
-  if (doc == nullptr || doc->currentScore == nullptr || gRappels.chargeDocumentCache == nullptr) return false;
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle dest = doc->currentScore;
   DocumentPartition* cache = gRappels.chargeDocumentCache();
   if (cache == nullptr) return false;
@@ -230,8 +242,8 @@ bool ImportePortees(DocumentPartition* doc) {
   if (source != nullptr && (!IsEditionProtegee(cache, false) || DemandeMotDePasseDocument(cache))) {
     const int16_t nb = (*source)->staffCount;
     auto* marques = reinterpret_cast<uint8_t*>(IxelNewPtrClear(nb > 0 ? nb : 1, FourCC("tmpi")));
-    if (marques && gRappels.choixPortees && gRappels.choixPortees(source, marques)) {
-      if (gRappels.etapeAnnulation) gRappels.etapeAnnulation(doc, kEtapeComplete, kCodeImportPortees);
+    if (marques && gRappels.choixPortees(source, marques)) {
+      gRappels.etapeAnnulation(doc, kEtapeComplete, kCodeImportPortees);
       const int16_t avant = (*dest)->staffCount;
       int32_t policy = ConflitDemander;
       ok = true;
@@ -245,7 +257,7 @@ bool ImportePortees(DocumentPartition* doc) {
     }
     IxelDisposePtr(reinterpret_cast<Ptr>(marques));
   }
-  if (gRappels.fermeDocumentCache) gRappels.fermeDocumentCache(cache);
-  if (ok && gRappels.termine) gRappels.termine(doc, true);
+  gRappels.fermeDocumentCache(cache);
+  if (ok) gRappels.termine(doc, true);
   return ok;
 }

@@ -405,7 +405,7 @@ int16_t CalculeHauteurLigneParoles(PorteeHandle staff, int32_t kind) {
   return l->hauteurLigne;
 }
 
-void AppliqueStyleLigneParoles(PorteeHandle staff, int32_t kind, bool copy) {
+void ReplaceBlocsLigneParoles(PorteeHandle staff, int32_t kind, bool copy) {
   int16_t h = CalculeHauteurLigneParoles(staff, kind);
   LigneTextePortee* l = Ligne(staff, kind);
   if (l == nullptr || (*staff)->textBlocks == nullptr || (*staff)->textBlockCount <= 0) return;
@@ -477,7 +477,7 @@ void BasculeChantPortee(PorteeHandle staff, bool adjust) {
   } else {
     if (LigneTextePortee* l = Ligne(staff, 1)) l->elargitMesures = 1;
     ParolesDepuisTextes(staff);
-    AppliqueStyleLigneParoles(staff, int32_t{1}, false);
+    ReplaceBlocsLigneParoles(staff, 1, false);
     ReconstruitLigneParoles(staff, int16_t{1});
     (*staff)->sung = 1;
     CreeParamVoixPortee(staff);

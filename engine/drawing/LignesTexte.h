@@ -57,7 +57,7 @@ void DessineBarreLignesTexte(PorteeHandle staff, int32_t x);
 // Row height of the line (0 when absent); stores it with the baseline offset.
 int16_t CalculeHauteurLigneParoles(PorteeHandle staff, int32_t kind);
 // Re-places the line's blocks on their rows at the new height; copy: they take its style.
-void AppliqueStyleLigneParoles(PorteeHandle staff, int32_t kind, bool copy);
+void ReplaceBlocsLigneParoles(PorteeHandle staff, int32_t kind, bool copy);
 // Switches the staff's sung mode (its lyrics line); with adjust, the views' vertical
 // scrolling is recomputed.
 void BasculeChantPortee(PorteeHandle staff, bool adjust);

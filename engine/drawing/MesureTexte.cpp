@@ -11,8 +11,8 @@
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelTextState.h"
 
-void MesureTexteStyle(const char* text, int32_t length, const TextStyleRecord* style, int32_t* width,
-                      int32_t* height, int16_t) {
+void MesureTexteStyleRecord(const char* text, int32_t length, const TextStyleRecord* style, int32_t* width,
+                            int32_t* height, int16_t) {
   if (width) *width = 0;
   if (height) *height = 0;
   if (text == nullptr) return;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/language/Messages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -21,16 +22,24 @@ namespace {
 constexpr int16_t kDialogue = 1166;
 constexpr uint32_t kPorteeAnnulation = static_cast<uint32_t>(-0x40001);
 
-RappelsNombrePages gRappels{};
+const RappelsNombrePages kDefauts = {
+    .nbPages = [](DocumentPartition* doc) -> int32_t { return NbEntreesMiseEnPage(doc->currentScore); },
+    .echelle = [](DocumentPartition*) { return 1.0f; },
+    .ajusteEchellePages = [](DocumentPartition*, uint8_t, int32_t) {},
+    .nbMesuresReglages = [](DocumentPartition* doc) -> int32_t { return (*doc->currentScore)->measureCount; },
+    .appliqueVue = [](DocumentPartition*) {},
+    .information = [](DocumentPartition*, const char*) {},
+};
+RappelsNombrePages gRappels = kDefauts;
 
 int32_t NbPages(DocumentPartition* doc) {
-  return gRappels.nbPages ? gRappels.nbPages(doc) : NbEntreesMiseEnPage(doc->currentScore);
+  return gRappels.nbPages(doc);
 }
 
-float Echelle(DocumentPartition* doc) { return gRappels.echelle ? gRappels.echelle(doc) : 1.0f; }
+float Echelle(DocumentPartition* doc) { return gRappels.echelle(doc); }
 
 void Reaffiche(DocumentPartition* doc) {
-  if (gRappels.appliqueVue) gRappels.appliqueVue(doc);
+  gRappels.appliqueVue(doc);
   RedessineDocument(doc);
   EngineActiveDocument(doc, nullptr);
 }
@@ -40,7 +49,7 @@ void EffaceMarques(DocumentPartition* doc) {
   if (score == nullptr || *score == nullptr) return;
   Handle table = (*score)->measureTables[0];
   if (table == nullptr) return;
-  int32_t n = gRappels.nbMesuresReglages ? gRappels.nbMesuresReglages(doc) : (*score)->measureCount;
+  int32_t n = gRappels.nbMesuresReglages(doc);
   // The count the page settings record may be stale: the table bounds the clearing.
   const int32_t entrees = IxelGetHandleSize(table) / static_cast<int32_t>(sizeof(MesureRecord));
   if (n > entrees) n = entrees;
@@ -49,7 +58,8 @@ void EffaceMarques(DocumentPartition* doc) {
 
 }  // namespace
 
-void InstalleRappelsNombrePages(const RappelsNombrePages& rappels) { gRappels = rappels; }
+void InstalleRappelsNombrePages(const RappelsNombrePages& table) { InstalleTableHooks(gRappels, table, kDefauts); }
+TableHooks TableRappelsNombrePages() { return {"RappelsNombrePages", &gRappels, &kDefauts, sizeof(RappelsNombrePages)}; }
 
 bool DialogueNombrePages(DocumentPartition* doc) {
   if (doc == nullptr) return false;
@@ -71,10 +81,10 @@ bool DialogueNombrePages(DocumentPartition* doc) {
   const float avant = Echelle(doc);
   EngineRememberUndoStep(doc, kPorteeAnnulation, 157, 0);
   if (voulu > 0) {
-    if (gRappels.ajusteEchellePages) gRappels.ajusteEchellePages(doc, OptionAjustePages, voulu);
+    gRappels.ajusteEchellePages(doc, OptionAjustePages, voulu);
     Reaffiche(doc);
     const int32_t obtenu = NbPages(doc);
-    if (obtenu != voulu && gRappels.information) {
+    if (obtenu != voulu) {
       char texte[512];
       std::snprintf(texte, sizeof texte, FormatMessage(576, "dd", "%d pages asked, %d obtained."), voulu, obtenu);
       gRappels.information(doc, texte);

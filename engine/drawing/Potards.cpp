@@ -56,7 +56,7 @@ OSErr RemplaceControleItem(DialogPtr dialog, int16_t item, ControlHandle control
   return noErr;
 }
 
-void CreePotardItem(DialogPtr dialog, int16_t item, int32_t value, int32_t minimum, int32_t maximum) {
+void CreePotardItemBornes(DialogPtr dialog, int16_t item, int32_t value, int32_t minimum, int32_t maximum) {
   ControlHandle c = GetValTexteItem(dialog, item) != 0 ? CreePotardItem(dialog, item, value) : nullptr;
   if (c == nullptr) c = Controle(dialog, item);
   if (c == nullptr) return;
@@ -65,11 +65,11 @@ void CreePotardItem(DialogPtr dialog, int16_t item, int32_t value, int32_t minim
   SetControlValue(c, value);
 }
 
-void SetControlAction(DialogPtr dialog, int16_t item, DialogItemProc action) {
+void SetActionItem(DialogPtr dialog, int16_t item, DialogItemProc action) {
   if (ControlHandle c = Controle(dialog, item)) SetControlData(c, 0, kTagAction, sizeof action, &action);
 }
 
-int16_t GetShortPotard(DialogPtr dialog, int16_t item) {
+int16_t GetShortPotardItem(DialogPtr dialog, int16_t item) {
   ControlHandle c = Controle(dialog, item);
   if (c != nullptr && !IsPotard(c)) return static_cast<int16_t>(GetControlValue(c));
   return GetShortPotard(c);
@@ -546,8 +546,8 @@ ControlHandle CreePotardItemFloat(DialogPtr dialog, int16_t item, float value, f
   return c;
 }
 
-float GetFloatPotard(DialogPtr dialog, int16_t item) { return GetFloatPotard(Controle(dialog, item)); }
-void SetFloatPotard(DialogPtr dialog, int16_t item, float x) { SetFloatPotard(Controle(dialog, item), x); }
+float GetFloatPotardItem(DialogPtr dialog, int16_t item) { return GetFloatPotard(Controle(dialog, item)); }
+void SetFloatPotardItem(DialogPtr dialog, int16_t item, float x) { SetFloatPotard(Controle(dialog, item), x); }
 
 void SetControlValueOfItem(DialogPtr dialog, int16_t item, int16_t v) { SetControlValue(Controle(dialog, item), v); }
 int32_t GetControlMinOfItem(DialogPtr dialog, int16_t item) { return GetControl32BitMinimum(Controle(dialog, item)); }

@@ -19,12 +19,12 @@ OSErr RemplaceControleItem(DialogPtr dialog, int16_t item, ControlHandle control
 
 // A knob of the given value and range in the dialog item: a slider when the item's text names
 // a 'POTA', else the item's own control keeps the value.
-void CreePotardItem(DialogPtr dialog, int16_t item, int32_t value, int32_t minimum, int32_t maximum);
+void CreePotardItemBornes(DialogPtr dialog, int16_t item, int32_t value, int32_t minimum, int32_t maximum);
 // The routine called while the knob moves.
-void SetControlAction(DialogPtr dialog, int16_t item, DialogItemProc action);
+void SetActionItem(DialogPtr dialog, int16_t item, DialogItemProc action);
 // The slider's value (GetShortPotard of the control); the plain value of an item control
 // that is no slider; 0 and a report when the item holds no control.
-int16_t GetShortPotard(DialogPtr dialog, int16_t item);
+int16_t GetShortPotardItem(DialogPtr dialog, int16_t item);
 // Turns a knob as the user would: the value is kept in range and the action runs.
 void TournePotard(DialogPtr dialog, int16_t item, int32_t value);
 
@@ -105,8 +105,8 @@ ControlHandle CreePotardItemFormat(DialogPtr dialog, int16_t item, int32_t value
                                    PotardFormatProc format);
 // From 'POTA' 1000, range and value in thousandths.
 ControlHandle CreePotardItemFloat(DialogPtr dialog, int16_t item, float value, float minimum, float maximum);
-float GetFloatPotard(DialogPtr dialog, int16_t item);
-void SetFloatPotard(DialogPtr dialog, int16_t item, float value);
+float GetFloatPotardItem(DialogPtr dialog, int16_t item);
+void SetFloatPotardItem(DialogPtr dialog, int16_t item, float value);
 
 // Value and range of whatever control the item holds.
 void SetControlValueOfItem(DialogPtr dialog, int16_t item, int16_t value);

@@ -19,8 +19,8 @@ int32_t Modulo(int32_t a, int32_t b) { return ((a % b) + b) % b; }
 
 void SupprimeObjetGraphiqueId(PorteeHandle staff, int32_t id) { SupprimeGraphiqueParId(staff, id); }
 
-int32_t CalculeHauteurMidi(PorteeHandle, int32_t step, int32_t, int32_t accidental,
-                           const ArmureRecord* key, AlterationsCourantes* out) {
+int32_t HauteurMidiDegre(PorteeHandle, int32_t step, int32_t, int32_t accidental,
+                         const ArmureRecord* key, AlterationsCourantes* out) {
   int32_t degre = Modulo(step, 7);
   int32_t octave = (step - degre) / 7;
   int32_t kind = accidental & 7;
@@ -30,8 +30,8 @@ int32_t CalculeHauteurMidi(PorteeHandle, int32_t step, int32_t, int32_t accident
   return octave * 12 + kDemiTons[degre] + ValeurAlteration(kind & 7);
 }
 
-int32_t GetAlterationsCourantes(PorteeHandle staff, const EvenementRecord* ev,
-                                AlterationsCourantes* out, uint8_t* kind, int32_t n, int32_t time) {
+int32_t GetAlterationsOctave(PorteeHandle staff, const EvenementRecord* ev,
+                             AlterationsCourantes* out, uint8_t* kind, int32_t n, int32_t time) {
   if (out) std::memset(out->degres, 2, sizeof(out->degres));
   if (kind) *kind = 2;
   if (staff == nullptr || ev == nullptr || ev->pitch < 0) return 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
@@ -15,15 +16,29 @@ constexpr int16_t kMessageMemoire = 403;
 constexpr int16_t kVueVide = -3;
 
 ReglagesAnnulation gReglages{false, 1, false};
-RappelsAnnulation gRappels{};
+const RappelsAnnulation kDefauts = {
+    .joue = [](DocumentPartition*) { return false; },
+    .chante = [](PartitionHandle) { return false; },
+    .oublieSurfaces = [](PartitionHandle) {},
+    .alerte = [](int16_t) {},
+    .prepare = [](DocumentPartition*) {},
+    .stoppeLecture = [] {},
+    .marqueModifie = [](DocumentPartition*, bool) {},
+    .choisitVue = [](DocumentPartition*, int16_t) {},
+    .vuesChangees = [](DocumentPartition*) {},
+    .relacheSons = [](PartitionHandle) {},
+    .termine = [](DocumentPartition*) {},
+};
+RappelsAnnulation gRappels = kDefauts;
 
-bool Joue(DocumentPartition* doc) { return gRappels.joue && gRappels.joue(doc); }
-bool Chante(PartitionHandle score) { return gRappels.chante && gRappels.chante(score); }
+bool Joue(DocumentPartition* doc) { return gRappels.joue(doc); }
+bool Chante(PartitionHandle score) { return gRappels.chante(score); }
 
 }  // namespace
 
 void SetReglagesAnnulation(const ReglagesAnnulation& r) { gReglages = r; }
-void InstalleRappelsAnnulation(const RappelsAnnulation& r) { gRappels = r; }
+void InstalleRappelsAnnulation(const RappelsAnnulation& table) { InstalleTableHooks(gRappels, table, kDefauts); }
+TableHooks TableRappelsAnnulation() { return {"RappelsAnnulation", &gRappels, &kDefauts, sizeof(RappelsAnnulation)}; }
 
 void VideEtapeAnnulation(EtapeAnnulation* slot) {
   if (slot == nullptr) return;
@@ -40,7 +55,7 @@ bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t name
                             EtapeAnnulation* slot) {
   if (doc == nullptr || slot == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle score = doc->currentScore;
-  if (forget && gRappels.oublieSurfaces) gRappels.oublieSurfaces(score);
+  if (forget) gRappels.oublieSurfaces(score);
   std::memset(slot, 0, sizeof *slot);
   slot->viewIndex = kVueVide;
   uint32_t date = 0;
@@ -51,7 +66,7 @@ bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t name
   slot->sung = Chante(score);
   slot->scoreCopy = DupliquePartition(score, flags);
   if (slot->scoreCopy == nullptr) {
-    if (gRappels.alerte) gRappels.alerte(kMessageMemoire);
+    gRappels.alerte(kMessageMemoire);
     return false;
   }
   slot->flags = flags;
@@ -71,10 +86,10 @@ void RestaureEtapeAnnulation(DocumentPartition* doc, int16_t n) {
     return;
   EtapeAnnulation* slot = &doc->undoSlots[n];
   PartitionHandle score = doc->currentScore;
-  if (gRappels.prepare) gRappels.prepare(doc);
+  gRappels.prepare(doc);
   const bool joueMaintenant = Joue(doc);
   if ((joueMaintenant && !slot->played) || ((slot->flags & AnnulationChant) && (slot->sung || Chante(score))))
-    if (gRappels.stoppeLecture) gRappels.stoppeLecture();
+    gRappels.stoppeLecture();
 
   EtapeAnnulation* refaire = nullptr;
   if (gReglages.refaire) {
@@ -90,10 +105,9 @@ void RestaureEtapeAnnulation(DocumentPartition* doc, int16_t n) {
 
   if ((!doc->saved) != (slot->modified != 0)) {
     doc->saved = slot->modified ? 0 : 1;
-    if (gRappels.marqueModifie) gRappels.marqueModifie(doc, slot->modified != 0);
+    gRappels.marqueModifie(doc, slot->modified != 0);
   }
-  if (slot->viewsCopy == nullptr && slot->viewIndex >= -2 && slot->viewIndex != doc->currentView &&
-      gRappels.choisitVue)
+  if (slot->viewsCopy == nullptr && slot->viewIndex >= -2 && slot->viewIndex != doc->currentView)
     gRappels.choisitVue(doc, slot->viewIndex);
 
   if (slot->scoreCopy) {
@@ -102,7 +116,7 @@ void RestaureEtapeAnnulation(DocumentPartition* doc, int16_t n) {
     (*score)->document = doc;
     LiberePartition(slot->scoreCopy);
     slot->scoreCopy = nullptr;
-    if (slot->played && !joueMaintenant && gRappels.relacheSons) gRappels.relacheSons(score);
+    if (slot->played && !joueMaintenant) gRappels.relacheSons(score);
   } else if (slot->staffCopy) {
     const int16_t i = (*slot->staffCopy)->index;
     if (i >= 0 && i < (*score)->staffCount) {
@@ -116,8 +130,8 @@ void RestaureEtapeAnnulation(DocumentPartition* doc, int16_t n) {
     IxelDisposeHandle(doc->views);
     doc->views = slot->viewsCopy;
     slot->viewsCopy = nullptr;
-    if (slot->viewIndex >= -2 && gRappels.choisitVue) gRappels.choisitVue(doc, slot->viewIndex);
-    if (gRappels.vuesChangees) gRappels.vuesChangees(doc);
+    if (slot->viewIndex >= -2) gRappels.choisitVue(doc, slot->viewIndex);
+    gRappels.vuesChangees(doc);
   }
   CompteTempsUtilisation(doc);
   VideEtapeAnnulation(slot);
@@ -126,5 +140,5 @@ void RestaureEtapeAnnulation(DocumentPartition* doc, int16_t n) {
     IxelDisposePtr(reinterpret_cast<Ptr>(refaire));
   }
   doc->undoSlot = n;
-  if (gRappels.termine) gRappels.termine(doc);
+  gRappels.termine(doc);
 }

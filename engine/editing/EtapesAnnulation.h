@@ -51,23 +51,6 @@ struct ReglagesAnnulation {
 };
 void SetReglagesAnnulation(const ReglagesAnnulation& r);
 
-// What the steps need of playback, singing, views and redrawing. Null members do nothing
-// (and answer false).
-struct RappelsAnnulation {
-  bool (*joue)(DocumentPartition* doc);            // the document is the one played
-  bool (*chante)(PartitionHandle score);           // a staff is being sung
-  void (*oublieSurfaces)(PartitionHandle score);
-  void (*alerte)(int16_t message);                 // over the front window
-  void (*prepare)(DocumentPartition* doc);         // ends typing, previews, link modes; defers updates
-  void (*stoppeLecture)();
-  void (*marqueModifie)(DocumentPartition* doc, bool modified);
-  void (*choisitVue)(DocumentPartition* doc, int16_t view);
-  void (*vuesChangees)(DocumentPartition* doc);    // "OnViewsChange"
-  void (*relacheSons)(PartitionHandle score);
-  void (*termine)(DocumentPartition* doc);         // recomputes, redraws, ends the deferred updates
-};
-void InstalleRappelsAnnulation(const RappelsAnnulation& r);
-
 // Fills slot from the document's present state; false (alert 403) when the score cannot
 // be copied.
 bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t nameNumber, bool forget,

@@ -157,7 +157,7 @@ void AppliqueStyleLigneParoles(PorteeHandle staff, int16_t line, const TextStyle
   LigneTextePortee* l = staff != nullptr ? GetSousRecordPortee(staff, line) : nullptr;
   if (l != nullptr && style != nullptr)
     l->style = StyleTexte{style->font, style->face, style->size, style->red, style->green, style->blue, 0};
-  AppliqueStyleLigneParoles(staff, static_cast<int32_t>(line), style != nullptr);
+  ReplaceBlocsLigneParoles(staff, static_cast<int32_t>(line), style != nullptr);
 }
 
 void ReconstruitLigneParoles(PorteeHandle staff, int16_t line) {

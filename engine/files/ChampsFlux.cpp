@@ -327,8 +327,7 @@ Collection ReadCollection() {
     int32_t size = ReadLong();
     ReadLong();  // attributes
     // A size past the data that is left is damage: nothing more is read.
-    int32_t reste = TessaroFileSize() >= 0 ? TessaroFileSize() - GetPos() : INT32_MAX;
-    if (size < 0 || (EstFluxMemoire() && size > reste)) break;
+    if (size < 0 || size > OctetsRestantsFlux()) break;
     if (size == 0) {
       AddCollectionItem(c, tag, id, 0, nullptr);
       continue;

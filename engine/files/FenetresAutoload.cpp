@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/files/Chargement.h"
 #include "engine/prefs/PrefsFichiers.h"
@@ -16,7 +17,16 @@ constexpr const char* kNom = "AUTOLOAD.CFG";
 constexpr const char* kVersion = "3.02";
 constexpr int32_t kMaxFenetres = 1024;
 
-RappelsAutoload gRappels{};
+const RappelsAutoload kDefauts = {
+    .fenetres = [](FenetreAutoload*, int32_t) { return int32_t{0}; },
+    .ouvreDocument = [](const char*) { return false; },
+    .ouvreFenetre = [](int16_t) {},
+    .ouvreScript = [](const char*, int16_t) {},
+    .ouvreScriptFlottant = [](const char*, int16_t, int16_t) {},
+    .transfertReconnaissance = [] {},
+    .actualiseMenus = [] {},
+};
+RappelsAutoload gRappels = kDefauts;
 
 struct Etiquette {
   int16_t genre;
@@ -115,7 +125,8 @@ bool VaDossier(const FenetreAutoload& w) {
 
 }  // namespace
 
-void InstalleRappelsAutoload(const RappelsAutoload& rappels) { gRappels = rappels; }
+void InstalleRappelsAutoload(const RappelsAutoload& table) { InstalleTableHooks(gRappels, table, kDefauts); }
+TableHooks TableRappelsAutoload() { return {"RappelsAutoload", &gRappels, &kDefauts, sizeof(RappelsAutoload)}; }
 
 void SaveAutoloadWindows() {
   PushPath("SaveAutoloadWindows");
@@ -125,11 +136,9 @@ void SaveAutoloadWindows() {
   if (f == nullptr) return;
   std::fwrite(kVersion, 1, 4, f);
   std::vector<FenetreAutoload> liste;
-  if (gRappels.fenetres) {
-    liste.resize(kMaxFenetres);
-    int32_t n = gRappels.fenetres(liste.data(), kMaxFenetres);
-    liste.resize(static_cast<size_t>(n < 0 ? 0 : n > kMaxFenetres ? kMaxFenetres : n));
-  }
+  liste.resize(kMaxFenetres);
+  int32_t n = gRappels.fenetres(liste.data(), kMaxFenetres);
+  liste.resize(static_cast<size_t>(n < 0 ? 0 : n > kMaxFenetres ? kMaxFenetres : n));
   for (FenetreAutoload& w : liste) {
     w.chemin[kAutoloadChemin - 1] = 0;
     w.cheminDossier[kAutoloadChemin - 1] = 0;
@@ -163,8 +172,7 @@ int32_t OuvreFenetresAutoload(const uint8_t* data, int64_t size) {
       case kAutoloadDocument:
         if (!l.Corps(w) || w.chemin[0] == 0) break;
         PushPath("ReopenAutoloadWindows");
-        if (VaDossier(w) && FichierExiste(w.chemin) && gRappels.ouvreDocument &&
-            gRappels.ouvreDocument(w.chemin))
+        if (VaDossier(w) && FichierExiste(w.chemin) && gRappels.ouvreDocument(w.chemin))
           ++documents;
         PopPath("ReopenAutoloadWindows");
         break;
@@ -172,18 +180,18 @@ int32_t OuvreFenetresAutoload(const uint8_t* data, int64_t size) {
       case kAutoloadAlbum:
       case kAutoloadRecherche:
       case kAutoloadQuintle:
-        if (gRappels.ouvreFenetre) gRappels.ouvreFenetre(w.genre);
+        gRappels.ouvreFenetre(w.genre);
         break;
       case kAutoloadScript:
         if (!l.Corps(w) || !l.Court(&w.etat) || w.chemin[0] == 0) break;
         PushPath("ReopenAutoloadWindows");
-        if (VaDossier(w) && gRappels.ouvreScript) gRappels.ouvreScript(w.chemin, w.etat);
+        if (VaDossier(w)) gRappels.ouvreScript(w.chemin, w.etat);
         PopPath("ReopenAutoloadWindows");
         break;
       case kAutoloadScriptFlottant:
         if (!l.Corps(w) || !l.Court(&w.h) || !l.Court(&w.v) || w.chemin[0] == 0) break;
         PushPath("ReopenAutoloadWindows");
-        if (VaDossier(w) && gRappels.ouvreScriptFlottant)
+        if (VaDossier(w))
           gRappels.ouvreScriptFlottant(w.chemin, w.h, w.v);
         PopPath("ReopenAutoloadWindows");
         break;
@@ -195,7 +203,7 @@ int32_t OuvreFenetresAutoload(const uint8_t* data, int64_t size) {
 }
 
 bool ReopenAutoloadWindows() {
-  if (gRappels.transfertReconnaissance) gRappels.transfertReconnaissance();
+  gRappels.transfertReconnaissance();
   if (!IsReouvreFenetres()) return false;
   PushPath("ReopenAutoloadWindows");
   VaDossierUtilisateur();
@@ -208,6 +216,6 @@ bool ReopenAutoloadWindows() {
   while ((n = std::fread(bloc, 1, sizeof bloc, f)) > 0) image.insert(image.end(), bloc, bloc + n);
   std::fclose(f);
   int32_t documents = OuvreFenetresAutoload(image.data(), static_cast<int64_t>(image.size()));
-  if (gRappels.actualiseMenus) gRappels.actualiseMenus();
+  gRappels.actualiseMenus();
   return documents > 0;
 }

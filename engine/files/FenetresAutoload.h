@@ -29,21 +29,6 @@ struct FenetreAutoload {
   int16_t h, v;                        // floating script window position
 };
 
-// The shell's side: the window list and the openers. Null members do nothing
-// (no windows; nothing opens).
-struct RappelsAutoload {
-  // Fills up to max windows, back-most first; returns how many.
-  int32_t (*fenetres)(FenetreAutoload* out, int32_t max);
-  // Creates a document window and opens the file into it; false leaves no window.
-  bool (*ouvreDocument)(const char* path);
-  void (*ouvreFenetre)(int16_t genre);  // jukebox, album, documentation or online search
-  void (*ouvreScript)(const char* path, int16_t etat);
-  void (*ouvreScriptFlottant)(const char* path, int16_t h, int16_t v);
-  void (*transfertReconnaissance)();   // pending hand-off of the recognition program
-  void (*actualiseMenus)();
-};
-void InstalleRappelsAutoload(const RappelsAutoload& rappels);
-
 // Writes the file in the user data folder; nothing is reported when it cannot be made.
 void SaveAutoloadWindows();
 // True when at least one score document was opened from the file.

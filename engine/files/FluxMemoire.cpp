@@ -396,11 +396,16 @@ int32_t TessaroFileSize() {
 }
 
 int32_t OctetsRestantsFlux() {
-  if (!EstFluxMemoire() && GetLZW()) return INT32_MAX;
   int32_t taille = TessaroFileSize();
   if (taille < 0) return INT32_MAX;
   int32_t reste = taille - GetPos();
-  return reste < 0 ? 0 : reste;
+  if (reste < 0) reste = 0;
+  if (!EstFluxMemoire() && GetLZW()) {
+    if (gFlux.write) return INT32_MAX;
+    int64_t possibles = OctetsPossiblesLZW(reste);
+    return possibles > INT32_MAX ? INT32_MAX : static_cast<int32_t>(possibles);
+  }
+  return reste;
 }
 
 bool EstFluxMemoire() { return gFlux.mode == kFluxTampon || gFlux.mode == kFluxHandle; }

@@ -78,7 +78,8 @@ void SetPos(int32_t offset);
 bool EstFinFlux();
 // Size of the data, -1 when there is none.
 int32_t TessaroFileSize();
-// Bytes left to read; INT32_MAX when it cannot be known (an LZW-coded file).
+// Bytes left to read; for an LZW-coded file, at most what its coded bytes can still
+// yield (0 once its data has ended); INT32_MAX when it cannot be known.
 int32_t OctetsRestantsFlux();
 bool EstFluxMemoire();
 bool GetErreurFlux();

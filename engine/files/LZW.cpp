@@ -281,6 +281,23 @@ int LitCarLZW(FILE* file) {
 
 bool EstFinLZW() { return gDecodeur.fin && gDecodeur.lecture >= gDecodeur.remplissage; }
 
+int64_t OctetsPossiblesLZW(int64_t fileBytes) {
+  const EtatDecodeur& d = gDecodeur;
+  int64_t attente = d.remplissage - d.lecture;
+  if (!d.actif || d.fin) return attente;
+  if (fileBytes < 0) fileBytes = 0;
+  int64_t bits = fileBytes * 8 + d.nbBits + (d.avance >= 0 ? 8 : 0);
+  int64_t codes = bits / kLargeurDepart;
+  // A table of n entries past the single bytes holds strings of at most n + 1 bytes;
+  // each code adds at most one entry.
+  constexpr int64_t kPlusLongue = kCodes - kPremierCode + 1;
+  int64_t longueur = d.premierCode || d.remiseAZero ? 1 : d.prochain - kPremierCode + 2;
+  if (longueur > kPlusLongue) longueur = kPlusLongue;
+  int64_t croissants = kPlusLongue - longueur;
+  if (croissants > codes) croissants = codes;
+  return attente + croissants * longueur + croissants * (croissants + 1) / 2 + (codes - croissants) * kPlusLongue;
+}
+
 void TermineDecodageLZW(FILE*) {
   LibereDecodeur();
   gDecodeur = EtatDecodeur{};

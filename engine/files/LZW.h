@@ -3,6 +3,7 @@
 // One section is coded and one decoded at a time (process-wide state).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 // Coder. False when its tables cannot be allocated (every later byte then fails).
@@ -20,5 +21,9 @@ bool DebutDecodageLZW(FILE* file);
 // The next decoded byte 0-255, or -1 at the end or for a code that cannot be valid.
 int LitCarLZW(FILE* file);
 bool EstFinLZW();
+// At most how many bytes the section can still yield when fileBytes coded bytes are
+// left in the file: the bytes waiting, then codes of at least 9 bits, each string at
+// most one byte longer than the longest the table can hold.
+int64_t OctetsPossiblesLZW(int64_t fileBytes);
 // Frees the decoder; decoded bytes not handed out yet are dropped.
 void TermineDecodageLZW(FILE* file);

@@ -175,7 +175,7 @@ Handle ReadListeMarques(int16_t count) {
   if (!CompteAccepte(count, 32767, v < kMarquesCompteur ? 5 : 14, "ReadListeMarques")) return nullptr;
   Handle h = nullptr;
   int32_t n = 0;
-  for (int16_t i = 0; i < count; ++i) {
+  for (int16_t i = 0; i < count && !EstFinFlux(); ++i) {
     MarqueRecord m;
     LitMarque(&m, v);
     if (m.Type == 0) continue;

@@ -4,7 +4,7 @@
 #include "engine/score/Recalcul.h"
 
 // The measure table brought up to date, then the play order and the lyric lines.
-void RecalculeMesures(PartitionHandle score, int16_t) {
+void RecalculeTableMesures(PartitionHandle score, int16_t) {
   if (score == nullptr) return;
   InvalideCalculsPartition(score, RecalculTemps);
   RecalculePartition(score, RecalculTemps);

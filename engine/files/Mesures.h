@@ -4,4 +4,4 @@
 #include <cstdint>
 #include "engine/score/PorteeOps.h"
 
-void RecalculeMesures(PartitionHandle score, int16_t flag);
+void RecalculeTableMesures(PartitionHandle score, int16_t flag);

@@ -1,6 +1,7 @@
 #include "engine/files/PartitionFichier.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -287,9 +288,15 @@ bool LitAccompagnement(PartitionHandle score, int16_t i, AccompagnementFichier* 
   return !EstLectureEndommagee();
 }
 
-int32_t LongueurMesure(const SignatureMesure& s) {
+int64_t LongueurMesure(const SignatureMesure& s) {
   if (s.ActualTimeSignatureDenominator <= 0) return kTicksRonde;
-  return s.ActualTimeSignatureNumerator * (kTicksRonde / s.ActualTimeSignatureDenominator);
+  return static_cast<int64_t>(s.ActualTimeSignatureNumerator) * (kTicksRonde / s.ActualTimeSignatureDenominator);
+}
+
+// The start of the next measure, false when the table's times cannot hold it.
+bool AvanceDebut(int64_t* debut, const SignatureMesure& s) {
+  *debut += LongueurMesure(s);
+  return *debut >= INT32_MIN && *debut <= INT32_MAX;
 }
 
 void EcritMesures(PartitionRecord* p) {
@@ -321,10 +328,13 @@ Handle LitMesuresAnciennes(int16_t n, const AncienneMetrique& ancien, const std:
       sig.ActualTimeSignatureDenominator = sig.DisplayedTimeSignatureDenominator = c.denominateur;
     }
   }
-  int32_t debut = 0;
+  int64_t debut = 0;
   for (int16_t i = 0; i < n; ++i) {
-    m[i].tempsDebut = debut;
-    debut += LongueurMesure(m[i].signature);
+    m[i].tempsDebut = static_cast<int32_t>(debut);
+    if (!AvanceDebut(&debut, m[i].signature)) {
+      CompteAccepte(-1, 0, 0, kLecteur);
+      return IxelDisposeHandle(h);
+    }
   }
   return h;
 }
@@ -515,7 +525,7 @@ Handle LitTableMesures(int16_t n, OSType tag) {
   if (n <= 0 || n > kMaxMesuresPartition) return nullptr;
   Handle h = IxelNewHandleClear(static_cast<int32_t>(sizeof(MesureRecord)) * n, tag);
   if (h == nullptr) return nullptr;
-  int32_t debut = 0;
+  int64_t debut = 0;
   for (int16_t i = 0; i < n; ++i) {
     MesureRecord m{};
     m.Scale = ReadShort();
@@ -535,8 +545,8 @@ Handle LitTableMesures(int16_t n, OSType tag) {
       m.notesNonCoupees = Octet();
       m.ForcedNumbering = ReadShort();
     }
-    m.tempsDebut = debut;
-    debut += LongueurMesure(m.signature);
+    m.tempsDebut = static_cast<int32_t>(debut);
+    if (!AvanceDebut(&debut, m.signature)) CompteAccepte(-1, 0, 0, kLecteur);
     reinterpret_cast<MesureRecord*>(*h)[i] = m;
     if (EstLectureEndommagee()) return IxelDisposeHandle(h);
   }

@@ -109,6 +109,13 @@ int32_t LitCompte(int32_t each) {
   return CompteAccepte(n, INT16_MAX, each, kLecteur) ? n : -1;
 }
 
+// Before an entry of a counted list: the data ended, the file is damaged.
+bool FinAtteinte() {
+  if (!EstFinFlux()) return false;
+  CompteAccepte(-1, 0, 0, kLecteur);
+  return true;
+}
+
 // ---- Writing ----
 
 void EcritEntete(PorteeHandle staff, int32_t v) {
@@ -634,6 +641,7 @@ bool LitListes(PorteeHandle staff, bool readGraphics) {
   int32_t n = LitCompte(kBlocTexteMin);
   if (n < 0) return false;
   for (int32_t i = 0; i < n; ++i) {
+    if (FinAtteinte()) return false;
     BlocTexte b{};
     Handle texte = ReadBlocTexte(&b);
     if (EstLectureEndommagee()) {
@@ -646,6 +654,7 @@ bool LitListes(PorteeHandle staff, bool readGraphics) {
   LitStyle(&(*staff)->fichier.StyleTextes);
   if ((n = LitCompte(kDiagrammeMin)) < 0) return false;
   for (int32_t i = 0; i < n; ++i) {
+    if (FinAtteinte()) return false;
     DiagrammePortee d{};
     ReadAccordPortee(&d);
     int16_t k = AjouteDiagramme(staff);
@@ -654,6 +663,7 @@ bool LitListes(PorteeHandle staff, bool readGraphics) {
   if (readGraphics) {
     if ((n = LitCompte(kObjetMin)) < 0) return false;
     for (int32_t i = 0; i < n; ++i) {
+      if (FinAtteinte()) return false;
       ObjetGraphique o{};
       if (!ReadObjetGraphique(&o)) return false;
       int16_t k = AjouteGraphiquePortee(staff);
@@ -704,12 +714,16 @@ bool LitParoles(PorteeHandle staff, int32_t v) {
   int32_t n = 0;
   if (v >= 1536) {
     if ((n = LitCompte(kLoiMin)) < 0) return false;
-    for (int32_t i = 0; i < n; ++i) ReadEtAjouteLoi(staff);
+    for (int32_t i = 0; i < n; ++i) {
+      if (FinAtteinte()) return false;
+      ReadEtAjouteLoi(staff);
+    }
   }
   if (v >= 1552) {
     if ((n = LitCompte(kNuanceMin)) < 0) return false;
     const double f = (*staff)->fichier.SymbolDefaultSize / 72.0;
     for (int32_t i = 0; i < n; ++i) {
+      if (FinAtteinte()) return false;
       NuanceRecord d{};
       ReadNuance(&d);
       if (v < 2404) {
@@ -724,6 +738,7 @@ bool LitParoles(PorteeHandle staff, int32_t v) {
   if (v >= 1584) {
     if ((n = LitCompte(kEffetMin)) < 0) return false;
     for (int32_t i = 0; i < n; ++i) {
+      if (FinAtteinte()) return false;
       int16_t k = AjouteFX(staff);
       if (k >= 0) {
         ObjetFX lu;
@@ -928,7 +943,7 @@ PorteeHandle ReadPortee(PartitionHandle score, bool readGraphics, int32_t refere
   if (!ok) return score ? nullptr : (LiberePortee(staff), nullptr);
   if (v < 1840) (*staff)->sung = RappelIsScoreKindDocument(staff) ? 1 : 0;  // no voice block yet
   RelieDiagrammesPortee(staff);
-  AppliqueStyleLigneParoles(staff, 1, v < 2336);
+  ReplaceBlocsLigneParoles(staff, 1, v < 2336);
   MajLigneAccordsPortee(staff);
   AjusteHauteurPortee(staff);
   if (v < 2320) ConvertitTitresPortee(staff);

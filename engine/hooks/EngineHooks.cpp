@@ -73,6 +73,18 @@ const EngineHooks kDefauts = {
     .ligneAide = SansLigneAide,
     .defileHorizontal = SansDefilement,
     .defileVertical = SansDefilement,
+    .rafraichitPaletteTemps = [] {},
+    .rafraichitPaletteTransport = [](void*) {},
+    .rafraichitMixeur = [](void*) {},
+    .aideMenuPalette = [](int32_t) {},
+    .isDockActive = [] { return false; },
+    .recalculePorteesMasquees = [](PartitionHandle) -> int32_t { return 0; },
+    .relacheNotesPartitionJouee = [] {},
+    .rejoueNotesPartitionJouee = [] {},
+    .markAllPartsSungDirty = [](PartitionHandle) {},
+    .estArchiveWeb = [](const char*) { return false; },
+    .extraitPartitionArchiveWeb = [](const char*, FILE*) -> int32_t { return 0; },
+    .invalideRegle = [](DocumentPartition*) {},
 };
 
 EngineHooks gHooks = kDefauts;
@@ -118,3 +130,17 @@ void EngineRetireDocks(Rect* r) { gHooks.retireDocks(r); }
 void EngineLigneAide(const char* text) { gHooks.ligneAide(text); }
 void EngineDefileHorizontal(DocumentPartition* doc, int32_t step) { gHooks.defileHorizontal(doc, step); }
 void EngineDefileVertical(DocumentPartition* doc, int32_t step) { gHooks.defileVertical(doc, step); }
+void EngineRafraichitPaletteTemps() { gHooks.rafraichitPaletteTemps(); }
+void EngineRafraichitPaletteTransport(void* doc) { gHooks.rafraichitPaletteTransport(doc); }
+void EngineRafraichitMixeur(void* doc) { gHooks.rafraichitMixeur(doc); }
+void EngineAideMenuPalette(int32_t code) { gHooks.aideMenuPalette(code); }
+bool EngineIsDockActive() { return gHooks.isDockActive(); }
+int32_t EngineRecalculePorteesMasquees(PartitionHandle score) { return gHooks.recalculePorteesMasquees(score); }
+void EngineRelacheNotesPartitionJouee() { gHooks.relacheNotesPartitionJouee(); }
+void EngineRejoueNotesPartitionJouee() { gHooks.rejoueNotesPartitionJouee(); }
+void EngineMarkAllPartsSungDirty(PartitionHandle score) { gHooks.markAllPartsSungDirty(score); }
+bool EngineEstArchiveWeb(const char* path) { return gHooks.estArchiveWeb(path); }
+int32_t EngineExtraitPartitionArchiveWeb(const char* path, FILE* out) {
+  return gHooks.extraitPartitionArchiveWeb(path, out);
+}
+void EngineInvalideRegle(DocumentPartition* doc) { gHooks.invalideRegle(doc); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/hooks/HookTables.h"
 #include "engine/score/LigneTextePortee.h"
@@ -64,6 +65,28 @@ struct EngineHooks {
   // Scrolls the document's window by a step, for auto-scrolling. Default: nothing.
   void (*defileHorizontal)(DocumentPartition* doc, int32_t step);
   void (*defileVertical)(DocumentPartition* doc, int32_t step);
+
+  // The palettes. Defaults: nothing refreshed, no dock.
+  void (*rafraichitPaletteTemps)();
+  void (*rafraichitPaletteTransport)(void* doc);
+  void (*rafraichitMixeur)(void* doc);
+  // The help palette shows the text of a menu (id << 16) or menu item (id << 16 | item).
+  void (*aideMenuPalette)(int32_t code);
+  bool (*isDockActive)();
+  // The player. Defaults: no staff hidden, nothing sounding.
+  // Recomputes the staves' hidden-in-view flags from their origin tags; how many changed.
+  int32_t (*recalculePorteesMasquees)(PartitionHandle score);
+  // Releases the sounding notes of every staff of the played score, and sounds them again.
+  void (*relacheNotesPartitionJouee)();
+  void (*rejoueNotesPartitionJouee)();
+  // Every sung staff of the score must be rendered again. Default: nothing.
+  void (*markAllPartsSungDirty)(PartitionHandle score);
+  // Web archives that embed a score: whether the file is one, and the embedded score
+  // written into the open file (the bytes written). Defaults: no archive, nothing written.
+  bool (*estArchiveWeb)(const char* path);
+  int32_t (*extraitPartitionArchiveWeb)(const char* path, FILE* out);
+  // Invalidates the ruler of the document window. Default: nothing.
+  void (*invalideRegle)(DocumentPartition* doc);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -96,3 +119,15 @@ void EngineRetireDocks(Rect* r);
 void EngineLigneAide(const char* text);
 void EngineDefileHorizontal(DocumentPartition* doc, int32_t step);
 void EngineDefileVertical(DocumentPartition* doc, int32_t step);
+void EngineRafraichitPaletteTemps();
+void EngineRafraichitPaletteTransport(void* doc);
+void EngineRafraichitMixeur(void* doc);
+void EngineAideMenuPalette(int32_t code);
+bool EngineIsDockActive();
+int32_t EngineRecalculePorteesMasquees(PartitionHandle score);
+void EngineRelacheNotesPartitionJouee();
+void EngineRejoueNotesPartitionJouee();
+void EngineMarkAllPartsSungDirty(PartitionHandle score);
+bool EngineEstArchiveWeb(const char* path);
+int32_t EngineExtraitPartitionArchiveWeb(const char* path, FILE* out);
+void EngineInvalideRegle(DocumentPartition* doc);

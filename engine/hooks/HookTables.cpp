@@ -2,11 +2,26 @@
 
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
 
 int32_t GetTablesHooks(const TableHooks** tables) {
   static const TableHooks kTables[] = {
       TableEngineHooks(),
       TableDialogHooks(),
+      TableServicesDialogues(),
+      TableServicesDocuments(),
+      TableRappelsAnnulation(),
+      TableRappelsProgression(),
+      TableRappelsLangue(),
+      TableRappelsRapport(),
+      TableRappelsAutoload(),
+      TableRappelsImport(),
+      TableRappelsImages(),
+      TableRappelsEditeurJeu(),
+      TableRappelsFichiersDonnees(),
+      TableRappelsNombrePages(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));

@@ -191,8 +191,8 @@ void AjouteEntreeDictionnaire(Handle* dictionary, const char* line) {
   IxelPtrAndHand(&e, *dictionary, sizeof e);
 }
 
-Ptr TraduitTexteDictionnaire(Handle dictionary, const char* text, int16_t variant,
-                             int32_t* outCount) {
+Ptr SubstitueTexteDictionnaire(Handle dictionary, const char* text, int16_t variant,
+                                 int32_t* outCount) {
   if (outCount) *outCount = 0;
   std::string in = text ? text : "";
   bool anglais = IxelGetLanguage() == kLanguageEnglish;

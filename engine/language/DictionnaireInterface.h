@@ -21,8 +21,8 @@ void AjouteEntreeDictionnaire(Handle* dictionary, const char* line);
 void ParseTermeDictionnaire(const char* text, int32_t length, Ptr outVariants[2],
                             bool* starAtStart, bool* starAtEnd, bool* glued);
 // A new zero-terminated text (pointer block); outCount: characters taken from entries.
-Ptr TraduitTexteDictionnaire(Handle dictionary, const char* text, int16_t variant,
-                             int32_t* outCount);
+Ptr SubstitueTexteDictionnaire(Handle dictionary, const char* text, int16_t variant,
+                                 int32_t* outCount);
 void LibereDictionnaire(Handle dictionary);
 // Appends one character to a zero-terminated text that has room for it.
 void AjouteCaractere(char* text, char character);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/language/Messages.h"
@@ -37,7 +38,19 @@ constexpr uint16_t kFormatLangue = 258;
 constexpr uint32_t kDelaiAlerteKit = 1200;
 constexpr int32_t kLigneMax = 2047;
 
-RappelsLangue gRappels{};
+const RappelsLangue kDefauts = {
+    .installeMenus = [] {},
+    .ajustePolicesLangue = [](int16_t) {},
+    .reinitBaseSons = [] {},
+    .rafraichitToutesFenetres = [] {},
+    .redessinePalette = [](int16_t) {},
+    .rouvreRessourcesVoix = [] {},
+    .calculeLargeursIndicateurs = [] {},
+    .alerteTexte = [](const char* text) { std::fprintf(stderr, "%s\n", text); },
+    .quitte = [] {},
+    .fenetreSensEcriture = RafraichitFenetreSensEcriture,
+};
+RappelsLangue gRappels = kDefauts;
 uint32_t DateAlerteKitLangue = 0;
 Dictionnaire DictionnaireGlobal = nullptr;
 int16_t LangueDictionnaire = -1;
@@ -53,7 +66,7 @@ void FermeRef(int16_t* ref) {
 }
 
 void CalculeLargeurs() {
-  if (gRappels.calculeLargeursIndicateurs) gRappels.calculeLargeursIndicateurs();
+  gRappels.calculeLargeursIndicateurs();
 }
 
 // Entry n of the language's own list, as stored.
@@ -222,7 +235,8 @@ Ptr CopiePtr(Ptr p) {
 
 }  // namespace
 
-void InstalleRappelsLangue(const RappelsLangue& rappels) { gRappels = rappels; }
+void InstalleRappelsLangue(const RappelsLangue& table) { InstalleTableHooks(gRappels, table, kDefauts); }
+TableHooks TableRappelsLangue() { return {"RappelsLangue", &gRappels, &kDefauts, sizeof(RappelsLangue)}; }
 
 int16_t DecodeFichierLangue(const uint8_t* data, size_t size) {
   if (data == nullptr || size < 4) return -1;
@@ -268,7 +282,7 @@ bool OuvreRessourcesLangue() {
     if (LangueProgramme == -1) {
       int16_t choix = ChoisitLangueDialogue();
       if (choix < 0) {
-        if (gRappels.quitte) gRappels.quitte();
+        gRappels.quitte();
         return false;
       }
       LangueProgramme = choix;
@@ -280,8 +294,7 @@ bool OuvreRessourcesLangue() {
 
 bool OuvreRessourcesLangueDemarrage() {
   auto alerte = [](const char* texte) {
-    if (gRappels.alerteTexte) gRappels.alerteTexte(texte);
-    else std::fprintf(stderr, "%s\n", texte);
+    gRappels.alerteTexte(texte);
   };
   bool ok = OuvreRessourcesLangue();
   if (!ok) {
@@ -316,16 +329,14 @@ void SwitchLanguage(int16_t langue) {
     LangueProgramme = ancienne;
     if (RefLangueFichier2 <= 0 && !OuvreKit(ancienne)) IxelCollapse("Language resource error !");
   }
-  if (gRappels.installeMenus) gRappels.installeMenus();
-  if (gRappels.ajustePolicesLangue) gRappels.ajustePolicesLangue(ancienne);
-  if (gRappels.reinitBaseSons) gRappels.reinitBaseSons();
-  SetLayoutRightToLeftRedraw(IsLangueArabe(LangueProgramme),
-                             gRappels.fenetreSensEcriture ? gRappels.fenetreSensEcriture
-                                                          : RafraichitFenetreSensEcriture);
-  if (gRappels.rafraichitToutesFenetres) gRappels.rafraichitToutesFenetres();
-  if (gRappels.redessinePalette) gRappels.redessinePalette(6001);
+  gRappels.installeMenus();
+  gRappels.ajustePolicesLangue(ancienne);
+  gRappels.reinitBaseSons();
+  SetLayoutRightToLeftRedraw(IsLangueArabe(LangueProgramme), gRappels.fenetreSensEcriture);
+  gRappels.rafraichitToutesFenetres();
+  gRappels.redessinePalette(6001);
   EcritFichierLangue();
-  if (gRappels.rouvreRessourcesVoix) gRappels.rouvreRessourcesVoix();
+  gRappels.rouvreRessourcesVoix();
 }
 
 bool IsLangueDisponible(int16_t langue) {
@@ -374,7 +385,7 @@ void SignaleKitLangueIncomplet() {
   uint32_t maintenant = TickCount();
   if (DateAlerteKitLangue != 0 && maintenant < DateAlerteKitLangue) return;
   DateAlerteKitLangue = maintenant + kDelaiAlerteKit;
-  if (gRappels.alerteTexte) gRappels.alerteTexte(GetChaineListe(LangueProgramme, 6));
+  gRappels.alerteTexte(GetChaineListe(LangueProgramme, 6));
 }
 
 void FermeRessourcesLangue() {

@@ -20,23 +20,6 @@ extern int16_t RefLangueFichier8;
 extern uint8_t DisponibiliteLangues[kNbLangues];
 extern char TamponTraduction[kTailleTamponTraduction];
 
-// Calls into the application shell, installed at start-up; null members do nothing.
-struct RappelsLangue {
-  void (*installeMenus)();
-  void (*ajustePolicesLangue)(int16_t ancienneLangue);
-  void (*reinitBaseSons)();
-  void (*rafraichitToutesFenetres)();
-  void (*redessinePalette)(int16_t id);
-  void (*rouvreRessourcesVoix)();
-  void (*calculeLargeursIndicateurs)();
-  void (*alerteTexte)(const char* text);
-  // The first run's chooser was left: the program ends. Default: nothing.
-  void (*quitte)();
-  // The per-window procedure of the right-to-left switch. Default: RafraichitFenetreSensEcriture.
-  Boolean (*fenetreSensEcriture)(WindowPtr window);
-};
-void InstalleRappelsLangue(const RappelsLangue& rappels);
-
 // Langue.cfg bytes: the language, -1 for a short file or another format word.
 int16_t DecodeFichierLangue(const uint8_t* data, size_t size);
 // Reads Langue.cfg of the user data folder into LangueProgramme (folder kept).

@@ -138,7 +138,7 @@ void DessineTexte(DocumentPartition* doc, int32_t page, const ObjetGraphiquePage
       cadre.bottom = 32000;
     } else {
       int32_t largeur = 0, hauteur = 0;
-      MesureTexteStyle(texte.c_str(), -1, &o->textStyle, &largeur, &hauteur, o->option);
+      MesureTexteStyleRecord(texte.c_str(), -1, &o->textStyle, &largeur, &hauteur, o->option);
       cadre.bottom = Court(std::max<int32_t>(cadre.bottom, cadre.top + hauteur));
     }
   }
@@ -426,7 +426,7 @@ void DessineObjetGraphiquePage(DocumentPartition* doc, int32_t page, void*, cons
     CadreCouleur(&R, 0, 65535, 0);
     if (const int32_t etat = EtatLienObjetGraphique(score, item->index); etat != 0) {
       const Rect icone{Court(R.top + 2), Court(R.left + 2), Court(R.top + 34), Court(R.left + 34)};
-      DessinePicture(&icone, static_cast<int16_t>(326 + etat), 100);
+      DessinePictureEchelle(&icone, static_cast<int16_t>(326 + etat), 100);
     }
     o = GetObjetGraphique(score, item->index);
   }

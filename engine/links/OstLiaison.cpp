@@ -1,5 +1,6 @@
 #include "engine/links/OstLiaison.h"
 
+#include <climits>
 #include <initializer_list>
 
 #include "engine/score/Document.h"
@@ -169,18 +170,23 @@ void OrdreEtCopies(PartitionHandle score, PorteeHandle staff, int16_t set) {
     else
       RenverseLiaison(staff, i, autre, f, e);
   }
-  // Negative ids come from copied staves: they go above the largest id of the staff.
+  // Negative ids come from copied staves: they go above the largest id of the staff (an
+  // id that cannot go there, only in a damaged file, unlinks its end).
+  auto audessus = [plusGrand](int32_t x) {
+    const int64_t id = static_cast<int64_t>(plusGrand) - x;
+    return id <= INT32_MAX ? static_cast<int32_t>(id) : 0;
+  };
   for (int32_t i = 0; i < NbEvts(staff); ++i) {
     const ObjetPortee* o = SlotSymbole(staff, i);
     if (o == nullptr) continue;
     int32_t x = LitId(o, set, true);
     int16_t p = LitPartenaire(o, set, true);
-    if (x < 0) EcritExtremite(staff, i, plusGrand - x, p, set, true);
+    if (x < 0) EcritExtremite(staff, i, audessus(x), p, set, true);
     o = SlotSymbole(staff, i);
     if (o == nullptr) continue;
     x = LitId(o, set, false);
     p = LitPartenaire(o, set, false);
-    if (x < 0) EcritExtremite(staff, i, plusGrand - x, p, set, false);
+    if (x < 0) EcritExtremite(staff, i, audessus(x), p, set, false);
   }
 }
 

@@ -84,7 +84,7 @@ bool Correspond(PorteeHandle staff, const EvenementRecord* ev, const ObjetPortee
       if (r->IsDifferentiateEnharmonics) {
         AlterationsCourantes courantes;
         uint8_t s = 2;
-        int32_t d = GetAlterationsCourantes(staff, ev, &courantes, &s, -1, ev->cachedStart);
+        int32_t d = GetAlterationsOctave(staff, ev, &courantes, &s, -1, ev->cachedStart);
         int32_t g = ValeurAlteration(key.degres[((d % 7) + 7) % 7]) +
                     ValeurAlteration(r->PitchCriterionAccidental == 2 ? 0 : r->PitchCriterionAccidental);
         bool ok = (s == 0 && g == 0) || (s == 1 && g == 1) ||

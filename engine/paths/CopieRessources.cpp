@@ -28,8 +28,8 @@ std::string Dossier(int16_t volume, int32_t id) {
 
 }  // namespace
 
-bool CopieFichierRessource(int16_t sourceVolume, int32_t sourceFolder, const char* name,
-                           int16_t destVolume, int32_t destFolder) {
+bool CopieRessourceEntreDossiers(int16_t sourceVolume, int32_t sourceFolder, const char* name,
+                                 int16_t destVolume, int32_t destFolder) {
   if (name == nullptr || name[0] == 0) return false;
   const std::string de = Dossier(sourceVolume, sourceFolder), vers = Dossier(destVolume, destFolder);
   if (de.empty() || vers.empty()) return Resultat(name, false);

@@ -909,8 +909,8 @@ void RecalculeHauteurSymbole(PorteeHandle staff, int32_t n) {
   // The written step of the note as it stands, before its new accidental is applied.
   EvenementRecord ecrite = copie;
   ecrite.notation = 2;
-  int32_t degre = GetAlterationsCourantes(staff, &ecrite, &alt, &kind, n, debut);
-  int32_t p = CalculeHauteurMidi(staff, degre, -1, copie.notation, &cle, &alt);
+  int32_t degre = GetAlterationsOctave(staff, &ecrite, &alt, &kind, n, debut);
+  int32_t p = HauteurMidiDegre(staff, degre, -1, copie.notation, &cle, &alt);
   // A step and accidental outside the note range leave the note as it was.
   if (p < 0 || p > 127) return;
   Evts(staff)[n].pitch = static_cast<int8_t>(p);

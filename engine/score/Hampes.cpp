@@ -299,7 +299,7 @@ int32_t GetIndexAlterationAtPoint(DocumentPartition*, PorteeHandle staff, int32_
     if (e.pitch < 0) return false;
     AlterationsCourantes alt{};
     uint8_t genre = 2;
-    GetAlterationsCourantes(staff, &e, &alt, &genre, j, GetDebutEvenement(staff, j));
+    GetAlterationsOctave(staff, &e, &alt, &genre, j, GetDebutEvenement(staff, j));
     return genre != 2;
   };
   auto avant = [&](int32_t j) {
@@ -374,7 +374,7 @@ int32_t GetAppogiatureAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_
     int32_t t = GetDebutEvenement(staff, j);
     AlterationsCourantes alt{};
     uint8_t genre = 2;
-    GetAlterationsCourantes(staff, &e, &alt, &genre, j, t);
+    GetAlterationsOctave(staff, &e, &alt, &genre, j, t);
     int32_t g = TesteNoteAccordAtPoint(staff, t, &geometrie, Bas(e), decalage, j, &e, e.objectSlot,
                                        &position, value);
     if (g >= 0) {

@@ -71,11 +71,11 @@ int16_t Borne(int32_t line, int32_t low, int32_t high) {
 }
 
 void LitPotards(DialogPtr d, PorteeHandle p) {
-  Potard1(p) = GetShortPotard(d, kItemPotard1);
-  (*p)->tabMarkSizes[0] = static_cast<uint8_t>(GetShortPotard(d, kItemPotard2));
-  (*p)->tabMarkSizes[1] = static_cast<uint8_t>(GetShortPotard(d, kItemPotard3));
-  (*p)->tabMarkSizes[2] = static_cast<uint8_t>(GetShortPotard(d, kItemPotard4));
-  (*p)->tabMarkSizes[3] = static_cast<uint8_t>(GetShortPotard(d, kItemPotard5));
+  Potard1(p) = GetShortPotardItem(d, kItemPotard1);
+  (*p)->tabMarkSizes[0] = static_cast<uint8_t>(GetShortPotardItem(d, kItemPotard2));
+  (*p)->tabMarkSizes[1] = static_cast<uint8_t>(GetShortPotardItem(d, kItemPotard3));
+  (*p)->tabMarkSizes[2] = static_cast<uint8_t>(GetShortPotardItem(d, kItemPotard4));
+  (*p)->tabMarkSizes[3] = static_cast<uint8_t>(GetShortPotardItem(d, kItemPotard5));
 }
 
 void Preselection(PorteeHandle p, int16_t premiere, int16_t derniere, int16_t deLigne, int16_t aLigne) {
@@ -249,13 +249,13 @@ bool DialogueLignesPortee(PorteeHandle staff) {
     return false;
   }
   PorteeHandle p = PorteeApercu();
-  CreePotardItem(d, kItemPotard1, Potard1(staff), 0, 32767);
-  CreePotardItem(d, kItemPotard2, (*staff)->tabMarkSizes[0], 0, 255);
-  CreePotardItem(d, kItemPotard3, (*staff)->tabMarkSizes[1], 0, 255);
-  CreePotardItem(d, kItemPotard4, (*staff)->tabMarkSizes[2], 0, 255);
-  CreePotardItem(d, kItemPotard5, (*staff)->tabMarkSizes[3], 0, 255);
+  CreePotardItemBornes(d, kItemPotard1, Potard1(staff), 0, 32767);
+  CreePotardItemBornes(d, kItemPotard2, (*staff)->tabMarkSizes[0], 0, 255);
+  CreePotardItemBornes(d, kItemPotard3, (*staff)->tabMarkSizes[1], 0, 255);
+  CreePotardItemBornes(d, kItemPotard4, (*staff)->tabMarkSizes[2], 0, 255);
+  CreePotardItemBornes(d, kItemPotard5, (*staff)->tabMarkSizes[3], 0, 255);
   for (int16_t k : {kItemPotard1, kItemPotard2, kItemPotard3, kItemPotard4, kItemPotard5})
-    SetControlAction(d, k, DessineApercuLignes);
+    SetActionItem(d, k, DessineApercuLignes);
   SetValItem(d, kItemCase1, (*staff)->lineCheck1);
   SetValItem(d, kItemCase2, (*staff)->lineCheck2);
   SetValItem(d, kItemCase3, (*staff)->lineCheck3);

@@ -332,7 +332,7 @@ void DessineItemPopup(DialogPtr dialog, int16_t item, const char* text) {
   DessineTexteItem(&r, text, actif ? 1 : 0, true);
 }
 
-void DessineTexteCentre(const Rect* r, const char* text) {
+void DessineTexteThemeCentre(const Rect* r, const char* text) {
   if (r == nullptr || text == nullptr) return;
   FontInfo fi;
   GetFontInfo(&fi);

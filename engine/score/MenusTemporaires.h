@@ -44,7 +44,7 @@ int16_t PopupCopieMenu(int16_t menuId);
 void DessineTexteItem(const Rect* r, const char* text, int16_t value, bool themeText);
 void DessineItemTheme(DialogPtr dialog, int16_t item, const char* text);
 void DessineItemPopup(DialogPtr dialog, int16_t item, const char* text);
-void DessineTexteCentre(const Rect* r, const char* text);
+void DessineTexteThemeCentre(const Rect* r, const char* text);
 void SetTexteItemMenuCF(MenuRef menu, const char* utf8, int16_t n);
 
 // Menu event handlers and the Preferences item.

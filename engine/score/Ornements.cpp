@@ -65,11 +65,11 @@ int32_t DegreEvenement(PorteeHandle staff, const EvenementRecord* ev, int32_t n,
   EvenementRecord copie = *ev;
   uint8_t kind = 2;
   int32_t t = n >= 0 && n < NbEvts(staff) ? GetDebutEvenement(staff, n) : ev->cachedStart;
-  return GetAlterationsCourantes(staff, &copie, alt, &kind, n, t);
+  return GetAlterationsOctave(staff, &copie, alt, &kind, n, t);
 }
 
 int32_t EffaceLiaison(PorteeHandle staff, int32_t n, void*, uint8_t*) {
-  SupprimeLiaisonSymbole(staff, n);
+  SupprimeIdLiaisonSortante(staff, n);
   return 1;
 }
 
@@ -154,7 +154,7 @@ int32_t HauteurMidiAppogiature(PorteeHandle staff, const EvenementRecord* ev, in
   if (ev == nullptr) return 0;
   AlterationsCourantes alt;
   int32_t degre = DegreEvenement(staff, ev, n, &alt) + pitchOffset;
-  return CalculeHauteurMidi(staff, degre, -1, accidental, key, &alt);
+  return HauteurMidiDegre(staff, degre, -1, accidental, key, &alt);
 }
 
 void EtaleArpegeAccord(EvenementRecord* events, int32_t n, int32_t count, int32_t start,
@@ -211,7 +211,7 @@ int32_t IntervalleTrille(PorteeHandle staff, const EvenementRecord* ev, int32_t 
   int32_t acc = kind == 32 ? 3 : kind == 33 ? 1 : kind == 34 ? 0 : 2;
   AlterationsCourantes alt;
   int32_t degre = DegreEvenement(staff, ev, n, &alt);
-  return CalculeHauteurMidi(staff, degre + 1, -1, acc, &key, &alt) - ev->pitch;
+  return HauteurMidiDegre(staff, degre + 1, -1, acc, &key, &alt) - ev->pitch;
 }
 
 void MordentIntervalles(PartitionHandle, PorteeHandle staff, const EvenementRecord* ev,
@@ -222,7 +222,7 @@ void MordentIntervalles(PartitionHandle, PorteeHandle staff, const EvenementReco
   AlterationsCourantes alt;
   int32_t degre = DegreEvenement(staff, ev, n, &alt);
   auto P = [&](int32_t d) {
-    return static_cast<int16_t>(CalculeHauteurMidi(staff, degre + d, -1, 2, key, &alt) - ev->pitch);
+    return static_cast<int16_t>(HauteurMidiDegre(staff, degre + d, -1, 2, key, &alt) - ev->pitch);
   };
   switch (kind) {
     case 29: out[0] = P(-1), out[1] = 0, out[2] = P(1); break;
@@ -314,7 +314,7 @@ int32_t GetDoigtSymbole(PorteeHandle staff, const EvenementRecord* ev) {
   return -1;
 }
 
-int16_t SupprimeLiaisonSymbole(PorteeHandle staff, int32_t n) {
+int16_t SupprimeIdLiaisonSortante(PorteeHandle staff, int32_t n) {
   ObjetPortee* o = GetObjetSymbole(staff, n);
   if (o == nullptr) return 0;
   o->liaison.lienSortant = 0;

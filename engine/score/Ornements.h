@@ -40,8 +40,8 @@ void MordentIntervalles(PartitionHandle score, PorteeHandle staff, const Eveneme
 // Fingering: finger 0-5 of the event's first fingering mark, -1 none.
 int32_t GetDoigtSymbole(PorteeHandle staff, const EvenementRecord* ev);
 
-// Link removal.
-int16_t SupprimeLiaisonSymbole(PorteeHandle staff, int32_t n);
+// Clears the outgoing link id of symbol n (not its other end); 0 when it has no object slot.
+int16_t SupprimeIdLiaisonSortante(PorteeHandle staff, int32_t n);
 int16_t SupprimeLienLigatureSymbole(PorteeHandle staff, int32_t n);
 int32_t SupprimeLiaisonsSelection(PartitionHandle score);
 int32_t SupprimeLiensLigatureSelection(PartitionHandle score);

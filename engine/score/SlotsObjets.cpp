@@ -593,6 +593,6 @@ int32_t EditeParametresMarque(void* owner, int32_t n, EvenementRecord* events, i
   } else if (IsIdMicrotonal(t)) add(228, CHAMP(microtone));
   else return 0;
   k[nb] = PotardChamp{-1, nullptr};
-  return DialogueParametres(owner, n, events, count, c, kind, k, change);
+  return DialogueParametresMarques(owner, n, events, count, c, kind, k, change);
 #undef CHAMP
 }

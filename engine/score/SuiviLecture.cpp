@@ -289,7 +289,7 @@ void TempoPartitionModifie(PartitionHandle score) {
 void RecalculeAffichage(PartitionHandle) { RafraichitPaletteTemps(); }
 
 void RecalculeMesuresEtAffichage(PartitionHandle score) {
-  RecalculeMesures(score, 0);
+  RecalculeTableMesures(score, 0);
   RafraichitPaletteTemps();
 }
 

@@ -324,7 +324,7 @@ bool DialogueValeursNotes(DocumentPartition* doc) {
   return ok;
 }
 
-void DessineValeurNote(DialogPtr dialog, int16_t item, int16_t index) {
+void DessineValeurNoteDialogue(DialogPtr dialog, int16_t item, int16_t index) {
   if (index < 0 || index >= kNbValeursNotes) return;
   Rect r;
   GetItemRect(dialog, item, &r);
@@ -357,7 +357,7 @@ void DessineValeurNoteItem(DialogPtr dialog, int16_t item) {
   int32_t index = GetValItem(dialog, kItemPopup) - 1;
   if (index < 0 || index >= kNbValeursNotes) return;
   gIndex = static_cast<int16_t>(index);
-  DessineValeurNote(dialog, item, gIndex);
+  DessineValeurNoteDialogue(dialog, item, gIndex);
 }
 
 EnregistrementPageImpression* GetEnregistrementPageImpression(DocumentPartition* doc) {

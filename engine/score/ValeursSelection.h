@@ -17,7 +17,9 @@ int32_t GetDureeValeurNote(int16_t index);
 bool AppliqueSelectionEvenements(DocumentPartition* doc, TransformeEvenement transform);
 // The note-value dialog (1020); true when confirmed.
 bool DialogueValeursNotes(DocumentPartition* doc);
-void DessineValeurNote(DialogPtr dialog, int16_t item, int16_t index);
+// Note value `index` of the dialog's list drawn in the item.
+void DessineValeurNoteDialogue(DialogPtr dialog, int16_t item, int16_t index);
+// The preview item's procedure: the value chosen in the popup.
 void DessineValeurNoteItem(DialogPtr dialog, int16_t item);
 EnregistrementPageImpression* GetEnregistrementPageImpression(DocumentPartition* doc);
 void DessineBoutonGrille(DialogPtr dialog, int16_t item);

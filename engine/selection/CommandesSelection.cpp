@@ -113,7 +113,7 @@ void SetSensLiaisonsSelection(DocumentPartition* doc, bool above) {
     GetSelectionNormalisee(score, &s);
     for (int32_t k = s.premiere; k <= s.derniere; ++k) {
       int32_t f, e;
-      PorteeHandle staff = GetPlageSelectionPortee(score, static_cast<int16_t>(k), &f, &e);
+      PorteeHandle staff = GetPlageSelectionPorteeNumero(score, static_cast<int16_t>(k), &f, &e);
       if (staff == nullptr) continue;
       for (int32_t j = f; j < e; ++j) {
         PorteeHandle partenaire = nullptr;
@@ -147,7 +147,7 @@ int32_t LigatureAutoSelection(PartitionHandle score, int16_t mode) {
   int16_t second = -1;
   for (int32_t k = s.premiere; k <= s.derniere; ++k) {
     int32_t f, e;
-    PorteeHandle staff = GetPlageSelectionPortee(score, static_cast<int16_t>(k), &f, &e);
+    PorteeHandle staff = GetPlageSelectionPorteeNumero(score, static_cast<int16_t>(k), &f, &e);
     if (staff == nullptr || Nb(staff) == 0) continue;
     int32_t kind = (*staff)->kind;
     if (kind != TypePorteeNotation && kind != TypePorteeTablature && kind != TypePorteeSansArmure) continue;

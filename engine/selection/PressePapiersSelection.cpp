@@ -175,7 +175,7 @@ void EcritSilenceRemplissage(int16_t relatif, int16_t batterie, int32_t duree, i
 // The records of one staff; how many were written.
 int32_t EcritNotesPortee(PartitionHandle score, int16_t k, int16_t relatif, int32_t debut, int32_t fin) {
   int32_t f, e;
-  PorteeHandle staff = GetPlageSelectionPortee(score, k, &f, &e);
+  PorteeHandle staff = GetPlageSelectionPorteeNumero(score, k, &f, &e);
   if (staff == nullptr || !IsPorteeAffichee(score, k)) return 0;
   if ((*staff)->kind == TypePorteeTempo || (*staff)->displayMode == 1 || (*staff)->curveKey != 0) return 0;
   int32_t n = 0;

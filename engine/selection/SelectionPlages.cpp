@@ -73,7 +73,7 @@ void GetSelectionNormalisee(PartitionHandle score, SelectionNormalisee* out) {
   *out = SelectionNormalisee{d, f, a, b};
 }
 
-PorteeHandle GetPlageSelectionPortee(PartitionHandle score, int16_t n, int32_t* first, int32_t* end) {
+PorteeHandle GetPlageSelectionPorteeNumero(PartitionHandle score, int16_t n, int32_t* first, int32_t* end) {
   if (first) *first = 0;
   if (end) *end = 0;
   PorteeHandle staff = Portee(score, n);
@@ -123,7 +123,7 @@ bool SelectionContientSymboles(PartitionHandle score) {
   GetSelectionNormalisee(score, &s);
   for (int32_t k = s.premiere; k <= s.derniere; ++k) {
     int32_t f, e;
-    if (GetPlageSelectionPortee(score, static_cast<int16_t>(k), &f, &e) != nullptr && e > f) return true;
+    if (GetPlageSelectionPorteeNumero(score, static_cast<int16_t>(k), &f, &e) != nullptr && e > f) return true;
   }
   return false;
 }
@@ -155,7 +155,7 @@ void SupprimeSymbolesSelection(PartitionHandle score) {
     const bool toutes = s.premiere == 0 && s.derniere == (*score)->staffCount - 1;
     for (int32_t k = s.premiere; k <= s.derniere; ++k) {
       int32_t f, e;
-      PorteeHandle staff = GetPlageSelectionPortee(score, static_cast<int16_t>(k), &f, &e);
+      PorteeHandle staff = GetPlageSelectionPorteeNumero(score, static_cast<int16_t>(k), &f, &e);
       if (staff == nullptr || (*staff)->displayMode == 1) continue;
       EngineMarkPartSungDirty(staff);
       (*staff)->chordCache = IxelDisposeHandle((*staff)->chordCache);
@@ -260,7 +260,7 @@ int32_t SupprimeSymbolePrecedent(PartitionHandle score) {
   int32_t p = -1;
   for (int32_t k = s.premiere; k <= s.derniere; ++k) {
     int32_t f, e;
-    PorteeHandle staff = GetPlageSelectionPortee(score, static_cast<int16_t>(k), &f, &e);
+    PorteeHandle staff = GetPlageSelectionPorteeNumero(score, static_cast<int16_t>(k), &f, &e);
     if (staff == nullptr || !IsPorteeAffichee(score, static_cast<int16_t>(k)) || f <= 0) continue;
     p = std::max(p, GetDebutEvenement(staff, GetDebutAccord(staff, f - 1)));
   }
@@ -268,7 +268,7 @@ int32_t SupprimeSymbolePrecedent(PartitionHandle score) {
   if (p >= 0) {
     for (int32_t k = s.premiere; k <= s.derniere; ++k) {
       int32_t f, e;
-      PorteeHandle staff = GetPlageSelectionPortee(score, static_cast<int16_t>(k), &f, &e);
+      PorteeHandle staff = GetPlageSelectionPorteeNumero(score, static_cast<int16_t>(k), &f, &e);
       if (staff == nullptr || !IsPorteeAffichee(score, static_cast<int16_t>(k)) || f <= 0) continue;
       int32_t i = f - 1;
       if (GetDebutEvenement(staff, GetDebutAccord(staff, i)) != p) continue;

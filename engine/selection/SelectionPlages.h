@@ -25,8 +25,8 @@ bool EstSelectionActive(PartitionHandle score);
 void GetSelectionNormalisee(PartitionHandle score, SelectionNormalisee* out);
 // Symbols [first, end) of staff n that the selection covers; empty for a staff not shown.
 // The staff, null for an index outside the score.
-PorteeHandle GetPlageSelectionPortee(PartitionHandle score, int16_t n, int32_t* first,
-                                     int32_t* end);
+PorteeHandle GetPlageSelectionPorteeNumero(PartitionHandle score, int16_t n, int32_t* first,
+                                           int32_t* end);
 // Staff n alone, from time -2 to the start of the measure after the last.
 void SelectionnePorteeEntiere(PartitionHandle score, int16_t n);
 bool SelectionContientSymboles(PartitionHandle score);

@@ -124,7 +124,7 @@ void TransformeSelectionEnSilences(PartitionHandle score) {
   GetSelectionNormalisee(score, &s);
   for (int32_t k = s.premiere; k <= s.derniere; ++k) {
     int32_t f, e;
-    PorteeHandle staff = GetPlageSelectionPortee(score, static_cast<int16_t>(k), &f, &e);
+    PorteeHandle staff = GetPlageSelectionPorteeNumero(score, static_cast<int16_t>(k), &f, &e);
     if (staff == nullptr || ((*staff)->kind == TypePorteeTempo && s.premiere != s.derniere)) continue;
     EngineMarkPartSungDirty(staff);
     if (e <= f) continue;
@@ -255,7 +255,7 @@ void RetrogradeSelection(DocumentPartition* doc) {
   GetSelectionNormalisee(score, &s);
   for (int32_t k = s.premiere; k <= s.derniere; ++k) {
     int32_t f, e;
-    PorteeHandle staff = GetPlageSelectionPortee(score, static_cast<int16_t>(k), &f, &e);
+    PorteeHandle staff = GetPlageSelectionPorteeNumero(score, static_cast<int16_t>(k), &f, &e);
     if (staff == nullptr || (*staff)->inactive || e - f < 2) continue;
     std::vector<EvenementRecord> v(Evts(staff) + f, Evts(staff) + e);
     std::reverse(v.begin(), v.end());
@@ -311,7 +311,7 @@ void AppliqueInversionModale(DocumentPartition* doc, int16_t n) {
   GetSelectionNormalisee(score, &s);
   for (int32_t k = s.premiere; k <= s.derniere; ++k) {
     int32_t f, e;
-    PorteeHandle staff = GetPlageSelectionPortee(score, static_cast<int16_t>(k), &f, &e);
+    PorteeHandle staff = GetPlageSelectionPorteeNumero(score, static_cast<int16_t>(k), &f, &e);
     if (staff == nullptr || (*staff)->inactive || (*staff)->kind == TypePorteeTablature) continue;
     MarquePorteeModifiee(staff);
     std::vector<int32_t> debuts;

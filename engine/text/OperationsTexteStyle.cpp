@@ -208,7 +208,7 @@ Handle ExtraitStylesPlage(TEStyleRecordHandle record, int32_t from, int32_t to,
     s.runs.push_back({0, 0});
   } else {
     TEStyleEntry e = entree(enForce);
-    StyleEntryToTextStyle(&e, outStyle);
+    StyleEntryToTextStyleRecord(&e, outStyle);
   }
   for (int32_t i = enForce + 1; i < n && runs[i].start < to; ++i) {
     if (runs[i].start <= from) continue;
@@ -367,7 +367,7 @@ bool GetStyledTextStyleAt(const char* text, int32_t position, TextStyleRecord* s
   if (!LitStyles(text, &s)) return false;
   int32_t k = RunA(s, position);
   if (k < 0 || s.runs[k].style < 0 || s.runs[k].style >= static_cast<int16_t>(s.entries.size())) return false;
-  if (style) StyleEntryToTextStyle(&s.entries[s.runs[k].style], style);
+  if (style) StyleEntryToTextStyleRecord(&s.entries[s.runs[k].style], style);
   return true;
 }
 
@@ -572,7 +572,7 @@ char* GetStyledTextOfEdit(TEHandle edit, int32_t maxSize, TextStyleRecord* style
   auto record = reinterpret_cast<TEStyleRecordHandle>(TEGetStyleHandle(edit));
   Handle block = record != nullptr ? CvtStyleHandleToTextData(record, style) : nullptr;
   if (style != nullptr && record != nullptr) {
-    if (const TEStyleEntry* e = GetRunStyleEntry(0, record)) StyleEntryToTextStyle(e, style);
+    if (const TEStyleEntry* e = GetRunStyleEntry(0, record)) StyleEntryToTextStyleRecord(e, style);
   }
   const int32_t taille = block != nullptr ? IxelGetHandleSize(block) : 0;
   int32_t total = taille + length + 1;

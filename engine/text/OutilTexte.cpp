@@ -46,7 +46,7 @@ const char* TexteDe(const BlocTexte* b) { return b->texte != nullptr && *b->text
 // The block just made at the click takes its place from the text's size.
 void PlaceNouveauBloc(PartitionHandle score, PorteeHandle staff, BlocTexte* b, const char* text, Point click) {
   int32_t largeur = 0, hauteur = 0;
-  MesureTexteStyle(text, -1, &b->style, &largeur, &hauteur, 0);
+  MesureTexteStyleRecord(text, -1, &b->style, &largeur, &hauteur, 0);
   const int32_t l = PointsToViewUnits(score, largeur);
   b->debut = PixelToTime(score, click.h);
   b->fin = std::max(PixelToTime(score, click.h + l), b->debut);

@@ -248,7 +248,7 @@ TEStyleRecordHandle CvtTextDataToStyleHandle(char* text) {
   return record;
 }
 
-void StyleEntryToTextStyle(const TEStyleEntry* entry, TextStyleRecord* out) {
+void StyleEntryToTextStyleRecord(const TEStyleEntry* entry, TextStyleRecord* out) {
   if (entry == nullptr || out == nullptr) return;
   out->font = entry->font;
   out->face = entry->face;
@@ -307,7 +307,7 @@ Handle CvtStyleHandleToTextData(TEStyleRecordHandle record, TextStyleRecord* tex
   int16_t s = (*record)->nStyles;
   const TEStyleRun* runs0 = TEStyleRuns(record);
   if (textStyle && r >= 1 && runs0[0].style >= 0 && runs0[0].style < s)
-    StyleEntryToTextStyle(&TEStyleEntries(record)[runs0[0].style], textStyle);
+    StyleEntryToTextStyleRecord(&TEStyleEntries(record)[runs0[0].style], textStyle);
   if (textStyle && r <= 1) return h;
   AjouteOctet(h, kMarque);
   AjouteOctet(h, 'A');

@@ -40,4 +40,4 @@ void WriteStyleEntryData(Handle h, const TEStyleEntry* entry, TEStyleEntry* prev
 Handle AdapteTexteStyleVersion(const char* styledText, int32_t mask, bool withTerminator);
 void DisposeTextPtr(char* p);
 // Font, face, size (rounded), colour and spacing of a style entry.
-void StyleEntryToTextStyle(const TEStyleEntry* entry, TextStyleRecord* out);
+void StyleEntryToTextStyleRecord(const TEStyleEntry* entry, TextStyleRecord* out);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/files/FenetresAutoload.h"
 #include "fuzz/FuzzSupport.h"
 

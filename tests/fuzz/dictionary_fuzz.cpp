@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (int16_t variant : {0, 1}) {
     int32_t compte = 0;
-    Ptr p = TraduitTexteDictionnaire(d, texte.c_str(), variant, &compte);
+    Ptr p = SubstitueTexteDictionnaire(d, texte.c_str(), variant, &compte);
     FUZZ_CHECK(p != nullptr && compte >= 0);
     IxelDisposePtr(p);
   }

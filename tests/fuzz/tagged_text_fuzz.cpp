@@ -21,7 +21,7 @@ std::string Texte(TEHandle te) { return std::string(*(*te)->hText, static_cast<s
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static PortRecord* port = [] {
     IxelInitGraphics(nullptr, 0);
-    FontEntry serif{14, "Serif", 0};
+    FontEntry serif{14, "Serif"};
     AddFontEntry(&serif);
     PortRecord* p = NewOffscreenPort(120, 60, 32, 1);
     SetPort(p);

@@ -1,12 +1,11 @@
 // Multi-score archives: an input is the bytes of a .voa file. It is indexed, each member
-// header read, its data copied out and its loading tried; nothing may be written but
-// the copy, which never exceeds the archive.
-#include "FuzzSupport.h"
-
+// header read, its data copied out and its loading tried (members named as native
+// scores are read into a fresh document, freed after); nothing may be written but the
+// copy, which never exceeds the archive.
 #include <cstdio>
 
 #include "engine/files/ArchivePartitions.h"
-#include "engine/score/Document.h"
+#include "FuzzDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path = fuzzsupport::HomeFile("in.voa");
@@ -25,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(out);
     FUZZ_CHECK(extrait == lu);
     FUZZ_CHECK(taille >= 0 && static_cast<size_t>(taille) <= size);
-    DocumentPartition doc{};
-    FUZZ_CHECK(ChargeDocumentArchive(&doc, i) == 0);  // no native reader: never loaded
+    DocumentPartition* doc = fuzzsupport::NewDocument();
+    const int32_t loaded = ChargeDocumentArchive(doc, i);
+    FUZZ_CHECK(loaded == 0 || lu);
+    fuzzsupport::FreeDocument(doc, loaded != 0);
   }
   LibereIndexArchive();
   std::remove(copie.c_str());

@@ -5,11 +5,14 @@
 #include <string>
 
 #include "toolkit/digest/IxelDigest.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/render/IxelAlpha.h"
 #include "toolkit/render/IxelOffscreenResize.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/windows/IxelEmbedded.h"
@@ -261,6 +264,47 @@ void SetCursorFromPort(const PortRecord* port, const Point* hotSpot) {
   Apply();
 }
 
+namespace {
+
+// Largest image cursor, in pixels either way: larger images are drawn or scaled down
+// to fit, never taken at their full size.
+constexpr int32_t kMaxCursorSide = 256;
+
+void FitCursorSide(int32_t width, int32_t height, int32_t* outWidth, int32_t* outHeight) {
+  int32_t side = width > height ? width : height;
+  *outWidth = width, *outHeight = height;
+  if (side <= kMaxCursorSide) return;
+  *outWidth = static_cast<int32_t>(static_cast<int64_t>(width) * kMaxCursorSide / side);
+  *outHeight = static_cast<int32_t>(static_cast<int64_t>(height) * kMaxCursorSide / side);
+  if (*outWidth < 1) *outWidth = 1;
+  if (*outHeight < 1) *outHeight = 1;
+}
+
+// A picture drawn into a new offscreen of its frame's size, within the cursor maximum.
+PortRecord* CursorPictureToOffscreen(PicHandle picture) {
+  Rect frame;
+  GetPictureFrame(picture, &frame);
+  if (EmptyRect(&frame)) return nullptr;
+  int32_t w = 0, h = 0;
+  FitCursorSide(static_cast<int32_t>(frame.right) - frame.left, static_cast<int32_t>(frame.bottom) - frame.top, &w,
+                &h);
+  Rect r{0, 0, static_cast<int16_t>(h), static_cast<int16_t>(w)};
+  PortRecord* off = NewAlphaOffscreen(&r);
+  if (!off) return nullptr;
+  EnableAlphaChannel(off);
+  AlphaFillRect(off, &r, 0, 0, 0, 0, 2);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(off);
+  if (IsClassicPicture(picture)) off->classicDrawing = 1;
+  DrawPicture(picture, &r);
+  off->classicDrawing = 0;
+  SetPort(saved);
+  return off;
+}
+
+}  // namespace
+
 Boolean LoadImageCursorFile(const char* path, PortRecord** outPort, Point* outHotSpot) {
   if (outPort) *outPort = nullptr;
   if (outHotSpot) *outHotSpot = Point{0, 0};
@@ -301,9 +345,18 @@ Boolean LoadImageCursorFile(const char* path, PortRecord** outPort, Point* outHo
     }
     // Image files decode directly; anything else is tried as a recorded picture.
     PortRecord* drawn = PortFromImageData(bytes);
-    if (!drawn) drawn = PictureToOffscreen(reinterpret_cast<PicHandle>(bytes));
+    if (!drawn) drawn = CursorPictureToOffscreen(reinterpret_cast<PicHandle>(bytes));
     IxelDisposeHandle(bytes);
     if (!drawn) continue;
+    int32_t width = drawn->portRect.right - drawn->portRect.left, height = drawn->portRect.bottom - drawn->portRect.top;
+    int32_t fitWidth = 0, fitHeight = 0;
+    FitCursorSide(width, height, &fitWidth, &fitHeight);
+    if (fitWidth != width || fitHeight != height) {
+      PortRecord* smaller = ResizeOffscreen(drawn, 0, static_cast<float>(fitWidth), static_cast<float>(fitHeight));
+      DisposePort(drawn);
+      drawn = smaller;
+      if (!drawn) continue;
+    }
     int16_t scale = static_cast<int16_t>((drawn->portRect.bottom > drawn->portRect.right
                                               ? drawn->portRect.bottom
                                               : drawn->portRect.right) / 16);

@@ -1,5 +1,7 @@
 #include "toolkit/drawing/IxelBitmapFonts.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -203,6 +205,9 @@ void Insert(int32_t key, const uint8_t* image, int32_t size, uint32_t now) {
 
 // ---- Glyph images ------------------------------------------------------------------
 
+// Largest side of a glyph image, scaled or not.
+constexpr int32_t kMaxGlyphSide = 1024;
+
 uint8_t* gGlyphBuffer = nullptr;  // 'agr7'
 int32_t gGlyphBufferSize = 0;
 uint32_t gSpaceFraction = 0;
@@ -220,8 +225,9 @@ uint8_t* StyledGlyph(const uint8_t* image, int16_t* width, int16_t* height, int1
                      int16_t advance) {
   uint8_t* styled = ApplyGlyphStyle(image, width, height, top, left, advance);
   if (styled == nullptr) return nullptr;
-  uint8_t* b = GlyphBuffer(*width * *height);
-  if (b != nullptr) std::memcpy(b, styled, static_cast<size_t>(*width * *height));
+  const int32_t size = static_cast<int32_t>(*width) * *height;
+  uint8_t* b = size > 0 ? GlyphBuffer(size) : nullptr;
+  if (b != nullptr) std::memcpy(b, styled, static_cast<size_t>(size));
   IxelDisposePtr(reinterpret_cast<Ptr>(styled));
   return b;
 }
@@ -382,9 +388,14 @@ uint8_t* BitmapGlyphImage(uint8_t ch, int16_t font, int16_t size, uint8_t face, 
     if (ch < f.firstChar || ch > f.lastChar + 1 || f.widths[2 * (ch - f.firstChar)] == 0xFF)
       g = f.lastChar + 1;
     int32_t i = g - f.firstChar;
+    // A glyph is no wider than the strike and no side beyond the glyph maximum, so that
+    // its styled sizes stay within int16.
     int32_t w = f.locations[i + 1] - f.locations[i];
     if (w < 0) w = 0;
+    if (w > f.rowWords * 16) w = f.rowWords > 0 ? f.rowWords * 16 : 0;
+    if (w > kMaxGlyphSide) w = kMaxGlyphSide;
     int32_t h = f.ascent + f.descent;
+    if (h > kMaxGlyphSide) h = kMaxGlyphSide;
     int32_t left = -(f.kernMax + f.widths[2 * i]);
     int32_t top = -f.ascent;
     int32_t adv = f.widths[2 * i + 1];
@@ -396,8 +407,8 @@ uint8_t* BitmapGlyphImage(uint8_t ch, int16_t font, int16_t size, uint8_t face, 
       left = (left * requested + strike / 2) / strike;
       top = (strike / 2 - requested * f.ascent) / strike - 2;
       adv = (strike / 2 + requested * adv) / strike;
-      iw = requested * w / strike + 1;
-      ih = requested * h / strike + 1;
+      iw = std::min<int32_t>(requested * w / strike + 1, kMaxGlyphSide);
+      ih = std::min<int32_t>(requested * h / strike + 1, kMaxGlyphSide);
     }
     if (ch == ' ') {
       uint32_t extra = static_cast<uint32_t>(port->spExtra);
@@ -470,7 +481,8 @@ uint8_t* ApplyGlyphStyle(const uint8_t* image, int16_t* width, int16_t* height, 
     if (nw < wanted) nw = wanted;
     left -= 1;
   }
-  std::vector<uint8_t> work(static_cast<size_t>(nw * nh), kEmpty);
+  if (nw > INT16_MAX || nh > INT16_MAX) return nullptr;  // the sizes go back as int16
+  std::vector<uint8_t> work(static_cast<size_t>(nw) * static_cast<size_t>(nh), kEmpty);
   auto at = [&](int32_t x, int32_t y) -> uint8_t& { return work[static_cast<size_t>(y * nw + x)]; };
   auto inside = [&](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < nw && y < nh; };
   int32_t t = topGrow - top;  // the baseline row

@@ -17,6 +17,7 @@
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelRegionDraw.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -82,6 +83,16 @@ uint8_t PlayShapeCallback(void*, int32_t kind, int32_t verb, const void* shape, 
   RGBColor b = ToRGB(back);
   RGBBackColor(&b);
   const uint8_t* fill = pattern ? pattern : kBlack;
+  if (kind == kPictRegion) {
+    RgnHandle rgn = static_cast<RgnHandle>(const_cast<void*>(shape));
+    if (verb == 5) FrameRgn(rgn);
+    else if (verb == 1) PaintRgn(rgn);
+    else if (verb == 2) EraseRgn(rgn);
+    else if (verb == 3) InvertRgn(rgn);
+    else FillRgn(rgn, fill);
+    RestoreDrawingState(&state);
+    return 1;
+  }
   if (kind == kPictPolygon) {
     const auto* fp = static_cast<const FloatPolygon*>(shape);
     PolyHandle poly = OpenPoly();
@@ -301,9 +312,10 @@ int32_t GetPictureInfo(PicHandle picture, PictInfoRecord* info) {
   }
   if (picture == nullptr || IxelGetHandleSize(picture) < 14) return -11005;
   const auto* b = reinterpret_cast<const uint8_t*>(*picture);
-  if (b[0] == 0 && b[1] == 0) return -11005;
   uint16_t word = static_cast<uint16_t>((b[10] << 8) | b[11]);
   uint16_t version = static_cast<uint16_t>((b[12] << 8) | b[13]);
+  // A version-2 picture's size word is a hint: 0 when its size does not fit.
+  if (b[0] == 0 && b[1] == 0 && !(word == 0x0011 && version == 0x02FF)) return -11005;
   if (word == 0x0011) {
     if (version != 0x02FF && version != 0xCAFE) return -11005;
     if (version == 0x02FF && IxelGetHandleSize(picture) >= 40 && b[16] == 0xFF && b[17] == 0xFE) {

@@ -148,6 +148,8 @@ PortRecord* UnpackPictPixels(PictCursor& c, const PictPixMap& pm, const Rect& sr
     col.back[i] = Byte255(state.backColor[i]);
   }
   if (pm.packType == 4 && pm.cmpCount > 1) {
+    // Planes are red, green, blue, with alpha first when there are four: no other count.
+    if (pm.cmpCount != 3 && pm.cmpCount != 4) return nullptr;
     int32_t out = pm.cmpCount == 4 || pixelSize == 32 ? 4 : 3;
     if (rb < width * pm.cmpCount) return nullptr;  // the planes do not fit the rows
     merged.assign(static_cast<size_t>(width * out * height), 0);
@@ -155,7 +157,7 @@ PortRecord* UnpackPictPixels(PictCursor& c, const PictPixMap& pm, const Rect& sr
       const uint8_t* r = rows.data() + y * rb;
       uint8_t* m = merged.data() + y * width * out;
       for (int64_t x = 0; x < width; ++x, m += out) {
-        if (pm.cmpCount >= 4) {
+        if (pm.cmpCount == 4) {
           m[0] = r[x];
           m[1] = r[3 * width + x];
           m[2] = r[2 * width + x];
@@ -208,11 +210,14 @@ PortRecord* UnpackPictPixels(PictCursor& c, const PictPixMap& pm, const Rect& sr
   }
   const int32_t colours = pm.pixelSize == 1 && pm.colors.empty() ? 2 : pm.ctSize + 1;
   int32_t bytesPerPixel = pixelSize >= 32 ? 4 : 3;
-  for (int64_t y = 0; y < h; ++y) {
-    uint8_t* out = base + y * outRowBytes;
-    for (int64_t x = 0; x < w; ++x, out += 4) {
+  // The source rect within the map's bounds: its first pixel is the image's (dx, dy).
+  const int64_t dx = static_cast<int64_t>(src.left) - pm.bounds.left, dy = static_cast<int64_t>(src.top) - pm.bounds.top;
+  for (int64_t oy = 0; oy < h; ++oy) {
+    uint8_t* out = base + oy * outRowBytes;
+    for (int64_t ox = 0; ox < w; ++ox, out += 4) {
+      const int64_t x = ox + dx, y = oy + dy;
       // Pixels beyond the stored image stay transparent.
-      if (x >= width || y >= height) continue;
+      if (x < 0 || y < 0 || x >= width || y >= height) continue;
       const uint8_t* row = rows.data() + y * stride;
       if (pixelSize < 24) {
         int32_t depth = pixelSize == 1 || pixelSize == 2 || pixelSize == 4 ? pixelSize : 8;

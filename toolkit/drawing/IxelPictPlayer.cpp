@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "toolkit/drawing/DrawingInternal.h"
@@ -296,20 +297,44 @@ void HandlePolygon(Player& p, int16_t op) {
     CallPath(p, verb, pts.data(), count, 10.0f);
 }
 
-void HandleClip(Player& p) {
+// The next region record in native order (tag 'Arm2'); one whose scan data runs past
+// its size is taken as its box. Null when it cannot be read or kept.
+RgnHandle ReadRegion(PictCursor& c) {
   int32_t size = 0;
-  PictCursor rc = TakeSizedRecord(p.c, &size);
-  if (!p.c.ok || p.cb->clip == nullptr) return;
+  PictCursor rc = TakeSizedRecord(c, &size);
   // Region records are at most 32767 bytes; the size word is unsigned here.
-  if (size > kRgnMaxBytes) return;
-  RgnHandle rgn = reinterpret_cast<RgnHandle>(IxelNewHandle(size, FourCC("Arm2")));
-  if (rgn == nullptr) return;
+  if (!c.ok || size > kRgnMaxBytes) return nullptr;
+  RgnHandle rgn = reinterpret_cast<RgnHandle>(IxelNewHandle(size & ~1, FourCC("Arm2")));
+  if (rgn == nullptr) return nullptr;
   auto* w = reinterpret_cast<int16_t*>(*rgn);
-  for (int32_t i = 0; i < size / 2; ++i) w[i] = rc.I16();
-  if (size & 1) IxelSetHandleSize(reinterpret_cast<Handle>(rgn), size - 1);
-  w = reinterpret_cast<int16_t*>(*rgn);
   int32_t words = size / 2;
+  for (int32_t i = 0; i < words; ++i) w[i] = rc.I16();
   w[0] = static_cast<int16_t>(words * 2);
+  if (words > 5) {
+    // Scan data: lines of (v, points..., 0x7FFF), ended by 0x7FFF; each stays within the record.
+    int32_t i = 5;
+    while (i < words && w[i] != kScanEnd) {
+      ++i;
+      while (i < words && w[i] != kScanEnd) ++i;
+      if (i >= words) break;
+      ++i;
+    }
+    if (i >= words) {
+      IxelSetHandleSize(reinterpret_cast<Handle>(rgn), 10);
+      (*rgn)->rgnSize = 10;
+    }
+  }
+  return rgn;
+}
+
+// A copy of the region mapped to the destination: coordinates of magnitude 30000 or more
+// (open-ended clips) stay, the others are limited to -32766..32766.
+RgnHandle MapRegion(const Player& p, RgnHandle source) {
+  Handle h = IxelHandToHand(reinterpret_cast<Handle>(source), FourCC("Arm2"));
+  if (h == nullptr) return nullptr;
+  RgnHandle rgn = reinterpret_cast<RgnHandle>(h);
+  auto* w = reinterpret_cast<int16_t*>(*rgn);
+  int32_t words = IxelGetHandleSize(h) / 2;
   auto mapH = [&](int16_t x) -> int16_t {
     if (std::abs(x) >= 30000) return x;
     float m = p.MapH(x);
@@ -320,15 +345,11 @@ void HandleClip(Player& p) {
     float m = p.MapV(y);
     return static_cast<int16_t>(std::max(-32766.0f, std::min(32766.0f, m)));
   };
-  Rect box{w[1], w[2], w[3], w[4]};
-  RectF list = MapRect(p, box, false);
   w[1] = mapV(w[1]);
   w[2] = mapH(w[2]);
   w[3] = mapV(w[3]);
   w[4] = mapH(w[4]);
-  bool wellFormed = true;
   if (words > 5) {
-    // Scan data: lines of (v, points..., 0x7FFF), ended by 0x7FFF; each stays within the record.
     int32_t i = 5;
     while (i < words && w[i] != kScanEnd) {
       w[i] = mapV(w[i]);
@@ -337,18 +358,62 @@ void HandleClip(Player& p) {
         w[i] = mapH(w[i]);
         ++i;
       }
-      if (i >= words) break;
       ++i;
     }
-    if (i >= words) wellFormed = false;
-    if (wellFormed) NormalizeRgn(rgn);
+    NormalizeRgn(rgn);
   }
-  if (!wellFormed) {
-    // A region whose scan data runs past its size is taken as its box.
-    IxelSetHandleSize(reinterpret_cast<Handle>(rgn), 10);
-    (*rgn)->rgnSize = 10;
+  return rgn;
+}
+
+Rect RegionBox(RgnHandle rgn) {
+  const auto* w = reinterpret_cast<const int16_t*>(*rgn);
+  return Rect{w[1], w[2], w[3], w[4]};
+}
+
+void HandleClip(Player& p) {
+  RgnHandle rgn = ReadRegion(p.c);
+  if (rgn == nullptr) return;
+  if (p.cb->clip != nullptr) {
+    RectF list = MapRect(p, RegionBox(rgn), false);
+    RgnHandle scaled = MapRegion(p, rgn);
+    if (scaled != nullptr) p.cb->clip(p.ref, &list, 1, scaled, 0.0f);
+    IxelDisposeHandle(reinterpret_cast<Handle>(scaled));
   }
-  p.cb->clip(p.ref, &list, 1, rgn, 0.0f);
+  IxelDisposeHandle(reinterpret_cast<Handle>(rgn));
+}
+
+// Frame, paint, erase, invert or fill a region: the region mapped to the destination and
+// moved by the origin, as kind kPictRegion; a callback that does not draw regions gets
+// their rectangles (every verb but frame).
+void HandleRegion(Player& p, int16_t op) {
+  RgnHandle rgn = ReadRegion(p.c);
+  if (rgn == nullptr || p.cb->shape == nullptr) {
+    IxelDisposeHandle(reinterpret_cast<Handle>(rgn));
+    return;
+  }
+  int32_t verb = op == 0x80 ? 5 : op - 0x80;
+  RgnHandle mapped = MapRegion(p, rgn);
+  if (mapped != nullptr) {
+    OffsetRgn(mapped, static_cast<int16_t>(std::lround(p.st.originH)), static_cast<int16_t>(std::lround(p.st.originV)));
+    if (!CallShape(p, kPictRegion, verb, mapped, p.st.penWidth, p.st.penHeight) && verb != 5) {
+      RectF from = p.frame, to = p.dst;
+      Handle list = RegionToRectFList(rgn, &from, &to);
+      if (list != nullptr) {
+        int32_t n = IxelGetHandleSize(list) / static_cast<int32_t>(sizeof(RectF));
+        for (int32_t i = n > 1 ? 1 : 0; i < n; ++i) {
+          PictShapeRect r{};
+          r.rect = reinterpret_cast<const RectF*>(*list)[i];
+          r.rect.left += p.st.originH;
+          r.rect.right += p.st.originH;
+          r.rect.top += p.st.originV;
+          r.rect.bottom += p.st.originV;
+          CallShape(p, kPictRect, verb, &r, p.st.penWidth, p.st.penHeight);
+        }
+      }
+      DisposeRectFList(list);
+    }
+  }
+  IxelDisposeHandle(reinterpret_cast<Handle>(mapped));
   IxelDisposeHandle(reinterpret_cast<Handle>(rgn));
 }
 
@@ -356,6 +421,7 @@ void DrawPictText(Player& p, int32_t count) {
   const uint8_t* bytes = p.c.Take(static_cast<size_t>(count));
   if (!p.c.ok) return;
   char* utf8 = nullptr;
+  std::string macRoman;
   int32_t n = 0;
   float angle = 0;
   if (p.st.pendingText != nullptr) {
@@ -366,13 +432,23 @@ void DrawPictText(Player& p, int32_t count) {
     p.st.pendingCount = 0;
   } else if (count > 0) {
     const char* text = reinterpret_cast<const char*>(bytes);
-    if (p.st.symbolMapping && GetFontSymbolMapKind(p.st.textFont) != 0)
+    if (p.st.symbolMapping && GetFontSymbolMapKind(p.st.textFont) != 0) {
       utf8 = TextToUTF8(text, 0, count, &n);
-    else
-      utf8 = Latin1ToUTF8(text, 0, count, &n);
+    } else if (p.c.little) {
+      utf8 = Latin1ToUTF8(text, 0, count, &n);  // native pictures hold the toolkit's bytes
+    } else {
+      // Standard pictures hold Mac Roman text.
+      for (int32_t i = 0; i < count; ++i) {
+        unsigned char u[4];
+        int32_t k = UnicharToUTF8(MacRomanByteToUnichar(bytes[i]), u);
+        macRoman.append(reinterpret_cast<const char*>(u), static_cast<size_t>(k));
+      }
+    }
   }
-  if (utf8 != nullptr && n > 0 && p.cb->text != nullptr) {
-    p.cb->text(p.ref, utf8, n, p.st.textFont, p.st.textFace, p.st.textMode, p.st.penH + p.st.originH,
+  const char* shown = utf8 != nullptr ? utf8 : macRoman.c_str();
+  if (utf8 == nullptr) n = static_cast<int32_t>(macRoman.size());
+  if (n > 0 && p.cb->text != nullptr) {
+    p.cb->text(p.ref, shown, n, p.st.textFont, p.st.textFace, p.st.textMode, p.st.penH + p.st.originH,
                p.st.penV + p.st.originV, p.st.textSize, p.st.spaceExtra, angle, 1.0f, p.st.ratio, p.st.foreColor,
                p.st.symbolMapping);
   }
@@ -503,33 +579,57 @@ bool HandleComment(Player& p, bool withData) {
   return true;
 }
 
+// Clears the image's pixels whose place in the destination rect lies outside the mask.
+void MaskImage(PortRecord* image, RgnHandle mask, const Rect& dstRect) {
+  Rect bounds;
+  int32_t rowBytes = 0;
+  auto* base = reinterpret_cast<uint8_t*>(GetPortPixels(image, &bounds, &rowBytes));
+  if (base == nullptr) return;
+  const int32_t w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+  if (w <= 0 || h <= 0) return;
+  const float kx = static_cast<float>(dstRect.right - dstRect.left) / w;
+  const float ky = static_cast<float>(dstRect.bottom - dstRect.top) / h;
+  const Rect box = RegionBox(mask);
+  const bool rectangular = (*mask)->rgnSize <= 10;
+  for (int32_t y = 0; y < h; ++y) {
+    auto v = static_cast<int16_t>(std::floor(dstRect.top + (y + 0.5f) * ky));
+    uint8_t* px = base + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
+    for (int32_t x = 0; x < w; ++x, px += 4) {
+      auto hpos = static_cast<int16_t>(std::floor(dstRect.left + (x + 0.5f) * kx));
+      bool in = hpos >= box.left && hpos < box.right && v >= box.top && v < box.bottom;
+      if (in && !rectangular) in = PtInRgn(Point{v, hpos}, mask);
+      if (!in) std::memset(px, 0, 4);
+    }
+  }
+}
+
+// Bits opcodes: 0x90 and 0x98 (bit or pixel map), 0x9A (direct pixel map), and with a
+// mask region after the mode 0x91, 0x99 and 0x9B. The image holds the source rect of
+// the pixel map, whose bounds place it (bands of a large image each have their own).
 void HandlePixels(Player& p, int16_t op) {
   PictPixMap pm{};
-  if (op == 0x9A) pm.baseAddr = p.c.I32();
-  if (!ReadPictPixMap(p.c, op != 0x9A, &pm)) return;
+  const bool direct = op == 0x9A || op == 0x9B;
+  if (direct) pm.baseAddr = p.c.I32();
+  if (!ReadPictPixMap(p.c, !direct, &pm)) return;
   Rect src = ReadRect(p.c);
   Rect dstRect = ReadRect(p.c);
   int16_t mode = p.c.I16();
   if (!p.c.ok) return;
-  if (op == 0x9B) {
-    IxelErreur("IxelBrowsePict : opcode 9B unknown");
-    p.stop = true;
-    return;
+  RgnHandle mask = nullptr;
+  if (op == 0x91 || op == 0x99 || op == 0x9B) {
+    mask = ReadRegion(p.c);
+    if (!p.c.ok) return;
   }
   PortRecord* image = UnpackPictPixels(p.c, pm, src, mode, p.st);
   if (!p.c.ok) {
     DisposePort(image);
+    IxelDisposeHandle(reinterpret_cast<Handle>(mask));
     return;
   }
+  if (image != nullptr && mask != nullptr) MaskImage(image, mask, dstRect);
+  IxelDisposeHandle(reinterpret_cast<Handle>(mask));
   if (image != nullptr && p.cb->pixels != nullptr) {
-    RectF s{static_cast<float>(src.left), static_cast<float>(src.top), static_cast<float>(src.right),
-            static_cast<float>(src.bottom)};
-    if (op != 0x9A) {
-      s.left -= pm.bounds.left;
-      s.right -= pm.bounds.left;
-      s.top -= pm.bounds.top;
-      s.bottom -= pm.bounds.top;
-    }
+    RectF s{0, 0, static_cast<float>(src.right - src.left), static_cast<float>(src.bottom - src.top)};
     RectF d = MapRect(p, dstRect, true);
     p.cb->pixels(p.ref, image, &s, &d, pm.hRes / 65536.0f, pm.vRes / 65536.0f);
   }
@@ -541,6 +641,49 @@ void Skip(Player& p, size_t n) { p.c.Take(n); }
 void SkipLengthData(Player& p) {
   int32_t n = static_cast<uint16_t>(p.c.I16());
   Skip(p, static_cast<size_t>(n));
+}
+
+void SkipLongLengthData(Player& p) {
+  auto n = static_cast<uint32_t>(p.c.I32());
+  Skip(p, static_cast<size_t>(n));
+}
+
+// Opcodes above 0xFF, all reserved but 0x8200/0x8201 (compressed and uncompressed
+// images, skipped): twice the high byte of data up to 0x7FFF (the version opcode 0x02FF
+// has 2 bytes), none from 0x8000 to 0x80FF, a 32-bit length and its data from 0x8100.
+void SkipLongOpcode(Player& p, uint16_t op) {
+  if (op == 0x02FF) Skip(p, 2);
+  else if (op < 0x8000) Skip(p, static_cast<size_t>(op >> 8) * 2);
+  else if (op >= 0x8100) SkipLongLengthData(p);
+}
+
+// A pixel pattern (0x12 to 0x14): its type, its 8-byte one-bit pattern, which is the one
+// played, then for type 1 a pixel map, its colour table and its rows, for type 2 an RGB
+// colour.
+void HandlePixPat(Player& p, uint8_t pattern[8]) {
+  PictCursor& c = p.c;
+  int16_t type = c.I16();
+  const uint8_t* bits = c.Take(8);
+  if (bits == nullptr) return;
+  std::memcpy(pattern, bits, 8);
+  if (type == 2) {
+    Skip(p, 6);
+    return;
+  }
+  if (type != 1) return;
+  PictPixMap pm{};
+  ReadPictPixMap(c, true, &pm);
+  if (!c.ok) return;
+  const int64_t rb = pm.rowBytes, rows = static_cast<int64_t>(pm.bounds.bottom) - pm.bounds.top;
+  if (rb <= 0 || rows <= 0) return;
+  if (rb < 8) {
+    Skip(p, static_cast<size_t>(rb * rows));
+    return;
+  }
+  for (int64_t y = 0; y < rows && c.ok; ++y) {
+    int32_t packed = rb > 250 ? static_cast<uint16_t>(c.BE16()) : c.U8();
+    Skip(p, static_cast<size_t>(packed));
+  }
 }
 
 // Handles one opcode; false when it is unknown.
@@ -586,13 +729,24 @@ bool Handle1(Player& p, int16_t op) {
       s.originV = dv * p.sy;
       return true;
     }
-    case 0x0D: case 0x1C: {
+    case 0x0D: {
       int16_t v = c.I16();
-      float size = (v == 0 ? 12 : v) * p.sy;
-      if (op == 0x0D) s.textSize = size;
-      else s.textEditSize = size;
+      s.textSize = (v == 0 ? 12 : v) * p.sy;
       return true;
     }
+    case 0x1C: {
+      // Native pictures keep the text-edit size here; in standard ones it is the
+      // highlight mode, without operand.
+      if (!c.little) return true;
+      int16_t v = c.I16();
+      s.textEditSize = (v == 0 ? 12 : v) * p.sy;
+      return true;
+    }
+    case 0x12: HandlePixPat(p, s.backPattern); return true;
+    case 0x13: HandlePixPat(p, s.penPattern); return true;
+    case 0x14: HandlePixPat(p, s.fillPattern); return true;
+    case 0x15: case 0x16: Skip(p, 2); return true;  // fractional pen position, extra character space
+    case 0x1D: Skip(p, 6); return true;             // highlight colour
     case 0x0E: case 0x0F: {
       int32_t k = c.I32();
       RGBColor rgb;
@@ -655,19 +809,26 @@ bool Handle1(Player& p, int16_t op) {
     }
     case 0x2C: HandleFontName(p); return true;
     case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: HandlePolygon(p, op); return true;
-    case 0x80: case 0x81: case 0x82: case 0x83: case 0x84: {
-      int32_t n = 0;
-      TakeSizedRecord(c, &n);  // regions are not drawn
-      return true;
-    }
-    case 0x90: case 0x98: case 0x9A: case 0x9B: HandlePixels(p, op); return true;
+    case 0x80: case 0x81: case 0x82: case 0x83: case 0x84: HandleRegion(p, op); return true;
+    case 0x90: case 0x91: case 0x98: case 0x99: case 0x9A: case 0x9B: HandlePixels(p, op); return true;
     case 0xA0: if (!HandleComment(p, false)) p.stop = true; return true;
     case 0xA1: if (!HandleComment(p, true)) p.stop = true; return true;
     default: break;
   }
-  if ((op >= 0x24 && op <= 0x27) || (op >= 0x2D && op <= 0x2F) || (op >= 0x92 && op <= 0x97) || op == 0x9C ||
-      op == 0x9E || op == 0x9F || (op >= 0xA2 && op <= 0xAF)) {
+  if ((op >= 0x24 && op <= 0x27) || (op >= 0x2D && op <= 0x2F) || (op >= 0x92 && op <= 0x97) ||
+      (op >= 0x9C && op <= 0x9F) || (op >= 0xA2 && op <= 0xAF)) {
     SkipLengthData(p);
+    return true;
+  }
+  // Reserved: a polygon or a region record, or no data.
+  if ((op >= 0x75 && op <= 0x77) || (op >= 0x85 && op <= 0x87)) {
+    int32_t n = 0;
+    TakeSizedRecord(c, &n);
+    return true;
+  }
+  if ((op >= 0x78 && op <= 0x7F) || (op >= 0x88 && op <= 0x8F) || (op >= 0xB0 && op <= 0xCF)) return true;
+  if (op >= 0xD0 && op <= 0xFE) {
+    SkipLongLengthData(p);
     return true;
   }
   if ((op >= 0x30 && op <= 0x34) || (op >= 0x38 && op <= 0x3C) || (op >= 0x40 && op <= 0x44) ||
@@ -788,7 +949,10 @@ int32_t IxelBrowsePicture(Handle picture, const RectF* dst, void* ref, const Pic
   int32_t size = IxelGetHandleSize(picture);
   if (size < 12) return 0;
   const auto* bytes = reinterpret_cast<const uint8_t*>(*picture);
-  if (bytes[0] == 0 && bytes[1] == 0) return 0;  // picSize 0
+  // The size word of a version-2 picture is only a hint (a large picture's size does not
+  // fit it): the picture's own data bounds the reading. Elsewhere 0 is no picture.
+  const bool version2 = size >= 14 && bytes[10] == 0x00 && bytes[11] == 0x11 && bytes[12] == 0x02 && bytes[13] == 0xFF;
+  if (bytes[0] == 0 && bytes[1] == 0 && !version2) return 0;
   Player p;
   p.c = PictCursor{bytes, static_cast<size_t>(size), 0, false};
   p.ref = ref;
@@ -817,7 +981,11 @@ int32_t IxelBrowsePicture(Handle picture, const RectF* dst, void* ref, const Pic
     }
     PictPlayState before = p.st;
     size_t start = p.c.pos;
-    bool known = static_cast<uint16_t>(op) <= 0xFF && Handle1(p, op);
+    bool known = true;
+    if (static_cast<uint16_t>(op) <= 0xFF)
+      known = Handle1(p, op);
+    else
+      SkipLongOpcode(p, static_cast<uint16_t>(op));
     if (!known) {
       IxelErreur("IxelBrowsePicture : Opcode $%04x inconnu (previous: %04x)", static_cast<uint16_t>(op),
                  static_cast<uint16_t>(p.previous));

@@ -64,7 +64,16 @@ struct PictShapeRect {
   int16_t startAngle, arcAngle;
 };
 
-enum : int32_t { kPictRect = 0, kPictRoundRect = 1, kPictArc = 2, kPictOval = 3, kPictPolygon = 4, kPictPathKind = 6 };
+// A region (kind 5) comes as its RgnHandle, mapped to the destination with the origin.
+enum : int32_t {
+  kPictRect = 0,
+  kPictRoundRect = 1,
+  kPictArc = 2,
+  kPictOval = 3,
+  kPictPolygon = 4,
+  kPictRegion = 5,
+  kPictPathKind = 6
+};
 
 typedef void (*PictOpcodeCallback)(void* ref, int16_t opcode, uint8_t native, const PictPlayState* before,
                                    const PictPlayState* after, const uint8_t* operands, int32_t length);

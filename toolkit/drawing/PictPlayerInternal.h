@@ -52,7 +52,8 @@ struct PictPixMap {
 // clear) or a pixel map and its colour table, else the pixel map of 0x9A.
 bool ReadPictPixMap(PictCursor& c, bool bitsOpcode, PictPixMap* pm);
 // Decodes the pixel data at the cursor into a new 32-bit offscreen with alpha of the
-// source rect's size, coloured with the state's colours; null when the sizes are
+// source rect's size, holding the part of the image at the source rect's place within
+// the map's bounds, coloured with the state's colours; null when the sizes are
 // beyond the offscreen maxima or memory is short (the cursor still steps past the
 // data when it can).
 PortRecord* UnpackPictPixels(PictCursor& c, const PictPixMap& pm, const Rect& src, int16_t mode,

@@ -114,6 +114,13 @@ int32_t NextIn(const char* text, int32_t offset, int32_t end, bool utf8) {
   return std::min(offset, end);
 }
 
+// A float position or size in the int16 fields of the records, clamped to their range.
+int16_t ClampToI16(float v) {
+  if (!(v > -32768.0f)) return v != v ? 0 : -32768;
+  if (v > 32767.0f) return 32767;
+  return static_cast<int16_t>(v);
+}
+
 void ResolveTabs(TEHandle te, std::vector<TESegment>& segs) {
   int32_t tabsSoFar = 0;
   float x = 0;
@@ -136,12 +143,12 @@ void ResolveTabs(TEHandle te, std::vector<TESegment>& segs) {
           float over = x - stop;
           for (size_t k = i; k-- > (anyTab ? lastTab + 1 : 0) && over > 0;) {
             float take = std::min<float>(over, segs[k].width);
-            segs[k].width = static_cast<int16_t>(segs[k].width - take);
+            segs[k].width = ClampToI16(segs[k].width - take);
             over -= take;
           }
           float pos = 0;
           for (size_t k = 0; k < i; ++k) {
-            segs[k].x = static_cast<int16_t>(pos);
+            segs[k].x = ClampToI16(pos);
             pos += segs[k].width;
           }
           x = pos;
@@ -154,11 +161,11 @@ void ResolveTabs(TEHandle te, std::vector<TESegment>& segs) {
       } else {
         width = -unit;
       }
-      s.width = static_cast<int16_t>(width);
+      s.width = ClampToI16(width);
       lastTab = i;
       anyTab = true;
     }
-    s.x = static_cast<int16_t>(x);
+    s.x = ClampToI16(x);
     x += s.width;
   }
 }
@@ -343,8 +350,7 @@ TELineHeight LineHeightEntry(TEHandle te, int32_t s, int32_t f) {
     spacing = std::max(spacing, entries[k].lineSpacing);
   }
   if (spacing < -998) spacing = 0;
-  return TELineHeight{static_cast<int16_t>(height + (*te)->lineExtra), static_cast<int16_t>(ascent),
-                      static_cast<int16_t>(spacing)};
+  return TELineHeight{ClampToI16(height + (*te)->lineExtra), ClampToI16(ascent), ClampToI16(spacing)};
 }
 
 // Collapses the table to one line over the whole text: the fallback when it cannot grow.

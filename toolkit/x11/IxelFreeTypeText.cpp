@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -524,12 +525,19 @@ void DrawUnderline(KelvoDrawArea* a, const PortRecord* p, int32_t x0, int32_t y0
     }
   }
 }
+// The fontconfig configuration of the engine, destroyed at exit so that nothing of it
+// is left to leak checkers.
+void DestroyFontConfig() {
+  if (gEngine.config != nullptr) FcConfigDestroy(gEngine.config);
+  gEngine.config = nullptr;
+}
 }  // namespace
 
 FontEngine& InitFontEngine() {
   if (!gEngine.initialised) {
     gEngine.initialised = true;
     gEngine.config = FcInitLoadConfigAndFonts();
+    if (gEngine.config != nullptr) std::atexit(DestroyFontConfig);
     if (FT_Init_FreeType(&gEngine.library) != 0) gEngine.library = nullptr;
     gEngine.faces = NewBlockCache(1000000, 200, EvictFace);
   }

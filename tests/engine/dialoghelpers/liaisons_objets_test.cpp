@@ -72,7 +72,7 @@ TEST_F(Parametres, SizedToItsContent) {
     EXPECT_EQ(Haut(d, 15), 2 * 36 + 16);
     for (int16_t i = 5; i <= 19; ++i) EXPECT_EQ(Cache(d, i), i != 5 && i != 6 && i != 15) << i;
     EXPECT_TRUE(Cache(d, 4));  // no staff and no instrument: nothing to listen to
-    EXPECT_EQ(GetShortPotard(d, 6), 20);
+    EXPECT_EQ(GetShortPotardItem(d, 6), 20);
     return int16_t{2};
   }};
   EXPECT_FALSE(Lance({{201, &a}, {202, &b}, {2003, &choix}}));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Onglets.h"
 #include "support/DialogScript.h"

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Progression.h"
 #include "support/TestEnvironment.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/drawing/EditeurJeu.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/JeuxCaracteres.h"

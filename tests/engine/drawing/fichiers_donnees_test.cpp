@@ -1,3 +1,4 @@
+#include "engine/hooks/RappelsModules.h"
 #include "engine/drawing/FichiersDonnees.h"
 
 #include <gtest/gtest.h>

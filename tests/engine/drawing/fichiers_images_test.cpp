@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/drawing/Ecrans.h"
 #include "engine/drawing/FichiersImages.h"

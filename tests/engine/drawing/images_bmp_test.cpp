@@ -403,3 +403,27 @@ TEST(ImagesBMP, FilesOfAnotherEncoderDrawAsTheirPixels) {
       for (int x = 0; x < 5; x++) EXPECT_EQ(r.At(x, y), image[y][x]) << forme[1] << " " << x << "," << y;
   }
 }
+
+// The pixels start at the file header's offset, after any gap behind the colour table;
+// an offset past the file is refused.
+TEST(ImagesBMP, PixelsStartAtTheFileHeadersOffset) {
+  Bmp b;
+  b.bits = 8;
+  b.colorsUsed = 2;
+  b.width = 2;
+  b.height = 1;
+  b.palette = Palette({0xFF0000, 0x0000FF});
+  Octets f = Fichier(b);
+  const size_t debut = f.size();
+  f.insert(f.end(), {0, 0, 0, 0, 0, 0});  // a gap of zero bytes: index 0, red
+  f.insert(f.end(), {1, 0, 0, 0});         // the row: blue, red
+  Met32(f, 10, static_cast<uint32_t>(debut + 6));
+  Rendu r = Dessine(f, 2, 1);
+  ASSERT_TRUE(r.ok) << r.erreur;
+  EXPECT_EQ(r.At(0, 0), 0x0000FFu);
+  EXPECT_EQ(r.At(1, 0), 0xFF0000u);
+  Met32(f, 10, static_cast<uint32_t>(f.size() + 1));
+  Rendu refuse = Dessine(f, 2, 1);
+  EXPECT_FALSE(refuse.ok);
+  EXPECT_EQ(refuse.erreur, "BMP: Bad header.");
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/NombrePages.h"
 #include "engine/score/Document.h"

@@ -259,7 +259,7 @@ TEST_F(Potards, DialogItemsBecomeSliders) {
   EXPECT_TRUE(IsPotard(s));
   EXPECT_TRUE((*s)->visible);
   EXPECT_EQ(GetControlActionProc(s), AutoTrackAction());
-  EXPECT_EQ(GetShortPotard(d, 1), 100);  // clamped into the resource's range
+  EXPECT_EQ(GetShortPotardItem(d, 1), 100);  // clamped into the resource's range
   const Rect item = (*s)->bounds;
   EXPECT_EQ(item.top, 50);
   EXPECT_EQ(item.right, 210);
@@ -275,11 +275,11 @@ TEST_F(Potards, DialogItemsBecomeSliders) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(GetControlMinOfItem(d, 3), 500);
   EXPECT_EQ(GetControlMaxOfItem(d, 3), 2000);
-  EXPECT_FLOAT_EQ(GetFloatPotard(d, 3), 1.5f);
-  SetFloatPotard(d, 3, 9.0f);
+  EXPECT_FLOAT_EQ(GetFloatPotardItem(d, 3), 1.5f);
+  SetFloatPotardItem(d, 3, 9.0f);
   EXPECT_EQ(GetControlValue(f), 2000);
   char text[256];
-  SetFloatPotard(d, 3, 1.25f);
+  SetFloatPotardItem(d, 3, 1.25f);
   ASSERT_TRUE(TexteValeurPotard(f, kPotardValeur, text));
   EXPECT_STREQ(text, "1.25");
 
@@ -302,11 +302,11 @@ TEST_F(Potards, DialogItemsBecomeSliders) {
   EXPECT_EQ(GetControl32BitMaximum(s), 30);
 
   // The range form for callers that pass one.
-  CreePotardItem(d, 5, 8, 5, 9);
+  CreePotardItemBornes(d, 5, 8, 5, 9);
   GetDialogItemAsControl(d, 5, &held);
   EXPECT_TRUE(IsPotard(held));
   EXPECT_EQ(GetControl32BitMinimum(held), 5);
-  EXPECT_EQ(GetShortPotard(d, 5), 8);
+  EXPECT_EQ(GetShortPotardItem(d, 5), 8);
 
   ControlHandle bar = CreeBarreProgressionItem(d, 6);
   ASSERT_NE(bar, nullptr);

@@ -1,3 +1,4 @@
+#include "engine/hooks/RappelsModules.h"
 #include "engine/editing/EtapesAnnulation.h"
 
 #include <gtest/gtest.h>

@@ -112,8 +112,9 @@ class DocumentFichier : public ::testing::Test {
   }
 };
 
-// The score record of a score without staves, from the table of its fields.
-Bytes PartitionVide() {
+// The score record of a score without staves, from the table of its fields; mesures,
+// when given, stands for its empty collection and measure table.
+Bytes PartitionVide(const Bytes& mesures = {}) {
   Bytes b;
   Put16(b, 72);                      // dpi
   b.push_back(1);                    // page view
@@ -144,12 +145,16 @@ Bytes PartitionVide() {
   Put16(b, 0);                       // rhythm patterns
   Ajoute(b, plages);
   b.insert(b.end(), {0, 0, 0, 0, 0, 0, 0});  // field 40 and the sounding pitch
-  Ajoute(b, Ecrit([&] {
-    Collection c = NewCollection();
-    WriteCollection(c);
-    DisposeCollection(c);
-  }));
-  Put16(b, 0);                       // measure table
+  if (mesures.empty()) {
+    Ajoute(b, Ecrit([&] {
+      Collection c = NewCollection();
+      WriteCollection(c);
+      DisposeCollection(c);
+    }));
+    Put16(b, 0);                     // measure table
+  } else {
+    Ajoute(b, mesures);
+  }
   b.push_back(0);
   b.insert(b.end(), 42, 0);          // engraver setup
   Put16(b, 0);                       // graphic objects
@@ -169,7 +174,7 @@ Bytes PartitionVide() {
 }
 
 // A whole current file with one score and no staff.
-Bytes FichierMinimal(uint16_t versionWord, bool fin = true) {
+Bytes FichierMinimal(uint16_t versionWord, bool fin = true, const Bytes& mesures = {}) {
   Bytes b;
   Ajoute(b, "OSTI");
   Put16(b, static_cast<int16_t>(versionWord));
@@ -216,7 +221,7 @@ Bytes FichierMinimal(uint16_t versionWord, bool fin = true) {
   Put16(b, 1);                       // one score, current 0
   Put16(b, 0);
   SetWriteVersion(avant);
-  if (v >= 2336) Ajoute(b, PartitionVide());
+  if (v >= 2336) Ajoute(b, PartitionVide(mesures));
   b.push_back(0);                    // comments
   b.push_back(1);                    // dates
   Put32(b, 100);
@@ -238,6 +243,18 @@ Bytes FichierMinimal(uint16_t versionWord, bool fin = true) {
   }
   if (fin) Ajoute(b, "OSTI");
   return b;
+}
+
+// The file in its compact form: the same bytes LZW-coded after the compression flag.
+Bytes Compacte(const Bytes& plain, const std::string& path) {
+  EXPECT_TRUE(OuvreFichier(path.c_str(), "wb"));
+  WriteBlock(plain.data(), 15);
+  WriteCar(1);
+  SetLZW(true);
+  WriteBlock(plain.data() + 16, static_cast<int32_t>(plain.size()) - 16);
+  CloseFile();
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 void Texte(PorteeHandle staff, const char* text) {
@@ -450,6 +467,65 @@ TEST_F(DocumentFichier, CountsAreChecked) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->fichier.damaged, 1);
   EXPECT_EQ(gQuestions, std::vector<int16_t>{276});
+}
+
+// Sizes and counts in a compact file are checked against what its coded data can still
+// give: a huge collection item or a measure table whose times overflow is damage, found
+// at once.
+TEST_F(DocumentFichier, DamagedCompactFilesFailFast) {
+  Bytes enorme;
+  Put32(enorme, 1);                  // one collection item of 2 GB
+  Put32(enorme, static_cast<int32_t>(FourCC("abcd")));
+  Put32(enorme, 1);
+  Put32(enorme, 0x7FFFFFF0);
+  Put32(enorme, 0);
+  Put16(enorme, 0);
+  Bytes longues;
+  Put32(longues, 0);
+  Put16(longues, 2);                 // two measures of 32767 wholes
+  for (int i = 0; i < 2; ++i)
+    Ajoute(longues, Ecrit([&] {
+      MesureRecord m{};
+      m.signature.ActualTimeSignatureNumerator = m.signature.DisplayedTimeSignatureNumerator = 32767;
+      m.signature.ActualTimeSignatureDenominator = m.signature.DisplayedTimeSignatureDenominator = 1;
+      Handle t = IxelNewHandle(sizeof m, FourCC("test"));
+      std::memcpy(*t, &m, sizeof m);
+      EcritTableMesures(t, 1);
+      IxelDisposeHandle(t);
+    }));
+  Bytes nombreuses;
+  Put32(nombreuses, 0);
+  Put16(nombreuses, 7999);           // a full measure table, with no bytes for it
+  struct Cas {
+    const char* what;
+    Bytes suite;
+    bool damaged;
+  } cas[] = {{"collection item of 2 GB", enorme, false},
+             {"measure times overflow", longues, true},
+             {"measures past the end", nombreuses, true}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.what);
+    for (bool compact : {false, true}) {
+      SCOPED_TRACE(compact);
+      Bytes b = FichierMinimal(0, true, c.suite);
+      if (compact) b = Compacte(b, dossier.File("compact.mus"));
+      SetLectureEndommagee(false);
+      gReponse = true;
+      DocumentPartition* d = Charge(b);
+      if (c.damaged) {
+        if (d != nullptr) {
+          EXPECT_EQ(d->fichier.damaged, 1);
+        }
+      } else {
+        ASSERT_NE(d, nullptr);  // the item is dropped, the rest reads on
+        EXPECT_EQ(CountCollectionItems((*d->currentScore)->fichier.StorageArea), 0);
+      }
+      if (d != nullptr) {
+        EXPECT_LE((*d->currentScore)->measureTableCount, 2);
+      }
+    }
+  }
+  SetLectureEndommagee(false);
 }
 
 TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/files/FenetresAutoload.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "support/TempFolder.h"

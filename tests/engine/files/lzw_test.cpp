@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/ChampsFlux.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/LZW.h"
 #include "support/TempFolder.h"
@@ -219,6 +220,57 @@ TEST(LZW, MemoryStreamOverACodedFileComesBackToTheDecodedPosition) {
   for (int i = 1234; i < 5000; ++i) ASSERT_EQ(ReadCar(), i % 251);
   EXPECT_EQ(ReadCar(), -1);
   CloseFile();
+}
+
+// A coded file's bytes left are bounded by what its codes can still yield, and are 0
+// once its data has ended; counts and item sizes are checked against that bound.
+TEST(LZW, BytesLeftAreBoundedByTheCodedData) {
+  testsupport::TempFolder dir;
+  std::string path = dir.Sub("left.bin");
+  ASSERT_TRUE(OuvreFichier(path.c_str(), "wb"));
+  SetLZW(true);
+  WriteLong(1);                       // a collection of one item claiming 2 GB
+  WriteLong(FourCC("abcd"));
+  WriteLong(1);
+  WriteLong(0x7FFFFFF0);
+  WriteLong(0);
+  for (int i = 0; i < 300; ++i) WriteCar(static_cast<int16_t>(i * 7 + 1));
+  CloseFile();
+
+  ASSERT_TRUE(OuvreFichier(path.c_str(), "rb"));
+  SetLZW(true);
+  const int32_t debut = OctetsRestantsFlux();
+  EXPECT_GE(debut, 320);
+  EXPECT_LT(debut, 1 << 20);
+  Collection c = ReadCollection();
+  EXPECT_EQ(CountCollectionItems(c), 0);
+  DisposeCollection(c);
+  EXPECT_EQ(ReadCar(), 1);  // the size was refused before its data was read
+  EXPECT_EQ(ReadCar(), 8);
+  CloseFile();
+
+  ASSERT_TRUE(OuvreFichier(path.c_str(), "rb"));
+  SetLZW(true);
+  int32_t lus = 0;
+  while (ReadCar() >= 0) ++lus;
+  EXPECT_EQ(lus, 320);
+  EXPECT_EQ(OctetsRestantsFlux(), 0);
+  EXPECT_EQ(ReadCar(), -1);
+  EXPECT_TRUE(EstFinFlux());
+  CloseFile();
+
+  // The bound holds for the longest strings a table can make.
+  Bytes same(200000, 'a');
+  Bytes coded = Code(same);
+  FILE* f = fmemopen(coded.data(), coded.size(), "rb");
+  ASSERT_NE(f, nullptr);
+  DebutDecodageLZW(f);
+  EXPECT_GE(OctetsPossiblesLZW(static_cast<int64_t>(coded.size())), static_cast<int64_t>(same.size()));
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(LitCarLZW(f), 'a');
+  long pos = ftell(f);
+  EXPECT_GE(OctetsPossiblesLZW(static_cast<int64_t>(coded.size()) - pos), static_cast<int64_t>(same.size()) - 1000);
+  TermineDecodageLZW(f);
+  fclose(f);
 }
 
 }  // namespace

@@ -9,9 +9,13 @@
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
+#include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
+#include "dialogs/DocumentWindow.h"
+#include "jukebox/ArchiveWeb.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/HookTables.h"
+#include "engine/hooks/RappelsModules.h"
 #include "player/UpdateBlock.h"
 #include "voice/ChantPortee.h"
 
@@ -64,6 +68,20 @@ TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
       {"EngineHooks", offsetof(EngineHooks, undoLastStep), Slot(UndoLastStep)},
       {"EngineHooks", offsetof(EngineHooks, metAJourPalettes), Slot(MetAJourPalettes)},
       {"EngineHooks", offsetof(EngineHooks, marqueVocalisesPortee), Slot(MarqueVocalisesPortee)},
+      {"EngineHooks", offsetof(EngineHooks, rafraichitPaletteTemps), Slot(RafraichitPaletteTemps)},
+      {"EngineHooks", offsetof(EngineHooks, aideMenuPalette), Slot(AideMenuPalette)},
+      {"EngineHooks", offsetof(EngineHooks, isDockActive), Slot(IsDockActive)},
+      {"EngineHooks", offsetof(EngineHooks, recalculePorteesMasquees), Slot(RecalculePorteesMasquees)},
+      {"EngineHooks", offsetof(EngineHooks, relacheNotesPartitionJouee), Slot(RelacheNotesPartitionJouee)},
+      {"EngineHooks", offsetof(EngineHooks, markAllPartsSungDirty), Slot(MarkAllPartsSungDirty)},
+      {"EngineHooks", offsetof(EngineHooks, estArchiveWeb), Slot(EstArchiveWeb)},
+      {"EngineHooks", offsetof(EngineHooks, invalideRegle), Slot(InvalideRegle)},
+      {"RappelsAnnulation", offsetof(RappelsAnnulation, alerte), Slot(AvertissementStr)},
+      {"RappelsProgression", offsetof(RappelsProgression, applicationActive), Slot(EstApplicationActive)},
+      {"RappelsProgression", offsetof(RappelsProgression, confirmeMessage), Slot(ConfirmeMessage)},
+      {"RappelsImport", offsetof(RappelsImport, confirme), Slot(ConfirmeMessage)},
+      {"RappelsEditeurJeu", offsetof(RappelsEditeurJeu, avertissementStr), Slot(AvertissementStr)},
+      {"RappelsFichiersDonnees", offsetof(RappelsFichiersDonnees, confirme), Slot(ConfirmeMessage)},
   };
   for (const Case& c : cases) {
     const TableHooks* table = Table(c.table);

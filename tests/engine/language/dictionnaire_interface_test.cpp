@@ -18,7 +18,7 @@ struct DictionnaireEssai {
     return d ? IxelGetHandleSize(d) / static_cast<int32_t>(sizeof(EntreeDictionnaire)) : 0;
   }
   std::string Traduit(const char* t, int16_t variant = 0, int32_t* compte = nullptr) {
-    Ptr p = TraduitTexteDictionnaire(d, t, variant, compte);
+    Ptr p = SubstitueTexteDictionnaire(d, t, variant, compte);
     std::string s = p ? p : "";
     if (p) IxelDisposePtr(p);
     return s;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/language/Langue.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"

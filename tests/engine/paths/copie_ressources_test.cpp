@@ -26,11 +26,11 @@ TEST(CopieFichierRessource, CopiesReplacesAndFailsWithoutSource) {
   const int32_t de = Id(a.path), vers = Id(b.path);
   ASSERT_TRUE(testsupport::WriteFile(a.File("Bank.rsr.rsf"), "bank", 4));
   ASSERT_TRUE(testsupport::WriteFile(b.File("Bank.rsr.rsf"), "old contents", 12));
-  EXPECT_TRUE(CopieFichierRessource(kToolkitVolume, de, "Bank.rsr", kToolkitVolume, vers));
+  EXPECT_TRUE(CopieRessourceEntreDossiers(kToolkitVolume, de, "Bank.rsr", kToolkitVolume, vers));
   EXPECT_EQ(Contenu(b.File("Bank.rsr.rsf")), "bank");
   // A missing source is not a copy made, and leaves the destination alone.
-  EXPECT_FALSE(CopieFichierRessource(kToolkitVolume, de, "Other.rsr", kToolkitVolume, vers));
-  EXPECT_FALSE(CopieFichierRessource(kToolkitVolume, de, "notes.txt", kToolkitVolume, vers));
+  EXPECT_FALSE(CopieRessourceEntreDossiers(kToolkitVolume, de, "Other.rsr", kToolkitVolume, vers));
+  EXPECT_FALSE(CopieRessourceEntreDossiers(kToolkitVolume, de, "notes.txt", kToolkitVolume, vers));
   EXPECT_EQ(Contenu(b.File("Bank.rsr.rsf")), "bank");
   // No temporary file stays behind.
   int entrees = 0;

@@ -156,10 +156,10 @@ TEST_F(Ornaments, OrnamentRefreshFillsTheSlotAndTheLinkedNote) {
   EXPECT_EQ(o->lieMemeDebut, 0);
   EXPECT_EQ(+GetObjetSymbole(staff, 2)->proprietaire, 2);
 
-  EXPECT_EQ(SupprimeLiaisonSymbole(staff, 2), 1);  // only the outgoing id is cleared
+  EXPECT_EQ(SupprimeIdLiaisonSortante(staff, 2), 1);  // only the outgoing id is cleared
   EXPECT_EQ(+Ev(staff, 2).objectSlot, 1);
   GetObjetSymbole(staff, 2)->liaison.lienEntrant = 0;
-  EXPECT_EQ(SupprimeLiaisonSymbole(staff, 2), 1);
+  EXPECT_EQ(SupprimeIdLiaisonSortante(staff, 2), 1);
   EXPECT_EQ(+Ev(staff, 2).objectSlot, -1);
 }
 

@@ -174,13 +174,13 @@ TEST(NoteValueDrawing, GlyphsDotsFlagsAndTriplet) {
   DialogPtr d = testsupport::DialogOfUserItems(12);
   testsupport::SetItemRect(d, 4, Rect{0, 100, 40, 160});
   IxelDrawLogClear();
-  DessineValeurNote(d, 4, 1);  // double-dotted whole-note triplet
+  DessineValeurNoteDialogue(d, 4, 1);  // double-dotted whole-note triplet
   std::string log = IxelDrawLogText();
   EXPECT_NE(log.find("SetTextStyle 63574 0 108\nDrawChar 119 at 116 32\nDrawChar 46"), std::string::npos) << log;
   EXPECT_EQ(log.find("DrawChar 46", log.find("DrawChar 46") + 1) != std::string::npos, true);
   EXPECT_NE(log.find("DrawChar 163 at 120 14"), std::string::npos);
   IxelDrawLogClear();
-  DessineValeurNote(d, 4, 52);  // 256th note: glyph 113 and six flags
+  DessineValeurNoteDialogue(d, 4, 52);  // 256th note: glyph 113 and six flags
   log = IxelDrawLogText();
   // Flags go through the character set: in the Unicode mode as U+F0FB of the music font.
   const std::string flag = "DrawText \"\xEF\x83\xBB\" at ";

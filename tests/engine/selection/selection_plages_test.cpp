@@ -22,16 +22,16 @@ TEST_F(SelectionPlages, RangesFollowTheSelectionBounds) {
   for (const Case& c : cases) {
     Select(0, 0, c.start, c.end);
     int32_t f = -1, e = -1;
-    EXPECT_EQ(GetPlageSelectionPortee(score, 0, &f, &e), s);
+    EXPECT_EQ(GetPlageSelectionPorteeNumero(score, 0, &f, &e), s);
     EXPECT_EQ(f, c.first) << c.start << ".." << c.end;
     EXPECT_EQ(e, c.last) << c.start << ".." << c.end;
   }
   (*s)->shown = 0;
   int32_t f = -1, e = -1;
-  EXPECT_EQ(GetPlageSelectionPortee(score, 0, &f, &e), s);
+  EXPECT_EQ(GetPlageSelectionPorteeNumero(score, 0, &f, &e), s);
   EXPECT_EQ(f, 0);
   EXPECT_EQ(e, 0);
-  EXPECT_EQ(GetPlageSelectionPortee(score, 7, &f, &e), nullptr);
+  EXPECT_EQ(GetPlageSelectionPorteeNumero(score, 7, &f, &e), nullptr);
 }
 
 TEST_F(SelectionPlages, NormalisedSelection) {

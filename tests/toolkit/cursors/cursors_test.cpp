@@ -289,6 +289,51 @@ TEST_F(PortImages, ImageCursorFileNameGivesTheHotSpot) {
   EXPECT_EQ(loaded, nullptr);
 }
 
+// A tiny file cannot make a huge cursor: images beyond the cursor maximum are drawn or
+// scaled to fit it, and a small PNG asking for a huge image is refused before decoding.
+TEST_F(PortImages, ImageCursorsStayWithinTheirMaximum) {
+  PortRecord* port = PatternPort(600, 300, true);
+  FILE* f = fopen(folder.File("wide(1,2).png").c_str(), "wb");
+  ASSERT_EQ(SavePortImageToFile("png", port, 72, f, 2), 1);
+  fclose(f);
+  DisposePort(port);
+  // A picture whose frame is 20000 x 10000, with only its end opcode.
+  std::vector<uint8_t> pict = {0, 0, 0, 0, 0, 0, 0x27, 0x10, 0x4E, 0x20, 0x00, 0x11, 0x02, 0xFF, 0x0C, 0x00};
+  pict.resize(pict.size() + 24, 0);
+  pict.push_back(0x00);
+  pict.push_back(0xFF);
+  f = fopen(folder.File("big(4,4).pict").c_str(), "wb");
+  fwrite(pict.data(), 1, pict.size(), f);
+  fclose(f);
+  struct Case {
+    const char* name;
+    int width, height;
+  } cases[] = {{"wide.png", 256, 128}, {"big.pict", 256, 128}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PortRecord* loaded = nullptr;
+    Point hot{-1, -1};
+    ASSERT_TRUE(LoadImageCursorFile(folder.File(c.name).c_str(), &loaded, &hot));
+    ASSERT_NE(loaded, nullptr);
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(GetPortStoreExtent(loaded, &w, &h));
+    EXPECT_EQ(w, c.width);
+    EXPECT_EQ(h, c.height);
+    EXPECT_EQ(loaded->scale, 16);
+    DisposePort(loaded);
+  }
+
+  // 4096 x 4096 RGBA of 16 bits whose image data is 11 bytes.
+  const uint8_t png[] = {0x89, 'P',  'N',  'G',  0x0D, 0x0A, 0x1A, 0x0A, 0,    0,    0,    13,   'I',  'H',
+                         'D',  'R',  0,    0,    0x10, 0,    0,    0,    0x10, 0,    16,   6,    0,    0,
+                         0,    0,    0,    0,    0,    0,    0,    0,    11,   'I',  'D',  'A',  'T',  0x78,
+                         0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0,    0,    0,    0,    0,    0,
+                         0,    0,    0,    'I',  'E',  'N',  'D',  0,    0,    0,    0};
+  int32_t w = -1, h = -1;
+  EXPECT_EQ(DecodeImageFile(png, sizeof png, "png", &w, &h), nullptr);
+  EXPECT_EQ(w, 0);
+}
+
 TEST(FrameCursor, EdgeShapesAndHideNesting) {
   const int16_t shapes[] = {0, 14, 15, 18, 16, 13, 19, 13, 17, 21, 13, 13, 20, 13, 13};
   for (int16_t edges = 0; edges < 15; ++edges)

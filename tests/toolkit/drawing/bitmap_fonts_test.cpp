@@ -163,6 +163,21 @@ TEST_F(BitmapFontsTest, GlyphCacheLimits) {
   EXPECT_EQ(after.bytes, st.bytes);
 }
 
+// A strike scaled to a huge size gives a glyph bounded on each side; styling it keeps
+// its sizes positive int16 (they wrapped, and the copy took a negative size).
+TEST_F(BitmapFontsTest, HugeScaledGlyphsAreBounded) {
+  Add(128 + 9, PlainStrike(9));
+  int16_t w, h, left, top, adv;
+  for (uint8_t face : {uint8_t(0), uint8_t(kFaceItalic | kFaceShadow | kFaceOutline | kFaceUnderline)}) {
+    SCOPED_TRACE(int(face));
+    ASSERT_NE(BitmapGlyphImage(0xFF, 1, 30000, face, &w, &h, &left, &top, &adv), nullptr);
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    EXPECT_LE(w, 2048);
+    EXPECT_LE(h, 2048);
+  }
+}
+
 TEST_F(BitmapFontsTest, ShortStrikesAreRefused) {
   Handle h = BuildStrike(PlainStrike(9));
   IxelSetHandleSize(h, 40);

@@ -279,9 +279,11 @@ TEST(PicturePlayback, BadPicturesStopWithinTheirBytes) {
     EXPECT_EQ(IxelBrowsePicture(part, nullptr, &seen, &cb), 0) << n;
     IxelDisposeHandle(part);
   }
-  // An unknown opcode ends playback.
+  // An opcode whose data runs past the picture ends playback.
   auto* b = reinterpret_cast<uint8_t*>(*pic);
-  b[43] = 0x1D;
+  b[42] = 0x00;
+  b[43] = 0xD0;
+  b[44] = b[45] = b[46] = b[47] = 0xFF;
   Seen seen;
   EXPECT_EQ(IxelBrowsePicture(pic, nullptr, &seen, &cb), 0);
   EXPECT_EQ(seen.shapes, 0);

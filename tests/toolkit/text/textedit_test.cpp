@@ -254,3 +254,31 @@ TEST(TextEditRecord, ScrollMovesThePixelsAndRedrawsTheUncoveredStrip) {
   EXPECT_NE(log.find("DrawText \"k\""), std::string::npos) << log;
   EXPECT_EQ(log.find("DrawText \"b\""), std::string::npos) << "lines that only moved are not drawn again: " << log;
 }
+
+namespace {
+
+// Line heights and positions beyond the int16 fields of the records are clamped to
+// them, not wrapped.
+TEST(TextEditLayout, HugeLineExtraAndTabsAreClamped) {
+  Record te("a\tb\rc", 200, true);
+  te->lineExtra = 1e9f;
+  te->tabWidth = 1e9f;
+  TECalText(te.get());
+  auto* st = reinterpret_cast<TEStyleRecordHandle>(te->hStyle);
+  const auto* heights = reinterpret_cast<const TELineHeight*>(*(*st)->lineHeights);
+  EXPECT_EQ(heights[0].height, 32767);
+  te->lineExtra = -1e9f;
+  TECalText(te.get());
+  heights = reinterpret_cast<const TELineHeight*>(*(*st)->lineHeights);
+  EXPECT_EQ(heights[0].height, -32768);
+  te->lineExtra = 0;
+  Handle segs = TEBuildSegments(*te->hText, te.get(), false, te->hStyle, -1, 0, 3, true, true);
+  ASSERT_NE(segs, nullptr);
+  const auto* seg = reinterpret_cast<const TESegment*>(*segs);
+  ASSERT_EQ(IxelGetHandleSize(segs), 3 * static_cast<int32_t>(sizeof(TESegment)));
+  EXPECT_EQ(seg[1].width, 32767);  // the tab
+  EXPECT_EQ(seg[2].x, 32767);
+  IxelDisposeHandle(segs);
+}
+
+}  // namespace

@@ -265,7 +265,7 @@ TEST_F(CustomControls, ADialogGivesBackItsSliderKnobAndFieldValues) {
   user.join();
 
   EXPECT_EQ(hits, (std::vector<int16_t>{3, 4, 2}));
-  EXPECT_EQ(GetShortPotard(d, 3), 10);
+  EXPECT_EQ(GetShortPotardItem(d, 3), 10);
   EXPECT_NEAR(GetShortRotatif(d, 4), 49, 2);
   EXPECT_EQ(GetValTexteStyleItem(d, 5), 12);
   LibereTextesStyleDialogue(d);

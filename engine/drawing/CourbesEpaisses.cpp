@@ -1,4 +1,4 @@
-#include "engine/samples/Courbes.h"
+#include "engine/drawing/CourbesEpaisses.h"
 
 #include <cmath>
 
@@ -11,7 +11,7 @@ constexpr int32_t kPointsMax = 16;
 
 // The points are joined by straight pieces; each side of the ribbon lies half the point's
 // thickness away from the line.
-void DessineCourbe(int16_t, int16_t, const int16_t* t) {
+void DessineCourbeEpaisse(int16_t, int16_t, const int16_t* t) {
   if (t == nullptr) return;
   float x[kPointsMax], y[kPointsMax], w[kPointsMax];
   int32_t n = 0;

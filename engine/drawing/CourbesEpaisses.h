@@ -7,4 +7,4 @@ constexpr int16_t kFinCourbe = -32768;
 
 // Draws a filled curve through (x, y, thickness) triplets ended by kFinCourbe (at most 16
 // points); x is mirrored while mirrored drawing is on. Nothing for fewer than two points.
-void DessineCourbe(int16_t closing, int16_t pen, const int16_t* triplets);
+void DessineCourbeEpaisse(int16_t closing, int16_t pen, const int16_t* triplets);

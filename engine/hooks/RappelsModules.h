@@ -1,0 +1,181 @@
+// The services the engine's modules ask of the shell, the palettes and playback, one
+// table per module. Each member has a default, defined beside the module, that stands for
+// a shell without the service; the shell installs what it has (InstallShellHooks).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/hooks/HookTables.h"
+#include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+
+struct FenetreAutoload;
+struct PortRecord;
+
+// ---- Undo steps (engine/editing/EtapesAnnulation)
+// What the steps need of playback, singing, views and redrawing. Defaults do nothing
+// (and answer false).
+struct RappelsAnnulation {
+  bool (*joue)(DocumentPartition* doc);            // the document is the one played
+  bool (*chante)(PartitionHandle score);           // a staff is being sung
+  void (*oublieSurfaces)(PartitionHandle score);
+  void (*alerte)(int16_t message);                 // over the front window
+  void (*prepare)(DocumentPartition* doc);         // ends typing, previews, link modes; defers updates
+  void (*stoppeLecture)();
+  void (*marqueModifie)(DocumentPartition* doc, bool modified);
+  void (*choisitVue)(DocumentPartition* doc, int16_t view);
+  void (*vuesChangees)(DocumentPartition* doc);    // "OnViewsChange"
+  void (*relacheSons)(PartitionHandle score);
+  void (*termine)(DocumentPartition* doc);         // recomputes, redraws, ends the deferred updates
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsAnnulation(const RappelsAnnulation& r);
+TableHooks TableRappelsAnnulation();
+
+// ---- The progress indicator (engine/dialoghelpers/Progression)
+// Calls into the shell, the page display and playback.
+struct RappelsProgression {
+  uint32_t (*maintenant)();              // default TickCount
+  bool (*exportOuvert)();                // the web-export progress window (default false)
+  void (*exportMaximum)(int32_t maximum);
+  void (*exportTexte)(const char* text);
+  bool (*exportAvance)(int32_t value);   // its answer to a stop request
+  bool (*masquee)();                     // progress windows suppressed (default false)
+  bool (*chargementSilencieux)();        // default false
+  bool (*abandonDemande)();              // the user's abort key (default false)
+  bool (*applicationActive)();           // default true
+  bool (*confirmeMessage)(int16_t message);  // default no
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsProgression(const RappelsProgression& rappels);
+TableHooks TableRappelsProgression();
+
+// ---- The interface language (engine/language/Langue)
+// Calls into the application shell. Defaults do nothing unless said.
+struct RappelsLangue {
+  void (*installeMenus)();
+  void (*ajustePolicesLangue)(int16_t ancienneLangue);
+  void (*reinitBaseSons)();
+  void (*rafraichitToutesFenetres)();
+  void (*redessinePalette)(int16_t id);
+  void (*rouvreRessourcesVoix)();
+  void (*calculeLargeursIndicateurs)();
+  void (*alerteTexte)(const char* text);  // default: the text on stderr
+  // The first run's chooser was left: the program ends. Default: nothing.
+  void (*quitte)();
+  // The per-window procedure of the right-to-left switch. Default: RafraichitFenetreSensEcriture.
+  Boolean (*fenetreSensEcriture)(WindowPtr window);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsLangue(const RappelsLangue& rappels);
+TableHooks TableRappelsLangue();
+
+// ---- The diagnostic report (engine/dialoghelpers/Onglets)
+// The diagnostic report of F2: the text to show, and the sending once the user agreed.
+// Default: no report (no text).
+struct RappelsRapport {
+  const char* (*texte)();
+  bool (*confirme)(const char* text);
+  void (*envoie)(int16_t kind, const char* text);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsRapport(const RappelsRapport& rappels);
+TableHooks TableRappelsRapport();
+
+// ---- The windows reopened at start-up (engine/files/FenetresAutoload)
+// The shell's side: the window list and the openers. Defaults: no windows; nothing opens.
+struct RappelsAutoload {
+  // Fills up to max windows, back-most first; returns how many.
+  int32_t (*fenetres)(FenetreAutoload* out, int32_t max);
+  // Creates a document window and opens the file into it; false leaves no window.
+  bool (*ouvreDocument)(const char* path);
+  void (*ouvreFenetre)(int16_t genre);  // jukebox, album, documentation or online search
+  void (*ouvreScript)(const char* path, int16_t etat);
+  void (*ouvreScriptFlottant)(const char* path, int16_t h, int16_t v);
+  void (*transfertReconnaissance)();   // pending hand-off of the recognition program
+  void (*actualiseMenus)();
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsAutoload(const RappelsAutoload& rappels);
+TableHooks TableRappelsAutoload();
+
+// ---- Importing instruments and staves (engine/drawing/ImportInstruments)
+// The shell's part of an import. Defaults cancel (or do nothing); a name clash cancels.
+struct RappelsImport {
+  // A hidden document with the file the user picks loaded into it; null when none.
+  DocumentPartition* (*chargeDocumentCache)();
+  void (*fermeDocumentCache)(DocumentPartition* doc);
+  // Dialog 1150 over the source's rows (TexteLigneInstrument): a 'tidx' handle of source
+  // indexes ending with -1, null when cancelled.
+  Handle (*choixInstruments)(PartitionHandle source, bool dragSelection);
+  // Alert 200 with the clashing name: 1 cancel, 2 replace, 3 keep, 4 keep all, 5 replace all.
+  int16_t (*alerteConflit)(const char* name);
+  bool (*confirme)(int16_t message);
+  // The staff chooser: marks[i] set for each staff of the source to take.
+  bool (*choixPortees)(PartitionHandle source, uint8_t* marks);
+  void (*etapeAnnulation)(DocumentPartition* doc, uint32_t kind, int16_t code);
+  // Recomputes and shows the new staves, activates the document, sets the cursor.
+  void (*termine)(DocumentPartition* doc, bool newStaves);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsImport(const RappelsImport& r);
+TableHooks TableRappelsImport();
+
+// ---- Image export (engine/drawing/FichiersImages)
+// The PNG encoder of the image export and the shell's services. Defaults: no encoder
+// (nothing is written), themed palettes, palette mode 1.
+struct RappelsImages {
+  Handle (*portVersPNG)(PortRecord* port, bool alpha, bool grey, const char* const texts[4]);
+  bool (*palettesThemees)();
+  uint8_t (*modePalettes)();
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsImages(const RappelsImages& rappels);
+TableHooks TableRappelsImages();
+
+// ---- The character-set editor (engine/drawing/EditeurJeu)
+// The shell's dialogs. Defaults: cancelled, no, nothing shown.
+struct RappelsEditeurJeu {
+  bool (*askText)(int16_t prompt, char* buffer, int32_t maxLength);
+  void (*avertissement)(const char* text);
+  void (*avertissementStr)(int16_t message);
+  bool (*confirmeTexte)(const char* text);
+  // The font chosen for item 7: -1 none, 0 the "no font" item, 1 the font name in out.
+  // Default: a popup of message 257 and the installed fonts.
+  int16_t (*choisitPolice)(DialogPtr dialog, char* out, int32_t size);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsEditeurJeu(const RappelsEditeurJeu& rappels);
+TableHooks TableRappelsEditeurJeu();
+
+// ---- Data files (engine/drawing/FichiersDonnees)
+// The dialogs the edits need. Defaults answer no (and edit nothing).
+struct RappelsFichiersDonnees {
+  bool (*confirme)(int16_t message);
+  // Runs the text editor on text (font "Geneva" 12, background "f2fdfb"); a new text
+  // block (the caller frees it with IxelDisposePtr) when confirmed, else null.
+  Ptr (*editeTexte)(const char* text, const char* font, int16_t size, const char* background);
+  // Reports a file that could not be written.
+  void (*echecEcriture)(const char* name);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsFichiersDonnees(const RappelsFichiersDonnees& r);
+TableHooks TableRappelsFichiersDonnees();
+
+// ---- The page-count dialog (engine/drawing/NombrePages)
+// The page layout's services.
+struct RappelsNombrePages {
+  int32_t (*nbPages)(DocumentPartition* doc);        // default NbEntreesMiseEnPage
+  float (*echelle)(DocumentPartition* doc);          // the page settings' scale; default 1
+  // Searches and applies the scale giving the wanted page count. Default: nothing.
+  void (*ajusteEchellePages)(DocumentPartition* doc, uint8_t option, int32_t wanted);
+  // The measures the page settings record. Default: the score's measure count.
+  int32_t (*nbMesuresReglages)(DocumentPartition* doc);
+  // Re-applies the view mode. Default: nothing.
+  void (*appliqueVue)(DocumentPartition* doc);
+  void (*information)(DocumentPartition* doc, const char* text);  // default nothing
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsNombrePages(const RappelsNombrePages& rappels);
+TableHooks TableRappelsNombrePages();

@@ -1,0 +1,63 @@
+// The application's dialogs, warnings and confirmations as the engine calls them. Until the
+// shell shows them, the defaults open dialogs from their resources, count the warnings and
+// answer the confirmations with a set answer.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/hooks/HookTables.h"
+#include "toolkit/core/IxelTypes.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+
+struct MenuRecord;
+
+struct ServicesDialogues {
+  DialogPtr (*ouvreDialog)(int16_t id);
+  int16_t (*dialogueModal)(DialogPtr dialog);
+  void (*fermeDialog)(DialogPtr dialog);
+  // Appends ": " and the text to the dialog's title.
+  void (*ajouteTexteAuTitre)(DialogPtr dialog, const char* text);
+  // A warning with its text. Default: counted and kept, not shown.
+  void (*avertissement)(void* window, int16_t option, const char* text);
+  // Question `message` of the message list; true to go on. Default: the set answer.
+  bool (*confirmeMessage)(int16_t message);
+  bool (*confirmeMessageFenetreDevant)(int16_t message);
+  // A question with its text over the window; non-zero low byte = consent. Default: the
+  // set answer, the question kept.
+  int32_t (*confirmeTexte)(WindowPtr window, int16_t option, const char* text);
+  // Appends an item ("-" a separator, disabled); checked when asked.
+  void (*ajouteItemMenu)(MenuRecord* menu, const char* text, bool checked);
+  // The application is the active one. Default: the set state, true at start.
+  bool (*estApplicationActive)();
+};
+
+// Installs the table (null members take the default); an empty table restores the defaults.
+void InstalleServicesDialogues(const ServicesDialogues& table);
+TableHooks TableServicesDialogues();
+
+// The engine's calls through the table.
+DialogPtr OuvreDialog(int16_t id);
+int16_t DialogueModal(DialogPtr dialog);
+void FermeDialog(DialogPtr dialog);
+void AjouteTexteAuTitre(DialogPtr dialog, const char* text);
+void Avertissement(void* window, int16_t option, const char* text);
+// Warning with message string n.
+void AvertissementStr(int16_t message);
+bool ConfirmeMessage(int16_t message);
+bool ConfirmeMessageFenetreDevant(int16_t message);
+int32_t ConfirmeTexte(WindowPtr window, int16_t option, const char* text);
+void AjouteItemMenu(MenuRecord* menu, const char* text, bool checked);
+bool EstApplicationActive();
+
+// What the defaults answer and keep, for a program without a user interface and for tests:
+// the warnings shown so far (count and last text); the answer of the confirmations (true
+// until set; setting it forgets the last message asked) and the last message asked; the
+// answer of the text questions (1 at start), the last one and their count; the active state.
+int32_t GetNbAvertissements();
+const char* GetDernierAvertissement();
+void SetReponseConfirmation(bool answer);
+int16_t GetDernierMessageConfirme();
+void SetReponseConfirmeTexte(int32_t answer);
+const char* GetDerniereQuestionConfirmee();
+int32_t GetNbQuestionsConfirmees();
+void SetApplicationActive(bool active);

@@ -1,0 +1,33 @@
+// A fresh score document for the entry points that load files, freed whole with
+// everything a load put into it.
+#pragma once
+
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "FuzzSupport.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace fuzzsupport {
+
+inline DocumentPartition* NewDocument() {
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  FUZZ_CHECK(doc != nullptr);
+  FUZZ_CHECK(NouvellePartition(doc) != nullptr);
+  return doc;
+}
+
+// Checks the counts a load leaves, then frees the document.
+inline void FreeDocument(DocumentPartition* doc, bool loaded) {
+  FUZZ_CHECK(doc->scoreCount >= 0);
+  if (loaded) FUZZ_CHECK(doc->scoreCount >= 1 && doc->currentScore != nullptr);
+  for (int16_t i = 0; i < doc->scoreCount; ++i) FUZZ_CHECK((*doc->scores[i])->staffCount >= 0);
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  LibereChampsFichierDocument(&doc->fichier);
+  IxelDisposeHandle(doc->views);
+  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+  SetLectureEndommagee(false);
+}
+
+}  // namespace fuzzsupport
