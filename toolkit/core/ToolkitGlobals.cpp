@@ -1,6 +1,7 @@
 #include "toolkit/core/ToolkitGlobals.h"
 
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/cursors/IxelCursors.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/events/IxelEvents.h"
@@ -19,6 +20,7 @@ int32_t ResetToolkitGlobals() {
   ResetEventState();
   ResetTextModeState();
   ResetDrawLog();
+  ResetCursorState();
   ResetFolderChoices();
   ResetMenuState();
   ResetPrefsState();

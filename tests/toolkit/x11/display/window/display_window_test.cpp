@@ -456,6 +456,7 @@ TEST_F(DisplayWindow, ScreenCaptureIsAPngOfTheScreenBuffer) {
 }
 
 TEST_F(DisplayWindow, ExposedAreasAreCopiedAgain) {
+  X11PumpEvents();  // updates an earlier test left are drawn before the buffer is filled
   FillBuffer(0, 0, 200, 200, [](int, int, uint8_t* p) { p[0] = 0x20, p[1] = 0x40, p[2] = 0x60; });
   CopyScreenRectToWindow(0, 0, 200, 200);
   // Another client paints over the window, then the server asks for the area again.
