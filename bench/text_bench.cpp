@@ -15,9 +15,9 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTextMeasure.h"
-#include "toolkit/x11/IxelFontBackend.h"
-#include "toolkit/x11/IxelFreeTypeText.h"
-#include "toolkit/x11/PlatformTextRun.h"
+#include "toolkit/platform/IxelFontBackend.h"
+#include "toolkit/platform/IxelFreeTypeText.h"
+#include "toolkit/platform/PlatformTextRun.h"
 
 namespace {
 

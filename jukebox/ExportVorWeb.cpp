@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/files/ExportWeb.h"
 #include "engine/files/FluxMemoire.h"
 #include "toolkit/compress/IxelDataCodecs.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 
 struct ReglagesVorWeb {
@@ -51,7 +53,7 @@ bool Ecrit(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb*, const ch
     data = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>VorWeb</title></head><body>\n"
            "<script type=\"application/octet-stream\" id=\"vorweb-data\">" +
            Base64(data) + "</script>\n</body></html>\n";
-  FILE* f = std::fopen(path, "wb");
+  FILE* f = OpenFileExact(path, "wb");
   if (f == nullptr) return false;
   bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
   return std::fclose(f) == 0 && ok;

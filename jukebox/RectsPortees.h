@@ -1,13 +1,4 @@
-// Rectangles of staves in a document's view.
+// Moved to the engine; this header goes once its last includer names the new one.
 #pragma once
 
-#include <cstdint>
-#include "toolkit/core/IxelTypes.h"
-#include "engine/score/PorteeOps.h"
-
-// Rectangle of staff n (or of the next shown one) of the current score; false
-// when there is none.
-bool GetRectPorteeVue(DocumentPartition* doc, int16_t n, int32_t option, Rect* out);
-// Rectangle of staff n when shown, else a zero-height rectangle at the top of
-// the next shown staff (or at the bottom of the last).
-void GetRectPorteeOuVoisine(DocumentPartition* doc, int16_t n, LongRect* out);
+#include "engine/layout/RectsPortees.h"

@@ -2,9 +2,12 @@
 """Checks the include edges of the sources against the layers.
 
 Fails (exit 1, one line per fault) when a file includes a header of a layer above its
-own, when code outside the platform layer includes an X11, FreeType, fontconfig or
-ALSA header, when code outside toolkit/ includes the POSIX file and process headers,
-or when code outside toolkit/ includes the toolkit's platform layer (toolkit/x11/).
+own, or breaks the platform rules of the toolkit: X11, FreeType and fontconfig headers
+only in toolkit/x11/, ALSA headers only in toolkit/alsa/, the POSIX file and process
+headers only in toolkit/posix/; a driver folder's headers only in that folder, the
+neutral headers of toolkit/platform/ only inside the toolkit, and none of them (nor a
+system platform header) in a public toolkit header; outside the toolkit, files are
+opened and the environment read through the toolkit's calls (no fopen, no getenv).
 Tests and benchmarks are exempt. Edges that exist today and cannot move yet are in
 ALLOWED, each with the subsystem whose work removes it; the list only shrinks, and an
 entry that no longer matches an include is reported too.
@@ -27,10 +30,18 @@ LAYERS = {
 }
 EXEMPT = ("tests", "bench")
 
-# Folders that may reach the platform libraries; the sound layer joins when it is built.
-PLATFORM_FOLDERS = ("toolkit/x11/",)
-PLATFORM_HEADER = re.compile(r"^(X11/|ft2build\.h|freetype/|fontconfig/|alsa/|sys/asoundlib\.h)")
-POSIX_HEADERS = {"unistd.h", "fcntl.h", "dirent.h", "sys/stat.h", "spawn.h", "sys/wait.h"}
+# The platform drivers: each system header family is reached from its folder alone, and a
+# driver folder's headers from that folder alone. The rest of the toolkit reaches the
+# drivers through the neutral headers of toolkit/platform/.
+X11_HEADER = re.compile(r"^(X11/|ft2build\.h|freetype/|fontconfig/)")
+ALSA_HEADER = re.compile(r"^(alsa/|sys/asoundlib\.h)")
+POSIX_HEADERS = {"unistd.h", "fcntl.h", "dirent.h", "sys/stat.h", "spawn.h", "sys/wait.h",
+                 "sys/statvfs.h", "sys/ioctl.h", "sys/mman.h", "sys/uio.h", "sys/utsname.h",
+                 "sys/syscall.h", "pwd.h", "mqueue.h", "poll.h", "ucontext.h"}
+DRIVER_FOLDERS = ("toolkit/x11/", "toolkit/posix/", "toolkit/alsa/")
+NEUTRAL_FOLDER = "toolkit/platform/"
+# Calls that outside the toolkit go through the toolkit's files and environment calls.
+SYSTEM_CALL = re.compile(r"(?<![\w.>:])(?:std::|::)?(fopen|freopen|getenv|secure_getenv)\s*\(")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -123,6 +134,64 @@ def sources(root):
                     yield os.path.relpath(path, root).replace(os.sep, "/")
 
 
+def driver_of(path):
+    for folder in DRIVER_FOLDERS:
+        if path.startswith(folder):
+            return folder
+    return None
+
+
+def in_platform_layer(path):
+    # toolkit/platform/ and the driver folders.
+    return path.startswith(NEUTRAL_FOLDER) or driver_of(path) is not None
+
+
+def system_header_fault(rel, header):
+    if X11_HEADER.match(header) and not rel.startswith("toolkit/x11/"):
+        return f"platform header <{header}> outside toolkit/x11/"
+    if ALSA_HEADER.match(header) and not rel.startswith("toolkit/alsa/"):
+        return f"platform header <{header}> outside toolkit/alsa/"
+    if header in POSIX_HEADERS and not rel.startswith("toolkit/posix/"):
+        return f"<{header}> outside toolkit/posix/"
+    return None
+
+
+def project_header_fault(rel, top, header):
+    driver = driver_of(header)
+    if top != "toolkit" and (driver or header.startswith(NEUTRAL_FOLDER)):
+        return f'"{header}": the platform layer is reached through toolkit headers'
+    if driver and driver_of(rel) != driver:
+        return f'"{header}": a driver header outside {driver} (use toolkit/platform/)'
+    return None
+
+
+def strip_comments(line, in_block):
+    out = []
+    i = 0
+    while i < len(line):
+        if in_block:
+            end = line.find("*/", i)
+            if end < 0:
+                return "".join(out), True
+            i = end + 2
+            in_block = False
+        elif line.startswith("//", i):
+            break
+        elif line.startswith("/*", i):
+            in_block = True
+            i += 2
+        elif line[i] == '"':
+            end = i + 1
+            while end < len(line) and line[end] != '"':
+                end += 2 if line[end] == "\\" else 1
+            out.append('""')
+            i = end + 1
+        else:
+            out.append(line[i])
+            i += 1
+    return "".join(out), in_block
+
+
 def faults(root):
     found = []
     used = set()
@@ -130,21 +199,28 @@ def faults(root):
         top = rel.split("/", 1)[0]
         with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
             lines = f.readlines()
+        in_block = False
         for number, line in enumerate(lines, 1):
+            where = f"{rel}:{number}: "
+            if top in LAYERS and LAYERS[top] > 0:
+                code, in_block = strip_comments(line, in_block)
+                call = SYSTEM_CALL.search(code)
+                if call:
+                    found.append(where + f"{call.group(1)}() outside the toolkit: use the toolkit's "
+                                 "file and environment calls")
             m = INCLUDE.match(line)
             if not m:
                 continue
             kind, header = m.groups()
-            where = f"{rel}:{number}: "
             if kind == "<":
-                if PLATFORM_HEADER.match(header) and not rel.startswith(PLATFORM_FOLDERS):
-                    found.append(where + f"platform header <{header}> outside the platform layer")
-                if header in POSIX_HEADERS and top != "toolkit":
-                    found.append(where + f"<{header}> outside toolkit/")
+                fault = system_header_fault(rel, header)
+                if fault:
+                    found.append(where + fault)
                 continue
             target = header.split("/", 1)[0]
-            if header.startswith("toolkit/x11/") and top != "toolkit":
-                found.append(where + f'"{header}": the platform layer is reached through toolkit headers')
+            fault = project_header_fault(rel, top, header)
+            if fault:
+                found.append(where + fault)
             if target in LAYERS and top in LAYERS and LAYERS[target] > LAYERS[top]:
                 if (rel, header) in ALLOWED:
                     used.add((rel, header))
@@ -578,12 +654,8 @@ def engine_faults(root):
 # toolkit's platform layer outside it) and no internal header. Today's exceptions, each
 # with the work that removes it; the list only shrinks.
 INTERFACE_ALLOWED = {
-    ("toolkit/x11/IxelMenuTracking.cpp", "toolkit/menus/MenusInternal.h"): "8 X11 back end: menu tracking moves to toolkit/menus",
     ("toolkit/dialogs/IxelDialogs.cpp", "toolkit/controls/ControlsInternal.h"): "9 dialogs and controls",
     ("engine/score/ObjetsGraphiquesPage.cpp", "engine/files/EnregistrementsInternal.h"): "2 score model",
-    ("toolkit/files/IxelFiles.h", "sys/stat.h"): "8 X11 back end: platform file calls",
-    ("toolkit/files/IxelFiles.h", "toolkit/x11/IxelPlatformFiles.h"): "8 X11 back end: platform file calls",
-    ("toolkit/folders/IxelFolders.h", "toolkit/x11/IxelPlatformFiles.h"): "8 X11 back end: platform file calls",
 }
 
 
@@ -617,7 +689,8 @@ def interface_faults(root):
                     continue
                 kind, header = m.groups()
                 if kind == "<":
-                    if public and (PLATFORM_HEADER.match(header) or header in POSIX_HEADERS):
+                    if public and (X11_HEADER.match(header) or ALSA_HEADER.match(header)
+                                   or header in POSIX_HEADERS):
                         fault(rel, number, header, f"public header includes the platform header <{header}>")
                     continue
                 if is_internal_header(header):
@@ -625,7 +698,7 @@ def interface_faults(root):
                         fault(rel, number, header, f'"{header}" is internal to {module_of(header)}/')
                     elif public:
                         fault(rel, number, header, f'public header includes the internal header "{header}"')
-                elif public and header.startswith("toolkit/x11/") and not rel.startswith("toolkit/x11/"):
+                elif public and in_platform_layer(header) and not in_platform_layer(rel):
                     fault(rel, number, header, f'public header includes the platform header "{header}"')
     for rel, header in sorted(set(INTERFACE_ALLOWED) - used):
         found.append(f'{rel}: allowed interface edge to "{header}" no longer exists: take it off INTERFACE_ALLOWED')

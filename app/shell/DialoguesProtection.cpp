@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/hooks/RappelsModules.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"

@@ -18,6 +18,7 @@
 #include "jukebox/ArchiveWeb.h"
 #include "jukebox/ExportVorWeb.h"
 #include "player/UpdateBlock.h"
+#include "script/SymbolesScript.h"
 #include "toolkit/core/IxelHooks.h"
 #include "voice/ChantPortee.h"
 
@@ -63,6 +64,7 @@ void InstallShellHooks() {
   engine.estArchiveWeb = EstArchiveWeb;
   engine.extraitPartitionArchiveWeb = ExtraitPartitionArchiveWeb;
   engine.invalideRegle = InvalideRegle;
+  engine.signaleIndexSymbolesChanges = SignaleIndexSymbolesChanges;
   InstallEngineHooks(engine);
 
   // The modules' tables: what the shell has of each.

@@ -4,6 +4,7 @@
 
 #include "app/shell/Shell.h"
 #include "engine/files/FichiersApplication.h"
+#include "toolkit/core/IxelEnvironment.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/errors/IxelErrors.h"
 
@@ -29,7 +30,7 @@ void BigBadError(const char* source, int32_t code) {
                 static_cast<int>(static_cast<int16_t>(code)));
   EcritJournal("BigBadError '%s'", message);
   // Tests route boxes to standard error: the line is the whole report then.
-  const char* versStderr = std::getenv("IXEL_BOXES_TO_STDERR");
+  const char* versStderr = GetEnvironmentValue("IXEL_BOXES_TO_STDERR");
   if (versStderr != nullptr && versStderr[0] != 0) return;
   ParamText(message, nullptr, nullptr, nullptr);
   StopAlert(kAlerteErreurInterne, nullptr);

@@ -27,7 +27,7 @@ std::FILE* OuvreFichierDonneesUtilisateur(const char* name) {
   std::FILE* f = OuvreFichierApplication(name, "rb");
   if (f != nullptr) return f;
   PushPath("OuvreFichierDonneesUtilisateur");
-  if (ChangeToStandardFolder(kApplicationFolder) == noErr) f = std::fopen(name, "rb");
+  if (ChangeToStandardFolder(kApplicationFolder) == noErr) f = OpenFileExact(name, "rb");
   PopPath("OuvreFichierDonneesUtilisateur");
   return f;
 }

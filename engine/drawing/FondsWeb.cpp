@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "toolkit/drawing/ByteCursor.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -36,7 +37,7 @@ int32_t TaillePNG(std::FILE* f, Rect* out) {
 
 int32_t TailleFondWeb(const char* path, Rect* out) {
   if (path == nullptr || out == nullptr) return 0;
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = OpenFileExact(path, "rb");
   if (f == nullptr) return 0;
   if (Extension(path, "png")) {
     const int32_t r = TaillePNG(f, out);

@@ -57,7 +57,7 @@ bool LitMusicXMLComprime(DocumentPartition* doc, const char* path, int16_t tune,
   char chemin[782];
   GetNomFichierTemporaire(slot, chemin);
   FermeFichierTemporaire(slot);
-  FILE* f = std::fopen(chemin, "wb");
+  FILE* f = OpenFileExact(chemin, "wb");
   bool ok = f != nullptr && GunzipToStream(path, f) == 0;  // the stream is closed by it
   if (ok) ok = LitFormat(doc, kFichierMusicXML, chemin, tune, interactive);
   TempDispose(slot);
@@ -176,7 +176,7 @@ bool OnLoadSimple(DocumentPartition* doc, const char* path, bool interactive, in
 }
 
 bool FichierExiste(const char* path) {
-  FILE* f = path ? std::fopen(path, "rb") : nullptr;
+  FILE* f = path ? OpenFileExact(path, "rb") : nullptr;
   if (f) std::fclose(f);
   return f != nullptr;
 }

@@ -11,6 +11,7 @@
 #include "engine/text/OSTTEXT.h"
 #include "engine/links/OstLois.h"
 #include "engine/text/TextStyleRecord.h"
+#include "engine/chords/ValeursAccords.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"
@@ -29,24 +30,6 @@ bool EstLectureEndommagee();
 
 #pragma pack(push, 1)
 
-// ---- Mark lists and chord parts ----
-
-// Chord definition that begins every chord-list entry and every staff diagram.
-struct PartieAccord {
-  char name[32];       // Name of a chord, ChordName of a diagram
-  int32_t neck;        // neck definition the chord is fingered on
-  uint8_t RootNote;
-  uint8_t Accidental;
-  int16_t Third;
-  int16_t Seventh;
-  int16_t Fifth;
-  int16_t Ninth;
-  uint8_t User;
-  int16_t Octave;      // octave plus one, 4 by default
-  int16_t Inversion;   // 0-8
-};
-static_assert(sizeof(PartieAccord) == 51);
-
 // ---- Text styles, text blocks, diagrams and graphic objects ----
 
 struct OptionCouleur {
@@ -64,13 +47,6 @@ struct TroisTextes {
   uint8_t flag2;
   int16_t values[3];
 };
-
-struct DoigtAccord {
-  uint8_t bytes[3];
-};
-
-constexpr int kDoigtsDiagramme = 5;   // fingers a diagram or a chord entry keeps
-constexpr int kDoigtsListeMax = 63;   // finger count of a valid chord-list entry
 
 // Chord diagram placed on a staff (128-byte entries of the staff's list).
 struct DiagrammePortee {
@@ -92,19 +68,6 @@ struct DiagrammePortee {
   uint8_t reserve[13];
 };
 static_assert(sizeof(DiagrammePortee) == 128);
-
-// Entry of a chord-definition list (a staff's or the document's).
-struct AccordRecord {
-  int32_t key;             // CleAccord of the contents
-  PartieAccord chord;
-  uint8_t frets[6];
-  uint8_t firstFret;
-  uint8_t AccordOctet1, AccordOctet2;
-  uint8_t NumberOfFingers;
-  DoigtAccord fingers[kDoigtsDiagramme];
-  uint8_t reserve[16];
-};
-static_assert(sizeof(AccordRecord) == 96);
 
 // The file fields of a staff graphic object, kept in its settings bytes.
 struct ChampsObjetGraphique {

@@ -7,6 +7,7 @@
 #include "engine/language/Messages.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/Document.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -17,7 +18,14 @@ namespace {
 constexpr const char* kFichierReglages = "VorWebTessaro.setup";
 constexpr int16_t kInviteEnregistrement = 368;
 
-RappelsVorWeb gVorWeb{};
+const RappelsVorWeb kDefauts = {
+    .reglages = []() -> ReglagesVorWeb* { return nullptr; },
+    .litReglages = [](ReglagesVorWeb*, const char*) { return false; },
+    .dialogue = [](ReglagesVorWeb*, const char*, const char*, DocumentPartition*, bool) { return false; },
+    .ecrit = [](DocumentPartition*, int32_t, const ReglagesVorWeb*, const char*) { return false; },
+    .libereTemporaire = [](ReglagesVorWeb*) {},
+};
+RappelsVorWeb gVorWeb = kDefauts;
 bool gAvancee = true;
 
 const char* ExtensionWeb(int32_t kind) { return kind == 30 ? "vorweb.html" : "vorweb.bin"; }
@@ -30,18 +38,19 @@ std::string AvecExtensionWeb(std::string p, int32_t kind) {
   return p + "." + ExtensionWeb(kind);
 }
 
-ReglagesVorWeb* Reglages() { return gVorWeb.reglages ? gVorWeb.reglages() : nullptr; }
+ReglagesVorWeb* Reglages() { return gVorWeb.reglages(); }
 
 }  // namespace
 
-void InstalleRappelsVorWeb(const RappelsVorWeb& rappels) { gVorWeb = rappels; }
+void InstalleRappelsVorWeb(const RappelsVorWeb& rappels) { InstalleTableHooks(gVorWeb, rappels, kDefauts); }
+TableHooks TableRappelsVorWeb() { return {"RappelsVorWeb", &gVorWeb, &kDefauts, sizeof(RappelsVorWeb)}; }
 
 bool IsConfigurationAvanceeVorWeb() { return gAvancee; }
 void SetConfigurationAvanceeVorWeb(bool on) { gAvancee = on; }
 
 bool ChargeReglagesVorWeb() {
   ReglagesVorWeb* r = Reglages();
-  return r != nullptr && gVorWeb.litReglages && gVorWeb.litReglages(r, kFichierReglages);
+  return r != nullptr && gVorWeb.litReglages(r, kFichierReglages);
 }
 
 void PropositionNomWeb(const char* documentPath, int32_t kind, char* out, int32_t size) {
@@ -66,7 +75,7 @@ bool ExporteFormatWeb(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb
   p = AvecExtensionWeb(p, kind);
   if (static_cast<int32_t>(p.size()) >= size) return false;
   std::memcpy(path, p.c_str(), p.size() + 1);
-  return gVorWeb.ecrit != nullptr && gVorWeb.ecrit(doc, kind, settings, path);
+  return gVorWeb.ecrit(doc, kind, settings, path);
 }
 
 bool ExporteArchiveWeb(DocumentPartition* doc, int32_t kind) {
@@ -78,8 +87,7 @@ bool ExporteArchiveWeb(DocumentPartition* doc, int32_t kind) {
   bool avancee = IsConfigurationAvanceeVorWeb();
   ReglagesVorWeb* reglages = avancee ? Reglages() : nullptr;
   if (avancee) {
-    bool ok = gVorWeb.dialogue &&
-              gVorWeb.dialogue(reglages, kind == 30 ? "html" : "bin", kFichierReglages, doc,
+    bool ok = gVorWeb.dialogue(reglages, kind == 30 ? "html" : "bin", kFichierReglages, doc,
                                IsShiftDownOrForced());
     if (!ok) return true;
   }
@@ -91,11 +99,11 @@ bool ExporteArchiveWeb(DocumentPartition* doc, int32_t kind) {
   char chemin[1100];
   if (!StandardPutFileDialog(Point{-1, -1}, invite.c_str(), &reponse, false, nullptr, nullptr) ||
       !CheminReponse(reponse, chemin, sizeof chemin)) {
-    if (avancee && gVorWeb.libereTemporaire) gVorWeb.libereTemporaire(reglages);
+    if (avancee) gVorWeb.libereTemporaire(reglages);
     return true;
   }
   bool ok = ExporteFormatWeb(doc, kind, reglages, chemin, sizeof chemin);
   if (!ok) IxelCollapse("Error while exporting web archive.");
-  if (avancee && gVorWeb.libereTemporaire) gVorWeb.libereTemporaire(reglages);
+  if (avancee) gVorWeb.libereTemporaire(reglages);
   return ok;
 }

@@ -7,21 +7,6 @@
 struct DocumentPartition;
 struct ReglagesVorWeb;  // the export settings record of the VorWeb writer
 
-// The VorWeb side, installed by the jukebox layer. Null members: no settings, the
-// dialog cancels, nothing is written (failure).
-struct RappelsVorWeb {
-  ReglagesVorWeb* (*reglages)();
-  bool (*litReglages)(ReglagesVorWeb* settings, const char* setupFile);
-  // False when cancelled.
-  bool (*dialogue)(ReglagesVorWeb* settings, const char* kindName, const char* setupFile,
-                   DocumentPartition* doc, bool shift);
-  // The page (kind 30) or the data file (kind 29) at path; every further file it makes is
-  // named from path with a fixed suffix. False on failure.
-  bool (*ecrit)(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb* settings, const char* path);
-  void (*libereTemporaire)(ReglagesVorWeb* settings);
-};
-void InstalleRappelsVorWeb(const RappelsVorWeb& rappels);
-
 // "configurationAvanceeVorweb2": the settings dialog runs and its record goes to the writer.
 bool IsConfigurationAvanceeVorWeb();
 void SetConfigurationAvanceeVorWeb(bool on);

@@ -60,8 +60,8 @@ FILE* Acces(int16_t n, bool* ferme) {
   FichierTemporaire* s = Slot(o);
   if (s == nullptr) return nullptr;
   if (s->flux != nullptr) return s->flux;
-  FILE* f = std::fopen(s->chemin, "rb+");
-  if (f == nullptr) f = std::fopen(s->chemin, "wb+");
+  FILE* f = OpenFileExact(s->chemin, "rb+");
+  if (f == nullptr) f = OpenFileExact(s->chemin, "wb+");
   if (f == nullptr) return nullptr;
   std::fseek(f, s->position, SEEK_SET);
   *ferme = true;
@@ -342,7 +342,7 @@ bool AssureFichierTemporaireOuvert(int16_t slot) {
   if (s == nullptr || !s->enService) return false;
   if (s->aliasDe != 0) return AssureFichierTemporaireOuvert(Proprietaire(slot));
   if (s->flux == nullptr) {
-    FILE* f = std::fopen(s->chemin, "rb+");
+    FILE* f = OpenFileExact(s->chemin, "rb+");
     if (f == nullptr) return false;
     std::fseek(f, s->position, SEEK_SET);
     s = Slot(slot);

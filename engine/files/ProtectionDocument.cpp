@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/score/Document.h"
 
 namespace {
@@ -16,7 +17,6 @@ constexpr int32_t kIterationsMax = 10000000;
 constexpr int16_t kMessageMauvaisMotDePasse = 290;
 constexpr int16_t kMessageRetireProtection = 206;
 
-RappelsProtection gRappels;
 
 bool MotDePasseParDefaut(const char*, char[32]) { return false; }
 int32_t ReglagesParDefaut(DocumentPartition*, uint8_t[6], char*, int32_t) { return 0; }
@@ -24,15 +24,17 @@ void AlerteParDefaut(int16_t) {}
 bool QuestionParDefaut(int16_t) { return false; }
 void RienParDefaut() {}
 
-const RappelsProtection& Rappels() {
-  if (gRappels.motDePasse == nullptr) gRappels.motDePasse = MotDePasseParDefaut;
-  if (gRappels.reglages == nullptr) gRappels.reglages = ReglagesParDefaut;
-  if (gRappels.alerte == nullptr) gRappels.alerte = AlerteParDefaut;
-  if (gRappels.question == nullptr) gRappels.question = QuestionParDefaut;
-  if (gRappels.tropLong == nullptr) gRappels.tropLong = RienParDefaut;
-  if (gRappels.metAJour == nullptr) gRappels.metAJour = RienParDefaut;
-  return gRappels;
-}
+const RappelsProtection kDefauts = {
+    .motDePasse = MotDePasseParDefaut,
+    .reglages = ReglagesParDefaut,
+    .alerte = AlerteParDefaut,
+    .question = QuestionParDefaut,
+    .tropLong = RienParDefaut,
+    .metAJour = RienParDefaut,
+};
+RappelsProtection gRappels = kDefauts;
+
+const RappelsProtection& Rappels() { return gRappels; }
 
 bool gMemorise = false;
 bool gMemoireValide = false;
@@ -86,7 +88,10 @@ void Deverrouille(DocumentPartition* doc, const char* password) {
 
 }  // namespace
 
-void InstalleRappelsProtection(const RappelsProtection& rappels) { gRappels = rappels; }
+void InstalleRappelsProtection(const RappelsProtection& rappels) { InstalleTableHooks(gRappels, rappels, kDefauts); }
+TableHooks TableRappelsProtection() {
+  return {"RappelsProtection", &gRappels, &kDefauts, sizeof(RappelsProtection)};
+}
 
 int32_t CodeMotDePasse(const char* text) {
   uint32_t acc = 0;

@@ -20,23 +20,6 @@ enum : int32_t {
 
 constexpr int32_t kLongueurMotDePasse = 31;
 
-// Calls into the shell's dialogs. Null members keep the defaults (cancelled, no, nothing).
-struct RappelsProtection {
-  // Password dialog (1093) with its prompt; the typed text is masked. True with the text
-  // (at most 31 characters kept) on OK.
-  bool (*motDePasse)(const char* prompt, char out[32]);
-  // Protection dialog (1092): guards[6] in and out, the new password out (the field starts
-  // empty: the old one is never shown); 0 cancel, 1 OK, 2 remove the protection.
-  int32_t (*reglages)(DocumentPartition* doc, uint8_t guards[6], char* password, int32_t size);
-  void (*alerte)(int16_t message);
-  bool (*question)(int16_t message);
-  // The too-long-password warning.
-  void (*tropLong)();
-  // Menus and palettes follow the lock.
-  void (*metAJour)();
-};
-void InstalleRappelsProtection(const RappelsProtection& rappels);
-
 // The 32-bit code of old files (letters a-z count as A-Z).
 int32_t CodeMotDePasse(const char* text);
 // Locks the document with password: a new salt and derived key, the old code cleared.

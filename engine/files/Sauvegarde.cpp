@@ -23,10 +23,13 @@
 
 namespace {
 
-EcrivainNatif gNatif = nullptr;
-std::map<int32_t, EcrivainFlux> gFlux;
+const RappelsSauvegarde kDefauts = {
+    .natif = WriteNativeScore,
+    .ecritFlux = [](DocumentPartition*, int32_t) -> int32_t { return -1; },
+    .renduAudio = [](DocumentPartition*, const char*, void*) { return false; },
+};
+RappelsSauvegarde gEcrivains = kDefauts;
 std::map<int32_t, EcrivainFichier> gFichiers;
-RenduAudio gAudio = nullptr;
 
 constexpr const char* kTemporaire = "OSTINEL.TMP";
 constexpr const char* kSecours = "SOS_SAVE.MUS";
@@ -103,14 +106,12 @@ bool EcritFlux(DocumentPartition* doc, int32_t* kind, FILE* f, bool confirm, boo
       ok = EcritFichierPortees(doc);
       break;
     default: {
-      auto w = gFlux.find(*kind);
-      if (w == gFlux.end()) {
+      const int32_t ecrit = gEcrivains.ecritFlux(doc, *kind);
+      if (ecrit < 0) {
         Rappels().alerte(93, nullptr);
         *kind = 1;
-        ok = false;
-      } else {
-        ok = w->second(doc, *kind);
       }
+      ok = ecrit > 0;
     }
   }
   // Coding finished and the data on the disk before the file may replace the target.
@@ -131,16 +132,12 @@ bool DemandeNom(const char* proposition, char* out, size_t size) {
 
 }  // namespace
 
-void InstalleEcrivainNatif(EcrivainNatif w) { gNatif = w; }
-
-EcrivainNatif GetEcrivainNatif() { return gNatif ? gNatif : WriteNativeScore; }
-
-void InstalleEcrivainFlux(int32_t kind, EcrivainFlux w) {
-  if (w)
-    gFlux[kind] = w;
-  else
-    gFlux.erase(kind);
+void InstalleRappelsSauvegarde(const RappelsSauvegarde& rappels) { InstalleTableHooks(gEcrivains, rappels, kDefauts); }
+TableHooks TableRappelsSauvegarde() {
+  return {"RappelsSauvegarde", &gEcrivains, &kDefauts, sizeof(RappelsSauvegarde)};
 }
+
+EcrivainNatif GetEcrivainNatif() { return gEcrivains.natif; }
 
 void InstalleEcrivainFichier(int32_t kind, EcrivainFichier w) {
   if (w)
@@ -149,7 +146,6 @@ void InstalleEcrivainFichier(int32_t kind, EcrivainFichier w) {
     gFichiers.erase(kind);
 }
 
-void InstalleRenduAudio(RenduAudio r) { gAudio = r; }
 
 int32_t TypeSelonExtension(const char* name, int32_t asked) {
   struct E {
@@ -232,7 +228,7 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
   if (!dossier.empty()) ChangeToFolderPath(dossier.c_str());
   bool ok = false;
   if (EstAudio(kind)) {
-    ok = gAudio != nullptr && gAudio(doc, cible.c_str(), audioOptions);
+    ok = gEcrivains.renduAudio(doc, cible.c_str(), audioOptions);
   } else {
     std::string temporaire;
     FILE* f = CreeTemporaire(dossier, &temporaire);
@@ -246,7 +242,7 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
       // The writer makes the file itself: the reserved name is handed over empty.
       std::fclose(f);
       ok = propre->second(doc, cible.c_str(), temporaire.c_str());
-      FILE* s = ok ? std::fopen(temporaire.c_str(), "rb") : nullptr;
+      FILE* s = ok ? OpenFileExact(temporaire.c_str(), "rb") : nullptr;
       ok = s != nullptr && SyncFileStream(s);
       if (s) std::fclose(s);
     } else {

@@ -4,25 +4,17 @@
 
 #include <cstdint>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
-// Writers of the formats, installed by the layers that own them.
-// Native kinds 1, 2 and 3, into the current stream (the open temporary file).
-typedef bool (*EcrivainNatif)(DocumentPartition* doc, bool exportVariant, int16_t audioCoding,
-                              int32_t version, bool confirm, bool keepUndo);
-// Other kinds written into the current stream (MIDI, CMF, ABC, MusicXML, sml).
-typedef bool (*EcrivainFlux)(DocumentPartition* doc, int32_t kind);
-// Kinds that write a file of their own at the temporary path (10, 28, 31).
+// Writers of the formats, installed by the layers that own them: the native, stream and
+// audio writers through RappelsSauvegarde (engine/hooks/RappelsModules.h), and by kind the
+// writers of a file of their own at the temporary path (10, 28, 31).
 typedef bool (*EcrivainFichier)(DocumentPartition* doc, const char* chosenPath, const char* tempPath);
-// Audio kinds, rendered straight into the chosen file.
-typedef bool (*RenduAudio)(DocumentPartition* doc, const char* path, void* options);
-
-void InstalleEcrivainNatif(EcrivainNatif w);  // null: WriteNativeScore
-EcrivainNatif GetEcrivainNatif();
-void InstalleEcrivainFlux(int32_t kind, EcrivainFlux w);
 void InstalleEcrivainFichier(int32_t kind, EcrivainFichier w);
-void InstalleRenduAudio(RenduAudio r);
+// The installed native writer.
+EcrivainNatif GetEcrivainNatif();
 
 // The kind of a chosen name by its extension; `asked` when none matches.
 int32_t TypeSelonExtension(const char* name, int32_t asked);

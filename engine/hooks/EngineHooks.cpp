@@ -85,6 +85,7 @@ const EngineHooks kDefauts = {
     .estArchiveWeb = [](const char*) { return false; },
     .extraitPartitionArchiveWeb = [](const char*, FILE*) -> int32_t { return 0; },
     .invalideRegle = [](DocumentPartition*) {},
+    .signaleIndexSymbolesChanges = [](PorteeHandle) {},
 };
 
 EngineHooks gHooks = kDefauts;
@@ -144,3 +145,4 @@ int32_t EngineExtraitPartitionArchiveWeb(const char* path, FILE* out) {
   return gHooks.extraitPartitionArchiveWeb(path, out);
 }
 void EngineInvalideRegle(DocumentPartition* doc) { gHooks.invalideRegle(doc); }
+void EngineSignaleIndexSymbolesChanges(PorteeHandle staff) { gHooks.signaleIndexSymbolesChanges(staff); }

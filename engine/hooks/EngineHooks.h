@@ -87,6 +87,8 @@ struct EngineHooks {
   int32_t (*extraitPartitionArchiveWeb)(const char* path, FILE* out);
   // Invalidates the ruler of the document window. Default: nothing.
   void (*invalideRegle)(DocumentPartition* doc);
+  // The scripts' symbol indexes of the staff changed. Default: nothing.
+  void (*signaleIndexSymbolesChanges)(PorteeHandle staff);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -131,3 +133,4 @@ void EngineMarkAllPartsSungDirty(PartitionHandle score);
 bool EngineEstArchiveWeb(const char* path);
 int32_t EngineExtraitPartitionArchiveWeb(const char* path, FILE* out);
 void EngineInvalideRegle(DocumentPartition* doc);
+void EngineSignaleIndexSymbolesChanges(PorteeHandle staff);

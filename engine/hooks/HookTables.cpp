@@ -22,6 +22,9 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsEditeurJeu(),
       TableRappelsFichiersDonnees(),
       TableRappelsNombrePages(),
+      TableRappelsSauvegarde(),
+      TableRappelsProtection(),
+      TableRappelsVorWeb(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));

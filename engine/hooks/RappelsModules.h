@@ -179,3 +179,60 @@ struct RappelsNombrePages {
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsNombrePages(const RappelsNombrePages& rappels);
 TableHooks TableRappelsNombrePages();
+
+// ---- Saving (engine/files/Sauvegarde)
+// Native kinds 1, 2 and 3, into the current stream (the open temporary file).
+typedef bool (*EcrivainNatif)(DocumentPartition* doc, bool exportVariant, int16_t audioCoding,
+                              int32_t version, bool confirm, bool keepUndo);
+// Audio kinds, rendered straight into the chosen file.
+typedef bool (*RenduAudio)(DocumentPartition* doc, const char* path, void* options);
+// The writers of the layers that own the formats.
+struct RappelsSauvegarde {
+  EcrivainNatif natif;  // default WriteNativeScore
+  // The other kinds written into the current stream (MIDI, CMF, ABC, MusicXML, sml): 1
+  // written, 0 failed, -1 no writer for the kind (the default).
+  int32_t (*ecritFlux)(DocumentPartition* doc, int32_t kind);
+  RenduAudio renduAudio;  // default: nothing written (failure)
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsSauvegarde(const RappelsSauvegarde& rappels);
+TableHooks TableRappelsSauvegarde();
+
+// ---- Document protection (engine/files/ProtectionDocument)
+// Calls into the shell's dialogs. Null members keep the defaults (cancelled, no, nothing).
+struct RappelsProtection {
+  // Password dialog (1093) with its prompt; the typed text is masked. True with the text
+  // (at most 31 characters kept) on OK.
+  bool (*motDePasse)(const char* prompt, char out[32]);
+  // Protection dialog (1092): guards[6] in and out, the new password out (the field starts
+  // empty: the old one is never shown); 0 cancel, 1 OK, 2 remove the protection.
+  int32_t (*reglages)(DocumentPartition* doc, uint8_t guards[6], char* password, int32_t size);
+  void (*alerte)(int16_t message);
+  bool (*question)(int16_t message);
+  // The too-long-password warning.
+  void (*tropLong)();
+  // Menus and palettes follow the lock.
+  void (*metAJour)();
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsProtection(const RappelsProtection& rappels);
+TableHooks TableRappelsProtection();
+
+// ---- The web archive export (engine/files/ExportWeb)
+struct ReglagesVorWeb;  // the export settings record of the VorWeb writer
+// The VorWeb side, installed by the jukebox layer. Null members: no settings, the
+// dialog cancels, nothing is written (failure).
+struct RappelsVorWeb {
+  ReglagesVorWeb* (*reglages)();
+  bool (*litReglages)(ReglagesVorWeb* settings, const char* setupFile);
+  // False when cancelled.
+  bool (*dialogue)(ReglagesVorWeb* settings, const char* kindName, const char* setupFile,
+                   DocumentPartition* doc, bool shift);
+  // The page (kind 30) or the data file (kind 29) at path; every further file it makes is
+  // named from path with a fixed suffix. False on failure.
+  bool (*ecrit)(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb* settings, const char* path);
+  void (*libereTemporaire)(ReglagesVorWeb* settings);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsVorWeb(const RappelsVorWeb& rappels);
+TableHooks TableRappelsVorWeb();

@@ -12,15 +12,35 @@
 
 namespace {
 int32_t gZoom = 72;
-ReglagesCoulees gCoulees = {20, 100, 0, 1};
+
+// The score's settings, given their defaults on first use.
+ReglagesGraphiques* ReglagesDe(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr) return nullptr;
+  ReglagesGraphiques* r = &(*score)->graphicSetup;
+  if (!r->initialise) InitReglagesGraphiques(r);
+  return r;
+}
 }  // namespace
 
-void GetReglagesCoulees(PartitionHandle, ReglagesCoulees* out) {
-  if (out != nullptr) *out = gCoulees;
+void InitReglagesGraphiques(ReglagesGraphiques* r) {
+  if (r == nullptr) return;
+  *r = ReglagesGraphiques{};
+  r->initialise = 1;
+  r->coulees = ReglagesCoulees{20, 100, 0, 1};
 }
 
-void SetReglagesCoulees(const ReglagesCoulees* values) {
-  if (values != nullptr) gCoulees = *values;
+// Only the tie and slur values of the score's graphic settings; not read from or written to the native file.
+void GetReglagesCoulees(PartitionHandle score, ReglagesCoulees* out) {
+  if (out == nullptr) return;
+  ReglagesGraphiques defaut;
+  InitReglagesGraphiques(&defaut);
+  const ReglagesGraphiques* r = ReglagesDe(score);
+  *out = (r != nullptr ? r : &defaut)->coulees;
+}
+
+void SetReglagesCoulees(PartitionHandle score, const ReglagesCoulees* values) {
+  ReglagesGraphiques* r = ReglagesDe(score);
+  if (r != nullptr && values != nullptr) r->coulees = *values;
 }
 
 void SetViewMusicFontSizes(PorteeHandle) {}
@@ -137,14 +157,14 @@ void SetTextFontSizeFace(void*, int16_t font, int16_t size, int16_t face) {
 
 bool AjustePointFenetre(DocumentPartition*, Point*, Rect*) { return false; }
 
-namespace {
-ReglagesTenues gTenues{};
-}  // namespace
-
-void GetReglagesTenues(PartitionHandle, ReglagesTenues* out) {
-  if (out != nullptr) *out = gTenues;
+// Only the tie and slur values of the score's graphic settings; not read from or written to the native file.
+void GetReglagesTenues(PartitionHandle score, ReglagesTenues* out) {
+  if (out == nullptr) return;
+  const ReglagesGraphiques* r = ReglagesDe(score);
+  *out = r != nullptr ? r->tenues : ReglagesTenues{};
 }
 
-void SetReglagesTenues(const ReglagesTenues* values) {
-  if (values != nullptr) gTenues = *values;
+void SetReglagesTenues(PartitionHandle score, const ReglagesTenues* values) {
+  ReglagesGraphiques* r = ReglagesDe(score);
+  if (r != nullptr && values != nullptr) r->tenues = *values;
 }

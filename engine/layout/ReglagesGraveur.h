@@ -24,10 +24,6 @@ struct ReglagesCoulees {
   int16_t SlurBendModerator;
   int16_t StemLineThickNess;
 };
-void GetReglagesCoulees(PartitionHandle score, ReglagesCoulees* out);
-void SetReglagesCoulees(const ReglagesCoulees* values);
-// Recomputes the music font sizes of the staff for the score's layout resolution.
-void SetViewMusicFontSizes(PorteeHandle staff);
 
 // Engraver tie settings: offsets (points) of the ends and the curve of ties above and below.
 struct ReglagesTenues {
@@ -35,5 +31,21 @@ struct ReglagesTenues {
   int16_t DownwardTieDeltaXStart, DownwardTieDeltaYStart, DownwardTieDeltaXEnd, DownwardTieDeltaYEnd,
       DownwardTieDeltaYCurve;
 };
+
+// The graphic settings each score keeps for its ties and slurs. A record left cleared
+// (initialised 0) reads as the defaults.
+struct ReglagesGraphiques {
+  uint8_t initialise;
+  ReglagesCoulees coulees;
+  ReglagesTenues tenues;
+};
+void InitReglagesGraphiques(ReglagesGraphiques* r);
+
+// The score's values; the defaults for a null score.
+void GetReglagesCoulees(PartitionHandle score, ReglagesCoulees* out);
+void SetReglagesCoulees(PartitionHandle score, const ReglagesCoulees* values);
 void GetReglagesTenues(PartitionHandle score, ReglagesTenues* out);
-void SetReglagesTenues(const ReglagesTenues* values);
+void SetReglagesTenues(PartitionHandle score, const ReglagesTenues* values);
+
+// Recomputes the music font sizes of the staff for the score's layout resolution.
+void SetViewMusicFontSizes(PorteeHandle staff);

@@ -34,10 +34,10 @@ bool CopieRessourceEntreDossiers(int16_t sourceVolume, int32_t sourceFolder, con
   const std::string de = Dossier(sourceVolume, sourceFolder), vers = Dossier(destVolume, destFolder);
   if (de.empty() || vers.empty()) return Resultat(name, false);
   std::string nom = name;
-  std::FILE* source = std::fopen((de + nom).c_str(), "rb");
+  std::FILE* source = OpenFileExact((de + nom).c_str(), "rb");
   if (source == nullptr && HasExtension(name, "rsr")) {
     nom += ".rsf";
-    source = std::fopen((de + nom).c_str(), "rb");
+    source = OpenFileExact((de + nom).c_str(), "rb");
   }
   // Nothing to copy is a failure: the caller would take the copy as made.
   if (source == nullptr) return Resultat(name, false);

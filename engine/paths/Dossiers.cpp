@@ -10,6 +10,7 @@
 #include "engine/paths/VersionApplication.h"
 #include "engine/files/Edition.h"
 #include "engine/files/RappelsFichiers.h"
+#include "toolkit/core/IxelEnvironment.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -68,7 +69,7 @@ bool Entre(const PaireDossier& d, const char* name) {
 
 // The folder the per-user folders live in: $XDG_CONFIG_HOME when absolute, else ~/.config.
 bool DossierConfiguration(char* out, size_t size) {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* xdg = GetEnvironmentValue("XDG_CONFIG_HOME");
   int n;
   if (xdg != nullptr && xdg[0] == '/') {
     n = std::snprintf(out, size, "%s/", xdg);
@@ -90,7 +91,7 @@ bool ResoutDossierUtilisateur(PaireDossier* out) {
   std::snprintf(ancien, sizeof ancien, "%s%s", config, kAncienDossierUtilisateur);
   if (!IsFolder(nouveau) && IsFolder(ancien)) RenameFileByPath(ancien, nouveau);
   char path[kIxelPathBufferSize + 32];
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* xdg = GetEnvironmentValue("XDG_CONFIG_HOME");
   bool made = UserFolderPath(xdg != nullptr && xdg[0] == '/' ? "XDG_CONFIG_HOME" : nullptr, ".config",
                              kDossierUtilisateurNom, path, kIxelPathBufferSize);
   if (!made) {
@@ -219,7 +220,7 @@ int16_t InitDossiersInstallation(char* message, int32_t size) {
   // system folder named by WIXEL next (the build tree); else the system-wide data folder.
   bool trouve = Entre(d.depart, "Wixel") && Entre(d.depart, "Fonts/") && Entre(d.depart, ".");
   if (!trouve) {
-    const char* wixel = std::getenv("WIXEL");
+    const char* wixel = GetEnvironmentValue("WIXEL");
     if (wixel != nullptr && wixel[0] == '/' && ChangeToFolderPath(wixel)) {
       PaireDossier w = Courant();
       trouve = Entre(w, "Fonts/") && Entre(w, wixel);

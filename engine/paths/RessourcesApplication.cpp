@@ -134,11 +134,11 @@ bool CopieFichierRessource(PaireDossier source, const char* name, PaireDossier d
   std::snprintf(nom, sizeof nom - 8, "%s", name);
   PushPath("");
   SetCurrentFolderByID(source.volume, source.id);
-  FILE* in = PlatformOpenFile(nom, "rb");
+  FILE* in = OpenFileByPath(nom, "rb");
   if (in == nullptr && HasExtension(nom, "rsr")) {
     char longer[kIxelPathBufferSize + 8];
     std::snprintf(longer, sizeof longer, "%s.rsf", nom);
-    in = PlatformOpenFile(longer, "rb");
+    in = OpenFileByPath(longer, "rb");
     if (in != nullptr) std::memcpy(nom, longer, sizeof nom - 1);
   }
   if (in == nullptr) {

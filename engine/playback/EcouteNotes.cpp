@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/chords/NotesAccords.h"
 #include "engine/files/TableTempo.h"
 #include "engine/links/OstLois.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Evenements.h"
+#include "engine/score/Ornements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/utils/DialoguesUtilitaires.h"
@@ -300,18 +302,36 @@ InstrumentRecord* InstrumentPartition(PartitionHandle score, int16_t n) {
   return &(*score)->instruments[n];
 }
 
-// The copy of a symbol as its staff plays it: its rule applied, its instrument chosen.
-const InstrumentRecord* PrepareSymbole(PorteeHandle staff, EvenementRecord& copie,
-                                       const ObjetPortee* object) {
+// The copy of a symbol as its staff plays it: its rule applied through a temporary slot
+// of the staff (a copy of the given object, or a new slot for the rule alone), its
+// ornament pitches refreshed, its instrument chosen. *temporaire: the slot to free once
+// the preview has started, -1 for none.
+const InstrumentRecord* PrepareSymbole(PorteeHandle staff, int32_t index, EvenementRecord& copie,
+                                       const ObjetPortee* object, int16_t* temporaire) {
   Normalise(copie);
-  ObjetPortee slot{};
-  if (object) slot = *object;
-  int32_t t = copie.cachedStart;
-  int16_t loi = ChercheLoiApplicable(staff, 0, &copie, object ? &slot : nullptr, t);
-  if (loi >= 0) AppliqueLoiSymbole(staff, &copie, object ? &slot : nullptr, loi, t);
-  int16_t n = GetInstrumentSymbole(staff, &copie, object ? &slot : nullptr, t);
+  *temporaire = -1;
+  const int32_t t = copie.cachedStart;
+  ObjetPortee base{};
+  if (object) base = *object;  // adding a slot may move the table the object lies in
+  const int16_t loi = ChercheLoiApplicable(staff, 0, &copie, object ? &base : nullptr, t);
+  if (object != nullptr || loi >= 0) {
+    const int16_t k = AjouteObjetPortee(staff);
+    if (k >= 0) {
+      if (object) SetObjetPortee(staff, k, &base);
+      copie.objectSlot = k;
+      *temporaire = k;
+    }
+  }
+  if (loi >= 0) AppliqueLoiSymbole(staff, &copie, GetSlotPortee(staff, *temporaire), loi, t);
+  ActualiseOrnementsNote((*staff)->score, staff, &copie, index);
+  int16_t n = GetInstrumentSymbole(staff, &copie, GetSlotPortee(staff, *temporaire), t);
   if (const InstrumentRecord* ins = InstrumentPartition((*staff)->score, n)) return ins;
   return (*staff)->instrument;
+}
+
+void LibereTemporaires(PorteeHandle staff, const int16_t* slots, int16_t count) {
+  for (int16_t i = 0; i < count; ++i)
+    if (slots[i] >= 0) MarqueObjetLibre(staff, slots[i]);
 }
 
 void AttendFinEcoute() {
@@ -337,14 +357,16 @@ void EcouteSymbolesInstrument(PartitionHandle score, PorteeHandle staff,
   DemarreEcoute(score, staff, instrument, symbols, count, startTime);
 }
 
-void EcouteSymbole(PorteeHandle staff, int32_t, const EvenementRecord* symbol,
+void EcouteSymbole(PorteeHandle staff, int32_t index, const EvenementRecord* symbol,
                    const ObjetPortee* object) {
   if (EstPartitionEnLecture() || staff == nullptr || symbol == nullptr) return;
   int32_t kind = (*staff)->kind;
   if (kind == 3 || kind == 4 || kind == 10) return;
   EvenementRecord copie = *symbol;
-  const InstrumentRecord* ins = PrepareSymbole(staff, copie, object);
+  int16_t temporaire = -1;
+  const InstrumentRecord* ins = PrepareSymbole(staff, index, copie, object, &temporaire);
   DemarreEcoute((*staff)->score, staff, ins, &copie, 1, copie.cachedStart);
+  LibereTemporaires(staff, &temporaire, 1);
 }
 
 void EcouteAccord(PorteeHandle staff, int32_t index) {
@@ -353,11 +375,11 @@ void EcouteAccord(PorteeHandle staff, int32_t index) {
   while (debut > 0 && (Evts(staff)[debut - 1].flags & 1)) --debut;
   EvenementRecord copies[kSymbolesEcouteMax];
   const InstrumentRecord* instruments[kSymbolesEcouteMax];
+  int16_t temporaires[kSymbolesEcouteMax];
   int16_t n = 0;
   for (int32_t i = debut; i < (*staff)->eventCount && n < kSymbolesEcouteMax; ++i) {
     copies[n] = Evts(staff)[i];
-    ObjetPortee* o = GetObjetSymbole(staff, i);
-    instruments[n] = PrepareSymbole(staff, copies[n], o);
+    instruments[n] = PrepareSymbole(staff, i, copies[n], GetObjetSymbole(staff, i), &temporaires[n]);
     ++n;
     if (!(Evts(staff)[i].flags & 1)) break;
   }
@@ -369,12 +391,16 @@ void EcouteAccord(PorteeHandle staff, int32_t index) {
     else if (instruments[i] != commun) meme = false;
   }
   if (!meme) {
+    LibereTemporaires(staff, temporaires, n);
     EvenementRecord seul = Evts(staff)[index];
-    commun = PrepareSymbole(staff, seul, GetObjetSymbole(staff, index));
+    int16_t temporaire = -1;
+    commun = PrepareSymbole(staff, index, seul, GetObjetSymbole(staff, index), &temporaire);
     DemarreEcoute((*staff)->score, staff, commun, &seul, 1, seul.cachedStart);
+    LibereTemporaires(staff, &temporaire, 1);
     return;
   }
   DemarreEcoute((*staff)->score, staff, commun, copies, n, n ? copies[0].cachedStart : 0);
+  LibereTemporaires(staff, temporaires, n);
 }
 
 void EcouteHauteurs(PartitionHandle score, int16_t instrumentIndex, const int16_t* pitches) {
@@ -403,6 +429,18 @@ void EcouteCinqHauteurs(PartitionHandle score, int16_t instrumentIndex, const in
   for (; n < 5 && pitches[n] >= 0; ++n) liste[n] = pitches[n];
   liste[n] = -1;
   EcouteHauteurs(score, instrumentIndex, liste);
+}
+
+void EcouteDiagrammeAccord(PartitionHandle score, int16_t instrumentIndex, const AccordRecord* diagram) {
+  int16_t hauteurs[kSymbolesEcouteMax + 1];
+  CalcNotesDiagramme(diagram, 0, nullptr, hauteurs);
+  if (hauteurs[0] >= 0) EcouteHauteursSiLibre(score, instrumentIndex, hauteurs);
+}
+
+void EcouteAccordNom(PartitionHandle score, int16_t instrumentIndex, const PartieAccord* chord) {
+  int16_t hauteurs[6];
+  CalcNotesAccord(chord, hauteurs);
+  if (hauteurs[0] >= 0) EcouteHauteursSiLibre(score, instrumentIndex, hauteurs);
 }
 
 int16_t EcouteNote(const InstrumentRecord* instrument, int16_t pitch, int32_t duration, bool wait) {
@@ -505,3 +543,6 @@ PorteeHandle GetPremierePorteeJouable(PartitionHandle score) {
   }
   return nullptr;
 }
+
+// Answers null: no window carries its document yet, so the front-most document window with a playable staff cannot be found.
+PartitionHandle GetPartitionJouableDevant() { return nullptr; }

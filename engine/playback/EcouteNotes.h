@@ -11,6 +11,9 @@
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
+struct AccordRecord;
+struct PartieAccord;
+
 constexpr int16_t kSymbolesEcouteMax = 19;
 
 // The operations of the preview player's sound output.
@@ -43,6 +46,10 @@ void EcouteHauteurs(PartitionHandle score, int16_t instrumentIndex, const int16_
 void EcouteHauteursSiLibre(PartitionHandle score, int16_t instrumentIndex, const int16_t* pitches);
 // Up to five pitches, ended by the first negative one.
 void EcouteCinqHauteurs(PartitionHandle score, int16_t instrumentIndex, const int16_t pitches[5]);
+// The sounding strings of a chord diagram, as EcouteHauteurs; nothing when none sounds.
+void EcouteDiagrammeAccord(PartitionHandle score, int16_t instrumentIndex, const AccordRecord* diagram);
+// The pitches of a chord value, as EcouteHauteurs; nothing without a chord.
+void EcouteAccordNom(PartitionHandle score, int16_t instrumentIndex, const PartieAccord* chord);
 // With `wait`, 30 ticks of the note and 1; else the note follows the mouse until release.
 int16_t EcouteNote(const InstrumentRecord* instrument, int16_t pitch, int32_t duration, bool wait);
 int16_t EcouteNoteInstrument(PartitionHandle score, int16_t instrumentIndex, int16_t pitch, bool wait);
@@ -57,3 +64,5 @@ bool EcouteNotesActive();
 void GetPanEcoute(int16_t* pan, int16_t* value);
 
 PorteeHandle GetPremierePorteeJouable(PartitionHandle score);
+// The score of the front-most document window that has a playable staff; null when none.
+PartitionHandle GetPartitionJouableDevant();

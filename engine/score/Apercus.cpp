@@ -19,6 +19,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/utils/EngineUtils.h"
 #include "jukebox/ArchiveWeb.h"
+#include "toolkit/core/IxelEnvironment.h"
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPictures.h"
@@ -38,7 +39,7 @@ bool DossierPrive(char* out, size_t size) {
   char temp[1024];
   const char* base = GetTemporaryFolderPath(temp, sizeof temp);
   if (base == nullptr || base[0] == 0) {
-    base = std::getenv("TMPDIR");
+    base = GetEnvironmentValue("TMPDIR");
     if (base == nullptr || base[0] == 0) base = "/tmp";
   }
   size_t n = std::strlen(base);
@@ -56,7 +57,7 @@ struct FichierPrive {
 FILE* CreeFichierPrive(FichierPrive* f, const char* name) {
   if (!DossierPrive(f->dossier, sizeof f->dossier)) return nullptr;
   std::snprintf(f->chemin, sizeof f->chemin, "%s/%s", f->dossier, name);
-  FILE* fichier = std::fopen(f->chemin, "wbx");
+  FILE* fichier = OpenFileExact(f->chemin, "wbx");
   if (fichier == nullptr) {
     RemoveFolder(f->dossier);
     f->dossier[0] = 0;
@@ -168,7 +169,7 @@ DocumentPartition* ChargeArchiveWeb(const char* path) {
   bool ecrit = std::fclose(fichier) == 0 && n > 0;
   DocumentPartition* doc = nullptr;
   if (ecrit) {
-    FILE* lu = std::fopen(f.chemin, "rb");
+    FILE* lu = OpenFileExact(f.chemin, "rb");
     if (lu != nullptr) {
       doc = CreeDocumentCache();
       if (doc != nullptr && !LitFichierPartition(doc, lu, 0, 0)) {
@@ -224,7 +225,7 @@ DocumentPartition* ChargeDocumentApercu(const char* path, Rect* page, int16_t* k
       doc = nullptr;
     }
   } else {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = OpenFileExact(path, "rb");
     if (f != nullptr) {
       doc = CreeDocumentCache();
       if (doc != nullptr && !LitFichierPartition(doc, f, 0, 0)) {

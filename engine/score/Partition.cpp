@@ -54,6 +54,7 @@ PartitionHandle CreeEnregistrement(DocumentPartition* doc) {
   p->resolution = 72.0f;
   p->viewScale = 1.0f;
   InitReglagesGraveurEtat(&p->engraverSettings, false);
+  InitReglagesGraphiques(&p->graphicSetup);
   InitReglagesNomsAccords(h);
   InitReglagesMarques(h);
   InitChampsFichierPartition(&(*h)->fichier);

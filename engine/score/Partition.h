@@ -59,6 +59,7 @@ struct PartitionRecord {
   uint16_t recalcPending;
   int32_t viewKind;                  // 0 to 3
   ReglagesGraveur engraverSettings;
+  ReglagesGraphiques graphicSetup;   // tie and slur values
   int32_t engraverDataCount;
   Handle engraverData;
   ReglagesNomsAccords chordNaming;

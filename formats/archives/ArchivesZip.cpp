@@ -41,7 +41,7 @@ std::string AvecExtension(const std::string& nom, const char* ext) {
 
 // Adds the file under the entry name; 0 on success.
 int ZipAddFile(zipFile z, const char* path, const char* entry) {
-  FILE* f = std::fopen(path, "rb");
+  FILE* f = OpenFileExact(path, "rb");
   if (f == nullptr) return -1;
   zip_fileinfo info{};
   int r = zipOpenNewFileInZip64(z, entry, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
@@ -168,7 +168,7 @@ bool SaveCompressedMusicXML(DocumentPartition* doc, const char* target, const ch
   if (xml == 0) return false;
   std::string images = std::string(GetCheminDossierTemporaire()) + "TessImg" + std::to_string(xml) + "/";
   bool ok = MakePrivateFolder(images.c_str());
-  FILE* f = ok ? std::fopen(chemin, "wb") : nullptr;
+  FILE* f = ok ? OpenFileExact(chemin, "wb") : nullptr;
   ok = f != nullptr && ExportMusicXML(doc, f, images.c_str(), true);
   if (f != nullptr && std::fclose(f) != 0) ok = false;
   std::string entree = AvecExtension(NomDeBase(target), "xml");

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "toolkit/cursors/IxelCursors.h"
-#include "toolkit/x11/IxelPortImages.h"
+#include "toolkit/images/IxelPortImages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ColorCursorHandle cursor = ColorCursorFromData(data, size, 1);

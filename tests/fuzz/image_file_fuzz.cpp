@@ -4,7 +4,7 @@
 
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelPortImages.h"
+#include "toolkit/images/IxelPortImages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Handle bytes = fuzzsupport::HandleOf(data, size);

@@ -8,7 +8,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuDef.h"
 #include "toolkit/menus/IxelMenus.h"
-#include "toolkit/x11/IxelMenuTracking.h"
+#include "toolkit/menus/IxelMenuTracking.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static PortRecord* port = [] {

@@ -11,7 +11,7 @@
 #include "engine/files/CompressionBlocs.h"
 #include "engine/files/PackLZH.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelErrorBox.h"
+#include "toolkit/platform/IxelErrorBox.h"
 
 namespace {
 

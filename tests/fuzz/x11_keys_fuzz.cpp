@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "toolkit/events/IxelEvents.h"
-#include "toolkit/x11/IxelEventPump.h"
+#include "toolkit/platform/IxelEventPump.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetKeyMapBit(-1, false);

@@ -16,10 +16,10 @@
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/core/IxelIdentity.h"
 #include "toolkit/prefs/IxelPrefs.h"
-#include "toolkit/x11/IxelEventPump.h"
-#include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/platform/IxelEventPump.h"
+#include "toolkit/platform/IxelRefresh.h"
 #include "toolkit/x11/IxelX11Internal.h"
-#include "toolkit/x11/PlatformTimer.h"
+#include "toolkit/platform/PlatformTimer.h"
 
 namespace testsupport {
 

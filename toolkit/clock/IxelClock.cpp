@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "toolkit/x11/PlatformTimer.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
+#include "toolkit/platform/PlatformTimer.h"
+#include "toolkit/platform/IxelPlatformMemory.h"
 #include "toolkit/errors/IxelErrors.h"
 
 namespace {

@@ -1,7 +1,5 @@
 #include "toolkit/colorpicker/IxelColorPicker.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +19,9 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/themes/IxelLanguage.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
+#include "toolkit/platform/PlatformInput.h"
+#include "toolkit/platform/PlatformTimer.h"
 
 namespace {
 constexpr float kSixth = 0.16666667f;
@@ -481,7 +480,7 @@ int16_t ModalRound(EventRecord& event) {
     // Without an event the filter still runs, so an edited text is read.
     int16_t item = 0;
     if (Filter(event, &item)) return item;
-    if (gSource == nullptr) usleep(1000);
+    if (gSource == nullptr) SleepMicroseconds(1000);
     return 0;
   }
   int16_t item = 0;
@@ -515,7 +514,7 @@ void TrackColour(int16_t itemNumber, bool field) {
     int16_t x, y;
     ItemMouse(r, &x, &y);
     if (x == lastX && y == lastY) {
-      if (++still > kIdlePolls) usleep(100);
+      if (++still > kIdlePolls) SleepMicroseconds(100);
       continue;
     }
     still = 0;

@@ -26,8 +26,8 @@
 #include "toolkit/themes/IxelThemeFonts.h"
 #include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindowTracking.h"
-#include "toolkit/x11/IxelPortStore.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/IxelPortStore.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -16,7 +18,7 @@
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/themes/IxelQDRecord.h"
 #include "toolkit/themes/IxelThemeState.h"
-#include "toolkit/x11/IxelPortImages.h"
+#include "toolkit/images/IxelPortImages.h"
 
 namespace {
 
@@ -234,3 +236,25 @@ void PlotIconHandle(const Rect* r, Handle icon) {
 }
 
 Handle GetPicture(int16_t id) { return GetResource(FourCC("PICT"), id); }
+
+void PlotSmallIcon(Handle iconList, int16_t index, Point point) {
+  if (!iconList || !*iconList || index < 0) return;
+  int32_t offset = static_cast<int32_t>(index) * 32;
+  if (offset + 32 > IxelGetHandleSize(iconList)) return;
+  ThemeDrawingState state = nullptr;
+  IxelGetThemeDrawingState(&state);
+  BackColor(kWhiteColor);
+  const unsigned char* bits = reinterpret_cast<const unsigned char*>(*iconList) + offset;
+  for (int row = 0; row < 16; ++row) {
+    for (int col = 0; col < 16; ++col) {
+      bool set = (bits[row * 2 + col / 8] >> (7 - col % 8)) & 1;
+      ForeColor(set ? kBlackColor : kWhiteColor);
+      Rect dot;
+      SetRect(&dot, static_cast<int16_t>(point.h + col), static_cast<int16_t>(point.v + row),
+              static_cast<int16_t>(point.h + col + 1), static_cast<int16_t>(point.v + row + 1));
+      FrameRect(&dot);
+    }
+  }
+  ForeColor(kBlackColor);
+  IxelSetThemeDrawingState(state, 1);
+}

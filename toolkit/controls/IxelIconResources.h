@@ -43,6 +43,9 @@ void PlotCIconID(const Rect* r, int16_t id, int16_t transform);
 // The 'ICON' resource of id, or null; PlotIconHandle draws its 32 x 32 bits in r.
 Handle GetIconResource(int16_t id);
 void PlotIconHandle(const Rect* r, Handle icon);
+// Draws 16 x 16 one-bit icon number index (32 bytes each) of an icon list,
+// black on white, its top-left corner at point.
+void PlotSmallIcon(Handle iconList, int16_t index, Point point);
 
 // The 'PICT' resource of id, or null.
 Handle GetPicture(int16_t id);

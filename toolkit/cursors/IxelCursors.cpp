@@ -16,9 +16,9 @@
 #include "toolkit/render/IxelOffscreenResize.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/windows/IxelEmbedded.h"
-#include "toolkit/x11/IxelPlatformCursor.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
-#include "toolkit/x11/IxelPortImages.h"
+#include "toolkit/platform/IxelPlatformCursor.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
+#include "toolkit/images/IxelPortImages.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "toolkit/scrap/IxelScrap.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/themes/IxelThemeState.h"
-#include "toolkit/x11/IxelMenuTracking.h"
+#include "toolkit/menus/IxelMenuTracking.h"
 
 namespace {
 

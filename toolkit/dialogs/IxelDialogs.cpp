@@ -25,10 +25,11 @@
 #include "toolkit/sound/IxelBeep.h"
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/themes/IxelThemeFonts.h"
+#include "toolkit/strings/IxelCFString.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelWindowSettings.h"
 #include "toolkit/windows/IxelWindowTracking.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 
@@ -962,12 +963,14 @@ int32_t IxelGetValBouton(DialogPtr d, int16_t item) {
 // Right-to-left layout.
 
 Boolean SetLayoutRightToLeft(Boolean flag) {
+  SetJustificationMirrorProc(MirrorJustification);
   const Boolean old = gRightToLeft;
   gRightToLeft = flag != 0;
   return old;
 }
 
 void SetLayoutRightToLeftRedraw(Boolean flag, LayoutWindowFilter filterProc) {
+  SetJustificationMirrorProc(MirrorJustification);
   if ((flag != 0) == (gRightToLeft != 0)) return;
   gRightToLeft = flag != 0;
   for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow) {

@@ -17,8 +17,8 @@
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/scrap/IxelScrap.h"
-#include "toolkit/x11/IxelDisplayWindow.h"
-#include "toolkit/x11/IxelPlatformCursor.h"
+#include "toolkit/platform/IxelDisplayWindow.h"
+#include "toolkit/platform/IxelPlatformCursor.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include "toolkit/themes/IxelThemeFonts.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/themes/IxelThemeState.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
-#include "toolkit/x11/IxelPortImages.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
+#include "toolkit/images/IxelPortImages.h"
 
 namespace {
 

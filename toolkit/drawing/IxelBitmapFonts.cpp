@@ -11,6 +11,7 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/drawing/PictPlayerInternal.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -261,6 +262,8 @@ int32_t Clamp16(int32_t v) { return v < 0 ? 0 : (v > 0xFFFF ? 0xFFFF : v); }
 // ---- Font strikes ----------------------------------------------------------------
 
 Boolean LoadBitmapFont() {
+  // The strikes loaded here are released when memory runs short.
+  SetMemoryFlushProc(ResetTextStateCaches);
   PortRecord* port = CurrentPort();
   int16_t font = port ? port->txFont : 0;
   int16_t size = port ? static_cast<int16_t>(port->txSize) : 12;

@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelEventPump.h"
+#include "toolkit/platform/IxelEventPump.h"
 #include "toolkit/drawing/IxelByteOrder.h"
 
 #include <cstdio>

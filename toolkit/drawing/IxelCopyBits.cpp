@@ -13,7 +13,7 @@
 #include "toolkit/drawing/RegionInternal.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelPortStore.h"
+#include "toolkit/platform/IxelPortStore.h"
 
 static_assert(offsetof(PortRecord, rowBytes) - offsetof(PortRecord, pixelBase) == offsetof(BitMap, rowBytes),
               "port header matches BitMap");

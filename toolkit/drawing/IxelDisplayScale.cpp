@@ -6,8 +6,8 @@
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/themes/IxelThemeFrames.h"
-#include "toolkit/x11/IxelPortStore.h"
-#include "toolkit/x11/IxelWindowGeometry.h"
+#include "toolkit/platform/IxelPortStore.h"
+#include "toolkit/platform/IxelWindowGeometry.h"
 
 namespace {
 int32_t gSetting = 0;

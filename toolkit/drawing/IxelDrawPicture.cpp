@@ -21,7 +21,7 @@
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelPortStore.h"
+#include "toolkit/platform/IxelPortStore.h"
 
 namespace {
 const uint8_t kBlack[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};

@@ -14,7 +14,7 @@
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/windows/IxelPortAccessors.h"
-#include "toolkit/x11/PlatformTextRun.h"
+#include "toolkit/platform/PlatformTextRun.h"
 
 namespace {
 float gTabInterval = 16.0f;

@@ -18,7 +18,7 @@
 #include "toolkit/windows/IxelEmbedded.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/IxelPortStore.h"
+#include "toolkit/platform/IxelPortStore.h"
 #include "toolkit/windows/IxelScreen.h"
 
 uint8_t gPatDkGray[8] = {}, gPatLtGray[8] = {}, gPatGray[8] = {}, gPatBlack[8] = {},

@@ -14,8 +14,8 @@
 #include "toolkit/windows/IxelPortAccessors.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/text/IxelFontNames.h"
-#include "toolkit/x11/IxelFontBackend.h"
-#include "toolkit/x11/PlatformTextRun.h"
+#include "toolkit/platform/IxelFontBackend.h"
+#include "toolkit/platform/PlatformTextRun.h"
 
 namespace {
 constexpr float kDegree = 0.017453294f;

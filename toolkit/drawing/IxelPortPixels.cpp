@@ -7,7 +7,7 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPixelMath.h"
 #include "toolkit/drawing/IxelPorts.h"
-#include "toolkit/x11/IxelPortStore.h"
+#include "toolkit/platform/IxelPortStore.h"
 
 namespace {
 RGBColor gHilite = {0x0000, 0xF000, 0x8000};

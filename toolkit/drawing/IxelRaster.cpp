@@ -9,7 +9,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/RegionInternal.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelPortStore.h"
+#include "toolkit/platform/IxelPortStore.h"
 
 namespace {
 SpanCallbacks gCallbacks = {};

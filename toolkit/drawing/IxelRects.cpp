@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "toolkit/drawing/IxelPorts.h"
-#include "toolkit/x11/IxelPortStore.h"
+#include "toolkit/platform/IxelPortStore.h"
 
 namespace {
 int16_t Clamp(int32_t v) {

@@ -12,7 +12,7 @@
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/themes/IxelThemeFonts.h"
-#include "toolkit/x11/IxelFontBackend.h"
+#include "toolkit/platform/IxelFontBackend.h"
 
 int16_t CachedTextFont = -1;
 

@@ -5,7 +5,7 @@
 
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/errors/IxelErrors.h"
-#include "toolkit/x11/IxelPlatformFeature.h"
+#include "toolkit/platform/IxelPlatformFeature.h"
 
 const EntityEntry EntityTable[kEntityCount + 1] = {
     {34, "quot"},     {38, "amp"},      {39, "apos"},     {60, "lt"},       {62, "gt"},

@@ -6,7 +6,7 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/strings/IxelStrings.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
 
 namespace {
 

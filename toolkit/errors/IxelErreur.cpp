@@ -4,7 +4,7 @@
 
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/errors/IxelErrors.h"
-#include "toolkit/x11/IxelErrorBox.h"
+#include "toolkit/platform/IxelErrorBox.h"
 
 namespace {
 std::atomic<bool> gShowing{false};

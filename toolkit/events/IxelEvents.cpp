@@ -6,9 +6,9 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/events/IxelCarbonEvents.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
-#include "toolkit/x11/PlatformInput.h"
-#include "toolkit/x11/PlatformTimer.h"
+#include "toolkit/platform/IxelPlatformMemory.h"
+#include "toolkit/platform/PlatformInput.h"
+#include "toolkit/platform/PlatformTimer.h"
 
 namespace {
 

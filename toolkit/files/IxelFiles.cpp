@@ -4,20 +4,18 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/core/IxelPaths.h"
-#include "toolkit/drawing/IxelPenColors.h"
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelKeyState.h"
-#include "toolkit/themes/IxelThemeState.h"
 #include "toolkit/windows/IxelScreen.h"
-#include "toolkit/x11/PlatformSystem.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
+#include "toolkit/platform/PlatformSystem.h"
 
 namespace {
 
@@ -116,6 +114,10 @@ bool CopyTree(const char* sourcePath, const char* targetPath, bool fillPrintable
 }  // namespace
 
 // Opening and reading
+
+FILE* OpenFileExact(const char* path, const char* mode) {
+  return path && mode ? PlatformOpenFileExact(path, mode) : nullptr;
+}
 
 FILE* OpenFileByPath(const char* path, const char* mode) {
   if (!path || !mode) return nullptr;
@@ -279,20 +281,9 @@ Handle ReadFileToHandle(const char* path) {
 
 // File system
 
-Boolean FileExists(const char* path) {
-  struct stat st;
-  return path && stat(path, &st) == 0;
-}
+Boolean FileExists(const char* path) { return PlatformPathExists(path); }
 
-Boolean IsFolder(const char* path) {
-  struct stat st;
-  return path && stat(path, &st) == 0 && (st.st_mode & 0x4000);
-}
-
-int GetFileStat(const char* path, struct stat* record) {
-  if (!path || !record) return -1;
-  return stat(path, record);
-}
+Boolean IsFolder(const char* path) { return PlatformIsFolder(path); }
 
 int32_t GetFileSizeByPath(const char* path) { return PlatformFileSize(path); }
 
@@ -331,7 +322,7 @@ int RenameFileByPath(const char* from, const char* to) {
   return rename(a, b);
 }
 
-int RemoveFolder(const char* path) { return path ? rmdir(path) : -1; }
+int RemoveFolder(const char* path) { return PlatformRemoveFolder(path); }
 
 int TruncateFileByPath(const char* path, int64_t length) { return PlatformTruncate(path, length); }
 
@@ -574,28 +565,6 @@ ChosenFolderNames* ChooseFolderSimple(const char* prompt) {
   chosen->path[n + nameLen] = 0;
   chosen->next = nullptr;
   return chosen;
-}
-
-void PlotSmallIcon(Handle iconList, int16_t index, Point point) {
-  if (!iconList || !*iconList || index < 0) return;
-  int32_t offset = static_cast<int32_t>(index) * 32;
-  if (offset + 32 > IxelGetHandleSize(iconList)) return;
-  ThemeDrawingState state = nullptr;
-  IxelGetThemeDrawingState(&state);
-  BackColor(kWhiteColor);
-  const unsigned char* bits = reinterpret_cast<const unsigned char*>(*iconList) + offset;
-  for (int row = 0; row < 16; ++row) {
-    for (int col = 0; col < 16; ++col) {
-      bool set = (bits[row * 2 + col / 8] >> (7 - col % 8)) & 1;
-      ForeColor(set ? kBlackColor : kWhiteColor);
-      Rect dot;
-      SetRect(&dot, static_cast<int16_t>(point.h + col), static_cast<int16_t>(point.v + row),
-              static_cast<int16_t>(point.h + col + 1), static_cast<int16_t>(point.v + row + 1));
-      FrameRect(&dot);
-    }
-  }
-  ForeColor(kBlackColor);
-  IxelSetThemeDrawingState(state, 1);
 }
 
 Boolean UserFolderPath(const char* xdgVariable, const char* homeFallback, const char* name, char* out,

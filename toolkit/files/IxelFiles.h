@@ -6,16 +6,16 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <sys/stat.h>
 
 #include "toolkit/files/IxelFileReply.h"
 #include "toolkit/core/IxelTypes.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
+#include "toolkit/files/IxelFileBasics.h"
 
 // Seconds from 1 January 1904 to 1 January 1970.
 enum : int64_t { kMacEpochOffset = 2082844800 };
 
-// Opening and reading.
+// Opening and reading. OpenFileExact opens exactly the path given, with no second chance.
+FILE* OpenFileExact(const char* path, const char* mode);
 FILE* OpenFileByPath(const char* path, const char* mode);
 FILE* OpenFileByPathAlt(const char* path, const char* mode);
 FILE* OpenFileByDirectorySearch(const char* path, const char* mode);
@@ -40,7 +40,6 @@ Boolean MakeFolderPath(const char* path);
 int64_t FreeSpaceOfCurrentFolder();
 Boolean FileExists(const char* path);
 Boolean IsFolder(const char* path);
-int GetFileStat(const char* path, struct stat* record);
 int32_t GetFileSizeByPath(const char* path);
 int64_t GetFileModTime(const char* path);
 int64_t GetFileModDate(const char* path);
@@ -97,6 +96,3 @@ struct ChosenFolderNames {
 };
 ChosenFolderNames* ChooseFolderSimple(const char* prompt);
 
-// Draws 16 x 16 one-bit icon number index (32 bytes each) of an icon list,
-// black on white, its top-left corner at point.
-void PlotSmallIcon(Handle iconList, int16_t index, Point point);

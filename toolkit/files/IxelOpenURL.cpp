@@ -1,6 +1,6 @@
 #include "toolkit/files/IxelOpenURL.h"
 
-#include "toolkit/x11/IxelVolumes.h"
+#include "toolkit/platform/IxelVolumes.h"
 
 namespace {
 bool (*gHandler)(const char*) = nullptr;

@@ -1,6 +1,6 @@
 #include "toolkit/files/IxelSafeFiles.h"
 
-#include "toolkit/x11/IxelPlatformSafeFiles.h"
+#include "toolkit/platform/IxelPlatformSafeFiles.h"
 
 Boolean MakePrivateFolder(const char* path) { return PlatformMakePrivateFolder(path) == 0; }
 

@@ -11,7 +11,8 @@
 #include "toolkit/prefs/IxelSystemPathPref.h"
 #include "toolkit/strings/IxelStrings.h"
 #include "toolkit/windows/IxelEmbedded.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelPlatformMemory.h"
 
 namespace {
 

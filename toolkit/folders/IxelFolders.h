@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "toolkit/core/IxelTypes.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
+#include "toolkit/files/IxelFileBasics.h"
 
 // Volume value the toolkit hands out for its single volume.
 enum : int16_t { kToolkitVolume = 1562 };

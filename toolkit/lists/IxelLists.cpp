@@ -18,7 +18,7 @@
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/events/IxelInputState.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/PlatformInput.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 

@@ -5,9 +5,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/errors/IxelErrors.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
+#include "toolkit/platform/IxelPlatformMemory.h"
 
 static_assert(sizeof(MasterPointerEntry) == 32);
 static_assert(sizeof(MasterPointerTable) % alignof(MasterPointerEntry) == 0);
@@ -602,9 +601,15 @@ void PurgeSpace(int32_t* total, int32_t* contiguous) {
   if (contiguous) *contiguous = 1073741824;
 }
 
+namespace {
+MemoryFlushProc gMemoryFlushProc = nullptr;
+}  // namespace
+
+void SetMemoryFlushProc(MemoryFlushProc proc) { gMemoryFlushProc = proc; }
+
 int32_t MaxMem(int32_t* growable) {
   ClearMemError();
-  ResetTextStateCaches();
+  if (gMemoryFlushProc) gMemoryFlushProc();
   if (growable) *growable = 16000000;
   return 1073741824;
 }

@@ -89,7 +89,10 @@ void ClearMemError();
 void SetMemError(OSErr code);  // for the platform allocator
 void BlockMove(const void* source, void* destination, int32_t count);
 void PurgeSpace(int32_t* total, int32_t* contiguous);
+// Calls the flush procedure (the text layer's caches, installed once it loads a font).
 int32_t MaxMem(int32_t* growable);
+typedef void (*MemoryFlushProc)();
+void SetMemoryFlushProc(MemoryFlushProc proc);
 int32_t CompactMem(int32_t needed);
 // Guard-zone check of a memory-check block given its data address (mode 3).
 void CheckBlockGuards(const void* data);

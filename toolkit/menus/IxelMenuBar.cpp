@@ -12,8 +12,8 @@
 #include "toolkit/themes/IxelThemeMenus.h"
 #include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/IxelRefresh.h"
-#include "toolkit/x11/IxelWindowGeometry.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/platform/IxelWindowGeometry.h"
 
 namespace {
 int16_t gBarHeight = 0;

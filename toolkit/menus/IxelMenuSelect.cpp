@@ -10,10 +10,10 @@
 #include "toolkit/menus/MenusInternal.h"
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/windows/IxelWindowDef.h"
-#include "toolkit/x11/IxelMenuTracking.h"
-#include "toolkit/x11/IxelPlatformStubs.h"
-#include "toolkit/x11/IxelRefresh.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/menus/IxelMenuTracking.h"
+#include "toolkit/platform/IxelPlatformStubs.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 PopupScript gScript = nullptr;

@@ -14,7 +14,7 @@
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/strings/IxelCFString.h"
 #include "toolkit/text/IxelFontNames.h"
-#include "toolkit/x11/IxelMenuTracking.h"
+#include "toolkit/menus/IxelMenuTracking.h"
 
 namespace {
 // Menu list layout: int16 regular count, int16 hierarchical count, 4 pad bytes, entries.

@@ -1,7 +1,5 @@
 #include "toolkit/prefs/IxelPrefs.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -15,9 +13,10 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelPlatformSafeFiles.h"
 #include "toolkit/windows/IxelScreen.h"
-#include "toolkit/x11/PlatformSystem.h"
+#include "toolkit/platform/PlatformSystem.h"
 
 namespace {
 
@@ -94,22 +93,13 @@ bool ReplaceFile(const char* path, const char* data, size_t length) {
   char temp[kIxelPathBufferSize + 8];
   if (snprintf(temp, sizeof temp, "%s.XXXXXX", path) >= static_cast<int>(sizeof temp))
     return false;
-  int fd = mkstemp(temp);
-  if (fd < 0) return false;
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < length) {
-    ssize_t n = write(fd, data + done, length - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<size_t>(n);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
+  FILE* f = PlatformCreateTempFile(temp, 0);
+  if (!f) return false;
+  bool ok = fwrite(data, 1, length, f) == length;
+  if (ok && PlatformSyncStream(f) != 0) ok = false;
+  if (fclose(f) != 0) ok = false;
   if (ok && rename(temp, path) != 0) ok = false;
-  if (!ok) unlink(temp);
+  if (!ok) remove(temp);
   return ok;
 }
 

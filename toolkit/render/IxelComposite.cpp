@@ -11,7 +11,7 @@
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/render/RenderInternal.h"
 #include "toolkit/render/IxelOffscreenResize.h"
-#include "toolkit/x11/IxelPortStore.h"
+#include "toolkit/platform/IxelPortStore.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "toolkit/render/IxelPathFill.h"
 #include "toolkit/render/RenderInternal.h"
 #include "toolkit/windows/IxelPortAccessors.h"
-#include "toolkit/x11/IxelPortStore.h"
+#include "toolkit/platform/IxelPortStore.h"
 
 namespace {
 constexpr int32_t kCommentRun = 100;

@@ -3,11 +3,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "toolkit/core/IxelPaths.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelPlatformSafeFiles.h"
 
 namespace {
 
@@ -73,8 +73,7 @@ int64_t ResIOStreamSize(FILE* f) {
 }
 
 bool ResIOSyncClose(FILE* f) {
-  bool ok = fflush(f) == 0;
-  if (ok && fsync(fileno(f)) != 0) ok = false;
+  bool ok = PlatformSyncStream(f) == 0;
   if (fclose(f) != 0) ok = false;
   return ok;
 }
@@ -88,6 +87,5 @@ bool ResIOExists(const char* path) { return FileExists(path); }
 bool ResIOIsFolder(const char* path) { return IsFolder(path); }
 
 bool ResIOMakeFolder(const char* path) {
-  if (mkdir(path, 0777) == 0) return true;
-  return errno == EEXIST && IsFolder(path);
+  return PlatformMakeFolder(path) == 0;
 }

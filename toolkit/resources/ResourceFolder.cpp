@@ -3,13 +3,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <strings.h>
-#include <sys/stat.h>
 
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
 #include "toolkit/resources/ResourceFileIO.h"
 #include "toolkit/resources/ResourceInternal.h"
 #include "toolkit/strings/IxelStrings.h"
@@ -132,16 +131,16 @@ Boolean ExportResFileToFolder(const char* sourceFolderPath, const char* resource
 }
 
 Boolean ExportResFilesInFolder(const char* sourceFolderPath, const char* targetFolderPath) {
-  DIR* dir = opendir(sourceFolderPath);
+  PlatformFolderList* dir = PlatformOpenFolderList(sourceFolderPath);
   if (!dir) return 0;
   bool ok = true;
-  while (struct dirent* d = readdir(dir)) {
-    if (d->d_name[0] == '.' || !MatchesResourceFilePattern(d->d_name)) continue;
+  while (const char* name = PlatformNextFolderEntry(dir)) {
+    if (name[0] == '.' || !MatchesResourceFilePattern(name)) continue;
     char path[2048];
-    if (!ResIOJoinPath(path, sizeof(path), sourceFolderPath, d->d_name) || ResIOIsFolder(path)) continue;
-    if (!ExportResFileToFolder(sourceFolderPath, d->d_name, targetFolderPath)) ok = false;
+    if (!ResIOJoinPath(path, sizeof(path), sourceFolderPath, name) || ResIOIsFolder(path)) continue;
+    if (!ExportResFileToFolder(sourceFolderPath, name, targetFolderPath)) ok = false;
   }
-  closedir(dir);
+  PlatformCloseFolderList(dir);
   return ok ? 1 : 0;
 }
 
@@ -154,32 +153,32 @@ Boolean IsResourceFolderMap(const ResourceMap* map) {
 Boolean LoadResourceFolderMap(ResourceMap* map) {
   char root[2048];
   if (!ResMapFilePath(map, root, sizeof(root))) return 0;
-  DIR* dir = opendir(root);
+  PlatformFolderList* dir = PlatformOpenFolderList(root);
   if (!dir) return 0;
   map->stream = kResourceFolderStream;
   if (!map->types) map->types = IxelNewHandle(0, FourCC("tblk"));
-  while (struct dirent* d = readdir(dir)) {
-    if (strlen(d->d_name) != 4 || strcmp(d->d_name, "..") == 0) continue;
+  while (const char* typeName = PlatformNextFolderEntry(dir)) {
+    if (strlen(typeName) != 4 || strcmp(typeName, "..") == 0) continue;
     char typePath[2100];
-    if (!ResIOJoinPath(typePath, sizeof(typePath), root, d->d_name) || !ResIOIsFolder(typePath))
+    if (!ResIOJoinPath(typePath, sizeof(typePath), root, typeName) || !ResIOIsFolder(typePath))
       continue;
     if (!map->types || map->typeCount >= INT16_MAX) break;
     int32_t n = map->typeCount + 1;
     IxelSetHandleSize(map->types, n * static_cast<int32_t>(sizeof(ResourceTypeEntry)));
     if (IxelGetHandleSize(map->types) != n * static_cast<int32_t>(sizeof(ResourceTypeEntry))) break;
     map->typeCount = static_cast<int16_t>(n);
-    ResType type = (static_cast<ResType>(static_cast<unsigned char>(d->d_name[0])) << 24) |
-                   (static_cast<ResType>(static_cast<unsigned char>(d->d_name[1])) << 16) |
-                   (static_cast<ResType>(static_cast<unsigned char>(d->d_name[2])) << 8) |
-                   static_cast<unsigned char>(d->d_name[3]);
+    ResType type = (static_cast<ResType>(static_cast<unsigned char>(typeName[0])) << 24) |
+                   (static_cast<ResType>(static_cast<unsigned char>(typeName[1])) << 16) |
+                   (static_cast<ResType>(static_cast<unsigned char>(typeName[2])) << 8) |
+                   static_cast<unsigned char>(typeName[3]);
     ResourceTypeEntry* te = &ResTypes(map)[n - 1];
     te->type = type;
     te->count = 0;
     te->first = nullptr;
-    DIR* sub = opendir(typePath);
+    PlatformFolderList* sub = PlatformOpenFolderList(typePath);
     if (!sub) continue;
-    while (struct dirent* f = readdir(sub)) {
-      if (f->d_name[0] == '.') continue;
+    while (const char* fileName = PlatformNextFolderEntry(sub)) {
+      if (fileName[0] == '.') continue;
       if (ResTypes(map)[n - 1].count >= INT16_MAX) break;
       Handle eh = IxelNewHandleClear(sizeof(ResourceEntry), FourCC("rsrc"));
       if (!eh || !*eh) {
@@ -188,11 +187,11 @@ Boolean LoadResourceFolderMap(ResourceMap* map) {
       }
       ResourceEntry* e = ResEntry(eh);
       e->type = type;
-      e->id = static_cast<int16_t>(strtol(f->d_name, nullptr, 10));
+      e->id = static_cast<int16_t>(strtol(fileName, nullptr, 10));
       e->offset = -1;
       e->refNum = static_cast<uint16_t>(map->refNum);
-      e->folderFileName = ResCopyName(f->d_name, FourCC("rfnm"));
-      const char* open = strchr(f->d_name, '(');
+      e->folderFileName = ResCopyName(fileName, FourCC("rfnm"));
+      const char* open = strchr(fileName, '(');
       const char* close = open ? strchr(open, ')') : nullptr;
       if (open && close) {
         char name[256];
@@ -208,9 +207,9 @@ Boolean LoadResourceFolderMap(ResourceMap* map) {
       te->first = eh;
       te->count = static_cast<int16_t>(te->count + 1);
     }
-    closedir(sub);
+    PlatformCloseFolderList(sub);
   }
-  closedir(dir);
+  PlatformCloseFolderList(dir);
   return 1;
 }
 

@@ -19,8 +19,8 @@
 #include "toolkit/text/IxelMenuText.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/themes/IxelLanguage.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
-#include "toolkit/x11/PlatformSystem.h"
+#include "toolkit/platform/IxelPlatformMemory.h"
+#include "toolkit/platform/PlatformSystem.h"
 
 namespace {
 // Item position that stands for the end of a menu.

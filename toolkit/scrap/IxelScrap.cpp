@@ -7,7 +7,7 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
 
 namespace {
 

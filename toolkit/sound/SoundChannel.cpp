@@ -7,7 +7,7 @@
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/sound/IxelSound.h"
 #include "toolkit/sound/IxelWav.h"
-#include "toolkit/x11/IxelEventPump.h"
+#include "toolkit/platform/IxelEventPump.h"
 
 namespace {
 

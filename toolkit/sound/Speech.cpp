@@ -1,5 +1,4 @@
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/IxelPlatformSafeFiles.h"
 #include "toolkit/sound/IxelSpeech.h"
 #include "toolkit/sound/SpeechBackEnd.h"
 
@@ -211,12 +211,12 @@ Handle SpeakToSoundHandle(const char* text, Boolean trimEnd, int32_t* rate, Bool
     path += "QUORVSPEAK_XXXXXX.mp3";
     char name[kIxelPathBufferSize];
     snprintf(name, sizeof name, "%s", path.c_str());
-    int fd = mkstemps(name, 4);
-    if (fd < 0) return nullptr;
-    close(fd);
+    FILE* f = PlatformCreateTempFile(name, 4);
+    if (!f) return nullptr;
+    fclose(f);
     SpeechBackEndSpeakToFile(text, name);
     // Refused, or written as mp3, which is not read back (only AIFF and WAV are): no sound.
-    unlink(name);
+    remove(name);
     return nullptr;
   }
   int32_t frames = IxelGetHandleSize(sound) / (BytesPerSample(b) * (st ? 2 : 1));

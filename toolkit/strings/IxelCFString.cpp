@@ -3,13 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/themes/IxelLanguage.h"
 
 namespace {
 
@@ -51,9 +49,17 @@ CFStringEncoding InternalToCFEncoding(int32_t code, int16_t* unitSize) {
   return encoding;
 }
 
+namespace {
+ApplicationTextEncodingProc gTextEncodingProc = nullptr;
+JustificationMirrorProc gJustificationMirrorProc = nullptr;
+}  // namespace
+
+void SetApplicationTextEncodingProc(ApplicationTextEncodingProc proc) { gTextEncodingProc = proc; }
+
+void SetJustificationMirrorProc(JustificationMirrorProc proc) { gJustificationMirrorProc = proc; }
+
 CFStringEncoding GetApplicationTextEncoding() {
-  return IxelGetLanguage() == kLanguageJapanese ? kCFStringEncodingShiftJIS
-                                                : kCFStringEncodingMacRoman;
+  return gTextEncodingProc ? gTextEncodingProc() : kCFStringEncodingMacRoman;
 }
 
 CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* text, CFStringEncoding encoding) {
@@ -177,7 +183,8 @@ void DrawCFStringInBox(Boolean draw, CFStringRef string, Boolean wrap, const Rec
   FontInfo info;
   GetFontInfo(&info);
   const int32_t step = static_cast<int32_t>(info.ascent + info.descent + 0.5);
-  BoxLayout box{units, rect, MirrorJustification(justification), draw != 0, info.ascent,
+  if (gJustificationMirrorProc) justification = gJustificationMirrorProc(justification);
+  BoxLayout box{units, rect, justification, draw != 0, info.ascent,
                 static_cast<float>(rect->right - rect->left)};
   const float w = box.boxWidth;
   int32_t y = rect->top;

@@ -46,8 +46,15 @@ void CFStringGetCharacters(CFStringRef string, CFRange range, UniChar* buffer);
 
 CFStringEncoding InternalToCFEncoding(int32_t code, int16_t* unitSize);
 int32_t CFToInternalEncoding(CFStringEncoding encoding, int16_t* unitSize);
-// Shift-JIS in Japanese, else MacRoman.
+// What the encoding procedure answers (the interface language's: Shift-JIS in Japanese),
+// MacRoman while none is installed.
 CFStringEncoding GetApplicationTextEncoding();
+typedef CFStringEncoding (*ApplicationTextEncodingProc)();
+void SetApplicationTextEncodingProc(ApplicationTextEncodingProc proc);
+// The justification DrawCFStringInBox applies: what the layout direction's procedure makes
+// of the one asked (right-to-left swaps left and right), the one asked while none is set.
+typedef int16_t (*JustificationMirrorProc)(int16_t justification);
+void SetJustificationMirrorProc(JustificationMirrorProc proc);
 
 // Lays the string out in rect of the current port (drawn when draw is set): lines end at
 // CR, at LF not after CR, and at the end; wrap cuts lines at blanks or between units.

@@ -8,8 +8,8 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelKeyState.h"
 #include "toolkit/themes/IxelThemeBackdrop.h"
-#include "toolkit/x11/IxelDisplayWindow.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelDisplayWindow.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/resources/IxelDfont.h"
 #include "toolkit/themes/IxelLanguage.h"
-#include "toolkit/x11/IxelFontBackend.h"
+#include "toolkit/platform/IxelFontBackend.h"
 
 namespace {
 struct FontAlias {

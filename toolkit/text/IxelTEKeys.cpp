@@ -20,7 +20,7 @@
 #include "toolkit/text/TextEditInternal.h"
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/windows/IxelKeyMap.h"
-#include "toolkit/x11/IxelMenuTracking.h"
+#include "toolkit/menus/IxelMenuTracking.h"
 
 using namespace teinternal;
 

@@ -15,7 +15,7 @@
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/TextEditInternal.h"
-#include "toolkit/x11/IxelPlatformHooks.h"
+#include "toolkit/platform/IxelPlatformHooks.h"
 
 using namespace teinternal;
 

@@ -11,8 +11,8 @@
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/themes/IxelThemeFrames.h"
-#include "toolkit/x11/IxelFreeTypeText.h"
-#include "toolkit/x11/PlatformTextRun.h"
+#include "toolkit/platform/IxelFreeTypeText.h"
+#include "toolkit/platform/PlatformTextRun.h"
 
 namespace {
 // How text is measured and drawn, set by the program and the theme code.

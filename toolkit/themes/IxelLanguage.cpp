@@ -7,10 +7,16 @@
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/strings/IxelCFString.h"
 
 namespace {
 uint16_t gLanguage = kLanguageUnset;
 int16_t gLanguageFile = -1;
+
+// Text of the interface: Shift-JIS in Japanese, else MacRoman.
+CFStringEncoding LanguageTextEncoding() {
+  return gLanguage == kLanguageJapanese ? kCFStringEncodingShiftJIS : kCFStringEncodingMacRoman;
+}
 }  // namespace
 
 uint16_t IxelGetLanguage() { return gLanguage; }
@@ -20,6 +26,7 @@ bool IsLanguageJapanese() { return gLanguage == kLanguageJapanese; }
 int16_t IxelGetLanguageResFile() { return gLanguageFile; }
 
 void IxelSetLanguage(uint16_t number) {
+  SetApplicationTextEncodingProc(LanguageTextEncoding);
   if (number == gLanguage) return;
   if (gLanguageFile > 0) CloseResFile(gLanguageFile);
   const char* name = number == kLanguageFrench ? "WLang.rsr" : "WLangUS.rsr";

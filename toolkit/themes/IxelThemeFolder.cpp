@@ -34,9 +34,9 @@
 #include "toolkit/themes/IxelThemeSetup.h"
 #include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/IxelDisplayWindow.h"
-#include "toolkit/x11/IxelRefresh.h"
-#include "toolkit/x11/IxelWindowGeometry.h"
+#include "toolkit/platform/IxelDisplayWindow.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/platform/IxelWindowGeometry.h"
 
 namespace fs = std::filesystem;
 

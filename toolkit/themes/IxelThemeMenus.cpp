@@ -29,7 +29,7 @@
 #include "toolkit/themes/IxelThemeSlices.h"
 #include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/platform/IxelRefresh.h"
 
 using namespace themedraw;
 

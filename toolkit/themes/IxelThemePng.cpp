@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "toolkit/x11/IxelImageCodec.h"
+#include "toolkit/images/IxelImageCodec.h"
 
 bool DecodeThemeImage(const uint8_t* bytes, int32_t size, ThemeImage* out) {
   *out = {nullptr, 0, 0};

@@ -23,7 +23,7 @@
 #include "toolkit/themes/IxelThemeTabs.h"
 #include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/IxelWindowShadow.h"
+#include "toolkit/windows/IxelWindowShadow.h"
 
 using namespace themedraw;
 

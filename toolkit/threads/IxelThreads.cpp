@@ -8,7 +8,7 @@
 #include <new>
 
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
+#include "toolkit/platform/IxelPlatformMemory.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
-#include "toolkit/x11/IxelPlatformStubs.h"
+#include "toolkit/platform/IxelPlatformStubs.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
-#include "toolkit/x11/IxelDisplayWindow.h"
+#include "toolkit/platform/IxelDisplayWindow.h"
 
 namespace {
 

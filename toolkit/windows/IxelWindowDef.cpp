@@ -25,8 +25,8 @@
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelEmbedded.h"
 #include "toolkit/windows/IxelScreen.h"
-#include "toolkit/x11/IxelRefresh.h"
-#include "toolkit/x11/IxelWindowGeometry.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/platform/IxelWindowGeometry.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
-#include "toolkit/x11/PlatformSystem.h"
+#include "toolkit/platform/PlatformSystem.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/windows/IxelWindowDef.h"
-#include "toolkit/x11/IxelPlatformStubs.h"
-#include "toolkit/x11/IxelRefresh.h"
-#include "toolkit/x11/IxelWindowGeometry.h"
+#include "toolkit/platform/IxelPlatformStubs.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/platform/IxelWindowGeometry.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindowSettings.h"
 #include "toolkit/windows/IxelWindowTracking.h"
-#include "toolkit/x11/IxelRefresh.h"
-#include "toolkit/x11/IxelWindowGeometry.h"
-#include "toolkit/x11/IxelWindowShadow.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/platform/IxelWindowGeometry.h"
+#include "toolkit/windows/IxelWindowShadow.h"
 
 namespace {
 

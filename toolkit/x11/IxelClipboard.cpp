@@ -14,9 +14,9 @@
 #include "toolkit/scrap/IxelXClipboard.h"
 #include "toolkit/windows/IxelHighLevelEvents.h"
 #include "toolkit/x11/IxelClipboardInternal.h"
-#include "toolkit/x11/IxelEventPump.h"
+#include "toolkit/platform/IxelEventPump.h"
 #include "toolkit/x11/IxelX11Internal.h"
-#include "toolkit/x11/PlatformTimer.h"
+#include "toolkit/platform/PlatformTimer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelDisplayWindow.h"
+#include "toolkit/platform/IxelDisplayWindow.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -10,12 +10,12 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelPortStore.h"
-#include "toolkit/x11/IxelPngWriter.h"
-#include "toolkit/x11/IxelRefresh.h"
-#include "toolkit/x11/IxelWindowGeometry.h"
+#include "toolkit/platform/IxelPortStore.h"
+#include "toolkit/images/IxelPngWriter.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/platform/IxelWindowGeometry.h"
 #include "toolkit/x11/IxelX11Internal.h"
-#include "toolkit/x11/KelvoDrawArea.h"
+#include "toolkit/platform/KelvoDrawArea.h"
 
 namespace {
 

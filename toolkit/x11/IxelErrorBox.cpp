@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelErrorBox.h"
+#include "toolkit/platform/IxelErrorBox.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "toolkit/themes/IxelLanguage.h"
-#include "toolkit/x11/IxelErrorBoxInternal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelEventPump.h"
+#include "toolkit/platform/IxelEventPump.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -18,13 +18,13 @@
 #include "toolkit/events/IxelSingleInstance.h"
 #include "toolkit/sound/IxelSound.h"
 #include "toolkit/x11/IxelClipboardInternal.h"
-#include "toolkit/x11/IxelDisplayWindow.h"
-#include "toolkit/x11/IxelMenuTracking.h"
-#include "toolkit/x11/IxelPlatformCursor.h"
-#include "toolkit/x11/IxelRefresh.h"
-#include "toolkit/x11/IxelWindowGeometry.h"
+#include "toolkit/platform/IxelDisplayWindow.h"
+#include "toolkit/menus/IxelMenuTracking.h"
+#include "toolkit/platform/IxelPlatformCursor.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/platform/IxelWindowGeometry.h"
 #include "toolkit/x11/IxelX11Internal.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 

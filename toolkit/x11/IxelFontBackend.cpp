@@ -1,6 +1,4 @@
-#include "toolkit/x11/IxelFontBackend.h"
-
-#include <unistd.h>
+#include "toolkit/platform/IxelFontBackend.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,7 +12,8 @@
 #include "toolkit/x11/FontRendererInternal.h"
 // After the renderer's header, which brings fontconfig and FreeType.
 #include <fontconfig/fcfreetype.h>
-#include "toolkit/x11/IxelPlatformSafeFiles.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelPlatformSafeFiles.h"
 
 namespace {
 Boolean gBackendReady = false;
@@ -227,7 +226,7 @@ OSErr PlatformAddFontFile(const char* name, int16_t volume, int32_t folderId, Bo
     size_t n = std::strlen(folder);
     std::snprintf(path, sizeof path, "%s%s%s", folder, n > 0 && folder[n - 1] == '/' ? "" : "/", name);
   }
-  if (access(path, R_OK) != 0) return paramErr;
+  if (!PlatformCanRead(path)) return paramErr;
   FontEngine& engine = InitFontEngine();
   // Each face is read straight from the file: fontconfig's application font set keeps
   // patterns it never frees.
@@ -344,17 +343,11 @@ Boolean ReadFontDataCoverage(const void* data, int32_t size, uint8_t* bits) {
   if (PlatformMakePrivateFolder(path) != 0) return false;
   size_t n = std::strlen(path);
   std::snprintf(path + n, sizeof path - n, "/Bitfield-XXXXXX.ttf");
-  int fd = mkstemps(path, 4);
-  if (fd < 0) return false;
-  FILE* f = fdopen(fd, "wb");
-  if (!f) {
-    close(fd);
-    unlink(path);
-    return false;
-  }
+  FILE* f = PlatformCreateTempFile(path, 4);
+  if (!f) return false;
   bool written = std::fwrite(data, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
   if (std::fclose(f) != 0) written = false;
   Boolean read = written && ReadFontFileCoverage(path, bits);
-  unlink(path);
+  std::remove(path);
   return read;
 }

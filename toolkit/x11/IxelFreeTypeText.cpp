@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelFreeTypeText.h"
+#include "toolkit/platform/IxelFreeTypeText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +14,8 @@
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/x11/FontRendererInternal.h"
-#include "toolkit/x11/IxelFontBackend.h"
-#include "toolkit/x11/KelvoDrawArea.h"
+#include "toolkit/platform/IxelFontBackend.h"
+#include "toolkit/platform/KelvoDrawArea.h"
 
 #include FT_GLYPH_H
 #include FT_STROKER_H

@@ -1,6 +1,4 @@
-#include "toolkit/x11/IxelRefresh.h"
-
-#include <unistd.h>
+#include "toolkit/platform/IxelRefresh.h"
 
 #include <cstring>
 
@@ -15,14 +13,14 @@
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/windows/IxelWindowSettings.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/IxelDisplayWindow.h"
-#include "toolkit/x11/IxelPortStore.h"
-#include "toolkit/x11/IxelWindowShadow.h"
+#include "toolkit/platform/IxelDisplayWindow.h"
+#include "toolkit/platform/IxelPortStore.h"
+#include "toolkit/windows/IxelWindowShadow.h"
 #include "toolkit/x11/IxelX11Internal.h"
-#include "toolkit/x11/KelvoDrawArea.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/KelvoDrawArea.h"
+#include "toolkit/platform/PlatformInput.h"
 #include "toolkit/threads/IxelLocks.h"
-#include "toolkit/x11/IxelWindowGeometry.h"
+#include "toolkit/platform/IxelWindowGeometry.h"
 
 namespace {
 

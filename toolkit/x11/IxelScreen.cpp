@@ -1,6 +1,6 @@
 #include "toolkit/windows/IxelScreen.h"
 
-#include "toolkit/x11/IxelDisplayWindow.h"
+#include "toolkit/platform/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelX11Internal.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelWindowGeometry.h"
+#include "toolkit/platform/IxelWindowGeometry.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,14 +15,14 @@
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/windows/IxelWindowSettings.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/IxelDisplayWindow.h"
-#include "toolkit/x11/IxelEventPump.h"
-#include "toolkit/x11/IxelFreeTypeText.h"
-#include "toolkit/x11/IxelPlatformStubs.h"
-#include "toolkit/x11/IxelPortStore.h"
-#include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/platform/IxelDisplayWindow.h"
+#include "toolkit/platform/IxelEventPump.h"
+#include "toolkit/platform/IxelFreeTypeText.h"
+#include "toolkit/platform/IxelPlatformStubs.h"
+#include "toolkit/platform/IxelPortStore.h"
+#include "toolkit/platform/IxelRefresh.h"
 #include "toolkit/x11/IxelX11Internal.h"
-#include "toolkit/x11/KelvoDrawArea.h"
+#include "toolkit/platform/KelvoDrawArea.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/x11/IxelXCursors.h"
+#include "toolkit/platform/IxelXCursors.h"
 
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -12,8 +12,8 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/windows/IxelEmbedded.h"
-#include "toolkit/x11/IxelDisplayWindow.h"
-#include "toolkit/x11/IxelEventPump.h"
+#include "toolkit/platform/IxelDisplayWindow.h"
+#include "toolkit/platform/IxelEventPump.h"
 #include "toolkit/x11/IxelX11Internal.h"
 #include "toolkit/x11/IxelXCursorsInternal.h"
 

@@ -1,4 +1,5 @@
 // The score-lock dialogs driven through the event queue.
+#include "engine/hooks/RappelsModules.h"
 #include "app/shell/DialoguesProtection.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 

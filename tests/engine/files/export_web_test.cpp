@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/files/ExportWeb.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/score/Document.h"

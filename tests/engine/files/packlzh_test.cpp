@@ -7,7 +7,7 @@
 
 #include "engine/files/PackLZH.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelErrorBox.h"
+#include "toolkit/platform/IxelErrorBox.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "engine/hooks/RappelsModules.h"
 #include "engine/files/ProtectionDocument.h"
 
 #include <gtest/gtest.h>

@@ -46,14 +46,14 @@ class Sauvegarde : public ::testing::Test {
     RappelsFichiers r{};
     r.alerte = NoteAlerte;
     InstalleRappelsFichiers(r);
-    InstalleEcrivainNatif(Ecrivain);
+    InstalleRappelsSauvegarde(RappelsSauvegarde{.natif = Ecrivain, .ecritFlux = nullptr, .renduAudio = nullptr});
     cible = dir.Sub("Song.vor");
     std::snprintf(doc.path, sizeof doc.path, "%s", cible.c_str());
     doc.fileKind = 1;
     doc.folderId = 1;
   }
   void TearDown() override {
-    InstalleEcrivainNatif(nullptr);
+    InstalleRappelsSauvegarde(RappelsSauvegarde{});
     InstalleRappelsFichiers(RappelsFichiers{});
     SetNbSauvegardes(1);
   }

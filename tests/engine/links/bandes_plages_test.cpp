@@ -17,7 +17,7 @@
 #include "links_fixture.h"
 #include "support/DrawingPort.h"
 #include "toolkit/events/IxelEvents.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 

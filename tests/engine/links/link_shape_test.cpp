@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/layout/ReglagesGraveur.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/score/GeometrieMesures.h"
+#include "engine/score/Partition.h"
 #include "links_fixture.h"
 
 namespace {
@@ -21,7 +23,6 @@ class LinkShape : public LinksFixture {
     GetReglagesCoulees(nullptr, &saved);
   }
   void TearDown() override {
-    SetReglagesCoulees(&saved);
     SetAjusteCouleAutomatiques(true);
     LinksFixture::TearDown();
   }
@@ -103,8 +104,8 @@ TEST_F(LinkShape, SlurHeightIsNeverZero) {
   for (const Cas& c : cas) {
     ReglagesCoulees r = saved;
     r.SlurMinimalBend = c.minimal;
-    SetReglagesCoulees(&r);
     MakeScore(2);
+    SetReglagesCoulees(score, &r);
     PorteeHandle s = Laid({{60, 40320}, {-1, 40320}, {-1, 40320}, {65, 40320}});
     ASSERT_TRUE(RelieSymboles(s, 0, s, 3, JeuLiaisons));
     CalculeFormeLiaison(s, 0, c.dessus, false);
@@ -121,6 +122,51 @@ TEST_F(LinkShape, SlurHeightIsNeverZero) {
     staves.clear();
     score = nullptr;
   }
+}
+
+// The tie and slur settings belong to each score: setting one score's leaves the others.
+TEST_F(LinkShape, EachScoreKeepsItsOwnTieAndSlurSettings) {
+  auto coulees = [](PartitionHandle p) {
+    ReglagesCoulees r{};
+    GetReglagesCoulees(p, &r);
+    return std::vector<int>{r.SlurMinimalBend, r.SlurMaximalBend, r.SlurBendModerator, r.StemLineThickNess};
+  };
+  auto tenue = [](PartitionHandle p) {
+    ReglagesTenues t{};
+    GetReglagesTenues(p, &t);
+    return std::vector<int>{t.UpwardTieDeltaXStart, t.DownwardTieDeltaYCurve};
+  };
+  PartitionHandle autre = NouvellePartition(nullptr);
+  ASSERT_NE(autre, nullptr);
+  MakeScore(2);  // a cleared record reads as the defaults too
+  const std::vector<int> defaut = coulees(nullptr);
+  EXPECT_EQ(coulees(score), defaut);
+  EXPECT_EQ(coulees(autre), defaut);
+  const ReglagesCoulees r{60, 120, 10, 2};
+  SetReglagesCoulees(autre, &r);
+  ReglagesTenues t{};
+  t.UpwardTieDeltaXStart = 3;
+  t.DownwardTieDeltaYCurve = -2;
+  SetReglagesTenues(autre, &t);
+  EXPECT_EQ(coulees(autre), (std::vector<int>{60, 120, 10, 2}));
+  EXPECT_EQ(tenue(autre), (std::vector<int>{3, -2}));
+  EXPECT_EQ(coulees(score), defaut);
+  EXPECT_EQ(tenue(score), (std::vector<int>{0, 0}));
+  EXPECT_EQ(coulees(nullptr), defaut);
+
+  // A slur is bent by its own score's settings.
+  auto hauteur = [&](const ReglagesCoulees* reglages) {
+    if (reglages) SetReglagesCoulees(score, reglages);
+    PorteeHandle s = Laid({{60, 40320}, {-1, 40320}, {-1, 40320}, {65, 40320}});
+    EXPECT_TRUE(RelieSymboles(s, 0, s, 3, JeuLiaisons));
+    CalculeFormeLiaison(s, 0, true, false);
+    return Bloc(s, 0).hauteur;
+  };
+  const int16_t ordinaire = hauteur(nullptr);
+  ReglagesCoulees forte{400, 800, 0, 1};
+  EXPECT_LT(hauteur(&forte), ordinaire);
+  EXPECT_EQ(coulees(autre), (std::vector<int>{60, 120, 10, 2}));
+  LiberePartition(autre);
 }
 
 TEST_F(LinkShape, HighNoteRaisesTheSlur) {

@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "support/ScoreRecords.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/chords/ValeursAccords.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Portee.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "support/ScoreRecords.h"
+#include "support/SlotsFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -33,19 +36,30 @@ void NoteOff(PorteeHandle, const EvenementRecord*, int16_t pitch, int16_t flag) 
   gAppels.push_back({"off", pitch, 0, flag, gTick});
 }
 void Libere(PorteeHandle, OSType) { gAppels.push_back({"release", 0, 0, 0, gTick}); }
+// The slot each symbol carries when the player opens: slot index and trill interval.
+std::vector<std::pair<int, int>> gSlotsOuverture;
+void Ouvre(PorteeHandle staff, const EvenementRecord* symbols, int16_t count) {
+  for (int16_t i = 0; i < count; ++i) {
+    const int slot = symbols[i].objectSlot;  // the record is packed: no reference to its fields
+    const ObjetPortee* o = GetSlotPortee(staff, slot);
+    gSlotsOuverture.emplace_back(slot, o ? int{o->intervalleTrille} : -99);
+  }
+}
 bool Attache(const InstrumentRecord*, SortieEcoute* out) {
   if (!gSortieDisponible) return false;
+  out->ouvre = Ouvre;
   out->noteOn = NoteOn;
   out->noteOff = NoteOff;
   out->libere = Libere;
   return true;
 }
 
-class EcouteNotes : public ::testing::Test {
+class EcouteNotes : public SlotsFixture {
  protected:
   InstrumentRecord piano{};
   void SetUp() override {
     gAppels.clear();
+    gSlotsOuverture.clear();
     gTick = 1000;
     gSortieDisponible = true;
     SetAttacheSortieEcoute(Attache);
@@ -58,6 +72,13 @@ class EcouteNotes : public ::testing::Test {
     SetAttacheSortieEcoute(nullptr);
     SetHorlogeEcoute(nullptr, nullptr);
     SetSuiviSouris(nullptr, 0);
+    SlotsFixture::TearDown();
+  }
+  std::vector<int> Jouees() const {
+    std::vector<int> v;
+    for (const Appel& a : gAppels)
+      if (a.op == "on") v.push_back(a.pitch);
+    return v;
   }
   static EvenementRecord Note(int pitch, int32_t duration) {
     EvenementRecord e;
@@ -201,6 +222,66 @@ TEST_F(EcouteNotes, MouseShapesPitchAndVelocity) {
   EcouteHauteurs(nullptr, -1, hauteurs);
   EXPECT_FALSE(EcouteNotesActive());
   EXPECT_EQ(Compte("on"), 3);
+}
+
+// A heard symbol gets its ornament pitches refreshed in a temporary copy of its slot, freed
+// once the preview has started; the symbol's own slot is left as it was.
+TEST_F(EcouteNotes, AuditionRefreshesOrnamentsInATemporarySlot) {
+  PorteeHandle staff = Accord({64});  // E
+  (*staff)->instrument = &piano;
+  const int16_t propre = GetOuCreeObjetSymbole(staff, 0);
+  ASSERT_GE(propre, 0);
+  GetObjetSymbole(staff, 0)->trille = 1;
+  GetObjetSymbole(staff, 0)->typeTrille = 31;  // to the F above: one semitone
+  GetObjetSymbole(staff, 0)->intervalleTrille = 0;
+  for (int voie = 0; voie < 2; ++voie) {
+    SCOPED_TRACE(voie);
+    gSlotsOuverture.clear();
+    if (voie == 0)
+      EcouteSymbole(staff, 0, &Ev(staff, 0), GetObjetSymbole(staff, 0));
+    else
+      EcouteAccord(staff, 0);
+    ASSERT_EQ(gSlotsOuverture.size(), 1u);
+    const auto [slot, intervalle] = gSlotsOuverture[0];
+    EXPECT_NE(slot, propre);
+    EXPECT_EQ(intervalle, 1);
+    ASSERT_NE(GetSlotPortee(staff, slot), nullptr);
+    EXPECT_EQ(+GetSlotPortee(staff, slot)->libre, 1);
+    EXPECT_EQ(GetObjetSymbole(staff, 0)->intervalleTrille, 0);
+    StoppeEcouteNotes(true);
+  }
+}
+
+TEST_F(EcouteNotes, ChordNamesAndDiagramsAreHeard) {
+  AccordRecord d{};
+  d.chord.RootNote = 0;  // C major, octave 4
+  d.chord.Accidental = 2;
+  d.chord.Seventh = d.chord.Ninth = 2;
+  d.chord.Octave = 4;
+  EcouteAccordNom(nullptr, -1, &d.chord);
+  EXPECT_EQ(Jouees(), (std::vector<int>{48, 52, 55}));
+  EXPECT_FALSE(EcouteNotesActive());  // it waits until the chord is over
+
+  gAppels.clear();
+  d.chord.neck = kMancheClavier;
+  EcouteDiagrammeAccord(nullptr, -1, &d);
+  EXPECT_EQ(Jouees(), (std::vector<int>{48, 52, 55}));
+  gAppels.clear();
+  d.chord.neck = 1;  // a fretted neck sounds nothing yet
+  EcouteDiagrammeAccord(nullptr, -1, &d);
+  d.chord.RootNote = 255;  // no chord
+  EcouteAccordNom(nullptr, -1, &d.chord);
+  EXPECT_TRUE(gAppels.empty());
+
+  // Nothing while a score plays.
+  MakeScore(1);
+  SetPartitionJouee(score, nullptr);
+  d.chord.RootNote = 0;
+  d.chord.neck = kMancheClavier;
+  EcouteAccordNom(nullptr, -1, &d.chord);
+  EcouteDiagrammeAccord(nullptr, -1, &d);
+  EXPECT_TRUE(gAppels.empty());
+  SetPartitionJouee(nullptr, nullptr);
 }
 
 }  // namespace

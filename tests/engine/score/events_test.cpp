@@ -9,7 +9,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TempsEvenements.h"
 #include "support/ScoreFixture.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
+#include "toolkit/platform/IxelPlatformMemory.h"
 
 class Evenements : public ScoreFixture {
  protected:

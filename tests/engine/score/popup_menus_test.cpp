@@ -19,7 +19,7 @@
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/themes/IxelThemeButtons.h"
 #include "toolkit/windows/IxelScreen.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 constexpr int16_t kListe = 30000;

@@ -23,7 +23,7 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelDrag.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/PlatformInput.h"
 
 #include <chrono>
 #include <thread>

@@ -15,7 +15,7 @@
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/drawing/IxelDrawLog.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 // One step of the scripted dialog: an action on the open dialog, then the item hit.

@@ -21,7 +21,7 @@
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/files/IxelOpenURL.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 

@@ -50,7 +50,7 @@ class Zip : public ::testing::Test {
   }
   void TearDown() override {
     SetLecteurPartition(nullptr);
-    InstalleEcrivainNatif(nullptr);
+    InstalleRappelsSauvegarde(RappelsSauvegarde{});
     SetChoixEntreeZip(nullptr);
     SetTailleMaxEntreeZip(512ull << 20);
     LibereFichiersTemporaires();
@@ -109,7 +109,7 @@ TEST_F(Zip, ContainerHoldsTheScoreItsRootAndImages) {
 }
 
 TEST_F(Zip, ZippedNativeSaveThroughTheDispatcher) {
-  InstalleEcrivainNatif(Natif);
+  InstalleRappelsSauvegarde(RappelsSauvegarde{.natif = Natif, .ecritFlux = nullptr, .renduAudio = nullptr});
   DocumentPartition doc{};
   std::string cible = dir.Sub("Song.zip");
   std::snprintf(doc.path, sizeof doc.path, "%s", cible.c_str());

@@ -8,7 +8,7 @@
 #include "support/DrawingPort.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/drawing/IxelGraphics.h"
-#include "toolkit/x11/IxelErrorBox.h"
+#include "toolkit/platform/IxelErrorBox.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "toolkit/clock/IxelClock.h"
-#include "toolkit/x11/PlatformTimer.h"
+#include "toolkit/platform/PlatformTimer.h"
 
 namespace {
 

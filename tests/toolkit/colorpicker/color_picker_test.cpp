@@ -14,7 +14,7 @@
 #include "toolkit/colorpicker/ColorPickerInternal.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/events/IxelEvents.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 // One step of a scripted session, run by the picker's input source.

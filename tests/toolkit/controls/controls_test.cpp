@@ -27,7 +27,7 @@
 #include "toolkit/windows/IxelDrag.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelShapes.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/PlatformInput.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/drawing/IxelPenText.h"

@@ -13,8 +13,8 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
-#include "toolkit/x11/IxelErrorBox.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelErrorBox.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
 
 using testsupport::ColourIconBytes;
 using testsupport::ColourIconDesc;

@@ -17,9 +17,9 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/resources/IxelResources.h"
-#include "toolkit/x11/IxelImageCodec.h"
-#include "toolkit/x11/IxelPlatformCursor.h"
-#include "toolkit/x11/IxelPortImages.h"
+#include "toolkit/images/IxelImageCodec.h"
+#include "toolkit/platform/IxelPlatformCursor.h"
+#include "toolkit/images/IxelPortImages.h"
 #include "toolkit/x11/IxelXCursorsInternal.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/scrap/IxelScrap.h"
 #include "toolkit/themes/IxelLanguage.h"
-#include "toolkit/x11/IxelMenuTracking.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/menus/IxelMenuTracking.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 

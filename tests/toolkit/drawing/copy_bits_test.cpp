@@ -9,7 +9,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelPortStore.h"
+#include "toolkit/platform/IxelPortStore.h"
 
 namespace {
 using drawingtest::CurrentOffscreen;

@@ -6,7 +6,7 @@
 #include "toolkit/drawing/IxelPortPixels.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
-#include "toolkit/x11/IxelPortStore.h"
+#include "toolkit/platform/IxelPortStore.h"
 
 namespace {
 using drawingtest::CurrentOffscreen;

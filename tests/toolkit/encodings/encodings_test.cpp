@@ -12,7 +12,7 @@
 #include "support/TempFolder.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
+#include "toolkit/platform/IxelPlatformMemory.h"
 
 namespace {
 

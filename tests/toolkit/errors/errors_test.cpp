@@ -10,7 +10,7 @@
 #include "support/TempFolder.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelErrorBox.h"
+#include "toolkit/platform/IxelErrorBox.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 

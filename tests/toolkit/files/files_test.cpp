@@ -2,8 +2,10 @@
 
 #include <chrono>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
 
 namespace {
 
@@ -200,6 +203,22 @@ TEST(ReadFile, WholeFileIntoAHandle) {
   EXPECT_EQ(IxelGetHandleSize(h), 0);
   IxelDisposeHandle(h);
   EXPECT_EQ(ReadFileToHandle(t.Sub("missing").c_str()), nullptr);
+}
+
+// Sockets and block devices share the folder bit of the file type: only a folder is one.
+TEST(FileSystem, ASocketIsNoFolder) {
+  TempFolder t;
+  std::string path = t.Sub("s");
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_TRUE(FileExists(path.c_str()));
+  EXPECT_FALSE(IsFolder(path.c_str()));
+  close(fd);
 }
 
 TEST(FileSystem, StatusDeleteAndRename) {

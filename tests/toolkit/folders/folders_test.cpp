@@ -10,7 +10,7 @@
 
 #include "support/TempFolder.h"
 #include "toolkit/folders/IxelFolders.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
+#include "toolkit/platform/IxelPlatformMemory.h"
 
 namespace {
 

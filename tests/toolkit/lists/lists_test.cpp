@@ -15,7 +15,7 @@
 #include "toolkit/lists/IxelLists.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelErrorBox.h"
-#include "toolkit/x11/IxelPlatformMemory.h"
+#include "toolkit/platform/IxelErrorBox.h"
+#include "toolkit/platform/IxelPlatformMemory.h"
 
 namespace {
 
@@ -314,6 +314,7 @@ TEST(MemoryReports, LockWrappersAndFixedAnswers) {
   int32_t total = 0, contiguous = 0, growable = 0;
   PurgeSpace(&total, &contiguous);
   EXPECT_EQ(contiguous, 1073741824);
+  SetMemoryFlushProc(ResetTextStateCaches);  // as the text layer does once it loads a font
   CachedTextFont = 3;
   EXPECT_EQ(MaxMem(&growable), 1073741824);
   EXPECT_EQ(growable, 16000000);

@@ -15,7 +15,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenuDef.h"
-#include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/platform/IxelRefresh.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/menus/MenusInternal.h"
 #include "toolkit/themes/IxelThemeMenus.h"

@@ -13,7 +13,7 @@
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/themes/IxelLanguage.h"
-#include "toolkit/x11/IxelErrorBox.h"
+#include "toolkit/platform/IxelErrorBox.h"
 
 namespace {
 

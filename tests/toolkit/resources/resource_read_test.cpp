@@ -9,7 +9,7 @@
 #include "toolkit/drawing/IxelPolygonEdges.h"
 #include "toolkit/resources/ResourceInternal.h"
 #include "toolkit/text/IxelOutlineFonts.h"
-#include "toolkit/x11/IxelErrorBox.h"
+#include "toolkit/platform/IxelErrorBox.h"
 
 namespace {
 

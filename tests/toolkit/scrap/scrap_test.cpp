@@ -9,7 +9,7 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
-#include "toolkit/x11/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "TextFixture.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/text/IxelFontNames.h"
-#include "toolkit/x11/IxelFontBackend.h"
+#include "toolkit/platform/IxelFontBackend.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelThemeFrames.h"
-#include "toolkit/x11/IxelFreeTypeText.h"
-#include "toolkit/x11/PlatformTextRun.h"
+#include "toolkit/platform/IxelFreeTypeText.h"
+#include "toolkit/platform/PlatformTextRun.h"
 
 namespace {
 

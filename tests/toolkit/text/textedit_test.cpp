@@ -6,7 +6,7 @@
 #include "TextEditFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/x11/IxelPlatformHooks.h"
+#include "toolkit/platform/IxelPlatformHooks.h"
 
 using tefixture::Record;
 

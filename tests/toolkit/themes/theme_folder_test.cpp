@@ -21,7 +21,7 @@
 #include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/themes/IxelThemeFolder.h"
-#include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/platform/IxelRefresh.h"
 
 namespace fs = std::filesystem;
 using themetest::Has;

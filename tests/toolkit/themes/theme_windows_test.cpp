@@ -9,7 +9,7 @@
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/themes/IxelThemeWindows.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/IxelWindowShadow.h"
+#include "toolkit/windows/IxelWindowShadow.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/windows/IxelKeyMap.h"
 #include "toolkit/windows/IxelMouseKeys.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/IxelRefresh.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 

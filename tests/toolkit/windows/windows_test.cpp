@@ -17,7 +17,7 @@
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/platform/IxelRefresh.h"
 
 namespace {
 

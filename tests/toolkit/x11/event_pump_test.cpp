@@ -6,7 +6,7 @@
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/events/IxelEvents.h"
-#include "toolkit/x11/IxelEventPump.h"
+#include "toolkit/platform/IxelEventPump.h"
 
 namespace {
 

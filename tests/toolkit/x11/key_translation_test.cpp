@@ -8,7 +8,7 @@
 
 #include "toolkit/drawing/IxelByteOrder.h"
 #include "toolkit/events/IxelEvents.h"
-#include "toolkit/x11/IxelEventPump.h"
+#include "toolkit/platform/IxelEventPump.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "toolkit/x11/IxelErrorBox.h"
+#include "toolkit/platform/IxelErrorBox.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/windows/IxelWindowSettings.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/IxelPlatformStubs.h"
-#include "toolkit/x11/IxelRefresh.h"
-#include "toolkit/x11/IxelWindowGeometry.h"
-#include "toolkit/x11/PlatformInput.h"
+#include "toolkit/platform/IxelPlatformStubs.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/platform/IxelWindowGeometry.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "support/Display.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
-#include "toolkit/x11/IxelErrorBox.h"
+#include "toolkit/platform/IxelErrorBox.h"
 
 namespace {
 

@@ -26,11 +26,11 @@
 #include "toolkit/scrap/IxelXClipboard.h"
 #include "toolkit/windows/IxelHighLevelEvents.h"
 #include "support/DisplayWindow.h"
-#include "toolkit/x11/IxelDisplayWindow.h"
-#include "toolkit/x11/IxelEventPump.h"
-#include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/platform/IxelDisplayWindow.h"
+#include "toolkit/platform/IxelEventPump.h"
+#include "toolkit/platform/IxelRefresh.h"
 #include "toolkit/x11/IxelX11Internal.h"
-#include "toolkit/x11/PlatformTimer.h"
+#include "toolkit/platform/PlatformTimer.h"
 
 extern char** environ;
 

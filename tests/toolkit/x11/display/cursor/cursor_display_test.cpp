@@ -13,11 +13,11 @@
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/render/IxelAlpha.h"
 #include "support/DisplayWindow.h"
-#include "toolkit/x11/IxelDisplayWindow.h"
-#include "toolkit/x11/IxelPlatformCursor.h"
-#include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/platform/IxelDisplayWindow.h"
+#include "toolkit/platform/IxelPlatformCursor.h"
+#include "toolkit/platform/IxelRefresh.h"
 #include "toolkit/x11/IxelX11Internal.h"
-#include "toolkit/x11/IxelXCursors.h"
+#include "toolkit/platform/IxelXCursors.h"
 #include "toolkit/x11/IxelXCursorsInternal.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"
-#include "toolkit/x11/IxelEventPump.h"
-#include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/platform/IxelEventPump.h"
+#include "toolkit/platform/IxelRefresh.h"
 #include "toolkit/x11/IxelX11Internal.h"
 
 namespace {

@@ -22,13 +22,13 @@
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/IxelDisplayWindow.h"
-#include "toolkit/x11/IxelEventPump.h"
-#include "toolkit/x11/IxelRefresh.h"
-#include "toolkit/x11/IxelWindowGeometry.h"
+#include "toolkit/platform/IxelDisplayWindow.h"
+#include "toolkit/platform/IxelEventPump.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/platform/IxelWindowGeometry.h"
 #include "toolkit/x11/IxelX11Internal.h"
-#include "toolkit/x11/KelvoDrawArea.h"
-#include "toolkit/x11/PlatformTimer.h"
+#include "toolkit/platform/KelvoDrawArea.h"
+#include "toolkit/platform/PlatformTimer.h"
 
 namespace {
 

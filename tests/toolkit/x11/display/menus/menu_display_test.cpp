@@ -22,9 +22,9 @@
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/windows/IxelWindowSettings.h"
-#include "toolkit/x11/IxelEventPump.h"
-#include "toolkit/x11/IxelMenuTracking.h"
-#include "toolkit/x11/IxelRefresh.h"
+#include "toolkit/platform/IxelEventPump.h"
+#include "toolkit/menus/IxelMenuTracking.h"
+#include "toolkit/platform/IxelRefresh.h"
 #include "toolkit/x11/IxelX11Internal.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/windows/IxelWindows.h"
-#include "toolkit/x11/IxelRefresh.h"
-#include "toolkit/x11/IxelWindowGeometry.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/platform/IxelWindowGeometry.h"
 #include "toolkit/x11/IxelX11Internal.h"
 
 namespace {

@@ -1,0 +1,20 @@
+// The pitches that a chord value and a chord diagram sound.
+#pragma once
+
+#include <cstdint>
+
+struct PartieAccord;
+struct AccordRecord;
+
+// Neck number of the piano: its diagrams sound their chord value.
+constexpr int32_t kMancheClavier = 4000;
+
+// Root, third, fifth, seventh and ninth in that order, -1 for an absent tone (or for all
+// five without a chord); with `inversion` the chord's inversion applied.
+void CalcNotesDefAccord(const PartieAccord* chord, int16_t out[5], bool inversion);
+// The chord's pitches with its inversion, ascending, ended by -1 (at most 5 and the end).
+void CalcNotesAccord(const PartieAccord* chord, int16_t out[6]);
+// The pitches a diagram sounds, each raised by offset, ended by -1; `strings`: neck string
+// numbers to take, ended by a negative one, or null for every string. out holds at least
+// 17 entries.
+void CalcNotesDiagramme(const AccordRecord* diagram, int16_t offset, const int16_t* strings, int16_t* out);

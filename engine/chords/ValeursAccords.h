@@ -1,0 +1,44 @@
+// Chord values and chord definitions, as the chord code and the score files share them.
+#pragma once
+
+#include <cstdint>
+
+#pragma pack(push, 1)
+
+// Chord definition that begins every chord-list entry and every staff diagram.
+struct PartieAccord {
+  char name[32];       // Name of a chord, ChordName of a diagram
+  int32_t neck;        // neck definition the chord is fingered on
+  uint8_t RootNote;
+  uint8_t Accidental;
+  int16_t Third;
+  int16_t Seventh;
+  int16_t Fifth;
+  int16_t Ninth;
+  uint8_t User;
+  int16_t Octave;      // octave plus one, 4 by default
+  int16_t Inversion;   // 0-8
+};
+static_assert(sizeof(PartieAccord) == 51);
+
+struct DoigtAccord {
+  uint8_t bytes[3];
+};
+
+constexpr int kDoigtsDiagramme = 5;   // fingers a diagram or a chord entry keeps
+constexpr int kDoigtsListeMax = 63;   // finger count of a valid chord-list entry
+
+// Entry of a chord-definition list (a staff's or the document's).
+struct AccordRecord {
+  int32_t key;             // CleAccord of the contents
+  PartieAccord chord;
+  uint8_t frets[6];
+  uint8_t firstFret;
+  uint8_t AccordOctet1, AccordOctet2;
+  uint8_t NumberOfFingers;
+  DoigtAccord fingers[kDoigtsDiagramme];
+  uint8_t reserve[16];
+};
+static_assert(sizeof(AccordRecord) == 96);
+
+#pragma pack(pop)

@@ -1,0 +1,56 @@
+#include "engine/layout/RectsPortees.h"
+
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+
+namespace {
+
+PartitionHandle Courante(DocumentPartition* doc) {
+  return doc != nullptr ? doc->currentScore : nullptr;
+}
+
+const PorteeRecord* Portee(PartitionHandle score, int32_t i) { return *(*score)->staves[i]; }
+
+LongRect Long(const Rect& r) { return LongRect{r.left, r.right, r.top, r.bottom}; }
+
+}  // namespace
+
+bool GetRectPorteeVue(DocumentPartition* doc, int16_t n, int32_t, Rect* out) {
+  PartitionHandle score = Courante(doc);
+  if (score == nullptr || out == nullptr || n < 0) return false;
+  for (int32_t i = n; i < (*score)->staffCount; ++i) {
+    if (Portee(score, i)->shown) {
+      *out = Portee(score, i)->frame;
+      return true;
+    }
+  }
+  *out = Rect{0, 0, 0, 0};
+  return false;
+}
+
+void GetRectPorteeOuVoisine(DocumentPartition* doc, int16_t n, LongRect* out) {
+  if (out == nullptr) return;
+  *out = LongRect{0, 0, 0, 0};
+  PartitionHandle score = Courante(doc);
+  if (score == nullptr || n < 0) return;
+  int32_t count = (*score)->staffCount;
+  if (n < count && Portee(score, n)->shown) {
+    *out = Long(Portee(score, n)->frame);
+    return;
+  }
+  for (int32_t i = n + 1; i < count; ++i) {
+    if (Portee(score, i)->shown) {
+      LongRect r = Long(Portee(score, i)->frame);
+      *out = LongRect{r.left, r.right, r.top, r.top};
+      return;
+    }
+  }
+  for (int32_t i = count - 1; i >= 0; --i) {
+    if (Portee(score, i)->shown) {
+      LongRect r = Long(Portee(score, i)->frame);
+      *out = LongRect{r.left, r.right, r.bottom, r.bottom};
+      return;
+    }
+  }
+}

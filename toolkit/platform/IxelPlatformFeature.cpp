@@ -1,0 +1,3 @@
+#include "toolkit/platform/IxelPlatformFeature.h"
+
+int QueryPlatformFeature(int) { return 0; }

@@ -1,0 +1,41 @@
+#include "toolkit/platform/PlatformInput.h"
+
+#include <atomic>
+
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/platform/IxelEventPump.h"
+
+namespace {
+std::atomic<uint16_t> gKeyModifiers{0};
+std::atomic<int16_t> gMouseV{0};
+std::atomic<int16_t> gMouseH{0};
+std::atomic<int16_t> gButtons{0};
+std::atomic<uint32_t> gEventTicks{0};
+}  // namespace
+
+void PumpPlatformEvents() { X11PumpEvents(); }
+
+uint16_t GetCurrentKeyModifiers() { return gKeyModifiers.load(); }
+
+void GetMousePosition(Point* where) {
+  if (where == nullptr) return;
+  where->v = gMouseV.load();
+  where->h = gMouseH.load();
+}
+
+int16_t QueryMouseButtons() { return gButtons.load(); }
+
+void UpdatePlatformInputState(uint16_t keyModifiers, Point where, int16_t buttons) {
+  gKeyModifiers.store(keyModifiers);
+  gMouseV.store(where.v);
+  gMouseH.store(where.h);
+  gButtons.store(buttons);
+}
+
+uint32_t GetPlatformEventTime() { return gEventTicks.load(); }
+
+void SetPlatformEventTime(uint32_t ms) {
+  gEventTicks.store(ms == 0 ? 0 : TicksFromMilliseconds(ms));
+}
+
+int32_t GetAutoRepeatKey() { return -1; }

@@ -1,0 +1,60 @@
+#include "toolkit/platform/IxelPlatformSafeFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+int PlatformMakePrivateFolder(const char* path) {
+  if (path == nullptr || path[0] == 0) return -1;
+  if (mkdir(path, 0700) == 0) return 0;
+  if (errno != EEXIST) return -1;
+  struct stat st;
+  if (lstat(path, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return -1;
+  if ((st.st_mode & 077) != 0 && chmod(path, 0700) != 0) return -1;
+  return 0;
+}
+
+FILE* PlatformCreateExclusive(const char* path, bool shared) {
+  if (path == nullptr) return nullptr;
+  int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, shared ? 0666 : 0600);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "w+b");
+  if (f == nullptr) close(fd);
+  return f;
+}
+
+int PlatformSyncStream(FILE* f) {
+  if (f == nullptr || fflush(f) != 0) return -1;
+  return fsync(fileno(f));
+}
+
+int PlatformSyncFolder(const char* path) {
+  if (path == nullptr) return -1;
+  int fd = open(path[0] ? path : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int r = fsync(fd);
+  close(fd);
+  return r;
+}
+
+int PlatformTruncateStream(FILE* f, int64_t length) {
+  if (f == nullptr || length < 0 || fflush(f) != 0) return -1;
+  return ftruncate(fileno(f), static_cast<off_t>(length));
+}
+
+uint32_t PlatformUserNumber() { return static_cast<uint32_t>(geteuid()); }
+
+FILE* PlatformCreateTempFile(char* pathTemplate, int32_t suffixLength) {
+  if (pathTemplate == nullptr || suffixLength < 0) return nullptr;
+  int fd = mkstemps(pathTemplate, suffixLength);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "wb");
+  if (f == nullptr) {
+    close(fd);
+    unlink(pathTemplate);
+  }
+  return f;
+}

@@ -1,0 +1,450 @@
+#include "toolkit/printing/IxelPrinting.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelFileReply.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/IxelCommands.h"
+#include "toolkit/platform/IxelDisplayWindow.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
+
+namespace {
+
+constexpr int32_t kQueryLimitMs = 5000;
+constexpr int32_t kPrintLimitMs = 10000;
+constexpr double kPointsToMillimetres = 0.35277777777777775;
+
+Handle gPrinters = nullptr;  // PrinterRecord array, tag 'intp'
+uint8_t gPrinterListBuilt = 0;
+Handle gPPD = nullptr;  // the PPD text while LoadPrinterOptions runs, tag 'iPPD'
+std::string gPPDFolder = "/etc/cups/ppd/";
+
+void CopyText(char* out, size_t size, const char* text) {
+  snprintf(out, size, "%s", text ? text : "");
+}
+
+std::string RunText(std::vector<const char*> argv, int32_t limit) {
+  argv.push_back(nullptr);
+  Ptr out = ReadCommandOutput(limit, argv.data());
+  std::string text = out ? out : "";
+  if (out) IxelDisposePtr(out);
+  return text;
+}
+
+// Lines ending at a line feed or carriage return.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); i++) {
+    if (i == text.size() || text[i] == '\n' || text[i] == '\r') {
+      if (i < text.size() || i > start) lines.push_back(text.substr(start, i - start));
+      if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') i++;
+      start = i + 1;
+    }
+  }
+  return lines;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) i++;
+    size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') i++;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+// A queue name that would leave the PPD folder is refused.
+bool SafePrinterFileName(const char* name) {
+  return name && *name && !strchr(name, '/') && !strstr(name, "..");
+}
+
+void LoadPPD(const char* printer) {
+  if (gPPD) gPPD = IxelDisposeHandle(gPPD);
+  if (!SafePrinterFileName(printer)) return;
+  std::string path = gPPDFolder + printer + ".ppd";
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return;
+  Handle text = IxelNewHandle(0, FourCC("iPPD"));
+  char chunk[8192];
+  size_t n;
+  bool ok = text != nullptr;
+  while (ok && (n = fread(chunk, 1, sizeof chunk, f)) > 0)
+    ok = IxelPtrAndHand(chunk, text, static_cast<int32_t>(n)) == noErr;
+  char zero = 0;
+  if (ok) ok = IxelPtrAndHand(&zero, text, 1) == noErr;
+  fclose(f);
+  if (!ok) {
+    if (text) IxelDisposeHandle(text);
+    return;
+  }
+  gPPD = text;
+}
+
+template <typename T>
+T* Append(Handle* list, OSType tag) {
+  if (!*list) *list = IxelNewHandle(0, tag);
+  if (!*list) return nullptr;
+  int32_t size = IxelGetHandleSize(*list);
+  IxelSetHandleSize(*list, size + static_cast<int32_t>(sizeof(T)));
+  if (IxelGetHandleSize(*list) != size + static_cast<int32_t>(sizeof(T))) return nullptr;
+  T* item = reinterpret_cast<T*>(*(*list) + size);
+  memset(item, 0, sizeof(T));
+  return item;
+}
+
+template <typename T>
+int32_t Count(Handle list) {
+  return list ? IxelGetHandleSize(list) / static_cast<int32_t>(sizeof(T)) : 0;
+}
+
+void DisposeOptions(PrinterRecord* printer) {
+  for (int32_t i = 0; i < CountPrinterOptions(printer); i++) {
+    PrinterOption* option = GetPrinterOption(printer, i);
+    if (option->choices) IxelDisposeHandle(option->choices);
+  }
+  if (printer->options) printer->options = IxelDisposeHandle(printer->options);
+  printer->optionsLoaded = 0;
+}
+
+// One choice of an lpoptions line.
+void AddLpoptionsChoice(PrinterOption* option, const std::string& key, const std::string& word) {
+  bool pageSize = key == "PageSize";
+  if (pageSize && word.rfind("Custom.", 0) == 0) {
+    AddPrinterOptionChoice(option, "CUSTOM|0 0", "=> [X] x [Y]");
+    return;
+  }
+  char found[1024];
+  if (LookupPPDTranslation(found, key.c_str(), word.c_str())) {
+    std::string text = found;
+    size_t colon = text.find(':');
+    std::string label = text.substr(0, colon);
+    std::string value = word;
+    if (pageSize && colon != std::string::npos) {
+      size_t at = text.find("PageSize", colon + 1);
+      if (at != std::string::npos) {
+        size_t p = at + 8;
+        while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) p++;
+        if (p < text.size() && text[p] == '[') {
+          float width = 0, height = 0;
+          if (sscanf(text.c_str() + p + 1, "%f %f]", &width, &height) != 2) {
+            width = 595;
+            height = 842;
+          }
+          char size[64];
+          snprintf(size, sizeof size, "|%.2f %.2f", width * kPointsToMillimetres,
+                   height * kPointsToMillimetres);
+          value += size;
+        }
+      }
+    }
+    AddPrinterOptionChoice(option, value.c_str(), label.c_str());
+    return;
+  }
+  AddPrinterOptionChoice(option, word.c_str(), word[0] == '*' ? word.c_str() + 1 : word.c_str());
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void PrintToFile(Handle postScript, const char* title) {
+  char name[256];
+  snprintf(name, sizeof name, "%s.eps", title && *title ? title : "vorlane");
+  Rect screen;
+  QueryScreenSize(&screen, nullptr, nullptr, nullptr, nullptr);
+  Point where;
+  where.v = static_cast<int16_t>((screen.top + screen.bottom) / 2 - 200);
+  where.h = static_cast<int16_t>((screen.left + screen.right) / 2 - 300);
+  StandardFileReply reply{};
+  CopyText(reply.name, sizeof reply.name, name);
+  IxelHooks().saveFileDialog(where, "ICON:bteps,=> EPS", name, &reply, nullptr, nullptr);
+  if (!reply.good) return;
+  char folder[kIxelPathBufferSize] = "";
+  LookupFolderPath(reply.folderId, folder);
+  std::string path = std::string(folder) + reply.name;
+  FILE* f = fopen(path.c_str(), "w");
+  if (!f) {
+    IxelErreur("Impossible to open %s for EPS export", reply.name);
+    return;
+  }
+  int32_t size = IxelGetHandleSize(postScript);
+  bool ok = size == 0 || fwrite(*postScript, 1, static_cast<size_t>(size), f) ==
+                             static_cast<size_t>(size);
+  if (fclose(f) != 0) ok = false;
+  if (!ok) IxelErreur("Impossible to write %s for EPS export", reply.name);
+}
+
+}  // namespace
+
+// ---- Printer list ------------------------------------------------------------------
+
+int16_t QueryPrinter(int32_t index, PrinterRecord* record) {
+  if (!record || index < 0) return 0;
+  record->index = index;
+  record->isDefault = 0;
+  std::string all = RunText({"lpstat", "-a"}, kQueryLimitMs);
+  if (all.empty()) return 0;
+  std::vector<std::string> lines = Lines(all);
+  if (index >= static_cast<int32_t>(lines.size())) return 0;
+  std::vector<std::string> words = Words(lines[static_cast<size_t>(index)]);
+  const std::string& line = lines[static_cast<size_t>(index)];
+  if (words.empty() || (line[0] == ' ' || line[0] == '\t')) return 0;
+  CopyText(record->name, sizeof record->name, words[0].c_str());
+  std::string defaults = RunText({"lpstat", "-d"}, kQueryLimitMs);
+  if (defaults.find(record->name) != std::string::npos) record->isDefault = 1;
+  CopyText(record->displayName, sizeof record->displayName, record->name);
+  for (char* c = record->displayName; *c; c++)
+    if (*c == '-') *c = ' ';
+  return 1;
+}
+
+void DisposePrinterList() {
+  for (int32_t i = 0; i < GetPrinterCount(); i++) DisposeOptions(GetPrinterRecord(i));
+  if (gPrinters) gPrinters = IxelDisposeHandle(gPrinters);
+  gPrinterListBuilt = 0;
+}
+
+void ListPrinters() {
+  DisposePrinterList();
+  gPrinters = IxelNewHandle(0, FourCC("intp"));
+  for (int32_t index = 0;; index++) {
+    PrinterRecord record{};
+    if (!QueryPrinter(index, &record)) break;
+    PrinterRecord* slot = Append<PrinterRecord>(&gPrinters, FourCC("intp"));
+    if (!slot) break;
+    *slot = record;
+  }
+  gPrinterListBuilt = 1;
+}
+
+void EnsurePrinterList() {
+  if (!gPrinterListBuilt) ListPrinters();
+}
+
+int32_t GetPrinterCount() { return Count<PrinterRecord>(gPrinters); }
+
+PrinterRecord* GetPrinterRecord(int32_t index) {
+  if (index < 0 || index >= GetPrinterCount()) return nullptr;
+  return reinterpret_cast<PrinterRecord*>(*gPrinters) + index;
+}
+
+// ---- Options -----------------------------------------------------------------------
+
+PrinterOption* AddPrinterOption(PrinterRecord* printer, const char* key, const char* displayName) {
+  if (!printer) return nullptr;
+  PrinterOption* option = Append<PrinterOption>(&printer->options, FourCC("ipo1"));
+  if (!option) return nullptr;
+  CopyText(option->key, sizeof option->key, key);
+  CopyText(option->displayName, sizeof option->displayName, displayName);
+  option->defaultChoice = -1;
+  return option;
+}
+
+void AddPrinterOptionChoice(PrinterOption* option, const char* value, const char* label) {
+  if (!option || !value) return;
+  bool isDefault = value[0] == '*';
+  PrinterOptionChoice* choice = Append<PrinterOptionChoice>(&option->choices, FourCC("ipo2"));
+  if (!choice) return;
+  CopyText(choice->value, sizeof choice->value, isDefault ? value + 1 : value);
+  CopyText(choice->label, sizeof choice->label, label);
+  if (isDefault) option->defaultChoice = CountPrinterOptionChoices(option) - 1;
+}
+
+int32_t CountPrinterOptions(const PrinterRecord* printer) {
+  return printer ? Count<PrinterOption>(printer->options) : 0;
+}
+
+PrinterOption* GetPrinterOption(PrinterRecord* printer, int32_t n) {
+  if (n < 0 || n >= CountPrinterOptions(printer)) return nullptr;
+  return reinterpret_cast<PrinterOption*>(*printer->options) + n;
+}
+
+int32_t CountPrinterOptionChoices(const PrinterOption* option) {
+  return option ? Count<PrinterOptionChoice>(option->choices) : 0;
+}
+
+const PrinterOptionChoice* GetPrinterOptionChoice(const PrinterOption* option, int32_t n) {
+  if (n < 0 || n >= CountPrinterOptionChoices(option)) return nullptr;
+  return reinterpret_cast<const PrinterOptionChoice*>(*option->choices) + n;
+}
+
+int16_t LookupPPDTranslation(char* out, const char* keyword, const char* option) {
+  if (!out || !keyword || !option || !gPPD) return 0;
+  std::string needle = std::string("*") + keyword + " " + option + "/";
+  const char* hit = strstr(*gPPD, needle.c_str());
+  if (!hit) return 0;
+  const char* text = hit + needle.size();
+  size_t n = strcspn(text, "\r\n");
+  if (n > 1023) n = 1023;
+  memcpy(out, text, n);
+  out[n] = 0;
+  return 1;
+}
+
+void SetPPDFolder(const char* folder) {
+  gPPDFolder = folder && *folder ? folder : "/etc/cups/ppd/";
+  if (gPPDFolder.back() != '/') gPPDFolder += '/';
+}
+
+void LoadPrinterOptions(PrinterRecord* printer) {
+  if (!printer) return;
+  DisposeOptions(printer);
+  struct Fixed {
+    const char* key;
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> choices;
+  };
+  const Fixed fixed[] = {
+      {"~page-range", "", {{"*1-9999", ""}}},
+      {"~page-margins", "", {{"*5 5 5 5", ""}}},
+      {"~landscape", "paysage", {{"1", "Oui"}, {"*0", "Non"}}},
+      {"bothsides", "recto-verso", {{"1", "Yes"}, {"*0", "No"}}},
+      {"~page-set", "", {{"*0", "Toutes"}, {"1", "Pages impaires"}, {"2", "Pages paires"}}},
+      {"number-up", "", {{"*1", "1"}, {"2", "2"}, {"4", "4"}, {"16", "16"}}},
+      {"reverse-order", "", {{"1", "Oui"}, {"*0", "Non"}}},
+  };
+  for (const Fixed& f : fixed) {
+    PrinterOption* option = AddPrinterOption(printer, f.key, f.name);
+    for (const auto& c : f.choices) AddPrinterOptionChoice(option, c.first, c.second);
+  }
+  printer->optionsLoaded = 1;
+  std::string listing = RunText({"lpoptions", "-p", printer->name, "-l"}, kQueryLimitMs);
+  if (listing.empty()) return;
+  LoadPPD(printer->name);
+  for (const std::string& line : Lines(listing)) {
+    std::vector<std::string> words = Words(line);
+    if (words.empty()) break;
+    std::string first = words[0];
+    size_t slash = first.find('/');
+    std::string key = slash == std::string::npos ? first : first.substr(0, slash);
+    std::string display = slash == std::string::npos ? first : first.substr(slash + 1);
+    size_t w = 1;
+    while (display.find(':') == std::string::npos && w < words.size()) display += " " + words[w++];
+    if (!display.empty()) display.pop_back();
+    if (w >= words.size()) break;  // no choice: the listing ends here
+    PrinterOption* option =
+        AddPrinterOption(printer, key == "PageSize" ? "~media" : key.c_str(), display.c_str());
+    if (!option) break;
+    for (; w < words.size(); w++) AddLpoptionsChoice(option, key, words[w]);
+  }
+  if (gPPD) gPPD = IxelDisposeHandle(gPPD);
+}
+
+// ---- Jobs --------------------------------------------------------------------------
+
+void AddPrintJobOption(PrintRecord* record, const char* name, const char* value) {
+  if (!record || !name) return;
+  PrintJobOption* option = Append<PrintJobOption>(&record->options, FourCC("ipo3"));
+  if (!option) return;
+  CopyText(option->name, sizeof option->name, name);
+  CopyText(option->value, sizeof option->value, value);
+}
+
+Boolean GetPrintOption(const PrintRecord* record, const char* name, char* outValue) {
+  if (!record || !name) return false;
+  for (int32_t i = 0; i < Count<PrintJobOption>(record->options); i++) {
+    const PrintJobOption* o = reinterpret_cast<const PrintJobOption*>(*record->options) + i;
+    if (strcmp(o->name, name) != 0) continue;
+    if (outValue) strcpy(outValue, o->value);
+    return true;
+  }
+  return false;
+}
+
+int16_t GetJobOption(const PrintRecord* record, int32_t n, char* outName, char* outValue) {
+  if (!record || n < 0 || n >= Count<PrintJobOption>(record->options)) return 0;
+  const PrintJobOption* o = reinterpret_cast<const PrintJobOption*>(*record->options) + n;
+  if (outName) strcpy(outName, o->name);
+  if (outValue) strcpy(outValue, o->value);
+  return 1;
+}
+
+void DisposePrintRecordOptions(PrintRecord* record) {
+  if (record && record->options) record->options = IxelDisposeHandle(record->options);
+}
+
+void PrintPostScriptJob(Handle postScript, const PrintRecord* record, const char* title) {
+  if (!postScript || !record) return;
+  if (!title) title = "";
+  if (record->printToFile) {
+    PrintToFile(postScript, title);
+    return;
+  }
+  int16_t volume = 0;
+  int32_t folderId = 0;
+  char folder[kIxelPathBufferSize] = "";
+  if (FindFolder(kUserDomain, FourCC("temp"), true, &volume, &folderId) != noErr ||
+      !LookupFolderPath(folderId, folder)) {
+    IxelErreur("Impossible to print %s: no temporary folder", title);
+    return;
+  }
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') path += '/';
+  int copies = 1;
+  char value[kPrintTextSize];
+  if (GetPrintOption(record, "copies", value) && sscanf(value, "%d", &copies) != 1) copies = 1;
+
+  // A name of our own, made and opened in one step: no file of that name can be taken over.
+  path += "EPSPrintXXXXXX.ps";
+  std::vector<char> name(path.begin(), path.end());
+  name.push_back(0);
+  int fd = mkstemps(name.data(), 3);
+  if (fd < 0) {
+    IxelErreur("Impossible to print %s: the print file cannot be made", title);
+    return;
+  }
+  int32_t size = IxelGetHandleSize(postScript);
+  bool written = WriteAll(fd, *postScript, static_cast<size_t>(size));
+  if (close(fd) != 0) written = false;
+  if (!written) {
+    IxelErreur("Impossible to print %s: the print file cannot be written", title);
+    unlink(name.data());
+    return;
+  }
+
+  std::string count = std::to_string(copies);
+  std::vector<std::string> options;
+  for (int32_t i = 0; i < Count<PrintJobOption>(record->options); i++) {
+    const PrintJobOption* o = reinterpret_cast<const PrintJobOption*>(*record->options) + i;
+    if (o->name[0] == '~') continue;
+    options.push_back(std::string(o->name) + "=" + o->value);
+  }
+  std::vector<const char*> argv = {"lp", "-n", count.c_str(), "-t", title, "-d",
+                                   record->printerName};
+  for (const std::string& o : options) {
+    argv.push_back("-o");
+    argv.push_back(o.c_str());
+  }
+  argv.push_back(name.data());
+  argv.push_back(nullptr);
+  int status = -1;
+  Ptr out = ReadCommandOutputStatus(kPrintLimitMs, argv.data(), &status);
+  if (out) IxelDisposePtr(out);
+  unlink(name.data());
+  if (!out)
+    IxelErreur("Impossible to print %s: lp could not run or did not end in time", title);
+  else if (status != 0)
+    IxelErreur("Impossible to print %s: lp failed (%d)", title, status);
+}

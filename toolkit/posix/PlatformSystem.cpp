@@ -1,0 +1,119 @@
+#include "toolkit/platform/PlatformSystem.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "toolkit/core/IxelEnvironment.h"
+#include "toolkit/core/IxelResultCodes.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelVolumes.h"
+
+namespace {
+
+struct GestaltAnswer {
+  OSType selector;
+  int32_t answer;
+};
+
+constexpr GestaltAnswer kGestaltTable[] = {
+    {1, 1},
+    {2, 1},
+    {3, 10},
+    {FourCC("appr"), 1},
+    {FourCC("evnt"), 1},
+    {FourCC("apvr"), 0x0200},
+    {FourCC("cbon"), 0x0140},
+    {FourCC("drag"), 0},
+    {FourCC("qdtf"), 4},
+    {FourCC("sysv"), 0x0999},
+};
+
+uint16_t gDecimalSeparator = 0;  // 0 until first asked
+Boolean gTextSmoothing = false;
+int16_t gTextSmoothingThreshold = 0;
+
+}  // namespace
+
+OSErr Gestalt(OSType selector, int32_t* response) {
+  for (const GestaltAnswer& a : kGestaltTable) {
+    if (a.selector != selector) continue;
+    if (response) *response = a.answer;
+    return noErr;
+  }
+  return gestaltUndefSelectorErr;
+}
+
+const char* GetEnvironmentValue(const char* name) { return name ? getenv(name) : nullptr; }
+
+void GetSystemLanguageCode(char* out) {
+  if (!out) return;
+  const char* lang = getenv("LANG");
+  if (!lang || strlen(lang) < 2) lang = "en";
+  out[0] = lang[0];
+  out[1] = lang[1];
+  out[2] = 0;
+}
+
+uint16_t GetDecimalSeparator() {
+  if (gDecimalSeparator == 0) {
+    const lconv* conv = localeconv();
+    const char* point = conv ? conv->decimal_point : nullptr;
+    gDecimalSeparator = point && *point ? static_cast<unsigned char>(*point) : '.';
+  }
+  return gDecimalSeparator;
+}
+
+void GetSystemInternetSettings(char* proxy, char* noProxy) {
+  if (proxy) proxy[0] = 0;
+  if (noProxy) noProxy[0] = 0;
+}
+
+Boolean IsOnRemovableVolume() { return false; }
+
+void AppendPathComponent(char* path, const char* component) {
+  if (!path || !component) return;
+  std::string result = path;
+  if (result.empty() || result.back() != '/') result += '/';
+  result += component;
+  if (result.back() != '/') result += '/';
+  if (result.size() >= kIxelPathBufferSize) return;
+  memcpy(path, result.c_str(), result.size() + 1);
+}
+
+int16_t OpenWithSystemApplication(const char* path) { return OpenWithDesktop(path) ? 0 : 1; }
+
+Boolean LaunchDocument(const char* path) { return OpenWithDesktop(path); }
+
+Boolean RevealInFileManager(const char* path) {
+  if (!path) return false;
+  size_t length = strlen(path);
+  if (length == 0 || path[length - 1] == '/') return OpenWithDesktop(path);
+  const char* slash = strrchr(path, '/');
+  std::string folder = slash ? std::string(path, static_cast<size_t>(slash - path) + 1) : "";
+  return OpenWithDesktop(folder.c_str());
+}
+
+int16_t LaunchApplicationWithDocument(const char* program, const char* document) {
+  return OpenFileWithApplication(program, document);
+}
+
+OSErr RenameFileTo(const char* oldPath, int16_t, const char* newPath) {
+  if (!oldPath || !newPath) return kFolderNotFoundErr;
+  return RenameFileByPath(oldPath, newPath) == 0 ? noErr : kFolderNotFoundErr;
+}
+
+void SetTextSmoothing(Boolean on, int16_t threshold) {
+  gTextSmoothing = on;
+  gTextSmoothingThreshold = threshold;
+}
+
+void GetTextSmoothingThreshold(int16_t* threshold) {
+  if (threshold) *threshold = gTextSmoothingThreshold;
+}
+
+Boolean GetTextSmoothing() { return gTextSmoothing; }
+
+Boolean RunFontChooser(char*, int16_t*, int16_t*) { return false; }

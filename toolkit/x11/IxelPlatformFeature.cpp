@@ -1,3 +1,0 @@
-#include "toolkit/x11/IxelPlatformFeature.h"
-
-int QueryPlatformFeature(int) { return 0; }
