@@ -5,6 +5,8 @@
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/files/FluxMemoire.h"
 
+// Least form: resets the stream versions, the memory streams, the damaged-read flag and the
+//   temporary files; most engine modules keep their globals without a reset.
 int32_t ResetEngineGlobals() {
   ResetEtatChamps();
   ResetFlux();

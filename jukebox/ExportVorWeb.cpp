@@ -61,6 +61,8 @@ bool Ecrit(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb*, const ch
 
 }  // namespace
 
+// Least form: the settings dialog confirms without showing, "VorWebTessaro.setup" is not read, the
+//   page carries the native score in base64 and the views and drawing callback are not used.
 void InstalleExportVorWeb() {
   RappelsVorWeb r{};
   r.reglages = Reglages;

@@ -1,3 +1,4 @@
 #include "script/SymbolesScript.h"
 
+// Least form: do nothing.
 void SignaleIndexSymbolesChanges(PorteeHandle) {}

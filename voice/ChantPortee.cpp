@@ -2,8 +2,10 @@
 
 #include "engine/score/Portee.h"
 
+// Least form: do nothing.
 void MarkPartSungDirty(PorteeHandle) {}
 
+// Least form: do nothing.
 void MarkAllPartsSungDirty(PartitionHandle) {}
 
 bool IsScoreKindDocument(PorteeHandle staff) {

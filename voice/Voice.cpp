@@ -8,6 +8,8 @@
 
 uint8_t ChantActif = 0;
 
+// Least form: voice parameters own their fragment list and each fragment's sample block; nothing
+//   else of singing exists.
 void InitEtatChantPortee(EtatChantPortee* e) {
   if (e != nullptr) std::memset(e, 0, sizeof *e);
 }
@@ -27,6 +29,8 @@ void LibereFragments(Handle list, int16_t count) {
 
 }  // namespace
 
+// Least form: voice parameters own their fragment list and each fragment's sample block; nothing
+//   else of singing exists.
 Handle DupliqueParamVoixPortee(PorteeHandle staff) {
   if (staff == nullptr || (*staff)->voiceParams == nullptr) return nullptr;
   Handle src = (*staff)->voiceParams;
@@ -60,6 +64,8 @@ Handle DupliqueParamVoixPortee(PorteeHandle staff) {
   return copy;
 }
 
+// Least form: voice parameters own their fragment list and each fragment's sample block; nothing
+//   else of singing exists.
 void LibereParamVoixPortee(PorteeHandle staff) {
   if (staff == nullptr || (*staff)->voiceParams == nullptr) return;
   auto* p = reinterpret_cast<ParamVoixRecord*>(*(*staff)->voiceParams);
@@ -74,14 +80,19 @@ bool gVoixParDefaut = false;
 char gDernierPreset[256] = "";
 }  // namespace
 
+// Least form: no voice data is copied or read; the preset path is remembered.
 void CopieParamVoixCourante(Handle) {}
+// Least form: no voice data is copied or read; the preset path is remembered.
 bool IsVoixParDefautChargee() { return gVoixParDefaut; }
 
+// Least form: no voice data is copied or read; the preset path is remembered.
 bool ChargeParamVoix(const char* path, Handle params) {
   if (path == nullptr || params == nullptr) return false;
   std::snprintf(gDernierPreset, sizeof gDernierPreset, "%s", path);
   return true;
 }
 
+// Least form: no voice data is copied or read; the preset path is remembered.
 void SetVoixParDefautChargee(bool loaded) { gVoixParDefaut = loaded; }
+// Least form: no voice data is copied or read; the preset path is remembered.
 const char* GetDernierPresetVoix() { return gDernierPreset; }

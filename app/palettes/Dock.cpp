@@ -1,3 +1,4 @@
 #include "app/palettes/Dock.h"
 
+// Least form: no dock, false.
 bool IsDockActive() { return false; }

@@ -6,8 +6,14 @@ namespace {
 ApplicationIdentity gIdentity = {"Vorlane Application", "Vorlane Application", "", 1, 1, 1};
 }  // namespace
 
+// Least form: the record with its defaults (name and title "Vorlane Application", no version, the
+//   three options on); nothing sets it from the product, and `main` installs no crash handler (the
+//   shell's `EmergencySave` is missing).
 ApplicationIdentity* GetApplicationIdentity() { return &gIdentity; }
 
+// Least form: the record with its defaults (name and title "Vorlane Application", no version, the
+//   three options on); nothing sets it from the product, and `main` installs no crash handler (the
+//   shell's `EmergencySave` is missing).
 void InstallApplicationIdentity(const void* startRoutine) {
   PlatformIdentity identity;
   identity.applicationName = gIdentity.name;

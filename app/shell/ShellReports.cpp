@@ -15,6 +15,10 @@ constexpr int16_t kAlerteErreurInterne = 138;
 // The journal also copies its lines to standard error.
 void ShowCollapse(const char* message) { EcritJournal("Collapse : '%s'", message ? message : ""); }
 
+// Least form: formats, writes "Collapse : '%s'" to the journal (which copies it to standard error)
+//   and returns; the modal alert (`AlerteStandard` with list 2005, or dialog 128 before the
+//   interface language is known), the silent-load return and the nested-report guard
+//   (`AlerteEnCours`, `DialogueAlerteCourant`) are missing.
 void Collapse(const char* format, ...) {
   char message[kReportMessageSize];
   va_list args;
@@ -24,6 +28,8 @@ void Collapse(const char* format, ...) {
   ShowCollapse(message);
 }
 
+// Least form: alert 138 is shown with `StopAlert`, not as `AlerteRessource` does (a least form
+//   answering 2), and the pending update events are not served afterwards.
 void BigBadError(const char* source, int32_t code) {
   char message[300];
   std::snprintf(message, sizeof message, "Fichier '%s' : erreur %d", source ? source : "?",
@@ -40,5 +46,7 @@ namespace {
 bool gKiosque = false;
 }
 
+// Least form: a stored switch, off; the single-document mode settings are not read at start.
 bool IsKioskModeOn() { return gKiosque; }
+// Least form: a stored switch, off; the single-document mode settings are not read at start.
 void SetKioskMode(bool on) { gKiosque = on; }

@@ -63,10 +63,14 @@ int16_t Alloue(const Flux& f) {
 
 }  // namespace
 
+// Least form: streams keep their samples in memory in the common 32-bit form (no temporary-file
+//   storage); `SetLongueurFlux` lengthens a stream with silence.
 int16_t CreeFlux(const char*, int32_t, int16_t channels, int32_t rate, int16_t bits) {
   return Alloue(Flux{true, channels, rate, bits, 0, 0, {}});
 }
 
+// Least form: streams keep their samples in memory in the common 32-bit form (no temporary-file
+//   storage); `SetLongueurFlux` lengthens a stream with silence.
 int16_t DupliqueFlux(int16_t stream, int16_t, int16_t) {
   Flux* f = Trouve(stream);
   return f ? Alloue(*f) : 0;
@@ -115,6 +119,8 @@ void SetPosFlux(int16_t stream, int32_t position) {
   if (Flux* f = Trouve(stream)) f->position = position < 0 ? 0 : position;
 }
 
+// Least form: streams keep their samples in memory in the common 32-bit form (no temporary-file
+//   storage); `SetLongueurFlux` lengthens a stream with silence.
 int32_t ReadFlux(int32_t* buffer, int32_t count, int16_t stream) {
   Flux* f = Trouve(stream);
   if (f == nullptr || buffer == nullptr || count <= 0) return 0;
@@ -127,6 +133,8 @@ int32_t ReadFlux(int32_t* buffer, int32_t count, int16_t stream) {
   return count;
 }
 
+// Least form: streams keep their samples in memory in the common 32-bit form (no temporary-file
+//   storage); `SetLongueurFlux` lengthens a stream with silence.
 bool WriteFluxNatif(const void* buffer, int32_t count, int16_t stream) {
   Flux* f = Trouve(stream);
   if (f == nullptr || (buffer == nullptr && count > 0)) return false;
@@ -139,12 +147,16 @@ bool WriteFluxNatif(const void* buffer, int32_t count, int16_t stream) {
   return Ajoute(f, valeurs.data(), count);
 }
 
+// Least form: streams keep their samples in memory in the common 32-bit form (no temporary-file
+//   storage); `SetLongueurFlux` lengthens a stream with silence.
 bool WriteFlux32b(const int32_t* buffer, int32_t count, int16_t stream) {
   Flux* f = Trouve(stream);
   if (f == nullptr || (buffer == nullptr && count > 0)) return false;
   return Ajoute(f, buffer, count);
 }
 
+// Least form: streams keep their samples in memory in the common 32-bit form (no temporary-file
+//   storage); `SetLongueurFlux` lengthens a stream with silence.
 bool ConvertitFormatFlux(int16_t stream, int32_t rate, int16_t bits) {
   Flux* f = Trouve(stream);
   if (f == nullptr) return false;

@@ -15,6 +15,8 @@
 #include "engine/score/PorteeKinds.h"
 #include "toolkit/memory/IxelMemory.h"
 
+// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
+//   unused); generation and refresh do nothing.
 void InitReglagesNomsAccords(PartitionHandle score) {
   if (score == nullptr) return;
   ReglagesNomsAccords& r = (*score)->chordNaming;
@@ -38,6 +40,8 @@ void LibereLignes(Handle matrix, int16_t count) {
 
 }  // namespace
 
+// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
+//   unused); generation and refresh do nothing.
 bool DupliqueMatriceRythmes(PartitionHandle src, PartitionHandle dst) {
   if (src == nullptr || dst == nullptr) return false;
   Handle m = (*src)->rhythmMatrix;
@@ -63,22 +67,32 @@ bool DupliqueMatriceRythmes(PartitionHandle src, PartitionHandle dst) {
   return true;
 }
 
+// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
+//   unused); generation and refresh do nothing.
 void DetacheMatriceRythmes(PartitionHandle score) {
   if (score == nullptr) return;
   (*score)->rhythmMatrix = nullptr;
   (*score)->rhythmCount = 0;
 }
 
+// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
+//   unused); generation and refresh do nothing.
 void LibereMatriceRythmes(PartitionHandle score) {
   if (score == nullptr) return;
   LibereLignes((*score)->rhythmMatrix, (*score)->rhythmCount);
   DetacheMatriceRythmes(score);
 }
 
+// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
+//   unused); generation and refresh do nothing.
 void GenereRythmes(PartitionHandle, int16_t) {}
 
+// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
+//   unused); generation and refresh do nothing.
 void SupprimePorteesDiagrammes(PartitionHandle score) { SupprimePorteesParOrigine(score, 1); }
 
+// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
+//   unused); generation and refresh do nothing.
 void ActualiseSymbolesAccords(PartitionHandle, int16_t) {}
 
 void FinEditionPortees(PartitionHandle score) {
@@ -88,24 +102,36 @@ void FinEditionPortees(PartitionHandle score) {
     FinEditionPortee((*score)->staves[i]);
 }
 
+// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
+//   unused); generation and refresh do nothing.
 Handle DupliqueAccordsPortee(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->staffChords, FourCC("dpac")) : nullptr;
 }
 
+// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
+//   unused); generation and refresh do nothing.
 void LibereAccordsPortee(PorteeHandle staff) {
   if (staff) (*staff)->staffChords = IxelDisposeHandle((*staff)->staffChords);
 }
 
+// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
+//   unused); generation and refresh do nothing.
 Handle DupliqueListeAccordsPortee(Handle cache) { return IxelHandToHand(cache, FourCC("dla1")); }
 
+// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
+//   unused); generation and refresh do nothing.
 void LibereListeAccordsPortee(PorteeHandle staff) {
   if (staff) (*staff)->chordCache = IxelDisposeHandle((*staff)->chordCache);
 }
 
+// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
+//   unused); generation and refresh do nothing.
 Handle DupliqueDiagrammes(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->chordDiagrams, FourCC("dpD1")) : nullptr;
 }
 
+// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
+//   unused); generation and refresh do nothing.
 void LibereDiagrammes(PorteeHandle staff) {
   if (staff == nullptr) return;
   (*staff)->chordDiagrams = IxelDisposeHandle((*staff)->chordDiagrams);
@@ -124,30 +150,46 @@ int16_t AjouteNuance(PorteeHandle staff) {
                            static_cast<int32_t>(sizeof(NuanceRecord)), FourCC("T172"));
 }
 
+// Least form: do nothing.
 void NettoieAccordsPortee(PorteeHandle) {}
+// Least form: do nothing.
 bool RelieDiagrammesPortee(PorteeHandle) { return false; }
+// Least form: do nothing.
 void MajLigneAccordsPortee(PorteeHandle) {}
 
+// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
+//   unused); generation and refresh do nothing.
 Handle DupliqueNuances(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->dynamics, FourCC("ddyn")) : nullptr;
 }
 
+// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
+//   unused); generation and refresh do nothing.
 void LibereNuances(PorteeHandle staff) {
   if (staff == nullptr) return;
   (*staff)->dynamics = IxelDisposeHandle((*staff)->dynamics);
   (*staff)->dynamicsCount = 0;
 }
 
+// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
+//   unused); generation and refresh do nothing.
 Handle DupliqueMarqueursPiste(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->markers, FourCC("dmp1")) : nullptr;
 }
 
+// Least form: do nothing.
 void ChargeDefHarmonica(TablatureRecord**) {}
+// Least form: do nothing.
 void LibereDonneesGuitare(TablatureRecord**) {}
+// Least form: do nothing.
 void LibereDonneesHarmonica(TablatureRecord**) {}
+// Least form: do nothing.
 void InstallePartieGuitare(PorteeHandle) {}
+// Least form: do nothing.
 void InstallePartieHarmonica(PorteeHandle) {}
+// Least form: do nothing.
 void InstalleRappelsGuitare(PorteeHandle) {}
+// Least form: do nothing.
 void InstalleRappelsHarmonica(PorteeHandle) {}
 
 uint8_t SurlignageTablature = 0;
@@ -197,6 +239,7 @@ void RestaureAncragesDiagrammes(PartitionHandle score, int16_t flag) {
 }
 
 // Marks are not measured yet: they take no room.
+// Least form: marks take no room (0 above and below).
 void GetEtendueMarquesSymbole(PorteeHandle, int32_t, int32_t* top, int32_t* bottom) {
   if (top) *top = 0;
   if (bottom) *bottom = 0;

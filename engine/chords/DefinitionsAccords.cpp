@@ -7,8 +7,12 @@
 #include "toolkit/digest/IxelDigest.h"
 #include "toolkit/memory/IxelMemory.h"
 
+// Least form: always -1; the table of the kinds' default attribute bytes is missing, so marks of
+//   files before 1298 keep the origin they store.
 int16_t ValeurDefautMarque(int16_t) { return -1; }
 
+// Least form: MD5 over the neck, root, accidental, the four quality values, frets, first fret and
+//   fingers of the entry; the field set is not checked against the chord dialogs yet.
 int32_t CleAccord(const AccordRecord* c) {
   if (c == nullptr) return 0;
   uint8_t b[64];
@@ -31,18 +35,24 @@ int32_t CleAccord(const AccordRecord* c) {
   return static_cast<int32_t>(__builtin_bswap32(w[0] ^ w[1] ^ w[2] ^ w[3]));
 }
 
+// Least form: does nothing (no neck definitions).
 void MarqueMancheUtilisee(int32_t, int16_t) {}
 
+// Least form: the neck number and the byte 0; user neck definitions are never embedded, and a
+//   reference that announces one reads as a damaged record.
 void WriteReferenceManche(int32_t neck) {
   WriteLong(neck);
   WriteCar(0);
 }
 
+// Least form: the neck number and the byte 0; user neck definitions are never embedded, and a
+//   reference that announces one reads as a damaged record.
 bool ReadReferenceManche(int32_t* neck) {
   *neck = ReadLong();
   return ReadCar() == 0;
 }
 
+// Least form: the first entry of the same name and neck, distance 0.
 int32_t CherchePositionAccord(Handle list, const AccordRecord* chord, int32_t* distance, int16_t) {
   if (distance) *distance = 0;
   if (list == nullptr || chord == nullptr) return -1;

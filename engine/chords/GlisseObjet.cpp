@@ -2,6 +2,8 @@
 
 #include "engine/utils/DialoguesUtilitaires.h"
 
+// Least form: calls the move callback at each new mouse position; no frame or cursor is shown and
+//   the staff under the mouse is not looked up.
 bool GlisseObjet(DocumentPartition*, Point start, PorteeHandle staff, int16_t, int16_t, int16_t,
                  RappelGlisseObjet move, void* data) {
   Point last = start, p{};

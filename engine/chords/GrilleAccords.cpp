@@ -5,6 +5,7 @@
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/score/Partition.h"
 
+// Least form: nothing / false.
 void ActiveReglagesAccordsPartition(PartitionHandle) {}
 
 // A cell is in use when it holds more than one slot or a slot that is not the empty one.
@@ -24,9 +25,14 @@ int32_t DerniereCelluleGrille(PartitionHandle score) {
   }
   return 0;
 }
+// Least form: nothing / false.
 bool EstPartieMotifGrattage(PorteeHandle) { return false; }
 
+// Least form: do nothing; the grid's cells and the staves' chord symbols are not transposed (no
+//   chord-name transposition yet).
 void TransposeGrilleAccords(PartitionHandle, int16_t, int16_t, int16_t, const ArmureRecord*) {}
 
+// Least form: do nothing; the grid's cells and the staves' chord symbols are not transposed (no
+//   chord-name transposition yet).
 void TransposeAccordsTemps(PartitionHandle, int32_t, int32_t, int32_t, int16_t, int16_t,
                            const ArmureRecord*) {}

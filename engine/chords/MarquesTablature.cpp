@@ -1,5 +1,7 @@
 #include "engine/chords/MarquesTablature.h"
 
+// Least form: keep the kind and draw nothing; the table of paired kinds is missing.
 void AdapteMarqueHampe(int32_t, MarqueRecord*) {}
 
+// Least form: keep the kind and draw nothing; the table of paired kinds is missing.
 void DessineMarqueTablature(PorteeHandle, const EvenementRecord*, int32_t, const MarqueRecord*) {}

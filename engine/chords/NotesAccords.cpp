@@ -51,6 +51,8 @@ void CalcNotesAccord(const PartieAccord* chord, int16_t out[6]) {
 }
 
 // Only piano diagrams sound; fretted necks give an empty list until the neck definitions and their open strings are loaded.
+// Least form: only piano diagrams sound; fretted necks give an empty list until the neck
+//   definitions and their open strings are loaded.
 void CalcNotesDiagramme(const AccordRecord* diagram, int16_t, const int16_t*, int16_t* out) {
   out[0] = -1;
   if (diagram != nullptr && diagram->chord.neck == kMancheClavier) CalcNotesAccord(&diagram->chord, out);

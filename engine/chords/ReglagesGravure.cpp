@@ -7,7 +7,9 @@ ReglagesGravure gCourants = kDefaut;
 
 }  // namespace
 
+// Least form: scores keep no engraving block; every score gets the same defaults.
 ReglagesGravure* GetReglagesGravure() { return &gCourants; }
 
 // Scores keep no engraving block of their own yet: the defaults serve every score.
+// Least form: scores keep no engraving block; every score gets the same defaults.
 void ActiveReglagesPartition(PartitionHandle) { gCourants = kDefaut; }

@@ -28,6 +28,7 @@ bool FermeEntree(PiloteEntree*) {
 }
 }  // namespace
 
+// Least form: the drivers' open and close only count their calls; operations 3 to 12 are missing.
 bool InstalleEntreeMidi(PiloteEntree* pilote) {
   if (pilote == nullptr) return false;
   pilote->operations[0] = OuvreEntree;
@@ -35,6 +36,7 @@ bool InstalleEntreeMidi(PiloteEntree* pilote) {
   return true;
 }
 
+// Least form: the drivers' open and close only count their calls; operations 3 to 12 are missing.
 bool InstalleEntreeAudio(PiloteEntree* pilote) { return InstalleEntreeMidi(pilote); }
 
 void SetOuvertureEntreesReussit(bool succeeds) { gOuvertureReussit = succeeds; }
@@ -45,6 +47,7 @@ namespace {
 int32_t gNbTransport = 0;
 }
 
+// Least form: the drivers' open and close only count their calls; operations 3 to 12 are missing.
 void ActualiseTransportEnregistrement(PartitionHandle score) {
   if (score != nullptr) gNbTransport++;
 }

@@ -499,6 +499,11 @@ void DessineListeOngletsItem(DialogPtr dialog, int16_t item) {
   RGBForeColor(&noir);
 }
 
+// Least form: the list form draws its titles in item 5 itself (no `CreeListeItem` list, no icon 82
+//   on marked tabs, no dark-mode colours); hover help ('Aidm' shown, 'Aids'), help pages ('Htmh',
+//   F1), Command-C/V/X/M, the window drag within the docks, `ReponseAutomatiqueDialogue`,
+//   `IdleLecture` and the styled text fields' first look at events are missing;
+//   `FiltreOngletsReglagesGraphiques` is not written.
 bool DialogueOnglets(WindowPtr parent, int16_t dlogId, int16_t tongId, int16_t, int16_t* current,
                      const RappelsOnglets& rappels, bool returnCloses, Rect* windowRect) {
   int16_t initial = PrendOngletInitial(tongId);
@@ -510,6 +515,11 @@ bool DialogueOngletsFront(int16_t dlogId, int16_t tongId, int16_t option, int16_
   return DialogueOnglets(FrontNonFloatingWindow(), dlogId, tongId, option, current, rappels, returnCloses, windowRect);
 }
 
+// Least form: the list form draws its titles in item 5 itself (no `CreeListeItem` list, no icon 82
+//   on marked tabs, no dark-mode colours); hover help ('Aidm' shown, 'Aids'), help pages ('Htmh',
+//   F1), Command-C/V/X/M, the window drag within the docks, `ReponseAutomatiqueDialogue`,
+//   `IdleLecture` and the styled text fields' first look at events are missing;
+//   `FiltreOngletsReglagesGraphiques` is not written.
 bool DialogueOngletsListe(int16_t dlogId, int16_t tongId, int16_t, int16_t* current, const RappelsOnglets& rappels,
                           Rect* windowRect) {
   int16_t initial = PrendOngletInitial(tongId);

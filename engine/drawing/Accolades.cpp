@@ -117,6 +117,9 @@ int16_t CaractereNolet(int32_t kind) {
 
 }  // namespace
 
+// Least form: the line thickness and dot spacing of braces and note values keep their defaults (one
+//   point, six units) until the engraving settings set them. `DessineValeurNote`: no dots or tuplet
+//   figures (`DureeVersValeurNote` gives plain values).
 void SetTraitsGravure(int16_t lineThickness, int16_t dotSpacing) {
   gEpaisseur = lineThickness;
   gEspacement = dotSpacing;
@@ -223,7 +226,11 @@ void AccoladeHorizontale(const Rect* r, int32_t milieu) {
 }
 }  // namespace
 
+// Least form: two curves meeting at the middle of the long side; the music font's brace glyphs are
+//   not used. `DessineAccoladeVerticale` is missing.
 void DessineAccoladeHorizontale(const Rect* r, int16_t size) { AccoladeHorizontale(r, std::max<int16_t>(size, 1)); }
+// Least form: two curves meeting at the middle of the long side; the music font's brace glyphs are
+//   not used. `DessineAccoladeVerticale` is missing.
 void DessineAccoladeGroupeHorizontale(const Rect* r, int16_t, int16_t, int16_t thickness, int16_t) {
   AccoladeHorizontale(r, std::max<int16_t>(thickness, 2));
 }

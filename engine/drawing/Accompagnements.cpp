@@ -137,6 +137,9 @@ void NumeroMesureMotif(int64_t d, int32_t length, int32_t barLength, char* out) 
   std::snprintf(out, 16, "%d", static_cast<int>((d % length) / barLength + 1));
 }
 
+// Least form: a line's pattern length and bar length are its definition's two 32-bit values; the
+//   clipboard instruments ('INST') are not read: pasted lines are matched by name or appended with
+//   their stored instrument value.
 void LibellePlageAccompagnement(PartitionHandle score, Handle list, int32_t range, int32_t measure,
                                 char* name, char* position) {
   if (name) name[0] = 0;
@@ -257,6 +260,9 @@ bool CopieAccompagnements(PartitionHandle score, int32_t first, int32_t last) {
   return true;
 }
 
+// Least form: a line's pattern length and bar length are its definition's two 32-bit values; the
+//   clipboard instruments ('INST') are not read: pasted lines are matched by name or appended with
+//   their stored instrument value.
 bool ColleAccompagnements(PartitionHandle score, int32_t first, int32_t last, bool keepExisting) {
   if (score == nullptr || last < first) return false;
   int32_t size = 0;

@@ -23,6 +23,10 @@ EvenementRecord symboleApercu = {};
 
 // The staves under the point and their drawings are not reached yet: the preview keeps
 // its state and no staff gets a preview.
+// Least form: keep the preview state only; nothing is drawn or removed on screen, no marks, no
+//   echo. `RectApercuInsertion`, `AfficheTempsEchantillon`, `NomNoteTranspose`,
+//   `LibelleNoteNomPortee`, `AfficheAideNote` are missing. `InstallLigneAide`: the palettes install
+//   no help line yet, so the texts are dropped.
 void ApercuInsertion(DocumentPartition* pane, PorteeHandle, Point point, int32_t time,
                      const void*, int16_t, const EvenementRecord* symbol, const void*, bool) {
   rectApercu = Rect{0, 0, 0, 0};
@@ -33,6 +37,10 @@ void ApercuInsertion(DocumentPartition* pane, PorteeHandle, Point point, int32_t
   tempsApercu = time;
 }
 
+// Least form: keep the preview state only; nothing is drawn or removed on screen, no marks, no
+//   echo. `RectApercuInsertion`, `AfficheTempsEchantillon`, `NomNoteTranspose`,
+//   `LibelleNoteNomPortee`, `AfficheAideNote` are missing. `InstallLigneAide`: the palettes install
+//   no help line yet, so the texts are dropped.
 void UpdateEditCursor(DocumentPartition* pane) {
   ApercuInsertion(pane, nullptr, Point{-1, -1}, -1, nullptr, 0, nullptr, nullptr, false);
 }

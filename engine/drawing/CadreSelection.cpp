@@ -158,6 +158,8 @@ void AfficheCadreSelection(DocumentPartition* pane, const Rect* r, int16_t angle
   RemplaceCadre(pane, nullptr, liste);
 }
 
+// Least form: the object's rectangle from `GetSymbolRect` (also for angle 0); the bars of its time
+//   range (`TimeRangeToRegion`) are missing.
 void AfficheCadreObjet(DocumentPartition* pane, const PositionPortee* position, TraceCadre trace,
                        const void* data, int32_t dataSize, int16_t angle) {
   if (pane == nullptr || position == nullptr) return;
@@ -220,6 +222,7 @@ void ExpireCadreSelection() {
 void GardeCadreSelection(uint8_t renewed) { cadreRenouvele = renewed; }
 
 // The text-style palette is not built yet: nothing moves aside.
+// Least form: does nothing (no text-style palette).
 void EcartePaletteDuCadre(int16_t) {}
 
 DocumentPartition* GetDocumentCadre() { return docCadre; }

@@ -2,5 +2,7 @@
 
 #include "toolkit/drawing/IxelPenText.h"
 
+// Least form: does nothing.
 void PlaceCadresPortees(DocumentPartition*) {}
+// Least form: does nothing (no document window).
 void InvalideBandeauPlages(DocumentPartition*) {}

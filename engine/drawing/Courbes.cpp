@@ -6,6 +6,8 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
 
+// Least form: a quadratic through the three points drawn as 32 pen strokes whose width grows to the
+//   middle; no anti-aliased outline.
 void DessineCourbe(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t largeurBouts,
                    int32_t largeurMilieu) {
   // The quadratic whose middle passes through the second point.

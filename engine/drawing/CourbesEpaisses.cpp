@@ -11,6 +11,8 @@ constexpr int32_t kPointsMax = 16;
 
 // The points are joined by straight pieces; each side of the ribbon lies half the point's
 // thickness away from the line.
+// Least form: straight pieces between the points, each side half the point's thickness away; the
+//   closing flag and pen size are not used.
 void DessineCourbeEpaisse(int16_t, int16_t, const int16_t* t) {
   if (t == nullptr) return;
   float x[kPointsMax], y[kPointsMax], w[kPointsMax];

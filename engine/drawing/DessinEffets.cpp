@@ -4,6 +4,7 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
 
+// Least form: a framed white disc; the effect's own icon is not drawn.
 void DessineEffet(const ObjetFX* effect, const Rect* rect) {
   if (effect == nullptr || rect == nullptr) return;
   RGBColor noir{0, 0, 0}, blanc{0xFFFF, 0xFFFF, 0xFFFF};

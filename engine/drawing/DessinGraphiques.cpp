@@ -160,6 +160,15 @@ void TraitF(float x1, float y1, float x2, float y2, float pen) {
   LineCap(CAP_QD);
 }
 
+// Least form: bitmap kinds draw the framed cross (no decoding into the record's cache); resource
+//   pictures come from the current resource file; wavy lines and curves are drawn as a quadratic
+//   path, dashes and dots by hand; the vertical origin is the staff frame's top; `ZonesGraphique`,
+//   `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
+//   `DessinePoigneesSelection` are missing, and so are the tools `OutilGraphique`,
+//   `DeplacePoigneeGraphique`, `OutilRotationGraphique`, `TrouveGraphiqueAuPoint` and
+//   `ChargeGraphiqueLie` (no contextual menu, picture dialogs, drag protocol or picture-file
+//   chooser yet). `SelectionneGraphiques` leaves the view and display flags and the invalidation
+//   out.
 void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
   if (rect == nullptr || o == nullptr) return;
   if (o->eraseBackground) {
@@ -184,6 +193,15 @@ void DessineObjetGraphique(const Rect* rect, ObjetGraphique* o) {
     Croix(rect);
 }
 
+// Least form: bitmap kinds draw the framed cross (no decoding into the record's cache); resource
+//   pictures come from the current resource file; wavy lines and curves are drawn as a quadratic
+//   path, dashes and dots by hand; the vertical origin is the staff frame's top; `ZonesGraphique`,
+//   `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
+//   `DessinePoigneesSelection` are missing, and so are the tools `OutilGraphique`,
+//   `DeplacePoigneeGraphique`, `OutilRotationGraphique`, `TrouveGraphiqueAuPoint` and
+//   `ChargeGraphiqueLie` (no contextual menu, picture dialogs, drag protocol or picture-file
+//   chooser yet). `SelectionneGraphiques` leaves the view and display flags and the invalidation
+//   out.
 int32_t GetImageObjetGraphique(const ObjetGraphique* o, Rect* out) {
   *out = {0, 0, 32, 32};
   if (o == nullptr) return 0;
@@ -215,6 +233,15 @@ int32_t GetImageObjetGraphique(const ObjetGraphique* o, Rect* out) {
   return 1;
 }
 
+// Least form: bitmap kinds draw the framed cross (no decoding into the record's cache); resource
+//   pictures come from the current resource file; wavy lines and curves are drawn as a quadratic
+//   path, dashes and dots by hand; the vertical origin is the staff frame's top; `ZonesGraphique`,
+//   `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
+//   `DessinePoigneesSelection` are missing, and so are the tools `OutilGraphique`,
+//   `DeplacePoigneeGraphique`, `OutilRotationGraphique`, `TrouveGraphiqueAuPoint` and
+//   `ChargeGraphiqueLie` (no contextual menu, picture dialogs, drag protocol or picture-file
+//   chooser yet). `SelectionneGraphiques` leaves the view and display flags and the invalidation
+//   out.
 int32_t RectGraphique(DocumentPartition*, PorteeHandle staff, int32_t index, LongRect* out) {
   const ObjetGraphique* o = GetGraphiquePortee(staff, index);
   if (o == nullptr) return 0;
@@ -251,6 +278,15 @@ void SetRectGraphique(PorteeHandle staff, int32_t index, const LongRect* r) {
   o->bottom = EnPoints(score, bottom - origin);
 }
 
+// Least form: bitmap kinds draw the framed cross (no decoding into the record's cache); resource
+//   pictures come from the current resource file; wavy lines and curves are drawn as a quadratic
+//   path, dashes and dots by hand; the vertical origin is the staff frame's top; `ZonesGraphique`,
+//   `ZonesGraphiqueSysteme`, `InvalideGraphique`, `DessinePoigneesGraphique`,
+//   `DessinePoigneesSelection` are missing, and so are the tools `OutilGraphique`,
+//   `DeplacePoigneeGraphique`, `OutilRotationGraphique`, `TrouveGraphiqueAuPoint` and
+//   `ChargeGraphiqueLie` (no contextual menu, picture dialogs, drag protocol or picture-file
+//   chooser yet). `SelectionneGraphiques` leaves the view and display flags and the invalidation
+//   out.
 int32_t DessineGraphiquesPortee(PorteeHandle staff, const Rect* clip, int32_t, int32_t first,
                                 int32_t last, int32_t layer) {
   if (staff == nullptr) return 1;

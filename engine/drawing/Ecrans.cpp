@@ -177,6 +177,7 @@ void GardeRectDansEcran(IxelWindowRecord* window, Rect* content, const Rect* min
 }
 
 // The highlight colour and mode are not kept by the toolkit: a plain inversion.
+// Least form: a plain inversion (no highlight colour or mode).
 void SurligneRect(const Rect* r) {
   if (r != nullptr) InvertRect(r);
 }

@@ -317,6 +317,8 @@ void ActionPotardEchelle(DialogPtr d, int16_t item) {
   Redessine(d, 6);
 }
 
+// Least form: the character list and glyph grid are drawn user items without scroll bars (no
+//   `CreeListeItem` list).
 void DessineLigneCaractere(const Rect* cell, int16_t row, bool selected) {
   if (cell == nullptr || row < 0 || row >= kNbCaracteresEditables) return;
   const uint8_t code = CaracteresEditables[row];
@@ -339,6 +341,8 @@ void DessineLigneCaractere(const Rect* cell, int16_t row, bool selected) {
   TextFont(GetInterfaceFontNum());
 }
 
+// Least form: the character list and glyph grid are drawn user items without scroll bars (no
+//   `CreeListeItem` list).
 void DessineCelluleGlyphe(const Rect* cell, int16_t glyph, bool selected) {
   if (cell == nullptr || gJeu == nullptr) return;
   const CaractereJeu& e = Entree();

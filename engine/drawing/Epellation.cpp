@@ -182,6 +182,9 @@ int32_t ValeurAlteration(int32_t kind) {
 
 void SetSuiviAlterations(bool on) { gSuivi = on; }
 bool GetSuiviAlterations() { return gSuivi; }
+// Least form: the score's "accidental for all octaves" and "ancient natural" options;
+//   `ActiveReglagesPartition` does not set them yet (scores keep no engraving block of their own).
+//   `NomNoteOuSilence` is missing (`RemplitNomsNotes`, `NomDeNote`).
 void SetOptionsAlterations(bool toutesOctaves, bool becarreAncien) {
   gToutesOctaves = toutesOctaves;
   gBecarreAncien = becarreAncien;

@@ -53,6 +53,8 @@ Ptr LitFichierDonnees(const char* name) {
   return IxelNewPtrClear(1, FourCC("T225"));
 }
 
+// Least form: the confirmations and the text editor come through `InstalleRappelsFichiersDonnees`;
+//   the updates folder is not looked at for the installed file.
 void EditeFichierDonnees(const char* name) {
   if (!gRappels.confirme(kMessageEdite)) return;
   Ptr texte = LitFichierDonnees(name);
@@ -65,6 +67,8 @@ void EditeFichierDonnees(const char* name) {
   }
 }
 
+// Least form: the confirmations and the text editor come through `InstalleRappelsFichiersDonnees`;
+//   the updates folder is not looked at for the installed file.
 bool SupprimeFichierDonnees(const char* name) {
   if (!gRappels.confirme(kMessageSupprime)) return false;
   SupprimeFichierApplication(name);

@@ -217,6 +217,10 @@ double DirectionSouris(Point c, Point mouse) {
 
 }  // namespace
 
+// Least form: the views are not redrawn between moves (`RedessineVues` is missing). `LigneOndulee`
+//   outside the Unicode mode draws straight segments through the five points of each period
+//   (`DessineCourbeLisse` is missing). `DessineGuideRotation` does not frame the page-layout
+//   rectangles.
 bool DeplacePoignee(DocumentPartition*, const Rect* r, int16_t* angle, RappelPoignee callback, void* data,
                     int16_t limit) {
   if (r == nullptr || angle == nullptr) return false;

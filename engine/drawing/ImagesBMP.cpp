@@ -426,6 +426,7 @@ bool EcritBMPRLE8(PortRecord* port, int16_t width, int16_t height, int16_t dpi, 
   return ok;
 }
 
+// Least form: the picture-text procedures are not set (`PreparePictureText` is missing).
 bool EcritBMPPicture(PicHandle picture, const Rect* frame, const Rect* drawRect, int16_t dpi,
                      FILE* file) {
   if (frame == nullptr || drawRect == nullptr || file == nullptr) return false;

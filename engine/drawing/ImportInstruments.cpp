@@ -165,6 +165,10 @@ PorteeHandle ImportePortee(PartitionHandle source, PorteeHandle staff, Partition
   return copie;
 }
 
+// Least form: the hidden document, chooser 1150, alert 200, the staff chooser and the undo step
+//   come through `InstalleRappelsImport`; `ImportePortee` maps the staff's main instrument only
+//   (the second instrument and the sub-entries are not in the staff record) and leaves its display
+//   mode.
 bool ImporteInstruments(PartitionHandle score, bool withUndo, bool withStaves) {
   if (score == nullptr) return false;
   DocumentPartition* doc = (*score)->document;
@@ -232,6 +236,10 @@ bool ImporteInstruments(PartitionHandle score, bool withUndo, bool withStaves) {
   return ok;
 }
 
+// Least form: the hidden document, chooser 1150, alert 200, the staff chooser and the undo step
+//   come through `InstalleRappelsImport`; `ImportePortee` maps the staff's main instrument only
+//   (the second instrument and the sub-entries are not in the staff record) and leaves its display
+//   mode.
 bool ImportePortees(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle dest = doc->currentScore;

@@ -230,6 +230,7 @@ int32_t AjouteDepuisCicn(int16_t id) {
 
 }  // namespace
 
+// Least form: a file is a picture when its frame is not empty (no PICT parse check).
 PicHandle ChargeFichierPicture(const char* path) {
   Handle h = path != nullptr ? ReadFileToHandle(path) : nullptr;
   if (h == nullptr) return nullptr;

@@ -373,6 +373,8 @@ int16_t CalculeEchelleCaractere(CaractereJeu* entry, bool clear) {
   return static_cast<int16_t>(100 * w2 / w1);
 }
 
+// Least form: the two font-warning preferences are switches set with `SetAvertissementsPolices`,
+//   not read from the general settings.
 int16_t EnregistreJeu(JeuCaracteres* travail) {
   if (travail == nullptr) return -1;
   int16_t index = ChercheJeu(travail->nom);

@@ -490,6 +490,15 @@ void BasculeChantPortee(PorteeHandle staff, bool adjust) {
   if (score != nullptr) SetMasqueRecalculs(score, 0);
 }
 
+// Least form: note x from `CollectMeasureItems` starts; no extenders after a blank or for held
+//   notes, the elision arc height is the staff's unbreakable-space slur width, no alternative chord
+//   names, no mirrored text; a connector still pending at the end is drawn to the block's right
+//   (plus the end space before a new system), never to the next syllable start.
+//   `TrouveLigneTexteAuPoint`, `EnteteLigneAuPointPage`, `ChercheBoutonEnteteParoles`,
+//   `EditeEnteteLigne` are missing; `BasculeChantPortee` keeps no sung-state word, gives the voice
+//   record no octave and semitone from the instrument's pitch offset, takes no playback values from
+//   the instrument, recomputes no sung-area offset (`CalculeDecalageZoneChant`) and redraws no time
+//   slider; `ChercheEnteteLigne` finds nothing in page views.
 void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t measure, const Rect* block,
                              const char* text, const TextStyleRecord* style, bool raw,
                              void (*perNote)(PorteeHandle staff, int16_t note, int16_t x, int16_t y)) {

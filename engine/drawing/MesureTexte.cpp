@@ -11,6 +11,8 @@
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelTextState.h"
 
+// Least form: the first run's style for the whole text, lines cut at returns only; inline symbols
+//   and "$" codes are not measured.
 void MesureTexteStyleRecord(const char* text, int32_t length, const TextStyleRecord* style, int32_t* width,
                             int32_t* height, int16_t) {
   if (width) *width = 0;

@@ -124,6 +124,9 @@ void PlaceNomsLois(EntreeNomLoi* e, int32_t count, const int32_t* widths, const 
   }
 }
 
+// Least form: the staff's page geometry is its frame (top line at frame top + base line, half head
+//   = half the line spacing); existing labels' rectangles come from their offsets
+//   (`RectMarqueSymbole`, `PlaceMarqueSymbole` missing).
 bool AfficheNomsLoisPortee(PorteeHandle staff) {
   if (staff == nullptr || (*staff)->ruleCount <= 0 || (*staff)->rules == nullptr) return true;
   PartitionHandle score = (*staff)->score;

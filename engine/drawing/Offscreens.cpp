@@ -128,6 +128,8 @@ void PaveOffscreen(PortRecord* port, const Rect* r) {
   DisposeRgn(clip);
 }
 
+// Least form: pictures are drawn with `DrawPicture` into the offscreen; tiles are not rescaled to
+//   the current port's display scale.
 void PaveImageOrigine(const Rect* r, int32_t x, int32_t y, PortRecord* port) {
   PortRecord* ici = CurrentPort();
   if (r == nullptr || port == nullptr || ici == nullptr) return;
@@ -231,6 +233,8 @@ PortRecord* OmbreImage(PortRecord* port, int16_t opacity) {
   return out;
 }
 
+// Least form: pictures are drawn with `DrawPicture` into the offscreen; tiles are not rescaled to
+//   the current port's display scale.
 int16_t ChargeImagesEtat(int16_t pictA, int16_t pictB, ImagesEtat* images, bool deep, int16_t opacity) {
   if (images == nullptr) return 0;
   *images = ImagesEtat{};

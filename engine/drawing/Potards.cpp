@@ -56,6 +56,9 @@ OSErr RemplaceControleItem(DialogPtr dialog, int16_t item, ControlHandle control
   return noErr;
 }
 
+// Least form: the forms the staff-lines and mark-parameter dialogs call; their items name no 'POTA'
+//   (the application has none yet), so the item's own control keeps the value and `GetShortPotard`
+//   gives it instead of reporting a non-slider.
 void CreePotardItemBornes(DialogPtr dialog, int16_t item, int32_t value, int32_t minimum, int32_t maximum) {
   ControlHandle c = GetValTexteItem(dialog, item) != 0 ? CreePotardItem(dialog, item, value) : nullptr;
   if (c == nullptr) c = Controle(dialog, item);
@@ -65,16 +68,25 @@ void CreePotardItemBornes(DialogPtr dialog, int16_t item, int32_t value, int32_t
   SetControlValue(c, value);
 }
 
+// Least form: the forms the staff-lines and mark-parameter dialogs call; their items name no 'POTA'
+//   (the application has none yet), so the item's own control keeps the value and `GetShortPotard`
+//   gives it instead of reporting a non-slider.
 void SetActionItem(DialogPtr dialog, int16_t item, DialogItemProc action) {
   if (ControlHandle c = Controle(dialog, item)) SetControlData(c, 0, kTagAction, sizeof action, &action);
 }
 
+// Least form: the forms the staff-lines and mark-parameter dialogs call; their items name no 'POTA'
+//   (the application has none yet), so the item's own control keeps the value and `GetShortPotard`
+//   gives it instead of reporting a non-slider.
 int16_t GetShortPotardItem(DialogPtr dialog, int16_t item) {
   ControlHandle c = Controle(dialog, item);
   if (c != nullptr && !IsPotard(c)) return static_cast<int16_t>(GetControlValue(c));
   return GetShortPotard(c);
 }
 
+// Least form: the forms the staff-lines and mark-parameter dialogs call; their items name no 'POTA'
+//   (the application has none yet), so the item's own control keeps the value and `GetShortPotard`
+//   gives it instead of reporting a non-slider.
 void TournePotard(DialogPtr dialog, int16_t item, int32_t value) {
   ControlHandle c = Controle(dialog, item);
   if (c == nullptr) return;

@@ -19,6 +19,9 @@ int32_t Modulo(int32_t a, int32_t b) { return ((a % b) + b) % b; }
 
 void SupprimeObjetGraphiqueId(PorteeHandle staff, int32_t id) { SupprimeGraphiqueParId(staff, id); }
 
+// Least form: the step of a note is worked out from its pitch and the key in force (a pitch outside
+//   the key is spelt natural or sharp); the accidentals of earlier notes of the measure are not
+//   read.
 int32_t HauteurMidiDegre(PorteeHandle, int32_t step, int32_t, int32_t accidental,
                          const ArmureRecord* key, AlterationsCourantes* out) {
   int32_t degre = Modulo(step, 7);
@@ -30,6 +33,9 @@ int32_t HauteurMidiDegre(PorteeHandle, int32_t step, int32_t, int32_t accidental
   return octave * 12 + kDemiTons[degre] + ValeurAlteration(kind & 7);
 }
 
+// Least form: the step of a note is worked out from its pitch and the key in force (a pitch outside
+//   the key is spelt natural or sharp); the accidentals of earlier notes of the measure are not
+//   read.
 int32_t GetAlterationsOctave(PorteeHandle staff, const EvenementRecord* ev,
                              AlterationsCourantes* out, uint8_t* kind, int32_t n, int32_t time) {
   if (out) std::memset(out->degres, 2, sizeof(out->degres));
@@ -57,6 +63,8 @@ int32_t GetAlterationsOctave(PorteeHandle staff, const EvenementRecord* ev,
   return step;
 }
 
+// Least form: the box of a measure from the horizontal geometry of the current view (extrapolated
+//   past the table) and the staff frame; every pass of a measure gets the same box.
 bool GetRectMesurePassage(PartitionHandle score, PorteeHandle staff, int32_t measure, int32_t,
                           BoiteMesure* out) {
   if (score == nullptr || out == nullptr || measure < 0 || measure > 7999) return false;
@@ -68,6 +76,8 @@ bool GetRectMesurePassage(PartitionHandle score, PorteeHandle staff, int32_t mea
   return true;
 }
 
+// Least form: the box of a measure from the horizontal geometry of the current view (extrapolated
+//   past the table) and the staff frame; every pass of a measure gets the same box.
 bool GetRectMesurePassageFenetre(PartitionHandle score, PorteeHandle staff, int32_t measure,
                                  int32_t pass, Rect* out, int32_t leftOffset) {
   BoiteMesure b{};

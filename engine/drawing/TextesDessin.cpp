@@ -82,6 +82,11 @@ float LigneLaPlusLarge(TEHandle te, const char* text, bool utf8) {
 
 }  // namespace
 
+// Least form: styled texts take one `TextStyle` run (null: the port's), not the styled-text data;
+//   `DessineTextePalette` and `SetCouleurTexteTheme` are not written (the palettes' own brushes and
+//   the toolkit's collection of theme text colours are missing); `DessineTexteStyle` erases with
+//   the dialog's brush whatever its theme flag (no theme background hook); `SetLissageTexte` keeps
+//   the state without switching the back end's anti-aliasing.
 void SetTextStyle(int32_t font, int16_t face, float size) {
   IxelDrawLogAppend("SetTextStyle %d %d %d", font, face, static_cast<int>(size));
   SetTextFontSize(static_cast<int16_t>(font), size);
@@ -172,6 +177,11 @@ void DessineTexteStyleBrut(const char* text, int32_t length, const Rect* r, int1
   TEDispose(te);
 }
 
+// Least form: styled texts take one `TextStyle` run (null: the port's), not the styled-text data;
+//   `DessineTextePalette` and `SetCouleurTexteTheme` are not written (the palettes' own brushes and
+//   the toolkit's collection of theme text colours are missing); `DessineTexteStyle` erases with
+//   the dialog's brush whatever its theme flag (no theme background hook); `SetLissageTexte` keeps
+//   the state without switching the back end's anti-aliasing.
 void DessineTexteBoite(const char* text, int32_t length, const Rect* r, int16_t justification,
                        const TextStyle* style, int16_t rotation, bool noWrap) {
   int32_t zoom = GetZoomResolution();
@@ -264,6 +274,11 @@ void DessineTexteCentre(const char* text, const Rect* r) {
   DisposeRgn(clip);
 }
 
+// Least form: styled texts take one `TextStyle` run (null: the port's), not the styled-text data;
+//   `DessineTextePalette` and `SetCouleurTexteTheme` are not written (the palettes' own brushes and
+//   the toolkit's collection of theme text colours are missing); `DessineTexteStyle` erases with
+//   the dialog's brush whatever its theme flag (no theme background hook); `SetLissageTexte` keeps
+//   the state without switching the back end's anti-aliasing.
 void MesureTexteStyle(const char* text, int32_t length, const TextStyle* style, int32_t* width, int32_t* height,
                       bool utf8) {
   if (text == nullptr || length < 0) return;
@@ -284,6 +299,11 @@ void MesureTexteStyle(const char* text, int32_t length, const TextStyle* style, 
   SetPort(avant);
 }
 
+// Least form: styled texts take one `TextStyle` run (null: the port's), not the styled-text data;
+//   `DessineTextePalette` and `SetCouleurTexteTheme` are not written (the palettes' own brushes and
+//   the toolkit's collection of theme text colours are missing); `DessineTexteStyle` erases with
+//   the dialog's brush whatever its theme flag (no theme background hook); `SetLissageTexte` keeps
+//   the state without switching the back end's anti-aliasing.
 int32_t HauteurTexteStyle(const char* text, int32_t length, int32_t width, const TextStyle* style, bool utf8) {
   if (text == nullptr || length < 0 || width <= 0) return 0;
   int32_t zoom = GetZoomResolution();

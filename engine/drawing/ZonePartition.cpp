@@ -80,7 +80,13 @@ void ParcourtPortees(DocumentPartition* doc, int32_t y, int32_t bands, Draw draw
 int16_t MargePartition() { return IsIconeZoomAffichee() ? 24 : 12; }
 
 // The ruler is a fixed strip; the rhythm band is the height of the score's rhythm range list.
+// Least form: heights only; the ruler and the rhythm band are not drawn and have no rectangles or
+//   hit tests (`GetRectRegle`, `GetRectBandeRythmes`, `DessineBandeRythmes` and the rest of the
+//   rhythm band are missing).
 int16_t HauteurRegle(DocumentPartition* doc) { return doc != nullptr && doc->fichier.IsRulerDisplayed ? 19 : 0; }
+// Least form: heights only; the ruler and the rhythm band are not drawn and have no rectangles or
+//   hit tests (`GetRectRegle`, `GetRectBandeRythmes`, `DessineBandeRythmes` and the rest of the
+//   rhythm band are missing).
 int16_t HauteurMatriceRythmes(DocumentPartition* doc) {
   if (doc == nullptr || !doc->fichier.IsRythmMatrixDisplayed || doc->currentScore == nullptr) return 0;
   return GetHauteurPlages((*doc->currentScore)->rangeList1);
@@ -123,6 +129,7 @@ int16_t InvalideZonePartition(DocumentPartition* doc, uint16_t flags) {
   return 0;
 }
 
+// Least form: records the rectangle in the drawing log; the window's update region is not touched.
 void InvalideRectDocument(DocumentPartition* doc, const Rect* r) {
   if (doc == nullptr || r == nullptr) return;
   IxelDrawLogAppend("InvalideRect %d %d %d %d", r->left, r->top, r->right, r->bottom);
@@ -232,6 +239,15 @@ void TraceLigneRepere(const Rect* r, int16_t y) {
   PaletteForeColor(1);
 }
 
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line and
+//   walks the staves with `DessinePortee` and the band lending; page views draw nothing; no bands,
+//   background picture, staff colours or background, header icons, effect curves, overlays, start
+//   texts or frame; the selection frame, insertion preview and playback cursor are not touched; the
+//   pane's port is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
+//   height, the second from the view top. `DefilementAutomatique` scrolls through
+//   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
+//   `PointAncrageEvenement`, `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
 int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* update) {
   if (doc == nullptr || port == nullptr || update == nullptr || doc->currentScore == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
@@ -272,17 +288,44 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
   return 0;
 }
 
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line and
+//   walks the staves with `DessinePortee` and the band lending; page views draw nothing; no bands,
+//   background picture, staff colours or background, header icons, effect curves, overlays, start
+//   texts or frame; the selection frame, insertion preview and playback cursor are not touched; the
+//   pane's port is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
+//   height, the second from the view top. `DefilementAutomatique` scrolls through
+//   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
+//   `PointAncrageEvenement`, `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
 void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
   if (doc == nullptr || r == nullptr || EmptyRect(r)) return;
   PortRecord* port = doc->portDessin != nullptr ? doc->portDessin : CurrentPort();
   DrawScoreView(doc, port, r);
 }
 
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line and
+//   walks the staves with `DessinePortee` and the band lending; page views draw nothing; no bands,
+//   background picture, staff colours or background, header icons, effect curves, overlays, start
+//   texts or frame; the selection frame, insertion preview and playback cursor are not touched; the
+//   pane's port is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
+//   height, the second from the view top. `DefilementAutomatique` scrolls through
+//   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
+//   `PointAncrageEvenement`, `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
 void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
   // The window-copy slot is never filled: the area is always drawn in full.
   RedessineZonePartition(doc, r);
 }
 
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line and
+//   walks the staves with `DessinePortee` and the band lending; page views draw nothing; no bands,
+//   background picture, staff colours or background, header icons, effect curves, overlays, start
+//   texts or frame; the selection frame, insertion preview and playback cursor are not touched; the
+//   pane's port is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
+//   height, the second from the view top. `DefilementAutomatique` scrolls through
+//   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
+//   `PointAncrageEvenement`, `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
 void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
   if (doc == nullptr) return;
   if (doc->currentScore != nullptr) RecalculePortees(doc->currentScore);
@@ -293,4 +336,6 @@ void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
 }
 
 // Panes have neither drawing port nor window yet.
+// Least form: panes have no port or window, so the current port stays. No idle task calls
+//   `ExpireCadreSelection` and no redraw calls `EffaceCadreSelection` yet.
 void SetPortDocument(DocumentPartition*) {}

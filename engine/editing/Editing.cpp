@@ -16,27 +16,35 @@
 #include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
+// Least form: no window scrolls.
 void MontreNouvellePortee(DocumentPartition*) {}
 
+// Least form: no window scrolls.
 void LibereCacheTempsPortee(PorteeHandle staff) {
   if (staff) (*staff)->timeCache = IxelDisposeHandle((*staff)->timeCache);
 }
 
+// Least form: no window scrolls.
 void LibereCachesTempsPartition(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) LibereCacheTempsPortee((*score)->staves[i]);
 }
 
+// Least form: 0 (no bar actions drawn, no window scrolls).
 int32_t LargeurActionsMesure(PartitionHandle, int32_t) { return 0; }
 
+// Least form: 0 (no bar actions drawn, no window scrolls).
 int32_t GetXDefilement(DocumentPartition*) { return 0; }
 
+// Least form: the time at that x, so 0.
 int32_t GetTempsDefilement(PartitionHandle score) {
   if (score == nullptr) return 0;
   int32_t x = GetXDefilement((*score)->document);
   return x <= 0 ? 0 : PixelToTime(score, x);
 }
 
+// Least form: moves the notes whose start lies in the selection, folded by octaves into 0-127; no
+//   undo, no re-spelling.
 void TransposeSelection(PartitionHandle score, int16_t n, int16_t) {
   if (score == nullptr || (*score)->staves == nullptr || n == 0) return;
   for (int32_t s = (*score)->firstSelectedStaff; s <= (*score)->lastSelectedStaff; ++s) {
@@ -60,10 +68,14 @@ namespace {
 int16_t gToniqueAvant = 0;
 }  // namespace
 
+// Least form: the note moves by the smallest interval between the two keys' major tonics; staff
+//   positions and clefs are not used.
 void TransposeNoteAvantArmure(EvenementRecord*, const ArmureRecord* oldKey, const ClefRecord*) {
   gToniqueAvant = oldKey != nullptr ? GetToniqueMajeureArmure(oldKey) : 0;
 }
 
+// Least form: the note moves by the smallest interval between the two keys' major tonics; staff
+//   positions and clefs are not used.
 void TransposeNoteApresArmure(EvenementRecord* ev, const ArmureRecord* newKey) {
   if (ev == nullptr || newKey == nullptr || ev->pitch < 0) return;
   int32_t d = ((GetToniqueMajeureArmure(newKey) - gToniqueAvant) % 12 + 12) % 12;

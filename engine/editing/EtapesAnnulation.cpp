@@ -51,6 +51,10 @@ void VideEtapeAnnulation(EtapeAnnulation* slot) {
   slot->viewIndex = kVueVide;
 }
 
+// Least form: settings blocks A and B and the built-in default view are not copied (the document
+//   record has none); the shell's parts (view choice, redraw, recompute, sounds, "OnViewsChange")
+//   go through `InstalleRappelsAnnulation` and the preferences through `SetReglagesAnnulation`,
+//   which the shell does not call yet.
 bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t nameNumber, bool forget,
                             EtapeAnnulation* slot) {
   if (doc == nullptr || slot == nullptr || doc->currentScore == nullptr) return false;
@@ -80,6 +84,10 @@ bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t name
   return true;
 }
 
+// Least form: settings blocks A and B and the built-in default view are not copied (the document
+//   record has none); the shell's parts (view choice, redraw, recompute, sounds, "OnViewsChange")
+//   go through `InstalleRappelsAnnulation` and the preferences through `SetReglagesAnnulation`,
+//   which the shell does not call yet.
 void RestaureEtapeAnnulation(DocumentPartition* doc, int16_t n) {
   if (doc == nullptr || doc->undoSlots == nullptr || n < 0 || n >= doc->undoSlotCount ||
       doc->currentScore == nullptr)

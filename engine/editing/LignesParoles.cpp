@@ -66,6 +66,8 @@ std::string Imprimable(const std::string& entree, int16_t kind) {
 
 }  // namespace
 
+// Least form: plain entries (the entries' styles are neither given nor read back), no "Bad data in
+//   lyrics" report, no "[!dup]" / "[!nodup]" codes.
 Handle AnalyseParoles(PorteeHandle staff, int16_t kind, bool editForm) {
   if (staff == nullptr || (kind != BlocTexteParoles && kind != BlocTexteAccords)) return nullptr;
   if (GetSousRecordPortee(staff, kind) == nullptr) return nullptr;
@@ -91,6 +93,8 @@ Handle AnalyseParoles(PorteeHandle staff, int16_t kind, bool editForm) {
   return h;
 }
 
+// Least form: plain entries (the entries' styles are neither given nor read back), no "Bad data in
+//   lyrics" report, no "[!dup]" / "[!nodup]" codes.
 int16_t SetScoreTextElement(PorteeHandle staff, int16_t kind, const char* text, int32_t length,
                             const TextStyleRecord* style, bool extend) {
   if (staff == nullptr || (kind != BlocTexteParoles && kind != BlocTexteAccords)) return 0;
@@ -160,6 +164,10 @@ void AppliqueStyleLigneParoles(PorteeHandle staff, int16_t line, const TextStyle
   ReplaceBlocsLigneParoles(staff, static_cast<int32_t>(line), style != nullptr);
 }
 
+// Least form: recomputes the row height and the lyric-line counts; the lyrics are not parsed again
+//   into the staff's text element (`AnalyseParoles` gives plain entries, so the round trip would
+//   drop the blocks' styled runs) and the bars are not widened (`ElargitMesuresParoles` is
+//   missing).
 void ReconstruitLigneParoles(PorteeHandle staff, int16_t line) {
   if (staff == nullptr) return;
   if (GetSousRecordPortee(staff, line) != nullptr) {

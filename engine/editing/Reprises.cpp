@@ -27,9 +27,13 @@ void RecalculeEntreesOrdreLecture(PartitionHandle score) {
   }
 }
 
+// Least form: any table keeps its measures (times and passes recomputed); bar actions, repeats,
+//   voltas and jumps are not unrolled and a score without table gets none; the sort does nothing.
 void CalculeOrdreLecture(PartitionHandle score) {
   // The bar actions are not unrolled yet: a table present keeps its measures.
   if (score != nullptr) RecalculeEntreesOrdreLecture(score);
 }
 
+// Least form: any table keeps its measures (times and passes recomputed); bar actions, repeats,
+//   voltas and jumps are not unrolled and a score without table gets none; the sort does nothing.
 void TrieActionsMesures(PartitionHandle) {}

@@ -27,12 +27,18 @@ void SetTupletCourant(const uint8_t* description) {
   if (description != nullptr) std::memcpy(gTuplet, description, sizeof(gTuplet));
 }
 
+// Least form: stored values, false and 0 until a palette sets them.
 uint8_t StyleCourantPaletteNotes() { return gStyle; }
 void SetStyleCourantPaletteNotes(uint8_t style) { gStyle = style; }
+// Least form: stored values, false and 0 until a palette sets them.
 bool OptionPaletteTablature() { return gTablature; }
 void SetOptionPaletteTablature(bool on) { gTablature = on; }
 
+// Least form: stored values; no palette refresh.
 void SetPosCaseTablature(int16_t value) { gPosCase = value; }
+// Least form: stored values; no palette refresh.
 void SetCordeCaseTablature(int16_t value) { gCordeCase = value; }
+// Least form: stored values; no palette refresh.
 int16_t GetPosCaseTablature() { return gPosCase; }
+// Least form: stored values; no palette refresh.
 int16_t GetCordeCaseTablature() { return gCordeCase; }

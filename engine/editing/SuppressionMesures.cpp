@@ -12,6 +12,9 @@
 
 using acces_evenements::Nb;
 
+// Least form: removes the symbols and the table entries of the measures on the given staves and
+//   moves the selection's end back; the other per-measure objects and time signatures are not taken
+//   along.
 void SupprimeMesures(PartitionHandle score, int16_t first, int16_t n, int16_t firstStaff,
                      int16_t lastStaff, uint16_t, bool) {
   if (score == nullptr || (*score)->staves == nullptr || first < 0 || n <= 0) return;
@@ -40,6 +43,8 @@ void SupprimeMesures(PartitionHandle score, int16_t first, int16_t n, int16_t fi
   haut = static_cast<int32_t>(std::max<int64_t>(bas, static_cast<int64_t>(haut) - (fin - debut)));
 }
 
+// Least form: empty measures of the signature in force, ghost rests on every staff; no copy of a
+//   range and no per-measure objects moved along.
 int16_t InsereMesures(PartitionHandle score, int16_t first, int16_t n, uint16_t) {
   if (score == nullptr || first < 0 || n <= 0) return 0;
   int32_t place = kMaxMesuresPartition - std::max<int32_t>(NbEntreesTableMesures(score), (*score)->measureCount);

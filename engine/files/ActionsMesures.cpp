@@ -88,6 +88,8 @@ void SupprimeActionMesure(PartitionHandle score, int16_t i) {
   IxelSetHandleSize((*score)->barActions, (n - 1) * static_cast<int32_t>(sizeof(ActionMesure)));
 }
 
+// Least form: the sort and play-order upkeep run without the deferred-update level
+//   (`DebutBlocageMaj` lives in player/, above the engine's files).
 void DecaleActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
   if (score == nullptr) return;
   for (int16_t i = 0; i < NbActions(score); ++i) {
@@ -97,6 +99,8 @@ void DecaleActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
   Entretien(score);
 }
 
+// Least form: the sort and play-order upkeep run without the deferred-update level
+//   (`DebutBlocageMaj` lives in player/, above the engine's files).
 void SupprimeActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
   if (score == nullptr) return;
   for (int16_t i = 0; i < NbActions(score);) {
@@ -113,6 +117,8 @@ void SupprimeActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
   Entretien(score);
 }
 
+// Least form: the sort and play-order upkeep run without the deferred-update level
+//   (`DebutBlocageMaj` lives in player/, above the engine's files).
 void FusionneActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
   if (score == nullptr) return;
   for (int16_t i = 0; i < NbActions(score); ++i) {
@@ -161,6 +167,7 @@ void CopieActionsMesurePressePapiers(PartitionHandle score) {
       });
 }
 
+// Least form: the bar line is inserted through `CoupeMesureATemps`, itself a least form.
 int32_t ColleActionsMesure(PartitionHandle score) {
   if (score == nullptr) return 0;
   struct Entree {

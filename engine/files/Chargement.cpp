@@ -105,6 +105,12 @@ int32_t TypeDeFichier(const char* path) {
   return kFichierInconnu;
 }
 
+// Least form: detection, the open dialog (every kind offered), the native reader
+//   (engine/files/DocumentFichier.h) and the readers installed with `InstalleLecteurFormat`; the
+//   window set-up, the recent-files list, instruments and sounds, the engraver and measure-count
+//   steps, the script hook "OnLoad", the staff-file reader (kind 25) and the audio and script
+//   imports are missing. `FinaliseOuvertureDocument`, `OuvreDocumentFichier`,
+//   `ChargeDocumentSansPrefs`, `LitTitreFichier`, `RechargeSonsManquants` are not written.
 bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool interactive, int32_t kind,
             void* scriptData, bool keepInstrumentOutputs, bool fitWindow) {
   (void)scriptData;

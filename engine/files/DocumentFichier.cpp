@@ -473,6 +473,14 @@ ReglagesPageDocument* GetReglagesPageDocument(DocumentPartition* doc) {
   return reinterpret_cast<ReglagesPageDocument*>(*h);
 }
 
+// Least form: the window is placed through `RappelsFichiers::placeFenetre` (the shell installs
+//   none: windows stay where they are); the chord-grid heights, the conversions of old files after
+//   the score loop (below 1552, 1840, 2128, 2304: `ConvertitAvant1552`, `ConvertitAvant1840`,
+//   `ConvertitAvant2128`, `ConvertitAvant2304`), the lyrics question 336 below 1280, the view
+//   upkeep after a load (`RenumeroteIdsVues`, `PurgeEntreesPorteesVues`, the current view from the
+//   view mode: view records are kept as read in `ChampsFichierDocument::viewRecords`) and the
+//   Shift-key dynamics conversion are missing; an embedded undo history is read only through
+//   `RappelsFichiers::litHistorique` (none installed: such a file loads as damaged).
 bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool fitWindow) {
   SetLectureEndommagee(false);
   SetEcrivainAncien(true);
@@ -562,6 +570,13 @@ bool LitFichierPartition(DocumentPartition* doc, FILE* file, int32_t quiet, int3
 
 void SetLecteurPartition(bool (*reader)(DocumentPartition*, FILE*)) { gLecteur = reader; }
 
+// Least form: chord-diagram marks are not cleared, the window bounds are the stored rectangle (no
+//   window); the paper rectangles come from `RappelsFichiers::papierImprimante` when `PaperMode` is
+//   0 (the shell installs none, so the document's are written); the titles, views and scores are
+//   written without switching views (`OnViewChange` exists, but views hold only their measure
+//   tables, not the titles or the default view: the file's view records are kept as read); the
+//   embedded undo history is written only through `RappelsFichiers::ecritHistorique` (the shell
+//   installs none: mode 1 is written as 0).
 bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioCoding, int32_t version,
                       bool confirm, bool keepUndo) {
   if (doc == nullptr || doc->scoreCount < 1 || doc->scores == nullptr) return false;
@@ -612,6 +627,10 @@ void CompteTempsUtilisation(DocumentPartition* doc) {
   doc->fichier.usageClockMs = maintenant;
 }
 
+// Least form: returns null, so the preview block is written empty (length 0): the page preview
+//   picture (`CreatePagePreview`, `FreePagePreview`, with the page view's drawing callbacks and
+//   `GetRectPageImprimable`) is missing; the offscreen and its serialisation (`NewAlphaOffscreen`,
+//   `SaveOffscreenToHandle`) exist.
 Handle MakeNativePreview(DocumentPartition*, int16_t) {
   return nullptr;  // no page can be drawn into an offscreen yet
 }

@@ -176,6 +176,9 @@ bool WriteSymbole(const EvenementRecord* e, const ObjetPortee* table, int32_t co
   return true;
 }
 
+// Least form: the attached symbols, grace notes and links of events before 1280 are skipped
+//   (`AjouteSymbolePortee`, `AjouteNoteAccord` are missing); the score has no `DrapeauDecalageAuto`
+//   field to clear for shifted accidentals before 2336.
 bool ReadSymbole(PorteeHandle staff, int32_t index, EvenementRecord* e, ObjetPortee* slot) {
   int32_t r = GetReadVersion();
   InitSymbole(e, 0, 0);

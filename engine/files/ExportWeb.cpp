@@ -78,6 +78,8 @@ bool ExporteFormatWeb(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb
   return gVorWeb.ecrit(doc, kind, settings, path);
 }
 
+// Least form: the remembered folder 'DIGI' is not used and the document is not recomputed
+//   afterwards (`RecalculeDocument` is the shell's).
 bool ExporteArchiveWeb(DocumentPartition* doc, int32_t kind) {
   if (doc == nullptr) return true;
   if (doc->path[0] == 0) {

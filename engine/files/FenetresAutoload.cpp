@@ -128,6 +128,8 @@ bool VaDossier(const FenetreAutoload& w) {
 void InstalleRappelsAutoload(const RappelsAutoload& table) { InstalleTableHooks(gRappels, table, kDefauts); }
 TableHooks TableRappelsAutoload() { return {"RappelsAutoload", &gRappels, &kDefauts, sizeof(RappelsAutoload)}; }
 
+// Least form: the shell installs no `RappelsAutoload` (window list and openers) and does not call
+//   them yet.
 void SaveAutoloadWindows() {
   PushPath("SaveAutoloadWindows");
   VaDossierUtilisateur();
@@ -202,6 +204,8 @@ int32_t OuvreFenetresAutoload(const uint8_t* data, int64_t size) {
   return documents;
 }
 
+// Least form: the shell installs no `RappelsAutoload` (window list and openers) and does not call
+//   them yet.
 bool ReopenAutoloadWindows() {
   gRappels.transfertReconnaissance();
   if (!IsReouvreFenetres()) return false;

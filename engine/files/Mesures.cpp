@@ -4,6 +4,8 @@
 #include "engine/score/Recalcul.h"
 
 // The measure table brought up to date, then the play order and the lyric lines.
+// Least form: brings the measure table up to date, then the play order and the lyric-line counts;
+//   numbering is missing.
 void RecalculeTableMesures(PartitionHandle score, int16_t) {
   if (score == nullptr) return;
   InvalideCalculsPartition(score, RecalculTemps);

@@ -24,6 +24,9 @@ void InstalleEcrivainSVG(const EcrivainSVG& writer) {
   gPolicesChargees = false;
 }
 
+// Least form: no page-format dialog, no switch to the page view and back (`SetVueMode`,
+//   `SauveEtatVue`), no staff display byte saved, no page-size hook, no progress display; the page
+//   is drawn through `DessinePage` into a picture at resolution 10.
 Handle ExportePagesSVG(DocumentPartition* doc, int16_t first, int16_t last, Rect* rect) {
   PartitionHandle score = doc ? doc->currentScore : nullptr;
   if (score == nullptr || gEcrivain.commence == nullptr || gEcrivain.termine == nullptr) return nullptr;

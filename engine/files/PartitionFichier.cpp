@@ -667,6 +667,13 @@ Handle LitListeAccompagnements(PartitionHandle score, int16_t* count) {
   return h;
 }
 
+// Least form: bar actions of files before 1856 (old templates) are not read: a score record holding
+//   some is damaged; every staff is written (staves carry no keep flag yet); the engraver setup
+//   gives the score only its switch (`ReglagesGraveur` keeps no values: they stay in
+//   `ChampsFichierPartition::engraver`); the staff-name records and the score's graphic settings
+//   block are kept as stored bytes (the graphic settings block as a 32-bit length and its bytes;
+//   neither record layout is known here), and the view's score appearance block likewise; the old
+//   rhythm range list of files before 768 is skipped.
 bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCoding) {
   if (score == nullptr) return false;
   const Champs c{true};
@@ -738,6 +745,13 @@ bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCodi
   return ok && !GetErreurFlux();
 }
 
+// Least form: bar actions of files before 1856 (old templates) are not read: a score record holding
+//   some is damaged; every staff is written (staves carry no keep flag yet); the engraver setup
+//   gives the score only its switch (`ReglagesGraveur` keeps no values: they stay in
+//   `ChampsFichierPartition::engraver`); the staff-name records and the score's graphic settings
+//   block are kept as stored bytes (the graphic settings block as a 32-bit length and its bytes;
+//   neither record layout is known here), and the view's score appearance block likewise; the old
+//   rhythm range list of files before 768 is skipped.
 bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGraphics) {
   if (score == nullptr) return false;
   (void)doc;
@@ -874,6 +888,10 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
   return true;
 }
 
+// Least form: every staff is written (no keep flag yet); the six text sizes set to 20 are the
+//   title, short title, chord-name, second chord, chord title and bar-number styles; the staff-name
+//   records are written as stored (their text size is not set to 20, the record layout is missing);
+//   unused instrument slots are written free instead of purged (`PurgeInstruments` is missing).
 bool EcritFichierPortees(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   // The staff file is written from a copy: the styles and sizes it sets must not reach

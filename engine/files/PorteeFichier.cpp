@@ -916,6 +916,9 @@ bool WritePortee(PorteeHandle staff, int32_t audioMode) {
   return EcritFin(staff, v, audioMode);
 }
 
+// Least form: the old tempo-staff conversion of files before 2048 (the played lengths come from
+//   `ValeurReferencePartition`, which the score record lacks) and the preview flag of the
+//   audio-track reader (documents carry no `EstApercu`: it is always false) are missing.
 PorteeHandle ReadPortee(PartitionHandle score, bool readGraphics, int32_t referenceDuration) {
   const int32_t v = GetReadVersion();
   const int32_t kind = ReadShort();

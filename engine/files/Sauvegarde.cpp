@@ -178,6 +178,8 @@ void SauvegardeBak(const char* path, const char* backupExtension) {
 
 void SetTypeCreateurFichier(const char*, OSType, OSType) {}
 
+// Least form: the model dialog (dialog 1112), the recent-files list, the jukebox refresh, the
+//   undo-history mode are missing; the replace question is question 0 of the file hooks.
 bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFile, int32_t kind,
                    void* audioOptions, bool addToRecent, bool confirm, char* outPath, bool keepUndo) {
   if (outPath) outPath[0] = 0;

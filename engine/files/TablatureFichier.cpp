@@ -115,6 +115,9 @@ void TexteVersStyle(const TextStyleRecord& t, StyleTexte* s) {
 
 // ---- Tablature ----
 
+// Least form: a staff's part record keeps only its kind and three text styles, so the strings,
+//   penalties, tuning and accordion data of its body write as the defaults (six strings E A D G B
+//   E, sizes 12) rather than the preferences' default tablature.
 void InitCorpsTablature(CorpsTablature* t) {
   std::memset(t, 0, sizeof *t);
   t->NumberOfStrings = 6;
@@ -125,6 +128,9 @@ void InitCorpsTablature(CorpsTablature* t) {
   t->accordage.NumeroAccordage = 0;
 }
 
+// Least form: a staff's part record keeps only its kind and three text styles, so the strings,
+//   penalties, tuning and accordion data of its body write as the defaults (six strings E A D G B
+//   E, sizes 12) rather than the preferences' default tablature.
 void CorpsTablatureDePortee(PorteeHandle staff, CorpsTablature* out) {
   InitCorpsTablature(out);
   TablatureRecord** r = staff != nullptr ? GetPartStaffRecord(staff) : nullptr;
@@ -138,6 +144,9 @@ void CorpsTablatureVersPartie(const CorpsTablature* body, TablatureRecord* recor
   for (int i = 0; i < 3; ++i) TexteVersStyle(body->styles[i], &record->styles[i]);
 }
 
+// Least form: a staff's part record keeps only its kind and three text styles, so the strings,
+//   penalties, tuning and accordion data of its body write as the defaults (six strings E A D G B
+//   E, sizes 12) rather than the preferences' default tablature.
 void WriteTablaturePortee(PorteeHandle staff) {
   if (staff == nullptr || !PorteeAPartiePropre(staff)) {
     EcritSansTablature();

@@ -262,6 +262,8 @@ void WriteAccordPortee(const DiagrammePortee* d) {
   }
 }
 
+// Least form: diagrams of files before 2336 do not take their frets and fingers from the program's
+//   chord list (`ListeAccords` is missing).
 void ReadAccordPortee(DiagrammePortee* d) {
   int32_t r = GetReadVersion();
   std::memset(d, 0, sizeof *d);
@@ -322,6 +324,9 @@ void WriteListeDiagrammes(Handle list, int32_t neck) {
 
 void WriteListeAccordsPortee(Handle list) { WriteListeDiagrammes(list, -1); }
 
+// Least form: chord names of a list written under the other note naming are kept as stored (the
+//   program's note-naming setting, `TrouveChaineListe` and the string lists 1020 and 1021 are
+//   missing).
 Handle ReadListeDiagrammes() {
   int16_t format = ReadShort();
   int32_t version;

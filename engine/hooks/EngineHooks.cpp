@@ -101,6 +101,9 @@ void EngineBigBadError(const char* source, int32_t number) { gHooks.bigBadError(
 void EngineMarkPartSungDirty(PorteeHandle staff) { gHooks.markPartSungDirty(staff); }
 void EngineMarqueVocalisesPortee(PorteeHandle staff) { gHooks.marqueVocalisesPortee(staff); }
 
+// Least form: the staff's own line record when its lyrics flag (line 1) or second text-line flag
+//   (line 2) is set; a record never set up gets its kind as mode and a row height of 14; no file
+//   reads or writes the line settings.
 SousRecordPortee* GetSousRecordPortee(PorteeHandle staff, int32_t kind) {
   return gHooks.sousRecordPortee(staff, kind);
 }

@@ -64,22 +64,44 @@ TableHooks TableServicesDocuments() {
   return {"ServicesDocuments", &gServices, &kDefauts, sizeof(ServicesDocuments)};
 }
 
+// Least form: hidden documents without windows; the page is A4 at 72 dpi without a page format; a
+//   rendered page is an empty recorded picture.
 DocumentPartition* CreeDocumentCache() { return gServices.creeDocumentCache(); }
+// Least form: hidden documents without windows; the page is A4 at 72 dpi without a page format; a
+//   rendered page is an empty recorded picture.
 DocumentPartition* CreeFenetreDocument(int16_t kind) { return gServices.creeFenetreDocument(kind); }
+// Least form: hidden documents without windows; the page is A4 at 72 dpi without a page format; a
+//   rendered page is an empty recorded picture.
 void FermeDocumentCache(DocumentPartition* doc) { gServices.fermeDocumentCache(doc); }
+// Least form: hidden documents without windows; the page is A4 at 72 dpi without a page format; a
+//   rendered page is an empty recorded picture.
 void GetRectPageDocumentCache(DocumentPartition* doc, Rect* page, int16_t* kind) {
   gServices.getRectPageDocumentCache(doc, page, kind);
 }
+// Least form: hidden documents without windows; the page is A4 at 72 dpi without a page format; a
+//   rendered page is an empty recorded picture.
 PicHandle RendPageDocumentCache(DocumentPartition* doc, int16_t page, int32_t layoutEntries) {
   return gServices.rendPageDocumentCache(doc, page, layoutEntries);
 }
+// Least form: no dock, no chord line (height 1), nothing regenerated, recomputed, labelled or
+//   redrawn.
 void RecalculeDocument(DocumentPartition* doc) { gServices.recalculeDocument(doc); }
+// Least form: no dock, no chord line (height 1), nothing regenerated, recomputed, labelled or
+//   redrawn.
 void RedessineApresEditionPortee(DocumentPartition* doc, PorteeHandle staff, int16_t flag) {
   gServices.redessineApresEditionPortee(doc, staff, flag);
 }
+// Least form: no dock, no chord line (height 1), nothing regenerated, recomputed, labelled or
+//   redrawn.
 void LibelleAnnulationEvenement(PorteeHandle staff, int32_t n) { gServices.libelleAnnulationEvenement(staff, n); }
+// Least form: no dock, no chord line (height 1), nothing regenerated, recomputed, labelled or
+//   redrawn.
 void RafraichitDock(int16_t filter, int16_t flag) { gServices.rafraichitDock(filter, flag); }
+// Least form: no dock, no chord line (height 1), nothing regenerated, recomputed, labelled or
+//   redrawn.
 int32_t DessineLigneAccords(PorteeHandle staff, int32_t x, int32_t y, int32_t width) {
   return gServices.dessineLigneAccords(staff, x, y, width);
 }
+// Least form: no dock, no chord line (height 1), nothing regenerated, recomputed, labelled or
+//   redrawn.
 void RegenerePorteesOrigine9(PartitionHandle score, int16_t option) { gServices.regenerePorteesOrigine9(score, option); }

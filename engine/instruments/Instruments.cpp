@@ -17,6 +17,9 @@ AccordeonRecord* Entrees(PartitionHandle score) {
 }
 }  // namespace
 
+// Least form: one instrument slot with a name and a sample block (copies load no samples);
+//   accompaniment entries own one object block and their range-list references are not removed;
+//   regeneration does nothing.
 bool AllocInstrumentSlot(PartitionHandle score) {
   if (score == nullptr) return false;
   auto* slots = reinterpret_cast<InstrumentRecord*>(
@@ -29,6 +32,9 @@ bool AllocInstrumentSlot(PartitionHandle score) {
   return true;
 }
 
+// Least form: one instrument slot with a name and a sample block (copies load no samples);
+//   accompaniment entries own one object block and their range-list references are not removed;
+//   regeneration does nothing.
 void SetNomInstrument(PartitionHandle score, int16_t n, const char* name) {
   if (score == nullptr || (*score)->instruments == nullptr || n < 0 ||
       n >= (*score)->instrumentCount)
@@ -38,6 +44,8 @@ void SetNomInstrument(PartitionHandle score, int16_t n, const char* name) {
   dst[sizeof(InstrumentRecord::nom) - 1] = 0;
 }
 
+// Least form: append a slot with its number, name, source, percussion flag, channel and drum note;
+//   no sound is loaded.
 int16_t CreeInstrumentNumero(PartitionHandle score, int32_t number, const char* name,
                              OSType source) {
   if (score == nullptr) return -1;
@@ -61,6 +69,8 @@ int16_t CreeInstrumentNumero(PartitionHandle score, int32_t number, const char* 
   return count;
 }
 
+// Least form: append a slot with its number, name, source, percussion flag, channel and drum note;
+//   no sound is loaded.
 int16_t ChercheInstrumentNumero(PartitionHandle score, int32_t number) {
   if (score == nullptr || (*score)->instruments == nullptr) return -1;
   for (int16_t i = 0; i < (*score)->instrumentCount; ++i)
@@ -75,6 +85,9 @@ bool InstrumentUtiliseParPortee(PartitionHandle score, int16_t n) {
   return false;
 }
 
+// Least form: one instrument slot with a name and a sample block (copies load no samples);
+//   accompaniment entries own one object block and their range-list references are not removed;
+//   regeneration does nothing.
 void LibereInstrumentsSon(PartitionHandle score) {
   if (score == nullptr) return;
   InstrumentRecord* slots = (*score)->instruments;
@@ -87,6 +100,9 @@ void LibereInstrumentsSon(PartitionHandle score) {
   (*score)->instrumentCount = 0;
 }
 
+// Least form: one instrument slot with a name and a sample block (copies load no samples);
+//   accompaniment entries own one object block and their range-list references are not removed;
+//   regeneration does nothing.
 bool DupliqueInstruments(PartitionHandle src, PartitionHandle dst) {
   if (src == nullptr || dst == nullptr) return false;
   int16_t count = (*src)->instrumentCount;
@@ -106,6 +122,9 @@ bool DupliqueInstruments(PartitionHandle src, PartitionHandle dst) {
   return ok;
 }
 
+// Least form: one instrument slot with a name and a sample block (copies load no samples);
+//   accompaniment entries own one object block and their range-list references are not removed;
+//   regeneration does nothing.
 bool DupliqueAccompagnements(PartitionHandle src, PartitionHandle dst) {
   if (src == nullptr || dst == nullptr) return false;
   if ((*src)->accompaniments == nullptr) return true;
@@ -130,12 +149,18 @@ bool DupliqueAccompagnements(PartitionHandle src, PartitionHandle dst) {
   return true;
 }
 
+// Least form: one instrument slot with a name and a sample block (copies load no samples);
+//   accompaniment entries own one object block and their range-list references are not removed;
+//   regeneration does nothing.
 void DetacheAccompagnements(PartitionHandle score) {
   if (score == nullptr) return;
   (*score)->accompaniments = nullptr;
   (*score)->accompanimentCount = 0;
 }
 
+// Least form: one instrument slot with a name and a sample block (copies load no samples);
+//   accompaniment entries own one object block and their range-list references are not removed;
+//   regeneration does nothing.
 void LibereAccompagnements(PartitionHandle score) {
   if (score == nullptr) return;
   for (int16_t i = 0; (*score)->accompaniments && i < (*score)->accompanimentCount; ++i)
@@ -144,6 +169,9 @@ void LibereAccompagnements(PartitionHandle score) {
   DetacheAccompagnements(score);
 }
 
+// Least form: one instrument slot with a name and a sample block (copies load no samples);
+//   accompaniment entries own one object block and their range-list references are not removed;
+//   regeneration does nothing.
 void SupprimeAccordeon(PartitionHandle score, int16_t n) {
   if (score == nullptr || (*score)->accompaniments == nullptr || n < 0 ||
       n >= (*score)->accompanimentCount)
@@ -162,9 +190,18 @@ void SupprimeAccordeon(PartitionHandle score, int16_t n) {
                     static_cast<int32_t>(sizeof(AccordeonRecord) * count));
 }
 
+// Least form: one instrument slot with a name and a sample block (copies load no samples);
+//   accompaniment entries own one object block and their range-list references are not removed;
+//   regeneration does nothing.
 PorteeHandle GetPorteeDialogueInstrument() { return gPorteeDialogue; }
+// Least form: one instrument slot with a name and a sample block (copies load no samples);
+//   accompaniment entries own one object block and their range-list references are not removed;
+//   regeneration does nothing.
 void SetPorteeDialogueInstrument(PorteeHandle staff) { gPorteeDialogue = staff; }
 
+// Least form: one instrument slot with a name and a sample block (copies load no samples);
+//   accompaniment entries own one object block and their range-list references are not removed;
+//   regeneration does nothing.
 void DeplacePorteeSourceGeneree(PartitionHandle score, int16_t oldIndex, int16_t newIndex) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
@@ -181,17 +218,34 @@ void DeplacePorteeSourceGeneree(PartitionHandle score, int16_t oldIndex, int16_t
   }
 }
 
+// Least form: one instrument slot with a name and a sample block (copies load no samples);
+//   accompaniment entries own one object block and their range-list references are not removed;
+//   regeneration does nothing.
 void SupprimePorteesAccordage(PartitionHandle score) { SupprimePorteesParOrigine(score, 8); }
+// Least form: one instrument slot with a name and a sample block (copies load no samples);
+//   accompaniment entries own one object block and their range-list references are not removed;
+//   regeneration does nothing.
 void RegenerePorteesAccordage(PartitionHandle, int16_t) {}
+// Least form: one instrument slot with a name and a sample block (copies load no samples);
+//   accompaniment entries own one object block and their range-list references are not removed;
+//   regeneration does nothing.
 void SupprimePorteesInstrumentStandard(PartitionHandle score) {
   SupprimePorteesParOrigine(score, 4);
 }
+// Least form: one instrument slot with a name and a sample block (copies load no samples);
+//   accompaniment entries own one object block and their range-list references are not removed;
+//   regeneration does nothing.
 void RegenerePorteesInstrumentStandard(PartitionHandle) {}
 
+// Least form: do nothing; no definition files are read and no operations installed.
 void ChargeDefGuitare(TablatureRecord**) {}
+// Least form: do nothing; no definition files are read and no operations installed.
 void ChargeDefAccordeon(TablatureRecord**) {}
+// Least form: do nothing; no definition files are read and no operations installed.
 void LibereDonneesAccordeon(TablatureRecord**) {}
+// Least form: do nothing; no definition files are read and no operations installed.
 void InstallePartieAccordeon(PorteeHandle) {}
+// Least form: do nothing; no definition files are read and no operations installed.
 void InstalleRappelsAccordeon(PorteeHandle) {}
 namespace {
 
@@ -223,6 +277,9 @@ int32_t Reduit(int32_t cents) {
 
 }  // namespace
 
+// Least form: degrees off their step by other than 0 or 100 cents get symbol code 0 with the
+//   deviation in cents; the value of a source degree's own symbol (`GetValeurMicrotonale`) is not
+//   added.
 void ConstruitArmureMicrotonale(const ArmureRecord* source, int16_t step, int16_t alteration,
                                 ArmureRecord* out) {
   if (source == nullptr || out == nullptr) return;
@@ -264,6 +321,7 @@ namespace {
 int32_t gNbMetronome = 0;
 }
 
+// Least form: counts its calls.
 void PrepareMetronome(PartitionHandle score) {
   if (score != nullptr) gNbMetronome++;
 }

@@ -399,6 +399,8 @@ void OublieDisponibiliteLangues() {
   DateAlerteKitLangue = 0;
 }
 
+// Least form: moves each item to its own current place under the right-to-left flag (the item
+//   list's stored coordinates are not kept); palettes and document windows are not re-laid out.
 Boolean RafraichitFenetreSensEcriture(WindowPtr window) {
   DialogPtr d = GetDialogFromWindow(window);
   if (d != nullptr && d->itemList != nullptr) {

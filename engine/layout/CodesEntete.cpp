@@ -7,6 +7,8 @@
 
 #include "toolkit/memory/IxelMemory.h"
 
+// Least form: expands $$, $P (page) and $N (page count) only; the date, document, measure and view
+//   codes are kept as they stand.
 char* RemplaceCodesEntete(DocumentPartition*, const char* text, int16_t, int16_t page, int16_t pageCount, int16_t,
                           int16_t, int32_t size) {
   if (text == nullptr || text[0] == 0 || size <= 0) return nullptr;

@@ -15,6 +15,7 @@ int16_t NbPages(int16_t view) {
 }
 }  // namespace
 
+// Least form: page counts are set, pages are only recorded.
 int32_t DessinePage(DocumentPartition* doc, int16_t page) {
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
   int16_t n = NbPages(doc->currentView);
@@ -27,9 +28,12 @@ int32_t DessinePage(DocumentPartition* doc, int16_t page) {
   return page;
 }
 
+// Least form: page counts are set, pages are only recorded.
 bool GetOptionDessinGlobale() { return gOption; }
+// Least form: page counts are set, pages are only recorded.
 void SetOptionDessinGlobale(bool on) { gOption = on; }
 
+// Least form: page counts are set, pages are only recorded.
 void SetNbPagesVue(int16_t view, int16_t pages) {
   if (view >= -1 && view < kMaxVues) gPages[view + 1] = pages;
 }

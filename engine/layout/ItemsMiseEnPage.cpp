@@ -12,8 +12,12 @@ Recu gRecus[kMaxRecus];
 int32_t gNbRecus = 0;
 }  // namespace
 
+// Least form: no layout entries are kept; items are only collected for inspection and a blank page
+//   only raises the entry count.
 int32_t NbEntreesMiseEnPage(PartitionHandle) { return gNbEntrees; }
 
+// Least form: no layout entries are kept; items are only collected for inspection and a blank page
+//   only raises the entry count.
 int32_t AjouteItemMiseEnPage(PartitionHandle, int32_t entry, const ItemMiseEnPage* item,
                              int32_t, bool atFront) {
   if (item == nullptr || gNbRecus >= kMaxRecus) return -1;
@@ -33,4 +37,6 @@ const ItemMiseEnPage* GetItemMiseEnPageRecu(int32_t i, int32_t* entry, bool* atF
 
 void VideItemsMiseEnPageRecus() { gNbRecus = 0; }
 
+// Least form: no layout entries are kept; items are only collected for inspection and a blank page
+//   only raises the entry count.
 int32_t AjoutePageMiseEnPage(PartitionHandle) { return ++gNbEntrees; }

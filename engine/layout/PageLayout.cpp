@@ -29,7 +29,8 @@ void InitReglagesGraphiques(ReglagesGraphiques* r) {
   r->coulees = ReglagesCoulees{20, 100, 0, 1};
 }
 
-// Only the tie and slur values of the score's graphic settings; not read from or written to the native file.
+// Least form: only the tie and slur values of the score's graphic settings; not read from or
+//   written to the native file.
 void GetReglagesCoulees(PartitionHandle score, ReglagesCoulees* out) {
   if (out == nullptr) return;
   ReglagesGraphiques defaut;
@@ -38,29 +39,40 @@ void GetReglagesCoulees(PartitionHandle score, ReglagesCoulees* out) {
   *out = (r != nullptr ? r : &defaut)->coulees;
 }
 
+// Least form: only the tie and slur values of the score's graphic settings; not read from or
+//   written to the native file.
 void SetReglagesCoulees(PartitionHandle score, const ReglagesCoulees* values) {
   ReglagesGraphiques* r = ReglagesDe(score);
   if (r != nullptr && values != nullptr) r->coulees = *values;
 }
 
+// Least form: does nothing.
 void SetViewMusicFontSizes(PorteeHandle) {}
 
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void InitReglagesGraveurEtat(ReglagesGraveur* r, bool on) {
   if (r == nullptr) return;
   std::memset(r, 0, sizeof *r);
   r->actif = on ? 1 : 0;
 }
 
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void SetViewScale(PartitionHandle score, float scale) {
   if (score != nullptr) (*score)->viewScale = scale;
 }
 
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void LibereDonneesGraveur(PartitionHandle score) {
   if (score == nullptr) return;
   (*score)->engraverData = IxelDisposeHandle((*score)->engraverData);
   (*score)->engraverDataCount = 0;
 }
 
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 bool DupliqueListePages(PartitionHandle src, PartitionHandle dst) {
   if (src == nullptr || dst == nullptr) return false;
   if ((*src)->pageList == nullptr) return true;
@@ -70,10 +82,14 @@ bool DupliqueListePages(PartitionHandle src, PartitionHandle dst) {
   return true;
 }
 
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void LibereListePages(PartitionHandle score) {
   if (score != nullptr) (*score)->pageList = IxelDisposeHandle((*score)->pageList);
 }
 
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 bool DupliqueGroupesPortees(PartitionHandle src, PartitionHandle dst) {
   if (src == nullptr || dst == nullptr) return false;
   if ((*src)->staffGroups == nullptr) return true;
@@ -83,37 +99,65 @@ bool DupliqueGroupesPortees(PartitionHandle src, PartitionHandle dst) {
   return true;
 }
 
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void LibereGroupesPortees(PartitionHandle score) {
   if (score != nullptr) (*score)->staffGroups = IxelDisposeHandle((*score)->staffGroups);
 }
 
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void LibereLiensPartitionReconnue(PartitionHandle) {}
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void InserePorteeMiseEnPage(PartitionHandle, int16_t) {}
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void RetirePorteeMiseEnPage(PorteeHandle) {}
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void DeplacePorteeMiseEnPage(PartitionHandle, int16_t, int16_t) {}
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void CopieMiseEnPageGroupe(PorteeHandle, PorteeHandle) {}
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 bool RetirePorteeDesVues(PartitionHandle, int16_t) { return false; }
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void SupprimeVuesVides(DocumentPartition*) {}
 
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void SetPorteeAffichee(PorteeHandle staff, int16_t shown) {
   if (staff != nullptr) (*staff)->hidden = shown ? 0 : 1;
 }
 
+// Least form: marks the score with level 2; no window is redrawn.
 void RedessineDocument(DocumentPartition* doc) {
   if (doc != nullptr && doc->currentScore != nullptr) InvalideCalculsPartition(doc->currentScore, 2);
 }
 
+// Least form: the staff's hidden flag.
 bool IsPorteeVisibleDansVue(PartitionHandle, PorteeHandle staff) {
   return staff != nullptr && (*staff)->hidden == 0;
 }
 
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void SetZoomFromView(PartitionHandle score) {
   if (score != nullptr && (*score)->resolutionH > 0) gZoom = (*score)->resolutionH;
 }
 
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 int32_t GetZoomResolution() { return gZoom; }
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void SetZoomResolution(int32_t resolution) { gZoom = resolution; }
 
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 int32_t DocToScreen(int32_t length) {
   if (length == 0) return 0;
   int64_t num = static_cast<int64_t>(length) * gZoom;
@@ -132,38 +176,53 @@ int32_t ScreenToDoc(int32_t length) {
   return static_cast<int32_t>(r);
 }
 
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 bool IsVueMode1(PartitionHandle score) { return score != nullptr && (*score)->viewKind == 1; }
 
+// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
+//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 bool IsPartitionVueModePage(PartitionHandle score) {
   return score != nullptr && ((*score)->viewKind == 2 || (*score)->viewKind == 3);
 }
 
+// Least form: increments the document's id counter.
 int32_t NouvelIdDocument(DocumentPartition* doc) {
   if (doc == nullptr) return 0;
   return ++doc->idCounter;
 }
 
+// Least form: do nothing (no staff-range records or views).
 void MajGroupesPortees(PartitionHandle) {}
+// Least form: do nothing (no staff-range records or views).
 void DegroupeMiseEnPage(PartitionHandle, int16_t) {}
+// Least form: do nothing (no staff-range records or views).
 void RecalculeVueCourante(DocumentPartition*, int16_t) {}
+// Least form: false (no document window).
 bool PointToScorePosition(DocumentPartition*, int32_t, Point*, int16_t) { return false; }
+// Least form: false (no document window).
 bool GetRectContenuDocument(DocumentPartition*, Rect*) { return false; }
 
+// Least form: sets font, size and face without zoom scaling.
 void SetTextFontSizeFace(void*, int16_t font, int16_t size, int16_t face) {
   TextFont(font);
   TextSize(size);
   TextFace(face);
 }
 
+// Least form: false (no window).
 bool AjustePointFenetre(DocumentPartition*, Point*, Rect*) { return false; }
 
-// Only the tie and slur values of the score's graphic settings; not read from or written to the native file.
+// Least form: only the tie and slur values of the score's graphic settings; not read from or
+//   written to the native file.
 void GetReglagesTenues(PartitionHandle score, ReglagesTenues* out) {
   if (out == nullptr) return;
   const ReglagesGraphiques* r = ReglagesDe(score);
   *out = r != nullptr ? r->tenues : ReglagesTenues{};
 }
 
+// Least form: only the tie and slur values of the score's graphic settings; not read from or
+//   written to the native file.
 void SetReglagesTenues(PartitionHandle score, const ReglagesTenues* values) {
   ReglagesGraphiques* r = ReglagesDe(score);
   if (r != nullptr && values != nullptr) r->tenues = *values;

@@ -16,6 +16,8 @@ LongRect Long(const Rect& r) { return LongRect{r.left, r.right, r.top, r.bottom}
 
 }  // namespace
 
+// Least form: the staves' frames in the current score; the option and the view's own geometry are
+//   ignored.
 bool GetRectPorteeVue(DocumentPartition* doc, int16_t n, int32_t, Rect* out) {
   PartitionHandle score = Courante(doc);
   if (score == nullptr || out == nullptr || n < 0) return false;
@@ -29,6 +31,8 @@ bool GetRectPorteeVue(DocumentPartition* doc, int16_t n, int32_t, Rect* out) {
   return false;
 }
 
+// Least form: the staves' frames in the current score; the option and the view's own geometry are
+//   ignored.
 void GetRectPorteeOuVoisine(DocumentPartition* doc, int16_t n, LongRect* out) {
   if (out == nullptr) return;
   *out = LongRect{0, 0, 0, 0};

@@ -13,17 +13,26 @@ int32_t NbRecords(DocumentPartition* doc) {
 
 }  // namespace
 
+// Least form: views are bare records of a measure table and its count in the document's view handle
+//   (record 0 the default view); nothing creates views or calls `LibereVuesDocument` yet, and a
+//   view's other settings are missing.
 int16_t CountViews(DocumentPartition* doc) {
   int32_t n = NbRecords(doc);
   return static_cast<int16_t>(n > 1 ? n - 1 : 0);
 }
 
+// Least form: views are bare records of a measure table and its count in the document's view handle
+//   (record 0 the default view); nothing creates views or calls `LibereVuesDocument` yet, and a
+//   view's other settings are missing.
 VueDocument* GetVueDocument(DocumentPartition* doc, int16_t i) {
   int32_t k = i + 1;
   if (k < 0 || k >= NbRecords(doc)) return nullptr;
   return reinterpret_cast<VueDocument*>(*doc->views) + k;
 }
 
+// Least form: views are bare records of a measure table and its count in the document's view handle
+//   (record 0 the default view); nothing creates views or calls `LibereVuesDocument` yet, and a
+//   view's other settings are missing.
 void SelectionneVue(DocumentPartition* doc, int16_t i) {
   VueDocument* v = GetVueDocument(doc, i);
   if (v == nullptr || doc->currentScore == nullptr) return;
@@ -33,6 +42,9 @@ void SelectionneVue(DocumentPartition* doc, int16_t i) {
   doc->currentView = i;
 }
 
+// Least form: views are bare records of a measure table and its count in the document's view handle
+//   (record 0 the default view); nothing creates views or calls `LibereVuesDocument` yet, and a
+//   view's other settings are missing.
 void SauveVue(DocumentPartition* doc, int16_t i) {
   VueDocument* v = GetVueDocument(doc, i);
   if (v == nullptr || doc->currentScore == nullptr) return;
@@ -40,6 +52,9 @@ void SauveVue(DocumentPartition* doc, int16_t i) {
   v->measureTableCount = (*doc->currentScore)->measureTableCount;
 }
 
+// Least form: views are bare records of a measure table and its count in the document's view handle
+//   (record 0 the default view); nothing creates views or calls `LibereVuesDocument` yet, and a
+//   view's other settings are missing.
 void LibereVuesDocument(DocumentPartition* doc) {
   if (doc == nullptr || doc->views == nullptr) return;
   Handle garde = doc->currentScore ? (*doc->currentScore)->measureTables[0] : nullptr;
@@ -51,6 +66,7 @@ void LibereVuesDocument(DocumentPartition* doc) {
   doc->views = IxelDisposeHandle(doc->views);
 }
 
+// Least form: switches the views' measure tables only; no redraw or zoom change.
 void OnViewChange(DocumentPartition* doc, int16_t view, int16_t) {
   if (doc == nullptr || view == doc->currentView) return;
   if (GetVueDocument(doc, view) == nullptr) {

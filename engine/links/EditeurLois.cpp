@@ -343,6 +343,12 @@ void ExtraitLoi() {
   }
 }
 
+// Least form: no list drawing (columns, bullets, red rows) and no drag of rows; the title display
+//   mode popup and question 496, the shape scroll bar, the colour grid (24), the note-name field
+//   (22), the instrument popup (31) and the applied-symbol editor (32) are values only; no undo
+//   step at opening, no enlarged or remembered size, no `RecalculeDocument` or palette update after
+//   closing; the drum-kit chooser is not asked (kit 0). `ChoisitInstrumentLoi` is missing. Dialog
+//   1096 has 48 items, the Dialog Manager keeps 40 (the size box and column markers are dropped).
 bool DialogueLoisPortee(DocumentPartition*, PorteeHandle staff) {
   if (staff == nullptr || gEd.d != nullptr) return false;
   DialogPtr d = IxelNewDialog(kDialogue);

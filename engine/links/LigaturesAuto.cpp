@@ -7,6 +7,7 @@ namespace {
 int32_t gNb = 0;
 }
 
+// Least form: ranges are recorded; no beaming is worked out.
 void LigatureAutoPorteeSure(PorteeHandle staff) {
   if (staff == nullptr) return;
   gNb++;

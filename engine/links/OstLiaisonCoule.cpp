@@ -339,6 +339,8 @@ void Bords(PorteeHandle staff, int32_t n) {
 
 }  // namespace
 
+// Least form: the chord flag is ignored (beam ends pick their chord note before asking); with the
+//   tablature flag no vertical offset applies (staves keep no descriptions with a line distance).
 bool GetPointAccrocheSymbole(PorteeHandle staff, int32_t n, int16_t a, bool piece, bool,
                              bool tablature, bool dessin, int32_t* x, int32_t* y) {
   if (staff == nullptr || n < 0 || n >= NbEvts(staff)) return false;
@@ -379,6 +381,8 @@ bool GetPointAccrocheSymbole(PorteeHandle staff, int32_t n, int16_t a, bool piec
   return true;
 }
 
+// Least form: the chord flag is ignored (beam ends pick their chord note before asking); with the
+//   tablature flag no vertical offset applies (staves keep no descriptions with a line distance).
 bool CalculePointsLiaison(bool dessin, PorteeHandle staff, int32_t n, bool tablature,
                           int32_t slot, PointLiaison* debut, PointLiaison* controle,
                           PointLiaison* fin, int32_t* style, int16_t set,

@@ -80,6 +80,8 @@ PorteeHandle DupliqueGroupe(PartitionHandle score, PorteeHandle staff, int16_t w
 
 }  // namespace
 
+// Least form: copies of one staff leave the group fields clear (the group roles of the copy and its
+//   source are not set).
 PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle staff,
                                         int16_t wholeGroup, int16_t withUndo, int16_t label) {
   if (doc == nullptr || staff == nullptr || (*staff)->score == nullptr) return nullptr;
@@ -94,6 +96,8 @@ PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle sta
   return last;
 }
 
+// Least form: copies of one staff leave the group fields clear (the group roles of the copy and its
+//   source are not set).
 PorteeHandle DupliquePorteeModele(PartitionHandle score, PorteeHandle staff, int16_t wholeGroup,
                                   void (*callback)(PorteeHandle copy)) {
   if (score == nullptr || staff == nullptr) return nullptr;

@@ -210,6 +210,7 @@ void OublieDossiersInstallation() {
   gTypesInitialises = false;
 }
 
+// Least form: the sound bank's path set-up (`InitCheminDigitUser`) is not run.
 int16_t InitDossiersInstallation(char* message, int32_t size) {
   if (message != nullptr && size > 0) message[0] = 0;
   OublieDossiersInstallation();
@@ -715,7 +716,15 @@ int16_t MenuCheminFichier(const char* path, const char* title) {
   return item;
 }
 
+// Least form: never on a removable device without asking the platform (`IsAppOnRemovableVolume` is
+//   missing): no volume name, paths left unchanged, nothing printed.
 bool IsLanceDepuisUSB() { return false; }
+// Least form: never on a removable device without asking the platform (`IsAppOnRemovableVolume` is
+//   missing): no volume name, paths left unchanged, nothing printed.
 const char* GetNomVolumeUSB() { return nullptr; }
+// Least form: never on a removable device without asking the platform (`IsAppOnRemovableVolume` is
+//   missing): no volume name, paths left unchanged, nothing printed.
 void AnonymisePathForUSBDevice(char*) {}
+// Least form: never on a removable device without asking the platform (`IsAppOnRemovableVolume` is
+//   missing): no volume name, paths left unchanged, nothing printed.
 void ConvertPathToCurrentUSBDevice(char*, int32_t) {}

@@ -10,10 +10,12 @@ namespace {
 char gProduit[256] = "Tessaro";
 }
 
+// Least form: the fixed product name "Tessaro", without the trailing blank.
 void CopieNomProduit(char* out, int32_t size) {
   if (out && size > 0) std::snprintf(out, static_cast<size_t>(size), "%s", gProduit);
 }
 
+// Least form: the fixed product name "Tessaro", without the trailing blank.
 void SetNomProduit(const char* name) {
   if (name) std::snprintf(gProduit, sizeof gProduit, "%s", name);
 }

@@ -545,4 +545,6 @@ PorteeHandle GetPremierePorteeJouable(PartitionHandle score) {
 }
 
 // Answers null: no window carries its document yet, so the front-most document window with a playable staff cannot be found.
+// Least form: answers null: no window carries its document yet, so the front-most document window
+//   with a playable staff cannot be found.
 PartitionHandle GetPartitionJouableDevant() { return nullptr; }

@@ -7,11 +7,13 @@
 #include "engine/score/Portee.h"
 #include "engine/utils/EngineUtils.h"
 
+// Least form: a kind and sixteen values; the effect processor's own record is missing.
 void WriteProcesseurFX(const ProcesseurFX* record) {
   WriteLong(record->kind);
   for (int16_t v : record->valeurs) WriteShort(v);
 }
 
+// Least form: a kind and sixteen values; the effect processor's own record is missing.
 void ReadProcesseurFX(ProcesseurFX* record) {
   std::memset(record, 0, sizeof *record);
   record->kind = ReadLong();
@@ -27,6 +29,8 @@ int16_t AjouteFX(PorteeHandle staff) {
   return AjouteFXListe(&(*staff)->effectCount, &(*staff)->effects);
 }
 
+// Least form: names, style, time and row rectangle, values and blocks of an effect object; its
+//   parameter block is 44 raw bytes.
 void WriteObjetFX(const ObjetFX* fx) {
   WriteString(fx->nom);
   WriteString(fx->texte);
@@ -45,6 +49,8 @@ void WriteObjetFX(const ObjetFX* fx) {
   WriteBlock(fx->parametres, sizeof fx->parametres);
 }
 
+// Least form: names, style, time and row rectangle, values and blocks of an effect object; its
+//   parameter block is 44 raw bytes.
 bool ReadObjetFX(ObjetFX* fx) {
   std::memset(static_cast<void*>(fx), 0, sizeof *fx);
   ReadString(fx->nom, sizeof fx->nom);

@@ -35,22 +35,29 @@ void Note(const char* format, ...) {
 int16_t Index(PorteeHandle staff) { return staff ? (*staff)->index : -1; }
 }  // namespace
 
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 bool EstPartitionJouee(PartitionHandle score) { return score != nullptr && score == gJouee; }
 
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void StoppeLecture(int16_t a, int16_t b) {
   Note("StoppeLecture %d %d", a, b);
   gJouee = nullptr;
 }
 
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 PartitionHandle GetPartitionJouee() { return gJouee; }
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 DocumentPartition* GetDocumentJoue() { return gDocument; }
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 bool EstPartitionCourante(DocumentPartition* doc) { return doc != nullptr && doc == gDocument; }
 
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void SetPartitionJouee(PartitionHandle score, DocumentPartition* doc) {
   gJouee = score;
   gDocument = doc;
 }
 
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 bool DemarreLecturePartition(PartitionHandle score, int16_t mode) {
   Note("DemarreLecturePartition %d", mode);
   if (score == nullptr || !gDemarrageReussit) return false;
@@ -59,24 +66,33 @@ bool DemarreLecturePartition(PartitionHandle score, int16_t mode) {
   return true;
 }
 
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 int32_t GetPositionLecture() { return gPosition; }
 
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void SetPositionSiLecture(int32_t position) {
   Note("SetPositionSiLecture %d", position);
   if (gJouee != nullptr) gPosition = position;
 }
 
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void StoppeLectureAuCurseur() { Note("StoppeLectureAuCurseur"); }
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void FlushMisesAJour(PorteeHandle staff) { Note("FlushMisesAJour %d", Index(staff)); }
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void OpenStaffOutput(PorteeHandle staff) { Note("OpenStaffOutput %d", Index(staff)); }
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void LibereSonInstrumentPortee(PorteeHandle staff) { Note("LibereSonInstrument %d", Index(staff)); }
 
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void RejoueEvenementsPorteeDepuis(PorteeHandle staff, int32_t time) {
   Note("RejoueEvenements %d %d", Index(staff), time);
 }
 
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 int16_t GetModePlageLecteur() { return gMode; }
 
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void CalculePlageLectureSelection(PartitionHandle score) {
   if (score == nullptr) return;
   gDebutPlage = (*score)->selectionStart;
@@ -84,22 +100,27 @@ void CalculePlageLectureSelection(PartitionHandle score) {
   Note("CalculePlageLectureSelection %d %d", gDebutPlage, gFinPlage);
 }
 
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void GetPlageLecture(int32_t* start, int32_t* end) {
   if (start) *start = gDebutPlage;
   if (end) *end = gFinPlage;
 }
 
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void SauteDebutPlageLecture() {
   Note("SauteDebutPlageLecture");
   gPosition = gDebutPlage;
 }
 
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void SetFinPlageLecture(int32_t end) {
   Note("SetFinPlageLecture %d", end);
   gFinPlage = end;
 }
 
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void SetBoucleLecture(bool on) { gBoucle = on; }
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 bool GetBoucleLecture() { return gBoucle; }
 
 const char* GetJournalLecteur() { return Journal().c_str(); }

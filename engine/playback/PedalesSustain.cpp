@@ -49,6 +49,10 @@ int16_t NiveauPedaleControleur(int32_t value) {
   return static_cast<int16_t>((std::clamp(value, 0, 127) * 100 + 63) / 127);
 }
 
+// Least form: scope 2 (bracket groups) acts on the mark's own staff only (the staff groups' layout
+//   is not read) and every staff counts as active (`EstPorteeActive` missing);
+//   `InstalleEnvoiPedale` stands for the staff's sound output controller entry, the palette and the
+//   scripts' MIDI hook, which nobody installs yet.
 void ChercheProchainePedale(PartitionHandle score, PorteeHandle staff, int32_t from) {
   if (score == nullptr || staff == nullptr) return;
   const int16_t n = (*staff)->index;

@@ -7,6 +7,7 @@
 #include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
+// Least form: nothing plays; effect lists are single blocks.
 void LibereCartesTempo(PartitionHandle score) {
   if (score == nullptr) return;
   (*score)->tempoMapPlayed = IxelDisposeHandle((*score)->tempoMapPlayed);
@@ -23,10 +24,12 @@ void LibereCourbesPortee(PorteeHandle staff) {
   (*staff)->effectCurves = nullptr;
 }
 
+// Least form: nothing plays; effect lists are single blocks.
 Handle DupliqueFX(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->effects, FourCC("dfx1")) : nullptr;
 }
 
+// Least form: nothing plays; effect lists are single blocks.
 void LibereFX(PorteeHandle staff) {
   if (staff == nullptr) return;
   (*staff)->effects = IxelDisposeHandle((*staff)->effects);

@@ -3,10 +3,12 @@
 #include "engine/score/TimeModel.h"
 #include "toolkit/threads/IxelLocks.h"
 
+// Least form: at the score tempo (`TempsVersMs`, `MsVersTemps`); the tempo maps are not read.
 int32_t TicksEnMillisecondes(PartitionHandle score, int32_t ticks, int32_t) {
   return TempsVersMs(score, ticks);
 }
 
+// Least form: at the score tempo (`TempsVersMs`, `MsVersTemps`); the tempo maps are not read.
 int32_t MillisecondesEnTicks(PartitionHandle score, int32_t ms, int32_t) {
   return MsVersTemps(score, ms);
 }

@@ -6,9 +6,11 @@ namespace {
 bool gShiftForce = false;
 }
 
+// Least form: the keyboard's Shift bits or the forced switch; no score tool sets the switch yet.
 bool IsShiftDownOrForced() {
   // Left (0x200) or right (0x2000) Shift.
   return gShiftForce || (GetCurrentKeyModifiers() & 0x2200) != 0;
 }
 
+// Least form: the keyboard's Shift bits or the forced switch; no score tool sets the switch yet.
 void SetShiftForce(bool on) { gShiftForce = on; }

@@ -50,6 +50,8 @@ const char* Jour(int16_t l, int d) {
 
 }  // namespace
 
+// Least form: month and day names of French, English, Italian, German, Spanish, Portuguese and
+//   Dutch (the other languages in English); the user's date preferences are not read.
 void FormateDate(uint32_t secondes, const char* format, int16_t langue, char* out, int32_t size) {
   if (out == nullptr || size <= 0) return;
   DateTimeRec d{};

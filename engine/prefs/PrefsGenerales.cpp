@@ -7,8 +7,10 @@ namespace {
 uint8_t gMemoireVirtuelle = 0;
 }
 
+// Least form: the setting byte, off at start; it is not read from or saved to "GENERAL.CFG".
 bool MemoireVirtuelle() { return gMemoireVirtuelle != 0; }
 
+// Least form: the setting byte, off at start; it is not read from or saved to "GENERAL.CFG".
 bool SetMemoireVirtuelle(bool on) {
   bool previous = gMemoireVirtuelle != 0;
   gMemoireVirtuelle = on ? 1 : 0;
@@ -26,9 +28,12 @@ bool gFondJeuIcone = true;
 std::string gPathJeuIcones, gPathJeuIconesFond;
 }  // namespace
 
+// Least form: held in memory with their defaults; not read from or written to the settings files.
 bool UtiliseFondJeuIcone() { return gFondJeuIcone; }
 void SetUtiliseFondJeuIcone(bool on) { gFondJeuIcone = on; }
+// Least form: held in memory with their defaults; not read from or written to the settings files.
 const char* PathJeuIcones() { return gPathJeuIcones.c_str(); }
+// Least form: held in memory with their defaults; not read from or written to the settings files.
 const char* PathJeuIconesFond() { return gPathJeuIconesFond.c_str(); }
 void SetPathJeuIcones(const char* path) { gPathJeuIcones = path != nullptr ? path : ""; }
 void SetPathJeuIconesFond(const char* path) { gPathJeuIconesFond = path != nullptr ? path : ""; }
@@ -39,14 +44,17 @@ RGBColor gCouleurPage = {65535, 65535, 65535};
 RGBColor gCouleurSurlignage = {65535, 65535, 39321};
 }  // namespace
 
+// Least form: held in memory with their defaults; not read from or written to the settings files.
 int16_t IdPictFondDocument() { return gIdPictFondDocument; }
 void SetIdPictFondDocument(int16_t id) { gIdPictFondDocument = id; }
+// Least form: held in memory with their defaults; not read from or written to the settings files.
 void GetCouleurPage(RGBColor* out) {
   if (out != nullptr) *out = gCouleurPage;
 }
 void SetCouleurPage(const RGBColor* colour) {
   if (colour != nullptr) gCouleurPage = *colour;
 }
+// Least form: held in memory with their defaults; not read from or written to the settings files.
 void GetCouleurSurlignage(RGBColor* out) {
   if (out != nullptr) *out = gCouleurSurlignage;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+// Least form: one fixed style for every number.
 void GetStylePref(int16_t n, StyleTexte* dst) {
   if (dst == nullptr) return;
   if (n < 0 || n > 16) {
@@ -11,11 +12,13 @@ void GetStylePref(int16_t n, StyleTexte* dst) {
   *dst = StyleTexte{1, 0, 12, 0, 0, 0, 0};
 }
 
+// Least form: one fixed style for every number.
 void InitPoliceInterface(PoliceInterface* p) {
   if (p == nullptr) return;
   *p = PoliceInterface{1, 10, 0, 0};
 }
 
+// Least form: first letters of each space-separated word; no other word separators.
 void AbregeNom(const char* src, int16_t letters, char* dst) {
   if (dst == nullptr) return;
   dst[0] = 0;

@@ -144,6 +144,7 @@ bool EcritSonReechantillonne(const void* data, int32_t count, int32_t inRate, in
   return ok;
 }
 
+// Least form: no progress display; cancellation is the user's stop request (`UserAbortRequested`).
 int16_t ConvertitTemporaireEnFlux(int16_t tempFile, int32_t inRate, int16_t inWidth,
                                   bool isSigned, bool deleteFile, int32_t outRate,
                                   int16_t outWidth) {
@@ -200,6 +201,7 @@ int16_t ConvertitTemporaireEnFlux(int16_t tempFile, int32_t inRate, int16_t inWi
   return flux;
 }
 
+// Least form: no progress display; cancellation is the user's stop request (`UserAbortRequested`).
 bool ConvertitSonTemporaire(int16_t tempFile, int32_t inRate, bool stereo, int16_t inWidth,
                             bool isSigned, int32_t outRate, int16_t outWidth,
                             int16_t* outFirst, int16_t* outSecond, bool* outSplit) {
@@ -283,6 +285,7 @@ bool ChangeFormatPisteAudio(PorteeHandle staff, int32_t rate, int16_t width) {
   return true;
 }
 
+// Least form: no progress display; cancellation is the user's stop request (`UserAbortRequested`).
 int16_t CreeFluxKaraoke(int16_t streamA, int16_t streamB, int16_t mode) {
   int32_t rateA = FrequenceFlux(streamA), rateB = FrequenceFlux(streamB);
   int32_t rate = rateA > rateB ? rateA : rateB;

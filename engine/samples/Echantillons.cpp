@@ -10,6 +10,8 @@ int32_t TailleDonneesEchantillon(Handle sample) {
   return n > 0 ? n : 0;
 }
 
+// Least form: a copy of the sample with the new bits, rate and format flags in its header; the data
+//   are neither converted nor coded.
 Handle CvtBuffDugit(Handle sample, int16_t bits, uint32_t rate, uint16_t targetFlags) {
   if (sample == nullptr || IxelGetHandleSize(sample) < static_cast<int32_t>(sizeof(EnteteEchantillon)))
     return nullptr;
@@ -24,4 +26,5 @@ Handle CvtBuffDugit(Handle sample, int16_t bits, uint32_t rate, uint16_t targetF
   return copy;
 }
 
+// Least form: false (no sound bank).
 bool ChargeEchantillonsInstrument(InstrumentRecord*) { return false; }

@@ -275,6 +275,8 @@ void SelectionneObjetGraphique(PartitionHandle score, int32_t n) {
   for (int32_t i = 0; i < NbObjetsGraphiques(score); ++i) Objets(score)[i].selected = i == n ? 1 : 0;
 }
 
+// Least form: decodes through the toolkit's image hook (none by default); the rotation is not
+//   applied.
 void PrepareImageObjetGraphique(ObjetGraphiquePage* objet) {
   if (objet == nullptr || objet->kind != ObjetImage || objet->offscreen != nullptr || objet->data == nullptr)
     return;

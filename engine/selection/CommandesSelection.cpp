@@ -127,6 +127,8 @@ void SetSensLiaisonsSelection(DocumentPartition* doc, bool above) {
   Redessine(score);
 }
 
+// Least form: joined notes keep the old length in the displayed-duration field while splitting
+//   reads the split duration, so a join is not split back by the same command.
 void JointOuSepareSelection(PartitionHandle score) {
   if (score == nullptr) return;
   if (ForEachSelectedSymbol(score, TesteJointureSymbole, nullptr, nullptr, 0, nullptr)) {
@@ -304,6 +306,7 @@ Handle LitInstrumentsPressePapiers() {
 
 bool PressePapiersContientInstruments() { return GetScrap(nullptr, kTypeInst, nullptr) > 0; }
 
+// Least form: selects the note; the view neither scrolls to it nor flashes it.
 int32_t MontreNoteExtreme(DocumentPartition* doc, int16_t highest) {
   PartitionHandle score = doc ? doc->currentScore : nullptr;
   if (score == nullptr || (*score)->staves == nullptr) return 0;

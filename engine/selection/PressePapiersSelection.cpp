@@ -352,6 +352,8 @@ void SelectionneApresCollage(PartitionHandle score, int32_t debut, int32_t fin) 
 
 // ---- Note list ----------------------------------------------------------------------
 
+// Least form: no staff graphic objects follow a note (graphic objects keep no identifier for mark
+//   106 to name); those read are appended without new identifiers.
 void EcritNotePressePapiers(PorteeHandle staff, const NotePressePapiers* note, const LoiRecord* rule) {
   if (note == nullptr) return;
   WriteShort(staff != nullptr ? (*staff)->index : 0);
@@ -407,6 +409,8 @@ void FermeLectureNotes(bool restore) {
   gLecteur = LecteurNotes{};
 }
 
+// Least form: no staff graphic objects follow a note (graphic objects keep no identifier for mark
+//   106 to name); those read are appended without new identifiers.
 bool LitNoteSuivante(PorteeHandle staff, NotePressePapiers* out, ObjetPortee* slot, LoiRecord* rule) {
   if (gLecteur.liste == nullptr) return false;
   if (gLecteur.lus >= gLecteur.nombre || OctetsRestantsFlux() <= 0) {
@@ -485,6 +489,11 @@ int32_t LitEtenduePressePapiers(int32_t* span, Handle list) {
 
 // ---- Copy and cut -------------------------------------------------------------------
 
+// Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
+//   diagrams, staff graphic objects, dynamics, effects, curves, audio data, key signatures, chord
+//   grid, rhythms, accompaniment, album description); drum and kind-11 targets take the common
+//   replay (no `ColleNotesBatterie`, no piano-roll paste); the instrument-offset option, adapting
+//   to tablature and fitting special symbols are left out; warning 527 is not shown.
 int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   ZeroScrap();
@@ -736,6 +745,11 @@ void MarqueSymboleColleSelectionne(PorteeHandle staff, NotePressePapiers* note, 
   (*staff)->selectedSymbols = 1;
 }
 
+// Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
+//   diagrams, staff graphic objects, dynamics, effects, curves, audio data, key signatures, chord
+//   grid, rhythms, accompaniment, album description); drum and kind-11 targets take the common
+//   replay (no `ColleNotesBatterie`, no piano-roll paste); the instrument-offset option, adapting
+//   to tablature and fitting special symbols are left out; warning 527 is not shown.
 int32_t CollePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   EngineDebutBlocageMaj(score);
@@ -806,6 +820,11 @@ int32_t CollePressePapiers(PartitionHandle score) {
   return 1;
 }
 
+// Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
+//   diagrams, staff graphic objects, dynamics, effects, curves, audio data, key signatures, chord
+//   grid, rhythms, accompaniment, album description); drum and kind-11 targets take the common
+//   replay (no `ColleNotesBatterie`, no piano-roll paste); the instrument-offset option, adapting
+//   to tablature and fitting special symbols are left out; warning 527 is not shown.
 int32_t AjoutePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   EngineDebutBlocageMaj(score);

@@ -4,10 +4,12 @@
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
 
+// Least form: the selection read from the score's fields; the cursor refresh only counts.
 bool EstSelectionEvenements(PartitionHandle score) {
   return score != nullptr && (*score)->selectionKind == SelectionEvenements;
 }
 
+// Least form: the selection read from the score's fields; the cursor refresh only counts.
 void GetPlageSelectionPortee(PorteeHandle staff, int32_t* first, int32_t* end) {
   int32_t f = 0, e = 0;
   if (staff != nullptr && (*staff)->score != nullptr) {
@@ -30,6 +32,7 @@ void GetPlageSelectionPortee(PorteeHandle staff, int32_t* first, int32_t* end) {
   if (end) *end = e;
 }
 
+// Least form: the selection read from the score's fields; the cursor refresh only counts.
 void GetPorteesSelection(PartitionHandle score, int16_t* first, int16_t* last) {
   int16_t f = 0, l = -1;
   if (score != nullptr && (*score)->staffCount > 0) {
@@ -46,5 +49,6 @@ namespace {
 int32_t gNbCurseur = 0;
 }
 
+// Least form: the selection read from the score's fields; the cursor refresh only counts.
 void ActualiseCurseurVue() { gNbCurseur++; }
 int32_t GetNbActualisationsCurseurVue() { return gNbCurseur; }

@@ -73,6 +73,8 @@ void GetSelectionNormalisee(PartitionHandle score, SelectionNormalisee* out) {
   *out = SelectionNormalisee{d, f, a, b};
 }
 
+// Least form: the selection's bounds are taken as times, not as the screen bounds of
+//   `GetSelectionBounds`; plainchant staves use the same time range.
 PorteeHandle GetPlageSelectionPorteeNumero(PartitionHandle score, int16_t n, int32_t* first, int32_t* end) {
   if (first) *first = 0;
   if (end) *end = 0;
@@ -188,6 +190,8 @@ void SupprimeSymbolesSelection(PartitionHandle score) {
   EngineFinBlocageMaj(score);
 }
 
+// Least form: only bar actions of the other per-measure kinds are deleted; parameter-curve staves
+//   keep their points; the voices option and the plainchant link cleanup are not applied.
 int32_t EffaceSymbolesSelection(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   for (int16_t k = 0; k < (*score)->staffCount; ++k) (*(*score)->staves[k])->cutLength = -1;
@@ -223,6 +227,8 @@ int32_t EffaceSymbolesSelection(PartitionHandle score) {
   return 1;
 }
 
+// Least form: only bar actions of the other per-measure kinds are deleted; parameter-curve staves
+//   keep their points; the voices option and the plainchant link cleanup are not applied.
 int32_t EffaceSelection(PartitionHandle score, int16_t keepAlignment) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   EngineDebutBlocageMaj(score);

@@ -19,6 +19,8 @@ bool EstSelectionne(PorteeHandle staff, int32_t n) { return (Evts(staff)[n].mark
 
 }  // namespace
 
+// Least form: no highlight is redrawn and other windows of the score are not told; the walk's flag
+//   argument is not read.
 bool ForEachSelectedSymbol(PartitionHandle score, ActionSymbole action, FinActionSymbole fin,
                            void* value, int32_t, uint8_t* out) {
   bool leve = false;
@@ -49,6 +51,8 @@ bool ForEachSelectedSymbol(PartitionHandle score, ActionSymbole action, FinActio
   return leve;
 }
 
+// Least form: no highlight is redrawn and other windows of the score are not told; the walk's flag
+//   argument is not read.
 void SetScoreSelection(DocumentPartition* doc, int32_t staffA, int32_t timeA, int32_t timeB,
                        int32_t staffB, int32_t) {
   PartitionHandle score = doc ? doc->currentScore : nullptr;

@@ -10,6 +10,8 @@
 using acces_evenements::Evts;
 using acces_evenements::Nb;
 
+// Least form: the free space before an event is the distance from the previous chord's x less one
+//   head width (0 for the first chord); the staff kind's own spacing is not used.
 int8_t CalculeDecalageX(PorteeHandle staff, int32_t n, int32_t dx) {
   if (staff == nullptr || n < 0 || n >= Nb(staff) || dx == 0) return 0;
   int32_t d = GetDebutAccord(staff, n);

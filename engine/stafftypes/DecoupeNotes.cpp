@@ -29,6 +29,8 @@ int64_t BarreSuivante(PartitionHandle score, int64_t t, int64_t fin) {
 
 }  // namespace
 
+// Least form: cuts a note at the bar lines it crosses; the pieces are not cut further into notated
+//   values.
 Handle DecoupeNoteEnLiees(PorteeHandle staff, int32_t n) {
   if (staff == nullptr || (*staff)->events == nullptr || n < 0 || n >= (*staff)->eventCount)
     return nullptr;
@@ -53,6 +55,8 @@ Handle DecoupeNoteEnLiees(PorteeHandle staff, int32_t n) {
   return pieces;
 }
 
+// Least form: pieces at bar lines, then the largest standard values; the beat grouping of the
+//   measure is not read.
 Handle DecoupeDureeMesures(PartitionHandle score, int32_t temps, int32_t duree) {
   if (duree <= 0) return nullptr;
   Handle pieces = IxelNewHandle(0, FourCC("Scg1"));

@@ -3,6 +3,7 @@
 #include "engine/score/Portee.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 
+// Least form: the staff drawing is recorded.
 void DessinePortee(PorteeHandle staff, const Rect* area) {
   if (staff == nullptr || area == nullptr) return;
   IxelDrawLogAppend("DessinePortee %d %d %d %d", area->left, area->top, area->right, area->bottom);

@@ -10,6 +10,7 @@ std::string& Plages() {
 }
 }  // namespace
 
+// Least form: ranges are recorded; no beaming is worked out.
 void LigatureAutoPlage(PorteeHandle staff, int32_t first, int32_t end, bool, bool, int32_t) {
   if (staff == nullptr || first >= end) return;
   char t[32];

@@ -25,31 +25,61 @@ void Installe(PorteeHandle staff, int32_t kind) {
 
 }  // namespace
 
+// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
+//   number; drawing, positions and menus are missing.
 void InstalleOpsNotation(PorteeHandle staff) { Installe(staff, TypePorteeNotation); }
+// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
+//   number; drawing, positions and menus are missing.
 void InstalleOpsBatterie(PorteeHandle staff) { Installe(staff, TypePorteeBatterie); }
+// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
+//   number; drawing, positions and menus are missing.
 void InstalleOpsType3(PorteeHandle staff) { Installe(staff, TypePorteeType3); }
+// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
+//   number; drawing, positions and menus are missing.
 void InstalleOpsTempo(PorteeHandle staff) { Installe(staff, TypePorteeTempo); }
+// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
+//   number; drawing, positions and menus are missing.
 void InstalleOpsTablature(PorteeHandle staff) { Installe(staff, TypePorteeTablature); }
+// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
+//   number; drawing, positions and menus are missing.
 void InstalleOpsSansArmure(PorteeHandle staff) { Installe(staff, TypePorteeSansArmure); }
+// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
+//   number; drawing, positions and menus are missing.
 void InstalleOpsPlainChant(PorteeHandle staff) { Installe(staff, TypePorteePlainChant); }
+// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
+//   number; drawing, positions and menus are missing.
 void InitPorteeAudio(PorteeHandle staff, int32_t, int32_t) { Installe(staff, TypePorteeAudio); }
+// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
+//   number; drawing, positions and menus are missing.
 void InstalleOpsPianoRoll(PorteeHandle staff) { Installe(staff, TypePorteePianoRoll); }
 
+// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
+//   number; drawing, positions and menus are missing.
 void AjusteHauteurPortee(PorteeHandle) {}
+// Least form: do nothing (0).
 void MajMetriquesEcranPortee(PorteeHandle) {}
+// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
+//   number; drawing, positions and menus are missing.
 void InitMiseEnPagePortee(PorteeHandle) {}
+// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
+//   number; drawing, positions and menus are missing.
 void PorteesGenereesStub() {}
 
+// Least form: do nothing (0).
 int32_t PositionVerticaleSymbole(PorteeHandle, int32_t, int32_t, EvenementRecord*, int8_t*) {
   return 0;
 }
 
+// Least form: do nothing (0).
 int32_t PositionVerticaleSymbole2(PorteeHandle, int32_t, int32_t, EvenementRecord*, int32_t*) {
   return 0;
 }
 
+// Least form: do nothing (0).
 int32_t CalculeRectSymbolePortee(PorteeHandle, int32_t, LongRect*, int32_t) { return 0; }
 
+// Least form: stores the value in the document, screen and point extra space alike (no unit
+//   conversion) and invalidates pages.
 void SetMargePortee(PorteeHandle staff, int16_t value) {
   TablatureRecord** part = GetPartStaffRecord(staff);
   if (part == nullptr) return;
@@ -59,7 +89,9 @@ void SetMargePortee(PorteeHandle staff, int16_t value) {
   if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, RecalculPages);
 }
 
+// Least form: 0 and false.
 int16_t GetCouleurPorteeIndex(PartitionHandle, int16_t) { return 0; }
+// Least form: 0 and false.
 bool PartitionColoriePortees(PartitionHandle) { return false; }
 
 namespace {
@@ -68,10 +100,14 @@ bool MembreInactif(PorteeHandle staff) {
 }
 }  // namespace
 
+// Least form: palette colour 247 for an inactive member; a staff has no colour of its own yet
+//   (black).
 void SetCouleurDessinPortee(PorteeHandle staff, int16_t paletteIndex) {
   PaletteForeColor(MembreInactif(staff) ? 247 : paletteIndex);
 }
 
+// Least form: palette colour 247 for an inactive member; a staff has no colour of its own yet
+//   (black).
 void SetCouleurGroupeOuRGB(PorteeHandle staff, const RGBColor* color) {
   if (MembreInactif(staff) || color == nullptr)
     PaletteForeColor(247);
@@ -79,6 +115,8 @@ void SetCouleurGroupeOuRGB(PorteeHandle staff, const RGBColor* color) {
     RGBForeColor(color);
 }
 
+// Least form: palette colour 247 for an inactive member; a staff has no colour of its own yet
+//   (black).
 void SetCouleurPortee(PorteeHandle staff) {
   if (MembreInactif(staff)) {
     PaletteForeColor(247);
@@ -88,8 +126,11 @@ void SetCouleurPortee(PorteeHandle staff) {
   RGBForeColor(&black);
 }
 
+// Least form: 0 (no chord shifts).
 int16_t GetDecalageXSymbole(PartitionHandle, PorteeHandle, int32_t) { return 0; }
 
+// Least form: the shown numerator (with "+" and the second numerator) and denominator as decimal
+//   texts.
 void TexteChiffrage(const SignatureMesure* s, char* numerateur, char* denominateur, int32_t size) {
   if (size <= 0) return;
   if (numerateur) numerateur[0] = 0;
@@ -108,6 +149,7 @@ void TexteChiffrage(const SignatureMesure* s, char* numerateur, char* denominate
   }
 }
 
+// Least form: plain values from the whole note down to 1/128 only (no dotted or tuplet values).
 int32_t DureeVersValeurNote(int32_t duree, int32_t limite, EvenementRecord* out) {
   int32_t borne = limite > 0 && limite < duree ? limite : duree;
   int32_t v = kTicksRonde;
@@ -125,5 +167,7 @@ bool EstMesure44(const SignatureMesure* s) {
 }
 
 // The palette resource is not read yet: the list is empty.
+// Least form: an empty list; palette resource 129 is not read.
 int16_t NbCouleursListePalette() { return 0; }
+// Least form: an empty list; palette resource 129 is not read.
 int16_t GetCouleurListePalette(int16_t) { return 0; }

@@ -9,6 +9,8 @@ float GetTempoEvenement(const EvenementRecord* e) {
   return e->playedLength + e->startDelay / 32000.0f;
 }
 
+// Least form: sets the shown flag of every tempo staff and the document's flag; the window is
+//   neither laid out again nor redrawn.
 void AffichePorteeTempo(DocumentPartition* doc, bool shown) {
   if (doc == nullptr) return;
   doc->fichier.tempoStaffShown = shown ? 1 : 0;

@@ -324,6 +324,10 @@ int32_t DeveloppeCodesTexte(DocumentPartition* doc, PorteeHandle staff, const Bl
   return s.n;
 }
 
+// Least form: texts draw line by line unrotated; sung-lyrics and chord-name entries draw as plain
+//   text in their box (the staff's text-line drawing is missing), the page-view and handles
+//   conditions are not read, the empty-entry marker is not drawn, and "$N" and "$V" give nothing
+//   (no page layout, no view names).
 void DessineBlocTexte(PorteeHandle staff, const Rect* rect, const BlocTexte* block) {
   if (staff == nullptr || rect == nullptr || block == nullptr || block->texte == nullptr) return;
   AppliqueStyleTexte(&block->style);
@@ -386,6 +390,7 @@ void DessineBlocTexte(PorteeHandle staff, const Rect* rect, const BlocTexte* blo
   DessineTexteBloc(final.c_str(), rect, transparent || blanc, blanc, nullptr, nullptr);
 }
 
+// Least form: inline symbols of "$(" are skipped.
 int32_t DrawTextInRect(const TextStyleRecord* style, const char* text, int32_t length, const Rect* rect,
                        int16_t* outHeight, RappelTexteRect callback, float, void* data) {
   if (text == nullptr || rect == nullptr) return 0;
@@ -438,6 +443,9 @@ int32_t DrawTextInRect(const TextStyleRecord* style, const char* text, int32_t l
   return large;
 }
 
+// Least form: blocks are placed from the staff's frame (no text or lyric-line origins, no
+//   model-to-zoomed conversion of page views); the rectangle is not split per system
+//   (`PointsToTimeRangeRect` is missing).
 bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRect* out) {
   if (out) *out = LongRect{0, 0, 0, 0};
   BlocTexte* b = GetBlocTexte(staff, n);
@@ -474,6 +482,9 @@ bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRec
   return true;
 }
 
+// Least form: blocks are placed from the staff's frame (no text or lyric-line origins, no
+//   model-to-zoomed conversion of page views); the rectangle is not split per system
+//   (`PointsToTimeRangeRect` is missing).
 bool CalculeRectsBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out) {
   if (GetBlocTexte(staff, n) == nullptr || out == nullptr) return false;
   GetRectTextBlock(doc, staff, n, out);
@@ -488,6 +499,9 @@ void InvalideBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n) {
   InvalRect(&q);
 }
 
+// Least form: does not call `AfficheCadreObjet` (which shows nothing until `GetSymbolRect` and
+//   `TimeRangeToRegion` exist), always reports the body as the part under the point and does not
+//   check that the staff shows free texts.
 int16_t GetCadreBlocTexteAtPoint(DocumentPartition* doc, PorteeHandle staff, Point point, int16_t* part) {
   if (staff == nullptr) return -1;
   for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {
@@ -516,6 +530,10 @@ bool RectMarquePassageSansLigne(PorteeHandle staff, int16_t bar, int32_t x, int3
   return true;
 }
 
+// Least form: texts draw line by line unrotated; sung-lyrics and chord-name entries draw as plain
+//   text in their box (the staff's text-line drawing is missing), the page-view and handles
+//   conditions are not read, the empty-entry marker is not drawn, and "$N" and "$V" give nothing
+//   (no page layout, no view names).
 bool DessineBlocsTextePortee(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyric) {
   if (staff == nullptr) return true;
   PartitionHandle score = ScoreDe(staff);

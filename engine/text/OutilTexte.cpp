@@ -93,6 +93,9 @@ void EditeBloc(DocumentPartition* doc, PorteeHandle staff, int16_t n, bool nouve
 
 }  // namespace
 
+// Least form: moves the block on its own staff by the scrolled view's time and point scales; a
+//   block is never carried to another staff and page views are not handled (`ZoomedPointToModel` is
+//   missing).
 void DeplaceBlocTexte(void* data, PorteeHandle staff, Point start, Point now) {
   auto* origine = static_cast<BlocTexte*>(data);
   PartitionHandle score = ScoreDe(staff);

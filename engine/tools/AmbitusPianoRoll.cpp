@@ -81,6 +81,9 @@ void ElargitAmbitus(PorteeHandle staff, int32_t pitch) {
   }
 }
 
+// Least form: the caller gives the roll geometry (there is no piano-roll view to read it from), and
+//   the hit test does not ask `PointToStaffTime` whether the point is on a staff (that function is
+//   still a least form in engine/layout/ that finds no staff).
 void DessineBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g) {
   if (staff == nullptr || g == nullptr) return;
   Rect r[2];
@@ -92,6 +95,9 @@ void DessineBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g) {
     if (visible[i]) EraseRectThemed(&r[i]);
 }
 
+// Least form: the caller gives the roll geometry (there is no piano-roll view to read it from), and
+//   the hit test does not ask `PointToStaffTime` whether the point is on a staff (that function is
+//   still a least form in engine/layout/ that finds no staff).
 int32_t ToucheBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g, Point pt) {
   if (staff == nullptr || g == nullptr) return -1;
   Rect r[2];

@@ -6,6 +6,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 
+// Least form: the starts of the staff's chords and rests in the measure.
 std::vector<int32_t> CollectMeasureItems(PorteeHandle staff, int16_t measure) {
   std::vector<int32_t> out;
   if (staff == nullptr || (*staff)->events == nullptr || (*staff)->score == nullptr) return out;

@@ -21,6 +21,7 @@
 #include <cstring>
 #include "toolkit/memory/IxelMemory.h"
 
+// Least form: no group ports exist; pitch rows are not filled.
 Handle DupliqueBlocsTexte(PorteeHandle staff) {
   if (staff == nullptr || (*staff)->textBlocks == nullptr) return nullptr;
   Handle src = (*staff)->textBlocks;
@@ -99,20 +100,26 @@ bool InsertToolAction(PartitionHandle score, PorteeHandle staff, int16_t measure
   return stored;
 }
 
+// Least form: no group ports exist; pitch rows are not filled.
 void* ClonePortGroupe(PorteeHandle) { return nullptr; }
 
+// Least form: no group ports exist; pitch rows are not filled.
 void LiberePortGroupe(PorteeHandle staff) {
   if (staff != nullptr) (*staff)->groupPort = nullptr;
 }
 
+// Least form: no group ports exist; pitch rows are not filled.
 void InitRangeesHauteurs(PorteeHandle) {}
 
+// Least form: records its call in the draw log only;
 void HiliteStaffSelection(DocumentPartition*, int16_t staff, int32_t time) {
   IxelDrawLogAppend("HiliteStaffSelection %d %d", staff, time);
 }
 
+// Least form: null.
 PorteeHandle AjoutePorteeAuGroupe11(DocumentPartition*, PorteeHandle) { return nullptr; }
 
+// Least form: does nothing;
 void SetItemCouleurPortee(void*, int16_t, PorteeHandle) {}
 
 
@@ -126,8 +133,11 @@ void NumeroteEvenementsPartition(PartitionHandle score) {
   }
 }
 
+// Least form: an empty 'hstx' list, freed on restore; no staff texts are saved.
 Handle SauveTextesPortees(PartitionHandle, int16_t) { return IxelNewHandle(0, FourCC("hstx")); }
 
+// Least form: an empty 'hstx' list, freed on restore; no staff texts are saved.
 void RestaureTextesPortees(PartitionHandle, int16_t, Handle list) { IxelDisposeHandle(list); }
 
+// Least form: does nothing; the measure is not split and the index is left as given.
 void CoupeMesureATemps(DocumentPartition*, PorteeHandle, int32_t, int16_t*) {}

@@ -24,12 +24,14 @@ int32_t gPosition = 0;
 bool gScripted = false;
 }  // namespace
 
+// Least form: the text-style dialog answers through a hook; mouse tracking plays set positions.
 bool ImportTextFileDialog(const char*, StyleTexte* style, int16_t, int16_t, int16_t, int16_t,
                           int16_t, int16_t, void*, int16_t, int16_t, const char*) {
   if (style == nullptr) return false;
   return GetDialogHooks().styleTexte(style);
 }
 
+// Least form: the text-style dialog answers through a hook; mouse tracking plays set positions.
 bool StillDownWait(Point* mouse) {
   if (!gScripted) {
     // No positions set: the real mouse, in the current port.
@@ -44,6 +46,7 @@ bool StillDownWait(Point* mouse) {
   return true;
 }
 
+// Least form: the text-style dialog answers through a hook; mouse tracking plays set positions.
 void TrackUntilRelease() {
   if (!gScripted) {
     while (MouseButtonStillDown()) Delay(1, nullptr);
@@ -51,6 +54,7 @@ void TrackUntilRelease() {
   gPosition = gNbPositions;
 }
 
+// Least form: the text-style dialog answers through a hook; mouse tracking plays set positions.
 void SetSuiviSouris(const Point* positions, int32_t count) {
   gNbPositions = 0;
   gPosition = 0;
@@ -85,8 +89,12 @@ void SetTexteItemUTFCoupe(DialogPtr dialog, int16_t item, const char* text) {
   SetTexteItemUTF(dialog, item, montre.c_str());
 }
 
+// Least form: answers cancelled (no kit dialog).
 int16_t ChoisitKitPercussion(PartitionHandle, int16_t, void*) { return -1; }
 
+// Least form: no dialog; a routine set by the hook stands for the user's edit (none: cancelled);
+//   likewise `DialogueEditionTexte`, `SetDialogueEditionTexteHook` on a styled edit record (none:
+//   result 2).
 char* EditeTexteDialogue(const char*, PartitionHandle, const char* text,
                          OptionsTexteDialogue* options) {
   if (options == nullptr) return nullptr;
@@ -110,18 +118,24 @@ int16_t ProchaineReponse(int16_t sansReponse) {
 }
 }  // namespace
 
+// Least form: the answers set by `SetReponsesPopup`, then 0 and -1; no click is read and no popup
+//   shown.
 int16_t AskYesNoPopup(int16_t) { return ProchaineReponse(0); }
 
+// Least form: the answers set by `SetReponsesPopup`, then 0 and -1; no click is read and no popup
+//   shown.
 int16_t PopupChaines(int16_t, Point, const uint8_t*, int16_t) { return ProchaineReponse(-1); }
 
 void SetReponsesPopup(const int16_t* kinds, int32_t count) {
   gReponsesClic.assign(kinds, kinds + (kinds != nullptr && count > 0 ? count : 0));
 }
 
+// Least form: no dialog; the hook's routine stands for the user (none: cancelled).
 bool ScoreSettingsDialog(DocumentPartition* doc, int32_t n, bool) {
   return GetDialogHooks().objetGraphique(doc, n);
 }
 
+// Least form: no dialog; the hook's routine stands for the user (none: cancelled).
 bool EditeObjetGraphique(PartitionHandle score, int32_t n, int16_t) {
   return score != nullptr && GetDialogHooks().objetGraphique((*score)->document, n);
 }
@@ -130,9 +144,11 @@ namespace {
 int16_t gExtraClicks = 0;
 }  // namespace
 
+// Least form: the value set by `SetExtraClicks`; no click is counted.
 int16_t GetExtraClicks() { return gExtraClicks; }
 void SetExtraClicks(int16_t extra) { gExtraClicks = extra; }
 
+// Least form: no dialog; the hook's routine stands for the user (none: cancelled).
 bool AskShortValue(int16_t prompt, int16_t* value) {
   return value != nullptr && GetDialogHooks().valeurCourte(prompt, value);
 }

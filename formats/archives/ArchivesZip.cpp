@@ -127,6 +127,7 @@ bool EcritureMXL(DocumentPartition* doc, const char* chosen, const char* temp) {
 
 void SetTailleMaxEntreeZip(uint64_t bytes) { gTailleMax = bytes; }
 uint64_t GetTailleMaxEntreeZip() { return gTailleMax; }
+// Least form: without a chooser (dialog 1074) an archive of several scores is cancelled.
 void SetChoixEntreeZip(int16_t (*chooser)(const char* const*, int16_t)) { gChoix = chooser; }
 
 bool WriteMXLContainer(const char* archivePath, const char* xmlPath, const char* xmlEntry,

@@ -19,6 +19,8 @@ void CommenceDocumentSVG(Handle result) {
   if (result) IxelSetHandleSize(result, 0);
 }
 
+// Least form: each page is a white rectangle; the recorded picture is not turned into SVG, and no
+//   SVG font files are loaded.
 void PlaceImageSVG(Handle result, Handle, const Rect* where) {
   if (result == nullptr || where == nullptr) return;
   char b[256];

@@ -184,6 +184,10 @@ void GetCurrentPortBackColor(RGBColor* out) {
   if (out) *out = CurrentPort() ? CurrentPort()->backColor : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
 }
 
+// Least form: the main screen's rectangle with no pixel base (the drawing globals keep no screen
+//   bitmap); `CopyArrowCursor` and `FillRectWithBlackIndex` are not written (no arrow record in the
+//   drawing globals, no 8-bit screen buffer); `GetPortClientData`, `SetPortClientData` and
+//   `GetListDialog` are not written (the port and list records have no such field).
 void GetScreenBitsBounds(Rect* out) {
   if (!out) return;
   BitMap screen;

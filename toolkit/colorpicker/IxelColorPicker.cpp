@@ -815,6 +815,12 @@ void SetColorPickerInputSource(ColorPickerInputSource source, void* user) {
   gSourceUser = user;
 }
 
+// Least form: the dialog is a port of its size at its global place with the picker's own items and
+//   modal round over the event queue (clicks hit items, keys edit the focused text); `NewDialog`,
+//   `ModalDialog`, the controls and the window are not used, so the static texts, edit texts and
+//   buttons are not drawn, the title is not shown, the window is not dragged nor closed by its box,
+//   the menus are not disabled, the cursor is not set and the items are erased in white, not in the
+//   theme background.
 int16_t IxelColorPicker(const Point* where, const char* title, const char* okLabel,
                         const char* cancelLabel, const char* noneLabel, const RGBColor* colors,
                         int16_t count, RGBColor* color) {
@@ -891,6 +897,12 @@ int16_t IxelColorPicker(const Point* where, const char* title, const char* okLab
   return hit == kPickerOKItem ? kColorPickerOK : kColorPickerNone;
 }
 
+// Least form: the dialog is a port of its size at its global place with the picker's own items and
+//   modal round over the event queue (clicks hit items, keys edit the focused text); `NewDialog`,
+//   `ModalDialog`, the controls and the window are not used, so the static texts, edit texts and
+//   buttons are not drawn, the title is not shown, the window is not dragged nor closed by its box,
+//   the menus are not disabled, the cursor is not set and the items are erased in white, not in the
+//   theme background.
 Boolean ColorPickerDialog(int16_t v, int16_t h, const char* title, const RGBColor* colors,
                           int16_t count, RGBColor* color) {
   Point centre{v, h};

@@ -14,6 +14,8 @@
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/windows/IxelEmbedded.h"
 
+// Least form: resets the modules that leaked between tests; the caches (fonts, colours, copy
+//   buffers, bitmap fonts), the display scale and the application hooks keep their globals.
 int32_t ResetToolkitGlobals() {
   ResetEmbeddedState();
   ResetTimerTasks();

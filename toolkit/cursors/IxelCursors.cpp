@@ -314,6 +314,8 @@ PortRecord* CursorPictureToOffscreen(PicHandle picture) {
 
 }  // namespace
 
+// Least form: files are decoded by the image decoder, other files are played as 'PICT' pictures;
+//   the drawing core has no picture reader for image files.
 Boolean LoadImageCursorFile(const char* path, PortRecord** outPort, Point* outHotSpot) {
   if (outPort) *outPort = nullptr;
   if (outHotSpot) *outHotSpot = Point{0, 0};

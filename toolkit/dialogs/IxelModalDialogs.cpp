@@ -237,6 +237,7 @@ int16_t StopAlert(int16_t alrtId, ModalFilterProc filterProc) { return RunAlert(
 int16_t NoteAlert(int16_t alrtId, ModalFilterProc filterProc) { return RunAlert(alrtId, filterProc, 1); }
 int16_t CautionAlert(int16_t alrtId, ModalFilterProc filterProc) { return RunAlert(alrtId, filterProc, 2); }
 
+// Least form: the mode is not passed on (`ColorPickerDialog` takes none).
 Boolean IxelGetColor(const Point* where, const char* prompt, const RGBColor* inColour, int16_t mode,
                      RGBColor* outColour) {
   (void)mode;

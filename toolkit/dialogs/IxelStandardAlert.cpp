@@ -279,6 +279,7 @@ PortRecord* LoadSystemIconPNG(int16_t kind, const Rect* rect, float scale, Boole
   return out;
 }
 
+// Least form: search entry 1 (the platform's application icon) gives nothing.
 PortRecord* GetSystemIcon(const Rect* rect, float scale, int16_t kind) {
   if (rect == nullptr) return nullptr;
   const AlertSettings s = ReadAlertSettings();

@@ -665,6 +665,9 @@ uint8_t* FABRIQUE_MOB(const Rect* srcRect, int16_t width, int16_t height, MobPix
   return buffer;
 }
 
+// Least form: the runs are emitted without `KelvoBeginDrawing` and `KelvoEndDrawing` (not in
+//   toolkit/platform/ yet); nothing turns colour cursors into images through `SourcePixelIndex`
+//   yet.
 void DessineMob(const uint8_t* image, int16_t width, int16_t height, uint8_t transparent, int16_t h,
                 int16_t v) {
   PortRecord* port = CurrentPort();

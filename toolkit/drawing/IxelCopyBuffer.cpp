@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "toolkit/digest/IxelDigest.h"
 #include "toolkit/drawing/CopyBitsInternal.h"
@@ -259,9 +260,263 @@ inline float CellWeight(int32_t cell, int32_t first, int32_t last, float a, floa
   return w;
 }
 
+// Smoothed resampling is separable: each output column and row has its taps (source
+// index clamped to the box, weight out of 32768), in the bilinear form (spans of at most
+// one pixel on both axes) and the box form. Rows are folded first into 16-bit sums with
+// 8 fraction bits, then the columns of that row are weighed; every step is integer.
+constexpr int32_t kOne = 32768;
+
+struct Taps {
+  std::vector<int32_t> first;   // per output index, its first tap; one more at the end
+  std::vector<int32_t> index;
+  std::vector<uint16_t> weight;
+  std::vector<uint8_t> none;    // weights summing to nothing: the pixel is white
+  int32_t most = 0;             // the largest tap count
+};
+
+inline int32_t ClampIndex(int32_t v, int32_t size) {
+  if (v >= size) v = size - 1;
+  return v < 0 ? 0 : v;
+}
+
+// Appends the taps with the float weights scaled to sum 32768 (the largest takes what
+// the rounding down left).
+void AddTaps(Taps* t, const int32_t* cells, const float* w, int32_t count, int32_t size) {
+  float total = 0;
+  for (int32_t k = 0; k < count; ++k) total += w[k];
+  t->none.push_back(total <= 0.0f);
+  int32_t base = static_cast<int32_t>(t->index.size());
+  uint32_t sum = 0;
+  int32_t largest = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    double f = total > 0.0f && w[k] > 0.0f ? static_cast<double>(w[k]) / total * kOne : 0.0;
+    uint32_t q = f >= kOne ? kOne : static_cast<uint32_t>(f);
+    t->index.push_back(ClampIndex(cells[k], size));
+    t->weight.push_back(static_cast<uint16_t>(q));
+    sum += q;
+    if (w[k] > w[largest]) largest = k;
+  }
+  if (total > 0.0f && sum < kOne)
+    t->weight[static_cast<size_t>(base + largest)] = static_cast<uint16_t>(t->weight[static_cast<size_t>(base + largest)] + kOne - sum);
+  // Trailing cells of no weight (a span ending on a cell's edge) are left out.
+  while (static_cast<int32_t>(t->index.size()) > base + 1 && t->weight.back() == 0) {
+    t->index.pop_back();
+    t->weight.pop_back();
+  }
+  t->first.push_back(static_cast<int32_t>(t->index.size()));
+  int32_t kept = static_cast<int32_t>(t->index.size()) - base;
+  if (kept > t->most) t->most = kept;
+}
+
+// Both forms for count output indices of one axis; small[i] tells whether the span is at
+// most one pixel. The bilinear form samples the span's middle (columns) or start (rows).
+void MakeTaps(float origin, float step, float limit, int32_t size, int32_t count, bool middle, Taps* bilinear,
+              Taps* box, std::vector<uint8_t>* small) {
+  bilinear->first.assign(1, 0);
+  box->first.assign(1, 0);
+  std::vector<int32_t> cells;
+  std::vector<float> w;
+  for (int32_t i = 0; i < count; ++i) {
+    float a, b;
+    Span(origin, i, step, limit, &a, &b);
+    small->push_back(b - a <= 1.0f);
+    float p = middle ? (a + b) / 2.0f : a;
+    float fl = std::floor(p);
+    float t = p - fl;
+    int32_t c = static_cast<int32_t>(fl);
+    const int32_t pair[2] = {c, c + 1};
+    const float pw[2] = {1 - t, t};
+    AddTaps(bilinear, pair, pw, 2, size);
+    if (b - a < 1.0f) b = a + 1.0f;
+    int32_t c0 = static_cast<int32_t>(std::floor(a)), c1 = static_cast<int32_t>(std::floor(b));
+    cells.clear();
+    w.clear();
+    for (int32_t x = c0; x <= c1; ++x) {
+      cells.push_back(x);
+      w.push_back(CellWeight(x, c0, c1, a, b));
+    }
+    AddTaps(box, cells.data(), w.data(), static_cast<int32_t>(cells.size()), size);
+  }
+}
+
+// The column taps laid out at a fixed count per column (short ones padded with weight 0)
+// for the loop over a row.
+struct FlatTaps {
+  std::vector<int32_t> offset;   // per column, 4 x (index - lo) per tap
+  std::vector<uint16_t> weight;
+  int32_t count = 0;
+  int32_t halving = 0;  // leading columns of two taps side by side, two apart
+};
+
+void Flatten(const Taps& t, int32_t columns, int32_t lo, FlatTaps* f) {
+  f->count = t.most < 1 ? 1 : t.most;
+  f->offset.assign(static_cast<size_t>(columns) * f->count, 0);
+  f->weight.assign(static_cast<size_t>(columns) * f->count, 0);
+  for (int32_t j = 0; j < columns; ++j) {
+    int32_t k0 = t.first[static_cast<size_t>(j)], k1 = t.first[static_cast<size_t>(j) + 1];
+    for (int32_t k = 0; k < f->count; ++k) {
+      size_t at = static_cast<size_t>(j) * f->count + k;
+      int32_t src = k0 + k < k1 ? k0 + k : k0;
+      f->offset[at] = (t.index[static_cast<size_t>(src)] - lo) * 4;
+      f->weight[at] = k0 + k < k1 ? t.weight[static_cast<size_t>(src)] : 0;
+    }
+  }
+  f->halving = 0;
+  if (f->count == 2 && columns > 0) {
+    const int32_t* o = f->offset.data();
+    int32_t m = 0;
+    while (m < columns && o[2 * m] == o[0] + 8 * m && o[2 * m + 1] == o[0] + 8 * m + 4) ++m;
+    f->halving = m;
+  }
+}
+
+// One source row of the columns lo..hi as BGRA bytes: in place for 32-bit maps read
+// as they are, else converted into line.
+const uint8_t* SourceRow(const Reader& in, int32_t y, int32_t lo, int32_t hi, uint8_t* line) {
+  const CopySource& s = *in.src;
+  if (in.direct32) return s.pixels + static_cast<int64_t>(y) * s.rowBytes + static_cast<int64_t>(lo) * 4;
+  uint8_t* p = line;
+  for (int32_t x = lo; x <= hi; ++x, p += 4) {
+    uint8_t r = 0, g = 0, b = 0;
+    in.Read(x, y, &r, &g, &b);
+    p[0] = b, p[1] = g, p[2] = r, p[3] = 0;
+  }
+  return line;
+}
+
+// Folds the rows of the taps of output row i into 16-bit sums with 8 fraction bits.
+void FoldRows(const Reader& in, const Taps& rows, int32_t i, int32_t lo, int32_t hi, uint8_t* line, uint32_t* acc,
+              uint16_t* out) {
+  const int32_t n = (hi - lo + 1) * 4;
+  const int32_t k0 = rows.first[static_cast<size_t>(i)], k1 = rows.first[static_cast<size_t>(i) + 1];
+  if (k1 - k0 == 1) {
+    const uint16_t w = rows.weight[static_cast<size_t>(k0)];
+    const uint8_t* a = SourceRow(in, rows.index[static_cast<size_t>(k0)], lo, hi, line);
+    for (int32_t t = 0; t < n; ++t) out[t] = static_cast<uint16_t>((static_cast<uint32_t>(w * a[t]) + 64) >> 7);
+    return;
+  }
+  if (k1 - k0 == 2) {  // the common cases in one pass
+    const uint16_t w0 = rows.weight[static_cast<size_t>(k0)], w1 = rows.weight[static_cast<size_t>(k0) + 1];
+    const uint8_t* a = SourceRow(in, rows.index[static_cast<size_t>(k0)], lo, hi, line);
+    const uint8_t* b = w1 ? SourceRow(in, rows.index[static_cast<size_t>(k0) + 1], lo, hi, line + n) : a;
+    for (int32_t t = 0; t < n; ++t)
+      out[t] = static_cast<uint16_t>((static_cast<uint32_t>(w0 * a[t]) + static_cast<uint32_t>(w1 * b[t]) + 64) >> 7);
+    return;
+  }
+  for (int32_t t = 0; t < n; ++t) acc[t] = 64;
+  for (int32_t k = k0; k < k1; ++k) {
+    const uint16_t w = rows.weight[static_cast<size_t>(k)];
+    if (w == 0) continue;
+    const uint8_t* src = SourceRow(in, rows.index[static_cast<size_t>(k)], lo, hi, line);
+    for (int32_t t = 0; t < n; ++t) acc[t] += static_cast<uint32_t>(w * src[t]);
+  }
+  for (int32_t t = 0; t < n; ++t) out[t] = static_cast<uint16_t>(acc[t] >> 7);
+}
+
+// Weights summing to 32768 keep the sum at most 255.5 x 2^23.
+inline uint8_t Unfold(uint32_t sum) { return static_cast<uint8_t>((sum + (1u << 22)) >> 23); }
+
+void HalveColumns(const uint16_t* __restrict src, const uint16_t* __restrict weight, int32_t columns,
+                  uint8_t* __restrict row) {
+  for (int32_t x = 0; x < columns; ++x) {
+    const uint32_t w0 = weight[2 * x], w1 = weight[2 * x + 1];
+    for (int c = 0; c < 4; ++c) row[4 * x + c] = Unfold(w0 * src[8 * x + c] + w1 * src[8 * x + 4 + c]);
+  }
+}
+
+// Weighs the columns of one folded row into the output row (BGRA). Columns of two taps
+// side by side, two apart (a halving) take a loop the compiler vectorises.
+void WeighColumns(const FlatTaps& f, const uint16_t* fold, int32_t columns, uint8_t* row) {
+  const int32_t count = f.count;
+  const int32_t* offset = f.offset.data();
+  const uint16_t* weight = f.weight.data();
+  int32_t j = 0;
+  if (f.halving > 0) {
+    j = f.halving < columns ? f.halving : columns;
+    HalveColumns(fold + offset[0], weight, j, row);
+  }
+  for (; j < columns; ++j) {
+    const int32_t* o = offset + static_cast<ptrdiff_t>(j) * count;
+    const uint16_t* w = weight + static_cast<ptrdiff_t>(j) * count;
+    uint32_t sum[4] = {0, 0, 0, 0};
+    for (int32_t k = 0; k < count; ++k)
+      for (int c = 0; c < 4; ++c) sum[c] += static_cast<uint32_t>(w[k]) * fold[o[k] + c];
+    for (int c = 0; c < 4; ++c) row[4 * j + c] = Unfold(sum[c]);
+  }
+}
+
+void ResampleSmooth(const Reader& in, const Geometry& g, const CopyBuffer& out, int32_t width, int32_t height) {
+  const CopySource& s = *in.src;
+  Taps colBilinear, colBox, rowBilinear, rowBox;
+  std::vector<uint8_t> colSmall, rowSmall;
+  const int32_t columns = g.columns < width ? g.columns : width;
+  const int32_t rows = g.rows < height ? g.rows : height;
+  MakeTaps(g.originX, g.fx, g.boxRight, s.boxWidth, columns, true, &colBilinear, &colBox, &colSmall);
+  MakeTaps(g.originY, g.fy, g.boxBottom, s.boxHeight, rows, false, &rowBilinear, &rowBox, &rowSmall);
+  bool anySmall = false, anyLarge = false, anyNone = false;
+  int32_t lo = ClampIndex(0, s.boxWidth), hi = lo;
+  if (columns > 0) lo = hi = colBox.index[0];
+  for (int32_t j = 0; j < columns; ++j) {
+    (colSmall[static_cast<size_t>(j)] ? anySmall : anyLarge) = true;
+    anyNone = anyNone || colBilinear.none[static_cast<size_t>(j)] || colBox.none[static_cast<size_t>(j)];
+  }
+  for (const Taps* t : {&colBilinear, &colBox})
+    for (int32_t x : t->index) {
+      if (x < lo) lo = x;
+      if (x > hi) hi = x;
+    }
+  FlatTaps flatBilinear, flatBox;
+  Flatten(colBilinear, columns, lo, &flatBilinear);
+  Flatten(colBox, columns, lo, &flatBox);
+  const size_t n = static_cast<size_t>(hi - lo + 1) * 4;
+  std::vector<uint8_t> line(2 * n);
+  std::vector<uint32_t> acc(n);
+  std::vector<uint16_t> foldBilinear(n), foldBox(n);
+  for (int32_t i = 0; i < height; ++i) {
+    uint8_t* row = out.pixels + static_cast<int64_t>(i) * out.rowBytes;
+    if (i >= rows) {
+      FillWhite(row, static_cast<int64_t>(width) * 4);
+      continue;
+    }
+    if (columns < width) FillWhite(row + static_cast<int64_t>(columns) * 4, static_cast<int64_t>(width - columns) * 4);
+    const bool ySmall = rowSmall[static_cast<size_t>(i)] != 0;
+    const bool needBilinear = ySmall && anySmall, needBox = !ySmall || anyLarge;
+    if (needBilinear) FoldRows(in, rowBilinear, i, lo, hi, line.data(), acc.data(), foldBilinear.data());
+    if (needBox) FoldRows(in, rowBox, i, lo, hi, line.data(), acc.data(), foldBox.data());
+    const bool rowNone = ySmall ? rowBilinear.none[static_cast<size_t>(i)] || rowBox.none[static_cast<size_t>(i)]
+                                : rowBox.none[static_cast<size_t>(i)];
+    if (!anyNone && !rowNone && (needBilinear != needBox)) {  // one form for the whole row
+      WeighColumns(needBilinear ? flatBilinear : flatBox, needBilinear ? foldBilinear.data() : foldBox.data(),
+                   columns, row);
+      continue;
+    }
+    for (int32_t j = 0; j < columns; ++j) {
+      uint8_t* p = row + static_cast<int64_t>(j) * 4;
+      const bool bilinear = ySmall && colSmall[static_cast<size_t>(j)];
+      if ((bilinear ? colBilinear : colBox).none[static_cast<size_t>(j)] ||
+          (bilinear ? rowBilinear : rowBox).none[static_cast<size_t>(i)]) {
+        std::memset(p, 0xFF, 4);
+        continue;
+      }
+      const FlatTaps& f = bilinear ? flatBilinear : flatBox;
+      const uint16_t* fold = bilinear ? foldBilinear.data() : foldBox.data();
+      const int32_t* o = f.offset.data() + static_cast<ptrdiff_t>(j) * f.count;
+      const uint16_t* w = f.weight.data() + static_cast<ptrdiff_t>(j) * f.count;
+      uint32_t sum[4] = {0, 0, 0, 0};
+      for (int32_t k = 0; k < f.count; ++k)
+        for (int c = 0; c < 4; ++c) sum[c] += static_cast<uint32_t>(w[k]) * fold[o[k] + c];
+      for (int c = 0; c < 4; ++c) p[c] = Unfold(sum[c]);
+    }
+  }
+}
+
 void Resample(const Reader& in, const Geometry& g, const CopyBuffer& out, bool smooth) {
   const int32_t width = (out.bounds.right - out.bounds.left) * out.scale;
   const int32_t height = (out.bounds.bottom - out.bounds.top) * out.scale;
+  if (smooth) {
+    ResampleSmooth(in, g, out, width, height);
+    return;
+  }
   for (int32_t i = 0; i < height; ++i) {
     uint8_t* row = out.pixels + static_cast<int64_t>(i) * out.rowBytes;
     if (i >= g.rows) {
@@ -272,48 +527,9 @@ void Resample(const Reader& in, const Geometry& g, const CopyBuffer& out, bool s
     for (int32_t j = 0; j < g.columns; ++j) {
       uint8_t* p = row + static_cast<int64_t>(j) * 4;
       uint8_t r = 0, gr = 0, b = 0;
-      if (!smooth) {
-        in.Read(static_cast<int32_t>(g.originX + static_cast<float>(j) * g.fx),
-                static_cast<int32_t>(g.originY + static_cast<float>(i) * g.fy), &r, &gr, &b);
-        Put(p, r, gr, b);
-        continue;
-      }
-      float x0, x1, y0, y1;
-      Span(g.originX, j, g.fx, g.boxRight, &x0, &x1);
-      Span(g.originY, i, g.fy, g.boxBottom, &y0, &y1);
-      if (x1 - x0 <= 1.0f && y1 - y0 <= 1.0f) {
-        float px = (x0 + x1) / 2.0f;
-        float fxl = std::floor(px), fyl = std::floor(y0);
-        int32_t ix = static_cast<int32_t>(fxl), iy = static_cast<int32_t>(fyl);
-        float tx = px - fxl, ty = y0 - fyl;
-        float w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
-        float acc[3] = {0, 0, 0};
-        for (int k = 0; k < 4; ++k) {
-          in.Read(ix + (k & 1), iy + (k >> 1), &r, &gr, &b);
-          acc[0] += w[k] * r, acc[1] += w[k] * gr, acc[2] += w[k] * b;
-        }
-        Put(p, Round255(acc[0]), Round255(acc[1]), Round255(acc[2]));
-        continue;
-      }
-      if (x1 - x0 < 1.0f) x1 = x0 + 1.0f;
-      if (y1 - y0 < 1.0f) y1 = y0 + 1.0f;
-      int32_t cx0 = static_cast<int32_t>(std::floor(x0)), cx1 = static_cast<int32_t>(std::floor(x1));
-      int32_t cy0 = static_cast<int32_t>(std::floor(y0)), cy1 = static_cast<int32_t>(std::floor(y1));
-      float acc[3] = {0, 0, 0}, total = 0;
-      for (int32_t y = cy0; y <= cy1; ++y) {
-        float wy = CellWeight(y, cy0, cy1, y0, y1);
-        for (int32_t x = cx0; x <= cx1; ++x) {
-          float w = wy * CellWeight(x, cx0, cx1, x0, x1);
-          in.Read(x, y, &r, &gr, &b);
-          acc[0] += w * r, acc[1] += w * gr, acc[2] += w * b;
-          total += w;
-        }
-      }
-      if (total <= 0.0f) {
-        std::memset(p, 0xFF, 4);
-        continue;
-      }
-      Put(p, Round255(acc[0] / total), Round255(acc[1] / total), Round255(acc[2] / total));
+      in.Read(static_cast<int32_t>(g.originX + static_cast<float>(j) * g.fx),
+              static_cast<int32_t>(g.originY + static_cast<float>(i) * g.fy), &r, &gr, &b);
+      Put(p, r, gr, b);
     }
   }
 }

@@ -22,6 +22,9 @@ std::string& Log() {
 }
 }  // namespace
 
+// Least form: the record of drawing calls: calls made without a current port are recorded (a
+//   picture opened without a port is its frame and the text of those calls); the trace, switched on
+//   by tests of drawing code, records the calls on every port while they still draw.
 void IxelDrawLogAppend(const char* format, ...) {
   if (gLog.suspended > 0) return;
   char line[512];
@@ -39,8 +42,14 @@ void IxelDrawLogAppend(const char* format, ...) {
   log += '\n';
 }
 
+// Least form: the record of drawing calls: calls made without a current port are recorded (a
+//   picture opened without a port is its frame and the text of those calls); the trace, switched on
+//   by tests of drawing code, records the calls on every port while they still draw.
 const char* IxelDrawLogText() { return Log().c_str(); }
 
+// Least form: the record of drawing calls: calls made without a current port are recorded (a
+//   picture opened without a port is its frame and the text of those calls); the trace, switched on
+//   by tests of drawing code, records the calls on every port while they still draw.
 void IxelDrawLogClear() { Log().clear(); }
 
 void ResetDrawLog() {
@@ -48,6 +57,9 @@ void ResetDrawLog() {
   Log().clear();
 }
 
+// Least form: the record of drawing calls: calls made without a current port are recorded (a
+//   picture opened without a port is its frame and the text of those calls); the trace, switched on
+//   by tests of drawing code, records the calls on every port while they still draw.
 void SetDrawLogRecorder(void (*recorder)(const char* line)) {
   gLog.recorder = recorder;
   gLog.recordingPort = recorder ? CurrentPort() : nullptr;
@@ -55,12 +67,21 @@ void SetDrawLogRecorder(void (*recorder)(const char* line)) {
 
 const PortRecord* DrawLogRecordingPort() { return gLog.recordingPort; }
 
+// Least form: the record of drawing calls: calls made without a current port are recorded (a
+//   picture opened without a port is its frame and the text of those calls); the trace, switched on
+//   by tests of drawing code, records the calls on every port while they still draw.
 bool DrawLogHasRecorder() { return gLog.recorder != nullptr; }
 
+// Least form: the record of drawing calls: calls made without a current port are recorded (a
+//   picture opened without a port is its frame and the text of those calls); the trace, switched on
+//   by tests of drawing code, records the calls on every port while they still draw.
 void SetDrawLogTrace(bool on) { gLog.trace = on; }
 
 bool DrawLogTraceOn() { return gLog.trace; }
 
+// Least form: the record of drawing calls: calls made without a current port are recorded (a
+//   picture opened without a port is its frame and the text of those calls); the trace, switched on
+//   by tests of drawing code, records the calls on every port while they still draw.
 void SuspendDrawLog() { ++gLog.suspended; }
 
 void ResumeDrawLog() {

@@ -1137,6 +1137,9 @@ void PlayElement(Player& pl, Reader& rd, int32_t kind) {
 }
 }  // namespace
 
+// Least form: float pictures play through the classic player's callbacks (`PictCallbacks`): the
+//   clip callback gets no query call, so a turned clip becomes the upright boxes of its turned
+//   rectangles (no region through an offscreen).
 void IxelPlayPicture(PicHandle picture, const RectF* dst, void* ref, const PictCallbacks* callbacks, float angle) {
   if (picture == nullptr || IsClassicPicture(picture)) {
     if (picture != nullptr) IxelBrowsePicture(picture, dst, ref, callbacks);

@@ -122,6 +122,8 @@ void IxelSetTabTable(int16_t count, const TabStopEntry* entries) {
   gTabs = gTabCount > 0 ? entries : nullptr;
 }
 
+// Least form: the character-by-character mode and the right-to-left note are missing (the port
+//   holds no such flag yet).
 void IxelDrawTextF(const void* text, int32_t offset, int32_t length, uint8_t wide) {
   PortRecord* p = CurrentPort();
   if (!p || !text || length <= 0 || offset < 0) return;

@@ -70,6 +70,10 @@ void ReportStartupMessages() {
 }
 }  // namespace
 
+// Least form: sets the patterns, the drawing clip, the spare regions, the colour tables and the
+//   span callbacks; the glyph cache, the toolkit resource files, the default font map, the mouse
+//   reader, the font table, the language, the themes, the cursor and the processor speed are not
+//   touched.
 void IxelInitGraphics(void*, int16_t mode) {
   gMode = mode;
   if (gStarted) return;

@@ -213,6 +213,7 @@ void UpdateDarkModeSupport() {
 uint8_t ThemeSupportsDarkMode() { return static_cast<uint8_t>(gThemeDark & 0xFF); }
 Boolean IsDarkMode() { return gThemeDark != 0 && gDarkSetting != 0; }
 
+// Least form: frees the theme brush cache but flushes no theme picture cache.
 uint16_t SetDarkModeActive(uint16_t flag) {
   uint16_t previous = gDarkSetting;
   if ((flag & 0xFF) != (gDarkSetting & 0xFF)) {

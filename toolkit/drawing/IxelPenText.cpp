@@ -327,6 +327,8 @@ float MeasureTextInPort(PortRecord* port, const char* text, int32_t offset, int3
   return w > 32767 ? 32767 : w;
 }
 
+// Least form: the procedures are installed on the port, but `DrawPicture` plays text through its
+//   own callback, which already draws the comment 5478 text.
 void OstiCommentProc(int16_t kind, int16_t size, Handle data) {
   PortRecord* p = CurrentPort();
   if (p != nullptr && p->picSave != nullptr) {
@@ -348,6 +350,8 @@ void OstiCommentProc(int16_t kind, int16_t size, Handle data) {
   gHeld.length = n;
 }
 
+// Least form: the procedures are installed on the port, but `DrawPicture` plays text through its
+//   own callback, which already draws the comment 5478 text.
 void OstiTextProc(int16_t count, const char* text, Point numer, Point denom) {
   PortRecord* p = CurrentPort();
   if (p == nullptr || p->picSave != nullptr || gHeld.text == nullptr || !IsUnicodeTextMode()) {
@@ -373,6 +377,8 @@ void OstiTextProc(int16_t count, const char* text, Point numer, Point denom) {
   SetTextHScale(scale);
 }
 
+// Least form: the procedures are installed on the port, but `DrawPicture` plays text through its
+//   own callback, which already draws the comment 5478 text.
 void DrawPictureUnicodeText(Handle picture, const Rect* r, void*) {
   PortRecord* p = CurrentPort();
   if (p == nullptr || picture == nullptr || r == nullptr) return;

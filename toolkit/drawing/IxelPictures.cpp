@@ -236,6 +236,8 @@ Boolean IsRecordingClassicPicture() {
   return p != nullptr && p->picSave != nullptr && p->classicDrawing != 0;
 }
 
+// Least form: without a port a picture is its frame and the text of the recorded calls; SVG data is
+//   told by its first bytes (`IsDonneesSVG` is missing).
 PicHandle StartPicture(const Rect* frame) {
   if (frame == nullptr) return nullptr;
   PortRecord* p = CurrentPort();
@@ -270,6 +272,8 @@ PicHandle StartPicture(const Rect* frame) {
   return pic;
 }
 
+// Least form: without a port a picture is its frame and the text of the recorded calls; SVG data is
+//   told by its first bytes (`IsDonneesSVG` is missing).
 void EndPictureRecording() {
   PortRecord* p = CurrentPort();
   if (p != nullptr && p->picSave != nullptr && !IsClassicPicture(p->picSave)) {
@@ -305,7 +309,11 @@ void EndPictureRecording() {
   p->pictState = 0;
 }
 
+// Least form: without a port a picture is its frame and the text of the recorded calls; SVG data is
+//   told by its first bytes (`IsDonneesSVG` is missing).
 PicHandle OpenPicture(const Rect* frame) { return StartPicture(frame); }
+// Least form: without a port a picture is its frame and the text of the recorded calls; SVG data is
+//   told by its first bytes (`IsDonneesSVG` is missing).
 void ClosePicture() { EndPictureRecording(); }
 
 void KillPicture(PicHandle picture) {
@@ -432,6 +440,8 @@ void UnlockPictures() { ReleaseLock(3); }
 
 // ---- Facts ------------------------------------------------------------------------------
 
+// Least form: without a port a picture is its frame and the text of the recorded calls; SVG data is
+//   told by its first bytes (`IsDonneesSVG` is missing).
 Boolean IsClassicPicture(PicHandle picture) {
   if (picture == nullptr || *picture == nullptr) return 1;
   int32_t n = IxelGetHandleSize(picture);
@@ -475,6 +485,8 @@ void GetPictureFrame(PicHandle picture, Rect* out) {
   }
 }
 
+// Least form: without a port a picture is its frame and the text of the recorded calls; SVG data is
+//   told by its first bytes (`IsDonneesSVG` is missing).
 void GetPictureTexte(PicHandle picture, char* out, int32_t size) {
   if (out == nullptr || size <= 0) return;
   out[0] = 0;

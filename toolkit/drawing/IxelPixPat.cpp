@@ -235,6 +235,8 @@ void FillRectPixPat(const Rect* rect, PixPatHandle pattern) {
   DisposePixPat(pp);
 }
 
+// Least form: SVG text and image files in a handle are not offered to the back end's image decoder
+//   (`ImageDataToOffscreen` is missing); they go to `DrawPicture`, which only logs SVG data.
 PortRecord* PictureToOffscreen(PicHandle picture) {
   if (!picture || !*picture) return nullptr;
   Rect frame;
@@ -256,6 +258,8 @@ PortRecord* PictureToOffscreen(PicHandle picture) {
   return off;
 }
 
+// Least form: SVG text and image files in a handle are not offered to the back end's image decoder
+//   (`ImageDataToOffscreen` is missing); they go to `DrawPicture`, which only logs SVG data.
 PortRecord* PictureFileToOffscreen(const char* path) {
   FILE* f = path ? OpenFileByPath(path, "rb") : nullptr;
   if (!f) return nullptr;

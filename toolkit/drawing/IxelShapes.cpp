@@ -385,6 +385,9 @@ void EraseOval(const Rect* r) {
   if (ClassicPortDrawing()) WithFillPen(1, [&] { OvalFill(r); });
 }
 
+// Least form: fill the shape's rows directly; `FillRoundRectViaRgn` is not built, since a region
+//   recorded from a frame reaches one column past the shape's right side and the fills would spill
+//   out of their rectangle.
 void InvertOval(const Rect* r) {
   if (!r) return;
   Record("InvertOval", 0x53, r);
@@ -411,6 +414,9 @@ void FrameRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   FrameShape(r, [ow, oh](const Rect& in, OvalRows* rows) { return RoundRectExtents(&in, ow, oh, rows); });
 }
 
+// Least form: fill the shape's rows directly; `FillRoundRectViaRgn` is not built, since a region
+//   recorded from a frame reaches one column past the shape's right side and the fills would spill
+//   out of their rectangle.
 void PaintRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
   RecordOvalSize(ow, oh);
@@ -419,6 +425,9 @@ void PaintRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (ClassicPortDrawing()) WithFillPen(5, [&] { RoundFill(r, ow, oh); });
 }
 
+// Least form: fill the shape's rows directly; `FillRoundRectViaRgn` is not built, since a region
+//   recorded from a frame reaches one column past the shape's right side and the fills would spill
+//   out of their rectangle.
 void EraseRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
   RecordOvalSize(ow, oh);
@@ -427,6 +436,9 @@ void EraseRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (ClassicPortDrawing()) WithFillPen(1, [&] { RoundFill(r, ow, oh); });
 }
 
+// Least form: fill the shape's rows directly; `FillRoundRectViaRgn` is not built, since a region
+//   recorded from a frame reaches one column past the shape's right side and the fills would spill
+//   out of their rectangle.
 void InvertRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
   RecordOvalSize(ow, oh);
@@ -435,6 +447,9 @@ void InvertRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (ClassicPortDrawing()) WithFillPen(4, [&] { RoundFill(r, ow, oh); }, true);
 }
 
+// Least form: fill the shape's rows directly; `FillRoundRectViaRgn` is not built, since a region
+//   recorded from a frame reaches one column past the shape's right side and the fills would spill
+//   out of their rectangle.
 void FillRoundRect(const Rect* r, int16_t ow, int16_t oh, const uint8_t pattern[8]) {
   if (!r || !pattern) return;
   RecordFillPattern(pattern);

@@ -9,6 +9,7 @@ namespace {
 Handle gStartupText = nullptr;  // 'Agr1'
 }
 
+// Least form: appends to the start-up message handle ('Agr1'); nothing shows that text yet.
 void AppendStartupMessage(const char* text) {
   if (!text) return;
   if (!gStartupText) gStartupText = IxelNewHandle(0, FourCC("Agr1"));

@@ -40,6 +40,8 @@ Point Rotated(const TERec* te, Centre c, float h, float v) {
 }
 }  // namespace
 
+// Least form: the mode starts true (the platform's answer on Linux) and is not told to the file
+//   layer (`SetWideFileNames` is missing).
 Boolean IsUnicodeTextMode() { return gUnicodeMode; }
 
 void ResetTextModeState() {
@@ -48,12 +50,16 @@ void ResetTextModeState() {
   gLeadTicks = 0;
 }
 
+// Least form: the mode starts true (the platform's answer on Linux) and is not told to the file
+//   layer (`SetWideFileNames` is missing).
 Boolean SetUnicodeTextMode(Boolean on) {
   Boolean old = gUnicodeMode;
   gUnicodeMode = on ? 1 : 0;
   return old;
 }
 
+// Least form: valid UTF-8 (and below U+0100 in the 8-bit mode); the toolkit's two text-handling
+//   settings are not consulted.
 Boolean TexteAffichableInterface(const char* text, int32_t length, Boolean unicodeMode) {
   if (text == nullptr || length <= 0) return 1;
   const auto* p = reinterpret_cast<const unsigned char*>(text);

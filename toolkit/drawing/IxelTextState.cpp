@@ -40,6 +40,8 @@ void RecordWord(int16_t op, int32_t value) {
 }
 }  // namespace
 
+// Least form: releases the loaded 'FONT' resources and forgets the cached font number; the cached
+//   size, face and metrics are missing.
 void ResetTextStateCaches() {
   ReleaseBitmapFonts();
   CachedTextFont = -1;

@@ -1,5 +1,6 @@
 // The scan-line engine under regions: interval lists, the combiner and the span sink
 // of region recording.
+#include <cstdint>
 #include <cstring>
 
 #include "toolkit/drawing/IxelPorts.h"
@@ -16,6 +17,48 @@ constexpr int32_t kLimit = kScanListWords - 2;
 
 int16_t* gScratch[kScratchCount] = {};
 bool gScratchReady = false;
+// Output block of CombineRgn, kept between calls (made on first use).
+int16_t* gWork = nullptr;
+
+// A row set cut to the columns left..right, kept as toggles: a point left of the window
+// toggles at left, one right of it at right, so the set read back is the row set within
+// the window and lines are folded without rebuilding the whole row.
+constexpr int32_t kWindowBits = 4096;
+struct WindowRows {
+  uint64_t bits[kWindowBits / 64 + 1];
+  int32_t left, right;
+};
+WindowRows gWindow;
+
+void StartWindow(WindowRows& w, int32_t left, int32_t right) {
+  w.left = left;
+  w.right = right;
+  std::memset(w.bits, 0, sizeof(uint64_t) * static_cast<size_t>(((right - left) >> 6) + 1));
+}
+
+const int16_t* FoldIntoWindow(WindowRows& w, int16_t y, const int16_t* line) {
+  const int32_t l = w.left, r = w.right;
+  uint64_t* bits = w.bits;
+  while (*line != kScanEnd && *line <= y) {
+    for (++line; *line != kScanEnd; ++line) {
+      int32_t v = *line;
+      v = (v < l ? l : v > r ? r : v) - l;
+      bits[v >> 6] ^= uint64_t{1} << (v & 63);
+    }
+    ++line;
+  }
+  return line;
+}
+
+void ReadWindow(const WindowRows& w, int16_t* rowSet) {
+  int32_t n = 0;
+  const int32_t words = ((w.right - w.left) >> 6) + 1;
+  for (int32_t i = 0; i < words; ++i) {
+    for (uint64_t b = w.bits[i]; b; b &= b - 1)
+      rowSet[n++] = static_cast<int16_t>(w.left + i * 64 + __builtin_ctzll(b));
+  }
+  rowSet[n] = kScanEnd;
+}
 
 // Last call of the recording span sink.
 int16_t gLastX1 = 0, gLastX2 = 0, gLastRow = 0;
@@ -45,6 +88,8 @@ void ReleaseRgnScratch() {
     if (p) IxelDisposePtr(reinterpret_cast<Ptr>(p));
     p = nullptr;
   }
+  if (gWork) IxelDisposePtr(reinterpret_cast<Ptr>(gWork));
+  gWork = nullptr;
   gScratchReady = false;
 }
 
@@ -230,8 +275,9 @@ void NormalizeRgn(RgnHandle rgn) {
 Boolean CombineRgn(RgnHandle a, RgnHandle b, RgnHandle dst, int16_t top, int16_t bottom,
                    ScanListOp op) {
   if (!a || !b || !dst || !op || !InitRgnScratch()) return false;
-  auto work = reinterpret_cast<int16_t*>(IxelNewPtr(kWorkBytes, FourCC("Arp1")));
-  if (!work) return false;
+  if (!gWork) gWork = reinterpret_cast<int16_t*>(IxelNewPtr(kWorkBytes, FourCC("Arp1")));
+  if (!gWork) return false;
+  int16_t* work = gWork;
   int16_t* rowA = gScratch[0];
   int16_t* rowB = gScratch[1];
   int16_t* result = gScratch[2];
@@ -241,14 +287,30 @@ Boolean CombineRgn(RgnHandle a, RgnHandle b, RgnHandle dst, int16_t top, int16_t
   // Both operands are read in place; dst may be one of them, it is written only at the end.
   const int16_t* lineA = RgnIsRect(a) ? (RectScanImage((*a)->rgnBBox, imageA), imageA) : RgnScanData(a);
   const int16_t* lineB = RgnIsRect(b) ? (RectScanImage((*b)->rgnBBox, imageB), imageB) : RgnScanData(b);
+  // An intersection with a rectangle needs the other row set only within the rectangle's
+  // columns: that operand is folded into a window.
+  bool windowA = false, windowB = false;
+  if (op == SectScanLists && RgnIsRect(a) != RgnIsRect(b)) {
+    const int16_t* image = RgnIsRect(a) ? imageA : imageB;
+    if (image[1] < image[2] && image[2] - image[1] <= kWindowBits) {
+      StartWindow(gWindow, image[1], image[2]);
+      (RgnIsRect(a) ? windowB : windowA) = true;
+    }
+  }
+  auto advance = [](bool window, int16_t* row, int16_t y, const int16_t* line) {
+    if (!window) return AccumulateScanLines(row, y, line);
+    line = FoldIntoWindow(gWindow, y, line);
+    ReadWindow(gWindow, row);
+    return line;
+  };
   // The record's rgnSize counts bytes in 16 bits: the result stops at 32767 bytes.
   const int32_t maxWords = (kRgnMaxBytes - 10) / 2;
   int16_t* out = work + 5;
   int32_t n = 0;
   bool full = false;
   if (top != kScanEnd) {
-    lineA = AccumulateScanLines(rowA, top, lineA);
-    lineB = AccumulateScanLines(rowB, top, lineB);
+    lineA = advance(windowA, rowA, top, lineA);
+    lineB = advance(windowB, rowB, top, lineB);
     int32_t last = bottom == kScanEnd ? 32766 : bottom;
     int32_t row = top;
     while (row <= last) {
@@ -268,15 +330,12 @@ Boolean CombineRgn(RgnHandle a, RgnHandle b, RgnHandle dst, int16_t top, int16_t
       }
       int16_t next = *lineA < *lineB ? *lineA : *lineB;
       if (next == kScanEnd) break;
-      if (*lineA == next) lineA = AccumulateScanLines(rowA, next, lineA);
-      if (*lineB == next) lineB = AccumulateScanLines(rowB, next, lineB);
+      if (*lineA == next) lineA = advance(windowA, rowA, next, lineA);
+      if (*lineB == next) lineB = advance(windowB, rowB, next, lineB);
       row = next;
     }
   }
-  if (full) {
-    IxelDisposePtr(reinterpret_cast<Ptr>(work));
-    return false;
-  }
+  if (full) return false;
   out[n++] = kScanEnd;
   auto* header = reinterpret_cast<MacRegion*>(work);
   header->rgnSize = static_cast<int16_t>(10 + 2 * n);
@@ -297,7 +356,6 @@ Boolean CombineRgn(RgnHandle a, RgnHandle b, RgnHandle dst, int16_t top, int16_t
   IxelSetHandleSize(reinterpret_cast<Handle>(dst), bytes);
   bool ok = IxelGetHandleSize(reinterpret_cast<Handle>(dst)) >= bytes;
   if (ok) std::memcpy(*dst, work, static_cast<size_t>(bytes));
-  IxelDisposePtr(reinterpret_cast<Ptr>(work));
   return ok;
 }
 

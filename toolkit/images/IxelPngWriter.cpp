@@ -32,6 +32,8 @@ void TextChunk(std::vector<uint8_t>& out, const char* text) {
 
 }  // namespace
 
+// Least form: 8-bit RGB PNG of 3- and 4-byte areas with "Comment" text chunks, for the screen
+//   capture; the image export encoder (formats/) is not reachable from the toolkit.
 Handle EncodePortAsPNG(const KelvoDrawArea* area, const char* text, const char* text1,
                        const char* text2, const char* text3) {
   if (!area || !area->pixels || area->bytesPerPixel < 3) return nullptr;

@@ -51,6 +51,7 @@ PortRecord* PortFromFile(const char* path) {
 
 }  // namespace
 
+// Least form: saves 32-bit ports only (others give 0).
 int16_t SavePortImageToFile(const char* format, PortRecord* port, int16_t, FILE* file,
                             int16_t quality) {
   if (!KnownFormat(format) || !port || !file) return 0;

@@ -609,6 +609,9 @@ void ListSelectRange(Cell a, Cell b, Boolean value, ListHandle list) {
     }
 }
 
+// Least form: the vertical bar keeps the standard scroll-bar procedure (`ListVScrollProc`, the live
+//   thumb drag through the theme track, is missing): the list follows the thumb when it is
+//   released.
 Boolean LClick(Point point, uint16_t modifiers, ListHandle list) {
   if (!list || !*list) return false;
   ListRecord* l = *list;

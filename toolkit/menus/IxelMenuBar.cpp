@@ -157,6 +157,8 @@ MenuRecord* FindMenuBarMenuAtPoint(Point where) {
   return nullptr;
 }
 
+// Least form: a title-bar box is drawn through the theme's box drawing in both looks (no Mac-look
+//   box drawing of its own).
 void PaintHoverHighlight(int16_t kind, IxelWindowRecord* window, void* control, int16_t part, bool on) {
   if (kind == 1) {
     if (part < 0) return;

@@ -111,6 +111,7 @@ void PlacePopUp(MenuRef menu, Rect* rect, int32_t point, int16_t* item) {
 }
 }  // namespace
 
+// Least form: the usable screen bottom is the screen bottom (no reserved desktop margin).
 void ColumnMenuDefProc(int16_t message, MenuRef menu, Rect* rect, int32_t point, int16_t* item) {
   if (menu == nullptr) return;
   PaneScope scope(menu);

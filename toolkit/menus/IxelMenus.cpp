@@ -112,6 +112,8 @@ bool ReadU16(const uint8_t* d, int32_t size, int32_t at, int16_t* out) {
 }
 }  // namespace
 
+// Least form: the first insertion makes the menu list, since no toolkit start-up calls `InitMenus`
+//   yet.
 void InitMenus() {
   if (gList) return;
   gList = IxelNewHandleClear(ListSize(0), FourCC("Amm1"));
@@ -168,6 +170,8 @@ MenuRef NewMenuFromMENU(const uint8_t* d, int32_t size, int16_t id) {
   return m;
 }
 
+// Least form: the menu's handlers stay in a table of four per menu beside its Carbon-style target
+//   (`GetMenuEventTarget`, toolkit/events/IxelCarbonEvents.h).
 MenuRef GetMenu(int16_t resourceId) {
   Handle h = GetResource(FourCC("MENU"), resourceId);
   if (h == nullptr || *h == nullptr) return nullptr;
@@ -233,6 +237,8 @@ void DisposeMenu(MenuRef menu) {
 
 void DisposeTemporaryMenu(MenuRef menu) { DisposeMenu(menu); }
 
+// Least form: the first insertion makes the menu list, since no toolkit start-up calls `InitMenus`
+//   yet.
 void InsertMenu(MenuRef menu, int16_t beforeId) {
   // No toolkit start-up calls InitMenus yet: the first insertion makes the list.
   if (gList == nullptr) InitMenus();
@@ -315,6 +321,8 @@ MenuRef GetMenuListEntry(int16_t index) {
   return gList && index >= 0 && index < ListTotal(gList) ? Entry(gList, index) : nullptr;
 }
 
+// Least form: the menu's handlers stay in a table of four per menu beside its Carbon-style target
+//   (`GetMenuEventTarget`, toolkit/events/IxelCarbonEvents.h).
 void HiliteMenuTitle(int16_t id) {
   if (id == 0) {
     if (gChoice.hilited != 0x7FFF) DrawMenuTitle(GetMenuHandle(gChoice.hilited), 1);
@@ -330,6 +338,8 @@ void HiliteMenuTitle(int16_t id) {
   DrawMenuTitle(GetMenuHandle(id), 1);
 }
 
+// Least form: the menu's handlers stay in a table of four per menu beside its Carbon-style target
+//   (`GetMenuEventTarget`, toolkit/events/IxelCarbonEvents.h).
 void HiliteMenu(int16_t id) {
   if (id == 0) {
     id = gChoice.lastChoiceMenu;
@@ -693,6 +703,7 @@ void SetMenuSystemFont(MenuRef menu, int16_t size) {
   menu->menuFontSize = size;
 }
 
+// Least form: uses the font table as it stands (the table is not built first).
 int16_t FillMenuWithFonts(MenuRef menu) {
   if (menu == nullptr) return 0;
   while (menu->firstItem) DeleteMenuItem(menu, 1);

@@ -66,6 +66,9 @@ struct RendererText {
 };
 }  // namespace
 
+// Least form: before `InitFontTable` has run, the fixed advance (6/10 of the text size per byte or
+//   unit) and no glyphs; glyphs go only into stores of 3 or 4 bytes a pixel, and the port's clip
+//   region is not applied.
 float MeasureTextWidth(const void* text, int32_t count, Boolean wide) {
   if (!text || count <= 0) return 0;
   if (!IsFontBackendReady()) return FixedWidth(count);
@@ -73,6 +76,9 @@ float MeasureTextWidth(const void* text, int32_t count, Boolean wide) {
   return MeasureTextFT(run.text, run.count, run.wide);
 }
 
+// Least form: before `InitFontTable` has run, the fixed advance (6/10 of the text size per byte or
+//   unit) and no glyphs; glyphs go only into stores of 3 or 4 bytes a pixel, and the port's clip
+//   region is not applied.
 void PlatformDrawTextRun(const void* text, int32_t count, Boolean wide) {
   PortRecord* p = CurrentPort();
   if (!p || !text || count <= 0) return;

@@ -440,4 +440,5 @@ void UrlEncodeInPlace(char* text) {
   memcpy(text, out.c_str(), out.size() + 1);
 }
 
+// Least form: the default sender has no network and sends nothing; the HTTPS POST is missing.
 void SetCrashReportSender(CrashReportSender sender) { gSender.store(sender); }

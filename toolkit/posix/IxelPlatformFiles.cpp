@@ -469,6 +469,7 @@ int64_t PlatformFileChangeTime(const char* path) {
   return st.st_ctime;
 }
 
+// Least form: plain access on the UTF-8 path; the UTF-16 form is not picked.
 int PlatformAccess(const char* path, int mode) { return path ? access(path, mode) : -1; }
 
 Boolean PlatformPathExists(const char* path) {

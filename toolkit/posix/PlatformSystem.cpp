@@ -116,4 +116,5 @@ void GetTextSmoothingThreshold(int16_t* threshold) {
 
 Boolean GetTextSmoothing() { return gTextSmoothing; }
 
+// Least form: returns false; the font chooser dialog is missing.
 Boolean RunFontChooser(char*, int16_t*, int16_t*) { return false; }

@@ -25,6 +25,8 @@ bool FormatKnown(int32_t rate, int32_t bits, int32_t channels) {
 
 }  // namespace
 
+// Least form: plain PCM WAV images only; waits for the WAV reader and writer of the audio-file
+//   subsystem; `PlayWaveData` ignores its loop setting.
 bool ParseWavHeader(const uint8_t** data, int32_t length, int32_t* dataSize, int32_t* rate,
                     int16_t* bits, int16_t* channels) {
   if (!data || !*data || length < 12) return false;
@@ -65,6 +67,8 @@ bool ParseWavHeader(const uint8_t** data, int32_t length, int32_t* dataSize, int
   return false;
 }
 
+// Least form: plain PCM WAV images only; waits for the WAV reader and writer of the audio-file
+//   subsystem; `PlayWaveData` ignores its loop setting.
 Handle MakeWavHeader(int32_t rate, int16_t bits, int16_t channels, int16_t, int32_t frames,
                      int32_t, int32_t, int32_t, int32_t* dataLength) {
   if (!FormatKnown(rate, bits, channels) || frames < 0) return nullptr;

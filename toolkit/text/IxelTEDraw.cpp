@@ -324,6 +324,10 @@ void TERedrawRange(TEHandle te, int32_t start, int32_t end, int32_t oldBottom) {
   }
 }
 
+// Least form: the tab settings and the text direction are not handed to the drawing core, the line
+//   spacing is not recorded (`SetPortLineSpacing`, `SetPortTextDirection` are missing); rotated
+//   styled lines erase their rectangle unrotated instead of filling `RotatedRectRgn` through the
+//   fill hook.
 void TEDrawRange(TEHandle te, int32_t start, int32_t end, int32_t oldBottom, int32_t newBottom) {
   if (!te || (*te)->noRedraw) return;
   if ((*te)->hStyle) TEDrawLinesStyled(te, start, end, oldBottom, newBottom);

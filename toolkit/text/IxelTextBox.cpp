@@ -9,6 +9,9 @@
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/text/IxelTextMeasure.h"
 
+// Least form: erases with `EraseRect` (the port's background pattern, which holds the theme brush),
+//   not `EraseRectThemed`: themed windows keep their brush in the pattern while the port's
+//   background colour stays grey, so the colour erase would grey out edit texts.
 void TETextBoxEx(const void* text, int32_t length, const Rect* eraseRect, const Rect* box, Boolean layout,
                  Boolean centre, int16_t just, int32_t encoding) {
   if (box == nullptr) return;

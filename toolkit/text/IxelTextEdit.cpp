@@ -523,6 +523,10 @@ void TEDeactivate(TEHandle te) {
   }
 }
 
+// Least form: the tab settings and the text direction are not handed to the drawing core, the line
+//   spacing is not recorded (`SetPortLineSpacing`, `SetPortTextDirection` are missing); rotated
+//   styled lines erase their rectangle unrotated instead of filling `RotatedRectRgn` through the
+//   fill hook.
 void TEIdle(TEHandle te) {
   if (!te) return;
   auto now = static_cast<int32_t>(TickCount());

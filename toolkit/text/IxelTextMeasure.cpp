@@ -189,6 +189,8 @@ void DrawTextInPortF(PortRecord* port, const void* text, int32_t offset, int32_t
   });
 }
 
+// Least form: draws at the angle; the update flush and the platform's text-drawing hooks around it
+//   are missing.
 void DrawTextRotated(PortRecord* port, const void* text, int32_t offset, int32_t length, Boolean isUTF16,
                      float angle) {
   PortRecord* p = port ? port : CurrentPort();

@@ -256,6 +256,7 @@ void DrawThemeTextBoxUTF8(const char* utf8, int16_t font, int16_t state, Boolean
 
 void SetRedessinSurvolControle(bool on) { gSurvol = on; }
 bool IsRedessinSurvolControle() { return gSurvol; }
+// Least form: the interface settings are fixed (font 0, size 12, theme style 5).
 const ReglagesInterface* GetReglagesInterface() { return &gInterface; }
 
 static_assert(static_cast<int32_t>(kThemeTextEffectMax) == static_cast<int32_t>(themedraw::kEffectMax));

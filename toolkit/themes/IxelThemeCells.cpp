@@ -508,6 +508,8 @@ void CutThemeBitmap(const ThemeBitmap& bitmap, Collection theme) {
   CutIcon(theme, bitmap, 115, 1, 12033);
 }
 
+// Least form: theme bitmaps and backgrounds are read as PNG; other picture files only through
+//   `PictureToOffscreen` for the background.
 void LoadThemePictures(const char* themeName, Collection theme) {
   ThemeTint tint;
   ComputeThemeTint(theme, &tint);

@@ -320,6 +320,10 @@ void GetTitleBarWidgetRect(Boolean horizontal, Boolean utility, uint32_t attribu
 
 void SetThemeTitleBarIconId(int16_t id) { gTitleIcon = id; }
 
+// Least form: the window's title-extra callback is not called (windows carry none yet);
+//   `IxelApplyThemeWindowFrame` hands the geometry straight to `BuildWindowShadow`
+//   (`SetPlatformWindowFrame` of the back end is not built) and the window manager does not call it
+//   yet.
 void IxelApplyThemeWindowFrame(IxelWindowRecord* window, const Rect* content, Boolean) {
   if (!window || !content) return;
   ThemeFrameWidths rec;
@@ -336,6 +340,10 @@ void IxelApplyThemeWindowFrame(IxelWindowRecord* window, const Rect* content, Bo
 void SetThemeTitleIconID(int16_t id) { gTitleIcon = id; }
 int16_t GetThemeTitleIconID() { return gTitleIcon; }
 
+// Least form: the window's title-extra callback is not called (windows carry none yet);
+//   `IxelApplyThemeWindowFrame` hands the geometry straight to `BuildWindowShadow`
+//   (`SetPlatformWindowFrame` of the back end is not built) and the window manager does not call it
+//   yet.
 void IxelGetThemeWindowRegion(int16_t kind, const Rect* content, int16_t state, const void*, uint32_t attributes,
                               int16_t code, RgnHandle region) {
   if (!content || !region) return;
@@ -382,6 +390,10 @@ Boolean IxelGetThemeWindowRegionHit(int16_t kind, const Rect* content, int16_t s
   return false;
 }
 
+// Least form: the window's title-extra callback is not called (windows carry none yet);
+//   `IxelApplyThemeWindowFrame` hands the geometry straight to `BuildWindowShadow`
+//   (`SetPlatformWindowFrame` of the back end is not built) and the window manager does not call it
+//   yet.
 void IxelDrawThemeWindowFrame(int16_t kind, const Rect* content, int16_t state, const void*, uint32_t attributes,
                               ThemeWindowTitleProc title, IxelWindowRecord*, void* titleData) {
   if (!content) return;
@@ -391,6 +403,10 @@ void IxelDrawThemeWindowFrame(int16_t kind, const Rect* content, int16_t state, 
   DrawWindowFrameAt(kind, c, state, attributes, title, titleData);
 }
 
+// Least form: the window's title-extra callback is not called (windows carry none yet);
+//   `IxelApplyThemeWindowFrame` hands the geometry straight to `BuildWindowShadow`
+//   (`SetPlatformWindowFrame` of the back end is not built) and the window manager does not call it
+//   yet.
 void IxelDrawThemeTitleBarWidget(int16_t kind, const Rect* content, int16_t state, const void*, uint32_t attributes,
                                  int16_t widget) {
   if (!content || widget < 0 || widget > 4) return;

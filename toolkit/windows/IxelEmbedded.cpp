@@ -96,6 +96,8 @@ EmbeddedWindowEntry* FindEmbeddedWindow(int32_t key) {
   return nullptr;
 }
 
+// Least form: the host-window attachment and clean-up have no X11 form (the program never embeds);
+//   the host area comes from `SetEmbeddedHostAreaProc`, which nothing sets.
 int32_t AttachEmbeddedWindow(int32_t key, void* hostWindow) {
   EmbeddedWindowEntry* e = FindEmbeddedWindow(key);
   if (!e) {
@@ -125,11 +127,15 @@ void DetachEmbeddedWindow(int32_t key) {
   IxelDisposePtr(reinterpret_cast<Ptr>(e));
 }
 
+// Least form: the host-window attachment and clean-up have no X11 form (the program never embeds);
+//   the host area comes from `SetEmbeddedHostAreaProc`, which nothing sets.
 int32_t DetachAllEmbeddedWindows() {
   while (gEntries) DetachEmbeddedWindow(gEntries->key);
   return 1;
 }
 
+// Least form: the host-window attachment and clean-up have no X11 form (the program never embeds);
+//   the host area comes from `SetEmbeddedHostAreaProc`, which nothing sets.
 void ResizeEmbeddedWindow(int32_t key, Boolean forceOrigin) {
   EmbeddedWindowEntry* e = FindEmbeddedWindow(key);
   Rect area;

@@ -196,6 +196,8 @@ bool TakeOpenDocumentPath(char* buffer, size_t size) {
   }
 }
 
+// Least form: the platform window is not told whether it accepts drops (toolkit windows have no X
+//   window of their own).
 void SetWindowFileDropHandler(WindowPtr window, WindowDropHandler handler) {
   if (window) window->dropHandler = handler;
 }

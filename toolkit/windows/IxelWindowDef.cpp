@@ -560,6 +560,11 @@ void DrawTextBoxUTF8(const char* text, int32_t length, const Rect* r, int16_t ju
   TETextBoxEx(text, length, nullptr, r, true, false, justification, kTEEncodingUTF8);
 }
 
+// Least form: a text beginning with "ICON:" drops the picture's name but draws no picture: the
+//   named picture library of the standard dialogs (`FindNamedPicture`, `GetPictureSize`,
+//   `DrawNamedPicture`) and its "Picts" picture folder are not built, and the toolkit has no hook
+//   to reach it; static texts are drawn left-aligned (mirrored for right-to-left layout), since the
+//   callback is given no item justification.
 void DrawStaticTextWithIcon(const Rect* r, const char* text) {
   if (r == nullptr || text == nullptr) return;
   const char* shown = text;
@@ -571,6 +576,11 @@ void DrawStaticTextWithIcon(const Rect* r, const char* text) {
   DrawTextBoxAuto(shown, static_cast<int32_t>(std::strlen(shown)), r, MirrorJustification(0));
 }
 
+// Least form: a text beginning with "ICON:" drops the picture's name but draws no picture: the
+//   named picture library of the standard dialogs (`FindNamedPicture`, `GetPictureSize`,
+//   `DrawNamedPicture`) and its "Picts" picture folder are not built, and the toolkit has no hook
+//   to reach it; static texts are drawn left-aligned (mirrored for right-to-left layout), since the
+//   callback is given no item justification.
 void DrawWindowTitleText(const Rect* r, const char* utf8) {
   if (r == nullptr || utf8 == nullptr) return;
   const int32_t width = r->right - r->left, height = r->bottom - r->top;

@@ -333,6 +333,10 @@ void DisposeWindowShadow(IxelWindowRecord* window) {
   window->shapeBuffers[0] = window->shapeBuffers[1] = nullptr;
 }
 
+// Least form: the corner mask is a 4 x 4 supersampled rounded rectangle of its own, not the
+//   anti-aliased renderer's (toolkit/render/); windows take their shadow from the class's 'tsha'
+//   item and nobody sets their frame settings (corner radii) yet (the theme's `ComputeWindowShadow`
+//   is missing).
 void BuildWindowShadow(IxelWindowRecord* window, const Rect* frameRect, const int16_t frameSettings[9]) {
   if (!window || !frameRect) return;
   const int32_t s = ScaleOf(window);

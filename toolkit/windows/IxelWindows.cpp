@@ -704,6 +704,7 @@ void SetWindowUpdateRect(WindowPtr window, const Rect* rect) {
 
 // ---- Titles, background, flags ------------------------------------------------------------
 
+// Least form: the platform title hook is empty (toolkit windows have no X window of their own).
 void SetWTitleUTF8(WindowPtr window, const char* utf8) {
   if (window == nullptr) return;
   if (utf8 == nullptr) utf8 = "";
@@ -714,6 +715,7 @@ void SetWTitleUTF8(WindowPtr window, const char* utf8) {
   SetPort(saved);
 }
 
+// Least form: the platform title hook is empty (toolkit windows have no X window of their own).
 void SetWTitleCFString(WindowPtr window, CFStringRef title) {
   if (window == nullptr) return;
   char utf8[256] = "";
@@ -729,6 +731,7 @@ OSErr CopyWindowTitleCFString(WindowPtr window, CFStringRef* title) {
   return *title ? noErr : memFullErr;
 }
 
+// Least form: the platform title hook is empty (toolkit windows have no X window of their own).
 void SetWTitleText(WindowPtr window, const char* text) {
   if (window == nullptr) return;
   StoreTitle(window, text);
@@ -738,6 +741,7 @@ void SetWTitleText(WindowPtr window, const char* text) {
   SetPort(saved);
 }
 
+// Least form: the platform title hook is empty (toolkit windows have no X window of their own).
 void GetWTitleText(WindowPtr window, char* out) {
   if (out == nullptr) return;
   out[0] = '\0';
@@ -894,4 +898,5 @@ void ZoomWindow(WindowPtr window) {
   IxelZoomWindow(window, (window->frameFlags & kFrameZoomed) ? inZoomIn : inZoomOut);
 }
 
+// Least form: does nothing; the help-tag and cursor tracking are missing.
 int16_t IdleNullEvent(EventRecord*) { return 0; }

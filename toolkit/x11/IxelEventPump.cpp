@@ -601,6 +601,8 @@ ControlHandle NearestVerticalScrollBar(WindowPtr window, Point p) {
 
 }  // namespace
 
+// Least form: a scroll bar's bounds are its control rectangle, not asked from its definition
+//   procedure's region message.
 Boolean DispatchWheelEvent(int16_t steps) {
   if (!gWheelDispatch) return false;
   WindowPtr window = nullptr;
@@ -639,6 +641,8 @@ Boolean DispatchWheelEvent(int16_t steps) {
   return true;
 }
 
+// Least form: waits for the application shell's start-up to install `ScrapFromXClipboard` and
+//   `ScrapToXClipboard`; until then focus changes exchange nothing with the X clipboard.
 void SetScrapExchangeHooks(void (*scrapFromXClipboard)(), void (*scrapToXClipboard)()) {
   gScrapFromX = scrapFromXClipboard;
   gScrapToX = scrapToXClipboard;

@@ -133,6 +133,7 @@ void CompositeWindowList(IxelWindowRecord* first, KelvoDrawArea* buffer, const R
   for (int32_t i = count - 1; i >= 0; --i) PaintWindow(order[i], buffer, *clip);
 }
 
+// Least form: the menu bar composes without the theme's shadow settings of class 1.
 void RefreshScreenRect(int16_t left, int16_t top, int16_t width, int16_t height, Boolean push) {
   KelvoDrawArea* buffer = GetScreenBuffer();
   if (!buffer) return;
@@ -204,6 +205,7 @@ PortRecord* GetDesktopPort() {
   return gDesktopPort;
 }
 
+// Least form: the menu bar composes without the theme's shadow settings of class 1.
 void RedrawDesktop() {
   KelvoDrawArea* buffer = GetScreenBuffer();
   if (!buffer) return;
@@ -333,6 +335,9 @@ void GetDesktopBounds(Rect* out) {
   *out = Rect{0, 0, Clamp16(buffer->height), Clamp16(buffer->width)};
 }
 
+// Least form: the X window's title is the platform identity's application name (the shell's window
+//   title buffer is not handed down); `SetPreferredDisplayWindowSize` is not called by the shell
+//   yet.
 int16_t OpenDisplayWindow(Boolean enable) {
   if (!enable || IsEmbeddedMode()) return 1;
   char folder[4096];

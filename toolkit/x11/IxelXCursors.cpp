@@ -119,6 +119,8 @@ Cursor RenderCursor(Display* display, const uint8_t* bgra, int32_t width, int32_
 
 }  // namespace
 
+// Least form: in embedded mode answers 0 (no host answer; the program never embeds);
+//   `QueryMouseButtons` still reads the event pump's own pointer poll.
 int16_t QueryPointerButtons() {
   Display* display = X11Display();
   if (!display || !X11DisplayWindow()) return 0;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include "DrawingTestSupport.h"
 #include "toolkit/drawing/CopyBitsInternal.h"
 #include "toolkit/drawing/IxelCopyBits.h"
@@ -106,6 +110,110 @@ TEST(CopyBuffer, SmoothedReductionsAndEnlargements) {
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 2; ++x) EXPECT_EQ(At(out, x, y), 0x10u);
   ReleaseCopyBuffer(&out);
+}
+
+// The smoothed resampler as it was first written: float spans and weights per output
+// pixel, one read per source sample; the reference the fixed-point rows are held to.
+uint32_t ReferenceSmoothed(const uint32_t* src, int sw, int sh, const Rect& L, int width, int height, int j, int i) {
+  auto read = [&](int x, int y, float* c) {
+    x = x >= sw ? sw - 1 : x < 0 ? 0 : x;
+    y = y >= sh ? sh - 1 : y < 0 ? 0 : y;
+    uint32_t v = src[y * sw + x];
+    c[0] = static_cast<float>(v & 0xFF), c[1] = static_cast<float>((v >> 8) & 0xFF), c[2] = static_cast<float>((v >> 16) & 0xFF);
+  };
+  auto round255 = [](float v) { return v < 254.5f ? static_cast<uint32_t>(static_cast<int32_t>(v + 0.5f)) : 255u; };
+  auto span = [](float origin, int index, float step, float limit, float* a, float* b) {
+    float x0 = origin + static_cast<float>(index) * step;
+    float x1 = x0 + step - 0.0001f;
+    if (x1 > limit - 0.001f) x1 = limit - 0.001f;
+    if (x0 < 0.0f) x0 = 0.0f;
+    *a = x0, *b = x1;
+  };
+  auto cell = [](int c, int first, int last, float a, float b) {
+    float w = 1.0f;
+    if (c == first) w *= static_cast<float>(first + 1) - a;
+    if (c == last) w *= b - static_cast<float>(last);
+    return w;
+  };
+  int lw = L.right - L.left, lh = L.bottom - L.top;
+  float fx = width >= 2 ? static_cast<float>(lw) / static_cast<float>(width) : 0.0f;
+  float fy = height >= 2 ? static_cast<float>(lh) / static_cast<float>(height) : 0.0f;
+  float x0, x1, y0, y1, c[3], acc[3] = {0, 0, 0};
+  span(static_cast<float>(L.left), j, fx, static_cast<float>(sw), &x0, &x1);
+  span(static_cast<float>(L.top), i, fy, static_cast<float>(sh), &y0, &y1);
+  if (x1 - x0 <= 1.0f && y1 - y0 <= 1.0f) {
+    float px = (x0 + x1) / 2.0f, fxl = std::floor(px), fyl = std::floor(y0);
+    float tx = px - fxl, ty = y0 - fyl;
+    float w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
+    for (int k = 0; k < 4; ++k) {
+      read(static_cast<int>(fxl) + (k & 1), static_cast<int>(fyl) + (k >> 1), c);
+      for (int n = 0; n < 3; ++n) acc[n] += w[k] * c[n];
+    }
+    return round255(acc[0]) | round255(acc[1]) << 8 | round255(acc[2]) << 16;
+  }
+  if (x1 - x0 < 1.0f) x1 = x0 + 1.0f;
+  if (y1 - y0 < 1.0f) y1 = y0 + 1.0f;
+  int cx0 = static_cast<int>(std::floor(x0)), cx1 = static_cast<int>(std::floor(x1));
+  int cy0 = static_cast<int>(std::floor(y0)), cy1 = static_cast<int>(std::floor(y1));
+  float total = 0;
+  for (int y = cy0; y <= cy1; ++y)
+    for (int x = cx0; x <= cx1; ++x) {
+      float w = cell(y, cy0, cy1, y0, y1) * cell(x, cx0, cx1, x0, x1);
+      read(x, y, c);
+      for (int n = 0; n < 3; ++n) acc[n] += w * c[n];
+      total += w;
+    }
+  return round255(acc[0] / total) | round255(acc[1] / total) << 8 | round255(acc[2] / total) << 16;
+}
+
+TEST(CopyBuffer, SmoothedResamplingWithinOneOfTheFloatReference) {
+  CurrentOffscreen port(2, 2);
+  constexpr int kW = 41, kH = 29;
+  std::vector<uint32_t> src(kW * kH);
+  uint32_t seed = 99u;
+  for (size_t k = 0; k < src.size(); ++k) {
+    seed = seed * 1664525u + 1013904223u;
+    // Runs of white and dark as on a page, with random colours between.
+    uint32_t v = (k % 7 < 3) ? 0xFFFFFFu : (k % 5 == 0) ? 0x101010u : (seed >> 8) & 0xFFFFFF;
+    src[k] = 0xFF000000u | v;
+  }
+  PixMap pm = MapOf(src.data(), kW * 4, 32, kW, kH);
+  const struct { Rect area; int width, height; } cases[] = {
+      {{0, 0, kH, kW}, kW / 2, kH / 2},      // 2:1
+      {{0, 0, kH, kW}, 13, 9},               // about 3:1
+      {{0, 0, kH, kW}, 30, 20},              // 4:3
+      {{0, 0, kH, kW}, 61, 43},              // enlarged
+      {{0, 0, kH, kW}, 20, 58},              // reduced across, enlarged down
+      {{3, 2, 20, 33}, 11, 6},               // an inner area
+      {{5, 10, 40, 60}, 17, 12},             // past the right and bottom edges
+      {{0, 0, kH, kW}, 1, 1},                // one pixel
+  };
+  for (const auto& c : cases) {
+    Rect target{0, 0, static_cast<int16_t>(c.height), static_cast<int16_t>(c.width)};
+    CopyBuffer out;
+    ASSERT_EQ(PrepareCopyBuffer(&pm, &c.area, &target, &out, 1, kCopySourceSide), 1);
+    int lw = c.area.right - c.area.left, lh = c.area.bottom - c.area.top;
+    int columns = c.area.right > kW ? c.width * (kW - c.area.left) / lw : c.width;
+    int rows = c.area.bottom > kH ? c.height * (kH - c.area.top) / lh : c.height;
+    int exact = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        uint32_t got = At(out, x, y);
+        if (x >= columns || y >= rows) {
+          EXPECT_EQ(got, 0xFFFFFFu);
+          continue;
+        }
+        uint32_t want = ReferenceSmoothed(src.data(), kW, kH, c.area, c.width, c.height, x, y);
+        exact += got == want;
+        for (int n = 0; n < 24; n += 8) {
+          int d = static_cast<int>((got >> n) & 0xFF) - static_cast<int>((want >> n) & 0xFF);
+          ASSERT_LE(d * d, 1) << c.width << "x" << c.height << " at " << x << "," << y << std::hex << " got " << got
+                              << " want " << want;
+        }
+      }
+    EXPECT_GT(exact * 10, columns * rows * 9) << c.width << "x" << c.height;  // rounding differs rarely
+    ReleaseCopyBuffer(&out);
+  }
 }
 
 TEST(CopyBuffer, MaskedResamplerWeighsByCoverage) {

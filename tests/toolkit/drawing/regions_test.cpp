@@ -199,7 +199,9 @@ TEST(Regions, ResultsPastTheRecordLimitLeaveTheDestination) {
 
 TEST(Regions, FailedAllocationsCombineNothing) {
   RgnHandle a = RectR(0, 0, 10, 10), b = RectR(5, 5, 15, 15), d = RectR(1, 1, 2, 2);
-  SetAllocationFailure(1, 2);  // the work block of the combination, and its retry
+  ReleaseRgnScratch();
+  ASSERT_TRUE(InitRgnScratch());
+  SetAllocationFailure(1, 2);  // the work block of the combination (made on first use), and its retry
   UnionRgn(a, b, d);
   EXPECT_TRUE(SameRect((*d)->rgnBBox, Rect{1, 1, 2, 2}));
   ReleaseRgnScratch();
@@ -210,6 +212,86 @@ TEST(Regions, FailedAllocationsCombineNothing) {
   UnionRgn(a, b, d);  // the scratch lists are made on the next use
   EXPECT_EQ((*d)->rgnSize, 44);
   for (RgnHandle x : {a, b, d}) DisposeRgn(x);
+}
+
+// Random regions of overlapping and crossing rectangles against the region's own pixels:
+// intersections with rectangles (narrow, wide, past the region, empty) and with regions,
+// and the other operations, each equal to a pixel-by-pixel reference.
+TEST(Regions, CombinationsMatchAPixelReference) {
+  drawingtest::StartGraphics();
+  constexpr int kSide = 48;
+  uint32_t seed = 12345u;
+  auto next = [&seed](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int16_t>((seed >> 8) % static_cast<uint32_t>(n));
+  };
+  auto randomRgn = [&](int pieces) {
+    RgnHandle r = NewRgn(), piece = NewRgn();
+    for (int i = 0; i < pieces; ++i) {
+      int16_t t = next(kSide), l = next(kSide);
+      Rect box{t, l, static_cast<int16_t>(t + 1 + next(16)), static_cast<int16_t>(l + 1 + next(16))};
+      RectRgn(piece, &box);
+      if (i % 3 == 2) XorRgn(r, piece, r);
+      else UnionRgn(r, piece, r);
+    }
+    DisposeRgn(piece);
+    return r;
+  };
+  // Row by row through the region's own lines.
+  std::vector<int16_t> row(kScanListWords);
+  auto pixels = [&](RgnHandle r) {
+    std::vector<bool> p;
+    int16_t image[9];
+    const int16_t* line = RgnIsRect(r) ? (RectScanImage((*r)->rgnBBox, image), image) : RgnScanData(r);
+    row[0] = kScanEnd;
+    for (int16_t y = -4; y < kSide + 20; ++y) {
+      line = AccumulateScanLines(row.data(), y, line);
+      for (int16_t x = -4; x < kSide + 20; ++x) p.push_back(ScanListCovers(x, static_cast<int16_t>(x + 1), row.data()));
+    }
+    return p;
+  };
+  const Rect rects[] = {{10, 10, 20, 14}, {-5, -5, 80, 80}, {0, 20, 70, 21}, {30, -300, 34, 5000},
+                        {5, 40, 60, 90}, {60, 60, 70, 70}, {12, 12, 12, 30}, {2, 3, 9, 47}};
+  RgnHandle rect = NewRgn(), d = NewRgn();
+  for (int round = 0; round < 8; ++round) {
+    RgnHandle a = randomRgn(4 + round * 3), b = randomRgn(3 + round);
+    const std::vector<bool> pa = pixels(a), pb = pixels(b);
+    auto check = [&](RgnHandle other, const std::vector<bool>& po) {
+      struct { void (*op)(RgnHandle, RgnHandle, RgnHandle); int kind; } ops[] = {
+          {SectRgn, 0}, {UnionRgn, 1}, {DiffRgn, 2}, {XorRgn, 3}};
+      for (auto& o : ops) {
+        for (int swap = 0; swap < 2; ++swap) {
+          if (swap) o.op(other, a, d);
+          else o.op(a, other, d);
+          std::vector<bool> got = pixels(d);
+          for (size_t i = 0; i < got.size(); ++i) {
+            bool x = swap ? po[i] : pa[i], y = swap ? pa[i] : po[i];
+            bool want = o.kind == 0 ? x && y : o.kind == 1 ? x || y : o.kind == 2 ? x && !y : x != y;
+            ASSERT_EQ(got[i], want) << "round " << round << " op " << o.kind << " swap " << swap
+                                    << " pixel " << i;
+          }
+        }
+      }
+    };
+    check(b, pb);
+    for (const Rect& r : rects) {
+      RectRgn(rect, &r);
+      check(rect, pixels(rect));
+      // The same intersection worked out without the rectangle's shortcut: a - (a - r).
+      RgnHandle cut = NewRgn(), plain = NewRgn();
+      SectRgn(a, rect, cut);
+      DiffRgn(a, rect, plain);
+      DiffRgn(a, plain, plain);
+      EXPECT_EQ(Scan(cut), Scan(plain)) << "round " << round;
+      EXPECT_TRUE(SameRect((*cut)->rgnBBox, (*plain)->rgnBBox));
+      DisposeRgn(cut);
+      DisposeRgn(plain);
+    }
+    DisposeRgn(a);
+    DisposeRgn(b);
+  }
+  DisposeRgn(rect);
+  DisposeRgn(d);
 }
 
 TEST(Regions, IntervalLists) {
