@@ -14,8 +14,11 @@
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/windows/IxelEmbedded.h"
 
-// Least form: resets the modules that leaked between tests; the caches (fonts, colours, copy
-//   buffers, bitmap fonts), the display scale and the application hooks keep their globals.
+// Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
+//   tasks, events, text mode, typing, text measuring, draw log, cursors, temporary folder, menu
+//   choice, scrap; the engine's stream versions, memory streams, damaged-read flag and temporary
+//   files); the caches (fonts, colours, copy buffers, bitmap fonts), the display scale, the
+//   application hooks and most engine modules keep their globals without a reset.
 int32_t ResetToolkitGlobals() {
   ResetEmbeddedState();
   ResetTimerTasks();
