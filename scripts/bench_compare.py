@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the benchmarks of a release build once and prints each figure beside the one
 recorded in bench/README.md (its "Recorded figures" table), flagging any more than twice
-as slow. Timings are noisy: not part of CI.
+as slow (where a peer runs beside, its ratio to the peer more than twice the recorded
+one). Timings are noisy: not part of CI.
 
     python3 scripts/bench_compare.py [BUILD_DIR] [--filter REGEX] [--markdown]
 
@@ -33,6 +34,16 @@ def recorded():
     return figures
 
 
+def plain(v):
+    """A figure without exponent: whole above 100, else three significant digits."""
+    if v >= 100:
+        return "%.0f" % v
+    digits = 2
+    while v > 0 and v < 10 ** -digits * 100 and digits < 9:
+        digits += 1
+    return ("%.*f" % (digits, v)).rstrip("0").rstrip(".")
+
+
 def to_ms(value, unit):
     return value * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[unit]
 
@@ -42,6 +53,13 @@ def run(path, pattern):
     args = [path, "--benchmark_format=json"]
     if pattern:
         args.append("--benchmark_filter=" + pattern)
+        try:
+            listed = subprocess.run([path, "--benchmark_list_tests=true", "--benchmark_filter=" + pattern],
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=False)
+        except OSError:
+            return None
+        if not listed.stdout.strip():
+            return {}
     try:
         done = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=False)
     except OSError:
@@ -99,13 +117,19 @@ def main(argv):
         for name, (ms, peer) in results.items():
             if markdown:
                 ratio = "%.2f" % (ms / peer) if peer else "-"
-                print("| `%s` `%s` | %.3g | %s | %s |" % (binary, name, ms, "%.3g" % peer if peer else "-", ratio))
+                print("| `%s` `%s` | %s | %s | %s |" % (binary, name, plain(ms), plain(peer) if peer else "-", ratio))
                 continue
             old = figures.get((binary, name))
             flag = ""
-            if old and old[0] > 0 and ms > SLOWER * old[0]:
-                flag = "  SLOWER x%.1f" % (ms / old[0])
-                status = 1
+            if old and old[0] > 0:
+                # Beside a peer the ratio is compared: the load of the machine slows both.
+                if peer and old[1]:
+                    worse = (ms / peer) / (old[0] / old[1])
+                else:
+                    worse = ms / old[0]
+                if worse > SLOWER:
+                    flag = "  SLOWER x%.1f" % worse
+                    status = 1
             print("%-16s %-40s %12.3f %12s %10s %10s%s" % (
                 binary, name, ms, "%.3f" % old[0] if old else "-", "%.3f" % peer if peer else "-",
                 "%.2f" % (ms / peer) if peer else "-", flag))

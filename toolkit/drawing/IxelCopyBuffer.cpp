@@ -142,7 +142,6 @@ struct Reader {
   }
 };
 
-inline uint8_t Round255(float v) { return v < 254.5f ? static_cast<uint8_t>(static_cast<int32_t>(v + 0.5f)) : 255; }
 
 inline void Put(uint8_t* p, uint8_t r, uint8_t g, uint8_t b) {
   p[0] = b;
