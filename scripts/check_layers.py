@@ -705,9 +705,73 @@ def interface_faults(root):
     return found
 
 
+# ---- Module interfaces of the engine ----
+# Each engine folder has a main header named after the module; the lines after
+# "// Public headers of engine/<folder>/:" at its top list the folder's headers that other
+# folders may include. The folder's other headers are internal to it.
+ENGINE_MAIN_HEADERS = {
+    "audio": "Audio.h", "chords": "Chords.h", "devices": "Devices.h",
+    "dialoghelpers": "DialogHelpers.h", "drawing": "Drawing.h", "editing": "Editing.h",
+    "files": "ScoreFiles.h", "hooks": "Hooks.h", "instruments": "Instruments.h",
+    "language": "Language.h", "layout": "Layout.h", "links": "ScoreLinks.h", "paths": "Paths.h",
+    "playback": "Playback.h", "prefs": "Prefs.h", "samples": "Samples.h", "score": "Score.h",
+    "selection": "Selection.h", "stafftypes": "StaffTypes.h", "text": "Text.h",
+    "tools": "ScoreTools.h", "utils": "EngineUtils.h",
+}
+PUBLIC_MARK = "// Public headers of engine/"
+
+
+def public_headers(root, folder):
+    """The headers the folder's main header lists, None without a main header or list."""
+    main = ENGINE_MAIN_HEADERS.get(folder)
+    path = os.path.join(root, "engine", folder, main) if main else None
+    if path is None or not os.path.isfile(path):
+        return None
+    listed = None
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            if line.startswith(PUBLIC_MARK + folder + "/"):
+                listed = {main}
+            elif listed is not None and line.startswith("//   "):
+                listed.update(line[5:].split())
+            elif listed is not None:
+                break
+    return listed
+
+
+def module_faults(root):
+    found = []
+    public = {}
+    for name in sorted(os.listdir(os.path.join(root, "engine"))):
+        if not os.path.isdir(os.path.join(root, "engine", name)):
+            continue
+        public[name] = public_headers(root, name)
+        if public[name] is None:
+            main = ENGINE_MAIN_HEADERS.get(name, "<Module>.h")
+            found.append(f"engine/{name}/{main}: main header with its public headers missing")
+            continue
+        for header in sorted(public[name]):
+            if not os.path.isfile(os.path.join(root, "engine", name, header)):
+                found.append(f"engine/{name}/{ENGINE_MAIN_HEADERS[name]}: listed header {header} does not exist")
+    for rel in sources(root):
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if not m or m.group(1) != '"' or not m.group(2).startswith("engine/"):
+                    continue
+                header = m.group(2)
+                folder = engine_folder(header)
+                if folder is None or engine_folder(rel) == folder or public.get(folder) is None:
+                    continue
+                if header.split("/", 2)[2] not in public[folder]:
+                    found.append(f'{rel}:{number}: "{header}" is internal to engine/{folder}/: include a public '
+                                 f"header or list it in engine/{folder}/{ENGINE_MAIN_HEADERS[folder]}")
+    return found
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else ROOT
-    found = faults(root) + engine_faults(root) + interface_faults(root)
+    found = faults(root) + engine_faults(root) + interface_faults(root) + module_faults(root)
     for line in found:
         print(line)
     return 1 if found else 0

@@ -1,4 +1,8 @@
 // Chord naming, rhythm matrix, chord lists, diagrams, dynamics and markers.
+//
+// Public headers of engine/chords/:
+//   DefinitionsAccords.h Dynamiques.h GlisseObjet.h GrilleAccords.h MarquesTablature.h
+//   NotesAccords.h ReglagesAccords.h ReglagesGravure.h SelectionObjets.h ValeursAccords.h
 #pragma once
 
 #include <cstdint>

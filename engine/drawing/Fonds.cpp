@@ -327,7 +327,7 @@ void DessineCadre3D(const Rect* R, bool inset) {
 void DessinePlacard(const Rect* r) {
   if (r == nullptr) return;
   ThemeButtonState etat{0, 0, 128};
-  DrawThemeButton(r, 8, &etat, nullptr, nullptr);
+  DrawThemeButtonWithState(r, 8, &etat, nullptr, nullptr);
 }
 
 void DessinePlacardFond(const Rect* r) {

@@ -1,5 +1,9 @@
 // Editing commands on staves and scores: a new staff shown, the time caches, bar-action
 // widths, the scroll origin, transposition and the anchors of effect records.
+//
+// Public headers of engine/editing/:
+//   ActionsMesure.h Defilement.h Fenetres.h LibellesRythmes.h LignesParoles.h NiveauxNuances.h
+//   Reprises.h SaisieCourante.h SuppressionMesures.h
 #pragma once
 
 #include "engine/score/PorteeOps.h"

@@ -168,7 +168,7 @@ bool SauteMembres(int32_t count, bool index) {
   return true;
 }
 
-void ChargeIndexArchive() {
+void IndexeArchiveCourante() {
   gIndex.clear();
   gIndexCharge = false;
   int32_t ancienne = SetReadVersion(0);
@@ -242,7 +242,7 @@ int32_t ChargeDocumentArchive(DocumentPartition* doc, int16_t n) {
     doc->folderId = 0;
     if (HasExtension(base, "mus") || HasExtension(base, "mu3") || HasExtension(base, "mux") ||
         HasExtension(base, "vor"))
-      r = LitFichierPartition(doc, GetFichierCourant(), 0, 0) ? 1 : 0;
+      r = LitFichierPartitionDepuis(doc, GetFichierCourant(), 0, 0) ? 1 : 0;
   }
   RestorePath();
   return r;
@@ -274,7 +274,7 @@ int16_t ChargeIndexArchive(const char* path) {
     return 0;
   }
   gOuverteParChemin = true;
-  ChargeIndexArchive();
+  IndexeArchiveCourante();
   int32_t n = GetNbMembresArchive();
   if (n <= 0) LibereIndexArchive();
   return static_cast<int16_t>(n > 32767 ? 32767 : n);

@@ -32,7 +32,7 @@ struct MembreArchive {
 bool EcritArchivePartitions(const char* path, const MembreArchive* members, int32_t count);
 
 // On the archive that is the current stream.
-void ChargeIndexArchive();
+void IndexeArchiveCourante();
 void LibereIndexArchive();
 int32_t GetNbMembresArchive();
 bool LitMembreArchive(int16_t n, MembreArchive* entry);

@@ -57,7 +57,7 @@ void InstalleLecteurFormat(int32_t kind, SondeFichier probe, LecteurFichier read
 
 // Reads the native score of the file (made the current stream for the read when it is
 // not) into the document; false on failure.
-bool LitFichierPartition(DocumentPartition* doc, FILE* file, int32_t quiet, int32_t alertsAllowed);
+bool LitFichierPartitionDepuis(DocumentPartition* doc, FILE* file, int32_t quiet, int32_t alertsAllowed);
 // Tests: a routine that stands for the native reader (null: the native reader).
 void SetLecteurPartition(bool (*reader)(DocumentPartition* doc, FILE* file));
 

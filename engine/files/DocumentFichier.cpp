@@ -552,7 +552,7 @@ bool LitFichierPartition(DocumentPartition* doc, bool quiet, bool alerts, bool f
   return LitDocumentPartition(doc, quiet, alerts, fitWindow);
 }
 
-bool LitFichierPartition(DocumentPartition* doc, FILE* file, int32_t quiet, int32_t alerts) {
+bool LitFichierPartitionDepuis(DocumentPartition* doc, FILE* file, int32_t quiet, int32_t alerts) {
   if (doc == nullptr || file == nullptr) return false;
   if (gLecteur != nullptr) return gLecteur(doc, file);
   if (file == GetFichierCourant()) return LitFichierPartition(doc, quiet != 0, alerts != 0, true);

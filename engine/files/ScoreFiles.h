@@ -1,4 +1,11 @@
 // The score format's write version and its time-signature block.
+//
+// Public headers of engine/files/:
+//   ActionsMesures.h ChampsFlux.h Chargement.h DocumentFichier.h EcritureNative.h Edition.h
+//   EnregistrementsInternal.h EnregistrementsNatifs.h ExportWeb.h FichiersApplication.h
+//   FichiersCfg.h FichiersTemporaires.h FluxMemoire.h InstrumentFichier.h Mesures.h NombresC.h
+//   OrdreLecture.h PagesSVG.h PartitionFichier.h PressePapiersFlux.h ProtectionDocument.h
+//   RappelsFichiers.h Sauvegarde.h TableTempo.h VuesFichier.h
 #pragma once
 
 #include <cstdint>

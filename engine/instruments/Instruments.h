@@ -1,4 +1,7 @@
 // Instrument slots and accompaniment entries of a score.
+//
+// Public headers of engine/instruments/:
+//   DegresMicrotonaux.h Microtons.h
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,9 @@
 // Playback state of scores and staves: whether a score plays, instrument samples, tempo
 // maps, curves and effects of staves, and the events to refresh.
+//
+// Public headers of engine/playback/:
+//   Courbes.h DialogueEffets.h EcouteNotes.h EffetsFX.h Lecteur.h PedalesSustain.h SelectionFX.h
+//   SortieSon.h TempsLecture.h
 #pragma once
 
 #include "toolkit/core/IxelTypes.h"

@@ -172,7 +172,7 @@ DocumentPartition* ChargeArchiveWeb(const char* path) {
     FILE* lu = OpenFileExact(f.chemin, "rb");
     if (lu != nullptr) {
       doc = CreeDocumentCache();
-      if (doc != nullptr && !LitFichierPartition(doc, lu, 0, 0)) {
+      if (doc != nullptr && !LitFichierPartitionDepuis(doc, lu, 0, 0)) {
         FermeDocumentCache(doc);
         doc = nullptr;
       }
@@ -228,7 +228,7 @@ DocumentPartition* ChargeDocumentApercu(const char* path, Rect* page, int16_t* k
     FILE* f = OpenFileExact(path, "rb");
     if (f != nullptr) {
       doc = CreeDocumentCache();
-      if (doc != nullptr && !LitFichierPartition(doc, f, 0, 0)) {
+      if (doc != nullptr && !LitFichierPartitionDepuis(doc, f, 0, 0)) {
         FermeDocumentCache(doc);
         doc = nullptr;
       }

@@ -313,7 +313,7 @@ void DessineTexteItem(const Rect* r, const char* text, int16_t value, bool theme
   if (r == nullptr || Cache(r)) return;
   ThemeButtonState etat{value, 0, static_cast<int16_t>(IsRedessinSurvolControle() ? 192 : 128)};
   Etiquette e{text ? text : "", themeText};
-  DrawThemeButton(r, 5, &etat, DessineEtiquette, &e);
+  DrawThemeButtonWithState(r, 5, &etat, DessineEtiquette, &e);
 }
 
 void DessineItemTheme(DialogPtr dialog, int16_t item, const char* text) {

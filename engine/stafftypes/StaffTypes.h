@@ -1,4 +1,8 @@
 // Per-kind staff operation installers and staff-type services.
+//
+// Public headers of engine/stafftypes/:
+//   Batterie.h DessinPortees.h EditeurGrille.h HampesAlterations.h Ligatures.h PagesPortee.h
+//   TempoPortee.h
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 // Score tools on staves: text-block copies, per-measure tool actions, group ports, staff
 // selection highlight, kind-11 groups, event numbering, staff texts and measure splits.
+//
+// Public headers of engine/tools/:
+//   ItemsMesure.h PianoRoll.h
 #pragma once
 
 #include <cstdint>

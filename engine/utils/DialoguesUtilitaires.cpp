@@ -68,8 +68,8 @@ void SetTexteItemUTFCoupe(DialogPtr dialog, int16_t item, const char* text) {
   GetItemRect(dialog, item, &r);
   PortRecord* avant = CurrentPort();
   SetPort(&dialog->window.port);
-  const int16_t police = GetPortTextFont(CurrentPort());
-  const float taille = GetPortTextSize(CurrentPort());
+  const int16_t police = GetPortRecordTextFont(CurrentPort());
+  const float taille = GetPortRecordTextSize(CurrentPort());
   TextFont(3);
   TextSize(9);
   const std::string entier = text != nullptr ? text : "";

@@ -1,5 +1,8 @@
 // Engine utilities: staff event indexes and tables, interface fonts, accordion staves,
 // accompaniment and counted lists.
+//
+// Public headers of engine/utils/:
+//   Accompagnements.h DialoguesUtilitaires.h
 #pragma once
 
 #include <cstdint>

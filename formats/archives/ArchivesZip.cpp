@@ -258,7 +258,7 @@ bool LitArchiveZip(DocumentPartition* doc, const char* path, int16_t, bool) {
       for (char& c : sig) c = static_cast<char>(ReadCar());
       SetPos(0);
       if (std::memcmp(sig, "OSTI", 4) == 0 || std::memcmp(sig, "EXPO", 4) == 0) {
-        ok = LitFichierPartition(doc, GetFichierCourant(), 0, 1);
+        ok = LitFichierPartitionDepuis(doc, GetFichierCourant(), 0, 1);
       } else {
         Rappels().alerte(443, nullptr);
         ok = false;

@@ -29,11 +29,11 @@ void WithPort(PortRecord* port, void (*edit)(const Rect*), void (*editRgn)(RgnHa
 
 }  // namespace
 
-int16_t GetPortTextFont(const PortRecord* port) { return port->txFont; }
-uint8_t GetPortTextFace(const PortRecord* port) { return port->txFace; }
+int16_t GetPortRecordTextFont(const PortRecord* port) { return port->txFont; }
+uint8_t GetPortRecordTextFace(const PortRecord* port) { return port->txFace; }
 uint16_t GetPortTextField(const PortRecord* port) { return port->txEditState; }
-int16_t GetPortTextMode(const PortRecord* port) { return port->txMode; }
-float GetPortTextSize(const PortRecord* port) { return port->txSize; }
+int16_t GetPortRecordTextMode(const PortRecord* port) { return port->txMode; }
+float GetPortRecordTextSize(const PortRecord* port) { return port->txSize; }
 int32_t GetPortSpaceExtra(const PortRecord* port) { return port ? port->spExtra : 0; }
 
 void GetPortBoundsCore(const PortRecord* port, Rect* out) {

@@ -17,11 +17,11 @@ typedef ControlRecord** ControlHandle;
 typedef ListRecord** ListHandle;
 
 // Ports (a port is required unless said otherwise).
-int16_t GetPortTextFont(const PortRecord* port);
-uint8_t GetPortTextFace(const PortRecord* port);
+int16_t GetPortRecordTextFont(const PortRecord* port);
+uint8_t GetPortRecordTextFace(const PortRecord* port);
 uint16_t GetPortTextField(const PortRecord* port);
-int16_t GetPortTextMode(const PortRecord* port);
-float GetPortTextSize(const PortRecord* port);
+int16_t GetPortRecordTextMode(const PortRecord* port);
+float GetPortRecordTextSize(const PortRecord* port);
 // 0 for a null port.
 int32_t GetPortSpaceExtra(const PortRecord* port);
 // An empty rectangle for a null port.

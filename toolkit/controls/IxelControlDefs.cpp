@@ -122,7 +122,7 @@ int32_t ButtonDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
       ThemeButtonDrawInfo info;
       const int16_t kind = GetControlThemeButtonKind(&info, c);
       Rect bounds;
-      GetThemeButtonBackgroundBounds(&r->bounds, kind, &bounds);
+      GetThemeButtonKindBackgroundBounds(&r->bounds, kind, &bounds);
       if (!InRect(param, bounds)) return 0;
       const int16_t size = GetControlSizeData(c);
       return IsPushButton(r->procId) && (size == 0 || size == 1 || size == 3) ? kControlButtonPart
@@ -197,7 +197,7 @@ int32_t LiveDrag(ControlHandle c) {
   ThemeTrackDrawInfo info;
   FillTrackInfo(&info, c);
   Rect track, thumb;
-  GetTrackRects(&info, &track, &thumb);
+  GetTrackAndThumbRects(&info, &track, &thumb);
   const bool horizontal = (info.attributes & kThemeTrackHorizontal) != 0;
   const int32_t length = horizontal ? (track.right - track.left) - (thumb.right - thumb.left)
                                     : (track.bottom - track.top) - (thumb.bottom - thumb.top);

@@ -142,7 +142,6 @@ struct Reader {
   }
 };
 
-
 inline void Put(uint8_t* p, uint8_t r, uint8_t g, uint8_t b) {
   p[0] = b;
   p[1] = g;

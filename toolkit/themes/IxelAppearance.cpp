@@ -59,7 +59,7 @@ void GetThemeCellAverageColor(const ThemeBrushCell* cell, RGBColor* out) {
   out->blue = static_cast<uint16_t>(sum[0] * 256 / count);
 }
 
-OSErr SetThemeTextColor(int16_t textColor, int16_t, Boolean) {
+OSErr AppearanceSetThemeTextColor(int16_t textColor, int16_t, Boolean) {
   Collection theme = GetCurrentTheme();
   RGBColor colour;
   int32_t size = sizeof colour;
@@ -223,16 +223,16 @@ OSErr DrawThemeSeparator(const Rect* r, int16_t state) {
   IxelDrawThemeSeparator(r, state);
   return noErr;
 }
-OSErr DrawThemeMenuBarBackground(const Rect* bounds, int16_t state, uint32_t) {
+OSErr AppearanceDrawThemeMenuBarBackground(const Rect* bounds, int16_t state, uint32_t) {
   IxelDrawThemeMenuBarBackground(bounds, state);
   return noErr;
 }
-OSErr DrawThemeMenuTitle(const Rect*, const Rect* title, int16_t state, uint32_t, ThemeMenuDrawProc proc,
-                         void* data) {
+OSErr AppearanceDrawThemeMenuTitle(const Rect*, const Rect* title, int16_t state, uint32_t, ThemeMenuDrawProc proc,
+                                   void* data) {
   IxelDrawThemeMenuTitle(title, state, proc, data);
   return noErr;
 }
-OSErr DrawThemeMenuBackground(const Rect* menu, int16_t menuType) {
+OSErr AppearanceDrawThemeMenuBackground(const Rect* menu, int16_t menuType) {
   IxelDrawThemeMenuBackground(menu, menuType);
   return noErr;
 }
@@ -240,8 +240,8 @@ OSErr GetThemeMenuBackgroundRegion(const Rect* menu, int16_t menuType, RgnHandle
   IxelGetThemeMenuBackgroundRegion(menu, menuType, region);
   return noErr;
 }
-OSErr DrawThemeMenuItem(const Rect*, const Rect* item, int16_t, int16_t, int16_t state, int16_t itemType,
-                        ThemeMenuDrawProc proc, MenuItemDrawRecord* record) {
+OSErr AppearanceDrawThemeMenuItem(const Rect*, const Rect* item, int16_t, int16_t, int16_t state, int16_t itemType,
+                                  ThemeMenuDrawProc proc, MenuItemDrawRecord* record) {
   IxelDrawThemeMenuItem(item, state, itemType, proc, record);
   return noErr;
 }
@@ -285,8 +285,9 @@ Boolean GetThemeWindowRegionHit(int16_t kind, const Rect* content, int16_t state
                                 uint32_t attributes, Point where, int16_t* code) {
   return IxelGetThemeWindowRegionHit(kind, content, state, metrics, attributes, where, code);
 }
-OSErr DrawThemeWindowFrame(int16_t kind, const Rect* content, int16_t state, const void* metrics, uint32_t attributes,
-                           ThemeWindowTitleProc title, IxelWindowRecord* window, void* titleData) {
+OSErr AppearanceDrawThemeWindowFrame(int16_t kind, const Rect* content, int16_t state, const void* metrics,
+                                     uint32_t attributes, ThemeWindowTitleProc title, IxelWindowRecord* window,
+                                     void* titleData) {
   IxelDrawThemeWindowFrame(kind, content, state, metrics, attributes, title, window, titleData);
   return noErr;
 }

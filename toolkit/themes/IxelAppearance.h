@@ -28,7 +28,7 @@ int16_t GetThemeBrushSubstitute(int16_t brush);
 // Each component the sum of its bytes * 256 / the pixel count; black for no pixels.
 void GetThemeCellAverageColor(const ThemeBrushCell* cell, RGBColor* out);
 
-OSErr SetThemeTextColor(int16_t textColor, int16_t depth, Boolean colorDevice);
+OSErr AppearanceSetThemeTextColor(int16_t textColor, int16_t depth, Boolean colorDevice);
 OSErr GetThemeBrushAsColor(int16_t brush, int16_t depth, Boolean colorDevice, RGBColor* out);
 OSErr GetTheme(Collection collection);
 Boolean IsThemeInColor();
@@ -67,14 +67,15 @@ OSErr DrawThemeListBoxFrame(const Rect* r, int16_t state);
 OSErr DrawThemeFocusRect(const Rect* r, Boolean hasFocus);
 OSErr DrawThemePrimaryGroup(const Rect* r, int16_t state);
 OSErr DrawThemeSeparator(const Rect* r, int16_t state);
-OSErr DrawThemeMenuBarBackground(const Rect* bounds, int16_t state, uint32_t attributes);
+OSErr AppearanceDrawThemeMenuBarBackground(const Rect* bounds, int16_t state, uint32_t attributes);
 typedef void (*ThemeMenuDrawProc)(const Rect* r, int16_t depth, Boolean colour, void* data);
-OSErr DrawThemeMenuTitle(const Rect* menuBar, const Rect* title, int16_t state, uint32_t attributes,
-                         ThemeMenuDrawProc proc, void* data);
-OSErr DrawThemeMenuBackground(const Rect* menu, int16_t menuType);
+OSErr AppearanceDrawThemeMenuTitle(const Rect* menuBar, const Rect* title, int16_t state, uint32_t attributes,
+                                   ThemeMenuDrawProc proc, void* data);
+OSErr AppearanceDrawThemeMenuBackground(const Rect* menu, int16_t menuType);
 OSErr GetThemeMenuBackgroundRegion(const Rect* menu, int16_t menuType, RgnHandle region);
-OSErr DrawThemeMenuItem(const Rect* menu, const Rect* item, int16_t virtualTop, int16_t virtualBottom, int16_t state,
-                        int16_t itemType, ThemeMenuDrawProc proc, MenuItemDrawRecord* record);
+OSErr AppearanceDrawThemeMenuItem(const Rect* menu, const Rect* item, int16_t virtualTop, int16_t virtualBottom,
+                                  int16_t state, int16_t itemType, ThemeMenuDrawProc proc,
+                                  MenuItemDrawRecord* record);
 OSErr DrawThemeMenuSeparator(const Rect* item);
 OSErr GetThemeMenuItemExtra(int16_t itemType, int16_t* height, int16_t* width);
 OSErr GetThemeMenuTitleExtra(int16_t* width, Boolean lastTitle);
@@ -88,8 +89,9 @@ OSErr GetThemeWindowRegion(int16_t kind, const Rect* content, int16_t state, con
 Boolean GetThemeWindowRegionHit(int16_t kind, const Rect* content, int16_t state, const void* metrics,
                                 uint32_t attributes, Point where, int16_t* code);
 typedef void (*ThemeWindowTitleProc)(const Rect* r, int16_t depth, Boolean colour, void* data);
-OSErr DrawThemeWindowFrame(int16_t kind, const Rect* content, int16_t state, const void* metrics,
-                           uint32_t attributes, ThemeWindowTitleProc title, IxelWindowRecord* window, void* titleData);
+OSErr AppearanceDrawThemeWindowFrame(int16_t kind, const Rect* content, int16_t state, const void* metrics,
+                                     uint32_t attributes, ThemeWindowTitleProc title, IxelWindowRecord* window,
+                                     void* titleData);
 OSErr DrawThemeTitleBarWidget(int16_t kind, const Rect* content, int16_t state, const void* metrics,
                               uint32_t attributes, int16_t widget);
 typedef void (*ThemeArrowEraseProc)(const Rect* r, void* user, int16_t depth, Boolean colour);

@@ -229,7 +229,10 @@ void GetThemeButtonBackgroundBounds(const Rect* bounds, int32_t kind, const Them
   else IxelGetThemeButtonBackgroundBounds(bounds, kind, record, out);
 }
 
-void DrawThemeButton(const Rect* r, int16_t kind, const ThemeButtonState* state, ThemeLabelProc label, void* user) {
+// Least form: the `ThemeButtonState` record has no state, so every button draws active (hilite 192
+//   draws it under the mouse);
+void DrawThemeButtonWithState(const Rect* r, int16_t kind, const ThemeButtonState* state, ThemeLabelProc label,
+                              void* user) {
   if (r == nullptr) return;
   IxelDrawLogAppend("DrawThemeButton %d value %d hilite %d at %d %d %d %d", kind, state ? state->value : 0,
                     state ? state->hilite : 0, r->left, r->top, r->right, r->bottom);

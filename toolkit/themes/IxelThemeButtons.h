@@ -53,8 +53,8 @@ struct ThemeButtonState {
 typedef void (*ThemeLabelProc)(const Rect* bounds, void* user);
 
 // An active button of the kind (5 a popup button); the label routine gets the content rect.
-void DrawThemeButton(const Rect* r, int16_t kind, const ThemeButtonState* state, ThemeLabelProc label,
-                     void* user);
+void DrawThemeButtonWithState(const Rect* r, int16_t kind, const ThemeButtonState* state, ThemeLabelProc label,
+                              void* user);
 // Text in the theme font (0: the system font) inside r; without wrap it stays on one line.
 void DrawThemeTextBox(const char* text, int16_t font, int16_t state, Boolean wrap, const Rect* r,
                       int16_t justification);

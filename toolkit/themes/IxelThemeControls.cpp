@@ -400,7 +400,7 @@ Boolean IxelHitTestThemeScrollBarArrows(const Rect* r, uint8_t enableState, uint
 
 // ---- Calls of the control manager ------------------------------------------------
 
-void GetThemeButtonBackgroundBounds(const Rect* r, int16_t kind, Rect* out) {
+void GetThemeButtonKindBackgroundBounds(const Rect* r, int16_t kind, Rect* out) {
   const ThemeButtonRecord record{1, 0, 0};
   GetThemeButtonBackgroundBounds(r, kind, &record, out);
 }
@@ -428,7 +428,7 @@ Boolean HitTestThemeTrack(const ThemeTrackDrawInfo* info, Point where, int16_t* 
 
 void GetThemeTrackThumbRgn(const ThemeTrackDrawInfo* info, RgnHandle region) { IxelGetThemeTrackThumbRgn(info, region); }
 
-void GetTrackRects(const ThemeTrackDrawInfo* info, Rect* track, Rect* thumb) {
+void GetTrackAndThumbRects(const ThemeTrackDrawInfo* info, Rect* track, Rect* thumb) {
   if (!info) return;
   if (track) *track = info->bounds;
   GetTrackRects(info, nullptr, thumb, nullptr, nullptr, nullptr, nullptr);

@@ -61,14 +61,14 @@ Boolean IxelHitTestThemeScrollBarArrows(const Rect* r, uint8_t enableState, uint
 typedef void (*ThemeEraseProc)(const Rect* r);
 
 // A button's background bounds in the active state; the outline adds the default ring.
-void GetThemeButtonBackgroundBounds(const Rect* r, int16_t kind, Rect* out);
+void GetThemeButtonKindBackgroundBounds(const Rect* r, int16_t kind, Rect* out);
 void GetThemeButtonOutlineBounds(const Rect* r, int16_t kind, Rect* out);
 
 void DrawThemeTrack(const ThemeTrackDrawInfo* info, RgnHandle region, ThemeEraseProc erase);
 Boolean HitTestThemeTrack(const ThemeTrackDrawInfo* info, Point where, int16_t* part);
 void GetThemeTrackThumbRgn(const ThemeTrackDrawInfo* info, RgnHandle region);
 // The track's bounds as given and the thumb.
-void GetTrackRects(const ThemeTrackDrawInfo* info, Rect* track, Rect* thumb);
+void GetTrackAndThumbRects(const ThemeTrackDrawInfo* info, Rect* track, Rect* thumb);
 void GetThemeTrackThumbPositionFromOffset(const ThemeTrackDrawInfo* info, int32_t offset, int32_t* position);
 void GetThemeTrackValueFromPosition(const ThemeTrackDrawInfo* info, int32_t position, int32_t* value);
 

@@ -118,7 +118,7 @@ TEST_F(Archives, EmptyArchiveIsItsHeader) {
   ASSERT_TRUE(EcritArchivePartitions(a.c_str(), nullptr, 0));
   EXPECT_EQ(Lit(a), std::string("voa \x01\x03\x00\x00\x00\x00", 10));
   ASSERT_TRUE(OuvreFichier(a.c_str(), "rb"));
-  ChargeIndexArchive();
+  IndexeArchiveCourante();
   EXPECT_EQ(GetNbMembresArchive(), 0);
   MembreArchive e;
   EXPECT_FALSE(LitMembreArchive(0, &e));

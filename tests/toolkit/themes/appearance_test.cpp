@@ -50,12 +50,12 @@ TEST_F(CurrentTheme, BrushColoursAverageTheCellOrItsSubstitute) {
 
 TEST_F(CurrentTheme, TextColourOnlyFromTheUsersColour) {
   testsupport::CurrentDrawingPort port(4, 4);
-  EXPECT_EQ(SetThemeTextColor(0, 32, 1), themeInvalidTextColorErr);
+  EXPECT_EQ(AppearanceSetThemeTextColor(0, 32, 1), themeInvalidTextColorErr);
   RGBColor user = {100, 200, 300};
   AddCollectionItem(GetCurrentTheme(), FourCC("rgbc"), 0, 6, &user);
-  EXPECT_EQ(SetThemeTextColor(0, 32, 1), noErr);
+  EXPECT_EQ(AppearanceSetThemeTextColor(0, 32, 1), noErr);
   EXPECT_EQ(port.get()->foreColor.green, 200);
-  EXPECT_EQ(SetThemeTextColor(1, 32, 1), themeInvalidTextColorErr);
+  EXPECT_EQ(AppearanceSetThemeTextColor(1, 32, 1), themeInvalidTextColorErr);
 
   Collection copy = NewCollection();
   EXPECT_EQ(GetTheme(copy), noErr);

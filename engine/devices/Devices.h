@@ -1,0 +1,7 @@
+// Sound devices: sound numbers and recording.
+// Other folders include the public headers listed here; the folder's other headers
+// are internal to it.
+//
+// Public headers of engine/devices/:
+//   NumerosSons.h Recording.h
+#pragma once

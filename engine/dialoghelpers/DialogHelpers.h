@@ -1,0 +1,8 @@
+// Dialog helpers: dialog items, lists, tabs, styled fields, progress, silenced alerts
+// and the parameter dialog of marks.
+// Other folders include the public headers listed here; the folder's other headers
+// are internal to it.
+//
+// Public headers of engine/dialoghelpers/:
+//   ItemsDialogue.h LiaisonsObjets.h Onglets.h
+#pragma once

@@ -1,0 +1,12 @@
+// Score drawing primitives: staves, symbols, pictures, texts, knobs, screens and the
+// drawing of the score's parts.
+// Other folders include the public headers listed here; the folder's other headers
+// are internal to it.
+//
+// Public headers of engine/drawing/:
+//   Accolades.h Accompagnements.h BoutonsDialogue.h CadresPortees.h Courbes.h DessinEffets.h
+//   DessinPartition.h DessinPictures.h Epellation.h Fonds.h GrilleAccords.h Images.h
+//   ImagesAnciennes.h JeuPictures.h JeuxCaracteres.h LibellesPlages.h LignesTexte.h
+//   MesureTexte.h Nuances.h ObjetGraphique.h Offscreens.h Poignees.h PoliceMusicale.h Potards.h
+//   PrimitivesPortee.h RapportPolices.h ReglagesImpression.h TextesDessin.h ZonePartition.h
+#pragma once

@@ -1,0 +1,7 @@
+// Hook tables through which the engine calls the upper layers.
+// Other folders include the public headers listed here; the folder's other headers
+// are internal to it.
+//
+// Public headers of engine/hooks/:
+//   DialogHooks.h EngineHooks.h RappelsModules.h ServicesDialogues.h ServicesDocuments.h
+#pragma once

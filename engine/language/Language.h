@@ -1,0 +1,7 @@
+// The interface language: its strings, translations and dictionaries.
+// Other folders include the public headers listed here; the folder's other headers
+// are internal to it.
+//
+// Public headers of engine/language/:
+//   Langue.h Messages.h
+#pragma once

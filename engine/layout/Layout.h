@@ -1,0 +1,8 @@
+// Page layout and score views.
+// Other folders include the public headers listed here; the folder's other headers
+// are internal to it.
+//
+// Public headers of engine/layout/:
+//   BarGeometry.h CodesEntete.h DessinPages.h DessinVue.h GeometrieVue.h ItemsMiseEnPage.h
+//   MiseEnPage.h PageLayout.h RectsPortees.h ReglagesGraveur.h VuePixels.h Vues.h
+#pragma once

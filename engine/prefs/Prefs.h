@@ -1,0 +1,8 @@
+// Preferences and settings.
+// Other folders include the public headers listed here; the folder's other headers
+// are internal to it.
+//
+// Public headers of engine/prefs/:
+//   EtatOutils.h FormatDate.h Interruption.h OptionsSaisie.h PositionMusicale.h PrefsFichiers.h
+//   PrefsGenerales.h PrefsMarques.h StylesPref.h UnitesLongueur.h
+#pragma once

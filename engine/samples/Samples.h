@@ -1,0 +1,7 @@
+// Samples and the sound bank.
+// Other folders include the public headers listed here; the folder's other headers
+// are internal to it.
+//
+// Public headers of engine/samples/:
+//   BaseSons.h ConversionEchantillons.h Echantillons.h Markers.h
+#pragma once

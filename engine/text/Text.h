@@ -1,0 +1,8 @@
+// Styled text, text blocks, tagged text, lyrics and text marks.
+// Other folders include the public headers listed here; the folder's other headers
+// are internal to it.
+//
+// Public headers of engine/text/:
+//   DessinTextes.h LiensTexte.h MarquesTexte.h OSTTEXT.h OperationsTexteStyle.h
+//   ReglagesMarques.h TextStyleRecord.h TexteStyle.h
+#pragma once
