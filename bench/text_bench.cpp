@@ -116,7 +116,7 @@ void BM_DrawWords(benchmark::State& state) {
     }
   }
   uint64_t lookups = 0, hits = 0;
-  GetGlyphCacheStats(&lookups, &hits);
+  GetFreeTypeGlyphCacheStats(&lookups, &hits);
   state.counters["hit%"] = lookups ? 100.0 * static_cast<double>(hits) / static_cast<double>(lookups) : 0;
   state.counters["chars/s"] = benchmark::Counter(static_cast<double>(w.characters), benchmark::Counter::kIsIterationInvariantRate);
 }

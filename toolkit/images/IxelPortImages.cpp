@@ -279,6 +279,6 @@ int16_t SetColorCursorFromBitmap(const CursorDescription* cursor) {
   return 1;
 }
 
-void SetCursorFromPort(const PortRecord* port, Point hotSpot) {
+void SetPortImageCursor(const PortRecord* port, Point hotSpot) {
   SetPortCursor(port, hotSpot.h, hotSpot.v);
 }

@@ -36,7 +36,7 @@ void SetStandardCursor(int16_t number);
 Boolean SetBitmapCursor();
 // A colour cursor of the description, resampled to the display's cursor size; 1.
 int16_t SetColorCursorFromBitmap(const CursorDescription* cursor);
-void SetCursorFromPort(const PortRecord* port, Point hotSpot);
+void SetPortImageCursor(const PortRecord* port, Point hotSpot);
 
 // The resampling of SetColorCursorFromBitmap: n x n pixels of blue, green, red, 0 and an n x n
 // mask of 0 or 255.

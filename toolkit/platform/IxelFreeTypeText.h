@@ -35,5 +35,5 @@ void SetPreciseWidthsDefaultFlag(Boolean flag);
 Boolean GetPreciseWidthsDefaultFlag();
 
 // Glyph cache statistics since the last reset: look-ups and hits of the image cache.
-void GetGlyphCacheStats(uint64_t* lookups, uint64_t* hits);
+void GetFreeTypeGlyphCacheStats(uint64_t* lookups, uint64_t* hits);
 void ResetGlyphCacheStats();

@@ -48,10 +48,10 @@ void ApplyDescription(const CursorDescription* d) {
         double k = GetDisplayScalePercent() * GetCursorScale() / 100.0;
         hot.h = static_cast<int16_t>(hot.h * k);
         hot.v = static_cast<int16_t>(hot.v * k);
-        if (sized) SetCursorFromPort(sized, hot);
+        if (sized) SetPortImageCursor(sized, hot);
         DisposePort(sized);
       } else {
-        SetCursorFromPort(copy, hot);
+        SetPortImageCursor(copy, hot);
       }
       DisposePort(copy);
       break;

@@ -722,7 +722,7 @@ void SetPortPreciseWidthsFlag(PortRecord* port, Boolean flag) {
 void SetPreciseWidthsDefaultFlag(Boolean flag) { gPreciseDefault = flag; }
 Boolean GetPreciseWidthsDefaultFlag() { return gPreciseDefault; }
 
-void GetGlyphCacheStats(uint64_t* lookups, uint64_t* hits) {
+void GetFreeTypeGlyphCacheStats(uint64_t* lookups, uint64_t* hits) {
   if (lookups) *lookups = gImageLookups;
   if (hits) *hits = gImageHits;
 }
