@@ -359,6 +359,8 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.porteeDeplacee = PorteeDeplacee;
   t.lectureARelancer = RelanceLectureEtMixeur;
   t.lectureAArreter = LectureAArreter;
+  t.chaineMessage = GetChaineMessage;
+  t.miseEnPagePortee = InitMiseEnPagePortee;
   t.dupliqueAccompagnementsFichier = DupliqueAccompagnementsFichier;
   t.libereAccompagnementsFichier = LibereAccompagnementsFichier;
   t.libereVuesFichier = LibereVuesFichier;

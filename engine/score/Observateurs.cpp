@@ -55,6 +55,8 @@ void DefautAvantRecalcul(PartitionHandle) {}
 void DefautPorteeDeplacee(PartitionHandle, int16_t, int16_t) {}
 void DefautLectureARelancer(PartitionHandle) {}
 void DefautLectureAArreter(PartitionHandle) {}
+const char* DefautChaineMessage(int16_t) { return nullptr; }
+void DefautMiseEnPagePortee(PorteeHandle) {}
 
 constexpr ObservateursModele Defauts() {
   ObservateursModele d{};
@@ -109,6 +111,8 @@ constexpr ObservateursModele Defauts() {
   d.porteeDeplacee = DefautPorteeDeplacee;
   d.lectureARelancer = DefautLectureARelancer;
   d.lectureAArreter = DefautLectureAArreter;
+  d.chaineMessage = DefautChaineMessage;
+  d.miseEnPagePortee = DefautMiseEnPagePortee;
   return d;
 }
 
@@ -175,6 +179,8 @@ void InstalleObservateurs(const ObservateursModele& table) {
   gTable.porteeDeplacee = Ou(table.porteeDeplacee, d.porteeDeplacee);
   gTable.lectureARelancer = Ou(table.lectureARelancer, d.lectureARelancer);
   gTable.lectureAArreter = Ou(table.lectureAArreter, d.lectureAArreter);
+  gTable.chaineMessage = Ou(table.chaineMessage, d.chaineMessage);
+  gTable.miseEnPagePortee = Ou(table.miseEnPagePortee, d.miseEnPagePortee);
 }
 
 const ObservateursModele& Observateurs() { return gTable; }

@@ -140,6 +140,10 @@ struct ObservateursModele {
   void (*lectureARelancer)(PartitionHandle score);
   // All staves go: the score's playback stops if it plays.
   void (*lectureAArreter)(PartitionHandle score);
+  // Message string n of the interface (the format of a new staff's name). Default: null.
+  const char* (*chaineMessage)(int16_t n);
+  // A staff made with its clef takes its layout defaults.
+  void (*miseEnPagePortee)(PorteeHandle staff);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

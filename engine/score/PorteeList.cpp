@@ -15,11 +15,9 @@
 #include "engine/score/Tablature.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"
-#include "engine/language/Messages.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/stafftypes/StaffTypes.h"
 #include "engine/score/Observateurs.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -124,7 +122,7 @@ bool EstPorteeNotation(PorteeHandle staff) {
 PorteeHandle CreeAvecReglages(PartitionHandle score, int32_t kind) {
   PorteeHandle staff = CreePortee(score, kind);
   if (staff == nullptr) return nullptr;
-  InitMiseEnPagePortee(staff);
+  Observateurs().miseEnPagePortee(staff);
   if (kind == TypePorteePlainChant || (*staff)->index == 0) return staff;
   PorteeHandle found = nullptr;
   for (int16_t i = 0; i < (*score)->staffCount && found == nullptr; ++i) {
@@ -190,7 +188,7 @@ PorteeHandle CreePortee(PartitionHandle score, int32_t kind) {
   (*score)->staffCount = static_cast<int16_t>(index + 1);
   InserePorteeMiseEnPage(score, index);
 
-  const char* format = GetChaineMessage(kind == TypePorteeAudio ? 408 : 59);
+  const char* format = Observateurs().chaineMessage(kind == TypePorteeAudio ? 408 : 59);
   FormateNom((*staff)->name, sizeof((*staff)->name), format ? format : "", index + 1);
 
   bool ok = InitPorteeDefauts(score, staff, kind, 1) != 0;
