@@ -4,7 +4,9 @@
 For each pair of engine folders (A includes B) the number of include lines, then the
 pairs that include each other, the include cycles (strongly connected components of
 more than one folder) and how many headers of the source tree are included from outside
-their own folder. Tests and benchmarks are left out. Usage: include_graph.py [ROOT]
+their own folder. Tests and benchmarks are left out. With --order, also the order of the
+folders above engine/score that the fewest includes go against (minutes for 20 folders), for
+ENGINE_ORDER of check_layers.py. Usage: include_graph.py [--order] [ROOT]
 """
 
 import os
@@ -79,8 +81,36 @@ def strongly_connected(nodes, edges):
     return sorted(result, key=lambda c: (-len(c), c))
 
 
+def best_order(folders, pairs):
+    """Folders from the bottom up, engine/score first, with the fewest include lines from a
+    lower folder to a higher one (exact, over every subset), and that count."""
+    rest = sorted(f for f in folders if f != "engine/score")
+    n = len(rest)
+    up = [[pairs.get((a, b), 0) for a in rest] for b in rest]  # up[f][s]: s includes f
+    best = [None] * (1 << n)
+    best[0] = (0, -1)
+    for placed in range(1 << n):
+        if best[placed] is None:
+            continue
+        below = [s for s in range(n) if placed >> s & 1]
+        for f in range(n):
+            if placed >> f & 1:
+                continue
+            cost = best[placed][0] + sum(up[f][s] for s in below)
+            nxt = placed | 1 << f
+            if best[nxt] is None or cost < best[nxt][0]:
+                best[nxt] = (cost, f)
+    order, placed = [], (1 << n) - 1
+    while placed:
+        f = best[placed][1]
+        order.append(rest[f])
+        placed &= ~(1 << f)
+    return ["engine/score"] + order[::-1], best[(1 << n) - 1][0]
+
+
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else ROOT
+    args = [a for a in sys.argv[1:] if a != "--order"]
+    root = args[0] if args else ROOT
     pairs = {}
     folders = set()
     headers = {rel for rel in sources(root) if rel.endswith((".h", ".hpp"))}
@@ -112,6 +142,10 @@ def main():
     engine_headers = {h for h in headers if h.startswith("engine/")}
     print(f"headers included from outside their folder: {len(outside)} of {len(headers)}"
           f" (engine: {len(outside & engine_headers)} of {len(engine_headers)})")
+    if "--order" in sys.argv[1:]:
+        order, against = best_order(folders, pairs)
+        print(f"order with the fewest includes against it ({against}):")
+        print("  " + " < ".join(f.split("/", 1)[1] for f in order))
     return 0
 
 

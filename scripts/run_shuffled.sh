@@ -7,14 +7,10 @@ cd "$(dirname "$0")/.."
 build="$(cd "${1:-build-test}" && pwd)"
 jobs="${TESSARO_JOBS:-$(nproc)}"
 . ./scripts/test_env.sh "$build"
-# Programs whose cases still depend on the order they run in, left out until their state
-# resets between cases.
-order_bound='^(test_engine_score|test_engine_files|test_engine_drawing|test_toolkit_clock|test_toolkit_menus|test_toolkit_windows|test_toolkit_x11_display_window)(/|$)'
 export GTEST_SHUFFLE=1
 status=0
 for seed in 7 11 23; do
   echo "== cases shuffled with seed $seed"
-  GTEST_RANDOM_SEED=$seed ctest --output-on-failure -j"$jobs" --timeout 300 -LE fuzz \
-    -E "$order_bound" || status=1
+  GTEST_RANDOM_SEED=$seed ctest --output-on-failure -j"$jobs" --timeout 300 -LE fuzz || status=1
 done
 exit $status

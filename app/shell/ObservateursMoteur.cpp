@@ -308,6 +308,16 @@ void AvantRecalcul(PartitionHandle score) {
   RenumeroteObjetsSymboles(score);
 }
 
+void PorteeDeplacee(PartitionHandle score, int16_t old, int16_t newIndex) {
+  DeplacePorteeAccordeons(score, old, newIndex);
+  DeplacePorteeMiseEnPage(score, old, newIndex);
+  DeplacePorteeSourceGeneree(score, old, newIndex);
+}
+
+void LectureAArreter(PartitionHandle score) {
+  if (EstPartitionJouee(score)) StoppeLecture(1, 0);
+}
+
 }  // namespace
 
 void RemplitObservateursMoteur(ObservateursModele* table) {
@@ -346,6 +356,11 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.defilementHorizontal = AjusteDefilementHorizontal;
   t.defilementVertical = AjusteDefilementVertical;
   t.avantRecalcul = AvantRecalcul;
+  t.porteeDeplacee = PorteeDeplacee;
+  t.lectureARelancer = RelanceLectureEtMixeur;
+  t.lectureAArreter = LectureAArreter;
+  t.chaineMessage = GetChaineMessage;
+  t.miseEnPagePortee = InitMiseEnPagePortee;
   t.dupliqueAccompagnementsFichier = DupliqueAccompagnementsFichier;
   t.libereAccompagnementsFichier = LibereAccompagnementsFichier;
   t.libereVuesFichier = LibereVuesFichier;

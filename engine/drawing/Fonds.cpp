@@ -349,7 +349,7 @@ void DessineFlecheBas(const Rect* r) {
 void CouleurPaletteOption(int16_t n, OptionCouleur* option) {
   if (option == nullptr) return;
   option->enabled = 1;
-  GetPaletteColor(n, &option->colour);
+  GetPaletteColor(n, &option->color);
 }
 
 namespace {
@@ -381,5 +381,5 @@ void DessineCadreItem(DialogRecord* dialog, int16_t item, int16_t paletteEntry) 
 
 void DessineCadreItemCouleur(DialogRecord* dialog, int16_t item, const OptionCouleur* option) {
   if (option == nullptr) return;
-  DessineSwatch(dialog, item, option->enabled == 0, &option->colour);
+  DessineSwatch(dialog, item, option->enabled == 0, &option->color);
 }

@@ -4,17 +4,14 @@
 
 #include <cstdint>
 
+// OptionCouleur, a colour option of a dialog: used or not, and its colour.
+#include "engine/files/EnregistrementsNatifs.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;
 struct DialogRecord;
 struct PortRecord;
 
-// A colour option of a dialog: used or not, and its colour.
-struct OptionCouleur {
-  uint8_t enabled;
-  RGBColor colour;
-};
 
 void EffaceRectBlanc(const Rect* r);
 void EffaceRectCouleur(const Rect* r, uint16_t red, uint16_t green, uint16_t blue);

@@ -18,11 +18,15 @@ namespace {
 constexpr int32_t kVersionSansControles = 0x920;  // from here on bytes 1-8 stay in strings
 constexpr int32_t kLongueurMaxChaine = 32767;
 
-int32_t gVersionLecture = kVersionCourante;
-int32_t gVersionEcriture = kVersionCourante;
-int32_t gStatutConversion = 0;
-bool gEcrivainAncien = false;
-int32_t gPositionMemorisee = 0;
+// The versions and status of the stream being read or written.
+struct EtatChamps {
+  int32_t versionLecture = kVersionCourante;
+  int32_t versionEcriture = kVersionCourante;
+  int32_t statutConversion = 0;
+  bool ecrivainAncien = false;
+  int32_t positionMemorisee = 0;
+};
+EtatChamps gChamps;
 
 uint32_t Octet() { return static_cast<uint32_t>(ReadCar()) & 0xFF; }
 
@@ -55,38 +59,40 @@ void CopieCoupee(char* buffer, int32_t size, const char* text, int32_t length) {
 }  // namespace
 
 int32_t SetReadVersion(int32_t version) {
-  int32_t avant = gVersionLecture;
-  gVersionLecture = version == 0 ? kVersionCourante : (version & 0xFFFF);
+  int32_t avant = gChamps.versionLecture;
+  gChamps.versionLecture = version == 0 ? kVersionCourante : (version & 0xFFFF);
   return avant;
 }
 
 int32_t SetWriteVersion(int32_t version) {
-  int32_t avant = gVersionEcriture;
-  gVersionEcriture = version == 0 ? kVersionCourante : (version & 0xFFFF);
+  int32_t avant = gChamps.versionEcriture;
+  gChamps.versionEcriture = version == 0 ? kVersionCourante : (version & 0xFFFF);
   return avant;
 }
 
-int32_t GetReadVersion() { return gVersionLecture; }
-int32_t GetWriteVersion() { return gVersionEcriture; }
+void ResetEtatChamps() { gChamps = EtatChamps{}; }
+
+int32_t GetReadVersion() { return gChamps.versionLecture; }
+int32_t GetWriteVersion() { return gChamps.versionEcriture; }
 
 void SetStatutConversion(int32_t n) {
   if (n == 0)
-    gStatutConversion = 0;
-  else if (n > gStatutConversion)
-    gStatutConversion = n;
+    gChamps.statutConversion = 0;
+  else if (n > gChamps.statutConversion)
+    gChamps.statutConversion = n;
 }
 
-int32_t GetStatutConversion() { return gStatutConversion; }
+int32_t GetStatutConversion() { return gChamps.statutConversion; }
 
 void VerifieConversionTexte(const char* text, int32_t value) {
   bool unicode = IsUnicodeTextMode();
   if (text && !TexteAffichableInterface(text, static_cast<int32_t>(std::strlen(text)), unicode))
     SetStatutConversion(unicode ? 1 : 3);
-  if (!unicode && (value & 0xFFFF) != 0 && gStatutConversion <= 1) SetStatutConversion(2);
+  if (!unicode && (value & 0xFFFF) != 0 && gChamps.statutConversion <= 1) SetStatutConversion(2);
 }
 
-void SetEcrivainAncien(bool on) { gEcrivainAncien = on; }
-bool EstEcrivainAncien() { return gEcrivainAncien; }
+void SetEcrivainAncien(bool on) { gChamps.ecrivainAncien = on; }
+bool EstEcrivainAncien() { return gChamps.ecrivainAncien; }
 
 int16_t ReadShort() {
   uint32_t hi = Octet();
@@ -183,7 +189,7 @@ bool ReadString(char* buffer, int32_t size) {
   buffer[0] = 0;
   if (n < 0) return false;
   int32_t garde = n < size ? n : size - 1;
-  bool filtre = gVersionLecture < kVersionSansControles;
+  bool filtre = gChamps.versionLecture < kVersionSansControles;
   int32_t k = 0;
   for (int32_t i = 0; i < garde; ++i) {
     int c = ReadCar();
@@ -199,7 +205,7 @@ bool ReadString(char* buffer, int32_t size) {
 bool ReadStringNormalisee(char* buffer, int32_t size) {
   if (!ReadString(buffer, size)) return false;
   if (size <= 0) return true;
-  if (gVersionLecture >= kVersionSansControles) {
+  if (gChamps.versionLecture >= kVersionSansControles) {
     if (!IsStyledText(buffer)) return true;
     int32_t zoom = GetZoomResolution();
     SetZoomResolution(72);
@@ -231,7 +237,7 @@ bool ReadStringNormalisee(char* buffer, int32_t size) {
 
 bool WriteString(const char* text) {
   if (text == nullptr) text = "";
-  if (IsStyledText(text) && gVersionEcriture <= kVersionCourante) {
+  if (IsStyledText(text) && gChamps.versionEcriture <= kVersionCourante) {
     Handle h = AdapteTexteStyleVersion(text, 64, false);
     if (h == nullptr) return false;
     int32_t n = IxelGetHandleSize(h);
@@ -364,8 +370,8 @@ bool WriteCollection(Collection collection) {
   return true;
 }
 
-void MemorisePos() { gPositionMemorisee = GetPos(); }
-void RevientPos() { SetPos(gPositionMemorisee); }
+void MemorisePos() { gChamps.positionMemorisee = GetPos(); }
+void RevientPos() { SetPos(gChamps.positionMemorisee); }
 
 void EchangeShort(int16_t* a, int16_t* b) {
   int16_t t = *a;

@@ -15,6 +15,8 @@ int32_t SetReadVersion(int32_t version);
 int32_t SetWriteVersion(int32_t version);
 int32_t GetReadVersion();
 int32_t GetWriteVersion();
+// The current versions, no conversion status, no older writer, no remembered position.
+void ResetEtatChamps();
 
 // Conversion status of a load: 0 resets it, any other n raises it to n.
 void SetStatutConversion(int32_t n);

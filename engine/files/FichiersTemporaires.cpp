@@ -23,14 +23,18 @@ namespace {
 
 constexpr int32_t kQuatreJours = 345600;
 
-Handle gTable = nullptr;
-int16_t gNbSlots = 0;
-std::string gDossier;  // with its trailing '/'
+// The slots and the folder they live in, decided at first use.
+struct EtatTemporaires {
+  Handle table = nullptr;
+  int16_t nbSlots = 0;
+  std::string dossier;  // with its trailing '/'
+};
+EtatTemporaires gTemp;
 
-FichierTemporaire* Slots() { return gTable ? reinterpret_cast<FichierTemporaire*>(*gTable) : nullptr; }
+FichierTemporaire* Slots() { return gTemp.table ? reinterpret_cast<FichierTemporaire*>(*gTemp.table) : nullptr; }
 
 FichierTemporaire* Slot(int16_t n) {
-  if (gTable == nullptr || n < 0 || n >= gNbSlots) return nullptr;
+  if (gTemp.table == nullptr || n < 0 || n >= gTemp.nbSlots) return nullptr;
   return Slots() + n;
 }
 
@@ -41,7 +45,7 @@ bool EnService(int16_t n) {
 
 // The slot that owns the file of slot n (following its aliases).
 int16_t Proprietaire(int16_t n) {
-  for (int16_t pas = 0; pas <= gNbSlots && EnService(n); ++pas) {
+  for (int16_t pas = 0; pas <= gTemp.nbSlots && EnService(n); ++pas) {
     int16_t a = Slot(n)->aliasDe;
     if (a == 0) return n;
     n = a;
@@ -70,24 +74,24 @@ void FinAcces(FILE* f, bool ferme) {
 
 // A free slot, cleared and in use (the table grows by 2); 0 when none can be had.
 int16_t PrendSlot() {
-  if (gTable == nullptr) {
+  if (gTemp.table == nullptr) {
     if (EspaceDisqueLibre() < (10 << 20)) Rappels().alerte(404, nullptr);
-    gTable = IxelNewHandleClear(2 * static_cast<int32_t>(sizeof(FichierTemporaire)), FourCC("tmpf"));
-    if (gTable == nullptr) return 0;
-    gNbSlots = 2;
+    gTemp.table = IxelNewHandleClear(2 * static_cast<int32_t>(sizeof(FichierTemporaire)), FourCC("tmpf"));
+    if (gTemp.table == nullptr) return 0;
+    gTemp.nbSlots = 2;
   }
-  for (int16_t i = 1; i < gNbSlots; ++i)
+  for (int16_t i = 1; i < gTemp.nbSlots; ++i)
     if (!Slots()[i].enService) {
       std::memset(Slots() + i, 0, sizeof(FichierTemporaire));
       Slots()[i].enService = 1;
       return i;
     }
-  int32_t taille = (gNbSlots + 2) * static_cast<int32_t>(sizeof(FichierTemporaire));
-  IxelSetHandleSize(gTable, taille);
-  if (IxelGetHandleSize(gTable) != taille) return 0;
-  std::memset(Slots() + gNbSlots, 0, 2 * sizeof(FichierTemporaire));
-  int16_t i = gNbSlots;
-  gNbSlots = static_cast<int16_t>(gNbSlots + 2);
+  int32_t taille = (gTemp.nbSlots + 2) * static_cast<int32_t>(sizeof(FichierTemporaire));
+  IxelSetHandleSize(gTemp.table, taille);
+  if (IxelGetHandleSize(gTemp.table) != taille) return 0;
+  std::memset(Slots() + gTemp.nbSlots, 0, 2 * sizeof(FichierTemporaire));
+  int16_t i = gTemp.nbSlots;
+  gTemp.nbSlots = static_cast<int16_t>(gTemp.nbSlots + 2);
   Slots()[i].enService = 1;
   return i;
 }
@@ -118,7 +122,7 @@ bool DossierPrive(const std::string& base, std::string* out) {
 void EffaceRestes() {
   FindFileRec rec{};
   rec.recordSize = sizeof rec;
-  std::string motif = gDossier + "Tess*.tmp";
+  std::string motif = gTemp.dossier + "Tess*.tmp";
   std::vector<std::string> noms;
   if (IxelFindFirstFile(motif.c_str(), &rec)) {
     do {
@@ -126,15 +130,15 @@ void EffaceRestes() {
     } while (IxelFindNextFile(&rec));
     IxelFindClose(&rec);
   }
-  for (const std::string& n : noms) DeleteFileByPath((gDossier + n).c_str());
+  for (const std::string& n : noms) DeleteFileByPath((gTemp.dossier + n).c_str());
 }
 
-bool Prepare() { return !gDossier.empty() || InitDossierTemporaire(); }
+bool Prepare() { return !gTemp.dossier.empty() || InitDossierTemporaire(); }
 
 // Creates a slot's file in the temporary folder; its stream, null when none could be made.
 FILE* CreeFichier(const char* base, std::string* chemin) {
   for (int32_t i = 0; i <= 9999; ++i) {
-    std::string c = gDossier + "Tess" + base + std::to_string(i) + ".tmp";
+    std::string c = gTemp.dossier + "Tess" + base + std::to_string(i) + ".tmp";
     if (FileExists(c.c_str())) {
       int64_t date = GetFileModTime(c.c_str());
       if (date <= 0 || static_cast<int64_t>(std::time(nullptr)) - date <= kQuatreJours) continue;
@@ -191,16 +195,16 @@ bool InitDossierTemporaire() {
     IxelCollapse("Can't create folder '%s'", "Tmp/");
     return false;
   }
-  gDossier = dossier;
+  gTemp.dossier = dossier;
   LockFileMutex();
-  int32_t id = GetFolderIDForPath(gDossier.c_str());
+  int32_t id = GetFolderIDForPath(gTemp.dossier.c_str());
   UnlockFileMutex();
   SetTemporaryFolder(kToolkitVolume, id);
   EffaceRestes();
   return true;
 }
 
-const char* GetCheminDossierTemporaire() { return gDossier.c_str(); }
+const char* GetCheminDossierTemporaire() { return gTemp.dossier.c_str(); }
 
 int16_t CreeFichierTemporaire(const char* base, int32_t) {
   if (base == nullptr) base = "";
@@ -231,7 +235,7 @@ void TempDispose(int16_t a) {
     return;
   }
   int16_t p = 0;
-  for (int16_t i = 1; i < gNbSlots; ++i)
+  for (int16_t i = 1; i < gTemp.nbSlots; ++i)
     if (i != a && Slots()[i].enService && Slots()[i].aliasDe == a) p = i;
   int16_t derniere = Slot(a)->derniereCopie;
   if (p != 0) {
@@ -245,7 +249,7 @@ void TempDispose(int16_t a) {
     if (DeleteFileByPath(s->chemin) != 0 && !Rappels().modeKiosque())
       IxelCollapse("Can't remove temp file '%s'", s->chemin);
   }
-  for (int16_t i = 1; i < gNbSlots; ++i)
+  for (int16_t i = 1; i < gTemp.nbSlots; ++i)
     if (i != a && Slots()[i].enService && Slots()[i].derniereCopie == a) {
       Slots()[i].derniereCopie = derniere == a ? 0 : derniere;
       Slots()[i].modifie = 1;
@@ -436,12 +440,12 @@ bool DeplaceFichiersTemporaires(const char* folder) {
   if (folder == nullptr) return false;
   std::string nouveau;
   if (!DossierPrive(folder, &nouveau)) return false;
-  if (nouveau == gDossier) return false;
+  if (nouveau == gTemp.dossier) return false;
   StoppeLecture(0, 0);
-  std::string ancien = gDossier;
-  gDossier = nouveau;
+  std::string ancien = gTemp.dossier;
+  gTemp.dossier = nouveau;
   bool ok = true;
-  for (int16_t i = 1; i < gNbSlots && ok; ++i) {
+  for (int16_t i = 1; i < gTemp.nbSlots && ok; ++i) {
     if (!Slots()[i].enService || Slots()[i].aliasDe != 0) continue;
     bool etaitOuvert = Slots()[i].flux != nullptr;
     int16_t c = DupliqueFichierTemporaire(i);
@@ -461,7 +465,7 @@ bool DeplaceFichiersTemporaires(const char* folder) {
   }
   if (ok) {
     LockFileMutex();
-    int32_t id = GetFolderIDForPath(gDossier.c_str());
+    int32_t id = GetFolderIDForPath(gTemp.dossier.c_str());
     UnlockFileMutex();
     SetTemporaryFolder(kToolkitVolume, id);
   }
@@ -478,10 +482,15 @@ bool ChoisitDossierTemporaire() {
 }
 
 void LibereFichiersTemporaires() {
-  for (int16_t i = gNbSlots - 1; i >= 1; --i)
+  for (int16_t i = gTemp.nbSlots - 1; i >= 1; --i)
     if (EnService(i)) TempDispose(i);
-  gTable = IxelDisposeHandle(gTable);
-  gNbSlots = 0;
+  gTemp.table = IxelDisposeHandle(gTemp.table);
+  gTemp.nbSlots = 0;
+}
+
+void ResetFichiersTemporaires() {
+  LibereFichiersTemporaires();
+  gTemp = EtatTemporaires{};
 }
 
 void TestVitesseDossierTemporaire() {

@@ -43,6 +43,8 @@ bool RendIndependantFichierTemporaire(int16_t slot);
 bool DeplaceFichiersTemporaires(const char* folder);
 bool ChoisitDossierTemporaire();
 void LibereFichiersTemporaires();
+// Frees every slot and forgets the folder: the next use decides it again.
+void ResetFichiersTemporaires();
 void TestVitesseDossierTemporaire();
 
 // The record of a slot (null when out of the table), for inspection.

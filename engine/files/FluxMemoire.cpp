@@ -84,6 +84,15 @@ void FinCodage() {
 
 }  // namespace
 
+void ResetFlux() {
+  for (EtatFlux* s = gFlux.saved; s != nullptr;) {
+    EtatFlux* enclosing = s->saved;
+    IxelDisposePtr(reinterpret_cast<Ptr>(s));
+    s = enclosing;
+  }
+  gFlux = EtatFlux{};
+}
+
 bool OuvreFichier(const char* path, const char* openMode) {
   EtatFlux& f = gFlux;
   f.error = 0;

@@ -28,6 +28,10 @@ struct EtatFlux {
   int32_t missedOpenings;  // memory openings refused for want of memory, each absorbs one pop
 };
 
+// Drops every enclosing stream and the pops still to absorb: the file stream of the start,
+// with no file.
+void ResetFlux();
+
 // File streams.
 // Makes the file the current stream; false when it cannot be opened.
 bool OuvreFichier(const char* path, const char* openMode);

@@ -52,6 +52,11 @@ void DefautMesuresRedessinees(DocumentPartition*) {}
 void DefautDefilementHorizontal(PartitionHandle) {}
 void DefautDefilementVertical(PartitionHandle) {}
 void DefautAvantRecalcul(PartitionHandle) {}
+void DefautPorteeDeplacee(PartitionHandle, int16_t, int16_t) {}
+void DefautLectureARelancer(PartitionHandle) {}
+void DefautLectureAArreter(PartitionHandle) {}
+const char* DefautChaineMessage(int16_t) { return nullptr; }
+void DefautMiseEnPagePortee(PorteeHandle) {}
 
 constexpr ObservateursModele Defauts() {
   ObservateursModele d{};
@@ -103,6 +108,11 @@ constexpr ObservateursModele Defauts() {
   d.defilementHorizontal = DefautDefilementHorizontal;
   d.defilementVertical = DefautDefilementVertical;
   d.avantRecalcul = DefautAvantRecalcul;
+  d.porteeDeplacee = DefautPorteeDeplacee;
+  d.lectureARelancer = DefautLectureARelancer;
+  d.lectureAArreter = DefautLectureAArreter;
+  d.chaineMessage = DefautChaineMessage;
+  d.miseEnPagePortee = DefautMiseEnPagePortee;
   return d;
 }
 
@@ -166,6 +176,11 @@ void InstalleObservateurs(const ObservateursModele& table) {
   gTable.defilementHorizontal = Ou(table.defilementHorizontal, d.defilementHorizontal);
   gTable.defilementVertical = Ou(table.defilementVertical, d.defilementVertical);
   gTable.avantRecalcul = Ou(table.avantRecalcul, d.avantRecalcul);
+  gTable.porteeDeplacee = Ou(table.porteeDeplacee, d.porteeDeplacee);
+  gTable.lectureARelancer = Ou(table.lectureARelancer, d.lectureARelancer);
+  gTable.lectureAArreter = Ou(table.lectureAArreter, d.lectureAArreter);
+  gTable.chaineMessage = Ou(table.chaineMessage, d.chaineMessage);
+  gTable.miseEnPagePortee = Ou(table.miseEnPagePortee, d.miseEnPagePortee);
 }
 
 const ObservateursModele& Observateurs() { return gTable; }

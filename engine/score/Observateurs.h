@@ -131,6 +131,19 @@ struct ObservateursModele {
   // A recomputation of the score starts: its chord settings become the current ones and
   // its symbols' objects are numbered again.
   void (*avantRecalcul)(PartitionHandle score);
+
+  // ---- Staves of a score and playback.
+  // Staff old of the score moves to newIndex: the accordion staves, the layout and the
+  // generated sources follow (before the list itself moves).
+  void (*porteeDeplacee)(PartitionHandle score, int16_t old, int16_t newIndex);
+  // Staves were deleted: the playback and the mixer start again on what is left.
+  void (*lectureARelancer)(PartitionHandle score);
+  // All staves go: the score's playback stops if it plays.
+  void (*lectureAArreter)(PartitionHandle score);
+  // Message string n of the interface (the format of a new staff's name). Default: null.
+  const char* (*chaineMessage)(int16_t n);
+  // A staff made with its clef takes its layout defaults.
+  void (*miseEnPagePortee)(PorteeHandle staff);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

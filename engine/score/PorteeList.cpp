@@ -12,20 +12,12 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"
-#include "engine/playback/SuiviLecture.h"
 #include "engine/score/Tablature.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"
-#include "engine/language/Messages.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/OrdreLecture.h"
-#include "engine/files/ScoreFiles.h"
-#include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/links/ScoreLinks.h"
-#include "engine/playback/Playback.h"
-#include "engine/stafftypes/StaffTypes.h"
-#include "engine/utils/EngineUtils.h"
 #include "engine/score/Observateurs.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -130,7 +122,7 @@ bool EstPorteeNotation(PorteeHandle staff) {
 PorteeHandle CreeAvecReglages(PartitionHandle score, int32_t kind) {
   PorteeHandle staff = CreePortee(score, kind);
   if (staff == nullptr) return nullptr;
-  InitMiseEnPagePortee(staff);
+  Observateurs().miseEnPagePortee(staff);
   if (kind == TypePorteePlainChant || (*staff)->index == 0) return staff;
   PorteeHandle found = nullptr;
   for (int16_t i = 0; i < (*score)->staffCount && found == nullptr; ++i) {
@@ -196,7 +188,7 @@ PorteeHandle CreePortee(PartitionHandle score, int32_t kind) {
   (*score)->staffCount = static_cast<int16_t>(index + 1);
   InserePorteeMiseEnPage(score, index);
 
-  const char* format = GetChaineMessage(kind == TypePorteeAudio ? 408 : 59);
+  const char* format = Observateurs().chaineMessage(kind == TypePorteeAudio ? 408 : 59);
   FormateNom((*staff)->name, sizeof((*staff)->name), format ? format : "", index + 1);
 
   bool ok = InitPorteeDefauts(score, staff, kind, 1) != 0;
@@ -235,9 +227,7 @@ int16_t DeplacePortee(PartitionHandle score, PorteeHandle staff, int16_t newInde
   if (newIndex >= count) newIndex = static_cast<int16_t>(count - 1);
   int16_t head = GetIndexTeteGroupe(score, old);
   Observateurs().debutBlocageMaj(score);
-  DeplacePorteeAccordeons(score, old, newIndex);
-  DeplacePorteeMiseEnPage(score, old, newIndex);
-  DeplacePorteeSourceGeneree(score, old, newIndex);
+  Observateurs().porteeDeplacee(score, old, newIndex);
   PorteeHandle* list = (*score)->staves;
   if (newIndex > old)
     std::memmove(&list[old], &list[old + 1], sizeof(PorteeHandle) * (newIndex - old));
@@ -292,7 +282,7 @@ int16_t SupprimePortee(PartitionHandle score, int16_t index, int16_t wholeGroup)
   }
   RetrecitListe(score);
   if (index != count - 1) RenumeroteIndexPortees(score);
-  RelanceLectureEtMixeur(score);
+  Observateurs().lectureARelancer(score);
   LibereCachesTempsPartition(score);
   Observateurs().finBlocageMaj(score);
   RafraichitDockSiActif();
@@ -301,7 +291,7 @@ int16_t SupprimePortee(PartitionHandle score, int16_t index, int16_t wholeGroup)
 
 void SupprimeToutesPortees(PartitionHandle score) {
   if (score == nullptr) return;
-  if (EstPartitionJouee(score)) StoppeLecture(1, 0);
+  Observateurs().lectureAArreter(score);
   DocumentPartition* doc = (*score)->document;
   Handle views = nullptr;
   if (doc != nullptr) {
@@ -352,7 +342,7 @@ void ActualiseApresAjoutPortee(PartitionHandle score) {
   RecalculePortees(score);
   InvalideCalculsPartition(score, 7);
   CalculeNbLignesParoles(score);
-  RafraichitLecture(score);
+  Observateurs().lectureARafraichir(score);
   MontreNouvellePortee((*score)->document);
 }
 

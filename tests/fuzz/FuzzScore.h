@@ -12,6 +12,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TableMesures.h"
+#include "support/ScoreRecords.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace fuzzsupport {
@@ -21,12 +22,7 @@ struct FuzzScore {
   std::vector<PorteeHandle> staves;
 
   explicit FuzzScore(int16_t measures) {
-    score = reinterpret_cast<PartitionHandle>(IxelNewHandleClear(sizeof(PartitionRecord), FourCC("fuzz")));
-    (*score)->tempo = 60;
-    (*score)->resolutionH = 72;
-    if (measures > 0) AjouteEntreesTableMesures(score, measures);
-    (*score)->measureCount = measures;
-    (*score)->recalcPending = 0;
+    score = testsupport::NewScoreOfMeasures(measures);
   }
   ~FuzzScore() {
     for (PorteeHandle s : staves) {
@@ -43,12 +39,7 @@ struct FuzzScore {
   // A staff of the kind holding notes of the given pitches and durations, one after
   // the other.
   PorteeHandle AddStaff(int32_t kind, const std::vector<std::pair<int, int>>& notes) {
-    PorteeHandle staff = reinterpret_cast<PorteeHandle>(IxelNewHandleClear(sizeof(PorteeRecord), FourCC("fuzz")));
-    (*staff)->signature = SignaturePortee;
-    (*staff)->kind = kind;
-    (*staff)->score = score;
-    (*staff)->events = IxelNewHandle(0, FourCC("fuzz"));
-    (*staff)->cachedEndTime = -1;
+    PorteeHandle staff = testsupport::NewScoreStaff(score, kind);
     for (const auto& [pitch, duration] : notes) {
       int32_t i = (*staff)->eventCount;
       if (!InsereEvenement(staff, i)) break;

@@ -13,6 +13,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TableMesures.h"
+#include "support/ScoreRecords.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "support/ModelObservers.h"
 
@@ -29,26 +30,14 @@ class ScoreFixture : public ::testing::Test {
 
   // A score of `mesures` 4/4 measures, without staves.
   void MakeScore(int mesures) {
-    score = reinterpret_cast<PartitionHandle>(
-        IxelNewHandleClear(sizeof(PartitionRecord), FourCC("T064")));
+    bool tableMade = false;
+    score = testsupport::NewScoreOfMeasures(static_cast<int16_t>(mesures), &tableMade);
     ASSERT_NE(score, nullptr);
-    (*score)->tempo = 60;
-    (*score)->resolutionH = 72;
-    if (mesures > 0) {
-      ASSERT_EQ(AjouteEntreesTableMesures(score, static_cast<int16_t>(mesures)), 1);
-    }
-    (*score)->measureCount = static_cast<int16_t>(mesures);
-    (*score)->recalcPending = 0;
+    ASSERT_TRUE(tableMade);
   }
 
   PorteeHandle AddStaff(std::initializer_list<Evt> evts = {}, int32_t kind = 0) {
-    PorteeHandle staff = reinterpret_cast<PorteeHandle>(
-        IxelNewHandleClear(sizeof(PorteeRecord), FourCC("T059")));
-    (*staff)->signature = SignaturePortee;
-    (*staff)->kind = kind;
-    (*staff)->score = score;
-    (*staff)->events = IxelNewHandle(0, FourCC("T061"));
-    (*staff)->cachedEndTime = -1;
+    PorteeHandle staff = testsupport::NewScoreStaff(score, kind);
     for (const Evt& e : evts) Append(staff, e);
     staves.push_back(staff);
     PorteeHandle* list = reinterpret_cast<PorteeHandle*>(

@@ -44,7 +44,6 @@ inline void AddThemeCell(const char* tag, int32_t id, int16_t w, int16_t h, uint
 class ThemeHome : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = getenv("HOME") ? getenv("HOME") : "";
     setenv("HOME", home.path.c_str(), 1);
     IxelInitGraphics(nullptr, 0);
     SetDarkModeActive(0);
@@ -53,7 +52,6 @@ class ThemeHome : public ::testing::Test {
   }
   void TearDown() override {
     DisposeCurrentTheme();
-    setenv("HOME", saved_.c_str(), 1);
   }
   std::string Themes() const { return home.path + "/.config/IXELPREF/Themes"; }
   void WriteTheme(const std::string& name, const std::string& text,
@@ -62,7 +60,6 @@ class ThemeHome : public ::testing::Test {
     ASSERT_TRUE(testsupport::WriteFileText(Themes() + "/" + name + "/" + file, text));
   }
   TempFolder home;
-  std::string saved_;
 };
 
 // A current theme "F" whose system font is DejaVu Sans at 15 pixels in italic and whose

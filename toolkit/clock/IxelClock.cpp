@@ -158,6 +158,20 @@ void RmvTime(TimerTask* task) {
   if (empty && !gTimer.running.load()) StopTimerThread();
 }
 
+void ResetTimerTasks() {
+  TakeLock0();
+  for (TimerTask* t = gTimer.head; t != nullptr;) {
+    TimerTask* next = t->next;
+    t->next = nullptr;
+    t = next;
+  }
+  gTimer.head = gTimer.tail = nullptr;
+  gTimer.current = gTimer.walkNext = nullptr;
+  ReleaseLock0();
+  if (!gTimer.running.load()) StopTimerThread();
+  gTimer.milliseconds.store(0);
+}
+
 void SetTimerMilliseconds(int32_t ms) { gTimer.milliseconds.store(ms); }
 int32_t GetTimerMilliseconds() { return gTimer.milliseconds.load(); }
 

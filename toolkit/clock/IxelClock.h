@@ -38,6 +38,9 @@ void StopTimer1000();
 void InsXTime(TimerTask* task);
 void PrimeTime(TimerTask* task, int32_t delayMs);
 void RmvTime(TimerTask* task);
+// Unlinks every task (the thread stops unless StartTimer1000 keeps it); the clock's
+// milliseconds start again at 0.
+void ResetTimerTasks();
 
 void SetTimerMilliseconds(int32_t ms);
 int32_t GetTimerMilliseconds();

@@ -87,6 +87,15 @@ Handle CopyBlockAsHandle(const void* bytes, int32_t size, OSType tag) {
 
 }  // namespace
 
+void ResetCursorState() {
+  FreeDescriptionData();
+  gDescription = CursorDescription{};
+  gApplied = false;
+  gAppliedKind = -1;
+  gAppliedIdentity = 0;
+  gCursorScale = 1.0f;
+}
+
 const CursorDescription* GetCursorDescription() { return &gDescription; }
 
 void SetCursorById(int16_t number) {

@@ -104,6 +104,8 @@ Boolean SetImageCursorFromFile(const char* path);
 
 float SetCursorScale(float factor);
 float GetCursorScale();
+// No cursor described nor applied, scale 1; the next cursor set is applied afresh.
+void ResetCursorState();
 
 Handle DuplicateCursorHandle(Handle handle);
 

@@ -382,6 +382,20 @@ const uint8_t* SourceRow(const Reader& in, int32_t y, int32_t lo, int32_t hi, ui
   return line;
 }
 
+// The two loops that carry the work, also built for AVX2 where the processor has it.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__SANITIZE_ADDRESS__)
+#define TESSARO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TESSARO_VECTOR_CLONES
+#endif
+
+TESSARO_VECTOR_CLONES
+void FoldTwoRows(const uint8_t* __restrict a, const uint8_t* __restrict b, uint16_t w0, uint16_t w1, int32_t n,
+                 uint16_t* __restrict out) {
+  for (int32_t t = 0; t < n; ++t)
+    out[t] = static_cast<uint16_t>((static_cast<uint32_t>(w0 * a[t]) + static_cast<uint32_t>(w1 * b[t]) + 64) >> 7);
+}
+
 // Folds the rows of the taps of output row i into 16-bit sums with 8 fraction bits.
 void FoldRows(const Reader& in, const Taps& rows, int32_t i, int32_t lo, int32_t hi, uint8_t* line, uint32_t* acc,
               uint16_t* out) {
@@ -397,8 +411,7 @@ void FoldRows(const Reader& in, const Taps& rows, int32_t i, int32_t lo, int32_t
     const uint16_t w0 = rows.weight[static_cast<size_t>(k0)], w1 = rows.weight[static_cast<size_t>(k0) + 1];
     const uint8_t* a = SourceRow(in, rows.index[static_cast<size_t>(k0)], lo, hi, line);
     const uint8_t* b = w1 ? SourceRow(in, rows.index[static_cast<size_t>(k0) + 1], lo, hi, line + n) : a;
-    for (int32_t t = 0; t < n; ++t)
-      out[t] = static_cast<uint16_t>((static_cast<uint32_t>(w0 * a[t]) + static_cast<uint32_t>(w1 * b[t]) + 64) >> 7);
+    FoldTwoRows(a, b, w0, w1, n, out);
     return;
   }
   for (int32_t t = 0; t < n; ++t) acc[t] = 64;
@@ -414,6 +427,7 @@ void FoldRows(const Reader& in, const Taps& rows, int32_t i, int32_t lo, int32_t
 // Weights summing to 32768 keep the sum at most 255.5 x 2^23.
 inline uint8_t Unfold(uint32_t sum) { return static_cast<uint8_t>((sum + (1u << 22)) >> 23); }
 
+TESSARO_VECTOR_CLONES
 void HalveColumns(const uint16_t* __restrict src, const uint16_t* __restrict weight, int32_t columns,
                   uint8_t* __restrict row) {
   for (int32_t x = 0; x < columns; ++x) {

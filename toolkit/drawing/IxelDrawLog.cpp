@@ -7,10 +7,14 @@
 #include "toolkit/drawing/IxelPorts.h"
 
 namespace {
-void (*gRecorder)(const char*) = nullptr;
-const PortRecord* gRecordingPort = nullptr;
-bool gTrace = false;
-int32_t gSuspended = 0;
+// Who receives the lines and whether they are kept.
+struct DrawLogState {
+  void (*recorder)(const char*) = nullptr;
+  const PortRecord* recordingPort = nullptr;
+  bool trace = false;
+  int32_t suspended = 0;
+};
+DrawLogState gLog;
 
 std::string& Log() {
   static std::string log;
@@ -22,15 +26,15 @@ std::string& Log() {
 //   picture opened without a port is its frame and the text of those calls); the trace, switched on
 //   by tests of drawing code, records the calls on every port while they still draw.
 void IxelDrawLogAppend(const char* format, ...) {
-  if (gSuspended > 0) return;
+  if (gLog.suspended > 0) return;
   char line[512];
   va_list ap;
   va_start(ap, format);
   std::vsnprintf(line, sizeof line, format, ap);
   va_end(ap);
-  if (gRecorder != nullptr) {
+  if (gLog.recorder != nullptr) {
     std::string l = std::string(line) + "\n";
-    gRecorder(l.c_str());
+    gLog.recorder(l.c_str());
   }
   std::string& log = Log();
   if (log.size() > (1u << 20)) return;  // a runaway drawer stops recording
@@ -48,33 +52,38 @@ const char* IxelDrawLogText() { return Log().c_str(); }
 //   by tests of drawing code, records the calls on every port while they still draw.
 void IxelDrawLogClear() { Log().clear(); }
 
+void ResetDrawLog() {
+  gLog = DrawLogState{};
+  Log().clear();
+}
+
 // Least form: the record of drawing calls: calls made without a current port are recorded (a
 //   picture opened without a port is its frame and the text of those calls); the trace, switched on
 //   by tests of drawing code, records the calls on every port while they still draw.
 void SetDrawLogRecorder(void (*recorder)(const char* line)) {
-  gRecorder = recorder;
-  gRecordingPort = recorder ? CurrentPort() : nullptr;
+  gLog.recorder = recorder;
+  gLog.recordingPort = recorder ? CurrentPort() : nullptr;
 }
 
-const PortRecord* DrawLogRecordingPort() { return gRecordingPort; }
+const PortRecord* DrawLogRecordingPort() { return gLog.recordingPort; }
 
 // Least form: the record of drawing calls: calls made without a current port are recorded (a
 //   picture opened without a port is its frame and the text of those calls); the trace, switched on
 //   by tests of drawing code, records the calls on every port while they still draw.
-bool DrawLogHasRecorder() { return gRecorder != nullptr; }
+bool DrawLogHasRecorder() { return gLog.recorder != nullptr; }
 
 // Least form: the record of drawing calls: calls made without a current port are recorded (a
 //   picture opened without a port is its frame and the text of those calls); the trace, switched on
 //   by tests of drawing code, records the calls on every port while they still draw.
-void SetDrawLogTrace(bool on) { gTrace = on; }
+void SetDrawLogTrace(bool on) { gLog.trace = on; }
 
-bool DrawLogTraceOn() { return gTrace; }
+bool DrawLogTraceOn() { return gLog.trace; }
 
 // Least form: the record of drawing calls: calls made without a current port are recorded (a
 //   picture opened without a port is its frame and the text of those calls); the trace, switched on
 //   by tests of drawing code, records the calls on every port while they still draw.
-void SuspendDrawLog() { ++gSuspended; }
+void SuspendDrawLog() { ++gLog.suspended; }
 
 void ResumeDrawLog() {
-  if (gSuspended > 0) --gSuspended;
+  if (gLog.suspended > 0) --gLog.suspended;
 }

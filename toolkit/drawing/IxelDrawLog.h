@@ -11,6 +11,8 @@ void IxelDrawLogAppend(const char* format, ...) __attribute__((format(printf, 1,
 // The lines recorded since the last clear ("" when none).
 const char* IxelDrawLogText();
 void IxelDrawLogClear();
+// No lines, no recorder, no trace, not suspended.
+void ResetDrawLog();
 // A routine that also receives every line (the open picture), or none.
 void SetDrawLogRecorder(void (*recorder)(const char* line));
 // True while a recorder routine is set: a picture is being recorded, in the port that was

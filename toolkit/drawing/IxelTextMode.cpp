@@ -44,6 +44,12 @@ Point Rotated(const TERec* te, Centre c, float h, float v) {
 //   layer (`SetWideFileNames` is missing).
 Boolean IsUnicodeTextMode() { return gUnicodeMode; }
 
+void ResetTextModeState() {
+  gUnicodeMode = 1;
+  gLeadByte = 0;
+  gLeadTicks = 0;
+}
+
 // Least form: the mode starts true (the platform's answer on Linux) and is not told to the file
 //   layer (`SetWideFileNames` is missing).
 Boolean SetUnicodeTextMode(Boolean on) {

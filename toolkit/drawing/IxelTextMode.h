@@ -18,6 +18,8 @@ typedef Polygon** PolyHandle;
 Boolean IsUnicodeTextMode();
 // Sets the mode; returns the previous one.
 Boolean SetUnicodeTextMode(Boolean on);
+// The Unicode mode, no Shift-JIS lead byte held.
+void ResetTextModeState();
 // True when the interface can show the text (length bytes) as it stands: valid UTF-8;
 // in the 8-bit mode also only characters below U+0100. An empty text always passes.
 Boolean TexteAffichableInterface(const char* text, int32_t length, Boolean unicodeMode);

@@ -302,6 +302,14 @@ void FillEventRecord(uint16_t kind, uint64_t message, EventRecord* event) {
 
 void SetEventMask(uint16_t mask) { gSystemEventMask = mask; }
 
+void ResetEventState() {
+  FlushEvents(everyEvent, 0);
+  gSystemEventMask = 0xFFFF;
+  gKeyExtra = 0;
+  gClicks = ClickState{};
+  gPendingDeactivate = gPendingActivate = nullptr;
+}
+
 int16_t GetClickCount() { return gClicks.reportedCount; }
 
 int16_t TakeClickCount() {

@@ -65,6 +65,8 @@ OSErr PostEvent(uint16_t kind, uint64_t message);
 OSErr PostEventFull(uint16_t kind, uint64_t message, uint16_t modifiers, uint32_t when,
                     const Point* where);
 void FlushEvents(uint16_t removeMask, uint16_t stopMask);
+// An empty queue, every kind let through, no click counted, no activation pending.
+void ResetEventState();
 Boolean EventAvail(uint16_t mask, EventRecord* event);
 Boolean GetNextEvent(uint16_t mask, EventRecord* event, uint32_t sleep);
 void FillEventRecord(uint16_t kind, uint64_t message, EventRecord* event);

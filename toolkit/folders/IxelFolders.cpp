@@ -40,11 +40,16 @@ Handle gStack = nullptr;  // 'Acf1'
 int32_t gSavedId = 0;
 int16_t gSavedVolume = 0;
 
-int16_t gStandard[3] = {-1, -1, -1};
-int32_t gOpenFolderId = 0;
-int32_t gSaveFolderId = 0;
-int16_t gTempVolume = 0;
-int32_t gTempId = 0;
+// The folders chosen for the program: standard ones decided at start, the last open and
+// save folders, the temporary folder decided at first use.
+struct FolderChoices {
+  int16_t standard[3] = {-1, -1, -1};
+  int32_t openFolderId = 0;
+  int32_t saveFolderId = 0;
+  int16_t tempVolume = 0;
+  int32_t tempId = 0;
+};
+FolderChoices gChoices;
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
@@ -490,20 +495,20 @@ void RestorePath() {
 // Standard, temporary, open and save folders
 
 void InitStandardFolders() {
-  gStandard[kStartFolder] = static_cast<int16_t>(CurrentFolderId());
+  gChoices.standard[kStartFolder] = static_cast<int16_t>(CurrentFolderId());
 
   char app[kIxelPathBufferSize];
   if (!GetApplicationFolder(app)) GetCurrentDirPath(app, sizeof app);
   ChdirTrimmed(app);
   int32_t appId = CurrentFolderId();
-  gStandard[kApplicationFolder] = static_cast<int16_t>(appId);
+  gChoices.standard[kApplicationFolder] = static_cast<int16_t>(appId);
 
   int16_t docsVolume = 0;
   int32_t docsId = 0;
   if (FindFolder(kUserDomain, FourCC("docs"), 0, &docsVolume, &docsId) == noErr) {
-    gOpenFolderId = gSaveFolderId = docsId;
+    gChoices.openFolderId = gChoices.saveFolderId = docsId;
   } else {
-    gOpenFolderId = gSaveFolderId = appId;
+    gChoices.openFolderId = gChoices.saveFolderId = appId;
   }
 
   // Room for a folder name appended to a full path.
@@ -561,18 +566,18 @@ void InitStandardFolders() {
     ChdirTrimmed(app);
     foundId = RegisterFolder(found);
   }
-  gStandard[kSystemFolder] = static_cast<int16_t>(foundId);
+  gChoices.standard[kSystemFolder] = static_cast<int16_t>(foundId);
   SetCurrentFolderByID(kToolkitVolume, appId);
 }
 
 void EnsureStandardFolders() {
-  if (gStandard[kStartFolder] < 0) InitStandardFolders();
+  if (gChoices.standard[kStartFolder] < 0) InitStandardFolders();
 }
 
 OSErr ChangeToStandardFolder(int16_t index) {
   EnsureStandardFolders();
   if (index < 0 || index > 2) return kBadFolderIdErr;
-  return ChangeFolder(nullptr, gStandard[index]);
+  return ChangeFolder(nullptr, gChoices.standard[index]);
 }
 
 char* GetSystemFolderPrefPath(char* buffer) {
@@ -591,26 +596,31 @@ Boolean SearchFolderTree(const char* folder, const char* name) {
   return SearchTree(folder, name) == 1;
 }
 
-void SetOpenFolderID(int32_t id) { gOpenFolderId = id; }
-int32_t GetOpenFolderID() { return gOpenFolderId; }
-void SetSaveFolderID(int32_t id) { gSaveFolderId = id; }
-int32_t GetSaveFolderID() { return gSaveFolderId; }
+void SetOpenFolderID(int32_t id) { gChoices.openFolderId = id; }
+int32_t GetOpenFolderID() { return gChoices.openFolderId; }
+void SetSaveFolderID(int32_t id) { gChoices.saveFolderId = id; }
+int32_t GetSaveFolderID() { return gChoices.saveFolderId; }
 
 OSErr UseTemporaryFolder() {
-  if (gTempId == 0) {
+  if (gChoices.tempId == 0) {
     int16_t volume = 0;
     int32_t id = 0;
     OSErr err = FindFolder(kUserDomain, FourCC("temp"), 1, &volume, &id);
     if (err != noErr) return err;
-    gTempVolume = volume;
-    gTempId = id;
+    gChoices.tempVolume = volume;
+    gChoices.tempId = id;
   }
-  return SetCurrentFolderByID(gTempVolume, gTempId);
+  return SetCurrentFolderByID(gChoices.tempVolume, gChoices.tempId);
+}
+
+void ResetFolderChoices() {
+  gChoices.tempVolume = 0;
+  gChoices.tempId = 0;
 }
 
 void SetTemporaryFolder(int16_t volume, int32_t id) {
-  gTempVolume = volume;
-  gTempId = id;
+  gChoices.tempVolume = volume;
+  gChoices.tempId = id;
 }
 
 char* GetTemporaryFolderPath(char* buffer, int32_t size) {

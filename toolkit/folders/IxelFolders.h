@@ -73,6 +73,8 @@ int32_t GetSaveFolderID();
 OSErr UseTemporaryFolder();
 void SetTemporaryFolder(int16_t volume, int32_t id);
 char* GetTemporaryFolderPath(char* buffer, int32_t size);
+// Forgets the temporary folder: the next use decides it again.
+void ResetFolderChoices();
 
 // Drive-letter volumes (none on this platform).
 int16_t GetVolumeCount();

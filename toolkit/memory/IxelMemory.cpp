@@ -18,7 +18,10 @@ constexpr unsigned char kGuardByte = 0xDC;
 
 std::atomic<int16_t> gMemError{0};
 std::atomic<int32_t> gMode{0};
-std::atomic<bool> gAllocated{false};
+// Plain-mode blocks alive: handles of the tables and pointers of IxelNewPtr. The mode may
+// change only while none of them (nor any memory-check block) is alive.
+int64_t gPlainHandles = 0;
+std::atomic<int64_t> gPlainPtrs{0};
 MasterPointerTable* gFirstTable = nullptr;
 
 // RAII over lock 1, which is recursive.
@@ -212,7 +215,6 @@ int32_t SizeLocked(Handle h) {
 
 Handle NewHandleLocked(int32_t size, OSType tag) {
   ClearMemError();
-  gAllocated.store(true, std::memory_order_relaxed);
   if (size < 0) {
     SetMemError(memFullErr);
     return nullptr;
@@ -254,6 +256,7 @@ Handle NewHandleLocked(int32_t size, OSType tag) {
   e->flags = kInUse;
   e->reserved = 0;
   e->link = size;
+  ++gPlainHandles;
   return &e->data;
 }
 
@@ -350,12 +353,25 @@ MasterPointerTable* FirstMasterPointerTable() {
   return gFirstTable;
 }
 
+namespace {
+bool BlocksAliveLocked() {
+  if (CheckMode()) return (gBlocks && !gBlocks->empty()) || (gCheckHandles && !gCheckHandles->empty());
+  return gPlainHandles > 0 || gPlainPtrs.load() > 0;
+}
+}  // namespace
+
 bool SetMemoryMode(int32_t mode) {
   if (mode != 0 && mode != 3) return false;
   MemoryLock lock;
-  if (gAllocated.load() && mode != gMode.load()) return false;
+  if (mode != gMode.load() && BlocksAliveLocked()) return false;
   gMode.store(mode);
   return true;
+}
+
+void ResetMemoryState() {
+  SetMemoryMode(0);
+  SetAllocationFailure(0);
+  ClearMemError();
 }
 
 int32_t GetMemoryMode() { return gMode.load(); }
@@ -401,6 +417,7 @@ void DisposeHandle(Handle h) {
     return;
   }
   if (e->data) PlatformDisposePtr(e->data);
+  --gPlainHandles;
   e->flags &= ~0xFF;
   MasterPointerEntry* first = t->firstFree;
   e->data = reinterpret_cast<Ptr>(first);
@@ -645,12 +662,12 @@ void CountMemoryHandles(int32_t* tables, int32_t* handlesInUse) {
 
 Ptr IxelNewPtr(int32_t size, OSType tag) {
   if (!CheckMode()) {
-    gAllocated.store(true, std::memory_order_relaxed);
-    return NewPtr(size);
+    Ptr p = NewPtr(size);
+    if (p) gPlainPtrs.fetch_add(1, std::memory_order_relaxed);
+    return p;
   }
   MemoryLock lock;
   ClearMemError();
-  gAllocated.store(true, std::memory_order_relaxed);
   if (size == 0) return nullptr;
   Ptr p = size > 0 ? NewCheckBlock(size, tag) : nullptr;
   if (!p) SetMemError(memFullErr);
@@ -692,6 +709,7 @@ Ptr IxelDisposePtr(Ptr p) {
   if (!p) return nullptr;
   if (!CheckMode()) {
     DisposePtr(p);
+    if (gPlainPtrs.fetch_sub(1, std::memory_order_relaxed) <= 0) gPlainPtrs.store(0);
     return nullptr;
   }
   MemoryLock lock;

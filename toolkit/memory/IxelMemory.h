@@ -28,9 +28,11 @@ MasterPointerEntry* MasterPointerTableEntries(MasterPointerTable* table);
 MasterPointerTable* FirstMasterPointerTable();
 
 // Allocator strategy: 0 plain (the program's mode), 3 memory check with guard zones.
-// Must be set before the first allocation; returns false when refused.
+// Changes only while no block of the current mode is alive; returns false when refused.
 bool SetMemoryMode(int32_t mode);
 int32_t GetMemoryMode();
+// The plain mode when no block holds the current one, no failing allocations, no error.
+void ResetMemoryState();
 
 // Test hook: the nth next system allocation attempt of the memory services fails,
 // and the count - 1 attempts after it too. nth 0 switches the hook off.

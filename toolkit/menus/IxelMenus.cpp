@@ -20,10 +20,15 @@ namespace {
 // Menu list layout: int16 regular count, int16 hierarchical count, 4 pad bytes, entries.
 constexpr int32_t kListHead = 8;
 Handle gList = nullptr;
-int16_t gHilited = 0x7FFF;
-int16_t gLastChoiceMenu = 0;
-int32_t gMenuChoice = 0;
-bool gTracking = false;
+// The choice and highlight of the menu bar; the menu list stays with the program.
+struct MenuChoiceState {
+  int16_t hilited = 0x7FFF;
+  int16_t lastChoiceMenu = 0;
+  int32_t menuChoice = 0;
+  bool tracking = false;
+  bool menuKeyOnly = false;
+};
+MenuChoiceState gChoice;
 
 int16_t ListCount(Handle list, int part) {
   if (list == nullptr || IxelGetHandleSize(list) < kListHead) return 0;
@@ -320,16 +325,16 @@ MenuRef GetMenuListEntry(int16_t index) {
 //   (`GetMenuEventTarget`, toolkit/events/IxelCarbonEvents.h).
 void HiliteMenuTitle(int16_t id) {
   if (id == 0) {
-    if (gHilited != 0x7FFF) DrawMenuTitle(GetMenuHandle(gHilited), 1);
+    if (gChoice.hilited != 0x7FFF) DrawMenuTitle(GetMenuHandle(gChoice.hilited), 1);
     return;
   }
-  if (gHilited != 0x7FFF)
-    if (MenuRef old = GetMenuHandle(gHilited)) DrawMenuTitle(old, (old->enableFlags & 1) ? 0 : 3);
-  if (id == gHilited) {
-    gHilited = 0x7FFF;
+  if (gChoice.hilited != 0x7FFF)
+    if (MenuRef old = GetMenuHandle(gChoice.hilited)) DrawMenuTitle(old, (old->enableFlags & 1) ? 0 : 3);
+  if (id == gChoice.hilited) {
+    gChoice.hilited = 0x7FFF;
     return;
   }
-  gHilited = id;
+  gChoice.hilited = id;
   DrawMenuTitle(GetMenuHandle(id), 1);
 }
 
@@ -337,22 +342,27 @@ void HiliteMenuTitle(int16_t id) {
 //   (`GetMenuEventTarget`, toolkit/events/IxelCarbonEvents.h).
 void HiliteMenu(int16_t id) {
   if (id == 0) {
-    id = gLastChoiceMenu;
-    gLastChoiceMenu = 0;
+    id = gChoice.lastChoiceMenu;
+    gChoice.lastChoiceMenu = 0;
     if (id == 0) return;
   }
   HiliteMenuTitle(id);
 }
 
-int16_t GetHilitedMenuTitle() { return gHilited; }
+int16_t GetHilitedMenuTitle() { return gChoice.hilited; }
 
-void SetMenuChoice(int32_t choice) { gMenuChoice = choice; }
+void ResetMenuState() {
+  gChoice = MenuChoiceState{};
+  SetShowMenuMnemonics(false);
+}
 
-int32_t MenuChoice() { return gMenuChoice; }
-bool IsMenuTracking() { return gTracking; }
-void SetMenuTracking(bool on) { gTracking = on; }
-int16_t GetLastChoiceMenu() { return gLastChoiceMenu; }
-void SetLastChoiceMenu(int16_t id) { gLastChoiceMenu = id; }
+void SetMenuChoice(int32_t choice) { gChoice.menuChoice = choice; }
+
+int32_t MenuChoice() { return gChoice.menuChoice; }
+bool IsMenuTracking() { return gChoice.tracking; }
+void SetMenuTracking(bool on) { gChoice.tracking = on; }
+int16_t GetLastChoiceMenu() { return gChoice.lastChoiceMenu; }
+void SetLastChoiceMenu(int16_t id) { gChoice.lastChoiceMenu = id; }
 
 void DisableMenuBarForModal(DialogRecord* dialog) {
   if (dialog == nullptr || dialog->savedMenuFlags != nullptr || gList == nullptr) return;
@@ -742,11 +752,9 @@ bool MenuKeyMatch(int16_t c, uint8_t f) { return (f & 0x0E) == 0 && (c == '>' ||
 
 bool IsSubmenuItem(const MenuItemRecord* it) { return it->itemCmd == 27 || it->itemSubmenuID != 0; }
 
-bool gMenuKeyOnly = false;
-
 bool Matches(int16_t c, uint16_t w, const MenuItemRecord* it) {
   if (it->itemCmd != c) return false;
-  return gMenuKeyOnly ? MenuKeyMatch(c, it->itemModifiers) : ModifiersMatch(c, w, it->itemModifiers);
+  return gChoice.menuKeyOnly ? MenuKeyMatch(c, it->itemModifiers) : ModifiersMatch(c, w, it->itemModifiers);
 }
 
 // The submenu of a submenu item: from the list, else built for the search (temporary).
@@ -803,7 +811,7 @@ int32_t KeySearch(int16_t c, uint16_t w) {
     for (MenuItemRecord* it = m->firstItem; it; it = it->nextItem, k++) {
       bool selectable = IsMenuItemSelectable(m, k);
       if (IsSubmenuItem(it) && selectable) {
-        found = SearchSubmenu(it, c, gMenuKeyOnly ? 0x100 : w, 0);
+        found = SearchSubmenu(it, c, gChoice.menuKeyOnly ? 0x100 : w, 0);
         if (found) break;
         continue;
       }
@@ -812,7 +820,7 @@ int32_t KeySearch(int16_t c, uint16_t w) {
       break;
     }
     if (found) {
-      gLastChoiceMenu = m->menuID;
+      gChoice.lastChoiceMenu = m->menuID;
       HiliteMenuTitle(m->menuID);
       if (m->menuID < 0) return 0;
       return found;
@@ -825,9 +833,9 @@ int32_t KeySearch(int16_t c, uint16_t w) {
 int32_t MenuKeyWithModifiers(int16_t character, uint16_t modifiers) { return KeySearch(character, modifiers); }
 
 int32_t MenuKey(int16_t character) {
-  gMenuKeyOnly = true;
+  gChoice.menuKeyOnly = true;
   int32_t r = KeySearch(character, 0x100);
-  gMenuKeyOnly = false;
+  gChoice.menuKeyOnly = false;
   return r;
 }
 

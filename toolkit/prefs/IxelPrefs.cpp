@@ -9,6 +9,8 @@
 #include "toolkit/prefs/ApplicationName.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelDrawCore.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/IxelPlatformFiles.h"
@@ -21,9 +23,16 @@ namespace {
 constexpr int kLineMax = 2047;
 constexpr int32_t kIntValueSize = 1024;
 
-char gPrefPath[kIxelPathBufferSize] = "";
-uint32_t gStartTicks = 0;
-int32_t gLoadedSeconds = 0;
+// The file's path, decided by InitPrefFilePath from the home folder it names, and decided
+// again when that home changes or the file's folder is gone.
+struct PrefsState {
+  bool asked = false;
+  char path[kIxelPathBufferSize] = "";
+  char home[kIxelPathBufferSize] = "";
+  uint32_t startTicks = 0;
+  int32_t loadedSeconds = 0;
+};
+PrefsState gPrefs;
 
 // Reads one line: leading bytes up to ' ' skipped, then at most 2047 characters up to
 // LF, CR or the end; the character after the 2047th is dropped.
@@ -74,7 +83,7 @@ int32_t SaturatedSum(int32_t a, int64_t b) {
   return static_cast<int32_t>(sum);
 }
 
-int32_t ElapsedSeconds() { return static_cast<int32_t>((TickCount() - gStartTicks) / 60); }
+int32_t ElapsedSeconds() { return static_cast<int32_t>((TickCount() - gPrefs.startTicks) / 60); }
 
 bool HasAny(const char* text, const char* chars) { return strpbrk(text, chars) != nullptr; }
 
@@ -100,10 +109,9 @@ void SetPrefNumber(const char* key, const char* format, int32_t value) {
   SetPrefString(GetApplicationName(), key, text);
 }
 
-}  // namespace
-
-void InitPrefFilePath() {
-  if (gPrefPath[0] != 0) return;
+void DecidePrefPath() {
+  gPrefs.path[0] = 0;
+  GetHomeFolder(gPrefs.home, sizeof gPrefs.home);
   int32_t response = 0;
   if (Gestalt(kGestaltFindFolder, &response) != noErr || response == 0) return;
   int16_t volume = 0;
@@ -116,21 +124,61 @@ void InitPrefFilePath() {
   size_t n = strlen(path);
   if (n == 0) return;
   const char* slash = path[n - 1] == '/' ? "" : "/";
-  if (snprintf(gPrefPath, sizeof gPrefPath, "%s%swixel.ini", path, slash) >=
-      static_cast<int>(sizeof gPrefPath))
-    gPrefPath[0] = 0;
+  if (snprintf(gPrefs.path, sizeof gPrefs.path, "%s%swixel.ini", path, slash) >=
+      static_cast<int>(sizeof gPrefs.path))
+    gPrefs.path[0] = 0;
 }
 
-const char* GetPrefFilePath() { return gPrefPath; }
+bool FolderOfPathExists(const char* path) {
+  char folder[kIxelPathBufferSize];
+  if (snprintf(folder, sizeof folder, "%s", path) >= static_cast<int>(sizeof folder)) return false;
+  char* slash = strrchr(folder, '/');
+  if (slash == nullptr) return false;
+  slash[slash == folder ? 1 : 0] = 0;
+  return IsFolder(folder);
+}
+
+// The path once asked for, decided again when the home folder changed or the folder
+// that held the file is gone; empty when there is none.
+const char* PrefPath() {
+  if (!gPrefs.asked) return gPrefs.path;
+  char home[kIxelPathBufferSize];
+  GetHomeFolder(home, sizeof home);
+  if (gPrefs.path[0] == 0 || strcmp(home, gPrefs.home) != 0 || !FolderOfPathExists(gPrefs.path))
+    DecidePrefPath();
+  return gPrefs.path;
+}
+
+// A write that did not reach the file is reported.
+int16_t WriteFailed(const char* path) {
+  IxelCollapse("Can't write the preferences file '%s'", path[0] ? path : "wixel.ini");
+  return 0;
+}
+
+}  // namespace
+
+void InitPrefFilePath() {
+  gPrefs.asked = true;
+  PrefPath();
+}
+
+const char* GetPrefFilePath() { return PrefPath(); }
+
+void ResetPrefsState() {
+  bool asked = gPrefs.asked;
+  gPrefs = PrefsState{};
+  gPrefs.asked = asked;
+}
 
 int32_t GetPrefString(const char* section, const char* key, const char* defaultValue,
                       char* buffer, int32_t size) {
   if (defaultValue == nullptr) defaultValue = "";
   char prefix[kLineMax + 1];
   FILE* file = nullptr;
-  if (gPrefPath[0] != 0 && section != nullptr && key != nullptr &&
+  const char* prefPath = PrefPath();
+  if (prefPath[0] != 0 && section != nullptr && key != nullptr &&
       BuildPrefix(section, key, prefix, sizeof prefix))
-    file = fopen(gPrefPath, "r");
+    file = fopen(prefPath, "r");
   if (file == nullptr) return CopyBounded(defaultValue, buffer, size);
   size_t prefixLength = strlen(prefix);
   char line[kLineMax + 1];
@@ -154,7 +202,7 @@ int32_t GetPrefInt(const char* section, const char* key, int32_t defaultValue) {
 }
 
 int16_t SetPrefString(const char* section, const char* key, const char* value) {
-  if (section == nullptr || key == nullptr || value == nullptr || gPrefPath[0] == 0) return 0;
+  if (section == nullptr || key == nullptr || value == nullptr) return 0;
   // A line break would add a line, '|' or '=' in a name would shadow another setting.
   if (HasAny(section, "|=\r\n") || HasAny(key, "|=\r\n") || HasAny(value, "\r\n")) return 0;
   char prefix[kLineMax + 1];
@@ -163,16 +211,19 @@ int16_t SetPrefString(const char* section, const char* key, const char* value) {
   size_t valueLength = strlen(value);
   // Longer lines would be read back cut in two.
   if (prefixLength + valueLength > static_cast<size_t>(kLineMax)) return 0;
+  if (!gPrefs.asked) return 0;
+  const char* prefPath = PrefPath();
+  if (prefPath[0] == 0) return WriteFailed(prefPath);
 
   Handle content = IxelNewHandle(0, FourCC("kelv"));
-  if (content == nullptr) return 0;
+  if (content == nullptr) return WriteFailed(prefPath);
   bool found = false;
   bool failed = false;
-  FILE* file = fopen(gPrefPath, "r");
+  FILE* file = fopen(prefPath, "r");
   if (file == nullptr && errno != ENOENT) {
     // A file that exists and cannot be read is not replaced by one line.
     IxelDisposeHandle(content);
-    return 0;
+    return WriteFailed(prefPath);
   }
   if (file != nullptr) {
     char line[kLineMax + 1];
@@ -193,10 +244,10 @@ int16_t SetPrefString(const char* section, const char* key, const char* value) {
     failed |= IxelPtrAndHand(value, content, static_cast<int32_t>(valueLength)) != noErr;
     failed |= IxelPtrAndHand("\n", content, 1) != noErr;
   }
-  bool written = !failed && ReplaceFile(gPrefPath, *content,
+  bool written = !failed && ReplaceFile(prefPath, *content,
                                         static_cast<size_t>(IxelGetHandleSize(content)));
   IxelDisposeHandle(content);
-  return written ? 1 : 0;
+  return written ? 1 : WriteFailed(prefPath);
 }
 
 Boolean GetIxelSystemPath(char* buffer) {
@@ -206,9 +257,9 @@ Boolean GetIxelSystemPath(char* buffer) {
 
 void StartUsageStats() {
   const char* app = GetApplicationName();
-  gStartTicks = TickCount();
+  gPrefs.startTicks = TickCount();
   char value[kIntValueSize];
-  if (GetPrefString(app, "Duree", "", value, sizeof value) > 0) gLoadedSeconds = LeadingInt(value);
+  if (GetPrefString(app, "Duree", "", value, sizeof value) > 0) gPrefs.loadedSeconds = LeadingInt(value);
   if (GetPrefInt(app, "Crash", 0) != 0)
     SetPrefNumber("NbCrash", "%d (arrets illegaux de l'application)",
                   SaturatedSum(GetPrefInt(app, "NbCrash", 0), 1));
@@ -218,7 +269,7 @@ void StartUsageStats() {
 
 void EndUsageStats() {
   const char* app = GetApplicationName();
-  int32_t total = SaturatedSum(gLoadedSeconds, ElapsedSeconds());
+  int32_t total = SaturatedSum(gPrefs.loadedSeconds, ElapsedSeconds());
   char text[128];
   snprintf(text, sizeof text, "%d (%dh %dmn %dsec d'utilisation)", total, total / 3600,
            total / 60 % 60, total % 60);
@@ -229,7 +280,7 @@ void EndUsageStats() {
 int16_t GetUsageStats(int32_t* seconds, int32_t* runs, int32_t* abnormalEnds) {
   const char* app = GetApplicationName();
   if (seconds != nullptr)
-    *seconds = SaturatedSum(gLoadedSeconds, ElapsedSeconds());
+    *seconds = SaturatedSum(gPrefs.loadedSeconds, ElapsedSeconds());
   if (runs != nullptr) *runs = GetPrefInt(app, "NbExec", 0);
   if (abnormalEnds != nullptr) *abnormalEnds = GetPrefInt(app, "NbCrash", 0);
   return 1;

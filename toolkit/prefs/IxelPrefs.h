@@ -6,10 +6,13 @@
 
 #include "toolkit/core/IxelTypes.h"
 
-// Builds the file's path once (the preferences folder, then "wixel.ini").
+// Decides the file's path (the preferences folder, then "wixel.ini"); from then on the
+// path is decided again whenever the home folder changes or the file's folder is gone.
 void InitPrefFilePath();
 // Full path of the file, empty until InitPrefFilePath has built it.
 const char* GetPrefFilePath();
+// Forgets the decided path (the next use decides it again) and the usage clock.
+void ResetPrefsState();
 
 // Value of the first line "section|key=..." (at most size - 1 characters, always
 // terminated) and its length; the default, copied the same way, when there is none.
@@ -19,7 +22,8 @@ int32_t GetPrefString(const char* section, const char* key, const char* defaultV
 int32_t GetPrefInt(const char* section, const char* key, int32_t defaultValue);
 // Rewrites the file with the new value: 1 written, 0 not. A section or key holding
 // '|', '=', CR or LF, a value holding CR or LF, or a line longer than a read line
-// (2047 characters) is refused and the file left alone.
+// (2047 characters) is refused and the file left alone. Once the path was asked for, a
+// write that cannot reach the file is reported through IxelCollapse.
 int16_t SetPrefString(const char* section, const char* key, const char* value);
 
 // Value of "Chemin" in section "WIXEL" (buffer of 255); true when not empty.

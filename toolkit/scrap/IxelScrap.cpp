@@ -92,6 +92,11 @@ void Empty() {
 
 ScrapInfo* GetScrapInfo() { return &gScrap; }
 
+void ResetScrapState() {
+  if (gScrap.data != nullptr) IxelDisposeHandle(gScrap.data);
+  gScrap = ScrapInfo{0, nullptr, 0, -1, "ClpBoard.srp"};
+}
+
 OSErr ZeroScrap() {
   SetUpIfNeeded(false);
   Empty();

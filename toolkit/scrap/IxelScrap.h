@@ -33,6 +33,8 @@ void IxelPurgeScrap(OSType type);
 Handle GetScrapHandleCopy();
 void RestoreScrapHandle(Handle copy);
 ScrapInfo* GetScrapInfo();
+// Frees the scrap's data: not set up, as at start (the file is left alone).
+void ResetScrapState();
 // Moves the scrap from its file into memory (0, -1) and back (0, -1, -34 on a failed write).
 OSErr LoadScrap();
 OSErr UnloadScrap();

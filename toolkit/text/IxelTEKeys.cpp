@@ -38,9 +38,13 @@ void HandlePendingUpdate(TEHandle te) {
   EndUpdate(window);
 }
 
-Boolean gInsertMode = 1;
-Boolean gTextInput = 0;
-uint16_t gPendingInput = 0;
+// Typing state shared by every edit record.
+struct TypingState {
+  Boolean insertMode = 1;
+  Boolean textInput = 0;
+  uint16_t pendingInput = 0;
+};
+TypingState gTyping;
 
 constexpr int16_t kCommandKeyCode = 55;
 constexpr int16_t kContextMenuId = -2867;
@@ -209,7 +213,7 @@ void TabLines(TEHandle te, bool shift) {
 void TypeChar(TEHandle te, uint16_t c) {
   ClampAndOrder(te);
   TERec* r = *te;
-  if (!gInsertMode && r->selStart == r->selEnd && r->selStart < r->length && Text(te)[r->selStart] != 13) {
+  if (!gTyping.insertMode && r->selStart == r->selEnd && r->selStart < r->length && Text(te)[r->selStart] != 13) {
     TESetSelectionQuiet(te, r->selStart, NextChar(te, r->selStart));
   }
   TEDelete(te);
@@ -343,8 +347,9 @@ void ContextMenu(int32_t packed, TEHandle te) {
 
 }  // namespace
 
-Boolean TEGetInsertMode() { return gInsertMode; }
-void TESetInsertMode(Boolean insert) { gInsertMode = insert ? 1 : 0; }
+void ResetTypingState() { gTyping = TypingState{}; }
+Boolean TEGetInsertMode() { return gTyping.insertMode; }
+void TESetInsertMode(Boolean insert) { gTyping.insertMode = insert ? 1 : 0; }
 
 void TEKey(int16_t key, TEHandle te, WindowPtr) {
   if (!te) return;
@@ -353,7 +358,7 @@ void TEKey(int16_t key, TEHandle te, WindowPtr) {
     if (b != 0) TEDoKey(b, te);
     return;
   }
-  if (gTextInput) {
+  if (gTyping.textInput) {
     uint16_t c = NextTextInputChar();
     if (c != 0) TEDoKey(c, te);
     return;
@@ -388,7 +393,7 @@ void TEDoKey(uint16_t c, TEHandle te) {
       TEDelete(te);
       break;
     case 5:
-      gInsertMode = !gInsertMode;
+      gTyping.insertMode = !gTyping.insertMode;
       break;
     case 8:
       ClampAndOrder(te);
@@ -615,21 +620,21 @@ int32_t TEGetScrapLength() {
 }
 
 Boolean BeginTextInput(WindowPtr) {
-  gTextInput = 1;
+  gTyping.textInput = 1;
   return true;
 }
 
-void EndTextInput(WindowPtr) { gTextInput = 0; }
+void EndTextInput(WindowPtr) { gTyping.textInput = 0; }
 
-Boolean IsTextInputActive() { return gTextInput; }
+Boolean IsTextInputActive() { return gTyping.textInput; }
 
 uint16_t NextTextInputChar() {
-  if (!gTextInput) return 0;
-  uint16_t c = gPendingInput;
-  gPendingInput = 0;
+  if (!gTyping.textInput) return 0;
+  uint16_t c = gTyping.pendingInput;
+  gTyping.pendingInput = 0;
   return c;
 }
 
-void SetPendingTextInputChar(uint16_t c) { gPendingInput = c; }
+void SetPendingTextInputChar(uint16_t c) { gTyping.pendingInput = c; }
 
 void TextInputHookNoOp() {}

@@ -278,6 +278,8 @@ void TextInputHookNoOp();
 // Insertion mode of every record: 1 insert (the start), 0 overwrite.
 Boolean TEGetInsertMode();
 void TESetInsertMode(Boolean insert);
+// Insert mode, no text input going on, no character pending.
+void ResetTypingState();
 
 // Themed wrappers: the record's port current around the call.
 void TEKeyThemed(int16_t key, TEHandle te, WindowPtr window);

@@ -15,11 +15,15 @@
 #include "toolkit/platform/PlatformTextRun.h"
 
 namespace {
-float gStretch = 0;
-int16_t gRatio[4] = {0, 0, 0, 0};
-Boolean gRightToLeft = false;
-int16_t gThemeSections = 0;
-int16_t gRenderMode = 2;
+// How text is measured and drawn, set by the program and the theme code.
+struct TextMeasureSettings {
+  float stretch = 0;
+  int16_t ratio[4] = {0, 0, 0, 0};
+  Boolean rightToLeft = false;
+  int16_t themeSections = 0;
+  int16_t renderMode = 2;
+};
+TextMeasureSettings gMeasure;
 
 // Sum of the widths of the runs between control characters.
 template <typename Unit>
@@ -59,46 +63,47 @@ float GetPortTextAngle(PortRecord* port) {
 }
 
 float SetTextStretch(float factor) {
-  gStretch = factor;
+  gMeasure.stretch = factor;
   return GetTextStretch();
 }
-float GetTextStretch() { return gStretch == 0 ? 1.0f : gStretch; }
+float GetTextStretch() { return gMeasure.stretch == 0 ? 1.0f : gMeasure.stretch; }
 
 void SetTextScaleRatio(int16_t denomH, int16_t denomV, int16_t numerH, int16_t numerV) {
-  gRatio[0] = denomH;
-  gRatio[1] = denomV;
-  gRatio[2] = numerH;
-  gRatio[3] = numerV;
+  gMeasure.ratio[0] = denomH;
+  gMeasure.ratio[1] = denomV;
+  gMeasure.ratio[2] = numerH;
+  gMeasure.ratio[3] = numerV;
 }
 
 void GetTextScaleRatio(int16_t* denomH, int16_t* denomV, int16_t* numerH, int16_t* numerV) {
-  if (denomH) *denomH = gRatio[0];
-  if (denomV) *denomV = gRatio[1];
-  if (numerH) *numerH = gRatio[2];
-  if (numerV) *numerV = gRatio[3];
+  if (denomH) *denomH = gMeasure.ratio[0];
+  if (denomV) *denomV = gMeasure.ratio[1];
+  if (numerH) *numerH = gMeasure.ratio[2];
+  if (numerV) *numerV = gMeasure.ratio[3];
 }
 
-void SetRightToLeftText(Boolean flag) { gRightToLeft = flag; }
-Boolean IsRightToLeftText() { return gRightToLeft; }
+void SetRightToLeftText(Boolean flag) { gMeasure.rightToLeft = flag; }
+Boolean IsRightToLeftText() { return gMeasure.rightToLeft; }
 
 void MarkRightToLeftText(const uint16_t* text, int32_t count) {
   if (!text) return;
   for (int32_t i = 0; i < count; ++i) {
     int bidi = UnicharBidiClass(text[i]);
     if (bidi == 1 || bidi == 2) {
-      gRightToLeft = true;
+      gMeasure.rightToLeft = true;
       return;
     }
   }
 }
 
-void BeginThemeTextRendering() { ++gThemeSections; }
-void EndThemeTextRendering() { --gThemeSections; }
-void SetTextRenderMode(int16_t mode) { gRenderMode = mode; }
-int16_t GetTextRenderMode() { return gRenderMode; }
+void BeginThemeTextRendering() { ++gMeasure.themeSections; }
+void EndThemeTextRendering() { --gMeasure.themeSections; }
+void ResetTextMeasureSettings() { gMeasure = TextMeasureSettings{}; }
+void SetTextRenderMode(int16_t mode) { gMeasure.renderMode = mode; }
+int16_t GetTextRenderMode() { return gMeasure.renderMode; }
 
 int16_t GetEffectiveTextRenderMode() {
-  if (gThemeSections <= 0) return gRenderMode;
+  if (gMeasure.themeSections <= 0) return gMeasure.renderMode;
   int16_t mode = 2;
   int32_t size = sizeof mode;
   if (GetCollectionItem(GetThemeCollection(), FourCC("tval"), 4, &size, &mode) != noErr || size < 2) return 2;
@@ -139,7 +144,7 @@ float MeasureTextRuns(const void* text, int32_t offset, int32_t count, Boolean i
   const UniChar* units = static_cast<const UniChar*>(text) + offset;
   MarkRightToLeftText(units, count);
   float w = RunWidths(units, count, true);
-  gRightToLeft = false;
+  gMeasure.rightToLeft = false;
   return w;
 }
 

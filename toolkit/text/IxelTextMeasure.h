@@ -33,6 +33,8 @@ void BeginThemeTextRendering();
 void EndThemeTextRendering();
 // 0 monochrome, 1 grey, 2 (and other values) subpixel; 2 at start.
 void SetTextRenderMode(int16_t mode);
+// No stretch or ratio, left to right, outside theme text, the default render mode.
+void ResetTextMeasureSettings();
 int16_t GetTextRenderMode();
 int16_t GetEffectiveTextRenderMode();
 

@@ -97,9 +97,7 @@ EmbeddedWindowEntry* FindEmbeddedWindow(int32_t key) {
 }
 
 // Least form: the host-window attachment and clean-up have no X11 form (the program never embeds);
-//   the host area comes from `SetEmbeddedHostAreaProc`, which nothing sets; `ResetToolkitGlobals`
-//   clears only the pending click (the drawing globals, Menu Manager, TextEdit, cursor and
-//   timer-task resets are not written).
+//   the host area comes from `SetEmbeddedHostAreaProc`, which nothing sets.
 int32_t AttachEmbeddedWindow(int32_t key, void* hostWindow) {
   EmbeddedWindowEntry* e = FindEmbeddedWindow(key);
   if (!e) {
@@ -130,18 +128,14 @@ void DetachEmbeddedWindow(int32_t key) {
 }
 
 // Least form: the host-window attachment and clean-up have no X11 form (the program never embeds);
-//   the host area comes from `SetEmbeddedHostAreaProc`, which nothing sets; `ResetToolkitGlobals`
-//   clears only the pending click (the drawing globals, Menu Manager, TextEdit, cursor and
-//   timer-task resets are not written).
+//   the host area comes from `SetEmbeddedHostAreaProc`, which nothing sets.
 int32_t DetachAllEmbeddedWindows() {
   while (gEntries) DetachEmbeddedWindow(gEntries->key);
   return 1;
 }
 
 // Least form: the host-window attachment and clean-up have no X11 form (the program never embeds);
-//   the host area comes from `SetEmbeddedHostAreaProc`, which nothing sets; `ResetToolkitGlobals`
-//   clears only the pending click (the drawing globals, Menu Manager, TextEdit, cursor and
-//   timer-task resets are not written).
+//   the host area comes from `SetEmbeddedHostAreaProc`, which nothing sets.
 void ResizeEmbeddedWindow(int32_t key, Boolean forceOrigin) {
   EmbeddedWindowEntry* e = FindEmbeddedWindow(key);
   Rect area;
@@ -223,11 +217,4 @@ void GetEmbeddedBounds(int32_t key, Rect* out) {
 void SetEmbeddedResizeCallback(EmbeddedResizeProc proc) { gResizeProc = proc; }
 void SetEmbeddedHostAreaProc(EmbeddedHostAreaProc proc) { gHostArea = proc; }
 
-// Least form: the host-window attachment and clean-up have no X11 form (the program never embeds);
-//   the host area comes from `SetEmbeddedHostAreaProc`, which nothing sets; `ResetToolkitGlobals`
-//   clears only the pending click (the drawing globals, Menu Manager, TextEdit, cursor and
-//   timer-task resets are not written).
-int32_t ResetToolkitGlobals() {
-  gClickPending = 0;
-  return 0;
-}
+void ResetEmbeddedState() { gClickPending = 0; }

@@ -44,8 +44,8 @@ void GetEmbeddedOrigin(int32_t key, int16_t* h, int16_t* v);
 void GetEmbeddedBounds(int32_t key, Rect* out);
 typedef void (*EmbeddedResizeProc)(int32_t key);
 void SetEmbeddedResizeCallback(EmbeddedResizeProc proc);
-// Clears the pending click and the embedding state; 0.
-int32_t ResetToolkitGlobals();
+// Clears the pending click.
+void ResetEmbeddedState();
 
 // The host side, kept by the platform layer: the global rectangle of a host's area. Unset,
 // no host answers and the calls above find no area.

@@ -13,18 +13,11 @@ namespace {
 class JetonsAlertes : public ::testing::Test {
  protected:
   testsupport::TempFolder base;
-  std::string ancien;
   std::string fichier;
   void SetUp() override {
-    const char* v = std::getenv("XDG_CONFIG_HOME");
-    ancien = v ? v : "";
     setenv("XDG_CONFIG_HOME", base.path.c_str(), 1);
     EffaceFichierJetons();
     fichier = base.path + "/Vorlane/Token.cfg";
-  }
-  void TearDown() override {
-    if (ancien.empty()) unsetenv("XDG_CONFIG_HOME");
-    else setenv("XDG_CONFIG_HOME", ancien.c_str(), 1);
   }
   std::string Contenu() {
     std::ifstream f(fichier);

@@ -34,7 +34,6 @@ class Progression : public ::testing::Test {
   void TearDown() override {
     for (int32_t owner : {0, 5, 7, 2000}) AnnuleProgression(owner);
     InstalleRappelsProgression(RappelsProgression{});
-    FlushEvents(everyEvent, 0);
     CloseResFile(ref);
   }
   // Steps every 12 ticks until the dialog is shown.

@@ -46,7 +46,6 @@ class MatriceAccompagnements : public ScoreFixture {
   void TearDown() override {
     LibereListePlages(&(*score)->rangeList0);
     LibereAccompagnementsFichier((*score)->fichier.accompaniments);
-    ZeroScrap();
     ScoreFixture::TearDown();
   }
   std::vector<std::pair<int, int>> Ranges() {

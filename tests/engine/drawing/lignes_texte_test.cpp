@@ -47,7 +47,7 @@ class LignesTexteTest : public ::testing::Test {
     g->espacementTirets = 36;
     g->epaisseurTiret = 4;
     g->epaisseurExtension = 4;
-    staff = reinterpret_cast<PorteeHandle>(IxelNewHandleClear(sizeof(PorteeRecord), FourCC("test")));
+    staff = testsupport::NewBareStaff();
     (*staff)->staffHeight = 72;
     (*staff)->lyricsFlag = 1;
     (*staff)->frame = Rect{100, 0, 160, 400};

@@ -178,7 +178,7 @@ TEST_F(NuancesTest, PaletteIconsDrawTheButtonFaceOnlyWhenAsked) {
 }
 
 TEST_F(NuancesTest, BlackAndWhiteStaffUsesEntry247) {
-  PorteeHandle staff = reinterpret_cast<PorteeHandle>(IxelNewHandleClear(sizeof(PorteeRecord), FourCC("test")));
+  PorteeHandle staff = testsupport::NewBareStaff();
   (*staff)->staffHeight = 72;
   mark.Color = 12;
   EXPECT_EQ(CouleurNuance(staff, &mark), 12);

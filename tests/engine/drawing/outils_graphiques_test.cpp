@@ -19,7 +19,6 @@ class OutilsGraphiques : public ScoreFixture {
   }
   void TearDown() override {
     for (PorteeHandle s : staves) LibereGraphiquesPortee(s);
-    ZeroScrap();
     ScoreFixture::TearDown();
   }
   ObjetGraphique* Add(int p, int32_t left, int32_t right) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "support/ScoreRecords.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/ScoreFiles.h"
@@ -34,7 +35,7 @@ inline void LecteurEnregistrements(const uint8_t* data, size_t size) {
   int32_t ancienne = SetReadVersion(kVersionsEnregistrements[data[0] % nv]);
   SetLectureEndommagee(false);
   OuvreFluxTampon(data + 1, static_cast<int32_t>(size - 1));
-  PorteeHandle staff = reinterpret_cast<PorteeHandle>(IxelNewHandleClear(sizeof(PorteeRecord), FourCC("T059")));
+  PorteeHandle staff = testsupport::NewBareStaff();
   while (!EstFinFlux() && !EstLectureEndommagee()) {
     int c = ReadCar();
     switch (c % kSortesEnregistrements) {

@@ -23,7 +23,6 @@ class BarActions : public ScoreFixture {
   void SetUp() override { ZeroScrap(); }
   void TearDown() override {
     if (score) (*score)->barActions = IxelDisposeHandle((*score)->barActions);
-    ZeroScrap();
     SetDebutCollageEnAttente(-9999);
     ScoreFixture::TearDown();
   }

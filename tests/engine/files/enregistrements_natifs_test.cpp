@@ -17,6 +17,7 @@
 #include "engine/score/Portee.h"
 #include "support/Bytes.h"
 #include "support/FluxBytes.h"
+#include "support/ScoreRecords.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
@@ -41,9 +42,6 @@ class Enregistrements : public ::testing::Test {
   }
   void TearDown() override {
     InstallIxelHooks(IxelAppHooks{});
-    SetReadVersion(0);
-    SetWriteVersion(0);
-    SetLectureEndommagee(false);
   }
 };
 
@@ -577,7 +575,7 @@ TEST_F(Enregistrements, EventCountAbove32767TakesAThirtyTwoBitCount) {
 }
 
 TEST_F(Enregistrements, PerMeasureSettingsKeepTheFirstOfEqualBars) {
-  PorteeHandle staff = reinterpret_cast<PorteeHandle>(IxelNewHandleClear(sizeof(PorteeRecord), FourCC("T059")));
+  PorteeHandle staff = testsupport::NewBareStaff();
   PorteeDescription r[3] = {};
   const int16_t bars[3] = {0, 4, 4};
   for (int i = 0; i < 3; ++i) {
@@ -942,7 +940,7 @@ TEST_F(Enregistrements, DamagedCountsFailWithoutReadingPastTheData) {
 }
 
 TEST_F(Enregistrements, StaffLevelWritersAndReaders) {
-  PorteeHandle staff = reinterpret_cast<PorteeHandle>(IxelNewHandleClear(sizeof(PorteeRecord), FourCC("T059")));
+  PorteeHandle staff = testsupport::NewBareStaff();
   (*staff)->staffHeight = 144;
   // Dynamics of old versions are written at the staff's size: top and height halved here.
   NuanceRecord d = {};

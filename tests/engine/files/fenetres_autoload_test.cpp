@@ -40,10 +40,8 @@ void OuvreFlottant(const char* path, int16_t h, int16_t v) {
 class Autoload : public ::testing::Test {
  protected:
   testsupport::TempFolder base;
-  std::string ancien, fichier;
+  std::string fichier;
   void SetUp() override {
-    const char* v = std::getenv("XDG_CONFIG_HOME");
-    ancien = v ? v : "";
     setenv("XDG_CONFIG_HOME", base.path.c_str(), 1);
     fichier = base.path + "/Vorlane/AUTOLOAD.CFG";
     RappelsAutoload r{};
@@ -60,8 +58,6 @@ class Autoload : public ::testing::Test {
   }
   void TearDown() override {
     InstalleRappelsAutoload(RappelsAutoload{});
-    if (ancien.empty()) unsetenv("XDG_CONFIG_HOME");
-    else setenv("XDG_CONFIG_HOME", ancien.c_str(), 1);
   }
   FenetreAutoload Fenetre(int16_t genre, const std::string& chemin = "", bool visible = true) {
     FenetreAutoload w{};

@@ -32,10 +32,6 @@ struct UserFolders : testing::Test {
     setenv("XDG_DATA_HOME", dir.Sub("data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", dir.Sub("config").c_str(), 1);
   }
-  void TearDown() override {
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("XDG_CONFIG_HOME");
-  }
 };
 
 TEST(FichiersApplication, NamesAndExtensions) {

@@ -24,6 +24,7 @@
 #include "engine/score/Tablature.h"
 #include "support/Bytes.h"
 #include "support/FluxBytes.h"
+#include "support/ScoreRecords.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using testsupport::Bytes;
@@ -138,7 +139,7 @@ TEST_F(PorteeFichier, RoundTripsAtTheCurrentVersion) {
   };
   Bytes premier;
   InstrumentRecord* ins = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(sizeof(InstrumentRecord), FourCC("test")));
-  PartitionHandle score = reinterpret_cast<PartitionHandle>(IxelNewHandleClear(sizeof(PartitionRecord), FourCC("T064")));
+  PartitionHandle score = testsupport::NewBareScore();
   DocumentPartition doc{};
   doc.currentScore = score;
   Cas cas[] = {

@@ -34,8 +34,6 @@ class FakeInstall : public ::testing::Test {
   void SetUp() override {
     // The toolkit finds its own system folder through WIXEL before the test unsets it.
     EnsureStandardFolders();
-    const char* w = std::getenv("WIXEL");
-    savedWixel = w ? w : "";
     unsetenv("WIXEL");
     setenv("HOME", dir.MakeFolder("home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", dir.MakeFolder("config").c_str(), 1);
@@ -50,8 +48,6 @@ class FakeInstall : public ::testing::Test {
   }
   void TearDown() override {
     InstallIxelHooks(savedHooks);
-    if (!savedWixel.empty()) setenv("WIXEL", savedWixel.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
     OublieDossiersInstallation();
     ChangeToFolderPath("/tmp");
   }
@@ -61,7 +57,6 @@ class FakeInstall : public ::testing::Test {
   }
   testsupport::TempFolder dir;
   std::string app;
-  std::string savedWixel;
   IxelAppHooks savedHooks{};
 };
 

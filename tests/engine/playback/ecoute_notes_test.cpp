@@ -10,6 +10,7 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/Portee.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "support/ScoreRecords.h"
 #include "support/SlotsFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -137,7 +138,7 @@ TEST_F(EcouteNotes, SampledSourcesAreDrivenFromTheAudioSide) {
 }
 
 TEST_F(EcouteNotes, ChordOfTheStaffAndStaffKinds) {
-  PorteeHandle staff = reinterpret_cast<PorteeHandle>(IxelNewHandleClear(sizeof(PorteeRecord), FourCC("test")));
+  PorteeHandle staff = testsupport::NewBareStaff();
   (*staff)->instrument = &piano;
   (*staff)->events = IxelNewHandle(0, FourCC("test"));
   // A chord of three notes (chained by flag bit 0), then a single note.

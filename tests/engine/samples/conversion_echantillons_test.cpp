@@ -8,6 +8,7 @@
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/samples/ConversionEchantillons.h"
 #include "engine/score/Portee.h"
+#include "support/ScoreRecords.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -108,7 +109,7 @@ TEST(ConversionEchantillons, KaraokeMixesOrSubtracts) {
 }
 
 TEST(ConversionEchantillons, AudioTrackChangesRateAndScalesPositions) {
-  PorteeHandle staff = reinterpret_cast<PorteeHandle>(IxelNewHandleClear(sizeof(PorteeRecord), FourCC("port")));
+  PorteeHandle staff = testsupport::NewBareStaff();
   std::vector<int16_t> s(400, 7);
   (*staff)->streamNumber = FluxDe(s, 44100);
   (*staff)->sampleRate = 44100;

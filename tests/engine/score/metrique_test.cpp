@@ -32,10 +32,6 @@ std::vector<int> BitsPoses(const uint16_t* set) {
 
 class Metrique : public ScoreFixture {
  protected:
-  void TearDown() override {
-    ZeroScrap();
-    ScoreFixture::TearDown();
-  }
   std::pair<int, int> Signature(int m) {
     const SignatureMesure s = Mesure(score, m).signature;
     return {+s.ActualTimeSignatureNumerator, +s.ActualTimeSignatureDenominator};

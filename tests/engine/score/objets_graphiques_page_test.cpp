@@ -12,6 +12,7 @@
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
 #include "support/FluxBytes.h"
+#include "support/ScoreRecords.h"
 #include "engine/layout/PageLayout.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelFontNames.h"
@@ -38,7 +39,7 @@ class ObjetsPage : public ::testing::Test {
   DocumentPartition doc{};
   PartitionHandle score = nullptr;
   void SetUp() override {
-    score = reinterpret_cast<PartitionHandle>(IxelNewHandleClear(sizeof(PartitionRecord), FourCC("T064")));
+    score = testsupport::NewBareScore();
     doc.currentScore = score;
     FontEntry sans{5, "Sans", 0};
     AddFontEntry(&sans);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/ScoreRecords.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/score/Document.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
@@ -13,8 +14,7 @@ struct PageFixture : ::testing::Test {
   DocumentPartition doc{};
 
   void SetUp() override {
-    score = reinterpret_cast<PartitionHandle>(
-        IxelNewHandleClear(sizeof(PartitionRecord), FourCC("T064")));
+    score = testsupport::NewBareScore();
     doc.currentScore = score;
     SetNbEntreesMiseEnPage(7);
   }

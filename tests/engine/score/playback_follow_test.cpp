@@ -200,7 +200,7 @@ TEST_F(PlaybackFollow, LoopMetronomeAndCurrentScore) {
   ActualiseMetronomeEnLecture(score);
   EXPECT_EQ(GetNbPreparationsMetronome(), metronome + 1);
 
-  PartitionHandle autre = reinterpret_cast<PartitionHandle>(IxelNewHandleClear(sizeof(PartitionRecord), FourCC("T064")));
+  PartitionHandle autre = testsupport::NewBareScore();
   doc.currentScore = autre;
   MajPartitionCourante(&doc);
   EXPECT_EQ(GetPartitionJouee(), autre);

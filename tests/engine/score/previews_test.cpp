@@ -56,15 +56,11 @@ int Compte(const std::string& dossier, const char* prefixe) {
 class Previews : public ::testing::Test {
  protected:
   testsupport::TempFolder dossier;
-  std::string temporaire, ancienTmp;
-  bool avaitTmp = false;
+  std::string temporaire;
   std::string fichier;
   void SetUp() override {
     // A temporary folder of the test's own: other test programs make preview folders in
     // the shared one at the same time.
-    const char* ancien = getenv("TMPDIR");
-    ancienTmp = ancien ? ancien : "";
-    avaitTmp = ancien != nullptr;
     temporaire = dossier.Sub("tmp");
     mkdir(temporaire.c_str(), 0700);
     setenv("TMPDIR", temporaire.c_str(), 1);
@@ -73,10 +69,6 @@ class Previews : public ::testing::Test {
     SetLecteurPartition(LecteurAccepte);
   }
   void TearDown() override {
-    if (avaitTmp)
-      setenv("TMPDIR", ancienTmp.c_str(), 1);
-    else
-      unsetenv("TMPDIR");
     SetLecteurPartition(nullptr);
     SetArchivePartitions(nullptr, nullptr);
   }

@@ -26,11 +26,6 @@ class SelectionFixture : public LinksFixture {
     FiltreContenuPressePapiers = 0xFFFF;
     ZeroScrap();
   }
-  void TearDown() override {
-    ZeroScrap();
-    LinksFixture::TearDown();
-  }
-
   // A fresh score, for tests that run several cases.
   void Reset() {
     TearDown();

@@ -24,7 +24,6 @@ class TextesPressePapiers : public LinksFixture {
   }
   void TearDown() override {
     FermeLectureTextesPressePapiers();
-    ZeroScrap();
     LinksFixture::TearDown();
   }
   void Selection(int32_t from, int32_t to, int first, int last) {

@@ -66,6 +66,7 @@ void RemoveSelfAndOther(TimerTask* task) {
 }  // namespace
 
 TEST(TimerTasks, InstallPrimeAndRemove) {
+  gCalls = 0;
   TimerTask idle{};
   idle.routine = Count;
   PrimeTime(&idle, 0);  // installed, never armed
@@ -85,6 +86,7 @@ TEST(TimerTasks, InstallPrimeAndRemove) {
 }
 
 TEST(TimerTasks, RoutineMayRemoveItselfAndOthersDuringTheTick) {
+  gCalls = 0;
   TimerTask a{}, b{}, c{};
   a.routine = RemoveSelfAndOther;
   b.routine = Count;

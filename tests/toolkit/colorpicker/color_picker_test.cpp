@@ -105,14 +105,11 @@ uint32_t PixelAt(int x, int y) {
 class ColorPickerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* old = getenv("HOME");
-    savedHome_ = old ? old : "";
     setenv("HOME", home_.path.c_str(), 1);
     FlushEvents(everyEvent, 0);
   }
   void TearDown() override {
     SetColorPickerInputSource(nullptr, nullptr);
-    setenv("HOME", savedHome_.c_str(), 1);
   }
   int16_t Run(std::vector<Step> steps, RGBColor* color, const RGBColor* colors = nullptr,
               int16_t count = 0, const char* none = nullptr) {
@@ -132,7 +129,6 @@ class ColorPickerTest : public ::testing::Test {
   std::vector<uint8_t> PrefBytes() { return testsupport::ReadFile(PrefPath()); }
 
   testsupport::TempFolder home_;
-  std::string savedHome_;
   testsupport::CurrentDrawingPort port_{64, 64};
   Script script_;
 };

@@ -9,6 +9,7 @@
 
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
+#include "toolkit/core/IxelHooks.h"
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/prefs/ApplicationName.h"
 #include "toolkit/prefs/IxelPrefs.h"
@@ -125,6 +126,45 @@ TEST_F(PrefsFile, RewriteGoesThroughARename) {
     chmod(path_.c_str(), 0644);
     EXPECT_EQ(Read(), "A|k=2\n");
   }
+}
+
+// The path follows the home folder and comes back when its folder was removed.
+TEST_F(PrefsFile, PathIsDecidedAgainWhenTheHomeChangesOrItsFolderIsGone) {
+  ASSERT_EQ(SetPrefString("A", "k", "1"), 1);
+  testsupport::TempFolder other;
+  setenv("HOME", other.path.c_str(), 1);
+  std::string moved = GetPrefFilePath();
+  EXPECT_EQ(moved.compare(0, other.path.size() + 1, other.path + "/"), 0) << moved;
+  EXPECT_EQ(SetPrefString("A", "k", "2"), 1);
+  EXPECT_EQ(testsupport::ReadFileText(moved), "A|k=2\n");
+  EXPECT_EQ(Read(), "A|k=1\n");  // the first home's file is left alone
+
+  setenv("HOME", home_.c_str(), 1);
+  EXPECT_EQ(GetPrefFilePath(), path_);
+  testsupport::RunProgram({"rm", "-rf", home_ + "/.config"});
+  EXPECT_EQ(SetPrefString("A", "k", "3"), 1);
+  EXPECT_EQ(GetPrefFilePath(), path_);
+  EXPECT_EQ(Read(), "A|k=3\n");
+}
+
+namespace {
+std::string gReports;
+}  // namespace
+
+// A write that cannot reach the file is reported, not dropped.
+TEST_F(PrefsFile, FailedWriteIsReported) {
+  IxelAppHooks hooks{};
+  hooks.collapse = [](const char* message) { gReports += std::string(message) + "\n"; };
+  InstallIxelHooks(hooks);
+  gReports.clear();
+  ASSERT_EQ(mkdir(path_.c_str(), 0700), 0);  // a folder where the file should be
+  EXPECT_EQ(SetPrefString("A", "k", "1"), 0);
+  EXPECT_EQ(gReports, "Can't write the preferences file '" + path_ + "'\n");
+  gReports.clear();
+  EXPECT_EQ(SetPrefString("A|k", "x", "1"), 0);  // refused text: nothing was to be written
+  EXPECT_EQ(gReports, "");
+  InstallIxelHooks(IxelAppHooks{});
+  rmdir(path_.c_str());
 }
 
 TEST_F(PrefsFile, UsageStatistics) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "support/Bytes.h"
+#include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelDfont.h"
 
@@ -103,17 +103,11 @@ Bytes MakeDfont(const std::vector<Resource>& resources) {
   return file;
 }
 
+// A file of the bytes in a temporary folder of its own.
 struct TempFile {
-  std::string path;
-  explicit TempFile(const Bytes& v) {
-    char t[] = "/tmp/dfontXXXXXX";
-    int fd = mkstemp(t);
-    path = t;
-    FILE* f = fdopen(fd, "wb");
-    if (!v.empty()) fwrite(v.data(), 1, v.size(), f);
-    fclose(f);
-  }
-  ~TempFile() { remove(path.c_str()); }
+  testsupport::TempFolder folder;
+  std::string path = folder.File("font.dfont");
+  explicit TempFile(const Bytes& v) { folder.MakeFile("font.dfont", std::string(v.begin(), v.end())); }
 };
 
 // The marker byte of the face a handle holds, or 0 for none.

@@ -384,12 +384,7 @@ namespace {
 
 class ResourceNames : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(getcwd(saved, sizeof(saved)), nullptr); }
-  void TearDown() override {
-    CloseAllResFiles();
-    ASSERT_EQ(chdir(saved), 0);
-  }
-  char saved[1024];
+  void TearDown() override { CloseAllResFiles(); }
   TempFolder dir;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/DrawingPort.h"
+#include "toolkit/core/ToolkitGlobals.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/windows/IxelEmbedded.h"
 #include "toolkit/windows/IxelWindows.h"

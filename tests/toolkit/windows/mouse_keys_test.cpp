@@ -68,7 +68,6 @@ struct KeyEvents : testing::Test {
   void SetUp() override { FlushEvents(everyEvent, 0); }
   void TearDown() override {
     SetKeyLayout(nullptr);
-    FlushEvents(everyEvent, 0);
   }
   std::vector<std::pair<uint16_t, uint64_t>> Drain() {
     std::vector<std::pair<uint16_t, uint64_t>> out;

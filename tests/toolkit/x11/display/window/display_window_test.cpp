@@ -248,6 +248,10 @@ TEST_F(DisplayWindow, DoubledScaleCoversTwiceThePixels) {
 
 TEST_F(DisplayWindow, PumpTurnsXInputIntoToolkitEvents) {
   const std::string id = std::to_string(Win());
+  // An earlier test may have left the window focused: no focus, so that focusing resumes.
+  XSetInputFocus(Outside(), None, RevertToNone, CurrentTime);
+  XSync(Outside(), False);
+  for (int i = 0; i < 10; ++i) X11WaitEvent(1), X11PumpEvents();
   FlushEvents(everyEvent, 0);
   Xdotool({"windowfocus", "--sync", id});
   EXPECT_NE(PumpFor(osEvt, 0x01000001).what, 0xFFFF) << "no resume event on focus";
@@ -452,6 +456,7 @@ TEST_F(DisplayWindow, ScreenCaptureIsAPngOfTheScreenBuffer) {
 }
 
 TEST_F(DisplayWindow, ExposedAreasAreCopiedAgain) {
+  X11PumpEvents();  // updates an earlier test left are drawn before the buffer is filled
   FillBuffer(0, 0, 200, 200, [](int, int, uint8_t* p) { p[0] = 0x20, p[1] = 0x40, p[2] = 0x60; });
   CopyScreenRectToWindow(0, 0, 200, 200);
   // Another client paints over the window, then the server asks for the area again.

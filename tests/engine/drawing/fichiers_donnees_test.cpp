@@ -20,9 +20,7 @@ bool gOui = false;
 class FichiersDonnees : public ::testing::Test {
  protected:
   testsupport::TempFolder dir;
-  std::string ancien;
   void SetUp() override {
-    if (const char* v = std::getenv("XDG_DATA_HOME")) ancien = v;
     setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
     gEchecs.clear();
     gOui = true;
@@ -39,8 +37,6 @@ class FichiersDonnees : public ::testing::Test {
   }
   void TearDown() override {
     InstalleRappelsFichiersDonnees(RappelsFichiersDonnees{});
-    if (ancien.empty()) unsetenv("XDG_DATA_HOME");
-    else setenv("XDG_DATA_HOME", ancien.c_str(), 1);
   }
   static std::string Lit(const char* name) {
     Ptr p = LitFichierDonnees(name);

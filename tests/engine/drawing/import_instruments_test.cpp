@@ -17,32 +17,32 @@
 
 namespace {
 
-struct Etat {
+struct EtatImport {
   std::vector<int16_t> reponses;  // alert 200 answers, in order
   int alertes = 0;
   int choix = 0;
   DocumentPartition* cache = nullptr;
   std::vector<int16_t> liste;
 };
-Etat gEtat;
+EtatImport gEtatImport;
 
 class Import : public ::testing::Test {
  protected:
   std::vector<DocumentPartition*> docs;
   void SetUp() override {
-    gEtat = Etat{};
+    gEtatImport = EtatImport{};
     RappelsImport r{};
-    r.chargeDocumentCache = [] { return gEtat.cache; };
+    r.chargeDocumentCache = [] { return gEtatImport.cache; };
     r.choixInstruments = [](PartitionHandle, bool) {
-      ++gEtat.choix;
-      Handle h = IxelNewHandle(static_cast<int32_t>(gEtat.liste.size() * 2), FourCC("tidx"));
-      std::memcpy(*h, gEtat.liste.data(), gEtat.liste.size() * 2);
+      ++gEtatImport.choix;
+      Handle h = IxelNewHandle(static_cast<int32_t>(gEtatImport.liste.size() * 2), FourCC("tidx"));
+      std::memcpy(*h, gEtatImport.liste.data(), gEtatImport.liste.size() * 2);
       return h;
     };
     r.alerteConflit = [](const char*) {
-      ++gEtat.alertes;
-      const int16_t a = gEtat.reponses.empty() ? 1 : gEtat.reponses.front();
-      if (!gEtat.reponses.empty()) gEtat.reponses.erase(gEtat.reponses.begin());
+      ++gEtatImport.alertes;
+      const int16_t a = gEtatImport.reponses.empty() ? 1 : gEtatImport.reponses.front();
+      if (!gEtatImport.reponses.empty()) gEtatImport.reponses.erase(gEtatImport.reponses.begin());
       return a;
     };
     InstalleRappelsImport(r);
@@ -85,20 +85,20 @@ TEST_F(Import, ClashesAskUntilKeepAll) {
   DocumentPartition* dst = Doc({"Piano", "violin", "FLUTE"});
   PartitionHandle s = src->currentScore, d = dst->currentScore;
   int32_t policy = ConflitDemander;
-  gEtat.reponses = {2, 4};
+  gEtatImport.reponses = {2, 4};
   EXPECT_EQ(ImporteInstrumentPortee(s, d, 0, &policy), 0);  // replaced
   EXPECT_EQ(Inst(dst, 0).programme, 100);
   EXPECT_EQ(ImporteInstrumentPortee(s, d, 1, &policy), 1);  // keep all from here
   EXPECT_EQ(Inst(dst, 1).programme, 101);
   EXPECT_EQ(ImporteInstrumentPortee(s, d, 2, &policy), 2);
   EXPECT_EQ(Inst(dst, 2).programme, 102);
-  EXPECT_EQ(gEtat.alertes, 2);
+  EXPECT_EQ(gEtatImport.alertes, 2);
   EXPECT_EQ(policy, ConflitGardeTout);
   EXPECT_EQ(ImporteInstrumentPortee(s, d, 3, &policy), 3);  // no clash: a new slot
   EXPECT_EQ((*d)->instrumentCount, 4);
   EXPECT_STREQ(Inst(dst, 3).nom, "Oboe");
   policy = ConflitDemander;
-  gEtat.reponses = {1};
+  gEtatImport.reponses = {1};
   EXPECT_EQ(ImporteInstrumentPortee(s, d, 0, &policy), -1);  // cancel
 }
 
@@ -116,7 +116,7 @@ TEST_F(Import, StaffComesWithItsInstrumentMapped) {
   EXPECT_STREQ(Inst(dst, 1).nom, "Cello");
   // A cancelled clash takes the staff back.
   const int16_t avant = (*dst->currentScore)->staffCount;
-  gEtat.reponses = {1};
+  gEtatImport.reponses = {1};
   EXPECT_EQ(ImportePortee(src->currentScore, p, dst->currentScore, &policy), nullptr);
   EXPECT_EQ((*dst->currentScore)->staffCount, avant);
 }
@@ -141,10 +141,10 @@ TEST_F(Import, ProtectedScoreAsksBeforeGivingInstruments) {
   ASSERT_TRUE(PoseVerrouDocument(src, "lock"));
   src->fichier.protection[0] = 1;
   src->fichier.protection[GardeEdition] = 1;
-  gEtat.cache = src;
-  gEtat.liste = {0, -1};
+  gEtatImport.cache = src;
+  gEtatImport.liste = {0, -1};
   EXPECT_FALSE(ImporteInstruments(dst->currentScore, false, false));  // no password given
-  EXPECT_EQ(gEtat.choix, 0);
+  EXPECT_EQ(gEtatImport.choix, 0);
   EXPECT_EQ((*dst->currentScore)->instrumentCount, 1);
   RappelsProtection p{};
   p.motDePasse = [](const char*, char out[32]) {
@@ -153,7 +153,7 @@ TEST_F(Import, ProtectedScoreAsksBeforeGivingInstruments) {
   };
   InstalleRappelsProtection(p);
   EXPECT_TRUE(ImporteInstruments(dst->currentScore, false, false));
-  EXPECT_EQ(gEtat.choix, 1);
+  EXPECT_EQ(gEtatImport.choix, 1);
   ASSERT_EQ((*dst->currentScore)->instrumentCount, 2);
   EXPECT_STREQ(Inst(dst, 1).nom, "Harp");
 }

@@ -1,0 +1,38 @@
+#include "toolkit/core/ToolkitGlobals.h"
+
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/cursors/IxelCursors.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelTextMode.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/prefs/IxelPrefs.h"
+#include "toolkit/scrap/IxelScrap.h"
+#include "toolkit/text/IxelTextEdit.h"
+#include "toolkit/text/IxelTextMeasure.h"
+#include "toolkit/windows/IxelEmbedded.h"
+
+// Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
+//   tasks, events, text mode, typing, text measuring, draw log, cursors, temporary folder, menu
+//   choice, scrap; the engine's stream versions, memory streams, damaged-read flag and temporary
+//   files); the caches (fonts, colours, copy buffers, bitmap fonts), the display scale, the
+//   application hooks and most engine modules keep their globals without a reset.
+int32_t ResetToolkitGlobals() {
+  ResetEmbeddedState();
+  ResetTimerTasks();
+  ResetEventState();
+  ResetTextModeState();
+  ResetDrawLog();
+  ResetCursorState();
+  ResetFolderChoices();
+  ResetMenuState();
+  ResetPrefsState();
+  ResetScrapState();
+  ResetTypingState();
+  ResetTextMeasureSettings();
+  // Last: the other modules may have released blocks that held the memory mode.
+  ResetMemoryState();
+  return 0;
+}
