@@ -323,8 +323,6 @@ ENGINE_ALLOWED = {
     ("engine/layout/MiseEnPageMesures.cpp", "engine/editing/Editing.h"): "13 page layout",
     ("engine/files/ObjetsGraphiquesPage.cpp", "engine/drawing/ImagesAnciennes.h"): "4 score files",
     ("engine/files/ObjetsGraphiquesPage.h", "engine/drawing/Offscreens.h"): "4 score files",
-    ("engine/score/Ornements.cpp", "engine/drawing/PrimitivesPortee.h"): "2 score model",
-    ("engine/score/Ornements.cpp", "engine/links/OstLiaison.h"): "2 score model",
     ("engine/editing/PartieTablature.cpp", "engine/selection/SelectionSymboles.h"): "17 editing commands",
     ("engine/tools/PorteesAuPoint.cpp", "engine/drawing/ZonePartition.h"): "18 score tools",
     ("engine/editing/PressePapiersMesures.cpp", "engine/links/ScoreLinks.h"): "17 editing commands",

@@ -321,6 +321,14 @@ void LectureAArreter(PartitionHandle score) {
   if (EstPartitionJouee(score)) StoppeLecture(1, 0);
 }
 
+int32_t LiaisonDebutObjet(PorteeHandle staff, int32_t slot, PorteeHandle* out) {
+  return GetLiaisonDebutObjet(staff, slot, out, JeuLiaisons);
+}
+
+int32_t LiaisonFin(PorteeHandle staff, int32_t id) {
+  return ChercheLiaisonFin(staff, id, nullptr, JeuLiaisons);
+}
+
 bool TableMesuresVue(DocumentPartition* doc, int16_t i, Handle* table, int32_t* count) {
   VueDocument* v = GetVueDocument(doc, i);
   if (v == nullptr) return false;
@@ -387,6 +395,11 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.selectionneVue = SelectionneVue;
   t.sauveVue = SauveVue;
   t.tableMesuresVue = TableMesuresVue;
+  t.hauteurMidiDegre = HauteurMidiDegre;
+  t.alterationsOctave = GetAlterationsOctave;
+  t.liaisonDebutObjet = LiaisonDebutObjet;
+  t.liaisonFin = LiaisonFin;
+  t.objetsSymbolesRenumerotes = RenumeroteObjetsSymboles;
   t.dupliqueAccompagnementsFichier = DupliqueAccompagnementsFichier;
   t.libereAccompagnementsFichier = LibereAccompagnementsFichier;
   t.libereVuesFichier = LibereVuesFichier;

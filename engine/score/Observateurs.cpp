@@ -69,6 +69,17 @@ int32_t DefautDecalageNotes(PartitionHandle, int32_t) { return 0; }
 int16_t DefautNombreVues(DocumentPartition*) { return 0; }
 void DefautVue(DocumentPartition*, int16_t) {}
 bool DefautTableMesuresVue(DocumentPartition*, int16_t, Handle*, int32_t*) { return false; }
+int32_t DefautHauteurMidiDegre(PorteeHandle, int32_t, int32_t, int32_t, const ArmureRecord*,
+                               AlterationsCourantes*) {
+  return 0;
+}
+int32_t DefautAlterationsOctave(PorteeHandle, const EvenementRecord*, AlterationsCourantes*, uint8_t*,
+                                int32_t, int32_t) {
+  return 0;
+}
+int32_t DefautLiaisonDebutObjet(PorteeHandle, int32_t, PorteeHandle*) { return 0; }
+int32_t DefautLiaisonFin(PorteeHandle, int32_t) { return -1; }
+void DefautObjetsSymbolesRenumerotes(PartitionHandle) {}
 
 constexpr ObservateursModele Defauts() {
   ObservateursModele d{};
@@ -140,6 +151,11 @@ constexpr ObservateursModele Defauts() {
   d.selectionneVue = DefautVue;
   d.sauveVue = DefautVue;
   d.tableMesuresVue = DefautTableMesuresVue;
+  d.hauteurMidiDegre = DefautHauteurMidiDegre;
+  d.alterationsOctave = DefautAlterationsOctave;
+  d.liaisonDebutObjet = DefautLiaisonDebutObjet;
+  d.liaisonFin = DefautLiaisonFin;
+  d.objetsSymbolesRenumerotes = DefautObjetsSymbolesRenumerotes;
   return d;
 }
 
@@ -223,6 +239,11 @@ void InstalleObservateurs(const ObservateursModele& table) {
   gTable.selectionneVue = Ou(table.selectionneVue, d.selectionneVue);
   gTable.sauveVue = Ou(table.sauveVue, d.sauveVue);
   gTable.tableMesuresVue = Ou(table.tableMesuresVue, d.tableMesuresVue);
+  gTable.hauteurMidiDegre = Ou(table.hauteurMidiDegre, d.hauteurMidiDegre);
+  gTable.alterationsOctave = Ou(table.alterationsOctave, d.alterationsOctave);
+  gTable.liaisonDebutObjet = Ou(table.liaisonDebutObjet, d.liaisonDebutObjet);
+  gTable.liaisonFin = Ou(table.liaisonFin, d.liaisonFin);
+  gTable.objetsSymbolesRenumerotes = Ou(table.objetsSymbolesRenumerotes, d.objetsSymbolesRenumerotes);
 }
 
 const ObservateursModele& Observateurs() { return gTable; }

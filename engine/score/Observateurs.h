@@ -7,6 +7,7 @@
 
 #include "engine/score/PorteeOps.h"
 
+struct AlterationsCourantes;
 struct ArmureRecord;
 struct ClefRecord;
 struct MarqueRecord;
@@ -173,6 +174,23 @@ struct ObservateursModele {
   void (*sauveVue)(DocumentPartition* doc, int16_t i);
   // Measure table of view i and its count; false when the view has none. Default: false.
   bool (*tableMesuresVue)(DocumentPartition* doc, int16_t i, Handle* table, int32_t* count);
+
+  // ---- Pitches and ties of ornaments.
+  // MIDI pitch of diatonic step `step` with the accidental kind under the key (the
+  // accidentals in force go into *out). Default: 0.
+  int32_t (*hauteurMidiDegre)(PorteeHandle staff, int32_t step, int32_t option, int32_t accidental,
+                              const ArmureRecord* key, AlterationsCourantes* out);
+  // Diatonic step of event n at `time`, its displayed accidental kind in *kind and the
+  // accidentals in force in its octave in *out. Default: 0.
+  int32_t (*alterationsOctave)(PorteeHandle staff, const EvenementRecord* ev, AlterationsCourantes* out,
+                               uint8_t* kind, int32_t n, int32_t time);
+  // Id of the tie starting at object slot `slot` of the staff, its end's staff in *out
+  // (null: the same). Default: 0.
+  int32_t (*liaisonDebutObjet)(PorteeHandle staff, int32_t slot, PorteeHandle* out);
+  // Event of the staff where tie `id` ends; -1 for none (the default).
+  int32_t (*liaisonFin)(PorteeHandle staff, int32_t id);
+  // Each used object slot learns the index of the symbol that refers to it.
+  void (*objetsSymbolesRenumerotes)(PartitionHandle score);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
