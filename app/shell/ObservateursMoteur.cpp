@@ -16,6 +16,7 @@
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/drawing/TempsAudio.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/files/OrdreLecture.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/LibellesRythmes.h"
 #include "engine/files/PartitionFichier.h"
@@ -24,7 +25,9 @@
 #include "engine/prefs/PrefsMarques.h"
 #include "engine/files/VuesFichier.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/Vues.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLois.h"
@@ -318,6 +321,22 @@ void LectureAArreter(PartitionHandle score) {
   if (EstPartitionJouee(score)) StoppeLecture(1, 0);
 }
 
+int32_t LiaisonDebutObjet(PorteeHandle staff, int32_t slot, PorteeHandle* out) {
+  return GetLiaisonDebutObjet(staff, slot, out, JeuLiaisons);
+}
+
+int32_t LiaisonFin(PorteeHandle staff, int32_t id) {
+  return ChercheLiaisonFin(staff, id, nullptr, JeuLiaisons);
+}
+
+bool TableMesuresVue(DocumentPartition* doc, int16_t i, Handle* table, int32_t* count) {
+  VueDocument* v = GetVueDocument(doc, i);
+  if (v == nullptr) return false;
+  *table = v->measureTable;
+  *count = v->measureTableCount;
+  return true;
+}
+
 }  // namespace
 
 void RemplitObservateursMoteur(ObservateursModele* table) {
@@ -361,6 +380,26 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.lectureAArreter = LectureAArreter;
   t.chaineMessage = GetChaineMessage;
   t.miseEnPagePortee = InitMiseEnPagePortee;
+  t.porteeInseree = InserePorteeMiseEnPage;
+  t.porteeRetiree = RetirePorteeMiseEnPage;
+  t.groupeRejoint = CopieMiseEnPageGroupe;
+  t.zoomVueCourante = SetZoomFromView;
+  t.lignesParolesACompter = CalculeNbLignesParoles;
+  t.nouvellePorteeAMontrer = MontreNouvellePortee;
+  t.cachesTempsALiberer = LibereCachesTempsPartition;
+  t.docVersVue = DocToScreen;
+  t.vueVersDoc = ScreenToDoc;
+  t.decalageNotesMesure = GetDecalageNotesMesure;
+  t.decalageNotesApresEntete = GetDecalageNotesApresEntete;
+  t.nombreVues = CountViews;
+  t.selectionneVue = SelectionneVue;
+  t.sauveVue = SauveVue;
+  t.tableMesuresVue = TableMesuresVue;
+  t.hauteurMidiDegre = HauteurMidiDegre;
+  t.alterationsOctave = GetAlterationsOctave;
+  t.liaisonDebutObjet = LiaisonDebutObjet;
+  t.liaisonFin = LiaisonFin;
+  t.objetsSymbolesRenumerotes = RenumeroteObjetsSymboles;
   t.dupliqueAccompagnementsFichier = DupliqueAccompagnementsFichier;
   t.libereAccompagnementsFichier = LibereAccompagnementsFichier;
   t.libereVuesFichier = LibereVuesFichier;

@@ -9,11 +9,6 @@
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/PorteeOps.h"
 
-// Accidentals in force at an event, one kind per diatonic step (2 none).
-struct AlterationsCourantes {
-  uint8_t degres[7];
-};
-
 // Deletes the staff graphic object with that id; nothing for 0 or no match.
 void SupprimeObjetGraphiqueId(PorteeHandle staff, int32_t id);
 

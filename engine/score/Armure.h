@@ -52,6 +52,11 @@ static_assert(sizeof(ArmureRecord) == 124);
 
 constexpr int NbArmures = 15;
 
+// Accidentals in force at an event, one kind per diatonic step (2 none).
+struct AlterationsCourantes {
+  uint8_t degres[7];
+};
+
 // Reading and comparing.
 int16_t InitArmure(int16_t numero, int16_t mode, ArmureRecord* armure);
 // C major: the key of a staff without a setting.

@@ -57,6 +57,29 @@ void DefautLectureARelancer(PartitionHandle) {}
 void DefautLectureAArreter(PartitionHandle) {}
 const char* DefautChaineMessage(int16_t) { return nullptr; }
 void DefautMiseEnPagePortee(PorteeHandle) {}
+void DefautPorteeInseree(PartitionHandle, int16_t) {}
+void DefautPorteeRetiree(PorteeHandle) {}
+void DefautGroupeRejoint(PorteeHandle, PorteeHandle) {}
+void DefautZoomVueCourante(PartitionHandle) {}
+void DefautLignesParolesACompter(PartitionHandle) {}
+void DefautNouvellePorteeAMontrer(DocumentPartition*) {}
+void DefautCachesTempsALiberer(PartitionHandle) {}
+int32_t DefautConversionUnites(int32_t length) { return length; }
+int32_t DefautDecalageNotes(PartitionHandle, int32_t) { return 0; }
+int16_t DefautNombreVues(DocumentPartition*) { return 0; }
+void DefautVue(DocumentPartition*, int16_t) {}
+bool DefautTableMesuresVue(DocumentPartition*, int16_t, Handle*, int32_t*) { return false; }
+int32_t DefautHauteurMidiDegre(PorteeHandle, int32_t, int32_t, int32_t, const ArmureRecord*,
+                               AlterationsCourantes*) {
+  return 0;
+}
+int32_t DefautAlterationsOctave(PorteeHandle, const EvenementRecord*, AlterationsCourantes*, uint8_t*,
+                                int32_t, int32_t) {
+  return 0;
+}
+int32_t DefautLiaisonDebutObjet(PorteeHandle, int32_t, PorteeHandle*) { return 0; }
+int32_t DefautLiaisonFin(PorteeHandle, int32_t) { return -1; }
+void DefautObjetsSymbolesRenumerotes(PartitionHandle) {}
 
 constexpr ObservateursModele Defauts() {
   ObservateursModele d{};
@@ -113,6 +136,26 @@ constexpr ObservateursModele Defauts() {
   d.lectureAArreter = DefautLectureAArreter;
   d.chaineMessage = DefautChaineMessage;
   d.miseEnPagePortee = DefautMiseEnPagePortee;
+  d.porteeInseree = DefautPorteeInseree;
+  d.porteeRetiree = DefautPorteeRetiree;
+  d.groupeRejoint = DefautGroupeRejoint;
+  d.zoomVueCourante = DefautZoomVueCourante;
+  d.lignesParolesACompter = DefautLignesParolesACompter;
+  d.nouvellePorteeAMontrer = DefautNouvellePorteeAMontrer;
+  d.cachesTempsALiberer = DefautCachesTempsALiberer;
+  d.docVersVue = DefautConversionUnites;
+  d.vueVersDoc = DefautConversionUnites;
+  d.decalageNotesMesure = DefautDecalageNotes;
+  d.decalageNotesApresEntete = DefautDecalageNotes;
+  d.nombreVues = DefautNombreVues;
+  d.selectionneVue = DefautVue;
+  d.sauveVue = DefautVue;
+  d.tableMesuresVue = DefautTableMesuresVue;
+  d.hauteurMidiDegre = DefautHauteurMidiDegre;
+  d.alterationsOctave = DefautAlterationsOctave;
+  d.liaisonDebutObjet = DefautLiaisonDebutObjet;
+  d.liaisonFin = DefautLiaisonFin;
+  d.objetsSymbolesRenumerotes = DefautObjetsSymbolesRenumerotes;
   return d;
 }
 
@@ -181,6 +224,26 @@ void InstalleObservateurs(const ObservateursModele& table) {
   gTable.lectureAArreter = Ou(table.lectureAArreter, d.lectureAArreter);
   gTable.chaineMessage = Ou(table.chaineMessage, d.chaineMessage);
   gTable.miseEnPagePortee = Ou(table.miseEnPagePortee, d.miseEnPagePortee);
+  gTable.porteeInseree = Ou(table.porteeInseree, d.porteeInseree);
+  gTable.porteeRetiree = Ou(table.porteeRetiree, d.porteeRetiree);
+  gTable.groupeRejoint = Ou(table.groupeRejoint, d.groupeRejoint);
+  gTable.zoomVueCourante = Ou(table.zoomVueCourante, d.zoomVueCourante);
+  gTable.lignesParolesACompter = Ou(table.lignesParolesACompter, d.lignesParolesACompter);
+  gTable.nouvellePorteeAMontrer = Ou(table.nouvellePorteeAMontrer, d.nouvellePorteeAMontrer);
+  gTable.cachesTempsALiberer = Ou(table.cachesTempsALiberer, d.cachesTempsALiberer);
+  gTable.docVersVue = Ou(table.docVersVue, d.docVersVue);
+  gTable.vueVersDoc = Ou(table.vueVersDoc, d.vueVersDoc);
+  gTable.decalageNotesMesure = Ou(table.decalageNotesMesure, d.decalageNotesMesure);
+  gTable.decalageNotesApresEntete = Ou(table.decalageNotesApresEntete, d.decalageNotesApresEntete);
+  gTable.nombreVues = Ou(table.nombreVues, d.nombreVues);
+  gTable.selectionneVue = Ou(table.selectionneVue, d.selectionneVue);
+  gTable.sauveVue = Ou(table.sauveVue, d.sauveVue);
+  gTable.tableMesuresVue = Ou(table.tableMesuresVue, d.tableMesuresVue);
+  gTable.hauteurMidiDegre = Ou(table.hauteurMidiDegre, d.hauteurMidiDegre);
+  gTable.alterationsOctave = Ou(table.alterationsOctave, d.alterationsOctave);
+  gTable.liaisonDebutObjet = Ou(table.liaisonDebutObjet, d.liaisonDebutObjet);
+  gTable.liaisonFin = Ou(table.liaisonFin, d.liaisonFin);
+  gTable.objetsSymbolesRenumerotes = Ou(table.objetsSymbolesRenumerotes, d.objetsSymbolesRenumerotes);
 }
 
 const ObservateursModele& Observateurs() { return gTable; }

@@ -7,6 +7,7 @@
 
 #include "engine/score/PorteeOps.h"
 
+struct AlterationsCourantes;
 struct ArmureRecord;
 struct ClefRecord;
 struct MarqueRecord;
@@ -144,6 +145,52 @@ struct ObservateursModele {
   const char* (*chaineMessage)(int16_t n);
   // A staff made with its clef takes its layout defaults.
   void (*miseEnPagePortee)(PorteeHandle staff);
+  // Staff index of the score was inserted, and the staff is about to go: the page layout
+  // follows.
+  void (*porteeInseree)(PartitionHandle score, int16_t index);
+  void (*porteeRetiree)(PorteeHandle staff);
+  // The staff joins the group of the previous one: it takes its layout.
+  void (*groupeRejoint)(PorteeHandle previous, PorteeHandle staff);
+  // The score takes the zoom of its document's current view.
+  void (*zoomVueCourante)(PartitionHandle score);
+  // A staff was added: its lyric line count is computed and the window shows it.
+  void (*lignesParolesACompter)(PartitionHandle score);
+  void (*nouvellePorteeAMontrer)(DocumentPartition* doc);
+  // Staves were deleted: the score's cached times go.
+  void (*cachesTempsALiberer)(PartitionHandle score);
+
+  // ---- Views of a document and their units.
+  // Document units (72 per inch) to view units and back. Default: the length unchanged.
+  int32_t (*docVersVue)(int32_t length);
+  int32_t (*vueVersDoc)(int32_t length);
+  // Offset of measure n's notes, and the same offset counted after its header, in view
+  // units. Default: 0.
+  int32_t (*decalageNotesMesure)(PartitionHandle score, int32_t n);
+  int32_t (*decalageNotesApresEntete)(PartitionHandle score, int32_t n);
+  // Number of additional views of the document (view -1 is the default one). Default: 0.
+  int16_t (*nombreVues)(DocumentPartition* doc);
+  // Installs view i's measure table into the current score, and saves it back.
+  void (*selectionneVue)(DocumentPartition* doc, int16_t i);
+  void (*sauveVue)(DocumentPartition* doc, int16_t i);
+  // Measure table of view i and its count; false when the view has none. Default: false.
+  bool (*tableMesuresVue)(DocumentPartition* doc, int16_t i, Handle* table, int32_t* count);
+
+  // ---- Pitches and ties of ornaments.
+  // MIDI pitch of diatonic step `step` with the accidental kind under the key (the
+  // accidentals in force go into *out). Default: 0.
+  int32_t (*hauteurMidiDegre)(PorteeHandle staff, int32_t step, int32_t option, int32_t accidental,
+                              const ArmureRecord* key, AlterationsCourantes* out);
+  // Diatonic step of event n at `time`, its displayed accidental kind in *kind and the
+  // accidentals in force in its octave in *out. Default: 0.
+  int32_t (*alterationsOctave)(PorteeHandle staff, const EvenementRecord* ev, AlterationsCourantes* out,
+                               uint8_t* kind, int32_t n, int32_t time);
+  // Id of the tie starting at object slot `slot` of the staff, its end's staff in *out
+  // (null: the same). Default: 0.
+  int32_t (*liaisonDebutObjet)(PorteeHandle staff, int32_t slot, PorteeHandle* out);
+  // Event of the staff where tie `id` ends; -1 for none (the default).
+  int32_t (*liaisonFin)(PorteeHandle staff, int32_t id);
+  // Each used object slot learns the index of the symbol that refers to it.
+  void (*objetsSymbolesRenumerotes)(PartitionHandle score);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

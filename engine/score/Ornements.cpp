@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "engine/drawing/PrimitivesPortee.h"
-#include "engine/links/OstLiaison.h"
 #include "engine/score/AccesEvenements.h"
+#include "engine/score/Armure.h"
 #include "engine/score/Document.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Observateurs.h"
@@ -61,7 +60,7 @@ int32_t DegreEvenement(PorteeHandle staff, const EvenementRecord* ev, int32_t n,
   EvenementRecord copie = *ev;
   uint8_t kind = 2;
   int32_t t = n >= 0 && n < NbEvts(staff) ? GetDebutEvenement(staff, n) : ev->cachedStart;
-  return GetAlterationsOctave(staff, &copie, alt, &kind, n, t);
+  return Observateurs().alterationsOctave(staff, &copie, alt, &kind, n, t);
 }
 
 }  // namespace
@@ -140,7 +139,7 @@ int32_t HauteurMidiAppogiature(PorteeHandle staff, const EvenementRecord* ev, in
   if (ev == nullptr) return 0;
   AlterationsCourantes alt;
   int32_t degre = DegreEvenement(staff, ev, n, &alt) + pitchOffset;
-  return HauteurMidiDegre(staff, degre, -1, accidental, key, &alt);
+  return Observateurs().hauteurMidiDegre(staff, degre, -1, accidental, key, &alt);
 }
 
 void EtaleArpegeAccord(EvenementRecord* events, int32_t n, int32_t count, int32_t start,
@@ -197,7 +196,7 @@ int32_t IntervalleTrille(PorteeHandle staff, const EvenementRecord* ev, int32_t 
   int32_t acc = kind == 32 ? 3 : kind == 33 ? 1 : kind == 34 ? 0 : 2;
   AlterationsCourantes alt;
   int32_t degre = DegreEvenement(staff, ev, n, &alt);
-  return HauteurMidiDegre(staff, degre + 1, -1, acc, &key, &alt) - ev->pitch;
+  return Observateurs().hauteurMidiDegre(staff, degre + 1, -1, acc, &key, &alt) - ev->pitch;
 }
 
 void MordentIntervalles(PartitionHandle, PorteeHandle staff, const EvenementRecord* ev,
@@ -208,7 +207,8 @@ void MordentIntervalles(PartitionHandle, PorteeHandle staff, const EvenementReco
   AlterationsCourantes alt;
   int32_t degre = DegreEvenement(staff, ev, n, &alt);
   auto P = [&](int32_t d) {
-    return static_cast<int16_t>(HauteurMidiDegre(staff, degre + d, -1, 2, key, &alt) - ev->pitch);
+    return static_cast<int16_t>(
+        Observateurs().hauteurMidiDegre(staff, degre + d, -1, 2, key, &alt) - ev->pitch);
   };
   switch (kind) {
     case 29: out[0] = P(-1), out[1] = 0, out[2] = P(1); break;
@@ -246,11 +246,11 @@ void ActualiseOrnementsObjet(PartitionHandle score, PorteeHandle staff,
   o->lieValeur = o->liaison.valeur;
   if (n < 0) return;
   PorteeHandle autre = nullptr;
-  int32_t id = GetLiaisonDebutObjet(staff, s, &autre, JeuLiaisons);
+  int32_t id = Observateurs().liaisonDebutObjet(staff, s, &autre);
   if (autre == nullptr && o->liaison.porteeSortante >= 0) return;
   if (autre == nullptr) autre = staff;
   if (id <= 0) return;
-  int32_t m = ChercheLiaisonFin(autre, id, nullptr, JeuLiaisons);
+  int32_t m = Observateurs().liaisonFin(autre, id);
   if (m < 0 || m >= NbEvts(autre)) return;
   o = GetSlotPortee(staff, s);
   o->lieMicrotone = 0;
@@ -275,7 +275,7 @@ void ActualiseOrnementsNote(PartitionHandle score, PorteeHandle staff, const Eve
 
 int32_t ActualiseOrnementsPartition(PartitionHandle score) {
   if (score == nullptr) return 0;
-  RenumeroteObjetsSymboles(score);
+  Observateurs().objetsSymbolesRenumerotes(score);
   for (int16_t k = 0; (*score)->staves && k < (*score)->staffCount; ++k) {
     PorteeHandle staff = (*score)->staves[k];
     if (staff == nullptr) continue;

@@ -15,9 +15,6 @@
 #include "engine/score/Tablature.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"
-#include "engine/editing/Editing.h"
-#include "engine/files/OrdreLecture.h"
-#include "engine/layout/PageLayout.h"
 #include "engine/score/Observateurs.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -80,7 +77,7 @@ void ExtremitesGroupe(PartitionRecord* p, int16_t index, int16_t* head, int16_t*
 // Frees one listed staff and closes the gap, keeping the selected staff range valid.
 void RetireDeLaListe(PartitionHandle score, int16_t i) {
   PorteeHandle staff = (*score)->staves[i];
-  RetirePorteeMiseEnPage(staff);
+  Observateurs().porteeRetiree(staff);
   LiberePortee(staff);
   PartitionRecord* p = *score;
   std::memmove(&p->staves[i], &p->staves[i + 1],
@@ -186,7 +183,7 @@ PorteeHandle CreePortee(PartitionHandle score, int32_t kind) {
   (*staff)->index = index;
   (*staff)->score = score;
   (*score)->staffCount = static_cast<int16_t>(index + 1);
-  InserePorteeMiseEnPage(score, index);
+  Observateurs().porteeInseree(score, index);
 
   const char* format = Observateurs().chaineMessage(kind == TypePorteeAudio ? 408 : 59);
   FormateNom((*staff)->name, sizeof((*staff)->name), format ? format : "", index + 1);
@@ -213,7 +210,7 @@ int16_t InserePortee(PartitionHandle score, PorteeHandle staff, int16_t index) {
   (*staff)->index = index;
   (*staff)->score = score;
   p->staffCount = static_cast<int16_t>(count + 1);
-  InserePorteeMiseEnPage(score, index);
+  Observateurs().porteeInseree(score, index);
   if (!append) RenumeroteIndexPortees(score);
   return 1;
 }
@@ -283,7 +280,7 @@ int16_t SupprimePortee(PartitionHandle score, int16_t index, int16_t wholeGroup)
   RetrecitListe(score);
   if (index != count - 1) RenumeroteIndexPortees(score);
   Observateurs().lectureARelancer(score);
-  LibereCachesTempsPartition(score);
+  Observateurs().cachesTempsALiberer(score);
   Observateurs().finBlocageMaj(score);
   RafraichitDockSiActif();
   return 1;
@@ -332,7 +329,7 @@ PorteeHandle AjoutePorteeAvecClef(PartitionHandle score, int32_t kind, int16_t c
 PorteeHandle AjoutePorteeVisible(PartitionHandle score, int32_t kind, int16_t clefKind) {
   PorteeHandle staff = CreePorteeAvecClef(score, kind, clefKind, true);
   if (staff == nullptr) return nullptr;
-  SetPorteeAffichee(staff, 1);
+  (*staff)->hidden = 0;
   ActualiseApresAjoutPortee(score);
   return staff;
 }
@@ -341,14 +338,14 @@ void ActualiseApresAjoutPortee(PartitionHandle score) {
   if (score == nullptr) return;
   RecalculePortees(score);
   InvalideCalculsPartition(score, 7);
-  CalculeNbLignesParoles(score);
+  Observateurs().lignesParolesACompter(score);
   Observateurs().lectureARafraichir(score);
-  MontreNouvellePortee((*score)->document);
+  Observateurs().nouvellePorteeAMontrer((*score)->document);
 }
 
 void RecalculePortees(PartitionHandle score) {
   if (score == nullptr) return;
-  SetZoomFromView(score);
+  Observateurs().zoomVueCourante(score);
   int16_t widest = 16;
   for (int16_t i = 0; (*score)->staves && i < (*score)->staffCount; ++i) {
     PorteeHandle staff = (*score)->staves[i];
@@ -358,7 +355,7 @@ void RecalculePortees(PartitionHandle score) {
     if (i > 0) {
       PorteeHandle prev = (*score)->staves[i - 1];
       if ((*prev)->joinToNext) {
-        CopieMiseEnPageGroupe(prev, staff);
+        Observateurs().groupeRejoint(prev, staff);
         CopieMetriquesPortee(prev, staff);
       }
     }
@@ -368,7 +365,7 @@ void RecalculePortees(PartitionHandle score) {
     widest = 0;
   } else {
     RecalculePartition(score, RecalculHorizontal);
-    int32_t header = PlusGrandeEnteteMesure(score) + DocToScreen(16) + 10;
+    int32_t header = PlusGrandeEnteteMesure(score) + Observateurs().docVersVue(16) + 10;
     if (header > widest) widest = static_cast<int16_t>(header);
   }
   (*score)->widestHeader = widest;

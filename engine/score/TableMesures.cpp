@@ -4,11 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/layout/PageLayout.h"
-#include "engine/layout/Vues.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
-#include "engine/layout/GeometrieMesures.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PreserveObjets.h"
 #include "engine/score/Recalcul.h"
@@ -64,18 +61,19 @@ template <typename F>
 void PourChaqueVue(PartitionHandle score, F pas) {
   SuspendVerifMesures();
   DocumentPartition* doc = (*score)->document;
-  if (doc == nullptr || doc->currentScore != score || CountViews(doc) == 0) {
+  const ObservateursModele& o = Observateurs();
+  if (doc == nullptr || doc->currentScore != score || o.nombreVues(doc) == 0) {
     pas();
   } else {
     int16_t courante = doc->currentView;
-    if (courante < -1 || courante >= CountViews(doc)) courante = -1;
-    SauveVue(doc, courante);
-    for (int16_t i = -1; i < CountViews(doc); i++) {
-      SelectionneVue(doc, i);
+    if (courante < -1 || courante >= o.nombreVues(doc)) courante = -1;
+    o.sauveVue(doc, courante);
+    for (int16_t i = -1; i < o.nombreVues(doc); i++) {
+      o.selectionneVue(doc, i);
       pas();
-      SauveVue(doc, i);
+      o.sauveVue(doc, i);
     }
-    SelectionneVue(doc, courante);
+    o.selectionneVue(doc, courante);
   }
   ReprendVerifMesures();
 }
@@ -327,12 +325,13 @@ void CheckNbMesures(PartitionHandle score) {
   if (nb != tenues) Observateurs().incoherence("CheckNbMesures : incoherence 2");
   DocumentPartition* doc = (*score)->document;
   if (doc == nullptr || doc->currentScore != score) return;
-  for (int16_t i = -1; i < CountViews(doc); i++) {
+  for (int16_t i = -1; i < Observateurs().nombreVues(doc); i++) {
     if (i == doc->currentView) continue;
-    VueDocument* v = GetVueDocument(doc, i);
-    if (v == nullptr || v->measureTable == nullptr) continue;
-    if (v->measureTableCount != nb) Observateurs().incoherence("CheckNbMesures : incoherence 3");
-    if (IxelGetHandleSize(v->measureTable) / kTailleMesure != nb) {
+    Handle table = nullptr;
+    int32_t count = 0;
+    if (!Observateurs().tableMesuresVue(doc, i, &table, &count) || table == nullptr) continue;
+    if (count != nb) Observateurs().incoherence("CheckNbMesures : incoherence 3");
+    if (IxelGetHandleSize(table) / kTailleMesure != nb) {
       Observateurs().incoherence("CheckNbMesures : incoherence 4");
     }
   }
@@ -419,7 +418,7 @@ int16_t ChangeLargeurMesure(PartitionHandle score, int16_t n, int16_t w) {
 void SetEspaceFinMesure(PartitionHandle score, int16_t n, int16_t v) {
   MesureRecord* m = EntreeGrandie(score, n);
   if (m == nullptr) return;
-  m->RightMargin = static_cast<int16_t>(v < 0 ? 0 : ScreenToDoc(v));
+  m->RightMargin = static_cast<int16_t>(v < 0 ? 0 : Observateurs().vueVersDoc(v));
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
 }
 
@@ -429,8 +428,9 @@ void SetDecalageNotesMesure(PartitionHandle score, int16_t n, int16_t x) {
   if (n >= (*score)->measureCount) return;
   int32_t marge = 0;
   if (x != 0) {
-    marge = ScreenToDoc(std::max<int32_t>(
-        0, GetDecalageNotesApresEntete(score, n) + x - GetDecalageNotesMesure(score, n)));
+    marge = Observateurs().vueVersDoc(std::max<int32_t>(
+        0, Observateurs().decalageNotesApresEntete(score, n) + x -
+               Observateurs().decalageNotesMesure(score, n)));
   }
   MesureRecord* m = EntreeGrandie(score, n);
   if (m == nullptr) return;
