@@ -190,7 +190,6 @@ ENGINE_SUBSYSTEMS = {
 ENGINE_ALLOWED = {
     ("engine/utils/DialoguesUtilitaires.cpp", "engine/files/ObjetsGraphiquesPage.h"): "19 engine utilities",
     ("engine/files/ScoreFiles.cpp", "engine/editing/Metrique.h"): "4 score files",
-    ("engine/score/Recalcul.cpp", "engine/layout/MiseEnPageMesures.h"): "2 score model",
     ("engine/stafftypes/Batterie.cpp", "engine/editing/SuppressionEvenements.h"): "14 staff types",
     ("engine/tools/EvenementsAuPoint.cpp", "engine/editing/SuppressionEvenements.h"): "18 score tools",
     ("engine/tools/SymbolesAuPoint.cpp", "engine/editing/PartieTablature.h"): "18 score tools",
@@ -286,8 +285,6 @@ ENGINE_ALLOWED = {
     ("engine/editing/PartieTablature.cpp", "engine/selection/SelectionSymboles.h"): "17 editing commands",
     ("engine/tools/PorteesAuPoint.cpp", "engine/drawing/ZonePartition.h"): "18 score tools",
     ("engine/editing/PressePapiersMesures.cpp", "engine/links/ScoreLinks.h"): "17 editing commands",
-    ("engine/score/Recalcul.cpp", "engine/drawing/CadresPortees.h"): "2 score model",
-    ("engine/score/Recalcul.cpp", "engine/layout/MiseEnPage.h"): "2 score model",
     ("engine/playback/SuiviLecture.cpp", "engine/drawing/CadresPortees.h"): "20 playback",
     ("engine/playback/SuiviLecture.cpp", "engine/drawing/DessinPartition.h"): "20 playback",
     ("engine/playback/SuiviLecture.cpp", "engine/editing/Fenetres.h"): "20 playback",

@@ -26,6 +26,8 @@
 #include "engine/files/VuesFichier.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/MiseEnPageMesures.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/Vues.h"
 #include "engine/text/OSTTEXT.h"
@@ -400,6 +402,17 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.liaisonDebutObjet = LiaisonDebutObjet;
   t.liaisonFin = LiaisonFin;
   t.objetsSymbolesRenumerotes = RenumeroteObjetsSymboles;
+  t.graveurActif = IsEngraverActif;
+  t.espacementGraveur = RecalculeEspacementGraveur;
+  t.formatPageDocument = GetFormatPageDocument;
+  t.miseEnPageMesures = CalculeMiseEnPageMesures;
+  t.metriquesPortees = RecalculeMetriquesPortees;
+  t.cadresPortees = PlaceCadresPortees;
+  t.pagination = CalculePagination;
+  t.cadresPages = CalculeCadresPages;
+  t.pageVue = ActualisePageVue;
+  t.echelleDocument = GetEchelleDocument;
+  t.echelonneMiseEnPage = EchelonneMiseEnPage;
   t.dupliqueAccompagnementsFichier = DupliqueAccompagnementsFichier;
   t.libereAccompagnementsFichier = LibereAccompagnementsFichier;
   t.libereVuesFichier = LibereVuesFichier;

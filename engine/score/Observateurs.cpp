@@ -80,6 +80,14 @@ int32_t DefautAlterationsOctave(PorteeHandle, const EvenementRecord*, Alteration
 int32_t DefautLiaisonDebutObjet(PorteeHandle, int32_t, PorteeHandle*) { return 0; }
 int32_t DefautLiaisonFin(PorteeHandle, int32_t) { return -1; }
 void DefautObjetsSymbolesRenumerotes(PartitionHandle) {}
+bool DefautGraveurActif(PartitionHandle, PorteeHandle) { return false; }
+void DefautDocument(DocumentPartition*) {}
+const void* DefautFormatPageDocument(DocumentPartition*) { return nullptr; }
+void DefautMiseEnPageMesures(PartitionHandle, const void*, Handle, int32_t, int32_t, int16_t, int32_t) {}
+void DefautMetriquesPortees(PartitionHandle) {}
+void DefautPageVue(DocumentPartition*, int32_t) {}
+float DefautEchelleDocument(DocumentPartition*) { return 1.0f; }
+float DefautEchelonneMiseEnPage(PartitionHandle, Handle, float facteur) { return facteur; }
 
 constexpr ObservateursModele Defauts() {
   ObservateursModele d{};
@@ -156,6 +164,17 @@ constexpr ObservateursModele Defauts() {
   d.liaisonDebutObjet = DefautLiaisonDebutObjet;
   d.liaisonFin = DefautLiaisonFin;
   d.objetsSymbolesRenumerotes = DefautObjetsSymbolesRenumerotes;
+  d.graveurActif = DefautGraveurActif;
+  d.espacementGraveur = DefautDocument;
+  d.formatPageDocument = DefautFormatPageDocument;
+  d.miseEnPageMesures = DefautMiseEnPageMesures;
+  d.metriquesPortees = DefautMetriquesPortees;
+  d.cadresPortees = DefautDocument;
+  d.pagination = DefautDocument;
+  d.cadresPages = DefautDocument;
+  d.pageVue = DefautPageVue;
+  d.echelleDocument = DefautEchelleDocument;
+  d.echelonneMiseEnPage = DefautEchelonneMiseEnPage;
   return d;
 }
 
@@ -244,6 +263,17 @@ void InstalleObservateurs(const ObservateursModele& table) {
   gTable.liaisonDebutObjet = Ou(table.liaisonDebutObjet, d.liaisonDebutObjet);
   gTable.liaisonFin = Ou(table.liaisonFin, d.liaisonFin);
   gTable.objetsSymbolesRenumerotes = Ou(table.objetsSymbolesRenumerotes, d.objetsSymbolesRenumerotes);
+  gTable.graveurActif = Ou(table.graveurActif, d.graveurActif);
+  gTable.espacementGraveur = Ou(table.espacementGraveur, d.espacementGraveur);
+  gTable.formatPageDocument = Ou(table.formatPageDocument, d.formatPageDocument);
+  gTable.miseEnPageMesures = Ou(table.miseEnPageMesures, d.miseEnPageMesures);
+  gTable.metriquesPortees = Ou(table.metriquesPortees, d.metriquesPortees);
+  gTable.cadresPortees = Ou(table.cadresPortees, d.cadresPortees);
+  gTable.pagination = Ou(table.pagination, d.pagination);
+  gTable.cadresPages = Ou(table.cadresPages, d.cadresPages);
+  gTable.pageVue = Ou(table.pageVue, d.pageVue);
+  gTable.echelleDocument = Ou(table.echelleDocument, d.echelleDocument);
+  gTable.echelonneMiseEnPage = Ou(table.echelonneMiseEnPage, d.echelonneMiseEnPage);
 }
 
 const ObservateursModele& Observateurs() { return gTable; }

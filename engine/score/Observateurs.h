@@ -191,6 +191,29 @@ struct ObservateursModele {
   int32_t (*liaisonFin)(PorteeHandle staff, int32_t id);
   // Each used object slot learns the index of the symbol that refers to it.
   void (*objetsSymbolesRenumerotes)(PartitionHandle score);
+
+  // ---- Recomputation of the layout.
+  // Whether the score (or the staff) is set by the engraver. Default: false.
+  bool (*graveurActif)(PartitionHandle score, PorteeHandle staff);
+  // The engraver's spacing of the document is computed again.
+  void (*espacementGraveur)(DocumentPartition* doc);
+  // The page format of the document; null for none (the default).
+  const void* (*formatPageDocument)(DocumentPartition* doc);
+  // Lays out `count` measures of the table from `first` in the format.
+  void (*miseEnPageMesures)(PartitionHandle score, const void* format, Handle table, int32_t first,
+                            int32_t count, int16_t resolution, int32_t limit);
+  // The staves' metrics are computed again.
+  void (*metriquesPortees)(PartitionHandle score);
+  // The frames of the document's staves are placed.
+  void (*cadresPortees)(DocumentPartition* doc);
+  // The document is paginated; its page frames are computed and its page view refreshed.
+  void (*pagination)(DocumentPartition* doc);
+  void (*cadresPages)(DocumentPartition* doc);
+  void (*pageVue)(DocumentPartition* doc, int32_t flag);
+  // Scale of the document's page layout. Default: 1.
+  float (*echelleDocument)(DocumentPartition* doc);
+  // Scales a layout table of the score by the factor; the scale applied. Default: the factor.
+  float (*echelonneMiseEnPage)(PartitionHandle score, Handle table, float facteur);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/drawing/CadresPortees.h"
-#include "engine/layout/MiseEnPage.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
-#include "engine/layout/MiseEnPageMesures.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -87,7 +84,7 @@ void AjusteTailleTable(PartitionHandle score, int32_t n) {
 void CopieTablePage(DocumentPartition* doc, PartitionHandle courante, int cible, OSType tag) {
   Handle source = (*courante)->measureTables[3];
   if (source == nullptr) return;
-  float echelle = GetEchelleDocument(doc);
+  float echelle = Observateurs().echelleDocument(doc);
   Handle& table = (*courante)->measureTables[cible];
   if (table != nullptr) {
     RecopieHandle(source, table);
@@ -96,7 +93,7 @@ void CopieTablePage(DocumentPartition* doc, PartitionHandle courante, int cible,
     (*courante)->measureTables[cible] = copie;
   }
   if ((*courante)->measureTables[cible] != nullptr) {
-    EchelonneMiseEnPage(courante, (*courante)->measureTables[cible], echelle);
+    Observateurs().echelonneMiseEnPage(courante, (*courante)->measureTables[cible], echelle);
   }
 }
 
@@ -149,8 +146,8 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
   bool versFin = false;
 
   if (bits & (RecalculHorizontal | RecalculTemps)) {
-    bool graveur = IsEngraverActif(score, nullptr);
-    if ((bits & RecalculHorizontal) && graveur && doc != nullptr) RecalculeEspacementGraveur(doc);
+    bool graveur = Observateurs().graveurActif(score, nullptr);
+    if ((bits & RecalculHorizontal) && graveur && doc != nullptr) Observateurs().espacementGraveur(doc);
     int32_t fin = GetTempsFinContenu(score, 0);
     int32_t n = NbMesuresNecessaires(score);
     if (bits & RecalculTemps) PasseDebutsMesures(score);
@@ -160,10 +157,10 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
     n = (*score)->measureTableCount;
     if (bits & RecalculHorizontal) {
       const void* format = nullptr;
-      if (VuePage(score) && doc != nullptr) format = GetFormatPageDocument(doc);
-      CalculeMiseEnPageMesures(score, format, (*score)->measureTables[0], 0, n,
-                               (*score)->resolutionH, -1);
-      RecalculeMetriquesPortees(score);
+      if (VuePage(score) && doc != nullptr) format = Observateurs().formatPageDocument(doc);
+      Observateurs().miseEnPageMesures(score, format, (*score)->measureTables[0], 0, n,
+                                       (*score)->resolutionH, -1);
+      Observateurs().metriquesPortees(score);
       if (VuePage(score) || graveur) bits |= RecalculPages;
     } else {
       PasseDebutsMesures(score);
@@ -171,7 +168,7 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
     if (doc == nullptr) {
       versFin = true;
     } else if (!VuePage(score)) {
-      PlaceCadresPortees(doc);
+      Observateurs().cadresPortees(doc);
     }
   } else if (doc == nullptr) {
     versFin = true;
@@ -180,18 +177,18 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
   if (!versFin) {
     if ((bits & RecalculPages) && doc->currentScore != nullptr) {
       PartitionHandle courante = doc->currentScore;
-      CalculePagination(doc);
+      Observateurs().pagination(doc);
       int32_t vue = (*courante)->viewKind;
       if (vue == 1) {
         CopieTablePage(doc, courante, 1, FourCC("Utm2"));
-        CalculeCadresPages(doc);
-        ActualisePageVue(doc, 1);
+        Observateurs().cadresPages(doc);
+        Observateurs().pageVue(doc, 1);
       } else if (vue == 2 || vue == 3) {
         CopieTablePage(doc, courante, 2, FourCC("Utm0"));
-        CalculeCadresPages(doc);
-        ActualisePageVue(doc, 0);
+        Observateurs().cadresPages(doc);
+        Observateurs().pageVue(doc, 0);
       } else {
-        PlaceCadresPortees(doc);
+        Observateurs().cadresPortees(doc);
       }
     }
     if (bits != RecalculTemps && !doc->tiesAdjusting) {
@@ -217,8 +214,8 @@ Handle GetMiseEnPageVue(PartitionHandle score) {
     Handle copie = IxelHandToHand((*score)->measureTables[3], FourCC("gtm0"));
     if (copie == nullptr) return nullptr;
     (*score)->measureTables[1] = copie;
-    float echelle = (*score)->document ? GetEchelleDocument((*score)->document) : 1.0f;
-    EchelonneMiseEnPage(score, copie, echelle);
+    float echelle = (*score)->document ? Observateurs().echelleDocument((*score)->document) : 1.0f;
+    Observateurs().echelonneMiseEnPage(score, copie, echelle);
     return copie;
   }
   return nullptr;
