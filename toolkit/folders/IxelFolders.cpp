@@ -246,7 +246,9 @@ OSErr GetCurrentFolderSpec(FolderSpec* folder) {
   if (HasDrivePrefix(path)) {
     char rest[sizeof path];
     strcpy(rest, path + 2);
-    snprintf(path, sizeof path, "%c:%s%s", AsciiUpper(path[0]), rest[0] == '/' ? "" : "/", rest);
+    int written = snprintf(path, sizeof path, "%c:%s%s", AsciiUpper(path[0]), rest[0] == '/' ? "" : "/", rest);
+    // A path cut short by the added separator names another folder.
+    if (written < 0 || written >= static_cast<int>(sizeof path)) return kPathTooLongByPathErr;
   }
   LockFileMutex();
   int32_t id = GetFolderIDForPath(path);
