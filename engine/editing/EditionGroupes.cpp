@@ -46,34 +46,6 @@ int16_t Nb(PartitionHandle score) {
 
 PorteeRecord* At(PartitionHandle score, int16_t i) { return *(*score)->staves[i]; }
 
-// Last staff of the group that starts at head.
-int16_t DernierDuGroupe(PartitionHandle score, int16_t head) {
-  int16_t n = Nb(score);
-  int16_t i = head;
-  while (i + 1 < n && At(score, i)->joinToNext) ++i;
-  return i;
-}
-
-// Group end: the last staff, or the one before it when the group has two staves or more
-// and ends in a kind-4 staff.
-int16_t FinDuGroupe(PartitionHandle score, int16_t head, int16_t last) {
-  if (last > head && At(score, last)->kind == TypePorteeTempo) return static_cast<int16_t>(last - 1);
-  return last;
-}
-
-// Head, last and end of the group holding the staff; false when the staff is not in a list.
-bool Bornes(PorteeHandle staff, PartitionHandle* score, int16_t* head, int16_t* last,
-            int16_t* end) {
-  if (staff == nullptr || (*staff)->score == nullptr) return false;
-  *score = (*staff)->score;
-  int16_t i = (*staff)->index;
-  if (i < 0 || i >= Nb(*score) || (**score)->staves[i] != staff) return false;
-  *head = GetIndexTeteGroupe(*score, i);
-  *last = DernierDuGroupe(*score, *head);
-  *end = FinDuGroupe(*score, *head, *last);
-  return true;
-}
-
 void MajMetriques(PorteeHandle staff) {
   MajMetriquesEcranPortee(staff);
   AjusteHauteurPortee(staff);
@@ -233,7 +205,7 @@ int16_t FusionneGroupe(DocumentPartition* doc, PorteeHandle staff) {
   if (doc == nullptr || staff == nullptr || (*staff)->groupRole == RoleGroupeAucun) return 0;
   PartitionHandle score;
   int16_t head, last, end;
-  if (!Bornes(staff, &score, &head, &last, &end)) return 0;
+  if (!GetBornesGroupe(staff, &score, &head, &last, &end)) return 0;
   Handle scrap = GetScrapHandleCopy();
   SelectionSauvee sel = SauveSelection(score);
   for (int16_t m = end; m > head; --m) {
@@ -392,8 +364,8 @@ void MenuGroupePortee(DocumentPartition* doc, Point point, int16_t n) {
   if (n < 0) n = 0;
   int16_t h = GetIndexTeteGroupe(score, n);
   bool grouped = At(score, n)->groupRole != RoleGroupeAucun;
-  int16_t last = grouped ? DernierDuGroupe(score, h) : n;
-  int16_t end = grouped ? FinDuGroupe(score, h, last) : n;
+  int16_t last = grouped ? GetIndexDernierGroupe(score, h) : n;
+  int16_t end = grouped ? GetIndexFinGroupeDepuis(score, h, last) : n;
   char headName[256];
   NomSimple((*score)->staves[h], headName);
 

@@ -44,6 +44,17 @@ bool Bornes(PorteeHandle staff, PartitionHandle* score, int16_t* head, int16_t* 
 
 }  // namespace
 
+int16_t GetIndexDernierGroupe(PartitionHandle score, int16_t head) { return DernierDuGroupe(score, head); }
+
+int16_t GetIndexFinGroupeDepuis(PartitionHandle score, int16_t head, int16_t last) {
+  return FinDuGroupe(score, head, last);
+}
+
+bool GetBornesGroupe(PorteeHandle staff, PartitionHandle* score, int16_t* head, int16_t* last,
+                     int16_t* end) {
+  return Bornes(staff, score, head, last, end);
+}
+
 int16_t GetIndexTeteGroupe(PartitionHandle score, int16_t n) {
   int16_t count = Nb(score);
   if (count <= 0) return 0;

@@ -13,6 +13,14 @@ enum : int32_t {
 };
 
 // Lookups.
+// Last staff of the group that starts at head.
+int16_t GetIndexDernierGroupe(PartitionHandle score, int16_t head);
+// The group's end: its last staff, or the one before when a group of two or more ends in a
+// tempo staff.
+int16_t GetIndexFinGroupeDepuis(PartitionHandle score, int16_t head, int16_t last);
+// Head, last and end of the group holding the staff; false when the staff is not in a list.
+bool GetBornesGroupe(PorteeHandle staff, PartitionHandle* score, int16_t* head, int16_t* last,
+                     int16_t* end);
 int16_t GetIndexTeteGroupe(PartitionHandle score, int16_t n);
 PorteeHandle GetTeteGroupePortee(PorteeHandle staff);
 int16_t GetIndexFinGroupe(PartitionHandle score, int16_t n);
