@@ -21,6 +21,7 @@ WIDTH = 100
 # "`A`, `B` and `C` (folder/...): " -- the names before a folder in parentheses.
 SUBJECT = re.compile(r"((?:`\w+`(?: \((?![^()]*/)[^()]*\))?(?:, | and | or )?)+)\s*\(([^()]*?)\)(?::\s*|, | and )")
 NAME = re.compile(r"`(\w+)`")
+ONE_LINE_DEFINITION = re.compile(r"^[A-Za-z_][^;]*\)\s*(const\s*)?\{.*\}\s*$")
 FOLDER = re.compile(r"\b((?:toolkit|engine|formats|dialogs|voice|script|player|jukebox|online|app)/[\w/]*)")
 
 
@@ -87,8 +88,12 @@ def wrap(text, indent=""):
 
 
 def mark_text(lines, i):
-    """The words of the "Least form:" comment just above line i, or None."""
+    """The words of the "Least form:" comment just above line i, or None. A comment above a
+    run of one-line definitions serves each of them."""
     j = i - 1
+    while j >= 0 and ONE_LINE_DEFINITION.match(lines[j]):
+        j -= 1
+    i = j + 1
     while j >= 0 and lines[j].lstrip().startswith("//"):
         if lines[j].lstrip().startswith(MARK.strip()):
             words = [lines[k].strip()[2:] for k in range(j, i)]
@@ -100,6 +105,30 @@ def mark_text(lines, i):
 
 def has_mark(lines, i):
     return mark_text(lines, i) is not None
+
+
+def misplaced(root, listed):
+    """Entries none of whose functions is defined under the entry's folder while one is
+    defined elsewhere: the folder named in the list is stale."""
+    sources = []
+    for top in ("toolkit", "engine", "formats", "dialogs", "voice", "script", "player",
+                "jukebox", "online", "app"):
+        for dirpath, _, files in os.walk(os.path.join(root, top)):
+            sources += [os.path.join(dirpath, f) for f in sorted(files) if f.endswith((".cpp", ".c"))]
+    def folders_defining(names):
+        return {os.path.relpath(os.path.dirname(p), root) + "/" for p in sources
+                for n in names if definition_lines(p, n)[1]}
+    out = []
+    for names, folder, _ in listed:
+        base = os.path.join(root, folder)
+        local = [p for p in sources if p.startswith(base)]
+        if any(definition_lines(p, n)[1] for p in local for n in names):
+            continue
+        elsewhere = folders_defining(names)
+        if elsewhere:
+            out.append(f"docs/pending.md: {', '.join(names)} listed under {folder} but defined in "
+                       + ", ".join(sorted(elsewhere)))
+    return out
 
 
 def main():
@@ -153,6 +182,7 @@ def main():
                         lines[i:i] = wrap(text)
                     with open(path, "w", encoding="utf-8") as f:
                         f.writelines(lines)
+    missing += misplaced(root, listed)
     for line in missing:
         print(line)
     return 1 if missing else 0

@@ -84,28 +84,41 @@ TableHooks TableServicesDialogues() {
   return {"ServicesDialogues", &gServices, &kDefauts, sizeof(ServicesDialogues)};
 }
 
+// Least form: the dialogs open from their resources and run the modal loop; warnings are counted,
+//   not shown.
 DialogPtr OuvreDialog(int16_t id) { return gServices.ouvreDialog(id); }
 int16_t DialogueModal(DialogPtr dialog) { return gServices.dialogueModal(dialog); }
 void FermeDialog(DialogPtr dialog) { gServices.fermeDialog(dialog); }
 void AjouteTexteAuTitre(DialogPtr dialog, const char* text) { gServices.ajouteTexteAuTitre(dialog, text); }
 void Avertissement(void* window, int16_t option, const char* text) { gServices.avertissement(window, option, text); }
 void AvertissementStr(int16_t message) { gServices.avertissement(nullptr, 1, GetChaineMessage(message)); }
+// Least form: the set answer of the confirmations (accept at start) and the last message asked.
 bool ConfirmeMessage(int16_t message) { return gServices.confirmeMessage(message); }
 bool ConfirmeMessageFenetreDevant(int16_t message) { return gServices.confirmeMessageFenetreDevant(message); }
+// Least form: no question window; answers the value set by `SetReponseConfirmeTexte` (1 at start)
+//   and keeps the last text.
 int32_t ConfirmeTexte(WindowPtr window, int16_t option, const char* text) {
   return gServices.confirmeTexte(window, option, text);
 }
+// Least form: the dialogs open from their resources and run the modal loop; warnings are counted,
+//   not shown.
 void AjouteItemMenu(MenuRecord* menu, const char* text, bool checked) { gServices.ajouteItemMenu(menu, text, checked); }
 bool EstApplicationActive() { return gServices.estApplicationActive(); }
 
+// Least form: the dialogs open from their resources and run the modal loop; warnings are counted,
+//   not shown.
 int32_t GetNbAvertissements() { return gNbAvertissements; }
 const char* GetDernierAvertissement() { return gDernierAvertissement; }
+// Least form: the set answer of the confirmations (accept at start) and the last message asked.
 void SetReponseConfirmation(bool answer) {
   gReponseConfirmation = answer;
   gDernierMessageConfirme = 0;
 }
+// Least form: the set answer of the confirmations (accept at start) and the last message asked.
 int16_t GetDernierMessageConfirme() { return gDernierMessageConfirme; }
 void SetReponseConfirmeTexte(int32_t answer) { gReponseTexte = answer; }
 const char* GetDerniereQuestionConfirmee() { return gDerniereQuestion; }
 int32_t GetNbQuestionsConfirmees() { return gNbQuestions; }
+// Least form: the dialogs open from their resources and run the modal loop; warnings are counted,
+//   not shown.
 void SetApplicationActive(bool active) { gApplicationActive = active; }

@@ -110,6 +110,8 @@ SousRecordPortee* GetSousRecordPortee(PorteeHandle staff, int32_t kind) {
   return gHooks.sousRecordPortee(staff, kind);
 }
 
+// Least form: by default the voice block is the single byte 2 written and one byte read, an audio
+//   track stores no sample data and no spoken voice is prepared.
 void EcritVoixPortee(PorteeHandle staff) { gHooks.ecritVoixPortee(staff); }
 void LitVoixPortee(PorteeHandle staff) { gHooks.litVoixPortee(staff); }
 bool EcritDataPiste(PorteeHandle staff, int32_t mode) { return gHooks.ecritDataPiste(staff, mode); }
@@ -129,6 +131,8 @@ void EngineMessageStr(int16_t n) { gHooks.messageStr(n); }
 void EngineUndoLastStep(DocumentPartition* doc, int16_t flag) { gHooks.undoLastStep(doc, flag); }
 void EngineMetAJourPalettes() { gHooks.metAJourPalettes(); }
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail) { gHooks.setDetailEtape(doc, detail); }
+// Least form: through the engine hooks, which the script layer does not fill yet (no script is
+//   stopped).
 void KillScriptOnScoreChange() { gHooks.killScriptOnScoreChange(); }
 void EngineEnvoiePedale(PorteeHandle staff, int16_t level) { gHooks.envoiePedale(staff, level); }
 void EngineRetireDocks(Rect* r) { gHooks.retireDocks(r); }

@@ -448,6 +448,9 @@ int32_t Reduit(int32_t cents) {
 
 }  // namespace
 
+// Least form: degrees off their step by other than 0 or 100 cents get symbol code 0 with the
+//   deviation in cents; the value of a source degree's own symbol (`GetValeurMicrotonale`) is not
+//   added.
 void ConstruitArmureMicrotonale(const ArmureRecord* source, int16_t step, int16_t alteration,
                                 ArmureRecord* out) {
   if (source == nullptr || out == nullptr) return;

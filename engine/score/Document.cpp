@@ -68,6 +68,7 @@ DocumentPartition* GetDialogPortee(PorteeHandle staff) {
   return doc;
 }
 
+// Least form: increments the document's id counter.
 int32_t NouvelIdDocument(DocumentPartition* doc) {
   if (doc == nullptr) return 0;
   return ++doc->idCounter;

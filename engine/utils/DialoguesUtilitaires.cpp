@@ -92,9 +92,9 @@ void SetTexteItemUTFCoupe(DialogPtr dialog, int16_t item, const char* text) {
 // Least form: answers cancelled (no kit dialog).
 int16_t ChoisitKitPercussion(PartitionHandle, int16_t, void*) { return -1; }
 
-// Least form: no dialog; a routine set by the hook stands for the user's edit (none: cancelled);
-//   likewise `DialogueEditionTexte`, `SetDialogueEditionTexteHook` on a styled edit record (none:
-//   result 2).
+// Least form: no dialog; the dialog hooks' `editeTexte` routine stands for the user's edit (none:
+//   cancelled); likewise `DialogueEditionTexte` with the `editionTexte` routine on a styled edit
+//   record (none: result 2).
 char* EditeTexteDialogue(const char*, PartitionHandle, const char* text,
                          OptionsTexteDialogue* options) {
   if (options == nullptr) return nullptr;
@@ -130,12 +130,14 @@ void SetReponsesPopup(const int16_t* kinds, int32_t count) {
   gReponsesClic.assign(kinds, kinds + (kinds != nullptr && count > 0 ? count : 0));
 }
 
-// Least form: no dialog; the hook's routine stands for the user (none: cancelled).
+// Least form: no dialog; the dialog hooks' `objetGraphique` routine stands for the user (none:
+//   cancelled).
 bool ScoreSettingsDialog(DocumentPartition* doc, int32_t n, bool) {
   return GetDialogHooks().objetGraphique(doc, n);
 }
 
-// Least form: no dialog; the hook's routine stands for the user (none: cancelled).
+// Least form: no dialog; the dialog hooks' `objetGraphique` routine stands for the user (none:
+//   cancelled).
 bool EditeObjetGraphique(PartitionHandle score, int32_t n, int16_t) {
   return score != nullptr && GetDialogHooks().objetGraphique((*score)->document, n);
 }
@@ -148,7 +150,8 @@ int16_t gExtraClicks = 0;
 int16_t GetExtraClicks() { return gExtraClicks; }
 void SetExtraClicks(int16_t extra) { gExtraClicks = extra; }
 
-// Least form: no dialog; the hook's routine stands for the user (none: cancelled).
+// Least form: no dialog; the dialog hooks' `valeurCourte` routine stands for the user (none:
+//   cancelled).
 bool AskShortValue(int16_t prompt, int16_t* value) {
   return value != nullptr && GetDialogHooks().valeurCourte(prompt, value);
 }

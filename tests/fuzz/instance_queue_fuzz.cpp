@@ -1,7 +1,7 @@
 // The single-instance queue's payloads: the input, cut at zero bytes, is the messages a
 // second start would send (each cut to the queue's message size). They are sent to this
 // process's own queue, drained by PollInstanceQueue and dispatched to an open-documents
-// handler that reads the file list as the application's does (Part 9.103); every record
+// handler that reads the file list as the application's does; every record
 // it gets fits its buffer, and at most one path arrives per message.
 #include "FuzzSupport.h"
 

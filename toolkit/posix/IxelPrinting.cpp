@@ -252,6 +252,8 @@ PrinterRecord* GetPrinterRecord(int32_t index) {
 
 // ---- Options -----------------------------------------------------------------------
 
+// Least form: the print record holds the destination and the chosen options only; waits for the
+//   print dialog of the standard dialogs, and the EPS save dialog is shown without its file types.
 PrinterOption* AddPrinterOption(PrinterRecord* printer, const char* key, const char* displayName) {
   if (!printer) return nullptr;
   PrinterOption* option = Append<PrinterOption>(&printer->options, FourCC("ipo1"));
@@ -262,6 +264,8 @@ PrinterOption* AddPrinterOption(PrinterRecord* printer, const char* key, const c
   return option;
 }
 
+// Least form: the print record holds the destination and the chosen options only; waits for the
+//   print dialog of the standard dialogs, and the EPS save dialog is shown without its file types.
 void AddPrinterOptionChoice(PrinterOption* option, const char* value, const char* label) {
   if (!option || !value) return;
   bool isDefault = value[0] == '*';
@@ -362,6 +366,8 @@ void AddPrintJobOption(PrintRecord* record, const char* name, const char* value)
   CopyText(option->value, sizeof option->value, value);
 }
 
+// Least form: the print record holds the destination and the chosen options only; waits for the
+//   print dialog of the standard dialogs, and the EPS save dialog is shown without its file types.
 Boolean GetPrintOption(const PrintRecord* record, const char* name, char* outValue) {
   if (!record || !name) return false;
   for (int32_t i = 0; i < Count<PrintJobOption>(record->options); i++) {
