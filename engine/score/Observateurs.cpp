@@ -1,5 +1,6 @@
 #include "engine/score/Observateurs.h"
 
+#include "toolkit/core/IxelFunctionTables.h"
 #include "toolkit/errors/IxelErrors.h"
 
 namespace {
@@ -181,99 +182,10 @@ constexpr ObservateursModele Defauts() {
 // Constant-initialised: the table is whole before any start-up code runs.
 constinit ObservateursModele gTable = Defauts();
 
-template <typename F>
-F Ou(F installe, F defaut) {
-  return installe != nullptr ? installe : defaut;
-}
-
 }  // namespace
 
 void InstalleObservateurs(const ObservateursModele& table) {
-  const ObservateursModele d = Defauts();
-  gTable.debutBlocageMaj = Ou(table.debutBlocageMaj, d.debutBlocageMaj);
-  gTable.finBlocageMaj = Ou(table.finBlocageMaj, d.finBlocageMaj);
-  gTable.lectureARafraichir = Ou(table.lectureARafraichir, d.lectureARafraichir);
-  gTable.grilleAccordsInvalidee = Ou(table.grilleAccordsInvalidee, d.grilleAccordsInvalidee);
-  gTable.finEditionPortees = Ou(table.finEditionPortees, d.finEditionPortees);
-  gTable.chantPorteeModifie = Ou(table.chantPorteeModifie, d.chantPorteeModifie);
-  gTable.indexSymbolesChange = Ou(table.indexSymbolesChange, d.indexSymbolesChange);
-  gTable.porteesRenumerotees = Ou(table.porteesRenumerotees, d.porteesRenumerotees);
-  gTable.slotLibere = Ou(table.slotLibere, d.slotLibere);
-  gTable.activeDocument = Ou(table.activeDocument, d.activeDocument);
-  gTable.editionRefusee = Ou(table.editionRefusee, d.editionRefusee);
-  gTable.insereSymboleTypePortee = Ou(table.insereSymboleTypePortee, d.insereSymboleTypePortee);
-  gTable.typePorteeChoisi = Ou(table.typePorteeChoisi, d.typePorteeChoisi);
-  gTable.typesPorteesChanges = Ou(table.typesPorteesChanges, d.typesPorteesChanges);
-  gTable.installeRappelsPartie = Ou(table.installeRappelsPartie, d.installeRappelsPartie);
-  gTable.installePartie = Ou(table.installePartie, d.installePartie);
-  gTable.chargeDefPartie = Ou(table.chargeDefPartie, d.chargeDefPartie);
-  gTable.libereDonneesPartie = Ou(table.libereDonneesPartie, d.libereDonneesPartie);
-  gTable.partieCreee = Ou(table.partieCreee, d.partieCreee);
-  gTable.opsSymbolesNotation = Ou(table.opsSymbolesNotation, d.opsSymbolesNotation);
-  gTable.partitionCreee = Ou(table.partitionCreee, d.partitionCreee);
-  gTable.copieContenuPartition = Ou(table.copieContenuPartition, d.copieContenuPartition);
-  gTable.libereContenuPartition = Ou(table.libereContenuPartition, d.libereContenuPartition);
-  gTable.partitionVidee = Ou(table.partitionVidee, d.partitionVidee);
-  gTable.erreurInterne = Ou(table.erreurInterne, d.erreurInterne);
-  gTable.incoherence = Ou(table.incoherence, d.incoherence);
-  gTable.listePlagesCreee = Ou(table.listePlagesCreee, d.listePlagesCreee);
-  gTable.porteeCreee = Ou(table.porteeCreee, d.porteeCreee);
-  gTable.copieListesPortee = Ou(table.copieListesPortee, d.copieListesPortee);
-  gTable.libereListesPortee = Ou(table.libereListesPortee, d.libereListesPortee);
-  gTable.tempsFinPisteAudio = Ou(table.tempsFinPisteAudio, d.tempsFinPisteAudio);
-  gTable.reglagesMarqueUtilisateur = Ou(table.reglagesMarqueUtilisateur, d.reglagesMarqueUtilisateur);
-  gTable.preferencesAppogiatures = Ou(table.preferencesAppogiatures, d.preferencesAppogiatures);
-  gTable.objetGraphiqueSupprime = Ou(table.objetGraphiqueSupprime, d.objetGraphiqueSupprime);
-  gTable.dessineMarqueTablature = Ou(table.dessineMarqueTablature, d.dessineMarqueTablature);
-  gTable.dessineLigneAccords = Ou(table.dessineLigneAccords, d.dessineLigneAccords);
-  gTable.dupliqueAccompagnementsFichier = Ou(table.dupliqueAccompagnementsFichier, d.dupliqueAccompagnementsFichier);
-  gTable.libereAccompagnementsFichier = Ou(table.libereAccompagnementsFichier, d.libereAccompagnementsFichier);
-  gTable.libereVuesFichier = Ou(table.libereVuesFichier, d.libereVuesFichier);
-  gTable.preserveObjetsPartition = Ou(table.preserveObjetsPartition, d.preserveObjetsPartition);
-  gTable.restaureObjetsPartition = Ou(table.restaureObjetsPartition, d.restaureObjetsPartition);
-  gTable.sauveAncresObjets = Ou(table.sauveAncresObjets, d.sauveAncresObjets);
-  gTable.restaureAncresObjets = Ou(table.restaureAncresObjets, d.restaureAncresObjets);
-  gTable.derniereMesureListes = Ou(table.derniereMesureListes, d.derniereMesureListes);
-  gTable.mesuresRedessinees = Ou(table.mesuresRedessinees, d.mesuresRedessinees);
-  gTable.defilementHorizontal = Ou(table.defilementHorizontal, d.defilementHorizontal);
-  gTable.defilementVertical = Ou(table.defilementVertical, d.defilementVertical);
-  gTable.avantRecalcul = Ou(table.avantRecalcul, d.avantRecalcul);
-  gTable.porteeDeplacee = Ou(table.porteeDeplacee, d.porteeDeplacee);
-  gTable.lectureARelancer = Ou(table.lectureARelancer, d.lectureARelancer);
-  gTable.lectureAArreter = Ou(table.lectureAArreter, d.lectureAArreter);
-  gTable.chaineMessage = Ou(table.chaineMessage, d.chaineMessage);
-  gTable.miseEnPagePortee = Ou(table.miseEnPagePortee, d.miseEnPagePortee);
-  gTable.porteeInseree = Ou(table.porteeInseree, d.porteeInseree);
-  gTable.porteeRetiree = Ou(table.porteeRetiree, d.porteeRetiree);
-  gTable.groupeRejoint = Ou(table.groupeRejoint, d.groupeRejoint);
-  gTable.zoomVueCourante = Ou(table.zoomVueCourante, d.zoomVueCourante);
-  gTable.lignesParolesACompter = Ou(table.lignesParolesACompter, d.lignesParolesACompter);
-  gTable.nouvellePorteeAMontrer = Ou(table.nouvellePorteeAMontrer, d.nouvellePorteeAMontrer);
-  gTable.cachesTempsALiberer = Ou(table.cachesTempsALiberer, d.cachesTempsALiberer);
-  gTable.docVersVue = Ou(table.docVersVue, d.docVersVue);
-  gTable.vueVersDoc = Ou(table.vueVersDoc, d.vueVersDoc);
-  gTable.decalageNotesMesure = Ou(table.decalageNotesMesure, d.decalageNotesMesure);
-  gTable.decalageNotesApresEntete = Ou(table.decalageNotesApresEntete, d.decalageNotesApresEntete);
-  gTable.nombreVues = Ou(table.nombreVues, d.nombreVues);
-  gTable.selectionneVue = Ou(table.selectionneVue, d.selectionneVue);
-  gTable.sauveVue = Ou(table.sauveVue, d.sauveVue);
-  gTable.tableMesuresVue = Ou(table.tableMesuresVue, d.tableMesuresVue);
-  gTable.hauteurMidiDegre = Ou(table.hauteurMidiDegre, d.hauteurMidiDegre);
-  gTable.alterationsOctave = Ou(table.alterationsOctave, d.alterationsOctave);
-  gTable.liaisonDebutObjet = Ou(table.liaisonDebutObjet, d.liaisonDebutObjet);
-  gTable.liaisonFin = Ou(table.liaisonFin, d.liaisonFin);
-  gTable.objetsSymbolesRenumerotes = Ou(table.objetsSymbolesRenumerotes, d.objetsSymbolesRenumerotes);
-  gTable.graveurActif = Ou(table.graveurActif, d.graveurActif);
-  gTable.espacementGraveur = Ou(table.espacementGraveur, d.espacementGraveur);
-  gTable.formatPageDocument = Ou(table.formatPageDocument, d.formatPageDocument);
-  gTable.miseEnPageMesures = Ou(table.miseEnPageMesures, d.miseEnPageMesures);
-  gTable.metriquesPortees = Ou(table.metriquesPortees, d.metriquesPortees);
-  gTable.cadresPortees = Ou(table.cadresPortees, d.cadresPortees);
-  gTable.pagination = Ou(table.pagination, d.pagination);
-  gTable.cadresPages = Ou(table.cadresPages, d.cadresPages);
-  gTable.pageVue = Ou(table.pageVue, d.pageVue);
-  gTable.echelleDocument = Ou(table.echelleDocument, d.echelleDocument);
-  gTable.echelonneMiseEnPage = Ou(table.echelonneMiseEnPage, d.echelonneMiseEnPage);
+  InstalleTableHooks(gTable, table, Defauts());
 }
 
 const ObservateursModele& Observateurs() { return gTable; }
