@@ -1,6 +1,7 @@
 #include "app/shell/ObservateursShell.h"
 
 #include "app/palettes/Dock.h"
+#include "app/shell/FenetresDocuments.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellServices.h"
 #include "engine/score/Observateurs.h"

@@ -1,6 +1,8 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/DialoguesProtection.h"
+#include "app/shell/DispositionFenetres.h"
+#include "app/shell/FenetresDocuments.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
@@ -38,6 +40,7 @@ void InstallShellHooks() {
   fichiers.avertissement = [](const char* text) { Avertissement(nullptr, 0, text); };
   fichiers.modeKiosque = IsKioskModeOn;
   fichiers.confirmeTexte = [](const char* text) { return ConfirmeTexte(nullptr, 0, text) != 0; };
+  fichiers.placeFenetre = PlaceFenetreDocument;
   InstalleRappelsFichiers(fichiers);
 
   EngineHooks engine{};
@@ -95,6 +98,7 @@ void InstallShellHooks() {
   donnees.confirme = ConfirmeMessage;
   InstalleRappelsFichiersDonnees(donnees);
 
+  InstalleServicesFenetresDocuments();
   InstalleDialoguesProtection();
   InstalleArchivesZip();
   InstalleDocumentSVG();

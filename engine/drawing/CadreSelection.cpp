@@ -222,7 +222,8 @@ void ExpireCadreSelection() {
 void GardeCadreSelection(uint8_t renewed) { cadreRenouvele = renewed; }
 
 // The text-style palette is not built yet: nothing moves aside.
-// Least form: does nothing (no text-style palette).
+// Least form: does nothing (no text-style palette). No idle task calls `ExpireCadreSelection` and
+//   no redraw calls `EffaceCadreSelection` yet.
 void EcartePaletteDuCadre(int16_t) {}
 
 DocumentPartition* GetDocumentCadre() { return docCadre; }

@@ -3,6 +3,7 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/drawing/Accompagnements.h"
 #include "engine/drawing/GrilleAccords.h"
+#include "engine/drawing/Offscreens.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"
@@ -16,6 +17,8 @@
 #include "engine/drawing/TextesDessin.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -129,10 +132,11 @@ int16_t InvalideZonePartition(DocumentPartition* doc, uint16_t flags) {
   return 0;
 }
 
-// Least form: records the rectangle in the drawing log; the window's update region is not touched.
 void InvalideRectDocument(DocumentPartition* doc, const Rect* r) {
   if (doc == nullptr || r == nullptr) return;
   IxelDrawLogAppend("InvalideRect %d %d %d %d", r->left, r->top, r->right, r->bottom);
+  DocumentPartition* head = doc->groupHead != nullptr ? doc->groupHead : doc;
+  if (head->window != nullptr) InvalPortRect(&head->window->window.port, r);
 }
 
 RgnHandle ClipZonePartition(DocumentPartition* doc, uint16_t flags) {
@@ -335,7 +339,10 @@ void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
   RedessineZonePartition(doc, &zone);
 }
 
-// Panes have neither drawing port nor window yet.
-// Least form: panes have no port or window, so the current port stays. No idle task calls
-//   `ExpireCadreSelection` and no redraw calls `EffaceCadreSelection` yet.
-void SetPortDocument(DocumentPartition*) {}
+// The pane's own drawing port, else its window's, else the shared offscreen.
+void SetPortDocument(DocumentPartition* doc) {
+  DocumentPartition* head = doc != nullptr && doc->groupHead != nullptr ? doc->groupHead : doc;
+  if (doc != nullptr && doc->portDessin != nullptr) SetPort(doc->portDessin);
+  else if (head != nullptr && head->window != nullptr) SetPort(&head->window->window.port);
+  else GetOffscreenPartage();
+}

@@ -3,7 +3,7 @@
 //
 // Public headers of engine/editing/:
 //   ActionsMesure.h Defilement.h Fenetres.h LibellesRythmes.h LignesParoles.h Metrique.h
-//   NiveauxNuances.h PartieTablature.h PressePapiersMesures.h Reprises.h SuppressionEvenements.h
+//   NiveauxNuances.h Panes.h PartieTablature.h PressePapiersMesures.h Reprises.h SuppressionEvenements.h
 //   SuppressionMesures.h
 #pragma once
 

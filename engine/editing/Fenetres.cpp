@@ -1,7 +1,9 @@
 #include "engine/editing/Fenetres.h"
 
-// Least form: the window pointer is taken as the document itself; windows do not carry their
-//   documents.
+#include "toolkit/windows/IxelWindows.h"
+
 DocumentPartition* GetDocumentOfWindow(void* window) {
-  return static_cast<DocumentPartition*>(window);
+  WindowPtr w = static_cast<WindowPtr>(window);
+  if (w == nullptr || GetMagicWindow(w) != kMagicFenetreDocument) return nullptr;
+  return static_cast<DocumentPartition*>(IxelGetWRefCon(w));
 }

@@ -1,8 +1,13 @@
 // Document windows as the editing commands see them.
 #pragma once
 
+#include <cstdint>
+
 struct DocumentPartition;
 
-// The document shown by a window (the window record is the document itself until
-// windows carry their documents).
+// Window kind of a score document window, kept in the first word of its document.
+constexpr uint64_t kMagicFenetreDocument = 0x53446F63;  // 'SDoc'
+
+// The first pane of the window's group (the record hung on the window), or null when the
+// window is not a score document window.
 DocumentPartition* GetDocumentOfWindow(void* window);

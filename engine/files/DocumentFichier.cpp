@@ -473,13 +473,12 @@ ReglagesPageDocument* GetReglagesPageDocument(DocumentPartition* doc) {
   return reinterpret_cast<ReglagesPageDocument*>(*h);
 }
 
-// Least form: the window is placed through `RappelsFichiers::placeFenetre` (the shell installs
-//   none: windows stay where they are); the chord-grid heights, the conversions of old files after
-//   the score loop (below 1552, 1840, 2128, 2304: `ConvertitAvant1552`, `ConvertitAvant1840`,
-//   `ConvertitAvant2128`, `ConvertitAvant2304`), the lyrics question 336 below 1280, the view
-//   upkeep after a load (`RenumeroteIdsVues`, `PurgeEntreesPorteesVues`, the current view from the
-//   view mode: view records are kept as read in `ChampsFichierDocument::viewRecords`) and the
-//   Shift-key dynamics conversion are missing; an embedded undo history is read only through
+// Least form: the chord-grid heights, the conversions of old files after the score loop (below
+//   1552, 1840, 2128, 2304: `ConvertitAvant1552`, `ConvertitAvant1840`, `ConvertitAvant2128`,
+//   `ConvertitAvant2304`), the lyrics question 336 below 1280, the view upkeep after a load
+//   (`RenumeroteIdsVues`, `PurgeEntreesPorteesVues`, the current view from the view mode: view
+//   records are kept as read in `ChampsFichierDocument::viewRecords`) and the Shift-key dynamics
+//   conversion are missing; an embedded undo history is read only through
 //   `RappelsFichiers::litHistorique` (none installed: such a file loads as damaged).
 bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool fitWindow) {
   SetLectureEndommagee(false);

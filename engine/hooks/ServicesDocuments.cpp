@@ -66,27 +66,15 @@ TableHooks TableServicesDocuments() {
   return {"ServicesDocuments", &gServices, &kDefauts, sizeof(ServicesDocuments)};
 }
 
-// Least form: hidden documents without windows; the page is A4 at 72 dpi without a page format; a
-//   rendered page is an empty recorded picture.
 DocumentPartition* CreeDocumentCache() { return gServices.creeDocumentCache(); }
-// Least form: hidden documents without windows; the page is A4 at 72 dpi without a page format; a
-//   rendered page is an empty recorded picture.
 DocumentPartition* CreeFenetreDocument(int16_t kind) { return gServices.creeFenetreDocument(kind); }
-// Least form: hidden documents without windows; the page is A4 at 72 dpi without a page format; a
-//   rendered page is an empty recorded picture.
 void FermeDocumentCache(DocumentPartition* doc) { gServices.fermeDocumentCache(doc); }
-// Least form: hidden documents without windows; the page is A4 at 72 dpi without a page format; a
-//   rendered page is an empty recorded picture.
 void GetRectPageDocumentCache(DocumentPartition* doc, Rect* page, int16_t* kind) {
   gServices.getRectPageDocumentCache(doc, page, kind);
 }
-// Least form: hidden documents without windows; the page is A4 at 72 dpi without a page format; a
-//   rendered page is an empty recorded picture.
 PicHandle RendPageDocumentCache(DocumentPartition* doc, int16_t page, int32_t layoutEntries) {
   return gServices.rendPageDocumentCache(doc, page, layoutEntries);
 }
-// Least form: no dock, no chord line (height 1), nothing regenerated, recomputed, labelled or
-//   redrawn.
 void RecalculeDocument(DocumentPartition* doc) { gServices.recalculeDocument(doc); }
 // Least form: no dock, no chord line (height 1), nothing regenerated, recomputed, labelled or
 //   redrawn.

@@ -1,9 +1,11 @@
 #include "engine/layout/PageLayout.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/layout/ReglagesGraveur.h"
 #include "engine/score/Document.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
@@ -119,9 +121,21 @@ void SetPorteeAffichee(PorteeHandle staff, int16_t shown) {
   if (staff != nullptr) (*staff)->hidden = shown ? 0 : 1;
 }
 
-// Least form: marks the score with level 2; no window is redrawn.
+// Least form: the window's status bar is not redrawn.
 void RedessineDocument(DocumentPartition* doc) {
-  if (doc != nullptr && doc->currentScore != nullptr) InvalideCalculsPartition(doc->currentScore, 2);
+  if (doc == nullptr) return;
+  if (doc->currentScore != nullptr) InvalideCalculsPartition(doc->currentScore, 2);
+  Observateurs().documentARedessiner(doc);
+}
+
+// Least form: the zoom is the score's own resolution; views have no zoom of their own.
+int32_t GetViewZoom(PartitionHandle score) { return score != nullptr ? (*score)->resolutionH : 72; }
+// Least form: the zoom is the score's own resolution; views have no zoom of their own.
+void SetViewZoom(PartitionHandle score, int32_t zoom) {
+  if (score == nullptr || zoom <= 0) return;
+  (*score)->resolutionH = static_cast<int16_t>(std::min<int32_t>(zoom, 32767));
+  (*score)->resolutionV = (*score)->resolutionH;
+  gZoom = (*score)->resolutionH;
 }
 
 // Least form: page lists and staff groups are single blocks; no views or layout records exist, so

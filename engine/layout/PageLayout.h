@@ -26,6 +26,9 @@ void SetPorteeAffichee(PorteeHandle staff, int16_t shown);
 // Marks the document's score for recomputation and redraws its window.
 void RedessineDocument(DocumentPartition* doc);
 void SetZoomFromView(PartitionHandle score);
+// The zoom of the score's current view (72 = 100 %).
+int32_t GetViewZoom(PartitionHandle score);
+void SetViewZoom(PartitionHandle score, int32_t zoom);
 int32_t GetZoomResolution();
 void SetZoomResolution(int32_t resolution);
 int32_t DocToScreen(int32_t length);

@@ -50,6 +50,7 @@ void DefautSauveAncresObjets(PartitionHandle) {}
 void DefautRestaureAncresObjets(PartitionHandle) {}
 int32_t DefautDerniereMesureListes(PartitionHandle) { return -1; }
 void DefautMesuresRedessinees(DocumentPartition*) {}
+void DefautDocumentARedessiner(DocumentPartition*) {}
 void DefautDefilementHorizontal(PartitionHandle) {}
 void DefautDefilementVertical(PartitionHandle) {}
 void DefautAvantRecalcul(PartitionHandle) {}
@@ -137,6 +138,7 @@ constexpr ObservateursModele Defauts() {
   d.restaureAncresObjets = DefautRestaureAncresObjets;
   d.derniereMesureListes = DefautDerniereMesureListes;
   d.mesuresRedessinees = DefautMesuresRedessinees;
+  d.documentARedessiner = DefautDocumentARedessiner;
   d.defilementHorizontal = DefautDefilementHorizontal;
   d.defilementVertical = DefautDefilementVertical;
   d.avantRecalcul = DefautAvantRecalcul;

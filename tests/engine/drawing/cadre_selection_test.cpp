@@ -29,6 +29,8 @@ struct CadreSelection : ::testing::Test {
     Rect tout{0, 0, 40, 60};
     doc->rectVue = tout;
     autre->rectVue = tout;
+    // The frames draw in the documents' own port.
+    doc->portDessin = autre->portDessin = port.get();
     FillRectColorAlpha(port.get(), &tout, 255, 255, 255, 100);
     blanc = Pixels(port.get());
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/shell/FenetresDocuments.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
@@ -80,6 +81,9 @@ TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
       {"RappelsImport", offsetof(RappelsImport, confirme), Slot(ConfirmeMessage)},
       {"RappelsEditeurJeu", offsetof(RappelsEditeurJeu, avertissementStr), Slot(AvertissementStr)},
       {"RappelsFichiersDonnees", offsetof(RappelsFichiersDonnees, confirme), Slot(ConfirmeMessage)},
+      {"ServicesDocuments", offsetof(ServicesDocuments, creeFenetreDocument), Slot(NouvelleFenetreDocument)},
+      {"ServicesDocuments", offsetof(ServicesDocuments, creeDocumentCache), Slot(NouveauDocumentCache)},
+      {"ServicesDocuments", offsetof(ServicesDocuments, fermeDocumentCache), Slot(LibereDocumentCache)},
   };
   for (const Case& c : cases) {
     const TableHooks* table = Table(c.table);

@@ -12,6 +12,8 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"
+#include "engine/editing/Fenetres.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "engine/playback/SuiviLecture.h"
 #include "engine/score/Tablature.h"
 #include "player/UpdateBlock.h"
@@ -200,14 +202,22 @@ TEST_F(PlaybackFollow, LoopMetronomeAndCurrentScore) {
   ActualiseMetronomeEnLecture(score);
   EXPECT_EQ(GetNbPreparationsMetronome(), metronome + 1);
 
+  // The windows carry their documents.
+  const Rect bounds{10, 10, 50, 50};
+  doc.magic = kMagicFenetreDocument;
+  WindowPtr fenetre = NewWindow(nullptr, &bounds, "", false, 0, kInFront, false, &doc);
   PartitionHandle autre = testsupport::NewBareScore();
   doc.currentScore = autre;
-  MajPartitionCourante(&doc);
+  MajPartitionCourante(fenetre);
   EXPECT_EQ(GetPartitionJouee(), autre);
   DocumentPartition ailleurs{};
+  ailleurs.magic = kMagicFenetreDocument;
   ailleurs.currentScore = score;
-  MajPartitionCourante(&ailleurs);
+  WindowPtr autreFenetre = NewWindow(nullptr, &bounds, "", false, 0, kInFront, false, &ailleurs);
+  MajPartitionCourante(autreFenetre);
   EXPECT_EQ(GetPartitionJouee(), autre);
+  DisposeWindow(autreFenetre);
+  DisposeWindow(fenetre);
   doc.currentScore = score;
   IxelDisposeHandle(reinterpret_cast<Handle>(autre));
 }

@@ -1,0 +1,473 @@
+#include "app/shell/FenetresDocuments.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "app/palettes/PaletteDurees.h"
+#include "app/shell/DispositionFenetres.h"
+#include "app/shell/ShellServices.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/Offscreens.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Fenetres.h"
+#include "engine/editing/Panes.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/files/Sauvegarde.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/DessinPages.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/DessinVue.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/layout/Vues.h"
+#include "engine/links/EditionLiaisons.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/Playback.h"
+#include "engine/prefs/PrefsDocuments.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+constexpr int16_t kDlogPrincipal = 1003;
+constexpr int16_t kDlogAuxiliaire = 1026;
+constexpr int16_t kMessageSansTitre = 60;
+constexpr int16_t kAlerteRappelModif = 202;
+constexpr uint16_t kVersionNouveauDocument = 0x9960;
+constexpr size_t kLongueurTitreMax = 250;
+
+struct EtatFenetresDocuments {
+  uint32_t prochaineVerifModif = 0;  // earliest tick of the next unsaved-changes check
+  uint32_t (*ticks)() = nullptr;
+};
+EtatFenetresDocuments gEtat;
+
+uint32_t Maintenant() { return gEtat.ticks != nullptr ? gEtat.ticks() : TickCount(); }
+
+// The document of a window of the list, whatever its kind of record.
+DocumentPartition* DocumentDeListe(WindowPtr w) { return GetDocumentOfWindow(w); }
+
+// The window a new score window goes behind: the last floating palette, else the front.
+WindowPtr DerrierePalettes() {
+  WindowPtr behind = kInFront;
+  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow)
+    if (w->windowClass == kFloatingClass) behind = w;
+  return behind;
+}
+
+// The first non-floating window of the list, visible or not.
+WindowPtr PremiereFenetreNonFlottante() {
+  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow)
+    if (w->windowClass != kFloatingClass) return w;
+  return nullptr;
+}
+
+// The score windows from the front non-floating one, hidden ones with `cachees`.
+template <typename F>
+DocumentPartition* ChercheDocument(bool cachees, F accepte) {
+  for (WindowPtr w = PremiereFenetreNonFlottante(); w != nullptr; w = w->nextWindow) {
+    if (!cachees && !w->visible) continue;
+    DocumentPartition* doc = DocumentDeListe(w);
+    if (doc != nullptr && accepte(doc)) return doc;
+  }
+  return nullptr;
+}
+
+const char* NomFichier(const DocumentPartition* doc) {
+  const char* slash = std::strrchr(doc->path, '/');
+  return slash != nullptr ? slash + 1 : doc->path;
+}
+
+// Appends text to out (size bytes) as far as it fits.
+void Ajoute(char* out, size_t size, const char* text) {
+  const size_t n = std::strlen(out);
+  if (n + 1 < size) std::snprintf(out + n, size - n, "%s", text);
+}
+
+// A plain save of the document to its own file.
+bool SauveSonFichier(DocumentPartition* doc) {
+  return SauveDocument(doc, false, true, 1, nullptr, true, false, nullptr, false);
+}
+
+void LibereEnregistrement(DocumentPartition* doc) { LiberePane(doc); }
+
+// Frees what NouvelleFenetreDocument made so far.
+DocumentPartition* Abandonne(DocumentPartition* doc, PortRecord* saved) {
+  if (doc->window != nullptr) {
+    IxelSetWRefCon(&doc->window->window, nullptr);
+    DisposeDialog(doc->window);
+    doc->window = nullptr;
+  }
+  LibereEnregistrement(doc);
+  SetPort(saved);
+  return nullptr;
+}
+
+// The common close: the views, caches and panes of the window's group are freed and the
+// window disposed.
+void FermeCommun(DocumentPartition* doc) {
+  DocumentPartition* head = doc->groupHead != nullptr ? doc->groupHead : doc;
+  DialogPtr window = head->window;
+  LibereCopieFenetre(head);
+  for (DocumentPartition* d = head; d != nullptr;) {
+    DocumentPartition* next = d->nextInGroup;
+    LibereVuesDocument(d);
+    d->currentView = -2;
+    LiberePane(d);
+    d = next;
+  }
+  if (window != nullptr) {
+    IxelSetWRefCon(&window->window, nullptr);
+    DisposeDialog(window);
+  }
+}
+
+// The first choice of the save question: 1 save, 3 discard, anything else cancel.
+int16_t ReponseSauvegarde(DocumentPartition* doc) {
+  return DemandeSauvegarde(doc->window != nullptr ? &doc->window->window : nullptr, NomFichier(doc));
+}
+
+// The document must be asked about before a close: modified, whatever its window's state.
+bool ADemander(DocumentPartition* doc) { return doc->modified != 0; }
+
+// A document with unsaved changes is never closed silently: a hidden window is shown and a
+// protected one asked about too.
+void PrepareQuestion(DocumentPartition* doc) {
+  if (doc->window != nullptr && !doc->window->window.visible) IxelShowWindow(&doc->window->window);
+}
+
+}  // namespace
+
+void SetHorlogeDocuments(uint32_t (*ticks)()) { gEtat.ticks = ticks; }
+void ResetFenetresDocuments() { gEtat = EtatFenetresDocuments{}; }
+
+int16_t RaccourciFenetreLibre() {
+  bool pris[10] = {};
+  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow)
+    if (DocumentPartition* doc = DocumentDeListe(w); doc != nullptr && doc->toucheFenetre >= '1' && doc->toucheFenetre <= '9')
+      pris[doc->toucheFenetre - '0'] = true;
+  for (int16_t c = 1; c <= 9; ++c)
+    if (!pris[c]) return static_cast<int16_t>('0' + c);
+  return -1;
+}
+
+DocumentPartition* NouvelleFenetreDocument(int16_t kind) {
+  SetDessinMiroir(false, 0);
+  PortRecord* saved = CurrentPort();
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  if (doc == nullptr) return nullptr;
+  doc->kind = kind;
+  doc->creationTick = Maintenant();
+  const int16_t id = kind == 0 ? kDlogPrincipal : kDlogAuxiliaire;
+  const int16_t toucheLibre = RaccourciFenetreLibre();
+  doc->window = GetNewDialog(id, nullptr, DerrierePalettes());
+  if (doc->window == nullptr) return Abandonne(doc, saved);
+  doc->magic = kMagicFenetreDocument;
+  IxelSetWRefCon(&doc->window->window, doc);
+  doc->windowResourceId = id;
+  SetPortDocument(doc);
+  PartitionHandle score = NouvellePartition(doc);
+  if (score == nullptr || CreePorteeAvecClef(score, 0, 0, true) == nullptr) return Abandonne(doc, saved);
+  doc->toucheFenetre = toucheLibre;
+  doc->writerVersion = kVersionNouveauDocument;
+  doc->fichier.IsRulerDisplayed = 1;
+  doc->fichier.IsChordGridDisplayed = kind == 0;
+  doc->fichier.IsRythmMatrixDisplayed = 0;
+  doc->fichier.IsAccompaniementsMatrixDisplayed = kind == 0;
+  doc->fichier.IsDisplayControlHandles = 0;
+  doc->fichier.IsKeepFirstPageAside = 1;
+  doc->fichier.IsRelatePageTwoByTwo = 1;
+  doc->itemBase = 0;
+  doc->saved = 1;
+  InstalleItemsPane(doc);
+  if (doc->barreDefilementH == nullptr || doc->barreDefilementV == nullptr) return Abandonne(doc, saved);
+  if (kind == 0)
+    MontreItemsPlage(doc->window, false, static_cast<int16_t>(doc->itemBase + 8),
+                     static_cast<int16_t>(CountDialogItems(doc->window) + 1));
+  doc->currentView = -1;
+  uint32_t now = 0;
+  GetDateTime(&now);
+  doc->fichier.CreationDate = doc->fichier.ModificationDate = now;
+  (*score)->viewKind = kind == 0 ? 1 : 0;
+  RecalculePortees(score);
+  InvalideCalculsPartition(score, 7);
+  doc->window->window.transitionsOff = 1;
+  SetPort(saved);
+  ConstruitTitreDocument(doc);
+  return doc;
+}
+
+void TexteTitreDocument(DocumentPartition* doc, char* out, int32_t size) {
+  if (out == nullptr || size <= 0) return;
+  out[0] = 0;
+  if (doc == nullptr) return;
+  char t[1024] = "";
+  if (doc->path[0] == 0)
+    Ajoute(t, sizeof t, GetChaineMessage(kMessageSansTitre));
+  else
+    Ajoute(t, sizeof t, IsTitreCompletDocument() ? doc->path : NomFichier(doc));
+  if (doc->modified) Ajoute(t, sizeof t, "  \xE2\x9C\x93");
+  if (doc->scoreCount > 1) {
+    char n[32];
+    std::snprintf(n, sizeof n, " [%d/%d]", doc->currentIndex + 1, doc->scoreCount);
+    Ajoute(t, sizeof t, n);
+  }
+  size_t len = std::strlen(t);
+  if (len > kLongueurTitreMax) {
+    len = kLongueurTitreMax;
+    // Never in the middle of a UTF-8 character.
+    while (len > 0 && (static_cast<unsigned char>(t[len]) & 0xC0) == 0x80) --len;
+    std::memcpy(t + len, "...", 4);
+  }
+  std::snprintf(out, static_cast<size_t>(size), "%s", t);
+}
+
+void ConstruitTitreDocument(DocumentPartition* doc) {
+  if (doc == nullptr || doc->window == nullptr) return;
+  char t[256];
+  TexteTitreDocument(doc, t, sizeof t);
+  SetWTitle(&doc->window->window, t);
+}
+
+void MajTitreFenetre(DocumentPartition* doc) {
+  if (doc != nullptr && doc->kind == 0) ConstruitTitreDocument(doc);
+}
+
+void ActiveDocument(DocumentPartition* doc, PorteeHandle staff) {
+  if (doc == nullptr) {
+    if (staff != nullptr) MarquePorteeModifiee(staff);
+    return;
+  }
+  if (!doc->modified) {
+    doc->modified = 1;
+    doc->saved = 0;
+    doc->firstChangeTick = Maintenant();
+    MajTitreFenetre(doc);
+    if (doc->window != nullptr) IxelSetWindowModified(&doc->window->window, true);
+  }
+  if (staff != nullptr) MarquePorteeModifiee(staff);
+  doc->lastChangeTick = Maintenant();
+}
+
+void EffaceEtatModifie(DocumentPartition* doc) {
+  if (doc == nullptr) return;
+  doc->modified = 0;
+  doc->saved = 1;
+  doc->firstChangeTick = doc->lastChangeTick = 0;
+  MajTitreFenetre(doc);
+  if (doc->window != nullptr) IxelSetWindowModified(&doc->window->window, false);
+}
+
+void MarqueDocumentSauve(DocumentPartition* doc) {
+  if (doc != nullptr && doc->modified) EffaceEtatModifie(doc);
+}
+
+DocumentPartition* DocumentDevant() {
+  return ChercheDocument(false, [](DocumentPartition*) { return true; });
+}
+
+DocumentPartition* DocumentFenetreDevant() {
+  return ChercheDocument(true, [](DocumentPartition*) { return true; });
+}
+
+DocumentPartition* DocumentDeFenetre(DialogPtr window) {
+  return window != nullptr ? GetDocumentOfWindow(&window->window) : nullptr;
+}
+
+DocumentPartition* DocumentDeFenetreDirect(WindowPtr window) { return GetDocumentOfWindow(window); }
+
+DocumentPartition* DocumentDeNomFichier(const char* name) {
+  if (name == nullptr) return nullptr;
+  return ChercheDocument(true, [name](DocumentPartition* doc) { return strcasecmp(NomFichier(doc), name) == 0; });
+}
+
+DialogPtr FenetreDocument(DocumentPartition* doc) {
+  if (doc == nullptr) return nullptr;
+  return doc->groupHead != nullptr ? doc->groupHead->window : doc->window;
+}
+
+PortRecord* PortDocument(DocumentPartition* doc) {
+  DialogPtr w = FenetreDocument(doc);
+  return w != nullptr ? &w->window.port : nullptr;
+}
+
+PortRecord* GetPortDocument(DocumentPartition* doc) {
+  if (doc != nullptr && doc->portDessin != nullptr) return doc->portDessin;
+  return PortDocument(doc);
+}
+
+void GetRectPortDocument(DocumentPartition* doc, Rect* out) {
+  if (out == nullptr) return;
+  DialogPtr w = FenetreDocument(doc);
+  if (w != nullptr) GetWindowPortBounds(&w->window, out);
+}
+
+void FermeDocument(DocumentPartition* doc) {
+  if (doc != nullptr) FermeCommun(doc);
+}
+
+int16_t DemandeFermeture(DocumentPartition* doc) {
+  if (doc == nullptr) return 0;
+  StoppeEcouteNotes(true);
+  if (EstPartitionCourante(doc)) StoppeLecture(1, 0);
+  // Departs from a silent close of a hidden or protected window: unsaved changes are never
+  // lost without a question.
+  if (ADemander(doc)) {
+    PrepareQuestion(doc);
+    const int16_t reponse = ReponseSauvegarde(doc);
+    if (reponse == 1) {
+      if (!SauveSonFichier(doc)) return 0;
+      MarqueDocumentSauve(doc);
+    } else if (reponse == 3) {
+      EffaceEtatModifie(doc);
+    } else {
+      return reponse;
+    }
+  }
+  AnnuleGesteLiaisonDocument(doc);
+  FermeCommun(doc);
+  MetAJourPalettes();
+  return 1;
+}
+
+bool AutoriseFermetureDocument(DocumentPartition* doc) {
+  if (doc == nullptr || !ADemander(doc)) return true;
+  PrepareQuestion(doc);
+  const int16_t reponse = ReponseSauvegarde(doc);
+  if (reponse == 1) {
+    if (!SauveSonFichier(doc)) return false;
+    MarqueDocumentSauve(doc);
+    return true;
+  }
+  if (reponse == 3) {
+    EffaceEtatModifie(doc);
+    return true;
+  }
+  return false;
+}
+
+void VerifieModificationsDocuments() {
+  if (!IsPreviensModif() && !IsAutoSave()) return;
+  if (Maintenant() <= gEtat.prochaineVerifModif) return;
+  for (WindowPtr w = PremiereFenetreNonFlottante(); w != nullptr; w = w->nextWindow) {
+    if (!w->visible) continue;
+    DocumentPartition* doc = DocumentDeListe(w);
+    if (doc == nullptr || !doc->modified || doc->firstChangeTick == 0) continue;
+    if (doc->firstChangeTick + GetTempsPreviensModif() > Maintenant()) continue;
+    bool sauve = false;
+    if (IsAutoSave() && doc->path[0] != 0) {
+      sauve = true;
+    } else if (IsPreviensModif()) {
+      char nom[kTailleTamponChaine];
+      std::snprintf(nom, sizeof nom, "%s", doc->path[0] != 0 ? NomFichier(doc) : GetChaineMessage(kMessageSansTitre));
+      UTF8ToMacRomanInPlace(nom);
+      sauve = AlerteRessource(kAlerteRappelModif, nom) == 1;
+    }
+    if (sauve && SauveSonFichier(doc) && doc->modified) EffaceEtatModifie(doc);
+    if (doc->modified) doc->firstChangeTick = Maintenant();
+  }
+  gEtat.prochaineVerifModif = Maintenant() + 900;
+}
+
+// ---- Hidden documents ------------------------------------------------------------------
+
+DocumentPartition* NouveauDocumentCache() {
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  if (doc == nullptr) return nullptr;
+  doc->magic = FourCC("dlog");
+  const Rect bounds{0, 0, 600, 800};
+  doc->window = NewDialog(nullptr, &bounds, "", false, 0, nullptr, false, doc, nullptr);
+  if (doc->window == nullptr || NouvellePartition(doc) == nullptr) {
+    if (doc->window != nullptr) DisposeDialog(doc->window);
+    doc->window = nullptr;
+    LiberePane(doc);
+    return nullptr;
+  }
+  doc->rectVue = bounds;
+  return doc;
+}
+
+void PrepareDocumentCache(DocumentPartition* doc, Rect* page, int16_t* pageCount) {
+  if (page != nullptr) *page = Rect{0, 0, 842, 595};
+  if (pageCount != nullptr) *pageCount = 0;
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  SetPortDocument(doc);
+  (*score)->document = doc;
+  SetViewZoom(score, 72);
+  (*score)->viewKind = 2;
+  SetZoomResolution(72);
+  InvalideCalculsPartition(score, 2);
+  RecalculePartition(score, 7);
+  if (page != nullptr && doc->printablePage.right > doc->printablePage.left) *page = doc->printablePage;
+  if (pageCount != nullptr) *pageCount = NbEntreesMiseEnPage(score);
+}
+
+PicHandle DessinePageDocumentCache(DocumentPartition* doc, int16_t page, int16_t option, const Rect* rect) {
+  if (doc == nullptr || rect == nullptr) return nullptr;
+  PortRecord* saved = CurrentPort();
+  SetPortDocument(doc);
+  PicHandle pic = OpenPicture(rect);
+  if (pic == nullptr) {
+    SetPort(saved);
+    return nullptr;
+  }
+  ForeColor(33);
+  BackColor(30);
+  EraseRect(rect);
+  (void)option;
+  DessinePage(doc, page);
+  ClosePicture();
+  SetPort(saved);
+  return pic;
+}
+
+void LibereDocumentCache(DocumentPartition* doc) {
+  if (doc == nullptr) return;
+  DialogPtr window = doc->window;
+  doc->window = nullptr;
+  if (window != nullptr) {
+    IxelSetWRefCon(&window->window, nullptr);
+    DisposeDialog(window);
+  }
+  LiberePane(doc);
+}
+
+void InstalleServicesFenetresDocuments() {
+  ServicesDocuments t{};
+  t.creeDocumentCache = NouveauDocumentCache;
+  t.creeFenetreDocument = NouvelleFenetreDocument;
+  t.fermeDocumentCache = LibereDocumentCache;
+  t.getRectPageDocumentCache = [](DocumentPartition* doc, Rect* page, int16_t* kind) {
+    int16_t pages = 0;
+    PrepareDocumentCache(doc, page, &pages);
+    if (kind != nullptr) *kind = 0;
+  };
+  t.rendPageDocumentCache = [](DocumentPartition* doc, int16_t page, int32_t) -> PicHandle {
+    Rect r;
+    GetRectPageDocumentCache(doc, &r, nullptr);
+    return DessinePageDocumentCache(doc, page, 0, &r);
+  };
+  t.recalculeDocument = [](DocumentPartition* doc) {
+    if (doc == nullptr || doc->currentScore == nullptr) return;
+    InvalideCalculsPartition(doc->currentScore, 5);
+    RecalculePartition(doc->currentScore, 1);
+    RecalculePortees(doc->currentScore);
+    InvalideZonePartition(doc, 15);
+  };
+  InstalleServicesDocuments(t);
+}

@@ -1,0 +1,69 @@
+// Score document windows: creating them with their first score, the modified state and the
+// title, finding documents, the save question before a close, the reminder of unsaved
+// changes, closing, and the hidden documents of previews.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/Document.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPictures.h"
+
+// A document window of the kind (0 main, else the auxiliary DLOG 1026), hidden, with one
+// score of one staff; null, with nothing left allocated, when any part cannot be made. The
+// caller lays it out (AjusteFenetreDocument) and shows it. Installed as the engine's
+// CreeFenetreDocument (engine/hooks/ServicesDocuments.h), which every caller uses.
+DocumentPartition* NouvelleFenetreDocument(int16_t kind);
+
+// Asks the save question when needed, then closes. 2 (cancel) or 0 (failed save) when the
+// window stays open.
+int16_t DemandeFermeture(DocumentPartition* doc);
+// True when the document may be closed (nothing to save, saved, or changes discarded).
+bool AutoriseFermetureDocument(DocumentPartition* doc);
+// Closes without any question.
+void FermeDocument(DocumentPartition* doc);
+// The periodic reminder of unsaved changes and the automatic save; every turn of the loop.
+void VerifieModificationsDocuments();
+
+// Records a change of the document (null: only the staff) and of the staff (may be null).
+void ActiveDocument(DocumentPartition* doc, PorteeHandle staff);
+// Clears the modified state when it is set; EffaceEtatModifie clears it unconditionally.
+void MarqueDocumentSauve(DocumentPartition* doc);
+void EffaceEtatModifie(DocumentPartition* doc);
+// Rebuilds the window title; MajTitreFenetre only for a main document.
+void ConstruitTitreDocument(DocumentPartition* doc);
+void MajTitreFenetre(DocumentPartition* doc);
+// The title text of the document (at most 253 bytes and the ending zero).
+void TexteTitreDocument(DocumentPartition* doc, char* out, int32_t size);
+
+// The document of the first visible score window from the front non-floating window; the
+// same with hidden windows included; the document of a window of kind 'SDoc'.
+DocumentPartition* DocumentDevant();
+DocumentPartition* DocumentFenetreDevant();
+DocumentPartition* DocumentDeFenetre(DialogPtr window);
+DocumentPartition* DocumentDeFenetreDirect(WindowPtr window);
+// The first score window (hidden ones included) whose file name is the name, ignoring case.
+DocumentPartition* DocumentDeNomFichier(const char* name);
+
+// Accessors; each accepts null.
+DialogPtr FenetreDocument(DocumentPartition* doc);
+PortRecord* PortDocument(DocumentPartition* doc);
+PortRecord* GetPortDocument(DocumentPartition* doc);
+void GetRectPortDocument(DocumentPartition* doc, Rect* out);
+
+// The first free Window-menu digit '1'-'9' among the score windows, -1 when none is free.
+int16_t RaccourciFenetreLibre();
+
+// Hidden documents for previews: an invisible 800 x 600 window; the printable page (scaled by
+// the zoom given back) and the page count; a picture of page n; freeing.
+DocumentPartition* NouveauDocumentCache();
+void PrepareDocumentCache(DocumentPartition* doc, Rect* page, int16_t* pageCount);
+PicHandle DessinePageDocumentCache(DocumentPartition* doc, int16_t page, int16_t option, const Rect* rect);
+void LibereDocumentCache(DocumentPartition* doc);
+
+// The tick clock of the reminder (tests give their own); null puts TickCount back.
+void SetHorlogeDocuments(uint32_t (*ticks)());
+// The module's state as at start.
+void ResetFenetresDocuments();
+// The document services of the engine, installed at start-up.
+void InstalleServicesFenetresDocuments();

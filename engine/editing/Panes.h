@@ -1,0 +1,24 @@
+// Panes of a score window: the records of one window's group, their scroll bars and tool
+// areas.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/Document.h"
+
+// Creates the pane's two scroll bars in its items +2 and +3.
+void CreeBarresDefilement(DocumentPartition* doc);
+// Places the vertical scroll bar (item +3) to the right of the pane's score area.
+void PlaceBarreDefilementVerticale(DocumentPartition* doc);
+// Width of the pane's tool area left of its horizontal scroll bar.
+int16_t LargeurZoneOutils(DocumentPartition* doc);
+// Number of panes of the window's group.
+int16_t NbPanes(DocumentPartition* doc);
+// The next pane of the group, or null.
+DocumentPartition* DocumentSuivant(DocumentPartition* doc);
+// Scroll ranges of the pane after a layout.
+void AjusteDefilementPartition(DocumentPartition* doc);
+// Records the pane rectangles as fractions of the window.
+void EnregistreFractionsPanes(DocumentPartition* doc);
+// Frees the pane record with its scores.
+void LiberePane(DocumentPartition* doc);

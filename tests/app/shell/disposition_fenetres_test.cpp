@@ -1,0 +1,175 @@
+// Layout of the score windows: the pane's items, the zoom on resizing, the zoom box, the
+// auxiliary windows, split windows and stored rectangles kept on the screen.
+#include "app/shell/DispositionFenetres.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/Shell.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/prefs/PrefsDocuments.h"
+#include "engine/score/Partition.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+Rect Item(DocumentPartition* doc, int16_t n) {
+  Rect r{};
+  GetItemRect(doc->window, n, &r);
+  return r;
+}
+
+Rect Contenu(DocumentPartition* doc) {
+  Rect r{};
+  GetWindowContentRect(&doc->window->window, &r);
+  return r;
+}
+
+class DispositionFenetres : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  void SetUp() override {
+    ASSERT_GT(res.ref, 0);
+    InstallShellHooks();
+  }
+  void TearDown() override {
+    for (DocumentPartition* d : docs) FermeDocument(d);
+    SetShiftForce(false);
+  }
+  DocumentPartition* Nouveau(int16_t kind = 0) {
+    DocumentPartition* d = CreeFenetreDocument(kind);
+    if (d != nullptr) docs.push_back(d);
+    return d;
+  }
+  std::vector<DocumentPartition*> docs;
+};
+
+TEST_F(DispositionFenetres, ASplitterNeedsAScoreAreaOf360Pixels) {
+  DocumentPartition* doc = Nouveau();
+  ASSERT_NE(doc, nullptr);
+  for (int16_t largeur : {int16_t{359}, int16_t{360}}) {
+    const Rect r{0, 0, 300, static_cast<int16_t>(largeur + 16)};
+    PlaceElementsFenetreDocument(doc, &r, false);
+    const int16_t d = largeur >= 360 ? 8 : 0;
+    EXPECT_EQ(doc->rectVue.right, largeur);
+    EXPECT_EQ(doc->rectVue.bottom, 284);
+    const Rect h = Item(doc, 2), v = Item(doc, 3), poignee = Item(doc, 6), haut = Item(doc, 7), coin = Item(doc, 4);
+    EXPECT_EQ(h.left, d) << largeur;
+    EXPECT_EQ(h.right, largeur);
+    EXPECT_EQ(h.bottom - h.top, 16);
+    EXPECT_EQ(poignee.right - poignee.left, d) << largeur;
+    EXPECT_EQ(haut.bottom - haut.top, d) << largeur;
+    EXPECT_EQ(v.left, largeur);
+    EXPECT_EQ(v.top, d) << largeur;
+    EXPECT_EQ(v.bottom, 284);
+    EXPECT_EQ(coin.left, largeur);
+    EXPECT_EQ(coin.top, 284);
+  }
+}
+
+TEST_F(DispositionFenetres, PageViewResizeKeepsTheWidthUnlessShiftInvertsIt) {
+  DocumentPartition* doc = Nouveau();
+  ASSERT_NE(doc, nullptr);
+  const Rect petit{0, 0, 300, 416}, grand{0, 0, 300, 816};  // areas of 400 and 800
+  struct Cas {
+    bool zoomAuto, shift;
+    int32_t zoom;
+  } cas[] = {{true, false, 144}, {true, true, 72}, {false, true, 144}, {false, false, 72}};
+  for (const Cas& c : cas) {
+    GetPrefsDocuments().zoomAutoLargeur = c.zoomAuto;
+    SetShiftForce(c.shift);
+    SetViewZoom(doc->currentScore, 72);
+    PlaceElementsFenetreDocument(doc, &petit, false);
+    SizeWindow(&doc->window->window, 816, 300, false);
+    PlaceElementsFenetreDocument(doc, &grand, true);
+    EXPECT_EQ(GetViewZoom(doc->currentScore), c.zoom) << c.zoomAuto << c.shift;
+    SizeWindow(&doc->window->window, 416, 300, false);
+  }
+}
+
+TEST_F(DispositionFenetres, AuxiliaryWindowKeeps64PixelsForItsButtons) {
+  DocumentPartition* doc = Nouveau(1);
+  ASSERT_NE(doc, nullptr);
+  Rect port{};
+  GetWindowPortBounds(&doc->window->window, &port);
+  PlaceElementsFenetreDocument(doc, &port, true);
+  EXPECT_EQ(doc->rectVue.bottom, port.bottom - 64);
+  EXPECT_EQ(Item(doc, 5).left, port.right - 122);
+  EXPECT_EQ(Item(doc, 6).left, port.right - 244);
+  EXPECT_EQ(Item(doc, 5).top, port.bottom - 32);
+}
+
+TEST_F(DispositionFenetres, ZoomBoxGoesToTheIdealSizeAndBack) {
+  DocumentPartition* doc = Nouveau();
+  ASSERT_NE(doc, nullptr);
+  AjusteFenetreDocument(doc);
+  const Rect avant = Contenu(doc);
+  Rect ideal{};
+  ASSERT_TRUE(RectIdealFenetreDocument(doc, &ideal));
+  ASSERT_NE(ideal.bottom - ideal.top, avant.bottom - avant.top);
+  ZoomFenetreDocument(doc, 0);
+  Rect r = Contenu(doc);
+  EXPECT_EQ(r.right - r.left, ideal.right - ideal.left);
+  EXPECT_EQ(r.bottom - r.top, ideal.bottom - ideal.top);
+  ZoomFenetreDocument(doc, 0);  // at the ideal size: the previous rectangle
+  r = Contenu(doc);
+  EXPECT_EQ(r.right - r.left, avant.right - avant.left);
+  EXPECT_EQ(r.bottom - r.top, avant.bottom - avant.top);
+  ZoomFenetreDocument(doc, 0);
+  r = Contenu(doc);
+  EXPECT_EQ(r.bottom - r.top, ideal.bottom - ideal.top);
+}
+
+TEST_F(DispositionFenetres, ASplitWindowIsLeftAlone) {
+  DocumentPartition* doc = Nouveau();
+  ASSERT_NE(doc, nullptr);
+  DocumentPartition* pane = NouvelEnregistrementDocument();
+  ASSERT_NE(pane, nullptr);
+  pane->groupHead = doc;
+  doc->nextInGroup = pane;
+  const Rect avant = Contenu(doc);
+  Rect ideal{};
+  EXPECT_FALSE(RectIdealFenetreDocument(doc, &ideal));
+  AjusteFenetreAuContenu(doc);
+  const Rect apres = Contenu(doc);
+  EXPECT_EQ(apres.right - apres.left, avant.right - avant.left);
+  EXPECT_EQ(apres.bottom - apres.top, avant.bottom - avant.top);
+  doc->nextInGroup = nullptr;
+  IxelDisposePtr(reinterpret_cast<Ptr>(pane));
+  // A single pane is fitted to its content.
+  AjusteFenetreAuContenu(doc);
+  ASSERT_TRUE(RectIdealFenetreDocument(doc, &ideal));
+  const Rect r = Contenu(doc);
+  EXPECT_EQ(r.bottom - r.top, ideal.bottom - ideal.top);
+}
+
+TEST(DispositionEcran, StoredRectanglesStayOnTheUsableScreen) {
+  const Rect cadre{22, 1, 1, 1};  // top, left, bottom, right widths
+  const Rect ecran{24, 0, 1080, 1920};
+  struct Cas {
+    Rect stored, attendu;
+  } cas[] = {
+      {{100, 100, 500, 700}, {100, 100, 500, 700}},          // inside: kept
+      {{0, 100, 400, 700}, {46, 100, 446, 700}},             // above the menu bar: moved down
+      {{900, 1500, 1300, 2100}, {679, 1319, 1079, 1919}},    // past the right and bottom: moved back
+      {{100, 100, 2000, 3000}, {46, 1, 1079, 1919}},         // larger than the screen: shrunk
+  };
+  for (const Cas& c : cas) {
+    Rect r{};
+    AjusteRectFenetreEcran(&c.stored, &cadre, &ecran, &r);
+    EXPECT_EQ(r.top, c.attendu.top) << c.stored.top;
+    EXPECT_EQ(r.left, c.attendu.left) << c.stored.left;
+    EXPECT_EQ(r.bottom, c.attendu.bottom) << c.stored.bottom;
+    EXPECT_EQ(r.right, c.attendu.right) << c.stored.right;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// Score document windows: creation, the title and the modified state, the searches, the
+// close question and the reminder of unsaved changes.
+#include "app/shell/FenetresDocuments.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "app/shell/DispositionFenetres.h"
+#include "app/shell/Shell.h"
+#include "engine/editing/Fenetres.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/prefs/PrefsDocuments.h"
+#include "engine/score/Partition.h"
+#include "support/ScoreHelpers.h"
+#include "support/TempFolder.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "engine/files/ChampsFlux.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+uint32_t gTicks = 1000;
+uint32_t HorlogeTest() { return gTicks; }
+
+std::string Titre(DocumentPartition* doc) {
+  char t[256] = "";
+  GetWTitle(&doc->window->window, t);
+  return t;
+}
+
+bool EcrivainTest(DocumentPartition*, bool, int16_t, int32_t, bool, bool) {
+  WriteBlock("OSTI", 4);
+  return true;
+}
+
+class FenetresDocuments : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  void SetUp() override {
+    ASSERT_GT(res.ref, 0);
+    InstallShellHooks();
+    ResetFenetresDocuments();
+    gTicks = 1000;
+    SetHorlogeDocuments(HorlogeTest);
+    SetReponseConfirmeTexte(2);
+  }
+  void TearDown() override {
+    for (DocumentPartition* d : docs)
+      if (GetDocumentOfWindow(d->window != nullptr ? &d->window->window : nullptr) == d) FermeDocument(d);
+    InstalleRappelsSauvegarde(RappelsSauvegarde{});
+    ResetFenetresDocuments();
+  }
+  DocumentPartition* Nouveau(int16_t kind = 0) {
+    DocumentPartition* d = CreeFenetreDocument(kind);
+    if (d != nullptr) docs.push_back(d);
+    return d;
+  }
+  std::vector<DocumentPartition*> docs;
+};
+
+TEST_F(FenetresDocuments, ANewWindowCarriesItsDocumentAndOneStaff) {
+  DocumentPartition* doc = Nouveau();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(GetDocumentOfWindow(&doc->window->window), doc);
+  EXPECT_EQ(DocumentDeFenetre(doc->window), doc);
+  EXPECT_EQ(doc->windowResourceId, 1003);
+  EXPECT_FALSE(doc->window->window.visible);
+  ASSERT_NE(doc->currentScore, nullptr);
+  EXPECT_EQ((*doc->currentScore)->staffCount, 1);
+  EXPECT_EQ(doc->toucheFenetre, '1');
+  EXPECT_NE(doc->barreDefilementH, nullptr);
+  EXPECT_NE(doc->barreDefilementV, nullptr);
+  DocumentPartition* second = Nouveau(1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->windowResourceId, 1026);
+  EXPECT_EQ(second->toucheFenetre, '2');
+  // A hidden document is no score window.
+  DocumentPartition* cache = CreeDocumentCache();
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(GetDocumentOfWindow(&cache->window->window), nullptr);
+  FermeDocumentCache(cache);
+}
+
+TEST_F(FenetresDocuments, AFailedCreationLeavesNothingAllocated) {
+  // Once, so that the resources it reads are loaded.
+  FermeDocument(CreeFenetreDocument(0));
+  int32_t tables = 0, avant = 0, apres = 0;
+  WindowPtr tete = GetWindowListHead();
+  bool reussi = false;
+  int32_t echecs = 0;
+  for (int32_t n = 1; n < 1000000 && !reussi; n = n < 40 ? n + 1 : n * 5 / 4) {
+    CountMemoryHandles(&tables, &avant);
+    SetAllocationFailure(n, 1 << 20);  // from the nth allocation on, every one fails
+    DocumentPartition* doc = CreeFenetreDocument(0);
+    SetAllocationFailure(0);
+    if (doc != nullptr) {
+      reussi = true;
+      FermeDocument(doc);
+      continue;
+    }
+    ++echecs;
+    CountMemoryHandles(&tables, &apres);
+    EXPECT_EQ(apres, avant) << "failure at allocation " << n;
+    EXPECT_EQ(GetWindowListHead(), tete) << "failure at allocation " << n;
+  }
+  EXPECT_TRUE(reussi);
+  EXPECT_GT(echecs, 3);
+}
+
+TEST_F(FenetresDocuments, TitleFollowsNameModifiedStateAndScores) {
+  DocumentPartition* doc = Nouveau();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(Titre(doc), "Untitled");
+  ActiveDocument(doc, nullptr);
+  EXPECT_EQ(Titre(doc), "Untitled  \xE2\x9C\x93");
+  EXPECT_TRUE(doc->window->window.frameFlags & kFrameModified);
+  EXPECT_EQ(doc->firstChangeTick, 1000u);
+  MarqueDocumentSauve(doc);
+  EXPECT_EQ(Titre(doc), "Untitled");
+  EXPECT_FALSE(doc->window->window.frameFlags & kFrameModified);
+  EXPECT_EQ(doc->firstChangeTick, 0u);
+
+  ASSERT_NE(NouvellePartition(doc), nullptr);
+  ASSERT_NE(NouvellePartition(doc), nullptr);
+  SelectPartitionDocument(doc, 1);
+  std::strcpy(doc->path, "/scores/Sonata.vor");
+  ConstruitTitreDocument(doc);
+  EXPECT_EQ(Titre(doc), "Sonata.vor [2/3]");
+  GetPrefsDocuments().titreComplet = true;
+  ConstruitTitreDocument(doc);
+  EXPECT_EQ(Titre(doc), "/scores/Sonata.vor [2/3]");
+
+  std::string longue = "/" + std::string(300, 'a');
+  std::snprintf(doc->path, sizeof doc->path, "%s", longue.c_str());
+  char t[256];
+  TexteTitreDocument(doc, t, sizeof t);
+  EXPECT_EQ(std::string(t), longue.substr(0, 250) + "...");
+}
+
+TEST_F(FenetresDocuments, FrontSearchesSkipOrTakeHiddenWindows) {
+  DocumentPartition* montre = Nouveau();
+  ASSERT_NE(montre, nullptr);
+  IxelShowWindow(&montre->window->window);
+  DocumentPartition* cache = Nouveau();  // in front, hidden
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(DocumentDevant(), montre);
+  EXPECT_EQ(DocumentFenetreDevant(), cache);
+  std::strcpy(cache->path, "/scores/Hidden.vor");
+  EXPECT_EQ(DocumentDeNomFichier("hidden.VOR"), cache);
+  EXPECT_EQ(DocumentDeNomFichier("other.vor"), nullptr);
+}
+
+TEST_F(FenetresDocuments, UnsavedChangesAreNeverClosedWithoutAQuestion) {
+  struct Cas {
+    bool visible, protege;
+    int32_t reponse;
+    bool ferme;
+  } cas[] = {{true, false, 2, false}, {false, false, 2, false}, {true, true, 2, false}, {false, false, 3, true}};
+  for (const Cas& c : cas) {
+    DocumentPartition* doc = Nouveau();
+    ASSERT_NE(doc, nullptr);
+    if (c.visible) IxelShowWindow(&doc->window->window);
+    doc->fichier.protection[0] = c.protege;
+    ActiveDocument(doc, nullptr);
+    SetReponseConfirmeTexte(c.reponse);
+    const int32_t questions = GetNbQuestionsConfirmees();
+    EXPECT_EQ(AutoriseFermetureDocument(doc), c.ferme);
+    EXPECT_EQ(GetNbQuestionsConfirmees(), questions + 1);
+    EXPECT_TRUE(doc->window->window.visible);
+    DialogPtr w = doc->window;
+    DemandeFermeture(doc);
+    EXPECT_EQ(!IsWindowInList(&w->window), c.ferme);
+    if (c.ferme) docs.pop_back();
+  }
+  // Nothing to save: closed without a question.
+  DocumentPartition* propre = Nouveau();
+  ASSERT_NE(propre, nullptr);
+  const int32_t questions = GetNbQuestionsConfirmees();
+  EXPECT_EQ(DemandeFermeture(propre), 1);
+  docs.pop_back();
+  EXPECT_EQ(GetNbQuestionsConfirmees(), questions);
+}
+
+TEST_F(FenetresDocuments, ReminderComesBackAfterEachDelayAndAutoSaveAsksNothing) {
+  GetPrefsDocuments().previensModif = true;
+  DocumentPartition* doc = Nouveau();
+  ASSERT_NE(doc, nullptr);
+  IxelShowWindow(&doc->window->window);
+  ActiveDocument(doc, nullptr);
+  // (tick of the check, first-change tick after it): the check runs at most every 900 ticks.
+  const uint32_t pas[][2] = {{54999, 1000}, {55900, 55900}, {109899, 55900}, {110800, 110800}};
+  for (const auto& p : pas) {
+    gTicks = p[0];
+    VerifieModificationsDocuments();
+    EXPECT_EQ(doc->firstChangeTick, p[1]) << p[0];
+  }
+  EXPECT_TRUE(doc->modified);
+
+  // A named document is saved without a question.
+  testsupport::TempFolder dir;
+  InstalleRappelsSauvegarde(RappelsSauvegarde{.natif = EcrivainTest, .ecritFlux = nullptr, .renduAudio = nullptr});
+  GetPrefsDocuments().autoSave = true;
+  const std::string cible = dir.path + "/Song.vor";
+  std::snprintf(doc->path, sizeof doc->path, "%s", cible.c_str());
+  doc->fileKind = 1;
+  doc->folderId = 1;
+  const int32_t questions = GetNbQuestionsConfirmees();
+  gTicks = 110800 + 54000;
+  VerifieModificationsDocuments();
+  EXPECT_FALSE(doc->modified);
+  EXPECT_EQ(doc->firstChangeTick, 0u);
+  EXPECT_TRUE(FileExists(cible.c_str()));
+  EXPECT_EQ(GetNbQuestionsConfirmees(), questions);
+}
+
+}  // namespace
