@@ -21,6 +21,7 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/DessinVue.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/layout/Vues.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/playback/EcouteNotes.h"
@@ -36,6 +37,7 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -295,6 +297,40 @@ DocumentPartition* DocumentDeNomFichier(const char* name) {
   return ChercheDocument(true, [name](DocumentPartition* doc) { return strcasecmp(NomFichier(doc), name) == 0; });
 }
 
+bool ActiveDocumentDeNom(const char* name) {
+  DocumentPartition* doc = DocumentDeNomFichier(name);
+  if (doc == nullptr) return false;
+  IxelSelectWindow(&FenetreDocument(doc)->window);
+  return true;
+}
+
+bool DocumentVisibleDeNom(const char* name, bool front) {
+  if (name == nullptr) return false;
+  DocumentPartition* doc =
+      ChercheDocument(false, [name](DocumentPartition* d) { return strcasecmp(NomFichier(d), name) == 0; });
+  if (doc == nullptr) return false;
+  if (front) IxelSelectWindow(&FenetreDocument(doc)->window);
+  return true;
+}
+
+void RedessineVues(DocumentPartition* doc) {
+  DialogPtr w = FenetreDocument(doc);
+  if (w == nullptr) return;
+  for (DocumentPartition* d = GetDocumentOfWindow(&w->window); d != nullptr; d = d->nextInGroup) {
+    RedessineDocument(d);
+    RedessinePartition(d, 15);
+  }
+}
+
+void RafraichitToutesFenetres() {
+  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow) {
+    DocumentPartition* doc = DocumentDeListe(w);
+    if (doc == nullptr) continue;
+    MajTitreFenetre(doc);
+    RedessineVues(doc);
+  }
+}
+
 DialogPtr FenetreDocument(DocumentPartition* doc) {
   if (doc == nullptr) return nullptr;
   return doc->groupHead != nullptr ? doc->groupHead->window : doc->window;
@@ -314,6 +350,16 @@ void GetRectPortDocument(DocumentPartition* doc, Rect* out) {
   if (out == nullptr) return;
   DialogPtr w = FenetreDocument(doc);
   if (w != nullptr) GetWindowPortBounds(&w->window, out);
+}
+
+BitMap* GetBitMapDocument(DocumentPartition* doc) {
+  DialogPtr w = FenetreDocument(doc);
+  return w != nullptr ? GetWindowPortBitMap(&w->window) : nullptr;
+}
+
+void MenuCheminDocument(DocumentPartition* doc) {
+  if (doc == nullptr || doc->path[0] == 0) return;
+  MenuCheminFichier(doc->path, NomFichier(doc));
 }
 
 void FermeDocument(DocumentPartition* doc) {
@@ -385,6 +431,16 @@ void VerifieModificationsDocuments() {
 
 // ---- Hidden documents ------------------------------------------------------------------
 
+namespace {
+
+// The printable page of the document, else an A4 page at 72 dpi.
+Rect PageDocument(const DocumentPartition* doc) {
+  if (doc != nullptr && !EmptyRect(&doc->printablePage)) return doc->printablePage;
+  return Rect{0, 0, 842, 595};
+}
+
+}  // namespace
+
 DocumentPartition* NouveauDocumentCache() {
   DocumentPartition* doc = NouvelEnregistrementDocument();
   if (doc == nullptr) return nullptr;
@@ -402,7 +458,7 @@ DocumentPartition* NouveauDocumentCache() {
 }
 
 void PrepareDocumentCache(DocumentPartition* doc, Rect* page, int16_t* pageCount) {
-  if (page != nullptr) *page = Rect{0, 0, 842, 595};
+  if (page != nullptr) *page = PageDocument(doc);
   if (pageCount != nullptr) *pageCount = 0;
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
@@ -413,7 +469,6 @@ void PrepareDocumentCache(DocumentPartition* doc, Rect* page, int16_t* pageCount
   SetZoomResolution(72);
   InvalideCalculsPartition(score, 2);
   RecalculePartition(score, 7);
-  if (page != nullptr && doc->printablePage.right > doc->printablePage.left) *page = doc->printablePage;
   if (pageCount != nullptr) *pageCount = NbEntreesMiseEnPage(score);
 }
 
@@ -452,9 +507,9 @@ void InstalleServicesFenetresDocuments() {
   t.creeDocumentCache = NouveauDocumentCache;
   t.creeFenetreDocument = NouvelleFenetreDocument;
   t.fermeDocumentCache = LibereDocumentCache;
+  // The page alone: the document's view and zoom stay as they are.
   t.getRectPageDocumentCache = [](DocumentPartition* doc, Rect* page, int16_t* kind) {
-    int16_t pages = 0;
-    PrepareDocumentCache(doc, page, &pages);
+    if (page != nullptr) *page = PageDocument(doc);
     if (kind != nullptr) *kind = 0;
   };
   t.rendPageDocumentCache = [](DocumentPartition* doc, int16_t page, int32_t) -> PicHandle {

@@ -9,6 +9,8 @@
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPictures.h"
 
+struct BitMap;
+
 // A document window of the kind (0 main, else the auxiliary DLOG 1026), hidden, with one
 // score of one staff; null, with nothing left allocated, when any part cannot be made. The
 // caller lays it out (AjusteFenetreDocument) and shows it. Installed as the engine's
@@ -45,11 +47,22 @@ DocumentPartition* DocumentDeFenetreDirect(WindowPtr window);
 // The first score window (hidden ones included) whose file name is the name, ignoring case.
 DocumentPartition* DocumentDeNomFichier(const char* name);
 
+// The same search; when found the window comes to the front and the answer is true.
+bool ActiveDocumentDeNom(const char* name);
+// The same search among visible windows; the window comes forward when asked.
+bool DocumentVisibleDeNom(const char* name, bool front);
+// Redraws every pane of the document's window; every score window after a display change.
+void RedessineVues(DocumentPartition* doc);
+void RafraichitToutesFenetres();
+
 // Accessors; each accepts null.
 DialogPtr FenetreDocument(DocumentPartition* doc);
 PortRecord* PortDocument(DocumentPartition* doc);
 PortRecord* GetPortDocument(DocumentPartition* doc);
 void GetRectPortDocument(DocumentPartition* doc, Rect* out);
+BitMap* GetBitMapDocument(DocumentPartition* doc);
+// Pops up the path menu of the document's file at the mouse.
+void MenuCheminDocument(DocumentPartition* doc);
 
 // The first free Window-menu digit '1'-'9' among the score windows, -1 when none is free.
 int16_t RaccourciFenetreLibre();

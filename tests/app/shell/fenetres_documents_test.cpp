@@ -155,6 +155,9 @@ TEST_F(FenetresDocuments, FrontSearchesSkipOrTakeHiddenWindows) {
   std::strcpy(cache->path, "/scores/Hidden.vor");
   EXPECT_EQ(DocumentDeNomFichier("hidden.VOR"), cache);
   EXPECT_EQ(DocumentDeNomFichier("other.vor"), nullptr);
+  EXPECT_FALSE(DocumentVisibleDeNom("Hidden.vor", false));
+  EXPECT_TRUE(ActiveDocumentDeNom("Hidden.vor"));
+  EXPECT_FALSE(ActiveDocumentDeNom("other.vor"));
 }
 
 TEST_F(FenetresDocuments, UnsavedChangesAreNeverClosedWithoutAQuestion) {
