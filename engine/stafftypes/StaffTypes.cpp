@@ -149,16 +149,6 @@ void TexteChiffrage(const SignatureMesure* s, char* numerateur, char* denominate
   }
 }
 
-// Least form: plain values from the whole note down to 1/128 only (no dotted or tuplet values).
-int32_t DureeVersValeurNote(int32_t duree, int32_t limite, EvenementRecord* out) {
-  int32_t borne = limite > 0 && limite < duree ? limite : duree;
-  int32_t v = kTicksRonde;
-  while (v >= kTicksRonde / 128 && v > borne) v /= 2;
-  if (v < kTicksRonde / 128) v = 0;
-  if (out != nullptr && v > 0) out->duration = v;
-  return v;
-}
-
 bool EstMesure44(const SignatureMesure* s) {
   return s != nullptr && s->ActualTimeSignatureNumerator == 4 &&
          s->ActualTimeSignatureDenominator == 4 && s->DisplayedTimeSignatureNumerator == 4 &&
