@@ -53,14 +53,8 @@ void InitPorteeAudio(PorteeHandle staff, int32_t, int32_t) { Installe(staff, Typ
 //   number; drawing, positions and menus are missing.
 void InstalleOpsPianoRoll(PorteeHandle staff) { Installe(staff, TypePorteePianoRoll); }
 
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
-void AjusteHauteurPortee(PorteeHandle) {}
 // Least form: do nothing (0).
 void MajMetriquesEcranPortee(PorteeHandle) {}
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
-void InitMiseEnPagePortee(PorteeHandle) {}
 // Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
 //   number; drawing, positions and menus are missing.
 void PorteesGenereesStub() {}
@@ -77,17 +71,6 @@ int32_t PositionVerticaleSymbole2(PorteeHandle, int32_t, int32_t, EvenementRecor
 
 // Least form: do nothing (0).
 int32_t CalculeRectSymbolePortee(PorteeHandle, int32_t, LongRect*, int32_t) { return 0; }
-
-// Least form: stores the value in the document, screen and point extra space alike (no unit
-//   conversion) and invalidates pages.
-void SetMargePortee(PorteeHandle staff, int16_t value) {
-  TablatureRecord** part = GetPartStaffRecord(staff);
-  if (part == nullptr) return;
-  (*part)->extraSpace = value;
-  (*part)->screenExtra = value;
-  (*part)->pointExtra = value;
-  if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, RecalculPages);
-}
 
 // Least form: 0 and false.
 int16_t GetCouleurPorteeIndex(PartitionHandle, int16_t) { return 0; }

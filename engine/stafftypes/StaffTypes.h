@@ -1,7 +1,7 @@
 // Per-kind staff operation installers and staff-type services.
 //
 // Public headers of engine/stafftypes/:
-//   Batterie.h DessinPortees.h EditeurGrille.h HampesAlterations.h Ligatures.h PagesPortee.h
+//   BandesPortees.h Batterie.h DessinPortees.h EditeurGrille.h HampesAlterations.h Ligatures.h PagesPortee.h
 //   PorteesChantees.h TempoPortee.h ValeursNotes.h
 #pragma once
 
@@ -18,8 +18,6 @@ void InstalleOpsPlainChant(PorteeHandle staff);
 void InitPorteeAudio(PorteeHandle staff, int32_t rate, int32_t format);
 void InstalleOpsPianoRoll(PorteeHandle staff);
 
-void AjusteHauteurPortee(PorteeHandle staff);
-void InitMiseEnPagePortee(PorteeHandle staff);
 void PorteesGenereesStub();
 // Recomputes the screen-unit copies of the staff's layout values.
 void MajMetriquesEcranPortee(PorteeHandle staff);
@@ -29,8 +27,6 @@ int32_t PositionVerticaleSymbole(PorteeHandle staff, int32_t time, int32_t mode,
 int32_t PositionVerticaleSymbole2(PorteeHandle staff, int32_t time, int32_t index,
                                   EvenementRecord* ev, int32_t* out);
 int32_t CalculeRectSymbolePortee(PorteeHandle staff, int32_t index, LongRect* out, int32_t option);
-// Extra vertical space (screen units) of the part record that serves the staff.
-void SetMargePortee(PorteeHandle staff, int16_t value);
 // Palette colour of staff n when the score colours its staves.
 int16_t GetCouleurPorteeIndex(PartitionHandle score, int16_t n);
 bool PartitionColoriePortees(PartitionHandle score);
