@@ -233,13 +233,21 @@ void ActiveControlesDocument(const EventRecord* event) {
   }
 }
 
+namespace {
+
+// After a staff edit: the score is recomputed at level 5 and the score area redrawn (no voice
+// refresh or playback cursor exists yet to be erased).
+void RedessineApresEdition(DocumentPartition* doc, PorteeHandle, int16_t) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  InvalideCalculsPartition(doc->currentScore, 5);
+  InvalideZonePartition(doc, 15);
+}
+
+}  // namespace
+
 void InstalleServicesEvenements() {
   ServicesDocuments documents{};
-  documents.redessineApresEditionPortee = [](DocumentPartition* doc, PorteeHandle, int16_t) {
-    if (doc == nullptr || doc->currentScore == nullptr) return;
-    InvalideCalculsPartition(doc->currentScore, 5);
-    InvalideZonePartition(doc, 15);
-  };
+  documents.redessineApresEditionPortee = RedessineApresEdition;
   InstalleServicesDocuments(documents);
 }
 
