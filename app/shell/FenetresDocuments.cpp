@@ -6,6 +6,8 @@
 
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/DispositionFenetres.h"
+#include "app/shell/Evenements.h"
+#include "app/shell/Menus.h"
 #include "app/shell/ShellServices.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Offscreens.h"
@@ -21,7 +23,6 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/DessinVue.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/paths/Dossiers.h"
 #include "engine/layout/Vues.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/playback/EcouteNotes.h"
@@ -157,16 +158,6 @@ void PrepareQuestion(DocumentPartition* doc) {
 void SetHorlogeDocuments(uint32_t (*ticks)()) { gEtat.ticks = ticks; }
 void ResetFenetresDocuments() { gEtat = EtatFenetresDocuments{}; }
 
-int16_t RaccourciFenetreLibre() {
-  bool pris[10] = {};
-  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow)
-    if (DocumentPartition* doc = DocumentDeListe(w); doc != nullptr && doc->toucheFenetre >= '1' && doc->toucheFenetre <= '9')
-      pris[doc->toucheFenetre - '0'] = true;
-  for (int16_t c = 1; c <= 9; ++c)
-    if (!pris[c]) return static_cast<int16_t>('0' + c);
-  return -1;
-}
-
 DocumentPartition* NouvelleFenetreDocument(int16_t kind) {
   SetDessinMiroir(false, 0);
   PortRecord* saved = CurrentPort();
@@ -286,12 +277,6 @@ DocumentPartition* DocumentFenetreDevant() {
   return ChercheDocument(true, [](DocumentPartition*) { return true; });
 }
 
-DocumentPartition* DocumentDeFenetre(DialogPtr window) {
-  return window != nullptr ? GetDocumentOfWindow(&window->window) : nullptr;
-}
-
-DocumentPartition* DocumentDeFenetreDirect(WindowPtr window) { return GetDocumentOfWindow(window); }
-
 DocumentPartition* DocumentDeNomFichier(const char* name) {
   if (name == nullptr) return nullptr;
   return ChercheDocument(true, [name](DocumentPartition* doc) { return strcasecmp(NomFichier(doc), name) == 0; });
@@ -300,7 +285,7 @@ DocumentPartition* DocumentDeNomFichier(const char* name) {
 bool ActiveDocumentDeNom(const char* name) {
   DocumentPartition* doc = DocumentDeNomFichier(name);
   if (doc == nullptr) return false;
-  IxelSelectWindow(&FenetreDocument(doc)->window);
+  SelectFenetreEtPalettes(&FenetreDocument(doc)->window);
   return true;
 }
 
@@ -309,7 +294,7 @@ bool DocumentVisibleDeNom(const char* name, bool front) {
   DocumentPartition* doc =
       ChercheDocument(false, [name](DocumentPartition* d) { return strcasecmp(NomFichier(d), name) == 0; });
   if (doc == nullptr) return false;
-  if (front) IxelSelectWindow(&FenetreDocument(doc)->window);
+  if (front) SelectFenetreEtPalettes(&FenetreDocument(doc)->window);
   return true;
 }
 
@@ -355,11 +340,6 @@ void GetRectPortDocument(DocumentPartition* doc, Rect* out) {
 BitMap* GetBitMapDocument(DocumentPartition* doc) {
   DialogPtr w = FenetreDocument(doc);
   return w != nullptr ? GetWindowPortBitMap(&w->window) : nullptr;
-}
-
-void MenuCheminDocument(DocumentPartition* doc) {
-  if (doc == nullptr || doc->path[0] == 0) return;
-  MenuCheminFichier(doc->path, NomFichier(doc));
 }
 
 void FermeDocument(DocumentPartition* doc) {
@@ -503,7 +483,7 @@ void LibereDocumentCache(DocumentPartition* doc) {
 }
 
 void InstalleServicesFenetresDocuments() {
-  ServicesDocuments t{};
+  ServicesDocuments t = GetServicesDocuments();
   t.creeDocumentCache = NouveauDocumentCache;
   t.creeFenetreDocument = NouvelleFenetreDocument;
   t.fermeDocumentCache = LibereDocumentCache;

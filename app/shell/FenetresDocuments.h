@@ -39,11 +39,9 @@ void MajTitreFenetre(DocumentPartition* doc);
 void TexteTitreDocument(DocumentPartition* doc, char* out, int32_t size);
 
 // The document of the first visible score window from the front non-floating window; the
-// same with hidden windows included; the document of a window of kind 'SDoc'.
+// same with hidden windows included (DocumentDeFenetre gives a window's, app/shell/Evenements.h).
 DocumentPartition* DocumentDevant();
 DocumentPartition* DocumentFenetreDevant();
-DocumentPartition* DocumentDeFenetre(DialogPtr window);
-DocumentPartition* DocumentDeFenetreDirect(WindowPtr window);
 // The first score window (hidden ones included) whose file name is the name, ignoring case.
 DocumentPartition* DocumentDeNomFichier(const char* name);
 
@@ -61,11 +59,8 @@ PortRecord* PortDocument(DocumentPartition* doc);
 PortRecord* GetPortDocument(DocumentPartition* doc);
 void GetRectPortDocument(DocumentPartition* doc, Rect* out);
 BitMap* GetBitMapDocument(DocumentPartition* doc);
-// Pops up the path menu of the document's file at the mouse.
-void MenuCheminDocument(DocumentPartition* doc);
 
-// The first free Window-menu digit '1'-'9' among the score windows, -1 when none is free.
-int16_t RaccourciFenetreLibre();
+
 
 // Hidden documents for previews: an invisible 800 x 600 window; the printable page (scaled by
 // the zoom given back) and the page count; a picture of page n; freeing.

@@ -3,6 +3,8 @@
 #include "app/shell/DialoguesProtection.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/FenetresDocuments.h"
+#include "app/shell/Evenements.h"
+#include "app/shell/Menus.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
@@ -13,6 +15,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
@@ -71,6 +74,9 @@ void InstallShellHooks() {
   engine.isVoixParDefautChargee = IsVoixParDefautChargee;
   engine.chargeParamVoix = ChargeParamVoix;
   InstallEngineHooks(engine);
+  ServicesDialogues dialogues{};
+  dialogues.ajouteItemMenu = AjouteItemMenuApplication;
+  InstalleServicesDialogues(dialogues);
   InstalleObservateursModele();
 
   // The modules' tables: what the shell has of each.
@@ -98,7 +104,10 @@ void InstallShellHooks() {
   donnees.confirme = ConfirmeMessage;
   InstalleRappelsFichiersDonnees(donnees);
 
+  // The document services come from two parts of the shell, each adding its members.
+  InstalleServicesDocuments(ServicesDocuments{});
   InstalleServicesFenetresDocuments();
+  InstalleServicesEvenements();
   InstalleDialoguesProtection();
   InstalleArchivesZip();
   InstalleDocumentSVG();

@@ -62,6 +62,7 @@ ServicesDocuments gServices = kDefauts;
 }  // namespace
 
 void InstalleServicesDocuments(const ServicesDocuments& table) { InstalleTableHooks(gServices, table, kDefauts); }
+ServicesDocuments GetServicesDocuments() { return gServices; }
 TableHooks TableServicesDocuments() {
   return {"ServicesDocuments", &gServices, &kDefauts, sizeof(ServicesDocuments)};
 }
@@ -76,23 +77,17 @@ PicHandle RendPageDocumentCache(DocumentPartition* doc, int16_t page, int32_t la
   return gServices.rendPageDocumentCache(doc, page, layoutEntries);
 }
 void RecalculeDocument(DocumentPartition* doc) { gServices.recalculeDocument(doc); }
-// Least form: no dock, no chord line (height 1), nothing regenerated, recomputed, labelled or
-//   redrawn.
 void RedessineApresEditionPortee(DocumentPartition* doc, PorteeHandle staff, int16_t flag) {
   gServices.redessineApresEditionPortee(doc, staff, flag);
 }
-// Least form: no dock, no chord line (height 1), nothing regenerated, recomputed, labelled or
-//   redrawn.
+// Least form: no dock, no chord line (height 1), nothing regenerated or labelled.
 void LibelleAnnulationEvenement(PorteeHandle staff, int32_t n) { gServices.libelleAnnulationEvenement(staff, n); }
-// Least form: no dock, no chord line (height 1), nothing regenerated, recomputed, labelled or
-//   redrawn.
+// Least form: no dock, no chord line (height 1), nothing regenerated or labelled.
 void RafraichitDock(int16_t filter, int16_t flag) { gServices.rafraichitDock(filter, flag); }
-// Least form: no dock, no chord line (height 1), nothing regenerated, recomputed, labelled or
-//   redrawn.
+// Least form: no dock, no chord line (height 1), nothing regenerated or labelled.
 int32_t DessineLigneAccords(PorteeHandle staff, int32_t x, int32_t y, int32_t width) {
   return gServices.dessineLigneAccords(staff, x, y, width);
 }
-// Least form: no dock, no chord line (height 1), nothing regenerated, recomputed, labelled or
-//   redrawn.
+// Least form: no dock, no chord line (height 1), nothing regenerated or labelled.
 void RegenerePorteesOrigine9(PartitionHandle score, int16_t option) { gServices.regenerePorteesOrigine9(score, option); }
 void SupprimePorteesOrigine9(PartitionHandle score) { gServices.supprimePorteesOrigine9(score); }

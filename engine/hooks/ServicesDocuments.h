@@ -41,6 +41,8 @@ struct ServicesDocuments {
 
 // Installs the table (null members take the default); an empty table restores the defaults.
 void InstalleServicesDocuments(const ServicesDocuments& table);
+// The table in force, for an installer that changes some members and keeps the others.
+ServicesDocuments GetServicesDocuments();
 TableHooks TableServicesDocuments();
 
 // The engine's calls through the table.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/shell/DispositionFenetres.h"
+#include "app/shell/Evenements.h"
 #include "app/shell/Shell.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/hooks/RappelsModules.h"
@@ -69,7 +70,7 @@ TEST_F(FenetresDocuments, ANewWindowCarriesItsDocumentAndOneStaff) {
   DocumentPartition* doc = Nouveau();
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(GetDocumentOfWindow(&doc->window->window), doc);
-  EXPECT_EQ(DocumentDeFenetre(doc->window), doc);
+  EXPECT_EQ(DocumentDeFenetre(&doc->window->window), doc);
   EXPECT_EQ(doc->windowResourceId, 1003);
   EXPECT_FALSE(doc->window->window.visible);
   ASSERT_NE(doc->currentScore, nullptr);
