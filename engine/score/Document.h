@@ -16,6 +16,13 @@ struct EnregistrementPageImpression {
   int16_t firstPage, lastPage;
 };
 
+// What the page metrics keep of the document's main page setup, and the page view's scroll scale.
+struct MetriquesPagesDocument {
+  float echellePage;        // the main page setup's Scale
+  int32_t orientation;      // its PaperOrientation: 0 none, 1 portrait, other landscape
+  float echelleDefilement;  // canvas units per scroll unit, at least 1
+};
+
 struct DocumentPartition {
   PartitionHandle currentScore;
   int16_t scoreCount;
@@ -63,6 +70,7 @@ struct DocumentPartition {
   uint8_t peindreFondBureau;
   uint8_t copieFenetreValide;    // never set: every redraw draws in full
   PortRecord* portCopieFenetre;  // of the group's first pane
+  MetriquesPagesDocument metriquesPages;
 };
 
 DocumentPartition* NouvelEnregistrementDocument();
