@@ -6,6 +6,7 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/layout/MetriquesPages.h"
 #include "engine/prefs/PrefsDocuments.h"
 
 // Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
@@ -21,5 +22,6 @@ int32_t ResetEngineGlobals() {
   ResetPrefsDocuments();
   SetAppActive(true);
   SetReecritureClicContenu(nullptr);
+  ResetMetriquesPages();
   return 0;
 }
