@@ -230,6 +230,27 @@ Display* X11OpenDisplay() {
   return gDisplay;
 }
 
+Boolean OpenPlatformDisplay(char* tried, size_t size) {
+  if (gDisplay) return true;
+  const char* name = getenv("DISPLAY");
+  if (tried && size) snprintf(tried, size, "%s", name ? name : "");
+  if (gDisplayTried) return false;
+  gDisplayTried = true;
+  gDisplay = XOpenDisplay(nullptr);
+  if (gDisplay) gRoot = DefaultRootWindow(gDisplay);
+  return gDisplay != nullptr;
+}
+
+Boolean IsPlatformShiftDown() {
+  if (!gDisplay) return false;
+  Window root, child;
+  int rx, ry, wx, wy;
+  unsigned mask = 0;
+  if (!XQueryPointer(gDisplay, DefaultRootWindow(gDisplay), &root, &child, &rx, &ry, &wx, &wy, &mask))
+    return false;
+  return (mask & ShiftMask) != 0;
+}
+
 Display* X11Display() { return gDisplay; }
 Window X11DisplayWindow() { return gWindow; }
 GC X11DisplayGC() { return gGC; }

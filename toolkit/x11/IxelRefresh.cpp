@@ -357,7 +357,8 @@ int16_t OpenDisplayWindow(Boolean enable) {
   }
   if (r.right - r.left < 64) r.right = static_cast<int16_t>(r.left + 64);
   if (r.bottom - r.top < 64) r.bottom = static_cast<int16_t>(r.top + 64);
-  CreateDisplayWindow(&r, GetPlatformIdentity().applicationName);
+  const PlatformIdentity& identity = GetPlatformIdentity();
+  CreateDisplayWindow(&r, identity.windowTitle ? identity.windowTitle : identity.applicationName);
   if (gMakeMenuBar && GetScreenBuffer()) {
     std::memset(&gMenuBar, 0, sizeof gMenuBar);
     // A port of its own (regions, pen, pixels in its store), so that the titles draw on it.
@@ -393,6 +394,7 @@ void GetRootBounds(Rect* out) {
   if (out) *out = gMenuBar.port.portRect;
 }
 
+// Least form: the shell keeps the display window's default start-up size (640 x 400).
 void SetPreferredDisplayWindowSize(int16_t width, int16_t height) {
   gPreferredWidth = width;
   gPreferredHeight = height;
