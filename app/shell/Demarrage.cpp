@@ -61,6 +61,10 @@
 #include "toolkit/windows/IxelHighLevelEvents.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "voice/Voice.h"
+#include "dialogs/scrap/EchangePressePapiers.h"
+#include "engine/drawing/Ecrans.h"
+#include "engine/hooks/RappelsModules.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 
 namespace {
 
@@ -96,7 +100,31 @@ void PrepareAffichage() {
 
 void AlerteDemarrage(const char* texte) { Avertissement(nullptr, 0, texte); }
 
+// The language kit's alerts come during the start: the text goes to standard error too, so
+// that a start that ends for want of a kit says why.
+void AlerteLangue(const char* texte) {
+  std::fprintf(stderr, "Tessaro: %s\n", texte ? texte : "");
+  AlerteDemarrage(texte);
+}
+
+// The first run's language chooser was left: the user ends the program.
+void QuitteSansLangue() { std::exit(0); }
+
 }  // namespace
+
+void TraceDeveloppeur(const char*) {}
+
+void InstalleRappelsDemarrage() {
+  SetUsableScreenProc(RectEcranUtileFenetre);
+  InstallClipboardExchange(ScrapFromXClipboard, ScrapToXClipboard);
+  RappelsLangue langue{};
+  langue.alerteTexte = AlerteLangue;
+  langue.quitte = QuitteSansLangue;
+  InstalleRappelsLangue(langue);
+  RappelsAutoload autoload{};
+  autoload.actualiseMenus = MetAJourMenus;
+  InstalleRappelsAutoload(autoload);
+}
 
 int32_t GetNumeroQuintle() { return gDemarrage.numeroQuintle; }
 

@@ -14,6 +14,12 @@ enum : int {
   kSortiePasDeKit = 7,
 };
 
+// What the start installs in the toolkit's and the engine's tables: the usable screen, the
+// clipboard exchange, the start's language alerts, the windows reopened at start.
+void InstalleRappelsDemarrage();
+// The developer trace of the toolkit: dropped, as the platform wants it.
+void TraceDeveloppeur(const char* message);
+
 // The start sequence; ends with the engine start, which does not return.
 int DemarreApplication(int argc, char** argv);
 // The toolkit and engine initialisation; ends the process when the start cannot go on.

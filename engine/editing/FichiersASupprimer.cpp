@@ -44,7 +44,7 @@ bool EstDansDossiersProgramme(const char* path) {
   if (path == nullptr || !ResolvePathFully(path, resolu, sizeof resolu)) return false;
   PushPath("");
   bool dedans = false;
-  for (OSErr (*va)() : {VaDossierUtilisateur, VaDossierTemporaire, VaDossierReglagesUtilisateur}) {
+  for (OSErr (*va)() : {VaDossierUtilisateur, VaDossierReglagesUtilisateur}) {
     char dossier[kIxelPathBufferSize];
     if (CheminResolu(va, dossier, sizeof dossier) && Contient(dossier, resolu)) dedans = true;
   }

@@ -8,5 +8,5 @@ void AjouteFichierASupprimer(const char* name);
 // current folder is kept.
 void SupprimeFichiersListes();
 // True when the path, resolved, lies inside one of the program's own folders (the user data
-// folder, the temporary folder, the user's settings folder).
+// folder, the user's settings folder; not the shared temporary folder).
 bool EstDansDossiersProgramme(const char* path);

@@ -16,4 +16,6 @@ void PumpPendingInput() { X11PumpEvents(); }
 
 void InstallCrashHandlers(void (*emergency)(const char* report)) { SetCrashHandler(emergency, kCrashTellUser); }
 
+void InstallClipboardExchange(void (*in)(), void (*out)()) { SetScrapExchangeHooks(in, out); }
+
 uint64_t ElapsedMilliseconds() { return GetMilliseconds(); }

@@ -19,5 +19,8 @@ void PumpPendingInput();
 // Installs the fatal-signal handlers: the report goes to emergency (which may do only
 // async-signal-safe work) and the user is told.
 void InstallCrashHandlers(void (*emergency)(const char* report));
+// The scrap's exchange with the X clipboard on focus changes (in when the program gains the
+// focus, out when it loses it); null: nothing is exchanged.
+void InstallClipboardExchange(void (*in)(), void (*out)());
 // Milliseconds of the platform's monotonic clock.
 uint64_t ElapsedMilliseconds();

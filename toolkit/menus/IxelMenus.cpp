@@ -112,8 +112,6 @@ bool ReadU16(const uint8_t* d, int32_t size, int32_t at, int16_t* out) {
 }
 }  // namespace
 
-// Least form: the first insertion makes the menu list, since no toolkit start-up calls `InitMenus`
-//   yet.
 void InitMenus() {
   if (gList) return;
   gList = IxelNewHandleClear(ListSize(0), FourCC("Amm1"));

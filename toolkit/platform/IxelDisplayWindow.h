@@ -28,6 +28,10 @@ void RaiseDisplayWindow();
 // fields of those names; false, and a zero rect, when the property is missing or malformed.
 Boolean GetFrameExtents(Rect* out);
 void GetDisplayWindowGeometry(Rect* local, Rect* global);
+// The same as last asked, until the window is configured, moved or resized again
+// (ForgetDisplayWindowGeometry, called by the event pump): no round trip to the server.
+void GetDisplayWindowGeometryCached(Rect* local, Rect* global);
+void ForgetDisplayWindowGeometry();
 // Each argument may be null: the root window's size in units (1600 x 1200 without a
 // display), 96 dpi, depth 32.
 void QueryScreenSize(Rect* rect, Rect* rect2, int16_t* hdpi, int16_t* vdpi, int16_t* depth);

@@ -375,6 +375,27 @@ void GetDisplayWindowGeometry(Rect* local, Rect* global) {
   }
 }
 
+namespace {
+// The last geometry asked, until the window is configured again: the pointer poll of every
+// pump reads it without three round trips to the server.
+struct GeometrieMemorisee {
+  bool connue = false;
+  Rect local{0, 0, 0, 0}, global{0, 0, 0, 0};
+};
+GeometrieMemorisee gGeometrie;
+}  // namespace
+
+void GetDisplayWindowGeometryCached(Rect* local, Rect* global) {
+  if (!gGeometrie.connue || !GetDisplayWindowRecord()) {
+    GetDisplayWindowGeometry(&gGeometrie.local, &gGeometrie.global);
+    gGeometrie.connue = GetDisplayWindowRecord() != nullptr;
+  }
+  if (local) *local = gGeometrie.local;
+  if (global) *global = gGeometrie.global;
+}
+
+void ForgetDisplayWindowGeometry() { gGeometrie.connue = false; }
+
 void QueryScreenSize(Rect* rect, Rect* rect2, int16_t* hdpi, int16_t* vdpi, int16_t* depth) {
   int32_t w = 1600, h = 1200;
   XWindowAttributes attributes;

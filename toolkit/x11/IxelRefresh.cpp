@@ -335,9 +335,6 @@ void GetDesktopBounds(Rect* out) {
   *out = Rect{0, 0, Clamp16(buffer->height), Clamp16(buffer->width)};
 }
 
-// Least form: the X window's title is the platform identity's application name (the shell's window
-//   title buffer is not handed down); `SetPreferredDisplayWindowSize` is not called by the shell
-//   yet.
 int16_t OpenDisplayWindow(Boolean enable) {
   if (!enable || IsEmbeddedMode()) return 1;
   char folder[4096];
