@@ -11,9 +11,10 @@
 #include "app/shell/ApplicationIdentity.h"
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/CourrierSupport.h"
+#include "app/shell/Evenements.h"
 #include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/HistoriqueAnnulation.h"
-#include "app/shell/MajMenus.h"
+#include "app/shell/Menus.h"
 #include "app/shell/ModeUnique.h"
 #include "app/shell/Reconnaissance.h"
 #include "app/shell/Secours.h"
@@ -120,6 +121,7 @@ void InstalleRappelsDemarrage() {
   RappelsLangue langue{};
   langue.alerteTexte = AlerteLangue;
   langue.quitte = QuitteSansLangue;
+  langue.installeMenus = [] { InstalleMenus(); };
   InstalleRappelsLangue(langue);
   RappelsAutoload autoload{};
   autoload.actualiseMenus = MetAJourMenus;
@@ -233,31 +235,15 @@ int16_t ChoisitAttente() {
 
 namespace {
 
-// Until the application's event dispatch exists: Ctrl+Q (also the window manager's close)
-// quits, high-level events are served, and the rest is left to the toolkit.
-void DispatchDemarrage(EventRecord* event) {
-  switch (event->what) {
-    case keyDown:
-    case autoKey:
-      if ((event->modifiers & cmdKey) && ((event->message & 0xFF) == 'q' || (event->message & 0xFF) == 'Q')) {
-        if (QuitRequest()) std::exit(0);
-      }
-      break;
-    case kHighLevelEvent:
-      TraiteEvenementHautNiveau(event);
-      break;
-    default:
-      break;
-  }
-}
-
-bool TourDeBoucle(int16_t*) {
+// One turn: the wait, the event to its owner, the playback task, the cursor.
+bool TourDeBoucle(int16_t* item) {
   EventRecord event{};
   IxelWaitEventOrTimeout(everyEvent, &event, static_cast<uint32_t>(ChoisitAttente()), nullptr);
-  DispatchDemarrage(&event);
+  uint8_t fini = 0;
+  DispatchEvent(&event, item, &fini);
   IdleLecture();
   if (IsAppActive()) UpdateCurseurSouris(1);
-  return true;
+  return fini == 0;
 }
 
 }  // namespace
@@ -279,6 +265,7 @@ void DemarreMoteur() {
   LitFichierReglages(kReglagesGraphicSetup);
   LitFichierReglages(kReglagesGeneral);
   InitUndoHistoryPurge();
+  if (!InstalleMenus()) Abandonne(kSortieRessources, "the menu bar ('MBAR' 129) is missing; please reinstall the program.");
   LitFichierReglages(kReglagesDigit);
   LitFichierReglages(kReglagesInputDigit);
   LitFichierReglages(kReglagesPostProcess);

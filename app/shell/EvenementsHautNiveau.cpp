@@ -16,6 +16,7 @@ namespace {
 struct EtatEvenements {
   bool documentOuvert = false;
   bool quitterAutorise = true;
+  uint64_t dernier = 0;
 };
 EtatEvenements gEtat;
 
@@ -69,6 +70,7 @@ bool InstalleEvenementsHautNiveau() {
 
 bool TraiteEvenementHautNiveau(const EventRecord* event) {
   gEtat.documentOuvert = false;
+  gEtat.dernier = event ? event->message : 0;
   AEProcessEvent(event);
   return gEtat.documentOuvert;
 }
@@ -82,6 +84,8 @@ void TraiteEvenementsEnAttente() {
     if (event.what == kHighLevelEvent) TraiteEvenementHautNiveau(&event);
   SetCurseurNum(40);
 }
+
+uint64_t GetDernierEvenementHautNiveau() { return gEtat.dernier; }
 
 void AutoriseQuitter(bool on) { gEtat.quitterAutorise = on; }
 bool QuitterAutorise() { return gEtat.quitterAutorise; }

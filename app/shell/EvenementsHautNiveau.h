@@ -10,6 +10,8 @@ struct EventRecord;
 bool InstalleEvenementsHautNiveau();
 // Clears the document-opened byte, processes the event and returns the byte.
 bool TraiteEvenementHautNiveau(const EventRecord* event);
+// Tests: the message of the last high-level event processed.
+uint64_t GetDernierEvenementHautNiveau();
 // Serves the high-level events already waiting (once, at start).
 void TraiteEvenementsEnAttente();
 // The quit-accepted byte.

@@ -235,11 +235,7 @@ void DisposeMenu(MenuRef menu) {
 
 void DisposeTemporaryMenu(MenuRef menu) { DisposeMenu(menu); }
 
-// Least form: the first insertion makes the menu list, since no toolkit start-up calls `InitMenus`
-//   yet.
 void InsertMenu(MenuRef menu, int16_t beforeId) {
-  // No toolkit start-up calls InitMenus yet: the first insertion makes the list.
-  if (gList == nullptr) InitMenus();
   if (menu == nullptr || gList == nullptr || IndexOfId(menu->menuID) >= 0) return;
   int16_t regular = ListCount(gList, 0), hier = ListCount(gList, 1);
   int16_t total = static_cast<int16_t>(regular + hier);
@@ -701,10 +697,10 @@ void SetMenuSystemFont(MenuRef menu, int16_t size) {
   menu->menuFontSize = size;
 }
 
-// Least form: uses the font table as it stands (the table is not built first).
 int16_t FillMenuWithFonts(MenuRef menu) {
   if (menu == nullptr) return 0;
   while (menu->firstItem) DeleteMenuItem(menu, 1);
+  InitFontTable();
   int16_t count = 0;
   for (int16_t i = 0; i < CountFonts(); i++) {
     const FontEntry* font = GetFontEntryByIndex(i);
