@@ -6,6 +6,7 @@
 #include "engine/editing/Metrique.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/layout/GroupesPortees.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Clef.h"
 #include "engine/score/Document.h"
@@ -32,7 +33,7 @@ void Libere(DocumentPartition* doc) {
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 
-// A treble and a bass staff joined as one group, in 4/4.
+// A treble and a bass staff joined as one group under a brace, in 4/4.
 bool Piano(DocumentPartition* doc) {
   PartitionHandle score = doc->currentScore;
   if (AgranditTableMesures(score, kMesuresPiano) == 0) return false;
@@ -43,7 +44,8 @@ bool Piano(DocumentPartition* doc) {
   (*haut)->joinToNext = 1;
   (*haut)->groupRole = 2;
   (*bas)->groupRole = 2;
-  return true;
+  // The brace of the grand staff, its bar lines drawn through both staves.
+  return AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, 0, 1, 0) >= 0;
 }
 
 }  // namespace

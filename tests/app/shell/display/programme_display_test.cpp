@@ -4,6 +4,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <mqueue.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -310,3 +312,93 @@ TEST_F(ProgrammeDisplay, WithoutALanguageKitItEndsWithItsMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+// The main thread's voluntary context switches and the process's CPU ticks, from /proc.
+struct Compteurs {
+  long reveils = 0;
+  long ticks = 0;
+};
+
+Compteurs LitCompteurs(pid_t pid) {
+  Compteurs c;
+  std::string status = testsupport::ReadFileText("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+  size_t at = status.find("\nvoluntary_ctxt_switches:");
+  if (at != std::string::npos) c.reveils = std::strtol(status.c_str() + at + 25, nullptr, 10);
+  std::string stat = testsupport::ReadFileText("/proc/" + std::to_string(pid) + "/stat");
+  size_t close = stat.rfind(')');
+  if (close != std::string::npos) {
+    // Fields after the name: state is field 3; utime and stime are fields 14 and 15.
+    const char* p = stat.c_str() + close + 2;
+    long value[16] = {};
+    for (int field = 3; field <= 15; ++field) {
+      char* end = nullptr;
+      value[field] = field == 3 ? 0 : std::strtol(p, &end, 10);
+      if (field == 3) {
+        while (*p && *p != ' ') ++p;
+      } else {
+        p = end;
+      }
+      while (*p == ' ') ++p;
+    }
+    c.ticks = value[14] + value[15];
+  }
+  return c;
+}
+
+// True when the menu bar is drawn: its strip holds the many shades of anti-aliased titles,
+// where the desktop pattern has two colours.
+bool FenetreDessinee(Window w) {
+  Display* d = testsupport::OutsideDisplay();
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.width < 200 || a.height < 20) return false;
+  XImage* image = XGetImage(d, w, 0, 0, 200, 20, AllPlanes, ZPixmap);
+  if (!image) return false;
+  std::vector<unsigned long> couleurs;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 200 && couleurs.size() <= 8; ++x) {
+      unsigned long p = XGetPixel(image, x, y);
+      if (std::find(couleurs.begin(), couleurs.end(), p) == couleurs.end()) couleurs.push_back(p);
+    }
+  XDestroyImage(image);
+  return couleurs.size() > 8;
+}
+
+}  // namespace
+
+// Start-up time (exec to the first drawn window, polled every 5 ms) and the idle cost over
+// 10 s without input; the figures are printed for bench/README.md.
+TEST_F(ProgrammeDisplay, StartsQuicklyAndStaysQuietWhenIdle) {
+  Programme p;
+  p.Prepare();
+  p.Lance();
+  Window w = 0;
+  double dessine = -1;
+  for (auto t = Clock::now(); MsDepuis(t) < 20000 && dessine < 0; Pause(5)) {
+    if (!w) w = Programme::FenetreDeTitre(testsupport::OutsideDisplay(), kTitre);
+    if (w && FenetreDessinee(w)) dessine = MsDepuis(p.lance);
+  }
+  ASSERT_GE(dessine, 0) << p.TexteErreurs();
+  for (auto t = Clock::now(); MsDepuis(t) < 10000 && p.TexteSortie().find("Init time") == std::string::npos;) Pause(10);
+  std::string out = p.TexteSortie();
+  std::printf("start-up: first drawn window %.0f ms after exec; program's own lines:\n%s", dessine, out.c_str());
+
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  Pause(500);
+  Compteurs avant = LitCompteurs(p.pid);
+  auto debut = Clock::now();
+  Pause(10000);
+  Compteurs apres = LitCompteurs(p.pid);
+  double secondes = MsDepuis(debut) / 1000.0;
+  double reveils = static_cast<double>(apres.reveils - avant.reveils) / secondes;
+  double cpu = 100.0 * static_cast<double>(apres.ticks - avant.ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / secondes;
+  std::printf("idle: %.1f wake-ups/s of the main thread, %.2f %% of one core\n", reveils, cpu);
+  // The loop waits 5 ticks when idle; each turn reads the pointer once (one more switch).
+  EXPECT_LT(reveils, 40.0);
+  // The sanitizer build is several times slower than a release build.
+  EXPECT_LT(cpu, 5.0);
+  EnvoieFermetureGestionnaire(w);
+  ASSERT_TRUE(p.Attend(2000));
+  EXPECT_EQ(p.status, 0);
+}
