@@ -219,7 +219,9 @@ bool RectIdealFenetreDocument(DocumentPartition* doc, Rect* out) {
   for (int32_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle p = (*score)->staves[i];
     const bool liee = precedente != nullptr && (*precedente)->joinToNext;
-    if (p != nullptr && IsPorteeAffichee(score, static_cast<int16_t>(i)) && !liee) hauteur += (*p)->hauteurPortee;
+    // A staff not yet placed in the scrolled view counts its own height.
+    if (p != nullptr && IsPorteeAffichee(score, static_cast<int16_t>(i)) && !liee)
+      hauteur += (*p)->hauteurPortee > 0 ? (*p)->hauteurPortee : (*p)->staffHeight;
     precedente = p;
   }
   out->bottom = S16(out->top + std::min<int32_t>(hauteur, a.bottom - a.top));

@@ -204,6 +204,15 @@ DocumentPartition* NouvelleFenetreDocument(int16_t kind) {
   return doc;
 }
 
+void AfficheNouveauDocument(DocumentPartition* doc) {
+  if (doc == nullptr || doc->window == nullptr) return;
+  AjusteFenetreDocument(doc);
+  IxelShowWindow(&doc->window->window);
+  SelectFenetreEtPalettes(&doc->window->window);
+  ConstruitTitreDocument(doc);
+  MetAJourPalettes();
+}
+
 void TexteTitreDocument(DocumentPartition* doc, char* out, int32_t size) {
   if (out == nullptr || size <= 0) return;
   out[0] = 0;

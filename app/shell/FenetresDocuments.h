@@ -17,6 +17,10 @@ struct BitMap;
 // CreeFenetreDocument (engine/hooks/ServicesDocuments.h), which every caller uses.
 DocumentPartition* NouvelleFenetreDocument(int16_t kind);
 
+// A new document whose content is in place (a model loaded): laid out in its window and
+// shown in front with its title.
+void AfficheNouveauDocument(DocumentPartition* doc);
+
 // Asks the save question when needed, then closes. 2 (cancel) or 0 (failed save) when the
 // window stays open.
 int16_t DemandeFermeture(DocumentPartition* doc);

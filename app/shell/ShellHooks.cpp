@@ -1,5 +1,6 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/Demarrage.h"
 #include "app/shell/DialoguesProtection.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/FenetresDocuments.h"
@@ -31,6 +32,7 @@
 void InstallShellHooks() {
   IxelAppHooks hooks{};
   hooks.collapse = ShowCollapse;
+  hooks.debugTrace = TraceDeveloppeur;
   hooks.fillPrintablePage = FillPrintablePage;
   hooks.decodeImage = DecodePNGToOffscreen;
   hooks.virtualMemory = MemoireVirtuelle;
@@ -89,9 +91,6 @@ void InstallShellHooks() {
   progression.applicationActive = EstApplicationActive;
   progression.confirmeMessage = ConfirmeMessage;
   InstalleRappelsProgression(progression);
-  RappelsLangue langue{};
-  langue.alerteTexte = avertit;
-  InstalleRappelsLangue(langue);
   RappelsImport import{};
   import.confirme = ConfirmeMessage;
   InstalleRappelsImport(import);
@@ -112,4 +111,5 @@ void InstallShellHooks() {
   InstalleArchivesZip();
   InstalleDocumentSVG();
   InstalleExportVorWeb();
+  InstalleRappelsDemarrage();
 }
