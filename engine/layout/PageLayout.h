@@ -1,5 +1,5 @@
-// Page layout and score views: view scale and zoom, pages, staff groups, the staves of the
-// views and the layout's upkeep when staves come, go or move.
+// Page layout and score views: view scale and zoom, pages, the staves of the views (the
+// staves groups are in GroupesPortees.h).
 #pragma once
 
 #include <cstdint>
@@ -7,28 +7,19 @@
 #include "engine/layout/Zoom.h"
 #include "engine/score/PorteeOps.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/layout/GroupesPortees.h"
 
 void LibereDonneesGraveur(PartitionHandle score);
 bool DupliqueListePages(PartitionHandle src, PartitionHandle dst);
 void LibereListePages(PartitionHandle score);
-bool DupliqueGroupesPortees(PartitionHandle src, PartitionHandle dst);
-void LibereGroupesPortees(PartitionHandle score);
 void LibereLiensPartitionReconnue(PartitionHandle score);
 
-void InserePorteeMiseEnPage(PartitionHandle score, int16_t index);
-void RetirePorteeMiseEnPage(PorteeHandle staff);
-void DeplacePorteeMiseEnPage(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
-void CopieMiseEnPageGroupe(PorteeHandle previous, PorteeHandle staff);
 bool RetirePorteeDesVues(PartitionHandle score, int16_t index);
 void SupprimeVuesVides(DocumentPartition* doc);
 
 void SetPorteeAffichee(PorteeHandle staff, int16_t shown);
 // Marks the document's score for recomputation and redraws its window.
 void RedessineDocument(DocumentPartition* doc);
-// Staff-range records of the score after staves were grouped, added, removed or moved.
-void MajGroupesPortees(PartitionHandle score);
-// Before a group starting at head is dissolved.
-void DegroupeMiseEnPage(PartitionHandle score, int16_t head);
 void RecalculeVueCourante(DocumentPartition* doc, int16_t view);
 // A window point (v in the high 16 bits, h in the low) as a score position; false when
 // the document has no window.

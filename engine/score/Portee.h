@@ -114,6 +114,7 @@ struct PorteeRecord {
   int16_t headerWidth;
   float layoutScale;
   int16_t layoutTrailing;
+  float liensBarres[4];         // bar line top and bottom, styled bar line top and bottom (view units)
   int32_t value32a;             // 1
   int32_t value32b;             // 3
   uint8_t value8b;              // 1
