@@ -6,6 +6,7 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/layout/MetriquesPages.h"
 #include "engine/layout/Zoom.h"
 
 // Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
@@ -20,6 +21,7 @@ int32_t ResetEngineGlobals() {
   ResetFichiersTemporaires();
   SetAppActive(true);
   SetReecritureClicContenu(nullptr);
+  ResetMetriquesPages();
   ResetZoomGlobals();
   return 0;
 }
