@@ -1,5 +1,6 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/Demarrage.h"
 #include "app/shell/DialoguesProtection.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/Menus.h"
@@ -9,6 +10,7 @@
 #include "app/shell/ShellServices.h"
 #include "dialogs/DocumentWindow.h"
 #include "dialogs/selector/FileSelector.h"
+#include "engine/drawing/PoliceMusicale.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
@@ -29,6 +31,7 @@
 void InstallShellHooks() {
   IxelAppHooks hooks{};
   hooks.collapse = ShowCollapse;
+  hooks.debugTrace = TraceDeveloppeur;
   hooks.fillPrintablePage = FillPrintablePage;
   hooks.decodeImage = DecodePNGToOffscreen;
   hooks.virtualMemory = MemoireVirtuelle;
@@ -70,6 +73,11 @@ void InstallShellHooks() {
   engine.copieParamVoixCourante = CopieParamVoixCourante;
   engine.isVoixParDefautChargee = IsVoixParDefautChargee;
   engine.chargeParamVoix = ChargeParamVoix;
+  engine.choisitPoliceMusique = [](int16_t font, int16_t size) {
+    if (font != kNumeroPoliceMusicale && (PoliceMusicale == 0 || !EstPoliceMusicale(font))) return false;
+    ChoisitPolice(nullptr, size);
+    return true;
+  };
   InstallEngineHooks(engine);
   ServicesDialogues dialogues{};
   dialogues.ajouteItemMenu = AjouteItemMenuApplication;
@@ -86,9 +94,6 @@ void InstallShellHooks() {
   progression.applicationActive = EstApplicationActive;
   progression.confirmeMessage = ConfirmeMessage;
   InstalleRappelsProgression(progression);
-  RappelsLangue langue{};
-  langue.alerteTexte = avertit;
-  InstalleRappelsLangue(langue);
   RappelsImport import{};
   import.confirme = ConfirmeMessage;
   InstalleRappelsImport(import);
@@ -106,4 +111,5 @@ void InstallShellHooks() {
   InstalleArchivesZip();
   InstalleDocumentSVG();
   InstalleExportVorWeb();
+  InstalleRappelsDemarrage();
 }
