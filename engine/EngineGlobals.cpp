@@ -7,6 +7,7 @@
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/layout/MetriquesPages.h"
+#include "engine/layout/Zoom.h"
 #include "engine/prefs/PrefsDocuments.h"
 
 // Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
@@ -23,5 +24,6 @@ int32_t ResetEngineGlobals() {
   SetAppActive(true);
   SetReecritureClicContenu(nullptr);
   ResetMetriquesPages();
+  ResetZoomGlobals();
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/Zoom.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/prefs/PrefsDocuments.h"
 #include "engine/score/Partition.h"
@@ -167,8 +168,9 @@ void PlaceElementsFenetreDocument(DocumentPartition* doc, const Rect* rIn, bool 
     SetRectItem(w, Item(doc, 7), &poigneeH);
     if (resized && IsZoomAutoLargeur() != IsShiftDownOrForced() && !EmptyRect(&ancienne) && !EmptyRect(&sansMiroir) &&
         score != nullptr) {
-      const int32_t zoom = GetViewZoom(score);
-      SetViewZoom(score, zoom * (sansMiroir.right - sansMiroir.left) / (ancienne.right - ancienne.left));
+      const float zoom = (*score)->resolutionH;
+      SetViewZoom(score, zoom * static_cast<float>(sansMiroir.right - sansMiroir.left) /
+                             static_cast<float>(ancienne.right - ancienne.left));
     }
   } else if (!EstAuxiliaire(doc)) {
     SetRectItem(w, Item(doc, 6), &poignee);

@@ -23,6 +23,7 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/DessinVue.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/Zoom.h"
 #include "engine/layout/Vues.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/playback/EcouteNotes.h"
@@ -453,7 +454,7 @@ void PrepareDocumentCache(DocumentPartition* doc, Rect* page, int16_t* pageCount
   PartitionHandle score = doc->currentScore;
   SetPortDocument(doc);
   (*score)->document = doc;
-  SetViewZoom(score, 72);
+  SetViewZoom(score, 72.0f);
   (*score)->viewKind = 2;
   SetZoomResolution(72);
   InvalideCalculsPartition(score, 2);

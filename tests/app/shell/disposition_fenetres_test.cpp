@@ -11,6 +11,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/Zoom.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/prefs/PrefsDocuments.h"
 #include "engine/score/Partition.h"
@@ -86,11 +87,11 @@ TEST_F(DispositionFenetres, PageViewResizeKeepsTheWidthUnlessShiftInvertsIt) {
   for (const Cas& c : cas) {
     GetPrefsDocuments().zoomAutoLargeur = c.zoomAuto;
     SetShiftForce(c.shift);
-    SetViewZoom(doc->currentScore, 72);
+    SetViewZoom(doc->currentScore, 72.0f);
     PlaceElementsFenetreDocument(doc, &petit, false);
     SizeWindow(&doc->window->window, 816, 300, false);
     PlaceElementsFenetreDocument(doc, &grand, true);
-    EXPECT_EQ(GetViewZoom(doc->currentScore), c.zoom) << c.zoomAuto << c.shift;
+    EXPECT_EQ((*doc->currentScore)->resolutionH, c.zoom) << c.zoomAuto << c.shift;
     SizeWindow(&doc->window->window, 416, 300, false);
   }
 }
