@@ -15,7 +15,6 @@
 #include "engine/drawing/LibellesPlages.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/drawing/TempsAudio.h"
-#include "engine/drawing/ZonePartition.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/editing/Editing.h"
@@ -376,7 +375,6 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.objetGraphiqueSupprime = SupprimeObjetGraphiqueId;
   t.derniereMesureListes = DerniereMesureListes;
   t.mesuresRedessinees = MesuresRedessinees;
-  t.documentARedessiner = [](DocumentPartition* doc) { InvalideZonePartition(doc, 15); };
   t.defilementHorizontal = AjusteDefilementHorizontal;
   t.defilementVertical = AjusteDefilementVertical;
   t.avantRecalcul = AvantRecalcul;

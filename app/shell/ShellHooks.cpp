@@ -13,6 +13,7 @@
 #include "dialogs/DocumentWindow.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/drawing/PoliceMusicale.h"
+#include "engine/drawing/ZonePartition.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
@@ -108,6 +109,10 @@ void InstallShellHooks() {
   RappelsFichiersDonnees donnees{};
   donnees.confirme = ConfirmeMessage;
   InstalleRappelsFichiersDonnees(donnees);
+  RappelsModesVue modesVue{};
+  modesVue.metAJourMenus = MetAJourMenus;
+  modesVue.invalideZone = [](DocumentPartition* doc, uint16_t parts) { InvalideZonePartition(doc, parts); };
+  InstalleRappelsModesVue(modesVue);
 
   // The document services come from two parts of the shell, each adding its members.
   InstalleServicesDocuments(ServicesDocuments{});

@@ -4,7 +4,6 @@
 
 #include "engine/layout/ReglagesGraveur.h"
 #include "engine/score/Document.h"
-#include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
@@ -82,13 +81,6 @@ void SupprimeVuesVides(DocumentPartition*) {}
 //   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void SetPorteeAffichee(PorteeHandle staff, int16_t shown) {
   if (staff != nullptr) (*staff)->hidden = shown ? 0 : 1;
-}
-
-// Least form: the window's status bar is not redrawn.
-void RedessineDocument(DocumentPartition* doc) {
-  if (doc == nullptr) return;
-  if (doc->currentScore != nullptr) InvalideCalculsPartition(doc->currentScore, 2);
-  Observateurs().documentARedessiner(doc);
 }
 
 

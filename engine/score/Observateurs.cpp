@@ -50,7 +50,6 @@ void DefautSauveAncresObjets(PartitionHandle) {}
 void DefautRestaureAncresObjets(PartitionHandle) {}
 int32_t DefautDerniereMesureListes(PartitionHandle) { return -1; }
 void DefautMesuresRedessinees(DocumentPartition*) {}
-void DefautDocumentARedessiner(DocumentPartition*) {}
 void DefautDefilementHorizontal(PartitionHandle) {}
 void DefautDefilementVertical(PartitionHandle) {}
 void DefautAvantRecalcul(PartitionHandle) {}
@@ -138,7 +137,6 @@ constexpr ObservateursModele Defauts() {
   d.restaureAncresObjets = DefautRestaureAncresObjets;
   d.derniereMesureListes = DefautDerniereMesureListes;
   d.mesuresRedessinees = DefautMesuresRedessinees;
-  d.documentARedessiner = DefautDocumentARedessiner;
   d.defilementHorizontal = DefautDefilementHorizontal;
   d.defilementVertical = DefautDefilementVertical;
   d.avantRecalcul = DefautAvantRecalcul;

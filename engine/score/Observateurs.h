@@ -126,8 +126,6 @@ struct ObservateursModele {
   int32_t (*derniereMesureListes)(PartitionHandle score);
   // The document's ruler and range band must be drawn again (the measure count changed).
   void (*mesuresRedessinees)(DocumentPartition* doc);
-  // The document's whole score area must be drawn again. Default: nothing.
-  void (*documentARedessiner)(DocumentPartition* doc);
   // The score's window adjusts its horizontal, then its vertical scrolling to its content.
   void (*defilementHorizontal)(PartitionHandle score);
   void (*defilementVertical)(PartitionHandle score);
