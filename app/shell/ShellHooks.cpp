@@ -1,6 +1,7 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/DialoguesProtection.h"
+#include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
@@ -11,6 +12,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
@@ -43,11 +45,13 @@ void InstallShellHooks() {
   EngineHooks engine{};
   engine.bigBadError = BigBadError;
   engine.markPartSungDirty = MarkPartSungDirty;
-  engine.rememberUndoStep = RememberUndoStep;
+  engine.rememberUndoStep = [](DocumentPartition* doc, uint32_t options, int16_t kind, int16_t forget) {
+    RememberUndoStep(doc, options, kind, forget);
+  };
   engine.alerteRessource = AlerteRessource;
   engine.activeDocument = ActiveDocument;
   engine.messageStr = MessageStr;
-  engine.rememberUndoStepForPart = RememberUndoStepForPart;
+  engine.rememberUndoStepForPart = [](PorteeHandle staff, int16_t kind) { RememberUndoStepForPart(staff, kind); };
   engine.undoLastStep = UndoLastStep;
   engine.metAJourPalettes = MetAJourPalettes;
   engine.marqueVocalisesPortee = MarqueVocalisesPortee;
@@ -73,9 +77,10 @@ void InstallShellHooks() {
   // The modules' tables: what the shell has of each.
   auto avertit = [](const char* text) { Avertissement(nullptr, 0, text); };
   auto confirmeTexte = [](const char* text) { return ConfirmeTexte(nullptr, 0, text) != 0; };
-  RappelsAnnulation annulation{};
-  annulation.alerte = AvertissementStr;
-  InstalleRappelsAnnulation(annulation);
+  InstalleHistoriqueAnnulation();
+  ServicesDocuments documents{};
+  documents.libelleAnnulationEvenement = LibelleEtapeEvenement;
+  InstalleServicesDocuments(documents);
   RappelsProgression progression{};
   progression.applicationActive = EstApplicationActive;
   progression.confirmeMessage = ConfirmeMessage;
