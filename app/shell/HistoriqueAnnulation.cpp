@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/editing/EtapesAnnulation.h"
-#include "engine/editing/PorteesGenerees.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
@@ -413,7 +412,6 @@ void InstalleHistoriqueAnnulation() {
   r.prepare = PrepareRestauration;
   r.stoppeLecture = [] { StoppeLecture(1, 0); };
   r.choisitVue = [](DocumentPartition* doc, int16_t view) { OnViewChange(doc, view, 0); };
-  r.relacheSons = [](PartitionHandle score) { SupprimePorteesGenerees(score); };
   r.termine = TermineRestauration;
   InstalleRappelsAnnulation(r);
   SetPreferencesAnnulation(gPreferences);

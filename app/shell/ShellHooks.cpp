@@ -45,13 +45,11 @@ void InstallShellHooks() {
   EngineHooks engine{};
   engine.bigBadError = BigBadError;
   engine.markPartSungDirty = MarkPartSungDirty;
-  engine.rememberUndoStep = [](DocumentPartition* doc, uint32_t options, int16_t kind, int16_t forget) {
-    RememberUndoStep(doc, options, kind, forget);
-  };
+  engine.rememberUndoStep = RememberUndoStep;
   engine.alerteRessource = AlerteRessource;
   engine.activeDocument = ActiveDocument;
   engine.messageStr = MessageStr;
-  engine.rememberUndoStepForPart = [](PorteeHandle staff, int16_t kind) { RememberUndoStepForPart(staff, kind); };
+  engine.rememberUndoStepForPart = RememberUndoStepForPart;
   engine.undoLastStep = UndoLastStep;
   engine.metAJourPalettes = MetAJourPalettes;
   engine.marqueVocalisesPortee = MarqueVocalisesPortee;
