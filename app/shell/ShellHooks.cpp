@@ -15,7 +15,6 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
-#include "engine/hooks/ServicesDocuments.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
@@ -82,9 +81,6 @@ void InstallShellHooks() {
   auto avertit = [](const char* text) { Avertissement(nullptr, 0, text); };
   auto confirmeTexte = [](const char* text) { return ConfirmeTexte(nullptr, 0, text) != 0; };
   InstalleHistoriqueAnnulation();
-  ServicesDocuments documents{};
-  documents.libelleAnnulationEvenement = LibelleEtapeEvenement;
-  InstalleServicesDocuments(documents);
   RappelsProgression progression{};
   progression.applicationActive = EstApplicationActive;
   progression.confirmeMessage = ConfirmeMessage;
