@@ -6,6 +6,7 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/layout/MetriquesPages.h"
 
 // Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
 //   tasks, events, text mode, typing, text measuring, draw log, cursors, temporary folder, menu
@@ -19,5 +20,6 @@ int32_t ResetEngineGlobals() {
   ResetFichiersTemporaires();
   SetAppActive(true);
   SetReecritureClicContenu(nullptr);
+  ResetMetriquesPages();
   return 0;
 }

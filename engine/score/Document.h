@@ -17,6 +17,13 @@ struct EnregistrementPageImpression {
   int16_t firstPage, lastPage;
 };
 
+// What the page metrics keep of the document's main page setup, and the page view's scroll scale.
+struct MetriquesPagesDocument {
+  float echellePage;        // the main page setup's Scale
+  int32_t orientation;      // its PaperOrientation: 0 none, 1 portrait, other landscape
+  float echelleDefilement;  // canvas units per scroll unit, at least 1
+};
+
 struct DocumentPartition {
   uint64_t magic;                // window kind read through the window's reference ('SDoc')
   PartitionHandle currentScore;
@@ -78,6 +85,7 @@ struct DocumentPartition {
   uint32_t firstChangeTick;      // first change since the last save, 0 when saved
   uint32_t lastChangeTick;
   uint32_t creationTick;
+  MetriquesPagesDocument metriquesPages;
 };
 
 DocumentPartition* NouvelEnregistrementDocument();
