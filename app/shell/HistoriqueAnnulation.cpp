@@ -416,3 +416,6 @@ void InstalleHistoriqueAnnulation() {
   InstalleRappelsAnnulation(r);
   SetPreferencesAnnulation(gPreferences);
 }
+
+// Least form: no history files are written, so none are purged and nothing is registered.
+void InitUndoHistoryPurge() {}

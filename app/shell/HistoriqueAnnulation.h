@@ -66,3 +66,7 @@ void ChooseUndoHistoryItem(DocumentPartition* doc, MenuRef menu, int16_t item);
 
 // The undo-step callbacks of the engine and the preferences, installed at start-up.
 void InstalleHistoriqueAnnulation();
+
+// The undo-history files kept between runs: deletes the history files older than the
+// configured number of days and registers the purge at exit.
+void InitUndoHistoryPurge();

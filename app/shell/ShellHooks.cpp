@@ -1,5 +1,6 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/Demarrage.h"
 #include "app/shell/DialoguesProtection.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/HistoriqueAnnulation.h"
@@ -30,6 +31,7 @@
 void InstallShellHooks() {
   IxelAppHooks hooks{};
   hooks.collapse = ShowCollapse;
+  hooks.debugTrace = TraceDeveloppeur;
   hooks.fillPrintablePage = FillPrintablePage;
   hooks.decodeImage = DecodePNGToOffscreen;
   hooks.virtualMemory = MemoireVirtuelle;
@@ -85,9 +87,6 @@ void InstallShellHooks() {
   progression.applicationActive = EstApplicationActive;
   progression.confirmeMessage = ConfirmeMessage;
   InstalleRappelsProgression(progression);
-  RappelsLangue langue{};
-  langue.alerteTexte = avertit;
-  InstalleRappelsLangue(langue);
   RappelsImport import{};
   import.confirme = ConfirmeMessage;
   InstalleRappelsImport(import);
@@ -105,4 +104,5 @@ void InstallShellHooks() {
   InstalleArchivesZip();
   InstalleDocumentSVG();
   InstalleExportVorWeb();
+  InstalleRappelsDemarrage();
 }
