@@ -17,7 +17,7 @@ constexpr int32_t kEcartPages = 24;
 
 int32_t ModeVue(PartitionHandle score) { return score != nullptr && *score != nullptr ? (*score)->viewKind : -1; }
 float Zoom(PartitionHandle score) { return static_cast<float>((*score)->resolutionH); }
-float ResolutionPage(PartitionHandle score) { return static_cast<float>((*score)->pageResolution); }
+float ResolutionPage(PartitionHandle score) { return static_cast<float>((*score)->resolutionV); }
 
 bool Portrait(const Rect& r) { return r.right - r.left < r.bottom - r.top; }
 

@@ -40,7 +40,7 @@ TEST(MetriquesPages, ScalesOfTheViewModes) {
   doc.currentScore = score;
   doc.metriquesPages.echellePage = 0.5f;
   SetDpiEcran(96);
-  (*score)->pageResolution = 300;
+  (*score)->resolutionV = 300;
   struct Cas {
     int32_t mode;
     int16_t zoom;
