@@ -282,19 +282,57 @@ TEST_F(ProgrammeDisplay, ASecondStartHandsItsPathToTheFirstAndEnds) {
   EXPECT_EQ(premier.status, 0);
 }
 
+// A copy of the build's install folder without the entries whose names begin with one of
+// the prefixes (in the folder itself and in Rsrc/).
+void CopieInstallationSans(const std::string& dest, const std::vector<std::string>& prefixes) {
+  fs::copy(testsupport::BinaryDir() + "/resources", dest, fs::copy_options::recursive);
+  for (const std::string& folder : {dest, dest + "/Rsrc"})
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      std::string nom = entry.path().filename().string();
+      for (const std::string& prefix : prefixes)
+        if (nom.rfind(prefix, 0) == 0) fs::remove_all(entry.path());
+    }
+}
+
+// A missing "Data/" is told and the start goes on; a missing resource file of the program
+// ends the start with a message and a failure status.
+TEST_F(ProgrammeDisplay, AMissingDataFolderIsToldAndAMissingResourceFileEndsTheStart) {
+  {
+    testsupport::TempFolder installation;
+    CopieInstallationSans(installation.path, {"Data"});
+    Programme p;
+    p.wixel = installation.path + "/";
+    p.Prepare();
+    p.Lance();
+    Window w = p.Fenetre();
+    ASSERT_NE(w, 0u) << p.TexteErreurs();
+    for (auto t = Clock::now(); MsDepuis(t) < 10000 && p.TexteSortie().find("Init time") == std::string::npos;) Pause(10);
+    EXPECT_NE(p.TexteSortie().find("Init time"), std::string::npos);
+    EXPECT_NE((p.TexteSortie() + p.TexteErreurs()).find("Can't find folder 'Data/'"), std::string::npos);
+    EnvoieFermetureGestionnaire(w);
+    ASSERT_TRUE(p.Attend(2000));
+    EXPECT_EQ(p.status, 0);
+  }
+  {
+    testsupport::TempFolder installation;
+    CopieInstallationSans(installation.path, {"Tessaro"});
+    Programme p;
+    p.wixel = installation.path + "/";
+    p.Prepare();
+    p.Lance();
+    ASSERT_TRUE(p.Attend(20000));
+    EXPECT_NE(p.status, 0);
+    EXPECT_NE(p.TexteErreurs().find("Tessaro: a resource file of the program is missing"), std::string::npos)
+        << p.TexteErreurs();
+    EXPECT_EQ(p.TexteSortie().find("Starting time"), std::string::npos);
+  }
+}
+
 // Without a language kit the two messages come in order, no window opens and the status
 // says the start failed.
 TEST_F(ProgrammeDisplay, WithoutALanguageKitItEndsWithItsMessages) {
   testsupport::TempFolder installation;
-  fs::copy(testsupport::BinaryDir() + "/resources", installation.path, fs::copy_options::recursive);
-  for (const auto& entry : fs::directory_iterator(installation.path + "/Rsrc")) {
-    std::string nom = entry.path().filename().string();
-    if (nom.rfind("English", 0) == 0 || nom.rfind("Francais", 0) == 0) fs::remove(entry.path());
-  }
-  for (const auto& entry : fs::directory_iterator(installation.path)) {
-    std::string nom = entry.path().filename().string();
-    if (nom.rfind("English", 0) == 0 || nom.rfind("Francais", 0) == 0) fs::remove(entry.path());
-  }
+  CopieInstallationSans(installation.path, {"English", "Francais"});
   Programme p;
   p.wixel = installation.path + "/";
   p.Prepare();
