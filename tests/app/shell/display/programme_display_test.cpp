@@ -24,6 +24,7 @@
 #include "support/Display.h"
 #include "support/DisplayWindow.h"
 #include "support/FilesAndPrograms.h"
+#include "support/GoldenImage.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFonts.h"
@@ -168,6 +169,21 @@ void EnvoieFermetureGestionnaire(Window w) {
   XFlush(d);
 }
 
+// A rectangle of the window as the display shows it.
+testsupport::Image Capture(Window w, int x, int y, int width, int height) {
+  testsupport::Image out;
+  XImage* image = XGetImage(testsupport::OutsideDisplay(), w, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return out;
+  out.width = width;
+  out.height = height;
+  for (int row = 0; row < height; ++row)
+    for (int col = 0; col < width; ++col)
+      out.pixels.push_back(0xFF000000u | static_cast<uint32_t>(XGetPixel(image, col, row) & 0xFFFFFF));
+  XDestroyImage(image);
+  return out;
+}
+
 bool SansRapportSanitizer(const std::string& err) {
   return err.find("Sanitizer") == std::string::npos && err.find("runtime error") == std::string::npos;
 }
@@ -204,6 +220,8 @@ TEST_F(ProgrammeDisplay, StartsWithItsWindowAndEndsWithCtrlQ) {
   EXPECT_NE(out.find("*** Ostinel Starting time : "), std::string::npos) << out;
   EXPECT_NE(out.find("*** Ostinel Init time : "), std::string::npos) << out;
   EXPECT_TRUE(FileInstanceExiste());
+  // The menu bar with the titles of 'MBAR' 129, from the left edge.
+  EXPECT_TRUE(testsupport::MatchesGolden("program_menu_bar", Capture(w, 0, 0, 720, 20), 40, 200));
 
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   Clock::time_point quitte = Clock::now();
