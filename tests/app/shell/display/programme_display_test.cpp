@@ -302,6 +302,8 @@ TEST_F(ProgrammeDisplay, ASecondStartHandsItsPathToTheFirstAndEnds) {
   ASSERT_NE(w, 0u) << premier.TexteErreurs();
   for (auto t = Clock::now(); MsDepuis(t) < 10000 && premier.TexteSortie().find("Init time") == std::string::npos;) Pause(10);
 
+  // Every copy of this user shares the queue: another one running may take the path.
+  if (AutreProgrammeLance(premier.pid)) GTEST_SKIP() << "another copy of the program runs";
   Programme second;
   second.Prepare();
   std::string chemin = second.home.path + "/Etude.vor";
