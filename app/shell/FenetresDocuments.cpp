@@ -275,6 +275,12 @@ void EffaceEtatModifie(DocumentPartition* doc) {
   if (doc->window != nullptr) IxelSetWindowModified(&doc->window->window, false);
 }
 
+void MarqueEtatModifie(DocumentPartition* doc, bool modified) {
+  if (doc == nullptr) return;
+  if (modified) ActiveDocument(doc, nullptr);
+  else EffaceEtatModifie(doc);
+}
+
 void MarqueDocumentSauve(DocumentPartition* doc) {
   if (doc != nullptr && doc->modified) EffaceEtatModifie(doc);
 }

@@ -36,6 +36,8 @@ void ActiveDocument(DocumentPartition* doc, PorteeHandle staff);
 // Clears the modified state when it is set; EffaceEtatModifie clears it unconditionally.
 void MarqueDocumentSauve(DocumentPartition* doc);
 void EffaceEtatModifie(DocumentPartition* doc);
+// The modified state an undo brings back, with the title and the window mark.
+void MarqueEtatModifie(DocumentPartition* doc, bool modified);
 // Rebuilds the window title; MajTitreFenetre only for a main document.
 void ConstruitTitreDocument(DocumentPartition* doc);
 void MajTitreFenetre(DocumentPartition* doc);

@@ -80,14 +80,13 @@ void RecalculeDocument(DocumentPartition* doc) { gServices.recalculeDocument(doc
 void RedessineApresEditionPortee(DocumentPartition* doc, PorteeHandle staff, int16_t flag) {
   gServices.redessineApresEditionPortee(doc, staff, flag);
 }
-// Least form: no dock, no chord line (height 1), nothing regenerated or labelled.
 void LibelleAnnulationEvenement(PorteeHandle staff, int32_t n) { gServices.libelleAnnulationEvenement(staff, n); }
-// Least form: no dock, no chord line (height 1), nothing regenerated or labelled.
+// Least form: no dock, no chord line (height 1), nothing regenerated.
 void RafraichitDock(int16_t filter, int16_t flag) { gServices.rafraichitDock(filter, flag); }
-// Least form: no dock, no chord line (height 1), nothing regenerated or labelled.
+// Least form: no dock, no chord line (height 1), nothing regenerated.
 int32_t DessineLigneAccords(PorteeHandle staff, int32_t x, int32_t y, int32_t width) {
   return gServices.dessineLigneAccords(staff, x, y, width);
 }
-// Least form: no dock, no chord line (height 1), nothing regenerated or labelled.
+// Least form: no dock, no chord line (height 1), nothing regenerated.
 void RegenerePorteesOrigine9(PartitionHandle score, int16_t option) { gServices.regenerePorteesOrigine9(score, option); }
 void SupprimePorteesOrigine9(PartitionHandle score) { gServices.supprimePorteesOrigine9(score); }

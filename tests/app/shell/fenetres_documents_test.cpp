@@ -127,6 +127,11 @@ TEST_F(FenetresDocuments, TitleFollowsNameModifiedStateAndScores) {
   EXPECT_EQ(Titre(doc), "Untitled");
   EXPECT_FALSE(doc->window->window.frameFlags & kFrameModified);
   EXPECT_EQ(doc->firstChangeTick, 0u);
+  // An undo back and forth across the saved state.
+  MarqueEtatModifie(doc, true);
+  EXPECT_EQ(Titre(doc), "Untitled  \xE2\x9C\x93");
+  MarqueEtatModifie(doc, false);
+  EXPECT_EQ(Titre(doc), "Untitled");
 
   ASSERT_NE(NouvellePartition(doc), nullptr);
   ASSERT_NE(NouvellePartition(doc), nullptr);
