@@ -307,7 +307,9 @@ TEST_F(ProgrammeDisplay, StartsWithItsWindowAndEndsWithCtrlQ) {
   std::string out = p.TexteSortie();
   EXPECT_NE(out.find("*** Ostinel Starting time : "), std::string::npos) << out;
   EXPECT_NE(out.find("*** Ostinel Init time : "), std::string::npos) << out;
-  if (!AutreProgrammeLance(p.pid)) EXPECT_TRUE(FileInstanceExiste());
+  if (!AutreProgrammeLance(p.pid)) {
+    EXPECT_TRUE(FileInstanceExiste());
+  }
   VerifieTitresBarre(w);
   // The menu bar with the titles of 'MBAR' 129, from the left edge.
   EXPECT_TRUE(testsupport::MatchesGolden("program_menu_bar", Capture(w, 0, 0, 720, 20), 40, 200));
