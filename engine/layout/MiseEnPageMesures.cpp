@@ -14,6 +14,9 @@
 
 namespace {
 
+// Widest measure, in dots.
+constexpr int32_t kLargeurMax = 32767;
+
 // The given table stands in for the measure table at view kind 0 while a
 // layout runs; Restaure puts everything back.
 struct TableInstallee {
@@ -113,7 +116,13 @@ void CalculeMiseEnPageMesures(PartitionHandle score, const void* format, Handle 
       int32_t f = TempsToUnitesX(score, len);
       float s = Echelle(score, e, e->espaceFin);
       e->echelleNotes = s;
-      e->largeurNotes = static_cast<int32_t>(std::lround(s * static_cast<float>(f) * 0.001f));
+      // A damaged stretch or margin could make a measure millions of dots wide and the x sum
+      // overflow: each part and the total stay within a 16-bit width.
+      const int32_t decalageLu = e->decalageNotes, espaceLu = e->espaceFin;
+      e->decalageNotes = std::clamp(decalageLu, -kLargeurMax / 4, kLargeurMax / 4);
+      e->espaceFin = std::clamp(espaceLu, -kLargeurMax / 4, kLargeurMax / 4);
+      const float notes = s * static_cast<float>(f) * 0.001f;
+      e->largeurNotes = notes < kLargeurMax / 2 ? static_cast<int32_t>(std::lround(notes)) : kLargeurMax / 2;
       e->largeurTotale = e->decalageNotes + e->espaceFin + e->largeurNotes;
       x += e->largeurTotale;
       centre += e->largeurTotale / 2;

@@ -63,6 +63,9 @@ struct DocumentPartition {
   uint8_t peindreFondBureau;
   uint8_t copieFenetreValide;    // never set: every redraw draws in full
   PortRecord* portCopieFenetre;  // of the group's first pane
+  // page layout
+  uint8_t layoutDisabled;        // the page layout is not computed
+  uint8_t firstPageOnly;         // the layout stops once two pages exist
 };
 
 DocumentPartition* NouvelEnregistrementDocument();

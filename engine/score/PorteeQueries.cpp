@@ -334,7 +334,7 @@ bool IsPartitionVueModePage(PartitionHandle score) {
   return score != nullptr && ((*score)->viewKind == 2 || (*score)->viewKind == 3);
 }
 
-// Least form: the staff's hidden flag.
-bool IsPorteeVisibleDansVue(PartitionHandle, PorteeHandle staff) {
+bool IsPorteeVisibleDansVue(PartitionHandle score, PorteeHandle staff) {
+  if (score != nullptr && *score != nullptr && (*score)->viewKind == 0) return true;
   return staff != nullptr && (*staff)->hidden == 0;
 }

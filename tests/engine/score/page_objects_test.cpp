@@ -7,6 +7,7 @@
 #include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "support/PagesMiseEnPage.h"
 
 namespace {
 struct PageFixture : ::testing::Test {
@@ -16,10 +17,11 @@ struct PageFixture : ::testing::Test {
   void SetUp() override {
     score = testsupport::NewBareScore();
     doc.currentScore = score;
-    SetNbEntreesMiseEnPage(7);
+    testsupport::PagesVides(score, 7);
   }
   void TearDown() override {
     IxelDisposeHandle((*score)->graphicObjects);
+    LibereMiseEnPage(score);
     IxelDisposeHandle(reinterpret_cast<Handle>(score));
   }
   // frames in tenths of a millimetre: 254 is one inch, 72 pixels
