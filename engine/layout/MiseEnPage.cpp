@@ -751,8 +751,11 @@ int32_t CalculeMiseEnPageDepuis(DocumentPartition* doc, PageSetup* setup, const 
     }
   s.table = ancienne;
   s.nbTable = NbMesuresTable(ancienne);
+  // The kept measures' x positions are the layout's own: the edited part goes on from them.
+  const int32_t xPremiere = M(ancienne, premiere)->xDebut;
   std::memcpy(M(ancienne, premiere), M(source, premiere),
               static_cast<size_t>(s.nbTable - premiere) * sizeof(MesureRecord));
+  M(ancienne, premiere)->xDebut = xPremiere;
   (*score)->viewKind = 3;
   BornesMesures(s);
   Dispose(s, premiere, page, false);
@@ -771,6 +774,9 @@ void CalculePagination(DocumentPartition* doc) {
     const int16_t res = doc->printResolution > 0 ? doc->printResolution : 72;
     papier = InfoPapier{0, res, res, doc->printablePage};
   }
+  Rect echelle{};
+  GetRectPapierEchelle(&principal, &papier, &echelle);
+  papier.paper = echelle;
   CalculeMiseEnPage(doc, &principal, &papier);
 }
 

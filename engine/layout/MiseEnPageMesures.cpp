@@ -14,6 +14,8 @@
 
 namespace {
 
+int32_t Sature32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 // Widest measure, in dots.
 constexpr int32_t kLargeurMax = 32767;
 
@@ -82,7 +84,8 @@ void CalculeMiseEnPageMesures(PartitionHandle score, const void* format, Handle 
   TableInstallee installee = Installe(score, table, resolution);
   int32_t fin = Borne(score, table, count);
   int32_t x = 0;
-  int32_t tick = 0;
+  // Damaged measure lengths may sum past 32 bits: start ticks saturate.
+  int64_t tick = 0;
   if (first > 0 && first < fin) {
     x = Entree(table, first)->xDebut;
     tick = Entree(table, first)->tempsDebut;
@@ -96,7 +99,7 @@ void CalculeMiseEnPageMesures(PartitionHandle score, const void* format, Handle 
     centre = x - 5;
     MesureRecord* e = Entree(table, m);
     e->xDebut = x;
-    e->tempsDebut = tick;
+    e->tempsDebut = Sature32(tick);
     if (e->invisible == 1) {
       Replie(e);
     } else {
@@ -134,14 +137,14 @@ void CalculeMiseEnPageMesures(PartitionHandle score, const void* format, Handle 
     while (m < fin && Entree(table, m)->invisible == 1) {
       MesureRecord* e = Entree(table, m);
       e->xDebut = x;
-      e->tempsDebut = tick;
+      e->tempsDebut = Sature32(tick);
       Replie(e);
       tick += GetDureeMesure(score, m);
       m++;
     }
     if (m < fin) {
       Entree(table, m)->xDebut = x;
-      Entree(table, m)->tempsDebut = tick;
+      Entree(table, m)->tempsDebut = Sature32(tick);
     }
   }
   Restaure(score, installee);

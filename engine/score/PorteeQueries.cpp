@@ -104,7 +104,8 @@ bool IsPorteeAffichee(PartitionHandle score, int16_t n) {
   PorteeHandle staff = (*score)->staves[n];
   if ((*staff)->shown == 0) return false;
   bool filtre = IsVueMode1(score) || IsPartitionVueModePage(score) || IsQuietUpdate();
-  return !filtre || IsPorteeVisibleDansVue(score, staff);
+  // The filter reads the hidden-in-view flag itself: a quiet update filters the score view too.
+  return !filtre || (*staff)->hidden == 0;
 }
 
 int16_t NbPorteesAffichees(PartitionHandle score, int16_t from, int16_t to) {

@@ -375,11 +375,14 @@ TEST_F(MiseEnPage, RelayoutAfterAnEditKeepsTheEarlierPages) {
   for (const Systeme& s : Systemes()) partiel.emplace_back(s.item->firstMeasure, s.item->endMeasure);
   std::vector<Rect> cadres;
   for (const Systeme& s : Systemes()) cadres.push_back(s.item->frame);
+  std::vector<int32_t> xs;
+  for (int32_t m = 0; m < 300; ++m) xs.push_back(Table(3, m).xDebut);
   ASSERT_EQ(Dispose(), MiseEnPageFaite);
   std::vector<std::pair<int, int>> entier;
   for (const Systeme& s : Systemes()) entier.emplace_back(s.item->firstMeasure, s.item->endMeasure);
   EXPECT_EQ(partiel, entier);
   ASSERT_EQ(cadres.size(), Systemes().size());
+  for (int32_t m = 0; m < 300; ++m) ASSERT_EQ(xs[m], Table(3, m).xDebut) << m;
   for (size_t i = 0; i < cadres.size(); ++i) {
     EXPECT_EQ(cadres[i].top, Systemes()[i].item->frame.top) << i;
     EXPECT_EQ(cadres[i].right, Systemes()[i].item->frame.right) << i;
