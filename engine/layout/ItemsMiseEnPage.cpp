@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "engine/layout/GroupesPortees.h"
 #include "engine/prefs/MargesPage.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
@@ -70,6 +72,23 @@ void VersRect4(const Rect& r, int32_t out[4]) {
   out[1] = r.right;
   out[2] = r.top;
   out[3] = r.bottom;
+}
+
+// Bar-line joining codes of a system's lines from the staves groups.
+void LiensSysteme(PartitionHandle score, Handle lignes) {
+  const int32_t n = std::min<int32_t>(Nb<LignePorteeMiseEnPage>(lignes), 32767);
+  if (n == 0) return;
+  std::vector<int16_t> portees(static_cast<size_t>(n));
+  std::vector<LiensLigneSysteme> codes(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) portees[i] = Au<LignePorteeMiseEnPage>(lignes, i)->staff;
+  LiensLignesSysteme(score, portees.data(), static_cast<int16_t>(n), codes.data());
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t* c = Au<LignePorteeMiseEnPage>(lignes, i)->joiningCodes;
+    c[0] = codes[i].barreHaut;
+    c[1] = codes[i].barreBas;
+    c[2] = codes[i].barreStyleeBas;
+    c[3] = codes[i].barreStyleeHaut;
+  }
 }
 
 // Marks the system's first measure as beginning a page in the layout's measure table.
@@ -153,6 +172,7 @@ int32_t AjouteItemMiseEnPage(PartitionHandle score, int32_t page, const ItemMise
   if (copie.staffLines != nullptr) {
     copie.staffLines = IxelHandToHand(item->staffLines, FourCC("dsy1"));
     if (copie.staffLines == nullptr) return -1;
+    if (copie.kind == ItemSysteme) LiensSysteme(score, copie.staffLines);
   }
   Handle& items = GetEntreeMiseEnPage(score, page)->items;
   if (items == nullptr && (items = IxelNewHandle(0, FourCC("msys"))) == nullptr) {
