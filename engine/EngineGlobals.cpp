@@ -1,5 +1,7 @@
 #include "engine/EngineGlobals.h"
 
+#include "engine/drawing/Curseurs.h"
+#include "engine/editing/Fenetres.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FichiersTemporaires.h"
@@ -16,6 +18,11 @@ int32_t ResetEngineGlobals() {
   ResetFlux();
   SetLectureEndommagee(false);
   ResetFichiersTemporaires();
+<<<<<<< HEAD
   ResetMiseEnPage();
+=======
+  SetAppActive(true);
+  SetReecritureClicContenu(nullptr);
+>>>>>>> main
   return 0;
 }

@@ -1,6 +1,8 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/DialoguesProtection.h"
+#include "app/shell/Evenements.h"
+#include "app/shell/Menus.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
@@ -11,6 +13,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
@@ -68,6 +71,9 @@ void InstallShellHooks() {
   engine.isVoixParDefautChargee = IsVoixParDefautChargee;
   engine.chargeParamVoix = ChargeParamVoix;
   InstallEngineHooks(engine);
+  ServicesDialogues dialogues{};
+  dialogues.ajouteItemMenu = AjouteItemMenuApplication;
+  InstalleServicesDialogues(dialogues);
   InstalleObservateursModele();
 
   // The modules' tables: what the shell has of each.
@@ -95,6 +101,7 @@ void InstallShellHooks() {
   donnees.confirme = ConfirmeMessage;
   InstalleRappelsFichiersDonnees(donnees);
 
+  InstalleServicesEvenements();
   InstalleDialoguesProtection();
   InstalleArchivesZip();
   InstalleDocumentSVG();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
+#include "engine/drawing/Curseurs.h"
 #include "engine/language/Messages.h"
 #include "toolkit/menus/IxelMenus.h"
 
@@ -17,7 +18,6 @@ int16_t gDernierMessageConfirme = 0;
 int32_t gReponseTexte = 1;
 char gDerniereQuestion[512] = "";
 int32_t gNbQuestions = 0;
-bool gApplicationActive = true;
 
 DialogPtr OuvreDialogDefaut(int16_t id) { return IxelNewDialog(id); }
 
@@ -61,8 +61,6 @@ void AjouteItemMenuDefaut(MenuRecord* menu, const char* text, bool checked) {
   if (checked) CheckItem(menu, n, true);
 }
 
-bool EstApplicationActiveDefaut() { return gApplicationActive; }
-
 const ServicesDialogues kDefauts = {
     .ouvreDialog = OuvreDialogDefaut,
     .dialogueModal = DialogueModalDefaut,
@@ -73,7 +71,7 @@ const ServicesDialogues kDefauts = {
     .confirmeMessageFenetreDevant = ConfirmeMessageDefaut,
     .confirmeTexte = ConfirmeTexteDefaut,
     .ajouteItemMenu = AjouteItemMenuDefaut,
-    .estApplicationActive = EstApplicationActiveDefaut,
+    .estApplicationActive = IsAppActive,
 };
 ServicesDialogues gServices = kDefauts;
 
@@ -100,8 +98,6 @@ bool ConfirmeMessageFenetreDevant(int16_t message) { return gServices.confirmeMe
 int32_t ConfirmeTexte(WindowPtr window, int16_t option, const char* text) {
   return gServices.confirmeTexte(window, option, text);
 }
-// Least form: the dialogs open from their resources and run the modal loop; warnings are counted,
-//   not shown.
 void AjouteItemMenu(MenuRecord* menu, const char* text, bool checked) { gServices.ajouteItemMenu(menu, text, checked); }
 bool EstApplicationActive() { return gServices.estApplicationActive(); }
 
@@ -119,6 +115,4 @@ int16_t GetDernierMessageConfirme() { return gDernierMessageConfirme; }
 void SetReponseConfirmeTexte(int32_t answer) { gReponseTexte = answer; }
 const char* GetDerniereQuestionConfirmee() { return gDerniereQuestion; }
 int32_t GetNbQuestionsConfirmees() { return gNbQuestions; }
-// Least form: the dialogs open from their resources and run the modal loop; warnings are counted,
-//   not shown.
-void SetApplicationActive(bool active) { gApplicationActive = active; }
+void SetApplicationActive(bool active) { SetAppActive(active); }
