@@ -18,11 +18,8 @@ int32_t ResetEngineGlobals() {
   ResetFlux();
   SetLectureEndommagee(false);
   ResetFichiersTemporaires();
-<<<<<<< HEAD
   ResetMiseEnPage();
-=======
   SetAppActive(true);
   SetReecritureClicContenu(nullptr);
->>>>>>> main
   return 0;
 }
