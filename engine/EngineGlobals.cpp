@@ -7,6 +7,7 @@
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesPages.h"
 
 // Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
 //   tasks, events, text mode, typing, text measuring, draw log, cursors, temporary folder, menu
@@ -21,5 +22,6 @@ int32_t ResetEngineGlobals() {
   ResetMiseEnPage();
   SetAppActive(true);
   SetReecritureClicContenu(nullptr);
+  ResetMetriquesPages();
   return 0;
 }

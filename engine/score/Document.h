@@ -17,6 +17,13 @@ struct EnregistrementPageImpression {
   int16_t firstPage, lastPage;
 };
 
+// What the page metrics keep of the document's main page setup, and the page view's scroll scale.
+struct MetriquesPagesDocument {
+  float echellePage;        // the main page setup's Scale
+  int32_t orientation;      // its PaperOrientation: 0 none, 1 portrait, other landscape
+  float echelleDefilement;  // canvas units per scroll unit, at least 1
+};
+
 struct DocumentPartition {
   uint64_t magic;                // window kind read through the window's reference ('SDoc')
   PartitionHandle currentScore;
@@ -79,6 +86,7 @@ struct DocumentPartition {
   // page layout
   uint8_t layoutDisabled;        // the page layout is not computed
   uint8_t firstPageOnly;         // the layout stops once two pages exist
+  MetriquesPagesDocument metriquesPages;
 };
 
 DocumentPartition* NouvelEnregistrementDocument();
