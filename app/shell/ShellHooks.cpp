@@ -1,5 +1,6 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/Demarrage.h"
 #include "app/shell/DialoguesProtection.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/Menus.h"
@@ -29,6 +30,7 @@
 void InstallShellHooks() {
   IxelAppHooks hooks{};
   hooks.collapse = ShowCollapse;
+  hooks.debugTrace = TraceDeveloppeur;
   hooks.fillPrintablePage = FillPrintablePage;
   hooks.decodeImage = DecodePNGToOffscreen;
   hooks.virtualMemory = MemoireVirtuelle;
@@ -86,9 +88,6 @@ void InstallShellHooks() {
   progression.applicationActive = EstApplicationActive;
   progression.confirmeMessage = ConfirmeMessage;
   InstalleRappelsProgression(progression);
-  RappelsLangue langue{};
-  langue.alerteTexte = avertit;
-  InstalleRappelsLangue(langue);
   RappelsImport import{};
   import.confirme = ConfirmeMessage;
   InstalleRappelsImport(import);
@@ -106,4 +105,5 @@ void InstallShellHooks() {
   InstalleArchivesZip();
   InstalleDocumentSVG();
   InstalleExportVorWeb();
+  InstalleRappelsDemarrage();
 }

@@ -61,6 +61,8 @@ void AjouteItemMenuDefaut(MenuRecord* menu, const char* text, bool checked) {
   if (checked) CheckItem(menu, n, true);
 }
 
+OSStatus MoletteDialogueDefaut(const EventDescriptor*, Collection, void*) { return eventNotHandledErr; }
+
 const ServicesDialogues kDefauts = {
     .ouvreDialog = OuvreDialogDefaut,
     .dialogueModal = DialogueModalDefaut,
@@ -72,6 +74,7 @@ const ServicesDialogues kDefauts = {
     .confirmeTexte = ConfirmeTexteDefaut,
     .ajouteItemMenu = AjouteItemMenuDefaut,
     .estApplicationActive = IsAppActive,
+    .moletteDialogue = MoletteDialogueDefaut,
 };
 ServicesDialogues gServices = kDefauts;
 
@@ -100,6 +103,9 @@ int32_t ConfirmeTexte(WindowPtr window, int16_t option, const char* text) {
 }
 void AjouteItemMenu(MenuRecord* menu, const char* text, bool checked) { gServices.ajouteItemMenu(menu, text, checked); }
 bool EstApplicationActive() { return gServices.estApplicationActive(); }
+OSStatus MoletteDialogue(const EventDescriptor* event, Collection parameters, void* user) {
+  return gServices.moletteDialogue(event, parameters, user);
+}
 
 // Least form: the dialogs open from their resources and run the modal loop; warnings are counted,
 //   not shown.

@@ -82,7 +82,7 @@ TEST_F(Menus, ShiftAndAltRowsNeedTheExtendedShortcuts) {
     const RaccourciMenu& r = TableRaccourcis()[row];
     if (!r.shift && !r.alt) continue;
     ++etendues;
-    if (GetMenuHandle(r.menu) == nullptr) continue;
+    ASSERT_NE(GetMenuHandle(r.menu), nullptr) << r.menu;
     EXPECT_EQ(Touche(r.menu, r.item), 0) << r.menu << "/" << r.item;
     EXPECT_TRUE(DecritRaccourciMenu(row, text, item));
     EXPECT_STREQ(text, "Ctrl+");
