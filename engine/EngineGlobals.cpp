@@ -8,6 +8,7 @@
 #include "engine/files/FluxMemoire.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
+#include "engine/layout/Zoom.h"
 
 // Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
 //   tasks, events, text mode, typing, text measuring, draw log, cursors, temporary folder, menu
@@ -23,5 +24,6 @@ int32_t ResetEngineGlobals() {
   SetAppActive(true);
   SetReecritureClicContenu(nullptr);
   ResetMetriquesPages();
+  ResetZoomGlobals();
   return 0;
 }

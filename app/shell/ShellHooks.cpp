@@ -10,6 +10,7 @@
 #include "app/shell/ShellServices.h"
 #include "dialogs/DocumentWindow.h"
 #include "dialogs/selector/FileSelector.h"
+#include "engine/drawing/PoliceMusicale.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
@@ -72,6 +73,11 @@ void InstallShellHooks() {
   engine.copieParamVoixCourante = CopieParamVoixCourante;
   engine.isVoixParDefautChargee = IsVoixParDefautChargee;
   engine.chargeParamVoix = ChargeParamVoix;
+  engine.choisitPoliceMusique = [](int16_t font, int16_t size) {
+    if (font != kNumeroPoliceMusicale && (PoliceMusicale == 0 || !EstPoliceMusicale(font))) return false;
+    ChoisitPolice(nullptr, size);
+    return true;
+  };
   InstallEngineHooks(engine);
   ServicesDialogues dialogues{};
   dialogues.ajouteItemMenu = AjouteItemMenuApplication;
