@@ -507,10 +507,10 @@ void ComposeSystemes(Etat& s, int32_t m, bool premier) {
     }
     if (fin < s.end) {
       MesureRecord* suivante = M(s.table, fin);
-      const int32_t courtoisie = suivante->largeurChangements;
+      const int32_t courtoisie = s.ps->ClefOnPreviousLine ? suivante->largeurZoneDebut : suivante->largeurChangements;
       int32_t reserve = 0;
       if (courtoisie != 0) {
-        reserve = courtoisie + 1 + suivante->largeurZoneDebut;
+        reserve = courtoisie + 1 + suivante->largeurActions;
         if (s.ps->JustifyBars || dispo < s.largeurPrecedente + courtoisie + 1) {
           dispo -= reserve;
           if (justifie) JustifieMesures(s, m, fin, dispo);
