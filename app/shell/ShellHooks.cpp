@@ -11,6 +11,7 @@
 #include "dialogs/DocumentWindow.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/drawing/PoliceMusicale.h"
+#include "engine/drawing/ZonePartition.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
@@ -105,6 +106,10 @@ void InstallShellHooks() {
   RappelsFichiersDonnees donnees{};
   donnees.confirme = ConfirmeMessage;
   InstalleRappelsFichiersDonnees(donnees);
+  RappelsModesVue modesVue{};
+  modesVue.metAJourMenus = MetAJourMenus;
+  modesVue.invalideZone = [](DocumentPartition* doc, uint16_t parts) { InvalideZonePartition(doc, parts); };
+  InstalleRappelsModesVue(modesVue);
 
   InstalleServicesEvenements();
   InstalleDialoguesProtection();

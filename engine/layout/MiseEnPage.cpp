@@ -31,8 +31,6 @@ bool IsEngraverActif(PartitionHandle score, PorteeHandle) {
 void RecalculeEspacementGraveur(DocumentPartition*) {}
 // Least form: do nothing.
 void RecalculeMetriquesPortees(PartitionHandle) {}
-// Least form: always 1.0.
-float GetEchelleDocument(DocumentPartition*) { return 1.0f; }
 // Least form: returns the factor, scales nothing.
 float EchelonneMiseEnPage(PartitionHandle, Handle, float facteur) { return facteur; }
 // Least form: do nothing.

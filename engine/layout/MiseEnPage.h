@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/ModesVue.h"
 #include "engine/score/PorteeOps.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPage.h"
@@ -12,7 +13,6 @@ void RecalculeEspacementGraveur(DocumentPartition* doc);
 void RecalculeMetriquesPortees(PartitionHandle score);
 // Lays the document's current score out with its main page setup on its printer's paper.
 void CalculePagination(DocumentPartition* doc);
-float GetEchelleDocument(DocumentPartition* doc);
 float EchelonneMiseEnPage(PartitionHandle score, Handle table, float facteur);
 void CalculeCadresPages(DocumentPartition* doc);
 void ActualisePageVue(DocumentPartition* doc, int32_t flag);
