@@ -12,12 +12,6 @@
 // Without a user interface the alerts keep things as they are.
 // Least form: no alerts (answers keep), no undo.
 int16_t AlerteRessource(int16_t, const char*) { return 2; }
-// Least form: do nothing.
-void UndoLastStep(DocumentPartition*, int16_t) {}
-// Least form: do nothing.
-void RememberUndoStepForPart(PorteeHandle, int16_t) {}
-// Least form: no alerts (answers keep), no undo.
-void RememberUndoStep(DocumentPartition*, uint32_t, int16_t, int16_t) {}
 
 // Least form: does nothing.
 void ActiveDocument(DocumentPartition*, PorteeHandle) {}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include "app/shell/HistoriqueAnnulation.h"
 #include "engine/score/PorteeOps.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
@@ -10,13 +11,10 @@
 
 // Alert id shown with one text; the item hit.
 int16_t AlerteRessource(int16_t alertId, const char* text);
-void RememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
 
 // Makes the document's window current (null clears the current document).
 void ActiveDocument(DocumentPartition* doc, PorteeHandle staff);
 
-void UndoLastStep(DocumentPartition* doc, int16_t flag);
-void RememberUndoStepForPart(PorteeHandle staff, int16_t label);
 // Alert with message string n.
 void MessageStr(int16_t n);
 

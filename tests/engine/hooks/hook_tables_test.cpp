@@ -16,6 +16,7 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/HookTables.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "player/UpdateBlock.h"
 #include "voice/ChantPortee.h"
 
@@ -75,6 +76,7 @@ TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
       {"EngineHooks", offsetof(EngineHooks, estArchiveWeb), Slot(EstArchiveWeb)},
       {"EngineHooks", offsetof(EngineHooks, invalideRegle), Slot(InvalideRegle)},
       {"RappelsAnnulation", offsetof(RappelsAnnulation, alerte), Slot(AvertissementStr)},
+      {"ServicesDocuments", offsetof(ServicesDocuments, libelleAnnulationEvenement), Slot(LibelleEtapeEvenement)},
       {"RappelsProgression", offsetof(RappelsProgression, applicationActive), Slot(EstApplicationActive)},
       {"RappelsProgression", offsetof(RappelsProgression, confirmeMessage), Slot(ConfirmeMessage)},
       {"RappelsImport", offsetof(RappelsImport, confirme), Slot(ConfirmeMessage)},
