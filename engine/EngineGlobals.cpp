@@ -6,6 +6,7 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
@@ -21,6 +22,7 @@ int32_t ResetEngineGlobals() {
   ResetFlux();
   SetLectureEndommagee(false);
   ResetFichiersTemporaires();
+  ResetMiseEnPage();
   SetAppActive(true);
   SetReecritureClicContenu(nullptr);
   ResetMetriquesPages();
