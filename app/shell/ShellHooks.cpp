@@ -7,6 +7,7 @@
 #include "app/shell/Evenements.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
+#include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
@@ -86,6 +87,7 @@ void InstallShellHooks() {
   InstallEngineHooks(engine);
   ServicesDialogues dialogues{};
   dialogues.ajouteItemMenu = AjouteItemMenuApplication;
+  dialogues.moletteDialogue = MoletteDialogue;
   InstalleServicesDialogues(dialogues);
   InstalleObservateursModele();
 
