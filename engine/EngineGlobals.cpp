@@ -4,6 +4,8 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/playback/Lecteur.h"
 
 // Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
 //   tasks, events, text mode, typing, text measuring, draw log, cursors, temporary folder, menu
@@ -15,5 +17,7 @@ int32_t ResetEngineGlobals() {
   ResetFlux();
   SetLectureEndommagee(false);
   ResetFichiersTemporaires();
+  SetChargementSilencieux(false);
+  ResetServicesDialogues();
   return 0;
 }

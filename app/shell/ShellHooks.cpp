@@ -1,5 +1,7 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/Alertes.h"
+#include "app/shell/DialoguesApplication.h"
 #include "app/shell/DialoguesProtection.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
@@ -44,7 +46,7 @@ void InstallShellHooks() {
   engine.bigBadError = BigBadError;
   engine.markPartSungDirty = MarkPartSungDirty;
   engine.rememberUndoStep = RememberUndoStep;
-  engine.alerteRessource = AlerteRessource;
+  engine.alerteRessource = AlerteRessourceTexte;
   engine.activeDocument = ActiveDocument;
   engine.messageStr = MessageStr;
   engine.rememberUndoStepForPart = RememberUndoStepForPart;
@@ -68,6 +70,10 @@ void InstallShellHooks() {
   engine.isVoixParDefautChargee = IsVoixParDefautChargee;
   engine.chargeParamVoix = ChargeParamVoix;
   InstallEngineHooks(engine);
+  ServicesDialogues services{};
+  RemplitServicesDialogues(&services);
+  RemplitServicesAlertes(&services);
+  InstalleServicesDialogues(services);
   InstalleObservateursModele();
 
   // The modules' tables: what the shell has of each.

@@ -8,8 +8,6 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Portee.h"
 
-// Alert id shown with one text; the item hit.
-int16_t AlerteRessource(int16_t alertId, const char* text);
 void RememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
 
 // Makes the document's window current (null clears the current document).
@@ -17,6 +15,4 @@ void ActiveDocument(DocumentPartition* doc, PorteeHandle staff);
 
 void UndoLastStep(DocumentPartition* doc, int16_t flag);
 void RememberUndoStepForPart(PorteeHandle staff, int16_t label);
-// Alert with message string n.
-void MessageStr(int16_t n);
 

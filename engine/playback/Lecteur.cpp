@@ -126,3 +126,12 @@ bool GetBoucleLecture() { return gBoucle; }
 const char* GetJournalLecteur() { return Journal().c_str(); }
 void VideJournalLecteur() { Journal().clear(); }
 void SetDemarrageLectureReussit(bool succeeds) { gDemarrageReussit = succeeds; }
+
+namespace {
+bool gChargementSilencieux = false;
+}  // namespace
+
+// Least form: a stored switch, off; no loader sets it yet.
+bool IsChargementSilencieux() { return gChargementSilencieux; }
+// Least form: a stored switch, off; no loader sets it yet.
+void SetChargementSilencieux(bool on) { gChargementSilencieux = on; }
