@@ -60,6 +60,14 @@ void Formate(char* out, size_t size, const char* format, va_list args) {
   if (format == nullptr || std::vsnprintf(out, size, format, args) < 0) out[0] = 0;
 }
 
+// A note alert of the list with the text formatted into capacity bytes.
+void AlerteNote(WindowPtr window, bool convert, int16_t list, size_t capacity, const char* format, va_list args) {
+  Prepare();
+  std::vector<char> texte(capacity);
+  Formate(texte.data(), capacity, format, args);
+  AlerteStandard(window, 1, list, texte.data(), convert);
+}
+
 // Dialog 128 with the text over the front window until OK; false when it cannot be opened.
 // utf8: the text is UTF-8 and shown converted for the dialog.
 bool BoucleDialogueTexte(const char* text, bool utf8, bool courant) {
@@ -191,6 +199,8 @@ void Collapse(const char* format, ...) {
   gEtat.alerteEnCours = false;
 }
 
+// The string forms pass message strings as the argument of "%s", never as the format: a
+// kit's "%s" or "%n" would read or write memory; a percent sign is shown as written.
 void CollapseStr(int16_t n) {
   const char* s = GetChaineMessage(n);
   if (s[0] == 0) Collapse("#STRVRAC %hd", n);
@@ -214,13 +224,10 @@ void AfficheAvertissement(WindowPtr window, bool convert, const char* text) {
 void AvertissementStrSimple(int16_t n) { Avertissement(nullptr, 1, GetChaineMessage(n)); }
 
 void Message(WindowPtr window, bool convert, const char* format, ...) {
-  Prepare();
-  char texte[512];
   va_list args;
   va_start(args, format);
-  Formate(texte, sizeof texte, format, args);
+  AlerteNote(window, convert, kListeMessage, 512, format, args);
   va_end(args);
-  AlerteStandard(window, 1, kListeMessage, texte, convert);
 }
 
 void MessageStrSimple(int16_t n) { Message(nullptr, true, "%s", GetChaineMessage(n)); }
@@ -231,13 +238,10 @@ void MessageStr(int16_t n) {
 }
 
 void Information(WindowPtr window, bool convert, const char* format, ...) {
-  Prepare();
-  char texte[1024];
   va_list args;
   va_start(args, format);
-  Formate(texte, sizeof texte, format, args);
+  AlerteNote(window, convert, kListeInformation, 1024, format, args);
   va_end(args);
-  AlerteStandard(window, 1, kListeInformation, texte, convert);
 }
 
 void InformationStrSimple(int16_t n) { Information(nullptr, true, "%s", GetChaineMessage(n)); }

@@ -268,7 +268,7 @@ void TraiteEvenementDialogue(ContexteDialogue* ctx, int16_t* item, Point* point,
   }
   if (event.what == nullEvent) return;
   WindowPtr sous = nullptr;
-  const int16_t partie = FindWindow(event.where, &sous);
+  FindWindow(event.where, &sous);
   if (point != nullptr) {
     PortRecord* saved = CurrentPort();
     SetPort(&d->window.port);
@@ -323,7 +323,6 @@ void TraiteEvenementDialogue(ContexteDialogue* ctx, int16_t* item, Point* point,
     }
   }
   if (event.what == mouseDown) ClicHorsDialogue(d, &event, item);
-  (void)partie;
 }
 
 int16_t ClicHorsDialogue(DialogPtr dialog, const EventRecord* event, int16_t* item) {
