@@ -45,6 +45,7 @@
 #include "engine/score/Tablature.h"
 #include "engine/stafftypes/Batterie.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/BandesPortees.h"
 #include "engine/tools/PianoRoll.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/utils/EngineUtils.h"
@@ -381,7 +382,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.lectureARelancer = RelanceLectureEtMixeur;
   t.lectureAArreter = LectureAArreter;
   t.chaineMessage = GetChaineMessage;
-  t.miseEnPagePortee = InitMiseEnPagePortee;
+  t.miseEnPagePortee = [](PorteeHandle staff) { InitMiseEnPagePortee(staff); };
   t.porteeInseree = InserePorteeMiseEnPage;
   t.porteeRetiree = RetirePorteeMiseEnPage;
   t.groupeRejoint = CopieMiseEnPageGroupe;

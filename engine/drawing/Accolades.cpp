@@ -9,6 +9,8 @@
 #include "engine/drawing/CourbesEpaisses.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/ValeursNotes.h"
+#include "engine/score/EvenementRecord.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -118,8 +120,7 @@ int16_t CaractereNolet(int32_t kind) {
 }  // namespace
 
 // Least form: the line thickness and dot spacing of braces and note values keep their defaults (one
-//   point, six units) until the engraving settings set them. `DessineValeurNote`: no dots or tuplet
-//   figures (`DureeVersValeurNote` gives plain values).
+//   point, six units) until the engraving settings set them.
 void SetTraitsGravure(int16_t lineThickness, int16_t dotSpacing) {
   gEpaisseur = lineThickness;
   gEspacement = dotSpacing;
@@ -180,10 +181,11 @@ void DessineCrochetsCourts(int32_t duration) {
 void DessineValeurNote(int16_t x, int16_t y, int32_t d, int16_t size) {
   MoveTo(x, static_cast<int16_t>(y + U(1)));
   while (d > 630) {
-    // The split gives plain values: no dots and no tuplet kind yet.
-    const int32_t v = DureeVersValeurNote(d, 0, nullptr);
-    if (v <= 0) break;
-    const int32_t tuplet = 0, dots = 0;
+    ValeurNoteRecord valeur{};
+    DureeVersValeurNote(d, d, nullptr, nullptr, &valeur, HauteurSilence);
+    const int32_t v = valeur.valeurBase;
+    if (valeur.dureeCouverte <= 0) break;
+    const int32_t tuplet = valeur.nolet.ratio != kRatioSansNolet ? NoletMult(valeur.nolet.ratio) : 0;
     if (tuplet > 1) {
       Point pen{};
       GetPen(&pen);
@@ -202,11 +204,11 @@ void DessineValeurNote(int16_t x, int16_t y, int32_t d, int16_t size) {
     } else {
       DessineCaractereJeu(244);
     }
-    for (int32_t i = 0; i < dots; ++i) {
+    for (int32_t i = 0; i < valeur.nbPoints; ++i) {
       DessineCaractereJeu(46);
       Move(static_cast<int16_t>(DocToScreen(gEspacement) / 6), 0);
     }
-    d -= v;
+    d -= valeur.dureeCouverte;
   }
   TextSize(0);
   TextFont(GetInterfaceFontNum());

@@ -32,6 +32,7 @@
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/BandesPortees.h"
 #include "engine/tools/ItemsMesure.h"
 #include "engine/hooks/EngineHooks.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -30,6 +30,7 @@
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/BandesPortees.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/score/Observateurs.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -8,6 +8,7 @@
 #include "engine/drawing/LignesTexte.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/BandesPortees.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Partition.h"

@@ -20,6 +20,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/stafftypes/PagesPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/BandesPortees.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "toolkit/dialogs/IxelDialogs.h"

@@ -107,6 +107,13 @@ int32_t InsereParType(PorteeHandle staff, const EvenementRecord* rec, int32_t te
   }
 }
 
+// The longest plain value from the whole note down to the 128th that fits in d, 0 when none.
+int32_t ValeurSimpleAuPlus(int32_t d) {
+  int32_t v = kTicksRonde;
+  while (v >= kTicksRonde / 128 && v > d) v /= 2;
+  return v >= kTicksRonde / 128 ? v : 0;
+}
+
 }  // namespace
 
 // ---- Deletion ---------------------------------------------------------------------
@@ -334,9 +341,9 @@ bool CoupeSymboleAuTemps(PorteeHandle staff, int32_t n, const int32_t* limite) {
     coupe = 0;
     for (;;) {
       int32_t place = std::min(rec.duration - coupe, barre - (debut + coupe));
-      int32_t v = place > 0 ? DureeVersValeurNote(place, 0, nullptr) : 0;
+      int32_t v = place > 0 ? ValeurSimpleAuPlus(place) : 0;
       while (v > 0 && TimeToPixel(score, debut + coupe + v) >= *limite) {
-        v = DureeVersValeurNote(v - 1, 0, nullptr);
+        v = ValeurSimpleAuPlus(v - 1);
       }
       if (v <= 0) break;
       coupe += v;

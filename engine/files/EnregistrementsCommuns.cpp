@@ -24,6 +24,19 @@ void EcritOctet(int32_t v) { WriteCar(static_cast<int16_t>(v & 0xFF)); }
 
 int32_t OctetsRestants() { return OctetsRestantsFlux(); }
 
+void StyleVersTexte(const StyleTexte& s, TextStyleRecord* t) {
+  *t = TextStyleRecord{s.font, static_cast<uint8_t>(s.face), s.size, s.red, s.green, s.blue, 0};
+}
+
+void TexteVersStyle(const TextStyleRecord& t, StyleTexte* s) {
+  s->font = t.font;
+  s->face = t.face;
+  s->size = t.size;
+  s->red = t.red;
+  s->green = t.green;
+  s->blue = t.blue;
+}
+
 bool CompteAccepte(int64_t count, int64_t limit, int64_t each, const char* reader) {
   if (!gEndommagee && count >= 0 && count <= limit && count * each <= OctetsRestants()) return true;
   if (!gEndommagee) IxelCollapse("Read error: unexpected end of file on %s", reader);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/score/StylesTexte.h"
 #include "engine/score/TextStyleRecord.h"
 #include "toolkit/core/IxelTypes.h"
 
@@ -12,6 +13,10 @@ namespace enregistrements {
 uint8_t Octet();
 int8_t OctetSigne();
 void EcritOctet(int32_t v);
+// A text style record in the file layer's form and back (the file holds no extra value:
+// the record keeps its own).
+void StyleVersTexte(const StyleTexte& s, TextStyleRecord* t);
+void TexteVersStyle(const TextStyleRecord& t, StyleTexte* s);
 // Bytes left in the current stream; a large number when it cannot be known (coded file).
 int32_t OctetsRestants();
 // True when 0 <= count <= limit and count records of at least `each` bytes fit in what

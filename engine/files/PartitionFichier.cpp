@@ -9,10 +9,12 @@
 #include "engine/playback/PedalesSustain.h"
 #include "engine/files/EnregistrementsInternal.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/files/GroupesFichier.h"
 #include "engine/files/InstrumentFichier.h"
 #include "engine/files/PorteeFichier.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/layout/GroupesPortees.h"
 #include "engine/links/Plages.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/playback/Playback.h"
@@ -38,7 +40,6 @@ using enregistrements::Octet;
 namespace {
 
 const char* const kLecteur = "ReadPartition";
-constexpr int32_t kTailleNomPortee = 576;
 constexpr int32_t kMaxBlocReglages = 1 << 20;
 
 // Whole-score values of files before 1552, applied once the staves and measures are read.
@@ -399,22 +400,6 @@ void AppliqueArmuresAnciennes(PartitionHandle score, const AncienneMetrique& anc
   }
 }
 
-// Blocks of fixed records: a 16-bit count, then the records.
-void EcritBlocFixe(Handle h, int32_t size) {
-  const int32_t n = h ? IxelGetHandleSize(h) / size : 0;
-  WriteShort(static_cast<int16_t>(n));
-  if (n > 0) WriteBlock(*h, n * size);
-}
-
-bool LitBlocFixe(Handle* h, int32_t size, OSType tag) {
-  *h = IxelDisposeHandle(*h);
-  const int16_t n = ReadShort();
-  if (!CompteAccepte(n, 0x7FFF, size, kLecteur)) return false;
-  if (n == 0) return true;
-  *h = IxelNewHandle(n * size, tag);
-  return *h != nullptr && ReadBlock(**h, n * size);
-}
-
 void EcritCibles(Handle h) {
   const int32_t n = h ? IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(CibleFichier)) : 0;
   WriteShort(static_cast<int16_t>(n));
@@ -500,6 +485,17 @@ bool LitInstruments(PartitionHandle score, bool* arret) {
     }
   }
   return true;
+}
+
+// The score's staves groups with both title sizes 20, as the staff file keeps them.
+void EcritGroupesTaille20(PartitionHandle score) {
+  Handle groupes = (*score)->staffGroups ? IxelHandToHand((*score)->staffGroups, FourCC("dPG1")) : nullptr;
+  for (int16_t i = 0; i < NbGroupesPortees(groupes); ++i) {
+    GroupePortees& g = reinterpret_cast<GroupePortees*>(*groupes)[i];
+    g.TitleStyle.size = g.ShortTitleStyle.size = 20;
+  }
+  EcritGroupesPortees(groupes);
+  IxelDisposeHandle(groupes);
 }
 
 }  // namespace
@@ -670,10 +666,11 @@ Handle LitListeAccompagnements(PartitionHandle score, int16_t* count) {
 // Least form: bar actions of files before 1856 (old templates) are not read: a score record holding
 //   some is damaged; every staff is written (staves carry no keep flag yet); the engraver setup
 //   gives the score only its switch (`ReglagesGraveur` keeps no values: they stay in
-//   `ChampsFichierPartition::engraver`); the staff-name records and the score's graphic settings
-//   block are kept as stored bytes (the graphic settings block as a 32-bit length and its bytes;
-//   neither record layout is known here), and the view's score appearance block likewise; the old
-//   rhythm range list of files before 768 is skipped.
+//   `ChampsFichierPartition::engraver`); the score's graphic settings block is kept as stored
+//   bytes (a 32-bit length and its bytes; its record layout is not known here), and the view's
+//   score appearance block likewise; files before 2320 get no staves groups (the staff reader
+//   keeps no per-staff group marks to rebuild them from); the old rhythm range list of files
+//   before 768 is skipped.
 bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCoding) {
   if (score == nullptr) return false;
   const Champs c{true};
@@ -726,7 +723,7 @@ bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCodi
   graveur.active = p->engraverSettings.actif;
   EcritReglagesGraveur(&graveur);
   WriteObjetsGraphiques(score);
-  EcritBlocFixe((*score)->fichier.staffNames, kTailleNomPortee);
+  EcritGroupesPortees((*score)->staffGroups);
   EcritBlocLong((*score)->fichier.graphicSettings);
   EcritCibles((*score)->fichier.targets);
   p = *score;
@@ -748,10 +745,11 @@ bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCodi
 // Least form: bar actions of files before 1856 (old templates) are not read: a score record holding
 //   some is damaged; every staff is written (staves carry no keep flag yet); the engraver setup
 //   gives the score only its switch (`ReglagesGraveur` keeps no values: they stay in
-//   `ChampsFichierPartition::engraver`); the staff-name records and the score's graphic settings
-//   block are kept as stored bytes (the graphic settings block as a 32-bit length and its bytes;
-//   neither record layout is known here), and the view's score appearance block likewise; the old
-//   rhythm range list of files before 768 is skipped.
+//   `ChampsFichierPartition::engraver`); the score's graphic settings block is kept as stored
+//   bytes (a 32-bit length and its bytes; its record layout is not known here), and the view's
+//   score appearance block likewise; files before 2320 get no staves groups (the staff reader
+//   keeps no per-staff group marks to rebuild them from); the old rhythm range list of files
+//   before 768 is skipped.
 bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGraphics) {
   if (score == nullptr) return false;
   (void)doc;
@@ -857,7 +855,12 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
   LitReglagesGraveur(&f->engraver);
   (*score)->engraverSettings.actif = (*score)->fichier.engraver.active;
   if (!ReadObjetsGraphiques(score) || EstLectureEndommagee()) return true;
-  if (v >= 2320 && !LitBlocFixe(&(*score)->fichier.staffNames, kTailleNomPortee, FourCC("nomp"))) return true;
+  if (v >= 2320) {
+    Handle groupes = LitGroupesPortees(score);
+    LibereGroupesPortees(score);
+    (*score)->staffGroups = groupes;
+    if (EstLectureEndommagee()) return true;
+  }
   if (v < 2336) return true;
   Handle reglages = nullptr;
   const bool reglagesLus = LitBlocLong(&reglages, FourCC("rgra"));
@@ -889,9 +892,8 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
 }
 
 // Least form: every staff is written (no keep flag yet); the six text sizes set to 20 are the
-//   title, short title, chord-name, second chord, chord title and bar-number styles; the staff-name
-//   records are written as stored (their text size is not set to 20, the record layout is missing);
-//   unused instrument slots are written free instead of purged (`PurgeInstruments` is missing).
+//   title, short title, chord-name, second chord, chord title and bar-number styles; unused
+//   instrument slots are written free instead of purged (`PurgeInstruments` is missing).
 bool EcritFichierPortees(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   // The staff file is written from a copy: the styles and sizes it sets must not reach
@@ -928,7 +930,7 @@ bool EcritFichierPortees(DocumentPartition* doc) {
       if (!ins->enService || !InstrumentUtiliseParPortee(copie, i)) WriteShort(0);
       else if (!WriteInstrument(ins, false, 0)) ok = false;
     }
-    EcritBlocFixe((*copie)->fichier.staffNames, kTailleNomPortee);
+    EcritGroupesTaille20(doc->currentScore);
   }
   SetWriteVersion(avant);
   LiberePartition(copie);

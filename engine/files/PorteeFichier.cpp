@@ -31,6 +31,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Tablature.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/BandesPortees.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPalette.h"

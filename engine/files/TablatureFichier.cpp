@@ -97,20 +97,6 @@ bool LitAccordeon(AccordeonTablature* a, int32_t r) {
   return true;
 }
 
-void StyleVersTexte(const StyleTexte& s, TextStyleRecord* t) {
-  *t = TextStyleRecord{s.font, static_cast<uint8_t>(s.face), s.size, s.red, s.green, s.blue, 0};
-}
-
-// The file holds no extra value: the record keeps its own.
-void TexteVersStyle(const TextStyleRecord& t, StyleTexte* s) {
-  s->font = t.font;
-  s->face = t.face;
-  s->size = t.size;
-  s->red = t.red;
-  s->green = t.green;
-  s->blue = t.blue;
-}
-
 }  // namespace
 
 // ---- Tablature ----

@@ -6,6 +6,7 @@
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/EnregistrementsInternal.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/files/GroupesFichier.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
@@ -176,59 +177,6 @@ bool LitPositions(Handle* out) {
   return true;
 }
 
-bool ParcourtGroupe(const Champs& c, GroupeVue& g) {
-  for (int16_t* x : {&g.Symbol, &g.JoinMode, &g.StaffBegin, &g.StaffEnd, &g.HorizontalOffset, &g.VerticalTopOffset,
-                     &g.VerticalBottomOffset})
-    c.s(*x);
-  if (!Chaine(c, g.Title)) return false;
-  c.s(g.TitleXOffset);
-  c.s(g.TitleYOffset);
-  if (!Chaine(c, g.ShortTitle)) return false;
-  c.s(g.ShortTitleXOffset);
-  c.s(g.ShortTitleYOffset);
-  c.style(g.titleStyle);
-  if (Depuis(c.ecrit, 2336)) {
-    c.style(g.shortTitleStyle);
-    c.s(g.TitleRotation);
-    c.s(g.ShortTitleRotation);
-  }
-  c.b(g.AllowOnSingleStaff);
-  c.zeros(15);
-  if (!c.ecrit) {
-    if (g.HorizontalOffset < 0) g.HorizontalOffset = 0;
-    if (GetReadVersion() >= 2336) {
-      VerifieConversionTexte(g.Title, g.TitleRotation);
-      VerifieConversionTexte(g.ShortTitle, g.ShortTitleRotation);
-    }
-  }
-  return true;
-}
-
-void EcritGroupes(Handle h) {
-  const int32_t n = h ? IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(GroupeVue)) : 0;
-  WriteShort(static_cast<int16_t>(n));
-  for (int32_t i = 0; i < n; ++i) {
-    GroupeVue g = reinterpret_cast<GroupeVue*>(*h)[i];
-    ParcourtGroupe(Champs{true}, g);
-  }
-}
-
-bool LitGroupes(Handle* out) {
-  *out = nullptr;
-  const int16_t n = ReadShort();
-  if (!CompteAccepte(n, 0x7FFF, 36, kLecteur)) return false;
-  if (n == 0) return true;
-  Handle h = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(GroupeVue)), FourCC("grou"));
-  if (h == nullptr) return false;
-  *out = h;
-  for (int16_t i = 0; i < n; ++i) {
-    GroupeVue g{};
-    if (!ParcourtGroupe(Champs{false}, g)) return false;
-    reinterpret_cast<GroupeVue*>(*h)[i] = g;
-  }
-  return true;
-}
-
 void EcritVue(const VueFichier* vue) {
   VueFichier v = *vue;
   WriteLong(v.id);
@@ -250,7 +198,7 @@ void EcritVue(const VueFichier* vue) {
   EcritReglagesGraveur(&v.graveur);
   EcritBlocLong(v.apparence);
   enregistrements::EcritOctet(v.modeConcert);
-  EcritGroupes(v.groupes);
+  EcritGroupesPortees(v.groupes);
   for (const TitreDocument& t : v.titres) WriteTitre(&t);
   WriteZeros(16);
 }
@@ -284,7 +232,8 @@ bool LitVue(VueFichier* v) {
   LitReglagesGraveur(&v->graveur);
   if (!LitBlocLong(&v->apparence, FourCC("appa"))) return false;
   v->modeConcert = static_cast<uint8_t>(ReadCar());
-  if (!LitGroupes(&v->groupes)) return false;
+  v->groupes = LitGroupesPortees(nullptr);
+  if (EstLectureEndommagee()) return false;
   for (TitreDocument& t : v->titres)
     if (!ReadTitre(&t)) return false;
   SkipBytes(16);

@@ -70,19 +70,6 @@ struct EntreeVue {
   ReglagesVue reglages;
 };
 
-// Staff group of a view, in its file form.
-struct GroupeVue {
-  int16_t Symbol, JoinMode, StaffBegin, StaffEnd, HorizontalOffset;
-  int16_t VerticalTopOffset, VerticalBottomOffset;
-  char Title[257];
-  int16_t TitleXOffset, TitleYOffset;
-  char ShortTitle[257];
-  int16_t ShortTitleXOffset, ShortTitleYOffset;
-  TextStyleRecord titleStyle, shortTitleStyle;
-  int16_t TitleRotation, ShortTitleRotation;
-  uint8_t AllowOnSingleStaff;
-};
-
 constexpr int kDrapeauxVue = 11;
 
 struct VueFichier {
@@ -96,7 +83,7 @@ struct VueFichier {
   GraveurFichier graveur;
   Handle apparence;           // score appearance block as stored, null when none
   uint8_t modeConcert;
-  Handle groupes;             // GroupeVue ('grou'), null when none
+  Handle groupes;             // GroupePortees ('grou'), null when none
   TitreDocument titres[3];
 };
 

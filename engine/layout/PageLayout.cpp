@@ -76,36 +76,7 @@ void LibereListePages(PartitionHandle score) {
 
 // Least form: page lists and staff groups are single blocks; no views or layout records exist, so
 //   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
-bool DupliqueGroupesPortees(PartitionHandle src, PartitionHandle dst) {
-  if (src == nullptr || dst == nullptr) return false;
-  if ((*src)->staffGroups == nullptr) return true;
-  Handle h = IxelHandToHand((*src)->staffGroups, FourCC("dPG1"));
-  if (h == nullptr) return false;
-  (*dst)->staffGroups = h;
-  return true;
-}
-
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
-void LibereGroupesPortees(PartitionHandle score) {
-  if (score != nullptr) (*score)->staffGroups = IxelDisposeHandle((*score)->staffGroups);
-}
-
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void LibereLiensPartitionReconnue(PartitionHandle) {}
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
-void InserePorteeMiseEnPage(PartitionHandle, int16_t) {}
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
-void RetirePorteeMiseEnPage(PorteeHandle) {}
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
-void DeplacePorteeMiseEnPage(PartitionHandle, int16_t, int16_t) {}
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
-void CopieMiseEnPageGroupe(PorteeHandle, PorteeHandle) {}
 // Least form: page lists and staff groups are single blocks; no views or layout records exist, so
 //   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 bool RetirePorteeDesVues(PartitionHandle, int16_t) { return false; }
@@ -158,10 +129,6 @@ int32_t ScreenToDoc(int32_t length) {
 }
 
 
-// Least form: do nothing (no staff-range records or views).
-void MajGroupesPortees(PartitionHandle) {}
-// Least form: do nothing (no staff-range records or views).
-void DegroupeMiseEnPage(PartitionHandle, int16_t) {}
 // Least form: do nothing (no staff-range records or views).
 void RecalculeVueCourante(DocumentPartition*, int16_t) {}
 // Least form: false (no document window).

@@ -1,24 +1,19 @@
-// Page layout and score views: view scale and zoom, pages, staff groups, the staves of the
-// views and the layout's upkeep when staves come, go or move.
+// Page layout and score views: view scale and zoom, pages, the staves of the views (the
+// staves groups are in GroupesPortees.h).
 #pragma once
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/layout/GroupesPortees.h"
 
 void SetViewScale(PartitionHandle score, float scale);
 void LibereDonneesGraveur(PartitionHandle score);
 bool DupliqueListePages(PartitionHandle src, PartitionHandle dst);
 void LibereListePages(PartitionHandle score);
-bool DupliqueGroupesPortees(PartitionHandle src, PartitionHandle dst);
-void LibereGroupesPortees(PartitionHandle score);
 void LibereLiensPartitionReconnue(PartitionHandle score);
 
-void InserePorteeMiseEnPage(PartitionHandle score, int16_t index);
-void RetirePorteeMiseEnPage(PorteeHandle staff);
-void DeplacePorteeMiseEnPage(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
-void CopieMiseEnPageGroupe(PorteeHandle previous, PorteeHandle staff);
 bool RetirePorteeDesVues(PartitionHandle score, int16_t index);
 void SupprimeVuesVides(DocumentPartition* doc);
 
@@ -31,10 +26,6 @@ void SetZoomResolution(int32_t resolution);
 int32_t DocToScreen(int32_t length);
 // View length to document units (72 per inch): 0 for 0, at least 1 in size otherwise.
 int32_t ScreenToDoc(int32_t length);
-// Staff-range records of the score after staves were grouped, added, removed or moved.
-void MajGroupesPortees(PartitionHandle score);
-// Before a group starting at head is dissolved.
-void DegroupeMiseEnPage(PartitionHandle score, int16_t head);
 void RecalculeVueCourante(DocumentPartition* doc, int16_t view);
 // A window point (v in the high 16 bits, h in the low) as a score position; false when
 // the document has no window.

@@ -23,6 +23,7 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/ValeursNotes.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatGeometry.h"
 #include "toolkit/drawing/IxelFloatPen.h"

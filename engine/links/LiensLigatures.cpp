@@ -17,6 +17,7 @@
 #include "engine/score/Portee.h"
 #include "engine/stafftypes/HampesAlterations.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/ValeursNotes.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/score/MesureRecord.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/ValeursNotes.h"
 #include "engine/tools/Hampes.h"
 #include "engine/hooks/EngineHooks.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -24,6 +24,7 @@
 #include "engine/score/Tablature.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/ValeursNotes.h"
 #include "engine/selection/Selection.h"
 #include "engine/hooks/EngineHooks.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -63,14 +63,19 @@ PorteeHandle DupliqueGroupe(PartitionHandle score, PorteeHandle staff, int16_t w
       }
     }
     if (!wholeGroup) {
+      // The copy comes after the group's last staff: an active member's copy is a silent one.
       (*copy)->joinToNext = 0;
-      (*copy)->groupRole = 0;
+      if ((*source)->groupRole == RoleGroupeActif) (*copy)->groupRole = RoleGroupeInactif;
     }
     PrepareLiaisonsCopie(copy, at);
-    if (InserePortee(score, copy, at) < 0) {
+    if (InserePortee(score, copy, at) == 0) {
       LiberePortee(copy);
       return nullptr;
     }
+    // The group's last staff joins the copy of a member, so that it belongs to the group
+    // (also for an active member's copy, which would otherwise be a member of no group).
+    if (!wholeGroup && (*copy)->groupRole != RoleGroupeAucun) (*(*score)->staves[at - 1])->joinToNext = 1;
+    MajGroupesPortees(score);
     RecalculePortees(score);
     if (rappel) rappel(copy);
     last = copy;
@@ -80,8 +85,6 @@ PorteeHandle DupliqueGroupe(PartitionHandle score, PorteeHandle staff, int16_t w
 
 }  // namespace
 
-// Least form: copies of one staff leave the group fields clear (the group roles of the copy and its
-//   source are not set).
 PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle staff,
                                         int16_t wholeGroup, int16_t withUndo, int16_t label) {
   if (doc == nullptr || staff == nullptr || (*staff)->score == nullptr) return nullptr;
@@ -96,8 +99,6 @@ PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle sta
   return last;
 }
 
-// Least form: copies of one staff leave the group fields clear (the group roles of the copy and its
-//   source are not set).
 PorteeHandle DupliquePorteeModele(PartitionHandle score, PorteeHandle staff, int16_t wholeGroup,
                                   void (*callback)(PorteeHandle copy)) {
   if (score == nullptr || staff == nullptr) return nullptr;

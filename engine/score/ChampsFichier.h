@@ -40,7 +40,6 @@ struct ChampsFichierPartition {
   Collection StorageArea;      // null when none
   uint8_t setting44;
   GraveurFichier engraver;     // engraver setup; its active flag is the score's engraverSettings.actif
-  Handle staffNames;           // 576-byte records, null when none
   Handle graphicSettings;      // the score's graphic settings block as stored, null when none
   Handle targets;              // CibleFichier records, null when none
   uint8_t AutomaticTargetCaptions;

@@ -65,6 +65,15 @@ struct AffichagePisteAudio {
   int16_t sungLineHeight, chordLineHeight;  // points
 };
 
+// Screen (current zoom) and view (the score's view resolution) forms of the band's vertical
+// values, kept in step with the stored document units by their setters.
+struct FormesBandePortee {
+  int16_t hauteurEcran, hauteurVue;      // staffHeight
+  int16_t ligneBaseEcran, ligneBaseVue;  // baseLine
+  int16_t yAccordsEcran, yAccordsVue;    // fichier.ChordYPosition
+  int16_t yParolesEcran, yParolesVue;    // fichier.LyricsYPosition
+};
+
 struct PorteeRecord {
   int16_t signature;            // SignaturePortee
   int16_t index;                // position in the owning score's list
@@ -114,6 +123,7 @@ struct PorteeRecord {
   int16_t headerWidth;
   float layoutScale;
   int16_t layoutTrailing;
+  float liensBarres[4];         // bar line top and bottom, styled bar line top and bottom (view units)
   int32_t value32a;             // 1
   int32_t value32b;             // 3
   uint8_t value8b;              // 1
@@ -223,6 +233,7 @@ struct PorteeRecord {
   uint8_t continueBande;        // continues the band lent by an earlier staff
   int32_t evenementSurligne;    // event highlighted by playback, -1 none
   LigneTextePortee lignesTexte[2];  // lyrics line, chord-name line
+  FormesBandePortee formesBande;
 };
 
 PorteeHandle NouvelEnregistrementPortee();

@@ -27,6 +27,8 @@ typedef intptr_t (*OpTablature)(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t 
                                 intptr_t a4, intptr_t a5, intptr_t a6);
 
 enum : int {
+  OpTabMiseEnPage = 6,          // (staff): brings the tablature's own layout up to date
+  OpTabHauteurEcran = 7,        // (staff, 1) -> the tablature's height in screen units
   OpTabAppliqueReglage = 8,     // (staff, value)
   OpTabPosition = 11,           // (staff, 0, n, event, int8_t* out, record)
   OpTabPosition2 = 12,          // (staff, a, n, event, int32_t* out, record)

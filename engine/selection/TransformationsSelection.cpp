@@ -20,6 +20,7 @@
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/score/TableMesures.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/ValeursNotes.h"
 #include "engine/selection/Selection.h"
 #include "engine/score/TimeModel.h"
 #include "engine/hooks/EngineHooks.h"
@@ -157,7 +158,7 @@ void TransformeSelectionEnSilences(PartitionHandle score) {
 
 int32_t DecoupeSymboleEnSilences(PorteeHandle staff, int32_t n) {
   if (staff == nullptr || n < 0 || n >= Nb(staff)) return n;
-  Handle pieces = DecoupeDureeMesures((*staff)->score, GetDebutEvenement(staff, n), Evts(staff)[n].duration);
+  Handle pieces = DecoupeDureeMesures(staff, GetDebutEvenement(staff, n), Evts(staff)[n].duration);
   if (pieces == nullptr) return n;
   std::vector<int32_t> d(reinterpret_cast<int32_t*>(*pieces),
                          reinterpret_cast<int32_t*>(*pieces) + IxelGetHandleSize(pieces) / sizeof(int32_t));

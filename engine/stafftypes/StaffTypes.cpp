@@ -53,14 +53,8 @@ void InitPorteeAudio(PorteeHandle staff, int32_t, int32_t) { Installe(staff, Typ
 //   number; drawing, positions and menus are missing.
 void InstalleOpsPianoRoll(PorteeHandle staff) { Installe(staff, TypePorteePianoRoll); }
 
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
-void AjusteHauteurPortee(PorteeHandle) {}
 // Least form: do nothing (0).
 void MajMetriquesEcranPortee(PorteeHandle) {}
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
-void InitMiseEnPagePortee(PorteeHandle) {}
 // Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
 //   number; drawing, positions and menus are missing.
 void PorteesGenereesStub() {}
@@ -77,17 +71,6 @@ int32_t PositionVerticaleSymbole2(PorteeHandle, int32_t, int32_t, EvenementRecor
 
 // Least form: do nothing (0).
 int32_t CalculeRectSymbolePortee(PorteeHandle, int32_t, LongRect*, int32_t) { return 0; }
-
-// Least form: stores the value in the document, screen and point extra space alike (no unit
-//   conversion) and invalidates pages.
-void SetMargePortee(PorteeHandle staff, int16_t value) {
-  TablatureRecord** part = GetPartStaffRecord(staff);
-  if (part == nullptr) return;
-  (*part)->extraSpace = value;
-  (*part)->screenExtra = value;
-  (*part)->pointExtra = value;
-  if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, RecalculPages);
-}
 
 // Least form: 0 and false.
 int16_t GetCouleurPorteeIndex(PartitionHandle, int16_t) { return 0; }
@@ -147,16 +130,6 @@ void TexteChiffrage(const SignatureMesure* s, char* numerateur, char* denominate
   if (denominateur) {
     std::snprintf(denominateur, static_cast<size_t>(size), "%d", s->DisplayedTimeSignatureDenominator);
   }
-}
-
-// Least form: plain values from the whole note down to 1/128 only (no dotted or tuplet values).
-int32_t DureeVersValeurNote(int32_t duree, int32_t limite, EvenementRecord* out) {
-  int32_t borne = limite > 0 && limite < duree ? limite : duree;
-  int32_t v = kTicksRonde;
-  while (v >= kTicksRonde / 128 && v > borne) v /= 2;
-  if (v < kTicksRonde / 128) v = 0;
-  if (out != nullptr && v > 0) out->duration = v;
-  return v;
 }
 
 bool EstMesure44(const SignatureMesure* s) {

@@ -1,8 +1,8 @@
 // Per-kind staff operation installers and staff-type services.
 //
 // Public headers of engine/stafftypes/:
-//   Batterie.h DessinPortees.h EditeurGrille.h HampesAlterations.h Ligatures.h PagesPortee.h
-//   PorteesChantees.h TempoPortee.h
+//   BandesPortees.h Batterie.h DessinPortees.h EditeurGrille.h HampesAlterations.h Ligatures.h PagesPortee.h
+//   PorteesChantees.h TempoPortee.h ValeursNotes.h
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,6 @@ void InstalleOpsPlainChant(PorteeHandle staff);
 void InitPorteeAudio(PorteeHandle staff, int32_t rate, int32_t format);
 void InstalleOpsPianoRoll(PorteeHandle staff);
 
-void AjusteHauteurPortee(PorteeHandle staff);
-void InitMiseEnPagePortee(PorteeHandle staff);
 void PorteesGenereesStub();
 // Recomputes the screen-unit copies of the staff's layout values.
 void MajMetriquesEcranPortee(PorteeHandle staff);
@@ -29,8 +27,6 @@ int32_t PositionVerticaleSymbole(PorteeHandle staff, int32_t time, int32_t mode,
 int32_t PositionVerticaleSymbole2(PorteeHandle staff, int32_t time, int32_t index,
                                   EvenementRecord* ev, int32_t* out);
 int32_t CalculeRectSymbolePortee(PorteeHandle staff, int32_t index, LongRect* out, int32_t option);
-// Extra vertical space (screen units) of the part record that serves the staff.
-void SetMargePortee(PorteeHandle staff, int16_t value);
 // Palette colour of staff n when the score colours its staves.
 int16_t GetCouleurPorteeIndex(PartitionHandle score, int16_t n);
 bool PartitionColoriePortees(PartitionHandle score);
@@ -52,23 +48,9 @@ struct SignatureMesure;
 void TexteChiffrage(const SignatureMesure* signature, char* numerateur, char* denominateur,
                     int32_t size);
 
-// Largest standard note value not above the duration nor, when positive, the limit;
-// its ticks (0 when none fits), also written into the record's duration when given.
-int32_t DureeVersValeurNote(int32_t duree, int32_t limite, EvenementRecord* out);
-
 // Actual 4/4, displayed 4 (no second numerator) / 4, and the three low bits of the
 // first beam-mask word set.
 bool EstMesure44(const SignatureMesure* s);
-
-// Augmentation dots of a note value: 0, 1 or 2 (durations that are not a plain,
-// dotted or double-dotted standard value give 0).
-int16_t NbPointsSymbole(PorteeHandle staff, const EvenementRecord* rec);
-// Event n cut at the bar lines it crosses: a handle of event records, one per piece
-// (tag 'Scg1'); null for an event out of range or without duration. The caller frees it.
-Handle DecoupeNoteEnLiees(PorteeHandle staff, int32_t n);
-// Piece durations (int32, tag 'Scg1') of `duree` ticks from `temps` that respect the bar
-// lines, each piece the largest standard value that fits; null for no duration.
-Handle DecoupeDureeMesures(PartitionHandle score, int32_t temps, int32_t duree);
 
 // The program's palette colour list (colour indexes).
 int16_t NbCouleursListePalette();

@@ -31,7 +31,9 @@ TEST(Accolades, NoteValueSymbols) {
     int32_t duration;
     int glyphs;
   };
-  for (const Cas& c : {Cas{40320, 1}, Cas{630, 0}, Cas{0, 0}, Cas{161280 + 40320, 2}}) {
+  for (const Cas& c : {Cas{40320, 1}, Cas{630, 0}, Cas{0, 0}, Cas{161280 + 40320, 2},
+                       // A dot, a triplet figure.
+                       Cas{60480, 2}, Cas{26880, 2}}) {
     SCOPED_TRACE(c.duration);
     IxelDrawLogClear();
     DessineValeurNote(10, 10, c.duration, 12);

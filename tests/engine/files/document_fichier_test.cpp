@@ -17,6 +17,7 @@
 #include "engine/files/Sauvegarde.h"
 #include "engine/files/TableTempo.h"
 #include "engine/files/VuesFichier.h"
+#include "engine/layout/GroupesPortees.h"
 #include "engine/links/Plages.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/text/OSTTEXT.h"
@@ -322,11 +323,11 @@ void AjouteVues(DocumentPartition* d) {
   v.apparence = IxelNewHandle(5, FourCC("appa"));
   std::memcpy(*v.apparence, "abcde", 5);
   v.modeConcert = 1;
-  v.groupes = IxelNewHandleClear(static_cast<int32_t>(sizeof(GroupeVue)), FourCC("grou"));
-  GroupeVue* g = reinterpret_cast<GroupeVue*>(*v.groupes);
+  v.groupes = IxelNewHandleClear(static_cast<int32_t>(sizeof(GroupePortees)), FourCC("grou"));
+  GroupePortees* g = reinterpret_cast<GroupePortees*>(*v.groupes);
   g->StaffEnd = 1;
   std::strcpy(g->Title, "Cordes");
-  g->titleStyle.size = g->shortTitleStyle.size = 12;
+  g->TitleStyle.size = g->ShortTitleStyle.size = 12;
   for (TitreDocument& t : v.titres) t.style.size = 12;
   std::strcpy(v.titres[0].text, "Partie de violon");
   reinterpret_cast<VueFichier*>(*h)[0] = v;

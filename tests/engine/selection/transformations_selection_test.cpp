@@ -56,7 +56,8 @@ namespace {
 TEST_F(TransformationsSelection, GhostRestsBecomeStandardRests) {
   PorteeHandle s = Shown({{60, kQ}, {-2, 3 * kQ}, {-2, kW}, {62, kW}});
   ConvertitSilencesMesure(s);
-  EXPECT_EQ(Contenu(s), (Contenus{{60, kQ}, {-1, kH}, {-1, kQ}, {-1, kW}, {62, kW}}));
+  // By beats of 4/4: a quarter rest on beat 2, then a half rest on beat 3.
+  EXPECT_EQ(Contenu(s), (Contenus{{60, kQ}, {-1, kQ}, {-1, kH}, {-1, kW}, {62, kW}}));
   EXPECT_EQ(GetDebutEvenement(s, 4), 2 * kW);
 }
 

@@ -1,0 +1,29 @@
+// Vertical layout of a staff's band: its height, base line, chord-name and lyric lines and the
+// tablature below it, with the defaults of each staff kind. Values are stored in document units
+// (72 per inch) with their screen and view forms; the setters take screen units.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
+
+void SetHauteurPortee(PorteeHandle staff, int32_t v);
+void SetLigneBasePortee(PorteeHandle staff, int32_t v);
+void SetYLigneAccords(PorteeHandle staff, int32_t v);
+void SetYParoles(PorteeHandle staff, int32_t v);
+// The tablature's offset below the staff; nothing without a tablature record.
+void SetMargePortee(PorteeHandle staff, int16_t v);
+void SetCadrePortee(PorteeHandle staff, const Rect* cadre);
+
+// Raises the band's height to what the staff's kind and contents need; 1 when it changed.
+int16_t AjusteHauteurPortee(PorteeHandle staff);
+// Default places of the chord-name line and of the lyric line.
+void AjusteYLigneAccords(PorteeHandle staff);
+void AjusteYParoles(PorteeHandle staff);
+// Every vertical default of a staff of its kind; AjusteHauteurPortee's result.
+int16_t InitMiseEnPagePortee(PorteeHandle staff);
+// Default band height of the staff's kind, screen units.
+int32_t HauteurDefautPortee(PorteeHandle staff);
+// Height of the staff's body in the score's view units.
+int32_t HauteurCorpsPortee(PorteeHandle staff);
