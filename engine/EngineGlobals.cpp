@@ -1,10 +1,13 @@
 #include "engine/EngineGlobals.h"
 
+#include "engine/drawing/Curseurs.h"
+#include "engine/editing/Fenetres.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/MetriquesPages.h"
 #include "engine/playback/Lecteur.h"
 
 // Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
@@ -19,5 +22,8 @@ int32_t ResetEngineGlobals() {
   ResetFichiersTemporaires();
   SetChargementSilencieux(false);
   ResetServicesDialogues();
+  SetAppActive(true);
+  SetReecritureClicContenu(nullptr);
+  ResetMetriquesPages();
   return 0;
 }

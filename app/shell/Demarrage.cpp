@@ -11,6 +11,7 @@
 #include "engine/files/RappelsFichiers.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/themes/IxelLanguage.h"
 
@@ -29,6 +30,7 @@ int DemarreApplication() {
     return etat;
   }
   StartToolkitResources();
+  InitMenus();
   CreeOffscreenPartage();
   if (!OuvreRessourcesApplication()) return kRessourcesManquantes;
   InitFontNumberPreferences();

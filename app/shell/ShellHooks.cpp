@@ -3,6 +3,8 @@
 #include "app/shell/Alertes.h"
 #include "app/shell/DialoguesApplication.h"
 #include "app/shell/DialoguesProtection.h"
+#include "app/shell/Evenements.h"
+#include "app/shell/Menus.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
@@ -13,6 +15,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
@@ -73,6 +76,7 @@ void InstallShellHooks() {
   ServicesDialogues services{};
   RemplitServicesDialogues(&services);
   RemplitServicesAlertes(&services);
+  services.ajouteItemMenu = AjouteItemMenuApplication;
   InstalleServicesDialogues(services);
   InstalleObservateursModele();
 
@@ -101,6 +105,7 @@ void InstallShellHooks() {
   donnees.confirme = ConfirmeMessage;
   InstalleRappelsFichiersDonnees(donnees);
 
+  InstalleServicesEvenements();
   InstalleDialoguesProtection();
   InstalleArchivesZip();
   InstalleDocumentSVG();

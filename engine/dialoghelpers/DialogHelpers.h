@@ -4,5 +4,5 @@
 // are internal to it.
 //
 // Public headers of engine/dialoghelpers/:
-//   ChampsTexteStyle.h ItemsDialogue.h JetonsAlertes.h LiaisonsObjets.h Onglets.h
+//   ChampsTexteStyle.h ItemsDialogue.h JetonsAlertes.h LiaisonsObjets.h Onglets.h ResolutionEcran.h
 #pragma once

@@ -6,6 +6,7 @@
 
 #include "engine/language/Messages.h"
 #include "engine/drawing/JeuPictures.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
@@ -192,6 +193,30 @@ int32_t NbListesDialogue() { return NbEntrees(); }
 bool GetMoletteListe(ListHandle list) {
   const int32_t i = Entree(list);
   return i >= 0 && Entrees()[i].molette;
+}
+
+namespace {
+const EventTypeSpec kMolette{kEventClassMouse, kEventMouseWheelMoved};
+}  // namespace
+
+OSStatus InstalleMoletteListe(DialogPtr dialog, EventTargetRef* reference) {
+  if (reference) *reference = nullptr;
+  if (dialog == nullptr) return paramErr;
+  return InstallEventHandler(GetWindowEventTarget(&dialog->window), MoletteDialogue, 1, &kMolette, dialog, reference);
+}
+
+void RetireMoletteListe(EventTargetRef reference) {
+  if (reference != nullptr) RemoveEventTypesFromHandler(reference, 1, &kMolette);
+}
+
+ListHandle ListeMoletteSousPoint(DialogPtr dialog, Point where) {
+  for (int32_t i = 0; i < NbEntrees(); i++) {
+    const EntreeListe& e = Entrees()[i];
+    if (e.dialog != dialog || !e.molette || e.list == nullptr) continue;
+    const Rect& view = (*e.list)->viewRect;
+    if (where.v >= view.top && where.v < view.bottom && where.h >= view.left && where.h < view.right) return e.list;
+  }
+  return nullptr;
 }
 
 // Rows and cells.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/lists/IxelLists.h"
 
@@ -31,6 +32,11 @@ void SetMoletteListe(ListHandle list, bool on);
 // Lists registered; the wheel flag of the list's entry (false when not registered).
 int32_t NbListesDialogue();
 bool GetMoletteListe(ListHandle list);
+// The first list of the dialog that takes the wheel and whose view holds the local point, or null.
+ListHandle ListeMoletteSousPoint(DialogPtr dialog, Point where);
+// Installs the dialog's mouse-wheel handler; its target in reference (null when refused).
+OSStatus InstalleMoletteListe(DialogPtr dialog, EventTargetRef* reference);
+void RetireMoletteListe(EventTargetRef reference);
 
 // Rows and cells. A cell is packed: row in the low 16 bits, column in the high 16 bits.
 void AjouteListeTexte(ListHandle list, uint32_t cell, const char* text);

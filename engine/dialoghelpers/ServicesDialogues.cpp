@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
+#include "engine/drawing/Curseurs.h"
 #include "engine/language/Messages.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -20,7 +21,6 @@ struct EtatServicesDialogues {
   int32_t reponseTexte = 1;
   char derniereQuestion[512] = "";
   int32_t nbQuestions = 0;
-  bool applicationActive = true;
 };
 EtatServicesDialogues gEtat;
 
@@ -56,7 +56,7 @@ void AjouteItemMenuDefaut(MenuRecord* menu, const char* text, bool checked) {
   if (checked) CheckItem(menu, n, true);
 }
 
-bool EstApplicationActiveDefaut() { return gEtat.applicationActive; }
+OSStatus MoletteDialogueDefaut(const EventDescriptor*, Collection, void*) { return eventNotHandledErr; }
 
 const ServicesDialogues kDefauts = {
     .ouvreDialog = OuvreDialogDefaut,
@@ -68,7 +68,8 @@ const ServicesDialogues kDefauts = {
     .confirmeMessageFenetreDevant = ConfirmeMessageDefaut,
     .confirmeTexte = ConfirmeTexteDefaut,
     .ajouteItemMenu = AjouteItemMenuDefaut,
-    .estApplicationActive = EstApplicationActiveDefaut,
+    .estApplicationActive = IsAppActive,
+    .moletteDialogue = MoletteDialogueDefaut,
 };
 ServicesDialogues gServices = kDefauts;
 
@@ -102,12 +103,11 @@ int32_t ConfirmeTexte(WindowPtr window, int16_t option, const char* text) {
   ++gEtat.nbQuestions;
   return gServices.confirmeTexte(window, option, text);
 }
-// Least form: the item is appended to the toolkit menu; the active state is the set one, true at
-//   start.
 void AjouteItemMenu(MenuRecord* menu, const char* text, bool checked) { gServices.ajouteItemMenu(menu, text, checked); }
-// Least form: the item is appended to the toolkit menu; the active state is the set one, true at
-//   start.
 bool EstApplicationActive() { return gServices.estApplicationActive(); }
+OSStatus MoletteDialogue(const EventDescriptor* event, Collection parameters, void* user) {
+  return gServices.moletteDialogue(event, parameters, user);
+}
 
 int32_t GetNbAvertissements() { return gEtat.nbAvertissements; }
 const char* GetDernierAvertissement() { return gEtat.dernierAvertissement; }
@@ -119,8 +119,6 @@ int16_t GetDernierMessageConfirme() { return gEtat.dernierMessageConfirme; }
 void SetReponseConfirmeTexte(int32_t answer) { gEtat.reponseTexte = answer; }
 const char* GetDerniereQuestionConfirmee() { return gEtat.derniereQuestion; }
 int32_t GetNbQuestionsConfirmees() { return gEtat.nbQuestions; }
-// Least form: the item is appended to the toolkit menu; the active state is the set one, true at
-//   start.
-void SetApplicationActive(bool active) { gEtat.applicationActive = active; }
+void SetApplicationActive(bool active) { SetAppActive(active); }
 
 void ResetServicesDialogues() { gEtat = EtatServicesDialogues{}; }

@@ -73,6 +73,8 @@ int16_t CurseurPoignee(int16_t code) {
 // document are not reached yet.
 // Least form: only the selection frame's renewal (`GardeCadreSelection` 0); the front document,
 //   palettes, targets, help and insertion preview are not reached; `EcouteNoteSurvolee` is missing.
+//   No 'CURS' 200 to 296 resources are authored: cursors come from the images. Nothing calls
+//   `ChargeCurseurs` or `RechargePictures` at start-up yet (no start-up sequence).
 void UpdateCurseurSouris(uint8_t) {
   GrafPtr garde = nullptr;
   GetPort(&garde);
@@ -80,11 +82,5 @@ void UpdateCurseurSouris(uint8_t) {
   SetPort(garde);
 }
 
-// Least form: the shell does not report its activation yet (always active). No 'CURS' 200 to 296
-//   resources are authored: cursors come from the images. Nothing calls `ChargeCurseurs` or
-//   `RechargePictures` at start-up yet (no start-up sequence).
 bool IsAppActive() { return gAppActive; }
-// Least form: the shell does not report its activation yet (always active). No 'CURS' 200 to 296
-//   resources are authored: cursors come from the images. Nothing calls `ChargeCurseurs` or
-//   `RechargePictures` at start-up yet (no start-up sequence).
 void SetAppActive(bool active) { gAppActive = active; }

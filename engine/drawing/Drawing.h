@@ -4,8 +4,9 @@
 // are internal to it.
 //
 // Public headers of engine/drawing/:
-//   Accolades.h Accompagnements.h BoutonsDialogue.h CadresPortees.h Courbes.h Curseurs.h
-//   DessinEffets.h DessinPartition.h DessinPictures.h Ecrans.h Epellation.h Fonds.h GrilleAccords.h Images.h
+//   Accolades.h Accompagnements.h ApercuInsertion.h BoutonsDialogue.h CadresPortees.h Courbes.h
+//   Curseurs.h DessinEffets.h DessinPartition.h DessinPictures.h Ecrans.h Epellation.h Fonds.h
+//   GrilleAccords.h Images.h
 //   ImagesAnciennes.h JeuPictures.h JeuxCaracteres.h LibellesPlages.h LignesTexte.h
 //   MenusTemporaires.h MesureTexte.h Nuances.h ObjetGraphique.h Offscreens.h Poignees.h
 //   PoliceMusicale.h Potards.h PrimitivesPortee.h RapportPolices.h ReglagesImpression.h

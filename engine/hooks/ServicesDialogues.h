@@ -8,6 +8,7 @@
 #include "engine/hooks/HookTables.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/events/IxelCarbonEvents.h"
 
 struct MenuRecord;
 
@@ -29,6 +30,8 @@ struct ServicesDialogues {
   void (*ajouteItemMenu)(MenuRecord* menu, const char* text, bool checked);
   // The application is the active one. Default: the set state, true at start.
   bool (*estApplicationActive)();
+  // The mouse wheel over a dialog (user: the dialog). Default: not handled.
+  OSStatus (*moletteDialogue)(const EventDescriptor* event, Collection parameters, void* user);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -48,6 +51,7 @@ bool ConfirmeMessageFenetreDevant(int16_t message);
 int32_t ConfirmeTexte(WindowPtr window, int16_t option, const char* text);
 void AjouteItemMenu(MenuRecord* menu, const char* text, bool checked);
 bool EstApplicationActive();
+OSStatus MoletteDialogue(const EventDescriptor* event, Collection parameters, void* user);
 
 // What the calls keep, and what the defaults answer without the shell (for tests): the
 // warnings so far (count and last text); the answer of the confirmations (true until set;

@@ -88,8 +88,6 @@ PicHandle RendPageDocumentCache(DocumentPartition* doc, int16_t page, int32_t la
 // Least form: no dock, no chord line (height 1), nothing regenerated, recomputed, labelled or
 //   redrawn.
 void RecalculeDocument(DocumentPartition* doc) { gServices.recalculeDocument(doc); }
-// Least form: no dock, no chord line (height 1), nothing regenerated, recomputed, labelled or
-//   redrawn.
 void RedessineApresEditionPortee(DocumentPartition* doc, PorteeHandle staff, int16_t flag) {
   gServices.redessineApresEditionPortee(doc, staff, flag);
 }

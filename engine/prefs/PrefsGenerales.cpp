@@ -5,6 +5,8 @@
 
 namespace {
 uint8_t gMemoireVirtuelle = 0;
+bool gRaccourcisEtendus = false;
+bool gPartitionMultiple = true;
 }
 
 // Least form: the setting byte, off at start; it is not read from or saved to "GENERAL.CFG".
@@ -61,3 +63,9 @@ void GetCouleurSurlignage(RGBColor* out) {
 void SetCouleurSurlignage(const RGBColor* colour) {
   if (colour != nullptr) gCouleurSurlignage = *colour;
 }
+
+// Least form: stored switches, off and on at start; not read from or saved to "GENERAL.CFG".
+bool RaccourcisEtendus() { return gRaccourcisEtendus; }
+void SetRaccourcisEtendus(bool on) { gRaccourcisEtendus = on; }
+bool PartitionMultiple() { return gPartitionMultiple; }
+void SetPartitionMultiple(bool on) { gPartitionMultiple = on; }

@@ -32,3 +32,10 @@ void GetCouleurPage(RGBColor* out);
 void SetCouleurPage(const RGBColor* colour);
 void GetCouleurSurlignage(RGBColor* out);
 void SetCouleurSurlignage(const RGBColor* colour);
+
+// "RaccourcisEtendus": the Shift and Alt keyboard equivalents are installed (off).
+bool RaccourcisEtendus();
+void SetRaccourcisEtendus(bool on);
+// "PartitionMultiple": the commands on the several scores of one document are offered (on).
+bool PartitionMultiple();
+void SetPartitionMultiple(bool on);

@@ -12,6 +12,8 @@ DocumentPartition* NouvelEnregistrementDocument() {
       IxelNewPtrClear(sizeof(DocumentPartition), FourCC("T068")));
   if (doc == nullptr) return nullptr;
   doc->backgroundRefresh = 1;
+  doc->metriquesPages.echellePage = 1.0f;
+  doc->metriquesPages.echelleDefilement = 1.0f;
   InitChampsFichierDocument(&doc->fichier);
   return doc;
 }

@@ -7,6 +7,7 @@
 #include "engine/score/ChampsFichier.h"
 
 struct PortRecord;
+struct DialogRecord;
 struct ControlRecord;
 typedef ControlRecord** ControlHandle;
 
@@ -16,7 +17,15 @@ struct EnregistrementPageImpression {
   int16_t firstPage, lastPage;
 };
 
+// What the page metrics keep of the document's main page setup, and the page view's scroll scale.
+struct MetriquesPagesDocument {
+  float echellePage;        // the main page setup's Scale
+  int32_t orientation;      // its PaperOrientation: 0 none, 1 portrait, other landscape
+  float echelleDefilement;  // canvas units per scroll unit, at least 1
+};
+
 struct DocumentPartition {
+  uint64_t magic;                // window kind read through the window's reference ('SDoc')
   PartitionHandle currentScore;
   int16_t scoreCount;
   int16_t currentIndex;
@@ -63,6 +72,18 @@ struct DocumentPartition {
   uint8_t peindreFondBureau;
   uint8_t copieFenetreValide;    // never set: every redraw draws in full
   PortRecord* portCopieFenetre;  // of the group's first pane
+  // The document's window (the group's first record hangs on it).
+  struct DialogRecord* window;   // null for a hidden document without one
+  int32_t kind;                  // 0 main score window, 1 and 2 the auxiliary windows
+  int16_t windowResourceId;      // 'DLOG' of the window: 1003 or 1026
+  int16_t toucheFenetre;         // Window-menu digit '1'-'9', -1 when none was free
+  int16_t itemBase;              // added to the window's item numbers
+  uint8_t modified;              // unsaved changes
+  Rect zoomRect;                 // window rectangle kept by the zoom box
+  uint32_t firstChangeTick;      // first change since the last save, 0 when saved
+  uint32_t lastChangeTick;
+  uint32_t creationTick;
+  MetriquesPagesDocument metriquesPages;
 };
 
 DocumentPartition* NouvelEnregistrementDocument();

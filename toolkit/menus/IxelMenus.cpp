@@ -112,8 +112,6 @@ bool ReadU16(const uint8_t* d, int32_t size, int32_t at, int16_t* out) {
 }
 }  // namespace
 
-// Least form: the first insertion makes the menu list, since no toolkit start-up calls `InitMenus`
-//   yet.
 void InitMenus() {
   if (gList) return;
   gList = IxelNewHandleClear(ListSize(0), FourCC("Amm1"));
@@ -237,11 +235,7 @@ void DisposeMenu(MenuRef menu) {
 
 void DisposeTemporaryMenu(MenuRef menu) { DisposeMenu(menu); }
 
-// Least form: the first insertion makes the menu list, since no toolkit start-up calls `InitMenus`
-//   yet.
 void InsertMenu(MenuRef menu, int16_t beforeId) {
-  // No toolkit start-up calls InitMenus yet: the first insertion makes the list.
-  if (gList == nullptr) InitMenus();
   if (menu == nullptr || gList == nullptr || IndexOfId(menu->menuID) >= 0) return;
   int16_t regular = ListCount(gList, 0), hier = ListCount(gList, 1);
   int16_t total = static_cast<int16_t>(regular + hier);
@@ -703,10 +697,10 @@ void SetMenuSystemFont(MenuRef menu, int16_t size) {
   menu->menuFontSize = size;
 }
 
-// Least form: uses the font table as it stands (the table is not built first).
 int16_t FillMenuWithFonts(MenuRef menu) {
   if (menu == nullptr) return 0;
   while (menu->firstItem) DeleteMenuItem(menu, 1);
+  InitFontTable();
   int16_t count = 0;
   for (int16_t i = 0; i < CountFonts(); i++) {
     const FontEntry* font = GetFontEntryByIndex(i);

@@ -11,6 +11,7 @@
 
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/events/IxelCarbonEvents.h"
@@ -578,6 +579,20 @@ bool IsScrollBar(ControlHandle c) {
   return id == kThemeScrollBarProc || id == kThemeLiveScrollBarProc || id == kScrollBarProc || (features & 1);
 }
 
+// The area the scroll bar's definition procedure gives for it; its bounds when it gives none.
+Rect ScrollBarArea(ControlHandle bar) {
+  Rect area = (*bar)->bounds;
+  RgnHandle rgn = NewRgn();
+  if (rgn == nullptr || (*bar)->defProc == nullptr) {
+    if (rgn) DisposeRgn(rgn);
+    return area;
+  }
+  (*bar)->defProc(0, bar, kCalcCRgns, reinterpret_cast<intptr_t>(rgn));
+  if (!RgnIsEmpty(rgn)) area = (*rgn)->rgnBBox;
+  DisposeRgn(rgn);
+  return area;
+}
+
 // The vertical scroll bar nearest to the local point, or null.
 ControlHandle NearestVerticalScrollBar(WindowPtr window, Point p) {
   ControlHandle best = nullptr;
@@ -601,8 +616,6 @@ ControlHandle NearestVerticalScrollBar(WindowPtr window, Point p) {
 
 }  // namespace
 
-// Least form: a scroll bar's bounds are its control rectangle, not asked from its definition
-//   procedure's region message.
 Boolean DispatchWheelEvent(int16_t steps) {
   if (!gWheelDispatch) return false;
   WindowPtr window = nullptr;
@@ -628,7 +641,7 @@ Boolean DispatchWheelEvent(int16_t steps) {
   const Point local{static_cast<int16_t>(gMouse.v - dv), static_cast<int16_t>(gMouse.h - dh)};
   ControlHandle bar = NearestVerticalScrollBar(window, local);
   if (!bar) return false;
-  const Rect& r = (*bar)->bounds;
+  const Rect r = ScrollBarArea(bar);
   const Point saved = gMouse;
   gMouse = Point{static_cast<int16_t>((steps <= 0 ? r.top + 4 : r.bottom - 4) + dv),
                  static_cast<int16_t>((r.left + r.right) / 2 + dh)};

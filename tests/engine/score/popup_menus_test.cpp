@@ -31,6 +31,7 @@ class PopupMenus : public ::testing::Test {
   testsupport::TempFolder dossier;
   int16_t ref = -1;
   void SetUp() override {
+    InitMenus();
     std::string path = dossier.Sub("Popups.rsr");
     ASSERT_EQ(CreateResFile(path.c_str()), 0);
     ref = OpenResFile(path.c_str());

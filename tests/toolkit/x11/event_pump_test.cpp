@@ -4,6 +4,7 @@
 
 #include "support/DrawingPort.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/platform/IxelEventPump.h"
@@ -50,5 +51,40 @@ TEST(EventPumpWheel, HandlerFirstThenTheNearestScrollBar) {
   SetWheelDispatch(true);
   DisposeWindow(window);
   EXPECT_FALSE(DispatchWheelEvent(1));  // no window
+  SetMouseLocation(Point{0, 0});
+}
+
+namespace {
+
+ControlDefProc gBarProc = nullptr;
+
+// A bar whose definition procedure gives only its upper half as its area.
+int32_t HalfBar(int16_t variation, ControlHandle control, int16_t message, intptr_t param) {
+  if (message != kCalcCRgns) return gBarProc(variation, control, message, param);
+  Rect half = (*control)->bounds;
+  half.bottom = static_cast<int16_t>((half.top + half.bottom) / 2);
+  RectRgn(reinterpret_cast<RgnHandle>(param), &half);
+  return 0;
+}
+
+}  // namespace
+
+TEST(EventPumpWheel, TheBarsAreaComesFromItsDefinitionProcedure) {
+  testsupport::CurrentDrawingPort port;
+  const Rect bounds{100, 100, 300, 400};
+  WindowPtr window = NewWindow(nullptr, &bounds, "w", true, 0, kInFront, false, nullptr);
+  const Rect right{0, 284, 200, 300};
+  ControlHandle bar = NewControl(window, &right, "", true, 0, 0, 10, kThemeScrollBarProc, 0);
+  gBarProc = (*bar)->defProc;
+  (*bar)->defProc = HalfBar;
+  FlushEvents(everyEvent, 0);
+  SetMouseLocation(Point{150, 150});
+  ASSERT_TRUE(DispatchWheelEvent(1));
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(1u << mouseDown, &e, 0));
+  EXPECT_EQ(e.where.v, 100 + 100 - 4);  // the bottom of the upper half, not of the bounds
+  FlushEvents(everyEvent, 0);
+  (*bar)->defProc = gBarProc;
+  DisposeWindow(window);
   SetMouseLocation(Point{0, 0});
 }

@@ -1,0 +1,265 @@
+#include "app/shell/Evenements.h"
+
+#include "app/palettes/PaletteDurees.h"
+#include "app/shell/Menus.h"
+#include "engine/drawing/ApercuInsertion.h"
+#include "engine/drawing/Curseurs.h"
+#include "engine/drawing/Ecrans.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Fenetres.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/score/Recalcul.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/carbon/IxelAppDialogCalls.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/windows/IxelWindowTracking.h"
+
+namespace {
+
+constexpr uint16_t kCommandeOuOption = 0x0900;
+constexpr uint64_t kMagicPalette = 0x666C6F74;  // 'flot'
+uint64_t gDernierHautNiveau = 0;
+
+bool EstPalette(WindowPtr w) { return GetMagicWindow(w) == kMagicPalette; }
+
+// Brings the window to front unless it is already there.
+void AmeneDevant(WindowPtr window) {
+  if (window != FrontNonFloatingWindow()) SelectFenetreEtPalettes(window);
+}
+
+void ClicBarreTitre(WindowPtr window, const EventRecord* event) {
+  const bool commande = (event->modifiers & kCommandeOuOption) != 0;
+  if (DocumentPartition* doc = DocumentDeFenetre(window)) {
+    if (EstDocumentAuxiliaire(doc)) {
+      if (window == FrontNonFloatingWindow()) DeplaceFenetreBureau(window, event->where);
+      return;
+    }
+    AmeneDevant(window);
+    if (commande)
+      MenuCheminDocument(doc);
+    else
+      DeplaceFenetreBureau(window, event->where);
+    return;
+  }
+  if (EstPalette(window)) {
+    IxelSelectWindow(window);
+    DeplaceFenetreBureau(window, event->where);
+  }
+}
+
+void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* item, uint8_t* finished) {
+  DocumentPartition* doc = DocumentDeFenetre(window);
+  switch (part) {
+    case inMenuBar:
+      MetAJourMenus();
+      RappelMenu(MenuSelect(static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(event->where.h)) << 16) |
+                                                 static_cast<uint16_t>(event->where.v))));
+      break;
+    case inContent:
+      if (ClicContenu(window, event, item, finished)) DispatchEvent(event, item, finished);
+      break;
+    case inDrag:
+      ClicBarreTitre(window, event);
+      break;
+    case inGoAway:
+      if (!TrackGoAway(window, event->where)) break;
+      if (EstDocumentPrincipal(doc)) {
+        // Closing asks through the document windows of the shell; until they close a window
+        // the menus only follow.
+        MetAJourMenus();
+      } else if (EstPalette(window)) {
+        HideWindow(window);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+DocumentPartition* DocumentDeFenetre(WindowPtr window) {
+  if (window == nullptr || GetMagicWindow(window) != kMagicFenetreDocument) return nullptr;
+  return static_cast<DocumentPartition*>(window->refCon);
+}
+
+bool IsDocumentFenetre(WindowPtr window) { return DocumentDeFenetre(window) != nullptr; }
+bool EstDocumentPrincipal(const DocumentPartition* doc) { return doc != nullptr && doc->kind == 0; }
+bool EstDocumentGenre2(const DocumentPartition* doc) { return doc != nullptr && doc->kind == 2; }
+bool EstDocumentAuxiliaire(const DocumentPartition* doc) { return doc != nullptr && (doc->kind == 1 || doc->kind == 2); }
+bool EstFenetreDocumentPrincipal(WindowPtr window) { return EstDocumentPrincipal(DocumentDeFenetre(window)); }
+bool EstFenetreDocumentGenre1(WindowPtr window) {
+  const DocumentPartition* doc = DocumentDeFenetre(window);
+  return doc != nullptr && doc->kind == 1;
+}
+bool EstFenetreDocumentAuxiliaire(WindowPtr window) { return EstDocumentAuxiliaire(DocumentDeFenetre(window)); }
+
+int16_t SelectFenetreEtPalettes(WindowPtr window) {
+  IxelSelectWindow(window);
+  MetAJourPalettes();
+  return 1;
+}
+
+int16_t MenuCheminDocument(DocumentPartition* doc) {
+  if (doc == nullptr) return 0;
+  const char* name = doc->path;
+  for (const char* p = doc->path; *p; p++)
+    if (*p == '/') name = p + 1;
+  return MenuCheminFichier(doc->path, name);
+}
+
+void DeplaceFenetreBureau(WindowPtr window, Point where) {
+  if (window == nullptr) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  Rect bounds = *IxelGetDesktopRect();
+  ExclutDocksDuRect(&bounds);
+  IxelDragWindow(window, where, &bounds);
+  SetPort(saved);
+}
+
+int16_t DispatchEvent(EventRecord* event, int16_t* item, uint8_t* finished) {
+  if (event == nullptr) return 1;
+  switch (event->what) {
+    case kHighLevelEvent:
+      TraiteEvenementHautNiveau(event);
+      break;
+    case mouseDown: {
+      CompteTempsUtilisation(nullptr);
+      WindowPtr window = nullptr;
+      int16_t part = FindWindow(event->where, &window);
+      if (window != nullptr) {
+        const bool principale = EstFenetreDocumentPrincipal(window);
+        part = HandleTitleBarPart(window, event->where, part, !principale);
+      }
+      if (part == inMenuBar || window != nullptr) ClicFenetre(window, part, event, item, finished);
+      break;
+    }
+    case mouseUp:
+      break;
+    case keyDown:
+      TraiteToucheEditeur(event, 0);
+      break;
+    case autoKey:
+      TraiteToucheEditeur(event, 1);
+      break;
+    case keyUp:
+      break;
+    case osEvt:
+      if ((event->message >> 24 & 0xFF) == 1) TraiteSuspendReprise(event);
+      break;
+    default: {
+      if (!IsDialogEvent(event)) break;
+      WindowPtr window = reinterpret_cast<WindowPtr>(event->message);
+      if (event->what == updateEvt) {
+        BeginUpdate(window);
+        DrawWindowUpdate(window);
+        EndUpdate(window);
+        break;
+      }
+      if (event->what == activateEvt && IsDocumentFenetre(window)) ActiveControlesDocument(event);
+      DialogPtr dialog = nullptr;
+      int16_t hit = 0;
+      DialogSelect(event, &dialog, &hit);
+      break;
+    }
+  }
+  return 1;
+}
+
+void DrawWindowUpdate(WindowPtr window) {
+  if (window == nullptr) return;
+  RgnHandle visible = GetPortVisibleRegionCopy(&window->port);
+  if (DocumentPartition* doc = DocumentDeFenetre(window)) {
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortDocument(doc);
+    UpdateControls(window, visible);
+    SetPort(saved);
+  } else {
+    UpdateDialog(reinterpret_cast<DialogPtr>(window), visible);
+  }
+  DisposeRgn(visible);
+}
+
+void TraiteSuspendReprise(const EventRecord* event) {
+  const bool reprise = (event->message & 1) != 0;
+  SetAppActive(reprise);
+  ShowHideFloatingWindows(reprise);
+  WindowPtr front = FrontNonFloatingWindow();
+  if (reprise) {
+    if (front != nullptr) {
+      HiliteWindow(front, false);
+      HiliteWindow(front, true);
+      EventRecord active{};
+      active.what = activateEvt;
+      active.message = reinterpret_cast<uint64_t>(front);
+      active.modifiers = activeFlag;
+      if (IsDocumentFenetre(front)) ActiveControlesDocument(&active);
+    }
+    OublieCurseurCourant();
+    return;
+  }
+  if (DocumentPartition* doc = DocumentDeFenetre(front)) UpdateEditCursor(doc);
+  if (front != nullptr) {
+    HiliteWindow(front, true);
+    HiliteWindow(front, false);
+  }
+}
+
+void TraiteSuspendRepriseMessage(const EventRecord* event) {
+  if (event != nullptr && (event->message >> 24 & 0xFF) == 1) TraiteSuspendReprise(event);
+}
+
+int16_t TraiteActivationModale(const EventRecord* event) {
+  if (event != nullptr && IsDocumentFenetre(reinterpret_cast<WindowPtr>(event->message))) ActiveControlesDocument(event);
+  return 1;
+}
+
+void ActiveControlesDocument(const EventRecord* event) {
+  WindowPtr window = reinterpret_cast<WindowPtr>(event->message);
+  DocumentPartition* first = DocumentDeFenetre(window);
+  const int16_t state = (event->modifiers & activeFlag) ? 0 : 255;
+  for (DocumentPartition* doc = first; doc != nullptr; doc = doc->nextInGroup) {
+    if (doc->barreDefilementH) HiliteControl(doc->barreDefilementH, state);
+    if (doc->barreDefilementV) HiliteControl(doc->barreDefilementV, state);
+    if (window->windowKind == kDialogKind)
+      for (int16_t item = 4; item <= 7; item++) InvalDialogItemRect(reinterpret_cast<DialogPtr>(window), item);
+  }
+}
+
+namespace {
+
+// After a staff edit: the score is recomputed at level 5 and the score area redrawn (no voice
+// refresh or playback cursor exists yet to be erased).
+void RedessineApresEdition(DocumentPartition* doc, PorteeHandle, int16_t) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  InvalideCalculsPartition(doc->currentScore, 5);
+  InvalideZonePartition(doc, 15);
+}
+
+}  // namespace
+
+void InstalleServicesEvenements() {
+  ServicesDocuments documents{};
+  documents.redessineApresEditionPortee = RedessineApresEdition;
+  InstalleServicesDocuments(documents);
+}
+
+// Least form: with the command key the key equivalent (and its modifiers) goes to the menu hook
+//   after the menu update; other keys go nowhere.
+void TraiteToucheEditeur(EventRecord* event, int16_t) {
+  if ((event->modifiers & cmdKey) == 0) return;
+  MetAJourMenus();
+  if (int32_t choice = MenuEvent(event)) RappelMenu(choice);
+}
+
+// Least form: pending events are served and no file is opened; the last descriptor is kept.
+void TraiteEvenementHautNiveau(const EventRecord* event) { gDernierHautNiveau = event->message; }
+
+uint64_t GetDernierEvenementHautNiveau() { return gDernierHautNiveau; }

@@ -1,0 +1,48 @@
+// Event dispatch: each toolkit event of the loop or of a modal loop goes to the code that owns
+// it; with the window and document helpers the engine calls.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/Document.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/windows/IxelWindows.h"
+
+// Sends the event on; item and finished only reach the content-click handler. Returns 1.
+int16_t DispatchEvent(EventRecord* event, int16_t* item, uint8_t* finished);
+// Draws the window's content (update events, the resize hook).
+void DrawWindowUpdate(WindowPtr window);
+// A suspend (bit 0 of the message clear) or resume OS event.
+void TraiteSuspendReprise(const EventRecord* event);
+// The same after checking that bits 24 to 31 of the message are 1 (modal loops).
+void TraiteSuspendRepriseMessage(const EventRecord* event);
+// The activate handling of score windows for modal loops; returns 1.
+int16_t TraiteActivationModale(const EventRecord* event);
+// Activates or deactivates the scroll bars and tool items of every pane of a score window.
+void ActiveControlesDocument(const EventRecord* event);
+// Drags the window with the mouse inside the desktop less the dock bars.
+void DeplaceFenetreBureau(WindowPtr window, Point where);
+
+// The document of a score window ('SDoc'), null for any other window.
+DocumentPartition* DocumentDeFenetre(WindowPtr window);
+bool IsDocumentFenetre(WindowPtr window);
+bool EstDocumentPrincipal(const DocumentPartition* doc);
+bool EstDocumentGenre2(const DocumentPartition* doc);
+bool EstDocumentAuxiliaire(const DocumentPartition* doc);
+bool EstFenetreDocumentPrincipal(WindowPtr window);
+bool EstFenetreDocumentGenre1(WindowPtr window);
+bool EstFenetreDocumentAuxiliaire(WindowPtr window);
+// Brings the window to front among the floating ones and refreshes the palettes; returns 1.
+int16_t SelectFenetreEtPalettes(WindowPtr window);
+// Pops up the path menu of the document's file at the mouse.
+int16_t MenuCheminDocument(DocumentPartition* doc);
+
+// The shell's forms of the engine's document calls that this dispatch owns.
+void InstalleServicesEvenements();
+
+// The editor's key dispatcher: key down (repeat 0), auto-key (repeat 1).
+void TraiteToucheEditeur(EventRecord* event, int16_t repeat);
+// High-level events (open, print, quit).
+void TraiteEvenementHautNiveau(const EventRecord* event);
+// Tests: the descriptor of the last high-level event handled.
+uint64_t GetDernierEvenementHautNiveau();

@@ -1,0 +1,197 @@
+// The menu bar built from the language's resources: key equivalents, the preferences that
+// change it, window digits and titles, key equivalents through the dispatch, web addresses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/shell/Evenements.h"
+#include "app/shell/Menus.h"
+#include "app/shell/Shell.h"
+#include "engine/editing/Fenetres.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/resources/IxelResources.h"
+
+namespace {
+
+int16_t Touche(int16_t menu, int16_t item) {
+  int16_t key = 0;
+  GetItemCmd(GetMenuHandle(menu), item, &key);
+  return key;
+}
+
+uint8_t Modificateurs(int16_t menu, int16_t item) {
+  uint8_t flags = 0;
+  GetMenuItemModifiers(GetMenuHandle(menu), item, &flags);
+  return flags;
+}
+
+std::vector<std::string> gAdresses;
+
+class Menus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    IxelInitGraphics(nullptr, 0);
+    InstallShellHooks();
+    InitMenus();
+    for (const char* file : {"English.rsr", "Francais.rsr"})
+      refs_.push_back(OpenResFile((testsupport::BinaryDir() + "/resources/" + file).c_str()));
+    UseResFile(refs_[0]);
+  }
+  void TearDown() override {
+    SetRaccourcisEtendus(false);
+    SetPartitionMultiple(true);
+    SetOpenURLHandler(nullptr);
+    while (CountMenuListRegular() + CountMenuListHierarchical() > 0) {
+      MenuRef menu = GetMenuListEntry(0);
+      if (menu == nullptr) break;
+      DeleteMenu(GetMenuID(menu));
+      DisposeMenu(menu);
+    }
+    ClearMenuBar();
+    while (GetWindowListHead() != nullptr) DisposeWindow(GetWindowListHead());
+    for (int16_t ref : refs_) CloseResFile(ref);
+  }
+  std::vector<int16_t> refs_;
+};
+
+TEST_F(Menus, TheBarHoldsTheMainMenusWithTheirKeysInBothLanguages) {
+  for (size_t language = 0; language < refs_.size(); language++) {
+    UseResFile(refs_[language]);
+    ASSERT_TRUE(InstalleMenus()) << language;
+    for (int16_t id = 1000; id <= 1012; id++) EXPECT_NE(GetMenuHandle(id), nullptr) << id;
+    EXPECT_EQ(Touche(1001, 24), 'Q');
+    EXPECT_EQ(Touche(1001, 1), 'N');
+    EXPECT_EQ(Touche(1002, 1), 'Z');
+    EXPECT_EQ(CountMenuItems(GetMenuHandle(1009)), 9);  // item 10 goes at every build
+  }
+  char title[256];
+  TitreMenu(1001, title);
+  EXPECT_STREQ(title, "Fichier");
+}
+
+TEST_F(Menus, ShiftAndAltRowsNeedTheExtendedShortcuts) {
+  ASSERT_TRUE(InstalleMenus());
+  int etendues = 0;
+  char text[32], item[256];
+  for (int16_t row = 0; row < kNbRaccourcis; row++) {
+    const RaccourciMenu& r = TableRaccourcis()[row];
+    if (!r.shift && !r.alt) continue;
+    ++etendues;
+    ASSERT_NE(GetMenuHandle(r.menu), nullptr) << r.menu;
+    EXPECT_EQ(Touche(r.menu, r.item), 0) << r.menu << "/" << r.item;
+    EXPECT_TRUE(DecritRaccourciMenu(row, text, item));
+    EXPECT_STREQ(text, "Ctrl+");
+    EXPECT_STREQ(item, "");
+  }
+  EXPECT_EQ(etendues, 62);
+  EXPECT_EQ(TableRaccourcis()[kNbRaccourcis].menu, -1);
+  EXPECT_FALSE(DecritRaccourciMenu(kNbRaccourcis, text, item));
+
+  SetRaccourcisEtendus(true);
+  ASSERT_TRUE(InstalleMenus());
+  EXPECT_EQ(Touche(1001, 7), 'S');  // Save as: Ctrl+Shift+S
+  EXPECT_EQ(Modificateurs(1001, 7), 1);
+  EXPECT_EQ(Touche(1002, 3), 'Y');  // Repeat: Ctrl+Alt+Y
+  EXPECT_EQ(Modificateurs(1002, 3), 2);
+  for (int16_t row = 0; row < kNbRaccourcis; row++)
+    if (TableRaccourcis()[row].menu == 1001 && TableRaccourcis()[row].item == 7) {
+      ASSERT_TRUE(DecritRaccourciMenu(row, text, item));
+      EXPECT_STREQ(text, "Ctrl+Shift+S");
+      EXPECT_STREQ(item, "Save as...");
+    }
+}
+
+TEST_F(Menus, WithoutSeveralScoresTheScoreMenuEndsAtItem23) {
+  ASSERT_TRUE(InstalleMenus());
+  EXPECT_EQ(CountMenuItems(GetMenuHandle(1004)), 28);
+  SetPartitionMultiple(false);
+  ASSERT_TRUE(InstalleMenus());
+  EXPECT_EQ(CountMenuItems(GetMenuHandle(1004)), 23);
+}
+
+TEST_F(Menus, TheWindowsMenuIsReordered) {
+  ASSERT_TRUE(InstalleMenus());
+  MenuRef fenetres = GetMenuHandle(1006);
+  EXPECT_EQ(CountMenuItems(fenetres), 44);
+  char text[256];
+  EXPECT_STREQ(TexteItemMenu(1006, 10, text), "Window 11");
+  EXPECT_STREQ(TexteItemMenu(1006, 13, text), "Window 10");
+  EXPECT_STREQ(TexteItemMenu(1006, 15, text), "-");  // no pair fills it
+  EXPECT_EQ(Touche(1006, 5), '0');
+}
+
+TEST_F(Menus, NineScoreWindowsTakeEveryDigit) {
+  std::vector<DocumentPartition> docs(10);
+  for (int16_t i = 0; i < 10; i++) {
+    const Rect bounds{static_cast<int16_t>(50 + i), 50, 150, 200};
+    WindowPtr w = NewWindow(nullptr, &bounds, "Score", true, 8, kInFront, true, &docs[i]);
+    SetMagicWindow(w, kMagicFenetreDocument);
+    docs[i].toucheFenetre = RaccourciFenetreLibre();
+  }
+  for (int16_t i = 0; i < 9; i++) EXPECT_EQ(docs[i].toucheFenetre, '1' + i);
+  EXPECT_EQ(docs[9].toucheFenetre, -1);
+  EXPECT_EQ(DocumentParRaccourci('4'), &docs[3]);
+  EXPECT_EQ(FenetreListeeNumero(0), GetWindowListHead());
+  EXPECT_EQ(FenetreListeeNumero(10), nullptr);
+}
+
+TEST_F(Menus, AWindowTitleIsListedWithBlanksForTheMenuMetacharacters) {
+  DocumentPartition doc{};
+  const Rect bounds{50, 50, 150, 200};
+  WindowPtr w = NewWindow(nullptr, &bounds, "Bach/Suite (1)", true, 8, kInFront, true, &doc);
+  SetMagicWindow(w, kMagicFenetreDocument);
+  char text[256];
+  DocumentPartition* found = nullptr;
+  ASSERT_TRUE(TitreFenetrePourMenu(w, text, &found));
+  EXPECT_EQ(found, &doc);
+  RemplaceCaracteresSpeciaux(text);
+  EXPECT_STREQ(text, "Bach Suite  1)");
+}
+
+TEST_F(Menus, AKeyEquivalentReachesTheCommandDispatcher) {
+  ASSERT_TRUE(InstalleMenus());
+  DisableMenuItem(GetMenuHandle(1001), 1);  // the menu update enables New again
+  EventRecord event{};
+  event.what = keyDown;
+  event.message = 'n';
+  event.modifiers = cmdKey;
+  DispatchEvent(&event, nullptr, nullptr);
+  EXPECT_EQ(GetDerniereCommandeExecutee(), (1001 << 16) | 1);
+  EXPECT_TRUE(IsMenuItemEnabled(GetMenuHandle(1001), 1));
+
+  event.message = 'w';
+  event.modifiers = 0;  // without the command key a letter goes nowhere
+  DispatchEvent(&event, nullptr, nullptr);
+  EXPECT_EQ(GetDerniereCommandeExecutee(), (1001 << 16) | 1);
+}
+
+TEST_F(Menus, ItemsAppendedByTheEngineAreCheckedOnRequest) {
+  MenuRef menu = NewMenu(300, "Test");
+  AjouteItemMenu(menu, "First", false);
+  AjouteItemMenu(menu, "Second", true);
+  EXPECT_EQ(CountMenuItems(menu), 2);
+  EXPECT_FALSE(IsItemChecked(menu, 1));
+  EXPECT_TRUE(IsItemChecked(menu, 2));
+  DisposeMenu(menu);
+}
+
+TEST_F(Menus, OnlyWebAndMailAddressesAreOpened) {
+  SetOpenURLHandler([](const char* url) {
+    gAdresses.push_back(url);
+    return true;
+  });
+  gAdresses.clear();
+  for (const char* text : {"www.example.org", "https://example.org/a", "mailto:help@example.org", "",
+                           "file:///etc/passwd", "javascript://x", "smb://host/share"})
+    OuvreAdresseWeb(text);
+  const std::vector<std::string> expected = {"http://www.example.org", "https://example.org/a",
+                                             "mailto:help@example.org"};
+  EXPECT_EQ(gAdresses, expected);
+}
+
+}  // namespace
