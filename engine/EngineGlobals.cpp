@@ -8,6 +8,7 @@
 #include "engine/files/FluxMemoire.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/MetriquesPages.h"
+#include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
 
 // Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
@@ -25,5 +26,6 @@ int32_t ResetEngineGlobals() {
   SetAppActive(true);
   SetReecritureClicContenu(nullptr);
   ResetMetriquesPages();
+  ResetZoomGlobals();
   return 0;
 }

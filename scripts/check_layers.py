@@ -22,8 +22,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Layer of each top folder: a file may include headers of its own layer and below.
 LAYERS = {
     "toolkit": 0,
-    "tools": 0,
     "engine": 1,
+    # Build-time tools may write their data through the engine (the model scores).
+    "tools": 1,
     "formats": 2, "dialogs": 2, "voice": 2, "script": 2, "player": 2, "jukebox": 2,
     "online": 2,
     "app": 3,
@@ -132,7 +133,7 @@ def faults(root):
         in_block = False
         for number, line in enumerate(lines, 1):
             where = f"{rel}:{number}: "
-            if top in LAYERS and LAYERS[top] > 0:
+            if top in LAYERS and top not in ("toolkit", "tools"):
                 code, in_block = strip_comments(line, in_block)
                 call = SYSTEM_CALL.search(code)
                 if call:

@@ -28,3 +28,5 @@ bool ChargeParamVoix(const char* path, Handle params) {
 void SetVoixParDefautChargee(bool loaded) { gVoixParDefaut = loaded; }
 // Least form: no voice data is copied or read; the preset path is remembered.
 const char* GetDernierPresetVoix() { return gDernierPreset; }
+
+bool PartitionEnRenduChant(PartitionHandle) { return false; }

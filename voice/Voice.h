@@ -15,3 +15,7 @@ bool ChargeParamVoix(const char* path, Handle params);
 // last preset asked for ("" when none).
 void SetVoixParDefautChargee(bool loaded);
 const char* GetDernierPresetVoix();
+
+// A staff of the score is in the singing synthesizer's rendering list. The program
+// synthesises no singing in its run: always false.
+bool PartitionEnRenduChant(PartitionHandle score);

@@ -2,3 +2,6 @@
 
 // Least form: no dock, false.
 bool IsDockActive() { return false; }
+
+// Least form: no dock, false.
+bool DockIsScrolling() { return false; }

@@ -1,5 +1,5 @@
-// The application's identity record: its name, window title, version and the
-// start-up options.
+// The application's identity record: its name, window title, folder name and the
+// start-up options the toolkit reads.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +7,21 @@
 struct ApplicationIdentity {
   char name[256];
   char windowTitle[256];
+  char folderName[256];
   char version[64];
   uint8_t singleInstance;
+  uint8_t reportMissingResources;
+  uint8_t interfaceOption;  // menu bar and main window; cleared in single-document mode
   uint8_t translateDropPositions;
   uint8_t openDroppedFiles;
+  uint32_t mainWindowState;
+  uint8_t toolkitDrawsNoMenuTitles;
 };
 
 ApplicationIdentity* GetApplicationIdentity();
+// Writes the product's name "Tessaro", the folder name "tessaro", the title "%s - 64 bit"
+// and the options, and sets the toolkit's application name.
+void InitIdentiteApplication();
 // Hands the identity to the platform layer; main calls it before the single-instance
 // step. startRoutine is printed in crash reports.
 void InstallApplicationIdentity(const void* startRoutine);

@@ -1,46 +1,350 @@
 #include "app/shell/Demarrage.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
-#include "engine/paths/Dossiers.h"
-#include "engine/language/Langue.h"
-#include "engine/paths/RessourcesApplication.h"
+#include "app/palettes/Dock.h"
+#include "app/palettes/PaletteDurees.h"
+#include "app/prefs/Reglages.h"
+#include "app/shell/ApplicationIdentity.h"
+#include "app/shell/CommandesFichier.h"
+#include "app/shell/CourrierSupport.h"
+#include "app/shell/Evenements.h"
+#include "app/shell/EvenementsHautNiveau.h"
+#include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/Menus.h"
+#include "app/shell/ModeUnique.h"
+#include "app/shell/Reconnaissance.h"
+#include "app/shell/Secours.h"
+#include "app/shell/Shell.h"
+#include "app/shell/Sortie.h"
+#include "engine/drawing/Curseurs.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/editing/FichiersASupprimer.h"
+#include "engine/files/FenetresAutoload.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/Edition.h"
+#include "engine/files/FichiersApplication.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/files/ModeRecherche.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Langue.h"
+#include "engine/layout/Vues.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/RessourcesApplication.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/score/Document.h"
+#include "engine/score/PorteeQueries.h"
+#include "script/EtatScript.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/cursors/IxelCursors.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/events/IxelInputState.h"
+#include "toolkit/events/IxelStartup.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/sound/IxelSound.h"
 #include "toolkit/text/IxelFontNames.h"
+#include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/themes/IxelLanguage.h"
+#include "toolkit/themes/IxelThemeFolder.h"
+#include "toolkit/windows/IxelHighLevelEvents.h"
+#include "toolkit/windows/IxelMouseKeys.h"
+#include "voice/Voice.h"
+#include "dialogs/scrap/EchangePressePapiers.h"
+#include "engine/drawing/Ecrans.h"
+#include "engine/hooks/RappelsModules.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 
 namespace {
-constexpr int kRessourcesManquantes = 6;
+
+constexpr int16_t kCurseurDemarrage = 7;
+constexpr int16_t kCurseurFleche = 40;
+constexpr int16_t kQuestionRapportCrash = 699;
+constexpr int16_t kQuestionRestaure = 637;
+constexpr uint32_t kVersionNative = 0x9960;
+
+struct EtatDemarrage {
+  int32_t numeroQuintle = 0;
+  char messageDossiers[512] = "";
+};
+EtatDemarrage gDemarrage;
+
+double SecondesDepuis(uint64_t debut) { return static_cast<double>(ElapsedMilliseconds() - debut) * 0.001; }
+
+// The connection to the display comes first: without one the start ends before any file
+// of the user's folders is made.
+void PrepareAffichage() {
+  char essaye[256];
+  if (ConnectToDisplay(essaye, sizeof essaye)) return;
+  if (essaye[0]) std::fprintf(stderr, "Tessaro: cannot open the X display \"%s\".\n", essaye);
+  else std::fprintf(stderr, "Tessaro: cannot open the X display: DISPLAY is not set.\n");
+  std::exit(kSortiePasDAffichage);
 }
 
-int DemarreApplication() {
-  char folder[kIxelPathBufferSize];
-  if (GetApplicationFolder(folder)) ChangeToFolderPath(folder);
-  char message[512] = "";
-  int16_t etat = InitDossiersInstallation(message, sizeof message);
-  if (etat != kDossiersOK) {
-    if (etat == kIdentifiantInstallationVide) std::snprintf(message, sizeof message, "%s", "The installation identifier is empty.");
-    std::fprintf(stderr, "%s\n", message[0] ? message : "The installation folders cannot be used.");
-    return etat;
-  }
+// The start cannot go on: the message on standard error and a status that says so.
+[[noreturn]] void Abandonne(int status, const char* message) {
+  std::fprintf(stderr, "Tessaro: %s\n", message);
+  std::exit(status);
+}
+
+void AlerteDemarrage(const char* texte) { Avertissement(nullptr, 0, texte); }
+
+// The language kit's alerts come during the start: the text goes to standard error too, so
+// that a start that ends for want of a kit says why.
+void AlerteLangue(const char* texte) {
+  std::fprintf(stderr, "Tessaro: %s\n", texte ? texte : "");
+  AlerteDemarrage(texte);
+}
+
+// The first run's language chooser was left: the user ends the program.
+void QuitteSansLangue() { std::exit(0); }
+
+}  // namespace
+
+void TraceDeveloppeur(const char*) {}
+
+void InstalleRappelsDemarrage() {
+  SetUsableScreenProc(RectEcranUtileFenetre);
+  InstallClipboardExchange(ScrapFromXClipboard, ScrapToXClipboard);
+  RappelsLangue langue{};
+  langue.alerteTexte = AlerteLangue;
+  langue.quitte = QuitteSansLangue;
+  langue.installeMenus = [] { InstalleMenus(); };
+  InstalleRappelsLangue(langue);
+  RappelsAutoload autoload{};
+  autoload.actualiseMenus = MetAJourMenus;
+  InstalleRappelsAutoload(autoload);
+}
+
+int32_t GetNumeroQuintle() { return gDemarrage.numeroQuintle; }
+
+bool LitLigneCommande(int argc, char** argv) {
+  if (argc <= 1 || argv == nullptr || argv[1] == nullptr || std::strncmp(argv[1], "-quintle", 8) != 0) return false;
+  SwitchLanguage(1);
+  SetModeQuintle(true);
+  gDemarrage.numeroQuintle = argc > 2 && argv[2] ? static_cast<int32_t>(std::strtol(argv[2], nullptr, 10)) : 0;
+  return true;
+}
+
+int DemarreApplication(int argc, char** argv) {
+  uint64_t debut = ElapsedMilliseconds();
+  PrepareAffichage();
+  bool kiosque = LitReglagesPeltrane();
+  if (!kiosque) InstallCrashHandlers(EmergencySave);
+  InitToolkitEtMoteur();
+  LitInfoGeneralesApplication();
+  bool quintle = LitLigneCommande(argc, argv);
+  if (!quintle && !kiosque) GardeDemarrage();
+  if (!kiosque) EcritFichierLienReconnaissance();
+  std::atexit(ExitApplication);
+  std::printf("*** Ostinel Starting time : %f secs\n", SecondesDepuis(debut));
+  std::fflush(stdout);
+  DemarreMoteur();
+}
+
+void InitToolkitEtMoteur() {
+  PrepareAffichage();
+  char dossier[kIxelPathBufferSize];
+  if (GetApplicationFolder(dossier)) ChangeToFolderPath(dossier);
+  int16_t etat = InitDossiersInstallation(gDemarrage.messageDossiers, sizeof gDemarrage.messageDossiers);
+  // A missing install folder is told once the language kit is open; the start goes on.
+  if (etat == kDossierInstallationManquant) etat = kDossiersOK;
+  else gDemarrage.messageDossiers[0] = 0;
+  if (etat == kIdentifiantInstallationVide) Abandonne(kSortieDossiers, "The installation identifier is empty.");
+  if (etat != kDossiersOK) Abandonne(kSortieDossiers, "The installation folders cannot be used.");
+
   StartToolkitResources();
-  InitMenus();
-  CreeOffscreenPartage();
-  if (!OuvreRessourcesApplication()) return kRessourcesManquantes;
+  const ApplicationIdentity* identite = GetApplicationIdentity();
+  OpenApplicationWindow(identite->interfaceOption != 0);
+  IxelInitGraphics(nullptr, 0);
   InitFontNumberPreferences();
   InitFontTable();
+  InitMenus();
+  UpdateMenuBarHeight();
+  TEInit();
+  InitDialogs();
+  SetRandomSeed(static_cast<int32_t>(TickCount()));
+  InstallThemes();
+  InitThemes();
+  SetCursorById(kCurseurDemarrage);
+  InstalleEvenementsHautNiveau();
+
+  CreeOffscreenPartage();
+  SupprimeFichiersListes();
+  if (!OuvreRessourcesApplication())
+    Abandonne(kSortieRessources, "a resource file of the program is missing; please reinstall the program.");
+  if (!IsKioskModeOn() && !OuvreRessourcesLangueDemarrage()) {
+    // The Part's end is an orderly exit with status 0; a start that could not run says so.
+    Abandonne(kSortiePasDeKit, "no language kit found.");
+  }
+  if (gDemarrage.messageDossiers[0]) AlerteDemarrage(gDemarrage.messageDossiers);
   ChargePolicesTrueType();
   InitPoliceMusicale();
-  ChargeJeux();
+  if (!IsKioskModeOn()) ChargeJeux();
+  UseRessourcesLangue();
   VaDossierDepart();
-  if (!Rappels().modeKiosque() && !OuvreRessourcesLangueDemarrage()) return kRessourcesManquantes;
-  return 0;
 }
 
-void TermineApplication() { EcritCheminsCfg(); }
+void NomDernierModele(char* buffer) {
+  if (buffer) std::snprintf(buffer, 64, "%s%03lx%s", "LastDefinedModel", static_cast<unsigned long>(kVersionNative), ".vor");
+}
+
+int16_t ChoisitAttenteDe(const EtatAttente& e) {
+  int16_t attente = 5;
+  if (e.joue && e.chantEnRendu) attente = 0;
+  else if (e.joue && e.centrePosMusique && e.defilement && !e.vueMode1) attente = 0;
+  else if (e.joue && e.montrePosMusique) attente = 1;
+  else if (e.mixeurOuScript && e.applicationActive) attente = 1;
+  else if (e.jukeboxJoue) attente = 1;
+  else if (e.boutonSouris) attente = 0;
+  else if (e.dockDefile) attente = 0;
+  if (e.ecouteNotes) attente = 0;
+  return attente;
+}
+
+int16_t ChoisitAttente() {
+  EtatAttente e{};
+  DocumentPartition* joue = GetDocumentJoue();
+  PartitionHandle partition = joue ? joue->currentScore : nullptr;
+  e.joue = joue != nullptr;
+  e.chantEnRendu = partition != nullptr && PartitionEnRenduChant(partition);
+  e.centrePosMusique = GetCentrePosMusique() != 0;
+  e.defilement = GetEtatDefilement();
+  e.vueMode1 = partition != nullptr && IsVueMode1(partition);
+  e.montrePosMusique = IsMontrePosMusique();
+  e.mixeurOuScript = false;  // no mixer palette and no script dialogs exist yet
+  e.applicationActive = IsAppActive();
+  e.jukeboxJoue = false;     // no jukebox yet
+  e.boutonSouris = QueryMouseButtons() != 0;
+  e.dockDefile = DockIsScrolling();
+  e.ecouteNotes = EcouteNotesActive();
+  return ChoisitAttenteDe(e);
+}
+
+namespace {
+
+// One turn: the wait, the event to its owner, the playback task, the cursor.
+bool TourDeBoucle(int16_t* item) {
+  EventRecord event{};
+  IxelWaitEventOrTimeout(everyEvent, &event, static_cast<uint32_t>(ChoisitAttente()), nullptr);
+  uint8_t fini = 0;
+  DispatchEvent(&event, item, &fini);
+  IdleLecture();
+  if (IsAppActive()) UpdateCurseurSouris(1);
+  return fini == 0;
+}
+
+}  // namespace
+
+bool RunEventLoopOnce(int16_t* item) { return TourDeBoucle(item); }
+
+void DemarreMoteur() {
+  uint64_t debut = ElapsedMilliseconds();
+  EcritJournal("Starting");
+  UseRessourcesLangue();
+  ChargeCurseurs();
+  RechargePictures();
+  InitPreferencesDefaut();
+  if (IsKioskModeOn()) {
+    LaunchPeltrane();
+    std::exit(0);
+  }
+  LitFichierReglages(kReglagesHardware);
+  LitFichierReglages(kReglagesGraphicSetup);
+  LitFichierReglages(kReglagesGeneral);
+  InitUndoHistoryPurge();
+  if (!InstalleMenus()) Abandonne(kSortieRessources, "the menu bar ('MBAR' 129) is missing; please reinstall the program.");
+  LitFichierReglages(kReglagesDigit);
+  LitFichierReglages(kReglagesInputDigit);
+  LitFichierReglages(kReglagesPostProcess);
+  LitFichierReglages(kReglagesAdvanMidi);
+  LitFichierReglages(kReglagesAccGuit);
+  LitFichierReglages(kReglagesClavier);
+  VaDossierDepart();
+  ActiveLienReconnaissance();
+  MetAJourMenus();
+  DrawMenuBar();
+  SetCurseurNum(kCurseurFleche);
+
+  if (EmergencyPresent()) {
+    char secours[kIxelPathBufferSize];
+    if (ConfirmeMessage(kQuestionRapportCrash) && CheminSecours(secours, sizeof secours)) {
+      std::time_t t = std::time(nullptr);
+      std::tm maintenant{};
+      localtime_r(&t, &maintenant);
+      char sujet[512];
+      std::snprintf(sujet, sizeof sujet, "Crash %s %s %s (%s-%d%02d%02d-%02d%02d%02d)", "Tessaro",
+                    GetApplicationIdentity()->version, "Linux", GetIdentifiantInstallation(),
+                    maintenant.tm_year + 1900, maintenant.tm_mon + 1, maintenant.tm_mday, maintenant.tm_hour,
+                    maintenant.tm_min, maintenant.tm_sec);
+      DialogueCourrierSupport(sujet, secours);
+    }
+    if (ConfirmeMessage(kQuestionRestaure)) EmergencyRestore();
+    else OuvertureNormale();
+  } else {
+    OuvertureNormale();
+  }
+  EmergencyClear();
+  TraiteEvenementsEnAttente();
+  VerifieCommandeReconnaissance();
+  SetEventMask(everyEvent);
+  FinDemarrage();
+  std::printf("*** Ostinel Init time : %f secs\n", SecondesDepuis(debut));
+  std::fflush(stdout);
+  for (;;) TourDeBoucle(nullptr);
+}
+
+namespace {
+
+// A native score of the current folder read into the document as a model (it keeps no path).
+bool OuvreModeleDocument(DocumentPartition* doc, const char* nom) {
+  if (!FileExists(nom) || !OuvreFichier(nom, "rb")) return false;
+  bool ok = LitFichierPartition(doc, true, false, true);
+  CloseFile();
+  doc->path[0] = 0;
+  return ok;
+}
+
+// The last model of the user's models folder, else "Piano.vor" of the start folder.
+bool ChargeModeleDansDocument(DocumentPartition* doc) {
+  char nom[64];
+  NomDernierModele(nom);
+  bool charge = false;
+  PushPath("");
+  if (VaDossierModeles() == noErr) charge = OuvreModeleDocument(doc, nom);
+  PopPath("");
+  if (!charge && VaDossierDepart() == noErr) charge = OuvreModeleDocument(doc, "Piano.vor");
+  return charge;
+}
+
+}  // namespace
+
+void OuvertureNormale() {
+  PumpPendingInput();
+  if (FrontNonFloatingWindow() == nullptr && !IsShiftDown()) {
+    ReopenAutoloadWindows();
+    if (FrontNonFloatingWindow() == nullptr && IsCreeDocumentVide()) {
+      DocumentPartition* doc = CreeFenetreDocument(0);
+      if (doc != nullptr) {
+        if (ChargeModeleDansDocument(doc)) MetAJourMenus();
+        else FermeDocumentCache(doc);
+      }
+    }
+  }
+  MetAJourPalettes();
+  VaDossierDepart();
+}
+
+const char* GetNomPeripheriquePCM() { return GetSoundOutputDeviceName(); }

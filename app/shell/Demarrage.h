@@ -1,8 +1,63 @@
-// The application's start as far as its folders, resource files, fonts and character
-// sets go.
+// The program's start: the start sequence, the toolkit and engine initialisation, the
+// engine start with its settings in their order, the first documents, and the event loop.
 #pragma once
 
-// 0, or the exit status the start ends with (a message was printed).
-int DemarreApplication();
-// The end of the run: the folders of the file dialogs are kept in chemins.cfg.
-void TermineApplication();
+#include <cstdint>
+
+#include "toolkit/windows/IxelWindows.h"
+
+// Exit statuses of a start that fails (a message is on standard error).
+enum : int {
+  kSortiePasDAffichage = 3,
+  kSortieDossiers = 4,
+  kSortieRessources = 6,
+  kSortiePasDeKit = 7,
+};
+
+// What the start installs in the toolkit's and the engine's tables: the usable screen, the
+// clipboard exchange, the start's language alerts, the windows reopened at start.
+void InstalleRappelsDemarrage();
+// The developer trace of the toolkit: dropped, as the platform wants it.
+void TraceDeveloppeur(const char* message);
+
+// The start sequence; ends with the engine start, which does not return.
+int DemarreApplication(int argc, char** argv);
+// The toolkit and engine initialisation; ends the process when the start cannot go on.
+void InitToolkitEtMoteur();
+// The engine start and then the event loop; never returns.
+[[noreturn]] void DemarreMoteur();
+// The windows of the last run, else a new document from the last model.
+void OuvertureNormale();
+// One turn of the loop for modal code; false when the click handler reported that item 5
+// or 6 of an auxiliary score window was hit.
+bool RunEventLoopOnce(int16_t* item);
+// "LastDefinedModel9960.vor" into buffer (64 bytes at least).
+void NomDernierModele(char* buffer);
+
+// What the wait of the loop depends on.
+struct EtatAttente {
+  bool joue;              // a document is being played
+  bool chantEnRendu;      // a staff of the played score is being sung
+  bool centrePosMusique;  // "CentrePosMusique"
+  bool defilement;        // the view follows the play position
+  bool vueMode1;          // the played document's view is in view mode 1
+  bool montrePosMusique;  // "MontrePosMusique"
+  bool mixeurOuScript;    // the mixer is open on a document, or a script dialog is open
+  bool applicationActive;
+  bool jukeboxJoue;
+  bool boutonSouris;
+  bool dockDefile;
+  bool ecouteNotes;       // a note preview sounds
+};
+// The wait in ticks (0, 1 or 5) for the state.
+int16_t ChoisitAttenteDe(const EtatAttente& etat);
+// The same for the program's state now.
+int16_t ChoisitAttente();
+
+// The online-search mode from the command line: argv[1] begins with "-quintle". True when
+// it was switched on; the number is argv[2] read as a decimal number (0 when none).
+bool LitLigneCommande(int argc, char** argv);
+int32_t GetNumeroQuintle();
+
+// The PCM device the platform sound channel opens.
+const char* GetNomPeripheriquePCM();

@@ -1,6 +1,7 @@
 #include "app/shell/Evenements.h"
 
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/Menus.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/Curseurs.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr uint16_t kCommandeOuOption = 0x0900;
 constexpr uint64_t kMagicPalette = 0x666C6F74;  // 'flot'
-uint64_t gDernierHautNiveau = 0;
 
 bool EstPalette(WindowPtr w) { return GetMagicWindow(w) == kMagicPalette; }
 
@@ -259,7 +259,3 @@ void TraiteToucheEditeur(EventRecord* event, int16_t) {
   if (int32_t choice = MenuEvent(event)) RappelMenu(choice);
 }
 
-// Least form: pending events are served and no file is opened; the last descriptor is kept.
-void TraiteEvenementHautNiveau(const EventRecord* event) { gDernierHautNiveau = event->message; }
-
-uint64_t GetDernierEvenementHautNiveau() { return gDernierHautNiveau; }

@@ -42,7 +42,3 @@ void InstalleServicesEvenements();
 
 // The editor's key dispatcher: key down (repeat 0), auto-key (repeat 1).
 void TraiteToucheEditeur(EventRecord* event, int16_t repeat);
-// High-level events (open, print, quit).
-void TraiteEvenementHautNiveau(const EventRecord* event);
-// Tests: the descriptor of the last high-level event handled.
-uint64_t GetDernierEvenementHautNiveau();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/shell/CommandesFichier.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
@@ -290,12 +291,16 @@ void MetAJourMenus() {
   ActiveItemsMenu(kMenuFichier, true, kItems);
 }
 
-// Least form: menu 1001 items 1, 4 and 24 and the key equivalents reach their handlers; Quit ends
-//   the program with status 0, New and Close are recorded only.
+// Least form: menu 1001 items 1, 4 and 24 and the key equivalents reach their handlers; Quit runs
+//   the quit request and ends the program with status 0 when it succeeds, New and Close are
+//   recorded only.
 void ExecuteCommandeMenu(int16_t menuId, int16_t item) {
   gDerniereCommande = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(menuId)) << 16) |
                                            static_cast<uint16_t>(item));
-  if (menuId == kMenuFichier && item == 24) std::exit(0);
+  if (menuId == kMenuFichier && item == 24) {
+    if (QuitRequest()) std::exit(0);
+    return;
+  }
   HiliteMenu(0);
   DrawMenuBar();
   MetAJourMenus();

@@ -386,7 +386,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.porteeInseree = InserePorteeMiseEnPage;
   t.porteeRetiree = RetirePorteeMiseEnPage;
   t.groupeRejoint = CopieMiseEnPageGroupe;
-  t.zoomVueCourante = SetZoomFromView;
+  t.zoomVueCourante = [](PartitionHandle score) { SetZoomFromView(score); };
   t.lignesParolesACompter = CalculeNbLignesParoles;
   t.nouvellePorteeAMontrer = MontreNouvellePortee;
   t.cachesTempsALiberer = LibereCachesTempsPartition;

@@ -1,6 +1,7 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Alertes.h"
+#include "app/shell/Demarrage.h"
 #include "app/shell/DialoguesApplication.h"
 #include "app/shell/DialoguesProtection.h"
 #include "app/shell/Evenements.h"
@@ -11,6 +12,7 @@
 #include "app/shell/ShellServices.h"
 #include "dialogs/DocumentWindow.h"
 #include "dialogs/selector/FileSelector.h"
+#include "engine/drawing/PoliceMusicale.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
@@ -31,6 +33,7 @@
 void InstallShellHooks() {
   IxelAppHooks hooks{};
   hooks.collapse = ShowCollapse;
+  hooks.debugTrace = TraceDeveloppeur;
   hooks.fillPrintablePage = FillPrintablePage;
   hooks.decodeImage = DecodePNGToOffscreen;
   hooks.virtualMemory = MemoireVirtuelle;
@@ -72,6 +75,11 @@ void InstallShellHooks() {
   engine.copieParamVoixCourante = CopieParamVoixCourante;
   engine.isVoixParDefautChargee = IsVoixParDefautChargee;
   engine.chargeParamVoix = ChargeParamVoix;
+  engine.choisitPoliceMusique = [](int16_t font, int16_t size) {
+    if (font != kNumeroPoliceMusicale && (PoliceMusicale == 0 || !EstPoliceMusicale(font))) return false;
+    ChoisitPolice(nullptr, size);
+    return true;
+  };
   InstallEngineHooks(engine);
   ServicesDialogues services{};
   RemplitServicesDialogues(&services);
@@ -90,9 +98,6 @@ void InstallShellHooks() {
   progression.applicationActive = EstApplicationActive;
   progression.confirmeMessage = ConfirmeMessage;
   InstalleRappelsProgression(progression);
-  RappelsLangue langue{};
-  langue.alerteTexte = avertit;
-  InstalleRappelsLangue(langue);
   RappelsImport import{};
   import.confirme = ConfirmeMessage;
   InstalleRappelsImport(import);
@@ -110,4 +115,5 @@ void InstallShellHooks() {
   InstalleArchivesZip();
   InstalleDocumentSVG();
   InstalleExportVorWeb();
+  InstalleRappelsDemarrage();
 }

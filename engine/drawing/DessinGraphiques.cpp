@@ -5,7 +5,6 @@
 
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/layout/VuePixels.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "toolkit/drawing/IxelFloatPen.h"

@@ -14,7 +14,6 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/layout/VuePixels.h"
 #include "engine/score/Portee.h"
 #include "engine/drawing/ZonePartition.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -31,8 +30,6 @@
 #include "toolkit/themes/IxelThemeBrushes.h"
 
 namespace {
-
-float DocToScreenF(float length) { return length * static_cast<float>(GetZoomResolution()) / 72.0f; }
 
 int32_t TailleVue(PorteeHandle staff) {
   if (staff == nullptr) return 72;

@@ -6,7 +6,6 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/layout/VuePixels.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"

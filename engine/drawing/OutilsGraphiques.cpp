@@ -7,7 +7,6 @@
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/PressePapiersFlux.h"
 #include "engine/layout/BarGeometry.h"
-#include "engine/layout/VuePixels.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"

@@ -5,7 +5,6 @@
 #include "engine/audio/Flux.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/BarGeometry.h"
-#include "engine/layout/VuePixels.h"
 #include "engine/playback/TempsLecture.h"
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"

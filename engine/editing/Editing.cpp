@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/layout/BarGeometry.h"
-#include "engine/layout/VuePixels.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/score/Armure.h"
 #include "engine/score/EvenementRecord.h"

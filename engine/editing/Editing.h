@@ -2,7 +2,7 @@
 // widths, the scroll origin, transposition and the anchors of effect records.
 //
 // Public headers of engine/editing/:
-//   ActionsMesure.h Defilement.h Fenetres.h LibellesRythmes.h LignesParoles.h Metrique.h
+//   ActionsMesure.h Defilement.h Fenetres.h FichiersASupprimer.h LibellesRythmes.h LignesParoles.h Metrique.h
 //   NiveauxNuances.h PartieTablature.h PressePapiersMesures.h Reprises.h SuppressionEvenements.h
 //   SuppressionMesures.h
 #pragma once

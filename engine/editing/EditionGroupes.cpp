@@ -15,7 +15,7 @@
 #include "engine/drawing/DessinPartition.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/layout/VuePixels.h"
+#include "engine/layout/BarGeometry.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/selection/SelectionPlages.h"
 #include "engine/playback/Playback.h"

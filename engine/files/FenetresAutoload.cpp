@@ -128,8 +128,8 @@ bool VaDossier(const FenetreAutoload& w) {
 void InstalleRappelsAutoload(const RappelsAutoload& table) { InstalleTableHooks(gRappels, table, kDefauts); }
 TableHooks TableRappelsAutoload() { return {"RappelsAutoload", &gRappels, &kDefauts, sizeof(RappelsAutoload)}; }
 
-// Least form: the shell installs no `RappelsAutoload` (window list and openers) and does not call
-//   them yet.
+// Least form: the shell installs only the menu update of `RappelsAutoload`; its window list and
+//   openers wait for the score document windows.
 void SaveAutoloadWindows() {
   PushPath("SaveAutoloadWindows");
   VaDossierUtilisateur();
@@ -204,8 +204,8 @@ int32_t OuvreFenetresAutoload(const uint8_t* data, int64_t size) {
   return documents;
 }
 
-// Least form: the shell installs no `RappelsAutoload` (window list and openers) and does not call
-//   them yet.
+// Least form: the shell installs only the menu update of `RappelsAutoload`; its window list and
+//   openers wait for the score document windows.
 bool ReopenAutoloadWindows() {
   gRappels.transfertReconnaissance();
   if (!IsReouvreFenetres()) return false;

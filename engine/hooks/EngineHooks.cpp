@@ -88,6 +88,7 @@ const EngineHooks kDefauts = {
     .copieParamVoixCourante = [](Handle) {},
     .isVoixParDefautChargee = [] { return false; },
     .chargeParamVoix = [](const char*, Handle) { return false; },
+    .choisitPoliceMusique = [](int16_t, int16_t) { return false; },
 };
 
 EngineHooks gHooks = kDefauts;
@@ -157,3 +158,4 @@ void EngineSignaleIndexSymbolesChanges(PorteeHandle staff) { gHooks.signaleIndex
 void EngineCopieParamVoixCourante(Handle params) { gHooks.copieParamVoixCourante(params); }
 bool EngineIsVoixParDefautChargee() { return gHooks.isVoixParDefautChargee(); }
 bool EngineChargeParamVoix(const char* path, Handle params) { return gHooks.chargeParamVoix(path, params); }
+bool EngineChoisitPoliceMusique(int16_t font, int16_t size) { return gHooks.choisitPoliceMusique(font, size); }

@@ -94,6 +94,9 @@ struct EngineHooks {
   void (*copieParamVoixCourante)(Handle params);
   bool (*isVoixParDefautChargee)();
   bool (*chargeParamVoix)(const char* path, Handle params);
+  // When the font number names the music-symbol font, selects it (with no staff) at the size
+  // in points and answers true. Default: false (no font sets).
+  bool (*choisitPoliceMusique)(int16_t font, int16_t size);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -141,3 +144,4 @@ void EngineSignaleIndexSymbolesChanges(PorteeHandle staff);
 void EngineCopieParamVoixCourante(Handle params);
 bool EngineIsVoixParDefautChargee();
 bool EngineChargeParamVoix(const char* path, Handle params);
+bool EngineChoisitPoliceMusique(int16_t font, int16_t size);

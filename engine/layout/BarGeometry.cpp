@@ -1,5 +1,8 @@
 #include "engine/layout/BarGeometry.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"
 #include "engine/layout/GeometrieMesures.h"
@@ -15,69 +18,327 @@
 namespace {
 
 bool gIconeZoom = true;
-bool gArrondiNonNul = true;
 
-const MesureRecord* Entree(PartitionHandle score, int32_t n) {
-  if (score == nullptr || n < 0 || n >= NbEntreesTableMesures(score)) return nullptr;
-  return reinterpret_cast<const MesureRecord*>(*(*score)->measureTables[0]) + n;
+constexpr uint16_t kBitsTemps = RecalculHorizontal | RecalculTemps;
+
+// A bar table and its record count; no records counts as no table.
+struct TableBarres {
+  const MesureRecord* t;
+  int32_t n;
+};
+
+TableBarres LitTable(Handle h, int32_t count) {
+  if (h == nullptr || *h == nullptr || count <= 0) return {nullptr, 0};
+  const int32_t tenues = IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(MesureRecord));
+  const int32_t n = std::min(count, tenues);
+  if (n <= 0) return {nullptr, 0};
+  return {reinterpret_cast<const MesureRecord*>(*h), n};
+}
+
+// The score's own bar table, as it stands.
+TableBarres Propre(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr) return {nullptr, 0};
+  return LitTable((*score)->measureTables[0], NbEntreesTableMesures(score));
+}
+
+// The current view's page layout table.
+TableBarres DePage(PartitionHandle score) {
+  return LitTable(GetMiseEnPageVue(score), (*score)->measureTableCount);
+}
+
+int32_t Borne(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// 16 points at the score's zoom, with the zero rule.
+int32_t SeizePoints(PartitionHandle score) { return PointsToViewUnits(score, 16); }
+
+// Rounded half away from zero, as MulDivRound rounds.
+int64_t Arrondi(float v) {
+  if (!std::isfinite(v)) return 0;
+  const float r = v >= 0.0f ? v + 0.49999997f : v - 0.49999997f;
+  return static_cast<int64_t>(std::clamp(r, -9.2e18f, 9.2e18f));
+}
+
+// Width that each virtual bar past the last record adds to the bar starts.
+int64_t PasVirtuel(PartitionHandle score, int32_t dernier) {
+  return static_cast<int64_t>(TicksToViewUnits(score, GetDureeMesure(score, dernier))) +
+         DefaultBarWidth(score, dernier);
+}
+
+int64_t FinDerniere(const TableBarres& b) {
+  const MesureRecord& l = b.t[b.n - 1];
+  return static_cast<int64_t>(l.xDebut) + l.largeurTotale;
+}
+
+// a, an offset into source bar s, mapped into target bar t that starts at e: part by part
+// (first header part, second, the rest of the header, notes area, trailing width).
+int64_t MappeSegments(const MesureRecord& s, const MesureRecord& t, int64_t a, int64_t e) {
+  if (a > s.decalageNotes) {
+    if (a <= static_cast<int64_t>(s.decalageNotes) + s.largeurNotes) {
+      if (s.largeurNotes == 0) return e + t.decalageNotes;
+      return e + t.decalageNotes + (a - s.decalageNotes) * t.largeurNotes / s.largeurNotes;
+    }
+    int64_t r = e + t.decalageNotes + t.largeurNotes;
+    if (s.espaceFin != 0)
+      r += (a - s.decalageNotes - s.largeurNotes) * t.espaceFin / s.espaceFin;
+    return r;
+  }
+  if (a < s.largeurActions) return e + a * t.largeurActions / s.largeurActions;
+  if (a - s.largeurActions < s.largeurZoneDebut)
+    return e + t.largeurActions + (a - s.largeurActions) * t.largeurZoneDebut / s.largeurZoneDebut;
+  const auto s3 = static_cast<int16_t>(s.decalageNotes - s.largeurActions - s.largeurZoneDebut);
+  const auto t3 = static_cast<int16_t>(t.decalageNotes - t.largeurActions - t.largeurZoneDebut);
+  const int64_t base = e + t.largeurActions + t.largeurZoneDebut;
+  if (s3 <= 0) return base;
+  return base + (a - s.largeurActions - s.largeurZoneDebut) * t3 / s3;
+}
+
+// MulDivRound over 64-bit sums, kept in range.
+int64_t MulDiv(int64_t a, int32_t b, int32_t c) {
+  return MulDivRound(Borne(a), b, c);
 }
 
 }  // namespace
 
-// Least form: read the measure table's own layout; the staff view is the score's layout.
-int32_t BarStartX(PartitionHandle score, int32_t n) {
-  if (score == nullptr) return 0;
+int32_t TimeToPixel(PartitionHandle score, int32_t t) {
+  if (score == nullptr || *score == nullptr) return 0;
+  RecalculePartition(score, kBitsTemps);
+  if ((*score)->engraverSettings.actif) {
+    const int32_t x = EngraverTimeToX(score, t);
+    if (x >= 0) return x;
+  }
+  if (Propre(score).t == nullptr) return 0;
+  int32_t b = std::max<int32_t>(GetMesureAtTemps(score, t), 0);
+  int64_t temps = t, extra = 0;
+  const int32_t n = Propre(score).n;
+  if (b >= n) {
+    const int64_t fin = static_cast<int64_t>(Propre(score).t[n - 1].tempsDebut) + GetDureeMesure(score, n - 1);
+    extra = static_cast<int64_t>(TicksToViewUnits(score, Borne(temps - fin))) +
+            static_cast<int64_t>(b - n + 1) * SeizePoints(score);
+    b = n - 1;
+    temps = fin;
+  }
+  const TableBarres tb = Propre(score);
+  if (tb.t == nullptr || b >= tb.n) return 0;
+  const MesureRecord& r = tb.t[b];
+  int64_t x = static_cast<int64_t>(r.xDebut) + extra;
+  const int64_t d = temps - r.tempsDebut;
+  if (d >= 0) x += r.decalageNotes;
+  float v = static_cast<float>(TicksToViewUnits(score, Borne(d)));
+  v = v * (0.001f * r.echelleNotes);
+  return Borne(x + Arrondi(v));
+}
+
+int32_t PixelToTime(PartitionHandle score, int32_t x) {
+  if (score == nullptr || *score == nullptr) return 0;
+  RecalculePartition(score, kBitsTemps);
+  if ((*score)->engraverSettings.actif) {
+    const int32_t t = EngraverXToTime(score, x);
+    if (t >= 0) return t;
+  }
+  if (Propre(score).t == nullptr) return 0;
+  const int32_t b = std::max<int32_t>(PixelToBarIndex(score, x), 0);
+  const TableBarres tb = Propre(score);
+  if (tb.t == nullptr) return 0;
+  int64_t d;
+  int32_t debut;
+  float etirement;
+  if (b < tb.n) {
+    const MesureRecord& r = tb.t[b];
+    d = static_cast<int64_t>(x) - r.xDebut;
+    if (d < r.decalageNotes / 2) return Borne(static_cast<int64_t>(r.tempsDebut) - 2);
+    d = std::min<int64_t>(d - r.decalageNotes, static_cast<int64_t>(r.largeurNotes) - 1);
+    debut = r.tempsDebut;
+    etirement = r.echelleNotes;
+  } else {
+    debut = GetTempsDebutMesure(score, b);
+    d = static_cast<int64_t>(x) - BarContentStartX(score, b);
+    etirement = 1000.0f;
+  }
+  // A bar that takes no room has no time inside it (and no stretch to divide by).
+  if (d < 0 || !(etirement > 0.0f)) return debut;
+  const int32_t ticks = MulDivRound(Borne(d), 10080, 10);
+  float decalage = 0.0f;
+  if (ticks != 0) {
+    const int32_t p = MulDivRound(ticks, 72, (*score)->resolutionH);
+    if (p != 0) {
+      decalage = static_cast<float>(p) * 1000.0f;
+    } else if (GetNonZeroRounding()) {
+      decalage = ticks > 0 ? 1000.0f : -1000.0f;
+    }
+  }
+  decalage = decalage / etirement;
+  if (std::fabs(decalage) < 8388608.0f) decalage = std::round(decalage);
+  return Borne(static_cast<int64_t>(static_cast<double>(debut) + static_cast<double>(decalage)));
+}
+
+int32_t PixelToBarIndex(PartitionHandle score, int32_t x) {
+  if (score == nullptr || *score == nullptr) return 0;
   RecalculePartition(score, RecalculHorizontal);
-  if (n < 0) n = 0;
-  int32_t c = NbEntreesTableMesures(score);
-  if (c == 0) return 0;
-  if (n < c) return Entree(score, n)->xDebut;
-  const MesureRecord* l = Entree(score, c - 1);
-  return l->xDebut + l->largeurTotale * (n - c + 1);
+  const TableBarres tb = Propre(score);
+  if (tb.t == nullptr) return 0;
+  int32_t lo = 1, hi = tb.n;
+  while (hi - lo > 1) {
+    const int32_t mid = (lo + hi) / 2;
+    if (tb.t[mid].xDebut <= x) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  for (int32_t i = lo; i < tb.n; ++i)
+    if (tb.t[i].xDebut > x) return i - 1;
+  const int32_t dernier = tb.n - 1;
+  const int64_t reste = static_cast<int64_t>(x) - FinDerniere(tb);
+  if (reste < 0) return dernier;
+  // Departs: a step of 0 or less (bars of no width) counts as 1 instead of dividing by zero.
+  const int64_t w = std::max<int64_t>(PasVirtuel(score, dernier), 1);
+  return static_cast<int32_t>(std::min<int64_t>(tb.n + reste / w, INT16_MAX));
 }
 
-// Least form: read the measure table's own layout; the staff view is the score's layout.
-int32_t BarContentStartX(PartitionHandle score, int32_t n) {
-  return GetXDebutNotesMesure(score, n);
-}
-
-// Least form: read the measure table's own layout; the staff view is the score's layout.
-int32_t BarNotesOffset(PartitionHandle score, int32_t n) {
-  const MesureRecord* m = Entree(score, n);
-  return m ? m->decalageNotes : 0;
-}
-
-// Least form: read the measure table's own layout; the staff view is the score's layout.
-int32_t BarHeaderWidth(PartitionHandle score, int32_t n) {
-  if (score == nullptr) return 0;
+int32_t BarStartX(PartitionHandle score, int32_t bar) {
+  if (score == nullptr || *score == nullptr) return 0;
   RecalculePartition(score, RecalculHorizontal);
-  const MesureRecord* m = Entree(score, n);
-  return m ? m->largeurZoneDebut : 0;
+  const TableBarres tb = Propre(score);
+  if (tb.t == nullptr) return 0;
+  if (bar < tb.n) return tb.t[std::max(bar, 0)].xDebut;
+  const int64_t fin = FinDerniere(tb);
+  return Borne(fin + static_cast<int64_t>(bar - tb.n) * PasVirtuel(score, tb.n - 1));
 }
 
-// Least form: read the measure table's own layout; the staff view is the score's layout.
-int16_t BarTotalWidth(PartitionHandle score, int32_t n) {
-  if (score == nullptr) return 0;
-  int32_t c = NbEntreesTableMesures(score);
-  if (c == 0) return 0;
-  if (n < 0) n = 0;
-  return static_cast<int16_t>(Entree(score, n < c ? n : c - 1)->largeurTotale);
-}
-
-// Least form: read the measure table's own layout; the staff view is the score's layout.
-int32_t DefaultBarWidth(PartitionHandle score, int32_t n) {
-  if (score == nullptr) return 0;
+int32_t BarContentStartX(PartitionHandle score, int32_t bar) {
+  if (score == nullptr || *score == nullptr) return 0;
   RecalculePartition(score, RecalculHorizontal);
-  const MesureRecord* m = Entree(score, n);
-  if (m != nullptr) return m->decalageNotes - m->largeurZoneDebut;
-  return MulDivRound(16, (*score)->resolutionH, 72);
+  const TableBarres tb = Propre(score);
+  if (tb.t == nullptr) return 0;
+  if (bar < tb.n) {
+    const MesureRecord& r = tb.t[std::max(bar, 0)];
+    return Borne(static_cast<int64_t>(r.xDebut) + r.decalageNotes);
+  }
+  return Borne(static_cast<int64_t>(BarStartX(score, bar)) + SeizePoints(score));
 }
 
-// Least form: read the measure table's own layout; the staff view is the score's layout.
-int32_t TimeToPixel(PartitionHandle score, int32_t t) { return GetXOfTemps(score, t); }
+int32_t BarTotalWidth(PartitionHandle score, int32_t bar) {
+  if (score == nullptr || *score == nullptr) return 0;
+  RecalculePartition(score, RecalculHorizontal);
+  const TableBarres tb = Propre(score);
+  if (tb.t == nullptr) return 0;
+  if (bar < tb.n) return static_cast<int16_t>(tb.t[std::max(bar, 0)].largeurTotale);
+  return Borne(static_cast<int64_t>(TicksToViewUnits(score, GetDureeMesure(score, tb.n - 1))) +
+               SeizePoints(score));
+}
 
-// Least form: read the measure table's own layout; the staff view is the score's layout.
-int32_t PixelToBarIndex(PartitionHandle score, int32_t x) { return GetMesureAtX(score, x); }
+int32_t DefaultBarWidth(PartitionHandle score, int32_t bar) {
+  if (score == nullptr || *score == nullptr) return 0;
+  RecalculePartition(score, RecalculHorizontal);
+  const TableBarres tb = Propre(score);
+  if (bar >= 0 && bar < tb.n)
+    return static_cast<int16_t>(tb.t[bar].decalageNotes - tb.t[bar].largeurZoneDebut);
+  return SeizePoints(score);
+}
+
+int32_t BarNotesOffset(PartitionHandle score, int32_t bar) {
+  const TableBarres tb = Propre(score);
+  return bar >= 0 && bar < tb.n ? tb.t[bar].decalageNotes : 0;
+}
+
+int32_t BarHeaderWidth(PartitionHandle score, int32_t bar) {
+  if (score == nullptr || *score == nullptr) return 0;
+  RecalculePartition(score, RecalculHorizontal);
+  const TableBarres tb = Propre(score);
+  return bar >= 0 && bar < tb.n ? tb.t[bar].largeurZoneDebut : 0;
+}
+
+uint16_t BarContentWidth(PartitionHandle score, int32_t bar) {
+  const TableBarres tb = Propre(score);
+  if (tb.t == nullptr) return 0;
+  const int32_t w = tb.t[std::clamp(bar, 0, tb.n - 1)].largeurNotes;
+  return w < 0 ? 0 : static_cast<uint16_t>(w);
+}
+
+uint16_t GetBarStretchSetting(PartitionHandle score, int32_t bar) {
+  const TableBarres tb = Propre(score);
+  return bar >= 0 && bar < tb.n ? static_cast<uint16_t>(tb.t[bar].Scale) : 1000;
+}
+
+uint16_t GetBarHeaderWidth(PartitionHandle score, int32_t bar) {
+  const TableBarres tb = Propre(score);
+  return bar >= 0 && bar < tb.n ? static_cast<uint16_t>(tb.t[bar].decalageNotes) : 0;
+}
+
+uint16_t GetBarSecondHeaderPart(PartitionHandle score, int32_t bar) {
+  if (score == nullptr || *score == nullptr) return 0;
+  RecalculePartition(score, RecalculHorizontal);
+  const TableBarres tb = Propre(score);
+  return bar >= 0 && bar < tb.n ? static_cast<uint16_t>(tb.t[bar].largeurZoneDebut) : 0;
+}
+
+uint16_t GetBarTrailingWidth(PartitionHandle score, int32_t bar) {
+  const TableBarres tb = Propre(score);
+  return bar >= 0 && bar < tb.n ? static_cast<uint16_t>(tb.t[bar].espaceFin) : 0;
+}
+
+uint16_t GetBarTrailingWidthLaid(PartitionHandle score, int32_t bar) {
+  if (score == nullptr || *score == nullptr) return 0;
+  RecalculePartition(score, RecalculHorizontal);
+  return GetBarTrailingWidth(score, bar);
+}
+
+int32_t BarHeaderWidthOrDefault(PartitionHandle score, int32_t bar) {
+  if (score == nullptr || *score == nullptr) return 0;
+  RecalculePartition(score, RecalculHorizontal);
+  const TableBarres tb = Propre(score);
+  return bar >= 0 && bar < tb.n ? tb.t[bar].decalageNotes : SeizePoints(score);
+}
+
+int32_t ScoreXToPageX(PartitionHandle score, int32_t x) {
+  if (score == nullptr || *score == nullptr || GetVueMode(score) == 0) return x;
+  const int32_t b = std::max<int32_t>(PixelToBarIndex(score, x), 0);
+  const TableBarres src = Propre(score), dst = DePage(score);
+  const int32_t n = std::min(src.n, dst.n);
+  if (src.t == nullptr || dst.t == nullptr || n == 0) return x;
+  if (b < std::min<int32_t>(n, (*score)->measureCount)) {
+    return Borne(MappeSegments(src.t[b], dst.t[b], static_cast<int64_t>(x) - src.t[b].xDebut, dst.t[b].xDebut));
+  }
+  // Past the records both tables go on by whole widths of their last record.
+  const MesureRecord& s = src.t[n - 1];
+  const MesureRecord& t = dst.t[n - 1];
+  const int64_t k = std::max<int64_t>(b - (n - 1), 0);
+  const int64_t debutSource = s.xDebut + k * s.largeurTotale;
+  const int64_t debutCible = t.xDebut + k * t.largeurTotale;
+  return Borne(MappeSegments(s, t, x - debutSource, debutCible));
+}
+
+int32_t PageModeX(PartitionHandle score, int32_t x) {
+  if (score == nullptr || *score == nullptr || GetVueMode(score) == 0) return x;
+  if ((*score)->measureCount == 0) return x;
+  const TableBarres src = DePage(score), dst = Propre(score);
+  const int32_t n = std::min(src.n, dst.n);
+  if (src.t == nullptr || dst.t == nullptr || n == 0) return x;
+  int64_t a = x;
+  int32_t i = 0;
+  while (i < n - 1 && a > src.t[i].largeurTotale) a -= src.t[i++].largeurTotale;
+  const MesureRecord& s = src.t[i];
+  const MesureRecord& t = dst.t[i];
+  int64_t r = static_cast<int64_t>(t.xDebut);
+  if (a <= s.decalageNotes) return Borne(r + MulDiv(a, t.decalageNotes, s.decalageNotes));
+  r += t.decalageNotes;
+  a -= s.decalageNotes;
+  if (a <= s.largeurNotes) return Borne(r + MulDiv(a, t.largeurNotes, s.largeurNotes));
+  return Borne(r + t.largeurNotes + MulDiv(a - s.largeurNotes, t.espaceFin, s.espaceFin));
+}
+
+int32_t ScalePageContentLength(PartitionHandle score, int32_t bar, int32_t length) {
+  if (score == nullptr || *score == nullptr || !IsVueMode1(score)) return length;
+  const TableBarres src = Propre(score), page = DePage(score);
+  const int32_t n = std::min({src.n, page.n, static_cast<int32_t>((*score)->measureCount)});
+  if (src.t == nullptr || page.t == nullptr || n <= 0) return length;
+  const int32_t b = std::clamp(bar, 0, n - 1);
+  const int32_t propre = src.t[b].largeurNotes, pageW = page.t[b].largeurNotes;
+  if (pageW <= 0) return propre > 0 ? 0 : length;
+  return Borne(static_cast<int64_t>(length) * propre / pageW);
+}
 
 // Least form: no engraver, -1 (0 for the window x).
 int32_t EngraverTimeToX(PartitionHandle, int32_t) { return -1; }
@@ -86,38 +347,13 @@ int32_t EngraverXToTime(PartitionHandle, int32_t) { return -1; }
 // Least form: no engraver, -1 (0 for the window x).
 int32_t EngraverTimeToWindowX(PartitionHandle, int32_t) { return 0; }
 
-// Least form: view kind 1 of the current score; `DocToScreen`; the zoom-icon flag is a stored
-//   global.
 bool IsDocVueMode1(DocumentPartition* doc) {
   return doc != nullptr && IsVueMode1(doc->currentScore);
 }
 
-// `ScreenToDoc` at the interface zoom, like `PointsToViewUnits` (both follow `SetNonZeroRounding`).
-// Least form: view kind 1 of the current score; `DocToScreen`; the zoom-icon flag is a stored
-//   global.
-int32_t PointsToViewUnits(PartitionHandle, int32_t points) {
-  if (gArrondiNonNul || GetZoomResolution() <= 0) return DocToScreen(points);
-  return MulDivRound(points, GetZoomResolution(), 72);
-}
-
-// Least form: `ScreenToDoc` at the interface zoom, like `PointsToViewUnits` (both follow
-//   `SetNonZeroRounding`).
-int32_t ViewUnitsToPoints(PartitionHandle, int32_t units) {
-  if (gArrondiNonNul || GetZoomResolution() <= 0) return ScreenToDoc(units);
-  return MulDivRound(units, 72, GetZoomResolution());
-}
-
-bool SetNonZeroRounding(bool on) {
-  const bool avant = gArrondiNonNul;
-  gArrondiNonNul = on;
-  return avant;
-}
-
-// Least form: view kind 1 of the current score; `DocToScreen`; the zoom-icon flag is a stored
-//   global.
+// Least form: the zoom-icon flag is a stored global.
 bool IsIconeZoomAffichee() { return gIconeZoom; }
-// Least form: view kind 1 of the current score; `DocToScreen`; the zoom-icon flag is a stored
-//   global.
+// Least form: the zoom-icon flag is a stored global.
 void SetIconeZoomAffichee(bool on) { gIconeZoom = on; }
 
 // Least form: anchors by event only (the id of the staff's event that starts at or before the tick,

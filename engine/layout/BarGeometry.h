@@ -3,33 +3,47 @@
 
 #include <cstdint>
 
+#include "engine/layout/Zoom.h"
 #include "engine/score/PorteeOps.h"
 
-// Measure-table geometry, extrapolated past the last measure.
-int32_t BarStartX(PartitionHandle score, int32_t n);
-int32_t BarContentStartX(PartitionHandle score, int32_t n);
-int32_t BarNotesOffset(PartitionHandle score, int32_t n);
-int32_t BarHeaderWidth(PartitionHandle score, int32_t n);
-int16_t BarTotalWidth(PartitionHandle score, int32_t n);
-int32_t DefaultBarWidth(PartitionHandle score, int32_t n);
-
-// Staff-view conversions between time and x.
+// Time geometry over the score's own bar table (TabEltMesure), in view units at the score's
+// zoom; bars past the last record are extrapolated. A score without records gives 0.
 int32_t TimeToPixel(PartitionHandle score, int32_t t);
+// A point in the left half of a bar's header gives the bar's start time minus 2.
+int32_t PixelToTime(PartitionHandle score, int32_t x);
 int32_t PixelToBarIndex(PartitionHandle score, int32_t x);
+int32_t BarStartX(PartitionHandle score, int32_t bar);
+int32_t BarContentStartX(PartitionHandle score, int32_t bar);
+int32_t BarTotalWidth(PartitionHandle score, int32_t bar);
+// Header width less its second part; 16 points at the zoom for a bar without record.
+int32_t DefaultBarWidth(PartitionHandle score, int32_t bar);
+// The notes offset (header width) and the start-area width (second header part) of a
+// record, 0 without one.
+int32_t BarNotesOffset(PartitionHandle score, int32_t bar);
+int32_t BarHeaderWidth(PartitionHandle score, int32_t bar);
+// Record fields as 16-bit values; defaults without record: stretch setting 1000, else 0.
+uint16_t BarContentWidth(PartitionHandle score, int32_t bar);
+uint16_t GetBarStretchSetting(PartitionHandle score, int32_t bar);
+uint16_t GetBarHeaderWidth(PartitionHandle score, int32_t bar);
+uint16_t GetBarSecondHeaderPart(PartitionHandle score, int32_t bar);
+uint16_t GetBarTrailingWidth(PartitionHandle score, int32_t bar);
+uint16_t GetBarTrailingWidthLaid(PartitionHandle score, int32_t bar);
+int32_t BarHeaderWidthOrDefault(PartitionHandle score, int32_t bar);
+
+// x of the score's own bar table to the current view's page layout table and back; x
+// itself in view mode 0.
+int32_t ScoreXToPageX(PartitionHandle score, int32_t x);
+int32_t PageModeX(PartitionHandle score, int32_t x);
+// In view mode 1, a length of the page table's notes area scaled to the score's own.
+int32_t ScalePageContentLength(PartitionHandle score, int32_t bar, int32_t length);
 
 // Engraved layout: negative when it has no answer.
 int32_t EngraverTimeToX(PartitionHandle score, int32_t t);
 int32_t EngraverXToTime(PartitionHandle score, int32_t x);
 int32_t EngraverTimeToWindowX(PartitionHandle score, int32_t t);
 
-// View mode of a document's current score; view lengths from points.
+// View mode of a document's current score.
 bool IsDocVueMode1(DocumentPartition* doc);
-// A non-zero length gives at least 1 in size while the never-zero rounding is on (the
-// default); off, it may give 0.
-int32_t PointsToViewUnits(PartitionHandle score, int32_t points);
-int32_t ViewUnitsToPoints(PartitionHandle score, int32_t units);
-// Switches the never-zero rounding of the two above; the previous setting.
-bool SetNonZeroRounding(bool on);
 
 // Whether the score view shows its zoom icon.
 bool IsIconeZoomAffichee();

@@ -22,22 +22,6 @@ Rect Miroir(const Rect* r) {
 }
 }  // namespace
 
-void SetTextStyleScaled(void*, const StyleTexte* style) {
-  if (style == nullptr) return;
-  TextFont(style->font);
-  TextFace(style->face);
-  TextSize(static_cast<int16_t>(DocToScreen(style->size)));
-  RGBColor c{style->red, style->green, style->blue};
-  RGBForeColor(&c);
-}
-
-void SetPenSizeScaled(int32_t base, int32_t width, int32_t height) {
-  if (base <= 0) return;
-  int32_t w = DocToScreen(static_cast<int32_t>((width * 72 + base / 2) / base));
-  int32_t h = DocToScreen(static_cast<int32_t>((height * 72 + base / 2) / base));
-  PenSize(static_cast<int16_t>(w), static_cast<int16_t>(h));
-}
-
 void SetDessinMiroir(bool on, int16_t axis) {
   gMiroir = on;
   gAxe = axis;

@@ -3,12 +3,9 @@
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
+#include "engine/layout/Zoom.h"
 #include "engine/score/StylesTexte.h"
 
-// Font, face, size (scaled by the zoom) and colour of the port from the style.
-void SetTextStyleScaled(void* port, const StyleTexte* style);
-// Pen size from two lengths scaled by the zoom over the base (288, 4, 4: one point).
-void SetPenSizeScaled(int32_t base, int32_t width, int32_t height);
 
 // Mirrored drawing: x is mirrored about the axis while it is on.
 void SetDessinMiroir(bool on, int16_t axis);

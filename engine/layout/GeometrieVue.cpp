@@ -13,12 +13,6 @@ bool FindPageObjectAtPoint(DocumentPartition*, Point, int32_t, ObjetPage*, int32
   return false;
 }
 
-// Least form: no global rounding flag.
-int32_t TicksToViewUnits(PartitionHandle score, int32_t ticks) {
-  int32_t resolution = score != nullptr ? (*score)->resolutionH : 72;
-  return MulDivRound(MulDivRound(ticks, 10, 10080), resolution, 72);
-}
-
 // Staff view only: the point is kept as it is, on no staff and at time 0.
 // Least form: the point on no staff at time 0; an empty rectangle (0).
 void PointToStaffTime(DocumentPartition*, int32_t x, int32_t y, PositionPortee* out, void*) {

@@ -16,9 +16,6 @@ struct ObjetPage {
 bool FindPageObjectAtPoint(DocumentPartition* doc, Point where, int32_t zero, ObjetPage* out,
                            int32_t kind);
 
-// Ticks to view units at the score's resolution.
-int32_t TicksToViewUnits(PartitionHandle score, int32_t ticks);
-
 // A staff and time under a point.
 struct PositionPortee {
   int16_t staff;

@@ -11,7 +11,6 @@
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
-int32_t gZoom = 72;
 
 // The score's settings, given their defaults on first use.
 ReglagesGraphiques* ReglagesDe(PartitionHandle score) {
@@ -42,12 +41,6 @@ void SetReglagesCoulees(PartitionHandle score, const ReglagesCoulees* values) {
 
 // Least form: does nothing.
 void SetViewMusicFontSizes(PorteeHandle) {}
-
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
-void SetViewScale(PartitionHandle score, float scale) {
-  if (score != nullptr) (*score)->viewScale = scale;
-}
 
 // Least form: page lists and staff groups are single blocks; no views or layout records exist, so
 //   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
@@ -95,39 +88,6 @@ void RedessineDocument(DocumentPartition* doc) {
   if (doc != nullptr && doc->currentScore != nullptr) InvalideCalculsPartition(doc->currentScore, 2);
 }
 
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
-void SetZoomFromView(PartitionHandle score) {
-  if (score != nullptr && (*score)->resolutionH > 0) gZoom = (*score)->resolutionH;
-}
-
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
-int32_t GetZoomResolution() { return gZoom; }
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
-void SetZoomResolution(int32_t resolution) { gZoom = resolution; }
-
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
-int32_t DocToScreen(int32_t length) {
-  if (length == 0) return 0;
-  int64_t num = static_cast<int64_t>(length) * gZoom;
-  int64_t r = (num >= 0 ? num + 36 : num - 36) / 72;
-  if (r == 0) r = length > 0 ? 1 : -1;
-  return static_cast<int32_t>(r);
-}
-
-int32_t ScreenToDoc(int32_t length) {
-  if (length == 0) return 0;
-  if (gZoom <= 0) return length;
-  int64_t num = static_cast<int64_t>(length) * 72;
-  int64_t half = gZoom / 2;
-  int64_t r = (num >= 0 ? num + half : num - half) / gZoom;
-  if (r == 0) r = length > 0 ? 1 : -1;
-  return static_cast<int32_t>(r);
-}
-
 
 // Least form: do nothing (no staff-range records or views).
 void RecalculeVueCourante(DocumentPartition*, int16_t) {}
@@ -135,13 +95,6 @@ void RecalculeVueCourante(DocumentPartition*, int16_t) {}
 bool PointToScorePosition(DocumentPartition*, int32_t, Point*, int16_t) { return false; }
 // Least form: false (no document window).
 bool GetRectContenuDocument(DocumentPartition*, Rect*) { return false; }
-
-// Least form: sets font, size and face without zoom scaling.
-void SetTextFontSizeFace(void*, int16_t font, int16_t size, int16_t face) {
-  TextFont(font);
-  TextSize(size);
-  TextFace(face);
-}
 
 // Least form: false (no window).
 bool AjustePointFenetre(DocumentPartition*, Point*, Rect*) { return false; }

@@ -76,3 +76,6 @@ void OnViewChange(DocumentPartition* doc, int16_t view, int16_t) {
   SauveVue(doc, doc->currentView);
   SelectionneVue(doc, view);
 }
+
+// Least form: the view never follows the play position (no follow-scroll state yet).
+bool GetEtatDefilement() { return false; }

@@ -26,3 +26,6 @@ VueDocument* GetVueDocument(DocumentPartition* doc, int16_t i);
 void LibereVuesDocument(DocumentPartition* doc);
 // Makes view n of the document current.
 void OnViewChange(DocumentPartition* doc, int16_t view, int16_t flag);
+
+// The view follows the play position (the follow-scroll state of the play palette).
+bool GetEtatDefilement();

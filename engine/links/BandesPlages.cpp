@@ -11,7 +11,6 @@
 #include "engine/drawing/DessinPartition.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/layout/VuePixels.h"
 #include "engine/playback/DialogueEffets.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/links/EditionLiaisons.h"

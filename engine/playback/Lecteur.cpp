@@ -127,6 +127,9 @@ const char* GetJournalLecteur() { return Journal().c_str(); }
 void VideJournalLecteur() { Journal().clear(); }
 void SetDemarrageLectureReussit(bool succeeds) { gDemarrageReussit = succeeds; }
 
+// Least form: ends nothing and follows no position (the player does not run yet).
+void IdleLecture() {}
+
 namespace {
 bool gChargementSilencieux = false;
 }  // namespace

@@ -43,3 +43,6 @@ void SetChargementSilencieux(bool on);
 const char* GetJournalLecteur();
 void VideJournalLecteur();
 void SetDemarrageLectureReussit(bool succeeds);
+
+// The periodic playback task of every loop turn (the end of play, the position follow-up).
+void IdleLecture();

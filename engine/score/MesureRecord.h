@@ -25,6 +25,31 @@ struct SignatureMesure {
   uint16_t BeamMask[8];
 };
 
+// Names of the layout fields. The measure table, the page layout and the time geometry
+// each have their own words for them:
+//   field               measure table        page layout              time geometry
+//   Scale               width factor         width                    stretch setting
+//   IsEndOfLine         -                    system break             -
+//   DontBreakLine       -                    keep with next           -
+//   IsEndOfPage         -                    page break               -
+//   IsSplitMultiRest    -                    run end                  -
+//   IsIgnoredForNumbering -                  uncounted                -
+//   regleZoneDebut      start-area rule      repeat clef              -
+//   echelleNotes        note-area scale      stretch                  stretch
+//   xDebut              x start              x start                  start x
+//   largeurActions      lead width           opening signature        first header part
+//   largeurZoneDebut    start-area width     courtesy with clef       second header part
+//   largeurChangements  change width         courtesy without clef    -
+//   reserve             spare word           courtesy reserve         -
+//   decalageNotes       notes offset         fixed part               header width
+//   largeurNotes        note-area width      note area                content width
+//   espaceFin           end space            further stretch          trailing width
+//   largeurTotale       total width          total width              total width
+//   IsFirstOfLine       begins a line        begins system            -
+//   reserveFlag         spare flag           begins page              -
+//   invisible           invisible word       display state            -
+// The header width holds both header parts and the left margin (and, on the first bar, the
+// score's indent); the third header part is header width - first part - second part.
 struct MesureRecord {
   int16_t Scale;
   uint8_t IsDisplayedTimeSignature;

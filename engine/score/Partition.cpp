@@ -46,6 +46,8 @@ PartitionHandle CreeEnregistrement(DocumentPartition* doc) {
   p->resolutionV = 72;
   p->resolution = 72.0f;
   p->viewScale = 1.0f;
+  p->scrollZoom = 72;
+  p->pageResolution = 72;
   InitReglagesGraveurEtat(&p->engraverSettings, false);
   InitReglagesGraphiques(&p->graphicSetup);
   InitReglagesNomsAccords(h);

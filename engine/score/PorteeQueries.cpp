@@ -328,10 +328,14 @@ void RenumeroteIndexPortees(PartitionHandle score) {
   Observateurs().porteesRenumerotees(score);
 }
 
-bool IsVueMode1(PartitionHandle score) { return score != nullptr && (*score)->viewKind == 1; }
+int32_t GetVueMode(PartitionHandle score) {
+  return score != nullptr && *score != nullptr ? (*score)->viewKind : 0;
+}
+
+bool IsVueMode1(PartitionHandle score) { return GetVueMode(score) == 1; }
 
 bool IsPartitionVueModePage(PartitionHandle score) {
-  return score != nullptr && ((*score)->viewKind == 2 || (*score)->viewKind == 3);
+  return static_cast<uint32_t>(GetVueMode(score) - 2) < 2u;
 }
 
 // Least form: the staff's hidden flag.

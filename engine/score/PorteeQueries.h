@@ -52,7 +52,9 @@ void RenumeroteIndexPortees(PartitionHandle score);
 // Rebuilds the event array; a non-zero mode turns every event into a 64th note.
 void ReconstruitEvenements(PorteeHandle staff, int32_t mode);
 
-// The score's view kind: the first mode, the page modes.
+// The score's view mode (0 without a score): 0 score view, 1 page view, 2 page rendering,
+// 3 page layout in progress; the page view; the two page modes.
+int32_t GetVueMode(PartitionHandle score);
 bool IsVueMode1(PartitionHandle score);
 bool IsPartitionVueModePage(PartitionHandle score);
 // True when the staff is shown in the score's current view.

@@ -8,7 +8,6 @@
 #include "engine/drawing/Poignees.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/layout/VuePixels.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/text/LiensTexte.h"
 #include "engine/text/OSTTEXT.h"

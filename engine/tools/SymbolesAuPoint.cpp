@@ -7,7 +7,6 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/GeometrieVue.h"
 #include "engine/layout/MiseEnPage.h"
-#include "engine/layout/VuePixels.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/ChampsEvenement.h"

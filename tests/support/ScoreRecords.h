@@ -27,6 +27,9 @@ inline PartitionHandle NewScoreOfMeasures(int16_t mesures, bool* tableMade = nul
   if (score == nullptr) return nullptr;
   (*score)->tempo = 60;
   (*score)->resolutionH = 72;
+  (*score)->scrollZoom = 72;
+  (*score)->resolution = 72.0f;
+  (*score)->viewScale = 1.0f;
   bool made = mesures <= 0 || AjouteEntreesTableMesures(score, mesures) == 1;
   if (tableMade != nullptr) *tableMade = made;
   (*score)->measureCount = mesures;

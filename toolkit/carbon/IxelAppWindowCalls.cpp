@@ -171,8 +171,6 @@ void ShowHideAndSelect(WindowPtr window, Boolean show) {
 
 void SetUsableScreenProc(UsableScreenProc proc) { gUsableScreen = proc; }
 
-// Least form: the main screen less the menu bar until the shell's start-up installs
-//   `RectEcranUtileFenetre` (engine/drawing/Ecrans.h) through `SetUsableScreenProc`.
 void GetUsableScreenRect(WindowPtr window, Rect* out) {
   if (!out) return;
   if (gUsableScreen) {
@@ -217,8 +215,6 @@ void SetWindowStructureBoundsOnScreen(WindowPtr window, const Rect* structure, B
   IxelSizeWindow(window, Extent(content.right - content.left), Extent(content.bottom - content.top), update);
 }
 
-// Least form: the main screen less the menu bar until the shell's start-up installs
-//   `RectEcranUtileFenetre` (engine/drawing/Ecrans.h) through `SetUsableScreenProc`.
 void SetWindowContentBoundsOnScreen(WindowPtr window, const Rect* content, Boolean update) {
   if (!window || !content) return;
   Rect widths, r = *content;

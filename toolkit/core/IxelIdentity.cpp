@@ -5,6 +5,7 @@
 namespace {
 std::string* gName = nullptr;  // kept to the end: read during exit and crashes
 std::string* gVersion = nullptr;
+std::string* gTitle = nullptr;
 PlatformIdentity gIdentity;
 }  // namespace
 
@@ -13,8 +14,13 @@ void SetPlatformIdentity(const PlatformIdentity& identity) {
   if (!gVersion) gVersion = new std::string(gIdentity.version);
   if (identity.applicationName) *gName = identity.applicationName;
   if (identity.version) *gVersion = identity.version;
+  if (identity.windowTitle) {
+    if (!gTitle) gTitle = new std::string;
+    *gTitle = identity.windowTitle;
+  }
   gIdentity.applicationName = gName->c_str();
   gIdentity.version = gVersion->c_str();
+  gIdentity.windowTitle = gTitle ? gTitle->c_str() : nullptr;
   gIdentity.singleInstance = identity.singleInstance;
   gIdentity.startRoutine = identity.startRoutine;
   gIdentity.translateDropPositions = identity.translateDropPositions;

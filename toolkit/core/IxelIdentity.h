@@ -6,6 +6,7 @@
 
 struct PlatformIdentity {
   const char* applicationName = "Vorlane Application";
+  const char* windowTitle = nullptr;   // title of the display window; null: the name
   const char* version = "";
   uint8_t singleInstance = 1;          // look for another running instance
   const void* startRoutine = nullptr;  // printed in crash reports as ADDR_MAIN

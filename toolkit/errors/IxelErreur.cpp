@@ -25,8 +25,6 @@ void IxelCollapse(const char* format, ...) {
   IxelHooks().collapse(message);
 }
 
-// Least form: formats and hands the message to the application's trace hook, which the shell does
-//   not install: messages are dropped.
 void IxelDebugTrace(const char* format, ...) {
   char message[kReportMessageSize];
   va_list args;

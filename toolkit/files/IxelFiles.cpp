@@ -297,6 +297,10 @@ int64_t GetFileChangeDate(const char* path) {
   return PlatformFileChangeTime(path) + kMacEpochOffset;
 }
 
+Boolean ResolvePathFully(const char* path, char* out, size_t size) {
+  return PlatformResolvePath(path, out, size);
+}
+
 int DeleteFileByPath(const char* path) {
   if (!path) return -1;
   if (IsUnicodeTextMode()) {

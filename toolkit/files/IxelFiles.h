@@ -45,6 +45,9 @@ int64_t GetFileModTime(const char* path);
 int64_t GetFileModDate(const char* path);
 int64_t GetFileChangeDate(const char* path);
 int DeleteFileByPath(const char* path);
+// The absolute path with symbolic links, "." and ".." resolved; false when it does not
+// exist or does not fit in size bytes.
+Boolean ResolvePathFully(const char* path, char* out, size_t size);
 int RenameFileByPath(const char* from, const char* to);
 int RemoveFolder(const char* path);
 int TruncateFileByPath(const char* path, int64_t length);

@@ -2,6 +2,7 @@
 // screen buffer copied into it at any display scale, and its own two scroll bars.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "toolkit/core/IxelTypes.h"
@@ -10,6 +11,13 @@ struct KelvoDrawArea;
 
 // Its record (the screen buffer), or null before that window is created.
 void* GetDisplayWindowRecord();
+
+// Connects to the X display of $DISPLAY without a word; false when none answers, with the
+// name tried (empty when DISPLAY is unset) in tried.
+Boolean OpenPlatformDisplay(char* tried, size_t size);
+// True while a Shift key is held, as the display server sees it (whichever window has the
+// focus); false without a display.
+Boolean IsPlatformShiftDown();
 
 // Opens the X window at rect (toolkit units) with its title, hints and protocols, and
 // sizes the screen from it less the frame extents. 0 without an X display.
@@ -20,6 +28,10 @@ void RaiseDisplayWindow();
 // fields of those names; false, and a zero rect, when the property is missing or malformed.
 Boolean GetFrameExtents(Rect* out);
 void GetDisplayWindowGeometry(Rect* local, Rect* global);
+// The same as last asked, until the window is configured, moved or resized again
+// (ForgetDisplayWindowGeometry, called by the event pump): no round trip to the server.
+void GetDisplayWindowGeometryCached(Rect* local, Rect* global);
+void ForgetDisplayWindowGeometry();
 // Each argument may be null: the root window's size in units (1600 x 1200 without a
 // display), 96 dpi, depth 32.
 void QueryScreenSize(Rect* rect, Rect* rect2, int16_t* hdpi, int16_t* vdpi, int16_t* depth);

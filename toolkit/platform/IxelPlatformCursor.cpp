@@ -101,7 +101,7 @@ void UpdateFrameCursor() {
   Point mouse{};
   GetMouseLocation(&mouse);
   Rect local{}, global{};
-  GetDisplayWindowGeometry(&local, &global);
+  GetDisplayWindowGeometryCached(&local, &global);
   if (local.right > local.left &&
       (mouse.h < local.left || mouse.h >= local.right || mouse.v < local.top ||
        mouse.v >= local.bottom))

@@ -23,6 +23,10 @@ Boolean PlatformFindFirst(const char* pattern, int32_t attributeMask, FindFileRe
 Boolean PlatformFindNext(FindFileRec* rec);
 void PlatformFindClose(FindFileRec* rec);
 
+// The absolute path with every symbolic link, "." and ".." resolved (realpath); false when
+// the path does not exist or does not fit.
+Boolean PlatformResolvePath(const char* path, char* out, size_t size);
+
 // mkdir with mode 0775 less the umask; 0 when the folder exists afterwards.
 int PlatformMakeFolder(const char* path);
 // True when the folder and every missing parent exist afterwards.

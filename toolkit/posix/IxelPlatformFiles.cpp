@@ -556,3 +556,14 @@ int64_t PlatformFreeSpace() {
   }
   return static_cast<int64_t>(s.f_bavail) * static_cast<int64_t>(s.f_frsize);
 }
+
+Boolean PlatformResolvePath(const char* path, char* out, size_t size) {
+  if (!path || !out || size == 0) return false;
+  char* resolved = realpath(path, nullptr);
+  if (!resolved) return false;
+  size_t n = strlen(resolved);
+  bool fits = n < size;
+  if (fits) memcpy(out, resolved, n + 1);
+  free(resolved);
+  return fits;
+}

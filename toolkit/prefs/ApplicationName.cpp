@@ -6,10 +6,9 @@ namespace {
 char gName[256] = "Vorlane Application";
 }
 
-// Least form: the name buffer only.
 const char* GetApplicationName() { return gName; }
 
-// Least form: the name buffer only.
+// At most 254 characters, as the identity keeps it.
 void SetApplicationName(const char* name) {
-  if (name != nullptr) snprintf(gName, sizeof gName, "%s", name);
+  if (name != nullptr) snprintf(gName, 255, "%s", name);
 }

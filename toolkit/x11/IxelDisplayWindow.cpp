@@ -230,6 +230,27 @@ Display* X11OpenDisplay() {
   return gDisplay;
 }
 
+Boolean OpenPlatformDisplay(char* tried, size_t size) {
+  if (gDisplay) return true;
+  const char* name = getenv("DISPLAY");
+  if (tried && size) snprintf(tried, size, "%s", name ? name : "");
+  if (gDisplayTried) return false;
+  gDisplayTried = true;
+  gDisplay = XOpenDisplay(nullptr);
+  if (gDisplay) gRoot = DefaultRootWindow(gDisplay);
+  return gDisplay != nullptr;
+}
+
+Boolean IsPlatformShiftDown() {
+  if (!gDisplay) return false;
+  Window root, child;
+  int rx, ry, wx, wy;
+  unsigned mask = 0;
+  if (!XQueryPointer(gDisplay, DefaultRootWindow(gDisplay), &root, &child, &rx, &ry, &wx, &wy, &mask))
+    return false;
+  return (mask & ShiftMask) != 0;
+}
+
 Display* X11Display() { return gDisplay; }
 Window X11DisplayWindow() { return gWindow; }
 GC X11DisplayGC() { return gGC; }
@@ -353,6 +374,27 @@ void GetDisplayWindowGeometry(Rect* local, Rect* global) {
     global->bottom = static_cast<int16_t>(global->top + l.bottom + extents.top + extents.bottom);
   }
 }
+
+namespace {
+// The last geometry asked, until the window is configured again: the pointer poll of every
+// pump reads it without three round trips to the server.
+struct GeometrieMemorisee {
+  bool connue = false;
+  Rect local{0, 0, 0, 0}, global{0, 0, 0, 0};
+};
+GeometrieMemorisee gGeometrie;
+}  // namespace
+
+void GetDisplayWindowGeometryCached(Rect* local, Rect* global) {
+  if (!gGeometrie.connue || !GetDisplayWindowRecord()) {
+    GetDisplayWindowGeometry(&gGeometrie.local, &gGeometrie.global);
+    gGeometrie.connue = GetDisplayWindowRecord() != nullptr;
+  }
+  if (local) *local = gGeometrie.local;
+  if (global) *global = gGeometrie.global;
+}
+
+void ForgetDisplayWindowGeometry() { gGeometrie.connue = false; }
 
 void QueryScreenSize(Rect* rect, Rect* rect2, int16_t* hdpi, int16_t* vdpi, int16_t* depth) {
   int32_t w = 1600, h = 1200;

@@ -293,6 +293,7 @@ void HandleEvent(Display* display, XEvent* event) {
     case ConfigureNotify: {
       while (XCheckTypedEvent(display, ConfigureNotify, event)) {
       }
+      ForgetDisplayWindowGeometry();
       int32_t s = GetDisplayScalePercent();
       if (s <= 0) s = 100;
       ResizeRootSurface(static_cast<int16_t>((event->xconfigure.width * 100 + s / 2) / s),
@@ -654,8 +655,6 @@ Boolean DispatchWheelEvent(int16_t steps) {
   return true;
 }
 
-// Least form: waits for the application shell's start-up to install `ScrapFromXClipboard` and
-//   `ScrapToXClipboard`; until then focus changes exchange nothing with the X clipboard.
 void SetScrapExchangeHooks(void (*scrapFromXClipboard)(), void (*scrapToXClipboard)()) {
   gScrapFromX = scrapFromXClipboard;
   gScrapToX = scrapToXClipboard;

@@ -335,9 +335,6 @@ void GetDesktopBounds(Rect* out) {
   *out = Rect{0, 0, Clamp16(buffer->height), Clamp16(buffer->width)};
 }
 
-// Least form: the X window's title is the platform identity's application name (the shell's window
-//   title buffer is not handed down); `SetPreferredDisplayWindowSize` is not called by the shell
-//   yet.
 int16_t OpenDisplayWindow(Boolean enable) {
   if (!enable || IsEmbeddedMode()) return 1;
   char folder[4096];
@@ -357,7 +354,8 @@ int16_t OpenDisplayWindow(Boolean enable) {
   }
   if (r.right - r.left < 64) r.right = static_cast<int16_t>(r.left + 64);
   if (r.bottom - r.top < 64) r.bottom = static_cast<int16_t>(r.top + 64);
-  CreateDisplayWindow(&r, GetPlatformIdentity().applicationName);
+  const PlatformIdentity& identity = GetPlatformIdentity();
+  CreateDisplayWindow(&r, identity.windowTitle ? identity.windowTitle : identity.applicationName);
   if (gMakeMenuBar && GetScreenBuffer()) {
     std::memset(&gMenuBar, 0, sizeof gMenuBar);
     // A port of its own (regions, pen, pixels in its store), so that the titles draw on it.
@@ -393,6 +391,7 @@ void GetRootBounds(Rect* out) {
   if (out) *out = gMenuBar.port.portRect;
 }
 
+// Least form: the shell keeps the display window's default start-up size (640 x 400).
 void SetPreferredDisplayWindowSize(int16_t width, int16_t height) {
   gPreferredWidth = width;
   gPreferredHeight = height;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/shell/Evenements.h"
+#include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/Shell.h"
 #include "engine/dialoghelpers/DialogFixture.h"
 #include "engine/drawing/Curseurs.h"
@@ -18,6 +19,7 @@
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/platform/PlatformInput.h"
+#include "toolkit/windows/IxelHighLevelEvents.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 
 namespace {
@@ -175,15 +177,17 @@ TEST_F(Dispatch, SuspendThenResumeLeavesTheFrontScoreWindowActive) {
 
 TEST_F(Dispatch, AContentClickRewrittenIntoAHighLevelEventIsServedInTheSameCall) {
   FenetrePartition* f = Fenetre(0, 100, 100);
+  // A real open-documents event, as the single-instance hand-off posts it.
+  ASSERT_TRUE(PostOpenDocumentEvent("/tmp/Etude.vor"));
   EventRecord rewritten{};
-  rewritten.what = kHighLevelEvent;
-  rewritten.message = 0x6F646F63;  // 'odoc'
+  ASSERT_TRUE(GetNextEvent(EventKindMask(kHighLevelEvent), &rewritten, 0));
+  ASSERT_EQ(rewritten.what, kHighLevelEvent);
   SetReecritureClicContenu(&rewritten);
   EventRecord event{};
   event.what = mouseDown;
   event.where = Point{static_cast<int16_t>(Origine(f->window).v + 50), static_cast<int16_t>(Origine(f->window).h + 50)};
   DispatchEvent(&event, nullptr, nullptr);
-  EXPECT_EQ(GetDernierEvenementHautNiveau(), 0x6F646F63u);
+  EXPECT_EQ(GetDernierEvenementHautNiveau(), rewritten.message);
   EXPECT_EQ(event.what, kHighLevelEvent);
 }
 

@@ -200,6 +200,7 @@ TEST_F(EditionLiaisons, DraggingTheControlHandleStaysBetweenTheEnds) {
   // point rounds up): 8 steps, 4 points, where every step moved a point before.
   SetParamsLiaisonCoulee(s, 0, 0, 0, 500, -1000, 0, 0);
   SetZoomResolution(288);
+  (*score)->resolutionH = 288;
   Point pas[8];
   for (int k = 0; k < 8; ++k) pas[k] = Point{static_cast<int16_t>(K.y), static_cast<int16_t>(K.x + k + 1)};
   SetSuiviSouris(pas, 8);

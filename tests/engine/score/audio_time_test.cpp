@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/Flux.h"
-#include "engine/layout/VuePixels.h"
+#include "engine/layout/BarGeometry.h"
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/drawing/TempsAudio.h"

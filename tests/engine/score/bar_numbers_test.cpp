@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/layout/Zoom.h"
 #include "engine/hooks/DialogHooks.h"
 #include "app/shell/ShellDialogs.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -36,6 +37,7 @@ class BarNumbers : public ScoreFixture {
   RessourcesApplication res;
   PorteeHandle staff = nullptr;
   void SetUp() override {
+    SetZoomResolution(72);
     MakeScore(12);
     staff = AddStaff();
     for (int b = 0; b < 12; b++) Mesure(score, b).DisplayedBarNumber = static_cast<int16_t>(b + 1);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/layout/Zoom.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"
 #include "engine/layout/EntetesMesures.h"
@@ -15,8 +16,10 @@
 
 namespace {
 
+// Drawn at 100 %.
 class Geometrie : public ScoreFixture {
  protected:
+  void SetUp() override { SetZoomResolution(72); }
   void Layout() {
     InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
     RecalculePartition(score, RecalculHorizontal | RecalculTemps);

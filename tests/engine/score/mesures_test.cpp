@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/layout/Zoom.h"
 #include "app/shell/Shell.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/Document.h"
@@ -19,6 +20,7 @@ namespace {
 
 class Mesures : public ScoreFixture {
  protected:
+  Mesures() { SetZoomResolution(72); }
   std::vector<int> Numeros() {
     std::vector<int> v;
     for (int32_t i = 0; i < (*score)->measureTableCount; i++) v.push_back(+Mesure(score, i).DisplayedBarNumber);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/layout/Zoom.h"
 #include "support/ScoreRecords.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/score/Document.h"
@@ -14,6 +15,7 @@ struct PageFixture : ::testing::Test {
   DocumentPartition doc{};
 
   void SetUp() override {
+    SetZoomResolution(72);
     score = testsupport::NewBareScore();
     doc.currentScore = score;
     SetNbEntreesMiseEnPage(7);

@@ -7,7 +7,6 @@
 #include "engine/hooks/DialogHooks.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/layout/VuePixels.h"
 #include "engine/score/Document.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/text/LiensTexte.h"

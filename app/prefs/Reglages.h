@@ -1,0 +1,49 @@
+// The default preferences and the settings files of the engine start, read through the
+// tagged reader; the keys are kept as read for the subsystems that will take them.
+#pragma once
+
+#include <cstdint>
+
+// The settings files the start reads, in its order.
+enum : int16_t {
+  kReglagesHardware,
+  kReglagesGraphicSetup,
+  kReglagesGeneral,
+  kReglagesDigit,
+  kReglagesInputDigit,
+  kReglagesPostProcess,
+  kReglagesAdvanMidi,
+  kReglagesAccGuit,
+  kReglagesClavier,
+  kNbFichiersReglages,
+};
+
+// "Hardware.cfg", "GENERAL.CFG" ...
+const char* NomFichierReglages(int16_t fichier);
+
+// Sets the preferences the start reads to their defaults and forgets every kept key.
+void InitPreferencesDefaut();
+// Reads the file of the user's preferences folder; false when it is missing (the defaults
+// stay). A file already read is read again.
+bool LitFichierReglages(int16_t fichier);
+// Reads a file's text: each line's first word is its key, the rest its value.
+void LitTexteReglages(int16_t fichier, const char* text, int32_t size);
+// The number of keys kept for the file and the value text of a key (null when absent).
+int32_t NbClesReglages(int16_t fichier);
+const char* ValeurReglage(int16_t fichier, const char* key);
+
+// GENERAL.CFG: a document is created at start when no window was reopened (on).
+bool IsCreeDocumentVide();
+// GENERAL.CFG: the model chooser is offered first (off).
+bool IsCreeDocumentDepuisModele();
+// GENERAL.CFG: the play position is shown (on).
+bool IsMontrePosMusique();
+// GENERAL.CFG: the view stays centred on the play position (0).
+int16_t GetCentrePosMusique();
+// GENERAL.CFG: the update check runs at every start (off).
+bool IsCheckUpdate2();
+void SetMontrePosMusique(bool on);
+void SetCentrePosMusique(int16_t value);
+
+// True while a Shift key is held (asked of the display server).
+bool IsShiftDown();

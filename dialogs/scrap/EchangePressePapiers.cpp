@@ -1,0 +1,65 @@
+#include "dialogs/scrap/EchangePressePapiers.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/scrap/IxelScrap.h"
+#include "toolkit/scrap/IxelXClipboard.h"
+
+namespace {
+
+// The scrap's entry of the type, or empty.
+std::vector<char> EntreeScrap(OSType type) {
+  int32_t offset = 0;
+  int32_t length = GetScrap(nullptr, type, &offset);
+  if (length <= 0) return {};
+  Handle h = IxelNewHandle(0, FourCC("scx1"));
+  if (h == nullptr) return {};
+  std::vector<char> bytes;
+  length = GetScrap(h, type, &offset);
+  if (length > 0 && IxelGetHandleSize(h) >= length) bytes.assign(*h, *h + length);
+  IxelDisposeHandle(h);
+  return bytes;
+}
+
+}  // namespace
+
+void ScrapFromXClipboard() {
+  char* text = GetXClipboardText();
+  IxelPurgeScrap(FourCC("TEXT"));
+  IxelPurgeScrap(FourCC("utxt"));
+  if (text == nullptr) return;
+  int32_t length = static_cast<int32_t>(std::strlen(text));
+  if (length > 0) {
+    int32_t units = 0;
+    if (UniChar* utf16 = UTF8ToUTF16(text, 0, length, &units); utf16 != nullptr && units > 0)
+      PutScrap(units * 2, FourCC("utxt"), utf16);
+    int32_t bytes = 0;
+    if (char* roman = UTF8TextToMacRoman(text, 0, length, &bytes); roman != nullptr && bytes > 0)
+      PutScrap(bytes, FourCC("TEXT"), roman);
+  }
+  FreeXClipboardText(text);
+}
+
+void ScrapToXClipboard() {
+  std::string utf8;
+  std::vector<char> utxt = EntreeScrap(FourCC("utxt"));
+  int32_t n = 0;
+  if (utxt.size() >= 2) {
+    std::vector<UniChar> units(utxt.size() / 2);
+    std::memcpy(units.data(), utxt.data(), units.size() * 2);
+    if (char* s = UTF16ToUTF8(units.data(), 0, static_cast<int32_t>(units.size()), &n); s != nullptr) utf8.assign(s, static_cast<size_t>(n));
+  } else {
+    std::vector<char> roman = EntreeScrap(FourCC("TEXT"));
+    if (roman.empty()) return;
+    std::vector<UniChar> units;
+    if (UniChar* u = MacRomanToUTF16(roman.data(), 0, static_cast<int32_t>(roman.size()), &n); u != nullptr)
+      units.assign(u, u + n);
+    if (char* s = UTF16ToUTF8(units.data(), 0, static_cast<int32_t>(units.size()), &n); s != nullptr && !units.empty())
+      utf8.assign(s, static_cast<size_t>(n));
+  }
+  if (!utf8.empty()) SetXClipboardText(utf8.c_str());
+}

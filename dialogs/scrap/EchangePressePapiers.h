@@ -1,0 +1,7 @@
+// The scrap's exchange with the X clipboard when the program gains or loses the focus.
+#pragma once
+
+// The X clipboard's text becomes the scrap's 'utxt' (UTF-16) and 'TEXT' (MacRoman) entries.
+void ScrapFromXClipboard();
+// The scrap's 'utxt' (else 'TEXT') text is offered to the other programs as UTF-8.
+void ScrapToXClipboard();

@@ -1,0 +1,317 @@
+#include "engine/layout/Zoom.h"
+
+#include <cmath>
+
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TimeModel.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelTextState.h"
+
+namespace {
+
+struct EtatZoom {
+  int16_t zoomResolution = 144;
+  bool nonZeroRounding = true;
+  float lastPenHeight = 0.0f;
+};
+EtatZoom gZoom;
+
+int16_t ZoomScore(PartitionHandle score) {
+  return score != nullptr && *score != nullptr ? (*score)->resolutionH : 72;
+}
+
+// The view family's zero rule: a non-zero length that rounded to 0.
+int32_t RegleZero(int32_t result, int32_t signe) {
+  if (result != 0 || signe == 0 || !gZoom.nonZeroRounding) return result;
+  return signe > 0 ? 1 : -1;
+}
+
+// x times the zoom in single precision, then times 1/72 in double precision.
+float VersZoomF(float x, int32_t zoom) {
+  return static_cast<float>(static_cast<double>(x * static_cast<float>(zoom)) * (1.0 / 72.0));
+}
+
+float DepuisZoomF(float x, int32_t zoom) {
+  return static_cast<float>(static_cast<double>(x) * 72.0 / static_cast<double>(zoom));
+}
+
+// value x Z / base, in single precision.
+float Echelle(float value, int16_t base) {
+  return value * static_cast<float>(gZoom.zoomResolution) / static_cast<float>(base);
+}
+
+}  // namespace
+
+void ResetZoomGlobals() { gZoom = EtatZoom{}; }
+
+int16_t GetZoomResolution() { return gZoom.zoomResolution; }
+
+int16_t SetZoomResolution(int16_t z) {
+  gZoom.zoomResolution = z == 0 ? 1 : z;
+  return 1;
+}
+
+int16_t SetZoomFromView(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr) {
+    gZoom.zoomResolution = 72;
+    return 72;
+  }
+  const float z = static_cast<float>((*score)->resolutionH) * (*score)->viewScale;
+  // Truncated; a NaN or out-of-range factor counts as a zero result.
+  int32_t t = std::isfinite(z) && std::fabs(z) < 32768.0f ? static_cast<int32_t>(z) : 0;
+  gZoom.zoomResolution = static_cast<int16_t>(t == 0 ? 1 : t);
+  return gZoom.zoomResolution;
+}
+
+bool SetNonZeroRounding(bool on) {
+  const bool avant = gZoom.nonZeroRounding;
+  gZoom.nonZeroRounding = on;
+  return avant;
+}
+
+bool GetNonZeroRounding() { return gZoom.nonZeroRounding; }
+
+void SetLastPenHeight(float h) { gZoom.lastPenHeight = h; }
+
+int32_t GetLastPenHeight() {
+  const float h = gZoom.lastPenHeight;
+  return std::isfinite(h) && std::fabs(h) < 2147483520.0f ? static_cast<int32_t>(h) : 0;
+}
+
+int32_t DocToScreen(int32_t points) {
+  if (points == 0) return 0;
+  const int32_t r = MulDivRound(points, gZoom.zoomResolution, 72);
+  return r == 0 ? 1 : r;
+}
+
+int32_t ScreenToDoc(int32_t units) {
+  if (units == 0) return 0;
+  const int32_t r = MulDivRound(units, 72, gZoom.zoomResolution);
+  return r == 0 ? 1 : r;
+}
+
+float DocToScreenF(float points) { return VersZoomF(points, gZoom.zoomResolution); }
+
+float ScreenToDocF(float units) { return DepuisZoomF(units, gZoom.zoomResolution); }
+
+int16_t DocToScreenRect16(Rect* r) {
+  if (r == nullptr) return 0;
+  r->top = static_cast<int16_t>(DocToScreen(r->top));
+  r->left = static_cast<int16_t>(DocToScreen(r->left));
+  r->bottom = static_cast<int16_t>(DocToScreen(r->bottom));
+  r->right = static_cast<int16_t>(DocToScreen(r->right));
+  return r->right;
+}
+
+int16_t ScreenToDocRect16(Rect* r) {
+  if (r == nullptr) return 0;
+  r->top = static_cast<int16_t>(ScreenToDoc(r->top));
+  r->left = static_cast<int16_t>(ScreenToDoc(r->left));
+  r->bottom = static_cast<int16_t>(ScreenToDoc(r->bottom));
+  r->right = static_cast<int16_t>(ScreenToDoc(r->right));
+  return r->right;
+}
+
+void DocToScreenRect32(LongRect* r) {
+  if (r == nullptr) return;
+  r->left = DocToScreen(r->left);
+  r->right = DocToScreen(r->right);
+  r->top = DocToScreen(r->top);
+  r->bottom = DocToScreen(r->bottom);
+}
+
+void ScreenToDocRect32(LongRect* r) {
+  if (r == nullptr) return;
+  r->left = ScreenToDoc(r->left);
+  r->right = ScreenToDoc(r->right);
+  r->top = ScreenToDoc(r->top);
+  r->bottom = ScreenToDoc(r->bottom);
+}
+
+void ScaleRect16(Rect* r, float factor) {
+  if (r == nullptr) return;
+  auto scale = [factor](int16_t v) {
+    const double d = std::floor(static_cast<double>(static_cast<float>(v) * factor) + 0.5);
+    // Kept in 16 bits: saturated, never wrapped (a NaN factor gives 0).
+    if (!(d == d)) return static_cast<int16_t>(0);
+    return static_cast<int16_t>(d < -32768.0 ? -32768.0 : (d > 32767.0 ? 32767.0 : d));
+  };
+  r->top = scale(r->top);
+  r->left = scale(r->left);
+  r->bottom = scale(r->bottom);
+  r->right = scale(r->right);
+}
+
+void MoveScaled(int16_t dh, int16_t dv) {
+  Move(static_cast<int16_t>(DocToScreen(dh)), static_cast<int16_t>(DocToScreen(dv)));
+}
+
+int32_t PointsToViewUnits(PartitionHandle score, int32_t points) {
+  if (points == 0) return 0;
+  return RegleZero(MulDivRound(points, ZoomScore(score), 72), points);
+}
+
+int32_t ViewUnitsToPoints(PartitionHandle score, int32_t units) {
+  if (units == 0) return 0;
+  return RegleZero(MulDivRound(units, 72, ZoomScore(score)), units);
+}
+
+float PointsToViewUnitsF(PartitionHandle score, float points) {
+  return VersZoomF(points, ZoomScore(score));
+}
+
+float ViewUnitsToPointsF(PartitionHandle score, float units) {
+  return DepuisZoomF(units, ZoomScore(score));
+}
+
+int32_t TicksToViewUnits(PartitionHandle score, int32_t ticks) {
+  const int32_t p = MulDivRound(ticks, 10, 10080);
+  if (p == 0) return 0;
+  return RegleZero(MulDivRound(p, ZoomScore(score), 72), p);
+}
+
+int32_t ViewUnitsToTicks(PartitionHandle score, int32_t units) {
+  const int32_t t = MulDivRound(units, 10080, 10);
+  if (t == 0) return 0;
+  return RegleZero(MulDivRound(t, 72, ZoomScore(score)), t);
+}
+
+int32_t TicksToViewUnitsInBar(PartitionHandle score, int32_t ticks, int32_t bar) {
+  const int32_t u = TicksToViewUnits(score, ticks);
+  if (score == nullptr || *score == nullptr || (*score)->measureTables[0] == nullptr) return u;
+  if (bar < 0 || bar >= NbEntreesTableMesures(score)) return u;
+  const MesureRecord& m = reinterpret_cast<const MesureRecord*>(*(*score)->measureTables[0])[bar];
+  const float v = static_cast<float>(u) * (m.echelleNotes * 0.001f);
+  return std::isfinite(v) && std::fabs(v) < 2147483520.0f ? static_cast<int32_t>(v) : u;
+}
+
+void SetViewZoom(PartitionHandle score, float zoom) {
+  if (score == nullptr || *score == nullptr) return;
+  // Departs: NaN and infinities are refused (a NaN would pass the clamp and be truncated).
+  if (!std::isfinite(zoom)) return;
+  if (zoom < 12.0f) zoom = 12.0f;
+  if (zoom > 800.0f) zoom = 800.0f;
+  const auto entier = static_cast<int16_t>(zoom);
+  PartitionRecord* p = *score;
+  bool change = false;
+  if (IsPartitionVueModePage(score)) {
+    if (static_cast<float>(p->resolutionH) == zoom) return;
+    p->resolutionH = entier;
+  } else {
+    if (IsVueMode1(score)) {
+      change = p->resolution != zoom;
+      p->resolution = zoom;
+    } else {
+      change = static_cast<float>(p->scrollZoom) != zoom;
+      p->scrollZoom = entier;
+    }
+    if (static_cast<float>(p->resolutionH) != zoom) {
+      p->resolutionH = entier;
+    } else if (!change) {
+      return;
+    }
+  }
+  RecalculePortees(score);
+  InvalideCalculsPartition(score, RecalculHorizontal);
+}
+
+void SetViewScale(PartitionHandle score, float scale) {
+  if (score == nullptr || *score == nullptr) return;
+  if (!(std::fabs((*score)->viewScale - scale) > 1e-4f)) return;
+  (*score)->viewScale = scale;
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
+  RecalculePartition(score, RecalculHorizontal | RecalculPages);
+}
+
+float GetViewScale(PartitionHandle score) {
+  return score != nullptr && *score != nullptr ? (*score)->viewScale : 1.0f;
+}
+
+void SetPenSizeScaled(int16_t base, float w, float h) {
+  if (base == 0) base = 72;
+  if (w != 0.0f) w = Echelle(w, base);
+  if (h != 0.0f) h = Echelle(h, base);
+  IxelPenSizeF(w, h);
+  gZoom.lastPenHeight = h;
+}
+
+void SetPenSizeZoomed(int16_t w, int16_t h, int16_t base) {
+  if (base == 0) base = 72;
+  IxelPenSizeF(w <= 0 ? 0.0f : Echelle(w, base), h <= 0 ? 0.0f : Echelle(h, base));
+}
+
+void SetPenSizeAndColor(int16_t w, int16_t h, int16_t base, int16_t colorIndex) {
+  SetPenSizeZoomed(w, h, base);
+  if (colorIndex < 0) return;
+  RGBColor c{};
+  GetPaletteColor(colorIndex, &c);
+  IxelSetForeRGBAlpha(&c, 255);
+}
+
+void SetPenSizeAndStyleColor(int16_t w, int16_t h, int16_t base, const StyleCouleur* style,
+                             const RGBColor* fallback) {
+  if (base == 0) base = 72;
+  IxelPenSizeF(Echelle(w <= 1 ? 1.0f : w, base), Echelle(h <= 1 ? 1.0f : h, base));
+  SetPenColorFromStyle(style, fallback);
+}
+
+bool SetPenColorFromStyle(const StyleCouleur* style, const RGBColor* fallback) {
+  if (style == nullptr || (!style->enabled && fallback == nullptr)) return false;
+  PenPatBlack();
+  const RGBColor* c = style->enabled || fallback == CouleurDuStyle() ? &style->color : fallback;
+  IxelSetForeRGBAlpha(c, 255);
+  return true;
+}
+
+bool SetBackColorFromStyle(const StyleCouleur* style, const RGBColor* fallback) {
+  if (style == nullptr || (!style->enabled && fallback == nullptr)) return false;
+  BackPatWhite();
+  const bool propre = style->enabled || fallback == CouleurDuStyle();
+  IxelSetBackRGBAlpha(propre ? &style->color : fallback, 255);
+  return true;
+}
+
+void SetTextSizeScaled(PartitionHandle score, int16_t size) {
+  if (size == 0) size = 12;
+  if (score != nullptr) {
+    TextSize(static_cast<float>(PointsToViewUnits(score, size)));
+    return;
+  }
+  const int32_t s = MulDivRound(size, gZoom.zoomResolution, 72);
+  TextSize(s == 0 ? 1.0f : static_cast<float>(s));
+}
+
+void SetTextFontSizeFace(PartitionHandle score, int16_t font, int16_t size, int16_t face) {
+  if (!EngineChoisitPoliceMusique(font, size)) {
+    TextFont(font);
+    SetTextSizeScaled(score, size);
+  }
+  TextFace(face);
+}
+
+void SetTextStyleScaled(PartitionHandle score, const StyleTexte* style) {
+  if (style == nullptr) return;
+  TextFont(style->font);
+  SetTextSizeScaled(score, style->size);
+  TextFace(style->face);
+  const RGBColor c{style->red, style->green, style->blue};
+  RGBForeColor(&c);
+}
+
+void SetTextStyleSized(const StyleTexte* style, int16_t size) {
+  if (style == nullptr) return;
+  TextFont(style->font);
+  SetTextSizeScaled(nullptr, size);
+  TextFace(style->face);
+  const RGBColor c{style->red, style->green, style->blue};
+  RGBForeColor(&c);
+}

@@ -1,0 +1,3 @@
+#include "script/EtatScript.h"
+
+bool ScriptEnCours() { return false; }

@@ -1,0 +1,96 @@
+// The start's own rules: the wait of the loop, the command line, the last model's name and
+// the application's identity.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/shell/ApplicationIdentity.h"
+#include "app/shell/Demarrage.h"
+#include "engine/files/ModeRecherche.h"
+#include "toolkit/prefs/ApplicationName.h"
+
+namespace {
+
+TEST(ChoisitAttente, TheFirstRuleThatAppliesGivesTheWait) {
+  EtatAttente repos{};
+  repos.applicationActive = true;
+  auto avec = [&](auto change) {
+    EtatAttente e = repos;
+    change(e);
+    return e;
+  };
+  struct {
+    const char* cas;
+    EtatAttente etat;
+    int16_t attente;
+  } const cas[] = {
+      {"idle", repos, 5},
+      {"playing, position shown", avec([](EtatAttente& e) { e.joue = e.montrePosMusique = true; }), 1},
+      {"playing, position not shown", avec([](EtatAttente& e) { e.joue = true; }), 5},
+      {"playing a sung staff", avec([](EtatAttente& e) { e.joue = e.chantEnRendu = e.montrePosMusique = true; }), 0},
+      {"centred follow-scroll", avec([](EtatAttente& e) { e.joue = e.centrePosMusique = e.defilement = true; }), 0},
+      {"centred follow-scroll in view mode 1",
+       avec([](EtatAttente& e) { e.joue = e.centrePosMusique = e.defilement = e.vueMode1 = true; }), 5},
+      {"mixer open, active", avec([](EtatAttente& e) { e.mixeurOuScript = true; }), 1},
+      {"mixer open, in the background",
+       avec([](EtatAttente& e) { e.mixeurOuScript = true; e.applicationActive = false; }), 5},
+      {"jukebox playing", avec([](EtatAttente& e) { e.jukeboxJoue = true; }), 1},
+      {"mouse button held", avec([](EtatAttente& e) { e.boutonSouris = true; }), 0},
+      {"dock scrolling", avec([](EtatAttente& e) { e.dockDefile = true; }), 0},
+      {"note preview while playing with the position shown",
+       avec([](EtatAttente& e) { e.joue = e.montrePosMusique = e.ecouteNotes = true; }), 0},
+      {"note preview while idle", avec([](EtatAttente& e) { e.ecouteNotes = true; }), 0},
+  };
+  for (const auto& c : cas) EXPECT_EQ(ChoisitAttenteDe(c.etat), c.attente) << c.cas;
+}
+
+TEST(LigneCommande, OnlyTheWholeSwitchSelectsTheOnlineSearchMode) {
+  struct {
+    std::vector<std::string> args;
+    bool mode;
+    int32_t numero;
+  } const cas[] = {
+      {{"tessaro"}, false, 0},
+      {{"tessaro", "-quintle", "7"}, true, 7},
+      {{"tessaro", "-quintle", "partition"}, true, 0},
+      {{"tessaro", "-quintle42"}, true, 0},
+      {{"tessaro", "-quin"}, false, 0},
+      {{"tessaro", "/tmp/Etude.vor"}, false, 0},
+  };
+  for (const auto& c : cas) {
+    SetModeQuintle(false);
+    std::vector<char*> argv;
+    for (const auto& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    EXPECT_EQ(LitLigneCommande(static_cast<int>(c.args.size()), argv.data()), c.mode) << c.args.back();
+    EXPECT_EQ(EstModeQuintle(), c.mode) << c.args.back();
+    if (c.mode) {
+      EXPECT_EQ(GetNumeroQuintle(), c.numero) << c.args.back();
+    }
+  }
+  SetModeQuintle(false);
+}
+
+TEST(Demarrage, TheLastModelsNameCarriesTheFileVersion) {
+  char nom[64];
+  NomDernierModele(nom);
+  EXPECT_STREQ(nom, "LastDefinedModel9960.vor");
+}
+
+TEST(Demarrage, TheIdentityNamesTheProgramAndItsWindow) {
+  InitIdentiteApplication();
+  const ApplicationIdentity* id = GetApplicationIdentity();
+  EXPECT_STREQ(id->name, "Tessaro");
+  EXPECT_STREQ(id->folderName, "tessaro");
+  EXPECT_STREQ(id->windowTitle, "Tessaro - 64 bit");
+  EXPECT_EQ(id->singleInstance, 1);
+  EXPECT_EQ(id->interfaceOption, 1);
+  EXPECT_EQ(id->mainWindowState, 1u);
+  EXPECT_EQ(id->toolkitDrawsNoMenuTitles, 0);
+  EXPECT_STREQ(GetApplicationName(), "Tessaro");
+  SetApplicationName("Vorlane Application");
+}
+
+}  // namespace

@@ -1,0 +1,404 @@
+// The program itself under the test X server: started with an argument vector in a home of
+// its own, found by its window title, driven with xdotool and ended as a user ends it.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <mqueue.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/Display.h"
+#include "support/DisplayWindow.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFonts.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr char kTitre[] = "Tessaro - 64 bit";
+
+double MsDepuis(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A run of the program: its own home, fonts and install folder, its output in files.
+struct Programme {
+  testsupport::TempFolder home;
+  std::string wixel = testsupport::BinaryDir() + "/resources/";
+  std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  bool avecDisplay = true;
+  bool langue = true;  // Langue.cfg holds English: the first run's chooser is not shown
+  pid_t pid = -1;
+  int status = -1;
+  Clock::time_point lance;
+
+  std::string Config() const { return home.path + "/config"; }
+  std::string DossierUtilisateur() const { return Config() + "/Vorlane"; }
+  std::string Sortie() const { return home.path + "/out.txt"; }
+  std::string Erreurs() const { return home.path + "/err.txt"; }
+
+  void Prepare() {
+    fs::create_directories(DossierUtilisateur());
+    if (langue) {
+      const unsigned char anglais[4] = {0x01, 0x02, 0x00, 0x01};
+      testsupport::WriteFile(DossierUtilisateur() + "/Langue.cfg", anglais, sizeof anglais);
+    }
+  }
+
+  void Lance(const std::vector<std::string>& args = {}) {
+    static testsupport::TempFolder fonts;
+    static std::string fontsConf = testsupport::UseTestFonts(fonts.path);
+    std::vector<std::string> env = {"HOME=" + home.path, "XDG_CONFIG_HOME=" + Config(), "WIXEL=" + wixel,
+                                    "FONTCONFIG_FILE=" + fontsConf, "PATH=/usr/bin:/bin",
+                                    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99",
+                                    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=98",
+                                    "IXEL_BOXES_TO_STDERR=1"};
+    if (avecDisplay && !display.empty()) env.push_back("DISPLAY=" + display);
+    std::vector<std::string> argv = {testsupport::BinaryDir() + "/tessaro"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    lance = Clock::now();
+    pid = Spawn(argv, env, Sortie(), Erreurs());
+    ASSERT_GT(pid, 0);
+  }
+
+  static pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                     const std::string& out, const std::string& err) {
+    std::vector<char*> a, e;
+    for (const auto& s : args) a.push_back(const_cast<char*>(s.c_str()));
+    for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
+    a.push_back(nullptr);
+    e.push_back(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+      int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (o >= 0) dup2(o, 1);
+      if (r >= 0) dup2(r, 2);
+      execve(a[0], a.data(), e.data());
+      _exit(127);
+    }
+    return child;
+  }
+
+  // Waits at most ms for the end; true when it ended (status holds its exit status).
+  bool Attend(int ms) {
+    for (auto start = Clock::now(); MsDepuis(start) < ms; Pause(5)) {
+      int s = 0;
+      if (waitpid(pid, &s, WNOHANG) == pid) {
+        status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+        pid = -1;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The program's window, found by its title; 0 when it does not come.
+  Window Fenetre(int ms = 15000) {
+    for (auto start = Clock::now(); MsDepuis(start) < ms; Pause(5)) {
+      if (Window w = FenetreDeTitre(testsupport::OutsideDisplay(), kTitre)) return w;
+      int s = 0;
+      if (pid > 0 && waitpid(pid, &s, WNOHANG) == pid) {
+        status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+        pid = -1;
+        return 0;
+      }
+    }
+    return 0;
+  }
+
+  static Window FenetreDeTitre(Display* d, const char* title) {
+    Window root = DefaultRootWindow(d), parent, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (!XQueryTree(d, root, &root, &parent, &children, &n)) return 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+      char* name = nullptr;
+      if (XFetchName(d, children[i], &name) && name) {
+        if (std::strcmp(name, title) == 0) found = children[i];
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  std::string TexteSortie() const { return testsupport::ReadFileText(Sortie()); }
+  std::string TexteErreurs() const { return testsupport::ReadFileText(Erreurs()); }
+
+  ~Programme() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+// The window manager's close: WM_DELETE_WINDOW sent to the window as a window manager does.
+void EnvoieFermetureGestionnaire(Window w) {
+  Display* d = testsupport::OutsideDisplay();
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &e);
+  XFlush(d);
+}
+
+bool SansRapportSanitizer(const std::string& err) {
+  return err.find("Sanitizer") == std::string::npos && err.find("runtime error") == std::string::npos;
+}
+
+// The single-instance queue of the program for this user.
+bool FileInstanceExiste() {
+  std::string nom = "/Tessaro-" + std::to_string(getuid());
+  mqd_t q = mq_open(nom.c_str(), O_RDONLY | O_NONBLOCK);
+  if (q == static_cast<mqd_t>(-1)) return false;
+  mq_close(q);
+  return true;
+}
+
+class ProgrammeDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TESSARO_NEED_DISPLAY();
+    if (!testsupport::HasXdotool()) GTEST_SKIP() << "xdotool is missing";
+    ASSERT_NE(testsupport::OutsideDisplay(), nullptr);
+    ASSERT_TRUE(fs::exists(testsupport::BinaryDir() + "/tessaro"));
+  }
+};
+
+TEST_F(ProgrammeDisplay, StartsWithItsWindowAndEndsWithCtrlQ) {
+  Programme p;
+  p.Prepare();
+  p.Lance();
+  ASSERT_TRUE(testsupport::Xdotool({"search", "--sync", "--name", kTitre})) << p.TexteErreurs();
+  Window w = p.Fenetre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  // The start has finished once its last line is out.
+  for (auto t = Clock::now(); MsDepuis(t) < 10000 && p.TexteSortie().find("Init time") == std::string::npos;) Pause(10);
+  std::string out = p.TexteSortie();
+  EXPECT_NE(out.find("*** Ostinel Starting time : "), std::string::npos) << out;
+  EXPECT_NE(out.find("*** Ostinel Init time : "), std::string::npos) << out;
+  EXPECT_TRUE(FileInstanceExiste());
+
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  Clock::time_point quitte = Clock::now();
+  ASSERT_TRUE(testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+q"}));
+  ASSERT_TRUE(p.Attend(2000)) << "still running 2 s after Ctrl+Q";
+  EXPECT_LT(MsDepuis(quitte), 2000);
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(fs::exists(p.DossierUtilisateur() + "/AUTOLOAD.CFG"));
+  EXPECT_FALSE(FileInstanceExiste());
+  EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+  // Private folders of the program's own.
+  struct stat st{};
+  ASSERT_EQ(stat(p.DossierUtilisateur().c_str(), &st), 0);
+}
+
+TEST_F(ProgrammeDisplay, TheWindowManagersCloseEndsItTheSameWay) {
+  Programme p;
+  p.Prepare();
+  p.Lance();
+  Window w = p.Fenetre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  for (auto t = Clock::now(); MsDepuis(t) < 10000 && p.TexteSortie().find("Init time") == std::string::npos;) Pause(10);
+  EnvoieFermetureGestionnaire(w);
+  ASSERT_TRUE(p.Attend(2000)) << "still running 2 s after WM_DELETE_WINDOW";
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(fs::exists(p.DossierUtilisateur() + "/AUTOLOAD.CFG"));
+  EXPECT_FALSE(FileInstanceExiste());
+  EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+}
+
+// No display, or one that does not answer: one line naming it, a failure status, no window
+// and nothing made in the user's folders.
+TEST_F(ProgrammeDisplay, WithoutADisplayItSaysSoAndMakesNoUserFile) {
+  struct Cas {
+    bool avecDisplay;
+    const char* display;
+    const char* nomAttendu;
+  } const cas[] = {{false, "", "DISPLAY is not set"}, {true, ":1999", "\":1999\""}};
+  for (const Cas& c : cas) {
+    Programme p;
+    p.avecDisplay = c.avecDisplay;
+    p.display = c.display;
+    p.langue = false;
+    p.Lance();
+    ASSERT_TRUE(p.Attend(10000)) << c.display;
+    EXPECT_NE(p.status, 0) << c.display;
+    std::string err = p.TexteErreurs();
+    EXPECT_NE(err.find(c.nomAttendu), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_FALSE(fs::exists(p.Config())) << c.display;
+    EXPECT_EQ(p.TexteSortie().find("Starting time"), std::string::npos);
+  }
+}
+
+TEST_F(ProgrammeDisplay, ASecondStartHandsItsPathToTheFirstAndEnds) {
+  Programme premier;
+  premier.Prepare();
+  premier.Lance();
+  Window w = premier.Fenetre();
+  ASSERT_NE(w, 0u) << premier.TexteErreurs();
+  for (auto t = Clock::now(); MsDepuis(t) < 10000 && premier.TexteSortie().find("Init time") == std::string::npos;) Pause(10);
+
+  Programme second;
+  second.Prepare();
+  std::string chemin = second.home.path + "/Etude.vor";
+  testsupport::WriteFileText(chemin, "");
+  second.Lance({chemin});
+  ASSERT_TRUE(second.Attend(5000));
+  EXPECT_EQ(second.status, 0) << second.TexteErreurs();
+  EXPECT_EQ(second.TexteSortie().find("Starting time"), std::string::npos);
+  for (auto t = Clock::now(); MsDepuis(t) < 3000 && premier.TexteSortie().find(chemin) == std::string::npos;) Pause(10);
+  EXPECT_NE(premier.TexteSortie().find("[" + chemin + "]"), std::string::npos) << premier.TexteSortie();
+
+  EnvoieFermetureGestionnaire(w);
+  ASSERT_TRUE(premier.Attend(2000));
+  EXPECT_EQ(premier.status, 0);
+}
+
+// Without a language kit the two messages come in order, no window opens and the status
+// says the start failed.
+TEST_F(ProgrammeDisplay, WithoutALanguageKitItEndsWithItsMessages) {
+  testsupport::TempFolder installation;
+  fs::copy(testsupport::BinaryDir() + "/resources", installation.path, fs::copy_options::recursive);
+  for (const auto& entry : fs::directory_iterator(installation.path + "/Rsrc")) {
+    std::string nom = entry.path().filename().string();
+    if (nom.rfind("English", 0) == 0 || nom.rfind("Francais", 0) == 0) fs::remove(entry.path());
+  }
+  for (const auto& entry : fs::directory_iterator(installation.path)) {
+    std::string nom = entry.path().filename().string();
+    if (nom.rfind("English", 0) == 0 || nom.rfind("Francais", 0) == 0) fs::remove(entry.path());
+  }
+  Programme p;
+  p.wixel = installation.path + "/";
+  p.Prepare();
+  p.Lance();
+  ASSERT_TRUE(p.Attend(20000));
+  EXPECT_NE(p.status, 0);
+  std::string err = p.TexteErreurs();
+  size_t premier = err.find("Previous language kit not found, locating valid language kit.");
+  size_t second = err.find("No language kit found, please reinstall the program or download it again from our web site.");
+  EXPECT_NE(premier, std::string::npos) << err;
+  EXPECT_NE(second, std::string::npos) << err;
+  EXPECT_LT(premier, second);
+  EXPECT_EQ(p.TexteSortie().find("Starting time"), std::string::npos);
+  EXPECT_TRUE(SansRapportSanitizer(err)) << err;
+}
+
+}  // namespace
+
+namespace {
+
+// The main thread's voluntary context switches and the process's CPU ticks, from /proc.
+struct Compteurs {
+  long reveils = 0;
+  long ticks = 0;
+};
+
+Compteurs LitCompteurs(pid_t pid) {
+  Compteurs c;
+  std::string status = testsupport::ReadFileText("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+  size_t at = status.find("\nvoluntary_ctxt_switches:");
+  if (at != std::string::npos) c.reveils = std::strtol(status.c_str() + at + 25, nullptr, 10);
+  std::string stat = testsupport::ReadFileText("/proc/" + std::to_string(pid) + "/stat");
+  size_t close = stat.rfind(')');
+  if (close != std::string::npos) {
+    // Fields after the name: state is field 3; utime and stime are fields 14 and 15.
+    const char* p = stat.c_str() + close + 2;
+    long value[16] = {};
+    for (int field = 3; field <= 15; ++field) {
+      char* end = nullptr;
+      value[field] = field == 3 ? 0 : std::strtol(p, &end, 10);
+      if (field == 3) {
+        while (*p && *p != ' ') ++p;
+      } else {
+        p = end;
+      }
+      while (*p == ' ') ++p;
+    }
+    c.ticks = value[14] + value[15];
+  }
+  return c;
+}
+
+// True when the menu bar is drawn: its strip holds the many shades of anti-aliased titles,
+// where the desktop pattern has two colours.
+bool FenetreDessinee(Window w) {
+  Display* d = testsupport::OutsideDisplay();
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.width < 200 || a.height < 20) return false;
+  XImage* image = XGetImage(d, w, 0, 0, 200, 20, AllPlanes, ZPixmap);
+  if (!image) return false;
+  std::vector<unsigned long> couleurs;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 200 && couleurs.size() <= 8; ++x) {
+      unsigned long p = XGetPixel(image, x, y);
+      if (std::find(couleurs.begin(), couleurs.end(), p) == couleurs.end()) couleurs.push_back(p);
+    }
+  XDestroyImage(image);
+  return couleurs.size() > 8;
+}
+
+}  // namespace
+
+// Start-up time (exec to the first drawn window, polled every 5 ms) and the idle cost over
+// 10 s without input; the figures are printed for bench/README.md.
+TEST_F(ProgrammeDisplay, StartsQuicklyAndStaysQuietWhenIdle) {
+  Programme p;
+  p.Prepare();
+  p.Lance();
+  Window w = 0;
+  double dessine = -1;
+  for (auto t = Clock::now(); MsDepuis(t) < 20000 && dessine < 0; Pause(5)) {
+    if (!w) w = Programme::FenetreDeTitre(testsupport::OutsideDisplay(), kTitre);
+    if (w && FenetreDessinee(w)) dessine = MsDepuis(p.lance);
+  }
+  ASSERT_GE(dessine, 0) << p.TexteErreurs();
+  for (auto t = Clock::now(); MsDepuis(t) < 10000 && p.TexteSortie().find("Init time") == std::string::npos;) Pause(10);
+  std::string out = p.TexteSortie();
+  std::printf("start-up: first drawn window %.0f ms after exec; program's own lines:\n%s", dessine, out.c_str());
+
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  Pause(500);
+  Compteurs avant = LitCompteurs(p.pid);
+  auto debut = Clock::now();
+  Pause(10000);
+  Compteurs apres = LitCompteurs(p.pid);
+  double secondes = MsDepuis(debut) / 1000.0;
+  double reveils = static_cast<double>(apres.reveils - avant.reveils) / secondes;
+  double cpu = 100.0 * static_cast<double>(apres.ticks - avant.ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / secondes;
+  std::printf("idle: %.1f wake-ups/s of the main thread, %.2f %% of one core\n", reveils, cpu);
+  // The loop waits 5 ticks when idle; each turn reads the pointer once (one more switch).
+  EXPECT_LT(reveils, 40.0);
+  // The sanitizer build is several times slower than a release build.
+  EXPECT_LT(cpu, 5.0);
+  EnvoieFermetureGestionnaire(w);
+  ASSERT_TRUE(p.Attend(2000));
+  EXPECT_EQ(p.status, 0);
+}

@@ -1,0 +1,174 @@
+// Time and position geometry over the score's bar table: times to x and back, the bar
+// under x, the bars past the last record and the mapping to the page layout's table.
+#include <gtest/gtest.h>
+
+#include "engine/layout/BarGeometry.h"
+#include "engine/score/Partition.h"
+#include "support/ScoreFixture.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int32_t kMesure = 161280;
+
+// Three 4/4 bars 200 units apart at 100 %: header 30 (parts 10 and 12), notes 160,
+// trailing 10.
+class TimeGeometry : public ScoreFixture {
+ protected:
+  void SetUp() override {
+    MakeScore(3);
+    for (int i = 0; i < 3; ++i) {
+      MesureRecord& m = Mesure(score, i);
+      m.tempsDebut = i * kMesure;
+      m.xDebut = 200 * i;
+      m.largeurActions = 10;
+      m.largeurZoneDebut = 12;
+      m.decalageNotes = 30;
+      m.largeurNotes = 160;
+      m.espaceFin = 10;
+      m.largeurTotale = 200;
+      m.echelleNotes = 1000.0f;
+    }
+  }
+  // The page layout's table in view mode 1: every length times `factor`.
+  void PageTable(int32_t factor) {
+    Handle copy = IxelHandToHand((*score)->measureTables[0], FourCC("gtm0"));
+    ASSERT_NE(copy, nullptr);
+    auto* t = reinterpret_cast<MesureRecord*>(*copy);
+    for (int i = 0; i < 3; ++i) {
+      t[i].xDebut *= factor;
+      t[i].largeurActions *= factor;
+      t[i].largeurZoneDebut *= factor;
+      t[i].decalageNotes *= factor;
+      t[i].largeurNotes *= factor;
+      t[i].espaceFin *= factor;
+      t[i].largeurTotale *= factor;
+    }
+    (*score)->measureTables[1] = copy;
+    (*score)->viewKind = 1;
+  }
+};
+
+TEST_F(TimeGeometry, TimesToXAndBack) {
+  struct Cas {
+    int32_t t, x;
+  } cases[] = {
+      {10080, 40},               // 10 past a header of 30
+      {0, 30},
+      {-10080, -10},             // before the score: no header
+      {kMesure - 1, 200},        // the tick before a bar is the bar's, at its bar line
+      {kMesure, 230},
+      {3 * kMesure, 606},        // the end of the last record, one bar started past it
+      {3 * kMesure + 10080, 616},
+      {4 * kMesure + 10080, 792},  // two bars started: 2 x 16, plus 170 past the end
+  };
+  for (const Cas& c : cases) EXPECT_EQ(TimeToPixel(score, c.t), c.x) << c.t;
+  struct Retour {
+    int32_t x, t;
+  } back[] = {
+      {40, 10080},
+      {200, kMesure - 2},       // left half of the header
+      {214, kMesure - 2},
+      {215, kMesure},           // right half
+      {229, kMesure},
+      {195, 159 * 1008},        // past the notes: content width - 1
+      {-50, -2},                // before the first bar: its left half
+      {626, 3 * kMesure + 10080},  // past the records, stretch 1000
+  };
+  for (const Retour& r : back) EXPECT_EQ(PixelToTime(score, r.x), r.t) << r.x;
+}
+
+TEST_F(TimeGeometry, StretchAndZoom) {
+  Mesure(score, 1).echelleNotes = 1500.0f;
+  EXPECT_EQ(TimeToPixel(score, kMesure + 10080), 245);
+  EXPECT_EQ(PixelToTime(score, 245), kMesure + 10080);
+  // The layout's scale of 999.999 rounds, never one unit short.
+  Mesure(score, 0).echelleNotes = 999.999f;
+  EXPECT_EQ(TimeToPixel(score, 40320), 70);
+  // At 200 % the time scale and the 16 points past the end double; the records stay.
+  (*score)->resolutionH = 144;
+  EXPECT_EQ(TimeToPixel(score, 10080), 30 + 20);
+  EXPECT_EQ(TimeToPixel(score, 3 * kMesure + 10080), 400 + 30 + 320 + 20 + 32);
+  EXPECT_EQ(PixelToTime(score, 50), 10080);  // 20 units are 10 points at 200 %
+  EXPECT_EQ(DefaultBarWidth(score, 7), 32);
+}
+
+TEST_F(TimeGeometry, BarsUnderXAndPastTheEnd) {
+  struct Cas {
+    int32_t x, bar;
+  } cases[] = {
+      {-5, 0}, {0, 0}, {199, 0}, {200, 1}, {399, 1}, {400, 2},
+      {599, 2}, {600, 3}, {777, 3}, {778, 4},  // past the end a bar is 160 + (30 - 12)
+      {2000000000, 32767},
+  };
+  for (const Cas& c : cases) EXPECT_EQ(PixelToBarIndex(score, c.x), c.bar) << c.x;
+  EXPECT_EQ(BarStartX(score, -1), 0);
+  EXPECT_EQ(BarStartX(score, 2), 400);
+  EXPECT_EQ(BarStartX(score, 3), 600);
+  EXPECT_EQ(BarStartX(score, 4), 778);
+  EXPECT_EQ(BarContentStartX(score, 1), 230);
+  EXPECT_EQ(BarContentStartX(score, 3), 616);
+  EXPECT_EQ(BarTotalWidth(score, 1), 200);
+  EXPECT_EQ(BarTotalWidth(score, 3), 176);
+  EXPECT_EQ(DefaultBarWidth(score, 1), 18);
+  EXPECT_EQ(DefaultBarWidth(score, 3), 16);
+  EXPECT_EQ(BarNotesOffset(score, 1), 30);
+  EXPECT_EQ(BarHeaderWidth(score, 1), 12);
+  EXPECT_EQ(BarHeaderWidthOrDefault(score, 9), 16);
+}
+
+TEST_F(TimeGeometry, RecordAccessors) {
+  Mesure(score, 1).Scale = 1500;
+  Mesure(score, 2).largeurNotes = 70000;
+  struct Cas {
+    int32_t bar;
+    uint16_t stretch, header, second, trailing, content;
+  } cases[] = {
+      {1, 1500, 30, 12, 10, 160},
+      {2, 1000, 30, 12, 10, static_cast<uint16_t>(70000)},  // low 16 bits
+      {3, 1000, 0, 0, 0, static_cast<uint16_t>(70000)},    // content: the last record's
+      {-1, 1000, 0, 0, 0, 160},
+  };
+  for (const Cas& c : cases) {
+    EXPECT_EQ(GetBarStretchSetting(score, c.bar), c.stretch) << c.bar;
+    EXPECT_EQ(GetBarHeaderWidth(score, c.bar), c.header) << c.bar;
+    EXPECT_EQ(GetBarSecondHeaderPart(score, c.bar), c.second) << c.bar;
+    EXPECT_EQ(GetBarTrailingWidthLaid(score, c.bar), c.trailing) << c.bar;
+    EXPECT_EQ(BarContentWidth(score, c.bar), c.content) << c.bar;
+  }
+}
+
+TEST_F(TimeGeometry, NoRecordsGiveZero) {
+  IxelSetHandleSize((*score)->measureTables[0], 0);
+  (*score)->measureTableCount = 0;
+  EXPECT_EQ(TimeToPixel(score, 10080), 0);
+  EXPECT_EQ(PixelToTime(score, 40), 0);
+  EXPECT_EQ(PixelToBarIndex(score, 40), 0);
+  EXPECT_EQ(BarStartX(score, 2), 0);
+  EXPECT_EQ(BarContentStartX(score, 2), 0);
+  EXPECT_EQ(BarTotalWidth(score, 2), 0);
+  EXPECT_EQ(BarContentWidth(score, 2), 0);
+  EXPECT_EQ(GetBarStretchSetting(score, 0), 1000);
+  EXPECT_EQ(TimeToPixel(nullptr, 10080), 0);
+}
+
+TEST_F(TimeGeometry, ScoreAndPageTables) {
+  EXPECT_EQ(ScoreXToPageX(score, 250), 250);  // view mode 0
+  EXPECT_EQ(PageModeX(score, 250), 250);
+  PageTable(1);
+  for (int32_t x = 0; x < 600; ++x) ASSERT_EQ(ScoreXToPageX(score, x), x) << x;
+  IxelDisposeHandle((*score)->measureTables[1]);
+  PageTable(2);
+  // Every part of a bar: first and second header part, the rest of the header, notes, trailing.
+  for (int32_t x : {200, 205, 214, 225, 235, 300, 395}) {
+    EXPECT_EQ(ScoreXToPageX(score, x), 2 * x) << x;
+    EXPECT_EQ(PageModeX(score, 2 * x), x) << x;
+  }
+  EXPECT_EQ(ScalePageContentLength(score, 1, 100), 50);
+  EXPECT_EQ(ScalePageContentLength(score, 99, 100), 50);  // clamped to the last bar
+  (*score)->viewKind = 2;
+  EXPECT_EQ(ScalePageContentLength(score, 1, 100), 100);
+  (*score)->viewKind = 0;
+}
+
+}  // namespace
