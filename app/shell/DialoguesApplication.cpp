@@ -14,6 +14,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/RessourcesApplication.h"
+#include "engine/playback/Lecteur.h"
 #include "engine/score/StylesTexte.h"
 #include "toolkit/carbon/IxelAppDialogCalls.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
@@ -235,6 +236,8 @@ void DialogueModal(ContexteDialogue* ctx, int16_t* item, Point* point, EventReco
   if (item == nullptr) item = &scratch;
   *item = kDialogueRien;
   if (ctx == nullptr || ctx->dialog == nullptr) return;
+  // Playback's idle work goes on while the dialog is up.
+  IdleLecture();
   DialogPtr d = ctx->dialog;
   if (!d->window.visible) ShowHideAndSelect(&d->window, true);
   if (FrontNonFloatingWindow() != &d->window) SelectWindow(&d->window);
