@@ -299,7 +299,16 @@ TEST_F(ProgrammeDisplay, WithoutALanguageKitItEndsWithItsMessages) {
   p.wixel = installation.path + "/";
   p.Prepare();
   p.Lance();
-  ASSERT_TRUE(p.Attend(20000));
+  // Each message is an alert (dialog 128: no language yet) that Return answers.
+  bool fini = false;
+  for (auto t = Clock::now(); !fini && MsDepuis(t) < 20000;) {
+    if (Window w = p.Fenetre(200)) {
+      testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+      testsupport::Xdotool({"key", "--window", std::to_string(w), "Return"});
+    }
+    fini = p.pid < 0 || p.Attend(300);
+  }
+  ASSERT_TRUE(fini);
   EXPECT_NE(p.status, 0);
   std::string err = p.TexteErreurs();
   size_t premier = err.find("Previous language kit not found, locating valid language kit.");
