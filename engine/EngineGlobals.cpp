@@ -8,8 +8,10 @@
 #include "engine/files/FluxMemoire.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/MetriquesPages.h"
+#include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/prefs/PrefsGenerales.h"
 
 // Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
 //   tasks, events, text mode, typing, text measuring, draw log, cursors, temporary folder, menu
@@ -27,5 +29,7 @@ int32_t ResetEngineGlobals() {
   SetReecritureClicContenu(nullptr);
   ResetMetriquesPages();
   ResetZoomGlobals();
+  ResetModesVue();
+  ResetPrefsVue();
   return 0;
 }

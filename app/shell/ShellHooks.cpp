@@ -13,6 +13,7 @@
 #include "dialogs/DocumentWindow.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/drawing/PoliceMusicale.h"
+#include "engine/drawing/ZonePartition.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
@@ -109,6 +110,10 @@ void InstallShellHooks() {
   RappelsFichiersDonnees donnees{};
   donnees.confirme = ConfirmeMessage;
   InstalleRappelsFichiersDonnees(donnees);
+  RappelsModesVue modesVue{};
+  modesVue.metAJourMenus = MetAJourMenus;
+  modesVue.invalideZone = [](DocumentPartition* doc, uint16_t parts) { InvalideZonePartition(doc, parts); };
+  InstalleRappelsModesVue(modesVue);
 
   InstalleServicesEvenements();
   InstalleDialoguesProtection();

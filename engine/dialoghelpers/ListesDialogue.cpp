@@ -202,7 +202,7 @@ const EventTypeSpec kMolette{kEventClassMouse, kEventMouseWheelMoved};
 OSStatus InstalleMoletteListe(DialogPtr dialog, EventTargetRef* reference) {
   if (reference) *reference = nullptr;
   if (dialog == nullptr) return paramErr;
-  return InstallEventHandler(GetWindowEventTarget(&dialog->window), MoletteDialogue, 1, &kMolette, dialog, reference);
+  return InstallEventHandler(GetWindowEventTarget(&dialog->window), MoletteDialogueInstallee, 1, &kMolette, dialog, reference);
 }
 
 void RetireMoletteListe(EventTargetRef reference) {

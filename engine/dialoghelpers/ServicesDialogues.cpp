@@ -105,7 +105,7 @@ int32_t ConfirmeTexte(WindowPtr window, int16_t option, const char* text) {
 }
 void AjouteItemMenu(MenuRecord* menu, const char* text, bool checked) { gServices.ajouteItemMenu(menu, text, checked); }
 bool EstApplicationActive() { return gServices.estApplicationActive(); }
-OSStatus MoletteDialogue(const EventDescriptor* event, Collection parameters, void* user) {
+OSStatus MoletteDialogueInstallee(const EventDescriptor* event, Collection parameters, void* user) {
   return gServices.moletteDialogue(event, parameters, user);
 }
 

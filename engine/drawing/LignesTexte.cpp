@@ -317,7 +317,7 @@ void DessineGuidesLignes(PorteeHandle staff, const Rect* r) {
   for (int32_t kind : {1, 2}) {
     LigneTextePortee* l = Ligne(staff, kind);
     bool shown = kind == 1 ? (*staff)->lyricsFlag != 0 : (*staff)->secondTextLine != 0;
-    if (l == nullptr || !shown || !(l->toujoursGuides || IsPoigneesAffichees())) continue;
+    if (l == nullptr || !shown || !(l->toujoursGuides || IsPoigneesAffichees((*staff)->score))) continue;
     uint16_t grey = l->toujoursGuides ? 0xC000 : 0xE800;
     RGBColor c{grey, grey, grey};
     RGBForeColor(&c);
@@ -338,7 +338,7 @@ void DessineBarreLignesTexte(PorteeHandle staff, int32_t x) {
   if (staff == nullptr) return;
   for (int32_t kind : {2, 1}) {
     LigneTextePortee* l = Ligne(staff, kind);
-    if (l == nullptr || !(l->toujoursGuides || IsPoigneesAffichees())) continue;
+    if (l == nullptr || !(l->toujoursGuides || IsPoigneesAffichees((*staff)->score))) continue;
     uint16_t grey = l->toujoursGuides ? 0xC000 : 0xE000;
     RGBColor c{grey, grey, grey};
     RGBForeColor(&c);

@@ -274,6 +274,7 @@ bool LitDocumentDebut(DocumentPartition* doc, bool alerts, int16_t* nbPartitions
       SkipBytes(16);
     }
   }
+  doc->metriquesPages.echellePage = GetReglagesPageDocument(doc)[0].Scale;
   if (v >= 1872) {
     ParcourtPapier(c, f);
     if (v < 38449 && f.PaperMode == 0) {

@@ -25,6 +25,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsSauvegarde(),
       TableRappelsProtection(),
       TableRappelsVorWeb(),
+      TableRappelsModesVue(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));

@@ -33,6 +33,23 @@ struct RappelsAnnulation {
 void InstalleRappelsAnnulation(const RappelsAnnulation& r);
 TableHooks TableRappelsAnnulation();
 
+// ---- View modes (engine/layout/ModesVue)
+// What a change of a document's view mode asks of the shell, the drawing and the palettes.
+// Defaults do nothing.
+struct RappelsModesVue {
+  void (*metAJourMenus)();
+  void (*invalideZone)(DocumentPartition* doc, uint16_t parts);  // parts of the score area
+  void (*invalideBarreEtat)(DocumentPartition* doc);              // the status bar
+  void (*ajusteFenetre)(DocumentPartition* doc);                  // fitted to the content
+  void (*replacePanneaux)(DocumentPartition* doc);                // panes at their proportions
+  void (*majTitre)(DocumentPartition* doc);
+  void (*montreSelection)(DocumentPartition* doc, int16_t staff, int32_t time);
+  void (*palettesModePage)(DocumentPartition* doc);               // "ModePage" and "Edite"
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsModesVue(const RappelsModesVue& rappels);
+TableHooks TableRappelsModesVue();
+
 // ---- The progress indicator (engine/dialoghelpers/Progression)
 // Calls into the shell, the page display and playback.
 struct RappelsProgression {

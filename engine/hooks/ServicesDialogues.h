@@ -51,7 +51,8 @@ bool ConfirmeMessageFenetreDevant(int16_t message);
 int32_t ConfirmeTexte(WindowPtr window, int16_t option, const char* text);
 void AjouteItemMenu(MenuRecord* menu, const char* text, bool checked);
 bool EstApplicationActive();
-OSStatus MoletteDialogue(const EventDescriptor* event, Collection parameters, void* user);
+// The wheel handler that dialogs install: the table's.
+OSStatus MoletteDialogueInstallee(const EventDescriptor* event, Collection parameters, void* user);
 
 // What the calls keep, and what the defaults answer without the shell (for tests): the
 // warnings so far (count and last text); the answer of the confirmations (true until set;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/layout/PageLayout.h"
+#include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Document.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/score/MesureRecord.h"
@@ -16,8 +17,6 @@
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
-
-bool gIconeZoom = true;
 
 constexpr uint16_t kBitsTemps = RecalculHorizontal | RecalculTemps;
 
@@ -347,14 +346,8 @@ int32_t EngraverXToTime(PartitionHandle, int32_t) { return -1; }
 // Least form: no engraver, -1 (0 for the window x).
 int32_t EngraverTimeToWindowX(PartitionHandle, int32_t) { return 0; }
 
-bool IsDocVueMode1(DocumentPartition* doc) {
-  return doc != nullptr && IsVueMode1(doc->currentScore);
-}
-
-// Least form: the zoom-icon flag is a stored global.
-bool IsIconeZoomAffichee() { return gIconeZoom; }
-// Least form: the zoom-icon flag is a stored global.
-void SetIconeZoomAffichee(bool on) { gIconeZoom = on; }
+bool IsIconeZoomAffichee() { return IsIconeZoomPortee(); }
+void SetIconeZoomAffichee(bool on) { SetIconeZoomPortee(on); }
 
 // Least form: anchors by event only (the id of the staff's event that starts at or before the tick,
 //   and the rest); view anchors are missing and leave positions alone.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/PorteeOps.h"
 
@@ -42,10 +43,7 @@ int32_t EngraverTimeToX(PartitionHandle score, int32_t t);
 int32_t EngraverXToTime(PartitionHandle score, int32_t x);
 int32_t EngraverTimeToWindowX(PartitionHandle score, int32_t t);
 
-// View mode of a document's current score.
-bool IsDocVueMode1(DocumentPartition* doc);
-
-// Whether the score view shows its zoom icon.
+// Whether the staff headers of the score view leave the wide icon strip ("IsIconeZoomPortee").
 bool IsIconeZoomAffichee();
 void SetIconeZoomAffichee(bool on);
 

@@ -62,7 +62,3 @@ void DessineTexteRectMiroir(const char* text, int16_t length, const Rect* r, int
 void MoveToMiroirPlume(int16_t h, int16_t v) { MoveTo(X(h), v); }
 
 void LineToMiroirPlume(int16_t h, int16_t v) { LineTo(X(h), v); }
-
-// No view shows the control handles yet.
-// Least form: false (no view shows control handles yet).
-bool IsPoigneesAffichees() { return false; }

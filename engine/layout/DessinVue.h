@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
+#include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/StylesTexte.h"
 
@@ -19,5 +20,3 @@ void DessineTexteRectMiroir(const char* text, int16_t length, const Rect* r, int
                             int16_t style);
 void MoveToMiroirPlume(int16_t h, int16_t v);
 void LineToMiroirPlume(int16_t h, int16_t v);
-// The control handles of the score's objects are shown.
-bool IsPoigneesAffichees();

@@ -14,8 +14,6 @@ void RecalculeEspacementGraveur(DocumentPartition*) {}
 void RecalculeMetriquesPortees(PartitionHandle) {}
 // Least form: do nothing.
 void CalculePagination(DocumentPartition*) {}
-// Least form: always 1.0.
-float GetEchelleDocument(DocumentPartition*) { return 1.0f; }
 // Least form: returns the factor, scales nothing.
 float EchelonneMiseEnPage(PartitionHandle, Handle, float facteur) { return facteur; }
 // Least form: do nothing.

@@ -2,6 +2,7 @@
 // updates are in engine/score/Recalcul.h).
 #pragma once
 
+#include "engine/layout/ModesVue.h"
 #include "engine/score/PorteeOps.h"
 #include "engine/score/Recalcul.h"
 
@@ -9,7 +10,6 @@ bool IsEngraverActif(PartitionHandle score, PorteeHandle staff);
 void RecalculeEspacementGraveur(DocumentPartition* doc);
 void RecalculeMetriquesPortees(PartitionHandle score);
 void CalculePagination(DocumentPartition* doc);
-float GetEchelleDocument(DocumentPartition* doc);
 float EchelonneMiseEnPage(PartitionHandle score, Handle table, float facteur);
 void CalculeCadresPages(DocumentPartition* doc);
 void ActualisePageVue(DocumentPartition* doc, int32_t flag);

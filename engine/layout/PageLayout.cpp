@@ -83,11 +83,6 @@ void SetPorteeAffichee(PorteeHandle staff, int16_t shown) {
   if (staff != nullptr) (*staff)->hidden = shown ? 0 : 1;
 }
 
-// Least form: marks the score with level 2; no window is redrawn.
-void RedessineDocument(DocumentPartition* doc) {
-  if (doc != nullptr && doc->currentScore != nullptr) InvalideCalculsPartition(doc->currentScore, 2);
-}
-
 
 // Least form: do nothing (no staff-range records or views).
 void RecalculeVueCourante(DocumentPartition*, int16_t) {}

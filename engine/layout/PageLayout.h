@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
+#include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/PorteeOps.h"
 #include "engine/score/PorteeQueries.h"
@@ -18,8 +19,6 @@ bool RetirePorteeDesVues(PartitionHandle score, int16_t index);
 void SupprimeVuesVides(DocumentPartition* doc);
 
 void SetPorteeAffichee(PorteeHandle staff, int16_t shown);
-// Marks the document's score for recomputation and redraws its window.
-void RedessineDocument(DocumentPartition* doc);
 void RecalculeVueCourante(DocumentPartition* doc, int16_t view);
 // A window point (v in the high 16 bits, h in the low) as a score position; false when
 // the document has no window.

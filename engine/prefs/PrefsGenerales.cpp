@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+
 namespace {
 uint8_t gMemoireVirtuelle = 0;
 bool gRaccourcisEtendus = false;
@@ -69,3 +70,18 @@ bool RaccourcisEtendus() { return gRaccourcisEtendus; }
 void SetRaccourcisEtendus(bool on) { gRaccourcisEtendus = on; }
 bool PartitionMultiple() { return gPartitionMultiple; }
 void SetPartitionMultiple(bool on) { gPartitionMultiple = on; }
+namespace {
+struct PrefsVue {
+  bool modePageAdapteDocument = true;
+  bool iconeZoomPortee = false;
+};
+PrefsVue gPrefsVue;
+}  // namespace
+
+// Least form: held in memory with their defaults; not read from or written to the settings files.
+bool ModePageAdapteDocument() { return gPrefsVue.modePageAdapteDocument; }
+void SetModePageAdapteDocument(bool on) { gPrefsVue.modePageAdapteDocument = on; }
+// Least form: held in memory with their defaults; not read from or written to the settings files.
+bool IsIconeZoomPortee() { return gPrefsVue.iconeZoomPortee; }
+void SetIconeZoomPortee(bool on) { gPrefsVue.iconeZoomPortee = on; }
+void ResetPrefsVue() { gPrefsVue = PrefsVue{}; }

@@ -39,3 +39,12 @@ void SetRaccourcisEtendus(bool on);
 // "PartitionMultiple": the commands on the several scores of one document are offered (on).
 bool PartitionMultiple();
 void SetPartitionMultiple(bool on);
+// "ModePageAdapteDocument": entering or leaving the page view fits the window to its
+// content (on). "IsIconeZoomPortee": the staff headers of the score view leave a 24-unit
+// icon strip instead of 12 (off).
+bool ModePageAdapteDocument();
+void SetModePageAdapteDocument(bool on);
+bool IsIconeZoomPortee();
+void SetIconeZoomPortee(bool on);
+// The two above back at their defaults.
+void ResetPrefsVue();

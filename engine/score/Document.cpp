@@ -14,6 +14,8 @@ DocumentPartition* NouvelEnregistrementDocument() {
   doc->backgroundRefresh = 1;
   doc->metriquesPages.echellePage = 1.0f;
   doc->metriquesPages.echelleDefilement = 1.0f;
+  doc->rememberedView = -1;
+  doc->documentScale = 1.0f;
   InitChampsFichierDocument(&doc->fichier);
   return doc;
 }

@@ -35,6 +35,8 @@ struct DocumentPartition {
   DocumentPartition* nextInGroup;
   Handle views;                  // view records
   int16_t currentView;
+  int16_t rememberedView;        // the view the page view comes back to
+  float documentScale;           // drawing scale in effect (1.0 = 100 %)
   int16_t printView;
   uint8_t backgroundRefresh;     // 1 at creation
   uint8_t tiesAdjusting;         // set while the tie and slur adjusters run (holds drawing back)

@@ -47,7 +47,6 @@ PartitionHandle CreeEnregistrement(DocumentPartition* doc) {
   p->resolution = 72.0f;
   p->viewScale = 1.0f;
   p->scrollZoom = 72;
-  p->pageResolution = 72;
   InitReglagesGraveurEtat(&p->engraverSettings, false);
   InitReglagesGraphiques(&p->graphicSetup);
   InitReglagesNomsAccords(h);

@@ -87,11 +87,11 @@ struct PartitionRecord {
   int16_t accompanimentCount;
   Handle accompaniments;             // AccordeonRecord, 'T087'
   Handle rangeList0;
-  int16_t resolutionH, resolutionV;  // current zoom (72 = 100 %) and its vertical twin: 72, 72
+  int16_t resolutionH;               // current zoom (72 = 100 %): 72
+  int16_t resolutionV;               // page resolution, dots per inch of view modes 2 and 3: 72
   float resolution;                  // page-view zoom, remembered for view mode 1: 72.0
   float viewScale;                   // scale factor applied by the zoom resolution: 1.0
   int16_t scrollZoom;                // zoom remembered for view mode 0: 72
-  int16_t pageResolution;            // dots per inch of view modes 2 and 3: 72
   int16_t instrumentCount;
   InstrumentRecord* instruments;     // pointer block
   uint8_t mixerChanged;

@@ -111,6 +111,15 @@ void StockeYParolesEcran(PorteeHandle staff, int32_t v) {
   Invalide(staff);
 }
 
+// Stores a screen value read at the zoom of the score's current view.
+void AuZoomDeVue(PorteeHandle staff, int32_t v, void (*stocke)(PorteeHandle, int32_t)) {
+  if (staff == nullptr) return;
+  int32_t zoom = GetZoomResolution();
+  SetZoomFromView((*staff)->score);
+  stocke(staff, v);
+  SetZoomResolution(zoom);
+}
+
 }  // namespace
 
 void SetHauteurPortee(PorteeHandle staff, int32_t v) {
@@ -126,21 +135,9 @@ void SetLigneBasePortee(PorteeHandle staff, int32_t v) {
   Invalide(staff);
 }
 
-void SetYLigneAccords(PorteeHandle staff, int32_t v) {
-  if (staff == nullptr) return;
-  int32_t zoom = GetZoomResolution();
-  SetZoomFromView((*staff)->score);
-  StockeYAccordsEcran(staff, v);
-  SetZoomResolution(zoom);
-}
+void SetYLigneAccords(PorteeHandle staff, int32_t v) { AuZoomDeVue(staff, v, StockeYAccordsEcran); }
 
-void SetYParoles(PorteeHandle staff, int32_t v) {
-  if (staff == nullptr) return;
-  int32_t zoom = GetZoomResolution();
-  SetZoomFromView((*staff)->score);
-  StockeYParolesEcran(staff, v);
-  SetZoomResolution(zoom);
-}
+void SetYParoles(PorteeHandle staff, int32_t v) { AuZoomDeVue(staff, v, StockeYParolesEcran); }
 
 void SetMargePortee(PorteeHandle staff, int16_t v) {
   if (staff == nullptr) return;

@@ -115,11 +115,10 @@ bool NotesNonCoupees(PartitionHandle score, int32_t m) {
   return reinterpret_cast<const MesureRecord*>(*(*score)->measureTables[0])[m].notesNonCoupees != 0;
 }
 
-// Where the piece starting at t must end at the latest (kSansLimite for none).
-int32_t LimiteMesure(PorteeHandle staff, int32_t t) {
+// Where a piece starting at t in measure m must end at the latest (kSansLimite for none).
+int32_t LimiteDepuisMesure(PorteeHandle staff, int32_t m, int32_t t) {
   PartitionHandle score = (*staff)->score;
   if ((*staff)->fichier.IsUncutNotes || score == nullptr || *score == nullptr) return kSansLimite;
-  int32_t m = GetMesureAtTemps(score, t);
   int32_t n = NbEntreesTableMesures(score);
   if (m >= 0 && m < n && NotesNonCoupees(score, m)) {
     int32_t i = m + 1;
@@ -128,6 +127,11 @@ int32_t LimiteMesure(PorteeHandle staff, int32_t t) {
     return GetTempsDebutMesure(score, i + 1) - t;
   }
   return GetTempsDebutMesure(score, m + 1) - t;
+}
+
+int32_t LimiteMesure(PorteeHandle staff, int32_t t) {
+  PartitionHandle score = (*staff)->score;
+  return LimiteDepuisMesure(staff, score != nullptr ? GetMesureAtTemps(score, t) : 0, t);
 }
 
 // Runs the cutting of symbol n, handing each piece to `piece`; false when `piece` refuses.
@@ -246,6 +250,44 @@ bool DecoupeNoteEnLieesPossible(PorteeHandle staff, int32_t n) {
   if (pieces == nullptr) return false;
   IxelDisposeHandle(pieces);
   return true;
+}
+
+Handle DecoupeSymboleEnValeurs(PorteeHandle staff, int32_t n, int32_t debut, int32_t mesure) {
+  if (staff == nullptr || (*staff)->events == nullptr || n < 0 || n >= (*staff)->eventCount) return nullptr;
+  const EvenementRecord* evts = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  const EvenementRecord& ev = evts[n];
+  // The chord's members that share the duration and the stem direction give the split.
+  int32_t coupe = kSansLimite;
+  for (int32_t k = n; k < (*staff)->eventCount; k++) {
+    const EvenementRecord& e = evts[k];
+    if (k > n && (e.pitch < 0 || e.duration != ev.duration)) break;
+    const int32_t split = e.splitOffset;
+    if (e.duration == ev.duration && ((e.flags ^ ev.flags) & EvtHampeBas) == 0 && split > 0)
+      coupe = std::min(coupe, split);
+    if ((e.flags & EvtChaine) == 0) break;
+  }
+  Handle valeurs = IxelNewHandle(0, FourCC("afco"));
+  if (valeurs == nullptr) return nullptr;
+  const int32_t duree = ev.duration;
+  int32_t reste = std::max(duree, 0), t = debut;
+  for (bool premier = true;; premier = false) {
+    int32_t limite = mesure < 0 ? kSansLimite
+                     : premier   ? LimiteDepuisMesure(staff, mesure, t)
+                                 : LimiteMesure(staff, t);
+    if (limite <= 0) limite = reste;
+    if (premier) limite = std::min(limite, coupe);
+    const int32_t f = std::min(reste, limite);
+    ValeurNoteRecord v{};
+    DureeVersValeurNote(f, f, nullptr, nullptr, &v, ev.pitch);
+    if (v.dureeCouverte <= 0 || v.dureeCouverte > reste) v.dureeCouverte = reste;
+    if (IxelPtrAndHand(&v, valeurs, static_cast<int32_t>(sizeof v)) != 0) {
+      IxelDisposeHandle(valeurs);
+      return nullptr;
+    }
+    if (v.dureeCouverte >= reste) return valeurs;
+    reste -= v.dureeCouverte;
+    t += v.dureeCouverte;
+  }
 }
 
 namespace {

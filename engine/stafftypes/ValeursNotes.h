@@ -62,6 +62,12 @@ int32_t DureeDernierePartie(PorteeHandle staff, int32_t n);
 // True when a piece list can be made.
 bool DecoupeNoteEnLieesPossible(PorteeHandle staff, int32_t n);
 
+// The written pieces of symbol n seen as a member of its chord (ValeurNoteRecord, tag 'afco'):
+// the first cut at the chord's split duration and at the end of the run of measures from
+// `mesure` (negative: none) that do not split notes; the symbol starts at debut. Null for an
+// index out of range.
+Handle DecoupeSymboleEnValeurs(PorteeHandle staff, int32_t n, int32_t debut, int32_t mesure);
+
 // Piece durations (int32, tag 'Scg1') that together make duree from time debut, cut at the
 // beat groups of each measure; null for a null staff or when memory runs out.
 Handle DecoupeDureeMesures(PorteeHandle staff, int32_t debut, int32_t duree);

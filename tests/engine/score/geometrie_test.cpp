@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/layout/BarGeometry.h"
 #include "engine/layout/Zoom.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"
@@ -173,6 +174,8 @@ TEST_F(Geometrie, WindowCoordinates) {
   doc->currentScore = score;
   doc->leftMargin = 10;
   (*score)->xOffset = 3;
+  EXPECT_EQ(ConvertitXVueFenetre(doc, 100), 100 + 10 + 3 + 12);  // the narrow icon strip
+  SetIconeZoomAffichee(true);
   EXPECT_EQ(ConvertitXVueFenetre(doc, 100), 100 + 10 + 3 + 24);
   (*score)->viewKind = 1;
   EXPECT_EQ(ConvertitXVueFenetre(doc, 100), 100);

@@ -150,6 +150,30 @@ TEST_F(Liees, SpansCutAtBeatGroups) {
   EXPECT_EQ(Pieces(DecoupeDureeMesures(s, 0, 120960)), (V{60480, 60480}));
 }
 
+TEST_F(Liees, WrittenPiecesOfAChordMember) {
+  MakeScore(2);
+  PorteeHandle s = AddStaff({{60, 80640, EvtChaine}, {64, 80640, EvtChaine}, {67, 80640}, {-1, 161280}});
+  auto valeurs = [](Handle h) {
+    std::vector<std::pair<int32_t, int32_t>> v;  // base, covered
+    if (h == nullptr) return v;
+    auto* p = reinterpret_cast<const ValeurNoteRecord*>(*h);
+    for (size_t i = 0; i < IxelGetHandleSize(h) / sizeof(ValeurNoteRecord); i++)
+      v.emplace_back(p[i].valeurBase, p[i].dureeCouverte);
+    IxelDisposeHandle(h);
+    return v;
+  };
+  using V = std::vector<std::pair<int32_t, int32_t>>;
+  // A member with its stem the other way does not give its split to the chord.
+  Ev(s, 2).splitOffset = 20160;
+  Ev(s, 2).flags |= EvtHampeBas;
+  Ev(s, 1).splitOffset = 40320;
+  EXPECT_EQ(valeurs(DecoupeSymboleEnValeurs(s, 0, 0, 0)), (V{{40320, 40320}, {40320, 40320}}));
+  // A whole from beat 3 meets the bar line unless no measure is given.
+  EXPECT_EQ(valeurs(DecoupeSymboleEnValeurs(s, 3, 80640, 0)), (V{{80640, 80640}, {80640, 80640}}));
+  EXPECT_EQ(valeurs(DecoupeSymboleEnValeurs(s, 3, 80640, -1)), (V{{161280, 161280}}));
+  EXPECT_EQ(DecoupeSymboleEnValeurs(s, 4, 0, 0), nullptr);
+}
+
 TEST_F(Liees, DotsOfSymbols) {
   MakeScore(1);
   PorteeHandle s = AddStaff({{60, 60480}, {-1, 60480}, {60, 70560}, {60, 40320}});

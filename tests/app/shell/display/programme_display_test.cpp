@@ -27,6 +27,13 @@
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFonts.h"
+#include "app/shell/Menus.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/menus/IxelMenuBar.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/text/IxelFontNames.h"
+#include "toolkit/themes/IxelThemeFolder.h"
 
 namespace {
 
@@ -181,6 +188,66 @@ bool FileInstanceExiste() {
   return true;
 }
 
+// The title rectangles of the menu bar as the Menu Manager lays them out here, from the
+// program's own English menus, fonts and theme, for a bar of the width.
+std::vector<Rect> RectanglesTitres(int16_t largeur) {
+  IxelInitGraphics(nullptr, 0);
+  InitFontTable();
+  InitMenus();
+  InstallThemes();
+  InitThemes();
+  UpdateMenuBarHeight();
+  const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
+  std::vector<Rect> rects;
+  if (ref <= 0 || !InstalleMenus()) return rects;
+  PortRecord* port = NewOffscreenPort(largeur, GetMBarHeight(), 32, 1);
+  DrawMenuBarTitlesInPort(port);
+  for (int16_t i = 0; i < CountMenuListRegular(); i++)
+    if (MenuRecord* m = GetMenuListEntry(i)) rects.push_back(m->titleRect);
+  DisposePort(port);
+  CloseResFile(ref);
+  return rects;
+}
+
+// Checks that the program's menu bar draws each title inside the rectangle the Menu Manager
+// gives for it, clear of both edges.
+void VerifieTitresBarre(Window w) {
+  Display* d = testsupport::OutsideDisplay();
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(d, w, &a));
+  const std::vector<Rect> rects = RectanglesTitres(static_cast<int16_t>(a.width));
+  ASSERT_EQ(rects.size(), 13u);
+  const int hauteur = rects[0].bottom - rects[0].top;
+  // The screen under the window: the bar is drawn shortly after the window is mapped.
+  int x = 0, y = 0;
+  Window enfant = 0;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &enfant);
+  XImage* image = nullptr;
+  for (auto t = Clock::now(); MsDepuis(t) < 3000; Pause(20)) {
+    if (image) XDestroyImage(image);
+    image = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(a.width), static_cast<unsigned>(hauteur),
+                      AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr) << x << "," << y << " " << a.width << "x" << hauteur;
+    if (XGetPixel(image, rects[0].left + 16, hauteur / 2) != XGetPixel(image, a.width - 2, hauteur / 2)) break;
+  }
+  // Ink: a pixel unlike the bar's own at the right end of its row (the bar may be shaded).
+  auto encre = [&](int left, int right) {
+    int n = 0;
+    for (int y = 2; y < hauteur - 2; y++) {
+      const unsigned long fond = XGetPixel(image, a.width - 2, y);
+      for (int x = std::max(left, 0); x < std::min(right, a.width - 2); x++)
+        if (XGetPixel(image, x, y) != fond) ++n;
+    }
+    return n;
+  };
+  for (const Rect& r : rects) {
+    EXPECT_GT(encre(r.left, r.right), 0) << "title at " << r.left << ".." << r.right;
+    EXPECT_EQ(encre(r.left, r.left + 3), 0) << "ink at the left edge of " << r.left << ".." << r.right;
+    EXPECT_EQ(encre(r.right - 3, r.right), 0) << "ink at the right edge of " << r.left << ".." << r.right;
+  }
+  XDestroyImage(image);
+}
+
 class ProgrammeDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -204,6 +271,7 @@ TEST_F(ProgrammeDisplay, StartsWithItsWindowAndEndsWithCtrlQ) {
   EXPECT_NE(out.find("*** Ostinel Starting time : "), std::string::npos) << out;
   EXPECT_NE(out.find("*** Ostinel Init time : "), std::string::npos) << out;
   EXPECT_TRUE(FileInstanceExiste());
+  VerifieTitresBarre(w);
 
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   Clock::time_point quitte = Clock::now();
