@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
@@ -31,6 +32,8 @@
 #include "engine/files/Edition.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/files/RappelsFichiers.h"
+#include "engine/language/Messages.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/files/ModeRecherche.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -108,10 +111,37 @@ void AlerteLangue(const char* texte) {
   AlerteDemarrage(texte);
 }
 
+void ComposeMessage(int16_t number, const char* argument, char* out, size_t size) {
+  ComposeTexteMessage(GetChaineMessage(number), argument, out, size);
+}
+
+void AlerteFichiers(int16_t number, const char* argument) {
+  char texte[2048];
+  ComposeMessage(number, argument, texte, sizeof texte);
+  Avertissement(nullptr, 0, texte);
+}
+
+bool QuestionFichiers(int16_t number, const char* argument) {
+  char texte[2048];
+  ComposeMessage(number, argument, texte, sizeof texte);
+  return ConfirmeTexte(nullptr, 0, texte) != 0;
+}
+
 // The first run's language chooser was left: the user ends the program.
 void QuitteSansLangue() { std::exit(0); }
 
 }  // namespace
+
+void ComposeTexteMessage(const char* message, const char* argument, char* out, size_t size) {
+  if (out == nullptr || size == 0) return;
+  std::string texte = message ? message : "";
+  std::string arg = argument ? argument : "";
+  size_t at = texte.find("%s");
+  bool unSeul = at != std::string::npos && texte.find('%') == at && texte.find('%', at + 2) == std::string::npos;
+  if (unSeul) texte.replace(at, 2, arg);
+  else if (!arg.empty()) texte += texte.empty() ? arg : " " + arg;
+  std::snprintf(out, size, "%s", texte.c_str());
+}
 
 void TraceDeveloppeur(const char*) {}
 
@@ -123,6 +153,10 @@ void InstalleRappelsDemarrage() {
   langue.quitte = QuitteSansLangue;
   langue.installeMenus = [] { InstalleMenus(); };
   InstalleRappelsLangue(langue);
+  RappelsFichiers fichiers = Rappels();
+  fichiers.alerte = AlerteFichiers;
+  fichiers.question = QuestionFichiers;
+  InstalleRappelsFichiers(fichiers);
   RappelsAutoload autoload{};
   autoload.actualiseMenus = MetAJourMenus;
   InstalleRappelsAutoload(autoload);

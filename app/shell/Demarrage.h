@@ -2,6 +2,7 @@
 // engine start with its settings in their order, the first documents, and the event loop.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "toolkit/windows/IxelWindows.h"
@@ -17,6 +18,10 @@ enum : int {
 // What the start installs in the toolkit's and the engine's tables: the usable screen, the
 // clipboard exchange, the start's language alerts, the windows reopened at start.
 void InstalleRappelsDemarrage();
+// A message of the language kit with its argument: a message holding exactly one "%s" (and
+// no other '%') takes the argument in its place, any other is followed by it; the kit's text
+// is never used as a format.
+void ComposeTexteMessage(const char* message, const char* argument, char* out, size_t size);
 // The developer trace of the toolkit: dropped, as the platform wants it.
 void TraceDeveloppeur(const char* message);
 

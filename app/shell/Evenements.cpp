@@ -2,6 +2,7 @@
 
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/EvenementsHautNiveau.h"
+#include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/Curseurs.h"
@@ -248,6 +249,7 @@ void RedessineApresEdition(DocumentPartition* doc, PorteeHandle, int16_t) {
 void InstalleServicesEvenements() {
   ServicesDocuments documents{};
   documents.redessineApresEditionPortee = RedessineApresEdition;
+  documents.libelleAnnulationEvenement = LibelleEtapeEvenement;
   InstalleServicesDocuments(documents);
 }
 

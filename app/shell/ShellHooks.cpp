@@ -5,6 +5,7 @@
 #include "app/shell/DialoguesApplication.h"
 #include "app/shell/DialoguesProtection.h"
 #include "app/shell/Evenements.h"
+#include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
@@ -92,9 +93,7 @@ void InstallShellHooks() {
   // The modules' tables: what the shell has of each.
   auto avertit = [](const char* text) { Avertissement(nullptr, 0, text); };
   auto confirmeTexte = [](const char* text) { return ConfirmeTexte(nullptr, 0, text) != 0; };
-  RappelsAnnulation annulation{};
-  annulation.alerte = AvertissementStr;
-  InstalleRappelsAnnulation(annulation);
+  InstalleHistoriqueAnnulation();
   RappelsProgression progression{};
   progression.applicationActive = EstApplicationActive;
   progression.confirmeMessage = ConfirmeMessage;

@@ -2,9 +2,9 @@
 // widths, the scroll origin, transposition and the anchors of effect records.
 //
 // Public headers of engine/editing/:
-//   ActionsMesure.h Defilement.h Fenetres.h FichiersASupprimer.h LibellesRythmes.h LignesParoles.h Metrique.h
-//   NiveauxNuances.h PartieTablature.h PressePapiersMesures.h Reprises.h SuppressionEvenements.h
-//   SuppressionMesures.h
+//   ActionsMesure.h Defilement.h EtapesAnnulation.h Fenetres.h FichiersASupprimer.h
+//   LibellesRythmes.h LignesParoles.h Metrique.h NiveauxNuances.h PartieTablature.h
+//   PressePapiersMesures.h Reprises.h SuppressionEvenements.h SuppressionMesures.h
 #pragma once
 
 #include "engine/score/PorteeOps.h"

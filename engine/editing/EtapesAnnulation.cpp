@@ -52,9 +52,7 @@ void VideEtapeAnnulation(EtapeAnnulation* slot) {
 }
 
 // Least form: settings blocks A and B and the built-in default view are not copied (the document
-//   record has none); the shell's parts (view choice, redraw, recompute, sounds, "OnViewsChange")
-//   go through `InstalleRappelsAnnulation` and the preferences through `SetReglagesAnnulation`,
-//   which the shell does not call yet.
+//   record has none).
 bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t nameNumber, bool forget,
                             EtapeAnnulation* slot) {
   if (doc == nullptr || slot == nullptr || doc->currentScore == nullptr) return false;
@@ -67,6 +65,7 @@ bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t name
   slot->date = date;
   slot->played = Joue(doc);
   slot->modified = !doc->saved;
+  slot->saveGeneration = doc->saveGeneration;
   slot->sung = Chante(score);
   slot->scoreCopy = DupliquePartition(score, flags);
   if (slot->scoreCopy == nullptr) {
@@ -85,9 +84,7 @@ bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t name
 }
 
 // Least form: settings blocks A and B and the built-in default view are not copied (the document
-//   record has none); the shell's parts (view choice, redraw, recompute, sounds, "OnViewsChange")
-//   go through `InstalleRappelsAnnulation` and the preferences through `SetReglagesAnnulation`,
-//   which the shell does not call yet.
+//   record has none).
 void RestaureEtapeAnnulation(DocumentPartition* doc, int16_t n) {
   if (doc == nullptr || doc->undoSlots == nullptr || n < 0 || n >= doc->undoSlotCount ||
       doc->currentScore == nullptr)
@@ -111,9 +108,12 @@ void RestaureEtapeAnnulation(DocumentPartition* doc, int16_t n) {
     doc->undoSlot = courant;
   }
 
-  if ((!doc->saved) != (slot->modified != 0)) {
-    doc->saved = slot->modified ? 0 : 1;
-    gRappels.marqueModifie(doc, slot->modified != 0);
+  // Saved only when the step was recorded unmodified since the latest save: undoing past a
+  // later save leaves the document modified (the flag alone would lose those changes).
+  const bool sauve = !slot->modified && slot->saveGeneration == doc->saveGeneration;
+  if ((doc->saved != 0) != sauve) {
+    doc->saved = sauve ? 1 : 0;
+    gRappels.marqueModifie(doc, !sauve);
   }
   if (slot->viewsCopy == nullptr && slot->viewIndex >= -2 && slot->viewIndex != doc->currentView)
     gRappels.choisitVue(doc, slot->viewIndex);

@@ -39,9 +39,10 @@ struct EtapeAnnulation {
   uint8_t played;
   uint8_t sung;
   uint8_t reserve;
+  uint32_t saveGeneration; // the document's save generation when the step was recorded
 };
 #pragma pack(pop)
-static_assert(sizeof(EtapeAnnulation) == 7138);
+static_assert(sizeof(EtapeAnnulation) == 7142);
 
 // Preferences of the undo history.
 struct ReglagesAnnulation {

@@ -117,7 +117,7 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
   (void)keepInstrumentOutputs;
   if (doc == nullptr) return false;
   doc->loading = 1;
-  doc->saved = 1;
+  NoteDocumentSauve(doc);
   char chemin[782];
   if (path == nullptr || path[0] == 0) {
     if (!DemandeFichier(kind, chemin, sizeof chemin)) {
@@ -171,7 +171,7 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
   if (ouvert) CloseFile();
   RetablitEtatFlux(&garde);
   if (doc->currentScore != nullptr) RecalculePorteesLiaisons(doc->currentScore);
-  doc->saved = 1;
+  NoteDocumentSauve(doc);
   doc->loading = 0;
   return ok;
 }

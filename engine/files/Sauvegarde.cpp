@@ -268,7 +268,7 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
         ok = false;
       } else if (kind == 1) {
         std::snprintf(doc->path, sizeof doc->path, "%s", cible.c_str());
-        doc->saved = 1;
+        NoteDocumentSauve(doc);
       }
       SyncFolderEntries(dossier.c_str());
     }

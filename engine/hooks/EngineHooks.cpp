@@ -30,8 +30,8 @@ void SansVoixLue(PorteeHandle) { ReadCar(); }
 bool SansPisteEcrite(PorteeHandle, int32_t) { return true; }
 bool SansPisteLue(PorteeHandle, bool) { return true; }
 void SansVoixParlee(PorteeHandle, bool) {}
-void SansAnnulationPortee(PorteeHandle, int16_t) {}
-void SansAnnulation(DocumentPartition*, uint32_t, int16_t, int16_t) {}
+bool SansAnnulationPortee(PorteeHandle, int16_t) { return false; }
+bool SansAnnulation(DocumentPartition*, uint32_t, int16_t, int16_t) { return false; }
 void SansBlocage(PartitionHandle) {}
 int16_t SansAlerte(int16_t, const char*) { return 0; }
 void SansActivation(DocumentPartition*, PorteeHandle) {}
@@ -119,11 +119,11 @@ bool EcritDataPiste(PorteeHandle staff, int32_t mode) { return gHooks.ecritDataP
 bool LitDataPiste(PorteeHandle staff, bool preview) { return gHooks.litDataPiste(staff, preview); }
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument) { gHooks.prepareVoixParlee(staff, withDocument); }
 
-void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label) {
-  gHooks.rememberUndoStepForPart(staff, label);
+bool EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label) {
+  return gHooks.rememberUndoStepForPart(staff, label);
 }
-void EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag) {
-  gHooks.rememberUndoStep(doc, scope, label, flag);
+bool EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag) {
+  return gHooks.rememberUndoStep(doc, scope, label, flag);
 }
 void EngineFinBlocageMajLecteur(PartitionHandle score) { gHooks.finBlocageMajLecteur(score); }
 int16_t EngineAlerteRessource(int16_t alertId, const char* text) { return gHooks.alerteRessource(alertId, text); }

@@ -31,11 +31,12 @@ struct EngineHooks {
   bool (*litDataPiste)(PorteeHandle staff, bool preview);
   // Prepares the staff's spoken voice and looks its identifier up. Default: nothing.
   void (*prepareVoixParlee)(PorteeHandle staff, bool withDocument);
-  // An undo step for the staff, labelled by a message number. Default: nothing.
-  void (*rememberUndoStepForPart)(PorteeHandle staff, int16_t label);
-  // An undo step of the document before a change, labelled with a message number.
-  // Default: nothing.
-  void (*rememberUndoStep)(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
+  // An undo step for the staff, labelled by a message number; false when none was kept.
+  // Default: nothing (false).
+  bool (*rememberUndoStepForPart)(PorteeHandle staff, int16_t label);
+  // An undo step of the document before a change, labelled with a message number; false
+  // when none was kept. Default: nothing (false).
+  bool (*rememberUndoStep)(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
   // The outermost block of changes closed: the player reads the lists again. Default: nothing.
   void (*finBlocageMajLecteur)(PartitionHandle score);
   // Alert id shown with one text; the item hit. Default: 0, as if cancelled.
@@ -113,8 +114,8 @@ void LitVoixPortee(PorteeHandle staff);
 bool EcritDataPiste(PorteeHandle staff, int32_t mode);
 bool LitDataPiste(PorteeHandle staff, bool preview);
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument);
-void EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label);
-void EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
+bool EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label);
+bool EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
 void EngineFinBlocageMajLecteur(PartitionHandle score);
 int16_t EngineAlerteRessource(int16_t alertId, const char* text);
 void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff);

@@ -91,8 +91,6 @@ void RecalculeDocument(DocumentPartition* doc) { gServices.recalculeDocument(doc
 void RedessineApresEditionPortee(DocumentPartition* doc, PorteeHandle staff, int16_t flag) {
   gServices.redessineApresEditionPortee(doc, staff, flag);
 }
-// Least form: no dock, no chord line (height 1), nothing regenerated, recomputed, labelled or
-//   redrawn.
 void LibelleAnnulationEvenement(PorteeHandle staff, int32_t n) { gServices.libelleAnnulationEvenement(staff, n); }
 // Least form: no dock, no chord line (height 1), nothing regenerated, recomputed, labelled or
 //   redrawn.

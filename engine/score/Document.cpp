@@ -20,6 +20,12 @@ DocumentPartition* NouvelEnregistrementDocument() {
   return doc;
 }
 
+void NoteDocumentSauve(DocumentPartition* doc) {
+  if (doc == nullptr) return;
+  doc->saved = 1;
+  ++doc->saveGeneration;
+}
+
 int16_t GetIndexPartitionDocument(DocumentPartition* doc, PartitionHandle score) {
   if (doc == nullptr || doc->scores == nullptr) return -1;
   for (int16_t i = 0; i < doc->scoreCount; ++i)

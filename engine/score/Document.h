@@ -51,6 +51,7 @@ struct DocumentPartition {
   int32_t folderId;              // folder of the file, 0 when unknown
   int32_t fileKind;              // kind of the file read or saved (1 native)
   uint8_t saved;                 // unchanged since the last load or save
+  uint32_t saveGeneration;       // counts the saves and loads; undo steps keep the one they saw
   uint8_t written;               // a save has run
   uint8_t loading;               // set while a load runs
   uint8_t saveProtected;         // protected against saving
@@ -67,6 +68,7 @@ struct DocumentPartition {
   struct EtapeAnnulation* undoSlots;  // the undo ring of the shell's history, null when none
   int16_t undoSlotCount;
   int16_t undoSlot;               // current slot of the ring
+  int16_t historyMenuSeparator;   // item of the separator in the history popup
   // the pane's score area
   Rect rectVue;                  // view rectangle in window coordinates
   ControlHandle barreDefilementH, barreDefilementV;  // V may be null (embedded player)
@@ -93,5 +95,7 @@ void SupprimePartitionDuDocument(DocumentPartition* doc, PartitionHandle score);
 PartitionHandle SelectPartitionDocument(DocumentPartition* doc, int16_t n);
 int16_t GetIndexPartitionDocument(DocumentPartition* doc, PartitionHandle score);
 DocumentPartition* GetDialogPortee(PorteeHandle staff);
+// The document now matches its file (after a save or a load): saved, in a new save generation.
+void NoteDocumentSauve(DocumentPartition* doc);
 // The document's next unique id.
 int32_t NouvelIdDocument(DocumentPartition* doc);

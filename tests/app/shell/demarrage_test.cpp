@@ -73,6 +73,26 @@ TEST(LigneCommande, OnlyTheWholeSwitchSelectsTheOnlineSearchMode) {
   SetModeQuintle(false);
 }
 
+TEST(Demarrage, AKitMessageIsNeverAFormat) {
+  struct {
+    const char* message;
+    const char* argument;
+    const char* attendu;
+  } const cas[] = {
+      {"Cannot open '%s'.", "a.vor", "Cannot open 'a.vor'."},
+      {"Cannot open %s or %s", "a.vor", "Cannot open %s or %s a.vor"},
+      {"%n%s", "x", "%n%s x"},
+      {"100% done", nullptr, "100% done"},
+      {"File:", "a.vor", "File: a.vor"},
+      {nullptr, "a.vor", "a.vor"},
+  };
+  for (const auto& c : cas) {
+    char out[256];
+    ComposeTexteMessage(c.message, c.argument, out, sizeof out);
+    EXPECT_STREQ(out, c.attendu) << (c.message ? c.message : "(null)");
+  }
+}
+
 TEST(Demarrage, TheLastModelsNameCarriesTheFileVersion) {
   char nom[64];
   NomDernierModele(nom);

@@ -18,6 +18,7 @@
 #include "engine/hooks/HookTables.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "player/UpdateBlock.h"
 #include "voice/ChantPortee.h"
 
@@ -77,6 +78,7 @@ TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
       {"EngineHooks", offsetof(EngineHooks, estArchiveWeb), Slot(EstArchiveWeb)},
       {"EngineHooks", offsetof(EngineHooks, invalideRegle), Slot(InvalideRegle)},
       {"RappelsAnnulation", offsetof(RappelsAnnulation, alerte), Slot(AvertissementStr)},
+      {"ServicesDocuments", offsetof(ServicesDocuments, libelleAnnulationEvenement), Slot(LibelleEtapeEvenement)},
       {"RappelsProgression", offsetof(RappelsProgression, applicationActive), Slot(EstApplicationActive)},
       {"RappelsProgression", offsetof(RappelsProgression, confirmeMessage), Slot(ConfirmeMessage)},
       {"RappelsImport", offsetof(RappelsImport, confirme), Slot(ConfirmeMessage)},

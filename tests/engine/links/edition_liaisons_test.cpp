@@ -30,7 +30,10 @@ class EditionLiaisons : public LinksFixture {
     ChoixPaletteDivers = 1;
     gUndoLiens.clear();
     EngineHooks hooks{};
-    hooks.rememberUndoStepForPart = [](PorteeHandle, int16_t label) { gUndoLiens.push_back(label); };
+    hooks.rememberUndoStepForPart = [](PorteeHandle, int16_t label) {
+      gUndoLiens.push_back(label);
+      return true;
+    };
     InstallEngineHooks(hooks);
   }
   void TearDown() override {

@@ -18,7 +18,10 @@
 namespace {
 
 std::vector<int16_t> gAnnulations;
-void Annulation(PorteeHandle, int16_t label) { gAnnulations.push_back(label); }
+bool Annulation(PorteeHandle, int16_t label) {
+  gAnnulations.push_back(label);
+  return true;
+}
 const char* gReponseEditeur = nullptr;
 std::string gTexteEditeur;
 char* Editeur(const char* text, OptionsTexteDialogue*) {

@@ -63,7 +63,10 @@ class OutilTexte : public LinksFixture {
     SetOpenURLHandler(Opener);
     InstallDialogHooks(DialogHooks{.editeTexte = Dialog});
     EngineHooks hooks{};
-    hooks.rememberUndoStepForPart = [](PorteeHandle, int16_t label) { gUndo.push_back(label); };
+    hooks.rememberUndoStepForPart = [](PorteeHandle, int16_t label) {
+      gUndo.push_back(label);
+      return true;
+    };
     InstallEngineHooks(hooks);
   }
   void TearDown() override {
