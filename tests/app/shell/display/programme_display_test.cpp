@@ -414,7 +414,12 @@ TEST_F(ProgrammeDisplay, AMissingDataFolderIsToldAndAMissingResourceFileEndsTheS
     p.Lance();
     Window w = p.Fenetre();
     ASSERT_NE(w, 0u) << p.TexteErreurs();
-    for (auto t = Clock::now(); MsDepuis(t) < 10000 && p.TexteSortie().find("Init time") == std::string::npos;) Pause(10);
+    // The message is an alert: Return answers it and the start goes on.
+    for (auto t = Clock::now(); MsDepuis(t) < 10000 && p.TexteSortie().find("Init time") == std::string::npos;) {
+      testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+      testsupport::Xdotool({"key", "--window", std::to_string(w), "Return"});
+      Pause(300);
+    }
     EXPECT_NE(p.TexteSortie().find("Init time"), std::string::npos);
     EXPECT_NE((p.TexteSortie() + p.TexteErreurs()).find("Can't find folder 'Data/'"), std::string::npos);
     EnvoieFermetureGestionnaire(w);
