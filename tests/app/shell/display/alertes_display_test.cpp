@@ -34,7 +34,7 @@ void AvecTouche(const char* key, F show) {
   const std::string id = std::to_string(X11DisplayWindow());
   ASSERT_TRUE(Xdotool({"windowfocus", "--sync", id}));
   FlushEvents(everyEvent, 0);
-  std::vector<std::string> args = {"timeout", "10", "xdotool", "sleep", "1", "key", key};
+  std::vector<std::string> args = {"timeout", "10", "xdotool", "sleep", "1", "key", "--window", id, key};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
