@@ -7,6 +7,7 @@
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
@@ -25,6 +26,7 @@ int32_t ResetEngineGlobals() {
   ResetFichiersTemporaires();
   SetChargementSilencieux(false);
   ResetServicesDialogues();
+  ResetMiseEnPage();
   SetAppActive(true);
   SetReecritureClicContenu(nullptr);
   ResetMetriquesPages();

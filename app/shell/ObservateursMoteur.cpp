@@ -49,6 +49,9 @@
 #include "engine/tools/PianoRoll.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/editing/ActionsMesure.h"
+#include "engine/links/ObjetsPages.h"
 #include "toolkit/sound/IxelBeep.h"
 
 namespace {
@@ -414,6 +417,12 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.pageVue = ActualisePageVue;
   t.echelleDocument = GetEchelleDocument;
   t.echelonneMiseEnPage = EchelonneMiseEnPage;
+  t.reglagesPageDocument = GetPageSetupDocument;
+  t.valeurEvenementMesure = GetMeasureEventValue;
+  t.actionMesure = TrouveActionMesure;
+  t.objetsPagesAPlacer = [](DocumentPartition* doc, const void* pageSetup, const Rect* page) {
+    PlaceObjetsGraphiquesPages(doc, pageSetup, page, nullptr);
+  };
   t.dupliqueAccompagnementsFichier = DupliqueAccompagnementsFichier;
   t.libereAccompagnementsFichier = LibereAccompagnementsFichier;
   t.libereVuesFichier = LibereVuesFichier;

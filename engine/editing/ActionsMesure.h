@@ -10,3 +10,6 @@ void GetRectsActionMesure(DocumentPartition* doc, PorteeHandle staff, int32_t in
                           LongRect* first, LongRect* second);
 // Lays out the measure again for the width its bar actions take.
 void AjusteLargeurActionMesure(PartitionHandle score, int16_t measure);
+// Index of the bar action (jump or target, not of kind 1) at the measure; an action of
+// kind 3 counts at the measure after its own. -1 when none.
+int16_t TrouveActionMesure(PartitionHandle score, int16_t measure);

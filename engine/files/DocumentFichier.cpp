@@ -463,6 +463,57 @@ void ReadPageSetup(ReglagesPageDocument* setup) {
   ParcourtPage(Champs{false}, setup);
 }
 
+// Least form: the packed option bytes of the stored record (clef, empty staves, justification
+//   and group options) are not decoded: those options keep their defaults.
+bool GetPageSetupDocument(DocumentPartition* doc, int32_t kind, PageSetup* out) {
+  if (out == nullptr || kind < 0 || kind >= kNbReglagesPage) return false;
+  const ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+  if (pages == nullptr) return false;
+  const ReglagesPageDocument& r = pages[kind];
+  PageSetup p{};
+  p.kind = static_cast<uint32_t>(kind);
+  p.Scale = r.Scale;
+  p.LeftMargin = r.LeftMargin;
+  p.TopMargin = r.TopMargin;
+  p.RightMargin = r.RightMargin;
+  p.BottomMargin = r.BottomMargin;
+  p.FirstGroupOffset = r.FirstGroupOffset;
+  p.DistanceBetweenGroup = r.DistanceBetweenGroup;
+  for (int i = 0; i < 3; ++i) {
+    const TextStyleRecord& b = r.BottomPageHeader.styles[i];
+    const TextStyleRecord& t = r.TopPageHeader.styles[i];
+    p.BottomPageHeader.styles[i] = StyleBandePage{b.font, b.face, b.size};
+    p.TopPageHeader.styles[i] = StyleBandePage{t.font, t.face, t.size};
+  }
+  for (PageHeader* h : {&p.BottomPageHeader, &p.TopPageHeader}) {
+    h->leftMargin = h->rightMargin = 100;
+    h->verticalMargin = 50;
+  }
+  p.FirstBar = r.FirstBar;
+  p.LastBar = r.LastBar;
+  p.InfosOnFirstPage = r.InfosOnFirstPage;
+  p.AddLyrics = r.addFlags & 1;
+  p.AddChordDiagrams = (r.addFlags >> 1) & 1;
+  p.AddStavesChordGrid = (r.addFlags >> 2) & 1;
+  p.AddChordGrid = r.AddChordGrid;
+  p.PrintRuler = r.PrintRuler;
+  p.PrintChordGrid = r.PrintChordGrid;
+  p.PrintRythmsMatrix = r.PrintRythmsMatrix;
+  p.PrintAccompanimentsMatrix = r.PrintAccompanimentsMatrix;
+  p.DontCutStaffGroup = r.DontCutStaffGroup;
+  p.JustifyBars = r.JustifyBars;
+  p.multiRest = r.multiFlags & 3;
+  p.NumberOfMultiRestBar = r.NumberOfMultiRestBar;
+  p.JumpAndTargetOnAllStaves = r.JumpAndTargetOnAllStaves;
+  p.RepeatClef = 1;
+  p.JustifyGroup = 1;
+  p.ReservedPages = r.ReservedPages;
+  p.PaperOrientation = r.PaperOrientation;
+  p.NumberOfColumns = r.NumberOfColumns;
+  *out = p;
+  return true;
+}
+
 ReglagesPageDocument* GetReglagesPageDocument(DocumentPartition* doc) {
   if (doc == nullptr) return nullptr;
   Handle& h = doc->fichier.pageSetups;

@@ -7,6 +7,7 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/PorteeOps.h"
+#include "engine/score/ReglagesPage.h"
 
 constexpr int16_t kMaxPartitionsDocument = 1000;  // scores a document record may hold
 
@@ -44,6 +45,9 @@ void WritePageSetup(const ReglagesPageDocument* setup);
 void ReadPageSetup(ReglagesPageDocument* setup);
 // The document's page setups, made with their defaults when it has none; null when memory runs out.
 ReglagesPageDocument* GetReglagesPageDocument(DocumentPartition* doc);
+// Page setup `kind` (0 to 4 in stored order) of the document as the page layout reads it;
+// false when the kind is out of range or memory runs out.
+bool GetPageSetupDocument(DocumentPartition* doc, int32_t kind, PageSetup* out);
 
 // The first page drawn into a size x size offscreen and serialised; null when none can be made.
 Handle MakeNativePreview(DocumentPartition* doc, int16_t size);

@@ -2,13 +2,16 @@
 // updates are in engine/score/Recalcul.h).
 #pragma once
 
+#include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/score/PorteeOps.h"
 #include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesPage.h"
 
 bool IsEngraverActif(PartitionHandle score, PorteeHandle staff);
 void RecalculeEspacementGraveur(DocumentPartition* doc);
 void RecalculeMetriquesPortees(PartitionHandle score);
+// Lays the document's current score out with its main page setup on its printer's paper.
 void CalculePagination(DocumentPartition* doc);
 float EchelonneMiseEnPage(PartitionHandle score, Handle table, float facteur);
 void CalculeCadresPages(DocumentPartition* doc);
@@ -16,3 +19,29 @@ void ActualisePageVue(DocumentPartition* doc, int32_t flag);
 // The document's page-format record, null when it has none.
 const void* GetFormatPageDocument(DocumentPartition* doc);
 
+// Results of CalculeMiseEnPage.
+enum : int32_t {
+  MiseEnPageEchec = 0,               // memory ran out: the table is incomplete
+  MiseEnPageFaite = 1,
+  MiseEnPageSansSilencesGroupes = 2, // with Faite: the content flags could not be made,
+                                     // multi-measure rests were not grouped
+};
+
+// Lays the document's current score out on pages of `paper` with `setup` (steps of the
+// layout: measure range, multi-measure rests, systems, pages, vertical justification, header
+// and footer bands, page objects). Does nothing (MiseEnPageFaite) without a score or while the
+// document's layout is disabled. The setup's first and end measures are written back.
+int32_t CalculeMiseEnPage(DocumentPartition* doc, PageSetup* setup, const InfoPapier* paper);
+// The same after an edit at `measure` (0-based) of a score laid out before with the same setup
+// and paper: the pages before the one holding the edited system are kept as they are. Falls
+// back to the whole layout when the previous table cannot be continued.
+int32_t CalculeMiseEnPageDepuis(DocumentPartition* doc, PageSetup* setup, const InfoPapier* paper,
+                                int32_t measure);
+// `LibereMiseEnPage` on the document's score, then recomputation bits 1 and 2 pending.
+void InvalideMiseEnPage(DocumentPartition* doc);
+
+// Defaults of a page setup of that kind.
+void InitReglagesPage(PageSetup* setup, uint32_t kind);
+// FirstGroupOffset in dots at the zoom resolution; 0 when the flag is false or there is no
+// setup. A Scale below 0.1 is set to 1.0 in the record first.
+int32_t RetraitPremierSysteme(PageSetup* setup, bool flag);

@@ -14,6 +14,11 @@
 
 namespace {
 
+int32_t Sature32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// Widest measure, in dots.
+constexpr int32_t kLargeurMax = 32767;
+
 // The given table stands in for the measure table at view kind 0 while a
 // layout runs; Restaure puts everything back.
 struct TableInstallee {
@@ -79,7 +84,8 @@ void CalculeMiseEnPageMesures(PartitionHandle score, const void* format, Handle 
   TableInstallee installee = Installe(score, table, resolution);
   int32_t fin = Borne(score, table, count);
   int32_t x = 0;
-  int32_t tick = 0;
+  // Damaged measure lengths may sum past 32 bits: start ticks saturate.
+  int64_t tick = 0;
   if (first > 0 && first < fin) {
     x = Entree(table, first)->xDebut;
     tick = Entree(table, first)->tempsDebut;
@@ -93,7 +99,7 @@ void CalculeMiseEnPageMesures(PartitionHandle score, const void* format, Handle 
     centre = x - 5;
     MesureRecord* e = Entree(table, m);
     e->xDebut = x;
-    e->tempsDebut = tick;
+    e->tempsDebut = Sature32(tick);
     if (e->invisible == 1) {
       Replie(e);
     } else {
@@ -113,7 +119,13 @@ void CalculeMiseEnPageMesures(PartitionHandle score, const void* format, Handle 
       int32_t f = TempsToUnitesX(score, len);
       float s = Echelle(score, e, e->espaceFin);
       e->echelleNotes = s;
-      e->largeurNotes = static_cast<int32_t>(std::lround(s * static_cast<float>(f) * 0.001f));
+      // A damaged stretch or margin could make a measure millions of dots wide and the x sum
+      // overflow: each part and the total stay within a 16-bit width.
+      const int32_t decalageLu = e->decalageNotes, espaceLu = e->espaceFin;
+      e->decalageNotes = std::clamp(decalageLu, -kLargeurMax / 4, kLargeurMax / 4);
+      e->espaceFin = std::clamp(espaceLu, -kLargeurMax / 4, kLargeurMax / 4);
+      const float notes = s * static_cast<float>(f) * 0.001f;
+      e->largeurNotes = notes < kLargeurMax / 2 ? static_cast<int32_t>(std::lround(notes)) : kLargeurMax / 2;
       e->largeurTotale = e->decalageNotes + e->espaceFin + e->largeurNotes;
       x += e->largeurTotale;
       centre += e->largeurTotale / 2;
@@ -125,14 +137,14 @@ void CalculeMiseEnPageMesures(PartitionHandle score, const void* format, Handle 
     while (m < fin && Entree(table, m)->invisible == 1) {
       MesureRecord* e = Entree(table, m);
       e->xDebut = x;
-      e->tempsDebut = tick;
+      e->tempsDebut = Sature32(tick);
       Replie(e);
       tick += GetDureeMesure(score, m);
       m++;
     }
     if (m < fin) {
       Entree(table, m)->xDebut = x;
-      Entree(table, m)->tempsDebut = tick;
+      Entree(table, m)->tempsDebut = Sature32(tick);
     }
   }
   Restaure(score, installee);

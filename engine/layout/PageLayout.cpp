@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ReglagesGraveur.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
@@ -50,21 +51,19 @@ void LibereDonneesGraveur(PartitionHandle score) {
   (*score)->engraverDataCount = 0;
 }
 
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 bool DupliqueListePages(PartitionHandle src, PartitionHandle dst) {
   if (src == nullptr || dst == nullptr) return false;
   if ((*src)->pageList == nullptr) return true;
-  Handle h = IxelHandToHand((*src)->pageList, FourCC("Dmp1"));
+  Handle h = DupliqueMiseEnPage((*src)->pageList);
   if (h == nullptr) return false;
   (*dst)->pageList = h;
   return true;
 }
 
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void LibereListePages(PartitionHandle score) {
-  if (score != nullptr) (*score)->pageList = IxelDisposeHandle((*score)->pageList);
+  if (score == nullptr) return;
+  LibereTableMiseEnPage((*score)->pageList);
+  (*score)->pageList = nullptr;
 }
 
 // Least form: page lists and staff groups are single blocks; no views or layout records exist, so
@@ -77,8 +76,6 @@ bool RetirePorteeDesVues(PartitionHandle, int16_t) { return false; }
 //   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void SupprimeVuesVides(DocumentPartition*) {}
 
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void SetPorteeAffichee(PorteeHandle staff, int16_t shown) {
   if (staff != nullptr) (*staff)->hidden = shown ? 0 : 1;
 }

@@ -143,7 +143,7 @@ void ScaleRect16(Rect* r, float factor) {
     const double d = std::floor(static_cast<double>(static_cast<float>(v) * factor) + 0.5);
     // Kept in 16 bits: saturated, never wrapped (a NaN factor gives 0).
     if (!(d == d)) return static_cast<int16_t>(0);
-    return static_cast<int16_t>(d < -32768.0 ? -32768.0 : (d > 32767.0 ? 32767.0 : d));
+    return static_cast<int16_t>(d < -32767.0 ? -32767.0 : (d > 32767.0 ? 32767.0 : d));
   };
   r->top = scale(r->top);
   r->left = scale(r->left);

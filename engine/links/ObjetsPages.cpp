@@ -395,7 +395,8 @@ void PlaceObjetsGraphiquesPages(DocumentPartition* doc, const void*, const Rect*
     else if (o->pageMode == 0) voulu = o->pageNumber;
     // A page number beyond any page a score can have is not grown to.
     voulu = std::min<int64_t>(voulu, 32767);
-    while (voulu >= 0 && NbEntreesMiseEnPage(score) <= voulu) AjoutePageMiseEnPage(score);
+    while (voulu >= 0 && NbEntreesMiseEnPage(score) <= voulu)
+      if (AjoutePageMiseEnPage(score, nullptr, nullptr) < 0) break;
   }
   for (int32_t n = 0; n < count; ++n) {
     const ObjetGraphiquePage* o = GetObjetGraphique(score, n);

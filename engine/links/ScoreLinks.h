@@ -1,8 +1,8 @@
 // Range lists, graphic objects, clipboard and anchors of scores and staves.
 //
 // Public headers of engine/links/:
-//   DessinLiaisons.h FusionNotes.h Liens.h LigaturesAuto.h OrnementsEcrits.h OstLiaison.h
-//   OstLiaisonCoule.h OstLois.h Plages.h Voix.h
+//   DessinLiaisons.h FusionNotes.h Liens.h LigaturesAuto.h ObjetsPages.h OrnementsEcrits.h
+//   OstLiaison.h OstLiaisonCoule.h OstLois.h Plages.h Voix.h
 #pragma once
 
 #include "engine/text/TexteStyle.h"

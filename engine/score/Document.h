@@ -87,6 +87,9 @@ struct DocumentPartition {
   uint32_t firstChangeTick;      // first change since the last save, 0 when saved
   uint32_t lastChangeTick;
   uint32_t creationTick;
+  // page layout
+  uint8_t layoutDisabled;        // the page layout is not computed
+  uint8_t firstPageOnly;         // the layout stops once two pages exist
   MetriquesPagesDocument metriquesPages;
 };
 

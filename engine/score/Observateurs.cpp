@@ -6,6 +6,10 @@
 namespace {
 
 void DefautDebutBlocageMaj(PartitionHandle) {}
+bool DefautReglagesPageDocument(DocumentPartition*, int32_t, PageSetup*) { return false; }
+int32_t DefautValeurEvenementMesure(PorteeHandle, int16_t, int16_t, int16_t) { return 0; }
+int16_t DefautActionMesure(PartitionHandle, int16_t) { return -1; }
+void DefautObjetsPagesAPlacer(DocumentPartition*, const void*, const Rect*) {}
 void DefautFinBlocageMaj(PartitionHandle) {}
 void DefautLectureARafraichir(PartitionHandle) {}
 void DefautGrilleAccordsInvalidee(PartitionHandle) {}
@@ -176,6 +180,10 @@ constexpr ObservateursModele Defauts() {
   d.pageVue = DefautPageVue;
   d.echelleDocument = DefautEchelleDocument;
   d.echelonneMiseEnPage = DefautEchelonneMiseEnPage;
+  d.reglagesPageDocument = DefautReglagesPageDocument;
+  d.valeurEvenementMesure = DefautValeurEvenementMesure;
+  d.actionMesure = DefautActionMesure;
+  d.objetsPagesAPlacer = DefautObjetsPagesAPlacer;
   return d;
 }
 

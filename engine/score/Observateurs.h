@@ -12,6 +12,7 @@ struct ArmureRecord;
 struct ClefRecord;
 struct MarqueRecord;
 struct ObjetPortee;
+struct PageSetup;
 struct TablatureRecord;
 
 struct ObservateursModele {
@@ -214,6 +215,16 @@ struct ObservateursModele {
   float (*echelleDocument)(DocumentPartition* doc);
   // Scales a layout table of the score by the factor; the scale applied. Default: the factor.
   float (*echelonneMiseEnPage)(PartitionHandle score, Handle table, float facteur);
+  // Page setup `kind` of the document (the five kinds of its stored setups); false when the
+  // document keeps none (the default), the caller then uses the defaults.
+  bool (*reglagesPageDocument)(DocumentPartition* doc, int32_t kind, PageSetup* out);
+  // The staff's per-measure adjustment of a letter ('G', 'D', 'H', 'B', 'A', 'T', 'P', 'N',
+  // 'M') over measures first..last (0-based, inclusive). Default: 0.
+  int32_t (*valeurEvenementMesure)(PorteeHandle staff, int16_t letter, int16_t first, int16_t last);
+  // Index of the bar action (jump or target) at the measure, -1 for none (the default).
+  int16_t (*actionMesure)(PartitionHandle score, int16_t measure);
+  // The page-anchored graphic objects of the document go onto the laid-out pages.
+  void (*objetsPagesAPlacer)(DocumentPartition* doc, const void* pageSetup, const Rect* page);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

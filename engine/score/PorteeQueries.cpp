@@ -104,7 +104,8 @@ bool IsPorteeAffichee(PartitionHandle score, int16_t n) {
   PorteeHandle staff = (*score)->staves[n];
   if ((*staff)->shown == 0) return false;
   bool filtre = IsVueMode1(score) || IsPartitionVueModePage(score) || IsQuietUpdate();
-  return !filtre || IsPorteeVisibleDansVue(score, staff);
+  // The filter reads the hidden-in-view flag itself: a quiet update filters the score view too.
+  return !filtre || (*staff)->hidden == 0;
 }
 
 int16_t NbPorteesAffichees(PartitionHandle score, int16_t from, int16_t to) {
@@ -338,7 +339,7 @@ bool IsPartitionVueModePage(PartitionHandle score) {
   return static_cast<uint32_t>(GetVueMode(score) - 2) < 2u;
 }
 
-// Least form: the staff's hidden flag.
-bool IsPorteeVisibleDansVue(PartitionHandle, PorteeHandle staff) {
+bool IsPorteeVisibleDansVue(PartitionHandle score, PorteeHandle staff) {
+  if (score != nullptr && *score != nullptr && (*score)->viewKind == 0) return true;
   return staff != nullptr && (*staff)->hidden == 0;
 }

@@ -9,6 +9,6 @@
 //   Observateurs.h OrdreJeu.h Ornements.h ParamVoix.h Partition.h Placeholders.h Portee.h
 //   PorteeKinds.h PorteeList.h PorteeOps.h PorteeQueries.h PrefixeTexteStyle.h PreserveObjets.h
 //   Recalcul.h ReglagesAccords.h ReglagesGraveurPartition.h ReglagesMarques.h ReglagesMesures.h
-//   ReglagesPortee.h SaisieCourante.h SlotsObjets.h StylesTexte.h SubdivisionGrille.h Tablature.h
+//   ReglagesPage.h ReglagesPortee.h SaisieCourante.h SlotsObjets.h StylesTexte.h SubdivisionGrille.h Tablature.h
 //   TableMesures.h TempsEvenements.h TextStyleRecord.h TimeModel.h
 #pragma once

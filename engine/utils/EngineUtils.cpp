@@ -83,3 +83,46 @@ Handle ReadTableEvenements() {
 
 // Least form: the interface font.
 int16_t GetInterfaceFontNumFixe() { return GetInterfaceFontNum(); }
+
+namespace {
+
+int32_t NbEvenementsMesure(PorteeHandle staff) {
+  return IxelGetHandleSize((*staff)->staffEventsIndex) / static_cast<int32_t>(sizeof(EvenementMesurePortee));
+}
+
+EvenementMesurePortee* EvenementsMesure(PorteeHandle staff) {
+  return reinterpret_cast<EvenementMesurePortee*>(*(*staff)->staffEventsIndex);
+}
+
+}  // namespace
+
+// Least form: a list of letter, measure and value entries read within the block's size; the
+//   staff-event editor and the file block are missing.
+int32_t GetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int16_t last) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->staffEventsIndex == nullptr) return 0;
+  const int32_t n = NbEvenementsMesure(staff);
+  const EvenementMesurePortee* e = EvenementsMesure(staff);
+  for (int32_t i = 0; i < n; ++i)
+    if (e[i].letter == letter && e[i].measure >= first && e[i].measure <= last) return e[i].value;
+  return 0;
+}
+
+// Least form: a list of letter, measure and value entries read within the block's size; the
+//   staff-event editor and the file block are missing.
+bool SetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int16_t last, int32_t value) {
+  if (staff == nullptr || *staff == nullptr) return false;
+  Handle& h = (*staff)->staffEventsIndex;
+  if (h == nullptr && (h = IxelNewHandle(0, FourCC("evMe"))) == nullptr) return false;
+  int32_t n = NbEvenementsMesure(staff);
+  int32_t garde = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    EvenementMesurePortee e = EvenementsMesure(staff)[i];
+    if (e.letter == letter && e.measure >= first && e.measure <= last) continue;
+    EvenementsMesure(staff)[garde++] = e;
+  }
+  const int32_t taille = (garde + 1) * static_cast<int32_t>(sizeof(EvenementMesurePortee));
+  IxelSetHandleSize(h, taille);
+  if (IxelGetHandleSize(h) < taille) return false;
+  EvenementsMesure(staff)[garde] = EvenementMesurePortee{letter, first, value, 0};
+  return true;
+}

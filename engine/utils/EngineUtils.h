@@ -30,3 +30,20 @@ struct EntreeTableEvenements {
 };
 void WriteTableEvenements(Handle table);
 Handle ReadTableEvenements();
+
+// Per-measure adjustments of a staff, kept in its staff-event index: one entry per letter
+// and measure (0-based).
+#pragma pack(push, 1)
+struct EvenementMesurePortee {
+  int16_t letter;
+  int16_t measure;
+  int32_t value;
+  int16_t spare;
+};
+#pragma pack(pop)
+static_assert(sizeof(EvenementMesurePortee) == 10);
+// The value of the first entry of the letter whose measure lies in first..last; 0 for none.
+int32_t GetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int16_t last);
+// Sets the letter's value on measures first..last: one entry at first, the others of the range
+// removed. False when memory runs out.
+bool SetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int16_t last, int32_t value);

@@ -19,6 +19,7 @@
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/platform/IxelPortStore.h"
+#include "toolkit/platform/PlatformTimer.h"
 #include "toolkit/windows/IxelScreen.h"
 
 uint8_t gPatDkGray[8] = {}, gPatLtGray[8] = {}, gPatGray[8] = {}, gPatBlack[8] = {},
@@ -157,6 +158,9 @@ void GetScreenRectAt(int16_t h, int16_t v, Rect* out) {
 int16_t IxelWaitEventOrTimeout(uint16_t mask, EventRecord* event, uint32_t timeout,
                                RgnHandle mouseRgn) {
   uint32_t start = TickCount();
+  // The end in milliseconds: the tick count steps unevenly (15 ms, every tenth step 30 ms),
+  // so a wait measured in ticks alone wakes twice for one idle timeout.
+  const uint64_t end = GetMilliseconds() + static_cast<uint64_t>(timeout) * 1000 / 60;
   if (GetNextEvent(mask, event, timeout)) return 1;
   if (IsEmbeddedMode()) return 0;
   if (mouseRgn) {
@@ -173,9 +177,10 @@ int16_t IxelWaitEventOrTimeout(uint16_t mask, EventRecord* event, uint32_t timeo
     }
   }
   for (;;) {
-    uint32_t spent = TickCount() - start;
-    if (spent >= timeout) return 0;
-    WaitForPlatformEvents(static_cast<int16_t>(timeout - spent));
+    const uint64_t now = GetMilliseconds();
+    if (now >= end) return 0;
+    const uint64_t ticks = ((end - now) * 60 + 999) / 1000;  // rounded up: one wait reaches the end
+    WaitForPlatformEvents(static_cast<int16_t>(ticks < 32767 ? ticks : 32767));
     if (GetNextEvent(mask, event, 0)) return 1;
   }
 }

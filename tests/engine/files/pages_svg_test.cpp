@@ -4,6 +4,7 @@
 
 #include "engine/files/PagesSVG.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "support/PagesMiseEnPage.h"
 #include "engine/score/Document.h"
 #include "formats/export/DocumentSVG.h"
 #include "support/FilesAndPrograms.h"
@@ -19,12 +20,12 @@ class PagesSVG : public ScoreFixture {
   void SetUp() override {
     MakeScore(2);
     doc.currentScore = score;
-    SetNbEntreesMiseEnPage(3);
+    testsupport::PagesVides(score, 3);
     InstalleDocumentSVG();
   }
   void TearDown() override {
     InstalleEcrivainSVG(EcrivainSVG{});
-    SetNbEntreesMiseEnPage(0);
+    LibereMiseEnPage(score);
     ScoreFixture::TearDown();
   }
   static std::string Texte(Handle h) {

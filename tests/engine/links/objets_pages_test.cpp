@@ -6,6 +6,7 @@
 
 #include "engine/hooks/DialogHooks.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "support/PagesMiseEnPage.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/links/ObjetsPages.h"
@@ -37,7 +38,7 @@ class ObjetsPages : public LinksFixture {
     MakeScore(2);
     (*score)->document = &doc;
     doc.currentScore = score;
-    SetNbEntreesMiseEnPage(2);
+    testsupport::PagesVides(score, 2);
     Rect all{0, 0, 200, 200};
     EraseRect(&all);
     VideItemsMiseEnPageRecus();
@@ -54,7 +55,7 @@ class ObjetsPages : public LinksFixture {
     SetRenduApercu(false);
     InstallDialogHooks(DialogHooks{});
     VideItemsMiseEnPageRecus();
-    SetNbEntreesMiseEnPage(0);
+    LibereMiseEnPage(score);
     LibereObjetsGraphiques(score);
     (*score)->document = nullptr;
     LinksFixture::TearDown();
@@ -103,7 +104,7 @@ TEST_F(ObjetsPages, ObjectsAddTheirPagesAndGoOnThePagesOfTheirMode) {
 
   LibereObjetsGraphiques(score);
   VideItemsMiseEnPageRecus();
-  SetNbEntreesMiseEnPage(4);
+  testsupport::PagesVides(score, 4);
   const int32_t odd = Objet(3, 3, 0), even = Objet(3, 4, 0), from = Objet(3, 5, 2);
   GetObjetGraphique(score, even)->behindMusic = 1;
   PlaceObjetsGraphiquesPages(&doc, nullptr, &page, &page);

@@ -8,6 +8,7 @@
 #include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "support/PagesMiseEnPage.h"
 
 namespace {
 struct PageFixture : ::testing::Test {
@@ -18,10 +19,11 @@ struct PageFixture : ::testing::Test {
     SetZoomResolution(72);
     score = testsupport::NewBareScore();
     doc.currentScore = score;
-    SetNbEntreesMiseEnPage(7);
+    testsupport::PagesVides(score, 7);
   }
   void TearDown() override {
     IxelDisposeHandle((*score)->graphicObjects);
+    LibereMiseEnPage(score);
     IxelDisposeHandle(reinterpret_cast<Handle>(score));
   }
   // frames in tenths of a millimetre: 254 is one inch, 72 pixels

@@ -138,6 +138,8 @@ TEST_F(Recalcul, PageLayoutCopiesTheKind3TableIntoTheViewsTable) {
   MakeScore(2);
   DocumentPartition doc{};
   doc.currentScore = score;
+  // The layout itself is held back: the kind-3 table stays the one made here.
+  doc.layoutDisabled = 1;
   (*score)->document = &doc;
   Handle page = IxelHandToHand((*score)->measureTables[0], FourCC("test"));
   (*score)->measureTables[3] = page;

@@ -194,8 +194,12 @@ TEST_F(Reglages, VisibleAndParameterSettingsAtAMeasure) {
   EXPECT_EQ(ReglageVisibleAMesure(score, 0, 2), 0);
   EXPECT_EQ(ParamReglageAMesure(score, 0, 2), 1);
   EXPECT_EQ(ReglageVisibleAMesure(score, 0, 3), 1);
+  // Hidden in the view: the score view shows every staff, a page view does not.
   (*b)->hidden = 1;
+  EXPECT_EQ(ReglageVisibleAMesure(score, 0, 3), 1);
+  (*score)->viewKind = 1;
   EXPECT_EQ(ReglageVisibleAMesure(score, 0, 3), 0);
+  (*score)->viewKind = 0;
 }
 
 TEST_F(Reglages, DefaultFlagWordFollowsTheShownTimeSignature) {

@@ -152,6 +152,19 @@ struct Programme {
   }
 
   std::string TexteSortie() const { return testsupport::ReadFileText(Sortie()); }
+  // Waits (10 s at most) for the last line of the start.
+  void AttendFinDemarrage() const {
+    for (auto t = Clock::now(); MsDepuis(t) < 10000 && TexteSortie().find("Init time") == std::string::npos;) Pause(10);
+  }
+  // Prepares and starts the program, then waits for its window and the end of its start;
+  // the window, or 0 when none came.
+  Window Demarre() {
+    Prepare();
+    Lance();
+    Window w = Fenetre();
+    if (w != 0) AttendFinDemarrage();
+    return w;
+  }
   std::string TexteErreurs() const { return testsupport::ReadFileText(Erreurs()); }
 
   ~Programme() {
@@ -303,7 +316,7 @@ TEST_F(ProgrammeDisplay, StartsWithItsWindowAndEndsWithCtrlQ) {
   Window w = p.Fenetre();
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   // The start has finished once its last line is out.
-  for (auto t = Clock::now(); MsDepuis(t) < 10000 && p.TexteSortie().find("Init time") == std::string::npos;) Pause(10);
+  p.AttendFinDemarrage();
   std::string out = p.TexteSortie();
   EXPECT_NE(out.find("*** Ostinel Starting time : "), std::string::npos) << out;
   EXPECT_NE(out.find("*** Ostinel Init time : "), std::string::npos) << out;
@@ -327,11 +340,8 @@ TEST_F(ProgrammeDisplay, StartsWithItsWindowAndEndsWithCtrlQ) {
 
 TEST_F(ProgrammeDisplay, TheWindowManagersCloseEndsItTheSameWay) {
   Programme p;
-  p.Prepare();
-  p.Lance();
-  Window w = p.Fenetre();
+  Window w = p.Demarre();
   ASSERT_NE(w, 0u) << p.TexteErreurs();
-  for (auto t = Clock::now(); MsDepuis(t) < 10000 && p.TexteSortie().find("Init time") == std::string::npos;) Pause(10);
   EnvoieFermetureGestionnaire(w);
   ASSERT_TRUE(p.Attend(2000)) << "still running 2 s after WM_DELETE_WINDOW";
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
@@ -366,11 +376,8 @@ TEST_F(ProgrammeDisplay, WithoutADisplayItSaysSoAndMakesNoUserFile) {
 
 TEST_F(ProgrammeDisplay, ASecondStartHandsItsPathToTheFirstAndEnds) {
   Programme premier;
-  premier.Prepare();
-  premier.Lance();
-  Window w = premier.Fenetre();
+  Window w = premier.Demarre();
   ASSERT_NE(w, 0u) << premier.TexteErreurs();
-  for (auto t = Clock::now(); MsDepuis(t) < 10000 && premier.TexteSortie().find("Init time") == std::string::npos;) Pause(10);
 
   // Every copy of this user shares the queue: another one running may take the path.
   if (AutreProgrammeLance(premier.pid)) GTEST_SKIP() << "another copy of the program runs";
@@ -402,6 +409,24 @@ void CopieInstallationSans(const std::string& dest, const std::vector<std::strin
     }
 }
 
+// Runs the program from the install folder (a copy made by CopieInstallationSans) until it
+// ends by itself; false when it still runs after 20 s.
+// Each message of the start is an alert (dialog 128 before the language is known) that
+// Return answers.
+bool LanceJusquAFin(Programme& p, const std::string& installation) {
+  p.wixel = installation + "/";
+  p.Prepare();
+  p.Lance();
+  for (auto t = Clock::now(); MsDepuis(t) < 20000;) {
+    if (Window w = p.Fenetre(200)) {
+      testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+      testsupport::Xdotool({"key", "--window", std::to_string(w), "Return"});
+    }
+    if (p.pid < 0 || p.Attend(300)) return true;
+  }
+  return false;
+}
+
 // A missing "Data/" is told and the start goes on; a missing resource file of the program
 // ends the start with a message and a failure status.
 TEST_F(ProgrammeDisplay, AMissingDataFolderIsToldAndAMissingResourceFileEndsTheStart) {
@@ -430,10 +455,7 @@ TEST_F(ProgrammeDisplay, AMissingDataFolderIsToldAndAMissingResourceFileEndsTheS
     testsupport::TempFolder installation;
     CopieInstallationSans(installation.path, {"Tessaro"});
     Programme p;
-    p.wixel = installation.path + "/";
-    p.Prepare();
-    p.Lance();
-    ASSERT_TRUE(p.Attend(20000));
+    ASSERT_TRUE(LanceJusquAFin(p, installation.path));
     EXPECT_NE(p.status, 0);
     EXPECT_NE(p.TexteErreurs().find("Tessaro: a resource file of the program is missing"), std::string::npos)
         << p.TexteErreurs();
@@ -447,19 +469,7 @@ TEST_F(ProgrammeDisplay, WithoutALanguageKitItEndsWithItsMessages) {
   testsupport::TempFolder installation;
   CopieInstallationSans(installation.path, {"English", "Francais"});
   Programme p;
-  p.wixel = installation.path + "/";
-  p.Prepare();
-  p.Lance();
-  // Each message is an alert (dialog 128: no language yet) that Return answers.
-  bool fini = false;
-  for (auto t = Clock::now(); !fini && MsDepuis(t) < 20000;) {
-    if (Window w = p.Fenetre(200)) {
-      testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
-      testsupport::Xdotool({"key", "--window", std::to_string(w), "Return"});
-    }
-    fini = p.pid < 0 || p.Attend(300);
-  }
-  ASSERT_TRUE(fini);
+  ASSERT_TRUE(LanceJusquAFin(p, installation.path));
   EXPECT_NE(p.status, 0);
   std::string err = p.TexteErreurs();
   size_t premier = err.find("Previous language kit not found, locating valid language kit.");
@@ -540,7 +550,7 @@ TEST_F(ProgrammeDisplay, StartsQuicklyAndStaysQuietWhenIdle) {
     if (w && FenetreDessinee(w)) dessine = MsDepuis(p.lance);
   }
   ASSERT_GE(dessine, 0) << p.TexteErreurs();
-  for (auto t = Clock::now(); MsDepuis(t) < 10000 && p.TexteSortie().find("Init time") == std::string::npos;) Pause(10);
+  p.AttendFinDemarrage();
   std::string out = p.TexteSortie();
   std::printf("start-up: first drawn window %.0f ms after exec; program's own lines:\n%s", dessine, out.c_str());
 
