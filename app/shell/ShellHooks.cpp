@@ -7,6 +7,7 @@
 #include "app/shell/Evenements.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
+#include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
@@ -87,6 +88,7 @@ void InstallShellHooks() {
   RemplitServicesDialogues(&services);
   RemplitServicesAlertes(&services);
   services.ajouteItemMenu = AjouteItemMenuApplication;
+  services.moletteDialogue = MoletteDialogue;
   InstalleServicesDialogues(services);
   InstalleObservateursModele();
 
