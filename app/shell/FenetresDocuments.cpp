@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/Alertes.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/Menus.h"
@@ -417,7 +418,7 @@ void VerifieModificationsDocuments() {
       char nom[kTailleTamponChaine];
       std::snprintf(nom, sizeof nom, "%s", doc->path[0] != 0 ? NomFichier(doc) : GetChaineMessage(kMessageSansTitre));
       UTF8ToMacRomanInPlace(nom);
-      sauve = AlerteRessource(kAlerteRappelModif, nom) == 1;
+      sauve = AlerteRessourceTexte(kAlerteRappelModif, nom) == 1;
     }
     if (sauve && SauveSonFichier(doc) && doc->modified) EffaceEtatModifie(doc);
     if (doc->modified) doc->firstChangeTick = Maintenant();

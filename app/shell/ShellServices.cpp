@@ -9,17 +9,3 @@
 #include "toolkit/memory/IxelMemory.h"
 
 
-// Without a user interface the alerts keep things as they are.
-// Least form: no alerts (answers keep), no undo.
-int16_t AlerteRessource(int16_t, const char*) { return 2; }
-
-// Least form: the text question of the dialog services with the name; its answer's low byte is
-//   the choice, 0 taken as cancel.
-int16_t DemandeSauvegarde(WindowPtr window, const char* name) {
-  const int32_t answer = ConfirmeTexte(window, 0, name != nullptr ? name : "") & 0xFF;
-  return answer == 0 ? 2 : static_cast<int16_t>(answer);
-}
-
-// Least form: writes the message number and text to standard error; no alert.
-void MessageStr(int16_t n) { std::fprintf(stderr, "MessageStr %d: %s\n", n, GetChaineMessage(n)); }
-

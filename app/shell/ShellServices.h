@@ -10,12 +10,5 @@
 #include "engine/score/Portee.h"
 #include "toolkit/windows/IxelWindows.h"
 
-// Alert id shown with one text; the item hit.
-int16_t AlerteRessource(int16_t alertId, const char* text);
 
-// The question before closing a modified document: 1 save, 2 cancel, 3 do not save.
-int16_t DemandeSauvegarde(WindowPtr window, const char* name);
-
-// Alert with message string n.
-void MessageStr(int16_t n);
 

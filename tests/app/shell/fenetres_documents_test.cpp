@@ -17,6 +17,7 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/prefs/PrefsDocuments.h"
 #include "engine/score/Partition.h"
+#include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
@@ -41,6 +42,15 @@ bool EcrivainTest(DocumentPartition*, bool, int16_t, int32_t, bool, bool) {
   return true;
 }
 
+// The alerts' answers: each alert shown is counted and answered with gReponse.
+int32_t gQuestions = 0;
+int16_t gReponse = 2;
+int16_t Repond(DialogPtr, void*) {
+  gQuestions++;
+  return gReponse;
+}
+int32_t GetNbQuestions() { return gQuestions; }
+
 class FenetresDocuments : public ::testing::Test {
  protected:
   RessourcesApplication res;
@@ -50,13 +60,15 @@ class FenetresDocuments : public ::testing::Test {
     ResetFenetresDocuments();
     gTicks = 1000;
     SetHorlogeDocuments(HorlogeTest);
-    SetReponseConfirmeTexte(2);
+    gReponse = 2;
+    SetDialogScript(Repond, nullptr);
   }
   void TearDown() override {
     for (DocumentPartition* d : docs)
       if (GetDocumentOfWindow(d->window != nullptr ? &d->window->window : nullptr) == d) FermeDocument(d);
     InstalleRappelsSauvegarde(RappelsSauvegarde{});
     ResetFenetresDocuments();
+    SetDialogScript(nullptr, nullptr);
   }
   DocumentPartition* Nouveau(int16_t kind = 0) {
     DocumentPartition* d = CreeFenetreDocument(kind);
@@ -178,10 +190,10 @@ TEST_F(FenetresDocuments, UnsavedChangesAreNeverClosedWithoutAQuestion) {
     if (c.visible) IxelShowWindow(&doc->window->window);
     doc->fichier.protection[0] = c.protege;
     ActiveDocument(doc, nullptr);
-    SetReponseConfirmeTexte(c.reponse);
-    const int32_t questions = GetNbQuestionsConfirmees();
+    gReponse = static_cast<int16_t>(c.reponse);
+    const int32_t questions = GetNbQuestions();
     EXPECT_EQ(AutoriseFermetureDocument(doc), c.ferme);
-    EXPECT_EQ(GetNbQuestionsConfirmees(), questions + 1);
+    EXPECT_EQ(GetNbQuestions(), questions + 1);
     EXPECT_TRUE(doc->window->window.visible);
     DialogPtr w = doc->window;
     DemandeFermeture(doc);
@@ -191,10 +203,10 @@ TEST_F(FenetresDocuments, UnsavedChangesAreNeverClosedWithoutAQuestion) {
   // Nothing to save: closed without a question.
   DocumentPartition* propre = Nouveau();
   ASSERT_NE(propre, nullptr);
-  const int32_t questions = GetNbQuestionsConfirmees();
+  const int32_t questions = GetNbQuestions();
   EXPECT_EQ(DemandeFermeture(propre), 1);
   docs.pop_back();
-  EXPECT_EQ(GetNbQuestionsConfirmees(), questions);
+  EXPECT_EQ(GetNbQuestions(), questions);
 }
 
 TEST_F(FenetresDocuments, ReminderComesBackAfterEachDelayAndAutoSaveAsksNothing) {
@@ -220,13 +232,13 @@ TEST_F(FenetresDocuments, ReminderComesBackAfterEachDelayAndAutoSaveAsksNothing)
   std::snprintf(doc->path, sizeof doc->path, "%s", cible.c_str());
   doc->fileKind = 1;
   doc->folderId = 1;
-  const int32_t questions = GetNbQuestionsConfirmees();
+  const int32_t questions = GetNbQuestions();
   gTicks = 110800 + 54000;
   VerifieModificationsDocuments();
   EXPECT_FALSE(doc->modified);
   EXPECT_EQ(doc->firstChangeTick, 0u);
   EXPECT_TRUE(FileExists(cible.c_str()));
-  EXPECT_EQ(GetNbQuestionsConfirmees(), questions);
+  EXPECT_EQ(GetNbQuestions(), questions);
 }
 
 }  // namespace
