@@ -76,7 +76,7 @@ void BM_RelayoutAfterNoteAtMeasure1000(benchmark::State& state) {
   Banc b;
   PorteeHandle staff = (*b.score)->staves[0];
   const int32_t t = GetTempsDebutMesure(b.score, kMesureEditee);
-  double entier = 0;
+  double entier = 0, pages = 0;
   int64_t tours = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -90,7 +90,9 @@ void BM_RelayoutAfterNoteAtMeasure1000(benchmark::State& state) {
     const int32_t n = InsereNoteDansAccord(staff, &note, t);
     InvalideCalculsPartition(b.score, RecalculHorizontal | RecalculTemps);
     RecalculePartition(b.score, RecalculHorizontal | RecalculTemps);
+    const auto c = std::chrono::steady_clock::now();
     CalculeMiseEnPageDepuis(&b.doc, &b.ps, &b.papier, kMesureEditee);
+    pages += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - c).count();
     state.PauseTiming();
     if (n >= 0) SupprimeEvenement(staff, n);
     InvalideCalculsPartition(b.score, RecalculHorizontal | RecalculTemps);
@@ -98,6 +100,8 @@ void BM_RelayoutAfterNoteAtMeasure1000(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["whole_ms"] = entier / static_cast<double>(tours);
+  state.counters["pages_ms"] = pages / static_cast<double>(tours);
+  state.counters["ratio"] = pages / entier;
 }
 BENCHMARK(BM_RelayoutAfterNoteAtMeasure1000)->Unit(benchmark::kMillisecond);
 

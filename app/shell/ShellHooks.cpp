@@ -5,6 +5,7 @@
 #include "app/shell/Evenements.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
+#include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
@@ -83,6 +84,7 @@ void InstallShellHooks() {
   InstallEngineHooks(engine);
   ServicesDialogues dialogues{};
   dialogues.ajouteItemMenu = AjouteItemMenuApplication;
+  dialogues.moletteDialogue = MoletteDialogue;
   InstalleServicesDialogues(dialogues);
   InstalleObservateursModele();
 

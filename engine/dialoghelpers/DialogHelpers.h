@@ -4,5 +4,5 @@
 // are internal to it.
 //
 // Public headers of engine/dialoghelpers/:
-//   ItemsDialogue.h LiaisonsObjets.h Onglets.h ResolutionEcran.h
+//   ItemsDialogue.h LiaisonsObjets.h ListesDialogue.h Onglets.h ResolutionEcran.h
 #pragma once

@@ -456,8 +456,16 @@ int32_t TraduitIdLiaison(PartitionHandle score, int32_t oldId) {
 void LibereTableIdsLiaisons() { gTableIds = IxelDisposeHandle(gTableIds); }
 
 void RenumeroteObjetsPortee(PorteeHandle staff) {
-  for (int32_t n = 0; n < NbEvts(staff); ++n)
-    if (ObjetPortee* o = GetSlotPortee(staff, Evts(staff)[n].objectSlot)) o->proprietaire = n;
+  // A staff without slots has nothing to number: its events are not walked.
+  if (staff == nullptr || (*staff)->objectSlotCount <= 0 || GetSlotPortee(staff, 0) == nullptr) return;
+  const int32_t nb = NbEvts(staff);
+  const int32_t slots = (*staff)->objectSlotCount;
+  const EvenementRecord* ev = nb > 0 ? Evts(staff) : nullptr;
+  ObjetPortee* table = GetSlotPortee(staff, 0);
+  for (int32_t n = 0; n < nb; ++n) {
+    const int32_t i = ev[n].objectSlot;
+    if (i >= 0 && i < slots) table[i].proprietaire = n;
+  }
 }
 
 void RenumeroteObjetsSymboles(PartitionHandle score) {

@@ -38,12 +38,12 @@ void PasseDebutsMesures(PartitionHandle score) {
     int32_t c = NbEntreesTableMesures(score);
     int32_t nb = std::min<int32_t>(c, (*score)->measureCount);
     int64_t somme = 0;
+    MesureRecord* m = reinterpret_cast<MesureRecord*>(*table);
     for (int32_t i = 0; i < nb; i++) {
-      MesureRecord* m = reinterpret_cast<MesureRecord*>(*table) + i;
-      m->tempsDebut = static_cast<int32_t>(
+      m[i].tempsDebut = static_cast<int32_t>(
           std::clamp<int64_t>(somme, std::numeric_limits<int32_t>::min(),
                               std::numeric_limits<int32_t>::max()));
-      somme += GetDureeMesure(score, i);
+      somme += GetDureeEltMesure(&m[i]);
     }
     (*score)->viewKind = vue;
     DeverrouilleHandle(table, etat);
@@ -151,10 +151,15 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
     int32_t fin = GetTempsFinContenu(score, 0);
     int32_t n = NbMesuresNecessaires(score);
     if (bits & RecalculTemps) PasseDebutsMesures(score);
+    const int32_t entreesAvant = NbEntreesTableMesures(score);
+    const int32_t mesuresAvant = (*score)->measureCount;
     int32_t derniere = GetMesureAtTemps(score, fin - 2);
     n = std::max(n, std::min(derniere + 1, kMaxMesures));
     AjusteTailleTable(score, n);
     n = (*score)->measureTableCount;
+    // The starts summed above still hold unless the table changed size.
+    const bool tableChangee =
+        NbEntreesTableMesures(score) != entreesAvant || (*score)->measureCount != mesuresAvant;
     if (bits & RecalculHorizontal) {
       const void* format = nullptr;
       if (VuePage(score) && doc != nullptr) format = Observateurs().formatPageDocument(doc);
@@ -162,7 +167,7 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
                                        (*score)->resolutionH, -1);
       Observateurs().metriquesPortees(score);
       if (VuePage(score) || graveur) bits |= RecalculPages;
-    } else {
+    } else if (tableChangee) {
       PasseDebutsMesures(score);
     }
     if (doc == nullptr) {

@@ -147,7 +147,7 @@ struct Crossing {
   int32_t segment;  // ties in position keep the segments' order
 };
 
-// The scan lines a segment crosses: line + 0.5 within its range, ends included.
+// The scan lines a segment crosses: line + 0.5 from its low end, the high end excluded.
 struct LineSpan {
   int32_t first;
   int32_t last;
@@ -208,7 +208,9 @@ bool ScanPass(const PathPixelBuffer* b, const PathSegment* s, int32_t n, bool ro
     float a0 = rows ? s[i].startY : s[i].startX, a1 = rows ? s[i].endY : s[i].endX;
     if (a0 == a1) continue;
     double mn = a0 < a1 ? a0 : a1, mx = a0 < a1 ? a1 : a0;
-    double f = std::ceil(mn - 0.5), l = std::floor(mx - 0.5);
+    // Half-open, so a corner on a scan line counts once: with both ends counted, a corner
+    // where the outline passes straight through paired the crossings wrongly (a streak).
+    double f = std::ceil(mn - 0.5), l = std::ceil(mx - 0.5) - 1;
     if (!(f <= l)) continue;
     spans[i] = LineSpan{Trunc(f), Trunc(l)};
     order[m++] = i;

@@ -180,10 +180,11 @@ TEST_F(LignesTexteTest, RowHeightFollowsTheFont) {
 }
 
 // One block of the lyrics line, rows 20 high, drawn into a cleared port; its ink box.
-int32_t DessineBloc(const WhitePort& port, PorteeHandle staff, const char* text, bool raw, Rect* box = nullptr) {
+int32_t DessineBloc(const WhitePort& port, PorteeHandle staff, const char* text, bool raw, Rect* box = nullptr,
+                    int16_t size = 12) {
   LigneTextePortee* l = GetSousRecordPortee(staff, 1);
   Rect block{20, 10, 45, 390};
-  TextStyleRecord style{0, 0, 12, 0, 0, 0, 0};
+  TextStyleRecord style{0, 0, size, 0, 0, 0, 0};
   port.Clear();
   DessineTexteLigneMesure(staff, l, 0, &block, text, &style, raw, nullptr);
   return port.Ink(Rect{0, 0, 60, 400}, box);
@@ -219,10 +220,11 @@ TEST_F(LignesTexteTest, MarkupIsHiddenUnlessRaw) {
   EXPECT_EQ(DessineBloc(port, staff, "[xy]ab", false), plain);
   EXPECT_GT(DessineBloc(port, staff, "[xy]ab", true), plain);
   // '^' is a blank, with an elision arc under it when the staff has an arc height.
-  int32_t blank = DessineBloc(port, staff, "a b", false);
-  EXPECT_EQ(DessineBloc(port, staff, "a^b", false), blank);
+  // (At 12 points the blank leaves the arc no width, so the arc is looked for at 24.)
+  int32_t blank = DessineBloc(port, staff, "a b", false, nullptr, 24);
+  EXPECT_EQ(DessineBloc(port, staff, "a^b", false, nullptr, 24), blank);
   (*staff)->fichier.UnbreakableSpaceSlurWidth = 4;
-  EXPECT_GT(DessineBloc(port, staff, "a^b", false), blank);
+  EXPECT_GT(DessineBloc(port, staff, "a^b", false, nullptr, 24), blank);
   (*staff)->fichier.UnbreakableSpaceSlurWidth = 0;
   // A line break draws nothing, but a return mark in the raw text.
   EXPECT_EQ(DessineBloc(port, staff, "ab\r", false), plain);

@@ -1,0 +1,218 @@
+#include "app/shell/Molette.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/events/IxelEvents.h"
+
+namespace {
+int16_t gClicSimule[2] = {0, 0};  // item, part
+}  // namespace
+
+// The simulated item hit belongs to the application dialogs; until theirs is linked in, this
+// weak pair keeps it.
+__attribute__((weak)) void SimuleClicItem(int16_t item, int16_t part) {
+  gClicSimule[0] = item;
+  gClicSimule[1] = part;
+}
+__attribute__((weak)) int16_t GetClicItemSimule(int16_t* part) {
+  if (part != nullptr) *part = gClicSimule[1];
+  return gClicSimule[0];
+}
+
+namespace {
+
+constexpr int16_t kModeTexteXor = 2;  // srcXor
+constexpr int16_t kGras = 1;
+constexpr int16_t kDelaiDefilement = 10;  // ticks between two edge scrolls
+constexpr int16_t kHorsListe = -9999;
+
+EtatGlisseListe gGlisse{};
+
+Point LocalDuDialogue(DialogPtr dialog, Point global) {
+  const PortRecord& port = dialog->window.port;
+  return Point{static_cast<int16_t>(global.v - port.globalOrigin.v + port.portRect.top),
+               static_cast<int16_t>(global.h - port.globalOrigin.h + port.portRect.left)};
+}
+
+int16_t Signe(int32_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+// The text of an edit field stepped by delta notches: 10 percent a notch, at least 1 for
+// whole numbers.
+void PasChampNombre(DialogPtr dialog, int16_t item, const char* text, int32_t delta) {
+  if (std::strchr(text, ',') != nullptr || std::strchr(text, '.') != nullptr) {
+    const float x = LitFloatInterface(text);
+    SetFloatTexteItem(dialog, item, x + static_cast<float>(delta) * x * 0.1f);
+    return;
+  }
+  const int32_t c = GetValTexteItemLong(dialog, item);
+  const int32_t pas = delta * c / 10;
+  SetValTexteItemLong(dialog, item, c + (pas != 0 ? pas : delta));
+}
+
+void DessineTexte(Point at, const char* text) {
+  MoveToDrawCString(at.h, at.v, text);
+}
+
+void EtiquetteInterface(int16_t couleur) {
+  TextFont(0);
+  TextFace(kGras);
+  TextSize(10);
+  RGBColor rgb{};
+  Index2Color(couleur, &rgb);
+  RGBForeColor(&rgb);
+}
+
+}  // namespace
+
+OSStatus MoletteDialogue(const EventDescriptor*, Collection parameters, void* user) {
+  DialogPtr dialog = static_cast<DialogPtr>(user);
+  int32_t delta = 0;
+  int16_t where[2] = {0, 0};  // v, h
+  GetEventParameter(parameters, FourCC("mwdl"), FourCC("long"), nullptr, sizeof delta, nullptr, &delta);
+  GetEventParameter(parameters, FourCC("mloc"), FourCC("qdpt"), nullptr, sizeof where, nullptr, where);
+  if (delta == 0 || dialog == nullptr) return eventNotHandledErr;
+  const Point local = LocalDuDialogue(dialog, Point{where[0], where[1]});
+  if (ListHandle list = ListeMoletteSousPoint(dialog, local)) {
+    LScroll(0, static_cast<int16_t>(-delta), list);
+    return 0;
+  }
+  const int16_t item = static_cast<int16_t>(FindDialogItem(dialog, local) + 1);
+  if (item <= 0) return eventNotHandledErr;
+  int16_t kind = 0;
+  Handle handle = nullptr;
+  Rect rect{};
+  GetDialogItem(dialog, item, &kind, &handle, &rect);
+  ControlHandle control = nullptr;
+  GetDialogItemAsControl(dialog, item, &control);
+  const int16_t direction = Signe(delta);
+  if (control != nullptr) {
+    const int64_t genre = GetControlReferenceValue(control);
+    if (genre == FourCC("POTA") || genre == FourCC("ROTA") || genre == FourCC("Scro")) {
+      const int16_t sens = genre == FourCC("Scro") ? static_cast<int16_t>(-direction) : direction;
+      SimuleClicItem(item, sens);
+      SetControlValue(control, GetControlValue(control) + sens);
+      return 0;
+    }
+  }
+  if (kind & kDisabledDialogItem) return eventNotHandledErr;
+  if ((kind & 0x7F) == kEditTextDialogItem) {
+    char text[256];
+    GetDialogItemText(handle, text, 0);
+    if (!(text[0] == '-' || (text[0] >= '0' && text[0] <= '9'))) return eventNotHandledErr;
+    SimuleClicItem(item, direction);
+    PasChampNombre(dialog, item, text, delta);
+    return 0;
+  }
+  if (kind & 0x03) {
+    if (control != nullptr && GetControlValue(control) != (delta > 0 ? 1 : 0)) {
+      SimuleClicItem(item, direction);
+      return 0;
+    }
+    return eventNotHandledErr;
+  }
+  if ((kind & 0x7F) == kUserDialogItem) {
+    SimuleClicItem(item, direction);
+    return 0;
+  }
+  return eventNotHandledErr;
+}
+
+void CommenceGlisseListe(DialogPtr dialog, ListHandle list, const char* label, int16_t grabV, int16_t grabH,
+                         void (*dessine)(Point where, int32_t user), int32_t user) {
+  gGlisse = EtatGlisseListe{};
+  gGlisse.dialog = dialog;
+  gGlisse.list = list;
+  std::snprintf(gGlisse.label, sizeof gGlisse.label, "%s", label ? label : "");
+  gGlisse.grabV = grabV;
+  gGlisse.grabH = grabH;
+  gGlisse.lastV = gGlisse.lastH = -1;
+  gGlisse.dessine = dessine;
+  gGlisse.user = user;
+  gGlisse.dropRow = kHorsListe;
+}
+
+const EtatGlisseListe* GetEtatGlisseListe() { return &gGlisse; }
+void FinGlisseListe() { gGlisse = EtatGlisseListe{}; }
+
+void DessineEtiquetteGlisse() {
+  if (gGlisse.list == nullptr) return;
+  PortRecord* saved = CurrentPort();
+  SetPort((*gGlisse.list)->port);
+  Point p{};
+  GetMouse(&p);
+  PenState pen{};
+  GetPenState(&pen);
+  EtiquetteInterface(254);
+  TextMode(kModeTexteXor);
+  if (gGlisse.lastH > 0) DessineTexte(Point{gGlisse.lastV, gGlisse.lastH}, gGlisse.label);
+  FontInfo info{};
+  GetFontInfo(&info);
+  gGlisse.lastV = static_cast<int16_t>(p.v - gGlisse.grabV + info.ascent);
+  gGlisse.lastH = static_cast<int16_t>(p.h - gGlisse.grabH);
+  DessineTexte(Point{gGlisse.lastV, gGlisse.lastH}, gGlisse.label);
+  SetPenState(&pen);
+  SetPort(saved);
+}
+
+void SuitGlisseListe() {
+  ListHandle list = gGlisse.list;
+  if (list == nullptr) return;
+  PortRecord* saved = CurrentPort();
+  SetPort((*list)->port);
+  Point p{};
+  GetMouse(&p);
+  const Rect view = (*list)->viewRect;
+  const bool dedansLargeur = p.h >= view.left && p.h < view.right;
+  if (dedansLargeur && (p.v < view.top || p.v >= view.bottom)) {
+    while (TickCount() - gGlisse.lastScroll < static_cast<uint32_t>(kDelaiDefilement)) {
+      EventRecord ignore{};
+      EventAvail(everyEvent, &ignore);
+    }
+    LScroll(0, p.v < view.top ? -1 : 1, list);
+    gGlisse.lastScroll = TickCount();
+  }
+  DessineListe(gGlisse.dialog, list);
+  PenState pen{};
+  GetPenState(&pen);
+  const Point image{static_cast<int16_t>(p.v - gGlisse.grabV), static_cast<int16_t>(p.h - gGlisse.grabH)};
+  if (gGlisse.dessine != nullptr) {
+    gGlisse.dessine(image, gGlisse.user);
+  } else {
+    EtiquetteInterface(249);
+    DessineTexte(image, gGlisse.label);
+  }
+  gGlisse.dropRow = kHorsListe;
+  const Rect visible = (*list)->visible;
+  for (int16_t row = visible.top; row < visible.bottom; row++) {
+    Rect cell{};
+    LRect(&cell, static_cast<uint32_t>(static_cast<uint16_t>(row)), list);
+    if (p.v >= cell.top && p.v < cell.bottom && dedansLargeur) {
+      gGlisse.dropRow = row;
+      if (cell.bottom >= view.top) {
+        PenSize(2, 2);
+        MoveTo(view.left, cell.bottom);
+        LineTo(static_cast<int16_t>(view.right - 4), cell.bottom);
+      }
+      break;
+    }
+  }
+  if (gGlisse.dropRow == kHorsListe && p.v < view.top && dedansLargeur) {
+    gGlisse.dropRow = -1;
+    PenSize(2, 2);
+    MoveTo(view.left, view.top);
+    LineTo(static_cast<int16_t>(view.right - 4), view.top);
+  }
+  SetPenState(&pen);
+  SetPort(saved);
+}

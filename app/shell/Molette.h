@@ -1,0 +1,43 @@
+// The mouse wheel in dialogs and the feedback of a list row dragged to another place.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/events/IxelCarbonEvents.h"
+#include "toolkit/lists/IxelLists.h"
+
+// The wheel handler of a dialog (user: the dialog): scrolls the list under the pointer, turns
+// a knob, rotary control or scroll bar, steps a number or reports the item hit with the
+// direction; 0 when used, eventNotHandledErr otherwise.
+OSStatus MoletteDialogue(const EventDescriptor* event, Collection parameters, void* user);
+
+// What a reordering drag of a list row follows: set by the helper that starts the drag.
+struct EtatGlisseListe {
+  DialogPtr dialog;
+  ListHandle list;
+  char label[256];
+  int16_t grabV, grabH;  // the pointer's offset inside the grabbed cell
+  int16_t lastV, lastH;  // where the label was drawn last, -1 before the first drawing
+  // Draws the drag image in place of the label, at the point, with its user value.
+  void (*dessine)(Point where, int32_t user);
+  int32_t user;
+  int16_t dropRow;       // -1 above the list, -9999 outside it
+  uint32_t lastScroll;   // ticks of the last edge scroll
+};
+
+// Starts following a drag of the list's row grabbed at (grabV, grabH) inside its cell.
+void CommenceGlisseListe(DialogPtr dialog, ListHandle list, const char* label, int16_t grabV, int16_t grabH,
+                         void (*dessine)(Point where, int32_t user), int32_t user);
+// One step of the reordering drag: scrolls at the list's edges, draws the drag image and the
+// insertion line, and updates the drop row.
+void SuitGlisseListe();
+// One mouse move of the plain list drag: the label follows the pointer.
+void DessineEtiquetteGlisse();
+const EtatGlisseListe* GetEtatGlisseListe();
+void FinGlisseListe();
+
+// The item hit the next modal step of an application dialog reports (0: none), with the part
+// of the item it points at (the wheel's direction).
+void SimuleClicItem(int16_t item, int16_t part);
+int16_t GetClicItemSimule(int16_t* part);
