@@ -6,10 +6,12 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
+#include "engine/playback/Lecteur.h"
 #include "engine/prefs/PrefsGenerales.h"
 
 // Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
@@ -22,6 +24,8 @@ int32_t ResetEngineGlobals() {
   ResetFlux();
   SetLectureEndommagee(false);
   ResetFichiersTemporaires();
+  SetChargementSilencieux(false);
+  ResetServicesDialogues();
   ResetMiseEnPage();
   SetAppActive(true);
   SetReecritureClicContenu(nullptr);

@@ -6,6 +6,7 @@
 
 #include "engine/hooks/RappelsModules.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/Alertes.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"

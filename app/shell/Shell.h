@@ -3,19 +3,25 @@
 
 #include "toolkit/core/IxelTypes.h"
 
-// Formats the message, logs it and shows it once; the current operation stops.
+// An internal inconsistency: formats the text, logs "Collapse : '<text>'" and shows it in a
+// modal alert (in the online-search mode the debug log has it instead), then returns: the
+// caller decides what to abandon. Nothing during a silent load; a report made while one is
+// under way reaches only the toolkit's last-resort report, or nothing while its dialog is up.
 void Collapse(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Logs and shows a formatted report; the toolkit's report hook.
+// Collapse with the message as written; the toolkit's report hook.
 void ShowCollapse(const char* message);
 
 // Installs the application's toolkit hooks (reports, file selector, image decoding, printable
 // pages, engine settings); called first at start-up.
 void InstallShellHooks();
 
-// Internal error of a source: "Fichier '<source>' : erreur <code>" on standard error, then
-// alert 138 until it is dismissed (unless boxes go to standard error).
+// Internal error of a source: the journal line "BigBadError 'Fichier '<source>' : erreur
+// <code>'", then alert 138 with that text; the windows it uncovered are redrawn.
 void BigBadError(const char* source, int32_t code);
+
+// Puts the shell's process-wide state (alerts, dialogs, palettes) back as at start; 0.
+int32_t ResetShellGlobals();
 
 // The single-document mode: no warnings are shown while it is on.
 bool IsKioskModeOn();

@@ -1,6 +1,8 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/Alertes.h"
 #include "app/shell/Demarrage.h"
+#include "app/shell/DialoguesApplication.h"
 #include "app/shell/DialoguesProtection.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/HistoriqueAnnulation.h"
@@ -53,7 +55,7 @@ void InstallShellHooks() {
   engine.bigBadError = BigBadError;
   engine.markPartSungDirty = MarkPartSungDirty;
   engine.rememberUndoStep = RememberUndoStep;
-  engine.alerteRessource = AlerteRessource;
+  engine.alerteRessource = AlerteRessourceTexte;
   engine.activeDocument = ActiveDocument;
   engine.messageStr = MessageStr;
   engine.rememberUndoStepForPart = RememberUndoStepForPart;
@@ -82,10 +84,12 @@ void InstallShellHooks() {
     return true;
   };
   InstallEngineHooks(engine);
-  ServicesDialogues dialogues{};
-  dialogues.ajouteItemMenu = AjouteItemMenuApplication;
-  dialogues.moletteDialogue = MoletteDialogue;
-  InstalleServicesDialogues(dialogues);
+  ServicesDialogues services{};
+  RemplitServicesDialogues(&services);
+  RemplitServicesAlertes(&services);
+  services.ajouteItemMenu = AjouteItemMenuApplication;
+  services.moletteDialogue = MoletteDialogue;
+  InstalleServicesDialogues(services);
   InstalleObservateursModele();
 
   // The modules' tables: what the shell has of each.

@@ -4,5 +4,6 @@
 // are internal to it.
 //
 // Public headers of engine/dialoghelpers/:
-//   ItemsDialogue.h LiaisonsObjets.h ListesDialogue.h Onglets.h ResolutionEcran.h
+//   ChampsTexteStyle.h ItemsDialogue.h JetonsAlertes.h LiaisonsObjets.h ListesDialogue.h Onglets.h
+//   ResolutionEcran.h
 #pragma once

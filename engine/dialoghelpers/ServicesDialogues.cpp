@@ -7,17 +7,22 @@
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/language/Messages.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/menus/IxelMenus.h"
 
 namespace {
 
-int32_t gNbAvertissements = 0;
-char gDernierAvertissement[256] = "";
-bool gReponseConfirmation = true;
-int16_t gDernierMessageConfirme = 0;
-int32_t gReponseTexte = 1;
-char gDerniereQuestion[512] = "";
-int32_t gNbQuestions = 0;
+// What the calls keep and what the defaults answer.
+struct EtatServicesDialogues {
+  int32_t nbAvertissements = 0;
+  char dernierAvertissement[256] = "";
+  bool reponseConfirmation = true;
+  int16_t dernierMessageConfirme = 0;
+  int32_t reponseTexte = 1;
+  char derniereQuestion[512] = "";
+  int32_t nbQuestions = 0;
+};
+EtatServicesDialogues gEtat;
 
 DialogPtr OuvreDialogDefaut(int16_t id) { return IxelNewDialog(id); }
 
@@ -37,21 +42,11 @@ void AjouteTexteAuTitreDefaut(DialogPtr dialog, const char* text) {
   SetWTitleUTF8(&dialog->window, title.c_str());
 }
 
-void AvertissementDefaut(void*, int16_t, const char* text) {
-  gNbAvertissements++;
-  std::snprintf(gDernierAvertissement, sizeof gDernierAvertissement, "%s", text ? text : "");
-}
+void AvertissementDefaut(void*, int16_t, const char*) {}
 
-bool ConfirmeMessageDefaut(int16_t message) {
-  gDernierMessageConfirme = message;
-  return gReponseConfirmation;
-}
+bool ConfirmeMessageDefaut(int16_t) { return gEtat.reponseConfirmation; }
 
-int32_t ConfirmeTexteDefaut(WindowPtr, int16_t, const char* text) {
-  std::snprintf(gDerniereQuestion, sizeof gDerniereQuestion, "%s", text ? text : "");
-  ++gNbQuestions;
-  return gReponseTexte;
-}
+int32_t ConfirmeTexteDefaut(WindowPtr, int16_t, const char*) { return gEtat.reponseTexte; }
 
 void AjouteItemMenuDefaut(MenuRecord* menu, const char* text, bool checked) {
   if (menu == nullptr) return;
@@ -85,20 +80,27 @@ TableHooks TableServicesDialogues() {
   return {"ServicesDialogues", &gServices, &kDefauts, sizeof(ServicesDialogues)};
 }
 
-// Least form: the dialogs open from their resources and run the modal loop; warnings are counted,
-//   not shown.
 DialogPtr OuvreDialog(int16_t id) { return gServices.ouvreDialog(id); }
 int16_t DialogueModal(DialogPtr dialog) { return gServices.dialogueModal(dialog); }
 void FermeDialog(DialogPtr dialog) { gServices.fermeDialog(dialog); }
 void AjouteTexteAuTitre(DialogPtr dialog, const char* text) { gServices.ajouteTexteAuTitre(dialog, text); }
-void Avertissement(void* window, int16_t option, const char* text) { gServices.avertissement(window, option, text); }
-void AvertissementStr(int16_t message) { gServices.avertissement(nullptr, 1, GetChaineMessage(message)); }
-// Least form: the set answer of the confirmations (accept at start) and the last message asked.
-bool ConfirmeMessage(int16_t message) { return gServices.confirmeMessage(message); }
-bool ConfirmeMessageFenetreDevant(int16_t message) { return gServices.confirmeMessageFenetreDevant(message); }
-// Least form: no question window; answers the value set by `SetReponseConfirmeTexte` (1 at start)
-//   and keeps the last text.
+void Avertissement(void* window, int16_t option, const char* text) {
+  gEtat.nbAvertissements++;
+  std::snprintf(gEtat.dernierAvertissement, sizeof gEtat.dernierAvertissement, "%s", text ? text : "");
+  gServices.avertissement(window, option, text);
+}
+void AvertissementStr(int16_t message) { Avertissement(FrontNonFloatingWindow(), 1, GetChaineMessage(message)); }
+bool ConfirmeMessage(int16_t message) {
+  gEtat.dernierMessageConfirme = message;
+  return gServices.confirmeMessage(message);
+}
+bool ConfirmeMessageFenetreDevant(int16_t message) {
+  gEtat.dernierMessageConfirme = message;
+  return gServices.confirmeMessageFenetreDevant(message);
+}
 int32_t ConfirmeTexte(WindowPtr window, int16_t option, const char* text) {
+  std::snprintf(gEtat.derniereQuestion, sizeof gEtat.derniereQuestion, "%s", text ? text : "");
+  ++gEtat.nbQuestions;
   return gServices.confirmeTexte(window, option, text);
 }
 void AjouteItemMenu(MenuRecord* menu, const char* text, bool checked) { gServices.ajouteItemMenu(menu, text, checked); }
@@ -107,18 +109,16 @@ OSStatus MoletteDialogueInstallee(const EventDescriptor* event, Collection param
   return gServices.moletteDialogue(event, parameters, user);
 }
 
-// Least form: the dialogs open from their resources and run the modal loop; warnings are counted,
-//   not shown.
-int32_t GetNbAvertissements() { return gNbAvertissements; }
-const char* GetDernierAvertissement() { return gDernierAvertissement; }
-// Least form: the set answer of the confirmations (accept at start) and the last message asked.
+int32_t GetNbAvertissements() { return gEtat.nbAvertissements; }
+const char* GetDernierAvertissement() { return gEtat.dernierAvertissement; }
 void SetReponseConfirmation(bool answer) {
-  gReponseConfirmation = answer;
-  gDernierMessageConfirme = 0;
+  gEtat.reponseConfirmation = answer;
+  gEtat.dernierMessageConfirme = 0;
 }
-// Least form: the set answer of the confirmations (accept at start) and the last message asked.
-int16_t GetDernierMessageConfirme() { return gDernierMessageConfirme; }
-void SetReponseConfirmeTexte(int32_t answer) { gReponseTexte = answer; }
-const char* GetDerniereQuestionConfirmee() { return gDerniereQuestion; }
-int32_t GetNbQuestionsConfirmees() { return gNbQuestions; }
+int16_t GetDernierMessageConfirme() { return gEtat.dernierMessageConfirme; }
+void SetReponseConfirmeTexte(int32_t answer) { gEtat.reponseTexte = answer; }
+const char* GetDerniereQuestionConfirmee() { return gEtat.derniereQuestion; }
+int32_t GetNbQuestionsConfirmees() { return gEtat.nbQuestions; }
 void SetApplicationActive(bool active) { SetAppActive(active); }
+
+void ResetServicesDialogues() { gEtat = EtatServicesDialogues{}; }

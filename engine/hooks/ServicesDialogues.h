@@ -1,6 +1,6 @@
-// The application's dialogs, warnings and confirmations as the engine calls them. Until the
-// shell shows them, the defaults open dialogs from their resources, count the warnings and
-// answer the confirmations with a set answer.
+// The application's dialogs, warnings and confirmations as the engine calls them; the shell
+// shows them. Without the shell the defaults open dialogs from their resources, show no
+// warning and answer the confirmations with a set answer.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@ struct ServicesDialogues {
   void (*fermeDialog)(DialogPtr dialog);
   // Appends ": " and the text to the dialog's title.
   void (*ajouteTexteAuTitre)(DialogPtr dialog, const char* text);
-  // A warning with its text. Default: counted and kept, not shown.
+  // A warning with its text (shown as written; option: the text is UTF-8). Default: not shown.
   void (*avertissement)(void* window, int16_t option, const char* text);
   // Question `message` of the message list; true to go on. Default: the set answer.
   bool (*confirmeMessage)(int16_t message);
@@ -54,10 +54,10 @@ bool EstApplicationActive();
 // The wheel handler that dialogs install: the table's.
 OSStatus MoletteDialogueInstallee(const EventDescriptor* event, Collection parameters, void* user);
 
-// What the defaults answer and keep, for a program without a user interface and for tests:
-// the warnings shown so far (count and last text); the answer of the confirmations (true
-// until set; setting it forgets the last message asked) and the last message asked; the
-// answer of the text questions (1 at start), the last one and their count; the active state.
+// What the calls keep, and what the defaults answer without the shell (for tests): the
+// warnings so far (count and last text); the answer of the confirmations (true until set;
+// setting it forgets the last message asked) and the last message asked; the answer of the
+// text questions (1 at start), the last one and their count; the active state.
 int32_t GetNbAvertissements();
 const char* GetDernierAvertissement();
 void SetReponseConfirmation(bool answer);
@@ -66,3 +66,5 @@ void SetReponseConfirmeTexte(int32_t answer);
 const char* GetDerniereQuestionConfirmee();
 int32_t GetNbQuestionsConfirmees();
 void SetApplicationActive(bool active);
+// Puts what the calls keep and the defaults' answers back as at start.
+void ResetServicesDialogues();

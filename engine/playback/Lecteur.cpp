@@ -129,3 +129,12 @@ void SetDemarrageLectureReussit(bool succeeds) { gDemarrageReussit = succeeds; }
 
 // Least form: ends nothing and follows no position (the player does not run yet).
 void IdleLecture() {}
+
+namespace {
+bool gChargementSilencieux = false;
+}  // namespace
+
+// Least form: a stored switch, off; no loader sets it yet.
+bool IsChargementSilencieux() { return gChargementSilencieux; }
+// Least form: a stored switch, off; no loader sets it yet.
+void SetChargementSilencieux(bool on) { gChargementSilencieux = on; }

@@ -34,6 +34,10 @@ void SetFinPlageLecture(int32_t end);
 void SetBoucleLecture(bool on);
 bool GetBoucleLecture();
 
+// A score is being loaded without showing anything (no alert, no progress).
+bool IsChargementSilencieux();
+void SetChargementSilencieux(bool on);
+
 // Until the player runs: a record of the calls made, one line each, and the
 // answer of the next starts.
 const char* GetJournalLecteur();

@@ -69,11 +69,6 @@ struct DialogPortScope {
 };
 // Makes the item the default button when it is a push button, else no default item.
 void MakeDefaultItem(DialogPtr dialog, int16_t item);
-// The modal event source, when one is set.
-void RunModalEventSource(DialogPtr dialog);
-// True when nothing can ever answer the modal dialog: no display, no event source and no
-// filter of idle turns.
-bool ModalDialogCannotBeAnswered(DialogPtr dialog, ModalFilterProc filterProc);
 
 // The geometry of a standard alert from its texts (null or absent texts are none).
 struct StandardAlertLayout {

@@ -219,6 +219,12 @@ Boolean IxelGetColor(const Point* where, const char* prompt, const RGBColor* inC
 // through the event queue (tests drive dialogs with it). Null removes it.
 typedef void (*ModalEventSource)(DialogPtr dialog, void* user);
 void SetModalEventSource(ModalEventSource source, void* user);
+// Asks the modal event source, when one is set and no event waits; modal loops of the
+// application call it each turn before they wait.
+void RunModalEventSource(DialogPtr dialog);
+// True when nothing can ever answer the modal dialog: no display, no event source and no
+// filter of idle turns.
+bool ModalDialogCannotBeAnswered(DialogPtr dialog, ModalFilterProc filterProc);
 // Posts a mouse-down and a mouse-up at the centre of the item (global coordinates).
 void PostDialogItemClick(DialogPtr dialog, int16_t item);
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/Alertes.h"
+#include "app/shell/DialoguesApplication.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -28,6 +30,16 @@ std::string Texte(DialogPtr d, int16_t item) {
   char t[256] = "";
   GetTexteItem(d, item, t, sizeof t);
   return t;
+}
+
+// The alerts shown over the dialogs (standard alerts and dialog 128): answered with their
+// first button and counted.
+int gAlertes = 0;
+bool RepondAlerte(DialogPtr d) {
+  const ContexteDialogue* ctx = ContexteScriptDeFenetre(&d->window);
+  if (ctx != nullptr && ctx->dialogId != kDialogueTexte) return false;
+  ++gAlertes;
+  return true;
 }
 
 void Tape(const std::string& text) {
@@ -62,6 +74,7 @@ struct ScriptMotDePasse {
 };
 
 int16_t JoueMotDePasse(DialogPtr d, void* user) {
+  if (RepondAlerte(d)) return 1;
   auto* s = static_cast<ScriptMotDePasse*>(user);
   if (++s->tour > 300) return -1;
   if (s->tour == 1) {
@@ -93,7 +106,7 @@ TEST_F(Verrou, PasswordDialogRefusesAWrongPasswordAndUnlocksWithTheRightOne) {
     const char* tape;
     bool deverrouille;
     bool alerte;
-  } cas[] = {{"Wrong", false, true}, {"sesame", true, false}, {"", false, false}};
+  } cas[] = {{"Faux1", false, true}, {"sesame", true, false}, {"", false, false}};
   for (const Cas& c : cas) {
     auto doc = Doc();
     ASSERT_TRUE(PoseVerrouDocument(doc.get(), "Sesame"));
@@ -103,12 +116,12 @@ TEST_F(Verrou, PasswordDialogRefusesAWrongPasswordAndUnlocksWithTheRightOne) {
     s.tape = c.tape;
     SetDialogScript(JoueMotDePasse, &s);
     IxelDrawLogClear();
-    testing::internal::CaptureStderr();
+    gAlertes = 0;
     EXPECT_EQ(IsEditionProtegee(doc.get(), true), !c.deverrouille) << c.tape;
-    const std::string err = testing::internal::GetCapturedStderr();
     const std::string log = IxelDrawLogText();
     EXPECT_EQ(doc->protectionUnlocked, c.deverrouille ? 1 : 0) << c.tape;
-    EXPECT_EQ(err.find("MessageStr 290") != std::string::npos, c.alerte) << c.tape << err;
+    // The wrong password's message.
+    EXPECT_EQ(gAlertes, c.alerte ? 1 : 0) << c.tape;
     EXPECT_EQ(s.vu.titre, "Password: piece.mus");
     EXPECT_EQ(s.vu.procChamp, kEditTextPasswordProc);
     if (c.tape[0] != 0) {
@@ -134,6 +147,7 @@ struct ScriptVerrou {
 };
 
 int16_t JoueVerrou(DialogPtr d, void* user) {
+  if (RepondAlerte(d)) return 1;
   auto* s = static_cast<ScriptVerrou*>(user);
   if (++s->tour > 400 || s->pos >= s->etapes.size()) return -1;
   if (s->tour == 1) {
@@ -165,6 +179,7 @@ int16_t JoueVerrou(DialogPtr d, void* user) {
 TEST_F(Verrou, SettingsSetANewLockThatReadsBackAndNeverShowTheOldPassword) {
   auto doc = Doc();
   const int32_t avant = GetNbAvertissements();
+  gAlertes = 0;
   ScriptVerrou s;
   // A 32-character password is refused with the warning and the dialog stays open.
   const std::string tropLong(32, 'k');
@@ -178,6 +193,7 @@ TEST_F(Verrou, SettingsSetANewLockThatReadsBackAndNeverShowTheOldPassword) {
   EXPECT_FALSE(s.vu.okActif);
   EXPECT_FALSE(s.vu.retraitVisible);
   EXPECT_EQ(GetNbAvertissements(), avant + 1);
+  EXPECT_EQ(gAlertes, 1);
   EXPECT_STREQ(GetDernierAvertissement(), "The password is too long: 31 characters at most.");
   const ChampsFichierDocument& f = doc->fichier;
   EXPECT_EQ(f.protection[0], 1);
@@ -206,8 +222,10 @@ TEST_F(Verrou, RemovingTheLockAsksFirst) {
   ScriptVerrou s;
   s.etapes = {{"", nullptr, {3}, false}};
   SetDialogScript(JoueVerrou, &s);
-  SetReponseConfirmation(true);
+  gAlertes = 0;
   EXPECT_TRUE(DialogueProtectionDocument(doc.get()));
+  // The question, answered with its first button.
+  EXPECT_EQ(gAlertes, 1);
   EXPECT_EQ(GetDernierMessageConfirme(), 206);
   EXPECT_EQ(doc->fichier.protection[0], 0);
   EXPECT_EQ(doc->fichier.protection[GardeImpression], 1);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/shell/Alertes.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
@@ -16,6 +17,7 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/HookTables.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "player/UpdateBlock.h"
 #include "voice/ChantPortee.h"
@@ -60,7 +62,7 @@ TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
       {"EngineHooks", offsetof(EngineHooks, bigBadError), Slot(BigBadError)},
       {"EngineHooks", offsetof(EngineHooks, markPartSungDirty), Slot(MarkPartSungDirty)},
       {"EngineHooks", offsetof(EngineHooks, rememberUndoStep), Slot(RememberUndoStep)},
-      {"EngineHooks", offsetof(EngineHooks, alerteRessource), Slot(AlerteRessource)},
+      {"EngineHooks", offsetof(EngineHooks, alerteRessource), Slot(AlerteRessourceTexte)},
       {"EngineHooks", offsetof(EngineHooks, activeDocument), Slot(ActiveDocument)},
       {"EngineHooks", offsetof(EngineHooks, messageStr), Slot(MessageStr)},
       {"EngineHooks", offsetof(EngineHooks, rememberUndoStepForPart), Slot(RememberUndoStepForPart)},
@@ -89,6 +91,17 @@ TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
     EXPECT_EQ(GetMembreTableHooks(table->courante, c.offset / sizeof(HookSlot)), c.shell)
         << c.table << " at " << c.offset;
   }
+  // The dialogs, warnings and confirmations are the shell's.
+  const TableHooks* services = Table("ServicesDialogues");
+  ASSERT_NE(services, nullptr);
+  for (size_t offset : {offsetof(ServicesDialogues, ouvreDialog), offsetof(ServicesDialogues, dialogueModal),
+                        offsetof(ServicesDialogues, fermeDialog), offsetof(ServicesDialogues, ajouteTexteAuTitre),
+                        offsetof(ServicesDialogues, avertissement), offsetof(ServicesDialogues, confirmeMessage),
+                        offsetof(ServicesDialogues, confirmeMessageFenetreDevant),
+                        offsetof(ServicesDialogues, confirmeTexte)})
+    EXPECT_NE(GetMembreTableHooks(services->courante, offset / sizeof(HookSlot)),
+              GetMembreTableHooks(services->defauts, offset / sizeof(HookSlot)))
+        << "ServicesDialogues at " << offset;
   // Whatever the shell leaves out keeps its default.
   for (int32_t t = 0; t < n; t++)
     for (size_t i = 0; i < tables[t].taille / sizeof(HookSlot); i++)

@@ -229,18 +229,18 @@ TEST_F(Metrique, SubdivisionsOfDrumStavesFollowTheirNotes) {
   PorteeHandle d = AddStaff({{60, T}, {60, 2 * T}, {HauteurSilenceMesure, 3 * Q}});
   for (PorteeHandle st : {a, b, d}) (*st)->gridSubdivision = 4;
   (*c)->gridSubdivision = 24;
+  // The shell's message, recorded.
+  static std::vector<int16_t> messages;
+  messages.clear();
   EngineHooks shell{};
-  shell.messageStr = MessageStr;
+  shell.messageStr = [](int16_t n) { messages.push_back(n); };
   InstallEngineHooks(shell);
-  testing::internal::CaptureStderr();
   SetSignatureMesure(score, 1, 3, 4);
-  std::string sortie = testing::internal::GetCapturedStderr();
   EXPECT_EQ((*a)->gridSubdivision, 12);
   EXPECT_EQ((*b)->gridSubdivision, 12);
   EXPECT_EQ((*c)->gridSubdivision, 24) << "a multiple of the needed subdivision stays";
   EXPECT_EQ((*d)->gridSubdivision, 4) << "not a drum or piano-roll staff";
-  EXPECT_EQ(sortie.find("MessageStr 29"), 0u);
-  EXPECT_EQ(sortie.find("MessageStr", 1), std::string::npos) << "shown once";
+  EXPECT_EQ(messages, std::vector<int16_t>{29}) << "shown once";
   InstallEngineHooks(EngineHooks{});
 }
 

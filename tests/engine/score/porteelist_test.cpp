@@ -192,6 +192,12 @@ namespace {
 TEST(PorteeList, StaffThatCannotBeMadeIsTakenOutAgain) {
   Staves s({0});
   EcritJournal("PorteeList");  // the report's journal finds its folder once, for good
+  // A first failure loads what its report keeps for good (cursor, alert resources).
+  SetAllocationFailure(1, 2);
+  testing::internal::CaptureStderr();
+  CreePortee(s.score, 0);
+  testing::internal::GetCapturedStderr();
+  SetAllocationFailure(0);
   int32_t before = HandlesVivantes();
   PorteeHandle made = nullptr;
   int32_t nth = 1;

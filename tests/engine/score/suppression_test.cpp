@@ -85,7 +85,8 @@ TEST_F(Suppression, UserDeletionNeedsADocument) {
   PorteeHandle st = AddStaff({{60, Q}, {MR, 3 * Q}, {62, W}});
   testing::internal::CaptureStderr();
   EXPECT_EQ(SupprimeSymbolePortee(st, 0, true, true), -1);
-  EXPECT_TRUE(testing::internal::GetCapturedStderr().ends_with(" Collapse : 'GetDialogPortee'\n"));  // the journal's line
+  // The journal's line (the report's alert follows).
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(" Collapse : 'GetDialogPortee'\n"), std::string::npos);
   EXPECT_EQ((*st)->eventCount, 3);
 
   DocumentPartition* doc = NouvelEnregistrementDocument();

@@ -1,5 +1,6 @@
 // The main of every test program: GoogleTest with the listener that resets the toolkit's
-// (and, in programs that link the engine, the engine's) process-wide state between tests.
+// (and, in programs that link the engine, the engine's and the shell's) process-wide state
+// between tests.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +9,7 @@
 #include "toolkit/core/ToolkitGlobals.h"
 #include "toolkit/drawing/IxelPorts.h"
 #ifdef TESSARO_TEST_ENGINE
+#include "app/shell/Shell.h"
 #include "engine/EngineGlobals.h"
 #endif
 
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
   std::vector<int32_t (*)()> resets = {ResetToolkitGlobals};
 #ifdef TESSARO_TEST_ENGINE
   resets.insert(resets.begin(), ResetEngineGlobals);
+  resets.insert(resets.begin(), ResetShellGlobals);
 #endif
   ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
   listeners.Append(new testsupport::StateResetListener(resets));

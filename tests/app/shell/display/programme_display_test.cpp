@@ -411,11 +411,20 @@ void CopieInstallationSans(const std::string& dest, const std::vector<std::strin
 
 // Runs the program from the install folder (a copy made by CopieInstallationSans) until it
 // ends by itself; false when it still runs after 20 s.
+// Each message of the start is an alert (dialog 128 before the language is known) that
+// Return answers.
 bool LanceJusquAFin(Programme& p, const std::string& installation) {
   p.wixel = installation + "/";
   p.Prepare();
   p.Lance();
-  return p.Attend(20000);
+  for (auto t = Clock::now(); MsDepuis(t) < 20000;) {
+    if (Window w = p.Fenetre(200)) {
+      testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+      testsupport::Xdotool({"key", "--window", std::to_string(w), "Return"});
+    }
+    if (p.pid < 0 || p.Attend(300)) return true;
+  }
+  return false;
 }
 
 // A missing "Data/" is told and the start goes on; a missing resource file of the program
@@ -426,8 +435,16 @@ TEST_F(ProgrammeDisplay, AMissingDataFolderIsToldAndAMissingResourceFileEndsTheS
     CopieInstallationSans(installation.path, {"Data"});
     Programme p;
     p.wixel = installation.path + "/";
-    Window w = p.Demarre();
+    p.Prepare();
+    p.Lance();
+    Window w = p.Fenetre();
     ASSERT_NE(w, 0u) << p.TexteErreurs();
+    // The message is an alert: Return answers it and the start goes on.
+    for (auto t = Clock::now(); MsDepuis(t) < 10000 && p.TexteSortie().find("Init time") == std::string::npos;) {
+      testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+      testsupport::Xdotool({"key", "--window", std::to_string(w), "Return"});
+      Pause(300);
+    }
     EXPECT_NE(p.TexteSortie().find("Init time"), std::string::npos);
     EXPECT_NE((p.TexteSortie() + p.TexteErreurs()).find("Can't find folder 'Data/'"), std::string::npos);
     EnvoieFermetureGestionnaire(w);

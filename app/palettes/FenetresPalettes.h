@@ -1,0 +1,21 @@
+// The palettes' side of the window list: the help balloon, the palette mode, the
+// highlight of the front window around modal dialogs and the floating windows.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/windows/IxelWindows.h"
+
+void FermeBulleAide();
+// The palette mode as at start.
+void ResetFenetresPalettes();
+// 0 while a modal dialog is up.
+uint8_t GetModePalettes();
+void SetModePalettes(uint8_t mode);
+// Unhighlights the front non-floating window, and highlights the front document window.
+void DesactiveFenetreDevant();
+void ActiveFenetreDocument();
+// A floating palette (class 105).
+bool EstFenetreFlottante(WindowPtr window);
+// Brings the window to the front behind the floating palettes.
+void SelectWindowFloating(WindowPtr window);

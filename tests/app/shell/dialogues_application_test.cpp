@@ -1,0 +1,153 @@
+// The application's dialogs: placement, the keys waiting at the opening, the modal step's
+// keys and pending answers, and what closing gives back.
+#include <gtest/gtest.h>
+
+#include "app/palettes/FenetresPalettes.h"
+#include "app/shell/Alertes.h"
+#include "app/shell/DialoguesApplication.h"
+#include "support/DialogScript.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/menus/IxelMenuBar.h"
+
+namespace {
+
+constexpr int16_t kDialogueMotDePasse = 1093;  // OK, Cancel, the password field (3)
+
+class DialoguesApplication : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  ContexteDialogue ctx{};
+  void SetUp() override { FlushEvents(everyEvent, 0); }
+  void TearDown() override {
+    FermeDialog(&ctx);
+    ProgrammeActionDialogue(nullptr, 0, 0, 0, 0);
+    FlushEvents(everyEvent, 0);
+  }
+};
+
+TEST_F(DialoguesApplication, WithoutAParentADialogIsCentredBelowTheMenuBar) {
+  const Rect s = *GetMainScreenRect();
+  const int32_t m = GetMBarHeight();
+  for (int16_t placement : {1, 2, 3}) {
+    const Point at = PlacementDialogue(nullptr, placement, 300, 200);
+    EXPECT_EQ(at.h, (s.left + s.right) / 2 - 150) << placement;
+    EXPECT_EQ(at.v, m + (s.bottom - s.top - m - 200) / 2) << placement;
+  }
+  // Larger than the desktop: aligned with its right and bottom edges.
+  const Rect d = *IxelGetDesktopRect();
+  const int16_t w = static_cast<int16_t>(d.right - d.left + 100);
+  const int16_t h = static_cast<int16_t>(d.bottom - d.top + 60);
+  const Point big = PlacementDialogue(nullptr, 1, w, h);
+  EXPECT_EQ(big.h, d.right - w);
+  EXPECT_EQ(big.v, d.bottom - h);
+}
+
+TEST_F(DialoguesApplication, OpeningPlacesTheDialogAndDiscardsTheKeysTypedBefore) {
+  PostEventFull(keyDown, 'x', 0, TickCount(), nullptr);
+  PostEventFull(mouseUp, 0, 0, TickCount(), nullptr);
+  DialogPtr d = OuvreDialogOnFrontWindow(nullptr, kDialogueMotDePasse, 1, 1, 0, 1, &ctx);
+  ASSERT_NE(d, nullptr);
+  EventRecord e;
+  EXPECT_FALSE(EventAvail(1u << keyDown, &e));
+  EXPECT_TRUE(EventAvail(1u << mouseUp, &e));
+  const Rect& r = d->window.port.portRect;
+  const Point at = PlacementDialogue(nullptr, 1, static_cast<int16_t>(r.right - r.left),
+                                     static_cast<int16_t>(r.bottom - r.top));
+  EXPECT_EQ(d->window.port.globalOrigin.h, at.h);
+  EXPECT_EQ(d->window.port.globalOrigin.v, at.v);
+  EXPECT_EQ(ContexteScriptDeFenetre(&d->window), &ctx);
+  EXPECT_EQ(GetAttenteDialogue(), 5);
+  EXPECT_EQ(GetModePalettes(), 0);
+}
+
+TEST_F(DialoguesApplication, EscapeAnswersTheCancelItemOnlyWhenThereIsOne) {
+  for (int16_t annulation : {0, 2}) {
+    DialogPtr d = OuvreDialog(kDialogueMotDePasse, 1, 1, 0, 1, &ctx);
+    ASSERT_NE(d, nullptr);
+    SetDialogCancelItem(d, annulation);
+    PostEventFull(keyDown, 0x351B, 0, TickCount(), nullptr);
+    int16_t item = 0;
+    DialogueModal(&ctx, &item, nullptr, nullptr);
+    if (annulation > 0) EXPECT_EQ(item, annulation);
+    else EXPECT_NE(item, 2);
+    // Return answers the default item.
+    PostEventFull(keyDown, 0x240D, 0, TickCount(), nullptr);
+    DialogueModal(&ctx, &item, nullptr, nullptr);
+    EXPECT_EQ(item, 1);
+    EXPECT_TRUE(FermeDialog(&ctx));
+  }
+}
+
+int16_t gArgumentRappel = 0;
+
+TEST_F(DialoguesApplication, PendingActionsAnswerAtOnce) {
+  DialogPtr d = OuvreDialog(kDialogueMotDePasse, 1, 1, 0, 1, &ctx);
+  ASSERT_NE(d, nullptr);
+  auto rappel = [](DialogPtr, int16_t arg) { gArgumentRappel = arg; };
+  // A pending answer for this dialog: once.
+  ProgrammeActionDialogue(rappel, kDialogueMotDePasse, 2, 0, 0);
+  int16_t item = 0;
+  DialogueModal(&ctx, &item, nullptr, nullptr);
+  EXPECT_EQ(item, 2);
+  // A callback for this dialog: called once, then the step goes on (no event: no item).
+  ProgrammeActionDialogue(rappel, 0, 0, kDialogueMotDePasse, 9);
+  DialogueModal(&ctx, &item, nullptr, nullptr);
+  EXPECT_EQ(gArgumentRappel, 9);
+  EXPECT_EQ(item, kDialogueRien);
+  // The guided help's dialog closes at once with item 1 while any action is pending.
+  ProgrammeActionDialogue(rappel, 0, 0, 0, 0);
+  ctx.dialogId = 1094;
+  DialogueModal(&ctx, &item, nullptr, nullptr);
+  EXPECT_EQ(item, 1);
+  // A simulated click: reported by the next step, with the item's top-left corner.
+  ProgrammeActionDialogue(nullptr, 0, 0, 0, 0);
+  SimuleClicItem(3, 0);
+  Rect r{0, 0, 0, 0};
+  GetDialogItemRect(d, 3, &r);
+  Point p{0, 0};
+  DialogueModal(&ctx, &item, &p, nullptr);
+  EXPECT_EQ(item, 3);
+  EXPECT_EQ(p.v, r.top - 1);
+  EXPECT_EQ(p.h, r.left - 1);
+  EXPECT_EQ(GetClicItemSimule(nullptr), 0);
+}
+
+TEST_F(DialoguesApplication, ClosingGivesBackWhatTheOpeningSavedAndOnlyOnce) {
+  SetAttenteDialogue(7);
+  SetModePalettes(1);
+  DialogPtr d = OuvreDialog(kDialogueMotDePasse, 2, 1, 0, 1, &ctx);
+  ASSERT_NE(d, nullptr);
+  ContexteDialogue interieur{};
+  ASSERT_NE(OuvreDialog(kDialogueMotDePasse, 3, 0, 0, 1, &interieur), nullptr);
+  EXPECT_TRUE(FermeDialog(&interieur));
+  EXPECT_EQ(GetAttenteDialogue(), 5);
+  EXPECT_EQ(GetModePalettes(), 0);
+  EXPECT_TRUE(FermeDialog(&ctx));
+  EXPECT_EQ(GetAttenteDialogue(), 7);
+  EXPECT_EQ(GetModePalettes(), 1);
+  // The context is dead: a second close is refused.
+  EXPECT_FALSE(FermeDialog(&ctx));
+  EXPECT_FALSE(FermeDialog(&interieur));
+  SetAttenteDialogueDefaut();
+}
+
+TEST_F(DialoguesApplication, AMissingDialogIsReportedAndGivesNull) {
+  struct Langue {
+    int16_t avant = LangueProgramme;
+    ~Langue() { LangueProgramme = avant; }
+  } langue;
+  LangueProgramme = 1;
+  // The report's standard alert, answered by its first button.
+  SetDialogScript([](DialogPtr, void*) -> int16_t { return 1; }, nullptr);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(OuvreDialog(31999, 1, 0, 0, 1, &ctx), nullptr);
+  const std::string err = testing::internal::GetCapturedStderr();
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_NE(err.find("Collapse : 'OuvreDialogOnFrontWindow : Can't open Dialog 31999 err"), std::string::npos) << err;
+  EXPECT_FALSE(FermeDialog(&ctx));
+}
+
+}  // namespace
