@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -24,6 +26,8 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
 #include "toolkit/memory/IxelMemory.h"
+
+#include "SideBySide.h"
 
 namespace {
 
@@ -159,6 +163,93 @@ void BM_StdioReadSameBytes(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(n));
 }
 BENCHMARK(BM_StdioReadSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Loads the file at Chemin() into a fresh document, freed untimed; its time in ms, or -1.
+double ChargeMs() {
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  NouvellePartition(doc);
+  bool ok = false;
+  const double ms = sidebyside::Milliseconds([&] {
+    ok = OuvreFichier(Chemin().c_str(), "rb") && LitFichierPartition(doc, true, false, false);
+    CloseFile();
+  });
+  ok = ok && (*doc->currentScore)->staffCount == kPortees;
+  LibereDocument(doc);
+  return ok ? ms : -1;
+}
+
+void Compteurs(benchmark::State& state, const std::vector<double>& mine, const std::vector<double>& theirs) {
+  const double a = sidebyside::Median(mine), b = sidebyside::Median(theirs);
+  state.counters["project_ms"] = a;
+  state.counters["peer_ms"] = b;
+  state.counters["ratio"] = b > 0 ? a / b : 0;
+  state.counters["min_ms"] = *std::min_element(mine.begin(), mine.end());
+  state.counters["max_ms"] = *std::max_element(mine.begin(), mine.end());
+}
+
+// The load of the plain (or compact) file beside fread of the plain bytes (or gzread of
+// them gzip-coded at level 6), five alternating rounds, medians.
+void ChargeAcotePair(benchmark::State& state, bool compact) {
+  SetCompacteSave(false);
+  Sauve(Document());
+  const std::vector<char> plain = Octets();
+  const std::string gz = Chemin() + ".gz";
+  gzFile g = gzopen(gz.c_str(), "wb6");
+  if (g == nullptr || gzwrite(g, plain.data(), static_cast<unsigned>(plain.size())) <= 0) state.SkipWithError("gzip");
+  if (g != nullptr) gzclose(g);
+  SetCompacteSave(compact);
+  if (!Sauve(Document())) state.SkipWithError("save failed");
+  SetCompacteSave(false);
+  std::vector<char> v(plain.size());
+  std::vector<double> mine, theirs;
+  for (auto _ : state) {
+    for (int round = 0; round < 5; ++round) {
+      const double ms = ChargeMs();
+      if (ms < 0) state.SkipWithError("load failed");
+      mine.push_back(ms);
+      theirs.push_back(sidebyside::Milliseconds([&] {
+        if (compact) {
+          gzFile r = gzopen(gz.c_str(), "rb");
+          benchmark::DoNotOptimize(gzread(r, v.data(), static_cast<unsigned>(v.size())));
+          gzclose(r);
+        } else {
+          FILE* f = fopen(Chemin().c_str(), "rb");
+          benchmark::DoNotOptimize(fread(v.data(), 1, v.size(), f));
+          fclose(f);
+        }
+      }));
+    }
+  }
+  remove(gz.c_str());
+  Compteurs(state, mine, theirs);
+}
+void BM_LoadPlainBesideFread(benchmark::State& state) { ChargeAcotePair(state, false); }
+BENCHMARK(BM_LoadPlainBesideFread)->Iterations(1)->Unit(benchmark::kMillisecond);
+void BM_LoadCompactBesideGzread(benchmark::State& state) { ChargeAcotePair(state, true); }
+BENCHMARK(BM_LoadCompactBesideGzread)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The plain save beside fwrite of the same bytes, five alternating rounds, medians.
+void BM_SavePlainBesideFwrite(benchmark::State& state) {
+  SetCompacteSave(false);
+  Sauve(Document());
+  const std::vector<char> v = Octets();
+  const std::string copie = Chemin() + ".copy";
+  std::vector<double> mine, theirs;
+  for (auto _ : state) {
+    for (int round = 0; round < 5; ++round) {
+      bool ok = false;
+      mine.push_back(sidebyside::Milliseconds([&] { ok = Sauve(Document()); }));
+      if (!ok) state.SkipWithError("save failed");
+      theirs.push_back(sidebyside::Milliseconds([&] {
+        FILE* f = fopen(copie.c_str(), "wb");
+        fwrite(v.data(), 1, v.size(), f);
+        fclose(f);
+      }));
+    }
+  }
+  Compteurs(state, mine, theirs);
+}
+BENCHMARK(BM_SavePlainBesideFwrite)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

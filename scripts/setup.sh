@@ -12,7 +12,7 @@ PACKAGES=(
   libasound2-dev shared-mime-info adwaita-icon-theme
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-freefont-ttf fonts-ipafont-gothic
   python3-fonttools libxml2-utils lilypond-fonts imagemagick
-  libpixman-1-dev
+  libpixman-1-dev libcairo2-dev
   "$@"
 )
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/shell/DialoguesApplication.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "toolkit/clock/IxelClock.h"
@@ -14,21 +15,6 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/events/IxelEvents.h"
-
-namespace {
-int16_t gClicSimule[2] = {0, 0};  // item, part
-}  // namespace
-
-// The simulated item hit belongs to the application dialogs; until theirs is linked in, this
-// weak pair keeps it.
-__attribute__((weak)) void SimuleClicItem(int16_t item, int16_t part) {
-  gClicSimule[0] = item;
-  gClicSimule[1] = part;
-}
-__attribute__((weak)) int16_t GetClicItemSimule(int16_t* part) {
-  if (part != nullptr) *part = gClicSimule[1];
-  return gClicSimule[0];
-}
 
 namespace {
 

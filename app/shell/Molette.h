@@ -36,8 +36,3 @@ void SuitGlisseListe();
 void DessineEtiquetteGlisse();
 const EtatGlisseListe* GetEtatGlisseListe();
 void FinGlisseListe();
-
-// The item hit the next modal step of an application dialog reports (0: none), with the part
-// of the item it points at (the wheel's direction).
-void SimuleClicItem(int16_t item, int16_t part);
-int16_t GetClicItemSimule(int16_t* part);

@@ -284,13 +284,11 @@ void ReadChaineZero(char* buffer, int32_t size) {
 }
 
 bool ReadBlock(void* buffer, int32_t n) {
-  auto* p = static_cast<uint8_t*>(buffer);
+  if (n <= 0) return true;
+  if (buffer != nullptr) return LitBlocFlux(buffer, n) == n;
   bool ok = true;
-  for (int32_t i = 0; i < n; ++i) {
-    int c = ReadCar();
-    if (c < 0) ok = false;
-    if (p) p[i] = static_cast<uint8_t>(c);
-  }
+  for (int32_t i = 0; i < n; ++i)
+    if (ReadCar() < 0) ok = false;
   return ok;
 }
 
@@ -298,10 +296,7 @@ bool WriteBlock(const void* buffer, int32_t n) {
   if (n <= 0) return true;
   if (buffer == nullptr) return false;
   ReserveFlux(n);
-  const auto* p = static_cast<const uint8_t*>(buffer);
-  for (int32_t i = 0; i < n; ++i)
-    if (!WriteCar(p[i])) return false;
-  return true;
+  return EcritBlocFlux(buffer, n);
 }
 
 void SkipBytes(int32_t n) {

@@ -37,6 +37,33 @@ int16_t Fois4(int16_t v) {
   return static_cast<int16_t>(r > 32767 ? 32767 : (r < -32768 ? -32768 : r));
 }
 
+// Big-endian fields of an event read or written as one block.
+uint32_t Lu32(const uint8_t* b) {
+  return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+}
+void Pose32(uint8_t* b, uint32_t v) {
+  b[0] = static_cast<uint8_t>(v >> 24);
+  b[1] = static_cast<uint8_t>(v >> 16);
+  b[2] = static_cast<uint8_t>(v >> 8);
+  b[3] = static_cast<uint8_t>(v);
+}
+float LuFloat(const uint8_t* b) {
+  const uint32_t u = Lu32(b);
+  float f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
+void PoseFloat(uint8_t* b, float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  Pose32(b, u);
+}
+
+// From kVersionFlottants on, an event is 37 bytes up to its slot flag, then the slot's
+// parameters when it has one, then 4 bytes.
+constexpr int32_t kOctetsTete = 37;
+constexpr int32_t kOctetsQueue = 4;
+
 // ---- Beam values of a slot, kept in the reserved bytes after the beam link ----
 void GetValeursPoutre(const ObjetPortee* o, int16_t v[4]) { std::memcpy(v, o->reserveLigature, 8); }
 void SetValeursPoutre(ObjetPortee* o, const int16_t v[4]) { std::memcpy(o->reserveLigature, v, 8); }
@@ -88,12 +115,23 @@ int32_t DebutSymboleLu(PorteeHandle staff, int32_t index) {
   return temps > INT32_MAX ? INT32_MAX : (temps < INT32_MIN ? INT32_MIN : static_cast<int32_t>(temps));
 }
 
+void LitSymboleBloc(PorteeHandle staff, EvenementRecord* e, ObjetPortee* slot, bool pret);
+
 // Reads one event and places its slot in the table.
 bool LitSymboleDansTable(PorteeHandle staff, int32_t index, EvenementRecord* ev, Handle* table,
                          int16_t* count) {
   ObjetPortee slot;
-  InitObjetPortee(staff, &slot);
-  bool ok = ReadSymbole(staff, index, ev, &slot);
+  bool ok = true;
+  if (GetReadVersion() >= kVersionFlottants) {
+    // Most events have no slot: the slot's defaults are laid only for one that has.
+    InitSymbole(ev, 0, 0);
+    ev->objectSlot = -1;
+    LitSymboleBloc(staff, ev, &slot, false);
+    if (ev->objectSlot < 0) return true;
+  } else {
+    InitObjetPortee(staff, &slot);
+    ok = ReadSymbole(staff, index, ev, &slot);
+  }
   if (GetReadVersion() < 1872 && ev->playedLength == 400.0f) {
     for (int32_t i = 0; i < NbMarques(&slot); ++i) {
       int16_t k = reinterpret_cast<const MarqueRecord*>(*slot.marques)[i].Type;
@@ -122,6 +160,43 @@ bool LitSymboleDansTable(PorteeHandle staff, int32_t index, EvenementRecord* ev,
 
 bool WriteSymbole(const EvenementRecord* e, const ObjetPortee* table, int32_t count) {
   int32_t v = GetWriteVersion();
+  const ObjetPortee* porte = nullptr;
+  if (table != nullptr && e->objectSlot >= 0 && e->objectSlot < count) porte = &table[e->objectSlot];
+  if (v >= kVersionFlottants) {
+    uint8_t b[kOctetsTete];
+    b[0] = static_cast<uint8_t>(e->pitch);
+    b[1] = static_cast<uint8_t>(e->velocity);
+    b[2] = static_cast<uint8_t>(GetCouleurEvenement(*e));
+    b[3] = e->flags;
+    b[4] = static_cast<uint8_t>(e->notation);
+    Pose32(b + 5, static_cast<uint32_t>(e->duration));
+    b[9] = static_cast<uint8_t>(e->ratio & 0x0F);
+    b[10] = static_cast<uint8_t>(e->ratio >> 4);
+    b[11] = static_cast<uint8_t>(Champ(e, ce::kTupletDrapeaux) & 0x3F);
+    b[12] = Champ(e, ce::kTupletDecalageH);
+    b[13] = Champ(e, ce::kTupletDecalageV);
+    b[14] = static_cast<uint8_t>(e->ratio2);
+    b[15] = Champ(e, ce::kTupletTension);
+    b[16] = Champ(e, ce::kTupletValeurV);
+    PoseFloat(b + 17, e->playedLength == -1.0f ? 65535.0f : e->playedLength);
+    b[21] = static_cast<uint8_t>(e->secondLink & 0xFF);
+    b[22] = static_cast<uint8_t>((e->secondLink >> 8) & 0xFF);
+    const bool silence = e->pitch < 0;
+    b[23] = silence ? Champ(e, ce::kAlteration) : Champ(e, ce::kHauteurHampe);
+    b[24] = static_cast<uint8_t>(e->stemOverride);
+    b[25] = silence ? Champ(e, ce::kHauteurHampe) : Champ(e, ce::kAlteration);
+    b[26] = static_cast<uint8_t>(e->shift);
+    b[27] = static_cast<uint8_t>(e->style);
+    Pose32(b + 28, static_cast<uint32_t>(e->splitOffset));
+    PoseFloat(b + 32, e->startDelay);
+    b[36] = static_cast<uint8_t>(porte != nullptr ? 1 : (e->objectSlot == -2 ? 2 : 0));
+    EcritBlocFlux(b, kOctetsTete);
+    if (porte != nullptr) WriteParamEffet(porte);
+    const uint8_t q[kOctetsQueue] = {static_cast<uint8_t>(e->volume), Champ(e, ce::kPointDecalageX),
+                                     Champ(e, ce::kPointDecalageY), static_cast<uint8_t>((e->marks >> 5) & 1)};
+    EcritBlocFlux(q, kOctetsQueue);
+    return true;
+  }
   EcritOctet(e->pitch);
   EcritOctet(e->velocity);
   EcritOctet(GetCouleurEvenement(*e));
@@ -176,6 +251,71 @@ bool WriteSymbole(const EvenementRecord* e, const ObjetPortee* table, int32_t co
   return true;
 }
 
+namespace {
+
+// The slot flag of an event read, and the slot's parameters when it has one.
+void LitDrapeauSlot(PorteeHandle staff, EvenementRecord* e, ObjetPortee* slot, uint8_t drapeau) {
+  if (drapeau == 1) {
+    ReadParamEffet(staff, slot);
+    if (e->pitch == -1 || e->pitch == -2) std::memset(slot->appogiatures, 0, sizeof slot->appogiatures);
+    if (staff != nullptr) {
+      if (slot->liaison.porteeSortante == -1) slot->liaison.porteeSortante = (*staff)->index;
+      if (slot->liaison.porteeEntrante == -1) slot->liaison.porteeEntrante = (*staff)->index;
+    }
+    e->objectSlot = 0;
+  } else if (drapeau == 2) {
+    e->objectSlot = -2;
+  } else if (drapeau != 0) {
+    e->objectSlot = drapeau;
+  }
+}
+
+// An event of the current layout, its fixed parts read as two blocks. A slot that is not
+// `pret` gets its defaults only when the event has one.
+void LitSymboleBloc(PorteeHandle staff, EvenementRecord* e, ObjetPortee* slot, bool pret) {
+  uint8_t b[kOctetsTete];
+  LitBlocFlux(b, kOctetsTete);
+  e->pitch = static_cast<int8_t>(b[0]);
+  e->velocity = static_cast<decltype(e->velocity)>(b[1]);
+  SetCouleurEvenement(*e, b[2]);
+  e->flags = b[3];
+  e->notation = static_cast<int8_t>(b[4]);
+  e->duration = static_cast<int32_t>(Lu32(b + 5));
+  e->ratio = static_cast<uint8_t>((b[9] & 0x0F) | ((b[10] & 0x0F) << 4));
+  Champ(e, ce::kTupletDrapeaux) = static_cast<uint8_t>(b[11] & 0x3F);
+  Champ(e, ce::kTupletDecalageH) = b[12];
+  Champ(e, ce::kTupletDecalageV) = b[13];
+  e->ratio2 = static_cast<decltype(e->ratio2)>(b[14]);
+  Champ(e, ce::kTupletTension) = b[15];
+  Champ(e, ce::kTupletValeurV) = b[16];
+  const float pression = LuFloat(b + 17);
+  e->playedLength = pression == 65535.0f ? -1.0f : pression;
+  e->secondLink = static_cast<int16_t>(b[21] | (b[22] << 8));
+  e->stemOverride = static_cast<decltype(e->stemOverride)>(b[24]);
+  if (e->pitch < 0) {
+    Champ(e, ce::kAlteration) = b[23];
+    Champ(e, ce::kHauteurHampe) = b[25];
+  } else {
+    Champ(e, ce::kHauteurHampe) = b[23];
+    Champ(e, ce::kAlteration) = b[25];
+  }
+  e->shift = static_cast<int8_t>(b[26]);
+  e->style = static_cast<decltype(e->style)>(b[27]);
+  e->splitOffset = static_cast<int32_t>(Lu32(b + 28));
+  e->startDelay = LuFloat(b + 32);
+  if (!pret && b[36] != 0 && b[36] != 2) InitObjetPortee(staff, slot);
+  LitDrapeauSlot(staff, e, slot, b[36]);
+  uint8_t q[kOctetsQueue];
+  LitBlocFlux(q, kOctetsQueue);
+  e->volume = static_cast<decltype(e->volume)>(q[0]);
+  Champ(e, ce::kPointDecalageX) = q[1];
+  Champ(e, ce::kPointDecalageY) = q[2];
+  if (q[3] & 1) e->marks |= 0x20;
+  if (EstEcrivainAncien() && e->splitOffset > e->duration) e->splitOffset = e->duration;
+}
+
+}  // namespace
+
 // Least form: the attached symbols, grace notes and links of events before 1280 are skipped
 //   (`AjouteSymbolePortee`, `AjouteNoteAccord` are missing); the score has no `DrapeauDecalageAuto`
 //   field to clear for shifted accidentals before 2336.
@@ -183,6 +323,10 @@ bool ReadSymbole(PorteeHandle staff, int32_t index, EvenementRecord* e, ObjetPor
   int32_t r = GetReadVersion();
   InitSymbole(e, 0, 0);
   e->objectSlot = -1;
+  if (r >= kVersionFlottants) {
+    LitSymboleBloc(staff, e, slot, true);
+    return true;
+  }
   e->pitch = OctetSigne();
   if (r < 2048 && e->pitch < -2) e->pitch = -1;
   e->velocity = Octet();
@@ -281,20 +425,7 @@ bool ReadSymbole(PorteeHandle staff, int32_t index, EvenementRecord* e, ObjetPor
     if (r < 2128) d = d == 255 ? 32767 : d * 4;
     e->startDelay = static_cast<float>(d);
   }
-  uint8_t drapeau = Octet();
-  if (drapeau == 1) {
-    ReadParamEffet(staff, slot);
-    if (e->pitch == -1 || e->pitch == -2) std::memset(slot->appogiatures, 0, sizeof slot->appogiatures);
-    if (staff != nullptr) {
-      if (slot->liaison.porteeSortante == -1) slot->liaison.porteeSortante = (*staff)->index;
-      if (slot->liaison.porteeEntrante == -1) slot->liaison.porteeEntrante = (*staff)->index;
-    }
-    e->objectSlot = 0;
-  } else if (drapeau == 2) {
-    e->objectSlot = -2;
-  } else if (drapeau != 0) {
-    e->objectSlot = drapeau;
-  }
+  LitDrapeauSlot(staff, e, slot, Octet());
   if (r >= 2048) e->volume = Octet();
   if (r >= 2403) {
     Champ(e, ce::kPointDecalageX) = Octet();

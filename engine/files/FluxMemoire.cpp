@@ -1,5 +1,6 @@
 #include "engine/files/FluxMemoire.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -268,6 +269,51 @@ int ReadCar() {
       Signale("ReadCar : bad open mode\n");
       return -1;
   }
+}
+
+int32_t LitBlocFlux(void* buffer, int32_t n) {
+  if (buffer == nullptr || n <= 0) return 0;
+  auto* p = static_cast<uint8_t*>(buffer);
+  EtatFlux& f = gFlux;
+  int32_t lus = 0;
+  if (f.mode == kFluxFichier && f.file != nullptr && !f.lzw) {
+    lus = static_cast<int32_t>(fread_unlocked(p, 1, static_cast<size_t>(n), f.file));  // main thread only
+  } else if ((f.mode == kFluxTampon || f.mode == kFluxHandle) && f.data != nullptr && f.position >= 0) {
+    const int32_t borne = BorneLecture();
+    lus = borne < 0 ? n : (borne > f.position ? std::min(n, borne - f.position) : 0);
+    const uint8_t* octets = f.mode == kFluxHandle ? reinterpret_cast<const uint8_t*>(*HandleFlux())
+                                                   : static_cast<const uint8_t*>(f.data);
+    if (lus > 0) std::memcpy(p, octets + f.position, static_cast<size_t>(lus));
+    f.position += lus;
+  } else {
+    for (int32_t i = 0; i < n; ++i) {
+      const int c = ReadCar();
+      p[i] = static_cast<uint8_t>(c);
+      if (c >= 0) ++lus;
+    }
+    return lus;
+  }
+  if (lus < n) std::memset(p + lus, 0xFF, static_cast<size_t>(n - lus));
+  return lus;
+}
+
+bool EcritBlocFlux(const void* buffer, int32_t n) {
+  if (n <= 0) return gFlux.error == 0;
+  const auto* p = static_cast<const uint8_t*>(buffer);
+  EtatFlux& f = gFlux;
+  if (f.mode == kFluxFichier && f.file != nullptr && !f.lzw) {
+    if (fwrite_unlocked(p, 1, static_cast<size_t>(n), f.file) != static_cast<size_t>(n)) f.error = 1;
+    return f.error == 0;
+  }
+  if (f.mode == kFluxTampon && f.data != nullptr && f.position >= 0 &&
+      (f.limit < 0 || n <= f.limit - f.position)) {
+    std::memcpy(static_cast<uint8_t*>(f.data) + f.position, p, static_cast<size_t>(n));
+    f.position += n;
+    return f.error == 0;
+  }
+  for (int32_t i = 0; i < n; ++i)
+    if (!WriteCar(p[i])) return false;
+  return true;
 }
 
 bool WriteCar(int16_t byte) {

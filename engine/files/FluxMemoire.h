@@ -70,8 +70,13 @@ void SetPtrPosFlux(const void* p);
 
 // All modes.
 int ReadCar();  // 0..255, or -1 at the end or on failure
+// n bytes as n ReadCar calls would give them (a missing byte reads as 0xFF), taken from the
+// file's or the buffer's bytes at once; the count of bytes that were there.
+int32_t LitBlocFlux(void* buffer, int32_t n);
 // True while no write has failed since the stream was opened.
 bool WriteCar(int16_t byte);
+// n bytes as n WriteCar calls would write them, in one piece where the stream allows.
+bool EcritBlocFlux(const void* buffer, int32_t n);
 void SkipBlock(int32_t n);
 int32_t GetPos();
 void SetPos(int32_t offset);

@@ -1,11 +1,13 @@
 #include "toolkit/render/IxelPathFill.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 
 #include "toolkit/drawing/IxelDisplayScale.h"
+#include "toolkit/drawing/IxelPixelMath.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -181,6 +183,14 @@ void CoverRun(const PathPixelBuffer* b, int32_t from, int32_t to, int32_t line, 
                          static_cast<uint8_t>(c->red), 255};
   int32_t bpp = b->bytesPerPixel;
   int64_t step = rows ? bpp : b->rowBytes;
+  if (bpp == 1) {
+    uint8_t* m = rows ? b->data + static_cast<int64_t>(line) * b->rowBytes + from
+                      : b->data + static_cast<int64_t>(from) * b->rowBytes + line;
+    if (rows) std::memset(m, px[0], static_cast<size_t>(to - from));
+    else
+      for (int32_t i = from; i < to; ++i, m += step) *m = px[0];
+    return;
+  }
   uint8_t* d = rows ? b->data + static_cast<int64_t>(line) * b->rowBytes + static_cast<int64_t>(from) * bpp
                     : b->data + static_cast<int64_t>(from) * b->rowBytes + static_cast<int64_t>(line) * bpp;
   if (bpp == 4) {
@@ -318,6 +328,44 @@ double StrokeDistance(const PathSegment& s, int32_t index, int32_t n, bool simpl
 
 int16_t IxelCurvesAvailable() { return 1; }
 
+bool BlendPathCoverage(const PathPixelBuffer* store, const Rect& box, int32_t offH, int32_t offV,
+                       const CurvePointF* points, int16_t count, uint16_t red, uint16_t green, uint16_t blue,
+                       float width, int16_t opacity, int16_t kind, int16_t cap) {
+  if (!store || !store->data || store->bytesPerPixel != 4) return false;
+  int32_t left = std::max<int32_t>(box.left + offH, 0), top = std::max<int32_t>(box.top + offV, 0);
+  int32_t right = std::min<int32_t>(box.right + offH, store->width);
+  int32_t bottom = std::min<int32_t>(box.bottom + offV, store->height);
+  if (left >= right || top >= bottom) return true;
+  int32_t scale = store->scale;
+  int64_t w = static_cast<int64_t>(right - left) * scale, h = static_cast<int64_t>(bottom - top) * scale;
+  if (w * h > INT32_MAX) return false;
+  auto* mask = reinterpret_cast<uint8_t*>(IxelNewPtrClear(static_cast<int32_t>(w * h), kSegmentTag));
+  if (!mask) return false;
+  PathPixelBuffer coverage{right - left, bottom - top, 1, static_cast<int32_t>(w), mask, scale};
+  bool ok = RenderPathPixels(&coverage, static_cast<float>(offH - left), static_cast<float>(offV - top), points,
+                             count, 0xFFFF, static_cast<float>(scale), width, 0xFFFF, 0xFFFF, kind, cap);
+  if (ok) {
+    // The layer's opacity as its alpha channel held it: a whole percent.
+    uint32_t a = static_cast<uint32_t>(static_cast<uint8_t>((opacity < 0 ? 0 : opacity) * 100 / 255)) * 255 / 100;
+    const uint32_t colour[3] = {static_cast<uint32_t>(blue >> 8), static_cast<uint32_t>(green >> 8),
+                                static_cast<uint32_t>(red >> 8)};
+    for (int64_t y = 0; y < h; ++y) {
+      const uint8_t* m = mask + y * w;
+      int64_t from = 0, to = w;
+      while (from < to && m[from] == 0) ++from;
+      while (to > from && m[to - 1] == 0) --to;
+      uint8_t* d = store->data + (top * scale + y) * store->rowBytes + (static_cast<int64_t>(left) * scale + from) * 4;
+      // Branch-free so that it vectorises: no coverage leaves a byte as it is.
+      for (int64_t x = from; x < to; ++x, d += 4) {
+        uint32_t k = m[x];
+        for (int i = 0; i < 3; ++i) d[i] = BlendByte(d[i], BlendByte(d[i], colour[i], k), a);
+      }
+    }
+  }
+  IxelDisposePtr(reinterpret_cast<Ptr>(mask));
+  return ok;
+}
+
 void BlendPixel(const PathPixelBuffer* b, int16_t x, int16_t y, const PathColour* c, float t) {
   // Negative x is refused too: the row's bytes before the buffer are not ours.
   if (!b || !c || !b->data || x < 0 || x >= PixelWidth(b) || y < 0 || y >= PixelHeight(b)) return;
@@ -325,6 +373,7 @@ void BlendPixel(const PathPixelBuffer* b, int16_t x, int16_t y, const PathColour
   float u = 1 - tp;
   uint8_t* px = b->data + static_cast<int64_t>(y) * b->rowBytes + static_cast<int64_t>(x) * b->bytesPerPixel;
   px[0] = static_cast<uint8_t>(px[0] * tp + c->blue * u);
+  if (b->bytesPerPixel == 1) return;
   px[1] = static_cast<uint8_t>(px[1] * tp + c->green * u);
   px[2] = static_cast<uint8_t>(px[2] * tp + c->red * u);
   if (b->bytesPerPixel == 4) px[3] = static_cast<uint8_t>(u * 255 + tp * px[3]);
@@ -509,12 +558,19 @@ void DrawPathInPort(PortRecord* port, const CurvePointF* points, int32_t count, 
   Rect inClip = r;
   OffsetRect(&inClip, static_cast<int16_t>(-port->bounds.left), static_cast<int16_t>(-port->bounds.top));
   PathPixelBuffer store;
-  if (opacity == 255 && GetDrawClipRgn() && RectInsideRgn(&inClip, GetDrawClipRgn()) && port->depth > 23 &&
+  if (GetDrawClipRgn() && RectInsideRgn(&inClip, GetDrawClipRgn()) && port->depth > 23 &&
       PortStoreBuffer(port, &store)) {
-    RenderPathPixels(&store, static_cast<float>(offH), static_cast<float>(offV), points,
-                     static_cast<int16_t>(count), red, static_cast<float>(scale), w, green, blue, kind, cap);
-    SetPort(saved);
-    return;
+    if (opacity == 255) {
+      RenderPathPixels(&store, static_cast<float>(offH), static_cast<float>(offV), points,
+                       static_cast<int16_t>(count), red, static_cast<float>(scale), w, green, blue, kind, cap);
+      SetPort(saved);
+      return;
+    }
+    if (BlendPathCoverage(&store, r, offH, offV, points, static_cast<int16_t>(count), red, green, blue, w,
+                          opacity, kind, cap)) {
+      SetPort(saved);
+      return;
+    }
   }
   int32_t left = r.left + offH, top = r.top + offV, right = r.right + offH, bottom = r.bottom + offV;
   if (left < 0) left = 0;

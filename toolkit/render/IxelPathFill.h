@@ -19,7 +19,7 @@ enum : int16_t { kCapRound = 0, kCapSquare = 1, kCapButt = 2 };
 struct PathPixelBuffer {
   int32_t width;
   int32_t height;
-  int32_t bytesPerPixel;  // 3 or 4
+  int32_t bytesPerPixel;  // 3 or 4, or 1 for a coverage mask (the colour's blue)
   int32_t rowBytes;
   uint8_t* data;
   int32_t scale;
@@ -58,6 +58,11 @@ void DrawLineInPort(PortRecord* port, uint16_t red, uint16_t green, uint16_t blu
 bool RenderPathPixels(const PathPixelBuffer* buffer, float offsetH, float offsetV,
                       const CurvePointF* points, int16_t count, uint16_t red, float scale, float width,
                       uint16_t green, uint16_t blue, int16_t kind, int16_t cap);
+// The path at opacity 0..254 blended once into the 32-bit store through a coverage mask of
+// box (local units, moved by the offsets to the store); false when memory ran short.
+bool BlendPathCoverage(const PathPixelBuffer* store, const Rect& box, int32_t offH, int32_t offV,
+                       const CurvePointF* points, int16_t count, uint16_t red, uint16_t green, uint16_t blue,
+                       float width, int16_t opacity, int16_t kind, int16_t cap);
 // Fills ends, flags and slopes; drops records whose end is their start unless keepDegenerate.
 // Returns the record count.
 int32_t PrepareSegments(Handle segments, Boolean closed, Boolean keepDegenerate);

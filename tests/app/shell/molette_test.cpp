@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/shell/DialoguesApplication.h"
 #include "app/shell/Molette.h"
 #include "app/shell/Shell.h"
 #include "engine/dialoghelpers/DialogFixture.h"

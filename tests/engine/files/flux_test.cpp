@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "engine/files/FluxMemoire.h"
@@ -185,6 +187,52 @@ TEST(FluxMemoire, FilesOpenCloseAndReport) {
   EXPECT_FALSE(OuvreFichier(missing.c_str(), "wb"));
   Warnings::kiosk = false;
   EXPECT_EQ(Warnings::count, before + 1);
+}
+
+// A block read gives what ReadCar would, byte for byte, in every mode, and a short one
+// ends in 0xFF; a block write lands as WriteCar would and stops at a buffer's end.
+TEST(FluxMemoire, BlocksReadAndWriteAsBytesWould) {
+  testsupport::TempFolder dir;
+  const std::string chemin = dir.Sub("bloc.bin");
+  const uint8_t octets[5] = {1, 2, 0xFE, 4, 5};
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
+  EXPECT_TRUE(EcritBlocFlux(octets, 5));
+  EXPECT_EQ(CloseFile(), 0);
+  Handle h = IxelNewHandle(0, FourCC("test"));
+  OuvreFluxMemoire(h);
+  EXPECT_TRUE(WriteBlock(octets, 5));
+  EXPECT_EQ(FermeFluxMemoire(), 5);
+
+  struct Cas {
+    const char* nom;
+    std::function<void()> ouvre;
+    std::function<void()> ferme;
+  };
+  const Cas cas[] = {
+      {"file", [&] { ASSERT_TRUE(OuvreFichier(chemin.c_str(), "rb")); }, [] { CloseFile(); }},
+      {"buffer", [&] { OuvreFluxTampon(octets, 5); }, [] { RestaureFlux(); }},
+      {"handle", [&] { OuvreFluxHandle(h); }, [] { RestaureFlux(); }},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    c.ouvre();
+    EXPECT_EQ(ReadCar(), 1);
+    uint8_t lu[6];
+    EXPECT_EQ(LitBlocFlux(lu, 6), 4);
+    const uint8_t attendu[6] = {2, 0xFE, 4, 5, 0xFF, 0xFF};
+    EXPECT_EQ(std::memcmp(lu, attendu, 6), 0);
+    EXPECT_EQ(ReadCar(), -1);
+    EXPECT_TRUE(EstFinFlux());
+    c.ferme();
+  }
+  IxelDisposeHandle(h);
+
+  uint8_t petit[3] = {0, 0, 0};
+  OuvreFluxTamponEcriture(petit, 3);
+  EXPECT_FALSE(EcritBlocFlux(octets, 5));
+  EXPECT_EQ(std::memcmp(petit, octets, 3), 0);
+  EXPECT_TRUE(GetErreurFlux());
+  RestaureFlux();
 }
 
 }  // namespace
