@@ -26,6 +26,7 @@
 #include "engine/files/VuesFichier.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/MetriquesPages.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/MiseEnPageMesures.h"
 #include "engine/layout/PageLayout.h"

@@ -1,8 +1,16 @@
 #include "engine/layout/MetriquesPages.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/ReglagesPage.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "engine/score/Partition.h"
 
 namespace {
@@ -20,6 +28,13 @@ float Zoom(PartitionHandle score) { return static_cast<float>((*score)->resoluti
 float ResolutionPage(PartitionHandle score) { return static_cast<float>((*score)->resolutionV); }
 
 bool Portrait(const Rect& r) { return r.right - r.left < r.bottom - r.top; }
+
+// The main page setup's scale and orientation (its defaults when the document has none).
+PageSetup Principal(DocumentPartition* doc) {
+  PageSetup ps{};
+  if (!Observateurs().reglagesPageDocument(doc, 0, &ps)) InitReglagesPage(&ps, 0);
+  return ps;
+}
 
 }  // namespace
 
@@ -67,7 +82,7 @@ namespace {
 // Without a print record the document's own paper serves.
 void RectDocument(DocumentPartition* doc, int which, Rect* out) {
   *out = doc->fichier.paper[which];
-  OrienteRect(doc->metriquesPages.orientation, out);
+  OrienteRect(Principal(doc).PaperOrientation, out);
 }
 
 }  // namespace
@@ -111,4 +126,112 @@ void RectToutesPages(bool colonne, int32_t n, const LongRect* pages, LongRect* o
     *out = LongRect{0, pages[0].right + kEcartPages, 0, pages[n - 1].bottom + kEcartPages};
   else
     *out = LongRect{0, pages[n - 1].right + kEcartPages, 0, pages[0].bottom + kEcartPages};
+}
+
+namespace {
+
+
+int16_t Borne16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32767, 32767)); }
+
+void CadresEntrees(PartitionHandle score, std::vector<LongRect>* pages) {
+  int32_t n = NbEntreesTablePages(score);
+  for (int32_t i = 0; i < n; i++) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, i);
+    if (e == nullptr) break;
+    pages->push_back(LongRect{e->canvasPage[0], e->canvasPage[1], e->canvasPage[2], e->canvasPage[3]});
+  }
+}
+
+}  // namespace
+
+void GetRectPageImprimable(DocumentPartition* doc, InfoPapier* out) {
+  if (doc == nullptr || out == nullptr) return;
+  // No print record exists: the document's own page at 576 dpi.
+  out->resolutionV = 576;
+  out->resolutionH = 576;
+  const Rect& r = doc->fichier.paper[1];
+  out->paper = Rect{Borne16(r.top * 8), Borne16(r.left * 8), Borne16(r.bottom * 8), Borne16(r.right * 8)};
+  OrienteRect(Principal(doc).PaperOrientation, &out->paper);
+}
+
+float PlacePagesMiseEnPage(DocumentPartition* doc) {
+  if (doc == nullptr) return 1.0f;
+  PartitionHandle score = doc->currentScore;
+  if (score == nullptr) return doc->metriquesPages.echelleDefilement;
+  PlacementPages p{};
+  GetRectPapier(doc, &p.papier);
+  GetRectPage(doc, &p.imprimable);
+  p.vuePage = (*score)->viewKind == 1;
+  p.marge = p.vuePage ? ScreenToDoc(24) : 0;
+  p.colonne = IsPagesEnColonne();
+  p.deuxParDeux = doc->fichier.IsRelatePageTwoByTwo != 0;
+  p.premiereSeule = doc->fichier.IsKeepFirstPageAside != 0;
+  const int32_t n = NbEntreesTablePages(score);
+  std::vector<LongRect> pages(static_cast<size_t>(std::max(n, 0))), zones(pages.size());
+  const float echelle = PlaceCadres(&p, n, pages.data(), zones.data());
+  for (int32_t i = 0; i < n; i++) {
+    EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, i);
+    if (e == nullptr) break;
+    const LongRect& a = pages[static_cast<size_t>(i)];
+    const LongRect& z = zones[static_cast<size_t>(i)];
+    e->canvasPage[0] = a.left, e->canvasPage[1] = a.right, e->canvasPage[2] = a.top, e->canvasPage[3] = a.bottom;
+    e->canvasPrintable[0] = z.left, e->canvasPrintable[1] = z.right;
+    e->canvasPrintable[2] = z.top, e->canvasPrintable[3] = z.bottom;
+  }
+  doc->metriquesPages.echelleDefilement = echelle;
+  return echelle;
+}
+
+void CalculeCadresPages(DocumentPartition* doc) { PlacePagesMiseEnPage(doc); }
+
+void GetRectToutesPages(DocumentPartition* doc, LongRect* out) {
+  if (out == nullptr) return;
+  std::vector<LongRect> pages;
+  if (doc != nullptr && doc->currentScore != nullptr) CadresEntrees(doc->currentScore, &pages);
+  RectToutesPages(IsPagesEnColonne(), static_cast<int32_t>(pages.size()), pages.data(), out);
+}
+
+namespace {
+
+// The effective resolution of the document's view, 0 when it has none.
+int32_t Resolution(DocumentPartition* doc) {
+  return doc != nullptr && doc->currentScore != nullptr ? static_cast<int32_t>(GetEchelleVue(doc->currentScore)) : 0;
+}
+
+void PoseMaximum(ControlHandle barre, int32_t maximum) {
+  if (GetControl32BitMaximum(barre) == maximum) return;
+  HideControl(barre);
+  SetControl32BitMaximum(barre, maximum);
+  ShowControl(barre);
+}
+
+}  // namespace
+
+void AjusteDefilementHPages(DocumentPartition* doc) {
+  const int32_t r = Resolution(doc);
+  if (r <= 0 || doc->barreDefilementH == nullptr) return;
+  LongRect tout{};
+  GetRectToutesPages(doc, &tout);
+  const float echelle = std::max(doc->metriquesPages.echelleDefilement, 1.0f);
+  const int32_t vue = (doc->rectVue.right - doc->rectVue.left) * 72 / r;
+  const int32_t maximum = std::max(0, static_cast<int32_t>(static_cast<float>(tout.right - vue) / echelle));
+  if (GetControl32BitMaximum(doc->barreDefilementH) != maximum) {
+    PoseMaximum(doc->barreDefilementH, maximum);
+    if (doc->window != nullptr) {
+      InvalDialogItemRect(doc->window, static_cast<int16_t>(doc->itemBase + 2));
+      InvalDialogItemRect(doc->window, static_cast<int16_t>(doc->itemBase + 5));
+    }
+  }
+  IxelSetControlViewSize(doc->barreDefilementH, static_cast<int32_t>(static_cast<float>(vue) / echelle));
+}
+
+void AjusteDefilementVPages(DocumentPartition* doc) {
+  const int32_t r = Resolution(doc);
+  if (r <= 0 || doc->barreDefilementV == nullptr) return;
+  LongRect tout{};
+  GetRectToutesPages(doc, &tout);
+  const int32_t vue = (doc->rectVue.bottom - doc->rectVue.top) * 72 / r;
+  const int32_t maximum = std::max(0, tout.bottom - vue + kEcartPages);
+  if (GetControl32BitMaximum(doc->barreDefilementV) != maximum) SetControl32BitMaximum(doc->barreDefilementV, maximum);
+  IxelSetControlViewSize(doc->barreDefilementV, vue);
 }

@@ -8,6 +8,8 @@
 #include "toolkit/core/IxelLongRect.h"
 #include "toolkit/core/IxelTypes.h"
 
+struct InfoPapier;
+
 // The screen resolution in dots per inch (72 until set); values below 10 count as 72.
 int16_t GetDpiEcran();
 void SetDpiEcran(int16_t dpi);
@@ -45,3 +47,15 @@ struct PlacementPages {
 float PlaceCadres(const PlacementPages* p, int32_t n, LongRect* pages, LongRect* zones);
 // The canvas rectangle that holds pages placed by PlaceCadres.
 void RectToutesPages(bool colonne, int32_t n, const LongRect* pages, LongRect* out);
+
+// The document's printable page and its resolution: without a print record its own page at
+// 576 dpi (eight times its 72 dpi rectangle); oriented.
+void GetRectPageImprimable(DocumentPartition* doc, InfoPapier* out);
+// Places every page of the current score's layout on the canvas; the new scroll scale.
+float PlacePagesMiseEnPage(DocumentPartition* doc);
+void CalculeCadresPages(DocumentPartition* doc);
+// The canvas rectangle that holds all the pages.
+void GetRectToutesPages(DocumentPartition* doc, LongRect* out);
+// The page view's scroll ranges.
+void AjusteDefilementHPages(DocumentPartition* doc);
+void AjusteDefilementVPages(DocumentPartition* doc);

@@ -20,7 +20,6 @@ struct EnregistrementPageImpression {
 // What the page metrics keep of the document's main page setup, and the page view's scroll scale.
 struct MetriquesPagesDocument {
   float echellePage;        // the main page setup's Scale
-  int32_t orientation;      // its PaperOrientation: 0 none, 1 portrait, other landscape
   float echelleDefilement;  // canvas units per scroll unit, at least 1
 };
 

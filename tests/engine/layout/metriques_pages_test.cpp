@@ -4,7 +4,12 @@
 
 #include <vector>
 
+#include "engine/files/DocumentFichier.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"
+#include "engine/score/ReglagesPage.h"
 #include "engine/score/Partition.h"
 #include "support/ScoreRecords.h"
 
@@ -111,6 +116,55 @@ TEST(MetriquesPages, PagesOnTheCanvas) {
   p.vuePage = false;
   p.marge = 0;
   EXPECT_EQ(Gauches(p, 3), (V{0, 0, 0}));
+}
+
+TEST(MetriquesPages, PrintablePageAndPagesOfADocument) {
+  PartitionHandle score = testsupport::NewScoreOfMeasures(0);
+  ASSERT_NE(score, nullptr);
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  doc.fichier.paper[0] = Rect{0, 0, 842, 595};
+  doc.fichier.paper[1] = Rect{20, 10, 820, 580};
+  ReglagesPageDocument* reglages = GetReglagesPageDocument(&doc);
+  ASSERT_NE(reglages, nullptr);
+  // Without a print record: the document's own page at 576 dpi, then oriented.
+  InfoPapier info{7, 0, 0, Rect{}};
+  reglages[0].PaperOrientation = 0;
+  GetRectPageImprimable(&doc, &info);
+  EXPECT_EQ(info.device, 7);
+  EXPECT_EQ(info.resolutionV, 576);
+  EXPECT_EQ(info.resolutionH, 576);
+  EXPECT_EQ(info.paper.bottom, 820 * 8);
+  EXPECT_EQ(info.paper.right, 580 * 8);
+  reglages[0].PaperOrientation = 2;
+  GetRectPageImprimable(&doc, &info);
+  EXPECT_EQ(info.paper.bottom, 580 * 8);
+  EXPECT_EQ(info.paper.right, 820 * 8);
+  reglages[0].PaperOrientation = 0;
+
+  PageSetup ps{};
+  InitReglagesPage(&ps, 0);
+  Rect zone = doc.fichier.paper[1];
+  ASSERT_GE(AjoutePageMiseEnPage(score, &ps, &zone), 0);
+  ASSERT_GE(AjoutePageMiseEnPage(score, &ps, &zone), 0);
+  SetZoomResolution(72);
+  (*score)->viewKind = 1;
+  EXPECT_FLOAT_EQ(PlacePagesMiseEnPage(&doc), 1.0f);
+  EXPECT_EQ(GetEntreeMiseEnPage(score, 0)->canvasPage[0], 24);
+  EXPECT_EQ(GetEntreeMiseEnPage(score, 1)->canvasPage[0], 24 + 595 + 24);
+  EXPECT_EQ(GetEntreeMiseEnPage(score, 1)->canvasPrintable[2], 24 + 20);
+  LongRect tout{};
+  GetRectToutesPages(&doc, &tout);
+  EXPECT_EQ(tout.right, 24 + 2 * (595 + 24));
+  // Outside the page view all pages share one place without a margin.
+  (*score)->viewKind = 2;
+  CalculeCadresPages(&doc);
+  EXPECT_EQ(GetEntreeMiseEnPage(score, 1)->canvasPage[0], 0);
+  EXPECT_EQ(GetEntreeMiseEnPage(score, 1)->canvasPage[2], 0);
+  LibereMiseEnPage(score);
+  IxelDisposeHandle(doc.fichier.pageSetups);
+  IxelDisposeHandle((*score)->measureTables[0]);
+  IxelDisposeHandle(reinterpret_cast<Handle>(score));
 }
 
 }  // namespace
