@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SideBySide.h"
+#include "tests/support/RandomCurveShapes.h"
 
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -29,23 +30,9 @@ struct Shape {
 const std::vector<Shape>& RandomShapes() {
   static const std::vector<Shape> shapes = [] {
     std::vector<Shape> v;
-    uint32_t x = 2463534242u;
-    auto next = [&x](int n) {
-      x ^= x << 13;
-      x ^= x >> 17;
-      x ^= x << 5;
-      return static_cast<float>(x % static_cast<uint32_t>(n));
-    };
-    for (int i = 0; i < kShapes; ++i) {
+    for (const testsupport::RandomCurveShape& r : testsupport::RandomCurveShapes(kShapes, kWidth, kHeight)) {
       Shape s;
-      float cx = 150 + next(kWidth - 300), cy = 150 + next(kHeight - 300), r = 20 + next(100);
-      const float dir[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-      for (int k = 0; k < 4; ++k) {
-        PointF a{cx + dir[k][0] * (r + next(40)) + next(9) / 4, cy + dir[k][1] * (r + next(40)) + next(9) / 4};
-        PointF in{a.h - dir[k][1] * next(60) + next(20) - 10, a.v + dir[k][0] * next(60) + next(20) - 10};
-        PointF out{a.h + dir[k][1] * next(60) + next(20) - 10, a.v - dir[k][0] * next(60) + next(20) - 10};
-        s.points[k] = CurvePointF{a, in, out};
-      }
+      for (int k = 0; k < 4; ++k) s.points[k] = r.points[k];
       CurveBounds(s.points, 4, &s.box, 0);
       v.push_back(s);
     }

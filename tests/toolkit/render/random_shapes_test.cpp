@@ -9,6 +9,7 @@
 
 #include "RenderTestSupport.h"
 #include "support/GoldenImage.h"
+#include "support/RandomCurveShapes.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -18,34 +19,8 @@
 
 namespace {
 
-struct RandomShape {
-  CurvePointF points[4];
-};
-
-// The shapes of the renderer's benchmark, centred within a page of the given size.
-std::vector<RandomShape> RandomShapesWithin(int count, int width, int height) {
-  std::vector<RandomShape> v;
-  uint32_t x = 2463534242u;
-  auto next = [&x](int n) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return static_cast<float>(x % static_cast<uint32_t>(n));
-  };
-  const float dir[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-  for (int i = 0; i < count; ++i) {
-    RandomShape s;
-    float cx = 150 + next(width - 300), cy = 150 + next(height - 300), r = 20 + next(100);
-    for (int k = 0; k < 4; ++k) {
-      PointF a{cx + dir[k][0] * (r + next(40)) + next(9) / 4, cy + dir[k][1] * (r + next(40)) + next(9) / 4};
-      PointF in{a.h - dir[k][1] * next(60) + next(20) - 10, a.v + dir[k][0] * next(60) + next(20) - 10};
-      PointF out{a.h + dir[k][1] * next(60) + next(20) - 10, a.v - dir[k][0] * next(60) + next(20) - 10};
-      s.points[k] = CurvePointF{a, in, out};
-    }
-    v.push_back(s);
-  }
-  return v;
-}
+using RandomShape = testsupport::RandomCurveShape;
+using testsupport::RandomCurveShapes;
 
 // The outline the renderer fills: every cubic flattened, each piece's start a corner.
 std::vector<PointF> FlatOutline(const RandomShape& s, float dh, float dv) {
@@ -100,7 +75,7 @@ int LongestWrongRun(const rendertest::Buffer& b, const std::vector<double>& orac
 }
 
 TEST(RandomShapes, FillsFollowTheOracleWithoutStreaks) {
-  std::vector<RandomShape> shapes = RandomShapesWithin(200, 2480, 3508);
+  std::vector<RandomShape> shapes = RandomCurveShapes(200, 2480, 3508);
   int worst = 0, worstShape = -1;
   for (size_t i = 0; i < shapes.size(); ++i) {
     Rect box;
@@ -122,7 +97,7 @@ testsupport::Image RandomShapesPage(uint8_t opacity) {
   IxelSetForeColorAlpha(65535, 65535, 65535, 255);
   RectF page{0, 0, kPageWidth, kPageHeight};
   IxelPaintRectF(&page);
-  std::vector<RandomShape> shapes = RandomShapesWithin(60, kPageWidth, kPageHeight);
+  std::vector<RandomShape> shapes = RandomCurveShapes(60, kPageWidth, kPageHeight);
   for (size_t i = 0; i < shapes.size(); ++i) {
     IxelSetForeColorAlpha(static_cast<uint16_t>(i * 2654435761u), static_cast<uint16_t>(i * 40503u),
                           static_cast<uint16_t>(i * 9973u), opacity);
