@@ -416,7 +416,10 @@ void VerifieModificationsDocuments() {
       sauve = true;
     } else if (IsPreviensModif()) {
       char nom[kTailleTamponChaine];
-      std::snprintf(nom, sizeof nom, "%s", doc->path[0] != 0 ? NomFichier(doc) : GetChaineMessage(kMessageSansTitre));
+      const char* texte = doc->path[0] != 0 ? NomFichier(doc) : GetChaineMessage(kMessageSansTitre);
+      const size_t n = strnlen(texte, sizeof nom - 1);
+      std::memcpy(nom, texte, n);
+      nom[n] = 0;
       UTF8ToMacRomanInPlace(nom);
       sauve = AlerteRessourceTexte(kAlerteRappelModif, nom) == 1;
     }
