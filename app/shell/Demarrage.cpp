@@ -277,7 +277,10 @@ bool TourDeBoucle(int16_t* item) {
   uint8_t fini = 0;
   DispatchEvent(&event, item, &fini);
   IdleLecture();
-  if (IsAppActive()) UpdateCurseurSouris(1);
+  if (IsAppActive()) {
+    VerifieModificationsDocuments();
+    UpdateCurseurSouris(1);
+  }
   return fini == 0;
 }
 

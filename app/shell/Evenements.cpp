@@ -1,7 +1,9 @@
 #include "app/shell/Evenements.h"
 
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/DispositionFenetres.h"
 #include "app/shell/EvenementsHautNiveau.h"
+#include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "engine/drawing/ApercuInsertion.h"
@@ -67,15 +69,23 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
     case inDrag:
       ClicBarreTitre(window, event);
       break;
+    case inGrow:
+      if (EstDocumentPrincipal(doc)) AgranditFenetreDocument(doc->window, event->where);
+      break;
     case inGoAway:
       if (!TrackGoAway(window, event->where)) break;
       if (EstDocumentPrincipal(doc)) {
-        // Closing asks through the document windows of the shell; until they close a window
-        // the menus only follow.
+        DemandeFermeture(doc);
+        WindowPtr devant = FrontNonFloatingWindow();
+        if (EstFenetreDocumentPrincipal(devant)) SelectFenetreEtPalettes(devant);
         MetAJourMenus();
       } else if (EstPalette(window)) {
         HideWindow(window);
       }
+      break;
+    case inZoomIn:
+    case inZoomOut:
+      if (EstDocumentPrincipal(doc) && TrackBox(window, event->where, part)) ZoomFenetreDocument(doc, part);
       break;
     default:
       break;

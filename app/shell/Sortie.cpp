@@ -1,5 +1,7 @@
 #include "app/shell/Sortie.h"
 
+#include "app/shell/Evenements.h"
+#include "app/shell/FenetresDocuments.h"
 #include "app/shell/Shell.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/FichiersTemporaires.h"
@@ -24,13 +26,17 @@ void ExitApplication() {
   EcritJournal("ExitApplication");
 }
 
-// Least form: every window is disposed of from the front, without a save question (no special
-//   windows, no script windows exist yet).
+// Least form: no special or script windows exist yet; windows that are not score windows
+//   are disposed of without a question.
 bool FermeToutesFenetres() {
   StoppeLecture(1, 0);
   for (int n = 0; n < 10000; ++n) {
     WindowPtr w = FrontWindow();
     if (w == nullptr) break;
+    if (DocumentPartition* doc = DocumentDeFenetre(w)) {
+      if (!AutoriseFermetureDocument(doc) || DemandeFermeture(doc) != 1) return false;
+      if (FrontWindow() != w) continue;
+    }
     DisposeWindow(w);
   }
   return true;

@@ -11,6 +11,7 @@
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/Shell.h"
+#include "app/shell/Sortie.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -207,6 +208,25 @@ TEST_F(FenetresDocuments, UnsavedChangesAreNeverClosedWithoutAQuestion) {
   EXPECT_EQ(DemandeFermeture(propre), 1);
   docs.pop_back();
   EXPECT_EQ(GetNbQuestions(), questions);
+}
+
+// Quitting closes every score window with its save question; a cancel keeps the rest open.
+TEST_F(FenetresDocuments, QuittingAsksForEachModifiedDocumentAndACancelStopsIt) {
+  DocumentPartition* propre = Nouveau();
+  DocumentPartition* modifie = Nouveau();
+  ASSERT_NE(propre, nullptr);
+  ASSERT_NE(modifie, nullptr);
+  IxelShowWindow(&modifie->window->window);
+  ActiveDocument(modifie, nullptr);
+  DialogPtr w = modifie->window;
+  gReponse = 2;
+  EXPECT_FALSE(FermeToutesFenetres());
+  EXPECT_TRUE(IsWindowInList(&w->window));
+  gReponse = 3;
+  EXPECT_TRUE(FermeToutesFenetres());
+  EXPECT_FALSE(IsWindowInList(&w->window));
+  EXPECT_EQ(FrontWindow(), nullptr);
+  docs.clear();
 }
 
 TEST_F(FenetresDocuments, ReminderComesBackAfterEachDelayAndAutoSaveAsksNothing) {
