@@ -30,13 +30,18 @@ void ExitApplication() {
 //   are disposed of without a question.
 bool FermeToutesFenetres() {
   StoppeLecture(1, 0);
+  // Score windows first, hidden ones too, each with its save question.
+  for (int n = 0; n < 10000; ++n) {
+    WindowPtr w = GetWindowListHead();
+    while (w != nullptr && DocumentDeFenetre(w) == nullptr) w = w->nextWindow;
+    if (w == nullptr) break;
+    DocumentPartition* doc = DocumentDeFenetre(w);
+    if (!AutoriseFermetureDocument(doc) || DemandeFermeture(doc) != 1) return false;
+    if (IsWindowInList(w)) break;
+  }
   for (int n = 0; n < 10000; ++n) {
     WindowPtr w = FrontWindow();
     if (w == nullptr) break;
-    if (DocumentPartition* doc = DocumentDeFenetre(w)) {
-      if (!AutoriseFermetureDocument(doc) || DemandeFermeture(doc) != 1) return false;
-      if (FrontWindow() != w) continue;
-    }
     DisposeWindow(w);
   }
   return true;

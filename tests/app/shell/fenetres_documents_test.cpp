@@ -225,7 +225,8 @@ TEST_F(FenetresDocuments, QuittingAsksForEachModifiedDocumentAndACancelStopsIt) 
   gReponse = 3;
   EXPECT_TRUE(FermeToutesFenetres());
   EXPECT_FALSE(IsWindowInList(&w->window));
-  EXPECT_EQ(FrontWindow(), nullptr);
+  for (WindowPtr l = GetWindowListHead(); l != nullptr; l = l->nextWindow)
+    EXPECT_EQ(DocumentDeFenetre(l), nullptr);  // the hidden one too
   docs.clear();
 }
 
