@@ -135,13 +135,12 @@ void QuitteSansLangue() { std::exit(0); }
 
 void ComposeTexteMessage(const char* message, const char* argument, char* out, size_t size) {
   if (out == nullptr || size == 0) return;
-  std::string texte = message ? message : "";
-  std::string arg = argument ? argument : "";
-  size_t at = texte.find("%s");
-  bool unSeul = at != std::string::npos && texte.find('%') == at && texte.find('%', at + 2) == std::string::npos;
-  if (unSeul) texte.replace(at, 2, arg);
-  else if (!arg.empty()) texte += texte.empty() ? arg : " " + arg;
-  std::snprintf(out, size, "%s", texte.c_str());
+  const char* texte = message ? message : "";
+  const char* arg = argument ? argument : "";
+  // A text of the kit is a format only when it holds exactly one "%s".
+  if (FormatConforme(texte, "s")) std::snprintf(out, size, texte, arg);
+  else if (*arg == 0) std::snprintf(out, size, "%s", texte);
+  else std::snprintf(out, size, "%s%s%s", texte, *texte ? " " : "", arg);
 }
 
 void TraceDeveloppeur(const char*) {}

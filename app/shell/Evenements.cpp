@@ -94,10 +94,7 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
 
 }  // namespace
 
-DocumentPartition* DocumentDeFenetre(WindowPtr window) {
-  if (window == nullptr || GetMagicWindow(window) != kMagicFenetreDocument) return nullptr;
-  return static_cast<DocumentPartition*>(window->refCon);
-}
+DocumentPartition* DocumentDeFenetre(WindowPtr window) { return GetDocumentOfWindow(window); }
 
 bool IsDocumentFenetre(WindowPtr window) { return DocumentDeFenetre(window) != nullptr; }
 bool EstDocumentPrincipal(const DocumentPartition* doc) { return doc != nullptr && doc->kind == 0; }

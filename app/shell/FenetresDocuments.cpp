@@ -64,8 +64,6 @@ EtatFenetresDocuments gEtat;
 uint32_t Maintenant() { return gEtat.ticks != nullptr ? gEtat.ticks() : TickCount(); }
 
 // The document of a window of the list, whatever its kind of record.
-DocumentPartition* DocumentDeListe(WindowPtr w) { return GetDocumentOfWindow(w); }
-
 // The window a new score window goes behind: the last floating palette, else the front.
 WindowPtr DerrierePalettes() {
   WindowPtr behind = kInFront;
@@ -86,7 +84,7 @@ template <typename F>
 DocumentPartition* ChercheDocument(bool cachees, F accepte) {
   for (WindowPtr w = PremiereFenetreNonFlottante(); w != nullptr; w = w->nextWindow) {
     if (!cachees && !w->visible) continue;
-    DocumentPartition* doc = DocumentDeListe(w);
+    DocumentPartition* doc = GetDocumentOfWindow(w);
     if (doc != nullptr && accepte(doc)) return doc;
   }
   return nullptr;
@@ -326,7 +324,7 @@ void RedessineVues(DocumentPartition* doc) {
 
 void RafraichitToutesFenetres() {
   for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow) {
-    DocumentPartition* doc = DocumentDeListe(w);
+    DocumentPartition* doc = GetDocumentOfWindow(w);
     if (doc == nullptr) continue;
     MajTitreFenetre(doc);
     RedessineVues(doc);
@@ -408,7 +406,7 @@ void VerifieModificationsDocuments() {
   if (Maintenant() <= gEtat.prochaineVerifModif) return;
   for (WindowPtr w = PremiereFenetreNonFlottante(); w != nullptr; w = w->nextWindow) {
     if (!w->visible) continue;
-    DocumentPartition* doc = DocumentDeListe(w);
+    DocumentPartition* doc = GetDocumentOfWindow(w);
     if (doc == nullptr || !doc->modified || doc->firstChangeTick == 0) continue;
     if (doc->firstChangeTick + GetTempsPreviensModif() > Maintenant()) continue;
     bool sauve = false;
