@@ -1,0 +1,457 @@
+#include "dialogs/selector/SelectorViews.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/FilesAndPrograms.h"
+#include "support/GoldenImage.h"
+#include "support/TempFolder.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/render/IxelAlpha.h"
+#include "toolkit/render/IxelOffscreenStore.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+// 0xRRGGBB of a pixel of a port.
+uint32_t PixelOf(PortRecord* port, int h, int v) {
+  uint8_t r, g, b, a;
+  GetPortPixel(port, static_cast<int16_t>(h), static_cast<int16_t>(v), &r, &g, &b, &a);
+  return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+}
+
+uint8_t AlphaOf(PortRecord* port, int h, int v) {
+  uint8_t r, g, b, a;
+  GetPortPixel(port, static_cast<int16_t>(h), static_cast<int16_t>(v), &r, &g, &b, &a);
+  return a;
+}
+
+uint32_t Grey(uint16_t level) {
+  const uint32_t c = level >> 8;
+  return c << 16 | c << 8 | c;
+}
+
+// A selector with a dialog whose item 14 is the list and items 16 and 17 its scroll bars,
+// drawn into an offscreen port of 900 x 700.
+class SelectorView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    IxelInitGraphics(nullptr, 0);
+    InitSelectorState(&state, false);
+    gSelector.current = &state;
+    gSelector.list = NewEntryList();
+    GetPort(&saved);
+    port = NewOffscreenPort(900, 700, 32, 1);
+    SetPort(port);
+    EraseRect(&port->portRect);
+    dark = SetDarkModeActive(0);
+  }
+  void TearDown() override {
+    SetDarkModeActive(dark);
+    SetPort(saved);
+    if (dialog) DisposeDialog(dialog);
+    DisposePort(port);
+    DisposeEntryList(&gSelector.list);
+    gSelector.current = nullptr;
+  }
+  // The dialog with the list item at rect.
+  void Open(const Rect& list) {
+    std::vector<uint8_t> ditl = {0, 14};
+    for (int i = 1; i <= 15; ++i) {
+      Rect r = i == kSelectorListItem ? list : Rect{0, 0, 10, 10};
+      ditl.insert(ditl.end(), 4, 0);
+      for (int16_t v : {r.top, r.left, r.bottom, r.right}) {
+        ditl.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+        ditl.push_back(static_cast<uint8_t>(v));
+      }
+      ditl.push_back(kUserDialogItem);
+      ditl.push_back(0);
+    }
+    Handle h = IxelNewHandle(static_cast<int32_t>(ditl.size()), FourCC("test"));
+    std::memcpy(*h, ditl.data(), ditl.size());
+    const Rect bounds{40, 40, 740, 940};
+    dialog = NewDialog(nullptr, &bounds, "", false, 5, kInFront, false, nullptr, h);
+    ASSERT_NE(dialog, nullptr);
+    const Rect vertical{list.top, list.right, list.bottom, static_cast<int16_t>(list.right + 16)};
+    const Rect horizontal{list.bottom, list.left, static_cast<int16_t>(list.bottom + 16), list.right};
+    for (const Rect& r : {vertical, horizontal}) {
+      ControlHandle bar = NewControl(&dialog->window, &r, "", true, 0, 0, 0, kScrollBarProc, 0);
+      ASSERT_NE(bar, nullptr);
+      InsertDialogItem(dialog, CountDialogItems(dialog), kResourceControlDialogItem, bar, &r);
+    }
+    state.window = dialog;
+    SetPort(port);
+  }
+  ControlHandle Bar(int16_t item) {
+    ControlHandle c = nullptr;
+    GetDialogItemAsControl(dialog, item, &c);
+    return c;
+  }
+  SelectorEntry* Add(const char* name, uint32_t attributes = 0, int64_t size = 100, int32_t depth = 0) {
+    SelectorEntry e = {};
+    snprintf(e.name, sizeof e.name, "%s", name);
+    e.attributes = attributes;
+    e.size = size;
+    e.modTime = 1700000000;
+    e.depth = depth;
+    e.ownFolder = -1;
+    e.itemCount = -1;
+    e.filtered = 1;
+    e.ownerFolder = folderId;
+    AppendEntry(gSelector.list, &e);
+    return EntryAt(gSelector.list, EntryCount(gSelector.list) - 1);
+  }
+  testsupport::Image Shot(const Rect& r) {
+    testsupport::Image image;
+    image.width = r.right - r.left;
+    image.height = r.bottom - r.top;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) image.pixels.push_back(0xFF000000u | PixelOf(port, x, y));
+    return image;
+  }
+
+  SelectorState state;
+  DialogPtr dialog = nullptr;
+  PortRecord* port = nullptr;
+  GrafPtr saved = nullptr;
+  uint16_t dark = 0;
+  int32_t folderId = 0;
+};
+
+}  // namespace
+
+TEST(SelectorTexts, FormatSize) {
+  const struct {
+    int64_t bytes;
+    const char* text;
+  } cases[] = {
+      {-1, "--"},
+      {0, "zero byte"},
+      {1, "1 byte"},
+      {1023, "1023 bytes"},
+      {1536, "1.5 KB"},
+      {1048575, "1024.0 KB"},
+      {1048576, "1.00 MB"},
+      {1073741823, "1024.00 MB"},
+      {1073741824, "1.00 GB"},
+  };
+  for (const auto& c : cases) {
+    char text[64];
+    FormatSize(c.bytes, text, sizeof text);
+    EXPECT_STREQ(text, c.text) << c.bytes;
+  }
+  char tiny[4];
+  FormatSize(1073741824, tiny, sizeof tiny);
+  EXPECT_STREQ(tiny, "1.0");
+}
+
+TEST(SelectorTexts, ExtensionPictureNames) {
+  const struct {
+    const char* name;
+    const char* picture;
+  } cases[] = {
+      {"x.vor", "ext.vor"},
+      {"README", "ext.EADME"},
+      {".profile", "ext.profile"},  // a '.' counts from the second character on
+      {"a.b.mid", "ext.mid"},
+      {"Song.KAR", "ext.KAR"},
+  };
+  for (const auto& c : cases) {
+    char text[300];
+    ExtensionPictureName(c.name, text, sizeof text);
+    EXPECT_STREQ(text, c.picture) << c.name;
+  }
+}
+
+namespace {
+
+struct DateCall {
+  int32_t style = 0, withTime = -1;
+  uint32_t time = 0;
+};
+DateCall gDateCall;
+
+uint8_t DateHandler(int32_t command, const char*, const Rect*, void* pointer, void*, uint64_t user) {
+  if (command != 14) return 0;
+  auto* request = static_cast<SelectorDateRequest*>(pointer);
+  gDateCall = DateCall{request->style, request->withTime, request->time};
+  if (user == 0) return 0;
+  snprintf(request->text, sizeof request->text, "style %d", request->style);
+  return 1;
+}
+
+}  // namespace
+
+TEST(SelectorTexts, DateColumnStyleFollowsItsWidth) {
+  SelectorState state;
+  InitSelectorState(&state, false);
+  state.previewProc = DateHandler;
+  state.previewValue = 1;
+  const struct {
+    int32_t width;
+    int32_t style, withTime;
+  } cases[] = {{60, 1, 0}, {100, 1, 0}, {101, 2, 0}, {120, 2, 0}, {121, 3, 0}, {170, 3, 0}, {171, 4, 1}, {400, 4, 1}};
+  for (const auto& c : cases) {
+    char text[64];
+    FormatEntryDate(&state, 1700000000, c.width, text, sizeof text);
+    EXPECT_EQ(gDateCall.style, c.style) << c.width;
+    EXPECT_EQ(gDateCall.withTime, c.withTime) << c.width;
+    EXPECT_EQ(gDateCall.time, 1700000000u + 2082844800u);
+    EXPECT_EQ(text, "style " + std::to_string(c.style));
+  }
+  char text[64];
+  FormatEntryDate(&state, 0, 200, text, sizeof text);
+  EXPECT_STREQ(text, "--");
+  // A handler that gives no text leaves the locale's date.
+  state.previewValue = 0;
+  FormatEntryDate(&state, 1700000000, 200, text, sizeof text);
+  EXPECT_STRNE(text, "");
+  EXPECT_STRNE(text, "--");
+  EXPECT_EQ(std::string(text).find("style"), std::string::npos);
+}
+
+TEST_F(SelectorView, FrameAndPaneGreysFollowTheDrawingMode) {
+  const Rect list{20, 20, 420, 580};
+  Open(list);
+  state.viewMode = 0;
+  const struct {
+    uint16_t dark;
+    uint32_t frame, pane;
+  } cases[] = {{0, 0xA0A0A0, 0xF9F9F9}, {1, 0x606060, 0x101010}};
+  for (const auto& c : cases) {
+    SetDarkModeActive(c.dark);
+    DrawListView(dialog, &list);
+    EXPECT_EQ(PixelOf(port, list.left, list.top), c.frame) << c.dark;
+    EXPECT_EQ(PixelOf(port, list.right - 1, list.bottom - 1), c.frame) << c.dark;
+    EXPECT_EQ(PixelOf(port, list.left + 1, list.bottom - 2), c.pane) << c.dark;
+    EXPECT_EQ(PixelOf(port, list.left - 1, list.top), 0xFFFFFFu) << "nothing outside the item";
+  }
+}
+
+TEST_F(SelectorView, ListRowsSelectionAndSortChevron) {
+  const Rect list{20, 20, 420, 580};
+  Open(list);
+  state.viewMode = 0;
+  state.sortKey = kSortByName;
+  Add("Scores", kEntryFolder, 0);
+  Add("a.vor")->selected = 1;
+  Add("b.mid");
+  Rect inner;
+  ListInnerRect(&state, &list, &inner);
+  ListColumn columns[6];
+  ASSERT_EQ(ListColumns(&state, &inner, 0, columns), 5);
+  EXPECT_EQ(columns[0].id, 0);
+  EXPECT_EQ(columns[0].left, inner.left + 24 - 2 + 33);
+  EXPECT_EQ(columns[1].left, columns[0].right + 12);
+  const int cx = columns[0].right - 16, cy = inner.top + 12;
+  const uint32_t marker = Grey(0x4000);
+  for (uint8_t normal : {0, 1}) {
+    state.normalOrder = normal;
+    DrawListView(dialog, &list);
+    // The selected second row, right of its texts.
+    const int rowTop = inner.top + kListHeaderHeight + 24;
+    EXPECT_EQ(PixelOf(port, inner.right - 20, rowTop + 12), kSelectionBlue);
+    EXPECT_EQ(PixelOf(port, inner.right - 20, rowTop + 36), Grey(0xF000)) << "even rows";
+    EXPECT_EQ(PixelOf(port, inner.right - 20, rowTop - 12), Grey(0xF000));
+    // Down: the point below the ends; up: above.
+    const int tip = normal ? cy - 3 : cy + 2, end = normal ? cy + 2 : cy - 3;
+    EXPECT_EQ(PixelOf(port, cx - 1, tip), marker) << int(normal);
+    EXPECT_NE(PixelOf(port, cx - 1, end), marker) << int(normal);
+  }
+  EXPECT_TRUE(testsupport::MatchesGolden("selector/list_view", Shot(list), 8, 40));
+}
+
+TEST_F(SelectorView, DeepTreeWidensTheFirstColumnAndPathShowsOnlyWithSearchResults) {
+  const Rect list{20, 20, 420, 580};
+  Open(list);
+  state.viewMode = 0;
+  Add("deep.vor", 0, 10, 6);
+  DrawListView(dialog, &list);
+  EXPECT_EQ(state.columnWidths[0], 232);
+  Rect inner;
+  ListInnerRect(&state, &list, &inner);
+  ListColumn columns[6];
+  EXPECT_EQ(ListColumns(&state, &inner, 0, columns), 5);
+  state.searchResults = 1;
+  ASSERT_EQ(ListColumns(&state, &inner, 0, columns), 6);
+  EXPECT_EQ(columns[5].id, kSortByPath);
+  ListInnerRect(&state, &list, &inner);
+  EXPECT_EQ(inner.bottom, list.bottom - 3 - kSearchStatusHeight);
+}
+
+TEST_F(SelectorView, IconViewLayoutLabelAndPadlock) {
+  const Rect list{10, 10, 410, 570};  // 560 wide
+  Open(list);
+  state.viewMode = 1;
+  for (int i = 0; i < 6; ++i) Add(("f" + std::to_string(i) + ".txt").c_str());
+  SelectorEntry* first = EntryAt(gSelector.list, 0);
+  first->colourLabel = 7;
+  first->attributes |= kEntryLocked;
+  DrawIconView(dialog, &list);
+  EXPECT_EQ(state.iconsPerRow, 4);
+  EXPECT_EQ(state.iconCellSpacing, 4);
+  EXPECT_EQ(state.iconCellHeight, 76);
+  Rect cell;
+  IconCellRect(&state, &list, 5, 0, &cell);
+  EXPECT_EQ(cell.left, list.left + 142);
+  EXPECT_EQ(cell.top, list.top + 134);
+  EXPECT_EQ(cell.right - cell.left, 134);
+  IconCellRect(&state, &list, 0, 0, &cell);
+  const int iconLeft = (cell.left + cell.right - 76) / 2, iconBottom = cell.bottom - 50;
+  EXPECT_EQ(PixelOf(port, iconLeft + 12, iconBottom - 12), 0xF4A214u) << "colour label 7";
+  const int s = 76 / 10, lockLeft = iconLeft + 76 - s - 4, lockTop = iconBottom - s - 4;
+  EXPECT_EQ(PixelOf(port, lockLeft + s / 2, lockTop + s / 2), 0xFFDDDDu) << "padlock";
+  EXPECT_TRUE(testsupport::MatchesGolden("selector/icon_view", Shot(list), 8, 40));
+
+  // An empty folder draws no cell and divides by nothing.
+  DisposeEntryList(&gSelector.list);
+  gSelector.list = NewEntryList();
+  DrawIconView(dialog, &list);
+  EXPECT_EQ(state.iconsPerRow, 0);
+  IconCellRect(&state, &list, 0, 0, &cell);
+  EXPECT_TRUE(EmptyRect(&cell));
+  SetupListScrollBar(dialog);
+  EXPECT_EQ(GetControl32BitMaximum(Bar(kSelectorListScrollItem)), 0);
+}
+
+TEST_F(SelectorView, ScrollBarsFollowTheEntriesAndTheView) {
+  const Rect list{0, 0, 400, 500};
+  Open(list);
+  const struct {
+    int32_t viewMode, entries;
+    int16_t columns;
+    int32_t maximum, page;
+  } cases[] = {
+      {0, 100, 0, 85, 15},
+      {1, 100, 4, 24, 1},
+      {1, 100, 0, 1, 1},  // no column count yet
+      {0, 0, 0, 0, 0},
+      {1, 0, 4, 0, 0},
+      {0, 10, 0, 0, 15},
+  };
+  for (const auto& c : cases) {
+    DisposeEntryList(&gSelector.list);
+    gSelector.list = NewEntryList();
+    for (int i = 0; i < c.entries; ++i) Add("x");
+    state.viewMode = c.viewMode;
+    state.iconsPerRow = c.columns;
+    SetupListScrollBar(dialog);
+    EXPECT_EQ(GetControl32BitMaximum(Bar(kSelectorListScrollItem)), c.maximum) << c.viewMode << " " << c.entries;
+    EXPECT_EQ(GetControlViewSize(Bar(kSelectorListScrollItem)), c.page) << c.viewMode << " " << c.entries;
+  }
+  // Arrows and pages.
+  ControlHandle bar = Bar(kSelectorListScrollItem);
+  SetControl32BitMaximum(bar, 100);
+  for (auto [part, value] : std::vector<std::pair<int16_t, int32_t>>{{20, 49}, {21, 51}, {22, 46}, {23, 54}, {24, 50}}) {
+    SetControlValue(bar, 50);
+    ListScrollAction(bar, part);
+    EXPECT_EQ(GetControlValue(bar), value) << part;
+  }
+  // The horizontal bar shows only while the columns are wider than the item.
+  state.viewMode = 0;
+  ControlHandle columns = Bar(kSelectorColumnScrollItem);
+  SetupColumnScrollBar(dialog);
+  EXPECT_TRUE(IxelIsControlVisible(columns));
+  EXPECT_EQ(GetControl32BitMaximum(columns), 660 - 500);
+  EXPECT_EQ(GetControlViewSize(columns), 500);
+  state.columnWidths[4] = 40;
+  SetupColumnScrollBar(dialog);
+  EXPECT_FALSE(IxelIsControlVisible(columns));
+  state.viewMode = 1;
+  SetupColumnScrollBar(dialog);
+  EXPECT_TRUE(IxelIsControlVisible(columns));
+  EXPECT_EQ(GetControl32BitMaximum(columns), 0);
+}
+
+namespace {
+
+// A 64 x 32 red PNG, written with libpng.
+void WriteRedPng(const std::string& path, int width = 64, int height = 32) {
+  testsupport::Image image;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(static_cast<size_t>(width) * height, 0xFFFF0000u);
+  ASSERT_TRUE(testsupport::WritePng(path, image));
+}
+
+}  // namespace
+
+TEST_F(SelectorView, ThumbnailsAndMimeIconsReadOnlyRegularFilesWithinTheLimit) {
+  testsupport::TempFolder folder;
+  const std::string png = folder.File("red.png");
+  WriteRedPng(png);
+  state.loadIcons = 0;
+  EXPECT_EQ(MakeMimeIcon(png.c_str(), 64), nullptr) << "no MIME icon while icons preview is off";
+  Handle thumbnail = MakeImageThumbnail(png.c_str(), 64);
+  ASSERT_NE(thumbnail, nullptr);
+  PortRecord* icon = LoadOffscreenFromHandle(thumbnail);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(PixelOf(icon, 32, 32), 0xFF0000u);
+  EXPECT_EQ(AlphaOf(icon, 32, 32), 255);
+  EXPECT_EQ(AlphaOf(icon, 32, 4), 0) << "transparent around the fitted image";
+  DisposePort(icon);
+  IxelDisposeHandle(thumbnail);
+
+  // A FIFO named like an image is never opened; a file above the preview limit is not read.
+  const std::string fifo = folder.File("x.png");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  state.loadIcons = 1;
+  EXPECT_EQ(MakeImageThumbnail(fifo.c_str(), 64), nullptr) << "a FIFO is never opened";
+  EXPECT_EQ(MakeMimeIcon(fifo.c_str(), 64), nullptr);
+  const std::string big = folder.File("big.png");
+  WriteRedPng(big);
+  testsupport::Bytes bytes = testsupport::ReadFile(big);
+  bytes.resize(bytes.size() + 2048, 0);  // past the image's end: it still decodes
+  ASSERT_TRUE(testsupport::WriteFile(big, bytes));
+  auto made = [](const std::string& path) {
+    Handle h = MakeImageThumbnail(path.c_str(), 64);
+    IxelDisposeHandle(h);
+    return h != nullptr;
+  };
+  EXPECT_TRUE(made(big));
+  state.previewLimitKB = 2;
+  EXPECT_FALSE(made(big));
+  EXPECT_TRUE(made(png));
+  EXPECT_EQ(MakeImageThumbnail(folder.File("absent.png").c_str(), 64), nullptr);
+}
+
+TEST_F(SelectorView, CrashSafeListGuardsIconMaking) {
+  testsupport::TempFolder folder;
+  const std::string bad = folder.File("bad.png"), good = folder.File("good.png");
+  WriteRedPng(bad);
+  WriteRedPng(good);
+  folderId = GetFolderIDForPath((folder.path + "/").c_str());
+  LoadCrashSafe();
+  AddToErrorList(kCrashList, bad.c_str(), GetFileModTime(bad.c_str()));
+  AddToErrorList(kCrashList, good.c_str(), GetFileModTime(good.c_str()) - 10);  // an older record
+  SelectorEntry* banned = Add("bad.png");
+  SelectorEntry copy = *banned;
+  EXPECT_FALSE(MakeEntryIcon(&copy, 32, false));
+  EXPECT_TRUE(copy.unreadable);
+  EXPECT_EQ(copy.picture, nullptr);
+  const Rect r{100, 100, 132, 132};
+  DrawEntryIcon(&copy, &r);
+  EXPECT_EQ(PixelOf(port, 100, 116), 0xFF0000u) << "red frame";
+
+  SelectorEntry* fine = Add("good.png");
+  char state1[kIxelPathBufferSize];
+  ASSERT_TRUE(GetCrashSafePath(kCrashList, state1));
+  EXPECT_TRUE(MakeEntryIcon(fine, 32, false));
+  EXPECT_NE(fine->picture, nullptr);
+  EXPECT_FALSE(FileExists(state1)) << "the crash-safe state is deleted after the attempt";
+  EXPECT_EQ(GetErrorListValue(kCrashList, good.c_str()), 0) << "the path left the list";
+  CloseCrashSafeList();
+}
