@@ -13,10 +13,8 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/images/IxelPortImages.h"
-#include "toolkit/platform/IxelPlatformStubs.h"
-#include "toolkit/platform/IxelWindowGeometry.h"
-#include "toolkit/platform/PlatformTimer.h"
 #include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindows.h"
 
