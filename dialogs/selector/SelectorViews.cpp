@@ -812,7 +812,7 @@ void DrawEntryIcon(SelectorEntry* entry, const Rect* rect) {
       }
       char name[300];
       ExtensionPictureName(entry->name, name, sizeof name);
-      if (!DrawNamedPicture(nullptr, name, &small, enabled)) DrawNamedPicture(nullptr, "file", &small, enabled);
+      if (!DrawNamedPicture(nullptr, name, &small, true)) DrawNamedPicture(nullptr, "file", &small, true);
     }
   }
   if (!folder && entry->kind != kEntryKindVolume && entry->unreadable) {

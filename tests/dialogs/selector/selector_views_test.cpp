@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/shell/Shell.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
 #include "support/TempFolder.h"
@@ -50,6 +53,7 @@ class SelectorView : public ::testing::Test {
  protected:
   void SetUp() override {
     IxelInitGraphics(nullptr, 0);
+    InstallShellHooks();  // the image decoder of type icons
     InitSelectorState(&state, false);
     gSelector.current = &state;
     gSelector.list = NewEntryList();
@@ -387,14 +391,77 @@ void WriteRedPng(const std::string& path, int width = 64, int height = 32) {
   ASSERT_TRUE(testsupport::WritePng(path, image));
 }
 
+// A PNG whose header declares width x height pixels, with no pixel data to speak of.
+void WriteHugePng(const std::string& path, uint32_t width, uint32_t height) {
+  std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+  auto chunk = [&b](const char* type, std::vector<uint8_t> data) {
+    for (int shift : {24, 16, 8, 0}) b.push_back(static_cast<uint8_t>(data.size() >> shift));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    b.insert(b.end(), body.begin(), body.end());
+    const uLong crc = crc32(0, body.data(), static_cast<uInt>(body.size()));
+    for (int shift : {24, 16, 8, 0}) b.push_back(static_cast<uint8_t>(crc >> shift));
+  };
+  std::vector<uint8_t> ihdr;
+  for (uint32_t v : {width, height})
+    for (int shift : {24, 16, 8, 0}) ihdr.push_back(static_cast<uint8_t>(v >> shift));
+  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+  chunk("IHDR", ihdr);
+  chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+  chunk("IEND", {});
+  ASSERT_TRUE(testsupport::WriteFile(path, b.data(), b.size()));
+}
+
+// A home whose desktop data gives ".tst" and ".png" files a green 64 x 64 type icon, for
+// the life of the object.
+struct MimeHome {
+  testsupport::TempFolder home;
+  std::string saved;
+  MimeHome() {
+    saved = getenv("HOME") ? getenv("HOME") : "";
+    const std::string share = home.path + "/.local/share/";
+    std::filesystem::create_directories(share + "mime");
+    std::filesystem::create_directories(share + "icons/hicolor/64x64/mimetypes");
+    EXPECT_TRUE(testsupport::WriteFileText(share + "mime/globs2", "60:application/x-test-score:*.tst\n60:image/png:*.png\n"));
+    testsupport::Image green;
+    green.width = green.height = 64;
+    green.pixels.assign(64 * 64, 0xFF00FF00u);
+    for (const char* type : {"application-x-test-score", "image-png"})
+      EXPECT_TRUE(testsupport::WritePng(share + "icons/hicolor/64x64/mimetypes/" + type + ".png", green));
+    setenv("HOME", home.path.c_str(), 1);
+  }
+  ~MimeHome() { setenv("HOME", saved.c_str(), 1); }
+};
+
 }  // namespace
 
 TEST_F(SelectorView, ThumbnailsAndMimeIconsReadOnlyRegularFilesWithinTheLimit) {
+  MimeHome mime;
   testsupport::TempFolder folder;
+  const std::string score = folder.File("a.tst");
+  ASSERT_TRUE(testsupport::WriteFileText(score, "score"));
+  Handle typeIcon = MakeMimeIcon(score.c_str(), 64);
+  ASSERT_NE(typeIcon, nullptr);
+  PortRecord* green = LoadOffscreenFromHandle(typeIcon);
+  ASSERT_NE(green, nullptr);
+  EXPECT_EQ(PixelOf(green, 32, 32), 0x00FF00u);
+  DisposePort(green);
+  IxelDisposeHandle(typeIcon);
+  // An image declaring 60000 x 60000 pixels is not decoded: it gets its type's icon.
+  const std::string huge = folder.File("huge.png");
+  WriteHugePng(huge, 60000, 60000);
+  folderId = GetFolderIDForPath((folder.path + "/").c_str());
+  SelectorEntry* entry = Add("huge.png");
+  ASSERT_TRUE(MakeEntryIcon(entry, 64, false));
+  PortRecord* typeIconOfHuge = LoadOffscreenFromHandle(entry->picture);
+  ASSERT_NE(typeIconOfHuge, nullptr);
+  EXPECT_EQ(PixelOf(typeIconOfHuge, 32, 32), 0x00FF00u);
+  DisposePort(typeIconOfHuge);
+
   const std::string png = folder.File("red.png");
   WriteRedPng(png);
   state.loadIcons = 0;
-  EXPECT_EQ(MakeMimeIcon(png.c_str(), 64), nullptr) << "no MIME icon while icons preview is off";
+  EXPECT_EQ(MakeMimeIcon(score.c_str(), 64), nullptr) << "no MIME icon while icons preview is off";
   Handle thumbnail = MakeImageThumbnail(png.c_str(), 64);
   ASSERT_NE(thumbnail, nullptr);
   PortRecord* icon = LoadOffscreenFromHandle(thumbnail);
