@@ -21,6 +21,7 @@
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/events/IxelBackEndServices.h"
+#include "toolkit/files/IxelDesktopFiles.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelMimeTypes.h"
 #include "toolkit/images/IxelPortImages.h"
@@ -932,17 +933,15 @@ Handle MakeImageThumbnail(const char* path, int16_t size) {
   Rect bounds;
   PortRecord* icon = BeginIcon(size, &saved, &bounds);
   if (!icon) return nullptr;
-  bool drawn = false;
+  // The thumbnail is already the icon: the image fitted and centred, transparent around.
   PortRecord* thumbnail = LoadImageThumbnail(path, &bounds, true);
   if (thumbnail) {
-    CopyBits(GetPortBitMapForCopyBits(thumbnail), GetPortBitMapForCopyBits(icon), &thumbnail->portRect, &bounds,
-             kCopyMode, nullptr);
+    EndIcon(icon, saved, false);
+    Handle made = SaveOffscreenToHandle(thumbnail, 1);
     DisposePort(thumbnail);
-    drawn = true;
-  } else {
-    drawn = DrawImageFileInRect(path, &bounds, true, nullptr) != 0;
+    return made;
   }
-  return EndIcon(icon, saved, drawn);
+  return EndIcon(icon, saved, DrawImageFileInRect(path, &bounds, true, nullptr) != 0);
 }
 
 Handle MakeHandlerIcon(const char* path, int16_t size) {

@@ -2,7 +2,6 @@
 #include "dialogs/selector/ViewsScaffold.h"
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/themes/IxelThemeButtons.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -12,12 +11,6 @@ void DrawTruncatedText(const char* text, const Rect* r, int16_t font, Boolean, i
 }
 int32_t ThemeTextWidth(const char* text, int16_t) { return static_cast<int32_t>(strlen(text) * 7); }
 int16_t DrawNamedPicture(Handle, const char*, const Rect*, Boolean) { return 0; }
-Boolean IsRegularFile(const char* path) {
-  struct stat st;
-  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
-}
-PortRecord* LoadImageThumbnail(const char*, const Rect*, Boolean) { return nullptr; }
-int16_t DrawSystemIcon(int16_t, const Rect*, int16_t) { return 0; }
 const char* SelectorString(int16_t, const char* d) { return d; }
 char* GetEntryPath(const SelectorEntry* entry, char* buffer, Boolean) {
   char folder[700] = {};

@@ -9,9 +9,6 @@ void DrawTruncatedText(const char* text, const Rect* r, int16_t font, Boolean ac
                        Boolean erase, int16_t mode, Boolean centreV);
 int32_t ThemeTextWidth(const char* text, int16_t font);
 int16_t DrawNamedPicture(Handle list, const char* name, const Rect* r, Boolean enabled);
-Boolean IsRegularFile(const char* path);
-PortRecord* LoadImageThumbnail(const char* path, const Rect* rect, Boolean centre);
-int16_t DrawSystemIcon(int16_t index, const Rect* rect, int16_t flag);
 const char* SelectorString(int16_t number, const char* defaultText);
 char* GetEntryPath(const SelectorEntry* entry, char* buffer, Boolean resolve);
 bool GetEntryFullPath(SelectorEntry* entry);
