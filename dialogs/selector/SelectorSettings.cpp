@@ -198,7 +198,11 @@ bool ReadPathList(FILE* file, Handle list, int32_t max) {
     if (fread(text, 1, length, file) != length) return false;
     text[length] = 0;
     if (!text[0] || !list) continue;
-    AddWithoutCheck(list, text, PathListCount(list), max);
+    // A repeated text takes the place of the first one.
+    int32_t at = PathListFind(list, text);
+    if (at >= 0) PathListDelete(list, at);
+    if (PathListCount(list) >= max) PathListDelete(list, PathListCount(list) - 1);
+    PathListInsert(list, text, at >= 0 ? at : PathListCount(list));
   }
   return true;
 }
