@@ -6,6 +6,7 @@
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelDesktopFiles.h"
 #include "toolkit/files/IxelFileBasics.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -58,7 +59,10 @@ int32_t EnterSelectorFolder(const char* path) {
   return ChdirPath(path) == 0 ? 0 : -1;
 }
 
-bool SelectorHasSystemSearch() { return false; }
+bool SelectorHasSystemSearch() {
+  char name[kIxelPathBufferSize];
+  return GetSystemSearchToolName(name);
+}
 
 bool ReadSelectorEditText(const SelectorState* state, int16_t item, char* text, size_t size) {
   (void)state;

@@ -5,6 +5,7 @@
 #include "dialogs/selector/FileSelector.h"
 #include "dialogs/selector/SelectorInternal.h"
 #include "toolkit/digest/IxelDigest.h"
+#include "toolkit/files/IxelDesktopFiles.h"
 #include "toolkit/files/IxelFileBasics.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelMimeTypes.h"
@@ -198,6 +199,7 @@ int32_t KelvoFSRecursGetFileList(const char* path, int32_t depth, int32_t ownerI
       // A path that does not fit is not entered: cut, it would name another folder.
       if (AppendText(sub, sizeof sub, path) && AppendText(sub, sizeof sub, e.name) &&
           AppendText(sub, sizeof sub, "/")) {
+        e.package = PlatformIsPackage(sub) ? 1 : 0;
         e.ownFolder = RegisterFolder(sub);
         if (e.ownFolder > 0 && !e.isLink && EntryIsOpenable(&e) && IsFolderExpanded(sub)) {
           KelvoFSRecursGetFileList(sub, depth + 1, e.ownFolder, hashOnly);
@@ -465,8 +467,14 @@ bool GetEntryPath(SelectorEntry* entry, char* buffer, size_t size, bool resolve)
   }
   ok = ok && AppendText(buffer, size, entry->name);
   if (ok && folder && buffer[strlen(buffer) - 1] != '/') ok = AppendText(buffer, size, "/");
-  // Links are not resolved: the platform reports none it could follow here.
-  (void)resolve;
+  if (ok && resolve) {
+    char resolved[kIxelPathBufferSize];
+    if (PlatformResolveLink(buffer, resolved)) {
+      entry->isLink = 1;
+      ok = resolved[0] && strlen(resolved) < size;
+      if (ok) strcpy(buffer, resolved);
+    }
+  }
   if (ok && entry->ownerFolder != root && entry->isLink && !folder) {
     size_t n = strlen(buffer);
     if (n > 0 && buffer[n - 1] != '/' && IsFolder(buffer)) ok = AppendText(buffer, size, "/");
