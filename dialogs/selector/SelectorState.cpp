@@ -54,9 +54,3 @@ bool EntryIsOpenable(const SelectorEntry* entry) {
   if (entry->package && !(gSelector.current && gSelector.current->browsePackages)) return false;
   return true;
 }
-
-int32_t ResetSelectorGlobals() {
-  DisposeEntryList(&gSelector.list);
-  gSelector.current = nullptr;
-  return 0;
-}
