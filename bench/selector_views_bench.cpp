@@ -45,7 +45,7 @@ struct Selector {
     }
     std::vector<uint8_t> ditl = {0, 14};
     for (int i = 1; i <= 15; ++i) {
-      const Rect r = i == kSelectorListItem ? kList : Rect{0, 0, 4, 4};
+      const Rect r = i == kSelectorItemList ? kList : Rect{0, 0, 4, 4};
       ditl.insert(ditl.end(), 4, 0);
       for (int16_t v : {r.top, r.left, r.bottom, r.right}) {
         ditl.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
@@ -68,7 +68,7 @@ struct Selector {
     // Half-way down the folder.
     SetupListScrollBar(dialog);
     ControlHandle bar = nullptr;
-    GetDialogItemAsControl(dialog, kSelectorListScrollItem, &bar);
+    GetDialogItemAsControl(dialog, kSelectorItemListScroll, &bar);
     SetControlValue(bar, GetControl32BitMaximum(bar) / 2);
   }
   ~Selector() {

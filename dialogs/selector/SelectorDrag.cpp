@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "dialogs/selector/SelectorIdle.h"
-#include "dialogs/selector/ViewsScaffold.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -34,7 +33,7 @@ Point MouseIn(DialogPtr dialog) {
 
 void RedrawItem(DialogPtr dialog, int16_t item) {
   if (!dialog || item < 0) return;
-  if (item == kSelectorListItem) {
+  if (item == kSelectorItemList) {
     DrawSelectorList(dialog);
     return;
   }
@@ -170,57 +169,60 @@ void FindSelectorDragTarget(SelectorDragRecord* record, Point point) {
   Rect targetRect{0, 0, 0, 0};
 
   Rect sidebar{0, 0, 0, 0}, list{0, 0, 0, 0};
-  const bool hasSidebar = GetDialogItemRect(dialog, kSelectorSidebarItem, &sidebar) && (!state || state->sidebarShown);
-  GetDialogItemRect(dialog, kSelectorListItem, &list);
+  const bool hasSidebar = GetDialogItemRect(dialog, kSelectorItemSidebar, &sidebar) && (!state || state->sidebarShown);
+  GetDialogItemRect(dialog, kSelectorItemList, &list);
   if (hasSidebar && point.h >= sidebar.left && point.h < sidebar.right) {
     int32_t step = 0;
     if (point.v >= sidebar.top - 32 && point.v < sidebar.top) step = -1;
     else if (point.v >= sidebar.bottom && point.v <= sidebar.bottom + 31) step = 1;
     if (step != 0) {
-      if (ScrollBy(dialog, kSelectorSidebarScrollItem, step)) RedrawItem(dialog, kSelectorSidebarItem);
+      if (ScrollBy(dialog, kSelectorItemSidebarScroll, step)) RedrawItem(dialog, kSelectorItemSidebar);
       MicroSleep(10);
-      record->targetItem = kSelectorSidebarItem;
+      record->targetItem = kSelectorItemSidebar;
     }
   }
   if (hasSidebar && PtInRect(point, &sidebar)) {
     Rect header;
-    SidebarHeaderRect(dialog, 0, &header);
+    SidebarHeaderRect(state, 0, &header);
     if (!EmptyRect(&header) && PtInRect(point, &header)) {
       record->target = 0;
       record->headerMode = 1;
-      record->targetItem = kSelectorSidebarItem;
+      record->targetItem = kSelectorItemSidebar;
       targetRect = header;
     } else {
-      record->target = SidebarRowAt(dialog, point.v, true);
+      record->target = SidebarRowAt(state, point.v, true);
       if (record->target >= 0) {
-        record->targetItem = kSelectorSidebarItem;
-        SidebarRowRect(dialog, static_cast<int16_t>(record->target), &targetRect);
+        record->targetItem = kSelectorItemSidebar;
+        SidebarRowRect(state, record->target, &targetRect);
       }
     }
   }
   if (record->acceptListAndPathBar && record->targetItem < 0) {
-    Rect segment;
-    const int32_t index = PathBarHit(dialog, point, nullptr, &segment);
+    Rect segment{0, 0, 0, 0}, bar{0, 0, 0, 0};
+    GetDialogItemRect(dialog, kSelectorItemPath, &bar);
+    const int32_t index = state ? PathBarHit(state, point, bar, nullptr, 0, &segment) : -1;
     if (index >= 0) {
       record->target = index;
-      record->targetItem = kSelectorPathItem;
+      record->targetItem = kSelectorItemPath;
       targetRect = segment;
     } else if (PtInRect(point, &list)) {
       record->target = ListEntryAtPoint(dialog, point, &targetRect);
-      record->targetItem = kSelectorListItem;
+      record->targetItem = kSelectorItemList;
     }
   }
-  if (point.h >= list.left && point.h < list.right) {
+  // The path bar lies in the band above the list: over one of its segments the list does not
+  // scroll, or the segment could never be a target.
+  if (point.h >= list.left && point.h < list.right && record->targetItem != kSelectorItemPath) {
     int32_t step = 0;
     if (point.v >= list.top - 31 && point.v <= list.top + 23) step = -1;
     else if (point.v >= list.bottom && point.v <= list.bottom + 31) step = 1;
     if (step != 0) {
       // The scroll hides the old mark.
-      if (ScrollBy(dialog, kSelectorListScrollItem, step)) {
-        if (record->feedbackItem == kSelectorListItem) record->feedback = Rect{0, 0, 0, 0};
-        RedrawAndIdle(dialog, kSelectorListItem, 200);
+      if (ScrollBy(dialog, kSelectorItemListScroll, step)) {
+        if (record->feedbackItem == kSelectorItemList) record->feedback = Rect{0, 0, 0, 0};
+        RedrawAndIdle(dialog, kSelectorItemList, 200);
       }
-      record->targetItem = kSelectorListItem;
+      record->targetItem = kSelectorItemList;
       record->lastTarget = -1;
     }
   }
@@ -230,7 +232,7 @@ void FindSelectorDragTarget(SelectorDragRecord* record, Point point) {
     record->lastTarget = -1;
   }
   // A list entry that is a file at the dragged entry's depth is no target.
-  if (record->targetItem == kSelectorListItem && record->target >= 0 && record->target < EntryCount(gSelector.list)) {
+  if (record->targetItem == kSelectorItemList && record->target >= 0 && record->target < EntryCount(gSelector.list)) {
     const SelectorEntry* entry = EntryAt(gSelector.list, record->target);
     if (!EntryIsOpenable(entry) && entry->depth == record->sourceDepth) record->target = -1;
   }
@@ -238,15 +240,15 @@ void FindSelectorDragTarget(SelectorDragRecord* record, Point point) {
     EraseSelectorDragFeedback(record);
     if (record->target >= 0 && !EmptyRect(&targetRect)) {
       bool into = true;
-      if (record->targetItem == kSelectorSidebarItem) {
+      if (record->targetItem == kSelectorItemSidebar) {
         if (record->headerMode) {
           into = false;
         } else {
           const bool nearTop = !record->acceptListAndPathBar || point.v <= targetRect.top + 3;
           into = !(record->allowInsert && state && state->sectionExpanded[0] &&
-                   record->target <= CountFavorites() && nearTop);
+                   record->target <= FavoritesCount() && nearTop);
         }
-      } else if (record->targetItem == kSelectorListItem) {
+      } else if (record->targetItem == kSelectorItemList) {
         into = EntryIsOpenable(EntryAt(gSelector.list, record->target));
       }
       if (into) DrawFeedback(record, targetRect, true, record->targetItem);

@@ -578,7 +578,7 @@ void EndView(const SelectorState* state, const Rect* rect, RgnHandle saved) {
   DisposeRgn(saved);
 }
 
-int32_t FirstShownRow(DialogPtr dialog) { return std::max<int32_t>(0, ControlValueOf(dialog, kSelectorListScrollItem)); }
+int32_t FirstShownRow(DialogPtr dialog) { return std::max<int32_t>(0, ControlValueOf(dialog, kSelectorItemListScroll)); }
 
 }  // namespace
 
@@ -661,7 +661,7 @@ void DrawListView(DialogPtr dialog, const Rect* rect) {
   Rect inner;
   BeginView(state, rect, saved, &inner);
   if (state->searchResults) inner.bottom = static_cast<int16_t>(inner.bottom - kSearchStatusHeight);
-  const int32_t hScroll = ControlValueOf(dialog, kSelectorColumnScrollItem);
+  const int32_t hScroll = ControlValueOf(dialog, kSelectorItemColumnScroll);
   const int32_t rowHeight = std::max<int32_t>(1, state->rowHeight);
   ListColumn columns[6];
   int32_t shown = ListColumns(state, &inner, hScroll, columns);
@@ -780,7 +780,7 @@ void DrawListView(DialogPtr dialog, const Rect* rect) {
 void DrawSelectorList(DialogPtr dialog) {
   SelectorState* state = State();
   Rect rect;
-  if (!state || !dialog || !GetDialogItemRect(dialog, kSelectorListItem, &rect)) return;
+  if (!state || !dialog || !GetDialogItemRect(dialog, kSelectorItemList, &rect)) return;
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(&dialog->window.port);
@@ -801,7 +801,7 @@ void DrawEntryIcon(SelectorEntry* entry, const Rect* rect) {
     DrawFolderGlyph(rect, enabled);
   } else {
     char path[kPathBufferSize] = {};
-    GetEntryPath(entry, path, false);
+    GetEntryPath(entry, path, sizeof path, false);
     Handle extensionIcon = GetExtensionIcon(path, Height(*rect) > 32 ? 1 : 0);
     if (extensionIcon) {
       DrawSavedIcon(extensionIcon, rect);
@@ -828,7 +828,7 @@ int32_t ListEntryAtPoint(DialogPtr dialog, Point point, Rect* rect) {
   if (rect) *rect = Rect{0, 0, 0, 0};
   SelectorState* state = State();
   Rect item;
-  if (!state || !dialog || !GetDialogItemRect(dialog, kSelectorListItem, &item)) return -1;
+  if (!state || !dialog || !GetDialogItemRect(dialog, kSelectorItemList, &item)) return -1;
   const int32_t count = EntryCount(gSelector.list);
   for (int32_t i = 0; i < count; ++i) {
     Rect r;
@@ -847,7 +847,7 @@ void ListEntryRect(DialogPtr dialog, int32_t index, Rect* rect) {
   *rect = Rect{0, 0, 0, 0};
   SelectorState* state = State();
   Rect item;
-  if (!state || !dialog || !GetDialogItemRect(dialog, kSelectorListItem, &item)) return;
+  if (!state || !dialog || !GetDialogItemRect(dialog, kSelectorItemList, &item)) return;
   if (index < 0 || index >= EntryCount(gSelector.list)) return;
   Rect inner;
   ListInnerRect(state, &item, &inner);
@@ -959,7 +959,7 @@ Boolean MakeEntryIcon(SelectorEntry* entry, int16_t size, Boolean resolveAlias) 
   if (!entry) return false;
   if (entry->noPicture || (entry->picture && !entry->stale)) return entry->picture != nullptr;
   char path[kPathBufferSize] = {};
-  GetEntryPath(entry, path, resolveAlias);
+  GetEntryPath(entry, path, sizeof path, resolveAlias);
   if (!path[0]) {
     entry->noPicture = 1;
     return false;
@@ -1014,9 +1014,9 @@ int16_t GetItemIconSize() {
 
 void SetupListScrollBar(DialogPtr dialog) {
   SelectorState* state = State();
-  ControlHandle bar = ItemControl(dialog, kSelectorListScrollItem);
+  ControlHandle bar = ItemControl(dialog, kSelectorItemListScroll);
   Rect item;
-  if (!state || !bar || !GetDialogItemRect(dialog, kSelectorListItem, &item)) return;
+  if (!state || !bar || !GetDialogItemRect(dialog, kSelectorItemList, &item)) return;
   const int32_t count = EntryCount(gSelector.list);
   int32_t maximum = 0, page = 0;
   if (count > 0) {
@@ -1036,9 +1036,9 @@ void SetupListScrollBar(DialogPtr dialog) {
 
 void SetupColumnScrollBar(DialogPtr dialog) {
   SelectorState* state = State();
-  ControlHandle bar = ItemControl(dialog, kSelectorColumnScrollItem);
+  ControlHandle bar = ItemControl(dialog, kSelectorItemColumnScroll);
   Rect item;
-  if (!state || !bar || !GetDialogItemRect(dialog, kSelectorListItem, &item)) return;
+  if (!state || !bar || !GetDialogItemRect(dialog, kSelectorItemList, &item)) return;
   const int32_t width = Width(item);
   if (state->viewMode == 1) {
     SetControl32BitMaximum(bar, 0);
@@ -1081,16 +1081,16 @@ void ScrollAction(ControlHandle control, int16_t part, int16_t ownerItem) {
     redraw = SelectorIdleCompletion(true);
   }
   if (!redraw || !dialog) return;
-  if (ownerItem == kSelectorListItem) DrawSelectorList(dialog);
+  if (ownerItem == kSelectorItemList) DrawSelectorList(dialog);
   else InvalDialogItemRect(dialog, ownerItem);
   ProcessUpdateRects();
 }
 
 }  // namespace
 
-void ListScrollAction(ControlHandle control, int16_t part) { ScrollAction(control, part, kSelectorListItem); }
-void ColumnScrollAction(ControlHandle control, int16_t part) { ScrollAction(control, part, kSelectorListItem); }
-void SidebarScrollAction(ControlHandle control, int16_t part) { ScrollAction(control, part, kSelectorSidebarItem); }
+void ListScrollAction(ControlHandle control, int16_t part) { ScrollAction(control, part, kSelectorItemList); }
+void ColumnScrollAction(ControlHandle control, int16_t part) { ScrollAction(control, part, kSelectorItemList); }
+void SidebarScrollAction(ControlHandle control, int16_t part) { ScrollAction(control, part, kSelectorItemSidebar); }
 
 void FlashRect(const Rect* rect, int16_t count, int32_t durationMs) {
   if (!rect) return;

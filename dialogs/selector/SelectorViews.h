@@ -17,16 +17,6 @@ typedef ControlRecord** ControlHandle;
 typedef DialogRecord* DialogPtr;
 typedef IxelWindowRecord* WindowPtr;
 
-// Items of the selector dialog that the views draw or scroll.
-enum : int16_t {
-  kSelectorSidebarItem = 1,
-  kSelectorSidebarScrollItem = 4,
-  kSelectorPathItem = 5,
-  kSelectorListItem = 14,
-  kSelectorListScrollItem = 16,
-  kSelectorColumnScrollItem = 17,
-};
-
 // List view geometry.
 enum : int16_t {
   kListHeaderHeight = 24,

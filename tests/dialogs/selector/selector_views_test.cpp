@@ -75,7 +75,7 @@ class SelectorView : public ::testing::Test {
   void Open(const Rect& list) {
     std::vector<uint8_t> ditl = {0, 14};
     for (int i = 1; i <= 15; ++i) {
-      Rect r = i == kSelectorListItem ? list : Rect{0, 0, 10, 10};
+      Rect r = i == kSelectorItemList ? list : Rect{0, 0, 10, 10};
       ditl.insert(ditl.end(), 4, 0);
       for (int16_t v : {r.top, r.left, r.bottom, r.right}) {
         ditl.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
@@ -328,7 +328,7 @@ TEST_F(SelectorView, IconViewLayoutLabelAndPadlock) {
   IconCellRect(&state, &list, 0, 0, &cell);
   EXPECT_TRUE(EmptyRect(&cell));
   SetupListScrollBar(dialog);
-  EXPECT_EQ(GetControl32BitMaximum(Bar(kSelectorListScrollItem)), 0);
+  EXPECT_EQ(GetControl32BitMaximum(Bar(kSelectorItemListScroll)), 0);
 }
 
 TEST_F(SelectorView, ScrollBarsFollowTheEntriesAndTheView) {
@@ -353,11 +353,11 @@ TEST_F(SelectorView, ScrollBarsFollowTheEntriesAndTheView) {
     state.viewMode = c.viewMode;
     state.iconsPerRow = c.columns;
     SetupListScrollBar(dialog);
-    EXPECT_EQ(GetControl32BitMaximum(Bar(kSelectorListScrollItem)), c.maximum) << c.viewMode << " " << c.entries;
-    EXPECT_EQ(GetControlViewSize(Bar(kSelectorListScrollItem)), c.page) << c.viewMode << " " << c.entries;
+    EXPECT_EQ(GetControl32BitMaximum(Bar(kSelectorItemListScroll)), c.maximum) << c.viewMode << " " << c.entries;
+    EXPECT_EQ(GetControlViewSize(Bar(kSelectorItemListScroll)), c.page) << c.viewMode << " " << c.entries;
   }
   // Arrows and pages.
-  ControlHandle bar = Bar(kSelectorListScrollItem);
+  ControlHandle bar = Bar(kSelectorItemListScroll);
   SetControl32BitMaximum(bar, 100);
   for (auto [part, value] : std::vector<std::pair<int16_t, int32_t>>{{20, 49}, {21, 51}, {22, 46}, {23, 54}, {24, 50}}) {
     SetControlValue(bar, 50);
@@ -366,7 +366,7 @@ TEST_F(SelectorView, ScrollBarsFollowTheEntriesAndTheView) {
   }
   // The horizontal bar shows only while the columns are wider than the item.
   state.viewMode = 0;
-  ControlHandle columns = Bar(kSelectorColumnScrollItem);
+  ControlHandle columns = Bar(kSelectorItemColumnScroll);
   SetupColumnScrollBar(dialog);
   EXPECT_TRUE(IxelIsControlVisible(columns));
   EXPECT_EQ(GetControl32BitMaximum(columns), 660 - 500);

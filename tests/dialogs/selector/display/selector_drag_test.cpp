@@ -36,6 +36,7 @@ void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 
 constexpr Rect kBounds{100, 100, 600, 760};
 constexpr Rect kList{30, 220, 30 + 384, 620};  // 384 high: 15 rows of 24 below the header
+constexpr Rect kPathBar{4, 220, 28, 620};
 
 std::vector<std::string> MoveTo(Point local) {
   return {"mousemove", "--window", std::to_string(X11DisplayWindow()), std::to_string(local.h + kBounds.left),
@@ -71,7 +72,10 @@ class SelectorDrag : public ::testing::Test {
     gSelector.list = NewEntryList();
     std::vector<uint8_t> ditl = {0, 14};
     for (int i = 1; i <= 15; ++i) {
-      Rect r = i == kSelectorListItem ? kList : i == kSelectorSidebarItem ? Rect{30, 6, 414, 190} : Rect{0, 0, 4, 4};
+      Rect r = i == kSelectorItemList      ? kList
+               : i == kSelectorItemSidebar ? Rect{30, 6, 414, 190}
+               : i == kSelectorItemPath    ? kPathBar
+                                           : Rect{0, 0, 4, 4};
       ditl.insert(ditl.end(), 4, 0);
       for (int16_t v : {r.top, r.left, r.bottom, r.right}) {
         ditl.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
@@ -117,7 +121,7 @@ class SelectorDrag : public ::testing::Test {
   }
   ControlHandle ListBar() {
     ControlHandle c = nullptr;
-    GetDialogItemAsControl(dialog, kSelectorListScrollItem, &c);
+    GetDialogItemAsControl(dialog, kSelectorItemListScroll, &c);
     return c;
   }
   // Presses at from, moves along path (pausing each time), releases; the drag runs on the
@@ -234,6 +238,7 @@ struct Marks {
   SelectorDragRecord record;
   struct Seen {
     int32_t target;
+    int16_t item;
     uint8_t into;
     Rect feedback;
     uint32_t top, left;  // pixels of the feedback's top edge and left edge, half-way
@@ -247,7 +252,7 @@ Boolean MarkTracker(int16_t phase, Point point, void* data, int16_t right, int16
   ListDragTracker(phase, point, &m->record, right, bottom);
   if (phase != 1) return true;
   const Rect f = m->record.feedback;
-  Marks::Seen s{m->record.target, m->record.into, f, 0, 0};
+  Marks::Seen s{m->record.target, m->record.targetItem, m->record.into, f, 0, 0};
   if (!EmptyRect(&f)) {
     s.top = DialogPixel(m->dialog, (f.left + f.right) / 2, f.top);
     s.left = DialogPixel(m->dialog, f.left, (f.top + f.bottom) / 2);
@@ -263,15 +268,23 @@ TEST_F(SelectorDrag, FoldersAreFramedAndFilesAtAnotherDepthLined) {
   Add("Scores", kEntryFolder, 0);
   Add("Same level.vor", 0, 0);
   Add("Inside.vor", 0, 1);
+  snprintf(state.folderPath, sizeof state.folderPath, "/home/ann/Scores/");
+  Handle segments = LayoutPathBar(state.folderPath, kPathBar);
+  ASSERT_GE(IxelGetHandleSize(segments), static_cast<int32_t>(4 * sizeof(PathBarSegment)));
+  const Rect home = reinterpret_cast<PathBarSegment*>(*segments)[2].rect;  // "ann"
+  IxelDisposeHandle(segments);
+  ASSERT_FALSE(EmptyRect(&home));
+  const Point onHome{static_cast<int16_t>((home.top + home.bottom) / 2), static_cast<int16_t>((home.left + home.right) / 2)};
   Marks m;
   m.dialog = dialog;
   InitSelectorDragRecord(&m.record, dialog, 0, false, true);
   Point drop;
-  ASSERT_TRUE(Drive(RowPoint(0), {{RowPoint(1), 300}, {RowPoint(2), 300}, {RowPoint(3), 300}}, &drop, MarkTracker, &m));
+  ASSERT_TRUE(Drive(RowPoint(0), {{RowPoint(1), 300}, {RowPoint(2), 300}, {RowPoint(3), 300}, {onHome, 300}}, &drop,
+                    MarkTracker, &m));
   std::vector<Marks::Seen> targets;
   for (const auto& s : m.seen)
     if (s.target >= 0) targets.push_back(s);
-  ASSERT_GE(targets.size(), 2u);
+  ASSERT_GE(targets.size(), 3u);
   EXPECT_EQ(targets[0].target, 1);
   EXPECT_EQ(targets[0].into, 1);
   EXPECT_EQ(targets[0].top, kDragFeedbackColour);
@@ -280,7 +293,12 @@ TEST_F(SelectorDrag, FoldersAreFramedAndFilesAtAnotherDepthLined) {
   EXPECT_EQ(targets[1].into, 0);
   EXPECT_EQ(targets[1].top, kDragFeedbackColour);
   EXPECT_NE(targets[1].left, kDragFeedbackColour) << "a line along the top only";
+  EXPECT_EQ(targets[2].target, 2) << "the path bar's third segment";
+  EXPECT_EQ(targets[2].item, kSelectorItemPath);
+  EXPECT_EQ(targets[2].into, 1);
+  EXPECT_EQ(targets[2].feedback.left, home.left);
+  EXPECT_EQ(targets[2].left, kDragFeedbackColour) << "framed";
   for (const auto& s : m.seen)
-    EXPECT_NE(s.target, 2) << "a file at the dragged entry's depth is no target";
+    EXPECT_FALSE(s.item == kSelectorItemList && s.target == 2) << "a file at the dragged entry's depth is no target";
   EXPECT_TRUE(EmptyRect(&m.record.feedback)) << "the mark is erased at the end";
 }
