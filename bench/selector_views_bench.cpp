@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/selector/SelectorViews.h"
+#include "tests/support/SelectorDialog.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -43,26 +44,8 @@ struct Selector {
       e.noPicture = 1;
       AppendEntry(gSelector.list, &e);
     }
-    std::vector<uint8_t> ditl = {0, 14};
-    for (int i = 1; i <= 15; ++i) {
-      const Rect r = i == kSelectorItemList ? kList : Rect{0, 0, 4, 4};
-      ditl.insert(ditl.end(), 4, 0);
-      for (int16_t v : {r.top, r.left, r.bottom, r.right}) {
-        ditl.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
-        ditl.push_back(static_cast<uint8_t>(v));
-      }
-      ditl.push_back(0);
-      ditl.push_back(0);
-    }
-    Handle h = IxelNewHandle(static_cast<int32_t>(ditl.size()), FourCC("test"));
-    std::memcpy(*h, ditl.data(), ditl.size());
     const Rect bounds{40, 40, 740, 940};
-    dialog = NewDialog(nullptr, &bounds, "", false, 5, kInFront, false, nullptr, h);
-    for (const Rect& r : {Rect{kList.top, kList.right, kList.bottom, 596}, Rect{kList.bottom, kList.left, 436, kList.right}}) {
-      ControlHandle bar = NewControl(&dialog->window, &r, "", true, 0, 0, 0, kScrollBarProc, 0);
-      InsertDialogItem(dialog, CountDialogItems(dialog), kResourceControlDialogItem, bar, &r);
-    }
-    state.window = dialog;
+    dialog = testsupport::NewSelectorTestDialog(&state, bounds, false, kList);
     port = NewOffscreenPort(900, 700, 32, 1);
     SetPort(port);
     // Half-way down the folder.

@@ -12,6 +12,7 @@
 #include "app/shell/Shell.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
+#include "support/SelectorDialog.h"
 #include "support/TempFolder.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -73,30 +74,9 @@ class SelectorView : public ::testing::Test {
   }
   // The dialog with the list item at rect.
   void Open(const Rect& list) {
-    std::vector<uint8_t> ditl = {0, 14};
-    for (int i = 1; i <= 15; ++i) {
-      Rect r = i == kSelectorItemList ? list : Rect{0, 0, 10, 10};
-      ditl.insert(ditl.end(), 4, 0);
-      for (int16_t v : {r.top, r.left, r.bottom, r.right}) {
-        ditl.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
-        ditl.push_back(static_cast<uint8_t>(v));
-      }
-      ditl.push_back(kUserDialogItem);
-      ditl.push_back(0);
-    }
-    Handle h = IxelNewHandle(static_cast<int32_t>(ditl.size()), FourCC("test"));
-    std::memcpy(*h, ditl.data(), ditl.size());
     const Rect bounds{40, 40, 740, 940};
-    dialog = NewDialog(nullptr, &bounds, "", false, 5, kInFront, false, nullptr, h);
+    dialog = testsupport::NewSelectorTestDialog(&state, bounds, false, list);
     ASSERT_NE(dialog, nullptr);
-    const Rect vertical{list.top, list.right, list.bottom, static_cast<int16_t>(list.right + 16)};
-    const Rect horizontal{list.bottom, list.left, static_cast<int16_t>(list.bottom + 16), list.right};
-    for (const Rect& r : {vertical, horizontal}) {
-      ControlHandle bar = NewControl(&dialog->window, &r, "", true, 0, 0, 0, kScrollBarProc, 0);
-      ASSERT_NE(bar, nullptr);
-      InsertDialogItem(dialog, CountDialogItems(dialog), kResourceControlDialogItem, bar, &r);
-    }
-    state.window = dialog;
     SetPort(port);
   }
   ControlHandle Bar(int16_t item) {

@@ -13,6 +13,7 @@
 #include "dialogs/selector/SelectorDrag.h"
 #include "support/Display.h"
 #include "support/DisplayWindow.h"
+#include "support/SelectorDialog.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -70,32 +71,8 @@ class SelectorDrag : public ::testing::Test {
     state.viewMode = 0;
     gSelector.current = &state;
     gSelector.list = NewEntryList();
-    std::vector<uint8_t> ditl = {0, 14};
-    for (int i = 1; i <= 15; ++i) {
-      Rect r = i == kSelectorItemList      ? kList
-               : i == kSelectorItemSidebar ? Rect{30, 6, 414, 190}
-               : i == kSelectorItemPath    ? kPathBar
-                                           : Rect{0, 0, 4, 4};
-      ditl.insert(ditl.end(), 4, 0);
-      for (int16_t v : {r.top, r.left, r.bottom, r.right}) {
-        ditl.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
-        ditl.push_back(static_cast<uint8_t>(v));
-      }
-      ditl.push_back(kUserDialogItem);
-      ditl.push_back(0);
-    }
-    Handle h = IxelNewHandle(static_cast<int32_t>(ditl.size()), FourCC("test"));
-    std::memcpy(*h, ditl.data(), ditl.size());
-    dialog = NewDialog(nullptr, &kBounds, "", true, 5, kInFront, false, nullptr, h);
+    dialog = testsupport::NewSelectorTestDialog(&state, kBounds, true, kList, Rect{30, 6, 414, 190}, kPathBar);
     ASSERT_NE(dialog, nullptr);
-    const Rect bars[] = {{kList.top, kList.right, kList.bottom, static_cast<int16_t>(kList.right + 16)},
-                         {kList.bottom, kList.left, static_cast<int16_t>(kList.bottom + 16), kList.right}};
-    for (const Rect& r : bars) {
-      ControlHandle bar = NewControl(&dialog->window, &r, "", true, 0, 0, 0, kScrollBarProc, 0);
-      ASSERT_NE(bar, nullptr);
-      InsertDialogItem(dialog, CountDialogItems(dialog), kResourceControlDialogItem, bar, &r);
-    }
-    state.window = dialog;
     IxelSelectWindow(&dialog->window);
     SetPort(&dialog->window.port);
     ProcessUpdateRects();
