@@ -241,4 +241,38 @@ int16_t DrawNamedPictureShadow(PortRecord* destination, PictureList list, const 
   return 1;
 }
 
+Boolean SplitIconTitle(const char* title, char* outName, const char** outLabel) {
+  if (outName) outName[0] = 0;
+  if (outLabel) *outLabel = title;
+  if (!title || std::strncmp(title, "ICON:", 5) != 0 || !title[5]) return false;
+  const char* name = title + 5;
+  const char* comma = std::strchr(name, ',');
+  const size_t length = comma ? static_cast<size_t>(comma - name) : std::strlen(name);
+  if (outName) {
+    char cut[kPictureNameSize];
+    const size_t n = length < sizeof cut ? length : sizeof cut - 1;
+    std::memcpy(cut, name, n);
+    cut[n] = 0;
+    CopyName(outName, cut, kPictureNameSize);
+  }
+  if (outLabel) *outLabel = comma ? comma + 1 : name + length;
+  return true;
+}
+
+int16_t IconTitlePictureWidth(const char* name) {
+  int16_t width = 0, height = 0;
+  GetPictureSize(nullptr, name, &width, &height);
+  return width > 0 ? static_cast<int16_t>(width + kIconTitleGap) : 0;
+}
+
+int16_t DrawIconTitlePicture(const char* name, int16_t left, int16_t top, int16_t bottom, Boolean enabled) {
+  int16_t width = 0, height = 0;
+  GetPictureSize(nullptr, name, &width, &height);
+  if (width <= 0) return 0;
+  const int16_t v = static_cast<int16_t>(top + (bottom - top - height) / 2);
+  Rect at{v, left, v, left};
+  DrawNamedPicture(nullptr, name, &at, enabled);
+  return static_cast<int16_t>(width + kIconTitleGap);
+}
+
 void ResetNamedPictures() { gState.standard = DisposePictureList(gState.standard); }

@@ -58,5 +58,20 @@ int16_t DrawNamedPictureShadow(PortRecord* destination, PictureList list, const 
                                const Rect* rect, Boolean enabled, int16_t dx, int16_t dy,
                                int16_t opacity, int16_t radius);
 
+// Captions "ICON:name,label" of buttons and titles: true with the picture's name (at most
+// 255 bytes) and outLabel at the text after the comma (the end of the text when there is
+// none); false for other texts, with an empty name and outLabel at the text itself. A caption
+// made of outside text (a name from the disk) is prefixed with "ICON:," so that it is shown
+// as written, never read as a picture code.
+Boolean SplitIconTitle(const char* title, char* outName, const char** outLabel);
+// Space between a caption's picture and its label.
+constexpr int16_t kIconTitleGap = 4;
+// Draws the standard list's picture at its natural size with its left edge at left, centred
+// between top and bottom; the width taken (the picture's and kIconTitleGap), 0 when there is
+// no such picture.
+int16_t DrawIconTitlePicture(const char* name, int16_t left, int16_t top, int16_t bottom, Boolean enabled);
+// The width DrawIconTitlePicture takes for the picture, without drawing.
+int16_t IconTitlePictureWidth(const char* name);
+
 // Forgets the standard list (disposing of it); for the toolkit's reset.
 void ResetNamedPictures();
