@@ -26,6 +26,7 @@
 #include "toolkit/files/IxelMimeTypes.h"
 #include "toolkit/images/IxelPortImages.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/namedpictures/IxelNamedPictures.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/render/IxelOffscreenStore.h"

@@ -7,4 +7,3 @@ void DrawTruncatedText(const char* text, const Rect* r, int16_t font, Boolean, i
   DrawThemeTextBoxUTF8(text, font, 1, wrap, r, just);
 }
 int32_t ThemeTextWidth(const char* text, int16_t) { return static_cast<int32_t>(strlen(text) * 7); }
-int16_t DrawNamedPicture(Handle, const char*, const Rect*, Boolean) { return 0; }

@@ -5,4 +5,3 @@
 void DrawTruncatedText(const char* text, const Rect* r, int16_t font, Boolean active, int16_t just, Boolean wrap,
                        Boolean erase, int16_t mode, Boolean centreV);
 int32_t ThemeTextWidth(const char* text, int16_t font);
-int16_t DrawNamedPicture(Handle list, const char* name, const Rect* r, Boolean enabled);

@@ -24,6 +24,7 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/namedpictures/IxelNamedPictures.h"
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/render/IxelOffscreenStore.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -501,4 +502,31 @@ TEST_F(SelectorView, CrashSafeListGuardsIconMaking) {
   EXPECT_FALSE(FileExists(state1)) << "the crash-safe state is deleted after the attempt";
   EXPECT_EQ(GetErrorListValue(kCrashList, good.c_str()), 0) << "the path left the list";
   CloseCrashSafeList();
+}
+
+TEST_F(SelectorView, FileIconsAreTheNamedPicturesOfTheirExtensions) {
+  const Rect icon{100, 100, 164, 164}, centred{116, 116, 148, 148};
+  auto drawn = [&](const char* name) {
+    EraseRect(&port->portRect);
+    SelectorEntry* e = Add(name);
+    DrawEntryIcon(e, &icon);
+    return Shot(icon);
+  };
+  auto picture = [&](const char* name) {
+    EraseRect(&port->portRect);
+    EXPECT_EQ(DrawNamedPicture(nullptr, name, &centred, true), 1) << name;
+    return Shot(icon);
+  };
+  const testsupport::Image vor = drawn("x.vor"), readme = drawn("README");
+  EXPECT_EQ(vor.pixels, picture("ext.vor").pixels);
+  EXPECT_EQ(readme.pixels, picture("file").pixels) << "no ext.EADME picture: the plain file";
+  EXPECT_NE(vor.pixels, readme.pixels);
+  // Folders draw the folder picture at the whole rect.
+  EraseRect(&port->portRect);
+  SelectorEntry* folder = Add("Scores", kEntryFolder);
+  DrawEntryIcon(folder, &icon);
+  const testsupport::Image folderIcon = Shot(icon);
+  EraseRect(&port->portRect);
+  DrawNamedPicture(nullptr, "folder-big", &icon, true);
+  EXPECT_EQ(folderIcon.pixels, Shot(icon).pixels);
 }
