@@ -256,7 +256,7 @@ TEST_F(SelectorView, ListRowsSelectionAndSortChevron) {
     EXPECT_EQ(PixelOf(port, cx - 1, tip), marker) << int(normal);
     EXPECT_NE(PixelOf(port, cx - 1, end), marker) << int(normal);
   }
-  EXPECT_TRUE(testsupport::MatchesGolden("selector/list_view", Shot(list), 8, 40));
+  EXPECT_TRUE(testsupport::MatchesGolden("selector_list_view", Shot(list), 8, 40));
 }
 
 TEST_F(SelectorView, DeepTreeWidensTheFirstColumnAndPathShowsOnlyWithSearchResults) {
@@ -299,7 +299,7 @@ TEST_F(SelectorView, IconViewLayoutLabelAndPadlock) {
   EXPECT_EQ(PixelOf(port, iconLeft + 12, iconBottom - 12), 0xF4A214u) << "colour label 7";
   const int s = 76 / 10, lockLeft = iconLeft + 76 - s - 4, lockTop = iconBottom - s - 4;
   EXPECT_EQ(PixelOf(port, lockLeft + s / 2, lockTop + s / 2), 0xFFDDDDu) << "padlock";
-  EXPECT_TRUE(testsupport::MatchesGolden("selector/icon_view", Shot(list), 8, 40));
+  EXPECT_TRUE(testsupport::MatchesGolden("selector_icon_view", Shot(list), 8, 40));
 
   // An empty folder draws no cell and divides by nothing.
   DisposeEntryList(&gSelector.list);
