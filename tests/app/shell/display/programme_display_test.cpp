@@ -585,10 +585,10 @@ TEST_F(ProgrammeDisplay, StartsQuicklyAndStaysQuietWhenIdle) {
   double reveils = static_cast<double>(apres.reveils - avant.reveils) / secondes;
   double cpu = 100.0 * static_cast<double>(apres.ticks - avant.ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / secondes;
   std::printf("idle: %.1f wake-ups/s of the main thread, %.2f %% of one core\n", reveils, cpu);
-  // The loop waits 5 ticks when idle; each turn reads the pointer once (one more switch).
-  EXPECT_LT(reveils, 40.0);
-  // The sanitizer build is several times slower than a release build.
-  EXPECT_LT(cpu, 5.0);
+  // The loop waits 5 ticks when idle (12 turns a second) and asks the server nothing; the
+  // timer thread sleeps while no task is armed.
+  EXPECT_LT(reveils, 16.0);
+  EXPECT_LT(cpu, 1.0);
   EnvoieFermetureGestionnaire(w);
   ASSERT_TRUE(p.Attend(2000));
   EXPECT_EQ(p.status, 0);
