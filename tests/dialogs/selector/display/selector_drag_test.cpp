@@ -105,6 +105,12 @@ class SelectorDrag : public ::testing::Test {
   // main thread from the press on.
   bool Drive(Point from, std::vector<std::pair<Point, int>> path, Point* drop, SelectorDragTracker tracker,
              void* data) {
+    return DriveWith(from, std::move(path), [&](const Rect& rect) {
+      return DragImage(dialog, 0, nullptr, &rect, from, drop, tracker, data);
+    });
+  }
+  template <typename Run>
+  bool DriveWith(Point from, std::vector<std::pair<Point, int>> path, Run run) {
     std::thread user([&] {
       Xdotool(MoveTo(from));
       Pause(150);
@@ -125,7 +131,7 @@ class SelectorDrag : public ::testing::Test {
     if (pressed) {
       Rect rect{static_cast<int16_t>(from.v - 10), static_cast<int16_t>(from.h - 40), static_cast<int16_t>(from.v + 10),
                 static_cast<int16_t>(from.h + 40)};
-      dragged = DragImage(dialog, 0, nullptr, &rect, from, drop, tracker, data);
+      dragged = run(rect);
     }
     user.join();
     return pressed && dragged;
@@ -278,4 +284,28 @@ TEST_F(SelectorDrag, FoldersAreFramedAndFilesAtAnotherDepthLined) {
   for (const auto& s : m.seen)
     EXPECT_FALSE(s.item == kSelectorItemList && s.target == 2) << "a file at the dragged entry's depth is no target";
   EXPECT_TRUE(EmptyRect(&m.record.feedback)) << "the mark is erased at the end";
+}
+
+TEST_F(SelectorDrag, TrackingADragAnswersTheTargetUnderTheRelease) {
+  Add("Dragged.vor", 0, 0);
+  Add("Scores", kEntryFolder, 0);
+  Add("Same level.vor", 0, 0);
+  uint8_t into = 9;
+  int16_t item = 0;
+  int32_t target = -2;
+  ASSERT_TRUE(DriveWith(RowPoint(0), {{RowPoint(2), 150}, {RowPoint(1), 300}}, [&](const Rect& rect) {
+    target = TrackSelectorDrag(dialog, 0, nullptr, 0, &rect, false, true, &into, &item);
+    return true;
+  }));
+  EXPECT_EQ(target, 1);
+  EXPECT_EQ(item, kSelectorItemList);
+  EXPECT_EQ(into, 1);
+  EXPECT_EQ(DragWindow(), nullptr);
+  // Released over a file of the same level: no target.
+  ASSERT_TRUE(DriveWith(RowPoint(0), {{RowPoint(2), 300}}, [&](const Rect& rect) {
+    target = TrackSelectorDrag(dialog, 0, nullptr, 0, &rect, false, true, &into, &item);
+    return true;
+  }));
+  EXPECT_EQ(target, -1);
+  EXPECT_EQ(item, -1);
 }
