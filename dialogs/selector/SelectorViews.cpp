@@ -828,19 +828,25 @@ void DrawEntryIcon(SelectorEntry* entry, const Rect* rect) {
 int32_t ListEntryAtPoint(DialogPtr dialog, Point point, Rect* rect) {
   if (rect) *rect = Rect{0, 0, 0, 0};
   SelectorState* state = State();
-  Rect item;
+  Rect item, inner;
   if (!state || !dialog || !GetDialogItemRect(dialog, kSelectorItemList, &item)) return -1;
-  const int32_t count = EntryCount(gSelector.list);
-  for (int32_t i = 0; i < count; ++i) {
-    Rect r;
-    ListEntryRect(dialog, i, &r);
-    if (EmptyRect(&r)) continue;
-    if (PtInRect(point, &r)) {
-      if (rect) *rect = r;
-      return i;
-    }
+  ListInnerRect(state, &item, &inner);
+  if (!PtInRect(point, &inner)) return -1;
+  const int32_t first = FirstShownRow(dialog);
+  int32_t index = -1;
+  if (state->viewMode == 1) {
+    const int32_t cell = std::max<int32_t>(1, state->iconCellWidth), pitch = cell + state->iconCellSpacing;
+    const int32_t x = point.h - item.left - state->iconCellSpacing;
+    if (state->iconsPerRow <= 0 || x < 0 || x % pitch >= cell || x / pitch >= state->iconsPerRow) return -1;
+    index = (first + (point.v - item.top) / cell) * state->iconsPerRow + x / pitch;
+  } else {
+    const int32_t y = point.v - inner.top - kListHeaderHeight;
+    if (y < 0) return -1;
+    index = first + y / std::max<int32_t>(1, state->rowHeight);
   }
-  return -1;
+  if (index < 0 || index >= EntryCount(gSelector.list)) return -1;
+  if (rect) ListEntryRect(dialog, index, rect);
+  return index;
 }
 
 void ListEntryRect(DialogPtr dialog, int32_t index, Rect* rect) {

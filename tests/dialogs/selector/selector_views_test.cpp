@@ -530,3 +530,25 @@ TEST_F(SelectorView, FileIconsAreTheNamedPicturesOfTheirExtensions) {
   DrawNamedPicture(nullptr, "folder-big", &icon, true);
   EXPECT_EQ(folderIcon.pixels, Shot(icon).pixels);
 }
+
+TEST_F(SelectorView, EntriesAreFoundUnderPointsOfBothViews) {
+  const Rect list{10, 10, 410, 570};
+  Open(list);
+  for (int i = 0; i < 30; ++i) Add("x");
+  state.viewMode = 1;
+  ComputeIconLayout(&state, &list, 30);
+  Rect cell, hit;
+  IconCellRect(&state, &list, 6, 0, &cell);
+  EXPECT_EQ(ListEntryAtPoint(dialog, Point{static_cast<int16_t>(cell.top + 5), static_cast<int16_t>(cell.left + 5)}, &hit), 6);
+  EXPECT_EQ(hit.left, cell.left);
+  EXPECT_EQ(ListEntryAtPoint(dialog, Point{static_cast<int16_t>(cell.top + 5), static_cast<int16_t>(cell.left - 2)}, nullptr), -1)
+      << "the gap between cells";
+  state.viewMode = 0;
+  SetControl32BitMaximum(Bar(kSelectorItemListScroll), 20);
+  SetControlValue(Bar(kSelectorItemListScroll), 3);
+  const int16_t rowsTop = static_cast<int16_t>(list.top + 3 + kListHeaderHeight);
+  EXPECT_EQ(ListEntryAtPoint(dialog, Point{static_cast<int16_t>(rowsTop + 2 * 24 + 1), 200}, &hit), 5);
+  EXPECT_EQ(hit.top, rowsTop + 2 * 24);
+  EXPECT_EQ(ListEntryAtPoint(dialog, Point{static_cast<int16_t>(rowsTop - 3), 200}, nullptr), -1) << "the header";
+  EXPECT_EQ(ListEntryAtPoint(dialog, Point{static_cast<int16_t>(rowsTop + 27 * 24), 200}, nullptr), -1) << "past the last";
+}
