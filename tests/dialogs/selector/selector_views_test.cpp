@@ -552,3 +552,31 @@ TEST_F(SelectorView, EntriesAreFoundUnderPointsOfBothViews) {
   EXPECT_EQ(ListEntryAtPoint(dialog, Point{static_cast<int16_t>(rowsTop - 3), 200}, nullptr), -1) << "the header";
   EXPECT_EQ(ListEntryAtPoint(dialog, Point{static_cast<int16_t>(rowsTop + 27 * 24), 200}, nullptr), -1) << "past the last";
 }
+
+TEST_F(SelectorView, GlyphsOfTheSelector) {
+  const Rect strip{0, 0, 72, 900};
+  auto at = [](int i, int row, int size) {
+    return Rect{static_cast<int16_t>(4 + row * 36), static_cast<int16_t>(4 + i * 36),
+                static_cast<int16_t>(4 + row * 36 + size), static_cast<int16_t>(4 + i * 36 + size)};
+  };
+  Rect r = at(0, 0, 32);
+  DrawDocumentGlyph(&r, true);
+  r = at(1, 0, 32);
+  DrawDriveGlyph(&r, true, true);
+  r = at(2, 0, 32);
+  DrawDriveGlyph(&r, false, false);
+  SetSelectorGrey(kGreyMarker);
+  DrawPadlockGlyph(4 + 3 * 36 + 8, 16, 16);
+  DrawDisclosureTriangle(4 + 4 * 36, 8, 12, true);
+  DrawDisclosureTriangle(4 + 4 * 36 + 16, 8, 12, false);
+  DrawEjectGlyph(4 + 5 * 36 + 4, 24, 20);
+  r = at(6, 0, 32);
+  DrawAliasBadge(&r);
+  r = at(7, 0, 32);
+  DrawMoreSidebarIcon(&r);
+  for (int g = kToolbarMenu; g <= kToolbarColourLabel; ++g) {
+    Rect b = at(g, 1, 28);
+    DrawToolbarButton(nullptr, &b, static_cast<SelectorToolbarGlyph>(g), g % 2 == 0, g == kToolbarSearch);
+  }
+  EXPECT_TRUE(testsupport::MatchesGolden("selector_glyphs", Shot(strip), 8, 20));
+}
