@@ -27,6 +27,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsVorWeb(),
       TableRappelsModesVue(),
       TableRappelsSymbolesPortee(),
+      TableRappelsLigatures(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));
