@@ -6,7 +6,7 @@
 
 #include "dialogs/selector/SelectorIdle.h"
 #include "toolkit/controls/IxelControls.h"
-#include "dialogs/selector/ViewsScaffold.h"
+#include "toolkit/dialoghelpers/IxelDialogHelpers.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
@@ -39,8 +39,6 @@ namespace {
 
 constexpr int32_t kPathBufferSize = 1024;
 constexpr int16_t kJustLeft = 0, kJustCentre = 1, kJustRight = -1;
-constexpr int16_t kKeepWhole = static_cast<int16_t>(0x8000);  // truncation mode: text unchanged
-constexpr int16_t kKeepStart = 1;
 constexpr int16_t kSystemIconCount = 4;
 constexpr uint32_t kFolderBlue = 0x20D0FF;
 
@@ -367,7 +365,7 @@ void DrawToolbarButton(WindowPtr window, const Rect* rect, SelectorToolbarGlyph 
       Chevron(r.right - 8, cy + 2, 3, 0, -1);
       break;
     case kToolbarHelp: {
-      DrawTruncatedText("?", &r, 0, enabled, kJustCentre, false, false, kKeepWhole, true);
+      DrawTruncatedText("?", &r, 0, enabled, kJustCentre, false, false, kTruncateNever, true);
       break;
     }
     case kToolbarBack:
@@ -573,7 +571,7 @@ void EndView(const SelectorState* state, const Rect* rect, RgnHandle saved) {
     ClipRect(&strip);
     SetSelectorGrey(kGreySecondaryText);
     if (GetEntryFullPath(entry) && entry->fullPath)
-      DrawTruncatedText(entry->fullPath, &strip, 1, true, kJustLeft, false, true, 0, true);
+      DrawTruncatedText(entry->fullPath, &strip, 1, true, kJustLeft, false, true, kTruncateKeepEnd, true);
   }
   SetClip(saved);
   DisposeRgn(saved);
@@ -636,7 +634,7 @@ void DrawIconCell(int32_t index, const Rect* cellRect) {
     SetSelectorGrey(kGreyItemText);
   }
   const Boolean active = !(entry->attributes & kEntryHidden);
-  DrawTruncatedText(entry->name, &name, ViewFont(state), active, kJustCentre, true, false, kKeepWhole, false);
+  DrawTruncatedText(entry->name, &name, ViewFont(state), active, kJustCentre, true, false, kTruncateNever, false);
   if (entry->itemCount >= 0) {
     char text[64];
     if (entry->itemCount == 0) snprintf(text, sizeof text, "%s", SelectorString(69, "No item"));
@@ -651,7 +649,7 @@ void DrawIconCell(int32_t index, const Rect* cellRect) {
     const int32_t top = name.top + std::min<int32_t>(wrapped, Height(name));
     Rect band = MakeRect(name.left, top, name.right, top + 16);
     SetSelectorColour(entry->selected ? kFolderItemCountSelected : kFolderItemCountColour);
-    DrawTruncatedText(text, &band, ViewFont(state), true, kJustCentre, false, false, kKeepStart, true);
+    DrawTruncatedText(text, &band, ViewFont(state), true, kJustCentre, false, false, kTruncateKeepStart, true);
   }
 }
 
@@ -743,7 +741,7 @@ void DrawListView(DialogPtr dialog, const Rect* rect) {
         if (strong) SetSelectorGrey(entry->selected ? kGreySelectedText : kGreyItemText);
         else SetSelectorGrey(kGreySecondaryText);
       }
-      DrawTruncatedText(text, &textRect, ViewFont(state), active, just, false, false, kKeepStart, true);
+      DrawTruncatedText(text, &textRect, ViewFont(state), active, just, false, false, kTruncateKeepStart, true);
     }
   }
 
@@ -760,7 +758,7 @@ void DrawListView(DialogPtr dialog, const Rect* rect) {
     const int32_t id = columns[c].id;
     Rect cell = MakeRect(columns[c].left, header.top, columns[c].right, header.top + kListHeaderHeight);
     SetSelectorGrey(kGreySecondaryText);
-    DrawText(SelectorString(static_cast<int16_t>(60 + id), kTitles[id]), cell, state, true, kJustLeft, kKeepStart);
+    DrawText(SelectorString(static_cast<int16_t>(60 + id), kTitles[id]), cell, state, true, kJustLeft, kTruncateKeepStart);
     SetSelectorGrey(kGreyGrooveDark);
     Line2(cell.right - 1, cell.top + 1, cell.right - 1, cell.top + 21);
     SetSelectorGrey(kGreyGrooveLight);
