@@ -14,6 +14,7 @@
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/text/IxelFontNames.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -27,6 +28,8 @@ struct Selector {
 
   Selector(int32_t entries, int32_t viewMode) {
     IxelInitGraphics(nullptr, 0);
+    InitFontNumberPreferences();
+    InitFontTable();
     InitSelectorState(&state, false);
     state.viewMode = viewMode;
     gSelector.current = &state;
