@@ -83,5 +83,6 @@ void ResetDessinSymboles() {
   gSymboles = kEtendueVide;
   gHampes = kEtendueVide;
   ResetListeHampes();
+  ResetSubdivisionLigatures();
   ResetPicturesRepetition();
 }

@@ -50,4 +50,5 @@ void ElargitEtendue(EtendueDessin* e, float x, float y);
 
 // Parts of ResetDessinSymboles.
 void ResetListeHampes();
+void ResetSubdivisionLigatures();
 void ResetPicturesRepetition();
