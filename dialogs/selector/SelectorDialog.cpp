@@ -31,13 +31,6 @@ void SetScroll(const SelectorState* state, int16_t item, int32_t value) {
   if (ControlHandle control = ItemControl(state, item)) SetControlValue(control, value);
 }
 
-bool AppendFits(char* buffer, size_t size, const char* text) {
-  size_t used = strlen(buffer);
-  size_t n = strlen(text);
-  if (used + n + 1 > size) return false;
-  memcpy(buffer + used, text, n + 1);
-  return true;
-}
 
 }  // namespace
 
@@ -59,6 +52,14 @@ void InvalidateSelectorItem(const SelectorState* state, int16_t item) {
 int32_t EnterSelectorFolder(const char* path) {
   if (!path) return -120;
   return ChdirPath(path) == 0 ? 0 : -1;
+}
+
+bool AppendSelectorText(char* buffer, size_t size, const char* text) {
+  size_t used = strlen(buffer);
+  size_t n = strlen(text);
+  if (used + n + 1 > size) return false;
+  memcpy(buffer + used, text, n + 1);
+  return true;
 }
 
 bool SelectorHasSystemSearch() {
@@ -118,15 +119,15 @@ void SelectorNavigate(SelectorState* state, int32_t kind, const char* path, bool
       }
     } else {
       size_t n = strlen(next);
-      if (n == 0 || next[n - 1] != '/') fits = AppendFits(next, sizeof next, "/");
-      fits = fits && AppendFits(next, sizeof next, path);
+      if (n == 0 || next[n - 1] != '/') fits = AppendSelectorText(next, sizeof next, "/");
+      fits = fits && AppendSelectorText(next, sizeof next, path);
     }
   } else {
     fits = strlen(path) < sizeof next;
     if (fits) strcpy(next, path);
   }
   size_t n = strlen(next);
-  if (fits && (n == 0 || next[n - 1] != '/')) fits = AppendFits(next, sizeof next, "/");
+  if (fits && (n == 0 || next[n - 1] != '/')) fits = AppendSelectorText(next, sizeof next, "/");
   // A path that does not fit is not gone to: cut, it would name another folder.
   if (!fits) return;
   if (recordHistory) PushHistory(state->folderPath, GetListScroll(state), state->focusedEntry);
@@ -174,30 +175,29 @@ void FocusEntry(SelectorState* state, int32_t index) {
 
 namespace {
 
-void FormatSelectorText(char* out, size_t size, int16_t n, const char* format, va_list args) {
-  vsnprintf(out, size, SelectorFormat(n, format ? format : ""), args);
+// Formats the text (string n replaces the format when it has the same conversions) and shows it.
+void ShowSelectorText(int16_t n, const char* format, va_list args) {
+  char text[1024];
+  vsnprintf(text, sizeof text, SelectorFormat(n, format ? format : ""), args);
+  IxelErreur("%s", text);
 }
 
 }  // namespace
 
 // Least form: the text dialog of the dialog helpers, centred on the screen.
 void SelectorMessage(int16_t n, const char* format, ...) {
-  char text[1024];
   va_list args;
   va_start(args, format);
-  FormatSelectorText(text, sizeof text, n, format, args);
+  ShowSelectorText(n, format, args);
   va_end(args);
-  IxelErreur("%s", text);
 }
 
 // Least form: the text dialog of the dialog helpers, centred on the screen.
 bool SelectorQuestion(int16_t n, const char* format, ...) {
-  char text[1024];
   va_list args;
   va_start(args, format);
-  FormatSelectorText(text, sizeof text, n, format, args);
+  ShowSelectorText(n, format, args);
   va_end(args);
-  IxelErreur("%s", text);
   return false;
 }
 
@@ -251,9 +251,7 @@ bool AddEntryForPath(const char* path) {
   slash[1] = 0;
   if (IsFolder(path)) e.attributes |= kEntryFolder;
   if (e.name[0] == '.') e.attributes |= kEntryHidden;
-  LockFileMutex();
-  e.ownerFolder = GetFolderIDForPath(folder);
-  UnlockFileMutex();
+  e.ownerFolder = RegisterSelectorFolder(folder);
   e.ownFolder = -1;
   e.itemCount = -1;
   e.modTime = GetFileModTime(path);

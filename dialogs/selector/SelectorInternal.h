@@ -14,6 +14,10 @@ bool ReadSelectorEditText(const SelectorState* state, int16_t item, char* text, 
 void WriteSelectorEditText(const SelectorState* state, int16_t item, const char* text);
 // The item number of the name field, -1 when the dialog has none (not saving).
 int16_t SelectorNameFieldItem(const SelectorState* state);
+// Appends text when it fits in the buffer of size bytes (never cut); false otherwise.
+bool AppendSelectorText(char* buffer, size_t size, const char* text);
+// The folder table's id of a folder path (0 when it does not fit).
+int32_t RegisterSelectorFolder(const char* path);
 // Whether the platform has a system search tool.
 bool SelectorHasSystemSearch();
 // Little-endian 16-bit numbers of the settings file; false at the end of the file.

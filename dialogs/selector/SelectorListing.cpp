@@ -27,21 +27,6 @@ int gKindCacheUsed = 0;
 
 Handle gExpandedFolders = nullptr;  // pointers to path texts ('ofdt')
 
-bool AppendText(char* buffer, size_t size, const char* text) {
-  size_t used = strlen(buffer);
-  size_t n = strlen(text);
-  if (used + n + 1 > size) return false;
-  memcpy(buffer + used, text, n + 1);
-  return true;
-}
-
-int32_t RegisterFolder(const char* path) {
-  LockFileMutex();
-  int32_t id = GetFolderIDForPath(path);
-  UnlockFileMutex();
-  return id;
-}
-
 bool EntryCountsAsFolder(const SelectorEntry* e) {
   return (e->attributes & kEntryFolder) || e->kind == kEntryKindVolume;
 }
@@ -174,6 +159,13 @@ char* CopyText(const char* text, OSType tag) {
 
 }  // namespace
 
+int32_t RegisterSelectorFolder(const char* path) {
+  LockFileMutex();
+  int32_t id = GetFolderIDForPath(path);
+  UnlockFileMutex();
+  return id;
+}
+
 void ResetSelectorListing() {
   gKindCacheUsed = 0;
   ClearExpandedFolders();
@@ -197,10 +189,10 @@ int32_t KelvoFSRecursGetFileList(const char* path, int32_t depth, int32_t ownerI
     if (state->viewMode == 0 && (e.attributes & kEntryFolder)) {
       char sub[kIxelPathBufferSize] = {};
       // A path that does not fit is not entered: cut, it would name another folder.
-      if (AppendText(sub, sizeof sub, path) && AppendText(sub, sizeof sub, e.name) &&
-          AppendText(sub, sizeof sub, "/")) {
+      if (AppendSelectorText(sub, sizeof sub, path) && AppendSelectorText(sub, sizeof sub, e.name) &&
+          AppendSelectorText(sub, sizeof sub, "/")) {
         e.package = PlatformIsPackage(sub) ? 1 : 0;
-        e.ownFolder = RegisterFolder(sub);
+        e.ownFolder = RegisterSelectorFolder(sub);
         if (e.ownFolder > 0 && !e.isLink && EntryIsOpenable(&e) && IsFolderExpanded(sub)) {
           KelvoFSRecursGetFileList(sub, depth + 1, e.ownFolder, hashOnly);
           e.expanded = 1;
@@ -246,7 +238,7 @@ bool SelectorLoadFolder(SelectorState* state) {
     } else {
       state->searchResults = 0;
       state->digestState = Xxh64New();
-      state->listedFolderId = RegisterFolder(walked);
+      state->listedFolderId = RegisterSelectorFolder(walked);
       state->treeOrder = state->viewMode == 0;
       KelvoFSRecursGetFileList(walked, 0, state->listedFolderId, false);
       uint64_t digest = 0;
@@ -462,11 +454,11 @@ bool GetEntryPath(SelectorEntry* entry, char* buffer, size_t size, bool resolve)
     char parent[kIxelPathBufferSize] = {};
     if (!LookupFolderPath(entry->ownerFolder, parent)) ok = false;
     size_t n = strlen(parent);
-    if (ok && (n == 0 || parent[n - 1] != '/')) ok = AppendText(parent, sizeof parent, "/");
-    ok = ok && AppendText(buffer, size, parent);
+    if (ok && (n == 0 || parent[n - 1] != '/')) ok = AppendSelectorText(parent, sizeof parent, "/");
+    ok = ok && AppendSelectorText(buffer, size, parent);
   }
-  ok = ok && AppendText(buffer, size, entry->name);
-  if (ok && folder && buffer[strlen(buffer) - 1] != '/') ok = AppendText(buffer, size, "/");
+  ok = ok && AppendSelectorText(buffer, size, entry->name);
+  if (ok && folder && buffer[strlen(buffer) - 1] != '/') ok = AppendSelectorText(buffer, size, "/");
   if (ok && resolve) {
     char resolved[kIxelPathBufferSize];
     if (PlatformResolveLink(buffer, resolved)) {
@@ -477,7 +469,7 @@ bool GetEntryPath(SelectorEntry* entry, char* buffer, size_t size, bool resolve)
   }
   if (ok && entry->ownerFolder != root && entry->isLink && !folder) {
     size_t n = strlen(buffer);
-    if (n > 0 && buffer[n - 1] != '/' && IsFolder(buffer)) ok = AppendText(buffer, size, "/");
+    if (n > 0 && buffer[n - 1] != '/' && IsFolder(buffer)) ok = AppendSelectorText(buffer, size, "/");
   }
   if (!ok) buffer[0] = 0;
   return ok;

@@ -277,9 +277,7 @@ void ContinueRecursiveSearch(SelectorState* state, int32_t steps) {
     }
     if (strcmp(folderOfId, gSearch.folder) != 0) {
       strcpy(folderOfId, gSearch.folder);
-      LockFileMutex();
-      folderId = GetFolderIDForPath(gSearch.folder);
-      UnlockFileMutex();
+      folderId = RegisterSelectorFolder(gSearch.folder);
     }
     SelectorEntry e = {};
     e.ownerFolder = folderId;

@@ -189,3 +189,14 @@ TEST(SelectorPathBar, NameField) {
   ClearNameField(&state);
   EXPECT_STREQ(state.fileName, "Song.vor");
 }
+
+TEST(SelectorPathBar, StringsReplaceFormatsOnlyWithTheSameConversions) {
+  EXPECT_STREQ(SelectorString(9999, "Default"), "Default");
+  EXPECT_EQ(SelectorStringOrNull(9999), nullptr);
+  if (!SelectorStringOrNull(35)) GTEST_SKIP() << "no selector strings loaded";
+  EXPECT_STREQ(SelectorFormat(35, "%d things in %s"), SelectorString(35, ""));
+  const char* wrong[] = {"%s things in %d", "%d things", "%d %s %s", "%ld things in %s", "%n%s"};
+  for (const char* format : wrong) EXPECT_STREQ(SelectorFormat(35, format), format) << format;
+  EXPECT_STREQ(SelectorFormat(124, "Path '%s' error %hd"), SelectorString(124, ""));
+  EXPECT_STREQ(SelectorFormat(124, "Path '%s' error %d"), "Path '%s' error %d");
+}
