@@ -254,9 +254,24 @@ struct RappelsVorWeb {
 void InstalleRappelsVorWeb(const RappelsVorWeb& rappels);
 TableHooks TableRappelsVorWeb();
 
+// ---- Music symbols of the staff drawing (engine/stafftypes)
+// The music-font and shared-offscreen services of the score drawing primitives. Defaults:
+// no font change, nothing drawn, width 0, no shared offscreen (null).
+struct RappelsSymbolesPortee {
+  void (*choisitPolice)(PorteeHandle staff, int16_t size);  // the staff's set at size points
+  void (*dessineCaractere)(int16_t code);                  // at the pen, which moves past it
+  void (*dessineChaine)(const char* codes);
+  float (*largeurCaractere)(int16_t code);                 // at the current font size
+  void (*dessineSilenceCourt)(int32_t ticks);              // a rest below a sixty-fourth
+  PortRecord* (*offscreenPartage)();                        // made current; the previous port
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsSymbolesPortee(const RappelsSymbolesPortee& rappels);
+TableHooks TableRappelsSymbolesPortee();
+
 // ---- Beaming and stems (engine/stafftypes/Ligatures)
-// What the automatic beams and stems ask of the links, and the tuplet signs of the curve
-// drawing. Defaults: no slurs, nothing reshaped, no curve.
+// What the automatic beams and stems ask of the links, and the tuplet signs of the drawing
+// primitives. Defaults: no slurs, nothing reshaped, nothing drawn.
 struct RappelsLigatures {
   // A legato slur (second link set) starts or ends on symbol n.
   bool (*liaisonLegato)(PorteeHandle staff, int32_t n);
@@ -266,6 +281,9 @@ struct RappelsLigatures {
   // thick as `thickness` in its middle. Default: nothing drawn.
   void (*dessineCourbe)(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                         int32_t segments, int32_t thickness);
+  // The number of a tuplet (its ratio byte and display flags) at (x, y) in the music font:
+  // the width drawn, rect (when given) the box. Default: nothing drawn, 0.
+  float (*dessineNombreTuplet)(uint8_t ratio, uint8_t flags, Rect* rect, float x, float y);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsLigatures(const RappelsLigatures& rappels);

@@ -27,6 +27,7 @@ const RappelsLigatures kDefauts = {
     .liaisonLegato = [](PorteeHandle, int32_t) { return false; },
     .ajusteLiaisonsPlage = [](PorteeHandle, int32_t, int32_t) {},
     .dessineCourbe = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {},
+    .dessineNombreTuplet = [](uint8_t, uint8_t, Rect*, float, float) { return 0.0f; },
 };
 RappelsLigatures gRappels = kDefauts;
 
@@ -145,6 +146,10 @@ void InstalleRappelsLigatures(const RappelsLigatures& rappels) {
 void DessineCourbeNolet(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                         int32_t segments, int32_t thickness) {
   gRappels.dessineCourbe(x1, y1, x2, y2, x3, y3, segments, thickness);
+}
+
+float DessineNombreTupletNolet(uint8_t ratio, uint8_t flags, Rect* rect, float x, float y) {
+  return gRappels.dessineNombreTuplet(ratio, flags, rect, x, y);
 }
 
 TableHooks TableRappelsLigatures() {

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr uint8_t kNoletComplet = 0x01;
 constexpr uint8_t kNoletCrochet = 0x02;
 constexpr uint8_t kNoletCourbe = 0x04;
 constexpr uint8_t kNoletSansNombre = 0x08;
@@ -54,7 +53,7 @@ float XMiroirF(float x) { return IsDessinMiroir() ? static_cast<float>(XMiroir(0
 
 bool DansNolet(const EntreeHampe& e) { return NoletMult(e.nolet.ratio) != 0 && e.nolet.ratio != kRatioSansNolet; }
 
-void Depose(const EntreeHampe& e, uint8_t premier, uint8_t groupe, int32_t decalage) {
+void Depose(const EntreeHampe& e, uint8_t premier, uint8_t groupe, int32_t decalage, bool seul) {
   if (gEtat.nbNolets >= kMaxNolets) return;
   if (gEtat.nolets == nullptr) {
     gEtat.nolets = IxelNewHandleClear(kMaxNolets * static_cast<int32_t>(sizeof(EntreeNolet)), FourCC("tpll"));
@@ -66,7 +65,7 @@ void Depose(const EntreeHampe& e, uint8_t premier, uint8_t groupe, int32_t decal
   n.groupeLigature = groupe;
   n.decalageX = decalage;
   n.inverse = (e.nolet.drapeaux & kNoletInverse) ? 1 : 0;
-  n.hauteur = (e.nolet.drapeaux & kNoletCourbe) ? 5 : e.nolet.tailleV;
+  n.hauteur = seul || (e.nolet.drapeaux & kNoletCourbe) ? 5 : e.nolet.tailleV;
   n.tension = e.nolet.tension;
   n.hampe = e;
 }
@@ -253,7 +252,7 @@ void ResetLigaturesDessin() {
 TraitsLigature TraceLignesLigature(int32_t count, int32_t direction, float thickness, float gap,
                                    float x1, float y1, float x2, float y2) {
   const float zoom = static_cast<float>(GetZoomResolution());
-  const float reglage = static_cast<float>(GetGraphicSetupCourant()->BeamPenWidth);
+  const float reglage = static_cast<float>(GetGraphicSetupCourant()->BeamLineThickNess);
   const float plume = reglage == 0.0f ? 0.0f : reglage * zoom / 288.0f;
   const float epaisseur = thickness * zoom / 288.0f;
   float ecart = gap * zoom / 288.0f;
@@ -314,7 +313,7 @@ void DessineLigaturesGroupe(PorteeHandle staff, int32_t first, int32_t last, boo
   const float q = DocToScreenF(PlumeHampesQuarts(staff)) / 4.0f;
   if (first == last) {
     EntreeHampe* e = GetEntreeHampe(first);
-    if (full && DansNolet(*e)) Depose(*e, 0, 0, 0);
+    if (full && DansNolet(*e)) Depose(*e, 0, 0, 0, true);
     DessineHampeEntree(staff, first, q, true, part);
     return;
   }
@@ -358,7 +357,7 @@ void DessineLigaturesGroupe(PorteeHandle staff, int32_t first, int32_t last, boo
     while (j < last && GetEntreeHampe(j + 1)->nolet.ratio == e->nolet.ratio) ++j;
     for (int32_t k = i; k <= j; ++k) {
       const bool finNonLie = k == j && k > first && !GetEntreeHampe(k - 1)->ligature;
-      Depose(*GetEntreeHampe(k), k == i ? 1 : 0, 1, finNonLie ? tete : 0);
+      Depose(*GetEntreeHampe(k), k == i ? 1 : 0, 1, finNonLie ? tete : 0, false);
     }
     i = j + 1;
   }
@@ -382,7 +381,7 @@ void DessineSigneNolet(bool beamed, bool below, int32_t xOffset, const NoletEntr
   const float yNombre = (below ? ym + U(static_cast<float>(3 * 5 + (s - 5))) : ym - U(static_cast<float>(5 + (s - 5)))) +
                         static_cast<float>(DocToScreen(static_cast<int8_t>(t->decalageValeur)));
   Rect cadre{};
-  const float largeur = DessineNombreTuplet(t, &cadre, xm, yNombre);
+  const float largeur = DessineNombreTupletNolet(t->ratio, t->drapeaux, &cadre, xm, yNombre);
   if (!(t->drapeaux & kNoletCrochet)) return;
   if (below && !beamed) x2 += static_cast<float>(xOffset / 4);
   if (t->drapeaux & kNoletCourbe) {
@@ -395,14 +394,14 @@ void DessineSigneNolet(bool beamed, bool below, int32_t xOffset, const NoletEntr
     Rect efface = cadre;
     InsetRect(&efface, -1, -1);
     EraseRect(&efface);
-    DessineNombreTuplet(t, nullptr, xm, yNombre);
+    DessineNombreTupletNolet(t->ratio, t->drapeaux, nullptr, xm, yNombre);
     return;
   }
   // A bracket: hooks at both ends joined by the slanted line, broken around the number.
   const float crochet = U(static_cast<float>((below ? 8 : 5) + s));
   const float sens = below ? 1.0f : -1.0f;
   const float l1 = y1 + sens * crochet, l2 = y2 + sens * crochet;
-  const float plume = std::max(1.0f, static_cast<float>(GetGraphicSetupCourant()->TupletBracketPenWidth) *
+  const float plume = std::max(1.0f, static_cast<float>(GetGraphicSetupCourant()->TupletLineThickNess) *
                                          static_cast<float>(GetZoomResolution()) / 288.0f);
   IxelPenSizeF(plume, plume);
   const bool coupe = !(t->drapeaux & kNoletSansNombre) && static_cast<int8_t>(t->decalageValeur) <= 7;
@@ -448,7 +447,7 @@ void DessineNoletGroupe(bool beamed, int32_t xOffset, int32_t first, int32_t las
       y = a->haut - 2.0f * h + dv;
       if (!beamed) x += static_cast<float>(xOffset);
     }
-    DessineNombreTuplet(&a->nolet, nullptr, x, y);
+    DessineNombreTupletNolet(a->nolet.ratio, a->nolet.drapeaux, nullptr, x, y);
     marque(a, true, true, inverse);
     return;
   }
