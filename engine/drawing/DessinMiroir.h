@@ -1,0 +1,14 @@
+// Music characters drawn through the mirror state of the page being drawn: while mirroring,
+// the pen first moves left by what is drawn, so that the glyph ends where it would begin.
+#pragma once
+
+#include <cstdint>
+
+// A character or a string of the current character set.
+void DessineCaractereJeuMiroir(int16_t code, int16_t angle);
+void DessineChaineJeuMiroir(const char* codes);
+// Width of a string of the current character set.
+float LargeurChaineJeu(const char* codes);
+// A character of the music font at the set's base size; while mirroring the pen moves left by
+// its width x 1.05, some glyphs further scaled.
+void DessineSymboleMusique(int16_t code);
