@@ -1,6 +1,7 @@
 #include "engine/drawing/DessinMiroir.h"
 
 #include "engine/drawing/PoliceMusicale.h"
+#include "engine/drawing/TextesDessin.h"
 #include "engine/layout/Miroir.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -51,4 +52,12 @@ void DessineSymboleMusique(int16_t code) {
     IxelMoveF(-w, 0);
   }
   DessineCaractereJeuAngle(code, 0);
+}
+
+void DessineTexteStyleMiroir(const char* text, int32_t length, const Rect* r, int16_t justification,
+                             const TextStyle* style, int16_t rotation, bool noWrap) {
+  if (r == nullptr) return;
+  Rect m = *r;
+  RectMiroir(&m);
+  DessineTexteStyleBrut(text, length, &m, justification, style, rotation, noWrap);
 }

@@ -4,6 +4,13 @@
 
 #include <cstdint>
 
+#include "toolkit/core/IxelTypes.h"
+
+struct TextStyle;
+
+// Styled text in a rectangle mirrored on a copy.
+void DessineTexteStyleMiroir(const char* text, int32_t length, const Rect* r, int16_t justification,
+                             const TextStyle* style, int16_t rotation, bool noWrap);
 // A character or a string of the current character set.
 void DessineCaractereJeuMiroir(int16_t code, int16_t angle);
 void DessineChaineJeuMiroir(const char* codes);

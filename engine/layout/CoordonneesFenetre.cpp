@@ -154,6 +154,20 @@ bool GetPositionPage(PartitionHandle score, int32_t h, int32_t v, int32_t mode, 
   return false;
 }
 
+// Every system of the shown pages under the window point whose drawn frame spans h.
+template <typename F>
+void PourSystemesSousH(PartitionHandle score, int32_t h, int32_t v, F f) {
+  for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+    const Rect& pr = e->drawnPage;
+    if (!e->shown || h < pr.left || h >= pr.right || v < pr.top || v >= pr.bottom) continue;
+    for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
+      const ItemMiseEnPage* it = GetItemPage(score, p, i);
+      if (it->kind == ItemSysteme && h >= it->displayFrame.left && h < it->displayFrame.right) f(it);
+    }
+  }
+}
+
 float EchelleEcran(PorteeHandle staff) {
   const float e = (*staff)->layoutValues[1];
   return e > 0 ? e : static_cast<float>(GetZoomResolution()) * 72.0f / 864.0f;
@@ -319,13 +333,7 @@ void WindowPointToStaffPoint(DocumentPartition* doc, PorteeHandle staff, int32_t
   const LignePorteeMiseEnPage* choisie = nullptr;
   const ItemMiseEnPage* systeme = nullptr;
   int32_t meilleure = 0;
-  for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) {
-    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
-    const Rect& pr = e->drawnPage;
-    if (!e->shown || h < pr.left || h >= pr.right || v < pr.top || v >= pr.bottom) continue;
-    for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
-      const ItemMiseEnPage* it = GetItemPage(score, p, i);
-      if (it->kind != ItemSysteme || h < it->displayFrame.left || h >= it->displayFrame.right) continue;
+  PourSystemesSousH(score, h, v, [&](const ItemMiseEnPage* it) {
       for (int32_t k = 0; k < NbLignesItem(it); ++k) {
         const LignePorteeMiseEnPage* l = GetLigneItem(it, k);
         if (l->staff != (*staff)->index) continue;
@@ -343,8 +351,7 @@ void WindowPointToStaffPoint(DocumentPartition* doc, PorteeHandle staff, int32_t
         systeme = it;
         meilleure = d;
       }
-    }
-  }
+  });
   if (choisie == nullptr) return;
   out->y = YSurLigne(staff, choisie, v, false);
   const int32_t debut = GetXDebutMesure(score, systeme->firstMeasure);
@@ -366,17 +373,10 @@ void StavesAroundPoint(DocumentPartition* doc, int32_t point, int16_t* above, in
   } else if (score != nullptr) {
     const int32_t h = static_cast<int16_t>(point >> 16), v = static_cast<int16_t>(point & 0xFFFF);
     const ItemMiseEnPage *haut = nullptr, *bas = nullptr;
-    for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) {
-      const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
-      const Rect& pr = e->drawnPage;
-      if (!e->shown || h < pr.left || h >= pr.right || v < pr.top || v >= pr.bottom) continue;
-      for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
-        const ItemMiseEnPage* it = GetItemPage(score, p, i);
-        if (it->kind != ItemSysteme || h < it->displayFrame.left || h >= it->displayFrame.right) continue;
-        if (it->displayFrame.top <= v && (haut == nullptr || it->displayFrame.top > haut->displayFrame.top)) haut = it;
-        if (it->displayFrame.bottom > v && (bas == nullptr || it->displayFrame.bottom < bas->displayFrame.bottom)) bas = it;
-      }
-    }
+    PourSystemesSousH(score, h, v, [&](const ItemMiseEnPage* it) {
+      if (it->displayFrame.top <= v && (haut == nullptr || it->displayFrame.top > haut->displayFrame.top)) haut = it;
+      if (it->displayFrame.bottom > v && (bas == nullptr || it->displayFrame.bottom < bas->displayFrame.bottom)) bas = it;
+    });
     if (haut != nullptr && haut == bas) {
       for (int32_t k = 0; k < NbLignesItem(haut); ++k) {
         const LignePorteeMiseEnPage* l = GetLigneItem(haut, k);

@@ -153,9 +153,6 @@ void SetCouleurGroupeOuRGB(PorteeHandle staff, const RGBColor* color) {
 
 void SetCouleurPortee(PorteeHandle staff) { SetCouleurNotesPortee(staff); }
 
-// Least form: 0 (no chord shifts).
-int16_t GetDecalageXSymbole(PartitionHandle, PorteeHandle, int32_t) { return 0; }
-
 // Least form: the shown numerator (with "+" and the second numerator) and denominator as decimal
 //   texts.
 void TexteChiffrage(const SignatureMesure* s, char* numerateur, char* denominateur, int32_t size) {

@@ -29,18 +29,7 @@ class Coordonnees : public ScoreFixture {
   PageSetup ps{};
   void SetUp() override {
     MakeScore(4);
-    for (int i = 0; i < 4; ++i) {
-      MesureRecord& m = Mesure(score, i);
-      m.tempsDebut = i * kMesure4;
-      m.xDebut = 200 * i;
-      m.largeurActions = 10;
-      m.largeurZoneDebut = 12;
-      m.decalageNotes = 30;
-      m.largeurNotes = 160;
-      m.espaceFin = 10;
-      m.largeurTotale = 200;
-      m.echelleNotes = 1000.0f;
-    }
+    MesuresRegulieres(4);
     (*score)->resolutionH = 72;
     (*score)->widestHeader = 20;
     doc.currentScore = score;
