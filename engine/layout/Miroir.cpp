@@ -116,14 +116,18 @@ int32_t GetPenMiroir(Point* out) {
   return (static_cast<int32_t>(p.h) << 16) | static_cast<uint16_t>(p.v);
 }
 
-void MoveToMiroir(int16_t h, int16_t v) { IxelMoveToF(static_cast<float>(XMiroir(h)), v); }
+void MoveToMiroir(int16_t h, int16_t v) { MoveTo(S16(XMiroir(h)), v); }
 void MoveToMiroirF(float h, float v) { IxelMoveToF(XMiroirF(h), v); }
 
-void MoveToMiroirPlume(int16_t h, int16_t v) { MoveToMiroirPlumeF(h, v); }
+void MoveToMiroirPlume(int16_t h, int16_t v) {
+  MoveTo(gMiroir.on ? S16(XMiroir(h) - static_cast<int32_t>(LargeurPlume())) : h, v);
+}
 void MoveToMiroirPlumeF(float h, float v) {
   IxelMoveToF(gMiroir.on ? XMiroirF(h) - LargeurPlume() : h, v);
 }
-void LineToMiroirPlume(int16_t h, int16_t v) { LineToMiroirPlumeF(h, v); }
+void LineToMiroirPlume(int16_t h, int16_t v) {
+  LineTo(gMiroir.on ? S16(XMiroir(h) - static_cast<int32_t>(LargeurPlume())) : h, v);
+}
 void LineToMiroirPlumeF(float h, float v) {
   IxelLineToF(gMiroir.on ? XMiroirF(h) - LargeurPlume() : h, v);
 }
@@ -159,7 +163,7 @@ void PaintOvalMiroir(const Rect* r) {
 void EraseRectMiroir(const Rect* r) {
   if (r == nullptr) return;
   const Rect m = Copie(r);
-  EraseRectThemed(&m);
+  EraseRect(&m);
 }
 
 void DrawTextMiroir(const char* text, int16_t offset, int16_t length) {
