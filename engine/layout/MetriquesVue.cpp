@@ -88,7 +88,7 @@ float LargeurTeteMusique(float taille) {
   const float size = GetPortTextSizeF();
   const int16_t face = GetPortTextFace();
   const int16_t musique = GetMusicSymbolFontNumber();
-  TextFont(musique > 0 ? musique : 0);
+  TextFont(musique != -1 ? musique : 0);  // font numbers may be negative; -1 is "none"
   IxelTextSizeF(taille * 10.0f);
   TextFace(0);
   const Boolean mapping = GetSymbolFontMapping();
