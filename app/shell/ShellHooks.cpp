@@ -40,6 +40,17 @@
 #include "voice/ChantPortee.h"
 #include "voice/Voice.h"
 
+void InstalleRappelsSymbolesShell() {
+  RappelsSymbolesPortee symboles{};
+  symboles.choisitPolice = ChoisitPolice;
+  symboles.dessineCaractere = DessineCaractereJeu;
+  symboles.dessineChaine = DessineChaineJeu;
+  symboles.largeurCaractere = [](int16_t code) { return static_cast<float>(LargeurCaractereJeu(code)); };
+  symboles.dessineSilenceCourt = DessineCrochetsCourts;
+  symboles.offscreenPartage = GetOffscreenPartage;
+  InstalleRappelsSymbolesPortee(symboles);
+}
+
 void InstallShellHooks() {
   IxelAppHooks hooks{};
   hooks.collapse = ShowCollapse;
@@ -126,14 +137,7 @@ void InstallShellHooks() {
   modesVue.metAJourMenus = MetAJourMenus;
   modesVue.invalideZone = [](DocumentPartition* doc, uint16_t parts) { InvalideZonePartition(doc, parts); };
   InstalleRappelsModesVue(modesVue);
-  RappelsSymbolesPortee symboles{};
-  symboles.choisitPolice = ChoisitPolice;
-  symboles.dessineCaractere = DessineCaractereJeu;
-  symboles.dessineChaine = DessineChaineJeu;
-  symboles.largeurCaractere = [](int16_t code) { return static_cast<float>(LargeurCaractereJeu(code)); };
-  symboles.dessineSilenceCourt = DessineCrochetsCourts;
-  symboles.offscreenPartage = GetOffscreenPartage;
-  InstalleRappelsSymbolesPortee(symboles);
+  InstalleRappelsSymbolesShell();
   RappelsLigatures ligatures{};
   ligatures.liaisonLegato = [](PorteeHandle staff, int32_t n) {
     return GetLiaisonDebut(staff, n, nullptr, 1) != 0 || GetLiaisonFin(staff, n, nullptr, 1) != 0;
