@@ -124,8 +124,13 @@ bool LitSymboleDansTable(PorteeHandle staff, int32_t index, EvenementRecord* ev,
   bool ok = true;
   if (GetReadVersion() >= kVersionFlottants) {
     // Most events have no slot: the slot's defaults are laid only for one that has.
-    InitSymbole(ev, 0, 0);
-    ev->objectSlot = -1;
+    static const EvenementRecord kVierge = [] {
+      EvenementRecord e;
+      InitSymbole(&e, 0, 0);
+      e.objectSlot = -1;
+      return e;
+    }();
+    *ev = kVierge;
     LitSymboleBloc(staff, ev, &slot, false);
     if (ev->objectSlot < 0) return true;
   } else {
