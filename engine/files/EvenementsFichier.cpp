@@ -278,8 +278,14 @@ void LitDrapeauSlot(PorteeHandle staff, EvenementRecord* e, ObjetPortee* slot, u
 // An event of the current layout, its fixed parts read as two blocks. A slot that is not
 // `pret` gets its defaults only when the event has one.
 void LitSymboleBloc(PorteeHandle staff, EvenementRecord* e, ObjetPortee* slot, bool pret) {
-  uint8_t b[kOctetsTete];
-  LitBlocFlux(b, kOctetsTete);
+  // In place in the stream's buffer when it holds them; b is read before the slot's bytes,
+  // which may refill that buffer.
+  uint8_t lu[kOctetsTete];
+  const uint8_t* b = PrendBlocFlux(kOctetsTete);
+  if (b == nullptr) {
+    LitBlocFlux(lu, kOctetsTete);
+    b = lu;
+  }
   e->pitch = static_cast<int8_t>(b[0]);
   e->velocity = static_cast<decltype(e->velocity)>(b[1]);
   SetCouleurEvenement(*e, b[2]);
@@ -310,8 +316,12 @@ void LitSymboleBloc(PorteeHandle staff, EvenementRecord* e, ObjetPortee* slot, b
   e->startDelay = LuFloat(b + 32);
   if (!pret && b[36] != 0 && b[36] != 2) InitObjetPortee(staff, slot);
   LitDrapeauSlot(staff, e, slot, b[36]);
-  uint8_t q[kOctetsQueue];
-  LitBlocFlux(q, kOctetsQueue);
+  uint8_t luQueue[kOctetsQueue];
+  const uint8_t* q = PrendBlocFlux(kOctetsQueue);
+  if (q == nullptr) {
+    LitBlocFlux(luQueue, kOctetsQueue);
+    q = luQueue;
+  }
   e->volume = static_cast<decltype(e->volume)>(q[0]);
   Champ(e, ce::kPointDecalageX) = q[1];
   Champ(e, ce::kPointDecalageY) = q[2];

@@ -317,6 +317,20 @@ int32_t LitBlocFlux(void* buffer, int32_t n) {
   return lus;
 }
 
+const uint8_t* PrendBlocFlux(int32_t n) {
+  EtatFlux& f = gFlux;
+  if (n <= 0) return nullptr;
+  if (f.mode == kFluxFichier) return f.file != nullptr && !f.lzw ? TakeBufferedBytes(f.file, static_cast<size_t>(n)) : nullptr;
+  if ((f.mode != kFluxTampon && f.mode != kFluxHandle) || f.data == nullptr || f.position < 0) return nullptr;
+  const int32_t borne = BorneLecture();
+  if (borne >= 0 && borne - f.position < n) return nullptr;
+  const uint8_t* octets = f.mode == kFluxHandle ? reinterpret_cast<const uint8_t*>(*HandleFlux())
+                                                 : static_cast<const uint8_t*>(f.data);
+  const uint8_t* p = octets + f.position;
+  f.position += n;
+  return p;
+}
+
 bool EcritBlocFlux(const void* buffer, int32_t n) {
   if (n <= 0) return gFlux.error == 0;
   const auto* p = static_cast<const uint8_t*>(buffer);

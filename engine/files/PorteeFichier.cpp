@@ -19,6 +19,7 @@
 #include "engine/playback/EffetsFX.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Interruption.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/Clef.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/layout/GeometrieVue.h"
@@ -551,6 +552,11 @@ int32_t Sature(double x) { return static_cast<int32_t>(std::clamp<double>(x, INT
 bool EstBarreReprise(int8_t code) { return code == -3 || code == -4 || code == -5; }
 
 // The events; false when the stored count is damaged or the data ends inside them.
+// The start of the event after e, as the start look-ups sum them (wrapping as they do).
+int32_t ProchainDebut(const EvenementRecord& e) {
+  return static_cast<int32_t>(static_cast<int64_t>(e.cachedStart) + (EvtAvanceTemps(e) ? e.duration : 0));
+}
+
 bool LitEvenements(PorteeHandle staff) {
   const int32_t n = LitNombreSymboles();  // checked against its limit and the bytes left
   if (n < 0) return false;
@@ -563,23 +569,29 @@ bool LitEvenements(PorteeHandle staff) {
     IxelCollapse("Read portee: Plus de place memoire");
     return false;
   }
+  // Each event's start is laid as it is read (the start of the next is this one's plus its
+  // length unless it is chained), the pass the first look-up would otherwise make.
   int32_t gardes = 0;
+  int32_t debut = 0;
   for (int32_t i = 0; i < n; ++i) {
-    EvenementRecord e{};
+    EvenementRecord e;  // the reader lays every field
     Handle table = (*staff)->objectSlots;
     int16_t compte = (*staff)->objectSlotCount;
     ReadSymbolePortee(staff, gardes, &e, &table, &compte);
     (*staff)->objectSlots = table;
     (*staff)->objectSlotCount = compte;
-    e.cachedStart = -1;
     auto* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
     if (gardes > 0 && EstBarreReprise(e.pitch)) {
       const EvenementRecord& avant = ev[gardes - 1];
       if (avant.pitch == e.pitch && avant.duration == e.duration && (avant.flags & 1)) {
+        e.cachedStart = avant.cachedStart;
         ev[gardes - 1] = e;
+        debut = ProchainDebut(e);
         continue;
       }
     }
+    e.cachedStart = debut;
+    debut = ProchainDebut(e);
     ev[gardes++] = e;
     if (EstFinFlux()) break;
   }

@@ -1,5 +1,7 @@
 #include "toolkit/platform/IxelPlatformMemory.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +23,18 @@ std::atomic<int32_t> gFailCount{0};
 
 char* BlockStart(Ptr p) { return p - kPrefix; }
 
+// Blocks up to 32 MB come from the heap and up to 128 MB freed at its top stay there: a
+// document loaded after another (or again) reuses the memory the last one freed instead of
+// having the system fault in fresh zeroed pages for each of its arrays.
+bool GardeMemoireLiberee() {
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+  return true;
+}
+
 Ptr TryAllocate(int32_t size) {
+  static const bool garde = GardeMemoireLiberee();
+  (void)garde;
   if (AllocationAttemptFails()) return nullptr;
   char* block = static_cast<char*>(std::malloc(static_cast<size_t>(size) + kPrefix));
   if (!block) return nullptr;
