@@ -168,7 +168,10 @@ bool WriteSymbole(const EvenementRecord* e, const ObjetPortee* table, int32_t co
   const ObjetPortee* porte = nullptr;
   if (table != nullptr && e->objectSlot >= 0 && e->objectSlot < count) porte = &table[e->objectSlot];
   if (v >= kVersionFlottants) {
-    uint8_t b[kOctetsTete];
+    // Straight into the stream's buffer when it has room.
+    uint8_t tete[kOctetsTete];
+    uint8_t* place = PrendPlaceFlux(kOctetsTete);
+    uint8_t* b = place != nullptr ? place : tete;
     b[0] = static_cast<uint8_t>(e->pitch);
     b[1] = static_cast<uint8_t>(e->velocity);
     b[2] = static_cast<uint8_t>(GetCouleurEvenement(*e));
@@ -195,11 +198,14 @@ bool WriteSymbole(const EvenementRecord* e, const ObjetPortee* table, int32_t co
     Pose32(b + 28, static_cast<uint32_t>(e->splitOffset));
     PoseFloat(b + 32, e->startDelay);
     b[36] = static_cast<uint8_t>(porte != nullptr ? 1 : (e->objectSlot == -2 ? 2 : 0));
-    EcritBlocFlux(b, kOctetsTete);
+    if (place == nullptr) EcritBlocFlux(b, kOctetsTete);
     if (porte != nullptr) WriteParamEffet(porte);
     const uint8_t q[kOctetsQueue] = {static_cast<uint8_t>(e->volume), Champ(e, ce::kPointDecalageX),
                                      Champ(e, ce::kPointDecalageY), static_cast<uint8_t>((e->marks >> 5) & 1)};
-    EcritBlocFlux(q, kOctetsQueue);
+    if (uint8_t* queue = PrendPlaceFlux(kOctetsQueue))
+      std::memcpy(queue, q, kOctetsQueue);
+    else
+      EcritBlocFlux(q, kOctetsQueue);
     return true;
   }
   EcritOctet(e->pitch);

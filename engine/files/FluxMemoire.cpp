@@ -331,6 +331,17 @@ const uint8_t* PrendBlocFlux(int32_t n) {
   return p;
 }
 
+uint8_t* PrendPlaceFlux(int32_t n) {
+  EtatFlux& f = gFlux;
+  if (n <= 0 || f.error != 0) return nullptr;
+  if (f.mode == kFluxFichier) return f.file != nullptr && !f.lzw ? TakeBufferSpace(f.file, static_cast<size_t>(n)) : nullptr;
+  if (f.mode != kFluxTampon || f.data == nullptr || f.position < 0 || (f.limit >= 0 && n > f.limit - f.position))
+    return nullptr;
+  uint8_t* p = static_cast<uint8_t*>(f.data) + f.position;
+  f.position += n;
+  return p;
+}
+
 bool EcritBlocFlux(const void* buffer, int32_t n) {
   if (n <= 0) return gFlux.error == 0;
   const auto* p = static_cast<const uint8_t*>(buffer);

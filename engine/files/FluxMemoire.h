@@ -77,6 +77,10 @@ int32_t LitBlocFlux(void* buffer, int32_t n);
 // buffer of a plain file): their address, the stream advanced past them; null otherwise,
 // and nothing read.
 const uint8_t* PrendBlocFlux(int32_t n);
+// Room for the next n bytes in place (a buffer stream with room, or the buffer of a plain file
+// being written): where to write them, the stream advanced past them; null otherwise, and
+// nothing written.
+uint8_t* PrendPlaceFlux(int32_t n);
 // True while no write has failed since the stream was opened.
 bool WriteCar(int16_t byte);
 // n bytes as n WriteCar calls would write them, in one piece where the stream allows.

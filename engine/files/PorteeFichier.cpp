@@ -221,14 +221,14 @@ void EcritEvenements(PorteeHandle staff) {
                                                               static_cast<int32_t>(sizeof(EvenementRecord)))
                                      : 0;
   WriteNombreSymboles(n);
-  for (int32_t i = 0; i < n; ++i) {
-    EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
-    Handle slots = (*staff)->objectSlots;
-    const int32_t count = slots ? std::min<int32_t>((*staff)->objectSlotCount,
-                                                    IxelGetHandleSize(slots) / static_cast<int32_t>(sizeof(ObjetPortee)))
-                                : 0;
-    WriteSymbole(&e, slots ? reinterpret_cast<const ObjetPortee*>(*slots) : nullptr, count);
-  }
+  // Writing moves neither the events nor the slots: their table is measured once.
+  Handle slots = (*staff)->objectSlots;
+  const int32_t count = slots ? std::min<int32_t>((*staff)->objectSlotCount,
+                                                  IxelGetHandleSize(slots) / static_cast<int32_t>(sizeof(ObjetPortee)))
+                              : 0;
+  for (int32_t i = 0; i < n; ++i)
+    WriteSymbole(reinterpret_cast<const EvenementRecord*>(*(*staff)->events) + i,
+                 slots ? reinterpret_cast<const ObjetPortee*>(*slots) : nullptr, count);
 }
 
 void EcritAffichage(const ReglagesFichierPortee& f, int32_t v) {
