@@ -462,7 +462,7 @@ bool EstFinFlux() {
     default:
       if (f.file == nullptr) return true;
       if (f.lzw && !f.write) return EstFinLZW();
-      return std::feof(f.file) != 0;
+      return feof_unlocked(f.file) != 0;  // main thread only
   }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/files/PorteeFichier.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -570,9 +571,11 @@ bool LitEvenements(PorteeHandle staff) {
     return false;
   }
   // Each event's start is laid as it is read (the start of the next is this one's plus its
-  // length unless it is chained), the pass the first look-up would otherwise make.
+  // length unless it is chained), and the staff's end, the passes the first look-ups would
+  // otherwise make.
   int32_t gardes = 0;
   int32_t debut = 0;
+  int64_t fin = INT64_MIN;
   for (int32_t i = 0; i < n; ++i) {
     EvenementRecord e;  // the reader lays every field
     Handle table = (*staff)->objectSlots;
@@ -592,8 +595,15 @@ bool LitEvenements(PorteeHandle staff) {
     }
     e.cachedStart = debut;
     debut = ProchainDebut(e);
+    fin = std::max(fin, static_cast<int64_t>(e.cachedStart) + e.duration);
     ev[gardes++] = e;
     if (EstFinFlux()) break;
+  }
+  if (gardes > 0) {
+    // The staff's end as its look-up finds it: the last event's end, or a later one's.
+    const EvenementRecord& dernier = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[gardes - 1];
+    fin = std::max(fin, static_cast<int64_t>(static_cast<int32_t>(static_cast<int64_t>(dernier.cachedStart) + dernier.duration)));
+    (*staff)->cachedEndTime = static_cast<int32_t>(std::clamp<int64_t>(fin, INT32_MIN, INT32_MAX));
   }
   IxelSetHandleSize((*staff)->events, gardes * static_cast<int32_t>(sizeof(EvenementRecord)));
   (*staff)->eventCount = gardes;

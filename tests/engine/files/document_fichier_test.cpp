@@ -25,6 +25,7 @@
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
+#include "engine/score/FinPortee.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/EvenementRecord.h"
@@ -1059,7 +1060,7 @@ PorteeHandle PorteeLongue(PartitionHandle score, int32_t n) {
 }  // namespace
 
 // Events well past the file buffer load and save again byte for byte, plain and compact, and
-// the starts the reader lays are those the look-ups compute.
+// the starts and the end the reader lays are those the look-ups compute.
 TEST_F(DocumentFichier, LongStavesComeBackWithTheirStarts) {
   DocumentPartition* d = Nouveau();
   // Measures enough for every event: a load would add the missing ones.
@@ -1090,7 +1091,9 @@ TEST_F(DocumentFichier, LongStavesComeBackWithTheirStarts) {
     ASSERT_EQ(n, 29999);  // the repeated bar line folded
     std::vector<int32_t> lus(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) lus[static_cast<size_t>(i)] = reinterpret_cast<EvenementRecord*>(*(*s)->events)[i].cachedStart;
+    const int32_t finLue = (*s)->cachedEndTime;
     InvalideDebutsEvenements(s, 0);
     for (int32_t i = 0; i < n; ++i) ASSERT_EQ(lus[static_cast<size_t>(i)], GetDebutEvenement(s, i)) << i;
+    EXPECT_EQ(finLue, GetTempsFinPortee(s, 0));
   }
 }
