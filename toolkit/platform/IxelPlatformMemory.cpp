@@ -8,12 +8,15 @@
 
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/PlatformSystem.h"
 
 namespace {
 
 // Every block carries its requested size in front of the data, so that the
 // Memory Manager can copy exactly the caller's bytes when it moves a block.
 constexpr size_t kPrefix = 16;
+// Blocks from this size on are offered large pages (a score's event arrays).
+constexpr int32_t kGrandBloc = 1 << 20;
 
 std::atomic<bool> gReport{true};
 
@@ -40,6 +43,7 @@ Ptr TryAllocate(int32_t size) {
   if (!block) return nullptr;
   int64_t stored = size;
   std::memcpy(block, &stored, sizeof stored);
+  if (size >= kGrandBloc) AdviseLargeBlock(block, static_cast<size_t>(size) + kPrefix);
   return block + kPrefix;
 }
 
@@ -109,6 +113,7 @@ Ptr PlatformReallocPtr(Ptr p, int32_t newSize) {
   if (!block) return nullptr;
   int64_t stored = newSize;
   std::memcpy(block, &stored, sizeof stored);
+  if (newSize >= kGrandBloc) AdviseLargeBlock(block, static_cast<size_t>(newSize) + kPrefix);
   return block + kPrefix;
 }
 
