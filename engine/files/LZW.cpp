@@ -78,6 +78,16 @@ struct EntreeDecodeur {
 
 constexpr int kTampon = 8192;
 constexpr uint32_t kChainesDepart = 64 * 1024;
+// Strings of up to kCourte bytes are copied as one fixed block (most codes of data that does
+// not repeat much are that short); both buffers keep that much room past their end.
+constexpr uint32_t kCourte = 16;
+
+void CopieChaine(uint8_t* vers, const uint8_t* depuis, uint32_t n) {
+  if (n <= kCourte)
+    std::memmove(vers, depuis, kCourte);  // one load and one store; the bytes past n are scratch
+  else
+    std::memmove(vers, depuis, n);
+}
 
 struct EtatDecodeur {
   EntreeDecodeur* table = nullptr;
@@ -116,14 +126,14 @@ bool AjouteChaine(int code, uint8_t octet) {
   const uint32_t n = e.longueur + 1u;
   if (d.finChaines + n > d.capaciteChaines) {
     const uint32_t capacite = std::max(d.capaciteChaines * 2, d.finChaines + n);
-    auto* plus = reinterpret_cast<uint8_t*>(IxelNewPtr(static_cast<int32_t>(capacite), FourCC("lsw4")));
+    auto* plus = reinterpret_cast<uint8_t*>(IxelNewPtr(static_cast<int32_t>(capacite + kCourte), FourCC("lsw4")));
     if (plus == nullptr) return false;
     std::memcpy(plus, d.chaines, d.finChaines);
     IxelDisposePtr(reinterpret_cast<Ptr>(d.chaines));
     d.chaines = plus;
     d.capaciteChaines = capacite;
   }
-  std::memcpy(d.chaines + d.finChaines, d.chaines + e.debut, e.longueur);
+  CopieChaine(d.chaines + d.finChaines, d.chaines + e.debut, e.longueur);
   d.chaines[d.finChaines + e.longueur] = octet;
   d.table[d.prochain] = EntreeDecodeur{d.finChaines, static_cast<uint16_t>(n), e.premier};
   d.finChaines += n;
@@ -159,7 +169,7 @@ void PoseChaine(int code) {
     d.remplissage -= d.lecture;
     d.lecture = 0;
   }
-  std::memcpy(d.tampon + d.remplissage, d.chaines + d.table[code].debut, static_cast<size_t>(n));
+  CopieChaine(d.tampon + d.remplissage, d.chaines + d.table[code].debut, static_cast<uint32_t>(n));
   d.remplissage += n;
 }
 
@@ -246,8 +256,8 @@ bool DebutDecodageLZW(FILE* file) {
     return true;
   }
   gDecodeur.table = reinterpret_cast<EntreeDecodeur*>(IxelNewPtr(kCodes * sizeof(EntreeDecodeur), FourCC("lsw2")));
-  gDecodeur.tampon = reinterpret_cast<uint8_t*>(IxelNewPtr(kTampon, FourCC("lsw3")));
-  gDecodeur.chaines = reinterpret_cast<uint8_t*>(IxelNewPtr(kChainesDepart, FourCC("lsw4")));
+  gDecodeur.tampon = reinterpret_cast<uint8_t*>(IxelNewPtr(kTampon + kCourte, FourCC("lsw3")));
+  gDecodeur.chaines = reinterpret_cast<uint8_t*>(IxelNewPtr(kChainesDepart + kCourte, FourCC("lsw4")));
   if (gDecodeur.table == nullptr || gDecodeur.tampon == nullptr || gDecodeur.chaines == nullptr) {
     LibereDecodeur();
     gDecodeur.fin = true;
