@@ -16,13 +16,18 @@
 #include "app/shell/ShellServices.h"
 #include "dialogs/DocumentWindow.h"
 #include "dialogs/selector/FileSelector.h"
+#include "engine/drawing/Accolades.h"
+#include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Editing.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
@@ -86,6 +91,9 @@ void InstallShellHooks() {
     ChoisitPolice(nullptr, size);
     return true;
   };
+  engine.xDefilement = GetXDefilement;
+  engine.hauteurBandeaux = HauteurBandeaux;
+  engine.zonePartition = ZonePartition;
   InstallEngineHooks(engine);
   ServicesDialogues services{};
   RemplitServicesDialogues(&services);
@@ -118,6 +126,22 @@ void InstallShellHooks() {
   modesVue.metAJourMenus = MetAJourMenus;
   modesVue.invalideZone = [](DocumentPartition* doc, uint16_t parts) { InvalideZonePartition(doc, parts); };
   InstalleRappelsModesVue(modesVue);
+  RappelsSymbolesPortee symboles{};
+  symboles.choisitPolice = ChoisitPolice;
+  symboles.dessineCaractere = DessineCaractereJeu;
+  symboles.dessineChaine = DessineChaineJeu;
+  symboles.largeurCaractere = [](int16_t code) { return static_cast<float>(LargeurCaractereJeu(code)); };
+  symboles.dessineSilenceCourt = DessineCrochetsCourts;
+  symboles.offscreenPartage = GetOffscreenPartage;
+  InstalleRappelsSymbolesPortee(symboles);
+  RappelsLigatures ligatures{};
+  ligatures.liaisonLegato = [](PorteeHandle staff, int32_t n) {
+    return GetLiaisonDebut(staff, n, nullptr, 1) != 0 || GetLiaisonFin(staff, n, nullptr, 1) != 0;
+  };
+  ligatures.ajusteLiaisonsPlage = [](PorteeHandle staff, int32_t first, int32_t end) {
+    AjusteLiaisonsPlage(staff, first, end, false);
+  };
+  InstalleRappelsLigatures(ligatures);
 
   // The document services come from two parts of the shell, each adding its members.
   InstalleServicesDocuments(ServicesDocuments{});

@@ -26,6 +26,8 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsProtection(),
       TableRappelsVorWeb(),
       TableRappelsModesVue(),
+      TableRappelsSymbolesPortee(),
+      TableRappelsLigatures(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));

@@ -253,3 +253,30 @@ struct RappelsVorWeb {
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsVorWeb(const RappelsVorWeb& rappels);
 TableHooks TableRappelsVorWeb();
+
+// ---- Music symbols of the staff drawing (engine/stafftypes)
+// The music-font and shared-offscreen services of the score drawing primitives. Defaults:
+// no font change, nothing drawn, width 0, no shared offscreen (null).
+struct RappelsSymbolesPortee {
+  void (*choisitPolice)(PorteeHandle staff, int16_t size);  // the staff's set at size points
+  void (*dessineCaractere)(int16_t code);                  // at the pen, which moves past it
+  void (*dessineChaine)(const char* codes);
+  float (*largeurCaractere)(int16_t code);                 // at the current font size
+  void (*dessineSilenceCourt)(int32_t ticks);              // a rest below a sixty-fourth
+  PortRecord* (*offscreenPartage)();                        // made current; the previous port
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsSymbolesPortee(const RappelsSymbolesPortee& rappels);
+TableHooks TableRappelsSymbolesPortee();
+
+// ---- Beaming and stems (engine/stafftypes/Ligatures)
+// What the automatic beams and stems ask of the links. Defaults: no slurs, nothing reshaped.
+struct RappelsLigatures {
+  // A legato slur (second link set) starts or ends on symbol n.
+  bool (*liaisonLegato)(PorteeHandle staff, int32_t n);
+  // Reshapes the ties and slurs of symbols first..end - 1.
+  void (*ajusteLiaisonsPlage)(PorteeHandle staff, int32_t first, int32_t end);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsLigatures(const RappelsLigatures& rappels);
+TableHooks TableRappelsLigatures();

@@ -40,9 +40,6 @@ void SetReglagesCoulees(PartitionHandle score, const ReglagesCoulees* values) {
   if (r != nullptr && values != nullptr) r->coulees = *values;
 }
 
-// Least form: does nothing.
-void SetViewMusicFontSizes(PorteeHandle) {}
-
 // Least form: page lists and staff groups are single blocks; no views or layout records exist, so
 //   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void LibereDonneesGraveur(PartitionHandle score) {

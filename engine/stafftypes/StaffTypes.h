@@ -1,8 +1,8 @@
 // Per-kind staff operation installers and staff-type services.
 //
 // Public headers of engine/stafftypes/:
-//   BandesPortees.h Batterie.h DessinPortees.h EditeurGrille.h HampesAlterations.h Ligatures.h PagesPortee.h
-//   PorteesChantees.h TempoPortee.h ValeursNotes.h
+//   BandesPortees.h Batterie.h DessinPortees.h EditeurGrille.h EntreesHampes.h HampesAlterations.h
+//   Ligatures.h PagesPortee.h PorteesChantees.h TempoPortee.h ValeursNotes.h
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,9 @@ void InitPorteeAudio(PorteeHandle staff, int32_t rate, int32_t format);
 void InstalleOpsPianoRoll(PorteeHandle staff);
 
 void PorteesGenereesStub();
+// The symbol drawing's process-wide state back as at start: the drawn extents, the stem list
+// and the cached repeat-sign pictures.
+void ResetDessinSymboles();
 // Recomputes the screen-unit copies of the staff's layout values.
 void MajMetriquesEcranPortee(PorteeHandle staff);
 // Standard event-position and symbol-rectangle routines (PorteeOps slots 3, 4 and 12).
@@ -35,11 +38,23 @@ void SetCouleurDessinPortee(PorteeHandle staff, int16_t paletteIndex);
 void SetCouleurGroupeOuRGB(PorteeHandle staff, const RGBColor* color);
 void SetCouleurPortee(PorteeHandle staff);
 
-// Chord shift of event n (16-bit); 0 on drum and kind-11 staves or out of range.
-int16_t GetDecalageXSymbole(PartitionHandle score, PorteeHandle staff, int32_t n);
-// Head shift (-100 to 100, percent of half the free space before event n) that puts
-// the head dx view units off its laid-out position.
-int8_t CalculeDecalageX(PorteeHandle staff, int32_t n, int32_t dx);
+// Chord shifts: the shift byte of a chord's last member is a percentage of half the room
+// towards the previous (negative) or next (positive) place in its measure.
+// The shift of the chord holding n: view units with a score, screen units (truncated)
+// with null; 0 on drum and kind-11 staves and out of range.
+int32_t GetDecalageXSymbole(PartitionHandle score, PorteeHandle staff, int32_t n);
+// The shift in screen units of the chord starting at n of events for percentage p, the
+// chord's start t, its measure m and versFin = next measure start - t.
+float CalculeDecalageXAccord(PartitionHandle score, PorteeHandle staff, const EvenementRecord* events,
+                             int32_t n, int32_t p, int32_t t, int32_t m, int32_t versFin);
+// The same in view units.
+int32_t CalculeDecalageXAccordVue(PartitionHandle score, PorteeHandle staff,
+                                  const EvenementRecord* events, int32_t n, int32_t p, int32_t t,
+                                  int32_t m, int32_t versFin);
+// The percentage (-100 to 100) for a shift of s screen units of n's chord.
+int32_t CalculeDecalageX(PorteeHandle staff, int32_t n, int32_t s);
+// The room before (negative or 0) and after (0 or more) n's chord, view units.
+void GetBornesDecalageX(PorteeHandle staff, int32_t n, int32_t* minOut, int32_t* maxOut);
 // Sets the horizontal-shift byte of every event of n's chord.
 void SetDecalageXAccord(PorteeHandle staff, int32_t n, int8_t shift);
 
