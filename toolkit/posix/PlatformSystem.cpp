@@ -118,7 +118,6 @@ void GetTextSmoothingThreshold(int16_t* threshold) {
 
 Boolean GetTextSmoothing() { return gTextSmoothing; }
 
-// Least form: returns false; the font chooser dialog is missing.
 void AdviseLargeBlock(void* block, size_t size) {
   constexpr uintptr_t kGrande = 2 * 1024 * 1024;
   const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kGrande - 1) & ~(kGrande - 1);
@@ -126,4 +125,5 @@ void AdviseLargeBlock(void* block, size_t size) {
   if (block != nullptr && end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
+// Least form: returns false; the font chooser dialog is missing.
 Boolean RunFontChooser(char*, int16_t*, int16_t*) { return false; }
