@@ -34,7 +34,9 @@ void TETextBoxEx(const void* text, int32_t length, const Rect* eraseRect, const 
   TESetSelectionQuiet(te, length, length);
   TEResetStyles(te);
   TECalText(te);
-  if (layout) TEBreakLines(0, 0, length, te);
+  // Breaks every line again with nothing inserted (a delta of the whole length moved the
+  // first line's start past the text, and nothing was drawn).
+  if (layout) TEBreakLines(0, (*te)->nLines, 0, te);
   Rect view = *box;
   if (centre) {
     FontInfo info{};
