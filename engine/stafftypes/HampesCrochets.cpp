@@ -206,28 +206,29 @@ void GetNbBarresCotes(int32_t first, int32_t last, int32_t i, bool tabMode, int1
   if (right != nullptr) *right = r;
 }
 
-void DessineCrochetsTraits(PorteeHandle staff, const EntreeHampe* entry, float x, float y, int16_t count) {
+namespace {
+
+// count strokes s / 10 long from (x, y), each truncate(X) from the last, up or down.
+void Traits(PorteeHandle staff, const EntreeHampe* entry, float x, float y, int16_t count, bool versLeBas) {
   if (staff == nullptr || *staff == nullptr || entry == nullptr) return;
   const float s = static_cast<float>(DocToScreen(entry->echelle * TailleMusiquePortee(staff) / 100));
-  const float X = static_cast<float>(DocToScreen(TailleMusiquePortee(staff)) / 15) * entry->echelle / 100.0f;
+  const float X = std::trunc(static_cast<float>(DocToScreen(TailleMusiquePortee(staff)) / 15) * entry->echelle / 100.0f);
   SetPenSizeScaled(288, 0.0f, static_cast<float>(EpaisseurLigaturePortee(*staff)));
   for (int16_t k = 0; k < count; ++k) {
     IxelMoveToF(static_cast<float>(XMiroir(static_cast<int32_t>(x))), y);
     LineTo(static_cast<int16_t>(XMiroir(static_cast<int32_t>(x + s / 10.0f))), static_cast<int16_t>(y));
-    y -= std::trunc(X);
+    y += versLeBas ? X : -X;
   }
 }
 
+}  // namespace
+
+void DessineCrochetsTraits(PorteeHandle staff, const EntreeHampe* entry, float x, float y, int16_t count) {
+  Traits(staff, entry, x, y, count, false);
+}
+
 void DessineCrochetsTraitsBas(PorteeHandle staff, const EntreeHampe* entry, float x, float y, int16_t count) {
-  if (staff == nullptr || *staff == nullptr || entry == nullptr) return;
-  const float s = static_cast<float>(DocToScreen(entry->echelle * TailleMusiquePortee(staff) / 100));
-  const float X = static_cast<float>(DocToScreen(TailleMusiquePortee(staff)) / 15) * entry->echelle / 100.0f;
-  SetPenSizeScaled(288, 0.0f, static_cast<float>(EpaisseurLigaturePortee(*staff)));
-  for (int16_t k = 0; k < count; ++k) {
-    IxelMoveToF(static_cast<float>(XMiroir(static_cast<int32_t>(x))), y);
-    LineTo(static_cast<int16_t>(XMiroir(static_cast<int32_t>(x + s / 10.0f))), static_cast<int16_t>(y));
-    y += X;
-  }
+  Traits(staff, entry, x, y, count, true);
 }
 
 namespace {

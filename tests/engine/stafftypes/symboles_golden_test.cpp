@@ -3,8 +3,7 @@
 // draws on a five-line staff whose bottom line is 8 line spacings down the image.
 #include <string>
 
-#include "engine/drawing/Accolades.h"
-#include "engine/drawing/Offscreens.h"
+#include "app/shell/Shell.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/Zoom.h"
@@ -135,14 +134,7 @@ class SymbolesGolden : public ScoreFixture {
   void SetUp() override {
     MakeScore(2);
     staff = AddStaff();
-    RappelsSymbolesPortee r{};
-    r.choisitPolice = ChoisitPolice;
-    r.dessineCaractere = DessineCaractereJeu;
-    r.dessineChaine = DessineChaineJeu;
-    r.largeurCaractere = [](int16_t code) { return static_cast<float>(LargeurCaractereJeu(code)); };
-    r.dessineSilenceCourt = DessineCrochetsCourts;
-    r.offscreenPartage = GetOffscreenPartage;
-    InstalleRappelsSymbolesPortee(r);
+    InstalleRappelsSymbolesShell();
   }
   void TearDown() override {
     InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
