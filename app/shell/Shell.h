@@ -17,6 +17,8 @@ void ShowCollapse(const char* message);
 void InstallShellHooks();
 // The music-font services of the staff symbol drawing (part of InstallShellHooks).
 void InstalleRappelsSymbolesShell();
+// The links and drawing services the beams, stems and tuplet signs draw through.
+void InstalleRappelsLigaturesShell();
 
 // Internal error of a source: the journal line "BigBadError 'Fichier '<source>' : erreur
 // <code>'", then alert 138 with that text; the windows it uncovered are redrawn.

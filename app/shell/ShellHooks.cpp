@@ -54,6 +54,22 @@ void InstalleRappelsSymbolesShell() {
   InstalleRappelsSymbolesPortee(symboles);
 }
 
+void InstalleRappelsLigaturesShell() {
+  RappelsLigatures ligatures{};
+  ligatures.liaisonLegato = [](PorteeHandle staff, int32_t n) {
+    return GetLiaisonDebut(staff, n, nullptr, 1) != 0 || GetLiaisonFin(staff, n, nullptr, 1) != 0;
+  };
+  ligatures.ajusteLiaisonsPlage = [](PorteeHandle staff, int32_t first, int32_t end) {
+    AjusteLiaisonsPlage(staff, first, end, false);
+  };
+  // The curve drawing takes widths at the ends and in the middle.
+  ligatures.dessineCourbe = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                               int32_t, int32_t thickness) {
+    DessineCourbe(x1, y1, x2, y2, x3, y3, 1, std::max(1, thickness / 6));
+  };
+  InstalleRappelsLigatures(ligatures);
+}
+
 void InstallShellHooks() {
   IxelAppHooks hooks{};
   hooks.collapse = ShowCollapse;
@@ -141,19 +157,7 @@ void InstallShellHooks() {
   modesVue.invalideZone = [](DocumentPartition* doc, uint16_t parts) { InvalideZonePartition(doc, parts); };
   InstalleRappelsModesVue(modesVue);
   InstalleRappelsSymbolesShell();
-  RappelsLigatures ligatures{};
-  ligatures.liaisonLegato = [](PorteeHandle staff, int32_t n) {
-    return GetLiaisonDebut(staff, n, nullptr, 1) != 0 || GetLiaisonFin(staff, n, nullptr, 1) != 0;
-  };
-  ligatures.ajusteLiaisonsPlage = [](PorteeHandle staff, int32_t first, int32_t end) {
-    AjusteLiaisonsPlage(staff, first, end, false);
-  };
-  // The curve drawing takes widths at the ends and in the middle.
-  ligatures.dessineCourbe = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
-                               int32_t, int32_t thickness) {
-    DessineCourbe(x1, y1, x2, y2, x3, y3, 1, std::max(1, thickness / 6));
-  };
-  InstalleRappelsLigatures(ligatures);
+  InstalleRappelsLigaturesShell();
 
   // The document services come from two parts of the shell, each adding its members.
   InstalleServicesDocuments(ServicesDocuments{});

@@ -3,6 +3,7 @@
 
 #include "dialogs/selector/FileSelector.h"
 #include "dialogs/selector/SelectorInternal.h"
+#include "dialogs/selector/SelectorViews.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -40,6 +41,7 @@ int32_t ResetSelectorGlobals() {
   ResetSelectorSettings();
   ResetSelectorSearch();
   ResetSelectorHistory();
+  ResetSelectorViewGlobals();
   return 0;
 }
 

@@ -34,9 +34,12 @@ void TETextBoxEx(const void* text, int32_t length, const Rect* eraseRect, const 
   TESetSelectionQuiet(te, length, length);
   TEResetStyles(te);
   TECalText(te);
-  // Breaks every line again with nothing inserted (a delta of the whole length moved the
-  // first line's start past the text, and nothing was drawn).
-  if (layout) TEBreakLines(0, (*te)->nLines, 0, te);
+  // Laid out again from an empty table: breaking the laid-out lines with the length as the
+  // change moved every line start past the text, and the drawing read beyond it.
+  if (layout) {
+    (*te)->nLines = 0;
+    TEBreakLines(0, 0, length, te);
+  }
   Rect view = *box;
   if (centre) {
     FontInfo info{};
