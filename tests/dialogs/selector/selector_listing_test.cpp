@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/selector/FileSelector.h"
+#include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/digest/IxelDigest.h"
@@ -49,6 +50,18 @@ void SetModTime(const std::string& path, time_t when) {
 
 Boolean RefuseB(const char* path, void*) { return strstr(path, "/b.txt") == nullptr; }
 
+// Keeps the message of the text dialog (its item 2) and answers OK.
+int16_t KeepMessage(DialogPtr dialog, void* user) {
+  int16_t kind = 0;
+  Handle item = nullptr;
+  Rect r;
+  GetDialogItem(dialog, 2, &kind, &item, &r);
+  char text[4096] = "";
+  if (item) GetDialogItemTextUTF8(item, text);
+  *static_cast<std::string*>(user) = text;
+  return 1;
+}
+
 }  // namespace
 
 TEST(SelectorListing, CountsFiltersAndFailures) {
@@ -74,10 +87,11 @@ TEST(SelectorListing, CountsFiltersAndFailures) {
 
   // A folder that cannot be entered keeps the old list.
   snprintf(f.state.folderPath, sizeof f.state.folderPath, "%s/missing/", t.path.c_str());
-  testing::internal::CaptureStdout();
+  std::string shown;
+  SetDialogScript(KeepMessage, &shown);
   EXPECT_FALSE(SelectorLoadFolder(&f.state));
-  std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("Can't select path '" + t.path + "/missing/' error : -1"), std::string::npos) << out;
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(shown, "Can't select path '" + t.path + "/missing/' error : -1");
   EXPECT_EQ(f.Names(), (std::vector<std::string>{"Sub"}));
 
   f.state.folderPath[0] = 0;

@@ -7,6 +7,7 @@
 #include "dialogs/selector/FileSelector.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/themes/IxelLanguage.h"
 
 namespace {
 
@@ -193,7 +194,13 @@ TEST(SelectorPathBar, NameField) {
 TEST(SelectorPathBar, StringsReplaceFormatsOnlyWithTheSameConversions) {
   EXPECT_STREQ(SelectorString(9999, "Default"), "Default");
   EXPECT_EQ(SelectorStringOrNull(9999), nullptr);
-  if (!SelectorStringOrNull(35)) GTEST_SKIP() << "no selector strings loaded";
+  IxelSetLanguage(kLanguageFrench);
+  EXPECT_STREQ(SelectorString(96, "Root"), "Racine");
+  EXPECT_STREQ(SelectorStringOrNull(33), "Aucun \xC3\xA9l\xC3\xA9ment trouv\xC3\xA9 dans %s");
+  EXPECT_STREQ(SelectorStringRawOrNull(33), "Aucun \x8El\x8Ement trouv\x8E dans %s");
+  EXPECT_STREQ(SelectorStringRaw(9999, "raw"), "raw");
+  IxelSetLanguage(kLanguageEnglish);
+  ASSERT_NE(SelectorStringOrNull(35), nullptr);
   EXPECT_STREQ(SelectorFormat(35, "%d things in %s"), SelectorString(35, ""));
   const char* wrong[] = {"%s things in %d", "%d things", "%d %s %s", "%ld things in %s", "%n%s"};
   for (const char* format : wrong) EXPECT_STREQ(SelectorFormat(35, format), format) << format;

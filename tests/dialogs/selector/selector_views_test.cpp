@@ -451,6 +451,10 @@ TEST_F(SelectorView, ThumbnailsAndMimeIconsReadOnlyRegularFilesWithinTheLimit) {
   EXPECT_EQ(AlphaOf(icon, 32, 32), 255);
   EXPECT_EQ(AlphaOf(icon, 32, 4), 0) << "transparent around the fitted image";
   DisposePort(icon);
+  const Rect shown{200, 200, 264, 264};
+  DrawSavedIcon(thumbnail, &shown);
+  EXPECT_EQ(PixelOf(port, 232, 232), 0xFF0000u);
+  EXPECT_EQ(PixelOf(port, 232, 204), 0xFFFFFFu) << "the port shows through around the image";
   IxelDisposeHandle(thumbnail);
 
   // A FIFO named like an image is never opened; a file above the preview limit is not read.
@@ -579,4 +583,22 @@ TEST_F(SelectorView, GlyphsOfTheSelector) {
     DrawToolbarButton(nullptr, &b, static_cast<SelectorToolbarGlyph>(g), g % 2 == 0, g == kToolbarSearch);
   }
   EXPECT_TRUE(testsupport::MatchesGolden("selector_glyphs", Shot(strip), 8, 20));
+}
+
+TEST_F(SelectorView, EraseColourAndFlashes) {
+  RGBColor c;
+  for (uint16_t dark : {0, 1}) {
+    SetDarkModeActive(dark);
+    GetSelectorEraseColour(nullptr, &c);
+    EXPECT_EQ(c.red, dark ? 0x2000 : 0xF800);
+    EXPECT_EQ(c.blue, c.red);
+  }
+  SetDarkModeActive(0);
+  const Rect r{10, 10, 30, 30};
+  EXPECT_EQ(PixelOf(port, 20, 20), 0xFFFFFFu);
+  FlashRect(&r, 1, 10);
+  EXPECT_EQ(PixelOf(port, 20, 20), 0x000000u) << "inverted once";
+  FlashRect(&r, 2, 10);
+  EXPECT_EQ(PixelOf(port, 20, 20), 0x000000u) << "twice: as it was";
+  EXPECT_EQ(PixelOf(port, 31, 20), 0xFFFFFFu);
 }
