@@ -7,8 +7,9 @@
 #include "dialogs/selector/SelectorSidebar.h"
 #include "dialogs/selector/SelectorViews.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialoghelpers/IxelDialogHelpers.h"
 #include "toolkit/dialogs/IxelDialogs.h"
-#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/files/IxelDesktopFiles.h"
 #include "toolkit/files/IxelFileBasics.h"
 #include "toolkit/files/IxelFiles.h"
@@ -53,10 +54,7 @@ void InvalidateSelectorItem(const SelectorState* state, int16_t item) {
   if (state && state->window) InvalDialogItemRect(state->window, item);
 }
 
-int32_t EnterSelectorFolder(const char* path) {
-  if (!path) return -120;
-  return ChdirPath(path) == 0 ? 0 : -1;
-}
+int32_t EnterSelectorFolder(const char* path) { return SetCurrentFolder(path); }
 
 bool AppendSelectorText(char* buffer, size_t size, const char* text) {
   size_t used = strlen(buffer);
@@ -72,16 +70,17 @@ bool SelectorHasSystemSearch() {
 }
 
 bool ReadSelectorEditText(const SelectorState* state, int16_t item, char* text, size_t size) {
-  (void)state;
-  (void)item;
-  if (text && size) text[0] = 0;
-  return false;
+  if (!text || size == 0) return false;
+  text[0] = 0;
+  if (!state || !state->window || item <= 0 || GetDialogEditTE(state->window, item) == nullptr) return false;
+  GetDialogEditText(state->window, item, text, static_cast<int32_t>(size));
+  return true;
 }
 
 void WriteSelectorEditText(const SelectorState* state, int16_t item, const char* text) {
-  (void)state;
-  (void)item;
-  (void)text;
+  if (!state || !state->window || item <= 0) return;
+  SetDialogEditText(state->window, item, text ? text : "");
+  SetDialogEditSelection(state->window, item, 0, 0);
 }
 
 int16_t SelectorNameFieldItem(const SelectorState* state) {
@@ -179,11 +178,16 @@ void FocusEntry(SelectorState* state, int32_t index) {
 
 namespace {
 
-// Formats the text (string n replaces the format when it has the same conversions) and shows it.
-void ShowSelectorText(int16_t n, const char* format, va_list args) {
+// Formats the text (string n replaces the format when it has the same conversions) and shows it
+// in a box of the height centred on the screen; true for OK.
+bool ShowSelectorText(int16_t n, const char* format, va_list args, int16_t height, bool question) {
   char text[1024];
   vsnprintf(text, sizeof text, SelectorFormat(n, format ? format : ""), args);
-  IxelErreur("%s", text);
+  const Rect* screen = GetMainScreenRect();
+  int16_t left = static_cast<int16_t>(screen ? (screen->left + screen->right - 400) / 2 : 100);
+  int16_t top = static_cast<int16_t>(screen ? (screen->top + screen->bottom - height) / 2 : 100);
+  Rect bounds = {top, left, static_cast<int16_t>(top + height), static_cast<int16_t>(left + 400)};
+  return AskTextDialog(&bounds, text, nullptr, 0, 0, question);
 }
 
 }  // namespace
@@ -192,7 +196,7 @@ void ShowSelectorText(int16_t n, const char* format, va_list args) {
 void SelectorMessage(int16_t n, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  ShowSelectorText(n, format, args);
+  ShowSelectorText(n, format, args, 100, false);
   va_end(args);
 }
 
@@ -200,9 +204,9 @@ void SelectorMessage(int16_t n, const char* format, ...) {
 bool SelectorQuestion(int16_t n, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  ShowSelectorText(n, format, args);
+  bool ok = ShowSelectorText(n, format, args, 200, true);
   va_end(args);
-  return false;
+  return ok;
 }
 
 // ---- Sounds -------------------------------------------------------------------------------

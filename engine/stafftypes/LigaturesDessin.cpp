@@ -49,8 +49,6 @@ struct EtatLigatures {
 };
 EtatLigatures gEtat;
 
-float XMiroirF(float x) { return IsDessinMiroir() ? static_cast<float>(XMiroir(0)) - x : x; }
-
 bool DansNolet(const EntreeHampe& e) { return NoletMult(e.nolet.ratio) != 0 && e.nolet.ratio != kRatioSansNolet; }
 
 void Depose(const EntreeHampe& e, uint8_t premier, uint8_t groupe, int32_t decalage, bool seul) {
@@ -150,6 +148,15 @@ void DessineGroupe(PorteeHandle staff, int32_t a, int32_t b, bool full, const Ta
     float d = bas ? bout(e) - ligne.Y(e->x) : ligne.Y(e->x) - bout(e);
     depasse = std::max(depasse, d);
     n = std::max<int32_t>(n, e->nbCrochets);
+  }
+  // Tablature rhythm parts leave room for one more beam, counting the beamed and the short.
+  if (tabMode) {
+    int32_t m = 0;
+    for (int32_t i = a; i <= b; ++i) {
+      const EntreeHampe* e = GetEntreeHampe(i);
+      if (e->nbCrochets > 0 || e->valeur < 80640) m = std::max<int32_t>(m, e->nbCrochets);
+    }
+    n = m + 1;
   }
   const float pas = static_cast<float>(DocToScreen(static_cast<int32_t>(gEtat.epaisseur + gEtat.ecart))) / 4.0f;
   float decale = bas ? depasse : -depasse;

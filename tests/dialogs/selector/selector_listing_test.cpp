@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/selector/FileSelector.h"
+#include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/digest/IxelDigest.h"
@@ -49,6 +50,18 @@ void SetModTime(const std::string& path, time_t when) {
 
 Boolean RefuseB(const char* path, void*) { return strstr(path, "/b.txt") == nullptr; }
 
+// Keeps the message of the text dialog (its item 2) and answers OK.
+int16_t KeepMessage(DialogPtr dialog, void* user) {
+  int16_t kind = 0;
+  Handle item = nullptr;
+  Rect r;
+  GetDialogItem(dialog, 2, &kind, &item, &r);
+  char text[4096] = "";
+  if (item) GetDialogItemTextUTF8(item, text);
+  *static_cast<std::string*>(user) = text;
+  return 1;
+}
+
 }  // namespace
 
 TEST(SelectorListing, CountsFiltersAndFailures) {
@@ -74,10 +87,11 @@ TEST(SelectorListing, CountsFiltersAndFailures) {
 
   // A folder that cannot be entered keeps the old list.
   snprintf(f.state.folderPath, sizeof f.state.folderPath, "%s/missing/", t.path.c_str());
-  testing::internal::CaptureStdout();
+  std::string shown;
+  SetDialogScript(KeepMessage, &shown);
   EXPECT_FALSE(SelectorLoadFolder(&f.state));
-  std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("Can't select path '" + t.path + "/missing/' error : -1"), std::string::npos) << out;
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(shown, "Can't select path '" + t.path + "/missing/' error : -1");
   EXPECT_EQ(f.Names(), (std::vector<std::string>{"Sub"}));
 
   f.state.folderPath[0] = 0;
@@ -296,4 +310,32 @@ TEST(SelectorListing, WalksNeverFollowLinksToFolders) {
   ListingFixture f(t.path, 0);
   ASSERT_TRUE(SelectorLoadFolder(&f.state));
   EXPECT_EQ(f.Names(), (std::vector<std::string>{"real", "loop", "song.mus", "root"}));
+}
+
+TEST(SelectorListing, ReSortKeepsTheFocusedEntryOnItsVisibleRow) {
+  TempFolder t;
+  for (int i = 0; i < 30; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "f%02d", i);
+    WriteBytes(t, name, static_cast<size_t>(i * 10 + 1));
+  }
+  DialogPtr d = testsupport::DialogOfUserItems(15);
+  Rect bar = {0, 0, 100, 16};
+  ControlHandle scroll = NewControl(&d->window, &bar, "", true, 0, 0, 100, kScrollBarProc, 0);
+  InsertDialogItem(d, 15, kResourceControlDialogItem, scroll, &bar);
+  ListingFixture f(t.path, 0);
+  f.state.window = d;
+  ASSERT_TRUE(SelectorLoadFolder(&f.state));
+  FocusEntry(&f.state, 20);
+  SetListScroll(&f.state, 15);
+  ASSERT_EQ(GetListScroll(&f.state), 15);
+  f.state.sortKey = kSortBySize;
+  SelectorSortList(&f.state);
+  EXPECT_STREQ(EntryAt(gSelector.list, 9)->name, "f20");
+  EXPECT_EQ(f.state.focusedEntry, 9);
+  EXPECT_TRUE(EntryAt(gSelector.list, 9)->selected);
+  EXPECT_EQ(GetListScroll(&f.state), 4) << "row 5 of the visible rows, as before";
+  f.state.window = nullptr;
+  EXPECT_EQ(GetListScroll(&f.state), -1);
+  DisposeDialog(d);
 }
