@@ -7,6 +7,7 @@
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/Graveur.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/ModesVue.h"
@@ -35,5 +36,7 @@ int32_t ResetEngineGlobals() {
   ResetZoomGlobals();
   ResetModesVue();
   ResetPrefsVue();
+  ResetTaquets();
+  ResetReglagesGraveurDefaut();
   return 0;
 }

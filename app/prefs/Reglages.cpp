@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/files/ReglagesGraveurCfg.h"
 #include "engine/paths/Dossiers.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/events/IxelStartup.h"
@@ -59,12 +60,16 @@ void PrendValeursGenerales() {
 const char* NomFichierReglages(int16_t fichier) { return Valide(fichier) ? kNoms[fichier] : ""; }
 
 // Least form: the preferences the start reads ("CreeDocumentVide", "CreeDocumentDepuisModele",
-//   "MontrePosMusique", "CentrePosMusique", "CheckUpdate2") take their defaults; the other
-//   subsystems' preference blocks are not set.
-void InitPreferencesDefaut() { Etat() = EtatReglages{}; }
+//   "MontrePosMusique", "CentrePosMusique", "CheckUpdate2") take their defaults, and the engraver's
+//   global default; the other subsystems' preference blocks are not set.
+void InitPreferencesDefaut() {
+  Etat() = EtatReglages{};
+  ResetReglagesGraveurDefaut();
+}
 
 // Least form: the settings files are read as key lines and kept as read; only the start's own
-//   GENERAL.CFG keys are taken, no other subsystem reads its settings from them.
+//   GENERAL.CFG keys and its engraver block are taken, no other subsystem reads its settings from
+//   them.
 bool LitFichierReglages(int16_t fichier) {
   if (!Valide(fichier) || VaDossierPreferences() != 0) return false;
   FILE* f = OpenFileExact(kNoms[fichier], "rb");
@@ -97,7 +102,10 @@ void LitTexteReglages(int16_t fichier, const char* text, int32_t size) {
                                  std::string(text + c, static_cast<size_t>(d - c)));
     i = fin + 1;
   }
-  if (fichier == kReglagesGeneral) PrendValeursGenerales();
+  if (fichier == kReglagesGeneral) {
+    PrendValeursGenerales();
+    LitPreferencesGraveur(text, size);
+  }
 }
 
 int32_t NbClesReglages(int16_t fichier) {

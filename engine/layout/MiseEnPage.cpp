@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/layout/Graveur.h"
 #include "engine/layout/MiseEnPageMesures.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/prefs/MargesPage.h"
@@ -21,14 +22,14 @@
 #include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
 
-// Least form: reads the score's engraver-on byte only; whether the document's engraver applies to
-//   the staff is missing.
-bool IsEngraverActif(PartitionHandle score, PorteeHandle) {
-  return score != nullptr && *score != nullptr && (*score)->engraverSettings.actif != 0;
+bool IsEngraverActif(PartitionHandle score, PorteeHandle staff) {
+  if (score == nullptr || *score == nullptr || (*score)->engraverSettings.actif == 0) return false;
+  return staff == nullptr || IsPorteeGravee(staff);
 }
 
-// Least form: do nothing.
-void RecalculeEspacementGraveur(DocumentPartition*) {}
+void RecalculeEspacementGraveur(DocumentPartition* doc) {
+  if (doc != nullptr) RecalculeEspacementGraveurPartition(doc->currentScore);
+}
 // Least form: do nothing.
 void RecalculeMetriquesPortees(PartitionHandle) {}
 // Least form: returns the factor, scales nothing.

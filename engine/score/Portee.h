@@ -234,6 +234,7 @@ struct PorteeRecord {
   int32_t evenementSurligne;    // event highlighted by playback, -1 none
   LigneTextePortee lignesTexte[2];  // lyrics line, chord-name line
   FormesBandePortee formesBande;
+  uint8_t graveType3;           // kind 3: the engraver spaces the staff
 };
 
 PorteeHandle NouvelEnregistrementPortee();
