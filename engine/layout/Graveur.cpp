@@ -528,13 +528,32 @@ int32_t RecalculeEspacementGraveurPartition(PartitionHandle score) {
   if (score == nullptr || *score == nullptr) return 0;
   LibereCacheGraveur(score);
   if (NbPortees(score) == 0) return 0;
-  const int32_t nb = (*score)->measureCount;
+  const int32_t nb = std::max<int32_t>((*score)->measureCount, 0);
+  // The whole cache is gathered first and stored as one block.
+  std::vector<char> cache(static_cast<size_t>(nb) * 8, 0);
   int32_t scan = 0;
   for (int32_t n = 0; n < nb; ++n) {
     scan = std::clamp(CalculeTaquetsMesure(score, n, scan), 0, n + 1);
-    AjouteAuCache(score, n);
+    const TableTaquets& tt = Table();
+    const int32_t paire[2] = {static_cast<int32_t>(cache.size()), tt.nb};
+    if (cache.size() + static_cast<size_t>(tt.nb) * kTaille > INT32_MAX) continue;  // left uncached
+    std::memcpy(cache.data() + n * 8, paire, sizeof paire);
+    cache.insert(cache.end(), reinterpret_cast<const char*>(tt.t),
+                 reinterpret_cast<const char*>(tt.t) + static_cast<size_t>(tt.nb) * kTaille);
   }
+  Handle h = IxelNewHandle(static_cast<int32_t>(cache.size()), FourCC("ctq1"));
+  // Without the block the measures are computed again as they are asked for.
+  if (h == nullptr) return 0;
+  std::memcpy(*h, cache.data(), cache.size());
+  (*score)->engraverData = h;
+  (*score)->engraverDataCount = nb;
   return 0;
+}
+
+void OublieTaquetsMesure(PartitionHandle score, int32_t n) {
+  if (score == nullptr || *score == nullptr || (*score)->engraverData == nullptr) return;
+  if (n < 0 || n >= (*score)->engraverDataCount) return;
+  std::memset(*(*score)->engraverData + n * 8, 0, 8);
 }
 
 int32_t AjoutePointTempsX(PointTempsX point, Handle block, int32_t count) {

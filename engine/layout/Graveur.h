@@ -50,6 +50,8 @@ void ChargeTaquetsMesure(PartitionHandle score, int32_t n);
 Handle CopieTaquetsMesure(PartitionHandle score, int32_t n);
 // Rebuilds the cache of the document's current score; 0.
 int32_t RecalculeEspacementGraveurPartition(PartitionHandle score);
+// Measure n is computed again the next time it is loaded (after an edit inside it).
+void OublieTaquetsMesure(PartitionHandle score, int32_t n);
 // Frees the score's cache.
 void LibereCacheGraveur(PartitionHandle score);
 // Points (time offset, engraved x) of measure n sorted by time ('enph'); null out of range.
