@@ -16,8 +16,9 @@ namespace {
 
 constexpr const char* kNoms[kNbFichiersReglages] = {
     "Hardware.cfg",  "GraphicSetup.cfg", "GENERAL.CFG", "Digit.cfg",  "InputDigit.cfg",
-    "PostProcess.cfg", "AdvanMidi.cfg", "accguit.dat", "default.kbd",
+    "PostProcess.cfg", "AdvanMidi.cfg", "accguit.dat", "default.kbd", "SetupTheme.cfg",
 };
+constexpr const char* kReglagesImpression = "TPRINT64.PRM";
 
 struct EtatReglages {
   std::vector<std::pair<std::string, std::string>> cles[kNbFichiersReglages];
@@ -26,6 +27,8 @@ struct EtatReglages {
   bool montrePosMusique = true;
   int16_t centrePosMusique = 0;
   bool checkUpdate2 = false;
+  bool impressionLue = false;
+  std::string impression;  // the print settings' bytes
 };
 
 EtatReglages& Etat() {
@@ -55,6 +58,18 @@ void PrendValeursGenerales() {
   }
 }
 
+// The whole file of the user's preferences folder; false when it cannot be read.
+bool LitFichierPreferences(const char* nom, std::string* text) {
+  if (VaDossierPreferences() != 0) return false;
+  FILE* f = OpenFileExact(nom, "rb");
+  if (f == nullptr) return false;
+  text->clear();
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text->append(buffer, n);
+  std::fclose(f);
+  return true;
+}
+
 }  // namespace
 
 const char* NomFichierReglages(int16_t fichier) { return Valide(fichier) ? kNoms[fichier] : ""; }
@@ -63,7 +78,14 @@ const char* NomFichierReglages(int16_t fichier) { return Valide(fichier) ? kNoms
 //   "MontrePosMusique", "CentrePosMusique", "CheckUpdate2") take their defaults, and the engraver's
 //   global default; the other subsystems' preference blocks are not set.
 void InitPreferencesDefaut() {
-  Etat() = EtatReglages{};
+  EtatReglages& e = Etat();
+  auto theme = std::move(e.cles[kReglagesTheme]);
+  bool impressionLue = e.impressionLue;
+  std::string impression = std::move(e.impression);
+  e = EtatReglages{};
+  e.cles[kReglagesTheme] = std::move(theme);
+  e.impressionLue = impressionLue;
+  e.impression = std::move(impression);
   ResetReglagesGraveurDefaut();
 }
 
@@ -71,15 +93,28 @@ void InitPreferencesDefaut() {
 //   GENERAL.CFG keys and its engraver block are taken, no other subsystem reads its settings from
 //   them.
 bool LitFichierReglages(int16_t fichier) {
-  if (!Valide(fichier) || VaDossierPreferences() != 0) return false;
-  FILE* f = OpenFileExact(kNoms[fichier], "rb");
-  if (f == nullptr) return false;
   std::string text;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-  std::fclose(f);
+  if (!Valide(fichier) || !LitFichierPreferences(kNoms[fichier], &text)) return false;
   LitTexteReglages(fichier, text.data(), static_cast<int32_t>(text.size()));
   return true;
+}
+
+// Least form: the print settings are kept as read; no print record takes them.
+bool LitReglagesImpression() {
+  EtatReglages& e = Etat();
+  e.impressionLue = LitFichierPreferences(kReglagesImpression, &e.impression);
+  if (!e.impressionLue) e.impression.clear();
+  return e.impressionLue;
+}
+
+// Least form: the print settings are kept as read; no print record takes them.
+bool SauveReglagesImpression() {
+  const EtatReglages& e = Etat();
+  if (!e.impressionLue || VaDossierPreferences() != 0) return false;
+  FILE* f = OpenFileExact(kReglagesImpression, "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(e.impression.data(), 1, e.impression.size(), f) == e.impression.size();
+  return std::fclose(f) == 0 && ok;
 }
 
 void LitTexteReglages(int16_t fichier, const char* text, int32_t size) {

@@ -15,13 +15,15 @@ enum : int16_t {
   kReglagesAdvanMidi,
   kReglagesAccGuit,
   kReglagesClavier,
+  kReglagesTheme,  // read earlier, before the toolkit's managers start
   kNbFichiersReglages,
 };
 
 // "Hardware.cfg", "GENERAL.CFG" ...
 const char* NomFichierReglages(int16_t fichier);
 
-// Sets the preferences the start reads to their defaults and forgets every kept key.
+// Sets the preferences the start reads to their defaults and forgets every kept key but the
+// theme file's, which the start reads before the preferences.
 void InitPreferencesDefaut();
 // Reads the file of the user's preferences folder; false when it is missing (the defaults
 // stay). A file already read is read again.
@@ -44,6 +46,11 @@ int16_t GetCentrePosMusique();
 bool IsCheckUpdate2();
 void SetMontrePosMusique(bool on);
 void SetCentrePosMusique(int16_t value);
+
+// The print settings (TPRINT64.PRM of the user's preferences folder): read whole at the start
+// (false when missing) and written back as read at the end (nothing when none were read).
+bool LitReglagesImpression();
+bool SauveReglagesImpression();
 
 // True while a Shift key is held (asked of the display server).
 bool IsShiftDown();

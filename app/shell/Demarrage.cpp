@@ -198,6 +198,7 @@ void InitToolkitEtMoteur() {
   else gDemarrage.messageDossiers[0] = 0;
   if (etat == kIdentifiantInstallationVide) Abandonne(kSortieDossiers, "The installation identifier is empty.");
   if (etat != kDossiersOK) Abandonne(kSortieDossiers, "The installation folders cannot be used.");
+  LitFichierReglages(kReglagesTheme);
 
   StartToolkitResources();
   const ApplicationIdentity* identite = GetApplicationIdentity();
@@ -216,6 +217,7 @@ void InitToolkitEtMoteur() {
   InstalleEvenementsHautNiveau();
 
   CreeOffscreenPartage();
+  LitReglagesImpression();
   SupprimeFichiersListes();
   if (!OuvreRessourcesApplication())
     Abandonne(kSortieRessources, "a resource file of the program is missing; please reinstall the program.");

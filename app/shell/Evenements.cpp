@@ -87,6 +87,9 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
     case inZoomOut:
       if (EstDocumentPrincipal(doc) && TrackBox(window, event->where, part)) ZoomFenetreDocument(doc, part);
       break;
+    case inWindowMenu:  // the proxy icon
+      if (doc != nullptr) ClicCheminFenetre(window, event);
+      break;
     default:
       break;
   }

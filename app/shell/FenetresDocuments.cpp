@@ -44,6 +44,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -320,6 +321,14 @@ void RedessineVues(DocumentPartition* doc) {
     RedessineDocument(d);
     RedessinePartition(d, 15);
   }
+}
+
+void ClicCheminFenetre(WindowPtr window, const EventRecord* event) {
+  DocumentPartition* doc = GetDocumentOfWindow(window);
+  if (doc == nullptr || !IsWindowPathSelectClick(window, event)) return;
+  char chosen[sizeof doc->path];
+  if (WindowPathSelect(window, nullptr, chosen, static_cast<int32_t>(sizeof chosen)) && chosen[0])
+    std::snprintf(doc->path, sizeof doc->path, "%s", chosen);
 }
 
 void RafraichitToutesFenetres() {

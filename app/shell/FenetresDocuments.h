@@ -57,6 +57,9 @@ bool ActiveDocumentDeNom(const char* name);
 bool DocumentVisibleDeNom(const char* name, bool front);
 // Redraws every pane of the document's window; every score window after a display change.
 void RedessineVues(DocumentPartition* doc);
+// A click in a score window's path area: the document's path changes only to a location
+// the platform's path menu gives.
+void ClicCheminFenetre(WindowPtr window, const EventRecord* event);
 void RafraichitToutesFenetres();
 
 // Accessors; each accepts null.

@@ -23,6 +23,8 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
@@ -118,6 +120,14 @@ void InstallShellHooks() {
   modesVue.metAJourMenus = MetAJourMenus;
   modesVue.invalideZone = [](DocumentPartition* doc, uint16_t parts) { InvalideZonePartition(doc, parts); };
   InstalleRappelsModesVue(modesVue);
+  RappelsLigatures ligatures{};
+  ligatures.liaisonLegato = [](PorteeHandle staff, int32_t n) {
+    return GetLiaisonDebut(staff, n, nullptr, 1) != 0 || GetLiaisonFin(staff, n, nullptr, 1) != 0;
+  };
+  ligatures.ajusteLiaisonsPlage = [](PorteeHandle staff, int32_t first, int32_t end) {
+    AjusteLiaisonsPlage(staff, first, end, false);
+  };
+  InstalleRappelsLigatures(ligatures);
 
   // The document services come from two parts of the shell, each adding its members.
   InstalleServicesDocuments(ServicesDocuments{});

@@ -3,11 +3,13 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/DialoguesApplication.h"
+#include "dialogs/selector/FileSelector.h"
 
 int32_t ResetShellGlobals() {
   ResetAlertes();
   ResetDialoguesApplication();
   ResetFenetresPalettes();
+  ResetSelectorGlobals();
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "app/shell/Sortie.h"
 
+#include "app/prefs/Reglages.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Shell.h"
@@ -18,11 +19,15 @@ void FinDemarrage() {}
 // Least form: no usage-time file is read or written.
 void LitInfoGeneralesApplication() {}
 
-// Least form: the temporary files and the folder paths (chemins.cfg) are kept; the usage times,
-//   the print settings, the recent files and the palette positions are not saved.
+// Least form: the temporary files, the print settings (as read) and the folder paths
+//   (chemins.cfg) are kept; the usage times, the recent files and the palette positions are
+//   not saved.
 void ExitApplication() {
   LibereFichiersTemporaires();
-  if (!IsKioskModeOn()) EcritCheminsCfg();
+  if (!IsKioskModeOn()) {
+    SauveReglagesImpression();
+    EcritCheminsCfg();
+  }
   EcritJournal("ExitApplication");
 }
 

@@ -26,6 +26,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsProtection(),
       TableRappelsVorWeb(),
       TableRappelsModesVue(),
+      TableRappelsLigatures(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));

@@ -253,3 +253,15 @@ struct RappelsVorWeb {
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsVorWeb(const RappelsVorWeb& rappels);
 TableHooks TableRappelsVorWeb();
+
+// ---- Beaming and stems (engine/stafftypes/Ligatures)
+// What the automatic beams and stems ask of the links. Defaults: no slurs, nothing reshaped.
+struct RappelsLigatures {
+  // A legato slur (second link set) starts or ends on symbol n.
+  bool (*liaisonLegato)(PorteeHandle staff, int32_t n);
+  // Reshapes the ties and slurs of symbols first..end - 1.
+  void (*ajusteLiaisonsPlage)(PorteeHandle staff, int32_t first, int32_t end);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsLigatures(const RappelsLigatures& rappels);
+TableHooks TableRappelsLigatures();

@@ -4,6 +4,5 @@
 #include <cstdint>
 #include "engine/score/PorteeOps.h"
 
-// Re-beams the staff automatically; null ignored.
+// The automatic stem rule over the whole staff; null ignored.
 void LigatureAutoPorteeSure(PorteeHandle staff);
-int32_t GetNbReligaturesPortees();

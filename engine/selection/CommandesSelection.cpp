@@ -162,7 +162,7 @@ int32_t LigatureAutoSelection(PartitionHandle score, int16_t mode) {
           break;
         }
     }
-    LigatureAutoPlage(staff, f, e, true, mode != 0 || second == 1, mode != 0 ? mode : 1);
+    LigatureAutoPlage(staff, f, e, mode != 0, mode != 0 || second == 1, true);
     MarquePorteeModifiee(staff);
   }
   return 1;

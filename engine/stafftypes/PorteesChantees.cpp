@@ -108,7 +108,7 @@ void RelieLigaturesPortee(PorteeHandle staff, int32_t option) {
     int32_t debut = i;
     while (debut > 0 && Lie(staff, debut - 1)) debut--;
     if (j < n - 1 && GetDebutEvenement(staff, j) == GetDebutEvenement(staff, h)) h = FinGroupe(staff, h);
-    LigatureAutoPlage(staff, debut, h, true, true, option);
+    LigatureAutoPlage(staff, debut, h, true, true, option != 0);
     n = (*staff)->eventCount;
   }
 }

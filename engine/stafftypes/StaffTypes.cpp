@@ -109,9 +109,6 @@ void SetCouleurPortee(PorteeHandle staff) {
   RGBForeColor(&black);
 }
 
-// Least form: 0 (no chord shifts).
-int16_t GetDecalageXSymbole(PartitionHandle, PorteeHandle, int32_t) { return 0; }
-
 // Least form: the shown numerator (with "+" and the second numerator) and denominator as decimal
 //   texts.
 void TexteChiffrage(const SignatureMesure* s, char* numerateur, char* denominateur, int32_t size) {

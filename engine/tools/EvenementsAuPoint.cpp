@@ -122,7 +122,7 @@ int32_t InsereSymboleAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t
         membre = idx - 1;
       }
       int8_t decalage = membre >= 0 ? ev[membre].shift
-                                    : CalculeDecalageX(staff, idx, x - GetXEvenement(staff, idx));
+                                    : static_cast<int8_t>(CalculeDecalageX(staff, idx, x - GetXEvenement(staff, idx)));
       SetDecalageXAccord(staff, idx, decalage);
     }
   }

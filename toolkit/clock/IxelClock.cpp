@@ -24,6 +24,9 @@ struct TimerState {
   TimerTask* walkNext = nullptr;  // next task of the tick's walk, kept right by RmvTime
   std::atomic<bool> lockCreated{false};
   bool exitHandlerSet = false;
+  // While no task is armed the thread sleeps; the milliseconds it did not count run from here
+  // (0: not idle). Under lock 0.
+  std::atomic<uint64_t> idleSince{0};
 };
 
 TimerState gTimer;
@@ -71,6 +74,20 @@ void Install(TimerTask* task) {
 
 void StopTimerAtExit() { StopTimerThread(); }
 
+// Counts the idle milliseconds in and wakes the thread; lock 0 is held.
+void EndIdle() {
+  const uint64_t since = gTimer.idleSince.exchange(0);
+  if (since == 0) return;
+  if (gTimer.running.load()) gTimer.milliseconds.fetch_add(static_cast<int32_t>(GetMilliseconds() - since));
+  SetTimerThreadIdle(false);
+}
+
+bool AnyTaskArmed() {
+  for (TimerTask* t = gTimer.head; t != nullptr; t = t->next)
+    if (t->remaining != 0) return true;
+  return false;
+}
+
 tm LocalTimeOf(uint32_t seconds) {
   time_t t = static_cast<time_t>(static_cast<int64_t>(seconds) - kSecondsFrom1904To1970);
   tm local;
@@ -113,8 +130,9 @@ void StartTimer1000() {
 }
 
 void StopTimer1000() {
-  gTimer.running.store(false);
   TakeLock0();
+  EndIdle();
+  gTimer.running.store(false);
   bool empty = gTimer.head == nullptr;
   ReleaseLock0();
   if (empty) StopTimerThread();
@@ -135,6 +153,7 @@ void PrimeTime(TimerTask* task, int32_t delayMs) {
   if (!InList(task)) Install(task);
   task->remaining = delayMs;
   task->delay = delayMs;
+  if (delayMs != 0) EndIdle();
   ReleaseLock0();
 }
 
@@ -167,18 +186,40 @@ void ResetTimerTasks() {
   }
   gTimer.head = gTimer.tail = nullptr;
   gTimer.current = gTimer.walkNext = nullptr;
+  EndIdle();
   ReleaseLock0();
   if (!gTimer.running.load()) StopTimerThread();
   gTimer.milliseconds.store(0);
 }
 
-void SetTimerMilliseconds(int32_t ms) { gTimer.milliseconds.store(ms); }
-int32_t GetTimerMilliseconds() { return gTimer.milliseconds.load(); }
+void SetTimerMilliseconds(int32_t ms) {
+  TakeLock0();
+  gTimer.milliseconds.store(ms);
+  if (gTimer.idleSince.load() != 0) gTimer.idleSince.store(GetMilliseconds());
+  ReleaseLock0();
+}
 
-void TimerTick1000() { RunTimerTick(gTimer.period.load()); }
+int32_t GetTimerMilliseconds() {
+  const uint64_t since = gTimer.idleSince.load();
+  const int32_t counted = gTimer.milliseconds.load();
+  if (since == 0 || !gTimer.running.load()) return counted;
+  return counted + static_cast<int32_t>(GetMilliseconds() - since);
+}
+
+// With no task armed the thread sleeps until PrimeTime arms one: an idle program's timer
+// does not wake a thousand times a second to count.
+void TimerTick1000() {
+  RunTimerTick(gTimer.period.load());
+  TakeLock0();
+  if (!AnyTaskArmed() && gTimer.idleSince.load() == 0) {
+    gTimer.idleSince.store(GetMilliseconds());
+    SetTimerThreadIdle(true);
+  }
+  ReleaseLock0();
+}
 
 void RunTimerTick(int16_t period) {
-  if (gTimer.running.load()) gTimer.milliseconds.fetch_add(period);
+  if (gTimer.running.load() && gTimer.idleSince.load() == 0) gTimer.milliseconds.fetch_add(period);
   gTimer.ticks.fetch_add(1);
   if (gTimer.inTick.load()) return;
   TakeLock0();

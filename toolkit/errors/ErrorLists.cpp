@@ -281,5 +281,9 @@ void ClearCrashList() {
   if (gLists[kCrashList]) IxelSetHandleSize(gLists[kCrashList], 0);
 }
 
+void LoadCrashSafeList() { LoadCrashSafe(); }
+
+void ClearCrashSafeList() { ClearCrashList(); }
+
 Handle GetErrorListHandle(int16_t n) { return ValidList(n) ? gLists[n] : nullptr; }
 int32_t GetErrorListUseCount(int16_t n) { return ValidList(n) ? gUseCounts[n] : 0; }

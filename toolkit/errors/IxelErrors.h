@@ -60,6 +60,10 @@ void CloseCrashSafeList();
 int16_t IsInCrashSafeList(const char* path);
 void RemoveFromCrashSafeList(const char* path);
 void ClearCrashList();
+// The same under the names the standard dialogs call: the crash list loaded on the first of
+// nested calls (LoadCrashSafe), and emptied with its file (ClearCrashList).
+void LoadCrashSafeList();
+void ClearCrashSafeList();
 
 // The handle of list n (null when not in memory) and its use count.
 Handle GetErrorListHandle(int16_t n);

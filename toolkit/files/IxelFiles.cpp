@@ -285,6 +285,8 @@ Boolean FileExists(const char* path) { return PlatformPathExists(path); }
 
 Boolean IsFolder(const char* path) { return PlatformIsFolder(path); }
 
+Boolean IsRegularFile(const char* path) { return PlatformIsRegularFile(path); }
+
 int32_t GetFileSizeByPath(const char* path) { return PlatformFileSize(path); }
 
 int64_t GetFileModTime(const char* path) { return PlatformFileModTime(path); }

@@ -40,6 +40,8 @@ Boolean MakeFolderPath(const char* path);
 int64_t FreeSpaceOfCurrentFolder();
 Boolean FileExists(const char* path);
 Boolean IsFolder(const char* path);
+// A regular file (links followed): opening it never blocks on a FIFO or a device.
+Boolean IsRegularFile(const char* path);
 int32_t GetFileSizeByPath(const char* path);
 int64_t GetFileModTime(const char* path);
 int64_t GetFileModDate(const char* path);

@@ -49,6 +49,31 @@ PortRecord* PortFromFile(const char* path) {
   return port;
 }
 
+// The file's bytes when it is a regular file of at most limit bytes, else null; reading stops
+// past the limit whatever size the file claims.
+Handle ReadRegularFileBounded(const char* path, int64_t limit) {
+  if (!IsRegularFile(path)) return nullptr;
+  FILE* f = OpenFileExact(path, "rb");
+  if (!f) return nullptr;
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[65536];
+  bool fits = true;
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) {
+    if (static_cast<int64_t>(bytes.size() + n) > limit) {
+      fits = false;
+      break;
+    }
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  fclose(f);
+  if (!fits || bytes.empty()) return nullptr;
+  Handle h = IxelNewHandle(static_cast<int32_t>(bytes.size()), FourCC("data"));
+  if (!h) return nullptr;
+  memcpy(*h, bytes.data(), bytes.size());
+  return h;
+}
+
 }  // namespace
 
 // Least form: saves 32-bit ports only (others give 0).
@@ -174,6 +199,57 @@ PortRecord* LoadImageFileToOffscreen(const char* path, const Rect* rect, Boolean
     port = sized;
   }
   return port;
+}
+
+PortRecord* LoadImageThumbnail(const char* path, const Rect* rect, Boolean centre) {
+  if (!path || !rect) return nullptr;
+  int32_t width = rect->right - rect->left, height = rect->bottom - rect->top;
+  if (width < 1 || height < 1) return nullptr;
+  std::string ext = LowerExtension(path);
+  if (ext != "png" && ext != "jpg" && ext != "jpeg" && ext != "bmp") return nullptr;
+  Handle bytes = ReadRegularFileBounded(path, kThumbnailMaxFileBytes);
+  if (!bytes) return nullptr;
+  PortRecord* image = PortFromImageData(bytes);
+  IxelDisposeHandle(bytes);
+  if (!image) return nullptr;
+  Rect cell{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
+  Rect target;
+  FitImageRect(image->portRect.right - image->portRect.left,
+               image->portRect.bottom - image->portRect.top, &cell, &target);
+  if (!centre) OffsetRect(&target, static_cast<int16_t>(-target.left), static_cast<int16_t>(-target.top));
+  Rect size{0, 0, static_cast<int16_t>(target.bottom - target.top),
+            static_cast<int16_t>(target.right - target.left)};
+  PortRecord* fitted = ResizeOffscreenToRect(image, &size);
+  DisposePort(image);
+  PortRecord* thumb = NewOffscreenPort(static_cast<int16_t>(width), static_cast<int16_t>(height), 32, 1);
+  if (!fitted || !thumb) {
+    if (fitted) DisposePort(fitted);
+    if (thumb) DisposePort(thumb);
+    return nullptr;
+  }
+  // Pixels start zeroed; the channel makes the cell transparent around the image.
+  UpdateGWorld(thumb);
+  FillAlphaChannel(thumb, 0);
+  UpdateGWorld(fitted);
+  int32_t outRow = 0, inRow = 0;
+  auto* out = reinterpret_cast<uint8_t*>(GetPortPixels(thumb, nullptr, &outRow));
+  const auto* in = reinterpret_cast<const uint8_t*>(GetPortPixels(fitted, nullptr, &inRow));
+  int32_t fw = 0, fh = 0;
+  if (out && in && GetPortStoreExtent(fitted, &fw, &fh)) {
+    bool alpha = HasAlphaChannel(fitted);
+    for (int32_t y = 0; y < fh && target.top + y < height; ++y) {
+      for (int32_t x = 0; x < fw && target.left + x < width; ++x) {
+        const uint8_t* s = in + static_cast<size_t>(y) * inRow + x * 4;
+        uint8_t* d = out + static_cast<size_t>(target.top + y) * outRow + (target.left + x) * 4;
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        d[3] = alpha ? s[3] : 255;
+      }
+    }
+  }
+  DisposePort(fitted);
+  return thumb;
 }
 
 int16_t DrawImageFileInRect(const char* path, const Rect* rect, Boolean keepAspect, Rect* outRect) {

@@ -26,6 +26,14 @@ PortRecord* PortFromImageData(Handle data);
 // A png, jpg, jpeg or bmp file as an offscreen of the rectangle's size (fitted and centred
 // with keepAspect); null when it cannot be read.
 PortRecord* LoadImageFileToOffscreen(const char* path, const Rect* rect, Boolean keepAspect);
+// Thumbnails read only regular files of at most this many bytes (a FIFO or a device never
+// blocks the caller); the decoder refuses images larger than an outside offscreen may be.
+constexpr int64_t kThumbnailMaxFileBytes = 12288 * 1024;
+// A png, jpg, jpeg or bmp file (told by its extension) as a 32-bit offscreen of the rect's
+// size with an alpha channel: the image fitted into it with its aspect kept, centred when
+// centre is set (else at the top-left), transparent around it. Null for other files, files
+// that are not regular or are too large, and images that do not decode.
+PortRecord* LoadImageThumbnail(const char* path, const Rect* rect, Boolean centre);
 // Draws such a file into the rectangle of the current port; 1 when drawn (outRect, when not
 // null, gets the rectangle used).
 int16_t DrawImageFileInRect(const char* path, const Rect* rect, Boolean keepAspect, Rect* outRect);

@@ -50,6 +50,8 @@ int PlatformAccess(const char* path, int mode);
 // The path names an existing entry (links followed); a folder.
 Boolean PlatformPathExists(const char* path);
 Boolean PlatformIsFolder(const char* path);
+// A regular file (links followed): not a folder, FIFO, socket or device.
+Boolean PlatformIsRegularFile(const char* path);
 // The file can be opened for reading.
 Boolean PlatformCanRead(const char* path);
 // Removes an empty folder. 0 on success.

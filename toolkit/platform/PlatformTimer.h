@@ -18,6 +18,9 @@ void SleepMicroseconds(int32_t us);
 int16_t StartTimerThread(void (*tick)());
 // Stops the thread and waits for it; returns at once when it does not run.
 void StopTimerThread();
+// While idle the thread sleeps without passes until told it has work again; its next pass then
+// counts from the moment it woke (the idle time is not replayed). A started thread is busy.
+void SetTimerThreadIdle(bool idle);
 
 // 100: timers are available.
 int32_t TimerAvailable();

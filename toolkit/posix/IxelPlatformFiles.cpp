@@ -479,6 +479,11 @@ Boolean PlatformPathExists(const char* path) {
 
 Boolean PlatformIsFolder(const char* path) { return path && IsFolderPath(path); }
 
+Boolean PlatformIsRegularFile(const char* path) {
+  struct stat st;
+  return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 Boolean PlatformCanRead(const char* path) { return path && access(path, R_OK) == 0; }
 
 int PlatformRemoveFolder(const char* path) { return path ? rmdir(path) : -1; }

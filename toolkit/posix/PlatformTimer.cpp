@@ -23,17 +23,41 @@ std::atomic<bool> gStopRequest{false};
 std::atomic<void (*)()> gTick{nullptr};
 std::atomic<uint64_t (*)()> gClock{nullptr};
 uint64_t gPrevious = 0;  // the timer thread's own
+pthread_mutex_t gIdleLock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t gIdleWake = PTHREAD_COND_INITIALIZER;
+bool gIdle = false;  // under gIdleLock
 
 uint64_t ReadClock() {
   uint64_t (*clock)() = gClock.load();
   return clock ? clock() : GetMilliseconds();
 }
 
+// Sleeps while the thread is idle; true when it slept.
+bool WaitWhileIdle() {
+  bool slept = false;
+  pthread_mutex_lock(&gIdleLock);
+  while (gIdle && !gStopRequest.load()) {
+    pthread_cond_wait(&gIdleWake, &gIdleLock);
+    slept = true;
+  }
+  pthread_mutex_unlock(&gIdleLock);
+  return slept;
+}
+
+void WakeTimerThread() {
+  pthread_mutex_lock(&gIdleLock);
+  pthread_cond_signal(&gIdleWake);
+  pthread_mutex_unlock(&gIdleLock);
+}
+
 void* TimerThreadMain(void*) {
   gPrevious = 0;
   while (!gStopRequest.load()) {
     if (void (*tick)() = gTick.load()) TimerPass(&gPrevious, tick);
-    MicroSleep(kWakeMs);
+    if (WaitWhileIdle())
+      gPrevious = ReadClock();
+    else
+      MicroSleep(kWakeMs);
   }
   return nullptr;
 }
@@ -97,6 +121,7 @@ int16_t StartTimerThread(void (*tick)()) {
   if (gThreadRunning.load()) return 1;
   gTick.store(tick);
   gStopRequest.store(false);
+  SetTimerThreadIdle(false);
   // Real-time scheduling is refused without the privilege: run at normal priority then.
   if (!CreateRealtimeThread(&gThread) &&
       pthread_create(&gThread, nullptr, TimerThreadMain, nullptr) != 0)
@@ -108,6 +133,7 @@ int16_t StartTimerThread(void (*tick)()) {
 void StopTimerThread() {
   if (!gThreadRunning.load()) return;
   gStopRequest.store(true);
+  WakeTimerThread();
   if (pthread_equal(pthread_self(), gThread)) {
     // Asked from a task routine: the thread cannot wait for itself; it ends on its own.
     pthread_detach(gThread);
@@ -115,6 +141,13 @@ void StopTimerThread() {
     pthread_join(gThread, nullptr);
   }
   gThreadRunning.store(false);
+}
+
+void SetTimerThreadIdle(bool idle) {
+  pthread_mutex_lock(&gIdleLock);
+  gIdle = idle;
+  if (!idle) pthread_cond_signal(&gIdleWake);
+  pthread_mutex_unlock(&gIdleLock);
 }
 
 int32_t TimerAvailable() { return 100; }

@@ -68,6 +68,19 @@ Boolean WaitForDoubleClick() {
   return !moved && state == 3;
 }
 
+Boolean WaitDragOrClick() {
+  Point origin;
+  GetMousePosition(&origin);
+  for (;;) {
+    Point now;
+    GetMousePosition(&now);
+    if (std::abs(now.h - origin.h) > kDragSlop || std::abs(now.v - origin.v) > kDragSlop) return true;
+    if (!Button()) return false;
+    PumpPlatformEvents();
+    Delay(1, nullptr);
+  }
+}
+
 void GetKeys(KeyMap keys) {
   if (!keys) return;
   for (int16_t k = 0; k < 128; ++k) {

@@ -15,6 +15,10 @@ Boolean Button();
 // True when the button goes down again within the double-click time, the mouse staying
 // within 8 pixels (horizontal plus vertical) of where it started.
 Boolean WaitForDoubleClick();
+// After a mouse-down: pumps events until the button is released (a click: false) or the
+// mouse has moved more than kDragSlop pixels on either axis from where it was (a drag: true).
+constexpr int16_t kDragSlop = 3;
+Boolean WaitDragOrClick();
 void GetKeys(KeyMap keys);
 
 // layout: version (2), 256 table numbers by modifier byte, table count n (2), n tables

@@ -326,6 +326,13 @@ int16_t WindowMenuSelect(WindowPtr window, Point where) {
   }
 }
 
+Boolean IsWindowPathSelectClick(WindowPtr, const EventRecord*) { return false; }
+
+Boolean WindowPathSelect(WindowPtr, MenuRecord*, char* chosen, int32_t size) {
+  if (chosen != nullptr && size > 0) chosen[0] = 0;
+  return false;
+}
+
 int16_t HandleTitleBarPart(WindowPtr window, Point where, int16_t part, Boolean noMenu) {
   if (window == nullptr) return part;
   auto doubleClick = [] {

@@ -8,6 +8,8 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/windows/IxelWindows.h"
 
+struct MenuRecord;
+
 // True when the button is released over the window's close box.
 Boolean TrackGoAway(WindowPtr window, Point start);
 // True when the button is released over the given part (inGoAway to inCollapseBox).
@@ -38,3 +40,8 @@ void SetWindowOriginFromPlatform(void* platformWindow, int16_t h, int16_t v);
 int16_t HandleTitleBarPart(WindowPtr window, Point where, int16_t part, Boolean noMenu);
 // Shows the window menu at the point: the part its choice stands for, or -1.
 int16_t WindowMenuSelect(WindowPtr window, Point where);
+// Whether a click on the window's title selects a path of its file: never on this platform.
+Boolean IsWindowPathSelectClick(WindowPtr window, const EventRecord* event);
+// The platform's path menu of the window's file: true with the chosen path (at most size
+// bytes) in chosen; this platform has none and chooses nothing.
+Boolean WindowPathSelect(WindowPtr window, MenuRecord* menu, char* chosen, int32_t size);

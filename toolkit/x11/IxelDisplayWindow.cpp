@@ -283,7 +283,8 @@ int16_t CreateDisplayWindow(const Rect* rect, const char* title) {
   XClassHint hint{className, className};
   XSetClassHint(gDisplay, gWindow, &hint);
   XSelectInput(gDisplay, gWindow,
-               KeyPressMask | KeyReleaseMask | ButtonPressMask | ExposureMask |
+               KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                   PointerMotionHintMask | EnterWindowMask | LeaveWindowMask | ExposureMask |
                    StructureNotifyMask | FocusChangeMask);
   RegisterDeleteWindowProtocol();
   XSizeHints* sizes = XAllocSizeHints();

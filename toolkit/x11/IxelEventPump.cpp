@@ -95,6 +95,9 @@ constexpr uint16_t kControl = 0x100, kShiftL = 0x200, kShiftR = 0x2000, kCapsLoc
 
 bool gXEnabled = true;
 bool gFocused = false;
+// The pointer may have changed since the last poll: an event came in since then. With motion
+// reported as hints, the pointer cannot move over the window without an event coming in.
+bool gPointerStale = true;
 uint16_t gButtons = 0;
 int32_t gWheel = 0;
 XComposeStatus gCompose;
@@ -289,6 +292,7 @@ void PollPointer(Display* display) {
 }
 
 void HandleEvent(Display* display, XEvent* event) {
+  gPointerStale = true;
   switch (event->type) {
     case ConfigureNotify: {
       while (XCheckTypedEvent(display, ConfigureNotify, event)) {
@@ -416,7 +420,12 @@ void X11WaitEvent(int16_t ticks) {
 Boolean X11PumpEvents() {
   Display* display = X11Display();
   bool live = display && X11DisplayWindow();
-  if (live) PollPointer(display);
+  // The server is asked for the pointer only when it may have changed, or while a button is
+  // held (a held scroll-bar arrow repeats) or a wheel turn waits: an idle pump asks nothing.
+  if (live && (gPointerStale || gButtons != 0 || gWheel != 0 || XPending(display) > 0)) {
+    gPointerStale = false;
+    PollPointer(display);
+  }
   if (!gXEnabled) return false;
   PollInstanceQueue();
   int16_t soundError = 0;
@@ -557,7 +566,10 @@ void GetKeyCodeName(int16_t code, char* dst, size_t size) {
   std::snprintf(dst, size, "%s", text);
 }
 
-void SetAppFocused(Boolean focused) { gFocused = focused; }
+void SetAppFocused(Boolean focused) {
+  gFocused = focused;
+  gPointerStale = true;
+}
 Boolean IsAppFocused() { return gFocused; }
 
 void SetMouseLocation(Point where) {

@@ -1,10 +1,15 @@
 // The settings files of the start: every key kept as read, the start's own keys taken.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/prefs/Reglages.h"
+#include "engine/paths/Dossiers.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -38,9 +43,42 @@ TEST(Reglages, UnknownKeysAreKeptAsReadAndTheStartsKeysAreTaken) {
 
 TEST(Reglages, TheFilesHaveTheirNamesInTheOrderOfTheStart) {
   const char* const noms[] = {"Hardware.cfg", "GraphicSetup.cfg", "GENERAL.CFG", "Digit.cfg", "InputDigit.cfg",
-                              "PostProcess.cfg", "AdvanMidi.cfg", "accguit.dat", "default.kbd"};
+                              "PostProcess.cfg", "AdvanMidi.cfg", "accguit.dat", "default.kbd",
+                              "SetupTheme.cfg"};
   for (int16_t i = 0; i < kNbFichiersReglages; ++i) EXPECT_STREQ(NomFichierReglages(i), noms[i]);
   EXPECT_STREQ(NomFichierReglages(kNbFichiersReglages), "");
+}
+
+// The theme file, read before the preferences, keeps its keys when they are set to their
+// defaults; the print settings go back to their file byte for byte, and none are written
+// when none were read.
+TEST(Reglages, TheThemeKeysAndThePrintSettingsAreKeptAsRead) {
+  InitPreferencesDefaut();
+  Lit(kReglagesTheme, "ThemeName Aqua\n");
+  InitPreferencesDefaut();
+  EXPECT_STREQ(ValeurReglage(kReglagesTheme, "ThemeName"), "Aqua");
+
+  testsupport::TempFolder config;
+  const char* avant = std::getenv("XDG_CONFIG_HOME");
+  const std::string ancien = avant ? avant : "";
+  setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+  const std::string dossier = config.MakeFolder("Vorlane");
+  const std::string chemin = dossier + "/TPRINT64.PRM";
+  EXPECT_FALSE(LitReglagesImpression());
+  EXPECT_FALSE(SauveReglagesImpression());
+  EXPECT_FALSE(std::filesystem::exists(chemin));
+
+  const std::string octets("\x00\x01PRM\xff\r\n\x00z", 10);
+  testsupport::WriteFileText(chemin, octets);
+  EXPECT_TRUE(LitReglagesImpression());
+  InitPreferencesDefaut();
+  testsupport::WriteFileText(chemin, "changed");
+  EXPECT_TRUE(SauveReglagesImpression());
+  EXPECT_EQ(testsupport::ReadFileText(chemin), octets);
+
+  if (avant) setenv("XDG_CONFIG_HOME", ancien.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
+  OublieDossiersInstallation();
 }
 
 }  // namespace

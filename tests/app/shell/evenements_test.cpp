@@ -192,3 +192,41 @@ TEST_F(Dispatch, AContentClickRewrittenIntoAHighLevelEventIsServedInTheSameCall)
 }
 
 }  // namespace
+
+namespace {
+
+// The first point of the title bar that FindWindow gives as the window's proxy icon.
+bool PointIcone(WindowPtr w, Point* out) {
+  const Point at = Origine(w);
+  for (int16_t v = static_cast<int16_t>(at.v - 22); v < at.v; ++v)
+    for (int16_t h = static_cast<int16_t>(at.h - 10); h < at.h + 150; ++h) {
+      WindowPtr hit = nullptr;
+      if (FindWindow(Point{v, h}, &hit) == inWindowMenu && hit == w) {
+        *out = Point{v, h};
+        return true;
+      }
+    }
+  return false;
+}
+
+}  // namespace
+
+// A click on the proxy icon goes to the path area, which this platform leaves alone: the
+// document keeps its path, no path menu pops up and nothing moves, with or without Command.
+TEST_F(Dispatch, AProxyIconClickLeavesTheScoreWindowAndItsPath) {
+  FenetrePartition* f = Fenetre(0, 100, 100);
+  Point icone{};
+  ASSERT_TRUE(PointIcone(f->window, &icone));
+  SetPopUpMenuScript([](MenuRef, void*) -> int16_t {
+    ++gMenusSurgis;
+    return inWindowMenu;
+  }, nullptr);
+  const Point before = Origine(f->window);
+  Glisse(icone, 0, 0, 0);
+  Glisse(icone, 0, 0, cmdKey);
+  EXPECT_EQ(gMenusSurgis, 0);
+  EXPECT_STREQ(f->doc.path, "/tmp/scores/Suite.vor");
+  EXPECT_EQ(Origine(f->window).v, before.v);
+  EXPECT_EQ(Origine(f->window).h, before.h);
+  EXPECT_EQ(FrontWindow(), f->window);
+}

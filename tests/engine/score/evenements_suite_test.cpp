@@ -6,6 +6,7 @@
 #include "engine/score/Evenements.h"
 #include "engine/tools/EvenementsAuPoint.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Zoom.h"
 #include "engine/score/TempsEvenements.h"
 #include "support/HitsFixture.h"
 #include "support/ReglagesFixture.h"
@@ -104,14 +105,16 @@ TEST_F(InsertionAuClic, JoiningAChordTakesTheShiftOfTheMemberJoined) {
 
 TEST_F(InsertionAuClic, ALoneNoteTakesTheShiftOfTheClickDistance) {
   Layout(2);
+  SetZoomResolution(72);
   PorteeHandle s = Staff({{60, Q}, {-2, 3 * Q}});
-  // Into the measure rest: the note follows the first one, drawn at x 80; the free
-  // space before it is 40 - 10, so 5 units right are a third of its half.
+  // Into the measure rest: the note follows the first one at x 80; the room after it is
+  // half of 40 less the head width 10, so 5 units right are half of it, and the note is
+  // drawn where it was clicked.
   int32_t n = Clic(s, 85, Note(62));
   ASSERT_EQ(n, 1);
   EXPECT_EQ(Contenu(s), (std::vector<std::pair<int, int>>{{60, Q}, {62, Q}, {-2, 2 * Q}}));
-  EXPECT_EQ(GetXEvenement(s, 1), 80);
-  EXPECT_EQ(+Ev(s, 1).shift, 33);
+  EXPECT_EQ(+Ev(s, 1).shift, 50);
+  EXPECT_EQ(GetXEvenement(s, 1), 85);
   EXPECT_EQ(+Ev(s, 0).shift, 0);
 }
 

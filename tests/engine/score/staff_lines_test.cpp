@@ -8,6 +8,7 @@
 #include "engine/drawing/Potards.h"
 #include "engine/links/LigaturesAuto.h"
 #include "engine/editing/LignesPortee.h"
+#include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
@@ -150,7 +151,12 @@ TEST_F(StaffLines, DraggingAMarkerKeepsTheOtherOneLineAway) {
 }
 
 TEST_F(StaffLines, KnobsChecksAndBeamingTravelBack) {
-  int32_t religatures = GetNbReligaturesPortees();
+  // A stem drawn down on a staff whose stems default up: turned when the staff is re-beamed.
+  ASSERT_TRUE(InsereEvenement(staff, 0));
+  EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+  InitSymbole(&ev[0], 60, 40320);
+  ev[0].flags = EvtHampeBas;
+  (*staff)->fichier.DefaultStemDirection = 2;
   Script s;
   s.pas = {{8, nullptr}, {9, nullptr}, {14, nullptr},
            {12, [](DialogPtr d) { IxelDrawLogClear(); TournePotard(d, 7, 9); TournePotard(d, 16, 30); }},
@@ -164,7 +170,8 @@ TEST_F(StaffLines, KnobsChecksAndBeamingTravelBack) {
   EXPECT_EQ((*staff)->lineCheck3, 1);
   EXPECT_EQ((*staff)->lineCheck2, 0);
   EXPECT_EQ((*staff)->beamingMode, 2);
-  EXPECT_EQ(GetNbReligaturesPortees(), religatures + 2);  // the preview, then the staff
+  ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+  EXPECT_EQ(ev[0].flags & EvtHampeBas, 0);
 }
 
 TEST_F(StaffLines, PreviewDrawsTogglesMarkersAndFrame) {

@@ -17,7 +17,6 @@ class SungStaves : public ScoreFixture {
   void SetUp() override {
     MakeScore(4);
     doc.currentScore = score;
-    VidePlagesLigaturees();
     EngineHooks voix{};
     voix.isVoixParDefautChargee = IsVoixParDefautChargee;
     voix.chargeParamVoix = ChargeParamVoix;
@@ -104,14 +103,26 @@ TEST_F(SungStaves, WideningToLinkedGroups) {
 TEST_F(SungStaves, RebeamingRunsOfChangedEvents) {
   PorteeHandle s = AddStaff({{60, 10080, L}, {62, 10080, L}, {64, 10080}, {65, 10080},
                              {60, 20160, C}, {64, 20160}, {67, 40320}});
-  Ev(s, 1).changed = 1;
-  Ev(s, 2).changed = 1;
-  Ev(s, 4).changed = 1;
+  for (int32_t m = 0; m < 4; ++m) Mesure(score, m).signature.BeamMask[0] = 7;  // by quarters
+  auto marque = [&] {
+    Ev(s, 1).changed = 1;
+    Ev(s, 2).changed = 1;
+    Ev(s, 4).changed = 1;
+  };
+  auto drapeaux = [&] {
+    std::string r;
+    for (int32_t i = 0; i < 6; ++i)
+      r += std::string(Ev(s, i).flags & L ? "L" : "-") + (Ev(s, i).changed ? "*" : "") + " ";
+    return r;
+  };
+  marque();
   RelieLigaturesPortee(s, 0);
-  // run 1-2 widened back to 0 over the beam; 2 alone; 4 with its chord partner 5
-  EXPECT_STREQ(GetPlagesLigaturees(), "0-3 0-3 4-6");
-  VidePlagesLigaturees();
+  // Run 1-2 widened back to 0 over the beam and 4 with its chord partner are beamed again
+  // by beats: the 16ths of beat 1 together, the eighth chord not to the quarter.
+  EXPECT_EQ(drapeaux(), "L L L - - - ");
   (*s)->kind = TypePorteePlainChant;
+  Ev(s, 0).flags = 0;
+  marque();
   RelieLigaturesPortee(s, 0);
-  EXPECT_STREQ(GetPlagesLigaturees(), "");
+  EXPECT_EQ(drapeaux(), "- L* L* - -* - ");
 }

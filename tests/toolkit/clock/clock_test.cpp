@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <grp.h>
 #include <pthread.h>
 #include <sched.h>
@@ -7,7 +8,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -255,4 +258,53 @@ TEST(TimerThread, StartTimer1000RunsInstalledTasks) {
   int fired = gFired.load();
   MicroSleep(30);
   EXPECT_EQ(gFired.load(), fired);
+}
+
+namespace {
+// Voluntary context switches of the process's threads other than the calling one.
+long OtherThreadSwitches() {
+  long total = 0;
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (dirent* entry = readdir(dir)) {
+      const long tid = std::strtol(entry->d_name, nullptr, 10);
+      if (tid <= 0 || tid == static_cast<long>(gettid())) continue;
+      char status[96];
+      std::snprintf(status, sizeof status, "/proc/self/task/%ld/status", tid);
+      if (FILE* f = std::fopen(status, "r")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, f))
+          if (std::strncmp(line, "voluntary_ctxt_switches:", 24) == 0) total += std::strtol(line + 24, nullptr, 10);
+        std::fclose(f);
+      }
+    }
+    closedir(dir);
+  }
+  return total;
+}
+}  // namespace
+
+// With no task armed the thread sleeps, the milliseconds still run, and a task armed after
+// the idle spell fires after its delay.
+TEST(TimerThread, SleepsWhileNoTaskIsArmed) {
+  SetTimerMilliseconds(0);
+  StartTimer1000();
+  MicroSleep(20);
+  const long before = OtherThreadSwitches();
+  MicroSleep(300);
+  EXPECT_LT(OtherThreadSwitches() - before, 10);  // awake, it passes every 5 ms: 60 switches
+  EXPECT_GE(GetTimerMilliseconds(), 300);
+  EXPECT_LT(GetTimerMilliseconds(), 3000);
+
+  gFired.store(0);
+  TimerTask task{};
+  task.routine = [](TimerTask*) { gFired.fetch_add(1); };
+  const uint64_t armed = GetMilliseconds();
+  PrimeTime(&task, 30);
+  while (gFired.load() == 0 && GetMilliseconds() - armed < 2000) MicroSleep(1);
+  const uint64_t took = GetMilliseconds() - armed;
+  EXPECT_EQ(gFired.load(), 1);
+  EXPECT_GE(took, 29u);
+  EXPECT_LT(took, 500u);
+  RmvTime(&task);
+  StopTimer1000();
 }

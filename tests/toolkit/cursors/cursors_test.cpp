@@ -3,6 +3,9 @@
 // resampling.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -265,6 +268,84 @@ TEST_F(PortImages, LoadsFittedIntoARectangle) {
   EXPECT_EQ(loaded->portRect.bottom - loaded->portRect.top, 5);
   DisposePort(loaded);
   EXPECT_EQ(LoadImageFileToOffscreen(folder.File("missing.png").c_str(), &target, true), nullptr);
+}
+
+// A PNG file of width x height pixels of one colour (red, green, blue, alpha).
+std::string WriteSolidPng(const testsupport::TempFolder& folder, const char* name, int32_t width,
+                          int32_t height, const uint8_t rgba[4]) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = rgba[i % 4];
+  size_t length = 0;
+  uint8_t* png = EncodeImageFile(pixels.data(), width, height, "png", 90, &length);
+  std::string path = folder.File(name);
+  FILE* f = fopen(path.c_str(), "wb");
+  fwrite(png, 1, length, f);
+  fclose(f);
+  free(png);
+  return path;
+}
+
+// The blue, green, red and alpha bytes of pixel (x, y) of a 32-bit port.
+std::vector<int> PixelAt(PortRecord* port, int32_t x, int32_t y) {
+  int32_t rowBytes = 0;
+  auto* p = reinterpret_cast<uint8_t*>(GetPortPixels(port, nullptr, &rowBytes)) + y * rowBytes + x * 4;
+  return {p[0], p[1], p[2], p[3]};
+}
+
+TEST_F(PortImages, ThumbnailFitsTheImageIntoATransparentCell) {
+  const uint8_t red[4] = {255, 0, 0, 255};
+  std::string path = WriteSolidPng(folder, "red.png", 64, 32, red);
+  Rect cell{10, 20, 138, 148};  // 128 x 128 anywhere
+  const std::vector<int> kRed{0, 0, 255, 255}, kClear{0, 0, 0, 0};
+  const struct {
+    Boolean centre;
+    int32_t firstRow;  // the image covers rows firstRow to firstRow + 63
+  } cases[] = {{true, 32}, {false, 0}};
+  for (const auto& c : cases) {
+    PortRecord* thumb = LoadImageThumbnail(path.c_str(), &cell, c.centre);
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(thumb->portRect.right - thumb->portRect.left, 128);
+    EXPECT_EQ(thumb->portRect.bottom - thumb->portRect.top, 128);
+    EXPECT_TRUE(HasAlphaChannel(thumb));
+    EXPECT_EQ(PixelAt(thumb, 0, c.firstRow), kRed) << c.centre;
+    EXPECT_EQ(PixelAt(thumb, 127, c.firstRow + 63), kRed) << c.centre;
+    EXPECT_EQ(PixelAt(thumb, 64, c.firstRow + 64), kClear) << c.centre;
+    if (c.firstRow > 0) {
+      EXPECT_EQ(PixelAt(thumb, 64, c.firstRow - 1), kClear);
+    }
+    DisposePort(thumb);
+  }
+}
+
+TEST_F(PortImages, ThumbnailRefusesWhatItMustNotOpenOrDecode) {
+  const uint8_t red[4] = {255, 0, 0, 255};
+  Rect cell{0, 0, 64, 64};
+  WriteSolidPng(folder, "red.txt", 4, 4, red);
+  std::string fifo = folder.File("pipe.png");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A PNG header declaring 60000 x 60000 pixels.
+  std::string huge = WriteSolidPng(folder, "huge.png", 4, 4, red);
+  {
+    FILE* f = fopen(huge.c_str(), "r+b");
+    const uint8_t side[4] = {0x00, 0x00, 0xEA, 0x60};
+    fseek(f, 16, SEEK_SET);
+    fwrite(side, 1, 4, f);
+    fwrite(side, 1, 4, f);
+    fclose(f);
+  }
+  // A valid PNG padded past the size limit.
+  std::string large = WriteSolidPng(folder, "large.png", 4, 4, red);
+  ASSERT_EQ(truncate(large.c_str(), kThumbnailMaxFileBytes + 1), 0);
+  std::string folderPng = folder.MakeFolder("dir.png");
+  for (const std::string& path : {folder.File("red.txt"), fifo, huge, large, folderPng,
+                                  folder.File("missing.png")}) {
+    EXPECT_EQ(LoadImageThumbnail(path.c_str(), &cell, true), nullptr) << path;
+  }
+  // Right at the limit the padded file still decodes.
+  ASSERT_EQ(truncate(large.c_str(), kThumbnailMaxFileBytes), 0);
+  PortRecord* thumb = LoadImageThumbnail(large.c_str(), &cell, true);
+  EXPECT_NE(thumb, nullptr);
+  if (thumb) DisposePort(thumb);
 }
 
 TEST_F(PortImages, ImageCursorFileNameGivesTheHotSpot) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/TempFolder.h"
 #include "toolkit/resources/IxelResources.h"
@@ -73,3 +75,50 @@ TEST(ToolkitLanguageDeathTest, MissingSystemFileEndsTheStartWithAFailure) {
   EXPECT_EXIT(StartToolkitResources(), ::testing::ExitedWithCode(1), "");
   setenv("WIXEL", saved.c_str(), 1);
 }
+
+#include "toolkit/strings/StringLists.h"
+
+namespace {
+
+// The printf conversions of a text, in order ("%s%hd" for "path '%s' error : %hd").
+std::string Conversions(const char* text) {
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    if (*p != '%') continue;
+    if (p[1] == '%') {
+      ++p;
+      continue;
+    }
+    const char* end = p + 1;
+    while (*end && !std::isalpha(static_cast<unsigned char>(*end))) ++end;
+    while (*end == 'h' || *end == 'l') ++end;
+    if (*end) ++end;
+    out.append(p, end);
+    p = end - 1;
+  }
+  return out;
+}
+
+// Text index of the selector's list -1000 in the language file open now ("" when missing).
+std::string SelectorListText(int16_t index) {
+  char text[256];
+  return GetIndString(text, -1000, index) ? text : "";
+}
+
+TEST(ToolkitLanguage, SelectorTextsOfBothLanguagesHoldTheSameConversions) {
+  IxelSetLanguage(kLanguageEnglish);
+  EXPECT_EQ(SelectorListText(3), "OK");
+  EXPECT_EQ(SelectorListText(124), "Can't select path '%s' error : %hd");
+  std::vector<std::string> english;
+  for (int16_t i = 1; i <= 130; ++i) english.push_back(SelectorListText(i));
+  IxelSetLanguage(kLanguageFrench);
+  EXPECT_EQ(SelectorListText(2), "Annuler");
+  for (int16_t i = 1; i <= 130; ++i) {
+    std::string french = SelectorListText(i);
+    EXPECT_EQ(french.empty(), english[i - 1].empty()) << i;
+    EXPECT_EQ(Conversions(french.c_str()), Conversions(english[i - 1].c_str())) << i;
+  }
+  IxelSetLanguage(kLanguageEnglish);
+}
+
+}  // namespace

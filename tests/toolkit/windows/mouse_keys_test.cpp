@@ -182,3 +182,39 @@ TEST(DoubleClicks, ASecondClickCountsOnlyNearTheFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the button down at (100, 100), the mouse goes to (100 + dh, 100 + dv) 30 ms into the
+// wait with the button still down (held) or released.
+bool GestureIsDrag(int16_t dh, int16_t dv, bool held) {
+  UpdatePlatformInputState(0, Point{100, 100}, 1);
+  std::thread mover([=] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    UpdatePlatformInputState(0, Point{static_cast<int16_t>(100 + dv), static_cast<int16_t>(100 + dh)},
+                             held ? 1 : 0);
+    if (held) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      UpdatePlatformInputState(0, Point{static_cast<int16_t>(100 + dv), static_cast<int16_t>(100 + dh)}, 0);
+    }
+  });
+  bool drag = WaitDragOrClick();
+  mover.join();
+  UpdatePlatformInputState(0, Point{100, 100}, 0);
+  return drag;
+}
+
+TEST(DragOrClick, AMoveBeyondTheSlopWhileHeldIsADrag) {
+  const struct {
+    int16_t dh, dv;
+    bool held, drag;
+  } cases[] = {
+      {kDragSlop + 1, 0, true, true},  {0, -(kDragSlop + 1), true, true},
+      {kDragSlop, kDragSlop, true, false},  // within the slop until released
+      {0, 0, false, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(GestureIsDrag(c.dh, c.dv, c.held), c.drag) << c.dh << "," << c.dv << " held " << c.held;
+}
+
+}  // namespace

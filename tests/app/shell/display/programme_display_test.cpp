@@ -56,6 +56,7 @@ struct Programme {
   std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
   bool avecDisplay = true;
   bool langue = true;  // Langue.cfg holds English: the first run's chooser is not shown
+  std::string programme = testsupport::BinaryDir() + "/tessaro";
   pid_t pid = -1;
   int status = -1;
   Clock::time_point lance;
@@ -82,7 +83,7 @@ struct Programme {
                                     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=98",
                                     "IXEL_BOXES_TO_STDERR=1"};
     if (avecDisplay && !display.empty()) env.push_back("DISPLAY=" + display);
-    std::vector<std::string> argv = {testsupport::BinaryDir() + "/tessaro"};
+    std::vector<std::string> argv = {programme};
     argv.insert(argv.end(), args.begin(), args.end());
     lance = Clock::now();
     pid = Spawn(argv, env, Sortie(), Erreurs());
@@ -585,11 +586,88 @@ TEST_F(ProgrammeDisplay, StartsQuicklyAndStaysQuietWhenIdle) {
   double reveils = static_cast<double>(apres.reveils - avant.reveils) / secondes;
   double cpu = 100.0 * static_cast<double>(apres.ticks - avant.ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / secondes;
   std::printf("idle: %.1f wake-ups/s of the main thread, %.2f %% of one core\n", reveils, cpu);
-  // The loop waits 5 ticks when idle; each turn reads the pointer once (one more switch).
-  EXPECT_LT(reveils, 40.0);
-  // The sanitizer build is several times slower than a release build.
-  EXPECT_LT(cpu, 5.0);
+  // The loop waits 5 ticks when idle (12 turns a second) and asks the server nothing; the
+  // timer thread sleeps while no task is armed.
+  EXPECT_LT(reveils, 16.0);
+  EXPECT_LT(cpu, 1.0);
   EnvoieFermetureGestionnaire(w);
   ASSERT_TRUE(p.Attend(2000));
   EXPECT_EQ(p.status, 0);
+}
+
+namespace {
+
+// True when a window is drawn below the menu bar: a document window's frame, title and
+// scroll bars have many shades, the desktop pattern two.
+bool DocumentDessine(Window w) {
+  Display* d = testsupport::OutsideDisplay();
+  XImage* image = XGetImage(d, w, 0, 40, 400, 200, AllPlanes, ZPixmap);
+  if (!image) return false;
+  std::vector<unsigned long> couleurs;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 400 && couleurs.size() <= 8; ++x) {
+      unsigned long p = XGetPixel(image, x, y);
+      if (std::find(couleurs.begin(), couleurs.end(), p) == couleurs.end()) couleurs.push_back(p);
+    }
+  XDestroyImage(image);
+  return couleurs.size() > 8;
+}
+
+// Releases Shift however the test ends.
+struct ShiftTenu {
+  bool tenu = false;
+  void Presse() { tenu = testsupport::Xdotool({"keydown", "shift"}); }
+  void Relache() {
+    if (tenu) testsupport::Xdotool({"keyup", "shift"});
+    tenu = false;
+  }
+  ~ShiftTenu() { Relache(); }
+};
+
+}  // namespace
+
+// Shift held at the start skips the new document; with neither the last model nor
+// "Piano.vor" beside the program the start goes on with the menu bar and no document window.
+// Both end with Ctrl+Q as usual.
+TEST_F(ProgrammeDisplay, StartsWithoutADocumentWhenShiftIsHeldOrNoModelIsFound) {
+  struct Cas {
+    const char* nom;
+    bool shift;
+    bool sansModele;
+    bool document;
+  } const cas[] = {{"plain start", false, false, true},
+                   {"Shift held", true, false, false},
+                   {"no model", false, true, false}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    testsupport::TempFolder dossier;
+    Programme p;
+    if (c.sansModele) {
+      // The program alone in a folder of its own: its start folder holds no "Piano.vor".
+      p.programme = dossier.path + "/tessaro";
+      fs::copy_file(testsupport::BinaryDir() + "/tessaro", p.programme);
+    }
+    ShiftTenu shift;
+    if (c.shift) {
+      shift.Presse();
+      ASSERT_TRUE(shift.tenu);
+    }
+    Window w = p.Demarre();
+    shift.Relache();
+    ASSERT_NE(w, 0u) << p.TexteErreurs();
+    ASSERT_NE(p.TexteSortie().find("Init time"), std::string::npos) << p.TexteErreurs();
+    bool barre = false;
+    for (auto t = Clock::now(); MsDepuis(t) < 3000 && !barre; Pause(20)) barre = FenetreDessinee(w);
+    EXPECT_TRUE(barre);
+    bool document = false;
+    for (auto t = Clock::now(); MsDepuis(t) < (c.document ? 3000 : 500) && !document; Pause(20))
+      document = DocumentDessine(w);
+    EXPECT_EQ(document, c.document);
+
+    testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+    ASSERT_TRUE(testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+q"}));
+    ASSERT_TRUE(p.Attend(2000)) << "still running 2 s after Ctrl+Q";
+    EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+    EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+  }
 }
