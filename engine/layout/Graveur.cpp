@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Document.h"
@@ -548,6 +549,27 @@ int32_t RecalculeEspacementGraveurPartition(PartitionHandle score) {
   (*score)->engraverData = h;
   (*score)->engraverDataCount = nb;
   return 0;
+}
+
+void ActualiseGraveurDocument(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  RecalculeEspacementGraveurPartition(score);
+  bool decalees = false;
+  for (int32_t s = 0; s < NbPortees(score) && !decalees; ++s) {
+    PorteeHandle staff = Portee(score, s);
+    if (!IsPorteeGravee(staff)) continue;
+    for (int32_t i = 0; i < NbEvts(staff) && !decalees; ++i)
+      decalees = Evts(staff)[i].pitch >= 0 && Evts(staff)[i].shift != 0;
+  }
+  // Message 465 asks whether the note-head shifts of the score should go.
+  if (!decalees || !ConfirmeMessageFenetreDevant(465)) return;
+  for (int32_t s = 0; s < NbPortees(score); ++s) {
+    PorteeHandle staff = Portee(score, s);
+    if (!IsPorteeGravee(staff)) continue;
+    for (int32_t i = 0; i < NbEvts(staff); ++i)
+      if (Evts(staff)[i].pitch >= 0) Evts(staff)[i].shift = 0;
+  }
 }
 
 void OublieTaquetsMesure(PartitionHandle score, int32_t n) {

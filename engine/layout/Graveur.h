@@ -50,6 +50,9 @@ void ChargeTaquetsMesure(PartitionHandle score, int32_t n);
 Handle CopieTaquetsMesure(PartitionHandle score, int32_t n);
 // Rebuilds the cache of the document's current score; 0.
 int32_t RecalculeEspacementGraveurPartition(PartitionHandle score);
+// Rebuilds the cache of the document's current score, then offers to clear the note-head
+// shifts of the engraved staves.
+void ActualiseGraveurDocument(DocumentPartition* doc);
 // Measure n is computed again the next time it is loaded (after an edit inside it).
 void OublieTaquetsMesure(PartitionHandle score, int32_t n);
 // Frees the score's cache.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/Graveur.h"
 #include "engine/layout/MiseEnPage.h"
@@ -243,6 +244,26 @@ TEST_F(Graveur, CacheComputesClampsAndReloads) {
   ASSERT_NE(copie, nullptr);
   EXPECT_EQ(IxelGetHandleSize(copie), 4 * static_cast<int32_t>(sizeof(TaquetRecord)));
   IxelDisposeHandle(copie);
+}
+
+TEST_F(Graveur, UpdatingOffersToClearHeadShifts) {
+  PorteeHandle s = Portee({{60, kBlanche}, {-1, kBlanche}});
+  Ev(s, 1).shift = 40;  // a rest's shift does not count
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  ResetServicesDialogues();
+  ActualiseGraveurDocument(&doc);
+  EXPECT_EQ(GetDernierMessageConfirme(), 0);
+  ASSERT_NE((*score)->engraverData, nullptr);
+  for (bool reponse : {false, true}) {
+    Ev(s, 0).shift = 30;
+    SetReponseConfirmation(reponse);
+    ActualiseGraveurDocument(&doc);
+    EXPECT_EQ(GetDernierMessageConfirme(), 465);
+    EXPECT_EQ(Ev(s, 0).shift, reponse ? 0 : 30);
+    EXPECT_EQ(Ev(s, 1).shift, 40);
+  }
+  ResetServicesDialogues();
 }
 
 TEST_F(Graveur, TimeAndXTable) {
