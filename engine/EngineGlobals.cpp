@@ -13,14 +13,16 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/prefs/GraphicSetup.h"
 #include "engine/prefs/PrefsDocuments.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "engine/stafftypes/StaffTypes.h"
 
 // Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
 //   tasks, events, text mode, typing, text measuring, draw log, cursors, temporary folder, menu
-//   choice, scrap; the engine's stream versions, memory streams, damaged-read flag and temporary
-//   files); the caches (fonts, colours, copy buffers, bitmap fonts), the display scale, the
-//   application hooks and most engine modules keep their globals without a reset.
+//   choice, scrap, standard pictures; the engine's stream versions, memory streams, damaged-read
+//   flag and temporary files); the caches (fonts, colours, copy buffers, bitmap fonts), the display
+//   scale, the application hooks and most engine modules keep their globals without a reset.
 int32_t ResetEngineGlobals() {
   ResetEtatChamps();
   ResetFlux();
@@ -38,5 +40,7 @@ int32_t ResetEngineGlobals() {
   ResetPrefsVue();
   ResetTaquets();
   ResetReglagesGraveurDefaut();
+  ResetGraphicSetup();
+  ResetDessinSymboles();
   return 0;
 }

@@ -16,6 +16,8 @@
 #include "app/shell/ShellServices.h"
 #include "dialogs/DocumentWindow.h"
 #include "dialogs/selector/FileSelector.h"
+#include "engine/drawing/Accolades.h"
+#include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/files/RappelsFichiers.h"
@@ -120,6 +122,14 @@ void InstallShellHooks() {
   modesVue.metAJourMenus = MetAJourMenus;
   modesVue.invalideZone = [](DocumentPartition* doc, uint16_t parts) { InvalideZonePartition(doc, parts); };
   InstalleRappelsModesVue(modesVue);
+  RappelsSymbolesPortee symboles{};
+  symboles.choisitPolice = ChoisitPolice;
+  symboles.dessineCaractere = DessineCaractereJeu;
+  symboles.dessineChaine = DessineChaineJeu;
+  symboles.largeurCaractere = [](int16_t code) { return static_cast<float>(LargeurCaractereJeu(code)); };
+  symboles.dessineSilenceCourt = DessineCrochetsCourts;
+  symboles.offscreenPartage = GetOffscreenPartage;
+  InstalleRappelsSymbolesPortee(symboles);
   RappelsLigatures ligatures{};
   ligatures.liaisonLegato = [](PorteeHandle staff, int32_t n) {
     return GetLiaisonDebut(staff, n, nullptr, 1) != 0 || GetLiaisonFin(staff, n, nullptr, 1) != 0;

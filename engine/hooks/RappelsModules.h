@@ -254,6 +254,21 @@ struct RappelsVorWeb {
 void InstalleRappelsVorWeb(const RappelsVorWeb& rappels);
 TableHooks TableRappelsVorWeb();
 
+// ---- Music symbols of the staff drawing (engine/stafftypes)
+// The music-font and shared-offscreen services of the score drawing primitives. Defaults:
+// no font change, nothing drawn, width 0, no shared offscreen (null).
+struct RappelsSymbolesPortee {
+  void (*choisitPolice)(PorteeHandle staff, int16_t size);  // the staff's set at size points
+  void (*dessineCaractere)(int16_t code);                  // at the pen, which moves past it
+  void (*dessineChaine)(const char* codes);
+  float (*largeurCaractere)(int16_t code);                 // at the current font size
+  void (*dessineSilenceCourt)(int32_t ticks);              // a rest below a sixty-fourth
+  PortRecord* (*offscreenPartage)();                        // made current; the previous port
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsSymbolesPortee(const RappelsSymbolesPortee& rappels);
+TableHooks TableRappelsSymbolesPortee();
+
 // ---- Beaming and stems (engine/stafftypes/Ligatures)
 // What the automatic beams and stems ask of the links. Defaults: no slurs, nothing reshaped.
 struct RappelsLigatures {

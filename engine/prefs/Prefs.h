@@ -3,6 +3,6 @@
 // are internal to it.
 //
 // Public headers of engine/prefs/:
-//   EtatOutils.h FormatDate.h Interruption.h MargesPage.h OptionsSaisie.h PositionMusicale.h
+//   EtatOutils.h FormatDate.h GraphicSetup.h Interruption.h MargesPage.h OptionsSaisie.h PositionMusicale.h
 //   PrefsDocuments.h PrefsFichiers.h PrefsGenerales.h PrefsMarques.h UnitesLongueur.h
 #pragma once

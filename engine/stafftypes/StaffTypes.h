@@ -1,8 +1,8 @@
 // Per-kind staff operation installers and staff-type services.
 //
 // Public headers of engine/stafftypes/:
-//   BandesPortees.h Batterie.h DessinPortees.h EditeurGrille.h HampesAlterations.h Ligatures.h PagesPortee.h
-//   PorteesChantees.h TempoPortee.h ValeursNotes.h
+//   BandesPortees.h Batterie.h DessinPortees.h EditeurGrille.h EntreesHampes.h HampesAlterations.h
+//   Ligatures.h PagesPortee.h PorteesChantees.h TempoPortee.h ValeursNotes.h
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,9 @@ void InitPorteeAudio(PorteeHandle staff, int32_t rate, int32_t format);
 void InstalleOpsPianoRoll(PorteeHandle staff);
 
 void PorteesGenereesStub();
+// The symbol drawing's process-wide state back as at start: the drawn extents, the stem list
+// and the cached repeat-sign pictures.
+void ResetDessinSymboles();
 // Recomputes the screen-unit copies of the staff's layout values.
 void MajMetriquesEcranPortee(PorteeHandle staff);
 // Standard event-position and symbol-rectangle routines (PorteeOps slots 3, 4 and 12).

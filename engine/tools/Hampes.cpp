@@ -321,11 +321,12 @@ int32_t GetIndexAlterationAtPoint(DocumentPartition*, PorteeHandle staff, int32_
           IxelNewPtr(taille * static_cast<int32_t>(sizeof(PositionAlteration)), FourCC("apbt")));
       if (liste != nullptr) {
         for (int32_t k = c0; k <= c1; ++k) {
-          liste[k - c0] = montre(k) ? PositionAlteration{avant(k), Position(staff, k)}
-                                    : PositionAlteration{INT32_MIN, INT32_MIN};
+          liste[k - c0] = montre(k) ? PositionAlteration{static_cast<float>(avant(k)),
+                                                         static_cast<float>(Position(staff, k))}
+                                    : PositionAlteration{static_cast<float>(avant(k)), kSansAlteration};
         }
         PlaceColonnesAlterations(liste, taille, Interligne(staff));
-        a = liste[j - c0].x;
+        a = static_cast<int32_t>(liste[j - c0].x);
         IxelDisposePtr(reinterpret_cast<Ptr>(liste));
       }
     }

@@ -1,10 +1,12 @@
 // A laid-out score for the hit-test tests: 4/4 measures 200 units wide whose
 // note area (160 units, 40 a quarter) starts 40 units in; staves with a head
-// width of 10 and a line spacing of 8, whose events sit at y = 100 - pitch.
+// width of 10 and a line spacing of 8, whose events sit at y = 100 - pitch, the middle line
+// at y 40 (pitch 60). The stem addition of 1 gives 22-unit stems (28 units of the view).
 #pragma once
 
 #include "engine/score/Document.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/prefs/GraphicSetup.h"
 #include "engine/score/MetriquesPortee.h"
 #include "engine/score/TempsEvenements.h"
 #include "support/ScoreFixture.h"
@@ -54,6 +56,8 @@ class HitsFixture : public ScoreFixture {
     p->tabMarkSizes[3] = 100; // no slope limit
     p->gridSubdivision = 4;
     p->frame = Rect{0, 0, 200, 2000};
+    p->formesBande.ligneBaseVue = 56;
+    GetGraphicSetupCourant()->StemOffsetLength = 1;
     p->ops.positionPoints = Y;
     p->ops.positionEcran = YEcran;
     p->ops.rectSymbole = Rect12;

@@ -27,6 +27,7 @@
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/namedpictures/IxelNamedPictures.h"
 #include "toolkit/themes/IxelThemeButtons.h"
 #include "toolkit/themes/IxelThemeFolder.h"
 #include "toolkit/themes/IxelThemeFonts.h"
@@ -76,8 +77,9 @@ bool ControlItem(ControlHandle c, OSType tag, int32_t part, T* out) {
 bool IsPushButton(int16_t procId) { return procId == kPushButtonProc || procId == kThemePushButtonProc; }
 
 // A button's title on one line in the content rect, in the control's font and the colour
-// the theme chose for the state.
-void ButtonTitle(const Rect* content, int32_t, const ThemeButtonRecord*, void* user, int16_t, Boolean) {
+// the theme chose for the state; a title "ICON:name,label" has the named picture left of the
+// label, the two centred together on push buttons.
+void ButtonTitle(const Rect* content, int32_t, const ThemeButtonRecord* record, void* user, int16_t, Boolean) {
   auto c = static_cast<ControlHandle>(user);
   if (c == nullptr || content == nullptr || Rec(c)->title == nullptr || Rec(c)->title[0] == 0) return;
   RGBColor colour;
@@ -86,7 +88,10 @@ void ButtonTitle(const Rect* content, int32_t, const ThemeButtonRecord*, void* u
   RGBForeColor(&colour);
   std::vector<char> utf8(strlen(Rec(c)->title) * 3 + 1);
   GetControlTitleUTF8(c, utf8.data());
-  const std::string shown = SubstituteParamTexts(utf8.data());
+  char picture[kPictureNameSize];
+  const char* label = utf8.data();
+  const bool icon = SplitIconTitle(utf8.data(), picture, &label);
+  const std::string shown = SubstituteParamTexts(label);
   FontInfo fi{};
   GetFontInfo(&fi);
   Rect box = *content;
@@ -96,7 +101,18 @@ void ButtonTitle(const Rect* content, int32_t, const ThemeButtonRecord*, void* u
     box.top = static_cast<int16_t>(box.top + spare / 2);
     box.bottom = static_cast<int16_t>(box.top + line + 1);
   }
-  const int16_t just = IsPushButton(Rec(c)->procId) ? 1 : 0;
+  int16_t just = IsPushButton(Rec(c)->procId) ? 1 : 0;
+  const int16_t pictureWidth = icon ? IconTitlePictureWidth(picture) : 0;
+  if (pictureWidth > 0) {
+    const int32_t used = pictureWidth + static_cast<int32_t>(MeasureUTF8TextWidth(shown.data(), 0, static_cast<int32_t>(shown.size())));
+    int16_t left = content->left;
+    if (just == 1 && used < content->right - content->left)
+      left = static_cast<int16_t>(content->left + (content->right - content->left - used) / 2);
+    DrawIconTitlePicture(picture, left, content->top, content->bottom, record == nullptr || record->state != 0);
+    box.left = static_cast<int16_t>(left + pictureWidth);
+    just = 0;
+  }
+  if (shown.empty()) return;
   TETextBoxEx(shown.data(), static_cast<int32_t>(shown.size()), nullptr, &box, 0, 0, just, kCharsetUTF8);
 }
 

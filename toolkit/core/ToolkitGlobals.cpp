@@ -7,6 +7,7 @@
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/namedpictures/IxelNamedPictures.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/scrap/IxelScrap.h"
@@ -16,9 +17,9 @@
 
 // Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
 //   tasks, events, text mode, typing, text measuring, draw log, cursors, temporary folder, menu
-//   choice, scrap; the engine's stream versions, memory streams, damaged-read flag and temporary
-//   files); the caches (fonts, colours, copy buffers, bitmap fonts), the display scale, the
-//   application hooks and most engine modules keep their globals without a reset.
+//   choice, scrap, standard pictures; the engine's stream versions, memory streams, damaged-read
+//   flag and temporary files); the caches (fonts, colours, copy buffers, bitmap fonts), the display
+//   scale, the application hooks and most engine modules keep their globals without a reset.
 int32_t ResetToolkitGlobals() {
   ResetEmbeddedState();
   ResetTimerTasks();
@@ -32,6 +33,7 @@ int32_t ResetToolkitGlobals() {
   ResetScrapState();
   ResetTypingState();
   ResetTextMeasureSettings();
+  ResetNamedPictures();
   // Last: the other modules may have released blocks that held the memory mode.
   ResetMemoryState();
   return 0;

@@ -12,6 +12,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/images/IxelPortImages.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/resources/IxelResources.h"
@@ -235,10 +236,33 @@ void FillRectPixPat(const Rect* rect, PixPatHandle pattern) {
   DisposePixPat(pp);
 }
 
-// Least form: SVG text and image files in a handle are not offered to the back end's image decoder
-//   (`ImageDataToOffscreen` is missing); they go to `DrawPicture`, which only logs SVG data.
+namespace {
+
+// PNG, BMP and JPEG files, told by their signatures.
+bool IsImageFileData(Handle data) {
+  const int32_t size = IxelGetHandleSize(data);
+  const auto* d = reinterpret_cast<const uint8_t*>(*data);
+  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (size >= 8 && std::memcmp(d, kPng, 8) == 0) return true;
+  if (size >= 18 && d[0] == 'B' && d[1] == 'M') {
+    // The size of the header that follows the file header: one of the known versions.
+    const uint32_t header = d[14] | d[15] << 8 | d[16] << 16 | static_cast<uint32_t>(d[17]) << 24;
+    return header == 12 || header == 40 || header == 52 || header == 56 || header == 108 || header == 124;
+  }
+  return size >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
+}
+
+}  // namespace
+
+// Least form: SVG text is not offered to the back end's SVG renderer (`RenderSVGFileToOffscreen` is
+//   missing); it goes to `DrawPicture`, which only logs SVG data.
 PortRecord* PictureToOffscreen(PicHandle picture) {
   if (!picture || !*picture) return nullptr;
+  if (IsImageFileData(picture)) {
+    PortRecord* image = PortFromImageData(picture);
+    if (image) EnableAlphaChannel(image);
+    return image;
+  }
   Rect frame;
   GetPictureFrame(picture, &frame);
   if (EmptyRect(&frame)) return nullptr;
@@ -258,8 +282,8 @@ PortRecord* PictureToOffscreen(PicHandle picture) {
   return off;
 }
 
-// Least form: SVG text and image files in a handle are not offered to the back end's image decoder
-//   (`ImageDataToOffscreen` is missing); they go to `DrawPicture`, which only logs SVG data.
+// Least form: SVG text is not offered to the back end's SVG renderer (`RenderSVGFileToOffscreen` is
+//   missing); it goes to `DrawPicture`, which only logs SVG data.
 PortRecord* PictureFileToOffscreen(const char* path) {
   FILE* f = path ? OpenFileByPath(path, "rb") : nullptr;
   if (!f) return nullptr;

@@ -20,6 +20,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/namedpictures/IxelNamedPictures.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelThemeFrames.h"
@@ -560,27 +561,26 @@ void DrawTextBoxUTF8(const char* text, int32_t length, const Rect* r, int16_t ju
   TETextBoxEx(text, length, nullptr, r, true, false, justification, kTEEncodingUTF8);
 }
 
-// Least form: a text beginning with "ICON:" drops the picture's name but draws no picture: the
-//   named picture library of the standard dialogs (`FindNamedPicture`, `GetPictureSize`,
-//   `DrawNamedPicture`) and its "Picts" picture folder are not built, and the toolkit has no hook
-//   to reach it; static texts are drawn left-aligned (mirrored for right-to-left layout), since the
+// Least form: static texts are drawn left-aligned (mirrored for right-to-left layout), since the
 //   callback is given no item justification.
 void DrawStaticTextWithIcon(const Rect* r, const char* text) {
   if (r == nullptr || text == nullptr) return;
   const char* shown = text;
-  // The named picture is not looked up: the text after its name is drawn.
-  if (std::strncmp(text, "ICON:", 5) == 0 && std::strlen(text) > 5) {
-    const char* comma = std::strchr(text + 5, ',');
-    if (comma != nullptr) shown = comma + 1;
+  char picture[kPictureNameSize];
+  Rect box = *r;
+  // "ICON:name,label": the named picture before the label, centred on its first line.
+  if (SplitIconTitle(text, picture, &shown)) {
+    FontInfo info;
+    GetFontInfo(&info);
+    const int16_t line = static_cast<int16_t>(info.ascent + info.descent + info.leading);
+    int16_t pictureWidth, pictureHeight;
+    GetPictureSize(nullptr, picture, &pictureWidth, &pictureHeight);
+    const int16_t bottom = static_cast<int16_t>(r->top + (pictureHeight > line ? pictureHeight : line));
+    box.left = static_cast<int16_t>(box.left + DrawIconTitlePicture(picture, r->left, r->top, bottom, true));
   }
-  DrawTextBoxAuto(shown, static_cast<int32_t>(std::strlen(shown)), r, MirrorJustification(0));
+  DrawTextBoxAuto(shown, static_cast<int32_t>(std::strlen(shown)), &box, MirrorJustification(0));
 }
 
-// Least form: a text beginning with "ICON:" drops the picture's name but draws no picture: the
-//   named picture library of the standard dialogs (`FindNamedPicture`, `GetPictureSize`,
-//   `DrawNamedPicture`) and its "Picts" picture folder are not built, and the toolkit has no hook
-//   to reach it; static texts are drawn left-aligned (mirrored for right-to-left layout), since the
-//   callback is given no item justification.
 void DrawWindowTitleText(const Rect* r, const char* utf8) {
   if (r == nullptr || utf8 == nullptr) return;
   const int32_t width = r->right - r->left, height = r->bottom - r->top;
@@ -589,18 +589,17 @@ void DrawWindowTitleText(const Rect* r, const char* utf8) {
   for (char* p = text; *p; ++p)
     if (static_cast<unsigned char>(*p) < 32) *p = ' ';
   const char* start = text;
-  // "ICON:name," names a picture; the name is not drawn.
-  if (std::strncmp(start, "ICON:", 5) == 0 && std::strlen(start) > 5) {
-    const char* comma = std::strchr(start + 5, ',');
-    start = comma != nullptr ? comma + 1 : start + std::strlen(start);
-  }
+  // "ICON:name,label": the named picture is drawn before the label (across horizontal bars).
+  char picture[kPictureNameSize];
+  const bool vertical = height > width;
+  const bool icon = SplitIconTitle(text, picture, &start) && !vertical;
+  const int16_t pictureWidth = icon ? IconTitlePictureWidth(picture) : 0;
   int32_t length = static_cast<int32_t>(std::strlen(start));
-  if (length == 0) return;
+  if (length == 0 && pictureWidth == 0) return;
   FontInfo info;
   GetFontInfo(&info);
   const float ellipsis = MeasureUTF8TextWidth(kEllipsis, 0, 3) + 2;
-  const bool vertical = height > width;
-  const float room = static_cast<float>(vertical ? height : width);
+  const float room = static_cast<float>((vertical ? height : width) - pictureWidth);
   float textWidth = MeasureUTF8TextWidth(start, 0, length);
   bool cut = false;
   if (textWidth > room) {
@@ -619,13 +618,19 @@ void DrawWindowTitleText(const Rect* r, const char* utf8) {
   }
   const int16_t baseline = static_cast<int16_t>(r->top + (height - info.ascent - info.descent) / 2 + info.ascent);
   const bool rightToLeft = IsLayoutRightToLeft();
+  const int32_t used = pictureWidth + static_cast<int32_t>(textWidth);
   int16_t left = r->left;
   char centre[8] = {0};
   int32_t size = static_cast<int32_t>(sizeof centre - 1);
   if (!cut && GetCollectionItem(GetThemeCollection(), FourCC("tstg"), 1, &size, centre) == noErr && centre[0] == 'Y')
-    left = static_cast<int16_t>(r->left + (width - static_cast<int32_t>(textWidth)) / 2);
+    left = static_cast<int16_t>(r->left + (width - used) / 2);
   else if (!cut && rightToLeft)
-    left = static_cast<int16_t>(r->right - static_cast<int32_t>(textWidth));
+    left = static_cast<int16_t>(r->right - used);
+  if (pictureWidth > 0) {
+    DrawIconTitlePicture(picture, left, r->top, r->bottom, true);
+    left = static_cast<int16_t>(left + pictureWidth);
+  }
+  if (length == 0) return;
   MoveTo(left, baseline);
   DrawRun(start, length, 0);
   if (rightToLeft) Move(static_cast<int16_t>(-static_cast<int32_t>(textWidth)), 0);

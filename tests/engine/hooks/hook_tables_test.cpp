@@ -14,6 +14,9 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
 #include "dialogs/DocumentWindow.h"
+#include "engine/drawing/Accolades.h"
+#include "engine/drawing/Offscreens.h"
+#include "engine/drawing/PoliceMusicale.h"
 #include "jukebox/ArchiveWeb.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/HookTables.h"
@@ -88,6 +91,10 @@ TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
       {"ServicesDocuments", offsetof(ServicesDocuments, creeFenetreDocument), Slot(NouvelleFenetreDocument)},
       {"ServicesDocuments", offsetof(ServicesDocuments, creeDocumentCache), Slot(NouveauDocumentCache)},
       {"ServicesDocuments", offsetof(ServicesDocuments, fermeDocumentCache), Slot(LibereDocumentCache)},
+      {"RappelsSymbolesPortee", offsetof(RappelsSymbolesPortee, choisitPolice), Slot(ChoisitPolice)},
+      {"RappelsSymbolesPortee", offsetof(RappelsSymbolesPortee, dessineCaractere), Slot(DessineCaractereJeu)},
+      {"RappelsSymbolesPortee", offsetof(RappelsSymbolesPortee, dessineSilenceCourt), Slot(DessineCrochetsCourts)},
+      {"RappelsSymbolesPortee", offsetof(RappelsSymbolesPortee, offscreenPartage), Slot(GetOffscreenPartage)},
   };
   for (const Case& c : cases) {
     const TableHooks* table = Table(c.table);

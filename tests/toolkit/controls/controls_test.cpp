@@ -32,6 +32,7 @@
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/namedpictures/IxelNamedPictures.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/strings/IxelCFString.h"
 
@@ -514,6 +515,58 @@ TEST_F(Controls, ButtonsDrawTheirTitleAndPressedIsNotHover) {
   const auto pressed = draw("MMMM", kControlButtonPart, false);
   const auto hover = draw("MMMM", 0, true);
   EXPECT_NE(pressed.second, hover.second);
+}
+
+TEST_F(Controls, IconTitledButtonsShowThePictureLeftOfTheirLabel) {
+  static testsupport::TempFolder fonts;
+  testsupport::UseTestFonts(fonts.path);
+  InitFontNumberPreferences();
+  InitFontTable();
+  Rect bounds{};
+  PortRecord* picture = FindNamedPicture(nullptr, "btok", &bounds);
+  if (!picture) {
+    EnsureStandardPictures();
+    picture = FindNamedPicture(nullptr, "btok", &bounds);
+  }
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(bounds.right, 16);
+  int32_t pictureRow = 0;
+  const auto* pictureBase = reinterpret_cast<const uint8_t*>(GetPortPixels(picture, nullptr, &pictureRow));
+  PortRecord* wp = &window->port;
+  const Rect r{10, 10, 40, 130};
+  SetPort(wp);
+  ForeColor(30);
+  PaintRect(&wp->portRect);
+  ControlHandle c = Make(kPushButtonProc, r);
+  SetControlTitle(c, "ICON:btok,OK");
+  (*c)->visible = kControlVisible;
+  Draw1Control(c);
+  // Where the picture's opaque pixels stand unchanged in the button.
+  auto matchesAt = [&](int x0, int y0) {
+    int opaque = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const uint8_t* p = pictureBase + y * pictureRow + x * 4;
+        if (p[3] != 255) continue;
+        ++opaque;
+        if (std::memcmp(p, wp->drawBase + (y0 + y) * wp->rowBytes + (x0 + x) * 4, 3) != 0) return false;
+      }
+    return opaque > 10;
+  };
+  int foundX = -1, foundY = -1;
+  for (int y = r.top; y + 16 <= r.bottom && foundX < 0; ++y)
+    for (int x = r.left; x + 16 <= r.right && foundX < 0; ++x)
+      if (matchesAt(x, y)) foundX = x, foundY = y;
+  ASSERT_GE(foundX, 0) << "the picture is not drawn";
+  EXPECT_GT(foundX, r.left + 4);
+  // The label's ink is right of the picture and its gap, none of it left of the picture.
+  EXPECT_EQ(DarkPixels(wp, Rect{static_cast<int16_t>(r.top + 4), static_cast<int16_t>(r.left + 6),
+                                static_cast<int16_t>(r.bottom - 4), static_cast<int16_t>(foundX)}), 0);
+  EXPECT_GT(DarkPixels(wp, Rect{static_cast<int16_t>(r.top + 4), static_cast<int16_t>(foundX + 16 + kIconTitleGap),
+                                static_cast<int16_t>(r.bottom - 4), static_cast<int16_t>(r.right - 6)}), 5);
+  EXPECT_EQ(DarkPixels(wp, Rect{static_cast<int16_t>(foundY), static_cast<int16_t>(foundX + 16),
+                                static_cast<int16_t>(foundY + 16), static_cast<int16_t>(foundX + 16 + kIconTitleGap)}), 0);
+  DisposeControl(c);
 }
 
 TEST(StaticText, SubstitutesTheParamTexts) {

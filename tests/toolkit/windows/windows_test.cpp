@@ -261,6 +261,7 @@ TEST_F(Windows, TitleTextFollowsTheLayoutDirection) {
   } cases[] = {
       {false, "abc", 18}, {true, "abc", 82},            // left-aligned; right-aligned, pen moved back
       {false, "ICON:pic,abc", 18}, {true, "ICON:pic,abc", 82},  // the picture's name is not drawn
+      {false, "ICON:btok,abc", 16 + 4 + 18}, {true, "ICON:btok,abc", 82},  // a 16-pixel picture first
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rightToLeft << " " << c.title);

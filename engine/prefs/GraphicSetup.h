@@ -1,0 +1,39 @@
+// The graphic setup of a score: the engraving values that the drawing reads, as the
+// process-wide current copy (lengths in quarter points unless named).
+#pragma once
+
+#include <cstdint>
+
+struct StyleChiffreRepetition {
+  int16_t font;  // 0: font 20, bold
+  uint8_t face;
+  int16_t size;
+};
+
+struct GraphicSetup {
+  uint8_t IsInitialised;
+  uint8_t OldQuarterRest;                           // the second quarter-rest glyph
+  int16_t SpaceBetweenAccidentalAndNote;
+  int16_t SpaceBetweenAccidentalOnNotes;            // sixteenths of a line spacing
+  int16_t MinimumVerticalSpacingBetweenAccidental;  // sixteenths of a line spacing
+  int16_t SpaceBetweenDotAndNote;                   // sixths of a point
+  int16_t SpaceBetweenDotAndRest;
+  int16_t SpaceBetweenDotAndDot;
+  int16_t VerticalDotOffset;
+  int16_t DotScale;                                 // percent
+  int16_t StemOffsetLength;                         // stem units
+  int16_t VerticalOffsetMultiBar;                   // points
+  int16_t VerticalOffsetMultiBarNumber;             // points
+  int16_t MultiBarTextSize;                         // sixteenths of a line spacing
+  int16_t MultiBarSymbolScale;                      // percent
+  StyleChiffreRepetition MultiBarTextStyle;
+  int16_t StaffLineThickNess;
+  int16_t LedgerLineThickNess;
+};
+
+// The current copy that the drawing reads; a score's values are copied in before it is drawn.
+GraphicSetup* GetGraphicSetupCourant();
+// Fills the record with the defaults.
+void InitGraphicSetup(GraphicSetup* r);
+// The current copy back to the defaults.
+void ResetGraphicSetup();

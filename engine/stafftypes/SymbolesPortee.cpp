@@ -1,0 +1,87 @@
+#include "engine/stafftypes/SymbolesPortee.h"
+
+#include <algorithm>
+
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/Portee.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/score/MetriquesPortee.h"
+
+namespace {
+
+const RappelsSymbolesPortee kDefauts = {
+    [](PorteeHandle, int16_t) {},
+    [](int16_t) {},
+    [](const char*) {},
+    [](int16_t) { return 0.0f; },
+    [](int32_t) {},
+    []() -> PortRecord* { return nullptr; },
+};
+RappelsSymbolesPortee gRappels = kDefauts;
+
+constexpr EtendueDessin kEtendueVide = {32767.0f, -32767.0f, 32767.0f, -32767.0f};
+EtendueDessin gSymboles = kEtendueVide;
+EtendueDessin gHampes = kEtendueVide;
+
+}  // namespace
+
+void InstalleRappelsSymbolesPortee(const RappelsSymbolesPortee& rappels) {
+  InstalleTableHooks(gRappels, rappels, kDefauts);
+}
+TableHooks TableRappelsSymbolesPortee() {
+  return {"RappelsSymbolesPortee", &gRappels, &kDefauts, sizeof(RappelsSymbolesPortee)};
+}
+
+void PoliceSymboles(PorteeHandle staff, int16_t size) { gRappels.choisitPolice(staff, size); }
+void CaractereSymbole(int16_t code) { gRappels.dessineCaractere(code); }
+void ChaineSymboles(const char* codes) {
+  if (codes != nullptr) gRappels.dessineChaine(codes);
+}
+float LargeurSymbole(int16_t code) { return gRappels.largeurCaractere(code); }
+void SilenceCourtSymbole(int32_t ticks) { gRappels.dessineSilenceCourt(ticks); }
+PortRecord* OffscreenSymboles() { return gRappels.offscreenPartage(); }
+
+int16_t TailleMusiquePortee(PorteeHandle staff) {
+  if (staff == nullptr || *staff == nullptr) return 72;
+  const int16_t s = (*staff)->staffHeight;
+  return s > 0 ? s : int16_t{72};
+}
+
+float InterligneEcranPortee(PorteeHandle staff) {
+  return staff == nullptr || *staff == nullptr ? 0.0f : InterlignePortee(*staff);
+}
+
+float LargeurTeteEcranPortee(PorteeHandle staff) {
+  return staff == nullptr || *staff == nullptr ? 0.0f : LargeurTetePortee(*staff);
+}
+
+int32_t YBasePortee(PorteeHandle staff) {
+  if (staff == nullptr || *staff == nullptr) return 0;
+  return (*staff)->frame.top + (*staff)->formesBande.ligneBaseEcran;
+}
+
+int16_t LigneHautPortee(PorteeHandle staff) {
+  return staff != nullptr && *staff != nullptr && (*staff)->kind == TypePorteePlainChant ? 3 : 4;
+}
+
+bool LigneDessineePortee(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || *staff == nullptr || n < -5 || n > 10) return false;
+  return (*staff)->lineVisible[n + 5] != 0;
+}
+
+EtendueDessin* GetEtendueSymboles() { return &gSymboles; }
+EtendueDessin* GetEtendueHampes() { return &gHampes; }
+
+void ElargitEtendue(EtendueDessin* e, float x, float y) {
+  e->xMin = std::min(e->xMin, x);
+  e->xMax = std::max(e->xMax, x);
+  e->yMin = std::min(e->yMin, y);
+  e->yMax = std::max(e->yMax, y);
+}
+
+void ResetDessinSymboles() {
+  gSymboles = kEtendueVide;
+  gHampes = kEtendueVide;
+  ResetListeHampes();
+  ResetPicturesRepetition();
+}

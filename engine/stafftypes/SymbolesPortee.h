@@ -1,0 +1,53 @@
+// What the staff symbol drawing shares: the music-font services through their hook table,
+// the staff's drawing metrics, the symbol fields it reads and the process-wide drawing state.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
+
+struct PortRecord;
+
+// Music font of the staff (or the plain music font) at size points.
+void PoliceSymboles(PorteeHandle staff, int16_t size);
+void CaractereSymbole(int16_t code);
+void ChaineSymboles(const char* codes);
+float LargeurSymbole(int16_t code);
+void SilenceCourtSymbole(int32_t ticks);
+PortRecord* OffscreenSymboles();
+
+// Staff metrics in screen units. A staff size of 0 or below counts as 72.
+int16_t TailleMusiquePortee(PorteeHandle staff);
+float InterligneEcranPortee(PorteeHandle staff);
+float LargeurTeteEcranPortee(PorteeHandle staff);
+// y of the bottom staff line.
+int32_t YBasePortee(PorteeHandle staff);
+// Index of the top line counted from the bottom line (4 on five lines, 3 on plainchant).
+int16_t LigneHautPortee(PorteeHandle staff);
+// Whether staff line n (bottom line 0, -5 to 10) is drawn as a staff line.
+bool LigneDessineePortee(PorteeHandle staff, int32_t n);
+
+// Symbol fields.
+inline uint8_t FormeSymbole(const EvenementRecord& e) { return e.style; }
+// Scale in percent; 0 counts as 100.
+inline int32_t EchelleSymbole(const EvenementRecord& e) { return e.volume == 0 ? 100 : e.volume; }
+inline int8_t HauteurHampeSymbole(const EvenementRecord& e) {
+  return static_cast<int8_t>(e.rest[champs_evenement::kHauteurHampe]);
+}
+inline bool PointsInversesSymbole(const EvenementRecord& e) { return (e.flags & 0x40) != 0; }
+inline bool ParenthesesSymbole(const EvenementRecord& e) { return ((e.marks >> 5) & 1) != 0; }
+
+// Extent of what the symbol drawing drew (process-wide, screen units).
+struct EtendueDessin {
+  float xMin, xMax, yMin, yMax;
+};
+EtendueDessin* GetEtendueSymboles();
+EtendueDessin* GetEtendueHampes();
+void ElargitEtendue(EtendueDessin* e, float x, float y);
+
+// Parts of ResetDessinSymboles.
+void ResetListeHampes();
+void ResetPicturesRepetition();
