@@ -41,7 +41,8 @@ bool Valide(PartitionHandle score) { return score != nullptr && *score != nullpt
 int32_t Arrondi(float v) { return static_cast<int32_t>(v >= 0 ? v + 0.49999997f : v - 0.49999997f); }
 
 // Calls f(offset from the measure start, engraved x) for each event of an engraved staff that
-// starts inside measure m.
+// starts inside measure m. An event tied in from an earlier measure carries that measure's
+// engraved x: it is left out.
 template <typename F>
 void PourEvenementsMesure(PartitionHandle score, int32_t m, int32_t longueur, F f) {
   const int32_t debut = GetTempsDebutMesure(score, m);

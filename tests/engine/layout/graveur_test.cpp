@@ -11,6 +11,7 @@
 #include "engine/layout/Graveur.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/score/ChampsEvenement.h"
+#include "engine/score/Document.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/TempsEvenements.h"
