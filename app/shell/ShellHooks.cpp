@@ -20,6 +20,7 @@
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Editing.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
@@ -90,6 +91,9 @@ void InstallShellHooks() {
     ChoisitPolice(nullptr, size);
     return true;
   };
+  engine.xDefilement = GetXDefilement;
+  engine.hauteurBandeaux = HauteurBandeaux;
+  engine.zonePartition = ZonePartition;
   InstallEngineHooks(engine);
   ServicesDialogues services{};
   RemplitServicesDialogues(&services);

@@ -7,6 +7,7 @@
 #include "engine/drawing/Potards.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/MetriquesPages.h"
+#include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/StylesTexte.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -78,7 +79,10 @@ bool DialogueResolutionEcran() {
     item = DialogueModal(d);
   } while (item != kItemOK && item != kItemAnnuler && item > 0);
   const bool ok = item == kItemOK;
-  if (!ok) SetDpiEcran(avant);
+  if (ok)
+    WriteSetupTheme();
+  else
+    SetDpiEcran(avant);
   FermeDialog(d);
   return ok;
 }

@@ -8,5 +8,6 @@
 
 // Draws the two rulers in the rectangle for a resolution of dpi dots per inch.
 void DessineRegle(const Rect* r, int16_t dpi);
-// Runs dialog 1138; true when confirmed. Cancel puts back the resolution it opened with.
+// Runs dialog 1138; true when confirmed, and the preferences are saved. Cancel puts back the
+// resolution it opened with.
 bool DialogueResolutionEcran();

@@ -671,10 +671,8 @@ Handle LitListeAccompagnements(PartitionHandle score, int16_t* count) {
 // Least form: bar actions of files before 1856 (old templates) are not read: a score record holding
 //   some is damaged; every staff is written (staves carry no keep flag yet); the score's graphic
 //   settings block is kept as stored bytes (a 32-bit length and its bytes; its record layout is
-//   not known here), and the view's
-//   score appearance block likewise; files before 2320 get no staves groups (the staff reader
-//   keeps no per-staff group marks to rebuild them from); the old rhythm range list of files
-//   before 768 is skipped.
+//   not known here), and the view's score appearance block likewise; the old rhythm range list
+//   of files before 768 is skipped.
 bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCoding) {
   if (score == nullptr) return false;
   const Champs c{true};
@@ -747,10 +745,8 @@ bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCodi
 // Least form: bar actions of files before 1856 (old templates) are not read: a score record holding
 //   some is damaged; every staff is written (staves carry no keep flag yet); the score's graphic
 //   settings block is kept as stored bytes (a 32-bit length and its bytes; its record layout is
-//   not known here), and the view's
-//   score appearance block likewise; files before 2320 get no staves groups (the staff reader
-//   keeps no per-staff group marks to rebuild them from); the old rhythm range list of files
-//   before 768 is skipped.
+//   not known here), and the view's score appearance block likewise; the old rhythm range list
+//   of files before 768 is skipped.
 bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGraphics) {
   if (score == nullptr) return false;
   (void)doc;
@@ -862,6 +858,9 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
     LibereGroupesPortees(score);
     (*score)->staffGroups = groupes;
     if (EstLectureEndommagee()) return true;
+  } else {
+    LibereGroupesPortees(score);
+    ConvertitGroupesAnciens(score);
   }
   if (v < 2336) return true;
   Handle reglages = nullptr;

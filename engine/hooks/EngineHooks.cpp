@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/files/FluxMemoire.h"
+#include "engine/score/Document.h"
 #include "engine/score/Portee.h"
 
 namespace {
@@ -47,6 +48,10 @@ void SansDocks(Rect*) {}
 void SansLigneAide(const char*) {}
 void SansDefilement(DocumentPartition*, int32_t) {}
 
+void ZoneVue(DocumentPartition* doc, uint16_t, Rect* out) {
+  if (out != nullptr) *out = doc != nullptr ? doc->rectVue : Rect{};
+}
+
 const EngineHooks kDefauts = {
     .bigBadError = BigBadErrorDefaut,
     .markPartSungDirty = SansRendu,
@@ -89,6 +94,9 @@ const EngineHooks kDefauts = {
     .isVoixParDefautChargee = [] { return false; },
     .chargeParamVoix = [](const char*, Handle) { return false; },
     .choisitPoliceMusique = [](int16_t, int16_t) { return false; },
+    .xDefilement = [](DocumentPartition*) -> int32_t { return 0; },
+    .hauteurBandeaux = [](DocumentPartition*) -> int16_t { return 0; },
+    .zonePartition = ZoneVue,
 };
 
 EngineHooks gHooks = kDefauts;
@@ -159,3 +167,6 @@ void EngineCopieParamVoixCourante(Handle params) { gHooks.copieParamVoixCourante
 bool EngineIsVoixParDefautChargee() { return gHooks.isVoixParDefautChargee(); }
 bool EngineChargeParamVoix(const char* path, Handle params) { return gHooks.chargeParamVoix(path, params); }
 bool EngineChoisitPoliceMusique(int16_t font, int16_t size) { return gHooks.choisitPoliceMusique(font, size); }
+int32_t EngineXDefilement(DocumentPartition* doc) { return gHooks.xDefilement(doc); }
+int16_t EngineHauteurBandeaux(DocumentPartition* doc) { return gHooks.hauteurBandeaux(doc); }
+void EngineZonePartition(DocumentPartition* doc, uint16_t flags, Rect* out) { gHooks.zonePartition(doc, flags, out); }

@@ -98,6 +98,12 @@ struct EngineHooks {
   // When the font number names the music-symbol font, selects it (with no staff) at the size
   // in points and answers true. Default: false (no font sets).
   bool (*choisitPoliceMusique)(int16_t font, int16_t size);
+  // The document window's score view: the score x of its horizontal scroll origin, the height
+  // of the bands above the score area, and the score area by the flags of the drawing layer.
+  // Defaults: no scroll, no bands, the view rectangle as it stands.
+  int32_t (*xDefilement)(DocumentPartition* doc);
+  int16_t (*hauteurBandeaux)(DocumentPartition* doc);
+  void (*zonePartition)(DocumentPartition* doc, uint16_t flags, Rect* out);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -146,3 +152,6 @@ void EngineCopieParamVoixCourante(Handle params);
 bool EngineIsVoixParDefautChargee();
 bool EngineChargeParamVoix(const char* path, Handle params);
 bool EngineChoisitPoliceMusique(int16_t font, int16_t size);
+int32_t EngineXDefilement(DocumentPartition* doc);
+int16_t EngineHauteurBandeaux(DocumentPartition* doc);
+void EngineZonePartition(DocumentPartition* doc, uint16_t flags, Rect* out);

@@ -359,3 +359,23 @@ bool GetTitreGroupePortee(PorteeHandle staff, char* buffer) {
   }
   return false;
 }
+
+void ConvertitGroupesAnciens(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  const int16_t n = NbPortees(score);
+  auto marque = [&](int16_t i, bool accolade) -> uint8_t {
+    const ReglagesFichierPortee& f = (*(*score)->staves[i])->fichier;
+    return accolade ? f.ReglageQuartetHaut : f.ReglageQuartetBas;
+  };
+  for (bool accolade : {false, true}) {
+    for (int16_t debut = 0; debut < n; ++debut) {
+      if (!(marque(debut, accolade) & 1)) continue;
+      int16_t fin = debut;
+      while (fin < n && !(marque(fin, accolade) & 2)) ++fin;
+      if (fin >= n) continue;
+      const int16_t decalage = LargeurSignesGroupes(score, nullptr, 0, debut, fin);
+      // The score keeps no old bar-line options: bar lines run through every group.
+      AjouteGroupePorteesSansTitre(score, accolade ? 0 : 1, 1, debut, fin, decalage);
+    }
+  }
+}

@@ -74,6 +74,10 @@ void DegroupeMiseEnPage(PartitionHandle score, int16_t head);
 // The staff joins the multi-staff group of the previous one: it shares its bar-line joins.
 void CopieMiseEnPageGroupe(PorteeHandle previous, PorteeHandle staff);
 
+// Groups of a file before 2320, from the group marks its staves carry (bit 0 first staff,
+// bit 1 last): brackets, then braces, each new sign left of the ones it overlaps.
+void ConvertitGroupesAnciens(PartitionHandle score);
+
 // Width in points to reserve left of staves first..last for the group signs. With a system
 // (the staff index of each of its lines, in order), a group counts only when two or more of
 // its staves are in it, or when it allows a single staff.

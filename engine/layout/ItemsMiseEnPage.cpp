@@ -273,3 +273,16 @@ const ItemMiseEnPage* GetItemMiseEnPageRecu(int32_t i, int32_t* entry, bool* atF
 }
 
 void VideItemsMiseEnPageRecus() { gNbRecus = 0; }
+
+int32_t PremiereMesureEntree(PartitionHandle score, int32_t entry) {
+  const ItemMiseEnPage* it = TrouveItemEntreeMiseEnPage(score, entry, ItemSysteme);
+  return it != nullptr ? it->firstMeasure : NbEntreesTablePages(score);
+}
+
+int32_t EntreeDeMesure(PartitionHandle score, int32_t bar) {
+  const int32_t n = NbEntreesTablePages(score);
+  if (n <= 0) return -1;
+  for (int32_t p = 0; p < n; ++p)
+    if (PremiereMesureEntree(score, p) > bar) return p - 1;
+  return n - 1;
+}

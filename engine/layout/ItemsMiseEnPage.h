@@ -96,6 +96,12 @@ int32_t AjoutePageMiseEnPage(PartitionHandle score, const PageSetup* setup, Rect
 // index; -1 when the page does not exist or memory runs out.
 int32_t AjouteItemMiseEnPage(PartitionHandle score, int32_t page, const ItemMiseEnPage* item,
                              int32_t gap, bool atFront);
+// The first bar of page `entry` (its music-system item's), or the page count when the page
+// has no music system.
+int32_t PremiereMesureEntree(PartitionHandle score, int32_t entry);
+// The page that holds the bar: one before the first page beginning after it, the last page
+// when none does; -1 without pages.
+int32_t EntreeDeMesure(PartitionHandle score, int32_t bar);
 // First item of the kind on the page; null when none.
 ItemMiseEnPage* TrouveItemEntreeMiseEnPage(PartitionHandle score, int32_t page, uint32_t kind);
 // The line of the staff in that item; null when none.

@@ -11,6 +11,8 @@
 #include "engine/score/ReglagesPage.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "engine/layout/ModesVue.h"
 #include "engine/score/Partition.h"
 
 namespace {
@@ -234,4 +236,16 @@ void AjusteDefilementVPages(DocumentPartition* doc) {
   const int32_t maximum = std::max(0, tout.bottom - vue + kEcartPages);
   if (GetControl32BitMaximum(doc->barreDefilementV) != maximum) SetControl32BitMaximum(doc->barreDefilementV, maximum);
   IxelSetControlViewSize(doc->barreDefilementV, vue);
+}
+
+void ReechelleMesuresPageVue(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  const Handle source = (*score)->measureTables[3];
+  Handle copie = source != nullptr ? IxelHandToHand(source, FourCC("ecMP")) : nullptr;
+  // A failed copy keeps the table there was.
+  if (source != nullptr && copie == nullptr) return;
+  IxelDisposeHandle((*score)->measureTables[1]);
+  (*score)->measureTables[1] = copie;
+  if (copie != nullptr) EchelonneMiseEnPage(score, copie, GetEchelleDocument(doc));
 }

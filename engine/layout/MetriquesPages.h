@@ -56,6 +56,8 @@ float PlacePagesMiseEnPage(DocumentPartition* doc);
 void CalculeCadresPages(DocumentPartition* doc);
 // The canvas rectangle that holds all the pages.
 void GetRectToutesPages(DocumentPartition* doc, LongRect* out);
+// The page view's measure table: a copy of the layout's, scaled by the document scale.
+void ReechelleMesuresPageVue(DocumentPartition* doc);
 // The page view's scroll ranges.
 void AjusteDefilementHPages(DocumentPartition* doc);
 void AjusteDefilementVPages(DocumentPartition* doc);

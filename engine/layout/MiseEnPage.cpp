@@ -1,4 +1,5 @@
 #include "engine/layout/MiseEnPage.h"
+#include "engine/layout/MetriquesVue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +31,7 @@ bool IsEngraverActif(PartitionHandle score, PorteeHandle staff) {
 void RecalculeEspacementGraveur(DocumentPartition* doc) {
   if (doc != nullptr) RecalculeEspacementGraveurPartition(doc->currentScore);
 }
-// Least form: do nothing.
-void RecalculeMetriquesPortees(PartitionHandle) {}
+void RecalculeMetriquesPortees(PartitionHandle score) { RecalculeMetriquesVuePortees(score); }
 // Least form: returns the factor, scales nothing.
 float EchelonneMiseEnPage(PartitionHandle, Handle, float facteur) { return facteur; }
 // Least form: do nothing.

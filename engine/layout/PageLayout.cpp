@@ -41,9 +41,6 @@ void SetReglagesCoulees(PartitionHandle score, const ReglagesCoulees* values) {
   if (r != nullptr && values != nullptr) r->coulees = *values;
 }
 
-// Least form: does nothing.
-void SetViewMusicFontSizes(PorteeHandle) {}
-
 void LibereDonneesGraveur(PartitionHandle score) { LibereCacheGraveur(score); }
 
 bool DupliqueListePages(PartitionHandle src, PartitionHandle dst) {

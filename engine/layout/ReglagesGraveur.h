@@ -12,5 +12,3 @@ void SetReglagesCoulees(PartitionHandle score, const ReglagesCoulees* values);
 void GetReglagesTenues(PartitionHandle score, ReglagesTenues* out);
 void SetReglagesTenues(PartitionHandle score, const ReglagesTenues* values);
 
-// Recomputes the music font sizes of the staff for the score's layout resolution.
-void SetViewMusicFontSizes(PorteeHandle staff);

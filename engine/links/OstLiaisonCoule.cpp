@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/chords/Chords.h"
+#include "engine/layout/MetriquesVue.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/ReglagesGraveur.h"

@@ -74,6 +74,7 @@ namespace {
 struct PrefsVue {
   bool modePageAdapteDocument = true;
   bool iconeZoomPortee = false;
+  int32_t sauvegardes = 0;  // saves asked of WriteSetupTheme
 };
 PrefsVue gPrefsVue;
 }  // namespace
@@ -85,3 +86,7 @@ void SetModePageAdapteDocument(bool on) { gPrefsVue.modePageAdapteDocument = on;
 bool IsIconeZoomPortee() { return gPrefsVue.iconeZoomPortee; }
 void SetIconeZoomPortee(bool on) { gPrefsVue.iconeZoomPortee = on; }
 void ResetPrefsVue() { gPrefsVue = PrefsVue{}; }
+
+// Least form: counts the saves asked; nothing is written to "GENERAL.CFG" (its writer is missing).
+void WriteSetupTheme() { ++gPrefsVue.sauvegardes; }
+int32_t NbSauvegardesSetupTheme() { return gPrefsVue.sauvegardes; }

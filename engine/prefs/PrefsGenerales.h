@@ -46,5 +46,8 @@ bool ModePageAdapteDocument();
 void SetModePageAdapteDocument(bool on);
 bool IsIconeZoomPortee();
 void SetIconeZoomPortee(bool on);
-// The two above back at their defaults.
+// Saves the preferences to "GENERAL.CFG"; the saves asked since the last reset.
+void WriteSetupTheme();
+int32_t NbSauvegardesSetupTheme();
+// The settings above back at their defaults.
 void ResetPrefsVue();

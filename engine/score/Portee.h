@@ -1,6 +1,8 @@
 // Staff record: layout, defaults, copy, emptying and freeing.
 #pragma once
 
+#include "toolkit/core/IxelLongRect.h"
+
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/collections/IxelCollections.h"
@@ -72,6 +74,16 @@ struct FormesBandePortee {
   int16_t ligneBaseEcran, ligneBaseVue;  // baseLine
   int16_t yAccordsEcran, yAccordsVue;    // fichier.ChordYPosition
   int16_t yParolesEcran, yParolesVue;    // fichier.LyricsYPosition
+};
+
+// The staff's metrics in view units at the score's zoom, written by SetViewMusicFontSizes,
+// its band in the stack of staves, and the screen-unit stroke widths of MajMetriquesEcranPortee.
+struct MetriquesVuePortee {
+  float echelle;                 // line spacing: staff size x S / 864 (/ 648 on plainchant staves)
+  float largeurTete;             // head width
+  int16_t traitA, traitB;        // an eighth and a fifteenth of the music size
+  int16_t traitEcranA, traitEcranB;
+  LongRect bande;                // left, right, top, bottom in the stack of staves
 };
 
 struct PorteeRecord {
@@ -234,6 +246,7 @@ struct PorteeRecord {
   int32_t evenementSurligne;    // event highlighted by playback, -1 none
   LigneTextePortee lignesTexte[2];  // lyrics line, chord-name line
   FormesBandePortee formesBande;
+  MetriquesVuePortee metriquesVue;
   uint8_t graveType3;           // kind 3: the engraver spaces the staff
 };
 

@@ -65,6 +65,8 @@ void SetSubdivisionLigatures(int16_t style, int16_t threshold, int16_t limit) {
   gSubdivision = {style, threshold, limit};
 }
 
+void ResetSubdivisionLigatures() { gSubdivision = SubdivisionLigatures{}; }
+
 int16_t CalculeLongueurHampe(PorteeHandle staff, const EvenementRecord* symbol, int32_t n, bool noComputation) {
   const int32_t base = 21 + GetGraphicSetupCourant()->StemOffsetLength;
   if (noComputation || staff == nullptr || *staff == nullptr || symbol == nullptr || n < 0 ||
@@ -292,8 +294,12 @@ void DessineHampeEntree(PorteeHandle staff, int32_t i, float w, bool drawStem, c
   if (!(e->bas > e->haut + 1.0f)) return;
   const float X = static_cast<float>(DocToScreen(TailleMusiquePortee(staff)) / 15) * echelle / 100.0f;
   const float q = k <= 2 ? 0.0f : std::trunc(X + X * 0.8333334f * static_cast<float>(std::min<int16_t>(k, 5) - 3));
-  MoveToMiroirPlume(static_cast<int16_t>(x), static_cast<int16_t>(e->haut + 1.0f));
-  LineToMiroirPlume(static_cast<int16_t>(x), static_cast<int16_t>(e->bas + q));
+  // The extension goes to the flag end: added to the bottom of an up stem it would poke out
+  // below the head while its flags rise above the top.
+  const float haut = e->versBas ? e->haut + 1.0f : e->haut + 1.0f - q;
+  const float bas = e->versBas ? e->bas + q : e->bas;
+  MoveToMiroirPlume(static_cast<int16_t>(x), static_cast<int16_t>(haut));
+  LineToMiroirPlume(static_cast<int16_t>(x), static_cast<int16_t>(bas));
   if (k <= 0) return;
   if (miroir) x -= e->largeurTete + static_cast<float>(DocToScreen(e->versBas ? 1 : 2));
   const bool traits = staff != nullptr && *staff != nullptr && (*staff)->fichier.BeamFlag != 0;
@@ -317,7 +323,10 @@ void DessineHampeEntree(PorteeHandle staff, int32_t i, float w, bool drawStem, c
       const float h = k <= 2 ? y + 23 * I : (k == 3 ? y - 2 * X + 19 * I : y - X + 15 * I);
       DessineCrochetsTraitsBas(staff, e, fx, h, k);
     } else if (k <= 2) {
-      Crochet(k == 1 ? 106 : 107, fx, y + 23 * I);
+      // The music font's glyphs 106 and 107 carry their stem beside a head at their origin:
+      // drawn from the stem x they would stand a head width off the stem, so they start at
+      // the head.
+      Crochet(k == 1 ? 106 : 107, miroir ? fx : fx - e->decalageX, y + 23 * I);
     } else if (k == 3) {
       for (int j = 2; j <= 4; ++j) Crochet(251, fx, y - j * X + 19 * I);
     } else if (k <= 5) {

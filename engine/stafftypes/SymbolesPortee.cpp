@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/hooks/RappelsModules.h"
+#include "engine/layout/MetriquesVue.h"
 #include "engine/score/Portee.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/score/MetriquesPortee.h"
@@ -42,9 +43,7 @@ void SilenceCourtSymbole(int32_t ticks) { gRappels.dessineSilenceCourt(ticks); }
 PortRecord* OffscreenSymboles() { return gRappels.offscreenPartage(); }
 
 int16_t TailleMusiquePortee(PorteeHandle staff) {
-  if (staff == nullptr || *staff == nullptr) return 72;
-  const int16_t s = (*staff)->staffHeight;
-  return s > 0 ? s : int16_t{72};
+  return staff == nullptr || *staff == nullptr ? int16_t{72} : TailleDiviseurPortee(staff);
 }
 
 float InterligneEcranPortee(PorteeHandle staff) {
@@ -83,5 +82,6 @@ void ResetDessinSymboles() {
   gSymboles = kEtendueVide;
   gHampes = kEtendueVide;
   ResetListeHampes();
+  ResetSubdivisionLigatures();
   ResetPicturesRepetition();
 }

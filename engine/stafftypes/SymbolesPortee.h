@@ -19,7 +19,8 @@ float LargeurSymbole(int16_t code);
 void SilenceCourtSymbole(int32_t ticks);
 PortRecord* OffscreenSymboles();
 
-// Staff metrics in screen units. A staff size of 0 or below counts as 72.
+// The music size in points (a size of 0 or below counts as 72) and the staff metrics in
+// screen units.
 int16_t TailleMusiquePortee(PorteeHandle staff);
 float InterligneEcranPortee(PorteeHandle staff);
 float LargeurTeteEcranPortee(PorteeHandle staff);
@@ -50,4 +51,5 @@ void ElargitEtendue(EtendueDessin* e, float x, float y);
 
 // Parts of ResetDessinSymboles.
 void ResetListeHampes();
+void ResetSubdivisionLigatures();
 void ResetPicturesRepetition();

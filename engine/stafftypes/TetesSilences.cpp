@@ -5,6 +5,7 @@
 
 #include "engine/layout/DessinVue.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/MetriquesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/score/Portee.h"
@@ -93,7 +94,7 @@ void DessineFigure(PorteeHandle staff, uint8_t shape, int32_t v, bool flag, int1
   if (staff != nullptr && *staff != nullptr) {
     r = static_cast<int32_t>(size / 100.0f * LargeurTeteEcranPortee(staff)) - DocToScreen(1);
   } else {
-    r = static_cast<int32_t>((LargeurSymbole(207) * 613 + 356) / 713) - DocToScreen(1);
+    r = static_cast<int32_t>(LargeurTeteMusique(GetPortTextSizeF())) - DocToScreen(1);
   }
   const bool plein = v != kBlanche && v != kRonde;
   const int32_t h = r / 2, t = r / 3;

@@ -6,6 +6,7 @@
 
 #include "engine/drawing/Potards.h"
 #include "engine/layout/MetriquesPages.h"
+#include "engine/prefs/PrefsGenerales.h"
 #include "support/DialogScript.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreHelpers.h"
@@ -38,13 +39,16 @@ TEST_F(ResolutionEcran, CancelPutsTheResolutionBack) {
   SetDpiEcran(96);
   EtapesResolution e{2};
   SetDialogScript(TourneEtFerme, &e);
+  const int32_t sauvegardes = NbSauvegardesSetupTheme();
   EXPECT_FALSE(DialogueResolutionEcran());
   EXPECT_EQ(e.pendant, 150);
   EXPECT_EQ(GetDpiEcran(), 96);
+  EXPECT_EQ(NbSauvegardesSetupTheme(), sauvegardes);
   EtapesResolution ok{1};
   SetDialogScript(TourneEtFerme, &ok);
   EXPECT_TRUE(DialogueResolutionEcran());
   EXPECT_EQ(GetDpiEcran(), 150);
+  EXPECT_EQ(NbSauvegardesSetupTheme(), sauvegardes + 1);
 }
 
 TEST(RegleEcran, LabelsCountTheTicks) {

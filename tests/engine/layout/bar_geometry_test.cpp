@@ -2,7 +2,11 @@
 // under x, the bars past the last record and the mapping to the page layout's table.
 #include <gtest/gtest.h>
 
+#include "engine/hooks/EngineHooks.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -169,6 +173,35 @@ TEST_F(TimeGeometry, ScoreAndPageTables) {
   (*score)->viewKind = 2;
   EXPECT_EQ(ScalePageContentLength(score, 1, 100), 100);
   (*score)->viewKind = 0;
+}
+
+TEST_F(TimeGeometry, WindowXOfTheScrolledView) {
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  doc.rectVue = Rect{0, 50, 300, 450};
+  (*score)->widestHeader = 20;
+  // Score x 0 lies at the area's left + header column + icon strip (12).
+  struct Cas {
+    int16_t x;
+    int32_t bar;
+  } cases[] = {{82, 0}, {281, 0}, {282, 1}, {482, 2}};
+  for (const Cas& c : cases) EXPECT_EQ(BarIndexAtWindowX(&doc, c.x), c.bar) << c.x;
+
+  EngineHooks h{};
+  h.xDefilement = [](DocumentPartition*) -> int32_t { return 200; };
+  h.zonePartition = [](DocumentPartition*, uint16_t flags, Rect* out) {
+    *out = flags == 1 ? Rect{0, 122, 300, 322} : Rect{};
+  };
+  InstallEngineHooks(h);
+  EXPECT_EQ(BarIndexAtWindowX(&doc, 82), 1);
+  int32_t first = -1, last = -1;
+  GetVisibleTimeRange(&doc, &first, &last);
+  // The area's edges at score x 240 and 440.
+  EXPECT_EQ(first, GetTempsOfX(score, 240));
+  EXPECT_EQ(last, GetTempsOfX(score, 440));
+  EXPECT_GT(first, kMesure);
+  EXPECT_GT(last, 2 * kMesure);
+  InstallEngineHooks(EngineHooks{});
 }
 
 }  // namespace

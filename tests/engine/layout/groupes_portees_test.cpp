@@ -274,6 +274,25 @@ TEST(GroupesPortees, BlockRoundTripsThroughTheScoreRecord) {
   EXPECT_EQ(std::memcmp(*(*lu.score)->staffGroups, *(*d.score)->staffGroups, 2 * sizeof(GroupePortees)), 0);
 }
 
+TEST(GroupesPortees, OldFilesRebuildGroupsFromTheStaffMarks) {
+  // Brackets over staves 0-2 and 3; braces over 0-2 and 1-2, and one from 3 never closed.
+  const uint8_t crochets[] = {1, 0, 2, 3}, accolades[] = {1, 1, 2, 1};
+  DocPortees d(4);
+  for (int i = 0; i < 4; ++i) {
+    (*d.Staff(i))->fichier.ReglageQuartetBas = crochets[i];
+    (*d.Staff(i))->fichier.ReglageQuartetHaut = accolades[i];
+  }
+  ConvertitGroupesAnciens(d.score);
+  ASSERT_EQ(Bornes(d.score), "[0, 2][3, 3][0, 2][1, 2]");
+  // Each sign stands left of the ones already over its staves.
+  EXPECT_EQ(GetGroupePortees(d.score, 0)->Symbol, SigneCrochet);
+  EXPECT_EQ(GetGroupePortees(d.score, 0)->HorizontalOffset, 2);
+  EXPECT_EQ(GetGroupePortees(d.score, 1)->HorizontalOffset, 2);
+  EXPECT_EQ(GetGroupePortees(d.score, 2)->Symbol, SigneAccolade);
+  EXPECT_GT(GetGroupePortees(d.score, 2)->HorizontalOffset, 2);
+  EXPECT_GT(GetGroupePortees(d.score, 3)->HorizontalOffset, GetGroupePortees(d.score, 2)->HorizontalOffset);
+}
+
 TEST(GroupesPortees, CopyOfOneStaffJoinsTheSourceGroup) {
   struct Cas {
     std::vector<int32_t> roles;

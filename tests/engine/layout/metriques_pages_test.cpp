@@ -12,6 +12,7 @@
 #include "engine/score/ReglagesPage.h"
 #include "engine/score/Partition.h"
 #include "support/ScoreRecords.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -62,6 +63,23 @@ TEST(MetriquesPages, ScalesOfTheViewModes) {
   SetDpiEcran(3);
   EXPECT_EQ(GetDpiEcran(), 72);
   IxelDisposeHandle((*score)->measureTables[0]);
+  IxelDisposeHandle(reinterpret_cast<Handle>(score));
+}
+
+TEST(MetriquesPages, PageViewTableIsACopyOfTheLayoutTable) {
+  PartitionHandle score = testsupport::NewScoreOfMeasures(3);
+  ASSERT_NE(score, nullptr);
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  ReechelleMesuresPageVue(&doc);
+  EXPECT_EQ((*score)->measureTables[1], nullptr);  // no layout: no page table
+  (*score)->measureTables[3] = IxelHandToHand((*score)->measureTables[0], FourCC("Mep1"));
+  (*score)->measureTables[1] = IxelNewHandle(4, FourCC("gtm0"));  // an older one goes
+  ReechelleMesuresPageVue(&doc);
+  ASSERT_NE((*score)->measureTables[1], nullptr);
+  EXPECT_NE((*score)->measureTables[1], (*score)->measureTables[3]);
+  EXPECT_EQ(IxelGetHandleSize((*score)->measureTables[1]), IxelGetHandleSize((*score)->measureTables[3]));
+  for (Handle h : (*score)->measureTables) IxelDisposeHandle(h);
   IxelDisposeHandle(reinterpret_cast<Handle>(score));
 }
 

@@ -308,6 +308,19 @@ TEST_F(MiseEnPage, APageBreakOnTheLastMeasureLeavesAnEmptyPageWithBands) {
   EXPECT_EQ(GetItemPage(score, pages, 1)->kind, ItemBandeBas);
 }
 
+TEST_F(MiseEnPage, EveryBarIsFoundOnThePageThatHoldsIt) {
+  EXPECT_EQ(EntreeDeMesure(nullptr, 0), -1);
+  Genere({8, 60, 4, 0, 1, {}});
+  ASSERT_EQ(Dispose(), MiseEnPageFaite);
+  ASSERT_GT(Pages(), 2);
+  // A page without a system gives the page count.
+  EXPECT_EQ(PremiereMesureEntree(score, Pages()), Pages());
+  for (const Systeme& s : Systemes())
+    for (int16_t m = s.item->firstMeasure; m < s.item->endMeasure; ++m) ASSERT_EQ(EntreeDeMesure(score, m), s.page) << m;
+  EXPECT_EQ(EntreeDeMesure(score, 5000), Pages() - 1);
+  EXPECT_EQ(PremiereMesureEntree(score, 0), 0);
+}
+
 TEST_F(MiseEnPage, FirstPageOnlyModeStopsAtTheSecondPage) {
   Genere({8, 200, 4, 0, 1, {}});
   ASSERT_EQ(Dispose(), MiseEnPageFaite);

@@ -5,7 +5,9 @@
 
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/prefs/GraphicSetup.h"
+#include "engine/stafftypes/HampesCrochets.h"
 #include "engine/stafftypes/RepetitionsMesures.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "tests/engine/stafftypes/SymbolesFixture.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelTextState.h"
@@ -250,6 +252,53 @@ TEST_F(Tetes, RepeatSignSquareAndFigure) {
     EXPECT_NEAR(left, top + 0.15 * c.side, 1.5);
     EXPECT_NEAR(right, top + 0.88 * c.side, 1.5);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tetes, StaffSizeOfZeroOrLessCountsAs72) {
+  for (int16_t taille : {int16_t{0}, int16_t{-5}, int16_t{36}}) {
+    (*staff)->fichier.SymbolDefaultSize = taille;
+    symbolestest::gTailles.clear();
+    ValeurNoteRecord v{};
+    v.valeurBase = 40320;
+    SymboleDessine s = Note(4);
+    s.size = 50;
+    DessineNoteOuSilence(staff, s, &v, nullptr);
+    ASSERT_FALSE(symbolestest::gTailles.empty());
+    EXPECT_EQ(symbolestest::gTailles[0], (taille > 0 ? taille : 72) / 2) << taille;
+  }
+}
+
+TEST_F(Tetes, OneResetForTheDrawingState) {
+  ValeurNoteRecord v{};
+  v.valeurBase = 40320;
+  DessineNoteOuSilence(staff, Note(4), &v, nullptr);
+  EntreeHampe e{};
+  ASSERT_EQ(AjouteEntreeHampe(e), 0);
+  SetSubdivisionLigatures(1, 0, 1);
+  DessineRepetition2Mesures(nullptr, 0, 0);
+  ResetDessinSymboles();
+  EXPECT_EQ(NbEntreesHampes(), 0);
+  EXPECT_GT(GetEtendueSymboles()->xMin, GetEtendueSymboles()->xMax);
+  EXPECT_GT(GetEtendueHampes()->yMin, GetEtendueHampes()->yMax);
+  // The subdivision style is gone: under style 1 the left count would become the limit 1.
+  for (int16_t k : {2, 3, 3}) {
+    EntreeHampe h{};
+    h.nbCrochets = k;
+    AjouteEntreeHampe(h);
+  }
+  GetEntreeHampe(1)->debutSubdivision = 1;
+  int16_t l = 0, r = 0;
+  GetNbBarresCotes(0, 2, 1, false, &l, &r);
+  EXPECT_EQ(l, 2);
+  EXPECT_EQ(r, 3);
+  SetSubdivisionLigatures(1, 0, 1);
+  GetNbBarresCotes(0, 2, 1, false, &l, &r);
+  EXPECT_EQ(l, 1);
+  VideEntreesHampes();
 }
 
 }  // namespace
