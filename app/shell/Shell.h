@@ -15,6 +15,10 @@ void ShowCollapse(const char* message);
 // Installs the application's toolkit hooks (reports, file selector, image decoding, printable
 // pages, engine settings); called first at start-up.
 void InstallShellHooks();
+// The music-font services of the staff symbol drawing (part of InstallShellHooks).
+void InstalleRappelsSymbolesShell();
+// The links and drawing services the beams, stems and tuplet signs draw through.
+void InstalleRappelsLigaturesShell();
 
 // Internal error of a source: the journal line "BigBadError 'Fichier '<source>' : erreur
 // <code>'", then alert 138 with that text; the windows it uncovered are redrawn.

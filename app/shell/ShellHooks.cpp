@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Alertes.h"
@@ -17,6 +19,7 @@
 #include "dialogs/DocumentWindow.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/drawing/Accolades.h"
+#include "engine/drawing/Courbes.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/ZonePartition.h"
@@ -39,6 +42,33 @@
 #include "toolkit/core/IxelHooks.h"
 #include "voice/ChantPortee.h"
 #include "voice/Voice.h"
+
+void InstalleRappelsSymbolesShell() {
+  RappelsSymbolesPortee symboles{};
+  symboles.choisitPolice = ChoisitPolice;
+  symboles.dessineCaractere = DessineCaractereJeu;
+  symboles.dessineChaine = DessineChaineJeu;
+  symboles.largeurCaractere = [](int16_t code) { return static_cast<float>(LargeurCaractereJeu(code)); };
+  symboles.dessineSilenceCourt = DessineCrochetsCourts;
+  symboles.offscreenPartage = GetOffscreenPartage;
+  InstalleRappelsSymbolesPortee(symboles);
+}
+
+void InstalleRappelsLigaturesShell() {
+  RappelsLigatures ligatures{};
+  ligatures.liaisonLegato = [](PorteeHandle staff, int32_t n) {
+    return GetLiaisonDebut(staff, n, nullptr, 1) != 0 || GetLiaisonFin(staff, n, nullptr, 1) != 0;
+  };
+  ligatures.ajusteLiaisonsPlage = [](PorteeHandle staff, int32_t first, int32_t end) {
+    AjusteLiaisonsPlage(staff, first, end, false);
+  };
+  // The curve drawing takes widths at the ends and in the middle.
+  ligatures.dessineCourbe = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                               int32_t, int32_t thickness) {
+    DessineCourbe(x1, y1, x2, y2, x3, y3, 1, std::max(1, thickness / 6));
+  };
+  InstalleRappelsLigatures(ligatures);
+}
 
 void InstallShellHooks() {
   IxelAppHooks hooks{};
@@ -126,22 +156,8 @@ void InstallShellHooks() {
   modesVue.metAJourMenus = MetAJourMenus;
   modesVue.invalideZone = [](DocumentPartition* doc, uint16_t parts) { InvalideZonePartition(doc, parts); };
   InstalleRappelsModesVue(modesVue);
-  RappelsSymbolesPortee symboles{};
-  symboles.choisitPolice = ChoisitPolice;
-  symboles.dessineCaractere = DessineCaractereJeu;
-  symboles.dessineChaine = DessineChaineJeu;
-  symboles.largeurCaractere = [](int16_t code) { return static_cast<float>(LargeurCaractereJeu(code)); };
-  symboles.dessineSilenceCourt = DessineCrochetsCourts;
-  symboles.offscreenPartage = GetOffscreenPartage;
-  InstalleRappelsSymbolesPortee(symboles);
-  RappelsLigatures ligatures{};
-  ligatures.liaisonLegato = [](PorteeHandle staff, int32_t n) {
-    return GetLiaisonDebut(staff, n, nullptr, 1) != 0 || GetLiaisonFin(staff, n, nullptr, 1) != 0;
-  };
-  ligatures.ajusteLiaisonsPlage = [](PorteeHandle staff, int32_t first, int32_t end) {
-    AjusteLiaisonsPlage(staff, first, end, false);
-  };
-  InstalleRappelsLigatures(ligatures);
+  InstalleRappelsSymbolesShell();
+  InstalleRappelsLigaturesShell();
 
   // The document services come from two parts of the shell, each adding its members.
   InstalleServicesDocuments(ServicesDocuments{});

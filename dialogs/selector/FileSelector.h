@@ -219,3 +219,195 @@ Handle NewEntryList();
 
 // Folders and volumes, except packages while the current selector does not browse them.
 bool EntryIsOpenable(const SelectorEntry* entry);
+
+// ---- Dialog items ---------------------------------------------------------------------
+// Items of the selector dialog that the model reaches (the others follow the status line).
+enum : int16_t {
+  kSelectorItemSidebar = 1,
+  kSelectorItemSidebarScroll = 4,
+  kSelectorItemPath = 5,
+  kSelectorItemBack = 7,
+  kSelectorItemForward = 8,
+  kSelectorItemSearch = 12,
+  kSelectorItemSearchField = 13,
+  kSelectorItemList = 14,
+  kSelectorItemListScroll = 16,
+  kSelectorItemColumnScroll = 17,
+  kSelectorItemStatus = 18,
+};
+
+// Invalidates an item of the state's dialog (nothing without a window).
+void InvalidateSelectorItem(const SelectorState* state, int16_t item);
+
+// ---- Strings ----------------------------------------------------------------------------
+// String n of the selector's list -1000, or the default; the text lives in one shared buffer
+// until the next call. The Raw forms skip the conversion to UTF-8.
+const char* SelectorString(int16_t n, const char* defaultText);
+const char* SelectorStringOrNull(int16_t n);
+const char* SelectorStringRaw(int16_t n, const char* defaultText);
+const char* SelectorStringRawOrNull(int16_t n);
+// String n when it holds the same conversions, in the same order, as defaultFormat; else
+// defaultFormat. The text lives in a buffer of its own until the next call.
+const char* SelectorFormat(int16_t n, const char* defaultFormat);
+
+// ---- Listing ----------------------------------------------------------------------------
+
+// Lists the state's folder anew; false when it cannot be made current (the old list stays).
+bool SelectorLoadFolder(SelectorState* state);
+// Walks one folder of the current selector into its list (or only its digest); always 1.
+int32_t KelvoFSRecursGetFileList(const char* path, int32_t depth, int32_t ownerId, bool hashOnly);
+// Re-hashes the folder and lists it again when it changed; true when it did.
+bool SelectorCheckFolderChanged(SelectorState* state);
+void SelectorSortList(SelectorState* state);
+int CompareSelectorEntries(const SelectorEntry* a, const SelectorEntry* b);
+int CompareNatural(const char* a, const char* b);
+
+// Full path of an entry into buffer (size bytes); an empty text and false when it does not fit.
+bool GetEntryPath(SelectorEntry* entry, char* buffer, size_t size, bool resolve);
+bool GetEntryPathByIndex(int32_t index, char* buffer, size_t size, bool resolve);
+// Builds the entry's full path once; false when it cannot be built.
+bool GetEntryFullPath(SelectorEntry* entry);
+bool EntryIsFolder(int32_t index);
+const char* GetEntryKindText(SelectorEntry* entry);
+
+// The full paths of the focused entry and then of every other selected entry (a path list).
+Handle SaveSelectionPaths(const SelectorState* state);
+// Selects the entries of the paths alone; the first one found becomes the focused entry.
+// Disposes the list.
+void RestoreSelectionPaths(SelectorState* state, Handle* paths);
+
+// The folders opened in place in the list view (compared without regard to case).
+bool IsFolderExpanded(const char* path);
+bool IsEntryExpanded(SelectorEntry* entry);
+void ToggleFolderExpanded(int32_t index);
+void ToggleExpandedPath(const char* path);
+int32_t ExpandedFolderCount();
+const char* ExpandedFolderAt(int32_t index);
+bool WriteExpandedFolders(FILE* file);
+// Empties the list, then reads it; false on a damaged list.
+bool ReadExpandedFolders(FILE* file);
+void ClearExpandedFolders();
+
+// ---- Settings file and path lists -----------------------------------------------------
+
+void SetSelectorSettingsPath(const char* path);
+// The settings file's path into dst (kIxelPathBufferSize bytes); false when unknown.
+bool GetSelectorSettingsPath(char* dst);
+bool WriteSelectorSettings(const SelectorState* state);
+bool ReadSelectorSettings(SelectorState* state);
+// Reads settings from an open file (the file layout of WriteSelectorSettings).
+bool ReadSelectorSettingsFrom(FILE* file, SelectorState* state);
+
+// Path lists: blocks of (text, handle) records; a null list counts as empty.
+struct PathListEntry {
+  char* text;
+  Handle data;
+};
+int32_t PathListCount(Handle list);
+const char* PathListText(Handle list, int32_t index);
+bool PathListContains(Handle list, const char* path);
+int32_t PathListFind(Handle list, const char* path);
+void PathListAdd(Handle list, bool relativise, const char* path, int32_t index, int32_t max);
+void PathListInsert(Handle list, const char* path, int32_t index);
+void PathListDelete(Handle list, int32_t index);
+void PathListDeleteAll(Handle list);
+void PathListClearAll(Handle list);
+bool WritePathList(FILE* file, Handle list);
+bool ReadPathList(FILE* file, Handle list, int32_t max);
+void NewPathList(Handle* list);
+void DisposePathList(Handle* list);
+
+Handle RecentsList();
+void AddRecentLocation(const char* path);
+void DeleteRecent(int32_t index);
+int32_t RecentsCount();
+void ResetRecents();
+void DisposeRecents();
+void ClearRecentsTexts();
+Handle FavoritesList();
+int32_t FavoritesCount();
+void ResetFavorites();
+void DisposeFavorites();
+
+// ---- Search, file-type filters and type-ahead -----------------------------------------
+
+Handle ParseFileTypeFilter(const char* text);
+bool WildcardMatch(const char* name, const char* pattern);
+bool PassesFileTypeFilter(SelectorEntry* entry, const char* folderPath);
+bool EntryIsShown(SelectorEntry* entry, const char* folderPath);
+bool StartRecursiveSearch(SelectorState* state, const char* text, const char* folder);
+void ContinueRecursiveSearch(SelectorState* state, int32_t steps);
+void StopRecursiveSearch(SelectorState* state);
+bool IsSearchRunning();
+bool SystemSearch(SelectorState* state, const char* text);
+void ApplySearchText(SelectorState* state);
+void ClearSearchText();
+void SetSearchRunning(SelectorState* state, bool on);
+void TypeAheadSelect(SelectorState* state, char key);
+// TypeAheadSelect at a given tick count.
+void TypeAheadSelectAt(SelectorState* state, char key, uint32_t ticks);
+typedef int32_t (*SelectorBusyHook)(int16_t cursor);
+// Replaces the busy hook (null: the default, which sets the toolkit cursor of that number).
+void SetSelectorBusyHook(SelectorBusyHook hook);
+// Calls the busy hook (7 while busy, 0 after).
+void CallSelectorBusyHook(int16_t cursor);
+
+// ---- Path bar and history ---------------------------------------------------------------
+
+struct PathBarSegment {
+  Rect rect;               // empty when the segment is not shown
+  char label[256];
+  char path[kSelectorPathSize];
+  int16_t labelWidth;      // text width + 2 in theme font 1
+};
+
+// Lays out the segments of path in rect (a block of PathBarSegment records, tag 'pbel').
+Handle LayoutPathBar(const char* path, Rect rect);
+// The text the path bar shows while search results are listed.
+void PathBarSearchText(const SelectorState* state, char* dst, size_t size);
+// The segment of the state's path bar at point (not the last one), or -1.
+int32_t PathBarHit(const SelectorState* state, Point point, Rect bar, char* dst, size_t size,
+                   Rect* segmentRect);
+void PathBarSegmentPath(const SelectorState* state, Rect bar, int32_t index, char* dst, size_t size);
+
+void PushHistory(const char* path, int32_t scroll, int32_t focus);
+bool CanGoBack();
+bool CanGoForward();
+void GoBack(SelectorState* state);
+void GoForward(SelectorState* state);
+int32_t HistoryCount();
+void DisposeHistory();
+
+void ClearNameField(SelectorState* state);
+void SetNameField(SelectorState* state, const char* name);
+
+// Scroll bar values; -1 when the control is missing.
+int32_t GetListScroll(const SelectorState* state);
+void SetListScroll(SelectorState* state, int32_t value);
+int32_t GetColumnScroll(const SelectorState* state);
+void SetColumnScroll(SelectorState* state, int32_t value);
+int32_t GetSidebarScroll(const SelectorState* state);
+void SetSidebarScroll(SelectorState* state, int32_t value);
+
+// ---- Navigation, messages, sidebar and file operations --------------------------------
+
+// Kind 0: path is a folder path, or relative to the state's folder (".." goes up); kind 1: a
+// volume name. With recordHistory the folder left is pushed on the history.
+void SelectorNavigate(SelectorState* state, int32_t kind, const char* path, bool relative,
+                      bool recordHistory);
+bool SelectorRefresh(SelectorState* state);
+void SelectorReload(SelectorState* state);
+void FocusEntry(SelectorState* state, int32_t index);
+
+// Formats the text (string n replaces the format when it has the same conversions) and shows it.
+void SelectorMessage(int16_t n, const char* format, ...);
+bool SelectorQuestion(int16_t n, const char* format, ...);
+
+int32_t SidebarRowAt(SelectorState* state, int16_t y, bool headersToo);
+void SidebarRowRect(SelectorState* state, int32_t index, Rect* rect);
+void SidebarHeaderRect(SelectorState* state, int32_t section, Rect* rect);
+void AddFavoriteAt(SelectorState* state, int32_t index, const char* path);
+void DropOnSidebar(SelectorState* state, Point point, const char* path);
+
+// Appends an entry built from a path; false when it cannot.
+bool AddEntryForPath(const char* path);

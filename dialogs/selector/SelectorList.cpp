@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "dialogs/selector/FileSelector.h"
+#include "dialogs/selector/SelectorInternal.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
@@ -61,9 +62,7 @@ bool AppendFolderEntry(Handle list, const char* parentPath, const SelectorEntry*
   }
   added->ownFolder = -1;
   if (path && EntryIsOpenable(added)) {
-    LockFileMutex();
-    added->ownFolder = GetFolderIDForPath(path);
-    UnlockFileMutex();
+    added->ownFolder = RegisterSelectorFolder(path);
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "dialogs/selector/FileSelector.h"
+#include "dialogs/selector/SelectorInternal.h"
 #include "toolkit/files/IxelFileBasics.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/threads/IxelLocks.h"
@@ -12,9 +13,7 @@ void InitSelectorState(SelectorState* state, bool saveDialog) {
   memset(state, 0, sizeof *state);
   char path[kIxelPathBufferSize] = {};
   int32_t remembered = saveDialog ? GetSaveFolderID() : GetOpenFolderID();
-  LockFileMutex();
-  state->rootFolderId = GetFolderIDForPath("/");
-  UnlockFileMutex();
+  state->rootFolderId = RegisterSelectorFolder("/");
   if (remembered > 0 && LookupFolderPath(remembered, path) && strlen(path) < sizeof state->folderPath)
     strcpy(state->folderPath, path);
   state->saveMode = saveDialog ? 1 : 0;
@@ -53,10 +52,4 @@ bool EntryIsOpenable(const SelectorEntry* entry) {
   if (!folder) return false;
   if (entry->package && !(gSelector.current && gSelector.current->browsePackages)) return false;
   return true;
-}
-
-int32_t ResetSelectorGlobals() {
-  DisposeEntryList(&gSelector.list);
-  gSelector.current = nullptr;
-  return 0;
 }

@@ -270,12 +270,20 @@ void InstalleRappelsSymbolesPortee(const RappelsSymbolesPortee& rappels);
 TableHooks TableRappelsSymbolesPortee();
 
 // ---- Beaming and stems (engine/stafftypes/Ligatures)
-// What the automatic beams and stems ask of the links. Defaults: no slurs, nothing reshaped.
+// What the automatic beams and stems ask of the links, and the tuplet signs of the drawing
+// primitives. Defaults: no slurs, nothing reshaped, nothing drawn.
 struct RappelsLigatures {
   // A legato slur (second link set) starts or ends on symbol n.
   bool (*liaisonLegato)(PorteeHandle staff, int32_t n);
   // Reshapes the ties and slurs of symbols first..end - 1.
   void (*ajusteLiaisonsPlage)(PorteeHandle staff, int32_t first, int32_t end);
+  // The curve of a slur-shaped tuplet sign through three points, in `segments` steps, as
+  // thick as `thickness` in its middle. Default: nothing drawn.
+  void (*dessineCourbe)(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                        int32_t segments, int32_t thickness);
+  // The number of a tuplet (its ratio byte and display flags) at (x, y) in the music font:
+  // the width drawn, rect (when given) the box. Default: nothing drawn, 0.
+  float (*dessineNombreTuplet)(uint8_t ratio, uint8_t flags, Rect* rect, float x, float y);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsLigatures(const RappelsLigatures& rappels);

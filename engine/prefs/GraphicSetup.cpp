@@ -25,6 +25,7 @@ void InitGraphicSetup(GraphicSetup* r) {
   r->MultiBarSymbolScale = 100;
   r->StaffLineThickNess = 3;
   r->LedgerLineThickNess = 3;
+  r->TupletLineThickNess = 2;
 }
 
 // Least form: only the fields the staff symbols read, at their defaults; scores keep no record of their own and nothing is read from or written to files.

@@ -29,6 +29,8 @@ struct GraphicSetup {
   StyleChiffreRepetition MultiBarTextStyle;
   int16_t StaffLineThickNess;
   int16_t LedgerLineThickNess;
+  int16_t TupletLineThickNess;                      // the pen of tuplet brackets
+  int16_t BeamLineThickNess;                        // the pen of beam lines, 0 none
 };
 
 // The current copy that the drawing reads; a score's values are copied in before it is drawn.

@@ -84,3 +84,10 @@ inline int16_t GetCouleurEvenement(const EvenementRecord& e) {
 inline void SetCouleurEvenement(EvenementRecord& e, int16_t v) {
   champs_evenement::Ecrit16(e, champs_evenement::kCouleur, v);
 }
+
+// Marks the tuplet drawing leaves on a symbol: first and last of its tuplet, drawn inverted.
+namespace champs_evenement {
+constexpr int kNoletPremier = 27;
+constexpr int kNoletDernier = 28;
+constexpr int kNoletInverse = 29;
+}  // namespace champs_evenement

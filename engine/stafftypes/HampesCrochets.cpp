@@ -78,7 +78,8 @@ int16_t CalculeLongueurHampe(PorteeHandle staff, const EvenementRecord* symbol, 
   const int32_t y = (*staff)->ops.positionPoints(staff, t, n, &copie, &octet);
   const float demi = 0.5f * InterlignePortee(*staff);
   if (demi <= 0.0f) return static_cast<int16_t>(base);
-  const double h = (y - (*staff)->frame.top - (*staff)->formesBande.ligneBaseVue) / static_cast<double>(demi);
+  const PorteeRecord* s = *staff;
+  const double h = (y - s->metriquesVue.bande.top - s->formesBande.ligneBaseVue) / static_cast<double>(demi);
   const int32_t d = -4 - ArrondiLoinDeZero(h);
   const bool versBas = (symbol->flags & EvtHampeBas) != 0;
   if (d == 0 || (d > 0 && !versBas) || (d < 0 && versBas)) return static_cast<int16_t>(base);
@@ -206,28 +207,29 @@ void GetNbBarresCotes(int32_t first, int32_t last, int32_t i, bool tabMode, int1
   if (right != nullptr) *right = r;
 }
 
-void DessineCrochetsTraits(PorteeHandle staff, const EntreeHampe* entry, float x, float y, int16_t count) {
+namespace {
+
+// count strokes s / 10 long from (x, y), each truncate(X) from the last, up or down.
+void Traits(PorteeHandle staff, const EntreeHampe* entry, float x, float y, int16_t count, bool versLeBas) {
   if (staff == nullptr || *staff == nullptr || entry == nullptr) return;
   const float s = static_cast<float>(DocToScreen(entry->echelle * TailleMusiquePortee(staff) / 100));
-  const float X = static_cast<float>(DocToScreen(TailleMusiquePortee(staff)) / 15) * entry->echelle / 100.0f;
+  const float X = std::trunc(static_cast<float>(DocToScreen(TailleMusiquePortee(staff)) / 15) * entry->echelle / 100.0f);
   SetPenSizeScaled(288, 0.0f, static_cast<float>(EpaisseurLigaturePortee(*staff)));
   for (int16_t k = 0; k < count; ++k) {
     IxelMoveToF(static_cast<float>(XMiroir(static_cast<int32_t>(x))), y);
     LineTo(static_cast<int16_t>(XMiroir(static_cast<int32_t>(x + s / 10.0f))), static_cast<int16_t>(y));
-    y -= std::trunc(X);
+    y += versLeBas ? X : -X;
   }
 }
 
+}  // namespace
+
+void DessineCrochetsTraits(PorteeHandle staff, const EntreeHampe* entry, float x, float y, int16_t count) {
+  Traits(staff, entry, x, y, count, false);
+}
+
 void DessineCrochetsTraitsBas(PorteeHandle staff, const EntreeHampe* entry, float x, float y, int16_t count) {
-  if (staff == nullptr || *staff == nullptr || entry == nullptr) return;
-  const float s = static_cast<float>(DocToScreen(entry->echelle * TailleMusiquePortee(staff) / 100));
-  const float X = static_cast<float>(DocToScreen(TailleMusiquePortee(staff)) / 15) * entry->echelle / 100.0f;
-  SetPenSizeScaled(288, 0.0f, static_cast<float>(EpaisseurLigaturePortee(*staff)));
-  for (int16_t k = 0; k < count; ++k) {
-    IxelMoveToF(static_cast<float>(XMiroir(static_cast<int32_t>(x))), y);
-    LineTo(static_cast<int16_t>(XMiroir(static_cast<int32_t>(x + s / 10.0f))), static_cast<int16_t>(y));
-    y += X;
-  }
+  Traits(staff, entry, x, y, count, true);
 }
 
 namespace {

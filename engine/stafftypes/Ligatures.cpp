@@ -26,6 +26,8 @@ namespace {
 const RappelsLigatures kDefauts = {
     .liaisonLegato = [](PorteeHandle, int32_t) { return false; },
     .ajusteLiaisonsPlage = [](PorteeHandle, int32_t, int32_t) {},
+    .dessineCourbe = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {},
+    .dessineNombreTuplet = [](uint8_t, uint8_t, Rect*, float, float) { return 0.0f; },
 };
 RappelsLigatures gRappels = kDefauts;
 
@@ -141,6 +143,15 @@ int32_t VoteAccord(PorteeHandle staff, const EvenementRecord* ev, int32_t count,
 void InstalleRappelsLigatures(const RappelsLigatures& rappels) {
   InstalleTableHooks(gRappels, rappels, kDefauts);
 }
+void DessineCourbeNolet(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                        int32_t segments, int32_t thickness) {
+  gRappels.dessineCourbe(x1, y1, x2, y2, x3, y3, segments, thickness);
+}
+
+float DessineNombreTupletNolet(uint8_t ratio, uint8_t flags, Rect* rect, float x, float y) {
+  return gRappels.dessineNombreTuplet(ratio, flags, rect, x, y);
+}
+
 TableHooks TableRappelsLigatures() {
   return {"RappelsLigatures", &gRappels, &kDefauts, sizeof(RappelsLigatures)};
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
 
 struct SignatureMesure;
 
@@ -27,3 +28,8 @@ bool AccordAvecLiaison(PorteeHandle staff, const EvenementRecord* events, int32_
 int32_t CompteGroupesTemps(int32_t t, const SignatureMesure* signature);
 // Measure x 128 + the group ends passed in it: equal codes share a beat group.
 int32_t CodeGroupeTemps(PartitionHandle score, int32_t t);
+// The curve of a slur-shaped tuplet sign, through the shell's curve drawing.
+void DessineCourbeNolet(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                        int32_t segments, int32_t thickness);
+// The number of a tuplet, through the drawing primitives' tuplet numbers.
+float DessineNombreTupletNolet(uint8_t ratio, uint8_t flags, Rect* rect, float x, float y);

@@ -2,7 +2,7 @@
 //
 // Public headers of engine/stafftypes/:
 //   BandesPortees.h Batterie.h DessinPortees.h EditeurGrille.h EntreesHampes.h HampesAlterations.h
-//   Ligatures.h PagesPortee.h PorteesChantees.h TempoPortee.h ValeursNotes.h
+//   Ligatures.h LigaturesDessin.h PagesPortee.h PorteesChantees.h TempoPortee.h ValeursNotes.h
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,8 @@ void InitPorteeAudio(PorteeHandle staff, int32_t rate, int32_t format);
 void InstalleOpsPianoRoll(PorteeHandle staff);
 
 void PorteesGenereesStub();
-// The symbol drawing's process-wide state back as at start: the drawn extents, the stem list
-// and the cached repeat-sign pictures.
+// The symbol drawing's process-wide state back as at start: the drawn extents, the stem list,
+// the tuplet list, the pending beam and the cached repeat-sign pictures.
 void ResetDessinSymboles();
 // Recomputes the screen-unit copies of the staff's layout values.
 void MajMetriquesEcranPortee(PorteeHandle staff);

@@ -5,6 +5,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/MetriquesVue.h"
 #include "engine/score/Portee.h"
+#include "engine/stafftypes/LigaturesDessin.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/score/MetriquesPortee.h"
 
@@ -84,4 +85,5 @@ void ResetDessinSymboles() {
   ResetListeHampes();
   ResetSubdivisionLigatures();
   ResetPicturesRepetition();
+  ResetLigaturesDessin();
 }

@@ -3,20 +3,12 @@
 toolkit's system files): folder, drive and file symbols, the application icon, button
 icons and one page icon per file extension ("ext.vor.png" is the picture "ext.vor")."""
 import os
-import struct
 import sys
-import zlib
 
-
-def png(w, h, pixels):
-    raw = b"".join(b"\0" + bytes(c for px in pixels[y * w:(y + 1) * w] for c in px) for y in range(h))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+# The PNG writer of the installed picture sets (no bytecode left in the source folder).
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Icons"))
+from make_icons import png  # noqa: E402
 
 
 CLEAR = (0, 0, 0, 0)

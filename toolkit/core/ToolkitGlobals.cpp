@@ -2,6 +2,7 @@
 
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/cursors/IxelCursors.h"
+#include "toolkit/dialoghelpers/IxelDialogHelpers.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/events/IxelEvents.h"
@@ -33,6 +34,7 @@ int32_t ResetToolkitGlobals() {
   ResetScrapState();
   ResetTypingState();
   ResetTextMeasureSettings();
+  ResetDialogHelpers();
   ResetNamedPictures();
   // Last: the other modules may have released blocks that held the memory mode.
   ResetMemoryState();

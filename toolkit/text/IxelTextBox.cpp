@@ -34,7 +34,12 @@ void TETextBoxEx(const void* text, int32_t length, const Rect* eraseRect, const 
   TESetSelectionQuiet(te, length, length);
   TEResetStyles(te);
   TECalText(te);
-  if (layout) TEBreakLines(0, 0, length, te);
+  // Laid out again from an empty table: breaking the laid-out lines with the length as the
+  // change moved every line start past the text, and the drawing read beyond it.
+  if (layout) {
+    (*te)->nLines = 0;
+    TEBreakLines(0, 0, length, te);
+  }
   Rect view = *box;
   if (centre) {
     FontInfo info{};

@@ -164,12 +164,17 @@ Rect TextBox(const Rect* box, Boolean wrap, int16_t justification) {
 
 }  // namespace
 
-OSErr IxelDrawThemeCStringBox(const char* utf8, int16_t themeFont, int16_t, Boolean wrap, const Rect* box,
+OSErr IxelDrawThemeCStringBox(const char* utf8, int16_t themeFont, int16_t state, Boolean wrap, const Rect* box,
                               int16_t justification, void*) {
+  return DrawThemeTextBoxEx(utf8, themeFont, state, wrap, box, justification, 0);
+}
+
+OSErr DrawThemeTextBoxEx(const char* utf8, int16_t themeFont, int16_t, Boolean wrap, const Rect* box,
+                         int16_t justification, Boolean centre) {
   if (!utf8 || !box) return paramErr;
   ThemeTextScope scope(themeFont);
   const Rect r = TextBox(box, wrap, justification);
-  TETextBoxEx(utf8, static_cast<int32_t>(strlen(utf8)), nullptr, &r, 1, 0, justification, 4);
+  TETextBoxEx(utf8, static_cast<int32_t>(strlen(utf8)), nullptr, &r, 1, centre, justification, 4);
   return noErr;
 }
 

@@ -54,6 +54,9 @@ OSErr GetThemeMenuBarHeight(int16_t* height);
 // Text in the theme font inside box; without wrap and justification it stays on one line.
 OSErr IxelDrawThemeCStringBox(const char* utf8, int16_t themeFont, int16_t state, Boolean wrap, const Rect* box,
                               int16_t justification, void* context);
+// The same with the lines centred in the box's height when they take less (centre).
+OSErr DrawThemeTextBoxEx(const char* utf8, int16_t themeFont, int16_t state, Boolean wrap, const Rect* box,
+                         int16_t justification, Boolean centre);
 OSErr IxelDrawThemeTextBox(CFStringRef text, int16_t themeFont, int16_t state, Boolean wrap, const Rect* box,
                            int16_t justification, void* context);
 // ioBounds: in the box's width (h) and height (v); out the measured width (without

@@ -165,6 +165,30 @@ TEST_F(Hampes, FlagGlyphsByCountAndSide) {
   VideEntreesHampes();
 }
 
+TEST_F(Hampes, FlagStyleDrawsStrokes) {
+  testsupport::CurrentDrawingPort port(200, 200);
+  (*staff)->fichier.BeamFlag = 1;
+  for (bool down : {true, false}) {
+    symbolestest::gTraces.clear();
+    VideEntreesHampes();
+    EntreeHampe e = Entree(3, 5040);
+    e.x = 50;
+    e.largeurTete = 7;
+    e.haut = 40;
+    e.bas = 80;
+    e.versBas = down;
+    AjouteEntreeHampe(e);
+    IxelDrawLogClear();
+    DessineHampeEntree(staff, 0, 1.0f, true, nullptr);
+    EXPECT_TRUE(symbolestest::gTraces.empty());
+    const std::string log = IxelDrawLogText();
+    int lignes = 0;
+    for (size_t p = log.find("LineTo"); p != std::string::npos; p = log.find("LineTo", p + 1)) ++lignes;
+    EXPECT_EQ(lignes, 1 + 3) << log;  // the stem and three strokes
+  }
+  VideEntreesHampes();
+}
+
 TEST_F(Hampes, TablatureHalfInsideATupletDrawsNoFlag) {
   testsupport::CurrentDrawingPort port(200, 200);
   TablatureRecord tab{};

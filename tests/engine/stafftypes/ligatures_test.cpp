@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/MetriquesPortee.h"
 #include "engine/stafftypes/Ligatures.h"
@@ -143,6 +144,20 @@ TEST_F(Ligatures, ExplicitStemsAreKeptAndSetTheGroup) {
   HampesAutoPlage(s, 0, 4);
   // The explicit down of 1 sets its group 0-1; 2 is alone and low: up.
   EXPECT_EQ(Hampes(s), "ddud");
+}
+
+TEST_F(Ligatures, LegatoSlursKeepTheirChordsApart) {
+  PorteeHandle s = Staff({{60, E}, {76, E}, {64, E}, {65, E}});
+  RappelsLigatures r{};
+  r.liaisonLegato = [](PorteeHandle, int32_t n) { return n == 1; };
+  InstalleRappelsLigatures(r);
+  Ev(s, 1).flags |= EvtHampeBas;
+  Ev(s, 0).flags |= EvtHampeBas;
+  LigatureAutoPlage(s, 0, 4, true, true, true);
+  InstalleRappelsLigatures(RappelsLigatures{});
+  // Neither the slurred eighth nor the one before it is beamed; its stem stays as it was.
+  EXPECT_EQ(Poutres(s), "--L-");
+  EXPECT_EQ(Hampes(s), "uduu");
 }
 
 TEST_F(Ligatures, GroupCodes) {

@@ -1,16 +1,17 @@
 // Staff symbols drawn into a 32-bit offscreen at 72 and 144 dpi with the music font, each
 // scene of the table against its golden image (staff_symbols_<scene>_<dpi>.png). A scene
 // draws on a five-line staff whose bottom line is 8 line spacings down the image.
+#include <algorithm>
 #include <string>
 
-#include "engine/drawing/Accolades.h"
-#include "engine/drawing/Offscreens.h"
+#include "app/shell/Shell.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/Zoom.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/stafftypes/EntreesHampes.h"
 #include "engine/stafftypes/HampesCrochets.h"
+#include "engine/stafftypes/LigaturesDessin.h"
 #include "engine/stafftypes/RepetitionsMesures.h"
 #include "engine/stafftypes/TetesSilences.h"
 #include "support/GoldenImage.h"
@@ -111,6 +112,39 @@ void Crochets(const Place& p) {
   VideEntreesHampes();
 }
 
+// Four beamed sixteenths rising by steps, stems up, under a triplet bracket; the staff's
+// beams at their defaults (thickness 12, gap 6, tilt 20).
+void Ligature(const Place& p) {
+  VideEntreesHampes();
+  const uint8_t reglages[4] = {12, 12, 6, 20};
+  std::copy(reglages, reglages + 4, (*p.staff)->tabMarkSizes);
+  float x = 3 * p.ls;
+  for (int k = 0; k < 4; ++k) {
+    const int demi = k;
+    ValeurNoteRecord v{};
+    v.valeurBase = 10080;
+    DessineNoteOuSilence(p.staff, Tete(p, x, demi), &v, nullptr);
+    EntreeHampe e{};
+    e.x = x;
+    e.largeurTete = p.tete;
+    e.nbCrochets = 2;
+    e.valeur = v.valeurBase;
+    e.ligature = k < 3;
+    e.nolet.ratio = 0x23;
+    e.nolet.drapeaux = 0x02;  // bracket
+    e.nolet.tailleV = 3;
+    e.echelle = 100;
+    e.bas = p.Y(demi);
+    e.haut = e.bas - 2.5f * p.ls;
+    AjouteEntreeHampe(e);
+    x += 3 * p.ls;
+  }
+  DessineLigaturesGroupe(p.staff, 0, 3, true, nullptr);
+  DessineNoletGroupe(true, 0, 0, 3, false, 3);
+  VideEntreesNolets();
+  VideEntreesHampes();
+}
+
 void Repetition(const Place& p) {
   BarreMesure(p, 1 * p.ls);
   BarreMesure(p, 7 * p.ls);
@@ -128,6 +162,7 @@ const Scene kScenes[] = {
     {"rests", 14 * 3 + 4, Silences},
     {"flags", 10 * 4 + 4, Crochets},
     {"repeat2", 14, Repetition},
+    {"beams", 16, Ligature},
 };
 
 class SymbolesGolden : public ScoreFixture {
@@ -135,17 +170,12 @@ class SymbolesGolden : public ScoreFixture {
   void SetUp() override {
     MakeScore(2);
     staff = AddStaff();
-    RappelsSymbolesPortee r{};
-    r.choisitPolice = ChoisitPolice;
-    r.dessineCaractere = DessineCaractereJeu;
-    r.dessineChaine = DessineChaineJeu;
-    r.largeurCaractere = [](int16_t code) { return static_cast<float>(LargeurCaractereJeu(code)); };
-    r.dessineSilenceCourt = DessineCrochetsCourts;
-    r.offscreenPartage = GetOffscreenPartage;
-    InstalleRappelsSymbolesPortee(r);
+    InstalleRappelsSymbolesShell();
+    InstalleRappelsLigaturesShell();
   }
   void TearDown() override {
     InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+    InstalleRappelsLigatures(RappelsLigatures{});
     ScoreFixture::TearDown();
   }
   PorteeHandle staff = nullptr;

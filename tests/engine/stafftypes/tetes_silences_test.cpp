@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/layout/DessinVue.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/stafftypes/HampesCrochets.h"
@@ -299,6 +300,43 @@ TEST_F(Tetes, OneResetForTheDrawingState) {
   GetNbBarresCotes(0, 2, 1, false, &l, &r);
   EXPECT_EQ(l, 1);
   VideEntreesHampes();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tetes, AmbitusHeadWithItsAccidental) {
+  testsupport::CurrentDrawingPort port(100, 100);
+  // Slot 3 gives y 48 and the accidental kind in the pitch.
+  (*staff)->ops.positionEcran = [](PorteeHandle, int32_t, int32_t, EvenementRecord* e, int8_t* kind) -> int32_t {
+    *kind = e->pitch;
+    return 48;
+  };
+  struct Cas {
+    int16_t kind;
+    std::vector<int16_t> codes;
+  } cas[] = {{0, {110, 207}}, {1, {35, 207}}, {2, {207}}, {3, {98, 207}}, {4, {220, 207}}, {5, {186, 207}}};
+  for (const Cas& c : cas) {
+    gTraces.clear();
+    EXPECT_EQ(DessineNoteAmbitus(staff, 30, c.kind), 48);
+    EXPECT_EQ(Codes(), c.codes) << c.kind;
+    if (c.codes.size() == 2) {
+      EXPECT_EQ(gTraces[0].h, 30 - 4);  // the accidental's width before the head
+    }
+  }
+}
+
+TEST_F(Tetes, MirroredRepeatSignCentresOnTheMirroredX) {
+  testsupport::CurrentDrawingPort port(200, 200);
+  SetZoomResolution(72);
+  SetDessinMiroir(true, 100);
+  IxelDrawLogClear();
+  DessineRepetition2Mesures(staff, 60, 100);
+  SetDessinMiroir(false, 0);
+  // Centred on 2 x 100 - 60 = 140: the figure starts half its width left of it.
+  const std::string attendu = "DrawText \"2\" at " + std::to_string((2 * 140 - CStringWidth("2")) / 2) + " 81";
+  EXPECT_NE(std::string(IxelDrawLogText()).find(attendu), std::string::npos) << IxelDrawLogText();
 }
 
 }  // namespace

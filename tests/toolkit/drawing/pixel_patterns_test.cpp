@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/images/IxelImageCodec.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 
@@ -188,6 +191,40 @@ TEST(PictureOffscreens, PicturesAndTheirFilesBecomeOffscreens) {
   check(PictureFileToOffscreen(bare.c_str()));
   EXPECT_EQ(PictureFileToOffscreen((dir.path + "/missing.pict").c_str()), nullptr);
   KillPicture(pic);
+}
+
+TEST(PixelPatterns, ImageFileDataBecomesAnOffscreenByItsSignature) {
+  drawingtest::StartGraphics();
+  // 4 x 2 pixels: red, then half-transparent blue in the second row.
+  std::vector<uint8_t> rgba(4 * 2 * 4, 0);
+  for (int i = 0; i < 8; ++i) {
+    rgba[i * 4 + (i < 4 ? 0 : 2)] = 255;
+    rgba[i * 4 + 3] = i < 4 ? 255 : 128;
+  }
+  const struct {
+    const char* format;
+    bool alpha;  // the format keeps the alpha
+  } cases[] = {{"png", true}, {"bmp", true}, {"jpg", false}};
+  for (const auto& c : cases) {
+    size_t length = 0;
+    uint8_t* file = EncodeImageFile(rgba.data(), 4, 2, c.format, 100, &length);
+    ASSERT_NE(file, nullptr) << c.format;
+    Handle data = IxelNewHandle(static_cast<int32_t>(length), FourCC("data"));
+    std::memcpy(*data, file, length);
+    free(file);
+    PortRecord* off = PictureToOffscreen(reinterpret_cast<PicHandle>(data));
+    IxelDisposeHandle(data);
+    ASSERT_NE(off, nullptr) << c.format;
+    EXPECT_EQ(off->portRect.right - off->portRect.left, 4) << c.format;
+    EXPECT_EQ(off->portRect.bottom - off->portRect.top, 2) << c.format;
+    const uint32_t red = Pixel32(off, 1, 0);
+    EXPECT_GT((red >> 16) & 0xFF, 200u) << c.format;
+    EXPECT_LT(red & 0xFF, 60u) << c.format;
+    if (c.alpha) {
+      EXPECT_EQ(Pixel32(off, 1, 1) >> 24, 128u) << c.format;
+    }
+    DisposePort(off);
+  }
 }
 
 }  // namespace

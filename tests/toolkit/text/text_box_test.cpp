@@ -90,6 +90,15 @@ TEST_F(TextBox, CentreFlagCentresALineVertically) {
   EXPECT_NEAR(middle, (box.top + box.bottom) / 2, 6);
 }
 
+TEST_F(TextBox, LaidOutTextStaysInsideItsLinesWhateverTheJustification) {
+  const Rect narrow{10, 20, 40, 50};
+  for (int16_t just : {0, 1, -1}) {
+    Fill(port.get(), port->portRect, 0xFFFFFFFFu);
+    TETextBoxEx("100 bytes", 9, nullptr, &narrow, true, true, just, kTEEncodingUTF8);
+    EXPECT_GT(InkIn(port.get(), port->portRect).count, 0) << just;
+  }
+}
+
 TEST_F(TextBox, EmptyTextDrawsNothing) {
   TETextBox(nullptr, 0, &box, 0);
   TETextBoxUTF8("x", -3, &box, 1);

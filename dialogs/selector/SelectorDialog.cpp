@@ -1,0 +1,265 @@
+#include <cstdarg>
+#include <cstring>
+
+#include "dialogs/selector/FileSelector.h"
+#include "dialogs/selector/SelectorInternal.h"
+#include "dialogs/selector/SelectorViews.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialoghelpers/IxelDialogHelpers.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/files/IxelDesktopFiles.h"
+#include "toolkit/files/IxelFileBasics.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/threads/IxelLocks.h"
+
+namespace {
+
+ControlHandle ItemControl(const SelectorState* state, int16_t item) {
+  if (!state || !state->window || item <= 0) return nullptr;
+  ControlHandle control = nullptr;
+  if (GetDialogItemAsControl(state->window, item, &control) != noErr) return nullptr;
+  return control;
+}
+
+int32_t GetScroll(const SelectorState* state, int16_t item) {
+  ControlHandle control = ItemControl(state, item);
+  return control ? GetControlValue(control) : -1;
+}
+
+void SetScroll(const SelectorState* state, int16_t item, int32_t value) {
+  if (ControlHandle control = ItemControl(state, item)) SetControlValue(control, value);
+}
+
+
+}  // namespace
+
+int32_t ResetSelectorGlobals() {
+  DisposeEntryList(&gSelector.list);
+  gSelector.current = nullptr;
+  ResetSelectorListing();
+  ResetSelectorSettings();
+  ResetSelectorSearch();
+  ResetSelectorHistory();
+  ResetSelectorViewGlobals();
+  return 0;
+}
+
+void InvalidateSelectorItem(const SelectorState* state, int16_t item) {
+  if (state && state->window) InvalDialogItemRect(state->window, item);
+}
+
+int32_t EnterSelectorFolder(const char* path) { return SetCurrentFolder(path); }
+
+bool AppendSelectorText(char* buffer, size_t size, const char* text) {
+  size_t used = strlen(buffer);
+  size_t n = strlen(text);
+  if (used + n + 1 > size) return false;
+  memcpy(buffer + used, text, n + 1);
+  return true;
+}
+
+bool SelectorHasSystemSearch() {
+  char name[kIxelPathBufferSize];
+  return GetSystemSearchToolName(name);
+}
+
+bool ReadSelectorEditText(const SelectorState* state, int16_t item, char* text, size_t size) {
+  if (!text || size == 0) return false;
+  text[0] = 0;
+  if (!state || !state->window || item <= 0 || GetDialogEditTE(state->window, item) == nullptr) return false;
+  GetDialogEditText(state->window, item, text, static_cast<int32_t>(size));
+  return true;
+}
+
+void WriteSelectorEditText(const SelectorState* state, int16_t item, const char* text) {
+  if (!state || !state->window || item <= 0) return;
+  SetDialogEditText(state->window, item, text ? text : "");
+  SetDialogEditSelection(state->window, item, 0, 0);
+}
+
+int16_t SelectorNameFieldItem(const SelectorState* state) {
+  if (!state || !state->saveMode) return -1;
+  int16_t item = kSelectorItemStatus + 1;
+  if (state->previewProc) item += 2;
+  if (!state->chooseFolder) ++item;
+  return item;
+}
+
+int32_t GetListScroll(const SelectorState* state) { return GetScroll(state, kSelectorItemListScroll); }
+void SetListScroll(SelectorState* state, int32_t value) {
+  SetScroll(state, kSelectorItemListScroll, value);
+  if (state) state->listChanged = 1;
+}
+int32_t GetColumnScroll(const SelectorState* state) { return GetScroll(state, kSelectorItemColumnScroll); }
+void SetColumnScroll(SelectorState* state, int32_t value) { SetScroll(state, kSelectorItemColumnScroll, value); }
+int32_t GetSidebarScroll(const SelectorState* state) { return GetScroll(state, kSelectorItemSidebarScroll); }
+void SetSidebarScroll(SelectorState* state, int32_t value) { SetScroll(state, kSelectorItemSidebarScroll, value); }
+
+// ---- Navigation -----------------------------------------------------------------------------
+
+// Least form: the folder path changes, the history is pushed when asked and the folder is listed
+//   again; no preview command, and only the items that exist are redrawn.
+void SelectorNavigate(SelectorState* state, int32_t kind, const char* path, bool relative, bool recordHistory) {
+  if (!state || !path) return;
+  char previous[kSelectorPathSize];
+  strcpy(previous, state->folderPath);
+  char next[kSelectorPathSize] = {};
+  bool fits = true;
+  if (kind == 0 && relative) {
+    strcpy(next, state->folderPath);
+    if (strcmp(path, "..") == 0) {
+      size_t n = strlen(next);
+      if (n > 1) {
+        if (next[n - 1] == '/') next[--n] = 0;
+        char* slash = strrchr(next, '/');
+        if (slash) slash[1] = 0;
+      }
+    } else {
+      size_t n = strlen(next);
+      if (n == 0 || next[n - 1] != '/') fits = AppendSelectorText(next, sizeof next, "/");
+      fits = fits && AppendSelectorText(next, sizeof next, path);
+    }
+  } else {
+    fits = strlen(path) < sizeof next;
+    if (fits) strcpy(next, path);
+  }
+  size_t n = strlen(next);
+  if (fits && (n == 0 || next[n - 1] != '/')) fits = AppendSelectorText(next, sizeof next, "/");
+  // A path that does not fit is not gone to: cut, it would name another folder.
+  if (!fits) return;
+  if (recordHistory) PushHistory(state->folderPath, GetListScroll(state), state->focusedEntry);
+  bool changed = strcmp(next, state->folderPath) != 0;
+  strcpy(state->folderPath, next);
+  if (changed) SetListScroll(state, 0);
+  if (!SelectorRefresh(state)) strcpy(state->folderPath, previous);
+  InvalidateSelectorItem(state, kSelectorItemPath);
+}
+
+// Least form: the folder path changes, the history is pushed when asked and the folder is listed
+//   again; no preview command, and only the items that exist are redrawn.
+bool SelectorRefresh(SelectorState* state) {
+  if (!state) return false;
+  bool ok = SelectorLoadFolder(state);
+  SetColumnScroll(state, 0);
+  InvalidateSelectorItem(state, kSelectorItemList);
+  InvalidateSelectorItem(state, kSelectorItemListScroll);
+  InvalidateSelectorItem(state, kSelectorItemColumnScroll);
+  return ok;
+}
+
+// Least form: the folder path changes, the history is pushed when asked and the folder is listed
+//   again; no preview command, and only the items that exist are redrawn.
+void SelectorReload(SelectorState* state) {
+  if (!state) return;
+  SelectorLoadFolder(state);
+  InvalidateSelectorItem(state, kSelectorItemList);
+}
+
+// Least form: the folder path changes, the history is pushed when asked and the folder is listed
+//   again; no preview command, and only the items that exist are redrawn.
+void FocusEntry(SelectorState* state, int32_t index) {
+  int32_t n = EntryCount(gSelector.list);
+  if (!state || n == 0) return;
+  if (index < 0) index = 0;
+  if (index >= n) index = n - 1;
+  DeselectAllEntries(gSelector.list);
+  EntryAt(gSelector.list, index)->selected = 1;
+  state->focusedEntry = index;
+  InvalidateSelectorItem(state, kSelectorItemList);
+}
+
+// ---- Messages -----------------------------------------------------------------------------
+
+namespace {
+
+// Formats the text (string n replaces the format when it has the same conversions) and shows it
+// in a box of the height centred on the screen; true for OK.
+bool ShowSelectorText(int16_t n, const char* format, va_list args, int16_t height, bool question) {
+  char text[1024];
+  vsnprintf(text, sizeof text, SelectorFormat(n, format ? format : ""), args);
+  const Rect* screen = GetMainScreenRect();
+  int16_t left = static_cast<int16_t>(screen ? (screen->left + screen->right - 400) / 2 : 100);
+  int16_t top = static_cast<int16_t>(screen ? (screen->top + screen->bottom - height) / 2 : 100);
+  Rect bounds = {top, left, static_cast<int16_t>(top + height), static_cast<int16_t>(left + 400)};
+  return AskTextDialog(&bounds, text, nullptr, 0, 0, question);
+}
+
+}  // namespace
+
+// Least form: the text dialog of the dialog helpers, centred on the screen.
+void SelectorMessage(int16_t n, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  ShowSelectorText(n, format, args, 100, false);
+  va_end(args);
+}
+
+// Least form: the text dialog of the dialog helpers, centred on the screen.
+bool SelectorQuestion(int16_t n, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  bool ok = ShowSelectorText(n, format, args, 200, true);
+  va_end(args);
+  return ok;
+}
+
+// ---- Sidebar ------------------------------------------------------------------------------
+
+// Least form: no sidebar yet: no row or header is hit and their rects are empty; a favourite
+//   is added to the list without rows or sounds.
+int32_t SidebarRowAt(SelectorState*, int16_t, bool) { return -1; }
+
+// Least form: no sidebar yet: no row or header is hit and their rects are empty; a favourite
+//   is added to the list without rows or sounds.
+void SidebarRowRect(SelectorState*, int32_t, Rect* rect) {
+  if (rect) *rect = {0, 0, 0, 0};
+}
+
+// Least form: no sidebar yet: no row or header is hit and their rects are empty; a favourite
+//   is added to the list without rows or sounds.
+void SidebarHeaderRect(SelectorState*, int32_t, Rect* rect) {
+  if (rect) *rect = {0, 0, 0, 0};
+}
+
+// Least form: no sidebar yet: no row or header is hit and their rects are empty; a favourite
+//   is added to the list without rows or sounds.
+void AddFavoriteAt(SelectorState*, int32_t index, const char* path) {
+  if (index < 0 || !path) return;
+  if (!FavoritesList()) ResetFavorites();
+  if (PathListContains(FavoritesList(), path)) return;
+  PathListAdd(FavoritesList(), false, path, index, 32);
+}
+
+// Least form: no sidebar yet: no row or header is hit and their rects are empty; a favourite
+//   is added to the list without rows or sounds.
+void DropOnSidebar(SelectorState* state, Point, const char* path) { AddFavoriteAt(state, FavoritesCount(), path); }
+
+// ---- File operations ----------------------------------------------------------------------
+
+// Least form: reached only by the system search, which this platform lacks; the entry gets the
+//   path's name, folder, owner and times, without the folder-size request.
+bool AddEntryForPath(const char* path) {
+  if (!path || !*path || !gSelector.list) return false;
+  char folder[kIxelPathBufferSize];
+  size_t n = strlen(path);
+  if (n >= sizeof folder) return false;
+  strcpy(folder, path);
+  while (n > 1 && folder[n - 1] == '/') folder[--n] = 0;
+  char* slash = strrchr(folder, '/');
+  if (!slash) return false;
+  SelectorEntry e = {};
+  e.filtered = 1;
+  snprintf(e.name, sizeof e.name, "%s", slash + 1);
+  slash[1] = 0;
+  if (IsFolder(path)) e.attributes |= kEntryFolder;
+  if (e.name[0] == '.') e.attributes |= kEntryHidden;
+  e.ownerFolder = RegisterSelectorFolder(folder);
+  e.ownFolder = -1;
+  e.itemCount = -1;
+  e.modTime = GetFileModTime(path);
+  e.accessTime = e.modTime;
+  e.size = (e.attributes & kEntryFolder) ? -1 : GetFileSizeByPath(path);
+  return AppendEntry(gSelector.list, &e);
+}

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dialogs/selector/FileSelector.h"
+#include "support/TempFolder.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/themes/IxelLanguage.h"
+
+namespace {
+
+using testsupport::TempFolder;
+
+struct BarLayout {
+  Handle segments;
+  explicit BarLayout(const char* path, int16_t width) : segments(LayoutPathBar(path, Rect{0, 0, 20, width})) {}
+  ~BarLayout() { IxelDisposeHandle(segments); }
+  int32_t Count() const { return IxelGetHandleSize(segments) / static_cast<int32_t>(sizeof(PathBarSegment)); }
+  const PathBarSegment& At(int32_t i) const { return HandleData<PathBarSegment>(segments)[i]; }
+  bool Shown(int32_t i) const { return At(i).rect.right > At(i).rect.left; }
+};
+
+struct HistoryFixture {
+  TempFolder t;
+  SelectorState state;
+  HistoryFixture() {
+    InitSelectorState(&state, false);
+    gSelector.current = &state;
+    for (const char* n : {"A", "B", "C", "D"}) {
+      t.MakeFolder(n);
+      for (const char* f : {"1", "2", "3"}) t.MakeFile(std::string(n) + "/" + f);
+    }
+    snprintf(state.folderPath, sizeof state.folderPath, "%s/A/", t.path.c_str());
+    SelectorLoadFolder(&state);
+  }
+  ~HistoryFixture() {
+    DisposeHistory();
+    DisposeEntryList(&gSelector.list);
+    gSelector.current = nullptr;
+  }
+  void Go(const char* name) { SelectorNavigate(&state, 0, (t.path + "/" + name).c_str(), false, true); }
+  std::string Folder() const {
+    std::string p = state.folderPath;
+    return p.substr(t.path.size() + 1, p.size() - t.path.size() - 2);
+  }
+};
+
+}  // namespace
+
+TEST(SelectorPathBar, LayoutFromTheRootAndNarrowBars) {
+  BarLayout wide("/home/ann/Scores/", 1000);
+  ASSERT_EQ(wide.Count(), 4);
+  const char* labels[] = {"Root", "home", "ann", "Scores"};
+  const char* paths[] = {"/", "/home", "/home/ann", "/home/ann/Scores"};
+  int16_t x = 3;
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_STREQ(wide.At(i).label, labels[i]);
+    EXPECT_STREQ(wide.At(i).path, paths[i]);
+    EXPECT_EQ(wide.At(i).rect.left, x) << i;
+    EXPECT_EQ(wide.At(i).rect.right - wide.At(i).rect.left, wide.At(i).labelWidth);
+    EXPECT_EQ(wide.At(i).rect.bottom, 20);
+    x = static_cast<int16_t>(wide.At(i).rect.right + 6);
+  }
+
+  // A narrow bar shows the last levels from its left.
+  int16_t lastTwo = static_cast<int16_t>(wide.At(2).labelWidth + wide.At(3).labelWidth + 12 + 4);
+  BarLayout narrow("/home/ann/Scores/", lastTwo);
+  EXPECT_FALSE(narrow.Shown(0));
+  EXPECT_FALSE(narrow.Shown(1));
+  EXPECT_EQ(narrow.At(2).rect.left, 3);
+  EXPECT_TRUE(narrow.Shown(3));
+
+  // A last name wider than the bar cuts its parent to 20 pixels.
+  std::string longPath = "/home/" + std::string(200, 'W') + "/";
+  BarLayout cut(longPath.c_str(), 120);
+  ASSERT_EQ(cut.Count(), 3);
+  EXPECT_FALSE(cut.Shown(0));
+  EXPECT_EQ(cut.At(1).rect.right - cut.At(1).rect.left, 20);
+  EXPECT_EQ(cut.At(2).rect.right - cut.At(2).rect.left, 120 - 29);
+}
+
+TEST(SelectorPathBar, HitsAndSegmentPaths) {
+  SelectorState state;
+  InitSelectorState(&state, false);
+  strcpy(state.folderPath, "/home/ann/Scores/");
+  Rect bar = {0, 0, 20, 1000};
+  BarLayout layout(state.folderPath, 1000);
+  char dst[1024];
+  Rect hit = {};
+  Point inHome = {10, static_cast<int16_t>(layout.At(1).rect.left + 1)};
+  EXPECT_EQ(PathBarHit(&state, inHome, bar, dst, sizeof dst, &hit), 1);
+  EXPECT_STREQ(dst, "/home/");
+  EXPECT_EQ(hit.left, layout.At(1).rect.left);
+  Point inLast = {10, static_cast<int16_t>(layout.At(3).rect.left + 1)};
+  EXPECT_EQ(PathBarHit(&state, inLast, bar, dst, sizeof dst, nullptr), -1) << "the current folder";
+  PathBarSegmentPath(&state, bar, 0, dst, sizeof dst);
+  EXPECT_STREQ(dst, "/");
+  PathBarSegmentPath(&state, bar, 9, dst, sizeof dst);
+  EXPECT_STREQ(dst, "/home/ann/Scores/");
+}
+
+TEST(SelectorPathBar, SearchResultTexts) {
+  SelectorState state;
+  InitSelectorState(&state, false);
+  gSelector.current = &state;
+  gSelector.list = NewEntryList();
+  const struct {
+    int32_t count;
+    const char* text;
+  } cases[] = {{0, "No item found in current folder"}, {1, "One item found in current folder"},
+               {5, "5 items found in current folder"}};
+  for (const auto& c : cases) {
+    while (EntryCount(gSelector.list) < c.count) {
+      SelectorEntry e = {};
+      AppendEntry(gSelector.list, &e);
+    }
+    char text[256];
+    PathBarSearchText(&state, text, sizeof text);
+    EXPECT_STREQ(text, c.text);
+  }
+  DisposeEntryList(&gSelector.list);
+  gSelector.current = nullptr;
+}
+
+TEST(SelectorPathBar, HistoryBackAndForward) {
+  HistoryFixture h;
+  h.Go("B");
+  h.state.viewMode = 0;
+  h.state.sortKey = kSortBySize;
+  FocusEntry(&h.state, 2);
+  h.Go("C");
+  h.state.viewMode = 1;
+  h.state.sortKey = kSortByName;
+  h.Go("D");
+  EXPECT_TRUE(CanGoBack());
+  EXPECT_FALSE(CanGoForward());
+  GoBack(&h.state);
+  EXPECT_EQ(h.Folder(), "C");
+  GoBack(&h.state);
+  EXPECT_EQ(h.Folder(), "B");
+  EXPECT_EQ(h.state.viewMode, 0);
+  EXPECT_EQ(h.state.sortKey, kSortBySize);
+  EXPECT_EQ(h.state.focusedEntry, 2);
+  EXPECT_TRUE(CanGoForward());
+  GoForward(&h.state);
+  EXPECT_EQ(h.Folder(), "C");
+  EXPECT_EQ(h.state.viewMode, 1);
+  GoForward(&h.state);
+  EXPECT_EQ(h.Folder(), "D");
+  EXPECT_FALSE(CanGoForward());
+  GoBack(&h.state);
+  GoBack(&h.state);
+  GoBack(&h.state);
+  EXPECT_EQ(h.Folder(), "A");
+  EXPECT_FALSE(CanGoBack());
+
+  // A change after going back drops the records after the position.
+  GoForward(&h.state);
+  EXPECT_EQ(h.Folder(), "B");
+  h.Go("D");
+  EXPECT_FALSE(CanGoForward());
+  GoBack(&h.state);
+  EXPECT_EQ(h.Folder(), "B");
+  GoBack(&h.state);
+  EXPECT_EQ(h.Folder(), "A");
+  EXPECT_FALSE(CanGoBack());
+}
+
+TEST(SelectorPathBar, HistoryKeeps32Records) {
+  for (int i = 0; i < 33; ++i) PushHistory(("/f" + std::to_string(i) + "/").c_str(), i, -1);
+  EXPECT_EQ(HistoryCount(), 32);
+  EXPECT_TRUE(CanGoBack());
+  DisposeHistory();
+  EXPECT_EQ(HistoryCount(), 0);
+  EXPECT_FALSE(CanGoBack());
+}
+
+TEST(SelectorPathBar, NameField) {
+  SelectorState state;
+  InitSelectorState(&state, false);
+  std::string name(900, 'n');
+  SetNameField(&state, name.c_str());
+  EXPECT_EQ(strlen(state.fileName), 780u);
+  ClearNameField(&state);
+  EXPECT_STREQ(state.fileName, "");
+  state.saveMode = 1;
+  SetNameField(&state, "Song.vor");
+  ClearNameField(&state);
+  EXPECT_STREQ(state.fileName, "Song.vor");
+}
+
+TEST(SelectorPathBar, StringsReplaceFormatsOnlyWithTheSameConversions) {
+  EXPECT_STREQ(SelectorString(9999, "Default"), "Default");
+  EXPECT_EQ(SelectorStringOrNull(9999), nullptr);
+  IxelSetLanguage(kLanguageFrench);
+  EXPECT_STREQ(SelectorString(96, "Root"), "Racine");
+  EXPECT_STREQ(SelectorStringOrNull(33), "Aucun \xC3\xA9l\xC3\xA9ment trouv\xC3\xA9 dans %s");
+  EXPECT_STREQ(SelectorStringRawOrNull(33), "Aucun \x8El\x8Ement trouv\x8E dans %s");
+  EXPECT_STREQ(SelectorStringRaw(9999, "raw"), "raw");
+  IxelSetLanguage(kLanguageEnglish);
+  ASSERT_NE(SelectorStringOrNull(35), nullptr);
+  EXPECT_STREQ(SelectorFormat(35, "%d things in %s"), SelectorString(35, ""));
+  const char* wrong[] = {"%s things in %d", "%d things", "%d %s %s", "%ld things in %s", "%n%s"};
+  for (const char* format : wrong) EXPECT_STREQ(SelectorFormat(35, format), format) << format;
+  EXPECT_STREQ(SelectorFormat(124, "Path '%s' error %hd"), SelectorString(124, ""));
+  EXPECT_STREQ(SelectorFormat(124, "Path '%s' error %d"), "Path '%s' error %d");
+}
