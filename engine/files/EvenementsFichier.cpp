@@ -124,8 +124,13 @@ bool LitSymboleDansTable(PorteeHandle staff, int32_t index, EvenementRecord* ev,
   bool ok = true;
   if (GetReadVersion() >= kVersionFlottants) {
     // Most events have no slot: the slot's defaults are laid only for one that has.
-    InitSymbole(ev, 0, 0);
-    ev->objectSlot = -1;
+    static const EvenementRecord kVierge = [] {
+      EvenementRecord e;
+      InitSymbole(&e, 0, 0);
+      e.objectSlot = -1;
+      return e;
+    }();
+    *ev = kVierge;
     LitSymboleBloc(staff, ev, &slot, false);
     if (ev->objectSlot < 0) return true;
   } else {
@@ -163,7 +168,10 @@ bool WriteSymbole(const EvenementRecord* e, const ObjetPortee* table, int32_t co
   const ObjetPortee* porte = nullptr;
   if (table != nullptr && e->objectSlot >= 0 && e->objectSlot < count) porte = &table[e->objectSlot];
   if (v >= kVersionFlottants) {
-    uint8_t b[kOctetsTete];
+    // Straight into the stream's buffer when it has room.
+    uint8_t tete[kOctetsTete];
+    uint8_t* place = PrendPlaceFlux(kOctetsTete);
+    uint8_t* b = place != nullptr ? place : tete;
     b[0] = static_cast<uint8_t>(e->pitch);
     b[1] = static_cast<uint8_t>(e->velocity);
     b[2] = static_cast<uint8_t>(GetCouleurEvenement(*e));
@@ -190,11 +198,14 @@ bool WriteSymbole(const EvenementRecord* e, const ObjetPortee* table, int32_t co
     Pose32(b + 28, static_cast<uint32_t>(e->splitOffset));
     PoseFloat(b + 32, e->startDelay);
     b[36] = static_cast<uint8_t>(porte != nullptr ? 1 : (e->objectSlot == -2 ? 2 : 0));
-    EcritBlocFlux(b, kOctetsTete);
+    if (place == nullptr) EcritBlocFlux(b, kOctetsTete);
     if (porte != nullptr) WriteParamEffet(porte);
     const uint8_t q[kOctetsQueue] = {static_cast<uint8_t>(e->volume), Champ(e, ce::kPointDecalageX),
                                      Champ(e, ce::kPointDecalageY), static_cast<uint8_t>((e->marks >> 5) & 1)};
-    EcritBlocFlux(q, kOctetsQueue);
+    if (uint8_t* queue = PrendPlaceFlux(kOctetsQueue))
+      std::memcpy(queue, q, kOctetsQueue);
+    else
+      EcritBlocFlux(q, kOctetsQueue);
     return true;
   }
   EcritOctet(e->pitch);
@@ -273,8 +284,14 @@ void LitDrapeauSlot(PorteeHandle staff, EvenementRecord* e, ObjetPortee* slot, u
 // An event of the current layout, its fixed parts read as two blocks. A slot that is not
 // `pret` gets its defaults only when the event has one.
 void LitSymboleBloc(PorteeHandle staff, EvenementRecord* e, ObjetPortee* slot, bool pret) {
-  uint8_t b[kOctetsTete];
-  LitBlocFlux(b, kOctetsTete);
+  // In place in the stream's buffer when it holds them; b is read before the slot's bytes,
+  // which may refill that buffer.
+  uint8_t lu[kOctetsTete];
+  const uint8_t* b = PrendBlocFlux(kOctetsTete);
+  if (b == nullptr) {
+    LitBlocFlux(lu, kOctetsTete);
+    b = lu;
+  }
   e->pitch = static_cast<int8_t>(b[0]);
   e->velocity = static_cast<decltype(e->velocity)>(b[1]);
   SetCouleurEvenement(*e, b[2]);
@@ -305,8 +322,12 @@ void LitSymboleBloc(PorteeHandle staff, EvenementRecord* e, ObjetPortee* slot, b
   e->startDelay = LuFloat(b + 32);
   if (!pret && b[36] != 0 && b[36] != 2) InitObjetPortee(staff, slot);
   LitDrapeauSlot(staff, e, slot, b[36]);
-  uint8_t q[kOctetsQueue];
-  LitBlocFlux(q, kOctetsQueue);
+  uint8_t luQueue[kOctetsQueue];
+  const uint8_t* q = PrendBlocFlux(kOctetsQueue);
+  if (q == nullptr) {
+    LitBlocFlux(luQueue, kOctetsQueue);
+    q = luQueue;
+  }
   e->volume = static_cast<decltype(e->volume)>(q[0]);
   Champ(e, ce::kPointDecalageX) = q[1];
   Champ(e, ce::kPointDecalageY) = q[2];

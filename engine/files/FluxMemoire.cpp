@@ -17,6 +17,23 @@ constexpr int32_t kPasHandle = 32768;
 
 EtatFlux gFlux{};
 
+// A file stream reads and writes through a buffer of 256 KB (the C library's own is a few KB, a
+// system call every few events of a score); one file owns it at a time, the others keep theirs.
+constexpr size_t kTamponFichier = 256 * 1024;
+char gTamponFichier[kTamponFichier];
+FILE* gProprietaireTampon = nullptr;
+
+void DonneTampon(FILE* file) {
+  if (file == nullptr || gProprietaireTampon != nullptr) return;
+  if (std::setvbuf(file, gTamponFichier, _IOFBF, kTamponFichier) == 0) gProprietaireTampon = file;
+}
+
+int FermeFichierFlux(FILE* file) {
+  const int r = std::fclose(file);
+  if (file == gProprietaireTampon) gProprietaireTampon = nullptr;
+  return r;
+}
+
 void Signale(const char* text) { IxelCollapse("%s", text); }
 
 Handle HandleFlux() { return static_cast<Handle>(gFlux.data); }
@@ -101,7 +118,7 @@ bool OuvreFichier(const char* path, const char* openMode) {
   const char* m = openMode ? openMode : "";
   f.write = (m[0] == 'w' || std::strncmp(m, "r+", 2) == 0) ? 1 : 0;
   if (f.file != nullptr) {
-    std::fclose(f.file);
+    FermeFichierFlux(f.file);
     f.file = nullptr;
     EngineBigBadError("OstFiles", 4);
     if (f.lzw) {
@@ -116,6 +133,7 @@ bool OuvreFichier(const char* path, const char* openMode) {
     Rappels().avertissement(text);
   }
   f.lzw = 0;
+  DonneTampon(f.file);
   return f.file != nullptr;
 }
 
@@ -125,7 +143,7 @@ int32_t CloseFile() {
     case kFluxFichier: {
       if (f.file == nullptr) return 0;
       FinCodage();
-      int r = std::fclose(f.file);
+      int r = FermeFichierFlux(f.file);
       f.file = nullptr;
       return r == 0 ? 0 : -1;
     }
@@ -278,6 +296,8 @@ int32_t LitBlocFlux(void* buffer, int32_t n) {
   int32_t lus = 0;
   if (f.mode == kFluxFichier && f.file != nullptr && !f.lzw) {
     lus = static_cast<int32_t>(fread_unlocked(p, 1, static_cast<size_t>(n), f.file));  // main thread only
+  } else if (f.mode == kFluxFichier && f.file != nullptr) {
+    return LitBlocLZW(f.file, p, n);
   } else if ((f.mode == kFluxTampon || f.mode == kFluxHandle) && f.data != nullptr && f.position >= 0) {
     const int32_t borne = BorneLecture();
     lus = borne < 0 ? n : (borne > f.position ? std::min(n, borne - f.position) : 0);
@@ -295,6 +315,31 @@ int32_t LitBlocFlux(void* buffer, int32_t n) {
   }
   if (lus < n) std::memset(p + lus, 0xFF, static_cast<size_t>(n - lus));
   return lus;
+}
+
+const uint8_t* PrendBlocFlux(int32_t n) {
+  EtatFlux& f = gFlux;
+  if (n <= 0) return nullptr;
+  if (f.mode == kFluxFichier) return f.file != nullptr && !f.lzw ? TakeBufferedBytes(f.file, static_cast<size_t>(n)) : nullptr;
+  if ((f.mode != kFluxTampon && f.mode != kFluxHandle) || f.data == nullptr || f.position < 0) return nullptr;
+  const int32_t borne = BorneLecture();
+  if (borne >= 0 && borne - f.position < n) return nullptr;
+  const uint8_t* octets = f.mode == kFluxHandle ? reinterpret_cast<const uint8_t*>(*HandleFlux())
+                                                 : static_cast<const uint8_t*>(f.data);
+  const uint8_t* p = octets + f.position;
+  f.position += n;
+  return p;
+}
+
+uint8_t* PrendPlaceFlux(int32_t n) {
+  EtatFlux& f = gFlux;
+  if (n <= 0 || f.error != 0) return nullptr;
+  if (f.mode == kFluxFichier) return f.file != nullptr && !f.lzw ? TakeBufferSpace(f.file, static_cast<size_t>(n)) : nullptr;
+  if (f.mode != kFluxTampon || f.data == nullptr || f.position < 0 || (f.limit >= 0 && n > f.limit - f.position))
+    return nullptr;
+  uint8_t* p = static_cast<uint8_t*>(f.data) + f.position;
+  f.position += n;
+  return p;
 }
 
 bool EcritBlocFlux(const void* buffer, int32_t n) {
@@ -417,7 +462,7 @@ bool EstFinFlux() {
     default:
       if (f.file == nullptr) return true;
       if (f.lzw && !f.write) return EstFinLZW();
-      return std::feof(f.file) != 0;
+      return feof_unlocked(f.file) != 0;  // main thread only
   }
 }
 

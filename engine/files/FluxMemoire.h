@@ -73,6 +73,14 @@ int ReadCar();  // 0..255, or -1 at the end or on failure
 // n bytes as n ReadCar calls would give them (a missing byte reads as 0xFF), taken from the
 // file's or the buffer's bytes at once; the count of bytes that were there.
 int32_t LitBlocFlux(void* buffer, int32_t n);
+// The next n bytes in place when the stream holds them in memory (a memory stream, or the
+// buffer of a plain file): their address, the stream advanced past them; null otherwise,
+// and nothing read.
+const uint8_t* PrendBlocFlux(int32_t n);
+// Room for the next n bytes in place (a buffer stream with room, or the buffer of a plain file
+// being written): where to write them, the stream advanced past them; null otherwise, and
+// nothing written.
+uint8_t* PrendPlaceFlux(int32_t n);
 // True while no write has failed since the stream was opened.
 bool WriteCar(int16_t byte);
 // n bytes as n WriteCar calls would write them, in one piece where the stream allows.

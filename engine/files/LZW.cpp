@@ -2,6 +2,7 @@
 
 // The coder and the decoder run on the main thread only: byte I/O takes no stream lock.
 
+#include <algorithm>
 #include <cstring>
 
 #include "toolkit/memory/IxelMemory.h"
@@ -67,18 +68,33 @@ void EmetCode(int code, FILE* file) {
 
 // ---- Decoder -------------------------------------------------------------------
 
+// Each code's string is kept whole in the string store (the single bytes first), so that it
+// is copied out in one move rather than walked back byte by byte along its prefixes.
 struct EntreeDecodeur {
-  int16_t prefixe;  // -1 for the single bytes
-  uint8_t dernier;
-  uint8_t premier;
+  uint32_t debut;  // offset in the store
   uint16_t longueur;
+  uint8_t premier;
 };
 
 constexpr int kTampon = 8192;
+constexpr uint32_t kChainesDepart = 64 * 1024;
+// Strings of up to kCourte bytes are copied as one fixed block (most codes of data that does
+// not repeat much are that short); both buffers keep that much room past their end.
+constexpr uint32_t kCourte = 16;
+
+void CopieChaine(uint8_t* vers, const uint8_t* depuis, uint32_t n) {
+  if (n <= kCourte)
+    std::memmove(vers, depuis, kCourte);  // one load and one store; the bytes past n are scratch
+  else
+    std::memmove(vers, depuis, n);
+}
 
 struct EtatDecodeur {
   EntreeDecodeur* table = nullptr;
   uint8_t* tampon = nullptr;
+  uint8_t* chaines = nullptr;  // the string store
+  uint32_t capaciteChaines = 0;
+  uint32_t finChaines = 0;
   bool actif = false;
   bool fin = false;
   bool premierCode = false;
@@ -99,6 +115,29 @@ EtatDecodeur gDecodeur;
 void LibereDecodeur() {
   gDecodeur.table = reinterpret_cast<EntreeDecodeur*>(IxelDisposePtr(reinterpret_cast<Ptr>(gDecodeur.table)));
   gDecodeur.tampon = reinterpret_cast<uint8_t*>(IxelDisposePtr(reinterpret_cast<Ptr>(gDecodeur.tampon)));
+  gDecodeur.chaines = reinterpret_cast<uint8_t*>(IxelDisposePtr(reinterpret_cast<Ptr>(gDecodeur.chaines)));
+}
+
+// Appends the string of code followed by one byte to the store as the next code's; false
+// when the store cannot grow.
+bool AjouteChaine(int code, uint8_t octet) {
+  EtatDecodeur& d = gDecodeur;
+  const EntreeDecodeur e = d.table[code];
+  const uint32_t n = e.longueur + 1u;
+  if (d.finChaines + n > d.capaciteChaines) {
+    const uint32_t capacite = std::max(d.capaciteChaines * 2, d.finChaines + n);
+    auto* plus = reinterpret_cast<uint8_t*>(IxelNewPtr(static_cast<int32_t>(capacite + kCourte), FourCC("lsw4")));
+    if (plus == nullptr) return false;
+    std::memcpy(plus, d.chaines, d.finChaines);
+    IxelDisposePtr(reinterpret_cast<Ptr>(d.chaines));
+    d.chaines = plus;
+    d.capaciteChaines = capacite;
+  }
+  CopieChaine(d.chaines + d.finChaines, d.chaines + e.debut, e.longueur);
+  d.chaines[d.finChaines + e.longueur] = octet;
+  d.table[d.prochain] = EntreeDecodeur{d.finChaines, static_cast<uint16_t>(n), e.premier};
+  d.finChaines += n;
+  return true;
 }
 
 // False at the end of the file. A code cut short by the end counts as the end too,
@@ -130,8 +169,7 @@ void PoseChaine(int code) {
     d.remplissage -= d.lecture;
     d.lecture = 0;
   }
-  int p = d.remplissage + n;
-  for (int c = code; c >= 0; c = d.table[c].prefixe) d.tampon[--p] = d.table[c].dernier;
+  CopieChaine(d.tampon + d.remplissage, d.chaines + d.table[code].debut, static_cast<uint32_t>(n));
   d.remplissage += n;
 }
 
@@ -218,42 +256,51 @@ bool DebutDecodageLZW(FILE* file) {
     return true;
   }
   gDecodeur.table = reinterpret_cast<EntreeDecodeur*>(IxelNewPtr(kCodes * sizeof(EntreeDecodeur), FourCC("lsw2")));
-  gDecodeur.tampon = reinterpret_cast<uint8_t*>(IxelNewPtr(kTampon, FourCC("lsw3")));
-  if (gDecodeur.table == nullptr || gDecodeur.tampon == nullptr) {
+  gDecodeur.tampon = reinterpret_cast<uint8_t*>(IxelNewPtr(kTampon + kCourte, FourCC("lsw3")));
+  gDecodeur.chaines = reinterpret_cast<uint8_t*>(IxelNewPtr(kChainesDepart + kCourte, FourCC("lsw4")));
+  if (gDecodeur.table == nullptr || gDecodeur.tampon == nullptr || gDecodeur.chaines == nullptr) {
     LibereDecodeur();
     gDecodeur.fin = true;
     return false;
   }
-  for (int i = 0; i < kPremierCode; ++i)
-    gDecodeur.table[i] = EntreeDecodeur{-1, static_cast<uint8_t>(i), static_cast<uint8_t>(i), 1};
+  gDecodeur.capaciteChaines = kChainesDepart;
+  gDecodeur.finChaines = kPremierCode;
+  for (int i = 0; i < kPremierCode; ++i) {
+    gDecodeur.chaines[i] = static_cast<uint8_t>(i);
+    gDecodeur.table[i] = EntreeDecodeur{static_cast<uint32_t>(i), 1, static_cast<uint8_t>(i)};
+  }
   gDecodeur.premierCode = true;
   return true;
 }
 
-int LitCarLZW(FILE* file) {
+namespace {
+
+// Decodes the next code's string into the waiting bytes: 1 when it did, 0 at the end, -1 for a
+// code that cannot be valid (nothing added; the next call goes on with the next code).
+int DecodeChaine(FILE* file) {
   EtatDecodeur& d = gDecodeur;
-  if (d.lecture < d.remplissage) return DonneOctet();
-  if (!d.actif || d.fin) return -1;
+  if (!d.actif || d.fin) return 0;
   int c = 0;
   if (d.premierCode || d.remiseAZero) {
     // The table starts again only when its next code is needed, so that a section
     // ending on the last code of a table does not read the bytes after it.
     d.prochain = kPremierCode;
     d.largeur = kLargeurDepart;
+    d.finChaines = kPremierCode;
     if (!LitCode(file, &c)) {
       d.fin = true;
-      return -1;
+      return 0;
     }
     if (c >= kPremierCode) return -1;  // a table starts with a single byte: corrupt data
     d.premierCode = d.remiseAZero = false;
     PoseChaine(c);
     d.precedent = c;
     d.premierPrecedent = c;
-    return DonneOctet();
+    return 1;
   }
   if (!LitCode(file, &c)) {
     d.fin = true;
-    return -1;
+    return 0;
   }
   if (c > d.prochain) return -1;
   int premier;
@@ -268,15 +315,48 @@ int LitCarLZW(FILE* file) {
   if (d.prochain == kCodes - 2) {
     d.remiseAZero = true;
   } else {
-    const EntreeDecodeur& p = d.table[d.precedent];
-    d.table[d.prochain] = EntreeDecodeur{static_cast<int16_t>(d.precedent), static_cast<uint8_t>(premier), p.premier,
-                                         static_cast<uint16_t>(p.longueur + 1)};
+    if (!AjouteChaine(d.precedent, static_cast<uint8_t>(premier))) {
+      d.fin = true;  // no room for the table: the section ends here
+      return 1;
+    }
     ++d.prochain;
     if (d.prochain + 1 == (1 << d.largeur) && d.largeur < kLargeurMax) ++d.largeur;
   }
   d.precedent = c;
   d.premierPrecedent = premier;
-  return DonneOctet();
+  return 1;
+}
+
+}  // namespace
+
+int LitCarLZW(FILE* file) {
+  EtatDecodeur& d = gDecodeur;
+  if (d.lecture < d.remplissage) return DonneOctet();
+  return DecodeChaine(file) > 0 ? DonneOctet() : -1;
+}
+
+int32_t LitBlocLZW(FILE* file, uint8_t* out, int32_t n) {
+  EtatDecodeur& d = gDecodeur;
+  int32_t i = 0, lus = 0;
+  while (i < n) {
+    if (d.lecture < d.remplissage) {
+      const int32_t k = std::min(n - i, d.remplissage - d.lecture);
+      std::memcpy(out + i, d.tampon + d.lecture, static_cast<size_t>(k));
+      d.lecture += k;
+      if (d.lecture == d.remplissage) d.lecture = d.remplissage = 0;
+      i += k;
+      lus += k;
+      continue;
+    }
+    const int r = DecodeChaine(file);
+    if (r > 0) continue;
+    if (r == 0) {
+      std::memset(out + i, 0xFF, static_cast<size_t>(n - i));
+      break;
+    }
+    out[i++] = 0xFF;  // the byte of a code that cannot be valid
+  }
+  return lus;
 }
 
 bool EstFinLZW() { return gDecodeur.fin && gDecodeur.lecture >= gDecodeur.remplissage; }

@@ -20,6 +20,9 @@ void AbandonneCodageLZW();
 bool DebutDecodageLZW(FILE* file);
 // The next decoded byte 0-255, or -1 at the end or for a code that cannot be valid.
 int LitCarLZW(FILE* file);
+// Decodes n bytes into out as n calls of LitCarLZW would (0xFF in place of each -1); the
+// count of real bytes.
+int32_t LitBlocLZW(FILE* file, uint8_t* out, int32_t n);
 bool EstFinLZW();
 // At most how many bytes the section can still yield when fileBytes coded bytes are
 // left in the file: the bytes waiting, then codes of at least 9 bits, each string at

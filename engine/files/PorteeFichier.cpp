@@ -1,6 +1,7 @@
 #include "engine/files/PorteeFichier.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/playback/EffetsFX.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Interruption.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/Clef.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/layout/GeometrieVue.h"
@@ -220,14 +222,14 @@ void EcritEvenements(PorteeHandle staff) {
                                                               static_cast<int32_t>(sizeof(EvenementRecord)))
                                      : 0;
   WriteNombreSymboles(n);
-  for (int32_t i = 0; i < n; ++i) {
-    EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
-    Handle slots = (*staff)->objectSlots;
-    const int32_t count = slots ? std::min<int32_t>((*staff)->objectSlotCount,
-                                                    IxelGetHandleSize(slots) / static_cast<int32_t>(sizeof(ObjetPortee)))
-                                : 0;
-    WriteSymbole(&e, slots ? reinterpret_cast<const ObjetPortee*>(*slots) : nullptr, count);
-  }
+  // Writing moves neither the events nor the slots: their table is measured once.
+  Handle slots = (*staff)->objectSlots;
+  const int32_t count = slots ? std::min<int32_t>((*staff)->objectSlotCount,
+                                                  IxelGetHandleSize(slots) / static_cast<int32_t>(sizeof(ObjetPortee)))
+                              : 0;
+  for (int32_t i = 0; i < n; ++i)
+    WriteSymbole(reinterpret_cast<const EvenementRecord*>(*(*staff)->events) + i,
+                 slots ? reinterpret_cast<const ObjetPortee*>(*slots) : nullptr, count);
 }
 
 void EcritAffichage(const ReglagesFichierPortee& f, int32_t v) {
@@ -551,6 +553,11 @@ int32_t Sature(double x) { return static_cast<int32_t>(std::clamp<double>(x, INT
 bool EstBarreReprise(int8_t code) { return code == -3 || code == -4 || code == -5; }
 
 // The events; false when the stored count is damaged or the data ends inside them.
+// The start of the event after e, as the start look-ups sum them (wrapping as they do).
+int32_t ProchainDebut(const EvenementRecord& e) {
+  return static_cast<int32_t>(static_cast<int64_t>(e.cachedStart) + (EvtAvanceTemps(e) ? e.duration : 0));
+}
+
 bool LitEvenements(PorteeHandle staff) {
   const int32_t n = LitNombreSymboles();  // checked against its limit and the bytes left
   if (n < 0) return false;
@@ -563,25 +570,40 @@ bool LitEvenements(PorteeHandle staff) {
     IxelCollapse("Read portee: Plus de place memoire");
     return false;
   }
+  // Each event's start is laid as it is read (the start of the next is this one's plus its
+  // length unless it is chained), and the staff's end, the passes the first look-ups would
+  // otherwise make.
   int32_t gardes = 0;
+  int32_t debut = 0;
+  int64_t fin = INT64_MIN;
   for (int32_t i = 0; i < n; ++i) {
-    EvenementRecord e{};
+    EvenementRecord e;  // the reader lays every field
     Handle table = (*staff)->objectSlots;
     int16_t compte = (*staff)->objectSlotCount;
     ReadSymbolePortee(staff, gardes, &e, &table, &compte);
     (*staff)->objectSlots = table;
     (*staff)->objectSlotCount = compte;
-    e.cachedStart = -1;
     auto* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
     if (gardes > 0 && EstBarreReprise(e.pitch)) {
       const EvenementRecord& avant = ev[gardes - 1];
       if (avant.pitch == e.pitch && avant.duration == e.duration && (avant.flags & 1)) {
+        e.cachedStart = avant.cachedStart;
         ev[gardes - 1] = e;
+        debut = ProchainDebut(e);
         continue;
       }
     }
+    e.cachedStart = debut;
+    debut = ProchainDebut(e);
+    fin = std::max(fin, static_cast<int64_t>(e.cachedStart) + e.duration);
     ev[gardes++] = e;
     if (EstFinFlux()) break;
+  }
+  if (gardes > 0) {
+    // The staff's end as its look-up finds it: the last event's end, or a later one's.
+    const EvenementRecord& dernier = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[gardes - 1];
+    fin = std::max(fin, static_cast<int64_t>(static_cast<int32_t>(static_cast<int64_t>(dernier.cachedStart) + dernier.duration)));
+    (*staff)->cachedEndTime = static_cast<int32_t>(std::clamp<int64_t>(fin, INT32_MIN, INT32_MAX));
   }
   IxelSetHandleSize((*staff)->events, gardes * static_cast<int32_t>(sizeof(EvenementRecord)));
   (*staff)->eventCount = gardes;

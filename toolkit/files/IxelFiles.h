@@ -18,6 +18,12 @@ enum : int64_t { kMacEpochOffset = 2082844800 };
 FILE* OpenFileExact(const char* path, const char* mode);
 FILE* OpenFileByPath(const char* path, const char* mode);
 FILE* OpenFileByPathAlt(const char* path, const char* mode);
+// The next n bytes of a file being read when its buffer already holds them: their address,
+// the file advanced past them; null (nothing read) otherwise.
+const uint8_t* TakeBufferedBytes(FILE* file, size_t n);
+// Room for the next n bytes of a file being written when its buffer has it: the address to
+// write them to, the file advanced past them; null (nothing written) otherwise.
+uint8_t* TakeBufferSpace(FILE* file, size_t n);
 FILE* OpenFileByDirectorySearch(const char* path, const char* mode);
 // level < 0: the current folder, then standard folders 1 and 2; level >= 0: only
 // standard folder level. folderPathOut and fileNameOut (kIxelPathBufferSize

@@ -1,17 +1,22 @@
 #include "toolkit/platform/IxelPlatformMemory.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/PlatformSystem.h"
 
 namespace {
 
 // Every block carries its requested size in front of the data, so that the
 // Memory Manager can copy exactly the caller's bytes when it moves a block.
 constexpr size_t kPrefix = 16;
+// Blocks from this size on are offered large pages (a score's event arrays).
+constexpr int32_t kGrandBloc = 1 << 20;
 
 std::atomic<bool> gReport{true};
 
@@ -21,12 +26,24 @@ std::atomic<int32_t> gFailCount{0};
 
 char* BlockStart(Ptr p) { return p - kPrefix; }
 
+// Blocks up to 32 MB come from the heap and up to 128 MB freed at its top stay there: a
+// document loaded after another (or again) reuses the memory the last one freed instead of
+// having the system fault in fresh zeroed pages for each of its arrays.
+bool GardeMemoireLiberee() {
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+  return true;
+}
+
 Ptr TryAllocate(int32_t size) {
+  static const bool garde = GardeMemoireLiberee();
+  (void)garde;
   if (AllocationAttemptFails()) return nullptr;
   char* block = static_cast<char*>(std::malloc(static_cast<size_t>(size) + kPrefix));
   if (!block) return nullptr;
   int64_t stored = size;
   std::memcpy(block, &stored, sizeof stored);
+  if (size >= kGrandBloc) AdviseLargeBlock(block, static_cast<size_t>(size) + kPrefix);
   return block + kPrefix;
 }
 
@@ -96,6 +113,7 @@ Ptr PlatformReallocPtr(Ptr p, int32_t newSize) {
   if (!block) return nullptr;
   int64_t stored = newSize;
   std::memcpy(block, &stored, sizeof stored);
+  if (newSize >= kGrandBloc) AdviseLargeBlock(block, static_cast<size_t>(newSize) + kPrefix);
   return block + kPrefix;
 }
 

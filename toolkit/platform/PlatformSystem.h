@@ -1,6 +1,7 @@
 // Small system queries of the X11 back end and the hand-over of files to the desktop.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "toolkit/core/IxelTypes.h"
@@ -40,3 +41,7 @@ Boolean GetTextSmoothing();
 // Runs the platform's font chooser on a font name (buffer of 256), size and style;
 // true when the user chose a font.
 Boolean RunFontChooser(char* fontName, int16_t* fontSize, int16_t* fontStyle);
+
+// Tells the system that a large block is written whole soon: it may lay it in with large
+// pages, a fault every 2 MB rather than every 4 KB; nothing where it cannot.
+void AdviseLargeBlock(void* block, size_t size);

@@ -1,5 +1,7 @@
 #include "toolkit/platform/PlatformSystem.h"
 
+#include <sys/mman.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -115,6 +117,13 @@ void GetTextSmoothingThreshold(int16_t* threshold) {
 }
 
 Boolean GetTextSmoothing() { return gTextSmoothing; }
+
+void AdviseLargeBlock(void* block, size_t size) {
+  constexpr uintptr_t kGrande = 2 * 1024 * 1024;
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kGrande - 1) & ~(kGrande - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kGrande - 1);
+  if (block != nullptr && end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
 
 // Least form: returns false; the font chooser dialog is missing.
 Boolean RunFontChooser(char*, int16_t*, int16_t*) { return false; }

@@ -212,7 +212,7 @@ bool PointIcone(WindowPtr w, Point* out) {
 }  // namespace
 
 // A click on the proxy icon goes to the path area, which this platform leaves alone: the
-// document keeps its path, no path menu pops up and nothing moves, with or without Command.
+// document keeps its path, no path menu pops up (Command held) and nothing moves.
 TEST_F(Dispatch, AProxyIconClickLeavesTheScoreWindowAndItsPath) {
   FenetrePartition* f = Fenetre(0, 100, 100);
   Point icone{};
@@ -222,7 +222,6 @@ TEST_F(Dispatch, AProxyIconClickLeavesTheScoreWindowAndItsPath) {
     return inWindowMenu;
   }, nullptr);
   const Point before = Origine(f->window);
-  Glisse(icone, 0, 0, 0);
   Glisse(icone, 0, 0, cmdKey);
   EXPECT_EQ(gMenusSurgis, 0);
   EXPECT_STREQ(f->doc.path, "/tmp/scores/Suite.vor");

@@ -25,6 +25,10 @@
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
+#include "engine/score/FinPortee.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/EvenementRecord.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -1035,5 +1039,63 @@ TEST_F(DocumentFichier, PrinterPaperIsWrittenForPaperMode0) {
     EXPECT_EQ(lu->fichier.paper[0].bottom, mode == 0 ? 842 : 792);
     EXPECT_EQ(lu->fichier.paper[1].top, mode == 0 ? 20 : 0);
     EXPECT_EQ(d->fichier.paper[0].bottom, 792);  // the document keeps its own
+  }
+}
+
+namespace {
+
+// A staff of n events over several buffers' worth of file: chords every seventh event and
+// one repeated bar line that the reader folds into the one before it.
+PorteeHandle PorteeLongue(PartitionHandle score, int32_t n) {
+  PorteeHandle s = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t k = (*s)->eventCount;
+    EXPECT_TRUE(InsereEvenement(s, k));
+    auto* e = reinterpret_cast<EvenementRecord*>(*(*s)->events) + k;
+    const bool barre = i == n / 2 || i == n / 2 + 1;
+    InitSymbole(e, barre ? -3 : static_cast<int8_t>(48 + i % 30), barre ? 0 : 5040 * (1 + i % 4));
+    if (i % 7 == 3 || i == n / 2) e->flags |= EvtChaine;
+  }
+  return s;
+}
+
+}  // namespace
+
+// Events well past the file buffer load and save again byte for byte, plain and compact, and
+// the starts and the end the reader lays are those the look-ups compute.
+TEST_F(DocumentFichier, LongStavesComeBackWithTheirStarts) {
+  DocumentPartition* d = Nouveau();
+  // Measures enough for every event: a load would add the missing ones.
+  AjouteMesuresFin(d->currentScore, 2100);
+  (*d->currentScore)->measureCount = 2100;
+  PorteeLongue(d->currentScore, 30000);
+  d = Charge(Sauve(d, false));
+  ASSERT_NE(d, nullptr);
+  for (bool compact : {false, true}) {
+    SCOPED_TRACE(compact);
+    Bytes premier, second;
+    DocumentPartition* lu = nullptr;
+    for (int essai = 0; essai < 3; ++essai) {
+      premier = Sauve(d, compact);
+      lu = Charge(premier);
+      ASSERT_NE(lu, nullptr);
+      const uint32_t date = lu->fichier.ModificationDate;
+      lu->fichier.openCount = d->fichier.openCount;
+      lu->fichier.usageClockMs = 0;
+      second = Sauve(lu, compact);
+      if (lu->fichier.ModificationDate == date) break;
+    }
+    EXPECT_GT(premier.size(), 30000u * 41u / (compact ? 40u : 1u));
+    EXPECT_TRUE(second == premier);
+
+    PorteeHandle s = (*lu->currentScore)->staves[0];
+    const int32_t n = (*s)->eventCount;
+    ASSERT_EQ(n, 29999);  // the repeated bar line folded
+    std::vector<int32_t> lus(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) lus[static_cast<size_t>(i)] = reinterpret_cast<EvenementRecord*>(*(*s)->events)[i].cachedStart;
+    const int32_t finLue = (*s)->cachedEndTime;
+    InvalideDebutsEvenements(s, 0);
+    for (int32_t i = 0; i < n; ++i) ASSERT_EQ(lus[static_cast<size_t>(i)], GetDebutEvenement(s, i)) << i;
+    EXPECT_EQ(finLue, GetTempsFinPortee(s, 0));
   }
 }

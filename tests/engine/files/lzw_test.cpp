@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -274,3 +275,63 @@ TEST(LZW, BytesLeftAreBoundedByTheCodedData) {
 }
 
 }  // namespace
+
+namespace {
+
+// The results of reading n bytes one call of LitCarLZW at a time (0xFF for -1) and the
+// count of real ones, as the block decoder must give them.
+struct Lecture {
+  Bytes octets;
+  int32_t reels = 0;
+};
+
+Lecture LitParOctets(const Bytes& coded, int32_t n) {
+  Bytes copy = coded;
+  FILE* f = fmemopen(copy.data(), copy.size(), "rb");
+  Lecture l;
+  DebutDecodageLZW(f);
+  for (int32_t i = 0; i < n; ++i) {
+    const int c = LitCarLZW(f);
+    l.octets.push_back(static_cast<unsigned char>(c));
+    if (c >= 0) ++l.reels;
+  }
+  TermineDecodageLZW(f);
+  fclose(f);
+  return l;
+}
+
+Lecture LitParBlocs(const Bytes& coded, int32_t n, int32_t bloc) {
+  Bytes copy = coded;
+  FILE* f = fmemopen(copy.data(), copy.size(), "rb");
+  Lecture l;
+  l.octets.resize(static_cast<size_t>(n));
+  DebutDecodageLZW(f);
+  for (int32_t i = 0; i < n; i += bloc) l.reels += LitBlocLZW(f, l.octets.data() + i, std::min(bloc, n - i));
+  TermineDecodageLZW(f);
+  fclose(f);
+  return l;
+}
+
+}  // namespace
+
+TEST(LZW, BlocksDecodeAsManySingleBytes) {
+  const Bytes texte = Random(100000, 11, 5);
+  struct Case {
+    Bytes coded;
+    const char* what;
+  } cases[] = {
+      {Code(texte), "a long section over several tables"},
+      {{0x20, 0xCB, 0x00, 0x41}, "a code above the next free one in the middle"},
+      {{0x80, 0x00, 0x20, 0x80}, "a bad first code"},
+      {{0x20}, "a code cut short by the end"},
+  };
+  for (const Case& c : cases) {
+    const int32_t n = static_cast<int32_t>(texte.size()) + 50;  // past the end too
+    const Lecture attendue = LitParOctets(c.coded, n);
+    for (int32_t bloc : {1, 7, 4096, n}) {
+      const Lecture l = LitParBlocs(c.coded, n, bloc);
+      EXPECT_EQ(l.reels, attendue.reels) << c.what << ", blocks of " << bloc;
+      EXPECT_TRUE(l.octets == attendue.octets) << c.what << ", blocks of " << bloc;
+    }
+  }
+}
