@@ -15,6 +15,7 @@
 #include "toolkit/text/IxelKeyState.h"
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/platform/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelVolumes.h"
 #include "toolkit/platform/PlatformSystem.h"
 
 namespace {
@@ -128,35 +129,27 @@ FILE* OpenFileByPath(const char* path, const char* mode) {
 
 FILE* OpenFileByPathAlt(const char* path, const char* mode) { return OpenFileByPath(path, mode); }
 
-const uint8_t* TakeBufferedBytes(FILE* file, size_t n) {
 #ifdef __GLIBC__
-  // The C library's read pointers, as getc_unlocked reads them.
+// The C library's buffer pointers, as getc_unlocked and putc_unlocked use them.
+const uint8_t* TakeBufferedBytes(FILE* file, size_t n) {
   if (file == nullptr || file->_IO_read_ptr == nullptr || file->_IO_read_end - file->_IO_read_ptr < static_cast<ptrdiff_t>(n))
     return nullptr;
   const auto* p = reinterpret_cast<const uint8_t*>(file->_IO_read_ptr);
   file->_IO_read_ptr += n;
   return p;
-#else
-  (void)file;
-  (void)n;
-  return nullptr;
-#endif
 }
 
 uint8_t* TakeBufferSpace(FILE* file, size_t n) {
-#ifdef __GLIBC__
-  // The C library's write pointers, as putc_unlocked writes them.
   if (file == nullptr || file->_IO_write_ptr == nullptr || file->_IO_write_end - file->_IO_write_ptr < static_cast<ptrdiff_t>(n))
     return nullptr;
   auto* p = reinterpret_cast<uint8_t*>(file->_IO_write_ptr);
   file->_IO_write_ptr += n;
   return p;
-#else
-  (void)file;
-  (void)n;
-  return nullptr;
-#endif
 }
+#else
+const uint8_t* TakeBufferedBytes(FILE*, size_t) { return nullptr; }
+uint8_t* TakeBufferSpace(FILE*, size_t) { return nullptr; }
+#endif
 
 FILE* OpenFileByDirectorySearch(const char* path, const char* mode) {
   if (!path || !mode) return nullptr;
@@ -614,3 +607,25 @@ int64_t FreeSpaceOfCurrentFolder() { return PlatformFreeSpace(); }
 
 Boolean IxelLaunchDocument(const char* path) { return path != nullptr && LaunchDocument(path); }
 Boolean IxelRevealInFileManager(const char* path) { return path != nullptr && RevealInFileManager(path); }
+
+Boolean MountedVolumePath(const char* name, char* out, size_t size) {
+  if (!name || !out || size == 0) return false;
+  if (VolumePathForName(name, out, size) == 1) return true;
+  out[0] = 0;
+  return false;
+}
+
+int32_t CountMountedVolumes() { return GetVolumeListCount(); }
+
+Boolean GetMountedVolume(int32_t index, char* name, size_t size, uint8_t* removable, float* freeBytes,
+                         float* totalBytes) {
+  char full[781] = {};
+  uint8_t r = 0;
+  float f = 0, t = 0;
+  if (!GetVolumeInfo(index, full, &r, &f, &t)) return false;
+  if (name && size > 0) snprintf(name, size, "%s", full);
+  if (removable) *removable = r;
+  if (freeBytes) *freeBytes = f;
+  if (totalBytes) *totalBytes = t;
+  return true;
+}

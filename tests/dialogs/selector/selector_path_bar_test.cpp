@@ -5,8 +5,14 @@
 #include <vector>
 
 #include "dialogs/selector/FileSelector.h"
+#include "support/DialogScript.h"
+#include "support/DrawingPort.h"
 #include "support/TempFolder.h"
+#include "toolkit/dialoghelpers/IxelDialogHelpers.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/render/IxelAlpha.h"
 #include "toolkit/themes/IxelLanguage.h"
 
 namespace {
@@ -206,4 +212,65 @@ TEST(SelectorPathBar, StringsReplaceFormatsOnlyWithTheSameConversions) {
   for (const char* format : wrong) EXPECT_STREQ(SelectorFormat(35, format), format) << format;
   EXPECT_STREQ(SelectorFormat(124, "Path '%s' error %hd"), SelectorString(124, ""));
   EXPECT_STREQ(SelectorFormat(124, "Path '%s' error %d"), "Path '%s' error %d");
+}
+
+TEST(SelectorPathBar, SegmentsAreFramedButtonsWithTheirGaps) {
+  testsupport::CurrentDrawingPort port(400, 40);
+  Rect all;
+  GetPortBoundsRect(port.get(), &all);
+  EraseRect(&all);
+  const Rect bar = {10, 0, 30, 400};
+  DrawPathBarSegments(bar, "/home/ann/");
+  Handle segments = LayoutPathBar("/home/ann/", bar);
+  ASSERT_EQ(IxelGetHandleSize(segments), static_cast<int32_t>(3 * sizeof(PathBarSegment)));
+  const PathBarSegment* s = HandleData<PathBarSegment>(segments);
+  auto pixel = [&](int h, int v) {
+    uint8_t r, g, b, a;
+    GetPortPixel(port.get(), static_cast<int16_t>(h), static_cast<int16_t>(v), &r, &g, &b, &a);
+    return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+  };
+  for (int32_t i = 0; i < 3; ++i) {
+    const Rect& r = s[i].rect;
+    int mid = (r.left + r.right) / 2;
+    EXPECT_NE(pixel(mid, r.top), 0xFFFFFFu) << "the frame's top of segment " << i;
+    EXPECT_EQ(pixel(mid, 5), 0xFFFFFFu) << "nothing above the bar";
+    if (i > 0) {
+      EXPECT_EQ(pixel(r.left - 3, 20), 0xFFFFFFu) << "the gap before segment " << i;
+    }
+  }
+  EXPECT_EQ(pixel(s[2].rect.right + 10, 20), 0xFFFFFFu) << "nothing after the last segment";
+  IxelDisposeHandle(segments);
+}
+
+TEST(SelectorPathBar, NameAndSearchFieldsOfTheDialog) {
+  TempFolder t;
+  t.MakeFolder("deep");
+  t.MakeFile("deep/Score.mus");
+  t.MakeFile("other.vor");
+  DialogPtr d = testsupport::DialogOfUserItems(20);
+  SelectorState state;
+  InitSelectorState(&state, false);
+  state.saveMode = 1;
+  state.window = d;
+  gSelector.current = &state;
+  ASSERT_EQ(NewDialogEditItem(d, 20, "", 0, 0, 1024), 0);
+  ASSERT_EQ(NewDialogEditItem(d, kSelectorItemSearchField, "core", 0, 0, 1024), 0);
+  SetNameField(&state, "Song.vor");
+  char text[64];
+  ASSERT_TRUE(GetDialogEditText(d, 20, text, sizeof text));
+  EXPECT_STREQ(text, "Song.vor");
+  EXPECT_EQ((**GetDialogEditTE(d, 20)).selStart, 0);
+  EXPECT_EQ((**GetDialogEditTE(d, 20)).selEnd, 0);
+
+  snprintf(state.folderPath, sizeof state.folderPath, "%s/", t.path.c_str());
+  ApplySearchText(&state);
+  EXPECT_STREQ(state.searchText, "core");
+  EXPECT_TRUE(IsSearchRunning());
+  while (IsSearchRunning()) ContinueRecursiveSearch(&state, 10);
+  ASSERT_EQ(EntryCount(gSelector.list), 1);
+  EXPECT_STREQ(EntryAt(gSelector.list, 0)->name, "Score.mus");
+  DisposeDialogEdits(d);
+  DisposeDialog(d);
+  DisposeEntryList(&gSelector.list);
+  gSelector.current = nullptr;
 }
