@@ -427,3 +427,26 @@ void DropOnSidebar(SelectorState* state, Point point, const char* path);
 
 // Appends an entry built from a path; false when it cannot.
 bool AddEntryForPath(const char* path);
+
+// File operations in the listed folder. Names typed by the user are one path component:
+// not empty, ".", "..", nor holding '/' or a control character, at most 255 bytes.
+bool ValidEntryName(const char* name);
+bool FolderExists(const char* path);
+// The "New folder" button: also refuses & # \ * @ : ; , ? < > and the root.
+bool CreateFolderChecked(SelectorState* state, const char* name);
+// Command-N: asks a name, makes the folder and enters it.
+bool NewFolderInSelector(SelectorState* state);
+bool NewFolderNamed(SelectorState* state, const char* name);
+// Renames the entry (asking its new name); an existing name is never replaced.
+bool RenameEntry(SelectorState* state, int32_t index);
+bool RenameEntryTo(SelectorState* state, int32_t index, const char* name);
+// The free name of a duplicate: " copy" added to the base name until none exists.
+bool DuplicateName(const char* path, char* dst, size_t size);
+void DuplicateEntry(SelectorState* state, int32_t index);
+bool TrashEntry(SelectorState* state, int32_t index);
+void TrashSelectedEntries(SelectorState* state);
+bool MoveSelectedEntries(SelectorState* state);
+void ShowEntryInSystem(SelectorEntry* entry);
+void AddEntryToFavorites(SelectorState* state, SelectorEntry* entry);
+// The state's file and folder counts and total file size, from the list.
+void RecountEntries(SelectorState* state);

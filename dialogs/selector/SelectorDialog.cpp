@@ -227,28 +227,3 @@ void ClearLastSelectorSound() { gLastSelectorSound[0] = 0; }
 
 // ---- File operations ----------------------------------------------------------------------
 
-// Least form: reached only by the system search, which this platform lacks; the entry gets the
-//   path's name, folder, owner and times, without the folder-size request.
-bool AddEntryForPath(const char* path) {
-  if (!path || !*path || !gSelector.list) return false;
-  char folder[kIxelPathBufferSize];
-  size_t n = strlen(path);
-  if (n >= sizeof folder) return false;
-  strcpy(folder, path);
-  while (n > 1 && folder[n - 1] == '/') folder[--n] = 0;
-  char* slash = strrchr(folder, '/');
-  if (!slash) return false;
-  SelectorEntry e = {};
-  e.filtered = 1;
-  snprintf(e.name, sizeof e.name, "%s", slash + 1);
-  slash[1] = 0;
-  if (IsFolder(path)) e.attributes |= kEntryFolder;
-  if (e.name[0] == '.') e.attributes |= kEntryHidden;
-  e.ownerFolder = RegisterSelectorFolder(folder);
-  e.ownFolder = -1;
-  e.itemCount = -1;
-  e.modTime = GetFileModTime(path);
-  e.accessTime = e.modTime;
-  e.size = (e.attributes & kEntryFolder) ? -1 : GetFileSizeByPath(path);
-  return AppendEntry(gSelector.list, &e);
-}

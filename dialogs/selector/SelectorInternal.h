@@ -18,6 +18,9 @@ int16_t SelectorNameFieldItem(const SelectorState* state);
 bool AppendSelectorText(char* buffer, size_t size, const char* text);
 // The folder table's id of a folder path (0 when it does not fit).
 int32_t RegisterSelectorFolder(const char* path);
+// A file path's folder (with '/'), base name and extension (after the last '.', which may be
+// the first character when dotAtStart), each buffer of size bytes; false when none fits.
+bool SplitSelectorPath(const char* path, bool dotAtStart, char* folder, char* base, char* ext, size_t size);
 // Whether the platform has a system search tool.
 bool SelectorHasSystemSearch();
 // Little-endian 16-bit numbers of the settings file; false at the end of the file.

@@ -335,10 +335,13 @@ void CommandKey(DialogPtr dialog, SelectorState* state, char c) {
   SelectorViewer& v = gPreview.viewer;
   const int32_t n = EntryCount(gSelector.list);
   switch (c) {
-    case 8:
-      // Nothing leaves the disk through the selector on this platform: there is no trash.
-      PlaySelectorSound("forbidden");
+    case 8: {
+      const int32_t shown = ShownIndex();
+      TrashSelectedEntries(state);
+      const int32_t left = EntryCount(gSelector.list);
+      if (left > 0) ShowViewerItem(dialog, shown >= left ? 0 : shown);
       break;
+    }
     case 29: ShowViewerItem(dialog, n - 1); break;
     case 28: ShowViewerItem(dialog, 0); break;
     case 30:
@@ -596,19 +599,8 @@ void MoveViewerToScreen(DialogPtr dialog, int32_t screen) {
 bool DuplicateViewerName(const char* path, bool cropped, char* dst, size_t size) {
   if (!path || !dst || size == 0) return false;
   dst[0] = 0;
-  const char* slash = strrchr(path, '/');
-  if (!slash) return false;
-  char folder[kPathSize], base[kPathSize], ext[kPathSize] = {};
-  const size_t folderLength = static_cast<size_t>(slash - path) + 1;
-  if (folderLength >= sizeof folder || strlen(slash + 1) >= sizeof base) return false;
-  memcpy(folder, path, folderLength);
-  folder[folderLength] = 0;
-  strcpy(base, slash + 1);
-  char* dot = strrchr(base, '.');
-  if (dot && dot != base) {
-    strcpy(ext, dot + 1);
-    *dot = 0;
-  }
+  char folder[kPathSize], base[kPathSize], ext[kPathSize];
+  if (!SplitSelectorPath(path, false, folder, base, ext, kPathSize)) return false;
   for (int32_t n = 1; n < 10000; ++n) {
     const int written = snprintf(dst, size, "%s%s [%s %d].%s", folder, base, cropped ? "cropped" : "copy", n, ext);
     // A name that does not fit is never used cut.

@@ -338,6 +338,24 @@ int DeleteFileByPath(const char* path) {
   return remove(system);
 }
 
+int RenameNoReplace(const char* from, const char* to) {
+  char a[kIxelPathBufferSize * 2];
+  char b[kIxelPathBufferSize * 2];
+  if (!from || !to || !ToSystemPath(from, a, sizeof a) || !ToSystemPath(to, b, sizeof b)) return -1;
+  return PlatformRenameNoReplace(a, b);
+}
+
+int MakeNewFolder(const char* path) {
+  char a[kIxelPathBufferSize * 2];
+  if (!path || !ToSystemPath(path, a, sizeof a)) return -1;
+  return PlatformMakeNewFolder(a);
+}
+
+Boolean EntryExists(const char* path) {
+  char a[kIxelPathBufferSize * 2];
+  return path && ToSystemPath(path, a, sizeof a) && PlatformEntryExists(a);
+}
+
 int RenameFileByPath(const char* from, const char* to) {
   if (!from || !to) return -1;
   // A cut path would name another file.

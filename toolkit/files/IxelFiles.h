@@ -57,6 +57,12 @@ int DeleteFileByPath(const char* path);
 // exist or does not fit in size bytes.
 Boolean ResolvePathFully(const char* path, char* out, size_t size);
 int RenameFileByPath(const char* from, const char* to);
+// Renames unless an entry of the new name exists (never replaces it): 0, or -1.
+int RenameNoReplace(const char* from, const char* to);
+// A new folder with mode 0777 less the umask: 0 made, 1 the name exists, -1 failed.
+int MakeNewFolder(const char* path);
+// Whether an entry of any kind has the name, a dangling link included (links not followed).
+Boolean EntryExists(const char* path);
 int RemoveFolder(const char* path);
 int TruncateFileByPath(const char* path, int64_t length);
 

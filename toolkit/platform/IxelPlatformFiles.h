@@ -29,6 +29,13 @@ Boolean PlatformResolvePath(const char* path, char* out, size_t size);
 
 // mkdir with mode 0775 less the umask; 0 when the folder exists afterwards.
 int PlatformMakeFolder(const char* path);
+// mkdir with mode 0777 less the umask: 0 when made, 1 when something of that name exists,
+// -1 otherwise.
+int PlatformMakeNewFolder(const char* path);
+// rename that never replaces an existing entry: 0, or -1.
+int PlatformRenameNoReplace(const char* from, const char* to);
+// Whether the path names an entry of any kind, a dangling link included (lstat).
+Boolean PlatformEntryExists(const char* path);
 // True when the folder and every missing parent exist afterwards.
 Boolean CreateFolderPath(const char* path);
 // The per-user folder "<$xdgVariable, else $HOME/homeFallback>/<name>/", made with mode

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -264,6 +265,27 @@ int PlatformMakeFolder(const char* path) {
   if (!path || !*path) return -1;
   mkdir(path, 0775);
   return IsFolderPath(path) ? 0 : -1;
+}
+
+int PlatformMakeNewFolder(const char* path) {
+  if (!path || !*path) return -1;
+  if (mkdir(path, 0777) == 0) return 0;
+  return errno == EEXIST ? 1 : -1;
+}
+
+int PlatformRenameNoReplace(const char* from, const char* to) {
+  if (!from || !to) return -1;
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system without the flag: the name is tested first, without following links.
+  struct stat st;
+  if (lstat(to, &st) == 0) return -1;
+  return rename(from, to) == 0 ? 0 : -1;
+}
+
+Boolean PlatformEntryExists(const char* path) {
+  struct stat st;
+  return path && lstat(path, &st) == 0;
 }
 
 Boolean CreateFolderPath(const char* path) {
