@@ -160,7 +160,7 @@ void SetHorlogeDocuments(uint32_t (*ticks)()) { gEtat.ticks = ticks; }
 void ResetFenetresDocuments() { gEtat = EtatFenetresDocuments{}; }
 
 DocumentPartition* NouvelleFenetreDocument(int16_t kind) {
-  SetDessinMiroir(false, 0);
+  RestaureMiroir(0, false);
   PortRecord* saved = CurrentPort();
   DocumentPartition* doc = NouvelEnregistrementDocument();
   if (doc == nullptr) return nullptr;

@@ -369,6 +369,16 @@ void PathBarSearchText(const SelectorState* state, char* dst, size_t size);
 int32_t PathBarHit(const SelectorState* state, Point point, Rect bar, char* dst, size_t size,
                    Rect* segmentRect);
 void PathBarSegmentPath(const SelectorState* state, Rect bar, int32_t index, char* dst, size_t size);
+// Draws the segments of path laid out in rect: each a framed rounded button with its label.
+void DrawPathBarSegments(Rect rect, const char* path);
+// The path bar item: the folder's segments in a theme button, or the count of search results.
+void DrawPathBar(SelectorState* state, Rect rect);
+bool PointInPathBar(const SelectorState* state, Point point);
+// A drag onto the sidebar adds the folder to the favourites; a click on a segment goes there;
+// elsewhere a pop-up of every level.
+void PathBarClick(SelectorState* state, Point point);
+// A pop-up of the recent locations from first; the chosen one is listed.
+void RecentsPopup(SelectorState* state, int32_t first);
 
 void PushHistory(const char* path, int32_t scroll, int32_t focus);
 bool CanGoBack();

@@ -1,8 +1,16 @@
 #include <cstring>
 
 #include "dialogs/selector/FileSelector.h"
+#include "dialogs/selector/SelectorDrag.h"
 #include "dialogs/selector/SelectorInternal.h"
+#include "dialogs/selector/SelectorViews.h"
+#include "toolkit/dialoghelpers/IxelDialogHelpers.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelFloatShapes.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/themes/IxelThemeButtons.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/themes/IxelThemeFonts.h"
@@ -89,6 +97,29 @@ int32_t SegmentCount(Handle segments) {
   return segments ? IxelGetHandleSize(segments) / static_cast<int32_t>(sizeof(PathBarSegment)) : 0;
 }
 
+constexpr int32_t kPathBarButtonKind = 5;
+
+// The rect the segments are laid out in: the content of the bar's theme button.
+Rect PathBarContent(Rect bar) {
+  ThemeButtonRecord record = {1, 0, 0};
+  Rect content = bar;
+  GetThemeButtonContentBounds(&bar, kPathBarButtonKind, &record, &content);
+  return content;
+}
+
+void PathBarLabel(const Rect* r, int32_t, const ThemeButtonRecord*, void* user, int16_t, Boolean) {
+  if (r) DrawPathBarSegments(*r, static_cast<const char*>(user));
+}
+
+void DrawDraggedPathBar(int64_t value, const Rect* r) {
+  if (r) DrawPathBarSegments(*r, reinterpret_cast<const char*>(value));
+}
+
+void GoToSegmentPath(SelectorState* state, const char* path) {
+  SelectorNavigate(state, 0, path, false, true);
+  InvalidateSelectorItem(state, kSelectorItemPath);
+}
+
 }  // namespace
 
 void ResetSelectorHistory() { DisposeHistory(); }
@@ -167,7 +198,7 @@ void PathBarSearchText(const SelectorState* state, char* dst, size_t size) {
 int32_t PathBarHit(const SelectorState* state, Point point, Rect bar, char* dst, size_t size, Rect* segmentRect) {
   if (dst && size) dst[0] = 0;
   if (!state) return -1;
-  Handle segments = LayoutPathBar(state->folderPath, bar);
+  Handle segments = LayoutPathBar(state->folderPath, PathBarContent(bar));
   int32_t n = SegmentCount(segments);
   int32_t hit = -1;
   for (int32_t i = 0; i + 1 < n && hit < 0; ++i) {
@@ -186,7 +217,7 @@ void PathBarSegmentPath(const SelectorState* state, Rect bar, int32_t index, cha
   if (!dst || size == 0) return;
   dst[0] = 0;
   if (!state) return;
-  Handle segments = LayoutPathBar(state->folderPath, bar);
+  Handle segments = LayoutPathBar(state->folderPath, PathBarContent(bar));
   int32_t n = SegmentCount(segments);
   if (n > 0) {
     if (index < 0) index = 0;
@@ -197,6 +228,92 @@ void PathBarSegmentPath(const SelectorState* state, Rect bar, int32_t index, cha
     if (length + (slash ? 0 : 1) < size) snprintf(dst, size, "%s%s", path, slash ? "" : "/");
   }
   IxelDisposeHandle(segments);
+}
+
+void DrawPathBarSegments(Rect rect, const char* path) {
+  Handle segments = LayoutPathBar(path, rect);
+  int32_t n = SegmentCount(segments);
+  WindowPtr window = gSelector.current && gSelector.current->window ? &gSelector.current->window->window : nullptr;
+  for (int32_t i = 0; i < n; ++i) {
+    const PathBarSegment s = HandleData<PathBarSegment>(segments)[i];
+    if (s.rect.right <= s.rect.left) continue;
+    RectF button = {s.rect.left - 1.5f, s.rect.top + 0.5f, s.rect.right + 1.5f, s.rect.bottom - 0.5f};
+    SetSelectorEraseColour(window);
+    IxelEraseRoundRectF(&button, 2, 2);
+    SetSelectorGrey(kGreyGlyphFrame);
+    IxelFrameRoundRectF(&button, 2, 2);
+    SetSelectorGrey(kGreyItemText);
+    DrawTruncatedText(s.label, &s.rect, 1, true, 0, false, false, kTruncateKeepStart, true);
+  }
+  IxelDisposeHandle(segments);
+}
+
+void DrawPathBar(SelectorState* state, Rect rect) {
+  if (!state) return;
+  state->volumeMountPath[0] = 0;
+  if (!state->searchResults) {
+    ForeColor(kBlackColor);
+    ThemeButtonRecord record = {1, 0, 0};
+    DrawThemeButton(&rect, kPathBarButtonKind, &record, nullptr, nullptr, PathBarLabel, state->folderPath);
+    return;
+  }
+  char text[512];
+  PathBarSearchText(state, text, sizeof text);
+  DrawLabelButton(state->window, &rect, text, false);
+}
+
+bool PointInPathBar(const SelectorState* state, Point point) {
+  if (!state || !state->window) return false;
+  Rect bar = {0, 0, 0, 0};
+  GetDialogItemRect(state->window, kSelectorItemPath, &bar);
+  return PtInRect(point, &bar);
+}
+
+void PathBarClick(SelectorState* state, Point point) {
+  if (!state || !state->window) return;
+  Rect bar = {0, 0, 0, 0};
+  GetDialogItemRect(state->window, kSelectorItemPath, &bar);
+  if (WaitDragOrClick()) {
+    uint8_t into = 0;
+    int16_t item = -1;
+    int32_t row = TrackSelectorDrag(state->window, -1, DrawDraggedPathBar, 0, &bar, true, false, &into, &item);
+    if (row >= 0 && item == kSelectorItemSidebar) AddFavoriteAt(state, row, state->folderPath);
+    return;
+  }
+  char path[kSelectorPathSize];
+  if (PathBarHit(state, point, bar, path, sizeof path, nullptr) >= 0) {
+    GoToSegmentPath(state, path);
+    return;
+  }
+  Handle segments = LayoutPathBar(state->folderPath, PathBarContent(bar));
+  int32_t n = SegmentCount(segments);
+  if (n >= 2) {
+    PopupMenuBegin();
+    // Names from the disk are shown as written, never read as menu codes.
+    for (int32_t i = 0; i < n; ++i) PopupMenuAppend(HandleData<PathBarSegment>(segments)[i].label, false);
+    int32_t chosen = PopupMenuTrackAndEnd(static_cast<int16_t>(n));
+    if (chosen >= 1 && chosen <= n) {
+      PathBarSegmentPath(state, bar, chosen - 1, path, sizeof path);
+      if (path[0]) GoToSegmentPath(state, path);
+    }
+  }
+  IxelDisposeHandle(segments);
+}
+
+void RecentsPopup(SelectorState* state, int32_t first) {
+  if (!state) return;
+  int32_t n = RecentsCount();
+  if (first < 0) first = 0;
+  if (first >= n) return;
+  PopupMenuBegin();
+  for (int32_t i = first; i < n; ++i) PopupMenuAppend(PathListText(RecentsList(), i), false);
+  int32_t chosen = PopupMenuTrackAndEnd(1);
+  if (chosen < 1 || first + chosen - 1 >= n) return;
+  const char* path = PathListText(RecentsList(), first + chosen - 1);
+  if (strlen(path) >= sizeof state->folderPath) return;
+  strcpy(state->folderPath, path);
+  InvalidateSelectorItem(state, kSelectorItemPath);
+  SelectorRefresh(state);
 }
 
 // ---- History ------------------------------------------------------------------------------

@@ -45,16 +45,6 @@ void Accolade(const Rect* r, int16_t s, int16_t b, bool mirrored) {
   DemiAccolade(r->left, r->right, r->bottom, mid, -1, s, b, mirrored);
 }
 
-void PaintRectMiroir(const Rect* r) {
-  Rect m = *r;
-  if (IsDessinMiroir()) {
-    const int32_t a = XMiroir(r->left), b = XMiroir(r->right);
-    m.left = static_cast<int16_t>(std::min(a, b));
-    m.right = static_cast<int16_t>(std::max(a, b));
-  }
-  PaintRect(&m);
-}
-
 // The bracket along the rect's left side; dir -1 turns the hooks to the left from the right side.
 void Crochet(Rect r, bool top, bool bottom, int16_t c, int16_t e, int32_t dir) {
   const int32_t D = DocToScreen(25 * c), g = D / 10, h = g / 20, o = DocToScreen(25) / 10;

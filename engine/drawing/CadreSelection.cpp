@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/drawing/ZonePartition.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/GeometrieVue.h"
 #include "toolkit/core/IxelLongRect.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -160,13 +161,11 @@ void AfficheCadreSelection(DocumentPartition* pane, const Rect* r, int16_t angle
 
 // Least form: the object's rectangle from `GetSymbolRect` (also for angle 0); the bars of its time
 //   range (`TimeRangeToRegion`) are missing.
-void AfficheCadreObjet(DocumentPartition* pane, const PositionPortee* position, TraceCadre trace,
+void AfficheCadreObjet(DocumentPartition* pane, const LongRect* position, TraceCadre trace,
                        const void* data, int32_t dataSize, int16_t angle) {
   if (pane == nullptr || position == nullptr) return;
-  LongRect l{};
-  if (GetSymbolRect(pane, position, &l) == 0) return;
-  Rect r{static_cast<int16_t>(l.top), static_cast<int16_t>(l.left), static_cast<int16_t>(l.bottom),
-         static_cast<int16_t>(l.right)};
+  Rect r{};
+  if (!GetSymbolRect(pane, position, &r)) return;
   if (angle != 0) {
     RemplaceCadre(pane, RegionRectangleTourne(&r, angle), nullptr);
     return;

@@ -9,14 +9,15 @@
 #include "toolkit/drawing/IxelRegions.h"
 
 struct DocumentPartition;
-struct PositionPortee;
+struct LongRect;
 
 // Called for each rectangle of a listed frame in place of framing it.
 typedef void (*TraceCadre)(const Rect* r, void* data);
 
 // A null pane removes the frame; the same rectangle on the same pane (angle 0) only renews it.
 void AfficheCadreSelection(DocumentPartition* pane, const Rect* r, int16_t angle);
-void AfficheCadreObjet(DocumentPartition* pane, const PositionPortee* position, TraceCadre trace,
+// The frame of an object's score rectangle.
+void AfficheCadreObjet(DocumentPartition* pane, const LongRect* position, TraceCadre trace,
                        const void* data, int32_t dataSize, int16_t angle);
 // The list is copied; an equal list on the same pane only renews the frame.
 void AfficheListeCadres(DocumentPartition* pane, ListeRects liste, TraceCadre trace,

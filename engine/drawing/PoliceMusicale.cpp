@@ -6,6 +6,7 @@
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/files/RappelsFichiers.h"
+#include "engine/layout/MetriquesVue.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -321,12 +322,8 @@ void MajMetriquesMusicalesPortee(PorteeHandle staff) {
   GrafPtr avant = GetOffscreenPartage();
   int16_t s = (*staff)->staffHeight;
   int32_t z = GetZoomResolution();
-  PoliceMusicaleA(static_cast<int16_t>(DocToScreen(s * 10)));
-  Boolean mapping = GetSymbolFontMapping();
-  SetSymbolFontMapping(false);
-  (*staff)->layoutValues[0] = IxelCharWidthF(207) * 0.08588235f;
-  SetSymbolFontMapping(mapping);
-  TextSize(s);
+  (*staff)->layoutValues[0] = LargeurTeteMusique(static_cast<float>(DocToScreen(s * 10)) / 10.0f);
+  PoliceMusicaleA(s);
   bool plainChant = (*staff)->kind == TypePorteePlainChant;
   (*staff)->layoutValues[1] = static_cast<float>(z) * s / (plainChant ? 648.0f : 864.0f);
   (*staff)->layoutValues[3] = s / (plainChant ? 9.0f : 12.0f);

@@ -14,6 +14,7 @@
 #include "engine/language/Messages.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/drawing/ObjetGraphique.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/links/ScoreLinks.h"
@@ -325,8 +326,8 @@ void MemoriseSelectionCentre(DocumentPartition* doc) {
   Point pos{};
   Rect content{};
   if (!GetRectContenuDocument(doc, &content)) return;
-  int32_t point = (static_cast<int32_t>((content.top + content.bottom) / 2) << 16) |
-                  static_cast<uint16_t>((content.left + content.right) / 2);
+  const int32_t point = PackePointFenetre(static_cast<int16_t>((content.left + content.right) / 2),
+                                         static_cast<int16_t>((content.top + content.bottom) / 2));
   if (!PointToScorePosition(doc, point, &pos, 0)) return;
   int16_t found = -1, lastShown = -1;
   for (int16_t i = 0; i < Nb(score); ++i) {

@@ -1,5 +1,7 @@
 #include "engine/layout/GeometrieVue.h"
 
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
@@ -13,10 +15,24 @@ bool FindPageObjectAtPoint(DocumentPartition*, Point, int32_t, ObjetPage*, int32
   return false;
 }
 
-// Staff view only: the point is kept as it is, on no staff and at time 0.
-// Least form: the point on no staff at time 0; an empty rectangle (0).
-void PointToStaffTime(DocumentPartition*, int32_t x, int32_t y, PositionPortee* out, void*) {
-  if (out != nullptr) *out = PositionPortee{-1, 0, x, y};
+bool PointToStaffTime(DocumentPartition* doc, int32_t x, int32_t y, PositionPortee* out, void*) {
+  PositionPortee r{-1, 0, -1, -1};
+  PointPartition p{};
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score != nullptr && PointToScorePosition32(doc, PackePointFenetre(static_cast<int16_t>(x), static_cast<int16_t>(y)), &p, false)) {
+    r.x = p.x;
+    r.y = p.y;
+    r.time = PixelToTime(score, p.x);
+    for (int16_t i = 0; (*score)->staves != nullptr && i < (*score)->staffCount; ++i) {
+      const PorteeRecord* s = *(*score)->staves[i];
+      if (s->shown && p.y >= s->metriquesVue.bande.top && p.y < s->metriquesVue.bande.bottom) {
+        r.staff = i;
+        break;
+      }
+    }
+  }
+  if (out != nullptr) *out = r;
+  return r.staff >= 0;
 }
 
 // Least form: lowers the short title by 4; the title header widths are not recomputed (nothing
@@ -26,8 +42,3 @@ void ConvertitTitresPortee(PorteeHandle staff) {
   (*staff)->fichier.ShortTitleYOffset = static_cast<int16_t>((*staff)->fichier.ShortTitleYOffset - 4);
 }
 
-// Least form: the point on no staff at time 0; an empty rectangle (0).
-int32_t GetSymbolRect(DocumentPartition*, const PositionPortee*, LongRect* out) {
-  if (out != nullptr) *out = LongRect{0, -1, 0, -1};
-  return 0;
-}

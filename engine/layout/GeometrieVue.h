@@ -23,9 +23,8 @@ struct PositionPortee {
   int32_t x;
   int32_t y;
 };
-// Maps the point to a staff and time.
-void PointToStaffTime(DocumentPartition* doc, int32_t x, int32_t y, PositionPortee* out, void* unused);
-// Drawing rectangle of the position; 0 when it lies outside.
-int32_t GetSymbolRect(DocumentPartition* doc, const PositionPortee* position, LongRect* out);
+// The staff and time under a window point, with its score point; false when the point lies on
+// no shown staff.
+bool PointToStaffTime(DocumentPartition* doc, int32_t x, int32_t y, PositionPortee* out, void* unused);
 // Titles of a staff from a file before 2320: the short title goes 4 points up.
 void ConvertitTitresPortee(PorteeHandle staff);

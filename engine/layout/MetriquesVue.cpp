@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "engine/layout/BarGeometry.h"
-#include "engine/layout/DessinVue.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/Miroir.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
 #include "engine/score/Tablature.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -86,7 +88,7 @@ float LargeurTeteMusique(float taille) {
   const float size = GetPortTextSizeF();
   const int16_t face = GetPortTextFace();
   const int16_t musique = GetMusicSymbolFontNumber();
-  TextFont(musique > 0 ? musique : 0);
+  TextFont(musique != -1 ? musique : 0);  // font numbers may be negative; -1 is "none"
   IxelTextSizeF(taille * 10.0f);
   TextFace(0);
   const Boolean mapping = GetSymbolFontMapping();
@@ -238,4 +240,43 @@ void MoveZoomedItemTo(PorteeHandle staff, const LongRect* v, bool free, LongRect
   if (l != nullptr) *l = dl;
   if (r != nullptr) *r = dr;
   Minimum8(m);
+}
+
+int32_t ZoomedItemWindowRect(DocumentPartition* doc, PorteeHandle staff, int32_t a, const LongRect* m, int16_t l,
+                             int16_t r, bool free, Rect* out) {
+  if (staff == nullptr || m == nullptr || out == nullptr) return 1;
+  PartitionHandle score = (*staff)->score;
+  const PorteeRecord* s = *staff;
+  const float ecran = s->layoutValues[1];
+  auto y = [&](int32_t v) {
+    return Arrondi16(static_cast<float>(s->frame.top + s->formesBande.ligneBaseEcran) +
+                     0.01f * ecran * (static_cast<float>(v) * 100.0f / EchelleModelePortee(staff)));
+  };
+  auto borne = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -32000, 32000)); };
+  int32_t gauche, droite;
+  if (IsVueMode1(score) || IsPartitionVueModePage(score)) {
+    const int32_t base = s->frame.left - a;
+    if (free) {
+      gauche = borne(base + ScoreXToPageX(score, XLibreVue(score, m->left)));
+      droite = gauche + DocToScreen(m->right - m->left) / 32;
+    } else {
+      gauche = borne(base + ScoreXToPageX(score, TimeToPixel(score, m->left)));
+      droite = borne(base + ScoreXToPageX(score, TimeToPixel(score, m->right)));
+    }
+  } else {
+    int32_t base = s->frame.left - a + (score != nullptr ? (*score)->widestHeader : 0);
+    if (a < 0) base -= EngineXDefilement(doc);
+    if (free) {
+      gauche = borne(base + static_cast<int64_t>(static_cast<float>(DocToScreen(m->left)) / 32.0f));
+      droite = borne(base + static_cast<int64_t>(static_cast<float>(DocToScreen(m->right)) / 32.0f));
+    } else {
+      gauche = borne(static_cast<int64_t>(base) + TimeToPixel(score, m->left));
+      droite = borne(static_cast<int64_t>(base) + TimeToPixel(score, m->right));
+    }
+  }
+  gauche += DocToScreen(l);
+  droite += DocToScreen(r);
+  *out = Rect{y(m->top), C16(gauche), y(m->bottom), C16(droite)};
+  RectMiroir(out);
+  return 1;
 }

@@ -50,7 +50,7 @@ void EntreModePage(DocumentPartition* doc) {
 
 // Entering the score view: the view shown is remembered and the general view comes.
 void EntreModeScore(PartitionHandle score, DocumentPartition* doc) {
-  SetDessinMiroir(false, 0);
+  RestaureMiroir(0, false);
   if (doc != nullptr) {
     doc->rememberedView = doc->currentView;
     ChangeVue(doc, -1);
@@ -122,7 +122,7 @@ void SetVueMode(PartitionHandle score, int32_t mode) {
       }
     }
   } else {
-    SetDessinMiroir(false, 0);
+    RestaureMiroir(0, false);
     if (ancien != 0) {
       EntreModeScore(score, doc);
       change = true;

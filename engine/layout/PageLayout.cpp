@@ -80,13 +80,7 @@ void SetPorteeAffichee(PorteeHandle staff, int16_t shown) {
 
 // Least form: do nothing (no staff-range records or views).
 void RecalculeVueCourante(DocumentPartition*, int16_t) {}
-// Least form: false (no document window).
-bool PointToScorePosition(DocumentPartition*, int32_t, Point*, int16_t) { return false; }
-// Least form: false (no document window).
-bool GetRectContenuDocument(DocumentPartition*, Rect*) { return false; }
 
-// Least form: false (no window).
-bool AjustePointFenetre(DocumentPartition*, Point*, Rect*) { return false; }
 
 // Least form: only the tie and slur values of the score's graphic settings; not read from or
 //   written to the native file.

@@ -20,10 +20,12 @@ void SupprimeVuesVides(DocumentPartition* doc);
 
 void SetPorteeAffichee(PorteeHandle staff, int16_t shown);
 void RecalculeVueCourante(DocumentPartition* doc, int16_t view);
-// A window point (v in the high 16 bits, h in the low) as a score position; false when
-// the document has no window.
+// A packed window point (h in the high 16 bits, v in the low) as a score position (v the
+// score y, h the score x, clamped to 16 bits); `flag` takes the lower line between two in the
+// page modes. False without a score or off every page system.
 bool PointToScorePosition(DocumentPartition* doc, int32_t point, Point* out, int16_t flag);
-// Content rectangle of the document's window; false when it has none.
+// The score area of the document's window; false without a document.
 bool GetRectContenuDocument(DocumentPartition* doc, Rect* out);
-// Places a point in the document's window; false when it cannot.
+// A score point (v the score y, h the score x) to its window point in place; false when no
+// staff or page line shows it.
 bool AjustePointFenetre(DocumentPartition* doc, Point* point, Rect* r);

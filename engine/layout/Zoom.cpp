@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/hooks/EngineHooks.h"
+#include "engine/layout/Miroir.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
@@ -51,7 +52,10 @@ float Echelle(float value, int16_t base) {
 
 }  // namespace
 
-void ResetZoomGlobals() { gZoom = EtatZoom{}; }
+void ResetZoomGlobals() {
+  gZoom = EtatZoom{};
+  ResetMiroir();
+}
 
 int16_t GetZoomResolution() { return gZoom.zoomResolution; }
 

@@ -23,7 +23,7 @@ bool SetNonZeroRounding(bool on);
 bool GetNonZeroRounding();
 void SetLastPenHeight(float h);
 int32_t GetLastPenHeight();
-// State back as at start.
+// Zoom and mirror state back as at start.
 void ResetZoomGlobals();
 
 // Screen family: never 0 for a non-zero length (+1 whatever its sign).

@@ -90,3 +90,6 @@ void ResetPrefsVue() { gPrefsVue = PrefsVue{}; }
 // Least form: counts the saves asked; nothing is written to "GENERAL.CFG" (its writer is missing).
 void WriteSetupTheme() { ++gPrefsVue.sauvegardes; }
 int32_t NbSauvegardesSetupTheme() { return gPrefsVue.sauvegardes; }
+
+// Least form: 2, the default; not read from "GENERAL.CFG".
+int16_t LargeurCurseur() { return 2; }

@@ -46,6 +46,8 @@ bool ModePageAdapteDocument();
 void SetModePageAdapteDocument(bool on);
 bool IsIconeZoomPortee();
 void SetIconeZoomPortee(bool on);
+// "LargeurCurseur": width of the playback cursor line in pixels (2).
+int16_t LargeurCurseur();
 // Saves the preferences to "GENERAL.CFG"; the saves asked since the last reset.
 void WriteSetupTheme();
 int32_t NbSauvegardesSetupTheme();

@@ -125,6 +125,9 @@ struct PartitionRecord {
   uint16_t diagramAnchorNesting;     // nesting of the chord-diagram anchor saves
   uint8_t chordGridChanged;          // set by chord changes, cleared once the band is invalidated
   int16_t chordGridRowHeight;        // pixels, at least 16
+  uint8_t horizontalMirror;          // drawn right to left in the page modes
+  int16_t couleursSuperposees;       // non-zero: the staves that share a band take their own colours
+  int16_t couleursPortees[8];        // palette entries of those colours, by place in the band
 };
 
 PartitionHandle NouvellePartition(DocumentPartition* doc);

@@ -49,8 +49,6 @@ struct EtatLigatures {
 };
 EtatLigatures gEtat;
 
-float XMiroirF(float x) { return IsDessinMiroir() ? static_cast<float>(XMiroir(0)) - x : x; }
-
 bool DansNolet(const EntreeHampe& e) { return NoletMult(e.nolet.ratio) != 0 && e.nolet.ratio != kRatioSansNolet; }
 
 void Depose(const EntreeHampe& e, uint8_t premier, uint8_t groupe, int32_t decalage, bool seul) {

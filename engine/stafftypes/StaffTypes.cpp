@@ -1,17 +1,26 @@
 #include "engine/stafftypes/StaffTypes.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "engine/layout/MetriquesVue.h"
+#include "engine/layout/Zoom.h"
 
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/MesureRecord.h"
+#include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/Tablature.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelColors.h"
 
 namespace {
 
-void CalculeMetriquesStandard(PorteeHandle) {}
+int16_t Ecran16(int32_t points) { return static_cast<int16_t>(std::clamp(DocToScreen(points), -32768, 32767)); }
+
+void CalculeMetriquesStandard(PorteeHandle staff) { MajMetriquesEcranPortee(staff); }
 
 // Every kind shares the least table for now; slot 13 only for piano rolls.
 void Installe(PorteeHandle staff, int32_t kind) {
@@ -53,8 +62,32 @@ void InitPorteeAudio(PorteeHandle staff, int32_t, int32_t) { Installe(staff, Typ
 //   number; drawing, positions and menus are missing.
 void InstalleOpsPianoRoll(PorteeHandle staff) { Installe(staff, TypePorteePianoRoll); }
 
-// Least form: do nothing (0).
-void MajMetriquesEcranPortee(PorteeHandle) {}
+void MajMetriquesEcranPortee(PorteeHandle staff) {
+  if (staff == nullptr || *staff == nullptr) return;
+  TablatureRecord** tab = GetPartStaffRecord(staff);
+  SetViewMusicFontSizes(staff);
+  PorteeRecord* s = *staff;
+  const int16_t taille = s->fichier.SymbolDefaultSize;
+  const int32_t e = taille == 0 ? 0 : DocToScreen(taille);
+  const bool plainChant = s->kind == TypePorteePlainChant;
+  s->layoutValues[0] = LargeurTeteMusique(static_cast<float>(e));
+  s->layoutValues[1] = static_cast<float>(GetZoomResolution()) * taille / (plainChant ? 648.0f : 864.0f);
+  s->layoutValues[3] = EchelleModelePortee(staff);
+  s->metriquesVue.traitEcranA = static_cast<int16_t>(e / 8);
+  s->metriquesVue.traitEcranB = static_cast<int16_t>(e / 15);
+  FormesBandePortee& f = s->formesBande;
+  f.hauteurEcran = Ecran16(s->staffHeight);
+  f.ligneBaseEcran = Ecran16(s->baseLine);
+  f.yAccordsEcran = Ecran16(s->fichier.ChordYPosition);
+  if (tab != nullptr) {
+    (*tab)->screenExtra = Ecran16((*tab)->extraSpace);
+    if ((*tab)->ops.slots[OpTabMiseEnPage] != nullptr)
+      (*tab)->ops.slots[OpTabMiseEnPage](reinterpret_cast<intptr_t>(staff), 0, 0, 0, 0, 0, 0);
+  }
+  s = *staff;
+  s->formesBande.yParolesEcran = Ecran16(s->fichier.LyricsYPosition);
+  s->formesBande.yAccordsEcran = Ecran16(s->fichier.ChordYPosition);
+}
 // Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
 //   number; drawing, positions and menus are missing.
 void PorteesGenereesStub() {}
@@ -72,42 +105,53 @@ int32_t PositionVerticaleSymbole2(PorteeHandle, int32_t, int32_t, EvenementRecor
 // Least form: do nothing (0).
 int32_t CalculeRectSymbolePortee(PorteeHandle, int32_t, LongRect*, int32_t) { return 0; }
 
-// Least form: 0 and false.
-int16_t GetCouleurPorteeIndex(PartitionHandle, int16_t) { return 0; }
-// Least form: 0 and false.
-bool PartitionColoriePortees(PartitionHandle) { return false; }
+int16_t GetCouleurPorteeIndex(PartitionHandle score, int16_t n) {
+  if (score == nullptr) return 0;
+  return (*score)->couleursPortees[((n % 8) + 8) % 8];
+}
+
+bool PartitionColoriePortees(PartitionHandle score) {
+  return score != nullptr && (*score)->couleursSuperposees != 0;
+}
 
 namespace {
-bool MembreInactif(PorteeHandle staff) {
-  return staff != nullptr && (*staff)->groupRole == 1;
-}
+bool TeteDeGroupe(PorteeHandle staff) { return staff != nullptr && (*staff)->groupRole == 1; }
 }  // namespace
 
-// Least form: palette colour 247 for an inactive member; a staff has no colour of its own yet
-//   (black).
-void SetCouleurDessinPortee(PorteeHandle staff, int16_t paletteIndex) {
-  PaletteForeColor(MembreInactif(staff) ? 247 : paletteIndex);
-}
-
-// Least form: palette colour 247 for an inactive member; a staff has no colour of its own yet
-//   (black).
-void SetCouleurGroupeOuRGB(PorteeHandle staff, const RGBColor* color) {
-  if (MembreInactif(staff) || color == nullptr)
-    PaletteForeColor(247);
-  else
-    RGBForeColor(color);
-}
-
-// Least form: palette colour 247 for an inactive member; a staff has no colour of its own yet
-//   (black).
-void SetCouleurPortee(PorteeHandle staff) {
-  if (MembreInactif(staff)) {
-    PaletteForeColor(247);
+void GetCouleurNotesPortee(PorteeHandle staff, RGBColor* out) {
+  if (out == nullptr) return;
+  if (TeteDeGroupe(staff)) {
+    GetPaletteColor(247, out);
     return;
   }
-  RGBColor black = {0, 0, 0};
-  RGBForeColor(&black);
+  const CouleurOptionPortee* c = staff != nullptr ? &(*staff)->fichier.SymbolDefaultColor : nullptr;
+  *out = c != nullptr && c->enabled ? c->color : RGBColor{0, 0, 0};
 }
+
+void SetCouleurNotesPortee(PorteeHandle staff) {
+  RGBColor c{};
+  GetCouleurNotesPortee(staff, &c);
+  RGBForeColor(&c);
+}
+
+// The tablature's colour is its caller's; the staff alone decides.
+void SetCouleurNotesPorteeTablature(PorteeHandle staff, const RGBColor*) { SetCouleurNotesPortee(staff); }
+
+void SetCouleurDessinPortee(PorteeHandle staff, int16_t paletteIndex) {
+  RGBColor c{};
+  GetPaletteColor(TeteDeGroupe(staff) ? 247 : paletteIndex, &c);
+  RGBForeColor(&c);
+}
+
+void SetCouleurGroupeOuRGB(PorteeHandle staff, const RGBColor* color) {
+  if (TeteDeGroupe(staff) || color == nullptr) {
+    SetCouleurDessinPortee(staff, 247);
+    return;
+  }
+  RGBForeColor(color);
+}
+
+void SetCouleurPortee(PorteeHandle staff) { SetCouleurNotesPortee(staff); }
 
 // Least form: the shown numerator (with "+" and the second numerator) and denominator as decimal
 //   texts.

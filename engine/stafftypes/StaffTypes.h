@@ -30,12 +30,19 @@ int32_t PositionVerticaleSymbole(PorteeHandle staff, int32_t time, int32_t mode,
 int32_t PositionVerticaleSymbole2(PorteeHandle staff, int32_t time, int32_t index,
                                   EvenementRecord* ev, int32_t* out);
 int32_t CalculeRectSymbolePortee(PorteeHandle staff, int32_t index, LongRect* out, int32_t option);
-// Palette colour of staff n when the score colours its staves.
+// Palette entry n modulo 8 of the score's staff colours, and whether the score colours the
+// staves that share a band.
 int16_t GetCouleurPorteeIndex(PartitionHandle score, int16_t n);
 bool PartitionColoriePortees(PartitionHandle score);
-// Drawing colours of a staff: palette colour 247 for an inactive group member.
+// Drawing colours of a staff: a group head always draws in palette colour 247. Its notes
+// otherwise take its own symbol colour when that is on, else black; the setters below take
+// the given colour (a null staff too).
+void GetCouleurNotesPortee(PorteeHandle staff, RGBColor* out);
+void SetCouleurNotesPortee(PorteeHandle staff);
+void SetCouleurNotesPorteeTablature(PorteeHandle staff, const RGBColor* color);
 void SetCouleurDessinPortee(PorteeHandle staff, int16_t paletteIndex);
 void SetCouleurGroupeOuRGB(PorteeHandle staff, const RGBColor* color);
+// The staff's own colour, as its notes take it.
 void SetCouleurPortee(PorteeHandle staff);
 
 // Chord shifts: the shift byte of a chord's last member is a percentage of half the room

@@ -1,3 +1,5 @@
+#include "engine/layout/GeometrieVue.h"
+#include "engine/score/Partition.h"
 #include "engine/tools/AmbitusPianoRoll.h"
 
 #include "engine/score/AccesEvenements.h"
@@ -81,9 +83,7 @@ void ElargitAmbitus(PorteeHandle staff, int32_t pitch) {
   }
 }
 
-// Least form: the caller gives the roll geometry (there is no piano-roll view to read it from), and
-//   the hit test does not ask `PointToStaffTime` whether the point is on a staff (that function is
-//   still a least form in engine/layout/ that finds no staff).
+// Least form: the caller gives the roll geometry (there is no piano-roll view to read it from).
 void DessineBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g) {
   if (staff == nullptr || g == nullptr) return;
   Rect r[2];
@@ -95,11 +95,12 @@ void DessineBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g) {
     if (visible[i]) EraseRectThemed(&r[i]);
 }
 
-// Least form: the caller gives the roll geometry (there is no piano-roll view to read it from), and
-//   the hit test does not ask `PointToStaffTime` whether the point is on a staff (that function is
-//   still a least form in engine/layout/ that finds no staff).
+// Least form: the caller gives the roll geometry (there is no piano-roll view to read it from).
 int32_t ToucheBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g, Point pt) {
   if (staff == nullptr || g == nullptr) return -1;
+  PartitionHandle score = (*staff)->score;
+  PositionPortee position{};
+  if (!PointToStaffTime(score != nullptr ? (*score)->document : nullptr, pt.h, pt.v, &position, nullptr)) return -1;
   Rect r[2];
   bool visible[2];
   Bornes(staff, g, r, visible);

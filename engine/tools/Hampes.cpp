@@ -370,8 +370,6 @@ int32_t GetAppogiatureAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_
     if (NbAppogiaturesObjet(staff, &e) <= 0) continue;
     LongRect geometrie{0, -1, 0, -1};
     if ((*staff)->ops.rectSymbole) (*staff)->ops.rectSymbole(staff, j, &geometrie, 0);
-    LongRect dessin{};
-    GetSymbolRect(doc, &position, &dessin);
     int32_t t = GetDebutEvenement(staff, j);
     AlterationsCourantes alt{};
     uint8_t genre = 2;

@@ -62,6 +62,23 @@ class ScoreFixture : public ::testing::Test {
     return reinterpret_cast<EvenementRecord*>(*(*staff)->events)[i];
   }
 
+  // The first `count` 4/4 bars 200 units apart at 100 %: header 30 (parts 10 and 12), notes
+  // 160, trailing 10.
+  void MesuresRegulieres(int count) {
+    for (int i = 0; i < count; ++i) {
+      MesureRecord& m = Mesure(score, i);
+      m.tempsDebut = i * 161280;
+      m.xDebut = 200 * i;
+      m.largeurActions = 10;
+      m.largeurZoneDebut = 12;
+      m.decalageNotes = 30;
+      m.largeurNotes = 160;
+      m.espaceFin = 10;
+      m.largeurTotale = 200;
+      m.echelleNotes = 1000.0f;
+    }
+  }
+
   static MesureRecord& Mesure(PartitionHandle s, int32_t i) {
     return reinterpret_cast<MesureRecord*>(*(*s)->measureTables[0])[i];
   }

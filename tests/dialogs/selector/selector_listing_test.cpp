@@ -311,3 +311,31 @@ TEST(SelectorListing, WalksNeverFollowLinksToFolders) {
   ASSERT_TRUE(SelectorLoadFolder(&f.state));
   EXPECT_EQ(f.Names(), (std::vector<std::string>{"real", "loop", "song.mus", "root"}));
 }
+
+TEST(SelectorListing, ReSortKeepsTheFocusedEntryOnItsVisibleRow) {
+  TempFolder t;
+  for (int i = 0; i < 30; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "f%02d", i);
+    WriteBytes(t, name, static_cast<size_t>(i * 10 + 1));
+  }
+  DialogPtr d = testsupport::DialogOfUserItems(15);
+  Rect bar = {0, 0, 100, 16};
+  ControlHandle scroll = NewControl(&d->window, &bar, "", true, 0, 0, 100, kScrollBarProc, 0);
+  InsertDialogItem(d, 15, kResourceControlDialogItem, scroll, &bar);
+  ListingFixture f(t.path, 0);
+  f.state.window = d;
+  ASSERT_TRUE(SelectorLoadFolder(&f.state));
+  FocusEntry(&f.state, 20);
+  SetListScroll(&f.state, 15);
+  ASSERT_EQ(GetListScroll(&f.state), 15);
+  f.state.sortKey = kSortBySize;
+  SelectorSortList(&f.state);
+  EXPECT_STREQ(EntryAt(gSelector.list, 9)->name, "f20");
+  EXPECT_EQ(f.state.focusedEntry, 9);
+  EXPECT_TRUE(EntryAt(gSelector.list, 9)->selected);
+  EXPECT_EQ(GetListScroll(&f.state), 4) << "row 5 of the visible rows, as before";
+  f.state.window = nullptr;
+  EXPECT_EQ(GetListScroll(&f.state), -1);
+  DisposeDialog(d);
+}

@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "dialogs/selector/FileSelector.h"
+#include "support/DrawingPort.h"
 #include "support/TempFolder.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/render/IxelAlpha.h"
 #include "toolkit/themes/IxelLanguage.h"
 
 namespace {
@@ -206,4 +210,32 @@ TEST(SelectorPathBar, StringsReplaceFormatsOnlyWithTheSameConversions) {
   for (const char* format : wrong) EXPECT_STREQ(SelectorFormat(35, format), format) << format;
   EXPECT_STREQ(SelectorFormat(124, "Path '%s' error %hd"), SelectorString(124, ""));
   EXPECT_STREQ(SelectorFormat(124, "Path '%s' error %d"), "Path '%s' error %d");
+}
+
+TEST(SelectorPathBar, SegmentsAreFramedButtonsWithTheirGaps) {
+  testsupport::CurrentDrawingPort port(400, 40);
+  Rect all;
+  GetPortBoundsRect(port.get(), &all);
+  EraseRect(&all);
+  const Rect bar = {10, 0, 30, 400};
+  DrawPathBarSegments(bar, "/home/ann/");
+  Handle segments = LayoutPathBar("/home/ann/", bar);
+  ASSERT_EQ(IxelGetHandleSize(segments), static_cast<int32_t>(3 * sizeof(PathBarSegment)));
+  const PathBarSegment* s = HandleData<PathBarSegment>(segments);
+  auto pixel = [&](int h, int v) {
+    uint8_t r, g, b, a;
+    GetPortPixel(port.get(), static_cast<int16_t>(h), static_cast<int16_t>(v), &r, &g, &b, &a);
+    return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+  };
+  for (int32_t i = 0; i < 3; ++i) {
+    const Rect& r = s[i].rect;
+    int mid = (r.left + r.right) / 2;
+    EXPECT_NE(pixel(mid, r.top), 0xFFFFFFu) << "the frame's top of segment " << i;
+    EXPECT_EQ(pixel(mid, 5), 0xFFFFFFu) << "nothing above the bar";
+    if (i > 0) {
+      EXPECT_EQ(pixel(r.left - 3, 20), 0xFFFFFFu) << "the gap before segment " << i;
+    }
+  }
+  EXPECT_EQ(pixel(s[2].rect.right + 10, 20), 0xFFFFFFu) << "nothing after the last segment";
+  IxelDisposeHandle(segments);
 }

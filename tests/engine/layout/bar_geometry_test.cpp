@@ -21,18 +21,7 @@ class TimeGeometry : public ScoreFixture {
  protected:
   void SetUp() override {
     MakeScore(3);
-    for (int i = 0; i < 3; ++i) {
-      MesureRecord& m = Mesure(score, i);
-      m.tempsDebut = i * kMesure;
-      m.xDebut = 200 * i;
-      m.largeurActions = 10;
-      m.largeurZoneDebut = 12;
-      m.decalageNotes = 30;
-      m.largeurNotes = 160;
-      m.espaceFin = 10;
-      m.largeurTotale = 200;
-      m.echelleNotes = 1000.0f;
-    }
+    MesuresRegulieres(3);
   }
   // The page layout's table in view mode 1: every length times `factor`.
   void PageTable(int32_t factor) {

@@ -117,4 +117,24 @@ TEST_F(MetriquesVue, ModelRectanglesRoundTrip) {
   EXPECT_EQ(m.bottom, 56);
 }
 
+TEST_F(MetriquesVue, ZoomedItemsInTheScrolledWindow) {
+  PorteeHandle s = Staff(60);
+  SetZoomResolution(72);
+  RecalculeMetriquesVuePortees(score);
+  (*s)->frame = Rect{100, 10, 160, 400};
+  (*s)->formesBande.ligneBaseEcran = 30;
+  (*s)->layoutValues[1] = 6.0f;
+  (*score)->widestHeader = 20;
+  const LongRect m{320, 960, -12, 24};
+  Rect w{};
+  EXPECT_EQ(ZoomedItemWindowRect(nullptr, s, 0, &m, 0, 0, true, &w), 1);
+  EXPECT_EQ(w.left, 10 + 20 + 10);
+  EXPECT_EQ(w.right, 10 + 20 + 30);
+  EXPECT_EQ(w.top, 100 + 30 - 12);
+  EXPECT_EQ(w.bottom, 100 + 30 + 24);
+  ZoomedItemWindowRect(nullptr, s, 5, &m, 2, -3, true, &w);  // x origin and offsets in points
+  EXPECT_EQ(w.left, 10 + 20 + 10 - 5 + 2);
+  EXPECT_EQ(w.right, 10 + 20 + 30 - 5 - 3);
+}
+
 }  // namespace

@@ -132,9 +132,9 @@ TEST_F(LinkDrawing, SlurAcrossASystemBreakDrawsTwoPieces) {
 
   // Mirrored, each piece is mirrored.
   Clear();
-  SetDessinMiroir(true, 320);
+  RestaureMiroir(640, true);
   DessineLiaison(s, GetXDebutMesure(score, 1), 1, nullptr, false, -1, JeuLiaisons);
-  SetDessinMiroir(false, 0);
+  RestaureMiroir(0, false);
   auto mirrored = InkRuns();
   ASSERT_EQ(mirrored.size(), 2u);
   EXPECT_NEAR(mirrored[1].second, 640 - runs[0].first, 2);

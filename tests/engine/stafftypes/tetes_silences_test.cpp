@@ -330,11 +330,11 @@ TEST_F(Tetes, AmbitusHeadWithItsAccidental) {
 TEST_F(Tetes, MirroredRepeatSignCentresOnTheMirroredX) {
   testsupport::CurrentDrawingPort port(200, 200);
   SetZoomResolution(72);
-  SetDessinMiroir(true, 100);
+  RestaureMiroir(200, true);
   IxelDrawLogClear();
   DessineRepetition2Mesures(staff, 60, 100);
-  SetDessinMiroir(false, 0);
-  // Centred on 2 x 100 - 60 = 140: the figure starts half its width left of it.
+  RestaureMiroir(0, false);
+  // Centred on 200 - 60 = 140: the figure starts half its width left of it.
   const std::string attendu = "DrawText \"2\" at " + std::to_string((2 * 140 - CStringWidth("2")) / 2) + " 81";
   EXPECT_NE(std::string(IxelDrawLogText()).find(attendu), std::string::npos) << IxelDrawLogText();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/score/Document.h"
 #include "engine/score/Groupes.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
@@ -52,6 +53,12 @@ TEST_F(Ambitus, RangeFromTheNotesOfTheGroup) {
 TEST_F(Ambitus, MarkersHitOnlyWhereVisible) {
   PorteeHandle s = AddStaff();
   (*s)->pitchLow = 52, (*s)->pitchHigh = 64;  // mid 58
+  // The staff's band covers the window's first 400 rows.
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  (*score)->document = &doc;
+  (*s)->shown = 1;
+  (*s)->metriquesVue.bande = LongRect{0, 268435455, 0, 400};
   GeometriePianoRoll g{200, 2.0f, 0, 400, ColonneBornesAmbitus(10, 50, false)};
   EXPECT_EQ(g.xBornes, 72);
   // Upper marker at 200 - 6 x 2, lower at 200 + 7 x 2.
@@ -60,6 +67,11 @@ TEST_F(Ambitus, MarkersHitOnlyWhereVisible) {
   EXPECT_EQ(ToucheBornesAmbitus(s, &g, Point{200, 72}), -1);
   g.hautVisible = 190;  // the upper marker scrolled away
   EXPECT_EQ(ToucheBornesAmbitus(s, &g, Point{188, 72}), -1);
+  (*s)->metriquesVue.bande.top = 210;  // the lower marker off the staff
+  EXPECT_EQ(ToucheBornesAmbitus(s, &g, Point{214, 75}), 1);
+  (*s)->metriquesVue.bande.top = 300;
+  EXPECT_EQ(ToucheBornesAmbitus(s, &g, Point{214, 75}), -1);
+  (*s)->metriquesVue.bande.top = 0;
   {
     testsupport::CurrentDrawingPort port(100, 300);
     DessineBornesAmbitus(s, &g);

@@ -77,6 +77,18 @@ TEST_F(TextBox, NullEraseRectDrawsOverTheBackground) {
   EXPECT_GT(InkIn(port.get(), box).count, 0);
 }
 
+TEST_F(TextBox, LaidOutAgainTheTextIsStillDrawn) {
+  for (Boolean centre : {false, true}) {
+    Fill(port.get(), port->portRect, 0xFFFFFFFFu);
+    const char* text = "several words that wrap onto more than one line of the box";
+    TETextBoxEx(text, static_cast<int32_t>(std::strlen(text)), nullptr, &box, true, centre, 0, kTEEncodingUTF8);
+    Ink ink = InkIn(port.get(), box);
+    EXPECT_GT(ink.count, 0) << int(centre);
+    EXPECT_GT(ink.bottom - ink.top, 20) << int(centre);  // still wrapped
+    EXPECT_EQ(ink.outside, 0) << int(centre);
+  }
+}
+
 TEST_F(TextBox, CentreFlagCentresALineVertically) {
   TETextBoxEx("Hx", 2, &box, &box, false, false, 0, kTEEncodingUTF8);
   Ink top = InkIn(port.get(), box);
