@@ -128,35 +128,27 @@ FILE* OpenFileByPath(const char* path, const char* mode) {
 
 FILE* OpenFileByPathAlt(const char* path, const char* mode) { return OpenFileByPath(path, mode); }
 
-const uint8_t* TakeBufferedBytes(FILE* file, size_t n) {
 #ifdef __GLIBC__
-  // The C library's read pointers, as getc_unlocked reads them.
+// The C library's buffer pointers, as getc_unlocked and putc_unlocked use them.
+const uint8_t* TakeBufferedBytes(FILE* file, size_t n) {
   if (file == nullptr || file->_IO_read_ptr == nullptr || file->_IO_read_end - file->_IO_read_ptr < static_cast<ptrdiff_t>(n))
     return nullptr;
   const auto* p = reinterpret_cast<const uint8_t*>(file->_IO_read_ptr);
   file->_IO_read_ptr += n;
   return p;
-#else
-  (void)file;
-  (void)n;
-  return nullptr;
-#endif
 }
 
 uint8_t* TakeBufferSpace(FILE* file, size_t n) {
-#ifdef __GLIBC__
-  // The C library's write pointers, as putc_unlocked writes them.
   if (file == nullptr || file->_IO_write_ptr == nullptr || file->_IO_write_end - file->_IO_write_ptr < static_cast<ptrdiff_t>(n))
     return nullptr;
   auto* p = reinterpret_cast<uint8_t*>(file->_IO_write_ptr);
   file->_IO_write_ptr += n;
   return p;
-#else
-  (void)file;
-  (void)n;
-  return nullptr;
-#endif
 }
+#else
+const uint8_t* TakeBufferedBytes(FILE*, size_t) { return nullptr; }
+uint8_t* TakeBufferSpace(FILE*, size_t) { return nullptr; }
+#endif
 
 FILE* OpenFileByDirectorySearch(const char* path, const char* mode) {
   if (!path || !mode) return nullptr;

@@ -539,22 +539,29 @@ Compteurs LitCompteurs(pid_t pid) {
   return c;
 }
 
-// True when the menu bar is drawn: its strip holds the many shades of anti-aliased titles,
-// where the desktop pattern has two colours.
-bool FenetreDessinee(Window w) {
-  Display* d = testsupport::OutsideDisplay();
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.width < 200 || a.height < 20) return false;
-  XImage* image = XGetImage(d, w, 0, 0, 200, 20, AllPlanes, ZPixmap);
+// True when a rectangle of the window holds more than eight colours: the many shades of
+// anti-aliased titles and frames, where the desktop pattern has two.
+bool PlusDeHuitCouleurs(Window w, int left, int top, int width, int height) {
+  XImage* image = XGetImage(testsupport::OutsideDisplay(), w, left, top, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (!image) return false;
   std::vector<unsigned long> couleurs;
-  for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 200 && couleurs.size() <= 8; ++x) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width && couleurs.size() <= 8; ++x) {
       unsigned long p = XGetPixel(image, x, y);
       if (std::find(couleurs.begin(), couleurs.end(), p) == couleurs.end()) couleurs.push_back(p);
     }
   XDestroyImage(image);
   return couleurs.size() > 8;
+}
+
+// True when the menu bar is drawn.
+bool FenetreDessinee(Window w) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a) || a.map_state != IsViewable || a.width < 200 ||
+      a.height < 20)
+    return false;
+  return PlusDeHuitCouleurs(w, 0, 0, 200, 20);
 }
 
 }  // namespace
@@ -597,21 +604,9 @@ TEST_F(ProgrammeDisplay, StartsQuicklyAndStaysQuietWhenIdle) {
 
 namespace {
 
-// True when a window is drawn below the menu bar: a document window's frame, title and
-// scroll bars have many shades, the desktop pattern two.
-bool DocumentDessine(Window w) {
-  Display* d = testsupport::OutsideDisplay();
-  XImage* image = XGetImage(d, w, 0, 40, 400, 200, AllPlanes, ZPixmap);
-  if (!image) return false;
-  std::vector<unsigned long> couleurs;
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 400 && couleurs.size() <= 8; ++x) {
-      unsigned long p = XGetPixel(image, x, y);
-      if (std::find(couleurs.begin(), couleurs.end(), p) == couleurs.end()) couleurs.push_back(p);
-    }
-  XDestroyImage(image);
-  return couleurs.size() > 8;
-}
+// True when a window is drawn below the menu bar (a document window's frame, title and
+// scroll bars).
+bool DocumentDessine(Window w) { return PlusDeHuitCouleurs(w, 0, 40, 400, 200); }
 
 // Releases Shift however the test ends.
 struct ShiftTenu {
