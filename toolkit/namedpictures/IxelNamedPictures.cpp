@@ -234,7 +234,11 @@ int16_t DrawNamedPictureShadow(PortRecord* destination, PictureList list, const 
     Rect shadowBounds = shadowed->portRect;
     target.right = static_cast<int16_t>(target.right + (shadowBounds.right - shadowBounds.left) - bounds.right);
     target.bottom = static_cast<int16_t>(target.bottom + (shadowBounds.bottom - shadowBounds.top) - bounds.bottom);
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(destination);
     CopyPicture(shadowed, shadowBounds, destination, target);
+    SetPort(saved);
     DisposePort(shadowed);
   }
   DisposePort(copy);

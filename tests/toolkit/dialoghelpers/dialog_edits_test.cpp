@@ -195,4 +195,31 @@ TEST(AskTextDialog, LaysOutItsItemsAndAnswersReturnEnterAndEscape) {
   EXPECT_FALSE(gAsk.okDimmed);
 }
 
+TEST(AskTextDialog, ButtonTitlesComeFromTheSelectorListElseTheDefaults) {
+  const struct {
+    std::vector<std::string> texts;  // of list -1000, from 1
+    const char* ok;
+    const char* cancel;
+  } cases[] = {
+      {{}, "OK", "Cancel"},
+      {{"", ""}, "OK", "Cancel"},  // text 3 missing, text 2 empty
+      {{"", "Abandon", "Valider"}, "Valider", "Abandon"},
+  };
+  for (const auto& c : cases) {
+    dialogtest::ResourceFile file;
+    ASSERT_GT(file.ref, 0);
+    std::vector<uint8_t> list;
+    testsupport::Put16(list, static_cast<int32_t>(c.texts.size()));
+    for (const std::string& t : c.texts) {
+      list.push_back(static_cast<uint8_t>(t.size()));
+      list.insert(list.end(), t.begin(), t.end());
+    }
+    file.Add("STR#", -1000, list);
+    char ok[kAskTextTitleSize], cancel[kAskTextTitleSize];
+    GetAskTextDialogTitles(ok, cancel);
+    EXPECT_STREQ(ok, c.ok);
+    EXPECT_STREQ(cancel, c.cancel);
+  }
+}
+
 }  // namespace

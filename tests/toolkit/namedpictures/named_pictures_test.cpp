@@ -164,6 +164,23 @@ TEST_F(NamedPictures, DrawnAtNaturalSizeScaledOrDimmed) {
   DisposePort(port);
 }
 
+TEST_F(NamedPictures, ShadowedPicturesStandOverTheirShadow) {
+  Write("two.png");
+  LoadPictureFolder(list_, folder_.path.c_str());
+  PortRecord* port = NewOffscreenPort(40, 20, 32, 1);
+  ASSERT_NE(port, nullptr);
+  std::memset(GetPortPixels(port), 0xFF, static_cast<size_t>(GetPortRowBytes(port)) * 20);  // opaque white
+  Rect at{2, 3, 2, 3};
+  EXPECT_EQ(DrawNamedPictureShadow(port, list_, "missing", &at, true, 3, 3, 100, 0), 0);
+  ASSERT_EQ(DrawNamedPictureShadow(port, list_, "two", &at, true, 3, 3, 100, 0), 1);
+  EXPECT_EQ(Pixel(port, 3, 2), (std::vector<int>{0, 0, 255, 255}));  // the picture itself
+  // Right of and below the picture, its shadow darkens the white; past it nothing changes.
+  const std::vector<int> shadow = Pixel(port, 3 + 9, 2 + 5);
+  EXPECT_LT(shadow[0] + shadow[1] + shadow[2], 3 * 200);
+  EXPECT_EQ(Pixel(port, 3 + 12, 2 + 8), (std::vector<int>{255, 255, 255, 255}));
+  DisposePort(port);
+}
+
 TEST(StandardPictures, LoadedFromThePictsFolderOfTheSystemFiles) {
   IxelInitGraphics(nullptr, 0);
   EXPECT_EQ(FindNamedPicture(nullptr, "btok", nullptr), nullptr);  // not loaded yet

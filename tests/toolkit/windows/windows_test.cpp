@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/namedpictures/IxelNamedPictures.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelWindowDef.h"
@@ -272,6 +274,38 @@ TEST_F(Windows, TitleTextFollowsTheLayoutDirection) {
     EXPECT_FLOAT_EQ(pen[0], c.penAfter);
   }
   SetLayoutRightToLeft(false);
+}
+
+TEST_F(Windows, IconStaticTextsDrawThePictureBeforeTheLabel) {
+  testsupport::CurrentDrawingPort port(200, 60);
+  EnsureStandardPictures();
+  Rect bounds{};
+  PortRecord* picture = FindNamedPicture(nullptr, "btok", &bounds);
+  ASSERT_NE(picture, nullptr);
+  int32_t pictureRow = 0, portRow = 0;
+  const auto* pictureBase = reinterpret_cast<const uint8_t*>(GetPortPixels(picture, nullptr, &pictureRow));
+  auto* base = reinterpret_cast<uint8_t*>(GetPortPixels(port.get(), nullptr, &portRow));
+  // The picture's opaque pixels stand unchanged with its top-left at (x0, y0).
+  auto drawnAt = [&](int x0, int y0) {
+    for (int y = 0; y < bounds.bottom; ++y)
+      for (int x = 0; x < bounds.right; ++x) {
+        const uint8_t* p = pictureBase + y * pictureRow + x * 4;
+        if (p[3] == 255 && std::memcmp(p, base + (y0 + y) * portRow + (x0 + x) * 4, 3) != 0) return false;
+      }
+    return true;
+  };
+  const Rect r{10, 20, 40, 180};
+  const struct {
+    const char* text;
+    bool picture;
+  } cases[] = {{"ICON:btok,Label", true}, {"Label", false}, {"ICON:,ICON:btok,x", false}};
+  for (const auto& c : cases) {
+    std::memset(base, 0xFF, static_cast<size_t>(portRow) * 60);
+    DrawStaticTextWithIcon(&r, c.text);
+    bool found = false;
+    for (int y = r.top; y <= r.top + 8 && !found; ++y) found = drawnAt(r.left, y);
+    EXPECT_EQ(found, c.picture) << c.text;
+  }
 }
 
 }  // namespace
