@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "dialogs/selector/FileSelector.h"
+#include "dialogs/selector/SelectorIdle.h"
 #include "dialogs/selector/SelectorInternal.h"
+#include "dialogs/selector/SelectorPreview.h"
 #include "dialogs/selector/SelectorSidebar.h"
 #include "dialogs/selector/SelectorViews.h"
 #include "toolkit/controls/IxelControls.h"
@@ -47,6 +49,8 @@ int32_t ResetSelectorGlobals() {
   ResetSelectorViewGlobals();
   ResetSelectorRun();
   ResetSelectorSidebar();
+  ResetSelectorIdle();
+  ResetSelectorPreview();
   ClearLastSelectorSound();
   return 0;
 }
