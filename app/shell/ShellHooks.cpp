@@ -20,6 +20,7 @@
 #include "dialogs/selector/FileSelector.h"
 #include "engine/drawing/Accolades.h"
 #include "engine/drawing/Courbes.h"
+#include "engine/drawing/NombresTuplets.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/ZonePartition.h"
@@ -31,6 +32,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLiaisonCoule.h"
+#include "engine/stafftypes/ValeursNotes.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
@@ -66,6 +68,10 @@ void InstalleRappelsLigaturesShell() {
   ligatures.dessineCourbe = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                                int32_t, int32_t thickness) {
     DessineCourbe(x1, y1, x2, y2, x3, y3, 1, std::max(1, thickness / 6));
+  };
+  ligatures.dessineNombreTuplet = [](uint8_t ratio, uint8_t flags, Rect* rect, float x, float y) {
+    const NoletRecord tuplet{ratio, flags};
+    return DessineNombreTuplet(&tuplet, rect, x, y);
   };
   InstalleRappelsLigatures(ligatures);
 }

@@ -2,15 +2,25 @@
 // drawing, the filing of tuplet entries and the tuplet signs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
 #include <vector>
+
+#include "app/shell/Shell.h"
+#include "engine/drawing/DessinMiroir.h"
 
 #include "engine/stafftypes/HampesCrochets.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "engine/stafftypes/LigaturesDessin.h"
+#include "engine/stafftypes/ValeursNotes.h"
 #include "SymbolesFixture.h"
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelTextMode.h"
 
 namespace {
 
@@ -220,6 +230,47 @@ TEST_F(DessinLigatures, TupletSignsShowANumberAndABracketWhenAsked) {
   EXPECT_FALSE(Encre(static_cast<int>(xm), ligne));
   // The symbols carry the tuplet's first and last marks.
   EXPECT_EQ(GetEntreeHampe(0)->symbole, nullptr);
+}
+
+// The numbers through the shell's music-font tuplet numbers: a lone triplet above its stem
+// stands 0.4 of its width left of the stem's x; a full 12:8 draws 1, 2, the colon and 8.
+TEST_F(DessinLigatures, TupletNumbersInTheMusicFont) {
+  testsupport::CurrentDrawingPort port(200, 200);
+  const Boolean unicode = SetUnicodeTextMode(false);
+  InstalleRappelsLigaturesShell();
+  struct Cas {
+    uint8_t ratio, drapeaux;
+    std::vector<int> codes;
+  } cas[] = {{kRatioTriolet, 0, {163}}, {0x8C, 1, {193, 170, 46, 46, 165}}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(int(c.ratio));
+    VideEntreesHampes();
+    int32_t i = Entree(50, 40, 80, 1, false, false, c.ratio);
+    GetEntreeHampe(i)->decalageX = 6;
+    GetEntreeHampe(i)->nolet.drapeaux = c.drapeaux;
+    IxelDrawLogClear();
+    DessineNoletGroupe(false, 0, 0, 0, false, 3);
+    std::vector<std::pair<int, int>> places;  // h, code
+    std::istringstream in(IxelDrawLogText());
+    std::string ligne;
+    int v = 0;
+    while (std::getline(in, ligne)) {
+      int code = 0, h = 0;
+      if (std::sscanf(ligne.c_str(), "DrawChar %d at %d %d", &code, &h, &v) == 3) places.emplace_back(h, code);
+    }
+    std::stable_sort(places.begin(), places.end());
+    std::vector<int> codes;
+    for (const auto& p : places) codes.push_back(p.second);
+    EXPECT_EQ(codes, c.codes);
+    ASSERT_FALSE(places.empty());
+    if (c.drapeaux == 0) {
+      // Above the stem top, twice the height up; 0.4 of the figure's width left of x 56.
+      const float w = LargeurChaineJeu("\xA3");
+      EXPECT_NEAR(places[0].first, 56 - 0.4f * w, 1.0f);
+      EXPECT_EQ(v, 40 - 2 * 3);
+    }
+  }
+  SetUnicodeTextMode(unicode);
 }
 
 }  // namespace
