@@ -412,6 +412,11 @@ void FocusEntry(SelectorState* state, int32_t index);
 // Formats the text (string n replaces the format when it has the same conversions) and shows it.
 void SelectorMessage(int16_t n, const char* format, ...);
 bool SelectorQuestion(int16_t n, const char* format, ...);
+// Plays one of the selector's feedback sounds ("trash", "copy", "insert", "forbidden", "out",
+// "move"); the last one asked for stays readable.
+void PlaySelectorSound(const char* name);
+const char* LastSelectorSound();
+void ClearLastSelectorSound();
 
 int32_t SidebarRowAt(SelectorState* state, int16_t y, bool headersToo);
 void SidebarRowRect(SelectorState* state, int32_t index, Rect* rect);

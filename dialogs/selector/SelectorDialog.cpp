@@ -1,8 +1,10 @@
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "dialogs/selector/FileSelector.h"
 #include "dialogs/selector/SelectorInternal.h"
+#include "dialogs/selector/SelectorSidebar.h"
 #include "dialogs/selector/SelectorViews.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
@@ -43,6 +45,8 @@ int32_t ResetSelectorGlobals() {
   ResetSelectorSearch();
   ResetSelectorHistory();
   ResetSelectorViewGlobals();
+  ResetSelectorSidebar();
+  ClearLastSelectorSound();
   return 0;
 }
 
@@ -205,36 +209,17 @@ bool SelectorQuestion(int16_t n, const char* format, ...) {
   return ok;
 }
 
-// ---- Sidebar ------------------------------------------------------------------------------
+// ---- Sounds -------------------------------------------------------------------------------
 
-// Least form: no sidebar yet: no row or header is hit and their rects are empty; a favourite
-//   is added to the list without rows or sounds.
-int32_t SidebarRowAt(SelectorState*, int16_t, bool) { return -1; }
-
-// Least form: no sidebar yet: no row or header is hit and their rects are empty; a favourite
-//   is added to the list without rows or sounds.
-void SidebarRowRect(SelectorState*, int32_t, Rect* rect) {
-  if (rect) *rect = {0, 0, 0, 0};
+namespace {
+char gLastSelectorSound[16] = {};
 }
 
-// Least form: no sidebar yet: no row or header is hit and their rects are empty; a favourite
-//   is added to the list without rows or sounds.
-void SidebarHeaderRect(SelectorState*, int32_t, Rect* rect) {
-  if (rect) *rect = {0, 0, 0, 0};
-}
+// Least form: the sound's name is kept for LastSelectorSound; nothing is played.
+void PlaySelectorSound(const char* name) { snprintf(gLastSelectorSound, sizeof gLastSelectorSound, "%s", name ? name : ""); }
 
-// Least form: no sidebar yet: no row or header is hit and their rects are empty; a favourite
-//   is added to the list without rows or sounds.
-void AddFavoriteAt(SelectorState*, int32_t index, const char* path) {
-  if (index < 0 || !path) return;
-  if (!FavoritesList()) ResetFavorites();
-  if (PathListContains(FavoritesList(), path)) return;
-  PathListAdd(FavoritesList(), false, path, index, 32);
-}
-
-// Least form: no sidebar yet: no row or header is hit and their rects are empty; a favourite
-//   is added to the list without rows or sounds.
-void DropOnSidebar(SelectorState* state, Point, const char* path) { AddFavoriteAt(state, FavoritesCount(), path); }
+const char* LastSelectorSound() { return gLastSelectorSound; }
+void ClearLastSelectorSound() { gLastSelectorSound[0] = 0; }
 
 // ---- File operations ----------------------------------------------------------------------
 

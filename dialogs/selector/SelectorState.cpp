@@ -40,7 +40,8 @@ void InitSelectorState(SelectorState* state, bool saveDialog) {
   state->sidebarWidth = 200;
   state->sidebarIconSize = 48;
   state->smallFont = 1;
-  memset(state->locationShown, 1, sizeof state->locationShown);
+  // The first eleven locations are shown by default, the others only when asked for.
+  for (int i = 0; i < kSelectorLocationRows; ++i) state->locationShown[i] = i <= 10 ? 1 : 0;
   memset(state->sectionExpanded, 1, sizeof state->sectionExpanded);
   state->focusedEntry = -1;
   state->anchorEntry = -1;

@@ -118,6 +118,16 @@ bool TrouveLigneMesure(PartitionHandle score, int16_t staff, int32_t bar, LigneV
   return false;
 }
 
+// The shown page whose drawn rectangle holds the window point, or -1.
+int32_t PageMontreeAuPoint(PartitionHandle score, int32_t h, int32_t v) {
+  for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+    const Rect& pr = e->drawnPage;
+    if (e->shown && h >= pr.left && h < pr.right && v >= pr.top && v < pr.bottom) return p;
+  }
+  return -1;
+}
+
 bool TrouveLigneAuPoint(PartitionHandle score, PointPartition p, LigneVue* out) {
   const int16_t staff = PorteeAuY(score, std::max(p.y, 0));
   return staff >= 0 && TrouveLigneMesure(score, staff, PixelToBarIndex(score, p.x), out);
@@ -127,10 +137,8 @@ bool TrouveLigneAuPoint(PartitionHandle score, PointPartition p, LigneVue* out) 
 // drawn frame holds h and v, and in it the line under v; between lines, the one below with
 // `lower`, else the one above. Mode 2 asks for the system only.
 bool GetPositionPage(PartitionHandle score, int32_t h, int32_t v, int32_t mode, LigneVue* out) {
-  for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) {
-    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
-    const Rect& pr = e->drawnPage;
-    if (!e->shown || h < pr.left || h >= pr.right || v < pr.top || v >= pr.bottom) continue;
+  const int32_t p = PageMontreeAuPoint(score, h, v);
+  if (p >= 0) {
     for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
       const ItemMiseEnPage* it = GetItemPage(score, p, i);
       const Rect& f = it->displayFrame;
@@ -157,10 +165,8 @@ bool GetPositionPage(PartitionHandle score, int32_t h, int32_t v, int32_t mode, 
 // Every system of the shown pages under the window point whose drawn frame spans h.
 template <typename F>
 void PourSystemesSousH(PartitionHandle score, int32_t h, int32_t v, F f) {
-  for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) {
-    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
-    const Rect& pr = e->drawnPage;
-    if (!e->shown || h < pr.left || h >= pr.right || v < pr.top || v >= pr.bottom) continue;
+  const int32_t p = PageMontreeAuPoint(score, h, v);
+  if (p >= 0) {
     for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
       const ItemMiseEnPage* it = GetItemPage(score, p, i);
       if (it->kind == ItemSysteme && h >= it->displayFrame.left && h < it->displayFrame.right) f(it);

@@ -52,10 +52,6 @@ struct TraitsLigature {
 TraitsLigature TraceLignesLigature(int32_t count, int32_t direction, float thickness, float gap,
                                    float x1, float y1, float x2, float y2);
 
-// Sets the stem pen (2 wide when asked) and gives the screen length of `length` points and
-// a quarter of it.
-void PlumeHampe(bool wide, float* widthOut, float* quarterOut, float thickness, float length);
-
 // The tuplet sign over stem entries first..last.
 void DessineNoletGroupe(bool beamed, int32_t xOffset, int32_t first, int32_t last, bool inverted,
                         int32_t height);

@@ -15,6 +15,7 @@
 #include "toolkit/text/IxelKeyState.h"
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/platform/IxelPlatformFiles.h"
+#include "toolkit/platform/IxelVolumes.h"
 #include "toolkit/platform/PlatformSystem.h"
 
 namespace {
@@ -606,3 +607,25 @@ int64_t FreeSpaceOfCurrentFolder() { return PlatformFreeSpace(); }
 
 Boolean IxelLaunchDocument(const char* path) { return path != nullptr && LaunchDocument(path); }
 Boolean IxelRevealInFileManager(const char* path) { return path != nullptr && RevealInFileManager(path); }
+
+Boolean MountedVolumePath(const char* name, char* out, size_t size) {
+  if (!name || !out || size == 0) return false;
+  if (VolumePathForName(name, out, size) == 1) return true;
+  out[0] = 0;
+  return false;
+}
+
+int32_t CountMountedVolumes() { return GetVolumeListCount(); }
+
+Boolean GetMountedVolume(int32_t index, char* name, size_t size, uint8_t* removable, float* freeBytes,
+                         float* totalBytes) {
+  char full[781] = {};
+  uint8_t r = 0;
+  float f = 0, t = 0;
+  if (!GetVolumeInfo(index, full, &r, &f, &t)) return false;
+  if (name && size > 0) snprintf(name, size, "%s", full);
+  if (removable) *removable = r;
+  if (freeBytes) *freeBytes = f;
+  if (totalBytes) *totalBytes = t;
+  return true;
+}

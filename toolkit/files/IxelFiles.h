@@ -83,6 +83,14 @@ Boolean MatchWildcard(const char* name, const char* pattern);
 Boolean IxelLaunchDocument(const char* path);
 Boolean IxelRevealInFileManager(const char* path);
 
+// The platform's mounted volumes: their count, and one volume's mount name (cut to size
+// bytes), removable flag, free and total bytes; false for a bad index.
+int32_t CountMountedVolumes();
+Boolean GetMountedVolume(int32_t index, char* name, size_t size, uint8_t* removable, float* freeBytes,
+                         float* totalBytes);
+// The mount path of the named volume into out (size bytes); false when there is none.
+Boolean MountedVolumePath(const char* name, char* out, size_t size);
+
 // Copying.
 Boolean CopyFolderTree(const char* sourcePath, const char* targetPath, Boolean fillPrintable);
 

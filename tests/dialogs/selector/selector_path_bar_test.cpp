@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "dialogs/selector/FileSelector.h"
+#include "support/DialogScript.h"
 #include "support/DrawingPort.h"
 #include "support/TempFolder.h"
+#include "toolkit/dialoghelpers/IxelDialogHelpers.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -238,4 +240,37 @@ TEST(SelectorPathBar, SegmentsAreFramedButtonsWithTheirGaps) {
   }
   EXPECT_EQ(pixel(s[2].rect.right + 10, 20), 0xFFFFFFu) << "nothing after the last segment";
   IxelDisposeHandle(segments);
+}
+
+TEST(SelectorPathBar, NameAndSearchFieldsOfTheDialog) {
+  TempFolder t;
+  t.MakeFolder("deep");
+  t.MakeFile("deep/Score.mus");
+  t.MakeFile("other.vor");
+  DialogPtr d = testsupport::DialogOfUserItems(20);
+  SelectorState state;
+  InitSelectorState(&state, false);
+  state.saveMode = 1;
+  state.window = d;
+  gSelector.current = &state;
+  ASSERT_EQ(NewDialogEditItem(d, 20, "", 0, 0, 1024), 0);
+  ASSERT_EQ(NewDialogEditItem(d, kSelectorItemSearchField, "core", 0, 0, 1024), 0);
+  SetNameField(&state, "Song.vor");
+  char text[64];
+  ASSERT_TRUE(GetDialogEditText(d, 20, text, sizeof text));
+  EXPECT_STREQ(text, "Song.vor");
+  EXPECT_EQ((**GetDialogEditTE(d, 20)).selStart, 0);
+  EXPECT_EQ((**GetDialogEditTE(d, 20)).selEnd, 0);
+
+  snprintf(state.folderPath, sizeof state.folderPath, "%s/", t.path.c_str());
+  ApplySearchText(&state);
+  EXPECT_STREQ(state.searchText, "core");
+  EXPECT_TRUE(IsSearchRunning());
+  while (IsSearchRunning()) ContinueRecursiveSearch(&state, 10);
+  ASSERT_EQ(EntryCount(gSelector.list), 1);
+  EXPECT_STREQ(EntryAt(gSelector.list, 0)->name, "Score.mus");
+  DisposeDialogEdits(d);
+  DisposeDialog(d);
+  DisposeEntryList(&gSelector.list);
+  gSelector.current = nullptr;
 }

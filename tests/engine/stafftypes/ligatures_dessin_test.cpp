@@ -197,6 +197,10 @@ TEST_F(DessinLigatures, TupletEntriesAreFiledPerRun) {
   ASSERT_EQ(NbEntreesNolets(), 1);
   EXPECT_EQ(GetEntreeNolet(0)->groupeLigature, 0);
   EXPECT_EQ(GetEntreeNolet(0)->hauteur, 5);
+  // The list holds 256 entries and refuses the next ones.
+  for (int k = 0; k < 300; ++k) DessineLigaturesGroupe(staff, 2, 2, true, nullptr);
+  EXPECT_EQ(NbEntreesNolets(), 256);
+  EXPECT_EQ(GetEntreeNolet(256), nullptr);
 }
 
 TEST_F(DessinLigatures, TupletSignsShowANumberAndABracketWhenAsked) {
