@@ -1,0 +1,8 @@
+#include "dialogs/selector/FileSelector.h"
+#include "dialogs/selector/SelectorMenus.h"
+
+// Least form: makes no folder; answers false.
+bool NewFolderInSelector(SelectorState*) { return false; }
+
+// Least form: the detailed viewer is not opened.
+void OpenDetailedViewer() {}
