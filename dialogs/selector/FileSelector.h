@@ -234,6 +234,7 @@ enum : int16_t {
   kSelectorItemListScroll = 16,
   kSelectorItemColumnScroll = 17,
   kSelectorItemStatus = 18,
+  kSelectorItemPreview = 19,  // with a preview handler
 };
 
 // Invalidates an item of the state's dialog (nothing without a window).

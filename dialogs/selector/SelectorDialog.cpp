@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "dialogs/selector/FileSelector.h"
+#include "dialogs/selector/SelectorIdle.h"
 #include "dialogs/selector/SelectorInternal.h"
+#include "dialogs/selector/SelectorPreview.h"
 #include "dialogs/selector/SelectorSidebar.h"
 #include "dialogs/selector/SelectorViews.h"
 #include "toolkit/controls/IxelControls.h"
@@ -46,6 +48,8 @@ int32_t ResetSelectorGlobals() {
   ResetSelectorHistory();
   ResetSelectorViewGlobals();
   ResetSelectorSidebar();
+  ResetSelectorIdle();
+  ResetSelectorPreview();
   ClearLastSelectorSound();
   return 0;
 }
