@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dialogs/selector/SelectorInternal.h"
+#include "dialogs/selector/SelectorPreview.h"
 #include "dialogs/selector/SelectorSidebar.h"
 #include "dialogs/selector/SelectorViews.h"
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"

@@ -76,5 +76,3 @@ void DrawLabelDot(int32_t label, const Rect* rect);
 
 // Asks a name and creates the folder in the listed folder; false when none is made.
 bool NewFolderInSelector(SelectorState* state);
-// Opens the full-window viewer on the list's entries.
-void OpenDetailedViewer();

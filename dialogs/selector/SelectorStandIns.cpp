@@ -3,6 +3,3 @@
 
 // Least form: makes no folder; answers false.
 bool NewFolderInSelector(SelectorState*) { return false; }
-
-// Least form: the detailed viewer is not opened.
-void OpenDetailedViewer() {}
