@@ -1,5 +1,0 @@
-#include "dialogs/selector/FileSelector.h"
-#include "dialogs/selector/SelectorMenus.h"
-
-// Least form: makes no folder; answers false.
-bool NewFolderInSelector(SelectorState*) { return false; }
