@@ -7,6 +7,7 @@
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/Graveur.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/ModesVue.h"
@@ -37,6 +38,8 @@ int32_t ResetEngineGlobals() {
   ResetZoomGlobals();
   ResetModesVue();
   ResetPrefsVue();
+  ResetTaquets();
+  ResetReglagesGraveurDefaut();
   ResetGraphicSetup();
   ResetDessinSymboles();
   return 0;

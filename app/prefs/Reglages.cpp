@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/files/ReglagesGraveurCfg.h"
 #include "engine/paths/Dossiers.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/events/IxelStartup.h"
@@ -74,8 +75,8 @@ bool LitFichierPreferences(const char* nom, std::string* text) {
 const char* NomFichierReglages(int16_t fichier) { return Valide(fichier) ? kNoms[fichier] : ""; }
 
 // Least form: the preferences the start reads ("CreeDocumentVide", "CreeDocumentDepuisModele",
-//   "MontrePosMusique", "CentrePosMusique", "CheckUpdate2") take their defaults; the other
-//   subsystems' preference blocks are not set.
+//   "MontrePosMusique", "CentrePosMusique", "CheckUpdate2") take their defaults, and the engraver's
+//   global default; the other subsystems' preference blocks are not set.
 void InitPreferencesDefaut() {
   EtatReglages& e = Etat();
   auto theme = std::move(e.cles[kReglagesTheme]);
@@ -85,10 +86,12 @@ void InitPreferencesDefaut() {
   e.cles[kReglagesTheme] = std::move(theme);
   e.impressionLue = impressionLue;
   e.impression = std::move(impression);
+  ResetReglagesGraveurDefaut();
 }
 
 // Least form: the settings files are read as key lines and kept as read; only the start's own
-//   GENERAL.CFG keys are taken, no other subsystem reads its settings from them.
+//   GENERAL.CFG keys and its engraver block are taken, no other subsystem reads its settings from
+//   them.
 bool LitFichierReglages(int16_t fichier) {
   std::string text;
   if (!Valide(fichier) || !LitFichierPreferences(kNoms[fichier], &text)) return false;
@@ -134,7 +137,10 @@ void LitTexteReglages(int16_t fichier, const char* text, int32_t size) {
                                  std::string(text + c, static_cast<size_t>(d - c)));
     i = fin + 1;
   }
-  if (fichier == kReglagesGeneral) PrendValeursGenerales();
+  if (fichier == kReglagesGeneral) {
+    PrendValeursGenerales();
+    LitPreferencesGraveur(text, size);
+  }
 }
 
 int32_t NbClesReglages(int16_t fichier) {

@@ -47,6 +47,7 @@
 #include "engine/stafftypes/Batterie.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/BandesPortees.h"
+#include "engine/stafftypes/ValeursNotes.h"
 #include "engine/tools/PianoRoll.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/utils/EngineUtils.h"
@@ -409,6 +410,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.objetsSymbolesRenumerotes = RenumeroteObjetsSymboles;
   t.graveurActif = IsEngraverActif;
   t.espacementGraveur = RecalculeEspacementGraveur;
+  t.piecesGraveur = DecoupeNoteEnLiees;
   t.formatPageDocument = GetFormatPageDocument;
   t.miseEnPageMesures = CalculeMiseEnPageMesures;
   t.metriquesPortees = RecalculeMetriquesPortees;

@@ -549,29 +549,34 @@ Handle LitTableMesures(int16_t n, OSType tag) {
   return h;
 }
 
-void ParcourtGraveur(const Champs& c, GraveurFichier* g) {
-  c.b(g->active);
-  c.b(g->adaptScale);
-  for (int i = 0; i < 5; ++i) c.s(g->durations[i]);
-  for (int16_t* x : {&g->before, &g->accidental, &g->grace, &g->unbeam, &g->smallestBar, &g->biggestBar, &g->emptyBar,
-                     &g->lyrics})
-    c.s(*x);
-  c.s(g->durations[5]);
-  c.s(g->durations[6]);
-  c.b(g->improvedMode);
+void ParcourtGraveur(const Champs& c, ReglagesGraveur* g) {
+  // The record is packed: its fields go through aligned copies, in the block's order.
+  uint8_t actif = g->actif, adapte = g->adapteEchelle, ameliore = g->modeAmeliore;
+  int16_t v[15] = {g->ronde,      g->blanche,   g->noire,     g->croche,    g->doubleCroche,
+                   g->avant,      g->alteration, g->appogiature, g->empennage, g->mesureMin,
+                   g->mesureMax,  g->mesureVide, g->paroles,   g->tripleCroche, g->quadrupleCroche};
+  c.b(actif);
+  c.b(adapte);
+  for (int16_t& x : v) c.s(x);
+  c.b(ameliore);
   c.zeros(9);
+  g->actif = actif, g->adapteEchelle = adapte, g->modeAmeliore = ameliore;
+  g->ronde = v[0], g->blanche = v[1], g->noire = v[2], g->croche = v[3], g->doubleCroche = v[4];
+  g->avant = v[5], g->alteration = v[6], g->appogiature = v[7], g->empennage = v[8], g->mesureMin = v[9];
+  g->mesureMax = v[10], g->mesureVide = v[11], g->paroles = v[12], g->tripleCroche = v[13];
+  g->quadrupleCroche = v[14];
 }
 
-void EcritReglagesGraveur(const GraveurFichier* g) {
-  GraveurFichier copie = *g;
+void EcritReglagesGraveur(const ReglagesGraveur* g) {
+  ReglagesGraveur copie = *g;
   ParcourtGraveur(Champs{true}, &copie);
 }
 
-void LitReglagesGraveur(GraveurFichier* g) {
+void LitReglagesGraveur(ReglagesGraveur* g) {
   ParcourtGraveur(Champs{false}, g);
   const int32_t v = GetReadVersion();
-  if (v < 2048 && g->lyrics == 0) g->lyrics = 35;
-  if (v < 2368 && g->durations[5] == 0) g->durations[5] = g->durations[6] = g->durations[4];
+  if (v < 2048 && g->paroles == 0) g->paroles = 35;
+  if (v < 2368 && g->tripleCroche == 0) g->tripleCroche = g->quadrupleCroche = g->doubleCroche;
 }
 
 void EcritBlocLong(Handle block) {
@@ -664,11 +669,10 @@ Handle LitListeAccompagnements(PartitionHandle score, int16_t* count) {
 }
 
 // Least form: bar actions of files before 1856 (old templates) are not read: a score record holding
-//   some is damaged; every staff is written (staves carry no keep flag yet); the engraver setup
-//   gives the score only its switch (`ReglagesGraveur` keeps no values: they stay in
-//   `ChampsFichierPartition::engraver`); the score's graphic settings block is kept as stored
-//   bytes (a 32-bit length and its bytes; its record layout is not known here), and the view's
-//   score appearance block likewise; the old rhythm range list of files before 768 is skipped.
+//   some is damaged; every staff is written (staves carry no keep flag yet); the score's graphic
+//   settings block is kept as stored bytes (a 32-bit length and its bytes; its record layout is
+//   not known here), and the view's score appearance block likewise; the old rhythm range list
+//   of files before 768 is skipped.
 bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCoding) {
   if (score == nullptr) return false;
   const Champs c{true};
@@ -717,9 +721,7 @@ bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCodi
   EcritMesures(*score);
   p = *score;
   EcritOctet(p->fichier.setting44);
-  GraveurFichier graveur = p->fichier.engraver;
-  graveur.active = p->engraverSettings.actif;
-  EcritReglagesGraveur(&graveur);
+  EcritReglagesGraveur(&p->engraverSettings);
   WriteObjetsGraphiques(score);
   EcritGroupesPortees((*score)->staffGroups);
   EcritBlocLong((*score)->fichier.graphicSettings);
@@ -741,11 +743,10 @@ bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCodi
 }
 
 // Least form: bar actions of files before 1856 (old templates) are not read: a score record holding
-//   some is damaged; every staff is written (staves carry no keep flag yet); the engraver setup
-//   gives the score only its switch (`ReglagesGraveur` keeps no values: they stay in
-//   `ChampsFichierPartition::engraver`); the score's graphic settings block is kept as stored
-//   bytes (a 32-bit length and its bytes; its record layout is not known here), and the view's
-//   score appearance block likewise; the old rhythm range list of files before 768 is skipped.
+//   some is damaged; every staff is written (staves carry no keep flag yet); the score's graphic
+//   settings block is kept as stored bytes (a 32-bit length and its bytes; its record layout is
+//   not known here), and the view's score appearance block likewise; the old rhythm range list
+//   of files before 768 is skipped.
 bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGraphics) {
   if (score == nullptr) return false;
   (void)doc;
@@ -848,8 +849,9 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
   }
   f = &(*score)->fichier;
   f->setting44 = Octet();
-  LitReglagesGraveur(&f->engraver);
-  (*score)->engraverSettings.actif = (*score)->fichier.engraver.active;
+  ReglagesGraveur g = (*score)->engraverSettings;
+  LitReglagesGraveur(&g);
+  (*score)->engraverSettings = g;
   if (!ReadObjetsGraphiques(score) || EstLectureEndommagee()) return true;
   if (v >= 2320) {
     Handle groupes = LitGroupesPortees(score);

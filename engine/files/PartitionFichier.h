@@ -7,6 +7,7 @@
 
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/score/ChampsFichier.h"
+#include "engine/score/ReglagesGraveurPartition.h"
 #include "engine/score/PorteeOps.h"
 
 constexpr int16_t kMaxPorteesPartition = 2000;   // staves a score record may hold
@@ -51,8 +52,10 @@ Handle DupliqueAccompagnementsFichier(Handle list);
 void EcritTableMesures(Handle table, int16_t count);
 Handle LitTableMesures(int16_t count, OSType tag);
 // The 42-byte engraver setup block.
-void EcritReglagesGraveur(const GraveurFichier* g);
-void LitReglagesGraveur(GraveurFichier* g);
+void EcritReglagesGraveur(const ReglagesGraveur* g);
+// Versions below 2048 read a lyrics value of 0 as 35; below 2368 a thirty-second value of 0
+// makes the thirty-second and sixty-fourth values the sixteenth's.
+void LitReglagesGraveur(ReglagesGraveur* g);
 // A block stored as a 32-bit length and its bytes.
 void EcritBlocLong(Handle block);
 bool LitBlocLong(Handle* block, OSType tag);

@@ -8,6 +8,7 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/score/TextStyleRecord.h"
 #include "engine/score/ChampsFichier.h"
+#include "engine/score/ReglagesGraveurPartition.h"
 #include "toolkit/core/IxelTypes.h"
 
 
@@ -80,7 +81,7 @@ struct VueFichier {
   ReglagesPageDocument page;
   int16_t nbMesures;
   Handle mesures;             // MesureRecord ('telt'), null when none
-  GraveurFichier graveur;
+  ReglagesGraveur graveur;
   Handle apparence;           // score appearance block as stored, null when none
   uint8_t modeConcert;
   Handle groupes;             // GroupePortees ('grou'), null when none

@@ -7,6 +7,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Document.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Graveur.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
@@ -103,10 +104,7 @@ int64_t MulDiv(int64_t a, int32_t b, int32_t c) {
 int32_t TimeToPixel(PartitionHandle score, int32_t t) {
   if (score == nullptr || *score == nullptr) return 0;
   RecalculePartition(score, kBitsTemps);
-  if ((*score)->engraverSettings.actif) {
-    const int32_t x = EngraverTimeToX(score, t);
-    if (x >= 0) return x;
-  }
+  if ((*score)->engraverSettings.actif && Propre(score).t != nullptr) return TimeToPixelGraveur(score, t);
   if (Propre(score).t == nullptr) return 0;
   int32_t b = std::max<int32_t>(GetMesureAtTemps(score, t), 0);
   int64_t temps = t, extra = 0;
@@ -132,10 +130,7 @@ int32_t TimeToPixel(PartitionHandle score, int32_t t) {
 int32_t PixelToTime(PartitionHandle score, int32_t x) {
   if (score == nullptr || *score == nullptr) return 0;
   RecalculePartition(score, kBitsTemps);
-  if ((*score)->engraverSettings.actif) {
-    const int32_t t = EngraverXToTime(score, x);
-    if (t >= 0) return t;
-  }
+  if ((*score)->engraverSettings.actif && Propre(score).t != nullptr) return PixelToTimeGraveur(score, x);
   if (Propre(score).t == nullptr) return 0;
   const int32_t b = std::max<int32_t>(PixelToBarIndex(score, x), 0);
   const TableBarres tb = Propre(score);
@@ -339,12 +334,6 @@ int32_t ScalePageContentLength(PartitionHandle score, int32_t bar, int32_t lengt
   return Borne(static_cast<int64_t>(length) * propre / pageW);
 }
 
-// Least form: no engraver, -1 (0 for the window x).
-int32_t EngraverTimeToX(PartitionHandle, int32_t) { return -1; }
-// Least form: no engraver, -1 (0 for the window x).
-int32_t EngraverXToTime(PartitionHandle, int32_t) { return -1; }
-// Least form: no engraver, -1 (0 for the window x).
-int32_t EngraverTimeToWindowX(PartitionHandle, int32_t) { return 0; }
 
 bool IsIconeZoomAffichee() { return IsIconeZoomPortee(); }
 void SetIconeZoomAffichee(bool on) { SetIconeZoomPortee(on); }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/layout/Graveur.h"
 #include "engine/layout/MiseEnPageMesures.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/prefs/MargesPage.h"
@@ -22,14 +23,14 @@
 #include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
 
-// Least form: reads the score's engraver-on byte only; whether the document's engraver applies to
-//   the staff is missing.
-bool IsEngraverActif(PartitionHandle score, PorteeHandle) {
-  return score != nullptr && *score != nullptr && (*score)->engraverSettings.actif != 0;
+bool IsEngraverActif(PartitionHandle score, PorteeHandle staff) {
+  if (score == nullptr || *score == nullptr || (*score)->engraverSettings.actif == 0) return false;
+  return staff == nullptr || IsPorteeGravee(staff);
 }
 
-// Least form: do nothing.
-void RecalculeEspacementGraveur(DocumentPartition*) {}
+void RecalculeEspacementGraveur(DocumentPartition* doc) {
+  if (doc != nullptr) RecalculeEspacementGraveurPartition(doc->currentScore);
+}
 void RecalculeMetriquesPortees(PartitionHandle score) { RecalculeMetriquesVuePortees(score); }
 // Least form: returns the factor, scales nothing.
 float EchelonneMiseEnPage(PartitionHandle, Handle, float facteur) { return facteur; }

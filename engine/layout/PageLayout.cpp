@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/layout/Graveur.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ReglagesGraveur.h"
 #include "engine/score/Document.h"
@@ -40,13 +41,7 @@ void SetReglagesCoulees(PartitionHandle score, const ReglagesCoulees* values) {
   if (r != nullptr && values != nullptr) r->coulees = *values;
 }
 
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
-void LibereDonneesGraveur(PartitionHandle score) {
-  if (score == nullptr) return;
-  (*score)->engraverData = IxelDisposeHandle((*score)->engraverData);
-  (*score)->engraverDataCount = 0;
-}
+void LibereDonneesGraveur(PartitionHandle score) { LibereCacheGraveur(score); }
 
 bool DupliqueListePages(PartitionHandle src, PartitionHandle dst) {
   if (src == nullptr || dst == nullptr) return false;

@@ -21,6 +21,7 @@ constexpr int kHauteurHampe = 20;       // stem height
 constexpr int kPointDecalageX = 21;     // dot offsets
 constexpr int kPointDecalageY = 22;
 constexpr int kDureeAffichee = 23;     // i32: duration shown when a merge lengthened the note, 0 none
+constexpr int kXGrave = 56;            // i32: engraved x from the start of the measure's notes
 inline int16_t Lit16(const EvenementRecord& e, int o) {
   int16_t v;
   std::memcpy(&v, e.rest + o, sizeof v);
@@ -64,6 +65,16 @@ inline float GetPositionGraveur(const EvenementRecord& e) {
 }
 inline void SetPositionGraveur(EvenementRecord& e, float v) {
   std::memcpy(e.rest + champs_evenement::kGraveur, &v, sizeof v);
+}
+
+// Engraved x of the event, written by the engraver's spacing.
+inline int32_t GetXGrave(const EvenementRecord& e) {
+  int32_t v;
+  std::memcpy(&v, e.rest + champs_evenement::kXGrave, sizeof v);
+  return v;
+}
+inline void SetXGrave(EvenementRecord& e, int32_t v) {
+  std::memcpy(e.rest + champs_evenement::kXGrave, &v, sizeof v);
 }
 
 // Colour index of the event (palette index; -1 or 0 none).

@@ -12,12 +12,8 @@ Handle* BlocsPartition(ChampsFichierPartition* f, int i) {
 
 }  // namespace
 
-void InitGraveurFichier(GraveurFichier* g) {
-  *g = GraveurFichier{0, 1, 1, {200, 160, 120, 72, 56, 48, 40}, 8, 40, 35, 8, 300, 9999, 600, 35};
-}
 
 void InitChampsFichierPartition(ChampsFichierPartition* f) {
-  InitGraveurFichier(&f->engraver);
   f->dpi = 72;
   f->displayScale = 72;
   f->chordGridStyle.size = 12;

@@ -8,16 +8,6 @@
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/core/IxelTypes.h"
 
-// The engraver setup as the native file stores it.
-struct GraveurFichier {
-  uint8_t active, adaptScale, improvedMode;
-  int16_t durations[7];        // spaces after a whole note .. a sixty-fourth
-  int16_t before, accidental, grace, unbeam, smallestBar, biggestBar, emptyBar, lyrics;
-};
-
-// The built-in engraver setup, switched off.
-void InitGraveurFichier(GraveurFichier* g);
-
 struct ChampsFichierPartition {
   int16_t dpi;                 // CurrentDisplayDpi
   uint8_t viewMode;            // 0 scroll view, 1 page view
@@ -39,7 +29,6 @@ struct ChampsFichierPartition {
   uint8_t soundingPitch;
   Collection StorageArea;      // null when none
   uint8_t setting44;
-  GraveurFichier engraver;     // engraver setup; its active flag is the score's engraverSettings.actif
   Handle graphicSettings;      // the score's graphic settings block as stored, null when none
   Handle targets;              // CibleFichier records, null when none
   uint8_t AutomaticTargetCaptions;

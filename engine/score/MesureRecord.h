@@ -82,9 +82,10 @@ struct MesureRecord {
   int16_t DisplayedBarNumber;
   uint8_t reserveFlag;
   uint32_t valeurMiseEnPage;
+  int32_t largeurGravee;     // engraved width of the measure's notes, engraver units
 };
 
 #pragma pack(pop)
 
 static_assert(sizeof(SignatureMesure) == 29);
-static_assert(sizeof(MesureRecord) == 103);
+static_assert(sizeof(MesureRecord) == 107);

@@ -87,6 +87,8 @@ int32_t DefautLiaisonFin(PorteeHandle, int32_t) { return -1; }
 void DefautObjetsSymbolesRenumerotes(PartitionHandle) {}
 bool DefautGraveurActif(PartitionHandle, PorteeHandle) { return false; }
 void DefautDocument(DocumentPartition*) {}
+Handle DefautPiecesGraveur(PorteeHandle, int32_t) { return nullptr; }
+int32_t DefautSyllabesGraveur(PorteeHandle, int32_t, int32_t, int32_t*, int32_t*, int32_t) { return 0; }
 const void* DefautFormatPageDocument(DocumentPartition*) { return nullptr; }
 void DefautMiseEnPageMesures(PartitionHandle, const void*, Handle, int32_t, int32_t, int16_t, int32_t) {}
 void DefautMetriquesPortees(PartitionHandle) {}
@@ -171,6 +173,8 @@ constexpr ObservateursModele Defauts() {
   d.objetsSymbolesRenumerotes = DefautObjetsSymbolesRenumerotes;
   d.graveurActif = DefautGraveurActif;
   d.espacementGraveur = DefautDocument;
+  d.piecesGraveur = DefautPiecesGraveur;
+  d.syllabesGraveur = DefautSyllabesGraveur;
   d.formatPageDocument = DefautFormatPageDocument;
   d.miseEnPageMesures = DefautMiseEnPageMesures;
   d.metriquesPortees = DefautMetriquesPortees;

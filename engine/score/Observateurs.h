@@ -198,6 +198,14 @@ struct ObservateursModele {
   bool (*graveurActif)(PartitionHandle score, PorteeHandle staff);
   // The engraver's spacing of the document is computed again.
   void (*espacementGraveur)(DocumentPartition* doc);
+  // The notated pieces of event n (whole event records one after the other, freed by the
+  // caller); null when none are made. Default: null (the event is one piece).
+  Handle (*piecesGraveur)(PorteeHandle staff, int32_t n);
+  // The lyric syllables of the staff in measure n sung on play-order row `row`: their count
+  // (at most max), their time offsets from the measure start and their widths in points at
+  // 100 %. Default: 0.
+  int32_t (*syllabesGraveur)(PorteeHandle staff, int32_t n, int32_t row, int32_t* offsets, int32_t* widths,
+                             int32_t max);
   // The page format of the document; null for none (the default).
   const void* (*formatPageDocument)(DocumentPartition* doc);
   // Lays out `count` measures of the table from `first` in the format.

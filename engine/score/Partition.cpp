@@ -47,7 +47,8 @@ PartitionHandle CreeEnregistrement(DocumentPartition* doc) {
   p->resolution = 72.0f;
   p->viewScale = 1.0f;
   p->scrollZoom = 72;
-  InitReglagesGraveurEtat(&p->engraverSettings, false);
+  p->engraverSettings = *ReglagesGraveurDefaut();
+  p->engraverSettings.actif = 0;
   InitReglagesGraphiques(&p->graphicSetup);
   InitReglagesNomsAccords(h);
   InitReglagesMarques(h);

@@ -249,6 +249,7 @@ struct PorteeRecord {
   LigneTextePortee lignesTexte[2];  // lyrics line, chord-name line
   FormesBandePortee formesBande;
   MetriquesVuePortee metriquesVue;
+  uint8_t graveType3;           // kind 3: the engraver spaces the staff
 };
 
 PorteeHandle NouvelEnregistrementPortee();

@@ -147,7 +147,6 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
 
   if (bits & (RecalculHorizontal | RecalculTemps)) {
     bool graveur = Observateurs().graveurActif(score, nullptr);
-    if ((bits & RecalculHorizontal) && graveur && doc != nullptr) Observateurs().espacementGraveur(doc);
     int32_t fin = GetTempsFinContenu(score, 0);
     int32_t n = NbMesuresNecessaires(score);
     if (bits & RecalculTemps) PasseDebutsMesures(score);
@@ -161,6 +160,11 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
     const bool tableChangee =
         NbEntreesTableMesures(score) != entreesAvant || (*score)->measureCount != mesuresAvant;
     if (bits & RecalculHorizontal) {
+      // The engraver reads the measure starts and sets the raw widths the layout then uses.
+      if (graveur && doc != nullptr) {
+        if (tableChangee) PasseDebutsMesures(score);
+        Observateurs().espacementGraveur(doc);
+      }
       const void* format = nullptr;
       if (VuePage(score) && doc != nullptr) format = Observateurs().formatPageDocument(doc);
       Observateurs().miseEnPageMesures(score, format, (*score)->measureTables[0], 0, n,

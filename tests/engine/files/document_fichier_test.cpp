@@ -321,9 +321,9 @@ void AjouteVues(DocumentPartition* d) {
     m.signature.ActualTimeSignatureDenominator = 4;
     m.LeftMargin = 16;
   }
-  InitGraveurFichier(&v.graveur);
-  v.graveur.active = 1;
-  v.graveur.durations[6] = 30;
+  InitReglagesGraveur(&v.graveur);
+  v.graveur.actif = 1;
+  v.graveur.quadrupleCroche = 30;
   v.apparence = IxelNewHandle(5, FourCC("appa"));
   std::memcpy(*v.apparence, "abcde", 5);
   v.modeConcert = 1;
@@ -595,7 +595,7 @@ TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(lu->fichier.viewIndex, 1);
     EXPECT_EQ((*lu->scores[0])->engraverSettings.actif, 1);
     EXPECT_EQ((*lu->scores[1])->engraverSettings.actif, 0);
-    EXPECT_EQ(vues[0].graveur.durations[6], 30);
+    EXPECT_EQ(vues[0].graveur.quadrupleCroche, 30);
     Handle acc = (*lu->scores[0])->fichier.accompaniments;
     ASSERT_NE(acc, nullptr);
     ASSERT_EQ(IxelGetHandleSize(acc), 2 * static_cast<int32_t>(sizeof(AccompagnementFichier)));
@@ -854,6 +854,7 @@ TEST_F(DocumentFichier, EngraverBlockByVersion) {
   } cas[] = {
       {2047, 35, 56, 56, 56},  // lyrics 0 reads as 35; a missing thirty-second takes the sixteenth
       {2048, 0, 56, 56, 56},
+      {2367, 0, 56, 56, 56},
       {2368, 0, 56, 0, 0},
   };
   for (const Cas& c : cas) {
@@ -864,14 +865,15 @@ TEST_F(DocumentFichier, EngraverBlockByVersion) {
     b.insert(b.end(), 9, 0);
     ASSERT_EQ(b.size(), 42u);
     SetReadVersion(c.version);
-    GraveurFichier g{};
+    ReglagesGraveur g{};
     EXPECT_EQ(testsupport::LitOctets(b, [&] { LitReglagesGraveur(&g); }), 0);
-    EXPECT_EQ(g.active, 1);
-    EXPECT_EQ(g.emptyBar, 600);
-    EXPECT_EQ(g.lyrics, c.lyrics);
-    EXPECT_EQ(g.durations[4], c.sixteenth);
-    EXPECT_EQ(g.durations[5], c.thirtySecond);
-    EXPECT_EQ(g.durations[6], c.sixtyFourth);
+    EXPECT_EQ(g.actif, 1);
+    EXPECT_EQ(g.modeAmeliore, 1);
+    EXPECT_EQ(g.mesureVide, 600);
+    EXPECT_EQ(g.paroles, c.lyrics);
+    EXPECT_EQ(g.doubleCroche, c.sixteenth);
+    EXPECT_EQ(g.tripleCroche, c.thirtySecond);
+    EXPECT_EQ(g.quadrupleCroche, c.sixtyFourth);
   }
 }
 

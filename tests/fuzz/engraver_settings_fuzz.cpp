@@ -1,0 +1,30 @@
+// Fuzz entry point of the engraver settings readers: the bytes as an engraver file's text,
+// as the general preferences text holding an engraver block, and as the native block at
+// versions on both sides of its rules.
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+#include "engine/files/ChampsFlux.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/files/PartitionFichier.h"
+#include "engine/files/ReglagesGraveurCfg.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto* texte = reinterpret_cast<const char*>(data);
+  const auto n = static_cast<int32_t>(size);
+  ReglagesGraveur r;
+  LitTexteFichierGraveur(texte, n, &r);
+  if (r.tripleCroche < 0 && r.doubleCroche >= 0) __builtin_trap();
+  LitPreferencesGraveur(texte, n);
+  ResetReglagesGraveurDefaut();
+  for (int32_t version : {1920, 2047, 2048, 2367, 2368}) {
+    const int32_t avant = SetReadVersion(version);
+    OuvreFluxTampon(data, n);
+    ReglagesGraveur g{};
+    LitReglagesGraveur(&g);
+    RestaureFlux();
+    SetReadVersion(avant);
+  }
+  return 0;
+}
