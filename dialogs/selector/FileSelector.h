@@ -19,6 +19,7 @@ int16_t FileSelectorSave(Point where, const char* prompt, const char* defaultNam
 int16_t FileSelectorChooseFolder(Point where, const char* prompt, StandardFileReply* reply,
                                  FileFilterProc hook, void* data);
 
+
 // ---- Records ------------------------------------------------------------------------
 
 // Sizes of the selector's text buffers (terminator included).
@@ -224,16 +225,24 @@ bool EntryIsOpenable(const SelectorEntry* entry);
 // Items of the selector dialog that the model reaches (the others follow the status line).
 enum : int16_t {
   kSelectorItemSidebar = 1,
+  kSelectorItemSidebarMenu = 2,
+  kSelectorItemSidebarSplitter = 3,
   kSelectorItemSidebarScroll = 4,
   kSelectorItemPath = 5,
+  kSelectorItemDisplayMenu = 6,
   kSelectorItemBack = 7,
   kSelectorItemForward = 8,
+  kSelectorItemUp = 9,
+  kSelectorItemNewFolder = 10,
+  kSelectorItemDetailedView = 11,
   kSelectorItemSearch = 12,
   kSelectorItemSearchField = 13,
   kSelectorItemList = 14,
+  kSelectorItemHelp = 15,
   kSelectorItemListScroll = 16,
   kSelectorItemColumnScroll = 17,
   kSelectorItemStatus = 18,
+  kSelectorItemPreview = 19,  // with a preview handler
 };
 
 // Invalidates an item of the state's dialog (nothing without a window).
@@ -409,7 +418,61 @@ bool SelectorRefresh(SelectorState* state);
 void SelectorReload(SelectorState* state);
 void FocusEntry(SelectorState* state, int32_t index);
 
-// Formats the text (string n replaces the format when it has the same conversions) and shows it.
+// ---- Entry points and the dialog --------------------------------------------------------
+
+// The items after the status line, 0 when the dialog has none.
+struct SelectorItems {
+  int16_t preview, previewSplitter, typeMenu, nameField, nameLabel, cancelButton, defaultButton;
+};
+void GetSelectorItems(const SelectorState* state, SelectorItems* items);
+
+// Every item's rect for a content of w x h (empty for an item the mode hides).
+struct SelectorLayout {
+  int16_t count;
+  Rect rects[32];  // by item number
+};
+void LayoutSelector(const SelectorState* state, int16_t w, int16_t h, SelectorLayout* layout);
+
+// The window's bounds from the saved ones, kept inside the screen when one is given.
+void SelectorWindowBounds(const Rect* saved, bool withPreview, int16_t previewWidth, const Rect* screen, Rect* out);
+
+// One hit of the modal loop; a hit is a double click when it is on the previous hit's item,
+// within 7 pixels both ways and within the interval (ticks).
+struct SelectorHitRecord {
+  int16_t item;
+  Point where;
+  uint32_t ticks;
+};
+bool IsSelectorDoubleClick(const SelectorHitRecord* previous, const SelectorHitRecord* hit, uint32_t interval);
+
+// The status line: "1.5 KB in 3 files, One folder"; empty with no size and no folder.
+void FormatSelectorStatus(const SelectorState* state, char* dst, size_t size);
+// The window title of the open (saving false) or save dialog for a prompt (null for none).
+void MakeSelectorTitle(const char* prompt, bool saving, char* dst, size_t size);
+// True when name may be saved in folder: it does not exist, or the user agreed to replace it.
+bool ConfirmReplace(const char* folder, const char* name);
+
+// Runs the dialog over the state; 1 when the user confirmed.
+int16_t RunFileSelector(SelectorState* state, FileFilterProc filter);
+// Each answers only what fits whole in the caller's buffers.
+bool SelectorChooseFolder(const char* startPath, char* result, size_t resultSize, SelectorPreviewProc preview,
+                          uint64_t value);
+bool SelectorOpenFile(const char* prompt, const char* filterText, StandardFileReply* reply, FileFilterProc filter,
+                      void* filterData, SelectorPreviewProc preview, uint64_t value);
+// A null-ended block of paths (each a block, tag 'WSg1'), the focused one first; null when
+// cancelled. DisposeSelectorPaths frees it.
+char** SelectorOpenFiles(const char* prompt, const char* filterText, FileFilterProc filter, void* filterData,
+                         SelectorPreviewProc preview, uint64_t value);
+void DisposeSelectorPaths(char** paths);
+// The chosen filter's number plus one, confirmed or not; the name buffer gets the chosen name.
+int16_t SelectorSaveFile(const char* prompt, char* nameBuffer, size_t nameSize, const char* filterText,
+                         StandardFileReply* reply, SelectorPreviewProc preview, uint64_t value);
+// The open dialog with "prompt|filter" (the filter after the first '|').
+int16_t FileSelectorOpenTyped(Point where, const char* promptAndFilter, StandardFileReply* reply,
+                              FileFilterProc filter, void* data, SelectorPreviewProc preview, uint64_t value);
+
+// Formats the text (string n replaces the format when it has the same conversions) and shows it
+// centred on the dialog.
 void SelectorMessage(int16_t n, const char* format, ...);
 bool SelectorQuestion(int16_t n, const char* format, ...);
 // Plays one of the selector's feedback sounds ("trash", "copy", "insert", "forbidden", "out",

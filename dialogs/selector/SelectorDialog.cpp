@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "dialogs/selector/FileSelector.h"
+#include "dialogs/selector/SelectorIdle.h"
 #include "dialogs/selector/SelectorInternal.h"
+#include "dialogs/selector/SelectorPreview.h"
 #include "dialogs/selector/SelectorSidebar.h"
 #include "dialogs/selector/SelectorViews.h"
 #include "toolkit/controls/IxelControls.h"
@@ -45,7 +47,10 @@ int32_t ResetSelectorGlobals() {
   ResetSelectorSearch();
   ResetSelectorHistory();
   ResetSelectorViewGlobals();
+  ResetSelectorRun();
   ResetSelectorSidebar();
+  ResetSelectorIdle();
+  ResetSelectorPreview();
   ClearLastSelectorSound();
   return 0;
 }
@@ -172,41 +177,6 @@ void FocusEntry(SelectorState* state, int32_t index) {
   EntryAt(gSelector.list, index)->selected = 1;
   state->focusedEntry = index;
   InvalidateSelectorItem(state, kSelectorItemList);
-}
-
-// ---- Messages -----------------------------------------------------------------------------
-
-namespace {
-
-// Formats the text (string n replaces the format when it has the same conversions) and shows it
-// in a box of the height centred on the screen; true for OK.
-bool ShowSelectorText(int16_t n, const char* format, va_list args, int16_t height, bool question) {
-  char text[1024];
-  vsnprintf(text, sizeof text, SelectorFormat(n, format ? format : ""), args);
-  const Rect* screen = GetMainScreenRect();
-  int16_t left = static_cast<int16_t>(screen ? (screen->left + screen->right - 400) / 2 : 100);
-  int16_t top = static_cast<int16_t>(screen ? (screen->top + screen->bottom - height) / 2 : 100);
-  Rect bounds = {top, left, static_cast<int16_t>(top + height), static_cast<int16_t>(left + 400)};
-  return AskTextDialog(&bounds, text, nullptr, 0, 0, question);
-}
-
-}  // namespace
-
-// Least form: the text dialog of the dialog helpers, centred on the screen.
-void SelectorMessage(int16_t n, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  ShowSelectorText(n, format, args, 100, false);
-  va_end(args);
-}
-
-// Least form: the text dialog of the dialog helpers, centred on the screen.
-bool SelectorQuestion(int16_t n, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  bool ok = ShowSelectorText(n, format, args, 200, true);
-  va_end(args);
-  return ok;
 }
 
 // ---- Sounds -------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "toolkit/core/IxelTypes.h"
+
 // Makes the folder current: 0, or the error.
 int32_t EnterSelectorFolder(const char* path);
 struct SelectorState;
@@ -29,3 +31,7 @@ void ResetSelectorListing();
 void ResetSelectorSettings();
 void ResetSelectorSearch();
 void ResetSelectorHistory();
+void ResetSelectorRun();
+
+// The number of records of a file-type filter list (0 for null).
+int32_t FileTypeCount(Handle typeFilter);

@@ -642,7 +642,8 @@ void GoToRow(SelectorState* state, int32_t index, int16_t* itemHit, bool choose)
   SelectorEntry* row = EntryAt(gSidebar.rows, index);
   char path[kPathSize] = {};
   if (row->kind == kEntryKindPlace) {
-    // The recent locations' pop-up belongs to the path bar; without it nothing happens.
+    if (strcmp(row->name, "Recents") == 0) RecentsPopup(state, 0);
+    else if (strcmp(row->name, "More") == 0) RecentsPopup(state, kRecentRows);
     return;
   }
   if (row->kind == kEntryKindVolume) {

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialogs/selector/FileSelector.h"
+#include "support/DialogScript.h"
+#include "support/TempFolder.h"
+#include "toolkit/dialoghelpers/IxelDialogHelpers.h"
+
+namespace {
+
+using testsupport::TempFolder;
+
+bool SameRect(const Rect& a, const Rect& b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+// Steps run one per turn of whichever modal loop is in front; past the last, Escape.
+struct RunScript {
+  std::vector<std::function<int16_t(DialogPtr)>> steps;
+  size_t next = 0;
+  std::vector<std::string> messages;  // texts of the selector's message boxes
+};
+
+int16_t RunStep(DialogPtr dialog, void* user) {
+  auto* script = static_cast<RunScript*>(user);
+  if (script->next >= script->steps.size()) return 0;
+  return script->steps[script->next++](dialog);
+}
+
+SelectorState* Running() { return gSelector.current; }
+
+// Goes to the folder and focuses the entry of the name (none when empty).
+void ListAndFocus(const std::string& folder, const char* name) {
+  SelectorNavigate(Running(), 0, (folder + "/").c_str(), false, false);
+  if (name && *name) FocusEntry(Running(), FindEntryByName(gSelector.list, name));
+}
+
+int16_t DefaultItem(DialogPtr dialog) { return GetDialogDefaultItem(dialog); }
+// A click on the status line, which does nothing: the buttons follow the selection next turn.
+int16_t Idle() { return kSelectorItemStatus; }
+
+// Keeps the text of a message box (its item 2) and answers OK.
+std::function<int16_t(DialogPtr)> KeepBoxText(RunScript* script) {
+  return [script](DialogPtr dialog) -> int16_t {
+    int16_t kind = 0;
+    Handle item = nullptr;
+    Rect r;
+    GetDialogItem(dialog, 2, &kind, &item, &r);
+    char text[2048] = "";
+    if (item) GetDialogItemTextUTF8(item, text);
+    script->messages.push_back(text);
+    return 1;
+  };
+}
+
+struct ScriptGuard {
+  explicit ScriptGuard(RunScript* script) { SetDialogScript(RunStep, script); }
+  ~ScriptGuard() { SetDialogScript(nullptr, nullptr); }
+};
+
+}  // namespace
+
+TEST(SelectorDialog, NumbersTheItemsAfterTheStatusLineByMode) {
+  const auto dummyPreview = [](int32_t, const char*, const Rect*, void*, void*, uint64_t) -> uint8_t { return 0; };
+  const struct {
+    bool save, folder, preview;
+    SelectorItems want;
+  } cases[] = {
+      {false, false, true, {19, 20, 21, 0, 0, 22, 23}},
+      {true, false, false, {0, 0, 19, 20, 21, 22, 23}},
+      {false, true, false, {0, 0, 0, 0, 0, 19, 20}},
+  };
+  for (const auto& c : cases) {
+    SelectorState state;
+    InitSelectorState(&state, c.save);
+    state.chooseFolder = c.folder;
+    state.previewProc = c.preview ? +dummyPreview : nullptr;
+    SelectorItems got;
+    GetSelectorItems(&state, &got);
+    EXPECT_EQ(memcmp(&got, &c.want, sizeof got), 0) << c.save << c.folder << c.preview;
+  }
+}
+
+TEST(SelectorDialog, PlacesTheWindowFromTheSavedBounds) {
+  const Rect screen{0, 0, 1200, 1600};
+  const struct {
+    Rect saved;
+    bool preview;
+    Rect want;
+  } cases[] = {
+      {{0, 0, 0, 0}, false, {100, 100, 500, 800}},
+      {{0, 0, 0, 0}, true, {100, 100, 500, 1100}},
+      {{50, 60, 50, 60}, false, {50, 60, 450, 760}},
+      {{100, 100, 200, 250}, false, {100, 100, 300, 300}},    // 150 x 100 opens 200 x 200
+      {{1100, 1500, 1300, 1700}, false, {985, 1385, 1185, 1585}},  // kept 15 pixels inside
+      {{5, 5, 305, 305}, false, {30, 15, 330, 315}},
+  };
+  for (const auto& c : cases) {
+    Rect got;
+    SelectorWindowBounds(&c.saved, c.preview, 300, &screen, &got);
+    EXPECT_TRUE(SameRect(got, c.want)) << got.top << "," << got.left << "," << got.bottom << "," << got.right;
+  }
+}
+
+TEST(SelectorDialog, TitlesStatusLineAndDoubleClicks) {
+  const struct {
+    const char* prompt;
+    bool save;
+    const char* want;
+  } titles[] = {
+      {"ICON:bteps,=> EPS", true, "ICON:bteps,=> EPS"},
+      {"ICON:", true, "ICON:drive,ICON:"},
+      {"Save score", true, "ICON:drive,Save score"},
+      {nullptr, true, "ICON:drive,Save"},
+      {"ICON:bteps,=> EPS", false, "ICON:drive,ICON:bteps,=> EPS"},
+      {nullptr, false, "ICON:drive,Load"},
+  };
+  for (const auto& t : titles) {
+    char title[256];
+    MakeSelectorTitle(t.prompt, t.save, title, sizeof title);
+    EXPECT_STREQ(title, t.want);
+  }
+
+  SelectorState state;
+  InitSelectorState(&state, false);
+  char status[256];
+  FormatSelectorStatus(&state, status, sizeof status);
+  EXPECT_STREQ(status, "");
+  state.totalSize = 1536;
+  state.fileCount = 3;
+  state.folderCount = 1;
+  FormatSelectorStatus(&state, status, sizeof status);
+  EXPECT_STREQ(status, "1.5 KB in 3 files, One folder");
+  state.fileCount = 1;
+  state.folderCount = 2;
+  FormatSelectorStatus(&state, status, sizeof status);
+  EXPECT_STREQ(status, "1.5 KB in one file, 2 folders");
+
+  const SelectorHitRecord first{14, {50, 50}, 1000};
+  const struct {
+    SelectorHitRecord hit;
+    bool want;
+  } clicks[] = {
+      {{14, {57, 43}, 1010}, true},   // 7 pixels both ways
+      {{14, {58, 50}, 1010}, false},  // 8 pixels
+      {{13, {50, 50}, 1010}, false},  // another item
+      {{14, {50, 50}, 1030}, false},  // past the interval
+  };
+  for (const auto& c : clicks) EXPECT_EQ(IsSelectorDoubleClick(&first, &c.hit, 30), c.want);
+}
+
+TEST(SelectorDialog, OpenAnswersTheFocusedFileAndKeepsADeletedOneOpen) {
+  TempFolder t;
+  t.MakeFile("a.vor", "score");
+  t.MakeFile("b.vor", "other");
+  t.MakeFolder("Sub");
+  {
+    RunScript script;
+    script.steps = {[&](DialogPtr) { return ListAndFocus(t.path, "b.vor"), Idle(); }, DefaultItem};
+    ScriptGuard guard(&script);
+    StandardFileReply reply;
+    EXPECT_TRUE(SelectorOpenFile("Open score", "", &reply, nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(reply.good, 1);
+    EXPECT_STREQ(reply.name, "b.vor");
+  }
+  {
+    // The default button with a folder selected enters it; a deleted file shows the message.
+    RunScript script;
+    std::string listed;
+    script.steps = {
+        [&](DialogPtr) { return ListAndFocus(t.path, "Sub"), Idle(); },
+        DefaultItem,
+        [&](DialogPtr) {
+          listed = Running()->folderPath;
+          ListAndFocus(t.path, "a.vor");
+          std::remove((t.path + "/a.vor").c_str());
+          return Idle();
+        },
+        DefaultItem,
+        KeepBoxText(&script),
+    };
+    ScriptGuard guard(&script);
+    StandardFileReply reply;
+    EXPECT_FALSE(SelectorOpenFile(nullptr, "", &reply, nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(listed, t.path + "/Sub/");
+    EXPECT_EQ(script.messages, (std::vector<std::string>{"This file doesn't exist. Please select a valid file."}));
+    EXPECT_EQ(reply.good, 0);
+  }
+  EXPECT_EQ(gSelector.current, nullptr);
+  EXPECT_EQ(gSelector.list, nullptr);
+}
+
+TEST(SelectorDialog, SaveAsksBeforeReplacingAndCancelKeepsTheName) {
+  TempFolder t;
+  t.MakeFile("Existing.vor", "keep");
+  const auto typeName = [&](const char* name) {
+    return [&t, name](DialogPtr d) -> int16_t {
+      ListAndFocus(t.path, "");
+      SelectorItems items;
+      GetSelectorItems(Running(), &items);
+      SetDialogEditText(d, items.nameField, name);
+      return DefaultItem(d);
+    };
+  };
+  {
+    RunScript script;  // Escape at once
+    ScriptGuard guard(&script);
+    char name[64] = "Untitled.vor";
+    StandardFileReply reply;
+    EXPECT_EQ(SelectorSaveFile("Save score", name, sizeof name, "", &reply, nullptr, 0), 1);
+    EXPECT_STREQ(name, "Untitled.vor");
+    EXPECT_EQ(reply.good, 0);
+  }
+  {
+    RunScript script;
+    script.steps = {typeName("Existing.vor"),
+                    [](DialogPtr) -> int16_t { return 2; },  // Cancel in the alert
+                    typeName("bad/name"),
+                    KeepBoxText(&script),
+                    typeName("Existing.vor"),
+                    [](DialogPtr) -> int16_t { return 1; }};  // Replace
+    ScriptGuard guard(&script);
+    char name[64] = "Untitled.vor";
+    StandardFileReply reply;
+    EXPECT_EQ(SelectorSaveFile("Save score", name, sizeof name, "", &reply, nullptr, 0), 1);
+    EXPECT_EQ(script.next, script.steps.size());
+    EXPECT_STREQ(name, "Existing.vor");
+    EXPECT_EQ(reply.good, 1);
+    EXPECT_EQ(script.messages.size(), 1u);
+  }
+  {
+    // A name that does not fit the caller's buffer is refused, never cut.
+    RunScript script;
+    script.steps = {typeName("Existing-but-long.vor")};
+    ScriptGuard guard(&script);
+    char name[8] = "x.vor";
+    StandardFileReply reply;
+    SelectorSaveFile(nullptr, name, sizeof name, "", &reply, nullptr, 0);
+    EXPECT_STREQ(name, "x.vor");
+    EXPECT_EQ(reply.good, 0);
+  }
+}
+
+TEST(SelectorDialog, ChoosingAFolderWithNothingFocusedChoosesTheListedOne) {
+  TempFolder t;
+  t.MakeFolder("Inner");
+  RunScript script;
+  script.steps = {[](DialogPtr d) { return DefaultItem(d); }};
+  ScriptGuard guard(&script);
+  char path[1024];
+  EXPECT_TRUE(SelectorChooseFolder((t.path + "/").c_str(), path, sizeof path, nullptr, 0));
+  EXPECT_EQ(std::string(path), t.path + "/");
+  char small[4];
+  script.next = 0;
+  EXPECT_FALSE(SelectorChooseFolder((t.path + "/").c_str(), small, sizeof small, nullptr, 0));
+}
