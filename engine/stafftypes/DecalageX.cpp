@@ -21,9 +21,7 @@ namespace {
 
 // Engraver spacing on in its improved mode: only a quarter head is kept clear.
 bool GraveurAmeliore(PartitionHandle score, PorteeHandle staff) {
-  if (!IsEngraverActif(score, staff)) return false;
-  // The improved-mode flag is the third byte of the settings record.
-  return reinterpret_cast<const uint8_t*>(&(*score)->engraverSettings)[2] != 0;
+  return IsEngraverActif(score, staff) && (*score)->engraverSettings.modeAmeliore != 0;
 }
 
 // Last member of the chord from n on.

@@ -27,7 +27,7 @@ class Decalages : public ScoreFixture {
   }
   void Ameliore(bool on) {
     (*score)->engraverSettings.actif = on ? 1 : 0;
-    reinterpret_cast<uint8_t*>(&(*score)->engraverSettings)[2] = on ? 1 : 0;
+    (*score)->engraverSettings.modeAmeliore = on ? 1 : 0;
   }
 };
 
