@@ -58,6 +58,13 @@ int32_t PlaceNote(PorteeHandle staff, int32_t time, int32_t pitch, int8_t* info)
   return etape - Etape(ref, false);
 }
 
+constexpr int32_t kSansPlace = -32768;
+// Half spaces above the bottom line of a symbol: rests on the middle line.
+int32_t DemiEspacesSymbole(PorteeHandle staff, int32_t time, EvenementRecord* ev, int8_t* info) {
+  if (staff == nullptr || *staff == nullptr || ev == nullptr) return kSansPlace;
+  return ev->pitch >= 0 ? PlaceNote(staff, time, ev->pitch, info) : 4;
+}
+
 // Key accidental places for the staff's clef: the G-clef places moved by the clef's offset.
 int32_t DecalageClef(PorteeHandle staff, int32_t time) {
   int32_t d = Etape(kNoteRefSol, false) - Etape(GetNoteRefPortee(staff, time), false);
@@ -116,10 +123,10 @@ void InstalleOpsNotation(PorteeHandle staff) {
 //   not counted.
 int32_t PositionVerticaleSymbole(PorteeHandle staff, int32_t time, int32_t, EvenementRecord* ev,
                                  int8_t* out) {
-  if (staff == nullptr || *staff == nullptr || ev == nullptr) return 0;
   int8_t info = 2;
-  const int32_t demi = ev->pitch >= 0 ? PlaceNote(staff, time, ev->pitch, &info) : 4;
+  const int32_t demi = DemiEspacesSymbole(staff, time, ev, &info);
   if (out != nullptr) *out = info;
+  if (demi == kSansPlace) return 0;
   return static_cast<int32_t>(static_cast<float>(YBasePortee(staff)) - demi * InterligneEcranPortee(staff) / 2);
 }
 
@@ -127,10 +134,10 @@ int32_t PositionVerticaleSymbole(PorteeHandle staff, int32_t time, int32_t, Even
 //   not counted.
 int32_t PositionVerticaleSymbole2(PorteeHandle staff, int32_t time, int32_t, EvenementRecord* ev,
                                   int32_t* out) {
-  if (staff == nullptr || *staff == nullptr || ev == nullptr) return 0;
   int8_t info = 2;
-  const int32_t demi = ev->pitch >= 0 ? PlaceNote(staff, time, ev->pitch, &info) : 4;
+  const int32_t demi = DemiEspacesSymbole(staff, time, ev, &info);
   if (out != nullptr) *out = info;
+  if (demi == kSansPlace) return 0;
   return static_cast<int32_t>((*staff)->formesBande.ligneBaseVue - demi * (*staff)->metriquesVue.echelle / 2);
 }
 
