@@ -42,6 +42,13 @@ int32_t CalculeRectSymbolePortee(PorteeHandle staff, int32_t index, LongRect* ou
 // staves that share a band.
 int16_t GetCouleurPorteeIndex(PartitionHandle score, int16_t n);
 bool PartitionColoriePortees(PartitionHandle score);
+// Lowest and highest pitch of the notes and grace notes of the staff's group: 9999 and -1
+// without notes.
+void GetAmbitusGroupe(PorteeHandle staff, int16_t* low, int16_t* high);
+// The group's range centred on x, cached in the staff until its layout or symbols change.
+void DessineAmbitusGroupe(PartitionHandle score, PorteeHandle staff, int16_t x);
+// Every staff of the staff's group takes its kind.
+void PropageTypeGroupe(PorteeHandle staff);
 // Drawing colours of a staff: a group head always draws in palette colour 247. Its notes
 // otherwise take its own symbol colour when that is on, else black; the setters below take
 // the given colour (a null staff too).
