@@ -15,6 +15,7 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
+#include "engine/score/TempsEvenements.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ PartitionHandle Partition() {
   InitReglagesGraveurEtat(&(*score)->engraverSettings, true);
   InvalideCalculsPartition(score, RecalculTemps);
   RecalculePartition(score, RecalculTemps);
+  for (int s = 0; s < kPortees; s++) RecalculeDebutsEvenements((*score)->staves[s]);
   return score;
 }
 

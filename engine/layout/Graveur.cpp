@@ -418,7 +418,13 @@ int32_t CalculeTaquetsMesure(PartitionHandle score, int32_t n, int32_t scanStart
       if (finEv <= debut) continue;
       if (finEv > suivant) resultat = std::min(resultat, GetMesureEvenement(staff, i));
       if (ev.pitch != -5 && ev.pitch != -4 && ev.pitch != -2) vide = false;
-      Pieces(staff, i, t, ev.duration, &pieces);
+      // An unsplit event inside the measure is one piece: the cut is asked for the others only.
+      const int32_t duree = ev.duration;  // packed record: copied before use
+      if (duree > 0 && ev.splitOffset == 0 && t >= debut && finEv <= suivant) {
+        pieces.assign(1, {t, duree});
+      } else {
+        Pieces(staff, i, t, ev.duration, &pieces);
+      }
       for (size_t k = 0; k < pieces.size(); ++k) {
         const int32_t p = pieces[k].first;
         if (p < debut || p >= suivant) continue;

@@ -266,6 +266,11 @@ PortRecord* PictureToOffscreen(PicHandle picture) {
   Rect frame;
   GetPictureFrame(picture, &frame);
   if (EmptyRect(&frame)) return nullptr;
+  // Departs: the frame is bounded as decoded images are; a picture file's frame alone would
+  // otherwise ask for gigabytes of pixels.
+  if (!OutsideOffscreenSizeAllowed(static_cast<int32_t>(frame.right) - frame.left,
+                                   static_cast<int32_t>(frame.bottom) - frame.top))
+    return nullptr;
   OffsetRect(&frame, static_cast<int16_t>(-frame.left), static_cast<int16_t>(-frame.top));
   PortRecord* off = NewAlphaOffscreen(&frame);
   if (!off) return nullptr;

@@ -193,6 +193,31 @@ TEST(PictureOffscreens, PicturesAndTheirFilesBecomeOffscreens) {
   KillPicture(pic);
 }
 
+TEST(PictureOffscreens, FramesBeyondTheImageBoundsAreRefused) {
+  CurrentOffscreen port(8, 8);
+  const struct {
+    Rect frame;  // top, left, bottom, right
+    bool made;
+  } cases[] = {
+      {{0, 0, 1, 8192}, true},          // the widest side
+      {{-100, -8000, -99, 192}, true},  // away from the origin, 8192 wide
+      {{0, 0, 1, 8193}, false},         // one pixel wider
+      {{0, 0, 4097, 4096}, false},      // sides allowed, too many pixels
+      {{-30000, -30000, 30000, 30000}, false},
+  };
+  for (const auto& c : cases) {
+    PicHandle pic = StartPicture(&c.frame);
+    EndPictureRecording();
+    PortRecord* off = PictureToOffscreen(pic);
+    EXPECT_EQ(off != nullptr, c.made) << c.frame.right - c.frame.left;
+    if (off) {
+      EXPECT_EQ(off->portRect.right - off->portRect.left, c.frame.right - c.frame.left);
+    }
+    DisposePort(off);
+    KillPicture(pic);
+  }
+}
+
 TEST(PixelPatterns, ImageFileDataBecomesAnOffscreenByItsSignature) {
   drawingtest::StartGraphics();
   // 4 x 2 pixels: red, then half-transparent blue in the second row.
