@@ -415,6 +415,16 @@ void SetSidebarScroll(SelectorState* state, int32_t value);
 void SelectorNavigate(SelectorState* state, int32_t kind, const char* path, bool relative,
                       bool recordHistory);
 bool SelectorRefresh(SelectorState* state);
+struct EventRecord;
+// A key of the running selector: its command keys, arrows, page keys and F5; true when the
+// key was used (item may be set to the item hit).
+bool SelectorKey(SelectorState* state, const EventRecord* event, int16_t* item);
+// Every setting of the state takes its default; the window goes back to (100, 100).
+void ResetSelectorToDefaults(SelectorState* state);
+// The selected files' names: one as it is, several quoted and separated by "; ".
+void FormatSelectionNames(Handle list, char* dst, size_t size);
+// Writes the selected files' names into the name field.
+void ShowSelectionName(SelectorState* state);
 void SelectorReload(SelectorState* state);
 void FocusEntry(SelectorState* state, int32_t index);
 

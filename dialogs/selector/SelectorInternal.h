@@ -33,5 +33,7 @@ void ResetSelectorSearch();
 void ResetSelectorHistory();
 void ResetSelectorRun();
 
+// Lays the running dialog's items out for its window's size.
+void LayoutSelectorDialog(SelectorState* state);
 // The number of records of a file-type filter list (0 for null).
 int32_t FileTypeCount(Handle typeFilter);

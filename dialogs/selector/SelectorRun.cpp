@@ -7,6 +7,7 @@
 #include "dialogs/selector/FileSelector.h"
 #include "dialogs/selector/SelectorIdle.h"
 #include "dialogs/selector/SelectorInternal.h"
+#include "dialogs/selector/SelectorSidebar.h"
 #include "dialogs/selector/SelectorViews.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
@@ -41,6 +42,7 @@ struct SelectorRunGlobals {
   SelectorHitRecord lastHit;
   Point mouse;        // the last mouse-down, local
   bool mouseValid;
+  uint16_t modifiers;  // of the last mouse-down
 };
 SelectorRunGlobals gRun = {};
 
@@ -72,6 +74,7 @@ void DrawPane(ControlHandle control, int16_t) {
   WindowPtr w = &d->window;
   switch (item) {
     case kSelectorItemList: DrawSelectorList(d); return;
+    case kSelectorItemSidebar: DrawSidebarItem(d); return;
     case kSelectorItemPath: DrawPathBar(state, r); return;
     case kSelectorItemStatus: {
       char text[256];
@@ -157,7 +160,9 @@ void BuildSelectorItems(SelectorState* state, DialogPtr d) {
   SetDialogDefaultItem(d, n);
 }
 
-void ApplyLayout(SelectorState* state) {
+}  // namespace
+
+void LayoutSelectorDialog(SelectorState* state) {
   DialogPtr d = state->window;
   if (!d) return;
   Rect content;
@@ -171,6 +176,8 @@ void ApplyLayout(SelectorState* state) {
     else ShowDialogItem(d, item);
   }
 }
+
+namespace {
 
 // ---- The modal loop ---------------------------------------------------------------------
 
@@ -219,6 +226,14 @@ Boolean RunEventFilter(DialogPtr dialog, EventRecord* event, int16_t* item) {
       *item = items.cancelButton;
       return true;
     }
+    if (SelectorKey(state, event, item)) return true;
+    const char ch = static_cast<char>(event->message & 0xFF);
+    const bool editing = state->focusItem == kSelectorItemSearchField ||
+                         (items.nameField > 0 && state->focusItem == items.nameField);
+    if (!editing && !(event->modifiers & cmdKey) && (static_cast<unsigned char>(ch) >= 0x20 || ch == '\t')) {
+      TypeAheadSelect(state, ch);
+      return true;
+    }
   }
   if (event->what == mouseDown) {
     GrafPtr saved = nullptr;
@@ -229,6 +244,7 @@ Boolean RunEventFilter(DialogPtr dialog, EventRecord* event, int16_t* item) {
     SetPort(saved);
     gRun.mouse = p;
     gRun.mouseValid = true;
+    gRun.modifiers = event->modifiers;
   }
   if (DialogEditFilter(dialog, event, item)) return true;
   if (event->what == nullEvent) SelectorIdleCompletion(false);
@@ -240,14 +256,24 @@ bool ListClick(SelectorState* state, bool doubleClick) {
   if (!gRun.mouseValid) return false;
   const int32_t index = ListEntryAtPoint(state->window, gRun.mouse, nullptr);
   if (index < 0) return false;
-  FocusEntry(state, index);
+  state->focusItem = kSelectorItemList;
   SelectorEntry* entry = EntryAt(gSelector.list, index);
-  if (!doubleClick) {
-    if (!(entry->attributes & kEntryFolder) && !state->chooseFolder && state->saveMode) {
-      SelectorItems items;
-      GetSelectorItems(state, &items);
-      WriteSelectorEditText(state, items.nameField, entry->name);
+  if (state->multiple && !doubleClick && (gRun.modifiers & (shiftKey | cmdKey))) {
+    if ((gRun.modifiers & shiftKey) && state->anchorEntry >= 0) {
+      const int32_t a = state->anchorEntry < index ? state->anchorEntry : index;
+      const int32_t b = state->anchorEntry < index ? index : state->anchorEntry;
+      for (int32_t i = 0; i < EntryCount(gSelector.list); ++i) EntryAt(gSelector.list, i)->selected = i >= a && i <= b;
+    } else {
+      entry->selected = entry->selected ? 0 : 1;
+      state->anchorEntry = index;
     }
+    state->focusedEntry = index;
+    InvalidateSelectorItem(state, kSelectorItemList);
+  } else {
+    FocusEntry(state, index);
+  }
+  if (!doubleClick) {
+    if (!(entry->attributes & kEntryFolder)) ShowSelectionName(state);
     return false;
   }
   if (EntryIsOpenable(entry)) {
@@ -351,6 +377,9 @@ int16_t ModalLoop(SelectorState* state) {
     if (item == kSelectorItemList) {
       if (!ListClick(state, doubleClick)) continue;
       item = items.defaultButton;
+    } else if (item == kSelectorItemSidebar) {
+      if (!state->sidebarShown || !SidebarClick(d, &item, state->chooseFolder)) continue;
+      if (item != items.defaultButton) continue;
     } else if (item == kSelectorItemUp) {
       SelectorNavigate(state, 0, "..", true, true);
       continue;
@@ -616,7 +645,7 @@ int16_t RunFileSelector(SelectorState* state, FileFilterProc filter) {
   }
   SetPort(&d->window.port);
   BuildSelectorItems(state, d);
-  ApplyLayout(state);
+  LayoutSelectorDialog(state);
   IxelShowWindow(&d->window);
   BringToFront(&d->window);
   IxelSelectWindow(&d->window);
@@ -630,6 +659,8 @@ int16_t RunFileSelector(SelectorState* state, FileFilterProc filter) {
     ActivateDialogEdit(d, items.nameField);
     SetDialogEditSelection(d, items.nameField, 0, static_cast<int32_t>(strlen(state->fileName)));
   }
+  state->focusItem = state->saveMode ? items.nameField : int16_t{kSelectorItemList};
+  RebuildSidebar(state);
   SelectorLoadFolder(state);
   SetupListScrollBar(d);
   InvalidateSelectorItem(state, kSelectorItemList);

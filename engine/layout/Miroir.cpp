@@ -171,3 +171,19 @@ void DrawTextMiroir(const char* text, int16_t offset, int16_t length) {
   if (gMiroir.on) IxelMoveF(-static_cast<float>(TextWidth(text, offset, length)), 0);
   IxelDrawText(text, offset, length);
 }
+
+// Least form: the two straight pieces through the middle point in a square pen of the thickness; no link styles (the link drawing of engine/links is above the layout).
+void DessineCourbeLiaisonMiroir(int16_t, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx,
+                                float, int32_t cy, int32_t epaisseur) {
+  if (gMiroir.on) {
+    x1 = XMiroir(x1);
+    x2 = XMiroir(x2);
+    cx = XMiroir(cx);
+  }
+  const int16_t e = S16(std::max<int32_t>(1, epaisseur));
+  PenSize(e, e);
+  MoveTo(S16(x1), S16(y1));
+  LineTo(S16(cx), S16(cy));
+  LineTo(S16(x2), S16(y2));
+  PenNormal();
+}

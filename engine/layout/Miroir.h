@@ -51,3 +51,7 @@ void PaintOvalMiroir(const Rect* r);
 void EraseRectMiroir(const Rect* r);
 // The pen first moves left by the text's width.
 void DrawTextMiroir(const char* text, int16_t offset, int16_t length);
+// A link curve from (x1, y1) to (x2, y2) through its middle point (cx, cy), its three x
+// mirrored.
+void DessineCourbeLiaisonMiroir(int16_t style, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx,
+                                float parametre, int32_t cy, int32_t epaisseur);

@@ -257,6 +257,7 @@ void ActualisePorteeApresEdition(PorteeHandle staff) {
   }
   LabelsEtVocalises(staff);
   (*staff)->metricsRequest2 = 0;
+  (*staff)->ambitusCached = 0;
 }
 
 void FinModificationPortee(PorteeHandle staff) {

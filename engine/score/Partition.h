@@ -128,6 +128,11 @@ struct PartitionRecord {
   uint8_t horizontalMirror;          // drawn right to left in the page modes
   int16_t couleursSuperposees;       // non-zero: the staves that share a band take their own colours
   int16_t couleursPortees[8];        // palette entries of those colours, by place in the band
+  // ambitus column of the first system (switch in fichier.IsAmbitusEnabled)
+  int16_t ambitusWidth;              // points
+  int32_t ambitusLineStyle;          // 0: style 5
+  int16_t ambitusLineThickness;      // points
+  int16_t ambitusHalfGap;            // screen units between the column centre and each note
 };
 
 PartitionHandle NouvellePartition(DocumentPartition* doc);

@@ -238,6 +238,8 @@ struct PorteeRecord {
   int16_t pedaleNiveau;         // its level, 0-100
   int16_t pedaleEnvoye;         // last level sent
   int32_t graphicLinkCounter;   // last graphic-object link id given
+  uint8_t ambitusCached;        // the group's range below is up to date
+  int16_t ambitusLow, ambitusHigh;
   AffichagePisteAudio audioDisplay;  // how an audio-track staff (kind 10) draws its measures
   // scrolled view
   int16_t hauteurPortee;        // vertical extent of the staff in the scrolled view

@@ -350,6 +350,7 @@ void RecalculePortees(PartitionHandle score) {
   for (int16_t i = 0; (*score)->staves && i < (*score)->staffCount; ++i) {
     PorteeHandle staff = (*score)->staves[i];
     if ((*staff)->metricsRequest) (*staff)->metricsRequest2 = 0;
+    (*staff)->ambitusCached = 0;
     (*staff)->frame = Rect{-32767, -32767, -32767, -32767};
     if ((*staff)->ops.calculeMetriques) (*staff)->ops.calculeMetriques(staff);
     if (i > 0) {

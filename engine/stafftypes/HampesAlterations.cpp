@@ -133,10 +133,3 @@ bool CollecteNotesSupplementaires(PorteeHandle staff, int32_t n, int32_t time, b
   if (stepsAfter != nullptr) *stepsAfter = pasApres;
   return trouve;
 }
-
-// Grace notes are not drawn yet, so none is ever under a point.
-// Least form: -1 (grace notes are not drawn).
-int32_t TesteNoteAccordAtPoint(PorteeHandle, int32_t, const LongRect*, bool, int32_t, int32_t,
-                               const EvenementRecord*, int16_t, const void*, int32_t) {
-  return -1;
-}

@@ -36,9 +36,6 @@ void Installe(PorteeHandle staff, int32_t kind) {
 
 // Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
 //   number; drawing, positions and menus are missing.
-void InstalleOpsNotation(PorteeHandle staff) { Installe(staff, TypePorteeNotation); }
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
 void InstalleOpsBatterie(PorteeHandle staff) { Installe(staff, TypePorteeBatterie); }
 // Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
 //   number; drawing, positions and menus are missing.
@@ -91,16 +88,6 @@ void MajMetriquesEcranPortee(PorteeHandle staff) {
 // Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
 //   number; drawing, positions and menus are missing.
 void PorteesGenereesStub() {}
-
-// Least form: do nothing (0).
-int32_t PositionVerticaleSymbole(PorteeHandle, int32_t, int32_t, EvenementRecord*, int8_t*) {
-  return 0;
-}
-
-// Least form: do nothing (0).
-int32_t PositionVerticaleSymbole2(PorteeHandle, int32_t, int32_t, EvenementRecord*, int32_t*) {
-  return 0;
-}
 
 // Least form: do nothing (0).
 int32_t CalculeRectSymbolePortee(PorteeHandle, int32_t, LongRect*, int32_t) { return 0; }

@@ -20,10 +20,18 @@ void InstalleOpsPianoRoll(PorteeHandle staff);
 
 void PorteesGenereesStub();
 // The symbol drawing's process-wide state back as at start: the drawn extents, the stem list,
-// the tuplet list, the pending beam and the cached repeat-sign pictures.
+// the tuplet list, the pending beam, the chord's head list and the cached repeat-sign pictures.
 void ResetDessinSymboles();
 // Recomputes the screen-unit copies of the staff's layout values.
 void MajMetriquesEcranPortee(PorteeHandle staff);
+struct ArmureRecord;
+// The key signature of the standard staff from x at the music size, with naturals for what
+// the key before (null: none) held and the new one does not; the x after it.
+int16_t DessineArmureStandard(PorteeHandle staff, const ArmureRecord* before, const ArmureRecord* after,
+                              int32_t time, int16_t x, int16_t size);
+// The measure start of the standard staff: the clef, key and time at measure 0, else the bar
+// line and the key or time that changes; the x after it.
+int32_t DebutMesureStandard(PorteeHandle staff, int32_t measure, int32_t x);
 // Standard event-position and symbol-rectangle routines (PorteeOps slots 3, 4 and 12).
 int32_t PositionVerticaleSymbole(PorteeHandle staff, int32_t time, int32_t mode,
                                  EvenementRecord* ev, int8_t* out);
@@ -34,6 +42,13 @@ int32_t CalculeRectSymbolePortee(PorteeHandle staff, int32_t index, LongRect* ou
 // staves that share a band.
 int16_t GetCouleurPorteeIndex(PartitionHandle score, int16_t n);
 bool PartitionColoriePortees(PartitionHandle score);
+// Lowest and highest pitch of the notes and grace notes of the staff's group: 9999 and -1
+// without notes.
+void GetAmbitusGroupe(PorteeHandle staff, int16_t* low, int16_t* high);
+// The group's range centred on x, cached in the staff until its layout or symbols change.
+void DessineAmbitusGroupe(PartitionHandle score, PorteeHandle staff, int16_t x);
+// Every staff of the staff's group takes its kind.
+void PropageTypeGroupe(PorteeHandle staff);
 // Drawing colours of a staff: a group head always draws in palette colour 247. Its notes
 // otherwise take its own symbol colour when that is on, else black; the setters below take
 // the given colour (a null staff too).

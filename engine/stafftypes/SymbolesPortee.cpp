@@ -5,6 +5,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/MetriquesVue.h"
 #include "engine/score/Portee.h"
+#include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/LigaturesDessin.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/score/MetriquesPortee.h"
@@ -86,4 +87,5 @@ void ResetDessinSymboles() {
   ResetSubdivisionLigatures();
   ResetPicturesRepetition();
   ResetLigaturesDessin();
+  VideTetesAccord();
 }

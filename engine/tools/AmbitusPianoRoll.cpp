@@ -36,20 +36,6 @@ int16_t ColonneBornesAmbitus(int32_t colonne, int32_t largeurEntete, bool grande
   return static_cast<int16_t>(colonne + largeurEntete + 24 - (grandesIcones ? 0 : 12));
 }
 
-void GetAmbitusGroupe(PorteeHandle staff, int16_t* low, int16_t* high) {
-  *low = 9999;
-  *high = -1;
-  for (PorteeHandle s = GetTeteGroupePortee(staff); s != nullptr; s = GetPorteeSuivanteGroupe(s)) {
-    const int32_t n = Nb(s);
-    for (int32_t i = 0; i < n; ++i) {
-      const int8_t p = Evts(s)[i].pitch;
-      if (p < 0) continue;
-      if (p < *low) *low = p;
-      if (p > *high) *high = p;
-    }
-  }
-}
-
 void CopieAmbitusGroupe(PorteeHandle staff) {
   if (staff == nullptr) return;
   const int16_t low = (*staff)->pitchLow, high = (*staff)->pitchHigh;

@@ -6,6 +6,7 @@
 
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
+#include "engine/stafftypes/StaffTypes.h"
 
 // What the markers need of the roll's geometry.
 struct GeometriePianoRoll {
@@ -18,8 +19,6 @@ struct GeometriePianoRoll {
 
 // The x of the marker column from the roll's column, the header width and the icon size.
 int16_t ColonneBornesAmbitus(int32_t colonne, int32_t largeurEntete, bool grandesIcones);
-// Lowest and highest pitch of the notes of the staff's group: 9999 and -1 without notes.
-void GetAmbitusGroupe(PorteeHandle staff, int16_t* low, int16_t* high);
 // The range from the notes (at least 12 semitones), copied to the group; 0.
 int32_t AmbitusDepuisNotes(PorteeHandle staff);
 void ElargitAmbitus(PorteeHandle staff, int32_t pitch);

@@ -258,3 +258,24 @@ TEST(SelectorDialog, ChoosingAFolderWithNothingFocusedChoosesTheListedOne) {
   script.next = 0;
   EXPECT_FALSE(SelectorChooseFolder((t.path + "/").c_str(), small, sizeof small, nullptr, 0));
 }
+
+TEST(SelectorDialog, SeveralFilesAnswerTheFocusedPathFirst) {
+  TempFolder t;
+  for (const char* name : {"a.vor", "b.vor", "c.vor"}) t.MakeFile(name, "x");
+  RunScript script;
+  script.steps = {[&](DialogPtr) {
+                    ListAndFocus(t.path, "c.vor");
+                    EntryAt(gSelector.list, FindEntryByName(gSelector.list, "a.vor"))->selected = 1;
+                    return Idle();
+                  },
+                  DefaultItem};
+  ScriptGuard guard(&script);
+  char** paths = SelectorOpenFiles(nullptr, "", nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(paths, nullptr);
+  std::vector<std::string> got;
+  for (char** p = paths; *p; ++p) got.push_back(*p);
+  DisposeSelectorPaths(paths);
+  EXPECT_EQ(got, (std::vector<std::string>{t.path + "/c.vor", t.path + "/a.vor"}));
+  script.next = script.steps.size();  // cancelled at once
+  EXPECT_EQ(SelectorOpenFiles(nullptr, "", nullptr, nullptr, nullptr, 0), nullptr);
+}

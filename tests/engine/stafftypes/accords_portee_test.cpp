@@ -1,0 +1,203 @@
+#include "engine/stafftypes/AccordsPortee.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/score/ObjetsPortee.h"
+#include "engine/stafftypes/EntreesHampes.h"
+#include "engine/stafftypes/HampesAlterations.h"
+#include "engine/layout/GeometrieVue.h"
+#include "tests/engine/stafftypes/SymbolesFixture.h"
+
+namespace {
+
+class Accords : public symbolestest::SymbolesFixture {
+ protected:
+  std::unique_ptr<testsupport::CurrentDrawingPort> port;
+  void SetUp() override {
+    SymbolesFixture::SetUp();
+    port = std::make_unique<testsupport::CurrentDrawingPort>(400, 200);
+    // Slot 3: the pitch byte counts half spaces above the bottom line.
+    (*staff)->ops.positionEcran = [](PorteeHandle, int32_t, int32_t, EvenementRecord* e, int8_t* info) -> int32_t {
+      *info = 2;
+      return 60 - e->pitch * 3;
+    };
+  }
+  EvenementRecord* Symboles() { return reinterpret_cast<EvenementRecord*>(*(*staff)->events); }
+  int32_t Dessine(int32_t* index, int32_t time, int32_t measure, int32_t pass = 0,
+                  int32_t measureX = 0) {
+    ParamsAccord p;
+    p.x = 100;
+    p.measureX = measureX;
+    p.symbols = Symboles();
+    p.count = (*staff)->eventCount;
+    p.time = time;
+    p.measure = measure;
+    p.pass = pass;
+    p.withAttachments = true;
+    return DessineAccordPortee(staff, p, index);
+  }
+  static std::vector<uint8_t> Octets(PorteeHandle s) {
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(*(*s)->events);
+    return std::vector<uint8_t>(b, b + (*s)->eventCount * sizeof(EvenementRecord));
+  }
+};
+
+TEST_F(Accords, NoteAcrossTheBarLineIsDrawnAsTiedPieces) {
+  EvenementRecord& blanche = Ajoute(10, 80640);
+  const EvenementRecord avant = blanche;
+  int32_t i = 0;
+  EXPECT_EQ(Dessine(&i, 3 * 40320, 0), 0);
+  EXPECT_EQ(i, 1);
+  ASSERT_EQ(NbTetesAccord(), 2);
+  for (int32_t k = 0; k < 2; k++) {
+    EXPECT_EQ(GetTeteAccord(k)->piece, k);
+    EXPECT_EQ(GetTeteAccord(k)->dureePiece, 40320);
+  }
+  // Both pieces use the quarter head; the stored note keeps its half-note duration.
+  const std::vector<int16_t> codes = symbolestest::Codes();
+  ASSERT_EQ(codes.size(), 2u);
+  EXPECT_EQ(codes[0], codes[1]);
+  EXPECT_EQ(blanche.duration, avant.duration);
+  EXPECT_EQ(blanche.pitch, avant.pitch);
+  EXPECT_EQ(blanche.flags, avant.flags);
+  // The same note at the measure start fits in one piece.
+  VideTetesAccord();
+  i = 0;
+  Dessine(&i, 0, 0);
+  EXPECT_EQ(NbTetesAccord(), 1);
+}
+
+TEST_F(Accords, SecondsPutTheLaterHeadOnTheOtherSide) {
+  struct Cas {
+    int haut;   // pitch of the chord's second note (half spaces), the first is 10
+    int pass;
+    bool premierDecale, secondDecale;
+  } cas[] = {
+      {11, 0, true, false},   // stem up visits the top note first
+      {11, 1, false, true},   // stem down the bottom one
+      {12, 0, false, false},  // a third stays on its side
+  };
+  for (const Cas& c : cas) {
+    VideSymbolesPortee(staff);
+    VideTetesAccord();
+    const uint8_t bas = c.pass ? EvtHampeBas : 0;
+    Ajoute(10, 40320, EvtChaine | bas);
+    Ajoute(c.haut, 40320, bas);
+    int32_t i = 0;
+    Dessine(&i, 0, 0, c.pass);
+    EXPECT_EQ(i, 2);
+    EXPECT_EQ((Ev(staff, 0).marks & kTeteDecaleeAffichee) != 0, c.premierDecale) << c.haut << " " << c.pass;
+    EXPECT_EQ((Ev(staff, 1).marks & kTeteDecaleeAffichee) != 0, c.secondDecale) << c.haut << " " << c.pass;
+  }
+}
+
+TEST_F(Accords, DrawingTwiceLeavesTheSameModel) {
+  Ajoute(10, 40320, EvtChaine);
+  Ajoute(11, 40320, EvtLigature);
+  Ajoute(12, 80640);
+  for (int32_t i = 0; i < 3;) Dessine(&i, i == 2 ? 40320 : 0, 0);
+  const std::vector<uint8_t> premier = Octets(staff);
+  const std::vector<int16_t> traces = symbolestest::Codes();
+  symbolestest::gTraces.clear();
+  VideEntreesHampes();
+  VideTetesAccord();
+  for (int32_t i = 0; i < 3;) Dessine(&i, i == 2 ? 40320 : 0, 0);
+  EXPECT_EQ(Octets(staff), premier);
+  EXPECT_EQ(symbolestest::Codes(), traces);
+}
+
+TEST(FormesNotes, ScaleDegreesAgainstTheTonic) {
+  struct Cas {
+    int32_t systeme, tonique;
+    std::vector<int32_t> pas;
+    std::vector<int16_t> formes;
+  } cas[] = {
+      {1, 0, {0, 1, 2, 3, 4, 5, 6}, {8, 0, 5, 8, 0, 5, 2}},
+      {1, 4, {4, 5, 6, 7, 8, 9, 10}, {8, 0, 5, 8, 0, 5, 2}},
+      // Below the tonic's step in the lowest octave: still degrees 6, 5.
+      {1, 4, {3, 2}, {2, 5}},
+      {2, 0, {0, 1, 6}, {1, 9, 10}},
+      {6, 0, {0, 1, 6}, {20, 21, 11}},
+      {0, 0, {0}, {-1}},
+      {7, 0, {0}, {-1}},
+  };
+  for (const Cas& c : cas) {
+    std::vector<int16_t> f;
+    for (int32_t p : c.pas) f.push_back(FormeNoteSysteme(c.systeme, p, c.tonique));
+    EXPECT_EQ(f, c.formes) << c.systeme << " " << c.tonique;
+  }
+}
+
+TEST_F(Accords, ShapeNotesFollowTheKeyThroughTheDrawing) {
+  // A C major scale under system 1: shapes 8, 0, (5), 8, 0, (5), 2; shape 5 is a drawn figure,
+  // the others music glyphs.
+  (*staff)->fichier.ShapeNoteType = 1;
+  const int gamme[] = {60, 62, 64, 65, 67, 69, 71};
+  for (int h : gamme) Ajoute(h, 40320);
+  for (int32_t i = 0; i < 7;) Dessine(&i, i * 40320, -1);
+  const std::vector<int16_t> c = symbolestest::Codes();
+  ASSERT_EQ(c.size(), 5u);
+  EXPECT_EQ(c[0], c[2]);
+  EXPECT_EQ(c[1], c[3]);
+  EXPECT_NE(c[0], c[1]);
+  EXPECT_NE(c[4], c[0]);
+  EXPECT_NE(c[4], c[1]);
+}
+
+TEST_F(Accords, TheStemListStopsAt256Chords) {
+  for (int k = 0; k < 300; k++) Ajoute(10, 20160);
+  int32_t i = 0;
+  for (int32_t n = 0; n < 300; n++) Dessine(&i, 0, -1, 0, -32768);
+  EXPECT_EQ(i, 300);
+  EXPECT_EQ(NbEntreesHampes(), kMaxEntreesHampes);
+  EXPECT_EQ(GetEntreeHampe(kMaxEntreesHampes - 1)->symbole, &Symboles()[255]);
+}
+
+TEST_F(Accords, GraceNotesStandLeftOfTheirNoteAndStopAtTheFirstAbsentEntry) {
+  struct Cas {
+    std::vector<uint8_t> presents;
+    int32_t attendues;
+  } cas[] = {
+      {{1, 1, 1}, 3},
+      {{1, 1, 0, 1}, 2},
+      {{0, 1}, 0},
+  };
+  for (const Cas& c : cas) {
+    VideSymbolesPortee(staff);
+    symbolestest::gTraces.clear();
+    Ajoute(10, 40320);
+    const int16_t slot = AjouteObjetPortee(staff);
+    ASSERT_GE(slot, 0);
+    Ev(staff, 0).objectSlot = slot;
+    ObjetPortee* o = GetSlotPortee(staff, slot);
+    ASSERT_NE(o, nullptr);
+    o->GraceNoteStdDisplayDuration = 16;
+    for (size_t k = 0; k < c.presents.size(); k++)
+      o->appogiatures[k] = {c.presents[k], 0, static_cast<int8_t>(k), 2, 1, -1, 0, 0};
+    EvenementRecord e = Ev(staff, 0);
+    DessineNotesGraces(staff, 0, 100, 0, false, 30, 0, &e, slot, nullptr, nullptr);
+    // Beamed thirty-seconds: heads only, no flag glyphs, each left of the note.
+    const std::vector<symbolestest::Trace> t = symbolestest::gTraces;
+    ASSERT_EQ(static_cast<int32_t>(t.size()), c.attendues);
+    for (size_t k = 0; k < t.size(); k++) {
+      EXPECT_LT(t[k].h, 100);
+      if (k > 0) {
+        EXPECT_GT(t[k].h, t[k - 1].h);
+      }
+    }
+    // The hit test finds each drawn grace note where it was drawn.
+    for (int32_t k = 0; k < c.attendues; k++) {
+      PositionPortee pos{0, 0, t[static_cast<size_t>(k)].h + 1, 60 - (10 + k) * 3};
+      LongRect note{100, 107, 27, 33};
+      EXPECT_EQ(TesteNoteAccordAtPoint(staff, 0, &note, false, 0, 0, &e, slot, &pos, 0), k) << k;
+    }
+    if (c.attendues > 0) {
+      PositionPortee loin{0, 0, 300, 0};
+      EXPECT_EQ(TesteNoteAccordAtPoint(staff, 0, nullptr, false, 0, 0, &e, slot, &loin, 0), -1);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include <memory>
+#include <vector>
+
+#include "engine/score/Armure.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "tests/engine/stafftypes/SymbolesFixture.h"
+
+namespace {
+
+class PorteeStandard : public symbolestest::SymbolesFixture {
+ protected:
+  std::unique_ptr<testsupport::CurrentDrawingPort> port;
+  void SetUp() override {
+    SymbolesFixture::SetUp();
+    port = std::make_unique<testsupport::CurrentDrawingPort>(400, 200);
+    InstalleOpsNotation(staff);
+  }
+};
+
+TEST_F(PorteeStandard, NotesTakeTheirPlaceFromPitchAndClef) {
+  // G clef: E4 (64) on the bottom line at y 60, half a space (3) per step.
+  struct Cas {
+    int pitch;
+    int32_t y;
+    int8_t info;
+  } cas[] = {
+      {64, 60, 2}, {65, 57, 2}, {60, 66, 2}, {61, 66, 1}, {71, 48, 2}, {76, 39, 2}, {70, 51, 1},
+  };
+  for (const Cas& c : cas) {
+    EvenementRecord e{};
+    e.pitch = static_cast<int8_t>(c.pitch);
+    int8_t info = -1;
+    EXPECT_EQ((*staff)->ops.positionEcran(staff, 0, 0, &e, &info), c.y) << c.pitch;
+    EXPECT_EQ(info, c.info) << c.pitch;
+  }
+}
+
+TEST_F(PorteeStandard, KeySignaturesOnTheirLinesWithNaturalsForACancelledKey) {
+  struct Cas {
+    int16_t avant;  // -1: no key before
+    int16_t apres;
+    std::vector<int16_t> codes;
+    std::vector<int16_t> v;
+  } cas[] = {
+      {-1, 10, {98, 98, 98}, {48, 39, 51}},             // three flats at 4, 7, 3
+      {-1, 2, {35, 35}, {36, 45}},                      // two sharps at 8, 5
+      {2, 8, {110, 110, 98}, {36, 45, 48}},             // sharps cancelled, then a flat
+      {9, 8, {110, 98}, {39, 48}},                      // one flat of two cancelled
+      {-1, 0, {}, {}},
+  };
+  for (const Cas& c : cas) {
+    symbolestest::gTraces.clear();
+    ArmureRecord avant{}, apres{};
+    if (c.avant >= 0) InitArmure(c.avant, 1, &avant);
+    InitArmure(c.apres, 1, &apres);
+    const int16_t fin = DessineArmureStandard(staff, c.avant >= 0 ? &avant : nullptr, &apres, 0, 10, 24);
+    std::vector<int16_t> v;
+    for (const symbolestest::Trace& t : symbolestest::gTraces) v.push_back(t.v);
+    EXPECT_EQ(symbolestest::Codes(), c.codes) << c.avant << " " << c.apres;
+    EXPECT_EQ(v, c.v) << c.avant << " " << c.apres;
+    EXPECT_EQ(fin > 10, !c.codes.empty());
+  }
+}
+
+TEST_F(PorteeStandard, TheSymbolSlotDrawsTheNotesAtTheirPlaces) {
+  for (int k = 0; k < 4; k++) Ajoute(64 + k, 40320);
+  (*staff)->ops.dessineSymboles(staff, 0, 0, 0);
+  // The stem-up pass: E, F, F sharp (its head, then its sharp) and G.
+  const std::vector<symbolestest::Trace> t = symbolestest::gTraces;
+  ASSERT_GE(t.size(), 5u);
+  const std::vector<int16_t> codes{t[0].code, t[1].code, t[2].code, t[3].code, t[4].code};
+  const std::vector<int16_t> v{t[0].v, t[1].v, t[2].v, t[3].v, t[4].v};
+  EXPECT_EQ(codes, (std::vector<int16_t>{207, 207, 207, 35, 207}));
+  EXPECT_EQ(v, (std::vector<int16_t>{61, 58, 58, 57, 55}));
+}
+
+}  // namespace
