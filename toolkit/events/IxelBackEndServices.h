@@ -5,12 +5,14 @@
 
 #include <cstdint>
 
-// Milliseconds of the platform's clock (wraps about every 12 days).
+// Milliseconds of the monotonic clock, 64 bits: never runs backwards or wraps.
 uint64_t GetMilliseconds();
 void MicroSleep(int32_t ms);
-// Pumps pending window events, then the pressed buttons (1 first button, 2 second).
+// Pumps pending X events, then the button mask: 1 first, 2 second, 4 third.
 int16_t GetMouseButtons();
-// Redraws pending update rectangles until none is left.
+// Moves the rectangles of the root record, the screen port and the visible windows into
+// the display's pending rectangles, then refreshes those on the screen.
 void ProcessUpdateRects();
-// The locale's short date ("%x") of seconds since 1904.
+// Local date of seconds since 1904 formatted with "%x" (at most 255 characters), in
+// Mac OS Roman. buffer holds at least 256 bytes.
 void FormatDateLocale(uint32_t seconds, char* buffer);

@@ -6,6 +6,7 @@
 
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/events/IxelBackEndServices.h"
 
 // One region kept for the process: the screen rectangle once known, else empty.
 RgnHandle GetDesktopRegion();
@@ -14,8 +15,6 @@ void ObscureCursor();
 Boolean IsCursorObscured();
 // The global mouse position; a moved mouse ends the obscured state.
 void GetGlobalMouse(Point* out);
-// Pumps pending X events, then the button mask: 1 first, 2 second, 4 third.
-int16_t GetMouseButtons();
 void SetLastMousePosition(Point pt, Boolean notify);
 Point GetLastMousePosition();
 

@@ -149,20 +149,14 @@ OSErr ResizeWindowBackingStore(PortRecord* port, int16_t width, int16_t height, 
   return noErr;
 }
 
-// Least form: the callbacks are installed and the switches stored; no display connection is
-//   prepared.
 void RefreshPortOrigin(PortRecord*) {}
 
-// Least form: the callbacks are installed and the switches stored; no display connection is
-//   prepared.
 void CopyPortBackEndState(PortRecord* dst, const PortRecord* src) {
   if (!dst || !src) return;
   dst->changedMask = src->changedMask;
   std::memcpy(dst->changedBlock, src->changedBlock, sizeof dst->changedBlock);
 }
 
-// Least form: the callbacks are installed and the switches stored; no display connection is
-//   prepared.
 int32_t GetDevicePercent() { return 100; }
 
 void InvalRectCoords(int16_t left, int16_t top, int16_t right, int16_t bottom) {
@@ -191,20 +185,16 @@ void ClearUpdateRects() {
   gInvalCount = 0;
 }
 
-// Least form: the callbacks are installed and the switches stored; no display connection is
-//   prepared.
+// The display connection needs no preparing here: the program's start opens it before graphics
+// start (it must fail early without a display), and elsewhere it opens on first use.
 void KelvoInstallDrawCallbacks(int16_t) {
   SpanCallbacks callbacks{nullptr, FillPortSpan, ReadPortPixel, MovePortRow};
   InstallSpanCallbacks(&callbacks);
 }
 
-// Least form: the callbacks are installed and the switches stored; no display connection is
-//   prepared.
 void SetDrawingReadyFlag() { gDrawingReady = true; }
 Boolean GetDrawingReadyFlag() { return gDrawingReady; }
 
-// Least form: the callbacks are installed and the switches stored; no display connection is
-//   prepared.
 void SetPlatformStartupSwitches(int16_t flag, int16_t value) {
   gSwitches[0] = flag;
   gSwitches[1] = value;

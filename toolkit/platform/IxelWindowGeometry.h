@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/events/IxelBackEndServices.h"
 
 struct IxelWindowRecord;
 struct PortRecord;
@@ -38,9 +39,6 @@ void MergeRectIntoSlots(Rect* slots, int32_t count, const Rect* r);
 int32_t CopyUsedSlots(const Rect* slots, int32_t count, Rect* out, int32_t max);
 // Inclusive coordinates of the port's pixel map; window rectangles are kept global.
 void AddUpdateRectToPort(PortRecord* port, int16_t left, int16_t top, int16_t right, int16_t bottom);
-// Moves the rectangles of the root record, the screen port and the visible windows into
-// the display's pending rectangles, then refreshes those on the screen.
-void ProcessUpdateRects();
 // The screen port's own update slots.
 Rect* GetScreenPortUpdateRects();
 void InvalidateAllWindows();

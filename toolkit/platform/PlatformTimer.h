@@ -3,11 +3,10 @@
 
 #include <cstdint>
 
-// Milliseconds of the monotonic clock, 64 bits: never runs backwards or wraps.
-uint64_t GetMilliseconds();
+#include "toolkit/events/IxelBackEndServices.h"
+
 // Nanoseconds of the monotonic clock, for timing work.
 uint64_t GetNanoTime();
-void MicroSleep(int32_t ms);
 // Sleeps the given microseconds (none when not positive).
 void SleepMicroseconds(int32_t us);
 
@@ -28,9 +27,6 @@ int32_t TimerAvailable();
 // Double-click and caret times in milliseconds, key threshold.
 void GetPlatformTimes(int32_t* dblTimeMs, int32_t* caretTimeMs, int32_t* keyThresh);
 
-// Local date of seconds since 1904 formatted with "%x" (at most 255 characters), in
-// Mac OS Roman. buffer holds at least 256 bytes.
-void FormatDateLocale(uint32_t seconds, char* buffer);
 
 // Time stamp that posted events carry in place of TickCount when non-zero; stays 0.
 int32_t GetEventTimeOverride();
