@@ -455,6 +455,9 @@ struct SelectorHitRecord {
 };
 bool IsSelectorDoubleClick(const SelectorHitRecord* previous, const SelectorHitRecord* hit, uint32_t interval);
 
+// A splitter's width kept within minimum and maximum (minimum when they cross).
+int16_t SplitterWidth(int32_t wanted, int32_t minimum, int32_t maximum);
+
 // The status line: "1.5 KB in 3 files, One folder"; empty with no size and no folder.
 void FormatSelectorStatus(const SelectorState* state, char* dst, size_t size);
 // The window title of the open (saving false) or save dialog for a prompt (null for none).

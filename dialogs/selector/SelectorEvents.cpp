@@ -5,6 +5,7 @@
 
 #include "dialogs/selector/FileSelector.h"
 #include "dialogs/selector/SelectorInternal.h"
+#include "dialogs/selector/SelectorPreview.h"
 #include "dialogs/selector/SelectorViews.h"
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -275,6 +276,7 @@ bool SelectorKey(SelectorState* state, const EventRecord* event, int16_t* item) 
         Resort(state, -1);
         return true;
       case 'M': SwitchView(state); return true;
+      case 'P': OpenDetailedViewer(); return true;
       default: PlaySelectorSound("forbidden"); return true;
     }
   }
@@ -298,23 +300,22 @@ bool SelectorKey(SelectorState* state, const EventRecord* event, int16_t* item) 
 void FormatSelectionNames(Handle list, char* dst, size_t size) {
   if (!dst || size == 0) return;
   dst[0] = 0;
+  const auto isFile = [list](int32_t i) {
+    const SelectorEntry* e = EntryAt(list, i);
+    return e->selected && !(e->attributes & kEntryFolder);
+  };
   int32_t count = 0;
-  for (int32_t i = 0; i < EntryCount(list); ++i) {
-    const SelectorEntry* e = EntryAt(list, i);
-    if (e->selected && !(e->attributes & kEntryFolder)) ++count;
-  }
-  bool first = true;
-  for (int32_t i = 0; i < EntryCount(list); ++i) {
-    const SelectorEntry* e = EntryAt(list, i);
-    if (!e->selected || (e->attributes & kEntryFolder)) continue;
+  for (int32_t i = 0; i < EntryCount(list); ++i) count += isFile(i) ? 1 : 0;
+  for (int32_t i = 0, shown = 0; i < EntryCount(list); ++i) {
+    if (!isFile(i)) continue;
+    const char* name = EntryAt(list, i)->name;
     if (count == 1) {
-      snprintf(dst, size, "%s", e->name);
+      snprintf(dst, size, "%s", name);
       return;
     }
-    if (!first) AppendSelectorText(dst, size, "; ");
-    first = false;
+    if (shown++ > 0) AppendSelectorText(dst, size, "; ");
     AppendSelectorText(dst, size, "\"");
-    AppendSelectorText(dst, size, e->name);
+    AppendSelectorText(dst, size, name);
     AppendSelectorText(dst, size, "\"");
   }
 }

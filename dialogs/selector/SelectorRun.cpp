@@ -7,6 +7,7 @@
 #include "dialogs/selector/FileSelector.h"
 #include "dialogs/selector/SelectorIdle.h"
 #include "dialogs/selector/SelectorInternal.h"
+#include "dialogs/selector/SelectorPreview.h"
 #include "dialogs/selector/SelectorSidebar.h"
 #include "dialogs/selector/SelectorViews.h"
 #include "toolkit/clock/IxelClock.h"
@@ -27,6 +28,8 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/namedpictures/IxelNamedPictures.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/events/IxelBackEndServices.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -94,6 +97,10 @@ void DrawPane(ControlHandle control, int16_t) {
     case kSelectorItemSidebarMenu: DrawToolbarButton(w, &r, kToolbarMenu, true, false); return;
     case kSelectorItemHelp: DrawToolbarButton(w, &r, kToolbarHelp, true, false); return;
     default: break;
+  }
+  if (item == items.preview && item > 0) {
+    if (state->previewShown) DrawPreviewPane(true, state->focusedEntry, &r, true, &state->previewImageRect, 1, 0, 0);
+    return;
   }
   if (item == items.typeMenu) {
     const int32_t n = FileTypeCount(state->typeFilter);
@@ -355,6 +362,45 @@ bool ConfirmChoice(SelectorState* state) {
   return ConfirmReplace(state->folderPath, state->fileName);
 }
 
+void ChooseTypeFilter(SelectorState* state) {
+  const int32_t n = FileTypeCount(state->typeFilter);
+  if (n <= 1) return;
+  PopupMenuBegin();
+  for (int32_t i = 0; i < n; ++i)
+    PopupMenuAppend(reinterpret_cast<SelectorFileType*>(*state->typeFilter)[i].name, i == state->chosenFilter);
+  const int32_t chosen = PopupMenuTrackAndEnd(S16(state->chosenFilter + 1));
+  if (chosen < 1 || chosen > n) return;
+  state->chosenFilter = S16(chosen - 1);
+  SelectorItems items;
+  GetSelectorItems(state, &items);
+  InvalidateSelectorItem(state, items.typeMenu);
+  SelectorRefresh(state);
+}
+
+// Follows the mouse while the button is down, the dialog laid out again at each step.
+void DragSplitter(SelectorState* state, bool sidebar) {
+  if (!gRun.mouseValid) return;
+  const Point start = gRun.mouse;
+  const int16_t width = sidebar ? state->sidebarWidth : state->previewWidth;
+  Rect content;
+  GetWindowContentRect(&state->window->window, &content);
+  const int32_t listArea = content.right - content.left - (state->sidebarShown ? state->sidebarWidth + 12 : 12) - 6;
+  Point last = start;
+  do {
+    Point now;
+    GetMouse(&now);
+    if (now.h != last.h) {
+      last = now;
+      const int32_t delta = now.h - start.h;
+      if (sidebar) state->sidebarWidth = SplitterWidth(width + delta, 70, 400);
+      else state->previewWidth = SplitterWidth(width - delta, 0, listArea - 200);
+      LayoutSelectorDialog(state);
+      InvalRect(&state->window->window.port.portRect);
+      ProcessUpdateRects();
+    }
+  } while (Button());
+}
+
 int16_t ModalLoop(SelectorState* state) {
   DialogPtr d = state->window;
   SelectorItems items;
@@ -380,6 +426,15 @@ int16_t ModalLoop(SelectorState* state) {
     } else if (item == kSelectorItemSidebar) {
       if (!state->sidebarShown || !SidebarClick(d, &item, state->chooseFolder)) continue;
       if (item != items.defaultButton) continue;
+    } else if (item == kSelectorItemDetailedView) {
+      OpenDetailedViewer();
+      continue;
+    } else if (item == items.typeMenu) {
+      ChooseTypeFilter(state);
+      continue;
+    } else if (item == kSelectorItemSidebarSplitter || (item == items.previewSplitter && item > 0)) {
+      DragSplitter(state, item == kSelectorItemSidebarSplitter);
+      continue;
     } else if (item == kSelectorItemUp) {
       SelectorNavigate(state, 0, "..", true, true);
       continue;
@@ -552,6 +607,11 @@ void LayoutSelector(const SelectorState* state, int16_t w, int16_t h, SelectorLa
       r[items.nameField] = Rect{S16(buttonsTop + 1), S16(listLeft + 84), S16(h - 9), S16(w - 146)};
     }
   }
+}
+
+int16_t SplitterWidth(int32_t wanted, int32_t minimum, int32_t maximum) {
+  if (maximum < minimum) maximum = minimum;
+  return S16(wanted < minimum ? minimum : wanted > maximum ? maximum : wanted);
 }
 
 bool IsSelectorDoubleClick(const SelectorHitRecord* previous, const SelectorHitRecord* hit, uint32_t interval) {

@@ -279,3 +279,11 @@ TEST(SelectorDialog, SeveralFilesAnswerTheFocusedPathFirst) {
   script.next = script.steps.size();  // cancelled at once
   EXPECT_EQ(SelectorOpenFiles(nullptr, "", nullptr, nullptr, nullptr, 0), nullptr);
 }
+
+TEST(SelectorDialog, SplittersStayWithinTheirBounds) {
+  const struct {
+    int32_t wanted, minimum, maximum;
+    int16_t want;
+  } cases[] = {{50, 70, 400, 70}, {250, 70, 400, 250}, {450, 70, 400, 400}, {-5, 0, 300, 0}, {90, 0, -20, 0}};
+  for (const auto& c : cases) EXPECT_EQ(SplitterWidth(c.wanted, c.minimum, c.maximum), c.want) << c.wanted;
+}
