@@ -18,6 +18,7 @@
 #include "app/shell/ShellServices.h"
 #include "dialogs/DocumentWindow.h"
 #include "dialogs/selector/FileSelector.h"
+#include "engine/drawing/TextesDessin.h"
 #include "engine/drawing/Accolades.h"
 #include "engine/drawing/Courbes.h"
 #include "engine/drawing/NombresTuplets.h"
@@ -53,6 +54,10 @@ void InstalleRappelsSymbolesShell() {
   symboles.largeurCaractere = [](int16_t code) { return static_cast<float>(LargeurCaractereJeu(code)); };
   symboles.dessineSilenceCourt = DessineCrochetsCourts;
   symboles.offscreenPartage = GetOffscreenPartage;
+  symboles.dessineTexteStyle = [](const char* text, int32_t length, const Rect* r, int16_t justification,
+                                  const TextStyle* style) {
+    DessineTexteStyleBrut(text, length, r, justification, style, 0, false);
+  };
   InstalleRappelsSymbolesPortee(symboles);
 }
 

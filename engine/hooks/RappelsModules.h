@@ -257,6 +257,7 @@ TableHooks TableRappelsVorWeb();
 // ---- Music symbols of the staff drawing (engine/stafftypes)
 // The music-font and shared-offscreen services of the score drawing primitives. Defaults:
 // no font change, nothing drawn, width 0, no shared offscreen (null).
+struct TextStyle;
 struct RappelsSymbolesPortee {
   void (*choisitPolice)(PorteeHandle staff, int16_t size);  // the staff's set at size points
   void (*dessineCaractere)(int16_t code);                  // at the pen, which moves past it
@@ -264,6 +265,9 @@ struct RappelsSymbolesPortee {
   float (*largeurCaractere)(int16_t code);                 // at the current font size
   void (*dessineSilenceCourt)(int32_t ticks);              // a rest below a sixty-fourth
   PortRecord* (*offscreenPartage)();                        // made current; the previous port
+  // A styled text in the rectangle (justification 0 left, 1 centre, -1 right).
+  void (*dessineTexteStyle)(const char* text, int32_t length, const Rect* r, int16_t justification,
+                            const TextStyle* style);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsSymbolesPortee(const RappelsSymbolesPortee& rappels);

@@ -23,6 +23,9 @@ void InitGraphicSetup(GraphicSetup* r) {
   r->DotScale = 100;
   r->MultiBarTextSize = 32;
   r->MultiBarSymbolScale = 100;
+  r->MultiBarHorizontalMargin = 4;
+  r->MultiBarThickness = 12;
+  r->MultiBarOverhang = 8;
   r->StaffLineThickNess = 3;
   r->LedgerLineThickNess = 3;
   r->TupletLineThickNess = 2;

@@ -27,6 +27,10 @@ struct GraphicSetup {
   int16_t MultiBarTextSize;                         // sixteenths of a line spacing
   int16_t MultiBarSymbolScale;                      // percent
   StyleChiffreRepetition MultiBarTextStyle;
+  int16_t MultiBarHorizontalMargin;                 // points, bar form, at each end
+  int16_t MultiBarHorizontalOffset;                 // points, symbol form
+  int16_t MultiBarThickness;                        // sixteenths of a line spacing
+  int16_t MultiBarOverhang;                         // sixteenths of a line spacing, end strokes
   int16_t StaffLineThickNess;
   int16_t LedgerLineThickNess;
   int16_t TupletLineThickNess;                      // the pen of tuplet brackets

@@ -49,6 +49,14 @@ void GetAmbitusGroupe(PorteeHandle staff, int16_t* low, int16_t* high);
 void DessineAmbitusGroupe(PartitionHandle score, PorteeHandle staff, int16_t x);
 // Every staff of the staff's group takes its kind.
 void PropageTypeGroupe(PorteeHandle staff);
+// A multi-measure rest between x1 and x2 as a bar with end strokes, or as the rest glyph;
+// count is the number of measures after the first, and count + 1 is shown.
+void DessineSilenceMultiMesures(PorteeHandle staff, int32_t count, int16_t x1, int16_t x2);
+void DessineSilenceMultiMesuresSymbole(PorteeHandle staff, int32_t count, int16_t x1, int16_t x2);
+// The name of the staff's group head: the long name in the system's left margin (left ..
+// right, right being where the group signs start), or the short name in the header column;
+// nothing when it misses the clip rectangle (null: no clip).
+void DessineNomPortee(PorteeHandle staff, const Rect* clip, bool longForm, int16_t left, int16_t right);
 // Drawing colours of a staff: a group head always draws in palette colour 247. Its notes
 // otherwise take its own symbol colour when that is on, else black; the setters below take
 // the given colour (a null staff too).

@@ -19,6 +19,7 @@ const RappelsSymbolesPortee kDefauts = {
     [](int16_t) { return 0.0f; },
     [](int32_t) {},
     []() -> PortRecord* { return nullptr; },
+    [](const char*, int32_t, const Rect*, int16_t, const TextStyle*) {},
 };
 RappelsSymbolesPortee gRappels = kDefauts;
 
@@ -41,6 +42,10 @@ void ChaineSymboles(const char* codes) {
   if (codes != nullptr) gRappels.dessineChaine(codes);
 }
 float LargeurSymbole(int16_t code) { return gRappels.largeurCaractere(code); }
+void TexteStylePortee(const char* text, int32_t length, const Rect* r, int16_t justification,
+                      const TextStyle* style) {
+  gRappels.dessineTexteStyle(text, length, r, justification, style);
+}
 void SilenceCourtSymbole(int32_t ticks) { gRappels.dessineSilenceCourt(ticks); }
 PortRecord* OffscreenSymboles() { return gRappels.offscreenPartage(); }
 

@@ -16,6 +16,9 @@ void PoliceSymboles(PorteeHandle staff, int16_t size);
 void CaractereSymbole(int16_t code);
 void ChaineSymboles(const char* codes);
 float LargeurSymbole(int16_t code);
+struct TextStyle;
+void TexteStylePortee(const char* text, int32_t length, const Rect* r, int16_t justification,
+                      const TextStyle* style);
 void SilenceCourtSymbole(int32_t ticks);
 PortRecord* OffscreenSymboles();
 

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Partition.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "tests/engine/stafftypes/SymbolesFixture.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelTextState.h"
+
+namespace {
+
+struct NomDessine {
+  std::string texte;
+  Rect r;
+};
+std::vector<NomDessine> gNoms;
+
+class NomPortee : public symbolestest::SymbolesFixture {
+ protected:
+  void SetUp() override {
+    SymbolesFixture::SetUp();
+    gNoms.clear();
+    RappelsSymbolesPortee r = {};
+    r.dessineTexteStyle = [](const char* text, int32_t length, const Rect* rect, int16_t, const TextStyle*) {
+      gNoms.push_back({std::string(text, static_cast<size_t>(length)), *rect});
+    };
+    InstalleRappelsSymbolesPortee(r);
+    std::strcpy((*staff)->name, "Violoncelle");
+    std::strcpy((*staff)->shortName, "Vc.");
+  }
+};
+
+TEST_F(NomPortee, LongNamePlacedLeftOfTheGroupSigns) {
+  testsupport::CurrentDrawingPort port(400, 100);
+  DessineNomPortee(staff, nullptr, true, 0, 10);  // sets the name's style for the measure
+  const int16_t w = CStringWidth("Violoncelle");
+  const int16_t zero = 0;
+  const int16_t signes = static_cast<int16_t>(DocToScreen(LargeurSignesGroupes(score, &zero, 1, 0, 0)));
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  struct Cas {
+    int16_t left, right, x;
+  } cas[] = {
+      {0, 400, static_cast<int16_t>(400 - signes - w - 6)},  // room enough: 6 left of the signs
+      {0, static_cast<int16_t>(w + signes), 3},               // too long: 3 in from the left bound
+      {100, static_cast<int16_t>(101 + signes), 101 - 64},    // margin narrower than the placement
+  };
+  for (const Cas& c : cas) {
+    gNoms.clear();
+    DessineNomPortee(staff, nullptr, true, c.left, c.right);
+    ASSERT_EQ(gNoms.size(), 1u);
+    EXPECT_EQ(gNoms[0].texte, "Violoncelle");
+    EXPECT_EQ(gNoms[0].r.left, c.x) << c.left << " " << c.right;
+    EXPECT_EQ(gNoms[0].r.right, c.right - signes);
+    // Centred on the staff's middle, 2 spaces above the base line.
+    EXPECT_EQ(gNoms[0].r.top, 48 - fi.ascent);
+    EXPECT_EQ(gNoms[0].r.bottom, 48 + fi.descent);
+  }
+}
+
+TEST_F(NomPortee, ShortNameOfTheGroupHeadInTheHeaderColumn) {
+  testsupport::CurrentDrawingPort port(400, 100);
+  PorteeHandle b = AddStaff();
+  (*staff)->index = 0, (*b)->index = 1;
+  (*staff)->joinToNext = 1;
+  (*staff)->groupRole = (*b)->groupRole = RoleGroupeActif;
+  (*score)->widestHeader = 80;
+  (*b)->frame = Rect{100, 10, 140, 300};
+  (*b)->formesBande.hauteurEcran = 40;
+  DessineNomPortee(b, nullptr, false, 5, 0);
+  ASSERT_EQ(gNoms.size(), 1u);
+  EXPECT_EQ(gNoms[0].texte, "Vc.");
+  const Rect& r = gNoms[0].r;
+  EXPECT_EQ((std::vector<int16_t>{r.top, r.left, r.bottom, r.right}), (std::vector<int16_t>{100, 7, 140, 90}));
+  // A clip rectangle that misses the name draws nothing.
+  gNoms.clear();
+  const Rect loin{0, 0, 50, 400};
+  DessineNomPortee(b, &loin, false, 5, 0);
+  EXPECT_TRUE(gNoms.empty());
+}
+
+}  // namespace
