@@ -31,7 +31,7 @@ void DessineNombre(PorteeHandle staff, int32_t count, float centre, bool miroir)
   const float y = static_cast<float>(YBasePortee(staff)) - LigneHautPortee(staff) * s - DocToScreen(4) +
                   DocToScreen(g->VerticalOffsetMultiBarNumber);
   if (miroir) {
-    MoveToMiroir(S16(centre + largeur / 2.0f), S16(y));
+    MoveToMiroir(S16(centre - largeur / 2.0f), S16(y));
     DrawTextMiroir(texte, 0, static_cast<int16_t>(std::char_traits<char>::length(texte)));
   } else {
     MoveToDrawCString(S16(centre - largeur / 2.0f), S16(y), texte);

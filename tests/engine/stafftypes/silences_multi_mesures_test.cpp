@@ -7,6 +7,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "tests/engine/stafftypes/SymbolesFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelPenText.h"
 
 namespace {
 
@@ -66,7 +67,11 @@ TEST_F(SilencesMulti, BarAndGlyphPlacement) {
   // The glyph: centred between the ends plus the offset, its base one space above the base line.
   gTraces.clear();
   gTailles.clear();
+  IxelDrawLogClear();
   DessineSilenceMultiMesuresSymbole(staff, 3, 10, 110);
+  // The number centred on the glyph, its base 4 points above the top line.
+  const std::string nombre = "\"4\" at " + std::to_string(70 - CStringWidth("4") / 2) + " 32";
+  EXPECT_NE(std::string(IxelDrawLogText()).find(nombre), std::string::npos) << IxelDrawLogText();
   ASSERT_EQ(gTraces.size(), 1u);
   EXPECT_EQ(gTraces[0].code, 212);
   EXPECT_EQ(gTraces[0].h, 60 + 10 - 2);
