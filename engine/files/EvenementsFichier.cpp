@@ -264,6 +264,14 @@ bool WriteSymbole(const EvenementRecord* e, const ObjetPortee* table, int32_t co
 
 namespace {
 
+// The next n bytes of the stream: in place in its buffer when it holds them, else read into
+// spare.
+const uint8_t* BlocLu(uint8_t* spare, int32_t n) {
+  if (const uint8_t* b = PrendBlocFlux(n)) return b;
+  LitBlocFlux(spare, n);
+  return spare;
+}
+
 // The slot flag of an event read, and the slot's parameters when it has one.
 void LitDrapeauSlot(PorteeHandle staff, EvenementRecord* e, ObjetPortee* slot, uint8_t drapeau) {
   if (drapeau == 1) {
@@ -284,14 +292,9 @@ void LitDrapeauSlot(PorteeHandle staff, EvenementRecord* e, ObjetPortee* slot, u
 // An event of the current layout, its fixed parts read as two blocks. A slot that is not
 // `pret` gets its defaults only when the event has one.
 void LitSymboleBloc(PorteeHandle staff, EvenementRecord* e, ObjetPortee* slot, bool pret) {
-  // In place in the stream's buffer when it holds them; b is read before the slot's bytes,
-  // which may refill that buffer.
+  // b is read before the slot's bytes, which may refill the stream's buffer.
   uint8_t lu[kOctetsTete];
-  const uint8_t* b = PrendBlocFlux(kOctetsTete);
-  if (b == nullptr) {
-    LitBlocFlux(lu, kOctetsTete);
-    b = lu;
-  }
+  const uint8_t* b = BlocLu(lu, kOctetsTete);
   e->pitch = static_cast<int8_t>(b[0]);
   e->velocity = static_cast<decltype(e->velocity)>(b[1]);
   SetCouleurEvenement(*e, b[2]);
@@ -323,11 +326,7 @@ void LitSymboleBloc(PorteeHandle staff, EvenementRecord* e, ObjetPortee* slot, b
   if (!pret && b[36] != 0 && b[36] != 2) InitObjetPortee(staff, slot);
   LitDrapeauSlot(staff, e, slot, b[36]);
   uint8_t luQueue[kOctetsQueue];
-  const uint8_t* q = PrendBlocFlux(kOctetsQueue);
-  if (q == nullptr) {
-    LitBlocFlux(luQueue, kOctetsQueue);
-    q = luQueue;
-  }
+  const uint8_t* q = BlocLu(luQueue, kOctetsQueue);
   e->volume = static_cast<decltype(e->volume)>(q[0]);
   Champ(e, ce::kPointDecalageX) = q[1];
   Champ(e, ce::kPointDecalageY) = q[2];

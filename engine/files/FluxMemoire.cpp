@@ -48,6 +48,12 @@ int32_t BorneLecture() {
   return f.limit;
 }
 
+// The first byte of a memory mode's block (a handle moves: taken anew at each read).
+const uint8_t* OctetsLecture() {
+  return gFlux.mode == kFluxHandle ? reinterpret_cast<const uint8_t*>(*HandleFlux())
+                                   : static_cast<const uint8_t*>(gFlux.data);
+}
+
 // Gives the handle room for byte index position; false when it cannot grow.
 bool GranditHandle(int64_t position) {
   EtatFlux& f = gFlux;
@@ -279,8 +285,7 @@ int ReadCar() {
       if (f.data == nullptr || f.position < 0) return -1;
       int32_t borne = BorneLecture();
       if (borne >= 0 && f.position >= borne) return -1;
-      const uint8_t* octets = f.mode == kFluxHandle ? reinterpret_cast<const uint8_t*>(*HandleFlux())
-                                                     : static_cast<const uint8_t*>(f.data);
+      const uint8_t* octets = OctetsLecture();
       return octets[f.position++];
     }
     default:
@@ -301,8 +306,7 @@ int32_t LitBlocFlux(void* buffer, int32_t n) {
   } else if ((f.mode == kFluxTampon || f.mode == kFluxHandle) && f.data != nullptr && f.position >= 0) {
     const int32_t borne = BorneLecture();
     lus = borne < 0 ? n : (borne > f.position ? std::min(n, borne - f.position) : 0);
-    const uint8_t* octets = f.mode == kFluxHandle ? reinterpret_cast<const uint8_t*>(*HandleFlux())
-                                                   : static_cast<const uint8_t*>(f.data);
+    const uint8_t* octets = OctetsLecture();
     if (lus > 0) std::memcpy(p, octets + f.position, static_cast<size_t>(lus));
     f.position += lus;
   } else {
@@ -324,8 +328,7 @@ const uint8_t* PrendBlocFlux(int32_t n) {
   if ((f.mode != kFluxTampon && f.mode != kFluxHandle) || f.data == nullptr || f.position < 0) return nullptr;
   const int32_t borne = BorneLecture();
   if (borne >= 0 && borne - f.position < n) return nullptr;
-  const uint8_t* octets = f.mode == kFluxHandle ? reinterpret_cast<const uint8_t*>(*HandleFlux())
-                                                 : static_cast<const uint8_t*>(f.data);
+  const uint8_t* octets = OctetsLecture();
   const uint8_t* p = octets + f.position;
   f.position += n;
   return p;
