@@ -68,6 +68,7 @@ bool RetirePorteeDesVues(PartitionHandle, int16_t) { return false; }
 //   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void SupprimeVuesVides(DocumentPartition*) {}
 
+// Least form: shown-in-view is the staff's hidden flag; no view keeps its own staff list.
 void SetPorteeAffichee(PorteeHandle staff, int16_t shown) {
   if (staff != nullptr) (*staff)->hidden = shown ? 0 : 1;
 }
