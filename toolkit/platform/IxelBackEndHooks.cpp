@@ -50,11 +50,9 @@ int32_t PlatformRegionHook(int32_t, int32_t, int16_t c) {
 }
 
 int32_t FileSelectorSpecialFolderItem(int32_t, char*) { return 0; }
-Boolean FileSelectorIsPackage(const char*) { return 0; }
 int32_t MoveFileToTrash(const char*) { return 0; }
 int32_t GetFileColourLabel(const char*) { return 0; }
 int32_t FileSelectorFileOperation(int32_t, const char*, const char*) { return 0; }
-int32_t FileSelectorSystemSearch(const char*, const char*) { return 0; }
 int32_t FileSelectorSystemPreview(const char*, const Rect*) { return 0; }
 uint32_t FileSelectorOptionFlags() { return 0; }
 

@@ -32,11 +32,9 @@ void ReleaseDrawAreaHook(void* area);
 int32_t PlatformRegionHook(int32_t a, int32_t b, int16_t c);
 // File-selector hooks: 0 (not available).
 int32_t FileSelectorSpecialFolderItem(int32_t index, char* path);
-Boolean FileSelectorIsPackage(const char* path);
 int32_t MoveFileToTrash(const char* path);
 int32_t GetFileColourLabel(const char* path);
 int32_t FileSelectorFileOperation(int32_t operation, const char* from, const char* to);
-int32_t FileSelectorSystemSearch(const char* words, const char* resultsFile);
 int32_t FileSelectorSystemPreview(const char* path, const Rect* rect);
 uint32_t FileSelectorOptionFlags();
 // Copies the path unchanged when out is given; 0.

@@ -289,16 +289,7 @@ class TempsGrave : public Graveur {
  protected:
   void SetUp() override {
     Graveur::SetUp();
-    for (int i = 0; i < 3; ++i) {
-      MesureRecord& m = Mesure(score, i);
-      m.xDebut = 200 * i;
-      m.largeurZoneDebut = 12;
-      m.decalageNotes = 30;
-      m.largeurNotes = 160;
-      m.espaceFin = 10;
-      m.largeurTotale = 200;
-      m.echelleNotes = 1000.0f;
-    }
+    MesuresRegulieres(3);
     Portee({{60, kNoire}, {60, kNoire}, {60, kRonde}, {60, kBlanche}, {60, kRonde}});
     RecalculeEspacementGraveurPartition(score);
   }

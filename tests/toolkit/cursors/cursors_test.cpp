@@ -13,6 +13,7 @@
 
 #include "../drawing/DrawingTestSupport.h"
 #include "CursorFixtures.h"
+#include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/cursors/IxelCursors.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -30,6 +31,7 @@ namespace {
 using cursortest::CrsrFixture;
 using cursortest::Put16;
 using cursortest::Put32;
+using drawingtest::PixelBytes32;
 
 // Loads the fixture into a colour-cursor description, as SetColorCursor fills it.
 struct Described {
@@ -275,21 +277,9 @@ std::string WriteSolidPng(const testsupport::TempFolder& folder, const char* nam
                           int32_t height, const uint8_t rgba[4]) {
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = rgba[i % 4];
-  size_t length = 0;
-  uint8_t* png = EncodeImageFile(pixels.data(), width, height, "png", 90, &length);
   std::string path = folder.File(name);
-  FILE* f = fopen(path.c_str(), "wb");
-  fwrite(png, 1, length, f);
-  fclose(f);
-  free(png);
+  testsupport::WriteFile(path, drawingtest::EncodePng(pixels, width, height));
   return path;
-}
-
-// The blue, green, red and alpha bytes of pixel (x, y) of a 32-bit port.
-std::vector<int> PixelAt(PortRecord* port, int32_t x, int32_t y) {
-  int32_t rowBytes = 0;
-  auto* p = reinterpret_cast<uint8_t*>(GetPortPixels(port, nullptr, &rowBytes)) + y * rowBytes + x * 4;
-  return {p[0], p[1], p[2], p[3]};
 }
 
 TEST_F(PortImages, ThumbnailFitsTheImageIntoATransparentCell) {
@@ -307,11 +297,11 @@ TEST_F(PortImages, ThumbnailFitsTheImageIntoATransparentCell) {
     EXPECT_EQ(thumb->portRect.right - thumb->portRect.left, 128);
     EXPECT_EQ(thumb->portRect.bottom - thumb->portRect.top, 128);
     EXPECT_TRUE(HasAlphaChannel(thumb));
-    EXPECT_EQ(PixelAt(thumb, 0, c.firstRow), kRed) << c.centre;
-    EXPECT_EQ(PixelAt(thumb, 127, c.firstRow + 63), kRed) << c.centre;
-    EXPECT_EQ(PixelAt(thumb, 64, c.firstRow + 64), kClear) << c.centre;
+    EXPECT_EQ(PixelBytes32(thumb, 0, c.firstRow), kRed) << c.centre;
+    EXPECT_EQ(PixelBytes32(thumb, 127, c.firstRow + 63), kRed) << c.centre;
+    EXPECT_EQ(PixelBytes32(thumb, 64, c.firstRow + 64), kClear) << c.centre;
     if (c.firstRow > 0) {
-      EXPECT_EQ(PixelAt(thumb, 64, c.firstRow - 1), kClear);
+      EXPECT_EQ(PixelBytes32(thumb, 64, c.firstRow - 1), kClear);
     }
     DisposePort(thumb);
   }

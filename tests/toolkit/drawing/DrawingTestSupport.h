@@ -1,13 +1,16 @@
 // Offscreens for the drawing tests: graphics started once, a port made current for
-// the scope of a test, pixels read back.
+// the scope of a test, pixels read back, PNG files made from pixels.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/images/IxelImageCodec.h"
 
 namespace drawingtest {
 
@@ -42,6 +45,21 @@ class CurrentOffscreen {
 inline uint32_t Pixel32(const PortRecord* port, int x, int y) {
   const auto* p = reinterpret_cast<const uint8_t*>(GetPortPixels(port)) + y * port->rowBytes + x * 4;
   return (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+}
+
+// Blue, green, red and alpha of device pixel (x, y) of a 32-bit port.
+inline std::vector<int> PixelBytes32(const PortRecord* port, int x, int y) {
+  const auto* p = reinterpret_cast<const uint8_t*>(GetPortPixels(port)) + y * port->rowBytes + x * 4;
+  return {p[0], p[1], p[2], p[3]};
+}
+
+// The bytes of a PNG file of width x height pixels given as red, green, blue, alpha.
+inline std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgba, int32_t width, int32_t height) {
+  size_t length = 0;
+  uint8_t* png = EncodeImageFile(rgba.data(), width, height, "png", 90, &length);
+  std::vector<uint8_t> bytes(png, png + (png ? length : 0));
+  free(png);
+  return bytes;
 }
 
 inline uint8_t Pixel8(const PortRecord* port, int x, int y) {

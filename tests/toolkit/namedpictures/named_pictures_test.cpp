@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../drawing/DrawingTestSupport.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -19,6 +20,8 @@
 
 namespace {
 
+using drawingtest::PixelBytes32;
+
 // A PNG of width x height pixels, red on the left half and blue on the right, opaque.
 std::vector<uint8_t> TwoColourPng(int32_t width, int32_t height) {
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
@@ -29,18 +32,7 @@ std::vector<uint8_t> TwoColourPng(int32_t width, int32_t height) {
       p[2] = x < width / 2 ? 0 : 255;
       p[3] = 255;
     }
-  size_t length = 0;
-  uint8_t* png = EncodeImageFile(rgba.data(), width, height, "png", 90, &length);
-  std::vector<uint8_t> bytes(png, png + length);
-  free(png);
-  return bytes;
-}
-
-// Blue, green, red, alpha of pixel (x, y) of a 32-bit port.
-std::vector<int> Pixel(PortRecord* port, int32_t x, int32_t y) {
-  int32_t rowBytes = 0;
-  auto* p = reinterpret_cast<uint8_t*>(GetPortPixels(port, nullptr, &rowBytes)) + y * rowBytes + x * 4;
-  return {p[0], p[1], p[2], p[3]};
+  return drawingtest::EncodePng(rgba, width, height);
 }
 
 // Every pixel of a 32-bit port with a channel transparent black.
@@ -144,18 +136,18 @@ TEST_F(NamedPictures, DrawnAtNaturalSizeScaledOrDimmed) {
     Clear(port);
     ASSERT_EQ(DrawNamedPicture(list_, "two", &c.rect, true), 1);
     const int32_t left = 3, top = 2, right = left + c.width, bottom = top + c.height;
-    EXPECT_EQ(Pixel(port, left, top), kRed) << c.width;
-    EXPECT_EQ(Pixel(port, left + c.width / 2 - 3, bottom - 1), kRed) << c.width;
-    EXPECT_EQ(Pixel(port, left + c.width / 2 + 1, top), kBlue) << c.width;
-    EXPECT_EQ(Pixel(port, right - 1, bottom - 1), kBlue) << c.width;
-    EXPECT_EQ(Pixel(port, right, top), kClear) << c.width;
-    EXPECT_EQ(Pixel(port, left, bottom), kClear) << c.width;
+    EXPECT_EQ(PixelBytes32(port, left, top), kRed) << c.width;
+    EXPECT_EQ(PixelBytes32(port, left + c.width / 2 - 3, bottom - 1), kRed) << c.width;
+    EXPECT_EQ(PixelBytes32(port, left + c.width / 2 + 1, top), kBlue) << c.width;
+    EXPECT_EQ(PixelBytes32(port, right - 1, bottom - 1), kBlue) << c.width;
+    EXPECT_EQ(PixelBytes32(port, right, top), kClear) << c.width;
+    EXPECT_EQ(PixelBytes32(port, left, bottom), kClear) << c.width;
   }
   // Disabled: drawn at 40 % (alpha 255 becomes 102), red over white gives 153 in the others.
   std::memset(GetPortPixels(port), 0xFF, static_cast<size_t>(GetPortRowBytes(port)) * 20);
   Rect at{0, 0, 0, 0};
   ASSERT_EQ(DrawNamedPicture(list_, "two", &at, false), 1);
-  std::vector<int> dimmed = Pixel(port, 0, 0);
+  std::vector<int> dimmed = PixelBytes32(port, 0, 0);
   EXPECT_NEAR(dimmed[0], 153, 1);
   EXPECT_NEAR(dimmed[1], 153, 1);
   EXPECT_EQ(dimmed[2], 255);
@@ -173,11 +165,11 @@ TEST_F(NamedPictures, ShadowedPicturesStandOverTheirShadow) {
   Rect at{2, 3, 2, 3};
   EXPECT_EQ(DrawNamedPictureShadow(port, list_, "missing", &at, true, 3, 3, 100, 0), 0);
   ASSERT_EQ(DrawNamedPictureShadow(port, list_, "two", &at, true, 3, 3, 100, 0), 1);
-  EXPECT_EQ(Pixel(port, 3, 2), (std::vector<int>{0, 0, 255, 255}));  // the picture itself
+  EXPECT_EQ(PixelBytes32(port, 3, 2), (std::vector<int>{0, 0, 255, 255}));  // the picture itself
   // Right of and below the picture, its shadow darkens the white; past it nothing changes.
-  const std::vector<int> shadow = Pixel(port, 3 + 9, 2 + 5);
+  const std::vector<int> shadow = PixelBytes32(port, 3 + 9, 2 + 5);
   EXPECT_LT(shadow[0] + shadow[1] + shadow[2], 3 * 200);
-  EXPECT_EQ(Pixel(port, 3 + 12, 2 + 8), (std::vector<int>{255, 255, 255, 255}));
+  EXPECT_EQ(PixelBytes32(port, 3 + 12, 2 + 8), (std::vector<int>{255, 255, 255, 255}));
   DisposePort(port);
 }
 
