@@ -33,7 +33,6 @@
 namespace {
 
 constexpr int32_t kPathSize = 1024;
-constexpr int16_t kJustLeft = 0, kJustCentre = 1, kJustRight = -1;
 constexpr int16_t kViewerPaneItem = 2;
 constexpr int16_t kViewerCancelItem = 1;
 

@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int32_t kPathSize = 1024;
-constexpr int16_t kJustLeft = 0, kJustCentre = 1;
 constexpr int32_t kRecentRows = 4;
 constexpr uint32_t kVolumeCheckTicks = 180;
 

@@ -38,7 +38,6 @@
 namespace {
 
 constexpr int32_t kPathBufferSize = 1024;
-constexpr int16_t kJustLeft = 0, kJustCentre = 1, kJustRight = -1;
 constexpr int16_t kSystemIconCount = 4;
 constexpr uint32_t kFolderBlue = 0x20D0FF;
 

@@ -17,6 +17,9 @@ typedef ControlRecord** ControlHandle;
 typedef DialogRecord* DialogPtr;
 typedef IxelWindowRecord* WindowPtr;
 
+// Justifications of DrawTruncatedText.
+enum : int16_t { kJustLeft = 0, kJustCentre = 1, kJustRight = -1 };
+
 // List view geometry.
 enum : int16_t {
   kListHeaderHeight = 24,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "toolkit/clock/IxelClock.h"
@@ -43,6 +44,17 @@ inline DialogPtr DialogOfUserItems(int16_t count) {
   DialogPtr d = NewDialog(nullptr, &bounds, "", true, 5, kInFront, false, nullptr, items);
   IxelSelectWindow(&d->window);
   return d;
+}
+
+// The UTF-8 text of an item, empty when it has no handle.
+inline std::string DialogItemText(DialogPtr d, int16_t item) {
+  int16_t kind = 0;
+  Handle handle = nullptr;
+  Rect r;
+  GetDialogItem(d, item, &kind, &handle, &r);
+  char text[4096] = "";
+  if (handle) GetDialogItemTextUTF8(handle, text);
+  return text;
 }
 
 // Moves an item (and its control) to a rectangle.

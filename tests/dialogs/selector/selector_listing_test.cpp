@@ -52,13 +52,7 @@ Boolean RefuseB(const char* path, void*) { return strstr(path, "/b.txt") == null
 
 // Keeps the message of the text dialog (its item 2) and answers OK.
 int16_t KeepMessage(DialogPtr dialog, void* user) {
-  int16_t kind = 0;
-  Handle item = nullptr;
-  Rect r;
-  GetDialogItem(dialog, 2, &kind, &item, &r);
-  char text[4096] = "";
-  if (item) GetDialogItemTextUTF8(item, text);
-  *static_cast<std::string*>(user) = text;
+  *static_cast<std::string*>(user) = testsupport::DialogItemText(dialog, 2);
   return 1;
 }
 

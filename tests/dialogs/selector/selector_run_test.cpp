@@ -46,13 +46,7 @@ int16_t Idle() { return kSelectorItemStatus; }
 // Keeps the text of a message box (its item 2) and answers OK.
 std::function<int16_t(DialogPtr)> KeepBoxText(RunScript* script) {
   return [script](DialogPtr dialog) -> int16_t {
-    int16_t kind = 0;
-    Handle item = nullptr;
-    Rect r;
-    GetDialogItem(dialog, 2, &kind, &item, &r);
-    char text[2048] = "";
-    if (item) GetDialogItemTextUTF8(item, text);
-    script->messages.push_back(text);
+    script->messages.push_back(testsupport::DialogItemText(dialog, 2));
     return 1;
   };
 }
