@@ -17,6 +17,7 @@
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
 #include "dialogs/DocumentWindow.h"
+#include "dialogs/printing/Impression.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/drawing/Accolades.h"
@@ -26,6 +27,7 @@
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Editing.h"
+#include "engine/files/ProtectionDocument.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
@@ -98,7 +100,19 @@ void InstallShellHooks() {
   fichiers.modeKiosque = IsKioskModeOn;
   fichiers.confirmeTexte = [](const char* text) { return ConfirmeTexte(nullptr, 0, text) != 0; };
   fichiers.placeFenetre = PlaceFenetreDocument;
+  fichiers.papierImprimante = [](Rect* paper, Rect* page) {
+    const EnregistrementImpression* r = GetEnregistrementImpression();
+    if (paper != nullptr) *paper = r->paper;
+    if (page != nullptr) *page = r->page;
+    return true;
+  };
   InstalleRappelsFichiers(fichiers);
+
+  RappelsImpression impression{};
+  impression.protegee = IsImpressionProtegee;
+  impression.imprime = DoPrint;
+  impression.redessinePartition = RedessinePartition;
+  InstalleRappelsImpression(impression);
 
   EngineHooks engine{};
   engine.bigBadError = BigBadError;

@@ -3,6 +3,7 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/DialoguesApplication.h"
+#include "dialogs/printing/Impression.h"
 #include "dialogs/selector/FileSelector.h"
 
 int32_t ResetShellGlobals() {
@@ -10,6 +11,7 @@ int32_t ResetShellGlobals() {
   ResetDialoguesApplication();
   ResetFenetresPalettes();
   ResetSelectorGlobals();
+  ResetImpression();
   return 0;
 }
 

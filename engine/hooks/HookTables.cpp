@@ -22,6 +22,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsEditeurJeu(),
       TableRappelsFichiersDonnees(),
       TableRappelsNombrePages(),
+      TableRappelsImpression(),
       TableRappelsSauvegarde(),
       TableRappelsProtection(),
       TableRappelsVorWeb(),

@@ -36,8 +36,9 @@ void RecalculeMetriquesPortees(PartitionHandle score) { RecalculeMetriquesVuePor
 float EchelonneMiseEnPage(PartitionHandle, Handle, float facteur) { return facteur; }
 // Least form: do nothing.
 void ActualisePageVue(DocumentPartition*, int32_t) {}
-// Least form: always null (the document has no page-format record yet).
-const void* GetFormatPageDocument(DocumentPartition*) { return nullptr; }
+
+// The page format is kept with the document's stored fields (paper mode, paper and page).
+const void* GetFormatPageDocument(DocumentPartition* doc) { return doc != nullptr ? &doc->fichier : nullptr; }
 
 namespace {
 
