@@ -23,6 +23,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsFichiersDonnees(),
       TableRappelsNombrePages(),
       TableRappelsImpression(),
+      TableRappelsAjustementPages(),
       TableRappelsSauvegarde(),
       TableRappelsProtection(),
       TableRappelsVorWeb(),

@@ -228,6 +228,21 @@ struct RappelsImpression {
 void InstalleRappelsImpression(const RappelsImpression& rappels);
 TableHooks TableRappelsImpression();
 
+// ---- Layout fitting (engine/layout/AjustementPages)
+// What the fitting commands ask of the page objects and the score tools. Defaults: no page
+// objects, staff heights left alone.
+struct RappelsAjustementPages {
+  // Sets the page field of every graphic object of the score to 0; what they held, for
+  // rattacheObjetsPages (null when there is nothing to put back).
+  Handle (*detacheObjetsPages)(PartitionHandle score);
+  void (*rattacheObjetsPages)(PartitionHandle score, Handle saved);
+  // Fits a staff's height to its content (margin, preset flag, second flag).
+  void (*ajusteHauteurPortee)(PorteeHandle staff, int16_t margin, bool preset, bool second);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsAjustementPages(const RappelsAjustementPages& rappels);
+TableHooks TableRappelsAjustementPages();
+
 // ---- Saving (engine/files/Sauvegarde)
 // Native kinds 1, 2 and 3, into the current stream (the open temporary file).
 typedef bool (*EcrivainNatif)(DocumentPartition* doc, bool exportVariant, int16_t audioCoding,

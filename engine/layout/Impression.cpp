@@ -90,7 +90,7 @@ int32_t DessinePageRendu(DocumentPartition* doc, PageSetup* setup, void*, int16_
   // graphic export, previews, scripts), not only by the print command.
   if (gRappels.protegee(doc, false)) return 0;
   PartitionHandle score = doc->currentScore;
-  if (NbEntreesMiseEnPage(score) == 0 && setup != nullptr && paper != nullptr) {
+  if (NbEntreesTablePages(score) == 0 && setup != nullptr && paper != nullptr) {
     CalculeMiseEnPage(doc, setup, paper);
     InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
     RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
