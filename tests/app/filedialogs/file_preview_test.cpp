@@ -111,6 +111,27 @@ TEST_F(FilePreview, LoadsRegularScoreFilesUpToTheLimitSilently) {
   Send(15);
 }
 
+TEST_F(FilePreview, AScoreWhoseLoadingCrashedIsNotLoadedAgain) {
+  const Rect pane = {0, 0, 300, 200};
+  const std::string score = dir.File("crash.abc");
+  WriteBytes(score, 100);
+  // A load that never came back leaves its path in the crash-safe file; the next start bans it.
+  LoadCrashSafeList();
+  RemoveFromCrashSafeList(score.c_str());
+  LoadCrashSafe();
+  ASSERT_TRUE(IsInCrashSafeList(score.c_str()));
+  EXPECT_EQ(Send(2, score.c_str(), &pane), 0);
+  EXPECT_EQ(gReads, 0);
+  ClearCrashSafeList();
+  // A load that returns leaves no crash-safe file behind.
+  LoadCrashSafeList();
+  EXPECT_EQ(Send(2, score.c_str(), &pane), 1);
+  LoadCrashSafe();
+  EXPECT_FALSE(IsInCrashSafeList(score.c_str()));
+  ClearCrashSafeList();
+  Send(15);
+}
+
 TEST_F(FilePreview, SetUpCommandsAnswerThroughTheirRecord) {
   int16_t opening = 0;
   EXPECT_EQ(Send(0, "", nullptr, &opening), 1);
