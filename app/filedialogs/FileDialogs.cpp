@@ -64,6 +64,7 @@ bool PlainDialogs() { return GetPrefsDialoguesFichiers().plainDialogs; }
 IxelPreviewProc PreviewProc() { return GetPrefsDialoguesFichiers().previews ? FilePreviewEntry : nullptr; }
 bool ShiftHeld() { return IsShiftDown() || IsKeyCodeDown(kShiftKeyCode); }
 
+// A name that does not fit is refused rather than cut: a cut name would name another file.
 bool CopyWhole(char* dst, size_t size, const char* text) {
   if (!dst || size == 0 || strlen(text) >= size) return false;
   strcpy(dst, text);
@@ -75,6 +76,7 @@ bool RunOpenDialog(char* name, size_t size, const char* promptAndFilter, bool pl
                    OSType kind, bool enterKindFolder) {
   const DialogFrame frame = BeginDialog();
   if (enterKindFolder) EnterKindFolder(kind);
+  // The open dialog's own remembered folder is set (not the save one), so that it opens there.
   RememberOpenFolder();
   StandardFileReply reply;
   StandardOpenFile(kDefaultWhere, promptAndFilter, &reply, plain, filter, nullptr, PreviewProc(), 0);
@@ -129,6 +131,7 @@ bool AskSaveFileName(char* name, size_t size, OSType kind) {
   if (!name || size == 0) return false;
   const DialogFrame frame = BeginDialog();
   EnterKindFolder(kind);
+  // The save dialog's own remembered folder is set (not the open one), so that it opens there.
   RememberSaveFolder();
   StandardFileReply reply;
   StandardSaveFileTyped(kDefaultWhere, GetChaineMessage(kMessageSavePrompt), name, size, "", &reply,
