@@ -1,10 +1,13 @@
 #include "app/shell/Shell.h"
 
+#include "app/filedialogs/FilePreview.h"
 #include "app/palettes/FenetresPalettes.h"
+#include "app/prefs/PrefsDialoguesFichiers.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/DialoguesApplication.h"
 #include "dialogs/printing/Impression.h"
 #include "dialogs/selector/FileSelector.h"
+#include "player/EmbeddedPlayer.h"
 
 int32_t ResetShellGlobals() {
   ResetAlertes();
@@ -12,6 +15,9 @@ int32_t ResetShellGlobals() {
   ResetFenetresPalettes();
   ResetSelectorGlobals();
   ResetImpression();
+  ResetFilePreview();
+  ResetEmbeddedPlayer();
+  ResetPrefsDialoguesFichiers();
   return 0;
 }
 

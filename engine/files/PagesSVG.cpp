@@ -1,6 +1,7 @@
 #include "engine/files/PagesSVG.h"
 
 #include "engine/files/RappelsFichiers.h"
+#include "engine/layout/DessinPages.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/prefs/Interruption.h"

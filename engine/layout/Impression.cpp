@@ -83,34 +83,6 @@ int16_t PointsVersDixiemesMmPage(const PageSetup* setup, int16_t dots) {
   return Tronque16(dots * scale * 100.0 / (GetZoomResolution() * kPoucesParCm));
 }
 
-int32_t DessinePageRendu(DocumentPartition* doc, PageSetup* setup, void*, int16_t index, int16_t, int16_t,
-                         const InfoPapier* paper) {
-  if (doc == nullptr || doc->currentScore == nullptr) return 0;
-  // Departs: print protection is checked here, where every output draws its pages (printing,
-  // graphic export, previews, scripts), not only by the print command.
-  if (gRappels.protegee(doc, false)) return 0;
-  PartitionHandle score = doc->currentScore;
-  if (NbEntreesTablePages(score) == 0 && setup != nullptr && paper != nullptr) {
-    CalculeMiseEnPage(doc, setup, paper);
-    InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
-    RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
-  }
-  const uint8_t affichage = (*score)->displayFlags, impression = (*score)->printing;
-  const uint8_t marques[2] = {doc->markerFlags[0], doc->markerFlags[1]};
-  (*score)->displayFlags = static_cast<uint8_t>(affichage & 2);
-  (*score)->printing = 1;
-  doc->markerFlags[0] = doc->markerFlags[1] = 0;
-  const int32_t resultat = DessinePage(doc, index);
-  score = doc->currentScore;
-  if (score != nullptr) {
-    (*score)->displayFlags = affichage;
-    (*score)->printing = impression;
-  }
-  doc->markerFlags[0] = marques[0];
-  doc->markerFlags[1] = marques[1];
-  return resultat;
-}
-
 int32_t DessinePageVueImprimee(DocumentPartition* doc, PageSetup* setup, void* unused, int16_t index,
                                int16_t number, int16_t count, const InfoPapier* paper) {
   if (doc == nullptr || doc->currentScore == nullptr) return 0;

@@ -28,11 +28,7 @@ int16_t DixiemesMmVersPointsPage(const PageSetup* setup, int16_t length);
 // dots x Scale x 254 / zoom resolution, truncated.
 int16_t PointsVersDixiemesMmPage(const PageSetup* setup, int16_t dots);
 
-// Draws page `index` of the current view into the current port for an output; returns what
-// DessinePage returns, 0 (drawing nothing) for a document protected against printing.
-int32_t DessinePageRendu(DocumentPartition* doc, PageSetup* setup, void* unused, int16_t index,
-                         int16_t number, int16_t count, const InfoPapier* paper);
-// The print callbacks: the pages of the view to print, and the pages of all views.
+// The print callbacks (DessinePageRendu of the page drawing at the output's resolution): the pages of the view to print, and the pages of all views.
 int32_t DessinePageVueImprimee(DocumentPartition* doc, PageSetup* setup, void* unused, int16_t index,
                                int16_t number, int16_t count, const InfoPapier* paper);
 int32_t DessinePageToutesVues(DocumentPartition* doc, PageSetup* setup, void* unused, int16_t index,

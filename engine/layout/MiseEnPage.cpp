@@ -34,9 +34,6 @@ void RecalculeEspacementGraveur(DocumentPartition* doc) {
 void RecalculeMetriquesPortees(PartitionHandle score) { RecalculeMetriquesVuePortees(score); }
 // Least form: returns the factor, scales nothing.
 float EchelonneMiseEnPage(PartitionHandle, Handle, float facteur) { return facteur; }
-// Least form: do nothing.
-void ActualisePageVue(DocumentPartition*, int32_t) {}
-
 // The page format is kept with the document's stored fields (paper mode, paper and page).
 const void* GetFormatPageDocument(DocumentPartition* doc) { return doc != nullptr ? &doc->fichier : nullptr; }
 

@@ -16,7 +16,6 @@ void CalculePagination(DocumentPartition* doc);
 // The paper CalculePagination lays out on, for that page setup (its paper divided by Scale).
 void GetPapierPagination(DocumentPartition* doc, const PageSetup* setup, InfoPapier* out);
 float EchelonneMiseEnPage(PartitionHandle score, Handle table, float facteur);
-void ActualisePageVue(DocumentPartition* doc, int32_t flag);
 // The document's page-format record, null when it has none.
 const void* GetFormatPageDocument(DocumentPartition* doc);
 

@@ -9,7 +9,6 @@
 #include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
-#include "engine/prefs/MargesPage.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "support/FakePrograms.h"
@@ -135,14 +134,13 @@ TEST_F(ImpressionPages, AThreePageScorePrintsThreePages) {
     ASSERT_NE(essai, nullptr);
     doc.currentScore = essai;
     (*essai)->document = &doc;
-    PageSetup ps;
-    InitReglagesPage(&ps, 0);
-    InfoPapier papier = r->info;
-    Rect echelle{};
-    GetRectPapierEchelle(&ps, &papier, &echelle);
-    papier.paper = echelle;
-    CalculeMiseEnPage(&doc, &ps, &papier);
-    const int32_t pages = NbEntreesMiseEnPage(essai);
+    // Laid out as printing lays it out: the document's main page setup on the record's paper.
+    doc.printablePage = r->info.paper;
+    doc.printResolution = r->info.resolutionH;
+    CalculePagination(&doc);
+    doc.printablePage = Rect{};
+    doc.printResolution = 0;
+    const int32_t pages = NbEntreesTablePages(essai);
     LibereMiseEnPage(essai);
     if (pages == 3) score = essai;
     else LiberePartition(essai);
@@ -161,7 +159,12 @@ TEST_F(ImpressionPages, AThreePageScorePrintsThreePages) {
   LiberePartition(score);
   SetNbPagesVue(-1, 1);
   const std::string eps = dossier.File("pages.eps");
-  EXPECT_EQ(Compte(testsupport::ReadFileText(eps), "%%Page: "), 3u);
+  const std::string text = testsupport::ReadFileText(eps);
+  EXPECT_EQ(Compte(text, "%%Page: "), 3u);
+  for (int n = 1; n <= 3; n++) {  // every page carries ink (its staff lines)
+    const size_t debut = text.find("%%Page: " + std::to_string(n)), fin = text.find("showpage", debut);
+    EXPECT_NE(text.substr(debut, fin - debut).find("000000"), std::string::npos) << n;
+  }
   const int status = Ghostscript(eps);
   if (status == 127) GTEST_SKIP() << "gs is missing (ghostscript)";
   EXPECT_EQ(status, 0);

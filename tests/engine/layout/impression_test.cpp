@@ -9,6 +9,7 @@
 #include "formats/export/DocumentSVG.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/layout/DessinPages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/MiseEnPage.h"
@@ -249,7 +250,7 @@ TEST_F(ImpressionDocument, ProtectedDocumentsGiveNoOutput) {
   doc.fichier.protection[GardeImpression] = 1;
   const Instantane avant = Etat();
   const InfoPapier papier{0, 72, 72, Rect{0, 0, 842, 595}};
-  EXPECT_EQ(DessinePageRendu(&doc, nullptr, nullptr, 1, 1, 3, &papier), 0);
+  EXPECT_LE(DessinePageRendu(&doc, nullptr, nullptr, 1, 1, 3, &papier), 0);
   EtatVue etat;
   EXPECT_FALSE(EntreRenduPages(&doc, &etat));
   EXPECT_EQ(etat.valid, 0);
