@@ -1,6 +1,7 @@
 #include "engine/EngineGlobals.h"
 
 #include "engine/drawing/Curseurs.h"
+#include "engine/drawing/SignesGroupes.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/EnregistrementsNatifs.h"
@@ -44,5 +45,6 @@ int32_t ResetEngineGlobals() {
   ResetReglagesGraveurDefaut();
   ResetGraphicSetup();
   ResetDessinSymboles();
+  ResetSignesGroupes();
   return 0;
 }
