@@ -8,6 +8,7 @@
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/DessinPages.h"
 #include "engine/layout/EchellesPages.h"
 #include "engine/layout/Graveur.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -35,6 +36,7 @@ int32_t ResetEngineGlobals() {
   ResetServicesDialogues();
   ResetMiseEnPage();
   ResetEchellesPages();
+  ResetDessinPages();
   SetAppActive(true);
   SetReecritureClicContenu(nullptr);
   ResetMetriquesPages();

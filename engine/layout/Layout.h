@@ -7,5 +7,5 @@
 //   GeometrieVue.h
 //   Graveur.h GroupesPortees.h ItemsMiseEnPage.h MetriquesPages.h MetriquesVue.h MiseEnPage.h MiseEnPageMesures.h
 //   Miroir.h
-//   ModesVue.h PageLayout.h RecherchesPages.h RectsPortees.h ReglagesGraveur.h Vues.h Zoom.h
+//   ModesVue.h PageLayout.h RecherchesPages.h RectsPortees.h ReglagesGraveur.h VuePage.h Vues.h Zoom.h
 #pragma once

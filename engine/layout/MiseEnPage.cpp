@@ -36,8 +36,6 @@ void RecalculeMetriquesPortees(PartitionHandle score) { RecalculeMetriquesVuePor
 float EchelonneMiseEnPage(PartitionHandle score, Handle table, float facteur) {
   return EchelleMesures(score, table, facteur);
 }
-// Least form: do nothing.
-void ActualisePageVue(DocumentPartition*, int32_t) {}
 // Least form: always null (the document has no page-format record yet).
 const void* GetFormatPageDocument(DocumentPartition*) { return nullptr; }
 

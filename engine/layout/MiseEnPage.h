@@ -15,7 +15,6 @@ void RecalculeMetriquesPortees(PartitionHandle score);
 void CalculePagination(DocumentPartition* doc);
 // EchelleMesures under the name the model's observer table gives it.
 float EchelonneMiseEnPage(PartitionHandle score, Handle table, float facteur);
-void ActualisePageVue(DocumentPartition* doc, int32_t flag);
 // The document's page-format record, null when it has none.
 const void* GetFormatPageDocument(DocumentPartition* doc);
 
