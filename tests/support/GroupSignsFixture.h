@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
+
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -13,6 +16,7 @@
 #include "engine/score/Portee.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreGroups.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace testsupport {
 
@@ -46,6 +50,35 @@ class GroupSignsFixture : public ScoreFixture {
     LibereGroupesPortees(score);
     LibereMiseEnPage(score);
     ScoreFixture::TearDown();
+  }
+  // The page view of one shown page holding one first system with these staff lines (staff
+  // and display area); the system.
+  ItemMiseEnPage* SystemeSeul(Rect frame, std::initializer_list<std::pair<int16_t, Rect>> lignes) {
+    (*score)->viewKind = 1;
+    doc.layoutDisabled = 1;
+    LibereMiseEnPage(score);
+    if (AjoutePageMiseEnPage(score, nullptr, nullptr) != 0) return nullptr;
+    EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, 0);
+    e->shown = 1;
+    e->drawnPage = e->drawnCanvas = Rect{0, 0, 800, 600};
+    ItemMiseEnPage it{};
+    InitItemMiseEnPage(&it);
+    it.kind = ItemSysteme;
+    it.endMeasure = 4;
+    it.firstSystem = 1;
+    it.staffLines = IxelNewHandleClear(static_cast<int32_t>(lignes.size() * sizeof(LignePorteeMiseEnPage)),
+                                       FourCC("mpor"));
+    int i = 0;
+    for (const auto& [staff, area] : lignes) {
+      LignePorteeMiseEnPage& l = reinterpret_cast<LignePorteeMiseEnPage*>(*it.staffLines)[i++];
+      l.staff = staff;
+      l.displayArea = area;
+    }
+    const int32_t n = AjouteItemMiseEnPage(score, 0, &it, 0, false);
+    IxelDisposeHandle(it.staffLines);
+    ItemMiseEnPage* s = GetItemPage(score, 0, n);
+    if (s != nullptr) s->displayFrame = frame;
+    return s;
   }
   int16_t Groupe(int32_t symbol, int16_t first, int16_t last, int16_t offset = 0) {
     return AjouteGroupePorteesSansTitre(score, symbol, 0, first, last, offset);

@@ -65,25 +65,9 @@ TEST_F(SignesGroupes, SignRectanglesInTheScoreView) {
 }
 
 TEST_F(SignesGroupes, SignsOnPageSystemsTakeTheLinesTheSystemShows) {
-  (*score)->viewKind = 1;
-  LibereMiseEnPage(score);
-  ASSERT_EQ(AjoutePageMiseEnPage(score, nullptr, nullptr), 0);
   // Staves 0 and 2 on a system at 300, staff 1 left out: rows 300-360 and 360-420.
-  ItemMiseEnPage it{};
-  InitItemMiseEnPage(&it);
-  it.kind = ItemSysteme;
-  it.endMeasure = 4;
-  it.firstSystem = 1;
-  it.staffLines = IxelNewHandleClear(2 * sizeof(LignePorteeMiseEnPage), FourCC("mpor"));
-  auto* lignes = reinterpret_cast<LignePorteeMiseEnPage*>(*it.staffLines);
-  lignes[0].staff = 0;
-  lignes[0].displayArea = Rect{300, 80, 360, 500};
-  lignes[1].staff = 2;
-  lignes[1].displayArea = Rect{360, 80, 420, 500};
-  ASSERT_EQ(AjouteItemMiseEnPage(score, 0, &it, 0, false), 0);
-  IxelDisposeHandle(it.staffLines);
-  ItemMiseEnPage* s = GetItemPage(score, 0, 0);
-  s->displayFrame = Rect{300, 80, 420, 500};
+  ItemMiseEnPage* s = SystemeSeul(Rect{300, 80, 420, 500}, {{0, Rect{300, 80, 360, 500}}, {2, Rect{360, 80, 420, 500}}});
+  ASSERT_NE(s, nullptr);
 
   const int16_t tous = Groupe(SigneCrochet, 0, 2);
   const int16_t dernier = Groupe(SigneCrochet, 1, 2);

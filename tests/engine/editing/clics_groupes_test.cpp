@@ -7,7 +7,6 @@
 #include "engine/prefs/EtatOutils.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/GroupSignsFixture.h"
-#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -22,27 +21,9 @@ class ClicsGroupes : public testsupport::GroupSignsFixture {
   // The page view of one page with one system of the three staves, rows 100 apart from y 0,
   // staves' left edge at x 52: the drags redraw the score, which leaves page systems alone.
   void VuePage() {
-    (*score)->viewKind = 1;
-    doc.layoutDisabled = 1;
-    LibereMiseEnPage(score);
-    ASSERT_EQ(AjoutePageMiseEnPage(score, nullptr, nullptr), 0);
-    EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, 0);
-    e->shown = 1;
-    e->drawnPage = e->drawnCanvas = Rect{0, 0, 400, 600};
-    ItemMiseEnPage it{};
-    InitItemMiseEnPage(&it);
-    it.kind = ItemSysteme;
-    it.endMeasure = 4;
-    it.firstSystem = 1;
-    it.staffLines = IxelNewHandleClear(3 * sizeof(LignePorteeMiseEnPage), FourCC("mpor"));
-    for (int i = 0; i < 3; ++i) {
-      LignePorteeMiseEnPage& l = reinterpret_cast<LignePorteeMiseEnPage*>(*it.staffLines)[i];
-      l.staff = static_cast<int16_t>(i);
-      l.displayArea = Rect{static_cast<int16_t>(100 * i), 52, static_cast<int16_t>(100 * i + 100), 600};
-    }
-    ASSERT_EQ(AjouteItemMiseEnPage(score, 0, &it, 0, false), 0);
-    IxelDisposeHandle(it.staffLines);
-    GetItemPage(score, 0, 0)->displayFrame = Rect{0, 52, 300, 600};
+    ASSERT_NE(SystemeSeul(Rect{0, 52, 300, 600}, {{0, Rect{0, 52, 100, 600}}, {1, Rect{100, 52, 200, 600}},
+                                                  {2, Rect{200, 52, 300, 600}}}),
+              nullptr);
   }
   // Mouse positions the drag reads, then the release.
   static void Souris(std::initializer_list<Point> positions) {
