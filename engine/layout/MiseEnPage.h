@@ -15,6 +15,7 @@ void RecalculeMetriquesPortees(PartitionHandle score);
 void CalculePagination(DocumentPartition* doc);
 // The paper CalculePagination lays out on, for that page setup (its paper divided by Scale).
 void GetPapierPagination(DocumentPartition* doc, const PageSetup* setup, InfoPapier* out);
+// EchelleMesures under the name the model's observer table gives it.
 float EchelonneMiseEnPage(PartitionHandle score, Handle table, float facteur);
 // The document's page-format record, null when it has none.
 const void* GetFormatPageDocument(DocumentPartition* doc);
