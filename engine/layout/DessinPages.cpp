@@ -240,6 +240,7 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
   const int32_t debut = GetTempsDebutMesure(score, it->firstMeasure);
   const int32_t fin = GetTempsDebutMesure(score, it->endMeasure);
   DessineBandes(doc, ps, it, debut, fin);
+  if (doc->pageMeasureNumbers) DessineNumerosMesures(doc, it, debut, fin);
 
   Rect clip = e->drawnPrintable;
   clip.left = std::max(clip.left, it->unmirroredFrame.left);
