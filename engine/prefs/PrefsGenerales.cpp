@@ -1,5 +1,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 
+#include <cstdio>
+
 #include <cstdint>
 #include <string>
 
@@ -75,6 +77,7 @@ struct PrefsVue {
   bool modePageAdapteDocument = true;
   bool iconeZoomPortee = false;
   int32_t sauvegardes = 0;  // saves asked of WriteSetupTheme
+  char nomProprietaire[256] = "";  // MacRoman
 };
 PrefsVue gPrefsVue;
 }  // namespace
@@ -85,6 +88,11 @@ void SetModePageAdapteDocument(bool on) { gPrefsVue.modePageAdapteDocument = on;
 // Least form: held in memory with their defaults; not read from or written to the settings files.
 bool IsIconeZoomPortee() { return gPrefsVue.iconeZoomPortee; }
 void SetIconeZoomPortee(bool on) { gPrefsVue.iconeZoomPortee = on; }
+// Least form: held in memory, "" at start; not read from or written to "GENERAL.CFG".
+const char* GetNomProprietaire() { return gPrefsVue.nomProprietaire; }
+void SetNomProprietaire(const char* name) {
+  std::snprintf(gPrefsVue.nomProprietaire, sizeof gPrefsVue.nomProprietaire, "%s", name ? name : "");
+}
 void ResetPrefsVue() { gPrefsVue = PrefsVue{}; }
 
 // Least form: counts the saves asked; nothing is written to "GENERAL.CFG" (its writer is missing).
