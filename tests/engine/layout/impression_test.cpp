@@ -47,9 +47,9 @@ TEST(ReglagesImpression, DefaultsOfAPageSetup) {
     EXPECT_EQ(ps.NumberOfMultiRestBar, 2);
     EXPECT_EQ(ps.RepeatClef, 1);
     EXPECT_EQ(ps.JustifyGroup, 1);
-    EXPECT_EQ(ps.BottomPageHeader.styles[0].face, 2);
-    EXPECT_EQ(ps.BottomPageHeader.styles[1].face, 1);
-    EXPECT_EQ(ps.BottomPageHeader.styles[2].face, 2);
+    EXPECT_EQ(ps.BottomPageHeader.LeftTextStyle.face, 2);
+    EXPECT_EQ(ps.BottomPageHeader.MiddleTextStyle.face, 1);
+    EXPECT_EQ(ps.BottomPageHeader.RightTextStyle.face, 2);
   }
 }
 
