@@ -23,6 +23,7 @@
 #include "engine/drawing/Courbes.h"
 #include "engine/drawing/NombresTuplets.h"
 #include "engine/drawing/Offscreens.h"
+#include "engine/drawing/PisteAudio.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Editing.h"
@@ -33,6 +34,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLiaisonCoule.h"
+#include "engine/text/DessinTextes.h"
 #include "engine/stafftypes/ValeursNotes.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/export/DocumentSVG.h"
@@ -79,6 +81,22 @@ void InstalleRappelsLigaturesShell() {
     return DessineNombreTuplet(&tuplet, rect, x, y);
   };
   InstalleRappelsLigatures(ligatures);
+}
+
+void InstalleRappelsDessinPorteeShell() {
+  RappelsDessinPortee dessin{};
+  dessin.finLiaison = [](PorteeHandle staff, int32_t n, int16_t set, PorteeHandle* partner) -> int32_t {
+    PorteeHandle autre = nullptr;
+    const int32_t id = GetLiaisonDebut(staff, n, &autre, set);
+    if (partner != nullptr) *partner = autre;
+    if (id <= 0 || autre == nullptr) return -1;
+    return ChercheLiaisonFin(autre, id, staff, set);
+  };
+  dessin.blocsTexte = [](PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyrics) {
+    DessineBlocsTextePortee(staff, clip, from, to, lyrics);
+  };
+  dessin.pisteAudio = DessinePisteAudio;
+  InstalleRappelsDessinPortee(dessin);
 }
 
 void InstallShellHooks() {
@@ -169,6 +187,7 @@ void InstallShellHooks() {
   InstalleRappelsModesVue(modesVue);
   InstalleRappelsSymbolesShell();
   InstalleRappelsLigaturesShell();
+  InstalleRappelsDessinPorteeShell();
 
   // The document services come from two parts of the shell, each adding its members.
   InstalleServicesDocuments(ServicesDocuments{});
