@@ -123,7 +123,7 @@ int32_t SymbolesStandard(PorteeHandle staff, int32_t x, int32_t measureX, Evenem
 void InstalleOpsNotation(PorteeHandle staff) {
   if (staff == nullptr) return;
   PorteeOps ops{};
-  ops.calculeMetriques = [](PorteeHandle) {};
+  ops.calculeMetriques = MajMetriquesEcranPortee;
   ops.dessine = LignesStandard;
   ops.positionEcran = PositionVerticaleSymbole;
   ops.positionPoints = PositionVerticaleSymbole2;
