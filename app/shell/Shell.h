@@ -21,6 +21,8 @@ void InstalleRappelsSymbolesShell();
 void InstalleRappelsLigaturesShell();
 // The link ends, text blocks and audio tracks the staff drawing draws through.
 void InstalleRappelsDessinPorteeShell();
+// The staff, text, link and background drawing that pages and the page view draw through.
+void InstalleRappelsDessinPageShell();
 
 // Internal error of a source: the journal line "BigBadError 'Fichier '<source>' : erreur
 // <code>'", then alert 138 with that text; the windows it uncovered are redrawn.
