@@ -260,7 +260,8 @@ void SelectorListDrag(SelectorState* state, int32_t index, Point point) {
   uint8_t into = 0;
   int16_t item = -1;
   const int32_t target = TrackSelectorDrag(d, index, nullptr, depth, &rect, true, true, &into, &item);
-  if (target == index && item == kSelectorItemList) return;  // dropped on itself
+  // Dropped on itself: nothing.
+  if ((target == index && item == kSelectorItemList) || ListEntryAtPoint(d, LocalMouse(d), nullptr) == index) return;
   if (target < 0) {
     PlaySelectorSound("forbidden");
     return;

@@ -19,6 +19,7 @@ using testsupport::TempFolder;
 constexpr Rect kMouseBounds{100, 100, 600, 760};
 constexpr Rect kMouseList{30, 220, 414, 620};  // 15 rows of 24 below the header
 constexpr Rect kMouseBar{4, 220, 28, 620};
+constexpr Rect kMouseSidebar{30, 6, 414, 190};
 
 // A selector in list view with a dialog over a folder: A (holding x and y), B and c.txt.
 struct MouseFixture {
@@ -36,7 +37,7 @@ struct MouseFixture {
     state.normalOrder = 1;
     gSelector.current = &state;
     gSelector.list = NewEntryList();
-    dialog = testsupport::NewSelectorTestDialog(&state, kMouseBounds, false, kMouseList, Rect{0, 0, 4, 4}, kMouseBar);
+    dialog = testsupport::NewSelectorTestDialog(&state, kMouseBounds, false, kMouseList, kMouseSidebar, kMouseBar);
     snprintf(state.folderPath, sizeof state.folderPath, "%s/", t.path.c_str());
     SelectorLoadFolder(&state);
     SetupListScrollBar(dialog);
@@ -259,8 +260,16 @@ TEST(SelectorMouse, DroppedAndPastedTextsArePathsOnly) {
   for (const auto& c : cases) EXPECT_EQ(IsAcceptablePathText(c.text.data(), c.text.size()), c.ok) << c.text.size();
   EXPECT_FALSE(IsAcceptablePathText(nullptr, 4));
   MouseFixture f;
-  EXPECT_EQ(SelectorFileDrop(nullptr, Point{50, 50}, 0, "/tmp\x01", true), -1);
   EXPECT_EQ(SelectorFileDrop(nullptr, Point{f.RowV(0), 400}, 0, "/tmp", true), -1) << "only the sidebar takes drops";
+  f.state.sidebarShown = 1;
+  const Point onSidebar{100, 50};
+  const std::string folder = f.t.path + "/B/";
+  const int32_t before = FavoritesCount();
+  EXPECT_EQ(SelectorFileDrop(nullptr, onSidebar, 0, (folder + "\x01").c_str(), true), -1);
+  EXPECT_EQ(SelectorFileDrop(nullptr, onSidebar, 0, folder.c_str(), true), 0);
+  EXPECT_EQ(FavoritesCount(), before) << "asking adds nothing";
+  EXPECT_EQ(SelectorFileDrop(nullptr, onSidebar, 0, folder.c_str(), false), 0);
+  EXPECT_EQ(FavoritesCount(), before + 1);
 }
 
 TEST(SelectorMouse, PanelsOpenAndClose64PixelsAPass) {
