@@ -131,6 +131,10 @@ void InstallShellHooks() {
   hooks.openFileDialog = RunPlatformFileSelector;
   hooks.saveFileDialog = FileSelectorSave;
   hooks.chooseFolderDialog = FileSelectorChooseFolder;
+  hooks.openFileTyped = FileSelectorOpenTyped;
+  hooks.openFilesTyped = SelectorOpenFiles;
+  hooks.saveFileTyped = SelectorSaveFile;
+  hooks.chooseFolderTyped = SelectorChooseFolder;
   InstallIxelHooks(hooks);
 
   RappelsFichiers fichiers{};
