@@ -53,16 +53,6 @@ struct MouseGlobals {
 };
 MouseGlobals gMouse = {};
 
-Point LocalMouse(DialogPtr dialog) {
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(&dialog->window.port);
-  Point p;
-  GetMouse(&p);
-  SetPort(saved);
-  return p;
-}
-
 void RedrawList(SelectorState* state) {
   if (!state->window) return;
   SetupColumnScrollBar(state->window);
@@ -196,7 +186,7 @@ bool ListHeaderClick(SelectorState* state, Point point, bool rightButton) {
   if (hit.part == kHeaderEdge) {
     Point last{-32768, -32768};
     do {
-      const Point now = LocalMouse(d);
+      const Point now = SelectorMouseIn(d);
       if (now.h != last.h) {
         last = now;
         state->columnWidths[hit.id] = DraggedColumnWidth(hit.left, now.h);
@@ -209,7 +199,7 @@ bool ListHeaderClick(SelectorState* state, Point point, bool rightButton) {
   if (hit.part == kHeaderTitle && WaitDragOrClick()) {
     while (Button()) MicroSleep(10);
     ListHeaderHit target;
-    HitListHeader(d, LocalMouse(d), &target);
+    HitListHeader(d, SelectorMouseIn(d), &target);
     if (target.part != kHeaderOutside) MoveListColumn(state, hit.id, target.id);
     return true;
   }
@@ -261,7 +251,7 @@ void SelectorListDrag(SelectorState* state, int32_t index, Point point) {
   int16_t item = -1;
   const int32_t target = TrackSelectorDrag(d, index, nullptr, depth, &rect, true, true, &into, &item);
   // Dropped on itself: nothing.
-  if ((target == index && item == kSelectorItemList) || ListEntryAtPoint(d, LocalMouse(d), nullptr) == index) return;
+  if ((target == index && item == kSelectorItemList) || ListEntryAtPoint(d, SelectorMouseIn(d), nullptr) == index) return;
   if (target < 0) {
     PlaySelectorSound("forbidden");
     return;
@@ -389,7 +379,7 @@ void SelectorTooltipEvent(const EventRecord* event) {
 
 void SelectorTooltipIdle(SelectorState* state) {
   if (!state || !state->window || !state->active) return;
-  const Point mouse = LocalMouse(state->window);
+  const Point mouse = SelectorMouseIn(state->window);
   const bool moved = mouse.h != gMouse.lastMouse.h || mouse.v != gMouse.lastMouse.v;
   const uint32_t now = TickCount();
   if (moved) {

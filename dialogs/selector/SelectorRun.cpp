@@ -222,13 +222,7 @@ bool DefaultButtonEnabled(const SelectorState* state, int16_t item) {
 // The cursor follows the list view's header.
 void FollowHeaderCursor(SelectorState* state) {
   ListHeaderHit hit;
-  Point p;
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(&state->window->window.port);
-  GetMouse(&p);
-  SetPort(saved);
-  HitListHeader(state->window, p, &hit);
+  HitListHeader(state->window, SelectorMouseIn(state->window), &hit);
   const int16_t cursor = ListHeaderCursor(hit.part);
   if (cursor == gRun.cursor) return;
   gRun.cursor = cursor;
