@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialogs/selector/FileSelector.h"
@@ -9,6 +11,8 @@
 #include "support/SelectorDialog.h"
 #include "support/TempFolder.h"
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/platform/PlatformInput.h"
 
@@ -289,4 +293,28 @@ TEST(SelectorMouse, PanelsOpenAndClose64PixelsAPass) {
   EXPECT_EQ(state.previewShown, 0) << "hidden once below 0, its width kept";
   EXPECT_FALSE(PanelAnimationRunning(true));
   ResetSelectorMouse();
+}
+
+TEST(SelectorMouse, ATooltipShowsOnceTheMouseRestsAndGoesWithTheNextEvent) {
+  MouseFixture f;
+  ASSERT_NE(f.dialog, nullptr);
+  f.state.active = 1;
+  f.state.showTooltips = 1;
+  const Point over{f.RowV(1), 400};
+  f.MouseAt(over);
+  SelectorTooltipIdle(&f.state);  // the mouse came here: the delay starts
+  EXPECT_EQ(SelectorTooltipWindow(), nullptr);
+  f.state.listChanged = 1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  SelectorTooltipIdle(&f.state);
+  EXPECT_EQ(SelectorTooltipWindow(), nullptr) << "never while the list changed";
+  f.state.listChanged = 0;
+  SelectorTooltipIdle(&f.state);
+  ASSERT_NE(SelectorTooltipWindow(), nullptr);
+  const Rect& r = SelectorTooltipWindow()->port.portRect;
+  EXPECT_EQ(r.right - r.left, 204);
+  EventRecord click{};
+  click.what = mouseDown;
+  SelectorTooltipEvent(&click);
+  EXPECT_EQ(SelectorTooltipWindow(), nullptr);
 }
