@@ -372,7 +372,10 @@ void HideSelectorTooltip() {
 WindowPtr SelectorTooltipWindow() { return gMouse.tooltip; }
 
 void SelectorTooltipEvent(const EventRecord* event) {
-  if (!event || event->what == nullEvent) return;
+  // The user's events: the tooltip's own update and activate events leave it shown.
+  if (!event || (event->what != mouseDown && event->what != mouseUp && event->what != keyDown &&
+                 event->what != keyUp && event->what != autoKey))
+    return;
   HideSelectorTooltip();
   gMouse.lastEventTicks = TickCount();
 }

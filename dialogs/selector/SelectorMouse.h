@@ -79,7 +79,7 @@ bool TooltipDue(const SelectorState* state, uint32_t ticksSinceEvent, bool butto
 bool SelectorTooltipText(SelectorState* state, Point point, char* dst, size_t size);
 // The tooltip window's global rect for a mouse point and a text.
 void TooltipBounds(Point globalMouse, const char* text, Rect* out);
-// Every event hides the tooltip and restarts its delay; each idle pass may show it.
+// Every mouse or key event hides the tooltip and restarts its delay; each idle pass may show it.
 void SelectorTooltipEvent(const EventRecord* event);
 void SelectorTooltipIdle(SelectorState* state);
 void HideSelectorTooltip();

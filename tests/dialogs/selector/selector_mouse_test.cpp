@@ -313,8 +313,11 @@ TEST(SelectorMouse, ATooltipShowsOnceTheMouseRestsAndGoesWithTheNextEvent) {
   ASSERT_NE(SelectorTooltipWindow(), nullptr);
   const Rect& r = SelectorTooltipWindow()->port.portRect;
   EXPECT_EQ(r.right - r.left, 204);
-  EventRecord click{};
-  click.what = mouseDown;
-  SelectorTooltipEvent(&click);
+  EventRecord event{};
+  event.what = updateEvt;
+  SelectorTooltipEvent(&event);
+  EXPECT_NE(SelectorTooltipWindow(), nullptr) << "its own drawing keeps it";
+  event.what = mouseDown;
+  SelectorTooltipEvent(&event);
   EXPECT_EQ(SelectorTooltipWindow(), nullptr);
 }
