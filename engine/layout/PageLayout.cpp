@@ -61,12 +61,6 @@ void LibereListePages(PartitionHandle score) {
 // Least form: page lists and staff groups are single blocks; no views or layout records exist, so
 //   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
 void LibereLiensPartitionReconnue(PartitionHandle) {}
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
-bool RetirePorteeDesVues(PartitionHandle, int16_t) { return false; }
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
-void SupprimeVuesVides(DocumentPartition*) {}
 
 // Least form: shown-in-view is the staff's hidden flag; no view keeps its own staff list.
 void SetPorteeAffichee(PorteeHandle staff, int16_t shown) {
@@ -74,8 +68,6 @@ void SetPorteeAffichee(PorteeHandle staff, int16_t shown) {
 }
 
 
-// Least form: do nothing (no staff-range records or views).
-void RecalculeVueCourante(DocumentPartition*, int16_t) {}
 
 
 // Least form: only the tie and slur values of the score's graphic settings; not read from or

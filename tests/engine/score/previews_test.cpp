@@ -194,7 +194,7 @@ TEST(PrintPages, EveryViewInTurnAndThePrintView) {
   DocumentPartition* doc = CreeDocumentCache();
   ASSERT_NE(doc, nullptr);
   doc->currentView = -1;
-  doc->views = IxelNewHandleClear(2 * sizeof(VueDocument), FourCC("vues"));
+  doc->views = IxelNewHandleClear(sizeof(VueRecord), FourCC("vues"));
   (*doc->currentScore)->pageList = IxelNewHandle(0, FourCC("page"));
   (*doc->currentScore)->displayFlags = 0x07;
   doc->markerFlags[0] = 1;
@@ -230,7 +230,6 @@ TEST(PrintPages, EveryViewInTurnAndThePrintView) {
   EXPECT_EQ(doc->currentView, -1);
   IxelDisposeHandle((*doc->currentScore)->pageList);
   (*doc->currentScore)->pageList = nullptr;
-  IxelDisposeHandle(doc->views);
-  doc->views = nullptr;
+  LibereVuesDocument(doc);
   FermeDocumentCache(doc);
 }
