@@ -58,11 +58,11 @@ void LibereListePages(PartitionHandle score) {
   (*score)->pageList = nullptr;
 }
 
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
+// Least form: page lists and staff groups are single blocks; no layout records exist, so the
+//   staff-number updates do nothing.
 void LibereLiensPartitionReconnue(PartitionHandle) {}
 
-// Least form: shown-in-view is the staff's hidden flag; no view keeps its own staff list.
+// Least form: shown-in-view is the staff's hidden flag, which switching views sets.
 void SetPorteeAffichee(PorteeHandle staff, int16_t shown) {
   if (staff != nullptr) (*staff)->hidden = shown ? 0 : 1;
 }

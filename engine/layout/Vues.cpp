@@ -110,6 +110,9 @@ void RestaurePage(DocumentPartition* doc, const VueRecord* v) {
     BlockMove(*v->pageSetup, *doc->fichier.pageSetups, taille);
 }
 
+// Least form: the model has no appearance blocks yet: the score appearance a view keeps is the
+//   score's display flags, staff colours and ambitus settings, the staff appearance the staff's two
+//   names, text styles, display options and bar numbering.
 void SauveApparence(PartitionHandle score, ApparencePartition* a) {
   const PartitionRecord& p = **score;
   a->displayFlags = p.displayFlags;
@@ -122,6 +125,9 @@ void SauveApparence(PartitionHandle score, ApparencePartition* a) {
   a->ambitusHalfGap = p.ambitusHalfGap;
 }
 
+// Least form: the model has no appearance blocks yet: the score appearance a view keeps is the
+//   score's display flags, staff colours and ambitus settings, the staff appearance the staff's two
+//   names, text styles, display options and bar numbering.
 void RestaureApparence(PartitionHandle score, const ApparencePartition* a) {
   PartitionRecord& p = **score;
   p.displayFlags = a->displayFlags;
@@ -134,6 +140,9 @@ void RestaureApparence(PartitionHandle score, const ApparencePartition* a) {
   p.ambitusHalfGap = a->ambitusHalfGap;
 }
 
+// Least form: the model has no appearance blocks yet: the score appearance a view keeps is the
+//   score's display flags, staff colours and ambitus settings, the staff appearance the staff's two
+//   names, text styles, display options and bar numbering.
 void SauveApparencePortee(PorteeHandle staff, ApparencePortee* a) {
   const PorteeRecord& s = **staff;
   std::memcpy(a->name, s.name, sizeof a->name);
@@ -143,6 +152,9 @@ void SauveApparencePortee(PorteeHandle staff, ApparencePortee* a) {
   a->barNumbering = s.barNumbering;
 }
 
+// Least form: the model has no appearance blocks yet: the score appearance a view keeps is the
+//   score's display flags, staff colours and ambitus settings, the staff appearance the staff's two
+//   names, text styles, display options and bar numbering.
 void RestaureApparencePortee(PorteeHandle staff, const ApparencePortee* a) {
   PorteeRecord& s = **staff;
   std::memcpy(s.name, a->name, sizeof s.name);
@@ -463,7 +475,7 @@ bool SupprimeEntreePorteeVueIndex(DocumentPartition* doc, int16_t n, int16_t i) 
 
 int16_t TrouveEntreePorteeVue(DocumentPartition* doc, int16_t n, PorteeHandle staff) {
   VueRecord* v = GetViewRecord(doc, n);
-  if (v == nullptr || staff == nullptr) return -1;
+  if (v == nullptr || staff == nullptr || n >= CountViews(doc)) return -1;
   PorteeHandle tete = GetTeteGroupePortee(staff);
   if (tete == nullptr) tete = staff;
   if (n < 0 && NbEntreesPorteesVue(v) == 0) {
@@ -906,6 +918,8 @@ bool IsIdVueVisible(DocumentPartition* doc, PorteeHandle staff, int32_t viewId, 
   }
 }
 
+// Least form: draws the hidden staves' texts only; their tempo marks and dynamics are not drawn
+//   (dynamics carry no category, placement or display fields yet).
 int32_t DessineObjetsPorteesCachees(PorteeHandle staff, const Rect* window, int32_t xOrigin, int32_t first,
                                     int32_t last) {
   PartitionHandle score = staff ? (*staff)->score : nullptr;

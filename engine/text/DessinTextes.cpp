@@ -325,8 +325,8 @@ int32_t DeveloppeCodesTexte(DocumentPartition* doc, PorteeHandle staff, const Bl
 
 // Least form: texts draw line by line unrotated; sung-lyrics and chord-name entries draw as plain
 //   text in their box (the staff's text-line drawing is missing), the page-view and handles
-//   conditions are not read, the empty-entry marker is not drawn, and "$N" and "$V" give nothing
-//   (no page layout, no view names).
+//   conditions are not read, the empty-entry marker is not drawn, and "$N" gives nothing (no page
+//   layout).
 void DessineBlocTexte(PorteeHandle staff, const Rect* rect, const BlocTexte* block) {
   if (staff == nullptr || rect == nullptr || block == nullptr || block->texte == nullptr) return;
   AppliqueStyleTexte(&block->style);
@@ -531,8 +531,8 @@ bool RectMarquePassageSansLigne(PorteeHandle staff, int16_t bar, int32_t x, int3
 
 // Least form: texts draw line by line unrotated; sung-lyrics and chord-name entries draw as plain
 //   text in their box (the staff's text-line drawing is missing), the page-view and handles
-//   conditions are not read, the empty-entry marker is not drawn, and "$N" and "$V" give nothing
-//   (no page layout, no view names).
+//   conditions are not read, the empty-entry marker is not drawn, and "$N" gives nothing (no page
+//   layout).
 bool DessineBlocsTextePortee(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyric) {
   if (staff == nullptr) return true;
   PartitionHandle score = ScoreDe(staff);
