@@ -111,8 +111,9 @@ void PathBarLabel(const Rect* r, int32_t, const ThemeButtonRecord*, void* user, 
   if (r) DrawPathBarSegments(*r, static_cast<const char*>(user));
 }
 
-void DrawDraggedPathBar(int64_t value, const Rect* r) {
-  if (r) DrawPathBarSegments(*r, reinterpret_cast<const char*>(value));
+// The drag hands its source index (-1), not a text: the bar drawn is the current folder's.
+void DrawDraggedPathBar(int64_t, const Rect* r) {
+  if (r && gSelector.current) DrawPathBarSegments(*r, gSelector.current->folderPath);
 }
 
 void GoToSegmentPath(SelectorState* state, const char* path) {
@@ -278,6 +279,7 @@ void PathBarClick(SelectorState* state, Point point) {
     int16_t item = -1;
     int32_t row = TrackSelectorDrag(state->window, -1, DrawDraggedPathBar, 0, &bar, true, false, &into, &item);
     if (row >= 0 && item == kSelectorItemSidebar) AddFavoriteAt(state, row, state->folderPath);
+    else PlaySelectorSound("forbidden");
     return;
   }
   char path[kSelectorPathSize];

@@ -862,9 +862,11 @@ int16_t SelectorSaveFile(const char* prompt, char* nameBuffer, size_t nameSize, 
 
 // ---- The toolkit's standard-file calls -----------------------------------------------------
 
-int16_t RunPlatformFileSelector(Point, const char* prompt, const OSType*, int16_t, StandardFileReply* reply,
-                                FileFilterProc filter, void* data) {
-  return SelectorOpenFile(prompt, "", reply, filter, data, nullptr, 0) ? 1 : 0;
+int16_t RunPlatformFileSelector(Point, const char* prompt, const OSType* types, int16_t typeCount,
+                                StandardFileReply* reply, FileFilterProc filter, void* data) {
+  char filterText[600];
+  if (!FileTypeListFilter(types, typeCount, filterText, sizeof filterText)) filterText[0] = 0;
+  return SelectorOpenFile(prompt, filterText, reply, filter, data, nullptr, 0) ? 1 : 0;
 }
 
 int16_t FileSelectorOpenTyped(Point, const char* promptAndFilter, StandardFileReply* reply, FileFilterProc filter,

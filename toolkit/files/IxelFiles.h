@@ -100,6 +100,14 @@ Boolean MountedVolumePath(const char* name, char* out, size_t size);
 // Copying.
 Boolean CopyFolderTree(const char* sourcePath, const char* targetPath, Boolean fillPrintable);
 
+// The extension (no dot) a four-letter file type of the standard-file calls stands for, null
+// when the type is not known.
+const char* FileTypeExtension(OSType type);
+// A type list as one file selector filter "patterns|patterns" of the extensions its known
+// types stand for ("*.lex;*.txt"), each once; "" (every file) for an empty list or one of no
+// known type. False (out empty) when the filter does not fit size bytes.
+Boolean FileTypeListFilter(const OSType* types, int16_t count, char* out, size_t size);
+
 // File selector wrappers. With flag set, or while Shift is down, the dialogs run
 // without the caller's callback. Each returns the reply's good flag.
 int16_t StandardFileDialog(Point where, const char* prompt, const OSType* typeList,

@@ -35,6 +35,25 @@ bool PortArea(const PortRecord* p, KelvoDrawArea* view) {
   view->ownsPixels = 0;
   return view->width > 0 && view->height > 0;
 }
+// Narrows the view to the port's clip, as its bounding box in port units (an upright clip
+// only), and moves the pen point into it; false when nothing of the view is left.
+bool ClipArea(const PortRecord* p, KelvoDrawArea* view, float* x, float* y) {
+  if (!p->clipRgn || !*p->clipRgn || p->clipAngle != 0) return true;
+  const Rect box = (*p->clipRgn)->rgnBBox;
+  const int32_t left = std::max<int32_t>(box.left - p->portRect.left, 0);
+  const int32_t top = std::max<int32_t>(box.top - p->portRect.top, 0);
+  const int32_t right = std::min<int32_t>(box.right - p->portRect.left, view->width);
+  const int32_t bottom = std::min<int32_t>(box.bottom - p->portRect.top, view->height);
+  if (right <= left || bottom <= top) return false;
+  const int32_t scale = view->scale > 0 ? view->scale : 1;
+  view->pixels += static_cast<int64_t>(top) * scale * view->rowBytes +
+                  static_cast<int64_t>(left) * scale * view->bytesPerPixel;
+  view->width = right - left;
+  view->height = bottom - top;
+  *x -= static_cast<float>(left);
+  *y -= static_cast<float>(top);
+  return true;
+}
 // Text as the renderer takes it: symbol fonts' bytes move to the private-use range from
 // 0xF000, other 8-bit text goes through the font's character map.
 struct RendererText {
@@ -68,7 +87,7 @@ struct RendererText {
 
 // Least form: before `InitFontTable` has run, the fixed advance (6/10 of the text size per byte or
 //   unit) and no glyphs; glyphs go only into stores of 3 or 4 bytes a pixel, and the port's clip
-//   region is not applied.
+//   region is applied as its bounding box (a turned clip not at all).
 float MeasureTextWidth(const void* text, int32_t count, Boolean wide) {
   if (!text || count <= 0) return 0;
   if (!IsFontBackendReady()) return FixedWidth(count);
@@ -78,18 +97,21 @@ float MeasureTextWidth(const void* text, int32_t count, Boolean wide) {
 
 // Least form: before `InitFontTable` has run, the fixed advance (6/10 of the text size per byte or
 //   unit) and no glyphs; glyphs go only into stores of 3 or 4 bytes a pixel, and the port's clip
-//   region is not applied.
+//   region is applied as its bounding box (a turned clip not at all).
 void PlatformDrawTextRun(const void* text, int32_t count, Boolean wide) {
   PortRecord* p = CurrentPort();
   if (!p || !text || count <= 0) return;
   float x = p->penLocF[0], y = p->penLocF[1];
   KelvoDrawArea view;
-  if (IsFontBackendReady() && PortArea(p, &view)) {
+  const float ox = x - p->portRect.left, oy = y - p->portRect.top;
+  float ax = ox, ay = oy;
+  // A clip that leaves nothing only moves the pen.
+  if (IsFontBackendReady() && PortArea(p, &view) && ClipArea(p, &view, &ax, &ay)) {
     float ex = x, ey = y;
     RendererText run(text, count, wide);
-    DrawTextFT(&view, x - p->portRect.left, y - p->portRect.top, run.text, run.count, run.wide, &ex, &ey);
-    ex += p->portRect.left;
-    ey += p->portRect.top;
+    DrawTextFT(&view, ax, ay, run.text, run.count, run.wide, &ex, &ey);
+    ex += p->portRect.left + (ox - ax);
+    ey += p->portRect.top + (oy - ay);
     float size = p->txSize > 0 ? p->txSize : 12;
     InvalRectCoords(static_cast<int16_t>(std::floor(std::min(x, ex) - size)),
                     static_cast<int16_t>(std::floor(std::min(y, ey) - size * 1.5f)),

@@ -7,11 +7,13 @@
 #include "dialogs/selector/FileSelector.h"
 #include "support/DialogScript.h"
 #include "support/DrawingPort.h"
+#include "support/SelectorDialog.h"
 #include "support/TempFolder.h"
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/themes/IxelLanguage.h"
 
@@ -273,4 +275,99 @@ TEST(SelectorPathBar, NameAndSearchFieldsOfTheDialog) {
   DisposeDialog(d);
   DisposeEntryList(&gSelector.list);
   gSelector.current = nullptr;
+}
+
+namespace {
+
+constexpr Rect kBarList{30, 220, 414, 620};  // 15 rows of 24 below the header
+constexpr Rect kBar{4, 220, 28, 620};
+
+// A selector with a dialog (list, scroll bars and path bar) over folders A and B of 40 files.
+struct DialogFixture {
+  TempFolder t;
+  SelectorState state;
+  DialogPtr dialog = nullptr;
+  DialogFixture() {
+    for (const char* n : {"A", "B"}) {
+      t.MakeFolder(n);
+      for (int i = 0; i < 40; ++i) t.MakeFile(std::string(n) + "/f" + std::to_string(i));
+    }
+    InitSelectorState(&state, false);
+    state.viewMode = 0;
+    gSelector.current = &state;
+    gSelector.list = NewEntryList();
+    dialog = testsupport::NewSelectorTestDialog(&state, Rect{100, 100, 600, 760}, false, kBarList, Rect{0, 0, 4, 4}, kBar);
+  }
+  ~DialogFixture() {
+    SetPopupScript(nullptr, nullptr);
+    DisposeHistory();
+    if (dialog) DisposeDialog(dialog);
+    DisposeEntryList(&gSelector.list);
+    gSelector.current = nullptr;
+  }
+  void Go(const std::string& folder, bool history) {
+    SelectorNavigate(&state, 0, (t.path + "/" + folder + "/").c_str(), false, history);
+  }
+};
+
+struct PathPopup {
+  std::vector<std::string> labels;
+  int16_t underMouse = 0;
+  int32_t answer = 0;
+};
+
+int32_t RecordPathPopup(MenuRef menu, int16_t, int16_t, int16_t item, void* user) {
+  auto* popup = static_cast<PathPopup*>(user);
+  for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
+    char text[256];
+    PopupMenuGetItemText(i, text);
+    popup->labels.push_back(text);
+  }
+  popup->underMouse = item;
+  return popup->answer;
+}
+
+}  // namespace
+
+TEST(SelectorPathBar, BackAndForwardRestoreEachFoldersScrollValue) {
+  DialogFixture f;
+  ASSERT_NE(f.dialog, nullptr);
+  f.Go("A", false);
+  SetListScroll(&f.state, 10);
+  f.Go("B", true);
+  EXPECT_EQ(GetListScroll(&f.state), 0) << "a new folder starts at the top";
+  SetListScroll(&f.state, 5);
+  GoBack(&f.state);
+  EXPECT_EQ(f.state.folderPath, f.t.path + "/A/");
+  EXPECT_EQ(GetListScroll(&f.state), 10);
+  GoForward(&f.state);
+  EXPECT_EQ(f.state.folderPath, f.t.path + "/B/");
+  EXPECT_EQ(GetListScroll(&f.state), 5);
+}
+
+TEST(SelectorPathBar, AClickOnTheCurrentFolderPopsUpAllLevels) {
+  DialogFixture f;
+  ASSERT_NE(f.dialog, nullptr);
+  f.Go("A", false);
+  std::vector<std::string> levels = {"Root"};
+  const std::string folder = f.t.path + "/A";
+  for (size_t i = 1, next; i < folder.size(); i = next + 1) {
+    next = folder.find('/', i);
+    if (next == std::string::npos) next = folder.size();
+    levels.push_back(folder.substr(i, next - i));
+  }
+  Handle segments = LayoutPathBar(f.state.folderPath, kBar);
+  const int32_t n = IxelGetHandleSize(segments) / static_cast<int32_t>(sizeof(PathBarSegment));
+  const Rect last = HandleData<PathBarSegment>(segments)[n - 1].rect;
+  IxelDisposeHandle(segments);
+  ASSERT_GT(last.right, last.left);
+  PathPopup popup;
+  popup.answer = static_cast<int32_t>(levels.size() - 1);  // the parent of A
+  SetPopupScript(RecordPathPopup, &popup);
+  PathBarClick(&f.state, Point{static_cast<int16_t>((last.top + last.bottom) / 2),
+                               static_cast<int16_t>((last.left + last.right) / 2)});
+  EXPECT_EQ(popup.labels, levels);
+  EXPECT_EQ(popup.underMouse, static_cast<int16_t>(levels.size())) << "the mouse on the last level";
+  EXPECT_EQ(f.state.folderPath, f.t.path + "/");
+  EXPECT_TRUE(CanGoBack()) << "recorded in the history";
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -280,4 +281,33 @@ TEST(SelectorDialog, SplittersStayWithinTheirBounds) {
     int16_t want;
   } cases[] = {{50, 70, 400, 70}, {250, 70, 400, 250}, {450, 70, 400, 400}, {-5, 0, 300, 0}, {90, 0, -20, 0}};
   for (const auto& c : cases) EXPECT_EQ(SplitterWidth(c.wanted, c.minimum, c.maximum), c.want) << c.wanted;
+}
+
+TEST(SelectorDialog, TheToolkitsTypeListFiltersTheListedFiles) {
+  TempFolder t;
+  for (const char* name : {"a.lex", "b.txt", "c.vor"}) t.MakeFile(name, "x");
+  const struct {
+    std::vector<OSType> types;
+    std::vector<std::string> want;
+  } cases[] = {
+      {{}, {"a.lex", "b.txt", "c.vor"}},
+      {{FourCC("LOIS")}, {"a.lex"}},
+      {{FourCC("PARO"), FourCC("LOIS")}, {"a.lex", "b.txt"}},
+  };
+  for (const auto& c : cases) {
+    RunScript script;
+    std::vector<std::string> listed;
+    script.steps = {[&](DialogPtr) {
+      ListAndFocus(t.path, "");
+      for (int32_t i = 0; i < EntryCount(gSelector.list); ++i) listed.push_back(EntryAt(gSelector.list, i)->name);
+      return 0;
+    }};
+    ScriptGuard guard(&script);
+    StandardFileReply reply;
+    EXPECT_EQ(RunPlatformFileSelector(Point{-1, -1}, "Open", c.types.data(), static_cast<int16_t>(c.types.size()),
+                                      &reply, nullptr, nullptr),
+              0);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, c.want);
+  }
 }

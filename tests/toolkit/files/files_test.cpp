@@ -13,6 +13,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/TempFolder.h"
 #include "toolkit/files/IxelFiles.h"
@@ -468,4 +469,26 @@ TEST(CopyTree, FailedWriteGivesFalseAndLeavesNoPartialCopy) {
   EXPECT_FALSE(FileExists(dst.Sub("big.bin").c_str()));
   struct stat st;
   EXPECT_NE(lstat(dst.Sub("big.bin").c_str(), &st), 0);
+}
+
+TEST(FileTypes, ATypeListIsOneFilterOfItsExtensions) {
+  const struct {
+    std::vector<OSType> types;
+    const char* want;
+  } cases[] = {
+      {{}, ""},  // every file
+      {{FourCC("LOIS")}, "*.lex|*.lex"},
+      {{FourCC("PARO"), FourCC("TEXT"), FourCC("LOIS")}, "*.txt;*.lex|*.txt;*.lex"},
+      {{FourCC("????")}, ""},
+      {{FourCC("????"), FourCC("EPSF")}, "*.eps|*.eps"},
+  };
+  for (const auto& c : cases) {
+    char out[64] = "x";
+    EXPECT_TRUE(FileTypeListFilter(c.types.data(), static_cast<int16_t>(c.types.size()), out, sizeof out));
+    EXPECT_STREQ(out, c.want);
+  }
+  char small[8] = "x";
+  const OSType lex = FourCC("LOIS");
+  EXPECT_FALSE(FileTypeListFilter(&lex, 1, small, sizeof small));
+  EXPECT_STREQ(small, "");
 }

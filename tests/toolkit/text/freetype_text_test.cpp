@@ -7,6 +7,8 @@
 #include "TextFixture.h"
 #include "support/GoldenImage.h"
 #include "toolkit/collections/IxelCollections.h"
+#include "toolkit/dialoghelpers/IxelDialogHelpers.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTextMeasure.h"
@@ -183,6 +185,43 @@ TEST(FreeTypeText, UnderlineAtNinetyDegreesIsRightOfTheBaseline) {
   EXPECT_GT(rightInk, 20);  // the band along the baseline
   EXPECT_GT(leftInk, 100);  // the glyphs
   EXPECT_EQ(farRight, 0);
+}
+
+}  // namespace
+
+namespace {
+
+int DarkPixels(PortRecord* p, const Rect& r) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += static_cast<uint8_t>(p->drawBase[y * p->rowBytes + 4 * x]) < 128 ? 1 : 0;
+  return n;
+}
+
+// Glyphs stay inside the port's clip, whether drawn by the text run itself or through a
+// truncated text that is never cut (mode -1 draws the whole text, clipped to its rect).
+TEST(FreeTypeText, TextStaysInsideTheClip) {
+  const Rect box{10, 20, 40, 70};
+  const Rect whole{0, 0, 50, 200};
+  for (int how = 0; how < 2; ++how) {
+    TextPort port(200, 50);
+    Paint(port.get(), 0xFFFFFFFFu);
+    port->foreColor = RGBColor{0, 0, 0};
+    port->foreAlpha = 255;
+    port.Font("DejaVu Sans", 18);
+    if (how == 0) {
+      ClipRect(&box);
+      IxelMoveToF(24, 32);
+      DrawTextUnlessRecording("MMMMMMMMMM", 0, 10, false);
+      EXPECT_GT(port->penLocF[0], 24 + 100) << "the pen moves the whole width";
+      ClipRect(&whole);
+    } else {
+      DrawTruncatedText("MMMMMMMMMM", &box, 0, true, 0, false, false, kTruncateNever, true);
+    }
+    EXPECT_GT(DarkPixels(port.get(), box), 100) << how;
+    EXPECT_EQ(DarkPixels(port.get(), Rect{0, 70, 50, 200}), 0) << how;
+    EXPECT_EQ(DarkPixels(port.get(), Rect{0, 0, 50, 20}), 0) << how;
+  }
 }
 
 }  // namespace

@@ -309,3 +309,28 @@ TEST_F(SelectorDrag, TrackingADragAnswersTheTargetUnderTheRelease) {
   EXPECT_EQ(target, -1);
   EXPECT_EQ(item, -1);
 }
+
+namespace {
+
+// The centre of the bar's last segment, the current folder's own button.
+Point LastSegmentCentre(const char* path) {
+  Handle segments = LayoutPathBar(path, kPathBar);
+  const int32_t n = IxelGetHandleSize(segments) / static_cast<int32_t>(sizeof(PathBarSegment));
+  const Rect r = reinterpret_cast<PathBarSegment*>(*segments)[n - 1].rect;
+  IxelDisposeHandle(segments);
+  return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+}
+
+}  // namespace
+
+TEST_F(SelectorDrag, ThePathBarDroppedOutsideTheSidebarPlaysForbidden) {
+  snprintf(state.folderPath, sizeof state.folderPath, "/home/ann/Scores/");
+  const Point at = LastSegmentCentre(state.folderPath);
+  ClearLastSelectorSound();
+  ASSERT_TRUE(DriveWith(at, {{RowPoint(2), 150}, {RowPoint(3), 300}}, [&](const Rect&) {
+    PathBarClick(&state, at);
+    return true;
+  }));
+  EXPECT_STREQ(LastSelectorSound(), "forbidden");
+  EXPECT_EQ(DragWindow(), nullptr);
+}
