@@ -7,6 +7,7 @@
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/DessinPages.h"
 #include "engine/layout/Graveur.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
@@ -33,6 +34,7 @@ int32_t ResetEngineGlobals() {
   SetChargementSilencieux(false);
   ResetServicesDialogues();
   ResetMiseEnPage();
+  ResetDessinPages();
   SetAppActive(true);
   SetReecritureClicContenu(nullptr);
   ResetMetriquesPages();

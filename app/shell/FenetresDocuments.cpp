@@ -492,7 +492,8 @@ PicHandle DessinePageDocumentCache(DocumentPartition* doc, int16_t page, int16_t
   BackColor(30);
   EraseRect(rect);
   (void)option;
-  DessinePage(doc, page);
+  const int16_t pages = static_cast<int16_t>(NbEntreesTablePages(doc->currentScore));
+  DessinePage(doc, page, page, pages);
   ClosePicture();
   SetPort(saved);
   return pic;

@@ -30,6 +30,7 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/MiseEnPageMesures.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/VuePage.h"
 #include "engine/layout/Vues.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/links/OstLiaison.h"

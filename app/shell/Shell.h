@@ -19,6 +19,8 @@ void InstallShellHooks();
 void InstalleRappelsSymbolesShell();
 // The links and drawing services the beams, stems and tuplet signs draw through.
 void InstalleRappelsLigaturesShell();
+// The staff, text, link and background drawing that pages and the page view draw through.
+void InstalleRappelsDessinPageShell();
 
 // Internal error of a source: the journal line "BigBadError 'Fichier '<source>' : erreur
 // <code>'", then alert 138 with that text; the windows it uncovered are redrawn.

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <climits>
+#include <cstring>
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
@@ -25,11 +27,19 @@
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/drawing/Fonds.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/links/DessinLiaisons.h"
+#include "engine/stafftypes/DessinPortees.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/text/DessinTextes.h"
+#include "engine/score/Portee.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "engine/drawing/LignesTexte.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Recalcul.h"
-#include "engine/text/DessinTextes.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
@@ -86,6 +96,35 @@ void InstalleRappelsLigaturesShell() {
   InstalleRappelsLigatures(ligatures);
 }
 
+void InstalleRappelsDessinPageShell() {
+  RappelsDessinPage page{};
+  page.portee = [](PorteeHandle staff, const Rect* clip, int32_t, int32_t, int16_t, bool, int16_t) {
+    DessinePortee(staff, clip);
+  };
+  page.blocsTexte = [](PorteeHandle staff, const Rect* clip) {
+    DessineBlocsTextePortee(staff, clip, 0, INT32_MAX, false);
+  };
+  page.silenceMultiMesures = [](PorteeHandle staff, int32_t count, int16_t x1, int16_t x2, bool symbol) {
+    if (symbol) DessineSilenceMultiMesuresSymbole(staff, count, x1, x2);
+    else DessineSilenceMultiMesures(staff, count, x1, x2);
+  };
+  page.liaisonsEnAttente = DessineLiaisonsEnAttente;
+  page.couleurPortee = GetCouleurPorteeIndex;
+  page.nomPortee = [](PorteeHandle staff, const char* name, const Rect* box, bool, int16_t) {
+    const StyleTexte& s = (*staff)->textStyles[0];
+    const TextStyle style{s.font, static_cast<uint8_t>(s.face), s.size, RGBColor{s.red, s.green, s.blue}, 0};
+    DessineTexteStyleBrut(name, static_cast<int32_t>(std::strlen(name)), box, 0, &style, 0, true);
+  };
+  page.bureau = [](int16_t pictureId, const RGBColor* colour, int16_t h, int16_t v, const Rect* r) {
+    if (pictureId > 0 && RemplitMotifPicture(pictureId, h, v, r) != nullptr) return;
+    RGBForeColor(colour);
+    PaintRect(r);
+  };
+  page.fondDocument = [](DocumentPartition* doc, const Rect* r) { RemplitFondDocument(doc, r->left, r->top, r); };
+  page.impressionProtegee = [](DocumentPartition* doc) { return IsImpressionProtegee(doc, false); };
+  InstalleRappelsDessinPage(page);
+}
+
 void InstallShellHooks() {
   IxelAppHooks hooks{};
   hooks.collapse = ShowCollapse;
@@ -96,6 +135,10 @@ void InstallShellHooks() {
   hooks.openFileDialog = RunPlatformFileSelector;
   hooks.saveFileDialog = FileSelectorSave;
   hooks.chooseFolderDialog = FileSelectorChooseFolder;
+  hooks.openFileTyped = FileSelectorOpenTyped;
+  hooks.openFilesTyped = SelectorOpenFiles;
+  hooks.saveFileTyped = SelectorSaveFile;
+  hooks.chooseFolderTyped = SelectorChooseFolder;
   InstallIxelHooks(hooks);
 
   RappelsFichiers fichiers{};
@@ -192,6 +235,7 @@ void InstallShellHooks() {
   InstalleRappelsVues(vues);
   InstalleRappelsSymbolesShell();
   InstalleRappelsLigaturesShell();
+  InstalleRappelsDessinPageShell();
 
   // The document services come from two parts of the shell, each adding its members.
   InstalleServicesDocuments(ServicesDocuments{});

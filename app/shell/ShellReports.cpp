@@ -1,15 +1,21 @@
 #include "app/shell/Shell.h"
 
+#include "app/filedialogs/FilePreview.h"
 #include "app/palettes/FenetresPalettes.h"
+#include "app/prefs/PrefsDialoguesFichiers.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/DialoguesApplication.h"
 #include "dialogs/selector/FileSelector.h"
+#include "player/EmbeddedPlayer.h"
 
 int32_t ResetShellGlobals() {
   ResetAlertes();
   ResetDialoguesApplication();
   ResetFenetresPalettes();
   ResetSelectorGlobals();
+  ResetFilePreview();
+  ResetEmbeddedPlayer();
+  ResetPrefsDialoguesFichiers();
   return 0;
 }
 

@@ -700,8 +700,13 @@ int16_t RunFileSelector(SelectorState* state, FileFilterProc filter) {
   }
   state->window = d;
   if (state->previewProc) {
-    state->previewAnswer = state->previewProc(0, nullptr, nullptr, nullptr, nullptr, state->previewValue);
-    state->previewLimitKB = state->previewProc(1, nullptr, nullptr, nullptr, nullptr, state->previewValue);
+    // The handler answers commands 0 and 1 through a record: a byte result cannot carry a
+    // pane size limit of 256 KB or more.
+    int16_t opening = 0;
+    if (state->previewProc(0, nullptr, nullptr, &opening, nullptr, state->previewValue)) state->previewAnswer = opening;
+    int32_t limit = 0;
+    if (state->previewProc(1, nullptr, nullptr, &limit, nullptr, state->previewValue) && limit > 0)
+      state->previewLimitKB = limit;
   }
   SetPort(&d->window.port);
   BuildSelectorItems(state, d);
@@ -832,11 +837,7 @@ char** SelectorOpenFiles(const char* prompt, const char* filterText, FileFilterP
   return paths;
 }
 
-void DisposeSelectorPaths(char** paths) {
-  if (!paths) return;
-  for (char** p = paths; *p; ++p) IxelDisposePtr(*p);
-  IxelDisposePtr(reinterpret_cast<Ptr>(paths));
-}
+void DisposeSelectorPaths(char** paths) { DisposeStandardPaths(paths); }
 
 int16_t SelectorSaveFile(const char* prompt, char* nameBuffer, size_t nameSize, const char* filterText,
                          StandardFileReply* reply, SelectorPreviewProc preview, uint64_t value) {

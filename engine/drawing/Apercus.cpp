@@ -199,7 +199,7 @@ int32_t DessinePageImpression(DocumentPartition* doc, int16_t view, int16_t page
   (*score)->displayFlags &= 0x02;
   doc->markerFlags[0] = doc->markerFlags[1] = 0;
   SetOptionDessinGlobale(false);
-  int32_t r = DessinePage(doc, page);
+  int32_t r = DessinePage(doc, page, page, static_cast<int16_t>(NbEntreesTablePages(score)));
   score = doc->currentScore;
   (*score)->printing = impression;
   (*score)->displayFlags = affichage;
@@ -328,7 +328,8 @@ int32_t ImprimePagesVues(DocumentPartition* doc, int16_t page, int16_t lastPage)
   int32_t resultat = 0;
   bool dessinee = false;
   for (int16_t v = -1; v < nbVues; v++) {
-    int32_t n = -DessinePageImpression(doc, v, 9999);
+    // The page count printing stored for the view, else its layout's.
+    int32_t n = GetNbPagesVue(v) > 0 ? GetNbPagesVue(v) : -DessinePageImpression(doc, v, 9999);
     if (n < 0) n = 0;
     if (page > total && page <= total + n) {
       DessinePageImpression(doc, v, static_cast<int16_t>(page - total));

@@ -6,6 +6,7 @@
 #include "engine/drawing/Offscreens.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/VuePage.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -244,14 +245,15 @@ void TraceLigneRepere(const Rect* r, int16_t y) {
 }
 
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line and
-//   walks the staves with `DessinePortee` and the band lending; page views draw nothing; no bands,
-//   background picture, staff colours or background, header icons, effect curves, overlays, start
-//   texts or frame; the selection frame, insertion preview and playback cursor are not touched; the
-//   pane's port is its `portDessin` or the current port; `RedessinePartition` polls no event.
-//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
-//   height, the second from the view top. `DefilementAutomatique` scrolls through
-//   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
-//   `PointAncrageEvenement`, `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
+//   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
+//   the score overlays and the frame; no bands, background picture, staff colours or background,
+//   header icons, effect curves, overlays, start texts or frame; the selection frame, insertion
+//   preview and playback cursor are not touched; the pane's port is its `portDessin` or the current
+//   port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves
+//   the same way, the first from the bands' height, the second from the view top.
+//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
+//   `EncadreDansZonePartition`, `FlashPictureFinMesure`, `PointAncrageEvenement`,
+//   `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
 int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* update) {
   if (doc == nullptr || port == nullptr || update == nullptr || doc->currentScore == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
@@ -262,7 +264,13 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
   Rect r = doc->rectVue;
   PaletteForeColor(1);
   if (IsVueMode1(score) || IsPartitionVueModePage(score)) {
-    // The page views are drawn by the page layout.
+    Rect zone{};
+    SectRect(&r, update, &zone);
+    RgnHandle avant = NewRgn();
+    GetClip(avant);
+    ClipRect(&zone);
+    DessineVuePage(doc);
+    RestaureClip(avant);
     SetPort(saved);
     return 0;
   }
@@ -293,14 +301,15 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
 }
 
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line and
-//   walks the staves with `DessinePortee` and the band lending; page views draw nothing; no bands,
-//   background picture, staff colours or background, header icons, effect curves, overlays, start
-//   texts or frame; the selection frame, insertion preview and playback cursor are not touched; the
-//   pane's port is its `portDessin` or the current port; `RedessinePartition` polls no event.
-//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
-//   height, the second from the view top. `DefilementAutomatique` scrolls through
-//   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
-//   `PointAncrageEvenement`, `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
+//   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
+//   the score overlays and the frame; no bands, background picture, staff colours or background,
+//   header icons, effect curves, overlays, start texts or frame; the selection frame, insertion
+//   preview and playback cursor are not touched; the pane's port is its `portDessin` or the current
+//   port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves
+//   the same way, the first from the bands' height, the second from the view top.
+//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
+//   `EncadreDansZonePartition`, `FlashPictureFinMesure`, `PointAncrageEvenement`,
+//   `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
 void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
   if (doc == nullptr || r == nullptr || EmptyRect(r)) return;
   PortRecord* port = doc->portDessin != nullptr ? doc->portDessin : CurrentPort();
@@ -308,28 +317,30 @@ void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
 }
 
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line and
-//   walks the staves with `DessinePortee` and the band lending; page views draw nothing; no bands,
-//   background picture, staff colours or background, header icons, effect curves, overlays, start
-//   texts or frame; the selection frame, insertion preview and playback cursor are not touched; the
-//   pane's port is its `portDessin` or the current port; `RedessinePartition` polls no event.
-//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
-//   height, the second from the view top. `DefilementAutomatique` scrolls through
-//   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
-//   `PointAncrageEvenement`, `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
+//   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
+//   the score overlays and the frame; no bands, background picture, staff colours or background,
+//   header icons, effect curves, overlays, start texts or frame; the selection frame, insertion
+//   preview and playback cursor are not touched; the pane's port is its `portDessin` or the current
+//   port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves
+//   the same way, the first from the bands' height, the second from the view top.
+//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
+//   `EncadreDansZonePartition`, `FlashPictureFinMesure`, `PointAncrageEvenement`,
+//   `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
 void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
   // The window-copy slot is never filled: the area is always drawn in full.
   RedessineZonePartition(doc, r);
 }
 
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line and
-//   walks the staves with `DessinePortee` and the band lending; page views draw nothing; no bands,
-//   background picture, staff colours or background, header icons, effect curves, overlays, start
-//   texts or frame; the selection frame, insertion preview and playback cursor are not touched; the
-//   pane's port is its `portDessin` or the current port; `RedessinePartition` polls no event.
-//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
-//   height, the second from the view top. `DefilementAutomatique` scrolls through
-//   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
-//   `PointAncrageEvenement`, `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
+//   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
+//   the score overlays and the frame; no bands, background picture, staff colours or background,
+//   header icons, effect curves, overlays, start texts or frame; the selection frame, insertion
+//   preview and playback cursor are not touched; the pane's port is its `portDessin` or the current
+//   port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves
+//   the same way, the first from the bands' height, the second from the view top.
+//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
+//   `EncadreDansZonePartition`, `FlashPictureFinMesure`, `PointAncrageEvenement`,
+//   `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
 void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
   if (doc == nullptr) return;
   if (doc->currentScore != nullptr) RecalculePortees(doc->currentScore);

@@ -23,6 +23,7 @@
 #include "engine/score/Recalcul.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/render/IxelOffscreenStore.h"
 
 using enregistrements::CompteAccepte;
 using enregistrements::Depuis;
@@ -668,6 +669,15 @@ bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioC
   ok = ok && !GetErreurFlux();
   if (ok) doc->fichier.damaged = 0;
   return ok;
+}
+
+// Least form: the preview block read back, null while `MakeNativePreview` writes it empty.
+PortRecord* ReadScorePreviewPicture(const char* path) {
+  Handle block = ReadNativePreview(path);
+  if (block == nullptr) return nullptr;
+  PortRecord* picture = LoadOffscreenFromHandle(block);
+  IxelDisposeHandle(block);
+  return picture;
 }
 
 void CompteTempsUtilisation(DocumentPartition* doc) {

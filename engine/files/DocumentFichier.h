@@ -9,6 +9,8 @@
 #include "engine/score/PorteeOps.h"
 #include "engine/score/ReglagesPage.h"
 
+struct PortRecord;
+
 constexpr int16_t kMaxPartitionsDocument = 1000;  // scores a document record may hold
 
 // A page setup of the document (the five of ChampsFichierDocument::pageSetups).
@@ -52,6 +54,9 @@ bool GetPageSetupDocument(DocumentPartition* doc, int32_t kind, PageSetup* out);
 Handle MakeNativePreview(DocumentPartition* doc, int16_t size);
 // The preview block of a native file of version 39264 or later ('sdat'); null when it has none.
 Handle ReadNativePreview(const char* path);
+// The preview picture stored in a native score file as a new 32-bit offscreen (DisposePort);
+// null for other files or when none is stored.
+PortRecord* ReadScorePreviewPicture(const char* path);
 
 // Adds the time since the last call to the document's usage time, unless the gap is
 // above 179999 ms (the user was away).

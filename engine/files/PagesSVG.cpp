@@ -61,7 +61,7 @@ Handle ExportePagesSVG(DocumentPartition* doc, int16_t first, int16_t last, Rect
       Rect cadre{0, 0, static_cast<int16_t>(hauteur), static_cast<int16_t>(largeur)};
       (*score)->resolutionH = (*score)->resolutionV = kResolutionPages;
       PicHandle image = OpenPicture(&cadre);
-      DessinePage(doc, static_cast<int16_t>(p));
+      DessinePage(doc, static_cast<int16_t>(p), static_cast<int16_t>(p), static_cast<int16_t>(pages));
       if (image) ClosePicture();
       int64_t x = 1000LL * (p - debut);
       Rect place{0, static_cast<int16_t>(x > INT16_MAX ? INT16_MAX : x),

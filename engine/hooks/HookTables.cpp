@@ -29,6 +29,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsVues(),
       TableRappelsSymbolesPortee(),
       TableRappelsLigatures(),
+      TableRappelsDessinPage(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));

@@ -11,6 +11,9 @@
 #include "toolkit/dialogs/IxelDialogs.h"
 
 struct FenetreAutoload;
+struct ItemMiseEnPage;
+struct PageHeader;
+struct PageSetup;
 struct PortRecord;
 
 // ---- Undo steps (engine/editing/EtapesAnnulation)
@@ -312,3 +315,52 @@ struct RappelsLigatures {
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsLigatures(const RappelsLigatures& rappels);
 TableHooks TableRappelsLigatures();
+
+// ---- Page drawing (engine/layout/DessinPages, VuePage)
+// What drawing a page asks of the staff drawing, the texts, links, graphic objects and bands
+// above the layout, and what the page view asks of the drawing primitives and the shell.
+// Defaults draw nothing (the protection check answers "not protected").
+struct RappelsDessinPage {
+  // The staff in its drawing rectangle between two times: mode 0 its content from the
+  // system's first measure, 1 a further staff of a linked group, 2 without its symbols.
+  void (*portee)(PorteeHandle staff, const Rect* clip, int32_t start, int32_t end, int16_t firstMeasure,
+                 bool firstSystem, int16_t mode);
+  // The staff's text blocks only (a line kept for a '$' text).
+  void (*blocsTexte)(PorteeHandle staff, const Rect* clip);
+  // A multi-measure rest between x1 and x2 as a bar or as the rest symbol, showing count + 1.
+  void (*silenceMultiMesures)(PorteeHandle staff, int32_t count, int16_t x1, int16_t x2, bool symbol);
+  void (*liaisonsEnAttente)(PartitionHandle score);
+  // The palette entry of the staff colour for place n of a group, 0 for none.
+  int16_t (*couleurPortee)(PartitionHandle score, int16_t n);
+  // A staff name in its box, with the staff's name style and the line's name attribute.
+  void (*nomPortee)(PorteeHandle staff, const char* name, const Rect* box, bool nameChoice, int16_t attribute);
+  // Page items above the layout: graphic objects, lyrics pages, chord grids, chord-diagram
+  // pages, a staff's chord-grid page.
+  void (*objetPage)(DocumentPartition* doc, int32_t page, const PageSetup* setup, const Rect* drawn, int16_t item);
+  void (*pageParoles)(DocumentPartition* doc, PorteeHandle staff, int16_t page, const Rect* drawn);
+  void (*grilleAccords)(DocumentPartition* doc, const Rect* drawn, const PageSetup* setup);
+  void (*pageDiagrammes)(DocumentPartition* doc, PorteeHandle staff, int16_t page, int16_t count, const Rect* drawn);
+  void (*grillePortee)(DocumentPartition* doc, PorteeHandle staff, const Rect* drawn, const PageSetup* setup);
+  // One band of a system (1 ruler, 2 chord grid, 3 rhythms, 4 accompaniments) in its
+  // rectangle; its height in points, 0 when the score has none.
+  int16_t (*hauteurBande)(DocumentPartition* doc, int16_t band);
+  void (*bande)(DocumentPartition* doc, int16_t band, const Rect* r, int32_t start, int32_t end);
+  // A header or footer band in its box (first: the blank pages before the music; page and
+  // count: the numbering values the page drawing was given; viewPage of viewCount: the page
+  // drawn), and the staves groups' signs and titles of a system.
+  void (*entetePied)(DocumentPartition* doc, const PageHeader* header, int16_t first, int16_t page, int16_t count,
+                     int16_t viewPage, int16_t viewCount, const Rect* box);
+  void (*groupesPortees)(DocumentPartition* doc, const ItemMiseEnPage* system);
+  // The page view: the desk (picture id > 0 tiled from the origin, else the colour), the
+  // document background on a page, the page's control handles and its dimension lines.
+  void (*bureau)(int16_t pictureId, const RGBColor* colour, int16_t h, int16_t v, const Rect* r);
+  void (*fondDocument)(DocumentPartition* doc, const Rect* r);
+  void (*poigneesPage)(DocumentPartition* doc, int32_t page);
+  void (*cotesPage)(DocumentPartition* doc, int32_t page);
+  // The document refuses every output (printing, export); asks no password.
+  bool (*impressionProtegee)(DocumentPartition* doc);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsDessinPage(const RappelsDessinPage& rappels);
+TableHooks TableRappelsDessinPage();
+const RappelsDessinPage& RappelsPage();

@@ -6,5 +6,5 @@
 //   BarGeometry.h CodesEntete.h CoordonneesFenetre.h DessinPages.h DessinVue.h GeometrieMesures.h GeometrieVue.h
 //   Graveur.h GroupesPortees.h ItemsMiseEnPage.h MetriquesPages.h MetriquesVue.h MiseEnPage.h MiseEnPageMesures.h
 //   Miroir.h
-//   ModesVue.h PageLayout.h RectsPortees.h ReglagesGraveur.h Vues.h Zoom.h
+//   ModesVue.h PageLayout.h RectsPortees.h ReglagesGraveur.h VuePage.h Vues.h Zoom.h
 #pragma once

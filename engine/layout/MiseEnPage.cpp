@@ -34,8 +34,6 @@ void RecalculeEspacementGraveur(DocumentPartition* doc) {
 void RecalculeMetriquesPortees(PartitionHandle score) { RecalculeMetriquesVuePortees(score); }
 // Least form: returns the factor, scales nothing.
 float EchelonneMiseEnPage(PartitionHandle, Handle, float facteur) { return facteur; }
-// Least form: do nothing.
-void ActualisePageVue(DocumentPartition*, int32_t) {}
 // Least form: always null (the document has no page-format record yet).
 const void* GetFormatPageDocument(DocumentPartition*) { return nullptr; }
 

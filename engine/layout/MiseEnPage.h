@@ -14,7 +14,6 @@ void RecalculeMetriquesPortees(PartitionHandle score);
 // Lays the document's current score out with its main page setup on its printer's paper.
 void CalculePagination(DocumentPartition* doc);
 float EchelonneMiseEnPage(PartitionHandle score, Handle table, float facteur);
-void ActualisePageVue(DocumentPartition* doc, int32_t flag);
 // The document's page-format record, null when it has none.
 const void* GetFormatPageDocument(DocumentPartition* doc);
 

@@ -76,6 +76,8 @@ void AppliqueZoomMode(PartitionHandle score, DocumentPartition* doc) {
 void InstalleRappelsModesVue(const RappelsModesVue& rappels) {
   InstalleTableHooks(gRappels, rappels, kDefauts);
 }
+void InvalideZoneModesVue(DocumentPartition* doc, uint16_t parts) { gRappels.invalideZone(doc, parts); }
+void RafraichitPalettesModePage(DocumentPartition* doc) { gRappels.palettesModePage(doc); }
 TableHooks TableRappelsModesVue() {
   return {"RappelsModesVue", &gRappels, &kDefauts, sizeof(RappelsModesVue)};
 }

@@ -29,6 +29,10 @@ void BasculeVueMode1(DocumentPartition* doc);
 // Marks the page layout stale and invalidates the score area and the status bar.
 void RedessineDocument(DocumentPartition* doc);
 
+// The shell's invalidation of parts of the score area, and of the "ModePage" and "Edite"
+// palettes.
+void InvalideZoneModesVue(DocumentPartition* doc, uint16_t parts);
+void RafraichitPalettesModePage(DocumentPartition* doc);
 // The process-wide handle switch (on at start); returns the previous value.
 uint8_t SetPoigneesAffichees(uint8_t on);
 // Off with the switch; else on without a score or in the score view, and in the other modes

@@ -134,7 +134,9 @@ namespace {
 bool gChargementSilencieux = false;
 }  // namespace
 
-// Least form: a stored switch, off; no loader sets it yet.
+// Least form: a stored switch, off; the file preview handler sets it around its loads and the
+//   shell's alerts keep quiet while it is on; the progress display is not told.
 bool IsChargementSilencieux() { return gChargementSilencieux; }
-// Least form: a stored switch, off; no loader sets it yet.
+// Least form: a stored switch, off; the file preview handler sets it around its loads and the
+//   shell's alerts keep quiet while it is on; the progress display is not told.
 void SetChargementSilencieux(bool on) { gChargementSilencieux = on; }

@@ -27,6 +27,9 @@ void InitGraphicSetup(GraphicSetup* r) {
   r->MultiBarThickness = 12;
   r->MultiBarOverhang = 8;
   r->StaffLineThickNess = 3;
+  r->StaffEndingLineThickNess = 3;
+  r->StaffRightLineThickNess = 0;
+  r->BreakSymbolThinLineThickNess = 3;
   r->LedgerLineThickNess = 3;
   r->TupletLineThickNess = 2;
 }

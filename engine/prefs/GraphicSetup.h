@@ -32,6 +32,9 @@ struct GraphicSetup {
   int16_t MultiBarThickness;                        // sixteenths of a line spacing
   int16_t MultiBarOverhang;                         // sixteenths of a line spacing, end strokes
   int16_t StaffLineThickNess;
+  int16_t StaffEndingLineThickNess;                 // the line at a system's start, 0 none
+  int16_t StaffRightLineThickNess;                  // the line at a system's end, 0 none
+  int16_t BreakSymbolThinLineThickNess;             // the thin bar line
   int16_t LedgerLineThickNess;
   int16_t TupletLineThickNess;                      // the pen of tuplet brackets
   int16_t BeamLineThickNess;                        // the pen of beam lines, 0 none

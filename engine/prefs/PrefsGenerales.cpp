@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/drawing/IxelPalette.h"
+
 
 namespace {
 uint8_t gMemoireVirtuelle = 0;
@@ -74,6 +76,10 @@ namespace {
 struct PrefsVue {
   bool modePageAdapteDocument = true;
   bool iconeZoomPortee = false;
+  int16_t idPictBureau = 2018;
+  bool couleurBureauPosee = false;  // else palette entry 252
+  RGBColor couleurBureau{};
+  bool materialiserNotesFigees = true;
   int32_t sauvegardes = 0;  // saves asked of WriteSetupTheme
 };
 PrefsVue gPrefsVue;
@@ -85,6 +91,27 @@ void SetModePageAdapteDocument(bool on) { gPrefsVue.modePageAdapteDocument = on;
 // Least form: held in memory with their defaults; not read from or written to the settings files.
 bool IsIconeZoomPortee() { return gPrefsVue.iconeZoomPortee; }
 void SetIconeZoomPortee(bool on) { gPrefsVue.iconeZoomPortee = on; }
+// Least form: held in memory with their defaults; not read from or written to the settings files.
+int16_t IdPictBureau() { return gPrefsVue.idPictBureau; }
+void SetIdPictBureau(int16_t id) { gPrefsVue.idPictBureau = id; }
+// Least form: held in memory with their defaults; not read from or written to the settings files.
+void GetCouleurBureau(RGBColor* out) {
+  if (out == nullptr) return;
+  if (gPrefsVue.couleurBureauPosee) *out = gPrefsVue.couleurBureau;
+  else GetPaletteColor(252, out);
+}
+void SetCouleurBureau(const RGBColor* colour) {
+  if (colour == nullptr) return;
+  gPrefsVue.couleurBureau = *colour;
+  gPrefsVue.couleurBureauPosee = true;
+}
+// Least form: held in memory with their defaults; not read from or written to the settings files.
+bool MaterialiserNotesFigees() { return gPrefsVue.materialiserNotesFigees; }
+bool SetMaterialiserNotesFigees(bool on) {
+  const bool avant = gPrefsVue.materialiserNotesFigees;
+  gPrefsVue.materialiserNotesFigees = on;
+  return avant;
+}
 void ResetPrefsVue() { gPrefsVue = PrefsVue{}; }
 
 // Least form: counts the saves asked; nothing is written to "GENERAL.CFG" (its writer is missing).

@@ -46,6 +46,16 @@ bool ModePageAdapteDocument();
 void SetModePageAdapteDocument(bool on);
 bool IsIconeZoomPortee();
 void SetIconeZoomPortee(bool on);
+// The page view's desk: "idPictBureau", the picture tiled under the pages when above 0
+// (2018), "CouleurBureauRGB", its colour otherwise and the shadows' (palette entry 252);
+// "MaterialiserNotesFigees", frozen notes are marked (on).
+int16_t IdPictBureau();
+void SetIdPictBureau(int16_t id);
+void GetCouleurBureau(RGBColor* out);
+void SetCouleurBureau(const RGBColor* colour);
+bool MaterialiserNotesFigees();
+// Returns the previous setting.
+bool SetMaterialiserNotesFigees(bool on);
 // "LargeurCurseur": width of the playback cursor line in pixels (2).
 int16_t LargeurCurseur();
 // Saves the preferences to "GENERAL.CFG"; the saves asked since the last reset.

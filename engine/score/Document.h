@@ -91,6 +91,7 @@ struct DocumentPartition {
   // page layout
   uint8_t layoutDisabled;        // the page layout is not computed
   uint8_t firstPageOnly;         // the layout stops once two pages exist
+  uint8_t pageDimensions;        // the page view shows the pages' dimension lines
   MetriquesPagesDocument metriquesPages;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/utils/EngineUtils.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/files/FluxMemoire.h"
@@ -125,4 +126,11 @@ bool SetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int
   if (IxelGetHandleSize(h) < taille) return false;
   EvenementsMesure(staff)[garde] = EvenementMesurePortee{letter, first, value, 0};
   return true;
+}
+
+// Least form: hours, minutes and seconds ("1:02:03"); weeks and days are not written.
+void FormatDuration(int32_t seconds, char* dst, size_t size) {
+  if (dst == nullptr || size == 0) return;
+  if (seconds < 0) seconds = 0;
+  std::snprintf(dst, size, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
 }

@@ -5,6 +5,7 @@
 //   Accompagnements.h DialoguesUtilitaires.h
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
@@ -17,6 +18,9 @@ void LibereIndexEvenementsPortee(PorteeHandle staff);
 int16_t GetInterfaceFontNumFixe();
 void DeplacePorteeAccordeons(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
 void GenereAccompagnement(PartitionHandle score, int16_t a, int16_t b);
+
+// A number of seconds as text ("1:02:03"), cut to size bytes.
+void FormatDuration(int32_t seconds, char* dst, size_t size);
 
 // Appends a cleared entry of size bytes to a counted list (made with the tag when null);
 // its index, -1 when memory runs out or the count is full.

@@ -27,10 +27,27 @@ int16_t DefaultChooseFolderDialog(Point, const char*, StandardFileReply* reply, 
   return 0;
 }
 
+int16_t DefaultOpenFileTyped(Point, const char*, StandardFileReply* reply, FileFilterProc, void*,
+                             IxelPreviewProc, uint64_t) {
+  if (reply) std::memset(reply, 0, sizeof *reply);
+  return 0;
+}
+char** DefaultOpenFilesTyped(const char*, const char*, FileFilterProc, void*, IxelPreviewProc, uint64_t) {
+  return nullptr;
+}
+int16_t DefaultSaveFileTyped(const char*, char*, size_t, const char*, StandardFileReply* reply,
+                             IxelPreviewProc, uint64_t) {
+  if (reply) std::memset(reply, 0, sizeof *reply);
+  return 0;
+}
+bool DefaultChooseFolderTyped(const char*, char*, size_t, IxelPreviewProc, uint64_t) { return false; }
+
 constexpr IxelAppHooks kDefaults{DefaultCollapse,       DefaultDebugTrace,
                                  DefaultFillPrintablePage, DefaultDecodeImage,
                                  DefaultVirtualMemory,  DefaultOpenFileDialog,
-                                 DefaultSaveFileDialog, DefaultChooseFolderDialog};
+                                 DefaultSaveFileDialog, DefaultChooseFolderDialog,
+                                 DefaultOpenFileTyped,  DefaultOpenFilesTyped,
+                                 DefaultSaveFileTyped,  DefaultChooseFolderTyped};
 
 IxelAppHooks gHooks = kDefaults;
 
@@ -50,6 +67,10 @@ void InstallIxelHooks(const IxelAppHooks& hooks) {
   gHooks.openFileDialog = Or(hooks.openFileDialog, kDefaults.openFileDialog);
   gHooks.saveFileDialog = Or(hooks.saveFileDialog, kDefaults.saveFileDialog);
   gHooks.chooseFolderDialog = Or(hooks.chooseFolderDialog, kDefaults.chooseFolderDialog);
+  gHooks.openFileTyped = Or(hooks.openFileTyped, kDefaults.openFileTyped);
+  gHooks.openFilesTyped = Or(hooks.openFilesTyped, kDefaults.openFilesTyped);
+  gHooks.saveFileTyped = Or(hooks.saveFileTyped, kDefaults.saveFileTyped);
+  gHooks.chooseFolderTyped = Or(hooks.chooseFolderTyped, kDefaults.chooseFolderTyped);
 }
 
 const IxelAppHooks& IxelHooks() { return gHooks; }

@@ -2,6 +2,9 @@
 // application installs at start-up. Each member left null keeps its default.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/files/IxelFileReply.h"
 
@@ -27,6 +30,22 @@ struct IxelAppHooks {
                             StandardFileReply* reply, FileFilterProc hook, void* data);
   int16_t (*chooseFolderDialog)(Point where, const char* prompt, StandardFileReply* reply,
                                 FileFilterProc hook, void* data);
+  // The forms with a filter string ("|label|patterns|..."), a preview procedure and its value.
+  // The open dialog: the prompt, then '|' and the filter string; the reply's good flag.
+  int16_t (*openFileTyped)(Point where, const char* promptAndFilter, StandardFileReply* reply,
+                           FileFilterProc filter, void* data, IxelPreviewProc preview, uint64_t value);
+  // The several-files dialog: a null-ended block of path blocks, the focused one first; null
+  // when cancelled.
+  char** (*openFilesTyped)(const char* prompt, const char* filterText, FileFilterProc filter, void* data,
+                           IxelPreviewProc preview, uint64_t value);
+  // The save dialog: the name buffer holds the proposed name and receives the chosen one;
+  // the chosen filter's number plus one, confirmed or not.
+  int16_t (*saveFileTyped)(const char* prompt, char* name, size_t nameSize, const char* filterText,
+                           StandardFileReply* reply, IxelPreviewProc preview, uint64_t value);
+  // The choose-folder dialog from the start path (null: the remembered one); the chosen path
+  // into result when it fits whole.
+  bool (*chooseFolderTyped)(const char* startPath, char* result, size_t resultSize, IxelPreviewProc preview,
+                            uint64_t value);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

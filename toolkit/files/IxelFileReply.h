@@ -18,3 +18,8 @@ static_assert(offsetof(StandardFileReply, name) == 10);
 
 // Filter of the open dialog (true keeps the file) and hook of the other dialogs.
 typedef Boolean (*FileFilterProc)(const char* name, void* data);
+
+// The application's preview procedure of the selector's preview pane: (command, path, rect,
+// record, event or point, preview value); true when it handled the command.
+typedef uint8_t (*IxelPreviewProc)(int32_t command, const char* path, const Rect* rect, void* record,
+                                   void* eventOrPoint, uint64_t value);

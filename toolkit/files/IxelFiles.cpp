@@ -585,6 +585,44 @@ int16_t StandardFolderDialog(Point where, const char* prompt, StandardFileReply*
   return 1;
 }
 
+int16_t StandardOpenFile(Point where, const char* promptAndFilter, StandardFileReply* reply, Boolean plain,
+                         FileFilterProc filter, void* filterData, IxelPreviewProc preview, uint64_t value) {
+  if (plain) {
+    filter = nullptr;
+    preview = nullptr;
+  }
+  return IxelHooks().openFileTyped(where, promptAndFilter, reply, filter, filter ? filterData : nullptr, preview,
+                                   preview ? value : 0);
+}
+
+char** StandardOpenFiles(Point, const char* prompt, const char* filterText, Boolean plain, FileFilterProc filter,
+                         void* filterData, IxelPreviewProc preview, uint64_t value) {
+  if (plain || IsKeyCodeDown(kShiftKeyCode)) {
+    filter = nullptr;
+    preview = nullptr;
+  }
+  return IxelHooks().openFilesTyped(prompt, filterText, filter, filter ? filterData : nullptr, preview,
+                                    preview ? value : 0);
+}
+
+void DisposeStandardPaths(char** paths) {
+  if (!paths) return;
+  for (char** p = paths; *p; ++p) IxelDisposePtr(*p);
+  IxelDisposePtr(reinterpret_cast<Ptr>(paths));
+}
+
+int16_t StandardSaveFileTyped(Point, const char* prompt, char* name, size_t nameSize, const char* filterText,
+                              StandardFileReply* reply, Boolean plain, IxelPreviewProc preview, uint64_t value) {
+  if (plain || IsKeyCodeDown(kShiftKeyCode)) preview = nullptr;
+  return IxelHooks().saveFileTyped(prompt, name, nameSize, filterText, reply, preview, preview ? value : 0);
+}
+
+Boolean StandardChooseFolder(const char* startPath, char* result, size_t resultSize, Boolean plain,
+                             IxelPreviewProc preview, uint64_t value) {
+  if (plain || IsKeyCodeDown(kShiftKeyCode)) preview = nullptr;
+  return IxelHooks().chooseFolderTyped(startPath, result, resultSize, preview, preview ? value : 0);
+}
+
 ChosenFolderNames* ChooseFolderSimple(const char* prompt) {
   Rect screen;
   GetScreenRect(&screen);

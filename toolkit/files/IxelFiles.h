@@ -121,6 +121,27 @@ int16_t StandardPutFileDialog(Point where, const char* text, StandardFileReply* 
 int16_t StandardFolderDialog(Point where, const char* prompt, StandardFileReply* reply,
                              Boolean flag, FileFilterProc hook, void* hookData);
 
+// The forms of the application's file dialogs: a filter string ("|label|patterns|..."), a
+// preview procedure and its value. With plain set the selector runs without the caller's
+// procedures; the save, several-files and choose-folder forms drop them while Shift is down too.
+// promptAndFilter: the prompt, then '|' and the filter string. Returns the reply's good flag.
+int16_t StandardOpenFile(Point where, const char* promptAndFilter, StandardFileReply* reply, Boolean plain,
+                         FileFilterProc filter, void* filterData, IxelPreviewProc preview, uint64_t value);
+// A null-ended block of path blocks, the focused one first (DisposeStandardPaths frees it);
+// null when cancelled.
+char** StandardOpenFiles(Point where, const char* prompt, const char* filterText, Boolean plain,
+                         FileFilterProc filter, void* filterData, IxelPreviewProc preview, uint64_t value);
+void DisposeStandardPaths(char** paths);
+// The save dialog: name holds the proposed name and receives the chosen one (a name that does
+// not fit is refused in the dialog); the chosen filter's number plus one, confirmed or not.
+int16_t StandardSaveFileTyped(Point where, const char* prompt, char* name, size_t nameSize,
+                              const char* filterText, StandardFileReply* reply, Boolean plain,
+                              IxelPreviewProc preview, uint64_t value);
+// The choose-folder dialog from startPath (null: the remembered folder); the chosen folder's
+// path into result when it fits whole.
+Boolean StandardChooseFolder(const char* startPath, char* result, size_t resultSize, Boolean plain,
+                             IxelPreviewProc preview, uint64_t value);
+
 // Result of ChooseFolderSimple: a pointer block ('FNms') holding the chosen
 // path (a pointer block 'Nm0s') and a null second field.
 struct ChosenFolderNames {

@@ -8,11 +8,13 @@
 #include <cstring>
 #include <string>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/drawing/ReglagesImpression.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/files/Chargement.h"
 #include "engine/layout/DessinPages.h"
+#include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/Vues.h"
 #include "engine/drawing/Apercus.h"
 #include "engine/score/Document.h"
@@ -190,13 +192,37 @@ TEST(PrintMargins, DragAddsHundredthsOfACentimetre) {
   EXPECT_EQ(m.pair1[0], -40);
 }
 
+// What each page drawn carries of the print state, through the page-object hook.
+std::string gPagesImprimees;
+void NotePageImprimee(DocumentPartition* doc, int32_t page, const PageSetup*, const Rect*, int16_t) {
+  PartitionHandle s = doc->currentScore;
+  char ligne[128];
+  std::snprintf(ligne, sizeof ligne, "view %d page %d printing %d flags %d markers %d %d option %d\n",
+                doc->currentView, page + 1, (*s)->printing, (*s)->displayFlags, doc->markerFlags[0],
+                doc->markerFlags[1], GetOptionDessinGlobale() ? 1 : 0);
+  gPagesImprimees += ligne;
+}
+
 TEST(PrintPages, EveryViewInTurnAndThePrintView) {
   DocumentPartition* doc = CreeDocumentCache();
   ASSERT_NE(doc, nullptr);
+  PartitionHandle score = doc->currentScore;
   doc->currentView = -1;
   doc->views = IxelNewHandleClear(sizeof(VueRecord), FourCC("vues"));
-  (*doc->currentScore)->pageList = IxelNewHandle(0, FourCC("page"));
-  (*doc->currentScore)->displayFlags = 0x07;
+  // Three pages, each with one page object; the views share the layout.
+  LibereMiseEnPage(score);
+  for (int p = 0; p < 3; ++p) {
+    ASSERT_EQ(AjoutePageMiseEnPage(score, nullptr, nullptr), p);
+    ItemMiseEnPage it{};
+    InitItemMiseEnPage(&it);
+    it.kind = ItemObjetGraphique;
+    ASSERT_GE(AjouteItemMiseEnPage(score, p, &it, 0, false), 0);
+  }
+  (*score)->recalcPending = 0;
+  RappelsDessinPage r{};
+  r.objetPage = NotePageImprimee;
+  InstalleRappelsDessinPage(r);
+  (*score)->displayFlags = 0x07;
   doc->markerFlags[0] = 1;
   SetNbPagesVue(-1, 2);
   SetNbPagesVue(0, 3);
@@ -207,29 +233,27 @@ TEST(PrintPages, EveryViewInTurnAndThePrintView) {
   } cas[] = {{1, 2, "view -1 page 1"}, {2, 3, "view -1 page 2"}, {3, 4, "view 0 page 1"},
              {5, -5, "view 0 page 3"}, {6, -5, nullptr}};
   for (const Cas& c : cas) {
-    IxelDrawLogClear();
+    gPagesImprimees.clear();
     EXPECT_EQ(ImprimePagesVues(doc, c.page, 5), c.resultat) << c.page;
-    std::string log = IxelDrawLogText();
     if (c.dessin) {
-      EXPECT_NE(log.find(std::string("DessinePage ") + c.dessin + " printing 1 flags 2 markers 0 0 option 0"),
-                std::string::npos) << log;
+      EXPECT_EQ(gPagesImprimees, std::string(c.dessin) + " printing 1 flags 2 markers 0 0 option 0\n");
     } else {
-      EXPECT_EQ(log, "");
+      EXPECT_EQ(gPagesImprimees, "");
     }
     EXPECT_EQ(doc->currentView, -1);
   }
-  EXPECT_EQ((*doc->currentScore)->displayFlags, 0x07);
-  EXPECT_EQ((*doc->currentScore)->printing, 0);
+  EXPECT_EQ((*score)->displayFlags, 0x07);
+  EXPECT_EQ((*score)->printing, 0);
   EXPECT_EQ(doc->markerFlags[0], 1);
   EXPECT_TRUE(GetOptionDessinGlobale());
 
   doc->printView = 0;
-  IxelDrawLogClear();
-  EXPECT_EQ(ImprimePageVue(doc, 2, 1), 2);
-  EXPECT_NE(std::string(IxelDrawLogText()).find("view 0 page 2"), std::string::npos);
+  gPagesImprimees.clear();
+  EXPECT_EQ(ImprimePageVue(doc, 2, 1), 3);
+  EXPECT_NE(gPagesImprimees.find("view 0 page 2"), std::string::npos);
   EXPECT_EQ(doc->currentView, -1);
-  IxelDisposeHandle((*doc->currentScore)->pageList);
-  (*doc->currentScore)->pageList = nullptr;
+  InstalleRappelsDessinPage(RappelsDessinPage{});
+  LibereMiseEnPage(score);
   LibereVuesDocument(doc);
   FermeDocumentCache(doc);
 }

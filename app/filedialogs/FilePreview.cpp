@@ -1,0 +1,329 @@
+#include "app/filedialogs/FilePreview.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/prefs/PrefsDialoguesFichiers.h"
+#include "dialogs/selector/SelectorSidebar.h"
+#include "dialogs/selector/SelectorViews.h"
+#include "engine/files/Chargement.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/FichiersApplication.h"
+#include "engine/files/OrdreLecture.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/Playback.h"
+#include "engine/playback/TempsLecture.h"
+#include "engine/prefs/FormatDate.h"
+#include "engine/score/Document.h"
+#include "engine/utils/EngineUtils.h"
+#include "player/EmbeddedPlayer.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/render/IxelComposite.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+constexpr int16_t kLanguageFrench = 0;
+constexpr int16_t kLanguageEnglish = 1;
+constexpr int16_t kLanguageTimeFirst = 8;
+constexpr int16_t kSmallestIcon = 17;
+constexpr int32_t kPlayTail = 250;  // ms added to the end time of a played preview
+constexpr Rect kIconPage = {0, 0, 2000, 1000};
+
+struct PreviewGlobals {
+  Handle savedPlayer;  // 'pnst': the player's state as the selector opened
+  bool scoreLoaded;
+  char helpSite[256];
+};
+constexpr const char* kDefaultHelpSite = "https://www.tessaro.app";
+PreviewGlobals gPreview = {};
+
+int32_t Height(const Rect& r) { return r.bottom - r.top; }
+
+// A file that may be loaded for a preview: a regular file (never a FIFO or a device) of at
+// most kLargestPreviewedFile bytes.
+bool LoadableFile(const char* path) {
+  if (!path || !*path || !IsRegularFile(path)) return false;
+  const int32_t size = GetFileSizeByPath(path);
+  return size >= 0 && size <= kLargestPreviewedFile;
+}
+
+// A hidden document holding the score, read silently; null when it cannot be read.
+DocumentPartition* LoadHiddenScore(const char* path) {
+  if (!LoadableFile(path)) return nullptr;
+  DocumentPartition* doc = CreeDocumentCache();
+  if (!doc) return nullptr;
+  const bool quiet = IsChargementSilencieux();
+  SetChargementSilencieux(true);
+  const bool ok = OnLoadSimple(doc, path, false, kFichierInconnu, nullptr, false) && doc->currentScore;
+  SetChargementSilencieux(quiet);
+  if (!ok) {
+    FermeDocumentCache(doc);
+    return nullptr;
+  }
+  return doc;
+}
+
+uint8_t EntryChosen(const char* path, const Rect* rect) {
+  gPreview.scoreLoaded = false;
+  // Files the crash-safe list banned are never loaded again; the one loading stays marked
+  // until it is done, so that a crash bans it at the next start.
+  if (!LoadableFile(path) || IsInCrashSafeList(path)) return 0;
+  const bool quiet = IsChargementSilencieux();
+  SetChargementSilencieux(true);
+  const bool wasPlaying = GetEmbeddedPlayer()->playing != 0;
+  uint8_t handled = 0;
+  if (IsPreviewableScore(path)) {
+    PlayerSetFrame(rect);
+    RemoveFromCrashSafeList(path);
+    gPreview.scoreLoaded = PlayerLoadFile(path, true);
+    DeleteCrashSafeFile();
+    if (gPreview.scoreLoaded && wasPlaying) PlayerTogglePlay();
+    handled = gPreview.scoreLoaded ? 1 : 0;
+  } else {
+    StoppeLecture(0, 0);
+    PlayerUnload();
+  }
+  SetChargementSilencieux(quiet);
+  return handled;
+}
+
+uint8_t DrawPane(const Rect* rect) {
+  if (!rect) return 0;
+  PlayerSetFrame(rect);
+  if (!gPreview.scoreLoaded) {
+    EraseRect(rect);
+    return 0;
+  }
+  PlugInDoDraw();
+  FrameRect(rect);
+  return 1;
+}
+
+uint8_t FileIcon(const char* path, const Rect* rect) {
+  if (!rect || !IsPreviewableScore(path) || Height(*rect) < kSmallestIcon) return 0;
+  if (PortRecord* stored = ReadScorePreviewPicture(path)) {
+    ForeColor(33);
+    BackColor(30);
+    const Rect source = stored->portRect;
+    CopyBitsAlpha(stored, &source, rect, 255);
+    DisposePort(stored);
+    return 1;
+  }
+  if (!GetPrefsDialoguesFichiers().renderedIcons) return 0;
+  DocumentPartition* doc = LoadHiddenScore(path);
+  if (!doc) return 0;
+  WindowPtr front = FrontWindow();
+  doc->printablePage = kIconPage;
+  PicHandle page = RendPageDocumentCache(doc, 1, 0);
+  if (page) {
+    DrawPicture(page, rect);
+    KillPicture(page);
+  }
+  RGBForeColor24(0x808080);
+  FrameRect(rect);
+  FermeDocumentCache(doc);
+  if (front && front != FrontWindow()) IxelSelectWindow(front);
+  return 1;
+}
+
+uint8_t DurationText(const char* path, void* record) {
+  if (!record || !GetPrefsDialoguesFichiers().durationText || !IsPreviewableScore(path)) return 0;
+  DocumentPartition* doc = LoadHiddenScore(path);
+  if (!doc) return 0;
+  PartitionHandle score = doc->currentScore;
+  const int32_t ms = TicksEnMillisecondes(score, GetTempsFinPartition(score), 1);
+  FermeDocumentCache(doc);
+  char text[64];
+  FormatDuration(ms / 1000, text, sizeof text);
+  const int32_t n = static_cast<int32_t>(strlen(text)) + 1;
+  Ptr block = IxelNewPtr(n, FourCC("fdfd"));
+  if (!block) return 0;
+  memcpy(block, text, static_cast<size_t>(n));
+  char** information = static_cast<char**>(record);
+  IxelDisposePtr(*information);
+  *information = block;
+  return 1;
+}
+
+// Adds the folder a getter makes current; the current folder is kept.
+void AddApplicationFolder(OSErr (*enter)()) {
+  char here[kIxelPathBufferSize] = "";
+  const bool known = GetCurrentFolderPath(here) != 0;
+  char path[kIxelPathBufferSize] = "";
+  if (enter() == noErr && GetCurrentFolderPath(path)) AddSidebarFolderRow(path);
+  if (known) ChangeToFolderPath(here);
+}
+
+// The $ codes of the template as the date formatter's conversions.
+void TemplateToFormat(const char* source, char* dst, size_t size) {
+  size_t n = 0;
+  for (const char* p = source; *p && n + 3 < size; ++p) {
+    if (*p == '%') {
+      dst[n++] = '%';
+      dst[n++] = '%';
+    } else if (*p == '$' && p[1] && strchr("AeBbmYyHMS", p[1])) {
+      dst[n++] = '%';
+      dst[n++] = p[1] == 'e' ? 'd' : p[1];
+      ++p;
+    } else {
+      dst[n++] = *p;
+    }
+  }
+  dst[n] = 0;
+}
+
+uint8_t FormatListDate(void* record) {
+  if (!record) return 0;
+  SelectorDateRequest* request = static_cast<SelectorDateRequest*>(record);
+  char pattern[128];
+  PreviewDateTemplate(request->style, request->withTime != 0, LangueProgramme, pattern, sizeof pattern);
+  char format[256];
+  TemplateToFormat(pattern, format, sizeof format);
+  FormateDate(request->time, format, LangueProgramme, request->text, static_cast<int32_t>(sizeof request->text));
+  return 1;
+}
+
+void SavePlayer() {
+  if (gPreview.savedPlayer) IxelDisposeHandle(gPreview.savedPlayer);
+  gPreview.savedPlayer = IxelNewHandle(static_cast<int32_t>(sizeof(EmbeddedPlayer)), FourCC("pnst"));
+  if (gPreview.savedPlayer) memcpy(*gPreview.savedPlayer, GetEmbeddedPlayer(), sizeof(EmbeddedPlayer));
+  // The saved copy owns the score loaded elsewhere until it is put back.
+  memset(GetEmbeddedPlayer(), 0, sizeof(EmbeddedPlayer));
+  PlayerInit(FrontWindow());
+}
+
+void RestorePlayer() {
+  StoppeLecture(0, 0);
+  PlayerUnload();
+  if (gPreview.savedPlayer) {
+    memcpy(GetEmbeddedPlayer(), *gPreview.savedPlayer, sizeof(EmbeddedPlayer));
+    gPreview.savedPlayer = IxelDisposeHandle(gPreview.savedPlayer);
+  }
+  gPreview.scoreLoaded = false;
+}
+
+}  // namespace
+
+bool IsPreviewableScore(const char* name) {
+  static const char* const kKinds[] = {"xml", "mxl", "musicxml", "mod", "s3m", "mid",
+                                       "kar", "cmf", "abc",      "bak", "vor", "mus"};
+  if (!name) return false;
+  for (const char* kind : kKinds)
+    if (HasExtension(name, kind)) return true;
+  return false;
+}
+
+void PreviewDateTemplate(int32_t style, bool withTime, int16_t language, char* dst, size_t size) {
+  if (!dst || size == 0) return;
+  const char* date = style == 4 ? "$A $e $B $Y" : style == 2 ? "$e $b $Y" : style == 1 ? "$e/$m/$y" : "";
+  if (!withTime)
+    snprintf(dst, size, "%s", date);
+  else if (language == kLanguageEnglish)
+    snprintf(dst, size, "%s at $H:$M:$S", date);
+  else if (language == kLanguageFrench)
+    snprintf(dst, size, "%s a $H:$M:$S", date);
+  else if (language == kLanguageTimeFirst)
+    snprintf(dst, size, "$H:$M:$S %s", date);
+  else
+    snprintf(dst, size, "%s $H:$M:$S", date);
+}
+
+void SelectorHelpAddress(int16_t language, char* dst, size_t size) {
+  if (!dst || size == 0) return;
+  const char* site = gPreview.helpSite[0] ? gPreview.helpSite : kDefaultHelpSite;
+  snprintf(dst, size, "%s/resources/docs/tessaro/%s/selector.htm", site,
+           language == kLanguageFrench ? "francais" : "english");
+}
+
+void SetHelpSiteAddress(const char* address) {
+  // Only an http(s) address reaches the opener.
+  const bool web = address && (strncmp(address, "https://", 8) == 0 || strncmp(address, "http://", 7) == 0);
+  snprintf(gPreview.helpSite, sizeof gPreview.helpSite, "%s", web ? address : "");
+}
+
+uint8_t FilePreviewEntry(int32_t command, const char* path, const Rect* rect, void* record, void* eventOrPoint,
+                         uint64_t value) {
+  switch (command) {
+    case 0:
+      if (record) *static_cast<int16_t*>(record) = 1;
+      SavePlayer();
+      gPreview.scoreLoaded = false;
+      return 1;
+    case 1:
+      if (record) *static_cast<int32_t*>(record) = kPreviewPaneLimit;
+      return 1;
+    default:
+      return VectKelvoFilePreview(command, path, rect, record, eventOrPoint, value);
+  }
+}
+
+uint8_t VectKelvoFilePreview(int32_t command, const char* path, const Rect* rect, void* record,
+                             void* eventOrPoint, uint64_t) {
+  EmbeddedPlayer* player = GetEmbeddedPlayer();
+  switch (command) {
+    case 2:
+      return EntryChosen(path, rect);
+    case 3:
+      return DrawPane(rect);
+    case 4:
+      return FileIcon(path, rect);
+    case 5:
+      return DurationText(path, record);
+    case 6:
+      AddApplicationFolder(VaDossierDemos);
+      AddApplicationFolder(VaDossierModeles);
+      AddApplicationFolder(VaDossierReglagesUtilisateur);
+      return 1;
+    case 7: {
+      char address[512];
+      SelectorHelpAddress(LangueProgramme, address, sizeof address);
+      OpenURL(address);
+      return 1;
+    }
+    case 8:
+      if (eventOrPoint && gPreview.scoreLoaded) PlayerClick(*static_cast<const Point*>(eventOrPoint));
+      return 1;
+    case 9:
+      return 0;
+    case 10:
+      if (gPreview.scoreLoaded) PlayerTogglePlay();
+      return 1;
+    case 11:
+      if (player->playing) ChangePositionLecteur(player->document);
+      return 1;
+    case 12:
+      if (gPreview.scoreLoaded && record) *static_cast<int64_t*>(record) = PlayerEndTimeMs() + kPlayTail;
+      return 1;
+    case 13:
+      PlayerIdle();
+      return 1;
+    case 14:
+      return FormatListDate(record);
+    case 15:
+      RestorePlayer();
+      return 1;
+    default:
+      IxelErreur("VectKelvoFilePreview : unknown command");
+      return 0;
+  }
+}
+
+int32_t ResetFilePreview() {
+  if (gPreview.savedPlayer) IxelDisposeHandle(gPreview.savedPlayer);
+  gPreview = {};
+  return 0;
+}

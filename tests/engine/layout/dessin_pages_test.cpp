@@ -1,0 +1,225 @@
+// Drawing one page of the layout: page numbering, the staves of a system, multi-measure
+// rests, system lines with mirroring, and protected documents on the output paths.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/DessinPages.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Document.h"
+#include "support/DrawingPort.h"
+#include "support/ScoreFixture.h"
+#include "toolkit/drawing/IxelPorts.h"
+
+namespace {
+
+struct Trace {
+  std::vector<int32_t> objets;         // page of each page object drawn
+  int32_t portees = 0, blocs = 0;
+  std::vector<std::pair<int32_t, bool>> silences;  // count, symbol form
+  bool protege = false;
+};
+Trace gTrace;
+
+void InstalleTrace() {
+  gTrace = Trace{};
+  RappelsDessinPage r{};
+  r.objetPage = [](DocumentPartition*, int32_t page, const PageSetup*, const Rect*, int16_t) {
+    gTrace.objets.push_back(page);
+  };
+  r.portee = [](PorteeHandle, const Rect*, int32_t, int32_t, int16_t, bool, int16_t) { ++gTrace.portees; };
+  r.blocsTexte = [](PorteeHandle, const Rect*) { ++gTrace.blocs; };
+  r.silenceMultiMesures = [](PorteeHandle, int32_t count, int16_t, int16_t, bool symbol) {
+    gTrace.silences.push_back({count, symbol});
+  };
+  r.impressionProtegee = [](DocumentPartition*) { return gTrace.protege; };
+  InstalleRappelsDessinPage(r);
+}
+
+// Dark enough to be ink.
+bool Encre(PortRecord* port, int x, int y) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(port->drawBase) + y * port->rowBytes + x * 4;
+  return p[0] + p[1] + p[2] < 200;
+}
+
+class DessinPages : public ScoreFixture {
+ protected:
+  DocumentPartition doc{};
+  PorteeHandle staff = nullptr;
+  void SetUp() override {
+    MakeScore(6);
+    MesuresRegulieres(6);
+    (*score)->resolutionH = 72;
+    doc.currentScore = score;
+    (*score)->document = &doc;
+    staff = AddStaff();
+    (*staff)->shown = 1;
+    InstalleTrace();
+  }
+  void TearDown() override {
+    InstalleRappelsDessinPage(RappelsDessinPage{});
+    LibereMiseEnPage(score);
+    ResetZoomGlobals();
+    ScoreFixture::TearDown();
+  }
+  // n pages with one page object each.
+  void PagesAvecObjet(int n) {
+    LibereMiseEnPage(score);
+    for (int p = 0; p < n; ++p) {
+      ASSERT_EQ(AjoutePageMiseEnPage(score, nullptr, nullptr), p);
+      ItemMiseEnPage it{};
+      InitItemMiseEnPage(&it);
+      it.kind = ItemObjetGraphique;
+      ASSERT_GE(AjouteItemMiseEnPage(score, p, &it, 0, false), 0);
+    }
+    (*score)->recalcPending = 0;
+  }
+  // One page holding a system of bars first..end-1 at (100, 50)-(160, 450) with `lines`
+  // staff lines of staff 0.
+  void PageSysteme(int16_t first, int16_t end, int lines, bool dollar) {
+    LibereMiseEnPage(score);
+    Rect imprimable{0, 0, 800, 600};
+    ASSERT_EQ(AjoutePageMiseEnPage(score, nullptr, &imprimable), 0);
+    ItemMiseEnPage it{};
+    InitItemMiseEnPage(&it);
+    it.kind = ItemSysteme;
+    it.firstMeasure = first;
+    it.endMeasure = end;
+    std::vector<LignePorteeMiseEnPage> l(static_cast<size_t>(lines));
+    for (int i = 0; i < lines; ++i) {
+      l[i].staff = 0;
+      l[i].height = 30;
+      l[i].dollarOnly = dollar;
+      l[i].displayArea = Rect{static_cast<int16_t>(100 + 30 * i), 50, static_cast<int16_t>(130 + 30 * i), 450};
+    }
+    it.staffLines = IxelNewHandle(static_cast<int32_t>(lines * sizeof(LignePorteeMiseEnPage)), FourCC("mpor"));
+    std::memcpy(*it.staffLines, l.data(), l.size() * sizeof(LignePorteeMiseEnPage));
+    ASSERT_GE(AjouteItemMiseEnPage(score, 0, &it, 0, false), 0);
+    IxelDisposeHandle(it.staffLines);
+    ItemMiseEnPage* placed = GetItemPage(score, 0, 0);
+    placed->displayFrame = placed->unmirroredFrame = Rect{100, 50, static_cast<int16_t>(100 + 30 * lines), 450};
+    EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, 0);
+    e->drawnPage = e->drawnPrintable = Rect{0, 0, 480, 500};
+    (*score)->recalcPending = 0;
+  }
+};
+
+TEST_F(DessinPages, NextPageNumberOrMinusTheCountAndNothingOutsideTheLayout) {
+  PagesAvecObjet(3);
+  struct Cas {
+    int16_t n;
+    int32_t resultat;
+    int32_t dessinee;  // page drawn, -1 none
+  } cas[] = {{1, 2, 0}, {2, 3, 1}, {3, -3, 2}, {0, -3, -1}, {4, -3, -1}, {9999, -3, -1}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.n);
+    gTrace.objets.clear();
+    EXPECT_EQ(DessinePage(&doc, c.n, c.n, 3), c.resultat);
+    if (c.dessinee < 0) EXPECT_TRUE(gTrace.objets.empty());
+    else EXPECT_EQ(gTrace.objets, std::vector<int32_t>{c.dessinee});
+  }
+}
+
+TEST_F(DessinPages, PageModesShowOnlyThePageDrawn) {
+  PagesAvecObjet(3);
+  (*score)->viewKind = 2;
+  DessinePage(&doc, 2, 2, 3);
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(GetEntreeMiseEnPage(score, p)->shown, p == 1 ? 1 : 0) << p;
+}
+
+TEST_F(DessinPages, DollarOnlyLinesDrawTheirTextBlocksAndTheSystemLines) {
+  testsupport::CurrentDrawingPort port(500, 300);
+  SetZoomResolution(72);
+  struct Cas {
+    bool dollar;
+    int32_t portees, blocs;
+  } cas[] = {{true, 0, 2}, {false, 2, 0}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.dollar);
+    PageSysteme(0, 2, 2, c.dollar);
+    gTrace = Trace{};
+    EraseRect(&port.get()->portRect);
+    DessinePage(&doc, 1, 1, 1);
+    EXPECT_EQ(gTrace.portees, c.portees);
+    EXPECT_EQ(gTrace.blocs, c.blocs);
+    EXPECT_TRUE(Encre(port.get(), 50, 140));  // the start line
+  }
+}
+
+TEST_F(DessinPages, MirroredPagesDrawTheStartLineAtTheRightEdge) {
+  testsupport::CurrentDrawingPort port(500, 300);
+  SetZoomResolution(72);
+  PageSysteme(0, 2, 1, false);
+  (*score)->viewKind = 1;
+  for (uint8_t miroir : {0, 1}) {
+    SCOPED_TRACE(miroir);
+    (*score)->horizontalMirror = miroir;
+    EraseRect(&port.get()->portRect);
+    DessinePage(&doc, 1, 1, 1);
+    EXPECT_EQ(Encre(port.get(), 449, 115), miroir == 1);
+    EXPECT_EQ(Encre(port.get(), 50, 115), miroir == 0);
+    EXPECT_FALSE(IsDessinMiroir());
+  }
+}
+
+TEST_F(DessinPages, MultiRestsPassTheCountedBarsOfTheirRun) {
+  PageSysteme(0, 5, 1, false);
+  EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, 0);
+  static PageSetup ps;
+  InitReglagesPage(&ps, 0);
+  e->pageSetup = &ps;
+  struct Cas {
+    int32_t etat;
+    uint8_t bits;
+    int32_t compte;  // -1 nothing drawn
+    bool symbole;
+  } cas[] = {{2, MultiRestBar, 3, false}, {3, MultiRepeatBar, 4, true}, {2, MultiRepeatBar, -1, false},
+             {2, 0, -1, false}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.etat * 10 + c.bits);
+    ps.multiRest = c.bits;
+    // Bar 0 opens a run over bars 0-4; bar 1 is not counted.
+    for (int m = 0; m < 5; ++m) {
+      Mesure(score, m).invisible = m == 0 ? c.etat : 1;
+      Mesure(score, m).IsIgnoredForNumbering = m == 1;
+    }
+    gTrace.silences.clear();
+    DessinePage(&doc, 1, 1, 1);
+    if (c.compte < 0) {
+      EXPECT_TRUE(gTrace.silences.empty());
+    } else {
+      ASSERT_EQ(gTrace.silences.size(), 1u);
+      EXPECT_EQ(gTrace.silences[0].first, c.compte);
+      EXPECT_EQ(gTrace.silences[0].second, c.symbole);
+    }
+  }
+}
+
+TEST_F(DessinPages, ProtectedDocumentsGiveNoOutputPage) {
+  PagesAvecObjet(2);
+  gTrace.protege = true;
+  struct Cas {
+    const char* entree;
+    int32_t mode;
+    bool rendu;  // through the output callback
+    bool dessine;
+  } cas[] = {{"page view", 1, false, true}, {"mode 2", 2, false, false}, {"callback", 1, true, false},
+             {"callback in mode 2", 2, true, false}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.entree);
+    (*score)->viewKind = c.mode;
+    gTrace.objets.clear();
+    const int32_t r = c.rendu ? DessinePageRendu(&doc, nullptr, nullptr, 0, 1, 2, nullptr) : DessinePage(&doc, 1, 1, 2);
+    EXPECT_EQ(r, c.dessine ? 2 : -2);
+    EXPECT_EQ(gTrace.objets.empty(), !c.dessine);
+  }
+  EXPECT_EQ((*score)->printing, 0);
+}
+
+}  // namespace
