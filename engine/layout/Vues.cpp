@@ -491,24 +491,34 @@ void AppliqueEntreesPorteesVue(DocumentPartition* doc, int16_t n) {
   VueRecord* v = GetViewRecord(doc, n);
   PartitionHandle score = Score(doc);
   if (v == nullptr || v->staffEntries == nullptr || score == nullptr) return;
+  // The layout is recomputed only when a staff changes (views that share it keep it).
+  bool change = false;
+  auto montre = [&](PorteeHandle staff, bool shown) {
+    if (((*staff)->hidden == 0) != shown) change = true;
+    SetPorteeAffichee(staff, shown ? 1 : 0);
+  };
   for (int16_t i = 0; i < NbPortees(score); ++i) {
     PorteeHandle staff = (*score)->staves[i];
     if (!EstTete(staff)) {
-      if (i > 0) SetPorteeAffichee(staff, (*(*score)->staves[i - 1])->hidden ? 0 : 1);
+      if (i > 0) montre(staff, (*(*score)->staves[i - 1])->hidden == 0);
       continue;
     }
     int16_t k = EntreeParId(v, (*staff)->id);
-    SetPorteeAffichee(staff, k >= 0 ? 1 : 0);
+    montre(staff, k >= 0);
     if (k < 0) continue;
     const EntreePorteeVue& e = Entrees(v)[k];
-    if (v->SpecificFinePosition)
+    if (v->SpecificFinePosition) {
       (*staff)->eventTable = Remplace((*staff)->eventTable, IxelHandToHand(e.finePositions, FourCC("avp1")));
+      change = true;
+    }
     if (v->SpecificStaffAppearance) {
       ApparencePortee a = Entrees(v)[k].appearance;
       RestaureApparencePortee(staff, &a);
       gRappels.hauteursParoles(staff);
+      change = true;
     }
   }
+  if (!change) return;
   Observateurs().lignesParolesACompter(score);
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
 }
@@ -722,6 +732,7 @@ void RestaureCategories(DocumentPartition* doc, int16_t n) {
     if (score != nullptr && s->barTable != nullptr) {
       RestaureTableMesuresVue(doc, s == g ? int16_t{-1} : n);
       RenumeroteMesures(score);
+      InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
     }
   }
   if (score != nullptr) {
@@ -737,10 +748,12 @@ void RestaureCategories(DocumentPartition* doc, int16_t n) {
 
 void OnViewChange(DocumentPartition* doc, int16_t n, int16_t refresh) {
   if (doc == nullptr) return;
-  PartitionHandle score = Score(doc);
-  if (score != nullptr) Observateurs().debutBlocageMaj(score);
   int16_t courante = doc->currentView;
   if (n >= CountViews(doc)) n = -1;
+  // Showing the view already shown, without a refresh, changes nothing (and keeps the layout).
+  if (n == courante && !refresh) return;
+  PartitionHandle score = Score(doc);
+  if (score != nullptr) Observateurs().debutBlocageMaj(score);
   // Without views the general view is the only state: saving it only to restore it would
   // change nothing.
   bool vues = CountViews(doc) > 0;
