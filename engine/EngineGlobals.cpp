@@ -1,6 +1,7 @@
 #include "engine/EngineGlobals.h"
 
 #include "engine/drawing/Curseurs.h"
+#include "engine/drawing/SignesGroupes.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/EnregistrementsNatifs.h"
@@ -8,6 +9,7 @@
 #include "engine/files/FluxMemoire.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/DessinPages.h"
+#include "engine/layout/EchellesPages.h"
 #include "engine/layout/Graveur.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
@@ -34,6 +36,7 @@ int32_t ResetEngineGlobals() {
   SetChargementSilencieux(false);
   ResetServicesDialogues();
   ResetMiseEnPage();
+  ResetEchellesPages();
   ResetDessinPages();
   SetAppActive(true);
   SetReecritureClicContenu(nullptr);
@@ -46,5 +49,6 @@ int32_t ResetEngineGlobals() {
   ResetReglagesGraveurDefaut();
   ResetGraphicSetup();
   ResetDessinSymboles();
+  ResetSignesGroupes();
   return 0;
 }

@@ -28,6 +28,7 @@
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/drawing/Fonds.h"
+#include "engine/drawing/SignesGroupes.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/links/DessinLiaisons.h"
 #include "engine/stafftypes/DessinPortees.h"
@@ -122,6 +123,7 @@ void InstalleRappelsDessinPageShell() {
   };
   page.fondDocument = [](DocumentPartition* doc, const Rect* r) { RemplitFondDocument(doc, r->left, r->top, r); };
   page.impressionProtegee = [](DocumentPartition* doc) { return IsImpressionProtegee(doc, false); };
+  page.groupesPortees = DessineGroupesPortees;
   InstalleRappelsDessinPage(page);
 }
 

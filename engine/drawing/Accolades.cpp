@@ -120,6 +120,7 @@ int16_t GetEspacementPointsGravure() { return gEspacement; }
 
 void DessineAccolade(const Rect* r, int16_t size, int16_t bulge) { Accolade(r, size, bulge, false); }
 void DessineAccoladeDroite(const Rect* r, int16_t size, int16_t bulge) { Accolade(r, size, bulge, true); }
+void DessineAccoladeVerticale(const Rect* r, int16_t size) { Accolade(r, std::max<int16_t>(size, 1), 0, false); }
 
 Rect BarreAccoladeGroupe(const Rect* in, bool top, bool bottom, int16_t c) {
   Rect r = *in;
@@ -219,10 +220,10 @@ void AccoladeHorizontale(const Rect* r, int32_t milieu) {
 }  // namespace
 
 // Least form: two curves meeting at the middle of the long side; the music font's brace glyphs are
-//   not used. `DessineAccoladeVerticale` is missing.
+//   not used.
 void DessineAccoladeHorizontale(const Rect* r, int16_t size) { AccoladeHorizontale(r, std::max<int16_t>(size, 1)); }
 // Least form: two curves meeting at the middle of the long side; the music font's brace glyphs are
-//   not used. `DessineAccoladeVerticale` is missing.
+//   not used.
 void DessineAccoladeGroupeHorizontale(const Rect* r, int16_t, int16_t, int16_t thickness, int16_t) {
   AccoladeHorizontale(r, std::max<int16_t>(thickness, 2));
 }

@@ -14,6 +14,9 @@ int16_t GetEspacementPointsGravure();
 
 void DessineAccolade(const Rect* r, int16_t size, int16_t bulge);
 void DessineAccoladeDroite(const Rect* r, int16_t size, int16_t bulge);
+// The brace of a page graphic object, tip in the middle of the left side; size: the stroke
+// width in the middle.
+void DessineAccoladeVerticale(const Rect* r, int16_t size);
 void DessineAccoladeGroupe(const Rect* r, bool topHook, bool bottomHook, int16_t scale, int16_t hook);
 void DessineCrochetGroupeDroite(const Rect* r, bool topHook, bool bottomHook, int16_t scale, int16_t hook);
 void DessineCrochetDroit(const Rect* r);

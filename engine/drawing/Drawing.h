@@ -4,12 +4,13 @@
 // are internal to it.
 //
 // Public headers of engine/drawing/:
-//   Accolades.h Accompagnements.h ApercuInsertion.h BoutonsDialogue.h CadresPortees.h Courbes.h
+//   Accolades.h Accompagnements.h ApercuInsertion.h BoutonsDialogue.h CadreSelection.h CadresPortees.h Courbes.h
 //   Curseurs.h DessinEffets.h DessinMiroir.h DessinPartition.h DessinPictures.h Ecrans.h Epellation.h Fonds.h
+//   FormesTournees.h
 //   NombresTuplets.h RegionsTemps.h
 //   GrilleAccords.h Images.h
 //   ImagesAnciennes.h JeuPictures.h JeuxCaracteres.h LibellesPlages.h LignesTexte.h
-//   MenusTemporaires.h MesureTexte.h Nuances.h ObjetGraphique.h Offscreens.h Poignees.h
-//   PoliceMusicale.h Potards.h PrimitivesPortee.h RapportPolices.h ReglagesImpression.h
+//   MenusTemporaires.h MesureTexte.h NomsPorteesPage.h Nuances.h ObjetGraphique.h Offscreens.h Poignees.h
+//   PoliceMusicale.h Potards.h PrimitivesPortee.h RapportPolices.h ReglagesImpression.h SignesGroupes.h
 //   TempsAudio.h TextesDessin.h ZonePartition.h
 #pragma once

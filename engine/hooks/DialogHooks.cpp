@@ -8,6 +8,7 @@ int16_t SansEdition(const DialogueTexteStyle*, TERec**, int16_t*) { return 2; }
 bool SansObjet(DocumentPartition*, int32_t) { return false; }
 bool SansValeur(int16_t, int16_t*) { return false; }
 bool SansEffet(PartitionHandle, Handle, int32_t) { return false; }
+bool SansTitres(DocumentPartition*, int16_t) { return false; }
 
 const DialogHooks kDefauts = {
     .styleTexte = SansStyle,
@@ -16,6 +17,7 @@ const DialogHooks kDefauts = {
     .objetGraphique = SansObjet,
     .valeurCourte = SansValeur,
     .effetFX = SansEffet,
+    .titresGroupe = SansTitres,
 };
 
 DialogHooks gHooks = kDefauts;

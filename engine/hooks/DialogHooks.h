@@ -27,6 +27,8 @@ struct DialogHooks {
   bool (*valeurCourte)(int16_t prompt, int16_t* value) = nullptr;
   // The effects dialog (DialogueEffetFX).
   bool (*effetFX)(PartitionHandle score, Handle list, int32_t n) = nullptr;
+  // The titles dialog of a staves group (DialogueTitresGroupe): applies the titles; true when confirmed.
+  bool (*titresGroupe)(DocumentPartition* doc, int16_t group) = nullptr;
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

@@ -10,6 +10,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/MetriquesVue.h"
 #include "engine/layout/Miroir.h"
+#include "engine/layout/RecherchesPages.h"
 #include "engine/layout/Zoom.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Document.h"
@@ -133,33 +134,16 @@ bool TrouveLigneAuPoint(PartitionHandle score, PointPartition p, LigneVue* out) 
   return staff >= 0 && TrouveLigneMesure(score, staff, PixelToBarIndex(score, p.x), out);
 }
 
-// Least form: the shown page whose drawn rectangle holds the window point, its system whose
-// drawn frame holds h and v, and in it the line under v; between lines, the one below with
-// `lower`, else the one above. Mode 2 asks for the system only.
-bool GetPositionPage(PartitionHandle score, int32_t h, int32_t v, int32_t mode, LigneVue* out) {
-  const int32_t p = PageMontreeAuPoint(score, h, v);
-  if (p >= 0) {
-    for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
-      const ItemMiseEnPage* it = GetItemPage(score, p, i);
-      const Rect& f = it->displayFrame;
-      if (it->kind != ItemSysteme || h < f.left || h >= f.right || v < f.top || v >= f.bottom) continue;
-      *out = LigneVue{p, it, nullptr};
-      if (mode == 2) return true;
-      const LignePorteeMiseEnPage* dessus = nullptr;
-      for (int32_t l = 0; l < NbLignesItem(it); ++l) {
-        const LignePorteeMiseEnPage* ln = GetLigneItem(it, l);
-        if (v >= ln->displayArea.top && v < ln->displayArea.bottom) {
-          out->ligne = ln;
-          return true;
-        }
-        if (ln->displayArea.bottom <= v) dessus = ln;
-        if (ln->displayArea.top > v && out->ligne == nullptr && mode == 4) out->ligne = ln;
-      }
-      if (out->ligne == nullptr) out->ligne = dessus;
-      return out->ligne != nullptr;
-    }
-  }
-  return false;
+// The system (mode 2) or the staff line (modes 3 and 4) of the page layout under the window point.
+bool LigneAuPointPage(DocumentPartition* doc, int32_t h, int32_t v, int32_t mode, LigneVue* out) {
+  PositionMiseEnPage pos{};
+  const int32_t point = PackePointFenetre(static_cast<int16_t>(std::clamp(h, -32768, 32767)),
+                                          static_cast<int16_t>(std::clamp(v, -32768, 32767)));
+  if (!GetPositionPageType(doc, point, mode == 2 ? static_cast<int32_t>(ItemSysteme) : -1, &pos, mode)) return false;
+  const ItemMiseEnPage* it = GetItemPage(Score(doc), pos.page, pos.item);
+  if (it == nullptr) return false;
+  *out = LigneVue{pos.page, it, pos.staffLine >= 0 ? GetLigneItem(it, pos.staffLine) : nullptr};
+  return mode == 2 || out->ligne != nullptr;
 }
 
 // Every system of the shown pages under the window point whose drawn frame spans h.
@@ -290,7 +274,7 @@ bool WindowXToScoreX(DocumentPartition* doc, int32_t point, PointPartition* out)
   }
   *out = PointPartition{-1, -1};
   LigneVue l;
-  if (!GetPositionPage(score, h, v + 20, 2, &l)) return false;
+  if (!LigneAuPointPage(doc, h, v + 20, 2, &l)) return false;
   const int32_t debut = GetXDebutMesure(score, l.item->firstMeasure);
   const int32_t c = IsDessinMiroir() ? l.item->displayFrame.right - h - debut : h + debut - l.item->displayFrame.left;
   out->x = PageModeX(score, c);
@@ -307,7 +291,7 @@ bool PointToScorePosition32(DocumentPartition* doc, int32_t point, PointPartitio
     return true;
   }
   LigneVue l;
-  if (!GetPositionPage(score, h, v, lower ? 4 : 3, &l)) return false;
+  if (!LigneAuPointPage(doc, h, v, lower ? 4 : 3, &l)) return false;
   PorteeHandle staff = PorteeN(score, l.ligne->staff);
   if (staff == nullptr) return false;
   Rect r = l.ligne->displayArea;

@@ -3,16 +3,27 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/RecherchesPages.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TimeModel.h"
 
 
-// No page objects are laid out yet.
-// Least form: finds nothing (no page layout).
-bool FindPageObjectAtPoint(DocumentPartition*, Point, int32_t, ObjetPage*, int32_t) {
-  return false;
+// `kind` is the lookup mode of GetPositionPage (4: the staff line, moving between staves).
+bool FindPageObjectAtPoint(DocumentPartition* doc, Point where, int32_t, ObjetPage* out, int32_t kind) {
+  PositionMiseEnPage pos{};
+  if (!GetPositionPage(doc, PackePointFenetre(where.h, where.v), &pos, kind)) return false;
+  if (kind >= 3 && pos.staffLine < 0) return false;
+  if (out != nullptr) {
+    const ItemMiseEnPage* it = GetItemPage(doc->currentScore, pos.page, pos.item);
+    const Rect& r = pos.staffLine >= 0 ? pos.ligne.displayArea : (it != nullptr ? it->displayFrame : Rect{});
+    out->kind = static_cast<int16_t>(it != nullptr ? it->kind : 0);
+    out->staffIndex = pos.staffLine >= 0 ? pos.ligne.staff : -1;
+    out->index = pos.item;
+    out->bounds = LongRect{r.left, r.right, r.top, r.bottom};
+  }
+  return true;
 }
 
 bool PointToStaffTime(DocumentPartition* doc, int32_t x, int32_t y, PositionPortee* out, void*) {

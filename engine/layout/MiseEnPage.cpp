@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/layout/EchellesPages.h"
 #include "engine/layout/Graveur.h"
 #include "engine/layout/MiseEnPageMesures.h"
 #include "engine/layout/PageLayout.h"
@@ -32,8 +33,9 @@ void RecalculeEspacementGraveur(DocumentPartition* doc) {
   if (doc != nullptr) RecalculeEspacementGraveurPartition(doc->currentScore);
 }
 void RecalculeMetriquesPortees(PartitionHandle score) { RecalculeMetriquesVuePortees(score); }
-// Least form: returns the factor, scales nothing.
-float EchelonneMiseEnPage(PartitionHandle, Handle, float facteur) { return facteur; }
+float EchelonneMiseEnPage(PartitionHandle score, Handle table, float facteur) {
+  return EchelleMesures(score, table, facteur);
+}
 // Least form: always null (the document has no page-format record yet).
 const void* GetFormatPageDocument(DocumentPartition*) { return nullptr; }
 

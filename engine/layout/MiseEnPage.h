@@ -13,6 +13,7 @@ void RecalculeEspacementGraveur(DocumentPartition* doc);
 void RecalculeMetriquesPortees(PartitionHandle score);
 // Lays the document's current score out with its main page setup on its printer's paper.
 void CalculePagination(DocumentPartition* doc);
+// EchelleMesures under the name the model's observer table gives it.
 float EchelonneMiseEnPage(PartitionHandle score, Handle table, float facteur);
 // The document's page-format record, null when it has none.
 const void* GetFormatPageDocument(DocumentPartition* doc);

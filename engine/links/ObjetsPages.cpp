@@ -162,7 +162,7 @@ void DessineForme(const ObjetGraphiquePage* o, const Rect* R) {
     case 14: DessineCourbe(R->left, R->top, cx, R->bottom, R->right, R->top, bouts, milieu); break;
     case 15: DessineCourbe(R->right, R->top, R->left, cy, R->right, R->bottom, bouts, milieu); break;
     case 16: DessineCourbe(R->left, R->top, R->right, cy, R->left, R->bottom, bouts, milieu); break;
-    case 17: DessineAccolade(R, static_cast<int16_t>(DocToScreen(o->thickness * 4)), 0); break;
+    case 17: DessineAccoladeVerticale(R, static_cast<int16_t>(DocToScreen(o->thickness * 4))); break;
     case 18: DessineAccoladeGroupe(R, true, true, f, static_cast<int16_t>(DocToScreen(o->thickness * 4))); break;
     case 19: DessineAccoladeHorizontale(R, static_cast<int16_t>(DocToScreen(o->thickness * 4))); break;
     case 20: DessineAccoladeGroupeHorizontale(R, 1, 1, f, static_cast<int16_t>(DocToScreen(o->thickness * 4))); break;

@@ -14,3 +14,9 @@ bool IsShiftDownOrForced() {
 
 // Least form: the keyboard's Shift bits or the forced switch; no score tool sets the switch yet.
 void SetShiftForce(bool on) { gShiftForce = on; }
+
+// Least form: the keyboard's Option bits; no preference disables the option key yet.
+bool IsOptionDownIfEnabled() {
+  // Left (0x800) or right (0x4000) Option.
+  return (GetCurrentKeyModifiers() & 0x4800) != 0;
+}

@@ -5,3 +5,5 @@
 bool IsShiftDownOrForced();
 // A score tool forces the Shift state on (true) or gives it back to the keyboard.
 void SetShiftForce(bool on);
+// True when the option key is down and its use is enabled.
+bool IsOptionDownIfEnabled();

@@ -32,9 +32,12 @@ void InitGraphicSetup(GraphicSetup* r) {
   r->BreakSymbolThinLineThickNess = 3;
   r->LedgerLineThickNess = 3;
   r->TupletLineThickNess = 2;
+  r->BraceWidth = 30;
+  r->BracketWidth = 10;
+  r->BracketEdgeOffset = 4;
 }
 
-// Least form: only the fields the staff symbols read, at their defaults; scores keep no record of their own and nothing is read from or written to files.
+// Least form: only the fields the staff symbols and group signs read, at their defaults; scores keep no record of their own and nothing is read from or written to files.
 GraphicSetup* GetGraphicSetupCourant() { return &gCourant; }
 
 void ResetGraphicSetup() { InitGraphicSetup(&gCourant); }

@@ -38,6 +38,10 @@ struct GraphicSetup {
   int16_t LedgerLineThickNess;
   int16_t TupletLineThickNess;                      // the pen of tuplet brackets
   int16_t BeamLineThickNess;                        // the pen of beam lines, 0 none
+  int16_t BraceWidth;                               // staves-group brace
+  int16_t BraceCenterOffset;
+  int16_t BracketWidth;                             // staves-group bracket
+  int16_t BracketEdgeOffset;
 };
 
 // The current copy that the drawing reads; a score's values are copied in before it is drawn.

@@ -141,6 +141,10 @@ TEST_F(Recalcul, PageLayoutCopiesTheKind3TableIntoTheViewsTable) {
   // The layout itself is held back: the kind-3 table stays the one made here.
   doc.layoutDisabled = 1;
   (*score)->document = &doc;
+  // A document scale of 1 in every mode: the copies keep the positions they were given.
+  doc.metriquesPages.echellePage = 1.0f;
+  (*score)->resolutionH = 72;
+  (*score)->resolutionV = 72;
   Handle page = IxelHandToHand((*score)->measureTables[0], FourCC("test"));
   (*score)->measureTables[3] = page;
   struct Cas {
