@@ -29,6 +29,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsVues(),
       TableRappelsSymbolesPortee(),
       TableRappelsLigatures(),
+      TableRappelsDessinPortee(),
       TableRappelsDessinPage(),
   };
   if (tables != nullptr) *tables = kTables;
