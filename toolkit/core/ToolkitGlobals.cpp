@@ -3,8 +3,7 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/cursors/IxelCursors.h"
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
-#include "toolkit/drawing/IxelDrawLog.h"
-#include "toolkit/drawing/IxelTextMode.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -25,8 +24,7 @@ int32_t ResetToolkitGlobals() {
   ResetEmbeddedState();
   ResetTimerTasks();
   ResetEventState();
-  ResetTextModeState();
-  ResetDrawLog();
+  ResetDrawingState();
   ResetCursorState();
   ResetFolderChoices();
   ResetMenuState();

@@ -5,6 +5,16 @@
 
 #include "toolkit/drawing/IxelPorts.h"
 
+// Each drawing file's process-wide settings back as at start (called by ResetDrawingState).
+void ResetRasterState();
+void ResetCopyBufferCache();
+void ResetDisplayScaleState();
+void ResetPaletteState();
+void ResetTextStateSettings();
+void ResetFloatTextState();
+void ResetFloatPictureState();
+void ResetPortPixelsState();
+
 // True when a drawing call goes to the record of drawing calls: no current port, a
 // picture being recorded, or the trace on.
 bool CallIsRecorded();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/digest/IxelDigest.h"
 #include "toolkit/drawing/CopyBitsInternal.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
@@ -808,6 +809,12 @@ int16_t PrepareMaskedCopyBuffers(const BitMap* src, const BitMap* mask, const Re
 }
 
 BlockCache* GetCopyBitsCache() { return gCache; }
+
+// The cache goes with its limits; the next copy makes it again.
+void ResetCopyBufferCache() {
+  if (gCache) DisposeBlockCache(gCache);
+  gCache = nullptr;
+}
 
 void SetCopyBitsCacheLimits(int32_t byteLimit, int32_t entryLimit) {
   if (gCache) SetBlockCacheLimits(gCache, byteLimit, entryLimit);

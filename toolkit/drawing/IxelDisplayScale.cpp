@@ -1,5 +1,6 @@
 #include "toolkit/drawing/IxelDisplayScale.h"
 
+#include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -88,6 +89,11 @@ void ScalePointByPort(const PortRecord* port, int16_t* h, int16_t* v) {
 }
 
 void SetRescaleHook(RescaleHook hook) { gHook = hook; }
+
+void ResetDisplayScaleState() {
+  gSetting = 0;
+  gHook = nullptr;
+}
 
 void RescaleAllWindows() {
   PortRecord* saved = CurrentPort();

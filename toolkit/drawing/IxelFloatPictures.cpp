@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/compress/IxelDataCodecs.h"
 #include "toolkit/drawing/FloatPicturesInternal.h"
 #include "toolkit/drawing/IxelCopyBits.h"
@@ -366,6 +367,12 @@ float Bounded(double v) {
   return static_cast<float>(v);
 }
 }  // namespace
+
+void ResetFloatPictureState() {
+  gSizeLimit = 0x7FFF0000;
+  gWriteFailed = false;
+  gLastOverflow = false;
+}
 
 int32_t SetFloatPictureSizeLimit(int32_t bytes) {
   int32_t old = gSizeLimit;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatPictures.h"
@@ -110,6 +111,11 @@ void DrawByteRuns(PortRecord* p, const char* bytes, int32_t length) {
   }
 }
 }  // namespace
+
+void ResetFloatTextState() {
+  gTabInterval = 16.0f;
+  IxelSetTabTable(0, nullptr);
+}
 
 float IxelSetTabInterval(float interval) {
   float previous = gTabInterval;

@@ -5,12 +5,16 @@
 
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/DrawingInternal.h"
+#include "toolkit/drawing/IxelBitmapFonts.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelStartupMessage.h"
+#include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -141,6 +145,20 @@ const Rect* IxelGetDesktopRect() {
   GDHandle device = IxelGetDeviceList();
   if (device) UnionRect(&gDesktop, &(*device)->rect, &gDesktop);
   return &gDesktop;
+}
+
+void ResetDrawingState() {
+  ResetRasterState();
+  ResetCopyBufferCache();
+  ResetDisplayScaleState();
+  ResetPaletteState();
+  ResetTextStateSettings();
+  ResetFloatTextState();
+  ResetFloatPictureState();
+  ResetPortPixelsState();
+  ResetBitmapFontCache();
+  ResetTextModeState();
+  ResetDrawLog();
 }
 
 void ResetScreenRects() {

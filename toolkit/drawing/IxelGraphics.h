@@ -39,6 +39,11 @@ const Rect* GetMainScreenRect();
 void GetFrontWindowScreenRect(Rect* out);
 const Rect* IxelGetDesktopRect();
 void ResetScreenRects();
+// The drawing modules' process-wide settings and caches back as at start (copy switches,
+// resampling and bitmap-font caches, display scale and its hook, palette mode, text state,
+// tab stops, picture limits, highlight colour, text mode, draw log). The graphics device,
+// its screens and the current port stay: the display connection keeps them.
+void ResetDrawingState();
 void GetScreenRectAt(int16_t h, int16_t v, Rect* out);
 
 // 1 when an event was returned, 0 on time-out; with a mouse region, the mouse inside

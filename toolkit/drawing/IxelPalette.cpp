@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -71,6 +72,12 @@ void PaletteBackColor(int16_t n) {
 }
 
 int16_t GetLastPaletteForeColor() { return gLastPaletteFore; }
+
+void ResetPaletteState() {
+  gLastPaletteFore = 0;
+  gDarkSetting = 0xFFFF;
+  gThemeDark = 0xFFFF;
+}
 
 int16_t FindPaletteIndex(const RGBColor* c) {
   if (!c) return -1;

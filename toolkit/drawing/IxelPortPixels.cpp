@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -10,7 +11,8 @@
 #include "toolkit/platform/IxelPortStore.h"
 
 namespace {
-RGBColor gHilite = {0x0000, 0xF000, 0x8000};
+constexpr RGBColor kDefaultHilite = {0x0000, 0xF000, 0x8000};
+RGBColor gHilite = kDefaultHilite;
 
 // The store of the current port seen from drawBase, in device pixels.
 struct Store {
@@ -311,6 +313,8 @@ void MovePortRow(int16_t x1, int16_t y, int16_t x2, int16_t dx, int16_t dy) {
 void LMGetHiliteRGB(RGBColor* out) {
   if (out) *out = gHilite;
 }
+
+void ResetPortPixelsState() { gHilite = kDefaultHilite; }
 
 void LMSetHiliteRGB(const RGBColor* color) {
   if (color) gHilite = *color;

@@ -385,6 +385,14 @@ int16_t GetCPixel(int16_t h, int16_t v, RGBColor* out) {
 
 void SetCPixel(int16_t, int16_t, const RGBColor*) {}
 
+void ResetRasterState() {
+  gClipDirty = false;
+  gInvalidationEnabled = true;
+  gHighlightByte = 0x80;
+  gPictureDrawing = false;
+  gCopySwitchA = gCopySwitchB = true;
+}
+
 void SetPictureDrawingFlag(Boolean flag) { gPictureDrawing = flag; }
 Boolean GetPictureDrawingFlag() { return gPictureDrawing; }
 void SetCopySwitchA(Boolean flag) { gCopySwitchA = flag; }

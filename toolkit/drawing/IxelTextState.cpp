@@ -1,5 +1,6 @@
 #include "toolkit/drawing/IxelTextState.h"
 
+#include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/drawing/IxelBitmapFonts.h"
 
 #include <cstdio>
@@ -215,6 +216,13 @@ uint16_t GetSystemFontNum() {
 }
 
 void ResetSystemFontNum() { gSystemFont[0] = gSystemFont[1] = 0; }
+
+void ResetTextStateSettings() {
+  gTextHScale = 0;
+  gLoose = LooseTextState{};
+  ResetSystemFontNum();
+  CachedTextFont = -1;
+}
 
 void SaveTextState(TextStateRecord* out) {
   if (out == nullptr) return;
