@@ -810,6 +810,8 @@ void GetColorPickerItemRect(int16_t item, Rect* out) {
   *out = gPicker.items[item].rect;
 }
 
+void ResetColorPickerState() { SetColorPickerInputSource(nullptr, nullptr); }
+
 void SetColorPickerInputSource(ColorPickerInputSource source, void* user) {
   gSource = source;
   gSourceUser = user;

@@ -27,3 +27,5 @@ Boolean ColorPickerDialog(int16_t v, int16_t h, const char* title, const RGBColo
 // polls read. Null for none.
 typedef void (*ColorPickerInputSource)(void* user);
 void SetColorPickerInputSource(ColorPickerInputSource source, void* user);
+// No input source.
+void ResetColorPickerState();

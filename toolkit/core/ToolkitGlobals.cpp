@@ -1,30 +1,36 @@
 #include "toolkit/core/ToolkitGlobals.h"
 
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/colorpicker/IxelColorPicker.h"
 #include "toolkit/cursors/IxelCursors.h"
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/lists/IxelLists.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/namedpictures/IxelNamedPictures.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/platform/IxelFreeTypeText.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/scrap/IxelScrap.h"
+#include "toolkit/strings/IxelStrings.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/windows/IxelEmbedded.h"
 
-// Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
-//   tasks, events, text mode, typing, text measuring, draw log, cursors, temporary folder, menu
-//   choice, scrap, standard pictures; the engine's stream versions, memory streams, damaged-read
-//   flag and temporary files); the caches (fonts, colours, copy buffers, bitmap fonts), the display
-//   scale, the application hooks and most engine modules keep their globals without a reset.
+// What stays on purpose: the display connection with its windows, screens and loaded faces, the
+// folder table, the loaded fonts and the current theme with its palette mode (set up once by a
+// program), the application hooks (test programs install them once), and the
+// scratch buffers of the rasterizers (reused, no settings in them).
 int32_t ResetToolkitGlobals() {
   ResetEmbeddedState();
   ResetTimerTasks();
+  ResetPlatformTimes();
   ResetEventState();
   ResetDrawingState();
+  ResetFreeTypeTextState();
   ResetCursorState();
   ResetFolderChoices();
   ResetMenuState();
@@ -33,6 +39,10 @@ int32_t ResetToolkitGlobals() {
   ResetTypingState();
   ResetTextMeasureSettings();
   ResetDialogHelpers();
+  ResetDialogState();
+  ResetListState();
+  ResetStringsState();
+  ResetColorPickerState();
   ResetNamedPictures();
   // Last: the other modules may have released blocks that held the memory mode.
   ResetMemoryState();

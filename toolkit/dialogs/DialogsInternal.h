@@ -85,3 +85,7 @@ struct StandardAlertLayout {
 struct CFStringRecord;
 void LayoutStandardAlert(WindowPtr parent, CFStringRecord* message, CFStringRecord* explanation,
                          CFStringRecord* const buttons[3], StandardAlertLayout* out);
+
+// Each dialog file's settings back as at start (called by ResetDialogState).
+void ResetModalDialogState();
+void ResetStandardAlertState();

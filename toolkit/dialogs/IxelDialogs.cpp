@@ -1233,6 +1233,16 @@ struct PortBeforeDialog {
 PortBeforeDialog gPortsBefore[16];
 }  // namespace
 
+void ResetDialogState() {
+  std::memset(gParamTexts, 0, sizeof gParamTexts);
+  gRightToLeft = false;
+  gOutsideClick = DefaultOutsideClickSound;
+  gPlacementWindow = nullptr;
+  gPlacementH = gPlacementV = 0;
+  ResetModalDialogState();
+  ResetStandardAlertState();
+}
+
 DialogPtr IxelNewDialog(int16_t id) {
   DialogPtr d = GetNewDialog(id, nullptr, kInFront);
   if (d == nullptr) return nullptr;

@@ -91,6 +91,10 @@ DialogPtr GetNewDialog(int16_t dlogId, void* storage, WindowPtr behind);
 void CloseDialog(DialogPtr dialog);
 void DisposeDialog(DialogPtr dialog);
 void InitDialogs();
+// The Dialog Manager's settings back as at start: no parameter texts, left-to-right, the
+// default outside-click sound, no placement window, no modal event source, missing alerts
+// not reported, no alert timeout. Open dialogs stay.
+void ResetDialogState();
 void SetDialogOutsideClickProc(DialogOutsideClickProc proc);
 DialogOutsideClickProc GetDialogOutsideClickProc();
 void DefaultOutsideClickSound();

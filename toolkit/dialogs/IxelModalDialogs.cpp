@@ -172,6 +172,12 @@ void ModalDialog(ModalFilterProc filterProc, int16_t* itemOut) {
 
 void SetReportMissingAlerts(Boolean on) { gReportMissingAlerts = on; }
 
+void ResetModalDialogState() {
+  gSource = nullptr;
+  gSourceUser = nullptr;
+  gReportMissingAlerts = false;
+}
+
 int16_t RunAlert(int16_t alrtId, ModalFilterProc filterProc, int16_t iconKind) {
   Handle h = GetResource(FourCC("ALRT"), alrtId);
   AlrtTemplate t;

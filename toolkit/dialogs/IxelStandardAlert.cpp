@@ -215,6 +215,7 @@ const char* SystemIconSuffix(int16_t kind) {
 int16_t AlertTypeIconKind(int16_t alertType) { return alertType >= 0 && alertType <= 2 ? alertType : 1; }
 
 void SetAlertTimeout(uint32_t ticks) { gAlertTimeout = ticks; }
+void ResetStandardAlertState() { gAlertTimeout = 0; }
 uint32_t GetAlertTimeout() { return gAlertTimeout; }
 
 void FitRectInRect(const Rect* bounds, const Rect* source, Boolean allowEnlarge, Rect* out) {

@@ -9,11 +9,11 @@
 void ResetRasterState();
 void ResetCopyBufferCache();
 void ResetDisplayScaleState();
-void ResetPaletteState();
 void ResetTextStateSettings();
 void ResetFloatTextState();
 void ResetFloatPictureState();
 void ResetPortPixelsState();
+void ResetBitmapFontState();
 
 // True when a drawing call goes to the record of drawing calls: no current port, a
 // picture being recorded, or the trace on.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -310,6 +311,17 @@ const BitmapFontHeader* CurrentBitmapFont() { return gCurrent.key.resId >= 0 ? &
 void ResetBitmapFontCache() {
   ForgetStrikes();
   InitGlyphCache();
+}
+
+// No strike and no glyph cache: the next glyph makes the cache again.
+void ResetBitmapFontState() {
+  ForgetStrikes();
+  if (gCache != nullptr) {
+    GlyphCacheEntry* e = Entries();
+    for (int32_t i = 0; i < gCacheCount; i++) IxelDisposeHandle(e[i].image);
+    gCache = IxelDisposeHandle(gCache);
+  }
+  gCacheCount = gCacheBytes = gCacheMaxCount = gCacheMaxBytes = 0;
 }
 
 void ReleaseBitmapFonts() {

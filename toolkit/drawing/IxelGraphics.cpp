@@ -6,7 +6,6 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/DrawingInternal.h"
-#include "toolkit/drawing/IxelBitmapFonts.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -151,12 +150,11 @@ void ResetDrawingState() {
   ResetRasterState();
   ResetCopyBufferCache();
   ResetDisplayScaleState();
-  ResetPaletteState();
   ResetTextStateSettings();
   ResetFloatTextState();
   ResetFloatPictureState();
   ResetPortPixelsState();
-  ResetBitmapFontCache();
+  ResetBitmapFontState();
   ResetTextModeState();
   ResetDrawLog();
 }

@@ -40,9 +40,9 @@ void GetFrontWindowScreenRect(Rect* out);
 const Rect* IxelGetDesktopRect();
 void ResetScreenRects();
 // The drawing modules' process-wide settings and caches back as at start (copy switches,
-// resampling and bitmap-font caches, display scale and its hook, palette mode, text state,
-// tab stops, picture limits, highlight colour, text mode, draw log). The graphics device,
-// its screens and the current port stay: the display connection keeps them.
+// resampling and bitmap-font caches, display scale and its hook, text state, tab stops,
+// picture limits, highlight colour, text mode, draw log). The graphics device, its screens,
+// the current port and the palette mode (taken from the theme when it loads) stay.
 void ResetDrawingState();
 void GetScreenRectAt(int16_t h, int16_t v, Rect* out);
 

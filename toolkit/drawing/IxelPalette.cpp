@@ -73,12 +73,6 @@ void PaletteBackColor(int16_t n) {
 
 int16_t GetLastPaletteForeColor() { return gLastPaletteFore; }
 
-void ResetPaletteState() {
-  gLastPaletteFore = 0;
-  gDarkSetting = 0xFFFF;
-  gThemeDark = 0xFFFF;
-}
-
 int16_t FindPaletteIndex(const RGBColor* c) {
   if (!c) return -1;
   for (int32_t i = 0; i < 256; ++i) {

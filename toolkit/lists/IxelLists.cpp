@@ -1051,6 +1051,12 @@ void ixel_vectList(int16_t message, Boolean selected, Rect* rect, uint32_t, int1
   if (selected) HiliteRect(rect);
 }
 
+void ResetListState() {
+  gHiliteColor = 0;
+  gTextColor = 0;
+  gClickedList = nullptr;
+}
+
 uint32_t SetListHiliteColor24(uint32_t color) {
   uint32_t previous = gHiliteColor;
   gHiliteColor = color;

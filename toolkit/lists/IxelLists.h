@@ -126,6 +126,8 @@ void ixel_vectList(int16_t message, Boolean selected, Rect* rect, uint32_t cell,
 
 // Colours shared by every list (0xRRGGBB; 0 selects the default).
 uint32_t SetListHiliteColor24(uint32_t color);
+// The highlight and text colours back to those of the theme; no list tracked.
+void ResetListState();
 void GetListHiliteColor(RGBColor* out);
 void ApplyListHiliteBackColor();
 uint32_t SetListTextColor24(uint32_t color);

@@ -371,6 +371,7 @@ bool SetMemoryMode(int32_t mode) {
 void ResetMemoryState() {
   SetMemoryMode(0);
   SetAllocationFailure(0);
+  SetMemoryFailureReport(true);
   ClearMemError();
 }
 

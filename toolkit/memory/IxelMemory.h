@@ -31,7 +31,8 @@ MasterPointerTable* FirstMasterPointerTable();
 // Changes only while no block of the current mode is alive; returns false when refused.
 bool SetMemoryMode(int32_t mode);
 int32_t GetMemoryMode();
-// The plain mode when no block holds the current one, no failing allocations, no error.
+// The plain mode when no block holds the current one, no failing allocations, failures
+// reported, no error.
 void ResetMemoryState();
 
 // Test hook: the nth next system allocation attempt of the memory services fails,

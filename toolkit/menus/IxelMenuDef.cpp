@@ -346,3 +346,5 @@ void CalcMenuSizeWithFont(MenuRef menu, int16_t font, int16_t style, float size)
     MeasureItem(menu, it, font < 0 ? 0 : font, style, size);
   CalcMenuSize(menu);
 }
+
+void ResetMenuDefState() { gMenuHit = 0; }

@@ -125,3 +125,10 @@ int32_t PopUpMenuSelect(MenuRef menu, int16_t top, int16_t left, int16_t item) {
   SetLastChoiceMenu(keep);
   return result;
 }
+
+void ResetMenuSelectState() {
+  gScript = nullptr;
+  gScriptUser = nullptr;
+  gScriptItem = nullptr;
+  gScriptItemUser = nullptr;
+}

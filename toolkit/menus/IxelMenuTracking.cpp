@@ -618,3 +618,11 @@ Boolean DoContextualEditMenu(DialogRecord* dialog, int32_t point) {
   }
   return 1;
 }
+
+void ResetMenuTrackingState() {
+  gTrack = TrackingState{};
+  gAutomaticItems = false;
+  gKeyTablePass = false;
+  gInput = nullptr;
+  gInputUser = nullptr;
+}

@@ -348,6 +348,9 @@ int16_t GetHilitedMenuTitle() { return gChoice.hilited; }
 void ResetMenuState() {
   gChoice = MenuChoiceState{};
   SetShowMenuMnemonics(false);
+  ResetMenuDefState();
+  ResetMenuSelectState();
+  ResetMenuTrackingState();
 }
 
 void SetMenuChoice(int32_t choice) { gChoice.menuChoice = choice; }

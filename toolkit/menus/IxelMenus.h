@@ -91,7 +91,8 @@ MenuRef GetMenuListEntry(int16_t index);  // 0-based over both parts
 void HiliteMenu(int16_t id);
 void HiliteMenuTitle(int16_t id);
 int16_t GetHilitedMenuTitle();
-// No title highlighted, no choice, no tracking, no mnemonics shown; the menus stay.
+// No title highlighted, no choice, no tracking or tracking input, no pop-up scripts, no
+// mnemonics shown; the menus stay.
 void ResetMenuState();
 // Regular menu whose items 3 to 5 carry 'X', 'C' and 'V' (the first plain 'X' decides).
 bool FindEditMenu(int16_t* id);

@@ -23,3 +23,8 @@ int32_t CountItemImages();
 void SetMenuTracking(bool on);
 int16_t GetLastChoiceMenu();
 void SetLastChoiceMenu(int16_t id);
+
+// Each menu file's process-wide state back as at start (called by ResetMenuState).
+void ResetMenuDefState();
+void ResetMenuSelectState();
+void ResetMenuTrackingState();

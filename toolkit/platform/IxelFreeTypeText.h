@@ -37,3 +37,6 @@ Boolean GetPreciseWidthsDefaultFlag();
 // Glyph cache statistics since the last reset: look-ups and hits of the image cache.
 void GetFreeTypeGlyphCacheStats(uint64_t* lookups, uint64_t* hits);
 void ResetGlyphCacheStats();
+// The glyph caches emptied, their counts zero, widths not precise by default; the loaded
+// faces stay.
+void ResetFreeTypeTextState();

@@ -167,6 +167,11 @@ void SetHighlightColor(const RGBColor* color) {
   if (color != nullptr) gHighlight = *color;
 }
 
+void ResetStringsState() {
+  gHighlight = RGBColor{0x0000, 0xF000, 0x8000};
+  gAuxValue = 3;
+}
+
 uint16_t GetToolkitAuxValue() { return gAuxValue; }
 void SetToolkitAuxValue(uint16_t value) { gAuxValue = value; }
 

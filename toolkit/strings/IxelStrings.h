@@ -45,6 +45,9 @@ void GetHighlightColor(RGBColor* color);
 void SetHighlightColor(const RGBColor* color);
 uint16_t GetToolkitAuxValue();
 void SetToolkitAuxValue(uint16_t value);
+// The highlight colour and the auxiliary value back as at start; the application's file
+// name, set once at start, stays.
+void ResetStringsState();
 
 // Draws the theme backdrop again when the display window exists.
 void RedrawThemeBackdrop(void* ignored);

@@ -727,3 +727,9 @@ void GetFreeTypeGlyphCacheStats(uint64_t* lookups, uint64_t* hits) {
   if (hits) *hits = gImageHits;
 }
 void ResetGlyphCacheStats() { gImageLookups = gImageHits = 0; }
+
+void ResetFreeTypeTextState() {
+  FlushFreeTypeCaches();
+  ResetGlyphCacheStats();
+  gPreciseDefault = false;
+}
