@@ -298,7 +298,7 @@ char* RemplaceCodesEntete(DocumentPartition* doc, const char* text, int16_t firs
           if (doc == nullptr) {
             r.Piece("Piano", 5);
           } else if (doc->currentView != 0) {
-            GetNomVue(doc, doc->currentView, tampon);
+            GetNomVue(doc, doc->currentView, tampon, sizeof tampon);
             r.Piece(tampon, strnlen(tampon, sizeof tampon - 1));
           }
           ++p;

@@ -16,8 +16,8 @@ int32_t NbRecords(DocumentPartition* doc) {
 }  // namespace
 
 // Least form: "???" for every id (views carry no names yet).
-void GetNomVue(DocumentPartition*, int32_t, char* out) {
-  if (out != nullptr) std::snprintf(out, 256, "%s", "???");
+void GetNomVue(DocumentPartition*, int32_t, char* out, int32_t size) {
+  if (out != nullptr && size > 0) std::snprintf(out, static_cast<size_t>(size), "%s", "???");
 }
 
 // Least form: views are bare records of a measure table and its count in the document's view handle
