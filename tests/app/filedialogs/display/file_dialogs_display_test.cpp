@@ -15,11 +15,13 @@
 #include "dialogs/selector/SelectorViews.h"
 #include "engine/files/Chargement.h"
 #include "engine/paths/Dossiers.h"
+#include "player/EmbeddedPlayer.h"
 #include "support/Display.h"
 #include "support/DisplayWindow.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelEvents.h"
@@ -37,9 +39,6 @@ bool AnyScore(DocumentPartition*, FILE*) { return true; }
 // The dialog's window: 1000 x 400 at (100, 100) with the preview pane, in icon view.
 constexpr int16_t kLeft = 100, kTop = 100, kWidth = 1000, kHeight = 400;
 
-Point Middle(const Rect& r) {
-  return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
-}
 
 // A click at a global point, the button held a moment.
 void ClickGlobal(Point global) {
@@ -61,6 +60,17 @@ Point FrontDialogButton(int16_t item) {
   GetDialogItem(reinterpret_cast<DialogPtr>(front), item, &kind, &handle, &r);
   return Point{static_cast<int16_t>(front->port.globalOrigin.v + (r.top + r.bottom) / 2),
                static_cast<int16_t>(front->port.globalOrigin.h + (r.left + r.right) / 2)};
+}
+
+// Whether the running save dialog's Save button is dimmed.
+bool SaveButtonDimmed() {
+  SelectorState* state = gSelector.current;
+  if (!state || !state->window) return false;
+  SelectorItems items;
+  GetSelectorItems(state, &items);
+  ControlHandle save = nullptr;
+  return GetDialogItemAsControl(state->window, items.defaultButton, &save) == noErr && save &&
+         (*save)->hilite == kControlInactive;
 }
 
 std::string Text(const std::string& path) {
@@ -89,7 +99,7 @@ class FileDialogsDisplay : public ::testing::Test {
   RessourcesApplication res;
   testsupport::TempFolder dir;
   std::string scores, settings;
-  Rect open{};
+  Rect list{}, open{}, back{};
 
   void SetUp() override {
     TESSARO_NEED_DISPLAY();
@@ -115,6 +125,8 @@ class FileDialogsDisplay : public ::testing::Test {
     SelectorItems items;
     GetSelectorItems(&s, &items);
     open = layout.rects[items.defaultButton];
+    list = layout.rects[kSelectorItemList];
+    back = layout.rects[kSelectorItemBack];
     ASSERT_TRUE(Xdotool({"windowfocus", "--sync", std::to_string(X11DisplayWindow())}));
     FlushEvents(everyEvent, 0);
   }
@@ -124,12 +136,40 @@ class FileDialogsDisplay : public ::testing::Test {
     SetSelectorSettingsPath(nullptr);
     FlushEvents(everyEvent, 0);
   }
+  // The global middle of a rect of the dialog.
+  static Point Global(const Rect& r) {
+    return Point{static_cast<int16_t>(kTop + (r.top + r.bottom) / 2), static_cast<int16_t>(kLeft + (r.left + r.right) / 2)};
+  }
+  // The first cell of the icon view of a folder of one entry.
+  Point FirstCell() const {
+    SelectorState s;
+    InitSelectorState(&s, false);
+    Rect inner, cell;
+    ListInnerRect(&s, &list, &inner);
+    ComputeIconLayout(&s, &inner, 1);
+    IconCellRect(&s, &inner, 0, 0, &cell);
+    return Global(cell);
+  }
 };
+
+// Two presses at a global point within the double-click time.
+void DoubleClickGlobal(Point global) {
+  Xdotool({"mousemove", "--window", std::to_string(X11DisplayWindow()), std::to_string(global.h),
+           std::to_string(global.v)});
+  Pause(150);
+  for (int i = 0; i < 2; ++i) {
+    Xdotool({"mousedown", "1"});
+    Pause(60);
+    Xdotool({"mouseup", "1"});
+    Pause(60);
+  }
+}
 
 }  // namespace
 
 TEST_F(FileDialogsDisplay, ScoreDialogIsDrivenByKeysAndClicks) {
-  std::string opened, afterAlpha, afterBeta, focused;
+  std::string opened, afterAlpha, afterBeta, afterUp, afterBack, focused;
+  bool previewed = false;
   std::thread user([&] {
     Pause(1500);
     opened = Listed();
@@ -139,16 +179,20 @@ TEST_F(FileDialogsDisplay, ScoreDialogIsDrivenByKeysAndClicks) {
     Xdotool({"key", "Return"});
     Pause(700);
     afterAlpha = Listed();
-    Xdotool({"type", "--delay", "80", "be"});
-    Pause(300);
-    Xdotool({"key", "Return"});
+    DoubleClickGlobal(FirstCell());  // Beta, the only entry of Alpha
     Pause(700);
     afterBeta = Listed();
-    Xdotool({"type", "--delay", "80", "so"});
-    Pause(500);
+    Xdotool({"key", "ctrl+Up"});
+    Pause(700);
+    afterUp = Listed();
+    ClickGlobal(Global(back));
+    Pause(700);
+    afterBack = Listed();
+    ClickGlobal(FirstCell());  // song.vor, the only entry listed in Beta
+    Pause(700);
     focused = Focused();
-    const Point button = Middle(open);
-    ClickGlobal(Point{static_cast<int16_t>(button.v + kTop), static_cast<int16_t>(button.h + kLeft)});
+    previewed = GetEmbeddedPlayer()->document != nullptr;
+    ClickGlobal(Global(open));
     // Whatever happened, the dialog ends.
     Pause(1000);
     if (gSelector.current) Xdotool({"key", "Escape"});
@@ -159,7 +203,10 @@ TEST_F(FileDialogsDisplay, ScoreDialogIsDrivenByKeysAndClicks) {
   EXPECT_EQ(opened, scores);
   EXPECT_EQ(afterAlpha, scores + "Alpha/");
   EXPECT_EQ(afterBeta, scores + "Alpha/Beta/");
+  EXPECT_EQ(afterUp, scores + "Alpha/");
+  EXPECT_EQ(afterBack, scores + "Alpha/Beta/");
   EXPECT_EQ(focused, "song.vor");  // notes.txt is not listed: the score filter leaves it out
+  EXPECT_TRUE(previewed);          // the preview pane's player holds the score
   ASSERT_TRUE(chosen);
   EXPECT_STREQ(name, "song.vor");
   char here[1024];
@@ -187,6 +234,7 @@ TEST_F(FileDialogsDisplay, SaveDialogAsksBeforeReplacingAnExistingScore) {
   const std::string existing = scores + "Existing.vor";
   const std::string before = Text(existing);
   std::string afterEscape, afterEmpty;
+  bool saveDimmed = false;
   std::thread user([&] {
     Pause(1500);
     // The proposed name is wholly selected: typing replaces it.
@@ -202,6 +250,7 @@ TEST_F(FileDialogsDisplay, SaveDialogAsksBeforeReplacingAnExistingScore) {
     Xdotool({"key", "Return"});  // an empty name: Save is dimmed and Return does nothing
     Pause(500);
     afterEmpty = Listed();
+    saveDimmed = SaveButtonDimmed();
     Xdotool({"type", "--delay", "60", "Existing.vor"});
     Pause(300);
     Xdotool({"key", "Return"});
@@ -218,6 +267,7 @@ TEST_F(FileDialogsDisplay, SaveDialogAsksBeforeReplacingAnExistingScore) {
   user.join();
   EXPECT_EQ(afterEscape, scores);
   EXPECT_EQ(afterEmpty, scores);
+  EXPECT_TRUE(saveDimmed);
   ASSERT_TRUE(chosen);
   EXPECT_STREQ(name, "Existing.vor");
   char here[1024];
