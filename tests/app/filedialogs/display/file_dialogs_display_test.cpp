@@ -19,6 +19,7 @@
 #include "support/Display.h"
 #include "support/DisplayWindow.h"
 #include "support/ScoreHelpers.h"
+#include "support/ScoresFolder.h"
 #include "support/TempFolder.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/controls/IxelControls.h"
@@ -33,8 +34,6 @@ namespace {
 using testsupport::Xdotool;
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-bool AnyScore(DocumentPartition*, FILE*) { return true; }
 
 // The dialog's window: 1000 x 400 at (100, 100) with the preview pane, in icon view.
 constexpr int16_t kLeft = 100, kTop = 100, kWidth = 1000, kHeight = 400;
@@ -105,17 +104,10 @@ class FileDialogsDisplay : public ::testing::Test {
     TESSARO_NEED_DISPLAY();
     if (!testsupport::HasXdotool()) GTEST_SKIP() << "xdotool is missing";
     InstallShellHooks();
-    SetLecteurPartition(AnyScore);
-    scores = dir.MakeFolder("Scores") + "/";
-    dir.MakeFolder("Scores/Alpha/Beta");
-    dir.MakeFile("Scores/Alpha/Beta/song.vor", "OSTI score");
-    dir.MakeFile("Scores/Alpha/Beta/notes.txt", "text");
-    dir.MakeFile("Scores/Archive.vor", "OSTI archive");
-    dir.MakeFile("Scores/Existing.vor", "OSTI existing");
+    SetLecteurPartition(filedialogstest::AnyScore);
+    scores = filedialogstest::MakeScoresFolder(dir);
     settings = dir.File("KelvoFSTessaroSetup.txt");
     SetSelectorSettingsPath(settings.c_str());
-    ChangeToFolderPath(scores.c_str());
-    MemoriseDossierTypeFichier(FourCC("DREL"));
     // Where the list and the Open button stand in the dialog's layout.
     SelectorState s;
     InitSelectorState(&s, false);
@@ -152,19 +144,6 @@ class FileDialogsDisplay : public ::testing::Test {
   }
 };
 
-// Two presses at a global point within the double-click time.
-void DoubleClickGlobal(Point global) {
-  Xdotool({"mousemove", "--window", std::to_string(X11DisplayWindow()), std::to_string(global.h),
-           std::to_string(global.v)});
-  Pause(150);
-  for (int i = 0; i < 2; ++i) {
-    Xdotool({"mousedown", "1"});
-    Pause(60);
-    Xdotool({"mouseup", "1"});
-    Pause(60);
-  }
-}
-
 }  // namespace
 
 TEST_F(FileDialogsDisplay, ScoreDialogIsDrivenByKeysAndClicks) {
@@ -179,7 +158,9 @@ TEST_F(FileDialogsDisplay, ScoreDialogIsDrivenByKeysAndClicks) {
     Xdotool({"key", "Return"});
     Pause(700);
     afterAlpha = Listed();
-    DoubleClickGlobal(FirstCell());  // Beta, the only entry of Alpha
+    Xdotool({"type", "--delay", "80", "be"});
+    Pause(300);
+    Xdotool({"key", "Return"});
     Pause(700);
     afterBeta = Listed();
     Xdotool({"key", "ctrl+Up"});
