@@ -311,6 +311,7 @@ void InstallShellHooks() {
   modesVue.invalideZone = [](DocumentPartition* doc, uint16_t parts) { InvalideZonePartition(doc, parts); };
   InstalleRappelsModesVue(modesVue);
   InstalleRappelsSymbolesShell();
+  InstalleRappelsMiroir(RappelsMiroir{.dessineCourbeLiaison = DessineCourbeLiaison});
   InstalleRappelsLigaturesShell();
   InstalleRappelsDessinPorteeShell();
   InstalleRappelsDessinPageShell();

@@ -29,6 +29,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsVorWeb(),
       TableRappelsModesVue(),
       TableRappelsSymbolesPortee(),
+      TableRappelsMiroir(),
       TableRappelsLigatures(),
       TableRappelsDessinPortee(),
       TableRappelsDessinPage(),

@@ -322,6 +322,17 @@ struct RappelsSymbolesPortee {
 void InstalleRappelsSymbolesPortee(const RappelsSymbolesPortee& rappels);
 TableHooks TableRappelsSymbolesPortee();
 
+// ---- Mirrored drawing (engine/layout/Miroir)
+// The link curves of the links subsystem. Default: the two straight pieces through the
+// middle point in a square pen of the thickness.
+struct RappelsMiroir {
+  void (*dessineCourbeLiaison)(int16_t style, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx,
+                               float parametre, int32_t cy, int32_t epaisseur);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsMiroir(const RappelsMiroir& rappels);
+TableHooks TableRappelsMiroir();
+
 // ---- Beaming and stems (engine/stafftypes/Ligatures)
 // What the automatic beams and stems ask of the links, and the tuplet signs of the drawing
 // primitives. Defaults: no slurs, nothing reshaped, nothing drawn.
