@@ -317,6 +317,9 @@ struct RappelsSymbolesPortee {
   // A styled text in the rectangle (justification 0 left, 1 centre, -1 right).
   void (*dessineTexteStyle)(const char* text, int32_t length, const Rect* r, int16_t justification,
                             const TextStyle* style);
+  // The written diatonic step of a note at the time (C of octave 0 is 0) and the accidental
+  // kind it shows. Default: the pitch spelt with sharps, no accidental shown (2).
+  int16_t (*degreNoteEcrite)(PorteeHandle staff, const EvenementRecord* note, int32_t time, uint8_t* kind);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsSymbolesPortee(const RappelsSymbolesPortee& rappels);
