@@ -30,6 +30,7 @@
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PisteAudio.h"
 #include "engine/drawing/PoliceMusicale.h"
+#include "engine/drawing/SignesGroupes.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/SignesGroupes.h"
@@ -44,6 +45,10 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "engine/drawing/LignesTexte.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/score/Recalcul.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
@@ -54,6 +59,9 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/AjustementPages.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/score/Partition.h"
+#include "engine/utils/EngineUtils.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/text/DessinTextes.h"
@@ -247,6 +255,16 @@ void InstallShellHooks() {
       if (ObjetGraphiquePage* o = GetObjetGraphique(score, i)) o->pageNumber = reinterpret_cast<int16_t*>(*saved)[i];
     IxelDisposeHandle(saved);
   };
+  ajustement.ecritValeurMesure = SetMeasureEventValue;
+  ajustement.gaucheTitresGroupes = [](DocumentPartition* doc, const ItemMiseEnPage* system) {
+    int32_t gauche = INT32_MAX;
+    const int16_t n = NbGroupesPortees((*doc->currentScore)->staffGroups);
+    for (int16_t i = 0; i < n; i++) {
+      Rect r{};
+      if (GetRectTitreGroupe(doc, system, i, &r, nullptr) && r.right > r.left) gauche = std::min<int32_t>(gauche, r.left);
+    }
+    return gauche;
+  };
   InstalleRappelsAjustementPages(ajustement);
 
   EngineHooks engine{};
@@ -316,6 +334,24 @@ void InstallShellHooks() {
   modesVue.metAJourMenus = MetAJourMenus;
   modesVue.invalideZone = [](DocumentPartition* doc, uint16_t parts) { InvalideZonePartition(doc, parts); };
   InstalleRappelsModesVue(modesVue);
+  RappelsVues vues{};
+  vues.supprimeContenuVue = [](DocumentPartition* doc, int32_t viewId) {
+    SupprimeBlocsTexteVue(doc, viewId);
+    SupprimeObjetsGraphiquesVue(doc, viewId);
+  };
+  vues.dessineTextesCaches = DessineTextesPorteeCachee;
+  vues.hauteursParoles = [](PorteeHandle staff) {
+    CalculeHauteurLigneParoles(staff, 1);
+    CalculeHauteurLigneParoles(staff, 2);
+  };
+  vues.majTitreFenetre = MajTitreFenetre;
+  vues.reformeLiaisons = [](DocumentPartition* doc) {
+    if (!GetAjusteCouleAutomatiques() || doc->currentScore == nullptr) return;
+    RecalculePartition(doc->currentScore, 7);
+    RecalculeDocument(doc);
+    AjusteLiaisonsAutomatiques(doc->currentScore);
+  };
+  InstalleRappelsVues(vues);
   InstalleRappelsSymbolesShell();
   InstalleRappelsMiroir(RappelsMiroir{.dessineCourbeLiaison = DessineCourbeLiaison});
   InstalleRappelsLigaturesShell();

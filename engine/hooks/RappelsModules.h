@@ -53,6 +53,26 @@ struct RappelsModesVue {
 void InstalleRappelsModesVue(const RappelsModesVue& rappels);
 TableHooks TableRappelsModesVue();
 
+// ---- Named views (engine/layout/Vues)
+// What switching, deleting and drawing views asks of the text, graphic-object, link and
+// drawing layers and of the shell. Defaults do nothing.
+struct RappelsVues {
+  // Deletes the text blocks of every staff and the graphic objects whose view id is viewId.
+  void (*supprimeContenuVue)(DocumentPartition* doc, int32_t viewId);
+  // Draws on `staff` the text blocks of `hidden` that lie in first..last and show in the
+  // current view (`window` the staff's window rectangle).
+  void (*dessineTextesCaches)(DocumentPartition* doc, PorteeHandle hidden, PorteeHandle staff,
+                              const Rect* window, int32_t xOrigin, int32_t first, int32_t last);
+  void (*hauteursParoles)(PorteeHandle staff);           // heights of lyric lines 1 and 2
+  void (*majTitreFenetre)(DocumentPartition* doc);
+  // When ties and slurs are shaped automatically: recomputes and reshapes them.
+  void (*reformeLiaisons)(DocumentPartition* doc);
+  void (*dialogueVues)(DocumentPartition* doc);          // the views dialog
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsVues(const RappelsVues& rappels);
+TableHooks TableRappelsVues();
+
 // ---- The progress indicator (engine/dialoghelpers/Progression)
 // Calls into the shell, the page display and playback.
 struct RappelsProgression {
@@ -232,8 +252,9 @@ void InstalleRappelsImpression(const RappelsImpression& rappels);
 TableHooks TableRappelsImpression();
 
 // ---- Layout fitting (engine/layout/AjustementPages)
-// What the fitting commands ask of the page objects and the score tools. Defaults: no page
-// objects, staff heights left alone.
+// What the fitting commands ask of the page objects, the score tools, the measure values and
+// the group titles. Defaults: no page objects, staff heights and measure values left alone,
+// no group titles.
 struct RappelsAjustementPages {
   // Sets the page field of every graphic object of the score to 0; what they held, for
   // rattacheObjetsPages (null when there is nothing to put back).
@@ -241,6 +262,10 @@ struct RappelsAjustementPages {
   void (*rattacheObjetsPages)(PartitionHandle score, Handle saved);
   // Fits a staff's height to its content (margin, preset flag, second flag).
   void (*ajusteHauteurPortee)(PorteeHandle staff, int16_t margin, bool preset, bool second);
+  // Sets the staff's per-measure value of a letter ('G' the indent) over measures first..last.
+  bool (*ecritValeurMesure)(PorteeHandle staff, int16_t letter, int16_t first, int16_t last, int32_t value);
+  // The smallest left edge of the staves-group titles of a system; INT32_MAX when none.
+  int32_t (*gaucheTitresGroupes)(DocumentPartition* doc, const struct ItemMiseEnPage* system);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsAjustementPages(const RappelsAjustementPages& rappels);
