@@ -18,6 +18,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Document.h"
+#include "engine/score/Groupes.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
@@ -35,6 +36,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/windows/IxelPortAccessors.h"
 
 namespace {
 
@@ -240,6 +242,7 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
   const int32_t debut = GetTempsDebutMesure(score, it->firstMeasure);
   const int32_t fin = GetTempsDebutMesure(score, it->endMeasure);
   DessineBandes(doc, ps, it, debut, fin);
+  if (doc->pageMeasureNumbers) DessineNumerosMesures(doc, it, debut, fin);
 
   Rect clip = e->drawnPrintable;
   clip.left = std::max(clip.left, it->unmirroredFrame.left);
@@ -257,6 +260,8 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
     if (impression && (*staff)->groupRole == 1) (*staff)->groupRole = 2;
     const bool premiere = l->groupHead || tete == nullptr;
     ChargeLigne(staff, l, premiere ? nullptr : tete);
+    const bool selection = (*score)->selectionShown && !l->dollarOnly && GetPorteeReferenceGroupe(score, staff) == staff;
+    if (selection && doc->selectionBeforeStaves) DessineSelectionSysteme(score, staff, it->firstMeasure, debut, fin);
     if (l->dollarOnly) {
       gRappels.blocsTexte(staff, &clip);
     } else if (premiere) {
@@ -266,6 +271,7 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
       gRappels.portee(staff, &clip, debut, fin, it->firstMeasure, it->firstSystem != 0, 1);
     }
     if (!l->dollarOnly) DessineSilencesMultiples(score, staff, ps, it);
+    if (selection && !doc->selectionBeforeStaves) DessineSelectionSysteme(score, staff, it->firstMeasure, debut, fin);
     Restaure(staff, avant);
     DessineNom(staff, it, l, doc);
   };
@@ -354,6 +360,39 @@ int16_t DessineTexteInfo(int16_t mode, const Rect* page, int16_t top, const Titr
   }
   ForeColor(33);
   return hauteur;
+}
+
+void DessineSelectionSysteme(PartitionHandle score, PorteeHandle staff, int16_t firstMeasure, int32_t start,
+                             int32_t end) {
+  if (score == nullptr || staff == nullptr || !(*score)->selectionShown) return;
+  if (IsPortPictureBeingDefined(CurrentPort())) return;
+  const int16_t index = (*staff)->index;
+  if (index < (*score)->firstSelectedStaff || index > (*score)->lastSelectedStaff) return;
+  const int32_t debut = std::max((*score)->selectionStart, start);
+  const int32_t fin = std::min((*score)->selectionEnd, end);
+  if (fin < debut) return;
+  const int32_t x0 = GetXDebutMesure(score, firstMeasure);
+  // An edge two ticks before a measure start is drawn at that start.
+  auto x = [&](int32_t t) {
+    const int32_t m = GetMesureAtTemps(score, t + 2);
+    const int32_t u = GetTempsDebutMesure(score, m) == t + 2 ? GetXDebutMesure(score, m) : GetXOfTemps(score, t);
+    return (*staff)->frame.left + u - x0;
+  };
+  int32_t gauche = x(debut), droite = fin - debut <= 1 ? gauche + 1 : x(fin);
+  if (IsDessinMiroir()) {
+    gauche = XMiroir(gauche);
+    droite = XMiroir(droite);
+    if (gauche > droite) std::swap(gauche, droite);
+  }
+  Rect r{(*staff)->frame.top, C16(gauche), (*staff)->frame.bottom, C16(std::max(droite, gauche + 1))};
+  InvertRect(&r);
+  if (fin == debut) {
+    // The insertion mark: a short bar across the staff's top and bottom.
+    Rect haut{r.top, C16(gauche - 2), C16(r.top + 2), C16(gauche + 3)};
+    Rect bas{C16(r.bottom - 2), C16(gauche - 2), r.bottom, C16(gauche + 3)};
+    InvertRect(&haut);
+    InvertRect(&bas);
+  }
 }
 
 void DessineNumerosMesures(DocumentPartition* doc, const ItemMiseEnPage* system, int32_t start, int32_t end) {

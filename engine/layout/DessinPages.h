@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
+#include "engine/score/PorteeOps.h"
 
 struct DocumentPartition;
 struct InfoPapier;
@@ -25,6 +26,11 @@ int32_t DessinePage(DocumentPartition* doc, int16_t n, int16_t a, int16_t b);
 int32_t DessinePageRendu(DocumentPartition* doc, PageSetup* setup, void* unused, int16_t index, int16_t number,
                          int16_t count, const InfoPapier* paper);
 
+// The score's selection over the staff within a system whose first measure is given,
+// between two times: inverted across the staff's drawing rectangle; a selection of one point
+// draws an insertion mark. Nothing while a picture records.
+void DessineSelectionSysteme(PartitionHandle score, PorteeHandle staff, int16_t firstMeasure, int32_t start,
+                             int32_t end);
 // Large measure numbers across a system between two times (font 13, bold, one size for the
 // system, shadowed).
 void DessineNumerosMesures(DocumentPartition* doc, const ItemMiseEnPage* system, int32_t start, int32_t end);

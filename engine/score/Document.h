@@ -90,6 +90,8 @@ struct DocumentPartition {
   uint8_t layoutDisabled;        // the page layout is not computed
   uint8_t firstPageOnly;         // the layout stops once two pages exist
   uint8_t pageDimensions;        // the page view shows the pages' dimension lines
+  uint8_t pageMeasureNumbers;    // large measure numbers across the systems of pages
+  uint8_t selectionBeforeStaves; // pages draw the selection highlight under the staves
   MetriquesPagesDocument metriquesPages;
 };
 

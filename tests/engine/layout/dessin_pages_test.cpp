@@ -222,4 +222,33 @@ TEST_F(DessinPages, ProtectedDocumentsGiveNoOutputPage) {
   EXPECT_EQ((*score)->printing, 0);
 }
 
+TEST_F(DessinPages, SelectionHighlightSpansItsTimesOverTheStaff) {
+  testsupport::CurrentDrawingPort port(600, 200);
+  (*staff)->frame = Rect{100, 50, 130, 550};
+  (*score)->selectionShown = 1;
+  (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = 0;
+  struct Cas {
+    int32_t debut, fin;
+    int32_t colonnes;  // inverted columns on the staff's middle row; -1 more than one
+  } cas[] = {{161280, 2 * 161280 - 2, -1}, {161280 + 40320, 161280 + 40321, 1}, {161280, 161280, 1}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.debut);
+    EraseRect(&port.get()->portRect);
+    (*score)->selectionStart = c.debut;
+    (*score)->selectionEnd = c.fin;
+    DessineSelectionSysteme(score, staff, 0, 0, 4 * 161280);
+    int32_t n = 0, derniere = -1;
+    for (int x = 0; x < 600; ++x)
+      if (Encre(port.get(), x, 115)) ++n, derniere = x;
+    if (c.colonnes > 0) EXPECT_EQ(n, c.colonnes);
+    else EXPECT_EQ(derniere, 50 + 400 - 1);  // two ticks before bar 2 ends at its bar line
+  }
+  (*score)->selectionStart = 0;
+  (*score)->selectionEnd = 161280;
+  (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = 1;
+  EraseRect(&port.get()->portRect);
+  DessineSelectionSysteme(score, staff, 0, 0, 4 * 161280);
+  EXPECT_FALSE(Encre(port.get(), 100, 115));  // another staff's selection
+}
+
 }  // namespace
