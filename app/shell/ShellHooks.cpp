@@ -20,6 +20,7 @@
 #include "app/shell/ShellServices.h"
 #include "dialogs/DocumentWindow.h"
 #include "dialogs/selector/FileSelector.h"
+#include "engine/editing/EntetesPages.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/drawing/Accolades.h"
 #include "engine/drawing/Courbes.h"
@@ -118,6 +119,7 @@ void InstalleRappelsDessinPageShell() {
     PaintRect(r);
   };
   page.fondDocument = [](DocumentPartition* doc, const Rect* r) { RemplitFondDocument(doc, r->left, r->top, r); };
+  page.entetePied = DessineEnteteOuPied;
   page.impressionProtegee = [](DocumentPartition* doc) { return IsImpressionProtegee(doc, false); };
   page.groupesPortees = DessineGroupesPortees;
   InstalleRappelsDessinPage(page);

@@ -2,7 +2,8 @@
 // widths, the scroll origin, transposition and the anchors of effect records.
 //
 // Public headers of engine/editing/:
-//   ActionsMesure.h ClicsGroupes.h Defilement.h EtapesAnnulation.h Fenetres.h FichiersASupprimer.h
+//   ActionsMesure.h ClicsGroupes.h Defilement.h EntetesPages.h EtapesAnnulation.h Fenetres.h
+//   FichiersASupprimer.h
 //   LibellesRythmes.h LignesParoles.h Metrique.h NiveauxNuances.h Panes.h PartieTablature.h
 //   PressePapiersMesures.h Reprises.h SuppressionEvenements.h SuppressionMesures.h
 #pragma once

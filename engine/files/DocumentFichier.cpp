@@ -464,6 +464,23 @@ void ReadPageSetup(ReglagesPageDocument* setup) {
   ParcourtPage(Champs{false}, setup);
 }
 
+namespace {
+
+// The stored texts and styles of a header or footer (the stored option bytes are carried
+// without a meaning given to them).
+void CopieTexteEntete(const TroisTextes& stored, PageHeader* h) {
+  char* texts[3] = {h->LeftTextString, h->MiddleTextString, h->RightTextString};
+  TextStyle* styles[3] = {&h->LeftTextStyle, &h->MiddleTextStyle, &h->RightTextStyle};
+  for (int i = 0; i < 3; ++i) {
+    std::memcpy(texts[i], stored.texts[i], sizeof stored.texts[i]);
+    texts[i][sizeof stored.texts[i] - 1] = 0;
+    const TextStyleRecord& st = stored.styles[i];
+    *styles[i] = TextStyle{st.font, st.face, st.size, RGBColor{st.red, st.green, st.blue}, st.spacing};
+  }
+}
+
+}  // namespace
+
 // Least form: the packed option bytes of the stored record (clef, empty staves, justification
 //   and group options) are not decoded: those options keep their defaults.
 bool GetPageSetupDocument(DocumentPartition* doc, int32_t kind, PageSetup* out) {
@@ -483,15 +500,12 @@ bool GetPageSetupDocument(DocumentPartition* doc, int32_t kind, PageSetup* out) 
   p.BottomMargin = r.BottomMargin;
   p.FirstGroupOffset = r.FirstGroupOffset;
   p.DistanceBetweenGroup = r.DistanceBetweenGroup;
-  for (int i = 0; i < 3; ++i) {
-    const TextStyleRecord& b = r.BottomPageHeader.styles[i];
-    const TextStyleRecord& t = r.TopPageHeader.styles[i];
-    p.BottomPageHeader.styles[i] = StyleBandePage{b.font, b.face, b.size};
-    p.TopPageHeader.styles[i] = StyleBandePage{t.font, t.face, t.size};
-  }
+  CopieTexteEntete(r.BottomPageHeader, &p.BottomPageHeader);
+  CopieTexteEntete(r.TopPageHeader, &p.TopPageHeader);
+  p.BottomPageHeader.kind = 1;
   for (PageHeader* h : {&p.BottomPageHeader, &p.TopPageHeader}) {
-    h->leftMargin = h->rightMargin = 100;
-    h->verticalMargin = 50;
+    h->LeftMargin = h->RightMargin = 100;
+    h->VerticalMargin = 50;
   }
   p.FirstBar = r.FirstBar;
   p.LastBar = r.LastBar;

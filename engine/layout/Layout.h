@@ -3,7 +3,7 @@
 // are internal to it.
 //
 // Public headers of engine/layout/:
-//   BarGeometry.h CodesEntete.h CoordonneesFenetre.h DessinPages.h DessinVue.h EchellesPages.h GeometrieMesures.h
+//   BarGeometry.h CoordonneesFenetre.h DessinPages.h DessinVue.h EchellesPages.h GeometrieMesures.h
 //   GeometrieVue.h
 //   Graveur.h GroupesPortees.h ItemsMiseEnPage.h MetriquesPages.h MetriquesVue.h MiseEnPage.h MiseEnPageMesures.h
 //   Miroir.h

@@ -399,7 +399,8 @@ int32_t AjouteInfosPremierePage(Etat& s) {
 
 int32_t HauteurBande(const PageHeader& h) {
   int32_t plus = 0;
-  for (const StyleBandePage& st : h.styles) plus = std::max<int32_t>(plus, st.size > 0 ? st.size : 12);
+  for (const TextStyle* st : {&h.LeftTextStyle, &h.MiddleTextStyle, &h.RightTextStyle})
+    plus = std::max<int32_t>(plus, st->size > 0 ? st->size : 12);
   return DocToScreen(plus * 5 / 4);
 }
 
@@ -412,9 +413,9 @@ void AjouteBandes(Etat& s, int32_t from) {
     const Rect& papier = s.papier.paper;
     for (int bande = 0; bande < 2; ++bande) {
       const PageHeader& h = bande == 0 ? ps->TopPageHeader : ps->BottomPageHeader;
-      int32_t gauche = DixiemesVersPoints(ps, h.leftMargin), droite = DixiemesVersPoints(ps, h.rightMargin);
+      int32_t gauche = DixiemesVersPoints(ps, h.LeftMargin), droite = DixiemesVersPoints(ps, h.RightMargin);
       if (ps->SwapLeftRightMargin && (p & 1)) std::swap(gauche, droite);
-      const int32_t marge = DixiemesVersPoints(ps, h.verticalMargin), H = HauteurBande(h);
+      const int32_t marge = DixiemesVersPoints(ps, h.VerticalMargin), H = HauteurBande(h);
       ItemMiseEnPage it{};
       it.kind = bande == 0 ? ItemBandeHaut : ItemBandeBas;
       it.frame.left = C16(papier.left + gauche);
@@ -794,12 +795,13 @@ void InitReglagesPage(PageSetup* setup, uint32_t kind) {
   setup->BottomMargin = 150;
   setup->FirstGroupOffset = 100;
   for (PageHeader* h : {&setup->BottomPageHeader, &setup->TopPageHeader}) {
-    for (StyleBandePage& st : h->styles) st = StyleBandePage{0, 0, 10};
-    h->leftMargin = h->rightMargin = 100;
-    h->verticalMargin = 50;
+    for (TextStyle* st : {&h->LeftTextStyle, &h->MiddleTextStyle, &h->RightTextStyle}) *st = TextStyle{0, 0, 10, {}, 0};
+    h->LeftMargin = h->RightMargin = 100;
+    h->VerticalMargin = 50;
   }
-  setup->BottomPageHeader.styles[0].face = setup->BottomPageHeader.styles[2].face = 2;
-  setup->BottomPageHeader.styles[1].face = 1;
+  setup->BottomPageHeader.kind = 1;
+  setup->BottomPageHeader.LeftTextStyle.face = setup->BottomPageHeader.RightTextStyle.face = 2;
+  setup->BottomPageHeader.MiddleTextStyle.face = 1;
   setup->FirstBar = 1;
   setup->LastBar = 9999;
   setup->InfosOnFirstPage = 1;

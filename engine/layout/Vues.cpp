@@ -1,5 +1,7 @@
 #include "engine/layout/Vues.h"
 
+#include <cstdio>
+
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -12,6 +14,11 @@ int32_t NbRecords(DocumentPartition* doc) {
 }
 
 }  // namespace
+
+// Least form: "???" for every id (views carry no names yet).
+void GetNomVue(DocumentPartition*, int32_t, char* out) {
+  if (out != nullptr) std::snprintf(out, 256, "%s", "???");
+}
 
 // Least form: views are bare records of a measure table and its count in the document's view handle
 //   (record 0 the default view); nothing creates views or calls `LibereVuesDocument` yet, and a

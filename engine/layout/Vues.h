@@ -16,6 +16,8 @@ struct VueDocument {
 
 // Number of additional views.
 int16_t CountViews(DocumentPartition* doc);
+// The name of the view with that id into out (256 bytes).
+void GetNomVue(DocumentPartition* doc, int32_t id, char* out);
 // Installs view i's measure table and count into the current score (-1 the default view).
 void SelectionneVue(DocumentPartition* doc, int16_t i);
 // Stores the current score's table and count back into view i.

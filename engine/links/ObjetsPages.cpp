@@ -11,7 +11,7 @@
 #include "engine/drawing/DessinPictures.h"
 #include "engine/drawing/MesureTexte.h"
 #include "engine/drawing/Poignees.h"
-#include "engine/layout/CodesEntete.h"
+#include "engine/editing/EntetesPages.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/text/DessinTextes.h"

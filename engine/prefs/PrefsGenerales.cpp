@@ -1,5 +1,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 
+#include <cstdio>
+
 #include <cstdint>
 #include <string>
 
@@ -81,6 +83,7 @@ struct PrefsVue {
   RGBColor couleurBureau{};
   bool materialiserNotesFigees = true;
   int32_t sauvegardes = 0;  // saves asked of WriteSetupTheme
+  char nomProprietaire[256] = "";  // MacRoman
 };
 PrefsVue gPrefsVue;
 }  // namespace
@@ -111,6 +114,11 @@ bool SetMaterialiserNotesFigees(bool on) {
   const bool avant = gPrefsVue.materialiserNotesFigees;
   gPrefsVue.materialiserNotesFigees = on;
   return avant;
+}
+// Least form: held in memory, "" at start; not read from or written to "GENERAL.CFG".
+const char* GetNomProprietaire() { return gPrefsVue.nomProprietaire; }
+void SetNomProprietaire(const char* name) {
+  std::snprintf(gPrefsVue.nomProprietaire, sizeof gPrefsVue.nomProprietaire, "%s", name ? name : "");
 }
 void ResetPrefsVue() { gPrefsVue = PrefsVue{}; }
 

@@ -58,6 +58,10 @@ bool MaterialiserNotesFigees();
 bool SetMaterialiserNotesFigees(bool on);
 // "LargeurCurseur": width of the playback cursor line in pixels (2).
 int16_t LargeurCurseur();
+// The owner name of the program that page footers print for "<name>" (MacRoman, at most
+// 255 bytes; "" when none).
+const char* GetNomProprietaire();
+void SetNomProprietaire(const char* name);
 // Saves the preferences to "GENERAL.CFG"; the saves asked since the last reset.
 void WriteSetupTheme();
 int32_t NbSauvegardesSetupTheme();

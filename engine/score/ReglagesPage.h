@@ -5,20 +5,27 @@
 #include <cstdint>
 
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/text/IxelTextEdit.h"
 
-// One text style of a header or footer band.
-struct StyleBandePage {
-  int16_t font;
-  uint8_t face;
-  int16_t size;
-};
-
-// A header or footer band: left, middle and right styles, then its margins in tenths of
-// a millimetre.
+// One running header or footer: three styled texts (a style block and the plain UTF-8
+// text, zero-terminated) with a style each, its rules and its margins in tenths of a
+// millimetre. Copied whole wherever it is duplicated; it owns no pointers.
 struct PageHeader {
-  StyleBandePage styles[3];
-  int16_t leftMargin, rightMargin, verticalMargin;
+  uint8_t kind;  // 1 footer, 0 header
+  char LeftTextString[512];
+  char MiddleTextString[512];
+  char RightTextString[512];
+  TextStyle LeftTextStyle;
+  TextStyle MiddleTextStyle;
+  TextStyle RightTextStyle;
+  uint8_t AlternateOddEven;  // left and right texts swap sides on even printed pages
+  uint8_t LineAbove;
+  uint8_t LineBelow;
+  int16_t LeftMargin, RightMargin, VerticalMargin;
+  uint8_t DontPrintOnFirstPage;
 };
+static_assert(sizeof(TextStyle) == 14);
+static_assert(sizeof(PageHeader) == 1592);
 
 enum : uint8_t {
   MultiRestBar = 0x1,

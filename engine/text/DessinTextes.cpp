@@ -12,6 +12,7 @@
 
 #include "engine/files/OrdreLecture.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/text/MarquesTexte.h"
 #include "engine/text/OperationsTexteStyle.h"
@@ -19,6 +20,8 @@
 #include "engine/prefs/FormatDate.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/ReglagesPage.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesMesures.h"
@@ -98,6 +101,18 @@ std::string DureeJeu(PartitionHandle score) {
   char t[48];
   std::snprintf(t, sizeof t, "%02ld:%02ld", static_cast<long>(ms / 60000), static_cast<long>(ms / 1000 % 60));
   return t;
+}
+
+// The page count of the score's layout as it stands, less the reserved pages of the
+// document's main page setup.
+std::string NombrePagesBloc(DocumentPartition* doc, PartitionHandle score) {
+  if (score == nullptr) return "";
+  int32_t reservees = 0;
+  if (doc != nullptr && Observateurs().reglagesPageDocument != nullptr) {
+    PageSetup principal{};
+    if (Observateurs().reglagesPageDocument(doc, 0, &principal)) reservees = principal.ReservedPages;
+  }
+  return std::to_string(NbEntreesTablePages(score) - reservees);
 }
 
 std::string NomFichier(const DocumentPartition* doc) {
@@ -219,6 +234,53 @@ const char* FormateDateCourante(const char* code, char* out, int32_t size, int16
   return FormateDateCode(code, Maintenant1904(), out, size, langue);
 }
 
+// Least form: the template is turned into the format of `FormateDate` as it stands (the
+//   percent sign kept as text); the long date is its default format.
+const char* FormateDateModele(const char* code, uint32_t date, char* out, int32_t size, int16_t langue,
+                              bool withTime) {
+  if (out == nullptr || size <= 0) return code;
+  out[0] = 0;
+  if (code == nullptr || *code == 0) return code;
+  const char* fin = code[1] == '[' ? std::strchr(code + 2, ']') : nullptr;
+  if (fin == nullptr) {
+    FormateDate(date, nullptr, langue, out, size);
+    if (withTime) {
+      DateTimeRec d{};
+      SecondsToDate(date, &d);
+      char heure[32];
+      std::snprintf(heure, sizeof heure, " %2d:%02d:%02d", d.hour, d.minute, d.second);
+      std::strncat(out, heure, static_cast<size_t>(size) - 1 - std::strlen(out));
+    }
+    return code;
+  }
+  // The template is data: only its $-codes become codes of the formatter.
+  std::string format;
+  const char* debut = code + 2;
+  const char* finModele = std::min(fin, debut + 254);
+  for (const char* p = debut; p < finModele; ++p) {
+    if (*p == '%') {
+      format += "%%";
+    } else if (*p == '$' && p + 1 < finModele && std::strchr("AaeBbmHMSYy", p[1]) != nullptr) {
+      format += '%';
+      format += p[1] == 'e' ? 'd' : p[1];
+      ++p;
+    } else {
+      format += *p;
+    }
+  }
+  FormateDate(date, format.empty() ? "" : format.c_str(), langue, out, size);
+  if (format.empty()) out[0] = 0;
+  return fin;
+}
+
+// Least form: the template is turned into the format of `FormateDate` as it stands (the
+//   percent sign kept as text); the long date is its default format.
+const char* FormateDateCouranteModele(const char* code, char* out, int32_t size, int16_t langue) {
+  uint32_t now = 0;
+  GetDateTime(&now);
+  return FormateDateModele(code, now, out, size, langue, false);
+}
+
 int32_t DeveloppeCodesTexte(DocumentPartition* doc, PorteeHandle staff, const BlocTexte* block,
                             const char* marked, char* out, int32_t size, CodesTexte* codes) {
   if (out == nullptr || size <= 0) return 0;
@@ -296,6 +358,10 @@ int32_t DeveloppeCodesTexte(DocumentPartition* doc, PorteeHandle staff, const Bl
         s.Ajoute(NomFichier(doc));
         p += 2;
         break;
+      case 'N':
+        s.Ajoute(NombrePagesBloc(doc, score));
+        p += 2;
+        break;
       case 'T':
         if (doc) {
           std::string t(doc->title, strnlen(doc->title, sizeof doc->title));
@@ -326,8 +392,8 @@ int32_t DeveloppeCodesTexte(DocumentPartition* doc, PorteeHandle staff, const Bl
 
 // Least form: texts draw line by line unrotated; sung-lyrics and chord-name entries draw as plain
 //   text in their box (the staff's text-line drawing is missing), the page-view and handles
-//   conditions are not read, the empty-entry marker is not drawn, and "$N" and "$V" give nothing
-//   (no page layout, no view names).
+//   conditions are not read, the empty-entry marker is not drawn, and "$V" gives nothing (no view
+//   names).
 void DessineBlocTexte(PorteeHandle staff, const Rect* rect, const BlocTexte* block) {
   if (staff == nullptr || rect == nullptr || block == nullptr || block->texte == nullptr) return;
   AppliqueStyleTexte(&block->style);
@@ -532,8 +598,8 @@ bool RectMarquePassageSansLigne(PorteeHandle staff, int16_t bar, int32_t x, int3
 
 // Least form: texts draw line by line unrotated; sung-lyrics and chord-name entries draw as plain
 //   text in their box (the staff's text-line drawing is missing), the page-view and handles
-//   conditions are not read, the empty-entry marker is not drawn, and "$N" and "$V" give nothing
-//   (no page layout, no view names).
+//   conditions are not read, the empty-entry marker is not drawn, and "$V" gives nothing (no view
+//   names).
 bool DessineBlocsTextePortee(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyric) {
   if (staff == nullptr) return true;
   PartitionHandle score = ScoreDe(staff);

@@ -47,6 +47,15 @@ int32_t DrawTextInRect(const TextStyleRecord* style, const char* text, int32_t l
 const char* FormateDateCode(const char* code, uint32_t date, char* out, int32_t size, int16_t langue);
 const char* FormateDateCourante(const char* code, char* out, int32_t size, int16_t langue);
 
+// The date for the code letter at `code`: with "[" after the letter, the template up to
+// the next "]" (at most 254 characters; its codes $A $a $e $B $b $m $H $M $S $Y $y, the
+// rest kept as written), else the language's long date, then the time when `withTime`.
+// Without a closing "]" the "[" is not consumed. The pointer at the last character consumed.
+const char* FormateDateModele(const char* code, uint32_t date, char* out, int32_t size, int16_t langue,
+                              bool withTime = true);
+// The same for the current date, without the time.
+const char* FormateDateCouranteModele(const char* code, char* out, int32_t size, int16_t langue);
+
 void AppliqueStyleTexte(const TextStyleRecord* style);
 void SetTexteInterface10();
 void InitStyleTexteDefaut(TextStyleRecord* style);

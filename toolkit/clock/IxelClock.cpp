@@ -110,6 +110,9 @@ void TmToDate(const tm& local, DateTimeRec* date, bool withDayOfWeek) {
   if (withDayOfWeek) date->dayOfWeek = static_cast<int16_t>(local.tm_wday + 1);
 }
 
+// The date a test fixed, 0 for the clock.
+std::atomic<uint32_t> gFixedDateTime{0};
+
 }  // namespace
 
 void StartTimer1000() {
@@ -190,6 +193,7 @@ void ResetTimerTasks() {
   ReleaseLock0();
   if (!gTimer.running.load()) StopTimerThread();
   gTimer.milliseconds.store(0);
+  gFixedDateTime.store(0);
 }
 
 void SetTimerMilliseconds(int32_t ms) {
@@ -264,9 +268,13 @@ void Delay(int32_t ticks, uint32_t* finalTicks) {
   if (finalTicks != nullptr) *finalTicks = TickCount();
 }
 
+void SetFixedDateTime(uint32_t seconds) { gFixedDateTime.store(seconds); }
+
 OSErr GetDateTime(uint32_t* seconds) {
-  if (seconds != nullptr)
-    *seconds = static_cast<uint32_t>(static_cast<int64_t>(time(nullptr)) + kSecondsFrom1904To1970);
+  if (seconds == nullptr) return noErr;
+  const uint32_t fixed = gFixedDateTime.load();
+  *seconds = fixed != 0 ? fixed
+                        : static_cast<uint32_t>(static_cast<int64_t>(time(nullptr)) + kSecondsFrom1904To1970);
   return noErr;
 }
 

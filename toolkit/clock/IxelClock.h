@@ -39,7 +39,7 @@ void InsXTime(TimerTask* task);
 void PrimeTime(TimerTask* task, int32_t delayMs);
 void RmvTime(TimerTask* task);
 // Unlinks every task (the thread stops unless StartTimer1000 keeps it); the clock's
-// milliseconds start again at 0.
+// milliseconds start again at 0 and a fixed date is unfixed.
 void ResetTimerTasks();
 
 void SetTimerMilliseconds(int32_t ms);
@@ -56,6 +56,9 @@ uint32_t TickCount();
 void Delay(int32_t ticks, uint32_t* finalTicks);
 
 OSErr GetDateTime(uint32_t* seconds);
+// Tests fix the date GetDateTime answers (seconds since 1904); 0 goes back to the clock.
+// ResetToolkitGlobals unfixes it.
+void SetFixedDateTime(uint32_t seconds);
 void SecondsToDate(uint32_t seconds, DateTimeRec* date);
 void DateToSeconds(const DateTimeRec* date, uint32_t* seconds);
 void GetTime(DateTimeRec* date);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/text/MarquesTexte.h"
@@ -210,6 +211,21 @@ TEST_F(TextDrawing, TurnedTextsAreHitInsideTheirTurnedFrame) {
   GetBlocTexte(s, 0)->angle = 90;
   EXPECT_EQ(GetCadreBlocTexteAtPoint(nullptr, s, nearEnd, nullptr), -1);
   EXPECT_EQ(GetCadreBlocTexteAtPoint(nullptr, s, above, nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextDrawing, PageCountCodeCountsTheLayout) {
+  MakeScore(4);
+  PorteeHandle s = Staff();
+  EXPECT_EQ(Expand("[$N]", nullptr, s), "[0]");
+  PageSetup setup{};
+  Rect printable{0, 0, 800, 600};
+  for (int i = 0; i < 3; ++i) ASSERT_GE(AjoutePageMiseEnPage(score, &setup, &printable), 0);
+  EXPECT_EQ(Expand("[$n]", nullptr, s), "[3]");
+  LibereMiseEnPage(score);
 }
 
 }  // namespace

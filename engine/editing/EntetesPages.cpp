@@ -1,0 +1,517 @@
+#include "engine/editing/EntetesPages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/drawing/Offscreens.h"
+#include "engine/drawing/TextesDessin.h"
+#include "engine/editing/LignesParoles.h"
+#include "engine/files/FichiersCfg.h"
+#include "engine/files/OrdreLecture.h"
+#include "engine/layout/Vues.h"
+#include "engine/layout/Zoom.h"
+#include "engine/playback/TempsLecture.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/StylesTexte.h"
+#include "engine/text/DessinTextes.h"
+#include "engine/text/OperationsTexteStyle.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/text/IxelFontNames.h"
+#include "toolkit/themes/IxelLanguage.h"
+
+namespace {
+
+constexpr uint32_t kAgeSansDocument = 817500;  // seconds before now of the date shown without a document
+constexpr int32_t kMaxModele = 254;             // names and digit runs read after a code
+
+// The expanded plain text: ordinary characters go in while fewer than size - 1 are held; a
+// piece goes in whole only when the result then still holds fewer than size - 1.
+struct Resultat {
+  std::vector<char> texte;
+  int32_t limite;  // size - 1
+  int32_t n = 0;
+  explicit Resultat(int32_t size) : texte(static_cast<size_t>(size) + 1, 0), limite(size - 1) {}
+  bool Plein() const { return n >= limite; }
+  void Caractere(char c) {
+    if (!Plein()) texte[static_cast<size_t>(n++)] = c;
+  }
+  void Piece(const char* p, size_t len) {
+    if (static_cast<int64_t>(n) + static_cast<int64_t>(len) >= limite) return;  // dropped whole
+    std::memcpy(texte.data() + n, p, len);
+    n += static_cast<int32_t>(len);
+  }
+  void Piece(const std::string& s) { Piece(s.data(), s.size()); }
+  // Cut so that at most size - 1 characters are held.
+  void Coupe(const char* p, size_t len) {
+    size_t place = static_cast<size_t>(std::max(0, limite - n));
+    len = std::min(len, place);
+    std::memcpy(texte.data() + n, p, len);
+    n += static_cast<int32_t>(len);
+  }
+};
+
+int16_t LangueDate(char a, char b) {
+  static const char* const codes[] = {"fr", "en", "it", "de", "sp", "jp", "pt", "nl", "ar"};
+  const char l[3] = {static_cast<char>(std::tolower(static_cast<unsigned char>(a))),
+                     static_cast<char>(std::tolower(static_cast<unsigned char>(b))), 0};
+  for (int16_t i = 0; i < 9; ++i)
+    if (std::strcmp(codes[i], l) == 0) return i;
+  return -1;
+}
+
+std::string Nombre(int64_t v) { return std::to_string(v); }
+
+std::string NomFichierDocument(const DocumentPartition* doc) {
+  std::string p(doc->path, strnlen(doc->path, sizeof doc->path));
+  const size_t s = p.find_last_of('/');
+  return s == std::string::npos ? p : p.substr(s + 1);
+}
+
+std::string TexteTitre(const DocumentPartition* doc, int i) {
+  const TitreDocument& t = doc->fichier.titles[i];
+  std::string stocke(t.text, strnlen(t.text, sizeof t.text));
+  return StyledTextPlainPart(stocke.c_str());
+}
+
+std::string DureeJeu(DocumentPartition* doc) {
+  int64_t ms = 0;
+  PartitionHandle score = doc ? doc->currentScore : nullptr;
+  if (score != nullptr) ms = std::max(0, TicksEnMillisecondes(score, GetTempsFinPartition(score), 1));
+  char t[48];
+  std::snprintf(t, sizeof t, "%02ld:%02ld", static_cast<long>(ms / 60000), static_cast<long>(ms / 1000 % 60));
+  return t;
+}
+
+bool MemeNomSansCasse(const char* a, const std::string& b) {
+  const size_t n = std::strlen(a);
+  if (n != b.size()) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// A decimal number of at most kMaxModele digits at p (not past fin), clamped to 16 bits.
+int32_t LitNombre(const char*& p, const char* fin) {
+  int64_t v = 0;
+  for (int32_t k = 0; p < fin && k < kMaxModele && std::isdigit(static_cast<unsigned char>(*p)); ++p, ++k)
+    v = std::min<int64_t>(v * 10 + (*p - '0'), 1000000);
+  return static_cast<int32_t>(std::min<int64_t>(v, INT16_MAX));
+}
+
+// "$L": the lyrics of the current score's sung staves, optionally of the staff named in
+// quotes, of one pass or a range of bars. p is at the character after "L".
+void ParolesEntete(DocumentPartition* doc, const char*& p, const char* fin, Resultat& r) {
+  PartitionHandle score = doc ? doc->currentScore : nullptr;
+  if (score == nullptr) return;
+  std::string nom;
+  bool nomDonne = false;
+  if (p < fin && *p == '"') {
+    nomDonne = true;
+    ++p;
+    while (p < fin && *p != '"') {
+      if (nom.size() < static_cast<size_t>(kMaxModele)) nom += *p;
+      ++p;
+    }
+    if (p < fin) ++p;  // the closing quote
+  }
+  if (p < fin && *p == ',') {
+    ++p;
+    // The pass or the bar range is read; the lyrics extraction takes every pass and bar.
+    LitNombre(p, fin);
+    if (p < fin && *p == '-') {
+      ++p;
+      LitNombre(p, fin);
+    }
+  }
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  if (GrafPtr offscreen = GetOffscreenPartage()) SetPort(offscreen);
+  for (int16_t i = 0; i < (*score)->staffCount && !r.Plein(); ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff == nullptr || !(*staff)->sung) continue;
+    if (nomDonne && !MemeNomSansCasse((*staff)->name, nom)) continue;
+    Handle paroles = AnalyseParoles(staff, 1, false);
+    if (paroles == nullptr) continue;
+    const int32_t n = IxelGetHandleSize(paroles);
+    r.Coupe(*paroles, static_cast<size_t>(strnlen(*paroles, static_cast<size_t>(n))));
+    IxelDisposeHandle(paroles);
+  }
+  SetPort(avant);
+}
+
+// One expanded text in the header's style, line by line. It departs from the styled-text
+// box, which erases its whole rectangle: here that reaches 32000 and would wipe the page.
+void DessineTexteEntete(const char* text, const TextStyle* style, const Rect* box, int16_t justification) {
+  TextFont(style->font);
+  IxelTextSizeF(DocToScreenF(style->size > 0 ? style->size : 12));
+  TextFace(style->face);
+  RGBForeColor(&style->color);
+  const char* plain = StyledTextPlainPart(text);
+  const size_t n = std::min<size_t>(std::strlen(plain), INT16_MAX);
+  DessineTexteRect(plain, static_cast<int16_t>(n), box, justification, 0);
+}
+
+}  // namespace
+
+char* RemplaceCodesEntete(DocumentPartition* doc, const char* text, int16_t first, int16_t page, int16_t pageCount,
+                          int16_t viewPage, int16_t viewPageCount, int32_t size) {
+  if (text == nullptr || text[0] == 0 || size <= 0) return nullptr;
+  int16_t langue = static_cast<int16_t>(IxelGetLanguage() <= 8 ? IxelGetLanguage() : 1);
+  uint32_t maintenant = 0;
+  GetDateTime(&maintenant);
+  const int32_t longueur = static_cast<int32_t>(std::strlen(text));
+  Handle marque = StyledTextToMarkedText(text, longueur);
+  if (marque == nullptr) return nullptr;
+  const std::string source(*marque, strnlen(*marque, static_cast<size_t>(IxelGetHandleSize(marque))));
+  IxelDisposeHandle(marque);
+
+  Resultat r(size);
+  int32_t pagePlus = page, totalPlus = pageCount;  // "$O" moves both for the rest of the text
+  const char* p = source.c_str();
+  const char* const fin = p + source.size();
+  // Characters past the end read as the terminator.
+  auto at = [&](const char* q) -> char { return q < fin ? *q : 0; };
+  while (p < fin && !r.Plein()) {
+    if (*p != '$') {
+      r.Caractere(*p++);
+      continue;
+    }
+    ++p;
+    if (p >= fin) break;  // a '$' at the very end is dropped
+    const char code = *p;
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(code)));
+    char tampon[512] = "";
+    switch (c) {
+      case '$':
+        r.Piece("$", 1);
+        ++p;
+        break;
+      case '!': {
+        // Two letters naming a language switch the dates; anything else prints the "!".
+        const int16_t l = (at(p + 1) != 0 && at(p + 2) != 0) ? LangueDate(at(p + 1), at(p + 2)) : -1;
+        if (l >= 0) {
+          langue = l;
+          p += 3;
+        } else {
+          r.Piece("!", 1);
+          ++p;
+        }
+        break;
+      }
+      case 'A':
+      case 'U': {
+        uint32_t date = maintenant - kAgeSansDocument;
+        if (doc != nullptr) date = c == 'A' ? doc->fichier.CreationDate : doc->fichier.ModificationDate;
+        p = FormateDateModele(p, date, tampon, sizeof tampon, langue) + 1;
+        r.Piece(tampon, std::strlen(tampon));
+        break;
+      }
+      case 'D':
+        p = FormateDateModele(p, maintenant, tampon, sizeof tampon, langue, false) + 1;
+        r.Piece(tampon, std::strlen(tampon));
+        break;
+      case 'H': {
+        DateTimeRec d{};
+        SecondsToDate(maintenant, &d);
+        std::snprintf(tampon, sizeof tampon, "%2d:%02d:%02d", d.hour, d.minute, d.second);
+        r.Piece(tampon, std::strlen(tampon));
+        ++p;
+        break;
+      }
+      case 'Y': {
+        DateTimeRec d{};
+        SecondsToDate(doc != nullptr ? doc->fichier.CreationDate : maintenant - kAgeSansDocument, &d);
+        r.Piece(Nombre(d.year));
+        ++p;
+        break;
+      }
+      case 'T':
+        r.Piece(doc != nullptr ? TexteTitre(doc, 0) : "[Title]");
+        ++p;
+        break;
+      case 'C':
+        r.Piece(doc != nullptr ? TexteTitre(doc, 1) : "[Composer]");
+        ++p;
+        break;
+      case 'R':
+        r.Piece(doc != nullptr ? TexteTitre(doc, 2) : "[Remarks]");
+        ++p;
+        break;
+      case 'F':
+        r.Piece(doc != nullptr ? NomFichierDocument(doc) : "[File name]");
+        ++p;
+        break;
+      case 'M':
+        r.Piece(DureeJeu(doc));
+        ++p;
+        break;
+      case 'P':
+        if (pagePlus >= first) r.Piece(Nombre(pagePlus - first));
+        ++p;
+        break;
+      case 'Q':
+        if (pagePlus >= first && totalPlus - first > 1) r.Piece(Nombre(pagePlus - first));
+        ++p;
+        break;
+      case 'N':
+        r.Piece(Nombre(totalPlus - first));
+        ++p;
+        break;
+      case 'V': {
+        const char suite = static_cast<char>(std::toupper(static_cast<unsigned char>(at(p + 1))));
+        if (suite == 'P') {
+          if (pagePlus >= first) r.Piece(Nombre(viewPage - first));
+          p += 2;
+        } else if (suite == 'N') {
+          r.Piece(Nombre(viewPageCount - first));
+          p += 2;
+        } else {
+          if (doc == nullptr) {
+            r.Piece("Piano", 5);
+          } else if (doc->currentView != 0) {
+            GetNomVue(doc, doc->currentView, tampon);
+            r.Piece(tampon, strnlen(tampon, sizeof tampon - 1));
+          }
+          ++p;
+        }
+        break;
+      }
+      case 'O': {
+        // Read up to the text's end only, with the number clamped to 16 bits.
+        ++p;
+        const bool moins = p < fin && *p == '-';
+        if (moins) ++p;
+        const int32_t v = LitNombre(p, fin);
+        pagePlus = std::clamp(pagePlus + (moins ? -v : v), INT16_MIN, INT16_MAX);
+        totalPlus = std::clamp(totalPlus + (moins ? -v : v), INT16_MIN, INT16_MAX);
+        break;
+      }
+      case 'L':
+        ++p;
+        ParolesEntete(doc, p, fin, r);
+        break;
+      case 'B':
+      case 'W':
+        ++p;
+        break;
+      default: {
+        const char garde[2] = {'$', code};
+        r.Piece(garde, 2);
+        ++p;
+        break;
+      }
+    }
+  }
+
+  // The style runs of the text go back at the marks. The result holds the rebuilt text
+  // whole: its style block comes on top of the size - 1 plain characters.
+  r.texte[static_cast<size_t>(r.n)] = 0;
+  Handle refait = MarkedTextToStyledText(text, longueur, r.texte.data());
+  if (refait == nullptr) return nullptr;
+  const int32_t n = IxelGetHandleSize(refait);
+  const int32_t utile = static_cast<int32_t>(strnlen(*refait, static_cast<size_t>(n)));
+  char* out = reinterpret_cast<char*>(IxelNewPtrClear(std::max(size, utile + 1), FourCC("T244")));
+  if (out != nullptr) std::memcpy(out, *refait, static_cast<size_t>(utile));
+  IxelDisposeHandle(refait);
+  return out;
+}
+
+void DessineEnteteOuPied(DocumentPartition* doc, const PageHeader* record, int16_t first, int16_t page,
+                         int16_t pageCount, int16_t viewPage, int16_t viewPageCount, const Rect* box) {
+  if (record == nullptr || box == nullptr) return;
+  if (record->DontPrintOnFirstPage && page <= first + 1) return;
+  if (page < 0) page = 1;
+  Rect boite = *box;
+  boite.bottom = 32000;
+  int32_t plusHaut = 0;
+  const bool pair = ((page - first) & 1) == 0;
+  struct Texte {
+    const char* texte;
+    const TextStyle* style;
+    int16_t justification;
+  } textes[3] = {
+      {record->LeftTextString, &record->LeftTextStyle,
+       static_cast<int16_t>(record->AlternateOddEven && pair ? -1 : 0)},
+      {record->MiddleTextString, &record->MiddleTextStyle, 1},
+      {record->RightTextString, &record->RightTextStyle,
+       static_cast<int16_t>(record->AlternateOddEven && pair ? 0 : -1)},
+  };
+  for (const Texte& t : textes) {
+    char* fait = RemplaceCodesEntete(doc, t.texte, first, page, pageCount, viewPage, viewPageCount, 512);
+    if (fait == nullptr) continue;
+    const int32_t longueur = static_cast<int32_t>(std::strlen(fait));
+    DessineTexteEntete(fait, t.style, &boite, t.justification);
+    if (record->LineBelow)
+      plusHaut = std::max(plusHaut, HauteurTexteStyle(fait, longueur, 32000, t.style, true));
+    IxelDisposePtr(fait);
+    ForeColor(kBlackColor);
+    TextFace(0);
+  }
+  const int16_t largeur = static_cast<int16_t>(box->right - box->left);
+  if (record->LineAbove) {
+    MoveTo(box->left, static_cast<int16_t>(box->top - DocToScreen(2)));
+    Line(largeur, 0);
+  }
+  if (record->LineBelow) {
+    MoveTo(box->left, static_cast<int16_t>(std::clamp<int32_t>(box->top + DocToScreen(plusHaut) + 1, INT16_MIN,
+                                                               INT16_MAX)));
+    Line(largeur, 0);
+  }
+}
+
+void InitEnteteOuPied(PageHeader* record, bool isFooter) {
+  if (record == nullptr) return;
+  record->kind = isFooter ? 1 : 0;
+  int16_t times = 0;
+  GetIDFontSelonNom("Times", &times, nullptr);
+  record->LeftTextStyle = record->RightTextStyle = TextStyle{times, 3, 10, RGBColor{0, 0, 0}, 0};
+  record->MiddleTextStyle = TextStyle{times, 0, 12, RGBColor{0, 0, 0}, 0};
+  record->LeftMargin = record->RightMargin = record->VerticalMargin = 60;
+  if (!isFooter) {
+    record->DontPrintOnFirstPage = 1;
+    return;
+  }
+  std::snprintf(record->MiddleTextString, sizeof record->MiddleTextString, "%s", "\xC2\xA9 $Y <name>");
+  RemplaceNomUtilisateur(record->MiddleTextString, sizeof record->MiddleTextString);
+  std::snprintf(record->RightTextString, sizeof record->RightTextString, "%s", "$Q");
+  record->AlternateOddEven = 1;
+}
+
+void RemplaceNomUtilisateur(char* text, int32_t size) {
+  if (text == nullptr || size <= 0 || std::strstr(text, "<name") == nullptr) return;
+  char nom[256 * 3 + 1];
+  std::snprintf(nom, sizeof nom, "%s", GetNomProprietaire());
+  MacRomanToUTF8InPlace(nom);
+  // Replaced into a copy and cut to the text's room (the name can be longer than "<name>").
+  std::string t(text, strnlen(text, static_cast<size_t>(size)));
+  for (size_t at = t.find("<name>"); at != std::string::npos; at = t.find("<name>", at + std::strlen(nom)))
+    t.replace(at, 6, nom);
+  const size_t n = std::min(t.size(), static_cast<size_t>(size) - 1);
+  std::memcpy(text, t.data(), n);
+  text[n] = 0;
+}
+
+namespace {
+
+const char* const kClesTextes[3] = {"CommandeGauche", "CommandeCentre", "CommandeDroite"};
+const char* const kClesStyles[3] = {"StyleGauche", "StyleCentre", "StyleDroite"};
+
+char* TexteEntete(PageHeader* r, int i) {
+  return i == 0 ? r->LeftTextString : i == 1 ? r->MiddleTextString : r->RightTextString;
+}
+const char* TexteEntete(const PageHeader* r, int i) {
+  return i == 0 ? r->LeftTextString : i == 1 ? r->MiddleTextString : r->RightTextString;
+}
+TextStyle* StyleEntete(PageHeader* r, int i) {
+  return i == 0 ? &r->LeftTextStyle : i == 1 ? &r->MiddleTextStyle : &r->RightTextStyle;
+}
+const TextStyle* StyleEntete(const PageHeader* r, int i) {
+  return i == 0 ? &r->LeftTextStyle : i == 1 ? &r->MiddleTextStyle : &r->RightTextStyle;
+}
+
+bool EcritStyle(const char* key, const TextStyle* style) {
+  char nom[256] = "";
+  GetFontName(style->font, nom);
+  bool ok = CfgDebutSection(key);
+  ok = CfgEcritChaine("Font", nom) && ok;
+  ok = CfgEcritEntier("Face", style->face) && ok;
+  ok = CfgEcritEntier("Taille", style->size) && ok;
+  ok = CfgEcritRGB("Rgb", &style->color) && ok;
+  return CfgFinSection("FinTextStyle") && ok;
+}
+
+// A font name read back: its number, the interface font when the table does not hold it.
+int16_t NumeroPoliceLue(const char* name) {
+  int16_t n = 0;
+  GetFNum(name, &n);
+  if (n != 0) return n;
+  char zero[256] = "";
+  GetFontName(0, zero);
+  return zero[0] != 0 && MemeNomSansCasse(name, zero) ? 0 : GetInterfaceFontNum();
+}
+
+bool CleStyle(const char* word, void* context) {
+  TextStyle* style = static_cast<TextStyle*>(context);
+  if (std::strcmp(word, "Font") == 0) {
+    char nom[256] = "";
+    CfgLitChaine(nom, sizeof nom);
+    style->font = NumeroPoliceLue(nom);
+  } else if (std::strcmp(word, "Face") == 0) {
+    style->face = static_cast<uint8_t>(CfgLitEntier());
+  } else if (std::strcmp(word, "Taille") == 0) {
+    style->size = CfgLitShort();
+  } else if (std::strcmp(word, "Rgb") == 0) {
+    CfgLitRGB(&style->color);
+  }
+  return true;
+}
+
+bool CleEntete(const char* word, void* context) {
+  PageHeader* r = static_cast<PageHeader*>(context);
+  for (int i = 0; i < 3; ++i) {
+    if (std::strcmp(word, kClesTextes[i]) == 0) {
+      CfgLitChaine(TexteEntete(r, i), sizeof r->LeftTextString);
+      return true;
+    }
+    if (std::strcmp(word, kClesStyles[i]) == 0) {
+      CfgChercheCleContexte("FinTextStyle", CleStyle, StyleEntete(r, i));
+      return true;
+    }
+  }
+  struct {
+    const char* cle;
+    uint8_t* octet;
+    int16_t* mot;
+  } const champs[] = {
+      {"Alterne", &r->AlternateOddEven, nullptr},   {"TraitDessus", &r->LineAbove, nullptr},
+      {"TraitDessous", &r->LineBelow, nullptr},     {"MargeGauche", nullptr, &r->LeftMargin},
+      {"MargeDroite", nullptr, &r->RightMargin},    {"MargeVerticale", nullptr, &r->VerticalMargin},
+      {"NotOnFirstPage", &r->DontPrintOnFirstPage, nullptr},
+  };
+  for (const auto& c : champs) {
+    if (std::strcmp(word, c.cle) != 0) continue;
+    const int16_t v = CfgLitShort();
+    if (c.octet) *c.octet = static_cast<uint8_t>(v & 0xFF);
+    if (c.mot) *c.mot = v;
+    break;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool EcritEnteteOuPied(const char* sectionKey, const PageHeader* record) {
+  if (sectionKey == nullptr || record == nullptr) return false;
+  bool ok = CfgDebutSection(sectionKey);
+  for (int i = 0; i < 3; ++i) ok = CfgEcritChaine(kClesTextes[i], TexteEntete(record, i)) && ok;
+  for (int i = 0; i < 3; ++i) ok = EcritStyle(kClesStyles[i], StyleEntete(record, i)) && ok;
+  ok = CfgEcritEntier("Alterne", record->AlternateOddEven) && ok;
+  ok = CfgEcritEntier("TraitDessus", record->LineAbove) && ok;
+  ok = CfgEcritEntier("TraitDessous", record->LineBelow) && ok;
+  ok = CfgEcritEntier("MargeGauche", record->LeftMargin) && ok;
+  ok = CfgEcritEntier("MargeDroite", record->RightMargin) && ok;
+  ok = CfgEcritEntier("MargeVerticale", record->VerticalMargin) && ok;
+  ok = CfgEcritEntier("NotOnFirstPage", record->DontPrintOnFirstPage) && ok;
+  return CfgFinSection("FinPied") && ok;
+}
+
+bool LitEnteteOuPied(PageHeader* record) {
+  if (record == nullptr) return false;
+  return CfgChercheCleContexte("FinPied", CleEntete, record);
+}

@@ -1,0 +1,37 @@
+// Running page headers and footers: their "$" codes, their drawing on a page, their
+// defaults, their block of the settings files and their editing dialog.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+#include "engine/score/ReglagesPage.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+
+// The styled text with its codes expanded for the page in a new zero-filled pointer block
+// ('T244', IxelDisposePtr) of `size` bytes, or more when the text's style block needs it:
+// the plain part holds at most size - 1 bytes. Null for an empty text. The document may be
+// null (preferences); the numbers count pages from 1.
+char* RemplaceCodesEntete(DocumentPartition* doc, const char* text, int16_t first, int16_t page, int16_t pageCount,
+                          int16_t viewPage, int16_t viewPageCount, int32_t size);
+
+// Draws the record's three texts across the box (screen units of the current port).
+void DessineEnteteOuPied(DocumentPartition* doc, const PageHeader* record, int16_t first, int16_t page,
+                         int16_t pageCount, int16_t viewPage, int16_t viewPageCount, const Rect* box);
+
+// The defaults of a header or footer; the texts a default does not name are left as they are.
+void InitEnteteOuPied(PageHeader* record, bool isFooter);
+// Every "<name>" of the text (at most `size` bytes with its zero) becomes the owner name in
+// UTF-8; what would not fit is cut.
+void RemplaceNomUtilisateur(char* text, int32_t size);
+
+// The record as a block of the settings file being written, opened by the section key.
+bool EcritEnteteOuPied(const char* sectionKey, const PageHeader* record);
+// Reads the block after its section key into a record that holds defaults; true when its
+// end key was found.
+bool LitEnteteOuPied(PageHeader* record);
+
+// Edits the record in dialog 1091; true on OK (the record is unchanged otherwise).
+bool DialogueEnteteBasPage(DocumentPartition* doc, PageHeader* record, bool isFooter);
+// The drawing procedure of the dialog's preview item.
+void DessineApercuEntete(DialogPtr dialog, int16_t item);

@@ -1,0 +1,308 @@
+#include "engine/editing/EntetesPages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/files/FichiersCfg.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Document.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/StylesTexte.h"
+#include "engine/text/OperationsTexteStyle.h"
+#include "engine/text/TexteStyle.h"
+#include "support/DrawingPort.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+
+namespace {
+
+struct Pages {
+  int16_t first = 0, page = 1, count = 1, viewPage = 1, viewCount = 1;
+};
+
+// The plain part of the expansion, "<null>" when there is none.
+std::string Expanded(const char* text, Pages p = {}, int32_t size = 512, DocumentPartition* doc = nullptr) {
+  char* r = RemplaceCodesEntete(doc, text, p.first, p.page, p.count, p.viewPage, p.viewCount, size);
+  if (r == nullptr) return "<null>";
+  std::string s = StyledTextPlainPart(r);
+  IxelDisposePtr(r);
+  return s;
+}
+
+// 7 March 2026, 10:20:30 local time, as the clock answers.
+uint32_t FixedDate() {
+  DateTimeRec d{2026, 3, 7, 10, 20, 30, 0};
+  uint32_t s = 0;
+  DateToSeconds(&d, &s);
+  return s;
+}
+
+TEST(EntetesPages, CodesExpandForThePage) {
+  struct Case {
+    const char* text;
+    Pages pages;
+    const char* expected;
+  } cases[] = {
+      {"$P/$N $O-1$P/$N", {0, 5, 9}, "5/9 4/8"},  // "$O" changes only the codes after it
+      {"$p/$n", {2, 5, 9}, "3/7"},                 // counted from the first numbered page
+      {"[$P]", {3, 2, 9}, "[]"},                   // no number before the first numbered page
+      {"[$Q]", {0, 1, 1}, "[]"},                   // no number on a single page
+      {"$P", {0, 1, 1}, "1"},
+      {"$Q", {0, 2, 3}, "2"},
+      {"$VP/$vn", {1, 4, 9, 6, 12}, "5/11"},
+      {"$O12$P $O-10$P $O-9$P", {0, 1, 1}, "13 3 "},
+      {"$O$P", {0, 4, 9}, "4"},                    // no number: no offset
+      {"$S $Z $1 $s", {}, "$S $Z $1 $s"},          // unknown codes stay as written
+      {"$$ $B$W.", {}, "$ ."},
+      {"end$", {}, "end"},                         // a '$' at the very end is dropped
+      {"$T $C $R $F", {}, "[Title] [Composer] [Remarks] [File name]"},
+      {"$V", {}, "Piano"},
+      {"$L.", {}, "."},                            // no document: no lyrics
+      {"$!xy", {}, "!xy"},                         // letters that name no language print
+      {"$!d", {}, "!d"},                           // near the end: nothing read past it
+      {"$!", {}, "!"},
+      {"$!de", {}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Expanded(c.text, c.pages), c.expected) << c.text;
+  EXPECT_EQ(Expanded(""), "<null>");
+}
+
+TEST(EntetesPages, DatesFollowTheClockAndTheChosenLanguage) {
+  const uint32_t now = FixedDate();
+  SetFixedDateTime(now);
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"$!en$D[$e $B $Y]", "7 March 2026"},
+      {"$!de$D[$A, $e. $B]", "Samstag, 7. M\xC3\xA4rz"},
+      {"$!fr$d[$b $y] 100%", "mar 26 100%"},  // the template is data: "%" stays text
+      {"$!en$D[x", "7 March 2026[x"},          // no closing bracket: the long date, then "[x"
+      {"$H", "10:20:30"},
+      {"$!en$D[$m/$e] $!it$D[$B]", "03/7 marzo"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Expanded(c.text), c.expected) << c.text;
+  // Without a document the creation date is 817500 seconds before now.
+  DateTimeRec before{};
+  SecondsToDate(now - 817500, &before);
+  EXPECT_EQ(Expanded("$Y"), std::to_string(before.year));
+  EXPECT_EQ(Expanded("$!en$A[$e $B]"), std::to_string(before.day) + " February");
+}
+
+TEST(EntetesPages, DocumentCodesReadTheDocument) {
+  DocumentPartition doc{};
+  std::snprintf(doc.path, sizeof doc.path, "%s", "/home/u/scores/Sonata.mus");
+  std::snprintf(doc.fichier.titles[0].text, sizeof doc.fichier.titles[0].text, "%s", "Sonata");
+  std::snprintf(doc.fichier.titles[1].text, sizeof doc.fichier.titles[1].text, "%s", "Anon");
+  DateTimeRec made{1999, 12, 31, 12, 0, 0, 0};
+  DateToSeconds(&made, &doc.fichier.CreationDate);
+  EXPECT_EQ(Expanded("$T by $C$R, $F ($Y)", {}, 512, &doc), "Sonata by Anon, Sonata.mus (1999)");
+  EXPECT_EQ(Expanded("$M", {}, 512, &doc), "00:00");  // no score
+  EXPECT_EQ(Expanded("[$V]", {}, 512, &doc), "[]");   // the general view has no name
+}
+
+TEST(EntetesPages, ResultsStayInsideTheirSize) {
+  struct Case {
+    const char* text;
+    int32_t size;
+    const char* expected;
+  } cases[] = {
+      {"abcdefgh", 5, "abcd"},
+      {"ab$N", 5, "ab"},    // a piece that does not fit is dropped whole
+      {"a$Nb", 5, "ab"},
+      {"$O99999999999999999999999999$P", 64, "32767"},
+      {"x", 1, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Expanded(c.text, {0, 1, 123}, c.size), c.expected) << c.text;
+
+  // A styled text keeps its style block on top of the size - 1 plain characters.
+  TextStyleRecord bold{0, 1, 14, 0, 0, 0, 0}, plain{0, 0, 10, 0, 0, 0, 0};
+  char* styled = AjouteTexteAvecStyle("page $P of $N", &plain, ReconstruitTexteStyle("Head ", &bold));
+  ASSERT_NE(styled, nullptr);
+  ASSERT_TRUE(IsStyledText(styled));
+  for (int32_t size : {4, 12, 40}) {
+    char* r = RemplaceCodesEntete(nullptr, styled, 0, 3, 9, 3, 9, size);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(IsStyledText(r));
+    EXPECT_LE(static_cast<int32_t>(std::strlen(StyledTextPlainPart(r))), size - 1);
+    if (size == 40) {
+      EXPECT_STREQ(StyledTextPlainPart(r), "Head page 3 of 9");
+      TextStyleRecord second{};
+      ASSERT_TRUE(GetStyledTextStyleAt(r, 6, &second));
+      EXPECT_EQ(second.size, 10);  // the second run still starts after "Head "
+    }
+    IxelDisposePtr(r);
+  }
+  DisposeTextPtr(styled);
+}
+
+// The texts drawn, in order, with the pen's x.
+std::vector<std::pair<std::string, int>> TextsDrawn(const PageHeader& h, int16_t first, int16_t page) {
+  IxelDrawLogClear();
+  Rect box{20, 10, 40, 610};
+  DessineEnteteOuPied(nullptr, &h, first, page, 9, page, 9, &box);
+  std::vector<std::pair<std::string, int>> found;
+  std::string log = IxelDrawLogText();
+  for (size_t at = 0; at < log.size();) {
+    size_t end = log.find('\n', at);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(at, end - at);
+    char text[64] = "";
+    int x = 0, y = 0;
+    if (std::sscanf(line.c_str(), "DrawText \"%63[^\"]\" at %d %d", text, &x, &y) == 3) found.emplace_back(text, x);
+    at = end + 1;
+  }
+  return found;
+}
+
+int XOf(const std::vector<std::pair<std::string, int>>& drawn, const std::string& text) {
+  for (const auto& [t, x] : drawn)
+    if (t.find(text) != std::string::npos) return x;
+  return -1;
+}
+
+TEST(EntetesPages, DrawingFollowsTheFirstPageAndSideOptions) {
+  testsupport::CurrentDrawingPort port;
+  PageHeader h{};
+  InitEnteteOuPied(&h, false);
+  std::snprintf(h.LeftTextString, sizeof h.LeftTextString, "%s", "Left");
+  std::snprintf(h.RightTextString, sizeof h.RightTextString, "%s", "Right");
+  // Not on the first numbered page, shown from the next one on.
+  for (int16_t first : {0, 2}) {
+    EXPECT_EQ(XOf(TextsDrawn(h, first, static_cast<int16_t>(first + 1)), "Left"), -1) << first;
+    EXPECT_GE(XOf(TextsDrawn(h, first, static_cast<int16_t>(first + 2)), "Left"), 0) << first;
+  }
+  h.DontPrintOnFirstPage = 0;
+  const int leftOnOdd = XOf(TextsDrawn(h, 0, 3), "Left");
+  const int rightOnOdd = XOf(TextsDrawn(h, 0, 3), "Right");
+  ASSERT_GE(leftOnOdd, 0);
+  EXPECT_GT(rightOnOdd, leftOnOdd);
+  // Alternating: on page 2 the left text goes right and the right text left; page 3 as before.
+  h.AlternateOddEven = 1;
+  auto even = TextsDrawn(h, 0, 2);
+  EXPECT_GT(XOf(even, "Left"), XOf(even, "Right"));
+  EXPECT_EQ(XOf(TextsDrawn(h, 0, 3), "Left"), leftOnOdd);
+}
+
+TEST(EntetesPages, DefaultsOfHeaderAndFooter) {
+  SetNomProprietaire("Ren\x8E");  // MacRoman e acute
+  PageHeader footer{}, header{};
+  std::snprintf(footer.LeftTextString, sizeof footer.LeftTextString, "%s", "kept");
+  InitEnteteOuPied(&footer, true);
+  InitEnteteOuPied(&header, false);
+  EXPECT_EQ(footer.kind, 1);
+  EXPECT_STREQ(footer.MiddleTextString, "\xC2\xA9 $Y Ren\xC3\xA9");
+  EXPECT_STREQ(footer.RightTextString, "$Q");
+  EXPECT_STREQ(footer.LeftTextString, "kept");
+  EXPECT_EQ(footer.AlternateOddEven, 1);
+  EXPECT_EQ(footer.DontPrintOnFirstPage, 0);
+  EXPECT_EQ(header.kind, 0);
+  EXPECT_EQ(header.DontPrintOnFirstPage, 1);
+  EXPECT_STREQ(header.MiddleTextString, "");
+  for (const PageHeader* h : {&footer, &header}) {
+    EXPECT_EQ(h->LeftTextStyle.face, 3);
+    EXPECT_EQ(h->LeftTextStyle.size, 10);
+    EXPECT_EQ(h->MiddleTextStyle.face, 0);
+    EXPECT_EQ(h->MiddleTextStyle.size, 12);
+    EXPECT_EQ(h->LeftMargin, 60);
+    EXPECT_EQ(h->VerticalMargin, 60);
+  }
+  // A long name is cut to the text's room; no name gives an empty replacement.
+  char small[16] = "<name>|<name>";
+  SetNomProprietaire("abcdefghij");
+  RemplaceNomUtilisateur(small, sizeof small);
+  EXPECT_STREQ(small, "abcdefghij|abcd");
+  SetNomProprietaire("");
+  char none[16] = "(<name>)";
+  RemplaceNomUtilisateur(none, sizeof none);
+  EXPECT_STREQ(none, "()");
+}
+
+std::string Written(const PageHeader& h) {
+  Handle out = IxelNewHandle(0, FourCC("test"));
+  Handle before = CfgOuvreHandle(out);
+  EXPECT_TRUE(EcritEnteteOuPied("piedDePageDefaut", &h));
+  CfgOuvreHandle(before);
+  std::string s(*out, static_cast<size_t>(IxelGetHandleSize(out)));
+  IxelDisposeHandle(out);
+  return s;
+}
+
+bool ReadInto(const std::string& text, PageHeader* h) {
+  Handle in = IxelNewHandle(static_cast<int32_t>(text.size()), FourCC("test"));
+  std::memcpy(*in, text.data(), text.size());
+  Handle before = CfgOuvreHandle(in);
+  char key[64] = "";
+  CfgLitMot(key, sizeof key);  // the caller reads the section key
+  bool found = LitEnteteOuPied(h);
+  CfgOuvreHandle(before);
+  IxelDisposeHandle(in);
+  return found;
+}
+
+TEST(EntetesPages, SettingsBlockRoundTrips) {
+  PageHeader a{};
+  InitEnteteOuPied(&a, true);
+  std::snprintf(a.LeftTextString, sizeof a.LeftTextString, "%s", "$T - $C");
+  a.MiddleTextStyle.color = RGBColor{65535, 0, 300};
+  a.RightTextStyle.size = 9;
+  a.RightTextStyle.face = 4;
+  a.LineAbove = 1;
+  a.LineBelow = 1;
+  a.LeftMargin = 75;
+  a.RightMargin = -3;
+  a.VerticalMargin = 120;
+  a.DontPrintOnFirstPage = 1;
+  const std::string text = Written(a);
+  EXPECT_EQ(text.find("\npiedDePageDefaut "), 0u);
+  EXPECT_NE(text.find("\n\t StyleCentre "), std::string::npos);
+  EXPECT_NE(text.find("FinPied"), std::string::npos);
+
+  PageHeader b{};
+  InitEnteteOuPied(&b, false);
+  ASSERT_TRUE(ReadInto(text, &b));
+  EXPECT_EQ(b.kind, 0);  // not stored
+  EXPECT_STREQ(b.LeftTextString, a.LeftTextString);
+  EXPECT_STREQ(b.MiddleTextString, a.MiddleTextString);
+  EXPECT_STREQ(b.RightTextString, a.RightTextString);
+  const TextStyle* sa[] = {&a.LeftTextStyle, &a.MiddleTextStyle, &a.RightTextStyle};
+  const TextStyle* sb[] = {&b.LeftTextStyle, &b.MiddleTextStyle, &b.RightTextStyle};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(sb[i]->font, sa[i]->font) << i;
+    EXPECT_EQ(sb[i]->face, sa[i]->face) << i;
+    EXPECT_EQ(sb[i]->size, sa[i]->size) << i;
+    EXPECT_EQ(std::memcmp(&sb[i]->color, &sa[i]->color, sizeof(RGBColor)), 0) << i;
+  }
+  EXPECT_EQ(b.AlternateOddEven, a.AlternateOddEven);
+  EXPECT_EQ(b.LineAbove, 1);
+  EXPECT_EQ(b.LineBelow, 1);
+  EXPECT_EQ(b.LeftMargin, 75);
+  EXPECT_EQ(b.RightMargin, -3);
+  EXPECT_EQ(b.VerticalMargin, 120);
+  EXPECT_EQ(b.DontPrintOnFirstPage, 1);
+}
+
+TEST(EntetesPages, SettingsReaderKeepsDefaultsAndFallsBackForFonts) {
+  PageHeader h{};
+  InitEnteteOuPied(&h, false);
+  h.LeftTextStyle.font = 3;
+  // A font not installed reads as the interface font; unknown keys are skipped, keys are
+  // compared whole; a block without its end reads to the end of the input.
+  const std::string text =
+      "\nenTeteDePageDefaut \n\t StyleGauche \n\t\t Font \"No Such Font 17\" \n\t\t Taille 30 \n\t FinTextStyle "
+      "\n\t Inconnu 5 \n\t Alterne2 1 \n\t Alterne 257 \n\t CommandeDroite \"R\" ";
+  EXPECT_FALSE(ReadInto(text, &h));
+  EXPECT_EQ(h.LeftTextStyle.font, GetInterfaceFontNum());
+  EXPECT_EQ(h.LeftTextStyle.size, 30);
+  EXPECT_EQ(h.AlternateOddEven, 1);  // the low byte
+  EXPECT_STREQ(h.RightTextString, "R");
+  EXPECT_EQ(h.MiddleTextStyle.size, 12);  // absent: as it was
+  EXPECT_EQ(h.DontPrintOnFirstPage, 1);
+}
+
+}  // namespace
