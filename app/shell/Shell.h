@@ -19,6 +19,8 @@ void InstallShellHooks();
 void InstalleRappelsSymbolesShell();
 // The links and drawing services the beams, stems and tuplet signs draw through.
 void InstalleRappelsLigaturesShell();
+// The link ends, text blocks and audio tracks the staff drawing draws through.
+void InstalleRappelsDessinPorteeShell();
 // The staff, text, link and background drawing that pages and the page view draw through.
 void InstalleRappelsDessinPageShell();
 

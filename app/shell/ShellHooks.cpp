@@ -26,6 +26,7 @@
 #include "engine/drawing/Courbes.h"
 #include "engine/drawing/NombresTuplets.h"
 #include "engine/drawing/Offscreens.h"
+#include "engine/drawing/PisteAudio.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/drawing/Fonds.h"
@@ -46,6 +47,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLiaisonCoule.h"
+#include "engine/text/DessinTextes.h"
 #include "engine/stafftypes/ValeursNotes.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/export/DocumentSVG.h"
@@ -94,10 +96,32 @@ void InstalleRappelsLigaturesShell() {
   InstalleRappelsLigatures(ligatures);
 }
 
+void InstalleRappelsDessinPorteeShell() {
+  RappelsDessinPortee dessin{};
+  dessin.finLiaison = [](PorteeHandle staff, int32_t n, int16_t set, PorteeHandle* partner) -> int32_t {
+    PorteeHandle autre = nullptr;
+    const int32_t id = GetLiaisonDebut(staff, n, &autre, set);
+    if (partner != nullptr) *partner = autre;
+    if (id <= 0 || autre == nullptr) return -1;
+    return ChercheLiaisonFin(autre, id, staff, set);
+  };
+  dessin.blocsTexte = [](PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyrics) {
+    DessineBlocsTextePortee(staff, clip, from, to, lyrics);
+  };
+  dessin.pisteAudio = DessinePisteAudio;
+  InstalleRappelsDessinPortee(dessin);
+}
+
 void InstalleRappelsDessinPageShell() {
   RappelsDessinPage page{};
-  page.portee = [](PorteeHandle staff, const Rect* clip, int32_t, int32_t, int16_t, bool, int16_t) {
-    DessinePortee(staff, clip);
+  // A group head draws from the system's first measure; the staves under it without their
+  // own frame; a head of group role 2 without its symbols.
+  page.portee = [](PorteeHandle staff, const Rect* clip, int32_t start, int32_t end, int16_t firstMeasure,
+                   bool firstSystem, int16_t mode) {
+    const uint8_t premier = firstSystem ? 1 : 0;
+    if (mode == 1) DessinePorteePage(staff, clip, start, end, firstMeasure, 1, premier, 0);
+    else if (mode == 2) DessinePorteeSansSymboles(staff, clip, start, end, firstMeasure, 1, premier, 0, 0);
+    else DessineContenuPortee(staff, clip, start, end, firstMeasure, 1, premier, 0, 0, 0);
   };
   page.blocsTexte = [](PorteeHandle staff, const Rect* clip) {
     DessineBlocsTextePortee(staff, clip, 0, INT32_MAX, false);
@@ -217,6 +241,7 @@ void InstallShellHooks() {
   InstalleRappelsModesVue(modesVue);
   InstalleRappelsSymbolesShell();
   InstalleRappelsLigaturesShell();
+  InstalleRappelsDessinPorteeShell();
   InstalleRappelsDessinPageShell();
 
   // The document services come from two parts of the shell, each adding its members.

@@ -7,7 +7,7 @@
 //   Accolades.h Accompagnements.h ApercuInsertion.h BoutonsDialogue.h CadreSelection.h CadresPortees.h Courbes.h
 //   Curseurs.h DessinEffets.h DessinMiroir.h DessinPartition.h DessinPictures.h Ecrans.h Epellation.h Fonds.h
 //   FormesTournees.h
-//   NombresTuplets.h RegionsTemps.h
+//   NombresTuplets.h PisteAudio.h RegionsTemps.h
 //   GrilleAccords.h Images.h
 //   ImagesAnciennes.h JeuPictures.h JeuxCaracteres.h LibellesPlages.h LignesTexte.h
 //   MenusTemporaires.h MesureTexte.h NomsPorteesPage.h Nuances.h ObjetGraphique.h Offscreens.h Poignees.h

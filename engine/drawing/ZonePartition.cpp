@@ -1,10 +1,13 @@
 #include "engine/drawing/ZonePartition.h"
 
+#include <algorithm>
+
 #include "engine/hooks/EngineHooks.h"
 #include "engine/drawing/Accompagnements.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/VuePage.h"
 #include "engine/score/Document.h"
@@ -291,8 +294,14 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
     MoveTo(x, r.top);
     LineTo(x, r.bottom);
   }
+  // Each staff from the time at the scroll position to the time at the view's right edge.
+  const int32_t xDefile = EngineXDefilement(doc);
+  const int32_t debut = std::max(0, GetTempsOfX(score, xDefile));
+  const int32_t fin = GetTempsOfX(score, xDefile + std::max(0, r.right - r.left)) + 1;
+  bool premiere = true;
   ParcourtPortees(doc, a + r.top - DefilementVertical(doc), a, [&](PorteeHandle staff, bool) {
-    DessinePortee(staff, update);
+    DessinePortee(staff, update, debut, std::max(fin, debut + 1), 0, 1, 1, 1, premiere ? 0 : 1);
+    premiere = false;
   });
   DessineLiaisonsEnAttente(score);
   RestaureClip(before);

@@ -7,24 +7,38 @@
 #include <string>
 #include <vector>
 
+#include "engine/dialoghelpers/ChampsTexteStyle.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/Fonds.h"
+#include "engine/drawing/MenusTemporaires.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/editing/LignesParoles.h"
 #include "engine/files/FichiersCfg.h"
 #include "engine/files/OrdreLecture.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/Vues.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/TempsLecture.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "engine/prefs/UnitesLongueur.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/score/StylesTexte.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/text/OperationsTexteStyle.h"
+#include "engine/text/TexteStyle.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/carbon/IxelAppDialogCalls.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -33,7 +47,9 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"
+#include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/themes/IxelLanguage.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
@@ -514,4 +530,165 @@ bool EcritEnteteOuPied(const char* sectionKey, const PageHeader* record) {
 bool LitEnteteOuPied(PageHeader* record) {
   if (record == nullptr) return false;
   return CfgChercheCleContexte("FinPied", CleEntete, record);
+}
+
+// ---- The editing dialog ----
+
+namespace {
+
+enum : int16_t {
+  kItemOK = 1,
+  kItemAnnuler = 2,
+  kItemCodes = 3,
+  kItemTexteGauche = 4,  // 4, 5, 6: left, centre, right
+  kItemAlterne = 7,
+  kItemTraitDessus = 8,
+  kItemTraitDessous = 9,
+  kItemApercu = 10,
+  kItemMargeGauche = 11,  // 11, 12, 13: left, right, vertical
+  kItemUnite = 14,
+  kItemPasPremiere = 15,
+};
+
+// The dialog's document and working copy while it is open, for the preview.
+struct DialogueEntete {
+  DocumentPartition* doc;
+  PageHeader* copie;
+};
+DialogueEntete gDialogue{};
+
+// The codes of the items of menu 1119, in order.
+const char* const kCodesMenu[18] = {"$F", "$T", "$D", "$H", "$P", "$N", "$B", "$S", "$M",
+                                    "$V", "$!N", "$!A", "$!#", "$W", "$U", "$A", "$Y", "$Q"};
+
+TextStyleRecord EnRecord(const TextStyle& s) {
+  return TextStyleRecord{s.font, s.face, s.size, s.color.red, s.color.green, s.color.blue, s.lineSpacing};
+}
+
+// The three texts and their styles, and the four check boxes, into the working copy.
+void LitChamps(DialogPtr d, PageHeader* copie) {
+  for (int i = 0; i < 3; ++i) {
+    TEHandle te = TrouveTexteStyleItem(d, static_cast<int16_t>(kItemTexteGauche + i));
+    if (te == nullptr) continue;
+    TextStyleRecord st = EnRecord(*StyleEntete(copie, i));
+    char* texte = GetStyledTextOfEdit(te, sizeof copie->LeftTextString, &st);
+    if (texte == nullptr) continue;
+    std::snprintf(TexteEntete(copie, i), sizeof copie->LeftTextString, "%s", texte);
+    DisposeTextPtr(texte);
+    *StyleEntete(copie, i) = TextStyle{st.font, static_cast<uint8_t>(st.face & 0x7F), st.size,
+                                       RGBColor{st.red, st.green, st.blue}, st.spacing};
+  }
+  copie->AlternateOddEven = GetValItem(d, kItemAlterne) ? 1 : 0;
+  copie->LineAbove = GetValItem(d, kItemTraitDessus) ? 1 : 0;
+  copie->LineBelow = GetValItem(d, kItemTraitDessous) ? 1 : 0;
+  copie->DontPrintOnFirstPage = GetValItem(d, kItemPasPremiere) ? 1 : 0;
+}
+
+void DessineBoutonCodesEntete(DialogPtr d, int16_t item) { DessineItemTheme(d, item, GetChaineMessage(596)); }
+
+// Menu 1119 at the mouse; the chosen code is inserted in the active text field.
+void InsereCodeMenu(DialogPtr d) {
+  const int16_t choix = PopupCopieMenu(1119);
+  if (choix < 1 || choix > 18) return;
+  TEHandle te = GetTexteStyleActif(d);
+  if (te == nullptr) return;
+  TEInsert(kCodesMenu[choix - 1], static_cast<int32_t>(std::strlen(kCodesMenu[choix - 1])), te);
+}
+
+}  // namespace
+
+bool DialogueEnteteBasPage(DocumentPartition* doc, PageHeader* record, bool isFooter) {
+  if (record == nullptr) return false;
+  DialogPtr d = OuvreDialog(1091);
+  if (d == nullptr) return false;
+  SetDialogControlsSize(d, 1091, 1, 1, 1);
+  SetWTitleUTF8(&d->window, GetChaineMessage(isFooter ? 381 : 382));
+  PageHeader copie = *record;
+  gDialogue = DialogueEntete{doc, &copie};
+
+  DefAfficheItem(d, kItemApercu, DessineApercuEntete);
+  DefAfficheItemClic(d, kItemCodes, DessineBoutonCodesEntete, nullptr);
+  const bool cm = IsCm();
+  SetTexteItemUTF(d, kItemUnite, GetChaineMessage(cm ? 262 : 263));
+  const float unite = cm ? 100.0f : 254.0f;
+  for (int i = 0; i < 3; ++i) {
+    const TextStyle& st = *StyleEntete(&copie, i);
+    const StyleChampTexte champ{st.font, st.size};
+    const int16_t item = static_cast<int16_t>(kItemTexteGauche + i);
+    CreeTexteStyleItem(d, item, "", &champ, 0, true, false, 0, 0);
+    const TextStyleRecord style = EnRecord(st);
+    const char* texte = TexteEntete(&copie, i);
+    if (TEHandle te = TrouveTexteStyleItem(d, item))
+      SetTextFromStyledData(te, texte, static_cast<int32_t>(std::strlen(texte)), &style);
+  }
+  int16_t* marges[3] = {&copie.LeftMargin, &copie.RightMargin, &copie.VerticalMargin};
+  for (int i = 0; i < 3; ++i)
+    CreeTexteStyleItemFloat(d, static_cast<int16_t>(kItemMargeGauche + i), static_cast<float>(*marges[i]) / unite);
+  ActiveTexteStyleItem(d, kItemTexteGauche);
+  SetValItem(d, kItemAlterne, copie.AlternateOddEven != 0);
+  SetValItem(d, kItemTraitDessus, copie.LineAbove != 0);
+  SetValItem(d, kItemTraitDessous, copie.LineBelow != 0);
+  SetValItem(d, kItemPasPremiere, copie.DontPrintOnFirstPage != 0);
+
+  int16_t item = 0;
+  do {
+    LitChamps(d, &copie);
+    DessineApercuEntete(d, kItemApercu);
+    item = DialogueModal(d);
+    switch (item) {
+      case kItemCodes:
+        InsereCodeMenu(d);
+        break;
+      case kItemAlterne:
+      case kItemTraitDessus:
+      case kItemTraitDessous:
+      case kItemPasPremiere:
+        InverseValItem(d, item);
+        break;
+      default:
+        break;
+    }
+  } while (item != kItemOK && item != kItemAnnuler && item > 0);
+
+  const bool ok = item == kItemOK;
+  if (ok) {
+    LitChamps(d, &copie);
+    for (int i = 0; i < 3; ++i) {
+      const float v = GetFloatTexteStyleItem(d, static_cast<int16_t>(kItemMargeGauche + i)) * unite + 0.5f;
+      *marges[i] = static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
+    }
+    *record = copie;
+    EngineActiveDocument(doc, nullptr);
+  }
+  gDialogue = DialogueEntete{};
+  FermeDialog(d);
+  return ok;
+}
+
+void DessineApercuEntete(DialogPtr dialog, int16_t item) {
+  if (dialog == nullptr || gDialogue.copie == nullptr) return;
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(&dialog->window.port);
+  const int16_t zoom = SetZoomResolution(72);
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  RgnHandle clip = PushClipRect(&r);
+  if (gDialogue.doc != nullptr) RemplitFondDocument(gDialogue.doc, 0, 0, &r);
+  else RemplitMotifPicture(2018, 0, 0, &r);
+  PaletteForeColor(248);
+  FrameRect(&r);
+  r.left = static_cast<int16_t>(r.left + 8);
+  r.top = static_cast<int16_t>(r.top + 8);
+  r.right = static_cast<int16_t>(r.right - 8);
+  r.bottom = static_cast<int16_t>(r.bottom - 12);
+  ForeColor(kBlackColor);
+  PartitionHandle score = gDialogue.doc != nullptr ? gDialogue.doc->currentScore : nullptr;
+  if (score != nullptr && IsVueMode1(score)) NbEntreesMiseEnPage(score);
+  // The preview shows page 3 of 99.
+  DessineEnteteOuPied(gDialogue.doc, gDialogue.copie, 0, 3, 99, -1, 99, &r);
+  SetTextStyle(GetInterfaceFontNum(), 0, 9);
+  PopClip(clip);
+  SetZoomResolution(zoom);
+  SetPort(avant);
 }

@@ -216,7 +216,7 @@ void DessineApercuLignes(DialogPtr dialog, int16_t) {
   EraseRect(&item);
   (*p)->frame = item;
   LitPotards(dialog, p);
-  DessinePortee(p, &item);
+  DessinePortee(p, &item, 0, 268435455, 0, 0, 0, 0, 0);
   int16_t base = (*p)->baseLine, ecart = Ecart(p);
   for (int16_t i = 0; i < 16; i++) {
     Rect r;

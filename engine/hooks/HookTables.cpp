@@ -28,6 +28,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsModesVue(),
       TableRappelsSymbolesPortee(),
       TableRappelsLigatures(),
+      TableRappelsDessinPortee(),
       TableRappelsDessinPage(),
   };
   if (tables != nullptr) *tables = kTables;

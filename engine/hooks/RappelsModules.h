@@ -296,6 +296,34 @@ struct RappelsLigatures {
 void InstalleRappelsLigatures(const RappelsLigatures& rappels);
 TableHooks TableRappelsLigatures();
 
+// ---- Staff drawing (engine/stafftypes/DessinPortees)
+// The layers of a staff drawn by the modules above the staff kinds, and the link ends the
+// symbol walk asks for. Defaults: no link ends, nothing drawn.
+enum : int16_t {
+  CouchePorteeGraphiquesDessous = 0,  // graphic objects behind everything (layer -1)
+  CouchePorteeGraphiques,             // graphic objects of layer 0
+  CouchePorteeNuances,                // dynamics
+  CouchePorteeEffets,                 // effect objects
+  CouchePorteeLignesGuide,            // guide lines of the lyric and chord-name bands
+  CouchePorteeCrochetsReprise,        // volta brackets (value: their vertical offset)
+  CouchePorteeDiagrammes,             // chord diagrams
+  CouchePorteeGraphiquesDessus,       // graphic objects of layer 1
+};
+struct RappelsDessinPortee {
+  // The event (on *partner) where the link of the set (0 ties and slurs, 1 beam links) that
+  // starts on event n ends; -1 when none.
+  int32_t (*finLiaison)(PorteeHandle staff, int32_t n, int16_t set, PorteeHandle* partner);
+  // The staff's text blocks over [from, to]: the lyric blocks, or the others.
+  void (*blocsTexte)(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyrics);
+  // An audio-track staff's sound over [from, to], x offset from the view's measure table.
+  void (*pisteAudio)(PartitionHandle score, PorteeHandle staff, int32_t xOffset, int32_t from, int32_t to);
+  // One layer of the staff over [from, to] clipped to clip; x0 is the x of the range start.
+  void (*couche)(PorteeHandle staff, int16_t layer, const Rect* clip, int32_t x0, int32_t from, int32_t to,
+                 int32_t value);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsDessinPortee(const RappelsDessinPortee& rappels);
+TableHooks TableRappelsDessinPortee();
 // ---- Page drawing (engine/layout/DessinPages, VuePage)
 // What drawing a page asks of the staff drawing, the texts, links, graphic objects and bands
 // above the layout, and what the page view asks of the drawing primitives and the shell.

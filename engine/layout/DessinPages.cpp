@@ -1,6 +1,7 @@
 #include "engine/layout/DessinPages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -182,7 +183,7 @@ void DessineNom(PorteeHandle staff, const ItemMiseEnPage* it, const LignePorteeM
 
 // The start and end lines of a system, from the top of its first staff line to the bottom
 // of its last, half a staff line further at both ends.
-void DessineLignesSysteme(const ItemMiseEnPage* it) {
+void DessineLignesSysteme(DocumentPartition* doc, const ItemMiseEnPage* it) {
   const int32_t n = NbLignesItem(it);
   if (n <= 0) return;
   const LignePorteeMiseEnPage* haut = nullptr;
@@ -196,8 +197,17 @@ void DessineLignesSysteme(const ItemMiseEnPage* it) {
   if (haut == nullptr) return;
   const GraphicSetup* g = GetGraphicSetupCourant();
   const int32_t demi = Plume(g->StaffLineThickNess) / 2;
-  const int32_t top = haut->displayArea.top + DocToScreen(haut->baseLine) - demi;
-  const int32_t bottom = bas->displayArea.top + DocToScreen(bas->baseLine) + DocToScreen(bas->height) + demi;
+  // The top line lies four line spacings above the bottom line (the staff's music size / 12
+  // in points; / 9 on plainchant staves).
+  PartitionHandle score = doc->currentScore;
+  float interligne = 0;
+  if (haut->staff >= 0 && haut->staff < (*score)->staffCount && (*score)->staves[haut->staff] != nullptr) {
+    const PorteeRecord& p = **(*score)->staves[haut->staff];
+    interligne = DocToScreenF(p.fichier.SymbolDefaultSize / (p.kind == TypePorteePlainChant ? 9.0f : 12.0f));
+  }
+  const int32_t top =
+      haut->displayArea.top + DocToScreen(haut->baseLine) - static_cast<int32_t>(std::lround(4 * interligne)) - demi;
+  const int32_t bottom = bas->displayArea.top + DocToScreen(bas->baseLine) + demi;
   const Rect& f = it->displayFrame;
   const bool miroir = IsDessinMiroir();
   auto ligne = [&](int32_t x, int32_t w) {
@@ -298,7 +308,7 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
   for (int32_t r : retenues) dessine(r);
   gRappels.liaisonsEnAttente(score);
   ForeColor(33);
-  DessineLignesSysteme(it);
+  DessineLignesSysteme(doc, it);
   gRappels.groupesPortees(doc, it);
   PenNormal();
   (void)page;

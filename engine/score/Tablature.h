@@ -27,6 +27,7 @@ typedef intptr_t (*OpTablature)(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t 
                                 intptr_t a4, intptr_t a5, intptr_t a6);
 
 enum : int {
+  OpTabDessineEvenement = 4,    // (staff, x, measure x or -32768, n, event, link): one event in the tablature
   OpTabMiseEnPage = 6,          // (staff): brings the tablature's own layout up to date
   OpTabHauteurEcran = 7,        // (staff, 1) -> the tablature's height in screen units
   OpTabAppliqueReglage = 8,     // (staff, value)

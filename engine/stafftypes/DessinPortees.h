@@ -5,7 +5,23 @@
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
 
-// Draws the staff over the area.
-void DessinePortee(PorteeHandle staff, const Rect* area);
+// Everything of one staff between two times, through its kind's operations: frame, header,
+// layers, symbols, measure starts and texts. clip null: the staff rectangle. The staff's
+// drawn height.
+uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t startTime, int32_t endTime,
+                              int16_t lineStartMeasure, uint8_t headerOption, uint8_t firstMeasureFlag,
+                              uint8_t headerMode, uint8_t framelessMode, uint8_t continuation);
+// The score view, the player and the exports: with the frame.
+void DessinePortee(PorteeHandle staff, const Rect* clip, int32_t startTime, int32_t endTime,
+                   int16_t lineStartMeasure, uint8_t headerOption, uint8_t firstMeasureFlag,
+                   uint8_t headerMode, uint8_t continuation);
+// Page drawing, which draws the frame, the header and the bar lines itself.
+void DessinePorteePage(PorteeHandle staff, const Rect* clip, int32_t startTime, int32_t endTime,
+                       int16_t lineStartMeasure, uint8_t headerOption, uint8_t firstMeasureFlag,
+                       uint8_t headerMode);
+// As DessinePortee without the symbols (nor their tablature form).
+void DessinePorteeSansSymboles(PorteeHandle staff, const Rect* clip, int32_t startTime, int32_t endTime,
+                               int16_t lineStartMeasure, uint8_t headerOption, uint8_t firstMeasureFlag,
+                               uint8_t headerMode, uint8_t continuation);
 // Shows or hides staff line n (-5 to 10).
 void SetLigneVisiblePortee(PorteeHandle staff, int16_t line, bool visible);

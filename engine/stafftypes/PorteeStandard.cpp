@@ -12,6 +12,7 @@
 #include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
+#include "engine/stafftypes/ValeursNotes.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
 
@@ -85,19 +86,32 @@ void LignesStandard(PorteeHandle staff, const Rect* area, int32_t, const Rect*, 
   }
 }
 
-void MiseEnPageStandard(PorteeHandle staff, int32_t x, int32_t mesure, int32_t, int32_t, int32_t) {
-  DebutMesureStandard(staff, mesure, x);
+int32_t DebutMesureSlot(PorteeHandle staff, int32_t measure, int32_t x, int32_t, int32_t firstMeasure,
+                        int32_t) {
+  return DebutMesureStandard(staff, measure, x, firstMeasure == 0);
 }
 
-void SymbolesStandard(PorteeHandle staff, int32_t x, int32_t, int32_t) {
-  if (staff == nullptr || *staff == nullptr || (*staff)->events == nullptr || (*staff)->eventCount <= 0) return;
-  PartitionHandle score = (*staff)->score;
-  const bool table = score != nullptr && *score != nullptr && NbEntreesTableMesures(score) > 0;
-  EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
-  const float x0 = static_cast<float>(x + (table ? GetXOfTemps(score, 0) : 0));
-  const int32_t measureX = table ? x + GetXDebutMesure(score, 0) : -32768;
-  DessineSymbolesEtNolets(staff, x0, measureX, ev, 0, (*staff)->eventCount, table ? 0 : -1, true, -1,
-                          false, 0, nullptr);
+// The end of the group that event n opens: its chord and the chords beamed after it, and the
+// chords of a tuplet that goes on past them.
+int32_t FinGroupe(const EvenementRecord* ev, int32_t n, int32_t count) {
+  int32_t k = n;
+  while (k < count) {
+    while (k + 1 < count && (ev[k].flags & EvtChaine)) k++;
+    const bool suite = k + 1 < count && ((ev[k].flags & EvtLigature) ||
+                                         (ev[k].ratio != kRatioSansNolet && ev[k + 1].ratio == ev[k].ratio));
+    if (!suite) break;
+    k++;
+  }
+  return std::min(k + 1, count);
+}
+
+int32_t SymbolesStandard(PorteeHandle staff, int32_t x, int32_t measureX, EvenementRecord* events, int32_t,
+                         int32_t n, int32_t count, int32_t measure, int16_t link, int32_t, int32_t) {
+  if (staff == nullptr || *staff == nullptr || events == nullptr || n < 0 || n >= count) return n + 1;
+  const int32_t fin = FinGroupe(events, n, count);
+  DessineSymbolesEtNolets(staff, static_cast<float>(x), measureX, events, n, fin, measure, true, link, false, 0,
+                          nullptr);
+  return std::max(fin, n + 1);
 }
 
 }  // namespace
@@ -109,12 +123,12 @@ void SymbolesStandard(PorteeHandle staff, int32_t x, int32_t, int32_t) {
 void InstalleOpsNotation(PorteeHandle staff) {
   if (staff == nullptr) return;
   PorteeOps ops{};
-  ops.calculeMetriques = [](PorteeHandle) {};
+  ops.calculeMetriques = MajMetriquesEcranPortee;
   ops.dessine = LignesStandard;
   ops.positionEcran = PositionVerticaleSymbole;
   ops.positionPoints = PositionVerticaleSymbole2;
   ops.dessineSymboles = SymbolesStandard;
-  ops.miseEnPage = MiseEnPageStandard;
+  ops.debutMesure = DebutMesureSlot;
   (*staff)->ops = ops;
   (*staff)->kind = TypePorteeNotation;
 }
@@ -178,7 +192,7 @@ int16_t DessineArmureStandard(PorteeHandle staff, const ArmureRecord* avant, con
   return static_cast<int16_t>(pen);
 }
 
-int32_t DebutMesureStandard(PorteeHandle staff, int32_t measure, int32_t x) {
+int32_t DebutMesureStandard(PorteeHandle staff, int32_t measure, int32_t x, bool systemStart) {
   if (staff == nullptr || *staff == nullptr) return x;
   PartitionHandle score = (*staff)->score;
   if (score == nullptr || *score == nullptr || NbEntreesTableMesures(score) == 0) return x;
@@ -193,19 +207,7 @@ int32_t DebutMesureStandard(PorteeHandle staff, int32_t measure, int32_t x) {
   GetSignatureMesure(score, measure, &sig);
   bool avecArmure = true, avecChiffrage = true;
   PoliceSymboles(staff, taille);
-  if (measure == 0) {
-    ClefRecord clef{};
-    GetClefPortee(staff, 0, &clef);
-    const int16_t code = clef.type == ClefFa ? 63 : clef.type == ClefUt ? 66 : 38;
-    const int32_t place = clef.type == ClefFa ? 6 : clef.type == ClefUt ? 4 : 2;
-    IxelMoveToF(pen + ls / 2, base - place * ls / 2);
-    CaractereSymbole(code);
-    pen += ls / 2 + LargeurSymbole(code) + ls / 2;
-  } else {
-    // The bar line, then what changes.
-    IxelMoveToF(pen, base);
-    IxelLineToF(pen, base - LigneHautPortee(staff) * ls);
-    pen += ls;
+  if (measure > 0) {
     GetArmureAtTemps(staff, time - 1, &precedente);
     GetSignatureMesure(score, measure - 1, &sigAvant);
     avecArmure = EgaliteAlterationsArmures(&armure, &precedente) == 0;
@@ -213,8 +215,24 @@ int32_t DebutMesureStandard(PorteeHandle staff, int32_t measure, int32_t x) {
                     (sig.DisplayedTimeSignatureNumerator != sigAvant.DisplayedTimeSignatureNumerator ||
                      sig.DisplayedTimeSignatureDenominator != sigAvant.DisplayedTimeSignatureDenominator);
   }
+  if (systemStart || measure == 0) {
+    // A system opens with the clef and the key; the time only when it starts or changes here.
+    ClefRecord clef{};
+    GetClefPortee(staff, static_cast<int16_t>(measure), &clef);
+    const int16_t code = clef.type == ClefFa ? 63 : clef.type == ClefUt ? 66 : 38;
+    const int32_t place = clef.type == ClefFa ? 6 : clef.type == ClefUt ? 4 : 2;
+    IxelMoveToF(pen + ls / 2, base - place * ls / 2);
+    CaractereSymbole(code);
+    pen += ls / 2 + LargeurSymbole(code) + ls / 2;
+    avecArmure = true;
+  } else {
+    // The bar line, then what changes.
+    IxelMoveToF(pen, base);
+    IxelLineToF(pen, base - LigneHautPortee(staff) * ls);
+    pen += ls;
+  }
   if (avecArmure)
-    pen = DessineArmureStandard(staff, measure == 0 ? nullptr : &precedente, &armure, time,
+    pen = DessineArmureStandard(staff, systemStart || measure == 0 ? nullptr : &precedente, &armure, time,
                                 static_cast<int16_t>(pen), taille);
   if (avecChiffrage) {
     char num[16], den[16];

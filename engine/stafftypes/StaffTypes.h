@@ -29,9 +29,10 @@ struct ArmureRecord;
 // the key before (null: none) held and the new one does not; the x after it.
 int16_t DessineArmureStandard(PorteeHandle staff, const ArmureRecord* before, const ArmureRecord* after,
                               int32_t time, int16_t x, int16_t size);
-// The measure start of the standard staff: the clef, key and time at measure 0, else the bar
-// line and the key or time that changes; the x after it.
-int32_t DebutMesureStandard(PorteeHandle staff, int32_t measure, int32_t x);
+// The measure start of the standard staff: at a system start the clef and key (and the time
+// at measure 0 or where it changes), else the bar line and the key or time that changes; the
+// x after it.
+int32_t DebutMesureStandard(PorteeHandle staff, int32_t measure, int32_t x, bool systemStart);
 // Standard event-position and symbol-rectangle routines (PorteeOps slots 3, 4 and 12).
 int32_t PositionVerticaleSymbole(PorteeHandle staff, int32_t time, int32_t mode,
                                  EvenementRecord* ev, int8_t* out);

@@ -13,7 +13,13 @@
 #include "engine/score/StylesTexte.h"
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/text/TexteStyle.h"
+#include "engine/dialoghelpers/ChampsTexteStyle.h"
+#include "engine/prefs/UnitesLongueur.h"
+#include "support/DialogScript.h"
 #include "support/DrawingPort.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/text/IxelTextEdit.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -303,6 +309,78 @@ TEST(EntetesPages, SettingsReaderKeepsDefaultsAndFallsBackForFonts) {
   EXPECT_STREQ(h.RightTextString, "R");
   EXPECT_EQ(h.MiddleTextStyle.size, 12);  // absent: as it was
   EXPECT_EQ(h.DontPrintOnFirstPage, 1);
+}
+
+// The dialog driven by a script of items; before the first click the script notes the title
+// and types into the active field.
+struct ScriptEntete {
+  std::vector<int16_t> items;
+  size_t next = 0;
+  std::string title;
+  const char* typed = nullptr;
+};
+ScriptEntete* gScriptEntete = nullptr;
+
+int16_t JoueScriptEntete(DialogPtr d, void*) {
+  ScriptEntete& s = *gScriptEntete;
+  if (s.next == 0) {
+    char title[256] = "";
+    GetWTitleText(&d->window, title);
+    s.title = title;
+    if (s.typed != nullptr)
+      if (TEHandle te = GetTexteStyleActif(d)) TEInsert(s.typed, static_cast<int32_t>(std::strlen(s.typed)), te);
+  }
+  return s.next < s.items.size() ? s.items[s.next++] : 2;
+}
+
+TEST(EntetesPagesDialogue, OkTakesTheFieldsAndCancelKeepsTheRecord) {
+  const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/Tessaro.rsr").c_str());
+  ASSERT_GT(ref, 0);
+  SetDialogScript(JoueScriptEntete, nullptr);
+  struct Case {
+    bool footer, cm;
+    std::vector<int16_t> items;
+    const char* typed;
+    bool ok;
+    const char* title;
+  } cases[] = {
+      {true, true, {7, 8, 15, 2}, "X", false, "Footer"},
+      {false, true, {7, 8, 15, 1}, "X", true, "Header"},
+      {true, false, {9, 1}, nullptr, true, "Footer"},
+  };
+  for (const Case& c : cases) {
+    SetIsCm(c.cm);
+    PageHeader h{};
+    InitEnteteOuPied(&h, c.footer);
+    std::snprintf(h.LeftTextString, sizeof h.LeftTextString, "%s", "$T");
+    h.RightMargin = 127;  // 0.5 inch
+    const PageHeader before = h;
+    ScriptEntete script;
+    script.items = c.items;
+    script.typed = c.typed;
+    gScriptEntete = &script;
+    EXPECT_EQ(DialogueEnteteBasPage(nullptr, &h, c.footer), c.ok);
+    EXPECT_EQ(script.title, c.title);
+    if (!c.ok) {
+      EXPECT_EQ(std::memcmp(&h, &before, sizeof h), 0);
+      continue;
+    }
+    EXPECT_EQ(h.kind, before.kind);
+    EXPECT_STREQ(StyledTextPlainPart(h.LeftTextString), c.typed ? "X$T" : "$T");
+    EXPECT_STREQ(h.RightTextString, before.RightTextString);
+    const bool toggled = c.items.size() > 2;
+    EXPECT_EQ(h.AlternateOddEven, toggled ? !before.AlternateOddEven : before.AlternateOddEven);
+    EXPECT_EQ(h.LineAbove, toggled ? 1 : 0);
+    EXPECT_EQ(h.LineBelow, toggled ? 0 : 1);
+    EXPECT_EQ(h.DontPrintOnFirstPage, toggled ? !before.DontPrintOnFirstPage : before.DontPrintOnFirstPage);
+    EXPECT_EQ(h.LeftMargin, 60);
+    EXPECT_EQ(h.RightMargin, 127);
+    EXPECT_EQ(h.VerticalMargin, 60);
+  }
+  gScriptEntete = nullptr;
+  SetDialogScript(nullptr, nullptr);
+  SetIsCm(true);
+  CloseResFile(ref);
 }
 
 }  // namespace

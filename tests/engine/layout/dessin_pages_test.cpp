@@ -60,6 +60,7 @@ class DessinPages : public ScoreFixture {
     (*score)->document = &doc;
     staff = AddStaff();
     (*staff)->shown = 1;
+    (*staff)->fichier.SymbolDefaultSize = 24;  // line spacings of 2 points
     InstalleTrace();
   }
   void TearDown() override {
@@ -95,6 +96,7 @@ class DessinPages : public ScoreFixture {
     for (int i = 0; i < lines; ++i) {
       l[i].staff = 0;
       l[i].height = 30;
+      l[i].baseLine = 24;  // the bottom staff line
       l[i].dollarOnly = dollar;
       l[i].displayArea = Rect{static_cast<int16_t>(100 + 30 * i), 50, static_cast<int16_t>(130 + 30 * i), 450};
     }
@@ -162,8 +164,8 @@ TEST_F(DessinPages, MirroredPagesDrawTheStartLineAtTheRightEdge) {
     (*score)->horizontalMirror = miroir;
     EraseRect(&port.get()->portRect);
     DessinePage(&doc, 1, 1, 1);
-    EXPECT_EQ(Encre(port.get(), 449, 115), miroir == 1);
-    EXPECT_EQ(Encre(port.get(), 50, 115), miroir == 0);
+    EXPECT_EQ(Encre(port.get(), 449, 120), miroir == 1);
+    EXPECT_EQ(Encre(port.get(), 50, 120), miroir == 0);
     EXPECT_FALSE(IsDessinMiroir());
   }
 }

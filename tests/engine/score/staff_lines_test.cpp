@@ -50,6 +50,15 @@ void Souris(int16_t h, int16_t v) {
   UpdatePlatformInputState(0, p, 0);
 }
 
+// The preview staff's frame slot records its rectangle as "Cadre left top right bottom".
+void EnregistreCadre() {
+  PartitionHandle apercu = GetPartitionApercuLignes();
+  ASSERT_TRUE(apercu != nullptr && (*apercu)->staffCount > 0);
+  (*(*apercu)->staves[0])->ops.dessine = [](PorteeHandle, const Rect* a, int32_t, const Rect*, int32_t, int32_t) {
+    IxelDrawLogAppend("Cadre %d %d %d %d", a->left, a->top, a->right, a->bottom);
+  };
+}
+
 // Preview geometry: base 120 below the item's top, 8 between lines, toggles 384-396.
 constexpr int16_t kToggleX = 390;
 constexpr int16_t kMarqueurX = 360;
@@ -159,10 +168,10 @@ TEST_F(StaffLines, KnobsChecksAndBeamingTravelBack) {
   (*staff)->fichier.DefaultStemDirection = 2;
   Script s;
   s.pas = {{8, nullptr}, {9, nullptr}, {14, nullptr},
-           {12, [](DialogPtr d) { IxelDrawLogClear(); TournePotard(d, 7, 9); TournePotard(d, 16, 30); }},
+           {12, [](DialogPtr d) { EnregistreCadre(); IxelDrawLogClear(); TournePotard(d, 7, 9); TournePotard(d, 16, 30); }},
            {1, nullptr}};
   EXPECT_TRUE(Lance(s));
-  EXPECT_NE(std::string(IxelDrawLogText()).find("DessinePortee"), std::string::npos);
+  EXPECT_NE(std::string(IxelDrawLogText()).find("Cadre "), std::string::npos);
   EXPECT_EQ((*staff)->tabMarkC, 9);
   EXPECT_EQ((*staff)->tabMarkSizes[3], 30);
   EXPECT_EQ((*staff)->tabMarkSizes[0], 12);
@@ -177,6 +186,7 @@ TEST_F(StaffLines, KnobsChecksAndBeamingTravelBack) {
 TEST_F(StaffLines, PreviewDrawsTogglesMarkersAndFrame) {
   Script s;
   s.pas = {{0, [](DialogPtr d) {
+    EnregistreCadre();
     IxelDrawLogClear();
     SetDrawLogTrace(true);
     DessineItemDialogue(d, 3);
@@ -184,7 +194,7 @@ TEST_F(StaffLines, PreviewDrawsTogglesMarkersAndFrame) {
   }}};
   Lance(s);
   std::string log = IxelDrawLogText();
-  EXPECT_NE(log.find("DessinePortee 0 0 400 300"), std::string::npos) << log;
+  EXPECT_NE(log.find("Cadre 0 0 400 300"), std::string::npos) << log;
   EXPECT_NE(log.find("BoutonLigne 0 on"), std::string::npos);
   EXPECT_NE(log.find("BoutonLigne 5 off"), std::string::npos);
   EXPECT_NE(log.find("FrameRect 352 116 368 124"), std::string::npos);  // first line 0

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "engine/score/Armure.h"
@@ -64,12 +66,22 @@ TEST_F(PorteeStandard, KeySignaturesOnTheirLinesWithNaturalsForACancelledKey) {
 
 TEST_F(PorteeStandard, TheSymbolSlotDrawsTheNotesAtTheirPlaces) {
   for (int k = 0; k < 4; k++) Ajoute(64 + k, 40320);
-  (*staff)->ops.dessineSymboles(staff, 0, 0, 0);
-  // The stem-up pass: E, F, F sharp (its head, then its sharp) and G.
-  const std::vector<symbolestest::Trace> t = symbolestest::gTraces;
-  ASSERT_GE(t.size(), 5u);
-  const std::vector<int16_t> codes{t[0].code, t[1].code, t[2].code, t[3].code, t[4].code};
-  const std::vector<int16_t> v{t[0].v, t[1].v, t[2].v, t[3].v, t[4].v};
+  // Unbeamed notes: each call draws one and names the next.
+  EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+  std::vector<int32_t> suivants;
+  for (int32_t n = 0; n < 4; n = suivants.back())
+    suivants.push_back((*staff)->ops.dessineSymboles(staff, 20 * n, -32768, ev, 40320 * n, n, 4, -1, -1, 0, 0));
+  EXPECT_EQ(suivants, (std::vector<int32_t>{1, 2, 3, 4}));
+  // E, F, F sharp (its head, then its sharp) and G, each drawn once per stem pass.
+  std::vector<int16_t> codes, v;
+  std::vector<std::tuple<int16_t, int16_t, int16_t>> vus;
+  for (const symbolestest::Trace& t : symbolestest::gTraces) {
+    const auto cle = std::make_tuple(t.code, t.h, t.v);
+    if (std::find(vus.begin(), vus.end(), cle) != vus.end()) continue;
+    vus.push_back(cle);
+    codes.push_back(t.code);
+    v.push_back(t.v);
+  }
   EXPECT_EQ(codes, (std::vector<int16_t>{207, 207, 207, 35, 207}));
   EXPECT_EQ(v, (std::vector<int16_t>{61, 58, 58, 57, 55}));
 }
