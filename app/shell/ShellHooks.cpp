@@ -39,6 +39,9 @@
 #include "engine/text/DessinTextes.h"
 #include "engine/score/Portee.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/DocumentFichier.h"
@@ -111,8 +114,22 @@ void InstalleRappelsDessinPorteeShell() {
     if (id <= 0 || autre == nullptr) return -1;
     return ChercheLiaisonFin(autre, id, staff, set);
   };
-  dessin.blocsTexte = [](PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyrics) {
-    DessineBlocsTextePortee(staff, clip, from, to, lyrics);
+  // The text blocks place themselves from the score positions: the origin moves by the
+  // offset for the call (the clip stays where it is on the port).
+  dessin.blocsTexte = [](PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyrics,
+                         int32_t xOffset) {
+    PortRecord* port = CurrentPort();
+    const int16_t d = static_cast<int16_t>(std::clamp(xOffset, -32000, 32000));
+    if (port == nullptr || d == 0) {
+      DessineBlocsTextePortee(staff, clip, from, to, lyrics);
+      return;
+    }
+    const Point origine{port->portRect.top, port->portRect.left};
+    SetOrigin(static_cast<int16_t>(origine.h - d), origine.v);
+    Rect decale = clip != nullptr ? *clip : Rect{};
+    OffsetRect(&decale, static_cast<int16_t>(-d), 0);
+    DessineBlocsTextePortee(staff, clip != nullptr ? &decale : nullptr, from, to, lyrics);
+    SetOrigin(origine.h, origine.v);
   };
   dessin.pisteAudio = DessinePisteAudio;
   InstalleRappelsDessinPortee(dessin);

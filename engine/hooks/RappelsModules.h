@@ -359,8 +359,10 @@ struct RappelsDessinPortee {
   // The event (on *partner) where the link of the set (0 ties and slurs, 1 beam links) that
   // starts on event n ends; -1 when none.
   int32_t (*finLiaison)(PorteeHandle staff, int32_t n, int16_t set, PorteeHandle* partner);
-  // The staff's text blocks over [from, to]: the lyric blocks, or the others.
-  void (*blocsTexte)(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyrics);
+  // The staff's text blocks over [from, to]: the lyric blocks, or the others; xOffset takes
+  // the score positions of the view's bar table to drawn ones.
+  void (*blocsTexte)(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyrics,
+                     int32_t xOffset);
   // An audio-track staff's sound over [from, to], x offset from the view's measure table.
   void (*pisteAudio)(PartitionHandle score, PorteeHandle staff, int32_t xOffset, int32_t from, int32_t to);
   // One layer of the staff over [from, to] clipped to clip; x0 is the x of the range start.
