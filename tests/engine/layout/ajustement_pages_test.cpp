@@ -2,17 +2,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/NombrePages.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/AjustementPages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TableMesures.h"
+#include "engine/utils/EngineUtils.h"
+#include "support/DialogScript.h"
 #include "support/ModelObservers.h"
 #include "support/PartitionsGenerees.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/resources/IxelResources.h"
 
 namespace {
 
@@ -114,6 +128,156 @@ TEST_F(AjustementPages, OverfullSystemsAskFirst) {
   EXPECT_EQ(GetDernierMessageConfirme(), 481);
   EXPECT_EQ(Mesure(0, 23).IsEndOfLine, 1);
   SetReponseConfirmation(true);
+}
+
+}  // namespace
+
+namespace {
+
+struct Ecriture {
+  int16_t staff, first, last;
+  int32_t value;
+};
+std::vector<Ecriture>* gEcritures = nullptr;
+
+class AjustementNoms : public AjustementPages {
+ protected:
+  std::vector<Ecriture> ecritures;
+  void SetUp() override {
+    AjustementPages::SetUp();
+    gEcritures = &ecritures;
+    Genere(8);
+    PorteeHandle staff = (*score)->staves[0];
+    std::strcpy((*staff)->name, "Violoncelli, contrabbassi e fagotti della seconda orchestra");
+    (*staff)->fichier.TitlePrintMode = 2;
+    (*staff)->fichier.TitleOrigin = 0;
+    (*staff)->fichier.titleStyle.size = 12;
+  }
+  void TearDown() override {
+    InstalleRappelsAjustementPages(RappelsAjustementPages{});
+    gEcritures = nullptr;
+    AjustementPages::TearDown();
+  }
+  // The left of the first system's first name, laid out as the fitting lays it out.
+  int32_t GaucheNom() {
+    (*score)->resolutionV = 72;
+    SetVueMode(score, 2);
+    InvalideMiseEnPage(&doc);
+    RecalculePartition(score, RecalculHorizontal | RecalculPages);
+    SetZoomResolution(72);
+    const ItemMiseEnPage* item = GetItemPage(score, 0, 0);
+    const LignePorteeMiseEnPage* ligne = GetLigneItem(item, 0);
+    Rect r{};
+    CalculeRectNomPortee((*score)->staves[0], item, static_cast<int16_t>((ligne->area.top + ligne->area.bottom) / 2), 0,
+                         &r, nullptr);
+    SetVueMode(score, 0);
+    return r.left;
+  }
+};
+
+TEST_F(AjustementNoms, ANameOutOfThePageRaisesTheIndent) {
+  RappelsAjustementPages r{};
+  r.ecritValeurMesure = [](PorteeHandle staff, int16_t letter, int16_t first, int16_t last, int32_t value) {
+    if (letter == 'G') gEcritures->push_back({(*staff)->index, first, last, value});
+    return SetMeasureEventValue(staff, letter, first, last, value);
+  };
+  InstalleRappelsAjustementPages(r);
+  const int32_t gauche = GaucheNom();
+  ASSERT_LT(gauche, 0);
+  EXPECT_EQ(AjusteNomsPortees(&doc, 7), 7);  // the report changes nothing
+  EXPECT_TRUE(ecritures.empty());
+  EXPECT_EQ((*score)->viewKind, 0);
+
+  EXPECT_EQ(AjusteNomsPortees(&doc, 0), 1);
+  ASSERT_GE(ecritures.size(), 2u);
+  for (int16_t s = 0; s < 2; s++) {  // every staff, the first measure: the overflow + 1 point
+    EXPECT_EQ(ecritures[static_cast<size_t>(s)].staff, s);
+    EXPECT_EQ(ecritures[static_cast<size_t>(s)].first, 0);
+    EXPECT_EQ(ecritures[static_cast<size_t>(s)].value, -gauche + 1);
+  }
+  EXPECT_EQ((*score)->viewKind, 0);
+}
+
+TEST_F(AjustementNoms, NamesOnEverySystemEachGetTheirPass) {
+  // One measure a system: seventy systems, seventy passes.
+  Genere(70);
+  PorteeHandle staff = (*score)->staves[0];
+  std::strcpy((*staff)->name, "Violoncelli, contrabbassi e fagotti della seconda orchestra");
+  (*staff)->fichier.TitlePrintMode = 2;
+  for (int32_t m = 0; m < 70; m++) Mesure(0, m).IsEndOfLine = 1;
+  RappelsAjustementPages r{};
+  r.ecritValeurMesure = [](PorteeHandle s, int16_t, int16_t first, int16_t last, int32_t value) {
+    gEcritures->push_back({(*s)->index, first, last, value});
+    return false;  // the indent never moves
+  };
+  InstalleRappelsAjustementPages(r);
+  ASSERT_LT(GaucheNom(), 0);
+  EXPECT_EQ(AjusteNomsPortees(&doc, 0), 1);
+  EXPECT_EQ(ecritures.size(), 70u * 2);
+}
+
+TEST_F(AjustementNoms, RaisesThatAddSystemsStopAfterBoundedPasses) {
+  // Every raise adds a system after the last: the names never all fit.
+  for (int32_t m = 0; m < 8; m++) Mesure(0, m).IsEndOfLine = m % 2;  // four systems
+  static PartitionHandle partition;
+  partition = score;
+  RappelsAjustementPages r{};
+  r.ecritValeurMesure = [](PorteeHandle s, int16_t, int16_t first, int16_t last, int32_t value) {
+    gEcritures->push_back({(*s)->index, first, last, value});
+    AjouteMesuresFin(partition, 1);
+    (*partition)->measureCount++;
+    const int32_t n = (*partition)->measureCount;
+    reinterpret_cast<MesureRecord*>(*(*partition)->measureTables[0])[n - 2].IsEndOfLine = 1;
+    return true;
+  };
+  InstalleRappelsAjustementPages(r);
+  ASSERT_LT(GaucheNom(), 0);
+  EXPECT_EQ(AjusteNomsPortees(&doc, 0), 2);
+  // At most 2 x 4 + 16 raises on each of the two staves, and their copies to the systems.
+  EXPECT_LE(ecritures.size(), (2u * 4 + 16) * 2 * 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The fit-to-pages command over the real search: a count no scale reaches.
+struct EtatCommande {
+  PageSetup* setup;
+  std::string info;
+};
+EtatCommande* gCommande = nullptr;
+
+int16_t DemandeUnePage(DialogPtr d, void*) {
+  SetTexteItem(d, 3, "1");
+  return 1;
+}
+
+TEST_F(AjustementPages, FitToPagesReportsAnUnreachableCount) {
+  Genere(200, 3);
+  const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/Tessaro.rsr").c_str());
+  ASSERT_GT(ref, 0);
+  EtatCommande etat{&ps, {}};
+  gCommande = &etat;
+  RappelsNombrePages r{};
+  r.nbPages = [](DocumentPartition* d) { return CompteePagesReglages(d, gCommande->setup); };
+  r.echelle = [](DocumentPartition*) { return gCommande->setup->Scale; };
+  r.ajusteEchellePages = [](DocumentPartition* d, uint8_t fit, int32_t wanted) {
+    AjusteEchellePages(d, fit != 0, gCommande->setup, wanted);
+  };
+  r.information = [](DocumentPartition*, const char* text) { gCommande->info = text; };
+  InstalleRappelsNombrePages(r);
+  SetDialogScript(DemandeUnePage, nullptr);
+  const int32_t auMieux = PagesA(0.3f);
+  ASSERT_GT(auMieux, 1);
+  EXPECT_TRUE(DialogueNombrePages(&doc));
+  EXPECT_EQ(CompteePagesReglages(&doc, &ps), auMieux);  // the closest count stays
+  EXPECT_NE(etat.info.find("1"), std::string::npos) << etat.info;
+  EXPECT_NE(etat.info.find(std::to_string(auMieux)), std::string::npos) << etat.info;
+  SetDialogScript(nullptr, nullptr);
+  InstalleRappelsNombrePages(RappelsNombrePages{});
+  gCommande = nullptr;
+  CloseResFile(ref);
 }
 
 }  // namespace
