@@ -3,6 +3,7 @@
 // graphic objects and the hidden staves' texts drawn on a view's first staff.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -141,6 +142,50 @@ TEST_F(Vues, PageSetupIsTheViewsOwnOnlyWhenItKeepsIt) {
     EXPECT_EQ(MargeGauche(), c.vueEnsuite) << +c.garde;
     TearDown();
     doc = nullptr;
+  }
+}
+
+// The settings a view may keep: an edit made in the view stays the view's when it keeps the
+// setting, and becomes the shared one otherwise.
+TEST_F(Vues, EachKeptSettingStaysWithTheView) {
+  struct Cas {
+    const char* quoi;
+    uint8_t VueRecord::*drapeau;
+    void (*edite)(DocumentPartition* doc, int v);
+    int (*lit)(DocumentPartition* doc);
+  } cas[] = {
+      {"engraver", &VueRecord::SpecificEngraver,
+       [](DocumentPartition* d, int v) { (*d->currentScore)->engraverSettings.ronde = static_cast<int16_t>(v); },
+       [](DocumentPartition* d) { return int{(*d->currentScore)->engraverSettings.ronde}; }},
+      {"concert pitch", &VueRecord::SpecificConcertMode,
+       [](DocumentPartition* d, int v) { (*d->currentScore)->fichier.soundingPitch = static_cast<uint8_t>(v); },
+       [](DocumentPartition* d) { return int{(*d->currentScore)->fichier.soundingPitch}; }},
+      {"appearance", &VueRecord::SpecificScoreAppearance,
+       [](DocumentPartition* d, int v) { (*d->currentScore)->ambitusWidth = static_cast<int16_t>(v); },
+       [](DocumentPartition* d) { return int{(*d->currentScore)->ambitusWidth}; }},
+      {"titles", &VueRecord::ownTitles,
+       [](DocumentPartition* d, int v) { std::snprintf(d->fichier.titles[0].text, 16, "%d", v); },
+       [](DocumentPartition* d) { return std::atoi(d->fichier.titles[0].text); }},
+      {"staff names", &VueRecord::SpecificStaffAppearance,
+       [](DocumentPartition* d, int v) { std::snprintf((*(*d->currentScore)->staves[0])->name, 16, "%d", v); },
+       [](DocumentPartition* d) { return std::atoi((*(*d->currentScore)->staves[0])->name); }},
+  };
+  for (const Cas& c : cas) {
+    for (uint8_t garde : {0, 1}) {
+      Portees(2);
+      c.edite(doc, 1);
+      int16_t k = Vue("V", {0, 1});
+      GetViewRecord(doc, k)->*c.drapeau = garde;
+      OnViewChange(doc, k, 0);
+      EXPECT_EQ(c.lit(doc), 1) << c.quoi;
+      c.edite(doc, 2);
+      OnViewChange(doc, -1, 0);
+      EXPECT_EQ(c.lit(doc), garde ? 1 : 2) << c.quoi << " kept " << +garde;
+      OnViewChange(doc, k, 0);
+      EXPECT_EQ(c.lit(doc), 2) << c.quoi << " kept " << +garde;
+      TearDown();
+      doc = nullptr;
+    }
   }
 }
 
