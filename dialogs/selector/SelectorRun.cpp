@@ -221,10 +221,14 @@ Boolean RunEventFilter(DialogPtr dialog, EventRecord* event, int16_t* item) {
   if (event->what == keyDown || event->what == autoKey) {
     const uint16_t code = static_cast<uint16_t>((event->message >> 8) & 0xFF);
     if (code == kKeyCodeReturn || code == kKeyCodeEnter) {
-      if (GetDialogActiveEdit(dialog) == kSelectorItemSearchField) {
+      // The search runs only while the user is in its field: the field keeps the caret while
+      // the list has the focus, and Return then answers the list's selection.
+      if (state->focusItem == kSelectorItemSearchField && GetDialogActiveEdit(dialog) == kSelectorItemSearchField) {
         *item = kSelectorItemSearch;
         return true;
       }
+      // The button follows the selection first: a type-ahead just made leaves it stale.
+      UpdateButtons(state);
       if (!DefaultButtonEnabled(state, items.defaultButton)) return true;
       *item = items.defaultButton;
       return true;
@@ -233,12 +237,18 @@ Boolean RunEventFilter(DialogPtr dialog, EventRecord* event, int16_t* item) {
       *item = items.cancelButton;
       return true;
     }
-    if (SelectorKey(state, event, item)) return true;
+    // Keys that change the selection update the buttons at once: a click may follow before
+    // the modal loop's next turn.
+    if (SelectorKey(state, event, item)) {
+      UpdateButtons(state);
+      return true;
+    }
     const char ch = static_cast<char>(event->message & 0xFF);
     const bool editing = state->focusItem == kSelectorItemSearchField ||
                          (items.nameField > 0 && state->focusItem == items.nameField);
     if (!editing && !(event->modifiers & cmdKey) && (static_cast<unsigned char>(ch) >= 0x20 || ch == '\t')) {
       TypeAheadSelect(state, ch);
+      UpdateButtons(state);
       return true;
     }
   }

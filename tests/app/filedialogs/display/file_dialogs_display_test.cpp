@@ -1,0 +1,227 @@
+// The score open dialog under the test X server: the user's keys and clicks come from xdotool
+// while the dialog's modal loop runs, at points taken from the dialog's layout.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "app/filedialogs/FileDialogs.h"
+#include "app/filedialogs/FilePreview.h"
+#include "app/shell/Shell.h"
+#include "dialogs/selector/FileSelector.h"
+#include "dialogs/selector/SelectorViews.h"
+#include "engine/files/Chargement.h"
+#include "engine/paths/Dossiers.h"
+#include "support/Display.h"
+#include "support/DisplayWindow.h"
+#include "support/ScoreHelpers.h"
+#include "support/TempFolder.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/platform/IxelRefresh.h"
+
+namespace {
+
+using testsupport::Xdotool;
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool AnyScore(DocumentPartition*, FILE*) { return true; }
+
+// The dialog's window: 1000 x 400 at (100, 100) with the preview pane, in icon view.
+constexpr int16_t kLeft = 100, kTop = 100, kWidth = 1000, kHeight = 400;
+
+Point Middle(const Rect& r) {
+  return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+}
+
+// A click at a global point, the button held a moment.
+void ClickGlobal(Point global) {
+  Xdotool({"mousemove", "--window", std::to_string(X11DisplayWindow()), std::to_string(global.h),
+           std::to_string(global.v)});
+  Pause(150);
+  Xdotool({"mousedown", "1"});
+  Pause(150);
+  Xdotool({"mouseup", "1"});
+}
+
+// The middle of a button of the front dialog (an alert over the selector), in global coordinates.
+Point FrontDialogButton(int16_t item) {
+  WindowPtr front = FrontWindow();
+  if (!front) return Point{0, 0};
+  int16_t kind = 0;
+  Handle handle = nullptr;
+  Rect r{};
+  GetDialogItem(reinterpret_cast<DialogPtr>(front), item, &kind, &handle, &r);
+  return Point{static_cast<int16_t>(front->port.globalOrigin.v + (r.top + r.bottom) / 2),
+               static_cast<int16_t>(front->port.globalOrigin.h + (r.left + r.right) / 2)};
+}
+
+std::string Text(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// The folder the running selector lists, read between the user's steps.
+std::string Listed() {
+  const SelectorState* state = gSelector.current;
+  return state ? state->folderPath : "";
+}
+std::string Focused() {
+  const SelectorState* state = gSelector.current;
+  if (!state || state->focusedEntry < 0 || state->focusedEntry >= EntryCount(gSelector.list)) return "";
+  return EntryAt(gSelector.list, state->focusedEntry)->name;
+}
+
+class FileDialogsDisplay : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!testsupport::HasDisplay()) return;
+    SetPreferredDisplayWindowSize(1280, 720);
+    testsupport::OpenTestDisplayWindowWithFonts("Tessaro File Dialogs");
+  }
+  RessourcesApplication res;
+  testsupport::TempFolder dir;
+  std::string scores, settings;
+  Rect open{};
+
+  void SetUp() override {
+    TESSARO_NEED_DISPLAY();
+    if (!testsupport::HasXdotool()) GTEST_SKIP() << "xdotool is missing";
+    InstallShellHooks();
+    SetLecteurPartition(AnyScore);
+    scores = dir.MakeFolder("Scores") + "/";
+    dir.MakeFolder("Scores/Alpha/Beta");
+    dir.MakeFile("Scores/Alpha/Beta/song.vor", "OSTI score");
+    dir.MakeFile("Scores/Alpha/Beta/notes.txt", "text");
+    dir.MakeFile("Scores/Archive.vor", "OSTI archive");
+    dir.MakeFile("Scores/Existing.vor", "OSTI existing");
+    settings = dir.File("KelvoFSTessaroSetup.txt");
+    SetSelectorSettingsPath(settings.c_str());
+    ChangeToFolderPath(scores.c_str());
+    MemoriseDossierTypeFichier(FourCC("DREL"));
+    // Where the list and the Open button stand in the dialog's layout.
+    SelectorState s;
+    InitSelectorState(&s, false);
+    s.previewProc = FilePreviewEntry;
+    SelectorLayout layout;
+    LayoutSelector(&s, kWidth, kHeight, &layout);
+    SelectorItems items;
+    GetSelectorItems(&s, &items);
+    open = layout.rects[items.defaultButton];
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", std::to_string(X11DisplayWindow())}));
+    FlushEvents(everyEvent, 0);
+  }
+  void TearDown() override {
+    SetLecteurPartition(nullptr);
+    InstallIxelHooks(IxelAppHooks{});
+    SetSelectorSettingsPath(nullptr);
+    FlushEvents(everyEvent, 0);
+  }
+};
+
+}  // namespace
+
+TEST_F(FileDialogsDisplay, ScoreDialogIsDrivenByKeysAndClicks) {
+  std::string opened, afterAlpha, afterBeta, focused;
+  std::thread user([&] {
+    Pause(1500);
+    opened = Listed();
+    // Type-ahead selects a folder and Return (the default button) enters it.
+    Xdotool({"type", "--delay", "80", "al"});
+    Pause(300);
+    Xdotool({"key", "Return"});
+    Pause(700);
+    afterAlpha = Listed();
+    Xdotool({"type", "--delay", "80", "be"});
+    Pause(300);
+    Xdotool({"key", "Return"});
+    Pause(700);
+    afterBeta = Listed();
+    Xdotool({"type", "--delay", "80", "so"});
+    Pause(500);
+    focused = Focused();
+    const Point button = Middle(open);
+    ClickGlobal(Point{static_cast<int16_t>(button.v + kTop), static_cast<int16_t>(button.h + kLeft)});
+    // Whatever happened, the dialog ends.
+    Pause(1000);
+    if (gSelector.current) Xdotool({"key", "Escape"});
+  });
+  char name[64] = "";
+  const bool chosen = AskScoreFileName(name, sizeof name, FourCC("DREL"));
+  user.join();
+  EXPECT_EQ(opened, scores);
+  EXPECT_EQ(afterAlpha, scores + "Alpha/");
+  EXPECT_EQ(afterBeta, scores + "Alpha/Beta/");
+  EXPECT_EQ(focused, "song.vor");  // notes.txt is not listed: the score filter leaves it out
+  ASSERT_TRUE(chosen);
+  EXPECT_STREQ(name, "song.vor");
+  char here[1024];
+  GetCurrentFolderPath(here);
+  EXPECT_EQ(std::string(here), scores + "Alpha/Beta/");
+
+  // The next one opens in Beta; Escape answers false with the buffer unchanged.
+  ChangeToFolderPath(scores.c_str());
+  std::thread second([&] {
+    Pause(1500);
+    opened = Listed();
+    Xdotool({"key", "Escape"});
+  });
+  EXPECT_FALSE(AskScoreFileName(name, sizeof name, FourCC("DREL")));
+  second.join();
+  EXPECT_EQ(opened, scores + "Alpha/Beta/");
+  EXPECT_STREQ(name, "song.vor");
+  const std::string saved = Text(settings);
+  ASSERT_GE(saved.size(), 2u);
+  EXPECT_EQ(static_cast<uint8_t>(saved[0]) | static_cast<uint8_t>(saved[1]) << 8, 260);  // the settings' version
+  EXPECT_NE(saved.find("Beta"), std::string::npos);
+}
+
+TEST_F(FileDialogsDisplay, SaveDialogAsksBeforeReplacingAnExistingScore) {
+  const std::string existing = scores + "Existing.vor";
+  const std::string before = Text(existing);
+  std::string afterEscape, afterEmpty;
+  std::thread user([&] {
+    Pause(1500);
+    // The proposed name is wholly selected: typing replaces it.
+    Xdotool({"type", "--delay", "60", "Existing.vor"});
+    Pause(300);
+    Xdotool({"key", "Return"});  // the replace question
+    Pause(800);
+    Xdotool({"key", "Escape"});  // back to the dialog, nothing chosen
+    Pause(500);
+    afterEscape = Listed();
+    Xdotool({"key", "--repeat", "12", "--delay", "40", "BackSpace"});
+    Pause(300);
+    Xdotool({"key", "Return"});  // an empty name: Save is dimmed and Return does nothing
+    Pause(500);
+    afterEmpty = Listed();
+    Xdotool({"type", "--delay", "60", "Existing.vor"});
+    Pause(300);
+    Xdotool({"key", "Return"});
+    Pause(800);
+    ClickGlobal(FrontDialogButton(1));  // Replace
+    Pause(1000);
+    // Whatever happened, the question and the dialog end.
+    if (gSelector.current) Xdotool({"key", "Escape"});
+    Pause(500);
+    if (gSelector.current) Xdotool({"key", "Escape"});
+  });
+  char name[64] = "Untitled.vor";
+  const bool chosen = AskSaveFileName(name, sizeof name, FourCC("DREL"));
+  user.join();
+  EXPECT_EQ(afterEscape, scores);
+  EXPECT_EQ(afterEmpty, scores);
+  ASSERT_TRUE(chosen);
+  EXPECT_STREQ(name, "Existing.vor");
+  char here[1024];
+  GetCurrentFolderPath(here);
+  EXPECT_EQ(std::string(here), scores);
+  EXPECT_EQ(Text(existing), before);  // the dialog writes nothing
+}
