@@ -11,7 +11,7 @@ PACKAGES=(
   libx11-dev libstb-dev xvfb xdotool xclip x11-apps x11-utils xdg-user-dirs
   libasound2-dev shared-mime-info adwaita-icon-theme
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-freefont-ttf fonts-ipafont-gothic
-  python3-fonttools libxml2-utils lilypond-fonts imagemagick
+  python3-fonttools libxml2-utils lilypond-fonts imagemagick ghostscript
   libpixman-1-dev libcairo2-dev
   "$@"
 )

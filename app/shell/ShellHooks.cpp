@@ -19,6 +19,7 @@
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
 #include "dialogs/DocumentWindow.h"
+#include "dialogs/printing/Impression.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/editing/EntetesPages.h"
 #include "engine/drawing/TextesDessin.h"
@@ -38,13 +39,20 @@
 #include "engine/text/DessinTextes.h"
 #include "engine/score/Portee.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "engine/editing/Editing.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/files/ProtectionDocument.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/AjustementPages.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/text/DessinTextes.h"
@@ -58,6 +66,7 @@
 #include "player/UpdateBlock.h"
 #include "script/SymbolesScript.h"
 #include "toolkit/core/IxelHooks.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "voice/ChantPortee.h"
 #include "voice/Voice.h"
 
@@ -105,8 +114,22 @@ void InstalleRappelsDessinPorteeShell() {
     if (id <= 0 || autre == nullptr) return -1;
     return ChercheLiaisonFin(autre, id, staff, set);
   };
-  dessin.blocsTexte = [](PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyrics) {
-    DessineBlocsTextePortee(staff, clip, from, to, lyrics);
+  // The text blocks place themselves from the score positions: the origin moves by the
+  // offset for the call (the clip stays where it is on the port).
+  dessin.blocsTexte = [](PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyrics,
+                         int32_t xOffset) {
+    PortRecord* port = CurrentPort();
+    const int16_t d = static_cast<int16_t>(std::clamp(xOffset, -32000, 32000));
+    if (port == nullptr || d == 0) {
+      DessineBlocsTextePortee(staff, clip, from, to, lyrics);
+      return;
+    }
+    const Point origine{port->portRect.top, port->portRect.left};
+    SetOrigin(static_cast<int16_t>(origine.h - d), origine.v);
+    Rect decale = clip != nullptr ? *clip : Rect{};
+    OffsetRect(&decale, static_cast<int16_t>(-d), 0);
+    DessineBlocsTextePortee(staff, clip != nullptr ? &decale : nullptr, from, to, lyrics);
+    SetOrigin(origine.h, origine.v);
   };
   dessin.pisteAudio = DessinePisteAudio;
   InstalleRappelsDessinPortee(dessin);
@@ -170,7 +193,55 @@ void InstallShellHooks() {
   fichiers.modeKiosque = IsKioskModeOn;
   fichiers.confirmeTexte = [](const char* text) { return ConfirmeTexte(nullptr, 0, text) != 0; };
   fichiers.placeFenetre = PlaceFenetreDocument;
+  fichiers.papierImprimante = [](Rect* paper, Rect* page) {
+    const EnregistrementImpression* r = GetEnregistrementImpression();
+    if (paper != nullptr) *paper = r->paper;
+    if (page != nullptr) *page = r->page;
+    return true;
+  };
   InstalleRappelsFichiers(fichiers);
+
+  RappelsImpression impression{};
+  impression.protegee = IsImpressionProtegee;
+  impression.imprime = DoPrint;
+  impression.redessinePartition = RedessinePartition;
+  InstalleRappelsImpression(impression);
+
+  RappelsNombrePages nombrePages{};
+  nombrePages.echelle = [](DocumentPartition* doc) {
+    PageSetup ps;
+    return GetPageSetupDocument(doc, 0, &ps) ? ps.Scale : 1.0f;
+  };
+  nombrePages.ajusteEchellePages = [](DocumentPartition* doc, uint8_t option, int32_t wanted) {
+    PageSetup ps;
+    ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+    if (pages == nullptr || !GetPageSetupDocument(doc, 0, &ps)) return;
+    AjusteEchellePages(doc, option != 0, &ps, wanted);
+    pages[0].Scale = ps.Scale;
+  };
+  nombrePages.information = [](DocumentPartition*, const char* text) { Avertissement(nullptr, 0, text); };
+  InstalleRappelsNombrePages(nombrePages);
+
+  RappelsAjustementPages ajustement{};
+  ajustement.detacheObjetsPages = [](PartitionHandle score) -> Handle {
+    const int32_t n = NbObjetsGraphiques(score);
+    Handle saved = n > 0 ? IxelNewHandle(n * static_cast<int32_t>(sizeof(int16_t)), FourCC("objp")) : nullptr;
+    if (saved == nullptr) return nullptr;
+    for (int32_t i = 0; i < n; i++) {
+      ObjetGraphiquePage* o = GetObjetGraphique(score, i);
+      reinterpret_cast<int16_t*>(*saved)[i] = o != nullptr ? o->pageNumber : 0;
+      if (o != nullptr) o->pageNumber = 0;
+    }
+    return saved;
+  };
+  ajustement.rattacheObjetsPages = [](PartitionHandle score, Handle saved) {
+    if (saved == nullptr) return;
+    const int32_t n = std::min(NbObjetsGraphiques(score), IxelGetHandleSize(saved) / static_cast<int32_t>(sizeof(int16_t)));
+    for (int32_t i = 0; i < n; i++)
+      if (ObjetGraphiquePage* o = GetObjetGraphique(score, i)) o->pageNumber = reinterpret_cast<int16_t*>(*saved)[i];
+    IxelDisposeHandle(saved);
+  };
+  InstalleRappelsAjustementPages(ajustement);
 
   EngineHooks engine{};
   engine.bigBadError = BigBadError;

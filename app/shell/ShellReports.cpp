@@ -5,6 +5,7 @@
 #include "app/prefs/PrefsDialoguesFichiers.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/DialoguesApplication.h"
+#include "dialogs/printing/Impression.h"
 #include "dialogs/selector/FileSelector.h"
 #include "player/EmbeddedPlayer.h"
 
@@ -13,6 +14,7 @@ int32_t ResetShellGlobals() {
   ResetDialoguesApplication();
   ResetFenetresPalettes();
   ResetSelectorGlobals();
+  ResetImpression();
   ResetFilePreview();
   ResetEmbeddedPlayer();
   ResetPrefsDialoguesFichiers();

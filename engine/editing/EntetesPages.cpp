@@ -258,17 +258,14 @@ char* RemplaceCodesEntete(DocumentPartition* doc, const char* text, int16_t firs
         break;
       }
       case 'T':
-        r.Piece(doc != nullptr ? TexteTitre(doc, 0) : "[Title]");
-        ++p;
-        break;
       case 'C':
-        r.Piece(doc != nullptr ? TexteTitre(doc, 1) : "[Composer]");
+      case 'R': {
+        static const char* const sansDocument[3] = {"[Title]", "[Composer]", "[Remarks]"};
+        const int titre = c == 'T' ? 0 : c == 'C' ? 1 : 2;
+        r.Piece(doc != nullptr ? TexteTitre(doc, titre) : sansDocument[titre]);
         ++p;
         break;
-      case 'R':
-        r.Piece(doc != nullptr ? TexteTitre(doc, 2) : "[Remarks]");
-        ++p;
-        break;
+      }
       case 'F':
         r.Piece(doc != nullptr ? NomFichierDocument(doc) : "[File name]");
         ++p;
@@ -674,8 +671,13 @@ void DessineApercuEntete(DialogPtr dialog, int16_t item) {
   Rect r;
   GetItemRect(dialog, item, &r);
   RgnHandle clip = PushClipRect(&r);
-  if (gDialogue.doc != nullptr) RemplitFondDocument(gDialogue.doc, 0, 0, &r);
-  else RemplitMotifPicture(2018, 0, 0, &r);
+  if (gDialogue.doc != nullptr) {
+    RemplitFondDocument(gDialogue.doc, 0, 0, &r);
+  } else if (IdPictFondDocument() <= 0 || RemplitMotifPicture(IdPictFondDocument(), 0, 0, &r) == nullptr) {
+    RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&blanc);
+    PaintRect(&r);
+  }
   PaletteForeColor(248);
   FrameRect(&r);
   r.left = static_cast<int16_t>(r.left + 8);

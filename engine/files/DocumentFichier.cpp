@@ -637,12 +637,10 @@ bool LitFichierPartitionDepuis(DocumentPartition* doc, FILE* file, int32_t quiet
 void SetLecteurPartition(bool (*reader)(DocumentPartition*, FILE*)) { gLecteur = reader; }
 
 // Least form: chord-diagram marks are not cleared, the window bounds are the stored rectangle (no
-//   window); the paper rectangles come from `RappelsFichiers::papierImprimante` when `PaperMode` is
-//   0 (the shell installs none, so the document's are written); the titles, views and scores are
-//   written without switching views (`OnViewChange` exists, but views hold only their measure
-//   tables, not the titles or the default view: the file's view records are kept as read); the
-//   embedded undo history is written only through `RappelsFichiers::ecritHistorique` (the shell
-//   installs none: mode 1 is written as 0).
+//   window); the titles, views and scores are written without switching views (`OnViewChange`
+//   exists, but views hold only their measure tables, not the titles or the default view: the
+//   file's view records are kept as read); the embedded undo history is written only through
+//   `RappelsFichiers::ecritHistorique` (the shell installs none: mode 1 is written as 0).
 bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioCoding, int32_t version,
                       bool confirm, bool keepUndo) {
   if (doc == nullptr || doc->scoreCount < 1 || doc->scores == nullptr) return false;

@@ -2,6 +2,7 @@
 
 #include "engine/files/RappelsFichiers.h"
 #include "engine/layout/DessinPages.h"
+#include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/prefs/Interruption.h"
 #include "engine/score/Document.h"
@@ -24,14 +25,18 @@ void InstalleEcrivainSVG(const EcrivainSVG& writer) {
   gPolicesChargees = false;
 }
 
-// Least form: no page-format dialog, no switch to the page view and back (`SetVueMode`,
-//   `SauveEtatVue`), no staff display byte saved, no page-size hook, no progress display; the page
-//   is drawn through `DessinePage` into a picture at resolution 10.
+// Least form: no page-format dialog, no staff display byte saved, no page-size hook, no progress
+//   display; the page is drawn through `DessinePageRendu` into a picture at resolution 10.
 Handle ExportePagesSVG(DocumentPartition* doc, int16_t first, int16_t last, Rect* rect) {
   PartitionHandle score = doc ? doc->currentScore : nullptr;
   if (score == nullptr || gEcrivain.commence == nullptr || gEcrivain.termine == nullptr) return nullptr;
+  EtatVue etat;
+  if (!EntreRenduPages(doc, &etat)) return nullptr;
   Handle result = IxelNewHandle(0, FourCC("hand"));
-  if (result == nullptr) return nullptr;
+  if (result == nullptr) {
+    QuitteRenduPages(doc, &etat);
+    return nullptr;
+  }
 
   // The printable page; A4 at 72 dpi without a printer.
   Rect papier{0, 0, 842, 595}, page{0, 0, 842, 595};
@@ -61,7 +66,9 @@ Handle ExportePagesSVG(DocumentPartition* doc, int16_t first, int16_t last, Rect
       Rect cadre{0, 0, static_cast<int16_t>(hauteur), static_cast<int16_t>(largeur)};
       (*score)->resolutionH = (*score)->resolutionV = kResolutionPages;
       PicHandle image = OpenPicture(&cadre);
-      DessinePage(doc, static_cast<int16_t>(p), static_cast<int16_t>(p), static_cast<int16_t>(pages));
+      const InfoPapier papierPage{0, kResolutionPages, kResolutionPages, cadre};
+      DessinePageRendu(doc, nullptr, nullptr, static_cast<int16_t>(p), static_cast<int16_t>(p),
+                       static_cast<int16_t>(pages), &papierPage);
       if (image) ClosePicture();
       int64_t x = 1000LL * (p - debut);
       Rect place{0, static_cast<int16_t>(x > INT16_MAX ? INT16_MAX : x),
@@ -78,6 +85,7 @@ Handle ExportePagesSVG(DocumentPartition* doc, int16_t first, int16_t last, Rect
   (*score)->resolutionH = resH;
   (*score)->resolutionV = resV;
   InvalideCalculsPartition(score, 1);
+  QuitteRenduPages(doc, &etat);
   if (annule) {
     IxelDisposeHandle(result);
     return nullptr;

@@ -22,6 +22,8 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsEditeurJeu(),
       TableRappelsFichiersDonnees(),
       TableRappelsNombrePages(),
+      TableRappelsImpression(),
+      TableRappelsAjustementPages(),
       TableRappelsSauvegarde(),
       TableRappelsProtection(),
       TableRappelsVorWeb(),

@@ -200,6 +200,52 @@ struct RappelsNombrePages {
 void InstalleRappelsNombrePages(const RappelsNombrePages& rappels);
 TableHooks TableRappelsNombrePages();
 
+// ---- Printing (engine/layout/Impression)
+struct InfoPapier;
+struct PageSetup;
+// One page into the current port: index and number from 1, count 0 when not known yet,
+// `unused` is not read. Returns what DessinePage returns (the next page, or minus the page
+// count after the last one; 0 when nothing was drawn).
+typedef int32_t (*DessinePageImpression)(DocumentPartition* doc, PageSetup* setup, void* unused,
+                                         int16_t index, int16_t number, int16_t count,
+                                         const InfoPapier* paper);
+// The page setup of page n (from 1).
+typedef PageSetup* (*ReglagesPageImpression)(DocumentPartition* doc, int16_t page);
+// What printing asks of the other layers.
+struct RappelsImpression {
+  // The document's protection forbids printing (ask: the user may unlock it). Default: no.
+  bool (*protegee)(DocumentPartition* doc, bool ask);
+  // The scripts' handler of "OnStartPrint" or "OnStopPrint"; false when it refuses.
+  // Default: true.
+  bool (*evenementScript)(DocumentPartition* doc, const char* name);
+  // The page-options dialog 1042 on a page setup; false when cancelled. Default: true.
+  bool (*optionsPage)(DocumentPartition* doc, PageSetup* setup);
+  // The printing engine: prints (or previews) the pages the callbacks draw; true when
+  // printed. Default: nothing printed (false).
+  bool (*imprime)(DocumentPartition* doc, Handle picture, DessinePageImpression page,
+                  ReglagesPageImpression setup, void* interaction, void* a, void* b, int32_t job);
+  // Redraws the given parts of the score area. Default: nothing.
+  void (*redessinePartition)(DocumentPartition* doc, uint16_t parts);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsImpression(const RappelsImpression& rappels);
+TableHooks TableRappelsImpression();
+
+// ---- Layout fitting (engine/layout/AjustementPages)
+// What the fitting commands ask of the page objects and the score tools. Defaults: no page
+// objects, staff heights left alone.
+struct RappelsAjustementPages {
+  // Sets the page field of every graphic object of the score to 0; what they held, for
+  // rattacheObjetsPages (null when there is nothing to put back).
+  Handle (*detacheObjetsPages)(PartitionHandle score);
+  void (*rattacheObjetsPages)(PartitionHandle score, Handle saved);
+  // Fits a staff's height to its content (margin, preset flag, second flag).
+  void (*ajusteHauteurPortee)(PorteeHandle staff, int16_t margin, bool preset, bool second);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsAjustementPages(const RappelsAjustementPages& rappels);
+TableHooks TableRappelsAjustementPages();
+
 // ---- Saving (engine/files/Sauvegarde)
 // Native kinds 1, 2 and 3, into the current stream (the open temporary file).
 typedef bool (*EcrivainNatif)(DocumentPartition* doc, bool exportVariant, int16_t audioCoding,
@@ -313,8 +359,10 @@ struct RappelsDessinPortee {
   // The event (on *partner) where the link of the set (0 ties and slurs, 1 beam links) that
   // starts on event n ends; -1 when none.
   int32_t (*finLiaison)(PorteeHandle staff, int32_t n, int16_t set, PorteeHandle* partner);
-  // The staff's text blocks over [from, to]: the lyric blocks, or the others.
-  void (*blocsTexte)(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyrics);
+  // The staff's text blocks over [from, to]: the lyric blocks, or the others; xOffset takes
+  // the score positions of the view's bar table to drawn ones.
+  void (*blocsTexte)(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyrics,
+                     int32_t xOffset);
   // An audio-track staff's sound over [from, to], x offset from the view's measure table.
   void (*pisteAudio)(PartitionHandle score, PorteeHandle staff, int32_t xOffset, int32_t from, int32_t to);
   // One layer of the staff over [from, to] clipped to clip; x0 is the x of the range start.

@@ -3,9 +3,9 @@
 // are internal to it.
 //
 // Public headers of engine/layout/:
-//   BarGeometry.h CoordonneesFenetre.h DessinPages.h DessinVue.h EchellesPages.h GeometrieMesures.h
-//   GeometrieVue.h
-//   Graveur.h GroupesPortees.h ItemsMiseEnPage.h MetriquesPages.h MetriquesVue.h MiseEnPage.h MiseEnPageMesures.h
+//   AjustementPages.h BarGeometry.h CoordonneesFenetre.h DessinPages.h DessinVue.h EchellesPages.h
+//   GeometrieMesures.h GeometrieVue.h
+//   Graveur.h GroupesPortees.h Impression.h ItemsMiseEnPage.h MetriquesPages.h MetriquesVue.h MiseEnPage.h MiseEnPageMesures.h
 //   Miroir.h
 //   ModesVue.h PageLayout.h RecherchesPages.h RectsPortees.h ReglagesGraveur.h VuePage.h Vues.h Zoom.h
 #pragma once

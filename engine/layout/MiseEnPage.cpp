@@ -36,8 +36,8 @@ void RecalculeMetriquesPortees(PartitionHandle score) { RecalculeMetriquesVuePor
 float EchelonneMiseEnPage(PartitionHandle score, Handle table, float facteur) {
   return EchelleMesures(score, table, facteur);
 }
-// Least form: always null (the document has no page-format record yet).
-const void* GetFormatPageDocument(DocumentPartition*) { return nullptr; }
+// The page format is kept with the document's stored fields (paper mode, paper and page).
+const void* GetFormatPageDocument(DocumentPartition* doc) { return doc != nullptr ? &doc->fichier : nullptr; }
 
 namespace {
 
@@ -767,15 +767,25 @@ void CalculePagination(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   static PageSetup principal;
   if (!Observateurs().reglagesPageDocument(doc, 0, &principal)) InitReglagesPage(&principal, 0);
+  InfoPapier papier;
+  GetPapierPagination(doc, &principal, &papier);
+  CalculeMiseEnPage(doc, &principal, &papier);
+}
+
+// Least form: the paper is the document's printable page at its print resolution, A4 at 72 dpi
+//   without one (the page metrics' `GetRectPageImprimable` is not asked).
+void GetPapierPagination(DocumentPartition* doc, const PageSetup* setup, InfoPapier* out) {
+  if (out == nullptr) return;
   InfoPapier papier{0, 72, 72, Rect{0, 0, 842, 595}};
-  if (doc->printablePage.right > doc->printablePage.left && doc->printablePage.bottom > doc->printablePage.top) {
+  if (doc != nullptr && doc->printablePage.right > doc->printablePage.left &&
+      doc->printablePage.bottom > doc->printablePage.top) {
     const int16_t res = doc->printResolution > 0 ? doc->printResolution : 72;
     papier = InfoPapier{0, res, res, doc->printablePage};
   }
   Rect echelle{};
-  GetRectPapierEchelle(&principal, &papier, &echelle);
+  GetRectPapierEchelle(setup, &papier, &echelle);
   papier.paper = echelle;
-  CalculeMiseEnPage(doc, &principal, &papier);
+  *out = papier;
 }
 
 void InvalideMiseEnPage(DocumentPartition* doc) {

@@ -13,6 +13,8 @@ void RecalculeEspacementGraveur(DocumentPartition* doc);
 void RecalculeMetriquesPortees(PartitionHandle score);
 // Lays the document's current score out with its main page setup on its printer's paper.
 void CalculePagination(DocumentPartition* doc);
+// The paper CalculePagination lays out on, for that page setup (its paper divided by Scale).
+void GetPapierPagination(DocumentPartition* doc, const PageSetup* setup, InfoPapier* out);
 // EchelleMesures under the name the model's observer table gives it.
 float EchelonneMiseEnPage(PartitionHandle score, Handle table, float facteur);
 // The document's page-format record, null when it has none.

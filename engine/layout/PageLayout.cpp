@@ -6,6 +6,7 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ReglagesGraveur.h"
 #include "engine/score/Document.h"
+#include "engine/score/Groupes.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
@@ -71,6 +72,11 @@ void SupprimeVuesVides(DocumentPartition*) {}
 // Least form: shown-in-view is the staff's hidden flag; no view keeps its own staff list.
 void SetPorteeAffichee(PorteeHandle staff, int16_t shown) {
   if (staff != nullptr) (*staff)->hidden = shown ? 0 : 1;
+}
+
+void SetGroupePorteesAffiche(PorteeHandle staff, int16_t shown) {
+  for (PorteeHandle p = GetTeteGroupePortee(staff); p != nullptr; p = GetPorteeSuivanteGroupe(p))
+    SetPorteeAffichee(p, shown);
 }
 
 

@@ -19,6 +19,8 @@ bool RetirePorteeDesVues(PartitionHandle score, int16_t index);
 void SupprimeVuesVides(DocumentPartition* doc);
 
 void SetPorteeAffichee(PorteeHandle staff, int16_t shown);
+// SetPorteeAffichee on every staff of the staff's multi-staff group.
+void SetGroupePorteesAffiche(PorteeHandle staff, int16_t shown);
 void RecalculeVueCourante(DocumentPartition* doc, int16_t view);
 // A packed window point (h in the high 16 bits, v in the low) as a score position (v the
 // score y, h the score x, clamped to 16 bits); `flag` takes the lower line between two in the

@@ -39,7 +39,7 @@ const RappelsDessinPortee kDefauts = {
       if (partner != nullptr) *partner = nullptr;
       return -1;
     },
-    .blocsTexte = [](PorteeHandle, const Rect*, int32_t, int32_t, bool) {},
+    .blocsTexte = [](PorteeHandle, const Rect*, int32_t, int32_t, bool, int32_t) {},
     .pisteAudio = [](PartitionHandle, PorteeHandle, int32_t, int32_t, int32_t) {},
     .couche = [](PorteeHandle, int16_t, const Rect*, int32_t, int32_t, int32_t, int32_t) {},
 };
@@ -400,8 +400,8 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
 
   DessineDebutsRestants(c, m, l + GetXDebutMesure(score, m) - x0, s, framelessMode);
 
-  if (!f.IsHideLyric) gRappels.blocsTexte(staff, &s, t0, t1, true);
-  if (!f.IsHideChord || !f.IsHideText) gRappels.blocsTexte(staff, &s, t0, t1, false);
+  if (!f.IsHideLyric) gRappels.blocsTexte(staff, &s, t0, t1, true, d);
+  if (!f.IsHideChord || !f.IsHideText) gRappels.blocsTexte(staff, &s, t0, t1, false, d);
   if (!f.IsHideChordDiagram) Couche(staff, CouchePorteeDiagrammes, s, x0, t0, t1, 0);
   if (!f.IsHideGraphic) Couche(staff, CouchePorteeGraphiquesDessus, s, x0, t0, t1, 0);
 

@@ -1,5 +1,6 @@
 // Fuzz entry point of page headers and footers: the bytes as a header text (styled when they
-// begin with a style block) expanded into results of every size from 1 to 300, and as a
+// begin with a style block) expanded into results of every size from 1 to 300, without a
+// document and with a document of one empty score, and as a
 // settings block read into a record that holds defaults, whose texts are expanded and which is
 // written back.
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzDocument.h"
 #include "engine/editing/EntetesPages.h"
 #include "engine/files/FichiersCfg.h"
 #include "engine/score/PrefixeTexteStyle.h"
@@ -14,9 +16,9 @@
 
 namespace {
 
-void Expand(const char* text) {
+void Expand(DocumentPartition* doc, const char* text) {
   for (int32_t size = 1; size <= 300; ++size) {
-    char* r = RemplaceCodesEntete(nullptr, text, 1, 5, 9, 5, 9, size);
+    char* r = RemplaceCodesEntete(doc, text, 1, 5, 9, 5, 9, size);
     if (r == nullptr) continue;
     if (std::strlen(StyledTextPlainPart(r)) > static_cast<size_t>(size - 1)) __builtin_trap();
     IxelDisposePtr(r);
@@ -27,7 +29,10 @@ void Expand(const char* text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  Expand(text.c_str());
+  Expand(nullptr, text.c_str());
+  DocumentPartition* doc = fuzzsupport::NewDocument();
+  Expand(doc, text.c_str());
+  fuzzsupport::FreeDocument(doc, false);
 
   Handle in = IxelNewHandle(static_cast<int32_t>(size), FourCC("fuzz"));
   if (in == nullptr) return 0;

@@ -169,7 +169,7 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-void PrintToFile(Handle postScript, const char* title) {
+bool PrintToFile(Handle postScript, const char* title) {
   char name[256];
   snprintf(name, sizeof name, "%s.eps", title && *title ? title : "vorlane");
   Rect screen;
@@ -180,20 +180,21 @@ void PrintToFile(Handle postScript, const char* title) {
   StandardFileReply reply{};
   CopyText(reply.name, sizeof reply.name, name);
   IxelHooks().saveFileDialog(where, "ICON:bteps,=> EPS", name, &reply, nullptr, nullptr);
-  if (!reply.good) return;
+  if (!reply.good) return false;
   char folder[kIxelPathBufferSize] = "";
   LookupFolderPath(reply.folderId, folder);
   std::string path = std::string(folder) + reply.name;
   FILE* f = fopen(path.c_str(), "w");
   if (!f) {
     IxelErreur("Impossible to open %s for EPS export", reply.name);
-    return;
+    return false;
   }
   int32_t size = IxelGetHandleSize(postScript);
   bool ok = size == 0 || fwrite(*postScript, 1, static_cast<size_t>(size), f) ==
                              static_cast<size_t>(size);
   if (fclose(f) != 0) ok = false;
   if (!ok) IxelErreur("Impossible to write %s for EPS export", reply.name);
+  return ok;
 }
 
 }  // namespace
@@ -391,20 +392,17 @@ void DisposePrintRecordOptions(PrintRecord* record) {
   if (record && record->options) record->options = IxelDisposeHandle(record->options);
 }
 
-void PrintPostScriptJob(Handle postScript, const PrintRecord* record, const char* title) {
-  if (!postScript || !record) return;
+Boolean PrintPostScriptJob(Handle postScript, const PrintRecord* record, const char* title) {
+  if (!postScript || !record) return false;
   if (!title) title = "";
-  if (record->printToFile) {
-    PrintToFile(postScript, title);
-    return;
-  }
+  if (record->printToFile) return PrintToFile(postScript, title);
   int16_t volume = 0;
   int32_t folderId = 0;
   char folder[kIxelPathBufferSize] = "";
   if (FindFolder(kUserDomain, FourCC("temp"), true, &volume, &folderId) != noErr ||
       !LookupFolderPath(folderId, folder)) {
     IxelErreur("Impossible to print %s: no temporary folder", title);
-    return;
+    return false;
   }
   std::string path = folder;
   if (path.empty() || path.back() != '/') path += '/';
@@ -419,7 +417,7 @@ void PrintPostScriptJob(Handle postScript, const PrintRecord* record, const char
   int fd = mkstemps(name.data(), 3);
   if (fd < 0) {
     IxelErreur("Impossible to print %s: the print file cannot be made", title);
-    return;
+    return false;
   }
   int32_t size = IxelGetHandleSize(postScript);
   bool written = WriteAll(fd, *postScript, static_cast<size_t>(size));
@@ -427,7 +425,7 @@ void PrintPostScriptJob(Handle postScript, const PrintRecord* record, const char
   if (!written) {
     IxelErreur("Impossible to print %s: the print file cannot be written", title);
     unlink(name.data());
-    return;
+    return false;
   }
 
   std::string count = std::to_string(copies);
@@ -453,4 +451,5 @@ void PrintPostScriptJob(Handle postScript, const PrintRecord* record, const char
     IxelErreur("Impossible to print %s: lp could not run or did not end in time", title);
   else if (status != 0)
     IxelErreur("Impossible to print %s: lp failed (%d)", title, status);
+  return out != nullptr && status == 0;
 }

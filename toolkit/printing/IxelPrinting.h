@@ -78,5 +78,5 @@ int16_t GetJobOption(const PrintRecord* record, int32_t n, char* outName, char* 
 void DisposePrintRecordOptions(PrintRecord* record);
 
 // Prints the PostScript bytes with lp, or writes them as an EPS file the user chooses.
-// Failures are reported to the user.
-void PrintPostScriptJob(Handle postScript, const PrintRecord* record, const char* title);
+// Failures are reported to the user; true when the job was handed to lp or the file written.
+Boolean PrintPostScriptJob(Handle postScript, const PrintRecord* record, const char* title);

@@ -145,7 +145,7 @@ TEST(Printing, LpGetsEveryValueAsOneArgument) {
   AddPrintJobOption(&job, "~landscape", "1");
   AddPrintJobOption(&job, "number-up", "4");
   Handle ps = PostScript("%!PS\nshowpage\n");
-  PrintPostScriptJob(ps, &job, "My $(id) 'score'");
+  EXPECT_TRUE(PrintPostScriptJob(ps, &job, "My $(id) 'score'"));
   std::string line = testsupport::ReadFileText(record);
   const std::string start = "[-n][2][-t][My $(id) 'score'][-d][Office-Laser][-o][copies=2][-o][number-up=4][";
   ASSERT_EQ(line.compare(0, start.size(), start), 0) << line;
@@ -159,7 +159,7 @@ TEST(Printing, LpGetsEveryValueAsOneArgument) {
   // A failing lp is reported.
   fake.Add("lp", "exit 3\n");
   testing::internal::CaptureStdout();
-  PrintPostScriptJob(ps, &job, "T");
+  EXPECT_FALSE(PrintPostScriptJob(ps, &job, "T"));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("lp failed (3)"), std::string::npos);
   IxelDisposeHandle(ps);
   DisposePrintRecordOptions(&job);
@@ -190,7 +190,7 @@ TEST(Printing, PrintToFileOffersTheTitleAndReportsAFileThatCannotOpen) {
   } cases[] = {{"", "vorlane.eps"}, {"Sonata", "Sonata.eps"}};
   for (const auto& c : cases) {
     testing::internal::CaptureStdout();
-    PrintPostScriptJob(ps, &job, c.title);
+    EXPECT_FALSE(PrintPostScriptJob(ps, &job, c.title));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Impossible to open out.eps for EPS export"),
               std::string::npos);
     EXPECT_EQ(gDefaultName, c.name);

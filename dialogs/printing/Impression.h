@@ -1,0 +1,34 @@
+// The printing engine: the process-wide print record and the printing of a document's
+// pages through the toolkit's print back end (lp, or an EPS file).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/ReglagesPage.h"
+#include "toolkit/printing/IxelPrinting.h"
+
+// The current print record: the destination with its options, the paper and page
+// rectangles (points, the paper relative to the page origin) and the page information of
+// the output (device word, resolutions, page rectangle in output dots).
+struct EnregistrementImpression {
+  PrintRecord destination;
+  Rect paper;
+  Rect page;
+  InfoPapier info;
+};
+
+// The current print record, made with its defaults when there is none.
+EnregistrementImpression* GetEnregistrementImpression();
+// Makes the print record ready; 1 when it had to be replaced from an earlier set-up.
+int16_t ValideEnregistrementImpression();
+// Prints (or previews) the pages `drawPage` draws, each into an offscreen at the record's
+// resolution; true when the pages reached the printer or the file. The picture, the
+// interaction and the two further callbacks are not used yet.
+bool DoPrint(DocumentPartition* doc, Handle picture, DessinePageImpression drawPage,
+             ReglagesPageImpression pageSetup, void* interaction, void* a, void* b, int32_t job);
+// The PostScript of the pages, one offscreen of the page at a time (width x height dots
+// at resolution dpi, 32-bit); null when nothing could be drawn.
+Handle PagesEnPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
+                         ReglagesPageImpression pageSetup, const InfoPapier* info);
+void ResetImpression();

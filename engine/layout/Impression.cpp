@@ -1,0 +1,215 @@
+#include "engine/layout/Impression.h"
+
+#include <cmath>
+
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/DessinPages.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Vues.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Document.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Recalcul.h"
+#include "toolkit/controls/IxelControls.h"
+
+namespace {
+
+const RappelsImpression kDefauts = {
+    .protegee = [](DocumentPartition*, bool) { return false; },
+    .evenementScript = [](DocumentPartition*, const char*) { return true; },
+    .optionsPage = [](DocumentPartition*, PageSetup*) { return true; },
+    .imprime = [](DocumentPartition*, Handle, DessinePageImpression, ReglagesPageImpression, void*, void*, void*,
+                  int32_t) { return false; },
+    .redessinePartition = [](DocumentPartition*, uint16_t) {},
+};
+RappelsImpression gRappels = kDefauts;
+
+DocumentPartition* gDocumentImprime = nullptr;
+
+constexpr double kPoucesParCm = 0.39370078740157477;
+
+int16_t Tronque16(double v) {
+  if (!(v > -32768.0)) return v != v ? 0 : INT16_MIN;
+  if (v > 32767.0) return INT16_MAX;
+  return static_cast<int16_t>(v);
+}
+
+// The main page setup of the document, kept for the print callbacks.
+PageSetup* ReglagesPrincipaux(DocumentPartition* doc, int16_t) {
+  static PageSetup principal;
+  if (!Observateurs().reglagesPageDocument(doc, 0, &principal)) InitReglagesPage(&principal, 0);
+  return &principal;
+}
+
+int32_t ValeurBarre(ControlHandle c) { return c != nullptr ? GetControlValue(c) : 0; }
+int32_t MaximumBarre(ControlHandle c) { return c != nullptr ? GetControl32BitMaximum(c) : 0; }
+
+void PoseBarre(ControlHandle c, int32_t maximum, int32_t value) {
+  if (c == nullptr) return;
+  SetControl32BitMaximum(c, maximum);
+  SetControlValue(c, value);
+}
+
+bool MemePapier(const DocumentPartition* doc, const InfoPapier* paper) {
+  const Rect& a = doc->printablePage;
+  const Rect& b = paper->paper;
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right &&
+         doc->printResolution == paper->resolutionH;
+}
+
+}  // namespace
+
+void InstalleRappelsImpression(const RappelsImpression& rappels) { InstalleTableHooks(gRappels, rappels, kDefauts); }
+TableHooks TableRappelsImpression() {
+  return {"RappelsImpression", &gRappels, &kDefauts, sizeof(RappelsImpression)};
+}
+
+int16_t PointsVersDixiemesMm(int16_t dots, int16_t resolution) {
+  if (resolution == 0) return 0;
+  return Tronque16(dots * 100.0 / (resolution * kPoucesParCm));
+}
+
+int16_t DixiemesMmVersPointsPage(const PageSetup* setup, int16_t length) {
+  const double scale = setup != nullptr && setup->Scale >= 0.1f ? setup->Scale : 0.1;
+  return Tronque16(length * kPoucesParCm * GetZoomResolution() / (scale * 100.0));
+}
+
+int16_t PointsVersDixiemesMmPage(const PageSetup* setup, int16_t dots) {
+  const double scale = setup != nullptr ? setup->Scale : 1.0;
+  return Tronque16(dots * scale * 100.0 / (GetZoomResolution() * kPoucesParCm));
+}
+
+int32_t DessinePageVueImprimee(DocumentPartition* doc, PageSetup* setup, void* unused, int16_t index,
+                               int16_t number, int16_t count, const InfoPapier* paper) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  if (setup == nullptr) setup = ReglagesPrincipaux(doc, index);
+  // Page rendering at the output's resolution, laid out on its paper once.
+  if (paper != nullptr && ((*score)->viewKind != 2 || (*score)->resolutionV != paper->resolutionH ||
+                           !MemePapier(doc, paper))) {
+    doc->printablePage = paper->paper;
+    doc->printResolution = paper->resolutionH;
+    (*score)->resolutionV = paper->resolutionH > 0 ? paper->resolutionH : 72;
+    SetVueMode(score, 2);
+    InvalideMiseEnPage(doc);
+    RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  }
+  return DessinePageRendu(doc, setup, unused, index, number, count, paper);
+}
+
+// Least form: the pages of the current view only: views keep no page setup or layout of their
+//   own, so the pages are not counted across the views.
+int32_t DessinePageToutesVues(DocumentPartition* doc, PageSetup* setup, void* unused, int16_t index,
+                              int16_t number, int16_t count, const InfoPapier* paper) {
+  return DessinePageVueImprimee(doc, setup, unused, index, number, count, paper);
+}
+
+void SauveEtatVue(DocumentPartition* doc, EtatVue* state) {
+  if (state == nullptr) return;
+  *state = EtatVue{};
+  if (doc == nullptr || doc->currentScore == nullptr || *doc->currentScore == nullptr) return;
+  const PartitionRecord* p = *doc->currentScore;
+  state->viewMode = p->viewKind;
+  state->viewIndex = doc->currentView;
+  state->zoomResolution = p->resolutionH;
+  state->zoomValue = p->resolution;
+  state->viewScale = p->viewScale;
+  state->scrollH = ValeurBarre(doc->barreDefilementH);
+  state->scrollV = ValeurBarre(doc->barreDefilementV);
+  state->scrollMaxH = MaximumBarre(doc->barreDefilementH);
+  state->scrollMaxV = MaximumBarre(doc->barreDefilementV);
+  state->valid = 1;
+}
+
+void RestaureEtatVue(DocumentPartition* doc, const EtatVue* state) {
+  if (state == nullptr || !state->valid || doc == nullptr || doc->currentScore == nullptr) return;
+  const bool adapte = ModePageAdapteDocument();
+  SetModePageAdapteDocument(false);
+  PartitionHandle score = doc->currentScore;
+  // The user's toggle brings the score view back (views and remembered view included); a
+  // score already in the score view is left as it is, since the toggle would leave it.
+  if (state->viewMode == 0 && (*score)->viewKind != 0) BasculeVueMode1(doc);
+  score = doc->currentScore;
+  SetVueMode(score, state->viewMode);
+  if (state->viewIndex != doc->currentView) OnViewChange(doc, state->viewIndex, 0);
+  PartitionRecord* p = *score;
+  if (static_cast<float>(p->resolutionH) != state->zoomResolution)
+    p->resolutionH = static_cast<int16_t>(state->zoomResolution);
+  if (p->resolution != state->zoomValue) p->resolution = state->zoomValue;
+  if (std::fabs(p->viewScale - state->viewScale) > 0.0f) SetViewScale(score, state->viewScale);
+  if (doc->barreDefilementH != nullptr) SetControl32BitMaximum(doc->barreDefilementH, state->scrollMaxH);
+  if (doc->barreDefilementV != nullptr) SetControl32BitMaximum(doc->barreDefilementV, state->scrollMaxV);
+  if (doc->barreDefilementH != nullptr) SetControlValue(doc->barreDefilementH, state->scrollH);
+  if (doc->barreDefilementV != nullptr) SetControlValue(doc->barreDefilementV, state->scrollV);
+  RedessineDocument(doc);
+  SetModePageAdapteDocument(adapte);
+}
+
+bool EntreRenduPages(DocumentPartition* doc, EtatVue* state) {
+  if (state != nullptr) *state = EtatVue{};
+  if (doc == nullptr || doc->currentScore == nullptr || gRappels.protegee(doc, false)) return false;
+  SauveEtatVue(doc, state);
+  SetVueMode(doc->currentScore, 2);
+  return true;
+}
+
+void QuitteRenduPages(DocumentPartition* doc, const EtatVue* state) { RestaureEtatVue(doc, state); }
+
+DocumentPartition* GetDocumentImprime() { return gDocumentImprime; }
+
+bool ImprimeDocument(DocumentPartition* doc, bool previewMode, bool askOptions, int32_t job, bool allViews) {
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
+  if (gRappels.protegee(doc, true)) return false;
+  if (!gRappels.evenementScript(doc, "OnStartPrint")) return false;
+  gDocumentImprime = doc;
+  if (!previewMode && askOptions) {
+    PageSetup* principal = ReglagesPrincipaux(doc, 1);
+    if (!gRappels.optionsPage(doc, principal)) {
+      gDocumentImprime = nullptr;
+      gRappels.evenementScript(doc, "OnStopPrint");
+      return false;
+    }
+  }
+  PartitionHandle score = doc->currentScore;
+  const int32_t barreH = ValeurBarre(doc->barreDefilementH), barreV = ValeurBarre(doc->barreDefilementV);
+  const int32_t maxH = MaximumBarre(doc->barreDefilementH), maxV = MaximumBarre(doc->barreDefilementV);
+  const int32_t mode = (*score)->viewKind;
+  const int16_t resolutionPage = (*score)->resolutionV;
+  const int16_t zoom = GetZoomResolution();
+  const Rect pageImprimable = doc->printablePage;
+  const int16_t resolutionImpression = doc->printResolution;
+  const bool discret = IsQuietUpdate();
+  if (!discret) BeginQuietUpdate();
+  (*score)->viewKind = 0;
+  const int16_t vue = doc->currentView;
+  doc->printView = vue;
+  EtatVue etat;
+  SauveEtatVue(doc, &etat);
+
+  // Departs: the result is what the printing engine reported, not true whatever happened.
+  const bool imprime = gRappels.imprime(doc, nullptr, allViews ? DessinePageToutesVues : DessinePageVueImprimee,
+                                        ReglagesPrincipaux, nullptr, nullptr, nullptr, job);
+
+  RestaureEtatVue(doc, &etat);
+  score = doc->currentScore;
+  (*score)->resolutionV = resolutionPage;
+  (*score)->viewKind = mode;
+  if (doc->currentView != vue) OnViewChange(doc, vue, 0);
+  doc->currentView = doc->printView = vue;
+  doc->printablePage = pageImprimable;
+  doc->printResolution = resolutionImpression;
+  SetZoomResolution(zoom);
+  if (!discret) EndQuietUpdate();
+  InvalideCalculsPartition(score, RecalculHorizontal);
+  RedessineDocument(doc);
+  PoseBarre(doc->barreDefilementH, maxH, barreH);
+  PoseBarre(doc->barreDefilementV, maxV, barreV);
+  gRappels.redessinePartition(doc, 15);
+  gDocumentImprime = nullptr;
+  gRappels.evenementScript(doc, "OnStopPrint");
+  return imprime;
+}
