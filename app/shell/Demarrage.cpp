@@ -22,6 +22,7 @@
 #include "app/shell/Secours.h"
 #include "app/shell/Shell.h"
 #include "app/shell/Sortie.h"
+#include "dialogs/selector/FileSelector.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/JeuxCaracteres.h"
@@ -198,6 +199,7 @@ void InitToolkitEtMoteur() {
   else gDemarrage.messageDossiers[0] = 0;
   if (etat == kIdentifiantInstallationVide) Abandonne(kSortieDossiers, "The installation identifier is empty.");
   if (etat != kDossiersOK) Abandonne(kSortieDossiers, "The installation folders cannot be used.");
+  InstalleReglagesSelecteur();
   LitFichierReglages(kReglagesTheme);
 
   StartToolkitResources();
@@ -231,6 +233,18 @@ void InitToolkitEtMoteur() {
   if (!IsKioskModeOn()) ChargeJeux();
   UseRessourcesLangue();
   VaDossierDepart();
+}
+
+void InstalleReglagesSelecteur() {
+  char dossier[kIxelPathBufferSize];
+  PushPath("");
+  const bool trouve = VaDossierUtilisateur() == noErr && GetCurrentFolderPath(dossier);
+  PopPath("");
+  if (!trouve) return;
+  char chemin[kIxelPathBufferSize + 32];
+  const size_t n = std::strlen(dossier);
+  std::snprintf(chemin, sizeof chemin, "%s%sKelvoFSTessaroSetup.txt", dossier, n > 0 && dossier[n - 1] == '/' ? "" : "/");
+  SetSelectorSettingsPath(chemin);
 }
 
 void NomDernierModele(char* buffer) {

@@ -29,6 +29,7 @@
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PisteAudio.h"
 #include "engine/drawing/PoliceMusicale.h"
+#include "engine/drawing/SignesGroupes.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/SignesGroupes.h"
@@ -53,6 +54,9 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/AjustementPages.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/score/Partition.h"
+#include "engine/utils/EngineUtils.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/text/DessinTextes.h"
@@ -240,6 +244,16 @@ void InstallShellHooks() {
     for (int32_t i = 0; i < n; i++)
       if (ObjetGraphiquePage* o = GetObjetGraphique(score, i)) o->pageNumber = reinterpret_cast<int16_t*>(*saved)[i];
     IxelDisposeHandle(saved);
+  };
+  ajustement.ecritValeurMesure = SetMeasureEventValue;
+  ajustement.gaucheTitresGroupes = [](DocumentPartition* doc, const ItemMiseEnPage* system) {
+    int32_t gauche = INT32_MAX;
+    const int16_t n = NbGroupesPortees((*doc->currentScore)->staffGroups);
+    for (int16_t i = 0; i < n; i++) {
+      Rect r{};
+      if (GetRectTitreGroupe(doc, system, i, &r, nullptr) && r.right > r.left) gauche = std::min<int32_t>(gauche, r.left);
+    }
+    return gauche;
   };
   InstalleRappelsAjustementPages(ajustement);
 

@@ -427,6 +427,8 @@ void FormatSelectionNames(Handle list, char* dst, size_t size);
 void ShowSelectionName(SelectorState* state);
 void SelectorReload(SelectorState* state);
 void FocusEntry(SelectorState* state, int32_t index);
+// Scrolls the list so that the entry's row (or row of icons) is visible.
+void ScrollEntryIntoView(SelectorState* state, int32_t index);
 
 // ---- Entry points and the dialog --------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dialogs/selector/FileSelector.h"
+#include "dialogs/selector/SelectorMouse.h"
 #include "dialogs/selector/SelectorIdle.h"
 #include "dialogs/selector/SelectorInternal.h"
 #include "dialogs/selector/SelectorPreview.h"
@@ -48,6 +49,7 @@ int32_t ResetSelectorGlobals() {
   ResetSelectorHistory();
   ResetSelectorViewGlobals();
   ResetSelectorRun();
+  ResetSelectorMouse();
   ResetSelectorSidebar();
   ResetSelectorIdle();
   ResetSelectorPreview();

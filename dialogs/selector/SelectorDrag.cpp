@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dialogs/selector/SelectorIdle.h"
+#include "dialogs/selector/SelectorInternal.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -20,16 +21,6 @@
 namespace {
 
 constexpr int16_t kDragCursor = 8;
-
-Point MouseIn(DialogPtr dialog) {
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(&dialog->window.port);
-  Point p;
-  GetMouse(&p);
-  SetPort(saved);
-  return p;
-}
 
 void RedrawItem(DialogPtr dialog, int16_t item) {
   if (!dialog || item < 0) return;
@@ -97,7 +88,7 @@ void MoveDragWindow(WindowPtr window, DialogPtr dialog, Point mouse, Point grab)
 Point NextMouse(DialogPtr dialog, Point last) {
   const uint64_t end = GetMilliseconds() + 20;
   for (;;) {
-    Point now = MouseIn(dialog);
+    Point now = SelectorMouseIn(dialog);
     if (GetMouseButtons() == 0 || now.h != last.h || now.v != last.v || GetMilliseconds() >= end) return now;
     MicroSleep(2);
   }
@@ -124,6 +115,16 @@ void DrawFeedback(SelectorDragRecord* record, const Rect& rect, bool into, int16
 }
 
 }  // namespace
+
+Point SelectorMouseIn(DialogPtr dialog) {
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&dialog->window.port);
+  Point p;
+  GetMouse(&p);
+  SetPort(saved);
+  return p;
+}
 
 void InitSelectorDragRecord(SelectorDragRecord* record, DialogPtr dialog, int32_t sourceDepth, Boolean allowInsert,
                             Boolean acceptListAndPathBar) {
@@ -313,7 +314,7 @@ int32_t TrackSelectorDrag(DialogPtr dialog, int32_t sourceIndex, SelectorDragDra
   if (!window) return -1;
   SelectorDragRecord record;
   InitSelectorDragRecord(&record, dialog, sourceDepth, allowInsert, acceptListAndPathBar);
-  Point last = MouseIn(dialog);
+  Point last = SelectorMouseIn(dialog);
   const Point grab{static_cast<int16_t>(last.v - rect->top), static_cast<int16_t>(last.h - rect->left)};
   while (GetMouseButtons() != 0) {
     const Point before = last;

@@ -5,6 +5,7 @@
 
 #include "dialogs/selector/FileSelector.h"
 #include "dialogs/selector/SelectorInternal.h"
+#include "dialogs/selector/SelectorMouse.h"
 #include "dialogs/selector/SelectorPreview.h"
 #include "dialogs/selector/SelectorViews.h"
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
@@ -92,12 +93,11 @@ void PastePath(SelectorState* state) {
   int32_t offset = 0;
   const int32_t n = h ? GetScrap(h, FourCC("TEXT"), &offset) : -1;
   char text[1024] = "";
-  bool ok = n >= 1 && n <= 1022;
+  // A pasted text is a path only: no control character, never run.
+  bool ok = n >= 1 && n <= 1022 && IsAcceptablePathText(*h, static_cast<size_t>(n));
   if (ok) {
     memcpy(text, *h, static_cast<size_t>(n));
     text[n] = 0;
-    // A pasted text is a path only: no control character, never run.
-    for (int32_t i = 0; i < n && ok; ++i) ok = static_cast<unsigned char>(text[i]) >= 0x20 && text[i] != 0x7F;
   }
   if (h) IxelDisposeHandle(h);
   char folder[kSelectorPathSize] = "";
@@ -421,6 +421,11 @@ void FocusEntry(SelectorState* state, int32_t index) {
     char path[kIxelPathBufferSize];
     if (GetEntryPathByIndex(index, path, sizeof path, true)) TellPreview(state, path);
   }
+  ScrollEntryIntoView(state, index);
+}
+
+void ScrollEntryIntoView(SelectorState* state, int32_t index) {
+  if (!state) return;
   int32_t row = 0, rows = 1;
   VisibleRows(state, index, &row, &rows);
   const int32_t first = GetListScroll(state);

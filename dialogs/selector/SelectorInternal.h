@@ -36,6 +36,9 @@ void ResetSelectorSearch();
 void ResetSelectorHistory();
 void ResetSelectorRun();
 
+struct DialogRecord;
+// The mouse in the dialog's coordinates.
+Point SelectorMouseIn(DialogRecord* dialog);
 // Lays the running dialog's items out for its window's size.
 void LayoutSelectorDialog(SelectorState* state);
 // The number of records of a file-type filter list (0 for null).

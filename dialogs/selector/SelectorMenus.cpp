@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dialogs/selector/SelectorInternal.h"
+#include "dialogs/selector/SelectorMouse.h"
 #include "dialogs/selector/SelectorPreview.h"
 #include "dialogs/selector/SelectorSidebar.h"
 #include "dialogs/selector/SelectorViews.h"
@@ -183,13 +184,16 @@ void ApplySelectorOption(SelectorState* state, int32_t item) {
       NewFolderInSelector(state);
       break;
     case kOptionShowSidebar:
-      Toggle(&state->sidebarShown);
+      // With a window the sidebar opens and closes over the next passes of the loop.
+      if (state->window) StartPanelAnimation(state, false, !state->sidebarShown);
+      else Toggle(&state->sidebarShown);
       InvalidateSelectorItem(state, kSelectorItemSidebar);
       InvalidateSelectorItem(state, kSelectorItemList);
       break;
     case kOptionShowPreview:
       if (!state->previewProc) return;
-      Toggle(&state->previewShown);
+      if (state->window) StartPanelAnimation(state, true, !state->previewShown);
+      else Toggle(&state->previewShown);
       InvalidateSelectorItem(state, kSelectorItemList);
       break;
     case kOptionListView:

@@ -7,6 +7,8 @@
 #include "dialogs/selector/FileSelector.h"
 #include "dialogs/selector/SelectorIdle.h"
 #include "dialogs/selector/SelectorInternal.h"
+#include "dialogs/selector/SelectorMenus.h"
+#include "dialogs/selector/SelectorMouse.h"
 #include "dialogs/selector/SelectorPreview.h"
 #include "dialogs/selector/SelectorSidebar.h"
 #include "dialogs/selector/SelectorViews.h"
@@ -29,6 +31,8 @@
 #include "toolkit/namedpictures/IxelNamedPictures.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/events/IxelBackEndServices.h"
+#include "toolkit/images/IxelPortImages.h"
+#include "toolkit/windows/IxelHighLevelEvents.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
 
@@ -46,6 +50,8 @@ struct SelectorRunGlobals {
   Point mouse;        // the last mouse-down, local
   bool mouseValid;
   uint16_t modifiers;  // of the last mouse-down
+  bool rightButton;    // the last mouse-down was the right button's
+  int16_t cursor;      // the header cursor set last
 };
 SelectorRunGlobals gRun = {};
 
@@ -213,9 +219,33 @@ bool DefaultButtonEnabled(const SelectorState* state, int16_t item) {
   return GetDialogItemAsControl(state->window, item, &c) == noErr && c && (*c)->hilite != kControlInactive;
 }
 
+// The cursor follows the list view's header.
+void FollowHeaderCursor(SelectorState* state) {
+  ListHeaderHit hit;
+  HitListHeader(state->window, SelectorMouseIn(state->window), &hit);
+  const int16_t cursor = ListHeaderCursor(hit.part);
+  if (cursor == gRun.cursor) return;
+  gRun.cursor = cursor;
+  SetStandardCursor(cursor);
+}
+
+// The work of every pass of the loop.
+void IdlePass(SelectorState* state) {
+  SelectorIdleCompletion(false);
+  if (IsSearchRunning()) {
+    ContinueRecursiveSearch(state, 10);
+    InvalidateSelectorItem(state, kSelectorItemPath);
+  }
+  FollowHeaderCursor(state);
+  CheckVolumesChanged(state);
+  StepPanelAnimations(state);
+  SelectorTooltipIdle(state);
+}
+
 Boolean RunEventFilter(DialogPtr dialog, EventRecord* event, int16_t* item) {
   SelectorState* state = Current();
   if (!state) return false;
+  SelectorTooltipEvent(event);
   SelectorItems items;
   GetSelectorItems(state, &items);
   if (event->what == keyDown || event->what == autoKey) {
@@ -252,6 +282,7 @@ Boolean RunEventFilter(DialogPtr dialog, EventRecord* event, int16_t* item) {
       return true;
     }
   }
+  if (event->what == mouseDown && SelectorFrameClick(state, event, item)) return *item > 0;
   if (event->what == mouseDown) {
     GrafPtr saved = nullptr;
     GetPort(&saved);
@@ -262,19 +293,37 @@ Boolean RunEventFilter(DialogPtr dialog, EventRecord* event, int16_t* item) {
     gRun.mouse = p;
     gRun.mouseValid = true;
     gRun.modifiers = event->modifiers;
+    gRun.rightButton = (GetMouseButtons() & 2) != 0;
   }
   if (DialogEditFilter(dialog, event, item)) return true;
-  if (event->what == nullEvent) SelectorIdleCompletion(false);
+  if (event->what == nullEvent) IdlePass(state);
   return false;
 }
 
 // The list: a click selects and focuses the entry under the mouse; true asks to confirm.
 bool ListClick(SelectorState* state, bool doubleClick) {
   if (!gRun.mouseValid) return false;
+  const bool right = gRun.rightButton;
+  if (state->viewMode != 1 && ListHeaderClick(state, gRun.mouse, right)) return false;
   const int32_t index = ListEntryAtPoint(state->window, gRun.mouse, nullptr);
-  if (index < 0) return false;
   state->focusItem = kSelectorItemList;
+  if (index < 0) {
+    if (right) SelectorContextMenu(state);
+    return false;
+  }
+  if (!doubleClick && !right && DisclosureClick(state, index, gRun.mouse)) return false;
   SelectorEntry* entry = EntryAt(gSelector.list, index);
+  if (right) {
+    if (!entry->selected) FocusEntry(state, index);
+    DrawSelectorList(state->window);
+    SelectorContextMenu(state);
+    return false;
+  }
+  if (!doubleClick && WaitDragOrClick()) {
+    if (!entry->selected) FocusEntry(state, index);
+    SelectorListDrag(state, index, gRun.mouse);
+    return false;
+  }
   if (state->multiple && !doubleClick && (gRun.modifiers & (shiftKey | cmdKey))) {
     if ((gRun.modifiers & shiftKey) && state->anchorEntry >= 0) {
       const int32_t a = state->anchorEntry < index ? state->anchorEntry : index;
@@ -387,6 +436,34 @@ void ChooseTypeFilter(SelectorState* state) {
   SelectorRefresh(state);
 }
 
+// A box of the size centred on the dialog (the screen without one).
+Rect CentredOnDialog(const SelectorState* state, int16_t width, int16_t height) {
+  Rect around;
+  if (state && state->window) {
+    GetWindowContentRect(&state->window->window, &around);
+  } else {
+    const Rect* screen = GetMainScreenRect();
+    around = screen ? *screen : Rect{0, 0, 768, 1024};
+  }
+  const int16_t left = S16((around.left + around.right - width) / 2);
+  const int16_t top = S16((around.top + around.bottom - height) / 2);
+  return Rect{top, left, S16(top + height), S16(left + width)};
+}
+
+// The new-folder button: a name asked, the folder made in the listed folder and listed again.
+void NewFolderButton(SelectorState* state) {
+  char name[kSelectorPathSize] = {};
+  const Rect bounds = CentredOnDialog(state, 400, 100);
+  if (!AskTextDialog(&bounds, SelectorString(18, "Please enter a name for the new folder"), name, sizeof name, 0, true))
+    return;
+  if (CreateFolderChecked(state, name)) {
+    SelectorRefresh(state);
+    return;
+  }
+  const Rect box = CentredOnDialog(state, 200, 80);
+  AskTextDialog(&box, SelectorString(19, "Sorry, impossible to create a folder with this name"), nullptr, 0, 0, false);
+}
+
 // Follows the mouse while the button is down, the dialog laid out again at each step.
 void DragSplitter(SelectorState* state, bool sidebar) {
   if (!gRun.mouseValid) return;
@@ -460,6 +537,28 @@ int16_t ModalLoop(SelectorState* state) {
     } else if (item == kSelectorItemSearchField || item == items.nameField) {
       ActivateDialogEdit(d, item);
       continue;
+    } else if (item == kSelectorItemDisplayMenu) {
+      SelectorOptionsMenu(state);
+      continue;
+    } else if (item == kSelectorItemSidebarMenu) {
+      SidebarOptionsMenu(state);
+      continue;
+    } else if (item == kSelectorItemNewFolder) {
+      NewFolderButton(state);
+      continue;
+    } else if (item == kSelectorItemSearch) {
+      ApplySearchText(state);
+      continue;
+    } else if (item == kSelectorItemListScroll) {
+      state->listChanged = 1;
+      InvalidateSelectorItem(state, kSelectorItemList);
+      continue;
+    } else if (item == kSelectorItemColumnScroll) {
+      InvalidateSelectorItem(state, kSelectorItemList);
+      continue;
+    } else if (item == kSelectorItemSidebarScroll) {
+      InvalidateSelectorItem(state, kSelectorItemSidebar);
+      continue;
     }
     if (item != items.defaultButton) continue;
     if (!state->chooseFolder && !state->saveMode) {
@@ -485,17 +584,7 @@ int16_t ModalLoop(SelectorState* state) {
 bool ShowSelectorText(int16_t n, const char* format, va_list args, int16_t height, bool question) {
   char text[1024];
   vsnprintf(text, sizeof text, SelectorFormat(n, format ? format : ""), args);
-  Rect around;
-  const SelectorState* state = Current();
-  if (state && state->window) {
-    GetWindowContentRect(&state->window->window, &around);
-  } else {
-    const Rect* screen = GetMainScreenRect();
-    around = screen ? *screen : Rect{0, 0, 768, 1024};
-  }
-  const int16_t left = S16((around.left + around.right - 400) / 2);
-  const int16_t top = S16((around.top + around.bottom - height) / 2);
-  const Rect bounds{top, left, S16(top + height), S16(left + 400)};
+  const Rect bounds = CentredOnDialog(Current(), 400, height);
   return AskTextDialog(&bounds, text, nullptr, 0, 0, question);
 }
 
@@ -719,6 +808,7 @@ int16_t RunFileSelector(SelectorState* state, FileFilterProc filter) {
       state->previewLimitKB = limit;
   }
   SetPort(&d->window.port);
+  SetWindowFileDropHandler(&d->window, SelectorFileDrop);
   BuildSelectorItems(state, d);
   LayoutSelectorDialog(state);
   IxelShowWindow(&d->window);
@@ -726,6 +816,7 @@ int16_t RunFileSelector(SelectorState* state, FileFilterProc filter) {
   IxelSelectWindow(&d->window);
   SetPort(&d->window.port);
   DrawControls(&d->window);
+  InstallSelectorWheelHandler(state);
 
   SelectorItems items;
   GetSelectorItems(state, &items);
@@ -744,11 +835,14 @@ int16_t RunFileSelector(SelectorState* state, FileFilterProc filter) {
 
   GetWindowContentRect(&d->window, &state->windowBounds);
   WriteSelectorSettings(state);
+  RemoveSelectorWheelHandler(state);
+  ResetSelectorMouse();
   DisposeDialogEdits(d);
   DisposeDialog(d);
   state->window = nullptr;
   if (state->previewProc) state->previewProc(15, nullptr, nullptr, nullptr, nullptr, state->previewValue);
   ClearExpandedFolders();
+  DisposeVolumeTable();
   SetPort(savedPort);
   ClearCrashSafeList();
   gSelector.current = previous;

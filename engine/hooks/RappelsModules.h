@@ -232,8 +232,9 @@ void InstalleRappelsImpression(const RappelsImpression& rappels);
 TableHooks TableRappelsImpression();
 
 // ---- Layout fitting (engine/layout/AjustementPages)
-// What the fitting commands ask of the page objects and the score tools. Defaults: no page
-// objects, staff heights left alone.
+// What the fitting commands ask of the page objects, the score tools, the measure values and
+// the group titles. Defaults: no page objects, staff heights and measure values left alone,
+// no group titles.
 struct RappelsAjustementPages {
   // Sets the page field of every graphic object of the score to 0; what they held, for
   // rattacheObjetsPages (null when there is nothing to put back).
@@ -241,6 +242,10 @@ struct RappelsAjustementPages {
   void (*rattacheObjetsPages)(PartitionHandle score, Handle saved);
   // Fits a staff's height to its content (margin, preset flag, second flag).
   void (*ajusteHauteurPortee)(PorteeHandle staff, int16_t margin, bool preset, bool second);
+  // Sets the staff's per-measure value of a letter ('G' the indent) over measures first..last.
+  bool (*ecritValeurMesure)(PorteeHandle staff, int16_t letter, int16_t first, int16_t last, int32_t value);
+  // The smallest left edge of the staves-group titles of a system; INT32_MAX when none.
+  int32_t (*gaucheTitresGroupes)(DocumentPartition* doc, const struct ItemMiseEnPage* system);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsAjustementPages(const RappelsAjustementPages& rappels);

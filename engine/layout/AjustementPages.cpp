@@ -1,20 +1,32 @@
 #include "engine/layout/AjustementPages.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <cstdlib>
 
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
 #include "engine/prefs/Interruption.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Groupes.h"
 #include "engine/score/Recalcul.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -23,6 +35,8 @@ const RappelsAjustementPages kDefauts = {
     .detacheObjetsPages = [](PartitionHandle) -> Handle { return nullptr; },
     .rattacheObjetsPages = [](PartitionHandle, Handle) {},
     .ajusteHauteurPortee = [](PorteeHandle, int16_t, bool, bool) {},
+    .ecritValeurMesure = [](PorteeHandle, int16_t, int16_t, int16_t, int32_t) { return false; },
+    .gaucheTitresGroupes = [](DocumentPartition*, const ItemMiseEnPage*) { return INT32_MAX; },
 };
 RappelsAjustementPages gRappels = kDefauts;
 
@@ -200,4 +214,165 @@ void FixeMesuresParSysteme(PartitionHandle score, int16_t n, bool confirm) {
     groupe = m + 1;
   }
   Recalcule(score);
+}
+
+namespace {
+
+int32_t NbSystemes(PartitionHandle score) {
+  int32_t n = 0;
+  for (int32_t p = 0; p < NbEntreesTablePages(score); p++)
+    for (int32_t i = 0; i < NbItemsPage(score, p); i++) n += GetItemPage(score, p, i)->kind == ItemSysteme;
+  return n;
+}
+
+void Relayout(DocumentPartition* doc) {
+  InvalideMiseEnPage(doc);
+  RecalculePartition(doc->currentScore, RecalculHorizontal | RecalculPages);
+}
+
+// The smallest left of the names (and group titles) of a system; INT32_MAX when none.
+int32_t GaucheNoms(DocumentPartition* doc, const ItemMiseEnPage* item) {
+  PartitionHandle score = doc->currentScore;
+  int32_t gauche = INT32_MAX;
+  for (int32_t l = 0; l < NbLignesItem(item); l++) {
+    const LignePorteeMiseEnPage* ligne = GetLigneItem(item, l);
+    if (ligne->staff < 0 || ligne->staff >= (*score)->staffCount) continue;
+    PorteeHandle staff = (*score)->staves[ligne->staff];
+    if (staff == nullptr || GetTeteGroupePortee(staff) != staff) continue;
+    const int16_t mode = (*staff)->fichier.TitlePrintMode;
+    if (mode != 2 && !(mode == 1 && item->firstSystem)) continue;
+    Rect r{};
+    int16_t angle = 0;
+    CalculeRectNomPortee(staff, item, static_cast<int16_t>((ligne->area.top + ligne->area.bottom) / 2),
+                         (*staff)->fichier.TitleOrigin, &r, &angle);
+    if (r.right > r.left) gauche = std::min<int32_t>(gauche, r.left);
+  }
+  return std::min(gauche, gRappels.gaucheTitresGroupes(doc, item));
+}
+
+int32_t ValeurG(PorteeHandle staff, int16_t m) { return Observateurs().valeurEvenementMesure(staff, 'G', m, m); }
+
+}  // namespace
+
+void CalculeRectNomPortee(PorteeHandle staff, const ItemMiseEnPage* item, int16_t y, int16_t mode, Rect* out,
+                          int16_t* angle) {
+  if (out == nullptr) return;
+  *out = Rect{};
+  if (angle != nullptr) *angle = 0;
+  if (staff == nullptr || item == nullptr || (*staff)->score == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  const bool court = !item->firstSystem && (*staff)->shortName[0] != 0;
+  const char* nom = court ? (*staff)->shortName : (*staff)->name;
+  const size_t n = strnlen(nom, sizeof((*staff)->name));
+  if (n == 0) return;
+  const ReglagesFichierPortee& f = (*staff)->fichier;
+  const TextStyleRecord& style = court ? f.shortTitleStyle : f.titleStyle;
+  const Rect& cadre = item->unmirroredFrame.right > item->unmirroredFrame.left ? item->unmirroredFrame : item->frame;
+  std::vector<int16_t> lignes;
+  for (int32_t l = 0; l < NbLignesItem(item); l++) lignes.push_back(GetLigneItem(item, l)->staff);
+  const int16_t signes = LargeurSignesGroupes(score, lignes.data(), static_cast<int16_t>(lignes.size()),
+                                              (*staff)->index, (*staff)->index);
+  const int32_t x = cadre.left - DocToScreen(signes > 0 ? signes : 2);
+  SetTextFontSizeFace(score, style.font, style.size > 0 ? style.size : 12, style.face & 0x7F);
+  const int32_t largeur = TextWidth(nom, 0, static_cast<int16_t>(n));
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  int32_t gauche = mode == 0 ? x - largeur : mode == -1 ? x : x - largeur / 2;
+  // Vertically centred on the staff's line.
+  int32_t haut = y - (fi.ascent + fi.descent) / 2;
+  gauche += DocToScreen(court ? f.ShortTitleXOffset : f.TitleXOffset);
+  haut += DocToScreen(court ? f.ShortTitleYOffset : f.TitleYOffset);
+  auto borne = [](int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32767, 32767)); };
+  *out = Rect{borne(haut), borne(gauche), borne(int64_t{haut} + fi.ascent + fi.descent), borne(int64_t{gauche} + largeur)};
+  RectMiroir(out);
+  if (angle != nullptr) *angle = court ? f.ShortTitleRotation : f.TitleRotation;
+}
+
+int32_t AjusteNomsPortees(DocumentPartition* doc, int32_t report) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  EtatVue etat;
+  SauveEtatVue(doc, &etat);
+  const int16_t zoom = GetZoomResolution();
+  const int16_t resolution = doc->printResolution > 0 ? doc->printResolution : 72;
+  (*score)->resolutionV = resolution;
+  SetVueMode(score, 2);
+  Relayout(doc);
+  // Each pass raises one system's indent and lays the score out again; one pass a system,
+  // and as many again for systems the raises add, is enough.
+  const int32_t maxPasses = 2 * NbSystemes(score) + 16;
+  int32_t resultat = 0, retenu = -1, passes = 0;
+  bool encore = true;
+  while (encore) {
+    encore = false;
+    SetZoomResolution(resolution);
+    int32_t numero = 0, precedent = -1;
+    for (int32_t p = 0; p < NbEntreesTablePages(score) && !encore; p++) {
+      for (int32_t i = 0; i < NbItemsPage(score, p) && !encore; i++) {
+        const ItemMiseEnPage* item = GetItemPage(score, p, i);
+        if (item == nullptr || item->kind != ItemSysteme) continue;
+        const int16_t first = item->firstMeasure, end = item->endMeasure;
+        const int32_t avant = precedent;
+        precedent = first;
+        if (numero < retenu) {
+          numero++;
+          continue;
+        }
+        if (numero == retenu) {
+          // The raised indent holds for the whole system (and, on the second system, for the
+          // measures between the systems' firsts).
+          for (int16_t s = 0; s < (*score)->staffCount; s++) {
+            PorteeHandle staff = (*score)->staves[s];
+            const int32_t g = ValeurG(staff, first);
+            if (end - 1 > first) gRappels.ecritValeurMesure(staff, 'G', static_cast<int16_t>(first + 1),
+                                                              static_cast<int16_t>(end - 1), g);
+            if (numero == 1 && avant >= 0 && first - 1 >= avant + 1)
+              gRappels.ecritValeurMesure(staff, 'G', static_cast<int16_t>(avant + 1), static_cast<int16_t>(first - 1), g);
+          }
+          numero++;
+          continue;
+        }
+        const int32_t gauche = GaucheNoms(doc, item);
+        if (gauche < 0) {
+          if (report != 0) {
+            resultat = report;
+            passes = -1;
+            break;
+          }
+          // Departs: the passes are bounded (each one may push names out on later systems).
+          if (passes >= maxPasses) {
+            resultat = 2;
+            break;
+          }
+          const int32_t depasse = ScreenToDoc(-gauche);
+          for (int16_t s = 0; s < (*score)->staffCount; s++) {
+            PorteeHandle staff = (*score)->staves[s];
+            gRappels.ecritValeurMesure(staff, 'G', first, first, ValeurG(staff, first) + depasse + 1);
+          }
+          Relayout(doc);
+          retenu = numero;
+          resultat = 1;
+          passes++;
+          encore = true;
+          break;
+        }
+        numero++;
+      }
+      if (passes < 0 || resultat == 2) break;
+    }
+  }
+  SetZoomResolution(zoom);
+  RestaureEtatVue(doc, &etat);
+  SetPort(port);
+  return resultat;
+}
+
+void MetEnPageDocument(DocumentPartition* doc, bool confirm, bool noRecompute) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  Relayout(doc);
+  if (confirm && (AjusteNomsPortees(doc, 1) == 0 || !ConfirmeMessage(554))) return;
+  const int32_t change = AjusteNomsPortees(doc, 0);
+  if (change != 0 && !noRecompute) Recalcule(doc->currentScore);
 }

@@ -16,6 +16,24 @@ int32_t ChercheEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, 
 // Searches the scale giving `target` pages (again with page breaks cleared, then for the
 // count reached when it misses); returns the page count obtained.
 int32_t AjusteEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t target);
+struct ItemMiseEnPage;
+
+// The rectangle of the staff's name beside a system (its short name on systems other than the
+// first when it has one), in layout units around the vertical middle y of the staff's line:
+// mode 0 ends it at the system's left less the group signs, -1 starts it there, other modes
+// centre it there. An empty name gives an empty rectangle; angle gets the style's rotation.
+void CalculeRectNomPortee(PorteeHandle staff, const ItemMiseEnPage* system, int16_t y, int16_t mode, Rect* out,
+                          int16_t* angle);
+// With a report value other than 0: that value as soon as a staff or group name sticks out
+// past the left page edge, else 0, changing nothing. With 0: raises the systems' 'G' indents
+// until the names fit and returns 1 when something changed, 0 when nothing did, and 2 when it
+// stopped after its bounded number of passes with some name still out.
+int32_t AjusteNomsPortees(DocumentPartition* doc, int32_t report);
+// Lays the page view out; with `confirm`, asks message 554 first when a name sticks out (and
+// does nothing more when none does or the question is refused); then widens the indents where
+// names stick out, and unless `noRecompute`, recomputes when something changed.
+void MetEnPageDocument(DocumentPartition* doc, bool confirm, bool noRecompute);
+
 // A system break after every n-th counted measure of the layout range (a first incomplete
 // measure is not counted), over-wide systems shrunk to the page; n <= 0 removes the breaks.
 // With `confirm`, message 481 is asked before anything is changed beyond the breaks.

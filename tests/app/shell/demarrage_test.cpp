@@ -8,6 +8,8 @@
 
 #include "app/shell/ApplicationIdentity.h"
 #include "app/shell/Demarrage.h"
+#include "dialogs/selector/FileSelector.h"
+#include "support/TempFolder.h"
 #include "engine/files/ModeRecherche.h"
 #include "toolkit/prefs/ApplicationName.h"
 
@@ -114,3 +116,17 @@ TEST(Demarrage, TheIdentityNamesTheProgramAndItsWindow) {
 }
 
 }  // namespace
+
+TEST(InstalleReglagesSelecteur, TheSettingsFileIsInTheUserDataFolder) {
+  testsupport::TempFolder base;
+  const char* avant = std::getenv("XDG_CONFIG_HOME");
+  const std::string garde = avant != nullptr ? avant : "";
+  setenv("XDG_CONFIG_HOME", base.path.c_str(), 1);
+  InstalleReglagesSelecteur();
+  char chemin[2048];
+  EXPECT_TRUE(GetSelectorSettingsPath(chemin));
+  EXPECT_EQ(std::string(chemin), base.path + "/Vorlane/KelvoFSTessaroSetup.txt");
+  SetSelectorSettingsPath(nullptr);
+  if (avant != nullptr) setenv("XDG_CONFIG_HOME", garde.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
+}

@@ -100,6 +100,13 @@ TEST(SelectorKeys, CommandKeysNavigateSelectAndResize) {
   EXPECT_TRUE(f.Press('j', 38));
   EXPECT_STREQ(LastSelectorSound(), "forbidden");
 
+  // F5 lists the folder again.
+  t.MakeFile("f.vor", "x");
+  EXPECT_TRUE(f.Press(0, 96, 0));
+  EXPECT_GE(FindEntryByName(gSelector.list, "f.vor"), 0);
+  std::remove((t.path + "/f.vor").c_str());
+  EXPECT_TRUE(f.Press(0, 96, 0));
+
   // Arrows: in the icon view by one entry and by one row of icons; the focus stays inside.
   f.state.viewMode = 1;
   f.state.iconsPerRow = 2;

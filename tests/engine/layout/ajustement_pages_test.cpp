@@ -2,15 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/AjustementPages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TableMesures.h"
+#include "engine/utils/EngineUtils.h"
 #include "support/ModelObservers.h"
 #include "support/PartitionsGenerees.h"
 
@@ -114,6 +122,113 @@ TEST_F(AjustementPages, OverfullSystemsAskFirst) {
   EXPECT_EQ(GetDernierMessageConfirme(), 481);
   EXPECT_EQ(Mesure(0, 23).IsEndOfLine, 1);
   SetReponseConfirmation(true);
+}
+
+}  // namespace
+
+namespace {
+
+struct Ecriture {
+  int16_t staff, first, last;
+  int32_t value;
+};
+std::vector<Ecriture>* gEcritures = nullptr;
+
+class AjustementNoms : public AjustementPages {
+ protected:
+  std::vector<Ecriture> ecritures;
+  void SetUp() override {
+    AjustementPages::SetUp();
+    gEcritures = &ecritures;
+    Genere(8);
+    PorteeHandle staff = (*score)->staves[0];
+    std::strcpy((*staff)->name, "Violoncelli, contrabbassi e fagotti della seconda orchestra");
+    (*staff)->fichier.TitlePrintMode = 2;
+    (*staff)->fichier.TitleOrigin = 0;
+    (*staff)->fichier.titleStyle.size = 12;
+  }
+  void TearDown() override {
+    InstalleRappelsAjustementPages(RappelsAjustementPages{});
+    gEcritures = nullptr;
+    AjustementPages::TearDown();
+  }
+  // The left of the first system's first name, laid out as the fitting lays it out.
+  int32_t GaucheNom() {
+    (*score)->resolutionV = 72;
+    SetVueMode(score, 2);
+    InvalideMiseEnPage(&doc);
+    RecalculePartition(score, RecalculHorizontal | RecalculPages);
+    SetZoomResolution(72);
+    const ItemMiseEnPage* item = GetItemPage(score, 0, 0);
+    const LignePorteeMiseEnPage* ligne = GetLigneItem(item, 0);
+    Rect r{};
+    CalculeRectNomPortee((*score)->staves[0], item, static_cast<int16_t>((ligne->area.top + ligne->area.bottom) / 2), 0,
+                         &r, nullptr);
+    SetVueMode(score, 0);
+    return r.left;
+  }
+};
+
+TEST_F(AjustementNoms, ANameOutOfThePageRaisesTheIndent) {
+  RappelsAjustementPages r{};
+  r.ecritValeurMesure = [](PorteeHandle staff, int16_t letter, int16_t first, int16_t last, int32_t value) {
+    if (letter == 'G') gEcritures->push_back({(*staff)->index, first, last, value});
+    return SetMeasureEventValue(staff, letter, first, last, value);
+  };
+  InstalleRappelsAjustementPages(r);
+  const int32_t gauche = GaucheNom();
+  ASSERT_LT(gauche, 0);
+  EXPECT_EQ(AjusteNomsPortees(&doc, 7), 7);  // the report changes nothing
+  EXPECT_TRUE(ecritures.empty());
+  EXPECT_EQ((*score)->viewKind, 0);
+
+  EXPECT_EQ(AjusteNomsPortees(&doc, 0), 1);
+  ASSERT_GE(ecritures.size(), 2u);
+  for (int16_t s = 0; s < 2; s++) {  // every staff, the first measure: the overflow + 1 point
+    EXPECT_EQ(ecritures[static_cast<size_t>(s)].staff, s);
+    EXPECT_EQ(ecritures[static_cast<size_t>(s)].first, 0);
+    EXPECT_EQ(ecritures[static_cast<size_t>(s)].value, -gauche + 1);
+  }
+  EXPECT_EQ((*score)->viewKind, 0);
+}
+
+TEST_F(AjustementNoms, NamesOnEverySystemEachGetTheirPass) {
+  // One measure a system: seventy systems, seventy passes.
+  Genere(70);
+  PorteeHandle staff = (*score)->staves[0];
+  std::strcpy((*staff)->name, "Violoncelli, contrabbassi e fagotti della seconda orchestra");
+  (*staff)->fichier.TitlePrintMode = 2;
+  for (int32_t m = 0; m < 70; m++) Mesure(0, m).IsEndOfLine = 1;
+  RappelsAjustementPages r{};
+  r.ecritValeurMesure = [](PorteeHandle s, int16_t, int16_t first, int16_t last, int32_t value) {
+    gEcritures->push_back({(*s)->index, first, last, value});
+    return false;  // the indent never moves
+  };
+  InstalleRappelsAjustementPages(r);
+  ASSERT_LT(GaucheNom(), 0);
+  EXPECT_EQ(AjusteNomsPortees(&doc, 0), 1);
+  EXPECT_EQ(ecritures.size(), 70u * 2);
+}
+
+TEST_F(AjustementNoms, RaisesThatAddSystemsStopAfterBoundedPasses) {
+  // Every raise adds a system after the last: the names never all fit.
+  for (int32_t m = 0; m < 8; m++) Mesure(0, m).IsEndOfLine = m % 2;  // four systems
+  static PartitionHandle partition;
+  partition = score;
+  RappelsAjustementPages r{};
+  r.ecritValeurMesure = [](PorteeHandle s, int16_t, int16_t first, int16_t last, int32_t value) {
+    gEcritures->push_back({(*s)->index, first, last, value});
+    AjouteMesuresFin(partition, 1);
+    (*partition)->measureCount++;
+    const int32_t n = (*partition)->measureCount;
+    reinterpret_cast<MesureRecord*>(*(*partition)->measureTables[0])[n - 2].IsEndOfLine = 1;
+    return true;
+  };
+  InstalleRappelsAjustementPages(r);
+  ASSERT_LT(GaucheNom(), 0);
+  EXPECT_EQ(AjusteNomsPortees(&doc, 0), 2);
+  // At most 2 x 4 + 16 raises on each of the two staves, and their copies to the systems.
+  EXPECT_LE(ecritures.size(), (2u * 4 + 16) * 2 * 2);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dialogs/selector/SelectorDrag.h"
+#include "dialogs/selector/SelectorMouse.h"
 #include "support/Display.h"
 #include "support/DisplayWindow.h"
 #include "support/SelectorDialog.h"
@@ -333,4 +334,26 @@ TEST_F(SelectorDrag, ThePathBarDroppedOutsideTheSidebarPlaysForbidden) {
   }));
   EXPECT_STREQ(LastSelectorSound(), "forbidden");
   EXPECT_EQ(DragWindow(), nullptr);
+}
+
+TEST_F(SelectorDrag, AnEntryDroppedOutsideEveryTargetPlaysForbidden) {
+  Add("Dragged.vor", 0, 0);
+  Add("Other.vor", 0, 0);
+  const Point outside{static_cast<int16_t>(kList.bottom + 40), 300};  // below the list, in the window
+  const struct {
+    std::vector<std::pair<Point, int>> path;
+    const char* sound;
+  } cases[] = {
+      {{{RowPoint(1), 150}, {outside, 300}}, "forbidden"},
+      {{{RowPoint(1), 150}, {RowPoint(0), 300}}, ""},  // back on itself: nothing
+  };
+  for (const auto& c : cases) {
+    ClearLastSelectorSound();
+    ASSERT_TRUE(DriveWith(RowPoint(0), c.path, [&](const Rect&) {
+      SelectorListDrag(&state, 0, RowPoint(0));
+      return true;
+    }));
+    EXPECT_STREQ(LastSelectorSound(), c.sound);
+    EXPECT_EQ(DragWindow(), nullptr);
+  }
 }
