@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/NombrePages.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/AjustementPages.h"
@@ -19,8 +22,11 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
 #include "engine/utils/EngineUtils.h"
+#include "support/DialogScript.h"
 #include "support/ModelObservers.h"
 #include "support/PartitionsGenerees.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/resources/IxelResources.h"
 
 namespace {
 
@@ -229,6 +235,49 @@ TEST_F(AjustementNoms, RaisesThatAddSystemsStopAfterBoundedPasses) {
   EXPECT_EQ(AjusteNomsPortees(&doc, 0), 2);
   // At most 2 x 4 + 16 raises on each of the two staves, and their copies to the systems.
   EXPECT_LE(ecritures.size(), (2u * 4 + 16) * 2 * 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The fit-to-pages command over the real search: a count no scale reaches.
+struct EtatCommande {
+  PageSetup* setup;
+  std::string info;
+};
+EtatCommande* gCommande = nullptr;
+
+int16_t DemandeUnePage(DialogPtr d, void*) {
+  SetTexteItem(d, 3, "1");
+  return 1;
+}
+
+TEST_F(AjustementPages, FitToPagesReportsAnUnreachableCount) {
+  Genere(200, 3);
+  const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/Tessaro.rsr").c_str());
+  ASSERT_GT(ref, 0);
+  EtatCommande etat{&ps, {}};
+  gCommande = &etat;
+  RappelsNombrePages r{};
+  r.nbPages = [](DocumentPartition* d) { return CompteePagesReglages(d, gCommande->setup); };
+  r.echelle = [](DocumentPartition*) { return gCommande->setup->Scale; };
+  r.ajusteEchellePages = [](DocumentPartition* d, uint8_t fit, int32_t wanted) {
+    AjusteEchellePages(d, fit != 0, gCommande->setup, wanted);
+  };
+  r.information = [](DocumentPartition*, const char* text) { gCommande->info = text; };
+  InstalleRappelsNombrePages(r);
+  SetDialogScript(DemandeUnePage, nullptr);
+  const int32_t auMieux = PagesA(0.3f);
+  ASSERT_GT(auMieux, 1);
+  EXPECT_TRUE(DialogueNombrePages(&doc));
+  EXPECT_EQ(CompteePagesReglages(&doc, &ps), auMieux);  // the closest count stays
+  EXPECT_NE(etat.info.find("1"), std::string::npos) << etat.info;
+  EXPECT_NE(etat.info.find(std::to_string(auMieux)), std::string::npos) << etat.info;
+  SetDialogScript(nullptr, nullptr);
+  InstalleRappelsNombrePages(RappelsNombrePages{});
+  gCommande = nullptr;
+  CloseResFile(ref);
 }
 
 }  // namespace
