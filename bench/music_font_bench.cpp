@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/BenchMusicFont.h"
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/layout/PageLayout.h"
@@ -27,14 +28,7 @@ struct Setup {
   PortRecord* port = nullptr;
   int16_t set = -1;
   Setup() {
-    IxelInitGraphics(nullptr, 0);
-    InitPrefFilePath();
-    InitFontNumberPreferences();
-    InitFontTable();
-    const char* build = std::getenv("TESSARO_BINARY_DIR");
-    std::string font = std::string(build && *build ? build : ".") + "/resources/Fonts/SQuarvel.ttf";
-    if (AjoutePoliceFichier(font.c_str(), 0, 0, true) != noErr) std::fprintf(stderr, "no font %s\n", font.c_str());
-    InitPoliceMusicale();
+    benchmusicfont::ChargePoliceMusique();
     SetZoomResolution(72);
     port = NewOffscreenPort(1000, 1000, 32, 1);
     SetPort(port);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/shell/Shell.h"
+#include "bench/BenchMusicFont.h"
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/ZonePartition.h"
@@ -44,14 +45,7 @@ struct Banc {
   PortRecord* port = nullptr;
   int32_t mesures = 0;  // measures that start inside the window
   Banc() {
-    IxelInitGraphics(nullptr, 0);
-    InitPrefFilePath();
-    InitFontNumberPreferences();
-    InitFontTable();
-    const char* build = std::getenv("TESSARO_BINARY_DIR");
-    std::string font = std::string(build && *build ? build : ".") + "/resources/Fonts/SQuarvel.ttf";
-    if (AjoutePoliceFichier(font.c_str(), 0, 0, true) != noErr) std::fprintf(stderr, "no font %s\n", font.c_str());
-    InitPoliceMusicale();
+    benchmusicfont::ChargePoliceMusique();
     InstalleRappelsSymbolesShell();
     InstalleRappelsLigaturesShell();
     InstalleRappelsDessinPorteeShell();
@@ -72,13 +66,7 @@ struct Banc {
     InstalleRappelsSymbolesPortee(symboles);
     doc = testsupport::GenerePartitionGravee();
     PartitionHandle score = doc->currentScore;
-    (*score)->resolutionH = kDpi;
-    (*score)->scrollZoom = kDpi;
-    doc->rectVue = Rect{0, 0, kHauteur, kLargeur};
-    SetZoomFromView(score);
-    RecalculePortees(score);
-    InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
-    PlacePorteesVueDefilee(doc);
+    testsupport::PrepareVueDefilee(doc, kDpi, kLargeur, kHauteur);
     port = NewOffscreenPort(kLargeur, kHauteur, 32, 1);
     SetPort(port);
     const int32_t gauche = (*(*score)->staves[0])->frame.left + (*score)->widestHeader;

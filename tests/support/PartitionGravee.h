@@ -9,7 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Metrique.h"
+#include "engine/layout/Zoom.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"
@@ -117,6 +119,18 @@ inline DocumentPartition* GenerePartitionGravee() {
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
   RecalculePartition(score, RecalculHorizontal | RecalculTemps);
   return doc;
+}
+
+// The document's scrolled view at the zoom (72 = 100 %), laid out for a window of the size.
+inline void PrepareVueDefilee(DocumentPartition* doc, int16_t dpi, int16_t width, int16_t height) {
+  PartitionHandle score = doc->currentScore;
+  (*score)->resolutionH = dpi;
+  (*score)->scrollZoom = dpi;
+  doc->rectVue = Rect{0, 0, height, width};
+  SetZoomFromView(score);
+  RecalculePortees(score);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  PlacePorteesVueDefilee(doc);
 }
 
 inline void LiberePartitionGravee(DocumentPartition* doc) {

@@ -38,17 +38,6 @@ class PartitionDefilee : public ::testing::Test {
     InstalleRappelsDessinPortee(RappelsDessinPortee{});
     SetZoomResolution(72);
   }
-  // The view at the zoom, laid out for a window of the size.
-  void Prepare(int16_t dpi, int16_t width, int16_t height) {
-    PartitionHandle score = doc->currentScore;
-    (*score)->resolutionH = dpi;
-    (*score)->scrollZoom = dpi;
-    doc->rectVue = Rect{0, 0, height, width};
-    SetZoomFromView(score);
-    RecalculePortees(score);
-    InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
-    PlacePorteesVueDefilee(doc);
-  }
   std::vector<uint8_t> Evenements() const {
     std::vector<uint8_t> octets;
     PartitionHandle score = doc->currentScore;
@@ -66,7 +55,7 @@ TEST_F(PartitionDefilee, ScoreMatchesItsGoldensAndDrawsTheSameTwice) {
     SCOPED_TRACE(dpi);
     const int16_t w = static_cast<int16_t>(1440 * dpi / 72), h = static_cast<int16_t>(230 * dpi / 72);
     drawingtest::WhitePort port(w, h);
-    Prepare(dpi, w, h);
+    testsupport::PrepareVueDefilee(doc, dpi, w, h);
     const Rect tout{0, 0, h, w};
     DrawScoreView(doc, port.get(), &tout);
     const testsupport::Image image = testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
