@@ -19,6 +19,7 @@
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/prefs/PrefsDocuments.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Recalcul.h"
 #include "engine/stafftypes/StaffTypes.h"
 
 // Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
@@ -42,6 +43,7 @@ int32_t ResetEngineGlobals() {
   ResetMetriquesPages();
   ResetZoomGlobals();
   ResetModesVue();
+  EndQuietUpdate();
   ResetPrefsVue();
   ResetTaquets();
   ResetReglagesGraveurDefaut();

@@ -323,6 +323,7 @@ void AvantRecalcul(PartitionHandle score) {
 void PorteeDeplacee(PartitionHandle score, int16_t old, int16_t newIndex) {
   DeplacePorteeAccordeons(score, old, newIndex);
   DeplacePorteeMiseEnPage(score, old, newIndex);
+  VuesPorteeDeplacee((*score)->document, old, newIndex);
   DeplacePorteeSourceGeneree(score, old, newIndex);
 }
 
@@ -339,10 +340,10 @@ int32_t LiaisonFin(PorteeHandle staff, int32_t id) {
 }
 
 bool TableMesuresVue(DocumentPartition* doc, int16_t i, Handle* table, int32_t* count) {
-  VueDocument* v = GetVueDocument(doc, i);
+  VueRecord* v = GetViewRecord(doc, i);
   if (v == nullptr) return false;
-  *table = v->measureTable;
-  *count = v->measureTableCount;
+  *table = v->barTable;
+  *count = v->barCount;
   return true;
 }
 
@@ -389,8 +390,16 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.lectureAArreter = LectureAArreter;
   t.chaineMessage = GetChaineMessage;
   t.miseEnPagePortee = [](PorteeHandle staff) { InitMiseEnPagePortee(staff); };
-  t.porteeInseree = InserePorteeMiseEnPage;
-  t.porteeRetiree = RetirePorteeMiseEnPage;
+  t.porteeInseree = [](PartitionHandle score, int16_t index) {
+    InserePorteeMiseEnPage(score, index);
+    VuesPorteeInseree((*score)->document, index);
+  };
+  t.porteeRetiree = [](PorteeHandle staff) {
+    PartitionHandle score = (*staff)->score;
+    int16_t index = GetIndexPortee(score, staff);
+    RetirePorteeMiseEnPage(staff);
+    if (score != nullptr && index >= 0) VuesPorteeSupprimee((*score)->document, index);
+  };
   t.groupeRejoint = CopieMiseEnPageGroupe;
   t.zoomVueCourante = [](PartitionHandle score) { SetZoomFromView(score); };
   t.lignesParolesACompter = CalculeNbLignesParoles;
@@ -401,8 +410,8 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.decalageNotesMesure = GetDecalageNotesMesure;
   t.decalageNotesApresEntete = GetDecalageNotesApresEntete;
   t.nombreVues = CountViews;
-  t.selectionneVue = SelectionneVue;
-  t.sauveVue = SauveVue;
+  t.selectionneVue = RestaureTableMesuresVue;
+  t.sauveVue = SauveTableMesuresVue;
   t.tableMesuresVue = TableMesuresVue;
   t.hauteurMidiDegre = HauteurMidiDegre;
   t.alterationsOctave = GetAlterationsOctave;

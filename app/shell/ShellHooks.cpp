@@ -44,6 +44,10 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "engine/drawing/LignesTexte.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/score/Recalcul.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
@@ -324,6 +328,24 @@ void InstallShellHooks() {
   modesVue.metAJourMenus = MetAJourMenus;
   modesVue.invalideZone = [](DocumentPartition* doc, uint16_t parts) { InvalideZonePartition(doc, parts); };
   InstalleRappelsModesVue(modesVue);
+  RappelsVues vues{};
+  vues.supprimeContenuVue = [](DocumentPartition* doc, int32_t viewId) {
+    SupprimeBlocsTexteVue(doc, viewId);
+    SupprimeObjetsGraphiquesVue(doc, viewId);
+  };
+  vues.dessineTextesCaches = DessineTextesPorteeCachee;
+  vues.hauteursParoles = [](PorteeHandle staff) {
+    CalculeHauteurLigneParoles(staff, 1);
+    CalculeHauteurLigneParoles(staff, 2);
+  };
+  vues.majTitreFenetre = MajTitreFenetre;
+  vues.reformeLiaisons = [](DocumentPartition* doc) {
+    if (!GetAjusteCouleAutomatiques() || doc->currentScore == nullptr) return;
+    RecalculePartition(doc->currentScore, 7);
+    RecalculeDocument(doc);
+    AjusteLiaisonsAutomatiques(doc->currentScore);
+  };
+  InstalleRappelsVues(vues);
   InstalleRappelsSymbolesShell();
   InstalleRappelsLigaturesShell();
   InstalleRappelsDessinPorteeShell();

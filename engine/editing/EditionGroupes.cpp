@@ -16,6 +16,7 @@
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/Vues.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/selection/SelectionPlages.h"

@@ -297,9 +297,10 @@ char* RemplaceCodesEntete(DocumentPartition* doc, const char* text, int16_t firs
         } else {
           if (doc == nullptr) {
             r.Piece("Piano", 5);
-          } else if (doc->currentView != 0) {
-            GetNomVue(doc, doc->currentView, tampon);
-            r.Piece(tampon, strnlen(tampon, sizeof tampon - 1));
+          } else if (doc->currentView >= 0 && doc->currentView < CountViews(doc)) {
+            // The current view's name (the view list is indexed; view ids name objects' views).
+            const VueRecord* v = GetViewRecord(doc, doc->currentView);
+            r.Piece(v->name, strnlen(v->name, sizeof v->name));
           }
           ++p;
         }

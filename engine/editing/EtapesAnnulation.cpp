@@ -4,6 +4,7 @@
 
 #include "engine/hooks/RappelsModules.h"
 #include "engine/files/DocumentFichier.h"
+#include "engine/layout/Vues.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -44,7 +45,7 @@ void VideEtapeAnnulation(EtapeAnnulation* slot) {
   if (slot == nullptr) return;
   if (slot->scoreCopy) LiberePartition(slot->scoreCopy);
   if (slot->staffCopy) LiberePortee(slot->staffCopy);
-  IxelDisposeHandle(slot->viewsCopy);
+  LibereListeVues(slot->viewsCopy);
   IxelDisposeHandle(slot->settingsA);
   IxelDisposeHandle(slot->settingsB);
   std::memset(slot, 0, sizeof *slot);
@@ -75,7 +76,7 @@ bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t name
   slot->flags = flags;
   slot->state = EtapeAnnuler;
   slot->nameNumber = nameNumber;
-  if ((flags & AnnulationVues) && doc->views) slot->viewsCopy = IxelHandToHand(doc->views, FourCC("vue "));
+  if ((flags & AnnulationVues) && doc->views) slot->viewsCopy = CopieListeVues(doc->views);
   slot->viewIndex = doc->currentView;
   CompteTempsUtilisation(doc);
   if (gReglages.multiples && gReglages.nombre > 0)
@@ -135,7 +136,7 @@ void RestaureEtapeAnnulation(DocumentPartition* doc, int16_t n) {
     }
   }
   if (slot->flags & AnnulationVues) {
-    IxelDisposeHandle(doc->views);
+    LibereListeVues(doc->views);
     doc->views = slot->viewsCopy;
     slot->viewsCopy = nullptr;
     if (slot->viewIndex >= -2) gRappels.choisitVue(doc, slot->viewIndex);

@@ -61,13 +61,13 @@ void ChangeDansVues(PartitionHandle score, int32_t n, const SignatureMesure& s, 
   } else {
     int16_t courante = doc->currentView;
     if (courante < -1 || courante >= CountViews(doc)) courante = -1;
-    SauveVue(doc, courante);
+    SauveTableMesuresVue(doc, courante);
     for (int16_t i = -1; i < CountViews(doc); i++) {
-      SelectionneVue(doc, i);
+      RestaureTableMesuresVue(doc, i);
       ChangeDansTable(score, n, s, affiche);
-      SauveVue(doc, i);
+      SauveTableMesuresVue(doc, i);
     }
-    SelectionneVue(doc, courante);
+    RestaureTableMesuresVue(doc, courante);
   }
   ReprendVerifMesures();
 }

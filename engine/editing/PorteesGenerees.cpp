@@ -16,6 +16,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/Vues.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/playback/BlocageMaj.h"
@@ -44,7 +45,7 @@ bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask) {
   }
   DocumentPartition* doc = (*score)->document;
   if (RetirePorteeDesVues(score, n) && doc != nullptr && (!ask || ConfirmeMessage(749)))
-    SupprimeVuesVides(doc);
+    SupprimeVuesSansPortee(doc);
   return true;
 }
 

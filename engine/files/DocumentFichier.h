@@ -32,7 +32,6 @@ struct ReglagesPageDocument {
   int32_t PaperOrientation;
   uint8_t NumberOfColumns;
 };
-constexpr int kNbReglagesPage = 5;
 
 // Reads the open stream's file signature, then the document; false on failure (alert
 // 443 for an unknown signature when alerts are allowed). quiet: old-file conversions

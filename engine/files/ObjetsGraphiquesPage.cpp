@@ -15,6 +15,7 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/Vues.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -365,4 +366,16 @@ int32_t AjouteObjetGraphiqueMiseEnPage(DocumentPartition* doc, int16_t, const Re
   item.layoutNumber = objet.kind >= 2 ? 0 : objet.rotation;
   AjouteItemMiseEnPage(score, m, &item, 0, !atEnd);
   return entrees;
+}
+
+bool IsObjetGraphiqueDansVue(DocumentPartition* doc, const ObjetGraphiquePage* object) {
+  return object != nullptr && IsIdVueVisible(doc, nullptr, object->viewId, false);
+}
+
+void SupprimeObjetsGraphiquesVue(DocumentPartition* doc, int32_t viewId) {
+  PartitionHandle score = doc ? doc->currentScore : nullptr;
+  for (int32_t n = NbObjetsGraphiques(score) - 1; n >= 0; --n) {
+    const ObjetGraphiquePage* o = GetObjetGraphique(score, n);
+    if (o != nullptr && o->viewId == viewId) SupprimeObjetGraphique(score, n);
+  }
 }

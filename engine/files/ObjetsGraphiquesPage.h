@@ -65,6 +65,10 @@ int32_t AjouteCopieObjetGraphique(PartitionHandle score, const ObjetGraphiquePag
 // A copy of object n with its own data, moved 20 right and 20 down; negative on failure.
 int32_t DupliqueObjetGraphique(PartitionHandle score, int32_t n);
 void SupprimeObjetGraphique(PartitionHandle score, int32_t n);
+// Whether the object shows in the document's current view (by its view id).
+bool IsObjetGraphiqueDansVue(DocumentPartition* doc, const ObjetGraphiquePage* object);
+// Deletes the current score's objects of that view id.
+void SupprimeObjetsGraphiquesVue(DocumentPartition* doc, int32_t viewId);
 void LibereObjetsGraphiques(PartitionHandle score);
 // A copy of the list ('dpO2') sharing no data and no offscreen; null when there is none.
 Handle DupliqueObjetsGraphiques(PartitionHandle score);

@@ -28,6 +28,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsProtection(),
       TableRappelsVorWeb(),
       TableRappelsModesVue(),
+      TableRappelsVues(),
       TableRappelsSymbolesPortee(),
       TableRappelsLigatures(),
       TableRappelsDessinPortee(),

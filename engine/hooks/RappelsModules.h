@@ -53,6 +53,26 @@ struct RappelsModesVue {
 void InstalleRappelsModesVue(const RappelsModesVue& rappels);
 TableHooks TableRappelsModesVue();
 
+// ---- Named views (engine/layout/Vues)
+// What switching, deleting and drawing views asks of the text, graphic-object, link and
+// drawing layers and of the shell. Defaults do nothing.
+struct RappelsVues {
+  // Deletes the text blocks of every staff and the graphic objects whose view id is viewId.
+  void (*supprimeContenuVue)(DocumentPartition* doc, int32_t viewId);
+  // Draws on `staff` the text blocks of `hidden` that lie in first..last and show in the
+  // current view (`window` the staff's window rectangle).
+  void (*dessineTextesCaches)(DocumentPartition* doc, PorteeHandle hidden, PorteeHandle staff,
+                              const Rect* window, int32_t xOrigin, int32_t first, int32_t last);
+  void (*hauteursParoles)(PorteeHandle staff);           // heights of lyric lines 1 and 2
+  void (*majTitreFenetre)(DocumentPartition* doc);
+  // When ties and slurs are shaped automatically: recomputes and reshapes them.
+  void (*reformeLiaisons)(DocumentPartition* doc);
+  void (*dialogueVues)(DocumentPartition* doc);          // the views dialog
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsVues(const RappelsVues& rappels);
+TableHooks TableRappelsVues();
+
 // ---- The progress indicator (engine/dialoghelpers/Progression)
 // Calls into the shell, the page display and playback.
 struct RappelsProgression {

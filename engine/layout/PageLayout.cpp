@@ -59,17 +59,11 @@ void LibereListePages(PartitionHandle score) {
   (*score)->pageList = nullptr;
 }
 
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
+// Least form: page lists and staff groups are single blocks; no layout records exist, so the
+//   staff-number updates do nothing.
 void LibereLiensPartitionReconnue(PartitionHandle) {}
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
-bool RetirePorteeDesVues(PartitionHandle, int16_t) { return false; }
-// Least form: page lists and staff groups are single blocks; no views or layout records exist, so
-//   the staff-number updates do nothing; shown-in-view is the staff's hidden flag.
-void SupprimeVuesVides(DocumentPartition*) {}
 
-// Least form: shown-in-view is the staff's hidden flag; no view keeps its own staff list.
+// Least form: shown-in-view is the staff's hidden flag, which switching views sets.
 void SetPorteeAffichee(PorteeHandle staff, int16_t shown) {
   if (staff != nullptr) (*staff)->hidden = shown ? 0 : 1;
 }
@@ -80,8 +74,6 @@ void SetGroupePorteesAffiche(PorteeHandle staff, int16_t shown) {
 }
 
 
-// Least form: do nothing (no staff-range records or views).
-void RecalculeVueCourante(DocumentPartition*, int16_t) {}
 
 
 // Least form: only the tie and slur values of the score's graphic settings; not read from or

@@ -15,13 +15,9 @@ bool DupliqueListePages(PartitionHandle src, PartitionHandle dst);
 void LibereListePages(PartitionHandle score);
 void LibereLiensPartitionReconnue(PartitionHandle score);
 
-bool RetirePorteeDesVues(PartitionHandle score, int16_t index);
-void SupprimeVuesVides(DocumentPartition* doc);
-
 void SetPorteeAffichee(PorteeHandle staff, int16_t shown);
 // SetPorteeAffichee on every staff of the staff's multi-staff group.
 void SetGroupePorteesAffiche(PorteeHandle staff, int16_t shown);
-void RecalculeVueCourante(DocumentPartition* doc, int16_t view);
 // A packed window point (h in the high 16 bits, v in the low) as a score position (v the
 // score y, h the score x, clamped to 16 bits); `flag` takes the lower line between two in the
 // page modes. False without a score or off every page system.

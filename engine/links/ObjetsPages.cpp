@@ -14,6 +14,7 @@
 #include "engine/editing/EntetesPages.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/Vues.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/text/LiensTexte.h"
@@ -59,18 +60,6 @@ int32_t VersUnites(DocumentPartition* doc, int32_t pixels) {
 
 int16_t Court(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
-// The view rule of an object's view id.
-bool VisibleDansVue(DocumentPartition* doc, const ObjetGraphiquePage* o) {
-  const int32_t vue = doc->currentView;
-  const bool defaut = vue <= 0;
-  switch (o->viewId) {
-    case 0: return true;
-    case -1: return defaut;
-    case -3: return !defaut;
-    default: return o->viewId == vue;
-  }
-}
-
 // The pages of a mode 2 to 6 object among `pages`.
 bool SurPage(int32_t mode, int32_t numero, int32_t page) {
   switch (mode) {
@@ -86,7 +75,7 @@ bool SurPage(int32_t mode, int32_t numero, int32_t page) {
 void Entre(DocumentPartition* doc, const Rect* page, int32_t n, int32_t P, bool dessus) {
   PartitionHandle score = ScoreDe(doc);
   const ObjetGraphiquePage* o = GetObjetGraphique(score, n);
-  if (o == nullptr || !VisibleDansVue(doc, o)) return;
+  if (o == nullptr || !IsObjetGraphiqueDansVue(doc, o)) return;
   const int32_t mode = o->pageMode, numero = o->pageNumber;
   if (mode == 0 || mode == 1 || mode == 7) {
     AjouteObjetGraphiqueMiseEnPage(doc, doc->currentView, page, n, GetPageObjetGraphique(score, P, n), dessus);
@@ -389,7 +378,7 @@ void PlaceObjetsGraphiquesPages(DocumentPartition* doc, const void*, const Rect*
   const int32_t P = NbEntreesMiseEnPage(score);
   for (int32_t n = 0; n < count; ++n) {
     const ObjetGraphiquePage* o = GetObjetGraphique(score, n);
-    if (o == nullptr || !VisibleDansVue(doc, o)) continue;
+    if (o == nullptr || !IsObjetGraphiqueDansVue(doc, o)) continue;
     int64_t voulu = -1;
     if (o->pageMode == 7) voulu = static_cast<int64_t>(P) + o->pageNumber;
     else if (o->pageMode == 0) voulu = o->pageNumber;
@@ -517,7 +506,8 @@ int32_t InsereObjetGraphiqueAuClic(DocumentPartition* doc, int32_t kind, Point c
   const int16_t x = Court(VersUnites(doc, click.h)), y = Court(VersUnites(doc, click.v));
   o->frame = Rect{y, x, Court(y + kTailleInsertion), Court(x + kTailleInsertion)};
   o->pageNumber = 0;
-  o->viewId = doc->views != nullptr && doc->currentView > 0 ? doc->currentView : 0;
+  // A view's own object carries the view's id (not its index).
+  o->viewId = doc->views != nullptr && doc->currentView >= 0 ? GetIdVueCourante(doc) : 0;
   if (!ScoreSettingsDialog(doc, n, true)) {
     EngineUndoLastStep(doc, 0);
     SupprimeObjetGraphique(score, n);

@@ -53,6 +53,9 @@ struct TitreDocument {
   int16_t layout[5];
 };
 
+// Page setups in a document's `pageSetups` block.
+constexpr int kNbReglagesPage = 5;
+
 struct ChampsFichierDocument {
   int32_t versionRead;         // version of the file read, 0 for a new document
   uint8_t origin, product;

@@ -14,6 +14,7 @@ DocumentPartition* NouvelEnregistrementDocument() {
   doc->backgroundRefresh = 1;
   doc->metriquesPages.echellePage = 1.0f;
   doc->metriquesPages.echelleDefilement = 1.0f;
+  doc->currentView = -1;
   doc->rememberedView = -1;
   doc->documentScale = 1.0f;
   InitChampsFichierDocument(&doc->fichier);
@@ -78,7 +79,6 @@ DocumentPartition* GetDialogPortee(PorteeHandle staff) {
   return doc;
 }
 
-// Least form: increments the document's id counter.
 int32_t NouvelIdDocument(DocumentPartition* doc) {
   if (doc == nullptr) return 0;
   return ++doc->idCounter;

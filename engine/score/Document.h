@@ -5,6 +5,7 @@
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
 #include "engine/score/ChampsFichier.h"
+#include "engine/score/VueRecord.h"
 
 struct PortRecord;
 struct DialogRecord;
@@ -32,9 +33,10 @@ struct DocumentPartition {
   uint8_t ownsWindow;
   DocumentPartition* groupHead;  // null on the first record itself
   DocumentPartition* nextInGroup;
-  Handle views;                  // view records
-  int16_t currentView;
+  Handle views;                  // VueRecord list ('vue '), null when the document has none
+  int16_t currentView;           // -1 the general view, -2 after the views were freed
   int16_t rememberedView;        // the view the page view comes back to
+  VueRecord generalView;         // the state the views share
   float documentScale;           // drawing scale in effect (1.0 = 100 %)
   int16_t printView;
   uint8_t backgroundRefresh;     // 1 at creation
@@ -43,7 +45,7 @@ struct DocumentPartition {
   uint8_t pageSelection;         // page objects placed: 0 all, 1 flagged, 2 unflagged, 3 none
   uint8_t markerFlags[2];        // the two on-screen markers (cleared while printing)
   EnregistrementPageImpression printPage;
-  int32_t idCounter;             // last staff id given out
+  int32_t idCounter;             // last id given out (views, staves)
   int16_t leftMargin;            // left margin of the window's score area
   // The document's file.
   char path[782];                // full path, "" while it has none

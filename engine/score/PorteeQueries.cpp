@@ -339,7 +339,7 @@ bool IsPartitionVueModePage(PartitionHandle score) {
   return static_cast<uint32_t>(GetVueMode(score) - 2) < 2u;
 }
 
-// Least form: shown-in-view is the staff's hidden flag; no view keeps its own staff list.
+// Least form: shown-in-view is the staff's hidden flag, which switching views sets.
 bool IsPorteeVisibleDansVue(PartitionHandle score, PorteeHandle staff) {
   if (score != nullptr && *score != nullptr && (*score)->viewKind == 0) return true;
   return staff != nullptr && (*staff)->hidden == 0;

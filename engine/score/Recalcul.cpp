@@ -99,11 +99,12 @@ void CopieTablePage(DocumentPartition* doc, PartitionHandle courante, int cible,
 
 }  // namespace
 
-// Least form: the global flag only.
-void BeginQuietUpdate() { gMajSilencieuse = true; }
-// Least form: the global flag only.
+bool BeginQuietUpdate() {
+  bool avant = gMajSilencieuse;
+  gMajSilencieuse = true;
+  return avant;
+}
 void EndQuietUpdate() { gMajSilencieuse = false; }
-// Least form: the global flag only.
 bool IsQuietUpdate() { return gMajSilencieuse; }
 
 void InvalideCalculsPartition(PartitionHandle score, uint16_t bits) {

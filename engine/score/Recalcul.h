@@ -18,8 +18,9 @@ void SuspendCalculs(PartitionHandle score);
 uint16_t ReprendCalculs(PartitionHandle score);
 void SetMasqueRecalculs(PartitionHandle score, uint16_t mask);
 
-// Global view-filter flag: while set, updates stay quiet.
-void BeginQuietUpdate();
+// Process-wide quiet-update flag (it also filters the shown staves by view). Batch work holds the quiet-update flag: begin returns the flag's previous value, and the
+// work ends it only when it was clear before.
+bool BeginQuietUpdate();
 void EndQuietUpdate();
 bool IsQuietUpdate();
 

@@ -10,5 +10,5 @@
 //   PorteeKinds.h PorteeList.h PorteeOps.h PorteeQueries.h PrefixeTexteStyle.h PreserveObjets.h
 //   Recalcul.h ReglagesAccords.h ReglagesGraveurPartition.h ReglagesMarques.h ReglagesMesures.h
 //   ReglagesPage.h ReglagesPortee.h SaisieCourante.h SlotsObjets.h StylesTexte.h SubdivisionGrille.h Tablature.h
-//   TableMesures.h TempsEvenements.h TextStyleRecord.h TimeModel.h
+//   TableMesures.h TempsEvenements.h TextStyleRecord.h TimeModel.h VueRecord.h
 #pragma once

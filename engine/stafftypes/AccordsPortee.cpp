@@ -381,7 +381,11 @@ int32_t DessineAccordPortee(PorteeHandle staff, const ParamsAccord& p, int32_t* 
       }
       tete.alteration = static_cast<uint8_t>(info & 7);
       tete.naturelAvant = (info & 0x40) ? 1 : 0;
-      if (piece > 0) tete.alteration = 2;
+      // A hidden accidental (bit 5 of the accidental byte) shows nothing, nor do later pieces.
+      if (piece > 0 || (e.pitch >= 0 && (e.notation & kAlterationCachee))) {
+        tete.alteration = 2;
+        tete.naturelAvant = 0;
+      }
       tete.decalageAlteration = static_cast<int16_t>(DocToScreen(GetDecalageAlteration(e)));
       tete.parenthese = ParenthesesSymbole(e) ? 1 : 0;
       bool deplace = false;

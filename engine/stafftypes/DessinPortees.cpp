@@ -8,6 +8,7 @@
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/Miroir.h"
+#include "engine/layout/Vues.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/ChampsEvenement.h"
@@ -377,6 +378,7 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
 
   if (!f.IsHideGraphic) Couche(staff, CouchePorteeGraphiques, s, x0, t0, t1, 0);
   if (!f.IsHideDynamic) Couche(staff, CouchePorteeNuances, s, x0, t0, t1, 0);
+  DessineObjetsPorteesCachees(staff, &s, x0, t0, t1);
   if (!f.IsHideFXProcessor) Couche(staff, CouchePorteeEffets, s, x0, t0, t1, 0);
   if (!f.IsHideLyric || !f.IsHideChord) Couche(staff, CouchePorteeLignesGuide, (*staff)->frame, x0, t0, t1, 0);
   if ((*staff)->kind != TypePorteeType3) {

@@ -12,8 +12,10 @@
 
 #include "engine/files/OrdreLecture.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/Vues.h"
 #include "engine/text/MarquesTexte.h"
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/text/TexteStyle.h"
@@ -172,17 +174,6 @@ void DessineTexteBloc(const char* text, const Rect* r, bool transparent, bool bl
   RGBForeColor(&avant);
   if (largeur) *largeur = large;
   if (hauteur) *hauteur = y - r->top;
-}
-
-bool VisibleDansVue(PorteeHandle staff, int32_t vue) {
-  PartitionHandle score = ScoreDe(staff);
-  DocumentPartition* doc = score ? (*score)->document : nullptr;
-  int16_t courante = doc ? doc->currentView : 0;
-  if (vue == 0) return true;
-  if (vue == -1) return courante == 0;
-  if (vue == -3) return courante != 0;
-  if (vue == -2) return !(*staff)->hidden;
-  return vue == courante;
 }
 
 }  // namespace
@@ -358,6 +349,14 @@ int32_t DeveloppeCodesTexte(DocumentPartition* doc, PorteeHandle staff, const Bl
         s.Ajoute(NomFichier(doc));
         p += 2;
         break;
+      case 'V':
+        // The name of the document's current view.
+        if (doc) {
+          const VueRecord* v = GetVueCourante(doc);
+          s.Ajoute(v->name, strnlen(v->name, sizeof v->name));
+        }
+        p += 2;
+        break;
       case 'N':
         s.Ajoute(NombrePagesBloc(doc, score));
         p += 2;
@@ -392,8 +391,7 @@ int32_t DeveloppeCodesTexte(DocumentPartition* doc, PorteeHandle staff, const Bl
 
 // Least form: texts draw line by line unrotated; sung-lyrics and chord-name entries draw as plain
 //   text in their box (the staff's text-line drawing is missing), the page-view and handles
-//   conditions are not read, the empty-entry marker is not drawn, and "$V" gives nothing (no view
-//   names).
+//   conditions are not read and the empty-entry marker is not drawn.
 void DessineBlocTexte(PorteeHandle staff, const Rect* rect, const BlocTexte* block) {
   if (staff == nullptr || rect == nullptr || block == nullptr || block->texte == nullptr) return;
   AppliqueStyleTexte(&block->style);
@@ -598,8 +596,7 @@ bool RectMarquePassageSansLigne(PorteeHandle staff, int16_t bar, int32_t x, int3
 
 // Least form: texts draw line by line unrotated; sung-lyrics and chord-name entries draw as plain
 //   text in their box (the staff's text-line drawing is missing), the page-view and handles
-//   conditions are not read, the empty-entry marker is not drawn, and "$V" gives nothing (no view
-//   names).
+//   conditions are not read and the empty-entry marker is not drawn.
 bool DessineBlocsTextePortee(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyric) {
   if (staff == nullptr) return true;
   PartitionHandle score = ScoreDe(staff);
@@ -626,7 +623,7 @@ bool DessineBlocsTextePortee(PorteeHandle staff, const Rect* clip, int32_t from,
         RGBForeColor(&avant);
       }
     }
-    if (b.type == BlocTexteLibre && !VisibleDansVue(staff, b.vue)) continue;
+    if (b.type == BlocTexteLibre && !IsBlocTexteDansVue(doc, staff, &b)) continue;
     if (b.type == BlocTexteLibre) {
       DessineBlocTexte(staff, &r, &b);
     } else if (b.texte) {
@@ -653,5 +650,60 @@ void DessineCadresTextesSelection(DocumentPartition* doc) {
       Rect r{Court(lr.top), Court(lr.left), Court(lr.bottom), Court(lr.right)};
       FrameRect(&r);
     }
+  }
+}
+
+bool IsBlocTexteDansVue(DocumentPartition* doc, PorteeHandle staff, const BlocTexte* block) {
+  return block != nullptr && IsIdVueVisible(doc, staff, block->vue, true);
+}
+
+void SupprimeBlocsTexteVue(DocumentPartition* doc, int32_t viewId) {
+  PartitionHandle score = doc ? doc->currentScore : nullptr;
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle s = (*score)->staves[k];
+    for (int16_t i = static_cast<int16_t>((*s)->textBlockCount - 1); i >= 0; --i) {
+      const BlocTexte* b = GetBlocTexte(s, i);
+      if (b != nullptr && b->vue == viewId) DeleteTextBlock(s, i);
+    }
+  }
+}
+
+void DessineTextesPorteeCachee(DocumentPartition* doc, PorteeHandle hidden, PorteeHandle staff, const Rect*,
+                               int32_t xOrigin, int32_t first, int32_t last) {
+  if (hidden == nullptr || staff == nullptr || hidden == staff) return;
+  for (int16_t i = 0; i < (*hidden)->textBlockCount; ++i) {
+    const BlocTexte* b = GetBlocTexte(hidden, i);
+    if (b == nullptr || b->type != BlocTexteLibre || b->fin < first || b->debut > last) continue;
+    if (!IsBlocTexteDansVue(doc, hidden, b)) continue;
+    // The hidden staff lends itself the vertical metrics of the staff drawn on.
+    PorteeRecord& h = **hidden;
+    const PorteeRecord& s = **staff;
+    Rect cadre = h.frame;
+    int16_t base = h.baseLine, interligne = h.lineSpacing;
+    float valeurs[4];
+    std::memcpy(valeurs, h.layoutValues, sizeof valeurs);
+    float echelle = h.layoutScale;
+    MetriquesVuePortee metriques = h.metriquesVue;
+    h.frame = s.frame;
+    h.baseLine = s.baseLine;
+    h.lineSpacing = s.lineSpacing;
+    std::memcpy(h.layoutValues, s.layoutValues, sizeof valeurs);
+    h.layoutScale = s.layoutScale;
+    h.metriquesVue = s.metriquesVue;
+    LongRect lr{};
+    bool place = GetRectTextBlock(doc, hidden, i, &lr);
+    PorteeRecord& r = **hidden;
+    r.frame = cadre;
+    r.baseLine = base;
+    r.lineSpacing = interligne;
+    std::memcpy(r.layoutValues, valeurs, sizeof valeurs);
+    r.layoutScale = echelle;
+    r.metriquesVue = metriques;
+    if (!place) continue;
+    Rect w{};
+    PointsToTimeRangeRect(doc, staff, xOrigin, &lr, &w);
+    BlocTexte copie = *GetBlocTexte(hidden, i);
+    DessineBlocTexte(staff, &w, &copie);
   }
 }

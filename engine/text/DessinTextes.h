@@ -26,6 +26,15 @@ bool DessineBlocsTextePortee(PorteeHandle staff, const Rect* clip, int32_t from,
 // Draws one free text in its rectangle.
 void DessineBlocTexte(PorteeHandle staff, const Rect* rect, const BlocTexte* block);
 
+// Whether the staff's block shows in the document's current view (by its view id).
+bool IsBlocTexteDansVue(DocumentPartition* doc, PorteeHandle staff, const BlocTexte* block);
+// Deletes, on every staff of the current score, the blocks of that view id.
+void SupprimeBlocsTexteVue(DocumentPartition* doc, int32_t viewId);
+// Draws on `staff` the free texts of `hidden` that lie in first..last and show in the current
+// view, placed as if `hidden` had the vertical metrics of `staff` (`window` its rectangle).
+void DessineTextesPorteeCachee(DocumentPartition* doc, PorteeHandle hidden, PorteeHandle staff, const Rect* window,
+                               int32_t xOrigin, int32_t first, int32_t last);
+
 // Frames asked for by the codes of a text.
 struct CodesTexte {
   bool ovale, rectangle, cadreBloc;  // $O, $S, $X

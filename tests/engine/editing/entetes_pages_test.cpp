@@ -15,7 +15,9 @@
 #include "engine/text/TexteStyle.h"
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/prefs/UnitesLongueur.h"
+#include "engine/editing/LignesParoles.h"
 #include "support/DialogScript.h"
+#include "tests/engine/links/links_fixture.h"
 #include "support/DrawingPort.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/text/IxelTextEdit.h"
@@ -381,6 +383,42 @@ TEST(EntetesPagesDialogue, OkTakesTheFieldsAndCancelKeepsTheRecord) {
   SetDialogScript(nullptr, nullptr);
   SetIsCm(true);
   CloseResFile(ref);
+}
+
+class EntetesParoles : public LinksFixture {
+ protected:
+  PorteeHandle Chant(const char* name, const std::string& lyrics) {
+    PorteeHandle s = Staff();
+    (*s)->lyricsFlag = 1;
+    (*s)->sung = 1;
+    std::snprintf((*s)->name, sizeof (*s)->name, "%s", name);
+    SetScoreTextElement(s, 1, lyrics.data(), static_cast<int32_t>(lyrics.size()), nullptr, true);
+    return s;
+  }
+};
+
+TEST_F(EntetesParoles, LyricsOfTheSungStavesNamedOrAll) {
+  MakeScore(4);
+  Chant("Voice", "la/li/");
+  PorteeHandle piano = Staff();
+  std::snprintf((*piano)->name, sizeof (*piano)->name, "%s", "Piano");
+  Chant("Alto", "do/re/");
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  struct Case {
+    const char* text;
+    int32_t size;
+    const char* expected;
+  } cases[] = {
+      {"[$L]", 512, "[lalidore]"},
+      {"[$L\"voice\"]", 512, "[lali]"},  // names compare without case
+      {"[$L\"Alto\",2-3]", 512, "[dore]"},
+      {"[$L\"Piano\"]", 512, "[]"},     // not sung
+      {"[$L\"Alto", 512, "[dore"},       // the unterminated name runs to the end
+      {"$L,99999999999999999999999999999-", 512, "lalidore"},
+      {"$L", 6, "lalid"},                 // cut to size - 1
+  };
+  for (const Case& c : cases) EXPECT_EQ(Expanded(c.text, {}, c.size, &doc), c.expected) << c.text;
 }
 
 }  // namespace

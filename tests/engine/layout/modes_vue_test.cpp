@@ -4,6 +4,7 @@
 
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/layout/Vues.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
@@ -22,9 +23,14 @@ class ModesVue : public ScoreFixture {
     doc.currentScore = score;
     doc.currentView = -1;
     doc.rememberedView = 3;
+    doc.views = IxelNewHandleClear(8 * sizeof(VueRecord), FourCC("vue "));  // views 0 to 7
     doc.documentScale = 1.0f;
     doc.metriquesPages.echellePage = 0.7f;
     SetDpiEcran(96);
+  }
+  void TearDown() override {
+    LibereVuesDocument(&doc);
+    ScoreFixture::TearDown();
   }
 };
 

@@ -243,7 +243,7 @@ class MesuresVues : public Mesures {
     doc->currentScore = score;
     doc->currentView = -1;
     (*score)->document = doc;
-    doc->views = IxelNewHandleClear(2 * sizeof(VueDocument), FourCC("test"));
+    doc->views = IxelNewHandleClear(sizeof(VueRecord), FourCC("test"));
   }
   void TearDown() override {
     LibereVuesDocument(doc);
@@ -257,10 +257,10 @@ TEST_F(MesuresVues, EditsKeepEveryViewInStep) {
   AjouteMesuresFin(score, 4);
   (*score)->measureCount = 4;
   ASSERT_EQ(CountViews(doc), 1);
-  VueDocument* v = GetVueDocument(doc, 0);
-  ASSERT_NE(v->measureTable, nullptr);
-  EXPECT_NE(v->measureTable, (*score)->measureTables[0]);
-  EXPECT_EQ(+v->measureTableCount, 4);
+  VueRecord* v = GetViewRecord(doc, 0);
+  ASSERT_NE(v->barTable, nullptr);
+  EXPECT_NE(v->barTable, (*score)->measureTables[0]);
+  EXPECT_EQ(+v->barCount, 4);
 
   testing::internal::CaptureStderr();
   InsereEntreesMesures(score, 1, 2, false, nullptr);
@@ -268,16 +268,16 @@ TEST_F(MesuresVues, EditsKeepEveryViewInStep) {
   SetMesureNonComptee(score, 8, 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr().find("incoherence"), std::string::npos);
   EXPECT_EQ((*score)->measureTableCount, 9);
-  EXPECT_EQ(GetVueDocument(doc, 0)->measureTableCount, 9);
+  EXPECT_EQ(GetViewRecord(doc, 0)->barCount, 9);
   testing::internal::CaptureStderr();
   CheckNbMesures(score);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
   // A view left behind is reported.
-  SelectionneVue(doc, 0);
+  RestaureTableMesuresVue(doc, 0);
   AjouteEntreesTableMesures(score, 1);
-  SauveVue(doc, 0);
-  SelectionneVue(doc, -1);
+  SauveTableMesuresVue(doc, 0);
+  RestaureTableMesuresVue(doc, -1);
   testing::internal::CaptureStderr();
   CheckNbMesures(score);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("CheckNbMesures : incoherence 3"),

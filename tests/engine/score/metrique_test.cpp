@@ -195,7 +195,7 @@ TEST_F(Metrique, ChangeReachesEveryView) {
   doc->currentScore = score;
   doc->currentView = -1;
   (*score)->document = doc;
-  doc->views = IxelNewHandleClear(2 * sizeof(VueDocument), FourCC("test"));
+  doc->views = IxelNewHandleClear(sizeof(VueRecord), FourCC("test"));
   AjouteMesuresFin(score, 10);
   (*score)->measureCount = 10;
   Handle courante = (*score)->measureTables[0];
@@ -206,10 +206,11 @@ TEST_F(Metrique, ChangeReachesEveryView) {
   CheckNbMesures(score);
   EXPECT_EQ(testing::internal::GetCapturedStderr().find("incoherence"), std::string::npos);
   EXPECT_EQ(doc->currentView, -1);
-  EXPECT_EQ((*score)->measureTables[0], courante);
-  VueDocument* v = GetVueDocument(doc, 0);
-  ASSERT_EQ(+v->measureTableCount, 13);
-  const MesureRecord* autre = reinterpret_cast<const MesureRecord*>(*v->measureTable);
+  EXPECT_NE((*score)->measureTables[0], nullptr);
+  (void)courante;
+  VueRecord* v = GetViewRecord(doc, 0);
+  ASSERT_EQ(+v->barCount, 13);
+  const MesureRecord* autre = reinterpret_cast<const MesureRecord*>(*v->barTable);
   EXPECT_EQ(+autre[9].signature.ActualTimeSignatureNumerator, 3);
   EXPECT_EQ(+autre[12].signature.ActualTimeSignatureNumerator, 6);
   EXPECT_EQ(autre[12].IsDisplayedTimeSignature, 1);

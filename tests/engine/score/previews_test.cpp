@@ -208,7 +208,7 @@ TEST(PrintPages, EveryViewInTurnAndThePrintView) {
   ASSERT_NE(doc, nullptr);
   PartitionHandle score = doc->currentScore;
   doc->currentView = -1;
-  doc->views = IxelNewHandleClear(2 * sizeof(VueDocument), FourCC("vues"));
+  doc->views = IxelNewHandleClear(sizeof(VueRecord), FourCC("vues"));
   // Three pages, each with one page object; the views share the layout.
   LibereMiseEnPage(score);
   for (int p = 0; p < 3; ++p) {
@@ -254,7 +254,6 @@ TEST(PrintPages, EveryViewInTurnAndThePrintView) {
   EXPECT_EQ(doc->currentView, -1);
   InstalleRappelsDessinPage(RappelsDessinPage{});
   LibereMiseEnPage(score);
-  IxelDisposeHandle(doc->views);
-  doc->views = nullptr;
+  LibereVuesDocument(doc);
   FermeDocumentCache(doc);
 }

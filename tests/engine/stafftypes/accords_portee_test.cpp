@@ -1,5 +1,6 @@
 #include "engine/stafftypes/AccordsPortee.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -67,6 +68,29 @@ TEST_F(Accords, NoteAcrossTheBarLineIsDrawnAsTiedPieces) {
   i = 0;
   Dessine(&i, 0, 0);
   EXPECT_EQ(NbTetesAccord(), 1);
+}
+
+TEST_F(Accords, HiddenAccidentalIsNotDrawn) {
+  // Slot 3 gives every note a sharp.
+  (*staff)->ops.positionEcran = [](PorteeHandle, int32_t, int32_t, EvenementRecord* e, int8_t* info) -> int32_t {
+    *info = 1;
+    return 60 - e->pitch * 3;
+  };
+  struct Cas {
+    int8_t octet;
+    bool diese;
+  } cas[] = {{2, true}, {2 | kAlterationCachee, false}, {1 | kAlterationCachee, false}};
+  for (const Cas& c : cas) {
+    IxelDisposeHandle((*staff)->events);
+    (*staff)->events = IxelNewHandle(0, FourCC("T061"));
+    (*staff)->eventCount = 0;
+    Ajoute(10, 40320).notation = c.octet;
+    symbolestest::gTraces.clear();
+    int32_t i = 0;
+    Dessine(&i, 0, 0);
+    const std::vector<int16_t> codes = symbolestest::Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 35) > 0, c.diese) << int(c.octet);
+  }
 }
 
 TEST_F(Accords, SecondsPutTheLaterHeadOnTheOtherSide) {

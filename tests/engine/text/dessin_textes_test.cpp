@@ -10,6 +10,7 @@
 #include "engine/text/DessinTextes.h"
 #include "engine/text/MarquesTexte.h"
 #include "engine/prefs/FormatDate.h"
+#include "engine/score/ChampsFichier.h"
 #include "engine/score/Document.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
@@ -19,6 +20,7 @@
 #include "toolkit/drawing/IxelPictPlayer.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/themes/IxelLanguage.h"
 
 namespace {
@@ -70,6 +72,26 @@ TEST(TextCodes, ExpandWhenDrawn) {
   // The buffer bounds the expansion: a code that does not fit is left out.
   EXPECT_EQ(Expand("ab$!en$D", nullptr, nullptr, nullptr, nullptr, 5), "ab");
   EXPECT_EQ(Expand("abcdefgh", nullptr, nullptr, nullptr, nullptr, 5), "abcd");
+}
+
+TEST(TextCodes, ViewNameOfTheCurrentView) {
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  ASSERT_NE(doc, nullptr);
+  doc->views = IxelNewHandleClear(2 * sizeof(VueRecord), FourCC("vue "));
+  std::strcpy(reinterpret_cast<VueRecord*>(*doc->views)[1].name, "Flute");
+  std::strcpy(doc->generalView.name, "Tutti");
+  struct {
+    int16_t view;
+    const char* expected;
+  } cas[] = {{1, "[Flute]"}, {0, "[]"}, {-1, "[Tutti]"}, {5, "[Tutti]"}};
+  for (const auto& c : cas) {
+    doc->currentView = c.view;
+    EXPECT_EQ(Expand("[$V]", doc), c.expected) << c.view;
+  }
+  EXPECT_EQ(Expand("[$V]"), "[]");
+  IxelDisposeHandle(doc->views);
+  LibereChampsFichierDocument(&doc->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 
 class TextDrawing : public LinksFixture {
