@@ -17,6 +17,7 @@
 #include "player/EmbeddedPlayer.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
+#include "support/ScoresFolder.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
@@ -38,8 +39,6 @@ struct TurnsGuard {
   ~TurnsGuard() { SetDialogScript(nullptr, nullptr); }
 };
 
-bool AnyScore(DocumentPartition*, FILE*) { return true; }
-
 SelectorState* Running() { return gSelector.current; }
 bool Listed(const char* name) { return FindEntryByName(gSelector.list, name) >= 0; }
 int16_t Focus(const char* name) {
@@ -60,15 +59,8 @@ class FileDialogsRun : public ::testing::Test {
   std::string scores;
   void SetUp() override {
     InstallShellHooks();
-    SetLecteurPartition(AnyScore);
-    scores = dir.MakeFolder("Scores") + "/";
-    dir.MakeFolder("Scores/Alpha/Beta");
-    dir.MakeFile("Scores/Alpha/Beta/song.vor", "OSTI score");
-    dir.MakeFile("Scores/Alpha/Beta/notes.txt", "text");
-    dir.MakeFile("Scores/Archive.vor", "OSTI archive");
-    dir.MakeFile("Scores/Existing.vor", "OSTI existing");
-    ChangeToFolderPath(scores.c_str());
-    MemoriseDossierTypeFichier(FourCC("DREL"));
+    SetLecteurPartition(filedialogstest::AnyScore);
+    scores = filedialogstest::MakeScoresFolder(dir);
   }
   void TearDown() override {
     SetLecteurPartition(nullptr);

@@ -15,11 +15,14 @@
 #include "dialogs/selector/SelectorViews.h"
 #include "engine/files/Chargement.h"
 #include "engine/paths/Dossiers.h"
+#include "player/EmbeddedPlayer.h"
 #include "support/Display.h"
 #include "support/DisplayWindow.h"
 #include "support/ScoreHelpers.h"
+#include "support/ScoresFolder.h"
 #include "support/TempFolder.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelEvents.h"
@@ -32,14 +35,9 @@ using testsupport::Xdotool;
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-bool AnyScore(DocumentPartition*, FILE*) { return true; }
-
 // The dialog's window: 1000 x 400 at (100, 100) with the preview pane, in icon view.
 constexpr int16_t kLeft = 100, kTop = 100, kWidth = 1000, kHeight = 400;
 
-Point Middle(const Rect& r) {
-  return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
-}
 
 // A click at a global point, the button held a moment.
 void ClickGlobal(Point global) {
@@ -61,6 +59,17 @@ Point FrontDialogButton(int16_t item) {
   GetDialogItem(reinterpret_cast<DialogPtr>(front), item, &kind, &handle, &r);
   return Point{static_cast<int16_t>(front->port.globalOrigin.v + (r.top + r.bottom) / 2),
                static_cast<int16_t>(front->port.globalOrigin.h + (r.left + r.right) / 2)};
+}
+
+// Whether the running save dialog's Save button is dimmed.
+bool SaveButtonDimmed() {
+  SelectorState* state = gSelector.current;
+  if (!state || !state->window) return false;
+  SelectorItems items;
+  GetSelectorItems(state, &items);
+  ControlHandle save = nullptr;
+  return GetDialogItemAsControl(state->window, items.defaultButton, &save) == noErr && save &&
+         (*save)->hilite == kControlInactive;
 }
 
 std::string Text(const std::string& path) {
@@ -89,23 +98,16 @@ class FileDialogsDisplay : public ::testing::Test {
   RessourcesApplication res;
   testsupport::TempFolder dir;
   std::string scores, settings;
-  Rect open{};
+  Rect list{}, open{}, back{};
 
   void SetUp() override {
     TESSARO_NEED_DISPLAY();
     if (!testsupport::HasXdotool()) GTEST_SKIP() << "xdotool is missing";
     InstallShellHooks();
-    SetLecteurPartition(AnyScore);
-    scores = dir.MakeFolder("Scores") + "/";
-    dir.MakeFolder("Scores/Alpha/Beta");
-    dir.MakeFile("Scores/Alpha/Beta/song.vor", "OSTI score");
-    dir.MakeFile("Scores/Alpha/Beta/notes.txt", "text");
-    dir.MakeFile("Scores/Archive.vor", "OSTI archive");
-    dir.MakeFile("Scores/Existing.vor", "OSTI existing");
+    SetLecteurPartition(filedialogstest::AnyScore);
+    scores = filedialogstest::MakeScoresFolder(dir);
     settings = dir.File("KelvoFSTessaroSetup.txt");
     SetSelectorSettingsPath(settings.c_str());
-    ChangeToFolderPath(scores.c_str());
-    MemoriseDossierTypeFichier(FourCC("DREL"));
     // Where the list and the Open button stand in the dialog's layout.
     SelectorState s;
     InitSelectorState(&s, false);
@@ -115,6 +117,8 @@ class FileDialogsDisplay : public ::testing::Test {
     SelectorItems items;
     GetSelectorItems(&s, &items);
     open = layout.rects[items.defaultButton];
+    list = layout.rects[kSelectorItemList];
+    back = layout.rects[kSelectorItemBack];
     ASSERT_TRUE(Xdotool({"windowfocus", "--sync", std::to_string(X11DisplayWindow())}));
     FlushEvents(everyEvent, 0);
   }
@@ -124,12 +128,27 @@ class FileDialogsDisplay : public ::testing::Test {
     SetSelectorSettingsPath(nullptr);
     FlushEvents(everyEvent, 0);
   }
+  // The global middle of a rect of the dialog.
+  static Point Global(const Rect& r) {
+    return Point{static_cast<int16_t>(kTop + (r.top + r.bottom) / 2), static_cast<int16_t>(kLeft + (r.left + r.right) / 2)};
+  }
+  // The first cell of the icon view of a folder of one entry.
+  Point FirstCell() const {
+    SelectorState s;
+    InitSelectorState(&s, false);
+    Rect inner, cell;
+    ListInnerRect(&s, &list, &inner);
+    ComputeIconLayout(&s, &inner, 1);
+    IconCellRect(&s, &inner, 0, 0, &cell);
+    return Global(cell);
+  }
 };
 
 }  // namespace
 
 TEST_F(FileDialogsDisplay, ScoreDialogIsDrivenByKeysAndClicks) {
-  std::string opened, afterAlpha, afterBeta, focused;
+  std::string opened, afterAlpha, afterBeta, afterUp, afterBack, focused;
+  bool previewed = false;
   std::thread user([&] {
     Pause(1500);
     opened = Listed();
@@ -144,11 +163,17 @@ TEST_F(FileDialogsDisplay, ScoreDialogIsDrivenByKeysAndClicks) {
     Xdotool({"key", "Return"});
     Pause(700);
     afterBeta = Listed();
-    Xdotool({"type", "--delay", "80", "so"});
-    Pause(500);
+    Xdotool({"key", "ctrl+Up"});
+    Pause(700);
+    afterUp = Listed();
+    ClickGlobal(Global(back));
+    Pause(700);
+    afterBack = Listed();
+    ClickGlobal(FirstCell());  // song.vor, the only entry listed in Beta
+    Pause(700);
     focused = Focused();
-    const Point button = Middle(open);
-    ClickGlobal(Point{static_cast<int16_t>(button.v + kTop), static_cast<int16_t>(button.h + kLeft)});
+    previewed = GetEmbeddedPlayer()->document != nullptr;
+    ClickGlobal(Global(open));
     // Whatever happened, the dialog ends.
     Pause(1000);
     if (gSelector.current) Xdotool({"key", "Escape"});
@@ -159,7 +184,10 @@ TEST_F(FileDialogsDisplay, ScoreDialogIsDrivenByKeysAndClicks) {
   EXPECT_EQ(opened, scores);
   EXPECT_EQ(afterAlpha, scores + "Alpha/");
   EXPECT_EQ(afterBeta, scores + "Alpha/Beta/");
+  EXPECT_EQ(afterUp, scores + "Alpha/");
+  EXPECT_EQ(afterBack, scores + "Alpha/Beta/");
   EXPECT_EQ(focused, "song.vor");  // notes.txt is not listed: the score filter leaves it out
+  EXPECT_TRUE(previewed);          // the preview pane's player holds the score
   ASSERT_TRUE(chosen);
   EXPECT_STREQ(name, "song.vor");
   char here[1024];
@@ -187,6 +215,7 @@ TEST_F(FileDialogsDisplay, SaveDialogAsksBeforeReplacingAnExistingScore) {
   const std::string existing = scores + "Existing.vor";
   const std::string before = Text(existing);
   std::string afterEscape, afterEmpty;
+  bool saveDimmed = false;
   std::thread user([&] {
     Pause(1500);
     // The proposed name is wholly selected: typing replaces it.
@@ -202,6 +231,7 @@ TEST_F(FileDialogsDisplay, SaveDialogAsksBeforeReplacingAnExistingScore) {
     Xdotool({"key", "Return"});  // an empty name: Save is dimmed and Return does nothing
     Pause(500);
     afterEmpty = Listed();
+    saveDimmed = SaveButtonDimmed();
     Xdotool({"type", "--delay", "60", "Existing.vor"});
     Pause(300);
     Xdotool({"key", "Return"});
@@ -218,6 +248,7 @@ TEST_F(FileDialogsDisplay, SaveDialogAsksBeforeReplacingAnExistingScore) {
   user.join();
   EXPECT_EQ(afterEscape, scores);
   EXPECT_EQ(afterEmpty, scores);
+  EXPECT_TRUE(saveDimmed);
   ASSERT_TRUE(chosen);
   EXPECT_STREQ(name, "Existing.vor");
   char here[1024];
