@@ -5,6 +5,7 @@
 
 #include "engine/drawing/Curseurs.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/score/Document.h"
 #include "engine/utils/DialoguesUtilitaires.h"
@@ -190,4 +191,58 @@ bool CliqueApercuPage(DocumentPartition* doc, Point mouse, int16_t page, const P
     return r == kApercuModifie;
   }
   return false;
+}
+
+namespace {
+
+bool EstTitre(uint32_t kind) { return kind == ItemTitre || kind == ItemCompositeur || kind == ItemRemarques; }
+
+// Frames the title blocks of page 1 (when its setup shows them); true when `mouse` (if any)
+// lies in one of them.
+bool TitresApercu(DocumentPartition* doc, int16_t page, const PageSetup* setup, Point origin,
+                  const Rect* preview, float xScale, float yScale, const Point* mouse) {
+  if (page != 1 || setup == nullptr || !setup->InfosOnFirstPage) return false;
+  PartitionHandle score = doc->currentScore;
+  int32_t n = NbItemsPage(score, 0);
+  for (int32_t i = 0; i < n; i++) {
+    const ItemMiseEnPage* it = GetItemPage(score, 0, i);
+    if (it == nullptr || !EstTitre(it->kind)) continue;
+    Rect r = it->frame;
+    EncadreRectApercu(doc, setup, &r, origin, preview, xScale, yScale);
+    if (mouse != nullptr && !EmptyRect(&it->frame) && Dans(*mouse, r)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool InteractionApercuPage(DocumentPartition* doc, const PageSetup* setup, int16_t action, int16_t page,
+                           const Rect* preview, const InfoPapier*, float xScale, float yScale, Point origin,
+                           bool handlesShown) {
+  if (doc == nullptr || doc->currentScore == nullptr || preview == nullptr) return false;
+  if (page < 1 || page > NbEntreesTablePages(doc->currentScore)) return false;
+  RgnHandle clip = PushClipRect(preview);
+  bool resultat = false;
+  Point souris{0, 0};
+  GetMouse(&souris);
+  switch (action) {
+    case 0:
+      TitresApercu(doc, page, setup, origin, preview, xScale, yScale, nullptr);
+      EncadreObjetsGraphiquesApercu(doc, page, setup, origin, preview, xScale, yScale);
+      break;
+    case -1:
+      resultat = CliqueApercuPage(doc, souris, page, setup, origin, preview, xScale, yScale, true, handlesShown);
+      if (!resultat && TitresApercu(doc, page, setup, origin, preview, xScale, yScale, &souris)) {
+        SetCurseurNum(12);
+        resultat = true;
+      }
+      break;
+    case 1:
+      resultat = CliqueApercuPage(doc, souris, page, setup, origin, preview, xScale, yScale, false, handlesShown);
+      break;
+    default:
+      break;
+  }
+  PopClip(clip);
+  return resultat;
 }

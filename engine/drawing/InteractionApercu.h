@@ -55,3 +55,11 @@ int32_t RedimensionneObjetApercu(PartitionHandle score, int32_t index, int32_t d
 // hoverOnly, is under the mouse).
 bool CliqueApercuPage(DocumentPartition* doc, Point mouse, int16_t page, const PageSetup* setup, Point origin,
                       const Rect* preview, float xScale, float yScale, bool hoverOnly, bool handlesShown);
+
+// The preview's callback for page `page` (1-based): action -1 a mouse move (true when the
+// mouse is over a graphic object or, on page 1 with InfosOnFirstPage, a title block), 0 a
+// redraw (the frames of those), 1 a click (true when the page changed). Drawing is clipped to
+// the preview rectangle; a page outside the layout changes nothing.
+bool InteractionApercuPage(DocumentPartition* doc, const PageSetup* setup, int16_t action, int16_t page,
+                           const Rect* preview, const InfoPapier* paper, float xScale, float yScale,
+                           Point origin, bool handlesShown);

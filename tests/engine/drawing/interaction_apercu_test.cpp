@@ -133,6 +133,30 @@ TEST_F(InteractionApercu, ClicksOnTheShownPage) {
   EXPECT_EQ(Objet()->frame.bottom, 108);
 }
 
+TEST_F(InteractionApercu, SystemsTakeNoClicksWithHandlesHidden) {
+  ASSERT_EQ(AjoutePageMiseEnPage(score, &setup, nullptr), 0);
+  ItemMiseEnPage systeme{};
+  InitItemMiseEnPage(&systeme);
+  systeme.kind = ItemSysteme;
+  systeme.frame = Rect{0, 0, 1000, 1000};
+  ASSERT_GE(AjouteItemMiseEnPage(score, 0, &systeme, 0, false), 0);
+  ItemMiseEnPage objet{};
+  InitItemMiseEnPage(&objet);
+  objet.kind = ItemObjetGraphique;
+  objet.frame = Objet()->frame;
+  ASSERT_GE(AjouteItemMiseEnPage(score, 0, &objet, 0, false), 0);
+  EXPECT_FALSE(Clic(Point{50, 50}, true));
+  EXPECT_FALSE(Clic(Point{50, 50}, false));
+  EXPECT_TRUE(Clic(Point{200, 300}, true));  // the object over the system still reacts
+  const Point suivi[] = {Point{0, 0}};
+  SetSuiviSouris(suivi, 1);
+  EXPECT_TRUE(Clic(Point{296, 396}, false));
+  EXPECT_EQ(Objet()->frame.right, 208);
+  // Pages outside the layout change nothing.
+  for (int16_t page : {0, 2})
+    EXPECT_FALSE(InteractionApercuPage(&doc, &setup, 1, page, &preview, nullptr, 1.0f, 1.0f, Point{0, 0}, false));
+}
+
 TEST_F(InteractionApercu, AnObjectIndexOutsideTheListStops) {
   PageAvecObjet(5);
   EXPECT_FALSE(Clic(Point{200, 300}, true));
