@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ModesVue.h"
@@ -10,6 +11,7 @@
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/score/Armure.h"
 #include "engine/score/ChampsEvenement.h"
+#include "engine/score/Groupes.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -170,7 +172,29 @@ void DessineAlteration(PorteeHandle staff, const TeteAccord& t) {
   }
 }
 
-void DessinePoints(PorteeHandle staff, int32_t premiere, float interligne) {
+// Another staff of the staff's group holds at time a symbol of the pitch and duration with its
+// stem down (a symbol of shape 7 does not count).
+bool PartenaireHampeBas(PorteeHandle staff, int32_t time, const EvenementRecord& e) {
+  PartitionHandle score = ScoreDe(staff);
+  const int32_t nb = score != nullptr ? (*score)->staffCount : 0;
+  int32_t vus = 0;
+  for (PorteeHandle autre = GetTeteGroupePortee(staff); autre != nullptr && vus <= nb;
+       autre = GetPorteeSuivanteGroupe(autre), vus++) {
+    if (autre == staff || (*autre)->events == nullptr) continue;
+    const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*autre)->events);
+    int32_t t = 0;
+    for (int32_t k = 0; k < (*autre)->eventCount && t <= time; k++) {
+      if (t == time && ev[k].pitch == e.pitch && ev[k].duration == e.duration && (ev[k].flags & EvtHampeBas) &&
+          FormeSymbole(ev[k]) != 7)
+        return true;
+      if (EvtAvanceTemps(ev[k])) t += ev[k].duration;
+    }
+  }
+  return false;
+}
+
+// decales[i - premiere]: the sideways shift of head i's dots.
+void DessinePoints(PorteeHandle staff, int32_t premiere, float interligne, const std::vector<float>& decales) {
   const int32_t n = NbTetesAccord();
   float xMax = -1e9f;
   for (int32_t i = premiere; i < n; i++)
@@ -201,7 +225,8 @@ void DessinePoints(PorteeHandle staff, int32_t premiere, float interligne) {
     if (g->DotScale != 100 && g->DotScale > 0) taille = taille * g->DotScale / 100;
     PoliceSymboles(staff, static_cast<int16_t>(taille));
     RGBForeColor(&t.couleur);
-    IxelMoveToF(t.xPoint, t.yPoint);
+    const size_t d = static_cast<size_t>(i - premiere);
+    IxelMoveToF(t.xPoint + (d < decales.size() ? decales[d] : 0.0f), t.yPoint);
     for (int16_t k = 0; k < t.nbPoints; k++) {
       if (k > 0) IxelMoveF(DocToScreenF(g->SpaceBetweenDotAndDot) / 6.0f, 0.0f);
       CaractereSymbole(46);
@@ -334,6 +359,7 @@ int32_t DessineAccordPortee(PorteeHandle staff, const ParamsAccord& p, int32_t* 
   const int32_t premiereTete = NbTetesAccord();
   int32_t reste = duree, temps = p.time, mesure = p.measure;
   int32_t teteDebutPiece = premiereTete, tetePrecedente = -1;
+  std::vector<float> decalesPoints;
   for (int16_t piece = 0; reste > 0; piece++) {
     int32_t limite = kLimiteSansMesure;
     if (avecMesure && !sansLimite) {
@@ -349,6 +375,7 @@ int32_t DessineAccordPortee(PorteeHandle staff, const ParamsAccord& p, int32_t* 
     if (couvert <= 0 || couvert > reste) couvert = std::min(reste, limite);
     if (couvert <= 0) couvert = reste;
     teteDebutPiece = NbTetesAccord();
+    decalesPoints.clear();
     int32_t entreePiece = -1;
     bool entreeRefusee = false;
     const bool bas = p.pass == 1;
@@ -435,7 +462,14 @@ int32_t DessineAccordPortee(PorteeHandle staff, const ParamsAccord& p, int32_t* 
           break;
         }
       }
-      if (e.pitch >= 0 || piece == 0) AjouteTeteAccord(tete);
+      if (e.pitch >= 0 || piece == 0) {
+        // The dot of a stem-up note shorter than a quarter moves right, clear of its flag,
+        // unless a staff of its group holds the same note stem down there.
+        const bool decale = !bas && !p.foreign && e.pitch >= 0 && valeur.valeurBase < 40320 && tete.nbPoints > 0 &&
+                            !PartenaireHampeBas(staff, temps, e);
+        decalesPoints.push_back(decale ? DocToScreenF(GetGraphicSetupCourant()->SpaceBetweenDotAndNote) / 6.0f : 0.0f);
+        AjouteTeteAccord(tete);
+      }
       if (p.rects != nullptr && IxelGetHandleSize(p.rects) >= (k - debut + 1) * static_cast<int32_t>(sizeof(Rect))) {
         Rect& r = reinterpret_cast<Rect*>(*p.rects)[k - debut];
         r.left = static_cast<int16_t>(tete.x);
@@ -506,7 +540,7 @@ int32_t DessineAccordPortee(PorteeHandle staff, const ParamsAccord& p, int32_t* 
     }
     tetePrecedente = teteDebutPiece;
     // Dots of this piece.
-    if (p.withAttachments) DessinePoints(staff, teteDebutPiece, interligne);
+    if (p.withAttachments) DessinePoints(staff, teteDebutPiece, interligne, decalesPoints);
     reste -= couvert;
     if (reste <= 0) break;
     const int32_t suivant = temps + couvert;

@@ -9,6 +9,7 @@
 #include "engine/stafftypes/EntreesHampes.h"
 #include "engine/stafftypes/HampesAlterations.h"
 #include "engine/layout/GeometrieVue.h"
+#include "support/ScoreGroups.h"
 #include "tests/engine/stafftypes/SymbolesFixture.h"
 
 namespace {
@@ -91,6 +92,28 @@ TEST_F(Accords, HiddenAccidentalIsNotDrawn) {
     const std::vector<int16_t> codes = symbolestest::Codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 35) > 0, c.diese) << int(c.octet);
   }
+}
+
+TEST_F(Accords, DotOfAShortStemUpNoteStandsClearOfItsFlag) {
+  // A dotted eighth stem up: its dot moves right by the dot offset, unless the staff below in
+  // its group holds the same note stem down at that time.
+  Ajoute(10, 30240);
+  PorteeHandle dessous = AddStaff();
+  Append(dessous, Evt{10, 30240, EvtHampeBas});
+  auto xPoint = [&]() {
+    symbolestest::gTraces.clear();
+    int32_t i = 0;
+    Dessine(&i, 0, 0);
+    for (const symbolestest::Trace& t : symbolestest::gTraces)
+      if (t.code == 46) return static_cast<int>(t.h);
+    return -1;
+  };
+  const int seul = xPoint();
+  testsupport::JoinStaves(score, 0, {1, 1});
+  const int groupe = xPoint();
+  ASSERT_GE(seul, 0);
+  ASSERT_GE(groupe, 0);
+  EXPECT_EQ(seul - groupe, 2);  // 12 sixths of a point at 72 dpi
 }
 
 TEST_F(Accords, SecondsPutTheLaterHeadOnTheOtherSide) {
