@@ -4,10 +4,16 @@
 #include <cmath>
 
 #include "engine/drawing/Curseurs.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/Zoom.h"
 #include "engine/score/Document.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Recalcul.h"
+#include "engine/utils/EngineUtils.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -69,6 +75,45 @@ void SuitRedimension(const Rect& cadre, Point depart, int32_t* dh, int32_t* dv) 
   if (dessine) Cadre(trace, true);
   *dh = dernier.h - depart.h;
   *dv = dernier.v - depart.v;
+}
+
+// A vertical line across the preview follows the mouse until the release; the release's x.
+int16_t SuitLigneVerticale(const Rect& preview, Point depart) {
+  Point p = depart;
+  int16_t x = depart.h;
+  bool dessine = false;
+  auto ligne = [&preview](int16_t h) {
+    PenState avant;
+    GetPenState(&avant);
+    PenNormal();
+    PenSize(2, 2);
+    PenMode(kModePatXor);
+    MoveTo(h, preview.top);
+    LineTo(h, preview.bottom);
+    SetPenState(&avant);
+  };
+  while (StillDownWait(&p)) {
+    if (dessine) ligne(x);
+    x = p.h;
+    ligne(x);
+    dessine = true;
+  }
+  if (dessine) ligne(x);
+  return x;
+}
+
+bool JustifieMesures(DocumentPartition* doc, const PageSetup* setup) {
+  if (setup != nullptr && setup->kind == 0) return setup->JustifyBars != 0;
+  PageSetup principal{};
+  return Observateurs().reglagesPageDocument(doc, 0, &principal) && principal.JustifyBars;
+}
+
+// The two indent handles' points (preview units) of a system.
+void PointsRetraits(const GeometrieApercu* g, const ItemMiseEnPage* system, Point* gauche, Point* droite) {
+  const Rect r = RectPageVersApercu(g, &system->frame);
+  const int16_t milieu = static_cast<int16_t>((r.top + r.bottom) / 2);
+  *gauche = Point{milieu, r.left};
+  *droite = Point{milieu, r.right};
 }
 
 }  // namespace
@@ -147,16 +192,25 @@ int32_t RedimensionneObjetApercu(PartitionHandle score, int32_t index, int32_t d
 }
 
 bool CliqueApercuPage(DocumentPartition* doc, Point mouse, int16_t page, const PageSetup* setup, Point origin,
-                      const Rect* preview, float xScale, float yScale, bool hoverOnly, bool) {
+                      const Rect* preview, float xScale, float yScale, bool hoverOnly, bool handlesShown) {
   if (doc == nullptr || doc->currentScore == nullptr || preview == nullptr) return false;
   PartitionHandle score = doc->currentScore;
   GeometrieApercu g = GeometrieApercuPage(setup, origin, preview, xScale, yScale);
   int32_t n = NbItemsPage(score, page - 1);
   for (int32_t i = 0; i < n; i++) {
     const ItemMiseEnPage* it = GetItemPage(score, page - 1, i);
-    // The system handles are drawn and dragged only with the handles shown; their drags are
-    // not here yet, so systems take no clicks.
-    if (it == nullptr || it->kind != ItemObjetGraphique) continue;
+    if (it == nullptr) continue;
+    // Systems take clicks only on their handles, and only with the handles shown.
+    if (it->kind == ItemSysteme && handlesShown) {
+      const int16_t code = TestePoigneesPortee(doc, mouse, it, 0, setup, origin, xScale, yScale, preview, true);
+      if (code == 0) continue;
+      if (hoverOnly) {
+        SetCurseurNum(24);
+        return true;
+      }
+      return AppliquePoigneeRetrait(score, it, code, SuitLigneVerticale(*preview, mouse), &g);
+    }
+    if (it->kind != ItemObjetGraphique) continue;
     const int32_t index = it->index;
     const ObjetGraphiquePage* o = GetObjetGraphique(score, index);
     if (o == nullptr) return false;  // the layout names an object the score no longer has
@@ -227,6 +281,7 @@ bool InteractionApercuPage(DocumentPartition* doc, const PageSetup* setup, int16
   GetMouse(&souris);
   switch (action) {
     case 0:
+      if (handlesShown) DessinePoigneesApercu(doc, page, setup, origin, preview, xScale, yScale);
       TitresApercu(doc, page, setup, origin, preview, xScale, yScale, nullptr);
       EncadreObjetsGraphiquesApercu(doc, page, setup, origin, preview, xScale, yScale);
       break;
@@ -238,6 +293,7 @@ bool InteractionApercuPage(DocumentPartition* doc, const PageSetup* setup, int16
       }
       break;
     case 1:
+      if (handlesShown) DessinePoigneesApercu(doc, page, setup, origin, preview, xScale, yScale);
       resultat = CliqueApercuPage(doc, souris, page, setup, origin, preview, xScale, yScale, false, handlesShown);
       break;
     default:
@@ -245,4 +301,58 @@ bool InteractionApercuPage(DocumentPartition* doc, const PageSetup* setup, int16
   }
   PopClip(clip);
   return resultat;
+}
+
+void DessinePoigneesApercu(DocumentPartition* doc, int16_t page, const PageSetup* setup, Point origin,
+                           const Rect* preview, float xScale, float yScale) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  const GeometrieApercu g = GeometrieApercuPage(setup, origin, preview, xScale, yScale);
+  const bool justifie = JustifieMesures(doc, setup);
+  int32_t n = NbItemsPage(score, page - 1);
+  for (int32_t i = 0; i < n; i++) {
+    const ItemMiseEnPage* it = GetItemPage(score, page - 1, i);
+    if (it == nullptr || it->kind != ItemSysteme) continue;
+    Point gauche, droite;
+    PointsRetraits(&g, it, &gauche, &droite);
+    DessineIcone32(336, gauche.h, static_cast<int16_t>(gauche.v - 4));
+    if (justifie) DessineIcone32(336, droite.h, static_cast<int16_t>(droite.v - 4));
+  }
+}
+
+int16_t TestePoigneesPortee(DocumentPartition* doc, Point mouse, const ItemMiseEnPage* system, int32_t,
+                            const PageSetup* setup, Point origin, float xScale, float yScale, const Rect* preview,
+                            bool firstLine) {
+  if (system == nullptr || !firstLine) return 0;
+  const GeometrieApercu g = GeometrieApercuPage(setup, origin, preview, xScale, yScale);
+  Point gauche, droite;
+  PointsRetraits(&g, system, &gauche, &droite);
+  auto touche = [mouse](Point p) {
+    return mouse.h >= p.h && mouse.h <= p.h + 5 && mouse.v >= p.v - 4 && mouse.v <= p.v + 4;
+  };
+  if (touche(gauche)) return kPoigneeRetraitGauche;
+  if (touche(droite) && JustifieMesures(doc, setup)) return kPoigneeFinDroite;
+  return 0;
+}
+
+bool AppliquePoigneeRetrait(PartitionHandle score, const ItemMiseEnPage* system, int16_t code, int16_t x,
+                            const GeometrieApercu* g) {
+  if (score == nullptr || system == nullptr || g == nullptr) return false;
+  if (code != kPoigneeRetraitGauche && code != kPoigneeFinDroite) return false;
+  // Back to page units.
+  const double page = ((x - g->preview.left) * static_cast<double>(g->xScale) + g->origin.h) / g->scale;
+  const int32_t distance = code == kPoigneeRetraitGauche ? static_cast<int32_t>(std::lround(page - system->frame.left))
+                                                         : static_cast<int32_t>(std::lround(system->frame.right - page));
+  const int32_t delta = ScreenToDoc(distance);
+  const int16_t lettre = code == kPoigneeRetraitGauche ? 'G' : 'D';
+  const int16_t premiere = system->firstMeasure, apres = system->endMeasure;
+  const int16_t nb = (*score)->staffCount;
+  if (nb <= 0 || (*score)->staves == nullptr) return false;
+  const LignePorteeMiseEnPage* ligne = GetLigneItem(system, 0);
+  const int16_t lue = ligne != nullptr && ligne->staff >= 0 && ligne->staff < nb ? ligne->staff : 0;
+  const int16_t fin = code == kPoigneeRetraitGauche ? premiere : apres;
+  const int32_t valeur = GetMeasureEventValue((*score)->staves[lue], lettre, premiere, fin) + delta;
+  for (int16_t i = 0; i < nb; i++) SetMeasureEventValue((*score)->staves[i], lettre, premiere, apres, valeur);
+  InvalideCalculsPartition(score, 1);
+  return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/score/PorteeOps.h"
 #include "engine/score/ReglagesPage.h"
 #include "toolkit/core/IxelTypes.h"
@@ -63,3 +64,25 @@ bool CliqueApercuPage(DocumentPartition* doc, Point mouse, int16_t page, const P
 bool InteractionApercuPage(DocumentPartition* doc, const PageSetup* setup, int16_t action, int16_t page,
                            const Rect* preview, const InfoPapier* paper, float xScale, float yScale,
                            Point origin, bool handlesShown);
+
+// Hit codes of the system handles.
+enum : int16_t { kPoigneeRetraitGauche = 29, kPoigneeFinDroite = 30 };
+
+// Draws the handles of every system of page `page` (1-based): icon 336 at the middle of the
+// system's left edge and, with JustifyBars of the document's main page setup, at the middle of
+// its right end.
+void DessinePoigneesApercu(DocumentPartition* doc, int16_t page, const PageSetup* setup, Point origin,
+                           const Rect* preview, float xScale, float yScale);
+// The hit code of the handles of staff line `line` of the system item under `mouse`: on the
+// first line 29 for the left indent and 30 for the right end (the latter only with JustifyBars
+// of the main page setup); 0 for none. The staff's element and spacing handles are not placed
+// by the layout's staff lines, so they give no code.
+int16_t TestePoigneesPortee(DocumentPartition* doc, Point mouse, const ItemMiseEnPage* system, int32_t line,
+                            const PageSetup* setup, Point origin, float xScale, float yScale, const Rect* preview,
+                            bool firstLine);
+// Writes a release at x (preview units) of an indent handle: code 29 adds the distance from
+// the system's left edge to "G" of its first bar, code 30 the distance from its right end to
+// "D", both in document units over the system's bars up to the first bar after it, on every
+// staff of the score; the layout is marked for recomputation. False for any other code.
+bool AppliquePoigneeRetrait(PartitionHandle score, const ItemMiseEnPage* system, int16_t code, int16_t x,
+                            const GeometrieApercu* geometry);

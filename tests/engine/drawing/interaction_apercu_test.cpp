@@ -8,6 +8,9 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/score/Document.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/layout/Zoom.h"
+#include "engine/utils/EngineUtils.h"
+#include "support/ScoreFixture.h"
 #include "support/ScoreRecords.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelDrag.h"
@@ -162,6 +165,72 @@ TEST_F(InteractionApercu, AnObjectIndexOutsideTheListStops) {
   EXPECT_FALSE(Clic(Point{200, 300}, true));
   EXPECT_FALSE(Clic(Point{200, 300}, false));
   EXPECT_EQ(Objet()->frame.right, 400);
+}
+
+}  // namespace
+
+namespace {
+
+class PoigneesApercu : public ScoreFixture {
+ protected:
+  void SetUp() override {
+    MakeScore(8);
+    AddStaff();
+    AddStaff();
+    doc.currentScore = score;
+    InitReglagesPage(&setup, 0);
+    setup.Scale = 1.0f;
+    InitItemMiseEnPage(&systeme);
+    systeme.kind = ItemSysteme;
+    systeme.frame = Rect{100, 50, 200, 550};
+    systeme.firstMeasure = 2;
+    systeme.endMeasure = 5;
+  }
+  void TearDown() override {
+    SetSuiviSouris(nullptr, 0);
+    LibereMiseEnPage(score);
+    for (PorteeHandle s : staves) IxelDisposeHandle((*s)->staffEventsIndex);
+    ScoreFixture::TearDown();
+  }
+  int16_t Code(Point p) {
+    return TestePoigneesPortee(&doc, p, &systeme, 0, &setup, Point{0, 0}, 1.0f, 1.0f, &preview, true);
+  }
+  DocumentPartition doc{};
+  PageSetup setup{};
+  ItemMiseEnPage systeme{};
+  Rect preview{0, 0, 2000, 2000};
+};
+
+TEST_F(PoigneesApercu, TheRightEndHandleNeedsJustifiedBars) {
+  struct Cas {
+    uint8_t justify;
+    Point mouse;
+    int16_t code;
+  } cas[] = {
+      {0, Point{150, 52}, 29},  {1, Point{150, 52}, 29}, {0, Point{150, 552}, 0}, {1, Point{150, 552}, 30},
+      {1, Point{140, 552}, 0},  {1, Point{150, 545}, 0}, {1, Point{156, 50}, 0},
+  };
+  for (const Cas& c : cas) {
+    setup.JustifyBars = c.justify;
+    EXPECT_EQ(Code(c.mouse), c.code) << int{c.justify} << " " << c.mouse.v << "," << c.mouse.h;
+  }
+  EXPECT_EQ(TestePoigneesPortee(&doc, Point{150, 52}, &systeme, 1, &setup, Point{0, 0}, 1.0f, 1.0f, &preview, false),
+            0);  // only the first line carries them
+}
+
+TEST_F(PoigneesApercu, IndentDragsWriteEveryStaff) {
+  const GeometrieApercu g = GeometrieApercuPage(&setup, Point{0, 0}, &preview, 1.0f, 1.0f);
+  ASSERT_TRUE(SetMeasureEventValue(staves[0], 'G', 2, 2, 5));
+  EXPECT_TRUE(AppliquePoigneeRetrait(score, &systeme, kPoigneeRetraitGauche, 70, &g));
+  EXPECT_TRUE(AppliquePoigneeRetrait(score, &systeme, kPoigneeFinDroite, 540, &g));
+  const int32_t g0 = GetMeasureEventValue(staves[0], 'G', 2, 2);
+  EXPECT_GT(g0, 5);
+  for (PorteeHandle s : staves) {
+    EXPECT_EQ(GetMeasureEventValue(s, 'G', 2, 5), g0);
+    EXPECT_EQ(GetMeasureEventValue(s, 'D', 2, 5), ScreenToDoc(10));
+  }
+  EXPECT_EQ(g0, 5 + ScreenToDoc(20));
+  EXPECT_FALSE(AppliquePoigneeRetrait(score, &systeme, 8, 70, &g));
 }
 
 }  // namespace
