@@ -484,10 +484,13 @@ void CopieTexteEntete(const TroisTextes& stored, PageHeader* h) {
 // Least form: the packed option bytes of the stored record (clef, empty staves, justification
 //   and group options) are not decoded: those options keep their defaults.
 bool GetPageSetupDocument(DocumentPartition* doc, int32_t kind, PageSetup* out) {
-  if (out == nullptr || kind < 0 || kind >= kNbReglagesPage) return false;
+  // The fifth record is the lyrics-and-diagrams setup, kind 5 (there is no kind 4): the kind
+  // was taken as the record's index, so that setup was never read.
+  const int32_t index = kind == 5 ? 4 : kind;
+  if (out == nullptr || kind < 0 || kind == 4 || index >= kNbReglagesPage) return false;
   const ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
   if (pages == nullptr) return false;
-  const ReglagesPageDocument& r = pages[kind];
+  const ReglagesPageDocument& r = pages[index];
   PageSetup p{};
   p.kind = static_cast<uint32_t>(kind);
   p.Scale = r.Scale;

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/layout/DessinPages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/layout/Vues.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Recalcul.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -57,6 +60,38 @@ PageSetup GetPageSetupPage(DocumentPartition* doc, int32_t page) {
 
 PageSetup GetPageSetupPageExport(DocumentPartition* doc, int32_t page) {
   return ReglagesDocument(doc, GenreReglagesPage(doc, page, gEtat.exportPrincipal ? 0 : 1));
+}
+
+void ComptePagesVues(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  const int16_t avant = doc->currentView;
+  const int16_t vues = CountViews(doc);
+  const uint16_t tout = RecalculHorizontal | RecalculPages | RecalculTemps;
+  for (int16_t v = -1; v < vues; ++v) {
+    SetNbPagesVue(v, 0);
+    if (v >= 0 ? doc->currentView != v : doc->currentView >= 0) OnViewChange(doc, v, 0);
+    PartitionHandle score = doc->currentScore;
+    if (score == nullptr) continue;
+    InvalideCalculsPartition(score, tout);
+    RecalculePartition(score, tout);
+    SetNbPagesVue(v, static_cast<int16_t>(std::clamp<int32_t>(NbEntreesMiseEnPage(score), 0, 32767)));
+  }
+  if (doc->currentView != avant) OnViewChange(doc, avant, 0);
+}
+
+PageSetup GetPageSetupPageVues(DocumentPartition* doc, int32_t page) {
+  if (doc == nullptr || doc->currentScore == nullptr) return ReglagesDocument(doc, 0);
+  const int16_t vues = CountViews(doc);
+  for (int16_t v = -1; v < vues && page >= 1; ++v) {
+    const int32_t pages = GetNbPagesVue(v);
+    if (page <= pages) {
+      // The general view is current as -1 or, in a document without views, as -2.
+      if (v >= 0 ? doc->currentView != v : doc->currentView >= 0) OnViewChange(doc, v, 0);
+      return GetPageSetupPage(doc, page);
+    }
+    page -= pages;
+  }
+  return ReglagesDocument(doc, 0);
 }
 
 bool SetExportReglagesPrincipaux(bool on) {

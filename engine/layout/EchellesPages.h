@@ -17,6 +17,13 @@ PageSetup GetPageSetupPage(DocumentPartition* doc, int32_t page);
 PageSetup GetPageSetupPageExport(DocumentPartition* doc, int32_t page);
 // The process-wide switch of graphic export with the main page setup; returns the previous value.
 bool SetExportReglagesPrincipaux(bool on);
+// For the general view and then each view: switches to it, runs the whole recomputation and
+// stores its page count (SetNbPagesVue); the view current before is current again at the end.
+void ComptePagesVues(DocumentPartition* doc);
+// Page `page` (1-based) counted across the views' stored page counts, in the order above:
+// switches to the view holding it and answers that page's setup as GetPageSetupPage does; the
+// main setup past the last view's pages or without score.
+PageSetup GetPageSetupPageVues(DocumentPartition* doc, int32_t page);
 // Some item of page `page` (1-based) is the score's first system.
 bool IsPagePremierSysteme(DocumentPartition* doc, int32_t page);
 

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "engine/drawing/CadreSelection.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -46,6 +47,7 @@ class GroupSignsFixture : public ScoreFixture {
     SetZoomResolution(72);
   }
   void TearDown() override {
+    AfficheCadreSelection(nullptr, nullptr, 0);  // the frame shown by a hit forgets this document
     InstallEngineHooks(EngineHooks{});
     LibereGroupesPortees(score);
     LibereMiseEnPage(score);

@@ -186,13 +186,19 @@ void HashTable(Xxh64State* state, const CopySource& s) {
 }
 
 // Builds the key and its bucket; false when the digest cannot be made.
-bool MakeKey(const CopySource& s, const CopySource* mask, const Rect* area, int32_t width, int32_t height,
-             int32_t scale, uint8_t side, int32_t imageSize, CopyCacheKey* key, uint16_t* bucket) {
+// The port colours the reader puts in and the smoothing are part of the result, so of the
+// key: a resampling made under other colours or the other filter is never handed back.
+bool MakeKey(const CopySource& s, const CopySource* mask, const Reader& reader, const Rect* area, int32_t width,
+             int32_t height, int32_t scale, uint8_t side, int32_t imageSize, CopyCacheKey* key, uint16_t* bucket) {
   Xxh64State* state = Xxh64New();
   if (!state) return false;
   HashRows(state, s);
   HashTable(state, s);
   if (mask) HashRows(state, *mask);
+  const uint8_t rendering[8] = {reader.fore[0], reader.fore[1], reader.fore[2], reader.back[0], reader.back[1],
+                                reader.back[2], static_cast<uint8_t>(reader.colouring),
+                                static_cast<uint8_t>(GetCopySwitchB() ? 1 : 0)};
+  Xxh64Update(state, rendering, sizeof rendering);
   std::memset(key, 0, sizeof *key);
   Xxh64Digest(state, key->digest, 4);
   key->sourceRect = *area;
@@ -683,12 +689,12 @@ int16_t PrepareCopyBuffer(const BitMap* map, const Rect* area, const Rect* targe
   CopyCacheKey key;
   uint16_t bucket = 0;
   bool keyed = false;
-  if (GetCopySwitchA() && !sameSize && Cache()) {
-    keyed = MakeKey(s, nullptr, area, width, height, scale, side, bytes, &key, &bucket);
-    if (keyed && BlockCacheLookup(gCache, bucket, sizeof key, &key, bytes, out->pixels) == bytes) return 1;
-  }
   // Destinations are read as they are: their black and white are not port colours.
   Reader reader(&s, side != kCopyDestinationSide);
+  if (GetCopySwitchA() && !sameSize && Cache()) {
+    keyed = MakeKey(s, nullptr, reader, area, width, height, scale, side, bytes, &key, &bucket);
+    if (keyed && BlockCacheLookup(gCache, bucket, sizeof key, &key, bytes, out->pixels) == bytes) return 1;
+  }
   if (sameSize && inside) {
     ConvertSameSize(reader, L, *out);
     return 1;
@@ -724,14 +730,14 @@ int16_t PrepareMaskedCopyBuffers(const BitMap* src, const BitMap* mask, const Re
   CopyCacheKey key;
   uint16_t bucket = 0;
   bool keyed = false;
+  Reader in(&s, true), mk(&m, true);
   if (GetCopySwitchA() && Cache()) {
-    keyed = MakeKey(s, &m, srcRect, width, height, scale, kCopySourceSide, bytes, &key, &bucket);
+    keyed = MakeKey(s, &m, in, srcRect, width, height, scale, kCopySourceSide, bytes, &key, &bucket);
     if (keyed && BlockCacheLookupPart(gCache, bucket, sizeof key, &key, bytes, colour->pixels, 0) == 2 * bytes) {
       BlockCacheLookupPart(gCache, bucket, sizeof key, &key, bytes, coverage->pixels, bytes);
       return 1;
     }
   }
-  Reader in(&s, true), mk(&m, true);
   Geometry g = MakeGeometry(s, L, width, height, scale);
   FillWhite(colour->pixels, bytes);
   FillWhite(coverage->pixels, bytes);

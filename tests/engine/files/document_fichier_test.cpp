@@ -387,6 +387,24 @@ TEST_F(DocumentFichier, MinimalFileLoadsIntoOneScore) {
   EXPECT_TRUE(gQuestions.empty());
 }
 
+TEST_F(DocumentFichier, StoredPageSetupsAnswerByKind) {
+  DocumentPartition* d = Nouveau();
+  for (int i = 0; i < kNbReglagesPage; ++i) GetReglagesPageDocument(d)[i].LeftMargin = static_cast<int16_t>(10 + i);
+  struct Cas {
+    int32_t kind;
+    bool found;
+    int16_t margin;
+  } cases[] = {{0, true, 10}, {1, true, 11}, {2, true, 12}, {3, true, 13}, {5, true, 14},
+               {4, false, 0}, {6, false, 0}, {-1, false, 0}};
+  for (const Cas& c : cases) {
+    PageSetup p{};
+    EXPECT_EQ(GetPageSetupDocument(d, c.kind, &p), c.found) << c.kind;
+    if (!c.found) continue;
+    EXPECT_EQ(p.LeftMargin, c.margin) << c.kind;
+    EXPECT_EQ(p.kind, static_cast<uint32_t>(c.kind));
+  }
+}
+
 TEST_F(DocumentFichier, VersionWords) {
   struct Cas {
     uint16_t word;

@@ -3,11 +3,14 @@
 
 #include <vector>
 
+#include "engine/layout/DessinPages.h"
 #include "engine/layout/EchellesPages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/layout/Vues.h"
 #include "engine/score/Document.h"
 #include "engine/score/Observateurs.h"
+#include "engine/score/Recalcul.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -34,6 +37,8 @@ class ReglagesPages : public ScoreFixture {
   }
   void TearDown() override {
     InstalleObservateurs(observateurs);
+    ResetDessinPages();
+    LibereVuesDocument(&doc);
     LibereMiseEnPage(score);
     ScoreFixture::TearDown();
   }
@@ -71,6 +76,40 @@ TEST_F(ReglagesPages, EachPageTakesTheSetupOfItsFirstSpecialItem) {
   EXPECT_EQ(GetPageSetupPageExport(&doc, 1).LeftMargin, 1000);
   EXPECT_EQ(GetPageSetupPageExport(&doc, 2).LeftMargin, 1005);
   EXPECT_EQ(GetPageSetupPage(nullptr, 1).kind, 0u);
+}
+
+// Pages counted and numbered across views: the general view's stored count first, then each view's; the
+// layout here is held as built in every view, so page n of a view is the layout's page n.
+TEST_F(ReglagesPages, PagesAcrossViewsTakeTheSetupOfTheirViewsPage) {
+  Page({ItemSysteme});
+  Page({ItemPageParoles});
+  Page({ItemGrilleAccords});
+  ASSERT_EQ(NouvelleVue(&doc), 0);
+  ASSERT_EQ(doc.currentView, -1);
+  SuspendCalculs(score);
+  SetNbPagesVue(-1, 2);
+  SetNbPagesVue(0, 1);
+  struct Cas {
+    int32_t page;
+    int16_t marge, vue;
+  } cases[] = {
+      {1, 1000, -1}, {2, 1005, -1},               // the general view, current already
+      {3, 1000, 0},                              // the view's only page
+      {4, 1000, 0},  {5, 1000, 0}, {0, 1000, 0},  // past every view's pages, and before the first
+  };
+  for (const Cas& c : cases) {
+    EXPECT_EQ(GetPageSetupPageVues(&doc, c.page).LeftMargin, c.marge) << c.page;
+    EXPECT_EQ(doc.currentView, c.vue) << c.page;
+  }
+  EXPECT_EQ(GetPageSetupPageVues(&doc, 1).LeftMargin, 1000);
+  EXPECT_EQ(doc.currentView, -1);
+  EXPECT_EQ(GetPageSetupPageVues(nullptr, 1).kind, 0u);
+  // Counting stores each view's pages and comes back to the view current before.
+  ComptePagesVues(&doc);
+  EXPECT_EQ(GetNbPagesVue(-1), 3);
+  EXPECT_EQ(GetNbPagesVue(0), 3);
+  EXPECT_EQ(doc.currentView, -1);
+  ReprendCalculs(score);
 }
 
 TEST_F(ReglagesPages, FirstSystemPage) {

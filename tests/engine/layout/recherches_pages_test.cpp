@@ -231,4 +231,39 @@ TEST_F(Recherches, VisiblePageAndGroupHeads) {
   EXPECT_FALSE(TrouveGroupeAGauchePoint(&doc, P(730, 120), &staff, &measure, &premier));  // right of its edge
 }
 
+TEST_F(Recherches, PointsInPagesAndStaffIcons) {
+  const int32_t p = Page(Rect{0, 0, 800, 600});
+  EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+  const int32_t imprimable[4] = {100, 500, 50, 700};  // left, right, top, bottom
+  for (int i = 0; i < 4; ++i) e->canvasPrintable[i] = imprimable[i];
+  doc.rectVue = Rect{20, 10, 400, 600};
+  (*score)->resolutionH = 72;
+  (*score)->resolutionV = 144;
+  struct Cas {
+    int32_t mode;
+    int16_t v, h;
+  } cases[] = {{1, 20, 40}, {2, -30, -60}};  // the page view at 72 dpi, a rendering at 144
+  for (const Cas& c : cases) {
+    (*score)->viewKind = c.mode;
+    Point out{};
+    PointDansEntreeMiseEnPage(&doc, p, P(150, 90), &out);
+    EXPECT_EQ(out.v, c.v) << c.mode;
+    EXPECT_EQ(out.h, c.h) << c.mode;
+  }
+
+  (*score)->viewKind = 1;
+  Item(p, ItemSysteme, Rect{100, 20, 220, 580}, 2, 4, {{0, 100, 160}, {1, 160, 220}});
+  int16_t staff = -1;
+  int32_t measure = -1;
+  EXPECT_FALSE(TrouveIconeLignePorteeAuPoint(&doc, P(5, 170), &staff, &measure));  // icons hidden
+  doc.fichier.IsDisplayControlHandles = 1;
+  ASSERT_TRUE(TrouveIconeLignePorteeAuPoint(&doc, P(5, 170), &staff, &measure));
+  EXPECT_EQ(staff, 1);
+  EXPECT_EQ(measure, 2);
+  EXPECT_FALSE(TrouveIconeLignePorteeAuPoint(&doc, P(15, 170), &staff, &measure));  // right of the icon
+  // A group head with its icon under the point is not the group's.
+  bool premier = false;
+  EXPECT_FALSE(TrouveGroupeAGauchePoint(&doc, P(5, 110), &staff, &measure, &premier));
+}
+
 }  // namespace

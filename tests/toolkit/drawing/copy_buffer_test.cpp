@@ -90,6 +90,41 @@ TEST(CopyBuffer, InsideViewAndEdgeColumn) {
   SetCopySwitchB(true);
 }
 
+// A cached resampling comes back only under the port colours and the filter it was made with:
+// each image matches the one made afresh with the cache emptied.
+TEST(CopyBuffer, CachedResamplingsKeepTheirColoursAndFilter) {
+  CurrentOffscreen port(2, 2);
+  SetCopySwitchA(true);
+  uint32_t row[4] = {0xFF000000, 0xFF0000C8, 0xFFFFFFFF, 0xFF000000};
+  PixMap pm = MapOf(row, 16, 32, 4, 1);
+  Rect all{0, 0, 1, 4}, eight{0, 0, 1, 8};
+  const auto image = [&] {
+    CopyBuffer out;
+    std::vector<uint32_t> pixels;
+    if (PrepareCopyBuffer(&pm, &all, &eight, &out, 1, kCopySourceSide) != 1) return pixels;
+    for (int x = 0; x < 8; ++x) pixels.push_back(At(out, x, 0));
+    ReleaseCopyBuffer(&out);
+    return pixels;
+  };
+  struct Case {
+    RGBColor fore;
+    bool smooth;
+  };
+  const Case cases[] = {{RGBColor{0, 0, 0}, true}, {RGBColor{0xFF00, 0, 0}, true},
+                        {RGBColor{0xFF00, 0, 0}, false}, {RGBColor{0, 0, 0}, false}};
+  PurgeCopyBitsCache();
+  for (const Case& c : cases) {
+    port->foreColor = c.fore;
+    SetCopySwitchB(c.smooth);
+    const std::vector<uint32_t> cached = image();
+    PurgeCopyBitsCache();
+    EXPECT_EQ(cached, image()) << c.fore.red << " " << c.smooth;
+  }
+  port->foreColor = RGBColor{0, 0, 0};
+  SetCopySwitchB(true);
+  PurgeCopyBitsCache();
+}
+
 TEST(CopyBuffer, SmoothedReductionsAndEnlargements) {
   CurrentOffscreen port(2, 2);
   uint32_t row[4] = {0xFF000010, 0xFF000020, 0xFF000030, 0xFF000041};
