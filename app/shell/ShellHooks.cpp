@@ -25,6 +25,7 @@
 #include "engine/drawing/TextesDessin.h"
 #include "engine/drawing/Accolades.h"
 #include "engine/drawing/Courbes.h"
+#include "engine/drawing/Epellation.h"
 #include "engine/drawing/NombresTuplets.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PisteAudio.h"
@@ -89,6 +90,11 @@ void InstalleRappelsSymbolesShell() {
   symboles.dessineTexteStyle = [](const char* text, int32_t length, const Rect* r, int16_t justification,
                                   const TextStyle* style) {
     DessineTexteStyleBrut(text, length, r, justification, style, 0, false);
+  };
+  symboles.degreNoteEcrite = [](PorteeHandle staff, const EvenementRecord* note, int32_t time, uint8_t* kind) {
+    int16_t step = 0;
+    GetDegreNoteEcrite(staff, note, time, &step, kind);
+    return step;
   };
   InstalleRappelsSymbolesPortee(symboles);
 }
@@ -347,6 +353,7 @@ void InstallShellHooks() {
   };
   InstalleRappelsVues(vues);
   InstalleRappelsSymbolesShell();
+  InstalleRappelsMiroir(RappelsMiroir{.dessineCourbeLiaison = DessineCourbeLiaison});
   InstalleRappelsLigaturesShell();
   InstalleRappelsDessinPorteeShell();
   InstalleRappelsDessinPageShell();

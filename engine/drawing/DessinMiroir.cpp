@@ -1,9 +1,11 @@
 #include "engine/drawing/DessinMiroir.h"
 
+#include "engine/drawing/FormesTournees.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/layout/Miroir.h"
 #include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/text/IxelFontNames.h"
@@ -60,4 +62,44 @@ void DessineTexteStyleMiroir(const char* text, int32_t length, const Rect* r, in
   Rect m = *r;
   RectMiroir(&m);
   DessineTexteStyleBrut(text, length, &m, justification, style, rotation, noWrap);
+}
+
+void FrameRectStyleMiroir(const Rect* r, int16_t style) {
+  if (r == nullptr) return;
+  Rect m = *r;
+  RectMiroir(&m);
+  FrameRectStyle(&m, style);
+}
+
+namespace {
+
+// Mirroring turns an angle the other way.
+int16_t AngleMiroir(int16_t angle) { return IsDessinMiroir() ? static_cast<int16_t>(-angle) : angle; }
+
+}  // namespace
+
+void MoveToRotationMiroir(float h, float v, int16_t angle, float cx, float cy) {
+  MoveToRotation(XMiroirF(h), v, AngleMiroir(angle), XMiroirF(cx), cy);
+}
+
+void LineToRotationMiroir(float h, float v, int16_t angle, float cx, float cy) {
+  LineToRotation(XMiroirF(h), v, AngleMiroir(angle), XMiroirF(cx), cy);
+}
+
+void MoveRotationMiroir(float dh, float dv, int16_t angle) {
+  MoveRotation(IsDessinMiroir() ? -dh : dh, dv, AngleMiroir(angle));
+}
+
+void LineRotationMiroir(float dh, float dv, int16_t angle) {
+  LineRotation(IsDessinMiroir() ? -dh : dh, dv, AngleMiroir(angle));
+}
+
+void GetPenRotationMiroir(int16_t angle, float cx, float cy, PointF* out) {
+  if (out == nullptr) return;
+  float pen[2] = {0, 0};
+  GetPenF(pen);
+  // Back to the unmirrored pen, then unturned about the centre.
+  TourneVecteur(static_cast<int16_t>(-angle), out, XMiroirF(pen[0]) - cx, pen[1] - cy);
+  out->h += cx;
+  out->v += cy;
 }

@@ -249,6 +249,16 @@ int32_t CalculeAlterationsJusqua(PorteeHandle staff, int32_t eventIndex, int32_t
   return r;
 }
 
+int32_t GetDegreNoteEcrite(PorteeHandle staff, const EvenementRecord* note, int32_t time, int16_t* step,
+                           uint8_t* kind) {
+  int16_t s = 0;
+  uint8_t k = AltAucune;
+  const int32_t r = GetAlterationsCourantes(staff, note, &s, &k, -1, time);
+  if (step != nullptr) *step = s;
+  if (kind != nullptr) *kind = k;
+  return r;
+}
+
 int32_t GetAlterationsCourantes(PorteeHandle staff, const EvenementRecord* note, int16_t* step,
                                 uint8_t* displayed, int32_t eventIndex, int32_t time) {
   ArmureRecord key;

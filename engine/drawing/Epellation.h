@@ -49,6 +49,10 @@ void EpelleDemiTon(int32_t pitchClass, const ArmureRecord* key, int16_t* degree,
 int32_t CalculeAlterationsJusqua(PorteeHandle staff, int32_t eventIndex, int32_t time,
                                  ArmureRecord* key, int32_t mode);
 // Spells note at a position (eventIndex < 0: the time); returns the displayed kind.
+// The written diatonic step (C of octave 0 is 0) of a note against the key and accidentals
+// in force at the time, and the accidental kind it shows (2 none).
+int32_t GetDegreNoteEcrite(PorteeHandle staff, const EvenementRecord* note, int32_t time, int16_t* step,
+                           uint8_t* kind);
 int32_t GetAlterationsCourantes(PorteeHandle staff, const EvenementRecord* note, int16_t* step,
                                 uint8_t* displayed, int32_t eventIndex, int32_t time);
 // MIDI pitch of a written step into out->pitch, the kind used into out->notation.

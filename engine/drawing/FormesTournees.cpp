@@ -135,6 +135,48 @@ void FrameRectAngle(const Rect* r, int16_t angle) {
     FrameRect(r);
 }
 
+// Least form: frames plainly; styled frames are missing.
+void FrameRectStyle(const Rect* r, int16_t) {
+  if (r != nullptr) FrameRect(r);
+}
+
+namespace {
+
+PointF PointTourne(float h, float v, int16_t angle, float cx, float cy) {
+  double x = h, y = v;
+  TourneXY(angle, cx, cy, &x, &y);
+  return PointF{static_cast<float>(cx + x), static_cast<float>(cy + y)};
+}
+
+}  // namespace
+
+void MoveToRotation(float h, float v, int16_t angle, float cx, float cy) {
+  const PointF p = PointTourne(h, v, angle, cx, cy);
+  IxelMoveToF(p.h, p.v);
+}
+
+void LineToRotation(float h, float v, int16_t angle, float cx, float cy) {
+  const PointF p = PointTourne(h, v, angle, cx, cy);
+  IxelLineToF(p.h, p.v);
+}
+
+void MoveRotation(float dh, float dv, int16_t angle) {
+  const PointF d = PointTourne(dh, dv, angle, 0, 0);
+  IxelMoveF(d.h, d.v);
+}
+
+void LineRotation(float dh, float dv, int16_t angle) {
+  const PointF d = PointTourne(dh, dv, angle, 0, 0);
+  IxelLineF(d.h, d.v);
+}
+
+void GetPenRotation(int16_t angle, float cx, float cy, PointF* out) {
+  if (out == nullptr) return;
+  float pen[2] = {0, 0};
+  GetPenF(pen);
+  *out = PointTourne(pen[0], pen[1], static_cast<int16_t>(-angle), cx, cy);
+}
+
 void PaintRectAngle(const Rect* r, int16_t angle) {
   if (r == nullptr) return;
   if (!Tourne(angle)) {

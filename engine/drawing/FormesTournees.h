@@ -27,10 +27,21 @@ void RectEnglobantTourneF(const Rect* r, int16_t angle, Rect* out);
 RgnHandle RegionRectTournee(const Rect* r, int16_t angle);
 void FrameRectTourne(const Rect* r, int16_t angle);
 void FrameRectAngle(const Rect* r, int16_t angle);
+// The rectangle framed, styled when a style (not 0) is given and styled frames are on.
+void FrameRectStyle(const Rect* r, int16_t style);
 void PaintRectAngle(const Rect* r, int16_t angle);
 // The point is packed: v in the high 16 bits, h in the low.
 bool PtInRectAngle(int32_t point, const Rect* r, int16_t angle);
 bool PtInRectLongAngle(PointLong32 pt, const RectLong32* r, int16_t angle);
+
+// Coordinates turned by angle about the centre (cx, cy): the pen moved or drawn to the
+// turned point, a relative move or line along the turned vector, and the pen read back in
+// the unturned coordinates.
+void MoveToRotation(float h, float v, int16_t angle, float cx, float cy);
+void LineToRotation(float h, float v, int16_t angle, float cx, float cy);
+void MoveRotation(float dh, float dv, int16_t angle);
+void LineRotation(float dh, float dv, int16_t angle);
+void GetPenRotation(int16_t angle, float cx, float cy, PointF* out);
 
 // Guide lines and rotated outline of a rectangle being turned (view mode 1 only).
 void DessineGuideRotation(DocumentPartition* doc, const Rect* r, int16_t angle);

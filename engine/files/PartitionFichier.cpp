@@ -24,6 +24,7 @@
 #include "engine/score/MesureRecord.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
+#include "engine/score/ReglagesGraveurPartition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
@@ -851,7 +852,12 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
   f->setting44 = Octet();
   ReglagesGraveur g = (*score)->engraverSettings;
   LitReglagesGraveur(&g);
-  (*score)->engraverSettings = g;
+  // The block's place is kept at every version, but its values count only from 1920: older
+  // scores take the global default with its active flag.
+  if (v >= 1920)
+    (*score)->engraverSettings = g;
+  else
+    CopieReglagesGraveurDefaut(score, true);
   if (!ReadObjetsGraphiques(score) || EstLectureEndommagee()) return true;
   if (v >= 2320) {
     Handle groupes = LitGroupesPortees(score);

@@ -342,10 +342,24 @@ struct RappelsSymbolesPortee {
   // A styled text in the rectangle (justification 0 left, 1 centre, -1 right).
   void (*dessineTexteStyle)(const char* text, int32_t length, const Rect* r, int16_t justification,
                             const TextStyle* style);
+  // The written diatonic step of a note at the time (C of octave 0 is 0) and the accidental
+  // kind it shows. Default: the pitch spelt with sharps, no accidental shown (2).
+  int16_t (*degreNoteEcrite)(PorteeHandle staff, const EvenementRecord* note, int32_t time, uint8_t* kind);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsSymbolesPortee(const RappelsSymbolesPortee& rappels);
 TableHooks TableRappelsSymbolesPortee();
+
+// ---- Mirrored drawing (engine/layout/Miroir)
+// The link curves of the links subsystem. Default: the two straight pieces through the
+// middle point in a square pen of the thickness.
+struct RappelsMiroir {
+  void (*dessineCourbeLiaison)(int16_t style, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx,
+                               float parametre, int32_t cy, int32_t epaisseur);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsMiroir(const RappelsMiroir& rappels);
+TableHooks TableRappelsMiroir();
 
 // ---- Beaming and stems (engine/stafftypes/Ligatures)
 // What the automatic beams and stems ask of the links, and the tuplet signs of the drawing

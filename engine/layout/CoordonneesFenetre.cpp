@@ -18,12 +18,16 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/score/Tablature.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/carbon/IxelAppDialogCalls.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -168,13 +172,55 @@ float EchelleVue(PorteeHandle staff) {
   return e > 0 ? e : EchelleModelePortee(staff) * static_cast<float>(ZoomScoreDe(staff)) / 72.0f;
 }
 
+// The score range of the staff's tablature (left, right, top, bottom) and the window
+// rectangle it is drawn in with the staff drawn in `cadre`; false when the staff has none or
+// either range is empty.
+bool ZonesTablature(PorteeHandle staff, const Rect& cadre, int32_t x, int32_t zone[4], Rect* fenetre) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr || *part == nullptr) return false;
+  const OpTablature opZone = (*part)->ops.slots[OpTabZone], opFenetre = (*part)->ops.slots[OpTabZone16];
+  if (opZone == nullptr || opFenetre == nullptr) return false;
+  const intptr_t s = reinterpret_cast<intptr_t>(staff);
+  zone[0] = zone[1] = zone[2] = zone[3] = 0;
+  *fenetre = Rect{};
+  const Rect garde = (*staff)->frame;
+  (*staff)->frame = cadre;
+  opZone(s, reinterpret_cast<intptr_t>(zone), 0, 0, 0, 0, 0);
+  opFenetre(s, reinterpret_cast<intptr_t>(fenetre), x, 0, 0, 0, 0);
+  (*staff)->frame = garde;
+  return zone[3] > zone[2] && fenetre->bottom > fenetre->top;
+}
+
+// The window v of a score y inside the staff's tablature, linear between its two ranges;
+// false when the point is outside it.
+bool VTablature(PorteeHandle staff, const Rect& cadre, PointPartition p, int32_t* v) {
+  int32_t z[4];
+  Rect f;
+  if (!ZonesTablature(staff, cadre, p.x, z, &f) || p.x < z[0] || p.x >= z[1] || p.y < z[2] || p.y >= z[3]) return false;
+  *v = f.top + Arrondi(static_cast<float>(p.y - z[2]) * static_cast<float>(f.bottom - f.top) /
+                       static_cast<float>(z[3] - z[2]));
+  return true;
+}
+
+// The score y of a window point inside the staff's tablature; false when outside it.
+bool YTablature(PorteeHandle staff, const Rect& cadre, int32_t x, int32_t h, int32_t v, int32_t* y) {
+  int32_t z[4];
+  Rect f;
+  if (!ZonesTablature(staff, cadre, x, z, &f) || h < f.left || h >= f.right || v < f.top || v >= f.bottom) return false;
+  *y = z[2] + Arrondi(static_cast<float>(v - f.top) * static_cast<float>(z[3] - z[2]) /
+                      static_cast<float>(f.bottom - f.top));
+  return true;
+}
+
 // Page-mode form on a window rectangle and reference offset.
 Point VersFenetrePage(PorteeHandle staff, const Rect& r, int32_t reference, int32_t a, PointPartition p) {
   PartitionHandle score = (*staff)->score;
   const PorteeRecord* s = *staff;
   const int32_t xp = ScoreXToPageX(score, p.x);
   const float d = static_cast<float>(s->metriquesVue.bande.top + s->formesBande.ligneBaseVue - p.y);
-  const int32_t v = r.top + reference - Arrondi(d / EchelleVue(staff) * EchelleEcran(staff));
+  int32_t v = r.top + reference - Arrondi(d / EchelleVue(staff) * EchelleEcran(staff));
+  // A point inside the staff's tablature maps linearly onto the tablature's own drawing.
+  VTablature(staff, r, p, &v);
   const int32_t h = IsDessinMiroir() ? a + r.right - xp : r.left + xp - a;
   return Point{Borne32000(v), Borne32000(h)};
 }
@@ -296,8 +342,8 @@ bool PointToScorePosition32(DocumentPartition* doc, int32_t point, PointPartitio
   if (staff == nullptr) return false;
   Rect r = l.ligne->displayArea;
   RectMiroir(&r);
-  out->y = YSurLigne(staff, l.ligne, v, true);
   out->x = PageModeX(score, GetXDebutMesure(score, l.item->firstMeasure) + XMiroir(h) - r.left);
+  if (!YTablature(staff, l.ligne->displayArea, out->x, h, v, &out->y)) out->y = YSurLigne(staff, l.ligne, v, true);
   return true;
 }
 
@@ -451,6 +497,17 @@ RgnHandle PushClipRect(const Rect* r) {
   SetClip(rect);
   DisposeRgn(rect);
   return avant;
+}
+
+void MoveDocumentWindowIfVisible(DocumentPartition* doc, int16_t h, int16_t v) {
+  if (doc == nullptr || doc->window == nullptr) return;
+  const Rect point{v, h, static_cast<int16_t>(v + 1), static_cast<int16_t>(h + 1)};
+  Rect inter;
+  for (GDHandle d = IxelGetDeviceList(); d != nullptr; d = IxelGetNextDevice(d))
+    if (SectRect(&point, &(*d)->rect, &inter)) {
+      IxelMoveWindow(&doc->window->window, h, v, false);
+      return;
+    }
 }
 
 void PopClip(RgnHandle region) {

@@ -66,6 +66,8 @@ int32_t InvertPlaybackCursor(DocumentPartition* doc, int32_t t);
 // PopClip puts that region back as the clip and frees it.
 RgnHandle PushClipRect(const Rect* r);
 void PopClip(RgnHandle region);
+// Moves the document's window to (h, v) when that point lies on a screen.
+void MoveDocumentWindowIfVisible(DocumentPartition* doc, int16_t h, int16_t v);
 // Redraws the dialog's items inside the region or rectangle at once.
 void RedrawDialogRegion(DialogPtr dialog, RgnHandle region);
 void RedrawDialogRect(DialogPtr dialog, const Rect* r);

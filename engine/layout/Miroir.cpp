@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/score/Partition.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
@@ -33,6 +34,19 @@ Rect Copie(const Rect* r) {
   RectMiroir(&m);
   return m;
 }
+
+void CourbeDroite(int16_t, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx, float, int32_t cy,
+                  int32_t epaisseur) {
+  const int16_t e = S16(std::max<int32_t>(1, epaisseur));
+  PenSize(e, e);
+  MoveTo(S16(x1), S16(y1));
+  LineTo(S16(cx), S16(cy));
+  LineTo(S16(x2), S16(y2));
+  PenNormal();
+}
+
+const RappelsMiroir kDefauts = {.dessineCourbeLiaison = CourbeDroite};
+RappelsMiroir gRappels = kDefauts;
 
 int16_t Selectionne(bool on, int32_t somme, bool* previous) {
   if (previous != nullptr) *previous = gMiroir.on;
@@ -172,18 +186,11 @@ void DrawTextMiroir(const char* text, int16_t offset, int16_t length) {
   IxelDrawText(text, offset, length);
 }
 
-// Least form: the two straight pieces through the middle point in a square pen of the thickness; no link styles (the link drawing of engine/links is above the layout).
-void DessineCourbeLiaisonMiroir(int16_t, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx,
-                                float, int32_t cy, int32_t epaisseur) {
-  if (gMiroir.on) {
-    x1 = XMiroir(x1);
-    x2 = XMiroir(x2);
-    cx = XMiroir(cx);
-  }
-  const int16_t e = S16(std::max<int32_t>(1, epaisseur));
-  PenSize(e, e);
-  MoveTo(S16(x1), S16(y1));
-  LineTo(S16(cx), S16(cy));
-  LineTo(S16(x2), S16(y2));
-  PenNormal();
+void DessineCourbeLiaisonMiroir(int16_t style, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx,
+                                float parametre, int32_t cy, int32_t epaisseur) {
+  gRappels.dessineCourbeLiaison(style, XMiroir(x1), y1, XMiroir(x2), y2, XMiroir(cx), parametre, cy, epaisseur);
 }
+
+void InstalleRappelsMiroir(const RappelsMiroir& rappels) { InstalleTableHooks(gRappels, rappels, kDefauts); }
+
+TableHooks TableRappelsMiroir() { return {"RappelsMiroir", &gRappels, &kDefauts, sizeof(RappelsMiroir)}; }

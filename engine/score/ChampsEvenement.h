@@ -22,6 +22,11 @@ constexpr int kPointDecalageX = 21;     // dot offsets
 constexpr int kPointDecalageY = 22;
 constexpr int kDureeAffichee = 23;     // i32: duration shown when a merge lengthened the note, 0 none
 constexpr int kXGrave = 56;            // i32: engraved x from the start of the measure's notes
+// The tablature line of an event of a staff with a part record: the high byte of its
+// tablature position (the second link), 255 for none.
+inline uint8_t GetTabLine(const EvenementRecord& e) {
+  return static_cast<uint8_t>(static_cast<uint16_t>(e.secondLink) >> 8);
+}
 inline int16_t Lit16(const EvenementRecord& e, int o) {
   int16_t v;
   std::memcpy(&v, e.rest + o, sizeof v);

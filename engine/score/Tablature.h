@@ -64,7 +64,10 @@ struct TablatureRecord {
   uint8_t followSwitches[2];
   // kind-specific data
   int16_t storedTop;       // top line position when not shown as notation
-  uint8_t kindData[3635];
+  uint8_t stemCentred;     // beamed stems at the heads' centre
+  uint8_t stemHalfLeft;    // lone stems down start half a head width left of the head
+  int16_t stemOffset;      // points the stems move away from the heads
+  uint8_t kindData[3631];
   uint8_t servesGroup;
   TablatureOps ops;
 };

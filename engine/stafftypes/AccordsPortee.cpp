@@ -327,14 +327,16 @@ int32_t DessineAccordPortee(PorteeHandle staff, const ParamsAccord& p, int32_t* 
   }
 
   // Pass filter.
-  auto dessine = [&](const EvenementRecord& e, bool sauveSilence) {
+  auto dessine = [&](const EvenementRecord& e) {
     const int32_t cote = (e.flags & EvtHampeBas) ? 1 : 0;
     if (avecLiaison) return p.linkedPass && cote == p.pass;
-    return cote == p.pass || (sauveSilence && e.pitch < 0);
+    // Departs: a chord without links is drawn in the plain passes only, and a rest in its own
+    // side's pass only; drawing them in every pass put each head or rest on the page twice.
+    return !p.linkedPass && cote == p.pass;
   };
   bool avecHampe = false;
   for (int32_t k = debut; k <= fin; k++)
-    if (dessine(ev[k], false) && avecLiaison == p.linkedPass) avecHampe = true;
+    if (dessine(ev[k]) && avecLiaison == p.linkedPass) avecHampe = true;
   const bool drapeauDernier = fin == p.count - 1 && (ev[fin].flags & EvtChaine);
   if (drapeauDernier) ev[fin].flags &= static_cast<uint8_t>(~EvtChaine);
 
@@ -382,7 +384,7 @@ int32_t DessineAccordPortee(PorteeHandle staff, const ParamsAccord& p, int32_t* 
     for (int32_t j = 0; j < nbAccord; j++) {
       const int32_t k = bas ? debut + j : fin - j;
       EvenementRecord& e = ev[k];
-      if (!dessine(e, true)) continue;
+      if (!dessine(e)) continue;
       int8_t info = 2;
       const float y = static_cast<float>(hauteur(staff, temps, k, &e, &info));
       TeteAccord tete{};

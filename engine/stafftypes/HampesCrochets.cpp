@@ -272,6 +272,7 @@ void DessineHampeEntree(PorteeHandle staff, int32_t i, float w, bool drawStem, c
   SetPenSizeScaled(288, sw, sw);
   const bool miroir = IsDessinMiroir();
   const float dyTab = tab != nullptr ? DocToScreenF(tab->extraSpace) : 0.0f;
+  if (tab != nullptr && tab->stemHalfLeft) e->decalageX = -e->largeurTete / 2.0f;
   float x;
   if (e->versBas) {
     e->haut += dyTab;

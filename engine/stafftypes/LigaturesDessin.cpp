@@ -181,6 +181,14 @@ void DessineGroupe(PorteeHandle staff, int32_t a, int32_t b, bool full, const Ta
     } else if (miroir) {
       e->decalageX = e->largeurTete + q;
     }
+    // A part record's stems: at the heads' centre, and moved away from the heads.
+    if (part != nullptr) {
+      if (part->stemCentred) e->decalageX = bas ? e->largeurTete / 2.0f : -e->largeurTete / 2.0f;
+      const float d = static_cast<float>(DocToScreen(part->stemOffset)) * (bas ? 1.0f : -1.0f);
+      e->haut += d;
+      e->bas += d;
+      e->yLigature += d;
+    }
   }
   const float plume = PlumeHampesQuarts(staff);
   for (int32_t i = a; i <= b; ++i) {

@@ -1,17 +1,21 @@
 #include "engine/stafftypes/StaffTypes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/layout/MetriquesVue.h"
 #include "engine/layout/Zoom.h"
 
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Clef.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/Tablature.h"
+#include "engine/stafftypes/SymbolesPortee.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -85,6 +89,36 @@ void MajMetriquesEcranPortee(PorteeHandle staff) {
   s->formesBande.yParolesEcran = Ecran16(s->fichier.LyricsYPosition);
   s->formesBande.yAccordsEcran = Ecran16(s->fichier.ChordYPosition);
 }
+float GetYTablatureSymboleF(PorteeHandle staff, int32_t, int32_t, EvenementRecord* symbol, int8_t* out) {
+  if (out != nullptr) *out = 2;
+  if (staff == nullptr || *staff == nullptr || symbol == nullptr) return 0.0f;
+  TablatureRecord** tab = GetPartStaffRecord(staff);
+  const float decalage = tab != nullptr ? static_cast<float>((*tab)->screenExtra) : 0.0f;
+  const float ecart = tab != nullptr && (*tab)->screenScale > 0 ? (*tab)->screenScale : InterligneEcranPortee(staff);
+  const float ligne = static_cast<float>(champs_evenement::GetTabLine(*symbol) & 0x0F);
+  const float demi = (symbol->flags & EvtHampeBas) ? 0.5f : -0.5f;
+  return decalage + static_cast<float>((*staff)->frame.top) + (ligne + demi) * ecart;
+}
+
+int32_t GetYTablatureSymbole(PorteeHandle staff, int32_t time, int32_t index, EvenementRecord* symbol, int8_t* out) {
+  return static_cast<int32_t>(GetYTablatureSymboleF(staff, time, index, symbol, out));
+}
+
+float GetYNoteGraceF(PorteeHandle staff, int32_t time, int32_t, EvenementRecord* symbol, int8_t* out) {
+  if (staff == nullptr || *staff == nullptr || symbol == nullptr) return 0.0f;
+  constexpr int32_t kDiatonique[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+  uint8_t kind = 2;
+  const int32_t step = DegreNoteEcrite(staff, symbol, time, &kind);
+  if (out != nullptr) *out = static_cast<int8_t>(kind);
+  const int32_t r = std::max<int32_t>(0, GetNoteRefPortee(staff, time));
+  const int32_t d = r / 12 * 7 + kDiatonique[r % 12] - step;
+  return std::trunc(static_cast<float>(d) * 0.5f * InterligneEcranPortee(staff) + static_cast<float>(YBasePortee(staff)));
+}
+
+int32_t GetYNoteGrace(PorteeHandle staff, int32_t time, int32_t index, EvenementRecord* symbol, int8_t* out) {
+  return static_cast<int32_t>(GetYNoteGraceF(staff, time, index, symbol, out));
+}
+
 // Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
 //   number; drawing, positions and menus are missing.
 void PorteesGenereesStub() {}

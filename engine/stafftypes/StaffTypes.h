@@ -24,6 +24,15 @@ void PorteesGenereesStub();
 void ResetDessinSymboles();
 // Recomputes the screen-unit copies of the staff's layout values.
 void MajMetriquesEcranPortee(PorteeHandle staff);
+// Heights in screen units, in the form of the staff's vertical place routine (out 2 for the
+// symbol's tablature line; the accidental kind shown for a grace note). A symbol on tablature
+// line L lies at the part's offset + the staff top + (L + 0.5) line spacings of the part, half
+// a spacing higher with its stem up; a grace note on its written step against the staff's
+// reference note.
+float GetYTablatureSymboleF(PorteeHandle staff, int32_t time, int32_t index, EvenementRecord* symbol, int8_t* out);
+int32_t GetYTablatureSymbole(PorteeHandle staff, int32_t time, int32_t index, EvenementRecord* symbol, int8_t* out);
+float GetYNoteGraceF(PorteeHandle staff, int32_t time, int32_t index, EvenementRecord* symbol, int8_t* out);
+int32_t GetYNoteGrace(PorteeHandle staff, int32_t time, int32_t index, EvenementRecord* symbol, int8_t* out);
 struct ArmureRecord;
 // The key signature of the standard staff from x at the music size, with naturals for what
 // the key before (null: none) held and the new one does not; the x after it.

@@ -20,6 +20,12 @@ const RappelsSymbolesPortee kDefauts = {
     [](int32_t) {},
     []() -> PortRecord* { return nullptr; },
     [](const char*, int32_t, const Rect*, int16_t, const TextStyle*) {},
+    [](PorteeHandle, const EvenementRecord* note, int32_t, uint8_t* kind) -> int16_t {
+      constexpr int8_t kDieses[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+      if (kind != nullptr) *kind = 2;
+      const int32_t p = note != nullptr && note->pitch >= 0 ? note->pitch : 0;
+      return static_cast<int16_t>(p / 12 * 7 + kDieses[p % 12]);
+    },
 };
 RappelsSymbolesPortee gRappels = kDefauts;
 
@@ -45,6 +51,9 @@ float LargeurSymbole(int16_t code) { return gRappels.largeurCaractere(code); }
 void TexteStylePortee(const char* text, int32_t length, const Rect* r, int16_t justification,
                       const TextStyle* style) {
   gRappels.dessineTexteStyle(text, length, r, justification, style);
+}
+int16_t DegreNoteEcrite(PorteeHandle staff, const EvenementRecord* note, int32_t time, uint8_t* kind) {
+  return gRappels.degreNoteEcrite(staff, note, time, kind);
 }
 void SilenceCourtSymbole(int32_t ticks) { gRappels.dessineSilenceCourt(ticks); }
 PortRecord* OffscreenSymboles() { return gRappels.offscreenPartage(); }

@@ -20,6 +20,8 @@ struct TextStyle;
 void TexteStylePortee(const char* text, int32_t length, const Rect* r, int16_t justification,
                       const TextStyle* style);
 void SilenceCourtSymbole(int32_t ticks);
+// The written diatonic step of a note at the time and the accidental kind it shows.
+int16_t DegreNoteEcrite(PorteeHandle staff, const EvenementRecord* note, int32_t time, uint8_t* kind);
 PortRecord* OffscreenSymboles();
 
 // The music size in points (a size of 0 or below counts as 72) and the staff metrics in

@@ -17,6 +17,7 @@
 #include "engine/stafftypes/EntreesHampes.h"
 #include "engine/stafftypes/HampesAlterations.h"
 #include "engine/stafftypes/LigaturesDessin.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/stafftypes/ValeursNotes.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -44,16 +45,6 @@ void DessineLigaturesListe(PorteeHandle staff, const TablatureRecord* part) {
     DessineLigaturesGroupe(staff, i, j, true, part);
     i = j + 1;
   }
-}
-
-// Hauteur routine of the tablature lines: the part's top plus the line of the symbol.
-int32_t HauteurLigneTablature(PorteeHandle staff, int32_t, int32_t, EvenementRecord* e, int8_t* info) {
-  *info = 2;
-  TablatureRecord** part = GetPartStaffRecord(staff);
-  const float ecart = InterligneEcranPortee(staff);
-  const float ligne = part != nullptr ? static_cast<float>(e->secondLink & 0xFF) : 0.0f;
-  const float decale = (e->flags & EvtHampeBas) ? 0.5f : -0.5f;
-  return static_cast<int32_t>((*staff)->frame.top + (ligne + decale) * ecart);
 }
 
 int32_t HauteurPortee(PorteeHandle staff, int32_t time, int32_t index, EvenementRecord* e, int8_t* info) {
@@ -309,7 +300,7 @@ int32_t DessineVoixPortee(PorteeHandle staff, float x, int32_t measureX, Eveneme
     p.withAttachments = withAttachments;
     p.pass = pass;
     p.linkedPass = linkedPass;
-    p.heightOf = useStaffHeight ? HauteurPortee : HauteurLigneTablature;
+    p.heightOf = useStaffHeight ? HauteurPortee : GetYTablatureSymbole;
     p.slotIndex = slotIndex;
     p.foreign = foreign;
     p.previousBeamed = lie;

@@ -20,6 +20,7 @@
 #include "engine/layout/GroupesPortees.h"
 #include "engine/links/Plages.h"
 #include "engine/score/MesureRecord.h"
+#include "engine/score/ReglagesGraveurPartition.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/prefs/PrefsFichiers.h"
@@ -844,7 +845,8 @@ TEST_F(DocumentFichier, ScoreRecordBefore1552) {
   for (int i = 0; i < 4; ++i) Put16(b, 100);
   b.insert(b.end(), {1, 0, 0, 0});
   b.push_back(0);
-  b.insert(b.end(), 42, 0);           // engraver setup; no graphic objects before 1920
+  b.insert(b.end(), {1, 0});          // engraver setup, ignored before 1920
+  b.insert(b.end(), 40, 7);           // no graphic objects before 1920
 
   DocumentPartition* d = Nouveau();
   PartitionHandle p = d->currentScore;
@@ -853,6 +855,10 @@ TEST_F(DocumentFichier, ScoreRecordBefore1552) {
   EXPECT_EQ(testsupport::LitOctets(b, [&] { ok = ReadPartition(d, p, true); }), 0);
   EXPECT_TRUE(ok);
   EXPECT_FALSE(EstLectureEndommagee());
+  // The score takes the global default engraver settings, active flag and all.
+  const ReglagesGraveur g = (*p)->engraverSettings;
+  EXPECT_EQ(std::memcmp(&g, ReglagesGraveurDefaut(), sizeof g), 0);
+  EXPECT_EQ(g.actif, ReglagesGraveurDefaut()->actif);
   ASSERT_EQ((*p)->measureTableCount, 4);
   const int32_t debuts[4] = {0, 120960, 241920, 322560};
   for (int i = 0; i < 4; ++i) {

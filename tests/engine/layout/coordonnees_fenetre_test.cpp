@@ -10,6 +10,8 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Document.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Tablature.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -160,6 +162,48 @@ TEST_F(Coordonnees, PageSystemsSplitATimeRange) {
   StavesAroundPoint(&doc, PackePointFenetre(100, 180), &dessus, &dessous);
   EXPECT_EQ(dessus, 0);
   EXPECT_EQ(dessous, 0);
+}
+
+// A tablature in the staff's lower part: score y 40..50 drawn at 40..60 below the frame's top.
+intptr_t ZoneScore(intptr_t, intptr_t r, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
+  int32_t* z = reinterpret_cast<int32_t*>(r);
+  z[0] = 0, z[1] = 100000, z[2] = 40, z[3] = 50;
+  return 0;
+}
+intptr_t ZoneFenetre(intptr_t staff, intptr_t r, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
+  const Rect& f = (*reinterpret_cast<PorteeHandle>(staff))->frame;
+  *reinterpret_cast<Rect*>(r) = Rect{static_cast<int16_t>(f.top + 40), f.left, static_cast<int16_t>(f.top + 60), f.right};
+  return 0;
+}
+
+TEST_F(Coordonnees, PointsInATablatureMapOntoItsOwnDrawing) {
+  DeuxSystemes();
+  Handle h = IxelNewHandleClear(sizeof(TablatureRecord), FourCC("tabl"));
+  (*staff)->partRecord = h;
+  auto* rec = reinterpret_cast<TablatureRecord*>(*h);
+  rec->ops.slots[OpTabZone] = ZoneScore;
+  rec->ops.slots[OpTabZone16] = ZoneFenetre;
+  const Rect cadre = (*staff)->frame;
+  // Second system: line 200..260, so the tablature is drawn at 240..260.
+  struct Cas {
+    int32_t y;
+    int16_t v;
+  } cases[] = {{30, 230}, {39, 239}, {40, 240}, {45, 250}, {49, 258}, {50, 250}};
+  for (const Cas& c : cases) {
+    SCOPED_TRACE(c.y);
+    Point w{};
+    ASSERT_TRUE(ScorePointToWindow(&doc, PointPartition{600, c.y}, &w, nullptr));
+    EXPECT_EQ(w.v, c.v);
+    EXPECT_EQ(w.h, 220);
+  }
+  PointPartition p{};
+  ASSERT_TRUE(PointToScorePosition32(&doc, PackePointFenetre(220, 250), &p, false));
+  EXPECT_EQ(p.y, 45);
+  ASSERT_TRUE(PointToScorePosition32(&doc, PackePointFenetre(220, 230), &p, false));
+  EXPECT_EQ(p.y, 30);
+  EXPECT_EQ((*staff)->frame.top, cadre.top);  // the staff's own frame is put back
+  (*staff)->partRecord = nullptr;
+  IxelDisposeHandle(h);
 }
 
 TEST_F(Coordonnees, CursorAndClipLeaveTheWindowAsItWas) {

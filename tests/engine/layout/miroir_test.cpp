@@ -1,6 +1,9 @@
 // Mirrored drawing: the state a page selects and the wrappers that mirror x about it.
 #include <gtest/gtest.h>
 
+#include "engine/drawing/DessinMiroir.h"
+#include "engine/drawing/FormesTournees.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/Miroir.h"
@@ -91,6 +94,61 @@ TEST_F(Miroir, WrappersMapTheAreaOntoItself) {
   MoveToMiroirPlume(100, 10);
   GetPen(&p);
   EXPECT_EQ(p.h, 100);
+}
+
+struct CourbeVue {
+  int32_t x1, x2, cx, y1;
+  float parametre;
+} gCourbe;
+
+TEST_F(Miroir, LinkCurvesGoToTheInstalledDrawingWithTheirThreeXMirrored) {
+  InstalleRappelsMiroir(RappelsMiroir{.dessineCourbeLiaison = [](int16_t, int32_t x1, int32_t y1, int32_t x2,
+                                                                 int32_t, int32_t cx, float p, int32_t, int32_t) {
+    gCourbe = CourbeVue{x1, x2, cx, y1, p};
+  }});
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    RestaureMiroir(600, on);
+    DessineCourbeLiaisonMiroir(2, 100, 7, 300, 7, 200, 0.5f, 20, 3);
+    EXPECT_EQ(gCourbe.x1, on ? 500 : 100);
+    EXPECT_EQ(gCourbe.x2, on ? 300 : 300);
+    EXPECT_EQ(gCourbe.cx, on ? 400 : 200);
+    EXPECT_EQ(gCourbe.y1, 7);
+    EXPECT_FLOAT_EQ(gCourbe.parametre, 0.5f);
+  }
+  InstalleRappelsMiroir(RappelsMiroir{});
+}
+
+// The turned moves drawn mirrored end where the unmirrored ones end, mirrored.
+TEST_F(Miroir, TurnedMovesAreTheMirrorImageOfTheUnmirroredOnes) {
+  testsupport::CurrentDrawingPort port;
+  struct Cas {
+    int16_t angle;
+    float h, v, dh, dv;
+  } cases[] = {{0, 100, 50, 20, 0}, {90, 100, 50, 20, 0}, {30, 120, 40, 15, -10}, {-135, 80, 90, 5, 25}};
+  for (const Cas& c : cases) {
+    SCOPED_TRACE(c.angle);
+    float tenu[2][2];
+    for (int mode = 0; mode < 2; ++mode) {
+      RestaureMiroir(600, mode == 1);
+      MoveToRotationMiroir(c.h, c.v, c.angle, 150, 60);
+      MoveRotationMiroir(c.dh, c.dv, c.angle);
+      GetPenF(tenu[mode]);
+      PointF retour{};
+      GetPenRotationMiroir(c.angle, 150, 60, &retour);
+      EXPECT_NEAR(retour.h, c.h + c.dh, 0.01f);
+      EXPECT_NEAR(retour.v, c.v + c.dv, 0.01f);
+    }
+    EXPECT_NEAR(tenu[1][0], 600 - tenu[0][0], 0.01f);
+    EXPECT_NEAR(tenu[1][1], tenu[0][1], 0.01f);
+  }
+  // A quarter turn about the centre takes a point right of it to above it.
+  RestaureMiroir(0, false);
+  MoveToRotation(160, 60, 90, 150, 60);
+  float pen[2];
+  GetPenF(pen);
+  EXPECT_NEAR(pen[0], 150, 0.01f);
+  EXPECT_NEAR(pen[1], 50, 0.01f);
 }
 
 }  // namespace

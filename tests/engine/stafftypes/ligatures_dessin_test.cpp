@@ -11,6 +11,8 @@
 #include "app/shell/Shell.h"
 #include "engine/drawing/DessinMiroir.h"
 
+#include "engine/layout/Zoom.h"
+#include "engine/score/Tablature.h"
 #include "engine/stafftypes/HampesCrochets.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "engine/stafftypes/LigaturesDessin.h"
@@ -106,6 +108,35 @@ TEST_F(DessinLigatures, BeamLineFollowsTheSlopeWithinTheTilt) {
     EXPECT_FLOAT_EQ(GetEntreeHampe(3)->haut, c.last);
     EXPECT_FLOAT_EQ(GetEntreeHampe(3)->yLigature, c.last);
     EXPECT_FLOAT_EQ(GetEntreeHampe(0)->bas, 90);
+  }
+}
+
+TEST_F(DessinLigatures, APartRecordCentresAndMovesItsStems) {
+  testsupport::CurrentDrawingPort port(200, 200);
+  SetZoomResolution(72);
+  TablatureRecord part{};
+  part.stemOffset = 5;
+  struct Cas {
+    bool bas, centre;
+    float decalage, dy;
+  } cases[] = {{false, true, -3.5f, -5}, {true, true, 3.5f, 5}, {true, false, 0.0f, 5}};
+  for (const Cas& c : cases) {
+    SCOPED_TRACE(c.bas * 10 + c.centre);
+    VideEntreesHampes();
+    part.stemCentred = c.centre ? 1 : 0;
+    Entree(20, 40, 80, 1, true, c.bas);
+    Entree(60, 40, 80, 1, false, c.bas);
+    DessineLigaturesGroupe(staff, 0, 1, true, nullptr);
+    const EntreeHampe sans = *GetEntreeHampe(1);
+    VideEntreesHampes();
+    Entree(20, 40, 80, 1, true, c.bas);
+    Entree(60, 40, 80, 1, false, c.bas);
+    DessineLigaturesGroupe(staff, 0, 1, true, &part);
+    const EntreeHampe* e = GetEntreeHampe(1);
+    EXPECT_FLOAT_EQ(e->decalageX, c.centre ? c.decalage : sans.decalageX);
+    EXPECT_FLOAT_EQ(e->haut, sans.haut + c.dy);
+    EXPECT_FLOAT_EQ(e->bas, sans.bas + c.dy);
+    EXPECT_FLOAT_EQ(e->yLigature, sans.yLigature + c.dy);
   }
 }
 

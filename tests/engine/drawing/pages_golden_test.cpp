@@ -1,0 +1,125 @@
+// Pages of a generated score (two staves of whole notes, a title and a composer) drawn through the
+// application's drawing services: page 1 rendered for an output (view mode 2) at 144 dpi,
+// and the page view of a window at 72 and 144 dpi on the desk picture, against their golden
+// images (page_render_144.png, page_view_72.png, page_view_144.png).
+#include <cstring>
+#include <string>
+
+#include "app/shell/ObservateursMoteur.h"
+#include "app/shell/Shell.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/DessinPages.h"
+#include "engine/layout/MetriquesPages.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/VuePage.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/MargesPage.h"
+#include "engine/score/Document.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Recalcul.h"
+#include "support/GoldenImage.h"
+#include "support/PartitionsGenerees.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
+#include "toolkit/resources/IxelResources.h"
+
+namespace {
+
+void Titre(TitreDocument* t, const char* text, int16_t size, int8_t placement) {
+  std::strcpy(t->text, text);
+  t->style = TextStyleRecord{20, 0, size, 0, 0, 0, 0};
+  t->placement = placement;
+}
+
+class PagesGolden : public ::testing::Test {
+ protected:
+  DocumentPartition doc{};
+  PartitionHandle score = nullptr;
+  int16_t ressources = -1;
+  ObservateursModele avant{};
+  // The application's model notifications, with this test's page setup (scale 1).
+  static PageSetup& Reglages() {
+    static PageSetup ps;
+    return ps;
+  }
+  void SetUp() override {
+    ressources = OpenResFile((testsupport::BinaryDir() + "/resources/Tessaro.rsr").c_str());
+    avant = Observateurs();
+    ObservateursModele t = avant;
+    RemplitObservateursMoteur(&t);
+    InitReglagesPage(&Reglages(), 0);
+    Reglages().Scale = 1.0f;
+    t.reglagesPageDocument = [](DocumentPartition*, int32_t, PageSetup* out) {
+      *out = Reglages();
+      return true;
+    };
+    InstalleObservateurs(t);
+    InstalleRappelsSymbolesShell();
+    InstalleRappelsLigaturesShell();
+    InstalleRappelsDessinPageShell();
+    testsupport::Generation g;
+    g.staves = 2;
+    g.measures = 24;
+    g.notesPerMeasure = 1;
+    score = testsupport::GenerePartition(g);
+    ASSERT_NE(score, nullptr);
+    doc.currentScore = score;
+    (*score)->document = &doc;
+    Titre(&doc.fichier.titles[0], "Sonatine", 24, 1);
+    Titre(&doc.fichier.titles[1], "A. Compositeur", 14, -1);
+    doc.fichier.paper[0] = doc.fichier.paper[1] = Rect{0, 0, 842, 595};
+    doc.documentScale = 1.0f;
+    doc.metriquesPages.echellePage = 1.0f;
+    doc.metriquesPages.echelleDefilement = 1.0f;
+  }
+  // Lays the score out and places its pages as the recomputation does in the view mode.
+  void Dispose(int32_t mode) {
+    (*score)->viewKind = mode;
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+    RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+    ASSERT_GT(NbEntreesTablePages(score), 0);
+  }
+  void TearDown() override {
+    InstalleRappelsDessinPage(RappelsDessinPage{});
+    InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+    InstalleRappelsLigatures(RappelsLigatures{});
+    if (score != nullptr) {
+      LibereMiseEnPage(score);
+      LiberePartition(score);
+    }
+    if (ressources > 0) CloseResFile(ressources);
+    InstalleObservateurs(avant);
+    ResetZoomGlobals();
+  }
+  testsupport::Image Image(const drawingtest::WhitePort& port, int w, int h) {
+    return testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
+  }
+};
+
+TEST_F(PagesGolden, RenderedPageAt144Dpi) {
+  (*score)->resolutionV = 144;
+  Dispose(2);
+  const int w = 595 * 2, h = 842 * 2;
+  drawingtest::WhitePort port(static_cast<int16_t>(w), static_cast<int16_t>(h));
+  ActualisePageVue(&doc, 0);
+  DessinePage(&doc, 1, 1, static_cast<int16_t>(NbEntreesTablePages(score)));
+  const testsupport::Image image = Image(port, w, h);
+  if (const char* garde = getenv("TESSARO_KEEP_PAGE")) testsupport::WritePng(garde, image);
+  EXPECT_TRUE(testsupport::MatchesGolden("page_render_144", image, 40, w * h / 500));
+}
+
+TEST_F(PagesGolden, PageViewAt72And144Dpi) {
+  for (int16_t dpi : {72, 144}) {
+    SCOPED_TRACE(dpi);
+    SetDpiEcran(dpi);
+    doc.rectVue = Rect{0, 0, 560, 720};
+    doc.peindreFondBureau = 1;
+    Dispose(1);
+    drawingtest::WhitePort port(720, 560);
+    DessineVuePage(&doc);
+    EXPECT_TRUE(testsupport::MatchesGolden("page_view_" + std::to_string(dpi), Image(port, 720, 560), 40, 720 * 560 / 500));
+  }
+  SetDpiEcran(72);
+}
+
+}  // namespace
