@@ -40,12 +40,30 @@ int32_t Etape(int32_t pitch, bool bemols) {
   return (pitch - classe) / 12 * 7 + (bemols ? kBemols[classe] : kDieses[classe]);
 }
 
+// Accidental byte of an event: low three bits the kind (0 natural, 1 sharp, 2 none: follow the
+// key, 3 flat, 4 double sharp, 5 double flat); bit 3 shows it even where the key holds it.
+constexpr uint8_t kAlterationToujours = 0x08;
+constexpr int8_t kDemiTonsAlteration[6] = {0, 1, 0, -1, 2, -2};
+
+// The written step of a note: from its stored accidental when the pitch less that accidental
+// falls on a natural step, else from the key (black keys as flats in a flat key, else sharps).
+int32_t EtapeEcrite(int32_t pitch, uint8_t notation, bool bemols) {
+  const uint8_t kind = notation & 7;
+  if (kind <= 5 && kind != 2) {
+    const int32_t naturel = pitch - kDemiTonsAlteration[kind];
+    const int32_t classe = ((naturel % 12) + 12) % 12;
+    for (int32_t d = 0; d < 7; d++)
+      if (kClasseEtape[d] == classe) return (naturel - classe) / 12 * 7 + d;
+  }
+  return Etape(pitch, bemols);
+}
+
 // Half spaces above the bottom line, and the accidental kind the note shows against its key.
-int32_t PlaceNote(PorteeHandle staff, int32_t time, int32_t pitch, int8_t* info) {
+int32_t PlaceNote(PorteeHandle staff, int32_t time, int32_t pitch, uint8_t notation, int8_t* info) {
   ArmureRecord armure{};
   GetArmureAtTemps(staff, time, &armure);
   const bool bemols = ArmureBemols(armure);
-  const int32_t etape = Etape(pitch, bemols);
+  const int32_t etape = EtapeEcrite(pitch, notation, bemols);
   const int32_t ref = GetNoteRefPortee(staff, time);
   if (info != nullptr) {
     const int32_t degre = ((etape % 7) + 7) % 7;
@@ -54,7 +72,7 @@ int32_t PlaceNote(PorteeHandle staff, int32_t time, int32_t pitch, int8_t* info)
     if (ecart < -6) ecart += 12;
     const uint8_t kind = ecart == 0 ? 0 : ecart == 1 ? 1 : ecart == -1 ? 3 : ecart == 2 ? 4 : 5;
     const uint8_t enForce = armure.degres[degre] == 2 ? 0 : armure.degres[degre];
-    *info = static_cast<int8_t>(kind == enForce ? 2 : kind);
+    *info = static_cast<int8_t>(kind == enForce && !(notation & kAlterationToujours) ? 2 : kind);
   }
   return etape - Etape(ref, false);
 }
@@ -63,7 +81,7 @@ constexpr int32_t kSansPlace = -32768;
 // Half spaces above the bottom line of a symbol: rests on the middle line.
 int32_t DemiEspacesSymbole(PorteeHandle staff, int32_t time, EvenementRecord* ev, int8_t* info) {
   if (staff == nullptr || *staff == nullptr || ev == nullptr) return kSansPlace;
-  return ev->pitch >= 0 ? PlaceNote(staff, time, ev->pitch, info) : 4;
+  return ev->pitch >= 0 ? PlaceNote(staff, time, ev->pitch, static_cast<uint8_t>(ev->notation), info) : 4;
 }
 
 // Key accidental places for the staff's clef: the G-clef places moved by the clef's offset.
@@ -116,8 +134,8 @@ int32_t SymbolesStandard(PorteeHandle staff, int32_t x, int32_t measureX, Evenem
 
 }  // namespace
 
-// Least form: slot 1 draws the lines, slots 3 and 4 place notes from pitch, clef and key
-//   (without accidentals in force in the measure), slot 8 draws the clef, key and time at a
+// Least form: slot 1 draws the lines, slots 3 and 4 place notes from pitch, stored accidental,
+//   clef and key (without accidentals in force in the measure), slot 8 draws the clef, key and time at a
 //   system start and the bar line and key or time change at a measure start, slot 7 draws
 //   the symbols; menus, edit codes, clicks to pitches and cancellation modes are missing.
 void InstalleOpsNotation(PorteeHandle staff) {

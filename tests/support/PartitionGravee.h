@@ -1,7 +1,7 @@
 // An engraved test score in a document of no window: a voice staff with lyrics over a piano
 // grand staff joined by a brace, key of three flats, 3/4 then 4/4, eight measures of whole,
 // half, dotted, eighth, sixteenth and triplet values, beams of two and four, a chord with a
-// second, a sharp, a natural and flats, a half note tied over a bar line, rests of several
+// second, sharps, a natural and a courtesy flat, a half note tied over a bar line, rests of several
 // values and two empty measures. Free it with LiberePartitionGravee.
 #pragma once
 
@@ -31,12 +31,14 @@
 
 namespace testsupport {
 
-// One event of a staff: pitch (-1 a rest), ticks, flags (EvtChaine, EvtLigature), tuplet ratio.
+// One event of a staff: pitch (-1 a rest), ticks, flags (EvtChaine, EvtLigature), tuplet ratio,
+// accidental byte (2 follows the key).
 struct NoteGravee {
   int pitch;
   int32_t ticks;
   uint8_t flags = 0;
   uint8_t ratio = kRatioSansNolet;
+  uint8_t accidental = 2;
 };
 
 constexpr int32_t kRonde = 161280, kBlanche = 80640, kNoire = 40320, kCroche = 20160, kDouble = 10080;
@@ -50,6 +52,7 @@ inline void AjouteNotesGravees(PorteeHandle staff, const std::vector<NoteGravee>
     InitSymbole(e, n.pitch, n.ticks);
     e->flags = n.flags;
     e->ratio = n.ratio;
+    e->notation = static_cast<int8_t>(n.accidental);
   }
 }
 
@@ -81,7 +84,8 @@ inline DocumentPartition* GenerePartitionGravee() {
     SetReglagePorteeMesure(s, 0, &trois, nullptr, ReglageClef | ReglageArmure | ReglageSignature, 0, -1);
     SetReglagePorteeMesure(s, 2, &trois, nullptr, ReglageSignature, 0, -1);
   }
-  const uint8_t L = EvtLigature, C = EvtChaine, T = kRatioTriolet;
+  const uint8_t L = EvtLigature, C = EvtChaine, T = kRatioTriolet, N = kRatioSansNolet;
+  const uint8_t diese = 1, bemolRappel = 0x08 | 3;  // a sharp; a flat shown though the key holds it
   AjouteNotesGravees(voix, {
       {72, kBlanche}, {74, kNoire},                                                     // 3/4
       {75, kCrocheTriolet, L, T}, {74, kCrocheTriolet, L, T}, {72, kCrocheTriolet, 0, T},
@@ -97,8 +101,8 @@ inline DocumentPartition* GenerePartitionGravee() {
       {67, kCroche, L}, {70, kCroche}, {72, kCroche, L}, {74, kCroche}, {75, kCroche, L}, {72, kCroche},
       {79, kDouble, L}, {77, kDouble, L}, {75, kDouble, L}, {74, kDouble},
       {72, kDouble, L}, {74, kDouble, L}, {75, kDouble, L}, {77, kDouble}, {79, kBlanche},
-      {66, kNoire}, {76, kNoire}, {73, kNoire}, {-1, kNoire},                           // sharp, natural, flat
-      {67, kRonde, C}, {70, kRonde, C}, {75, kRonde},
+      {66, kNoire, 0, N, diese}, {76, kNoire}, {73, kNoire, 0, N, diese}, {-1, kNoire}, // sharps, natural
+      {67, kRonde, C}, {70, kRonde, C}, {75, kRonde, 0, N, bemolRappel},                // courtesy flat
       {-1, kRonde}, {-1, kRonde},
       {67, kRonde, C}, {70, kRonde, C}, {75, kRonde},
   });

@@ -1,9 +1,8 @@
-#include <algorithm>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 #include "engine/score/Armure.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "tests/engine/stafftypes/SymbolesFixture.h"
 
@@ -34,6 +33,39 @@ TEST_F(PorteeStandard, NotesTakeTheirPlaceFromPitchAndClef) {
     int8_t info = -1;
     EXPECT_EQ((*staff)->ops.positionEcran(staff, 0, 0, &e, &info), c.y) << c.pitch;
     EXPECT_EQ(info, c.info) << c.pitch;
+  }
+}
+
+TEST_F(PorteeStandard, NotesAreSpeltFromTheirStoredAccidental) {
+  // notation: the event's accidental byte (2 follows the key; 0x08 shows it where the key holds it).
+  struct Cas {
+    bool troisBemols;
+    int pitch;
+    uint8_t notation;
+    int32_t y;
+    int8_t info;
+  } cas[] = {
+      {false, 61, 3, 63, 3},    // D flat
+      {false, 65, 1, 60, 1},    // E sharp
+      {false, 61, 0, 66, 1},    // a natural that does not fit: spelt from the key
+      {false, 64, 0x08, 60, 0}, // a natural shown where the key has none
+      {true, 66, 2, 54, 3},     // G flat in a flat key
+      {true, 66, 1, 57, 1},     // F sharp in a flat key
+      {true, 75, 2, 39, 2},     // E flat held by the key
+      {true, 75, 0x0B, 39, 3},  // the same with a courtesy flat
+  };
+  ArmureRecord trois{};
+  InitArmure(10, 1, &trois);
+  for (const Cas& c : cas) {
+    ArmureRecord cle{};
+    if (c.troisBemols) cle = trois;
+    SetReglagePorteeMesure(staff, 0, &cle, nullptr, ReglageArmure, 0, -1);
+    EvenementRecord e{};
+    e.pitch = static_cast<int8_t>(c.pitch);
+    e.notation = static_cast<int8_t>(c.notation);
+    int8_t info = -1;
+    EXPECT_EQ((*staff)->ops.positionEcran(staff, 0, 0, &e, &info), c.y) << c.pitch << " " << +c.notation;
+    EXPECT_EQ(info, c.info) << c.pitch << " " << +c.notation;
   }
 }
 
@@ -72,13 +104,9 @@ TEST_F(PorteeStandard, TheSymbolSlotDrawsTheNotesAtTheirPlaces) {
   for (int32_t n = 0; n < 4; n = suivants.back())
     suivants.push_back((*staff)->ops.dessineSymboles(staff, 20 * n, -32768, ev, 40320 * n, n, 4, -1, -1, 0, 0));
   EXPECT_EQ(suivants, (std::vector<int32_t>{1, 2, 3, 4}));
-  // E, F, F sharp (its head, then its sharp) and G, each drawn once per stem pass.
+  // E, F, F sharp (its head, then its sharp) and G, each drawn once over the four passes.
   std::vector<int16_t> codes, v;
-  std::vector<std::tuple<int16_t, int16_t, int16_t>> vus;
   for (const symbolestest::Trace& t : symbolestest::gTraces) {
-    const auto cle = std::make_tuple(t.code, t.h, t.v);
-    if (std::find(vus.begin(), vus.end(), cle) != vus.end()) continue;
-    vus.push_back(cle);
     codes.push_back(t.code);
     v.push_back(t.v);
   }
