@@ -15,6 +15,7 @@
 #include "engine/files/RappelsFichiers.h"
 #include "engine/files/TableTempo.h"
 #include "engine/files/VuesFichier.h"
+#include "engine/layout/Vues.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/stafftypes/TempoPortee.h"
 #include "engine/links/Plages.h"
@@ -152,7 +153,7 @@ void EcritDocumentDebut(DocumentPartition* doc) {
   EcritOctet(2);
   WriteShort(f.soundBank);
   for (const TitreDocument& t : f.titles) WriteTitre(&t);
-  EcritVues(doc);
+  EcritVuesDocument(doc);
   for (uint8_t& p : f.protection) c.b(p);
   // A derived key follows the code when the first of these four bytes is 1.
   const bool cle = f.protectionIterations > 0;
@@ -217,7 +218,7 @@ bool LitDocumentDebut(DocumentPartition* doc, bool alerts, int16_t* nbPartitions
       ReadTextStyle(&t.style);
     }
   }
-  if (!LitVues(doc)) return false;
+  if (!LitVuesDocument(doc)) return false;
   if (v >= 1297) {
     for (uint8_t& p : f.protection) p = Octet();
     const bool cle = Octet() == 1;
@@ -545,9 +546,7 @@ ReglagesPageDocument* GetReglagesPageDocument(DocumentPartition* doc) {
 
 // Least form: the chord-grid heights, the conversions of old files after the score loop (below
 //   1552, 1840, 2128, 2304: `ConvertitAvant1552`, `ConvertitAvant1840`, `ConvertitAvant2128`,
-//   `ConvertitAvant2304`), the lyrics question 336 below 1280, the view upkeep after a load
-//   (`RenumeroteIdsVues`, `PurgeEntreesPorteesVues`, the current view from the view mode: view
-//   records are kept as read in `ChampsFichierDocument::viewRecords`) and the Shift-key dynamics
+//   `ConvertitAvant2304`), the lyrics question 336 below 1280 and the Shift-key dynamics
 //   conversion are missing; an embedded undo history is read only through
 //   `RappelsFichiers::litHistorique` (none installed: such a file loads as damaged).
 bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool fitWindow) {
@@ -575,22 +574,24 @@ bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool 
     SkipBytes(n);
   }
   int16_t n = 0, courante = 0;
+  bool ok = LitDocumentDebut(doc, alerts, &n, &courante);
+  // The views read stay out of the document while its staves are read: a staff inserted
+  // would move the staves of their groups.
   Handle vues = doc->views;
-  const int16_t vue = doc->currentView;
   doc->views = nullptr;
-  bool ok = LitDocumentDebut(doc, alerts, &n, &courante) && LitPartitions(doc, n);
+  ok = ok && LitPartitions(doc, n);
+  LibereListeVues(doc->views);
+  doc->views = vues;
   // Past a damaged record the stream is misaligned: what was read is kept, nothing more is
   // read, the document is marked damaged and the user is asked as for a missing end mark.
   bool endommage = EstLectureEndommagee();
   if (ok && !endommage) endommage = !LitDocumentFin(doc, quiet) || EstLectureEndommagee();
-  if (doc->views == nullptr) doc->views = vues;
-  else IxelDisposeHandle(vues);
-  doc->currentView = vue;
   if (ok) {
     if (courante < doc->scoreCount) {
       doc->currentIndex = courante;
       doc->currentScore = doc->scores[courante];
     }
+    EntretientVuesApresLecture(doc);
     if (!endommage) {
       char fin[4] = {};
       for (char& ch : fin) ch = static_cast<char>(ReadCar());
@@ -640,9 +641,8 @@ bool LitFichierPartitionDepuis(DocumentPartition* doc, FILE* file, int32_t quiet
 void SetLecteurPartition(bool (*reader)(DocumentPartition*, FILE*)) { gLecteur = reader; }
 
 // Least form: chord-diagram marks are not cleared, the window bounds are the stored rectangle (no
-//   window); the titles, views and scores are written without switching views (`OnViewChange`
-//   exists, but views hold only their measure tables, not the titles or the default view: the
-//   file's view records are kept as read); the embedded undo history is written only through
+//   window); each view's staff appearance blocks and score appearance block are written as read
+//   (empty for views made since: the model has no appearance blocks); the embedded undo history is written only through
 //   `RappelsFichiers::ecritHistorique` (the shell installs none: mode 1 is written as 0).
 bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioCoding, int32_t version,
                       bool confirm, bool keepUndo) {
@@ -674,11 +674,13 @@ bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioC
     if (n > 0) WriteBlock(*apercu, n);
     IxelDisposeHandle(apercu);
   }
+  const int16_t vue = DebutEcritureVues(doc);
   EcritDocumentDebut(doc);
   bool ok = true;
   for (int16_t i = 0; i < doc->scoreCount; ++i)
     if (!WritePartition(doc->scores[i], exportVariant, audioCoding)) ok = false;
   if (!EcritDocumentFin(doc, keepUndo)) ok = false;
+  FinEcritureVues(doc, vue);
   WriteBlock("OSTI", 4);
   SetWriteVersion(avant);
   ok = ok && !GetErreurFlux();

@@ -1,5 +1,6 @@
 #include "engine/files/VuesFichier.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -8,8 +9,11 @@
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/GroupesFichier.h"
 #include "engine/files/PartitionFichier.h"
+#include "engine/layout/Vues.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeQueries.h"
 #include "engine/score/TableMesures.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -177,29 +181,62 @@ bool LitPositions(Handle* out) {
   return true;
 }
 
-void EcritVue(const VueFichier* vue) {
-  VueFichier v = *vue;
-  WriteLong(v.id);
-  WriteString(v.nom);
-  WriteBlock(v.drapeaux, kDrapeauxVue);
+// The stored staff appearance block of the staff in the view as read, null when none.
+const ReglagesVue* ReglagesLus(const VueFichier* lu, int32_t staffId) {
+  if (lu == nullptr || lu->entrees == nullptr) return nullptr;
+  const int32_t n = IxelGetHandleSize(lu->entrees) / static_cast<int32_t>(sizeof(EntreeVue));
+  const EntreeVue* e = reinterpret_cast<EntreeVue*>(*lu->entrees);
+  for (int32_t i = 0; i < n; ++i)
+    if (e[i].id == staffId) return &e[i].reglages;
+  return nullptr;
+}
+
+// The view as read from the file with that id, null when none.
+const VueFichier* VueLue(const DocumentPartition* doc, int32_t id) {
+  const int16_t n = NbVuesFichier(doc->fichier.viewRecords);
+  const VueFichier* v = n > 0 ? reinterpret_cast<VueFichier*>(*doc->fichier.viewRecords) : nullptr;
+  for (int16_t i = 0; i < n; ++i)
+    if (v[i].id == id) return v + i;
+  return nullptr;
+}
+
+// Writes one view; the blocks the model keeps no record of (each staff entry's appearance
+// block and the score appearance block) come from `lu`, the view as read, when there is one.
+void EcritVueRecord(DocumentPartition* doc, const VueRecord* v, const VueFichier* lu) {
+  WriteLong(v->id);
+  WriteString(v->name);
+  const uint8_t drapeaux[kDrapeauxVue] = {v->DisplayTempo, v->DisplayDynamics, v->DisplayText,
+                                          v->SpecificPageSetup, v->SpecificEngraver, v->SpecificScoreAppearance,
+                                          v->SpecificFinePosition, v->SpecificStaffAppearance,
+                                          v->SpecificConcertMode, v->SpecificPartGroup, v->ownTitles};
+  WriteBlock(drapeaux, kDrapeauxVue);
   WriteZeros(16);
-  const int32_t n = v.entrees ? IxelGetHandleSize(v.entrees) / static_cast<int32_t>(sizeof(EntreeVue)) : 0;
-  WriteShort(static_cast<int16_t>(n));
-  for (int32_t i = 0; i < n; ++i) {
-    const EntreeVue& e = reinterpret_cast<EntreeVue*>(*v.entrees)[i];
-    WriteLong(e.id);
-    EcritPositions(e.positions);
-    WriteReglagesVue(&reinterpret_cast<EntreeVue*>(*v.entrees)[i].reglages);
+  const int16_t n = NbEntreesPorteesVue(v);
+  WriteShort(n);
+  for (int16_t i = 0; i < n; ++i) {
+    const EntreePorteeVue e = reinterpret_cast<EntreePorteeVue*>(*v->staffEntries)[i];
+    WriteLong(e.staffId);
+    EcritPositions(e.finePositions);
+    const ReglagesVue* stocke = ReglagesLus(lu, e.staffId);
+    const ReglagesVue r = stocke ? *stocke : ReglagesVueVide();
+    WriteReglagesVue(&r);
   }
-  WritePageSetup(&v.page);
-  const int16_t m = v.mesures ? v.nbMesures : 0;
+  ReglagesPageDocument page{};
+  if (v->pageSetup && IxelGetHandleSize(v->pageSetup) == static_cast<int32_t>(sizeof page))
+    page = *reinterpret_cast<ReglagesPageDocument*>(*v->pageSetup);
+  else if (const ReglagesPageDocument* p = GetReglagesPageDocument(doc))
+    page = p[0];
+  WritePageSetup(&page);
+  int16_t m = v->barTable ? v->barCount : 0;
+  if (m > 0 && IxelGetHandleSize(v->barTable) < m * static_cast<int32_t>(sizeof(MesureRecord))) m = 0;
+  if (m < 0) m = 0;
   WriteShort(m);
-  EcritTableMesures(v.mesures, m);
-  EcritReglagesGraveur(&v.graveur);
-  EcritBlocLong(v.apparence);
-  enregistrements::EcritOctet(v.modeConcert);
-  EcritGroupesPortees(v.groupes);
-  for (const TitreDocument& t : v.titres) WriteTitre(&t);
+  EcritTableMesures(v->barTable, m);
+  EcritReglagesGraveur(&v->engraver);
+  EcritBlocLong(lu ? lu->apparence : nullptr);
+  enregistrements::EcritOctet(v->concertMode);
+  EcritGroupesPortees(v->staffGroups);
+  for (const TitreDocument& t : v->titles) WriteTitre(&t);
   WriteZeros(16);
 }
 
@@ -240,6 +277,64 @@ bool LitVue(VueFichier* v) {
   return !EstLectureEndommagee();
 }
 
+// The view read becomes a view of the document: its staff list (never null), fine positions,
+// page setup, bar table and groups pass to the record; the view read keeps the appearance
+// blocks. False when memory runs out.
+bool VersVueRecord(VueFichier* lu, VueRecord* v) {
+  v->id = lu->id;
+  const size_t longueur = strnlen(lu->nom, sizeof v->name - 1);
+  std::memcpy(v->name, lu->nom, longueur);
+  v->name[longueur] = 0;
+  uint8_t* drapeaux[kDrapeauxVue] = {&v->DisplayTempo, &v->DisplayDynamics, &v->DisplayText,
+                                     &v->SpecificPageSetup, &v->SpecificEngraver, &v->SpecificScoreAppearance,
+                                     &v->SpecificFinePosition, &v->SpecificStaffAppearance,
+                                     &v->SpecificConcertMode, &v->SpecificPartGroup, &v->ownTitles};
+  for (int i = 0; i < kDrapeauxVue; ++i) *drapeaux[i] = lu->drapeaux[i];
+  const int32_t n = lu->entrees ? IxelGetHandleSize(lu->entrees) / static_cast<int32_t>(sizeof(EntreeVue)) : 0;
+  v->staffEntries = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(EntreePorteeVue)), FourCC("tvue"));
+  if (v->staffEntries == nullptr) return false;
+  for (int32_t i = 0; i < n; ++i) {
+    EntreeVue& e = reinterpret_cast<EntreeVue*>(*lu->entrees)[i];
+    EntreePorteeVue& d = reinterpret_cast<EntreePorteeVue*>(*v->staffEntries)[i];
+    d.staffId = e.id;
+    d.finePositions = e.positions;
+    e.positions = nullptr;
+  }
+  v->pageSetup = IxelNewHandle(static_cast<int32_t>(sizeof lu->page), FourCC("pgst"));
+  if (v->pageSetup == nullptr) return false;
+  *reinterpret_cast<ReglagesPageDocument*>(*v->pageSetup) = lu->page;
+  v->barCount = lu->mesures ? lu->nbMesures : 0;
+  v->barTable = lu->mesures;
+  lu->mesures = nullptr;
+  v->engraver = lu->graveur;
+  v->concertMode = lu->modeConcert;
+  v->staffGroups = lu->groupes;
+  lu->groupes = nullptr;
+  static_assert(sizeof v->titles == sizeof lu->titres);
+  std::memcpy(v->titles, lu->titres, sizeof v->titles);
+  return true;
+}
+
+// Both lists keep their first n records (the rest are freed); a list left empty goes.
+void GardeVues(DocumentPartition* doc, int16_t n, int16_t lus) {
+  for (int16_t i = n; i < lus; ++i) {
+    LibereContenuVue(reinterpret_cast<VueRecord*>(*doc->views) + i);
+    LibereVue(reinterpret_cast<VueFichier*>(*doc->fichier.viewRecords) + i);
+  }
+  if (n == 0) {
+    doc->views = IxelDisposeHandle(doc->views);
+    doc->fichier.viewRecords = IxelDisposeHandle(doc->fichier.viewRecords);
+    return;
+  }
+  IxelSetHandleSize(doc->views, n * static_cast<int32_t>(sizeof(VueRecord)));
+  IxelSetHandleSize(doc->fichier.viewRecords, n * static_cast<int32_t>(sizeof(VueFichier)));
+}
+
+int16_t BorneIndexVue(int16_t index, int16_t n) {
+  if (index < -1) return -1;
+  return index >= n ? static_cast<int16_t>(n - 1) : index;
+}
+
 }  // namespace
 
 void WriteReglagesVue(const ReglagesVue* r) {
@@ -252,6 +347,15 @@ bool LitReglagesVue(ReglagesVue* r) {
   return ParcourtReglages(Champs{false}, *r);
 }
 
+ReglagesVue ReglagesVueVide() {
+  ReglagesVue r{};
+  r.valeurEtiquette = -2;
+  for (TextStyleRecord& s : r.styles) s.size = 12;
+  for (TexteReglagesVue& t : r.textes) t.style.size = 12;
+  r.style4.size = 12;
+  return r;
+}
+
 int16_t NbVuesFichier(Handle views) {
   return views ? static_cast<int16_t>(IxelGetHandleSize(views) / static_cast<int32_t>(sizeof(VueFichier))) : 0;
 }
@@ -262,38 +366,97 @@ void LibereVuesFichier(Handle views) {
   IxelDisposeHandle(views);
 }
 
-void EcritVues(DocumentPartition* doc) {
-  ChampsFichierDocument& f = doc->fichier;
-  WriteLong(f.viewCounter);
-  WriteShort(f.viewIndex);
-  WriteLong(f.viewValue);
+void EcritVuesDocument(DocumentPartition* doc) {
+  WriteLong(doc->idCounter);
+  WriteShort(doc->fichier.viewIndex);
+  WriteLong(doc->generalView.id);
   WriteZeros(16);
-  const int16_t n = NbVuesFichier(f.viewRecords);
+  const int16_t n = CountViews(doc);
   WriteShort(n);
-  for (int16_t i = 0; i < n; ++i) EcritVue(reinterpret_cast<VueFichier*>(*doc->fichier.viewRecords) + i);
+  for (int16_t i = 0; i < n; ++i) {
+    const VueRecord* v = reinterpret_cast<VueRecord*>(*doc->views) + i;
+    EcritVueRecord(doc, v, VueLue(doc, v->id));
+  }
 }
 
-bool LitVues(DocumentPartition* doc) {
+bool LitVuesDocument(DocumentPartition* doc) {
   ChampsFichierDocument& f = doc->fichier;
   LibereVuesFichier(f.viewRecords);
   f.viewRecords = nullptr;
+  LibereListeVues(doc->views);
+  doc->views = nullptr;
   f.viewIndex = -1;
+  doc->currentView = doc->rememberedView = -1;
   if (GetReadVersion() < 2368) return true;
-  f.viewCounter = ReadLong();
+  doc->idCounter = ReadLong();
   f.viewIndex = ReadShort();
-  f.viewValue = ReadLong();
+  doc->generalView.id = ReadLong();
   SkipBytes(16);
+  // Counts are checked against the bytes left: a negative or oversized one is damage.
   const int16_t n = ReadShort();
   if (!CompteAccepte(n, kMaxVues, 60, kLecteur)) return false;
   if (n == 0) return true;
-  Handle h = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(VueFichier)), FourCC("vue "));
-  if (h == nullptr) return false;
-  doc->fichier.viewRecords = h;
+  doc->views = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(VueRecord)), FourCC("vue "));
+  f.viewRecords = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(VueFichier)), FourCC("vue "));
+  if (doc->views == nullptr || f.viewRecords == nullptr) {
+    GardeVues(doc, 0, 0);
+    return false;
+  }
   for (int16_t i = 0; i < n; ++i) {
-    VueFichier v{};
-    const bool ok = LitVue(&v);
-    reinterpret_cast<VueFichier*>(*h)[i] = v;
-    if (!ok) return false;
+    VueFichier lu{};
+    VueRecord v{};
+    bool ok = LitVue(&lu);
+    ok = VersVueRecord(&lu, &v) && ok;
+    reinterpret_cast<VueFichier*>(*f.viewRecords)[i] = lu;
+    reinterpret_cast<VueRecord*>(*doc->views)[i] = v;
+    if (!ok) {
+      // The views read whole stay with the document.
+      GardeVues(doc, i, n);
+      return false;
+    }
   }
   return true;
+}
+
+void EntretientVuesApresLecture(DocumentPartition* doc) {
+  const int16_t n = CountViews(doc);
+  RenumeroteIdsVues(doc);
+  // The views as read follow the new ids (both lists are in the same order).
+  if (NbVuesFichier(doc->fichier.viewRecords) == n)
+    for (int16_t i = 0; i < n; ++i)
+      reinterpret_cast<VueFichier*>(*doc->fichier.viewRecords)[i].id = reinterpret_cast<VueRecord*>(*doc->views)[i].id;
+  PurgeEntreesPorteesVues(doc);
+  // The appearance the views keep starts as the score's and the staves' own.
+  PartitionHandle score = doc->currentScore;
+  for (int16_t i = 0; i < n && score != nullptr; ++i) {
+    VueRecord* v = reinterpret_cast<VueRecord*>(*doc->views) + i;
+    SauveApparence(score, &v->appearance);
+    for (int16_t k = 0; k < NbEntreesPorteesVue(v); ++k) {
+      EntreePorteeVue* e = reinterpret_cast<EntreePorteeVue*>(*v->staffEntries) + k;
+      if (PorteeHandle staff = TrouvePorteeParId(doc, e->staffId)) SauveApparencePortee(staff, &e->appearance);
+    }
+  }
+  InitVueGenerale(doc);
+  // A damaged or edited index is kept within the list.
+  const int16_t index = BorneIndexVue(doc->fichier.viewIndex, CountViews(doc));
+  doc->fichier.viewIndex = index;
+  // The view mode the file stores for the score (the score is not shown yet).
+  if (score != nullptr && (IsVueMode1(score) || (*score)->fichier.viewMode == 1)) {
+    if (index >= 0) OnViewChange(doc, index, 0);
+  } else {
+    doc->rememberedView = index;
+  }
+}
+
+int16_t DebutEcritureVues(DocumentPartition* doc) {
+  const int16_t courante = doc->currentView;
+  const bool page = IsVueMode1(doc->currentScore) || courante >= 0;
+  doc->fichier.viewIndex = page ? std::max<int16_t>(courante, -1) : doc->rememberedView;
+  doc->fichier.viewIndex = BorneIndexVue(doc->fichier.viewIndex, CountViews(doc));
+  if (courante >= 0) OnViewChange(doc, -1, 0);
+  return courante;
+}
+
+void FinEcritureVues(DocumentPartition* doc, int16_t courante) {
+  if (courante >= 0) OnViewChange(doc, courante, 0);
 }

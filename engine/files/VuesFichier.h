@@ -90,14 +90,28 @@ struct VueFichier {
 
 
 void WriteReglagesVue(const ReglagesVue* r);
+// The block written for a staff entry that has none as read: it reads back the same.
+ReglagesVue ReglagesVueVide();
 // False (damaged load) when a string cannot be read.
 bool LitReglagesVue(ReglagesVue* r);
 
-// The views block of the document (kept in doc->fichier.viewRecords).
-void EcritVues(DocumentPartition* doc);
-// Files before 2368 hold none: nothing is read. False when the block is damaged; the
-// records read so far stay with the document.
-bool LitVues(DocumentPartition* doc);
+// The views block of the document: the id counter, the stored view index
+// (doc->fichier.viewIndex, set by DebutEcritureVues), the general view's id and the views.
+// Each view's staff appearance blocks and score appearance block are written back as read
+// (doc->fichier.viewRecords keeps the views as read); a view without them gets empty ones.
+void EcritVuesDocument(DocumentPartition* doc);
+// Replaces the document's views by the block's. Files before 2368 hold none: the general
+// view only. False when the block is damaged (a negative or oversized count included); the
+// views read whole stay with the document.
+bool LitVuesDocument(DocumentPartition* doc);
+// After the whole file is read: view ids made unique, entries of missing staves dropped, the
+// general view set up, and the stored index (kept within the list) made the current view in
+// the page view, else the remembered one.
+void EntretientVuesApresLecture(DocumentPartition* doc);
+// Around a write: the general view is shown so that the document's own settings written are
+// the shared ones; the view to show again afterwards.
+int16_t DebutEcritureVues(DocumentPartition* doc);
+void FinEcritureVues(DocumentPartition* doc, int16_t current);
 int16_t NbVuesFichier(Handle views);
 // Frees a list of view records with what each one holds.
 void LibereVuesFichier(Handle views);

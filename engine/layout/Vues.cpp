@@ -110,6 +110,8 @@ void RestaurePage(DocumentPartition* doc, const VueRecord* v) {
     BlockMove(*v->pageSetup, *doc->fichier.pageSetups, taille);
 }
 
+}  // namespace
+
 // Least form: the model has no appearance blocks yet: the score appearance a view keeps is the
 //   score's display flags, staff colours and ambitus settings, the staff appearance the staff's two
 //   names, text styles, display options and bar numbering.
@@ -165,6 +167,8 @@ void RestaureApparencePortee(PorteeHandle staff, const ApparencePortee* a) {
   s.displayOptions = a->displayOptions;
   s.barNumbering = a->barNumbering;
 }
+
+namespace {
 
 void SauveTitres(DocumentPartition* doc, VueRecord* v) {
   std::memcpy(v->titles, doc->fichier.titles, sizeof v->titles);

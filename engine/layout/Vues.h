@@ -97,6 +97,11 @@ bool ExisteVueSansPortee(DocumentPartition* doc);
 void RecalculeVueCourante(DocumentPartition* doc, int16_t n);
 
 // ---- State transfer
+// The appearance settings a view keeps, taken from and given back to the score and a staff.
+void SauveApparence(PartitionHandle score, ApparencePartition* a);
+void RestaureApparence(PartitionHandle score, const ApparencePartition* a);
+void SauveApparencePortee(PorteeHandle staff, ApparencePortee* a);
+void RestaureApparencePortee(PorteeHandle staff, const ApparencePortee* a);
 // Stores the current state into view n.
 void SauveVue(DocumentPartition* doc, int16_t n);
 // Makes view n current (past the last view: the general view); refresh redraws the document.

@@ -61,10 +61,8 @@ struct ChampsFichierDocument {
   uint8_t origin, product;
   int16_t soundBank;
   TitreDocument titles[3];     // Title, Composer, Remarks
-  int32_t viewCounter;
-  int16_t viewIndex;           // the stored view index
-  int32_t viewValue;
-  Handle viewRecords;          // VueFichier records ('vue '), null when none
+  int16_t viewIndex;           // the view index of the file's views block
+  Handle viewRecords;          // the views as read (VueFichier, 'vue '): blocks the views keep no record of
   uint8_t protection[7];
   int32_t protectionCode;
   int32_t values[3];

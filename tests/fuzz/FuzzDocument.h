@@ -4,6 +4,7 @@
 
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EnregistrementsNatifs.h"
+#include "engine/layout/Vues.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "FuzzSupport.h"
@@ -25,7 +26,7 @@ inline void FreeDocument(DocumentPartition* doc, bool loaded) {
   for (int16_t i = 0; i < doc->scoreCount; ++i) FUZZ_CHECK((*doc->scores[i])->staffCount >= 0);
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
   LibereChampsFichierDocument(&doc->fichier);
-  IxelDisposeHandle(doc->views);
+  LibereVuesDocument(doc);
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
   SetLectureEndommagee(false);
 }

@@ -18,6 +18,7 @@
 #include "engine/files/TableTempo.h"
 #include "engine/files/VuesFichier.h"
 #include "engine/layout/GroupesPortees.h"
+#include "engine/layout/Vues.h"
 #include "engine/links/Plages.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/ReglagesGraveurPartition.h"
@@ -81,6 +82,7 @@ class DocumentFichier : public ::testing::Test {
     for (DocumentPartition* d : docs) {
       while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
       LibereChampsFichierDocument(&d->fichier);
+      LibereVuesDocument(d);
       IxelDisposePtr(reinterpret_cast<Ptr>(d));
     }
     InstalleRappelsFichiers(RappelsFichiers{});
@@ -281,69 +283,59 @@ PorteeHandle PorteeNotes(PartitionHandle score, std::initializer_list<int> pitch
   return s;
 }
 
-// Two views: one listing two staves (the first with fine positions), with its own bar
-// table, groups and titles; one listing none.
+// Two views of the current score: one listing its first staff (with fine positions) and a
+// staff the score lacks, with its own bar table, groups and titles; one listing none.
 void AjouteVues(DocumentPartition* d) {
-  Handle h = IxelNewHandleClear(2 * static_cast<int32_t>(sizeof(VueFichier)), FourCC("vue "));
-  VueFichier v{};
+  PartitionHandle score = d->currentScore;
+  PorteeHandle premiere = (*score)->staves[0];
+  if ((*premiere)->id == 0) (*premiere)->id = NouvelIdDocument(d);
+  Handle h = IxelNewHandleClear(2 * static_cast<int32_t>(sizeof(VueRecord)), FourCC("vue "));
+  VueRecord v{};
   v.id = 7;
-  std::strcpy(v.nom, "Violon");
-  v.drapeaux[0] = v.drapeaux[10] = 1;
-  v.entrees = IxelNewHandleClear(2 * static_cast<int32_t>(sizeof(EntreeVue)), FourCC("tvue"));
+  std::strcpy(v.name, "Violon");
+  v.DisplayTempo = v.ownTitles = 1;
+  v.staffEntries = IxelNewHandleClear(2 * static_cast<int32_t>(sizeof(EntreePorteeVue)), FourCC("tvue"));
   for (int i = 0; i < 2; ++i) {
-    EntreeVue e{};
-    e.id = i + 1;
-    std::strcpy(e.reglages.nom, "partie");
-    std::strcpy(e.reglages.textes[1].text, "Vl.");
-    for (TextStyleRecord& t : e.reglages.styles) t.size = 12;
-    e.reglages.textes[0].style.size = e.reglages.textes[1].style.size = e.reglages.style4.size = 12;
-    e.reglages.valeurEtiquette = -2;
-    e.reglages.valeur4 = -3;
-    e.reglages.options[1] = 1;
-    e.reglages.optionOtee = 1;
-    e.reglages.optionsCouleur[3] = 1;
-    e.reglages.couleursCompletes[2].enabled = 1;
-    e.reglages.couleursCompletes[2].color.red = 0x1234;
+    EntreePorteeVue e{};
+    e.staffId = i == 0 ? (*premiere)->id : 9999;
     if (i == 0) {
-      e.positions = IxelNewHandle(2 * static_cast<int32_t>(sizeof(PositionFineVue)), FourCC("evth"));
-      reinterpret_cast<PositionFineVue*>(*e.positions)[0] = {1, 2, 70000};
-      reinterpret_cast<PositionFineVue*>(*e.positions)[1] = {-1, 3, -4};
+      e.finePositions = IxelNewHandle(2 * static_cast<int32_t>(sizeof(PositionFineVue)), FourCC("evth"));
+      reinterpret_cast<PositionFineVue*>(*e.finePositions)[0] = {1, 2, 70000};
+      reinterpret_cast<PositionFineVue*>(*e.finePositions)[1] = {-1, 3, -4};
     }
-    reinterpret_cast<EntreeVue*>(*v.entrees)[i] = e;
+    reinterpret_cast<EntreePorteeVue*>(*v.staffEntries)[i] = e;
   }
-  v.page = GetReglagesPageDocument(d)[0];
-  v.page.Scale = 0.5f;
-  v.nbMesures = 2;
-  v.mesures = IxelNewHandleClear(2 * static_cast<int32_t>(sizeof(MesureRecord)), FourCC("telt"));
+  ReglagesPageDocument page = GetReglagesPageDocument(d)[0];
+  page.Scale = 0.5f;
+  v.pageSetup = IxelNewHandle(static_cast<int32_t>(sizeof page), FourCC("pgst"));
+  *reinterpret_cast<ReglagesPageDocument*>(*v.pageSetup) = page;
+  v.barCount = 2;
+  v.barTable = IxelNewHandleClear(2 * static_cast<int32_t>(sizeof(MesureRecord)), FourCC("telt"));
   for (int i = 0; i < 2; ++i) {
-    MesureRecord& m = reinterpret_cast<MesureRecord*>(*v.mesures)[i];
+    MesureRecord& m = reinterpret_cast<MesureRecord*>(*v.barTable)[i];
     m.Scale = static_cast<int16_t>(100 + i);
     m.signature.ActualTimeSignatureNumerator = 3;
     m.signature.ActualTimeSignatureDenominator = 4;
     m.LeftMargin = 16;
   }
-  InitReglagesGraveur(&v.graveur);
-  v.graveur.actif = 1;
-  v.graveur.quadrupleCroche = 30;
-  v.apparence = IxelNewHandle(5, FourCC("appa"));
-  std::memcpy(*v.apparence, "abcde", 5);
-  v.modeConcert = 1;
-  v.groupes = IxelNewHandleClear(static_cast<int32_t>(sizeof(GroupePortees)), FourCC("grou"));
-  GroupePortees* g = reinterpret_cast<GroupePortees*>(*v.groupes);
-  g->StaffEnd = 1;
+  InitReglagesGraveur(&v.engraver);
+  v.engraver.actif = 1;
+  v.engraver.quadrupleCroche = 30;
+  v.concertMode = 1;
+  v.staffGroups = IxelNewHandleClear(static_cast<int32_t>(sizeof(GroupePortees)), FourCC("dPG1"));
+  GroupePortees* g = reinterpret_cast<GroupePortees*>(*v.staffGroups);
+  g->StaffEnd = 0;
   std::strcpy(g->Title, "Cordes");
   g->TitleStyle.size = g->ShortTitleStyle.size = 12;
-  for (TitreDocument& t : v.titres) t.style.size = 12;
-  std::strcpy(v.titres[0].text, "Partie de violon");
-  reinterpret_cast<VueFichier*>(*h)[0] = v;
-  VueFichier vide{};
+  for (TitreDocument& t : v.titles) t.style.size = 12;
+  std::strcpy(v.titles[0].text, "Partie de violon");
+  reinterpret_cast<VueRecord*>(*h)[0] = v;
+  VueRecord vide{};
   vide.id = 8;
-  vide.entrees = IxelNewHandle(0, FourCC("tvue"));
-  vide.page = GetReglagesPageDocument(d)[0];
-  for (TitreDocument& t : vide.titres) t.style.size = 12;
-  reinterpret_cast<VueFichier*>(*h)[1] = vide;
-  d->fichier.viewRecords = h;
-  d->fichier.viewIndex = 1;
+  for (TitreDocument& t : vide.titles) t.style.size = 12;
+  reinterpret_cast<VueRecord*>(*h)[1] = vide;
+  d->views = h;
+  d->rememberedView = 1;
 }
 
 // Two accompaniments of the score: one with a definition and b = 3, one with b = 0.
@@ -603,18 +595,26 @@ TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {
     EXPECT_STREQ(lu->fichier.titles[0].text, "Sonate");
     EXPECT_EQ(ouverturesLues, 4);
     EXPECT_EQ(lu->fichier.damaged, 0);
-    ASSERT_EQ(NbVuesFichier(lu->fichier.viewRecords), 2);
-    const VueFichier* vues = reinterpret_cast<VueFichier*>(*lu->fichier.viewRecords);
-    EXPECT_STREQ(vues[0].nom, "Violon");
-    EXPECT_EQ(IxelGetHandleSize(vues[0].entrees), 2 * static_cast<int32_t>(sizeof(EntreeVue)));
-    EXPECT_EQ(reinterpret_cast<PositionFineVue*>(*reinterpret_cast<EntreeVue*>(*vues[0].entrees)[0].positions)[0].c,
-              70000);
-    ASSERT_NE(vues[1].entrees, nullptr);  // an empty list, not none
-    EXPECT_EQ(IxelGetHandleSize(vues[1].entrees), 0);
-    EXPECT_EQ(lu->fichier.viewIndex, 1);
+    ASSERT_EQ(CountViews(lu), 2);
+    const VueRecord* vues = reinterpret_cast<VueRecord*>(*lu->views);
+    EXPECT_STREQ(vues[0].name, "Violon");
+    ASSERT_EQ(NbEntreesPorteesVue(&vues[0]), 1);  // the missing staff's entry went
+    const EntreePorteeVue& e = reinterpret_cast<EntreePorteeVue*>(*vues[0].staffEntries)[0];
+    ASSERT_NE(e.finePositions, nullptr);
+    EXPECT_EQ(reinterpret_cast<PositionFineVue*>(*e.finePositions)[0].c, 70000);
+    EXPECT_EQ(reinterpret_cast<ReglagesPageDocument*>(*vues[0].pageSetup)->Scale, 0.5f);
+    EXPECT_EQ(vues[0].barCount, 2);
+    EXPECT_EQ(vues[0].engraver.quadrupleCroche, 30);
+    EXPECT_EQ(vues[0].concertMode, 1);
+    EXPECT_STREQ(vues[0].titles[0].text, "Partie de violon");
+    ASSERT_NE(vues[0].staffGroups, nullptr);
+    EXPECT_STREQ(reinterpret_cast<GroupePortees*>(*vues[0].staffGroups)->Title, "Cordes");
+    ASSERT_NE(vues[1].staffEntries, nullptr);  // an empty list, not none
+    EXPECT_EQ(NbEntreesPorteesVue(&vues[1]), 0);
+    EXPECT_EQ(lu->currentView, -1);  // a scroll view shows the general view
+    EXPECT_EQ(lu->rememberedView, 1);
     EXPECT_EQ((*lu->scores[0])->engraverSettings.actif, 1);
     EXPECT_EQ((*lu->scores[1])->engraverSettings.actif, 0);
-    EXPECT_EQ(vues[0].graveur.quadrupleCroche, 30);
     Handle acc = (*lu->scores[0])->fichier.accompaniments;
     ASSERT_NE(acc, nullptr);
     ASSERT_EQ(IxelGetHandleSize(acc), 2 * static_cast<int32_t>(sizeof(AccompagnementFichier)));
