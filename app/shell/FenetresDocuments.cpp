@@ -199,6 +199,7 @@ DocumentPartition* NouvelleFenetreDocument(int16_t kind) {
   (*score)->viewKind = kind == 0 ? 1 : 0;
   RecalculePortees(score);
   InvalideCalculsPartition(score, 7);
+  InitVueGenerale(doc);
   doc->window->window.transitionsOff = 1;
   SetPort(saved);
   ConstruitTitreDocument(doc);
