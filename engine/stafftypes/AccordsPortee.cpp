@@ -489,8 +489,9 @@ int32_t DessineAccordPortee(PorteeHandle staff, const ParamsAccord& p, int32_t* 
         if (entree == nullptr && !entreeRefusee) {
           EntreeHampe n{};
           n.x = xTete;
+          // The stem drawer adds the head width to an up stem itself: adding it here too put the
+          // stem one head width clear of its head.
           if ((*staff)->fichier.IsStemCenteredOnHead) n.x += bas ? -largeur / 2 : largeur / 2;
-          else if (!bas) n.x += largeur;
           n.largeurTete = largeur;
           n.nbCrochets = valeur.nbCrochets;
           n.valeur = valeur.valeurBase;

@@ -193,6 +193,26 @@ TEST_F(Accords, ShapeNotesFollowTheKeyThroughTheDrawing) {
   EXPECT_NE(c[4], c[1]);
 }
 
+TEST_F(Accords, TheStemEntryStandsAtTheHeadForTheStemDrawer) {
+  // The stem drawer adds the head width to an up stem: the entry keeps the head's x.
+  struct Cas {
+    int pass;
+    bool centre;
+    float dx;  // in head widths
+  } cas[] = {{0, false, 0.0f}, {1, false, 0.0f}, {0, true, 0.5f}, {1, true, -0.5f}};
+  for (const Cas& c : cas) {
+    VideSymbolesPortee(staff);
+    VideEntreesHampes();
+    (*staff)->fichier.IsStemCenteredOnHead = c.centre ? 1 : 0;
+    Ajoute(4, 40320, c.pass ? EvtHampeBas : 0);
+    int32_t i = 0;
+    Dessine(&i, 0, -1, c.pass, -32768);
+    ASSERT_EQ(NbEntreesHampes(), 1);
+    const EntreeHampe* e = GetEntreeHampe(0);
+    EXPECT_FLOAT_EQ(e->x, 100 + c.dx * e->largeurTete) << c.pass << " " << c.centre;
+  }
+}
+
 TEST_F(Accords, TheStemListStopsAt256Chords) {
   for (int k = 0; k < 300; k++) Ajoute(10, 20160);
   int32_t i = 0;
