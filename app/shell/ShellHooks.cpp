@@ -168,6 +168,11 @@ void InstalleRappelsDessinPageShell() {
     else DessineSilenceMultiMesures(staff, count, x1, x2);
   };
   page.liaisonsEnAttente = DessineLiaisonsEnAttente;
+  page.portDocument = [](DocumentPartition* doc) {
+    PortRecord* avant = CurrentPort();
+    SetPortDocument(doc);
+    return avant;
+  };
   page.couleurPortee = GetCouleurPorteeIndex;
   page.nomPortee = [](PorteeHandle staff, const char* name, const Rect* box, bool, int16_t) {
     const StyleTexte& s = (*staff)->textStyles[0];

@@ -454,6 +454,9 @@ struct RappelsDessinPage {
   void (*cotesPage)(DocumentPartition* doc, int32_t page);
   // The document refuses every output (printing, export); asks no password.
   bool (*impressionProtegee)(DocumentPartition* doc);
+  // Makes the document's drawing port current (a layout measures its texts there); answers
+  // the port it replaces. Default: the current port stays.
+  PortRecord* (*portDocument)(DocumentPartition* doc);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsDessinPage(const RappelsDessinPage& rappels);

@@ -69,6 +69,7 @@ const RappelsDessinPage kDefauts = {
     [](DocumentPartition*, int32_t) {},
     [](DocumentPartition*, int32_t) {},
     [](DocumentPartition*) { return false; },
+    [](DocumentPartition*) { return CurrentPort(); },
 };
 RappelsDessinPage gRappels = kDefauts;
 

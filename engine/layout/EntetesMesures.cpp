@@ -24,14 +24,15 @@ namespace {
 EspacementsEntete gEspacements = {4, 4, 4, 2, 4, 1, 2};
 
 // Width of the music font's clef character, measured again only when the
-// staff height, the font or the resolution changes.
+// staff height, the font, its size or the resolution changes.
 struct CacheClef {
   int16_t largeur;
   int16_t hauteur;
   int16_t police;
+  int16_t taille;
   int32_t resolution;
 };
-CacheClef gCacheClef = {0, -1, -1, -1};
+CacheClef gCacheClef = {0, -1, -1, -1, -1};
 
 constexpr int16_t kCaractereClef = 38;
 
@@ -55,10 +56,12 @@ void RetablitPolice(const Police& p) {
 
 int16_t LargeurClef(int16_t hauteur) {
   int16_t police = GetPortTextFont();
+  int16_t taille = GetPortTextSize();
   int32_t resolution = GetZoomResolution();
-  if (gCacheClef.hauteur != hauteur || gCacheClef.police != police ||
-      gCacheClef.resolution != resolution) {
-    gCacheClef = {CharWidth(kCaractereClef), hauteur, police, resolution};
+  // A width of 0 (nothing to measure with, no port) is measured again next time.
+  if (gCacheClef.largeur == 0 || gCacheClef.hauteur != hauteur || gCacheClef.police != police ||
+      gCacheClef.taille != taille || gCacheClef.resolution != resolution) {
+    gCacheClef = {CharWidth(kCaractereClef), hauteur, police, taille, resolution};
   }
   return gCacheClef.largeur;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/layout/EchellesPages.h"
 #include "engine/layout/Graveur.h"
 #include "engine/layout/MiseEnPageMesures.h"
@@ -22,6 +23,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/TimeModel.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
 
 bool IsEngraverActif(PartitionHandle score, PorteeHandle staff) {
@@ -592,6 +594,7 @@ struct Sauvegarde {
   int32_t zoom;
   float echelle;
   int32_t vue;
+  PortRecord* port;
 };
 
 void Termine(Etat& s, const Sauvegarde& sv) {
@@ -601,6 +604,7 @@ void Termine(Etat& s, const Sauvegarde& sv) {
   (*s.score)->viewKind = sv.vue;
   SetViewScale(s.score, sv.echelle);
   SetZoomResolution(sv.zoom);
+  SetPort(sv.port);
   ReprendCalculs(s.score);
 }
 
@@ -616,7 +620,9 @@ bool Prepare(Etat& s, DocumentPartition* doc, PageSetup* setup, const InfoPapier
   if (s.papier.resolutionV <= 0) s.papier.resolutionV = s.papier.resolutionH;
   s.res = s.papier.resolutionH;
   SetPapierMiseEnPage(&s.papier);
-  *sv = Sauvegarde{GetZoomResolution(), (*s.score)->viewScale, (*s.score)->viewKind};
+  // Clefs, signatures and names are measured in the document's port, whichever port the
+  // caller left current (none before the first drawing).
+  *sv = Sauvegarde{GetZoomResolution(), (*s.score)->viewScale, (*s.score)->viewKind, RappelsPage().portDocument(doc)};
   SuspendCalculs(s.score);
   SetViewScale(s.score, static_cast<float>(s.res) / 72.0f);
   SetZoomResolution(s.res);
