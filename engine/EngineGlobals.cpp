@@ -10,6 +10,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/EchellesPages.h"
+#include "engine/layout/EntetesMesures.h"
 #include "engine/layout/Graveur.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
@@ -42,6 +43,7 @@ int32_t ResetEngineGlobals() {
   SetReecritureClicContenu(nullptr);
   ResetMetriquesPages();
   ResetZoomGlobals();
+  ResetLargeurClef();
   ResetModesVue();
   EndQuietUpdate();
   ResetPrefsVue();

@@ -199,6 +199,8 @@ void SetEspacementsEntete(const EspacementsEntete* in) {
   if (in != nullptr) gEspacements = *in;
 }
 
+void ResetLargeurClef() { gCacheClef = {0, -1, -1, -1, -1}; }
+
 int32_t LargeurEnteteReglage(PorteeHandle staff, const ArmureRecord* key,
                              const ArmureRecord* previous, int32_t flags,
                              const SignatureMesure* signature) {

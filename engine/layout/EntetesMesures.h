@@ -39,6 +39,8 @@ int32_t LargeurEnteteMesure(PartitionHandle score, int16_t m);
 // Widest header over the settings entries that start at m, with their parameter words as flags.
 int32_t LargeurEnteteParametreMesure(PartitionHandle score, int16_t m);
 // Widest header of the changes stored at m; `view` non-null also asks the current view.
+// Forgets the measured clef width.
+void ResetLargeurClef();
 int32_t LargeurChangementsMesure(PartitionHandle score, const void* view, int16_t m);
 
 int16_t ZoneEnteteAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x);
