@@ -10,7 +10,6 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/EchellesPages.h"
-#include "engine/layout/EntetesMesures.h"
 #include "engine/layout/Graveur.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
@@ -43,7 +42,6 @@ int32_t ResetEngineGlobals() {
   SetReecritureClicContenu(nullptr);
   ResetMetriquesPages();
   ResetZoomGlobals();
-  ResetLargeurClef();
   ResetModesVue();
   EndQuietUpdate();
   ResetPrefsVue();

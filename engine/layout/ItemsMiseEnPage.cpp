@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/layout/EntetesMesures.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/prefs/MargesPage.h"
 #include "engine/score/MesureRecord.h"
@@ -261,6 +262,7 @@ void SetPapierMiseEnPage(const InfoPapier* paper) {
 void ResetMiseEnPage() {
   gNbRecus = 0;
   gPapier = InfoPapier{0, 72, 72, Rect{0, 0, 842, 595}};
+  ResetLargeurClef();
 }
 
 int32_t GetNbItemsMiseEnPageRecus() { return gNbRecus; }
