@@ -34,8 +34,6 @@ struct EtatSignes {
 };
 EtatSignes gEtat;
 
-int16_t C16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32767, 32767)); }
-
 PartitionHandle Score(DocumentPartition* doc) { return doc != nullptr ? doc->currentScore : nullptr; }
 
 PorteeHandle PorteeN(PartitionHandle score, int32_t i) {
@@ -152,7 +150,7 @@ bool GetRectSigneGroupe(DocumentPartition* doc, const ItemMiseEnPage* system, in
     top += DocToScreen(g->VerticalTopOffset);
     bottom += DocToScreen(g->VerticalBottomOffset);
   }
-  *out = Rect{C16(top), C16(gauche), C16(bottom), C16(d)};
+  *out = Rect{BorneCoord16(top), BorneCoord16(gauche), BorneCoord16(bottom), BorneCoord16(d)};
   return true;
 }
 
@@ -166,7 +164,7 @@ bool GetRectTitreGroupe(DocumentPartition* doc, const ItemMiseEnPage* system, in
                         int16_t* angle) {
   Rect signe{};
   const bool montre = GetRectSigneGroupe(doc, system, group, &signe);
-  const int16_t milieu = C16((signe.top + signe.bottom) / 2);
+  const int16_t milieu = BorneCoord16((signe.top + signe.bottom) / 2);
   if (out != nullptr) *out = Rect{milieu, signe.left, milieu, signe.left};
   if (angle != nullptr) *angle = 0;
   const GroupePortees* g = GetGroupePortees(Score(doc), group);
@@ -180,12 +178,12 @@ bool GetRectTitreGroupe(DocumentPartition* doc, const ItemMiseEnPage* system, in
   int32_t w = 0, h = 0;
   MesureTexteStyle(texte, static_cast<int32_t>(strnlen(texte, 255)), &style, &w, &h, false);
   Rect tourne{};
-  const Rect droit{0, 0, C16(h), C16(w)};
+  const Rect droit{0, 0, BorneCoord16(h), BorneCoord16(w)};
   RectEnglobantTourneF(&droit, rotation, &tourne);
   const int32_t r = tourne.bottom - tourne.top;
   const int32_t x = signe.left + DocToScreen((premier ? g->TitleXOffset : g->ShortTitleXOffset) - 6) - r / 4;
   const int32_t y = milieu + DocToScreen(premier ? g->TitleYOffset : g->ShortTitleYOffset);
-  if (out != nullptr) *out = Rect{C16(y - h / 2), C16(x - w / 2), C16(y - h / 2 + h), C16(x - w / 2 + w)};
+  if (out != nullptr) *out = Rect{BorneCoord16(y - h / 2), BorneCoord16(x - w / 2), BorneCoord16(y - h / 2 + h), BorneCoord16(x - w / 2 + w)};
   if (angle != nullptr) *angle = rotation;
   return true;
 }
@@ -195,7 +193,7 @@ void DessineSigneGroupe(DocumentPartition* doc, const Rect* r, int32_t symbol) {
   const GraphicSetup* gs = GetGraphicSetupCourant();
   switch (symbol) {
     case SigneAccolade:
-      DessineAccolade(r, C16(DocToScreen(gs->BraceWidth)), C16(DocToScreen(gs->BraceCenterOffset)));
+      DessineAccolade(r, BorneCoord16(DocToScreen(gs->BraceWidth)), BorneCoord16(DocToScreen(gs->BraceCenterOffset)));
       break;
     case SigneCrochet:
     case SigneCrochetHaut:
@@ -203,7 +201,7 @@ void DessineSigneGroupe(DocumentPartition* doc, const Rect* r, int32_t symbol) {
     case SigneTrait: {
       const bool haut = symbol == SigneCrochet || symbol == SigneCrochetHaut;
       const bool bas = symbol == SigneCrochet || symbol == SigneCrochetBas;
-      DessineAccoladeGroupe(r, haut, bas, gs->BracketWidth, C16(DocToScreen(gs->BracketEdgeOffset)));
+      DessineAccoladeGroupe(r, haut, bas, gs->BracketWidth, BorneCoord16(DocToScreen(gs->BracketEdgeOffset)));
       break;
     }
     case SigneInvisible: {
@@ -255,3 +253,5 @@ void DessineGroupesPortees(DocumentPartition* doc, const ItemMiseEnPage* system)
     PenNormal();
   }
 }
+
+int16_t BorneCoord16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32767, 32767)); }

@@ -11,6 +11,9 @@
 
 struct GroupePortees;
 
+// A 32- or 64-bit coordinate clamped to -32767..32767.
+int16_t BorneCoord16(int64_t v);
+
 // The group being dragged (its guide lines are drawn), -1 when none.
 int16_t GetGroupeEnEdition();
 void SetGroupeEnEdition(int16_t group);

@@ -38,7 +38,6 @@ constexpr int32_t kNoir = 33;
 PartitionHandle Score(DocumentPartition* doc) { return doc != nullptr ? doc->currentScore : nullptr; }
 int16_t H(int32_t point) { return static_cast<int16_t>(static_cast<uint32_t>(point) >> 16); }
 int16_t V(int32_t point) { return static_cast<int16_t>(point & 0xFFFF); }
-int16_t C16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32767, 32767)); }
 bool Dans(const Rect& r, int32_t h, int32_t v) { return h >= r.left && h < r.right && v >= r.top && v < r.bottom; }
 
 bool VuePage(PartitionHandle score) { return GetVueMode(score) != 0; }
@@ -192,7 +191,7 @@ bool PointVersAncrageGroupe(DocumentPartition* doc, const Rect* r, int32_t, int3
   PartitionHandle score = Score(doc);
   if (score == nullptr || r == nullptr || y < r->top || y >= r->bottom) return false;
   const int32_t point = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(r->left)) << 16 |
-                                             static_cast<uint16_t>(C16(y)));
+                                             static_cast<uint16_t>(BorneCoord16(y)));
   int16_t n = -1;
   int32_t mesure = 0;
   if (VuePage(score)) {
@@ -204,7 +203,7 @@ bool PointVersAncrageGroupe(DocumentPartition* doc, const Rect* r, int32_t, int3
   } else {
     Point p{};
     if (!PointToScorePosition(doc, point, &p, 0)) return false;
-    const Point packe{C16(y), r->left};
+    const Point packe{BorneCoord16(y), r->left};
     n = GetIndexPorteeAtPoint(doc, &packe, p.h, p.v, false);
   }
   if (n < 0 || n >= (*score)->staffCount) return false;
@@ -214,7 +213,7 @@ bool PointVersAncrageGroupe(DocumentPartition* doc, const Rect* r, int32_t, int3
   int32_t d = ScreenToDoc(y - (end == 0 ? top : bottom));
   if (std::abs(d) <= 3) d = 0;
   if (staff != nullptr) *staff = n;
-  if (offset != nullptr) *offset = C16(d);
+  if (offset != nullptr) *offset = BorneCoord16(d);
   return true;
 }
 
@@ -257,7 +256,7 @@ void ClicSigneGroupe(DocumentPartition* doc, int16_t staff, int32_t measure, int
     }
     // Offset: the sign's right edge under the point.
     const int32_t ecart = ScreenToDoc(BordGaucheSignesGroupes(doc, system) - h0);
-    group = AjouteGroupePorteesSansTitre(score, SigneAccolade, 0, g, f, C16(std::max(0, ecart)));
+    group = AjouteGroupePorteesSansTitre(score, SigneAccolade, 0, g, f, BorneCoord16(std::max(0, ecart)));
     if (group < 0) return;
     GroupePortees* ng = GetGroupePortees(score, group);
     bool seule = g == f;
@@ -302,7 +301,7 @@ void ClicSigneGroupe(DocumentPartition* doc, int16_t staff, int32_t measure, int
       PoseBout(doc, ref, group, m.v + prisePoint, 1);
     } else {
       g = GetGroupePortees(score, group);
-      g->HorizontalOffset = C16(std::max(0, decalageAvant - ScreenToDoc(m.h - h0)));
+      g->HorizontalOffset = BorneCoord16(std::max(0, decalageAvant - ScreenToDoc(m.h - h0)));
       const int32_t dv = m.v - v0;
       if (PoseBout(doc, ref, group, depart.bottom + dv, 1)) PoseBout(doc, ref, group, depart.top + dv, 0);
     }
@@ -356,8 +355,8 @@ void ClicTitreGroupe(DocumentPartition* doc, int32_t point, int16_t staff, int32
   while (StillDownWait(&m)) {
     g = GetGroupePortees(score, group);
     if (g == nullptr) break;
-    (court ? g->ShortTitleXOffset : g->TitleXOffset) = C16(x0 + ScreenToDoc(m.h - H(point)));
-    (court ? g->ShortTitleYOffset : g->TitleYOffset) = C16(y0 + ScreenToDoc(m.v - V(point)));
+    (court ? g->ShortTitleXOffset : g->TitleXOffset) = BorneCoord16(x0 + ScreenToDoc(m.h - H(point)));
+    (court ? g->ShortTitleYOffset : g->TitleYOffset) = BorneCoord16(y0 + ScreenToDoc(m.v - V(point)));
     Redessine(doc);
     Rect r{};
     int16_t angle = 0;
