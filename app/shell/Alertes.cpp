@@ -1,4 +1,5 @@
 #include "app/shell/Alertes.h"
+#include "app/shell/EvenementsHautNiveau.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -288,12 +289,15 @@ bool DemandeConfirmation(WindowPtr window, bool convert, const char* text) {
   return item == 1;
 }
 
-// Least form: the quit-accepted byte of the high-level events is not cleared meanwhile.
 int16_t DemandeSauvegarde(WindowPtr window, const char* name) {
   PortRecord* saved = CurrentPort();
   FermeBulleAide();
   if (window != nullptr) SelectWindow(window);
+  // No quit event is taken while the question is open.
+  const bool quitter = QuitterAutorise();
+  AutoriseQuitter(false);
   const int16_t item = AlerteStandard(FrontNonFloatingWindow(), 2, kListeSauvegarde, name, true);
+  AutoriseQuitter(quitter);
   SetPort(saved);
   return item;
 }

@@ -1,19 +1,309 @@
 #include "app/shell/CommandesFichier.h"
 
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/filedialogs/FileDialogs.h"
+#include "app/palettes/PaletteDurees.h"
+#include "app/shell/Alertes.h"
+#include "app/shell/Demarrage.h"
+#include "app/shell/Evenements.h"
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
 #include "app/shell/Sortie.h"
+#include "engine/editing/Fenetres.h"
+#include "engine/editing/Panes.h"
+#include "engine/files/Chargement.h"
 #include "engine/files/FenetresAutoload.h"
+#include "engine/files/FichiersApplication.h"
+#include "engine/files/RappelsFichiers.h"
+#include "engine/files/Sauvegarde.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/playback/BlocageMaj.h"
 #include "engine/playback/Playback.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Recalcul.h"
+#include "engine/selection/CommandesSelection.h"
+#include "engine/selection/PressePapiersSelection.h"
+#include "engine/selection/SelectionPlages.h"
+#include "jukebox/AlbumDat.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/scrap/IxelScrap.h"
+
+namespace {
+
+constexpr int16_t kMenuFichier = 1001;
+constexpr int16_t kMenuEdition = 1002;
+constexpr uint32_t kOptionsEdition = static_cast<uint32_t>(-0x40009);
+constexpr int16_t kMessageFichierIllisible = 3;
+constexpr int16_t kMessageGenreRefuse = 795;
+constexpr int16_t kAlerteDossierDisparu = 280;
+
+// The root document of a score window: the first pane of its group.
+DocumentPartition* DocumentRacine(WindowPtr window) {
+  DocumentPartition* doc = DocumentDeFenetre(window);
+  if (doc != nullptr && doc->groupHead != nullptr) doc = doc->groupHead;
+  return doc;
+}
+
+// The end of an edit: scroll ranges, redraw, the document marked changed.
+void FinEdition(DocumentPartition* doc) {
+  AjusteDefilementPartition(doc);
+  RecalculeDocument(doc);
+  RedessineVues(doc);
+  ActiveDocument(doc, nullptr);
+}
+
+void RefuseGenre(const char* path) {
+  char texte[1200];
+  ComposeTexteMessage(GetChaineMessage(kMessageGenreRefuse), path, texte, sizeof texte);
+  Avertissement(nullptr, 0, texte);
+}
+
+// The single symbol at a selection of one or two ticks is deleted; the insertion point that
+// remains is one tick long.
+void EffaceCommande(PartitionHandle score) {
+  PartitionRecord* p = *score;
+  if (p->objectSelection || !p->selectionShown || p->selectionEnd - p->selectionStart > 2) {
+    EffaceSelection(score, 0);
+    return;
+  }
+  DebutBlocageMaj(score);
+  SupprimeSymbolesSelection(score);
+  FinBlocageMaj(score);
+  (*score)->selectionEnd = (*score)->selectionStart + 1;
+}
+
+void EditionPartition(DocumentPartition* doc, int16_t item) {
+  PartitionHandle score = doc->currentScore;
+  if (score == nullptr) return;
+  switch (item) {
+    case 1: {
+      char texte[256] = "";
+      if (!GetUndoMenuText(doc, texte)) return;
+      KillScriptOnScoreChange();
+      UndoLastStep(doc, 1);
+      break;
+    }
+    case 2:
+      KillScriptOnScoreChange();
+      RedoNextStep(doc);
+      break;
+    case 5:
+      SelectionneToutePartition(doc);
+      RedessineVues(doc);
+      break;
+    case 6:
+      ExecuteCommandeMenu(130, 2);
+      break;
+    case 11:
+      RememberUndoStep(doc, kOptionsEdition, 4, 0);
+      DebutBlocageMaj(score);
+      CoupeSelection(score);
+      FinBlocageMaj(score);
+      FinEdition(doc);
+      break;
+    case 12:
+      CopieSelectionPressePapiers(score);
+      break;
+    case 13:
+      RememberUndoStep(doc, kOptionsEdition, 5, 0);
+      DebutBlocageMaj(score);
+      CaleSelectionSurEvenement(score);
+      EffaceSelection(score, 1);
+      CollePressePapiers(score);
+      FinBlocageMaj(score);
+      FinEdition(doc);
+      break;
+    case 14:
+      RememberUndoStep(doc, kOptionsEdition, 35, 0);
+      DebutBlocageMaj(score);
+      CaleSelectionSurEvenement(score);
+      AjoutePressePapiers(score);
+      FinBlocageMaj(score);
+      InvalideCalculsPartition(score, 1);
+      FinEdition(doc);
+      break;
+    case 15:
+      RememberUndoStep(doc, kOptionsEdition, 6, 0);
+      CaleSelectionSurEvenement(score);
+      EffaceCommande(score);
+      FinEdition(doc);
+      break;
+    default:
+      break;
+  }
+}
+
+// The folder of a recent entry made current: by its path (volume and folder ids name no
+// folder on this platform).
+bool VaDossierRecent(const char* folder) { return folder[0] != 0 && ChangeToFolderPath(folder); }
+
+}  // namespace
 
 bool QuitRequest() {
   StoppeLecture(1, 0);
   // A modal dialog or a nested editing window holds the program while the File menu is off.
-  MenuRef fichier = GetMenuHandle(1001);
+  MenuRef fichier = GetMenuHandle(kMenuFichier);
   if (fichier != nullptr && !IsMenuItemEnabled(fichier, 0)) return false;
   if (!IsKioskModeOn()) SaveAutoloadWindows();
   if (!FermeToutesFenetres()) return false;
   VaDossierDepart();
   return true;
+}
+
+// Least form: the models list is not shown: the new document takes the last model (else
+//   "Piano.vor").
+void NouveauDocumentModele() {
+  DocumentPartition* doc = CreeFenetreDocument(0);
+  if (doc == nullptr) {
+    EcritJournal("Impossible de creer un nouveau document");
+    return;
+  }
+  if (ChargeModeleDansDocument(doc))
+    AfficheNouveauDocument(doc);
+  else
+    FermeDocument(doc);
+  VaDossierDepart();
+}
+
+bool OuvreFichierNouvelleFenetre(const char* path) {
+  DocumentPartition* doc = CreeFenetreDocument(0);
+  if (doc == nullptr) {
+    EcritJournal("Impossible de creer un nouveau document");
+    return false;
+  }
+  if (!OuvreDocumentFichier(doc, path)) {
+    DemandeFermeture(doc);
+    return false;
+  }
+  MarqueDocumentSauve(doc);
+  return true;
+}
+
+bool SauveDocumentCommande(DocumentPartition* doc, bool saveAs) {
+  if (doc == nullptr) return false;
+  if (!SauveDocument(doc, saveAs, true, 1, nullptr, true, true, nullptr, true)) return false;
+  MarqueDocumentSauve(doc);
+  ConstruitTitreDocument(doc);
+  return true;
+}
+
+void CommandeMenuFichier(WindowPtr front, int16_t item) {
+  DocumentPartition* doc = front != nullptr ? GetDocumentOfWindow(front) : nullptr;
+  switch (item) {
+    case 1:
+      NouveauDocumentModele();
+      break;
+    case 2: {
+      char nom[kIxelPathBufferSize] = "";
+      if (!AskScoreFileName(nom, sizeof nom, FourCC("DREL"))) break;
+      char dossier[kIxelPathBufferSize] = "";
+      GetCurrentFolderPath(dossier);
+      std::string chemin = std::string(dossier) + (dossier[0] && dossier[std::strlen(dossier) - 1] != '/' ? "/" : "") + nom;
+      // A file already open comes to the front in its window.
+      if (!ActiveDocumentDeNom(chemin.c_str())) OuvreFichierNouvelleFenetre(chemin.c_str());
+      VaDossierDepart();
+      break;
+    }
+    case 4:
+      if (doc != nullptr) {
+        KillScriptOnScoreChange();
+        DemandeFermeture(doc);
+      }
+      break;
+    case 6:
+    case 7:
+      SauveDocumentCommande(doc, item == 7);
+      break;
+    default:
+      break;
+  }
+  MetAJourMenus();
+}
+
+void CommandeMenuEdition(WindowPtr front, int16_t item) {
+  if (item == 3) {
+    // Repeat: the last command again (undo, redo and repeat are never the last command).
+    const int32_t last = GetDerniereCommandeExecutee();
+    const int16_t menu = static_cast<int16_t>(static_cast<uint32_t>(last) >> 16);
+    const int16_t sub = static_cast<int16_t>(last & 0xFFFF);
+    if (last != 0 && !(menu == kMenuEdition && sub >= 1 && sub <= 3)) ExecuteCommandeMenu(menu, sub);
+    return;
+  }
+  // Cut empties the clipboard first; when it cannot, nothing else happens.
+  if (item == 11 && ZeroScrap() != noErr) return;
+  DocumentPartition* doc = DocumentRacine(front);
+  if (doc == nullptr) return;
+  PortRecord* saved = CurrentPort();
+  if (doc->window != nullptr) SetPort(&doc->window->window.port);
+  EditionPartition(doc, item);
+  SetPort(saved);
+  MetAJourPalettes();
+}
+
+void MetAJourMenuRecents() { RemplitMenuRecents(kCleRecents, GetMenuHandle(kMenuFichiersRecents)); }
+
+void OuvreFichierRecent(int16_t item) {
+  MenuRef menu = GetMenuHandle(kMenuFichiersRecents);
+  const int16_t count = menu != nullptr ? CountMenuItems(menu) : 0;
+  if (menu != nullptr && item == count) {
+    VideRecents(kCleRecents);
+    MetAJourMenuRecents();
+    MetAJourMenus();
+    return;
+  }
+  char nom[kTailleCheminRecent], dossier[kTailleCheminRecent];
+  if (item < 1 || !GetRecent(kCleRecents, item - 1, nom, nullptr, nullptr, dossier)) return;
+  PushPath("OuvreFichierRecent");
+  if (!VaDossierRecent(dossier)) {
+    PopPath("OuvreFichierRecent");
+    AlerteRessource(kAlerteDossierDisparu);
+    RetireRecent(kCleRecents, nom);
+    MetAJourMenuRecents();
+    MetAJourMenus();
+    return;
+  }
+  const std::string chemin = std::string(dossier) + nom;
+  PopPath("OuvreFichierRecent");
+  // Departs from running a script file at once: scripts, script interfaces, archives and
+  // jukebox lists wait for their subsystems and are refused with a message, so no code a
+  // file holds runs without the user asking.
+  if (HasExtension(nom, "box") || HasExtension(nom, "vos") || HasExtension(nom, "voc") || HasExtension(nom, "vop") ||
+      HasExtension(nom, "vof") || HasExtension(nom, "vxa") || HasExtension(nom, "bks") || HasExtension(nom, "bkc")) {
+    RefuseGenre(chemin.c_str());
+  } else if (!ActiveDocumentDeNom(chemin.c_str())) {
+    // The load takes an entry that fails to open off the list.
+    OuvreFichierNouvelleFenetre(chemin.c_str());
+  }
+  VaDossierDepart();
+  MetAJourMenuRecents();
+  MetAJourMenus();
+}
+
+void InstalleRappelsCommandesFichier() {
+  RappelsFichiers r = Rappels();
+  r.fichierRecent = [](const char* path, bool add) {
+    if (add)
+      AjouteCheminRecent(path);
+    else
+      RetireCheminRecent(path);
+  };
+  r.finaliseOuverture = [](DocumentPartition* doc, bool) {
+    AfficheNouveauDocument(doc);
+    MetAJourMenus();
+  };
+  InstalleRappelsFichiers(r);
 }

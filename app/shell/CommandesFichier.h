@@ -1,5 +1,32 @@
-// The file commands of menu 1001 that take more than one call: quit.
+// The file commands of menu 1001 that take more than one call (new, open, close, save, save
+// as, quit), the edit menu 1002 and the recent-files menu 154.
 #pragma once
+
+#include <cstdint>
+
+#include "engine/score/Document.h"
+#include "toolkit/windows/IxelWindows.h"
+
+constexpr int16_t kMenuFichiersRecents = 154;
 
 // The quit request: true when the program may end (the caller exits with status 0).
 bool QuitRequest();
+// Items 1 (new), 2 (open), 4 (close), 6 (save) and 7 (save as) for the front window.
+void CommandeMenuFichier(WindowPtr front, int16_t item);
+// The edit commands on what the front window holds.
+void CommandeMenuEdition(WindowPtr front, int16_t item);
+// Item n of menu 154: entry n - 1 of the recent files, or the clear item (the last).
+void OuvreFichierRecent(int16_t item);
+// Rebuilds menu 154 from the recent-files list.
+void MetAJourMenuRecents();
+
+// A new score window with the file at path loaded in it, shown in front; the window is
+// closed again when the file cannot be loaded. False then.
+bool OuvreFichierNouvelleFenetre(const char* path);
+// A new document from a model.
+void NouveauDocumentModele();
+// Saves the document (under a new name with saveAs); true when saved.
+bool SauveDocumentCommande(DocumentPartition* doc, bool saveAs);
+
+// The shell's forms of the engine's file calls (window set-up after a load, recent files).
+void InstalleRappelsCommandesFichier();

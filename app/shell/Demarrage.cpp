@@ -70,6 +70,7 @@
 #include "dialogs/scrap/EchangePressePapiers.h"
 #include "engine/drawing/Ecrans.h"
 #include "engine/hooks/RappelsModules.h"
+#include "jukebox/AlbumDat.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 
 namespace {
@@ -370,7 +371,8 @@ bool OuvreModeleDocument(DocumentPartition* doc, const char* nom) {
   return ok;
 }
 
-// The last model of the user's models folder, else "Piano.vor" of the start folder.
+}  // namespace
+
 bool ChargeModeleDansDocument(DocumentPartition* doc) {
   char nom[64];
   NomDernierModele(nom);
@@ -382,12 +384,12 @@ bool ChargeModeleDansDocument(DocumentPartition* doc) {
   return charge;
 }
 
-}  // namespace
-
 void OuvertureNormale() {
   PumpPendingInput();
   if (FrontNonFloatingWindow() == nullptr && !IsShiftDown()) {
+    SetRecentsActifs(false);
     ReopenAutoloadWindows();
+    SetRecentsActifs(true);
     if (FrontNonFloatingWindow() == nullptr && IsCreeDocumentVide()) {
       DocumentPartition* doc = CreeFenetreDocument(0);
       if (doc != nullptr) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/score/Document.h"
 #include "toolkit/windows/IxelWindows.h"
 
 // Exit statuses of a start that fails (a message is on standard error).
@@ -35,6 +36,9 @@ void InstalleReglagesSelecteur();
 [[noreturn]] void DemarreMoteur();
 // The windows of the last run, else a new document from the last model.
 void OuvertureNormale();
+// Reads the last model of the user's models folder, else "Piano.vor" of the start folder, into
+// the document; false when neither loads.
+bool ChargeModeleDansDocument(DocumentPartition* doc);
 // One turn of the loop for modal code; false when the click handler reported that item 5
 // or 6 of an auxiliary score window was hit.
 bool RunEventLoopOnce(int16_t* item);

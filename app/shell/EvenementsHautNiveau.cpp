@@ -1,17 +1,37 @@
 #include "app/shell/EvenementsHautNiveau.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/shell/Alertes.h"
 #include "app/shell/CommandesFichier.h"
+#include "app/shell/Demarrage.h"
+#include "app/shell/Evenements.h"
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
+#include "engine/files/FichiersApplication.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/MetriquesPages.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/RecherchesPages.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/RessourcesApplication.h"
+#include "engine/score/PorteeQueries.h"
 #include "engine/drawing/Curseurs.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/events/IxelEvents.h"
+#include "toolkit/events/IxelInputState.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/windows/IxelHighLevelEvents.h"
 
 namespace {
+
+constexpr int16_t kMessageBanqueSons = 736;
+constexpr int16_t kMessageGenreRefuse = 795;
 
 struct EtatEvenements {
   bool documentOuvert = false;
@@ -22,8 +42,69 @@ EtatEvenements gEtat;
 
 OSErr OuvertureApplicationEvenement(const AppleEvent*, AppleEvent*, long) { return noErr; }
 
-// Least form: the waiting events are served; the open-documents handler prints each path and opens
-//   no file.
+bool EstFichierRessource(const char* path) { return HasExtension(path, "rsr") || HasExtension(path, "rsrc"); }
+
+// Kinds whose files hold code or wait for a subsystem not built: refused with a message.
+bool EstGenreRefuse(const char* path) {
+  static const char* const kGenres[] = {"vos", "bks", "voc", "vop", "bkc", "vxa", "vof", "box"};
+  for (const char* g : kGenres)
+    if (HasExtension(path, g)) return true;
+  return false;
+}
+
+void RefuseFichier(const char* path) {
+  char texte[1200];
+  ComposeTexteMessage(GetChaineMessage(kMessageGenreRefuse), path, texte, sizeof texte);
+  Avertissement(nullptr, 0, texte);
+}
+
+// One file of an open-documents event, sent to the part of the program that takes its kind.
+void OuvreFichierEvenement(const char* path) {
+  if (EstFichierRessource(path)) {
+    PriseEnCompteFichierRessource(path, nullptr, 0, 0);
+    return;
+  }
+  // A folder opens nothing while no jukebox is open to take its files.
+  if (IsFolder(path)) return;
+  if (HasExtension(path, "bmp") || HasExtension(path, "pct")) {
+    Point souris{0, 0};
+    GetMousePosition(&souris);
+    WindowPtr w = nullptr;
+    if (FindWindow(souris, &w) == inContent && w != nullptr && DocumentDeFenetre(w) != nullptr) {
+      GrafPtr saved = GetPort(nullptr);
+      SetPort(&w->port);
+      GlobalToLocal(&souris);
+      SetPort(saved);
+      InserePictureDeposee(w, souris, path, false);
+    }
+    return;
+  }
+  // Departs from opening script editors, script archives and interfaces at once (an
+  // interface file runs its code): until scripts have their subsystem they are refused, and
+  // so are jukebox lists.
+  if (EstGenreRefuse(path)) {
+    RefuseFichier(path);
+    return;
+  }
+  if (HasExtension(path, "sf2")) {
+    char texte[1200];
+    ComposeTexteMessage(GetChaineMessage(kMessageBanqueSons), path, texte, sizeof texte);
+    if (ConfirmeTexte(nullptr, 0, texte) != 0) RefuseFichier(path);
+    return;
+  }
+  if (DocumentVisibleDeNom(path, false)) {
+    ActiveDocumentDeNom(path);
+    gEtat.documentOuvert = true;
+    return;
+  }
+  if (HasExtension(path, "mui")) {
+    Message(nullptr, false, "%s", "To load a predefined instrument, open the edit instrument dialog box.");
+  } else if (OuvreFichierNouvelleFenetre(path)) {
+    gEtat.documentOuvert = true;
+  }
+  VaDossierDepart();
+}
+
 void OuvreDocumentsEvenement(const AppleEvent* event) {
   AEDesc list{};
   if (AEGetParamDesc(event, FourCC("----"), FourCC("list"), &list) != noErr) return;
@@ -37,8 +118,10 @@ void OuvreDocumentsEvenement(const AppleEvent* event) {
     if (!AEFileRecordPath(&record, path, sizeof path)) continue;
     std::printf("[%s]\n", path);
     std::fflush(stdout);
+    OuvreFichierEvenement(path);
   }
   AEDisposeDesc(&list);
+  MetAJourMenus();
 }
 
 OSErr OuvreDocumentsEvenementFiltre(const AppleEvent* event, AppleEvent*, long) {
@@ -75,8 +158,6 @@ bool TraiteEvenementHautNiveau(const EventRecord* event) {
   return gEtat.documentOuvert;
 }
 
-// Least form: the waiting events are served; the open-documents handler prints each path and opens
-//   no file.
 void TraiteEvenementsEnAttente() {
   SetCurseurNum(39);
   EventRecord event;
@@ -89,3 +170,66 @@ uint64_t GetDernierEvenementHautNiveau() { return gEtat.dernier; }
 
 void AutoriseQuitter(bool on) { gEtat.quitterAutorise = on; }
 bool QuitterAutorise() { return gEtat.quitterAutorise; }
+
+namespace {
+
+// The picture kind code of a dropped file by its extension, 0 for none of them.
+int32_t CodeImage(const char* path) {
+  static const struct {
+    const char* ext;
+    int32_t code;
+  } kCodes[] = {{"pct", 1}, {"bmp", 2}, {"png", 3}, {"jpg", 4}, {"fpct", 7}};
+  for (const auto& c : kCodes)
+    if (HasExtension(path, c.ext)) return c.code;
+  return 0;
+}
+
+int16_t FichierDeposeFenetre(WindowPtr window, Point where, int32_t, const char* path, Boolean checkOnly) {
+  if (path == nullptr || path[0] == 0) return -1;
+  if (EstFichierRessource(path)) return 0;
+  return InserePictureDeposee(window, where, path, checkOnly) ? 0 : -1;
+}
+
+}  // namespace
+
+bool InserePictureDeposee(WindowPtr window, Point where, const char* path, bool test) {
+  DocumentPartition* doc = DocumentDeFenetre(window);
+  if (doc == nullptr || doc->currentScore == nullptr || !IsVueMode1(doc->currentScore)) return false;
+  const int32_t code = CodeImage(path);
+  if (code == 0) return false;
+  GrafPtr saved = GetPort(nullptr);
+  SetPort(&window->port);
+  const int32_t point = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(where.h)) << 16) |
+                                             static_cast<uint16_t>(where.v));
+  PositionMiseEnPage position{};
+  bool pris = GetPositionPage(doc, point, &position, 0);
+  if (pris) {
+    Point local{0, 0};
+    PointDansEntreeMiseEnPage(doc, position.page, point, &local);
+    if (!test) {
+      pris = false;
+      const int32_t n = AjouteObjetGraphique(doc, 1);
+      if (ObjetGraphiquePage* objet = n >= 0 ? GetObjetGraphique(doc->currentScore, n) : nullptr) {
+        objet->data = ChargeFichierEnMemoire(path);
+        std::snprintf(objet->filePath, sizeof objet->filePath, "%s", path);
+        objet->pictureFormat = code;
+        const double s = std::max(1.0, static_cast<double>(GetEchelleVue(doc->currentScore)));
+        const double k = s * 0.39370078740157477;
+        objet->pageNumber = position.page;
+        objet->frame.left = static_cast<int16_t>(static_cast<int32_t>(local.h * 100 / k));
+        objet->frame.top = static_cast<int16_t>(static_cast<int32_t>(local.v * 100 / k));
+        objet->frame.right = static_cast<int16_t>(objet->frame.left + 200);
+        objet->frame.bottom = static_cast<int16_t>(objet->frame.top + 200);
+        PrepareImageObjetGraphique(objet);
+        RedessineDocument(doc);
+        ActiveDocument(doc, nullptr);
+        pris = true;
+      }
+    }
+  }
+  SetPort(saved);
+  return pris;
+}
+
+void InstalleDepotFenetreDocument(WindowPtr window) { SetWindowFileDropHandler(window, FichierDeposeFenetre); }
+void RetireDepotFenetreDocument(WindowPtr window) { SetWindowFileDropHandler(window, nullptr); }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "toolkit/windows/IxelWindows.h"
+
 struct EventRecord;
 
 // True when the four handlers were installed.
@@ -17,3 +19,11 @@ void TraiteEvenementsEnAttente();
 // The quit-accepted byte.
 void AutoriseQuitter(bool on);
 bool QuitterAutorise();
+
+// A picture file dropped at the window point (local coordinates) becomes a picture object of
+// the page under it; only score windows in page view take one. With test, only whether it
+// would be taken. True when taken.
+bool InserePictureDeposee(WindowPtr window, Point where, const char* path, bool test);
+// The drop handler of score windows, set and removed.
+void InstalleDepotFenetreDocument(WindowPtr window);
+void RetireDepotFenetreDocument(WindowPtr window);

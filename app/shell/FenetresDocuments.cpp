@@ -1,4 +1,5 @@
 #include "app/shell/FenetresDocuments.h"
+#include "app/shell/EvenementsHautNiveau.h"
 
 #include <cstdio>
 #include <cstring>
@@ -201,6 +202,7 @@ DocumentPartition* NouvelleFenetreDocument(int16_t kind) {
   InvalideCalculsPartition(score, 7);
   InitVueGenerale(doc);
   doc->window->window.transitionsOff = 1;
+  if (kind == 0) InstalleDepotFenetreDocument(&doc->window->window);
   SetPort(saved);
   ConstruitTitreDocument(doc);
   return doc;

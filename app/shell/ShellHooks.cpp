@@ -16,6 +16,8 @@
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
+
+#include "app/shell/CommandesFichier.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
 #include "dialogs/DocumentWindow.h"
@@ -372,4 +374,5 @@ void InstallShellHooks() {
   InstalleDocumentSVG();
   InstalleExportVorWeb();
   InstalleRappelsDemarrage();
+  InstalleRappelsCommandesFichier();
 }

@@ -5,7 +5,9 @@
 #include "app/prefs/PrefsDialoguesFichiers.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/DialoguesApplication.h"
+#include "app/shell/Sortie.h"
 #include "dialogs/printing/Impression.h"
+#include "jukebox/AlbumDat.h"
 #include "dialogs/selector/FileSelector.h"
 #include "player/EmbeddedPlayer.h"
 
@@ -18,6 +20,8 @@ int32_t ResetShellGlobals() {
   ResetFilePreview();
   ResetEmbeddedPlayer();
   ResetPrefsDialoguesFichiers();
+  ResetAlbumDat();
+  ResetSortie();
   return 0;
 }
 

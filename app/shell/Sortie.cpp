@@ -1,33 +1,198 @@
 #include "app/shell/Sortie.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
 #include "app/prefs/Reglages.h"
+#include "app/shell/Alertes.h"
+#include "app/shell/Demarrage.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Shell.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/FichiersTemporaires.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Langue.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/playback/Playback.h"
+#include "jukebox/AlbumDat.h"
+#include "toolkit/events/IxelStartup.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/files/IxelSafeFiles.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/windows/IxelWindows.h"
 
-// Least form: no markers are written or looked at, no reset is offered.
-void GardeDemarrage() {}
+namespace {
 
-// Least form: no markers are written or looked at, no reset is offered.
-void FinDemarrage() {}
+constexpr char kMarqueurDemarrage[] = "TessoStartupErr.txt";
+constexpr char kMarqueurCrash[] = "TessCrsh.txt";
+constexpr char kFichierStat[] = "Tessaro.stat";
+constexpr int16_t kAlerteReinitialise = 129;
+constexpr int16_t kQuestionAlbums = 501;
 
-// Least form: no usage-time file is read or written.
-void LitInfoGeneralesApplication() {}
+struct EtatUtilisation {
+  uint64_t totalMs = 0;
+  uint64_t activeMs = 0;
+  uint16_t lancements = 0;
+  uint16_t crashs = 0;
+  uint64_t debut = 0;  // the clock when the file was read
+};
+EtatUtilisation gUtilisation;
 
-// Least form: the temporary files, the print settings (as read) and the folder paths
-//   (chemins.cfg) are kept; the usage times, the recent files and the palette positions are
-//   not saved.
+// The settings a reset deletes, in order.
+constexpr const char* kReglages[] = {
+    "ALBUM.DAT",          "ACCGUIT.TMP",     "Pattern.Dat",     "Digit.cfg",          "InputDigit.cfg",
+    "PostProcess.cfg",    "GENERAL.CFG",     "AUTOLOAD.CFG",    "Palettes.cfg",       "default.kbd",
+    "Token.cfg",          "Langue.cfg",      "chemins.cfg",     "Modeles.cfg",        "Staves.cfg",
+    "Patterns.cfg",       "PredefFx.cfg",    "PredefPalettes.cfg", "fonduserpalette.img", "PredefModeleBatt.cfg",
+    "fondmixer.img",      "PredefVocalis.cfg", "SoundBase.cfg", "PathBase.cfg",       "PathUser.cfg",
+    "Accordeon.def",      "Harmonica.def",   "Guitare.def"};
+
+const char* NomFichierStat() { return kFichierStat; }
+
+// Today's date in English: "Friday, December 18, 2026".
+void TexteDate(char* out, size_t size) {
+  static const char* const kJours[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  static const char* const kMois[] = {"January", "February", "March",     "April",   "May",      "June",
+                                      "July",    "August",   "September", "October", "November", "December"};
+  std::time_t t = std::time(nullptr);
+  std::tm d{};
+  localtime_r(&t, &d);
+  std::snprintf(out, size, "%s, %s %d, %d", kJours[d.tm_wday % 7], kMois[d.tm_mon % 12], d.tm_mday, d.tm_year + 1900);
+}
+
+// A file of the current folder made anew: an old one (or whatever stands at its name) is
+// removed, then the name is created exclusively, so that nothing planted there is followed.
+FILE* CreeNeuf(const char* name) {
+  DeleteFileByPath(name);
+  return CreateFileExclusive(name);
+}
+
+void EcritMarqueur(const char* name) {
+  FILE* f = CreeNeuf(name);
+  if (f == nullptr) return;
+  char date[96];
+  TexteDate(date, sizeof date);
+  std::fputs(date, f);
+  std::fclose(f);
+}
+
+void Reinitialise() {
+  for (const char* nom : kReglages) DeleteFileByPath(nom);
+  char modele[64];
+  NomDernierModele(modele);
+  DeleteFileByPath(modele);
+  ConfirmeMessage(kQuestionAlbums);
+  DeleteFileByPath("SetupTheme.cfg");
+  SwitchLanguage(-1);
+  PushPath("GardeDemarrage");
+  if (VaDossierModeles() == noErr) DeleteFileByPath(modele);
+  PopPath("GardeDemarrage");
+}
+
+uint64_t MaintenantMs() { return ElapsedMilliseconds(); }
+
+}  // namespace
+
+// Least form: a reset asks message 501 but deletes no album files, and keeps accguit.dat and the
+//   recognition program's command file (their subsystems are missing).
+void GardeDemarrage() {
+  PushPath("GardeDemarrage");
+  if (VaDossierUtilisateur() == noErr) {
+    if (IsRegularFile(kMarqueurDemarrage)) {
+      DeleteFileByPath("TPRINT64.PRM");
+      if (AlerteRessource(kAlerteReinitialise) == 2) Reinitialise();
+    }
+    EcritMarqueur(kMarqueurCrash);
+    EcritMarqueur(kMarqueurDemarrage);
+  }
+  PopPath("GardeDemarrage");
+}
+
+void FinDemarrage() { SupprimeFichierApplication(kMarqueurDemarrage); }
+void EffaceMarqueurCrash() { SupprimeFichierApplication(kMarqueurCrash); }
+
+void LitInfoGeneralesApplication() {
+  uint32_t total = 0, active = 0;
+  uint16_t lancements = 0, crashs = 0;
+  bool lu = false;
+  // The fields are read by the file's size: 8 bytes hold no active time.
+  if (FILE* f = OuvreFichierApplication(NomFichierStat(), "rb")) {
+    uint8_t octets[12] = {};
+    const size_t n = std::fread(octets, 1, sizeof octets, f);
+    std::fclose(f);
+    lu = true;
+    if (n >= 4) std::memcpy(&total, octets, 4);
+    if (n >= 6) std::memcpy(&lancements, octets + 4, 2);
+    if (n >= 8) std::memcpy(&crashs, octets + 6, 2);
+    if (n >= 12)
+      std::memcpy(&active, octets + 8, 4);
+    else
+      active = total;
+    lancements++;
+  }
+  if (!lu || total < 10) {
+    int32_t secondes = 0;
+    GetUsageStats(&secondes, nullptr, nullptr);
+    total = active = static_cast<uint32_t>(secondes > 0 ? secondes : 0);
+  } else {
+    int32_t execs = 0, fins = 0;
+    GetUsageStats(nullptr, &execs, &fins);
+    lancements = static_cast<uint16_t>(execs);
+    crashs = static_cast<uint16_t>(fins);
+  }
+  gUtilisation.totalMs = static_cast<uint64_t>(total) * 1000;
+  gUtilisation.activeMs = static_cast<uint64_t>(active) * 1000;
+  gUtilisation.lancements = lancements;
+  gUtilisation.crashs = crashs;
+  gUtilisation.debut = MaintenantMs();
+}
+
+int16_t InfoUtilisation(uint32_t* total, uint32_t* active, uint16_t* launches, uint16_t* crashes) {
+  // The running time goes on while the program runs.
+  const uint64_t t = gUtilisation.totalMs + (gUtilisation.debut ? MaintenantMs() - gUtilisation.debut : 0);
+  if (total) *total = static_cast<uint32_t>(t / 1000);
+  if (active) *active = static_cast<uint32_t>(gUtilisation.activeMs / 1000);
+  if (launches) *launches = gUtilisation.lancements;
+  if (crashes) *crashes = gUtilisation.crashs;
+  return 1;
+}
+
+void SauveInfoGeneralesApplication() {
+  EcritJournal("SauveInfoGeneralesApplication");
+  uint32_t total = 0, active = 0;
+  uint16_t lancements = 0, crashs = 0;
+  InfoUtilisation(&total, &active, &lancements, &crashs);
+  PushPath("SauveInfoGeneralesApplication");
+  if (VaDossierUtilisateur() == noErr) {
+    if (FILE* f = CreeNeuf(NomFichierStat())) {
+      uint8_t octets[12];
+      std::memcpy(octets, &total, 4);
+      std::memcpy(octets + 4, &lancements, 2);
+      std::memcpy(octets + 6, &crashs, 2);
+      std::memcpy(octets + 8, &active, 4);
+      std::fwrite(octets, 1, sizeof octets, f);
+      std::fclose(f);
+    }
+  }
+  PopPath("SauveInfoGeneralesApplication");
+}
+
+// Least form: the script editor settings, the palette positions and the editor's key table are
+//   not saved or released (their subsystems are missing).
 void ExitApplication() {
+  SauveInfoGeneralesApplication();
   LibereFichiersTemporaires();
   if (!IsKioskModeOn()) {
     SauveReglagesImpression();
+    SauveAlbumDat();
     EcritCheminsCfg();
   }
+  EffaceMarqueurCrash();
   EcritJournal("ExitApplication");
 }
 
@@ -35,7 +200,7 @@ void ExitApplication() {
 //   are disposed of without a question.
 bool FermeToutesFenetres() {
   StoppeLecture(1, 0);
-  // Score windows first, hidden ones too, each with its save question.
+  // Score windows from the front to the back, hidden ones too, each with its save question.
   for (int n = 0; n < 10000; ++n) {
     WindowPtr w = GetWindowListHead();
     while (w != nullptr && DocumentDeFenetre(w) == nullptr) w = w->nextWindow;
@@ -50,4 +215,9 @@ bool FermeToutesFenetres() {
     DisposeWindow(w);
   }
   return true;
+}
+
+int32_t ResetSortie() {
+  gUtilisation = EtatUtilisation{};
+  return 0;
 }

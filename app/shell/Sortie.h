@@ -2,13 +2,23 @@
 // handler and the closing of every window for quitting.
 #pragma once
 
+#include <cstdint>
+
 // The start-up guard: the markers of an unfinished start and of an unclean end.
 void GardeDemarrage();
 // Deletes the start-up marker: the start has finished.
 void FinDemarrage();
-// Reads the usage-time file at start.
+// Deletes the marker of an unclean end.
+void EffaceMarqueurCrash();
+// Reads the usage-time file at start; writes it.
 void LitInfoGeneralesApplication();
+void SauveInfoGeneralesApplication();
+// The current usage values (seconds, counts); each output optional. Returns 1.
+int16_t InfoUtilisation(uint32_t* total, uint32_t* active, uint16_t* launches, uint16_t* crashes);
 // Registered with atexit at start: saves the application-wide settings.
 void ExitApplication();
 // Closes every window for quitting; false when the user cancelled.
 bool FermeToutesFenetres();
+
+// The usage times forgotten, as before a start.
+int32_t ResetSortie();

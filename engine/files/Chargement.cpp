@@ -106,10 +106,9 @@ int32_t TypeDeFichier(const char* path) {
 }
 
 // Least form: detection, the open dialog (every kind offered), the native reader
-//   (engine/files/DocumentFichier.h) and the readers installed with `InstalleLecteurFormat`; the
-//   window set-up, the recent-files list, instruments and sounds, the engraver and measure-count
-//   steps, the script hook "OnLoad", the staff-file reader (kind 25) and the audio and script
-//   imports are missing. `FinaliseOuvertureDocument`, `OuvreDocumentFichier`,
+//   (engine/files/DocumentFichier.h), the readers installed with `InstalleLecteurFormat` and the
+//   recent-files list; instruments and sounds, the engraver and measure-count steps, the script
+//   hook "OnLoad", the staff-file reader (kind 25) and the audio and script imports are missing.
 //   `ChargeDocumentSansPrefs`, `LitTitreFichier`, `RechargeSonsManquants` are not written.
 bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool interactive, int32_t kind,
             void* scriptData, bool keepInstrumentOutputs, bool fitWindow) {
@@ -133,7 +132,10 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
   RetablitEtatFlux(&vide);
   if (!OuvreFichier(chemin, "rb")) {
     RetablitEtatFlux(&garde);
-    if (interactive) Rappels().alerte(3, chemin);
+    if (interactive) {
+      Rappels().alerte(3, chemin);
+      Rappels().fichierRecent(chemin, false);
+    }
     doc->loading = 0;
     return false;
   }
@@ -173,7 +175,19 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
   if (doc->currentScore != nullptr) RecalculePorteesLiaisons(doc->currentScore);
   NoteDocumentSauve(doc);
   doc->loading = 0;
+  if (ok && interactive && kind != kFichierZip) Rappels().fichierRecent(kind == kFichierAbc ? chemin : doc->path, true);
   return ok;
+}
+
+bool OuvreDocumentFichier(DocumentPartition* doc, const char* path) {
+  if (doc == nullptr) return false;
+  if (!OnLoad(doc, path, -1, true, kFichierInconnu, nullptr, false, true)) return false;
+  FinaliseOuvertureDocument(doc, true, 0, false);
+  return true;
+}
+
+void FinaliseOuvertureDocument(DocumentPartition* doc, bool autoSize, int16_t, bool) {
+  if (doc != nullptr) Rappels().finaliseOuverture(doc, autoSize);
 }
 
 bool OnLoadSimple(DocumentPartition* doc, const char* path, bool interactive, int32_t kind, void* scriptData,

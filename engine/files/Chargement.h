@@ -48,6 +48,12 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
 bool OnLoadSimple(DocumentPartition* doc, const char* path, bool interactive, int32_t kind, void* scriptData,
                   bool keepInstrumentOutputs);
 bool FichierExiste(const char* path);
+// Loads the file (the open dialog for a null or empty path) into the document window, then
+// finishes the window; false when nothing was loaded.
+bool OuvreDocumentFichier(DocumentPartition* doc, const char* path);
+// Finishes a document window after a load: its size (fitted when autoSize), title and zoom,
+// through the shell's hook.
+void FinaliseOuvertureDocument(DocumentPartition* doc, bool autoSize, int16_t option, bool flag);
 
 // Readers of the other formats, installed by the layers that own them. A probe says
 // whether the file at path is of its kind; a reader loads it into the document.

@@ -16,10 +16,12 @@ bool QuestionParDefaut(int16_t, const char*) { return false; }
 bool MotDePasseParDefaut(DocumentPartition* doc, int32_t) { return DemandeMotDePasseDocument(doc); }
 void PlaceFenetreParDefaut(DocumentPartition*, const Rect*) {}
 bool PapierParDefaut(Rect*, Rect*) { return false; }
+void RecentParDefaut(const char*, bool) {}
+void FinaliseParDefaut(DocumentPartition*, bool) {}
 
 RappelsFichiers gRappels{AvertissementParDefaut, KiosqueParDefaut, ConfirmeParDefaut, AlerteParDefaut,
                          QuestionParDefaut,      MotDePasseParDefaut, PlaceFenetreParDefaut, PapierParDefaut,
-                         nullptr,                nullptr};
+                         nullptr,                nullptr,             RecentParDefaut,       FinaliseParDefaut};
 
 }  // namespace
 
@@ -34,6 +36,8 @@ void InstalleRappelsFichiers(const RappelsFichiers& rappels) {
   gRappels.papierImprimante = rappels.papierImprimante ? rappels.papierImprimante : PapierParDefaut;
   gRappels.ecritHistorique = rappels.ecritHistorique;
   gRappels.litHistorique = rappels.litHistorique;
+  gRappels.fichierRecent = rappels.fichierRecent ? rappels.fichierRecent : RecentParDefaut;
+  gRappels.finaliseOuverture = rappels.finaliseOuverture ? rappels.finaliseOuverture : FinaliseParDefaut;
 }
 
 const RappelsFichiers& Rappels() { return gRappels; }

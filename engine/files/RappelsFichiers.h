@@ -32,6 +32,11 @@ struct RappelsFichiers {
   // holding one cannot be read past it.
   bool (*ecritHistorique)(DocumentPartition* doc);
   bool (*litHistorique)(DocumentPartition* doc, bool quiet);
+  // The file at path goes to the top of the recent-files list (add) or leaves it. Default:
+  // nothing.
+  void (*fichierRecent)(const char* path, bool add);
+  // Finishes a document window after a load (window size, title, zoom). Default: nothing.
+  void (*finaliseOuverture)(DocumentPartition* doc, bool autoSize);
 };
 
 // Installs the table (null members take the default).

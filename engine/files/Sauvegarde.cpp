@@ -178,13 +178,12 @@ void SauvegardeBak(const char* path, const char* backupExtension) {
 
 void SetTypeCreateurFichier(const char*, OSType, OSType) {}
 
-// Least form: the model dialog (dialog 1112), the recent-files list, the jukebox refresh, the
-//   undo-history mode are missing; the replace question is question 0 of the file hooks.
+// Least form: the model dialog (dialog 1112), the jukebox refresh, the undo-history mode are
+//   missing; the replace question is question 0 of the file hooks.
 bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFile, int32_t kind,
                    void* audioOptions, bool addToRecent, bool confirm, char* outPath, bool keepUndo) {
   if (outPath) outPath[0] = 0;
   if (doc == nullptr || doc->saveProtected) return false;
-  (void)addToRecent;
   char chemin[782];
   std::snprintf(chemin, sizeof chemin, "%s", doc->path);
   bool modele = kind == 22;
@@ -275,6 +274,7 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
   }
   if (outPath) std::snprintf(outPath, 782, "%s", cible.c_str());
   PopPath("SauveDocument");
+  if (ok && addToRecent) Rappels().fichierRecent(cible.c_str(), true);
   doc->written = 1;
   return ok;
 }
