@@ -1,5 +1,6 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/EvenementsHautNiveau.h"
+#include "app/shell/HistoriqueAnnulation.h"
 
 #include <cstdio>
 #include <cstring>
@@ -128,6 +129,8 @@ void FermeCommun(DocumentPartition* doc) {
   DocumentPartition* head = doc->groupHead != nullptr ? doc->groupHead : doc;
   DialogPtr window = head->window;
   LibereCopieFenetre(head);
+  // The group's undo history goes with its window.
+  ClearUndoHistory(head);
   for (DocumentPartition* d = head; d != nullptr;) {
     DocumentPartition* next = d->nextInGroup;
     LibereVuesDocument(d);

@@ -175,6 +175,7 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
   if (doc->currentScore != nullptr) RecalculePorteesLiaisons(doc->currentScore);
   NoteDocumentSauve(doc);
   doc->loading = 0;
+  if (ok) NoteDossierDocument(doc);
   if (ok && interactive && kind != kFichierZip) Rappels().fichierRecent(kind == kFichierAbc ? chemin : doc->path, true);
   return ok;
 }
@@ -193,6 +194,20 @@ void FinaliseOuvertureDocument(DocumentPartition* doc, bool autoSize, int16_t, b
 bool OnLoadSimple(DocumentPartition* doc, const char* path, bool interactive, int32_t kind, void* scriptData,
                   bool keepInstrumentOutputs) {
   return OnLoad(doc, path, -1, interactive, kind, scriptData, keepInstrumentOutputs, true);
+}
+
+void NoteDossierDocument(DocumentPartition* doc) {
+  if (doc == nullptr) return;
+  doc->folderId = 0;
+  std::string dossier(doc->path);
+  const size_t slash = dossier.rfind('/');
+  if (slash == std::string::npos) return;
+  dossier.resize(slash + 1);
+  PushPath("NoteDossierDocument");
+  int16_t volume = 0;
+  int32_t id = 0;
+  if (ChangeToFolderPath(dossier.c_str()) && GetCurrentVolAndDir(&volume, &id) == noErr) doc->folderId = id;
+  PopPath("NoteDossierDocument");
 }
 
 bool FichierExiste(const char* path) {

@@ -48,6 +48,8 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
 bool OnLoadSimple(DocumentPartition* doc, const char* path, bool interactive, int32_t kind, void* scriptData,
                   bool keepInstrumentOutputs);
 bool FichierExiste(const char* path);
+// The document's folder id taken from the folder of its path (0 when it has none).
+void NoteDossierDocument(DocumentPartition* doc);
 // Loads the file (the open dialog for a null or empty path) into the document window, then
 // finishes the window; false when nothing was loaded.
 bool OuvreDocumentFichier(DocumentPartition* doc, const char* path);

@@ -1,5 +1,7 @@
 #include "engine/files/Sauvegarde.h"
 
+#include "engine/files/Chargement.h"
+
 #include <strings.h>
 
 #include <cstdio>
@@ -267,6 +269,8 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
         ok = false;
       } else if (kind == 1) {
         std::snprintf(doc->path, sizeof doc->path, "%s", cible.c_str());
+        doc->fileKind = 1;
+        NoteDossierDocument(doc);
         NoteDocumentSauve(doc);
       }
       SyncFolderEntries(dossier.c_str());

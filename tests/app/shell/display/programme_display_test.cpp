@@ -29,6 +29,19 @@
 #include "support/TestEnvironment.h"
 #include "support/TestFonts.h"
 #include "app/shell/Menus.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/files/PartitionFichier.h"
+#include "engine/score/ChampsFichier.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/TableMesures.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/menus/IxelMenuBar.h"
@@ -665,4 +678,148 @@ TEST_F(ProgrammeDisplay, StartsWithoutADocumentWhenShiftIsHeldOrNoModelIsFound) 
     EXPECT_EQ(p.status, 0) << p.TexteErreurs();
     EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
   }
+}
+
+namespace {
+
+// A native score of two staves of four measures of quarter notes, written to path.
+void EcritPartitionNotes(const std::string& path) {
+  DocumentPartition* d = NouvelEnregistrementDocument();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = NouvellePartition(d);
+  AjouteMesuresFin(score, 4);
+  (*score)->measureCount = 4;
+  for (int s = 0; s < 2; ++s) {
+    PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, s == 0 ? 1 : 2, false);
+    for (int n = 0; n < 16; ++n) {
+      const int32_t i = (*staff)->eventCount;
+      ASSERT_TRUE(InsereEvenement(staff, i));
+      InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, static_cast<int8_t>((s == 0 ? 60 : 48) + n % 8),
+                  kTicksRonde / 4);
+    }
+  }
+  ASSERT_TRUE(OuvreFichier(path.c_str(), "wb"));
+  EXPECT_TRUE(WriteNativeScore(d, false, 0, 0, false, false));
+  CloseFile();
+  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
+  LibereChampsFichierDocument(&d->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+}
+
+// The notes of the native score at path; -1 when it does not read.
+int NotesDuFichier(const std::string& path) {
+  DocumentPartition* d = NouvelEnregistrementDocument();
+  NouvellePartition(d);
+  int notes = -1;
+  if (OuvreFichier(path.c_str(), "rb")) {
+    std::snprintf(d->path, sizeof d->path, "%s", path.c_str());
+    if (LitFichierPartition(d, true, false, false) && d->currentScore != nullptr) {
+      notes = 0;
+      PartitionHandle score = d->currentScore;
+      for (int s = 0; s < (*score)->staffCount; ++s) {
+        PorteeHandle staff = (*score)->staves[s];
+        const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+        for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+          if (ev[i].pitch >= 0) notes++;
+      }
+    }
+    CloseFile();
+  }
+  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
+  LibereChampsFichierDocument(&d->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+  return notes;
+}
+
+std::vector<std::string> NomsDuDossier(const std::string& folder) {
+  std::vector<std::string> noms;
+  for (const auto& e : fs::directory_iterator(folder)) noms.push_back(e.path().filename().string());
+  std::sort(noms.begin(), noms.end());
+  return noms;
+}
+
+bool Touche(Window w, const char* keys) {
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  const bool ok = testsupport::Xdotool({"key", "--window", std::to_string(w), keys});
+  Pause(400);
+  return ok;
+}
+
+// The document area under the menu bar.
+testsupport::Image CaptureDocument(Window w) { return Capture(w, 0, 30, 600, 330); }
+
+}  // namespace
+
+// A file named on the command line opens in its window; select all and cut empty it, undo
+// brings the notes back, and after a second cut Ctrl+S writes it through a backup with no
+// temporary file left. Ctrl+W closes it without a question, and Ctrl+Q ends the program
+// with status 0, its start-up and crash markers gone and its usage times written.
+TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
+  Programme p;
+  p.Prepare();
+  testsupport::TempFolder scores;
+  const std::string chemin = scores.path + "/Etude.vor";
+  EcritPartitionNotes(chemin);
+  ASSERT_EQ(NotesDuFichier(chemin), 32);
+  const std::string avant = testsupport::ReadFileText(chemin);
+  p.Lance({chemin});
+  Window w = p.Fenetre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  p.AttendFinDemarrage();
+  ASSERT_NE(p.TexteSortie().find("[" + chemin + "]"), std::string::npos) << p.TexteSortie();
+  // The start has finished: only the marker of an unclean end stays while it runs.
+  EXPECT_TRUE(fs::exists(p.DossierUtilisateur() + "/TessCrsh.txt"));
+  EXPECT_FALSE(fs::exists(p.DossierUtilisateur() + "/TessoStartupErr.txt"));
+  Pause(500);
+  const testsupport::Image ouvert = CaptureDocument(w);
+
+  ASSERT_TRUE(Touche(w, "ctrl+a"));
+  ASSERT_TRUE(Touche(w, "ctrl+x"));
+  const testsupport::Image vide = CaptureDocument(w);
+  EXPECT_NE(vide.pixels, ouvert.pixels);
+  ASSERT_TRUE(Touche(w, "ctrl+z"));
+  ASSERT_TRUE(Touche(w, "ctrl+a"));
+  ASSERT_TRUE(Touche(w, "ctrl+x"));
+  ASSERT_TRUE(Touche(w, "ctrl+s"));
+  for (auto t = Clock::now(); MsDepuis(t) < 3000 && NotesDuFichier(chemin) != 0;) Pause(50);
+  EXPECT_EQ(NotesDuFichier(chemin), 0);
+  EXPECT_EQ(NomsDuDossier(scores.path), (std::vector<std::string>{"Etude.vor", "Etude.vor.bak"}));
+  EXPECT_TRUE(testsupport::ReadFileText(scores.path + "/Etude.vor.bak") == avant) << "the backup is not the previous file";
+
+  ASSERT_TRUE(Touche(w, "ctrl+w"));
+  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteSortie() << p.TexteErreurs();
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_FALSE(fs::exists(p.DossierUtilisateur() + "/TessoStartupErr.txt"));
+  EXPECT_FALSE(fs::exists(p.DossierUtilisateur() + "/TessCrsh.txt"));
+  EXPECT_EQ(fs::file_size(p.DossierUtilisateur() + "/Tessaro.stat"), 12u);
+  EXPECT_NE(testsupport::ReadFileText(p.DossierUtilisateur() + "/ALBUM.DAT").find("Etude.vor"), std::string::npos);
+  EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+}
+
+// Quitting with a modified score asks; Escape cancels and the program goes on with the
+// score still open, a second Ctrl+Q and Return save it and end with status 0.
+TEST_F(ProgrammeDisplay, QuitWithAModifiedScoreAsksAndCancelKeepsItRunning) {
+  Programme p;
+  p.Prepare();
+  testsupport::TempFolder scores;
+  const std::string chemin = scores.path + "/Etude.vor";
+  EcritPartitionNotes(chemin);
+  p.Lance({chemin});
+  Window w = p.Fenetre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  p.AttendFinDemarrage();
+  Pause(500);
+  ASSERT_TRUE(Touche(w, "ctrl+a"));
+  ASSERT_TRUE(Touche(w, "ctrl+x"));
+  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(Touche(w, "Escape"));
+  EXPECT_FALSE(p.Attend(1000)) << "ended although the question was cancelled";
+  EXPECT_EQ(NotesDuFichier(chemin), 32);
+  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(Touche(w, "Return"));
+  ASSERT_TRUE(p.Attend(3000)) << "still running after the save question";
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_EQ(NotesDuFichier(chemin), 0);
+  EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
