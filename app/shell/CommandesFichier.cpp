@@ -179,6 +179,17 @@ void NouveauDocumentModele() {
   VaDossierDepart();
 }
 
+bool ActiveDocumentDeChemin(const char* path) {
+  if (path == nullptr || path[0] == 0) return false;
+  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow) {
+    DocumentPartition* doc = DocumentDeFenetre(w);
+    if (doc == nullptr || !w->visible || strcasecmp(doc->path, path) != 0) continue;
+    SelectFenetreEtPalettes(w);
+    return true;
+  }
+  return false;
+}
+
 bool OuvreFichierNouvelleFenetre(const char* path) {
   DocumentPartition* doc = CreeFenetreDocument(0);
   if (doc == nullptr) {
@@ -214,7 +225,7 @@ void CommandeMenuFichier(WindowPtr front, int16_t item) {
       GetCurrentFolderPath(dossier);
       std::string chemin = std::string(dossier) + (dossier[0] && dossier[std::strlen(dossier) - 1] != '/' ? "/" : "") + nom;
       // A file already open comes to the front in its window.
-      if (!ActiveDocumentDeNom(chemin.c_str())) OuvreFichierNouvelleFenetre(chemin.c_str());
+      if (!ActiveDocumentDeChemin(chemin.c_str())) OuvreFichierNouvelleFenetre(chemin.c_str());
       VaDossierDepart();
       break;
     }
@@ -284,7 +295,7 @@ void OuvreFichierRecent(int16_t item) {
   if (HasExtension(nom, "box") || HasExtension(nom, "vos") || HasExtension(nom, "voc") || HasExtension(nom, "vop") ||
       HasExtension(nom, "vof") || HasExtension(nom, "vxa") || HasExtension(nom, "bks") || HasExtension(nom, "bkc")) {
     RefuseGenre(chemin.c_str());
-  } else if (!ActiveDocumentDeNom(chemin.c_str())) {
+  } else if (!ActiveDocumentDeChemin(chemin.c_str())) {
     // The load takes an entry that fails to open off the list.
     OuvreFichierNouvelleFenetre(chemin.c_str());
   }

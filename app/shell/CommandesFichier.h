@@ -23,6 +23,9 @@ void MetAJourMenuRecents();
 // A new score window with the file at path loaded in it, shown in front; the window is
 // closed again when the file cannot be loaded. False then.
 bool OuvreFichierNouvelleFenetre(const char* path);
+// The visible score window whose file is at path (letter case ignored) comes to the front;
+// false when there is none.
+bool ActiveDocumentDeChemin(const char* path);
 // A new document from a model.
 void NouveauDocumentModele();
 // Saves the document (under a new name with saveAs); true when saved.

@@ -92,11 +92,8 @@ void OuvreFichierEvenement(const char* path) {
     if (ConfirmeTexte(nullptr, 0, texte) != 0) RefuseFichier(path);
     return;
   }
-  if (DocumentVisibleDeNom(path, false)) {
-    ActiveDocumentDeNom(path);
-    gEtat.documentOuvert = true;
-    return;
-  }
+  // The same file (by its whole path, not only its name) comes to the front in its window.
+  if (ActiveDocumentDeChemin(path)) return;
   if (HasExtension(path, "mui")) {
     Message(nullptr, false, "%s", "To load a predefined instrument, open the edit instrument dialog box.");
   } else if (OuvreFichierNouvelleFenetre(path)) {
