@@ -18,6 +18,7 @@
 #include "app/shell/Sortie.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/Panes.h"
+#include "engine/editing/SuppressionEvenements.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/FenetresAutoload.h"
 #include "engine/files/FichiersApplication.h"
@@ -31,7 +32,10 @@
 #include "engine/playback/BlocageMaj.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
+#include "engine/score/TempsEvenements.h"
 #include "engine/selection/CommandesSelection.h"
 #include "engine/selection/PressePapiersSelection.h"
 #include "engine/selection/SelectionPlages.h"
@@ -80,8 +84,22 @@ void EffaceCommande(PartitionHandle score) {
     EffaceSelection(score, 0);
     return;
   }
+  SelectionNormalisee s;
+  GetSelectionNormalisee(score, &s);
   DebutBlocageMaj(score);
-  SupprimeSymbolesSelection(score);
+  for (int32_t k = s.premiere; k <= s.derniere; ++k) {
+    PorteeHandle staff = k >= 0 && k < (*score)->staffCount ? (*score)->staves[k] : nullptr;
+    if (staff == nullptr || !IsPorteeAffichee(score, static_cast<int16_t>(k))) continue;
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      const int32_t debut = GetDebutEvenement(staff, i);
+      if (debut > s.debut) break;
+      if (debut == s.debut) {
+        MarqueSymboleASupprimer(staff, i);
+        break;
+      }
+    }
+  }
+  SupprimeSymbolesMarquesPartition(score);
   FinBlocageMaj(score);
   (*score)->selectionEnd = (*score)->selectionStart + 1;
 }

@@ -1,7 +1,5 @@
 #include "app/shell/Sortie.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <ctime>

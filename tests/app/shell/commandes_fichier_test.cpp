@@ -1,0 +1,262 @@
+// The file, edit and recent-files commands, and the files that reach the program from
+// outside: open-documents and quit events, and files dropped on a score window.
+#include "app/shell/CommandesFichier.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/shell/EvenementsHautNiveau.h"
+#include "app/shell/Evenements.h"
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/Shell.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "jukebox/AlbumDat.h"
+#include "support/FilesAndPrograms.h"
+#include "support/ScoreHelpers.h"
+#include "support/TempFolder.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/windows/IxelHighLevelEvents.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every modal turn is counted and answered with Return (item 1), or Escape (cancel).
+int32_t gToursCommandes = 0;
+bool gEchapCommandes = false;
+bool gQuitterPendantQuestion = true;
+void RepondCommandes(DialogPtr, void*) {
+  gToursCommandes++;
+  gQuitterPendantQuestion = gQuitterPendantQuestion && QuitterAutorise();
+  if (gEchapCommandes)
+    PostEventFull(keyDown, 0x351B, activeFlag, TickCount(), nullptr);
+  else
+    PostEventFull(keyDown, 0x240D, activeFlag, TickCount(), nullptr);
+}
+
+int NbFenetresPartition() {
+  int n = 0;
+  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow)
+    if (DocumentDeFenetre(w) != nullptr) n++;
+  return n;
+}
+
+class CommandesFichier : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  testsupport::TempFolder config;
+  testsupport::TempFolder fichiers;
+  std::string ancien;
+  bool avait = false;
+  void SetUp() override {
+    ASSERT_GT(res.ref, 0);
+    const char* v = std::getenv("XDG_CONFIG_HOME");
+    avait = v != nullptr;
+    if (avait) ancien = v;
+    setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+    InstallShellHooks();
+    InitMenus();
+    ASSERT_TRUE(InstalleEvenementsHautNiveau());
+    ResetFenetresDocuments();
+    gToursCommandes = 0;
+    gEchapCommandes = false;
+    gQuitterPendantQuestion = true;
+    SetModalEventSource(RepondCommandes, nullptr);
+  }
+  void TearDown() override {
+    for (WindowPtr w = GetWindowListHead(); w != nullptr;) {
+      WindowPtr next = w->nextWindow;
+      if (DocumentPartition* d = DocumentDeFenetre(w)) FermeDocument(d);
+      w = next;
+    }
+    SetModalEventSource(nullptr, nullptr);
+    AutoriseQuitter(true);
+    if (avait) setenv("XDG_CONFIG_HOME", ancien.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+  }
+  DocumentPartition* Fenetre() {
+    DocumentPartition* d = CreeFenetreDocument(0);
+    if (d != nullptr) IxelShowWindow(&d->window->window);
+    return d;
+  }
+};
+
+// Quarter notes of the pitches on the document's first staff.
+PorteeHandle Notes(DocumentPartition* doc, std::initializer_list<int> pitches) {
+  PorteeHandle staff = (*doc->currentScore)->staves[0];
+  VideSymbolesPortee(staff);
+  (*staff)->shown = 1;
+  for (int p : pitches) {
+    const int32_t i = (*staff)->eventCount;
+    InsereEvenement(staff, i);
+    InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, static_cast<int8_t>(p), kTicksRonde / 4);
+  }
+  return staff;
+}
+
+std::vector<int> Hauteurs(PorteeHandle staff) {
+  std::vector<int> v;
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+    if (ev[i].pitch >= 0) v.push_back(ev[i].pitch);
+  return v;
+}
+
+// The open-documents event of the path, taken from the queue and served; whether a
+// document window was opened.
+bool OuvreParEvenement(const std::string& path) {
+  EXPECT_TRUE(PostOpenDocumentEvent(path.c_str()));
+  EventRecord event{};
+  if (!GetNextEvent(EventKindMask(kHighLevelEvent), &event, 0)) return false;
+  return TraiteEvenementHautNiveau(&event);
+}
+
+}  // namespace
+
+// While a modal dialog has disabled the File menu, quitting does nothing: no question, no
+// window closed.
+TEST_F(CommandesFichier, QuitDoesNothingWhileTheFileMenuIsDisabled) {
+  MenuRef fichier = NewMenu(1001, "File");
+  InsertMenu(fichier, 0);
+  DisableMenuItem(fichier, 0);
+  DocumentPartition* doc = Fenetre();
+  ASSERT_NE(doc, nullptr);
+  ActiveDocument(doc, nullptr);
+  EXPECT_FALSE(QuitRequest());
+  EXPECT_EQ(gToursCommandes, 0);
+  EXPECT_EQ(NbFenetresPartition(), 1);
+  DeleteMenu(1001);
+  DisposeMenu(fichier);
+}
+
+// Clear on a selection of one symbol deletes that symbol only and leaves an insertion point
+// one tick long; a wider selection is cleared whole.
+TEST_F(CommandesFichier, ClearOnOneSymbolDeletesItAndLeavesAnInsertionPoint) {
+  DocumentPartition* doc = Fenetre();
+  ASSERT_NE(doc, nullptr);
+  PorteeHandle staff = Notes(doc, {60, 62, 64, 65});
+  PartitionRecord* p = *doc->currentScore;
+  p->selectionShown = 1;
+  p->firstSelectedStaff = p->lastSelectedStaff = 0;
+  p->selectionStart = kTicksRonde / 4;
+  p->selectionEnd = p->selectionStart + 1;
+  CommandeMenuEdition(&doc->window->window, 15);
+  EXPECT_EQ(Hauteurs(staff), (std::vector<int>{60, 64, 65}));
+  EXPECT_EQ((*doc->currentScore)->selectionEnd, (*doc->currentScore)->selectionStart + 1);
+  EXPECT_EQ(doc->modified, 1);
+}
+
+// An entry whose folder is gone gives alert 280 and leaves the list; the clear item empties
+// it, leaving the separator and itself.
+TEST_F(CommandesFichier, RecentFilesLoseGoneFoldersAndTheClearItemEmptiesThem) {
+  ResetAlbumDat();
+  MenuRef menu = NewMenu(kMenuFichiersRecents, "Recent");
+  InsertMenu(menu, -1);
+  AjouteCheminRecent((fichiers.path + "/gone/Perdu.vor").c_str());
+  MetAJourMenuRecents();
+  OuvreFichierRecent(1);
+  EXPECT_GT(gToursCommandes, 0);
+  EXPECT_EQ(NbRecents(kCleRecents), 0);
+  EXPECT_EQ(NbFenetresPartition(), 0);
+
+  AjouteCheminRecent((fichiers.path + "/Un.vor").c_str());
+  AjouteCheminRecent((fichiers.path + "/Deux.vor").c_str());
+  MetAJourMenuRecents();
+  ASSERT_EQ(CountMenuItems(menu), 4);
+  OuvreFichierRecent(4);
+  EXPECT_EQ(NbRecents(kCleRecents), 0);
+  EXPECT_EQ(CountMenuItems(menu), 2);
+  DeleteMenu(kMenuFichiersRecents);
+  DisposeMenu(menu);
+  ResetAlbumDat();
+}
+
+// Files handed over by an open-documents event: the open file (in another letter case)
+// comes to the front, a folder, a script interface and a file that cannot be loaded open no
+// window.
+TEST_F(CommandesFichier, OpenedFilesGoWhereTheirKindSays) {
+  DocumentPartition* premier = Fenetre();
+  DocumentPartition* second = Fenetre();
+  ASSERT_NE(premier, nullptr);
+  ASSERT_NE(second, nullptr);
+  const std::string chemin = fichiers.path + "/Etude.vor";
+  testsupport::WriteFileText(chemin, "OSTI");
+  std::snprintf(premier->path, sizeof premier->path, "%s", chemin.c_str());
+  SelectWindow(&second->window->window);
+  EXPECT_FALSE(OuvreParEvenement(fichiers.path + "/ETUDE.VOR"));
+  EXPECT_EQ(FrontNonFloatingWindow(), &premier->window->window) << DocumentDeFenetre(FrontNonFloatingWindow())->path;
+  EXPECT_EQ(NbFenetresPartition(), 2);
+
+  fs::create_directories(fichiers.path + "/Dossier");
+  testsupport::WriteFileText(fichiers.path + "/Abime.vor", "OSTI not a score");
+  testsupport::WriteFileText(fichiers.path + "/Interface.vof", "code");
+  for (const char* nom : {"/Dossier", "/Abime.vor", "/Interface.vof"}) {
+    SCOPED_TRACE(nom);
+    EXPECT_FALSE(OuvreParEvenement(fichiers.path + nom));
+    EXPECT_EQ(NbFenetresPartition(), 2);
+  }
+}
+
+// A quit event while quitting is refused: the save question of a close clears the
+// quit-accepted byte while it is open, and a quit event then asks nothing.
+TEST_F(CommandesFichier, AQuitEventDuringTheSaveQuestionIsRefused) {
+  DocumentPartition* doc = Fenetre();
+  ASSERT_NE(doc, nullptr);
+  ActiveDocument(doc, nullptr);
+  gEchapCommandes = true;
+  EXPECT_EQ(DemandeFermeture(doc), 2);
+  EXPECT_GT(gToursCommandes, 0);
+  EXPECT_FALSE(gQuitterPendantQuestion);
+  EXPECT_TRUE(QuitterAutorise());
+
+  // Refused at once: no question is asked and the window stays.
+  AutoriseQuitter(false);
+  const int32_t tours = gToursCommandes;
+  ASSERT_TRUE(PostOpenDocumentEvent(nullptr, kAEQuitCode));
+  EventRecord event{};
+  ASSERT_TRUE(GetNextEvent(EventKindMask(kHighLevelEvent), &event, 0));
+  AEProcessEvent(&event);
+  EXPECT_EQ(gToursCommandes, tours);
+  EXPECT_EQ(NbFenetresPartition(), 1);
+  EXPECT_FALSE(QuitterAutorise());
+}
+
+// A picture dropped on a score window in page view becomes a picture object of its kind,
+// 200 by 200 units from the drop point; a test drop changes nothing, other views refuse.
+TEST_F(CommandesFichier, DroppedPicturesGoOnThePageViewOnly) {
+  DocumentPartition* doc = Fenetre();
+  ASSERT_NE(doc, nullptr);
+  const std::string image = fichiers.path + "/x.BMP";
+  testsupport::WriteFileText(image, "BM not much of a picture");
+  WindowPtr w = &doc->window->window;
+  const Point point{80, 120};
+  EXPECT_TRUE(InserePictureDeposee(w, point, (fichiers.path + "/y.png").c_str(), true));
+  EXPECT_EQ(NbObjetsGraphiques(doc->currentScore), 0);
+  EXPECT_FALSE(InserePictureDeposee(w, point, (fichiers.path + "/notes.txt").c_str(), false));
+  ASSERT_TRUE(InserePictureDeposee(w, point, image.c_str(), false));
+  ASSERT_EQ(NbObjetsGraphiques(doc->currentScore), 1);
+  const ObjetGraphiquePage* objet = GetObjetGraphique(doc->currentScore, 0);
+  EXPECT_EQ(objet->pictureFormat, 2);
+  EXPECT_EQ(objet->frame.right - objet->frame.left, 200);
+  EXPECT_EQ(objet->frame.bottom - objet->frame.top, 200);
+  EXPECT_EQ(CallWindowDropHandlerAt(w, point, 0, image.c_str(), true), 0);
+
+  (*doc->currentScore)->viewKind = 0;
+  EXPECT_FALSE(InserePictureDeposee(w, point, image.c_str(), false));
+  EXPECT_EQ(NbObjetsGraphiques(doc->currentScore), 1);
+}
