@@ -215,6 +215,9 @@ void AfficheNouveauDocument(DocumentPartition* doc) {
   MetAJourPalettes();
 }
 
+// Least form: no model chooser exists, so no model is chosen and no window is made (null).
+DocumentPartition* NouveauDocumentModele() { return nullptr; }
+
 void TexteTitreDocument(DocumentPartition* doc, char* out, int32_t size) {
   if (out == nullptr || size <= 0) return;
   out[0] = 0;
