@@ -323,6 +323,12 @@ constexpr CodeEdition kCodesEdition[] = {
 
 }  // namespace
 
+// Least form: runs the commands whose operations exist: the file items 1, 2, 4, 6, 7, 16 and 24,
+//   the edit menu, options 1 to 4, views, languages, measures item 6, pitch items 1, 2, 5 and 6,
+//   notes items 3 and 4, print items 1 and 2, staff groups item 1, transposition, recent files,
+//   copy modes 1, 2 and 5, the undo history; the other items go to the script items of their menu
+//   (most of menus 1000, 1005, 1006 and 128 to 162 wait for their operations), and no item is
+//   tested against the preferences command.
 void ExecuteCommandeMenu(int16_t menuId, int16_t item) {
   gCommandes.executee = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(menuId)) << 16) |
                                              static_cast<uint16_t>(item));

@@ -8,6 +8,7 @@
 #include "app/shell/Alertes.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/Evenements.h"
+#include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "app/shell/ShellServices.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -126,6 +127,8 @@ DocumentPartition* Abandonne(DocumentPartition* doc, PortRecord* saved) {
 void FermeCommun(DocumentPartition* doc) {
   DocumentPartition* head = doc->groupHead != nullptr ? doc->groupHead : doc;
   DialogPtr window = head->window;
+  // The history goes with the window: left behind it leaked and stayed listed with the freed record.
+  ClearUndoHistory(head);
   LibereCopieFenetre(head);
   for (DocumentPartition* d = head; d != nullptr;) {
     DocumentPartition* next = d->nextInGroup;
