@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/palettes/Dock.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Alertes.h"
@@ -180,10 +181,12 @@ void CommandeOuvrir() {
     EcritJournal("Impossible de creer un nouveau document");
     return;
   }
-  if (OnLoad(doc, nullptr, 0, true, -1, nullptr, false, true))
+  if (OnLoad(doc, nullptr, 0, true, -1, nullptr, false, true)) {
+    AfficheNouveauDocument(doc);
     MarqueDocumentSauve(doc);
-  else
+  } else {
     FermeDocument(doc);
+  }
   MetAJourMenus();
 }
 
@@ -267,6 +270,15 @@ void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, in
     case 1004: CommandeMenuPartition(doc, item); return;
     case 1005: CommandeMenuOptions(doc, item); return;
     case 1007: CommandeMenuInstruments(doc, item); return;
+    case 1006: {
+      // The listed windows (no dock: the palettes take the items before 44).
+      const int16_t premier = IsDockActive() ? 18 : 44;
+      if (item >= premier)
+        ActiveFenetreMenu(doc, static_cast<int16_t>(item - premier));
+      else
+        CommandeItemScript(1006, item);
+      return;
+    }
     case 1012: CommandeMenuVues(doc, item); return;
     case 127:
       if (item >= 1) SwitchLanguage(static_cast<int16_t>(item - 1));

@@ -218,6 +218,12 @@ void AfficheNouveauDocument(DocumentPartition* doc) {
   MetAJourPalettes();
 }
 
+void ActiveFenetreMenu(DocumentPartition* doc, int16_t n) {
+  if (doc != nullptr && (doc->kind == 1 || doc->kind == 2)) return;
+  WindowPtr window = FenetreListeeNumero(n);
+  if (window != nullptr && GetDocumentOfWindow(window) != nullptr) SelectFenetreEtPalettes(window);
+}
+
 // Least form: no model chooser exists, so no model is chosen and no window is made (null).
 DocumentPartition* NouveauDocumentModele() { return nullptr; }
 

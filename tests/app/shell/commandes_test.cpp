@@ -263,6 +263,11 @@ TEST_F(Commandes, TheWindowListFollowsTheOpenScoreWindows) {
   EXPECT_EQ(touche, 0);  // the front window, the tenth, has no digit
   GetItemCmd(fenetres, 53, &touche);
   EXPECT_EQ(touche, '1');
+  // Choosing the last item brings the first window forward: it heads the list.
+  ExecuteCommandeMenu(1006, 53);
+  EXPECT_EQ(GetDocumentOfWindow(FrontNonFloatingWindow()), docs.front());
+  GetItemCmd(fenetres, 44, &touche);
+  EXPECT_EQ(touche, '1');
   FermeDocument(docs.back());
   docs.pop_back();
   MetAJourMenus();
