@@ -60,7 +60,7 @@ DocumentPartition* Racine(DocumentPartition* doc) {
 
 PartitionHandle Partition(DocumentPartition* doc) { return doc != nullptr ? doc->currentScore : nullptr; }
 
-void EtapeAnnulation(DocumentPartition* doc, uint32_t options, int16_t nom) {
+void EtapeCommande(DocumentPartition* doc, uint32_t options, int16_t nom) {
   RememberUndoStep(doc, options, nom, 1);
 }
 
@@ -74,12 +74,12 @@ void CommandeMenuHauteur(DocumentPartition* doc, int16_t item) {
       demi = item == 1 ? 1 : -1;
       // Repeated steps of one semitone make one undo step.
       if (GetLastUndoStepKind(doc) != static_cast<uint16_t>(item == 1 ? 7 : 8))
-        EtapeAnnulation(doc, kAnnulHauteurs, item == 1 ? 7 : 8);
+        EtapeCommande(doc, kAnnulHauteurs, item == 1 ? 7 : 8);
       break;
     case 5:
     case 6:
       demi = item == 5 ? 12 : -12;
-      EtapeAnnulation(doc, kAnnulHauteurs, item == 5 ? 10 : 11);
+      EtapeCommande(doc, kAnnulHauteurs, item == 5 ? 10 : 11);
       break;
     default:
       CommandeItemScript(129, item);
@@ -97,7 +97,7 @@ void CommandeMenuHauteur(DocumentPartition* doc, int16_t item) {
 void CommandeMenuTransposition(DocumentPartition* doc, int16_t item) {
   if (item < 1) return;
   const int16_t demi = static_cast<int16_t>(item % 2 == 1 ? (item + 1) / 2 : -(item / 2));
-  EtapeAnnulation(doc, kAnnulMesures, 142);
+  EtapeCommande(doc, kAnnulMesures, 142);
   DebutBlocageMaj(Partition(doc));
   TransposePartition(doc, demi);
   FinBlocageMaj(Partition(doc));
@@ -109,7 +109,7 @@ void CommandeMenuNotes(DocumentPartition* doc, int16_t item) {
   switch (item) {
     case 3:
     case 4:
-      EtapeAnnulation(doc, kAnnulNotes, 26);
+      EtapeCommande(doc, kAnnulNotes, 26);
       LigatureAutoSelection(Partition(doc), static_cast<int16_t>(item - 3));
       break;
     default:
@@ -127,7 +127,7 @@ void CommandeMenuMesures(DocumentPartition* doc, int16_t item) {
     return;
   }
   // One measure at the end.
-  EtapeAnnulation(doc, kAnnulMesures, 29);
+  EtapeCommande(doc, kAnnulMesures, 29);
   InsereMesures(Partition(doc), 9999, 1, 0);
   RecalculeDocument(doc);
   ActiveDocument(doc, nullptr);
@@ -190,7 +190,7 @@ void CommandeOuvrir() {
   MetAJourMenus();
 }
 
-void CommandeMenuFichier(WindowPtr front, DocumentPartition* doc, int16_t item) {
+void CommandeMenuFichier(DocumentPartition* doc, int16_t item) {
   switch (item) {
     case 1:
       NouveauDocumentModele();
@@ -200,7 +200,6 @@ void CommandeMenuFichier(WindowPtr front, DocumentPartition* doc, int16_t item) 
       break;
     case 4:
       if (doc != nullptr) DemandeFermeture(doc);
-      else if (front != nullptr && !IsDocumentFenetre(front)) CommandeItemScript(1001, item);
       MetAJourMenus();
       break;
     case 6:
@@ -264,7 +263,7 @@ void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, in
   }
   if (doc == nullptr && CommandeDeDocument(menuId)) return;
   switch (menuId) {
-    case 1001: CommandeMenuFichier(front, doc, item); return;
+    case 1001: CommandeMenuFichier(doc, item); return;
     case 1002: CommandeMenuEdition(front, item); return;
     case 1003: CommandeMenuPortees(doc, item); return;
     case 1004: CommandeMenuPartition(doc, item); return;
@@ -338,9 +337,9 @@ constexpr CodeEdition kCodesEdition[] = {
 // Least form: runs the commands whose operations exist: the file items 1, 2, 4, 6, 7, 16 and 24,
 //   the edit menu, options 1 to 4, views, languages, measures item 6, pitch items 1, 2, 5 and 6,
 //   notes items 3 and 4, print items 1 and 2, staff groups item 1, transposition, recent files,
-//   copy modes 1, 2 and 5, the undo history; the other items go to the script items of their menu
-//   (most of menus 1000, 1005, 1006 and 128 to 162 wait for their operations), and no item is
-//   tested against the preferences command.
+//   copy modes 1, 2 and 5, the undo history and the listed windows of menu 1006; the other items go
+//   to the script items of their menu (most of menus 1000, 1005, 1006 and 128 to 162 wait for their
+//   operations), and no item is tested against the preferences command.
 void ExecuteCommandeMenu(int16_t menuId, int16_t item) {
   gCommandes.executee = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(menuId)) << 16) |
                                              static_cast<uint16_t>(item));
