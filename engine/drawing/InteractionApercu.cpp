@@ -103,29 +103,34 @@ void SuitRedimension(const Rect& cadre, Point depart, int32_t* dh, int32_t* dv) 
   *dv = dernier.v - depart.v;
 }
 
-// A vertical line across the preview follows the mouse until the release; the release's x.
-int16_t SuitLigneVerticale(const Rect& preview, Point depart) {
-  Point p = depart;
-  int16_t x = depart.h;
+// A line across the preview (vertical, or horizontal) follows the mouse until the release;
+// the release.
+Point SuitLigne(const Rect& preview, Point depart, bool verticale) {
+  Point p = depart, dernier = depart;
   bool dessine = false;
-  auto ligne = [&preview](int16_t h) {
+  auto ligne = [&preview, verticale](Point at) {
     PenState avant;
     GetPenState(&avant);
     PenNormal();
     PenSize(2, 2);
     PenMode(kModePatXor);
-    MoveTo(h, preview.top);
-    LineTo(h, preview.bottom);
+    if (verticale) {
+      MoveTo(at.h, preview.top);
+      LineTo(at.h, preview.bottom);
+    } else {
+      MoveTo(preview.left, at.v);
+      LineTo(preview.right, at.v);
+    }
     SetPenState(&avant);
   };
   while (StillDownWait(&p)) {
-    if (dessine) ligne(x);
-    x = p.h;
-    ligne(x);
+    if (dessine) ligne(dernier);
+    dernier = p;
+    ligne(dernier);
     dessine = true;
   }
-  if (dessine) ligne(x);
-  return x;
+  if (dessine) ligne(dernier);
+  return dernier;
 }
 
 bool JustifieMesures(DocumentPartition* doc, const PageSetup* setup) {
@@ -265,30 +270,6 @@ PorteeHandle PorteeLigne(PartitionHandle score, const LignePorteeMiseEnPage* l) 
   if (score == nullptr || l == nullptr || (*score)->staves == nullptr) return nullptr;
   if (l->staff < 0 || l->staff >= (*score)->staffCount) return nullptr;
   return (*score)->staves[l->staff];
-}
-
-// A horizontal line across the preview follows the mouse until the release; the release.
-Point SuitLigneHorizontale(const Rect& preview, Point depart) {
-  Point p = depart, dernier = depart;
-  bool dessine = false;
-  auto ligne = [&preview](int16_t v) {
-    PenState avant;
-    GetPenState(&avant);
-    PenNormal();
-    PenSize(2, 2);
-    PenMode(kModePatXor);
-    MoveTo(preview.left, v);
-    LineTo(preview.right, v);
-    SetPenState(&avant);
-  };
-  while (StillDownWait(&p)) {
-    if (dessine) ligne(dernier.v);
-    dernier = p;
-    ligne(dernier.v);
-    dessine = true;
-  }
-  if (dessine) ligne(dernier.v);
-  return dernier;
 }
 
 // Holds back the score's pending recomputations while its bars are read.
@@ -648,9 +629,9 @@ bool CliqueApercuPage(DocumentPartition* doc, Point mouse, int16_t page, const P
         return true;
       }
       if (code == kPoigneeRetraitGauche || code == kPoigneeFinDroite)
-        return AppliquePoigneeRetrait(score, it, code, SuitLigneVerticale(*preview, mouse), &g);
-      if (bar >= 0) return AppliquePoigneeMesure(score, it, code, bar, SuitLigneVerticale(*preview, mouse), &g);
-      const Point lache = SuitLigneHorizontale(*preview, mouse);
+        return AppliquePoigneeRetrait(score, it, code, SuitLigne(*preview, mouse, true).h, &g);
+      if (bar >= 0) return AppliquePoigneeMesure(score, it, code, bar, SuitLigne(*preview, mouse, true).h, &g);
+      const Point lache = SuitLigne(*preview, mouse, false);
       return AppliquePoigneePortee(score, it, ligne, code, mouse, lache, (modifiers & cmdKey) != 0,
                                    (modifiers & shiftKey) != 0, &g);
     }
