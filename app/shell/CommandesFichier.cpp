@@ -9,6 +9,7 @@
 #include "app/filedialogs/FileDialogs.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Alertes.h"
+#include "app/shell/Commandes.h"
 #include "app/shell/Demarrage.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
@@ -49,7 +50,6 @@
 namespace {
 
 constexpr int16_t kMenuFichier = 1001;
-constexpr int16_t kMenuEdition = 1002;
 constexpr uint32_t kOptionsEdition = static_cast<uint32_t>(-0x40009);
 constexpr int16_t kMessageFichierIllisible = 3;
 constexpr int16_t kMessageGenreRefuse = 795;
@@ -182,21 +182,6 @@ bool QuitRequest() {
   return true;
 }
 
-// Least form: the models list is not shown: the new document takes the last model (else
-//   "Piano.vor").
-void NouveauDocumentModele() {
-  DocumentPartition* doc = CreeFenetreDocument(0);
-  if (doc == nullptr) {
-    EcritJournal("Impossible de creer un nouveau document");
-    return;
-  }
-  if (ChargeModeleDansDocument(doc))
-    AfficheNouveauDocument(doc);
-  else
-    FermeDocument(doc);
-  VaDossierDepart();
-}
-
 bool ActiveDocumentDeChemin(const char* path) {
   if (path == nullptr || path[0] == 0) return false;
   for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow) {
@@ -230,46 +215,36 @@ bool SauveDocumentCommande(DocumentPartition* doc, bool saveAs) {
   return true;
 }
 
-void CommandeMenuFichier(WindowPtr front, int16_t item) {
-  DocumentPartition* doc = front != nullptr ? GetDocumentOfWindow(front) : nullptr;
-  switch (item) {
-    case 1:
-      NouveauDocumentModele();
-      break;
-    case 2: {
-      char nom[kIxelPathBufferSize] = "";
-      if (!AskScoreFileName(nom, sizeof nom, FourCC("DREL"))) break;
-      char dossier[kIxelPathBufferSize] = "";
-      GetCurrentFolderPath(dossier);
-      std::string chemin = std::string(dossier) + (dossier[0] && dossier[std::strlen(dossier) - 1] != '/' ? "/" : "") + nom;
-      // A file already open comes to the front in its window.
-      if (!ActiveDocumentDeChemin(chemin.c_str())) OuvreFichierNouvelleFenetre(chemin.c_str());
-      VaDossierDepart();
-      break;
-    }
-    case 4:
-      if (doc != nullptr) {
-        KillScriptOnScoreChange();
-        DemandeFermeture(doc);
-      }
-      break;
-    case 6:
-    case 7:
-      SauveDocumentCommande(doc, item == 7);
-      break;
-    default:
-      break;
+void OuvreDocumentCommande() {
+  DocumentPartition* doc = CreeFenetreDocument(0);
+  if (doc == nullptr) {
+    EcritJournal("Impossible de creer un nouveau document");
+    MetAJourMenus();
+    return;
+  }
+  char nom[kIxelPathBufferSize] = "";
+  if (AskScoreFileName(nom, sizeof nom, FourCC("DREL"))) {
+    char dossier[kIxelPathBufferSize] = "";
+    GetCurrentFolderPath(dossier);
+    const size_t n = std::strlen(dossier);
+    const std::string chemin = std::string(dossier) + (n > 0 && dossier[n - 1] != '/' ? "/" : "") + nom;
+    // A file already open comes to the front in its own window.
+    if (ActiveDocumentDeChemin(chemin.c_str()))
+      FermeDocument(doc);
+    else if (OuvreDocumentFichier(doc, chemin.c_str()))
+      MarqueDocumentSauve(doc);
+    else
+      DemandeFermeture(doc);
+    VaDossierDepart();
+  } else {
+    FermeDocument(doc);
   }
   MetAJourMenus();
 }
 
 void CommandeMenuEdition(WindowPtr front, int16_t item) {
   if (item == 3) {
-    // Repeat: the last command again (undo, redo and repeat are never the last command).
-    const int32_t last = GetDerniereCommandeExecutee();
-    const int16_t menu = static_cast<int16_t>(static_cast<uint32_t>(last) >> 16);
-    const int16_t sub = static_cast<int16_t>(last & 0xFFFF);
-    if (last != 0 && !(menu == kMenuEdition && sub >= 1 && sub <= 3)) ExecuteCommandeMenu(menu, sub);
+    RepeteDerniereCommande();
     return;
   }
   // Cut empties the clipboard first; when it cannot, nothing else happens.

@@ -1,5 +1,5 @@
-// The file commands of menu 1001 that take more than one call (new, open, close, save, save
-// as, quit), the edit menu 1002 and the recent-files menu 154.
+// The file commands of menu 1001 that take more than one call (open, save, save as, quit),
+// the edit menu 1002 and the recent-files menu 154.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,9 @@ constexpr int16_t kMenuFichiersRecents = 154;
 
 // The quit request: true when the program may end (the caller exits with status 0).
 bool QuitRequest();
-// Items 1 (new), 2 (open), 4 (close), 6 (save) and 7 (save as) for the front window.
-void CommandeMenuFichier(WindowPtr front, int16_t item);
+// Open: the file chosen in the open dialog comes to the front, in a new window unless it is
+// open already.
+void OuvreDocumentCommande();
 // The edit commands on what the front window holds.
 void CommandeMenuEdition(WindowPtr front, int16_t item);
 // Item n of menu 154: entry n - 1 of the recent files, or the clear item (the last).
@@ -26,8 +27,6 @@ bool OuvreFichierNouvelleFenetre(const char* path);
 // The visible score window whose file is at path (letter case ignored) comes to the front;
 // false when there is none.
 bool ActiveDocumentDeChemin(const char* path);
-// A new document from a model.
-void NouveauDocumentModele();
 // Saves the document (under a new name with saveAs); true when saved.
 bool SauveDocumentCommande(DocumentPartition* doc, bool saveAs);
 

@@ -59,7 +59,6 @@ const int16_t kOrdreFenetres[40][2] = {
 };
 
 RappelMenuProc gRappelMenu = RappelChoixMenu;
-int32_t gDerniereCommande = 0;
 
 void ReordonneMenuFenetres() {
   MenuRef menu = GetMenuHandle(kMenuFenetres);
@@ -284,41 +283,3 @@ void NomFichierPalettes(char* name) { std::strcpy(name, "Palettes.cfg"); }
 void NomFichierPreferences(char* name) { std::strcpy(name, "GENERAL.CFG"); }
 void PreparePreferencesPlateforme() {}
 int32_t TaillePlateforme(int32_t size) { return size; }
-
-// Least form: enables New, Open, Close, Save, Save as, Recent files and Quit of the File menu
-//   and the edit items of menu 1002, and fills the recent-files menu; nothing else is recomputed.
-void MetAJourMenus() {
-  static const int16_t kItems[] = {0, 1, 2, 4, 6, 7, 22, 24, kFinItems};
-  ActiveItemsMenu(kMenuFichier, true, kItems);
-  static const int16_t kEdition[] = {0, 1, 2, 3, 5, 11, 12, 13, 14, 15, kFinItems};
-  ActiveItemsMenu(1002, true, kEdition);
-  MetAJourMenuRecents();
-}
-
-// Least form: the file commands of menu 1001, the edit menu 1002, the recent-files menu 154 and
-//   the key equivalents reach their handlers; Quit runs the quit request and ends the program
-//   with status 0 when it succeeds.
-void ExecuteCommandeMenu(int16_t menuId, int16_t item) {
-  if (!(menuId == 1002 && item >= 1 && item <= 3))
-    gDerniereCommande = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(menuId)) << 16) |
-                                             static_cast<uint16_t>(item));
-  if (menuId == kMenuFichier && item == 24) {
-    if (QuitRequest()) std::exit(0);
-    return;
-  }
-  if (menuId == kMenuFichier) CommandeMenuFichier(FrontNonFloatingWindow(), item);
-  if (menuId == 1002) CommandeMenuEdition(FrontNonFloatingWindow(), item);
-  if (menuId == kMenuFichiersRecents) OuvreFichierRecent(item);
-  HiliteMenu(0);
-  DrawMenuBar();
-  MetAJourMenus();
-}
-
-void RappelChoixMenu(int32_t choice) {
-  if (choice == 0) return;
-  int16_t menuId = 0, item = 0;
-  DecomposeChoixMenu(choice, &menuId, &item);
-  ExecuteCommandeMenu(menuId, item);
-}
-
-int32_t GetDerniereCommandeExecutee() { return gDerniereCommande; }
