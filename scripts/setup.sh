@@ -9,7 +9,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libminizip-dev unzip libssl-dev
   sox xxhash gzip locales netpbm python3
   libx11-dev libstb-dev xvfb xdotool xclip x11-apps x11-utils xdg-user-dirs
-  libasound2-dev shared-mime-info adwaita-icon-theme
+  libasound2-dev shared-mime-info adwaita-icon-theme desktop-file-utils xdg-utils
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-freefont-ttf fonts-ipafont-gothic
   python3-fonttools libxml2-utils lilypond-fonts imagemagick ghostscript
   libpixman-1-dev libcairo2-dev

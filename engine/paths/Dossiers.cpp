@@ -227,6 +227,15 @@ int16_t InitDossiersInstallation(char* message, int32_t size) {
       trouve = Entre(w, "Fonts/") && Entre(w, wixel);
     }
   }
+  // An installed program finds its data in share/<name> beside its bin folder, whatever the
+  // prefix.
+  char application[kIxelPathBufferSize];
+  if (!trouve && GetApplicationFolder(application)) {
+    char partage[kIxelPathBufferSize + 80];
+    std::snprintf(partage, sizeof partage, "%s../share/%s", application, GetApplicationFileName());
+    trouve = std::strlen(partage) < kIxelPathBufferSize && ChangeToFolderPath(partage) && Entre(Courant(), "Fonts/") &&
+             ChangeToFolderPath(partage);
+  }
   if (!trouve) {
     char chemin[kIxelPathBufferSize];
     char nom[65];

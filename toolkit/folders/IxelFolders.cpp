@@ -533,6 +533,12 @@ void InitStandardFolders() {
     strcpy(lastTried, app);
     if (SystemFileIn(app)) strcpy(found, app);
   }
+  // An installed program keeps its system files in share/<name> beside its bin folder.
+  if (!found[0]) {
+    snprintf(candidate, sizeof candidate, "%s../share/%s/", app, GetApplicationFileName());
+    strcpy(lastTried, candidate);
+    if (SystemFileIn(candidate)) strcpy(found, candidate);
+  }
   if (!found[0]) {
     GetSystemFolderPrefPath(candidate);
     strcpy(lastTried, candidate);

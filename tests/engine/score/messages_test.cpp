@@ -12,7 +12,7 @@ TEST(Messages, NumbersFrom500ComeFromTheSecondList) {
   EXPECT_STREQ(GetChaineMessage(719), "This staff is not empty. Delete it anyway?");
   EXPECT_STREQ(GetChaineMessage(545), "Add a member");
   EXPECT_STREQ(GetChaineMessage(500), "");  // entry 0 does not exist
-  EXPECT_STREQ(GetChaineMessage(3), "");
+  EXPECT_STREQ(GetChaineMessage(4), "");
   EXPECT_STREQ(GetChaineMessage(-4), "");
 }
 
