@@ -20,7 +20,6 @@
 #include "engine/editing/EditionGroupes.h"
 #include "engine/editing/SuppressionMesures.h"
 #include "engine/editing/Transposition.h"
-#include "engine/files/Chargement.h"
 #include "engine/files/ExportWeb.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/ProtectionDocument.h"
@@ -199,38 +198,15 @@ void CommandeMenuExport(DocumentPartition* doc, int16_t item) {
   }
 }
 
-// New window for Open; "Impossible de creer un nouveau document" when none can be made.
-void CommandeOuvrir() {
-  DocumentPartition* doc = CreeFenetreDocument(0);
-  if (doc == nullptr) {
-    EcritJournal("Impossible de creer un nouveau document");
-    return;
-  }
-  if (OnLoad(doc, nullptr, 0, true, -1, nullptr, false, true)) {
-    AfficheNouveauDocument(doc);
-    MarqueDocumentSauve(doc);
-  } else {
-    FermeDocument(doc);
-  }
-  MetAJourMenus();
-}
-
-void CommandeFichierDocument(DocumentPartition* doc, int16_t item) {
+// Menu 1001: the file commands of several calls go to the file command handler.
+void CommandeFichierDocument(WindowPtr front, DocumentPartition* doc, int16_t item) {
   switch (item) {
     case 1:
-      NouveauDocumentModele();
-      break;
     case 2:
-      CommandeOuvrir();
-      break;
     case 4:
-      if (doc != nullptr) DemandeFermeture(doc);
-      MetAJourMenus();
-      break;
     case 6:
     case 7:
-      if (doc != nullptr && SauveDocument(doc, item == 7, true, 1, nullptr, true, true, nullptr, true))
-        MarqueDocumentSauve(doc);
+      CommandeMenuFichier(front, item);
       break;
     case 8:
       SupprimeFichierChoisi();
@@ -292,7 +268,7 @@ void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, in
   }
   if (doc == nullptr && CommandeDeDocument(menuId)) return;
   switch (menuId) {
-    case 1001: CommandeFichierDocument(doc, item); return;
+    case 1001: CommandeFichierDocument(front, doc, item); return;
     case 1002: CommandeMenuEdition(front, item); return;
     case 1003: CommandeMenuPortees(doc, item); return;
     case 1004: CommandeMenuPartition(doc, item); return;
@@ -364,7 +340,7 @@ constexpr CodeEdition kCodesEdition[] = {
 
 }  // namespace
 
-// Least form: runs the commands whose operations exist: the file items 1, 2, 4, 6, 7, 16 and 24,
+// Least form: runs the commands whose operations exist: the file items 1, 2, 4, 6, 7, 8, 16 and 24,
 //   the edit menu, options 1 to 4, views, languages, measures item 6, pitch items 1, 2, 5 and 6,
 //   notes items 3 and 4, print items 1 and 2, staff groups item 1, transposition, recent files,
 //   copy modes 1, 2 and 5, the undo history and the listed windows of menu 1006; the other items go
