@@ -133,11 +133,13 @@ int32_t AjusteEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, i
   PartitionHandle score = doc->currentScore;
   // Page-anchored objects would add pages while the scale is searched.
   Handle objets = gRappels.detacheObjetsPages(score);
+  // A user abort keeps what the search found so far: no further search runs.
   int32_t pages = ChercheEchellePages(doc, fit, setup, target, false);
-  if (pages != target && pages != kAucunePage) {
+  if (pages != target && pages != kAucunePage && !UserAbortRequested()) {
     pages = ChercheEchellePages(doc, fit, setup, target, true);
     // The largest scale for the count reached.
-    if (pages != target && pages != kAucunePage) pages = ChercheEchellePages(doc, fit, setup, pages, true);
+    if (pages != target && pages != kAucunePage && !UserAbortRequested())
+      pages = ChercheEchellePages(doc, fit, setup, pages, true);
   }
   gRappels.rattacheObjetsPages(score, objets);
   return pages;

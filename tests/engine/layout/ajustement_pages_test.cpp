@@ -15,6 +15,7 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
+#include "engine/prefs/Interruption.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
@@ -94,6 +95,25 @@ TEST_F(AjustementPages, UnreachableCountKeepsTheClosest) {
     EXPECT_LE(ps.Scale, 1.0f);
   }
   EXPECT_EQ(AjusteEchellePages(nullptr, false, &ps, 2), 0);
+}
+
+TEST_F(AjustementPages, AUserAbortKeepsTheBestScaleSoFar) {
+  Genere(200, 3);
+  const int32_t petit = PagesA(0.3f);
+  ASSERT_GT(petit, 1);
+  // One page is out of reach: unaborted, the search would go on with page breaks cleared.
+  Mesure(0, 10).IsEndOfPage = 1;
+  const int32_t premier = PagesA(0.65f);  // the first scale the bisection tries
+  SimuleDemandeArret(1);
+  EXPECT_EQ(AjusteEchellePages(&doc, false, &ps, 1), premier);
+  EXPECT_FLOAT_EQ(ps.Scale, 0.65f);
+  EXPECT_EQ(Mesure(0, 10).IsEndOfPage, 1) << "no second search after the abort";
+
+  SimuleDemandeArret(4);
+  const int32_t quatre = AjusteEchellePages(&doc, false, &ps, 1);
+  EXPECT_EQ(PagesA(ps.Scale), quatre);
+  EXPECT_LT(quatre, premier) << "the later, smaller scales come closer";
+  SimuleDemandeArret(-1);
 }
 
 TEST_F(AjustementPages, MeasuresPerSystemSkipAPickup) {
@@ -196,6 +216,7 @@ TEST_F(AjustementNoms, ANameOutOfThePageRaisesTheIndent) {
     EXPECT_EQ(ecritures[static_cast<size_t>(s)].value, -gauche + 1);
   }
   EXPECT_EQ((*score)->viewKind, 0);
+  EXPECT_GE(GaucheNom(), 0) << "laid out again with the raised indent, the name fits";
 }
 
 TEST_F(AjustementNoms, NamesOnEverySystemEachGetTheirPass) {
