@@ -37,6 +37,8 @@ const RappelsAjustementPages kDefauts = {
     .ajusteHauteurPortee = [](PorteeHandle, int16_t, bool, bool) {},
     .ecritValeurMesure = [](PorteeHandle, int16_t, int16_t, int16_t, int32_t) { return false; },
     .gaucheTitresGroupes = [](DocumentPartition*, const ItemMiseEnPage*) { return INT32_MAX; },
+    .ecritReglagesPage = [](DocumentPartition*, const PageSetup*) {},
+    .rapporte = [](DocumentPartition*, int16_t, int32_t, int32_t) {},
 };
 RappelsAjustementPages gRappels = kDefauts;
 
@@ -188,10 +190,34 @@ void FixeMesuresParSysteme(PartitionHandle score, int16_t n, bool confirm) {
     accorde = (Mesures(table)[m].IsEndOfLine != 0) == (Mesures(mise)[m + 1].IsFirstOfLine != 0);
   if (accorde) return;
   if (confirm && !ConfirmeMessage(481)) return;
+  // The systems are measured without indents and unjustified, laid out for the printer.
+  const int16_t dernier = static_cast<int16_t>(std::max(entrees, 1) - 1);
+  for (int16_t s = 0; s < (*score)->staffCount; s++) {
+    PorteeHandle staff = (*score)->staves[s];
+    if (staff == nullptr) continue;
+    gRappels.ecritValeurMesure(staff, 'G', 0, dernier, 0);
+    gRappels.ecritValeurMesure(staff, 'D', 0, dernier, 0);
+  }
+  PageSetup sansJustification = setup;
+  sansJustification.JustifyBars = 0;
+  if (doc != nullptr) gRappels.ecritReglagesPage(doc, &sansJustification);
+  Recalcule(score);
+  EtatVue etat{};
+  const int16_t zoom = GetZoomResolution();
+  if (doc != nullptr) {
+    SauveEtatVue(doc, &etat);
+    (*score)->resolutionV = doc->printResolution > 0 ? doc->printResolution : 72;
+    SetVueMode(score, 2);
+    InvalideMiseEnPage(doc);
+  }
+  Recalcule(score);
+  table = (*score)->measureTables[0];
+  mise = (*score)->measureTables[3];
+  if (NbMesuresTable(mise) < end || NbMesuresTable(table) < end) mise = nullptr;
   // Systems wider than the page: every measure of a group of n shrinks by one factor.
-  const int32_t largeur = LargeurImprimable(score);
+  const int32_t largeur = mise != nullptr ? LargeurImprimable(score) : 0;
   int32_t compte = 0, groupe = debut;
-  for (int32_t m = debut; m < end; m++) {
+  for (int32_t m = debut; m < end && mise != nullptr; m++) {
     if (++compte < n && m + 1 < end) continue;
     // The first group also leaves the first-system offset.
     const int32_t disponible = groupe == debut ? largeur - RetraitPremierSysteme(&setup, true) : largeur;
@@ -214,6 +240,11 @@ void FixeMesuresParSysteme(PartitionHandle score, int16_t n, bool confirm) {
     }
     compte = 0;
     groupe = m + 1;
+  }
+  if (doc != nullptr) {
+    gRappels.ecritReglagesPage(doc, &setup);
+    SetZoomResolution(zoom);
+    RestaureEtatVue(doc, &etat);
   }
   Recalcule(score);
 }

@@ -18,6 +18,7 @@
 #include "engine/prefs/Interruption.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
@@ -299,6 +300,88 @@ TEST_F(AjustementPages, FitToPagesReportsAnUnreachableCount) {
   InstalleRappelsNombrePages(RappelsNombrePages{});
   gCommande = nullptr;
   CloseResFile(ref);
+}
+
+}  // namespace
+
+namespace {
+
+// What the measures-per-system command writes into the staves and the document's page setup.
+struct ValeurEcrite {
+  int16_t staff, letter, first, last;
+  int32_t value;
+};
+struct EtatMesuresParSysteme {
+  PageSetup page;
+  PartitionHandle score;
+  std::vector<ValeurEcrite> valeurs;
+  std::vector<std::pair<uint8_t, int32_t>> justifications;  // JustifyBars, view mode at the write
+};
+EtatMesuresParSysteme* gMps = nullptr;
+
+class MesuresParSysteme : public AjustementPages {
+ protected:
+  EtatMesuresParSysteme etat{};
+  ObservateursModele avant;
+  void SetUp() override {
+    AjustementPages::SetUp();
+    InitReglagesPage(&etat.page, 0);
+    gMps = &etat;
+    avant = Observateurs();
+    ObservateursModele t = avant;
+    t.reglagesPageDocument = [](DocumentPartition*, int32_t kind, PageSetup* out) {
+      if (kind != 0) return false;
+      *out = gMps->page;
+      return true;
+    };
+    InstalleObservateurs(t);
+    RappelsAjustementPages r{};
+    r.ecritReglagesPage = [](DocumentPartition*, const PageSetup* s) {
+      gMps->page.JustifyBars = s->JustifyBars;
+      gMps->justifications.push_back({s->JustifyBars, (*gMps->score)->viewKind});
+    };
+    r.ecritValeurMesure = [](PorteeHandle staff, int16_t letter, int16_t first, int16_t last, int32_t value) {
+      gMps->valeurs.push_back({(*staff)->index, letter, first, last, value});
+      return SetMeasureEventValue(staff, letter, first, last, value);
+    };
+    InstalleRappelsAjustementPages(r);
+  }
+  void TearDown() override {
+    InstalleRappelsAjustementPages(RappelsAjustementPages{});
+    InstalleObservateurs(avant);
+    gMps = nullptr;
+    AjustementPages::TearDown();
+  }
+};
+
+TEST_F(MesuresParSysteme, OverwideSystemsAreMeasuredWithoutIndentsNorJustification) {
+  Genere(24);
+  etat.score = score;
+  for (int16_t s = 0; s < 2; s++) {
+    SetMeasureEventValue((*score)->staves[s], 'G', 0, 0, 30);
+    SetMeasureEventValue((*score)->staves[s], 'D', 5, 5, 12);
+  }
+  SetReponseConfirmation(true);
+  // Twelve measures a system are wider than the page, but their fixed parts fit.
+  FixeMesuresParSysteme(score, 12, true);
+  EXPECT_EQ(GetDernierMessageConfirme(), 481);
+  for (int16_t s = 0; s < 2; s++) {
+    for (int16_t lettre : {'G', 'D'}) {
+      const bool ecrit = std::any_of(etat.valeurs.begin(), etat.valeurs.end(), [&](const ValeurEcrite& v) {
+        return v.staff == s && v.letter == lettre && v.first == 0 && v.last == 23 && v.value == 0;
+      });
+      EXPECT_TRUE(ecrit) << s << " " << static_cast<char>(lettre);
+    }
+    EXPECT_EQ(GetMeasureEventValue((*score)->staves[s], 'G', 0, 0), 0);
+    EXPECT_EQ(GetMeasureEventValue((*score)->staves[s], 'D', 5, 5), 0);
+  }
+  // Off for the measuring, on again once the widths are set in the printer's layout.
+  ASSERT_EQ(etat.justifications.size(), 2u);
+  EXPECT_EQ(etat.justifications[0].first, 0);
+  EXPECT_EQ(etat.justifications[1].first, 1);
+  EXPECT_EQ(etat.justifications[1].second, 2);
+  EXPECT_EQ((*score)->viewKind, 0);
+  for (int32_t m = 0; m < 24; m++) EXPECT_LT(Mesure(0, m).Scale, 1000) << m;
 }
 
 }  // namespace
