@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/drawing/NombrePages.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -316,6 +317,10 @@ struct EtatMesuresParSysteme {
   PartitionHandle score;
   std::vector<ValeurEcrite> valeurs;
   std::vector<std::pair<uint8_t, int32_t>> justifications;  // JustifyBars, view mode at the write
+  int16_t reponse;                                           // the number asked, -1 cancelled
+  std::vector<std::vector<int16_t>> essais;                  // the staff fits: margin, preset, second
+  std::vector<std::vector<int32_t>> rapports;                // message, wanted, obtained
+  int16_t hauteurAuSecondEssai;                              // 0: the fits change nothing
 };
 EtatMesuresParSysteme* gMps = nullptr;
 
@@ -337,6 +342,9 @@ class MesuresParSysteme : public AjustementPages {
     InstalleObservateurs(t);
     RappelsAjustementPages r{};
     r.ecritReglagesPage = [](DocumentPartition*, const PageSetup* s) {
+      gMps->page.Scale = s->Scale;
+      gMps->page.DistanceBetweenGroup = s->DistanceBetweenGroup;
+      gMps->page.DontCutStaffGroup = s->DontCutStaffGroup;
       gMps->page.JustifyBars = s->JustifyBars;
       gMps->justifications.push_back({s->JustifyBars, (*gMps->score)->viewKind});
     };
@@ -344,9 +352,24 @@ class MesuresParSysteme : public AjustementPages {
       gMps->valeurs.push_back({(*staff)->index, letter, first, last, value});
       return SetMeasureEventValue(staff, letter, first, last, value);
     };
+    r.ajusteHauteurPortee = [](PorteeHandle staff, int16_t marge, bool preset, bool second) {
+      if ((*staff)->index == 0) gMps->essais.push_back({marge, preset, second});
+      if (gMps->hauteurAuSecondEssai > 0 && gMps->essais.size() == 2) (*staff)->staffHeight = gMps->hauteurAuSecondEssai;
+    };
+    r.rapporte = [](DocumentPartition*, int16_t message, int32_t voulu, int32_t obtenu) {
+      gMps->rapports.push_back({message, voulu, obtenu});
+    };
     InstalleRappelsAjustementPages(r);
+    DialogHooks d{};
+    d.valeurCourte = [](int16_t prompt, int16_t* value) {
+      if (prompt != 482 || gMps->reponse < 0) return false;
+      *value = gMps->reponse;
+      return true;
+    };
+    InstallDialogHooks(d);
   }
   void TearDown() override {
+    InstallDialogHooks(DialogHooks{});
     InstalleRappelsAjustementPages(RappelsAjustementPages{});
     InstalleObservateurs(avant);
     gMps = nullptr;
@@ -382,6 +405,85 @@ TEST_F(MesuresParSysteme, OverwideSystemsAreMeasuredWithoutIndentsNorJustificati
   EXPECT_EQ(etat.justifications[1].second, 2);
   EXPECT_EQ((*score)->viewKind, 0);
   for (int32_t m = 0; m < 24; m++) EXPECT_LT(Mesure(0, m).Scale, 1000) << m;
+}
+
+}  // namespace
+
+namespace {
+
+class SystemesPremierePage : public MesuresParSysteme {
+ protected:
+  void SetUp() override {
+    MesuresParSysteme::SetUp();
+    Genere(60, 3);
+    etat.score = score;
+    etat.page.DistanceBetweenGroup = 40;
+    etat.page.DontCutStaffGroup = 0;
+  }
+  int32_t Systemes() {
+    InvalideMiseEnPage(&doc);
+    RecalculePartition(score, RecalculHorizontal | RecalculPages);
+    int32_t n = 0;
+    for (int32_t i = 0; i < NbItemsPage(score, 0); i++) n += GetItemPage(score, 0, i)->kind == ItemSysteme;
+    return n;
+  }
+};
+
+TEST_F(SystemesPremierePage, FewerSystemsWidenTheDistanceBetweenThem) {
+  etat.page.DistanceBetweenGroup = 0;
+  etat.page.DontCutStaffGroup = 1;
+  const int32_t avant = Systemes();
+  ASSERT_GT(avant, 2);
+  etat.reponse = static_cast<int16_t>(avant - 1);
+  FixeSystemesPremierePage(score);
+  EXPECT_EQ(Systemes(), avant - 1);
+  EXPECT_GT(etat.page.DistanceBetweenGroup, 0);
+  // One step less would keep the first count: the distance is the smallest that fits.
+  etat.page.DistanceBetweenGroup--;
+  EXPECT_EQ(Systemes(), avant);
+  EXPECT_TRUE(etat.essais.empty());
+  EXPECT_TRUE(etat.rapports.empty());
+}
+
+TEST_F(SystemesPremierePage, CancelOrRefusalStopsTheCommand) {
+  etat.reponse = -1;
+  FixeSystemesPremierePage(score);
+  EXPECT_EQ(etat.page.DistanceBetweenGroup, 40) << "cancelled: nothing changes";
+  etat.reponse = 0;
+  FixeSystemesPremierePage(score);
+  EXPECT_EQ(etat.page.DistanceBetweenGroup, 40) << "no systems asked: nothing changes";
+
+  etat.reponse = 60;
+  SetReponseConfirmation(false);
+  FixeSystemesPremierePage(score);
+  EXPECT_EQ(GetDernierMessageConfirme(), 483);
+  EXPECT_EQ(etat.page.DistanceBetweenGroup, 0);
+  EXPECT_EQ(etat.page.DontCutStaffGroup, 1);
+  EXPECT_TRUE(etat.essais.empty());
+  EXPECT_TRUE(etat.rapports.empty());
+  SetReponseConfirmation(true);
+}
+
+TEST_F(SystemesPremierePage, MoreSystemsTryTheStaffFitsInTurn) {
+  etat.page.DistanceBetweenGroup = 0;
+  etat.page.DontCutStaffGroup = 1;
+  const int32_t avant = Systemes();
+  const std::vector<std::vector<int16_t>> tous = {{8, 1, 1}, {4, 1, 1}, {4, 1, 0}, {0, 0, 0}};
+  // Fits that change nothing: all four are tried and the count reached is reported.
+  etat.reponse = static_cast<int16_t>(avant + 1);
+  FixeSystemesPremierePage(score);
+  EXPECT_EQ(etat.essais, tous);
+  ASSERT_EQ(etat.rapports.size(), 1u);
+  EXPECT_EQ(etat.rapports[0], (std::vector<int32_t>{576, avant + 1, avant}));
+
+  // The second fit halves the staves: the trials stop there.
+  etat.essais.clear();
+  etat.rapports.clear();
+  etat.hauteurAuSecondEssai = static_cast<int16_t>((*(*score)->staves[0])->staffHeight / 2);
+  FixeSystemesPremierePage(score);
+  EXPECT_EQ(etat.essais, (std::vector<std::vector<int16_t>>{tous[0], tous[1]}));
+  EXPECT_EQ(Systemes(), avant + 1);
+  EXPECT_TRUE(etat.rapports.empty());
 }
 
 }  // namespace
