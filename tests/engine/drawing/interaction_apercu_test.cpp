@@ -6,6 +6,11 @@
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/layout/Miroir.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/score/Recalcul.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/score/Document.h"
@@ -532,6 +537,54 @@ TEST_F(PoigneesSysteme, TitleDragsMoveThePairOfTheSetupKind) {
   EXPECT_FALSE(DeplaceTitreApercu(&setup, &bloc, kGlisserAnnule, &g));
   EXPECT_FALSE(DeplaceTitreApercu(&setup, &bloc, 0, &g));
   EXPECT_EQ(bloc.layout[3], 254);
+}
+
+}  // namespace
+
+namespace {
+
+float gFacteur = 1.0f;
+
+TEST_F(PoigneesSysteme, EachCallReadsThePageAtThePapersResolution) {
+  ASSERT_EQ(AjoutePageMiseEnPage(score, &setup, nullptr), 0);
+  ASSERT_GE(AjouteItemMiseEnPage(score, 0, &systeme, 0, false), 0);
+  PortRecord* port = CurrentPort();
+  RgnHandle avant = NewRgn();
+  GetClip(avant);
+  const InfoPapier papier{0, 300, 300, Rect{0, 0, 3300, 2500}};
+  const Rect petit{10, 10, 20, 20};
+  EXPECT_FALSE(InteractionApercuPage(&doc, &setup, 0, 1, &petit, &papier, 1.0f, 1.0f, Point{0, 0}, true));
+  EXPECT_EQ((*score)->resolutionV, 300);
+  EXPECT_EQ((*score)->viewKind, 2);
+  EXPECT_EQ(GetZoomResolution(), 300);
+  EXPECT_EQ((*score)->printing, 0);  // the output flag holds only while the page is read
+  EXPECT_EQ(CurrentPort(), port);
+  RgnHandle apres = NewRgn();
+  GetClip(apres);
+  XorRgn(avant, apres, apres);
+  EXPECT_TRUE(RgnIsEmpty(apres));  // the preview's clip is taken off again
+  DisposeRgn(avant);
+  DisposeRgn(apres);
+  SetVueMode(score, 0);
+
+  // A custom paper's factors divide page coordinates before the preview's scale.
+  RappelsApercu r{};
+  r.facteursPapier = [](DocumentPartition*, float* x, float* y) {
+    *x = *y = gFacteur;
+    return true;
+  };
+  InstalleRappelsApercu(r);
+  gFacteur = 2.0f;
+  const GeometrieApercu d = GeometrieApercuDocument(&doc, &setup, Point{0, 0}, &preview, 1.0f, 1.0f);
+  const Rect page{100, 200, 300, 400};
+  const Rect vu = RectPageVersApercu(&d, &page);
+  EXPECT_EQ(vu.top, 50);
+  EXPECT_EQ(vu.right, 200);
+  double x = 0.0, y = 0.0;
+  PointApercuVersPage(&d, Point{50, 100}, &x, &y);
+  EXPECT_DOUBLE_EQ(x, 200.0);
+  EXPECT_DOUBLE_EQ(y, 100.0);
+  InstalleRappelsApercu(RappelsApercu{});
 }
 
 }  // namespace
