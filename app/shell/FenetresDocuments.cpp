@@ -471,6 +471,8 @@ DocumentPartition* NouveauDocumentCache() {
     return nullptr;
   }
   doc->rectVue = bounds;
+  doc->currentView = -1;
+  InitVueGenerale(doc);
   return doc;
 }
 
