@@ -242,6 +242,26 @@ void OuvreDocumentCommande() {
   MetAJourMenus();
 }
 
+// Least form: New (item 1) makes nothing: no model chooser exists.
+void CommandeMenuFichier(WindowPtr front, int16_t item) {
+  DocumentPartition* doc = GetDocumentOfWindow(front);
+  switch (item) {
+    case 2:
+      OuvreDocumentCommande();
+      return;
+    case 4:
+      if (doc != nullptr) DemandeFermeture(doc);
+      break;
+    case 6:
+    case 7:
+      if (doc != nullptr) SauveDocumentCommande(doc, item == 7);
+      break;
+    default:
+      break;
+  }
+  MetAJourMenus();
+}
+
 void CommandeMenuEdition(WindowPtr front, int16_t item) {
   if (item == 3) {
     RepeteDerniereCommande();

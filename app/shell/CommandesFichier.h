@@ -14,6 +14,8 @@ bool QuitRequest();
 // Open: the file chosen in the open dialog comes to the front, in a new window unless it is
 // open already.
 void OuvreDocumentCommande();
+// Items 1 (new), 2 (open), 4 (close), 6 (save) and 7 (save as) for the front window.
+void CommandeMenuFichier(WindowPtr front, int16_t item);
 // The edit commands on what the front window holds.
 void CommandeMenuEdition(WindowPtr front, int16_t item);
 // Item n of menu 154: entry n - 1 of the recent files, or the clear item (the last).
