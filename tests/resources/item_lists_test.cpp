@@ -1,0 +1,58 @@
+// The dialog item lists of every built resource file are well formed: each item's data
+// fits and odd-length data is padded, so the dialogs and alerts built from them get all
+// their items.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/TestEnvironment.h"
+#include "toolkit/dialogs/DialogsInternal.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+
+namespace {
+
+// The size an item list takes when every item is followed by its pad byte; -1 when it
+// runs past its end.
+int32_t TailleAttendue(const uint8_t* p, int32_t size) {
+  const int32_t count = (p[0] << 8 | p[1]) + 1;
+  int32_t pos = 2;
+  for (int32_t i = 0; i < count; i++) {
+    if (pos + 14 > size) return -1;
+    const int32_t length = p[pos + 13];
+    pos += 14 + length + (length & 1);
+  }
+  return pos;
+}
+
+}  // namespace
+
+TEST(ListesItems, EveryItemListOfTheResourceFilesIsWellFormed) {
+  int32_t vues = 0;
+  for (const auto& e : std::filesystem::directory_iterator(testsupport::BinaryDir() + "/resources")) {
+    if (e.path().extension() != ".rsr") continue;
+    const int16_t ref = OpenResFile(e.path().c_str());
+    ASSERT_GT(ref, 0) << e.path();
+    UseResFile(ref);
+    const int16_t n = Count1Resources(FourCC("DITL"));
+    for (int16_t i = 1; i <= n; i++) {
+      Handle h = Get1IndResource(FourCC("DITL"), i);
+      ASSERT_NE(h, nullptr);
+      int16_t id = 0;
+      ResType type = 0;
+      char name[256];
+      GetResInfo(h, &id, &type, name);
+      const auto* p = reinterpret_cast<const uint8_t*>(*h);
+      const int32_t size = IxelGetHandleSize(h);
+      EXPECT_GE(CheckDitl(p, size), 0) << e.path().filename() << " DITL " << id;
+      // The pad after an odd last item may be left out; nothing else may follow.
+      const int32_t attendue = size >= 2 ? TailleAttendue(p, size) : -1;
+      EXPECT_TRUE(attendue == size || attendue == size + 1)
+          << e.path().filename() << " DITL " << id << ": " << size << " bytes, items end at " << attendue;
+      ++vues;
+    }
+    CloseResFile(ref);
+  }
+  EXPECT_GT(vues, 20);
+}
