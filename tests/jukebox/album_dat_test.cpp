@@ -23,19 +23,12 @@ namespace fs = std::filesystem;
 class AlbumDat : public ::testing::Test {
  protected:
   testsupport::TempFolder config;
-  std::string ancien;
-  bool avait = false;
   void SetUp() override {
-    const char* v = std::getenv("XDG_CONFIG_HOME");
-    avait = v != nullptr;
-    if (avait) ancien = v;
     setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
     ResetAlbumDat();
   }
   void TearDown() override {
     ResetAlbumDat();
-    if (avait) setenv("XDG_CONFIG_HOME", ancien.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
   }
   std::string Fichier() const { return config.path + "/Vorlane/ALBUM.DAT"; }
 };

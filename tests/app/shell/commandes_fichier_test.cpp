@@ -61,13 +61,8 @@ class CommandesFichier : public ::testing::Test {
   RessourcesApplication res;
   testsupport::TempFolder config;
   testsupport::TempFolder fichiers;
-  std::string ancien;
-  bool avait = false;
   void SetUp() override {
     ASSERT_GT(res.ref, 0);
-    const char* v = std::getenv("XDG_CONFIG_HOME");
-    avait = v != nullptr;
-    if (avait) ancien = v;
     setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
     InstallShellHooks();
     InitMenus();
@@ -86,8 +81,6 @@ class CommandesFichier : public ::testing::Test {
     }
     SetModalEventSource(nullptr, nullptr);
     AutoriseQuitter(true);
-    if (avait) setenv("XDG_CONFIG_HOME", ancien.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
   }
   DocumentPartition* Fenetre() {
     DocumentPartition* d = CreeFenetreDocument(0);

@@ -33,13 +33,8 @@ class Sortie : public ::testing::Test {
  protected:
   RessourcesApplication res;
   testsupport::TempFolder config;
-  std::string ancien;
-  bool avait = false;
   void SetUp() override {
     ASSERT_GT(res.ref, 0);
-    const char* v = std::getenv("XDG_CONFIG_HOME");
-    avait = v != nullptr;
-    if (avait) ancien = v;
     setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
     fs::create_directories(Dossier());
     InstallShellHooks();
@@ -48,8 +43,6 @@ class Sortie : public ::testing::Test {
   }
   void TearDown() override {
     SetModalEventSource(nullptr, nullptr);
-    if (avait) setenv("XDG_CONFIG_HOME", ancien.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
   }
   std::string Dossier() const { return config.path + "/Vorlane"; }
   std::string Fichier(const char* name) const { return Dossier() + "/" + name; }
