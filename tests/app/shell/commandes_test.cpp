@@ -20,6 +20,7 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/selection/CommandesSelection.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "support/TestEnvironment.h"
@@ -173,6 +174,20 @@ TEST_F(Commandes, TransposeItemsMoveTheScoreByHalfTheirNumberRoundedUp) {
   // Each transposition is one undo step.
   UndoLastStep(d, 1);
   EXPECT_EQ(Hauteur(d), 71);
+}
+
+TEST_F(Commandes, NoteValuesItem6TurnsTheSelectedNotesIntoRestsWithStrictMeasuresKept) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  AjouteNote(d, 60);
+  SetEditeMesureStrict(true);
+  SelectionneToutePartition(d);
+  ExecuteCommandeMenu(132, 6);
+  EXPECT_EQ(Hauteur(d), HauteurSilence);
+  EXPECT_TRUE(EditeMesureStrict());
+  SetEditeMesureStrict(false);
+  UndoLastStep(d, 1);
+  EXPECT_EQ(Hauteur(d), 60);
 }
 
 TEST_F(Commandes, DocumentMenusWithoutADocumentReportMessage573) {
