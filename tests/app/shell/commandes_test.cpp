@@ -22,6 +22,7 @@
 #include "engine/score/Portee.h"
 #include "engine/selection/CommandesSelection.h"
 #include "support/DialogScript.h"
+#include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -68,14 +69,7 @@ class Commandes : public ::testing::Test {
   void TearDown() override {
     for (DocumentPartition* d : docs) FermeDocument(d);
     SetDialogScript(nullptr, nullptr);
-    while (CountMenuListRegular() + CountMenuListHierarchical() > 0) {
-      MenuRef menu = GetMenuListEntry(0);
-      if (menu == nullptr) break;
-      DeleteMenu(GetMenuID(menu));
-      DisposeMenu(menu);
-    }
-    ClearMenuBar();
-    while (GetWindowListHead() != nullptr) DisposeWindow(GetWindowListHead());
+    testsupport::DefaitMenusEtFenetres();
     CloseResFile(langue);
   }
   // A shown score window in front.
