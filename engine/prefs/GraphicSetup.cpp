@@ -26,11 +26,6 @@ void InitGraphicSetup(GraphicSetup* r) {
   r->MultiBarHorizontalMargin = 4;
   r->MultiBarThickness = 12;
   r->MultiBarOverhang = 8;
-  r->SpaceBeforeClef = 4;
-  r->SpaceBeforeKeySignature = 2;
-  r->SpaceAfterKeySignature = 2;
-  r->SpaceBetweenKeySignatureAccidentals = 1;
-  r->SpaceAfterCancelledKey = 2;
   r->StaffLineThickNess = 3;
   r->StaffEndingLineThickNess = 3;
   r->StaffRightLineThickNess = 0;

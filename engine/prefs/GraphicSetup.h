@@ -31,11 +31,6 @@ struct GraphicSetup {
   int16_t MultiBarHorizontalOffset;                 // points, symbol form
   int16_t MultiBarThickness;                        // sixteenths of a line spacing
   int16_t MultiBarOverhang;                         // sixteenths of a line spacing, end strokes
-  int16_t SpaceBeforeClef;                          // points, before a clef inside a system
-  int16_t SpaceBeforeKeySignature;                  // points
-  int16_t SpaceAfterKeySignature;                   // points
-  int16_t SpaceBetweenKeySignatureAccidentals;      // points, added to each accidental's room
-  int16_t SpaceAfterCancelledKey;                   // points, after the naturals of a key change
   int16_t StaffLineThickNess;
   int16_t StaffEndingLineThickNess;                 // the line at a system's start, 0 none
   int16_t StaffRightLineThickNess;                  // the line at a system's end, 0 none

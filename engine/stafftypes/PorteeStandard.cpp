@@ -5,6 +5,7 @@
 
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/layout/EntetesMesures.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/Zoom.h"
@@ -402,14 +403,16 @@ void PlacesArmure(const ClefRecord* clef, bool dieses, int8_t out[7]) {
 int32_t DessineArmure(PorteeHandle staff, const ArmureRecord* avant, const ArmureRecord* apres,
                       const ClefRecord* clef, int32_t x, int32_t avance) {
   if (staff == nullptr || *staff == nullptr || apres == nullptr) return x;
-  const GraphicSetup* g = GetGraphicSetupCourant();
+  // The key-signature spacings the layout measures the header with.
+  EspacementsEntete g{};
+  GetEspacementsEntete(&g);
   const float ref = static_cast<float>(YBasePortee(staff));
   const float sp = InterligneEcranPortee(staff);
   int8_t placesBemols[7], placesDieses[7];
   PlacesArmure(clef, false, placesBemols);
   PlacesArmure(clef, true, placesDieses);
-  const int32_t pas = avance + Ecran(g->SpaceBetweenKeySignatureAccidentals);
-  int32_t pen = x + Ecran(g->SpaceBeforeKeySignature);
+  const int32_t pas = avance + Ecran(g.accidentalGap);
+  int32_t pen = x + Ecran(g.keyLead);
   bool dessine = false;
   auto signe = [&](int16_t code, int32_t place) {
     IxelMoveToF(static_cast<float>(pen), ref - place * sp / 2);
@@ -440,7 +443,7 @@ int32_t DessineArmure(PorteeHandle staff, const ArmureRecord* avant, const Armur
       becarres = true;
     }
     annule(DegreDiese, DegreBemol, kOrdreDieses, placesDieses);
-    if (becarres) pen += Ecran(g->SpaceAfterCancelledKey);
+    if (becarres) pen += Ecran(g.naturalGap);
   }
   for (int i = 0; i < 7; i++) {
     const int d = kOrdreBemols[i];
@@ -450,7 +453,7 @@ int32_t DessineArmure(PorteeHandle staff, const ArmureRecord* avant, const Armur
   for (int i = 0; i < 7; i++)
     if (apres->degres[kOrdreDieses[i]] == DegreDiese) signe('#', placesDieses[i]);
   if (!dessine) return x;
-  return pen + Ecran(g->SpaceAfterKeySignature);
+  return pen + Ecran(g.keyTail);
 }
 
 int32_t DessineCleEtArmure(PorteeHandle staff, const ArmureRecord* avant, const ArmureRecord* apres,
@@ -497,22 +500,26 @@ int32_t DessineChiffragePortee(PorteeHandle staff, int32_t x, int32_t y, int32_t
     for (const char* k = t; *k != 0; k++) l += LargeurSymbole(static_cast<uint8_t>(*k));
     return l;
   };
+  EspacementsEntete e{};
+  GetEspacementsEntete(&e);
+  const float apres = static_cast<float>(Ecran(e.timeTail));
   const float w1 = largeur(num), w2 = largeur(den), w = std::max(w1, w2);
-  float px = static_cast<float>(x) + ls / 2;
-  if (limite > 0 && px < limite - w - ls / 2) px = limite - w - ls / 2;
+  float px = static_cast<float>(x + Ecran(e.timeLead));
+  if (limite > 0 && px < limite - (w + apres)) px = limite - w - apres;
   const float c = px + w / 2;
   IxelMoveToF(c - w1 / 2, static_cast<float>(y) - ls);
   for (const char* k = num; *k != 0; k++) CaractereSymbole(static_cast<uint8_t>(*k));
   if (den[0] != 0) {
-    IxelMoveToF(c - w2 / 2, static_cast<float>(y) + ls);
+    IxelMoveToF(c - w2 / 2, static_cast<float>(y) + ls + Ecran(1));
     for (const char* k = den; *k != 0; k++) CaractereSymbole(static_cast<uint8_t>(*k));
   }
-  return static_cast<int32_t>(px + w + ls / 2);
+  return static_cast<int32_t>(px + w + apres);
 }
 
 namespace {
 
-int32_t AvanceAlteration() { return static_cast<int32_t>(LargeurSymbole('#')); }
+// Each accidental of a key takes one line spacing, as the layout measures it.
+int32_t AvanceAlteration(PorteeHandle staff) { return static_cast<int32_t>(InterligneEcranPortee(staff)); }
 
 void EntetePortee(PorteeHandle staff, const Rect* area, const Rect*, int32_t time, int32_t withTime) {
   if (staff == nullptr || *staff == nullptr || area == nullptr) return;
@@ -526,7 +533,7 @@ void EntetePortee(PorteeHandle staff, const Rect* area, const Rect*, int32_t tim
   int32_t x = area->left + Ecran(5);
   x = DessineCle(staff, clef, x);
   PoliceSymboles(staff, TailleMusiquePortee(staff));
-  x = DessineArmure(staff, nullptr, &armure, &clef, x, AvanceAlteration());
+  x = DessineArmure(staff, nullptr, &armure, &clef, x, AvanceAlteration(staff));
   if (withTime && score != nullptr) {
     SignatureMesure sig{};
     GetSignatureMesure(score, m, &sig);
@@ -566,6 +573,8 @@ int32_t DessineDebutMesurePortee(PorteeHandle staff, int32_t n, int32_t x, bool 
     CouleurPortee(staff);
   const int32_t flags = GetFlagsPortee(staff, n);
   const GraphicSetup* g = GetGraphicSetupCourant();
+  EspacementsEntete e{};
+  GetEspacementsEntete(&e);
   const float ls = InterligneEcranPortee(staff);
   const int32_t milieu = YBasePortee(staff) - static_cast<int32_t>(2 * ls);
   const bool barre = !systemStart;
@@ -578,13 +587,13 @@ int32_t DessineDebutMesurePortee(PorteeHandle staff, int32_t n, int32_t x, bool 
     PoliceSymboles(staff, TailleMusiquePortee(staff));
     if (systemStart) {
       if (IsPorteeVisibleMesure(staff, mesure))
-        pen = DessineCleEtArmure(staff, nullptr, &armure, &clef, x + Ecran(g->SpaceBeforeClef), AvanceAlteration(),
+        pen = DessineCleEtArmure(staff, nullptr, &armure, &clef, x + Ecran(e.clefGap), AvanceAlteration(staff),
                                  true, true);
     } else if (flags & (ReglageClef | ReglageArmure)) {
       GetArmurePortee(staff, static_cast<int16_t>(std::max(0, n - 1)), &avant);
       const bool cle = (flags & ReglageClef) != 0;
       pen = DessineCleEtArmure(staff, n > 0 ? &avant : nullptr, &armure, &clef,
-                               x + (cle ? Ecran(g->SpaceBeforeClef) : 0), AvanceAlteration(), cle,
+                               x + (cle ? Ecran(e.clefGap) : 0), AvanceAlteration(staff), cle,
                                (flags & ReglageArmure) != 0);
     }
     if (flags & ReglageSignature) {
