@@ -488,34 +488,6 @@ void DessineCleNeutre(PorteeHandle staff, int32_t x) {
   PenSize(1, 1);
 }
 
-// Until the tempo and time-signature texts draw the signature: the two texts centred on
-// each other about the middle line y; the x after them.
-int32_t DessineChiffragePortee(PorteeHandle staff, int32_t x, int32_t y, int32_t limite, const SignatureMesure* sig) {
-  char num[16], den[16];
-  TexteChiffrage(sig, num, den, sizeof num);
-  PoliceSymboles(staff, TailleMusiquePortee(staff));
-  const float ls = InterligneEcranPortee(staff);
-  auto largeur = [](const char* t) {
-    float l = 0;
-    for (const char* k = t; *k != 0; k++) l += LargeurSymbole(static_cast<uint8_t>(*k));
-    return l;
-  };
-  EspacementsEntete e{};
-  GetEspacementsEntete(&e);
-  const float apres = static_cast<float>(Ecran(e.timeTail));
-  const float w1 = largeur(num), w2 = largeur(den), w = std::max(w1, w2);
-  float px = static_cast<float>(x + Ecran(e.timeLead));
-  if (limite > 0 && px < limite - (w + apres)) px = limite - w - apres;
-  const float c = px + w / 2;
-  IxelMoveToF(c - w1 / 2, static_cast<float>(y) - ls);
-  for (const char* k = num; *k != 0; k++) CaractereSymbole(static_cast<uint8_t>(*k));
-  if (den[0] != 0) {
-    IxelMoveToF(c - w2 / 2, static_cast<float>(y) + ls + Ecran(1));
-    for (const char* k = den; *k != 0; k++) CaractereSymbole(static_cast<uint8_t>(*k));
-  }
-  return static_cast<int32_t>(px + w + apres);
-}
-
 namespace {
 
 // Each accidental of a key takes one line spacing, as the layout measures it.
@@ -537,7 +509,7 @@ void EntetePortee(PorteeHandle staff, const Rect* area, const Rect*, int32_t tim
   if (withTime && score != nullptr) {
     SignatureMesure sig{};
     GetSignatureMesure(score, m, &sig);
-    DessineChiffragePortee(staff, x, YBasePortee(staff) - static_cast<int32_t>(2 * InterligneEcranPortee(staff)), -9999,
+    DessineChiffrageTexte(staff, x, YBasePortee(staff) - static_cast<int32_t>(2 * InterligneEcranPortee(staff)), -9999,
                            &sig);
   }
   if (OpTablature entete = SlotPartie(staff, OpTabEntete))
@@ -599,7 +571,7 @@ int32_t DessineDebutMesurePortee(PorteeHandle staff, int32_t n, int32_t x, bool 
     if (flags & ReglageSignature) {
       SignatureMesure sig{};
       GetSignatureMesure(score, n, &sig);
-      pen = DessineChiffragePortee(staff, pen, milieu, -9999, &sig);
+      pen = DessineChiffrageTexte(staff, pen, milieu, -9999, &sig);
     }
   }
   RGBColor noir{0, 0, 0};

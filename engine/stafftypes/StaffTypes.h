@@ -57,8 +57,6 @@ int32_t DessineCleEtArmure(PorteeHandle staff, const ArmureRecord* before, const
                            const ClefRecord* clef, int32_t x, int32_t advance, bool withClef, bool withKey);
 // The neutral clef's framed box from x.
 void DessineCleNeutre(PorteeHandle staff, int32_t x);
-// A time signature about the middle line y, ending before limit when limit > 0; the x after.
-int32_t DessineChiffragePortee(PorteeHandle staff, int32_t x, int32_t y, int32_t limit, const SignatureMesure* sig);
 // The measure start of the plain staff: the system's clef and key at a system start, else the
 // clef, key and time changes of the measure's flags; the bar number and the bar line. The x
 // at which the measure's content begins (0 when the staff draws no measure starts).
