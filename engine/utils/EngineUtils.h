@@ -51,3 +51,6 @@ int32_t GetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, 
 // Sets the letter's value on measures first..last: one entry at first, the others of the range
 // removed. False when memory runs out.
 bool SetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int16_t last, int32_t value);
+// A new staff after the staff carrying a copy of its text line of the kind (1 lyrics, 2 the
+// chord names); null when none was made.
+PorteeHandle CopieLigneTexteNouvellePortee(PorteeHandle staff, int16_t kind, int16_t flag);
