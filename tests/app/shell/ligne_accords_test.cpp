@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/shell/LigneAccords.h"
+#include "app/shell/Shell.h"
 #include "engine/chords/DefinitionsAccords.h"
 #include "engine/chords/NotesAccords.h"
 #include "engine/hooks/EngineHooks.h"
@@ -24,14 +25,8 @@ class LigneAccords : public ScoreFixture {
  protected:
   PorteeHandle staff = nullptr;
   void SetUp() override {
+    InstallShellHooks();
     MakeScore(4);
-    EngineHooks h{};
-    RemplitHooksLigneAccords(&h);
-    InstallEngineHooks(h);
-  }
-  void TearDown() override {
-    InstallEngineHooks(EngineHooks{});
-    ScoreFixture::TearDown();
   }
   static void Cellules(PorteeHandle s, std::vector<CelluleAccord> cells) {
     if ((*s)->chordCache) IxelDisposeHandle((*s)->chordCache);
