@@ -16,6 +16,7 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/Panes.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -178,6 +179,7 @@ DocumentPartition* NouvelleFenetreDocument(int16_t kind) {
   doc->windowResourceId = id;
   SetPortDocument(doc);
   PartitionHandle score = NouvellePartition(doc);
+  InitReglagesPageDocument(doc);
   if (score == nullptr || CreePorteeAvecClef(score, 0, 0, true) == nullptr) return Abandonne(doc, saved);
   doc->toucheFenetre = toucheLibre;
   doc->writerVersion = kVersionNouveauDocument;
@@ -223,9 +225,6 @@ void ActiveFenetreMenu(DocumentPartition* doc, int16_t n) {
   WindowPtr window = FenetreListeeNumero(n);
   if (window != nullptr && GetDocumentOfWindow(window) != nullptr) SelectFenetreEtPalettes(window);
 }
-
-// Least form: no model chooser exists, so no model is chosen and no window is made (null).
-DocumentPartition* NouveauDocumentModele() { return nullptr; }
 
 void TexteTitreDocument(DocumentPartition* doc, char* out, int32_t size) {
   if (out == nullptr || size <= 0) return;
@@ -474,6 +473,8 @@ DocumentPartition* NouveauDocumentCache() {
     return nullptr;
   }
   doc->rectVue = bounds;
+  doc->currentView = -1;
+  InitVueGenerale(doc);
   return doc;
 }
 
