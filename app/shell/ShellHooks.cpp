@@ -1,3 +1,11 @@
+#include "engine/tools/GrillePortee.h"
+#include "engine/tools/SymbolesAuPoint.h"
+#include "engine/editing/SuppressionEvenements.h"
+#include "engine/drawing/Epellation.h"
+#include "engine/drawing/LignesTexte.h"
+#include "engine/editing/NumerosMesures.h"
+#include "engine/score/Armure.h"
+#include "engine/score/Portee.h"
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -147,6 +155,32 @@ void InstalleRappelsDessinPorteeShell() {
   };
   dessin.pisteAudio = DessinePisteAudio;
   InstalleRappelsDessinPortee(dessin);
+}
+
+void InstalleRappelsTypesPorteeShell() {
+  RappelsTypesPortee types{};
+  types.subdivisionMesure = GetSubdivisionMesure;
+  types.caleTempsGrille = [](PorteeHandle staff, int32_t t) { return CaleTempsGrillePortee(staff, t, nullptr); };
+  types.verifieNotesSurGrille = VerifieNotesSurGrille;
+  types.ajusteSubdivisionValide = AjusteSubdivisionValide;
+  types.symboleAuPoint = [](DocumentPartition* doc, PorteeHandle staff, Point p) -> int32_t {
+    return GetIndexSymboleAtPoint(doc, staff, -1, p.h, p.v, true, nullptr);
+  };
+  types.supprimeSymbole = [](PorteeHandle staff, int32_t n) { SupprimeSymbolePortee(staff, n, true, true); };
+  types.hauteurMidi = [](PorteeHandle staff, int32_t step, int32_t time, int32_t kind) -> int16_t {
+    ArmureRecord neutre{};
+    EvenementRecord e{};
+    CalculeHauteurMidi(staff, step, time, kind, &neutre, &e);
+    return e.pitch;
+  };
+  types.prepareParoles = [](PorteeHandle staff) {
+    if (staff == nullptr || *staff == nullptr) return;
+    const TextStyleRecord style = (*staff)->fichier.lyricsStyle;
+    AppliqueStyleLigneParoles(staff, 1, &style);
+    CalculeHauteurLigneParoles(staff, 1);
+  };
+  types.numeroMesure = DessineNumeroMesure;
+  InstalleRappelsTypesPortee(types);
 }
 
 void InstalleRappelsDessinPageShell() {
@@ -362,6 +396,7 @@ void InstallShellHooks() {
   InstalleRappelsLigaturesShell();
   InstalleRappelsDessinPorteeShell();
   InstalleRappelsDessinPageShell();
+  InstalleRappelsTypesPorteeShell();
 
   // The document services come from two parts of the shell, each adding its members.
   InstalleServicesDocuments(ServicesDocuments{});

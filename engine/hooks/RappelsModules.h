@@ -411,6 +411,49 @@ struct RappelsDessinPortee {
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsDessinPortee(const RappelsDessinPortee& rappels);
 TableHooks TableRappelsDessinPortee();
+// ---- Drum and plainchant staves (engine/stafftypes/Batterie, PlainChant)
+// What the drum and plainchant kinds ask of the shell's staff menu, the dialogs, the grid and
+// editing tools, the spelling of the drawing primitives and the lyrics. Defaults: no common
+// menu items, dialogs cancelled, the staff's own subdivision (0 as 1) from every measure, both
+// grid questions accepted, no symbol under a point and no edit, pitches spelt with sharps.
+struct MenuRecord;
+struct RappelsTypesPortee {
+  // The common staff-menu items, and their handler: true when the item was one of them (and
+  // done); otherwise *item is lowered by their number.
+  void (*remplitMenuCommun)(PorteeHandle staff, MenuRecord* menu);
+  bool (*commandeMenuCommune)(PorteeHandle staff, int32_t* item);
+  // Knob dialog `id` opened at list position *index; false when cancelled.
+  bool (*dialoguePotard)(int16_t id, int16_t* index);
+  // The grid: the subdivision in force at measure m, and t snapped down to the grid.
+  int16_t (*subdivisionMesure)(PorteeHandle staff, int32_t m);
+  int32_t (*caleTempsGrille)(PorteeHandle staff, int32_t t);
+  // 1 when the notes stay on the grid of value (else the refusal); 1 when value fits the time
+  // signatures from measure m on, possibly lowered (else the refusal).
+  int32_t (*verifieNotesSurGrille)(PorteeHandle staff, int16_t value);
+  int32_t (*ajusteSubdivisionValide)(PorteeHandle staff, int16_t* value, int16_t m);
+  // The symbol under a view point (-1 none); its deletion as an edit with undo; a note
+  // inserted at the point as an edit; a per-measure subdivision setting stored at measure m
+  // (true when stored); the document redrawn and made current.
+  int32_t (*symboleAuPoint)(DocumentPartition* doc, PorteeHandle staff, Point p);
+  void (*supprimeSymbole)(PorteeHandle staff, int32_t n);
+  void (*insereNoteAuPoint)(DocumentPartition* doc, PorteeHandle staff, Point p, bool secondButton);
+  bool (*subdivisionAuMesure)(PorteeHandle staff, int16_t m, int16_t value);
+  void (*redessineDocument)(DocumentPartition* doc, PorteeHandle staff);
+  // The MIDI pitch of a written diatonic step with an accidental kind (0 natural, 1 sharp,
+  // 3 flat, other values as in the key) against a neutral key.
+  int16_t (*hauteurMidi)(PorteeHandle staff, int32_t step, int32_t time, int32_t kind);
+  // The lyric and singing items of a staff menu and their handler (true when handled); line 1
+  // of the lyrics restyled and its height recomputed; the measure number drawn at x.
+  void (*remplitMenuParoles)(PorteeHandle staff, MenuRecord* menu);
+  bool (*traiteMenuParoles)(PorteeHandle staff, int32_t item);
+  void (*prepareParoles)(PorteeHandle staff);
+  void (*numeroMesure)(PorteeHandle staff, int32_t x, int32_t m);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsTypesPortee(const RappelsTypesPortee& rappels);
+TableHooks TableRappelsTypesPortee();
+const RappelsTypesPortee& RappelsTypes();
+
 // ---- Page drawing (engine/layout/DessinPages, VuePage)
 // What drawing a page asks of the staff drawing, the texts, links, graphic objects and bands
 // above the layout, and what the page view asks of the drawing primitives and the shell.

@@ -84,6 +84,7 @@ struct PrefsVue {
   bool materialiserNotesFigees = true;
   int32_t sauvegardes = 0;  // saves asked of WriteSetupTheme
   char nomProprietaire[256] = "";  // MacRoman
+  int16_t couleurSelectionDiscontinue = 205;  // red
 };
 PrefsVue gPrefsVue;
 }  // namespace
@@ -120,6 +121,9 @@ const char* GetNomProprietaire() { return gPrefsVue.nomProprietaire; }
 void SetNomProprietaire(const char* name) {
   std::snprintf(gPrefsVue.nomProprietaire, sizeof gPrefsVue.nomProprietaire, "%s", name ? name : "");
 }
+// Least form: held in memory with their defaults; not read from or written to the settings files.
+int16_t CouleurSelectionDiscontinue() { return gPrefsVue.couleurSelectionDiscontinue; }
+void SetCouleurSelectionDiscontinue(int16_t index) { gPrefsVue.couleurSelectionDiscontinue = index; }
 void ResetPrefsVue() { gPrefsVue = PrefsVue{}; }
 
 // Least form: counts the saves asked; nothing is written to "GENERAL.CFG" (its writer is missing).

@@ -62,6 +62,9 @@ int16_t LargeurCurseur();
 // 255 bytes; "" when none).
 const char* GetNomProprietaire();
 void SetNomProprietaire(const char* name);
+// "CouleurSelectionDiscontinue": palette entry of the symbols of a discontinuous selection (205).
+int16_t CouleurSelectionDiscontinue();
+void SetCouleurSelectionDiscontinue(int16_t index);
 // Saves the preferences to "GENERAL.CFG"; the saves asked since the last reset.
 void WriteSetupTheme();
 int32_t NbSauvegardesSetupTheme();

@@ -40,9 +40,6 @@ void Installe(PorteeHandle staff, int32_t kind) {
 
 // Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
 //   number; drawing, positions and menus are missing.
-void InstalleOpsBatterie(PorteeHandle staff) { Installe(staff, TypePorteeBatterie); }
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
 void InstalleOpsType3(PorteeHandle staff) { Installe(staff, TypePorteeType3); }
 // Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
 //   number; drawing, positions and menus are missing.
