@@ -4,6 +4,7 @@
 #include "engine/drawing/Epellation.h"
 #include "engine/drawing/LignesTexte.h"
 #include "engine/editing/NumerosMesures.h"
+#include "engine/editing/LignesParoles.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Portee.h"
 #include <algorithm>

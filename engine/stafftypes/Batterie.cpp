@@ -429,7 +429,8 @@ bool SupprimeEvenementBatterie(PorteeHandle staff, int32_t n) {
   if (staff == nullptr || *staff == nullptr || (*staff)->events == nullptr || n < 0 || n >= (*staff)->eventCount)
     return false;
   EvenementRecord& e = Evts(staff)[n];
-  if (e.pitch == HauteurSilence) return false;
+  // Every symbol below 0 is left alone, not only a plain rest: a measure rest or a sign is no hit.
+  if (e.pitch < 0) return false;
   e.flags &= static_cast<uint8_t>(~EvtLigature);
   e.marks &= static_cast<uint8_t>(~0x02);
   e.pitch = HauteurSilence;
