@@ -231,7 +231,7 @@ int32_t DessineEnteteMesureGregorienne(PorteeHandle staff, int32_t m, int32_t x,
       break;
     }
   }
-  RappelsTypes().numeroMesure(staff, x, m);
+  if ((*staff)->barNumbering.type != 0) RappelsTypes().numeroMesure(staff, x, m);
   return x;
 }
 
