@@ -73,16 +73,6 @@ uint8_t Figure(const NeumeRecord* neume, int32_t i) {
 
 float Decalage(int32_t type, int32_t i) { return TypeValide(type) && i < 4 ? kTypes[type].decalages[i] : 0.0f; }
 
-int32_t LienSortant(PorteeHandle staff, int32_t n) {
-  const ObjetPortee* o = GetObjetSymbole(staff, n);
-  return o != nullptr && !o->libre ? o->liaison.lienSortant : 0;
-}
-
-int32_t LienEntrant(PorteeHandle staff, int32_t n) {
-  const ObjetPortee* o = GetObjetSymbole(staff, n);
-  return o != nullptr && !o->libre ? o->liaison.lienEntrant : 0;
-}
-
 // The last marks with code ';' and 'T' of the symbol.
 void MarquesTraits(PorteeHandle staff, int32_t n, NoteNeume* note) {
   note->marqueHorizontale = -1;
@@ -112,6 +102,16 @@ void Trait(float x1, float y1, float x2, float y2) {
 
 }  // namespace
 
+int32_t LienSortantNeume(PorteeHandle staff, int32_t n) {
+  const ObjetPortee* o = GetObjetSymbole(staff, n);
+  return o != nullptr && !o->libre ? o->liaison.lienSortant : 0;
+}
+
+int32_t LienEntrantNeume(PorteeHandle staff, int32_t n) {
+  const ObjetPortee* o = GetObjetSymbole(staff, n);
+  return o != nullptr && !o->libre ? o->liaison.lienEntrant : 0;
+}
+
 int32_t TypeNeume(const NeumeRecord* neume) {
   if (neume == nullptr) return -1;
   const int32_t n = neume->nbNotes;
@@ -139,7 +139,7 @@ int32_t ConstruitNeume(PorteeHandle staff, const EvenementRecord* symbols, int32
   neume->premier = -1;
   neume->type = -1;
   if (staff == nullptr || *staff == nullptr || symbols == nullptr || start < 0 || start >= count) return start + 1;
-  neume->lien = static_cast<int16_t>(LienSortant(staff, start));
+  neume->lien = static_cast<int16_t>(LienSortantNeume(staff, start));
   int32_t i = start;
   int32_t finLue = 0;
   for (; i < count; i++) {
@@ -156,7 +156,7 @@ int32_t ConstruitNeume(PorteeHandle staff, const EvenementRecord* symbols, int32
         note.taille = static_cast<int16_t>(EchelleSymbole(e));
         MarquesTraits(staff, i, &note);
       }
-      finLue = LienEntrant(staff, i);
+      finLue = LienEntrantNeume(staff, i);
       if (neume->lien == 0 || finLue == neume->lien || neume->nbNotes >= 4) {
         i++;
         break;

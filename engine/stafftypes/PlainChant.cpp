@@ -61,28 +61,16 @@ float DemiEspaces(PorteeHandle staff, int32_t time, EvenementRecord* e, uint8_t*
   return static_cast<float>(Diatonique(GetNoteRefPortee(staff, time)) - step);
 }
 
-int32_t LienEntrant(PorteeHandle staff, int32_t n) {
-  const ObjetPortee* o = GetObjetSymbole(staff, n);
-  return o != nullptr && !o->libre ? o->liaison.lienEntrant : 0;
-}
-
-int32_t LienSortant(PorteeHandle staff, int32_t n) {
-  const ObjetPortee* o = GetObjetSymbole(staff, n);
-  return o != nullptr && !o->libre ? o->liaison.lienSortant : 0;
-}
-
-// The first symbol of the neume holding symbol n: back over the link chain.
-int32_t DebutNeume(PorteeHandle staff, int32_t n) {
-  for (int32_t garde = 0; garde < 4 && n > 0; garde++) {
-    const int32_t id = LienEntrant(staff, n);
-    if (id == 0 || LienSortant(staff, n) == id) break;
-    int32_t k = n - 1;
-    while (k >= 0 && LienSortant(staff, k) != id) k--;
-    if (k < 0) break;
-    n = k;
-    if (LienEntrant(staff, n) == 0) break;
+// The first symbol of the neume holding symbol n: the neumes gathered from the staff's start.
+int32_t DebutNeume(PorteeHandle staff, const EvenementRecord* ev, int32_t n) {
+  int32_t k = 0;
+  while (k < n) {
+    NeumeRecord neume{};
+    const int32_t suivant = ConstruitNeume(staff, ev, k, (*staff)->eventCount, 0, &neume);
+    if (n < suivant) break;
+    k = suivant;
   }
-  return n;
+  return k;
 }
 
 // A head of the neume in screen units: its place scaled from view units around x, its size
@@ -255,7 +243,7 @@ int32_t RectNoteGregorienne(PorteeHandle staff, int32_t index, LongRect* out, in
   if (!Valide(staff) || index < 0 || index >= (*staff)->eventCount) return 0;
   EvenementRecord* ev = Evts(staff);
   if (ev == nullptr || ev[index].pitch < 0) return 0;
-  const int32_t premier = DebutNeume(staff, index);
+  const int32_t premier = DebutNeume(staff, ev, index);
   NeumeRecord neume{};
   PartitionHandle score = (*staff)->score;
   const int32_t x = score != nullptr ? TimeToPixel(score, GetDebutEvenement(staff, premier)) : 0;

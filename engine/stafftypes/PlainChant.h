@@ -31,6 +31,9 @@ struct NeumeRecord {
   NoteNeume notes[4];
 };
 
+// The link ids of the first set that start and end on symbol n (0 none).
+int32_t LienSortantNeume(PorteeHandle staff, int32_t n);
+int32_t LienEntrantNeume(PorteeHandle staff, int32_t n);
 // Gathers the neume starting at symbol `start` of symbols[0..count) and places it at x; the
 // index after the last symbol examined.
 int32_t ConstruitNeume(PorteeHandle staff, const EvenementRecord* symbols, int32_t start, int32_t count, int32_t x,

@@ -104,6 +104,13 @@ TEST_F(PlainChant, LinkedNotesFormNeumesOfAtMostFour) {
   const int32_t e = static_cast<int32_t>((*staff)->metriquesVue.echelle * 0.7f);
   EXPECT_EQ(n.notes[0].tete.right - n.notes[0].tete.left, e);
   EXPECT_LT(n.notes[1].tete.top, n.notes[0].tete.top);
+  // A note inside a neume has its head's rectangle; a rest has none.
+  LongRect r{};
+  ASSERT_EQ((*staff)->ops.rectSymbole(staff, 1, &r, 0), 1);
+  EXPECT_EQ(r.top - (*staff)->metriquesVue.bande.top, n.notes[1].tete.top);
+  EXPECT_EQ(r.right - r.left, n.notes[1].tete.right - n.notes[1].tete.left);
+  EXPECT_EQ((*staff)->ops.rectSymbole(staff, 2, &r, 0), 0);
+  EXPECT_EQ((*staff)->ops.rectSymbole(staff, 5, &r, 0), 1);
 }
 
 TEST_F(PlainChant, RunsOfRestsDrawOneBar) {
