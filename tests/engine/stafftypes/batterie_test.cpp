@@ -149,6 +149,24 @@ TEST_F(Batterie, KeyCGivesARestAndEveryOtherKeyAHitOnTheHitRow) {
   EXPECT_EQ(y, static_cast<int32_t>(40 + (*staff)->frame.top - (*staff)->layoutValues[1]));
 }
 
+TEST_F(Batterie, AHitRunningPastTheMeasureEndIsOneCellWide) {
+  SetZoomResolution(72);
+  (*staff)->layoutValues[1] = 6.0f;
+  (*staff)->frame = Rect{0, 0, 40, 1000};
+  (*staff)->formesBande.ligneBaseEcran = 30;
+  const float cellule = 160.0f / 8;
+  for (int32_t t : {kPas, 161280 - 10}) {
+    SCOPED_TRACE(t);
+    drawingtest::WhitePort port(1000, 40);
+    EvenementRecord e = *Symbole(0, kPas);
+    (*staff)->ops.dessineSymboles(staff, 0, 0, &e, t, 0, 1, 0, -1, 0, 0);
+    Rect box{};
+    ASSERT_GT(port.Ink(Rect{0, 0, 40, 1000}, &box), 0);
+    EXPECT_NEAR(box.right - box.left, cellule - 2, 2);
+    EXPECT_LT(box.right, 220) << "the hit stays in its measure";
+  }
+}
+
 TEST_F(Batterie, WithoutGridLinesOnlyTheTwoStaffLinesAreDrawn) {
   SetZoomResolution(72);
   GraphicSetup* g = GetGraphicSetupCourant();
