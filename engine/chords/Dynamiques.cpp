@@ -21,9 +21,27 @@ NuanceRecord* MarqueTempo(PorteeHandle staff, int16_t i) {
   return nullptr;
 }
 
-// The two level fields hold the integer part and the hundredths.
-float Centiemes(const NuanceRecord& m) { return static_cast<float>(m.StartValue) + static_cast<float>(m.EndValue) * 0.01f; }
 }  // namespace
+
+// The two level fields hold the integer part and the hundredths.
+float GetTempoCentiemes(const NuanceRecord* m) {
+  if (m == nullptr) return 0.0f;
+  return static_cast<float>(m->StartValue) + static_cast<float>(m->EndValue) * 0.01f;
+}
+
+int32_t SetTempoCentiemes(NuanceRecord* m, float tempo) {
+  if (m == nullptr) return 0;
+  const float v = std::clamp(tempo + 0.005f, 1.0f, 5000.0f);
+  const int16_t entier = static_cast<int16_t>(v);
+  m->StartValue = entier;
+  m->EndValue = static_cast<int16_t>(std::clamp(static_cast<int>((v - entier) * 100.0f), 0, 99));
+  return m->EndValue;
+}
+
+float TempoEnNoires(const NuanceRecord* m) {
+  if (m == nullptr) return 0.0f;
+  return GetTempoCentiemes(m) * static_cast<float>(m->TempoReferenceNote) / kTicksNoire;
+}
 
 int16_t NbMarquesTempo(PorteeHandle staff) {
   int16_t n = 0;
@@ -39,20 +57,10 @@ bool GetMarqueTempo(PorteeHandle staff, int16_t i, MarqueTempoInfo* out) {
   out->graduel = m->IsTempoSoftChange;
   out->p1 = m->TempoCurvePoint1;
   out->p2 = m->TempoCurvePoint2;
-  out->noires = Centiemes(*m) * static_cast<float>(m->TempoReferenceNote) / kTicksNoire;
+  out->noires = TempoEnNoires(m);
   return true;
 }
 
-float GetTempoCentiemes(PorteeHandle staff, int16_t i) {
-  const NuanceRecord* m = MarqueTempo(staff, i);
-  return m != nullptr ? Centiemes(*m) : 0.0f;
-}
+float GetTempoCentiemes(PorteeHandle staff, int16_t i) { return GetTempoCentiemes(MarqueTempo(staff, i)); }
 
-void SetTempoCentiemes(PorteeHandle staff, int16_t i, float tempo) {
-  NuanceRecord* m = MarqueTempo(staff, i);
-  if (m == nullptr) return;
-  const float v = std::clamp(tempo + 0.005f, 1.0f, 5000.0f);
-  const int16_t entier = static_cast<int16_t>(v);
-  m->StartValue = entier;
-  m->EndValue = static_cast<int16_t>(std::clamp(static_cast<int>((v - entier) * 100.0f), 0, 99));
-}
+void SetTempoCentiemes(PorteeHandle staff, int16_t i, float tempo) { SetTempoCentiemes(MarqueTempo(staff, i), tempo); }

@@ -5,6 +5,8 @@
 
 #include "engine/score/PorteeOps.h"
 
+struct NuanceRecord;
+
 struct MarqueTempoInfo {
   int32_t debut, fin;  // start and end tick
   uint8_t graduel;
@@ -14,6 +16,12 @@ struct MarqueTempoInfo {
 
 int16_t NbMarquesTempo(PorteeHandle staff);
 bool GetMarqueTempo(PorteeHandle staff, int16_t i, MarqueTempoInfo* out);
-// Tempo in hundredths, stored clamped to 1..5000 (rounded by +0.005).
+// A mark's tempo: its integer part plus its hundredths.
+float GetTempoCentiemes(const NuanceRecord* mark);
+// Stores tempo + 0.005 limited to 1..5000 as integer part and hundredths; the hundredths.
+int32_t SetTempoCentiemes(NuanceRecord* mark, float tempo);
+// Quarter notes per minute: the tempo times the beat unit in ticks / 40320.
+float TempoEnNoires(const NuanceRecord* mark);
+// The same on the staff's i-th tempo mark.
 float GetTempoCentiemes(PorteeHandle staff, int16_t i);
 void SetTempoCentiemes(PorteeHandle staff, int16_t i, float tempo);

@@ -120,7 +120,8 @@ int16_t GetEspacementPointsGravure() { return gEspacement; }
 
 void DessineAccolade(const Rect* r, int16_t size, int16_t bulge) { Accolade(r, size, bulge, false); }
 void DessineAccoladeDroite(const Rect* r, int16_t size, int16_t bulge) { Accolade(r, size, bulge, true); }
-void DessineAccoladeVerticale(const Rect* r, int16_t size) { Accolade(r, std::max<int16_t>(size, 1), 0, false); }
+// At least one pixel thick in the middle (sizes count tenths of a pixel).
+void DessineAccoladeVerticale(const Rect* r, int16_t size) { Accolade(r, std::max<int16_t>(size, 10), 0, false); }
 
 Rect BarreAccoladeGroupe(const Rect* in, bool top, bool bottom, int16_t c) {
   Rect r = *in;
@@ -212,8 +213,8 @@ void AccoladeHorizontale(const Rect* r, int32_t milieu) {
   const int32_t l = r->left, rt = r->right, b = r->bottom, t = r->top;
   const int32_t cx = (l + rt) / 2, cy = (t + b) / 2;
   auto c = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32767, 32767)); };
-  const int16_t gauche[] = {c(l), c(b), 1, c((l + cx) / 2), c(cy), c(milieu), c(cx), c(t), 1, kFinCourbe};
-  const int16_t droite[] = {c(cx), c(t), 1, c((cx + rt) / 2), c(cy), c(milieu), c(rt), c(b), 1, kFinCourbe};
+  const int16_t gauche[] = {c(l), c(b), 5, c((l + cx) / 2), c(cy), c(milieu), c(cx), c(t), 5, kFinCourbe};
+  const int16_t droite[] = {c(cx), c(t), 5, c((cx + rt) / 2), c(cy), c(milieu), c(rt), c(b), 5, kFinCourbe};
   DessineCourbeEpaisse(1, 20, gauche);
   DessineCourbeEpaisse(1, 20, droite);
 }
@@ -221,9 +222,9 @@ void AccoladeHorizontale(const Rect* r, int32_t milieu) {
 
 // Least form: two curves meeting at the middle of the long side; the music font's brace glyphs are
 //   not used.
-void DessineAccoladeHorizontale(const Rect* r, int16_t size) { AccoladeHorizontale(r, std::max<int16_t>(size, 1)); }
+void DessineAccoladeHorizontale(const Rect* r, int16_t size) { AccoladeHorizontale(r, std::max<int16_t>(size, 10)); }
 // Least form: two curves meeting at the middle of the long side; the music font's brace glyphs are
 //   not used.
 void DessineAccoladeGroupeHorizontale(const Rect* r, int16_t, int16_t, int16_t thickness, int16_t) {
-  AccoladeHorizontale(r, std::max<int16_t>(thickness, 2));
+  AccoladeHorizontale(r, std::max<int16_t>(thickness, 10));
 }

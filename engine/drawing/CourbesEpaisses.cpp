@@ -1,5 +1,6 @@
 #include "engine/drawing/CourbesEpaisses.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/layout/DessinVue.h"
@@ -9,10 +10,11 @@ namespace {
 constexpr int32_t kPointsMax = 16;
 }
 
-// The points are joined by straight pieces; each side of the ribbon lies half the point's
-// thickness away from the line.
-// Least form: straight pieces between the points, each side half the point's thickness away; the
-//   closing flag and pen size are not used.
+// Each side of the ribbon lies a twentieth of the point's thickness away from the points (the
+// thickness counts tenths of a pixel); the sides run smoothly through their points and meet in
+// straight caps at the ends.
+// Least form: a Catmull-Rom path along each side, each side a twentieth of the point's thickness
+//   away; the closing flag and pen size are not used.
 void DessineCourbeEpaisse(int16_t, int16_t, const int16_t* t) {
   if (t == nullptr) return;
   float x[kPointsMax], y[kPointsMax], w[kPointsMax];
@@ -31,11 +33,22 @@ void DessineCourbeEpaisse(int16_t, int16_t, const int16_t* t) {
     float dx = x[b] - x[a], dy = y[b] - y[a];
     const float len = std::sqrt(dx * dx + dy * dy);
     const float nx = len > 0 ? -dy / len : 0, ny = len > 0 ? dx / len : 1;
-    const float h = w[i] / 2;
+    const float h = w[i] * 0.05f;
     PointF p{x[i] + nx * h, y[i] + ny * h};
     PointF q{x[i] - nx * h, y[i] - ny * h};
     pts[i] = {p, p, p};
     pts[2 * n - 1 - i] = {q, q, q};
   }
-  IxelPaintCurvePolygon(pts, 2 * n);
+  // Control points a sixth of the chord between each point's neighbours on its own side.
+  const int32_t total = 2 * n;
+  for (int32_t k = 0; k < total; ++k) {
+    const int32_t debut = k < n ? 0 : n, fin = debut + n - 1;
+    const PointF& avant = pts[std::max(debut, k - 1)].anchor;
+    const PointF& apres = pts[std::min(fin, k + 1)].anchor;
+    const float tx = (apres.h - avant.h) / 6, ty = (apres.v - avant.v) / 6;
+    const PointF a = pts[k].anchor;
+    pts[k].in = k == debut ? a : PointF{a.h - tx, a.v - ty};
+    pts[k].out = k == fin ? a : PointF{a.h + tx, a.v + ty};
+  }
+  IxelPaintCurvePolygon(pts, total);
 }

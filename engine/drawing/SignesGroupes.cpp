@@ -1,6 +1,7 @@
 #include "engine/drawing/SignesGroupes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/drawing/Accolades.h"
@@ -8,6 +9,8 @@
 #include "engine/drawing/TextesDessin.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/GroupesPortees.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesVue.h"
 #include "engine/layout/RecherchesPages.h"
 #include "engine/layout/Zoom.h"
 #include "engine/prefs/GraphicSetup.h"
@@ -43,29 +46,48 @@ PorteeHandle PorteeN(PartitionHandle score, int32_t i) {
 
 bool VuePage(PartitionHandle score) { return GetVueMode(score) != 0; }
 
-// The staff's rectangle on the system that shows `measure`: the staff record placed there, or
-// the line's display area while staves are not placed on systems.
-Rect CadreSurSysteme(PorteeHandle staff, int32_t measure, const ItemMiseEnPage* system) {
+// The staff's line on the system that shows `measure`; null while the staff record is
+// prepared for the measure or the system has no line of it.
+const LignePorteeMiseEnPage* LigneSurSysteme(PorteeHandle staff, int32_t measure, const ItemMiseEnPage* system) {
   int32_t decalage = 0;
-  if (PreparePorteePourMesure(staff, measure, 0, &decalage)) return (*staff)->frame;
+  if (PreparePorteePourMesure(staff, measure, 0, &decalage)) return nullptr;
   PartitionHandle score = (*staff)->score;
   if (system == nullptr && score != nullptr)
     system = TrouveSystemePorteeMesure((*score)->document, (*staff)->index, measure);
   for (int32_t l = 0; system != nullptr && l < NbLignesItem(system); ++l)
-    if (GetLigneItem(system, l)->staff == (*staff)->index) return GetLigneItem(system, l)->displayArea;
-  return (*staff)->frame;
+    if (GetLigneItem(system, l)->staff == (*staff)->index) return GetLigneItem(system, l);
+  return nullptr;
 }
 
-Rect CadreUnite(PorteeHandle staff, int32_t measure, const ItemMiseEnPage* system) {
-  PartitionHandle score = (*staff)->score;
-  if (score == nullptr || !VuePage(score)) return (*staff)->frame;
-  return CadreSurSysteme(staff, measure, system);
+// Line spacings from the bottom line up to the top line; -1 for the kinds that place their
+// top otherwise.
+int32_t InterlignesAuDessus(PorteeHandle staff) {
+  switch ((*staff)->kind) {
+    case TypePorteeNotation:
+    case TypePorteeSansArmure: return 4;
+    case TypePorteeBatterie: return 2;
+    case TypePorteePlainChant: return 3;
+    default: return -1;
+  }
 }
 
 void Extension(PorteeHandle staff, int32_t measure, const ItemMiseEnPage* system, int32_t* top, int32_t* bottom) {
   PorteeHandle h = GetTeteGroupePortee(staff);
   if (h == nullptr) h = staff;
-  const Rect f = CadreUnite(h, measure, system);
+  PartitionHandle score = (*h)->score;
+  const LignePorteeMiseEnPage* ligne =
+      score != nullptr && VuePage(score) ? LigneSurSysteme(h, measure, system) : nullptr;
+  const int32_t interlignes = InterlignesAuDessus(h);
+  if (ligne != nullptr && interlignes > 0) {
+    // On a page the staff record keeps its scrolled metrics: the system's line gives the
+    // bottom line (points below the line's top) and the staff size the line spacing.
+    const int32_t base = ligne->displayArea.top + DocToScreen(ligne->baseLine);
+    if (top != nullptr)
+      *top = base - static_cast<int32_t>(std::lround(interlignes * DocToScreenF(EchelleModelePortee(h))));
+    if (bottom != nullptr) *bottom = base;
+    return;
+  }
+  const Rect f = ligne != nullptr ? ligne->displayArea : (*h)->frame;
   if (top != nullptr) *top = f.top + GetYLigneHautePortee(h);
   if (bottom == nullptr) return;
   const int32_t kind = (*h)->kind;

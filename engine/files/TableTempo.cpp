@@ -292,23 +292,4 @@ void AjusteMarquesTempo(PartitionHandle score, float tempo) {
   if (change && (*score)->document != nullptr) InvalideZonePartition((*score)->document, 0);
 }
 
-PorteeHandle GetPorteeTempo(PartitionHandle score) {
-  if (score == nullptr || (*score)->staves == nullptr) return nullptr;
-  for (int32_t s = 0; s < (*score)->staffCount; ++s) {
-    PorteeHandle p = (*score)->staves[s];
-    if (p != nullptr && (*p)->kind == TypePorteeTempo) return p;
-  }
-  return nullptr;
-}
-
-PorteeHandle CreePorteeTempo(PartitionHandle score) {
-  if (score == nullptr) return nullptr;
-  PorteeHandle p = AjoutePorteeAvecClef(score, TypePorteeTempo, 0);
-  if (p == nullptr) return nullptr;
-  std::snprintf((*p)->name, sizeof (*p)->name, "%s", GetChaineMessage(20));
-  (*p)->shown = 0;
-  if (DocumentPartition* doc = (*score)->document) doc->fichier.tempoStaffShown = 0;
-  return p;
-}
-
 void DynamiqueModifieeStub() {}

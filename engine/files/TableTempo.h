@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/score/PorteeOps.h"
+#include "engine/stafftypes/TempoPortee.h"
 
 #pragma pack(push, 2)
 struct PointTempo {
@@ -29,6 +30,4 @@ int32_t AjoutePointTempo(PartitionHandle score, int32_t tick, float tempo);
 int32_t AjouteRampeTempo(PartitionHandle score, int32_t tickA, int32_t tickB, float tempoA, float tempoB);
 // Rescales the tempo marks when the base tempo becomes `tempo`.
 void AjusteMarquesTempo(PartitionHandle score, float tempo);
-PorteeHandle GetPorteeTempo(PartitionHandle score);
-PorteeHandle CreePorteeTempo(PartitionHandle score);
 void DynamiqueModifieeStub();

@@ -4,6 +4,7 @@
 //
 // Public headers of engine/layout/:
 //   AjustementPages.h BarGeometry.h CoordonneesFenetre.h DessinPages.h DessinVue.h EchellesPages.h
+//   EntetesMesures.h
 //   GeometrieMesures.h GeometrieVue.h
 //   Graveur.h GroupesPortees.h Impression.h ItemsMiseEnPage.h MetriquesPages.h MetriquesVue.h MiseEnPage.h MiseEnPageMesures.h
 //   Miroir.h

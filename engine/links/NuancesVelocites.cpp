@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/chords/Dynamiques.h"
 #include "engine/drawing/Nuances.h"
 #include "engine/editing/NiveauxNuances.h"
 #include "engine/files/EnregistrementsNatifs.h"
@@ -22,6 +23,7 @@ constexpr int32_t kLongueurMaxSegment = 645119;  // under four whole notes
 constexpr int32_t kEcartPente = 20;
 constexpr int32_t kEcartNiveau = 25;
 constexpr int32_t kEcartPalier = 24;
+constexpr int32_t kTypeTempo = 22;
 
 EvenementRecord* Evenements(PorteeHandle staff) {
   return (*staff)->events != nullptr ? reinterpret_cast<EvenementRecord*>(*(*staff)->events) : nullptr;
@@ -60,6 +62,28 @@ int16_t AjouteNuanceNiveaux(PartitionHandle, PorteeHandle staff, int32_t start, 
   TailleNuance(staff, &rec, &size);
   rec.AreaTop = (*staff)->lyricsFlag ? -46 : 5;
   rec.AreaBottom = rec.AreaTop + (size.bottom - size.top);
+  Nuances(staff)[n] = rec;
+  return n;
+}
+
+int16_t AjouteNuanceAuTemps(PartitionHandle score, PorteeHandle staff, int32_t time, float tempo) {
+  if (staff == nullptr && score != nullptr && (*score)->staves != nullptr && (*score)->staffCount > 0)
+    staff = (*score)->staves[0];
+  if (staff == nullptr) return -1;
+  const int16_t n = AjouteNuance(staff);
+  if (n < 0) return n;
+  NuanceRecord rec;
+  InitNuance(&rec, kTypeTempo);
+  // A beat unit left unset reads as a quarter note.
+  if (rec.TempoReferenceNote <= 0) rec.TempoReferenceNote = kTicksNoire;
+  Rect size{};
+  TailleNuance(staff, &rec, &size);
+  rec.AreaLeft = time;
+  rec.IsTempoSoftChange = 0;
+  rec.AreaRight = time + kTicksNoire;
+  rec.AreaTop = -32;
+  rec.AreaBottom = size.bottom - 32;
+  SetTempoCentiemes(&rec, tempo);
   Nuances(staff)[n] = rec;
   return n;
 }

@@ -14,3 +14,6 @@ void GenereNuancesDepuisVelocites(PartitionHandle score, PorteeHandle staff);
 // that level a quarter note long, others a crescendo or decrescendo from start to end.
 int16_t AjouteNuanceNiveaux(PartitionHandle score, PorteeHandle staff, int32_t start, int32_t end,
                             int16_t startLevel, int16_t endLevel);
+// Index of a new tempo mark of the tempo on the staff (the score's first staff when null),
+// a quarter note long from time; negative on failure.
+int16_t AjouteNuanceAuTemps(PartitionHandle score, PorteeHandle staff, int32_t time, float tempo);

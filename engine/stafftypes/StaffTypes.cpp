@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/layout/EntetesMesures.h"
 #include "engine/layout/MetriquesVue.h"
 #include "engine/layout/Zoom.h"
 
@@ -19,6 +20,7 @@
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelFloatPen.h"
 
 namespace {
 
@@ -168,24 +170,67 @@ void SetCouleurGroupeOuRGB(PorteeHandle staff, const RGBColor* color) {
 
 void SetCouleurPortee(PorteeHandle staff) { SetCouleurNotesPortee(staff); }
 
-// Least form: the shown numerator (with "+" and the second numerator) and denominator as decimal
-//   texts.
-void TexteChiffrage(const SignatureMesure* s, char* numerateur, char* denominateur, int32_t size) {
-  if (size <= 0) return;
-  if (numerateur) numerateur[0] = 0;
-  if (denominateur) denominateur[0] = 0;
-  if (s == nullptr) return;
-  if (numerateur) {
-    if (s->DisplayedTimeSignatureNumerator2 > 0) {
-      std::snprintf(numerateur, static_cast<size_t>(size), "%d+%d", s->DisplayedTimeSignatureNumerator,
-                    s->DisplayedTimeSignatureNumerator2);
-    } else {
-      std::snprintf(numerateur, static_cast<size_t>(size), "%d", s->DisplayedTimeSignatureNumerator);
+int32_t TexteChiffrage(const SignatureMesure* s, char* numerateur, char* denominateur, int32_t size) {
+  if (size <= 0 || numerateur == nullptr || denominateur == nullptr) return 0;
+  numerateur[0] = 0;
+  denominateur[0] = 0;
+  if (s == nullptr) return 0;
+  const size_t n = static_cast<size_t>(size);
+  const int16_t haut = s->DisplayedTimeSignatureNumerator;
+  const int16_t ajout = s->DisplayedTimeSignatureNumerator2;
+  const int16_t bas = s->DisplayedTimeSignatureDenominator;
+  if (bas > 0) std::snprintf(denominateur, n, "%hd", bas);
+  if (s->IsAbbreviatedTimeSignature && ajout <= 0) {
+    const char* signe = haut == 4 && bas == 4 ? "c" : haut == 2 && bas == 2 ? "C" : haut == 4 && bas == 2 ? "C C" : nullptr;
+    if (signe != nullptr) {
+      std::snprintf(numerateur, n, "%s", signe);
+      denominateur[0] = 0;
+      return 1;
     }
   }
-  if (denominateur) {
-    std::snprintf(denominateur, static_cast<size_t>(size), "%d", s->DisplayedTimeSignatureDenominator);
+  if (haut > 0) {
+    if (ajout > 0) std::snprintf(numerateur, n, "%hd+%hd", haut, ajout);
+    else std::snprintf(numerateur, n, "%hd", haut);
   }
+  return 0;
+}
+
+namespace {
+float LargeurTexteSymboles(const char* texte) {
+  float w = 0;
+  for (const char* c = texte; *c != 0; ++c) w += LargeurSymbole(static_cast<uint8_t>(*c));
+  return w;
+}
+}  // namespace
+
+int32_t DessineChiffrageTexte(PorteeHandle staff, int32_t x, int32_t y, int32_t limite, const SignatureMesure* s) {
+  char premier[32], second[32];
+  const bool symbole = TexteChiffrage(s, premier, second, sizeof premier) != 0;
+  EspacementsEntete esp{};
+  GetEspacementsEntete(&esp);
+  const int32_t apres = DocToScreen(esp.timeTail);
+  PoliceSymboles(staff, TailleMusiquePortee(staff));
+  x += DocToScreen(esp.timeLead);
+  const float w1 = LargeurTexteSymboles(premier), w2 = LargeurTexteSymboles(second);
+  const float w = std::max(w1, w2);
+  if (limite > 0 && static_cast<float>(x) < static_cast<float>(limite) - (w + static_cast<float>(apres)))
+    x = static_cast<int32_t>(static_cast<float>(limite) - w - static_cast<float>(apres));
+  if (symbole) {
+    IxelMoveToF(static_cast<float>(x), static_cast<float>(y));
+    ChaineSymboles(premier);
+    x += static_cast<int32_t>(w1);
+  } else {
+    const float interligne = InterligneEcranPortee(staff);
+    const float c = static_cast<float>(x) + w / 2;
+    IxelMoveToF(c - w1 / 2, static_cast<float>(y) - interligne);
+    ChaineSymboles(premier);
+    if (second[0] != 0) {
+      IxelMoveToF(c - w2 / 2, static_cast<float>(y) + interligne + static_cast<float>(DocToScreen(1)));
+      ChaineSymboles(second);
+    }
+    x += static_cast<int32_t>(w);
+  }
+  return x + apres;
 }
 
 bool EstMesure44(const SignatureMesure* s) {

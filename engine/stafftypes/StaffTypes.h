@@ -99,9 +99,15 @@ void GetBornesDecalageX(PorteeHandle staff, int32_t n, int32_t* minOut, int32_t*
 void SetDecalageXAccord(PorteeHandle staff, int32_t n, int8_t shift);
 
 struct SignatureMesure;
-// Numerator and denominator texts of a time signature (C strings of at most size - 1).
-void TexteChiffrage(const SignatureMesure* signature, char* numerateur, char* denominateur,
-                    int32_t size);
+// The two texts a time signature draws (C strings of at most size - 1): 1 when the first is
+// the common-time or cut-time sign ("c", "C", "C C") and the second empty, else 0 with the
+// shown numerator (and "+" the added part) and the denominator, each empty when not positive.
+int32_t TexteChiffrage(const SignatureMesure* signature, char* numerateur, char* denominateur,
+                       int32_t size);
+// Draws the time signature in the staff's music font, its middle at y, ending before a
+// positive right limit when there is room; the x after it.
+int32_t DessineChiffrageTexte(PorteeHandle staff, int32_t x, int32_t y, int32_t limite,
+                              const SignatureMesure* signature);
 
 // Actual 4/4, displayed 4 (no second numerator) / 4, and the three low bits of the
 // first beam-mask word set.

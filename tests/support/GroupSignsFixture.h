@@ -40,6 +40,7 @@ class GroupSignsFixture : public ScoreFixture {
       (*s)->shown = 1;
       (*s)->baseLine = 40;
       (*s)->lineSpacing = 8;
+      (*s)->fichier.SymbolDefaultSize = 96;  // line spacing 8 points
       (*s)->frame = Rect{static_cast<int16_t>(100 * i), 52, static_cast<int16_t>(100 * i + 60), 600};
       (*s)->metriquesVue.bande = LongRect{0, 268435455, 100 * i, 100 * i + 60};
     }
@@ -54,7 +55,7 @@ class GroupSignsFixture : public ScoreFixture {
     ScoreFixture::TearDown();
   }
   // The page view of one shown page holding one first system with these staff lines (staff
-  // and display area); the system.
+  // and display area, the bottom line 40 points below its top); the system.
   ItemMiseEnPage* SystemeSeul(Rect frame, std::initializer_list<std::pair<int16_t, Rect>> lignes) {
     (*score)->viewKind = 1;
     doc.layoutDisabled = 1;
@@ -75,6 +76,7 @@ class GroupSignsFixture : public ScoreFixture {
       LignePorteeMiseEnPage& l = reinterpret_cast<LignePorteeMiseEnPage*>(*it.staffLines)[i++];
       l.staff = staff;
       l.displayArea = area;
+      l.baseLine = 40;  // the bottom line in points below the line's top
     }
     const int32_t n = AjouteItemMiseEnPage(score, 0, &it, 0, false);
     IxelDisposeHandle(it.staffLines);

@@ -1,5 +1,6 @@
 #include "engine/drawing/Accolades.h"
 
+#include <algorithm>
 #include <string>
 
 #include "support/DrawingPort.h"
@@ -53,6 +54,27 @@ TEST(Accolades, BraceBelowTheTopDrawsNothing) {
   const Rect r{20, 10, 200, 30};
   DessineAccolade(&r, 40, 0);
   EXPECT_GT(DarkPixels(), blank + 50);
+}
+
+// Sizes count tenths of a pixel: a brace of size 40 is about 4 pixels at its thickest.
+TEST(Accolades, BraceSizeIsInTenthsOfAPixel) {
+  testsupport::CurrentDrawingPort port;
+  const Rect all{0, 0, 480, 640};
+  EraseRect(&all);
+  const Rect r{20, 10, 200, 30};
+  DessineAccolade(&r, 40, 0);
+  int widest = 0;
+  for (int16_t v = 20; v < 200; ++v) {
+    int row = 0;
+    for (int16_t h = 0; h < 40; ++h) {
+      RGBColor c{};
+      GetCPixel(h, v, &c);
+      if (c.red < 0x8000) ++row;
+    }
+    widest = std::max(widest, row);
+  }
+  EXPECT_GE(widest, 2);
+  EXPECT_LE(widest, 7);
 }
 
 TEST(Accolades, BracketBarIsShorterWithoutHooks) {

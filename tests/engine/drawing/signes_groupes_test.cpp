@@ -81,6 +81,14 @@ TEST_F(SignesGroupes, SignsOnPageSystemsTakeTheLinesTheSystemShows) {
   EXPECT_EQ(Cotes(r), (std::vector<int>{368, 76, 400, 80}));
   // The page view without a system shows no sign.
   EXPECT_FALSE(GetRectSigneGroupe(&doc, nullptr, tous, &r));
+  // At another zoom the lines of the system place the sign, not the staff records' own
+  // scrolled metrics.
+  (*score)->resolutionH = 144;
+  s->displayFrame = Rect{600, 160, 840, 1000};
+  GetLigneItem(s, 0)->displayArea = Rect{600, 160, 720, 1000};
+  GetLigneItem(s, 1)->displayArea = Rect{720, 160, 840, 1000};
+  ASSERT_TRUE(GetRectSigneGroupe(&doc, s, tous, &r));
+  EXPECT_EQ(Cotes(r), (std::vector<int>{616, 152, 800, 160}));
 }
 
 TEST_F(SignesGroupes, InvisibleSignShowsOnlyOnScreen) {
