@@ -14,6 +14,7 @@
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
+#include "engine/score/ReglagesMesures.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
@@ -200,9 +201,24 @@ int32_t DessineEnteteMesureGregorienne(PorteeHandle staff, int32_t m, int32_t x,
   PartitionHandle score = (*staff)->score;
   if (score == nullptr || m < 0 || m >= NbEntreesTableMesures(score)) return x;
   const bool debutSysteme = firstMeasure == 0;
+  const int32_t flags = GetFlagsPortee(staff, m);
+  const int16_t option = static_cast<int16_t>(GetOptionReglageMesure(staff, static_cast<int16_t>(m)));
+  if (debutSysteme || (flags & 3)) Couleur(staff, option);
   if (debutSysteme) {
-    SetCouleurPortee(staff);
     ClefEtArmure(staff, m, static_cast<float>(x) + DocToScreenF(2), true);
+  } else if (flags & 3) {
+    // A change inside the line: the clef (bit 0) and the key (bit 1) as they ask.
+    ClefRecord clef{};
+    GetClefPortee(staff, static_cast<int16_t>(m), &clef);
+    float fin = static_cast<float>(x);
+    if (flags & 1) fin = DessineCleGregorienne(staff, clef.type, clef.lineOffset, fin);
+    if (flags & 2) {
+      const int32_t t = GetTempsDebutMesure(score, m);
+      ArmureRecord avant{}, apres{};
+      GetArmureAtTemps(staff, t - 1, &avant);
+      GetArmureAtTemps(staff, t, &apres);
+      DessineArmureStandard(staff, &avant, &apres, t, static_cast<int16_t>(fin), TailleMusiquePortee(staff));
+    }
   }
   // The custos: the first note of a new system announced at the end of the line before.
   if (m > 0 && EstMesureDebutLigne(score, m) && (*staff)->eventCount > 0) {
