@@ -261,6 +261,13 @@ void InstallShellHooks() {
   impression.redessinePartition = RedessinePartition;
   InstalleRappelsImpression(impression);
 
+  RappelsApercu apercu{};
+  apercu.facteursPapier = FacteursPapier;
+  apercu.apercuVersFenetre = ApercuVersFenetre;
+  apercu.apercuVersFenetrePoint = ApercuVersFenetrePoint;
+  apercu.fenetreVersApercu = FenetreVersApercu;
+  InstalleRappelsApercu(apercu);
+
   RappelsNombrePages nombrePages{};
   nombrePages.echelle = [](DocumentPartition* doc) {
     PageSetup ps;

@@ -505,3 +505,20 @@ struct RappelsDessinPage {
 void InstalleRappelsDessinPage(const RappelsDessinPage& rappels);
 TableHooks TableRappelsDessinPage();
 const RappelsDessinPage& RappelsPage();
+
+// ---- Print preview interaction (engine/drawing/InteractionApercu)
+// What the preview's page interaction asks of the printing dialogs and the shell. Defaults:
+// no paper factors, the preview shown unzoomed and unscrolled, dialogs cancelled.
+struct RappelsApercu {
+  // Factors of the document's custom paper kinds 1 and 2; false for any other kind.
+  bool (*facteursPapier)(DocumentPartition* doc, float* x, float* y);
+  // Preview page coordinates to the preview window (its zoom and scroll bars), and back.
+  void (*apercuVersFenetre)(Rect* r);
+  void (*apercuVersFenetrePoint)(Point* p);
+  void (*fenetreVersApercu)(Point* p);
+  // The page-options dialog on a page setup; false when cancelled.
+  bool (*optionsPage)(DocumentPartition* doc, PageSetup* setup);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsApercu(const RappelsApercu& rappels);
+TableHooks TableRappelsApercu();

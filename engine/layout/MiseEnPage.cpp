@@ -22,6 +22,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/score/Tablature.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -310,9 +311,10 @@ void AjoutePorteeSysteme(Etat& s, Systeme& sys, int32_t i, bool advance, bool te
   l.height = HauteurLigne(staff, a, b, dollar);
   l.baseLine = C16((*staff)->baseLine + Lettre(staff, 'B', a, b));
   l.chordLine = C16((*staff)->fichier.ChordYPosition + Lettre(staff, 'A', a, b));
-  l.tablatureOffset = (*staff)->partRecord != nullptr ? C16(Lettre(staff, 'T', a, b)) : 0;
+  TablatureRecord** partie = GetPartStaffRecord(staff);
+  l.tablatureOffset = partie != nullptr ? C16((*partie)->extraSpace + Lettre(staff, 'T', a, b)) : 0;
   l.lyricsLine = C16((*staff)->fichier.LyricsYPosition + Lettre(staff, 'P', a, b));
-  l.barNumbersLine = C16(Lettre(staff, 'N', a, b));
+  l.barNumbersLine = C16((*staff)->barNumbering.yPosition + Lettre(staff, 'N', a, b));
   if (!tete && !sys.lignes.empty()) {
     const LignePorteeMiseEnPage& avant = sys.lignes.back();
     l.height = avant.height;
