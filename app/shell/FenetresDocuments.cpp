@@ -474,6 +474,8 @@ DocumentPartition* NouveauDocumentCache() {
     return nullptr;
   }
   doc->rectVue = bounds;
+  doc->currentView = -1;
+  InitVueGenerale(doc);
   return doc;
 }
 
