@@ -3,8 +3,8 @@
 //
 // Public headers of engine/editing/:
 //   ActionsMesure.h ClicsGroupes.h Defilement.h EntetesPages.h EtapesAnnulation.h Fenetres.h
-//   FichiersASupprimer.h
-//   LibellesRythmes.h LignesParoles.h Metrique.h NiveauxNuances.h NumerosMesures.h Panes.h PartieTablature.h
+//   FichiersASupprimer.h NumerosMesures.h
+//   LibellesRythmes.h LignesParoles.h Metrique.h NiveauxNuances.h Panes.h PartieTablature.h
 //   PressePapiersMesures.h Reprises.h SuppressionEvenements.h SuppressionMesures.h
 //   EditionGroupes.h Transposition.h
 #pragma once

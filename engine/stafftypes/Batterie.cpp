@@ -189,7 +189,7 @@ int32_t GetYVueEvenementBatterie(PorteeHandle staff, int32_t, int32_t, Evenement
                               s->metriquesVue.echelle);
 }
 
-int32_t ToucheVersHauteurBatterie(PorteeHandle, int32_t, char key, EvenementRecord* out, int32_t) {
+int32_t ToucheVersHauteurBatterie(PorteeHandle, int32_t, int32_t, uint8_t key, EvenementRecord* out, bool) {
   const int8_t pitch = key == 'c' ? HauteurSilence : 0;
   if (out != nullptr) {
     out->notation = 2;
@@ -285,14 +285,12 @@ int32_t DessineDebutMesureBatterie(PorteeHandle staff, int32_t m, int32_t x, int
   return fin;
 }
 
-void RemplitMenuBatterie(PorteeHandle staff, void* menu) {
-  RappelsTypes().remplitMenuCommun(staff, static_cast<MenuRecord*>(menu));
+void RemplitMenuBatterie(PorteeHandle, void* menu) {
   AjouteItemMenu(static_cast<MenuRecord*>(menu), GetChaineMessage(kMessageSubdivision), false);
 }
 
 int32_t CommandeMenuBatterie(PorteeHandle staff, int32_t item) {
   if (!EstBatterie(staff)) return 0;
-  if (RappelsTypes().commandeMenuCommune(staff, &item)) return 1;
   if (item != 1) return 0;
   int16_t value = 0;
   if (!ChoisitSubdivision((*staff)->fichier.DefaultDrumDivision, &value)) return 1;
@@ -319,8 +317,6 @@ int32_t GetRectEvenementBatterie(PorteeHandle staff, int32_t n, LongRect* out, i
 
 // ---- Defaults of the hook table
 
-void MenuCommunDefaut(PorteeHandle, MenuRecord*) {}
-bool CommandeCommuneDefaut(PorteeHandle, int32_t*) { return false; }
 bool PotardDefaut(int16_t, int16_t*) { return false; }
 int16_t SubdivisionDefaut(PorteeHandle staff, int32_t) {
   return staff != nullptr && *staff != nullptr ? (*staff)->fichier.DefaultDrumDivision : 1;
@@ -341,23 +337,12 @@ void SupprimeDefaut(PorteeHandle, int32_t) {}
 void InsereDefaut(DocumentPartition*, PorteeHandle, Point, bool) {}
 bool SubdivisionMesureDefaut(PorteeHandle, int16_t, int16_t) { return false; }
 void RedessineDefaut(DocumentPartition*, PorteeHandle) {}
-int16_t HauteurMidiDefaut(PorteeHandle, int32_t step, int32_t, int32_t kind) {
-  constexpr int16_t kClasse[7] = {0, 2, 4, 5, 7, 9, 11};
-  const int32_t d = ((step % 7) + 7) % 7;
-  const int32_t alteration = kind == 1 ? 1 : kind == 3 ? -1 : 0;
-  return static_cast<int16_t>((step - d) / 7 * 12 + kClasse[d] + alteration);
-}
-void MenuParolesDefaut(PorteeHandle, MenuRecord*) {}
-bool TraiteParolesDefaut(PorteeHandle, int32_t) { return false; }
 void PrepareParolesDefaut(PorteeHandle) {}
-void NumeroMesureDefaut(PorteeHandle, int32_t, int32_t) {}
 
 const RappelsTypesPortee kDefauts = {
-    MenuCommunDefaut,     CommandeCommuneDefaut, PotardDefaut,      SubdivisionDefaut,
-    CaleDefaut,           AccepteDefaut,         AjusteDefaut,      SymboleAuPointDefaut,
-    SupprimeDefaut,       InsereDefaut,          SubdivisionMesureDefaut, RedessineDefaut,
-    HauteurMidiDefaut,    MenuParolesDefaut,     TraiteParolesDefaut, PrepareParolesDefaut,
-    NumeroMesureDefaut,
+    PotardDefaut,   SubdivisionDefaut,       CaleDefaut,      AccepteDefaut,        AjusteDefaut,
+    SymboleAuPointDefaut, SupprimeDefaut,    InsereDefaut,    SubdivisionMesureDefaut,
+    RedessineDefaut, PrepareParolesDefaut,
 };
 RappelsTypesPortee gRappels = kDefauts;
 
@@ -388,6 +373,8 @@ void InstalleOpsBatterie(PorteeHandle staff) {
   PorteeRecord* s = *staff;
   s->kind = TypePorteeBatterie;
   s->fichier.InChordGrid = 0;
+  s->headerIcons = 1;
+  s->lineCount = 2;
   GetPaletteColor(210, &s->fichier.SymbolDefaultColor.color);
 }
 

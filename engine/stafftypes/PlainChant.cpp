@@ -139,22 +139,23 @@ int32_t YEvenementGregorienVue(PorteeHandle staff, int32_t time, int32_t, Evenem
   return static_cast<int32_t>(y0 + d * sp / 2);
 }
 
-int32_t HauteurAuPointGregorienne(PorteeHandle staff, int32_t y, char key, EvenementRecord* out, int32_t) {
-  if (!Valide(staff)) return -2;
+int32_t HauteurAuPointGregorienne(PorteeHandle staff, int32_t x, int32_t y, uint8_t key, EvenementRecord* out,
+                                  bool) {
+  if (!Valide(staff) || out == nullptr) return -2;
   if (key == 'c') {
-    if (out != nullptr) {
-      out->pitch = HauteurSilence;
-      out->notation = 2;
-    }
+    out->pitch = HauteurSilence;
+    out->notation = 2;
     return -1;
   }
+  PartitionHandle score = (*staff)->score;
+  const int32_t t = score != nullptr ? std::max<int32_t>(0, PixelToTime(score, x)) : 0;
   const float demi = (*staff)->metriquesVue.echelle / 2;
   const float y0 = static_cast<float>((*staff)->formesBande.ligneBaseVue);
-  const int32_t ref = Diatonique(GetNoteRefPortee(staff, 0));
+  const int32_t ref = Diatonique(GetNoteRefPortee(staff, t));
   const int32_t step = demi > 0 ? std::max<int32_t>(0, ref - static_cast<int32_t>(std::floor((y - y0) / demi))) : ref;
-  const int16_t pitch = RappelsTypes().hauteurMidi(staff, step, 0, key & 7);
-  if (out != nullptr) out->pitch = static_cast<int8_t>(std::clamp<int16_t>(pitch, 0, 127));
-  return pitch & 0xFFFF;
+  ArmureRecord neutre{};
+  RappelsNotes().hauteurMidi(staff, step, t, key & 7, &neutre, out);
+  return out->pitch & 0xFFFF;
 }
 
 int32_t DessineSymboleGregorien(PorteeHandle staff, int32_t x, int32_t, EvenementRecord* events, int32_t t,
@@ -184,6 +185,9 @@ int32_t DessineSymboleGregorien(PorteeHandle staff, int32_t x, int32_t, Evenemen
   return fin;
 }
 
+// The room of one accidental of a key signature.
+int32_t AvanceAlteration(PorteeHandle staff) { return static_cast<int32_t>(InterligneEcranPortee(staff)); }
+
 void ClefEtArmure(PorteeHandle staff, int32_t m, float x, bool avecArmure) {
   ClefRecord clef{};
   GetClefPortee(staff, static_cast<int16_t>(std::clamp(m, 0, 32767)), &clef);
@@ -192,7 +196,7 @@ void ClefEtArmure(PorteeHandle staff, int32_t m, float x, bool avecArmure) {
   ArmureRecord armure{};
   const int32_t t = GetTempsDebutMesure((*staff)->score, m);
   GetArmureAtTemps(staff, t, &armure);
-  DessineArmureStandard(staff, nullptr, &armure, t, static_cast<int16_t>(fin), TailleMusiquePortee(staff));
+  DessineArmure(staff, nullptr, &armure, &clef, static_cast<int32_t>(fin), AvanceAlteration(staff));
 }
 
 int32_t DessineEnteteMesureGregorienne(PorteeHandle staff, int32_t m, int32_t x, int32_t, int32_t firstMeasure,
@@ -217,7 +221,7 @@ int32_t DessineEnteteMesureGregorienne(PorteeHandle staff, int32_t m, int32_t x,
       ArmureRecord avant{}, apres{};
       GetArmureAtTemps(staff, t - 1, &avant);
       GetArmureAtTemps(staff, t, &apres);
-      DessineArmureStandard(staff, &avant, &apres, t, static_cast<int16_t>(fin), TailleMusiquePortee(staff));
+      DessineArmure(staff, &avant, &apres, &clef, static_cast<int32_t>(fin), AvanceAlteration(staff));
     }
   }
   // The custos: the first note of a new system announced at the end of the line before.
@@ -235,7 +239,7 @@ int32_t DessineEnteteMesureGregorienne(PorteeHandle staff, int32_t m, int32_t x,
       break;
     }
   }
-  if ((*staff)->barNumbering.type != 0) RappelsTypes().numeroMesure(staff, x, m);
+  if ((*staff)->barNumbering.type != 0) RappelsNotes().numeroMesure(staff, x, m);
   return x;
 }
 
@@ -245,14 +249,11 @@ void DessineCleDebutGregorienne(PorteeHandle staff, const Rect* area, const Rect
   ClefEtArmure(staff, m, static_cast<float>(area->left) + DocToScreenF(2), true);
 }
 
-void RemplitMenuPorteeGregorienne(PorteeHandle staff, void* menu) {
-  RappelsTypes().remplitMenuParoles(staff, static_cast<MenuRecord*>(menu));
-  RappelsTypes().remplitMenuCommun(staff, static_cast<MenuRecord*>(menu));
-}
+// The lyrics and singing items; the common staff items are the caller's.
+void RemplitMenuPorteeGregorienne(PorteeHandle staff, void* menu) { RappelsNotes().ajouteItemsMenu(staff, menu); }
 
 int32_t TraiteMenuPorteeGregorienne(PorteeHandle staff, int32_t item) {
-  if (RappelsTypes().traiteMenuParoles(staff, item)) return 1;
-  return RappelsTypes().commandeMenuCommune(staff, &item) ? 1 : 0;
+  return RappelsNotes().commandeMenu(staff, item) ? 1 : 0;
 }
 
 int32_t RectNoteGregorienne(PorteeHandle staff, int32_t index, LongRect* out, int32_t) {
@@ -298,6 +299,8 @@ void InstalleOpsPlainChant(PorteeHandle staff) {
   ops.rectSymbole = RectNoteGregorienne;
   ops.hookPianoRoll = hook;
   (*staff)->kind = TypePorteePlainChant;
+  (*staff)->headerIcons = 1;
+  (*staff)->lineCount = 4;
   CreeParamVoixPortee(staff);
   RappelsTypes().prepareParoles(staff);
 }

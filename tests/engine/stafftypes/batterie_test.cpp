@@ -136,7 +136,7 @@ TEST_F(Batterie, KeyCGivesARestAndEveryOtherKeyAHitOnTheHitRow) {
   for (char key : {'c', 'd', 'a', 'g'}) {
     EvenementRecord e = *Symbole(64, kPas);
     e.notation = 0;
-    const int32_t p = (*staff)->ops.hauteurAPosition(staff, 0, key, &e, 0);
+    const int32_t p = (*staff)->ops.hauteurAPosition(staff, 0, 0, static_cast<uint8_t>(key), &e, false);
     EXPECT_EQ(p, key == 'c' ? -1 : 0) << key;
     EXPECT_EQ(e.pitch, p);
     EXPECT_EQ(e.notation, 2);

@@ -146,17 +146,17 @@ TEST_F(PlainChant, RunsOfRestsDrawOneBar) {
 
 TEST_F(PlainChant, PitchUnderAPointAndTheRestKey) {
   EvenementRecord e{};
-  EXPECT_EQ((*staff)->ops.hauteurAPosition(staff, 0, 'c', &e, 0), -1);
+  EXPECT_EQ((*staff)->ops.hauteurAPosition(staff, 0, 0, 'c', &e, false), -1);
   EXPECT_EQ(e.pitch, -1);
-  // Default spelling: step s is C major's s-th note; the reference note lies on line 0.
+  // Display 0 asks for naturals: step s is C major's s-th note; the reference note lies on line 0.
   const float demi = (*staff)->metriquesVue.echelle / 2;
   const int32_t y0 = (*staff)->formesBande.ligneBaseVue;
   const int32_t ref = GetNoteRefPortee(staff, 0);
-  const int32_t haut = (*staff)->ops.hauteurAPosition(staff, static_cast<int32_t>(y0 - 2 * demi), 'd', &e, 0);
-  const int32_t base = (*staff)->ops.hauteurAPosition(staff, y0, 'd', &e, 0);
+  const int32_t haut = (*staff)->ops.hauteurAPosition(staff, 0, static_cast<int32_t>(y0 - 2 * demi), 0, &e, false);
+  const int32_t base = (*staff)->ops.hauteurAPosition(staff, 0, y0, 0, &e, false);
   EXPECT_EQ(base, ref);
   EXPECT_GT(haut, base);
-  EXPECT_EQ((*staff)->ops.hauteurAPosition(staff, y0 + 1000 * static_cast<int32_t>(demi + 1), 'd', &e, 0), 0)
+  EXPECT_EQ((*staff)->ops.hauteurAPosition(staff, 0, y0 + 1000 * static_cast<int32_t>(demi + 1), 0, &e, false), 0)
       << "below the lowest step";
 }
 
