@@ -2,7 +2,9 @@
 // and key, the clef, key and time at a system or measure start, and its symbols.
 #include <algorithm>
 
+#include "engine/layout/EntetesMesures.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Zoom.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"
 #include "engine/score/MesureRecord.h"
@@ -33,6 +35,13 @@ bool ArmureBemols(const ArmureRecord& a) {
   for (int i = 0; i < 7; i++)
     if (a.degres[i] == 3 || a.degres[i] == 5) return true;
   return false;
+}
+
+// The key's first sign in its order: a system opens with it after the clef.
+bool ArmureOuvreSurSigne(const ArmureRecord& a) {
+  const int8_t* ordre = ArmureBemols(a) ? kOrdreBemols : kOrdreDieses;
+  const uint8_t kind = ArmureBemols(a) ? 3 : 1;
+  return a.degres[ordre[0]] == kind;
 }
 
 int32_t Etape(int32_t pitch, bool bemols) {
@@ -239,9 +248,16 @@ int32_t DebutMesureStandard(PorteeHandle staff, int32_t measure, int32_t x, bool
     GetClefPortee(staff, static_cast<int16_t>(measure), &clef);
     const int16_t code = clef.type == ClefFa ? 63 : clef.type == ClefUt ? 66 : 38;
     const int32_t place = clef.type == ClefFa ? 6 : clef.type == ClefUt ? 4 : 2;
-    IxelMoveToF(pen + ls / 2, base - place * ls / 2);
+    // After the clef as the header widths reserve it: its glyph width less 3 points plus the
+    // clef gap, and the key lead before a key, so that the glyph's ink past its advance stays
+    // clear of the key's first sign.
+    EspacementsEntete e{};
+    GetEspacementsEntete(&e);
+    pen += ls / 2;
+    IxelMoveToF(pen, base - place * ls / 2);
     CaractereSymbole(code);
-    pen += ls / 2 + LargeurSymbole(code) + ls / 2;
+    pen += LargeurSymbole(code) - DocToScreenF(3) + DocToScreenF(e.clefGap);
+    if (ArmureOuvreSurSigne(armure)) pen += DocToScreenF(e.keyLead);
     avecArmure = true;
   } else {
     // The bar line, then what changes.
