@@ -150,6 +150,30 @@ void DessineSilencesMultiples(PartitionHandle score, PorteeHandle staff, const P
   }
 }
 
+// The courtesy signature of the system's end measure in the reserve after the system's end:
+// the staff's body extends over the reserve and the measure's start draws there, clipped to it.
+void DessineRappelFin(PartitionHandle score, PorteeHandle staff, const ItemMiseEnPage* it, int32_t start) {
+  if (it->endMeasure >= (*score)->measureCount) return;
+  const int32_t vue = (*score)->viewKind;
+  Handle t = vue >= 0 && vue <= 3 && (*score)->measureTables[vue] != nullptr ? (*score)->measureTables[vue]
+                                                                             : (*score)->measureTables[0];
+  if (t == nullptr || it->endMeasure >= IxelGetHandleSize(t) / static_cast<int32_t>(sizeof(MesureRecord))) return;
+  const int32_t reserve = reinterpret_cast<const MesureRecord*>(*t)[it->endMeasure].reserve;
+  if (reserve <= 0) return;
+  PorteeOps& ops = (*staff)->ops;
+  const Rect& f = (*staff)->frame;
+  Rect r{f.top, it->unmirroredFrame.right, f.bottom, C16(it->unmirroredFrame.right + reserve)};
+  RectMiroir(&r);
+  RgnHandle avant = NewRgn();
+  if (avant == nullptr) return;
+  GetClip(avant);
+  ClipRect(&r);
+  if (ops.dessine != nullptr) ops.dessine(staff, &r, r.left, &r, start, 0);
+  if (ops.debutMesure != nullptr) ops.debutMesure(staff, it->endMeasure, r.left, r.top, 1, 0);
+  SetClip(avant);
+  DisposeRgn(avant);
+}
+
 // The staff's drawing values from its line of the system.
 void ChargeLigne(PorteeHandle staff, const LignePorteeMiseEnPage* l, PorteeHandle tete) {
   (*staff)->frame = l->displayArea;
@@ -165,7 +189,9 @@ void ChargeLigne(PorteeHandle staff, const LignePorteeMiseEnPage* l, PorteeHandl
 }
 
 void DessineNom(PorteeHandle staff, const ItemMiseEnPage* it, const LignePorteeMiseEnPage* l, DocumentPartition* doc) {
-  if (l->dollarOnly || l->nameArea.right <= l->nameArea.left || l->nameArea.bottom <= l->nameArea.top) return;
+  if (l->dollarOnly || l->nameHandlesOnly || l->nameArea.right <= l->nameArea.left ||
+      l->nameArea.bottom <= l->nameArea.top)
+    return;
   const char* nom = (*staff)->name;
   if (!it->firstSystem && (*staff)->shortName[0] != 0) nom = (*staff)->shortName;
   if (nom[0] == 0) return;
@@ -281,6 +307,7 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
     } else {
       gRappels.portee(staff, &clip, debut, fin, it->firstMeasure, it->firstSystem != 0, 1);
     }
+    if (!l->dollarOnly) DessineRappelFin(score, staff, it, fin);
     if (!l->dollarOnly) DessineSilencesMultiples(score, staff, ps, it);
     if (selection && !doc->selectionBeforeStaves) DessineSelectionSysteme(score, staff, it->firstMeasure, debut, fin);
     Restaure(staff, avant);

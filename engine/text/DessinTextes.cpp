@@ -535,9 +535,13 @@ bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRec
     }
     SousRecordPortee* r = GetSousRecordPortee(staff, 1);
     int32_t h = r ? r->hauteurLigne : 14;
-    int32_t base = (*staff)->frame.bottom;
-    out->top = base + PointsToViewUnits(score, h * ligne + 2) + origine;
-    out->bottom = base + PointsToViewUnits(score, h * (ligne + 1) + 2) + origine;
+    // The lines hang from the staff's lyrics line (its screen offset below the frame's top),
+    // else below the frame; the frame's bottom already holds its top (adding the top again put
+    // a page's lyrics under a lower staff).
+    const int32_t ligneParoles = (*staff)->formesBande.yParolesEcran;
+    int32_t base = ligneParoles > 0 ? origine + ligneParoles : (*staff)->frame.bottom;
+    out->top = base + PointsToViewUnits(score, h * ligne + 2);
+    out->bottom = base + PointsToViewUnits(score, h * (ligne + 1) + 2);
     return true;
   }
   int32_t base = b->type == BlocTexteAccords ? (*staff)->frame.bottom : 0;

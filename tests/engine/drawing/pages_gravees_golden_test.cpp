@@ -1,0 +1,125 @@
+// The engraved test score (a voice over a piano grand staff joined by a brace) laid out on A4
+// pages with a title, a composer, a header "$T" and a footer "$P/$N": page 1 rendered for an
+// output (view mode 2) at 144 dpi into a 32-bit offscreen, and the page view of a window at 72
+// and 144 dpi, against their golden images (engraved_page_<dpi>.png, engraved_view_<dpi>.png).
+// TESSARO_KEEP_PAGE=<file> keeps the rendered page as a PNG.
+#include <cstring>
+#include <string>
+
+#include "app/shell/ObservateursMoteur.h"
+#include "app/shell/Shell.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/DessinPages.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesPages.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/VuePage.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/MargesPage.h"
+#include "engine/score/Document.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
+#include "support/GoldenImage.h"
+#include "support/PartitionGravee.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
+#include "toolkit/resources/IxelResources.h"
+
+namespace {
+
+void TitreGrave(TitreDocument* t, const char* text, int16_t size, int8_t placement) {
+  std::strcpy(t->text, text);
+  t->style = TextStyleRecord{20, 0, size, 0, 0, 0, 0};
+  t->placement = placement;
+}
+
+class PagesGravees : public ::testing::Test {
+ protected:
+  DocumentPartition* doc = nullptr;
+  PartitionHandle score = nullptr;
+  int16_t ressources = -1;
+  ObservateursModele avant{};
+  static PageSetup& Reglages() {
+    static PageSetup ps;
+    return ps;
+  }
+  void SetUp() override {
+    ressources = OpenResFile((testsupport::BinaryDir() + "/resources/Tessaro.rsr").c_str());
+    avant = Observateurs();
+    ObservateursModele t = avant;
+    RemplitObservateursMoteur(&t);
+    InitReglagesPage(&Reglages(), 0);
+    Reglages().Scale = 1.0f;
+    std::strcpy(Reglages().TopPageHeader.MiddleTextString, "$T");
+    std::strcpy(Reglages().BottomPageHeader.MiddleTextString, "$P/$N");
+    t.reglagesPageDocument = [](DocumentPartition*, int32_t, PageSetup* out) {
+      *out = Reglages();
+      return true;
+    };
+    InstalleObservateurs(t);
+    InstalleRappelsSymbolesShell();
+    InstalleRappelsLigaturesShell();
+    InstalleRappelsDessinPorteeShell();
+    InstalleRappelsDessinPageShell();
+    doc = testsupport::GenerePartitionGravee();
+    ASSERT_NE(doc, nullptr);
+    score = doc->currentScore;
+    ASSERT_NE(score, nullptr);
+    // Short names on the later systems; the left hand goes under the piano's name.
+    std::strcpy((*(*score)->staves[0])->shortName, "V.");
+    std::strcpy((*(*score)->staves[1])->shortName, "Pno.");
+    (*(*score)->staves[2])->name[0] = 0;
+    TitreGrave(&doc->fichier.titles[0], "Gloria", 24, 1);
+    TitreGrave(&doc->fichier.titles[1], "A. Compositeur", 14, -1);
+    doc->fichier.paper[0] = doc->fichier.paper[1] = Rect{0, 0, 842, 595};
+    doc->documentScale = 1.0f;
+    doc->metriquesPages.echellePage = 1.0f;
+    doc->metriquesPages.echelleDefilement = 1.0f;
+  }
+  void Dispose(int32_t mode) {
+    (*score)->viewKind = mode;
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+    RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+    ASSERT_GT(NbEntreesTablePages(score), 0);
+  }
+  void TearDown() override {
+    InstalleRappelsDessinPage(RappelsDessinPage{});
+    InstalleRappelsDessinPortee(RappelsDessinPortee{});
+    InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+    InstalleRappelsLigatures(RappelsLigatures{});
+    if (score != nullptr) LibereMiseEnPage(score);
+    testsupport::LiberePartitionGravee(doc);
+    if (ressources > 0) CloseResFile(ressources);
+    InstalleObservateurs(avant);
+    SetDpiEcran(72);
+    ResetZoomGlobals();
+  }
+};
+
+TEST_F(PagesGravees, RenderedPageAndPageViewMatchTheirGoldens) {
+  (*score)->resolutionV = 144;
+  Dispose(2);
+  const int w = 595 * 2, h = 842 * 2;
+  {
+    drawingtest::WhitePort port(static_cast<int16_t>(w), static_cast<int16_t>(h));
+    ActualisePageVue(doc, 0);
+    DessinePage(doc, 1, 1, static_cast<int16_t>(NbEntreesTablePages(score)));
+    const testsupport::Image image = testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
+    if (const char* garde = getenv("TESSARO_KEEP_PAGE")) testsupport::WritePng(garde, image);
+    EXPECT_TRUE(testsupport::MatchesGolden("engraved_page_144", image, 40, w * h / 500));
+  }
+  for (int16_t dpi : {72, 144}) {
+    SCOPED_TRACE(dpi);
+    SetDpiEcran(dpi);
+    doc->rectVue = Rect{0, 0, 560, 720};
+    doc->peindreFondBureau = 1;
+    Dispose(1);
+    drawingtest::WhitePort port(720, 560);
+    DessineVuePage(doc);
+    EXPECT_TRUE(testsupport::MatchesGolden("engraved_view_" + std::to_string(dpi),
+                                           testsupport::ImageOf32(port->drawBase, 720, 560, port->rowBytes), 40,
+                                           720 * 560 / 500));
+  }
+}
+
+}  // namespace
