@@ -17,6 +17,7 @@
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/prefs/GraphicSetup.h"
+#include "engine/prefs/Interruption.h"
 #include "engine/prefs/PrefsDocuments.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Recalcul.h"
@@ -50,5 +51,6 @@ int32_t ResetEngineGlobals() {
   ResetGraphicSetup();
   ResetDessinSymboles();
   ResetSignesGroupes();
+  ResetInterruption();
   return 0;
 }

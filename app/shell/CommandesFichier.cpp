@@ -1,5 +1,6 @@
 #include "app/shell/CommandesFichier.h"
 
+#include "app/shell/Commandes.h"
 #include "app/shell/Shell.h"
 #include "app/shell/Sortie.h"
 #include "engine/files/FenetresAutoload.h"
@@ -17,3 +18,11 @@ bool QuitRequest() {
   VaDossierDepart();
   return true;
 }
+
+// Least form: only Repeat (item 3) runs, the last command again; the other items do nothing.
+void CommandeMenuEdition(WindowPtr, int16_t item) {
+  if (item == 3) RepeteDerniereCommande();
+}
+
+// Least form: no recent-files list is kept, so no item opens anything.
+void OuvreFichierRecent(int16_t) {}

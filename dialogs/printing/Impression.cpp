@@ -195,3 +195,25 @@ void ResetImpression() {
   if (gImpression.fait) DisposePrintRecordOptions(&gImpression.record.destination);
   gImpression = EtatImpression{};
 }
+
+// Least form: the document's paper against the print record's, axis by axis.
+bool FacteursPapier(DocumentPartition* doc, float* x, float* y) {
+  if (doc == nullptr || (doc->fichier.PaperMode != 1 && doc->fichier.PaperMode != 2)) return false;
+  const Rect& propre = doc->fichier.paper[0];
+  const Rect& imprimante = GetEnregistrementImpression()->paper;
+  const int32_t lp = propre.right - propre.left, hp = propre.bottom - propre.top;
+  const int32_t li = imprimante.right - imprimante.left, hi = imprimante.bottom - imprimante.top;
+  if (lp <= 0 || hp <= 0 || li <= 0 || hi <= 0) return false;
+  if (x != nullptr) *x = static_cast<float>(lp) / static_cast<float>(li);
+  if (y != nullptr) *y = static_cast<float>(hp) / static_cast<float>(hi);
+  return true;
+}
+
+// Least form: no preview window yet: the page shows unzoomed and unscrolled.
+void ApercuVersFenetre(Rect*) {}
+
+// Least form: no preview window yet: the page shows unzoomed and unscrolled.
+void ApercuVersFenetrePoint(Point*) {}
+
+// Least form: no preview window yet: the page shows unzoomed and unscrolled.
+void FenetreVersApercu(Point*) {}

@@ -32,3 +32,12 @@ bool DoPrint(DocumentPartition* doc, Handle picture, DessinePageImpression drawP
 Handle PagesEnPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
                          ReglagesPageImpression pageSetup, const InfoPapier* info);
 void ResetImpression();
+
+// The horizontal and vertical factors of the document's custom paper ("PaperMode" 1 or 2);
+// false for any other kind.
+bool FacteursPapier(DocumentPartition* doc, float* x, float* y);
+// The print preview's page coordinates to its window (zoom and scroll bars), for a rectangle
+// and for a point, and a window point back to page coordinates.
+void ApercuVersFenetre(Rect* r);
+void ApercuVersFenetrePoint(Point* p);
+void FenetreVersApercu(Point* p);

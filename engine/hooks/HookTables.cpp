@@ -34,6 +34,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsLigatures(),
       TableRappelsDessinPortee(),
       TableRappelsDessinPage(),
+      TableRappelsApercu(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));

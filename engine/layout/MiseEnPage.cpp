@@ -21,7 +21,9 @@
 #include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/score/Tablature.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -310,9 +312,10 @@ void AjoutePorteeSysteme(Etat& s, Systeme& sys, int32_t i, bool advance, bool te
   l.height = HauteurLigne(staff, a, b, dollar);
   l.baseLine = C16((*staff)->baseLine + Lettre(staff, 'B', a, b));
   l.chordLine = C16((*staff)->fichier.ChordYPosition + Lettre(staff, 'A', a, b));
-  l.tablatureOffset = (*staff)->partRecord != nullptr ? C16(Lettre(staff, 'T', a, b)) : 0;
+  TablatureRecord** partie = GetPartStaffRecord(staff);
+  l.tablatureOffset = partie != nullptr ? C16((*partie)->extraSpace + Lettre(staff, 'T', a, b)) : 0;
   l.lyricsLine = C16((*staff)->fichier.LyricsYPosition + Lettre(staff, 'P', a, b));
-  l.barNumbersLine = C16(Lettre(staff, 'N', a, b));
+  l.barNumbersLine = C16((*staff)->barNumbering.yPosition + Lettre(staff, 'N', a, b));
   if (!tete && !sys.lignes.empty()) {
     const LignePorteeMiseEnPage& avant = sys.lignes.back();
     l.height = avant.height;
@@ -595,6 +598,9 @@ struct Sauvegarde {
   float echelle;
   int32_t vue;
   PortRecord* port;
+  uint8_t tailleExacte;
+  int16_t resolutionH;
+  Handle metriques;  // the staves' zoom-dependent metrics
 };
 
 void Termine(Etat& s, const Sauvegarde& sv) {
@@ -604,6 +610,10 @@ void Termine(Etat& s, const Sauvegarde& sv) {
   (*s.score)->viewKind = sv.vue;
   SetViewScale(s.score, sv.echelle);
   SetZoomResolution(sv.zoom);
+  RestaureMetriquesPortees(s.score, sv.metriques);
+  (*s.score)->resolutionH = sv.resolutionH;
+  SetTailleExacte(sv.tailleExacte);
+  RecalculePortees(s.score);
   SetPort(sv.port);
   ReprendCalculs(s.score);
 }
@@ -622,10 +632,16 @@ bool Prepare(Etat& s, DocumentPartition* doc, PageSetup* setup, const InfoPapier
   SetPapierMiseEnPage(&s.papier);
   // Clefs, signatures and names are measured in the document's port, whichever port the
   // caller left current (none before the first drawing).
-  *sv = Sauvegarde{GetZoomResolution(), (*s.score)->viewScale, (*s.score)->viewKind, RappelsPage().portDocument(doc)};
+  *sv = Sauvegarde{GetZoomResolution(), (*s.score)->viewScale, (*s.score)->viewKind, RappelsPage().portDocument(doc),
+                   GetTailleExacte(), (*s.score)->resolutionH, nullptr};
+  SetTailleExacte(1);
   SuspendCalculs(s.score);
+  sv->metriques = SauveMetriquesPortees(s.score);
+  (*s.score)->resolutionH = 72;
   SetViewScale(s.score, static_cast<float>(s.res) / 72.0f);
   SetZoomResolution(s.res);
+  // The staves' vertical layout at the output's resolution.
+  RecalculePortees(s.score);
   PageSetup principal{};
   s.justifieD = setup->kind == 0 ? setup->JustifyBars != 0
                                  : (Observateurs().reglagesPageDocument(doc, 0, &principal) && principal.JustifyBars);

@@ -84,6 +84,11 @@ struct PrefsVue {
   bool materialiserNotesFigees = true;
   int32_t sauvegardes = 0;  // saves asked of WriteSetupTheme
   char nomProprietaire[256] = "";  // MacRoman
+  bool positionnementAuto = false;
+  bool accrocheAuto = false;
+  uint32_t modeCopierColler = 0xffff;
+  uint32_t modeCopierCollerBak = 0xffff;
+  bool collerAvecLois = false;
 };
 PrefsVue gPrefsVue;
 }  // namespace
@@ -120,6 +125,21 @@ const char* GetNomProprietaire() { return gPrefsVue.nomProprietaire; }
 void SetNomProprietaire(const char* name) {
   std::snprintf(gPrefsVue.nomProprietaire, sizeof gPrefsVue.nomProprietaire, "%s", name ? name : "");
 }
+// Least form: held in memory with their defaults; not read from or written to the settings files.
+bool EditePositionnementAuto() { return gPrefsVue.positionnementAuto; }
+void SetEditePositionnementAuto(bool on) { gPrefsVue.positionnementAuto = on; }
+// Least form: held in memory with their defaults; not read from or written to the settings files.
+bool AccrocheAuto() { return gPrefsVue.accrocheAuto; }
+void SetAccrocheAuto(bool on) { gPrefsVue.accrocheAuto = on; }
+// Least form: held in memory with their defaults; not read from or written to the settings files.
+uint32_t GetModeCopierColler() { return gPrefsVue.modeCopierColler; }
+void SetModeCopierColler(uint32_t mode) { gPrefsVue.modeCopierColler = mode; }
+uint32_t GetModeCopierCollerBak() { return gPrefsVue.modeCopierCollerBak; }
+void SetModeCopierCollerBak(uint32_t mode) { gPrefsVue.modeCopierCollerBak = mode; }
+// Least form: held in memory with their defaults; not read from or written to the settings files.
+bool CollerTientCompteDesLois() { return gPrefsVue.collerAvecLois; }
+void SetCollerTientCompteDesLois(bool on) { gPrefsVue.collerAvecLois = on; }
+
 void ResetPrefsVue() { gPrefsVue = PrefsVue{}; }
 
 // Least form: counts the saves asked; nothing is written to "GENERAL.CFG" (its writer is missing).

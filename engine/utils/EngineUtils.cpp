@@ -121,11 +121,26 @@ bool SetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int
     if (e.letter == letter && e.measure >= first && e.measure <= last) continue;
     EvenementsMesure(staff)[garde++] = e;
   }
-  const int32_t taille = (garde + 1) * static_cast<int32_t>(sizeof(EvenementMesurePortee));
+  const int32_t nb = last >= first ? last - first + 1 : 0;
+  const int32_t taille = (garde + nb) * static_cast<int32_t>(sizeof(EvenementMesurePortee));
   IxelSetHandleSize(h, taille);
-  if (IxelGetHandleSize(h) < taille) return false;
-  EvenementsMesure(staff)[garde] = EvenementMesurePortee{letter, first, value, 0};
+  if (IxelGetHandleSize(h) < taille) {
+    IxelSetHandleSize(h, garde * static_cast<int32_t>(sizeof(EvenementMesurePortee)));
+    return false;
+  }
+  for (int32_t m = 0; m < nb; ++m)
+    EvenementsMesure(staff)[garde + m] = EvenementMesurePortee{letter, static_cast<int16_t>(first + m), value, 0};
   return true;
+}
+
+void ReinitialiseEvenementsPortees(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff == nullptr || *staff == nullptr || (*staff)->staffEventsIndex == nullptr) continue;
+    IxelDisposeHandle((*staff)->staffEventsIndex);
+    (*staff)->staffEventsIndex = nullptr;
+  }
 }
 
 // Least form: hours, minutes and seconds ("1:02:03"); weeks and days are not written.

@@ -48,6 +48,8 @@ struct EvenementMesurePortee {
 static_assert(sizeof(EvenementMesurePortee) == 10);
 // The value of the first entry of the letter whose measure lies in first..last; 0 for none.
 int32_t GetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int16_t last);
-// Sets the letter's value on measures first..last: one entry at first, the others of the range
-// removed. False when memory runs out.
+// Sets the letter's value on each measure of first..last (the range's other entries of the
+// letter replaced). False when memory runs out.
 bool SetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int16_t last, int32_t value);
+// Frees the staff-event list of every staff of the score.
+void ReinitialiseEvenementsPortees(PartitionHandle score);

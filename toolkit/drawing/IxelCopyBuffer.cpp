@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/digest/IxelDigest.h"
 #include "toolkit/drawing/CopyBitsInternal.h"
@@ -350,7 +354,7 @@ struct FlatTaps {
   std::vector<int32_t> offset;   // per column, 4 x (index - lo) per tap
   std::vector<uint16_t> weight;
   int32_t count = 0;
-  int32_t halving = 0;  // leading columns of two taps side by side, two apart
+  int32_t halving = 0;  // leading columns of two taps side by side, two apart, weights below 32768
 };
 
 void Flatten(const Taps& t, int32_t columns, int32_t lo, FlatTaps* f) {
@@ -370,7 +374,11 @@ void Flatten(const Taps& t, int32_t columns, int32_t lo, FlatTaps* f) {
   if (f->count == 2 && columns > 0) {
     const int32_t* o = f->offset.data();
     int32_t m = 0;
-    while (m < columns && o[2 * m] == o[0] + 8 * m && o[2 * m + 1] == o[0] + 8 * m + 4) ++m;
+    const uint16_t* w = f->weight.data();
+    // The vector loops' signed multiply-add takes weights below 32768.
+    while (m < columns && o[2 * m] == o[0] + 8 * m && o[2 * m + 1] == o[0] + 8 * m + 4 && w[2 * m] < 32768 &&
+           w[2 * m + 1] < 32768)
+      ++m;
     f->halving = m;
   }
 }
@@ -397,10 +405,55 @@ const uint8_t* SourceRow(const Reader& in, int32_t y, int32_t lo, int32_t hi, ui
 #endif
 
 TESSARO_VECTOR_CLONES
-void FoldTwoRows(const uint8_t* __restrict a, const uint8_t* __restrict b, uint16_t w0, uint16_t w1, int32_t n,
-                 uint16_t* __restrict out) {
+void FoldTwoRowsScalar(const uint8_t* __restrict a, const uint8_t* __restrict b, uint16_t w0, uint16_t w1,
+                       int32_t n, uint16_t* __restrict out) {
   for (int32_t t = 0; t < n; ++t)
     out[t] = static_cast<uint16_t>((static_cast<uint32_t>(w0 * a[t]) + static_cast<uint32_t>(w1 * b[t]) + 64) >> 7);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// The bytes of both rows paired lane by lane and weighed by one multiply-add: 32 sums a
+// turn. The packs work within 128-bit lanes, the last permute puts the quarters back.
+__attribute__((target("avx2"))) int32_t FoldTwoRowsAvx2(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                                        uint16_t w0, uint16_t w1, int32_t n,
+                                                        uint16_t* __restrict out) {
+  const __m256i w = _mm256_set1_epi32(static_cast<int32_t>(w0 | static_cast<uint32_t>(w1) << 16));
+  const __m256i half = _mm256_set1_epi32(64), zero = _mm256_setzero_si256();
+  int32_t t = 0;
+  for (; t + 32 <= n; t += 32) {
+    const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + t));
+    const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + t));
+    const __m256i pairs[2] = {_mm256_unpacklo_epi8(va, vb), _mm256_unpackhi_epi8(va, vb)};
+    __m256i sums[4];
+    for (int k = 0; k < 2; ++k) {
+      sums[2 * k] = _mm256_srli_epi32(
+          _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(pairs[k], zero), w), half), 7);
+      sums[2 * k + 1] = _mm256_srli_epi32(
+          _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi8(pairs[k], zero), w), half), 7);
+    }
+    // Per lane: bytes 0-3, 4-7 | 8-11, 12-15 of each half; packed in their order.
+    const __m256i low = _mm256_packus_epi32(sums[0], sums[1]);   // lane q: bytes 0-7 of q
+    const __m256i high = _mm256_packus_epi32(sums[2], sums[3]);  // lane q: bytes 8-15 of q
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + t), _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + t + 16), _mm256_permute2x128_si256(low, high, 0x31));
+  }
+  return t;
+}
+#endif
+
+void FoldTwoRows(const uint8_t* __restrict a, const uint8_t* __restrict b, uint16_t w0, uint16_t w1, int32_t n,
+                 uint16_t* __restrict out) {
+  int32_t t = 0;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  // The multiply-add is signed: weights of 32768 take the plain loop.
+  if (HasAvx2() && w0 < 32768 && w1 < 32768) t = FoldTwoRowsAvx2(a, b, w0, w1, n, out);
+#endif
+  FoldTwoRowsScalar(a + t, b + t, w0, w1, n - t, out + t);
 }
 
 // Folds the rows of the taps of output row i into 16-bit sums with 8 fraction bits.
@@ -434,13 +487,84 @@ void FoldRows(const Reader& in, const Taps& rows, int32_t i, int32_t lo, int32_t
 // Weights summing to 32768 keep the sum at most 255.5 x 2^23.
 inline uint8_t Unfold(uint32_t sum) { return static_cast<uint8_t>((sum + (1u << 22)) >> 23); }
 
-TESSARO_VECTOR_CLONES
-void HalveColumns(const uint16_t* __restrict src, const uint16_t* __restrict weight, int32_t columns,
-                  uint8_t* __restrict row) {
+void HalveColumnsScalar(const uint16_t* __restrict src, const uint16_t* __restrict weight, int32_t columns,
+                        uint8_t* __restrict row) {
   for (int32_t x = 0; x < columns; ++x) {
     const uint32_t w0 = weight[2 * x], w1 = weight[2 * x + 1];
     for (int c = 0; c < 4; ++c) row[4 * x + c] = Unfold(w0 * src[8 * x + c] + w1 * src[8 * x + 4 + c]);
   }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Each output pixel's two source pixels are paired channel by channel and weighed by one
+// signed multiply-add. The folded sums are unsigned up to 65280, so they are biased by
+// -32768 (the sign bit flipped) and the bias times the weights is added back.
+inline __m128i HalvePixel(__m128i pair, const uint16_t* weight) {
+  const __m128i flipped = _mm_xor_si128(pair, _mm_set1_epi16(static_cast<int16_t>(0x8000)));
+  const __m128i lanes = _mm_unpacklo_epi16(flipped, _mm_srli_si128(flipped, 8));
+  uint32_t w;
+  std::memcpy(&w, weight, 4);
+  const __m128i sums = _mm_madd_epi16(lanes, _mm_set1_epi32(static_cast<int32_t>(w)));
+  const int32_t back = 32768 * (weight[0] + weight[1]) + (1 << 22);
+  return _mm_srli_epi32(_mm_add_epi32(sums, _mm_set1_epi32(back)), 23);
+}
+
+int32_t HalveColumnsSse2(const uint16_t* __restrict src, const uint16_t* __restrict weight, int32_t columns,
+                         uint8_t* __restrict row) {
+  int32_t x = 0;
+  for (; x + 4 <= columns; x += 4) {
+    __m128i p[4];
+    for (int k = 0; k < 4; ++k)
+      p[k] = HalvePixel(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 8 * (x + k))), weight + 2 * (x + k));
+    const __m128i low = _mm_packs_epi32(p[0], p[1]), high = _mm_packs_epi32(p[2], p[3]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * x), _mm_packus_epi16(low, high));
+  }
+  return x;
+}
+
+// Two output pixels per register, one in each 128-bit lane.
+__attribute__((target("avx2"))) inline __m256i HalvePixels2(__m256i pairs, const uint16_t* weight) {
+  const __m256i flipped = _mm256_xor_si256(pairs, _mm256_set1_epi16(static_cast<int16_t>(0x8000)));
+  const __m256i lanes = _mm256_unpacklo_epi16(flipped, _mm256_srli_si256(flipped, 8));
+  const __m256i w = _mm256_permutevar8x32_epi32(
+      _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight))),
+      _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
+  const __m256i back = _mm256_setr_epi32(
+      32768 * (weight[0] + weight[1]) + (1 << 22), 32768 * (weight[0] + weight[1]) + (1 << 22),
+      32768 * (weight[0] + weight[1]) + (1 << 22), 32768 * (weight[0] + weight[1]) + (1 << 22),
+      32768 * (weight[2] + weight[3]) + (1 << 22), 32768 * (weight[2] + weight[3]) + (1 << 22),
+      32768 * (weight[2] + weight[3]) + (1 << 22), 32768 * (weight[2] + weight[3]) + (1 << 22));
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(lanes, w), back), 23);
+}
+
+__attribute__((target("avx2"))) int32_t HalveColumnsAvx2(const uint16_t* __restrict src,
+                                                         const uint16_t* __restrict weight, int32_t columns,
+                                                         uint8_t* __restrict row) {
+  int32_t x = 0;
+  for (; x + 8 <= columns; x += 8) {
+    __m256i p[4];
+    for (int k = 0; k < 4; ++k)
+      p[k] = HalvePixels2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 8 * (x + 2 * k))),
+                          weight + 2 * (x + 2 * k));
+    // The packs work lane by lane: pixels 0 2 4 6 land in the low lane, 1 3 5 7 in the high.
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(p[0], p[1]), _mm256_packs_epi32(p[2], p[3]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 4 * x),
+                        _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+  }
+  return x;
+}
+#endif
+
+// Halves the columns of a folded row: each output pixel weighs two source pixels side by
+// side. The vector loops give the same bytes as the scalar one.
+void HalveColumns(const uint16_t* __restrict src, const uint16_t* __restrict weight, int32_t columns,
+                  uint8_t* __restrict row) {
+  int32_t x = 0;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  x = HasAvx2() ? HalveColumnsAvx2(src, weight, columns, row) : 0;
+  x += HalveColumnsSse2(src + 8 * x, weight + 2 * x, columns - x, row + 4 * x);
+#endif
+  HalveColumnsScalar(src + 8 * x, weight + 2 * x, columns - x, row + 4 * x);
 }
 
 // Weighs the columns of one folded row into the output row (BGRA). Columns of two taps

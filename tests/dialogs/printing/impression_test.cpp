@@ -171,3 +171,31 @@ TEST_F(ImpressionPages, AThreePageScorePrintsThreePages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FacteursPapierDocument, OnlyTheCustomPaperKindsHaveFactors) {
+  ResetImpression();
+  const Rect imprimante = GetEnregistrementImpression()->paper;
+  DocumentPartition doc{};
+  doc.fichier.paper[0] = Rect{0, 0, static_cast<int16_t>(2 * (imprimante.bottom - imprimante.top)),
+                              static_cast<int16_t>((imprimante.right - imprimante.left) / 2)};
+  struct Cas {
+    uint8_t mode;
+    bool factors;
+  } cas[] = {{0, false}, {1, true}, {2, true}, {3, false}};
+  for (const Cas& c : cas) {
+    doc.fichier.PaperMode = c.mode;
+    float x = 0.0f, y = 0.0f;
+    EXPECT_EQ(FacteursPapier(&doc, &x, &y), c.factors) << int{c.mode};
+    if (!c.factors) continue;
+    EXPECT_NEAR(x, 0.5f, 0.01f);
+    EXPECT_FLOAT_EQ(y, 2.0f);
+  }
+  doc.fichier.PaperMode = 1;
+  doc.fichier.paper[0] = Rect{0, 0, 0, 0};  // no paper of its own
+  EXPECT_FALSE(FacteursPapier(&doc, nullptr, nullptr));
+  EXPECT_FALSE(FacteursPapier(nullptr, nullptr, nullptr));
+}
+
+}  // namespace
