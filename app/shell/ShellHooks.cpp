@@ -25,6 +25,7 @@
 #include "engine/editing/EntetesPages.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/drawing/Accolades.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/Courbes.h"
 #include "engine/drawing/Epellation.h"
 #include "engine/drawing/NombresTuplets.h"
@@ -198,6 +199,7 @@ void InstalleRappelsDessinPageShell() {
   page.entetePied = DessineEnteteOuPied;
   page.impressionProtegee = [](DocumentPartition* doc) { return IsImpressionProtegee(doc, false); };
   page.groupesPortees = DessineGroupesPortees;
+  page.iconeBande = [](int16_t id, const Rect* r) { DessinePicture(r, id, true); };
   InstalleRappelsDessinPage(page);
 }
 

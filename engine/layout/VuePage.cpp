@@ -101,28 +101,6 @@ void EmpilePortees(PartitionHandle score, const Rect& zone) {
   }
 }
 
-// The name area of a staff line: where the staff's name stands beside the system when the
-// staff shows it there (name mode 2, or 1 on the first system); with the control handles of
-// the page view, an area for the handles alone; else none.
-void PlaceNom(DocumentPartition* doc, const ItemMiseEnPage* it, LignePorteeMiseEnPage* l) {
-  l->nameArea = Rect{0, 0, 0, 0};
-  l->nameHandlesOnly = 0;
-  PartitionHandle score = doc->currentScore;
-  if (l->staff < 0 || l->staff >= (*score)->staffCount || (*score)->staves[l->staff] == nullptr) return;
-  PorteeHandle staff = (*score)->staves[l->staff];
-  const int16_t mode = (*staff)->fichier.TitlePrintMode;
-  const bool montre = mode == 2 || (mode == 1 && it->firstSystem);
-  if (!montre && !(doc->fichier.IsDisplayControlHandles && GetVueMode(score) == 1)) return;
-  // Centred on the staff's middle line, half its line spacings above the bottom line.
-  const float interlignes = (*staff)->kind == TypePorteePlainChant ? 3.0f : 4.0f;
-  const int32_t milieu = l->displayArea.top + DocToScreen(l->baseLine) -
-                         static_cast<int32_t>(std::lround(interlignes * DocToScreenF(EchelleModelePortee(staff)) / 2));
-  int16_t angle = 0;
-  CalculeRectNomPortee(staff, it, C16(milieu), static_cast<int8_t>((*staff)->fichier.TitleAlignment), &l->nameArea,
-                       &angle);
-  l->nameHandlesOnly = montre ? 0 : 1;
-}
-
 void PlaceItems(DocumentPartition* doc, int32_t page, float contenu) {
   PartitionHandle score = doc->currentScore;
   bool miroirAvant = false;
@@ -153,7 +131,7 @@ void PlaceItems(DocumentPartition* doc, int32_t page, float contenu) {
     for (int32_t k = 0; k < lignes; ++k) {
       LignePorteeMiseEnPage* l = GetLigneItem(it, k);
       l->displayArea = Rect{C16(haut), it->displayFrame.left, C16(haut + DocToScreen(l->height)), it->displayFrame.right};
-      PlaceNom(doc, it, l);
+      PlaceNomLignePortee(doc, it, l);
       if (!l->sharesLine) haut += DocToScreen(l->height);
     }
   }
@@ -224,6 +202,26 @@ void PlaceMiseEnPageVue(DocumentPartition* doc, bool visibleOnly) {
   }
   RestaureMetriques(score, avant);
   ReprendCalculs(score);
+}
+
+void PlaceNomLignePortee(DocumentPartition* doc, const ItemMiseEnPage* it, LignePorteeMiseEnPage* l) {
+  if (doc == nullptr || doc->currentScore == nullptr || it == nullptr || l == nullptr) return;
+  l->nameArea = Rect{0, 0, 0, 0};
+  l->nameHandlesOnly = 0;
+  PartitionHandle score = doc->currentScore;
+  if (l->staff < 0 || l->staff >= (*score)->staffCount || (*score)->staves[l->staff] == nullptr) return;
+  PorteeHandle staff = (*score)->staves[l->staff];
+  const int16_t mode = (*staff)->fichier.TitlePrintMode;
+  const bool montre = mode == 2 || (mode == 1 && it->firstSystem);
+  if (!montre && !(doc->fichier.IsDisplayControlHandles && GetVueMode(score) == 1)) return;
+  // Centred on the staff's middle line, half its line spacings above the bottom line.
+  const float interlignes = (*staff)->kind == TypePorteePlainChant ? 3.0f : 4.0f;
+  const int32_t milieu = l->displayArea.top + DocToScreen(l->baseLine) -
+                         static_cast<int32_t>(std::lround(interlignes * DocToScreenF(EchelleModelePortee(staff)) / 2));
+  int16_t angle = 0;
+  CalculeRectNomPortee(staff, it, C16(milieu), static_cast<int8_t>((*staff)->fichier.TitleAlignment), &l->nameArea,
+                       &angle);
+  l->nameHandlesOnly = montre ? 0 : 1;
 }
 
 void ActualisePageVue(DocumentPartition* doc, int32_t flag) {

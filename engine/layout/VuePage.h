@@ -8,6 +8,8 @@
 #include "toolkit/drawing/IxelRegions.h"
 
 struct DocumentPartition;
+struct ItemMiseEnPage;
+struct LignePorteeMiseEnPage;
 
 // Canvas rectangles to the window: zoom x the mode's resolution / 5184 in modes 0 and 1,
 // page resolution / 72 in modes 2 and 3; 0 without a score.
@@ -22,6 +24,10 @@ void PlaceMiseEnPageVue(DocumentPartition* doc, bool visibleOnly);
 // In modes 1 to 3: the page scale becomes the document scale and the pages are placed
 // again (flag 1: the visible ones only).
 void ActualisePageVue(DocumentPartition* doc, int32_t flag);
+// The name area of a system's staff line, measured in the current port: where the staff's
+// name stands beside the system when the staff shows it there (name mode 2, or 1 on the first
+// system); with the control handles of the page view, an area for the handles alone; else none.
+void PlaceNomLignePortee(DocumentPartition* doc, const ItemMiseEnPage* system, LignePorteeMiseEnPage* line);
 void RafraichitPlacementPages(DocumentPartition* doc);
 // The whole page view into the current port: desk, shadows, pages and their contents.
 void DessineVuePage(DocumentPartition* doc);

@@ -1,8 +1,10 @@
 // The engraved test score (a voice over a piano grand staff joined by a brace) laid out on A4
 // pages with a title, a composer, a header "$T" and a footer "$P/$N": page 1 rendered for an
 // output (view mode 2) at 144 dpi into a 32-bit offscreen, and the page view of a window at 72
-// and 144 dpi, against their golden images (engraved_page_<dpi>.png, engraved_view_<dpi>.png).
-// TESSARO_KEEP_PAGE=<file> keeps the rendered page as a PNG.
+// and 144 dpi, against their golden images (engraved_page_<dpi>.png, engraved_view_<dpi>.png);
+// and the score printed to an EPS file, its first page turned into a PNG by ghostscript,
+// against engraved_print_72.png at a looser tolerance. TESSARO_KEEP_PAGE=<file> keeps the
+// rendered page as a PNG.
 #include <cstring>
 #include <string>
 
@@ -20,12 +22,28 @@
 #include "engine/score/Observateurs.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
+#include "dialogs/printing/Impression.h"
+#include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
+#include "support/TempFolder.h"
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/threads/IxelLocks.h"
 
 namespace {
+
+std::string gDossierGrave;
+int16_t EnregistreGrave(Point, const char*, const char*, StandardFileReply* reply, FileFilterProc, void*) {
+  reply->good = 1;
+  LockFileMutex();
+  reply->folderId = GetFolderIDForPath(gDossierGrave.c_str());
+  UnlockFileMutex();
+  std::strcpy(reply->name, "engraved.eps");
+  return 1;
+}
 
 void TitreGrave(TitreDocument* t, const char* text, int16_t size, int8_t placement) {
   std::strcpy(t->text, text);
@@ -120,6 +138,34 @@ TEST_F(PagesGravees, RenderedPageAndPageViewMatchTheirGoldens) {
                                            testsupport::ImageOf32(port->drawBase, 720, 560, port->rowBytes), 40,
                                            720 * 560 / 500));
   }
+}
+
+TEST_F(PagesGravees, PrintedPageMatchesItsGoldenThroughGhostscript) {
+  testsupport::TempFolder dossier;
+  gDossierGrave = dossier.path + "/";
+  IxelAppHooks hooks{};
+  hooks.saveFileDialog = EnregistreGrave;
+  InstallIxelHooks(hooks);
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  const EnregistrementImpression avantImpression = *r;
+  r->info.resolutionH = r->info.resolutionV = 72;
+  r->info.paper = Rect{0, 0, 842, 595};
+  r->destination.printToFile = 1;
+  (*score)->resolutionV = 72;
+  Dispose(2);
+  const bool imprime = DoPrint(doc, nullptr, DessinePageRendu, nullptr, nullptr, nullptr, nullptr, 0);
+  *r = avantImpression;
+  InstallIxelHooks(IxelAppHooks{});
+  ASSERT_TRUE(imprime);
+  const std::string png = dossier.File("page1.png");
+  const int status = testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m",
+                                              "-r72", "-dFirstPage=1", "-dLastPage=1", "-sOutputFile=" + png,
+                                              dossier.File("engraved.eps")});
+  if (status == 127) GTEST_SKIP() << "gs is missing (ghostscript)";
+  ASSERT_EQ(status, 0);
+  testsupport::Image image;
+  ASSERT_TRUE(testsupport::ReadPng(png, &image));
+  EXPECT_TRUE(testsupport::MatchesGolden("engraved_print_72", image, 64, image.width * image.height / 100));
 }
 
 }  // namespace
