@@ -16,30 +16,32 @@
 #include "app/shell/Menus.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/ZonePartition.h"
-#include "engine/editing/EditionGroupes.h"
 #include "engine/editing/Editing.h"
+#include "engine/editing/EditionGroupes.h"
 #include "engine/editing/SuppressionMesures.h"
 #include "engine/editing/Transposition.h"
+#include "engine/files/ExportWeb.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/ProtectionDocument.h"
-#include "engine/files/Chargement.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/language/Langue.h"
+#include "engine/language/Messages.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Vues.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/playback/BlocageMaj.h"
-#include "engine/score/Evenements.h"
-#include "engine/selection/CommandesSelection.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/selection/CommandesSelection.h"
+#include "script/MenusScripts.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenus.h"
-#include "script/MenusScripts.h"
 
 namespace {
 
@@ -174,38 +176,40 @@ void CommandeMenuCopie(int16_t item) {
   WriteSetupTheme();
 }
 
-// New window for Open; "Impossible de creer un nouveau document" when none can be made.
-void CommandeOuvrir() {
-  DocumentPartition* doc = CreeFenetreDocument(0);
-  if (doc == nullptr) {
-    EcritJournal("Impossible de creer un nouveau document");
+// The export menu: items 1 to 5 and 8 to 14 save under an export kind (0: none without its
+// options dialog).
+constexpr int32_t kFormatsExport[15] = {0, 26, 28, 2, 0, 22, 0, 0, 4, 5, 6, 7, 8, 9, 10};
+
+void CommandeMenuExport(DocumentPartition* doc, int16_t item) {
+  PartitionHandle score = Partition(doc);
+  // An unrolled play order this long is refused; the question offers the note properties.
+  if (score != nullptr && (*score)->playOrderCount >= 9001) {
+    AlerteQuestion(GetChaineMessage(478));
     return;
   }
-  if (OnLoad(doc, nullptr, 0, true, -1, nullptr, false, true)) {
-    AfficheNouveauDocument(doc);
-    MarqueDocumentSauve(doc);
+  if (item >= 1 && item < 15 && kFormatsExport[item] != 0) {
+    SauveDocument(doc, true, false, kFormatsExport[item], nullptr, true, true, nullptr, false);
+  } else if (item == 6) {
+    if (!IsExportProtege(doc, true)) ExporteArchiveWeb(doc, 30);
+  } else if (item == 15) {
+    SauveDocument(doc, true, false, 31, nullptr, true, true, nullptr, true);
   } else {
-    FermeDocument(doc);
+    CommandeItemScript(136, item);
   }
-  MetAJourMenus();
 }
 
-void CommandeMenuFichier(DocumentPartition* doc, int16_t item) {
+// Menu 1001: the file commands of several calls go to the file command handler.
+void CommandeFichierDocument(WindowPtr front, DocumentPartition* doc, int16_t item) {
   switch (item) {
     case 1:
-      NouveauDocumentModele();
-      break;
     case 2:
-      CommandeOuvrir();
-      break;
     case 4:
-      if (doc != nullptr) DemandeFermeture(doc);
-      MetAJourMenus();
-      break;
     case 6:
     case 7:
-      if (doc != nullptr && SauveDocument(doc, item == 7, true, 1, nullptr, true, true, nullptr, true))
-        MarqueDocumentSauve(doc);
+      CommandeMenuFichier(front, item);
+      break;
+    case 8:
+      SupprimeFichierChoisi();
       break;
     case 16:
       if (doc != nullptr && DialogueProtectionDocument(doc)) ActiveDocument(doc, nullptr);
@@ -240,6 +244,7 @@ bool CommandeDeDocument(int16_t menuId) {
     case 128:
     case 129:
     case 130:
+    case 136:
     case 139:
     case 144:
     case 147:
@@ -263,7 +268,7 @@ void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, in
   }
   if (doc == nullptr && CommandeDeDocument(menuId)) return;
   switch (menuId) {
-    case 1001: CommandeMenuFichier(doc, item); return;
+    case 1001: CommandeFichierDocument(front, doc, item); return;
     case 1002: CommandeMenuEdition(front, item); return;
     case 1003: CommandeMenuPortees(doc, item); return;
     case 1004: CommandeMenuPartition(doc, item); return;
@@ -293,6 +298,7 @@ void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, in
         CommandeItemScript(135, item);
       }
       return;
+    case 136: CommandeMenuExport(doc, item); return;
     case 139:
       if (item == 1)
         GroupePorteesSelection(doc, true);
@@ -334,7 +340,7 @@ constexpr CodeEdition kCodesEdition[] = {
 
 }  // namespace
 
-// Least form: runs the commands whose operations exist: the file items 1, 2, 4, 6, 7, 16 and 24,
+// Least form: runs the commands whose operations exist: the file items 1, 2, 4, 6, 7, 8, 16 and 24,
 //   the edit menu, options 1 to 4, views, languages, measures item 6, pitch items 1, 2, 5 and 6,
 //   notes items 3 and 4, print items 1 and 2, staff groups item 1, transposition, recent files,
 //   copy modes 1, 2 and 5, the undo history and the listed windows of menu 1006; the other items go

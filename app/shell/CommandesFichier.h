@@ -8,6 +8,8 @@
 
 // The quit request: true when the program may end (the caller exits with status 0).
 bool QuitRequest();
+// Items 1 (new), 2 (open), 4 (close), 6 (save) and 7 (save as) for the front window.
+void CommandeMenuFichier(WindowPtr front, int16_t item);
 // An item of the edit menu on what the front window holds.
 void CommandeMenuEdition(WindowPtr front, int16_t item);
 // An item of the recent-files menu.

@@ -224,9 +224,6 @@ void ActiveFenetreMenu(DocumentPartition* doc, int16_t n) {
   if (window != nullptr && GetDocumentOfWindow(window) != nullptr) SelectFenetreEtPalettes(window);
 }
 
-// Least form: no model chooser exists, so no model is chosen and no window is made (null).
-DocumentPartition* NouveauDocumentModele() { return nullptr; }
-
 void TexteTitreDocument(DocumentPartition* doc, char* out, int32_t size) {
   if (out == nullptr || size <= 0) return;
   out[0] = 0;

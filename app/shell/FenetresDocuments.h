@@ -23,8 +23,6 @@ void AfficheNouveauDocument(DocumentPartition* doc);
 // Brings the n-th (from 0) window of the Windows menu to the front, unless the front document
 // is an auxiliary one.
 void ActiveFenetreMenu(DocumentPartition* doc, int16_t n);
-// A new window from the model the user chooses; null when none was chosen or made.
-DocumentPartition* NouveauDocumentModele();
 
 // Asks the save question when needed, then closes. 2 (cancel) or 0 (failed save) when the
 // window stays open.

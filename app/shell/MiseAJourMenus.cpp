@@ -163,6 +163,8 @@ void MetAJourEdition(DocumentPartition* doc, PartitionHandle score, bool isScore
   Active(1003, 12, normales);
   Active(1003, 15, true);
 
+  Coche(1004, 18, GetEtatDefilement());
+
   Active(1007, 0, true);
   Active(1007, 1, (*score)->staffCount > 0);
   Active(1007, 6, isScore);
