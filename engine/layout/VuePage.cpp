@@ -330,6 +330,42 @@ void MontrePage(DocumentPartition* doc, int32_t page) {
   RafraichitPalettesModePage(doc);
 }
 
+void DessineSymboleFantomePage(DocumentPartition* doc, PorteeHandle staff, int32_t point, int32_t start,
+                               int32_t measure, EvenementRecord* symbol, int16_t link) {
+  if (doc == nullptr || doc->currentScore == nullptr || staff == nullptr || symbol == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  if ((*staff)->ops.dessineSymboles == nullptr || (*score)->measureCount <= 0) return;
+  const int32_t m = std::clamp<int32_t>(measure, 0, (*score)->measureCount - 1);
+  for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) {
+    for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
+      const ItemMiseEnPage* it = GetItemPage(score, p, i);
+      if (it == nullptr || it->kind != ItemSysteme || m < it->firstMeasure || m >= it->endMeasure) continue;
+      const LignePorteeMiseEnPage* ligne = nullptr;
+      for (int32_t k = 0; k < NbLignesItem(it) && ligne == nullptr; ++k)
+        if (GetLigneItem(it, k)->staff >= (*staff)->index) ligne = GetLigneItem(it, k);
+      if (ligne == nullptr) return;
+      // The staff stands on the line for the time of the drawing; the symbol takes the x of
+      // its start time on the system (the staff drawing places it from there).
+      const Rect cadre = (*staff)->frame;
+      const int16_t base = (*staff)->formesBande.ligneBaseEcran;
+      const Rect zone = ligne->displayArea;
+      const int16_t ligneBase = C16(DocToScreen(ligne->baseLine));
+      const int32_t x0 = it->displayFrame.left - GetXDebutMesure(score, it->firstMeasure);
+      const int32_t x = x0 + GetXOfTemps(score, start), xMesure = x0 + GetXDebutMesure(score, m);
+      const int32_t y = static_cast<int16_t>(point & 0xFFFF);
+      const int32_t haut = (*staff)->kind == TypePorteeBatterie
+                               ? y - DocToScreen(2)
+                               : y - static_cast<int32_t>((*staff)->metriquesVue.largeurTete / 2);
+      (*staff)->frame = zone;
+      (*staff)->formesBande.ligneBaseEcran = ligneBase;
+      (*staff)->ops.dessineSymboles(staff, x, xMesure, symbol, start, 0, 1, m, link, haut, 0);
+      (*staff)->frame = cadre;
+      (*staff)->formesBande.ligneBaseEcran = base;
+      return;
+    }
+  }
+}
+
 void FlashMesurePage(DocumentPartition* doc, int32_t measure) {
   if (doc == nullptr || doc->currentScore == nullptr || GetVueMode(doc->currentScore) != 1) return;
   PartitionHandle score = doc->currentScore;

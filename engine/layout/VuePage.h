@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/drawing/IxelRegions.h"
 
@@ -40,3 +41,9 @@ void MontrePage(DocumentPartition* doc, int32_t page);
 // View mode 1: inverts the bar in its system eight times, slower first, so that it ends as
 // it began.
 void FlashMesurePage(DocumentPartition* doc, int32_t measure);
+// Draws `symbol` (the one the insertion tool would create) on the staff in the page system
+// holding the measure (clamped to the last), on the system's first line of that staff or a
+// later one, at the x of its start time; the staff's frame and bottom line come back after.
+// The point's y less half a head (2 units on a drum staff) goes to the staff's drawing.
+void DessineSymboleFantomePage(DocumentPartition* doc, PorteeHandle staff, int32_t point, int32_t start,
+                               int32_t measure, EvenementRecord* symbol, int16_t link);

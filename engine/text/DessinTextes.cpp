@@ -507,9 +507,9 @@ int32_t DrawTextInRect(const TextStyleRecord* style, const char* text, int32_t l
   return large;
 }
 
-// Least form: blocks are placed from the staff's frame (no text or lyric-line origins, no
-//   model-to-zoomed conversion of page views); the rectangle is not split per system
-//   (`PointsToTimeRangeRect` is missing).
+// Least form: blocks are placed from the staff's frame (no text origins; lyric lines hang from the
+//   staff's lyrics line in page views only; no model-to-zoomed conversion of page views); the
+//   rectangle is not split per system (`PointsToTimeRangeRect` is missing).
 bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRect* out) {
   if (out) *out = LongRect{0, 0, 0, 0};
   BlocTexte* b = GetBlocTexte(staff, n);
@@ -550,9 +550,9 @@ bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRec
   return true;
 }
 
-// Least form: blocks are placed from the staff's frame (no text or lyric-line origins, no
-//   model-to-zoomed conversion of page views); the rectangle is not split per system
-//   (`PointsToTimeRangeRect` is missing).
+// Least form: blocks are placed from the staff's frame (no text origins; lyric lines hang from the
+//   staff's lyrics line in page views only; no model-to-zoomed conversion of page views); the
+//   rectangle is not split per system (`PointsToTimeRangeRect` is missing).
 bool CalculeRectsBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out) {
   if (GetBlocTexte(staff, n) == nullptr || out == nullptr) return false;
   GetRectTextBlock(doc, staff, n, out);

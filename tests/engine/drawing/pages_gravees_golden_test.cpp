@@ -27,6 +27,7 @@
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
+#include "tests/engine/drawing/PagesFixture.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -45,40 +46,14 @@ int16_t EnregistreGrave(Point, const char*, const char*, StandardFileReply* repl
   return 1;
 }
 
-void TitreGrave(TitreDocument* t, const char* text, int16_t size, int8_t placement) {
-  std::strcpy(t->text, text);
-  t->style = TextStyleRecord{20, 0, size, 0, 0, 0, 0};
-  t->placement = placement;
-}
-
-class PagesGravees : public ::testing::Test {
+class PagesGravees : public drawingtest::PagesFixture {
  protected:
   DocumentPartition* doc = nullptr;
   PartitionHandle score = nullptr;
-  int16_t ressources = -1;
-  ObservateursModele avant{};
-  static PageSetup& Reglages() {
-    static PageSetup ps;
-    return ps;
-  }
   void SetUp() override {
-    ressources = OpenResFile((testsupport::BinaryDir() + "/resources/Tessaro.rsr").c_str());
-    avant = Observateurs();
-    ObservateursModele t = avant;
-    RemplitObservateursMoteur(&t);
-    InitReglagesPage(&Reglages(), 0);
-    Reglages().Scale = 1.0f;
+    InstallePages();
     std::strcpy(Reglages().TopPageHeader.MiddleTextString, "$T");
     std::strcpy(Reglages().BottomPageHeader.MiddleTextString, "$P/$N");
-    t.reglagesPageDocument = [](DocumentPartition*, int32_t, PageSetup* out) {
-      *out = Reglages();
-      return true;
-    };
-    InstalleObservateurs(t);
-    InstalleRappelsSymbolesShell();
-    InstalleRappelsLigaturesShell();
-    InstalleRappelsDessinPorteeShell();
-    InstalleRappelsDessinPageShell();
     doc = testsupport::GenerePartitionGravee();
     ASSERT_NE(doc, nullptr);
     score = doc->currentScore;
@@ -87,30 +62,15 @@ class PagesGravees : public ::testing::Test {
     std::strcpy((*(*score)->staves[0])->shortName, "V.");
     std::strcpy((*(*score)->staves[1])->shortName, "Pno.");
     (*(*score)->staves[2])->name[0] = 0;
-    TitreGrave(&doc->fichier.titles[0], "Gloria", 24, 1);
-    TitreGrave(&doc->fichier.titles[1], "A. Compositeur", 14, -1);
-    doc->fichier.paper[0] = doc->fichier.paper[1] = Rect{0, 0, 842, 595};
-    doc->documentScale = 1.0f;
-    doc->metriquesPages.echellePage = 1.0f;
-    doc->metriquesPages.echelleDefilement = 1.0f;
+    TitreTexte(&doc->fichier.titles[0], "Gloria", 24, 1);
+    TitreTexte(&doc->fichier.titles[1], "A. Compositeur", 14, -1);
+    PapierA4(doc);
   }
-  void Dispose(int32_t mode) {
-    (*score)->viewKind = mode;
-    InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
-    RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
-    ASSERT_GT(NbEntreesTablePages(score), 0);
-  }
+  void Dispose(int32_t mode) { PagesFixture::Dispose(score, mode); }
   void TearDown() override {
-    InstalleRappelsDessinPage(RappelsDessinPage{});
-    InstalleRappelsDessinPortee(RappelsDessinPortee{});
-    InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
-    InstalleRappelsLigatures(RappelsLigatures{});
     if (score != nullptr) LibereMiseEnPage(score);
     testsupport::LiberePartitionGravee(doc);
-    if (ressources > 0) CloseResFile(ressources);
-    InstalleObservateurs(avant);
-    SetDpiEcran(72);
-    ResetZoomGlobals();
+    RetirePages();
   }
 };
 
