@@ -1,3 +1,12 @@
+#include "engine/tools/GrillePortee.h"
+#include "engine/tools/SymbolesAuPoint.h"
+#include "engine/editing/SuppressionEvenements.h"
+#include "engine/drawing/Epellation.h"
+#include "engine/drawing/LignesTexte.h"
+#include "engine/editing/NumerosMesures.h"
+#include "engine/editing/LignesParoles.h"
+#include "engine/score/Armure.h"
+#include "engine/score/Portee.h"
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -34,6 +43,7 @@
 #include "engine/editing/PartieTablature.h"
 #include "engine/editing/NumerosMesures.h"
 #include "engine/drawing/Epellation.h"
+#include "engine/drawing/MenusTemporaires.h"
 #include "engine/drawing/NombresTuplets.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PisteAudio.h"
@@ -133,6 +143,7 @@ void InstalleRappelsPorteeNotesShell() {
     if (score != nullptr && (*score)->document != nullptr) RememberUndoStep((*score)->document, flags, label, 0);
   };
   notes.enSilences = TransformeSelectionEnSilences;
+  notes.popup = [](int16_t list, int32_t, int32_t) { return PopupListeChaines(list, 0); };
   notes.commandeMenu = [](PorteeHandle staff, int32_t item) {
     PartitionHandle score = (*staff)->score;
     DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
@@ -201,6 +212,25 @@ void InstalleRappelsDessinPorteeShell() {
   };
   dessin.pisteAudio = DessinePisteAudio;
   InstalleRappelsDessinPortee(dessin);
+}
+
+void InstalleRappelsTypesPorteeShell() {
+  RappelsTypesPortee types{};
+  types.subdivisionMesure = GetSubdivisionMesure;
+  types.caleTempsGrille = [](PorteeHandle staff, int32_t t) { return CaleTempsGrillePortee(staff, t, nullptr); };
+  types.verifieNotesSurGrille = VerifieNotesSurGrille;
+  types.ajusteSubdivisionValide = AjusteSubdivisionValide;
+  types.symboleAuPoint = [](DocumentPartition* doc, PorteeHandle staff, Point p) -> int32_t {
+    return GetIndexSymboleAtPoint(doc, staff, -1, p.h, p.v, true, nullptr);
+  };
+  types.supprimeSymbole = [](PorteeHandle staff, int32_t n) { SupprimeSymbolePortee(staff, n, true, true); };
+  types.prepareParoles = [](PorteeHandle staff) {
+    if (staff == nullptr || *staff == nullptr) return;
+    const TextStyleRecord style = (*staff)->fichier.lyricsStyle;
+    AppliqueStyleLigneParoles(staff, 1, &style);
+    CalculeHauteurLigneParoles(staff, 1);
+  };
+  InstalleRappelsTypesPortee(types);
 }
 
 void InstalleRappelsDessinPageShell() {
@@ -445,6 +475,7 @@ void InstallShellHooks() {
   InstalleRappelsLigaturesShell();
   InstalleRappelsDessinPorteeShell();
   InstalleRappelsDessinPageShell();
+  InstalleRappelsTypesPorteeShell();
 
   // The document services come from two parts of the shell, each adding its members.
   InstalleServicesDocuments(ServicesDocuments{});
