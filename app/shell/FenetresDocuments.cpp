@@ -1,6 +1,4 @@
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/EvenementsHautNiveau.h"
-#include "app/shell/HistoriqueAnnulation.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include "app/shell/Alertes.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/Evenements.h"
+#include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "app/shell/ShellServices.h"
@@ -133,8 +132,6 @@ void FermeCommun(DocumentPartition* doc) {
   // The history goes with the window: left behind it leaked and stayed listed with the freed record.
   ClearUndoHistory(head);
   LibereCopieFenetre(head);
-  // The group's undo history goes with its window.
-  ClearUndoHistory(head);
   for (DocumentPartition* d = head; d != nullptr;) {
     DocumentPartition* next = d->nextInGroup;
     LibereVuesDocument(d);
