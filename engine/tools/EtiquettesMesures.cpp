@@ -29,8 +29,10 @@ bool GetBarItemRect(DocumentPartition* doc, int32_t bar, Rect* out, Rect* band, 
   PageSetup ps{};
   if (!Observateurs().reglagesPageDocument(doc, 0, &ps)) InitReglagesPage(&ps, 0);
 
-  const Rect& sys = it->displayFrame;
-  const int32_t dx = GetXDebutMesure(score, bar) - GetXDebutMesure(score, it->firstMeasure);
+  // Copied: reading bar positions may lay the score out again and free the items.
+  const Rect sys = it->displayFrame;
+  const int16_t premiere = it->firstMeasure;
+  const int32_t dx = GetXDebutMesure(score, bar) - GetXDebutMesure(score, premiere);
   const int32_t w = GetXDebutMesure(score, bar + 1) - GetXDebutMesure(score, bar);
   int32_t left = sys.left + dx, right = left + w;
   if (IsDessinMiroir()) {
