@@ -14,6 +14,7 @@
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/LigneAccords.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/Demarrage.h"
 #include "app/shell/DialoguesApplication.h"
@@ -409,6 +410,7 @@ void InstallShellHooks() {
   engine.xDefilement = GetXDefilement;
   engine.hauteurBandeaux = HauteurBandeaux;
   engine.zonePartition = ZonePartition;
+  RemplitHooksLigneAccords(&engine);
   InstallEngineHooks(engine);
   ServicesDialogues services{};
   RemplitServicesDialogues(&services);
@@ -471,6 +473,7 @@ void InstallShellHooks() {
   InstalleServicesDocuments(ServicesDocuments{});
   InstalleServicesFenetresDocuments();
   InstalleServicesEvenements();
+  InstalleServicesLigneAccords();
   InstalleDialoguesProtection();
   InstalleArchivesZip();
   InstalleDocumentSVG();
