@@ -2,6 +2,8 @@
 
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/SignesGroupes.h"
+#include "engine/layout/CompteurLecture.h"
+#include "engine/layout/CurseurLecture.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/EnregistrementsNatifs.h"
@@ -50,5 +52,7 @@ int32_t ResetEngineGlobals() {
   ResetGraphicSetup();
   ResetDessinSymboles();
   ResetSignesGroupes();
+  ResetCurseurLecture();
+  ResetCompteurLecture();
   return 0;
 }

@@ -35,6 +35,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsDessinPortee(),
       TableRappelsDessinPage(),
       TableRappelsApercu(),
+      TableRappelsCurseurLecture(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));

@@ -95,6 +95,7 @@ struct DocumentPartition {
   uint8_t pageMeasureNumbers;    // large measure numbers across the systems of pages
   uint8_t selectionBeforeStaves; // pages draw the selection highlight under the staves
   MetriquesPagesDocument metriquesPages;
+  int32_t positionLectureTenue;  // held playback position (ticks), 0 none; playback restarts there
 };
 
 DocumentPartition* NouvelEnregistrementDocument();
