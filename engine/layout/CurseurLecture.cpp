@@ -80,7 +80,7 @@ PartitionHandle Score(DocumentPartition* doc) { return doc != nullptr ? doc->cur
 bool EstJoue(DocumentPartition* doc) { return doc != nullptr && gRappels.documentJoue() == doc; }
 bool VuePage(DocumentPartition* doc) { return IsVueMode1(Score(doc)); }
 bool SuiviContinuActif(DocumentPartition* doc) {
-  return gEtat.etatDefilement != 0 && !VuePage(doc) && CentrePosMusique() != 0;
+  return gEtat.etatDefilement != 0 && !VuePage(doc) && ModeSuiviLecture() != 0;
 }
 int16_t C16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32767, 32767)); }
 
@@ -91,7 +91,7 @@ void LibereOffscreen() {
 }
 
 void Arrete(DocumentPartition* doc) {
-  if (CentrePosMusique() != 0) {
+  if (ModeSuiviLecture() != 0) {
     LibereOffscreen();
     gRappels.redessinePartition(doc, 15);
   }
@@ -109,9 +109,11 @@ EvenementRecord* Evenements(PorteeHandle staff) {
   return reinterpret_cast<EvenementRecord*>(*(*staff)->events);
 }
 
-// The layout's measure table of the page view (display states), else the measure table.
+// The layout table of the score's view mode (display states), else the measure table.
 const MesureRecord* MesureMiseEnPageVue(PartitionHandle score, int32_t m) {
-  Handle t = (*score)->measureTables[1] != nullptr ? (*score)->measureTables[1] : (*score)->measureTables[0];
+  const int32_t k = (*score)->viewKind;
+  Handle t = k >= 1 && k <= 3 && (*score)->measureTables[k] != nullptr ? (*score)->measureTables[k]
+                                                                       : (*score)->measureTables[0];
   if (t == nullptr || m < 0) return nullptr;
   const int32_t n = IxelGetHandleSize(t) / static_cast<int32_t>(sizeof(MesureRecord));
   return m < n ? reinterpret_cast<const MesureRecord*>(*t) + m : nullptr;
@@ -227,7 +229,7 @@ void GetRectOffscreenDefilement(Rect* out) {
 }
 
 int32_t GetTempsCurseurLecture() { return gEtat.tempsCurseur; }
-bool IsCurseurLectureVisible() { return MontrePosMusique() && LargeurCurseur() != 0 && CentrePosMusique() != 3; }
+bool IsCurseurLectureVisible() { return MontrePositionLecture() && LargeurCurseur() != 0 && ModeSuiviLecture() != 3; }
 int16_t GetCouleurNotesJouees() { return gEtat.couleurNotesJouees; }
 void SetCouleurNotesJouees(int16_t colour) { gEtat.couleurNotesJouees = colour; }
 
@@ -241,12 +243,12 @@ void SuitLecture() {
   const int32_t t = doc->positionLectureTenue != 0 ? MapTemps(score, doc->positionLectureTenue)
                                                    : gRappels.tempsJeu();
   if (VuePage(doc)) SuitLecturePage(doc, t);
-  else if (CentrePosMusique() == 0) DefileParSauts(doc, t);
+  else if (ModeSuiviLecture() == 0) DefileParSauts(doc, t);
   else DefileContinu(doc, 1, t);
 }
 
 void MetAJourCurseurLecture(DocumentPartition* doc) {
-  if (!MontrePosMusique() || doc == nullptr || SuiviContinuActif(doc)) return;
+  if (!MontrePositionLecture() || doc == nullptr || SuiviContinuActif(doc)) return;
   if (!EstJoue(doc) || !gRappels.fenetreVisible(doc)) return;
   const int32_t t = gRappels.tempsJeu();
   if (t == gEtat.tempsCurseur) return;
@@ -291,7 +293,7 @@ void EffaceCurseurDansRect(DocumentPartition* doc, const Rect* r) {
 
 void MajNotesJouees(DocumentPartition* doc, PortRecord* port, int32_t t, uint8_t remember) {
   PartitionHandle score = Score(doc);
-  if (score == nullptr || (*score)->staffCount <= 0 || !MontrePosMusique()) return;
+  if (score == nullptr || (*score)->staffCount <= 0 || !MontrePositionLecture()) return;
   if (gEtat.couleurNotesJouees <= 0) return;
   GrafPtr avant = nullptr;
   GetPort(&avant);
@@ -392,7 +394,8 @@ bool SimplifieEvenementJoue(PartitionHandle score, EvenementRecord* ev, int32_t 
     ev->ratio = 17;
     return true;
   }
-  ev->duration = std::min(ev->duration, debutMesure + longueur - start);
+  const int32_t entiere = ev->duration;
+  ev->duration = std::min(entiere, debutMesure + longueur - start);
   const uint8_t tuplet = ev->ratio;
   if (tuplet > 31 || (tuplet & 15) > 1) {
     const int32_t num = tuplet & 15, den = tuplet >> 4;
@@ -424,7 +427,7 @@ void DeplacePositionLecture(DocumentPartition* doc, uint8_t highlight, int32_t t
     InverseCurseur(doc, gEtat.tempsCurseur, nullptr);
     gEtat.tempsCurseur = -1;
     SuitLecturePage(doc, c);
-  } else if (CentrePosMusique() != 0) {
+  } else if (ModeSuiviLecture() != 0) {
     DefileContinu(doc, highlight, c);
     gEtat.tempsCurseur = c;
     return;
@@ -464,7 +467,7 @@ void DefileContinu(DocumentPartition* doc, uint8_t highlight, int32_t t) {
   if (score == nullptr) return;
   const Rect zone = ZoneNotes(doc);
   const int32_t largeur = zone.right - zone.left;
-  int16_t mode = CentrePosMusique();
+  int16_t mode = ModeSuiviLecture();
   if (gRappels.vuePianoRoll(doc)) mode = 3;
   const int32_t d = mode == 0 || mode == 1 ? largeur / 2 : mode == 2 ? largeur / 3 : 0;
   const int32_t f = GetXPositionMusicale(score, t, true);
@@ -586,7 +589,7 @@ bool DefileVersTemps(DocumentPartition* doc, PorteeHandle staff, int32_t t, uint
   }
   if (h == 0 && v == 0) return false;
   if (playback) {
-    if (MontrePosMusique()) InverseCurseur(doc, gEtat.tempsCurseur, nullptr);
+    if (MontrePositionLecture()) InverseCurseur(doc, gEtat.tempsCurseur, nullptr);
     gEtat.tempsCurseur = -1;
     EffaceNotes(doc);
   }

@@ -135,11 +135,11 @@ int32_t NbSauvegardesSetupTheme() { return gPrefsVue.sauvegardes; }
 int16_t LargeurCurseur() { return gPrefsVue.largeurCurseur; }
 void SetLargeurCurseur(int16_t width) { gPrefsVue.largeurCurseur = width; }
 // Least form: held in memory with their defaults; not read from "GENERAL.CFG".
-bool MontrePosMusique() { return gPrefsVue.montrePosMusique; }
-void SetMontrePosMusique(bool on) { gPrefsVue.montrePosMusique = on; }
+bool MontrePositionLecture() { return gPrefsVue.montrePosMusique; }
+void SetMontrePositionLecture(bool on) { gPrefsVue.montrePosMusique = on; }
 // Least form: held in memory with their defaults; not read from "GENERAL.CFG".
-int16_t CentrePosMusique() { return gPrefsVue.centrePosMusique; }
-void SetCentrePosMusique(int16_t mode) { gPrefsVue.centrePosMusique = mode; }
+int16_t ModeSuiviLecture() { return gPrefsVue.centrePosMusique; }
+void SetModeSuiviLecture(int16_t mode) { gPrefsVue.centrePosMusique = mode; }
 // Least form: held in memory with their defaults; not read from "GENERAL.CFG".
 bool DefileNote() { return gPrefsVue.defileNote; }
 void SetDefileNote(bool on) { gPrefsVue.defileNote = on; }

@@ -63,10 +63,10 @@ bool SetMaterialiserNotesFigees(bool on);
 // played document (on); "CouleurNoteJouee", palette index of played notes (35, 0 or less none).
 int16_t LargeurCurseur();
 void SetLargeurCurseur(int16_t width);
-bool MontrePosMusique();
-void SetMontrePosMusique(bool on);
-int16_t CentrePosMusique();
-void SetCentrePosMusique(int16_t mode);
+bool MontrePositionLecture();
+void SetMontrePositionLecture(bool on);
+int16_t ModeSuiviLecture();
+void SetModeSuiviLecture(int16_t mode);
 bool DefileNote();
 void SetDefileNote(bool on);
 int16_t CouleurNoteJouee();
