@@ -19,6 +19,7 @@
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/prefs/GraphicSetup.h"
+#include "engine/prefs/Interruption.h"
 #include "engine/prefs/PrefsDocuments.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Recalcul.h"
@@ -54,5 +55,6 @@ int32_t ResetEngineGlobals() {
   ResetSignesGroupes();
   ResetCurseurLecture();
   ResetCompteurLecture();
+  ResetInterruption();
   return 0;
 }

@@ -4,9 +4,13 @@
 
 namespace {
 uint8_t gModePalettes = 1;
+bool gPalettesMasquees = false;
 }  // namespace
 
-void ResetFenetresPalettes() { gModePalettes = 1; }
+void ResetFenetresPalettes() {
+  gModePalettes = 1;
+  gPalettesMasquees = false;
+}
 
 // Least form: no help balloon is shown, so there is none to close.
 void FermeBulleAide() {}
@@ -15,6 +19,11 @@ void FermeBulleAide() {}
 uint8_t GetModePalettes() { return gModePalettes; }
 // Least form: a stored mode (1 at start); no palette follows it.
 void SetModePalettes(uint8_t mode) { gModePalettes = mode; }
+
+// Least form: a stored switch (shown at start); no palette window is shown or hidden.
+bool PalettesMasquees() { return gPalettesMasquees; }
+// Least form: a stored switch (shown at start); no palette window is shown or hidden.
+void SetPalettesMasquees(bool hidden) { gPalettesMasquees = hidden; }
 
 // Least form: the highlight of the front non-floating window only; no palette is told.
 void DesactiveFenetreDevant() {

@@ -12,6 +12,9 @@ void ResetFenetresPalettes();
 // 0 while a modal dialog is up.
 uint8_t GetModePalettes();
 void SetModePalettes(uint8_t mode);
+// The palettes are hidden all at once (menu 141 items 1 and 2 show and hide them).
+bool PalettesMasquees();
+void SetPalettesMasquees(bool hidden);
 // Unhighlights the front non-floating window, and highlights the front document window.
 void DesactiveFenetreDevant();
 void ActiveFenetreDocument();

@@ -1,6 +1,7 @@
 #include "app/shell/Evenements.h"
 
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/Commandes.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/FenetresDocuments.h"
@@ -264,9 +265,13 @@ void InstalleServicesEvenements() {
 }
 
 // Least form: with the command key the key equivalent (and its modifiers) goes to the menu hook
-//   after the menu update; other keys go nowhere.
+//   after the menu update; without it Backspace and Delete clear the selection; other keys go nowhere.
 void TraiteToucheEditeur(EventRecord* event, int16_t) {
-  if ((event->modifiers & cmdKey) == 0) return;
+  if ((event->modifiers & cmdKey) == 0) {
+    const uint8_t c = static_cast<uint8_t>(event->message & 0xFF);
+    if (c == 0x08 || c == 0x7F) ExecuteCodeEdition(-1000);
+    return;
+  }
   MetAJourMenus();
   if (int32_t choice = MenuEvent(event)) RappelMenu(choice);
 }

@@ -8,6 +8,7 @@
 #include "app/shell/Alertes.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/Evenements.h"
+#include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "app/shell/ShellServices.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -126,6 +127,8 @@ DocumentPartition* Abandonne(DocumentPartition* doc, PortRecord* saved) {
 void FermeCommun(DocumentPartition* doc) {
   DocumentPartition* head = doc->groupHead != nullptr ? doc->groupHead : doc;
   DialogPtr window = head->window;
+  // The history goes with the window: left behind it leaked and stayed listed with the freed record.
+  ClearUndoHistory(head);
   LibereCopieFenetre(head);
   for (DocumentPartition* d = head; d != nullptr;) {
     DocumentPartition* next = d->nextInGroup;
@@ -213,6 +216,12 @@ void AfficheNouveauDocument(DocumentPartition* doc) {
   SelectFenetreEtPalettes(&doc->window->window);
   ConstruitTitreDocument(doc);
   MetAJourPalettes();
+}
+
+void ActiveFenetreMenu(DocumentPartition* doc, int16_t n) {
+  if (doc != nullptr && (doc->kind == 1 || doc->kind == 2)) return;
+  WindowPtr window = FenetreListeeNumero(n);
+  if (window != nullptr && GetDocumentOfWindow(window) != nullptr) SelectFenetreEtPalettes(window);
 }
 
 void TexteTitreDocument(DocumentPartition* doc, char* out, int32_t size) {
@@ -462,6 +471,8 @@ DocumentPartition* NouveauDocumentCache() {
     return nullptr;
   }
   doc->rectVue = bounds;
+  doc->currentView = -1;
+  InitVueGenerale(doc);
   return doc;
 }
 

@@ -20,6 +20,9 @@ DocumentPartition* NouvelleFenetreDocument(int16_t kind);
 // A new document whose content is in place (a model loaded): laid out in its window and
 // shown in front with its title.
 void AfficheNouveauDocument(DocumentPartition* doc);
+// Brings the n-th (from 0) window of the Windows menu to the front, unless the front document
+// is an auxiliary one.
+void ActiveFenetreMenu(DocumentPartition* doc, int16_t n);
 
 // Asks the save question when needed, then closes. 2 (cancel) or 0 (failed save) when the
 // window stays open.

@@ -59,7 +59,6 @@ const int16_t kOrdreFenetres[40][2] = {
 };
 
 RappelMenuProc gRappelMenu = RappelChoixMenu;
-int32_t gDerniereCommande = 0;
 
 void ReordonneMenuFenetres() {
   MenuRef menu = GetMenuHandle(kMenuFenetres);
@@ -284,33 +283,3 @@ void NomFichierPalettes(char* name) { std::strcpy(name, "Palettes.cfg"); }
 void NomFichierPreferences(char* name) { std::strcpy(name, "GENERAL.CFG"); }
 void PreparePreferencesPlateforme() {}
 int32_t TaillePlateforme(int32_t size) { return size; }
-
-// Least form: enables New, Open, Close and Quit of the File menu; nothing else is recomputed.
-void MetAJourMenus() {
-  static const int16_t kItems[] = {0, 1, 2, 4, 24, kFinItems};
-  ActiveItemsMenu(kMenuFichier, true, kItems);
-}
-
-// Least form: menu 1001 items 1, 4 and 24 and the key equivalents reach their handlers; Quit runs
-//   the quit request and ends the program with status 0 when it succeeds, New and Close are
-//   recorded only.
-void ExecuteCommandeMenu(int16_t menuId, int16_t item) {
-  gDerniereCommande = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(menuId)) << 16) |
-                                           static_cast<uint16_t>(item));
-  if (menuId == kMenuFichier && item == 24) {
-    if (QuitRequest()) std::exit(0);
-    return;
-  }
-  HiliteMenu(0);
-  DrawMenuBar();
-  MetAJourMenus();
-}
-
-void RappelChoixMenu(int32_t choice) {
-  if (choice == 0) return;
-  int16_t menuId = 0, item = 0;
-  DecomposeChoixMenu(choice, &menuId, &item);
-  ExecuteCommandeMenu(menuId, item);
-}
-
-int32_t GetDerniereCommandeExecutee() { return gDerniereCommande; }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "app/palettes/Dock.h"
@@ -62,6 +63,7 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
 #include "engine/layout/AjustementPages.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/score/Partition.h"
@@ -280,6 +282,19 @@ void InstallShellHooks() {
       if (GetRectTitreGroupe(doc, system, i, &r, nullptr) && r.right > r.left) gauche = std::min<int32_t>(gauche, r.left);
     }
     return gauche;
+  };
+  ajustement.ecritReglagesPage = [](DocumentPartition* doc, const PageSetup* setup) {
+    ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+    if (pages == nullptr || setup == nullptr) return;
+    pages[0].Scale = setup->Scale;
+    pages[0].DistanceBetweenGroup = setup->DistanceBetweenGroup;
+    pages[0].DontCutStaffGroup = setup->DontCutStaffGroup;
+    pages[0].JustifyBars = setup->JustifyBars;
+  };
+  ajustement.rapporte = [](DocumentPartition*, int16_t message, int32_t wanted, int32_t obtained) {
+    char texte[512];
+    std::snprintf(texte, sizeof texte, FormatMessage(message, "dd", "%d asked, %d obtained."), wanted, obtained);
+    Avertissement(nullptr, 0, texte);
   };
   InstalleRappelsAjustementPages(ajustement);
 

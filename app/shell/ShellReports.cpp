@@ -4,6 +4,7 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/prefs/PrefsDialoguesFichiers.h"
 #include "app/shell/Alertes.h"
+#include "app/shell/Commandes.h"
 #include "app/shell/DialoguesApplication.h"
 #include "dialogs/printing/Impression.h"
 #include "dialogs/selector/FileSelector.h"
@@ -11,6 +12,7 @@
 
 int32_t ResetShellGlobals() {
   ResetAlertes();
+  ResetCommandes();
   ResetDialoguesApplication();
   ResetFenetresPalettes();
   ResetSelectorGlobals();

@@ -6,6 +6,7 @@
 //   FichiersASupprimer.h
 //   LibellesRythmes.h LignesParoles.h Metrique.h NiveauxNuances.h Panes.h PartieTablature.h
 //   PressePapiersMesures.h Reprises.h SuppressionEvenements.h SuppressionMesures.h
+//   EditionGroupes.h Transposition.h
 #pragma once
 
 #include "engine/score/PorteeOps.h"

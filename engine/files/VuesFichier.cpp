@@ -224,7 +224,7 @@ void EcritVueRecord(DocumentPartition* doc, const VueRecord* v, const VueFichier
   ReglagesPageDocument page{};
   if (v->pageSetup && IxelGetHandleSize(v->pageSetup) == static_cast<int32_t>(sizeof page))
     page = *reinterpret_cast<ReglagesPageDocument*>(*v->pageSetup);
-  else if (const ReglagesPageDocument* p = GetReglagesPageDocument(doc))
+  else if (const ReglagesPageDocument* p = doc != nullptr ? GetReglagesPageDocument(doc) : nullptr)
     page = p[0];
   WritePageSetup(&page);
   int16_t m = v->barTable ? v->barCount : 0;
@@ -416,6 +416,32 @@ bool LitVuesDocument(DocumentPartition* doc) {
     }
   }
   return true;
+}
+
+void EcritListeVues(Handle views) {
+  const int32_t n = views != nullptr ? IxelGetHandleSize(views) / static_cast<int32_t>(sizeof(VueRecord)) : 0;
+  WriteShort(static_cast<int16_t>(std::min<int32_t>(n, kMaxVues)));
+  for (int32_t i = 0; i < n && i < kMaxVues; ++i) EcritVueRecord(nullptr, reinterpret_cast<VueRecord*>(*views) + i, nullptr);
+}
+
+Handle LitListeVues() {
+  const int16_t n = ReadShort();
+  if (!CompteAccepte(n, kMaxVues, 60, kLecteur)) return nullptr;
+  Handle liste = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(VueRecord)), FourCC("vue "));
+  if (liste == nullptr) return nullptr;
+  for (int16_t i = 0; i < n; ++i) {
+    VueFichier lu{};
+    VueRecord v{};
+    bool ok = LitVue(&lu);
+    ok = VersVueRecord(&lu, &v) && ok;
+    LibereVue(&lu);
+    reinterpret_cast<VueRecord*>(*liste)[i] = v;
+    if (!ok) {
+      LibereListeVues(liste);
+      return nullptr;
+    }
+  }
+  return liste;
 }
 
 void EntretientVuesApresLecture(DocumentPartition* doc) {

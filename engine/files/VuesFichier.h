@@ -112,6 +112,12 @@ void EntretientVuesApresLecture(DocumentPartition* doc);
 // the shared ones; the view to show again afterwards.
 int16_t DebutEcritureVues(DocumentPartition* doc);
 void FinEcritureVues(DocumentPartition* doc, int16_t current);
+// A bare list of views, as undo snapshots keep it: an i16 count (0 for null), then each view
+// (staff entries without their stored appearance blocks).
+void EcritListeVues(Handle views);
+// A new list ('vue ') of the views read, empty for a count of 0; null when the list is damaged
+// (a negative or oversized count included).
+Handle LitListeVues();
 int16_t NbVuesFichier(Handle views);
 // Frees a list of view records with what each one holds.
 void LibereVuesFichier(Handle views);

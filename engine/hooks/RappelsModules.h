@@ -266,6 +266,12 @@ struct RappelsAjustementPages {
   bool (*ecritValeurMesure)(PorteeHandle staff, int16_t letter, int16_t first, int16_t last, int32_t value);
   // The smallest left edge of the staves-group titles of a system; INT32_MAX when none.
   int32_t (*gaucheTitresGroupes)(DocumentPartition* doc, const struct ItemMiseEnPage* system);
+  // Stores into the document's main page setup what the fitting commands change in it
+  // (`Scale`, `DistanceBetweenGroup`, `DontCutStaffGroup`, `JustifyBars`). Default: nothing.
+  void (*ecritReglagesPage)(DocumentPartition* doc, const struct PageSetup* setup);
+  // Message string `message` formatted with the wanted and the obtained count, shown to the
+  // user. Default: nothing.
+  void (*rapporte)(DocumentPartition* doc, int16_t message, int32_t wanted, int32_t obtained);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsAjustementPages(const RappelsAjustementPages& rappels);

@@ -7,6 +7,8 @@
 #include <vector>
 #include <cstdlib>
 
+#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/GroupesPortees.h"
@@ -37,6 +39,8 @@ const RappelsAjustementPages kDefauts = {
     .ajusteHauteurPortee = [](PorteeHandle, int16_t, bool, bool) {},
     .ecritValeurMesure = [](PorteeHandle, int16_t, int16_t, int16_t, int32_t) { return false; },
     .gaucheTitresGroupes = [](DocumentPartition*, const ItemMiseEnPage*) { return INT32_MAX; },
+    .ecritReglagesPage = [](DocumentPartition*, const PageSetup*) {},
+    .rapporte = [](DocumentPartition*, int16_t, int32_t, int32_t) {},
 };
 RappelsAjustementPages gRappels = kDefauts;
 
@@ -133,11 +137,13 @@ int32_t AjusteEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, i
   PartitionHandle score = doc->currentScore;
   // Page-anchored objects would add pages while the scale is searched.
   Handle objets = gRappels.detacheObjetsPages(score);
+  // A user abort keeps what the search found so far: no further search runs.
   int32_t pages = ChercheEchellePages(doc, fit, setup, target, false);
-  if (pages != target && pages != kAucunePage) {
+  if (pages != target && pages != kAucunePage && !UserAbortRequested()) {
     pages = ChercheEchellePages(doc, fit, setup, target, true);
     // The largest scale for the count reached.
-    if (pages != target && pages != kAucunePage) pages = ChercheEchellePages(doc, fit, setup, pages, true);
+    if (pages != target && pages != kAucunePage && !UserAbortRequested())
+      pages = ChercheEchellePages(doc, fit, setup, pages, true);
   }
   gRappels.rattacheObjetsPages(score, objets);
   return pages;
@@ -186,10 +192,34 @@ void FixeMesuresParSysteme(PartitionHandle score, int16_t n, bool confirm) {
     accorde = (Mesures(table)[m].IsEndOfLine != 0) == (Mesures(mise)[m + 1].IsFirstOfLine != 0);
   if (accorde) return;
   if (confirm && !ConfirmeMessage(481)) return;
+  // The systems are measured without indents and unjustified, laid out for the printer.
+  const int16_t dernier = static_cast<int16_t>(std::max(entrees, 1) - 1);
+  for (int16_t s = 0; s < (*score)->staffCount; s++) {
+    PorteeHandle staff = (*score)->staves[s];
+    if (staff == nullptr) continue;
+    gRappels.ecritValeurMesure(staff, 'G', 0, dernier, 0);
+    gRappels.ecritValeurMesure(staff, 'D', 0, dernier, 0);
+  }
+  PageSetup sansJustification = setup;
+  sansJustification.JustifyBars = 0;
+  if (doc != nullptr) gRappels.ecritReglagesPage(doc, &sansJustification);
+  Recalcule(score);
+  EtatVue etat{};
+  const int16_t zoom = GetZoomResolution();
+  if (doc != nullptr) {
+    SauveEtatVue(doc, &etat);
+    (*score)->resolutionV = doc->printResolution > 0 ? doc->printResolution : 72;
+    SetVueMode(score, 2);
+    InvalideMiseEnPage(doc);
+  }
+  Recalcule(score);
+  table = (*score)->measureTables[0];
+  mise = (*score)->measureTables[3];
+  if (NbMesuresTable(mise) < end || NbMesuresTable(table) < end) mise = nullptr;
   // Systems wider than the page: every measure of a group of n shrinks by one factor.
-  const int32_t largeur = LargeurImprimable(score);
+  const int32_t largeur = mise != nullptr ? LargeurImprimable(score) : 0;
   int32_t compte = 0, groupe = debut;
-  for (int32_t m = debut; m < end; m++) {
+  for (int32_t m = debut; m < end && mise != nullptr; m++) {
     if (++compte < n && m + 1 < end) continue;
     // The first group also leaves the first-system offset.
     const int32_t disponible = groupe == debut ? largeur - RetraitPremierSysteme(&setup, true) : largeur;
@@ -212,6 +242,11 @@ void FixeMesuresParSysteme(PartitionHandle score, int16_t n, bool confirm) {
     }
     compte = 0;
     groupe = m + 1;
+  }
+  if (doc != nullptr) {
+    gRappels.ecritReglagesPage(doc, &setup);
+    SetZoomResolution(zoom);
+    RestaureEtatVue(doc, &etat);
   }
   Recalcule(score);
 }
@@ -375,4 +410,85 @@ void MetEnPageDocument(DocumentPartition* doc, bool confirm, bool noRecompute) {
   if (confirm && (AjusteNomsPortees(doc, 1) == 0 || !ConfirmeMessage(554))) return;
   const int32_t change = AjusteNomsPortees(doc, 0);
   if (change != 0 && !noRecompute) Recalcule(doc->currentScore);
+}
+
+namespace {
+
+constexpr uint32_t kAnnulationMiseEnPage = static_cast<uint32_t>(-0x40001);
+constexpr int16_t kNomAnnulationSystemes = 158;
+
+int32_t SystemesPage(PartitionHandle score, int32_t page) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < NbItemsPage(score, page); i++) n += GetItemPage(score, page, i)->kind == ItemSysteme;
+  return n;
+}
+
+// Lays the score out again; the music systems of its first page, or of the second when the
+// first holds none.
+int32_t SystemesPremierePage(DocumentPartition* doc) {
+  Relayout(doc);
+  PartitionHandle score = doc->currentScore;
+  const int32_t pages = NbEntreesTablePages(score);
+  int32_t n = pages > 0 ? SystemesPage(score, 0) : 0;
+  if (n == 0 && pages >= 2) n = SystemesPage(score, 1);
+  return n;
+}
+
+struct EssaiHauteurs {
+  int16_t marge;
+  bool preset, second;
+};
+
+void AjusteHauteursPortees(PartitionHandle score, const EssaiHauteurs& e) {
+  for (int16_t i = 0; i < (*score)->staffCount; i++) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff != nullptr && (*staff)->shown) gRappels.ajusteHauteurPortee(staff, e.marge, e.preset, e.second);
+  }
+}
+
+}  // namespace
+
+void FixeSystemesPremierePage(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr) return;
+  DocumentPartition* doc = (*score)->document;
+  if (doc == nullptr || doc->currentScore != score) return;
+  int16_t voulu = static_cast<int16_t>(std::min<int32_t>(SystemesPremierePage(doc), INT16_MAX));
+  if (!GetDialogHooks().valeurCourte(482, &voulu) || voulu <= 0) return;
+  EngineRememberUndoStep(doc, kAnnulationMiseEnPage, kNomAnnulationSystemes, 0);
+  PageSetup setup;
+  if (!Observateurs().reglagesPageDocument(doc, 0, &setup)) InitReglagesPage(&setup, 0);
+  setup.DistanceBetweenGroup = 0;
+  setup.DontCutStaffGroup = 1;
+  gRappels.ecritReglagesPage(doc, &setup);
+  int32_t compte = SystemesPremierePage(doc);
+  if (compte < voulu) {
+    if (!ConfirmeMessage(483)) {
+      RedessineDocument(doc);
+      return;
+    }
+    // Staves fitted to their content, from the loosest fit to the tightest.
+    static constexpr EssaiHauteurs kEssais[] = {{8, true, true}, {4, true, true}, {4, true, false}, {0, false, false}};
+    const int32_t depart = compte;
+    int32_t retenu = -1;
+    bool atteint = false;
+    for (int32_t i = 0; i < 4 && !atteint; i++) {
+      AjusteHauteursPortees(score, kEssais[i]);
+      compte = SystemesPremierePage(doc);
+      atteint = compte >= voulu;
+      if (compte > depart) retenu = i;
+    }
+    if (!atteint && retenu >= 0) {
+      AjusteHauteursPortees(score, kEssais[retenu]);
+      compte = SystemesPremierePage(doc);
+    }
+  }
+  // Departs: the distance stays within its 16 bits.
+  while (compte > voulu && setup.DistanceBetweenGroup < INT16_MAX && !UserAbortRequested()) {
+    setup.DistanceBetweenGroup++;
+    gRappels.ecritReglagesPage(doc, &setup);
+    compte = SystemesPremierePage(doc);
+  }
+  if (compte != voulu) gRappels.rapporte(doc, 576, voulu, compte);
+  RedessineDocument(doc);
+  EngineActiveDocument(doc, nullptr);
 }

@@ -38,3 +38,9 @@ void MetEnPageDocument(DocumentPartition* doc, bool confirm, bool noRecompute);
 // measure is not counted), over-wide systems shrunk to the page; n <= 0 removes the breaks.
 // With `confirm`, message 481 is asked before anything is changed beyond the breaks.
 void FixeMesuresParSysteme(PartitionHandle score, int16_t n, bool confirm);
+
+// Asks how many music systems the first page should hold (message 482) and, as an undoable
+// step, fits the main page setup's distance between systems and, when fewer fit, the staves'
+// heights to their content (asking message 483 first); reports a count it cannot reach
+// (message 576).
+void FixeSystemesPremierePage(PartitionHandle score);

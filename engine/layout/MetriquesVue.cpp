@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/layout/BarGeometry.h"
 #include "engine/hooks/EngineHooks.h"
@@ -14,6 +15,7 @@
 #include "engine/score/Tablature.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/text/IxelFontNames.h"
 
@@ -279,4 +281,98 @@ int32_t ZoomedItemWindowRect(DocumentPartition* doc, PorteeHandle staff, int32_t
   *out = Rect{y(m->top), C16(gauche), y(m->bottom), C16(droite)};
   RectMiroir(out);
   return 1;
+}
+
+namespace {
+
+struct MetriquesSauvees {
+  int16_t widestHeader;
+  int16_t zoom;
+  int16_t resolutionH;
+  float viewScale;
+  Handle portees;  // MetriquesPortee entries
+};
+
+struct MetriquesPortee {
+  Rect frame;
+  int16_t baseLine, lineSpacing;
+  float layoutValues[4];
+  int16_t headerWidth;
+  float layoutScale;
+  int16_t layoutTrailing;
+  int16_t partExtra, partValue;
+  float partScale;
+  uint8_t hasPart;
+};
+
+}  // namespace
+
+Handle SauveMetriquesPortees(PartitionHandle score) {
+  if (score == nullptr) return nullptr;
+  Handle h = IxelNewHandleClear(sizeof(MetriquesSauvees), FourCC("prma"));
+  if (h == nullptr) return nullptr;
+  int16_t n = (*score)->staves ? (*score)->staffCount : 0;
+  Handle portees = IxelNewHandleClear(static_cast<int32_t>(n * sizeof(MetriquesPortee)), FourCC("prmb"));
+  if (portees == nullptr) {
+    IxelDisposeHandle(h);
+    return nullptr;
+  }
+  for (int16_t i = 0; i < n; i++) {
+    const PorteeRecord* s = *(*score)->staves[i];
+    MetriquesPortee m{};
+    m.frame = s->frame;
+    m.baseLine = s->baseLine;
+    m.lineSpacing = s->lineSpacing;
+    std::memcpy(m.layoutValues, s->layoutValues, sizeof m.layoutValues);
+    m.headerWidth = s->headerWidth;
+    m.layoutScale = s->layoutScale;
+    m.layoutTrailing = s->layoutTrailing;
+    if (s->partRecord != nullptr) {
+      const TablatureRecord* t = reinterpret_cast<const TablatureRecord*>(*s->partRecord);
+      m.hasPart = 1;
+      m.partExtra = t->screenExtra;
+      m.partValue = t->screenValue;
+      m.partScale = t->screenScale;
+    }
+    reinterpret_cast<MetriquesPortee*>(*portees)[i] = m;
+  }
+  MetriquesSauvees* m = reinterpret_cast<MetriquesSauvees*>(*h);
+  m->widestHeader = (*score)->widestHeader;
+  m->zoom = static_cast<int16_t>(GetZoomResolution());
+  m->resolutionH = (*score)->resolutionH;
+  m->viewScale = (*score)->viewScale;
+  m->portees = portees;
+  return h;
+}
+
+void RestaureMetriquesPortees(PartitionHandle score, Handle saved) {
+  if (saved == nullptr) return;
+  MetriquesSauvees m = *reinterpret_cast<MetriquesSauvees*>(*saved);
+  if (score != nullptr) {
+    SetZoomResolution(m.zoom);
+    (*score)->widestHeader = m.widestHeader;
+    (*score)->viewScale = m.viewScale;
+    (*score)->resolutionH = m.resolutionH;
+    int32_t n = IxelGetHandleSize(m.portees) / static_cast<int32_t>(sizeof(MetriquesPortee));
+    int16_t count = (*score)->staves ? (*score)->staffCount : 0;
+    for (int32_t i = 0; i < n && i < count; i++) {
+      const MetriquesPortee& e = reinterpret_cast<MetriquesPortee*>(*m.portees)[i];
+      PorteeRecord* s = *(*score)->staves[i];
+      s->frame = e.frame;
+      s->baseLine = e.baseLine;
+      s->lineSpacing = e.lineSpacing;
+      std::memcpy(s->layoutValues, e.layoutValues, sizeof s->layoutValues);
+      s->headerWidth = e.headerWidth;
+      s->layoutScale = e.layoutScale;
+      s->layoutTrailing = e.layoutTrailing;
+      if (e.hasPart && s->partRecord != nullptr) {
+        TablatureRecord* t = reinterpret_cast<TablatureRecord*>(*s->partRecord);
+        t->screenExtra = e.partExtra;
+        t->screenValue = e.partValue;
+        t->screenScale = e.partScale;
+      }
+    }
+  }
+  IxelDisposeHandle(m.portees);
+  IxelDisposeHandle(saved);
 }

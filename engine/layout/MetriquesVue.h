@@ -24,6 +24,11 @@ void SetViewMusicFontSizes(PorteeHandle staff);
 // Every staff's view metrics, then the bands stacked from 0: a hidden staff takes no room,
 // the staves after a band lender share its band.
 void RecalculeMetriquesVuePortees(PartitionHandle score);
+// The zoom-dependent values of the score and its staves, saved around a layout or a drawing
+// at another zoom ('prma', staff entries 'prmb'); null when memory runs out. The restore puts
+// them back (also the zoom resolution) and frees the block; nothing for null.
+Handle SauveMetriquesPortees(PartitionHandle score);
+void RestaureMetriquesPortees(PartitionHandle score, Handle saved);
 // B takes A's vertical metrics (band, reference position, heights, view scale, the tablature
 // offsets); returns the view scale.
 float CopieMetriquesVerticales(PorteeHandle a, PorteeHandle b);

@@ -21,6 +21,7 @@
 #include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Tablature.h"
 #include "engine/score/TimeModel.h"
@@ -597,6 +598,9 @@ struct Sauvegarde {
   float echelle;
   int32_t vue;
   PortRecord* port;
+  uint8_t tailleExacte;
+  int16_t resolutionH;
+  Handle metriques;  // the staves' zoom-dependent metrics
 };
 
 void Termine(Etat& s, const Sauvegarde& sv) {
@@ -606,6 +610,10 @@ void Termine(Etat& s, const Sauvegarde& sv) {
   (*s.score)->viewKind = sv.vue;
   SetViewScale(s.score, sv.echelle);
   SetZoomResolution(sv.zoom);
+  RestaureMetriquesPortees(s.score, sv.metriques);
+  (*s.score)->resolutionH = sv.resolutionH;
+  SetTailleExacte(sv.tailleExacte);
+  RecalculePortees(s.score);
   SetPort(sv.port);
   ReprendCalculs(s.score);
 }
@@ -624,10 +632,16 @@ bool Prepare(Etat& s, DocumentPartition* doc, PageSetup* setup, const InfoPapier
   SetPapierMiseEnPage(&s.papier);
   // Clefs, signatures and names are measured in the document's port, whichever port the
   // caller left current (none before the first drawing).
-  *sv = Sauvegarde{GetZoomResolution(), (*s.score)->viewScale, (*s.score)->viewKind, RappelsPage().portDocument(doc)};
+  *sv = Sauvegarde{GetZoomResolution(), (*s.score)->viewScale, (*s.score)->viewKind, RappelsPage().portDocument(doc),
+                   GetTailleExacte(), (*s.score)->resolutionH, nullptr};
+  SetTailleExacte(1);
   SuspendCalculs(s.score);
+  sv->metriques = SauveMetriquesPortees(s.score);
+  (*s.score)->resolutionH = 72;
   SetViewScale(s.score, static_cast<float>(s.res) / 72.0f);
   SetZoomResolution(s.res);
+  // The staves' vertical layout at the output's resolution.
+  RecalculePortees(s.score);
   PageSetup principal{};
   s.justifieD = setup->kind == 0 ? setup->JustifyBars != 0
                                  : (Observateurs().reglagesPageDocument(doc, 0, &principal) && principal.JustifyBars);

@@ -23,6 +23,7 @@ struct EtatZoom {
   int16_t zoomResolution = 144;
   bool nonZeroRounding = true;
   float lastPenHeight = 0.0f;
+  uint8_t tailleExacte = 0;
 };
 EtatZoom gZoom;
 
@@ -83,6 +84,9 @@ bool SetNonZeroRounding(bool on) {
 }
 
 bool GetNonZeroRounding() { return gZoom.nonZeroRounding; }
+
+void SetTailleExacte(uint8_t value) { gZoom.tailleExacte = value; }
+uint8_t GetTailleExacte() { return gZoom.tailleExacte; }
 
 void SetLastPenHeight(float h) { gZoom.lastPenHeight = h; }
 

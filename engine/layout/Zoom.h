@@ -21,6 +21,9 @@ int16_t SetZoomFromView(PartitionHandle score);
 // to 0 gives +1 or -1 by its sign; off, 0. Returns the previous setting.
 bool SetNonZeroRounding(bool on);
 bool GetNonZeroRounding();
+// The exact-size flag of the score drawing primitives, set while a page layout measures.
+void SetTailleExacte(uint8_t value);
+uint8_t GetTailleExacte();
 void SetLastPenHeight(float h);
 int32_t GetLastPenHeight();
 // Zoom and mirror state back as at start.

@@ -1,4 +1,4 @@
-// Playback follow-up after edits, and the zoom-dependent metrics of a score.
+// Playback follow-up after edits.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,3 @@ void TempoPartitionModifie(PartitionHandle score);
 void RecalculeAffichage(PartitionHandle score);
 void RecalculeMesuresEtAffichage(PartitionHandle score);
 
-// Metrics saved around a drawing at another zoom ('prma', staff entries 'prmb').
-Handle SauveMetriquesPortees(PartitionHandle score);
-void RestaureMetriquesPortees(PartitionHandle score, Handle saved);

@@ -89,6 +89,11 @@ struct PrefsVue {
   int16_t centrePosMusique = 1;
   bool defileNote = true;
   int16_t couleurNoteJouee = 35;
+  bool positionnementAuto = false;
+  bool accrocheAuto = false;
+  uint32_t modeCopierColler = 0xffff;
+  uint32_t modeCopierCollerBak = 0xffff;
+  bool collerAvecLois = false;
 };
 PrefsVue gPrefsVue;
 }  // namespace
@@ -125,6 +130,21 @@ const char* GetNomProprietaire() { return gPrefsVue.nomProprietaire; }
 void SetNomProprietaire(const char* name) {
   std::snprintf(gPrefsVue.nomProprietaire, sizeof gPrefsVue.nomProprietaire, "%s", name ? name : "");
 }
+// Least form: held in memory with their defaults; not read from or written to the settings files.
+bool EditePositionnementAuto() { return gPrefsVue.positionnementAuto; }
+void SetEditePositionnementAuto(bool on) { gPrefsVue.positionnementAuto = on; }
+// Least form: held in memory with their defaults; not read from or written to the settings files.
+bool AccrocheAuto() { return gPrefsVue.accrocheAuto; }
+void SetAccrocheAuto(bool on) { gPrefsVue.accrocheAuto = on; }
+// Least form: held in memory with their defaults; not read from or written to the settings files.
+uint32_t GetModeCopierColler() { return gPrefsVue.modeCopierColler; }
+void SetModeCopierColler(uint32_t mode) { gPrefsVue.modeCopierColler = mode; }
+uint32_t GetModeCopierCollerBak() { return gPrefsVue.modeCopierCollerBak; }
+void SetModeCopierCollerBak(uint32_t mode) { gPrefsVue.modeCopierCollerBak = mode; }
+// Least form: held in memory with their defaults; not read from or written to the settings files.
+bool CollerTientCompteDesLois() { return gPrefsVue.collerAvecLois; }
+void SetCollerTientCompteDesLois(bool on) { gPrefsVue.collerAvecLois = on; }
+
 void ResetPrefsVue() { gPrefsVue = PrefsVue{}; }
 
 // Least form: counts the saves asked; nothing is written to "GENERAL.CFG" (its writer is missing).

@@ -75,6 +75,20 @@ void SetCouleurNoteJouee(int16_t colour);
 // 255 bytes; "" when none).
 const char* GetNomProprietaire();
 void SetNomProprietaire(const char* name);
+// Editing options: "EditePositionnementAuto", "AccrocheAuto" (off);
+// "ModeCopierColler", what copy takes (1 notes only, 0xffff everything, else bits by kind;
+// 0xffff), the value before the last change "ModeCopierCollerBak", and
+// "CollerTientCompteDesLois", pasting follows the score's rules (off).
+bool EditePositionnementAuto();
+void SetEditePositionnementAuto(bool on);
+bool AccrocheAuto();
+void SetAccrocheAuto(bool on);
+uint32_t GetModeCopierColler();
+void SetModeCopierColler(uint32_t mode);
+uint32_t GetModeCopierCollerBak();
+void SetModeCopierCollerBak(uint32_t mode);
+bool CollerTientCompteDesLois();
+void SetCollerTientCompteDesLois(bool on);
 // Saves the preferences to "GENERAL.CFG"; the saves asked since the last reset.
 void WriteSetupTheme();
 int32_t NbSauvegardesSetupTheme();

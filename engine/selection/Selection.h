@@ -2,6 +2,7 @@
 //
 // Public headers of engine/selection/:
 //   CommandesSelection.h PressePapiersSelection.h SelectionPlages.h SelectionSymboles.h
+//   TextesPressePapiers.h
 #pragma once
 
 #include <cstdint>

@@ -99,6 +99,10 @@ TEST_F(FenetresDocuments, ANewWindowCarriesItsDocumentAndOneStaff) {
   DocumentPartition* cache = CreeDocumentCache();
   ASSERT_NE(cache, nullptr);
   EXPECT_EQ(GetDocumentOfWindow(&cache->window->window), nullptr);
+  // It starts with its general view only, as every document does.
+  EXPECT_NE(cache->generalView.id, 0);
+  EXPECT_EQ(cache->currentView, -1);
+  EXPECT_EQ(cache->views, nullptr);
   FermeDocumentCache(cache);
 }
 

@@ -236,3 +236,46 @@ TEST_F(VuesFichier, DamagedCountsAndIndexes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VuesFichier, AViewListComesBackForTheUndoHistory) {
+  EXPECT_EQ(BytesEcrits([] { EcritListeVues(nullptr); }), (Octets{0, 0}));
+  Handle vide = nullptr;
+  LitOctets(Octets{0, 0}, [&] { vide = LitListeVues(); });
+  ASSERT_NE(vide, nullptr);
+  EXPECT_EQ(IxelGetHandleSize(vide), 0);
+  LibereListeVues(vide);
+
+  Vue("A", true);
+  const int16_t sans = Vue("Sans portee", false);
+  GetViewRecord(d, 0)->concertMode = 1;
+  const Octets liste = BytesEcrits([&] { EcritListeVues(d->views); });
+  Handle lue = nullptr;
+  LitOctets(liste, [&] { lue = LitListeVues(); });
+  ASSERT_NE(lue, nullptr);
+  ASSERT_EQ(IxelGetHandleSize(lue), 2 * static_cast<int32_t>(sizeof(VueRecord)));
+  const VueRecord* r = reinterpret_cast<VueRecord*>(*lue);
+  for (int16_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(r[i].id, GetViewRecord(d, i)->id);
+    EXPECT_STREQ(r[i].name, GetViewRecord(d, i)->name);
+  }
+  EXPECT_EQ(r[0].concertMode, 1);
+  ASSERT_EQ(NbEntreesPorteesVue(&r[0]), 1);
+  EXPECT_EQ(reinterpret_cast<EntreePorteeVue*>(*r[0].staffEntries)[0].staffId, 1);
+  EXPECT_NE(r[sans].staffEntries, nullptr);
+  EXPECT_EQ(NbEntreesPorteesVue(&r[sans]), 0);
+  // What was read writes the same list again.
+  EXPECT_EQ(BytesEcrits([&] { EcritListeVues(lue); }), liste);
+  LibereListeVues(lue);
+
+  // A count beyond the bytes, a negative one, or a list cut short: no list.
+  for (const Octets& abime : {Octets{0x7F, 0xFF}, Octets{0xFF, 0xFE}, Octets(liste.begin(), liste.begin() + 40)}) {
+    Handle h = reinterpret_cast<Handle>(1);
+    LitOctets(abime, [&] { h = LitListeVues(); });
+    SetLectureEndommagee(false);
+    EXPECT_EQ(h, nullptr) << abime.size();
+  }
+}
+
+}  // namespace

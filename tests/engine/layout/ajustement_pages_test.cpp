@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/drawing/NombrePages.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -15,8 +16,10 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
+#include "engine/prefs/Interruption.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
@@ -94,6 +97,25 @@ TEST_F(AjustementPages, UnreachableCountKeepsTheClosest) {
     EXPECT_LE(ps.Scale, 1.0f);
   }
   EXPECT_EQ(AjusteEchellePages(nullptr, false, &ps, 2), 0);
+}
+
+TEST_F(AjustementPages, AUserAbortKeepsTheBestScaleSoFar) {
+  Genere(200, 3);
+  const int32_t petit = PagesA(0.3f);
+  ASSERT_GT(petit, 1);
+  // One page is out of reach: unaborted, the search would go on with page breaks cleared.
+  Mesure(0, 10).IsEndOfPage = 1;
+  const int32_t premier = PagesA(0.65f);  // the first scale the bisection tries
+  SimuleDemandeArret(1);
+  EXPECT_EQ(AjusteEchellePages(&doc, false, &ps, 1), premier);
+  EXPECT_FLOAT_EQ(ps.Scale, 0.65f);
+  EXPECT_EQ(Mesure(0, 10).IsEndOfPage, 1) << "no second search after the abort";
+
+  SimuleDemandeArret(4);
+  const int32_t quatre = AjusteEchellePages(&doc, false, &ps, 1);
+  EXPECT_EQ(PagesA(ps.Scale), quatre);
+  EXPECT_LT(quatre, premier) << "the later, smaller scales come closer";
+  SimuleDemandeArret(-1);
 }
 
 TEST_F(AjustementPages, MeasuresPerSystemSkipAPickup) {
@@ -196,6 +218,7 @@ TEST_F(AjustementNoms, ANameOutOfThePageRaisesTheIndent) {
     EXPECT_EQ(ecritures[static_cast<size_t>(s)].value, -gauche + 1);
   }
   EXPECT_EQ((*score)->viewKind, 0);
+  EXPECT_GE(GaucheNom(), 0) << "laid out again with the raised indent, the name fits";
 }
 
 TEST_F(AjustementNoms, NamesOnEverySystemEachGetTheirPass) {
@@ -278,6 +301,189 @@ TEST_F(AjustementPages, FitToPagesReportsAnUnreachableCount) {
   InstalleRappelsNombrePages(RappelsNombrePages{});
   gCommande = nullptr;
   CloseResFile(ref);
+}
+
+}  // namespace
+
+namespace {
+
+// What the measures-per-system command writes into the staves and the document's page setup.
+struct ValeurEcrite {
+  int16_t staff, letter, first, last;
+  int32_t value;
+};
+struct EtatMesuresParSysteme {
+  PageSetup page;
+  PartitionHandle score;
+  std::vector<ValeurEcrite> valeurs;
+  std::vector<std::pair<uint8_t, int32_t>> justifications;  // JustifyBars, view mode at the write
+  int16_t reponse;                                           // the number asked, -1 cancelled
+  std::vector<std::vector<int16_t>> essais;                  // the staff fits: margin, preset, second
+  std::vector<std::vector<int32_t>> rapports;                // message, wanted, obtained
+  int16_t hauteurAuSecondEssai;                              // 0: the fits change nothing
+};
+EtatMesuresParSysteme* gMps = nullptr;
+
+class MesuresParSysteme : public AjustementPages {
+ protected:
+  EtatMesuresParSysteme etat{};
+  ObservateursModele avant;
+  void SetUp() override {
+    AjustementPages::SetUp();
+    InitReglagesPage(&etat.page, 0);
+    gMps = &etat;
+    avant = Observateurs();
+    ObservateursModele t = avant;
+    t.reglagesPageDocument = [](DocumentPartition*, int32_t kind, PageSetup* out) {
+      if (kind != 0) return false;
+      *out = gMps->page;
+      return true;
+    };
+    InstalleObservateurs(t);
+    RappelsAjustementPages r{};
+    r.ecritReglagesPage = [](DocumentPartition*, const PageSetup* s) {
+      gMps->page.Scale = s->Scale;
+      gMps->page.DistanceBetweenGroup = s->DistanceBetweenGroup;
+      gMps->page.DontCutStaffGroup = s->DontCutStaffGroup;
+      gMps->page.JustifyBars = s->JustifyBars;
+      gMps->justifications.push_back({s->JustifyBars, (*gMps->score)->viewKind});
+    };
+    r.ecritValeurMesure = [](PorteeHandle staff, int16_t letter, int16_t first, int16_t last, int32_t value) {
+      gMps->valeurs.push_back({(*staff)->index, letter, first, last, value});
+      return SetMeasureEventValue(staff, letter, first, last, value);
+    };
+    r.ajusteHauteurPortee = [](PorteeHandle staff, int16_t marge, bool preset, bool second) {
+      if ((*staff)->index == 0) gMps->essais.push_back({marge, preset, second});
+      if (gMps->hauteurAuSecondEssai > 0 && gMps->essais.size() == 2) (*staff)->staffHeight = gMps->hauteurAuSecondEssai;
+    };
+    r.rapporte = [](DocumentPartition*, int16_t message, int32_t voulu, int32_t obtenu) {
+      gMps->rapports.push_back({message, voulu, obtenu});
+    };
+    InstalleRappelsAjustementPages(r);
+    DialogHooks d{};
+    d.valeurCourte = [](int16_t prompt, int16_t* value) {
+      if (prompt != 482 || gMps->reponse < 0) return false;
+      *value = gMps->reponse;
+      return true;
+    };
+    InstallDialogHooks(d);
+  }
+  void TearDown() override {
+    InstallDialogHooks(DialogHooks{});
+    InstalleRappelsAjustementPages(RappelsAjustementPages{});
+    InstalleObservateurs(avant);
+    gMps = nullptr;
+    AjustementPages::TearDown();
+  }
+};
+
+TEST_F(MesuresParSysteme, OverwideSystemsAreMeasuredWithoutIndentsNorJustification) {
+  Genere(24);
+  etat.score = score;
+  for (int16_t s = 0; s < 2; s++) {
+    SetMeasureEventValue((*score)->staves[s], 'G', 0, 0, 30);
+    SetMeasureEventValue((*score)->staves[s], 'D', 5, 5, 12);
+  }
+  SetReponseConfirmation(true);
+  // Twelve measures a system are wider than the page, but their fixed parts fit.
+  FixeMesuresParSysteme(score, 12, true);
+  EXPECT_EQ(GetDernierMessageConfirme(), 481);
+  for (int16_t s = 0; s < 2; s++) {
+    for (int16_t lettre : {'G', 'D'}) {
+      const bool ecrit = std::any_of(etat.valeurs.begin(), etat.valeurs.end(), [&](const ValeurEcrite& v) {
+        return v.staff == s && v.letter == lettre && v.first == 0 && v.last == 23 && v.value == 0;
+      });
+      EXPECT_TRUE(ecrit) << s << " " << static_cast<char>(lettre);
+    }
+    EXPECT_EQ(GetMeasureEventValue((*score)->staves[s], 'G', 0, 0), 0);
+    EXPECT_EQ(GetMeasureEventValue((*score)->staves[s], 'D', 5, 5), 0);
+  }
+  // Off for the measuring, on again once the widths are set in the printer's layout.
+  ASSERT_EQ(etat.justifications.size(), 2u);
+  EXPECT_EQ(etat.justifications[0].first, 0);
+  EXPECT_EQ(etat.justifications[1].first, 1);
+  EXPECT_EQ(etat.justifications[1].second, 2);
+  EXPECT_EQ((*score)->viewKind, 0);
+  for (int32_t m = 0; m < 24; m++) EXPECT_LT(Mesure(0, m).Scale, 1000) << m;
+}
+
+}  // namespace
+
+namespace {
+
+class SystemesPremierePage : public MesuresParSysteme {
+ protected:
+  void SetUp() override {
+    MesuresParSysteme::SetUp();
+    Genere(60, 3);
+    etat.score = score;
+    etat.page.DistanceBetweenGroup = 40;
+    etat.page.DontCutStaffGroup = 0;
+  }
+  int32_t Systemes() {
+    InvalideMiseEnPage(&doc);
+    RecalculePartition(score, RecalculHorizontal | RecalculPages);
+    int32_t n = 0;
+    for (int32_t i = 0; i < NbItemsPage(score, 0); i++) n += GetItemPage(score, 0, i)->kind == ItemSysteme;
+    return n;
+  }
+};
+
+TEST_F(SystemesPremierePage, FewerSystemsWidenTheDistanceBetweenThem) {
+  etat.page.DistanceBetweenGroup = 0;
+  etat.page.DontCutStaffGroup = 1;
+  const int32_t avant = Systemes();
+  ASSERT_GT(avant, 2);
+  etat.reponse = static_cast<int16_t>(avant - 1);
+  FixeSystemesPremierePage(score);
+  EXPECT_EQ(Systemes(), avant - 1);
+  EXPECT_GT(etat.page.DistanceBetweenGroup, 0);
+  // One step less would keep the first count: the distance is the smallest that fits.
+  etat.page.DistanceBetweenGroup--;
+  EXPECT_EQ(Systemes(), avant);
+  EXPECT_TRUE(etat.essais.empty());
+  EXPECT_TRUE(etat.rapports.empty());
+}
+
+TEST_F(SystemesPremierePage, CancelOrRefusalStopsTheCommand) {
+  etat.reponse = -1;
+  FixeSystemesPremierePage(score);
+  EXPECT_EQ(etat.page.DistanceBetweenGroup, 40) << "cancelled: nothing changes";
+  etat.reponse = 0;
+  FixeSystemesPremierePage(score);
+  EXPECT_EQ(etat.page.DistanceBetweenGroup, 40) << "no systems asked: nothing changes";
+
+  etat.reponse = 60;
+  SetReponseConfirmation(false);
+  FixeSystemesPremierePage(score);
+  EXPECT_EQ(GetDernierMessageConfirme(), 483);
+  EXPECT_EQ(etat.page.DistanceBetweenGroup, 0);
+  EXPECT_EQ(etat.page.DontCutStaffGroup, 1);
+  EXPECT_TRUE(etat.essais.empty());
+  EXPECT_TRUE(etat.rapports.empty());
+  SetReponseConfirmation(true);
+}
+
+TEST_F(SystemesPremierePage, MoreSystemsTryTheStaffFitsInTurn) {
+  etat.page.DistanceBetweenGroup = 0;
+  etat.page.DontCutStaffGroup = 1;
+  const int32_t avant = Systemes();
+  const std::vector<std::vector<int16_t>> tous = {{8, 1, 1}, {4, 1, 1}, {4, 1, 0}, {0, 0, 0}};
+  // Fits that change nothing: all four are tried and the count reached is reported.
+  etat.reponse = static_cast<int16_t>(avant + 1);
+  FixeSystemesPremierePage(score);
+  EXPECT_EQ(etat.essais, tous);
+  ASSERT_EQ(etat.rapports.size(), 1u);
+  EXPECT_EQ(etat.rapports[0], (std::vector<int32_t>{576, avant + 1, avant}));
+
+  // The second fit halves the staves: the trials stop there.
+  etat.essais.clear();
+  etat.rapports.clear();
+  etat.hauteurAuSecondEssai = static_cast<int16_t>((*(*score)->staves[0])->staffHeight / 2);
+  FixeSystemesPremierePage(score);
+  EXPECT_EQ(etat.essais, (std::vector<std::vector<int16_t>>{tous[0], tous[1]}));
+  EXPECT_EQ(Systemes(), avant + 1);
+  EXPECT_TRUE(etat.rapports.empty());
 }
 
 }  // namespace

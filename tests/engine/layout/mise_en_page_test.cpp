@@ -8,11 +8,14 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/Zoom.h"
 #include "engine/prefs/MargesPage.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
 #include "engine/utils/EngineUtils.h"
 #include "support/ModelObservers.h"
 #include "support/PartitionsGenerees.h"
@@ -425,6 +428,62 @@ TEST_F(MiseEnPage, TablesCopyDeeplyAndShownFlagsFollowTheView) {
   EXPECT_EQ(TrouveLignePorteeMiseEnPage(score, 0, 0, 1), nullptr);
   SetPorteeAffichee(deux, 1);
   EXPECT_TRUE(IsPorteeVisibleDansVue(score, deux));
+}
+
+}  // namespace
+
+namespace {
+
+// What the staves and the drawing state are while the layout places the page objects.
+struct PendantMiseEnPage {
+  PartitionHandle score;
+  int32_t zoom = 0;
+  uint8_t exacte = 0;
+  int16_t resolutionH = 0, interligne = 0;
+};
+PendantMiseEnPage* gPendant = nullptr;
+
+TEST_F(MiseEnPage, StavesAreMeasuredAtTheOutputResolutionAndPutBackAfter) {
+  Genere({2, 8, 4, 0, 1, {}});
+  (*score)->resolutionH = 144;  // shown at 200 %
+  SetZoomResolution(144);
+  // The staff's screen line spacing follows the zoom resolution.
+  (*(*score)->staves[0])->ops.calculeMetriques = [](PorteeHandle s) {
+    (*s)->lineSpacing = static_cast<int16_t>(DocToScreen(6));
+  };
+  RecalculePortees(score);
+  ASSERT_EQ((*(*score)->staves[0])->lineSpacing, 12);
+  const PorteeRecord avant = **(*score)->staves[0];
+  SetTailleExacte(0);
+  PendantMiseEnPage pendant{score};
+  gPendant = &pendant;
+  const ObservateursModele observateurs = Observateurs();
+  ObservateursModele t = observateurs;
+  t.objetsPagesAPlacer = [](DocumentPartition*, const void*, const Rect*) {
+    gPendant->zoom = GetZoomResolution();
+    gPendant->exacte = GetTailleExacte();
+    gPendant->resolutionH = (*gPendant->score)->resolutionH;
+    gPendant->interligne = (*(*gPendant->score)->staves[0])->lineSpacing;
+  };
+  InstalleObservateurs(t);
+  const InfoPapier a4{0, 300, 300, Rect{0, 0, 3508, 2480}};
+  const int32_t resultat = Dispose(a4);
+  InstalleObservateurs(observateurs);
+  gPendant = nullptr;
+  ASSERT_EQ(resultat, MiseEnPageFaite);
+  EXPECT_EQ(pendant.zoom, 300);
+  EXPECT_EQ(pendant.exacte, 1);
+  EXPECT_EQ(pendant.resolutionH, 72);
+  EXPECT_EQ(pendant.interligne, 25) << "the staves laid out at 300 dpi";
+  // The view the score came with.
+  const PorteeRecord& apres = **(*score)->staves[0];
+  EXPECT_EQ(apres.lineSpacing, avant.lineSpacing);
+  EXPECT_EQ(apres.frame.top, avant.frame.top);
+  EXPECT_EQ(apres.frame.bottom, avant.frame.bottom);
+  EXPECT_EQ(apres.headerWidth, avant.headerWidth);
+  EXPECT_EQ((*score)->resolutionH, 144);
+  EXPECT_EQ(GetZoomResolution(), 144);
+  EXPECT_EQ(GetTailleExacte(), 0);
 }
 
 }  // namespace

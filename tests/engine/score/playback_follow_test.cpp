@@ -14,6 +14,7 @@
 #include "engine/score/Document.h"
 #include "engine/editing/Fenetres.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "engine/layout/MetriquesVue.h"
 #include "engine/playback/SuiviLecture.h"
 #include "engine/score/Tablature.h"
 #include "player/UpdateBlock.h"

@@ -1,0 +1,6 @@
+#include "script/MenusScripts.h"
+
+// Least form: no script catalogue fills the menus, so no choice runs a script.
+void CommandeMenuScript(int16_t, int16_t) {}
+// Least form: no script catalogue fills the menus, so no choice runs a script.
+void CommandeItemScript(int16_t, int16_t) {}

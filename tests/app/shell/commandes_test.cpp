@@ -1,0 +1,297 @@
+// The command dispatcher: the last command and Repeat, the routes into it (menu choices,
+// key equivalents, edit codes), commands that need a document, and the menu update it runs.
+#include "app/shell/Commandes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/palettes/FenetresPalettes.h"
+#include "app/shell/Evenements.h"
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/Menus.h"
+#include "app/shell/Shell.h"
+#include "engine/editing/Fenetres.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "support/DialogScript.h"
+#include "support/ScoreHelpers.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+
+namespace {
+
+int32_t Paire(int16_t menu, int16_t item) {
+  return static_cast<int32_t>((static_cast<uint32_t>(menu) << 16) | static_cast<uint16_t>(item));
+}
+
+bool Actif(int16_t menu, int16_t item) { return IsMenuItemEnabledCore(GetMenuHandle(menu), item); }
+bool Coche(int16_t menu, int16_t item) { return IsItemChecked(GetMenuHandle(menu), item); }
+
+std::string Texte(int16_t menu, int16_t item) {
+  char t[256];
+  return TexteItemMenu(menu, item, t);
+}
+
+int16_t AlertesVues = 0;
+int16_t CompteAlerte(DialogPtr, void*) {
+  AlertesVues++;
+  return 1;
+}
+
+DocumentPartition* SansFenetre(int16_t) { return nullptr; }
+
+class Commandes : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  int16_t langue = -1;
+
+  void SetUp() override {
+    IxelInitGraphics(nullptr, 0);
+    InstallShellHooks();
+    InitMenus();
+    langue = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
+    ASSERT_GT(langue, 0);
+    ASSERT_TRUE(InstalleMenus());
+    AlertesVues = 0;
+    SetDialogScript(CompteAlerte, nullptr);
+  }
+  void TearDown() override {
+    for (DocumentPartition* d : docs) FermeDocument(d);
+    SetDialogScript(nullptr, nullptr);
+    while (CountMenuListRegular() + CountMenuListHierarchical() > 0) {
+      MenuRef menu = GetMenuListEntry(0);
+      if (menu == nullptr) break;
+      DeleteMenu(GetMenuID(menu));
+      DisposeMenu(menu);
+    }
+    ClearMenuBar();
+    while (GetWindowListHead() != nullptr) DisposeWindow(GetWindowListHead());
+    CloseResFile(langue);
+  }
+  // A shown score window in front.
+  DocumentPartition* Document() {
+    DocumentPartition* d = CreeFenetreDocument(0);
+    if (d == nullptr) return nullptr;
+    docs.push_back(d);
+    AfficheNouveauDocument(d);
+    return d;
+  }
+  static void AjouteNote(DocumentPartition* d, int pitch) {
+    PorteeHandle staff = (*d->currentScore)->staves[0];
+    const int32_t i = (*staff)->eventCount;
+    ASSERT_TRUE(InsereEvenement(staff, i));
+    InitSymbole(&reinterpret_cast<EvenementRecord*>(*(*staff)->events)[i], pitch, 40320);
+  }
+  static int Hauteur(DocumentPartition* d) {
+    PorteeHandle staff = (*d->currentScore)->staves[0];
+    return reinterpret_cast<EvenementRecord*>(*(*staff)->events)[0].pitch;
+  }
+  std::vector<DocumentPartition*> docs;
+};
+
+TEST_F(Commandes, RepeatRunsTheLastCommandAndNeverRecordsUndoRedoOrItself) {
+  ASSERT_NE(Document(), nullptr);
+  ChoixMenu(Paire(1002, 11));  // cut
+  EXPECT_EQ(GetDerniereCommande().menu, 1002);
+  EXPECT_EQ(GetDerniereCommande().item, 11);
+  EXPECT_EQ(std::string(GetDerniereCommande().texte), "Edit>" + Texte(1002, 11));
+  ChoixMenu(Paire(1002, 3));
+  EXPECT_EQ(GetDerniereCommandeExecutee(), Paire(1002, 11));
+  EXPECT_EQ(GetDerniereCommande().item, 11);
+
+  // Strict measure editing, then undo: Repeat toggles the option again.
+  const bool strict = EditeMesureStrict();
+  ChoixMenu(Paire(1005, 1));
+  EXPECT_NE(EditeMesureStrict(), strict);
+  for (int16_t item : {1, 2}) ChoixMenu(Paire(1002, item));
+  ChoixMenu(Paire(163, 1));
+  EXPECT_EQ(GetDerniereCommande().menu, 1005);
+  ChoixMenu(Paire(1002, 3));
+  EXPECT_EQ(EditeMesureStrict(), strict);
+  // The menu update shows the command as the Repeat item.
+  EXPECT_EQ(Texte(1002, 3), std::string(GetDerniereCommande().texte));
+}
+
+TEST_F(Commandes, NoChoiceAndAKeyWithoutItemRunNothing) {
+  ExecuteCommandeMenu(1005, 2);
+  RappelChoixMenu(0);
+  EXPECT_EQ(GetDerniereCommandeExecutee(), Paire(1005, 2));
+  EventRecord event{};
+  event.what = keyDown;
+  event.message = '`';
+  event.modifiers = cmdKey;
+  DispatchEvent(&event, nullptr, nullptr);
+  EXPECT_EQ(GetDerniereCommandeExecutee(), Paire(1005, 2));
+  EXPECT_EQ(GetDerniereCommande().menu, 0);
+}
+
+TEST_F(Commandes, EditCodesStandForTheirCommands) {
+  struct Cas {
+    int16_t code, menu, item;
+  };
+  for (const Cas& c : {Cas{-995, 1001, 1}, Cas{-879, 147, 1}, Cas{-878, 147, 2}, Cas{-1000, 1002, 15},
+                       Cas{-831, 1002, 15}, Cas{-797, 153, 8}, Cas{-886, 141, 4}}) {
+    int16_t menu = 0, item = 0;
+    ASSERT_TRUE(CommandeDeCodeEdition(c.code, &menu, &item)) << c.code;
+    EXPECT_EQ(Paire(menu, item), Paire(c.menu, c.item)) << c.code;
+  }
+  int16_t menu = 0, item = 0;
+  EXPECT_FALSE(CommandeDeCodeEdition(-887, &menu, &item));
+  EXPECT_FALSE(ExecuteCodeEdition(0));
+
+  // -888 shows hidden palettes and hides shown ones.
+  SetPalettesMasquees(true);
+  EXPECT_TRUE(ExecuteCodeEdition(-888));
+  EXPECT_EQ(GetDerniereCommandeExecutee(), Paire(141, 1));
+  SetPalettesMasquees(false);
+  EXPECT_TRUE(ExecuteCodeEdition(-888));
+  EXPECT_EQ(GetDerniereCommandeExecutee(), Paire(141, 2));
+}
+
+TEST_F(Commandes, TransposeItemsMoveTheScoreByHalfTheirNumberRoundedUp) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  AjouteNote(d, 60);
+  struct Cas {
+    int16_t item;
+    int hauteur;
+  };
+  for (const Cas& c : {Cas{3, 62}, Cas{4, 60}, Cas{1, 61}, Cas{2, 60}, Cas{21, 71}, Cas{22, 60}}) {
+    ExecuteCommandeMenu(147, c.item);
+    EXPECT_EQ(Hauteur(d), c.hauteur) << c.item;
+  }
+  EXPECT_TRUE(d->modified);
+  // Each transposition is one undo step.
+  UndoLastStep(d, 1);
+  EXPECT_EQ(Hauteur(d), 71);
+}
+
+TEST_F(Commandes, DocumentMenusWithoutADocumentReportMessage573) {
+  struct Cas {
+    int16_t menu, item;
+    bool signale;
+  };
+  for (const Cas& c : {Cas{1003, 1, true}, Cas{1004, 5, true}, Cas{1007, 1, true}, Cas{135, 1, true},
+                       Cas{135, 7, false}, Cas{147, 1, false}, Cas{1012, 3, false}}) {
+    AlertesVues = 0;
+    testing::internal::CaptureStderr();
+    ExecuteCommandeMenu(c.menu, c.item);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(AlertesVues, c.signale ? 1 : 0) << c.menu << "/" << c.item;
+    EXPECT_EQ(err.find("Collapse : ") != std::string::npos, c.signale) << c.menu << "/" << c.item << err;
+  }
+}
+
+TEST_F(Commandes, OpenWithoutAWindowIsLogged) {
+  ServicesDocuments avant = GetServicesDocuments();
+  ServicesDocuments services = avant;
+  services.creeFenetreDocument = SansFenetre;
+  InstalleServicesDocuments(services);
+  testing::internal::CaptureStderr();
+  ExecuteCommandeMenu(1001, 2);
+  const std::string err = testing::internal::GetCapturedStderr();
+  InstalleServicesDocuments(avant);
+  EXPECT_NE(err.find("Impossible de creer un nouveau document"), std::string::npos) << err;
+  EXPECT_EQ(FrontNonFloatingWindow(), nullptr);
+}
+
+// ---- The menu update
+
+TEST_F(Commandes, WithoutAWindowOnlyTheFileCommandsThatNeedNoDocumentStay) {
+  for (int16_t menu : {1003, 1004, 1007, 1012, 135, 136, 161, 149}) EnableMenuItem(GetMenuHandle(menu), 0);
+  MetAJourMenus();
+  for (int16_t item : {1, 2, 20}) EXPECT_TRUE(Actif(1001, item)) << item;
+  for (int16_t item : {4, 6, 7, 13, 17, 21, 22}) EXPECT_FALSE(Actif(1001, item)) << item;
+  for (int16_t menu : {1002, 1003, 1004, 1007, 1012, 135, 136, 161, 149}) EXPECT_FALSE(Actif(menu, 0)) << menu;
+
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  MetAJourMenus();
+  for (int16_t menu : {1002, 1003, 1004, 1007, 135, 136}) EXPECT_TRUE(Actif(menu, 0)) << menu;
+  EXPECT_TRUE(Actif(1001, 4));
+  EXPECT_FALSE(Actif(1001, 6));  // nothing to save yet
+  ActiveDocument(d, nullptr);
+  MetAJourMenus();
+  EXPECT_TRUE(Actif(1001, 6));
+}
+
+TEST_F(Commandes, AnEditLockedDocumentKeepsOnlyPlayAndViewCommands) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  d->fichier.protection[0] = 1;
+  d->fichier.protection[GardeEdition] = 1;
+  MetAJourMenus();
+  for (int16_t menu : {1002, 1003, 1007}) EXPECT_FALSE(Actif(menu, 0)) << menu;
+  for (int16_t item : {17, 18, 20}) EXPECT_TRUE(Actif(1004, item)) << item;
+  for (int16_t item : {7, 8, 3}) EXPECT_FALSE(Actif(1004, item)) << item;
+  d->protectionUnlocked = 1;
+  MetAJourMenus();
+  for (int16_t menu : {1002, 1003, 1007}) EXPECT_TRUE(Actif(menu, 0)) << menu;
+}
+
+TEST_F(Commandes, TheZoomItemNearestTheScoreZoomIsChecked) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  struct Cas {
+    int16_t resolution;
+    int16_t coche;  // 0: none
+  };
+  for (const Cas& c : {Cas{14, 0}, Cas{81, 6}, Cas{72, 7}, Cas{576, 1}, Cas{24, 11}, Cas{47, 9}}) {
+    (*d->currentScore)->resolutionH = c.resolution;
+    MetAJourMenus();
+    for (int16_t item = 1; item <= 11; item++)
+      EXPECT_EQ(Coche(134, item), item == c.coche) << c.resolution << " item " << item;
+  }
+}
+
+TEST_F(Commandes, TheWindowListFollowsTheOpenScoreWindows) {
+  for (int i = 0; i < 10; i++) ASSERT_NE(Document(), nullptr);
+  MetAJourMenus();
+  MenuRef fenetres = GetMenuHandle(1006);
+  EXPECT_EQ(CountMenuItems(fenetres), 53);
+  int16_t touche = 0;
+  GetItemCmd(fenetres, 44, &touche);
+  EXPECT_EQ(touche, 0);  // the front window, the tenth, has no digit
+  GetItemCmd(fenetres, 53, &touche);
+  EXPECT_EQ(touche, '1');
+  // Choosing the last item brings the first window forward: it heads the list.
+  ExecuteCommandeMenu(1006, 53);
+  EXPECT_EQ(GetDocumentOfWindow(FrontNonFloatingWindow()), docs.front());
+  GetItemCmd(fenetres, 44, &touche);
+  EXPECT_EQ(touche, '1');
+  FermeDocument(docs.back());
+  docs.pop_back();
+  MetAJourMenus();
+  EXPECT_EQ(CountMenuItems(fenetres), 52);
+  for (DocumentPartition* d : docs) FermeDocument(d);
+  docs.clear();
+  MetAJourMenus();
+  EXPECT_EQ(CountMenuItems(fenetres), 43);
+}
+
+TEST_F(Commandes, TheUndoItemShowsTheHistoryTextOnlyWhenThereIsOne) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  const std::string ressource = Texte(1002, 1);
+  CloseResFile(res.ref);  // no message lists: the history has no text to give
+  res.ref = -1;
+  MetAJourMenus();
+  EXPECT_EQ(Texte(1002, 1), ressource);
+  EXPECT_FALSE(Actif(1002, 1));
+  ASSERT_TRUE(RememberUndoStep(d, ContenuTout, 7, 0));
+  SetUndoStepLabel(d, "Undo the step");
+  MetAJourMenus();
+  EXPECT_TRUE(Actif(1002, 1));
+  EXPECT_NE(Texte(1002, 1), ressource);
+}
+
+}  // namespace
