@@ -4,6 +4,7 @@
 #include "engine/drawing/SignesGroupes.h"
 #include "engine/layout/CompteurLecture.h"
 #include "engine/layout/CurseurLecture.h"
+#include "engine/layout/RegleMesures.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/EnregistrementsNatifs.h"
@@ -55,6 +56,7 @@ int32_t ResetEngineGlobals() {
   ResetSignesGroupes();
   ResetCurseurLecture();
   ResetCompteurLecture();
+  ResetRegleMesures();
   ResetInterruption();
   return 0;
 }

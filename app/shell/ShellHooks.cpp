@@ -33,6 +33,10 @@
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/SignesGroupes.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/events/IxelInputState.h"
+#include "toolkit/events/IxelEvents.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/TempsLecture.h"
@@ -382,6 +386,16 @@ void InstallShellHooks() {
   curseur.tempsFin = GetTempsFinPartition;
   curseur.invalideRect = InvalideRectDocument;
   InstalleRappelsCurseurLecture(curseur);
+  RappelsRegle regle{};
+  regle.suitSouris = StillDownWait;
+  regle.shift = [] { return (GetCurrentKeyModifiers() & shiftKey) != 0; };
+  regle.commande = [] { return (GetCurrentKeyModifiers() & cmdKey) != 0; };
+  regle.redessine = RedessinePartition;
+  regle.activeDocument = [](DocumentPartition* doc) { ActiveDocument(doc, nullptr); };
+  regle.dessineBouton = [](const Rect* r, int16_t icon) { DessineBouton(r, icon, false, true); };
+  regle.dessineFond = [](const Rect* r) { DessineFondBouton(r, false); };
+  regle.dessineIcone = DessineIcone32;
+  InstalleRappelsRegle(regle);
   RappelsVues vues{};
   vues.supprimeContenuVue = [](DocumentPartition* doc, int32_t viewId) {
     SupprimeBlocsTexteVue(doc, viewId);

@@ -88,13 +88,20 @@ void ParcourtPortees(DocumentPartition* doc, int32_t y, int32_t bands, Draw draw
 int16_t MargePartition() { return IsIconeZoomAffichee() ? 24 : 12; }
 
 // The ruler is a fixed strip; the rhythm band is the height of the score's rhythm range list.
-// Least form: heights only; the ruler and the rhythm band are not drawn and have no rectangles or
-//   hit tests (`GetRectRegle`, `GetRectBandeRythmes`, `DessineBandeRythmes` and the rest of the
-//   rhythm band are missing).
 int16_t HauteurRegle(DocumentPartition* doc) { return doc != nullptr && doc->fichier.IsRulerDisplayed ? 19 : 0; }
-// Least form: heights only; the ruler and the rhythm band are not drawn and have no rectangles or
-//   hit tests (`GetRectRegle`, `GetRectBandeRythmes`, `DessineBandeRythmes` and the rest of the
-//   rhythm band are missing).
+
+void GetRectRegle(DocumentPartition* doc, Rect* out, bool shortened) {
+  if (out == nullptr) return;
+  *out = Rect{};
+  if (doc == nullptr) return;
+  const int16_t entetes = doc->currentScore != nullptr ? (*doc->currentScore)->widestHeader : 0;
+  *out = Rect{doc->rectVue.top, Add16(doc->rectVue.left, static_cast<int16_t>(entetes + MargePartition())),
+              Add16(doc->rectVue.top, 18), doc->rectVue.right};
+  if (shortened) out->right = Add16(out->right, -4);
+}
+
+// Least form: height only; the rhythm band is not drawn and has no rectangle or hit tests
+//   (`GetRectBandeRythmes`, `DessineBandeRythmes` and the rest of the rhythm band are missing).
 int16_t HauteurMatriceRythmes(DocumentPartition* doc) {
   if (doc == nullptr || !doc->fichier.IsRythmMatrixDisplayed || doc->currentScore == nullptr) return 0;
   return GetHauteurPlages((*doc->currentScore)->rangeList1);

@@ -531,3 +531,23 @@ struct RappelsCurseurLecture {
 void InstalleRappelsCurseurLecture(const RappelsCurseurLecture& rappels);
 TableHooks TableRappelsCurseurLecture();
 const RappelsCurseurLecture& RappelsSuiviLecture();
+
+// ---- The bar ruler (engine/layout/RegleMesures)
+// What the ruler's drawing and drags ask of the shell, the utilities and the drawing layer.
+// Defaults: the mouse is up, no key is held, questions answer no, nothing is drawn or redrawn.
+struct RappelsRegle {
+  // Waits until the mouse moves or is released; the point; false once it is released.
+  bool (*suitSouris)(Point* where);
+  bool (*shift)();
+  bool (*commande)();
+  bool (*confirme)(int16_t message);
+  void (*etapeAnnulation)(DocumentPartition* doc, int16_t label);
+  void (*redessine)(DocumentPartition* doc, uint16_t parts);
+  void (*activeDocument)(DocumentPartition* doc);
+  void (*dessineBouton)(const Rect* r, int16_t icon);
+  void (*dessineFond)(const Rect* r);
+  void (*dessineIcone)(int16_t icon, int16_t h, int16_t v);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsRegle(const RappelsRegle& rappels);
+TableHooks TableRappelsRegle();
