@@ -37,6 +37,7 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/selection/CommandesSelection.h"
+#include "engine/selection/TransformationsSelection.h"
 #include "script/MenusScripts.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -121,6 +122,20 @@ void CommandeMenuNotes(DocumentPartition* doc, int16_t item) {
   ActiveDocument(doc, nullptr);
   InvalideZonePartition(doc, 1);
   MetAJourPalettes();
+}
+
+void CommandeMenuValeurs(DocumentPartition* doc, int16_t item) {
+  if (item != 6) {
+    CommandeItemScript(132, item);
+    return;
+  }
+  // Notes to rests, with strict measures off meanwhile.
+  EtapeCommande(doc, kAnnulNotes, 138);
+  const bool strict = SetEditeMesureStrict(false);
+  TransformeSelectionEnSilences(Partition(doc));
+  SetEditeMesureStrict(strict);
+  RecalculeDocument(doc);
+  ActiveDocument(doc, nullptr);
 }
 
 void CommandeMenuMesures(DocumentPartition* doc, int16_t item) {
@@ -244,9 +259,12 @@ bool CommandeDeDocument(int16_t menuId) {
     case 128:
     case 129:
     case 130:
+    case 132:
     case 136:
     case 139:
     case 144:
+    case 145:
+    case 146:
     case 147:
     case 151:
     case 163:
@@ -291,6 +309,7 @@ void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, in
     case 128: CommandeMenuMesures(doc, item); return;
     case 129: CommandeMenuHauteur(doc, item); return;
     case 130: CommandeMenuNotes(doc, item); return;
+    case 132: CommandeMenuValeurs(doc, item); return;
     case 135:
       if (item == 1 || item == 2) {
         if (doc != nullptr) ImprimeDocument(doc, true, false, 1, item == 2);
@@ -306,6 +325,20 @@ void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, in
         CommandeItemScript(139, item);
       return;
     case 144: CommandeMenuAudio(doc, item); return;
+    case 145:
+      if (item == 1 || item == 2) {
+        MontreNoteExtreme(doc, item == 1);
+      } else {
+        CommandeItemScript(145, item);
+      }
+      return;
+    case 146:
+      if (item >= 1 && item <= 6) {
+        EtapeCommande(doc, kAnnulNotes, 137);
+        AligneObjetsSelection(doc, static_cast<int16_t>(item - 1));
+        ActiveDocument(doc, nullptr);
+      }
+      return;
     case 147: CommandeMenuTransposition(doc, item); return;
     case 151: CommandeMenuAffichage(doc, item); return;
     case 154: OuvreFichierRecent(item); return;
@@ -342,10 +375,11 @@ constexpr CodeEdition kCodesEdition[] = {
 
 // Least form: runs the commands whose operations exist: the file items 1, 2, 4, 6, 7, 8, 16 and 24,
 //   the edit menu, options 1 to 4, views, languages, measures item 6, pitch items 1, 2, 5 and 6,
-//   notes items 3 and 4, print items 1 and 2, staff groups item 1, transposition, recent files,
-//   copy modes 1, 2 and 5, the undo history and the listed windows of menu 1006; the other items go
-//   to the script items of their menu (most of menus 1000, 1005, 1006 and 128 to 162 wait for their
-//   operations), and no item is tested against the preferences command.
+//   notes items 3 and 4, note values item 6, print items 1 and 2, export items but 4 and 7, staff
+//   groups item 1, find items 1 and 2, alignment, transposition, recent files, copy modes 1, 2 and
+//   5, the undo history and the listed windows of menu 1006; the other items go to the script items
+//   of their menu (most of menus 1000, 1005, 1006 and 128 to 162 wait for their operations), and no
+//   item is tested against the preferences command.
 void ExecuteCommandeMenu(int16_t menuId, int16_t item) {
   gCommandes.executee = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(menuId)) << 16) |
                                              static_cast<uint16_t>(item));

@@ -16,6 +16,7 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/Panes.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -178,6 +179,7 @@ DocumentPartition* NouvelleFenetreDocument(int16_t kind) {
   doc->windowResourceId = id;
   SetPortDocument(doc);
   PartitionHandle score = NouvellePartition(doc);
+  InitReglagesPageDocument(doc);
   if (score == nullptr || CreePorteeAvecClef(score, 0, 0, true) == nullptr) return Abandonne(doc, saved);
   doc->toucheFenetre = toucheLibre;
   doc->writerVersion = kVersionNouveauDocument;

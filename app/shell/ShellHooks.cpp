@@ -26,6 +26,12 @@
 #include "engine/drawing/TextesDessin.h"
 #include "engine/drawing/Accolades.h"
 #include "engine/drawing/Courbes.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/tools/SymbolesAuPoint.h"
+#include "engine/selection/TransformationsSelection.h"
+#include "engine/links/EditeurLois.h"
+#include "engine/editing/PartieTablature.h"
+#include "engine/editing/NumerosMesures.h"
 #include "engine/drawing/Epellation.h"
 #include "engine/drawing/NombresTuplets.h"
 #include "engine/drawing/Offscreens.h"
@@ -107,6 +113,50 @@ void InstalleRappelsSymbolesShell() {
     return step;
   };
   InstalleRappelsSymbolesPortee(symboles);
+}
+
+void InstalleRappelsPorteeNotesShell() {
+  RappelsPorteeNotes notes{};
+  notes.alterations = [](PorteeHandle staff, const EvenementRecord* note, int32_t hint, int32_t time,
+                         uint8_t* code) {
+    int16_t step = 0;
+    uint8_t shown = 2;
+    GetAlterationsCourantes(staff, note, &step, &shown, hint, time);
+    if (code != nullptr) *code = shown;
+    return step;
+  };
+  notes.hauteurMidi = CalculeHauteurMidi;
+  notes.tempsClic = [](PorteeHandle staff, int32_t x, int32_t y, bool* late) {
+    PartitionHandle score = (*staff)->score;
+    return GetTempsClicPortee(score != nullptr ? (*score)->document : nullptr, staff, x, y, late);
+  };
+  notes.caseTablature = MajCaseTablaturePalette;
+  notes.numeroMesure = DessineNumeroMesure;
+  notes.reformeSymbole = AjusteLiaisonsSymbole;
+  notes.relieLiaisons = [](PartitionHandle score) { RelieLiaisons(score); };
+  notes.etapeAnnulation = [](PorteeHandle staff, int16_t label) { RememberUndoStepForPart(staff, label); };
+  notes.etapeAnnulationDocument = [](PartitionHandle score, uint32_t flags, int16_t label) {
+    if (score != nullptr && (*score)->document != nullptr) RememberUndoStep((*score)->document, flags, label, 0);
+  };
+  notes.enSilences = TransformeSelectionEnSilences;
+  notes.commandeMenu = [](PorteeHandle staff, int32_t item) {
+    PartitionHandle score = (*staff)->score;
+    DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
+    if (doc == nullptr) return false;
+    if (item == 1) {
+      if (ChoisitTypeTablature(doc, staff) > 0) {
+        RedessineDocument(doc);
+        ActiveDocument(doc, staff);
+      }
+      return true;
+    }
+    if (item == 7) {
+      DialogueLoisPortee(doc, staff);
+      return true;
+    }
+    return false;
+  };
+  InstalleRappelsPorteeNotes(notes);
 }
 
 void InstalleRappelsLigaturesShell() {
@@ -415,6 +465,7 @@ void InstallShellHooks() {
   };
   InstalleRappelsVues(vues);
   InstalleRappelsSymbolesShell();
+  InstalleRappelsPorteeNotesShell();
   InstalleRappelsMiroir(RappelsMiroir{.dessineCourbeLiaison = DessineCourbeLiaison});
   InstalleRappelsLigaturesShell();
   InstalleRappelsDessinPorteeShell();

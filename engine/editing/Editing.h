@@ -3,7 +3,7 @@
 //
 // Public headers of engine/editing/:
 //   ActionsMesure.h ClicsGroupes.h Defilement.h EntetesPages.h EtapesAnnulation.h Fenetres.h
-//   FichiersASupprimer.h
+//   FichiersASupprimer.h NumerosMesures.h
 //   LibellesRythmes.h LignesParoles.h Metrique.h NiveauxNuances.h Panes.h PartieTablature.h
 //   PressePapiersMesures.h Reprises.h SuppressionEvenements.h SuppressionMesures.h
 //   EditionGroupes.h Transposition.h

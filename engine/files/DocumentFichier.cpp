@@ -15,6 +15,7 @@
 #include "engine/files/RappelsFichiers.h"
 #include "engine/files/TableTempo.h"
 #include "engine/files/VuesFichier.h"
+#include "engine/layout/MiseEnPage.h"
 #include "engine/layout/Vues.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/stafftypes/TempoPortee.h"
@@ -70,6 +71,48 @@ void DefautsPage(ReglagesPageDocument* r) {
   for (TroisTextes* t : {&r->BottomPageHeader, &r->TopPageHeader})
     for (TextStyleRecord& st : t->styles) st.size = 12;
 }
+
+// The fields a page setup's defaults set, into the stored record; the others (the packed
+// option bytes among them) keep what the record holds.
+void DefautsReglagesPage(ReglagesPageDocument* r, uint32_t kind) {
+  PageSetup p;
+  InitReglagesPage(&p, kind);
+  r->Scale = p.Scale;
+  r->LeftMargin = p.LeftMargin;
+  r->TopMargin = p.TopMargin;
+  r->RightMargin = p.RightMargin;
+  r->BottomMargin = p.BottomMargin;
+  r->FirstGroupOffset = p.FirstGroupOffset;
+  r->DistanceBetweenGroup = p.DistanceBetweenGroup;
+  const PageHeader* entetes[2] = {&p.BottomPageHeader, &p.TopPageHeader};
+  TroisTextes* stockes[2] = {&r->BottomPageHeader, &r->TopPageHeader};
+  for (int k = 0; k < 2; ++k) {
+    const char* textes[3] = {entetes[k]->LeftTextString, entetes[k]->MiddleTextString, entetes[k]->RightTextString};
+    const TextStyle* styles[3] = {&entetes[k]->LeftTextStyle, &entetes[k]->MiddleTextStyle, &entetes[k]->RightTextStyle};
+    for (int i = 0; i < 3; ++i) {
+      std::memcpy(stockes[k]->texts[i], textes[i], sizeof stockes[k]->texts[i]);
+      const TextStyle& st = *styles[i];
+      stockes[k]->styles[i] = TextStyleRecord{st.font, st.face, st.size, st.color.red, st.color.green, st.color.blue,
+                                              st.lineSpacing};
+    }
+  }
+  r->FirstBar = p.FirstBar;
+  r->LastBar = p.LastBar;
+  r->InfosOnFirstPage = p.InfosOnFirstPage;
+  r->addFlags = 0;
+  r->AddChordGrid = p.AddChordGrid;
+  r->PrintRuler = p.PrintRuler;
+  r->PrintChordGrid = p.PrintChordGrid;
+  r->PrintRythmsMatrix = p.PrintRythmsMatrix;
+  r->PrintAccompanimentsMatrix = p.PrintAccompanimentsMatrix;
+  r->DontCutStaffGroup = p.DontCutStaffGroup;
+  r->JustifyBars = p.JustifyBars;
+  r->NumberOfMultiRestBar = static_cast<uint8_t>(p.NumberOfMultiRestBar);
+  r->JumpAndTargetOnAllStaves = p.JumpAndTargetOnAllStaves;
+}
+
+// The kinds of the stored page setups, in order.
+constexpr uint32_t kTypesReglagesPage[kNbReglagesPage] = {0, 1, 2, 3, 5};
 
 void ParcourtPage(const Champs& c, ReglagesPageDocument* r) {
   const int32_t v = GetReadVersion();
@@ -205,6 +248,7 @@ bool LitDocumentDebut(DocumentPartition* doc, bool alerts, int16_t* nbPartitions
   const Champs c{false};
   const int32_t v = GetReadVersion();
   ChampsFichierDocument& f = doc->fichier;
+  InitReglagesPageDocument(doc);
   f.origin = v >= 1936 ? Octet() : 0;
   f.product = v >= 1936 ? Octet() : 0;
   f.soundBank = v >= 2065 ? ReadShort() : -1;
@@ -542,6 +586,26 @@ ReglagesPageDocument* GetReglagesPageDocument(DocumentPartition* doc) {
     for (int i = 0; i < kNbReglagesPage; ++i) DefautsPage(reinterpret_cast<ReglagesPageDocument*>(*h) + i);
   }
   return reinterpret_cast<ReglagesPageDocument*>(*h);
+}
+
+void InitReglagesPageDocument(DocumentPartition* doc) {
+  ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+  if (pages == nullptr) return;
+  for (int i = 0; i < kNbReglagesPage; ++i) DefautsReglagesPage(&pages[i], kTypesReglagesPage[i]);
+  // Title, composer text and remarks: centred, right-aligned, left-aligned.
+  struct Defaut {
+    int16_t size;
+    int8_t placement;
+    int16_t y;
+  };
+  static constexpr Defaut kTitres[3] = {{24, 1, 80}, {16, -1, 180}, {16, 0, 180}};
+  for (int i = 0; i < 3; ++i) {
+    TitreDocument& t = doc->fichier.titles[i];
+    t.style = TextStyleRecord{20, 0, kTitres[i].size, 0, 0, 0, 0};
+    t.placement = kTitres[i].placement;
+    t.layout[0] = t.layout[2] = 0;
+    t.layout[1] = t.layout[3] = kTitres[i].y;
+  }
 }
 
 // Least form: the chord-grid heights, the conversions of old files after the score loop (below

@@ -46,6 +46,9 @@ void WritePageSetup(const ReglagesPageDocument* setup);
 void ReadPageSetup(ReglagesPageDocument* setup);
 // The document's page setups, made with their defaults when it has none; null when memory runs out.
 ReglagesPageDocument* GetReglagesPageDocument(DocumentPartition* doc);
+// The five page setups of a new document with their defaults (kinds 0, 1, 2, 3 and 5) and the
+// styles and placements of its title, composer and remarks texts; before a document is read too.
+void InitReglagesPageDocument(DocumentPartition* doc);
 // Page setup `kind` (0 to 4 in stored order) of the document as the page layout reads it;
 // false when the kind is out of range or memory runs out.
 bool GetPageSetupDocument(DocumentPartition* doc, int32_t kind, PageSetup* out);

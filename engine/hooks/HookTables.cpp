@@ -30,6 +30,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsModesVue(),
       TableRappelsVues(),
       TableRappelsSymbolesPortee(),
+      TableRappelsPorteeNotes(),
       TableRappelsMiroir(),
       TableRappelsLigatures(),
       TableRappelsDessinPortee(),

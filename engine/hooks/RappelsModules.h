@@ -356,6 +356,51 @@ struct RappelsSymbolesPortee {
 void InstalleRappelsSymbolesPortee(const RappelsSymbolesPortee& rappels);
 TableHooks TableRappelsSymbolesPortee();
 
+// ---- The plain staff (engine/stafftypes/PorteeStandard, CodesEdition)
+// What the plain staff's positions, clicks, measure starts, edit codes and menus ask of the
+// spelling, the tools, the editing commands and the shell. Defaults: spelling from the key
+// alone, no click time (-1), nothing drawn, dialogs and menus cancelled, commands not handled.
+struct ArmureRecord;
+struct RappelsPorteeNotes {
+  // The written diatonic step of the note (C of octave 0 is 0) and the accidental code it
+  // shows (2 none) given the key and the accidentals in force (hint: the event index, negative
+  // to work from the time alone).
+  int16_t (*alterations)(PorteeHandle staff, const EvenementRecord* note, int32_t hint, int32_t time,
+                         uint8_t* code);
+  // Sets ev's pitch for the written step at time with the accidental kind, against key.
+  void (*hauteurMidi)(PorteeHandle staff, int32_t step, int32_t time, int32_t kind, ArmureRecord* key,
+                      EvenementRecord* ev);
+  // The time a click at the view point designates; *late when it falls one tick later.
+  int32_t (*tempsClic)(PorteeHandle staff, int32_t x, int32_t y, bool* late);
+  void (*caseTablature)(PorteeHandle staff, int32_t pitch);  // the tablature palette's cell
+  void (*numeroMesure)(PorteeHandle staff, int32_t x, int32_t measure);
+  // Draws (draw set) or only measures the bar line of the measure at x; true when it drew it.
+  bool (*barreMesure)(PorteeHandle staff, int32_t measure, int32_t x, bool draw);
+  void (*separateursParoles)(PorteeHandle staff, int32_t x);
+  // Edit codes: the ties and tablature of event n after a reshape, ties relinked, undo steps.
+  void (*reformeSymbole)(PorteeHandle staff, int32_t n);
+  void (*relieLiaisons)(PartitionHandle score);
+  void (*etapeAnnulation)(PorteeHandle staff, int16_t label);
+  void (*etapeAnnulationDocument)(PartitionHandle score, uint32_t flags, int16_t label);
+  void (*choixAccord)(PorteeHandle staff, int32_t n);   // n < 0: the selection
+  void (*reglagesGraphiques)(PorteeHandle staff, int32_t n);
+  void (*enSilences)(PartitionHandle score);            // the selection becomes rests
+  // Popup list id at the view point: the item chosen, 0 none.
+  int16_t (*popup)(int16_t list, int32_t x, int32_t y);
+  void (*deploieRepetition)(PorteeHandle staff, int32_t n);
+  // Rules on a symbol: the rule chosen at time (0 none), then applied; the first mark's number.
+  int16_t (*popupLois)(PorteeHandle staff, int32_t time, int32_t x, int32_t y);
+  int32_t (*appliqueLoi)(PorteeHandle staff, int32_t time, int16_t rule);
+  // The staff popup: the lyrics and chord-line items appended, and a command of the staff
+  // menu the kind does not carry out itself (item counted from its first item).
+  void (*ajouteItemsMenu)(PorteeHandle staff, void* menu);
+  bool (*commandeMenu)(PorteeHandle staff, int32_t item);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsPorteeNotes(const RappelsPorteeNotes& rappels);
+TableHooks TableRappelsPorteeNotes();
+const RappelsPorteeNotes& RappelsNotes();
+
 // ---- Mirrored drawing (engine/layout/Miroir)
 // The link curves of the links subsystem. Default: the two straight pieces through the
 // middle point in a square pen of the thickness.

@@ -112,10 +112,10 @@ void RenommeNotes(PartitionHandle score, PorteeHandle staff, int16_t m, int16_t 
             (*staff)->ops.positionPoints(staff, t, i, &calc, &y);
           y += dy;
           calc = ev;
-          if ((*temp)->ops.toucheVersEvenement != nullptr) {
-            if ((*temp)->ops.toucheVersEvenement(temp, y, &calc) >= 0) hauteur = calc.pitch;
+          if ((*temp)->ops.hauteurDepuisY != nullptr) {
+            if ((*temp)->ops.hauteurDepuisY(temp, y, t, 0, &calc, false) >= 0) hauteur = calc.pitch;
           } else if ((*temp)->ops.hauteurAPosition != nullptr) {
-            if ((*temp)->ops.hauteurAPosition(temp, y, 0, &calc, 0) >= 0) hauteur = calc.pitch;
+            if ((*temp)->ops.hauteurAPosition(temp, 0, y, 0, &calc, false) >= 0) hauteur = calc.pitch;
           }
         }
         EvenementRecord ins = ev;

@@ -154,6 +154,10 @@ struct PorteeRecord {
   uint8_t drawF;                // 1
   int16_t drawG;                // 6
   uint8_t lineVisible[16];      // staff lines -5 to 10
+  int16_t lineCount;            // 5 on the plain kinds
+  uint8_t keySignatureShown;    // the kind draws key signatures
+  uint8_t headerIcons;          // the header icons are drawn
+  int16_t restLine;             // line spacings above line 0 of multi-measure rests
   // tablature marks
   int16_t tabMarkA, tabMarkB, tabMarkC;  // 0, 4, 3: first and last marked line, knob 1
   uint8_t tabMarkSizes[4];               // 12, 12, 6, 20: knobs 2 to 5 of the lines dialog

@@ -45,11 +45,13 @@ struct PorteeOps {
   // 4: vertical position of an event in page points
   int32_t (*positionPoints)(PorteeHandle staff, int32_t time, int32_t index,
                             EvenementRecord* ev, int32_t* out);
-  // 5: turn a typed key into an event
-  int32_t (*toucheVersEvenement)(PorteeHandle staff, int32_t key, EvenementRecord* ev);
-  // 6: pitch under a vertical position, written into ev; -2 when none
-  int32_t (*hauteurAPosition)(PorteeHandle staff, int32_t y, char key, EvenementRecord* ev,
-                              int32_t flag);
+  // 5: pitch of ev from a vertical position in layout points at a time (display byte: the
+  // accidental kind in bits 0-2, 'c' a rest); the new pitch, or a negative code
+  int32_t (*hauteurDepuisY)(PorteeHandle staff, int32_t y, int32_t time, uint8_t display,
+                            EvenementRecord* ev, bool refresh);
+  // 6: as 5 from a view point, the time being the one the click designates; -2 when none
+  int32_t (*hauteurAPosition)(PorteeHandle staff, int32_t x, int32_t y, uint8_t display,
+                              EvenementRecord* ev, bool refresh);
   // 7: draws event n and the events that go with it at x (measureX: its measure's start x,
   // -32768 none), n starting at time in measure; the index of the first event not drawn
   int32_t (*dessineSymboles)(PorteeHandle staff, int32_t x, int32_t measureX, EvenementRecord* events,
@@ -59,11 +61,13 @@ struct PorteeOps {
   // firstMeasure 0 opens a system; the x after the header
   int32_t (*debutMesure)(PorteeHandle staff, int32_t measure, int32_t x, int32_t top,
                          int32_t firstMeasure, int32_t continuation);
-  // 9: fill the staff's context menu
+  // 9: append the kind's items to the staff popup menu
   void (*remplitMenu)(PorteeHandle staff, void* menu);
-  // 10: act on a staff-menu or edit choice
-  int32_t (*actionChoix)(PorteeHandle staff, int32_t choice);
-  // 11: run staff-menu command n
+  // 10: popup on a symbol at a view point (n < 0: no event; ev its working copy); *consumed
+  // and *mark (may be null) out; true when handled
+  int32_t (*menuSymbole)(PorteeHandle staff, int32_t x, int32_t y, int32_t n, char key,
+                         EvenementRecord* ev, uint8_t* consumed, int32_t* mark, bool noPopup);
+  // 11: run staff-menu command n, counted from the kind's first item; true when handled
   int32_t (*commandeMenu)(PorteeHandle staff, int32_t item);
   // 12: bounding rectangle of event n
   int32_t (*rectSymbole)(PorteeHandle staff, int32_t index, LongRect* out, int32_t option);

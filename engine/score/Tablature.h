@@ -27,6 +27,9 @@ typedef intptr_t (*OpTablature)(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t 
                                 intptr_t a4, intptr_t a5, intptr_t a6);
 
 enum : int {
+  OpTabEntete = 0,              // (staff, header rect, time, y, draw-time flag): the system-start header
+  OpTabLignes = 2,              // (staff, area rect, band rect, y, left-edge flag): the staff body
+  OpTabBarres = 3,              // (staff, measure, x): after a bar line
   OpTabDessineEvenement = 4,    // (staff, x, measure x or -32768, n, event, link): one event in the tablature
   OpTabMiseEnPage = 6,          // (staff): brings the tablature's own layout up to date
   OpTabHauteurEcran = 7,        // (staff, 1) -> the tablature's height in screen units

@@ -2,7 +2,7 @@
 //
 // Public headers of engine/selection/:
 //   CommandesSelection.h PressePapiersSelection.h SelectionPlages.h SelectionSymboles.h
-//   TextesPressePapiers.h
+//   TextesPressePapiers.h TransformationsSelection.h
 #pragma once
 
 #include <cstdint>

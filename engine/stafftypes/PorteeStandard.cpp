@@ -1,112 +1,266 @@
-// The plain staff's operations: its lines, the vertical place of a note from its pitch, clef
-// and key, the clef, key and time at a system or measure start, and its symbols.
+// The plain staff (kind 0) and the neutral-clef staff (kind 8): lines, vertical places of
+// events, pitches from positions, symbol rectangles, clefs, key signatures and measure starts.
 #include <algorithm>
+#include <cmath>
 
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/EntetesMesures.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/GraphicSetup.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"
+#include "engine/score/Groupes.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/score/StylesTexte.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/AccordsPortee.h"
+#include "engine/stafftypes/DessinPortees.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/stafftypes/ValeursNotes.h"
+#include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelTextState.h"
 
 namespace {
 
-constexpr int32_t kNoteRefSol = 64;
-// Half spaces above the bottom line of the key's accidentals under a G clef.
-constexpr int8_t kPlacesBemols[7] = {4, 7, 3, 6, 2, 5, 1};
-constexpr int8_t kPlacesDieses[7] = {8, 5, 9, 6, 3, 7, 4};
-// Steps (C = 0) of the sharps and of the flats in the order they are written.
-constexpr int8_t kOrdreDieses[7] = {3, 0, 4, 1, 5, 2, 6};
-constexpr int8_t kOrdreBemols[7] = {6, 2, 5, 1, 4, 0, 3};
+constexpr int8_t kDiatonique[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
 constexpr int8_t kClasseEtape[7] = {0, 2, 4, 5, 7, 9, 11};
-constexpr int8_t kDieses[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
-constexpr int8_t kBemols[12] = {0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6};
+constexpr int8_t kDemiTonsAlteration[6] = {0, 1, 0, -1, 2, -2};
+
+int32_t DivBas(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// The diatonic step of a MIDI pitch (C of octave 0 is 0).
+int32_t Etape(int32_t pitch) {
+  const int32_t o = DivBas(pitch, 12);
+  return 7 * o + kDiatonique[pitch - 12 * o];
+}
 
 bool ArmureBemols(const ArmureRecord& a) {
   for (int i = 0; i < 7; i++)
-    if (a.degres[i] == 3 || a.degres[i] == 5) return true;
+    if (a.degres[i] == DegreBemol || a.degres[i] == DegreDoubleBemol) return true;
   return false;
-}
-
-int32_t Etape(int32_t pitch, bool bemols) {
-  const int32_t classe = ((pitch % 12) + 12) % 12;
-  return (pitch - classe) / 12 * 7 + (bemols ? kBemols[classe] : kDieses[classe]);
 }
 
 // Accidental byte of an event: low three bits the kind (0 natural, 1 sharp, 2 none: follow the
 // key, 3 flat, 4 double sharp, 5 double flat); bit 3 shows it even where the key holds it.
 constexpr uint8_t kAlterationToujours = 0x08;
-constexpr int8_t kDemiTonsAlteration[6] = {0, 1, 0, -1, 2, -2};
 
-// The written step of a note: from its stored accidental when the pitch less that accidental
-// falls on a natural step, else from the key (black keys as flats in a flat key, else sharps).
-int32_t EtapeEcrite(int32_t pitch, uint8_t notation, bool bemols) {
-  const uint8_t kind = notation & 7;
-  if (kind <= 5 && kind != 2) {
-    const int32_t naturel = pitch - kDemiTonsAlteration[kind];
-    const int32_t classe = ((naturel % 12) + 12) % 12;
-    for (int32_t d = 0; d < 7; d++)
-      if (kClasseEtape[d] == classe) return (naturel - classe) / 12 * 7 + d;
-  }
-  return Etape(pitch, bemols);
-}
-
-// Half spaces above the bottom line, and the accidental kind the note shows against its key.
-int32_t PlaceNote(PorteeHandle staff, int32_t time, int32_t pitch, uint8_t notation, int8_t* info) {
+// Without the spelling of the drawing layer: the step from the stored accidental when the
+// pitch less that accidental is a natural step, else from the key alone (black keys as flats
+// in a flat key); the accidental shown against the key.
+int16_t AlterationsSelonArmure(PorteeHandle staff, const EvenementRecord* note, int32_t, int32_t time,
+                               uint8_t* code) {
+  if (code != nullptr) *code = 2;
+  if (staff == nullptr || note == nullptr || note->pitch < 0) return 0;
+  const int32_t pitch = note->pitch;
+  const uint8_t notation = static_cast<uint8_t>(note->notation);
   ArmureRecord armure{};
   GetArmureAtTemps(staff, time, &armure);
   const bool bemols = ArmureBemols(armure);
-  const int32_t etape = EtapeEcrite(pitch, notation, bemols);
-  const int32_t ref = GetNoteRefPortee(staff, time);
-  if (info != nullptr) {
-    const int32_t degre = ((etape % 7) + 7) % 7;
-    int32_t ecart = ((pitch % 12) + 12) % 12 - kClasseEtape[degre];
+  int32_t etape = -1;
+  const uint8_t kind = notation & 7;
+  if (kind <= 5 && kind != 2) {
+    const int32_t naturel = pitch - kDemiTonsAlteration[kind];
+    const int32_t classe = naturel - 12 * DivBas(naturel, 12);
+    for (int32_t d = 0; d < 7; d++)
+      if (kClasseEtape[d] == classe) etape = DivBas(naturel, 12) * 7 + d;
+  }
+  if (etape < 0) {
+    constexpr int8_t kBemols[12] = {0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6};
+    const int32_t classe = pitch % 12;
+    etape = pitch / 12 * 7 + (bemols ? kBemols[classe] : kDiatonique[classe]);
+  }
+  if (code != nullptr) {
+    const int32_t degre = etape % 7;
+    int32_t ecart = pitch % 12 - kClasseEtape[degre];
     if (ecart > 6) ecart -= 12;
     if (ecart < -6) ecart += 12;
-    const uint8_t kind = ecart == 0 ? 0 : ecart == 1 ? 1 : ecart == -1 ? 3 : ecart == 2 ? 4 : 5;
-    const uint8_t enForce = armure.degres[degre] == 2 ? 0 : armure.degres[degre];
-    *info = static_cast<int8_t>(kind == enForce && !(notation & kAlterationToujours) ? 2 : kind);
+    const uint8_t montre = ecart == 0 ? 0 : ecart == 1 ? 1 : ecart == -1 ? 3 : ecart == 2 ? 4 : 5;
+    const uint8_t enForce = armure.degres[degre] == DegreBecarre ? 0 : armure.degres[degre];
+    *code = montre == enForce && !(notation & kAlterationToujours) ? 2 : montre;
   }
-  return etape - Etape(ref, false);
+  return static_cast<int16_t>(etape);
 }
 
-constexpr int32_t kSansPlace = -32768;
-// Half spaces above the bottom line of a symbol: rests on the middle line.
-int32_t DemiEspacesSymbole(PorteeHandle staff, int32_t time, EvenementRecord* ev, int8_t* info) {
-  if (staff == nullptr || *staff == nullptr || ev == nullptr) return kSansPlace;
-  return ev->pitch >= 0 ? PlaceNote(staff, time, ev->pitch, static_cast<uint8_t>(ev->notation), info) : 4;
+void HauteurSelonEtape(PorteeHandle, int32_t step, int32_t, int32_t kind, ArmureRecord*, EvenementRecord* ev) {
+  if (ev == nullptr) return;
+  const int32_t o = DivBas(step, 7);
+  int32_t p = 12 * o + kClasseEtape[step - 7 * o] + (kind >= 0 && kind <= 5 ? kDemiTonsAlteration[kind] : 0);
+  ev->pitch = static_cast<int8_t>(std::clamp(p, 0, 127));
+  ev->notation = static_cast<int8_t>(kind);
 }
 
-// Key accidental places for the staff's clef: the G-clef places moved by the clef's offset.
-int32_t DecalageClef(PorteeHandle staff, int32_t time) {
-  int32_t d = Etape(kNoteRefSol, false) - Etape(GetNoteRefPortee(staff, time), false);
-  while (d > 3) d -= 7;
-  while (d < -3) d += 7;
-  return d;
+const RappelsPorteeNotes kDefauts = {
+    AlterationsSelonArmure,
+    HauteurSelonEtape,
+    [](PorteeHandle, int32_t, int32_t, bool* late) -> int32_t {
+      if (late != nullptr) *late = false;
+      return 0;
+    },
+    [](PorteeHandle, int32_t) {},
+    [](PorteeHandle, int32_t, int32_t) {},
+    [](PorteeHandle, int32_t, int32_t, bool) { return false; },
+    [](PorteeHandle, int32_t) {},
+    [](PorteeHandle, int32_t) {},
+    [](PartitionHandle) {},
+    [](PorteeHandle, int16_t) {},
+    [](PartitionHandle, uint32_t, int16_t) {},
+    [](PorteeHandle, int32_t) {},
+    [](PorteeHandle, int32_t) {},
+    [](PartitionHandle) {},
+    [](int16_t, int32_t, int32_t) -> int16_t { return 0; },
+    [](PorteeHandle, int32_t) {},
+    [](PorteeHandle, int32_t, int32_t, int32_t) -> int16_t { return 0; },
+    [](PorteeHandle, int32_t, int16_t) -> int32_t { return 0; },
+    [](PorteeHandle, void*) {},
+    [](PorteeHandle, int32_t) { return false; },
+};
+RappelsPorteeNotes gRappels = kDefauts;
+
+int32_t Ecran(int32_t points) { return DocToScreen(points); }
+
+TablatureRecord** Partie(PorteeHandle staff) { return HasStaffTable(staff) ? GetPartStaffRecord(staff) : nullptr; }
+
+// A part-record slot when the staff has a part that fills it.
+OpTablature SlotPartie(PorteeHandle staff, int slot) {
+  TablatureRecord** tab = Partie(staff);
+  return tab != nullptr && *tab != nullptr ? (*tab)->ops.slots[slot] : nullptr;
 }
 
-void LignesStandard(PorteeHandle staff, const Rect* area, int32_t, const Rect*, int32_t, int32_t) {
+int32_t YPartie(PorteeHandle staff) {
+  TablatureRecord** tab = Partie(staff);
+  return (tab != nullptr ? (*tab)->screenExtra : 0) + (*staff)->frame.top;
+}
+
+void CouleurPortee(PorteeHandle staff) {
+  const CouleurOptionPortee& c = (*staff)->fichier.LineColor;
+  RGBColor noir{0, 0, 0};
+  RGBForeColor(c.enabled ? &c.color : &noir);
+}
+
+// The display byte of a note: its accidental code, bits 0x18 of its accidental byte, and
+// 0x80 when its stem goes down.
+int8_t OctetAffichage(PorteeHandle staff, const EvenementRecord* ev, uint8_t code, int32_t h) {
+  uint8_t d = static_cast<uint8_t>((code & ~0x18) | (static_cast<uint8_t>(ev->notation) & 0x18));
+  const uint8_t hampe = ev->stemOverride;
+  const uint8_t regle = (*staff)->fichier.DefaultStemDirection;
+  if (hampe == 1 || (hampe == 0 && regle == 1) || (hampe == 0 && regle == 0 && h < -3)) d |= 0x80;
+  return static_cast<int8_t>(d);
+}
+
+// Half line spacings below line 0 (h) of an event, or for a non-pitched one the line
+// spacings above line 0; the display byte into out.
+struct Place {
+  bool note;
+  float valeur;
+};
+Place PlaceEvenement(PorteeHandle staff, int32_t time, int32_t hint, EvenementRecord* ev, int8_t* out) {
+  if (ev->pitch < 0) {
+    if (out != nullptr) *out = 2;
+    return {false, ev->pitch == -3 ? 1.0f : 2.0f};
+  }
+  uint8_t code = 2;
+  const int32_t s = gRappels.alterations(staff, ev, hint, time, &code);
+  const int32_t h = Etape(GetNoteRefPortee(staff, time)) - s;
+  if (out != nullptr) *out = OctetAffichage(staff, ev, code, h);
+  return {true, static_cast<float>(h)};
+}
+
+// The repeat signs keep their pitch and take mode 2 (-3, -4, -5); 'c' makes a rest (-1).
+bool HauteurSpeciale(uint8_t display, EvenementRecord* ev, int32_t* result) {
+  if (display == 'c') {
+    ev->pitch = HauteurSilence;
+    ev->notation = 2;
+    *result = -1;
+    return true;
+  }
+  if (ev->pitch <= -3 && ev->pitch >= -5) {
+    ev->notation = 2;
+    *result = ev->pitch;
+    return true;
+  }
+  return false;
+}
+
+int32_t HauteurAuTemps(PorteeHandle staff, int32_t y, int32_t time, uint8_t display, EvenementRecord* ev) {
+  const float demi = (*staff)->metriquesVue.echelle / 2;
+  const float ref = static_cast<float>((*staff)->formesBande.ligneBaseVue);
+  int32_t s = static_cast<int32_t>(Etape(GetNoteRefPortee(staff, time)) - (y - ref) / (demi > 0 ? demi : 1));
+  if (s < 0) s = 0;
+  ArmureRecord neutre{};
+  InitArmure(0, 1, &neutre);
+  gRappels.hauteurMidi(staff, s, time, display & 7, &neutre, ev);
+  return ev->pitch;
+}
+
+int32_t HauteurNoteDepuisY(PorteeHandle staff, int32_t y, int32_t time, uint8_t display, EvenementRecord* ev,
+                           bool refresh) {
+  if (staff == nullptr || *staff == nullptr || ev == nullptr) return -2;
+  int32_t r = 0;
+  if (HauteurSpeciale(display, ev, &r)) return r;
+  r = HauteurAuTemps(staff, y, time, display, ev);
+  if (refresh) gRappels.caseTablature(staff, r);
+  return r;
+}
+
+int32_t HauteurNoteDepuisPoint(PorteeHandle staff, int32_t x, int32_t y, uint8_t display, EvenementRecord* ev,
+                               bool refresh) {
+  if (staff == nullptr || *staff == nullptr || ev == nullptr) return -2;
+  int32_t r = 0;
+  if (HauteurSpeciale(display, ev, &r)) return r;
+  bool tard = false;
+  int32_t t = gRappels.tempsClic(staff, x, y, &tard);
+  if (tard) t++;
+  r = HauteurAuTemps(staff, y, std::max(t, 0), display, ev);
+  ev->notation = static_cast<int8_t>((static_cast<uint8_t>(ev->notation) & ~0x18) | (display & 0x18));
+  if (refresh) gRappels.caseTablature(staff, r);
+  return r;
+}
+
+void DessineLignesPortee(PorteeHandle staff, const Rect* area, int32_t, const Rect* clip, int32_t,
+                         int32_t scoreStart) {
   if (staff == nullptr || *staff == nullptr || area == nullptr) return;
+  Rect bande = *area;
+  if (clip != nullptr && !SectRect(area, clip, &bande)) bande = Rect{};
+  const GraphicSetup* g = GetGraphicSetupCourant();
+  CouleurPortee(staff);
   const float base = static_cast<float>(YBasePortee(staff));
   const float ls = InterligneEcranPortee(staff);
-  for (int32_t n = -5; n <= 10; n++) {
-    const bool standard = n >= 0 && n <= LigneHautPortee(staff);
-    if (!standard && !LigneDessineePortee(staff, n)) continue;
-    IxelMoveToF(static_cast<float>(area->left), base - n * ls);
-    IxelLineToF(static_cast<float>(area->right), base - n * ls);
+  const float epaisseur = std::max(1.0f, DocToScreenF(g->StaffLineThickNess * 0.25f));
+  if (bande.right > bande.left) {
+    for (int32_t k = -5; k <= 10; k++) {
+      if (!LigneDessineePortee(staff, k)) continue;
+      const float y = base + 0.5f - k * ls;
+      const RectF r{static_cast<float>(bande.left), y - epaisseur / 2, static_cast<float>(bande.right),
+                    y + epaisseur / 2};
+      IxelPaintRectF(&r);
+    }
   }
-}
-
-int32_t DebutMesureSlot(PorteeHandle staff, int32_t measure, int32_t x, int32_t, int32_t firstMeasure,
-                        int32_t) {
-  return DebutMesureStandard(staff, measure, x, firstMeasure == 0);
+  const bool bord = scoreStart != 0 && (*staff)->fichier.IsDrawLeftLimit != 0;
+  if (OpTablature corps = SlotPartie(staff, OpTabLignes))
+    corps(reinterpret_cast<intptr_t>(staff), reinterpret_cast<intptr_t>(area), reinterpret_cast<intptr_t>(&bande),
+          YPartie(staff), bord ? 1 : 0, 0, 0);
+  if (bord && g->StaffEndingLineThickNess != 0) {
+    const float w = std::max(1.0f, DocToScreenF(g->StaffEndingLineThickNess * 0.25f));
+    const RectF r{static_cast<float>(area->left), base + 0.5f - LigneHautPortee(staff) * ls - epaisseur / 2,
+                  static_cast<float>(area->left) + w, base + 0.5f + epaisseur / 2};
+    CouleurPortee(staff);
+    IxelPaintRectF(&r);
+  }
 }
 
 // The end of the group that event n opens: its chord and the chords beamed after it, and the
@@ -123,8 +277,8 @@ int32_t FinGroupe(const EvenementRecord* ev, int32_t n, int32_t count) {
   return std::min(k + 1, count);
 }
 
-int32_t SymbolesStandard(PorteeHandle staff, int32_t x, int32_t measureX, EvenementRecord* events, int32_t,
-                         int32_t n, int32_t count, int32_t measure, int16_t link, int32_t, int32_t) {
+int32_t DessineSymbolePortee(PorteeHandle staff, int32_t x, int32_t measureX, EvenementRecord* events, int32_t,
+                             int32_t n, int32_t count, int32_t measure, int16_t link, int32_t, int32_t) {
   if (staff == nullptr || *staff == nullptr || events == nullptr || n < 0 || n >= count) return n + 1;
   const int32_t fin = FinGroupe(events, n, count);
   DessineSymbolesEtNolets(staff, static_cast<float>(x), measureX, events, n, fin, measure, true, link, false, 0,
@@ -132,141 +286,406 @@ int32_t SymbolesStandard(PorteeHandle staff, int32_t x, int32_t measureX, Evenem
   return std::max(fin, n + 1);
 }
 
+// ---- Clefs, keys and time signatures
+
+constexpr int16_t kGlypheSol = '&';
+
+int32_t LigneClef(const ClefRecord& c) {
+  const int32_t standard = c.type == ClefSol ? 1 : c.type == ClefFa ? 3 : 2;
+  return standard + c.lineOffset;
+}
+
+float FacteurClef(const ClefRecord& c) { return c.scale == 0 ? 1.0f : c.scale / 100.0f; }
+
+// The octave mark glyphs above or below the clef.
+void MarqueOctave(PorteeHandle staff, const ClefRecord& c, float x, float f, int16_t taille) {
+  const uint8_t mark = static_cast<uint8_t>(c.octaveOffset);
+  if (mark != 1 && mark != 2 && mark != 255 && mark != 254) return;
+  const float sp = InterligneEcranPortee(staff);
+  const float ref = static_cast<float>(YBasePortee(staff));
+  float u = 0, d = 0;
+  if (c.type == ClefSol) u = 5 * sp, d = -1.5f * sp;
+  else if (c.type == ClefFa) u = 4 * sp, d = sp;
+  else if (c.type == ClefUt) u = 4 * sp;
+  const float ligne = LigneClef(c) * sp;
+  const float m = taille * f / 72.0f;
+  const bool deux = mark == 2 || mark == 254;
+  float y = 0;
+  if (mark == 1 || mark == 2) {
+    const float haut = u * f + ligne;
+    y = ref - (haut >= 4 ? haut : 4 * sp) - DocToScreenF(5 * m);
+  } else {
+    y = ref - std::min(d * f + ligne, 0.0f) + DocToScreenF(11 * m);
+  }
+  IxelMoveToF(x + DocToScreenF((deux ? 4 : 6) * m), y);
+  if (deux) {
+    CaractereSymbole(193);
+    CaractereSymbole(176);
+  } else {
+    CaractereSymbole(165);
+  }
+}
+
+// The clef at x; the x after it.
+int32_t DessineCle(PorteeHandle staff, const ClefRecord& c, int32_t x) {
+  const int16_t glyphe = c.type == ClefSol ? '&' : c.type == ClefFa ? '?' : c.type == ClefUt ? 'B' : '/';
+  float f = FacteurClef(c);
+  if (c.type == ClefUt) f *= 0.92f;
+  const int16_t taille = TailleMusiquePortee(staff);
+  PoliceSymboles(staff, static_cast<int16_t>(std::lround(taille * f)));
+  const float sp = InterligneEcranPortee(staff);
+  const float f0 = FacteurClef(c);
+  float y = static_cast<float>(YBasePortee(staff)) - LigneClef(c) * sp;
+  if (c.type == ClefFa)
+    y += sp * (f0 - 1) * -0.1f +
+         std::round(3 * (0.09f * static_cast<float>(DocToScreen(static_cast<int32_t>(taille * f0))) - sp));
+  else if (c.type == ClefUt)
+    y += 2 * sp * (f0 - 1);
+  else
+    y += sp * (f0 - 1);
+  float xc = static_cast<float>(x);
+  if (IsDessinMiroir()) xc -= LargeurSymbole(glyphe) / 4;
+  IxelMoveToF(xc, y);
+  CaractereSymbole(glyphe);
+  MarqueOctave(staff, c, xc, f0, taille);
+  PoliceSymboles(staff, taille);
+  return x + static_cast<int32_t>(LargeurSymbole(kGlypheSol)) - Ecran(3);
+}
+
+// Steps C = 0 .. B = 6 of the flats and of the sharps in the order they are written.
+constexpr int8_t kOrdreBemols[7] = {6, 2, 5, 1, 4, 0, 3};
+constexpr int8_t kOrdreDieses[7] = {3, 0, 4, 1, 5, 2, 6};
+
 }  // namespace
 
-// Least form: slot 1 draws the lines, slots 3 and 4 place notes from pitch, stored accidental,
-//   clef and key (without accidentals in force in the measure), slot 8 draws the clef, key and time at a
-//   system start and the bar line and key or time change at a measure start, slot 7 draws
-//   the symbols; menus, edit codes, clicks to pitches and cancellation modes are missing.
+void InstalleRappelsPorteeNotes(const RappelsPorteeNotes& rappels) {
+  InstalleTableHooks(gRappels, rappels, kDefauts);
+}
+TableHooks TableRappelsPorteeNotes() {
+  return {"RappelsPorteeNotes", &gRappels, &kDefauts, sizeof(RappelsPorteeNotes)};
+}
+const RappelsPorteeNotes& RappelsNotes() { return gRappels; }
+
+void PlacesArmure(const ClefRecord* clef, bool dieses, int8_t out[7]) {
+  const int32_t ref = clef != nullptr ? clef->baseNote : 64;
+  const int32_t type = clef != nullptr ? clef->type : ClefSol;
+  const int32_t r = Etape(ref);
+  const int32_t t = type == ClefSol ? 9 : type == ClefFa ? 7 : 8;
+  const int32_t plafond = DivBas(ref, 12) + 3;
+  // The largest octave o up to plafond with 7 o + decalage - r <= limite.
+  auto octave = [&](int32_t decalage, int32_t limite) {
+    int32_t o = plafond;
+    while (7 * o + decalage - r > limite) o--;
+    return o;
+  };
+  int32_t bas = dieses ? octave(0, 5) : octave(6, 8);
+  int32_t haut = bas + 1;
+  const int8_t* ordre = dieses ? kOrdreDieses : kOrdreBemols;
+  for (int i = 0; i < 7; i++) {
+    const int32_t degre = ordre[i];
+    // Flats: B, A, G and F on the low counter; sharps: F, G, A and B.
+    const bool surBas = dieses ? degre >= 3 : (degre == 6 || degre == 5 || degre == 4 || degre == 3);
+    int32_t& compteur = surBas ? bas : haut;
+    // Flats on C and F, sharps on E and B, end their counter's run.
+    const bool dernier = dieses ? (degre == 2 || degre == 6) : (degre == 0 || degre == 3);
+    int32_t p = 7 * compteur + degre - r;
+    if (p > t) {
+      p -= 7;
+      if (!dernier) compteur--;
+    } else if (p < -1) {
+      p += 7;
+      if (!dernier) compteur++;
+    }
+    out[i] = static_cast<int8_t>(p);
+  }
+}
+
+int32_t DessineArmure(PorteeHandle staff, const ArmureRecord* avant, const ArmureRecord* apres,
+                      const ClefRecord* clef, int32_t x, int32_t avance) {
+  if (staff == nullptr || *staff == nullptr || apres == nullptr) return x;
+  // The key-signature spacings the layout measures the header with.
+  EspacementsEntete g{};
+  GetEspacementsEntete(&g);
+  const float ref = static_cast<float>(YBasePortee(staff));
+  const float sp = InterligneEcranPortee(staff);
+  int8_t placesBemols[7], placesDieses[7];
+  PlacesArmure(clef, false, placesBemols);
+  PlacesArmure(clef, true, placesDieses);
+  const int32_t pas = avance + Ecran(g.accidentalGap);
+  int32_t pen = x + Ecran(g.keyLead);
+  bool dessine = false;
+  auto signe = [&](int16_t code, int32_t place) {
+    IxelMoveToF(static_cast<float>(pen), ref - place * sp / 2);
+    CaractereSymbole(code);
+    pen += pas;
+    dessine = true;
+  };
+  const int32_t mode = apres->relativeDisplay;
+  if (avant != nullptr && mode != 0) {
+    bool becarres = false;
+    auto annule = [&](uint8_t genre, uint8_t oppose, const int8_t* ordre, const int8_t* places) {
+      for (int i = 0; i < 7; i++) {
+        const int d = ordre[i];
+        if (avant->degres[d] != genre || apres->degres[d] == genre) continue;
+        if (mode == 1 && apres->degres[d] == oppose) continue;
+        signe('n', places[i]);
+        becarres = true;
+      }
+    };
+    annule(DegreBemol, DegreDiese, kOrdreBemols, placesBemols);
+    for (int i = 0; i < 7; i++) {
+      const int d = kOrdreBemols[i];
+      if (avant->degres[d] != DegreExplicite) continue;
+      if (apres->degres[d] == DegreExplicite &&
+          apres->explicites[d].symbole == avant->explicites[d].symbole)
+        continue;
+      signe('n', placesBemols[i]);
+      becarres = true;
+    }
+    annule(DegreDiese, DegreBemol, kOrdreDieses, placesDieses);
+    if (becarres) pen += Ecran(g.naturalGap);
+  }
+  for (int i = 0; i < 7; i++) {
+    const int d = kOrdreBemols[i];
+    if (apres->degres[d] == DegreBemol) signe('b', placesBemols[i]);
+    else if (apres->degres[d] == DegreExplicite) signe(static_cast<int16_t>(apres->explicites[d].symbole), placesBemols[i]);
+  }
+  for (int i = 0; i < 7; i++)
+    if (apres->degres[kOrdreDieses[i]] == DegreDiese) signe('#', placesDieses[i]);
+  if (!dessine) return x;
+  return pen + Ecran(g.keyTail);
+}
+
+int32_t DessineCleEtArmure(PorteeHandle staff, const ArmureRecord* avant, const ArmureRecord* apres,
+                           const ClefRecord* clef, int32_t x, int32_t avance, bool avecCle, bool avecArmure) {
+  if (staff == nullptr || *staff == nullptr) return x;
+  if ((*staff)->kind == TypePorteeSansArmure) {
+    if (!avecCle) return x + Ecran(4);
+    DessineCleNeutre(staff, x);
+    return x + Ecran(6);
+  }
+  ClefRecord sol{};
+  InitClefDefaut(&sol);
+  const ClefRecord& c = clef != nullptr ? *clef : sol;
+  if (avecCle)
+    x = DessineCle(staff, c, x);
+  else if (avecArmure)
+    x += Ecran(2);
+  if (!avecArmure) return x;
+  PoliceSymboles(staff, TailleMusiquePortee(staff));
+  return DessineArmure(staff, avant, apres, &c, x, avance);
+}
+
+void DessineCleNeutre(PorteeHandle staff, int32_t x) {
+  if (staff == nullptr || *staff == nullptr) return;
+  const float sp = InterligneEcranPortee(staff);
+  const int32_t ref = YBasePortee(staff);
+  const int16_t plume = static_cast<int16_t>(std::max<int32_t>(1, GetZoomResolution() / 72));
+  PenSize(plume, plume);
+  const Rect r{static_cast<int16_t>(ref - std::lround(3 * sp)), static_cast<int16_t>(x + Ecran(2)),
+               static_cast<int16_t>(ref + 1 - std::lround(sp)), static_cast<int16_t>(x + Ecran(6) + 1)};
+  FrameRect(&r);
+  PenSize(1, 1);
+}
+
+namespace {
+
+// Each accidental of a key takes one line spacing, as the layout measures it.
+int32_t AvanceAlteration(PorteeHandle staff) { return static_cast<int32_t>(InterligneEcranPortee(staff)); }
+
+void EntetePortee(PorteeHandle staff, const Rect* area, const Rect*, int32_t time, int32_t withTime) {
+  if (staff == nullptr || *staff == nullptr || area == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  const int32_t m = score != nullptr ? std::max(0, GetMesureAtTemps(score, std::max(time, 0))) : 0;
+  const int16_t mesure = static_cast<int16_t>(std::min(m, 32767));
+  ArmureRecord armure{};
+  GetArmurePortee(staff, mesure, &armure);
+  ClefRecord clef{};
+  GetClefPortee(staff, mesure, &clef);
+  int32_t x = area->left + Ecran(5);
+  x = DessineCle(staff, clef, x);
+  PoliceSymboles(staff, TailleMusiquePortee(staff));
+  x = DessineArmure(staff, nullptr, &armure, &clef, x, AvanceAlteration(staff));
+  if (withTime && score != nullptr) {
+    SignatureMesure sig{};
+    GetSignatureMesure(score, m, &sig);
+    DessineChiffrageTexte(staff, x, YBasePortee(staff) - static_cast<int32_t>(2 * InterligneEcranPortee(staff)), -9999,
+                           &sig);
+  }
+  if (OpTablature entete = SlotPartie(staff, OpTabEntete))
+    entete(reinterpret_cast<intptr_t>(staff), reinterpret_cast<intptr_t>(area), time, YPartie(staff), withTime, 0, 0);
+  TextSize(0);
+  TextFont(GetInterfaceFontNum());
+}
+
+void EnteteNeutre(PorteeHandle staff, const Rect* area, const Rect*, int32_t time, int32_t withTime) {
+  if (staff == nullptr || *staff == nullptr || area == nullptr) return;
+  DessineCleNeutre(staff, area->left + Ecran(5));
+  if (OpTablature entete = SlotPartie(staff, OpTabEntete))
+    entete(reinterpret_cast<intptr_t>(staff), reinterpret_cast<intptr_t>(area), time, YPartie(staff), withTime, 0, 0);
+}
+
+int32_t DebutMesureSlot(PorteeHandle staff, int32_t measure, int32_t x, int32_t, int32_t firstMeasure, int32_t) {
+  return DessineDebutMesurePortee(staff, measure, x, firstMeasure == 0);
+}
+
+}  // namespace
+
+int32_t DessineDebutMesurePortee(PorteeHandle staff, int32_t n, int32_t x, bool systemStart) {
+  if (staff == nullptr || *staff == nullptr) return 0;
+  PartitionHandle score = (*staff)->score;
+  if (score == nullptr || *score == nullptr || NbEntreesTableMesures(score) == 0) return 0;
+  if (GetTeteGroupePortee(staff) != staff) return 0;
+  const int16_t mesure = static_cast<int16_t>(std::clamp<int32_t>(n, 0, 32767));
+  const bool changements = n < (*score)->measureCount && (*staff)->kind != TypePorteePianoRoll;
+  const uint16_t option = GetOptionReglageMesure(staff, mesure);
+  if (option != 0)
+    PaletteForeColor(static_cast<int16_t>(option));
+  else
+    CouleurPortee(staff);
+  const int32_t flags = GetFlagsPortee(staff, n);
+  const GraphicSetup* g = GetGraphicSetupCourant();
+  EspacementsEntete e{};
+  GetEspacementsEntete(&e);
+  const float ls = InterligneEcranPortee(staff);
+  const int32_t milieu = YBasePortee(staff) - static_cast<int32_t>(2 * ls);
+  const bool barre = !systemStart;
+  int32_t pen = x;
+  if (changements) {
+    ArmureRecord armure{}, avant{};
+    GetArmurePortee(staff, mesure, &armure);
+    ClefRecord clef{};
+    GetClefPortee(staff, mesure, &clef);
+    PoliceSymboles(staff, TailleMusiquePortee(staff));
+    if (systemStart) {
+      if (IsPorteeVisibleMesure(staff, mesure))
+        pen = DessineCleEtArmure(staff, nullptr, &armure, &clef, x + Ecran(e.clefGap), AvanceAlteration(staff),
+                                 true, true);
+    } else if (flags & (ReglageClef | ReglageArmure)) {
+      GetArmurePortee(staff, static_cast<int16_t>(std::max(0, n - 1)), &avant);
+      const bool cle = (flags & ReglageClef) != 0;
+      pen = DessineCleEtArmure(staff, n > 0 ? &avant : nullptr, &armure, &clef,
+                               x + (cle ? Ecran(e.clefGap) : 0), AvanceAlteration(staff), cle,
+                               (flags & ReglageArmure) != 0);
+    }
+    if (flags & ReglageSignature) {
+      SignatureMesure sig{};
+      GetSignatureMesure(score, n, &sig);
+      pen = DessineChiffrageTexte(staff, pen, milieu, -9999, &sig);
+    }
+  }
+  RGBColor noir{0, 0, 0};
+  RGBForeColor(&noir);
+  if ((*staff)->barNumbering.type != 0) gRappels.numeroMesure(staff, x, n);
+  const bool dessinee = gRappels.barreMesure(staff, n, x, barre);
+  if (!dessinee && barre && g->BreakSymbolThinLineThickNess != 0 && !(*staff)->fichier.IsHideBarlines &&
+      (IsPorteeVisibleMesure(staff, static_cast<int16_t>(std::max(0, n - 1))) || IsPorteeVisibleMesure(staff, mesure))) {
+    const float base = static_cast<float>(YBasePortee(staff));
+    const float w = std::max(1.0f, DocToScreenF(g->BreakSymbolThinLineThickNess * 0.25f));
+    CouleurPortee(staff);
+    const RectF r{static_cast<float>(x), base + 0.5f - LigneHautPortee(staff) * ls, static_cast<float>(x) + w,
+                  base + 0.5f};
+    IxelPaintRectF(&r);
+    RGBForeColor(&noir);
+    if (OpTablature barres = SlotPartie(staff, OpTabBarres))
+      barres(reinterpret_cast<intptr_t>(staff), n, x, 0, 0, 0, 0);
+  }
+  if (barre) gRappels.separateursParoles(staff, x);
+  return pen;
+}
+
 void InstalleOpsNotation(PorteeHandle staff) {
-  if (staff == nullptr) return;
-  PorteeOps ops{};
-  ops.calculeMetriques = MajMetriquesEcranPortee;
-  ops.dessine = LignesStandard;
+  if (staff == nullptr || *staff == nullptr) return;
+  PorteeOps& ops = (*staff)->ops;
+  ops.calculeMetriques = InitMetriquesPortee;
+  ops.dessine = DessineLignesPortee;
+  ops.dessineExtra = EntetePortee;
   ops.positionEcran = PositionVerticaleSymbole;
   ops.positionPoints = PositionVerticaleSymbole2;
-  ops.dessineSymboles = SymbolesStandard;
+  ops.hauteurDepuisY = HauteurNoteDepuisY;
+  ops.hauteurAPosition = HauteurNoteDepuisPoint;
+  ops.dessineSymboles = DessineSymbolePortee;
   ops.debutMesure = DebutMesureSlot;
-  (*staff)->ops = ops;
-  (*staff)->kind = TypePorteeNotation;
+  ops.remplitMenu = RemplitMenuPorteeNotes;
+  ops.menuSymbole = MenuSymbolePortee;
+  ops.commandeMenu = CommandeMenuPorteeNotes;
+  ops.rectSymbole = CalculeRectSymbolePortee;
+  PorteeRecord* s = *staff;
+  s->kind = TypePorteeNotation;
+  s->lineCount = 5;
+  s->keySignatureShown = 1;
+  s->headerIcons = 1;
+  s->restLine = 4;
 }
 
-// Least form: slots 1, 3, 4, 7 and 8 of the plain staff; accidentals in force in the measure are
-//   not counted.
-int32_t PositionVerticaleSymbole(PorteeHandle staff, int32_t time, int32_t, EvenementRecord* ev,
-                                 int8_t* out) {
-  int8_t info = 2;
-  const int32_t demi = DemiEspacesSymbole(staff, time, ev, &info);
-  if (out != nullptr) *out = info;
-  if (demi == kSansPlace) return 0;
-  return static_cast<int32_t>(static_cast<float>(YBasePortee(staff)) - demi * InterligneEcranPortee(staff) / 2);
+void InstalleOpsSansArmure(PorteeHandle staff) {
+  if (staff == nullptr || *staff == nullptr) return;
+  InstalleOpsNotation(staff);
+  PorteeOps& ops = (*staff)->ops;
+  ops.dessineExtra = EnteteNeutre;
+  ops.hauteurDepuisY = nullptr;
+  (*staff)->kind = TypePorteeSansArmure;
+  (*staff)->keySignatureShown = 0;
 }
 
-// Least form: slots 1, 3, 4, 7 and 8 of the plain staff; accidentals in force in the measure are
-//   not counted.
-int32_t PositionVerticaleSymbole2(PorteeHandle staff, int32_t time, int32_t, EvenementRecord* ev,
-                                  int32_t* out) {
-  int8_t info = 2;
-  const int32_t demi = DemiEspacesSymbole(staff, time, ev, &info);
-  if (out != nullptr) *out = info;
-  if (demi == kSansPlace) return 0;
-  return static_cast<int32_t>((*staff)->formesBande.ligneBaseVue - demi * (*staff)->metriquesVue.echelle / 2);
+void InitMetriquesPortee(PorteeHandle staff) {
+  if (staff == nullptr || *staff == nullptr) return;
+  PortRecord* avant = OffscreenSymboles();
+  MajMetriquesEcranPortee(staff);
+  PoliceSymboles(staff, TailleMusiquePortee(staff));
+  (*staff)->headerWidth = static_cast<int16_t>(Ecran(59));
+  if (avant != nullptr) SetPort(avant);
 }
 
-int16_t DessineArmureStandard(PorteeHandle staff, const ArmureRecord* avant, const ArmureRecord* apres,
-                              int32_t time, int16_t x, int16_t size) {
-  if (staff == nullptr || *staff == nullptr || apres == nullptr) return x;
-  PoliceSymboles(staff, size);
-  const float base = static_cast<float>(YBasePortee(staff));
+int32_t PositionVerticaleSymbole(PorteeHandle staff, int32_t time, int32_t hint, EvenementRecord* ev, int8_t* out) {
+  if (staff == nullptr || *staff == nullptr || ev == nullptr) return 0;
+  const Place p = PlaceEvenement(staff, time, hint, ev, out);
   const float ls = InterligneEcranPortee(staff);
-  const int32_t d = DecalageClef(staff, time);
-  float pen = x;
-  auto signe = [&](int16_t code, int32_t place) {
-    IxelMoveToF(pen, base - place * ls / 2);
-    CaractereSymbole(code);
-    pen += LargeurSymbole(code) + ls / 4;
-  };
-  auto liste = [](const ArmureRecord& a, bool* bemols, int32_t* nb) {
-    *bemols = ArmureBemols(a);
-    const int8_t* ordre = *bemols ? kOrdreBemols : kOrdreDieses;
-    const uint8_t kind = *bemols ? 3 : 1;
-    *nb = 0;
-    while (*nb < 7 && a.degres[ordre[*nb]] == kind) (*nb)++;
-  };
-  bool bemolsApres = false;
-  int32_t nbApres = 0;
-  liste(*apres, &bemolsApres, &nbApres);
-  if (avant != nullptr) {
-    // Naturals for what the new key no longer holds.
-    bool bemolsAvant = false;
-    int32_t nbAvant = 0;
-    liste(*avant, &bemolsAvant, &nbAvant);
-    const int32_t garde = bemolsAvant == bemolsApres ? nbApres : 0;
-    for (int32_t i = garde; i < nbAvant; i++)
-      signe(110, (bemolsAvant ? kPlacesBemols : kPlacesDieses)[i] + d);
-  }
-  for (int32_t i = 0; i < nbApres; i++)
-    signe(bemolsApres ? 98 : 35, (bemolsApres ? kPlacesBemols : kPlacesDieses)[i] + d);
-  return static_cast<int16_t>(pen);
+  const float ref = static_cast<float>(YBasePortee(staff));
+  return static_cast<int32_t>(p.note ? ref + p.valeur * ls / 2 : ref - p.valeur * ls);
 }
 
-int32_t DebutMesureStandard(PorteeHandle staff, int32_t measure, int32_t x, bool systemStart) {
-  if (staff == nullptr || *staff == nullptr) return x;
+int32_t PositionVerticaleSymbole2(PorteeHandle staff, int32_t time, int32_t hint, EvenementRecord* ev, int32_t* out) {
+  if (staff == nullptr || *staff == nullptr || ev == nullptr) return 0;
+  int8_t octet = 2;
+  const Place p = PlaceEvenement(staff, time, hint, ev, &octet);
+  if (out != nullptr) *out = octet;
+  const float ls = (*staff)->metriquesVue.echelle;
+  const float ref = static_cast<float>((*staff)->formesBande.ligneBaseVue);
+  return static_cast<int32_t>(p.note ? ref + p.valeur * ls / 2 : ref - p.valeur * ls);
+}
+
+int32_t CalculeRectSymbolePortee(PorteeHandle staff, int32_t n, LongRect* out, int32_t) {
+  if (staff == nullptr || *staff == nullptr || out == nullptr || n < 0 || n >= (*staff)->eventCount) return 0;
   PartitionHandle score = (*staff)->score;
-  if (score == nullptr || *score == nullptr || NbEntreesTableMesures(score) == 0) return x;
-  const int32_t time = GetTempsDebutMesure(score, measure);
-  const int16_t taille = TailleMusiquePortee(staff);
-  const float base = static_cast<float>(YBasePortee(staff));
-  const float ls = InterligneEcranPortee(staff);
-  float pen = static_cast<float>(x);
-  ArmureRecord armure{}, precedente{};
-  GetArmureAtTemps(staff, time, &armure);
-  SignatureMesure sig{}, sigAvant{};
-  GetSignatureMesure(score, measure, &sig);
-  bool avecArmure = true, avecChiffrage = true;
-  PoliceSymboles(staff, taille);
-  if (measure > 0) {
-    GetArmureAtTemps(staff, time - 1, &precedente);
-    GetSignatureMesure(score, measure - 1, &sigAvant);
-    avecArmure = EgaliteAlterationsArmures(&armure, &precedente) == 0;
-    avecChiffrage = EstSignatureAfficheeMesure(score, measure) != 0 &&
-                    (sig.DisplayedTimeSignatureNumerator != sigAvant.DisplayedTimeSignatureNumerator ||
-                     sig.DisplayedTimeSignatureDenominator != sigAvant.DisplayedTimeSignatureDenominator);
-  }
-  if (systemStart || measure == 0) {
-    // A system opens with the clef and the key; the time only when it starts or changes here.
-    ClefRecord clef{};
-    GetClefPortee(staff, static_cast<int16_t>(measure), &clef);
-    const int16_t code = clef.type == ClefFa ? 63 : clef.type == ClefUt ? 66 : 38;
-    const int32_t place = clef.type == ClefFa ? 6 : clef.type == ClefUt ? 4 : 2;
-    IxelMoveToF(pen + ls / 2, base - place * ls / 2);
-    CaractereSymbole(code);
-    pen += ls / 2 + LargeurSymbole(code) + ls / 2;
-    avecArmure = true;
+  const EvenementRecord ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
+  const int32_t x = GetXEvenement(staff, n);
+  EvenementRecord copie = ev;
+  int32_t y = 0;
+  if ((*staff)->ops.positionPoints != nullptr)
+    y = (*staff)->ops.positionPoints(staff, GetDebutEvenement(staff, n), n, &copie, nullptr);
+  const int32_t w = static_cast<int32_t>((*staff)->metriquesVue.largeurTete);
+  const float sp = (*staff)->metriquesVue.echelle;
+  const int32_t sp2 = static_cast<int32_t>(2 * sp);
+  LongRect r{};
+  if (ev.pitch >= 0) {
+    r = LongRect{x, x + w, static_cast<int32_t>(y - 1 - sp / 3), static_cast<int32_t>(y + 2 + sp / 3)};
+  } else if (ev.pitch == -3) {
+    const int32_t gauche = x + Ecran(8);
+    r = LongRect{gauche, gauche + 2 * w, y - sp2, y};
+  } else if (ev.pitch == -4 || ev.pitch == -5) {
+    const int32_t mesure = GetMesureEvenement(staff, n) + (ev.pitch == -4 ? 1 : 2);
+    const int32_t m = score != nullptr ? PageModeX(score, GetXDebutMesure(score, mesure)) : x;
+    r = LongRect{m - w, m + w, y - sp2, y + sp2};
   } else {
-    // The bar line, then what changes.
-    IxelMoveToF(pen, base);
-    IxelLineToF(pen, base - LigneHautPortee(staff) * ls);
-    pen += ls;
+    const int32_t t = static_cast<int32_t>(y - sp) - Ecran(1);
+    const int32_t d = ev.duration;
+    const int k = d < 2520 ? 4 : d < 5040 ? 3 : d < 10080 ? 2 : d < 20160 ? 1 : 0;
+    r = LongRect{x, x + w + k * (w / 3), static_cast<int32_t>(t - k * sp), static_cast<int32_t>(y + sp) + Ecran(1)};
   }
-  if (avecArmure)
-    pen = DessineArmureStandard(staff, systemStart || measure == 0 ? nullptr : &precedente, &armure, time,
-                                static_cast<int16_t>(pen), taille);
-  if (avecChiffrage) {
-    char num[16], den[16];
-    TexteChiffrage(&sig, num, den, sizeof num);
-    float largeur = 0;
-    for (const char* c : {num, den}) {
-      float l = 0;
-      for (const char* k = c; *k != 0; k++) l += LargeurSymbole(static_cast<uint8_t>(*k));
-      largeur = std::max(largeur, l);
-    }
-    for (int ligne = 0; ligne < 2; ligne++) {
-      const char* texte = ligne == 0 ? num : den;
-      IxelMoveToF(pen + ls / 2, base - (ligne == 0 ? 3 : 1) * ls);
-      for (const char* k = texte; *k != 0; k++) CaractereSymbole(static_cast<uint8_t>(*k));
-    }
-    pen += ls / 2 + largeur + ls / 2;
-  }
-  return static_cast<int32_t>(pen);
+  AdapteRectLargeurMesure(staff, GetMesureEvenement(staff, n), 0, &r);
+  *out = r;
+  return 1;
 }
+
+int16_t GetLigneVisiblePortee(PorteeHandle staff, int16_t line) { return LigneDessineePortee(staff, line) ? 1 : 0; }

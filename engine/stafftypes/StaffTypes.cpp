@@ -54,9 +54,6 @@ void InstalleOpsTempo(PorteeHandle staff) { Installe(staff, TypePorteeTempo); }
 void InstalleOpsTablature(PorteeHandle staff) { Installe(staff, TypePorteeTablature); }
 // Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
 //   number; drawing, positions and menus are missing.
-void InstalleOpsSansArmure(PorteeHandle staff) { Installe(staff, TypePorteeSansArmure); }
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
 void InstalleOpsPlainChant(PorteeHandle staff) { Installe(staff, TypePorteePlainChant); }
 // Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
 //   number; drawing, positions and menus are missing.
@@ -124,9 +121,6 @@ int32_t GetYNoteGrace(PorteeHandle staff, int32_t time, int32_t index, Evenement
 // Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
 //   number; drawing, positions and menus are missing.
 void PorteesGenereesStub() {}
-
-// Least form: do nothing (0).
-int32_t CalculeRectSymbolePortee(PorteeHandle, int32_t, LongRect*, int32_t) { return 0; }
 
 int16_t GetCouleurPorteeIndex(PartitionHandle score, int16_t n) {
   if (score == nullptr) return 0;

@@ -34,20 +34,41 @@ int32_t GetYTablatureSymbole(PorteeHandle staff, int32_t time, int32_t index, Ev
 float GetYNoteGraceF(PorteeHandle staff, int32_t time, int32_t index, EvenementRecord* symbol, int8_t* out);
 int32_t GetYNoteGrace(PorteeHandle staff, int32_t time, int32_t index, EvenementRecord* symbol, int8_t* out);
 struct ArmureRecord;
-// The key signature of the standard staff from x at the music size, with naturals for what
-// the key before (null: none) held and the new one does not; the x after it.
-int16_t DessineArmureStandard(PorteeHandle staff, const ArmureRecord* before, const ArmureRecord* after,
-                              int32_t time, int16_t x, int16_t size);
-// The measure start of the standard staff: at a system start the clef and key (and the time
-// at measure 0 or where it changes), else the bar line and the key or time that changes; the
-// x after it.
-int32_t DebutMesureStandard(PorteeHandle staff, int32_t measure, int32_t x, bool systemStart);
-// Standard event-position and symbol-rectangle routines (PorteeOps slots 3, 4 and 12).
-int32_t PositionVerticaleSymbole(PorteeHandle staff, int32_t time, int32_t mode,
-                                 EvenementRecord* ev, int8_t* out);
-int32_t PositionVerticaleSymbole2(PorteeHandle staff, int32_t time, int32_t index,
-                                  EvenementRecord* ev, int32_t* out);
+struct ClefRecord;
+struct SignatureMesure;
+// Plain staff members (kinds 0 and 8): metrics, the vertical place of an event (hint: the
+// event index, negative to work from the time alone; out: the accidental code, bits 0x18 of
+// the accidental byte and 0x80 for a stem down), the symbol rectangle in view units.
+void InitMetriquesPortee(PorteeHandle staff);
+int32_t PositionVerticaleSymbole(PorteeHandle staff, int32_t time, int32_t hint, EvenementRecord* ev, int8_t* out);
+int32_t PositionVerticaleSymbole2(PorteeHandle staff, int32_t time, int32_t hint, EvenementRecord* ev, int32_t* out);
 int32_t CalculeRectSymbolePortee(PorteeHandle staff, int32_t index, LongRect* out, int32_t option);
+// Staff line n (-5 to 10) shown: 1, else 0 (also out of range).
+int16_t GetLigneVisiblePortee(PorteeHandle staff, int16_t line);
+// Half line spacings above line 0 of the seven accidentals of a key, in writing order (flats
+// B E A D G C F, sharps F C G D A E B), for the clef (null: G clef on E 64).
+void PlacesArmure(const ClefRecord* clef, bool sharps, int8_t out[7]);
+// A key signature from x with naturals for what the key before (null: none) held, as the new
+// key's cancellation mode says; advance is the room of one accidental. The x after it.
+int32_t DessineArmure(PorteeHandle staff, const ArmureRecord* before, const ArmureRecord* after,
+                      const ClefRecord* clef, int32_t x, int32_t advance);
+// A clef change and/or a key inside a system (the neutral box on a kind-8 staff); the x after.
+int32_t DessineCleEtArmure(PorteeHandle staff, const ArmureRecord* before, const ArmureRecord* after,
+                           const ClefRecord* clef, int32_t x, int32_t advance, bool withClef, bool withKey);
+// The neutral clef's framed box from x.
+void DessineCleNeutre(PorteeHandle staff, int32_t x);
+// The measure start of the plain staff: the system's clef and key at a system start, else the
+// clef, key and time changes of the measure's flags; the bar number and the bar line. The x
+// at which the measure's content begins (0 when the staff draws no measure starts).
+int32_t DessineDebutMesurePortee(PorteeHandle staff, int32_t measure, int32_t x, bool systemStart);
+// Staff popup items of the plain kinds, the popup on a symbol and the staff menu commands.
+void RemplitMenuPorteeNotes(PorteeHandle staff, void* menu);
+int32_t MenuSymbolePortee(PorteeHandle staff, int32_t x, int32_t y, int32_t n, char key, EvenementRecord* ev,
+                          uint8_t* consumed, int32_t* mark, bool noPopup);
+int32_t CommandeMenuPorteeNotes(PorteeHandle staff, int32_t item);
+// Edit code on event n: on its working copy (code - 32 back), or on the stored event (0 back).
+int32_t AppliqueCodeEdition(PorteeHandle staff, int32_t n, EvenementRecord* ev, int32_t code);
+int32_t AppliqueCodeEditionSelection(PorteeHandle staff, int32_t n, int32_t code);
 // Palette entry n modulo 8 of the score's staff colours, and whether the score colours the
 // staves that share a band.
 int16_t GetCouleurPorteeIndex(PartitionHandle score, int16_t n);

@@ -62,7 +62,7 @@ int32_t InsereSymboleAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t
   };
 
   if (hauteurAuPoint && (*staff)->ops.hauteurAPosition != nullptr &&
-      (*staff)->ops.hauteurAPosition(staff, y, touche, &c, 0) == -2) {
+      (*staff)->ops.hauteurAPosition(staff, x, y, static_cast<uint8_t>(touche), &c, false) == -2) {
     return echec();
   }
   int32_t t = GetTempsClicPortee(doc, staff, x, y, nullptr);

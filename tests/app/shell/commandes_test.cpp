@@ -20,7 +20,9 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/selection/CommandesSelection.h"
 #include "support/DialogScript.h"
+#include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -67,14 +69,7 @@ class Commandes : public ::testing::Test {
   void TearDown() override {
     for (DocumentPartition* d : docs) FermeDocument(d);
     SetDialogScript(nullptr, nullptr);
-    while (CountMenuListRegular() + CountMenuListHierarchical() > 0) {
-      MenuRef menu = GetMenuListEntry(0);
-      if (menu == nullptr) break;
-      DeleteMenu(GetMenuID(menu));
-      DisposeMenu(menu);
-    }
-    ClearMenuBar();
-    while (GetWindowListHead() != nullptr) DisposeWindow(GetWindowListHead());
+    testsupport::DefaitMenusEtFenetres();
     CloseResFile(langue);
   }
   // A shown score window in front.
@@ -173,6 +168,20 @@ TEST_F(Commandes, TransposeItemsMoveTheScoreByHalfTheirNumberRoundedUp) {
   // Each transposition is one undo step.
   UndoLastStep(d, 1);
   EXPECT_EQ(Hauteur(d), 71);
+}
+
+TEST_F(Commandes, NoteValuesItem6TurnsTheSelectedNotesIntoRestsWithStrictMeasuresKept) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  AjouteNote(d, 60);
+  SetEditeMesureStrict(true);
+  SelectionneToutePartition(d);
+  ExecuteCommandeMenu(132, 6);
+  EXPECT_EQ(Hauteur(d), HauteurSilence);
+  EXPECT_TRUE(EditeMesureStrict());
+  SetEditeMesureStrict(false);
+  UndoLastStep(d, 1);
+  EXPECT_EQ(Hauteur(d), 60);
 }
 
 TEST_F(Commandes, DocumentMenusWithoutADocumentReportMessage573) {

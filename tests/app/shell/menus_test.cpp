@@ -11,6 +11,7 @@
 #include "engine/editing/Fenetres.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "support/MenuBarReset.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/files/IxelOpenURL.h"
@@ -46,14 +47,7 @@ class Menus : public ::testing::Test {
     SetRaccourcisEtendus(false);
     SetPartitionMultiple(true);
     SetOpenURLHandler(nullptr);
-    while (CountMenuListRegular() + CountMenuListHierarchical() > 0) {
-      MenuRef menu = GetMenuListEntry(0);
-      if (menu == nullptr) break;
-      DeleteMenu(GetMenuID(menu));
-      DisposeMenu(menu);
-    }
-    ClearMenuBar();
-    while (GetWindowListHead() != nullptr) DisposeWindow(GetWindowListHead());
+    testsupport::DefaitMenusEtFenetres();
     for (int16_t ref : refs_) CloseResFile(ref);
   }
   std::vector<int16_t> refs_;

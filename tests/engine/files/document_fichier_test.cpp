@@ -398,6 +398,45 @@ TEST_F(DocumentFichier, StoredPageSetupsAnswerByKind) {
   }
 }
 
+TEST_F(DocumentFichier, NewDocumentsGetThePageAndTitleDefaults) {
+  DocumentPartition* d = Nouveau();
+  GetReglagesPageDocument(d)[0].LeftMargin = 7;
+  GetReglagesPageDocument(d)[4].NumberOfColumns = 3;  // a field the defaults leave alone
+  d->fichier.titles[1].style.size = 40;
+  InitReglagesPageDocument(d);
+  for (int32_t kind : {0, 1, 2, 3, 5}) {
+    PageSetup p{};
+    ASSERT_TRUE(GetPageSetupDocument(d, kind, &p)) << kind;
+    EXPECT_FLOAT_EQ(p.Scale, kind == 2 ? 1.0f : 0.7f) << kind;
+    EXPECT_EQ(p.LeftMargin, 100) << kind;
+    EXPECT_EQ(p.TopMargin, 150) << kind;
+    EXPECT_EQ(p.RightMargin, 100) << kind;
+    EXPECT_EQ(p.BottomMargin, 150) << kind;
+    EXPECT_EQ(p.FirstGroupOffset, 100) << kind;
+    EXPECT_EQ(p.FirstBar, 1) << kind;
+    EXPECT_EQ(p.LastBar, 9999) << kind;
+    EXPECT_EQ(p.JustifyBars, 1) << kind;
+    EXPECT_EQ(p.DontCutStaffGroup, 1) << kind;
+    EXPECT_EQ(p.BottomPageHeader.MiddleTextStyle.face, 1) << kind;
+  }
+  EXPECT_EQ(GetReglagesPageDocument(d)[4].NumberOfColumns, 3);
+  struct Cas {
+    int16_t size;
+    int8_t placement;
+    int16_t y;
+  } titres[] = {{24, 1, 80}, {16, -1, 180}, {16, 0, 180}};
+  for (int i = 0; i < 3; ++i) {
+    const TitreDocument& t = d->fichier.titles[i];
+    EXPECT_EQ(t.style.font, 20) << i;
+    EXPECT_EQ(t.style.size, titres[i].size) << i;
+    EXPECT_EQ(t.placement, titres[i].placement) << i;
+    EXPECT_EQ(t.layout[0], 0) << i;
+    EXPECT_EQ(t.layout[1], titres[i].y) << i;
+    EXPECT_EQ(t.layout[2], 0) << i;
+    EXPECT_EQ(t.layout[3], titres[i].y) << i;
+  }
+}
+
 TEST_F(DocumentFichier, VersionWords) {
   struct Cas {
     uint16_t word;

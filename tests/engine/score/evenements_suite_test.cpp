@@ -142,7 +142,7 @@ TEST_F(InsertionAuClic, BeyondTheEndWithinTheGroupTheSymbolGoesAtTheTime) {
 TEST_F(InsertionAuClic, PitchAndStemFromTheStaffKind) {
   Layout(2);
   PorteeHandle s = Staff({{60, Q}, {-2, 3 * Q}});
-  (*s)->ops.hauteurAPosition = [](PorteeHandle, int32_t y, char, EvenementRecord* ev, int32_t) {
+  (*s)->ops.hauteurAPosition = [](PorteeHandle, int32_t, int32_t y, uint8_t, EvenementRecord* ev, bool) {
     if (y < 0) return -2;
     ev->pitch = static_cast<int8_t>(100 - y);
     return 0;

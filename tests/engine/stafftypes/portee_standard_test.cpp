@@ -1,10 +1,19 @@
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/layout/Zoom.h"
 #include "engine/score/Armure.h"
+#include "engine/score/Clef.h"
 #include "engine/score/ReglagesPortee.h"
+#include "engine/score/Tablature.h"
+#include "engine/stafftypes/DessinPortees.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "tests/engine/stafftypes/SymbolesFixture.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelShapes.h"
 
 namespace {
 
@@ -15,44 +24,76 @@ class PorteeStandard : public symbolestest::SymbolesFixture {
     SymbolesFixture::SetUp();
     port = std::make_unique<testsupport::CurrentDrawingPort>(400, 200);
     InstalleOpsNotation(staff);
+    (*staff)->metriquesVue.echelle = 6.0f;
+    for (int16_t l = 0; l <= 4; l++) SetLigneVisiblePortee(staff, l, true);
+  }
+  std::vector<int16_t> Verticales() const {
+    std::vector<int16_t> v;
+    for (const symbolestest::Trace& t : symbolestest::gTraces) v.push_back(t.v);
+    return v;
+  }
+  static size_t Compte(const std::string& texte, const char* mot) {
+    size_t n = 0;
+    for (size_t p = texte.find(mot); p != std::string::npos; p = texte.find(mot, p + 1)) n++;
+    return n;
   }
 };
 
-TEST_F(PorteeStandard, NotesTakeTheirPlaceFromPitchAndClef) {
-  // G clef: E4 (64) on the bottom line at y 60, half a space (3) per step.
+TEST_F(PorteeStandard, NotesTakeTheirPlaceFromPitchClefAndStem) {
+  // G clef: E4 (64) on the bottom line at y 60, half a space (3) per step; from the middle
+  // line up (h < -3) the stem goes down (0x80).
   struct Cas {
     int pitch;
+    uint8_t stem;  // stem-direction byte
     int32_t y;
-    int8_t info;
+    uint8_t info;
   } cas[] = {
-      {64, 60, 2}, {65, 57, 2}, {60, 66, 2}, {61, 66, 1}, {71, 48, 2}, {76, 39, 2}, {70, 51, 1},
+      {64, 0, 60, 2}, {65, 0, 57, 2}, {60, 0, 66, 2}, {61, 0, 66, 1}, {69, 0, 51, 2},
+      {71, 0, 48, 0x82}, {76, 0, 39, 0x82}, {70, 0, 51, 1}, {64, 1, 60, 0x82}, {76, 2, 39, 2},
   };
   for (const Cas& c : cas) {
     EvenementRecord e{};
     e.pitch = static_cast<int8_t>(c.pitch);
+    e.notation = 2;
+    e.stemOverride = c.stem;
     int8_t info = -1;
-    EXPECT_EQ((*staff)->ops.positionEcran(staff, 0, 0, &e, &info), c.y) << c.pitch;
-    EXPECT_EQ(info, c.info) << c.pitch;
+    EXPECT_EQ((*staff)->ops.positionEcran(staff, 0, -1, &e, &info), c.y) << c.pitch;
+    EXPECT_EQ(static_cast<uint8_t>(info), c.info) << c.pitch;
+  }
+  // The staff's rule sends every automatic stem down; rests sit two spaces up, the
+  // one-measure repeat sign one.
+  (*staff)->fichier.DefaultStemDirection = 1;
+  EvenementRecord e{};
+  e.pitch = 64;
+  e.notation = 2;
+  int8_t info = 0;
+  (*staff)->ops.positionEcran(staff, 0, -1, &e, &info);
+  EXPECT_EQ(static_cast<uint8_t>(info), 0x82);
+  for (int8_t p : {int8_t{-1}, int8_t{-2}, int8_t{-3}}) {
+    e.pitch = p;
+    EXPECT_EQ((*staff)->ops.positionEcran(staff, 0, -1, &e, &info), p == -3 ? 54 : 48) << +p;
+    EXPECT_EQ(info, 2);
   }
 }
 
 TEST_F(PorteeStandard, NotesAreSpeltFromTheirStoredAccidental) {
-  // notation: the event's accidental byte (2 follows the key; 0x08 shows it where the key holds it).
+  // notation: the event's accidental byte (2 follows the key; 0x08 shows it where the key holds
+  // it, and rides along in the display byte).
   struct Cas {
     bool troisBemols;
     int pitch;
     uint8_t notation;
     int32_t y;
-    int8_t info;
+    uint8_t info;
   } cas[] = {
       {false, 61, 3, 63, 3},    // D flat
       {false, 65, 1, 60, 1},    // E sharp
       {false, 61, 0, 66, 1},    // a natural that does not fit: spelt from the key
-      {false, 64, 0x08, 60, 0}, // a natural shown where the key has none
+      {false, 64, 0x08, 60, 0x08}, // a natural shown where the key has none
       {true, 66, 2, 54, 3},     // G flat in a flat key
       {true, 66, 1, 57, 1},     // F sharp in a flat key
-      {true, 75, 2, 39, 2},     // E flat held by the key
-      {true, 75, 0x0B, 39, 3},  // the same with a courtesy flat
+      {true, 75, 2, 39, 0x82},  // E flat held by the key
+      {true, 75, 0x0B, 39, 0x8B},  // the same with a courtesy flat
   };
   ArmureRecord trois{};
   InitArmure(10, 1, &trois);
@@ -64,36 +105,212 @@ TEST_F(PorteeStandard, NotesAreSpeltFromTheirStoredAccidental) {
     e.pitch = static_cast<int8_t>(c.pitch);
     e.notation = static_cast<int8_t>(c.notation);
     int8_t info = -1;
-    EXPECT_EQ((*staff)->ops.positionEcran(staff, 0, 0, &e, &info), c.y) << c.pitch << " " << +c.notation;
-    EXPECT_EQ(info, c.info) << c.pitch << " " << +c.notation;
+    EXPECT_EQ((*staff)->ops.positionEcran(staff, 0, -1, &e, &info), c.y) << c.pitch << " " << +c.notation;
+    EXPECT_EQ(static_cast<uint8_t>(info), c.info) << c.pitch << " " << +c.notation;
   }
 }
 
-TEST_F(PorteeStandard, KeySignaturesOnTheirLinesWithNaturalsForACancelledKey) {
+TEST_F(PorteeStandard, PitchesFromPositions) {
+  EvenementRecord e{};
+  e.pitch = 60;
+  e.notation = 2;
+  // 'c' makes a rest; repeat signs keep their code and take mode 2.
+  EXPECT_EQ((*staff)->ops.hauteurAPosition(staff, 0, 60, 'c', &e, false), -1);
+  EXPECT_EQ(e.pitch, HauteurSilence);
+  EXPECT_EQ(e.notation, 2);
+  for (int8_t code : {int8_t{-3}, int8_t{-4}, int8_t{-5}}) {
+    e.pitch = code;
+    e.notation = 0;
+    EXPECT_EQ((*staff)->ops.hauteurDepuisY(staff, 60, 0, 0, &e, false), code);
+    EXPECT_EQ(e.pitch, code);
+    EXPECT_EQ(e.notation, 2);
+  }
+  // Half a space per step from the bottom line's E; the display byte's kind sharpens it and
+  // its bits 0x18 go into the accidental byte; below the lowest step the step is 0.
+  struct Cas {
+    int32_t y;
+    uint8_t display;
+    int pitch;
+  } cas[] = {{60, 2, 64}, {57, 2, 65}, {48, 2, 71}, {63, 2, 62}, {51, 1, 70}, {54, 3, 66}, {60, 0x18 | 2, 64},
+             {400, 2, 0}};
+  for (const Cas& c : cas) {
+    e.pitch = 60;
+    EXPECT_EQ((*staff)->ops.hauteurAPosition(staff, 0, c.y, c.display, &e, false), c.pitch) << c.y;
+    EXPECT_EQ(e.pitch, c.pitch) << c.y;
+    EXPECT_EQ(e.notation & 0x18, c.display & 0x18) << c.y;
+  }
+  // The neutral-clef staff has no slot 5 and keeps slot 6.
+  InstalleOpsSansArmure(staff);
+  EXPECT_EQ((*staff)->ops.hauteurDepuisY, nullptr);
+  EXPECT_NE((*staff)->ops.hauteurAPosition, nullptr);
+  EXPECT_EQ((*staff)->kind, TypePorteeSansArmure);
+  EXPECT_EQ((*staff)->keySignatureShown, 0);
+}
+
+TEST_F(PorteeStandard, EditCodes) {
+  Ajoute(64, 40320);
+  struct Cas {
+    int32_t code;
+    float length, delay;
+    uint8_t velocity;
+    int8_t notation;
+    float lengthAfter, delayAfter;
+    uint8_t velocityAfter;
+    int8_t notationAfter;
+  } cas[] = {
+      {31, 380, 0, 64, 2, 100, 0, 64, 2},  {31, 368, 0, 64, 2, 400, 0, 64, 2},
+      {30, 20, 0, 64, 2, 0, 0, 64, 2},     {29, 7, 0, 64, 2, 100, 0, 64, 2},
+      {22, 100, 0, 15, 2, 100, 0, 0, 2},   {23, 100, 0, 110, 2, 100, 0, 127, 2},
+      {23, 100, 0, 107, 2, 100, 0, 127, 2}, {21, 100, 0, 3, 2, 100, 0, 64, 2},
+      {27, 100, 250, 64, 2, 100, 256, 64, 2}, {27, 100, 248, 64, 2, 100, 256, 64, 2},
+      {26, 100, 5, 64, 2, 100, 0, 64, 2},
+      {15, 100, 0, 64, 0x0B, 100, 0, 64, 0x0A}, {16, 100, 0, 64, 1, 100, 0, 64, 4},
+      {16, 100, 0, 64, 4, 100, 0, 64, 1},  {17, 100, 0, 64, 3, 100, 0, 64, 5},
+      {19, 100, 0, 64, 3, 100, 0, 64, 0x0B}, {8, 100, 0, 64, 3, 100, 0, 64, 3},
+  };
+  for (const Cas& c : cas) {
+    EvenementRecord e = Ev(staff, 0);
+    e.playedLength = c.length;
+    e.startDelay = c.delay;
+    e.velocity = c.velocity;
+    e.notation = c.notation;
+    EXPECT_EQ(AppliqueCodeEdition(staff, 0, &e, c.code), c.code - 32);
+    EXPECT_FLOAT_EQ(e.playedLength, c.lengthAfter) << c.code;
+    EXPECT_FLOAT_EQ(e.startDelay, c.delayAfter) << c.code;
+    EXPECT_EQ(e.velocity, c.velocityAfter) << c.code;
+    EXPECT_EQ(e.notation, c.notationAfter) << c.code;
+  }
+  // On the stored event: transposition and removal.
+  EXPECT_EQ(AppliqueCodeEditionSelection(staff, 0, 12), 0);
+  EXPECT_EQ(Ev(staff, 0).pitch, 76);
+  AppliqueCodeEditionSelection(staff, 0, 9);
+  EXPECT_EQ(Ev(staff, 0).pitch, 75);
+  EvenementRecord e = Ev(staff, 0);
+  AppliqueCodeEdition(staff, 0, &e, 7);
+  EXPECT_EQ(e.pitch, HauteurSilence);
+  EXPECT_EQ(Ev(staff, 0).pitch, HauteurSilence);
+}
+
+TEST_F(PorteeStandard, LinesFollowTheirShownBytes) {
+  SetLigneVisiblePortee(staff, -6, true);
+  SetLigneVisiblePortee(staff, 11, true);
+  for (int16_t l = -6; l <= 11; l++) EXPECT_EQ(GetLigneVisiblePortee(staff, l), l >= 0 && l <= 4 ? 1 : 0) << l;
+  // A part draws its own body; the left edge line comes on the first system only.
+  TablatureRecord** tab = GetStaffTable(staff, PartieFrettee);
+  ASSERT_NE(tab, nullptr);
+  static int corps;
+  corps = 0;
+  (*tab)->ops.slots[OpTabLignes] = [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) -> intptr_t {
+    corps++;
+    return 0;
+  };
+  (*staff)->fichier.IsDrawLeftLimit = 1;
+  const Rect zone{0, 10, 100, 300};
+  auto sombre = [](int16_t h, int16_t v) {
+    RGBColor c{};
+    GetCPixel(h, v, &c);
+    return c.red < 0x8000;
+  };
+  auto dessine = [&](int32_t debut) {
+    EraseRect(&zone);
+    (*staff)->ops.dessine(staff, &zone, 10, &zone, 0, debut);
+  };
+  for (int32_t debut : {0, 1}) {
+    dessine(debut);
+    for (int k = 0; k <= 4; k++) EXPECT_TRUE(sombre(150, static_cast<int16_t>(60 - 6 * k))) << k;
+    EXPECT_FALSE(sombre(150, 57));
+    EXPECT_EQ(sombre(10, 45), debut == 1);
+  }
+  for (int16_t l = 0; l <= 4; l++) SetLigneVisiblePortee(staff, l, false);
+  SetLigneVisiblePortee(staff, -1, true);
+  dessine(1);
+  for (int k = 0; k <= 4; k++) EXPECT_FALSE(sombre(150, static_cast<int16_t>(60 - 6 * k))) << k;
+  EXPECT_TRUE(sombre(150, 66));
+  EXPECT_TRUE(sombre(10, 45));
+  EXPECT_EQ(corps, 3);
+}
+
+TEST_F(PorteeStandard, KeySignaturePlaces) {
+  ClefRecord sol{};
+  InitClefDefaut(&sol);
+  int8_t bemols[7], dieses[7];
+  PlacesArmure(&sol, false, bemols);
+  PlacesArmure(&sol, true, dieses);
+  EXPECT_EQ(std::vector<int>(bemols, bemols + 7), (std::vector<int>{4, 7, 3, 6, 2, 5, 1}));
+  EXPECT_EQ(std::vector<int>(dieses, dieses + 7), (std::vector<int>{8, 5, 9, 6, 3, 7, 4}));
+  // Each clef keeps every accidental between -1 and its upper limit.
+  struct Cas {
+    int32_t type;
+    int8_t base;
+    int8_t haut;
+  } cas[] = {{ClefSol, 64, 9}, {ClefFa, 43, 7}, {ClefUt, 53, 8}, {ClefSol, 52, 9}, {ClefFa, 31, 7}};
+  for (const Cas& c : cas) {
+    ClefRecord clef{c.type, 0, 0, c.base, 0, 0};
+    for (bool d : {false, true}) {
+      int8_t p[7];
+      PlacesArmure(&clef, d, p);
+      for (int8_t v : p) {
+        EXPECT_GE(v, -1) << c.type << " " << +c.base;
+        EXPECT_LE(v, c.haut) << c.type << " " << +c.base;
+      }
+    }
+  }
+  ClefRecord fa{ClefFa, 0, 0, 43, 0, 0};
+  PlacesArmure(&fa, true, dieses);
+  EXPECT_EQ(std::vector<int>(dieses, dieses + 7), (std::vector<int>{6, 3, 7, 4, 1, 5, 2}));
+}
+
+TEST_F(PorteeStandard, KeySignaturesWithTheirCancellations) {
   struct Cas {
     int16_t avant;  // -1: no key before
     int16_t apres;
+    int32_t mode;   // cancellation mode of the new key
     std::vector<int16_t> codes;
-    std::vector<int16_t> v;
   } cas[] = {
-      {-1, 10, {98, 98, 98}, {48, 39, 51}},             // three flats at 4, 7, 3
-      {-1, 2, {35, 35}, {36, 45}},                      // two sharps at 8, 5
-      {2, 8, {110, 110, 98}, {36, 45, 48}},             // sharps cancelled, then a flat
-      {9, 8, {110, 98}, {39, 48}},                      // one flat of two cancelled
-      {-1, 0, {}, {}},
+      {-1, 10, 1, {'b', 'b', 'b'}},
+      {-1, 2, 1, {'#', '#'}},
+      {2, 0, 0, {}},               // mode 0: no naturals
+      {2, 0, 1, {'n', 'n'}},
+      {9, 8, 1, {'n', 'b'}},       // one flat of two cancelled
+      // Seven sharps to one flat: B sharp becomes B flat, with a natural only in mode 2.
+      {7, 8, 1, {'n', 'n', 'n', 'n', 'n', 'n', 'b'}},
+      {7, 8, 2, {'n', 'n', 'n', 'n', 'n', 'n', 'n', 'b'}},
   };
+  ClefRecord sol{};
+  InitClefDefaut(&sol);
   for (const Cas& c : cas) {
     symbolestest::gTraces.clear();
     ArmureRecord avant{}, apres{};
     if (c.avant >= 0) InitArmure(c.avant, 1, &avant);
     InitArmure(c.apres, 1, &apres);
-    const int16_t fin = DessineArmureStandard(staff, c.avant >= 0 ? &avant : nullptr, &apres, 0, 10, 24);
-    std::vector<int16_t> v;
-    for (const symbolestest::Trace& t : symbolestest::gTraces) v.push_back(t.v);
-    EXPECT_EQ(symbolestest::Codes(), c.codes) << c.avant << " " << c.apres;
-    EXPECT_EQ(v, c.v) << c.avant << " " << c.apres;
+    apres.relativeDisplay = c.mode;
+    const int32_t fin = DessineArmure(staff, c.avant >= 0 ? &avant : nullptr, &apres, &sol, 10, 4);
+    EXPECT_EQ(symbolestest::Codes(), c.codes) << c.avant << " " << c.apres << " " << c.mode;
     EXPECT_EQ(fin > 10, !c.codes.empty());
   }
+  // Three flats on B, E, A of the G clef.
+  symbolestest::gTraces.clear();
+  ArmureRecord trois{};
+  InitArmure(10, 1, &trois);
+  DessineArmure(staff, nullptr, &trois, &sol, 10, 4);
+  EXPECT_EQ(Verticales(), (std::vector<int16_t>{48, 39, 51}));
+}
+
+TEST_F(PorteeStandard, ClefChangesAndTheNeutralBox) {
+  ClefRecord fa{ClefFa, 0, 0, 43, 0, 0};
+  ArmureRecord une{};
+  InitArmure(8, 1, &une);
+  const int32_t fin = DessineCleEtArmure(staff, nullptr, &une, &fa, 20, 4, true, true);
+  EXPECT_EQ(symbolestest::Codes(), (std::vector<int16_t>{'?', 'b'}));
+  EXPECT_GT(fin, 20);
+  symbolestest::gTraces.clear();
+  EXPECT_EQ(DessineCleEtArmure(staff, nullptr, &une, &fa, 20, 4, false, false), 20);
+  InstalleOpsSansArmure(staff);
+  IxelDrawLogClear();
+  EXPECT_EQ(DessineCleEtArmure(staff, nullptr, &une, &fa, 20, 4, true, true), 20 + DocToScreen(6));
+  EXPECT_EQ(DessineCleEtArmure(staff, nullptr, &une, &fa, 20, 4, false, true), 20 + DocToScreen(4));
+  EXPECT_TRUE(symbolestest::gTraces.empty());
+  EXPECT_EQ(Compte(IxelDrawLogText(), "FrameRect"), 1u) << IxelDrawLogText();
 }
 
 TEST_F(PorteeStandard, TheSymbolSlotDrawsTheNotesAtTheirPlaces) {
