@@ -15,6 +15,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Portee.h"
 #include "support/DrawingPort.h"
+#include "support/PagesMiseEnPage.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 
@@ -240,31 +241,7 @@ class CurseurLecturePage : public CurseurLecture {
   PageSetup ps{};
   void SetUp() override {
     CurseurLecture::SetUp();
-    InitReglagesPage(&ps, 0);
-    Rect imprimable{0, 0, 800, 600};
-    ASSERT_EQ(AjoutePageMiseEnPage(score, &ps, &imprimable), 0);
-    for (int16_t s = 0; s < 2; ++s) {
-      ItemMiseEnPage it{};
-      InitItemMiseEnPage(&it);
-      it.kind = ItemSysteme;
-      it.firstMeasure = static_cast<int16_t>(2 * s);
-      it.endMeasure = static_cast<int16_t>(2 * s + 2);
-      LignePorteeMiseEnPage ligne{};
-      it.staffLines = IxelNewHandle(sizeof ligne, FourCC("mpor"));
-      *reinterpret_cast<LignePorteeMiseEnPage*>(*it.staffLines) = ligne;
-      ASSERT_GE(AjouteItemMiseEnPage(score, 0, &it, 0, false), 0);
-      IxelDisposeHandle(it.staffLines);
-    }
-    EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, 0);
-    e->shown = 1;
-    e->drawnPage = Rect{0, 0, 800, 600};
-    for (int32_t i = 0; i < NbItemsPage(score, 0); ++i) {
-      ItemMiseEnPage* it = GetItemPage(score, 0, i);
-      if (it->kind != ItemSysteme) continue;
-      const int16_t top = it->firstMeasure == 0 ? 100 : 300;
-      it->displayFrame = Rect{top, 60, static_cast<int16_t>(top + 60), 440};
-      GetLigneItem(it, 0)->displayArea = it->displayFrame;
-    }
+    ASSERT_TRUE(testsupport::DeuxSystemesPage(score, &ps, 100, 300, 60, 440));
     (*score)->measureTables[1] = IxelHandToHand((*score)->measureTables[0], FourCC("Mep1"));
     (*score)->viewKind = 1;
   }

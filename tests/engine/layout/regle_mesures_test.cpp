@@ -79,7 +79,8 @@ TEST_F(RegleMesures, NumbersShowTheirPositionWhenTheyDifferOrAreHidden) {
 }
 
 TEST_F(RegleMesures, BarsOutsideThePrintRangeAreCyan) {
-  ObservateursModele o{};
+  const ObservateursModele avant = Observateurs();
+  ObservateursModele o = avant;
   o.reglagesPageDocument = [](DocumentPartition*, int32_t, PageSetup* out) {
     *out = PageSetup{};
     out->FirstBar = 2;
@@ -89,7 +90,7 @@ TEST_F(RegleMesures, BarsOutsideThePrintRangeAreCyan) {
   InstalleObservateurs(o);
   const int16_t attendues[] = {273, 33, 33, 273};
   for (int b = 0; b < 4; ++b) EXPECT_EQ(CouleurNumeroRegle(&doc, b), attendues[b]) << b;
-  InstalleObservateurs(ObservateursModele{});
+  InstalleObservateurs(avant);
 
   // Drawn: each shown bar's number twice (shadow, then its colour).
   testsupport::CurrentDrawingPort port(1000, 400);
@@ -132,6 +133,8 @@ TEST_F(RegleMesures, BoundaryModeKeepsTheSumAndTheNextBarAtLeast200) {
   gSouris.points.clear();
   gSouris.suivant = 0;
   for (int i = 1; i <= 2; ++i) Mesure(score, i).Scale = 1000;
+  MesuresRegulieres(4);
+  (*score)->recalcPending = 0;
   Glisse(bord, {static_cast<int16_t>(bord + 250)});
   EXPECT_EQ(Stockee(2), 200);
   EXPECT_EQ(Stockee(1), 1800);
