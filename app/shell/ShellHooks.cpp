@@ -33,6 +33,7 @@
 #include "engine/editing/PartieTablature.h"
 #include "engine/editing/NumerosMesures.h"
 #include "engine/drawing/Epellation.h"
+#include "engine/drawing/MenusTemporaires.h"
 #include "engine/drawing/NombresTuplets.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PisteAudio.h"
@@ -139,6 +140,7 @@ void InstalleRappelsPorteeNotesShell() {
     if (score != nullptr && (*score)->document != nullptr) RememberUndoStep((*score)->document, flags, label, 0);
   };
   notes.enSilences = TransformeSelectionEnSilences;
+  notes.popup = [](int16_t list, int32_t, int32_t) { return PopupListeChaines(list, 0); };
   notes.commandeMenu = [](PorteeHandle staff, int32_t item) {
     PartitionHandle score = (*staff)->score;
     DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;

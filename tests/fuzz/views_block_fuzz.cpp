@@ -2,7 +2,9 @@
 // read as the block of a document whose score has three staves, at the current version; an
 // odd first byte puts the score in the page view. The views then go through the upkeep that
 // follows a load, are written back and switched through. No read may crash, a damaged block
-// is refused, and the current and remembered views stay within the list.
+// is refused, and the current and remembered views stay within the list. The bytes from the
+// block's view count on are also read as a bare list of views (the undo history's form) and
+// written back.
 #include <cstddef>
 #include <cstdint>
 
@@ -55,6 +57,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int16_t i = 0; i < CountViews(doc); ++i) OnViewChange(doc, i, 0);
     OnViewChange(doc, -1, 0);
     VerifieIndex(doc);
+  }
+  // The block's view count follows its 26-byte head.
+  constexpr size_t kTete = 1 + 26;
+  if (size > kTete) {
+    SetReadVersion(0);
+    OuvreFluxTampon(data + kTete, static_cast<int32_t>(size - kTete));
+    Handle liste = LitListeVues();
+    RestaureFlux();
+    SetReadVersion(before);
+    SetLectureEndommagee(false);
+    if (liste != nullptr) {
+      Handle h = IxelNewHandle(0, FourCC("fuzz"));
+      OuvreFluxMemoire(h);
+      EcritListeVues(liste);
+      FermeFluxMemoire();
+      IxelDisposeHandle(h);
+      LibereListeVues(liste);
+    }
   }
   fuzzsupport::FreeDocument(doc, true);
   return 0;

@@ -3,17 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/RappelsModules.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/Tablature.h"
+#include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/DessinPortees.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "tests/engine/stafftypes/SymbolesFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/menus/IxelMenus.h"
 
 namespace {
 
@@ -189,6 +192,41 @@ TEST_F(PorteeStandard, EditCodes) {
   AppliqueCodeEdition(staff, 0, &e, 7);
   EXPECT_EQ(e.pitch, HauteurSilence);
   EXPECT_EQ(Ev(staff, 0).pitch, HauteurSilence);
+}
+
+TEST_F(PorteeStandard, StaffPopupItemsAndTheSymbolPopup) {
+  MenuRef menu = NewMenu(300, "Staff");
+  ASSERT_NE(menu, nullptr);
+  (*staff)->ops.remplitMenu(staff, menu);
+  ASSERT_EQ(CountMenuItems(menu), 13);
+  // The tablature export needs a fretted part, the rules staff rules, the dynamics items
+  // dynamics; the separator stays off.
+  for (int16_t i = 1; i <= 13; i++) EXPECT_EQ(IsMenuItemEnabled(menu, i), i != 6 && i != 8 && i != 9 && i != 11) << i;
+  DisposeMenu(menu);
+
+  // "Louder" on a selected note: every selected symbol of the score, then the clicked copy.
+  Ajoute(64, 40320).marks = kSymboleSelectionne;
+  Ajoute(66, 40320).marks = kSymboleSelectionne;
+  Ajoute(67, 40320);
+  for (int i = 0; i < 3; i++) Ev(staff, i).velocity = 64;
+  RappelsPorteeNotes r{};
+  r.popup = [](int16_t list, int32_t, int32_t) -> int16_t { return list == 1071 ? 23 : 0; };
+  InstalleRappelsPorteeNotes(r);
+  EvenementRecord copie = Ev(staff, 0);
+  uint8_t pris = 1;
+  int32_t marque = 5;
+  EXPECT_EQ((*staff)->ops.menuSymbole(staff, 0, 0, 0, 0, &copie, &pris, &marque, false), 0);
+  EXPECT_EQ(marque, 0);
+  EXPECT_EQ(Ev(staff, 0).velocity, 64);  // the clicked event changes through its copy alone
+  EXPECT_EQ(Ev(staff, 1).velocity, 84);
+  EXPECT_EQ(Ev(staff, 2).velocity, 64);
+  EXPECT_EQ(copie.velocity, 84);
+  EXPECT_TRUE(Ev(staff, 0).marks & kSymboleSelectionne);
+  // Without the popup flag nothing is shown.
+  copie = Ev(staff, 2);
+  (*staff)->ops.menuSymbole(staff, 0, 0, 2, 0, &copie, &pris, &marque, true);
+  EXPECT_EQ(copie.velocity, 64);
+  InstalleRappelsPorteeNotes(RappelsPorteeNotes{});
 }
 
 TEST_F(PorteeStandard, LinesFollowTheirShownBytes) {
