@@ -1,5 +1,6 @@
 #include "app/shell/Commandes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -319,10 +320,15 @@ void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, in
       return;
     case 136: CommandeMenuExport(doc, item); return;
     case 139:
-      if (item == 1)
+      if (item == 1) {
         GroupePorteesSelection(doc, true);
-      else
+      } else if (item == 2) {
+        const PartitionRecord& p = **Partition(doc);
+        DegroupePortees(doc, static_cast<int16_t>(std::min(p.firstSelectedStaff, p.lastSelectedStaff)),
+                        static_cast<int16_t>(std::max(p.firstSelectedStaff, p.lastSelectedStaff)), true);
+      } else {
         CommandeItemScript(139, item);
+      }
       return;
     case 144: CommandeMenuAudio(doc, item); return;
     case 145:
@@ -376,10 +382,10 @@ constexpr CodeEdition kCodesEdition[] = {
 // Least form: runs the commands whose operations exist: the file items 1, 2, 4, 6, 7, 8, 16 and 24,
 //   the edit menu, options 1 to 4, views, languages, measures item 6, pitch items 1, 2, 5 and 6,
 //   notes items 3 and 4, note values item 6, print items 1 and 2, export items but 4 and 7, staff
-//   groups item 1, find items 1 and 2, alignment, transposition, recent files, copy modes 1, 2 and
-//   5, the undo history and the listed windows of menu 1006; the other items go to the script items
-//   of their menu (most of menus 1000, 1005, 1006 and 128 to 162 wait for their operations), and no
-//   item is tested against the preferences command.
+//   groups items 1 and 2, find items 1 and 2, alignment, transposition, recent files, copy modes 1,
+//   2 and 5, the undo history and the listed windows of menu 1006; the other items go to the script
+//   items of their menu (most of menus 1000, 1005, 1006 and 128 to 162 wait for their operations),
+//   and no item is tested against the preferences command.
 void ExecuteCommandeMenu(int16_t menuId, int16_t item) {
   gCommandes.executee = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(menuId)) << 16) |
                                              static_cast<uint16_t>(item));

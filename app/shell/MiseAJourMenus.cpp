@@ -282,6 +282,14 @@ void MetAJourListeFenetres(WindowPtr front) {
 
 void MetAJourChaqueFois(WindowPtr front) {
   Actives(160, false, {1, 2});
+  // No jukebox, album, tutorials, online search or documentation search window is ever open,
+  // nor the digital input.
+  Coche(1006, 7, false);
+  Coche(1006, 6, false);
+  Coche(1006, 5, false);
+  Coche(142, 1, false);
+  Coche(1011, 2, false);
+  Active(1009, 8, true);
   Active(137, 3, false);
   if (MenuRef scripts = GetMenuHandle(1010)) Active(1010, static_cast<int16_t>(CountMenuItems(scripts) - 2), ScriptEnCours());
   if (MenuRef langues = GetMenuHandle(127))

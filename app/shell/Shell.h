@@ -23,6 +23,8 @@ void InstalleRappelsLigaturesShell();
 void InstalleRappelsDessinPorteeShell();
 // The staff, text, link and background drawing that pages and the page view draw through.
 void InstalleRappelsDessinPageShell();
+// The grid, editing, spelling and lyrics services of the drum and plainchant staves.
+void InstalleRappelsTypesPorteeShell();
 
 // Internal error of a source: the journal line "BigBadError 'Fichier '<source>' : erreur
 // <code>'", then alert 138 with that text; the windows it uncovered are redrawn.

@@ -1,3 +1,12 @@
+#include "engine/tools/GrillePortee.h"
+#include "engine/tools/SymbolesAuPoint.h"
+#include "engine/editing/SuppressionEvenements.h"
+#include "engine/drawing/Epellation.h"
+#include "engine/drawing/LignesTexte.h"
+#include "engine/editing/NumerosMesures.h"
+#include "engine/editing/LignesParoles.h"
+#include "engine/score/Armure.h"
+#include "engine/score/Portee.h"
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -209,6 +218,25 @@ void InstalleRappelsDessinPorteeShell() {
   };
   dessin.pisteAudio = DessinePisteAudio;
   InstalleRappelsDessinPortee(dessin);
+}
+
+void InstalleRappelsTypesPorteeShell() {
+  RappelsTypesPortee types{};
+  types.subdivisionMesure = GetSubdivisionMesure;
+  types.caleTempsGrille = [](PorteeHandle staff, int32_t t) { return CaleTempsGrillePortee(staff, t, nullptr); };
+  types.verifieNotesSurGrille = VerifieNotesSurGrille;
+  types.ajusteSubdivisionValide = AjusteSubdivisionValide;
+  types.symboleAuPoint = [](DocumentPartition* doc, PorteeHandle staff, Point p) -> int32_t {
+    return GetIndexSymboleAtPoint(doc, staff, -1, p.h, p.v, true, nullptr);
+  };
+  types.supprimeSymbole = [](PorteeHandle staff, int32_t n) { SupprimeSymbolePortee(staff, n, true, true); };
+  types.prepareParoles = [](PorteeHandle staff) {
+    if (staff == nullptr || *staff == nullptr) return;
+    const TextStyleRecord style = (*staff)->fichier.lyricsStyle;
+    AppliqueStyleLigneParoles(staff, 1, &style);
+    CalculeHauteurLigneParoles(staff, 1);
+  };
+  InstalleRappelsTypesPortee(types);
 }
 
 void InstalleRappelsDessinPageShell() {
@@ -472,6 +500,7 @@ void InstallShellHooks() {
   InstalleRappelsLigaturesShell();
   InstalleRappelsDessinPorteeShell();
   InstalleRappelsDessinPageShell();
+  InstalleRappelsTypesPorteeShell();
 
   // The document services come from two parts of the shell, each adding its members.
   InstalleServicesDocuments(ServicesDocuments{});

@@ -35,6 +35,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsLigatures(),
       TableRappelsDessinPortee(),
       TableRappelsDessinPage(),
+      TableRappelsTypesPortee(),
       TableRappelsApercu(),
       TableRappelsCurseurLecture(),
       TableRappelsRegle(),

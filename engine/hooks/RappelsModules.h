@@ -462,6 +462,37 @@ struct RappelsDessinPortee {
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsDessinPortee(const RappelsDessinPortee& rappels);
 TableHooks TableRappelsDessinPortee();
+// ---- Drum and plainchant staves (engine/stafftypes/Batterie, PlainChant)
+// What the drum and plainchant kinds ask of the dialogs, the grid and editing tools and the
+// lyrics (the spelling, menus and measure numbers come through RappelsPorteeNotes). Defaults:
+// dialogs cancelled, the staff's own subdivision (0 as 1) from every measure, both grid
+// questions accepted, no symbol under a point and no edit, the lyrics left as they are.
+struct RappelsTypesPortee {
+  // Knob dialog `id` opened at list position *index; false when cancelled.
+  bool (*dialoguePotard)(int16_t id, int16_t* index);
+  // The grid: the subdivision in force at measure m, and t snapped down to the grid.
+  int16_t (*subdivisionMesure)(PorteeHandle staff, int32_t m);
+  int32_t (*caleTempsGrille)(PorteeHandle staff, int32_t t);
+  // 1 when the notes stay on the grid of value (else the refusal); 1 when value fits the time
+  // signatures from measure m on, possibly lowered (else the refusal).
+  int32_t (*verifieNotesSurGrille)(PorteeHandle staff, int16_t value);
+  int32_t (*ajusteSubdivisionValide)(PorteeHandle staff, int16_t* value, int16_t m);
+  // The symbol under a view point (-1 none); its deletion as an edit with undo; a note
+  // inserted at the point as an edit; a per-measure subdivision setting stored at measure m
+  // (true when stored); the document redrawn and made current.
+  int32_t (*symboleAuPoint)(DocumentPartition* doc, PorteeHandle staff, Point p);
+  void (*supprimeSymbole)(PorteeHandle staff, int32_t n);
+  void (*insereNoteAuPoint)(DocumentPartition* doc, PorteeHandle staff, Point p, bool secondButton);
+  bool (*subdivisionAuMesure)(PorteeHandle staff, int16_t m, int16_t value);
+  void (*redessineDocument)(DocumentPartition* doc, PorteeHandle staff);
+  // Line 1 of the lyrics restyled and its height recomputed.
+  void (*prepareParoles)(PorteeHandle staff);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsTypesPortee(const RappelsTypesPortee& rappels);
+TableHooks TableRappelsTypesPortee();
+const RappelsTypesPortee& RappelsTypes();
+
 // ---- Page drawing (engine/layout/DessinPages, VuePage)
 // What drawing a page asks of the staff drawing, the texts, links, graphic objects and bands
 // above the layout, and what the page view asks of the drawing primitives and the shell.

@@ -35,6 +35,10 @@ void InitGraphicSetup(GraphicSetup* r) {
   r->BraceWidth = 30;
   r->BracketWidth = 10;
   r->BracketEdgeOffset = 4;
+  r->DrumBeatLineThickNess = 4;
+  r->DrumSubLineThickNess = 2;
+  r->DrumHitOutlineThickNess = 4;
+  r->DrumHitStyle = 1;
 }
 
 // Least form: only the fields the staff symbols and group signs read, at their defaults; scores keep no record of their own and nothing is read from or written to files.

@@ -42,6 +42,12 @@ struct GraphicSetup {
   int16_t BraceCenterOffset;
   int16_t BracketWidth;                             // staves-group bracket
   int16_t BracketEdgeOffset;
+  // The drum grid: beat lines and sub-lines (0 none), the outline of a hit, and the hit
+  // style (1 a filled rounded rectangle, otherwise an outlined triangle).
+  int16_t DrumBeatLineThickNess;
+  int16_t DrumSubLineThickNess;
+  int16_t DrumHitOutlineThickNess;
+  uint8_t DrumHitStyle;
 };
 
 // The current copy that the drawing reads; a score's values are copied in before it is drawn.

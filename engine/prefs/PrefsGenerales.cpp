@@ -89,6 +89,7 @@ struct PrefsVue {
   int16_t centrePosMusique = 1;
   bool defileNote = true;
   int16_t couleurNoteJouee = 35;
+  int16_t couleurSelectionDiscontinue = 205;  // red
   bool positionnementAuto = false;
   bool accrocheAuto = false;
   uint32_t modeCopierColler = 0xffff;
@@ -130,6 +131,9 @@ const char* GetNomProprietaire() { return gPrefsVue.nomProprietaire; }
 void SetNomProprietaire(const char* name) {
   std::snprintf(gPrefsVue.nomProprietaire, sizeof gPrefsVue.nomProprietaire, "%s", name ? name : "");
 }
+// Least form: held in memory with their defaults; not read from or written to the settings files.
+int16_t CouleurSelectionDiscontinue() { return gPrefsVue.couleurSelectionDiscontinue; }
+void SetCouleurSelectionDiscontinue(int16_t index) { gPrefsVue.couleurSelectionDiscontinue = index; }
 // Least form: held in memory with their defaults; not read from or written to the settings files.
 bool EditePositionnementAuto() { return gPrefsVue.positionnementAuto; }
 void SetEditePositionnementAuto(bool on) { gPrefsVue.positionnementAuto = on; }

@@ -75,6 +75,9 @@ void SetCouleurNoteJouee(int16_t colour);
 // 255 bytes; "" when none).
 const char* GetNomProprietaire();
 void SetNomProprietaire(const char* name);
+// "CouleurSelectionDiscontinue": palette entry of the symbols of a discontinuous selection (205).
+int16_t CouleurSelectionDiscontinue();
+void SetCouleurSelectionDiscontinue(int16_t index);
 // Editing options: "EditePositionnementAuto", "AccrocheAuto" (off);
 // "ModeCopierColler", what copy takes (1 notes only, 0xffff everything, else bits by kind;
 // 0xffff), the value before the last change "ModeCopierCollerBak", and

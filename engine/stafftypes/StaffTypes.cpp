@@ -42,9 +42,6 @@ void Installe(PorteeHandle staff, int32_t kind) {
 
 // Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
 //   number; drawing, positions and menus are missing.
-void InstalleOpsBatterie(PorteeHandle staff) { Installe(staff, TypePorteeBatterie); }
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
 void InstalleOpsType3(PorteeHandle staff) { Installe(staff, TypePorteeType3); }
 // Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
 //   number; drawing, positions and menus are missing.
@@ -52,9 +49,6 @@ void InstalleOpsTempo(PorteeHandle staff) { Installe(staff, TypePorteeTempo); }
 // Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
 //   number; drawing, positions and menus are missing.
 void InstalleOpsTablature(PorteeHandle staff) { Installe(staff, TypePorteeTablature); }
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
-void InstalleOpsPlainChant(PorteeHandle staff) { Installe(staff, TypePorteePlainChant); }
 // Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
 //   number; drawing, positions and menus are missing.
 void InitPorteeAudio(PorteeHandle staff, int32_t, int32_t) { Installe(staff, TypePorteeAudio); }

@@ -129,6 +129,22 @@ TEST_F(Commandes, NoChoiceAndAKeyWithoutItemRunNothing) {
   EXPECT_EQ(GetDerniereCommande().menu, 0);
 }
 
+int32_t gReponsePopup = 0;
+int32_t ReponsePopup(MenuRef, int16_t, int16_t, int16_t, void*) { return gReponsePopup; }
+
+TEST_F(Commandes, APopupRunsTheItemChosenInIt) {
+  SetPopupScript(ReponsePopup, nullptr);
+  const bool avant = EditePositionnementAuto();
+  gReponsePopup = 2;
+  MenuSurgissantCommande(1005);
+  EXPECT_NE(EditePositionnementAuto(), avant);
+  gReponsePopup = 0;
+  MenuSurgissantCommande(1005);
+  EXPECT_NE(EditePositionnementAuto(), avant);
+  SetPopupScript(nullptr, nullptr);
+  SetEditePositionnementAuto(avant);
+}
+
 TEST_F(Commandes, EditCodesStandForTheirCommands) {
   struct Cas {
     int16_t code, menu, item;

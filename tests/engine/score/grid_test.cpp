@@ -188,14 +188,23 @@ TEST_F(Grid, GroupRebuildDropsRestsAndReinsertsNotes) {
 
 TEST_F(Grid, GroupRebuildNeverLosesNotes) {
   MakeScore(1);
-  // Drum notes go through the drum staff's own insertion, which may refuse them.
-  PorteeHandle s = AddStaff({{38, 40320}, {-1, 40320}, {42, 40320}, {-2, 40320}}, TypePorteeBatterie);
-  ReinsereEvenementsGroupe(s);
-  std::vector<std::pair<int, int>> notes;
-  int32_t t = 0;
-  for (int32_t i = 0; i < (*s)->eventCount; i++) {
-    if (Ev(s, i).pitch >= 0) notes.emplace_back(+Ev(s, i).pitch, t);
-    if (!(Ev(s, i).flags & EvtChaine)) t += Ev(s, i).duration;
+  // Drum and kind-11 notes go through the kind's own insertion: the drum staff keeps them
+  // as hits (pitch 0), the kind-11 one refuses them and the staff keeps its old events.
+  struct Cas {
+    int32_t kind;
+    Contenus notes;
+  } cas[] = {{TypePorteeBatterie, {{0, 0}, {0, 80640}}}, {TypePorteePianoRoll, {{38, 0}, {42, 80640}}}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.kind);
+    PorteeHandle s = AddStaff({{38, 40320}, {-1, 40320}, {42, 40320}, {-2, 40320}}, c.kind);
+    if (c.kind == TypePorteeBatterie) (*s)->fichier.DefaultDrumDivision = 4;
+    ReinsereEvenementsGroupe(s);
+    std::vector<std::pair<int, int>> notes;
+    int32_t t = 0;
+    for (int32_t i = 0; i < (*s)->eventCount; i++) {
+      if (Ev(s, i).pitch >= 0) notes.emplace_back(+Ev(s, i).pitch, t);
+      if (!(Ev(s, i).flags & EvtChaine)) t += Ev(s, i).duration;
+    }
+    EXPECT_EQ(notes, c.notes);
   }
-  EXPECT_EQ(notes, (Contenus{{38, 0}, {42, 80640}}));
 }

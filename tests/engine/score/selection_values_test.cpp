@@ -162,7 +162,8 @@ TEST_F(SelectionValues, StrictEditingReinsertsTheLongestFirst) {
 
 TEST_F(SelectionValues, FailedReinsertionWarnsAndStops) {
   const int32_t avertissements = GetNbAvertissements();
-  AddStaff({{60, 40320}, {62, 40320}}, TypePorteeBatterie);
+  // The kind-11 insertion refuses the notes.
+  AddStaff({{60, 40320}, {62, 40320}}, TypePorteePianoRoll);
   SelectionTemps(0, 80640);
   SetEditeMesureStrict(true);
   EXPECT_TRUE(AppliqueSelectionEvenements(&doc, [](PorteeHandle, EvenementRecord*) {}));
