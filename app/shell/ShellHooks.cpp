@@ -14,6 +14,7 @@
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/LigneAccords.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/Demarrage.h"
 #include "app/shell/DialoguesApplication.h"
@@ -34,6 +35,7 @@
 #include "engine/editing/EntetesPages.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/drawing/Accolades.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/Courbes.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/tools/SymbolesAuPoint.h"
@@ -86,6 +88,7 @@
 #include "engine/language/Messages.h"
 #include "engine/layout/AjustementPages.h"
 #include "engine/layout/GroupesPortees.h"
+#include "engine/layout/Zoom.h"
 #include "engine/score/Partition.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/links/OstLiaison.h"
@@ -264,10 +267,17 @@ void InstalleRappelsDessinPageShell() {
     return avant;
   };
   page.couleurPortee = GetCouleurPorteeIndex;
-  page.nomPortee = [](PorteeHandle staff, const char* name, const Rect* box, bool, int16_t) {
-    const StyleTexte& s = (*staff)->textStyles[0];
-    const TextStyle style{s.font, static_cast<uint8_t>(s.face), s.size, RGBColor{s.red, s.green, s.blue}, 0};
-    DessineTexteStyleBrut(name, static_cast<int32_t>(std::strlen(name)), box, 0, &style, 0, true);
+  // The name in the style its area was measured with (the short name's for the short name),
+  // at the page's zoom; the name choice greys it.
+  page.nomPortee = [](PorteeHandle staff, const char* name, const Rect* box, bool nameChoice, int16_t) {
+    const bool court = name == (*staff)->shortName;
+    const TextStyleRecord& s = court ? (*staff)->fichier.shortTitleStyle : (*staff)->fichier.titleStyle;
+    RGBColor couleur{s.red, s.green, s.blue};
+    if (nameChoice) couleur = RGBColor{0xD000, 0xD000, 0xD000};
+    const int16_t taille = static_cast<int16_t>(PointsToViewUnits((*staff)->score, s.size > 0 ? s.size : 12));
+    const TextStyle style{s.font, static_cast<uint8_t>(s.face & 0x7F), taille, couleur, 0};
+    const int16_t angle = court ? (*staff)->fichier.ShortTitleRotation : (*staff)->fichier.TitleRotation;
+    DessineTexteStyleBrut(name, static_cast<int32_t>(std::strlen(name)), box, 0, &style, angle, true);
   };
   page.bureau = [](int16_t pictureId, const RGBColor* colour, int16_t h, int16_t v, const Rect* r) {
     if (pictureId > 0 && RemplitMotifPicture(pictureId, h, v, r) != nullptr) return;
@@ -278,6 +288,7 @@ void InstalleRappelsDessinPageShell() {
   page.entetePied = DessineEnteteOuPied;
   page.impressionProtegee = [](DocumentPartition* doc) { return IsImpressionProtegee(doc, false); };
   page.groupesPortees = DessineGroupesPortees;
+  page.iconeBande = [](int16_t id, const Rect* r) { DessinePicture(r, id, true); };
   InstalleRappelsDessinPage(page);
 }
 
@@ -417,6 +428,7 @@ void InstallShellHooks() {
   engine.xDefilement = GetXDefilement;
   engine.hauteurBandeaux = HauteurBandeaux;
   engine.zonePartition = ZonePartition;
+  RemplitHooksLigneAccords(&engine);
   InstallEngineHooks(engine);
   ServicesDialogues services{};
   RemplitServicesDialogues(&services);
@@ -506,6 +518,7 @@ void InstallShellHooks() {
   InstalleServicesDocuments(ServicesDocuments{});
   InstalleServicesFenetresDocuments();
   InstalleServicesEvenements();
+  InstalleServicesLigneAccords();
   InstalleDialoguesProtection();
   InstalleArchivesZip();
   InstalleDocumentSVG();

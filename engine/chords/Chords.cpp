@@ -1,5 +1,7 @@
 #include "engine/chords/Chords.h"
 
+#include "engine/hooks/EngineHooks.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -144,8 +146,7 @@ int16_t AjouteNuance(PorteeHandle staff) {
 void NettoieAccordsPortee(PorteeHandle) {}
 // Least form: do nothing.
 bool RelieDiagrammesPortee(PorteeHandle) { return false; }
-// Least form: do nothing.
-void MajLigneAccordsPortee(PorteeHandle) {}
+void MajLigneAccordsPortee(PorteeHandle staff) { EngineMajLigneAccordsPortee(staff); }
 
 // Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
 //   unused); generation and refresh do nothing.

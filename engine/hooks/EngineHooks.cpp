@@ -97,6 +97,8 @@ const EngineHooks kDefauts = {
     .xDefilement = [](DocumentPartition*) -> int32_t { return 0; },
     .hauteurBandeaux = [](DocumentPartition*) -> int16_t { return 0; },
     .zonePartition = ZoneVue,
+    .commandeLigneAccords = [](PorteeHandle, int32_t) {},
+    .majLigneAccordsPortee = [](PorteeHandle) {},
 };
 
 EngineHooks gHooks = kDefauts;
@@ -112,12 +114,11 @@ void EngineBigBadError(const char* source, int32_t number) { gHooks.bigBadError(
 void EngineMarkPartSungDirty(PorteeHandle staff) { gHooks.markPartSungDirty(staff); }
 void EngineMarqueVocalisesPortee(PorteeHandle staff) { gHooks.marqueVocalisesPortee(staff); }
 
-// Least form: the staff's own line record when its lyrics flag (line 1) or second text-line flag
-//   (line 2) is set; a record never set up gets its kind as mode and a row height of 14; no file
-//   reads or writes the line settings.
 SousRecordPortee* GetSousRecordPortee(PorteeHandle staff, int32_t kind) {
   return gHooks.sousRecordPortee(staff, kind);
 }
+void EngineCommandeLigneAccords(PorteeHandle staff, int32_t n) { gHooks.commandeLigneAccords(staff, n); }
+void EngineMajLigneAccordsPortee(PorteeHandle staff) { gHooks.majLigneAccordsPortee(staff); }
 
 // Least form: by default the voice block is the single byte 2 written and one byte read, an audio
 //   track stores no sample data and no spoken voice is prepared.

@@ -19,7 +19,8 @@ struct EngineHooks {
   // The staff's sung audio must be rendered again. Default: nothing.
   void (*markPartSungDirty)(PorteeHandle staff);
   // The record of the staff's sung-lyrics line (kind 1) or chord-name line (kind 2), null
-  // when the staff does not show it. Default: one fixed line height for both lines.
+  // when the staff does not have it. Default: the line records of the lyrics flag and of the
+  // second text-line flag, one fixed line height for both lines.
   SousRecordPortee* (*sousRecordPortee)(PorteeHandle staff, int32_t kind);
   // The staff's singing-voice block on the current stream. Default: a single byte 2 (no
   // voice record) written; one byte read.
@@ -104,6 +105,12 @@ struct EngineHooks {
   int32_t (*xDefilement)(DocumentPartition* doc);
   int16_t (*hauteurBandeaux)(DocumentPartition* doc);
   void (*zonePartition)(DocumentPartition* doc, uint16_t flags, Rect* out);
+  // Command n (1 to 9) of the chord-name line's section of the staff popup menu. Default:
+  // nothing.
+  void (*commandeLigneAccords)(PorteeHandle staff, int32_t n);
+  // The staff's chord-name line was made, loaded or changed: its height and layout follow.
+  // Default: nothing.
+  void (*majLigneAccordsPortee)(PorteeHandle staff);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -115,6 +122,8 @@ void EngineBigBadError(const char* source, int32_t number);
 void EngineMarkPartSungDirty(PorteeHandle staff);
 void EngineMarqueVocalisesPortee(PorteeHandle staff);
 SousRecordPortee* GetSousRecordPortee(PorteeHandle staff, int32_t kind);
+void EngineCommandeLigneAccords(PorteeHandle staff, int32_t n);
+void EngineMajLigneAccordsPortee(PorteeHandle staff);
 void EcritVoixPortee(PorteeHandle staff);
 void LitVoixPortee(PorteeHandle staff);
 bool EcritDataPiste(PorteeHandle staff, int32_t mode);

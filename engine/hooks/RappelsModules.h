@@ -539,6 +539,8 @@ struct RappelsDessinPage {
   // Makes the document's drawing port current (a layout measures its texts there); answers
   // the port it replaces. Default: the current port stays.
   PortRecord* (*portDocument)(DocumentPartition* doc);
+  // The edit icon `id` of a system's band (115 chord grid, 117 matrices, 121 ruler) in r.
+  void (*iconeBande)(int16_t id, const Rect* r);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsDessinPage(const RappelsDessinPage& rappels);

@@ -81,12 +81,11 @@ void RedessineApresEditionPortee(DocumentPartition* doc, PorteeHandle staff, int
   gServices.redessineApresEditionPortee(doc, staff, flag);
 }
 void LibelleAnnulationEvenement(PorteeHandle staff, int32_t n) { gServices.libelleAnnulationEvenement(staff, n); }
-// Least form: no dock, no chord line (height 1), nothing regenerated.
+// Least form: no dock, nothing regenerated.
 void RafraichitDock(int16_t filter, int16_t flag) { gServices.rafraichitDock(filter, flag); }
-// Least form: no dock, no chord line (height 1), nothing regenerated.
-int32_t DessineLigneAccords(PorteeHandle staff, int32_t x, int32_t y, int32_t width) {
-  return gServices.dessineLigneAccords(staff, x, y, width);
+int32_t DessineLigneAccords(PorteeHandle staff, int32_t measure, int32_t index, int32_t v) {
+  return gServices.dessineLigneAccords(staff, measure, index, v);
 }
-// Least form: no dock, no chord line (height 1), nothing regenerated.
+// Least form: no dock, nothing regenerated.
 void RegenerePorteesOrigine9(PartitionHandle score, int16_t option) { gServices.regenerePorteesOrigine9(score, option); }
 void SupprimePorteesOrigine9(PartitionHandle score) { gServices.supprimePorteesOrigine9(score); }

@@ -31,8 +31,9 @@ struct ServicesDocuments {
   void (*libelleAnnulationEvenement)(PorteeHandle staff, int32_t n);
   // Refreshes the dock. Default: nothing.
   void (*rafraichitDock)(int16_t filter, int16_t flag);
-  // Draws the staff's chord line; its height. Default: 1, nothing drawn.
-  int32_t (*dessineLigneAccords)(PorteeHandle staff, int32_t x, int32_t y, int32_t width);
+  // Draws the chord diagram of the chord-name line's cell (measure, index within it) at the
+  // pen's x and the vertical position v; 1 when nothing was drawn. Default: 1, nothing drawn.
+  int32_t (*dessineLigneAccords)(PorteeHandle staff, int32_t measure, int32_t index, int32_t v);
   // Makes the staves of origin 9 again. Default: nothing.
   void (*regenerePorteesOrigine9)(PartitionHandle score, int16_t option);
   // Takes the staves of origin 9 away. Default: SupprimePorteesParOrigine(score, 9).
@@ -55,6 +56,6 @@ void RecalculeDocument(DocumentPartition* doc);
 void RedessineApresEditionPortee(DocumentPartition* doc, PorteeHandle staff, int16_t flag);
 void LibelleAnnulationEvenement(PorteeHandle staff, int32_t n);
 void RafraichitDock(int16_t filter, int16_t flag);
-int32_t DessineLigneAccords(PorteeHandle staff, int32_t x, int32_t y, int32_t width);
+int32_t DessineLigneAccords(PorteeHandle staff, int32_t measure, int32_t index, int32_t v);
 void RegenerePorteesOrigine9(PartitionHandle score, int16_t option);
 void SupprimePorteesOrigine9(PartitionHandle score);

@@ -257,3 +257,6 @@ void PrepareMetronome(PartitionHandle score) {
 }
 
 int32_t GetNbPreparationsMetronome() { return gNbMetronome; }
+
+// Least form: no dialog is shown; nothing changes (false).
+bool DialogueInstrumentPortee(PorteeHandle) { return false; }

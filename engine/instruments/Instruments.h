@@ -54,3 +54,5 @@ void ChargeDefAccordeon(TablatureRecord** part);
 void LibereDonneesAccordeon(TablatureRecord** part);
 void InstallePartieAccordeon(PorteeHandle staff);
 void InstalleRappelsAccordeon(PorteeHandle staff);
+// The staff's instrument and chord settings dialog; true when something changed.
+bool DialogueInstrumentPortee(PorteeHandle staff);

@@ -111,7 +111,7 @@ struct PorteeRecord {
   uint8_t editingState;
   uint8_t strictExempt;         // exempt from strict measure editing
   Handle staffChords;           // AccordRecord list
-  Handle chordCache;            // 104-byte chord entries
+  Handle chordCache;            // CelluleAccord cells of the chord-name line
   int32_t textLineSetting;      // 2
   StyleTexte textStyleA;        // style preference 11
   StyleTexte textStyleB;        // copy of A

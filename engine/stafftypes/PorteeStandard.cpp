@@ -11,6 +11,7 @@
 #include "engine/layout/Zoom.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/score/Armure.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/Clef.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/MesureRecord.h"
@@ -683,6 +684,10 @@ int32_t CalculeRectSymbolePortee(PorteeHandle staff, int32_t n, LongRect* out, i
     const int k = d < 2520 ? 4 : d < 5040 ? 3 : d < 10080 ? 2 : d < 20160 ? 1 : 0;
     r = LongRect{x, x + w + k * (w / 3), static_cast<int32_t>(t - k * sp), static_cast<int32_t>(y + sp) + Ecran(1)};
   }
+  int16_t premier = 0, dernier = 0;
+  GetMargeEvenement(ev, &premier, &dernier);
+  if (premier != dernier && score != nullptr)
+    r.right = PageModeX(score, GetXDebutMesure(score, GetMesureEvenement(staff, n)) + dernier) + w;
   AdapteRectLargeurMesure(staff, GetMesureEvenement(staff, n), 0, &r);
   *out = r;
   return 1;

@@ -3,5 +3,6 @@
 // are internal to it.
 //
 // Public headers of engine/text/:
-//   DessinTextes.h LiensTexte.h MarquesTexte.h OSTTEXT.h OperationsTexteStyle.h TexteStyle.h
+//   DessinTextes.h EditionParoles.h LiensTexte.h MarquesTexte.h OSTTEXT.h OperationsTexteStyle.h
+//   TexteStyle.h
 #pragma once

@@ -6,11 +6,16 @@
 #include <string>
 
 #include "app/shell/Shell.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/MiseEnPage.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Document.h"
 #include "engine/hooks/EngineHooks.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 
 namespace {
@@ -111,5 +116,37 @@ TEST(ShellReports, InternalErrorsNameTheSourceAndNumber) {
   testing::internal::CaptureStderr();
   EngineBigBadError("OstItems", 2);
   EXPECT_TRUE(testing::internal::GetCapturedStderr().ends_with(" BigBadError 'Fichier 'OstItems' : erreur 2'\n"));
+}
+}  // namespace
+
+namespace {
+// The fitting commands' changes reach the document's stored main page setup, and only those.
+TEST(ShellFitting, PageSetupChangesAreStoredInTheDocument) {
+  InstallShellHooks();
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  ASSERT_NE(doc, nullptr);
+  ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+  ASSERT_NE(pages, nullptr);
+  pages[0].LeftMargin = 77;
+  const auto* rappels = static_cast<const RappelsAjustementPages*>(TableRappelsAjustementPages().courante);
+  PageSetup p;
+  InitReglagesPage(&p, 0);
+  p.Scale = 0.55f;
+  p.DistanceBetweenGroup = 31;
+  p.DontCutStaffGroup = 0;
+  p.JustifyBars = 0;
+  p.LeftMargin = 5;
+  rappels->ecritReglagesPage(doc, &p);
+  pages = GetReglagesPageDocument(doc);
+  EXPECT_FLOAT_EQ(pages[0].Scale, 0.55f);
+  EXPECT_EQ(pages[0].DistanceBetweenGroup, 31);
+  EXPECT_EQ(pages[0].DontCutStaffGroup, 0);
+  EXPECT_EQ(pages[0].JustifyBars, 0);
+  EXPECT_EQ(pages[0].LeftMargin, 77);
+  PageSetup relu{};
+  ASSERT_TRUE(GetPageSetupDocument(doc, 0, &relu));
+  EXPECT_EQ(relu.DistanceBetweenGroup, 31);
+  LibereChampsFichierDocument(&doc->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 }  // namespace

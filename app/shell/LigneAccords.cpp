@@ -1,0 +1,334 @@
+#include "app/shell/LigneAccords.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/HistoriqueAnnulation.h"
+#include "engine/chords/Chords.h"
+#include "engine/chords/DefinitionsAccords.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/drawing/LignesTexte.h"
+#include "engine/editing/Editing.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/playback/BlocageMaj.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/score/Document.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/BandesPortees.h"
+#include "engine/text/EditionParoles.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/tools/ItemsMesure.h"
+#include "engine/utils/EngineUtils.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int32_t kCleLigneAccords = 2;  // text-line kind and text-block key of the chord line
+constexpr uint32_t kAnnulationPortees = 512;
+constexpr int32_t kPartieAccordeon = 3000;
+
+// The line records: the lyrics line while the staff sings, the chord-name line while it has one.
+LigneTextePortee* SousRecordLigne(PorteeHandle staff, int32_t kind) {
+  if (staff == nullptr) return nullptr;
+  const bool present = kind == 1 ? (*staff)->lyricsFlag != 0 : kind == 2 && (*staff)->fichier.IsChord != 0;
+  if (!present) return nullptr;
+  LigneTextePortee* ligne = &(*staff)->lignesTexte[kind - 1];
+  // No file keeps the line settings yet: a record never set up gets its mode and a row height.
+  if (ligne->mode == 0) {
+    ligne->mode = kind;
+    if (ligne->hauteurLigne == 0) ligne->hauteurLigne = 14;
+  }
+  return ligne;
+}
+
+DocumentPartition* DocumentDe(PorteeHandle staff) {
+  PartitionHandle score = staff != nullptr ? (*staff)->score : nullptr;
+  return score != nullptr ? (*score)->document : nullptr;
+}
+
+void Active(PorteeHandle staff) {
+  if (DocumentPartition* doc = DocumentDe(staff)) ActiveDocument(doc, staff);
+}
+
+// The staff and the secondary staves that follow it in its group.
+std::vector<PorteeHandle> AvecSecondaires(PorteeHandle staff) {
+  std::vector<PorteeHandle> out{staff};
+  for (PorteeHandle s = GetPorteeSecondaireGroupe(staff); s != nullptr && out.size() < 1024;
+       s = GetPorteeSecondaireGroupe(s))
+    out.push_back(s);
+  return out;
+}
+
+AccordRecord AccordClavier(const CelluleAccord& c) {
+  AccordRecord r{};
+  r.chord = c.accord;
+  r.chord.neck = kMancheClavier;
+  r.key = CleAccord(&r);
+  return r;
+}
+
+}  // namespace
+
+int32_t IndexCelluleAccordAuTemps(PorteeHandle staff, int32_t time) {
+  if (staff == nullptr) return 0;
+  PartitionHandle score = (*staff)->score;
+  if ((*staff)->fichier.IsAutoChord) GenereLigneAccords(score, staff);
+  if (!(*staff)->fichier.IsChord || score == nullptr) return 0;
+  const int32_t mesure = GetMesureAtTemps(score, time);
+  if (mesure < 0) return 0;
+  int32_t n = 0;
+  for (int32_t m = 0; m < mesure; ++m) n += static_cast<int32_t>(CollectMeasureItems(staff, static_cast<int16_t>(m)).size());
+  const int32_t dans = time - GetTempsDebutMesure(score, mesure);
+  for (int32_t debut : CollectMeasureItems(staff, static_cast<int16_t>(mesure)))
+    if (debut <= dans) ++n;
+  return n;
+}
+
+Handle ListeDiagrammesPortee(PorteeHandle staff) {
+  Handle h = IxelNewHandle(0, FourCC("diag"));
+  if (h == nullptr || staff == nullptr) return h;
+  const ReglagesFichierPortee& f = (*staff)->fichier;
+  if (f.IsDrawChordDiagram) {
+    int32_t n = 0;
+    const CelluleAccord* c = CellulesAccords(staff, &n);
+    for (int32_t i = 0; i < n; ++i) {
+      const CelluleAccord cellule = c[i];  // the list may move the staff's blocks
+      AccordRecord r{};
+      if (f.ChordDiagramNeck != kMancheClavier) {
+        if (FindAccordDocument(staff, &cellule.accord, &r) >= 0) AjouteAccordListe(h, &r);
+      } else if (cellule.clavier >= 0) {
+        r = AccordClavier(cellule);
+        AjouteAccordListe(h, &r);
+      }
+      c = CellulesAccords(staff, &n);
+    }
+  }
+  if (Handle propres = (*staff)->staffChords) {
+    const int32_t n = IxelGetHandleSize(propres) / static_cast<int32_t>(sizeof(AccordRecord));
+    for (int32_t i = 0; i < n; ++i) {
+      const AccordRecord r = reinterpret_cast<const AccordRecord*>(*propres)[i];
+      AjouteAccordListe(h, &r);
+    }
+  }
+  return h;
+}
+
+Handle TableCellulesParMesure(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->score == nullptr) return nullptr;
+  const int32_t mesures = std::max<int32_t>((*(*staff)->score)->measureCount, 0);
+  Handle h = IxelNewHandleClear(mesures * static_cast<int32_t>(sizeof(CellulesMesureAccords)), FourCC("xxxx"));
+  if (h == nullptr) return nullptr;
+  auto* t = reinterpret_cast<CellulesMesureAccords*>(*h);
+  for (int32_t m = 0; m < mesures; ++m) t[m].nb = 1;
+  int32_t n = 0;
+  const CelluleAccord* c = CellulesAccords(staff, &n);
+  for (int32_t i = 0; i < n; ++i) {
+    if (c[i].mesure < 0 || c[i].mesure >= mesures || c[i].indice < 0 || c[i].indice >= kCellulesParMesure) continue;
+    CellulesMesureAccords& e = t[c[i].mesure];
+    e.cellules[c[i].indice].accord = c[i].accord;
+    e.cellules[c[i].indice].accord.neck = (*staff)->fichier.ChordDiagramNeck;
+    e.cellules[c[i].indice].valeur = c[i].valeur;
+    e.nb = static_cast<uint8_t>(std::max<int32_t>(e.nb, c[i].indice + 1));
+  }
+  return h;
+}
+
+int32_t DessineDiagrammeCellule(PorteeHandle staff, int32_t mesure, int32_t indice, int32_t v) {
+  CelluleAccord c{};
+  if (staff == nullptr || !(*staff)->fichier.IsDrawChordDiagram ||
+      !GetCelluleAccord(staff, static_cast<int16_t>(mesure), static_cast<int16_t>(indice), &c))
+    return 1;
+  const ReglagesFichierPortee& f = (*staff)->fichier;
+  // The staff record keeps no diagram offset nor extra room of its own: both are 0.
+  const int32_t decalage = 0, place = 0;
+  const bool dessus = f.IsDrawChordDiagramAbove != 0;
+  Point pen{};
+  GetPen(&pen);
+  const int32_t h = pen.h;
+  auto S = [](int32_t points) { return static_cast<int16_t>(std::clamp(DocToScreen(points), -32768, 32767)); };
+  auto E = [](int32_t x) { return static_cast<int16_t>(std::clamp(x, -32768, 32767)); };
+  if (f.ChordDiagramNeck == kMancheClavier) {
+    Rect r{};
+    r.left = E(h - S(35));
+    r.right = E(h + S(35));
+    r.top = E(dessus ? v - S(decalage + 20 + place) : v + S(3));
+    r.bottom = E(r.top + S(20 + place));
+    DessineDiagrammeClavier(&c.accord, &r);
+  } else {
+    AccordRecord a{};
+    if (FindAccordDocument(staff, &c.accord, &a) >= 0) {
+      Rect r{};
+      r.left = E(h - S(24));
+      r.right = E(h + S(22));
+      if (dessus) {
+        r.bottom = E(v - S(decalage));
+        r.top = E(r.bottom - S(48 + place));
+      } else {
+        r.top = E(v + S(2));
+        r.bottom = E(r.top + S(48 + place));
+      }
+      RgnHandle avant = NewRgn();
+      GetClip(avant);
+      ClipRect(&r);
+      DessineDiagrammeAccord(&a, &r);
+      SetClip(avant);
+      DisposeRgn(avant);
+    }
+  }
+  MoveTo(pen.h, pen.v);
+  return 0;
+}
+
+void MajLigneAccords(PorteeHandle staff) {
+  if (staff == nullptr) return;
+  if ((*staff)->fichier.IsChord) {
+    CalculeHauteurLigneParoles(staff, kCleLigneAccords);
+    (*staff)->lignesTexte[1].nbLignes = 1;  // a new layout of the line
+  } else {
+    DeleteTextBlockByKey(staff, kCleLigneAccords);
+  }
+  AjusteHauteurPortee(staff);
+}
+
+void CopieReglagesLigneAccords(PorteeHandle source, PorteeHandle target) {
+  if (source == nullptr || target == nullptr || source == target) return;
+  (*target)->editingState = 0;
+  const ReglagesFichierPortee s = (*source)->fichier;
+  ReglagesFichierPortee& t = (*target)->fichier;
+  t.IsAutoChord = IsPorteeNormale(target) ? s.IsAutoChord : 0;
+  t.IsPlayChord = s.IsPlayChord;
+  t.ParamAccords5 = s.ParamAccords5;  // the instrument that plays the chords
+  t.IsDrawChordDiagram = s.IsDrawChordDiagram;
+  t.ChordDiagramNeck = s.ChordDiagramNeck;
+  t.IsDrawChordDiagramAbove = s.IsDrawChordDiagramAbove;
+  t.IsDrawChordName = s.IsDrawChordName;
+  t.AutoChordComputationMode = s.AutoChordComputationMode;
+  t.IsAutoChordOnePerBar = s.IsAutoChordOnePerBar;
+  t.ChordFrequencyType = s.ChordFrequencyType;
+  t.ChordFrequencyValue = s.ChordFrequencyValue;
+  t.AutoChordNumberOfNotes = s.AutoChordNumberOfNotes;
+  t.ChordArpeggioDelay = s.ChordArpeggioDelay;
+  t.ParamAccords32 = s.ParamAccords32;
+  t.IsAutoTranspose = s.IsAutoTranspose;
+  t.IsChordFrame = s.IsChordFrame;
+  t.HeldChords = s.HeldChords;
+  t.IsComputeInvertChords = s.IsComputeInvertChords;
+  t.IsAutoChordFromTablature = s.IsAutoChordFromTablature;
+  t.ParamAccords1 = s.ParamAccords1;
+  t.ParamAccords2 = s.ParamAccords2;
+  t.ParamAccords3 = s.ParamAccords3;
+  t.ParamAccords4 = s.ParamAccords4;
+  PorteeRecord& tr = **target;
+  const PorteeRecord& sr = **source;
+  tr.chordLineA = sr.chordLineA, tr.chordLineB = sr.chordLineB;
+  tr.chordLineC = sr.chordLineC, tr.chordLineD = sr.chordLineD, tr.chordLineE = sr.chordLineE;
+  tr.chordLineF = sr.chordLineF, tr.chordLineG = sr.chordLineG;
+  const bool avecSource = s.IsChord != 0, avecCible = t.IsChord != 0;
+  if (avecSource && avecCible) {
+    MajLigneAccords(target);
+  } else if (avecSource) {
+    AjusteHauteurPortee(target);
+    DeleteTextBlockByKey(target, kCleLigneAccords);
+  } else {
+    if (avecCible) (*target)->fichier.IsChord = 0;
+    DeleteTextBlockByKey(target, kCleLigneAccords);
+  }
+  AjusteHauteurPortee(target);
+}
+
+int32_t EditeLigneAccords(PorteeHandle staff) {
+  if (staff == nullptr || !EditeParolesPortee(staff, kCleLigneAccords, -1)) return 0;
+  (*staff)->fichier.IsAutoChord = 0;
+  Active(staff);
+  if (Handle part = (*staff)->partRecord; part != nullptr &&
+      reinterpret_cast<const TablatureRecord*>(*part)->partKind == kPartieAccordeon)
+    UpdatePartStaffRecord(staff);
+  LibereListeAccordsPortee(staff);
+  return 1;
+}
+
+void CommandeLigneAccords(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr) return;
+  DocumentPartition* doc = DocumentDe(staff);
+  PartitionHandle score = (*staff)->score;
+  switch (n) {
+    case 1: {
+      DialogueInstrumentPortee(staff);
+      for (PorteeHandle s : AvecSecondaires(staff)) {
+        if (s == staff) continue;
+        CopieReglagesLigneAccords(staff, s);
+        AjusteHauteurPortee(s);
+      }
+      if (doc != nullptr) RedessineDocument(doc);
+      break;
+    }
+    case 2:
+      RememberUndoStep(doc, kAnnulationPortees, 173, 0);
+      for (PorteeHandle s : AvecSecondaires(staff)) {
+        (*s)->fichier.IsAutoChord = 0;
+        DeleteTextBlockByKey(s, kCleLigneAccords);
+      }
+      break;
+    case 3: EditeLigneAccords(staff); break;
+    case 4: CopieLigneTexteNouvellePortee(staff, kCleLigneAccords, 0); break;
+    case 5: ExporteParolesTexte(staff, kCleLigneAccords); break;
+    case 6:
+      (*staff)->fichier.IsAutoChord = 0;
+      ImporteParolesTexte(staff, kCleLigneAccords);
+      (*staff)->editingState = 0;
+      Active(staff);
+      break;
+    case 7:
+      RememberUndoStep(doc, kAnnulationPortees, 134, 0);
+      DebutBlocageMaj(score);
+      ConstruitPorteeJeuAccords(staff, true);
+      FinBlocageMaj(score);
+      (*staff)->fichier.IsPlayChord = 0;
+      RafraichitLecture(score);
+      if (doc != nullptr) {
+        MontreNouvellePortee(doc);
+        RedessineDocument(doc);
+      }
+      Active(staff);
+      break;
+    case 8:
+      RememberUndoStepForPart(staff, 226);
+      (*staff)->fichier.IsAutoChord = 0;
+      AnalyseLigneAccords(staff, 0, 0, 99999);
+      RafraichitJeuAccords(staff);
+      Active(staff);
+      break;
+    case 9:
+      RememberUndoStep(doc, kAnnulationPortees, 134, 0);
+      (*staff)->fichier.IsPlayChord = (*staff)->fichier.IsPlayChord ? 0 : 1;
+      RafraichitJeuAccords(staff);
+      Active(staff);
+      break;
+    default: break;
+  }
+}
+
+void RemplitHooksLigneAccords(EngineHooks* hooks) {
+  if (hooks == nullptr) return;
+  hooks->sousRecordPortee = SousRecordLigne;
+  hooks->commandeLigneAccords = CommandeLigneAccords;
+  hooks->majLigneAccordsPortee = MajLigneAccords;
+}
+
+void InstalleServicesLigneAccords() {
+  ServicesDocuments t = GetServicesDocuments();
+  t.dessineLigneAccords = DessineDiagrammeCellule;
+  InstalleServicesDocuments(t);
+}

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/shell/LigneAccords.h"
+#include "app/shell/Shell.h"
+#include "engine/chords/DefinitionsAccords.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/text/OSTTEXT.h"
+#include "support/ScoreFixture.h"
+
+namespace {
+
+PartieAccord Accord(const char* name, int32_t neck) {
+  PartieAccord a{};
+  std::strncpy(a.name, name, sizeof a.name - 1);
+  a.neck = neck;
+  return a;
+}
+
+class LigneAccords : public ScoreFixture {
+ protected:
+  PorteeHandle staff = nullptr;
+  void SetUp() override {
+    InstallShellHooks();
+    MakeScore(4);
+  }
+  static void Cellules(PorteeHandle s, std::vector<CelluleAccord> cells) {
+    if ((*s)->chordCache) IxelDisposeHandle((*s)->chordCache);
+    (*s)->chordCache = IxelNewHandle(static_cast<int32_t>(cells.size() * sizeof(CelluleAccord)), FourCC("ccal"));
+    std::memcpy(*(*s)->chordCache, cells.data(), cells.size() * sizeof(CelluleAccord));
+  }
+  static void Propres(PorteeHandle s, std::vector<AccordRecord> chords) {
+    (*s)->staffChords = IxelNewHandle(static_cast<int32_t>(chords.size() * sizeof(AccordRecord)), FourCC("gtac"));
+    std::memcpy(*(*s)->staffChords, chords.data(), chords.size() * sizeof(AccordRecord));
+  }
+  static std::vector<std::string> Noms(Handle h) {
+    std::vector<std::string> v;
+    const int32_t n = IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(AccordRecord));
+    for (int32_t i = 0; i < n; ++i) v.push_back(reinterpret_cast<const AccordRecord*>(*h)[i].chord.name);
+    IxelDisposeHandle(h);
+    return v;
+  }
+};
+
+TEST_F(LigneAccords, CellAtATimeCountsTheItemsOfEarlierMeasures) {
+  // A note of a measure and a half, then two quarters: measure 1 has cells at 80640 and 120960.
+  staff = AddStaff({{60, 241920}, {62, 40320}, {64, 40320}});
+  (*staff)->fichier.IsChord = 1;
+  struct Cas {
+    int32_t temps, cellule;
+  } cas[] = {{0, 1}, {100000, 1}, {161280, 1}, {161280 + 80639, 1}, {161280 + 80640, 2}, {161280 + 120960, 3},
+             {161280 + 150000, 3}};
+  for (const Cas& c : cas) EXPECT_EQ(IndexCelluleAccordAuTemps(staff, c.temps), c.cellule) << c.temps;
+  (*staff)->fichier.IsChord = 0;
+  EXPECT_EQ(IndexCelluleAccordAuTemps(staff, 161280 + 120960), 0);
+  EXPECT_EQ(IndexCelluleAccordAuTemps(nullptr, 0), 0);
+}
+
+TEST_F(LigneAccords, DiagramListHoldsEachChordOnce) {
+  staff = AddStaff();
+  AccordRecord a{}, b{};
+  a.chord = Accord("A", 1), a.key = 1;
+  b.chord = Accord("Bm", 1), b.key = 2;
+  Propres(staff, {a, b});
+  ReglagesFichierPortee& f = (*staff)->fichier;
+  // Fretted diagrams come from the chords the document knows: the two cells name one of them.
+  f.ChordDiagramNeck = 1;
+  Cellules(staff, {{0, 0, Accord("A", 1), 0, -1}, {1, 0, Accord("A", 1), 0, -1}, {2, 0, Accord("G", 1), 0, -1}});
+  f.IsDrawChordDiagram = 1;
+  EXPECT_EQ(Noms(ListeDiagrammesPortee(staff)), (std::vector<std::string>{"A", "Bm"}));
+  // Keyboard diagrams are made from the cells that have one, keyed by their chord.
+  f.ChordDiagramNeck = kMancheClavier;
+  Cellules(staff, {{0, 0, Accord("C", 1), 0, 0}, {1, 0, Accord("C", 1), 0, 3}, {2, 0, Accord("D", 1), 0, -1}});
+  Handle h = ListeDiagrammesPortee(staff);
+  ASSERT_EQ(IxelGetHandleSize(h), 3 * static_cast<int32_t>(sizeof(AccordRecord)));
+  const AccordRecord clavier = reinterpret_cast<const AccordRecord*>(*h)[0];
+  EXPECT_EQ(clavier.chord.neck, kMancheClavier);
+  EXPECT_EQ(clavier.key, CleAccord(&clavier));
+  EXPECT_EQ(Noms(h), (std::vector<std::string>{"C", "A", "Bm"}));
+  f.IsDrawChordDiagram = 0;
+  EXPECT_EQ(Noms(ListeDiagrammesPortee(staff)), (std::vector<std::string>{"A", "Bm"}));
+}
+
+TEST_F(LigneAccords, MeasureTableStoresCellsAtTheirIndex) {
+  staff = AddStaff();
+  (*staff)->fichier.ChordDiagramNeck = 7;
+  Cellules(staff, {{0, 0, Accord("C", 1), 5, -1}, {0, 2, Accord("F", 1), 6, -1}, {1, 16, Accord("G", 1), 0, -1},
+                   {9, 0, Accord("E", 1), 0, -1}});
+  Handle h = TableCellulesParMesure(staff);
+  ASSERT_EQ(IxelGetHandleSize(h), 4 * static_cast<int32_t>(sizeof(CellulesMesureAccords)));
+  const auto* t = reinterpret_cast<const CellulesMesureAccords*>(*h);
+  EXPECT_EQ(t[0].nb, 3);
+  EXPECT_STREQ(t[0].cellules[2].accord.name, "F");
+  EXPECT_EQ(t[0].cellules[2].accord.neck, 7);
+  EXPECT_EQ(t[0].cellules[2].valeur, 6);
+  EXPECT_EQ(t[0].cellules[1].accord.name[0], 0);
+  for (int m = 1; m < 4; ++m) EXPECT_EQ(t[m].nb, 1) << m;  // index 16 and measure 9 are left out
+  IxelDisposeHandle(h);
+}
+
+TEST_F(LigneAccords, SettingsCopyFollowsTheSourceLine) {
+  PorteeHandle source = AddStaff();
+  staff = AddStaff();
+  (*source)->fichier.IsPlayChord = 1;
+  (*source)->fichier.ChordDiagramNeck = 4000;
+  (*source)->fichier.IsAutoChord = 1;
+  (*staff)->fichier.IsChord = 1;
+  (*staff)->editingState = 1;
+  ASSERT_GE(InsertTextBlock(staff, 0, 0, 2, "C G", nullptr), 0);
+  ASSERT_EQ(NbBlocsTexteDeType(staff, 2), 1);
+  CopieReglagesLigneAccords(source, staff);
+  EXPECT_EQ((*staff)->fichier.IsChord, 0);  // the source has none: the target loses its line
+  EXPECT_EQ(NbBlocsTexteDeType(staff, 2), 0);
+  EXPECT_EQ((*staff)->fichier.IsPlayChord, 1);
+  EXPECT_EQ((*staff)->fichier.ChordDiagramNeck, 4000);
+  EXPECT_EQ((*staff)->fichier.IsAutoChord, 1);
+  EXPECT_EQ((*staff)->editingState, 0);
+  // Both with a line: the target keeps its own and never gains the flag from the copy.
+  (*source)->fichier.IsChord = 1;
+  (*staff)->fichier.IsChord = 1;
+  CopieReglagesLigneAccords(source, staff);
+  EXPECT_EQ((*staff)->fichier.IsChord, 1);
+  (*source)->fichier.IsChord = 1;
+  (*staff)->fichier.IsChord = 0;
+  CopieReglagesLigneAccords(source, staff);
+  EXPECT_EQ((*staff)->fichier.IsChord, 0);
+}
+
+TEST_F(LigneAccords, LineRecordsFollowTheLinesTheStaffHas) {
+  staff = AddStaff();
+  EXPECT_EQ(GetSousRecordPortee(staff, 1), nullptr);
+  EXPECT_EQ(GetSousRecordPortee(staff, 2), nullptr);
+  (*staff)->lyricsFlag = 1;
+  (*staff)->fichier.IsChord = 1;
+  EXPECT_EQ(GetSousRecordPortee(staff, 1), &(*staff)->lignesTexte[0]);
+  EXPECT_EQ(GetSousRecordPortee(staff, 2), &(*staff)->lignesTexte[1]);
+  EXPECT_EQ(GetSousRecordPortee(staff, 2)->mode, 2);
+  EXPECT_EQ(GetSousRecordPortee(staff, 3), nullptr);
+  EXPECT_EQ(GetSousRecordPortee(nullptr, 1), nullptr);
+}
+
+TEST_F(LigneAccords, CommandsTogglePlaybackAndEraseTheLine) {
+  staff = AddStaff();
+  (*staff)->fichier.IsChord = 1;
+  (*staff)->fichier.IsAutoChord = 1;
+  ASSERT_GE(InsertTextBlock(staff, 0, 0, 2, "C G", nullptr), 0);
+  CommandeLigneAccords(staff, 9);
+  EXPECT_EQ((*staff)->fichier.IsPlayChord, 1);
+  CommandeLigneAccords(staff, 9);
+  EXPECT_EQ((*staff)->fichier.IsPlayChord, 0);
+  CommandeLigneAccords(staff, 2);
+  EXPECT_EQ((*staff)->fichier.IsAutoChord, 0);
+  EXPECT_EQ(NbBlocsTexteDeType(staff, 2), 0);
+  EXPECT_EQ((*staff)->fichier.IsChord, 1);  // erased, not removed
+}
+
+TEST_F(LigneAccords, DiagramOfAMissingOrHiddenCellDrawsNothing) {
+  staff = AddStaff();
+  Cellules(staff, {{0, 0, Accord("C", 1), 0, 0}});
+  EXPECT_EQ(DessineDiagrammeCellule(staff, 0, 0, 50), 1);  // diagrams hidden
+  (*staff)->fichier.IsDrawChordDiagram = 1;
+  EXPECT_EQ(DessineDiagrammeCellule(staff, 0, 1, 50), 1);  // no such cell
+}
+
+}  // namespace
