@@ -25,6 +25,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Recalcul.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/utils/EngineUtils.h"
 
 // Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
 //   tasks, events, text mode, typing, text measuring, draw log, cursors, temporary folder, menu
@@ -58,5 +59,6 @@ int32_t ResetEngineGlobals() {
   ResetCompteurLecture();
   ResetRegleMesures();
   ResetInterruption();
+  ResetOptionEditeurTexte();
   return 0;
 }
