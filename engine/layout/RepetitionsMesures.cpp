@@ -57,10 +57,11 @@ bool InsereCopieEvenement(PorteeHandle staff, int32_t i, EvenementRecord rec, in
     if (GetObjetPortee(staff, rec.objectSlot, &o) == 1) {
       slot = AjouteObjetPortee(staff);
       if (slot >= 0) {
-        for (int32_t* lien : {&o.liaison.lienSortant, &o.liaison.lienEntrant, &o.ligature.lienSortant,
-                              &o.ligature.lienEntrant}) {
-          if (*lien != 0) *lien += decalage;
-        }
+        auto eleve = [decalage](int32_t lien) { return lien != 0 ? lien + decalage : 0; };
+        o.liaison.lienSortant = eleve(o.liaison.lienSortant);
+        o.liaison.lienEntrant = eleve(o.liaison.lienEntrant);
+        o.ligature.lienSortant = eleve(o.ligature.lienSortant);
+        o.ligature.lienEntrant = eleve(o.ligature.lienEntrant);
         o.proprietaire = i;
         SetObjetPortee(staff, slot, &o);
       }
