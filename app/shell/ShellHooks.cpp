@@ -1,3 +1,4 @@
+#include "engine/tools/EtiquettesMesures.h"
 #include "engine/tools/GrillePortee.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/editing/SuppressionEvenements.h"
@@ -55,6 +56,7 @@
 #include "engine/drawing/SignesGroupes.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/links/DessinLiaisons.h"
+#include "engine/links/Plages.h"
 #include "engine/stafftypes/DessinPortees.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/text/DessinTextes.h"
@@ -281,6 +283,21 @@ void InstalleRappelsDessinPageShell() {
   page.impressionProtegee = [](DocumentPartition* doc) { return IsImpressionProtegee(doc, false); };
   page.groupesPortees = DessineGroupesPortees;
   page.iconeBande = [](int16_t id, const Rect* r) { DessinePicture(r, id, true); };
+  // The chord grid with its diagram line, the matrices as tall as their range lists.
+  page.hauteurBande = [](DocumentPartition* doc, int16_t band) -> int16_t {
+    PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+    if (score == nullptr) return 0;
+    switch (band) {
+      case 2:
+        return static_cast<int16_t>((*score)->chordGridRowHeight + ((*score)->fichier.IsChordGridDisplayDiagrams ? 48 : 0));
+      case 3: return GetHauteurPlages((*score)->rangeList1);
+      case 4: return GetHauteurPlages((*score)->rangeList0);
+      default: return 0;
+    }
+  };
+  page.rectMesure = [](DocumentPartition* doc, int32_t bar, Rect* out, Rect* band) {
+    return GetBarItemRect(doc, bar, out, band, false);
+  };
   InstalleRappelsDessinPage(page);
 }
 

@@ -71,6 +71,7 @@ const RappelsDessinPage kDefauts = {
     [](DocumentPartition*) { return false; },
     [](DocumentPartition*) { return CurrentPort(); },
     [](int16_t, const Rect*) {},
+    [](DocumentPartition*, int32_t, Rect*, Rect*) { return false; },
 };
 RappelsDessinPage gRappels = kDefauts;
 
