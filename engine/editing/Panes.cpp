@@ -54,7 +54,7 @@ void LiberePane(DocumentPartition* doc) {
   if (doc == nullptr) return;
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[doc->scoreCount - 1]);
   LibereCopieFenetre(doc);
-  // The stored settings' blocks (page setups, background picture, views) go with the record.
+  // The record's own handles (page setups, background picture, saved views) go with it.
   LibereChampsFichierDocument(&doc->fichier);
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
