@@ -14,6 +14,7 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/layout/TableauxCompactes.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/prefs/GraphicSetup.h"
@@ -44,6 +45,7 @@ int32_t ResetEngineGlobals() {
   ResetMetriquesPages();
   ResetZoomGlobals();
   ResetModesVue();
+  ResetStatistiquesCompactage();
   EndQuietUpdate();
   ResetPrefsVue();
   ResetTaquets();

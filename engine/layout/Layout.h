@@ -8,5 +8,6 @@
 //   GeometrieMesures.h GeometrieVue.h
 //   Graveur.h GroupesPortees.h Impression.h ItemsMiseEnPage.h MetriquesPages.h MetriquesVue.h MiseEnPage.h MiseEnPageMesures.h
 //   Miroir.h
-//   ModesVue.h PageLayout.h RecherchesPages.h RectsPortees.h ReglagesGraveur.h VuePage.h Vues.h Zoom.h
+//   ModesVue.h PageLayout.h RecherchesPages.h RectsPortees.h ReglagesGraveur.h TableauxCompactes.h
+//   VuePage.h Vues.h Zoom.h
 #pragma once
