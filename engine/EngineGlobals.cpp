@@ -23,6 +23,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Recalcul.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/utils/EngineUtils.h"
 
 // Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
 //   tasks, events, text mode, typing, text measuring, draw log, cursors, temporary folder, menu
@@ -54,5 +55,6 @@ int32_t ResetEngineGlobals() {
   ResetDessinSymboles();
   ResetSignesGroupes();
   ResetInterruption();
+  ResetOptionEditeurTexte();
   return 0;
 }

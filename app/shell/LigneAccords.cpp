@@ -249,7 +249,11 @@ void CopieReglagesLigneAccords(PorteeHandle source, PorteeHandle target) {
 }
 
 int32_t EditeLigneAccords(PorteeHandle staff) {
-  if (staff == nullptr || !EditeParolesPortee(staff, kCleLigneAccords, -1)) return 0;
+  if (staff == nullptr) return 0;
+  const int16_t option = SetOptionEditeurTexte(1);
+  const bool change = EditeParolesPortee(staff, kCleLigneAccords, -1);
+  SetOptionEditeurTexte(option);
+  if (!change) return 0;
   (*staff)->fichier.IsAutoChord = 0;
   Active(staff);
   if (Handle part = (*staff)->partRecord; part != nullptr &&

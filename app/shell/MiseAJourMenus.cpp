@@ -1,5 +1,6 @@
 // The menu update: every item's enabled and checked state recomputed from the front window,
 // its document and the preferences, and the dynamic items filled.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -105,6 +106,11 @@ DroitsSelection DroitsDeSelection(PartitionHandle score) {
   const uint32_t mode = GetModeCopierColler();
   d.couper = (mode & 0xE00u) != 0 || ((mode & 0x2u) != 0 && SelectionContientTextes(score)) ||
              (*score)->audioSelection != 0;
+  // An audio track in the selected staff range can be cut and copied.
+  const PartitionRecord& p = **score;
+  for (int32_t i = std::min(p.firstSelectedStaff, p.lastSelectedStaff);
+       !d.couper && i <= std::max(p.firstSelectedStaff, p.lastSelectedStaff); i++)
+    if (i >= 0 && i < p.staffCount && p.staves[i] != nullptr) d.couper = (*p.staves[i])->kind == 10;
   return d;
 }
 

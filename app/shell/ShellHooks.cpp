@@ -1,3 +1,4 @@
+#include "engine/tools/EtiquettesMesures.h"
 #include "engine/tools/GrillePortee.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/editing/SuppressionEvenements.h"
@@ -35,6 +36,7 @@
 #include "engine/editing/EntetesPages.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/drawing/Accolades.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/Courbes.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/tools/SymbolesAuPoint.h"
@@ -54,6 +56,7 @@
 #include "engine/drawing/SignesGroupes.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/links/DessinLiaisons.h"
+#include "engine/links/Plages.h"
 #include "engine/stafftypes/DessinPortees.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/text/DessinTextes.h"
@@ -79,6 +82,7 @@
 #include "engine/language/Messages.h"
 #include "engine/layout/AjustementPages.h"
 #include "engine/layout/GroupesPortees.h"
+#include "engine/layout/Zoom.h"
 #include "engine/score/Partition.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/links/OstLiaison.h"
@@ -257,10 +261,17 @@ void InstalleRappelsDessinPageShell() {
     return avant;
   };
   page.couleurPortee = GetCouleurPorteeIndex;
-  page.nomPortee = [](PorteeHandle staff, const char* name, const Rect* box, bool, int16_t) {
-    const StyleTexte& s = (*staff)->textStyles[0];
-    const TextStyle style{s.font, static_cast<uint8_t>(s.face), s.size, RGBColor{s.red, s.green, s.blue}, 0};
-    DessineTexteStyleBrut(name, static_cast<int32_t>(std::strlen(name)), box, 0, &style, 0, true);
+  // The name in the style its area was measured with (the short name's for the short name),
+  // at the page's zoom; the name choice greys it.
+  page.nomPortee = [](PorteeHandle staff, const char* name, const Rect* box, bool nameChoice, int16_t) {
+    const bool court = name == (*staff)->shortName;
+    const TextStyleRecord& s = court ? (*staff)->fichier.shortTitleStyle : (*staff)->fichier.titleStyle;
+    RGBColor couleur{s.red, s.green, s.blue};
+    if (nameChoice) couleur = RGBColor{0xD000, 0xD000, 0xD000};
+    const int16_t taille = static_cast<int16_t>(PointsToViewUnits((*staff)->score, s.size > 0 ? s.size : 12));
+    const TextStyle style{s.font, static_cast<uint8_t>(s.face & 0x7F), taille, couleur, 0};
+    const int16_t angle = court ? (*staff)->fichier.ShortTitleRotation : (*staff)->fichier.TitleRotation;
+    DessineTexteStyleBrut(name, static_cast<int32_t>(std::strlen(name)), box, 0, &style, angle, true);
   };
   page.bureau = [](int16_t pictureId, const RGBColor* colour, int16_t h, int16_t v, const Rect* r) {
     if (pictureId > 0 && RemplitMotifPicture(pictureId, h, v, r) != nullptr) return;
@@ -271,6 +282,22 @@ void InstalleRappelsDessinPageShell() {
   page.entetePied = DessineEnteteOuPied;
   page.impressionProtegee = [](DocumentPartition* doc) { return IsImpressionProtegee(doc, false); };
   page.groupesPortees = DessineGroupesPortees;
+  page.iconeBande = [](int16_t id, const Rect* r) { DessinePicture(r, id, true); };
+  // The chord grid with its diagram line, the matrices as tall as their range lists.
+  page.hauteurBande = [](DocumentPartition* doc, int16_t band) -> int16_t {
+    PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+    if (score == nullptr) return 0;
+    switch (band) {
+      case 2:
+        return static_cast<int16_t>((*score)->chordGridRowHeight + ((*score)->fichier.IsChordGridDisplayDiagrams ? 48 : 0));
+      case 3: return GetHauteurPlages((*score)->rangeList1);
+      case 4: return GetHauteurPlages((*score)->rangeList0);
+      default: return 0;
+    }
+  };
+  page.rectMesure = [](DocumentPartition* doc, int32_t bar, Rect* out, Rect* band) {
+    return GetBarItemRect(doc, bar, out, band, false);
+  };
   InstalleRappelsDessinPage(page);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/chords/NotesAccords.h"
 
+#include <cstdio>
 #include <algorithm>
 
 #include "engine/chords/ValeursAccords.h"
@@ -56,4 +57,12 @@ void CalcNotesAccord(const PartieAccord* chord, int16_t out[6]) {
 void CalcNotesDiagramme(const AccordRecord* diagram, int16_t, const int16_t*, int16_t* out) {
   out[0] = -1;
   if (diagram != nullptr && diagram->chord.neck == kMancheClavier) CalcNotesAccord(&diagram->chord, out);
+}
+
+// Least form: English letter names with sharps and the octave (60 is C4) whatever the style.
+void NomDeNote(int32_t pitch, int16_t, int32_t length, char* out) {
+  if (out == nullptr || length <= 0) return;
+  static const char* const kNoms[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+  const int32_t p = pitch < 0 ? 0 : pitch;
+  std::snprintf(out, static_cast<size_t>(length), "%s%d", kNoms[p % 12], p / 12 - 1);
 }

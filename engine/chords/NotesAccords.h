@@ -18,3 +18,7 @@ void CalcNotesAccord(const PartieAccord* chord, int16_t out[6]);
 // numbers to take, ended by a negative one, or null for every string. out holds at least
 // 17 entries.
 void CalcNotesDiagramme(const AccordRecord* diagram, int16_t offset, const int16_t* strings, int16_t* out);
+
+// The note-name text of a pitch in the naming style, as a C string of at most length - 1
+// bytes.
+void NomDeNote(int32_t pitch, int16_t style, int32_t length, char* out);

@@ -539,6 +539,11 @@ struct RappelsDessinPage {
   // Makes the document's drawing port current (a layout measures its texts there); answers
   // the port it replaces. Default: the current port stays.
   PortRecord* (*portDocument)(DocumentPartition* doc);
+  // The edit icon `id` of a system's band (115 chord grid, 117 matrices, 121 ruler) in r.
+  void (*iconeBande)(int16_t id, const Rect* r);
+  // The tag band of a bar laid out on a shown page and, when band is given, the same rows
+  // across its system; false when the bar is not laid out there.
+  bool (*rectMesure)(DocumentPartition* doc, int32_t bar, Rect* out, Rect* band);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsDessinPage(const RappelsDessinPage& rappels);

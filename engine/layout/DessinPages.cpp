@@ -70,6 +70,8 @@ const RappelsDessinPage kDefauts = {
     [](DocumentPartition*, int32_t) {},
     [](DocumentPartition*) { return false; },
     [](DocumentPartition*) { return CurrentPort(); },
+    [](int16_t, const Rect*) {},
+    [](DocumentPartition*, int32_t, Rect*, Rect*) { return false; },
 };
 RappelsDessinPage gRappels = kDefauts;
 
@@ -150,6 +152,30 @@ void DessineSilencesMultiples(PartitionHandle score, PorteeHandle staff, const P
   }
 }
 
+// The courtesy signature of the system's end measure in the reserve after the system's end:
+// the staff's body extends over the reserve and the measure's start draws there, clipped to it.
+void DessineRappelFin(PartitionHandle score, PorteeHandle staff, const ItemMiseEnPage* it, int32_t start) {
+  if (it->endMeasure >= (*score)->measureCount) return;
+  const int32_t vue = (*score)->viewKind;
+  Handle t = vue >= 0 && vue <= 3 && (*score)->measureTables[vue] != nullptr ? (*score)->measureTables[vue]
+                                                                             : (*score)->measureTables[0];
+  if (t == nullptr || it->endMeasure >= IxelGetHandleSize(t) / static_cast<int32_t>(sizeof(MesureRecord))) return;
+  const int32_t reserve = reinterpret_cast<const MesureRecord*>(*t)[it->endMeasure].reserve;
+  if (reserve <= 0) return;
+  PorteeOps& ops = (*staff)->ops;
+  const Rect& f = (*staff)->frame;
+  Rect r{f.top, it->unmirroredFrame.right, f.bottom, C16(it->unmirroredFrame.right + reserve)};
+  RectMiroir(&r);
+  RgnHandle avant = NewRgn();
+  if (avant == nullptr) return;
+  GetClip(avant);
+  ClipRect(&r);
+  if (ops.dessine != nullptr) ops.dessine(staff, &r, r.left, &r, start, 0);
+  if (ops.debutMesure != nullptr) ops.debutMesure(staff, it->endMeasure, r.left, r.top, 1, 0);
+  SetClip(avant);
+  DisposeRgn(avant);
+}
+
 // The staff's drawing values from its line of the system.
 void ChargeLigne(PorteeHandle staff, const LignePorteeMiseEnPage* l, PorteeHandle tete) {
   (*staff)->frame = l->displayArea;
@@ -164,8 +190,13 @@ void ChargeLigne(PorteeHandle staff, const LignePorteeMiseEnPage* l, PorteeHandl
   }
 }
 
-void DessineNom(PorteeHandle staff, const ItemMiseEnPage* it, const LignePorteeMiseEnPage* l, DocumentPartition* doc) {
-  if (l->dollarOnly || l->nameArea.right <= l->nameArea.left || l->nameArea.bottom <= l->nameArea.top) return;
+void DessineNom(PorteeHandle staff, const ItemMiseEnPage* it, LignePorteeMiseEnPage* l, DocumentPartition* doc) {
+  // A layout placed with nothing to measure with (an output's layout made before its page's
+  // port) gets its name areas now.
+  if (l->nameArea.right <= l->nameArea.left && !l->dollarOnly) PlaceNomLignePortee(doc, it, l);
+  if (l->dollarOnly || l->nameHandlesOnly || l->nameArea.right <= l->nameArea.left ||
+      l->nameArea.bottom <= l->nameArea.top)
+    return;
   const char* nom = (*staff)->name;
   if (!it->firstSystem && (*staff)->shortName[0] != 0) nom = (*staff)->shortName;
   if (nom[0] == 0) return;
@@ -225,16 +256,33 @@ void DessineLignesSysteme(DocumentPartition* doc, const ItemMiseEnPage* it) {
   }
 }
 
-// The bands above a system, from its display top down; the top of the staves.
+// The bands above a system, from its display top down; the top of the staves. With the edit
+// icons, each band has its icon 12 units left of the system (the matrices a short line of
+// colour 205 under theirs).
 void DessineBandes(DocumentPartition* doc, const PageSetup* ps, const ItemMiseEnPage* it, int32_t debut, int32_t fin) {
   int32_t haut = it->displayFrame.top;
   const uint8_t montre[4] = {ps->PrintRuler, ps->PrintChordGrid, ps->PrintRythmsMatrix, ps->PrintAccompanimentsMatrix};
+  static const int16_t kIcones[4] = {121, 115, 117, 117};
   for (int16_t b = 1; b <= 4; ++b) {
     if (!montre[b - 1]) continue;
     const int16_t h = b == 1 ? 20 : gRappels.hauteurBande(doc, b);
     if (h <= 0) continue;
     Rect r{C16(haut), it->displayFrame.left, C16(haut + DocToScreen(h)), it->displayFrame.right};
     gRappels.bande(doc, b, &r, debut, fin);
+    if (doc->pageEditIcons) {
+      const int32_t x = it->displayFrame.left - DocToScreen(12);
+      const Rect icone{r.top, C16(x), C16(r.top + 12), C16(x + 12)};
+      gRappels.iconeBande(kIcones[b - 1], &icone);
+      if (b >= 3) {
+        PaletteForeColor(205);
+        PenSize(2, 2);
+        MoveTo(icone.left, C16(icone.bottom + 2));
+        LineTo(icone.right, C16(icone.bottom + 2));
+        ForeColor(33);
+        const int16_t plume = Plume(GetGraphicSetupCourant()->StaffLineThickNess);
+        PenSize(plume, plume);
+      }
+    }
     haut = r.bottom;
   }
 }
@@ -263,7 +311,7 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
   PorteeHandle tete = nullptr;             // head of the linked group being drawn
   std::vector<int32_t> retenues;           // staves of role 2 inside the group, drawn at its end
   auto dessine = [&](int32_t i) {
-    const LignePorteeMiseEnPage* l = GetLigneItem(it, i);
+    LignePorteeMiseEnPage* l = GetLigneItem(it, i);
     if (l == nullptr || l->staff < 0 || l->staff >= (*score)->staffCount) return;
     PorteeHandle staff = (*score)->staves[l->staff];
     if (staff == nullptr) return;
@@ -271,6 +319,13 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
     if (impression && (*staff)->groupRole == 1) (*staff)->groupRole = 2;
     const bool premiere = l->groupHead || tete == nullptr;
     ChargeLigne(staff, l, premiere ? nullptr : tete);
+    // A score that colours its staves draws a group's staves in the colour of their place.
+    const int16_t place = tete != nullptr && !premiere ? static_cast<int16_t>((*staff)->index - (*tete)->index) : 0;
+    const int16_t couleur = (*score)->couleursSuperposees != 0 && (*staff)->groupRole != 0 &&
+                                    (*staff)->kind != TypePorteePianoRoll
+                                ? gRappels.couleurPortee(score, place)
+                                : 0;
+    if (couleur != 0) PaletteForeColor(couleur);
     const bool selection = (*score)->selectionShown && !l->dollarOnly && GetPorteeReferenceGroupe(score, staff) == staff;
     if (selection && doc->selectionBeforeStaves) DessineSelectionSysteme(score, staff, it->firstMeasure, debut, fin);
     if (l->dollarOnly) {
@@ -281,9 +336,11 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
     } else {
       gRappels.portee(staff, &clip, debut, fin, it->firstMeasure, it->firstSystem != 0, 1);
     }
+    if (!l->dollarOnly) DessineRappelFin(score, staff, it, fin);
     if (!l->dollarOnly) DessineSilencesMultiples(score, staff, ps, it);
     if (selection && !doc->selectionBeforeStaves) DessineSelectionSysteme(score, staff, it->firstMeasure, debut, fin);
     Restaure(staff, avant);
+    if (couleur != 0) ForeColor(33);
     DessineNom(staff, it, l, doc);
   };
   for (int32_t i = 0; i < n; ++i) {
@@ -526,7 +583,10 @@ int32_t DessinePageRendu(DocumentPartition* doc, PageSetup* setup, void*, int16_
   (*score)->printing = 1;
   const bool figees = SetMaterialiserNotesFigees(false);
   doc->markerFlags[0] = doc->markerFlags[1] = 0;
+  const uint8_t icones = doc->pageEditIcons;
+  doc->pageEditIcons = 0;
   const int32_t r = DessinePage(doc, number, number, count);
+  doc->pageEditIcons = icones;
   score = doc->currentScore;
   (*score)->displayFlags = affichage;
   (*score)->printing = 0;

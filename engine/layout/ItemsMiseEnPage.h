@@ -41,6 +41,7 @@ struct LignePorteeMiseEnPage {
   int16_t nameAttribute;
   uint8_t dollarOnly;     // kept only for a '$' text
   uint8_t nameChoice;
+  uint8_t nameHandlesOnly;  // the name area serves the control handles; the name is not drawn
 };
 
 struct ItemMiseEnPage {

@@ -6,11 +6,13 @@
 
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/layout/AjustementPages.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
+#include "engine/layout/MetriquesVue.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/ModesVue.h"
@@ -129,6 +131,7 @@ void PlaceItems(DocumentPartition* doc, int32_t page, float contenu) {
     for (int32_t k = 0; k < lignes; ++k) {
       LignePorteeMiseEnPage* l = GetLigneItem(it, k);
       l->displayArea = Rect{C16(haut), it->displayFrame.left, C16(haut + DocToScreen(l->height)), it->displayFrame.right};
+      PlaceNomLignePortee(doc, it, l);
       if (!l->sharesLine) haut += DocToScreen(l->height);
     }
   }
@@ -199,6 +202,26 @@ void PlaceMiseEnPageVue(DocumentPartition* doc, bool visibleOnly) {
   }
   RestaureMetriques(score, avant);
   ReprendCalculs(score);
+}
+
+void PlaceNomLignePortee(DocumentPartition* doc, const ItemMiseEnPage* it, LignePorteeMiseEnPage* l) {
+  if (doc == nullptr || doc->currentScore == nullptr || it == nullptr || l == nullptr) return;
+  l->nameArea = Rect{0, 0, 0, 0};
+  l->nameHandlesOnly = 0;
+  PartitionHandle score = doc->currentScore;
+  if (l->staff < 0 || l->staff >= (*score)->staffCount || (*score)->staves[l->staff] == nullptr) return;
+  PorteeHandle staff = (*score)->staves[l->staff];
+  const int16_t mode = (*staff)->fichier.TitlePrintMode;
+  const bool montre = mode == 2 || (mode == 1 && it->firstSystem);
+  if (!montre && !(doc->fichier.IsDisplayControlHandles && GetVueMode(score) == 1)) return;
+  // Centred on the staff's middle line, half its line spacings above the bottom line.
+  const float interlignes = (*staff)->kind == TypePorteePlainChant ? 3.0f : 4.0f;
+  const int32_t milieu = l->displayArea.top + DocToScreen(l->baseLine) -
+                         static_cast<int32_t>(std::lround(interlignes * DocToScreenF(EchelleModelePortee(staff)) / 2));
+  int16_t angle = 0;
+  CalculeRectNomPortee(staff, it, C16(milieu), static_cast<int8_t>((*staff)->fichier.TitleAlignment), &l->nameArea,
+                       &angle);
+  l->nameHandlesOnly = montre ? 0 : 1;
 }
 
 void ActualisePageVue(DocumentPartition* doc, int32_t flag) {
@@ -305,6 +328,42 @@ void MontrePage(DocumentPartition* doc, int32_t page) {
   if (doc->barreDefilementV != nullptr) SetControlValue(doc->barreDefilementV, e->canvasPage[2]);
   InvalideZoneModesVue(doc, 15);
   RafraichitPalettesModePage(doc);
+}
+
+void DessineSymboleFantomePage(DocumentPartition* doc, PorteeHandle staff, int32_t point, int32_t start,
+                               int32_t measure, EvenementRecord* symbol, int16_t link) {
+  if (doc == nullptr || doc->currentScore == nullptr || staff == nullptr || symbol == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  if ((*staff)->ops.dessineSymboles == nullptr || (*score)->measureCount <= 0) return;
+  const int32_t m = std::clamp<int32_t>(measure, 0, (*score)->measureCount - 1);
+  for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) {
+    for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
+      const ItemMiseEnPage* it = GetItemPage(score, p, i);
+      if (it == nullptr || it->kind != ItemSysteme || m < it->firstMeasure || m >= it->endMeasure) continue;
+      const LignePorteeMiseEnPage* ligne = nullptr;
+      for (int32_t k = 0; k < NbLignesItem(it) && ligne == nullptr; ++k)
+        if (GetLigneItem(it, k)->staff >= (*staff)->index) ligne = GetLigneItem(it, k);
+      if (ligne == nullptr) return;
+      // The staff stands on the line for the time of the drawing; the symbol takes the x of
+      // its start time on the system (the staff drawing places it from there).
+      const Rect cadre = (*staff)->frame;
+      const int16_t base = (*staff)->formesBande.ligneBaseEcran;
+      const Rect zone = ligne->displayArea;
+      const int16_t ligneBase = C16(DocToScreen(ligne->baseLine));
+      const int32_t x0 = it->displayFrame.left - GetXDebutMesure(score, it->firstMeasure);
+      const int32_t x = x0 + GetXOfTemps(score, start), xMesure = x0 + GetXDebutMesure(score, m);
+      const int32_t y = static_cast<int16_t>(point & 0xFFFF);
+      const int32_t haut = (*staff)->kind == TypePorteeBatterie
+                               ? y - DocToScreen(2)
+                               : y - static_cast<int32_t>((*staff)->metriquesVue.largeurTete / 2);
+      (*staff)->frame = zone;
+      (*staff)->formesBande.ligneBaseEcran = ligneBase;
+      (*staff)->ops.dessineSymboles(staff, x, xMesure, symbol, start, 0, 1, m, link, haut, 0);
+      (*staff)->frame = cadre;
+      (*staff)->formesBande.ligneBaseEcran = base;
+      return;
+    }
+  }
 }
 
 void FlashMesurePage(DocumentPartition* doc, int32_t measure) {

@@ -94,6 +94,7 @@ struct DocumentPartition {
   uint8_t pageDimensions;        // the page view shows the pages' dimension lines
   uint8_t pageMeasureNumbers;    // large measure numbers across the systems of pages
   uint8_t selectionBeforeStaves; // pages draw the selection highlight under the staves
+  uint8_t pageEditIcons;         // small edit icons beside the bands of page systems (off while printing)
   MetriquesPagesDocument metriquesPages;
 };
 

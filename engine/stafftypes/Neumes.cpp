@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/chords/NotesAccords.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/ObjetsPortee.h"
@@ -131,6 +132,23 @@ int32_t TypeNeume(const NeumeRecord* neume) {
 }
 
 const char* NomNeume(int32_t type) { return TypeValide(type) ? kTypes[type].nom : "Bad neume type"; }
+
+void DecritNeume(const NeumeRecord* neume, uint8_t* text) {
+  if (neume == nullptr || text == nullptr) return;
+  auto ajoute = [text](const char* s) {
+    for (; *s != 0 && text[0] < 255; s++) text[++text[0]] = static_cast<uint8_t>(*s);
+  };
+  ajoute("'");
+  ajoute(NomNeume(neume->type));
+  ajoute("' (");
+  for (int32_t i = 0; i < std::min<int16_t>(neume->nbNotes, 4); i++) {
+    char nom[32];
+    NomDeNote(neume->notes[i].pitch, 2, sizeof nom, nom);
+    if (i > 0) ajoute(",");
+    ajoute(nom);
+  }
+  ajoute(")");
+}
 
 int32_t ConstruitNeume(PorteeHandle staff, const EvenementRecord* symbols, int32_t start, int32_t count, int32_t x,
                        NeumeRecord* neume) {

@@ -41,6 +41,8 @@ int32_t ConstruitNeume(PorteeHandle staff, const EvenementRecord* symbols, int32
 int32_t TypeNeume(const NeumeRecord* neume);
 // "Bad neume type" outside 0 to 22.
 const char* NomNeume(int32_t type);
+// Appends "'<name>' (<note>,<note>...)" to a length-prefixed text (at most 255 bytes).
+void DecritNeume(const NeumeRecord* neume, uint8_t* text);
 // Places the notes from the staff's slot 4 at the start time of the first note.
 void PlaceNotesNeume(PorteeHandle staff, const EvenementRecord* symbols, int32_t x, NeumeRecord* neume);
 

@@ -507,9 +507,9 @@ int32_t DrawTextInRect(const TextStyleRecord* style, const char* text, int32_t l
   return large;
 }
 
-// Least form: blocks are placed from the staff's frame (no text or lyric-line origins, no
-//   model-to-zoomed conversion of page views); the rectangle is not split per system
-//   (`PointsToTimeRangeRect` is missing).
+// Least form: blocks are placed from the staff's frame (no text origins; lyric lines hang from the
+//   staff's lyrics line in page views only; no model-to-zoomed conversion of page views); the
+//   rectangle is not split per system (`PointsToTimeRangeRect` is missing).
 bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRect* out) {
   if (out) *out = LongRect{0, 0, 0, 0};
   BlocTexte* b = GetBlocTexte(staff, n);
@@ -535,9 +535,13 @@ bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRec
     }
     SousRecordPortee* r = GetSousRecordPortee(staff, 1);
     int32_t h = r ? r->hauteurLigne : 14;
-    int32_t base = (*staff)->frame.bottom;
-    out->top = base + PointsToViewUnits(score, h * ligne + 2) + origine;
-    out->bottom = base + PointsToViewUnits(score, h * (ligne + 1) + 2) + origine;
+    // The lines hang from the staff's lyrics line (its screen offset below the frame's top),
+    // else below the frame; the frame's bottom already holds its top (adding the top again put
+    // a page's lyrics under a lower staff).
+    const int32_t ligneParoles = (*staff)->formesBande.yParolesEcran;
+    int32_t base = ligneParoles > 0 ? origine + ligneParoles : (*staff)->frame.bottom;
+    out->top = base + PointsToViewUnits(score, h * ligne + 2);
+    out->bottom = base + PointsToViewUnits(score, h * (ligne + 1) + 2);
     return true;
   }
   int32_t base = b->type == BlocTexteAccords ? (*staff)->frame.bottom : 0;
@@ -546,9 +550,9 @@ bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRec
   return true;
 }
 
-// Least form: blocks are placed from the staff's frame (no text or lyric-line origins, no
-//   model-to-zoomed conversion of page views); the rectangle is not split per system
-//   (`PointsToTimeRangeRect` is missing).
+// Least form: blocks are placed from the staff's frame (no text origins; lyric lines hang from the
+//   staff's lyrics line in page views only; no model-to-zoomed conversion of page views); the
+//   rectangle is not split per system (`PointsToTimeRangeRect` is missing).
 bool CalculeRectsBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out) {
   if (GetBlocTexte(staff, n) == nullptr || out == nullptr) return false;
   GetRectTextBlock(doc, staff, n, out);

@@ -152,3 +152,16 @@ void FormatDuration(int32_t seconds, char* dst, size_t size) {
 
 // Least form: no staff is made (null).
 PorteeHandle CopieLigneTexteNouvellePortee(PorteeHandle, int16_t, int16_t) { return nullptr; }
+
+namespace {
+int16_t gOptionEditeurTexte = 0;
+}  // namespace
+
+// Least form: a stored value; the text dialogs do not read it yet.
+int16_t SetOptionEditeurTexte(int16_t value) {
+  const int16_t avant = gOptionEditeurTexte;
+  gOptionEditeurTexte = value;
+  return avant;
+}
+
+void ResetOptionEditeurTexte() { gOptionEditeurTexte = 0; }

@@ -56,3 +56,7 @@ bool SetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int
 PorteeHandle CopieLigneTexteNouvellePortee(PorteeHandle staff, int16_t kind, int16_t flag);
 // Frees the staff-event list of every staff of the score.
 void ReinitialiseEvenementsPortees(PartitionHandle score);
+// The two-state option of the text-editing dialogs; the previous value.
+int16_t SetOptionEditeurTexte(int16_t value);
+// The option back to off.
+void ResetOptionEditeurTexte();

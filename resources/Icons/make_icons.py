@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the installed picture sets into a folder: "Common" (the down arrow 120 and the chord
-grid editor's button icons) and the button background set "Relief" (faces 129 to 132, at
-display scales 1 and 2)."""
+"""Draws the installed picture sets into a folder: "Common" (the down arrow 120, the chord
+grid editor's button icons and the edit icons 115, 117 and 121 beside the bands of page
+systems) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+2)."""
 import os
 import struct
 import sys
@@ -60,6 +61,20 @@ def glyph(kind, on):
     return fn
 
 
+def band_icon(kind):
+    # 12 x 12 edit icons: 115 a chord grid (boxes), 117 a matrix (dots), 121 a ruler (ticks).
+    def fn(x, y):
+        frame = x in (0, 11) or y in (0, 11)
+        if kind == 115:
+            hit = frame or x in (4, 7)
+        elif kind == 117:
+            hit = frame or (x % 3 == 2 and y % 3 == 2)
+        else:
+            hit = frame or (y >= 6 and x % 2 == 0) or (y >= 3 and x in (2, 6, 10))
+        return INK if hit else CLEAR
+    return fn
+
+
 def main():
     root = sys.argv[1]
     common = os.path.join(root, "Common")
@@ -73,6 +88,8 @@ def main():
         save(common, "%d.png" % off, 24, 24, glyph(kind, False))
         save(common, "%d.png" % on, 24, 24, glyph(kind, True))
     save(common, "203.png", 24, 24, glyph(3, False))
+    for n in (115, 117, 121):
+        save(common, "%d.png" % n, 12, 12, band_icon(n))
     faces = {129: ((250, 250, 250), (214, 214, 214), (150, 150, 150)),
              130: ((190, 190, 190), (225, 225, 225), (110, 110, 110)),
              131: ((255, 255, 255), (228, 236, 248), (110, 140, 200)),

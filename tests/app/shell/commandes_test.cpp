@@ -263,6 +263,26 @@ TEST_F(Commandes, AnEditLockedDocumentKeepsOnlyPlayAndViewCommands) {
   for (int16_t menu : {1002, 1003, 1007}) EXPECT_TRUE(Actif(menu, 0)) << menu;
 }
 
+TEST_F(Commandes, CutAndCopyFollowTheSelectionAndTheCopyMode) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  AjouteNote(d, 60);
+  struct Cas {
+    uint32_t mode;
+    bool selection, couper, notes;
+  };
+  for (const Cas& c : {Cas{1, false, false, false}, Cas{0x200, false, true, false}, Cas{0xffff, false, true, false},
+                       Cas{1, true, true, true}}) {
+    SetModeCopierColler(c.mode);
+    if (c.selection) SelectionneToutePartition(d);
+    MetAJourMenus();
+    EXPECT_EQ(Actif(1002, 11), c.couper) << c.mode;
+    EXPECT_EQ(Actif(1002, 12), c.couper) << c.mode;
+    EXPECT_EQ(Actif(129, 1), c.notes) << c.mode;
+  }
+  EXPECT_TRUE(Coche(159, 1));
+}
+
 TEST_F(Commandes, TheZoomItemNearestTheScoreZoomIsChecked) {
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);

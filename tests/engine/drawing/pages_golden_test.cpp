@@ -21,42 +21,17 @@
 #include "support/GoldenImage.h"
 #include "support/PartitionsGenerees.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
+#include "tests/engine/drawing/PagesFixture.h"
 #include "toolkit/resources/IxelResources.h"
 
 namespace {
 
-void Titre(TitreDocument* t, const char* text, int16_t size, int8_t placement) {
-  std::strcpy(t->text, text);
-  t->style = TextStyleRecord{20, 0, size, 0, 0, 0, 0};
-  t->placement = placement;
-}
-
-class PagesGolden : public ::testing::Test {
+class PagesGolden : public drawingtest::PagesFixture {
  protected:
   DocumentPartition doc{};
   PartitionHandle score = nullptr;
-  int16_t ressources = -1;
-  ObservateursModele avant{};
-  // The application's model notifications, with this test's page setup (scale 1).
-  static PageSetup& Reglages() {
-    static PageSetup ps;
-    return ps;
-  }
   void SetUp() override {
-    ressources = OpenResFile((testsupport::BinaryDir() + "/resources/Tessaro.rsr").c_str());
-    avant = Observateurs();
-    ObservateursModele t = avant;
-    RemplitObservateursMoteur(&t);
-    InitReglagesPage(&Reglages(), 0);
-    Reglages().Scale = 1.0f;
-    t.reglagesPageDocument = [](DocumentPartition*, int32_t, PageSetup* out) {
-      *out = Reglages();
-      return true;
-    };
-    InstalleObservateurs(t);
-    InstalleRappelsSymbolesShell();
-    InstalleRappelsLigaturesShell();
-    InstalleRappelsDessinPageShell();
+    InstallePages();
     testsupport::Generation g;
     g.staves = 2;
     g.measures = 24;
@@ -65,31 +40,17 @@ class PagesGolden : public ::testing::Test {
     ASSERT_NE(score, nullptr);
     doc.currentScore = score;
     (*score)->document = &doc;
-    Titre(&doc.fichier.titles[0], "Sonatine", 24, 1);
-    Titre(&doc.fichier.titles[1], "A. Compositeur", 14, -1);
-    doc.fichier.paper[0] = doc.fichier.paper[1] = Rect{0, 0, 842, 595};
-    doc.documentScale = 1.0f;
-    doc.metriquesPages.echellePage = 1.0f;
-    doc.metriquesPages.echelleDefilement = 1.0f;
+    TitreTexte(&doc.fichier.titles[0], "Sonatine", 24, 1);
+    TitreTexte(&doc.fichier.titles[1], "A. Compositeur", 14, -1);
+    PapierA4(&doc);
   }
-  // Lays the score out and places its pages as the recomputation does in the view mode.
-  void Dispose(int32_t mode) {
-    (*score)->viewKind = mode;
-    InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
-    RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
-    ASSERT_GT(NbEntreesTablePages(score), 0);
-  }
+  void Dispose(int32_t mode) { PagesFixture::Dispose(score, mode); }
   void TearDown() override {
-    InstalleRappelsDessinPage(RappelsDessinPage{});
-    InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
-    InstalleRappelsLigatures(RappelsLigatures{});
     if (score != nullptr) {
       LibereMiseEnPage(score);
       LiberePartition(score);
     }
-    if (ressources > 0) CloseResFile(ressources);
-    InstalleObservateurs(avant);
-    ResetZoomGlobals();
+    RetirePages();
   }
   testsupport::Image Image(const drawingtest::WhitePort& port, int w, int h) {
     return testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);

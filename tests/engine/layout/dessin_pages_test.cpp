@@ -135,6 +135,38 @@ TEST_F(DessinPages, PageModesShowOnlyThePageDrawn) {
   for (int p = 0; p < 3; ++p) EXPECT_EQ(GetEntreeMiseEnPage(score, p)->shown, p == 1 ? 1 : 0) << p;
 }
 
+std::vector<int16_t> gIconesBandes;
+
+// The ruler and the rhythm matrix of a system show their edit icons when the document shows
+// them, and never on an output.
+TEST_F(DessinPages, BandsShowTheirEditIconsOnlyOnScreen) {
+  testsupport::CurrentDrawingPort port(500, 300);
+  SetZoomResolution(72);
+  PageSysteme(0, 2, 1, false);
+  static PageSetup reglages;
+  InitReglagesPage(&reglages, 0);
+  reglages.PrintRuler = reglages.PrintRythmsMatrix = 1;
+  GetEntreeMiseEnPage(score, 0)->pageSetup = &reglages;
+  RappelsDessinPage r{};
+  r.hauteurBande = [](DocumentPartition*, int16_t) -> int16_t { return 10; };
+  r.iconeBande = [](int16_t id, const Rect*) { gIconesBandes.push_back(id); };
+  InstalleRappelsDessinPage(r);
+  struct Cas {
+    uint8_t icons;
+    bool output;
+    std::vector<int16_t> drawn;
+  } cas[] = {{0, false, {}}, {1, false, {121, 117}}, {1, true, {}}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::to_string(c.icons) + (c.output ? " output" : " screen"));
+    gIconesBandes.clear();
+    doc.pageEditIcons = c.icons;
+    if (c.output) DessinePageRendu(&doc, nullptr, nullptr, 1, 1, 1, nullptr);
+    else DessinePage(&doc, 1, 1, 1);
+    EXPECT_EQ(gIconesBandes, c.drawn);
+    EXPECT_EQ(doc.pageEditIcons, c.icons);
+  }
+}
+
 TEST_F(DessinPages, DollarOnlyLinesDrawTheirTextBlocksAndTheSystemLines) {
   testsupport::CurrentDrawingPort port(500, 300);
   SetZoomResolution(72);

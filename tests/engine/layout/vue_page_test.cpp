@@ -14,11 +14,14 @@
 #include "engine/layout/Zoom.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Portee.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -165,6 +168,59 @@ TEST_F(VuePage, MeasureFlashLeavesTheScreenAsItWas) {
   for (size_t at = log.find("InvertRect"); at != std::string::npos; at = log.find("InvertRect", at + 1)) ++inversions;
   EXPECT_EQ(inversions, 8u) << log;
   EXPECT_EQ(std::memcmp(avant.data(), Pixel(port.get(), 0, 0), taille), 0);
+}
+
+struct Fantome {
+  Rect frame;
+  int32_t measure, haut;
+  int16_t link;
+  int calls;
+};
+Fantome gFantome;
+
+// The insertion preview of a page stands the staff on its system's line for the drawing, with
+// the measure clamped to the last, and gives the staff back as it was.
+TEST_F(VuePage, PhantomSymbolStandsOnItsSystemLine) {
+  PorteeHandle s = AddStaff();
+  (*s)->index = 0;
+  (*s)->kind = TypePorteeBatterie;  // the point's y less 2 units
+  (*s)->frame = Rect{5, 6, 7, 8};
+  gFantome = Fantome{};
+  (*s)->ops.dessineSymboles = [](PorteeHandle st, int32_t, int32_t, EvenementRecord*, int32_t, int32_t, int32_t,
+                                 int32_t measure, int16_t link, int32_t haut, int32_t) -> int32_t {
+    gFantome = Fantome{(*st)->frame, measure, haut, link, gFantome.calls + 1};
+    return 1;
+  };
+  ASSERT_EQ(AjoutePageMiseEnPage(score, nullptr, nullptr), 0);
+  ItemMiseEnPage it{};
+  InitItemMiseEnPage(&it);
+  it.kind = ItemSysteme;
+  it.firstMeasure = 2;
+  it.endMeasure = 4;
+  LignePorteeMiseEnPage ligne{};
+  ligne.staff = 0;
+  ligne.baseLine = 24;
+  it.staffLines = IxelNewHandleClear(static_cast<int32_t>(sizeof ligne), FourCC("mpor"));
+  std::memcpy(*it.staffLines, &ligne, sizeof ligne);
+  ASSERT_GE(AjouteItemMiseEnPage(score, 0, &it, 0, false), 0);
+  IxelDisposeHandle(it.staffLines);
+  ItemMiseEnPage* place = GetItemPage(score, 0, 0);
+  place->displayFrame = Rect{100, 50, 160, 450};
+  GetLigneItem(place, 0)->displayArea = Rect{100, 50, 160, 450};
+  (*score)->recalcPending = 0;
+  SetZoomResolution(72);
+  EvenementRecord note{};
+  DessineSymboleFantomePage(&doc, s, 10 << 16 | 130, 0, 9, &note, 7);
+  EXPECT_EQ(gFantome.calls, 1);
+  EXPECT_EQ((std::vector<int>{gFantome.frame.top, gFantome.frame.bottom}), (std::vector<int>{100, 160}));
+  EXPECT_EQ(gFantome.measure, 3);
+  EXPECT_EQ(gFantome.haut, 128);
+  EXPECT_EQ(gFantome.link, 7);
+  EXPECT_EQ((*s)->frame.top, 5);
+  EXPECT_EQ((*s)->frame.right, 8);
+  // Measure 0 is on no system: nothing is drawn.
+  DessineSymboleFantomePage(&doc, s, 10 << 16 | 130, 0, 0, &note, 7);
+  EXPECT_EQ(gFantome.calls, 1);
 }
 
 }  // namespace

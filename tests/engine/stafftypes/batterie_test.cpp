@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawing/Potards.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/Zoom.h"
@@ -11,6 +12,9 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/Batterie.h"
 #include "support/ScoreFixture.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 
 namespace {
@@ -130,6 +134,24 @@ TEST_F(Batterie, TheKnobOpensAtTheDivisionsPlace) {
   EXPECT_EQ(GetDebutEvenement(staff, i), 3 * 40320);
   EXPECT_EQ(Ev(staff, i).duration, 40320);
   EXPECT_EQ((*staff)->ops.commandeMenu(staff, 2), 0) << "not an item of the kind";
+}
+
+TEST(BatterieRessources, TheKnobListsTheDivisionsThenNone) {
+  for (const char* fichier : {"Tessaro.rsr", "Francais.rsr"}) {
+    SCOPED_TRACE(fichier);
+    const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/" + fichier).c_str());
+    ASSERT_GT(ref, 0);
+    Handle h = Get1Resource(FourCC("POTA"), 137);
+    ASSERT_NE(h, nullptr);
+    PotardRessource p;
+    ASSERT_TRUE(LitRessourcePotard(reinterpret_cast<const uint8_t*>(*h), IxelGetHandleSize(h), &p));
+    EXPECT_EQ(p.minimum, 0);
+    EXPECT_EQ(p.maximum, 10);
+    ASSERT_EQ(p.labels.size(), 11u);
+    const std::vector<std::string> valeurs(p.labels.begin(), p.labels.begin() + 10);
+    EXPECT_EQ(valeurs, (std::vector<std::string>{"1", "2", "3", "4", "6", "8", "12", "16", "24", "32"}));
+    CloseResFile(ref);
+  }
 }
 
 TEST_F(Batterie, KeyCGivesARestAndEveryOtherKeyAHitOnTheHitRow) {

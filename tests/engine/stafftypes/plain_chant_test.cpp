@@ -57,6 +57,15 @@ TEST(Neumes, Names) {
   EXPECT_STREQ(NomNeume(22), "Quilisma");
   EXPECT_STREQ(NomNeume(23), "Bad neume type");
   EXPECT_STREQ(NomNeume(-1), "Bad neume type");
+  NeumeRecord clivis = NeumeDe({67, 65});
+  clivis.type = TypeNeume(&clivis);
+  uint8_t texte[256] = {3, 'A', ':', ' '};
+  DecritNeume(&clivis, texte);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(texte + 1), texte[0]), "A: 'Clivis' (G4,F4)");
+  // The text stops at 255 bytes.
+  texte[0] = 250;
+  DecritNeume(&clivis, texte);
+  EXPECT_EQ(texte[0], 255);
 }
 
 class PlainChant : public ScoreFixture {

@@ -9,6 +9,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/text/MarquesTexte.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/prefs/FormatDate.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Document.h"
@@ -206,6 +207,25 @@ TEST_F(TextDrawing, LinesOfARectangleTextGoDown) {
   EXPECT_EQ(rec.texts[1].text, "two");
   EXPECT_GT(rec.texts[1].y, rec.texts[0].y);
   EXPECT_EQ(rec.texts[1].x, rec.texts[0].x);
+}
+
+// In a page view a staff's lyric lines hang under its frame, wherever the frame stands.
+TEST_F(TextDrawing, PageLyricLinesHangUnderTheStaffFrame) {
+  SetZoomResolution(72);
+  MakeScore(4);
+  PorteeHandle s = Staff();
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  (*s)->lyricsFlag = 1;
+  ASSERT_EQ(InsertTextBlock(s, 0, 0, BlocTexteParoles, "la", nullptr), 0);
+  (*score)->viewKind = 1;
+  for (int16_t top : {0, 300, 1200}) {
+    (*s)->frame = Rect{top, 10, static_cast<int16_t>(top + 100), 600};
+    LongRect lr{};
+    ASSERT_TRUE(CalculeRectsBlocTexte(nullptr, s, 0, &lr));
+    EXPECT_GT(lr.top, top + 100) << top;
+    EXPECT_LT(lr.bottom, top + 140) << top;
+  }
+  (*score)->viewKind = 0;
 }
 
 TEST_F(TextDrawing, TurnedTextsAreHitInsideTheirTurnedFrame) {

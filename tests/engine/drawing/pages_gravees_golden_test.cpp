@@ -1,0 +1,131 @@
+// The engraved test score (a voice over a piano grand staff joined by a brace) laid out on A4
+// pages with a title, a composer, a header "$T" and a footer "$P/$N": page 1 rendered for an
+// output (view mode 2) at 144 dpi into a 32-bit offscreen, and the page view of a window at 72
+// and 144 dpi, against their golden images (engraved_page_<dpi>.png, engraved_view_<dpi>.png);
+// and the score printed to an EPS file, its first page turned into a PNG by ghostscript,
+// against engraved_print_72.png at a looser tolerance. TESSARO_KEEP_PAGE=<file> keeps the
+// rendered page as a PNG.
+#include <cstring>
+#include <string>
+
+#include "app/shell/ObservateursMoteur.h"
+#include "app/shell/Shell.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/DessinPages.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesPages.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/VuePage.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/MargesPage.h"
+#include "engine/score/Document.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
+#include "dialogs/printing/Impression.h"
+#include "support/FilesAndPrograms.h"
+#include "support/GoldenImage.h"
+#include "support/PartitionGravee.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
+#include "tests/engine/drawing/PagesFixture.h"
+#include "support/TempFolder.h"
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/threads/IxelLocks.h"
+
+namespace {
+
+std::string gDossierGrave;
+int16_t EnregistreGrave(Point, const char*, const char*, StandardFileReply* reply, FileFilterProc, void*) {
+  reply->good = 1;
+  LockFileMutex();
+  reply->folderId = GetFolderIDForPath(gDossierGrave.c_str());
+  UnlockFileMutex();
+  std::strcpy(reply->name, "engraved.eps");
+  return 1;
+}
+
+class PagesGravees : public drawingtest::PagesFixture {
+ protected:
+  DocumentPartition* doc = nullptr;
+  PartitionHandle score = nullptr;
+  void SetUp() override {
+    InstallePages();
+    std::strcpy(Reglages().TopPageHeader.MiddleTextString, "$T");
+    std::strcpy(Reglages().BottomPageHeader.MiddleTextString, "$P/$N");
+    doc = testsupport::GenerePartitionGravee();
+    ASSERT_NE(doc, nullptr);
+    score = doc->currentScore;
+    ASSERT_NE(score, nullptr);
+    // Short names on the later systems; the left hand goes under the piano's name.
+    std::strcpy((*(*score)->staves[0])->shortName, "V.");
+    std::strcpy((*(*score)->staves[1])->shortName, "Pno.");
+    (*(*score)->staves[2])->name[0] = 0;
+    TitreTexte(&doc->fichier.titles[0], "Gloria", 24, 1);
+    TitreTexte(&doc->fichier.titles[1], "A. Compositeur", 14, -1);
+    PapierA4(doc);
+  }
+  void Dispose(int32_t mode) { PagesFixture::Dispose(score, mode); }
+  void TearDown() override {
+    if (score != nullptr) LibereMiseEnPage(score);
+    testsupport::LiberePartitionGravee(doc);
+    RetirePages();
+  }
+};
+
+TEST_F(PagesGravees, RenderedPageAndPageViewMatchTheirGoldens) {
+  (*score)->resolutionV = 144;
+  Dispose(2);
+  const int w = 595 * 2, h = 842 * 2;
+  {
+    drawingtest::WhitePort port(static_cast<int16_t>(w), static_cast<int16_t>(h));
+    ActualisePageVue(doc, 0);
+    DessinePage(doc, 1, 1, static_cast<int16_t>(NbEntreesTablePages(score)));
+    const testsupport::Image image = testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
+    if (const char* garde = getenv("TESSARO_KEEP_PAGE")) testsupport::WritePng(garde, image);
+    EXPECT_TRUE(testsupport::MatchesGolden("engraved_page_144", image, 40, w * h / 500));
+  }
+  for (int16_t dpi : {72, 144}) {
+    SCOPED_TRACE(dpi);
+    SetDpiEcran(dpi);
+    doc->rectVue = Rect{0, 0, 560, 720};
+    doc->peindreFondBureau = 1;
+    Dispose(1);
+    drawingtest::WhitePort port(720, 560);
+    DessineVuePage(doc);
+    EXPECT_TRUE(testsupport::MatchesGolden("engraved_view_" + std::to_string(dpi),
+                                           testsupport::ImageOf32(port->drawBase, 720, 560, port->rowBytes), 40,
+                                           720 * 560 / 500));
+  }
+}
+
+TEST_F(PagesGravees, PrintedPageMatchesItsGoldenThroughGhostscript) {
+  testsupport::TempFolder dossier;
+  gDossierGrave = dossier.path + "/";
+  IxelAppHooks hooks{};
+  hooks.saveFileDialog = EnregistreGrave;
+  InstallIxelHooks(hooks);
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  const EnregistrementImpression avantImpression = *r;
+  r->info.resolutionH = r->info.resolutionV = 72;
+  r->info.paper = Rect{0, 0, 842, 595};
+  r->destination.printToFile = 1;
+  (*score)->resolutionV = 72;
+  Dispose(2);
+  const bool imprime = DoPrint(doc, nullptr, DessinePageRendu, nullptr, nullptr, nullptr, nullptr, 0);
+  *r = avantImpression;
+  InstallIxelHooks(IxelAppHooks{});
+  ASSERT_TRUE(imprime);
+  const std::string png = dossier.File("page1.png");
+  const int status = testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m",
+                                              "-r72", "-dFirstPage=1", "-dLastPage=1", "-sOutputFile=" + png,
+                                              dossier.File("engraved.eps")});
+  if (status == 127) GTEST_SKIP() << "gs is missing (ghostscript)";
+  ASSERT_EQ(status, 0);
+  testsupport::Image image;
+  ASSERT_TRUE(testsupport::ReadPng(png, &image));
+  EXPECT_TRUE(testsupport::MatchesGolden("engraved_print_72", image, 64, image.width * image.height / 100));
+}
+
+}  // namespace
