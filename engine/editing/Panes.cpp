@@ -3,6 +3,7 @@
 #include "engine/drawing/BoutonsDialogue.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/score/ChampsFichier.h"
 #include "engine/score/Partition.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -53,5 +54,7 @@ void LiberePane(DocumentPartition* doc) {
   if (doc == nullptr) return;
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[doc->scoreCount - 1]);
   LibereCopieFenetre(doc);
+  // The record's own handles (page setups, background picture, saved views) go with it.
+  LibereChampsFichierDocument(&doc->fichier);
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }

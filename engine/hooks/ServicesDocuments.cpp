@@ -1,5 +1,6 @@
 #include "engine/hooks/ServicesDocuments.h"
 
+#include "engine/score/ChampsFichier.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeKinds.h"
@@ -23,6 +24,7 @@ DocumentPartition* CreeFenetreDocumentDefaut(int16_t) { return CreeDocumentCache
 void FermeDocumentCacheDefaut(DocumentPartition* doc) {
   if (doc == nullptr) return;
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[doc->scoreCount - 1]);
+  LibereChampsFichierDocument(&doc->fichier);
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 

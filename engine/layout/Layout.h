@@ -8,6 +8,7 @@
 //   GeometrieMesures.h GeometrieVue.h
 //   Graveur.h GroupesPortees.h Impression.h ItemsMiseEnPage.h MetriquesPages.h MetriquesVue.h MiseEnPage.h MiseEnPageMesures.h
 //   BandesPage.h Miroir.h
-//   ModesVue.h PageLayout.h RecherchesPages.h RectsPortees.h ReglagesGraveur.h TableauxCompactes.h
+//   ModesVue.h PageLayout.h RecherchesPages.h RectsPortees.h ReglagesGraveur.h RepetitionsMesures.h
+//   TableauxCompactes.h
 //   VuePage.h Vues.h Zoom.h
 #pragma once

@@ -110,6 +110,11 @@ TEST_F(FenetresDocuments, AFailedCreationLeavesNothingAllocated) {
   // Once, so that the resources it reads are loaded.
   FermeDocument(CreeFenetreDocument(0));
   int32_t tables = 0, avant = 0, apres = 0;
+  // A window opened and closed takes all its document's handles with it.
+  CountMemoryHandles(&tables, &avant);
+  FermeDocument(CreeFenetreDocument(0));
+  CountMemoryHandles(&tables, &apres);
+  EXPECT_EQ(apres, avant);
   WindowPtr tete = GetWindowListHead();
   bool reussi = false;
   int32_t echecs = 0;
