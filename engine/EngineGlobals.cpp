@@ -2,6 +2,9 @@
 
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/SignesGroupes.h"
+#include "engine/layout/CompteurLecture.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/layout/RegleMesures.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/EnregistrementsNatifs.h"
@@ -54,6 +57,9 @@ int32_t ResetEngineGlobals() {
   ResetGraphicSetup();
   ResetDessinSymboles();
   ResetSignesGroupes();
+  ResetCurseurLecture();
+  ResetCompteurLecture();
+  ResetRegleMesures();
   ResetInterruption();
   ResetOptionEditeurTexte();
   return 0;

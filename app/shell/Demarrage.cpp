@@ -40,6 +40,7 @@
 #include "engine/files/ModeRecherche.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Langue.h"
+#include "engine/layout/CurseurLecture.h"
 #include "engine/layout/Vues.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/paths/RessourcesApplication.h"

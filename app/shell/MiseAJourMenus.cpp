@@ -18,6 +18,7 @@
 #include "engine/language/Messages.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/links/OstLiaisonCoule.h"
+#include "engine/layout/CurseurLecture.h"
 #include "engine/layout/Vues.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "engine/prefs/PrefsGenerales.h"

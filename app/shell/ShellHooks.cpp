@@ -52,6 +52,14 @@
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/SignesGroupes.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/events/IxelInputState.h"
+#include "toolkit/events/IxelEvents.h"
+#include "engine/files/OrdreLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/TempsLecture.h"
+#include "engine/stafftypes/PagesPortee.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/SignesGroupes.h"
 #include "engine/files/ProtectionDocument.h"
@@ -470,6 +478,33 @@ void InstallShellHooks() {
   modesVue.metAJourMenus = MetAJourMenus;
   modesVue.invalideZone = [](DocumentPartition* doc, uint16_t parts) { InvalideZonePartition(doc, parts); };
   InstalleRappelsModesVue(modesVue);
+  RappelsCurseurLecture curseur{};
+  curseur.documentJoue = GetDocumentJoue;
+  curseur.tempsJeu = GetTempsJeuMappe;
+  curseur.preparePortee = [](PorteeHandle staff, int32_t measure, int32_t* offset) {
+    return PreparePorteePourMesure(staff, measure, 0, offset);
+  };
+  curseur.redessinePartition = RedessinePartition;
+  curseur.dessineVue = [](DocumentPartition* doc, PortRecord* port, const Rect* area) { DrawScoreView(doc, port, area); };
+  curseur.resetDocFlag = ResetDocFlag;
+  curseur.tempsDefilement = [](DocumentPartition* doc) { return GetTempsDefilement(doc->currentScore); };
+  curseur.partitionJouee = GetPartitionJouee;
+  curseur.mesureJouee = GetMesureJouee;
+  curseur.positionJeu = GetPositionJeuPartition;
+  curseur.ticksEnMs = TicksEnMillisecondes;
+  curseur.tempsFin = GetTempsFinPartition;
+  curseur.invalideRect = InvalideRectDocument;
+  InstalleRappelsCurseurLecture(curseur);
+  RappelsRegle regle{};
+  regle.suitSouris = StillDownWait;
+  regle.shift = [] { return (GetCurrentKeyModifiers() & shiftKey) != 0; };
+  regle.commande = [] { return (GetCurrentKeyModifiers() & cmdKey) != 0; };
+  regle.redessine = RedessinePartition;
+  regle.activeDocument = [](DocumentPartition* doc) { ActiveDocument(doc, nullptr); };
+  regle.dessineBouton = [](const Rect* r, int16_t icon) { DessineBouton(r, icon, false, true); };
+  regle.dessineFond = [](const Rect* r) { DessineFondBouton(r, false); };
+  regle.dessineIcone = DessineIcone32;
+  InstalleRappelsRegle(regle);
   RappelsVues vues{};
   vues.supprimeContenuVue = [](DocumentPartition* doc, int32_t viewId) {
     SupprimeBlocsTexteVue(doc, viewId);

@@ -7,6 +7,7 @@
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/layout/CurseurLecture.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/VuePage.h"
@@ -87,13 +88,20 @@ void ParcourtPortees(DocumentPartition* doc, int32_t y, int32_t bands, Draw draw
 int16_t MargePartition() { return IsIconeZoomAffichee() ? 24 : 12; }
 
 // The ruler is a fixed strip; the rhythm band is the height of the score's rhythm range list.
-// Least form: heights only; the ruler and the rhythm band are not drawn and have no rectangles or
-//   hit tests (`GetRectRegle`, `GetRectBandeRythmes`, `DessineBandeRythmes` and the rest of the
-//   rhythm band are missing).
 int16_t HauteurRegle(DocumentPartition* doc) { return doc != nullptr && doc->fichier.IsRulerDisplayed ? 19 : 0; }
-// Least form: heights only; the ruler and the rhythm band are not drawn and have no rectangles or
-//   hit tests (`GetRectRegle`, `GetRectBandeRythmes`, `DessineBandeRythmes` and the rest of the
-//   rhythm band are missing).
+
+void GetRectRegle(DocumentPartition* doc, Rect* out, bool shortened) {
+  if (out == nullptr) return;
+  *out = Rect{};
+  if (doc == nullptr) return;
+  const int16_t entetes = doc->currentScore != nullptr ? (*doc->currentScore)->widestHeader : 0;
+  *out = Rect{doc->rectVue.top, Add16(doc->rectVue.left, static_cast<int16_t>(entetes + MargePartition())),
+              Add16(doc->rectVue.top, 18), doc->rectVue.right};
+  if (shortened) out->right = Add16(out->right, -4);
+}
+
+// Least form: height only; the rhythm band is not drawn and has no rectangle or hit tests
+//   (`GetRectBandeRythmes`, `DessineBandeRythmes` and the rest of the rhythm band are missing).
 int16_t HauteurMatriceRythmes(DocumentPartition* doc) {
   if (doc == nullptr || !doc->fichier.IsRythmMatrixDisplayed || doc->currentScore == nullptr) return 0;
   return GetHauteurPlages((*doc->currentScore)->rangeList1);
@@ -126,9 +134,7 @@ int16_t InvalideZonePartition(DocumentPartition* doc, uint16_t flags) {
   if (doc == nullptr) return 0;
   IxelDrawLogAppend("InvalideZonePartition %d", flags);
   PartitionHandle score = doc->currentScore;
-  if (flags == 1 && score != nullptr && (*score)->staves != nullptr)
-    for (int32_t i = 0; i < (*score)->staffCount; i++)
-      if ((*score)->staves[i] != nullptr) (*(*score)->staves[i])->evenementSurligne = -1;
+  if (flags == 1 && score != nullptr) OublieNotesJouees(doc);
   Rect zone;
   ZonePartition(doc, flags, &zone);
   doc->copieFenetreValide = 0;
@@ -250,10 +256,10 @@ void TraceLigneRepere(const Rect* r, int16_t y) {
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line and
 //   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
 //   the score overlays and the frame; no bands, background picture, staff colours or background,
-//   header icons, effect curves, overlays, start texts or frame; the selection frame, insertion
-//   preview and playback cursor are not touched; the pane's port is its `portDessin` or the current
-//   port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves
-//   the same way, the first from the bands' height, the second from the view top.
+//   header icons, effect curves, overlays, start texts or frame; the selection frame and insertion
+//   preview are not touched; the pane's port is its `portDessin` or the current port;
+//   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
+//   same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
 //   `EncadreDansZonePartition`, `FlashPictureFinMesure`, `PointAncrageEvenement`,
 //   `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
@@ -312,10 +318,10 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line and
 //   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
 //   the score overlays and the frame; no bands, background picture, staff colours or background,
-//   header icons, effect curves, overlays, start texts or frame; the selection frame, insertion
-//   preview and playback cursor are not touched; the pane's port is its `portDessin` or the current
-//   port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves
-//   the same way, the first from the bands' height, the second from the view top.
+//   header icons, effect curves, overlays, start texts or frame; the selection frame and insertion
+//   preview are not touched; the pane's port is its `portDessin` or the current port;
+//   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
+//   same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
 //   `EncadreDansZonePartition`, `FlashPictureFinMesure`, `PointAncrageEvenement`,
 //   `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
@@ -328,10 +334,10 @@ void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line and
 //   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
 //   the score overlays and the frame; no bands, background picture, staff colours or background,
-//   header icons, effect curves, overlays, start texts or frame; the selection frame, insertion
-//   preview and playback cursor are not touched; the pane's port is its `portDessin` or the current
-//   port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves
-//   the same way, the first from the bands' height, the second from the view top.
+//   header icons, effect curves, overlays, start texts or frame; the selection frame and insertion
+//   preview are not touched; the pane's port is its `portDessin` or the current port;
+//   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
+//   same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
 //   `EncadreDansZonePartition`, `FlashPictureFinMesure`, `PointAncrageEvenement`,
 //   `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
@@ -343,10 +349,10 @@ void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line and
 //   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
 //   the score overlays and the frame; no bands, background picture, staff colours or background,
-//   header icons, effect curves, overlays, start texts or frame; the selection frame, insertion
-//   preview and playback cursor are not touched; the pane's port is its `portDessin` or the current
-//   port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves
-//   the same way, the first from the bands' height, the second from the view top.
+//   header icons, effect curves, overlays, start texts or frame; the selection frame and insertion
+//   preview are not touched; the pane's port is its `portDessin` or the current port;
+//   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
+//   same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
 //   `EncadreDansZonePartition`, `FlashPictureFinMesure`, `PointAncrageEvenement`,
 //   `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
@@ -357,6 +363,7 @@ void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
   Rect zone;
   ZonePartition(doc, flags, &zone);
   RedessineZonePartition(doc, &zone);
+  RedessineCurseurApresMaj(doc);
 }
 
 // The pane's own drawing port, else its window's, else the shared offscreen.

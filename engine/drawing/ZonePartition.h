@@ -25,6 +25,9 @@ RgnHandle ClipZonePartitionStd(DocumentPartition* doc);
 int16_t MargePartition();
 // Heights of the bands above the staves, 0 for a hidden band.
 int16_t HauteurRegle(DocumentPartition* doc);
+// The ruler band: 18 high at the top of the score area, from the headers and icon strip to the
+// area's right (4 less when shortened).
+void GetRectRegle(DocumentPartition* doc, Rect* out, bool shortened);
 int16_t HauteurMatriceRythmes(DocumentPartition* doc);
 int16_t HauteurBandeaux(DocumentPartition* doc);
 void ResetDocFlag(DocumentPartition* doc);

@@ -37,6 +37,8 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsDessinPage(),
       TableRappelsTypesPortee(),
       TableRappelsApercu(),
+      TableRappelsCurseurLecture(),
+      TableRappelsRegle(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));

@@ -566,3 +566,69 @@ struct RappelsApercu {
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsApercu(const RappelsApercu& rappels);
 TableHooks TableRappelsApercu();
+
+// ---- Playback cursor and follow (engine/layout/CurseurLecture)
+// What following the played time asks of playback, the staff kinds, the drawing and the
+// window. Defaults: nothing plays, every staff can be prepared, nothing scrolls or redraws.
+struct RappelsCurseurLecture {
+  DocumentPartition* (*documentJoue)();          // the document being played, null when none
+  int32_t (*tempsJeu)();                         // the mapped playing time (ticks)
+  bool (*fenetreVisible)(DocumentPartition* doc);  // default: the document has a window
+  // Makes the page system holding the measure current and gives its horizontal offset.
+  bool (*preparePortee)(PorteeHandle staff, int32_t measure, int32_t* offset);
+  void (*redessinePartition)(DocumentPartition* doc, uint16_t parts);
+  // Draws the whole score view into the port.
+  void (*dessineVue)(DocumentPartition* doc, PortRecord* port, const Rect* area);
+  void (*resetDocFlag)(DocumentPartition* doc);
+  // Scrolls the window by minus the amount (scroll-bar steps); the amount scrolled.
+  int32_t (*defileHorizontalement)(DocumentPartition* doc, int32_t amount);
+  void (*defileVerticalement)(DocumentPartition* doc, int32_t amount);
+  // Changes the horizontal scroll bar's value only; the change applied.
+  int32_t (*deplaceBarreH)(DocumentPartition* doc, int32_t delta);
+  // The time the horizontal scroll bar holds, and setting it (scroll bar only).
+  int32_t (*tempsDefilement)(DocumentPartition* doc);
+  void (*placeTempsDefilement)(DocumentPartition* doc, int32_t time);
+  // The maximum of the horizontal scroll bar is reached.
+  bool (*defilementAuMaximum)(DocumentPartition* doc);
+  // Page and measure indicators and the status bar.
+  void (*indicateurs)(DocumentPartition* doc);
+  bool (*vuePianoRoll)(DocumentPartition* doc);
+  void (*grillesAccords)(DocumentPartition* doc, int32_t time);
+  void (*palettesModePage)();
+  bool (*joueDocumentDevant)();
+  // The play-position counter: the play palette's mode (0 none), the score being played, the
+  // bar played (-1 none), the latency-corrected play position, ticks to milliseconds through
+  // the tempo map (in played order when asked), the score's end in play order.
+  int16_t (*modeJoue)();
+  PartitionHandle (*partitionJouee)();
+  int32_t (*mesureJouee)();
+  int32_t (*positionJeu)();
+  int32_t (*ticksEnMs)(PartitionHandle score, int32_t ticks, int32_t playedOrder);
+  int32_t (*tempsFin)(PartitionHandle score);
+  // Invalidates a rectangle of the document's window.
+  void (*invalideRect)(DocumentPartition* doc, const Rect* r);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsCurseurLecture(const RappelsCurseurLecture& rappels);
+TableHooks TableRappelsCurseurLecture();
+const RappelsCurseurLecture& RappelsSuiviLecture();
+
+// ---- The bar ruler (engine/layout/RegleMesures)
+// What the ruler's drawing and drags ask of the shell, the utilities and the drawing layer.
+// Defaults: the mouse is up, no key is held, questions answer no, nothing is drawn or redrawn.
+struct RappelsRegle {
+  // Waits until the mouse moves or is released; the point; false once it is released.
+  bool (*suitSouris)(Point* where);
+  bool (*shift)();
+  bool (*commande)();
+  bool (*confirme)(int16_t message);
+  void (*etapeAnnulation)(DocumentPartition* doc, int16_t label);
+  void (*redessine)(DocumentPartition* doc, uint16_t parts);
+  void (*activeDocument)(DocumentPartition* doc);
+  void (*dessineBouton)(const Rect* r, int16_t icon);
+  void (*dessineFond)(const Rect* r);
+  void (*dessineIcone)(int16_t icon, int16_t h, int16_t v);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsRegle(const RappelsRegle& rappels);
+TableHooks TableRappelsRegle();

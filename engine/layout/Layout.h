@@ -3,12 +3,11 @@
 // are internal to it.
 //
 // Public headers of engine/layout/:
-//   AjustementPages.h BarGeometry.h CoordonneesFenetre.h DessinPages.h DessinVue.h EchellesPages.h
+//   AjustementPages.h BarGeometry.h CompteurLecture.h CoordonneesFenetre.h CurseurLecture.h DessinPages.h DessinVue.h EchellesPages.h
 //   EntetesMesures.h
 //   GeometrieMesures.h GeometrieVue.h
 //   Graveur.h GroupesPortees.h Impression.h ItemsMiseEnPage.h MetriquesPages.h MetriquesVue.h MiseEnPage.h MiseEnPageMesures.h
 //   BandesPage.h Miroir.h
-//   ModesVue.h PageLayout.h RecherchesPages.h RectsPortees.h ReglagesGraveur.h RepetitionsMesures.h
-//   TableauxCompactes.h
-//   VuePage.h Vues.h Zoom.h
+//   ModesVue.h PageLayout.h RecherchesPages.h RectsPortees.h RegleMesures.h ReglagesGraveur.h
+//   RepetitionsMesures.h TableauxCompactes.h VuePage.h Vues.h Zoom.h
 #pragma once

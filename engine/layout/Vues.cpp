@@ -954,5 +954,3 @@ int32_t DessineObjetsPorteesCachees(PorteeHandle staff, const Rect* window, int3
   return 1;
 }
 
-// Least form: the view never follows the play position (no follow-scroll state yet).
-bool GetEtatDefilement() { return false; }

@@ -144,5 +144,3 @@ bool IsIdVueVisible(DocumentPartition* doc, PorteeHandle staff, int32_t viewId, 
 int32_t DessineObjetsPorteesCachees(PorteeHandle staff, const Rect* window, int32_t xOrigin, int32_t first,
                                     int32_t last);
 
-// The view follows the play position (the follow-scroll state of the play palette).
-bool GetEtatDefilement();

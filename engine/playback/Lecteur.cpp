@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/layout/CompteurLecture.h"
+#include "engine/layout/CurseurLecture.h"
 #include "engine/playback/Playback.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/TimeModel.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 
@@ -127,8 +131,31 @@ const char* GetJournalLecteur() { return Journal().c_str(); }
 void VideJournalLecteur() { Journal().clear(); }
 void SetDemarrageLectureReussit(bool succeeds) { gDemarrageReussit = succeeds; }
 
-// Least form: ends nothing and follows no position (the player does not run yet).
-void IdleLecture() {}
+// Least form: the position the player was given (`SetPositionSiLecture`) mapped to score time;
+//   no clock advances it and no output latency is taken off.
+int32_t GetTempsJeuMappe() {
+  if (gJouee == nullptr) return 0;
+  const int32_t t = MapTemps(gJouee, gPosition);
+  return t < 0 ? -1 : t;
+}
+// Least form: the position the player was given (`SetPositionSiLecture`) mapped to score time;
+//   no clock advances it and no output latency is taken off.
+int32_t GetPositionJeuPartition() { return gJouee != nullptr ? gPosition : 0; }
+// Least form: the position the player was given (`SetPositionSiLecture`) mapped to score time;
+//   no clock advances it and no output latency is taken off.
+int32_t GetMesureJouee() {
+  const int32_t t = GetTempsJeuMappe();
+  return gJouee == nullptr || t < 0 ? -1 : GetMesureAtTemps(gJouee, t);
+}
+
+// Least form: ends nothing (the player does not run yet); while a score plays it moves the
+//   cursor, follows the position and refreshes the play-position counter.
+void IdleLecture() {
+  if (gJouee == nullptr || gDocument == nullptr) return;
+  MetAJourCurseurLecture(gDocument);
+  SuitLecture();
+  IdleCompteurLecture();
+}
 
 namespace {
 bool gChargementSilencieux = false;

@@ -44,5 +44,11 @@ const char* GetJournalLecteur();
 void VideJournalLecteur();
 void SetDemarrageLectureReussit(bool succeeds);
 
+// The playing time in score time (-1 for a negative one, 0 when nothing plays), the
+// latency-corrected play position, and the bar being played (-1 when none).
+int32_t GetTempsJeuMappe();
+int32_t GetPositionJeuPartition();
+int32_t GetMesureJouee();
+
 // The periodic playback task of every loop turn (the end of play, the position follow-up).
 void IdleLecture();

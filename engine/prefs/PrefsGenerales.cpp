@@ -84,6 +84,11 @@ struct PrefsVue {
   bool materialiserNotesFigees = true;
   int32_t sauvegardes = 0;  // saves asked of WriteSetupTheme
   char nomProprietaire[256] = "";  // MacRoman
+  int16_t largeurCurseur = 2;
+  bool montrePosMusique = true;
+  int16_t centrePosMusique = 1;
+  bool defileNote = true;
+  int16_t couleurNoteJouee = 35;
   int16_t couleurSelectionDiscontinue = 205;  // red
   bool positionnementAuto = false;
   bool accrocheAuto = false;
@@ -150,5 +155,18 @@ void ResetPrefsVue() { gPrefsVue = PrefsVue{}; }
 void WriteSetupTheme() { ++gPrefsVue.sauvegardes; }
 int32_t NbSauvegardesSetupTheme() { return gPrefsVue.sauvegardes; }
 
-// Least form: 2, the default; not read from "GENERAL.CFG".
-int16_t LargeurCurseur() { return 2; }
+// Least form: held in memory with their defaults; not read from "GENERAL.CFG".
+int16_t LargeurCurseur() { return gPrefsVue.largeurCurseur; }
+void SetLargeurCurseur(int16_t width) { gPrefsVue.largeurCurseur = width; }
+// Least form: held in memory with their defaults; not read from "GENERAL.CFG".
+bool MontrePositionLecture() { return gPrefsVue.montrePosMusique; }
+void SetMontrePositionLecture(bool on) { gPrefsVue.montrePosMusique = on; }
+// Least form: held in memory with their defaults; not read from "GENERAL.CFG".
+int16_t ModeSuiviLecture() { return gPrefsVue.centrePosMusique; }
+void SetModeSuiviLecture(int16_t mode) { gPrefsVue.centrePosMusique = mode; }
+// Least form: held in memory with their defaults; not read from "GENERAL.CFG".
+bool DefileNote() { return gPrefsVue.defileNote; }
+void SetDefileNote(bool on) { gPrefsVue.defileNote = on; }
+// Least form: held in memory with their defaults; not read from "GENERAL.CFG".
+int16_t CouleurNoteJouee() { return gPrefsVue.couleurNoteJouee; }
+void SetCouleurNoteJouee(int16_t colour) { gPrefsVue.couleurNoteJouee = colour; }

@@ -56,8 +56,21 @@ void SetCouleurBureau(const RGBColor* colour);
 bool MaterialiserNotesFigees();
 // Returns the previous setting.
 bool SetMaterialiserNotesFigees(bool on);
-// "LargeurCurseur": width of the playback cursor line in pixels (2).
+// Playback follow: "LargeurCurseur", width of the playback cursor line in pixels (2, 0 hides
+// it); "MontrePosMusique", the cursor and the played notes are shown (on); "CentrePosMusique",
+// the score view's follow mode (1: 0 bar-wise jumps, 1 continuous at the middle, 2 at one
+// third, 3 at the left edge without cursor); "DefileNote", the follow state given to the
+// played document (on); "CouleurNoteJouee", palette index of played notes (35, 0 or less none).
 int16_t LargeurCurseur();
+void SetLargeurCurseur(int16_t width);
+bool MontrePositionLecture();
+void SetMontrePositionLecture(bool on);
+int16_t ModeSuiviLecture();
+void SetModeSuiviLecture(int16_t mode);
+bool DefileNote();
+void SetDefileNote(bool on);
+int16_t CouleurNoteJouee();
+void SetCouleurNoteJouee(int16_t colour);
 // The owner name of the program that page footers print for "<name>" (MacRoman, at most
 // 255 bytes; "" when none).
 const char* GetNomProprietaire();

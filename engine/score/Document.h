@@ -96,6 +96,7 @@ struct DocumentPartition {
   uint8_t selectionBeforeStaves; // pages draw the selection highlight under the staves
   uint8_t pageEditIcons;         // small edit icons beside the bands of page systems (off while printing)
   MetriquesPagesDocument metriquesPages;
+  int32_t positionLectureTenue;  // held playback position (ticks), 0 none; playback restarts there
 };
 
 DocumentPartition* NouvelEnregistrementDocument();

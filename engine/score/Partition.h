@@ -133,6 +133,7 @@ struct PartitionRecord {
   int32_t ambitusLineStyle;          // 0: style 5
   int16_t ambitusLineThickness;      // points
   int16_t ambitusHalfGap;            // screen units between the column centre and each note
+  uint8_t IsPlaySelectionActive;     // playback plays the selection (the follow keeps it in view)
 };
 
 PartitionHandle NouvellePartition(DocumentPartition* doc);

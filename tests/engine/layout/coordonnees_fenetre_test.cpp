@@ -13,6 +13,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/Tablature.h"
 #include "support/DrawingPort.h"
+#include "support/PagesMiseEnPage.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelRaster.h"
@@ -52,33 +53,7 @@ class Coordonnees : public ScoreFixture {
   }
   // Page layout mode with two systems on one page: bars 0-1 at window y 100, bars 2-3 at 200.
   void DeuxSystemes() {
-    InitReglagesPage(&ps, 0);
-    Rect imprimable{0, 0, 800, 600};
-    ASSERT_EQ(AjoutePageMiseEnPage(score, &ps, &imprimable), 0);
-    for (int16_t s = 0; s < 2; ++s) {
-      ItemMiseEnPage it{};
-      InitItemMiseEnPage(&it);
-      it.kind = ItemSysteme;
-      it.firstMeasure = static_cast<int16_t>(2 * s);
-      it.endMeasure = static_cast<int16_t>(2 * s + 2);
-      LignePorteeMiseEnPage ligne{};
-      ligne.staff = 0;
-      ligne.baseLine = 30;
-      it.staffLines = IxelNewHandle(sizeof ligne, FourCC("mpor"));
-      *reinterpret_cast<LignePorteeMiseEnPage*>(*it.staffLines) = ligne;
-      ASSERT_GE(AjouteItemMiseEnPage(score, 0, &it, 0, false), 0);
-      IxelDisposeHandle(it.staffLines);
-    }
-    EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, 0);
-    e->shown = 1;
-    e->drawnPage = Rect{0, 0, 800, 600};
-    for (int32_t i = 0; i < NbItemsPage(score, 0); ++i) {
-      ItemMiseEnPage* it = GetItemPage(score, 0, i);
-      if (it->kind != ItemSysteme) continue;
-      const int16_t top = it->firstMeasure == 0 ? 100 : 200;
-      it->displayFrame = Rect{top, 20, static_cast<int16_t>(top + 60), 420};
-      GetLigneItem(it, 0)->displayArea = it->displayFrame;
-    }
+    ASSERT_TRUE(testsupport::DeuxSystemesPage(score, &ps, 100, 200, 20, 420));
     (*score)->measureTables[3] = IxelHandToHand((*score)->measureTables[0], FourCC("Mep1"));
     (*score)->viewKind = 3;
     SetZoomResolution(72);  // screen units as view units
