@@ -17,6 +17,7 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/layout/TableauxCompactes.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/prefs/GraphicSetup.h"
@@ -48,6 +49,7 @@ int32_t ResetEngineGlobals() {
   ResetMetriquesPages();
   ResetZoomGlobals();
   ResetModesVue();
+  ResetStatistiquesCompactage();
   EndQuietUpdate();
   ResetPrefsVue();
   ResetTaquets();

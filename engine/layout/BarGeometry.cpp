@@ -338,33 +338,99 @@ int32_t ScalePageContentLength(PartitionHandle score, int32_t bar, int32_t lengt
 bool IsIconeZoomAffichee() { return IsIconeZoomPortee(); }
 void SetIconeZoomAffichee(bool on) { SetIconeZoomPortee(on); }
 
-// Least form: anchors by event only (the id of the staff's event that starts at or before the tick,
-//   and the rest); view anchors are missing and leave positions alone.
-int32_t PositionVersAncrage(PartitionHandle, PorteeHandle staff, bool, int32_t tick,
-                            bool parEvenement, int32_t* offset) {
-  if (offset) *offset = 0;
-  if (!parEvenement || staff == nullptr || (*staff)->events == nullptr) return -1;
+namespace {
+
+// Start of the staff's event with that id; false when none has it.
+bool GetDebutEvenementParId(PorteeHandle staff, int32_t id, int32_t* debut) {
+  if (staff == nullptr || (*staff)->events == nullptr) return false;
   const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
-  int32_t trouve = -1;
   for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
-    if (GetDebutEvenement(staff, i) > tick) break;
-    trouve = i;
+    if (ev[i].eventId != id) continue;
+    *debut = GetDebutEvenement(staff, i);
+    return true;
   }
-  if (trouve < 0 || ev[trouve].eventId <= 0) return -1;
-  if (offset) *offset = tick - GetDebutEvenement(staff, trouve);
-  return ev[trouve].eventId;
+  return false;
 }
 
-// Least form: anchors by event only (the id of the staff's event that starts at or before the tick,
-//   and the rest); view anchors are missing and leave positions alone.
-void AncrageVersPosition(PartitionHandle, PorteeHandle staff, bool, bool parEvenement,
+int32_t IdEvenement(PorteeHandle staff, int32_t n) {
+  return reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n].eventId;
+}
+
+int32_t Arrondi(double v) {
+  return static_cast<int32_t>(std::clamp(std::round(v), -2147483648.0, 2147483647.0));
+}
+
+}  // namespace
+
+int32_t PositionVersAncrage(PartitionHandle score, PorteeHandle staff, bool libre,
+                            int32_t position, bool parEvenement, int32_t* offset) {
+  int32_t rien = 0;
+  int32_t& decalage = offset != nullptr ? *offset : rien;
+  if (!parEvenement) {
+    if (!libre || score == nullptr || *score == nullptr) return -1;
+    const int32_t d = PointsToViewUnits(score, position);
+    const int32_t b = PixelToBarIndex(score, d / 32);
+    const int32_t x0 = BarStartX(score, b);
+    const int32_t w = BarStartX(score, b + 1) - x0;
+    // A bar of no width (hidden) has no inside: its start.
+    double fraction = 0.0;
+    if (w > 0) {
+      const float num = static_cast<float>(static_cast<int64_t>(d) - static_cast<int64_t>(x0) * 32) * 10000.0f;
+      fraction = static_cast<double>(num) / static_cast<double>(static_cast<float>(w) * 32.0f);
+    }
+    return b * 10000 + static_cast<int16_t>(Arrondi(fraction));
+  }
+  if (staff == nullptr || (*staff)->events == nullptr) return -1;
+  const int32_t nb = (*staff)->eventCount;
+  if (libre) {
+    if (score == nullptr || *score == nullptr) return -1;
+    const int32_t x = PointsToViewUnits(score, position) / 32;
+    const int32_t t = PixelToTime(score, x);
+    int32_t e = GetEvenementAtTemps(staff, t);
+    if (e < 0) return -1;
+    if (t != GetDebutEvenementTrouve() || e >= nb) {
+      if (e == 0 || e - 1 >= nb) return -1;
+      --e;
+    }
+    decalage = x - TimeToPixel(score, GetDebutEvenement(staff, e));
+    return IdEvenement(staff, e);
+  }
+  int32_t e = GetEvenementAtTemps(staff, position);
+  if (e < 0) return -1;
+  if (position == GetDebutEvenementTrouve() && e < nb) {
+    decalage = 0;
+  } else {
+    // Before the first event's start there is no earlier event to hold the time.
+    if (e == 0) {
+      decalage = 0;
+      return -1;
+    }
+    --e;
+    decalage = position - GetDebutEvenement(staff, e);
+  }
+  if (e < nb) return IdEvenement(staff, e);
+  decalage = 0;
+  return -1;
+}
+
+void AncrageVersPosition(PartitionHandle score, PorteeHandle staff, bool libre, bool parEvenement,
                          int32_t anchor, int32_t offset, int32_t* position) {
-  // Anchors are only kept by event: a view anchor leaves the position.
-  if (anchor < 0 || !parEvenement || staff == nullptr || (*staff)->events == nullptr) return;
-  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
-  for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
-    if (ev[i].eventId != anchor) continue;
-    if (position) *position = GetDebutEvenement(staff, i) + offset;
+  if (anchor < 0 || position == nullptr) return;
+  if (parEvenement) {
+    int32_t t = 0;
+    if (!GetDebutEvenementParId(staff, anchor, &t)) return;
+    if (!libre) {
+      *position = t + offset;
+      return;
+    }
+    if (score == nullptr || *score == nullptr) return;
+    *position = Borne(static_cast<int64_t>(ViewUnitsToPoints(score, TimeToPixel(score, t) + offset)) * 32);
     return;
   }
+  if (!libre || score == nullptr || *score == nullptr) return;
+  const int32_t b = anchor / 10000, f = anchor % 10000;
+  const int32_t x0 = BarStartX(score, b);
+  const float produit = static_cast<float>(f) * static_cast<float>(BarStartX(score, b + 1) - x0);
+  const double x = (static_cast<double>(produit) * 0.0001 + x0) * 32.0;
+  *position = ViewUnitsToPoints(score, Arrondi(x));
 }

@@ -47,11 +47,13 @@ int32_t EngraverTimeToWindowX(PartitionHandle score, int32_t t);
 bool IsIconeZoomAffichee();
 void SetIconeZoomAffichee(bool on);
 
-// Anchor of a tick on a staff, kept across bar edits: with `parEvenement` the id of the
-// staff's event that starts at or before the tick, the rest in *offset; -1 for none.
-int32_t PositionVersAncrage(PartitionHandle score, PorteeHandle staff, bool vue, int32_t tick,
+// Anchors that keep a staff object's position across bar edits. `libre`: a free horizontal
+// position in 1/32 points, else a time in ticks. By event: the id of an event of the staff
+// with the rest in *offset (view units or ticks from its start). By bar (free positions only):
+// bar x 10000 + the position in the bar in 1/10000 of its width. -1 when there is none.
+int32_t PositionVersAncrage(PartitionHandle score, PorteeHandle staff, bool libre, int32_t position,
                             bool parEvenement, int32_t* offset);
-// The tick of an anchor back into *position; nothing for a negative anchor, or without
-// the event flag and the view flag.
-void AncrageVersPosition(PartitionHandle score, PorteeHandle staff, bool vue, bool parEvenement,
+// The position of an anchor back into *position; untouched for a negative anchor, an id no
+// event has, or a bar anchor of a time.
+void AncrageVersPosition(PartitionHandle score, PorteeHandle staff, bool libre, bool parEvenement,
                          int32_t anchor, int32_t offset, int32_t* position);

@@ -1,12 +1,16 @@
 #include "engine/layout/Zoom.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/hooks/EngineHooks.h"
+#include "engine/layout/MetriquesPages.h"
 #include "engine/layout/Miroir.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/Document.h"
+#include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
@@ -24,6 +28,7 @@ struct EtatZoom {
   bool nonZeroRounding = true;
   float lastPenHeight = 0.0f;
   uint8_t tailleExacte = 0;
+  int16_t pasZoom[kNbPasZoom] = {};
 };
 EtatZoom gZoom;
 
@@ -322,4 +327,92 @@ void SetTextStyleSized(const StyleTexte* style, int16_t size) {
   TextFace(style->face);
   const RGBColor c{style->red, style->green, style->blue};
   RGBForeColor(&c);
+}
+
+// ---- Zoom steps ----------------------------------------------------------------
+
+const int16_t kPourcentagesZoom[kNbPasZoom] = {15,  20,  25,  30,  33,  40,  45,  50,  58,  65,
+                                               75,  85,  100, 115, 130, 150, 175, 200, 230, 260,
+                                               300, 350, 400, 470, 500, 600, 700, 800};
+
+namespace {
+
+// Preset j's range: above the midpoint with preset j - 1 (7.5 for the first), up to the
+// midpoint with preset j + 1 (1200 for the last).
+bool DansTranche(int32_t j, double pct) {
+  const double bas = j == 0 ? 7.5 : (kPourcentagesZoom[j - 1] + kPourcentagesZoom[j]) / 2.0;
+  const double haut =
+      j == kNbPasZoom - 1 ? 1200.0 : (kPourcentagesZoom[j] + kPourcentagesZoom[j + 1]) / 2.0;
+  return pct > bas && pct <= haut;
+}
+
+// The size most shown staves of kind 0 share (for each staff, itself and the later ones of
+// its size; the earliest wins a tie); 72 without any. A size of 0 or less counts as 72.
+int32_t TailleCourante(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr || (*score)->staves == nullptr) return 72;
+  const int16_t n = (*score)->staffCount;
+  auto taille = [&](int16_t i) -> int32_t {
+    const int16_t t = (*(*score)->staves[i])->fichier.SymbolDefaultSize;
+    return t > 0 ? t : 72;
+  };
+  auto compte = [&](int16_t i) { return IsPorteeAffichee(score, i) && (*(*score)->staves[i])->kind == 0; };
+  int32_t meilleure = 72, plus = 0;
+  for (int16_t i = 0; i < n; ++i) {
+    if (!compte(i)) continue;
+    int32_t nb = 0;
+    for (int16_t k = i; k < n; ++k)
+      if (compte(k) && taille(k) == taille(i)) ++nb;
+    if (nb > plus) {
+      plus = nb;
+      meilleure = taille(i);
+    }
+  }
+  return meilleure;
+}
+
+}  // namespace
+
+const int16_t* ZoomSteps() { return gZoom.pasZoom; }
+
+void ComputeZoomSteps(PartitionHandle score) {
+  int16_t* pas = gZoom.pasZoom;
+  std::fill(pas, pas + kNbPasZoom, int16_t{0});
+  const int32_t c = TailleCourante(score);
+  const bool page = score != nullptr && *score != nullptr && IsVueMode1(score);
+  float diviseur = static_cast<float>(GetDpiEcran());
+  if (page && (*score)->document != nullptr) diviseur *= (*score)->document->metriquesPages.echellePage;
+  // Bounded: a page scale near 0 or an odd size may never reach 800.
+  for (int32_t k = 2; k <= 100000; ++k) {
+    const double z = static_cast<double>(k) * 864.0 / c;
+    const double Z = std::nearbyint(z);
+    if (std::fabs(z - Z) > 0.01) continue;
+    float g = static_cast<float>(Z);
+    if (page) g = diviseur > 0.0f ? g * 72.0f / diviseur : 0.0f;
+    const double e = std::nearbyint(static_cast<double>(g));
+    const double o = static_cast<double>(g) * 100.0 / 72.0;
+    for (int32_t j = 0; j < kNbPasZoom; ++j)
+      if (pas[j] == 0 && DansTranche(j, o)) pas[j] = static_cast<int16_t>(std::min(e, 32767.0));
+    if (e >= 800.0 || Z >= 32767.0) break;
+  }
+  for (int32_t j = 0; j < kNbPasZoom; ++j)
+    if (pas[j] == 0) pas[j] = static_cast<int16_t>(kPourcentagesZoom[j] * 72 / 100);
+  if (page) pas[12] = 72;
+}
+
+int16_t ZoomStepForPercent(int16_t percent) {
+  for (int32_t j = 0; j < kNbPasZoom; ++j)
+    if (DansTranche(j, percent)) return gZoom.pasZoom[j];
+  return 72;
+}
+
+int16_t NextZoomStep(int16_t zoom, bool up) {
+  const int16_t* pas = gZoom.pasZoom;
+  if (up) {
+    for (int32_t j = 0; j < kNbPasZoom; ++j)
+      if (pas[j] > zoom) return pas[j];
+    return pas[kNbPasZoom - 1];
+  }
+  for (int32_t j = 1; j < kNbPasZoom; ++j)
+    if (pas[j] >= zoom) return pas[j - 1];
+  return 72;
 }

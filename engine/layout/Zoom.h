@@ -86,3 +86,18 @@ void SetTextSizeScaled(PartitionHandle score, int16_t size);
 void SetTextFontSizeFace(PartitionHandle score, int16_t font, int16_t size, int16_t face);
 void SetTextStyleScaled(PartitionHandle score, const StyleTexte* style);
 void SetTextStyleSized(const StyleTexte* style, int16_t size);
+
+// Zoom steps of the zoom menu and commands: one zoom value (72 = 100 %) per preset
+// percentage, chosen where possible so that a staff unit of the score's most common staff
+// size is a whole number of view units.
+constexpr int32_t kNbPasZoom = 28;
+extern const int16_t kPourcentagesZoom[kNbPasZoom];
+// The table filled by ComputeZoomSteps; all 0 at start.
+const int16_t* ZoomSteps();
+void ComputeZoomSteps(PartitionHandle score);
+// The step of the preset whose range holds the percentage; 72 for 7.5 % or less and above
+// 1200 %.
+int16_t ZoomStepForPercent(int16_t percent);
+// Up: the first step above zoom, else the last. Down: the step before the first one from
+// the second on that is at least zoom, else 72.
+int16_t NextZoomStep(int16_t zoom, bool up);

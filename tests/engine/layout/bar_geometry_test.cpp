@@ -193,4 +193,79 @@ TEST_F(TimeGeometry, WindowXOfTheScrolledView) {
   InstallEngineHooks(EngineHooks{});
 }
 
+// Five bars 200 units apart at 100 % (points are view units); a staff of quarters with ids.
+class Ancrages : public ScoreFixture {
+ protected:
+  PorteeHandle staff = nullptr;
+  void SetUp() override {
+    MakeScore(5);
+    MesuresRegulieres(5);
+    staff = AddStaff({{60, 40320}, {62, 40320}, {64, 40320}});
+    for (int32_t i = 0; i < 3; ++i) Ev(staff, i).eventId = 100 + i;
+  }
+};
+
+TEST_F(Ancrages, BarAnchorsKeepTheFractionOfTheBar) {
+  int32_t offset = 77;
+  const int32_t p = 650 * 32;  // a quarter into bar 3 (600 .. 800)
+  EXPECT_EQ(PositionVersAncrage(score, staff, true, p, false, &offset), 32500);
+  int32_t back = 0;
+  AncrageVersPosition(score, staff, true, false, 32500, 0, &back);
+  EXPECT_EQ(back, p);
+  Mesure(score, 4).xDebut = 1000;  // bar 3 doubles
+  AncrageVersPosition(score, staff, true, false, 32500, 0, &back);
+  EXPECT_EQ(back, 700 * 32);
+  // Rounded to the nearest 1/10000 (1/32 unit of 400 is 0.78); a time has no bar anchor.
+  EXPECT_EQ(PositionVersAncrage(score, staff, true, 600 * 32 + 1, false, &offset), 30001);
+  EXPECT_EQ(PositionVersAncrage(score, staff, true, 200 * 32 + 1, false, &offset), 10002);
+  EXPECT_EQ(PositionVersAncrage(score, staff, false, 40320, false, &offset), -1);
+  back = 5;
+  AncrageVersPosition(score, staff, false, false, 32500, 0, &back);
+  EXPECT_EQ(back, 5);
+}
+
+TEST_F(Ancrages, EventAnchorsOfTimes) {
+  struct Cas {
+    int32_t t, anchor, offset;
+  } cases[] = {
+      {40320, 101, 0},      // on an event's start
+      {50000, 101, 9680},   // between two starts: the earlier one
+      {0, 100, 0},
+      {-100, -1, 0},        // before the first event
+      {200000, 102, 119360},  // past the last event
+  };
+  for (const Cas& c : cases) {
+    int32_t offset = -7;
+    EXPECT_EQ(PositionVersAncrage(score, staff, false, c.t, true, &offset), c.anchor) << c.t;
+    EXPECT_EQ(offset, c.offset) << c.t;
+    if (c.anchor < 0) continue;
+    int32_t back = 0;
+    AncrageVersPosition(score, staff, false, true, c.anchor, c.offset, &back);
+    EXPECT_EQ(back, c.t);
+  }
+  // No anchor, or an id no event has: the position stays.
+  int32_t back = 123;
+  AncrageVersPosition(score, staff, false, true, -1, 0, &back);
+  AncrageVersPosition(score, staff, false, true, 999, 0, &back);
+  AncrageVersPosition(score, staff, true, false, -1, 0, &back);
+  EXPECT_EQ(back, 123);
+}
+
+TEST_F(Ancrages, EventAnchorsOfFreePositionsFollowTheEvent) {
+  // x 40 is tick 10080, inside event 0, whose start lies at x 30.
+  int32_t offset = 0;
+  EXPECT_EQ(PositionVersAncrage(score, staff, true, 40 * 32, true, &offset), 100);
+  EXPECT_EQ(offset, 10);
+  int32_t back = 0;
+  AncrageVersPosition(score, staff, true, true, 100, offset, &back);
+  EXPECT_EQ(back, 40 * 32);
+  // The staff's events move: event 0 now starts a bar later.
+  Ev(staff, 0).eventId = 0;
+  Ev(staff, 2).eventId = 100;
+  AncrageVersPosition(score, staff, true, true, 100, offset, &back);
+  EXPECT_EQ(back, (TimeToPixel(score, 80640) + 10) * 32);
+  // Before the first event's start x: no earlier event.
+  EXPECT_EQ(PositionVersAncrage(score, staff, true, -50 * 32, true, &offset), -1);
+}
+
 }  // namespace

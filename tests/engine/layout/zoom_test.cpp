@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
+#include "engine/layout/MetriquesPages.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
@@ -201,6 +203,77 @@ TEST_F(ZoomUnits, TextSizeAtTheZoom) {
   EXPECT_EQ(GetPortTextSizeF(), 5.0f);
   SetTextFontSizeFace(score, 3, 20, 1);
   EXPECT_EQ(GetPortTextSizeF(), 10.0f);
+}
+
+class ZoomSteps72 : public ScoreFixture {
+ protected:
+  void SetUp() override { MakeScore(2); }
+  PorteeHandle Staff(int16_t size, int32_t kind = 0, uint8_t shown = 1) {
+    PorteeHandle s = AddStaff({}, kind);
+    (*s)->fichier.SymbolDefaultSize = size;
+    (*s)->shown = shown;
+    return s;
+  }
+  static int16_t Step(int32_t percent) {
+    for (int32_t j = 0; j < kNbPasZoom; ++j)
+      if (kPourcentagesZoom[j] == percent) return ZoomSteps()[j];
+    return -1;
+  }
+};
+
+TEST_F(ZoomSteps72, WholeUnitsAtTheCommonSizeElseThePercentage) {
+  Staff(72);
+  Staff(72);
+  ComputeZoomSteps(score);
+  EXPECT_EQ(Step(100), 72);
+  EXPECT_EQ(Step(50), 36);
+  EXPECT_EQ(Step(33), 24);
+  EXPECT_EQ(Step(15), 10);  // no multiple of 12 in its range
+  EXPECT_EQ(Step(800), 552);  // the first multiple above 750 %
+  for (auto [pct, step] : {std::pair{100, 72}, {50, 36}, {5, 72}, {2000, 72}, {1200, 552}})
+    EXPECT_EQ(ZoomStepForPercent(static_cast<int16_t>(pct)), step) << pct;
+  EXPECT_EQ(NextZoomStep(552, true), 552);
+  EXPECT_EQ(NextZoomStep(72, true), Step(115));
+  EXPECT_EQ(NextZoomStep(72, false), Step(85));
+  EXPECT_EQ(NextZoomStep(600, false), 72);
+}
+
+TEST_F(ZoomSteps72, TheMostSharedShownPlainSizeDecides) {
+  // Two shown plain staves of 48 beat one of 72; hidden, drum and unsized staves do not count.
+  Staff(72);
+  Staff(48);
+  Staff(48);
+  Staff(72, 2);
+  Staff(72, 0, 0);
+  Staff(72, 0, 0);
+  ComputeZoomSteps(score);
+  EXPECT_EQ(Step(100), 72);
+  EXPECT_EQ(Step(25), 18);
+  EXPECT_EQ(Step(33), 23);  // 24 is no multiple of 18
+  // No plain shown staff, or sizes of 0: as if 72.
+  for (PorteeHandle s : staves) (*s)->kind = 2;
+  ComputeZoomSteps(score);
+  EXPECT_EQ(Step(33), 24);
+  (*staves[1])->kind = 0;
+  (*staves[1])->fichier.SymbolDefaultSize = 0;
+  ComputeZoomSteps(score);
+  EXPECT_EQ(Step(33), 24);
+}
+
+TEST_F(ZoomSteps72, PageViewScalesByTheScreenAndAlwaysGives72At100) {
+  Staff(72);
+  (*score)->viewKind = 1;
+  SetDpiEcran(144);
+  ComputeZoomSteps(score);
+  EXPECT_EQ(Step(15), 12);
+  EXPECT_EQ(Step(50), 36);
+  EXPECT_EQ(Step(100), 72);
+  // An odd size and an absurd screen end too.
+  SetDpiEcran(30000);
+  (*staves[0])->fichier.SymbolDefaultSize = 7919;
+  ComputeZoomSteps(score);
+  EXPECT_EQ(Step(100), 72);
+  EXPECT_EQ(Step(800), 576);
 }
 
 }  // namespace
