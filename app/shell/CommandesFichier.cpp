@@ -242,10 +242,16 @@ void OuvreDocumentCommande() {
   MetAJourMenus();
 }
 
-// Least form: New (item 1) makes nothing: no model chooser exists.
+// Least form: New (item 1) opens the start-up's model, or one empty staff, with no model chooser.
 void CommandeMenuFichier(WindowPtr front, int16_t item) {
   DocumentPartition* doc = GetDocumentOfWindow(front);
   switch (item) {
+    case 1:
+      if (DocumentPartition* nouveau = CreeFenetreDocument(0)) {
+        ChargeModeleDansDocument(nouveau);
+        AfficheNouveauDocument(nouveau);
+      }
+      break;
     case 2:
       OuvreDocumentCommande();
       return;

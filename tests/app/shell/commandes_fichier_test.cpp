@@ -13,6 +13,7 @@
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Shell.h"
+#include "engine/editing/Fenetres.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/EvenementRecord.h"
@@ -135,6 +136,19 @@ TEST_F(CommandesFichier, QuitDoesNothingWhileTheFileMenuIsDisabled) {
   EXPECT_EQ(NbFenetresPartition(), 1);
   DeleteMenu(1001);
   DisposeMenu(fichier);
+}
+
+// New opens a document window of its own beside the one in front.
+TEST_F(CommandesFichier, NewOpensAnotherDocumentWindow) {
+  DocumentPartition* doc = Fenetre();
+  ASSERT_NE(doc, nullptr);
+  CommandeMenuFichier(&doc->window->window, 1);
+  EXPECT_EQ(NbFenetresPartition(), 2);
+  DocumentPartition* nouveau = GetDocumentOfWindow(FrontNonFloatingWindow());
+  ASSERT_NE(nouveau, nullptr);
+  EXPECT_NE(nouveau, doc);
+  ASSERT_NE(nouveau->currentScore, nullptr);
+  EXPECT_GE((*nouveau->currentScore)->staffCount, 1);
 }
 
 // Clear on a selection of one symbol deletes that symbol only and leaves an insertion point
