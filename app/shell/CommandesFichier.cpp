@@ -12,6 +12,7 @@
 #include "app/shell/Commandes.h"
 #include "app/shell/Demarrage.h"
 #include "app/shell/Evenements.h"
+#include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
@@ -52,7 +53,6 @@ namespace {
 constexpr int16_t kMenuFichier = 1001;
 constexpr uint32_t kOptionsEdition = static_cast<uint32_t>(-0x40009);
 constexpr int16_t kMessageFichierIllisible = 3;
-constexpr int16_t kMessageGenreRefuse = 795;
 constexpr int16_t kAlerteDossierDisparu = 280;
 
 // The root document of a score window: the first pane of its group.
@@ -68,12 +68,6 @@ void FinEdition(DocumentPartition* doc) {
   RecalculeDocument(doc);
   RedessineVues(doc);
   ActiveDocument(doc, nullptr);
-}
-
-void RefuseGenre(const char* path) {
-  char texte[1200];
-  ComposeTexteMessage(GetChaineMessage(kMessageGenreRefuse), path, texte, sizeof texte);
-  Avertissement(nullptr, 0, texte);
 }
 
 // The single symbol at a selection of one or two ticks is deleted; the insertion point that
@@ -311,9 +305,8 @@ void OuvreFichierRecent(int16_t item) {
   // Departs from running a script file at once: scripts, script interfaces, archives and
   // jukebox lists wait for their subsystems and are refused with a message, so no code a
   // file holds runs without the user asking.
-  if (HasExtension(nom, "box") || HasExtension(nom, "vos") || HasExtension(nom, "voc") || HasExtension(nom, "vop") ||
-      HasExtension(nom, "vof") || HasExtension(nom, "vxa") || HasExtension(nom, "bks") || HasExtension(nom, "bkc")) {
-    RefuseGenre(chemin.c_str());
+  if (EstGenreRefuse(nom)) {
+    RefuseFichier(chemin.c_str());
   } else if (!ActiveDocumentDeChemin(chemin.c_str())) {
     // The load takes an entry that fails to open off the list.
     OuvreFichierNouvelleFenetre(chemin.c_str());

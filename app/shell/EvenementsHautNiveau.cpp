@@ -44,20 +44,6 @@ OSErr OuvertureApplicationEvenement(const AppleEvent*, AppleEvent*, long) { retu
 
 bool EstFichierRessource(const char* path) { return HasExtension(path, "rsr") || HasExtension(path, "rsrc"); }
 
-// Kinds whose files hold code or wait for a subsystem not built: refused with a message.
-bool EstGenreRefuse(const char* path) {
-  static const char* const kGenres[] = {"vos", "bks", "voc", "vop", "bkc", "vxa", "vof", "box"};
-  for (const char* g : kGenres)
-    if (HasExtension(path, g)) return true;
-  return false;
-}
-
-void RefuseFichier(const char* path) {
-  char texte[1200];
-  ComposeTexteMessage(GetChaineMessage(kMessageGenreRefuse), path, texte, sizeof texte);
-  Avertissement(nullptr, 0, texte);
-}
-
 // One file of an open-documents event, sent to the part of the program that takes its kind.
 void OuvreFichierEvenement(const char* path) {
   if (EstFichierRessource(path)) {
@@ -138,6 +124,19 @@ OSErr QuitteApplicationEvenement(const AppleEvent*, AppleEvent*, long) {
 }
 
 }  // namespace
+
+bool EstGenreRefuse(const char* path) {
+  static const char* const kGenres[] = {"vos", "bks", "voc", "vop", "bkc", "vxa", "vof", "box"};
+  for (const char* g : kGenres)
+    if (HasExtension(path, g)) return true;
+  return false;
+}
+
+void RefuseFichier(const char* path) {
+  char texte[1200];
+  ComposeTexteMessage(GetChaineMessage(kMessageGenreRefuse), path, texte, sizeof texte);
+  Avertissement(nullptr, 0, texte);
+}
 
 bool InstalleEvenementsHautNiveau() {
   const OSType classe = FourCC("aevt");

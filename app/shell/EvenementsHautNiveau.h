@@ -16,6 +16,10 @@ bool TraiteEvenementHautNiveau(const EventRecord* event);
 uint64_t GetDernierEvenementHautNiveau();
 // Serves the high-level events already waiting (once, at start).
 void TraiteEvenementsEnAttente();
+// Kinds whose files hold code or wait for a subsystem not built (scripts, archives,
+// jukebox lists, sound banks): refused with message 795, which names the file.
+bool EstGenreRefuse(const char* path);
+void RefuseFichier(const char* path);
 // The quit-accepted byte.
 void AutoriseQuitter(bool on);
 bool QuitterAutorise();
