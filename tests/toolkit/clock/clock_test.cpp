@@ -245,6 +245,7 @@ void Every5(TimerTask* task) {
 }  // namespace
 
 TEST(TimerThread, StartTimer1000RunsInstalledTasks) {
+  gFired.store(0);
   SetTimerMilliseconds(0);
   StartTimer1000();
   TimerTask task{};
