@@ -346,12 +346,17 @@ void DemarreMoteur() {
                     maintenant.tm_min, maintenant.tm_sec);
       DialogueCourrierSupport(sujet, secours);
     }
-    if (ConfirmeMessage(kQuestionRestaure)) EmergencyRestore();
-    else OuvertureNormale();
+    // Departs from deleting the copies whatever the answer: they go only once restored or
+    // discarded, and a copy that fails to load stays for the next start.
+    if (ConfirmeMessage(kQuestionRestaure)) {
+      EmergencyRestore();
+    } else {
+      EmergencyClear();
+      OuvertureNormale();
+    }
   } else {
     OuvertureNormale();
   }
-  EmergencyClear();
   TraiteEvenementsEnAttente();
   VerifieCommandeReconnaissance();
   SetEventMask(everyEvent);

@@ -449,6 +449,7 @@ OSErr VaDossierMotifsUtilisateur() { return VaReglages("Pattern Bank"); }
 OSErr VaDossierManchesUtilisateur() { return VaReglages("Necks"); }
 OSErr VaDossierDigitUtilisateur() { return Va(gDossiers.digitUtilisateur); }
 void SetDossierDigitUtilisateur(PaireDossier dossier) { gDossiers.digitUtilisateur = dossier; }
+OSErr VaDossierDocuments() { return Va(gDossiers.documents); }
 OSErr VaDossierReglagesUtilisateur() { return Va(gDossiers.reglages); }
 
 void GetDossierPreferences(int16_t* volume, int32_t* id) {

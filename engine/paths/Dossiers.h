@@ -83,6 +83,8 @@ OSErr VaDossierMotifsUtilisateur();
 OSErr VaDossierManchesUtilisateur();
 OSErr VaDossierDigitUtilisateur();
 void SetDossierDigitUtilisateur(PaireDossier dossier);
+// Vorlane Documents itself; an error before start-up has located it.
+OSErr VaDossierDocuments();
 // Vorlane Documents/Settings.
 OSErr VaDossierReglagesUtilisateur();
 
