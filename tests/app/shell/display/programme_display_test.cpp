@@ -828,3 +828,137 @@ TEST_F(ProgrammeDisplay, QuitWithAModifiedScoreAsksAndCancelKeepsItRunning) {
   EXPECT_EQ(NotesDuFichier(chemin), 0);
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
+
+namespace {
+
+// The emergency folders under the home's documents folder that hold a list, by name.
+std::vector<std::string> DossiersSecours(const Programme& p) {
+  std::vector<std::string> dossiers;
+  const std::string sos = p.home.path + "/Vorlane Documents/SOS";
+  if (!fs::exists(sos)) return dossiers;
+  for (const auto& e : fs::directory_iterator(sos))
+    if (fs::exists(e.path() / "emergency_activated.txt")) dossiers.push_back(e.path().filename().string());
+  std::sort(dossiers.begin(), dossiers.end());
+  return dossiers;
+}
+
+// The list's records, each the text from its FILE line to the next.
+std::vector<std::string> EntreesListe(const std::string& folder) {
+  std::vector<std::string> entrees;
+  std::string texte = testsupport::ReadFileText(folder + "/emergency_activated.txt");
+  for (size_t at = texte.find("\nFILE "); at != std::string::npos;) {
+    size_t next = texte.find("\nFILE ", at + 1);
+    entrees.push_back(texte.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+    at = next;
+  }
+  return entrees;
+}
+
+bool Contient(const std::string& texte, const std::string& part) { return texte.find(part) != std::string::npos; }
+
+}  // namespace
+
+// kill -SEGV with a modified and a saved score open leaves their copies and the list; a
+// second crash at the next start's question writes a folder of its own and keeps the first;
+// the start after that asks whether to send a report (Escape: no) and whether to restore
+// (Return: yes), and both scores come back, the modified one with its changes, the folders
+// gone.
+TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
+  Programme p;
+  p.Prepare();
+  testsupport::TempFolder scores;
+  const std::string sauve = scores.path + "/Sauve.vor", modifie = scores.path + "/Modifie.vor";
+  EcritPartitionNotes(sauve);
+  EcritPartitionNotes(modifie);
+  // Shift held: no new document beside the two files.
+  ShiftTenu shift;
+  shift.Presse();
+  ASSERT_TRUE(shift.tenu);
+  p.Lance({sauve, modifie});
+  Window w = p.Fenetre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  p.AttendFinDemarrage();
+  shift.Relache();
+  for (auto t = Clock::now(); MsDepuis(t) < 5000 && !Contient(p.TexteSortie(), "[" + modifie + "]");) Pause(20);
+  Pause(500);
+  ASSERT_TRUE(Touche(w, "ctrl+a"));
+  ASSERT_TRUE(Touche(w, "ctrl+x"));
+  auto crash = Clock::now();
+  ASSERT_EQ(kill(p.pid, SIGSEGV), 0);
+  ASSERT_TRUE(p.Attend(20000)) << "still running after SIGSEGV";
+  std::printf("crash: the process ended %.0f ms after the signal\n", MsDepuis(crash));
+  ASSERT_EQ(DossiersSecours(p), std::vector<std::string>{"Tessaro"}) << p.TexteErreurs();
+  const std::string premier = p.home.path + "/Vorlane Documents/SOS/Tessaro";
+  EXPECT_EQ(testsupport::ReadFileText(premier + "/emergency_activated.txt").substr(0, 4), "2.0\n");
+  std::vector<std::string> entrees = EntreesListe(premier);
+  ASSERT_GE(entrees.size(), 4u);
+  EXPECT_TRUE(Contient(entrees[0], "FILE crash.log\nTYPE Crash Data\nHIDE 1\n")) << entrees[0];
+  EXPECT_TRUE(Contient(entrees[1], "FILE screen.png\nTYPE Screen Capture\nHIDE 1\n")) << entrees[1];
+  EXPECT_TRUE(Contient(testsupport::ReadFileText(premier + "/crash.log"), "PROGRAM: "));
+  int documents = 0;
+  for (const std::string& e : entrees) {
+    if (!Contient(e, "TYPE Document\n")) continue;
+    documents++;
+    EXPECT_TRUE(Contient(e, "FILE SOS-")) << e;
+    EXPECT_TRUE(Contient(e, "PATH " + scores.path + "/\n")) << e;
+    EXPECT_EQ(Contient(e, "LOAD 1\n"), Contient(e, "NAME Modifie.vor\n")) << e;
+  }
+  EXPECT_EQ(documents, 2);
+  EXPECT_TRUE(fs::exists(premier + "/SOS-0.vor"));
+  EXPECT_TRUE(fs::exists(premier + "/SOS-1.vor"));
+  EXPECT_EQ(NotesDuFichier(modifie), 32);  // the own file is untouched
+
+  // A second crash while the next start asks its first question.
+  {
+    Programme q;
+    q.home.path.swap(p.home.path);
+    q.Lance();
+    ASSERT_NE(q.Fenetre(), 0u) << q.TexteErreurs();
+    for (auto t = Clock::now(); MsDepuis(t) < 10000 && !Contient(q.TexteSortie(), "Starting time");) Pause(20);
+    Pause(1000);
+    ASSERT_EQ(kill(q.pid, SIGSEGV), 0);
+    ASSERT_TRUE(q.Attend(20000));
+    EXPECT_EQ(DossiersSecours(q), (std::vector<std::string>{"Tessaro", "Tessaro-2"}));
+    EXPECT_TRUE(fs::exists(premier + "/SOS-1.vor"));
+    q.home.path.swap(p.home.path);
+  }
+
+  Programme r;
+  r.home.path.swap(p.home.path);
+  r.Lance();
+  w = r.Fenetre();
+  ASSERT_NE(w, 0u) << r.TexteErreurs();
+  for (auto t = Clock::now(); MsDepuis(t) < 10000 && !Contient(r.TexteSortie(), "Starting time");) Pause(20);
+  Pause(2000);
+  // The second run crashed before its start was over: the start first asks whether to reset
+  // the settings (Return keeps them).
+  ASSERT_TRUE(Touche(w, "Return"));
+  Pause(500);
+  EXPECT_FALSE(Contient(r.TexteSortie(), "Init time"));  // the report question waits
+  ASSERT_TRUE(Touche(w, "Escape"));
+  Pause(500);
+  EXPECT_FALSE(Contient(r.TexteSortie(), "Init time"));  // the second question waits
+  ASSERT_TRUE(Touche(w, "Return"));
+  r.AttendFinDemarrage();
+  ASSERT_TRUE(Contient(r.TexteSortie(), "Init time")) << r.TexteSortie() << r.TexteErreurs();
+  EXPECT_TRUE(DossiersSecours(r).empty());
+  // The modified score is in front under its own name: a save writes its changes there.
+  Pause(500);
+  ASSERT_TRUE(Touche(w, "ctrl+s"));
+  for (auto t = Clock::now(); MsDepuis(t) < 3000 && NotesDuFichier(modifie) != 0;) Pause(50);
+  EXPECT_EQ(NotesDuFichier(modifie), 0);
+  EXPECT_EQ(NotesDuFichier(sauve), 32);
+  // Closed, it leaves the saved score in front, opened from its own file: emptied and saved
+  // there too.
+  ASSERT_TRUE(Touche(w, "ctrl+w"));
+  ASSERT_TRUE(Touche(w, "ctrl+a"));
+  ASSERT_TRUE(Touche(w, "ctrl+x"));
+  ASSERT_TRUE(Touche(w, "ctrl+s"));
+  for (auto t = Clock::now(); MsDepuis(t) < 3000 && NotesDuFichier(sauve) != 0;) Pause(50);
+  EXPECT_EQ(NotesDuFichier(sauve), 0) << "the saved score did not come back";
+  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(r.Attend(3000)) << "still running after Ctrl+Q\n" << r.TexteSortie() << r.TexteErreurs();
+  EXPECT_EQ(r.status, 0) << r.TexteErreurs();
+  EXPECT_TRUE(SansRapportSanitizer(r.TexteErreurs())) << r.TexteErreurs();
+  r.home.path.swap(p.home.path);
+}
