@@ -36,7 +36,12 @@ constexpr int16_t kListeNomsEtapes = 1002;
 constexpr int32_t kDossiersMax = 100;
 constexpr uint64_t kMagicFlottante = 0x666C6F74;  // 'flot'
 
-std::string Joint(const std::string& folder, const char* name) { return folder + "/" + name; }
+std::string Joint(const std::string& folder, const char* name) {
+  std::string chemin;
+  chemin.reserve(folder.size() + std::strlen(name) + 1);
+  chemin.append(folder).append(1, '/').append(name);
+  return chemin;
+}
 
 // The documents folder's path (ending in '/'); false before start-up has located it.
 bool CheminDocuments(std::string* out) {
@@ -58,8 +63,9 @@ bool DossierSecours(int32_t n, std::string* out) {
   CopieNomProduit(produit, sizeof produit);
   for (char* c = produit; *c; ++c)
     if (static_cast<unsigned char>(*c) < '!') *c = '_';
-  *out = documents + "SOS/" + produit;
-  if (n > 0) *out += "-" + std::to_string(n + 1);
+  char suffixe[16] = "";
+  if (n > 0) std::snprintf(suffixe, sizeof suffixe, "-%d", n + 1);
+  out->assign(documents).append("SOS/").append(produit).append(suffixe);
   return true;
 }
 
@@ -79,7 +85,7 @@ std::vector<std::string> DossiersAvecListe() {
 // ---- Writing the list ----
 
 struct Ecriture {
-  std::string dossier;  // where the list and the copies go ("." when no folder could be made)
+  std::string dossier{'.'};  // where the list and the copies go (the current folder when none could be made)
   int32_t compteur = 0;
 };
 
@@ -295,7 +301,8 @@ bool RecritListe(const std::string& folder, const std::vector<EntreeSecours>& re
 
 void EmergencySave(const char* report) {
   Ecriture e;
-  if (!CreeDossierSecours(&e.dossier)) e.dossier = ".";
+  std::string dossier;
+  if (CreeDossierSecours(&dossier)) e.dossier.swap(dossier);
   if (FILE* f = OpenFileExact(Joint(e.dossier, kListe).c_str(), "w")) {
     std::fprintf(f, "%s\n", kVersion);
     std::fclose(f);
