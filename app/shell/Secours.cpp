@@ -24,7 +24,7 @@
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
-#include "toolkit/platform/IxelDisplayWindow.h"
+#include "toolkit/windows/IxelScreen.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -313,7 +313,7 @@ void EmergencySave(const char* report) {
     std::fclose(f);
   }
   EcritEntreeSecours(e, "screen.png", true, "Screen Capture", "", -1, "", "", "", nullptr, false);
-  SaveScreenCapture(Joint(e.dossier, "screen.png").c_str());
+  SaveScreenImage(Joint(e.dossier, "screen.png").c_str());
 
   std::vector<FenetreSecours> fenetres;  // front to back
   for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow) {

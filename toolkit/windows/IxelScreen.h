@@ -9,3 +9,5 @@ void GetScreenRect(Rect* r);
 void SetScreenRect(const Rect* r);
 // True once the display or a recorded rectangle gives the screen.
 Boolean IsScreenRectKnown();
+// The screen's picture as a PNG file at path; false when there is none or it cannot be written.
+Boolean SaveScreenImage(const char* path);

@@ -25,3 +25,5 @@ void SetScreenRect(const Rect* r) {
 }
 
 Boolean IsScreenRectKnown() { return gRecorded || X11Display() != nullptr; }
+
+Boolean SaveScreenImage(const char* path) { return SaveScreenCapture(path); }

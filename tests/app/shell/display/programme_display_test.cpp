@@ -895,6 +895,7 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   EXPECT_TRUE(Contient(entrees[0], "FILE crash.log\nTYPE Crash Data\nHIDE 1\n")) << entrees[0];
   EXPECT_TRUE(Contient(entrees[1], "FILE screen.png\nTYPE Screen Capture\nHIDE 1\n")) << entrees[1];
   EXPECT_TRUE(Contient(testsupport::ReadFileText(premier + "/crash.log"), "PROGRAM: "));
+  EXPECT_EQ(testsupport::ReadFileText(premier + "/screen.png").substr(1, 3), "PNG");
   int documents = 0;
   for (const std::string& e : entrees) {
     if (!Contient(e, "TYPE Document\n")) continue;
