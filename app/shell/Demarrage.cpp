@@ -16,6 +16,7 @@
 #include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/Menus.h"
 #include "app/shell/ModeUnique.h"
 #include "app/shell/Reconnaissance.h"

@@ -406,6 +406,8 @@ void ChooseUndoHistoryItem(DocumentPartition* doc, MenuRef menu, int16_t item) {
   }
 }
 
+EtapeAnnulation* AnneauAnnulation(DocumentPartition* doc) { return doc != nullptr ? Anneau(doc) : nullptr; }
+
 void InstalleHistoriqueAnnulation() {
   RappelsAnnulation r{};
   r.alerte = AvertissementStr;
@@ -419,5 +421,3 @@ void InstalleHistoriqueAnnulation() {
   SetPreferencesAnnulation(gPreferences);
 }
 
-// Least form: no history files are written, so none are purged and nothing is registered.
-void InitUndoHistoryPurge() {}

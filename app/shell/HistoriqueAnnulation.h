@@ -64,9 +64,9 @@ uint16_t GetLastUndoStepKind(DocumentPartition* doc);
 bool FillUndoHistoryMenu(MenuRef menu, DocumentPartition* doc);
 void ChooseUndoHistoryItem(DocumentPartition* doc, MenuRef menu, int16_t item);
 
+// The document's ring of 64 slots, made cleared on first use; null when memory is short.
+struct EtapeAnnulation* AnneauAnnulation(DocumentPartition* doc);
+
 // The undo-step callbacks of the engine and the preferences, installed at start-up.
 void InstalleHistoriqueAnnulation();
 
-// The undo-history files kept between runs: deletes the history files older than the
-// configured number of days and registers the purge at exit.
-void InitUndoHistoryPurge();

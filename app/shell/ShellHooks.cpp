@@ -15,6 +15,7 @@
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/LigneAccords.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/Demarrage.h"
@@ -339,6 +340,7 @@ void InstallShellHooks() {
     return true;
   };
   InstalleRappelsFichiers(fichiers);
+  InstalleRappelsHistoriqueFichiers();
 
   RappelsImpression impression{};
   impression.protegee = IsImpressionProtegee;

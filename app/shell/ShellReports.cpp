@@ -6,6 +6,7 @@
 #include "app/shell/Alertes.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/DialoguesApplication.h"
+#include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/Sortie.h"
 #include "dialogs/printing/Impression.h"
 #include "jukebox/AlbumDat.h"
@@ -24,6 +25,7 @@ int32_t ResetShellGlobals() {
   ResetPrefsDialoguesFichiers();
   ResetAlbumDat();
   ResetSortie();
+  ResetHistoriqueFichiers();
   return 0;
 }
 

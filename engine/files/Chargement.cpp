@@ -172,6 +172,8 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
   }
   if (ouvert) CloseFile();
   RetablitEtatFlux(&garde);
+  const bool natif = kind == kFichierPartition || kind == kFichierExport || kind == kFichierSauvegarde;
+  if (ok && natif && doc->fichier.undoMode == 2) Rappels().litHistoriqueFichier(doc);
   if (doc->currentScore != nullptr) RecalculePorteesLiaisons(doc->currentScore);
   NoteDocumentSauve(doc);
   doc->loading = 0;

@@ -357,6 +357,35 @@ bool LitDocumentDebut(DocumentPartition* doc, bool alerts, int16_t* nbPartitions
   return !EstLectureEndommagee();
 }
 
+// Departs from keying a side history by the file name and its tick stamp alone: behind the
+// closing tag, where readers of the file stop, a file with a side history keeps the random
+// id and save count the history file must also carry, so that copies of the file and
+// same-named scores never take a history that is not theirs.
+constexpr char kMarqueHistorique[4] = {'U', 'H', 'I', 'D'};
+
+void EcritMarqueHistorique(const ChampsFichierDocument& f) {
+  uint8_t octets[16];
+  std::memcpy(octets, kMarqueHistorique, 4);
+  for (int i = 0; i < 8; ++i) octets[4 + i] = static_cast<uint8_t>(f.historyId >> (56 - 8 * i));
+  for (int i = 0; i < 4; ++i) octets[12 + i] = static_cast<uint8_t>(f.historySaves >> (24 - 8 * i));
+  WriteBlock(octets, sizeof octets);
+}
+
+// A file without the mark (or cut short) has no id: no side history is taken for it.
+void LitMarqueHistorique(ChampsFichierDocument* f) {
+  uint8_t octets[16];
+  f->historyId = 0;
+  f->historySaves = 0;
+  for (uint8_t& o : octets) {
+    const int c = ReadCar();
+    if (c < 0) return;
+    o = static_cast<uint8_t>(c);
+  }
+  if (std::memcmp(octets, kMarqueHistorique, 4) != 0) return;
+  for (int i = 0; i < 8; ++i) f->historyId = (f->historyId << 8) | octets[4 + i];
+  for (int i = 0; i < 4; ++i) f->historySaves = (f->historySaves << 8) | octets[12 + i];
+}
+
 bool EcritDocumentFin(DocumentPartition* doc, bool historique) {
   const Champs c{true};
   ChampsFichierDocument& f = doc->fichier;
@@ -611,8 +640,7 @@ void InitReglagesPageDocument(DocumentPartition* doc) {
 // Least form: the chord-grid heights, the conversions of old files after the score loop (below
 //   1552, 1840, 2128, 2304: `ConvertitAvant1552`, `ConvertitAvant1840`, `ConvertitAvant2128`,
 //   `ConvertitAvant2304`), the lyrics question 336 below 1280 and the Shift-key dynamics
-//   conversion are missing; an embedded undo history is read only through
-//   `RappelsFichiers::litHistorique` (none installed: such a file loads as damaged).
+//   conversion are missing.
 bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool fitWindow) {
   SetLectureEndommagee(false);
   SetEcrivainAncien(true);
@@ -660,6 +688,7 @@ bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool 
       char fin[4] = {};
       for (char& ch : fin) ch = static_cast<char>(ReadCar());
       endommage = std::memcmp(fin, "OSTI", 4) != 0;
+      if (!endommage && doc->fichier.undoMode == 2) LitMarqueHistorique(&doc->fichier);
     }
     if (endommage) ok = alerts && Rappels().question(276, doc->path);
   }
@@ -706,8 +735,7 @@ void SetLecteurPartition(bool (*reader)(DocumentPartition*, FILE*)) { gLecteur =
 
 // Least form: chord-diagram marks are not cleared, the window bounds are the stored rectangle (no
 //   window); each view's staff appearance blocks and score appearance block are written as read
-//   (empty for views made since: the model has no appearance blocks); the embedded undo history is written only through
-//   `RappelsFichiers::ecritHistorique` (the shell installs none: mode 1 is written as 0).
+//   (empty for views made since: the model has no appearance blocks).
 bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioCoding, int32_t version,
                       bool confirm, bool keepUndo) {
   if (doc == nullptr || doc->scoreCount < 1 || doc->scores == nullptr) return false;
@@ -746,6 +774,7 @@ bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioC
   if (!EcritDocumentFin(doc, keepUndo)) ok = false;
   FinEcritureVues(doc, vue);
   WriteBlock("OSTI", 4);
+  if (keepUndo && GetWriteVersion() > 39231 && doc->fichier.undoMode == 2) EcritMarqueHistorique(doc->fichier);
   SetWriteVersion(avant);
   ok = ok && !GetErreurFlux();
   if (ok) doc->fichier.damaged = 0;

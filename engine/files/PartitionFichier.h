@@ -19,6 +19,14 @@ struct CaseGrille {
   PartieAccord chords[kMaxAccordsCase];
 };
 
+// Writes the staff at the stream's position with the write version; the audio mode goes
+// to the audio-track writer of a kind-10 staff. False only when that writer failed.
+bool WritePortee(PorteeHandle staff, int32_t audioMode);
+// Reads one staff with the read version: inside the score when given, else a free staff
+// owned by the caller. readGraphics: the staff's graphic objects are present. The
+// reference duration (ticks) converts the chord frequency of old files. Null on failure.
+PorteeHandle ReadPortee(PartitionHandle score, bool readGraphics, int32_t referenceDuration);
+
 // Writes one score record; false when a staff record could not be written.
 bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCoding);
 // Reads one score record into the score (a fresh one; doc null outside a document).

@@ -18,10 +18,15 @@ void PlaceFenetreParDefaut(DocumentPartition*, const Rect*) {}
 bool PapierParDefaut(Rect*, Rect*) { return false; }
 void RecentParDefaut(const char*, bool) {}
 void FinaliseParDefaut(DocumentPartition*, bool) {}
+int16_t ModeHistoriqueParDefaut() { return 0; }
+bool EcritHistoriqueFichierParDefaut(DocumentPartition*) { return false; }
+void LitHistoriqueFichierParDefaut(DocumentPartition*) {}
 
 RappelsFichiers gRappels{AvertissementParDefaut, KiosqueParDefaut, ConfirmeParDefaut, AlerteParDefaut,
                          QuestionParDefaut,      MotDePasseParDefaut, PlaceFenetreParDefaut, PapierParDefaut,
-                         nullptr,                nullptr,             RecentParDefaut,       FinaliseParDefaut};
+                         nullptr,                nullptr,             ModeHistoriqueParDefaut,
+                         EcritHistoriqueFichierParDefaut, LitHistoriqueFichierParDefaut, RecentParDefaut,
+                         FinaliseParDefaut};
 
 }  // namespace
 
@@ -36,6 +41,11 @@ void InstalleRappelsFichiers(const RappelsFichiers& rappels) {
   gRappels.papierImprimante = rappels.papierImprimante ? rappels.papierImprimante : PapierParDefaut;
   gRappels.ecritHistorique = rappels.ecritHistorique;
   gRappels.litHistorique = rappels.litHistorique;
+  gRappels.modeHistorique = rappels.modeHistorique ? rappels.modeHistorique : ModeHistoriqueParDefaut;
+  gRappels.ecritHistoriqueFichier =
+      rappels.ecritHistoriqueFichier ? rappels.ecritHistoriqueFichier : EcritHistoriqueFichierParDefaut;
+  gRappels.litHistoriqueFichier =
+      rappels.litHistoriqueFichier ? rappels.litHistoriqueFichier : LitHistoriqueFichierParDefaut;
   gRappels.fichierRecent = rappels.fichierRecent ? rappels.fichierRecent : RecentParDefaut;
   gRappels.finaliseOuverture = rappels.finaliseOuverture ? rappels.finaliseOuverture : FinaliseParDefaut;
 }

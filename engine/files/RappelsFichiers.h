@@ -32,6 +32,12 @@ struct RappelsFichiers {
   // holding one cannot be read past it.
   bool (*ecritHistorique)(DocumentPartition* doc);
   bool (*litHistorique)(DocumentPartition* doc, bool quiet);
+  // The history mode a native save keeps (0 none, 1 embedded, 2 a side file). Default: 0.
+  int16_t (*modeHistorique)();
+  // The side history file: written once the document file was, read after a native load
+  // whose mode is 2. Defaults: nothing written (false), nothing read.
+  bool (*ecritHistoriqueFichier)(DocumentPartition* doc);
+  void (*litHistoriqueFichier)(DocumentPartition* doc);
   // The file at path goes to the top of the recent-files list (add) or leaves it. Default:
   // nothing.
   void (*fichierRecent)(const char* path, bool add);

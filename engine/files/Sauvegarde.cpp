@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <random>
 #include <string>
 
 #include "engine/language/Messages.h"
@@ -18,6 +19,7 @@
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
@@ -180,8 +182,28 @@ void SauvegardeBak(const char* path, const char* backupExtension) {
 
 void SetTypeCreateurFichier(const char*, OSType, OSType) {}
 
-// Least form: the model dialog (dialog 1112), the jukebox refresh, the undo-history mode are
-//   missing; the replace question is question 0 of the file hooks.
+namespace {
+
+// The history mode of a native save with the history kept; a side history gets its stamp
+// (the ticks of its first save), a random id and the next save count, all stored in the file.
+int16_t PrepareHistorique(DocumentPartition* doc, int32_t kind, bool keepUndo) {
+  if (!keepUndo || kind != 1) return 0;
+  ChampsFichierDocument& f = doc->fichier;
+  f.undoMode = Rappels().modeHistorique();
+  if (f.undoMode != 2) return f.undoMode;
+  if (f.lastValue == 0) f.lastValue = static_cast<int32_t>(TickCount());
+  if (f.historyId == 0) {
+    std::random_device source;
+    while (f.historyId == 0) f.historyId = (static_cast<uint64_t>(source()) << 32) | source();
+  }
+  f.historySaves++;
+  return 2;
+}
+
+}  // namespace
+
+// Least form: the model dialog (dialog 1112) and the jukebox refresh are missing; the replace
+//   question is question 0 of the file hooks.
 bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFile, int32_t kind,
                    void* audioOptions, bool addToRecent, bool confirm, char* outPath, bool keepUndo) {
   if (outPath) outPath[0] = 0;
@@ -227,6 +249,7 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
   }
   std::string cible = chemin;
   std::string dossier = Dossier(cible);
+  const int16_t historique = PrepareHistorique(doc, kind, keepUndo);
   PushPath("SauveDocument");
   if (!dossier.empty()) ChangeToFolderPath(dossier.c_str());
   bool ok = false;
@@ -272,6 +295,9 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
         doc->fileKind = 1;
         NoteDossierDocument(doc);
         NoteDocumentSauve(doc);
+        // Departs from writing the side history before the document: it is written only
+        // once the document file is in place, so that it never describes a file not written.
+        if (historique == 2) Rappels().ecritHistoriqueFichier(doc);
       }
       SyncFolderEntries(dossier.c_str());
     }

@@ -444,6 +444,26 @@ Handle LitListeVues() {
   return liste;
 }
 
+void WriteVue(const VueRecord* view) {
+  if (view != nullptr) EcritVueRecord(nullptr, view, nullptr);
+}
+
+Handle ReadVue() {
+  Handle liste = IxelNewHandleClear(static_cast<int32_t>(sizeof(VueRecord)), FourCC("vue "));
+  if (liste == nullptr) return nullptr;
+  VueFichier lu{};
+  VueRecord v{};
+  bool ok = LitVue(&lu);
+  ok = VersVueRecord(&lu, &v) && ok;
+  LibereVue(&lu);
+  *reinterpret_cast<VueRecord*>(*liste) = v;
+  if (!ok) {
+    LibereListeVues(liste);
+    return nullptr;
+  }
+  return liste;
+}
+
 void EntretientVuesApresLecture(DocumentPartition* doc) {
   const int16_t n = CountViews(doc);
   RenumeroteIdsVues(doc);

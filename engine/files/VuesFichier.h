@@ -9,6 +9,7 @@
 #include "engine/score/TextStyleRecord.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/ReglagesGraveurPartition.h"
+#include "engine/score/VueRecord.h"
 #include "toolkit/core/IxelTypes.h"
 
 
@@ -118,6 +119,10 @@ void EcritListeVues(Handle views);
 // A new list ('vue ') of the views read, empty for a count of 0; null when the list is damaged
 // (a negative or oversized count included).
 Handle LitListeVues();
+// One view record as undo snapshots keep it beside their list (no stored appearance blocks).
+void WriteVue(const VueRecord* view);
+// Reads one such record into a new list of one view ('vue '); null when it is damaged.
+Handle ReadVue();
 int16_t NbVuesFichier(Handle views);
 // Frees a list of view records with what each one holds.
 void LibereVuesFichier(Handle views);

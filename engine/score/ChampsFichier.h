@@ -92,6 +92,8 @@ struct ChampsFichierDocument {
   int16_t generalList[11];
   int32_t lastValue;
   int16_t undoMode;            // 0 none, 1 embedded in the file, 2 side file
+  uint64_t historyId;          // random id the side history file must carry, 0 none yet
+  uint32_t historySaves;       // saves with a side history since the id was given
   uint8_t damaged;             // a record failed to read: the next save asks for a name
   uint8_t olderVersionAccepted;  // the user agreed to save in an older version
   // Lock of a protected document: salt, iteration count and key derived from the password
