@@ -25,6 +25,8 @@ void InstalleRappelsDessinPorteeShell();
 void InstalleRappelsDessinPageShell();
 // The grid, editing, spelling and lyrics services of the drum and plainchant staves.
 void InstalleRappelsTypesPorteeShell();
+// The piano-roll view's members and the staff-menu commands of piano-roll staves.
+void InstalleRappelsPianoRollShell();
 
 // Internal error of a source: the journal line "BigBadError 'Fichier '<source>' : erreur
 // <code>'", then alert 138 with that text; the windows it uncovered are redrawn.

@@ -2,8 +2,8 @@
 //
 // Public headers of engine/stafftypes/:
 //   BandesPortees.h Batterie.h DessinPortees.h EditeurGrille.h EntreesHampes.h HampesAlterations.h
-//   LigneAccordsPortee.h Ligatures.h LigaturesDessin.h PagesPortee.h PlainChant.h PorteesChantees.h
-//   RythmesEnLigne.h TempoPortee.h ValeursNotes.h
+//   LigneAccordsPortee.h Ligatures.h LigaturesDessin.h PagesPortee.h PianoRollPortee.h PlainChant.h
+//   PorteesChantees.h RythmesEnLigne.h TempoPortee.h ValeursNotes.h
 #pragma once
 
 #include <cstdint>
