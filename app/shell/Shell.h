@@ -25,7 +25,8 @@ void InstalleRappelsDessinPorteeShell();
 void InstalleRappelsDessinPageShell();
 // The grid, editing, spelling and lyrics services of the drum and plainchant staves.
 void InstalleRappelsTypesPorteeShell();
-// The piano-roll view's members and the staff-menu commands of piano-roll staves.
+// The piano-roll view's members, the staff-menu commands of piano-roll staves and the links
+// and deletions of plainchant editing.
 void InstalleRappelsPianoRollShell();
 
 // Internal error of a source: the journal line "BigBadError 'Fichier '<source>' : erreur

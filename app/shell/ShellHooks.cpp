@@ -271,6 +271,16 @@ void InstalleRappelsPianoRollShell() {
     ActiveDocument(doc, staff);
   };
   InstalleRappelsPianoRoll(roll);
+  RappelsGregorien gregorien{};
+  gregorien.nouvelIdLien = NouvelIdLiaison;
+  gregorien.poseLien = [](PorteeHandle staff, int32_t n, int32_t id, bool debut) {
+    if (debut)
+      SetLiaisonDebut(staff, n, id, nullptr, JeuLiaisons);
+    else
+      SetLiaisonFin(staff, n, id, nullptr, JeuLiaisons);
+  };
+  gregorien.supprimeMarques = [](PorteeHandle staff) { SupprimeSymbolesMarques(staff); };
+  InstalleRappelsGregorien(gregorien);
 }
 
 void InstalleRappelsDessinPageShell() {

@@ -41,6 +41,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsCurseurLecture(),
       TableRappelsRegle(),
       TableRappelsPianoRoll(),
+      TableRappelsGregorien(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));

@@ -35,3 +35,38 @@ struct RappelsPianoRoll {
 void InstalleRappelsPianoRoll(const RappelsPianoRoll& rappels);
 TableHooks TableRappelsPianoRoll();
 const RappelsPianoRoll& RappelsRoll();
+
+// ---- Plainchant editing (engine/stafftypes/EditionGregorienne)
+// The palettes' current choices for a note entered on a plainchant staff.
+struct SaisieGregorienne {
+  int32_t duree;            // ticks; 0 or less when no duration is chosen
+  uint8_t silence;          // rest mode
+  uint8_t traitHorizontal;  // the stroke marks ';' and 'T' added to the note
+  uint8_t traitVertical;
+  uint8_t alteration;       // accidental kind
+  int16_t typeHampe;        // -1 none chosen
+  int16_t couleur;          // palette index, 0 none chosen
+  int16_t taille;           // percent
+  int16_t modeEdition;
+};
+struct RappelsGregorien {
+  void (*saisie)(SaisieGregorienne* out);
+  // Links of the first set: a new id of the score, the outgoing (debut) or incoming id of
+  // symbol n written (0 removes it).
+  int32_t (*nouvelIdLien)(PartitionHandle score);
+  void (*poseLien)(PorteeHandle staff, int32_t n, int32_t id, bool debut);
+  // The symbols marked for deletion deleted.
+  void (*supprimeMarques)(PorteeHandle staff);
+  // Note n heard when chord previews are on; the selection moved onto it.
+  void (*ecouteNote)(PorteeHandle staff, int32_t n);
+  void (*selectionneNote)(DocumentPartition* doc, PorteeHandle staff, int32_t n);
+  // Follows the pointer while the button is down, with a preview of note n and the help
+  // text; true when released inside the staff, at *release (view units).
+  bool (*suitGlisse)(DocumentPartition* doc, PorteeHandle staff, int32_t n, Point* release);
+  // The score tools' ordinary drag from the view point.
+  void (*glisseOrdinaire)(DocumentPartition* doc, PorteeHandle staff, Point p);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsGregorien(const RappelsGregorien& rappels);
+TableHooks TableRappelsGregorien();
+const RappelsGregorien& RappelsEditionGregorienne();
