@@ -33,7 +33,10 @@ class ChoixCouleurs : public ::testing::Test {
  protected:
   RessourcesApplication res;
   void SetUp() override { IxelDrawLogClear(); }
-  void TearDown() override { SetSuiviSouris(nullptr, 0); }
+  void TearDown() override {
+    SetSuiviSouris(nullptr, 0);
+    UpdatePlatformInputState(0, Point{0, 0}, 0);  // the button up again for the tests after
+  }
 };
 
 }  // namespace
