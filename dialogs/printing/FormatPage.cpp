@@ -187,7 +187,8 @@ bool DialogueFormatPage(DocumentPartition* doc, uint8_t apply) {
     if (item <= 0 || item == kItemAnnuler) break;
     // A refresh sets the fields from the working rectangles: what was typed is taken first,
     // not thrown away by a click on a check box.
-    if (propre && (item == kItemPapierDocument || item == kItemDeuxParDeux || item == kItemPremiereAPart))
+    if (propre && (item == kItemPapierDocument || item == kItemPopup || item == kItemDeuxParDeux ||
+                   item == kItemPremiereAPart))
       ChampsVersRects(d, &paper, &page);
     switch (item) {
       case kItemOK:
