@@ -64,5 +64,6 @@ int32_t ResetEngineGlobals() {
   ResetInterruption();
   ResetDoubleProgression();
   ResetOptionEditeurTexte();
+  LiberePaletteCouleurs();
   return 0;
 }
