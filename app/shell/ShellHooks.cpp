@@ -463,6 +463,7 @@ void InstallShellHooks() {
   engine.rafraichitPaletteTemps = RafraichitPaletteTemps;
   engine.rafraichitPaletteTransport = RafraichitPaletteTransport;
   engine.rafraichitMixeur = RafraichitMixeur;
+  engine.rafraichitToutesFenetres = RafraichitToutesFenetres;
   engine.aideMenuPalette = AideMenuPalette;
   engine.isDockActive = IsDockActive;
   engine.recalculePorteesMasquees = RecalculePorteesMasquees;
