@@ -1,9 +1,10 @@
 // Per-kind staff operation installers and staff-type services.
 //
 // Public headers of engine/stafftypes/:
-//   BandesPortees.h Batterie.h DessinPortees.h EditeurGrille.h EntreesHampes.h HampesAlterations.h
-//   LigneAccordsPortee.h Ligatures.h LigaturesDessin.h PagesPortee.h PlainChant.h PorteesChantees.h
-//   RythmesEnLigne.h TempoPortee.h ValeursNotes.h
+//   BandesPortees.h Batterie.h DessinPortees.h EditeurGrille.h EditionGregorienne.h EntreesHampes.h
+//   HampesAlterations.h
+//   LigneAccordsPortee.h Ligatures.h LigaturesDessin.h PagesPortee.h PianoRollPortee.h PlainChant.h
+//   PorteesChantees.h RythmesEnLigne.h TempoPortee.h ValeursNotes.h
 #pragma once
 
 #include <cstdint>
@@ -135,6 +136,9 @@ int32_t DessineChiffrageTexte(PorteeHandle staff, int32_t x, int32_t y, int32_t 
 // first beam-mask word set.
 bool EstMesure44(const SignatureMesure* s);
 
-// The program's palette colour list (colour indexes).
+// The program's short palette (palette resource 129), loaded once: its colour count, and
+// entry i (0 <= i < count - 1) as an index of the 256-entry palette, 0 outside.
+void InitPaletteCouleurs();
+void LiberePaletteCouleurs();
 int16_t NbCouleursListePalette();
 int16_t GetCouleurListePalette(int16_t i);
