@@ -123,7 +123,7 @@ void CaleSymboles(PorteeHandle staff, bool avant, int32_t* suivi) {
     int32_t s = GetDebutEvenement(staff, i);
     if (SurDebutMesure(score, s)) return 0;
     int32_t at = GetDebutAccord(staff, i);
-    if (!InsereSilenceMesureIndex(staff, at, FinMesure(score, s) - s)) return -1;
+    if (!InsereSilenceMesure(staff, at, FinMesure(score, s) - s)) return -1;
     if (suivi && *suivi >= at) (*suivi)++;
     return 1;
   };
@@ -281,7 +281,7 @@ bool SupprimeEvenement(PorteeHandle staff, int32_t index) {
   return true;
 }
 
-bool InsereSilenceMesureIndex(PorteeHandle staff, int32_t index, int32_t ticks) {
+bool InsereSilenceMesure(PorteeHandle staff, int32_t index, int32_t ticks) {
   if (staff == nullptr) return false;
   index = std::clamp(index, 0, Nb(staff));
   if (ticks < 0) {
@@ -297,7 +297,7 @@ bool InsereSilenceMesureIndex(PorteeHandle staff, int32_t index, int32_t ticks) 
   return true;
 }
 
-bool AbsorbeExcedent(PartitionHandle score, PorteeHandle staff, int32_t index, int32_t temps,
+bool RecaleEvenementsSuivants(PartitionHandle score, PorteeHandle staff, int32_t index, int32_t temps,
                      int32_t excedent, bool silencesSimples) {
   if (staff == nullptr || excedent <= 0) return true;
   int32_t j = index + 1;
@@ -525,7 +525,7 @@ int32_t InsereEvenementAuTemps(PorteeHandle staff, const EvenementRecord* rec, i
     }
     if (ev[d].pitch == HauteurSilenceMesure || silencesSimples) {
       EcritRecord(staff, d, rec);
-      if (!AbsorbeExcedent(score, staff, d, temps, rec->duration - dr, silencesSimples)) return -1;
+      if (!RecaleEvenementsSuivants(score, staff, d, temps, rec->duration - dr, silencesSimples)) return -1;
       ViderCache(staff);
       return d;
     }
@@ -700,7 +700,7 @@ bool CompleteDerniereMesure(PorteeHandle staff, bool* ajoute) {
   PartitionHandle score = (*staff)->score;
   int32_t fin = GetDebutEvenement(staff, n);
   if (SurDebutMesure(score, fin)) return true;
-  if (!InsereSilenceMesureIndex(staff, n, FinMesure(score, fin) - fin)) return false;
+  if (!InsereSilenceMesure(staff, n, FinMesure(score, fin) - fin)) return false;
   if (ajoute) *ajoute = true;
   return true;
 }
@@ -764,7 +764,7 @@ bool RendDureeSilencesMesure(PorteeHandle staff, int32_t index, int32_t ticks,
         return true;
       }
     }
-    return InsereSilenceMesureIndex(staff, std::min(i, Nb(staff)), ticks);
+    return InsereSilenceMesure(staff, std::min(i, Nb(staff)), ticks);
   }
   for (int32_t i = index + 1; i < Nb(staff); i++) {
     const EvenementRecord& e = Evts(staff)[i];
@@ -773,7 +773,7 @@ bool RendDureeSilencesMesure(PorteeHandle staff, int32_t index, int32_t ticks,
     int32_t longueur = GetDureeMesure(score, MesureDe(score, GetDebutEvenement(staff, i)));
     if (d > longueur) {
       SetDuree(staff, i, longueur);
-      return InsereSilenceMesureIndex(staff, i + 1, d - longueur);
+      return InsereSilenceMesure(staff, i + 1, d - longueur);
     }
     SetDuree(staff, i, d);
     return true;

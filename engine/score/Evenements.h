@@ -28,9 +28,13 @@ bool EditionStricte(PorteeHandle staff);
 bool InsereEvenement(PorteeHandle staff, int32_t index);
 bool SupprimeEvenement(PorteeHandle staff, int32_t index);
 // A measure rest of `ticks` at the index (negative: its measure's length).
-bool InsereSilenceMesureIndex(PorteeHandle staff, int32_t index, int32_t ticks);
-// The rests after the event at the index give up `excedent` ticks.
-bool AbsorbeExcedent(PartitionHandle score, PorteeHandle staff, int32_t index, int32_t temps,
+bool InsereSilenceMesure(PorteeHandle staff, int32_t index, int32_t ticks);
+// After the event at the index, starting at `temps`, was made `excedent` ticks longer, what
+// follows keeps its times: the rests after it give up the excess; a note that follows makes
+// it sound on (chained) over a rest of its former advance; a last event gets a rest up to the
+// next measure start (an ordinary rest with silencesSimples, else a measure rest). False when
+// an insertion failed.
+bool RecaleEvenementsSuivants(PartitionHandle score, PorteeHandle staff, int32_t index, int32_t temps,
                      int32_t excedent, bool silencesSimples);
 // Largest content end over the staves that make sound, minus 2; 0 without any.
 int32_t GetTempsFinContenu(PartitionHandle score, int32_t flag);

@@ -1044,6 +1044,8 @@ TEST_F(DocumentFichier, LoadStepsCallTheShell) {
 TEST_F(DocumentFichier, UndoHistoryModes) {
   DocumentPartition* d = Nouveau();
   d->fichier.undoMode = 2;
+  d->fichier.historyId = 0x0102030405060708ull;
+  d->fichier.historySaves = 9;
   std::string chemin = dossier.File("h.mus");
   auto sauve = [&](bool historique) {
     EXPECT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
@@ -1052,19 +1054,29 @@ TEST_F(DocumentFichier, UndoHistoryModes) {
     std::ifstream in(chemin, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   };
-  // The mode is the last 16-bit value before the end mark.
-  auto mode = [](const Bytes& b) { return b[b.size() - 6] << 8 | b[b.size() - 5]; };
-  EXPECT_EQ(mode(sauve(false)), 0);
+  // The mode is the last 16-bit value before the end mark; a side history's id and save
+  // count follow that mark in 16 bytes of their own.
+  auto mode = [](const Bytes& b, size_t queue) { return b[b.size() - queue - 6] << 8 | b[b.size() - queue - 5]; };
+  EXPECT_EQ(mode(sauve(false), 0), 0);
   const Bytes annexe = sauve(true);
-  EXPECT_EQ(mode(annexe), 2);
+  EXPECT_EQ(mode(annexe, 16), 2);
+  EXPECT_EQ(Bytes(annexe.end() - 20, annexe.end()),
+            (Bytes{'O', 'S', 'T', 'I', 'U', 'H', 'I', 'D', 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 9}));
   DocumentPartition* lu = Charge(annexe);
   ASSERT_NE(lu, nullptr);
   EXPECT_EQ(lu->fichier.undoMode, 2);
+  EXPECT_EQ(lu->fichier.historyId, 0x0102030405060708ull);
+  EXPECT_EQ(lu->fichier.historySaves, 9u);
+  // Without those 16 bytes (a file of another writer) the file has no id.
+  DocumentPartition* sansId = Charge(Bytes(annexe.begin(), annexe.end() - 16));
+  ASSERT_NE(sansId, nullptr);
+  EXPECT_EQ(sansId->fichier.undoMode, 2);
+  EXPECT_EQ(sansId->fichier.historyId, 0u);
   // Mode 1 without a history writer is written as none; read without a reader it is damage.
   d->fichier.undoMode = 1;
-  EXPECT_EQ(mode(sauve(true)), 0);
+  EXPECT_EQ(mode(sauve(true), 0), 0);
   Bytes embarque = annexe;
-  embarque[embarque.size() - 5] = 1;
+  embarque[embarque.size() - 16 - 5] = 1;
   EXPECT_EQ(Charge(embarque), nullptr);
   EXPECT_EQ(gQuestions, std::vector<int16_t>{276});
 }

@@ -208,21 +208,60 @@ TEST_F(Evenements, MeasureRestsAndRestsInserted) {
   EXPECT_EQ(Contenu(st), (Contenus{{-2, 161280}, {-2, 120960}, {-2, 161280}}));
   EXPECT_EQ(InsereSilences(st, 3, 443520, 200000), 5);
   EXPECT_EQ(Contenu(st), (Contenus{{-2, 161280}, {-2, 120960}, {-2, 161280}, {-1, 161280}, {-1, 38720}}));
-  ASSERT_TRUE(InsereSilenceMesureIndex(st, 0, -1));
+  ASSERT_TRUE(InsereSilenceMesure(st, 0, -1));
   EXPECT_EQ(+Ev(st, 0).duration, 161280);
 }
 
 TEST_F(Evenements, AbsorbingAnExcessUpToANote) {
   MakeScore(2);
   PorteeHandle st = AddStaff({{60, 80640}, {-1, 40320}, {62, 40320}, {-2, 161280}});
-  ASSERT_TRUE(AbsorbeExcedent(score, st, 0, 0, 80640, false));
+  ASSERT_TRUE(RecaleEvenementsSuivants(score, st, 0, 0, 80640, false));
   EXPECT_EQ(Contenu(st), (Contenus{{60, 80640}, {-1, 40320}, {62, 40320}, {-2, 161280}}));
   EXPECT_TRUE(Ev(st, 0).flags & EvtChaine);
   EXPECT_EQ(GetDebutEvenement(st, 2), 40320);
   // The last event gets its measure completed.
   PorteeHandle fin = AddStaff({{60, 20160}});
-  ASSERT_TRUE(AbsorbeExcedent(score, fin, 0, 0, 10, true));
+  ASSERT_TRUE(RecaleEvenementsSuivants(score, fin, 0, 0, 10, true));
   EXPECT_EQ(Contenu(fin), (Contenus{{60, 20160}, {-1, 141120}}));
+}
+
+// After the event at index 0 was made longer: rests after it give up the excess (deleted when
+// shorter, shortened when longer), and a last event is followed by a rest up to the next
+// measure start unless it ends on one.
+TEST_F(Evenements, RealigningWhatFollowsALengthenedEvent) {
+  struct Cas {
+    const char* nom;
+    Contenus avant;
+    int32_t excedent;
+    bool simples;
+    Contenus apres;
+  } const cas[] = {
+      {"a shorter then a longer rest", {{60, 80640}, {-1, 20160}, {-1, 60480}, {62, 40320}}, 40320, false,
+       {{60, 80640}, {-1, 40320}, {62, 40320}}},
+      {"no excess", {{60, 80640}, {-1, 20160}}, 0, false, {{60, 80640}, {-1, 20160}}},
+      {"last, ending mid-measure", {{60, 60480}}, 20160, false, {{60, 60480}, {-2, 100800}}},
+      {"last, ending mid-measure, plain rests", {{60, 60480}}, 20160, true, {{60, 60480}, {-1, 100800}}},
+      {"last, ending on a measure start", {{60, 161280}}, 40320, false, {{60, 161280}}},
+  };
+  MakeScore(2);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    PorteeHandle st = AddStaff();
+    for (const auto& [pitch, duration] : c.avant) Append(st, {pitch, duration});
+    ASSERT_TRUE(RecaleEvenementsSuivants(score, st, 0, 0, c.excedent, c.simples));
+    EXPECT_EQ(Contenu(st), c.apres);
+  }
+}
+
+// A measure rest of the measure's length, taken where the event at the index lies (3/4 here).
+TEST_F(Evenements, AMeasureRestOfNegativeLengthTakesItsMeasuresLength) {
+  MakeScore(3);
+  Mesure(score, 1).signature.ActualTimeSignatureNumerator = 3;
+  InvalideCalculsPartition(score, RecalculTemps);
+  PorteeHandle st = AddStaff({{-2, 161280}, {60, 40320}, {-1, 80640}, {-2, 161280}});
+  ASSERT_TRUE(InsereSilenceMesure(st, 1, -1));
+  EXPECT_EQ(Contenu(st), (Contenus{{-2, 161280}, {-2, 120960}, {60, 40320}, {-1, 80640}, {-2, 161280}}));
+  EXPECT_EQ(Ev(st, 1).writtenPitch, 0xFE);
 }
 
 TEST_F(Evenements, SymbolsAreMovedToAMeasureStart) {
