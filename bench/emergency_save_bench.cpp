@@ -20,25 +20,17 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/score/Document.h"
-#include "engine/score/EvenementRecord.h"
-#include "engine/score/Evenements.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeList.h"
-#include "engine/score/Recalcul.h"
-#include "engine/score/TableMesures.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/resources/IxelResources.h"
+
+#include "BigScoreWindow.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kDocuments = 10;
-constexpr int kPortees = 40;
-constexpr int kMesures = 2000;
-constexpr int kParMesure = 8;
 
 // A home of its own whose documents folder start-up locates; the score windows.
 struct Installation {
@@ -64,20 +56,7 @@ struct Installation {
       DocumentPartition* doc = CreeFenetreDocument(0);
       if (doc == nullptr) return;
       docs.push_back(doc);
-      PartitionHandle score = doc->currentScore;
-      SuspendCalculs(score);
-      AjouteMesuresFin(score, kMesures);
-      (*score)->measureCount = kMesures;
-      for (int s = 0; s < kPortees; ++s) {
-        PorteeHandle staff = s == 0 ? (*score)->staves[0] : CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
-        for (int32_t i = 0; i < kMesures * kParMesure; ++i) {
-          const int32_t n = (*staff)->eventCount;
-          if (!InsereEvenement(staff, n)) return;
-          InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + n, 60 + (i + d) % 12,
-                      kTicksRonde / kParMesure);
-        }
-      }
-      ReprendCalculs(score);
+      if (!benchscore::FillBigScore(doc, d)) return;
       AfficheNouveauDocument(doc);
       ActiveDocument(doc, nullptr);
     }

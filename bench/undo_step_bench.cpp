@@ -16,20 +16,14 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
-#include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
-#include "engine/score/PorteeList.h"
-#include "engine/score/Recalcul.h"
-#include "engine/score/TableMesures.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/resources/IxelResources.h"
 
-namespace {
+#include "BigScoreWindow.h"
 
-constexpr int kPortees = 40;
-constexpr int kMesures = 2000;
-constexpr int kParMesure = 8;
+namespace {
 
 struct Grande {
   int16_t messages = -1;
@@ -40,20 +34,10 @@ struct Grande {
     const std::string ressources = std::getenv("TESSARO_BINARY_DIR") + std::string("/resources/");
     messages = OpenResFile((ressources + "Tessaro.rsr").c_str());
     doc = CreeFenetreDocument(0);
-    if (doc == nullptr) return;
-    PartitionHandle score = doc->currentScore;
-    SuspendCalculs(score);
-    AjouteMesuresFin(score, kMesures);
-    (*score)->measureCount = kMesures;
-    for (int s = 0; s < kPortees; ++s) {
-      PorteeHandle staff = s == 0 ? (*score)->staves[0] : CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
-      for (int32_t i = 0; i < kMesures * kParMesure; ++i) {
-        const int32_t n = (*staff)->eventCount;
-        if (!InsereEvenement(staff, n)) return;
-        InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + n, 60 + i % 12, kTicksRonde / kParMesure);
-      }
+    if (doc != nullptr && !benchscore::FillBigScore(doc, 0)) {
+      FermeDocument(doc);
+      doc = nullptr;
     }
-    ReprendCalculs(score);
   }
   ~Grande() {
     if (doc != nullptr) FermeDocument(doc);

@@ -263,18 +263,6 @@ void SupprimeCopies(const std::string& folder, const std::vector<EntreeSecours>&
   }
 }
 
-std::vector<EntreeSecours> Entrees(const std::string& folder, bool* version) {
-  std::vector<EntreeSecours> records;
-  *version = LitListeSecours(
-      folder.c_str(),
-      [](const EntreeSecours& r, void* data) {
-        static_cast<std::vector<EntreeSecours>*>(data)->push_back(r);
-        return true;
-      },
-      &records);
-  return records;
-}
-
 // The list of another version is deleted; its copies stay.
 void SupprimeListe(const std::string& folder) {
   const std::string liste = Joint(folder, kListe);
@@ -362,6 +350,19 @@ std::string ValeurSecours(const EntreeSecours& record, const char* key) {
   return "";
 }
 
+std::vector<EntreeSecours> LitEntreesSecours(const char* folder, bool* version) {
+  std::vector<EntreeSecours> records;
+  const bool lu = LitListeSecours(
+      folder,
+      [](const EntreeSecours& r, void* data) {
+        static_cast<std::vector<EntreeSecours>*>(data)->push_back(r);
+        return true;
+      },
+      &records);
+  if (version != nullptr) *version = lu;
+  return records;
+}
+
 bool LitListeSecours(const char* folder, bool (*callback)(const EntreeSecours& record, void* data), void* data) {
   FILE* f = OpenFileExact(Joint(folder, kListe).c_str(), "r");
   if (f == nullptr) return false;
@@ -395,7 +396,7 @@ bool LitListeSecours(const char* folder, bool (*callback)(const EntreeSecours& r
 void EmergencyRestore() {
   for (const std::string& folder : DossiersAvecListe()) {
     bool version = false;
-    std::vector<EntreeSecours> records = Entrees(folder, &version);
+    std::vector<EntreeSecours> records = LitEntreesSecours(folder.c_str(), &version);
     if (!version) {
       SupprimeListe(folder);
       continue;
@@ -417,7 +418,7 @@ void EmergencyRestore() {
 void EmergencyClear() {
   for (const std::string& folder : DossiersAvecListe()) {
     bool version = false;
-    std::vector<EntreeSecours> records = Entrees(folder, &version);
+    std::vector<EntreeSecours> records = LitEntreesSecours(folder.c_str(), &version);
     if (version) SupprimeCopies(folder, records);
     SupprimeListe(folder);
   }

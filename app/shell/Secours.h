@@ -34,5 +34,7 @@ typedef std::vector<std::pair<std::string, std::string>> EntreeSecours;
 // Reads the list of the emergency folder at folder; calls back with each record until the
 // callback answers false. False when the list is missing or of another version.
 bool LitListeSecours(const char* folder, bool (*callback)(const EntreeSecours& record, void* data), void* data);
+// Every record of that list; *version false when the list is missing or of another version.
+std::vector<EntreeSecours> LitEntreesSecours(const char* folder, bool* version);
 // The value of key in the record; "" when absent.
 std::string ValeurSecours(const EntreeSecours& record, const char* key);

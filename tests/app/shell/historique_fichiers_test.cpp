@@ -25,16 +25,12 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
-#include "support/DialogScript.h"
-#include "support/ScoreHelpers.h"
-#include "tests/engine/paths/FolderFixture.h"
+#include "support/ShellInstall.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int16_t RepondPremier(DialogPtr, void*) { return 1; }
 
 int16_t NbPortees(DocumentPartition* doc) { return (*doc->currentScore)->staffCount; }
 
@@ -45,34 +41,19 @@ int NbEtapes(DocumentPartition* doc) {
   return n;
 }
 
-std::vector<DocumentPartition*> FenetresScores() {
-  std::vector<DocumentPartition*> docs;
-  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow)
-    if (DocumentPartition* d = GetDocumentOfWindow(w)) docs.push_back(d);
-  return docs;
-}
+using testsupport::ScoreWindows;
 
-class HistoriqueFichiers : public dialogtest::FakeInstall {
+class HistoriqueFichiers : public testsupport::ShellInstall {
  protected:
-  RessourcesApplication res;
   void SetUp() override {
-    FakeInstall::SetUp();
-    dir.MakeFolder("home/Documents");
-    ASSERT_EQ(Start(), kDossiersOK);
-    ASSERT_GT(res.ref, 0);
-    InstallShellHooks();
-    ResetFenetresDocuments();
-    SetDialogScript(RepondPremier, nullptr);
+    ShellInstall::SetUp();
     SetPreferencesAnnulation(PreferencesAnnulation{true, 64, true});
     scores = dir.MakeFolder("scores");
     historique = dir.Sub("home/Documents/Vorlane Documents/Settings/History");
   }
   void TearDown() override {
-    for (DocumentPartition* d : FenetresScores()) FermeDocument(d);
-    ResetFenetresDocuments();
-    SetDialogScript(nullptr, nullptr);
+    ShellInstall::TearDown();
     SetPreferencesAnnulation(PreferencesAnnulation{});
-    FakeInstall::TearDown();
   }
   // A score window of one staff with n edits, each recorded as a step.
   DocumentPartition* Edite(int n, DocumentPartition* doc = nullptr) {
@@ -251,7 +232,7 @@ TEST_F(HistoriqueFichiers, AScoreSavedClosedAndOpenedAgainUndoesItsSteps) {
   FermeDocument(doc);
 
   ASSERT_TRUE(OuvreFichierNouvelleFenetre(chemin.c_str()));
-  DocumentPartition* relu = FenetresScores().front();
+  DocumentPartition* relu = ScoreWindows().front();
   ASSERT_EQ(NbPortees(relu), 4);
   for (int i = 0; i < 3; ++i) UndoLastStep(relu, 0);
   EXPECT_EQ(NbPortees(relu), 1);
@@ -263,7 +244,7 @@ TEST_F(HistoriqueFichiers, AScoreSavedClosedAndOpenedAgainUndoesItsSteps) {
   ASSERT_TRUE(Sauve(integre, scores + "/Integre.vor"));
   FermeDocument(integre);
   ASSERT_TRUE(OuvreFichierNouvelleFenetre((scores + "/Integre.vor").c_str()));
-  DocumentPartition* lu = FenetresScores().front();
+  DocumentPartition* lu = ScoreWindows().front();
   EXPECT_EQ(NbEtapes(lu), 2);
   EXPECT_EQ(FichiersHistorique().size(), 1u);
 }
@@ -280,10 +261,10 @@ TEST_F(HistoriqueFichiers, AHistoryOfAnotherFileOrSaveIsLeft) {
   ASSERT_TRUE(Sauve(doc, chemin));
   FermeDocument(doc);
   ASSERT_TRUE(OuvreFichierNouvelleFenetre(ailleurs.c_str()));
-  EXPECT_EQ(NbEtapes(FenetresScores().front()), 0);
-  FermeDocument(FenetresScores().front());
+  EXPECT_EQ(NbEtapes(ScoreWindows().front()), 0);
+  FermeDocument(ScoreWindows().front());
   ASSERT_TRUE(OuvreFichierNouvelleFenetre(chemin.c_str()));
-  EXPECT_EQ(NbEtapes(FenetresScores().front()), 3);
+  EXPECT_EQ(NbEtapes(ScoreWindows().front()), 3);
 }
 
 // A history file that cannot be written (an empty folder holds its name) leaves nothing of

@@ -23,16 +23,12 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
-#include "support/DialogScript.h"
-#include "support/ScoreHelpers.h"
-#include "tests/engine/paths/FolderFixture.h"
+#include "support/ShellInstall.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int16_t RepondOui(DialogPtr, void*) { return 1; }
 
 std::string Lit(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,52 +51,21 @@ void AjouteNotes(DocumentPartition* doc, int n) {
   }
 }
 
-std::vector<EntreeSecours> Liste(const std::string& folder) {
-  std::vector<EntreeSecours> records;
-  LitListeSecours(
-      folder.c_str(),
-      [](const EntreeSecours& r, void* data) {
-        static_cast<std::vector<EntreeSecours>*>(data)->push_back(r);
-        return true;
-      },
-      &records);
-  return records;
-}
+std::vector<EntreeSecours> Liste(const std::string& folder) { return LitEntreesSecours(folder.c_str(), nullptr); }
 
-std::vector<DocumentPartition*> DocumentsOuverts() {
-  std::vector<DocumentPartition*> docs;
-  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow)
-    if (DocumentPartition* d = GetDocumentOfWindow(w)) docs.push_back(d);
-  return docs;
-}
+using testsupport::ScoreWindows;
 
 DocumentPartition* OuvertDeChemin(const std::string& path) {
-  for (DocumentPartition* d : DocumentsOuverts())
+  for (DocumentPartition* d : ScoreWindows())
     if (path == d->path) return d;
   return nullptr;
 }
 
-class Secours : public dialogtest::FakeInstall {
+class Secours : public testsupport::ShellInstall {
  protected:
-  RessourcesApplication res;
   void SetUp() override {
-    FakeInstall::SetUp();
-    dir.MakeFolder("home/Documents");
-    ASSERT_EQ(Start(), kDossiersOK);
-    ASSERT_GT(res.ref, 0);
-    InstallShellHooks();
-    ResetFenetresDocuments();
-    SetDialogScript(RepondOui, nullptr);
+    ShellInstall::SetUp();
     scores = dir.MakeFolder("scores");
-  }
-  void TearDown() override {
-    FermeTout();
-    ResetFenetresDocuments();
-    SetDialogScript(nullptr, nullptr);
-    FakeInstall::TearDown();
-  }
-  void FermeTout() {
-    for (DocumentPartition* d : DocumentsOuverts()) FermeDocument(d);
   }
   // A shown score window of n notes; saved under name (in scores/) unless name is empty,
   // then modified when asked.
@@ -180,9 +145,9 @@ TEST_F(Secours, ACrashListsEveryWindowAndTheRestoreBringsTheScoresBack) {
   std::sort(copies.begin(), copies.end());
   EXPECT_EQ(copies, (std::vector<std::string>{"SOS-0.vor", "SOS-1.vor", "SOS-2.vor", "SOS-3.vor", "SOS-4.vor"}));
 
-  FermeTout();
+  CloseScoreWindows();
   EmergencyRestore();
-  std::vector<DocumentPartition*> docs = DocumentsOuverts();
+  std::vector<DocumentPartition*> docs = ScoreWindows();
   ASSERT_EQ(docs.size(), 4u);  // the hidden one stays away
   // The front window comes back in front, with its changes and its own file name.
   EXPECT_EQ(docs[0]->path, scores + "/Modifie.vor");
@@ -262,10 +227,10 @@ TEST_F(Secours, ACopyThatFailsToLoadStaysListedWithItsCopy) {
   EmergencySave("");
   const std::string d = Dossier(0);
   std::ofstream(d + "/SOS-0.vor", std::ios::binary) << "not a score";
-  FermeTout();
+  CloseScoreWindows();
   EmergencyRestore();
-  ASSERT_EQ(DocumentsOuverts().size(), 1u);
-  EXPECT_EQ(DocumentsOuverts()[0]->path, scores + "/Bon.vor");
+  ASSERT_EQ(ScoreWindows().size(), 1u);
+  EXPECT_EQ(ScoreWindows()[0]->path, scores + "/Bon.vor");
   EXPECT_TRUE(EmergencyPresent());
   std::vector<EntreeSecours> liste = Liste(d);
   ASSERT_EQ(liste.size(), 1u);
