@@ -20,6 +20,7 @@
 #include "engine/layout/TableauxCompactes.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/playback/SortieNumerique.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/prefs/Interruption.h"
 #include "engine/prefs/PrefsDocuments.h"
@@ -62,5 +63,6 @@ int32_t ResetEngineGlobals() {
   ResetRegleMesures();
   ResetInterruption();
   ResetOptionEditeurTexte();
+  ResetSortieNumerique();
   return 0;
 }

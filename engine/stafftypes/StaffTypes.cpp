@@ -42,18 +42,6 @@ void Installe(PorteeHandle staff, int32_t kind) {
 
 // Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
 //   number; drawing, positions and menus are missing.
-void InstalleOpsType3(PorteeHandle staff) { Installe(staff, TypePorteeType3); }
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
-void InstalleOpsTempo(PorteeHandle staff) { Installe(staff, TypePorteeTempo); }
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
-void InstalleOpsTablature(PorteeHandle staff) { Installe(staff, TypePorteeTablature); }
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
-void InitPorteeAudio(PorteeHandle staff, int32_t, int32_t) { Installe(staff, TypePorteeAudio); }
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
 void InstalleOpsPianoRoll(PorteeHandle staff) { Installe(staff, TypePorteePianoRoll); }
 
 void MajMetriquesEcranPortee(PorteeHandle staff) {
