@@ -681,7 +681,7 @@ void InitPorteeAudio(PorteeHandle staff, int32_t rate, int32_t format) {
   a.timeLabelStyle.font = GetInterfaceFontNum();
   a.timeLabelStyle.size = 9;
   s->fichier.IsDrawLeftLimit = 0;
-  std::memset(s->playbackSlots, 0, sizeof s->playbackSlots);
+  // The play slots keep their creation marks (-1: none); zeros would name entry 0.
   s->sortieSon = SortieSonOps{};
 }
 
