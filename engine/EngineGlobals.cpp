@@ -64,5 +64,6 @@ int32_t ResetEngineGlobals() {
   ResetInterruption();
   ResetOptionEditeurTexte();
   ResetSortieNumerique();
+  LiberePaletteCouleurs();
   return 0;
 }
