@@ -26,23 +26,7 @@ namespace {
 
 int16_t Ecran16(int32_t points) { return static_cast<int16_t>(std::clamp(DocToScreen(points), -32768, 32767)); }
 
-void CalculeMetriquesStandard(PorteeHandle staff) { MajMetriquesEcranPortee(staff); }
-
-// Every kind shares the least table for now; slot 13 only for piano rolls.
-void Installe(PorteeHandle staff, int32_t kind) {
-  if (staff == nullptr) return;
-  PorteeOps ops{};
-  ops.calculeMetriques = CalculeMetriquesStandard;
-  if (kind == TypePorteePianoRoll) ops.hookPianoRoll = [](PorteeHandle) {};
-  (*staff)->ops = ops;
-  (*staff)->kind = kind;
-}
-
 }  // namespace
-
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
-void InstalleOpsPianoRoll(PorteeHandle staff) { Installe(staff, TypePorteePianoRoll); }
 
 void MajMetriquesEcranPortee(PorteeHandle staff) {
   if (staff == nullptr || *staff == nullptr) return;
