@@ -10,6 +10,7 @@
 #include "engine/audio/Flux.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Messages.h"
@@ -30,6 +31,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/LigneAccordsPortee.h"
+#include "engine/stafftypes/PianoRollPortee.h"
 #include "engine/stafftypes/PorteesChantees.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
@@ -133,7 +135,6 @@ void InitMetriquesEnteteFixe(PorteeHandle staff) {
   if (avant != nullptr) SetPort(avant);
 }
 
-void RienDessine(PorteeHandle, const Rect*, int32_t, const Rect*, int32_t, int32_t) {}
 int32_t PositionNulle(PorteeHandle, int32_t, int32_t, EvenementRecord*, int8_t*) { return 0; }
 int32_t PositionNullePoints(PorteeHandle, int32_t, int32_t, EvenementRecord*, int32_t*) { return 0; }
 int32_t SansHauteur(PorteeHandle, int32_t, int32_t, uint8_t, EvenementRecord*, bool) { return -2; }
@@ -188,7 +189,12 @@ void DessineLignesTablature(PorteeHandle staff, const Rect* area, int32_t xNotes
   if (clip != nullptr && !SectRect(area, clip, &bande)) bande = Rect{};
   if (OpTablature corps = SlotPartie(staff, OpTabLignes))
     corps(P(staff), P(area), P(&bande), YPartie(staff), scoreStart != 0 ? 1 : 0, 0, 0);
-  if (!(DrapeauxPartie(staff) & DrapeauTablatureNotation)) return;
+  const uint8_t flags = DrapeauxPartie(staff);
+  if (!(flags & DrapeauTablatureNotation)) return;
+  if (flags & DrapeauTablatureEtaitPianoRoll) {
+    RappelsRoll().dessineCorps(staff, area, xNotes, clip, time, scoreStart);
+    return;
+  }
   // The plain staff's lines without the part's body a second time.
   TablatureRecord** p = Partie(staff);
   const OpTablature corps = (*p)->ops.slots[OpTabLignes];
@@ -202,6 +208,14 @@ void DessineEnteteTablature(PorteeHandle staff, const Rect* area, const Rect*, i
   if (!Valide(staff) || area == nullptr) return;
   if (OpTablature entete = SlotPartie(staff, OpTabEntete))
     entete(P(staff), P(area), time, YPartie(staff), option, 0, 0);
+}
+
+int32_t HauteurTablatureDepuisPoint(PorteeHandle staff, int32_t x, int32_t y, uint8_t display, EvenementRecord* ev,
+                                    bool refresh) {
+  constexpr uint8_t kFormePianoRoll = DrapeauTablatureNotation | DrapeauTablatureEtaitPianoRoll;
+  if (Valide(staff) && (DrapeauxPartie(staff) & kFormePianoRoll) == kFormePianoRoll)
+    return HauteurAuPointPianoRoll(staff, x, y, display, ev, refresh);
+  return HauteurNoteDepuisPoint(staff, x, y, display, ev, refresh);
 }
 
 // Stem layout of the tablature's symbols: none without 0x04, else down with 0x08, up without.
@@ -218,9 +232,15 @@ int32_t DessineSymboleTablature(PorteeHandle staff, int32_t x, int32_t measureX,
   int32_t suivant = n + 1;
   if (flags & DrapeauTablatureNotation) {
     PorteeOps& ops = (*staff)->ops;
-    ops.positionEcran = PositionVerticaleSymbole;
-    ops.positionPoints = PositionVerticaleSymbole2;
-    suivant = DessineSymbolePortee(staff, x, measureX, events, time, n, count, measure, link, o1, o2);
+    if (flags & DrapeauTablatureEtaitPianoRoll) {
+      ops.positionEcran = YHauteurPianoRoll;
+      ops.positionPoints = YHauteurPianoRollVue;
+      suivant = RappelsRoll().dessineSymbole(staff, x, measureX, events, time, n, count, measure, link, o1, o2);
+    } else {
+      ops.positionEcran = PositionVerticaleSymbole;
+      ops.positionPoints = PositionVerticaleSymbole2;
+      suivant = DessineSymbolePortee(staff, x, measureX, events, time, n, count, measure, link, o1, o2);
+    }
     (*staff)->ops.positionEcran = SlotPartie(staff, OpTabPosition) != nullptr ? PositionParPartie : nullptr;
     (*staff)->ops.positionPoints = SlotPartie(staff, OpTabPosition2) != nullptr ? Position2ParPartie : nullptr;
   }
@@ -507,11 +527,6 @@ constexpr int16_t kTaillesPiste[4] = {8, 16, 24, 32};
 
 void InitMetriquesPiste(PorteeHandle staff) { InitMetriquesEnteteFixe(staff); }
 
-int32_t SymbolePisteNul(PorteeHandle, int32_t, int32_t, EvenementRecord*, int32_t, int32_t, int32_t, int32_t, int16_t,
-                        int32_t, int32_t) {
-  return 0;
-}
-
 int32_t DessineDebutMesurePiste(PorteeHandle staff, int32_t n, int32_t x, int32_t, int32_t endFlag, int32_t) {
   if (Valide(staff)) NumeroEtSeparateurs(staff, n, x, endFlag != 0);
   return x;
@@ -581,7 +596,7 @@ void InstalleOpsTablature(PorteeHandle staff) {
   ops.dessineExtra = DessineEnteteTablature;
   ops.positionEcran = SlotPartie(staff, OpTabPosition) != nullptr ? PositionParPartie : nullptr;
   ops.positionPoints = SlotPartie(staff, OpTabPosition2) != nullptr ? Position2ParPartie : nullptr;
-  ops.hauteurAPosition = HauteurNoteDepuisPoint;
+  ops.hauteurAPosition = HauteurTablatureDepuisPoint;
   ops.dessineSymboles = DessineSymboleTablature;
   ops.debutMesure = DessineDebutMesureTablature;
   ops.remplitMenu = RemplitMenuTablature;
@@ -640,12 +655,12 @@ void InitPorteeAudio(PorteeHandle staff, int32_t rate, int32_t format) {
   if (!Valide(staff)) return;
   PorteeOps& ops = (*staff)->ops;
   ops.calculeMetriques = InitMetriquesPiste;
-  ops.dessine = RienDessine;
-  ops.positionEcran = PositionNulle;
+  ops.dessine = DessineCorpsPisteAudio;
+  ops.positionEcran = YEvenementPisteAudio;
   ops.positionPoints = PositionNullePoints;
   ops.hauteurDepuisY = nullptr;
-  ops.hauteurAPosition = SansHauteur;
-  ops.dessineSymboles = SymbolePisteNul;
+  ops.hauteurAPosition = HauteurAuPointPisteAudio;
+  ops.dessineSymboles = DessineSymbolePisteAudio;
   ops.debutMesure = DessineDebutMesurePiste;
   ops.remplitMenu = RemplitMenuPiste;
   ops.menuSymbole = nullptr;
