@@ -5,6 +5,7 @@
 #include "engine/layout/CompteurLecture.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/RegleMesures.h"
+#include "engine/editing/DialoguesPortee.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/EnregistrementsNatifs.h"
@@ -63,5 +64,6 @@ int32_t ResetEngineGlobals() {
   ResetInterruption();
   ResetOptionEditeurTexte();
   LiberePaletteCouleurs();
+  ResetDialoguesPortee();
   return 0;
 }

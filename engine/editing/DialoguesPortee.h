@@ -24,6 +24,8 @@ void CopieProprietesPortee(DialogPtr dialog, PorteeHandle source, PorteeHandle d
 // A popup of the loaded music-symbol font sets at the mouse (name: 32 bytes, empty for the
 // default set); true when an item was chosen.
 bool PopupJeuMusical(char* name);
+// The rotary step of the name angles: the angle plus the delta, wrapped into 0..359.
+int16_t PasRotationNom(int16_t angle, int16_t delta);
 // The apply-to choice of the properties dialog (0 this staff, 1 its group, 2 the score),
 // kept from one opening to the next.
 int16_t GetAppliqueProprietesA();

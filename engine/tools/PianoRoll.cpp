@@ -9,3 +9,6 @@ int32_t InsereSymbolePianoRoll(PorteeHandle, const EvenementRecord*, int32_t, in
 
 // Least form: the raw deletion only.
 bool SupprimeSymbolePianoRoll(PorteeHandle staff, int32_t n) { return SupprimeEvenement(staff, n); }
+
+// Least form: answers as cancelled; the dialog is not shown.
+bool DialogueReglagesPianoRoll(PorteeHandle) { return false; }

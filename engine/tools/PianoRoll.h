@@ -11,3 +11,6 @@ int32_t InsereSymbolePianoRoll(PorteeHandle staff, const EvenementRecord* rec, i
 
 // Deletes event n of a piano-roll staff; true on success.
 bool SupprimeSymbolePianoRoll(PorteeHandle staff, int32_t n);
+
+// The piano-roll staff's settings dialog; true when confirmed.
+bool DialogueReglagesPianoRoll(PorteeHandle staff);
