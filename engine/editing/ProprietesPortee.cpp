@@ -196,7 +196,10 @@ void ChangeTaille(PorteeHandle staff, int16_t taille) {
 
 int16_t GetAppliqueProprietesA() { return gEtat.appliqueA; }
 void SetAppliqueProprietesA(int16_t choice) { gEtat.appliqueA = choice >= 0 && choice <= 2 ? choice : 0; }
-void ResetDialoguesPortee() { gEtat = EtatDialoguesPortee{}; }
+void ResetDialoguesPortee() {
+  gEtat = EtatDialoguesPortee{};
+  ResetSortiesPortees();
+}
 
 int16_t PasRotationNom(int16_t angle, int16_t delta) { return Angle360(static_cast<int32_t>(angle) + delta); }
 

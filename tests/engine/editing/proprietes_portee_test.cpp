@@ -22,23 +22,6 @@
 
 namespace {
 
-struct PasProp {
-  int16_t item;
-  std::function<void(DialogPtr)> avant;
-};
-struct ScriptProp {
-  std::vector<PasProp> pas;
-  size_t pos = 0;
-};
-
-int16_t JoueProprietes(DialogPtr d, void* user) {
-  ScriptProp* s = static_cast<ScriptProp*>(user);
-  if (s->pos >= s->pas.size()) return 2;
-  PasProp& p = s->pas[s->pos++];
-  if (p.avant) p.avant(d);
-  return p.item;
-}
-
 // The undo ring as the dialog sees it: a step keeps a copy of the staff, undo puts it back.
 struct AnnulationFactice {
   int etapes = 0, annulations = 0;
@@ -84,8 +67,8 @@ class ProprietesPortee : public ::testing::Test {
     LibereChampsFichierDocument(&doc->fichier);
     IxelDisposePtr(reinterpret_cast<Ptr>(doc));
   }
-  bool Lance(ScriptProp& s, PorteeHandle p = nullptr) {
-    SetDialogScript(JoueProprietes, &s);
+  bool Lance(testsupport::ScriptDialogue& s, PorteeHandle p = nullptr) {
+    SetDialogScript(testsupport::JoueScriptDialogue, &s);
     return DialogueProprietesPortee(doc, p ? p : staff);
   }
 };
@@ -102,7 +85,7 @@ TEST_F(ProprietesPortee, SizeRadiosFollowTheKnobAndSetIt) {
   (*staff)->fichier.SymbolDefaultSize = 60;
   std::vector<int32_t> auDepart, apres;
   int16_t potard = 0;
-  ScriptProp s;
+  testsupport::ScriptDialogue s;
   s.pas = {{13, [&](DialogPtr d) { auDepart = Radios(d); }},
            {1, [&](DialogPtr d) {
               apres = Radios(d);
@@ -118,7 +101,7 @@ TEST_F(ProprietesPortee, SizeRadiosFollowTheKnobAndSetIt) {
 TEST_F(ProprietesPortee, CancelAfterTwoAppliesUndoesTheOneStep) {
   (*staff)->fichier.IsHideBarlines = 0;
   (*staff)->fichier.IsHideRests = 0;
-  ScriptProp s;
+  testsupport::ScriptDialogue s;
   s.pas = {{27, nullptr}, {33, nullptr}, {29, nullptr}, {33, nullptr}, {2, nullptr}};
   EXPECT_FALSE(Lance(s));
   EXPECT_EQ(gAnnul.etapes, 1);
@@ -127,12 +110,12 @@ TEST_F(ProprietesPortee, CancelAfterTwoAppliesUndoesTheOneStep) {
   EXPECT_EQ((*staff)->fichier.IsHideRests, 0);
 
   // OK without Apply records its step and keeps the change; Cancel alone undoes nothing
-  ScriptProp t;
+  testsupport::ScriptDialogue t;
   t.pas = {{27, nullptr}, {1, nullptr}};
   EXPECT_TRUE(Lance(t));
   EXPECT_EQ(gAnnul.etapes, 2);
   EXPECT_EQ((*staff)->fichier.IsHideBarlines, 1);
-  ScriptProp u;
+  testsupport::ScriptDialogue u;
   u.pas = {{27, nullptr}, {2, nullptr}};
   EXPECT_FALSE(Lance(u));
   EXPECT_EQ(gAnnul.annulations, 1);
@@ -165,7 +148,7 @@ TEST_F(ProprietesPortee, CopiesKeepDrumAndOtherStavesApart) {
   (*batterie)->fichier.IsHideBarlines = 0;
   (*autreBatterie)->fichier.IsHideBarlines = 0;
   SetAppliqueProprietesA(2);
-  ScriptProp s;
+  testsupport::ScriptDialogue s;
   s.pas = {{27, nullptr}, {1, nullptr}};
   ASSERT_TRUE(Lance(s, batterie));
   EXPECT_EQ((*batterie)->fichier.IsHideBarlines, 1);
@@ -180,7 +163,7 @@ TEST_F(ProprietesPortee, NameRotationWrapsIntoOneTurn) {
   // dragging the name's rotary control by 350 and then by 20 degrees
   (*staff)->fichier.TitleRotation = 0;
   const Point suivi[] = {Point{0, 0}, Point{0, 350}, Point{0, 370}};
-  ScriptProp s;
+  testsupport::ScriptDialogue s;
   s.pas = {{41, [&](DialogPtr) { SetSuiviSouris(suivi, 3); }}, {1, nullptr}};
   ASSERT_TRUE(Lance(s));
   EXPECT_EQ((*staff)->fichier.TitleRotation, 10);
@@ -191,15 +174,15 @@ TEST_F(ProprietesPortee, TablatureStaffWithoutNotationGoesToTheTablatureDialogOn
   TablatureRecord** tab = GetStaffTable(staff, PartieFrettee);
   ASSERT_NE(tab, nullptr);
   (*tab)->flags = 0x01;
-  ScriptProp annule;
+  testsupport::ScriptDialogue annule;
   annule.pas = {{16, nullptr}, {2, nullptr}};
-  SetDialogScript(JoueProprietes, &annule);
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
   EXPECT_EQ(EditeReglagesPortee(doc, staff), 0);
   EXPECT_EQ((*GetPartStaffRecord(staff))->flags, 0x01);
   EXPECT_EQ(doc->modified, 0);
-  ScriptProp ok;
+  testsupport::ScriptDialogue ok;
   ok.pas = {{16, nullptr}, {1, nullptr}};
-  SetDialogScript(JoueProprietes, &ok);
+  SetDialogScript(testsupport::JoueScriptDialogue, &ok);
   EXPECT_EQ(EditeReglagesPortee(doc, staff), 1);
   EXPECT_EQ((*GetPartStaffRecord(staff))->flags, 0x00);
   EXPECT_EQ(doc->modified, 1);
