@@ -6,6 +6,7 @@
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/RegleMesures.h"
 #include "engine/editing/DialoguesPortee.h"
+#include "engine/dialoghelpers/DoubleProgression.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/EnregistrementsNatifs.h"
@@ -62,6 +63,7 @@ int32_t ResetEngineGlobals() {
   ResetCompteurLecture();
   ResetRegleMesures();
   ResetInterruption();
+  ResetDoubleProgression();
   ResetOptionEditeurTexte();
   LiberePaletteCouleurs();
   ResetDialoguesPortee();
