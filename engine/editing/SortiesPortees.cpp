@@ -25,6 +25,9 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/utils/Accompagnements.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelDrawLog.h"
@@ -40,6 +43,7 @@ enum : int16_t {
 };
 
 constexpr int16_t kHauteurCellule = 14;
+constexpr int16_t kHauteurMin = 280;
 
 // One row of the list: the four shown columns, then the staff index and the row's code.
 struct LigneSortie {
@@ -122,6 +126,37 @@ void MarqueLignesSonnantes(ListHandle liste) {
     if (pict != nullptr) DrawPicture(pict, &coin);
     else EraseRect(&coin);
   }
+}
+
+ListHandle NouvelleListe(DialogPtr d) {
+  ListHandle liste = CreeListeItem(d, kItemListe, nullptr, DessineLigneSorties, nullptr, nullptr, nullptr);
+  if (liste == nullptr) return nullptr;
+  LCellSize(Point{kHauteurCellule, (*liste)->cellSize.h}, liste);
+  for (const LigneSortie& r : gSorties.lignes) AjouteListeLigne(liste, r.colonnes[0].c_str());
+  return liste;
+}
+
+int16_t HauteurDialogue(DialogPtr d) {
+  return static_cast<int16_t>(d->window.port.portRect.bottom - d->window.port.portRect.top);
+}
+
+// The dialog's new height, kept between kHauteurMin and the main screen's useful height:
+// the buttons and the grow box move down with the bottom and the list grows.
+void RetailleSorties(DialogPtr d, int16_t hauteur) {
+  const Rect* ecran = IxelGetDesktopRect();
+  const int16_t maxi = static_cast<int16_t>(ecran->bottom - ecran->top - 40);
+  if (hauteur > maxi) hauteur = maxi;
+  if (hauteur < kHauteurMin) hauteur = kHauteurMin;
+  const int16_t dv = static_cast<int16_t>(hauteur - HauteurDialogue(d));
+  if (dv == 0) return;
+  const int16_t largeur = static_cast<int16_t>(d->window.port.portRect.right - d->window.port.portRect.left);
+  SizeWindow(&d->window, largeur, hauteur, true);
+  DecaleItem(d, kItemFermer, 0, dv);
+  DecaleItemsPlage(d, 0, dv, kItemEcouter, static_cast<int16_t>(kItemTaille + 1));
+  Rect r;
+  GetItemRect(d, kItemListe, &r);
+  RetailleItem(d, kItemListe, -1, static_cast<int16_t>(r.bottom - r.top + dv));
+  gSorties.hauteur = hauteur;
 }
 
 }  // namespace
@@ -214,9 +249,9 @@ void DialogueSortiesMidiPortees(DocumentPartition* doc) {
   ActiveItem(d, kItemGenerees, UtiliseLois(gSorties.score) ? 1 : 0);
   DefAfficheItem(d, kItemTaille, ProcItemGrowBox);
   if (!EstPartitionCourante(doc)) RegenerePorteesGenerees(doc);
+  if (gSorties.hauteur > 0) RetailleSorties(d, gSorties.hauteur);
   RemplitLignes();
-  ListHandle liste = CreeListeItem(d, kItemListe, nullptr, DessineLigneSorties, nullptr, nullptr, nullptr);
-  for (const LigneSortie& l : gSorties.lignes) AjouteListeLigne(liste, l.colonnes[0].c_str());
+  ListHandle liste = NouvelleListe(d);
 
   int16_t item = 0;
   int16_t colonne = 0;  // column of the last click in the list
@@ -275,6 +310,22 @@ void DialogueSortiesMidiPortees(DocumentPartition* doc) {
         AttribueSonsInstruments(doc);
         change = true;
         break;
+      case kItemTaille: {
+        // The height follows the mouse while the grow box is held; the width stays.
+        const int16_t depart = HauteurDialogue(d);
+        Point p{}, premier{};
+        bool debut = true;
+        int16_t hauteur = depart;
+        while (StillDownWait(&p)) {
+          if (debut) premier = p;
+          debut = false;
+          hauteur = static_cast<int16_t>(depart + p.v - premier.v);
+        }
+        RetailleSorties(d, hauteur);
+        DisposeListe(&liste);
+        liste = NouvelleListe(d);
+        break;
+      }
       case kItemGenerees:
         gSorties.generees = !gSorties.generees;
         SetValItem(d, kItemGenerees, gSorties.generees);
@@ -288,8 +339,7 @@ void DialogueSortiesMidiPortees(DocumentPartition* doc) {
       if (!EstPartitionCourante(doc)) RegenerePorteesGenerees(doc);
       RemplitLignes();
       DisposeListe(&liste);
-      liste = CreeListeItem(d, kItemListe, nullptr, DessineLigneSorties, nullptr, nullptr, nullptr);
-      for (const LigneSortie& r : gSorties.lignes) AjouteListeLigne(liste, r.colonnes[0].c_str());
+      liste = NouvelleListe(d);
     }
   } while (item != kItemFermer && item > 0);
 

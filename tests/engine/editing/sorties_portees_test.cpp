@@ -15,6 +15,7 @@
 #include "engine/score/PorteeList.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -132,4 +133,30 @@ TEST_F(SortiesPortees, SoundingRowsAreMarkedWhileTheScorePlays) {
   EXPECT_NE(log.find("Sonne " + std::to_string((*batterie)->index) + " 1"), std::string::npos) << log;
   EXPECT_NE(log.find("Sonne " + std::to_string((*normale)->index) + " 0"), std::string::npos) << log;
   EXPECT_EQ(log.find("Sonne " + std::to_string((*piste)->index) + " "), std::string::npos) << log;
+}
+
+TEST_F(SortiesPortees, GrowBoxChangesTheHeightOnlyAndIsRemembered) {
+  ASSERT_NE(Portee(0), nullptr);
+  // each opening records its size, then drags the grow box by dv; the next opening starts
+  // with the height left by the drag, never below 280
+  std::vector<int16_t> hauteurs, largeurs;
+  for (int16_t dv : {int16_t(100), int16_t(-400), int16_t(40)}) {
+    const Point suivi[] = {Point{0, 0}, Point{dv, 30}};
+    testsupport::ScriptDialogue s;
+    s.pas = {{9, [&](DialogPtr d) {
+                const Rect& r = d->window.port.portRect;
+                hauteurs.push_back(static_cast<int16_t>(r.bottom - r.top));
+                largeurs.push_back(static_cast<int16_t>(r.right - r.left));
+                SetSuiviSouris(suivi, 2);
+              }},
+             {1, nullptr}};
+    SetDialogScript(testsupport::JoueScriptDialogue, &s);
+    DialogueSortiesMidiPortees(doc);
+  }
+  ASSERT_EQ(hauteurs.size(), 3u);
+  EXPECT_EQ(hauteurs[1], hauteurs[0] + 100);
+  EXPECT_EQ(hauteurs[2], 280);
+  EXPECT_EQ(largeurs[1], largeurs[0]);
+  EXPECT_EQ(largeurs[2], largeurs[0]);
+  SetSuiviSouris(nullptr, 0);
 }
