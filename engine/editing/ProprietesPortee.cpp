@@ -30,6 +30,7 @@
 #include "engine/score/ParamVoix.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/score/PrefixeTexteStyle.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/Tablature.h"
 #include "engine/stafftypes/BandesPortees.h"
@@ -183,6 +184,13 @@ void AppliqueLignesParoles(PorteeHandle staff) {
   if ((*staff)->lyricsFlag) ElargitMesuresParoles(false, staff, 1);
 }
 
+// A name that carries a style block keeps only its plain text.
+void GardeTexteSimple(char* nom) {
+  if (!IsStyledText(nom)) return;
+  const char* simple = StyledTextPlainPart(nom);
+  std::memmove(nom, simple, std::strlen(simple) + 1);
+}
+
 void ChangeTaille(PorteeHandle staff, int16_t taille) {
   const int16_t ancienne = (*staff)->fichier.SymbolDefaultSize;
   (*staff)->fichier.SymbolDefaultSize = taille;
@@ -223,6 +231,8 @@ void CopieProprietesPortee(DialogPtr, PorteeHandle source, PorteeHandle destinat
   const int32_t kd = (*destination)->kind, ks = (*source)->kind;
   if (kd == 3 || kd == 4 || kd == 10) return;
   if ((kd == 2) != (ks == 2)) return;
+  GardeTexteSimple((*destination)->name);
+  GardeTexteSimple((*destination)->shortName);
   const ReglagesFichierPortee& s = (*source)->fichier;
   ReglagesFichierPortee& d = (*destination)->fichier;
   d.titleStyle = s.titleStyle;

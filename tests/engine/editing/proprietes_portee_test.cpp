@@ -136,8 +136,13 @@ TEST_F(ProprietesPortee, CopiesKeepDrumAndOtherStavesApart) {
     (*src)->fichier.TitleRotation = 45;
     (*dst)->fichier.IsHideBarlines = 0;
     (*dst)->fichier.TitleRotation = 0;
+    std::strcpy((*dst)->name, "\x01" "style\x02" "Flute");
+    std::strcpy((*dst)->shortName, "Fl.");
     CopieProprietesPortee(nullptr, src, dst, false, false, false);
     EXPECT_EQ((*dst)->fichier.IsHideBarlines, c.copie ? 1 : 0) << c.source << " -> " << c.destination;
+    // a copy keeps the destination's own names, reduced to their plain text
+    EXPECT_STREQ((*dst)->name, c.copie ? "Flute" : "\x01" "style\x02" "Flute");
+    EXPECT_STREQ((*dst)->shortName, "Fl.");
     EXPECT_EQ((*dst)->fichier.TitleRotation, c.copie ? 45 : 0) << c.source << " -> " << c.destination;
   }
 
