@@ -20,6 +20,8 @@
 #include "engine/layout/TableauxCompactes.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/language/Messages.h"
+#include "engine/prefs/EtatOutils.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/prefs/Interruption.h"
 #include "engine/prefs/PrefsDocuments.h"
@@ -61,6 +63,8 @@ int32_t ResetEngineGlobals() {
   ResetCompteurLecture();
   ResetRegleMesures();
   ResetInterruption();
+  ResetEtatOutils();
+  InitReglagesGeneraux(LangueProgramme);
   ResetOptionEditeurTexte();
   return 0;
 }

@@ -387,7 +387,7 @@ bool ChargeModeleDansDocument(DocumentPartition* doc) {
 
 void OuvertureNormale() {
   PumpPendingInput();
-  if (FrontNonFloatingWindow() == nullptr && !IsShiftDown()) {
+  if (FrontNonFloatingWindow() == nullptr && !IsShiftHeldOnDisplay()) {
     SetRecentsActifs(false);
     ReopenAutoloadWindows();
     SetRecentsActifs(true);

@@ -1,67 +1,128 @@
 #include "engine/prefs/PrefsGenerales.h"
 
-#include <cstdio>
-
 #include <cstdint>
-#include <string>
+#include <cstdio>
+#include <cstring>
 
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/StylesTexte.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/text/IxelFontNames.h"
+#include "toolkit/text/IxelTextMeasure.h"
 
 
 namespace {
-uint8_t gMemoireVirtuelle = 0;
-bool gRaccourcisEtendus = false;
-bool gPartitionMultiple = true;
+
+void RGBPalette(int16_t entry, RGBColor* out) { GetPaletteColor(entry, out); }
+
+int16_t FontePar(const char* name) { return FontNameToID(name); }
+
+}  // namespace
+
+void InitTablePredefNuances() {
+  static constexpr int16_t kNiveaux[kNbNuancesPredefinies] = {20, 40, 60, 80, 100, 120, 140, 160,
+                                                               100, 100, 100, 100, 100, 100, 100};
+  for (int16_t i = 0; i < kNbNuancesPredefinies; ++i) ReglagesGeneraux().TablePredefNuances[i] = kNiveaux[i];
 }
 
-// Least form: the setting byte, off at start; it is not read from or saved to "GENERAL.CFG".
-bool MemoireVirtuelle() { return gMemoireVirtuelle != 0; }
+// Least form: every mark at origin 64 with the stem flag, offsets 0; the per-mark table and the
+//   placement of subsystem 24 are missing.
+void InitMarquesDefaut() {
+  for (PlacementMarque& m : ReglagesGeneraux().Marques) m = PlacementMarque{64, 1, 0, 0};
+}
 
-// Least form: the setting byte, off at start; it is not read from or saved to "GENERAL.CFG".
+void InitReglagesGeneraux(int16_t langueInterface) {
+  ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  if (r.fond.donnees != nullptr) DisposeHandle(r.fond.donnees);
+  std::memset(&r, 0, sizeof r);
+#define TESSARO_PREF_DEFAUT(kind, type, key, value) r.key = static_cast<type>(value);
+#define TESSARO_PREF_SANS(...)
+  TESSARO_PREFS_GENERALES(TESSARO_PREF_DEFAUT, TESSARO_PREF_SANS, TESSARO_PREF_SANS, TESSARO_PREF_SANS)
+#undef TESSARO_PREF_DEFAUT
+#undef TESSARO_PREF_SANS
+  const int16_t l = langueInterface;
+  r.NoteAmericaine = (l == 0 || l == 2 || l == 4 || l == 6) ? 0 : 1;
+  r.MidiExportCodePage = 13;
+  r.MidiImportCodePage = -1;
+  RGBPalette(6, &r.CouleurMaterialiseLimitePortee);
+  RGBPalette(35, &r.CouleurNotesFigees);
+  r.couleurSilenceFantome = RGBColor{50176, 36608, 36608};
+  RGBPalette(5, &r.CouleurFinPageRGB);
+  r.CouleurSelectionRGB = RGBColor{13824, 65535, 15616};
+  RGBPalette(255, &r.CouleurFondRGB);
+  RGBPalette(252, &r.CouleurBureauRGB);
+  r.ScriptcouleurFondDocumentScript = RGBColor{65535, 65535, 58000};
+  r.ScriptcouleurFondCurLigneScrip = RGBColor{57344, 57344, 57344};
+  r.ScriptcouleurFondScriptIC = RGBColor{65535, 62535, 59535};
+  r.ScriptfonteStdScript = FontePar("Geneva");
+  r.ScriptfonteStdScriptIC = FontePar("Courier");
+  r.ScriptFonteVariableWindow = FontePar("Courier");
+  r.TextStyleMailFont = FontePar("Courier");
+  r.TextStyleMailSize = 14;
+  r.FontsPreciseDisplay = GetPreciseWidthsDefault() ? 1 : 0;
+  r.piedDePageDefaut.kind = 1;
+  r.enTeteDePageDefaut.kind = 0;
+  InitStylesPref();
+  InitMarquesDefaut();
+  r.ModeSaveUnitsPreserve = 2;
+  r.ModeDeleteUnits = 1;
+  InitTablePredefNuances();
+  r.FB_premierMot = 0;
+}
+
+void ResetWarningPrefs() {
+  ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  r.AfficheSonsInconnus = 0;
+  r.previentPapierChange = 0;
+  r.previentFonteInconnue = 0;
+  r.previentFonteSubstitues = 0;
+  r.previentModulesExternesInconnus = 0;
+  r.AfficheErreursAbc = 0;
+}
+
+bool MemoireVirtuelle() { return ReglagesGeneraux().memoireVirtuelle != 0; }
+
 bool SetMemoireVirtuelle(bool on) {
-  bool previous = gMemoireVirtuelle != 0;
-  gMemoireVirtuelle = on ? 1 : 0;
+  const bool previous = MemoireVirtuelle();
+  ReglagesGeneraux().memoireVirtuelle = on ? 1 : 0;
   return previous;
 }
 
-namespace {
-uint8_t gCharsetSauveTexte = 4;  // UTF-8
+uint8_t GetCharsetSauveTexte() { return static_cast<uint8_t>(ReglagesGeneraux().SaveTexteCharSet); }
+void SetCharsetSauveTexte(uint8_t charset) { ReglagesGeneraux().SaveTexteCharSet = charset; }
+
+bool UtiliseFondJeuIcone() { return ReglagesGeneraux().UtiliseFondJeuIcone != 0; }
+void SetUtiliseFondJeuIcone(bool on) { ReglagesGeneraux().UtiliseFondJeuIcone = on ? 1 : 0; }
+const char* PathJeuIcones() { return ReglagesGeneraux().PathJeuIcones; }
+const char* PathJeuIconesFond() { return ReglagesGeneraux().PathJeuIconesFond; }
+void SetPathJeuIcones(const char* path) {
+  std::snprintf(ReglagesGeneraux().PathJeuIcones, sizeof ReglagesGeneraux().PathJeuIcones, "%s", path ? path : "");
 }
-uint8_t GetCharsetSauveTexte() { return gCharsetSauveTexte; }
-void SetCharsetSauveTexte(uint8_t charset) { gCharsetSauveTexte = charset; }
+void SetPathJeuIconesFond(const char* path) {
+  std::snprintf(ReglagesGeneraux().PathJeuIconesFond, sizeof ReglagesGeneraux().PathJeuIconesFond, "%s",
+                path ? path : "");
+}
+
+int16_t IdPictFondDocument() { return ReglagesGeneraux().idPictFondDocument; }
+void SetIdPictFondDocument(int16_t id) { ReglagesGeneraux().idPictFondDocument = id; }
 
 namespace {
-bool gFondJeuIcone = true;
-std::string gPathJeuIcones, gPathJeuIconesFond;
-}  // namespace
-
-// Least form: held in memory with their defaults; not read from or written to the settings files.
-bool UtiliseFondJeuIcone() { return gFondJeuIcone; }
-void SetUtiliseFondJeuIcone(bool on) { gFondJeuIcone = on; }
-// Least form: held in memory with their defaults; not read from or written to the settings files.
-const char* PathJeuIcones() { return gPathJeuIcones.c_str(); }
-// Least form: held in memory with their defaults; not read from or written to the settings files.
-const char* PathJeuIconesFond() { return gPathJeuIconesFond.c_str(); }
-void SetPathJeuIcones(const char* path) { gPathJeuIcones = path != nullptr ? path : ""; }
-void SetPathJeuIconesFond(const char* path) { gPathJeuIconesFond = path != nullptr ? path : ""; }
-
-namespace {
-int16_t gIdPictFondDocument = 0;
 RGBColor gCouleurPage = {65535, 65535, 65535};
 RGBColor gCouleurSurlignage = {65535, 65535, 39321};
 }  // namespace
 
-// Least form: held in memory with their defaults; not read from or written to the settings files.
-int16_t IdPictFondDocument() { return gIdPictFondDocument; }
-void SetIdPictFondDocument(int16_t id) { gIdPictFondDocument = id; }
-// Least form: held in memory with their defaults; not read from or written to the settings files.
+// Least form: fixed colours, white and light yellow; the preferences hold no page or highlight
+//   colour of their own.
 void GetCouleurPage(RGBColor* out) {
   if (out != nullptr) *out = gCouleurPage;
 }
 void SetCouleurPage(const RGBColor* colour) {
   if (colour != nullptr) gCouleurPage = *colour;
 }
-// Least form: held in memory with their defaults; not read from or written to the settings files.
+// Least form: fixed colours, white and light yellow; the preferences hold no page or highlight
+//   colour of their own.
 void GetCouleurSurlignage(RGBColor* out) {
   if (out != nullptr) *out = gCouleurSurlignage;
 }
@@ -69,11 +130,10 @@ void SetCouleurSurlignage(const RGBColor* colour) {
   if (colour != nullptr) gCouleurSurlignage = *colour;
 }
 
-// Least form: stored switches, off and on at start; not read from or saved to "GENERAL.CFG".
-bool RaccourcisEtendus() { return gRaccourcisEtendus; }
-void SetRaccourcisEtendus(bool on) { gRaccourcisEtendus = on; }
-bool PartitionMultiple() { return gPartitionMultiple; }
-void SetPartitionMultiple(bool on) { gPartitionMultiple = on; }
+bool RaccourcisEtendus() { return ReglagesGeneraux().RaccourcisEtendus != 0; }
+void SetRaccourcisEtendus(bool on) { ReglagesGeneraux().RaccourcisEtendus = on ? 1 : 0; }
+bool PartitionMultiple() { return ReglagesGeneraux().PartitionMultiple != 0; }
+void SetPartitionMultiple(bool on) { ReglagesGeneraux().PartitionMultiple = on ? 1 : 0; }
 namespace {
 struct PrefsVue {
   bool modePageAdapteDocument = true;
@@ -151,8 +211,22 @@ void SetCollerTientCompteDesLois(bool on) { gPrefsVue.collerAvecLois = on; }
 
 void ResetPrefsVue() { gPrefsVue = PrefsVue{}; }
 
-// Least form: counts the saves asked; nothing is written to "GENERAL.CFG" (its writer is missing).
-void WriteSetupTheme() { ++gPrefsVue.sauvegardes; }
+namespace {
+const RappelsPreferences kRappelsPreferencesDefaut = {[]() -> int32_t { return 0; }};
+RappelsPreferences gRappelsPreferences = kRappelsPreferencesDefaut;
+}  // namespace
+
+void InstalleRappelsPreferences(const RappelsPreferences& rappels) {
+  InstalleTableHooks(gRappelsPreferences, rappels, kRappelsPreferencesDefaut);
+}
+TableHooks TableRappelsPreferences() {
+  return {"RappelsPreferences", &gRappelsPreferences, &kRappelsPreferencesDefaut, sizeof(RappelsPreferences)};
+}
+
+int32_t WriteSetupTheme() {
+  ++gPrefsVue.sauvegardes;
+  return gRappelsPreferences.ecrit();
+}
 int32_t NbSauvegardesSetupTheme() { return gPrefsVue.sauvegardes; }
 
 // Least form: held in memory with their defaults; not read from "GENERAL.CFG".
