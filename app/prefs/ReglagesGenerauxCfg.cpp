@@ -25,7 +25,7 @@
 #include "script/CouleursScript.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPalette.h"
-#include "toolkit/encodings/IxelCodePages.h"
+#include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
@@ -172,15 +172,15 @@ void LitCodePage(bool exportation) {
   char nom[256];
   CfgLitLigne(nom, sizeof nom);
   SupprimeBlancsExtremes(nom);
-  const int16_t code = CodePageFromName(nom);
-  if (exportation && code >= 0) gLecture.codeExport = code;
-  if (!exportation && code >= -1) gLecture.codeImport = code;
+  const int code = CodePageIndex(nom);
+  if (exportation && code >= 0) gLecture.codeExport = static_cast<int16_t>(code);
+  if (!exportation && code >= -1) gLecture.codeImport = static_cast<int16_t>(code);
 }
 
 void LitJeuCaracteres(bool exportation) {
   int16_t& code = exportation ? gLecture.codeExport : gLecture.codeImport;
   if (code != kCodePageNonLu) return;
-  code = CharSetToCodePage(static_cast<int16_t>(LitLong()));
+  code = static_cast<int16_t>(CodePageFromEncoding(LitLong()));
 }
 
 void LitStyleFonte() {
@@ -304,7 +304,7 @@ void EcritCodePage(const char* cleNom, const char* cleJeu, int16_t code) {
   const char* nom = CodePageName(code);
   CfgEcritCle(cleNom);
   CfgEcritMot(nom != nullptr ? nom : "auto");
-  CfgEcritLong(cleJeu, CodePageToCharSet(code));
+  CfgEcritLong(cleJeu, EncodingFromCodePage(code));
 }
 
 void EcritMarques() {
@@ -489,8 +489,13 @@ bool LitCleReglageGeneral(const char* key) {
   const auto& champs = ChampsParCle();
   const auto it = champs.find(k);
   if (it != champs.end()) {
-    LitChampPlain(*it->second);
-    BorneApresLecture(k);
+    // A value out of range leaves the field as it was.
+    uint8_t avant[1024];
+    const ChampPref& c = *it->second;
+    std::memcpy(avant, Champ(c), c.taille);
+    LitChampPlain(c);
+    if (gLecture.endommage) std::memcpy(Champ(c), avant, c.taille);
+    else BorneApresLecture(k);
   } else if (!LitCleSpeciale(k)) {
     LitCleQuantification(key);
   }
@@ -506,7 +511,6 @@ bool LitTexteReglagesGeneraux(const char* text, size_t size) {
   if (text == nullptr) size = 0;
   const size_t lisible = LongueurTexte(text, size);
   gLecture = EtatLecture{};
-  gLecture.endommage = lisible < size;
   Handle h = NewHandle(static_cast<int32_t>(lisible));
   if (h == nullptr) return false;
   if (lisible > 0) std::memcpy(*h, text, lisible);
@@ -519,6 +523,7 @@ bool LitTexteReglagesGeneraux(const char* text, size_t size) {
   CfgOuvreHandle(avant);
   CfgOuvreFichier(fichierAvant);
   DisposeHandle(h);
+  if (lisible < size) gLecture.endommage = true;
 
   ReglagesGenerauxRecord& r = ReglagesGeneraux();
   r.MidiImportCodePage = gLecture.codeImport == kCodePageNonLu ? -1 : gLecture.codeImport;
