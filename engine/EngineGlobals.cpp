@@ -66,5 +66,6 @@ int32_t ResetEngineGlobals() {
   ResetEtatOutils();
   InitReglagesGeneraux(LangueProgramme);
   ResetOptionEditeurTexte();
+  LiberePaletteCouleurs();
   return 0;
 }
