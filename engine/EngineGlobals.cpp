@@ -40,7 +40,6 @@ int32_t ResetEngineGlobals() {
   ResetFlux();
   SetLectureEndommagee(false);
   ResetFichiersTemporaires();
-  ResetPrefsDocuments();
   SetChargementSilencieux(false);
   ResetServicesDialogues();
   ResetMiseEnPage();

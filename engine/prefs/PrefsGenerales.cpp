@@ -136,54 +136,31 @@ bool PartitionMultiple() { return ReglagesGeneraux().PartitionMultiple != 0; }
 void SetPartitionMultiple(bool on) { ReglagesGeneraux().PartitionMultiple = on ? 1 : 0; }
 namespace {
 struct PrefsVue {
-  bool modePageAdapteDocument = true;
-  bool iconeZoomPortee = false;
-  int16_t idPictBureau = 2018;
-  bool couleurBureauPosee = false;  // else palette entry 252
-  RGBColor couleurBureau{};
-  bool materialiserNotesFigees = true;
   int32_t sauvegardes = 0;  // saves asked of WriteSetupTheme
   char nomProprietaire[256] = "";  // MacRoman
-  int16_t largeurCurseur = 2;
-  bool montrePosMusique = true;
-  int16_t centrePosMusique = 1;
-  bool defileNote = true;
-  int16_t couleurNoteJouee = 35;
-  int16_t couleurSelectionDiscontinue = 205;  // red
-  bool positionnementAuto = false;
-  bool accrocheAuto = false;
-  uint32_t modeCopierColler = 0xffff;
-  uint32_t modeCopierCollerBak = 0xffff;
-  bool collerAvecLois = false;
 };
 PrefsVue gPrefsVue;
+
+bool Drapeau(uint8_t v) { return v != 0; }
+uint8_t Octet(bool on) { return on ? 1 : 0; }
 }  // namespace
 
-// Least form: held in memory with their defaults; not read from or written to the settings files.
-bool ModePageAdapteDocument() { return gPrefsVue.modePageAdapteDocument; }
-void SetModePageAdapteDocument(bool on) { gPrefsVue.modePageAdapteDocument = on; }
-// Least form: held in memory with their defaults; not read from or written to the settings files.
-bool IsIconeZoomPortee() { return gPrefsVue.iconeZoomPortee; }
-void SetIconeZoomPortee(bool on) { gPrefsVue.iconeZoomPortee = on; }
-// Least form: held in memory with their defaults; not read from or written to the settings files.
-int16_t IdPictBureau() { return gPrefsVue.idPictBureau; }
-void SetIdPictBureau(int16_t id) { gPrefsVue.idPictBureau = id; }
-// Least form: held in memory with their defaults; not read from or written to the settings files.
+bool ModePageAdapteDocument() { return Drapeau(ReglagesGeneraux().ModePageAdapteDocument); }
+void SetModePageAdapteDocument(bool on) { ReglagesGeneraux().ModePageAdapteDocument = Octet(on); }
+bool IsIconeZoomPortee() { return Drapeau(ReglagesGeneraux().IsIconeZoomPortee); }
+void SetIconeZoomPortee(bool on) { ReglagesGeneraux().IsIconeZoomPortee = Octet(on); }
+int16_t IdPictBureau() { return ReglagesGeneraux().idPictBureau; }
+void SetIdPictBureau(int16_t id) { ReglagesGeneraux().idPictBureau = id; }
 void GetCouleurBureau(RGBColor* out) {
-  if (out == nullptr) return;
-  if (gPrefsVue.couleurBureauPosee) *out = gPrefsVue.couleurBureau;
-  else GetPaletteColor(252, out);
+  if (out != nullptr) *out = ReglagesGeneraux().CouleurBureauRGB;
 }
 void SetCouleurBureau(const RGBColor* colour) {
-  if (colour == nullptr) return;
-  gPrefsVue.couleurBureau = *colour;
-  gPrefsVue.couleurBureauPosee = true;
+  if (colour != nullptr) ReglagesGeneraux().CouleurBureauRGB = *colour;
 }
-// Least form: held in memory with their defaults; not read from or written to the settings files.
-bool MaterialiserNotesFigees() { return gPrefsVue.materialiserNotesFigees; }
+bool MaterialiserNotesFigees() { return Drapeau(ReglagesGeneraux().MaterialiserNotesFigees); }
 bool SetMaterialiserNotesFigees(bool on) {
-  const bool avant = gPrefsVue.materialiserNotesFigees;
-  gPrefsVue.materialiserNotesFigees = on;
+  const bool avant = MaterialiserNotesFigees();
+  ReglagesGeneraux().MaterialiserNotesFigees = Octet(on);
   return avant;
 }
 // Least form: held in memory, "" at start; not read from or written to "GENERAL.CFG".
@@ -191,23 +168,18 @@ const char* GetNomProprietaire() { return gPrefsVue.nomProprietaire; }
 void SetNomProprietaire(const char* name) {
   std::snprintf(gPrefsVue.nomProprietaire, sizeof gPrefsVue.nomProprietaire, "%s", name ? name : "");
 }
-// Least form: held in memory with their defaults; not read from or written to the settings files.
-int16_t CouleurSelectionDiscontinue() { return gPrefsVue.couleurSelectionDiscontinue; }
-void SetCouleurSelectionDiscontinue(int16_t index) { gPrefsVue.couleurSelectionDiscontinue = index; }
-// Least form: held in memory with their defaults; not read from or written to the settings files.
-bool EditePositionnementAuto() { return gPrefsVue.positionnementAuto; }
-void SetEditePositionnementAuto(bool on) { gPrefsVue.positionnementAuto = on; }
-// Least form: held in memory with their defaults; not read from or written to the settings files.
-bool AccrocheAuto() { return gPrefsVue.accrocheAuto; }
-void SetAccrocheAuto(bool on) { gPrefsVue.accrocheAuto = on; }
-// Least form: held in memory with their defaults; not read from or written to the settings files.
-uint32_t GetModeCopierColler() { return gPrefsVue.modeCopierColler; }
-void SetModeCopierColler(uint32_t mode) { gPrefsVue.modeCopierColler = mode; }
-uint32_t GetModeCopierCollerBak() { return gPrefsVue.modeCopierCollerBak; }
-void SetModeCopierCollerBak(uint32_t mode) { gPrefsVue.modeCopierCollerBak = mode; }
-// Least form: held in memory with their defaults; not read from or written to the settings files.
-bool CollerTientCompteDesLois() { return gPrefsVue.collerAvecLois; }
-void SetCollerTientCompteDesLois(bool on) { gPrefsVue.collerAvecLois = on; }
+int16_t CouleurSelectionDiscontinue() { return ReglagesGeneraux().CouleurSelectionDiscontinue; }
+void SetCouleurSelectionDiscontinue(int16_t index) { ReglagesGeneraux().CouleurSelectionDiscontinue = index; }
+bool EditePositionnementAuto() { return Drapeau(ReglagesGeneraux().EditePositionnementAuto); }
+void SetEditePositionnementAuto(bool on) { ReglagesGeneraux().EditePositionnementAuto = Octet(on); }
+bool AccrocheAuto() { return Drapeau(ReglagesGeneraux().AccrocheAuto); }
+void SetAccrocheAuto(bool on) { ReglagesGeneraux().AccrocheAuto = Octet(on); }
+uint32_t GetModeCopierColler() { return static_cast<uint32_t>(ReglagesGeneraux().ModeCopierColler); }
+void SetModeCopierColler(uint32_t mode) { ReglagesGeneraux().ModeCopierColler = static_cast<int32_t>(mode); }
+uint32_t GetModeCopierCollerBak() { return static_cast<uint32_t>(ReglagesGeneraux().ModeCopierCollerBak); }
+void SetModeCopierCollerBak(uint32_t mode) { ReglagesGeneraux().ModeCopierCollerBak = static_cast<int32_t>(mode); }
+bool CollerTientCompteDesLois() { return Drapeau(ReglagesGeneraux().CollerTientCompteDesLois); }
+void SetCollerTientCompteDesLois(bool on) { ReglagesGeneraux().CollerTientCompteDesLois = Octet(on); }
 
 void ResetPrefsVue() { gPrefsVue = PrefsVue{}; }
 
@@ -229,18 +201,13 @@ int32_t WriteSetupTheme() {
 }
 int32_t NbSauvegardesSetupTheme() { return gPrefsVue.sauvegardes; }
 
-// Least form: held in memory with their defaults; not read from "GENERAL.CFG".
-int16_t LargeurCurseur() { return gPrefsVue.largeurCurseur; }
-void SetLargeurCurseur(int16_t width) { gPrefsVue.largeurCurseur = width; }
-// Least form: held in memory with their defaults; not read from "GENERAL.CFG".
-bool MontrePositionLecture() { return gPrefsVue.montrePosMusique; }
-void SetMontrePositionLecture(bool on) { gPrefsVue.montrePosMusique = on; }
-// Least form: held in memory with their defaults; not read from "GENERAL.CFG".
-int16_t ModeSuiviLecture() { return gPrefsVue.centrePosMusique; }
-void SetModeSuiviLecture(int16_t mode) { gPrefsVue.centrePosMusique = mode; }
-// Least form: held in memory with their defaults; not read from "GENERAL.CFG".
-bool DefileNote() { return gPrefsVue.defileNote; }
-void SetDefileNote(bool on) { gPrefsVue.defileNote = on; }
-// Least form: held in memory with their defaults; not read from "GENERAL.CFG".
-int16_t CouleurNoteJouee() { return gPrefsVue.couleurNoteJouee; }
-void SetCouleurNoteJouee(int16_t colour) { gPrefsVue.couleurNoteJouee = colour; }
+int16_t LargeurCurseur() { return ReglagesGeneraux().LargeurCurseur; }
+void SetLargeurCurseur(int16_t width) { ReglagesGeneraux().LargeurCurseur = width; }
+bool MontrePositionLecture() { return Drapeau(ReglagesGeneraux().MontrePosMusique); }
+void SetMontrePositionLecture(bool on) { ReglagesGeneraux().MontrePosMusique = Octet(on); }
+int16_t ModeSuiviLecture() { return static_cast<int16_t>(ReglagesGeneraux().CentrePosMusique); }
+void SetModeSuiviLecture(int16_t mode) { ReglagesGeneraux().CentrePosMusique = mode; }
+bool DefileNote() { return Drapeau(ReglagesGeneraux().DefileNote); }
+void SetDefileNote(bool on) { ReglagesGeneraux().DefileNote = Octet(on); }
+int16_t CouleurNoteJouee() { return ReglagesGeneraux().CouleurNoteJouee; }
+void SetCouleurNoteJouee(int16_t colour) { ReglagesGeneraux().CouleurNoteJouee = colour; }

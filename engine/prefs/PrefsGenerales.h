@@ -87,13 +87,13 @@ void SetCouleurNoteJouee(int16_t colour);
 // 255 bytes; "" when none).
 const char* GetNomProprietaire();
 void SetNomProprietaire(const char* name);
-// "CouleurSelectionDiscontinue": palette entry of the symbols of a discontinuous selection (205).
+// "CouleurSelectionDiscontinue": palette entry of the symbols of a discontinuous selection (227).
 int16_t CouleurSelectionDiscontinue();
 void SetCouleurSelectionDiscontinue(int16_t index);
-// Editing options: "EditePositionnementAuto", "AccrocheAuto" (off);
+// Editing options: "EditePositionnementAuto", "AccrocheAuto" (on);
 // "ModeCopierColler", what copy takes (1 notes only, 0xffff everything, else bits by kind;
-// 0xffff), the value before the last change "ModeCopierCollerBak", and
-// "CollerTientCompteDesLois", pasting follows the score's rules (off).
+// 0x70FF), the value before the last change "ModeCopierCollerBak", and
+// "CollerTientCompteDesLois", pasting follows the score's rules (on).
 bool EditePositionnementAuto();
 void SetEditePositionnementAuto(bool on);
 bool AccrocheAuto();

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "engine/score/ReglagesGeneraux.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"
@@ -46,6 +48,19 @@ void ForceStylePref(int16_t n, const StyleTexte* style) {
     return;
   }
   if (style != nullptr) ReglagesGeneraux().StylesPref[n] = *style;
+}
+
+void AppliqueStylePref(int16_t n) {
+  if (!IndexStyleValide(n)) {
+    IxelCollapse("GetStylePref bad index %d", n);
+    return;
+  }
+  const StyleTexte& style = ReglagesGeneraux().StylesPref[n];
+  TextFont(style.font);
+  TextSize(style.size);
+  TextFace(style.face);
+  const RGBColor couleur{style.red, style.green, style.blue};
+  RGBForeColor(&couleur);
 }
 
 void InitStyleTexteDefaut(StyleTexte* style) {

@@ -28,6 +28,8 @@ int16_t GetFontStylePref(int16_t n);
 int16_t GetSizeStylePref(int16_t n);
 int16_t GetFaceStylePref(int16_t n);
 void ForceStylePref(int16_t n, const StyleTexte* style);
+// The current port's font, size, face and foreground colour from entry n.
+void AppliqueStylePref(int16_t n);
 // The 17 entries at their defaults.
 void InitStylesPref();
 // The interface font, size 10, plain, black.

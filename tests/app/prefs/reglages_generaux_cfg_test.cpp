@@ -16,7 +16,9 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "engine/language/Messages.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/StylesTexte.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
@@ -320,6 +322,24 @@ TEST_F(FichiersPreferences, ADamagedFileIsCopiedAsideAndReportedOnce) {
   ASSERT_EQ(recus.size(), 1u);
   EXPECT_NE(recus[0].find("GENERAL.CFG"), std::string::npos);
   EXPECT_EQ(testsupport::ReadFileText(Fichier("GENERAL.CFG.damaged")), abime);
+}
+
+TEST_F(FichiersPreferences, OnlyTheJapaneseInterfaceRewritesTheStyleFonts) {
+  const int16_t langue = LangueProgramme;
+  StyleTexte times{3, 1, 12, 0, 0, 0, 0};
+  ForceStylePref(4, &times);
+  const int32_t sauvegardes = NbSauvegardesSetupTheme();
+  LangueProgramme = 1;
+  ChangeLangueStylesPref(0);
+  EXPECT_EQ(GetFontStylePref(4), 3);
+  EXPECT_EQ(NbSauvegardesSetupTheme(), sauvegardes);
+  testsupport::WriteFileText(Fichier("GENERAL.CFG"), "\nDebutPref \nStyleFonte 4 0 \"\" 1 20 0 0 0 \nFinPref ");
+  LangueProgramme = 5;
+  ChangeLangueStylesPref(1);
+  LangueProgramme = langue;
+  for (int16_t i = 0; i < kNbStylesPref; ++i) EXPECT_EQ(GetFontStylePref(i), GetInterfaceFontNum()) << i;
+  EXPECT_EQ(GetSizeStylePref(4), 20);  // read again from the file, other fields kept
+  EXPECT_EQ(NbSauvegardesSetupTheme(), sauvegardes + 1);
 }
 
 // A save that cannot make its temporary file fails and leaves the old file whole.
