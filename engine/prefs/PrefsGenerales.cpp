@@ -151,6 +151,8 @@ bool IsIconeZoomPortee() { return Drapeau(ReglagesGeneraux().IsIconeZoomPortee);
 void SetIconeZoomPortee(bool on) { ReglagesGeneraux().IsIconeZoomPortee = Octet(on); }
 int16_t IdPictBureau() { return ReglagesGeneraux().idPictBureau; }
 void SetIdPictBureau(int16_t id) { ReglagesGeneraux().idPictBureau = id; }
+bool PrevientPapierChange() { return Drapeau(ReglagesGeneraux().previentPapierChange); }
+void SetPrevientPapierChange(bool on) { ReglagesGeneraux().previentPapierChange = Octet(on); }
 void GetCouleurBureau(RGBColor* out) {
   if (out != nullptr) *out = ReglagesGeneraux().CouleurBureauRGB;
 }

@@ -104,6 +104,10 @@ uint32_t GetModeCopierCollerBak();
 void SetModeCopierCollerBak(uint32_t mode);
 bool CollerTientCompteDesLois();
 void SetCollerTientCompteDesLois(bool on);
+// "previentPapierChange": opening a document on the printer's paper checks that the
+// printer's page still matches it (off).
+bool PrevientPapierChange();
+void SetPrevientPapierChange(bool on);
 // Saves SetupTheme.cfg, GENERAL.CFG and desktopbackground.dat through the writer the
 // application installs (RappelsPreferences); 0, or -1 when a file could not be written.
 // The saves asked since the last reset.
