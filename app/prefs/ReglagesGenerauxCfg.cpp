@@ -22,7 +22,6 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/StylesTexte.h"
-#include "script/CouleursScript.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"

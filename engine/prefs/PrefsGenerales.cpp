@@ -33,6 +33,34 @@ void InitMarquesDefaut() {
   for (PlacementMarque& m : ReglagesGeneraux().Marques) m = PlacementMarque{64, 1, 0, 0};
 }
 
+void InitCouleursScript() {
+  ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  r.ScriptColorDefault = 254;
+  r.ScriptColorComment = 229;
+  r.ScriptColorString = 251;
+  r.ScriptColorLua = 96;
+  r.ScriptcolorGlobal = 239;
+  r.ScriptColorMember = 235;
+  r.ScriptColorMethod = 193;
+  r.ScriptColorIllegal = 35;
+  r.ScriptColorLocalVariable = 17;
+  r.ScriptColorGlobalVariable = 95;
+  r.ScriptcouleurFondDocumentScript = RGBColor{65535, 65535, 58000};
+  r.ScriptcouleurFondCurLigneScrip = RGBColor{57344, 57344, 57344};
+  r.ScriptcouleurFondScriptIC = RGBColor{65535, 62535, 59535};
+  r.ScriptfonteStdScript = FontePar("Geneva");
+  r.ScripttailleFontStdScript = 12;
+  r.ScriptfonteStdScriptIC = FontePar("Courier");
+  r.ScripttailleFontStdScriptIC = 12;
+  r.ScriptFonteVXLogWindow = 4;
+  r.ScriptTailleFonteVXLogWindow = 10;
+  r.ScriptFonteVariableWindow = FontePar("Courier");
+  r.ScriptTailleFonteVariableWindow = 10;
+  r.ScriptaccesControleAuxFichiers = 1;
+  r.AutoCompletion = 1;
+  r.AddToMenuStandards2 = 1;
+}
+
 void InitReglagesGeneraux(int16_t langueInterface) {
   ReglagesGenerauxRecord& r = ReglagesGeneraux();
   if (r.fond.donnees != nullptr) DisposeHandle(r.fond.donnees);
@@ -53,17 +81,12 @@ void InitReglagesGeneraux(int16_t langueInterface) {
   r.CouleurSelectionRGB = RGBColor{13824, 65535, 15616};
   RGBPalette(255, &r.CouleurFondRGB);
   RGBPalette(252, &r.CouleurBureauRGB);
-  r.ScriptcouleurFondDocumentScript = RGBColor{65535, 65535, 58000};
-  r.ScriptcouleurFondCurLigneScrip = RGBColor{57344, 57344, 57344};
-  r.ScriptcouleurFondScriptIC = RGBColor{65535, 62535, 59535};
-  r.ScriptfonteStdScript = FontePar("Geneva");
-  r.ScriptfonteStdScriptIC = FontePar("Courier");
-  r.ScriptFonteVariableWindow = FontePar("Courier");
   r.TextStyleMailFont = FontePar("Courier");
   r.TextStyleMailSize = 14;
   r.FontsPreciseDisplay = GetPreciseWidthsDefault() ? 1 : 0;
   r.piedDePageDefaut.kind = 1;
   r.enTeteDePageDefaut.kind = 0;
+  InitCouleursScript();
   InitStylesPref();
   InitMarquesDefaut();
   r.ModeSaveUnitsPreserve = 2;

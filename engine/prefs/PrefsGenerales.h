@@ -10,6 +10,8 @@
 // English ...). The installation's paths (icon sets) and the page header and footer are left
 // to the application start, which knows the folders and the header layout.
 void InitReglagesGeneraux(int16_t langueInterface);
+// Every script editor colour, font and switch of the preferences back at its default.
+void InitCouleursScript();
 // The 15 predefined dynamic levels.
 void InitTablePredefNuances();
 // The 113 mark placements at their defaults.
