@@ -22,6 +22,7 @@
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/language/Messages.h"
+#include "engine/playback/SortieNumerique.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/prefs/Interruption.h"
@@ -67,6 +68,7 @@ int32_t ResetEngineGlobals() {
   InitReglagesGeneraux(LangueProgramme);
   ResetDoubleProgression();
   ResetOptionEditeurTexte();
+  ResetSortieNumerique();
   LiberePaletteCouleurs();
   return 0;
 }

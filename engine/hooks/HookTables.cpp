@@ -38,6 +38,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsDessinPortee(),
       TableRappelsDessinPage(),
       TableRappelsTypesPortee(),
+      TableRappelsPorteesSpeciales(),
       TableRappelsApercu(),
       TableRappelsCurseurLecture(),
       TableRappelsRegle(),
