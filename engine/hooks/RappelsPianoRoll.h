@@ -1,7 +1,8 @@
 // What the piano-roll and plainchant staff kinds (engine/stafftypes/PianoRollPortee,
 // EditionGregorienne) ask of the piano-roll view, the editing commands, the links, the
 // selection and the shell. Each member has a default that stands for a shell without the
-// service: nothing drawn or done, dialogs cancelled, no symbol inserted.
+// service: nothing drawn or done, dialogs cancelled, no link made, the current duration of
+// note input and no other palette choice.
 #pragma once
 
 #include <cstdint>
