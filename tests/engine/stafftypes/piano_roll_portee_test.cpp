@@ -6,10 +6,12 @@
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/Zoom.h"
+#include "engine/score/Document.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Portee.h"
 #include "engine/stafftypes/PianoRollPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/SymbolesPortee.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/menus/IxelMenus.h"
 
@@ -43,6 +45,8 @@ class PianoRoll : public ScoreFixture {
   void TearDown() override {
     InstalleRappelsPianoRoll(RappelsPianoRoll{});
     InstalleRappelsPorteeNotes(RappelsPorteeNotes{});
+    InstalleRappelsPorteesSpeciales(RappelsPorteesSpeciales{});
+    (*score)->document = nullptr;
     ScoreFixture::TearDown();
   }
 };
@@ -220,13 +224,17 @@ TEST_F(PianoRoll, MenuCommandsAfterTheKindsOwnGoToTheCommonItemsThenTheOverlapCh
     return true;
   };
   InstalleRappelsPorteeNotes(notes);
-  RappelsPianoRoll r{};
-  r.choisitTablature = [](PorteeHandle) {
+  RappelsPorteesSpeciales speciales{};
+  speciales.choisitTypeTablature = [](DocumentPartition*, PorteeHandle) -> int16_t {
     gTablatures++;
-    return false;
+    return 0;
   };
+  InstalleRappelsPorteesSpeciales(speciales);
+  RappelsPianoRoll r{};
   r.verifieChevauchements = [](PorteeHandle) { gChevauchements++; };
   InstalleRappelsPianoRoll(r);
+  DocumentPartition doc{};
+  (*score)->document = &doc;
   MenuRef menu = NewMenu(300, "");
   RemplitMenuPianoRoll(staff, menu);
   EXPECT_EQ(CountMenuItems(menu), 4 + 2 + 1);
