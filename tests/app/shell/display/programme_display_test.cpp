@@ -23,6 +23,7 @@
 
 #include "support/Display.h"
 #include "support/DisplayWindow.h"
+#include "support/FenetreDeTitre.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
@@ -160,21 +161,7 @@ struct Programme {
     return 0;
   }
 
-  static Window FenetreDeTitre(Display* d, const char* title) {
-    Window root = DefaultRootWindow(d), parent, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    if (!XQueryTree(d, root, &root, &parent, &children, &n)) return 0;
-    for (unsigned i = 0; i < n && !found; ++i) {
-      char* name = nullptr;
-      if (XFetchName(d, children[i], &name) && name) {
-        if (std::strcmp(name, title) == 0) found = children[i];
-        XFree(name);
-      }
-    }
-    if (children) XFree(children);
-    return found;
-  }
+  static Window FenetreDeTitre(Display* d, const char* title) { return testsupport::FenetreDeTitre(d, title); }
 
   std::string TexteSortie() const { return testsupport::ReadFileText(Sortie()); }
   // Waits (10 s at most) for the last line of the start.
