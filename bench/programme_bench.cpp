@@ -189,13 +189,14 @@ bool UneSeance(double* ouverture, double* sauvegarde, const char** pourquoi) {
   }
   bool ok = *ouverture >= 0;
   if (!ok) *pourquoi = "the score's window was not drawn";
-  // Save is enabled once the document is modified: cut everything and undo it.
-  if (ok) ok = Touche(w, "ctrl+a") && Touche(w, "ctrl+x") && Touche(w, "ctrl+z");
+  // Save is enabled once the document is modified: everything goes up a semitone (Ctrl+"*").
+  if (ok) ok = Touche(w, "ctrl+a") && Touche(w, "ctrl+KP_Multiply");
   if (ok) {
     AttendRepos(pid);
     const ino_t avant = Inode(Partition());
+    benchprogram::RunQuiet({"xdotool", "windowfocus", "--sync", std::to_string(w)});
     const Clock::time_point touche = Clock::now();
-    ok = Touche(w, "ctrl+s");
+    ok = benchprogram::RunQuiet({"xdotool", "key", "--window", std::to_string(w), "ctrl+s"});
     *sauvegarde = -1;
     for (; ok && MsDepuis(touche) < 60000 && *sauvegarde < 0; Pause(2))
       if (Inode(Partition()) != avant && Inode(Partition()) != 0) *sauvegarde = MsDepuis(touche);
@@ -249,3 +250,5 @@ void BM_ProgrammeOpensAndSavesBesideTheEngine(benchmark::State& state) {
 BENCHMARK(BM_ProgrammeOpensAndSavesBesideTheEngine)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+BENCHMARK_MAIN();
