@@ -784,17 +784,14 @@ testsupport::Image CaptureTitre(Window w) { return Capture(w, 0, 22, 400, 18); }
 testsupport::Image CaptureDocument(Window w) { return Capture(w, 0, 44, 1000, 300); }
 testsupport::Image CapturePortees(Window w) { return Capture(w, 0, 44, 1000, 240); }
 
-// A click at a point of the window (twice for a double click), the button held a moment.
-void Clique(Window w, Point p, int fois = 1) {
+// A click at a point of the window, the button held a moment.
+void Clique(Window w, Point p) {
   testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(p.h), std::to_string(p.v)});
   Pause(150);
-  for (int i = 0; i < fois; ++i) {
-    testsupport::Xdotool({"mousedown", "1"});
-    Pause(60);
-    testsupport::Xdotool({"mouseup", "1"});
-    Pause(60);
-  }
-  Pause(300);
+  testsupport::Xdotool({"mousedown", "1"});
+  Pause(60);
+  testsupport::Xdotool({"mouseup", "1"});
+  Pause(360);
 }
 
 void Deplace(Window w, Point p) {
@@ -802,11 +799,17 @@ void Deplace(Window w, Point p) {
   Pause(500);
 }
 
+// Waits (ms at most) until the condition holds.
+template <class F>
+bool AttendQue(F condition, int ms = 5000) {
+  for (auto t = Clock::now(); MsDepuis(t) < ms; Pause(50))
+    if (condition()) return true;
+  return false;
+}
+
 // Waits (3 s at most) for a document window to be drawn or gone.
 bool AttendDocument(Window w, bool dessine) {
-  for (auto t = Clock::now(); MsDepuis(t) < 3000; Pause(50))
-    if (DocumentDessine(w) == dessine) return true;
-  return false;
+  return AttendQue([&] { return DocumentDessine(w) == dessine; }, 3000);
 }
 
 // The middle of the first cell of the score selector's icon view on a folder of one entry:
@@ -860,13 +863,16 @@ TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
 
   ASSERT_TRUE(Touche(w, "ctrl+a"));
   ASSERT_TRUE(Touche(w, "Delete"));
+  EXPECT_TRUE(AttendQue([&] { return CaptureTitre(w).pixels != titre.pixels; }));
+  Pause(200);
   EXPECT_NE(CaptureDocument(w).pixels, ouvert.pixels);
   // The title ends with its check mark.
   const testsupport::Image marque = CaptureTitre(w);
   EXPECT_NE(marque.pixels, titre.pixels);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_title_modified", marque, 8, 20));
   ASSERT_TRUE(Touche(w, "ctrl+z"));
-  EXPECT_TRUE(CapturePortees(w).pixels == portees.pixels) << "undo did not bring the staves back as drawn";
+  EXPECT_TRUE(AttendQue([&] { return CapturePortees(w).pixels == portees.pixels; }, 3000))
+      << "undo did not bring the staves back as drawn";
   ASSERT_TRUE(Touche(w, "ctrl+a"));
   ASSERT_TRUE(Touche(w, "Delete"));
   ASSERT_TRUE(Touche(w, "ctrl+s"));
@@ -874,7 +880,8 @@ TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
   EXPECT_EQ(NotesDuFichier(chemin), 0);
   EXPECT_EQ(NomsDuDossier(scores.path), (std::vector<std::string>{"Etude.vor", "Etude.vor.bak"}));
   EXPECT_TRUE(testsupport::ReadFileText(scores.path + "/Etude.vor.bak") == avant) << "the backup is not the previous file";
-  EXPECT_TRUE(CaptureTitre(w).pixels == titre.pixels) << "the saved document's title keeps its mark";
+  EXPECT_TRUE(AttendQue([&] { return CaptureTitre(w).pixels == titre.pixels; }, 3000))
+      << "the saved document's title keeps its mark";
 
   ASSERT_TRUE(Touche(w, "ctrl+w"));
   EXPECT_TRUE(AttendDocument(w, false)) << "the saved document's window did not close";
@@ -918,7 +925,10 @@ TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
 
   ASSERT_TRUE(Touche(w, "ctrl+a"));
   ASSERT_TRUE(Touche(w, "Delete"));
+  const testsupport::Image sansQuestion = CaptureQuestion(w);
   ASSERT_TRUE(Touche(w, "ctrl+w"));
+  EXPECT_TRUE(AttendQue([&] { return CaptureQuestion(w).pixels != sansQuestion.pixels; }));
+  Pause(300);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_save_question", CaptureQuestion(w), 8, 200));
   Clique(w, kNePasSauver);
   EXPECT_TRUE(AttendDocument(w, false)) << "the window stayed after Don't Save";
@@ -927,16 +937,29 @@ TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
 
   Clique(w, menu.titre);
   Clique(w, menu.ouvrir);
-  Pause(1500);
-  Clique(w, PremiereCelluleSelecteur(), 2);
-  Pause(700);
-  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
-  testsupport::Xdotool({"type", "--delay", "80", "Et"});
-  Pause(300);
-  testsupport::Xdotool({"key", "Return"});
-  ASSERT_TRUE(AttendDocument(w, true)) << "File > Open... opened no window";
+  const Point cellule = PremiereCelluleSelecteur();
+  ASSERT_TRUE(AttendQue([&] { return PlusDeHuitCouleurs(w, 100, 100, 1000, 400); })) << "no file selector";
   Pause(500);
-  EXPECT_TRUE(CaptureTitre(w).pixels == titre.pixels);
+  auto autourCellule = [&] { return Capture(w, cellule.h - 60, cellule.v - 60, 120, 120); };
+  const testsupport::Image dossierDepart = autourCellule();
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(cellule.h), std::to_string(cellule.v)});
+  Pause(150);
+  testsupport::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+  ASSERT_TRUE(AttendQue([&] { return autourCellule().pixels != dossierDepart.pixels; }))
+      << "the double click changed nothing";
+  Pause(700);
+  // Type-ahead picks the file and Return opens it. A busy machine may deliver the keys while
+  // the selector still lists the folder: they are sent again until the score is in front.
+  bool ouvert = false;
+  for (int essai = 0; essai < 3 && !ouvert; ++essai) {
+    testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+    testsupport::Xdotool({"type", "--delay", "80", "Et"});
+    Pause(300);
+    testsupport::Xdotool({"key", "Return"});
+    ouvert = AttendQue([&] { return CaptureTitre(w).pixels == titre.pixels; }, 2000);
+  }
+  ASSERT_TRUE(ouvert) << "File > Open... opened no window";
+  Pause(500);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_opened_score", CaptureDocument(w), 8, 400));
 
   ASSERT_TRUE(Touche(w, "ctrl+w"));
@@ -945,9 +968,8 @@ TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
   Deplace(w, menu.recents);
   Deplace(w, Point{menu.recents.v, static_cast<int16_t>(menu.premierRecent.h - 30)});
   Clique(w, menu.premierRecent);
-  ASSERT_TRUE(AttendDocument(w, true)) << "File > Recent files, item 1, opened no window";
-  Pause(500);
-  EXPECT_TRUE(CaptureTitre(w).pixels == titre.pixels);
+  EXPECT_TRUE(AttendQue([&] { return CaptureTitre(w).pixels == titre.pixels; }))
+      << "File > Recent files, item 1, opened no window";
 
   ASSERT_TRUE(Touche(w, "ctrl+q"));
   ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q";
