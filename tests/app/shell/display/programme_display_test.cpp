@@ -812,9 +812,15 @@ bool AttendDocument(Window w, bool dessine) {
   return AttendQue([&] { return DocumentDessine(w) == dessine; }, 3000);
 }
 
-// The middle of the first cell of the score selector's icon view on a folder of one entry:
-// the selector opens at (100, 100) with its preview pane, 1000 x 400, the first time.
-Point PremiereCelluleSelecteur() {
+// The score selector as it opens the first time, at (100, 100) with its preview pane, 1000 x
+// 400: the middle of the first cell of its icon view on a folder of one entry, and its path
+// bar (which names the folder listed), in the display window.
+struct DispositionSelecteur {
+  Point cellule{};
+  Rect chemin{};
+};
+
+DispositionSelecteur Selecteur() {
   SelectorState s;
   InitSelectorState(&s, false);
   s.previewProc = FilePreviewEntry;
@@ -824,7 +830,12 @@ Point PremiereCelluleSelecteur() {
   ListInnerRect(&s, &layout.rects[kSelectorItemList], &inner);
   ComputeIconLayout(&s, &inner, 1);
   IconCellRect(&s, &inner, 0, 0, &cell);
-  return Point{static_cast<int16_t>(100 + (cell.top + cell.bottom) / 2), static_cast<int16_t>(100 + (cell.left + cell.right) / 2)};
+  DispositionSelecteur d;
+  d.cellule = Point{static_cast<int16_t>(100 + (cell.top + cell.bottom) / 2), static_cast<int16_t>(100 + (cell.left + cell.right) / 2)};
+  const Rect& r = layout.rects[kSelectorItemPath];
+  d.chemin = Rect{static_cast<int16_t>(r.top + 100), static_cast<int16_t>(r.left + 100), static_cast<int16_t>(r.bottom + 100),
+                  static_cast<int16_t>(r.right + 100)};
+  return d;
 }
 
 // The save question over the document window, and its "Don't Save" button where the
@@ -937,16 +948,31 @@ TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
 
   Clique(w, menu.titre);
   Clique(w, menu.ouvrir);
-  const Point cellule = PremiereCelluleSelecteur();
-  ASSERT_TRUE(AttendQue([&] { return PlusDeHuitCouleurs(w, 100, 100, 1000, 400); })) << "no file selector";
-  Pause(500);
-  auto autourCellule = [&] { return Capture(w, cellule.h - 60, cellule.v - 60, 120, 120); };
-  const testsupport::Image dossierDepart = autourCellule();
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(cellule.h), std::to_string(cellule.v)});
-  Pause(150);
-  testsupport::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-  ASSERT_TRUE(AttendQue([&] { return autourCellule().pixels != dossierDepart.pixels; }))
-      << "the double click changed nothing";
+  const DispositionSelecteur selecteur = Selecteur();
+  const Point cellule = selecteur.cellule;
+  const Rect& r = selecteur.chemin;
+  auto barreChemin = [&] { return Capture(w, r.left, r.top, r.right - r.left, r.bottom - r.top); };
+  // The selector drawn, with the folder's icon in the first cell.
+  ASSERT_TRUE(AttendQue([&] { return PlusDeHuitCouleurs(w, cellule.h - 30, cellule.v - 30, 60, 60); })) << "no file selector";
+  Pause(300);
+  const testsupport::Image depart = barreChemin();
+  // A busy machine may take the two clicks for two single ones (the folder only selected):
+  // the double click is made again until the path bar names the folder.
+  bool entre = false;
+  for (int essai = 0; essai < 3 && !entre; ++essai) {
+    testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(cellule.h), std::to_string(cellule.v)});
+    Pause(150);
+    // Each press released at once, the second a moment later, as a hand does it.
+    testsupport::Xdotool({"mousedown", "1", "sleep", "0.03", "mouseup", "1", "sleep", "0.2", "mousedown", "1", "sleep",
+                          "0.03", "mouseup", "1"});
+    entre = AttendQue([&] { return barreChemin().pixels != depart.pixels; }, 2000);
+  }
+  if (!entre) {
+    const std::string ecran = testsupport::BinaryDir() + "/golden-out/programme_selector.png";
+    fs::create_directories(testsupport::BinaryDir() + "/golden-out");
+    testsupport::WritePng(ecran, Capture(w, 0, 0, a.width, a.height));
+    FAIL() << "the double click at " << cellule.h << "," << cellule.v << " entered no folder; the screen is in " << ecran;
+  }
   Pause(700);
   // Type-ahead picks the file and Return opens it. A busy machine may deliver the keys while
   // the selector still lists the folder: they are sent again until the score is in front.
