@@ -5,6 +5,7 @@
 #include "engine/layout/CompteurLecture.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/RegleMesures.h"
+#include "engine/editing/DialoguesPortee.h"
 #include "engine/dialoghelpers/DoubleProgression.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/ChampsFlux.h"
@@ -21,6 +22,7 @@
 #include "engine/layout/TableauxCompactes.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/playback/SortieNumerique.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/prefs/Interruption.h"
 #include "engine/prefs/PrefsDocuments.h"
@@ -64,6 +66,8 @@ int32_t ResetEngineGlobals() {
   ResetInterruption();
   ResetDoubleProgression();
   ResetOptionEditeurTexte();
+  ResetSortieNumerique();
   LiberePaletteCouleurs();
+  ResetDialoguesPortee();
   return 0;
 }

@@ -1,0 +1,243 @@
+// The staff header icons, the staff popup menu's items and choices, and the play switch
+// passed to generated staves.
+#include <string>
+#include <vector>
+
+#include "engine/audio/Flux.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/Document.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Tablature.h"
+#include "engine/stafftypes/Batterie.h"
+#include "engine/stafftypes/EntetesPortees.h"
+#include "engine/stafftypes/PorteesSpeciales.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/playback/Courbes.h"
+#include "engine/playback/SortieNumerique.h"
+#include "support/ScoreFixture.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/menus/IxelMenus.h"
+
+namespace {
+
+std::vector<std::string> gActions;
+uint16_t gModificateurs = 0;
+int32_t gChoix = 0;  // the item the next tracked menu answers
+std::vector<std::string> gTextes;  // the texts of the last tracked menu
+
+class EntetesPortees : public ScoreFixture {
+ protected:
+  DocumentPartition doc{};
+
+  void SetUp() override {
+    MakeScore(4);
+    MesuresRegulieres(4);
+    doc.currentScore = score;
+    (*score)->document = &doc;
+    gActions.clear();
+    gModificateurs = 0;
+    gChoix = 0;
+    RappelsPorteesSpeciales r{};
+    r.suitMenu = [](MenuRecord* menu, Point) {
+      gActions.push_back("menu");
+      gTextes.clear();
+      char texte[256];
+      for (int16_t i = 1; i <= CountMenuItems(menu); i++) {
+        GetMenuItemTextUTF8(menu, i, texte, sizeof texte);
+        gTextes.emplace_back(texte);
+      }
+      return gChoix;
+    };
+    r.popupNomPortee = [](DocumentPartition*, PorteeHandle, Point) { gActions.push_back("name"); };
+    r.modificateurs = [] { return gModificateurs; };
+    InstalleRappelsPorteesSpeciales(r);
+  }
+  void TearDown() override {
+    InstalleRappelsPorteesSpeciales(RappelsPorteesSpeciales{});
+    for (PorteeHandle s : staves) {
+      if ((*s)->streamNumber != 0) LibereFlux((*s)->streamNumber);
+      LibereTablaturePortee(s);
+      IxelDisposeHandle((*s)->effectCurves);
+    }
+    ScoreFixture::TearDown();
+  }
+  PorteeHandle Portee(int32_t kind) {
+    PorteeHandle staff = AddStaff({}, kind);
+    (*staff)->index = static_cast<int16_t>(staves.size() - 1);
+    (*staff)->frame = Rect{100, 40, 200, 800};
+    switch (kind) {
+      case TypePorteeBatterie: InstalleOpsBatterie(staff); break;
+      case TypePorteeTempo: InstalleOpsTempo(staff); break;
+      case TypePorteeAudio: InitPorteeAudio(staff, 0, 0); break;
+      default: InstalleOpsNotation(staff); break;
+    }
+    return staff;
+  }
+  void Clic(PorteeHandle staff, int32_t icon) {
+    const Point p{static_cast<int16_t>(100 + icon * HauteurIconeEntete() + 3), 30};
+    ClicEntetePortee(&doc, p, (*staff)->index, false);
+  }
+  static int16_t NbItems(MenuRecord* menu) { return menu != nullptr ? CountMenuItems(menu) : -1; }
+};
+
+TEST_F(EntetesPortees, IconsRunTheirKindsActions) {
+  struct Cas {
+    int32_t kind;
+    int32_t icon;
+    const char* action;  // "play" when the play switch turns
+  } cas[] = {
+      {TypePorteeTempo, 0, ""},        {TypePorteeTempo, 1, ""},        {TypePorteeTempo, 3, ""},
+      {TypePorteeNotation, 0, "name"}, {TypePorteeNotation, 1, "menu"}, {TypePorteeNotation, 2, "play"},
+      {TypePorteeBatterie, 0, "menu"}, {TypePorteeBatterie, 1, "play"}, {TypePorteeAudio, 1, "play"},
+      {TypePorteeAudio, 3, "menu"},    {TypePorteeAudio, 5, "menu"},    {TypePorteeNotation, 9, "menu"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::to_string(c.kind) + " icon " + std::to_string(c.icon));
+    PorteeHandle staff = Portee(c.kind);
+    (*staff)->playbackSwitch1 = (*staff)->playbackSwitch2 = 1;
+    gActions.clear();
+    Clic(staff, c.icon);
+    const bool play = std::string(c.action) == "play";
+    EXPECT_EQ((*staff)->playbackSwitch1, play ? 0 : 1);
+    EXPECT_EQ((*staff)->playbackSwitch2, play ? 0 : 1);
+    EXPECT_EQ(gActions, play || c.action[0] == 0 ? std::vector<std::string>{} : std::vector<std::string>{c.action});
+  }
+}
+
+TEST_F(EntetesPortees, PlaySwitchReachesGeneratedStaves) {
+  PorteeHandle a = Portee(TypePorteeNotation);
+  PorteeHandle b = Portee(TypePorteeNotation);
+  PorteeHandle genere = Portee(TypePorteeNotation);
+  (*genere)->origin = 6;
+  (*genere)->sourceIndex = 0;
+  for (PorteeHandle s : staves) (*s)->playbackSwitch1 = (*s)->playbackSwitch2 = 1;
+  Clic(a, 2);
+  EXPECT_EQ((*a)->playbackSwitch1, 0);
+  EXPECT_EQ((*genere)->playbackSwitch1, 0);
+  EXPECT_EQ((*genere)->playbackSwitch2, 0);
+  EXPECT_EQ((*b)->playbackSwitch1, 1) << "not of the group";
+
+  // With Shift every staff of the mixer takes the clicked staff's new value.
+  gModificateurs = shiftKey;
+  Clic(b, 2);
+  EXPECT_EQ((*a)->playbackSwitch1, 0);
+  EXPECT_EQ((*b)->playbackSwitch1, 0);
+  Clic(a, 2);
+  EXPECT_EQ((*a)->playbackSwitch1, 1);
+  EXPECT_EQ((*b)->playbackSwitch1, 1);
+  EXPECT_EQ((*genere)->playbackSwitch1, 1);
+}
+
+TEST_F(EntetesPortees, CommonItemsFollowTheKind) {
+  struct Cas {
+    int32_t kind;
+    bool cle, sortie, silences;  // items 5, 9 and 11 enabled
+    int16_t items;
+  } cas[] = {
+      {TypePorteeNotation, true, true, true, -1},
+      {TypePorteeBatterie, false, true, false, 16},
+      {TypePorteeTempo, false, false, false, 15},  // no item of its own
+      {TypePorteeAudio, false, false, false, 15 + 10 + kItemsFormatPiste},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.kind);
+    PorteeHandle staff = Portee(c.kind);
+    (*staff)->outputMode = 2;
+    MenuRecord* menu = ConstruitMenuPortee(&doc, staff);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(IsMenuItemEnabled(menu, 5), c.cle);
+    EXPECT_EQ(IsMenuItemEnabled(menu, 9), c.sortie);
+    EXPECT_EQ(IsMenuItemEnabled(menu, 11), c.silences);
+    EXPECT_FALSE(IsItemChecked(menu, 9));
+    EXPECT_TRUE(IsItemChecked(menu, 10));
+    EXPECT_FALSE(IsMenuItemEnabled(menu, 13)) << "no part record";
+    EXPECT_FALSE(IsMenuItemEnabled(menu, 15));
+    if (c.items >= 0) {
+      EXPECT_EQ(NbItems(menu), c.items);
+    }
+    DisposeMenu(menu);
+  }
+}
+
+TEST_F(EntetesPortees, OutputModeItemsAreExclusive) {
+  PorteeHandle staff = Portee(TypePorteeNotation);
+  (*staff)->outputMode = 1;
+  ChoixMenuPortee(&doc, staff, 10, 0);
+  EXPECT_EQ((*staff)->outputMode, 2);
+  ChoixMenuPortee(&doc, staff, 10, 0);
+  EXPECT_EQ((*staff)->outputMode, 0);
+  ChoixMenuPortee(&doc, staff, 9, 0);
+  EXPECT_EQ((*staff)->outputMode, 1);
+  PorteeHandle piste = Portee(TypePorteeAudio);
+  ChoixMenuPortee(&doc, piste, 9, 0);
+  EXPECT_EQ((*piste)->outputMode, 0) << "not on audio tracks";
+}
+
+TEST_F(EntetesPortees, DisplaySwitchesTurnTogether) {
+  PorteeHandle staff = Portee(TypePorteeNotation);
+  SetAffichagesPortee(staff, true);
+  (*staff)->fichier.IsHideDynamic = 1;  // six of seven shown: the item is unchecked
+  MenuRecord* menu = ConstruitMenuPortee(&doc, staff);
+  EXPECT_FALSE(IsItemChecked(menu, 14));
+  DisposeMenu(menu);
+  ChoixMenuPortee(&doc, staff, 14, 0);
+  EXPECT_TRUE(GetAffichagesPortee(staff));
+  EXPECT_EQ((*staff)->fichier.IsHideDynamic, 0);
+  ChoixMenuPortee(&doc, staff, 14, 0);
+  EXPECT_EQ((*staff)->fichier.IsHideLyric, 1);
+  EXPECT_EQ((*staff)->fichier.IsHideFXProcessor, 1);
+}
+
+TEST_F(EntetesPortees, KindItemsGoToTheKind) {
+  PorteeHandle staff = Portee(TypePorteeNotation);
+  (*staff)->partRecord = IxelNewHandleClear(sizeof(TablatureRecord), FourCC("tabl"));
+  auto** part = reinterpret_cast<TablatureRecord**>((*staff)->partRecord);
+  InstalleOpsTablature(staff);
+  MenuRecord* menu = ConstruitMenuPortee(&doc, staff);
+  const int16_t items = NbItems(menu);
+  EXPECT_TRUE(IsItemChecked(menu, 13));
+  EXPECT_TRUE(IsMenuItemEnabled(menu, 13));
+  EXPECT_FALSE(IsMenuItemEnabled(menu, 12)) << "neither tablature nor notation shown";
+  DisposeMenu(menu);
+  ChoixMenuPortee(&doc, staff, 15 + 3, static_cast<int16_t>(items - 15));
+  EXPECT_EQ((*part)->flags & 0x01, 0x01);
+  ChoixMenuPortee(&doc, staff, 15 + 3, 2);  // past the kind's items
+  EXPECT_EQ((*part)->flags & 0x01, 0x01);
+
+  int16_t entry = 0;
+  EXPECT_EQ(AideMenuPortee(staff, 18, &entry), 314);
+  EXPECT_EQ(entry, 2);
+}
+
+TEST_F(EntetesPortees, EffectPopupSetsTheModeAndRemovesTheEffect) {
+  RessourcesApplication res;
+  PorteeHandle staff = Portee(TypePorteeNotation);
+  (*staff)->effectCurves = IxelNewHandleClear(2 * sizeof(ParamEffetRecord), FourCC("cour"));
+  auto* params = reinterpret_cast<ParamEffetRecord*>(*(*staff)->effectCurves);
+  params[0].code = FourCC("Revb");
+  params[1].code = FourCC("Echo");
+  (*staff)->currentEffect = FourCC("Revb");
+
+  // Modes, a separator, the (empty) effect kinds, a separator, the five commands.
+  gChoix = 2;
+  EXPECT_TRUE(PopupEffetsPortee(staff, Point{10, 10}));
+  ASSERT_EQ(gTextes.size(), 3u + 1 + 1 + 5);
+  EXPECT_EQ(gTextes[1], "Effect mode 1");
+  EXPECT_EQ(gTextes[7], "Remove the current effect");
+  EXPECT_EQ((*staff)->outputMode, 1);
+  EXPECT_EQ((*staff)->currentEffect, 0u);
+
+  // The remove command drops the current effect's record only.
+  (*staff)->currentEffect = FourCC("Revb");
+  gChoix = 8;
+  EXPECT_TRUE(PopupEffetsPortee(staff, Point{10, 10}));
+  EXPECT_EQ((*staff)->outputMode, 0);
+  EXPECT_EQ(TrouveParamEffetPortee(staff, FourCC("Revb")), -1);
+  EXPECT_EQ(TrouveParamEffetPortee(staff, FourCC("Echo")), 0);
+
+  gChoix = 0;
+  EXPECT_FALSE(PopupEffetsPortee(staff, Point{10, 10}));
+}
+
+}  // namespace
