@@ -479,7 +479,8 @@ void CliqueRegleMesures(DocumentPartition* doc, Point where, int32_t x, int32_t 
     SelectionneMesures(doc, bar, bar);
     int32_t courante = bar;
     Point q = where;
-    while (gRappels.suitSouris(&q)) {
+    for (bool bas = true; bas;) {
+      bas = gRappels.suitSouris(&q);
       const int32_t m = std::min<int32_t>(MesureSousPoint(doc, q), (*score)->measureCount - 1);
       if (m >= 0 && m != courante) {
         courante = m;
