@@ -62,5 +62,6 @@ int32_t ResetEngineGlobals() {
   ResetRegleMesures();
   ResetInterruption();
   ResetOptionEditeurTexte();
+  LiberePaletteCouleurs();
   return 0;
 }

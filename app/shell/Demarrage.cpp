@@ -24,6 +24,7 @@
 #include "app/shell/Sortie.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/drawing/Curseurs.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/drawing/Offscreens.h"
@@ -311,6 +312,7 @@ void DemarreMoteur() {
   UseRessourcesLangue();
   ChargeCurseurs();
   RechargePictures();
+  InitPaletteCouleurs();
   InitPreferencesDefaut();
   if (IsKioskModeOn()) {
     LaunchPeltrane();

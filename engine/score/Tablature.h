@@ -6,6 +6,7 @@
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/StylesTexte.h"
 #include "engine/score/PorteeOps.h"
+#include "engine/score/ReglagesFichierPortee.h"
 
 enum : uint8_t {
   DrapeauTablatureNotation = 0x02,
@@ -53,6 +54,17 @@ struct TablatureOps {
 };
 static_assert(sizeof(TablatureOps) == 28 * sizeof(void*));
 
+// What the tablature dialog edits beside the display flags, styles and stems.
+struct AffichageTablature {
+  uint8_t capo;             // draws "Capo %d" with the capo's fret
+  uint8_t ornaments, slurs;
+  uint8_t eraseBackground;  // erases the lines behind each figure
+  int8_t symbolOffset;      // vertical offset of the figures
+  uint8_t unused;
+  CouleurOptionPortee lineColor;
+};
+static_assert(sizeof(AffichageTablature) == 14);
+
 struct TablatureRecord {
   int32_t partKind;        // below 2000 fretted, 2000 harmonica, 3000 accordion
   uint8_t upToDate;
@@ -70,7 +82,8 @@ struct TablatureRecord {
   uint8_t stemCentred;     // beamed stems at the heads' centre
   uint8_t stemHalfLeft;    // lone stems down start half a head width left of the head
   int16_t stemOffset;      // points the stems move away from the heads
-  uint8_t kindData[3631];
+  AffichageTablature affichage;
+  uint8_t kindData[3617];
   uint8_t servesGroup;
   TablatureOps ops;
 };

@@ -234,8 +234,3 @@ bool EstMesure44(const SignatureMesure* s) {
          (s->BeamMask[0] & 7) == 7;
 }
 
-// The palette resource is not read yet: the list is empty.
-// Least form: an empty list; palette resource 129 is not read.
-int16_t NbCouleursListePalette() { return 0; }
-// Least form: an empty list; palette resource 129 is not read.
-int16_t GetCouleurListePalette(int16_t) { return 0; }

@@ -135,6 +135,9 @@ int32_t DessineChiffrageTexte(PorteeHandle staff, int32_t x, int32_t y, int32_t 
 // first beam-mask word set.
 bool EstMesure44(const SignatureMesure* s);
 
-// The program's palette colour list (colour indexes).
+// The program's short palette (palette resource 129), loaded once: its colour count, and
+// entry i (0 <= i < count - 1) as an index of the 256-entry palette, 0 outside.
+void InitPaletteCouleurs();
+void LiberePaletteCouleurs();
 int16_t NbCouleursListePalette();
 int16_t GetCouleurListePalette(int16_t i);

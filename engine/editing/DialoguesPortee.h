@@ -1,0 +1,50 @@
+// The staff dialogs: the staff properties dialog and the single entry that picks the
+// dialog a staff's kind needs, the tablature staff dialog and the staff outputs dialog.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+
+struct DocumentPartition;
+struct TablatureRecord;
+
+// Edits the staff's settings with the dialog its kind needs; 1 when something was
+// confirmed (staves recomputed, document refreshed and marked modified), 0 when cancelled.
+int EditeReglagesPortee(DocumentPartition* doc, PorteeHandle staff);
+// The staff properties dialog (1005); true for OK.
+bool DialogueProprietesPortee(DocumentPartition* doc, PorteeHandle staff);
+// Stores the open dialog into the staff and copies to the staves the apply-to choice names.
+void AppliqueProprietesPortee(DialogPtr dialog, PorteeHandle staff, int16_t titleAlignment, int16_t titleOrigin,
+                              bool instrumentChanged, bool linesChanged, bool barNumberingChanged, bool firstApply);
+// Copies the dialog's settings from the source staff to one other staff.
+void CopieProprietesPortee(DialogPtr dialog, PorteeHandle source, PorteeHandle destination, bool instrumentChanged,
+                           bool linesChanged, bool barNumberingChanged);
+// A popup of the loaded music-symbol font sets at the mouse (name: 32 bytes, empty for the
+// default set); true when an item was chosen.
+bool PopupJeuMusical(char* name);
+// The apply-to choice of the properties dialog (0 this staff, 1 its group, 2 the score),
+// kept from one opening to the next.
+int16_t GetAppliqueProprietesA();
+void SetAppliqueProprietesA(int16_t choice);
+
+// The tablature staff dialog (1015) on the staff and a tablature record (the staff's own
+// or a copy); the record and the staff change only on OK (the ghost-rests popup stores at
+// once); true for OK.
+bool DialogueTablature(PorteeHandle staff, TablatureRecord** record);
+// Draws the sample of item 9, 11 or 13 of the open tablature dialog in its style.
+void DessineEchantillonStyle(DialogPtr dialog, int16_t item);
+
+// The staff outputs dialog (1069) on the document's current score.
+void DialogueSortiesMidiPortees(DocumentPartition* doc);
+// The output column of a staff: the port's name, and for a MIDI port its channel, program,
+// bank (when set) and key (when not 0).
+void TexteSortiePortee(PorteeHandle staff, char* out, int32_t size);
+// The row kind code of a staff for the list, or -2 when it is not listed: staves of kinds
+// -1, 3, 4 and 10 and staves with rules are never listed; a generated staff only when
+// showGenerated is set or its origin is 5.
+int16_t CodeLigneSortie(PorteeHandle staff, bool showGenerated);
+
+// The state the dialogs keep between openings back as at start.
+void ResetDialoguesPortee();
