@@ -14,6 +14,9 @@
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Document.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Tablature.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/DrawingPort.h"
 #include "support/PagesMiseEnPage.h"
 #include "support/ScoreFixture.h"
@@ -166,6 +169,50 @@ TEST_F(CurseurLecture, AChordIsRedrawnWholeAndTheNoteBeforeGoesBackToNormal) {
   SetMontrePositionLecture(false);
   MajNotesJouees(&doc, nullptr, 80640 + 100, 1);
   EXPECT_TRUE(gSuivi.dessins.empty());
+}
+
+struct FigureTablature {
+  int32_t n;
+  uint16_t rouge;
+  bool figees;
+};
+std::vector<FigureTablature> gFigures;
+
+// A staff with a tablature draws the played notes' figures too, in the played colour, without
+// the frozen-notes marking; its styles and the marking are back afterwards.
+TEST_F(CurseurLecture, PlayedNotesAreRedrawnInTheTablatureToo) {
+  testsupport::CurrentDrawingPort port(500, 400);
+  Handle h = IxelNewHandleClear(sizeof(TablatureRecord), FourCC("T018"));
+  ASSERT_NE(h, nullptr);
+  auto** part = reinterpret_cast<TablatureRecord**>(h);
+  (*part)->styles[0].red = 7;
+  (*part)->ops.slots[OpTabDessineEvenement] = [](intptr_t staff, intptr_t, intptr_t, intptr_t n, intptr_t,
+                                                 intptr_t, intptr_t) -> intptr_t {
+    auto** p = reinterpret_cast<TablatureRecord**>((*reinterpret_cast<PorteeHandle>(staff))->partRecord);
+    gFigures.push_back({static_cast<int32_t>(n), (*p)->styles[0].red, MaterialiserNotesFigees()});
+    return 0;
+  };
+  (*staff)->partRecord = h;
+  SetMaterialiserNotesFigees(true);
+  gFigures.clear();
+  MajNotesJouees(&doc, nullptr, 100, 1);
+  RGBColor jouee{};
+  GetPaletteColor(35, &jouee);
+  ASSERT_EQ(gFigures.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(gFigures[i].n, i);
+    EXPECT_EQ(gFigures[i].rouge, jouee.red);
+    EXPECT_FALSE(gFigures[i].figees);
+  }
+  EXPECT_EQ((*part)->styles[0].red, 7);
+  EXPECT_TRUE(MaterialiserNotesFigees());
+  // Past the end nothing plays: the chord goes back to normal, in the staff's own colour.
+  gFigures.clear();
+  MajNotesJouees(&doc, nullptr, 3 * kMesureLecture + 100, 1);
+  ASSERT_EQ(gFigures.size(), 3u);
+  EXPECT_EQ(gFigures[0].rouge, 7);
+  (*staff)->partRecord = nullptr;
+  IxelDisposeHandle(h);
 }
 
 TEST_F(CurseurLecture, PlayedCopiesGetPlainValues) {
