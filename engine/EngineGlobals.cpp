@@ -5,6 +5,7 @@
 #include "engine/layout/CompteurLecture.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/RegleMesures.h"
+#include "engine/dialoghelpers/DoubleProgression.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/EnregistrementsNatifs.h"
@@ -61,6 +62,7 @@ int32_t ResetEngineGlobals() {
   ResetCompteurLecture();
   ResetRegleMesures();
   ResetInterruption();
+  ResetDoubleProgression();
   ResetOptionEditeurTexte();
   LiberePaletteCouleurs();
   return 0;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "engine/hooks/RappelsModules.h"
+#include "engine/dialoghelpers/DoubleProgression.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/language/Messages.h"
 #include "engine/utils/DialoguesUtilitaires.h"
@@ -27,11 +28,11 @@ constexpr int32_t kMaxBarre = 32000;
 EtatProgression gEtat{};
 const RappelsProgression kDefauts = {
     .maintenant = TickCount,
-    .exportOuvert = [] { return false; },
-    .exportMaximum = [](int32_t) {},
-    .exportTexte = [](const char*) {},
-    .exportAvance = [](int32_t) { return false; },
-    .masquee = [] { return false; },
+    .exportOuvert = IsDoubleProgressionOuverte,
+    .exportMaximum = SetMaxSousProgression,
+    .exportTexte = SetTexteSousProgression,
+    .exportAvance = AvanceSousProgression,
+    .masquee = IsProgressionMasquee,
     .chargementSilencieux = [] { return false; },
     .abandonDemande = [] { return false; },
     .applicationActive = [] { return true; },
@@ -135,6 +136,8 @@ void DebutProgression(int16_t message, int32_t maximum, int32_t owner) {
   if (!ExportOuvert()) {
     if (gEtat.level == 0) gEtat.showTick = Maintenant() + kDelaiAffichage;
     SetMaxProgression(maximum, owner);
+  } else {
+    gRappels.exportMaximum(maximum);
   }
   gEtat.level++;
   if (message > 0) SetTexteProgressionListe(message, owner);

@@ -80,6 +80,7 @@ const EngineHooks kDefauts = {
     .rafraichitPaletteTemps = [] {},
     .rafraichitPaletteTransport = [](void*) {},
     .rafraichitMixeur = [](void*) {},
+    .rafraichitToutesFenetres = [] {},
     .aideMenuPalette = [](int32_t) {},
     .isDockActive = [] { return false; },
     .recalculePorteesMasquees = [](PartitionHandle) -> int32_t { return 0; },
@@ -152,6 +153,7 @@ void EngineDefileVertical(DocumentPartition* doc, int32_t step) { gHooks.defileV
 void EngineRafraichitPaletteTemps() { gHooks.rafraichitPaletteTemps(); }
 void EngineRafraichitPaletteTransport(void* doc) { gHooks.rafraichitPaletteTransport(doc); }
 void EngineRafraichitMixeur(void* doc) { gHooks.rafraichitMixeur(doc); }
+void EngineRafraichitToutesFenetres() { gHooks.rafraichitToutesFenetres(); }
 void EngineAideMenuPalette(int32_t code) { gHooks.aideMenuPalette(code); }
 bool EngineIsDockActive() { return gHooks.isDockActive(); }
 int32_t EngineRecalculePorteesMasquees(PartitionHandle score) { return gHooks.recalculePorteesMasquees(score); }

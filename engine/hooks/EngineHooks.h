@@ -71,6 +71,8 @@ struct EngineHooks {
   void (*rafraichitPaletteTemps)();
   void (*rafraichitPaletteTransport)(void* doc);
   void (*rafraichitMixeur)(void* doc);
+  // Every window redrawn (after a change of the screen resolution). Default: nothing.
+  void (*rafraichitToutesFenetres)();
   // The help palette shows the text of a menu (id << 16) or menu item (id << 16 | item).
   void (*aideMenuPalette)(int32_t code);
   bool (*isDockActive)();
@@ -147,6 +149,7 @@ void EngineDefileVertical(DocumentPartition* doc, int32_t step);
 void EngineRafraichitPaletteTemps();
 void EngineRafraichitPaletteTransport(void* doc);
 void EngineRafraichitMixeur(void* doc);
+void EngineRafraichitToutesFenetres();
 void EngineAideMenuPalette(int32_t code);
 bool EngineIsDockActive();
 int32_t EngineRecalculePorteesMasquees(PartitionHandle score);

@@ -77,11 +77,13 @@ TableHooks TableRappelsVues();
 // Calls into the shell, the page display and playback.
 struct RappelsProgression {
   uint32_t (*maintenant)();              // default TickCount
-  bool (*exportOuvert)();                // the web-export progress window (default false)
+  // The two-level progress dialog (defaults: engine/dialoghelpers/DoubleProgression): open,
+  // its lower bar's maximum, message and advance.
+  bool (*exportOuvert)();
   void (*exportMaximum)(int32_t maximum);
   void (*exportTexte)(const char* text);
   bool (*exportAvance)(int32_t value);   // its answer to a stop request
-  bool (*masquee)();                     // progress windows suppressed (default false)
+  bool (*masquee)();                     // progress windows suppressed (default IsProgressionMasquee)
   bool (*chargementSilencieux)();        // default false
   bool (*abandonDemande)();              // the user's abort key (default false)
   bool (*applicationActive)();           // default true

@@ -95,6 +95,7 @@ struct PrefsVue {
   uint32_t modeCopierColler = 0xffff;
   uint32_t modeCopierCollerBak = 0xffff;
   bool collerAvecLois = false;
+  bool previentPapierChange = false;
 };
 PrefsVue gPrefsVue;
 }  // namespace
@@ -105,6 +106,9 @@ void SetModePageAdapteDocument(bool on) { gPrefsVue.modePageAdapteDocument = on;
 // Least form: held in memory with their defaults; not read from or written to the settings files.
 bool IsIconeZoomPortee() { return gPrefsVue.iconeZoomPortee; }
 void SetIconeZoomPortee(bool on) { gPrefsVue.iconeZoomPortee = on; }
+// Least form: held in memory with their defaults; not read from or written to the settings files.
+bool PrevientPapierChange() { return gPrefsVue.previentPapierChange; }
+void SetPrevientPapierChange(bool on) { gPrefsVue.previentPapierChange = on; }
 // Least form: held in memory with their defaults; not read from or written to the settings files.
 int16_t IdPictBureau() { return gPrefsVue.idPictBureau; }
 void SetIdPictBureau(int16_t id) { gPrefsVue.idPictBureau = id; }

@@ -92,6 +92,10 @@ uint32_t GetModeCopierCollerBak();
 void SetModeCopierCollerBak(uint32_t mode);
 bool CollerTientCompteDesLois();
 void SetCollerTientCompteDesLois(bool on);
+// "previentPapierChange": opening a document on the printer's paper checks that the
+// printer's page still matches it (off).
+bool PrevientPapierChange();
+void SetPrevientPapierChange(bool on);
 // Saves the preferences to "GENERAL.CFG"; the saves asked since the last reset.
 void WriteSetupTheme();
 int32_t NbSauvegardesSetupTheme();
