@@ -1,5 +1,6 @@
 #include "engine/tools/EtiquettesMesures.h"
 #include "engine/tools/GrillePortee.h"
+#include "engine/tools/Hampes.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/drawing/Epellation.h"
@@ -539,6 +540,7 @@ void InstallShellHooks() {
   curseur.ticksEnMs = TicksEnMillisecondes;
   curseur.tempsFin = GetTempsFinPartition;
   curseur.invalideRect = InvalideRectDocument;
+  curseur.decalageColonneAlteration = DecalageColonneAlteration;
   InstalleRappelsCurseurLecture(curseur);
   RappelsRegle regle{};
   regle.suitSouris = StillDownWait;

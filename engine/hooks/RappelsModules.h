@@ -609,6 +609,8 @@ struct RappelsCurseurLecture {
   int32_t (*tempsFin)(PartitionHandle score);
   // Invalidates a rectangle of the document's window.
   void (*invalideRect)(DocumentPartition* doc, const Rect* r);
+  // How far (view units) its chord's accidental columns move event n's accidental left.
+  int32_t (*decalageColonneAlteration)(PorteeHandle staff, int32_t n);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsCurseurLecture(const RappelsCurseurLecture& rappels);

@@ -57,13 +57,14 @@ int32_t AucuneMesure() { return -1; }
 int32_t MsNulles(PartitionHandle, int32_t, int32_t) { return 0; }
 int32_t FinNulle(PartitionHandle) { return 0; }
 void RienRect(DocumentPartition*, const Rect*) {}
+int32_t SansDecalage(PorteeHandle, int32_t) { return 0; }
 
 const RappelsCurseurLecture kDefauts = {
     SansDocument, TempsNul,      FenetrePresente, PrepareToujours, RienParties, RienVue,
     RienDoc,      RienDefile,    RienDefileV,     RienDefile,      TempsDefilementNul, RienTemps,
     Faux,         RienDoc,       Faux,            RienTemps,       Rien,        FauxSeul,
     ModeNul,      SansPartition, AucuneMesure,    TempsNul,        MsNulles,    FinNulle,
-    RienRect,
+    RienRect,     SansDecalage,
 };
 RappelsCurseurLecture gRappels = kDefauts;
 
@@ -180,6 +181,14 @@ void RedessineEvenement(DocumentPartition* doc, PorteeHandle staff, int32_t i, b
     const int16_t couleur = champs_evenement::Lit16(copy, champs_evenement::kCouleur);
     champs_evenement::Ecrit16(copy, champs_evenement::kCouleur,
                               couleur == gEtat.couleurNotesJouees ? 1 : gEtat.couleurNotesJouees);
+  }
+  // Drawn alone, a chord note's accidental keeps the column the chord gives it.
+  const bool accord = !EvtAvanceTemps(Evenements(staff)[i]) || (i > 0 && !EvtAvanceTemps(Evenements(staff)[i - 1]));
+  if (accord && drapeaux != 2) {
+    const int32_t d = gRappels.decalageColonneAlteration(staff, i);
+    if (d != 0)
+      SetDecalageAlteration(copy, static_cast<int8_t>(std::clamp<int32_t>(
+                                      GetDecalageAlteration(copy) + ViewUnitsToPoints(score, d), -128, 127)));
   }
   const uint8_t uncut = (*staff)->fichier.IsUncutNotes;
   if (kind != TypePorteePianoRoll && SimplifieEvenementJoue(score, &copy, start)) (*staff)->fichier.IsUncutNotes = 1;
@@ -359,8 +368,7 @@ void OublieNotesJouees(DocumentPartition* doc) {
     if ((*score)->staves[i] != nullptr) (*(*score)->staves[i])->evenementSurligne = -1;
 }
 
-// Least form: a chord's accidentals are not stacked into columns again and the accordion marks are
-//   not collected.
+// Least form: the accordion marks are not collected.
 void RedessineEvenementJoue(DocumentPartition* doc, PorteeHandle staff, int32_t n, bool played) {
   if (Score(doc) == nullptr || staff == nullptr || n < 0 || n >= (*staff)->eventCount) return;
   int32_t i = n;

@@ -29,6 +29,7 @@ constexpr int32_t kMesureLecture = 161280;
 struct Dessin {
   int32_t duree;
   int16_t couleur;
+  int8_t alteration = 0;  // accidental offset, points
 };
 
 struct Suivi {
@@ -42,7 +43,8 @@ Suivi gSuivi;
 
 int32_t DessineCopie(PorteeHandle, int32_t, int32_t, EvenementRecord* ev, int32_t, int32_t, int32_t, int32_t,
                      int16_t, int32_t, int32_t) {
-  gSuivi.dessins.push_back({ev->duration, champs_evenement::Lit16(*ev, champs_evenement::kCouleur)});
+  gSuivi.dessins.push_back({ev->duration, champs_evenement::Lit16(*ev, champs_evenement::kCouleur),
+                            GetDecalageAlteration(*ev)});
   return 1;
 }
 int32_t Position(PorteeHandle, int32_t, int32_t, EvenementRecord*, int8_t* out) {
@@ -213,6 +215,26 @@ TEST_F(CurseurLecture, PlayedNotesAreRedrawnInTheTablatureToo) {
   EXPECT_EQ(gFigures[0].rouge, 7);
   (*staff)->partRecord = nullptr;
   IxelDisposeHandle(h);
+}
+
+// Drawn alone, a chord note's accidental moves to the column its chord gives it (the hook
+// answers in view units: points at 100 %); a note alone keeps its own place.
+TEST_F(CurseurLecture, PlayedChordNotesKeepTheirAccidentalColumns) {
+  testsupport::CurrentDrawingPort port(500, 400);
+  SetDecalageAlteration(Ev(staff, 1), 3);
+  SetDecalageAlteration(Ev(staff, 3), 3);
+  RappelsCurseurLecture r = RappelsSuiviLecture();
+  r.decalageColonneAlteration = [](PorteeHandle, int32_t n) -> int32_t { return n == 1 ? 10 : 6; };
+  InstalleRappelsCurseurLecture(r);
+  MajNotesJouees(&doc, nullptr, 100, 1);
+  ASSERT_EQ(gSuivi.dessins.size(), 3u);
+  EXPECT_EQ(gSuivi.dessins[0].alteration, 6);
+  EXPECT_EQ(gSuivi.dessins[1].alteration, 13);
+  EXPECT_EQ(gSuivi.dessins[2].alteration, 6);
+  gSuivi.dessins.clear();
+  MajNotesJouees(&doc, nullptr, 40320 + 100, 1);
+  ASSERT_EQ(gSuivi.dessins.size(), 4u);
+  EXPECT_EQ(gSuivi.dessins[3].alteration, 3);
 }
 
 TEST_F(CurseurLecture, PlayedCopiesGetPlainValues) {
