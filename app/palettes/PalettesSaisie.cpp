@@ -13,3 +13,9 @@ bool AppliqueReglagesPaletteNote(PorteeHandle, EvenementRecord*, int32_t, Marque
   if (marks != nullptr) std::memset(marks, 0, 4 * sizeof(MarqueRecord));
   return true;
 }
+
+// Least form: no Enregistre palette; keyboard recording is off.
+bool EnregistreClavier() { return false; }
+
+// Least form: no Edite palette; the mode is note input.
+int16_t GetModeEditionCourant() { return 1; }

@@ -3,11 +3,17 @@
 #include <algorithm>
 
 #include "app/shell/Commandes.h"
+#include "app/shell/DispositionFenetres.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/SaisieNotes.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/files/ProtectionDocument.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Miroir.h"
+#include "engine/links/EditeurLois.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/drawing/ZonePartition.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
@@ -15,7 +21,11 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/score/TempsEvenements.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
+#include "engine/selection/CommandesSelection.h"
 #include "engine/selection/SelectionPlages.h"
+#include "engine/selection/SelectionSymboles.h"
 #include "toolkit/clock/IxelClock.h"
 
 namespace {
@@ -44,13 +54,31 @@ int16_t PorteeMontreeVoisine(PartitionHandle score, int16_t f, int16_t d) {
   return f;
 }
 
+// Every stored measure width scaled so that the narrowest grows or shrinks by 100.
+void LargeursMesures(DocumentPartition* doc, int32_t delta) {
+  PartitionHandle score = doc->currentScore;
+  const int16_t count = (*score)->measureTableCount;
+  int32_t w = count > 0 ? 0x7FFF : 1000;
+  for (int16_t m = 0; m < count; ++m) w = std::min<int32_t>(w, GetLargeurMesureStockee(score, m));
+  if (w <= 0) return;
+  int32_t target = w;
+  if (delta > 0 && w < 10000) target = w + 100;
+  if (delta < 0 && w > 110) target = w - 100;
+  if (target == w) return;
+  for (int16_t m = 0; m < count; ++m) {
+    const int32_t v = MulDivRound(GetLargeurMesureStockee(score, m), target, w);
+    SetLargeurMesure(score, m, static_cast<int16_t>(std::clamp(v, 20, 8000)));
+  }
+  RedessinePartition(doc, 15);
+}
+
 int16_t CommandeCurseur(DocumentPartition* doc, int32_t code) {
   PartitionHandle score = doc->currentScore;
   int32_t k = (*score)->selectionStart;
   int16_t f = static_cast<int16_t>((*score)->firstSelectedStaff);
   switch (code) {
-    case -973: k = PositionCurseurVoisine(score, k, (*score)->horizontalMirror ? 1 : -1); break;
-    case -972: k = PositionCurseurVoisine(score, k, (*score)->horizontalMirror ? -1 : 1); break;
+    case -973: k = PositionCurseurVoisine(score, k, IsMiroirActif(score) ? 1 : -1); break;
+    case -972: k = PositionCurseurVoisine(score, k, IsMiroirActif(score) ? -1 : 1); break;
     case -971: f = PorteeMontreeVoisine(score, f, -1); break;
     case -970: f = PorteeMontreeVoisine(score, f, 1); break;
     case -967:
@@ -59,6 +87,16 @@ int16_t CommandeCurseur(DocumentPartition* doc, int32_t code) {
         k = GetDebutEvenement(staff, n) + DureeEvenement(staff, n) + 1;
       }
       break;
+    case -969:
+    case -968: {
+      const int32_t count = (*score)->measureCount;
+      int32_t m = GetMesureAtTemps(score, k + 2);
+      if (code == -969) ++m;
+      else if (m > 0) --m;
+      while (m > 0 && m < count - 1 && GetLargeurNotesMesure(score, m) == 0) m += code == -969 ? 1 : -1;
+      k = GetTempsDebutMesure(score, m) - 2;
+      break;
+    }
     case -966: k = 0; break;
     default: return 0;
   }
@@ -68,8 +106,31 @@ int16_t CommandeCurseur(DocumentPartition* doc, int32_t code) {
 
 int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
   EtatSaisieNotes& s = SaisieNotes();
+  PartitionHandle score = doc->currentScore;
   if (code <= -966 && code >= -973) return CommandeCurseur(doc, code);
   switch (code) {
+    case -998: ZoomFenetreDocument(doc, 8); return 0;
+    case -997: ZoomFenetreDocument(doc, 7); return 0;
+    case -996: AjusteFenetreAuContenu(doc); return 0;
+    case -965: {
+      const int32_t f = (*score)->firstSelectedStaff;
+      const int32_t m = GetMesureAtTemps(score, (*score)->selectionStart);
+      SetScoreSelection(doc, f, GetTempsDebutMesure(score, m) - 2, GetTempsDebutMesure(score, m + 1) - 1, f, 0);
+      return 0;
+    }
+    case -921:
+    case -920: LargeursMesures(doc, code == -921 ? 100 : -100); return 0;
+    case -840:
+      ReglagesGeneraux().ClavierSensitif = ReglagesGeneraux().ClavierSensitif != 0 ? 0 : 1;
+      WriteSetupTheme();
+      return 0;
+    case -823: DeplaceObjetsSelection(doc, -1, 0); return 0;
+    case -822: DeplaceObjetsSelection(doc, 0, -1); return 0;
+    case -821: DeplaceObjetsSelection(doc, 1, 0); return 0;
+    case -820: DeplaceObjetsSelection(doc, 0, 1); return 0;
+    case -800:
+      if (PorteeHandle staff = PorteeCourante(score)) DialogueLoisPortee(doc, staff);
+      return 0;
     case -964: {
       const int16_t f = static_cast<int16_t>((*doc->currentScore)->firstSelectedStaff);
       if (f >= 0) SelectionnePorteeEntiere(doc->currentScore, f);
@@ -85,6 +146,14 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
       return 0;
     }
     default: break;
+  }
+  if (code == -946 || code == -945) {
+    SetPosCaseTablature(static_cast<int16_t>(GetPosCaseTablature() + (code == -946 ? 1 : -1)));
+    return 0;
+  }
+  if (code >= -944 && code <= -935) {
+    SetPosCaseTablature(static_cast<int16_t>(code + 944));
+    return 0;
   }
   if (code >= -957 && code <= -951) {
     SetDureeCourante(161280 >> (code + 957));
@@ -116,8 +185,6 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
   EtatSaisieNotes& s = SaisieNotes();
   int16_t result = 0;
   if (code >= -744) {
-    // A note changes the document like any other edit: the protection is asked first.
-    if (doc != nullptr && IsEditionProtegee(doc, true)) return 0;
     const int16_t pitch = static_cast<int16_t>(code + 12 * s.decalageOctave);
     result = InsereNoteClavier(doc, pitch, 64, ReglagesGeneraux().EchoNotePosee != 0, autoRepeat);
     if (result != 0) s.derniereSaisie = TickCount();

@@ -3,6 +3,10 @@
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/ToucheSensitive.h"
+#include "engine/devices/Recording.h"
+#include "engine/editing/Fenetres.h"
+#include "engine/files/ProtectionDocument.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Defilement.h"
 #include "engine/playback/BlocageMaj.h"
@@ -20,6 +24,8 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/selection/SelectionPlages.h"
 #include "script/EvenementsScript.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 
 namespace {
 EtatSaisieNotes gSaisie;
@@ -77,16 +83,22 @@ int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, u
 
 int16_t InsereNoteClavier(DocumentPartition* doc, int16_t pitch, int16_t velocity, bool listen,
                           bool autoRepeat) {
+  // Diverted to the recording: the note-on would go to the MIDI input, which takes nothing here.
+  if (IsMidiRecording() && EnregistreClavier()) return 0;
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  // Notes change the document: from keys and MIDI alike the protection is asked first.
+  if (IsEditionProtegee(doc, true)) return 0;
   PartitionHandle score = doc->currentScore;
   int32_t staffIndex = (*score)->firstSelectedStaff;
   if (staffIndex < 0) staffIndex = 0;
   if (staffIndex >= (*score)->staffCount) return 0;
   PorteeHandle staff = (*score)->staves[staffIndex];
   if (PorteeSansNotes(staff)) return 0;
-  // The sensitive keyboard is not built: its notes are entered as plain ones.
-  (void)autoRepeat;
   const int32_t cursor = (*score)->selectionStart;
+  if (ReglagesGeneraux().ClavierSensitif != 0) {
+    if (!autoRepeat) EnfonceToucheSensitive(doc, staff, pitch, velocity, cursor, listen);
+    return 0;
+  }
   const int32_t time = gSaisie.derniereSaisie == 0 ? cursor - 1 : cursor;
   const int32_t index = InsereNoteAuTemps(staff, pitch, velocity, GetAlterationSaisie(), time, false, listen);
   if (index < 0) return 0;
@@ -94,3 +106,24 @@ int16_t InsereNoteClavier(DocumentPartition* doc, int16_t pitch, int16_t velocit
   if (start != time) SelectStaffRange(doc, start, static_cast<int16_t>(staffIndex), 1, 1);
   return 1;
 }
+
+int16_t InsereNoteClavierVirtuel(int16_t pitch) {
+  if (ReglagesGeneraux().EvtOrginAutorise == 0) return 0;
+  DocumentPartition* doc = GetDocumentOfWindow(FrontNonFloatingWindow());
+  if (doc == nullptr) return 0;
+  gSaisie.documentClavier = doc;
+  gSaisie.derniereSaisie = TickCount();
+  if (IsEditionProtegee(doc, true) || GetModeEditionCourant() == 0) return 0;
+  InsereNoteClavier(doc, pitch, 64, ReglagesGeneraux().EchoNotePosee != 0, false);
+  return 1;
+}
+
+void RelacheNoteClavierVirtuel(int16_t pitch) {
+  if (ReglagesGeneraux().EvtOrginAutorise == 0 || ReglagesGeneraux().ClavierSensitif == 0) return;
+  DocumentPartition* doc = GetDocumentOfWindow(FrontNonFloatingWindow());
+  if (doc == nullptr) return;
+  gSaisie.documentClavier = doc;
+  RelacheToucheSensitive(doc, TickCount(), pitch);
+}
+
+bool IsMidiThruActifSaisie() { return IsMidiThruActif(); }

@@ -24,3 +24,8 @@ int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, u
 // A note or rest at the cursor of the document's score: 1 when one was inserted.
 int16_t InsereNoteClavier(DocumentPartition* doc, int16_t pitch, int16_t velocity, bool listen,
                           bool autoRepeat);
+// The on-screen keyboard: a key pressed (1 when its note was entered) and released.
+int16_t InsereNoteClavierVirtuel(int16_t pitch);
+void RelacheNoteClavierVirtuel(int16_t pitch);
+// A MIDI-through output is set.
+bool IsMidiThruActifSaisie();

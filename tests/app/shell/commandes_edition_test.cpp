@@ -10,11 +10,14 @@
 #include "app/shell/Menus.h"
 #include "app/shell/SaisieNotes.h"
 #include "app/shell/Shell.h"
+#include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/SaisieCourante.h"
+#include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
 #include "script/EvenementsScript.h"
 #include "support/DialogScript.h"
@@ -28,7 +31,11 @@ namespace {
 
 std::vector<std::string> gHooks;
 void NoteHook(const char* name, int32_t) { gHooks.emplace_back(name); }
-int16_t FermeAlerte(DialogPtr, void*) { return 1; }
+int32_t gDialogues = 0;
+int16_t FermeAlerte(DialogPtr, void*) {
+  ++gDialogues;
+  return 1;
+}
 
 class CommandesEdition : public ::testing::Test {
  protected:
@@ -124,13 +131,17 @@ TEST_F(CommandesEdition, AZeroDurationBecomesAnEighthAndDurationCommandsStopAtTh
   EXPECT_EQ(GetDureeCourante(), 2520);
 }
 
-TEST_F(CommandesEdition, OctaveShiftStaysWithinThreeSteps) {
+TEST_F(CommandesEdition, OctaveShiftStaysWithinThreeStepsAndTheFretBoxTakesItsDigit) {
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
   for (int i = 0; i < 4; ++i) ExecuteCommandeEdition(d, -963, nullptr, false, 0);
   EXPECT_EQ(SaisieNotes().decalageOctave, 3);
   for (int i = 0; i < 7; ++i) ExecuteCommandeEdition(d, -962, nullptr, false, 0);
   EXPECT_EQ(SaisieNotes().decalageOctave, -3);
+  ExecuteCommandeEdition(d, -940, nullptr, false, 0);
+  EXPECT_EQ(GetPosCaseTablature(), 4);
+  ExecuteCommandeEdition(d, -946, nullptr, false, 0);
+  EXPECT_EQ(GetPosCaseTablature(), 5);
 }
 
 TEST_F(CommandesEdition, CursorStepsBetweenStartsAndMiddles) {
@@ -176,6 +187,74 @@ TEST_F(CommandesEdition, NewWorksWithoutADocumentAndOtherCommandsNeedOne) {
   ASSERT_EQ(DocumentDevant(), nullptr);
   ExecuteCommandeEdition(nullptr, -995, nullptr, false, 0);
   EXPECT_NE(DocumentDevant(), nullptr);
+}
+
+TEST_F(CommandesEdition, AProtectedDocumentRefusesEditsButNotCursorMoves) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(PoseVerrouDocument(d, "Sesame"));
+  d->fichier.protection[0] = 1;
+  d->fichier.protection[GardeEdition] = 1;
+  PlaceCurseur(d, 0);
+  SetDureeCourante(40320);
+  const int32_t events = (*Portee0(d))->eventCount;
+  const int16_t width = GetLargeurMesureStockee(d->currentScore, 0);
+  for (int32_t code : {60, -933, -955, -921, -963}) {
+    gDialogues = 0;
+    EXPECT_EQ(ExecuteCommandeEdition(d, code, nullptr, false, 0), 0) << code;
+    EXPECT_GE(gDialogues, 1) << code;
+  }
+  EXPECT_EQ((*Portee0(d))->eventCount, events);
+  EXPECT_EQ(GetDureeCourante(), 40320);
+  EXPECT_EQ(GetLargeurMesureStockee(d->currentScore, 0), width);
+  EXPECT_EQ(SaisieNotes().decalageOctave, 0);
+  gDialogues = 0;
+  ExecuteCommandeEdition(d, -972, nullptr, false, 0);
+  EXPECT_EQ(gDialogues, 0);
+  EXPECT_NE(Curseur(d), 0);
+}
+
+TEST_F(CommandesEdition, WidthCommandsScaleEveryBarFromTheNarrowest) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = d->currentScore;
+  // Content for two bars, so that both stay.
+  SetDureeCourante(161280);
+  SaisieNotes().derniereSaisie = 1;
+  for (int32_t t : {0, 161280}) {
+    PlaceCurseur(d, t);
+    ASSERT_EQ(ExecuteCommandeEdition(d, 60, nullptr, false, 0), 1);
+  }
+  ASSERT_EQ((*score)->measureTableCount, 2);
+  SetLargeurMesure(score, 0, 200);
+  SetLargeurMesure(score, 1, 400);
+  ExecuteCommandeEdition(d, -921, nullptr, false, 0);
+  EXPECT_EQ(GetLargeurMesureStockee(score, 0), 300);
+  EXPECT_EQ(GetLargeurMesureStockee(score, 1), 600);
+  SetLargeurMesure(score, 0, 110);
+  ExecuteCommandeEdition(d, -920, nullptr, false, 0);  // at its bound: unchanged
+  EXPECT_EQ(GetLargeurMesureStockee(score, 0), 110);
+}
+
+TEST_F(CommandesEdition, TheOnScreenKeyboardEntersIntoTheFrontScoreWhenAllowed) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PlaceCurseur(d, 0);
+  SetDureeCourante(40320);
+  const int32_t events = (*Portee0(d))->eventCount;
+  ReglagesGeneraux().EvtOrginAutorise = 0;
+  EXPECT_EQ(InsereNoteClavierVirtuel(60), 0);
+  EXPECT_EQ((*Portee0(d))->eventCount, events);
+  ReglagesGeneraux().EvtOrginAutorise = 1;
+  EXPECT_EQ(InsereNoteClavierVirtuel(60), 1);
+  EXPECT_EQ(SaisieNotes().documentClavier, d);
+  EXPECT_NE(SaisieNotes().derniereSaisie, 0u);
+  EXPECT_EQ(Ev(d, 0).pitch, 60);
+  // The sensitive keyboard takes the key, repeated or not; nothing is inserted here.
+  ReglagesGeneraux().ClavierSensitif = 1;
+  for (bool repeat : {false, true}) EXPECT_EQ(InsereNoteClavier(d, 62, 64, false, repeat), 0);
+  ReglagesGeneraux().ClavierSensitif = 0;
+  EXPECT_EQ(gHooks.size(), 1u);
 }
 
 }  // namespace
