@@ -26,6 +26,7 @@
 #include "engine/selection/CommandesSelection.h"
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/SelectionSymboles.h"
+#include "script/MenusScripts.h"
 #include "toolkit/clock/IxelClock.h"
 
 namespace {
@@ -180,7 +181,7 @@ int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t dire
   return direction > 0 ? s : GetDebutEvenement(staff, avant);
 }
 
-int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*, bool autoRepeat,
+int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,
                                uint16_t) {
   EtatSaisieNotes& s = SaisieNotes();
   int16_t result = 0;
@@ -191,7 +192,7 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
   } else if (code == -995 || code == -994 || code == -915 || code == -893) {
     ExecuteCodeEdition(static_cast<int16_t>(code));
   } else if (code >= -2000 && code <= -1001) {
-    // Catalogue scripts do not run yet.
+    if (data != nullptr) LanceScriptCatalogue(data);
   } else {
     if (doc == nullptr || doc->currentScore == nullptr) return 0;
     if (!SansProtection(code) && IsEditionProtegee(doc, true)) return 0;

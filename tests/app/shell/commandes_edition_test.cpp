@@ -21,6 +21,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "script/EvenementsScript.h"
 #include "support/DialogScript.h"
+#include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
 #include "support/TestEnvironment.h"
@@ -44,12 +45,8 @@ class CommandesEdition : public ::testing::Test {
   std::vector<DocumentPartition*> docs;
 
   void SetUp() override {
-    IxelInitGraphics(nullptr, 0);
-    InstallShellHooks();
-    InitMenus();
-    langue = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
+    langue = testsupport::InstalleShellAnglais();
     ASSERT_GT(langue, 0);
-    ASSERT_TRUE(InstalleMenus());
     SetDialogScript(FermeAlerte, nullptr);
     gHooks.clear();
     SetEcouteEvenementsScript(NoteHook);
@@ -61,13 +58,7 @@ class CommandesEdition : public ::testing::Test {
     testsupport::DefaitMenusEtFenetres();
     CloseResFile(langue);
   }
-  DocumentPartition* Document() {
-    DocumentPartition* d = CreeFenetreDocument(0);
-    if (d == nullptr) return nullptr;
-    docs.push_back(d);
-    AfficheNouveauDocument(d);
-    return d;
-  }
+  DocumentPartition* Document() { return testsupport::NouveauDocumentMontre(docs); }
   static PorteeHandle Portee0(DocumentPartition* d) { return (*d->currentScore)->staves[0]; }
   static const EvenementRecord& Ev(DocumentPartition* d, int32_t i) {
     return reinterpret_cast<const EvenementRecord*>(*(*Portee0(d))->events)[i];
