@@ -8,12 +8,15 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/GrilleAccords.h"
+#include "engine/drawing/Potards.h"
+#include "engine/files/TableTempo.h"
 #include "engine/editing/ValeursSelection.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/playback/BlocageMaj.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/playback/Playback.h"
 #include "engine/playback/SuiviLecture.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Document.h"
@@ -136,10 +139,39 @@ void GetValCell() {
   const char* t = gEd.textes != nullptr && gEd.textes[gEd.courante] != nullptr ? gEd.textes[gEd.courante] : "";
   SetTexteItem(gEd.dialog, kItemTexte, t);
   SelectDialogItemText(gEd.dialog, kItemTexte, 0, 32767);
-  int16_t premiere = gEd.courante, derniere = gEd.courante;
-  GetMesuresSelection(gEd.score, &premiere, &derniere, 0);
-  (*gEd.score)->selectionStart = GetTempsDebutMesure(gEd.score, gEd.courante);
-  (*gEd.score)->selectionEnd = GetTempsDebutMesure(gEd.score, gEd.courante + 1);
+  // The score's selection spans the selected cells' measures.
+  int32_t premiere = gEd.courante, derniere = gEd.courante;
+  if (gEd.liste != nullptr) {
+    Cell c = {0, 0};
+    bool vue = false;
+    while (LGetSelect(true, &c, gEd.liste)) {
+      const int32_t n = c.v * 4 + c.h;
+      if (!vue) premiere = n;
+      derniere = n;
+      vue = true;
+      if (!LNextCell(true, true, &c, gEd.liste)) break;
+    }
+  }
+  (*gEd.score)->selectionStart = GetTempsDebutMesure(gEd.score, premiere);
+  (*gEd.score)->selectionEnd = GetTempsDebutMesure(gEd.score, derniere + 1);
+  if (EstPartitionCourante(gEd.doc)) ActualiseLectureSelection(gEd.score);
+}
+
+bool SetValCell();
+
+// Play and Stop: a running playback stops; otherwise the current cell is stored and the
+// score starts, with the metronome's count-in mode when it is on.
+void JoueOuArrete() {
+  if (EstPartitionCourante(gEd.doc)) {
+    StoppeLecture(0, 0);
+    SetOptionEditeurGrille(4, false);
+  } else {
+    StoppeLecture(0, 0);
+    SetValCell();
+    const bool ok = DemarreLecturePartition(gEd.score, GetOptionEditeurGrille(2) ? 129 : 0);
+    SetOptionEditeurGrille(4, ok);
+  }
+  DessineItemDialogue(gEd.dialog, kItemJoue);
 }
 
 bool SetValCell() {
@@ -348,7 +380,17 @@ bool EditeGrilleAccords(DocumentPartition* doc, int16_t measure, bool modelsButt
   for (int16_t i = kItemImage; i <= kItemJoue; ++i) DefAfficheItem(gEd.dialog, i, DessineBoutonGrille);
   if (!modelsButton) MontreItem(gEd.dialog, kItemModele, false);
   ActiveItem(gEd.dialog, kItemImage, 0);
+  CreePotardItemBornes(gEd.dialog, kItemTempo, (*score)->tempo, 10, 400);
+  SetOptionEditeurGrille(4, EstPartitionCourante(doc));
   SelectionneCase(measure >= 0 ? measure : 0, false);
+  if ((*score)->selectionShown && gEd.liste != nullptr) {
+    int16_t premiere = 0, derniere = -1;
+    GetMesuresSelection(score, &premiere, &derniere, 0);
+    for (int32_t n = premiere; n <= derniere && n >= 0 && n < kCasesEditeurGrille; ++n) {
+      AssureLignes(n);
+      LSetSelect(true, PackCell(Cell{static_cast<int16_t>(n / 4), static_cast<int16_t>(n % 4)}), gEd.liste);
+    }
+  }
   GetValCell();
 
   bool ok = false;
@@ -386,6 +428,16 @@ bool EditeGrilleAccords(DocumentPartition* doc, int16_t measure, bool modelsButt
                                !GetOptionEditeurGrille(static_cast<int16_t>(item - kItemLecture + 1)));
         DessineItemDialogue(gEd.dialog, item);
         break;
+      case kItemJoue: JoueOuArrete(); break;
+      case kItemTempo: {
+        const int16_t tempo = GetShortPotardItem(gEd.dialog, kItemTempo);
+        if (tempo > 0 && tempo != (*score)->tempo) {
+          AjusteMarquesTempo(score, tempo);
+          (*score)->tempo = tempo;
+          TempoPartitionModifie(score);
+        }
+        break;
+      }
       case kItemEfface:
         if (ConfirmeMessage(149)) {
           const int32_t n = gEd.lignes * 4;
