@@ -23,7 +23,9 @@
 #include "engine/layout/TableauxCompactes.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/language/Messages.h"
 #include "engine/playback/SortieNumerique.h"
+#include "engine/prefs/EtatOutils.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/prefs/Interruption.h"
 #include "engine/prefs/PrefsDocuments.h"
@@ -42,7 +44,6 @@ int32_t ResetEngineGlobals() {
   ResetFlux();
   SetLectureEndommagee(false);
   ResetFichiersTemporaires();
-  ResetPrefsDocuments();
   SetChargementSilencieux(false);
   ResetServicesDialogues();
   ResetMiseEnPage();
@@ -65,6 +66,8 @@ int32_t ResetEngineGlobals() {
   ResetCompteurLecture();
   ResetRegleMesures();
   ResetInterruption();
+  ResetEtatOutils();
+  InitReglagesGeneraux(LangueProgramme);
   ResetDoubleProgression();
   ResetOptionEditeurTexte();
   ResetSortieNumerique();

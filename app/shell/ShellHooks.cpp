@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/LigneAccords.h"
@@ -397,6 +398,7 @@ void InstallShellHooks() {
     return true;
   };
   InstalleRappelsFichiers(fichiers);
+  InstalleRappelsReglages();
 
   RappelsImpression impression{};
   impression.protegee = IsImpressionProtegee;
