@@ -3,8 +3,10 @@
 #include "app/filedialogs/FilePreview.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/prefs/PrefsDialoguesFichiers.h"
+#include "app/prefs/SetupTheme.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/Commandes.h"
+#include "app/shell/SaisieNotes.h"
 #include "app/shell/DialoguesApplication.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/Sortie.h"
@@ -12,10 +14,13 @@
 #include "jukebox/AlbumDat.h"
 #include "dialogs/selector/FileSelector.h"
 #include "player/EmbeddedPlayer.h"
+#include "script/EvenementsScript.h"
 
 int32_t ResetShellGlobals() {
   ResetAlertes();
   ResetCommandes();
+  ResetSaisieNotes();
+  SetEcouteEvenementsScript(nullptr);
   ResetDialoguesApplication();
   ResetFenetresPalettes();
   ResetSelectorGlobals();
@@ -23,6 +28,7 @@ int32_t ResetShellGlobals() {
   ResetFilePreview();
   ResetEmbeddedPlayer();
   ResetPrefsDialoguesFichiers();
+  ResetThemeSetup();
   ResetAlbumDat();
   ResetSortie();
   ResetHistoriqueFichiers();
