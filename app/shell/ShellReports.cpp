@@ -3,6 +3,7 @@
 #include "app/filedialogs/FilePreview.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/prefs/PrefsDialoguesFichiers.h"
+#include "app/prefs/RaccourcisClavier.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/DialoguesApplication.h"
@@ -14,6 +15,7 @@
 
 int32_t ResetShellGlobals() {
   ResetAlertes();
+  ResetRaccourcisClavier();
   ResetCommandes();
   ResetDialoguesApplication();
   ResetFenetresPalettes();
