@@ -112,33 +112,11 @@ void LitSections() {
 
 bool Texte(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r'; }
 
-bool LitFichierEntier(const char* path, std::string* text) {
-  FILE* f = OpenFileExact(path, "rb");
-  if (f == nullptr) return false;
-  text->clear();
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text->append(buffer, n);
-  const bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  return ok;
-}
-
-void SignaleEndommage(const std::string& octets) {
-  const std::string copie = std::string(kFichierDefaut) + ".damaged";
-  EcritFichierPreferences(copie.c_str(), octets.data(), octets.size());
-  char message[512];
-  std::snprintf(message, sizeof message,
-                "The settings file \"%s\" is damaged: the shortcuts read before the damage are kept. A copy "
-                "is kept as \"%s\".",
-                kFichierDefaut, copie.c_str());
-  Avertissement(nullptr, 0, message);
-}
-
 // One try of the start-up loader in the current folder.
 bool EssaieDossierCourant(bool dossierUtilisateur) {
   std::string octets;
   if (!LitFichierEntier(kFichierDefaut, &octets)) return false;
-  if (!LitTexteRaccourcis(octets.data(), octets.size()) && dossierUtilisateur) SignaleEndommage(octets);
+  if (!LitTexteRaccourcis(octets.data(), octets.size()) && dossierUtilisateur) SignaleFichierEndommage(kFichierDefaut, octets);
   MetAJourModeCurseurClavier();
   return NbRaccourcis() > 0;
 }

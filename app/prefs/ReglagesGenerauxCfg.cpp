@@ -417,17 +417,6 @@ size_t LongueurTexte(const char* text, size_t size) {
   return size;
 }
 
-void SignaleFichierEndommage(const char* nom, const std::string& octets) {
-  const std::string copie = std::string(nom) + ".damaged";
-  EcritFichierPreferences(copie.c_str(), octets.data(), octets.size());
-  char message[512];
-  std::snprintf(message, sizeof message,
-                "The settings file \"%s\" is damaged: the settings read before the damage are kept, the "
-                "others are back at their defaults. A copy is kept as \"%s\".",
-                nom, copie.c_str());
-  Rappels().avertissement(message);
-}
-
 void PousseReglagesAffichage() {
   const ReglagesGenerauxRecord& r = ReglagesGeneraux();
   SetCouleurNoteJouee(r.CouleurNoteJouee);
@@ -470,6 +459,17 @@ bool EcritFond() {
 }
 
 }  // namespace
+
+void SignaleFichierEndommage(const char* nom, const std::string& octets) {
+  const std::string copie = std::string(nom) + ".damaged";
+  EcritFichierPreferences(copie.c_str(), octets.data(), octets.size());
+  char message[512];
+  std::snprintf(message, sizeof message,
+                "The settings file \"%s\" is damaged: the settings read before the damage are kept, the "
+                "others are back at their defaults. A copy is kept as \"%s\".",
+                nom, copie.c_str());
+  Rappels().avertissement(message);
+}
 
 void SupprimeBlancsExtremes(char* text) {
   if (text == nullptr) return;

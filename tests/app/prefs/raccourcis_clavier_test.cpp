@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/prefs/RaccourcisClavier.h"
+#include "engine/files/RappelsFichiers.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/paths/FolderFixture.h"
@@ -136,8 +137,13 @@ class FichiersRaccourcis : public Raccourcis {
     ancienneConfig = avant ? avant : "";
     setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
     dossier = config.MakeFolder("Vorlane");
+    signales = &recus;
+    RappelsFichiers r{};
+    r.avertissement = [](const char* text) { signales->push_back(text); };
+    InstalleRappelsFichiers(r);
   }
   void TearDown() override {
+    InstalleRappelsFichiers(RappelsFichiers{});
     if (avaitConfig) setenv("XDG_CONFIG_HOME", ancienneConfig.c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
     OublieDossiersInstallation();
@@ -150,21 +156,23 @@ class FichiersRaccourcis : public Raccourcis {
   std::string dossier;
   bool avaitConfig = false;
   std::string ancienneConfig;
+  std::vector<std::string> recus;
+  static std::vector<std::string>* signales;
 };
+std::vector<std::string>* FichiersRaccourcis::signales = nullptr;
 
 TEST_F(FichiersRaccourcis, TheUsersCopyIsReadFirstAndADamagedOneIsKeptBesideIt) {
   Ecrit("default.kbd", Section(Touche("Note 64", 0, 0, 14)));
-  const int32_t avertis = GetNbAvertissements();
   EXPECT_TRUE(ChargeRaccourcisDefaut());
   EXPECT_EQ(Table(), (std::vector<Ligne>{{64, 14, 0, 0, ""}}));
-  EXPECT_EQ(GetNbAvertissements(), avertis);
+  EXPECT_TRUE(recus.empty());
 
   const std::string abime = "DebutClavier_V_6.1\n" + Touche("Note 65", 0, 0, 3);
   Ecrit("default.kbd", abime);
   EXPECT_TRUE(ChargeRaccourcisDefaut());
   EXPECT_EQ(Table(), (std::vector<Ligne>{{65, 3, 0, 0, ""}}));
-  EXPECT_EQ(GetNbAvertissements(), avertis + 1);
-  EXPECT_NE(std::string(GetDernierAvertissement()).find("default.kbd.damaged"), std::string::npos);
+  ASSERT_EQ(recus.size(), 1u);
+  EXPECT_NE(recus[0].find("default.kbd.damaged"), std::string::npos);
   EXPECT_EQ(testsupport::ReadFileText(dossier + "/default.kbd.damaged"), abime);
 }
 
