@@ -110,8 +110,6 @@ void LitSections() {
   }
 }
 
-bool Texte(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r'; }
-
 // One try of the start-up loader in the current folder.
 bool EssaieDossierCourant(bool dossierUtilisateur) {
   std::string octets;
@@ -172,8 +170,7 @@ bool LitTexteRaccourcis(const char* text, size_t size) {
   EtatRaccourcis& e = Etat();
   e.endommage = false;
   if (text == nullptr || size == 0) return true;
-  size_t n = 0;
-  while (n < size && Texte(static_cast<unsigned char>(text[n]))) ++n;
+  const size_t n = LongueurTexte(text, size);
   if (n < size) e.endommage = true;
   if (n > 0) {
     Handle h = IxelNewHandle(static_cast<int32_t>(n), FourCC("kbdt"));

@@ -4,6 +4,7 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/prefs/PrefsDialoguesFichiers.h"
 #include "app/prefs/RaccourcisClavier.h"
+#include "app/prefs/SetupTheme.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/DialoguesApplication.h"
@@ -24,6 +25,7 @@ int32_t ResetShellGlobals() {
   ResetFilePreview();
   ResetEmbeddedPlayer();
   ResetPrefsDialoguesFichiers();
+  ResetThemeSetup();
   ResetAlbumDat();
   ResetSortie();
   return 0;
