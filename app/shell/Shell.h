@@ -25,6 +25,9 @@ void InstalleRappelsDessinPorteeShell();
 void InstalleRappelsDessinPageShell();
 // The grid, editing, spelling and lyrics services of the drum and plainchant staves.
 void InstalleRappelsTypesPorteeShell();
+// The piano-roll view's members, the staff-menu commands of piano-roll staves and the links
+// and deletions of plainchant editing.
+void InstalleRappelsPianoRollShell();
 
 // Internal error of a source: the journal line "BigBadError 'Fichier '<source>' : erreur
 // <code>'", then alert 138 with that text; the windows it uncovered are redrawn.

@@ -88,6 +88,8 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/RappelsPianoRoll.h"
+#include "engine/tools/PianoRoll.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/layout/AjustementPages.h"
@@ -244,6 +246,41 @@ void InstalleRappelsTypesPorteeShell() {
     CalculeHauteurLigneParoles(staff, 1);
   };
   InstalleRappelsTypesPortee(types);
+}
+
+void InstalleRappelsPianoRollShell() {
+  RappelsPianoRoll roll{};
+  roll.dessineCorps = DessineCorpsPianoRollVue;
+  roll.dessineSymbole = DessineSymbolePianoRollVue;
+  roll.action = ActionPianoRollVue;
+  roll.rafraichitLigne = RafraichitLignePianoRoll;
+  roll.choisitTablature = [](PorteeHandle staff) {
+    PartitionHandle score = (*staff)->score;
+    DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
+    return doc != nullptr && ChoisitTypeTablature(doc, staff) > 0;
+  };
+  roll.dialogueLois = [](PorteeHandle staff) {
+    PartitionHandle score = (*staff)->score;
+    if (score != nullptr && (*score)->document != nullptr) DialogueLoisPortee((*score)->document, staff);
+  };
+  roll.redessineDocument = [](PorteeHandle staff) {
+    PartitionHandle score = (*staff)->score;
+    DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
+    if (doc == nullptr) return;
+    RedessineDocument(doc);
+    ActiveDocument(doc, staff);
+  };
+  InstalleRappelsPianoRoll(roll);
+  RappelsGregorien gregorien{};
+  gregorien.nouvelIdLien = NouvelIdLiaison;
+  gregorien.poseLien = [](PorteeHandle staff, int32_t n, int32_t id, bool debut) {
+    if (debut)
+      SetLiaisonDebut(staff, n, id, nullptr, JeuLiaisons);
+    else
+      SetLiaisonFin(staff, n, id, nullptr, JeuLiaisons);
+  };
+  gregorien.supprimeMarques = [](PorteeHandle staff) { SupprimeSymbolesMarques(staff); };
+  InstalleRappelsGregorien(gregorien);
 }
 
 void InstalleRappelsDessinPageShell() {
@@ -533,6 +570,7 @@ void InstallShellHooks() {
   InstalleRappelsDessinPorteeShell();
   InstalleRappelsDessinPageShell();
   InstalleRappelsTypesPorteeShell();
+  InstalleRappelsPianoRollShell();
 
   // The document services come from two parts of the shell, each adding its members.
   InstalleServicesDocuments(ServicesDocuments{});

@@ -3,6 +3,7 @@
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
 
@@ -39,6 +40,8 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsApercu(),
       TableRappelsCurseurLecture(),
       TableRappelsRegle(),
+      TableRappelsPianoRoll(),
+      TableRappelsGregorien(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));

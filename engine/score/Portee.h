@@ -86,6 +86,34 @@ struct MetriquesVuePortee {
   LongRect bande;                // left, right, top, bottom in the stack of staves
 };
 
+// What a piano-roll staff (kind 11) keeps of its rows and of the view's display settings.
+struct ChangementRangeePianoRoll {
+  int16_t rangee;               // -1 none
+  int32_t valeur;               // 1 shows the row, any other value hides it; 0 none
+};
+struct CouleurPianoRoll {
+  uint8_t active;
+  int16_t palette;
+};
+struct ReglagesPianoRoll {
+  uint8_t tempsReel;            // event extents follow the played timing
+  uint8_t enteteRangees;        // the rows have a header column (read on the group's first staff)
+  uint16_t motAffichage;        // 257
+  uint8_t drapeauAffichage;     // 1
+  uint8_t octetsAffichage[4];   // 1
+  int32_t valeurAffichage;      // 2
+  float echelles[4];            // 2, 4, 2, 4
+  float echelleNotes;           // 8
+  CouleurPianoRoll couleurs[4];
+  int16_t niveauOutils;         // 5
+  int32_t hautZone, basZone;    // the staff area, view units
+  int16_t limiteHaute, limiteBasse;  // highest - mid and lowest - mid - 1
+  int16_t nbItemsCommuns;       // staff-menu items the lyrics and common sections appended
+  uint8_t changementsEnAttente;
+  ChangementRangeePianoRoll changements[32];
+  uint8_t rangeesCachees[128];  // rows hidden by an applied change, by pitch
+};
+
 struct PorteeRecord {
   int16_t signature;            // SignaturePortee
   int16_t index;                // position in the owning score's list
@@ -256,6 +284,7 @@ struct PorteeRecord {
   FormesBandePortee formesBande;
   MetriquesVuePortee metriquesVue;
   uint8_t graveType3;           // kind 3: the engraver spaces the staff
+  ReglagesPianoRoll pianoRoll;
 };
 
 PorteeHandle NouvelEnregistrementPortee();

@@ -28,12 +28,11 @@ int16_t Ecran16(int32_t points) { return static_cast<int16_t>(std::clamp(DocToSc
 
 void CalculeMetriquesStandard(PorteeHandle staff) { MajMetriquesEcranPortee(staff); }
 
-// Every kind shares the least table for now; slot 13 only for piano rolls.
+// Every kind shares the least table for now.
 void Installe(PorteeHandle staff, int32_t kind) {
   if (staff == nullptr) return;
   PorteeOps ops{};
   ops.calculeMetriques = CalculeMetriquesStandard;
-  if (kind == TypePorteePianoRoll) ops.hookPianoRoll = [](PorteeHandle) {};
   (*staff)->ops = ops;
   (*staff)->kind = kind;
 }
@@ -52,9 +51,6 @@ void InstalleOpsTablature(PorteeHandle staff) { Installe(staff, TypePorteeTablat
 // Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
 //   number; drawing, positions and menus are missing.
 void InitPorteeAudio(PorteeHandle staff, int32_t, int32_t) { Installe(staff, TypePorteeAudio); }
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
-void InstalleOpsPianoRoll(PorteeHandle staff) { Installe(staff, TypePorteePianoRoll); }
 
 void MajMetriquesEcranPortee(PorteeHandle staff) {
   if (staff == nullptr || *staff == nullptr) return;

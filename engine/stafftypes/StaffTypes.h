@@ -1,9 +1,10 @@
 // Per-kind staff operation installers and staff-type services.
 //
 // Public headers of engine/stafftypes/:
-//   BandesPortees.h Batterie.h DessinPortees.h EditeurGrille.h EntreesHampes.h HampesAlterations.h
-//   LigneAccordsPortee.h Ligatures.h LigaturesDessin.h PagesPortee.h PlainChant.h PorteesChantees.h
-//   RythmesEnLigne.h TempoPortee.h ValeursNotes.h
+//   BandesPortees.h Batterie.h DessinPortees.h EditeurGrille.h EditionGregorienne.h EntreesHampes.h
+//   HampesAlterations.h
+//   LigneAccordsPortee.h Ligatures.h LigaturesDessin.h PagesPortee.h PianoRollPortee.h PlainChant.h
+//   PorteesChantees.h RythmesEnLigne.h TempoPortee.h ValeursNotes.h
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include "engine/layout/Zoom.h"
 #include "engine/links/OstLiaison.h"
+#include "engine/score/Clef.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Portee.h"
 #include "engine/stafftypes/PlainChant.h"

@@ -1,0 +1,311 @@
+// The piano-roll staff's operations and the audio-track staff's empty members.
+#include "engine/stafftypes/PianoRollPortee.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/RappelsPianoRoll.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/HampesAlterations.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/SymbolesPortee.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/menus/IxelMenus.h"
+
+namespace {
+
+bool Valide(PorteeHandle staff) { return staff != nullptr && *staff != nullptr; }
+
+const EvenementRecord* Evt(PorteeHandle staff, int32_t n) {
+  if (!Valide(staff) || (*staff)->events == nullptr || n < 0 || n >= (*staff)->eventCount) return nullptr;
+  return reinterpret_cast<const EvenementRecord*>(*(*staff)->events) + n;
+}
+
+PorteeHandle TeteGroupe(PorteeHandle staff) {
+  PorteeHandle tete = (*staff)->score != nullptr ? GetTeteGroupePortee(staff) : nullptr;
+  return tete != nullptr ? tete : staff;
+}
+
+// Line 0 in view units.
+float Y0Vue(PorteeHandle staff) {
+  return static_cast<float>((*staff)->metriquesVue.bande.top + (*staff)->formesBande.ligneBaseVue);
+}
+
+// The staff area in view units, kept in the staff as the band lies now.
+void MajZone(PorteeHandle staff) {
+  ReglagesPianoRoll& r = (*staff)->pianoRoll;
+  r.hautZone = (*staff)->metriquesVue.bande.top;
+  r.basZone = (*staff)->metriquesVue.bande.bottom;
+}
+
+// ---- Hook defaults
+
+void CorpsDefaut(PorteeHandle, const Rect*, int32_t, const Rect*, int32_t, int32_t) {}
+int32_t SymboleDefaut(PorteeHandle, int32_t, int32_t, EvenementRecord*, int32_t, int32_t n, int32_t, int32_t,
+                      int16_t, int32_t, int32_t) {
+  return n + 1;
+}
+int32_t ActionDefaut(PorteeHandle, int32_t, int32_t, int32_t, char, EvenementRecord*, uint8_t*, int32_t*, bool) {
+  return 0;
+}
+void LigneDefaut(PorteeHandle, int16_t) {}
+bool NonDefaut(PorteeHandle) { return false; }
+void RienDefaut(PorteeHandle) {}
+
+const RappelsPianoRoll kDefauts = {
+    CorpsDefaut, SymboleDefaut, ActionDefaut, LigneDefaut, NonDefaut, RienDefaut,
+    RienDefaut,  NonDefaut,     RienDefaut,   RienDefaut,
+};
+RappelsPianoRoll gRappels = kDefauts;
+
+void HookChangements(PorteeHandle staff) { AppliqueChangementsPianoRoll(staff); }
+
+}  // namespace
+
+void InstalleRappelsPianoRoll(const RappelsPianoRoll& rappels) { InstalleTableHooks(gRappels, rappels, kDefauts); }
+TableHooks TableRappelsPianoRoll() { return {"RappelsPianoRoll", &gRappels, &kDefauts, sizeof(RappelsPianoRoll)}; }
+const RappelsPianoRoll& RappelsRoll() { return gRappels; }
+
+int32_t MilieuPianoRoll(PorteeHandle staff) {
+  if (!Valide(staff)) return 0;
+  return ((*staff)->pitchLow + (*staff)->pitchHigh) / 2;
+}
+
+int32_t YHauteurPianoRoll(PorteeHandle staff, int32_t, int32_t, EvenementRecord* ev, int8_t* out) {
+  if (out != nullptr) *out = 2;
+  if (!Valide(staff) || ev == nullptr) return 0;
+  const float h = InterligneEcranPortee(staff);
+  return static_cast<int32_t>(static_cast<float>(YBasePortee(staff)) - static_cast<float>(ev->pitch - MilieuPianoRoll(staff)) * h);
+}
+
+int32_t YHauteurPianoRollVue(PorteeHandle staff, int32_t, int32_t, EvenementRecord* ev, int32_t* out) {
+  if (out != nullptr) *out = 2;
+  if (!Valide(staff) || ev == nullptr) return 0;
+  const float h = (*staff)->metriquesVue.echelle;
+  return static_cast<int32_t>(Y0Vue(staff) - static_cast<float>(ev->pitch - MilieuPianoRoll(staff)) * h);
+}
+
+int32_t HauteurAuPointPianoRoll(PorteeHandle staff, int32_t, int32_t y, uint8_t, EvenementRecord* ev, bool) {
+  if (!Valide(staff)) return -2;
+  const float h = (*staff)->metriquesVue.echelle;
+  if (h <= 0) return -2;
+  // Rounded down, not towards zero: below the middle row truncation gave the row above.
+  const int32_t pitch =
+      static_cast<int32_t>(std::floor((Y0Vue(staff) - static_cast<float>(y) + h) / h)) + MilieuPianoRoll(staff);
+  if (ev != nullptr) ev->pitch = static_cast<int8_t>(std::clamp(pitch, 0, 127));
+  return pitch;
+}
+
+int32_t GetBornesEvenementPianoRoll(PorteeHandle staff, int32_t index, int32_t* startOut, int32_t* endOut) {
+  const EvenementRecord* e = Evt(staff, index);
+  if (e == nullptr) return 0;
+  const EvenementRecord ev = *e;
+  int32_t start = GetDebutEvenement(staff, index);
+  const int32_t duree = ev.duration;
+  int32_t end = start + duree;
+  if ((*staff)->pianoRoll.tempsReel) {
+    start += static_cast<int32_t>(ev.startDelay * 157.5f);
+    const double joue = std::min<double>(ev.playedLength, 1000.0);
+    end = start + static_cast<int32_t>(static_cast<double>(duree) * joue / 100.0);
+  }
+  const ObjetPortee* o = ev.objectSlot >= 0 ? GetObjetSymbole(staff, index) : nullptr;
+  if (o != nullptr && !o->libre) {
+    int16_t avant = 0, apres = 0;
+    if (CollecteNotesSupplementaires(staff, index, GetDebutEvenement(staff, index), false, &avant, &apres, nullptr,
+                                     nullptr, nullptr, nullptr)) {
+      const int32_t facteur = o->GraceNoteStdPlayDuration;
+      start += avant * facteur * 40320 / 256;
+      end -= apres * facteur * 40320 / 256;
+    }
+  }
+  if (startOut != nullptr) *startOut = start;
+  if (endOut != nullptr) *endOut = end;
+  return 1;
+}
+
+int32_t RectEvenementPianoRoll(PorteeHandle staff, int32_t index, LongRect* out, int32_t) {
+  const EvenementRecord* e = Evt(staff, index);
+  if (e == nullptr || (*staff)->score == nullptr) return 0;
+  PartitionHandle score = (*staff)->score;
+  EvenementRecord ev = *e;
+  MajZone(staff);
+  const ReglagesPianoRoll& r = (*staff)->pianoRoll;
+  LongRect rect{};
+  if (ev.pitch >= 0) {
+    int32_t start = 0, end = 0;
+    GetBornesEvenementPianoRoll(staff, index, &start, &end);
+    const int32_t y = YHauteurPianoRollVue(staff, start, index, &ev, nullptr);
+    rect = LongRect{TimeToPixel(score, start), TimeToPixel(score, end - 2), y,
+                    y + static_cast<int32_t>((*staff)->metriquesVue.echelle)};
+  } else if (ev.pitch >= -5 && ev.pitch <= -3) {
+    const int32_t m = GetMesureAtTemps(score, GetDebutEvenement(staff, index));
+    if (ev.pitch == -3) {
+      rect = LongRect{BarContentStartX(score, m), BarContentStartX(score, m + 1), r.hautZone, r.basZone};
+    } else {
+      const int32_t cx = BarContentStartX(score, m + (ev.pitch == -4 ? 1 : 2));
+      const int32_t cy = (r.hautZone + r.basZone) / 2;
+      const int32_t d = PointsToViewUnits(score, 20);
+      rect = LongRect{cx - d, cx + d, cy - d, cy + d};
+    }
+  } else {
+    return 0;
+  }
+  if (out != nullptr) *out = rect;
+  return 1;
+}
+
+int32_t DessineFondMesurePianoRoll(PorteeHandle staff, int32_t measure, int32_t x, int32_t, int32_t firstMeasure,
+                                   int32_t) {
+  if (!Valide(staff)) return x;
+  PartitionHandle score = (*staff)->score;
+  const int32_t milieu = MilieuPianoRoll(staff);
+  const int16_t bas = (*staff)->pitchLow, haut = (*staff)->pitchHigh;
+  if (score != nullptr) {
+    EvenementRecord e{};
+    e.pitch = static_cast<int8_t>(std::clamp<int32_t>(haut, -128, 127));
+    const int32_t top = YHauteurPianoRoll(staff, 0, 0, &e, nullptr);
+    e.pitch = static_cast<int8_t>(std::clamp<int32_t>(bas, -128, 127));
+    const int32_t bottom = YHauteurPianoRoll(staff, 0, 0, &e, nullptr) + static_cast<int32_t>(InterligneEcranPortee(staff));
+    const int32_t droite = x + GetDecalageNotesMesure(score, measure);
+    if (droite > x && bottom > top) {
+      auto c16 = [](int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
+      const Rect fond{c16(top), c16(x), c16(bottom), c16(droite)};
+      const RGBColor gris{0xD000, 0xD000, 0xD000};
+      RGBForeColor(&gris);
+      PaintRect(&fond);
+      SetCouleurPortee(staff);
+    }
+  }
+  ReglagesPianoRoll& r = (*staff)->pianoRoll;
+  r.limiteHaute = static_cast<int16_t>(haut - milieu);
+  r.limiteBasse = static_cast<int16_t>(bas - milieu - 1);
+  return DessineDebutMesurePortee(staff, measure, x, firstMeasure == 0);
+}
+
+void MetriquesPianoRoll(PorteeHandle staff) {
+  if (!Valide(staff)) return;
+  int32_t largeur = DocToScreen(64) + 32;
+  if (!IsIconeZoomAffichee()) largeur -= 12;
+  if ((*TeteGroupe(staff))->pianoRoll.enteteRangees) largeur += DocToScreen(48);
+  (*staff)->headerWidth = static_cast<int16_t>(std::clamp(largeur, 0, 32767));
+  MajMetriquesEcranPortee(staff);
+  MajZone(staff);
+}
+
+void RemplitMenuPianoRoll(PorteeHandle staff, void* menu) {
+  if (!Valide(staff) || menu == nullptr) return;
+  MenuRef m = static_cast<MenuRef>(menu);
+  for (int16_t message : {11, 328, 385, 386}) AppendMenuItemTextUTF8(m, GetChaineMessage(message));
+  const int16_t avant = CountMenuItems(m);
+  RappelsNotes().ajouteItemsMenu(staff, menu);
+  (*staff)->pianoRoll.nbItemsCommuns = static_cast<int16_t>(std::max(0, CountMenuItems(m) - avant));
+  AppendMenuItemTextUTF8(m, GetChaineMessage(319));
+}
+
+int32_t TraiteMenuPianoRoll(PorteeHandle staff, int32_t item) {
+  if (!Valide(staff) || item <= 0) return 0;
+  PartitionHandle score = (*staff)->score;
+  DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
+  switch (item) {
+    case 1:
+      EngineRememberUndoStepForPart(staff, 106);
+      if (gRappels.choisitTablature(staff)) gRappels.redessineDocument(staff);
+      return 1;
+    case 2: gRappels.dialogueEnregistrement(staff); return 1;
+    case 3: gRappels.dialogueLois(staff); return 1;
+    case 4:
+      if (doc != nullptr) EngineRememberUndoStep(doc, 512, 112, 1);
+      if (gRappels.porteeDesLois(staff) && doc != nullptr) EngineActiveDocument(doc, staff);
+      return 1;
+    default: break;
+  }
+  const int32_t communs = (*staff)->pianoRoll.nbItemsCommuns;
+  if (item - 4 <= communs) return RappelsNotes().commandeMenu(staff, item - 4) ? 1 : 0;
+  if (item - 4 == communs + 1) {
+    gRappels.verifieChevauchements(staff);
+    return 1;
+  }
+  return 0;
+}
+
+bool AppliqueChangementsPianoRoll(PorteeHandle staff) {
+  if (!Valide(staff)) return false;
+  PorteeHandle tete = TeteGroupe(staff);
+  ReglagesPianoRoll& r = (*tete)->pianoRoll;
+  if (!r.enteteRangees || !r.changementsEnAttente) return false;
+  bool change = false;
+  for (int32_t i = 0; i < 32; i++) {
+    const ChangementRangeePianoRoll c = (*tete)->pianoRoll.changements[i];
+    if (c.valeur == 0) continue;
+    if (c.rangee >= 0 && c.rangee < 128) {
+      (*tete)->pianoRoll.rangeesCachees[c.rangee] = c.valeur == 1 ? 0 : 1;
+      gRappels.rafraichitLigne(tete, c.rangee);
+      change = true;
+    }
+    (*tete)->pianoRoll.changements[i] = ChangementRangeePianoRoll{-1, 0};
+  }
+  (*tete)->pianoRoll.changementsEnAttente = 0;
+  return change;
+}
+
+void ReglagesAffichagePianoRoll(PorteeHandle staff) {
+  if (!Valide(staff)) return;
+  ReglagesPianoRoll& r = (*staff)->pianoRoll;
+  r.motAffichage = 257;
+  r.drapeauAffichage = 1;
+  for (uint8_t& b : r.octetsAffichage) b = 1;
+  r.valeurAffichage = 2;
+  const float echelles[4] = {2.0f, 4.0f, 2.0f, 4.0f};
+  std::copy(echelles, echelles + 4, r.echelles);
+  r.echelleNotes = 8.0f;
+  const CouleurPianoRoll couleurs[4] = {{1, 255}, {1, 247}, {0, 36}, {1, 249}};
+  std::copy(couleurs, couleurs + 4, r.couleurs);
+}
+
+void InstallePianoRoll(PorteeHandle staff) {
+  if (!Valide(staff)) return;
+  PorteeOps& ops = (*staff)->ops;
+  ops.positionEcran = YHauteurPianoRoll;
+  (*staff)->fichier.SymbolDefaultSize = 200;
+  (*staff)->kind = TypePorteePianoRoll;
+  ops.positionPoints = YHauteurPianoRollVue;
+  ops.hauteurDepuisY = nullptr;
+  ops.dessineExtra = nullptr;
+  ops.hauteurAPosition = HauteurAuPointPianoRoll;
+  (*staff)->pianoRoll.tempsReel = 1;
+  (*staff)->headerIcons = 1;
+  ops.dessineSymboles = gRappels.dessineSymbole;
+  ops.dessine = gRappels.dessineCorps;
+  ops.debutMesure = DessineFondMesurePianoRoll;
+  ops.remplitMenu = RemplitMenuPianoRoll;
+  ops.calculeMetriques = MetriquesPianoRoll;
+  ops.menuSymbole = gRappels.action;
+  ops.hookPianoRoll = HookChangements;
+  ops.commandeMenu = TraiteMenuPianoRoll;
+  (*staff)->pianoRoll.niveauOutils = 5;
+  ops.rectSymbole = RectEvenementPianoRoll;
+  ReglagesAffichagePianoRoll(staff);
+}
+
+void InstalleOpsPianoRoll(PorteeHandle staff) { InstallePianoRoll(staff); }
+
+int32_t YEvenementPisteAudio(PorteeHandle, int32_t, int32_t, EvenementRecord*, int8_t*) { return 0; }
+int32_t HauteurAuPointPisteAudio(PorteeHandle, int32_t, int32_t, uint8_t, EvenementRecord*, bool) { return -2; }
+void DessineCorpsPisteAudio(PorteeHandle, const Rect*, int32_t, const Rect*, int32_t, int32_t) {}
+int32_t DessineSymbolePisteAudio(PorteeHandle, int32_t, int32_t, EvenementRecord*, int32_t, int32_t, int32_t,
+                                 int32_t, int16_t, int32_t, int32_t) {
+  return 0;
+}

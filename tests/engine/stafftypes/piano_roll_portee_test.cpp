@@ -1,0 +1,234 @@
+// Piano-roll staves: rows around the middle of the range, event extents and rectangles, the
+// installer, metrics, the staff menu and the pending row changes of a group.
+#include <vector>
+
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/RappelsPianoRoll.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Portee.h"
+#include "engine/stafftypes/PianoRollPortee.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "support/ScoreFixture.h"
+#include "toolkit/menus/IxelMenus.h"
+
+namespace {
+
+std::vector<int16_t> gLignes;
+std::vector<int32_t> Bords(const LongRect& r) { return {r.left, r.right, r.top, r.bottom}; }
+int gTablatures = 0, gChevauchements = 0;
+std::vector<int32_t> gCommandes;
+
+class PianoRoll : public ScoreFixture {
+ protected:
+  PorteeHandle staff = nullptr;
+  void SetUp() override {
+    SetZoomResolution(72);
+    MakeScore(6);
+    MesuresRegulieres(6);
+    staff = AddStaff();
+    InstallePianoRoll(staff);
+    (*staff)->pitchLow = 40;
+    (*staff)->pitchHigh = 80;
+    (*staff)->ops.calculeMetriques(staff);
+    // A fixed roll: rows 10 view units high, line 0 at 300 in a band from 0 to 600.
+    (*staff)->metriquesVue.echelle = 10;
+    (*staff)->metriquesVue.bande = LongRect{0, 1000, 0, 600};
+    (*staff)->formesBande.ligneBaseVue = 300;
+    gLignes.clear();
+    gCommandes.clear();
+    gTablatures = gChevauchements = 0;
+  }
+  void TearDown() override {
+    InstalleRappelsPianoRoll(RappelsPianoRoll{});
+    InstalleRappelsPorteeNotes(RappelsPorteeNotes{});
+    ScoreFixture::TearDown();
+  }
+};
+
+TEST_F(PianoRoll, RowsLieAroundTheMiddleOfTheRange) {
+  EXPECT_EQ(MilieuPianoRoll(staff), 60);
+  EvenementRecord e{};
+  int32_t out = 0;
+  struct Cas {
+    int pitch, y;
+  } cas[] = {{60, 300}, {61, 290}, {59, 310}, {80, 100}, {40, 500}};
+  for (const Cas& c : cas) {
+    e.pitch = static_cast<int8_t>(c.pitch);
+    EXPECT_EQ(YHauteurPianoRollVue(staff, 0, 0, &e, &out), c.y) << c.pitch;
+    EXPECT_EQ(out, 2);
+    // A point inside the row (its top lies at y) gives the pitch back and writes it.
+    EvenementRecord lu{};
+    EXPECT_EQ(HauteurAuPointPianoRoll(staff, 0, c.y + 5, 0, &lu, false), c.pitch);
+    EXPECT_EQ(lu.pitch, c.pitch);
+  }
+  // Screen rows follow the screen line spacing from the staff's line 0.
+  (*staff)->frame = Rect{20, 0, 400, 100};
+  (*staff)->formesBande.ligneBaseEcran = 150;
+  const float h = InterligneEcranPortee(staff);
+  int8_t alt = 0;
+  e.pitch = 60;
+  EXPECT_EQ(YHauteurPianoRoll(staff, 0, 0, &e, &alt), 170);
+  EXPECT_EQ(alt, 2);
+  e.pitch = 62;
+  EXPECT_EQ(YHauteurPianoRoll(staff, 0, 0, &e, nullptr), static_cast<int32_t>(170 - 2 * h));
+}
+
+TEST_F(PianoRoll, ExtentsFollowThePlayedTimingInRealTime) {
+  struct Cas {
+    bool tempsReel;
+    float joue, retard;
+    int32_t debut, fin;
+  } cas[] = {
+      {false, 2500, 2, 40320, 80640},
+      {true, 100, 0, 40320, 80640},
+      {true, 50, 0, 40320, 60480},
+      {true, 2500, 0, 40320, 40320 + 403200},  // drawn as 1000 %
+      {true, 100, 2, 40635, 80955},
+  };
+  Append(staff, Evt{-1, 40320});
+  Append(staff, Evt{60, 40320});
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.joue);
+    (*staff)->pianoRoll.tempsReel = c.tempsReel;
+    Ev(staff, 1).playedLength = c.joue;
+    Ev(staff, 1).startDelay = c.retard;
+    int32_t debut = 0, fin = 0;
+    ASSERT_EQ(GetBornesEvenementPianoRoll(staff, 1, &debut, &fin), 1);
+    EXPECT_EQ(debut, c.debut);
+    EXPECT_EQ(fin, c.fin);
+  }
+  EXPECT_EQ(GetBornesEvenementPianoRoll(staff, 2, nullptr, nullptr), 0);
+}
+
+TEST_F(PianoRoll, RectanglesOfNotesAndRepeatSigns) {
+  (*staff)->pianoRoll.tempsReel = 0;
+  for (Evt e : {Evt{-1, 40320}, Evt{61, 40320}, Evt{-1, 161280 * 2 - 80640}, Evt{-4, 161280}, Evt{-3, 161280},
+                Evt{-5, 161280}, Evt{-6, 161280}})
+    Append(staff, e);
+  LongRect r{};
+  ASSERT_EQ(RectEvenementPianoRoll(staff, 1, &r, 0), 1);
+  EXPECT_EQ(r.left, TimeToPixel(score, 40320));
+  EXPECT_EQ(r.right, TimeToPixel(score, 80640 - 2));
+  EXPECT_EQ(r.top, 290);
+  EXPECT_EQ(r.bottom, 300);
+  EXPECT_EQ(RectEvenementPianoRoll(staff, 0, &r, 0), 0) << "a rest has no rectangle";
+  EXPECT_EQ(RectEvenementPianoRoll(staff, 6, &r, 0), 0) << "nor another sign";
+  // The two-measure sign in measure 2 is a 40-point square on the start of measure 3.
+  ASSERT_EQ(RectEvenementPianoRoll(staff, 3, &r, 0), 1);
+  const int32_t d = PointsToViewUnits(score, 20);
+  EXPECT_EQ(Bords(r), (std::vector<int32_t>{BarContentStartX(score, 3) - d, BarContentStartX(score, 3) + d, 300 - d, 300 + d}));
+  // The one-measure sign covers its measure over the whole staff area.
+  ASSERT_EQ(RectEvenementPianoRoll(staff, 4, &r, 0), 1);
+  EXPECT_EQ(Bords(r), (std::vector<int32_t>{BarContentStartX(score, 3), BarContentStartX(score, 4), 0, 600}));
+  // The four-measure sign is centred two measures on.
+  ASSERT_EQ(RectEvenementPianoRoll(staff, 5, &r, 0), 1);
+  EXPECT_EQ((r.left + r.right) / 2, BarContentStartX(score, 6));
+}
+
+TEST_F(PianoRoll, InstallerSetsTheKindsMembers) {
+  const PorteeRecord& s = **staff;
+  EXPECT_EQ(s.kind, TypePorteePianoRoll);
+  EXPECT_EQ(s.fichier.SymbolDefaultSize, 200);
+  EXPECT_EQ(s.ops.positionEcran, YHauteurPianoRoll);
+  EXPECT_EQ(s.ops.positionPoints, YHauteurPianoRollVue);
+  EXPECT_EQ(s.ops.hauteurAPosition, HauteurAuPointPianoRoll);
+  EXPECT_EQ(s.ops.rectSymbole, RectEvenementPianoRoll);
+  EXPECT_EQ(s.ops.debutMesure, DessineFondMesurePianoRoll);
+  EXPECT_EQ(s.ops.hauteurDepuisY, nullptr);
+  EXPECT_EQ(s.ops.dessineExtra, nullptr);
+  ASSERT_NE(s.ops.dessine, nullptr);
+  ASSERT_NE(s.ops.dessineSymboles, nullptr);
+  ASSERT_NE(s.ops.hookPianoRoll, nullptr);
+  EXPECT_EQ(s.pianoRoll.tempsReel, 1);
+  EXPECT_EQ(s.pianoRoll.motAffichage, 257);
+  EXPECT_EQ(s.pianoRoll.valeurAffichage, 2);
+  EXPECT_EQ(s.pianoRoll.echelles[1], 4.0f);
+  EXPECT_EQ(s.pianoRoll.echelleNotes, 8.0f);
+  EXPECT_EQ(s.pianoRoll.couleurs[1].palette, 247);
+  EXPECT_EQ(s.pianoRoll.couleurs[2].active, 0);
+  EXPECT_EQ(s.pianoRoll.niveauOutils, 5);
+  // The view's own members go in when installed.
+  RappelsPianoRoll r{};
+  r.dessineSymbole = [](PorteeHandle, int32_t, int32_t, EvenementRecord*, int32_t, int32_t n, int32_t, int32_t,
+                        int16_t, int32_t, int32_t) { return n + 7; };
+  InstalleRappelsPianoRoll(r);
+  InstallePianoRoll(staff);
+  EXPECT_EQ((*staff)->ops.dessineSymboles(staff, 0, 0, nullptr, 0, 1, 0, 0, 0, 0, 0), 8);
+}
+
+TEST_F(PianoRoll, HeaderWidthGrowsWithTheRowHeader) {
+  SetIconeZoomAffichee(false);
+  MetriquesPianoRoll(staff);
+  EXPECT_EQ((*staff)->headerWidth, 64 + 32 - 12);
+  SetIconeZoomAffichee(true);
+  MetriquesPianoRoll(staff);
+  EXPECT_EQ((*staff)->headerWidth, 64 + 32);
+  (*staff)->pianoRoll.enteteRangees = 1;
+  MetriquesPianoRoll(staff);
+  EXPECT_EQ((*staff)->headerWidth, 64 + 32 + 48);
+  SetIconeZoomAffichee(false);
+}
+
+TEST_F(PianoRoll, PendingRowChangesAreAppliedOnceOnTheGroupsFirstStaff) {
+  RappelsPianoRoll r{};
+  r.rafraichitLigne = [](PorteeHandle, int16_t row) { gLignes.push_back(row); };
+  InstalleRappelsPianoRoll(r);
+  ReglagesPianoRoll& p = (*staff)->pianoRoll;
+  p.changements[3] = ChangementRangeePianoRoll{64, 1};
+  p.changements[9] = ChangementRangeePianoRoll{65, 2};
+  p.changementsEnAttente = 1;
+  EXPECT_FALSE(AppliqueChangementsPianoRoll(staff)) << "no row header: nothing applied";
+  EXPECT_TRUE(gLignes.empty());
+  (*staff)->pianoRoll.rangeesCachees[64] = 1;
+  (*staff)->pianoRoll.enteteRangees = 1;
+  (*staff)->ops.hookPianoRoll(staff);
+  EXPECT_EQ(gLignes, (std::vector<int16_t>{64, 65}));
+  const ReglagesPianoRoll& apres = (*staff)->pianoRoll;
+  EXPECT_EQ(apres.rangeesCachees[64], 0);
+  EXPECT_EQ(apres.rangeesCachees[65], 1);
+  EXPECT_EQ(apres.changements[3].rangee, -1);
+  EXPECT_EQ(apres.changements[9].valeur, 0);
+  EXPECT_EQ(apres.changementsEnAttente, 0);
+  EXPECT_FALSE(AppliqueChangementsPianoRoll(staff));
+}
+
+TEST_F(PianoRoll, MenuCommandsAfterTheKindsOwnGoToTheCommonItemsThenTheOverlapCheck) {
+  RappelsPorteeNotes notes{};
+  notes.ajouteItemsMenu = [](PorteeHandle, void* menu) {
+    AppendMenuItemTextUTF8(static_cast<MenuRef>(menu), "a");
+    AppendMenuItemTextUTF8(static_cast<MenuRef>(menu), "b");
+  };
+  notes.commandeMenu = [](PorteeHandle, int32_t item) {
+    gCommandes.push_back(item);
+    return true;
+  };
+  InstalleRappelsPorteeNotes(notes);
+  RappelsPianoRoll r{};
+  r.choisitTablature = [](PorteeHandle) {
+    gTablatures++;
+    return false;
+  };
+  r.verifieChevauchements = [](PorteeHandle) { gChevauchements++; };
+  InstalleRappelsPianoRoll(r);
+  MenuRef menu = NewMenu(300, "");
+  RemplitMenuPianoRoll(staff, menu);
+  EXPECT_EQ(CountMenuItems(menu), 4 + 2 + 1);
+  EXPECT_EQ(TraiteMenuPianoRoll(staff, 1), 1);
+  EXPECT_EQ(gTablatures, 1);
+  EXPECT_EQ(TraiteMenuPianoRoll(staff, 6), 1);
+  EXPECT_EQ(gCommandes, (std::vector<int32_t>{2}));
+  EXPECT_EQ(TraiteMenuPianoRoll(staff, 7), 1);
+  EXPECT_EQ(gChevauchements, 1);
+  EXPECT_EQ(TraiteMenuPianoRoll(staff, 8), 0);
+  DisposeMenu(menu);
+}
+
+TEST(PisteAudio, MembersPlaceAndDrawNothing) {
+  EvenementRecord e{};
+  EXPECT_EQ(YEvenementPisteAudio(nullptr, 0, 0, &e, nullptr), 0);
+  EXPECT_EQ(HauteurAuPointPisteAudio(nullptr, 0, 0, 0, &e, false), -2);
+  EXPECT_EQ(DessineSymbolePisteAudio(nullptr, 0, 0, &e, 0, 3, 4, 0, 0, 0, 0), 0);
+}
+
+}  // namespace
