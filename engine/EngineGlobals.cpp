@@ -21,6 +21,7 @@
 #include "engine/layout/TableauxCompactes.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/playback/SortieNumerique.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/prefs/Interruption.h"
 #include "engine/prefs/PrefsDocuments.h"
@@ -64,6 +65,7 @@ int32_t ResetEngineGlobals() {
   ResetInterruption();
   ResetDoubleProgression();
   ResetOptionEditeurTexte();
+  ResetSortieNumerique();
   LiberePaletteCouleurs();
   return 0;
 }

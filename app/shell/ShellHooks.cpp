@@ -44,6 +44,10 @@
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/selection/TransformationsSelection.h"
 #include "engine/links/EditeurLois.h"
+#include "engine/links/LigaturesAuto.h"
+#include "engine/samples/ConversionEchantillons.h"
+#include "engine/selection/SelectionPlages.h"
+#include "engine/drawing/GrilleAccords.h"
 #include "engine/editing/PartieTablature.h"
 #include "engine/editing/NumerosMesures.h"
 #include "engine/drawing/Epellation.h"
@@ -246,6 +250,26 @@ void InstalleRappelsTypesPorteeShell() {
     CalculeHauteurLigneParoles(staff, 1);
   };
   InstalleRappelsTypesPortee(types);
+}
+
+void InstalleRappelsPorteesSpecialesShell() {
+  RappelsPorteesSpeciales r{};
+  r.choisitTypeTablature = ChoisitTypeTablature;
+  r.changeFormatPiste = [](PorteeHandle staff, int32_t rate, int16_t bits) { ChangeFormatPisteAudio(staff, rate, bits); };
+  r.modificateurs = GetCurrentKeyModifiers;
+  r.dialogueLois = [](DocumentPartition* doc, PorteeHandle staff) { DialogueLoisPortee(doc, staff); };
+  r.dialogueNumerotation = [](DocumentPartition* doc, PorteeHandle staff) {
+    DialogueNumerotationMesures(doc, staff, true);
+  };
+  r.selectionnePortee = SelectionnePorteeEntiere;
+  r.convertitSilencesMesure = ConvertitSilencesMesure;
+  r.ligatureAuto = LigatureAutoPorteeSure;
+  r.changeAffichageTablature = ChangeAffichageTablature;
+  r.invalideGrilleAccords = [](DocumentPartition* doc) {
+    if (doc != nullptr) InvalideGrilleAccords(doc->currentScore);
+  };
+  r.rafraichitMixeur = [](DocumentPartition* doc) { EngineRafraichitMixeur(doc); };
+  InstalleRappelsPorteesSpeciales(r);
 }
 
 void InstalleRappelsPianoRollShell() {
@@ -570,6 +594,7 @@ void InstallShellHooks() {
   InstalleRappelsDessinPorteeShell();
   InstalleRappelsDessinPageShell();
   InstalleRappelsTypesPorteeShell();
+  InstalleRappelsPorteesSpecialesShell();
   InstalleRappelsPianoRollShell();
 
   // The document services come from two parts of the shell, each adding its members.

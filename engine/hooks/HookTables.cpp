@@ -37,6 +37,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsDessinPortee(),
       TableRappelsDessinPage(),
       TableRappelsTypesPortee(),
+      TableRappelsPorteesSpeciales(),
       TableRappelsApercu(),
       TableRappelsCurseurLecture(),
       TableRappelsRegle(),

@@ -495,6 +495,56 @@ void InstalleRappelsTypesPortee(const RappelsTypesPortee& rappels);
 TableHooks TableRappelsTypesPortee();
 const RappelsTypesPortee& RappelsTypes();
 
+// ---- Tablature, tempo, lyrics and audio-track staves, staff header icons and popups
+// (engine/stafftypes/PorteesSpeciales, EntetesPortees)
+// What these kinds and the header column ask of editing, the dialogs, the drawing, the mixer
+// and the keyboard. Defaults: dialogs and choices cancelled (false, 0), menus tracked by the
+// toolkit, no key held, nothing drawn or changed.
+struct MenuRecord;
+struct RappelsPorteesSpeciales {
+  void (*guidesParoles)(PorteeHandle staff, const Rect* r);
+  // The tablature kind chosen for the staff (> 0), 0 when cancelled.
+  int16_t (*choisitTypeTablature)(DocumentPartition* doc, PorteeHandle staff);
+  bool (*dialogueReglagesTablature)(DocumentPartition* doc, PorteeHandle staff);
+  void (*exporteTablatureTexte)(PorteeHandle staff);
+  void (*actualiseVoixPortee)(PorteeHandle staff);
+  void (*dialogueChantPortee)(PorteeHandle staff);
+  // The audio track's rate (Hz) and sample size (bits), its stream converted; 0 keeps one.
+  void (*changeFormatPiste)(PorteeHandle staff, int32_t rate, int16_t bits);
+  // The item chosen in a popup menu at a global point, 0 for none.
+  int32_t (*suitMenu)(MenuRecord* menu, Point where);
+  // Modifier keys held (the toolkit's shiftKey and cmdKey bits).
+  uint16_t (*modificateurs)();
+  void (*popupNomPortee)(DocumentPartition* doc, PorteeHandle staff, Point where);
+  void (*redessineEntete)(DocumentPartition* doc, PorteeHandle staff);
+  // The instrument selection dialog; true when confirmed.
+  bool (*dialogueInstrument)(DocumentPartition* doc, PorteeHandle staff);
+  void (*dialogueLois)(DocumentPartition* doc, PorteeHandle staff);
+  void (*dialogueNomPortee)(DocumentPartition* doc, PorteeHandle staff);
+  // The staff settings dialog; true when confirmed.
+  bool (*editeReglagesPortee)(DocumentPartition* doc, PorteeHandle staff);
+  void (*miseEnPage)(DocumentPartition* doc);
+  void (*dialogueNumerotation)(DocumentPartition* doc, PorteeHandle staff);
+  void (*dialogueTypePortee)(DocumentPartition* doc, PorteeHandle staff);
+  void (*selectionnePortee)(PartitionHandle score, int16_t n);
+  // Measure rests rewritten and the engraver spacing recomputed.
+  void (*convertitSilencesMesure)(PorteeHandle staff);
+  void (*ligatureAuto)(PorteeHandle staff);
+  void (*changeAffichageTablature)(PorteeHandle staff, bool toTablature);
+  // In a kind-1 document: the staff gains or loses its tablature and the views are redrawn.
+  void (*basculeVueTablature)(DocumentPartition* doc, PorteeHandle staff);
+  void (*invalideGrilleAccords)(DocumentPartition* doc);
+  void (*rafraichitMixeur)(DocumentPartition* doc);
+  void (*libereTamponsPortees)(PartitionHandle score);
+  void (*invalideCaches11)(PartitionHandle score);
+  void (*dialogueEffets)(PorteeHandle staff);               // dialog 1152
+  void (*dialogueEffet)(PorteeHandle staff, OSType code);   // dialog 1153
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsPorteesSpeciales(const RappelsPorteesSpeciales& rappels);
+TableHooks TableRappelsPorteesSpeciales();
+const RappelsPorteesSpeciales& RappelsSpeciales();
+
 // ---- Page drawing (engine/layout/DessinPages, VuePage)
 // What drawing a page asks of the staff drawing, the texts, links, graphic objects and bands
 // above the layout, and what the page view asks of the drawing primitives and the shell.

@@ -285,6 +285,9 @@ struct PorteeRecord {
   MetriquesVuePortee metriquesVue;
   uint8_t graveType3;           // kind 3: the engraver spaces the staff
   ReglagesPianoRoll pianoRoll;
+  // effects
+  int32_t outputMode;           // 0 normal, 1 and 2 the two modes of the effect popup
+  OSType currentEffect;         // four-letter code of the current effect, 0 none
 };
 
 PorteeHandle NouvelEnregistrementPortee();

@@ -30,6 +30,8 @@ intptr_t Relais(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
   return op(a0, a1, a2, a3, a4, a5, a6);
 }
 
+}  // namespace
+
 // Kind-7 staff operations that call the own record's slots 11, 12 and 20.
 int32_t PositionParPartie(PorteeHandle staff, int32_t time, int32_t mode, EvenementRecord* ev,
                           int8_t* out) {
@@ -48,6 +50,8 @@ int32_t Position2ParPartie(PorteeHandle staff, int32_t time, int32_t index, Even
       reinterpret_cast<intptr_t>(staff), time, index, reinterpret_cast<intptr_t>(ev),
       reinterpret_cast<intptr_t>(out), reinterpret_cast<intptr_t>(part), 0));
 }
+
+namespace {
 
 int32_t RectParPartie(PorteeHandle staff, int32_t index, LongRect* out, int32_t option) {
   TablatureRecord** part = Propre(staff);

@@ -83,7 +83,10 @@ struct TablatureRecord {
   uint8_t stemHalfLeft;    // lone stems down start half a head width left of the head
   int16_t stemOffset;      // points the stems move away from the heads
   AffichageTablature affichage;
-  uint8_t kindData[3617];
+  int16_t stringCount;     // fretted parts: strings
+  int16_t notationKind;    // fretted parts: 1 lines for the strings, 4 a single line
+  int16_t storedHeight;    // height of the other notations, screen units
+  uint8_t kindData[3611];
   uint8_t servesGroup;
   TablatureOps ops;
 };
@@ -96,6 +99,10 @@ TablatureRecord** GetPartStaffRecord(PorteeHandle staff);
 bool HasStaffTable(PorteeHandle staff);
 bool AUneTablature(PorteeHandle staff);
 bool PorteeAPartiePropre(PorteeHandle staff);
+// The staff's vertical places (slots 3 and 4) through its own record's position entries;
+// 0 without them.
+int32_t PositionParPartie(PorteeHandle staff, int32_t time, int32_t mode, EvenementRecord* ev, int8_t* out);
+int32_t Position2ParPartie(PorteeHandle staff, int32_t time, int32_t index, EvenementRecord* ev, int32_t* out);
 PorteeHandle GetPorteeDePartie(PartitionHandle score, TablatureRecord** record);
 
 // Making, installing and freeing.

@@ -218,6 +218,8 @@ int32_t HauteurNoteDepuisY(PorteeHandle staff, int32_t y, int32_t time, uint8_t 
   return r;
 }
 
+}  // namespace
+
 int32_t HauteurNoteDepuisPoint(PorteeHandle staff, int32_t x, int32_t y, uint8_t display, EvenementRecord* ev,
                                bool refresh) {
   if (staff == nullptr || *staff == nullptr || ev == nullptr) return -2;
@@ -266,7 +268,7 @@ void DessineLignesPortee(PorteeHandle staff, const Rect* area, int32_t, const Re
 
 // The end of the group that event n opens: its chord and the chords beamed after it, and the
 // chords of a tuplet that goes on past them.
-int32_t FinGroupe(const EvenementRecord* ev, int32_t n, int32_t count) {
+int32_t FinGroupeSymboles(const EvenementRecord* ev, int32_t n, int32_t count) {
   int32_t k = n;
   while (k < count) {
     while (k + 1 < count && (ev[k].flags & EvtChaine)) k++;
@@ -281,11 +283,13 @@ int32_t FinGroupe(const EvenementRecord* ev, int32_t n, int32_t count) {
 int32_t DessineSymbolePortee(PorteeHandle staff, int32_t x, int32_t measureX, EvenementRecord* events, int32_t,
                              int32_t n, int32_t count, int32_t measure, int16_t link, int32_t, int32_t) {
   if (staff == nullptr || *staff == nullptr || events == nullptr || n < 0 || n >= count) return n + 1;
-  const int32_t fin = FinGroupe(events, n, count);
+  const int32_t fin = FinGroupeSymboles(events, n, count);
   DessineSymbolesEtNolets(staff, static_cast<float>(x), measureX, events, n, fin, measure, true, link, false, 0,
                           nullptr);
   return std::max(fin, n + 1);
 }
+
+namespace {
 
 // ---- Clefs, keys and time signatures
 

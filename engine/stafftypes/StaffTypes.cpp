@@ -26,31 +26,7 @@ namespace {
 
 int16_t Ecran16(int32_t points) { return static_cast<int16_t>(std::clamp(DocToScreen(points), -32768, 32767)); }
 
-void CalculeMetriquesStandard(PorteeHandle staff) { MajMetriquesEcranPortee(staff); }
-
-// Every kind shares the least table for now.
-void Installe(PorteeHandle staff, int32_t kind) {
-  if (staff == nullptr) return;
-  PorteeOps ops{};
-  ops.calculeMetriques = CalculeMetriquesStandard;
-  (*staff)->ops = ops;
-  (*staff)->kind = kind;
-}
-
 }  // namespace
-
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
-void InstalleOpsType3(PorteeHandle staff) { Installe(staff, TypePorteeType3); }
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
-void InstalleOpsTempo(PorteeHandle staff) { Installe(staff, TypePorteeTempo); }
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
-void InstalleOpsTablature(PorteeHandle staff) { Installe(staff, TypePorteeTablature); }
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
-void InitPorteeAudio(PorteeHandle staff, int32_t, int32_t) { Installe(staff, TypePorteeAudio); }
 
 void MajMetriquesEcranPortee(PorteeHandle staff) {
   if (staff == nullptr || *staff == nullptr) return;

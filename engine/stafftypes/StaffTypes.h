@@ -1,10 +1,10 @@
 // Per-kind staff operation installers and staff-type services.
 //
 // Public headers of engine/stafftypes/:
-//   BandesPortees.h Batterie.h DessinPortees.h EditeurGrille.h EditionGregorienne.h EntreesHampes.h
-//   HampesAlterations.h
-//   LigneAccordsPortee.h Ligatures.h LigaturesDessin.h PagesPortee.h PianoRollPortee.h PlainChant.h
-//   PorteesChantees.h RythmesEnLigne.h TempoPortee.h ValeursNotes.h
+//   BandesPortees.h Batterie.h DessinPortees.h EditeurGrille.h EditionGregorienne.h EntetesPortees.h
+//   EntreesHampes.h HampesAlterations.h LigneAccordsPortee.h Ligatures.h LigaturesDessin.h
+//   PagesPortee.h PianoRollPortee.h PlainChant.h PorteesChantees.h PorteesSpeciales.h
+//   RythmesEnLigne.h TempoPortee.h ValeursNotes.h
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,15 @@ void InitMetriquesPortee(PorteeHandle staff);
 int32_t PositionVerticaleSymbole(PorteeHandle staff, int32_t time, int32_t hint, EvenementRecord* ev, int8_t* out);
 int32_t PositionVerticaleSymbole2(PorteeHandle staff, int32_t time, int32_t hint, EvenementRecord* ev, int32_t* out);
 int32_t CalculeRectSymbolePortee(PorteeHandle staff, int32_t index, LongRect* out, int32_t option);
+// The plain staff's lines (and its part's body), the pitch from a view point (slot 6), the
+// symbol drawing (slot 7) and the end of the group of chords that event n opens.
+void DessineLignesPortee(PorteeHandle staff, const Rect* area, int32_t xNotes, const Rect* clip, int32_t startTime,
+                         int32_t scoreStart);
+int32_t HauteurNoteDepuisPoint(PorteeHandle staff, int32_t x, int32_t y, uint8_t display, EvenementRecord* ev,
+                               bool refresh);
+int32_t DessineSymbolePortee(PorteeHandle staff, int32_t x, int32_t measureX, EvenementRecord* events, int32_t time,
+                             int32_t n, int32_t count, int32_t measure, int16_t link, int32_t option1, int32_t option2);
+int32_t FinGroupeSymboles(const EvenementRecord* events, int32_t n, int32_t count);
 // Staff line n (-5 to 10) shown: 1, else 0 (also out of range).
 int16_t GetLigneVisiblePortee(PorteeHandle staff, int16_t line);
 // Half line spacings above line 0 of the seven accidentals of a key, in writing order (flats

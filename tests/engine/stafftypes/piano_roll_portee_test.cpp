@@ -9,6 +9,7 @@
 #include "engine/score/Portee.h"
 #include "engine/stafftypes/PianoRollPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/SymbolesPortee.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/menus/IxelMenus.h"
 

@@ -1,0 +1,90 @@
+// A piano-roll staff (rows 60 to 72, grey measure headers between the highest and lowest
+// rows, notes as bars over their extent, one of them played for half its length) drawn in
+// the scrolled view into a 32-bit offscreen at 72 and 144 dpi, against their golden images
+// (piano_roll_<dpi>.png).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/shell/Shell.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/RappelsPianoRoll.h"
+#include "engine/stafftypes/PianoRollPortee.h"
+#include "support/GoldenImage.h"
+#include "support/PartitionGravee.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
+
+namespace {
+
+using testsupport::kBlanche;
+using testsupport::kCroche;
+using testsupport::kNoire;
+
+DocumentPartition* PartitionPianoRoll() {
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  if (doc == nullptr) return nullptr;
+  PartitionHandle score = NouvellePartition(doc);
+  if (score == nullptr) return doc;
+  SelectPartitionDocument(doc, 0);
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 4);
+  (*score)->measureCount = 4;
+  PorteeHandle roll = CreePorteeAvecClef(score, TypePorteePianoRoll, ClefSol, false);
+  if (roll == nullptr) {
+    ReprendCalculs(score);
+    return doc;
+  }
+  InstallePianoRoll(roll);
+  (*roll)->pitchLow = 60;
+  (*roll)->pitchHigh = 72;
+  (*roll)->baseLine = 110;
+  (*roll)->staffHeight = 230;
+  (*roll)->barNumbering.type = 0;
+  testsupport::AjouteNotesGravees(roll, {
+      {60, kNoire}, {62, kNoire}, {64, kBlanche},
+      {-1, kCroche}, {67, kCroche}, {72, kNoire}, {71, kBlanche},
+      {65, kBlanche}, {-1, kNoire}, {69, kNoire},
+  });
+  reinterpret_cast<EvenementRecord*>(*(*roll)->events)[6].playedLength = 50;
+  ReprendCalculs(score);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  return doc;
+}
+
+class PorteePianoRoll : public ::testing::Test {
+ protected:
+  DocumentPartition* doc = nullptr;
+  void SetUp() override {
+    InstalleRappelsSymbolesShell();
+    InstalleRappelsDessinPorteeShell();
+    InstalleRappelsPianoRollShell();
+    doc = PartitionPianoRoll();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->currentScore, nullptr);
+    ASSERT_EQ((*doc->currentScore)->staffCount, 1);
+  }
+  void TearDown() override {
+    testsupport::LiberePartitionGravee(doc);
+    InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+    InstalleRappelsDessinPortee(RappelsDessinPortee{});
+    InstalleRappelsPianoRoll(RappelsPianoRoll{});
+    InstalleRappelsGregorien(RappelsGregorien{});
+    SetZoomResolution(72);
+  }
+};
+
+TEST_F(PorteePianoRoll, StaffMatchesItsGoldens) {
+  for (int16_t dpi : {72, 144}) {
+    SCOPED_TRACE(dpi);
+    const int16_t w = static_cast<int16_t>(640 * dpi / 72), h = static_cast<int16_t>(280 * dpi / 72);
+    drawingtest::WhitePort port(w, h);
+    testsupport::PrepareVueDefilee(doc, dpi, w, h);
+    const Rect tout{0, 0, h, w};
+    DrawScoreView(doc, port.get(), &tout);
+    const testsupport::Image image = testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
+    EXPECT_TRUE(testsupport::MatchesGolden("piano_roll_" + std::to_string(dpi), image, 40, dpi / 4));
+  }
+}
+
+}  // namespace

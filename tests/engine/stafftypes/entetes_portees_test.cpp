@@ -1,0 +1,200 @@
+// The staff header icons, the staff popup menu's items and choices, and the play switch
+// passed to generated staves.
+#include <string>
+#include <vector>
+
+#include "engine/audio/Flux.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/Document.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Tablature.h"
+#include "engine/stafftypes/Batterie.h"
+#include "engine/stafftypes/EntetesPortees.h"
+#include "engine/stafftypes/PorteesSpeciales.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "support/ScoreFixture.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/menus/IxelMenus.h"
+
+namespace {
+
+std::vector<std::string> gActions;
+uint16_t gModificateurs = 0;
+
+class EntetesPortees : public ScoreFixture {
+ protected:
+  DocumentPartition doc{};
+
+  void SetUp() override {
+    MakeScore(4);
+    MesuresRegulieres(4);
+    doc.currentScore = score;
+    (*score)->document = &doc;
+    gActions.clear();
+    gModificateurs = 0;
+    RappelsPorteesSpeciales r{};
+    r.suitMenu = [](MenuRecord*, Point) {
+      gActions.push_back("menu");
+      return int32_t{0};
+    };
+    r.popupNomPortee = [](DocumentPartition*, PorteeHandle, Point) { gActions.push_back("name"); };
+    r.modificateurs = [] { return gModificateurs; };
+    InstalleRappelsPorteesSpeciales(r);
+  }
+  void TearDown() override {
+    InstalleRappelsPorteesSpeciales(RappelsPorteesSpeciales{});
+    for (PorteeHandle s : staves) {
+      if ((*s)->streamNumber != 0) LibereFlux((*s)->streamNumber);
+      LibereTablaturePortee(s);
+    }
+    ScoreFixture::TearDown();
+  }
+  PorteeHandle Portee(int32_t kind) {
+    PorteeHandle staff = AddStaff({}, kind);
+    (*staff)->index = static_cast<int16_t>(staves.size() - 1);
+    (*staff)->frame = Rect{100, 40, 200, 800};
+    switch (kind) {
+      case TypePorteeBatterie: InstalleOpsBatterie(staff); break;
+      case TypePorteeTempo: InstalleOpsTempo(staff); break;
+      case TypePorteeAudio: InitPorteeAudio(staff, 0, 0); break;
+      default: InstalleOpsNotation(staff); break;
+    }
+    return staff;
+  }
+  void Clic(PorteeHandle staff, int32_t icon) {
+    const Point p{static_cast<int16_t>(100 + icon * HauteurIconeEntete() + 3), 30};
+    ClicEntetePortee(&doc, p, (*staff)->index, false);
+  }
+  static int16_t NbItems(MenuRecord* menu) { return menu != nullptr ? CountMenuItems(menu) : -1; }
+};
+
+TEST_F(EntetesPortees, IconsRunTheirKindsActions) {
+  struct Cas {
+    int32_t kind;
+    int32_t icon;
+    const char* action;  // "play" when the play switch turns
+  } cas[] = {
+      {TypePorteeTempo, 0, ""},        {TypePorteeTempo, 1, ""},        {TypePorteeTempo, 3, ""},
+      {TypePorteeNotation, 0, "name"}, {TypePorteeNotation, 1, "menu"}, {TypePorteeNotation, 2, "play"},
+      {TypePorteeBatterie, 0, "menu"}, {TypePorteeBatterie, 1, "play"}, {TypePorteeAudio, 1, "play"},
+      {TypePorteeAudio, 3, "menu"},    {TypePorteeAudio, 5, "menu"},    {TypePorteeNotation, 9, "menu"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::to_string(c.kind) + " icon " + std::to_string(c.icon));
+    PorteeHandle staff = Portee(c.kind);
+    (*staff)->playbackSwitch1 = (*staff)->playbackSwitch2 = 1;
+    gActions.clear();
+    Clic(staff, c.icon);
+    const bool play = std::string(c.action) == "play";
+    EXPECT_EQ((*staff)->playbackSwitch1, play ? 0 : 1);
+    EXPECT_EQ((*staff)->playbackSwitch2, play ? 0 : 1);
+    EXPECT_EQ(gActions, play || c.action[0] == 0 ? std::vector<std::string>{} : std::vector<std::string>{c.action});
+  }
+}
+
+TEST_F(EntetesPortees, PlaySwitchReachesGeneratedStaves) {
+  PorteeHandle a = Portee(TypePorteeNotation);
+  PorteeHandle b = Portee(TypePorteeNotation);
+  PorteeHandle genere = Portee(TypePorteeNotation);
+  (*genere)->origin = 6;
+  (*genere)->sourceIndex = 0;
+  for (PorteeHandle s : staves) (*s)->playbackSwitch1 = (*s)->playbackSwitch2 = 1;
+  Clic(a, 2);
+  EXPECT_EQ((*a)->playbackSwitch1, 0);
+  EXPECT_EQ((*genere)->playbackSwitch1, 0);
+  EXPECT_EQ((*genere)->playbackSwitch2, 0);
+  EXPECT_EQ((*b)->playbackSwitch1, 1) << "not of the group";
+
+  // With Shift every staff of the mixer takes the clicked staff's new value.
+  gModificateurs = shiftKey;
+  Clic(b, 2);
+  EXPECT_EQ((*a)->playbackSwitch1, 0);
+  EXPECT_EQ((*b)->playbackSwitch1, 0);
+  Clic(a, 2);
+  EXPECT_EQ((*a)->playbackSwitch1, 1);
+  EXPECT_EQ((*b)->playbackSwitch1, 1);
+  EXPECT_EQ((*genere)->playbackSwitch1, 1);
+}
+
+TEST_F(EntetesPortees, CommonItemsFollowTheKind) {
+  struct Cas {
+    int32_t kind;
+    bool cle, sortie, silences;  // items 5, 9 and 11 enabled
+    int16_t items;
+  } cas[] = {
+      {TypePorteeNotation, true, true, true, -1},
+      {TypePorteeBatterie, false, true, false, 16},
+      {TypePorteeTempo, false, false, false, 15},  // no item of its own
+      {TypePorteeAudio, false, false, false, 15 + 10 + kItemsFormatPiste},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.kind);
+    PorteeHandle staff = Portee(c.kind);
+    (*staff)->outputMode = 2;
+    MenuRecord* menu = ConstruitMenuPortee(&doc, staff);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(IsMenuItemEnabled(menu, 5), c.cle);
+    EXPECT_EQ(IsMenuItemEnabled(menu, 9), c.sortie);
+    EXPECT_EQ(IsMenuItemEnabled(menu, 11), c.silences);
+    EXPECT_FALSE(IsItemChecked(menu, 9));
+    EXPECT_TRUE(IsItemChecked(menu, 10));
+    EXPECT_FALSE(IsMenuItemEnabled(menu, 13)) << "no part record";
+    EXPECT_FALSE(IsMenuItemEnabled(menu, 15));
+    if (c.items >= 0) {
+      EXPECT_EQ(NbItems(menu), c.items);
+    }
+    DisposeMenu(menu);
+  }
+}
+
+TEST_F(EntetesPortees, OutputModeItemsAreExclusive) {
+  PorteeHandle staff = Portee(TypePorteeNotation);
+  (*staff)->outputMode = 1;
+  ChoixMenuPortee(&doc, staff, 10, 0);
+  EXPECT_EQ((*staff)->outputMode, 2);
+  ChoixMenuPortee(&doc, staff, 10, 0);
+  EXPECT_EQ((*staff)->outputMode, 0);
+  ChoixMenuPortee(&doc, staff, 9, 0);
+  EXPECT_EQ((*staff)->outputMode, 1);
+  PorteeHandle piste = Portee(TypePorteeAudio);
+  ChoixMenuPortee(&doc, piste, 9, 0);
+  EXPECT_EQ((*piste)->outputMode, 0) << "not on audio tracks";
+}
+
+TEST_F(EntetesPortees, DisplaySwitchesTurnTogether) {
+  PorteeHandle staff = Portee(TypePorteeNotation);
+  SetAffichagesPortee(staff, true);
+  (*staff)->fichier.IsHideDynamic = 1;  // six of seven shown: the item is unchecked
+  MenuRecord* menu = ConstruitMenuPortee(&doc, staff);
+  EXPECT_FALSE(IsItemChecked(menu, 14));
+  DisposeMenu(menu);
+  ChoixMenuPortee(&doc, staff, 14, 0);
+  EXPECT_TRUE(GetAffichagesPortee(staff));
+  EXPECT_EQ((*staff)->fichier.IsHideDynamic, 0);
+  ChoixMenuPortee(&doc, staff, 14, 0);
+  EXPECT_EQ((*staff)->fichier.IsHideLyric, 1);
+  EXPECT_EQ((*staff)->fichier.IsHideFXProcessor, 1);
+}
+
+TEST_F(EntetesPortees, KindItemsGoToTheKind) {
+  PorteeHandle staff = Portee(TypePorteeNotation);
+  (*staff)->partRecord = IxelNewHandleClear(sizeof(TablatureRecord), FourCC("tabl"));
+  auto** part = reinterpret_cast<TablatureRecord**>((*staff)->partRecord);
+  InstalleOpsTablature(staff);
+  MenuRecord* menu = ConstruitMenuPortee(&doc, staff);
+  const int16_t items = NbItems(menu);
+  EXPECT_TRUE(IsItemChecked(menu, 13));
+  EXPECT_TRUE(IsMenuItemEnabled(menu, 13));
+  EXPECT_FALSE(IsMenuItemEnabled(menu, 12)) << "neither tablature nor notation shown";
+  DisposeMenu(menu);
+  ChoixMenuPortee(&doc, staff, 15 + 3, static_cast<int16_t>(items - 15));
+  EXPECT_EQ((*part)->flags & 0x01, 0x01);
+  ChoixMenuPortee(&doc, staff, 15 + 3, 2);  // past the kind's items
+  EXPECT_EQ((*part)->flags & 0x01, 0x01);
+
+  int16_t entry = 0;
+  EXPECT_EQ(AideMenuPortee(staff, 18, &entry), 314);
+  EXPECT_EQ(entry, 2);
+}
+
+}  // namespace
