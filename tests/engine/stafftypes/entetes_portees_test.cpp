@@ -12,7 +12,10 @@
 #include "engine/stafftypes/EntetesPortees.h"
 #include "engine/stafftypes/PorteesSpeciales.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/playback/Courbes.h"
+#include "engine/playback/SortieNumerique.h"
 #include "support/ScoreFixture.h"
+#include "support/ScoreHelpers.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/menus/IxelMenus.h"
 
@@ -20,6 +23,8 @@ namespace {
 
 std::vector<std::string> gActions;
 uint16_t gModificateurs = 0;
+int32_t gChoix = 0;  // the item the next tracked menu answers
+std::vector<std::string> gTextes;  // the texts of the last tracked menu
 
 class EntetesPortees : public ScoreFixture {
  protected:
@@ -32,10 +37,17 @@ class EntetesPortees : public ScoreFixture {
     (*score)->document = &doc;
     gActions.clear();
     gModificateurs = 0;
+    gChoix = 0;
     RappelsPorteesSpeciales r{};
-    r.suitMenu = [](MenuRecord*, Point) {
+    r.suitMenu = [](MenuRecord* menu, Point) {
       gActions.push_back("menu");
-      return int32_t{0};
+      gTextes.clear();
+      char texte[256];
+      for (int16_t i = 1; i <= CountMenuItems(menu); i++) {
+        GetMenuItemTextUTF8(menu, i, texte, sizeof texte);
+        gTextes.emplace_back(texte);
+      }
+      return gChoix;
     };
     r.popupNomPortee = [](DocumentPartition*, PorteeHandle, Point) { gActions.push_back("name"); };
     r.modificateurs = [] { return gModificateurs; };
@@ -46,6 +58,7 @@ class EntetesPortees : public ScoreFixture {
     for (PorteeHandle s : staves) {
       if ((*s)->streamNumber != 0) LibereFlux((*s)->streamNumber);
       LibereTablaturePortee(s);
+      IxelDisposeHandle((*s)->effectCurves);
     }
     ScoreFixture::TearDown();
   }
@@ -195,6 +208,36 @@ TEST_F(EntetesPortees, KindItemsGoToTheKind) {
   int16_t entry = 0;
   EXPECT_EQ(AideMenuPortee(staff, 18, &entry), 314);
   EXPECT_EQ(entry, 2);
+}
+
+TEST_F(EntetesPortees, EffectPopupSetsTheModeAndRemovesTheEffect) {
+  RessourcesApplication res;
+  PorteeHandle staff = Portee(TypePorteeNotation);
+  (*staff)->effectCurves = IxelNewHandleClear(2 * sizeof(ParamEffetRecord), FourCC("cour"));
+  auto* params = reinterpret_cast<ParamEffetRecord*>(*(*staff)->effectCurves);
+  params[0].code = FourCC("Revb");
+  params[1].code = FourCC("Echo");
+  (*staff)->currentEffect = FourCC("Revb");
+
+  // Modes, a separator, the (empty) effect kinds, a separator, the five commands.
+  gChoix = 2;
+  EXPECT_TRUE(PopupEffetsPortee(staff, Point{10, 10}));
+  ASSERT_EQ(gTextes.size(), 3u + 1 + 1 + 5);
+  EXPECT_EQ(gTextes[1], "Effect mode 1");
+  EXPECT_EQ(gTextes[7], "Remove the current effect");
+  EXPECT_EQ((*staff)->outputMode, 1);
+  EXPECT_EQ((*staff)->currentEffect, 0u);
+
+  // The remove command drops the current effect's record only.
+  (*staff)->currentEffect = FourCC("Revb");
+  gChoix = 8;
+  EXPECT_TRUE(PopupEffetsPortee(staff, Point{10, 10}));
+  EXPECT_EQ((*staff)->outputMode, 0);
+  EXPECT_EQ(TrouveParamEffetPortee(staff, FourCC("Revb")), -1);
+  EXPECT_EQ(TrouveParamEffetPortee(staff, FourCC("Echo")), 0);
+
+  gChoix = 0;
+  EXPECT_FALSE(PopupEffetsPortee(staff, Point{10, 10}));
 }
 
 }  // namespace
