@@ -5,6 +5,7 @@
 #include "engine/layout/CompteurLecture.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/RegleMesures.h"
+#include "engine/editing/DialoguesPortee.h"
 #include "engine/dialoghelpers/DoubleProgression.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/ChampsFlux.h"
@@ -67,5 +68,6 @@ int32_t ResetEngineGlobals() {
   ResetOptionEditeurTexte();
   ResetSortieNumerique();
   LiberePaletteCouleurs();
+  ResetDialoguesPortee();
   return 0;
 }

@@ -183,3 +183,6 @@ bool ConvertitFormatFlux(int16_t stream, int32_t rate, int16_t bits) {
   f->position = 0;
   return Ajoute(f, sortie.data(), static_cast<int32_t>(sortie.size()));
 }
+
+// Least form: answers as cancelled; the dialog is not shown.
+bool DialogueReglagesPisteAudio(PorteeRecord**) { return false; }

@@ -28,3 +28,7 @@ bool WriteFluxNatif(const void* buffer, int32_t count, int16_t stream);
 bool WriteFlux32b(const int32_t* buffer, int32_t count, int16_t stream);
 // Converts the stream's samples to a rate and width; true when done or nothing to do.
 bool ConvertitFormatFlux(int16_t stream, int32_t rate, int16_t bits);
+
+// The audio-track staff's dialog (1125); true when confirmed.
+struct PorteeRecord;
+bool DialogueReglagesPisteAudio(PorteeRecord** staff);

@@ -64,3 +64,6 @@ bool GetMarqueTempo(PorteeHandle staff, int16_t i, MarqueTempoInfo* out) {
 float GetTempoCentiemes(PorteeHandle staff, int16_t i) { return GetTempoCentiemes(MarqueTempo(staff, i)); }
 
 void SetTempoCentiemes(PorteeHandle staff, int16_t i, float tempo) { SetTempoCentiemes(MarqueTempo(staff, i), tempo); }
+
+// Least form: does nothing; the dynamics keep their positions.
+void EchelleDynamiquesPortee(PorteeHandle, float) {}

@@ -25,3 +25,6 @@ float TempoEnNoires(const NuanceRecord* mark);
 // The same on the staff's i-th tempo mark.
 float GetTempoCentiemes(PorteeHandle staff, int16_t i);
 void SetTempoCentiemes(PorteeHandle staff, int16_t i, float tempo);
+
+// Multiplies the positions of the staff's dynamics by the factor.
+void EchelleDynamiquesPortee(PorteeHandle staff, float factor);

@@ -13,3 +13,5 @@ void CreeChampNomPortee(DialogPtr dialog, int16_t item, const char* text, const 
 void LitChampNomPortee(DialogPtr dialog, int16_t item, char* out, int32_t size, TextStyleRecord* style);
 // The item drawn as a popup button showing string `index` of list `list`.
 void DessinePopupListe(DialogPtr dialog, int16_t item, int16_t list, int32_t index);
+// The staff outputs dialog's kept state back as at start.
+void ResetSortiesPortees();

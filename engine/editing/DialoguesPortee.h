@@ -6,6 +6,7 @@
 
 #include "engine/score/PorteeOps.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/lists/IxelLists.h"
 
 struct DocumentPartition;
 struct TablatureRecord;
@@ -24,6 +25,8 @@ void CopieProprietesPortee(DialogPtr dialog, PorteeHandle source, PorteeHandle d
 // A popup of the loaded music-symbol font sets at the mouse (name: 32 bytes, empty for the
 // default set); true when an item was chosen.
 bool PopupJeuMusical(char* name);
+// The rotary step of the name angles: the angle plus the delta, wrapped into 0..359.
+int16_t PasRotationNom(int16_t angle, int16_t delta);
 // The apply-to choice of the properties dialog (0 this staff, 1 its group, 2 the score),
 // kept from one opening to the next.
 int16_t GetAppliqueProprietesA();
@@ -45,6 +48,10 @@ void TexteSortiePortee(PorteeHandle staff, char* out, int32_t size);
 // -1, 3, 4 and 10 and staves with rules are never listed; a generated staff only when
 // showGenerated is set or its origin is 5.
 int16_t CodeLigneSortie(PorteeHandle staff, bool showGenerated);
+
+// The list's row drawing of the staff outputs dialog (a list definition routine).
+void DessineLigneSorties(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t dataOffset,
+                         int16_t dataLength, ListHandle list);
 
 // The state the dialogs keep between openings back as at start.
 void ResetDialoguesPortee();

@@ -177,3 +177,6 @@ void ReconstruitLigneParoles(PorteeHandle staff, int16_t line) {
   }
   AjusteHauteurPortee(staff);
 }
+
+// Least form: widens nothing and answers false.
+bool ElargitMesuresParoles(bool, PorteeHandle, int16_t) { return false; }

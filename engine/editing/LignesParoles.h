@@ -21,3 +21,7 @@ int16_t SetScoreTextElement(PorteeHandle staff, int16_t kind, const char* text, 
 void AppliqueStyleLigneParoles(PorteeHandle staff, int16_t line, const TextStyleRecord* style);
 // Lays the staff's lyric line out again from its entries.
 void ReconstruitLigneParoles(PorteeHandle staff, int16_t line);
+
+// Widens the measures so that the syllables of the staff's lyric line do not overlap (reset:
+// every measure width to 1000 first); true when measures were widened.
+bool ElargitMesuresParoles(bool reset, PorteeHandle staff, int16_t line);

@@ -59,3 +59,14 @@ void InstallePartieAccordeon(PorteeHandle staff);
 void InstalleRappelsAccordeon(PorteeHandle staff);
 // The staff's instrument and chord settings dialog; true when something changed.
 bool DialogueInstrumentPortee(PorteeHandle staff);
+
+// Outputs and the instrument dialogs of the staff outputs dialog.
+// The display name of an output port ("MIDI %d" from 1 for MIDI ports) into out (size bytes).
+void NomPortSortie(char* out, int32_t size, OSType source, int32_t port);
+// The instrument selection dialog; true when confirmed.
+bool InstrumentDialog(DocumentPartition* doc, PorteeHandle staff, int32_t flags, int32_t flags2, const Rect* rect);
+// Asks a new instrument name (at most 80 characters, not empty, not used in the score);
+// false when cancelled.
+bool DemandeNomInstrument(PartitionHandle score, char* name);
+// The instrument-to-output assignment dialog (1031).
+void DialogueAssignationSorties(DocumentPartition* doc);

@@ -206,3 +206,11 @@ bool IsChargementSilencieux() { return gChargementSilencieux; }
 // Least form: a stored switch, off; the file preview handler sets it around its loads and the
 //   shell's alerts keep quiet while it is on; the progress display is not told.
 void SetChargementSilencieux(bool on) { gChargementSilencieux = on; }
+
+// Least form: the event the playback highlights stands for the position (first value its
+// index + 1); no latency correction.
+void GetPositionJeuCourante(PorteeHandle staff, int32_t out[4]) {
+  if (out == nullptr) return;
+  out[0] = out[1] = out[2] = out[3] = 0;
+  if (staff != nullptr && (*staff)->evenementSurligne >= 0) out[0] = (*staff)->evenementSurligne + 1;
+}

@@ -62,3 +62,7 @@ int32_t GetMesureJouee();
 
 // The periodic playback task of every loop turn (the end of play, the position follow-up).
 void IdleLecture();
+
+// The staff's current playing position corrected for latency (four values; a value above 0
+// while the staff sounds).
+void GetPositionJeuCourante(PorteeHandle staff, int32_t out[4]);

@@ -79,7 +79,7 @@ struct ReglagesFichierPortee {
   uint8_t ModeMultiVoix;  // 0 single voice, 1 several voices, 2 layers
   int16_t LowerBarlineLimit, UpperBarlineLimit;
   uint8_t IsHideBarlines, IsUncutNotes, IsHideRests;
-  uint8_t IsDisplayWholeRests, AutoSizeLyrics, BeamFlag, IsRestCentered, FiguredBass;
+  uint8_t IsDisplayWholeRests, AutoSizeLyrics, BeamFlag, IsRestCentered, FiguredBass, IsLyricsFrame;
   uint8_t LedgerLineSize;
   uint8_t IsDrawLeftLimit, IsDrawRightLimit, IsDrawOrnaments;
   char CharSet[32];

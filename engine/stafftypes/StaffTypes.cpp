@@ -84,8 +84,7 @@ int32_t GetYNoteGrace(PorteeHandle staff, int32_t time, int32_t index, Evenement
   return static_cast<int32_t>(GetYNoteGraceF(staff, time, index, symbol, out));
 }
 
-// Least form: every kind gets an empty metrics operation (and the piano-roll hook) and its kind
-//   number; drawing, positions and menus are missing.
+// Called when generated staves are deleted or rebuilt: nothing to do.
 void PorteesGenereesStub() {}
 
 int16_t GetCouleurPorteeIndex(PartitionHandle score, int16_t n) {

@@ -435,3 +435,13 @@ void SetEtatSelectTexte(PorteeHandle staff, int16_t n, uint8_t state) {
   }
   b->selectionne = state;
 }
+
+void EchelleTempsBlocsTexte(PorteeHandle staff, float factor) {
+  if (staff == nullptr) return;
+  for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {
+    BlocTexte* b = GetBlocTexte(staff, i);
+    if (b == nullptr || b->type == BlocTexteParoles) continue;
+    b->debut = static_cast<int32_t>(static_cast<float>(b->debut) * factor);
+    b->fin = static_cast<int32_t>(static_cast<float>(b->fin) * factor);
+  }
+}

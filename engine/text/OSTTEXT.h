@@ -97,3 +97,7 @@ void PreserveAncragesTextes(PartitionHandle score, int16_t parEvenement);
 void RestaureAncragesTextes(PartitionHandle score, int16_t parEvenement);
 
 void SetEtatSelectTexte(PorteeHandle staff, int16_t n, uint8_t state);
+
+// Multiplies the start and end times of the staff's text blocks, lyrics lines excepted, by
+// the factor.
+void EchelleTempsBlocsTexte(PorteeHandle staff, float factor);

@@ -14,3 +14,9 @@ bool RemplitPorteeAccordeon(PartitionHandle score, int16_t entry) {
 
 // Least form: the entry's staff is not refilled; output switches are not refreshed.
 void ActualiseSortiesPortees(PartitionHandle) {}
+
+// Least form: no instrument waits for a sound (no sound assignment yet).
+bool InstrumentsASonAttribuer(PartitionHandle) { return false; }
+
+// Least form: no instrument waits for a sound (no sound assignment yet).
+void AttribueSonsInstruments(DocumentPartition*) {}

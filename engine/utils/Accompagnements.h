@@ -8,3 +8,7 @@
 bool RemplitPorteeAccordeon(PartitionHandle score, int16_t entry);
 // Refreshes the staves' output switches.
 void ActualiseSortiesPortees(PartitionHandle score);
+
+// True when an instrument of the score still needs its sound; assigns the pending sounds.
+bool InstrumentsASonAttribuer(PartitionHandle score);
+void AttribueSonsInstruments(DocumentPartition* doc);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,24 @@ inline void SetDialogScript(DialogScript script, void* user) {
 }
 
 namespace testsupport {
+
+// Steps of a scripted dialog: an action on the open dialog, then the item to click; past the
+// last step the script clicks item 2 (Cancel).
+struct PasDialogue {
+  int16_t item;
+  std::function<void(DialogPtr)> avant;
+};
+struct ScriptDialogue {
+  std::vector<PasDialogue> pas;
+  size_t pos = 0;
+};
+inline int16_t JoueScriptDialogue(DialogPtr d, void* user) {
+  ScriptDialogue* s = static_cast<ScriptDialogue*>(user);
+  if (s->pos >= s->pas.size()) return 2;
+  PasDialogue& p = s->pas[s->pos++];
+  if (p.avant) p.avant(d);
+  return p.item;
+}
 
 // A shown dialog of `count` user items with empty rectangles.
 inline DialogPtr DialogOfUserItems(int16_t count) {

@@ -20,23 +20,6 @@
 
 namespace {
 
-struct PasTab {
-  int16_t item;
-  std::function<void(DialogPtr)> avant;
-};
-struct ScriptTab {
-  std::vector<PasTab> pas;
-  size_t pos = 0;
-};
-
-int16_t JoueTablature(DialogPtr d, void* user) {
-  ScriptTab* s = static_cast<ScriptTab*>(user);
-  if (s->pos >= s->pas.size()) return 2;
-  PasTab& p = s->pas[s->pos++];
-  if (p.avant) p.avant(d);
-  return p.item;
-}
-
 class DialogueTab : public ::testing::Test {
  protected:
   RessourcesApplication res;
@@ -57,8 +40,8 @@ class DialogueTab : public ::testing::Test {
     SetSuiviSouris(nullptr, 0);
     LiberePartition(score);
   }
-  bool Lance(ScriptTab& s) {
-    SetDialogScript(JoueTablature, &s);
+  bool Lance(testsupport::ScriptDialogue& s) {
+    SetDialogScript(testsupport::JoueScriptDialogue, &s);
     return DialogueTablature(staff, tab);
   }
 };
@@ -68,7 +51,7 @@ class DialogueTab : public ::testing::Test {
 TEST_F(DialogueTab, NoDurationsDimsTheStemItemsAndClearsTheDurationBits) {
   (*tab)->flags = 0x0D | 0x20 | 0x10 | DrapeauTablatureNotation;
   std::vector<bool> actifs;
-  ScriptTab s;
+  testsupport::ScriptDialogue s;
   s.pas = {{16, [&](DialogPtr d) {
               for (int16_t i : {27, 29, 30}) actifs.push_back(IsItemActif(d, i));
             }},
@@ -87,7 +70,7 @@ TEST_F(DialogueTab, NoDurationsDimsTheStemItemsAndClearsTheDurationBits) {
     uint8_t bits;
   };
   for (Cas c : {Cas{17, 0x01}, Cas{18, 0x05}, Cas{19, 0x0D}}) {
-    ScriptTab t;
+    testsupport::ScriptDialogue t;
     t.pas = {{c.radio, nullptr}, {1, nullptr}};
     ASSERT_TRUE(Lance(t));
     EXPECT_EQ((*tab)->flags & 0x0D, c.bits) << c.radio;
@@ -98,7 +81,7 @@ TEST_F(DialogueTab, OkOnAKind11StaffClearsTheStandardStaffFlag) {
   for (int32_t kind : {0, 11}) {
     (*staff)->kind = kind;
     (*tab)->flags = DrapeauTablatureNotation | 0x01;
-    ScriptTab s;
+    testsupport::ScriptDialogue s;
     s.pas = {{1, nullptr}};
     ASSERT_TRUE(Lance(s));
     EXPECT_EQ(((*tab)->flags & DrapeauTablatureNotation) != 0, kind != 11) << kind;
@@ -123,7 +106,7 @@ TEST_F(DialogueTab, CancelLeavesTheRecordAndStaffUntouched) {
   };
   InstallDialogHooks(h);
   const Point suivi[] = {Point{5, 5}};
-  ScriptTab s;
+  testsupport::ScriptDialogue s;
   s.pas = {{10, nullptr}, {14, nullptr},
            {15, [&](DialogPtr) { SetSuiviSouris(suivi, 1); }},
            {16, nullptr}, {25, nullptr}, {23, nullptr}, {6, nullptr}, {2, nullptr}};
@@ -133,7 +116,7 @@ TEST_F(DialogueTab, CancelLeavesTheRecordAndStaffUntouched) {
   EXPECT_EQ((*staff)->fichier.TitlePrintMode, 2);
 
   // the same steps confirmed reach the record
-  ScriptTab t = s;
+  testsupport::ScriptDialogue t = s;
   t.pos = 0;
   t.pas.back().item = 1;
   ASSERT_TRUE(Lance(t));

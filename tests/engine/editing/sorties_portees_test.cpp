@@ -1,0 +1,162 @@
+#include "engine/editing/DialoguesPortee.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/instruments/Instruments.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/score/ChampsFichier.h"
+#include "engine/score/Document.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "support/DialogScript.h"
+#include "support/ScoreHelpers.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+class SortiesPortees : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  DocumentPartition* doc = nullptr;
+  PartitionHandle score = nullptr;
+  void SetUp() override {
+    doc = NouvelEnregistrementDocument();
+    ASSERT_NE(doc, nullptr);
+    score = NouvellePartition(doc);
+    ASSERT_NE(score, nullptr);
+    doc->currentScore = score;
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    SetPartitionJouee(nullptr, nullptr);
+    while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+    IxelDisposeHandle(doc->views);
+    LibereChampsFichierDocument(&doc->fichier);
+    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+  }
+  // A staff with an instrument of its own.
+  PorteeHandle Portee(int32_t kind) {
+    PorteeHandle p = CreePorteeAvecClef(score, kind, 1, true);
+    if (p == nullptr) return nullptr;
+    if ((*p)->instrumentIndex < 0 || (*p)->instrumentIndex >= (*score)->instrumentCount) {
+      if (!AllocInstrumentSlot(score)) return nullptr;
+      (*p)->instrumentIndex = static_cast<int16_t>((*score)->instrumentCount - 1);
+    }
+    return p;
+  }
+  InstrumentRecord& Instrument(PorteeHandle p) { return (*score)->instruments[(*p)->instrumentIndex]; }
+};
+
+int16_t FermeSorties(DialogPtr, void*) { return 1; }
+
+}  // namespace
+
+TEST_F(SortiesPortees, OutputColumnShowsTheMidiPartsThatAreSet) {
+  PorteeHandle p = Portee(0);
+  ASSERT_NE(p, nullptr);
+  struct Cas {
+    OSType source;
+    int16_t canal, programme;
+    uint8_t banque;
+    int16_t numeroBanque, note;
+    std::string attendu;
+  };
+  const std::vector<Cas> cas = {
+      {FourCC("midi"), 9, 0, 1, 3, 0, "MIDI 1 Ch:10 (Prg:0 Bnk:3)"},
+      {FourCC("midi"), 0, 24, 0, 3, 36, "MIDI 1 Ch:1 (Prg:24 Key:36)"},
+      {FourCC("vors"), 9, 5, 1, 3, 36, "vors"},
+  };
+  for (const Cas& c : cas) {
+    InstrumentRecord& ins = Instrument(p);
+    ins.source = c.source;
+    ins.port = 0;
+    ins.canal = c.canal;
+    ins.programme = c.programme;
+    ins.IsMidiBankChange = c.banque;
+    ins.MidiBankChange = c.numeroBanque;
+    ins.noteBatterie = c.note;
+    char texte[256];
+    TexteSortiePortee(p, texte, sizeof texte);
+    EXPECT_EQ(std::string(texte), c.attendu);
+  }
+}
+
+TEST_F(SortiesPortees, RowsLeaveOutAudioTracksTempoAndRuleStaves) {
+  struct Cas {
+    int32_t kind, origin;
+    int16_t source, regles;
+    bool generees;
+    int16_t code;
+  };
+  const std::vector<Cas> cas = {
+      {0, 0, -1, 0, false, -1},  {2, 0, -1, 0, false, -1},  {10, 0, -1, 0, false, -2},
+      {3, 0, -1, 0, false, -2},  {4, 0, -1, 0, false, -2},  {0, 0, -1, 2, false, -2},
+      {0, 1, -1, 0, false, -3},  {0, 2, -1, 0, false, -4},  {0, 5, -1, 0, false, -5},
+      {0, 4, 3, 0, false, -2},   {0, 4, 3, 0, true, 3},     {0, 5, 2, 0, false, 2},
+  };
+  PorteeHandle p = Portee(0);
+  ASSERT_NE(p, nullptr);
+  for (const Cas& c : cas) {
+    (*p)->kind = c.kind;
+    (*p)->origin = c.origin;
+    (*p)->sourceIndex = c.source;
+    (*p)->ruleCount = c.regles;
+    EXPECT_EQ(CodeLigneSortie(p, c.generees), c.code) << c.kind << " " << c.origin << " " << c.source;
+  }
+  (*p)->kind = 0;
+  (*p)->origin = 0;
+  (*p)->sourceIndex = -1;
+  (*p)->ruleCount = 0;
+}
+
+TEST_F(SortiesPortees, SoundingRowsAreMarkedWhileTheScorePlays) {
+  PorteeHandle batterie = Portee(2);
+  PorteeHandle piste = Portee(10);
+  PorteeHandle normale = Portee(0);
+  ASSERT_TRUE(batterie && piste && normale);
+  (*batterie)->evenementSurligne = 2;
+  (*piste)->evenementSurligne = 2;
+  (*normale)->evenementSurligne = -1;
+  SetPartitionJouee(score, doc);
+  IxelDrawLogClear();
+  SetDialogScript(FermeSorties, nullptr);
+  DialogueSortiesMidiPortees(doc);
+  const std::string log = IxelDrawLogText();
+  // rows of the drum staff and the plain staff; the audio track is not listed
+  EXPECT_NE(log.find("Sonne " + std::to_string((*batterie)->index) + " 1"), std::string::npos) << log;
+  EXPECT_NE(log.find("Sonne " + std::to_string((*normale)->index) + " 0"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Sonne " + std::to_string((*piste)->index) + " "), std::string::npos) << log;
+}
+
+TEST_F(SortiesPortees, GrowBoxChangesTheHeightOnlyAndIsRemembered) {
+  ASSERT_NE(Portee(0), nullptr);
+  // each opening records its size, then drags the grow box by dv; the next opening starts
+  // with the height left by the drag, never below 280
+  std::vector<int16_t> hauteurs, largeurs;
+  for (int16_t dv : {int16_t(100), int16_t(-400), int16_t(40)}) {
+    const Point suivi[] = {Point{0, 0}, Point{dv, 30}};
+    testsupport::ScriptDialogue s;
+    s.pas = {{9, [&](DialogPtr d) {
+                const Rect& r = d->window.port.portRect;
+                hauteurs.push_back(static_cast<int16_t>(r.bottom - r.top));
+                largeurs.push_back(static_cast<int16_t>(r.right - r.left));
+                SetSuiviSouris(suivi, 2);
+              }},
+             {1, nullptr}};
+    SetDialogScript(testsupport::JoueScriptDialogue, &s);
+    DialogueSortiesMidiPortees(doc);
+  }
+  ASSERT_EQ(hauteurs.size(), 3u);
+  EXPECT_EQ(hauteurs[1], hauteurs[0] + 100);
+  EXPECT_EQ(hauteurs[2], 280);
+  EXPECT_EQ(largeurs[1], largeurs[0]);
+  EXPECT_EQ(largeurs[2], largeurs[0]);
+  SetSuiviSouris(nullptr, 0);
+}
