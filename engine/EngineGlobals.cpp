@@ -22,7 +22,9 @@
 #include "engine/layout/TableauxCompactes.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/language/Messages.h"
 #include "engine/playback/SortieNumerique.h"
+#include "engine/prefs/EtatOutils.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/prefs/Interruption.h"
 #include "engine/prefs/PrefsDocuments.h"
@@ -41,7 +43,6 @@ int32_t ResetEngineGlobals() {
   ResetFlux();
   SetLectureEndommagee(false);
   ResetFichiersTemporaires();
-  ResetPrefsDocuments();
   SetChargementSilencieux(false);
   ResetServicesDialogues();
   ResetMiseEnPage();
@@ -64,6 +65,8 @@ int32_t ResetEngineGlobals() {
   ResetCompteurLecture();
   ResetRegleMesures();
   ResetInterruption();
+  ResetEtatOutils();
+  InitReglagesGeneraux(LangueProgramme);
   ResetDoubleProgression();
   ResetOptionEditeurTexte();
   ResetSortieNumerique();

@@ -6,7 +6,7 @@
 #include "app/filedialogs/FilePreview.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/prefs/PrefsDialoguesFichiers.h"
-#include "app/prefs/Reglages.h"
+#include "toolkit/events/IxelStartup.h"
 #include "app/shell/DialoguesApplication.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/language/Messages.h"
@@ -62,7 +62,7 @@ void EnterKindFolder(OSType kind) {
 
 bool PlainDialogs() { return GetPrefsDialoguesFichiers().plainDialogs; }
 IxelPreviewProc PreviewProc() { return GetPrefsDialoguesFichiers().previews ? FilePreviewEntry : nullptr; }
-bool ShiftHeld() { return IsShiftDown() || IsKeyCodeDown(kShiftKeyCode); }
+bool ShiftHeld() { return IsShiftHeldOnDisplay() || IsKeyCodeDown(kShiftKeyCode); }
 
 // A name that does not fit is refused rather than cut: a cut name would name another file.
 bool CopyWhole(char* dst, size_t size, const char* text) {

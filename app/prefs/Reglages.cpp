@@ -7,10 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "app/prefs/FichiersPreferences.h"
+#include "app/prefs/ReglagesGenerauxCfg.h"
+#include "engine/editing/EntetesPages.h"
 #include "engine/files/ReglagesGraveurCfg.h"
+#include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/files/IxelFiles.h"
-#include "toolkit/events/IxelStartup.h"
+#include "toolkit/files/IxelSafeFiles.h"
+#include "toolkit/folders/IxelFolders.h"
 
 namespace {
 
@@ -22,11 +29,6 @@ constexpr const char* kReglagesImpression = "TPRINT64.PRM";
 
 struct EtatReglages {
   std::vector<std::pair<std::string, std::string>> cles[kNbFichiersReglages];
-  bool creeDocumentVide = true;
-  bool creeDocumentDepuisModele = false;
-  bool montrePosMusique = true;
-  int16_t centrePosMusique = 0;
-  bool checkUpdate2 = false;
   bool impressionLue = false;
   std::string impression;  // the print settings' bytes
 };
@@ -40,25 +42,22 @@ bool Valide(int16_t fichier) { return fichier >= 0 && fichier < kNbFichiersRegla
 
 bool Blanc(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// A value read as a number: "1", "0", "true" and "false" are understood.
-int32_t Nombre(const std::string& value) {
-  if (value == "true" || value == "TRUE") return 1;
-  if (value == "false" || value == "FALSE") return 0;
-  return static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
+// The installation's icon sets: "<folder>2004/" and "<folder>Aqua/".
+void PoseCheminsJeuxIcones() {
+  char dossier[1024] = "";
+  if (VaDossierIcones() != 0 || GetCurrentFolderPath(dossier) == 0) dossier[0] = 0;
+  const size_t n = std::strlen(dossier);
+  const char s = GetPathSeparator();
+  char chemin[1100];
+  const char* fin = n > 0 && dossier[n - 1] == s ? "" : GetPathSeparatorString();
+  std::snprintf(chemin, sizeof chemin, "%s%s2004%c", dossier, fin, s);
+  SetPathJeuIcones(chemin);
+  std::snprintf(chemin, sizeof chemin, "%s%sAqua%c", dossier, fin, s);
+  SetPathJeuIconesFond(chemin);
 }
 
-void PrendValeursGenerales() {
-  EtatReglages& e = Etat();
-  for (const auto& [key, value] : e.cles[kReglagesGeneral]) {
-    if (key == "CreeDocumentVide") e.creeDocumentVide = Nombre(value) != 0;
-    else if (key == "CreeDocumentDepuisModele") e.creeDocumentDepuisModele = Nombre(value) != 0;
-    else if (key == "MontrePosMusique") e.montrePosMusique = Nombre(value) != 0;
-    else if (key == "CentrePosMusique") e.centrePosMusique = static_cast<int16_t>(Nombre(value));
-    else if (key == "CheckUpdate2") e.checkUpdate2 = Nombre(value) != 0;
-  }
-}
+}  // namespace
 
-// The whole file of the user's preferences folder; false when it cannot be read.
 bool LitFichierPreferences(const char* nom, std::string* text) {
   if (VaDossierPreferences() != 0) return false;
   FILE* f = OpenFileExact(nom, "rb");
@@ -66,17 +65,43 @@ bool LitFichierPreferences(const char* nom, std::string* text) {
   text->clear();
   char buffer[4096];
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text->append(buffer, n);
+  const bool ok = std::ferror(f) == 0;
   std::fclose(f);
-  return true;
+  return ok;
 }
 
-}  // namespace
+bool CheminFichierPreferences(const char* nom, char* chemin, size_t taille) {
+  char dossier[1024];
+  if (nom == nullptr || chemin == nullptr || VaDossierPreferences() != 0 || GetCurrentFolderPath(dossier) == 0)
+    return false;
+  const size_t n = std::strlen(dossier);
+  const char* separateur = n > 0 && dossier[n - 1] == '/' ? "" : "/";
+  return static_cast<size_t>(std::snprintf(chemin, taille, "%s%s%s", dossier, separateur, nom)) < taille;
+}
+
+bool EcritFichierPreferences(const char* nom, const void* data, size_t size) {
+  char chemin[1024];
+  SafeReplace remplace;
+  if (!CheminFichierPreferences(nom, chemin, sizeof chemin) || !BeginSafeReplace(&remplace, chemin)) return false;
+  const bool ok = size == 0 || std::fwrite(data, 1, size, remplace.file) == size;
+  return FinishSafeReplace(&remplace, ok);
+}
+
+// Least form: the theme keys are written back as read, one "key value" line each (nothing when
+//   none were read); the theme record of the theme engine is not consulted.
+bool EcritSetupTheme() {
+  const auto& cles = Etat().cles[kReglagesTheme];
+  if (cles.empty()) return true;
+  std::string texte;
+  for (const auto& [key, value] : cles) texte += key + (value.empty() ? "" : " " + value) + "\n";
+  return EcritFichierPreferences(kNoms[kReglagesTheme], texte.data(), texte.size());
+}
 
 const char* NomFichierReglages(int16_t fichier) { return Valide(fichier) ? kNoms[fichier] : ""; }
 
-// Least form: the preferences the start reads ("CreeDocumentVide", "CreeDocumentDepuisModele",
-//   "MontrePosMusique", "CentrePosMusique", "CheckUpdate2") take their defaults, and the engraver's
-//   global default; the other subsystems' preference blocks are not set.
+// Least form: the general preferences, the engraver's global default and the page header and
+//   footer take their defaults; the records of the other settings files (hardware, digital
+//   rendering, MIDI) are not set.
 void InitPreferencesDefaut() {
   EtatReglages& e = Etat();
   auto theme = std::move(e.cles[kReglagesTheme]);
@@ -87,12 +112,16 @@ void InitPreferencesDefaut() {
   e.impressionLue = impressionLue;
   e.impression = std::move(impression);
   ResetReglagesGraveurDefaut();
+  InitReglagesGeneraux(LangueProgramme);
+  InitEnteteOuPied(&ReglagesGeneraux().enTeteDePageDefaut, false);
+  InitEnteteOuPied(&ReglagesGeneraux().piedDePageDefaut, true);
+  PoseCheminsJeuxIcones();
 }
 
-// Least form: the settings files are read as key lines and kept as read; only the start's own
-//   GENERAL.CFG keys and its engraver block are taken, no other subsystem reads its settings from
-//   them.
+// Least form: GENERAL.CFG is read into the general preferences; the other settings files are read
+//   as key lines and kept as read, no other subsystem reads its settings from them.
 bool LitFichierReglages(int16_t fichier) {
+  if (fichier == kReglagesGeneral) return ChargeReglagesGeneraux();
   std::string text;
   if (!Valide(fichier) || !LitFichierPreferences(kNoms[fichier], &text)) return false;
   LitTexteReglages(fichier, text.data(), static_cast<int32_t>(text.size()));
@@ -137,10 +166,7 @@ void LitTexteReglages(int16_t fichier, const char* text, int32_t size) {
                                  std::string(text + c, static_cast<size_t>(d - c)));
     i = fin + 1;
   }
-  if (fichier == kReglagesGeneral) {
-    PrendValeursGenerales();
-    LitPreferencesGraveur(text, size);
-  }
+  if (fichier == kReglagesGeneral) LitTexteReglagesGeneraux(text, static_cast<size_t>(size));
 }
 
 int32_t NbClesReglages(int16_t fichier) {
@@ -154,12 +180,10 @@ const char* ValeurReglage(int16_t fichier, const char* key) {
   return nullptr;
 }
 
-bool IsCreeDocumentVide() { return Etat().creeDocumentVide; }
-bool IsCreeDocumentDepuisModele() { return Etat().creeDocumentDepuisModele; }
-bool IsMontrePosMusique() { return Etat().montrePosMusique; }
-int16_t GetCentrePosMusique() { return Etat().centrePosMusique; }
-bool IsCheckUpdate2() { return Etat().checkUpdate2; }
-void SetMontrePosMusique(bool on) { Etat().montrePosMusique = on; }
-void SetCentrePosMusique(int16_t value) { Etat().centrePosMusique = value; }
-
-bool IsShiftDown() { return IsShiftHeldOnDisplay(); }
+bool IsCreeDocumentVide() { return ReglagesGeneraux().CreeDocumentVide != 0; }
+bool IsCreeDocumentDepuisModele() { return ReglagesGeneraux().CreeDocumentDepuisModele != 0; }
+bool IsMontrePosMusique() { return ReglagesGeneraux().MontrePosMusique != 0; }
+int16_t GetCentrePosMusique() { return static_cast<int16_t>(ReglagesGeneraux().CentrePosMusique); }
+bool IsCheckUpdate2() { return ReglagesGeneraux().CheckUpdate2 != 0; }
+void SetMontrePosMusique(bool on) { ReglagesGeneraux().MontrePosMusique = on ? 1 : 0; }
+void SetCentrePosMusique(int16_t value) { ReglagesGeneraux().CentrePosMusique = value; }

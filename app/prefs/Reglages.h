@@ -1,5 +1,6 @@
-// The default preferences and the settings files of the engine start, read through the
-// tagged reader; the keys are kept as read for the subsystems that will take them.
+// The default preferences and the settings files of the engine start: GENERAL.CFG into the
+// general preferences, the other files read through the tagged reader with their keys kept as
+// read for the subsystems that will take them.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +41,9 @@ bool IsCreeDocumentVide();
 bool IsCreeDocumentDepuisModele();
 // GENERAL.CFG: the play position is shown (on).
 bool IsMontrePosMusique();
-// GENERAL.CFG: the view stays centred on the play position (0).
+// GENERAL.CFG: the view's follow mode of the play position (1).
 int16_t GetCentrePosMusique();
-// GENERAL.CFG: the update check runs at every start (off).
+// GENERAL.CFG: the update check runs at every start (on).
 bool IsCheckUpdate2();
 void SetMontrePosMusique(bool on);
 void SetCentrePosMusique(int16_t value);
@@ -52,5 +53,3 @@ void SetCentrePosMusique(int16_t value);
 bool LitReglagesImpression();
 bool SauveReglagesImpression();
 
-// True while a Shift key is held (asked of the display server).
-bool IsShiftDown();

@@ -9,6 +9,7 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/prefs/Reglages.h"
+#include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/shell/ApplicationIdentity.h"
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/CourrierSupport.h"
@@ -156,6 +157,7 @@ void InstalleRappelsDemarrage() {
   langue.alerteTexte = AlerteLangue;
   langue.quitte = QuitteSansLangue;
   langue.installeMenus = [] { InstalleMenus(); };
+  langue.ajustePolicesLangue = ChangeLangueStylesPref;
   InstalleRappelsLangue(langue);
   RappelsFichiers fichiers = Rappels();
   fichiers.alerte = AlerteFichiers;
@@ -389,7 +391,7 @@ bool ChargeModeleDansDocument(DocumentPartition* doc) {
 
 void OuvertureNormale() {
   PumpPendingInput();
-  if (FrontNonFloatingWindow() == nullptr && !IsShiftDown()) {
+  if (FrontNonFloatingWindow() == nullptr && !IsShiftHeldOnDisplay()) {
     SetRecentsActifs(false);
     ReopenAutoloadWindows();
     SetRecentsActifs(true);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/LigneAccords.h"
@@ -272,24 +273,21 @@ void InstalleRappelsPorteesSpecialesShell() {
   InstalleRappelsPorteesSpeciales(r);
 }
 
+namespace {
+DocumentPartition* DocumentDePortee(PorteeHandle staff) {
+  PartitionHandle score = (*staff)->score;
+  return score != nullptr ? (*score)->document : nullptr;
+}
+}  // namespace
+
 void InstalleRappelsPianoRollShell() {
   RappelsPianoRoll roll{};
   roll.dessineCorps = DessineCorpsPianoRollVue;
   roll.dessineSymbole = DessineSymbolePianoRollVue;
   roll.action = ActionPianoRollVue;
   roll.rafraichitLigne = RafraichitLignePianoRoll;
-  roll.choisitTablature = [](PorteeHandle staff) {
-    PartitionHandle score = (*staff)->score;
-    DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
-    return doc != nullptr && ChoisitTypeTablature(doc, staff) > 0;
-  };
-  roll.dialogueLois = [](PorteeHandle staff) {
-    PartitionHandle score = (*staff)->score;
-    if (score != nullptr && (*score)->document != nullptr) DialogueLoisPortee((*score)->document, staff);
-  };
   roll.redessineDocument = [](PorteeHandle staff) {
-    PartitionHandle score = (*staff)->score;
-    DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
+    DocumentPartition* doc = DocumentDePortee(staff);
     if (doc == nullptr) return;
     RedessineDocument(doc);
     ActiveDocument(doc, staff);
@@ -400,6 +398,7 @@ void InstallShellHooks() {
     return true;
   };
   InstalleRappelsFichiers(fichiers);
+  InstalleRappelsReglages();
 
   RappelsImpression impression{};
   impression.protegee = IsImpressionProtegee;

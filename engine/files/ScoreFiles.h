@@ -6,7 +6,7 @@
 //   FichiersApplication.h FichiersCfg.h FichiersTemporaires.h FluxMemoire.h InstrumentFichier.h
 //   Mesures.h ModeRecherche.h NombresC.h ObjetsGraphiquesPage.h OrdreLecture.h PagesSVG.h
 //   PartitionFichier.h PressePapiersFlux.h ProtectionDocument.h RappelsFichiers.h
-//   ReglagesGraveurCfg.h Sauvegarde.h TableTempo.h VuesFichier.h
+//   ReglagesGraveurCfg.h ReglagesQuantificationCfg.h Sauvegarde.h TableTempo.h VuesFichier.h
 #pragma once
 
 #include <cstdint>

@@ -27,6 +27,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsAjustementPages(),
       TableRappelsSauvegarde(),
       TableRappelsProtection(),
+      TableRappelsPreferences(),
       TableRappelsVorWeb(),
       TableRappelsModesVue(),
       TableRappelsVues(),

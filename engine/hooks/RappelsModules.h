@@ -297,6 +297,16 @@ struct RappelsSauvegarde {
 void InstalleRappelsSauvegarde(const RappelsSauvegarde& rappels);
 TableHooks TableRappelsSauvegarde();
 
+// ---- The preferences' files (engine/prefs/PrefsGenerales)
+// The writer of SetupTheme.cfg, GENERAL.CFG and desktopbackground.dat: 0, or -1 when a file
+// could not be written. Default: nothing written (0).
+struct RappelsPreferences {
+  int32_t (*ecrit)();
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsPreferences(const RappelsPreferences& rappels);
+TableHooks TableRappelsPreferences();
+
 // ---- Document protection (engine/files/ProtectionDocument)
 // Calls into the shell's dialogs. Null members keep the defaults (cancelled, no, nothing).
 struct RappelsProtection {

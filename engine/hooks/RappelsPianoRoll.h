@@ -1,7 +1,8 @@
 // What the piano-roll and plainchant staff kinds (engine/stafftypes/PianoRollPortee,
 // EditionGregorienne) ask of the piano-roll view, the editing commands, the links, the
 // selection and the shell. Each member has a default that stands for a shell without the
-// service: nothing drawn or done, dialogs cancelled, no symbol inserted.
+// service: nothing drawn or done, dialogs cancelled, no link made, the current duration of
+// note input and no other palette choice.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +22,11 @@ struct RappelsPianoRoll {
   int32_t (*action)(PorteeHandle staff, int32_t x, int32_t y, int32_t n, char key, EvenementRecord* ev,
                     uint8_t* consumed, int32_t* mark, bool noPopup);
   void (*rafraichitLigne)(PorteeHandle staff, int16_t row);
-  // Staff-menu commands: the tablature kind asked (true when confirmed), the recording
-  // settings, the staff's rules, a new staff that plays the rules (true when made and shown),
-  // the overlap check of the mechanical-organ export; the staff's document redrawn.
-  bool (*choisitTablature)(PorteeHandle staff);
+  // Staff-menu commands (the tablature kind and the rules dialog come through
+  // RappelsPorteesSpeciales): the recording settings, a new staff that plays the rules (true
+  // when made and shown), the overlap check of the mechanical-organ export; the staff's
+  // document redrawn.
   void (*dialogueEnregistrement)(PorteeHandle staff);
-  void (*dialogueLois)(PorteeHandle staff);
   bool (*porteeDesLois)(PorteeHandle staff);
   void (*verifieChevauchements)(PorteeHandle staff);
   void (*redessineDocument)(PorteeHandle staff);

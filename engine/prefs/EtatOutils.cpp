@@ -1,22 +1,69 @@
 #include "engine/prefs/EtatOutils.h"
 
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/events/IxelInputState.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 
 namespace {
-bool gShiftForce = false;
+
+struct EtatShiftForce {
+  bool force = false;
+  bool valeur = false;
+};
+EtatShiftForce gShiftForce;
+
+bool ToucheCourante(int16_t k) {
+  KeyMap map;
+  GetKeys(map);
+  return IsKeyDownInMap(map, k);
 }
 
-// Least form: the keyboard's Shift bits or the forced switch; no score tool sets the switch yet.
-bool IsShiftDownOrForced() {
-  // Left (0x200) or right (0x2000) Shift.
-  return gShiftForce || (GetCurrentKeyModifiers() & 0x2200) != 0;
+}  // namespace
+
+bool IsKeyDownInMap(const uint8_t map[16], int16_t k) {
+  if (map == nullptr || k < 0 || k > 127) return false;
+  return (map[k >> 3] >> (k & 7) & 1) != 0;
 }
 
-// Least form: the keyboard's Shift bits or the forced switch; no score tool sets the switch yet.
-void SetShiftForce(bool on) { gShiftForce = on; }
+bool IsKeyDown(int16_t k) { return ToucheCourante(k); }
+bool IsCommandDown() { return ToucheCourante(kToucheCommande); }
+bool IsShiftDown() { return ToucheCourante(kToucheShift); }
+bool IsOptionDown() { return ToucheCourante(kToucheOption); }
+bool IsSpaceDown() { return ToucheCourante(kToucheEspace); }
+bool IsControlDown() { return false; }
 
-// Least form: the keyboard's Option bits; no preference disables the option key yet.
-bool IsOptionDownIfEnabled() {
-  // Left (0x800) or right (0x4000) Option.
-  return (GetCurrentKeyModifiers() & 0x4800) != 0;
+bool IsShiftDownOrForced() { return gShiftForce.force ? gShiftForce.valeur : IsShiftDown(); }
+void ForceShiftState(bool down) { gShiftForce = EtatShiftForce{true, down}; }
+void ReleaseShiftState() { gShiftForce = EtatShiftForce{}; }
+void SetShiftForce(bool on) {
+  if (on) ForceShiftState(true);
+  else ReleaseShiftState();
 }
+
+bool IsOptionDownIfEnabled() { return IsUnicodeTextMode() && IsOptionDown(); }
+
+void GetModifiersClavier(bool* shift, bool* control, bool* alt) {
+  const uint32_t m = GetCurrentKeyModifiers();
+  if (shift != nullptr) *shift = (m & 0x200) != 0;
+  if (control != nullptr) *control = (m & 0x100) != 0;
+  if (alt != nullptr) *alt = (m & 0x800) != 0;
+}
+
+bool GetEvtOrginAutorise() { return ReglagesGeneraux().EvtOrginAutorise != 0; }
+
+// The recording palette draws the setting when it is next shown (no palette refresh reaches
+// here from the engine).
+bool SetEvtOrginAutorise(bool on) {
+  const bool avant = GetEvtOrginAutorise();
+  ReglagesGeneraux().EvtOrginAutorise = on ? 1 : 0;
+  return avant;
+}
+
+void BasculeEvtOrginAutorise() {
+  SetEvtOrginAutorise(!GetEvtOrginAutorise());
+  WriteSetupTheme();
+}
+
+void ResetEtatOutils() { gShiftForce = EtatShiftForce{}; }

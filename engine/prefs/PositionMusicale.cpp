@@ -1,10 +1,6 @@
 #include "engine/prefs/PositionMusicale.h"
 
-namespace {
-bool gPrecise = false;
-}
+#include "engine/score/ReglagesGeneraux.h"
 
-// Least form: a stored switch; not read from or saved to SetupTheme.cfg.
-bool GetPreciseMusicPosition() { return gPrecise; }
-// Least form: a stored switch; not read from or saved to SetupTheme.cfg.
-void SetPreciseMusicPosition(bool on) { gPrecise = on; }
+bool GetPreciseMusicPosition() { return ReglagesGeneraux().PreciseMusicPosition != 0; }
+void SetPreciseMusicPosition(bool on) { ReglagesGeneraux().PreciseMusicPosition = on ? 1 : 0; }

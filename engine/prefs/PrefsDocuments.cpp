@@ -1,21 +1,13 @@
 #include "engine/prefs/PrefsDocuments.h"
 
-namespace {
-constexpr PrefsDocuments kDefauts = {false, false, 54000, false, true};
-PrefsDocuments gPrefs = kDefauts;
-}  // namespace
+#include "engine/score/ReglagesGeneraux.h"
 
-PrefsDocuments& GetPrefsDocuments() { return gPrefs; }
-void ResetPrefsDocuments() { gPrefs = kDefauts; }
-
-// Least form: held in memory with their defaults; not read from or written to "GENERAL.CFG".
-bool IsPreviensModif() { return gPrefs.previensModif; }
-// Least form: held in memory with their defaults; not read from or written to "GENERAL.CFG".
-bool IsAutoSave() { return gPrefs.autoSave; }
-// Least form: held in memory with their defaults; not read from or written to "GENERAL.CFG".
-uint32_t GetTempsPreviensModif() { return gPrefs.tempsPreviensModif; }
-// Least form: held in memory with their defaults; not read from or written to "GENERAL.CFG".
-bool IsTitreCompletDocument() { return gPrefs.titreComplet; }
-// Least form: held in memory with their defaults; not read from or written to "GENERAL.CFG".
-bool IsZoomAutoLargeur() { return gPrefs.zoomAutoLargeur; }
-void SetZoomAutoLargeur(bool on) { gPrefs.zoomAutoLargeur = on; }
+bool IsPreviensModif() { return ReglagesGeneraux().IsPreviensModif != 0; }
+void SetPreviensModif(bool on) { ReglagesGeneraux().IsPreviensModif = on ? 1 : 0; }
+bool IsAutoSave() { return ReglagesGeneraux().AutoSave != 0; }
+void SetAutoSave(bool on) { ReglagesGeneraux().AutoSave = on ? 1 : 0; }
+uint32_t GetTempsPreviensModif() { return static_cast<uint32_t>(ReglagesGeneraux().TempsPreviensModif); }
+bool IsTitreCompletDocument() { return ReglagesGeneraux().TitreCompletDocument != 0; }
+void SetTitreCompletDocument(bool on) { ReglagesGeneraux().TitreCompletDocument = on ? 1 : 0; }
+bool IsZoomAutoLargeur() { return ReglagesGeneraux().ZoomAutoLargeur != 0; }
+void SetZoomAutoLargeur(bool on) { ReglagesGeneraux().ZoomAutoLargeur = on ? 1 : 0; }

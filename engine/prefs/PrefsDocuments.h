@@ -1,24 +1,18 @@
-// Settings of the score document windows: the reminder of unsaved changes, the automatic
-// save, the window title and the page-view zoom on resizing.
+// Settings of the score document windows, fields of the general preferences: the reminder
+// of unsaved changes ("IsPreviensModif", off), the automatic save ("AutoSave", off), the
+// delay after the first change ("TempsPreviensModif", 54000 ticks, 15 minutes), the window
+// title with the folder ("TitreCompletDocument", off) and the page view keeping its width
+// when the window is resized ("ZoomAutoLargeur", off).
 #pragma once
 
 #include <cstdint>
 
-struct PrefsDocuments {
-  bool previensModif;        // remind of unsaved changes; default off
-  bool autoSave;             // save named documents without asking; default off
-  uint32_t tempsPreviensModif;  // ticks after the first change; default 54000 (15 minutes)
-  bool titreComplet;         // the window title shows the folder; default off
-  bool zoomAutoLargeur;      // a page view keeps its width when the window is resized; default on
-};
-
-// The settings in force (the defaults until the settings file is read).
-PrefsDocuments& GetPrefsDocuments();
-void ResetPrefsDocuments();
-
 bool IsPreviensModif();
+void SetPreviensModif(bool on);
 bool IsAutoSave();
+void SetAutoSave(bool on);
 uint32_t GetTempsPreviensModif();
 bool IsTitreCompletDocument();
+void SetTitreCompletDocument(bool on);
 bool IsZoomAutoLargeur();
 void SetZoomAutoLargeur(bool on);

@@ -1,34 +1,36 @@
 #include "engine/prefs/PrefsFichiers.h"
 
-#include <string>
+#include <cstdio>
 
-namespace {
-int16_t gNbSauvegardes = 1;
-bool gCompacte = false;
-bool gRestaureFenetres = true;
-int32_t gVersion = 0;
-bool gSousDossierDocument = false;
-std::string gDossierTemporaire;
-int32_t gBlocCopie = 1 << 20;
-}  // namespace
+#include "engine/score/ReglagesGeneraux.h"
 
-int16_t GetNbSauvegardes() { return gNbSauvegardes; }
-void SetNbSauvegardes(int16_t n) { gNbSauvegardes = n; }
-bool IsCompacteSave() { return gCompacte; }
-bool IsRestaurePositionsFenetres() { return gRestaureFenetres; }
-void SetRestaurePositionsFenetres(bool on) { gRestaureFenetres = on; }
+int16_t GetNbSauvegardes() { return ReglagesGeneraux().IsCreateBak; }
+void SetNbSauvegardes(int16_t n) { ReglagesGeneraux().IsCreateBak = n; }
+bool IsCompacteSave() { return ReglagesGeneraux().IsCompacteSave != 0; }
+void SetCompacteSave(bool on) { ReglagesGeneraux().IsCompacteSave = on ? 1 : 0; }
+bool IsRestaurePositionsFenetres() { return ReglagesGeneraux().PositionFenetre != 0; }
+void SetRestaurePositionsFenetres(bool on) { ReglagesGeneraux().PositionFenetre = on ? 1 : 0; }
+bool IsReouvreFenetres() { return ReglagesGeneraux().Autoload != 0; }
+void SetReouvreFenetres(bool on) { ReglagesGeneraux().Autoload = on ? 1 : 0; }
+int32_t GetVersionSauvegarde() { return static_cast<uint16_t>(ReglagesGeneraux().VersionOstinelSave); }
+void SetVersionSauvegarde(int32_t version) { ReglagesGeneraux().VersionOstinelSave = static_cast<int16_t>(version); }
+bool IsSauveSousDossierDocument() { return ReglagesGeneraux().SaveAsInPlace != 0; }
+void SetSauveSousDossierDocument(bool on) { ReglagesGeneraux().SaveAsInPlace = on ? 1 : 0; }
 
-namespace {
-bool gReouvreFenetres = true;
+const char* GetDossierTemporairePrefere() {
+  const ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  return r.dossierTmpStd != 0 ? "" : r.nomDossierTemp;
 }
-bool IsReouvreFenetres() { return gReouvreFenetres; }
-void SetReouvreFenetres(bool on) { gReouvreFenetres = on; }
-void SetCompacteSave(bool on) { gCompacte = on; }
-int32_t GetVersionSauvegarde() { return gVersion; }
-void SetVersionSauvegarde(int32_t version) { gVersion = version; }
-bool IsSauveSousDossierDocument() { return gSousDossierDocument; }
-void SetSauveSousDossierDocument(bool on) { gSousDossierDocument = on; }
-const char* GetDossierTemporairePrefere() { return gDossierTemporaire.c_str(); }
-void SetDossierTemporairePrefere(const char* path) { gDossierTemporaire = path ? path : ""; }
-int32_t GetTailleBlocCopie() { return gBlocCopie < 16384 ? 16384 : gBlocCopie; }
-void SetTailleBlocCopie(int32_t size) { gBlocCopie = size; }
+
+void SetDossierTemporairePrefere(const char* path) {
+  ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  const bool standard = path == nullptr || path[0] == 0;
+  r.dossierTmpStd = standard ? 1 : 0;
+  std::snprintf(r.nomDossierTemp, sizeof r.nomDossierTemp, "%s", standard ? "" : path);
+}
+
+int32_t GetTailleBlocCopie() {
+  const int32_t taille = ReglagesGeneraux().tailleBufferNumerique;
+  return taille < 16384 ? 16384 : taille;
+}
+void SetTailleBlocCopie(int32_t size) { ReglagesGeneraux().tailleBufferNumerique = size; }

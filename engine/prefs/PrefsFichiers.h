@@ -1,5 +1,6 @@
-// Settings that the score files read: backups, compact save, the version written,
-// the temporary folder and the copy block size.
+// Settings that the score files read: backups ("IsCreateBak"), compact save, the version
+// written ("VersionOstinelSave"), the temporary folder and the copy block size
+// ("tailleBufferNumerique"), fields of the general preferences.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@ bool IsCompacteSave();
 void SetCompacteSave(bool on);
 int32_t GetVersionSauvegarde();  // 0: the current version
 void SetVersionSauvegarde(int32_t version);
+// "SaveAsInPlace": saving under a new name proposes the document's own folder.
 bool IsSauveSousDossierDocument();
 void SetSauveSousDossierDocument(bool on);
 // The folder chosen for temporary files; "" for the standard one.

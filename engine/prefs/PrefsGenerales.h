@@ -1,30 +1,44 @@
-// General settings of the engine.
+// The general preferences: their defaults, the saving of the settings files and the
+// accessors of the fields that callers reach by name (the record is ReglagesGeneraux()).
 #pragma once
 
 #include <cstdint>
 
 #include "toolkit/core/IxelTypes.h"
 
-// "memoireVirtuelle": sample data may be kept in memory (off by default).
+// Every field at its default; the note names follow the interface language (0 French, 1
+// English ...). The installation's paths (icon sets) and the page header and footer are left
+// to the application start, which knows the folders and the header layout.
+void InitReglagesGeneraux(int16_t langueInterface);
+// Every script editor colour, font and switch of the preferences back at its default.
+void InitCouleursScript();
+// The 15 predefined dynamic levels.
+void InitTablePredefNuances();
+// The 113 mark placements at their defaults.
+void InitMarquesDefaut();
+// Clears the six warning switches (unknown sounds, paper, fonts, substituted fonts, external
+// modules, ABC errors) and nothing else.
+void ResetWarningPrefs();
+
+// "memoireVirtuelle": virtual memory for digital data (off by default).
 bool MemoireVirtuelle();
 // Sets it; returns the previous setting.
 bool SetMemoireVirtuelle(bool on);
 
-// "SaveTexteCharSet": the encoding of exported text files (UTF-8 by default).
+// "SaveTexteCharSet": the encoding of exported text files (4, UTF-8, by default).
 uint8_t GetCharsetSauveTexte();
 void SetCharsetSauveTexte(uint8_t charset);
 
-// "UtiliseFondJeuIcone": buttons use the background pictures of the picture set (on).
+// "UtiliseFondJeuIcone": buttons use the background pictures of the picture set (off).
 bool UtiliseFondJeuIcone();
 void SetUtiliseFondJeuIcone(bool on);
-// "PathJeuIcones", "PathJeuIconesFond": full paths of the chosen icon and background sets
-// ("" when none).
+// "PathJeuIcones", "PathJeuIconesFond": full paths of the chosen icon and background sets.
 const char* PathJeuIcones();
 const char* PathJeuIconesFond();
 void SetPathJeuIcones(const char* path);
 void SetPathJeuIconesFond(const char* path);
 
-// "idPictFondDocument": background pattern (below 2000) or picture id of documents; 0 none.
+// "idPictFondDocument": background pattern (below 2000) or picture id of documents (2006); 0 none.
 int16_t IdPictFondDocument();
 void SetIdPictFondDocument(int16_t id);
 // The page colour (white) and the highlight colour `CouleurSurlignage` (light yellow).
@@ -33,10 +47,10 @@ void SetCouleurPage(const RGBColor* colour);
 void GetCouleurSurlignage(RGBColor* out);
 void SetCouleurSurlignage(const RGBColor* colour);
 
-// "RaccourcisEtendus": the Shift and Alt keyboard equivalents are installed (off).
+// "RaccourcisEtendus": the Shift and Alt keyboard equivalents are installed (on).
 bool RaccourcisEtendus();
 void SetRaccourcisEtendus(bool on);
-// "PartitionMultiple": the commands on the several scores of one document are offered (on).
+// "PartitionMultiple": the commands on the several scores of one document are offered (off).
 bool PartitionMultiple();
 void SetPartitionMultiple(bool on);
 // "ModePageAdapteDocument": entering or leaving the page view fits the window to its
@@ -75,13 +89,13 @@ void SetCouleurNoteJouee(int16_t colour);
 // 255 bytes; "" when none).
 const char* GetNomProprietaire();
 void SetNomProprietaire(const char* name);
-// "CouleurSelectionDiscontinue": palette entry of the symbols of a discontinuous selection (205).
+// "CouleurSelectionDiscontinue": palette entry of the symbols of a discontinuous selection (227).
 int16_t CouleurSelectionDiscontinue();
 void SetCouleurSelectionDiscontinue(int16_t index);
-// Editing options: "EditePositionnementAuto", "AccrocheAuto" (off);
+// Editing options: "EditePositionnementAuto", "AccrocheAuto" (on);
 // "ModeCopierColler", what copy takes (1 notes only, 0xffff everything, else bits by kind;
-// 0xffff), the value before the last change "ModeCopierCollerBak", and
-// "CollerTientCompteDesLois", pasting follows the score's rules (off).
+// 0x70FF), the value before the last change "ModeCopierCollerBak", and
+// "CollerTientCompteDesLois", pasting follows the score's rules (on).
 bool EditePositionnementAuto();
 void SetEditePositionnementAuto(bool on);
 bool AccrocheAuto();
@@ -96,8 +110,10 @@ void SetCollerTientCompteDesLois(bool on);
 // printer's page still matches it (off).
 bool PrevientPapierChange();
 void SetPrevientPapierChange(bool on);
-// Saves the preferences to "GENERAL.CFG"; the saves asked since the last reset.
-void WriteSetupTheme();
+// Saves SetupTheme.cfg, GENERAL.CFG and desktopbackground.dat through the writer the
+// application installs (RappelsPreferences); 0, or -1 when a file could not be written.
+// The saves asked since the last reset.
+int32_t WriteSetupTheme();
 int32_t NbSauvegardesSetupTheme();
 // The settings above back at their defaults.
 void ResetPrefsVue();

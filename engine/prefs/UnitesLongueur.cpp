@@ -1,10 +1,6 @@
 #include "engine/prefs/UnitesLongueur.h"
 
-namespace {
-bool gCm = true;
-}
+#include "engine/score/ReglagesGeneraux.h"
 
-// Least form: a stored switch, centimetres at start; not read from or saved to the preferences.
-bool IsCm() { return gCm; }
-// Least form: a stored switch, centimetres at start; not read from or saved to the preferences.
-void SetIsCm(bool cm) { gCm = cm; }
+bool IsCm() { return ReglagesGeneraux().IsCm != 0; }
+void SetIsCm(bool cm) { ReglagesGeneraux().IsCm = cm ? 1 : 0; }

@@ -8,7 +8,7 @@
 //   ListesPlages.h LongRect.h MesureRecord.h MetriquesPortee.h Microtons.h ObjetsPortee.h
 //   Observateurs.h OrdreJeu.h Ornements.h ParamVoix.h Partition.h Placeholders.h Portee.h
 //   PorteeKinds.h PorteeList.h PorteeOps.h PorteeQueries.h PrefixeTexteStyle.h PreserveObjets.h
-//   Recalcul.h ReglagesAccords.h ReglagesGraveurPartition.h ReglagesMarques.h ReglagesMesures.h
+//   Recalcul.h ReglagesAccords.h ReglagesGeneraux.h ReglagesGraveurPartition.h ReglagesMarques.h ReglagesMesures.h
 //   ReglagesPage.h ReglagesPortee.h SaisieCourante.h SlotsObjets.h StylesTexte.h SubdivisionGrille.h Tablature.h
 //   TableMesures.h TempsEvenements.h TextStyleRecord.h TimeModel.h VueRecord.h
 #pragma once

@@ -21,9 +21,20 @@ struct PoliceInterface {
   int16_t mode;
 };
 
-// Copies text style preference n (0..16) into dst; other n are logged.
+// The 17 text style preferences (0..16). A bad n is reported ("GetStylePref bad index %d"
+// and the like) and changes nothing; the getters then answer 0.
 void GetStylePref(int16_t n, StyleTexte* dst);
-// Interface font 1 at size 10, the other fields 0.
+int16_t GetFontStylePref(int16_t n);
+int16_t GetSizeStylePref(int16_t n);
+int16_t GetFaceStylePref(int16_t n);
+void ForceStylePref(int16_t n, const StyleTexte* style);
+// The current port's font, size, face and foreground colour from entry n.
+void AppliqueStylePref(int16_t n);
+// The 17 entries at their defaults.
+void InitStylesPref();
+// The interface font, size 10, plain, black.
+void InitStyleTexteDefaut(StyleTexte* style);
+// The interface font at size 10, the other fields 0.
 void InitPoliceInterface(PoliceInterface* p);
 
 // Abbreviation of a name: the first letters of each word (destination of 256 characters).

@@ -25,6 +25,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
+#include "engine/score/SaisieCourante.h"
 #include "engine/score/SlotsObjets.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
@@ -170,8 +171,9 @@ int32_t SymboleADroite(PorteeHandle staff, int32_t x) {
 
 // ---- Hook defaults
 
+// The current duration of note input; no rest mode, stroke, accidental, stem type or colour.
 void SaisieDefaut(SaisieGregorienne* out) {
-  if (out != nullptr) *out = SaisieGregorienne{0, 0, 0, 0, 2, -1, 0, 100, 0};
+  if (out != nullptr) *out = SaisieGregorienne{GetDureeCourante(), 0, 0, 0, 2, -1, 0, 100, 0};
 }
 int32_t IdDefaut(PartitionHandle) { return 0; }
 void LienDefaut(PorteeHandle, int32_t, int32_t, bool) {}

@@ -66,8 +66,7 @@ bool NonDefaut(PorteeHandle) { return false; }
 void RienDefaut(PorteeHandle) {}
 
 const RappelsPianoRoll kDefauts = {
-    CorpsDefaut, SymboleDefaut, ActionDefaut, LigneDefaut, NonDefaut, RienDefaut,
-    RienDefaut,  NonDefaut,     RienDefaut,   RienDefaut,
+    CorpsDefaut, SymboleDefaut, ActionDefaut, LigneDefaut, RienDefaut, NonDefaut, RienDefaut, RienDefaut,
 };
 RappelsPianoRoll gRappels = kDefauts;
 
@@ -222,10 +221,12 @@ int32_t TraiteMenuPianoRoll(PorteeHandle staff, int32_t item) {
   switch (item) {
     case 1:
       EngineRememberUndoStepForPart(staff, 106);
-      if (gRappels.choisitTablature(staff)) gRappels.redessineDocument(staff);
+      if (doc != nullptr && RappelsSpeciales().choisitTypeTablature(doc, staff) > 0) gRappels.redessineDocument(staff);
       return 1;
     case 2: gRappels.dialogueEnregistrement(staff); return 1;
-    case 3: gRappels.dialogueLois(staff); return 1;
+    case 3:
+      if (doc != nullptr) RappelsSpeciales().dialogueLois(doc, staff);
+      return 1;
     case 4:
       if (doc != nullptr) EngineRememberUndoStep(doc, 512, 112, 1);
       if (gRappels.porteeDesLois(staff) && doc != nullptr) EngineActiveDocument(doc, staff);

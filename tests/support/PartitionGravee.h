@@ -56,15 +56,26 @@ inline void AjouteNotesGravees(PorteeHandle staff, const std::vector<NoteGravee>
   }
 }
 
-inline DocumentPartition* GenerePartitionGravee() {
+// A document whose current score has `measures` measures, its recomputation suspended (the
+// caller resumes it); *score null when it could not be made. Null when memory runs out.
+inline DocumentPartition* NouveauDocumentMesures(int16_t measures, PartitionHandle* score) {
+  *score = nullptr;
   DocumentPartition* doc = NouvelEnregistrementDocument();
   if (doc == nullptr) return nullptr;
-  PartitionHandle score = NouvellePartition(doc);
-  if (score == nullptr) return doc;
+  PartitionHandle s = NouvellePartition(doc);
+  if (s == nullptr) return doc;
   SelectPartitionDocument(doc, 0);
-  SuspendCalculs(score);
-  AjouteMesuresFin(score, 8);
-  (*score)->measureCount = 8;
+  SuspendCalculs(s);
+  AjouteMesuresFin(s, measures);
+  (*s)->measureCount = measures;
+  *score = s;
+  return doc;
+}
+
+inline DocumentPartition* GenerePartitionGravee() {
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = NouveauDocumentMesures(8, &score);
+  if (score == nullptr) return doc;
   SetSignatureMesure(score, 0, 3, 4);
   SetSignatureMesure(score, 2, 4, 4);
   PorteeHandle voix = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);

@@ -15,3 +15,17 @@ Boolean SyncFileStream(FILE* f);
 Boolean SyncFolderEntries(const char* path);
 Boolean TruncateFileStream(FILE* f, int64_t length);
 uint32_t GetUserNumber();
+
+// Replacing a file whole without ever writing it in place: the new bytes go to a temporary
+// file beside it (created exclusively), which is flushed, forced to disk, closed and renamed
+// over the file only when every write and the close succeeded. Any failure removes the
+// temporary file and leaves the old one whole.
+struct SafeReplace {
+  FILE* file;  // the temporary file to write; null when it could not be created
+  char temporaryPath[1040];
+  char path[1024];
+};
+// False (nothing created) when the path is too long or no temporary file could be made.
+Boolean BeginSafeReplace(SafeReplace* r, const char* path, bool shared = true);
+// Ends the replacement; writesOk false (a write failed) abandons it. True when renamed.
+Boolean FinishSafeReplace(SafeReplace* r, Boolean writesOk);

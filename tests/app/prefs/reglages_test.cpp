@@ -22,13 +22,13 @@ TEST(Reglages, UnknownKeysAreKeptAsReadAndTheStartsKeysAreTaken) {
   EXPECT_TRUE(IsCreeDocumentVide());
   EXPECT_FALSE(IsCreeDocumentDepuisModele());
   EXPECT_TRUE(IsMontrePosMusique());
-  EXPECT_EQ(GetCentrePosMusique(), 0);
+  EXPECT_EQ(GetCentrePosMusique(), 1);
   Lit(kReglagesGeneral,
-      "CreeDocumentVide 0\n\tMontrePosMusique false\r\n  CentrePosMusique 3  \n\nCleInconnue \"a b\" 12\nSeule\n");
+      "DebutPref\nCreeDocumentVide 0\n\tMontrePosMusique false\r\n  CentrePosMusique 3  \n\nCleInconnue \"a b\" 12\nSeule\nFinPref\n");
   EXPECT_FALSE(IsCreeDocumentVide());
   EXPECT_FALSE(IsMontrePosMusique());
   EXPECT_EQ(GetCentrePosMusique(), 3);
-  EXPECT_EQ(NbClesReglages(kReglagesGeneral), 5);
+  EXPECT_EQ(NbClesReglages(kReglagesGeneral), 7);
   EXPECT_STREQ(ValeurReglage(kReglagesGeneral, "CleInconnue"), "\"a b\" 12");
   EXPECT_STREQ(ValeurReglage(kReglagesGeneral, "Seule"), "");
   EXPECT_EQ(ValeurReglage(kReglagesGeneral, "Absente"), nullptr);

@@ -85,7 +85,7 @@ TEST_F(DispositionFenetres, PageViewResizeKeepsTheWidthUnlessShiftInvertsIt) {
     int32_t zoom;
   } cas[] = {{true, false, 144}, {true, true, 72}, {false, true, 144}, {false, false, 72}};
   for (const Cas& c : cas) {
-    GetPrefsDocuments().zoomAutoLargeur = c.zoomAuto;
+    SetZoomAutoLargeur(c.zoomAuto);
     SetShiftForce(c.shift);
     SetViewZoom(doc->currentScore, 72.0f);
     PlaceElementsFenetreDocument(doc, &petit, false);

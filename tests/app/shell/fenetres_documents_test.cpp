@@ -161,7 +161,7 @@ TEST_F(FenetresDocuments, TitleFollowsNameModifiedStateAndScores) {
   std::strcpy(doc->path, "/scores/Sonata.vor");
   ConstruitTitreDocument(doc);
   EXPECT_EQ(Titre(doc), "Sonata.vor [2/3]");
-  GetPrefsDocuments().titreComplet = true;
+  SetTitreCompletDocument(true);
   ConstruitTitreDocument(doc);
   EXPECT_EQ(Titre(doc), "/scores/Sonata.vor [2/3]");
 
@@ -240,7 +240,7 @@ TEST_F(FenetresDocuments, QuittingAsksForEachModifiedDocumentAndACancelStopsIt) 
 }
 
 TEST_F(FenetresDocuments, ReminderComesBackAfterEachDelayAndAutoSaveAsksNothing) {
-  GetPrefsDocuments().previensModif = true;
+  SetPreviensModif(true);
   DocumentPartition* doc = Nouveau();
   ASSERT_NE(doc, nullptr);
   IxelShowWindow(&doc->window->window);
@@ -257,7 +257,7 @@ TEST_F(FenetresDocuments, ReminderComesBackAfterEachDelayAndAutoSaveAsksNothing)
   // A named document is saved without a question.
   testsupport::TempFolder dir;
   InstalleRappelsSauvegarde(RappelsSauvegarde{.natif = EcrivainTest, .ecritFlux = nullptr, .renduAudio = nullptr});
-  GetPrefsDocuments().autoSave = true;
+  SetAutoSave(true);
   const std::string cible = dir.path + "/Song.vor";
   std::snprintf(doc->path, sizeof doc->path, "%s", cible.c_str());
   doc->fileKind = 1;

@@ -38,6 +38,8 @@ class Menus : public ::testing::Test {
   void SetUp() override {
     IxelInitGraphics(nullptr, 0);
     InstallShellHooks();
+    SetRaccourcisEtendus(false);
+    SetPartitionMultiple(true);
     InitMenus();
     for (const char* file : {"English.rsr", "Francais.rsr"})
       refs_.push_back(OpenResFile((testsupport::BinaryDir() + "/resources/" + file).c_str()));

@@ -69,6 +69,7 @@ struct JeuPicturesTest : ::testing::Test {
   testsupport::TempFolder dossier;
   void SetUp() override {
     IxelInitGraphics(nullptr, 0);
+    SetUtiliseFondJeuIcone(true);
     IxelAppHooks hooks{};
     hooks.decodeImage = DecodePNGToOffscreen;
     InstallIxelHooks(hooks);

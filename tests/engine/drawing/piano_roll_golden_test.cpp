@@ -21,14 +21,9 @@ using testsupport::kCroche;
 using testsupport::kNoire;
 
 DocumentPartition* PartitionPianoRoll() {
-  DocumentPartition* doc = NouvelEnregistrementDocument();
-  if (doc == nullptr) return nullptr;
-  PartitionHandle score = NouvellePartition(doc);
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(4, &score);
   if (score == nullptr) return doc;
-  SelectPartitionDocument(doc, 0);
-  SuspendCalculs(score);
-  AjouteMesuresFin(score, 4);
-  (*score)->measureCount = 4;
   PorteeHandle roll = CreePorteeAvecClef(score, TypePorteePianoRoll, ClefSol, false);
   if (roll == nullptr) {
     ReprendCalculs(score);

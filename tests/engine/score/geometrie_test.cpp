@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/layout/BarGeometry.h"
+#include "engine/prefs/PositionMusicale.h"
 #include "engine/layout/Zoom.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"
@@ -252,6 +253,7 @@ TEST_F(Geometrie, ClefAndKeyZonesOfAChange) {
 }
 
 TEST_F(Geometrie, PlaybackPositionAndStartTicks) {
+  SetPreciseMusicPosition(false);
   MakeScore(3);
   Layout();
   int32_t t = 161280 + 80640;

@@ -216,6 +216,7 @@ TEST(PopupItems, HiddenItemsAreNotDrawnAndHoverChangesTheStyle) {
 }
 
 TEST(MenuHandlers, HelpPaletteHearsOpeningAndHover) {
+  InitMenus();  // the menu list, whatever ran before
   EngineHooks aide{};
   aide.aideMenuPalette = AideMenuPalette;
   InstallEngineHooks(aide);

@@ -6,6 +6,8 @@
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/Zoom.h"
+#include "engine/score/Document.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/score/Portee.h"
 #include "engine/stafftypes/PianoRollPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -43,6 +45,8 @@ class PianoRoll : public ScoreFixture {
   void TearDown() override {
     InstalleRappelsPianoRoll(RappelsPianoRoll{});
     InstalleRappelsPorteeNotes(RappelsPorteeNotes{});
+    InstalleRappelsPorteesSpeciales(RappelsPorteesSpeciales{});
+    (*score)->document = nullptr;
     ScoreFixture::TearDown();
   }
 };
@@ -100,6 +104,21 @@ TEST_F(PianoRoll, ExtentsFollowThePlayedTimingInRealTime) {
     EXPECT_EQ(fin, c.fin);
   }
   EXPECT_EQ(GetBornesEvenementPianoRoll(staff, 2, nullptr, nullptr), 0);
+  // Two grace notes before and one after, 64/256 of a quarter each: the note starts later and
+  // ends earlier.
+  (*staff)->pianoRoll.tempsReel = false;
+  const int16_t slot = GetOuCreeObjetSymbole(staff, 1);
+  ASSERT_GE(slot, 0);
+  ObjetPortee* o = GetSlotPortee(staff, slot);
+  o->GraceNoteStdPlayDuration = 64;
+  o->appogiatures[0] = {1, 0, 1, 2, 0, -1, 0, 0};
+  o->appogiatures[1] = {1, 0, 2, 2, 0, -1, 0, 0};
+  o->appogiatures[2] = {1, 1, 1, 2, 0, -1, 0, 0};
+  int32_t debut = 0, fin = 0;
+  ASSERT_EQ(GetBornesEvenementPianoRoll(staff, 1, &debut, &fin), 1);
+  EXPECT_EQ(debut, 40320 + 2 * 10080);
+  EXPECT_EQ(fin, 80640 - 10080);
+  LibereObjetsPortee(staff);
 }
 
 TEST_F(PianoRoll, RectanglesOfNotesAndRepeatSigns) {
@@ -205,13 +224,17 @@ TEST_F(PianoRoll, MenuCommandsAfterTheKindsOwnGoToTheCommonItemsThenTheOverlapCh
     return true;
   };
   InstalleRappelsPorteeNotes(notes);
-  RappelsPianoRoll r{};
-  r.choisitTablature = [](PorteeHandle) {
+  RappelsPorteesSpeciales speciales{};
+  speciales.choisitTypeTablature = [](DocumentPartition*, PorteeHandle) -> int16_t {
     gTablatures++;
-    return false;
+    return 0;
   };
+  InstalleRappelsPorteesSpeciales(speciales);
+  RappelsPianoRoll r{};
   r.verifieChevauchements = [](PorteeHandle) { gChevauchements++; };
   InstalleRappelsPianoRoll(r);
+  DocumentPartition doc{};
+  (*score)->document = &doc;
   MenuRef menu = NewMenu(300, "");
   RemplitMenuPianoRoll(staff, menu);
   EXPECT_EQ(CountMenuItems(menu), 4 + 2 + 1);

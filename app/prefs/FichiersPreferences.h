@@ -1,0 +1,15 @@
+// Not for use outside app/prefs/: the files of the user data folder, read whole and replaced
+// whole.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The whole file; false when it cannot be read.
+bool LitFichierPreferences(const char* nom, std::string* text);
+// The file's full path (false when the folder cannot be found or the path does not fit).
+bool CheminFichierPreferences(const char* nom, char* chemin, size_t taille);
+// Replaces the file through a temporary file beside it; false (the old file whole) on failure.
+bool EcritFichierPreferences(const char* nom, const void* data, size_t size);
+// SetupTheme.cfg written back; true when written or nothing to write.
+bool EcritSetupTheme();

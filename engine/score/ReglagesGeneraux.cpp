@@ -1,0 +1,7 @@
+#include "engine/score/ReglagesGeneraux.h"
+
+namespace {
+ReglagesGenerauxRecord gReglagesGeneraux{};
+}
+
+ReglagesGenerauxRecord& ReglagesGeneraux() { return gReglagesGeneraux; }
