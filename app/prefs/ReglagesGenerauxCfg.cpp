@@ -547,6 +547,17 @@ void EcritBlocReglagesGeneraux() {
   CfgEcritCle("FinPref");
 }
 
+Handle TexteBlocReglagesGeneraux() {
+  Handle h = NewHandle(0);
+  if (h == nullptr) return nullptr;
+  FILE* fichier = CfgOuvreFichier(nullptr);
+  Handle avant = CfgOuvreHandle(h);
+  EcritBlocReglagesGeneraux();
+  CfgOuvreHandle(avant);
+  CfgOuvreFichier(fichier);
+  return h;
+}
+
 bool LitDonneesFondBureau(const uint8_t* data, size_t size) {
   FondBureau& f = ReglagesGeneraux().fond;
   if (f.donnees != nullptr) DisposeHandle(f.donnees);

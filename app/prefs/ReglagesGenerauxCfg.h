@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "toolkit/core/IxelTypes.h"
+
 // Reads GENERAL.CFG and desktopbackground.dat into the record and pushes the display settings
 // to the toolkit; false when GENERAL.CFG is missing (the defaults stand). A damaged file (bytes
 // that are not text, no FinPref, a value out of range) keeps the keys read before the damage,
@@ -18,6 +20,8 @@ bool LitClePreference(const char* key);
 bool LitCleReglageGeneral(const char* key);
 // Writes the block, from its empty first line to FinPref, to the current settings target.
 void EcritBlocReglagesGeneraux();
+// The block's text as written (a new handle, null when memory runs out).
+Handle TexteBlocReglagesGeneraux();
 
 // desktopbackground.dat: kind (16 bits), length (32 bits), the bytes, big-endian. False for a
 // length past the data; the record keeps no picture then.

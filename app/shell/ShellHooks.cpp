@@ -46,6 +46,7 @@
 #include "engine/selection/TransformationsSelection.h"
 #include "engine/links/EditeurLois.h"
 #include "engine/links/LigaturesAuto.h"
+#include "engine/editing/DialoguesPortee.h"
 #include "engine/samples/ConversionEchantillons.h"
 #include "engine/selection/SelectionPlages.h"
 #include "engine/drawing/GrilleAccords.h"
@@ -270,6 +271,12 @@ void InstalleRappelsPorteesSpecialesShell() {
     if (doc != nullptr) InvalideGrilleAccords(doc->currentScore);
   };
   r.rafraichitMixeur = [](DocumentPartition* doc) { EngineRafraichitMixeur(doc); };
+  r.miseEnPage = [](DocumentPartition* doc) { MetEnPageDocument(doc, true, false); };
+  r.editeReglagesPortee = [](DocumentPartition* doc, PorteeHandle staff) { return EditeReglagesPortee(doc, staff) != 0; };
+  r.dialogueReglagesTablature = [](DocumentPartition*, PorteeHandle staff) {
+    TablatureRecord** part = GetPartStaffRecord(staff);
+    return part != nullptr && DialogueTablature(staff, part);
+  };
   InstalleRappelsPorteesSpeciales(r);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/editing/DialoguesPortee.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -38,8 +39,9 @@
 #include "engine/tools/PianoRoll.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/drawing/IxelColors.h"
-#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -124,13 +126,22 @@ void DessinePopups(DialogPtr d, int16_t item) {
   }
 }
 
+// The rotary control: a dial with a needle at the angle and the angle in degrees.
 void DessineRotation(DialogPtr d, int16_t item) {
   Rect r;
   GetItemRect(d, item, &r);
+  EraseRect(&r);
   FrameOval(&r);
+  const int16_t angle = item == kItemRotationNom ? gEtat.p.rotationNom : gEtat.p.rotationNomAbrege;
+  const int16_t ch = static_cast<int16_t>((r.left + r.right) / 2), cv = static_cast<int16_t>((r.top + r.bottom) / 2);
+  const double a = angle * 3.14159265358979 / 180.0;
+  const double rayon = (r.right - r.left) / 2.0 - 2.0;
+  MoveTo(ch, cv);
+  LineTo(static_cast<int16_t>(ch + std::lround(rayon * std::cos(a))), static_cast<int16_t>(cv - std::lround(rayon * std::sin(a))));
   char texte[8];
-  std::snprintf(texte, sizeof texte, "%d", item == kItemRotationNom ? gEtat.p.rotationNom : gEtat.p.rotationNomAbrege);
-  IxelDrawLogAppend("Rotation %d %s", item, texte);
+  std::snprintf(texte, sizeof texte, "%d", angle);
+  MoveTo(static_cast<int16_t>(ch - 8), static_cast<int16_t>(r.bottom + 12));
+  IxelDrawText(texte, 0, static_cast<int16_t>(std::strlen(texte)));
 }
 
 // The seven hide flags of the layers popup, item 1 the lyrics shown.

@@ -15,6 +15,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Messages.h"
+#include "engine/playback/BlocageMaj.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/SuiviLecture.h"
@@ -343,10 +344,12 @@ void DialogueSortiesMidiPortees(DocumentPartition* doc) {
     }
   } while (item != kItemFermer && item > 0);
 
+  DebutBlocageMaj(gSorties.score);
   DisposeListe(&liste);
   FermeDialog(d);
   if (!EstPartitionCourante(doc)) SupprimePorteesGenerees(gSorties.score);
   InvalideZonePartition(doc, 15);
+  FinBlocageMaj(gSorties.score);
   gSorties.score = nullptr;
   gSorties.lignes.clear();
 }

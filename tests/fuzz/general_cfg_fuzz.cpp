@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/prefs/ReglagesGenerauxCfg.h"
-#include "engine/files/FichiersCfg.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -14,12 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::Home();
   InitReglagesGeneraux(1);
   LitTexteReglagesGeneraux(reinterpret_cast<const char*>(data), size);
-  Handle h = NewHandle(0);
-  FILE* fichier = CfgOuvreFichier(nullptr);
-  Handle avant = CfgOuvreHandle(h);
-  EcritBlocReglagesGeneraux();
-  CfgOuvreHandle(avant);
-  CfgOuvreFichier(fichier);
+  Handle h = TexteBlocReglagesGeneraux();
+  FUZZ_CHECK(h != nullptr);
   const std::string texte(*h, static_cast<size_t>(GetHandleSize(h)));
   DisposeHandle(h);
   FUZZ_CHECK(LitTexteReglagesGeneraux(texte.data(), texte.size()));

@@ -11,7 +11,6 @@
 
 #include "app/prefs/Reglages.h"
 #include "app/prefs/ReglagesGenerauxCfg.h"
-#include "engine/files/FichiersCfg.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/paths/Dossiers.h"
@@ -28,12 +27,7 @@ namespace {
 
 // The block as the writer puts it in a file.
 std::string TexteEcrit() {
-  Handle h = NewHandle(0);
-  FILE* fichier = CfgOuvreFichier(nullptr);
-  Handle avant = CfgOuvreHandle(h);
-  EcritBlocReglagesGeneraux();
-  CfgOuvreHandle(avant);
-  CfgOuvreFichier(fichier);
+  Handle h = TexteBlocReglagesGeneraux();
   std::string texte(*h, static_cast<size_t>(GetHandleSize(h)));
   DisposeHandle(h);
   return texte;
