@@ -1,5 +1,6 @@
 #include "engine/tools/EtiquettesMesures.h"
 #include "engine/tools/GrillePortee.h"
+#include "engine/tools/Hampes.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/drawing/Epellation.h"
@@ -60,6 +61,11 @@
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/SignesGroupes.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/dialoghelpers/DialoguesRegle.h"
+#include "engine/editing/SuppressionMesures.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/selection/SelectionSymboles.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/events/IxelInputState.h"
@@ -564,6 +570,7 @@ void InstallShellHooks() {
   curseur.ticksEnMs = TicksEnMillisecondes;
   curseur.tempsFin = GetTempsFinPartition;
   curseur.invalideRect = InvalideRectDocument;
+  curseur.decalageColonneAlteration = DecalageColonneAlteration;
   InstalleRappelsCurseurLecture(curseur);
   RappelsRegle regle{};
   regle.suitSouris = StillDownWait;
@@ -574,6 +581,42 @@ void InstallShellHooks() {
   regle.dessineBouton = [](const Rect* r, int16_t icon) { DessineBouton(r, icon, false, true); };
   regle.dessineFond = [](const Rect* r) { DessineFondBouton(r, false); };
   regle.dessineIcone = DessineIcone32;
+  regle.confirme = ConfirmeMessageFenetreDevant;
+  regle.etapeAnnulation = [](DocumentPartition* doc, int16_t label) { EngineRememberUndoStep(doc, 0xFFFFFFFFu, label, 1); };
+  regle.boutonSecondaire = [] { return QueryMouseButtons() >= 2; };
+  regle.popup = PopupRegleMesures;
+  regle.dialogueMesure = DialogueEspacementMesure;
+  regle.selection = [](DocumentPartition* doc, int32_t a, int32_t ta, int32_t tb, int32_t b) {
+    SetScoreSelection(doc, a, ta, tb, b, 0);
+  };
+  regle.surligneSelection = [](DocumentPartition* doc) { InvalideZonePartition(doc, 15); };
+  regle.defileAuto = [](DocumentPartition* doc, Point p) {
+    DefilementAutomatique(doc, static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(p.v)) << 16) |
+                                                    static_cast<uint16_t>(p.h)),
+                          1, 0);
+  };
+  // Bars inserted or removed with their content on every staff.
+  regle.commandeMesure = [](DocumentPartition* doc, int16_t item, int32_t bar) {
+    PartitionHandle score = doc->currentScore;
+    if (score == nullptr) return;
+    if (item == 6) InsereMesures(score, static_cast<int16_t>(bar), 1, 0);
+    else if (item == 7)
+      SupprimeMesures(score, static_cast<int16_t>(bar), 1, 0, static_cast<int16_t>((*score)->staffCount - 1), 0, true);
+    else return;
+    RecalculeDocument(doc);
+  };
+  regle.demandeValeur = AskShortValue;
+  regle.barresImprimees = [](DocumentPartition* doc, int16_t first, int16_t last) {
+    if (ReglagesPageDocument* r = GetReglagesPageDocument(doc)) {
+      r[0].FirstBar = first;
+      r[0].LastBar = last;
+    }
+  };
+  regle.redessineRegle = [](DocumentPartition* doc) {
+    Rect r{};
+    GetRectRegle(doc, &r, false);
+    InvalideRectDocument(doc, &r);
+  };
   InstalleRappelsRegle(regle);
   RappelsVues vues{};
   vues.supprimeContenuVue = [](DocumentPartition* doc, int32_t viewId) {

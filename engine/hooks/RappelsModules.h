@@ -669,6 +669,8 @@ struct RappelsCurseurLecture {
   int32_t (*tempsFin)(PartitionHandle score);
   // Invalidates a rectangle of the document's window.
   void (*invalideRect)(DocumentPartition* doc, const Rect* r);
+  // How far (view units) its chord's accidental columns move event n's accidental left.
+  int32_t (*decalageColonneAlteration)(PorteeHandle staff, int32_t n);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsCurseurLecture(const RappelsCurseurLecture& rappels);
@@ -676,8 +678,26 @@ TableHooks TableRappelsCurseurLecture();
 const RappelsCurseurLecture& RappelsSuiviLecture();
 
 // ---- The bar ruler (engine/layout/RegleMesures)
-// What the ruler's drawing and drags ask of the shell, the utilities and the drawing layer.
-// Defaults: the mouse is up, no key is held, questions answer no, nothing is drawn or redrawn.
+// A popup of the ruler: string list listId in the temporary menu menuId, the items whose
+// bit (item - 1) is set in checked are checked, in disabled greyed. With passes > 0 item 1
+// opens a submenu: message 541, then one item per pass (message 540), currentPass checked.
+struct PopupRegle {
+  int16_t menuId, listId;
+  uint32_t checked, disabled;
+  int16_t passes, currentPass;  // currentPass 0-based, -1 none
+};
+// The popup's answer for item k of the passes submenu.
+constexpr int16_t kItemSousMenuRegle = 100;
+// The values of the bar dialog (1133) in document units, and which of them apply.
+struct ValeursMesureRegle {
+  int16_t largeur, decalageNotes, espaceFin;
+  bool actifs[3];
+  bool espacementAuto;   // in: the engraver's automatic spacing is on
+  bool arreteAuto;       // out: the user turned it off (message 459 answered yes)
+};
+// What the ruler's drawing, drags and popups ask of the shell, the utilities and the drawing
+// layer. Defaults: the mouse is up, no key or second button is held, questions, popups and
+// dialogs answer no, nothing is drawn, redrawn or selected.
 struct RappelsRegle {
   // Waits until the mouse moves or is released; the point; false once it is released.
   bool (*suitSouris)(Point* where);
@@ -690,6 +710,29 @@ struct RappelsRegle {
   void (*dessineBouton)(const Rect* r, int16_t icon);
   void (*dessineFond)(const Rect* r);
   void (*dessineIcone)(int16_t icon, int16_t h, int16_t v);
+  // The second or third mouse button is down.
+  bool (*boutonSecondaire)();
+  // The chosen item, 0 for none.
+  int16_t (*popup)(DocumentPartition* doc, Point where, const PopupRegle* popup);
+  // Dialog 1133 on the values; false when cancelled.
+  bool (*dialogueMesure)(DocumentPartition* doc, ValeursMesureRegle* values);
+  // Selects staves a to b from time a to time b (SetScoreSelection), redraws its highlight,
+  // scrolls the window while the mouse is outside it.
+  void (*selection)(DocumentPartition* doc, int32_t staffA, int32_t timeA, int32_t timeB, int32_t staffB);
+  void (*surligneSelection)(DocumentPartition* doc);
+  void (*defileAuto)(DocumentPartition* doc, Point where);
+  // Bar commands of the bar popup: 6 inserts a bar there, 7 removes it, 11 the menus' bar
+  // command, 17 adds or removes the bar's marker.
+  void (*commandeMesure)(DocumentPartition* doc, int16_t item, int32_t bar);
+  bool (*aMarqueur)(DocumentPartition* doc, int32_t bar);
+  // The one-number question (AskShortValue); false when cancelled.
+  bool (*demandeValeur)(int16_t message, int16_t* value);
+  // Bar widths from their content, within the two limits (thousandths).
+  void (*largeursContenu)(DocumentPartition* doc, int32_t first, int32_t last, int16_t minimum, int16_t maximum);
+  // First and last printed bar (1-based) of the main page setup.
+  void (*barresImprimees)(DocumentPartition* doc, int16_t first, int16_t last);
+  // Redraws the ruler strip.
+  void (*redessineRegle)(DocumentPartition* doc);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsRegle(const RappelsRegle& rappels);

@@ -21,11 +21,13 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/score/Tablature.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/core/IxelFunctionTables.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/drawing/IxelCopyBits.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -55,13 +57,14 @@ int32_t AucuneMesure() { return -1; }
 int32_t MsNulles(PartitionHandle, int32_t, int32_t) { return 0; }
 int32_t FinNulle(PartitionHandle) { return 0; }
 void RienRect(DocumentPartition*, const Rect*) {}
+int32_t SansDecalage(PorteeHandle, int32_t) { return 0; }
 
 const RappelsCurseurLecture kDefauts = {
     SansDocument, TempsNul,      FenetrePresente, PrepareToujours, RienParties, RienVue,
     RienDoc,      RienDefile,    RienDefileV,     RienDefile,      TempsDefilementNul, RienTemps,
     Faux,         RienDoc,       Faux,            RienTemps,       Rien,        FauxSeul,
     ModeNul,      SansPartition, AucuneMesure,    TempsNul,        MsNulles,    FinNulle,
-    RienRect,
+    RienRect,     SansDecalage,
 };
 RappelsCurseurLecture gRappels = kDefauts;
 
@@ -124,6 +127,30 @@ int32_t CallbackPositionFigee(PorteeHandle, int32_t, int32_t, EvenementRecord*, 
   return gEtat.positionFigee;
 }
 
+// The event in the staff's tablature too: its figures in the played colour when played, and
+// frozen notes not marked meanwhile.
+void RedessineDansTablature(PorteeHandle staff, int32_t x, int32_t i, EvenementRecord* copy, bool played) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr || *part == nullptr || (*part)->ops.slots[OpTabDessineEvenement] == nullptr) return;
+  StyleTexte styles[3];
+  std::memcpy(styles, (*part)->styles, sizeof styles);
+  if (played) {
+    RGBColor c{};
+    GetPaletteColor(gEtat.couleurNotesJouees, &c);
+    for (StyleTexte& st : (*part)->styles) {
+      st.red = c.red;
+      st.green = c.green;
+      st.blue = c.blue;
+    }
+  }
+  const bool figees = SetMaterialiserNotesFigees(false);
+  (*part)->ops.slots[OpTabDessineEvenement](reinterpret_cast<intptr_t>(staff), x, -32768, i,
+                                            reinterpret_cast<intptr_t>(copy), -1, 0);
+  SetMaterialiserNotesFigees(figees);
+  part = GetPartStaffRecord(staff);
+  if (part != nullptr && *part != nullptr) std::memcpy((*part)->styles, styles, sizeof styles);
+}
+
 // One event of a chord redrawn (played or not).
 void RedessineEvenement(DocumentPartition* doc, PorteeHandle staff, int32_t i, bool played) {
   PartitionHandle score = Score(doc);
@@ -155,6 +182,14 @@ void RedessineEvenement(DocumentPartition* doc, PorteeHandle staff, int32_t i, b
     champs_evenement::Ecrit16(copy, champs_evenement::kCouleur,
                               couleur == gEtat.couleurNotesJouees ? 1 : gEtat.couleurNotesJouees);
   }
+  // Drawn alone, a chord note's accidental keeps the column the chord gives it.
+  const bool accord = !EvtAvanceTemps(Evenements(staff)[i]) || (i > 0 && !EvtAvanceTemps(Evenements(staff)[i - 1]));
+  if (accord && drapeaux != 2) {
+    const int32_t d = gRappels.decalageColonneAlteration(staff, i);
+    if (d != 0)
+      SetDecalageAlteration(copy, static_cast<int8_t>(std::clamp<int32_t>(
+                                      GetDecalageAlteration(copy) + ViewUnitsToPoints(score, d), -128, 127)));
+  }
   const uint8_t uncut = (*staff)->fichier.IsUncutNotes;
   if (kind != TypePorteePianoRoll && SimplifieEvenementJoue(score, &copy, start)) (*staff)->fichier.IsUncutNotes = 1;
   if (ops.dessineSymboles != nullptr) {
@@ -163,6 +198,7 @@ void RedessineEvenement(DocumentPartition* doc, PorteeHandle staff, int32_t i, b
     ops.dessineSymboles(staff, x, -32768, &copy, start, 0, 1, measure, -1, 1, 0);
     (*staff)->ops.positionEcran = slot3;
   }
+  if (copy.pitch >= 0) RedessineDansTablature(staff, x, i, &copy, played);
   (*staff)->fichier.IsUncutNotes = uncut;
   (*staff)->frame = frame;
 }
@@ -332,6 +368,7 @@ void OublieNotesJouees(DocumentPartition* doc) {
     if ((*score)->staves[i] != nullptr) (*(*score)->staves[i])->evenementSurligne = -1;
 }
 
+// Least form: the accordion marks are not collected.
 void RedessineEvenementJoue(DocumentPartition* doc, PorteeHandle staff, int32_t n, bool played) {
   if (Score(doc) == nullptr || staff == nullptr || n < 0 || n >= (*staff)->eventCount) return;
   int32_t i = n;

@@ -13,6 +13,7 @@
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/Miroir.h"
+#include "engine/layout/RegleMesures.h"
 #include "engine/layout/VuePage.h"
 #include "engine/layout/Zoom.h"
 #include "engine/prefs/GraphicSetup.h"
@@ -268,7 +269,8 @@ void DessineBandes(DocumentPartition* doc, const PageSetup* ps, const ItemMiseEn
     const int16_t h = b == 1 ? 20 : gRappels.hauteurBande(doc, b);
     if (h <= 0) continue;
     Rect r{C16(haut), it->displayFrame.left, C16(haut + DocToScreen(h)), it->displayFrame.right};
-    gRappels.bande(doc, b, &r, debut, fin);
+    if (b == 1) DessineRegleMesures(doc, &r, false, debut, fin, nullptr, true, false);
+    else gRappels.bande(doc, b, &r, debut, fin);
     if (doc->pageEditIcons) {
       const int32_t x = it->displayFrame.left - DocToScreen(12);
       const Rect icone{r.top, C16(x), C16(r.top + 12), C16(x + 12)};

@@ -9,5 +9,5 @@
 //   Graveur.h GroupesPortees.h Impression.h ItemsMiseEnPage.h MetriquesPages.h MetriquesVue.h MiseEnPage.h MiseEnPageMesures.h
 //   BandesPage.h Miroir.h
 //   ModesVue.h PageLayout.h RecherchesPages.h RectsPortees.h RegleMesures.h ReglagesGraveur.h
-//   RepetitionsMesures.h TableauxCompactes.h VuePage.h Vues.h Zoom.h
+//   DeuxMains.h RepetitionsMesures.h TableauxCompactes.h VuePage.h Vues.h Zoom.h
 #pragma once

@@ -28,4 +28,11 @@ bool PointSurPoigneeRegle(DocumentPartition* doc, Point where);
 // Drags of a bar's right edge and of a handle, from the click point.
 void GlisseBordMesure(DocumentPartition* doc, Point where);
 void GlissePoigneeRegle(DocumentPartition* doc, Point where);
+// Click in the strip outside the handles at the score x: selects bars (Shift extends, a drag
+// follows the mouse), opens the bar popup with Command or another button. A negative bar
+// takes the bar under x.
+void CliqueRegleMesures(DocumentPartition* doc, Point where, int32_t x, int32_t bar);
+// The popup of one bar (menu 305) and the ruler's range popup (menu 306).
+void MenuMesure(DocumentPartition* doc, Point where, int32_t bar);
+void MenuRegleMesures(DocumentPartition* doc, Point where);
 void ResetRegleMesures();

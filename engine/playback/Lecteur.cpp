@@ -6,12 +6,14 @@
 
 #include "engine/layout/CompteurLecture.h"
 #include "engine/layout/CurseurLecture.h"
+#include "engine/layout/RepetitionsMesures.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/TimeModel.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeKinds.h"
 
 namespace {
 PartitionHandle gJouee = nullptr;
@@ -38,6 +40,9 @@ void Note(const char* format, ...) {
 }
 
 int16_t Index(PorteeHandle staff) { return staff ? (*staff)->index : -1; }
+
+// Origin tag of the other staves made for one playback.
+constexpr int32_t kOriginePorteeLecture = 4;
 }  // namespace
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
@@ -46,7 +51,27 @@ bool EstPartitionJouee(PartitionHandle score) { return score != nullptr && score
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void StoppeLecture(int16_t a, int16_t b) {
   Note("StoppeLecture %d %d", a, b);
+  if (gJouee != nullptr) NettoiePorteesLecture(gJouee);
   gJouee = nullptr;
+}
+
+// Least form: the bar repeat symbols are written out into play copies; the instruments are not
+//   set up.
+bool PrepareLecturePartition(PartitionHandle score) {
+  if (score == nullptr) return false;
+  return DeveloppeRepetitionsPartition(score);
+}
+
+void NettoiePorteesLecture(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  // A written-out copy muted its source while it played: the source plays again.
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    const PorteeRecord& p = **(*score)->staves[i];
+    if (p.origin != OriginePorteeDeveloppee || p.sourceIndex < 0 || p.sourceIndex >= (*score)->staffCount) continue;
+    (*(*score)->staves[p.sourceIndex])->playbackSwitch2 = 1;
+  }
+  SupprimePorteesDeveloppees(score);
+  SupprimePorteesParOrigine(score, kOriginePorteeLecture);
 }
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
@@ -66,6 +91,10 @@ void SetPartitionJouee(PartitionHandle score, DocumentPartition* doc) {
 bool DemarreLecturePartition(PartitionHandle score, int16_t mode) {
   Note("DemarreLecturePartition %d", mode);
   if (score == nullptr || !gDemarrageReussit) return false;
+  if (!PrepareLecturePartition(score)) {
+    NettoiePorteesLecture(score);
+    return false;
+  }
   gJouee = score;
   gMode = (*score)->playbackOptions[2];
   return true;

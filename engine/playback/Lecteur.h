@@ -11,7 +11,12 @@ DocumentPartition* GetDocumentJoue();
 bool EstPartitionCourante(DocumentPartition* doc);
 void SetPartitionJouee(PartitionHandle score, DocumentPartition* doc);
 
+// Starts the score after its playback preparation; false when that fails.
 bool DemarreLecturePartition(PartitionHandle score, int16_t mode);
+// The preparation of a score for playback (bar repeat symbols written out into hidden play
+// copies), and the removal of the staves made for it (origins 6 and 4).
+bool PrepareLecturePartition(PartitionHandle score);
+void NettoiePorteesLecture(PartitionHandle score);
 int32_t GetPositionLecture();
 void SetPositionSiLecture(int32_t position);
 // Starts the MIDI output queues and resumes a running digital input at its position.

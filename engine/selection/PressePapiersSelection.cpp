@@ -24,8 +24,10 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/editing/PressePapiersMesures.h"
+#include "engine/score/SubdivisionGrille.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/selection/Selection.h"
@@ -492,9 +494,9 @@ int32_t LitEtenduePressePapiers(int32_t* span, Handle list) {
 
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
 //   diagrams, staff graphic objects, dynamics, effects, curves, audio data, key signatures, chord
-//   grid, rhythms, accompaniment, album description); drum and kind-11 targets take the common
-//   replay (no `ColleNotesBatterie`, no piano-roll paste); the instrument-offset option, adapting
-//   to tablature and fitting special symbols are left out; warning 527 is not shown.
+//   grid, rhythms, accompaniment, album description); kind-11 targets take the common replay (no
+//   piano-roll paste); the instrument-offset option, adapting to tablature and fitting special
+//   symbols are left out; warning 527 is not shown.
 int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   ZeroScrap();
@@ -746,11 +748,55 @@ void MarqueSymboleColleSelectionne(PorteeHandle staff, NotePressePapiers* note, 
   (*staff)->selectedSymbols = 1;
 }
 
+bool ColleNotesBatterie(PartitionHandle score, PorteeHandle staff, int16_t source, int32_t shift, int32_t* rangeStart,
+                        int32_t* rangeEnd) {
+  if (score == nullptr || staff == nullptr) {
+    FermeLectureNotes(true);
+    return false;
+  }
+  const int32_t t0 = CaleTempsGrillePortee(staff, std::max((*score)->selectionStart, 0), nullptr);
+  if (rangeStart != nullptr) *rangeStart = std::min(*rangeStart, t0);
+  // The finest grid while the hits go in; the staff then takes the finest one they need.
+  const int16_t division = (*staff)->fichier.DefaultDrumDivision;
+  (*staff)->fichier.DefaultDrumDivision = 48;
+  DebutBlocageMaj(score);
+  bool echec = false;
+  NotePressePapiers note;
+  ObjetPortee slot;
+  while (true) {
+    std::memset(&slot, 0, sizeof slot);
+    if (!LitNoteSuivante(staff, &note, &slot, nullptr)) break;
+    EvenementRecord& e = note.symbole;
+    const bool aSlot = e.objectSlot == 0;
+    if (echec || note.porteeRelative != source || e.pitch < 0) {
+      if (aSlot) LibereObjetData(&slot);
+      continue;
+    }
+    // Each hit goes at its own copied time (moved back by the shift), not after the one
+    // before: the hits of a copied chord stay together.
+    const int32_t t = Sature(static_cast<int64_t>(t0) + note.decalage - shift);
+    e.pitch = 0;
+    if (aSlot) RecreeObjet(staff, &e, &slot, note.portee);
+    else e.objectSlot = -1;
+    if (InsereSymboleAuTemps(staff, &e, t, true, true, 1) < 0) {
+      if (e.objectSlot >= 0) LibereObjetSiVide(staff, e.objectSlot);
+      echec = true;
+      continue;
+    }
+    if (rangeEnd != nullptr) *rangeEnd = std::max(*rangeEnd, Sature(static_cast<int64_t>(t) + e.duration));
+  }
+  (*staff)->fichier.DefaultDrumDivision = static_cast<int16_t>(CalculeSubdivisionPortee(staff, division));
+  (*staff)->gridSubdivision = (*staff)->fichier.DefaultDrumDivision;
+  ReconstruitEvenements(staff, 0);
+  FinBlocageMaj(score);
+  return !echec;
+}
+
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
 //   diagrams, staff graphic objects, dynamics, effects, curves, audio data, key signatures, chord
-//   grid, rhythms, accompaniment, album description); drum and kind-11 targets take the common
-//   replay (no `ColleNotesBatterie`, no piano-roll paste); the instrument-offset option, adapting
-//   to tablature and fitting special symbols are left out; warning 527 is not shown.
+//   grid, rhythms, accompaniment, album description); kind-11 targets take the common replay (no
+//   piano-roll paste); the instrument-offset option, adapting to tablature and fitting special
+//   symbols are left out; warning 527 is not shown.
 int32_t CollePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   DebutBlocageMaj(score);
@@ -800,6 +846,12 @@ int32_t CollePressePapiers(PartitionHandle score) {
         PorteeHandle staff = (*score)->staves[c.cible];
         if ((*staff)->kind == TypePorteeType3 || (*staff)->kind == TypePorteeAudio) continue;
         OuvreLectureNotesPressePapiers();
+        if ((*staff)->kind == TypePorteeBatterie) {
+          int32_t a = (*score)->selectionStart, b = -1;
+          ColleNotesBatterie(score, staff, c.porteeRelative, m0, &a, &b);
+          fin = std::max(fin, b);
+          continue;
+        }
         int32_t a, b;
         ColleSymbolesPortee(score, staff, c.porteeRelative, c.partagePortee, m0,
                             Sature(static_cast<int64_t>(c.finMax) + c.remplissage), &a, &b, nullptr, nullptr);
@@ -823,9 +875,9 @@ int32_t CollePressePapiers(PartitionHandle score) {
 
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
 //   diagrams, staff graphic objects, dynamics, effects, curves, audio data, key signatures, chord
-//   grid, rhythms, accompaniment, album description); drum and kind-11 targets take the common
-//   replay (no `ColleNotesBatterie`, no piano-roll paste); the instrument-offset option, adapting
-//   to tablature and fitting special symbols are left out; warning 527 is not shown.
+//   grid, rhythms, accompaniment, album description); kind-11 targets take the common replay (no
+//   piano-roll paste); the instrument-offset option, adapting to tablature and fitting special
+//   symbols are left out; warning 527 is not shown.
 int32_t AjoutePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   DebutBlocageMaj(score);

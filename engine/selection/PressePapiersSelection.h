@@ -67,6 +67,11 @@ typedef void (*RappelCollage)(PorteeHandle staff, NotePressePapiers* note, int32
 bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t relative, int16_t merge,
                          int32_t m0, int32_t span, int32_t* outStart, int32_t* outEnd,
                          RappelCollage callback, void* arg);
+// Replays relative staff `source` of the open note list into a drum staff as hits from the
+// paste position on the staff's grid (records at their offset less `shift`), closing the
+// list; the range widens to what was pasted. False when a hit was refused.
+bool ColleNotesBatterie(PartitionHandle score, PorteeHandle staff, int16_t source, int32_t shift, int32_t* rangeStart,
+                        int32_t* rangeEnd);
 // The paste table of the clipboard's note list; null without symbols or on damaged data.
 // `span` grows to what the realignment needs.
 Handle ConstruitTableCollage(PartitionHandle score, int32_t m0, int32_t* span);

@@ -285,58 +285,74 @@ int32_t GetLigatureAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x
   return trouve;
 }
 
+namespace {
+
+// Event j shows an accidental.
+bool MontreAlteration(PorteeHandle staff, int32_t j) {
+  EvenementRecord e = Ev(staff, j);
+  if (e.pitch < 0) return false;
+  AlterationsCourantes alt{};
+  uint8_t genre = 2;
+  GetAlterationsOctave(staff, &e, &alt, &genre, j, GetDebutEvenement(staff, j));
+  return genre != 2;
+}
+
+// Where event j's accidental goes before the chord's columns and its own offset.
+int32_t XAlteration(PorteeHandle staff, int32_t j) {
+  return static_cast<int32_t>(GetXEvenement(staff, j) - LargeurTetePortee(*staff) - Points(staff, EcartAlteration));
+}
+
+// The x of event j's accidental column: a chord's accidentals stand in columns; a note alone
+// keeps its place.
+int32_t ColonneAlteration(PorteeHandle staff, int32_t j) {
+  const int32_t count = Nb(staff);
+  int32_t a = XAlteration(staff, j);
+  if (EvtAvanceTemps(Ev(staff, j)) && (j == 0 || EvtAvanceTemps(Ev(staff, j - 1)))) return a;
+  int32_t c0 = j;
+  while (c0 > 0 && !EvtAvanceTemps(Ev(staff, c0 - 1))) --c0;
+  int32_t c1 = j;
+  while (c1 < count - 1 && !EvtAvanceTemps(Ev(staff, c1))) ++c1;
+  const int32_t taille = c1 - c0 + 1;
+  auto* liste = reinterpret_cast<PositionAlteration*>(
+      IxelNewPtr(taille * static_cast<int32_t>(sizeof(PositionAlteration)), FourCC("apbt")));
+  if (liste == nullptr) return a;
+  for (int32_t k = c0; k <= c1; ++k) {
+    const float xk = static_cast<float>(XAlteration(staff, k));
+    liste[k - c0] = MontreAlteration(staff, k) ? PositionAlteration{xk, static_cast<float>(Position(staff, k))}
+                                               : PositionAlteration{xk, kSansAlteration};
+  }
+  PlaceColonnesAlterations(liste, taille, Interligne(staff));
+  a = static_cast<int32_t>(liste[j - c0].x);
+  IxelDisposePtr(reinterpret_cast<Ptr>(liste));
+  return a;
+}
+
+}  // namespace
+
 int32_t GetIndexAlterationAtPoint(DocumentPartition*, PorteeHandle staff, int32_t x, int32_t y,
                                   int32_t n) {
   if (!Testable(staff) || (*staff)->kind == TypePorteePianoRoll) return -1;
   PositionStandard garde = PoseStandard(staff);
   int32_t debut, fin;
   Plage(staff, n, 1, 3, &debut, &fin);
-  int32_t count = Nb(staff);
-  float tete = LargeurTetePortee(*staff);
-  int32_t ecart = Points(staff, EcartAlteration);
-  auto montre = [&](int32_t j) {
-    EvenementRecord e = Ev(staff, j);
-    if (e.pitch < 0) return false;
-    AlterationsCourantes alt{};
-    uint8_t genre = 2;
-    GetAlterationsOctave(staff, &e, &alt, &genre, j, GetDebutEvenement(staff, j));
-    return genre != 2;
-  };
-  auto avant = [&](int32_t j) {
-    return static_cast<int32_t>(GetXEvenement(staff, j) - tete - ecart);
-  };
   int32_t resultat = -1;
   for (int32_t j = debut; j < fin && resultat < 0; ++j) {
-    if (!montre(j)) continue;
-    EvenementRecord e = Ev(staff, j);
-    int32_t a = avant(j);
-    if (!EvtAvanceTemps(e) || (j > 0 && !EvtAvanceTemps(Ev(staff, j - 1)))) {
-      // A chord's accidentals stand in columns.
-      int32_t c0 = j;
-      while (c0 > 0 && !EvtAvanceTemps(Ev(staff, c0 - 1))) --c0;
-      int32_t c1 = j;
-      while (c1 < count - 1 && !EvtAvanceTemps(Ev(staff, c1))) ++c1;
-      int32_t taille = c1 - c0 + 1;
-      auto* liste = reinterpret_cast<PositionAlteration*>(
-          IxelNewPtr(taille * static_cast<int32_t>(sizeof(PositionAlteration)), FourCC("apbt")));
-      if (liste != nullptr) {
-        for (int32_t k = c0; k <= c1; ++k) {
-          liste[k - c0] = montre(k) ? PositionAlteration{static_cast<float>(avant(k)),
-                                                         static_cast<float>(Position(staff, k))}
-                                    : PositionAlteration{static_cast<float>(avant(k)), kSansAlteration};
-        }
-        PlaceColonnesAlterations(liste, taille, Interligne(staff));
-        a = static_cast<int32_t>(liste[j - c0].x);
-        IxelDisposePtr(reinterpret_cast<Ptr>(liste));
-      }
-    }
-    int32_t E = a - Points(staff, GetDecalageAlteration(e));
+    if (!MontreAlteration(staff, j)) continue;
+    int32_t E = ColonneAlteration(staff, j) - Points(staff, GetDecalageAlteration(Ev(staff, j)));
     int32_t ye = Position(staff, j);
     LongRect r{E + Points(staff, 2), E + Points(staff, 6), ye - Points(staff, 4), ye + Points(staff, 4)};
     if (Dans(r, x, y)) resultat = j;
   }
   RetireStandard(garde);
   return resultat;
+}
+
+int32_t DecalageColonneAlteration(PorteeHandle staff, int32_t n) {
+  if (!Testable(staff) || n < 0 || n >= Nb(staff) || !MontreAlteration(staff, n)) return 0;
+  PositionStandard garde = PoseStandard(staff);
+  const int32_t d = XAlteration(staff, n) - ColonneAlteration(staff, n);
+  RetireStandard(garde);
+  return d;
 }
 
 int32_t GetIndexSymbolePositionAtPoint(DocumentPartition*, PorteeHandle staff, Point where,

@@ -22,6 +22,9 @@ int32_t GetLigatureAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x
 // Note whose accidental is under the point, or -1.
 int32_t GetIndexAlterationAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x,
                                   int32_t y, int32_t n);
+// How far (view units) the columns of its chord move event n's accidental to the left; 0 for
+// a note alone or without an accidental.
+int32_t DecalageColonneAlteration(PorteeHandle staff, int32_t n);
 // First event whose stored drawn position lies within 3 units of the point, or -1.
 int32_t GetIndexSymbolePositionAtPoint(DocumentPartition* doc, PorteeHandle staff, Point where,
                                        int32_t ignored, int32_t n);

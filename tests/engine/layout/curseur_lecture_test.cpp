@@ -14,6 +14,9 @@
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Document.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Tablature.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/DrawingPort.h"
 #include "support/PagesMiseEnPage.h"
 #include "support/ScoreFixture.h"
@@ -26,6 +29,7 @@ constexpr int32_t kMesureLecture = 161280;
 struct Dessin {
   int32_t duree;
   int16_t couleur;
+  int8_t alteration = 0;  // accidental offset, points
 };
 
 struct Suivi {
@@ -39,7 +43,8 @@ Suivi gSuivi;
 
 int32_t DessineCopie(PorteeHandle, int32_t, int32_t, EvenementRecord* ev, int32_t, int32_t, int32_t, int32_t,
                      int16_t, int32_t, int32_t) {
-  gSuivi.dessins.push_back({ev->duration, champs_evenement::Lit16(*ev, champs_evenement::kCouleur)});
+  gSuivi.dessins.push_back({ev->duration, champs_evenement::Lit16(*ev, champs_evenement::kCouleur),
+                            GetDecalageAlteration(*ev)});
   return 1;
 }
 int32_t Position(PorteeHandle, int32_t, int32_t, EvenementRecord*, int8_t* out) {
@@ -166,6 +171,70 @@ TEST_F(CurseurLecture, AChordIsRedrawnWholeAndTheNoteBeforeGoesBackToNormal) {
   SetMontrePositionLecture(false);
   MajNotesJouees(&doc, nullptr, 80640 + 100, 1);
   EXPECT_TRUE(gSuivi.dessins.empty());
+}
+
+struct FigureTablature {
+  int32_t n;
+  uint16_t rouge;
+  bool figees;
+};
+std::vector<FigureTablature> gFigures;
+
+// A staff with a tablature draws the played notes' figures too, in the played colour, without
+// the frozen-notes marking; its styles and the marking are back afterwards.
+TEST_F(CurseurLecture, PlayedNotesAreRedrawnInTheTablatureToo) {
+  testsupport::CurrentDrawingPort port(500, 400);
+  Handle h = IxelNewHandleClear(sizeof(TablatureRecord), FourCC("T018"));
+  ASSERT_NE(h, nullptr);
+  auto** part = reinterpret_cast<TablatureRecord**>(h);
+  (*part)->styles[0].red = 7;
+  (*part)->ops.slots[OpTabDessineEvenement] = [](intptr_t staff, intptr_t, intptr_t, intptr_t n, intptr_t,
+                                                 intptr_t, intptr_t) -> intptr_t {
+    auto** p = reinterpret_cast<TablatureRecord**>((*reinterpret_cast<PorteeHandle>(staff))->partRecord);
+    gFigures.push_back({static_cast<int32_t>(n), (*p)->styles[0].red, MaterialiserNotesFigees()});
+    return 0;
+  };
+  (*staff)->partRecord = h;
+  SetMaterialiserNotesFigees(true);
+  gFigures.clear();
+  MajNotesJouees(&doc, nullptr, 100, 1);
+  RGBColor jouee{};
+  GetPaletteColor(35, &jouee);
+  ASSERT_EQ(gFigures.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(gFigures[i].n, i);
+    EXPECT_EQ(gFigures[i].rouge, jouee.red);
+    EXPECT_FALSE(gFigures[i].figees);
+  }
+  EXPECT_EQ((*part)->styles[0].red, 7);
+  EXPECT_TRUE(MaterialiserNotesFigees());
+  // Past the end nothing plays: the chord goes back to normal, in the staff's own colour.
+  gFigures.clear();
+  MajNotesJouees(&doc, nullptr, 3 * kMesureLecture + 100, 1);
+  ASSERT_EQ(gFigures.size(), 3u);
+  EXPECT_EQ(gFigures[0].rouge, 7);
+  (*staff)->partRecord = nullptr;
+  IxelDisposeHandle(h);
+}
+
+// Drawn alone, a chord note's accidental moves to the column its chord gives it (the hook
+// answers in view units: points at 100 %); a note alone keeps its own place.
+TEST_F(CurseurLecture, PlayedChordNotesKeepTheirAccidentalColumns) {
+  testsupport::CurrentDrawingPort port(500, 400);
+  SetDecalageAlteration(Ev(staff, 1), 3);
+  SetDecalageAlteration(Ev(staff, 3), 3);
+  RappelsCurseurLecture r = RappelsSuiviLecture();
+  r.decalageColonneAlteration = [](PorteeHandle, int32_t n) -> int32_t { return n == 1 ? 10 : 6; };
+  InstalleRappelsCurseurLecture(r);
+  MajNotesJouees(&doc, nullptr, 100, 1);
+  ASSERT_EQ(gSuivi.dessins.size(), 3u);
+  EXPECT_EQ(gSuivi.dessins[0].alteration, 6);
+  EXPECT_EQ(gSuivi.dessins[1].alteration, 13);
+  EXPECT_EQ(gSuivi.dessins[2].alteration, 6);
+  gSuivi.dessins.clear();
+  MajNotesJouees(&doc, nullptr, 40320 + 100, 1);
+  ASSERT_EQ(gSuivi.dessins.size(), 4u);
+  EXPECT_EQ(gSuivi.dessins[3].alteration, 3);
 }
 
 TEST_F(CurseurLecture, PlayedCopiesGetPlainValues) {

@@ -167,6 +167,33 @@ TEST_F(DessinPages, BandsShowTheirEditIconsOnlyOnScreen) {
   }
 }
 
+std::vector<Rect> gCasesRegle;
+
+// With the ruler on, each bar of a system gets its ruler box in the band above the staves,
+// from the system's left edge on.
+TEST_F(DessinPages, TheRulerIsDrawnAboveEachSystem) {
+  testsupport::CurrentDrawingPort port(500, 300);
+  SetZoomResolution(72);
+  MesuresRegulieres(4);
+  PageSysteme(0, 2, 1, false);
+  static PageSetup reglages;
+  InitReglagesPage(&reglages, 0);
+  reglages.PrintRuler = 1;
+  GetEntreeMiseEnPage(score, 0)->pageSetup = &reglages;
+  RappelsRegle regle{};
+  regle.dessineFond = [](const Rect* r) { gCasesRegle.push_back(*r); };
+  InstalleRappelsRegle(regle);
+  gCasesRegle.clear();
+  DessinePage(&doc, 1, 1, 1);
+  ASSERT_EQ(gCasesRegle.size(), 2u);
+  EXPECT_EQ(gCasesRegle[0].left, 50);
+  EXPECT_EQ(gCasesRegle[0].right, 50 + 199);
+  EXPECT_EQ(gCasesRegle[1].left, 250);
+  EXPECT_EQ(gCasesRegle[0].top, 100);
+  EXPECT_EQ(gCasesRegle[0].bottom, 120);
+  InstalleRappelsRegle(RappelsRegle{});
+}
+
 TEST_F(DessinPages, DollarOnlyLinesDrawTheirTextBlocksAndTheSystemLines) {
   testsupport::CurrentDrawingPort port(500, 300);
   SetZoomResolution(72);

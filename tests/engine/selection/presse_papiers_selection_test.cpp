@@ -9,7 +9,10 @@
 #include "engine/files/FluxMemoire.h"
 #include "engine/links/OstLois.h"
 #include "engine/score/ObjetsPortee.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/PorteeKinds.h"
 #include "engine/selection/Selection.h"
+#include "engine/stafftypes/Batterie.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -207,6 +210,42 @@ TEST_F(PressePapiersSelection, DrumNotesPastedIntoANormalStaffSoundMiddleC) {
   CollePressePapiers(score);
   EXPECT_EQ(Pitches(t), "60@0 60@" + std::to_string(kQ) + " 60@" + std::to_string(2 * kQ) + " 60@" +
                             std::to_string(3 * kQ) + " ");
+}
+
+// Pasted into a drum staff, notes become hits at their copied places on the grid, rests leave
+// their room, and the staff's subdivision becomes the finest the hits need.
+TEST_F(PressePapiersSelection, NotesPastedIntoADrumStaffBecomeHitsOnItsGrid) {
+  const ObservateursModele avant = Observateurs();
+  ObservateursModele o = avant;
+  o.insereSymboleTypePortee = [](PorteeHandle staff, const EvenementRecord* rec, int32_t t, int32_t) {
+    return AjouteEvenementBatterie(staff, rec, t);
+  };
+  InstalleObservateurs(o);
+  struct Cas {
+    const char* name;
+    std::initializer_list<Evt> source;
+    std::vector<int32_t> hits;  // from the paste position
+    int16_t division;
+  } cas[] = {
+      {"quarters and a rest", {{60, kQ}, {-1, kQ}, {62, kQ}, {64, kQ}}, {0, 2 * kQ, 3 * kQ}, 1},
+      {"triplet eighths", {{60, kQ / 3}, {62, kQ / 3}, {64, kQ / 3}, {-1, 3 * kQ}}, {0, kQ / 3, 2 * kQ / 3}, 3},
+  };
+  for (const Cas& c : cas) {
+    Reset();
+    Shown(c.source);
+    PorteeHandle d = Shown({{-2, kW}, {-2, kW}, {-2, kW}}, TypePorteeBatterie);
+    (*d)->fichier.DefaultDrumDivision = 1;
+    (*d)->gridSubdivision = 1;
+    Select(0, 0, 0, kW);
+    CopieSelectionPressePapiers(score);
+    Select(1, 1, kW + 5, kW + 6);  // the paste position snaps back to the grid
+    CollePressePapiers(score);
+    std::string attendu;
+    for (int32_t h : c.hits) attendu += "0@" + std::to_string(kW + h) + " ";
+    EXPECT_EQ(Pitches(d), attendu) << c.name;
+    EXPECT_EQ((*d)->fichier.DefaultDrumDivision, c.division) << c.name;
+  }
+  InstalleObservateurs(avant);
 }
 
 TEST_F(PressePapiersSelection, CutBecomesACaretAndPastesBack) {
