@@ -27,44 +27,19 @@
 #include "engine/score/TableMesures.h"
 #include "toolkit/memory/IxelMemory.h"
 
+#include "BenchScore.h"
 #include "SideBySide.h"
 
 namespace {
 
-constexpr int kPortees = 40;
-constexpr int kMesures = 2000;
-constexpr int kParMesure = 8;
-constexpr int32_t kCroche = kTicksRonde / kParMesure;
+using benchscore::kPortees;
+using benchscore::LibereDocument;
+using benchscore::NouveauDocument;
 
 long PicKo() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
-}
-
-DocumentPartition* NouveauDocument() {
-  DocumentPartition* doc = NouvelEnregistrementDocument();
-  PartitionHandle score = NouvellePartition(doc);
-  SuspendCalculs(score);
-  AjouteMesuresFin(score, kMesures);
-  (*score)->measureCount = kMesures;
-  for (int s = 0; s < kPortees; s++) {
-    PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
-    for (int32_t i = 0; i < kMesures * kParMesure; i++) {
-      int32_t n = (*staff)->eventCount;
-      if (!InsereEvenement(staff, n)) break;
-      InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + n, static_cast<int8_t>(60 + i % 12),
-                  kCroche);
-    }
-  }
-  ReprendCalculs(score);
-  return doc;
-}
-
-void LibereDocument(DocumentPartition* doc) {
-  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
-  LibereChampsFichierDocument(&doc->fichier);
-  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 
 const std::string& Chemin() {

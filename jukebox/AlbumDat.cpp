@@ -282,6 +282,8 @@ void RemplitMenuRecents(const char* key, MenuRef menu) {
   SetMenuItemTextUTF8(menu, CountMenuItems(menu), GetChaineMessage(544));
   if (count == 0)
     for (int16_t i = 0; i <= CountMenuItems(menu); ++i) DisableMenuItem(menu, i);
+  else
+    EnableMenuItem(menu, 0);  // an empty list disabled the whole menu
 }
 
 void SetRecentsActifs(bool on) { gAlbum.recentsActifs = on; }

@@ -1,19 +1,38 @@
 #include "app/palettes/FenetresPalettes.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "toolkit/dialogs/IxelDialogs.h"
 
 namespace {
 uint8_t gModePalettes = 1;
 bool gPalettesMasquees = false;
+std::vector<int16_t> gPalettesOuvertes;
 }  // namespace
 
 void ResetFenetresPalettes() {
   gModePalettes = 1;
   gPalettesMasquees = false;
+  gPalettesOuvertes.clear();
 }
 
 // Least form: no help balloon is shown, so there is none to close.
 void FermeBulleAide() {}
+
+// Least form: the ids of the open palettes are kept; no palette window is made or closed.
+void OuvrePaletteId(int16_t id) {
+  if (std::find(gPalettesOuvertes.begin(), gPalettesOuvertes.end(), id) == gPalettesOuvertes.end())
+    gPalettesOuvertes.push_back(id);
+}
+
+// Least form: the ids of the open palettes are kept; no palette window is made or closed.
+bool GetPaletteOuverte(int16_t id, int16_t flag) {
+  auto it = std::find(gPalettesOuvertes.begin(), gPalettesOuvertes.end(), id);
+  if (it == gPalettesOuvertes.end()) return false;
+  if (flag == 1) gPalettesOuvertes.erase(it);
+  return true;
+}
 
 // Least form: a stored mode (1 at start); no palette follows it.
 uint8_t GetModePalettes() { return gModePalettes; }

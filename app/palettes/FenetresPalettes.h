@@ -7,6 +7,10 @@
 #include "toolkit/windows/IxelWindows.h"
 
 void FermeBulleAide();
+// Opens the palette of that id unless it is shown.
+void OuvrePaletteId(int16_t id);
+// True when the palette of that id is open; with flag 1 it is closed.
+bool GetPaletteOuverte(int16_t id, int16_t flag);
 // The palette mode as at start.
 void ResetFenetresPalettes();
 // 0 while a modal dialog is up.

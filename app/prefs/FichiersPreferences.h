@@ -11,5 +11,9 @@ bool LitFichierPreferences(const char* nom, std::string* text);
 bool CheminFichierPreferences(const char* nom, char* chemin, size_t taille);
 // Replaces the file through a temporary file beside it; false (the old file whole) on failure.
 bool EcritFichierPreferences(const char* nom, const void* data, size_t size);
-// SetupTheme.cfg written back; true when written or nothing to write.
+// The bytes up to the first one that is no text (a control byte other than tab, CR and LF).
+size_t LongueurTexte(const char* text, size_t size);
+// Keeps the damaged bytes as "<nom>.damaged" and tells the user once, naming the file.
+void SignaleFichierEndommage(const char* nom, const std::string& octets);
+// SetupTheme.cfg written from the theme record; false (the old file whole) on failure.
 bool EcritSetupTheme();

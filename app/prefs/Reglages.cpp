@@ -9,7 +9,9 @@
 
 #include "app/prefs/FichiersPreferences.h"
 #include "app/prefs/ReglagesGenerauxCfg.h"
+#include "app/prefs/SetupTheme.h"
 #include "engine/editing/EntetesPages.h"
+#include "engine/files/RappelsFichiers.h"
 #include "engine/files/ReglagesGraveurCfg.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
@@ -87,13 +89,28 @@ bool EcritFichierPreferences(const char* nom, const void* data, size_t size) {
   return FinishSafeReplace(&remplace, ok);
 }
 
-// Least form: the theme keys are written back as read, one "key value" line each (nothing when
-//   none were read); the theme record of the theme engine is not consulted.
+// The bytes up to the first one that is no text (a control byte other than tab, CR and LF).
+size_t LongueurTexte(const char* text, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return i;
+  }
+  return size;
+}
+
+void SignaleFichierEndommage(const char* nom, const std::string& octets) {
+  const std::string copie = std::string(nom) + ".damaged";
+  EcritFichierPreferences(copie.c_str(), octets.data(), octets.size());
+  char message[512];
+  std::snprintf(message, sizeof message,
+                "The settings file \"%s\" is damaged: the settings read before the damage are kept, the "
+                "others are back at their defaults. A copy is kept as \"%s\".",
+                nom, copie.c_str());
+  Rappels().avertissement(message);
+}
+
 bool EcritSetupTheme() {
-  const auto& cles = Etat().cles[kReglagesTheme];
-  if (cles.empty()) return true;
-  std::string texte;
-  for (const auto& [key, value] : cles) texte += key + (value.empty() ? "" : " " + value) + "\n";
+  const std::string texte = TexteSetupTheme();
   return EcritFichierPreferences(kNoms[kReglagesTheme], texte.data(), texte.size());
 }
 
@@ -118,10 +135,14 @@ void InitPreferencesDefaut() {
   PoseCheminsJeuxIcones();
 }
 
-// Least form: GENERAL.CFG is read into the general preferences; the other settings files are read
-//   as key lines and kept as read, no other subsystem reads its settings from them.
+// Least form: GENERAL.CFG and SetupTheme.cfg are read into their records; the other settings files
+//   are read as key lines and kept as read, no other subsystem reads its settings from them.
 bool LitFichierReglages(int16_t fichier) {
   if (fichier == kReglagesGeneral) return ChargeReglagesGeneraux();
+  if (fichier == kReglagesTheme) {
+    ChargeSetupTheme();
+    return true;
+  }
   std::string text;
   if (!Valide(fichier) || !LitFichierPreferences(kNoms[fichier], &text)) return false;
   LitTexteReglages(fichier, text.data(), static_cast<int32_t>(text.size()));

@@ -408,26 +408,6 @@ void EcritChamp(const ChampPref& c) {
 
 // ---- Files ----
 
-// The bytes up to the first one that is no text (a control byte other than tab, CR and LF).
-size_t LongueurTexte(const char* text, size_t size) {
-  for (size_t i = 0; i < size; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return i;
-  }
-  return size;
-}
-
-void SignaleFichierEndommage(const char* nom, const std::string& octets) {
-  const std::string copie = std::string(nom) + ".damaged";
-  EcritFichierPreferences(copie.c_str(), octets.data(), octets.size());
-  char message[512];
-  std::snprintf(message, sizeof message,
-                "The settings file \"%s\" is damaged: the settings read before the damage are kept, the "
-                "others are back at their defaults. A copy is kept as \"%s\".",
-                nom, copie.c_str());
-  Rappels().avertissement(message);
-}
-
 void PousseReglagesAffichage() {
   const ReglagesGenerauxRecord& r = ReglagesGeneraux();
   SetCouleurNoteJouee(r.CouleurNoteJouee);

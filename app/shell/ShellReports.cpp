@@ -3,6 +3,7 @@
 #include "app/filedialogs/FilePreview.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/prefs/PrefsDialoguesFichiers.h"
+#include "app/prefs/SetupTheme.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/DialoguesApplication.h"
@@ -22,6 +23,7 @@ int32_t ResetShellGlobals() {
   ResetFilePreview();
   ResetEmbeddedPlayer();
   ResetPrefsDialoguesFichiers();
+  ResetThemeSetup();
   ResetAlbumDat();
   ResetSortie();
   return 0;

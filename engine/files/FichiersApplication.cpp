@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
@@ -155,8 +156,11 @@ bool CopieFichier(const char* source, const char* target) {
     std::fclose(in);
     return false;
   }
+  // In blocks: the backup copy of a large score is on the path of every save.
   bool ok = true;
-  for (int c; ok && (c = getc(in)) != EOF;) ok = putc(c, out) != EOF;
+  std::vector<char> bloc(1 << 16);
+  for (size_t n; ok && (n = std::fread(bloc.data(), 1, bloc.size(), in)) > 0;) ok = std::fwrite(bloc.data(), 1, n, out) == n;
+  if (std::ferror(in)) ok = false;
   if (std::fclose(out) != 0) ok = false;
   std::fclose(in);
   if (!ok) {

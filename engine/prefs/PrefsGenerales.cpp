@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/hooks/RappelsModules.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -27,10 +28,32 @@ void InitTablePredefNuances() {
   for (int16_t i = 0; i < kNbNuancesPredefinies; ++i) ReglagesGeneraux().TablePredefNuances[i] = kNiveaux[i];
 }
 
-// Least form: every mark at origin 64 with the stem flag, offsets 0; the per-mark table and the
-//   placement of subsystem 24 are missing.
+namespace {
+
+struct GroupeMarques {
+  uint8_t origine;
+  uint8_t hampe;
+  std::initializer_list<int16_t> marques;
+};
+
+}  // namespace
+
+// Least form: X and Y stay 0; the placement from origin and stem of subsystem 24
+//   (PlaceMarqueDefaut) is missing.
 void InitMarquesDefaut() {
-  for (PlacementMarque& m : ReglagesGeneraux().Marques) m = PlacementMarque{64, 1, 0, 0};
+  static const GroupeMarques kGroupes[] = {
+      {0, 0, {16, 17, 18, 110}},
+      {0, 1, {51, 52, 53, 54}},
+      {32, 0, {19, 98}},
+      {96, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {128, 0, {29, 30, 31, 32, 33, 34, 36, 37, 38, 39, 95, 96, 103, 104, 107, 108, 109}},
+      {128, 1, {44, 45, 49, 56, 61, 63, 65, 67, 69, 71, 73, 75, 101}},
+      {192, 1, {14, 15, 46, 50, 55, 62, 64, 66, 68, 70, 72, 74, 76, 94, 102, 105}},
+  };
+  PlacementMarque* marques = ReglagesGeneraux().Marques;
+  for (int16_t i = 0; i < kNbMarquesPref; ++i) marques[i] = PlacementMarque{64, 1, 0, 0};
+  for (const GroupeMarques& g : kGroupes)
+    for (const int16_t n : g.marques) marques[n] = PlacementMarque{g.origine, g.hampe, 0, 0};
 }
 
 void InitCouleursScript() {

@@ -133,6 +133,7 @@ TEST_F(AlbumDat, TheMenuListsTheEntriesThenTheSeparatorAndTheClearItem) {
   AjouteCheminRecent(("/" + std::string(300, 'd') + "/" + long_nom).c_str());
   RemplitMenuRecents(kCleRecents, menu);
   ASSERT_EQ(CountMenuItems(menu), 4);
+  EXPECT_TRUE(IsMenuItemEnabled(menu, 0));  // the empty list's disabling does not stay
   const std::string coupe = Texte(menu, 1);
   EXPECT_LT(coupe.size(), 255u);
   EXPECT_EQ(coupe.size() % 2, 0u);

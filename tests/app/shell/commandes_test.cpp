@@ -27,6 +27,7 @@
 #include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/resources/IxelResources.h"
 
 namespace {
@@ -236,6 +237,16 @@ TEST_F(Commandes, WithoutAWindowOnlyTheFileCommandsThatNeedNoDocumentStay) {
   MetAJourMenus();
   for (int16_t item : {1, 2, 20}) EXPECT_TRUE(Actif(1001, item)) << item;
   for (int16_t item : {4, 6, 7, 13, 17, 21, 22}) EXPECT_FALSE(Actif(1001, item)) << item;
+  // Printing (item 22) waits for a document; the recent files stay at hand.
+  for (int16_t item = 1; item <= CountMenuItems(GetMenuHandle(1001)); item++) {
+    const MenuItemRecord* it = GetMenuItemRecord(GetMenuHandle(1001), item);
+    if (it->itemCmd == 27 && it->itemMark == 154) {
+      EXPECT_TRUE(Actif(1001, item));
+    }
+    if (it->itemCmd == 27 && it->itemMark == 135) {
+      EXPECT_EQ(item, 22);
+    }
+  }
   for (int16_t menu : {1002, 1003, 1004, 1007, 1012, 135, 136, 161, 149}) EXPECT_FALSE(Actif(menu, 0)) << menu;
 
   DocumentPartition* d = Document();

@@ -147,6 +147,18 @@ TEST_F(UserFolders, WholeFiles) {
   }
   EXPECT_TRUE(CopieFichier(a.c_str(), b.c_str()));
   EXPECT_EQ(ReadAll(b), "12345");
+  {
+    // Longer than a block of the copy, with a part block at the end.
+    std::string gros(150001, 0);
+    for (size_t i = 0; i < gros.size(); ++i) gros[i] = static_cast<char>(i * 7 + i / 251);
+    const std::string g = dir.Sub("gros"), copie = dir.Sub("gros.copie");
+    FILE* f = fopen(g.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(gros.data(), 1, gros.size(), f);
+    fclose(f);
+    EXPECT_TRUE(CopieFichier(g.c_str(), copie.c_str()));
+    EXPECT_TRUE(ReadAll(copie) == gros);
+  }
   static std::string warning;
   RappelsFichiers r{};
   r.avertissement = [](const char* text) { warning = text; };

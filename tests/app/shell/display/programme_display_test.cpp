@@ -23,8 +23,10 @@
 
 #include "support/Display.h"
 #include "support/DisplayWindow.h"
+#include "support/FenetreDeTitre.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
+#include "support/PartitionGravee.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFonts.h"
@@ -45,6 +47,7 @@
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/menus/IxelMenuBar.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/themes/IxelThemeFolder.h"
@@ -74,6 +77,12 @@ struct Programme {
   int status = -1;
   Clock::time_point lance;
 
+  // The program copied alone into the folder: its start folder holds no "Piano.vor", so the
+  // start opens no new document.
+  void CopieDans(const std::string& folder) {
+    programme = folder + "/tessaro";
+    fs::copy_file(testsupport::BinaryDir() + "/tessaro", programme);
+  }
   std::string Config() const { return home.path + "/config"; }
   std::string DossierUtilisateur() const { return Config() + "/Vorlane"; }
   std::string Sortie() const { return home.path + "/out.txt"; }
@@ -149,21 +158,7 @@ struct Programme {
     return 0;
   }
 
-  static Window FenetreDeTitre(Display* d, const char* title) {
-    Window root = DefaultRootWindow(d), parent, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    if (!XQueryTree(d, root, &root, &parent, &children, &n)) return 0;
-    for (unsigned i = 0; i < n && !found; ++i) {
-      char* name = nullptr;
-      if (XFetchName(d, children[i], &name) && name) {
-        if (std::strcmp(name, title) == 0) found = children[i];
-        XFree(name);
-      }
-    }
-    if (children) XFree(children);
-    return found;
-  }
+  static Window FenetreDeTitre(Display* d, const char* title) { return testsupport::FenetreDeTitre(d, title); }
 
   std::string TexteSortie() const { return testsupport::ReadFileText(Sortie()); }
   // Waits (10 s at most) for the last line of the start.
@@ -252,9 +247,16 @@ bool QueueDisparue() {
   return !existe || AutreProgrammeLance(-1);
 }
 
+// Points of the File menu in the display window: its title, Open..., Recent files and the
+// first item of the Recent files submenu (which opens level with its parent item).
+struct PointsFichier {
+  Point titre{}, ouvrir{}, recents{}, premierRecent{};
+};
+
 // The title rectangles of the menu bar as the Menu Manager lays them out here, from the
-// program's own English menus, fonts and theme, for a bar of the width.
-std::vector<Rect> RectanglesTitres(int16_t largeur) {
+// program's own English menus, fonts and theme, for a bar of the width; with fichier, the
+// points of the File menu laid out the same way.
+std::vector<Rect> RectanglesTitres(int16_t largeur, PointsFichier* fichier = nullptr) {
   IxelInitGraphics(nullptr, 0);
   InitFontTable();
   InitMenus();
@@ -268,6 +270,22 @@ std::vector<Rect> RectanglesTitres(int16_t largeur) {
   DrawMenuBarTitlesInPort(port);
   for (int16_t i = 0; i < CountMenuListRegular(); i++)
     if (MenuRecord* m = GetMenuListEntry(i)) rects.push_back(m->titleRect);
+  MenuRef menu = GetMenuHandle(1001);
+  if (fichier != nullptr && menu != nullptr) {
+    CalcMenuSize(menu);
+    const int16_t gauche = menu->titleRect.left, haut = GetMBarHeight();
+    auto milieu = [&](int16_t item) {
+      const Rect r = GetMenuItemRecord(menu, item)->itemRect;
+      return Point{static_cast<int16_t>(haut + (r.top + r.bottom) / 2), static_cast<int16_t>(gauche + 24)};
+    };
+    fichier->titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
+    fichier->ouvrir = milieu(2);
+    for (int16_t item = 1; item <= CountMenuItems(menu); item++) {
+      const MenuItemRecord* it = GetMenuItemRecord(menu, item);
+      if (it->itemCmd == 27 && it->itemMark == 154) fichier->recents = milieu(item);
+    }
+    fichier->premierRecent = Point{fichier->recents.v, static_cast<int16_t>(gauche + menu->menuWidth + 40)};
+  }
   DisposePort(port);
   CloseResFile(ref);
   return rects;
@@ -655,11 +673,7 @@ TEST_F(ProgrammeDisplay, StartsWithoutADocumentWhenShiftIsHeldOrNoModelIsFound) 
     SCOPED_TRACE(c.nom);
     testsupport::TempFolder dossier;
     Programme p;
-    if (c.sansModele) {
-      // The program alone in a folder of its own: its start folder holds no "Piano.vor".
-      p.programme = dossier.path + "/tessaro";
-      fs::copy_file(testsupport::BinaryDir() + "/tessaro", p.programme);
-    }
+    if (c.sansModele) p.CopieDans(dossier.path);
     ShiftTenu shift;
     if (c.shift) {
       shift.Presse();
@@ -736,6 +750,17 @@ int NotesDuFichier(const std::string& path) {
   return notes;
 }
 
+// The engraved test score (a voice with lyrics over a piano grand staff: ties, beams,
+// triplets, chords and rests) as a native score file at path.
+void EcritPartitionGraveeFichier(const std::string& path) {
+  DocumentPartition* d = testsupport::GenerePartitionGravee();
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(OuvreFichier(path.c_str(), "wb"));
+  EXPECT_TRUE(WriteNativeScore(d, false, 0, 0, false, false));
+  CloseFile();
+  testsupport::LiberePartitionGravee(d);
+}
+
 std::vector<std::string> NomsDuDossier(const std::string& folder) {
   std::vector<std::string> noms;
   for (const auto& e : fs::directory_iterator(folder)) noms.push_back(e.path().filename().string());
@@ -750,22 +775,60 @@ bool Touche(Window w, const char* keys) {
   return ok;
 }
 
-// The document area under the menu bar.
-testsupport::Image CaptureDocument(Window w) { return Capture(w, 0, 30, 600, 330); }
+// The document window's title bar, its content under it and the staves alone (above the
+// scroll bar).
+testsupport::Image CaptureTitre(Window w) { return Capture(w, 0, 22, 400, 18); }
+testsupport::Image CaptureDocument(Window w) { return Capture(w, 0, 44, 1000, 300); }
+testsupport::Image CapturePortees(Window w) { return Capture(w, 0, 44, 1000, 240); }
+
+// A click at a point of the window, the button held a moment.
+void Clique(Window w, Point p) {
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(p.h), std::to_string(p.v)});
+  Pause(150);
+  testsupport::Xdotool({"mousedown", "1"});
+  Pause(60);
+  testsupport::Xdotool({"mouseup", "1"});
+  Pause(360);
+}
+
+void Deplace(Window w, Point p) {
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(p.h), std::to_string(p.v)});
+  Pause(500);
+}
+
+// Waits (ms at most) until the condition holds.
+template <class F>
+bool AttendQue(F condition, int ms = 5000) {
+  for (auto t = Clock::now(); MsDepuis(t) < ms; Pause(50))
+    if (condition()) return true;
+  return false;
+}
+
+// Waits (3 s at most) for a document window to be drawn or gone.
+bool AttendDocument(Window w, bool dessine) {
+  return AttendQue([&] { return DocumentDessine(w) == dessine; }, 3000);
+}
+
+// The save question over the document window, and its "Don't Save" button where the
+// question's golden image shows it.
+testsupport::Image CaptureQuestion(Window w) { return Capture(w, 320, 100, 640, 160); }
+constexpr Point kNePasSauver{216, 647};
 
 }  // namespace
 
-// A file named on the command line opens in its window; select all and cut empty it, undo
-// brings the notes back, and after a second cut Ctrl+S writes it through a backup with no
-// temporary file left. Ctrl+W closes it without a question, and Ctrl+Q ends the program
+// A file named on the command line opens in its window (a golden image of its staves);
+// select all and Delete empty it and mark its title, undo brings the notes back as drawn,
+// and after a second Delete Ctrl+S writes it through a backup with no temporary file left
+// and takes the mark off. Ctrl+W closes it without a question, and Ctrl+Q ends the program
 // with status 0, its start-up and crash markers gone and its usage times written.
 TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
   Programme p;
   p.Prepare();
-  testsupport::TempFolder scores;
+  testsupport::TempFolder dossier, scores;
+  p.CopieDans(dossier.path);
   const std::string chemin = scores.path + "/Etude.vor";
-  EcritPartitionNotes(chemin);
-  ASSERT_EQ(NotesDuFichier(chemin), 32);
+  EcritPartitionGraveeFichier(chemin);
+  ASSERT_GT(NotesDuFichier(chemin), 0);
   const std::string avant = testsupport::ReadFileText(chemin);
   p.Lance({chemin});
   Window w = p.Fenetre();
@@ -776,22 +839,34 @@ TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
   EXPECT_TRUE(fs::exists(p.DossierUtilisateur() + "/TessCrsh.txt"));
   EXPECT_FALSE(fs::exists(p.DossierUtilisateur() + "/TessoStartupErr.txt"));
   Pause(500);
-  const testsupport::Image ouvert = CaptureDocument(w);
+  const testsupport::Image ouvert = CaptureDocument(w), portees = CapturePortees(w);
+  const testsupport::Image titre = CaptureTitre(w);
+  EXPECT_TRUE(testsupport::MatchesGolden("programme_opened_score", ouvert, 8, 400));
 
   ASSERT_TRUE(Touche(w, "ctrl+a"));
-  ASSERT_TRUE(Touche(w, "ctrl+x"));
-  const testsupport::Image vide = CaptureDocument(w);
-  EXPECT_NE(vide.pixels, ouvert.pixels);
+  ASSERT_TRUE(Touche(w, "Delete"));
+  EXPECT_TRUE(AttendQue([&] { return CaptureTitre(w).pixels != titre.pixels; }));
+  Pause(200);
+  EXPECT_NE(CaptureDocument(w).pixels, ouvert.pixels);
+  // The title ends with its check mark.
+  const testsupport::Image marque = CaptureTitre(w);
+  EXPECT_NE(marque.pixels, titre.pixels);
+  EXPECT_TRUE(testsupport::MatchesGolden("programme_title_modified", marque, 8, 20));
   ASSERT_TRUE(Touche(w, "ctrl+z"));
+  EXPECT_TRUE(AttendQue([&] { return CapturePortees(w).pixels == portees.pixels; }, 3000))
+      << "undo did not bring the staves back as drawn";
   ASSERT_TRUE(Touche(w, "ctrl+a"));
-  ASSERT_TRUE(Touche(w, "ctrl+x"));
+  ASSERT_TRUE(Touche(w, "Delete"));
   ASSERT_TRUE(Touche(w, "ctrl+s"));
   for (auto t = Clock::now(); MsDepuis(t) < 3000 && NotesDuFichier(chemin) != 0;) Pause(50);
   EXPECT_EQ(NotesDuFichier(chemin), 0);
   EXPECT_EQ(NomsDuDossier(scores.path), (std::vector<std::string>{"Etude.vor", "Etude.vor.bak"}));
   EXPECT_TRUE(testsupport::ReadFileText(scores.path + "/Etude.vor.bak") == avant) << "the backup is not the previous file";
+  EXPECT_TRUE(AttendQue([&] { return CaptureTitre(w).pixels == titre.pixels; }, 3000))
+      << "the saved document's title keeps its mark";
 
   ASSERT_TRUE(Touche(w, "ctrl+w"));
+  EXPECT_TRUE(AttendDocument(w, false)) << "the saved document's window did not close";
   ASSERT_TRUE(Touche(w, "ctrl+q"));
   ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteSortie() << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
@@ -799,6 +874,79 @@ TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
   EXPECT_FALSE(fs::exists(p.DossierUtilisateur() + "/TessCrsh.txt"));
   EXPECT_EQ(fs::file_size(p.DossierUtilisateur() + "/Tessaro.stat"), 12u);
   EXPECT_NE(testsupport::ReadFileText(p.DossierUtilisateur() + "/ALBUM.DAT").find("Etude.vor"), std::string::npos);
+  EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+}
+
+// An edit then Ctrl+W asks whether to save (a golden image of the question); "Don't Save"
+// closes the window and leaves the file as it was. File > Open... opens it again through the
+// file selector (by type-ahead and Return), and after Ctrl+W File > Recent files, item 1,
+// opens it once more.
+TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
+  testsupport::TempFolder dossier;
+  Programme p;
+  // The score beside the program: the file selector opens in the start folder.
+  p.CopieDans(dossier.path);
+  const std::string chemin = dossier.path + "/Etude.vor";
+  EcritPartitionGraveeFichier(chemin);
+  const std::string avant = testsupport::ReadFileText(chemin);
+  p.Prepare();
+  p.Lance({chemin});
+  Window w = p.Fenetre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  p.AttendFinDemarrage();
+  ASSERT_TRUE(AttendDocument(w, true));
+  Pause(500);
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  PointsFichier menu;
+  ASSERT_EQ(RectanglesTitres(static_cast<int16_t>(a.width), &menu).size(), 13u);
+  ASSERT_GT(menu.recents.v, menu.ouvrir.v);
+  const testsupport::Image titre = CaptureTitre(w);
+
+  ASSERT_TRUE(Touche(w, "ctrl+a"));
+  ASSERT_TRUE(Touche(w, "Delete"));
+  const testsupport::Image sansQuestion = CaptureQuestion(w);
+  ASSERT_TRUE(Touche(w, "ctrl+w"));
+  EXPECT_TRUE(AttendQue([&] { return CaptureQuestion(w).pixels != sansQuestion.pixels; }));
+  Pause(300);
+  EXPECT_TRUE(testsupport::MatchesGolden("programme_save_question", CaptureQuestion(w), 8, 200));
+  Clique(w, kNePasSauver);
+  EXPECT_TRUE(AttendDocument(w, false)) << "the window stayed after Don't Save";
+  EXPECT_TRUE(testsupport::ReadFileText(chemin) == avant) << "Don't Save changed the file";
+  EXPECT_EQ(NomsDuDossier(dossier.path), (std::vector<std::string>{"Etude.vor", "tessaro"}));
+
+  Clique(w, menu.titre);
+  Clique(w, menu.ouvrir);
+  // The selector drawn (many shades where the desk has two).
+  ASSERT_TRUE(AttendQue([&] { return PlusDeHuitCouleurs(w, 100, 100, 1000, 400); })) << "no file selector";
+  Pause(700);
+  // Type-ahead picks the file and Return opens it. A busy machine may deliver the keys while
+  // the selector still lists the folder: they are sent again until the score is in front.
+  bool ouvert = false;
+  for (int essai = 0; essai < 3 && !ouvert; ++essai) {
+    testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+    testsupport::Xdotool({"type", "--delay", "80", "Et"});
+    Pause(300);
+    testsupport::Xdotool({"key", "Return"});
+    ouvert = AttendQue([&] { return CaptureTitre(w).pixels == titre.pixels; }, 2000);
+  }
+  ASSERT_TRUE(ouvert) << "File > Open... opened no window";
+  Pause(500);
+  EXPECT_TRUE(testsupport::MatchesGolden("programme_opened_score", CaptureDocument(w), 8, 400));
+
+  ASSERT_TRUE(Touche(w, "ctrl+w"));
+  ASSERT_TRUE(AttendDocument(w, false));
+  Clique(w, menu.titre);
+  Deplace(w, menu.recents);
+  Deplace(w, Point{menu.recents.v, static_cast<int16_t>(menu.premierRecent.h - 30)});
+  Clique(w, menu.premierRecent);
+  EXPECT_TRUE(AttendQue([&] { return CaptureTitre(w).pixels == titre.pixels; }))
+      << "File > Recent files, item 1, opened no window";
+
+  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q";
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(testsupport::ReadFileText(chemin) == avant);
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
 

@@ -1,0 +1,7 @@
+// Widths of the microtonal accidental kinds (id - 1000).
+#pragma once
+
+#include <cstdint>
+
+// The kind's width; 0 for a kind outside the list.
+float LargeurAlteration(int32_t kind);

@@ -1,0 +1,177 @@
+// SetupTheme.cfg read and written through the theme record, and the help switches.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/palettes/FenetresPalettes.h"
+#include "app/prefs/ReglagesGenerauxCfg.h"
+#include "app/prefs/SetupTheme.h"
+#include "app/shell/Shell.h"
+#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
+#include "toolkit/themes/IxelThemeFolder.h"
+
+namespace {
+
+class SetupThemeFichier : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* avant = std::getenv("XDG_CONFIG_HOME");
+    avaitConfig = avant != nullptr;
+    ancienneConfig = avant ? avant : "";
+    setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+    dossier = config.MakeFolder("Vorlane");
+    messagesTheme = &recus;
+    RappelsFichiers r{};
+    r.avertissement = [](const char* text) { messagesTheme->push_back(text); };
+    InstalleRappelsFichiers(r);
+    ResetThemeSetup();
+  }
+  void TearDown() override {
+    InstalleRappelsFichiers(RappelsFichiers{});
+    InstalleRappelsPreferences(RappelsPreferences{});
+    if (avaitConfig) setenv("XDG_CONFIG_HOME", ancienneConfig.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    OublieDossiersInstallation();
+    SetThemeStartup("", nullptr);
+    ResetThemeSetup();
+  }
+  std::string Fichier(const std::string& nom) const { return dossier + "/" + nom; }
+  static void Lit(const std::string& texte) { LitTexteSetupTheme(texte.data(), texte.size()); }
+
+  testsupport::TempFolder config;
+  std::string dossier;
+  bool avaitConfig = false;
+  std::string ancienneConfig;
+  std::vector<std::string> recus;
+  static std::vector<std::string>* messagesTheme;
+};
+std::vector<std::string>* SetupThemeFichier::messagesTheme = nullptr;
+
+TEST_F(SetupThemeFichier, TheWrittenFileReadsBackEqual) {
+  ThemeSetupRecord& t = ThemeSetup();
+  std::snprintf(t.nom, sizeof t.nom, "Graphite Dark");
+  t.trpp = 3;
+  t.trpm = -4;
+  t.trpa = 0;
+  t.trsp = 70;
+  t.afnt = 0;
+  t.fscr = 1;
+  std::snprintf(t.dsfi, sizeof t.dsfi, "/home/u/Pictures/bg one.png");
+  t.clrt[0] = 65535;
+  t.clrt[1] = 32768;
+  t.clrt[2] = 0;
+  std::snprintf(t.poli[0], sizeof t.poli[0], "DejaVu Sans");
+  std::snprintf(t.japf[6], sizeof t.japf[6], "Noto Sans CJK JP");
+  const std::string texte = TexteSetupTheme();
+  EXPECT_NE(texte.find("\nCLRT 0000ffff 00008000 00000000\n"), std::string::npos);
+  EXPECT_EQ(texte.rfind("NAME Graphite Dark\nTRPP 3\nTRPM -4\nTRPA 0\nTRSP 70\nAFNT 0\nDSFI ", 0), 0u);
+  EXPECT_NE(texte.find("\nPOLI 00 DejaVu Sans\nPOLI 01 \n"), std::string::npos);
+
+  const ThemeSetupRecord avant = t;
+  ResetThemeSetup();
+  Lit(texte);
+  EXPECT_EQ(std::memcmp(&ThemeSetup(), &avant, sizeof avant), 0);
+}
+
+TEST_F(SetupThemeFichier, LinesThatChangeNothing) {
+  std::snprintf(ThemeSetup().poli[6], sizeof ThemeSetup().poli[6], "Kept");
+  const ThemeSetupRecord avant = ThemeSetup();
+  const std::string longue = "NAME " + std::string(300, 'x') + "\nTRPP 9\n";
+  const char* const cas[] = {"POLI 07 Other\n", "JAPF -1 Other\n", "POLI\n", "XXXX 1\n", "TRP\n", "TRPP abc\n"};
+  for (const char* c : cas) {
+    Lit(c);
+    EXPECT_EQ(std::memcmp(&ThemeSetup(), &avant, sizeof avant), 0) << c;
+  }
+  // A line over the reader's length is skipped whole, not read as several lines.
+  Lit(longue);
+  EXPECT_STREQ(ThemeSetup().nom, "");
+  EXPECT_EQ(ThemeSetup().trpp, 9);
+}
+
+// A name holding a line end cannot add lines to the file.
+TEST_F(SetupThemeFichier, ANameCannotAddLines) {
+  std::snprintf(ThemeSetup().nom, sizeof ThemeSetup().nom, "Aqua\nFSCR 0");
+  const std::string texte = TexteSetupTheme();
+  EXPECT_EQ(texte.rfind("NAME Aqua\nTRPP", 0), 0u);
+  ResetThemeSetup();
+  Lit(texte);
+  EXPECT_EQ(ThemeSetup().fscr, -1);
+}
+
+TEST_F(SetupThemeFichier, LoadingTheFile) {
+  ChargeSetupTheme();
+  char nom[64];
+  GetNomTheme(nom, sizeof nom);
+  EXPECT_STREQ(nom, "Ubuntu 9.1");
+  EXPECT_EQ(ThemeSetup().afnt, 1);
+  EXPECT_TRUE(recus.empty());
+
+  testsupport::WriteFileText(Fichier("SetupTheme.cfg"), "NAME Aqua\nTRSP 20\n");
+  ChargeSetupTheme();
+  EXPECT_STREQ(ThemeSetup().nom, "Aqua");
+  EXPECT_EQ(ThemeSetup().trsp, 20);
+  EXPECT_EQ(ThemeSetup().trpp, 10);  // reset before reading
+
+  // Bytes that are no text: the lines before them count, the file is kept aside.
+  const std::string abime = "NAME Aqua\nTRSP 30\nTRPP \x01\x02 5\nTRPM 7\n";
+  testsupport::WriteFileText(Fichier("SetupTheme.cfg"), abime);
+  ChargeSetupTheme();
+  EXPECT_EQ(ThemeSetup().trsp, 30);
+  EXPECT_EQ(ThemeSetup().trpm, 10);
+  ASSERT_EQ(recus.size(), 1u);
+  EXPECT_NE(recus[0].find("SetupTheme.cfg"), std::string::npos);
+  EXPECT_EQ(testsupport::ReadFileText(Fichier("SetupTheme.cfg.damaged")), abime);
+
+  // The single-document mode reads nothing and applies the theme with an empty name.
+  SetKioskMode(true);
+  ChargeSetupTheme();
+  SetKioskMode(false);
+  EXPECT_STREQ(ThemeSetup().nom, "");
+}
+
+TEST_F(SetupThemeFichier, SavesWriteTheRecordAndAFailureKeepsTheOldFile) {
+  InitReglagesGeneraux(1);
+  InstalleRappelsReglages();
+  std::snprintf(ThemeSetup().nom, sizeof ThemeSetup().nom, "Aqua");
+  ASSERT_EQ(WriteSetupTheme(), 0);
+  const std::string ecrit = testsupport::ReadFileText(Fichier("SetupTheme.cfg"));
+  EXPECT_EQ(ecrit, TexteSetupTheme());
+  for (int k = 0; k < 100; ++k) testsupport::WriteFileText(Fichier("SetupTheme.cfg.tmp" + std::to_string(k)), "");
+  std::snprintf(ThemeSetup().nom, sizeof ThemeSetup().nom, "Other");
+  EXPECT_EQ(WriteSetupTheme(), -1);
+  EXPECT_EQ(testsupport::ReadFileText(Fichier("SetupTheme.cfg")), ecrit);
+}
+
+TEST_F(SetupThemeFichier, HelpSwitchesSaveEachTime) {
+  InitReglagesGeneraux(1);
+  ReglagesGeneraux().IsLigneAide = 1;
+  OuvrePaletteId(6007);
+  const int32_t sauvegardes = NbSauvegardesSetupTheme();
+  BasculeLigneAide();
+  EXPECT_EQ(ReglagesGeneraux().IsLigneAide, 0);
+  EXPECT_FALSE(GetPaletteOuverte(6007, 0));
+  BasculeLigneAide();
+  EXPECT_EQ(ReglagesGeneraux().IsLigneAide, 1);
+  EXPECT_TRUE(GetPaletteOuverte(6007, 0));
+  EXPECT_EQ(NbSauvegardesSetupTheme(), sauvegardes + 2);
+
+  MasqueLigneAide();
+  EXPECT_EQ(ReglagesGeneraux().IsLigneAide, 0);
+  AfficheLigneAide();
+  EXPECT_EQ(ReglagesGeneraux().IsLigneAide, 1);
+  const uint8_t bulles = ReglagesGeneraux().BulleAideActive;
+  BasculeBullesAide();
+  EXPECT_EQ(ReglagesGeneraux().BulleAideActive, bulles ? 0 : 1);
+  EXPECT_EQ(NbSauvegardesSetupTheme(), sauvegardes + 5);
+}
+
+}  // namespace
