@@ -6,6 +6,7 @@
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/RegleMesures.h"
 #include "engine/editing/DialoguesPortee.h"
+#include "engine/stafftypes/EditeurGrille.h"
 #include "engine/dialoghelpers/DoubleProgression.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/ChampsFlux.h"
@@ -72,5 +73,6 @@ int32_t ResetEngineGlobals() {
   ResetSortieNumerique();
   LiberePaletteCouleurs();
   ResetDialoguesPortee();
+  ResetOptionsEditeurGrille();
   return 0;
 }

@@ -5,7 +5,7 @@
 //   ActionsMesure.h ChoixCouleurs.h ClicsGroupes.h Defilement.h DialoguesPortee.h EntetesPages.h EtapesAnnulation.h Fenetres.h
 //   FichiersASupprimer.h NumerosMesures.h
 //   LibellesRythmes.h LignesParoles.h Metrique.h NiveauxNuances.h Panes.h PartieTablature.h
-//   PressePapiersMesures.h Reprises.h SuppressionEvenements.h SuppressionMesures.h
+//   EditeurGrilleAccords.h PressePapiersMesures.h Reprises.h SuppressionEvenements.h SuppressionMesures.h
 //   EditionGroupes.h Transposition.h
 #pragma once
 

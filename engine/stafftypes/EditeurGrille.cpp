@@ -1,13 +1,16 @@
 #include "engine/stafftypes/EditeurGrille.h"
 
 namespace {
+// Play option, metronome, restart flag and the playing state of the chord-grid editor.
 bool gOptions[5] = {};
 }
 
-// Least form: the editor's four options as flags.
 bool GetOptionEditeurGrille(int16_t n) { return n >= 1 && n <= 4 && gOptions[n]; }
 
-// Least form: the editor's four options as flags.
 void SetOptionEditeurGrille(int16_t n, bool on) {
   if (n >= 1 && n <= 4) gOptions[n] = on;
+}
+
+void ResetOptionsEditeurGrille() {
+  for (bool& o : gOptions) o = false;
 }
