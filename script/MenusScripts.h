@@ -8,3 +8,5 @@
 void CommandeMenuScript(int16_t menuId, int16_t item);
 // Runs the script attached to the item of any menu; nothing when none is attached.
 void CommandeItemScript(int16_t menuId, int16_t item);
+// Runs the catalogue script whose name is `name` (case-insensitive); false when none ran.
+bool LanceScriptCatalogue(const char* name);

@@ -7,17 +7,21 @@
 #include "app/prefs/SetupTheme.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/Commandes.h"
+#include "app/shell/SaisieNotes.h"
 #include "app/shell/DialoguesApplication.h"
 #include "app/shell/Sortie.h"
 #include "dialogs/printing/Impression.h"
 #include "jukebox/AlbumDat.h"
 #include "dialogs/selector/FileSelector.h"
 #include "player/EmbeddedPlayer.h"
+#include "script/EvenementsScript.h"
 
 int32_t ResetShellGlobals() {
   ResetAlertes();
   ResetRaccourcisClavier();
   ResetCommandes();
+  ResetSaisieNotes();
+  SetEcouteEvenementsScript(nullptr);
   ResetDialoguesApplication();
   ResetFenetresPalettes();
   ResetSelectorGlobals();

@@ -53,3 +53,9 @@ void ActualiseTransportEnregistrement(PartitionHandle score) {
 }
 
 int32_t GetNbActualisationsTransport() { return gNbTransport; }
+
+// Least form: no MIDI recording; never recording.
+bool IsMidiRecording() { return false; }
+
+// Least form: no MIDI output devices; no MIDI-through.
+bool IsMidiThruActif() { return false; }

@@ -17,3 +17,7 @@ int32_t GetNbFermeturesEntrees();
 // Refreshes the recording transport for the score.
 void ActualiseTransportEnregistrement(PartitionHandle score);
 int32_t GetNbActualisationsTransport();
+// MIDI recording runs.
+bool IsMidiRecording();
+// A MIDI-through output is set.
+bool IsMidiThruActif();

@@ -8,6 +8,7 @@
 #include "engine/links/OstLiaison.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/AccesEvenements.h"
+#include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -296,4 +297,12 @@ int32_t SupprimeSymbolePrecedent(PartitionHandle score) {
     r->lastSelectedStaff = s.derniere;
   }
   return 1;
+}
+
+// Least form: sets the cursor and staff of the current score; nothing is drawn or scrolled.
+void SelectStaffRange(DocumentPartition* doc, int32_t time, int16_t staff, int16_t, int16_t) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionRecord* p = *doc->currentScore;
+  p->selectionStart = p->selectionEnd = time;
+  p->firstSelectedStaff = p->lastSelectedStaff = staff;
 }

@@ -43,3 +43,6 @@ int32_t EffaceSymbolesSelection(PartitionHandle score);
 int32_t EffaceSelection(PartitionHandle score, int16_t keepAlignment);
 // The backspace command; 1.
 int32_t SupprimeSymbolePrecedent(PartitionHandle score);
+// Puts the insertion cursor at `time` on staff `staff` (the selection start and end, first and
+// last selected staff); `show` and `scroll` ask for the cursor to be drawn and kept in view.
+void SelectStaffRange(DocumentPartition* doc, int32_t time, int16_t staff, int16_t show, int16_t scroll);

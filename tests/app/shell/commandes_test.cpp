@@ -22,6 +22,7 @@
 #include "engine/score/Portee.h"
 #include "engine/selection/CommandesSelection.h"
 #include "support/DialogScript.h"
+#include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
 #include "support/TestEnvironment.h"
@@ -58,12 +59,8 @@ class Commandes : public ::testing::Test {
   int16_t langue = -1;
 
   void SetUp() override {
-    IxelInitGraphics(nullptr, 0);
-    InstallShellHooks();
-    InitMenus();
-    langue = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
+    langue = testsupport::InstalleShellAnglais();
     ASSERT_GT(langue, 0);
-    ASSERT_TRUE(InstalleMenus());
     AlertesVues = 0;
     SetDialogScript(CompteAlerte, nullptr);
   }
@@ -74,13 +71,7 @@ class Commandes : public ::testing::Test {
     CloseResFile(langue);
   }
   // A shown score window in front.
-  DocumentPartition* Document() {
-    DocumentPartition* d = CreeFenetreDocument(0);
-    if (d == nullptr) return nullptr;
-    docs.push_back(d);
-    AfficheNouveauDocument(d);
-    return d;
-  }
+  DocumentPartition* Document() { return testsupport::NouveauDocumentMontre(docs); }
   static void AjouteNote(DocumentPartition* d, int pitch) {
     PorteeHandle staff = (*d->currentScore)->staves[0];
     const int32_t i = (*staff)->eventCount;

@@ -1,0 +1,18 @@
+// What the note palettes give a note entered at the cursor.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+
+struct MarqueRecord;
+
+// The accidental code chosen for the next note (2: none).
+uint8_t GetAlterationSaisie();
+// Applies the palettes' shape, colour, scale, inverted head and stem type to the event and
+// fills up to four mark records (an empty record ends them); true when the stem is automatic.
+bool AppliqueReglagesPaletteNote(PorteeHandle staff, EvenementRecord* ev, int32_t index, MarqueRecord* marks);
+// The Enregistre palette's keyboard-recording option is on.
+bool EnregistreClavier();
+// The Edite palette's current edit mode (0: none, 1: note input).
+int16_t GetModeEditionCourant();

@@ -1,0 +1,210 @@
+#include "app/shell/CommandesEdition.h"
+
+#include <algorithm>
+
+#include "app/shell/Commandes.h"
+#include "app/shell/DispositionFenetres.h"
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/SaisieNotes.h"
+#include "engine/drawing/ApercuInsertion.h"
+#include "engine/drawing/Curseurs.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Miroir.h"
+#include "engine/links/EditeurLois.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
+#include "engine/selection/CommandesSelection.h"
+#include "engine/selection/SelectionPlages.h"
+#include "engine/selection/SelectionSymboles.h"
+#include "script/MenusScripts.h"
+#include "toolkit/clock/IxelClock.h"
+
+namespace {
+
+// Viewing, zoom, play and window codes run on a protected document.
+bool SansProtection(int32_t code) {
+  // The stored-width codes -921 and -920 change the document, so they are checked too.
+  return (code >= -999 && code <= -993) || (code >= -973 && code <= -966) || code == -934 ||
+         (code >= -932 && code <= -926) || code == -906 || code == -870 || code == -869;
+}
+
+int32_t DureeEvenement(PorteeHandle staff, int32_t n) {
+  return reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n].duration;
+}
+
+PorteeHandle PorteeCourante(PartitionHandle score) {
+  const int32_t f = (*score)->firstSelectedStaff;
+  if (f < 0 || f >= (*score)->staffCount) return nullptr;
+  return (*score)->staves[f];
+}
+
+// The nearest shown staff from f in direction d, or f.
+int16_t PorteeMontreeVoisine(PartitionHandle score, int16_t f, int16_t d) {
+  for (int32_t i = f + d; i >= 0 && i < (*score)->staffCount; i += d)
+    if ((*(*score)->staves[i])->shown) return static_cast<int16_t>(i);
+  return f;
+}
+
+// Every stored measure width scaled so that the narrowest grows or shrinks by 100.
+void LargeursMesures(DocumentPartition* doc, int32_t delta) {
+  PartitionHandle score = doc->currentScore;
+  const int16_t count = (*score)->measureTableCount;
+  int32_t w = count > 0 ? 0x7FFF : 1000;
+  for (int16_t m = 0; m < count; ++m) w = std::min<int32_t>(w, GetLargeurMesureStockee(score, m));
+  if (w <= 0) return;
+  int32_t target = w;
+  if (delta > 0 && w < 10000) target = w + 100;
+  if (delta < 0 && w > 110) target = w - 100;
+  if (target == w) return;
+  for (int16_t m = 0; m < count; ++m) {
+    const int32_t v = MulDivRound(GetLargeurMesureStockee(score, m), target, w);
+    SetLargeurMesure(score, m, static_cast<int16_t>(std::clamp(v, 20, 8000)));
+  }
+  RedessinePartition(doc, 15);
+}
+
+int16_t CommandeCurseur(DocumentPartition* doc, int32_t code) {
+  PartitionHandle score = doc->currentScore;
+  int32_t k = (*score)->selectionStart;
+  int16_t f = static_cast<int16_t>((*score)->firstSelectedStaff);
+  switch (code) {
+    case -973: k = PositionCurseurVoisine(score, k, IsMiroirActif(score) ? 1 : -1); break;
+    case -972: k = PositionCurseurVoisine(score, k, IsMiroirActif(score) ? -1 : 1); break;
+    case -971: f = PorteeMontreeVoisine(score, f, -1); break;
+    case -970: f = PorteeMontreeVoisine(score, f, 1); break;
+    case -967:
+      if (PorteeHandle staff = PorteeCourante(score); staff != nullptr && (*staff)->eventCount > 0) {
+        const int32_t n = (*staff)->eventCount - 1;
+        k = GetDebutEvenement(staff, n) + DureeEvenement(staff, n) + 1;
+      }
+      break;
+    case -969:
+    case -968: {
+      const int32_t count = (*score)->measureCount;
+      int32_t m = GetMesureAtTemps(score, k + 2);
+      if (code == -969) ++m;
+      else if (m > 0) --m;
+      while (m > 0 && m < count - 1 && GetLargeurNotesMesure(score, m) == 0) m += code == -969 ? 1 : -1;
+      k = GetTempsDebutMesure(score, m) - 2;
+      break;
+    }
+    case -966: k = 0; break;
+    default: return 0;
+  }
+  SelectStaffRange(doc, std::max(k, 0), f, 1, 1);
+  return 0;
+}
+
+int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
+  EtatSaisieNotes& s = SaisieNotes();
+  PartitionHandle score = doc->currentScore;
+  if (code <= -966 && code >= -973) return CommandeCurseur(doc, code);
+  switch (code) {
+    case -998: ZoomFenetreDocument(doc, 8); return 0;
+    case -997: ZoomFenetreDocument(doc, 7); return 0;
+    case -996: AjusteFenetreAuContenu(doc); return 0;
+    case -965: {
+      const int32_t f = (*score)->firstSelectedStaff;
+      const int32_t m = GetMesureAtTemps(score, (*score)->selectionStart);
+      SetScoreSelection(doc, f, GetTempsDebutMesure(score, m) - 2, GetTempsDebutMesure(score, m + 1) - 1, f, 0);
+      return 0;
+    }
+    case -921:
+    case -920: LargeursMesures(doc, code == -921 ? 100 : -100); return 0;
+    case -840:
+      ReglagesGeneraux().ClavierSensitif = ReglagesGeneraux().ClavierSensitif != 0 ? 0 : 1;
+      WriteSetupTheme();
+      return 0;
+    case -823: DeplaceObjetsSelection(doc, -1, 0); return 0;
+    case -822: DeplaceObjetsSelection(doc, 0, -1); return 0;
+    case -821: DeplaceObjetsSelection(doc, 1, 0); return 0;
+    case -820: DeplaceObjetsSelection(doc, 0, 1); return 0;
+    case -800:
+      if (PorteeHandle staff = PorteeCourante(score)) DialogueLoisPortee(doc, staff);
+      return 0;
+    case -964: {
+      const int16_t f = static_cast<int16_t>((*doc->currentScore)->firstSelectedStaff);
+      if (f >= 0) SelectionnePorteeEntiere(doc->currentScore, f);
+      return 0;
+    }
+    case -963: s.decalageOctave = static_cast<int16_t>(std::min(s.decalageOctave + 1, 3)); return 0;
+    case -962: s.decalageOctave = static_cast<int16_t>(std::max(s.decalageOctave - 1, -3)); return 0;
+    case -959:
+    case -958: {
+      const int64_t d = code == -959 ? int64_t{GetDureeCourante()} * 2 : GetDureeCourante() / 2;
+      if (d >= 2520 && d <= 645120) SetDureeCourante(static_cast<int32_t>(d));
+      UpdateEditCursor(doc);
+      return 0;
+    }
+    default: break;
+  }
+  if (code == -946 || code == -945) {
+    SetPosCaseTablature(static_cast<int16_t>(GetPosCaseTablature() + (code == -946 ? 1 : -1)));
+    return 0;
+  }
+  if (code >= -944 && code <= -935) {
+    SetPosCaseTablature(static_cast<int16_t>(code + 944));
+    return 0;
+  }
+  if (code >= -957 && code <= -951) {
+    SetDureeCourante(161280 >> (code + 957));
+    return 0;
+  }
+  ExecuteCodeEdition(static_cast<int16_t>(code));
+  return 0;
+}
+
+}  // namespace
+
+int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t direction) {
+  const int32_t step = direction * 10080;
+  PorteeHandle staff = PorteeCourante(score);
+  if (staff == nullptr) return time + step;
+  const int32_t e = GetEvenementAtTemps(staff, time);
+  if (e < 0 || e >= (*staff)->eventCount) return time + step;
+  const int32_t s = GetDebutEvenement(staff, e);
+  if (time > s) return time + step;
+  if (time == s && direction > 0) return time + DureeEvenement(staff, e) / 2;
+  const int32_t avant = GetEvenementAtTemps2(staff, time - 1);
+  if (avant < 0 || avant >= (*staff)->eventCount) return time + step;
+  if (time == s) return time - DureeEvenement(staff, avant) / 2;
+  return direction > 0 ? s : GetDebutEvenement(staff, avant);
+}
+
+int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,
+                               uint16_t) {
+  EtatSaisieNotes& s = SaisieNotes();
+  int16_t result = 0;
+  if (code >= -744) {
+    const int16_t pitch = static_cast<int16_t>(code + 12 * s.decalageOctave);
+    result = InsereNoteClavier(doc, pitch, 64, ReglagesGeneraux().EchoNotePosee != 0, autoRepeat);
+    if (result != 0) s.derniereSaisie = TickCount();
+  } else if (code == -995 || code == -994 || code == -915 || code == -893) {
+    ExecuteCodeEdition(static_cast<int16_t>(code));
+  } else if (code >= -2000 && code <= -1001) {
+    if (data != nullptr) LanceScriptCatalogue(data);
+  } else {
+    if (doc == nullptr || doc->currentScore == nullptr) return 0;
+    if (!SansProtection(code) && IsEditionProtegee(doc, true)) return 0;
+    UpdateEditCursor(doc);
+    if (code == -933) {
+      result = InsereNoteClavier(doc, -1, 64, false, autoRepeat);
+      if (result != 0) s.derniereSaisie = TickCount();
+    } else if (code >= -1000) {
+      result = CommandeTable(doc, code);
+    }
+  }
+  if (DocumentDevant() == nullptr) return 0;
+  UpdateCurseurSouris(0);
+  return result;
+}

@@ -1,0 +1,129 @@
+#include "app/shell/SaisieNotes.h"
+
+#include "app/palettes/PalettesSaisie.h"
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/ToucheSensitive.h"
+#include "engine/devices/Recording.h"
+#include "engine/editing/Fenetres.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Defilement.h"
+#include "engine/playback/BlocageMaj.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/selection/SelectionPlages.h"
+#include "script/EvenementsScript.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+
+namespace {
+EtatSaisieNotes gSaisie;
+
+bool PorteeSansNotes(PorteeHandle staff) {
+  const int32_t kind = (*staff)->kind;
+  return kind == TypePorteeType3 || kind == TypePorteeTablature || kind == 10;
+}
+}  // namespace
+
+EtatSaisieNotes& SaisieNotes() { return gSaisie; }
+void ResetSaisieNotes() { gSaisie = EtatSaisieNotes{}; }
+
+int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, uint8_t accidental,
+                          int32_t time, bool select, bool listen) {
+  PartitionHandle score = (*staff)->score;
+  DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
+  int32_t duration = GetDureeCourante();
+  if (duration < 1) {
+    SetDureeCourante(20160);
+    duration = GetDureeCourante();
+  }
+  RememberUndoStepForPart(staff, 2);
+  DebutBlocageMaj(score);
+  EvenementRecord ev{};
+  InitSymboleNote(staff, &ev, static_cast<int8_t>(pitch), duration);
+  if (duration > gSaisie.dureeMaxEnAttente) gSaisie.dureeMaxEnAttente = duration;
+  ev.velocity = static_cast<uint8_t>(velocity);
+  ev.notation = static_cast<int8_t>(accidental);
+  MarqueRecord marks[4];
+  const bool hampeAuto = AppliqueReglagesPaletteNote(staff, &ev, -1, marks);
+  if (hampeAuto && (*staff)->ops.positionEcran != nullptr) {
+    int8_t code = static_cast<int8_t>(ev.notation);
+    (*staff)->ops.positionEcran(staff, time, 0, &ev, &code);
+    ev.flags = static_cast<uint8_t>((ev.flags & ~0x04) | ((static_cast<uint8_t>(code) & 0x80) ? 0x04 : 0));
+  }
+  const int32_t index = InsereSymboleAuTemps(staff, &ev, time, hampeAuto, true, 1);
+  if (index >= 0) {
+    for (const MarqueRecord& m : marks) {
+      if (m.Type == 0) break;
+      BasculeMarqueSymbole(staff, index, &m, false);
+    }
+    if (listen) EcouteAccord(staff, index);
+    const int16_t staffIndex = GetIndexPortee(score, staff);
+    if (select && doc != nullptr) SelectStaffRange(doc, GetDebutEvenement(staff, index) + 1, staffIndex, 1, 1);
+    CallScriptEvent(doc, "OnInsertSymbol", kTypeScriptSymbole, index, 0, 0, 0, 0, 0, 0);
+    InvalideCalculsPartition(score, 5);
+    if (doc != nullptr) RedessinePartition(doc, 15);
+  }
+  FinBlocageMaj(score);
+  AjusteDefilementVertical(score);
+  if (doc != nullptr) ActiveDocument(doc, nullptr);
+  return index;
+}
+
+int16_t InsereNoteClavier(DocumentPartition* doc, int16_t pitch, int16_t velocity, bool listen,
+                          bool autoRepeat) {
+  // Diverted to the recording: the note-on would go to the MIDI input, which takes nothing here.
+  if (IsMidiRecording() && EnregistreClavier()) return 0;
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  // Notes change the document: from keys and MIDI alike the protection is asked first.
+  if (IsEditionProtegee(doc, true)) return 0;
+  PartitionHandle score = doc->currentScore;
+  int32_t staffIndex = (*score)->firstSelectedStaff;
+  if (staffIndex < 0) staffIndex = 0;
+  if (staffIndex >= (*score)->staffCount) return 0;
+  PorteeHandle staff = (*score)->staves[staffIndex];
+  if (PorteeSansNotes(staff)) return 0;
+  const int32_t cursor = (*score)->selectionStart;
+  if (ReglagesGeneraux().ClavierSensitif != 0) {
+    if (!autoRepeat) EnfonceToucheSensitive(doc, staff, pitch, velocity, cursor, listen);
+    return 0;
+  }
+  const int32_t time = gSaisie.derniereSaisie == 0 ? cursor - 1 : cursor;
+  const int32_t index = InsereNoteAuTemps(staff, pitch, velocity, GetAlterationSaisie(), time, false, listen);
+  if (index < 0) return 0;
+  const int32_t start = GetDebutEvenement(staff, index);
+  if (start != time) SelectStaffRange(doc, start, static_cast<int16_t>(staffIndex), 1, 1);
+  return 1;
+}
+
+int16_t InsereNoteClavierVirtuel(int16_t pitch) {
+  if (ReglagesGeneraux().EvtOrginAutorise == 0) return 0;
+  DocumentPartition* doc = GetDocumentOfWindow(FrontNonFloatingWindow());
+  if (doc == nullptr) return 0;
+  gSaisie.documentClavier = doc;
+  gSaisie.derniereSaisie = TickCount();
+  if (IsEditionProtegee(doc, true) || GetModeEditionCourant() == 0) return 0;
+  InsereNoteClavier(doc, pitch, 64, ReglagesGeneraux().EchoNotePosee != 0, false);
+  return 1;
+}
+
+void RelacheNoteClavierVirtuel(int16_t pitch) {
+  if (ReglagesGeneraux().EvtOrginAutorise == 0 || ReglagesGeneraux().ClavierSensitif == 0) return;
+  DocumentPartition* doc = GetDocumentOfWindow(FrontNonFloatingWindow());
+  if (doc == nullptr) return;
+  gSaisie.documentClavier = doc;
+  RelacheToucheSensitive(doc, TickCount(), pitch);
+}
+
+bool IsMidiThruActifSaisie() { return IsMidiThruActif(); }

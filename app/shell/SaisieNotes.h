@@ -1,0 +1,31 @@
+// Notes and rests entered at the insertion cursor from keys and MIDI notes.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+
+struct DocumentPartition;
+
+// What a typed chord needs until the cursor advances.
+struct EtatSaisieNotes {
+  uint32_t derniereSaisie = 0;             // tick count of the last entered note; 0 no chord pending
+  DocumentPartition* documentClavier = nullptr;
+  int32_t dureeMaxEnAttente = 0;           // longest duration inserted since the cursor advanced
+  int16_t decalageOctave = 0;              // -3..+3
+};
+EtatSaisieNotes& SaisieNotes();
+void ResetSaisieNotes();
+
+// Inserts one note (pitch -1: rest) at `time` on the staff with the palettes' duration;
+// the index of the new event, negative when the staff refused it.
+int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, uint8_t accidental,
+                          int32_t time, bool select, bool listen);
+// A note or rest at the cursor of the document's score: 1 when one was inserted.
+int16_t InsereNoteClavier(DocumentPartition* doc, int16_t pitch, int16_t velocity, bool listen,
+                          bool autoRepeat);
+// The on-screen keyboard: a key pressed (1 when its note was entered) and released.
+int16_t InsereNoteClavierVirtuel(int16_t pitch);
+void RelacheNoteClavierVirtuel(int16_t pitch);
+// A MIDI-through output is set.
+bool IsMidiThruActifSaisie();

@@ -1,0 +1,251 @@
+// Edit command codes and note entry at the insertion cursor.
+#include "app/shell/CommandesEdition.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/Menus.h"
+#include "app/shell/SaisieNotes.h"
+#include "app/shell/Shell.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TempsEvenements.h"
+#include "script/EvenementsScript.h"
+#include "support/DialogScript.h"
+#include "support/DocumentsShell.h"
+#include "support/MenuBarReset.h"
+#include "support/ScoreHelpers.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/resources/IxelResources.h"
+
+namespace {
+
+std::vector<std::string> gHooks;
+void NoteHook(const char* name, int32_t) { gHooks.emplace_back(name); }
+int32_t gDialogues = 0;
+int16_t FermeAlerte(DialogPtr, void*) {
+  ++gDialogues;
+  return 1;
+}
+
+class CommandesEdition : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  int16_t langue = -1;
+  std::vector<DocumentPartition*> docs;
+
+  void SetUp() override {
+    langue = testsupport::InstalleShellAnglais();
+    ASSERT_GT(langue, 0);
+    SetDialogScript(FermeAlerte, nullptr);
+    gHooks.clear();
+    SetEcouteEvenementsScript(NoteHook);
+  }
+  void TearDown() override {
+    for (DocumentPartition* d : docs) FermeDocument(d);
+    while (DocumentDevant() != nullptr) FermeDocument(DocumentDevant());
+    SetDialogScript(nullptr, nullptr);
+    testsupport::DefaitMenusEtFenetres();
+    CloseResFile(langue);
+  }
+  DocumentPartition* Document() { return testsupport::NouveauDocumentMontre(docs); }
+  static PorteeHandle Portee0(DocumentPartition* d) { return (*d->currentScore)->staves[0]; }
+  static const EvenementRecord& Ev(DocumentPartition* d, int32_t i) {
+    return reinterpret_cast<const EvenementRecord*>(*(*Portee0(d))->events)[i];
+  }
+  static int32_t Curseur(DocumentPartition* d) { return (*d->currentScore)->selectionStart; }
+  static void PlaceCurseur(DocumentPartition* d, int32_t t) {
+    (*d->currentScore)->selectionStart = (*d->currentScore)->selectionEnd = t;
+    (*d->currentScore)->firstSelectedStaff = (*d->currentScore)->lastSelectedStaff = 0;
+  }
+};
+
+TEST_F(CommandesEdition, NoteCodesTakeTheOctaveShiftAndGoBeforeTheCursorWithoutAPendingChord) {
+  // Quarters at 0 and 40320, the cursor at the second: without a pending chord the note goes
+  // one tick earlier and so before it; with one it joins its chord.
+  struct Cas {
+    int32_t code;
+    int16_t shift;
+    uint32_t pending;
+    int pitch;
+  };
+  for (const Cas& c : {Cas{60, -1, 0, 48}, Cas{-1, 1, 0, 11}, Cas{64, 0, 5, 64}, Cas{-933, 2, 0, -1}}) {
+    DocumentPartition* d = Document();
+    ASSERT_NE(d, nullptr);
+    SetDureeCourante(40320);
+    SaisieNotes().derniereSaisie = 1;
+    for (int32_t t : {0, 40320}) {
+      PlaceCurseur(d, t);
+      ASSERT_EQ(ExecuteCommandeEdition(d, 72, nullptr, false, 0), 1);
+    }
+    PlaceCurseur(d, 40320);
+    SaisieNotes().decalageOctave = c.shift;
+    SaisieNotes().derniereSaisie = c.pending;
+    gHooks.clear();
+    EXPECT_EQ(ExecuteCommandeEdition(d, c.code, nullptr, false, 0), 1) << c.code;
+    PorteeHandle s = Portee0(d);
+    bool found = false;
+    for (int32_t i = 0; i < (*s)->eventCount; ++i)
+      found |= GetDebutEvenement(s, i) == 40320 && Ev(d, i).pitch == c.pitch;
+    EXPECT_TRUE(found) << c.code;
+    EXPECT_EQ(GetDebutEvenement(s, 2), c.pending != 0 ? 40320 : 80640) << c.code;
+    EXPECT_EQ(Curseur(d), 40320) << c.code;
+    EXPECT_NE(SaisieNotes().derniereSaisie, 0u) << c.code;
+    EXPECT_EQ(gHooks, std::vector<std::string>{"OnInsertSymbol"}) << c.code;
+  }
+}
+
+TEST_F(CommandesEdition, AZeroDurationBecomesAnEighthAndDurationCommandsStopAtTheirBounds) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  SetDureeCourante(0);
+  PlaceCurseur(d, 0);
+  ASSERT_EQ(ExecuteCommandeEdition(d, 60, nullptr, false, 0), 1);
+  EXPECT_EQ(GetDureeCourante(), 20160);
+  ExecuteCommandeEdition(d, -957, nullptr, false, 0);
+  EXPECT_EQ(GetDureeCourante(), 161280);
+  for (int32_t expected : {322560, 645120, 645120}) {
+    ExecuteCommandeEdition(d, -959, nullptr, false, 0);
+    EXPECT_EQ(GetDureeCourante(), expected);
+  }
+  ExecuteCommandeEdition(d, -951, nullptr, false, 0);
+  EXPECT_EQ(GetDureeCourante(), 2520);
+}
+
+TEST_F(CommandesEdition, OctaveShiftStaysWithinThreeStepsAndTheFretBoxTakesItsDigit) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  for (int i = 0; i < 4; ++i) ExecuteCommandeEdition(d, -963, nullptr, false, 0);
+  EXPECT_EQ(SaisieNotes().decalageOctave, 3);
+  for (int i = 0; i < 7; ++i) ExecuteCommandeEdition(d, -962, nullptr, false, 0);
+  EXPECT_EQ(SaisieNotes().decalageOctave, -3);
+  ExecuteCommandeEdition(d, -940, nullptr, false, 0);
+  EXPECT_EQ(GetPosCaseTablature(), 4);
+  ExecuteCommandeEdition(d, -946, nullptr, false, 0);
+  EXPECT_EQ(GetPosCaseTablature(), 5);
+}
+
+TEST_F(CommandesEdition, CursorStepsBetweenStartsAndMiddles) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PlaceCurseur(d, 0);
+  ExecuteCommandeEdition(d, -972, nullptr, false, 0);
+  EXPECT_EQ(Curseur(d), 10080);  // empty staff: a sixteenth
+  ExecuteCommandeEdition(d, -966, nullptr, false, 0);
+  EXPECT_EQ(Curseur(d), 0);
+  SetDureeCourante(40320);
+  SaisieNotes().derniereSaisie = 1;  // a chord pending: notes go at the cursor itself
+  ASSERT_EQ(ExecuteCommandeEdition(d, 60, nullptr, false, 0), 1);
+  PlaceCurseur(d, 40320);
+  ASSERT_EQ(ExecuteCommandeEdition(d, 62, nullptr, false, 0), 1);
+  PlaceCurseur(d, 0);
+  for (int32_t expected : {20160, 40320, 60480}) {
+    ExecuteCommandeEdition(d, -972, nullptr, false, 0);
+    EXPECT_EQ(Curseur(d), expected);
+  }
+  for (int32_t expected : {40320, 20160, 0}) {
+    ExecuteCommandeEdition(d, -973, nullptr, false, 0);
+    EXPECT_EQ(Curseur(d), expected);
+  }
+}
+
+TEST_F(CommandesEdition, AnAudioTrackStaffTakesNoNote) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  (*Portee0(d))->kind = 10;
+  PlaceCurseur(d, 0);
+  const int32_t avant = (*Portee0(d))->eventCount;
+  EXPECT_EQ(ExecuteCommandeEdition(d, 60, nullptr, false, 0), 0);
+  EXPECT_EQ(ExecuteCommandeEdition(d, -933, nullptr, false, 0), 0);
+  EXPECT_EQ((*Portee0(d))->eventCount, avant);
+  EXPECT_TRUE(gHooks.empty());
+  (*Portee0(d))->kind = 0;
+}
+
+TEST_F(CommandesEdition, NewWorksWithoutADocumentAndOtherCommandsNeedOne) {
+  EXPECT_EQ(ExecuteCommandeEdition(nullptr, -993, nullptr, false, 0), 0);
+  EXPECT_EQ(ExecuteCommandeEdition(nullptr, 60, nullptr, false, 0), 0);
+  ASSERT_EQ(DocumentDevant(), nullptr);
+  ExecuteCommandeEdition(nullptr, -995, nullptr, false, 0);
+  EXPECT_NE(DocumentDevant(), nullptr);
+}
+
+TEST_F(CommandesEdition, AProtectedDocumentRefusesEditsButNotCursorMoves) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(PoseVerrouDocument(d, "Sesame"));
+  d->fichier.protection[0] = 1;
+  d->fichier.protection[GardeEdition] = 1;
+  PlaceCurseur(d, 0);
+  SetDureeCourante(40320);
+  const int32_t events = (*Portee0(d))->eventCount;
+  const int16_t width = GetLargeurMesureStockee(d->currentScore, 0);
+  for (int32_t code : {60, -933, -955, -921, -963}) {
+    gDialogues = 0;
+    EXPECT_EQ(ExecuteCommandeEdition(d, code, nullptr, false, 0), 0) << code;
+    EXPECT_GE(gDialogues, 1) << code;
+  }
+  EXPECT_EQ((*Portee0(d))->eventCount, events);
+  EXPECT_EQ(GetDureeCourante(), 40320);
+  EXPECT_EQ(GetLargeurMesureStockee(d->currentScore, 0), width);
+  EXPECT_EQ(SaisieNotes().decalageOctave, 0);
+  gDialogues = 0;
+  ExecuteCommandeEdition(d, -972, nullptr, false, 0);
+  EXPECT_EQ(gDialogues, 0);
+  EXPECT_NE(Curseur(d), 0);
+}
+
+TEST_F(CommandesEdition, WidthCommandsScaleEveryBarFromTheNarrowest) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = d->currentScore;
+  // Content for two bars, so that both stay.
+  SetDureeCourante(161280);
+  SaisieNotes().derniereSaisie = 1;
+  for (int32_t t : {0, 161280}) {
+    PlaceCurseur(d, t);
+    ASSERT_EQ(ExecuteCommandeEdition(d, 60, nullptr, false, 0), 1);
+  }
+  ASSERT_EQ((*score)->measureTableCount, 2);
+  SetLargeurMesure(score, 0, 200);
+  SetLargeurMesure(score, 1, 400);
+  ExecuteCommandeEdition(d, -921, nullptr, false, 0);
+  EXPECT_EQ(GetLargeurMesureStockee(score, 0), 300);
+  EXPECT_EQ(GetLargeurMesureStockee(score, 1), 600);
+  SetLargeurMesure(score, 0, 110);
+  ExecuteCommandeEdition(d, -920, nullptr, false, 0);  // at its bound: unchanged
+  EXPECT_EQ(GetLargeurMesureStockee(score, 0), 110);
+}
+
+TEST_F(CommandesEdition, TheOnScreenKeyboardEntersIntoTheFrontScoreWhenAllowed) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PlaceCurseur(d, 0);
+  SetDureeCourante(40320);
+  const int32_t events = (*Portee0(d))->eventCount;
+  ReglagesGeneraux().EvtOrginAutorise = 0;
+  EXPECT_EQ(InsereNoteClavierVirtuel(60), 0);
+  EXPECT_EQ((*Portee0(d))->eventCount, events);
+  ReglagesGeneraux().EvtOrginAutorise = 1;
+  EXPECT_EQ(InsereNoteClavierVirtuel(60), 1);
+  EXPECT_EQ(SaisieNotes().documentClavier, d);
+  EXPECT_NE(SaisieNotes().derniereSaisie, 0u);
+  EXPECT_EQ(Ev(d, 0).pitch, 60);
+  // The sensitive keyboard takes the key, repeated or not; nothing is inserted here.
+  ReglagesGeneraux().ClavierSensitif = 1;
+  for (bool repeat : {false, true}) EXPECT_EQ(InsereNoteClavier(d, 62, 64, false, repeat), 0);
+  ReglagesGeneraux().ClavierSensitif = 0;
+  EXPECT_EQ(gHooks.size(), 1u);
+}
+
+}  // namespace
