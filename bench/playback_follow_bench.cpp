@@ -32,7 +32,6 @@ struct Banc {
   int32_t defilement = 0;  // the time the scroll bar holds
   Banc() {
     benchmusicfont::ChargePoliceMusique();
-    InitReglagesGeneraux(0);  // the start-up's preferences: the cursor and played notes shown
     InstalleRappelsSymbolesShell();
     InstalleRappelsLigaturesShell();
     InstalleRappelsDessinPorteeShell();
