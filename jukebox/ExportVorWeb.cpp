@@ -11,10 +11,6 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 
-struct ReglagesVorWeb {
-  bool charge;
-};
-
 namespace {
 
 ReglagesVorWeb gReglages{};

@@ -7,6 +7,8 @@
 
 // The whole file; false when it cannot be read.
 bool LitFichierPreferences(const char* nom, std::string* text);
+// The same for any path.
+bool LitFichierEntier(const char* path, std::string* text);
 // The file's full path (false when the folder cannot be found or the path does not fit).
 bool CheminFichierPreferences(const char* nom, char* chemin, size_t taille);
 // Replaces the file through a temporary file beside it; false (the old file whole) on failure.

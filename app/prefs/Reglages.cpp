@@ -61,8 +61,11 @@ void PoseCheminsJeuxIcones() {
 }  // namespace
 
 bool LitFichierPreferences(const char* nom, std::string* text) {
-  if (VaDossierPreferences() != 0) return false;
-  FILE* f = OpenFileExact(nom, "rb");
+  return VaDossierPreferences() == 0 && LitFichierEntier(nom, text);
+}
+
+bool LitFichierEntier(const char* path, std::string* text) {
+  FILE* f = OpenFileExact(path, "rb");
   if (f == nullptr) return false;
   text->clear();
   char buffer[4096];

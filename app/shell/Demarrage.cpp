@@ -8,6 +8,7 @@
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/Reglages.h"
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/shell/ApplicationIdentity.h"
@@ -331,7 +332,7 @@ void DemarreMoteur() {
   LitFichierReglages(kReglagesPostProcess);
   LitFichierReglages(kReglagesAdvanMidi);
   LitFichierReglages(kReglagesAccGuit);
-  LitFichierReglages(kReglagesClavier);
+  ChargeRaccourcisDefaut();
   VaDossierDepart();
   ActiveLienReconnaissance();
   MetAJourMenus();

@@ -3,6 +3,7 @@
 #include "app/filedialogs/FilePreview.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/prefs/PrefsDialoguesFichiers.h"
+#include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/SetupTheme.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/Commandes.h"
@@ -18,6 +19,7 @@
 
 int32_t ResetShellGlobals() {
   ResetAlertes();
+  ResetRaccourcisClavier();
   ResetCommandes();
   ResetSaisieNotes();
   SetEcouteEvenementsScript(nullptr);

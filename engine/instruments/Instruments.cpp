@@ -250,14 +250,24 @@ void InstallePartieAccordeon(PorteeHandle) {}
 void InstalleRappelsAccordeon(PorteeHandle) {}
 namespace {
 int32_t gNbMetronome = 0;
+int32_t gNbNettoyages = 0;
 }
 
 // Least form: counts its calls.
-void PrepareMetronome(PartitionHandle score) {
-  if (score != nullptr) gNbMetronome++;
+bool PrepareMetronome(PartitionHandle score) {
+  if (score == nullptr) return false;
+  gNbMetronome++;
+  return true;
 }
 
 int32_t GetNbPreparationsMetronome() { return gNbMetronome; }
+
+// Least form: counts its calls; every instrument is kept.
+void RemoveUnusedInstruments(PartitionHandle score) {
+  if (score != nullptr) gNbNettoyages++;
+}
+
+int32_t GetNbNettoyagesInstruments() { return gNbNettoyages; }
 
 // Least form: no dialog is shown; nothing changes (false).
 bool DialogueInstrumentPortee(PorteeHandle) { return false; }

@@ -44,9 +44,12 @@ void RegenerePorteesAccordage(PartitionHandle score, int16_t option);
 void SupprimePorteesInstrumentStandard(PartitionHandle score);
 void RegenerePorteesInstrumentStandard(PartitionHandle score);
 
-// Prepares the metronome's sound for the score again.
-void PrepareMetronome(PartitionHandle score);
+// Prepares the metronome's sound for the score again; false when it cannot.
+bool PrepareMetronome(PartitionHandle score);
 int32_t GetNbPreparationsMetronome();
+// Removes the instruments that no staff uses.
+void RemoveUnusedInstruments(PartitionHandle score);
+int32_t GetNbNettoyagesInstruments();
 
 // Accordion and fretted parts of a staff's part record.
 struct TablatureRecord;

@@ -8,6 +8,7 @@
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/RepetitionsMesures.h"
 #include "engine/playback/Playback.h"
+#include "engine/score/MesureRecord.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/TimeModel.h"
 #include "engine/score/Partition.h"
@@ -101,6 +102,44 @@ bool DemarreLecturePartition(PartitionHandle score, int16_t mode) {
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 int32_t GetPositionLecture() { return gPosition; }
+
+// Least form: rendering plays only the metronome: each step is the next quarter note (or the
+//   next bar start when nearer), and a staff of output kind 3 whose sounds byte is set gets
+//   that tick through its play-event slot; nothing else is rendered.
+bool DemarreLectureRendu(PartitionHandle score, int16_t mode) {
+  Note("DemarreLectureRendu %d", mode);
+  if (score == nullptr || !gDemarrageReussit) return false;
+  gJouee = score;
+  gPosition = 0;
+  return true;
+}
+
+// Least form: rendering plays only the metronome: each step is the next quarter note (or the
+//   next bar start when nearer), and a staff of output kind 3 whose sounds byte is set gets
+//   that tick through its play-event slot; nothing else is rendered.
+bool EtapeRenduLecture() {
+  PartitionHandle score = gJouee;
+  if (score == nullptr) return false;
+  const int32_t fin = GetTempsDebutMesure(score, (*score)->measureCount);
+  if (gPosition >= fin) {
+    StoppeLecture(0, 0);
+    return false;
+  }
+  const int32_t mesure = GetMesureAtTemps(score, gPosition);
+  const int32_t debut = GetTempsDebutMesure(score, mesure);
+  const uint8_t cloche = debut == gPosition ? 1 : 0;
+  const int32_t position = gPosition;
+  for (int16_t i = 0; i < (*score)->staffCount; i++) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff == nullptr || (*staff)->sortieKind != kSortieMetronome || !(*staff)->sounds) continue;
+    auto joue = reinterpret_cast<JoueBattementProc>((*staff)->sortieSon.ops[kSlotJoueEvenement]);
+    if (joue != nullptr) joue(staff, position, cloche);
+  }
+  const int32_t suivante = GetTempsDebutMesure(score, mesure + 1);
+  const int32_t pas = position + kTicksNoire;
+  gPosition = suivante > position && suivante < pas ? suivante : pas;
+  return true;
+}
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void SetPositionSiLecture(int32_t position) {

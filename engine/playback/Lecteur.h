@@ -39,6 +39,16 @@ void SetFinPlageLecture(int32_t end);
 void SetBoucleLecture(bool on);
 bool GetBoucleLecture();
 
+// Off-line playback (rendering) of the score in a mode; false when it cannot start. A step
+// renders the next part of the play; false once playback has ended (it is then stopped).
+bool DemarreLectureRendu(PartitionHandle score, int16_t mode);
+bool EtapeRenduLecture();
+// The play-event slot of a staff's sound output (`SortieSonOps`), and its form on the
+// metronome staff (output kind 3): one tick at a time in ticks, bell 1 for the bar's first.
+constexpr int kSlotJoueEvenement = 1;
+constexpr int32_t kSortieMetronome = 3;
+typedef void (*JoueBattementProc)(PorteeHandle staff, int32_t time, uint8_t bell);
+
 // A score is being loaded without showing anything (no alert, no progress).
 bool IsChargementSilencieux();
 void SetChargementSilencieux(bool on);

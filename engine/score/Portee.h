@@ -132,6 +132,8 @@ struct PorteeRecord {
   SlotLecture playbackSlots[NbSlotsLecture];
   InstrumentRecord* instrument; // entry of the owning score's instrument array
   SortieSonOps sortieSon;
+  int32_t sortieKind;           // kind of the playback output: 3 the metronome staff
+  uint8_t sounds;               // the staff sounds in the play being rendered
   // chord-line settings
   uint8_t chordLineA, chordLineB;              // 1, 1
   int16_t chordLineC, chordLineD, chordLineE;  // 2, 4, 8

@@ -1,0 +1,220 @@
+// The shortcut table: default.kbd read and written, entries dropped or kept, the user's copy
+// before the installation's, damaged files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/prefs/RaccourcisClavier.h"
+#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FolderFixture.h"
+#include "support/FilesAndPrograms.h"
+#include "support/ScoreHelpers.h"
+#include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+struct Ligne {
+  int32_t commande;
+  int16_t clavier, midi, modifiers;
+  std::string script;
+  bool operator==(const Ligne&) const = default;
+};
+
+std::vector<Ligne> Table() {
+  std::vector<Ligne> v;
+  for (int16_t i = 0; i < NbRaccourcis(); ++i) {
+    const ToucheClavier* t = GetRaccourci(i);
+    v.push_back({t->commande, t->clavier, t->midi, t->modifiers, t->script});
+  }
+  return v;
+}
+
+bool LitTexte(const std::string& t) { return LitTexteRaccourcis(t.data(), t.size()); }
+
+std::string TexteTable() {
+  Handle h = TexteRaccourcis();
+  std::string texte(*h, static_cast<size_t>(GetHandleSize(h)));
+  DisposeHandle(h);
+  return texte;
+}
+
+std::string Touche(const std::string& premiere, int modifiers, int midi, int clavier) {
+  return "\tToucheDebut\n\t\t" + premiere + "\n\t\tModifiers " + std::to_string(modifiers) + "\n\t\tMidi " +
+         std::to_string(midi) + "\n\t\tClavier " + std::to_string(clavier) + "\n\tToucheFin\n";
+}
+
+std::string Section(const std::string& touches) { return "DebutClavier_V_6.1\n" + touches + "FinClavier\n"; }
+
+class Raccourcis : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+};
+
+TEST_F(Raccourcis, EntriesAreReadByKindAndUnknownNamesAreDropped) {
+  const std::string texte =
+      Section(Touche("Note 60", 0, 0, 8) + Touche("Commande \"Rest\"", 0, 61, 15) +
+              Touche("Commande \"Not a command\"", 0, 0, 3) + Touche("Script \"Transpose all\"", 0x900, 0, 17)) +
+      "between sections\n" + Section(Touche("Commande \"Undo\"", 0x100, 0, 6) + Touche("Clavier 9", 0, 0, 9));
+  EXPECT_TRUE(LitTexte(texte));
+  const std::vector<Ligne> attendu = {
+      {60, 8, 0, 0, ""}, {-933, 15, 61, 0, ""}, {-2000, 17, 0, 0x900, "Transpose all"}, {-988, 6, 0, 0x100, ""}};
+  EXPECT_EQ(Table(), attendu);
+  // A new text replaces the table.
+  EXPECT_TRUE(LitTexte(Section(Touche("Note 62", 0, 0, 2))));
+  EXPECT_EQ(Table().size(), 1u);
+}
+
+TEST_F(Raccourcis, AWrittenTableReadsBackInItsOrder) {
+  LitTexte("");
+  DefinitToucheCommande(8, 60);
+  DefinitToucheCommande(15, -933);
+  DefinitToucheCommande(30, -1000);
+  DefinitToucheCommande(31, -746);
+  DefinitToucheCommande(124, -972);
+  const std::vector<Ligne> avant = Table();
+  ASSERT_EQ(avant.size(), 5u);
+  const std::string texte = TexteTable();
+  EXPECT_NE(texte.find("Commande \"Rest\""), std::string::npos);
+  EXPECT_NE(texte.find("Note 60"), std::string::npos);
+  EXPECT_TRUE(LitTexte(texte));
+  EXPECT_EQ(Table(), avant);
+}
+
+TEST_F(Raccourcis, GivingAKeyChangesTheCommandsEntryOrAppendsOne) {
+  LitTexte(Section(Touche("Commande \"Undo\"", 0x100, 5, 6)));
+  DefinitToucheCommande(7, -988);
+  EXPECT_EQ(Table(), (std::vector<Ligne>{{-988, 7, 5, 0x100, ""}}));
+  DefinitToucheCommande(12, -934);
+  EXPECT_EQ(Table(), (std::vector<Ligne>{{-988, 7, 5, 0x100, ""}, {-934, 12, 0, 0, ""}}));
+}
+
+// Damage keeps what came before it.
+TEST_F(Raccourcis, DamagedTextsKeepTheEntriesReadBeforeTheDamage) {
+  const std::string deux = Touche("Note 60", 0, 0, 8) + Touche("Note 62", 0, 0, 2);
+  struct Cas {
+    std::string texte;
+    size_t entrees;
+  };
+  const Cas cases[] = {
+      {"DebutClavier_V_6.1\n" + deux, 2},
+      {"DebutClavier_V_6.1\n" + Touche("Note 60", 0, 0, 8) + "\tToucheDebut\n\t\tNote 62\n", 1},
+      {Section(Touche("Note 60", 0, 0, 8)) + std::string("\0\x01", 2) + Section(deux), 1},
+  };
+  for (const Cas& c : cases) {
+    EXPECT_FALSE(LitTexte(c.texte));
+    EXPECT_EQ(Table().size(), c.entrees);
+  }
+}
+
+// The shipped set names only commands of the resources.
+TEST_F(Raccourcis, TheInstalledSetReadsWhole) {
+  const std::string texte = testsupport::ReadFileText(testsupport::SourceDir() + "/resources/Keyboards/default.kbd");
+  ASSERT_FALSE(texte.empty());
+  int32_t touches = 0;
+  for (size_t at = texte.find("ToucheDebut"); at != std::string::npos; at = texte.find("ToucheDebut", at + 1)) ++touches;
+  EXPECT_TRUE(LitTexte(texte));
+  EXPECT_EQ(NbRaccourcis(), touches);
+  const std::vector<Ligne> t = Table();
+  EXPECT_EQ(t[0], (Ligne{60, 8, 0, 0, ""}));
+  bool repos = false;
+  for (const Ligne& e : t) repos = repos || e.commande == -933;
+  EXPECT_TRUE(repos);
+}
+
+// The files in a user data folder of the test's own.
+class FichiersRaccourcis : public Raccourcis {
+ protected:
+  void SetUp() override {
+    const char* avant = std::getenv("XDG_CONFIG_HOME");
+    avaitConfig = avant != nullptr;
+    ancienneConfig = avant ? avant : "";
+    setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+    dossier = config.MakeFolder("Vorlane");
+    signales = &recus;
+    RappelsFichiers r{};
+    r.avertissement = [](const char* text) { signales->push_back(text); };
+    InstalleRappelsFichiers(r);
+  }
+  void TearDown() override {
+    InstalleRappelsFichiers(RappelsFichiers{});
+    if (avaitConfig) setenv("XDG_CONFIG_HOME", ancienneConfig.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    OublieDossiersInstallation();
+  }
+  void Ecrit(const std::string& nom, const std::string& texte) const {
+    testsupport::WriteFileText(dossier + "/" + nom, texte);
+  }
+
+  testsupport::TempFolder config;
+  std::string dossier;
+  bool avaitConfig = false;
+  std::string ancienneConfig;
+  std::vector<std::string> recus;
+  static std::vector<std::string>* signales;
+};
+std::vector<std::string>* FichiersRaccourcis::signales = nullptr;
+
+TEST_F(FichiersRaccourcis, TheUsersCopyIsReadFirstAndADamagedOneIsKeptBesideIt) {
+  Ecrit("default.kbd", Section(Touche("Note 64", 0, 0, 14)));
+  EXPECT_TRUE(ChargeRaccourcisDefaut());
+  EXPECT_EQ(Table(), (std::vector<Ligne>{{64, 14, 0, 0, ""}}));
+  EXPECT_TRUE(recus.empty());
+
+  const std::string abime = "DebutClavier_V_6.1\n" + Touche("Note 65", 0, 0, 3);
+  Ecrit("default.kbd", abime);
+  EXPECT_TRUE(ChargeRaccourcisDefaut());
+  EXPECT_EQ(Table(), (std::vector<Ligne>{{65, 3, 0, 0, ""}}));
+  ASSERT_EQ(recus.size(), 1u);
+  EXPECT_NE(recus[0].find("default.kbd.damaged"), std::string::npos);
+  EXPECT_EQ(testsupport::ReadFileText(dossier + "/default.kbd.damaged"), abime);
+}
+
+TEST_F(FichiersRaccourcis, NoEntryAnywhereWarnsAndLeavesTheTableEmpty) {
+  Ecrit("default.kbd", Section(Touche("Commande \"Not a command\"", 0, 0, 14)));
+  OublieDossiersInstallation();
+  EXPECT_FALSE(ChargeRaccourcisDefaut());
+  EXPECT_EQ(NbRaccourcis(), 0);
+  EXPECT_STREQ(GetDernierAvertissement(), "Can't find 'default.kbd' please reinstall the application");
+}
+
+TEST_F(FichiersRaccourcis, ExportThenImportGivesTheSameTableAndAMissingFileChangesNothing) {
+  LitTexte(Section(Touche("Note 67", 0x200, 0, 5) + Touche("Commande \"Play\"", 0, 0, 49)));
+  const std::vector<Ligne> avant = Table();
+  const std::string chemin = config.File("export.kbd");
+  EXPECT_EQ(ExporteRaccourcis(chemin.c_str()), 0);
+  LitTexte("");
+  EXPECT_TRUE(ImporteRaccourcis(chemin.c_str()));
+  EXPECT_EQ(Table(), avant);
+  EXPECT_FALSE(ImporteRaccourcis(config.File("absent.kbd").c_str()));
+  EXPECT_EQ(Table(), avant);
+  EXPECT_EQ(ExporteRaccourcis(config.File("no/such/folder.kbd").c_str()), -1);
+}
+
+// The installation's set when the user has none; the user's when both exist; the folder
+// current before comes back.
+class InstallationRaccourcis : public dialogtest::FakeInstall {};
+
+TEST_F(InstallationRaccourcis, TheInstalledSetStandsInForAMissingUserCopy) {
+  dir.MakeFolder("app/Keyboards");
+  testsupport::WriteFileText(dir.File("app/Keyboards/default.kbd"), Section(Touche("Note 67", 0, 0, 5)));
+  ASSERT_EQ(Start(), 0);
+  ChangeToFolderPath(dir.path.c_str());
+  EXPECT_TRUE(ChargeRaccourcisDefaut());
+  EXPECT_EQ(Table(), (std::vector<Ligne>{{67, 5, 0, 0, ""}}));
+  EXPECT_EQ(dialogtest::CurrentFolder(), dir.path + "/");
+  ASSERT_EQ(VaDossierPreferences(), 0);
+  testsupport::WriteFileText(dialogtest::CurrentFolder() + "/default.kbd", Section(Touche("Note 69", 0, 0, 0)));
+  ChangeToFolderPath(dir.path.c_str());
+  EXPECT_TRUE(ChargeRaccourcisDefaut());
+  EXPECT_EQ(Table(), (std::vector<Ligne>{{69, 0, 0, 0, ""}}));
+  EXPECT_EQ(dialogtest::CurrentFolder(), dir.path + "/");
+}
+
+}  // namespace
