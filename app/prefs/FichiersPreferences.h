@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "toolkit/core/IxelTypes.h"
+
 // The whole file; false when it cannot be read.
 bool LitFichierPreferences(const char* nom, std::string* text);
 // The same for any path.
@@ -17,5 +19,8 @@ bool EcritFichierPreferences(const char* nom, const void* data, size_t size);
 size_t LongueurTexte(const char* text, size_t size);
 // Keeps the damaged bytes as "<nom>.damaged" and tells the user once, naming the file.
 void SignaleFichierEndommage(const char* nom, const std::string& octets);
+// What `ecrit` writes through the settings writer, into `h` (null when `h` is null); the
+// writer's file and handle are put back after.
+Handle TexteDansHandle(Handle h, void (*ecrit)());
 // SetupTheme.cfg written from the theme record; false (the old file whole) on failure.
 bool EcritSetupTheme();

@@ -187,14 +187,7 @@ bool LitTexteRaccourcis(const char* text, size_t size) {
 }
 
 Handle TexteRaccourcis() {
-  Handle h = IxelNewHandle(0, FourCC("kbdt"));
-  if (h == nullptr) return nullptr;
-  FILE* fichier = CfgOuvreFichier(nullptr);
-  Handle avant = CfgOuvreHandle(h);
-  EcritTable();
-  CfgOuvreHandle(avant);
-  CfgOuvreFichier(fichier);
-  return h;
+  return TexteDansHandle(IxelNewHandle(0, FourCC("kbdt")), [] { EcritTable(); });
 }
 
 bool ImporteRaccourcis(const char* path) {

@@ -11,6 +11,7 @@
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/prefs/SetupTheme.h"
 #include "engine/editing/EntetesPages.h"
+#include "engine/files/FichiersCfg.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/files/ReglagesGraveurCfg.h"
 #include "engine/language/Messages.h"
@@ -211,3 +212,13 @@ int16_t GetCentrePosMusique() { return static_cast<int16_t>(ReglagesGeneraux().C
 bool IsCheckUpdate2() { return ReglagesGeneraux().CheckUpdate2 != 0; }
 void SetMontrePosMusique(bool on) { ReglagesGeneraux().MontrePosMusique = on ? 1 : 0; }
 void SetCentrePosMusique(int16_t value) { ReglagesGeneraux().CentrePosMusique = value; }
+
+Handle TexteDansHandle(Handle h, void (*ecrit)()) {
+  if (h == nullptr) return nullptr;
+  FILE* fichier = CfgOuvreFichier(nullptr);
+  Handle avant = CfgOuvreHandle(h);
+  ecrit();
+  CfgOuvreHandle(avant);
+  CfgOuvreFichier(fichier);
+  return h;
+}

@@ -527,16 +527,7 @@ void EcritBlocReglagesGeneraux() {
   CfgEcritCle("FinPref");
 }
 
-Handle TexteBlocReglagesGeneraux() {
-  Handle h = NewHandle(0);
-  if (h == nullptr) return nullptr;
-  FILE* fichier = CfgOuvreFichier(nullptr);
-  Handle avant = CfgOuvreHandle(h);
-  EcritBlocReglagesGeneraux();
-  CfgOuvreHandle(avant);
-  CfgOuvreFichier(fichier);
-  return h;
-}
+Handle TexteBlocReglagesGeneraux() { return TexteDansHandle(NewHandle(0), EcritBlocReglagesGeneraux); }
 
 bool LitDonneesFondBureau(const uint8_t* data, size_t size) {
   FondBureau& f = ReglagesGeneraux().fond;
