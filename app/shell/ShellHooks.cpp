@@ -261,8 +261,8 @@ void InstalleRappelsTypesPorteeShell() {
   InstalleRappelsTypesPortee(types);
 }
 
-void InstalleRappelsPorteesSpecialesShell() {
-  RappelsPorteesSpeciales r{};
+void InstalleRappelsPorteesParticulieresShell() {
+  RappelsPorteesParticulieres r{};
   r.choisitTypeTablature = ChoisitTypeTablature;
   r.changeFormatPiste = [](PorteeHandle staff, int32_t rate, int16_t bits) { ChangeFormatPisteAudio(staff, rate, bits); };
   r.modificateurs = GetCurrentKeyModifiers;
@@ -284,7 +284,7 @@ void InstalleRappelsPorteesSpecialesShell() {
     TablatureRecord** part = GetPartStaffRecord(staff);
     return part != nullptr && DialogueTablature(staff, part);
   };
-  InstalleRappelsPorteesSpeciales(r);
+  InstalleRappelsPorteesParticulieres(r);
 }
 
 namespace {
@@ -645,7 +645,7 @@ void InstallShellHooks() {
   InstalleRappelsDessinPorteeShell();
   InstalleRappelsDessinPageShell();
   InstalleRappelsTypesPorteeShell();
-  InstalleRappelsPorteesSpecialesShell();
+  InstalleRappelsPorteesParticulieresShell();
   InstalleRappelsPianoRollShell();
 
   // The document services come from two parts of the shell, each adding its members.

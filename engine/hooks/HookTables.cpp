@@ -38,7 +38,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsDessinPortee(),
       TableRappelsDessinPage(),
       TableRappelsTypesPortee(),
-      TableRappelsPorteesSpeciales(),
+      TableRappelsPorteesParticulieres(),
       TableRappelsApercu(),
       TableRappelsCurseurLecture(),
       TableRappelsRegle(),

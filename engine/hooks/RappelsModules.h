@@ -506,12 +506,12 @@ TableHooks TableRappelsTypesPortee();
 const RappelsTypesPortee& RappelsTypes();
 
 // ---- Tablature, tempo, lyrics and audio-track staves, staff header icons and popups
-// (engine/stafftypes/PorteesSpeciales, EntetesPortees)
+// (engine/stafftypes/PorteesParticulieres, EntetesPortees)
 // What these kinds and the header column ask of editing, the dialogs, the drawing, the mixer
 // and the keyboard. Defaults: dialogs and choices cancelled (false, 0), menus tracked by the
 // toolkit, no key held, nothing drawn or changed.
 struct MenuRecord;
-struct RappelsPorteesSpeciales {
+struct RappelsPorteesParticulieres {
   void (*guidesParoles)(PorteeHandle staff, const Rect* r);
   // The tablature kind chosen for the staff (> 0), 0 when cancelled.
   int16_t (*choisitTypeTablature)(DocumentPartition* doc, PorteeHandle staff);
@@ -551,9 +551,9 @@ struct RappelsPorteesSpeciales {
   void (*dialogueEffet)(PorteeHandle staff, OSType code);   // dialog 1153
 };
 // Null members keep the default; an empty table restores the defaults.
-void InstalleRappelsPorteesSpeciales(const RappelsPorteesSpeciales& rappels);
-TableHooks TableRappelsPorteesSpeciales();
-const RappelsPorteesSpeciales& RappelsSpeciales();
+void InstalleRappelsPorteesParticulieres(const RappelsPorteesParticulieres& rappels);
+TableHooks TableRappelsPorteesParticulieres();
+const RappelsPorteesParticulieres& RappelsParticulieres();
 
 // ---- Page drawing (engine/layout/DessinPages, VuePage)
 // What drawing a page asks of the staff drawing, the texts, links, graphic objects and bands

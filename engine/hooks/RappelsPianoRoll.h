@@ -23,7 +23,7 @@ struct RappelsPianoRoll {
                     uint8_t* consumed, int32_t* mark, bool noPopup);
   void (*rafraichitLigne)(PorteeHandle staff, int16_t row);
   // Staff-menu commands (the tablature kind and the rules dialog come through
-  // RappelsPorteesSpeciales): the recording settings, a new staff that plays the rules (true
+  // RappelsPorteesParticulieres): the recording settings, a new staff that plays the rules (true
   // when made and shown), the overlap check of the mechanical-organ export; the staff's
   // document redrawn.
   void (*dialogueEnregistrement)(PorteeHandle staff);

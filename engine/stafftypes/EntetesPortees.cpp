@@ -20,7 +20,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Tablature.h"
-#include "engine/stafftypes/PorteesSpeciales.h"
+#include "engine/stafftypes/PorteesParticulieres.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -46,8 +46,8 @@ PorteeHandle PorteeIndex(DocumentPartition* doc, int16_t index) {
   return (*score)->staves[index];
 }
 
-bool ToucheMaj() { return (RappelsSpeciales().modificateurs() & shiftKey) != 0; }
-bool ToucheCommande() { return (RappelsSpeciales().modificateurs() & cmdKey) != 0; }
+bool ToucheMaj() { return (RappelsParticulieres().modificateurs() & shiftKey) != 0; }
+bool ToucheCommande() { return (RappelsParticulieres().modificateurs() & cmdKey) != 0; }
 
 void Redessine(DocumentPartition* doc, uint16_t flags) { InvalideZoneModesVue(doc, flags); }
 
@@ -63,7 +63,7 @@ bool EstGeneree(PorteeHandle staff, int16_t source) {
 
 // Every staff shown with the header redrawn after a play switch change.
 void RedessineEntetes(DocumentPartition* doc, PartitionHandle score) {
-  for (int16_t i = 0; i < NbPortees(score); i++) RappelsSpeciales().redessineEntete(doc, (*score)->staves[i]);
+  for (int16_t i = 0; i < NbPortees(score); i++) RappelsParticulieres().redessineEntete(doc, (*score)->staves[i]);
 }
 
 void BasculeLectureIcone(DocumentPartition* doc, PorteeHandle staff) {
@@ -82,15 +82,15 @@ void BasculeLectureIcone(DocumentPartition* doc, PorteeHandle staff) {
     PropageEtatLectureGroupe(score, staff);
   }
   RedessineEntetes(doc, score);
-  RappelsSpeciales().rafraichitMixeur(doc);
+  RappelsParticulieres().rafraichitMixeur(doc);
   Redessine(doc, 1);
 }
 
 void EffetIcone(DocumentPartition* doc, PorteeHandle staff, Point where) {
   if (!PopupEffetsPortee(staff, where)) return;
   PartitionHandle score = Score(staff);
-  if ((*staff)->outputMode == 1) RappelsSpeciales().libereTamponsPortees(score);
-  RappelsSpeciales().redessineEntete(doc, staff);
+  if ((*staff)->outputMode == 1) RappelsParticulieres().libereTamponsPortees(score);
+  RappelsParticulieres().redessineEntete(doc, staff);
   if (ToucheMaj() && score != nullptr) {
     int32_t premier = (*score)->firstSelectedStaff, dernier = (*score)->lastSelectedStaff;
     if (premier < 0 || dernier <= premier) premier = 0, dernier = NbPortees(score) - 1;
@@ -103,11 +103,11 @@ void EffetIcone(DocumentPartition* doc, PorteeHandle staff, Point where) {
     }
   }
   Redessine(doc, 1);
-  RappelsSpeciales().invalideCaches11(score);
+  RappelsParticulieres().invalideCaches11(score);
 }
 
 void DialogueInstrumentIcone(DocumentPartition* doc, PorteeHandle staff) {
-  if (RappelsSpeciales().dialogueInstrument(doc, staff)) EngineActiveDocument(doc, staff);
+  if (RappelsParticulieres().dialogueInstrument(doc, staff)) EngineActiveDocument(doc, staff);
 }
 
 void Coche(MenuRecord* menu, int16_t item, bool on) { CheckItem(menu, item, on); }
@@ -124,7 +124,7 @@ void Desactive(MenuRecord* menu, int16_t item, bool off) {
 void BasculeModeSortie(DocumentPartition* doc, PorteeHandle staff, int32_t mode) {
   (*staff)->outputMode = (*staff)->outputMode == mode ? 0 : mode;
   Redessine(doc, 1);
-  RappelsSpeciales().invalideCaches11(Score(staff));
+  RappelsParticulieres().invalideCaches11(Score(staff));
 }
 
 // ---- Effect popup
@@ -210,20 +210,20 @@ void ActionEntetePortee(DocumentPartition* doc, Point where, int16_t index, int3
   else if (kind == TypePorteeType3 || kind == TypePorteeAudio) c = n <= 2 ? n + 1 : 1;
   const int16_t lignes = (*staff)->lineCount;
   switch (c) {
-    case 0: RappelsSpeciales().popupNomPortee(doc, staff, where); break;
+    case 0: RappelsParticulieres().popupNomPortee(doc, staff, where); break;
     case 2: BasculeLectureIcone(doc, staff); break;
     case 3: EffetIcone(doc, staff, where); break;
     case 4:
       if (lignes >= 2) DialogueInstrumentIcone(doc, staff);
       break;
     case 5:
-      if (lignes > 3 && RappelsSpeciales().choisitTypeTablature(doc, staff) > 0) {
+      if (lignes > 3 && RappelsParticulieres().choisitTypeTablature(doc, staff) > 0) {
         EngineActiveDocument(doc, staff);
         RedessineDocument(doc);
       }
       break;
     case 6:
-      if (lignes == 5) RappelsSpeciales().dialogueLois(doc, staff);
+      if (lignes == 5) RappelsParticulieres().dialogueLois(doc, staff);
       break;
     case 7:
       if (lignes == 5) {
@@ -275,12 +275,12 @@ void MenuPortee(DocumentPartition* doc, PorteeHandle staff, Point where) {
   MenuRecord* menu = ConstruitMenuPortee(doc, staff);
   if (menu == nullptr) return;
   const int16_t items = CountMenuItems(menu);
-  const int32_t choix = RappelsSpeciales().suitMenu(menu, where);
+  const int32_t choix = RappelsParticulieres().suitMenu(menu, where);
   DisposeMenu(menu);
   const int16_t item = static_cast<int16_t>(choix & 0xFFFF);
   if (choix == 0 || item <= 0) return;
   if (doc != nullptr && doc->kind == 1) {
-    RappelsSpeciales().basculeVueTablature(doc, staff);
+    RappelsParticulieres().basculeVueTablature(doc, staff);
     return;
   }
   ChoixMenuPortee(doc, staff, item, static_cast<int16_t>(std::max(0, items - (kPremierItemType - 1))));
@@ -288,7 +288,7 @@ void MenuPortee(DocumentPartition* doc, PorteeHandle staff, Point where) {
 
 void ChoixMenuPortee(DocumentPartition* doc, PorteeHandle staff, int32_t item, int16_t kindItems) {
   if (!Valide(staff) || item <= 0) return;
-  const RappelsPorteesSpeciales& r = RappelsSpeciales();
+  const RappelsPorteesParticulieres& r = RappelsParticulieres();
   PartitionHandle score = Score(staff);
   if (item >= kPremierItemType) {
     const int32_t n = item - (kPremierItemType - 1);
@@ -413,7 +413,7 @@ bool PopupEffetsPortee(PorteeHandle staff, Point where) {
     DisableMenuItem(menu, static_cast<int16_t>(it.premiereCommande + 3));
   MarqueEffets(menu, staff, it.premierEffet, it.effets, 0);
   if (it.premierPlus != 0) MarqueEffets(menu, staff, it.premierPlus, it.effetsPlus, it.effets);
-  const int32_t choix = RappelsSpeciales().suitMenu(menu, where);
+  const int32_t choix = RappelsParticulieres().suitMenu(menu, where);
   DisposeMenu(menu);
   const int16_t item = static_cast<int16_t>(choix & 0xFFFF);
   if (choix == 0 || item <= 0) return false;
@@ -430,8 +430,8 @@ bool PopupEffetsPortee(PorteeHandle staff, Point where) {
     (*staff)->currentEffect = GetCodeEffet(it.effets + item - it.premierPlus + 1);
   } else if (dans(item, it.premiereCommande, it.commandes)) {
     switch (item - it.premiereCommande + 1) {
-      case 1: RappelsSpeciales().dialogueEffets(staff); break;
-      case 2: RappelsSpeciales().dialogueEffet(staff, (*staff)->currentEffect); break;
+      case 1: RappelsParticulieres().dialogueEffets(staff); break;
+      case 2: RappelsParticulieres().dialogueEffet(staff, (*staff)->currentEffect); break;
       case 3:
         EngineRememberUndoStepForPart(staff, 152);
         SupprimeParamEffet(staff, (*staff)->currentEffect);

@@ -221,11 +221,11 @@ int32_t TraiteMenuPianoRoll(PorteeHandle staff, int32_t item) {
   switch (item) {
     case 1:
       EngineRememberUndoStepForPart(staff, 106);
-      if (doc != nullptr && RappelsSpeciales().choisitTypeTablature(doc, staff) > 0) gRappels.redessineDocument(staff);
+      if (doc != nullptr && RappelsParticulieres().choisitTypeTablature(doc, staff) > 0) gRappels.redessineDocument(staff);
       return 1;
     case 2: gRappels.dialogueEnregistrement(staff); return 1;
     case 3:
-      if (doc != nullptr) RappelsSpeciales().dialogueLois(doc, staff);
+      if (doc != nullptr) RappelsParticulieres().dialogueLois(doc, staff);
       return 1;
     case 4:
       if (doc != nullptr) EngineRememberUndoStep(doc, 512, 112, 1);

@@ -10,7 +10,7 @@
 #include "engine/score/Tablature.h"
 #include "engine/stafftypes/Batterie.h"
 #include "engine/stafftypes/EntetesPortees.h"
-#include "engine/stafftypes/PorteesSpeciales.h"
+#include "engine/stafftypes/PorteesParticulieres.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/playback/Courbes.h"
 #include "engine/playback/SortieNumerique.h"
@@ -38,7 +38,7 @@ class EntetesPortees : public ScoreFixture {
     gActions.clear();
     gModificateurs = 0;
     gChoix = 0;
-    RappelsPorteesSpeciales r{};
+    RappelsPorteesParticulieres r{};
     r.suitMenu = [](MenuRecord* menu, Point) {
       gActions.push_back("menu");
       gTextes.clear();
@@ -51,10 +51,10 @@ class EntetesPortees : public ScoreFixture {
     };
     r.popupNomPortee = [](DocumentPartition*, PorteeHandle, Point) { gActions.push_back("name"); };
     r.modificateurs = [] { return gModificateurs; };
-    InstalleRappelsPorteesSpeciales(r);
+    InstalleRappelsPorteesParticulieres(r);
   }
   void TearDown() override {
-    InstalleRappelsPorteesSpeciales(RappelsPorteesSpeciales{});
+    InstalleRappelsPorteesParticulieres(RappelsPorteesParticulieres{});
     for (PorteeHandle s : staves) {
       if ((*s)->streamNumber != 0) LibereFlux((*s)->streamNumber);
       LibereTablaturePortee(s);

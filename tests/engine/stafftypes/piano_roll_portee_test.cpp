@@ -45,7 +45,7 @@ class PianoRoll : public ScoreFixture {
   void TearDown() override {
     InstalleRappelsPianoRoll(RappelsPianoRoll{});
     InstalleRappelsPorteeNotes(RappelsPorteeNotes{});
-    InstalleRappelsPorteesSpeciales(RappelsPorteesSpeciales{});
+    InstalleRappelsPorteesParticulieres(RappelsPorteesParticulieres{});
     (*score)->document = nullptr;
     ScoreFixture::TearDown();
   }
@@ -224,12 +224,12 @@ TEST_F(PianoRoll, MenuCommandsAfterTheKindsOwnGoToTheCommonItemsThenTheOverlapCh
     return true;
   };
   InstalleRappelsPorteeNotes(notes);
-  RappelsPorteesSpeciales speciales{};
-  speciales.choisitTypeTablature = [](DocumentPartition*, PorteeHandle) -> int16_t {
+  RappelsPorteesParticulieres particulieres{};
+  particulieres.choisitTypeTablature = [](DocumentPartition*, PorteeHandle) -> int16_t {
     gTablatures++;
     return 0;
   };
-  InstalleRappelsPorteesSpeciales(speciales);
+  InstalleRappelsPorteesParticulieres(particulieres);
   RappelsPianoRoll r{};
   r.verifieChevauchements = [](PorteeHandle) { gChevauchements++; };
   InstalleRappelsPianoRoll(r);

@@ -8,7 +8,7 @@
 #include "engine/playback/SortieNumerique.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Tablature.h"
-#include "engine/stafftypes/PorteesSpeciales.h"
+#include "engine/stafftypes/PorteesParticulieres.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/TempoPortee.h"
 #include "support/ScoreFixture.h"
@@ -22,18 +22,18 @@ struct FormatDemande {
 };
 std::vector<FormatDemande> gFormats;
 
-class PorteesSpeciales : public ScoreFixture {
+class PorteesParticulieres : public ScoreFixture {
  protected:
   void SetUp() override {
     MakeScore(4);
     MesuresRegulieres(4);
     gFormats.clear();
-    RappelsPorteesSpeciales r{};
+    RappelsPorteesParticulieres r{};
     r.changeFormatPiste = [](PorteeHandle, int32_t rate, int16_t bits) { gFormats.push_back({rate, bits}); };
-    InstalleRappelsPorteesSpeciales(r);
+    InstalleRappelsPorteesParticulieres(r);
   }
   void TearDown() override {
-    InstalleRappelsPorteesSpeciales(RappelsPorteesSpeciales{});
+    InstalleRappelsPorteesParticulieres(RappelsPorteesParticulieres{});
     ResetSortieNumerique();
     for (PorteeHandle s : staves) {
       if ((*s)->streamNumber != 0) LibereFlux((*s)->streamNumber);
@@ -63,7 +63,7 @@ class PorteesSpeciales : public ScoreFixture {
   }
 };
 
-TEST_F(PorteesSpeciales, TablatureNeedsAPartRecord) {
+TEST_F(PorteesParticulieres, TablatureNeedsAPartRecord) {
   PorteeHandle staff = AddStaff();
   InstalleOpsNotation(staff);
   const PorteeOps avant = (*staff)->ops;
@@ -96,7 +96,7 @@ TEST_F(PorteesSpeciales, TablatureNeedsAPartRecord) {
   DisposeMenu(menu);
 }
 
-TEST_F(PorteesSpeciales, TablatureHeightsOfParts) {
+TEST_F(PorteesParticulieres, TablatureHeightsOfParts) {
   PorteeHandle staff = AddStaff();
   TablatureRecord** part = DonnePartie(staff, PartieFrettee);
   (*part)->screenScale = 8;
@@ -123,7 +123,7 @@ TEST_F(PorteesSpeciales, TablatureHeightsOfParts) {
   EXPECT_EQ(GetHauteurTablaturePartie(nullptr), 0);
 }
 
-TEST_F(PorteesSpeciales, TempoBarsScaleToTheLargestTempo) {
+TEST_F(PorteesParticulieres, TempoBarsScaleToTheLargestTempo) {
   PorteeHandle staff = AddStaff({}, TypePorteeTempo);
   InstalleOpsTempo(staff);
   EXPECT_EQ((*staff)->lineCount, 0);
@@ -159,7 +159,7 @@ TEST_F(PorteesSpeciales, TempoBarsScaleToTheLargestTempo) {
   EXPECT_EQ((*staff)->ops.commandeMenu(staff, 1), 0);
 }
 
-TEST_F(PorteesSpeciales, TempoClicksStayWithinTheMarksLimits) {
+TEST_F(PorteesParticulieres, TempoClicksStayWithinTheMarksLimits) {
   PorteeHandle staff = AddStaff({}, TypePorteeTempo);
   InstalleOpsTempo(staff);
   (*staff)->metriquesVue.bande = LongRect{0, 800, 0, 100};
@@ -184,7 +184,7 @@ TEST_F(PorteesSpeciales, TempoClicksStayWithinTheMarksLimits) {
   EXPECT_FLOAT_EQ(e.playedLength, 0);
 }
 
-TEST_F(PorteesSpeciales, LyricsStaffCarriesOneLineAndNoNotes) {
+TEST_F(PorteesParticulieres, LyricsStaffCarriesOneLineAndNoNotes) {
   PorteeHandle staff = AddStaff({{60, 40320}, {62, 40320}});
   (*staff)->fichier.IsHideChord = 1;
   InstalleOpsType3(staff);
@@ -201,7 +201,7 @@ TEST_F(PorteesSpeciales, LyricsStaffCarriesOneLineAndNoNotes) {
   EXPECT_EQ((*staff)->ops.hauteurDepuisY, nullptr);
 }
 
-TEST_F(PorteesSpeciales, SampleRateCodes) {
+TEST_F(PorteesParticulieres, SampleRateCodes) {
   struct Cas {
     uint32_t code;
     int32_t rate;
@@ -215,7 +215,7 @@ TEST_F(PorteesSpeciales, SampleRateCodes) {
   }
 }
 
-TEST_F(PorteesSpeciales, AudioTrackTakesTheOutputFormat) {
+TEST_F(PorteesParticulieres, AudioTrackTakesTheOutputFormat) {
   struct Cas {
     uint32_t sortie;
     uint32_t code;
@@ -241,7 +241,7 @@ TEST_F(PorteesSpeciales, AudioTrackTakesTheOutputFormat) {
   }
 }
 
-TEST_F(PorteesSpeciales, AudioTrackKeepsItsStream) {
+TEST_F(PorteesParticulieres, AudioTrackKeepsItsStream) {
   PorteeHandle staff = AddStaff();
   const int16_t flux = CreeFlux("FlxStaff", 0, 1, 22050, 16);
   (*staff)->streamNumber = flux;
@@ -251,7 +251,7 @@ TEST_F(PorteesSpeciales, AudioTrackKeepsItsStream) {
   EXPECT_EQ(gFormats[0].rate, 44100);
 }
 
-TEST_F(PorteesSpeciales, AudioTrackFormatItems) {
+TEST_F(PorteesParticulieres, AudioTrackFormatItems) {
   PorteeHandle staff = AddStaff();
   InitPorteeAudio(staff, static_cast<int32_t>(EncodeSoundRef(22050)), 16);
   MenuRecord* menu = Items(staff);

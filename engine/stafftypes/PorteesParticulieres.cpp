@@ -1,6 +1,6 @@
 // The tablature, tempo, lyrics and audio-track staves: their operation tables, their drawing,
 // the tempo scale and their popup items.
-#include "engine/stafftypes/PorteesSpeciales.h"
+#include "engine/stafftypes/PorteesParticulieres.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +68,7 @@ void AffichageDefaut(PorteeHandle, bool) {}
 void PartitionDefaut(PartitionHandle) {}
 void EffetDefaut(PorteeHandle, OSType) {}
 
-const RappelsPorteesSpeciales kDefauts = {
+const RappelsPorteesParticulieres kDefauts = {
     GuidesDefaut,   TypeTablatureDefaut, DialogueDocDefaut, PorteeDefaut,    PorteeDefaut,
     PorteeDefaut,   FormatDefaut,        SuitMenuDefaut,    ModificateursDefaut, NomDefaut,
     DocPorteeDefaut, DialogueDocDefaut,  DocPorteeDefaut,   DocPorteeDefaut, DialogueDocDefaut,
@@ -76,7 +76,7 @@ const RappelsPorteesSpeciales kDefauts = {
     PorteeDefaut,   AffichageDefaut,     DocPorteeDefaut,   DocDefaut,       DocDefaut,
     PartitionDefaut, PartitionDefaut,    PorteeDefaut,      EffetDefaut,
 };
-RappelsPorteesSpeciales gRappels = kDefauts;
+RappelsPorteesParticulieres gRappels = kDefauts;
 
 // ---- Shared helpers
 
@@ -560,13 +560,13 @@ int32_t CommandeMenuPiste(PorteeHandle staff, int32_t item) {
 
 }  // namespace
 
-void InstalleRappelsPorteesSpeciales(const RappelsPorteesSpeciales& rappels) {
+void InstalleRappelsPorteesParticulieres(const RappelsPorteesParticulieres& rappels) {
   InstalleTableHooks(gRappels, rappels, kDefauts);
 }
-TableHooks TableRappelsPorteesSpeciales() {
-  return {"RappelsPorteesSpeciales", &gRappels, &kDefauts, sizeof(RappelsPorteesSpeciales)};
+TableHooks TableRappelsPorteesParticulieres() {
+  return {"RappelsPorteesParticulieres", &gRappels, &kDefauts, sizeof(RappelsPorteesParticulieres)};
 }
-const RappelsPorteesSpeciales& RappelsSpeciales() { return gRappels; }
+const RappelsPorteesParticulieres& RappelsParticulieres() { return gRappels; }
 
 int32_t GetHauteurTablaturePartie(TablatureRecord** part) {
   if (part == nullptr || *part == nullptr) return 0;
