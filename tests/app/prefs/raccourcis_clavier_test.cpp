@@ -14,6 +14,7 @@
 #include "engine/paths/FolderFixture.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"
+#include "support/DossierUtilisateur.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -132,34 +133,20 @@ TEST_F(Raccourcis, TheInstalledSetReadsWhole) {
 class FichiersRaccourcis : public Raccourcis {
  protected:
   void SetUp() override {
-    const char* avant = std::getenv("XDG_CONFIG_HOME");
-    avaitConfig = avant != nullptr;
-    ancienneConfig = avant ? avant : "";
-    setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
-    dossier = config.MakeFolder("Vorlane");
-    signales = &recus;
-    RappelsFichiers r{};
-    r.avertissement = [](const char* text) { signales->push_back(text); };
-    InstalleRappelsFichiers(r);
+    utilisateur.Installe();
   }
   void TearDown() override {
-    InstalleRappelsFichiers(RappelsFichiers{});
-    if (avaitConfig) setenv("XDG_CONFIG_HOME", ancienneConfig.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-    OublieDossiersInstallation();
+    utilisateur.Retire();
   }
   void Ecrit(const std::string& nom, const std::string& texte) const {
     testsupport::WriteFileText(dossier + "/" + nom, texte);
   }
 
-  testsupport::TempFolder config;
-  std::string dossier;
-  bool avaitConfig = false;
-  std::string ancienneConfig;
-  std::vector<std::string> recus;
-  static std::vector<std::string>* signales;
+  testsupport::DossierUtilisateur utilisateur;
+  testsupport::TempFolder& config = utilisateur.config;
+  const std::string& dossier = utilisateur.dossier;
+  std::vector<std::string>& recus = utilisateur.avertissements;
 };
-std::vector<std::string>* FichiersRaccourcis::signales = nullptr;
 
 TEST_F(FichiersRaccourcis, TheUsersCopyIsReadFirstAndADamagedOneIsKeptBesideIt) {
   Ecrit("default.kbd", Section(Touche("Note 64", 0, 0, 14)));

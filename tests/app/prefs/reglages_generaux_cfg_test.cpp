@@ -19,6 +19,7 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/StylesTexte.h"
 #include "support/FilesAndPrograms.h"
+#include "support/DossierUtilisateur.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -258,33 +259,19 @@ class FichiersPreferences : public ReglagesGenerauxCfg {
  protected:
   void SetUp() override {
     ReglagesGenerauxCfg::SetUp();
-    const char* avant = std::getenv("XDG_CONFIG_HOME");
-    avaitConfig = avant != nullptr;
-    ancienneConfig = avant ? avant : "";
-    setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
-    dossier = config.MakeFolder("Vorlane");
-    avertissements = &recus;
-    RappelsFichiers r{};
-    r.avertissement = [](const char* text) { avertissements->push_back(text); };
-    InstalleRappelsFichiers(r);
+    utilisateur.Installe();
   }
   void TearDown() override {
-    InstalleRappelsFichiers(RappelsFichiers{});
-    if (avaitConfig) setenv("XDG_CONFIG_HOME", ancienneConfig.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-    OublieDossiersInstallation();
+    utilisateur.Retire();
     ReglagesGenerauxCfg::TearDown();
   }
-  std::string Fichier(const std::string& nom) const { return dossier + "/" + nom; }
+  std::string Fichier(const std::string& nom) const { return utilisateur.Fichier(nom); }
 
-  testsupport::TempFolder config;
-  std::string dossier;
-  bool avaitConfig = false;
-  std::string ancienneConfig;
-  std::vector<std::string> recus;
-  static std::vector<std::string>* avertissements;
+  testsupport::DossierUtilisateur utilisateur;
+  testsupport::TempFolder& config = utilisateur.config;
+  const std::string& dossier = utilisateur.dossier;
+  std::vector<std::string>& recus = utilisateur.avertissements;
 };
-std::vector<std::string>* FichiersPreferences::avertissements = nullptr;
 
 TEST_F(FichiersPreferences, NoFileKeepsTheDefaultsAndASaveReadsBack) {
   EXPECT_FALSE(ChargeReglagesGeneraux());

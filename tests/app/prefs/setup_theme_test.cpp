@@ -16,6 +16,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "support/FilesAndPrograms.h"
+#include "support/DossierUtilisateur.h"
 #include "support/TempFolder.h"
 #include "toolkit/themes/IxelThemeFolder.h"
 
@@ -24,37 +25,23 @@ namespace {
 class SetupThemeFichier : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* avant = std::getenv("XDG_CONFIG_HOME");
-    avaitConfig = avant != nullptr;
-    ancienneConfig = avant ? avant : "";
-    setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
-    dossier = config.MakeFolder("Vorlane");
-    messagesTheme = &recus;
-    RappelsFichiers r{};
-    r.avertissement = [](const char* text) { messagesTheme->push_back(text); };
-    InstalleRappelsFichiers(r);
+    utilisateur.Installe();
     ResetThemeSetup();
   }
   void TearDown() override {
-    InstalleRappelsFichiers(RappelsFichiers{});
     InstalleRappelsPreferences(RappelsPreferences{});
-    if (avaitConfig) setenv("XDG_CONFIG_HOME", ancienneConfig.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-    OublieDossiersInstallation();
+    utilisateur.Retire();
     SetThemeStartup("", nullptr);
     ResetThemeSetup();
   }
-  std::string Fichier(const std::string& nom) const { return dossier + "/" + nom; }
+  std::string Fichier(const std::string& nom) const { return utilisateur.Fichier(nom); }
   static void Lit(const std::string& texte) { LitTexteSetupTheme(texte.data(), texte.size()); }
 
-  testsupport::TempFolder config;
-  std::string dossier;
-  bool avaitConfig = false;
-  std::string ancienneConfig;
-  std::vector<std::string> recus;
-  static std::vector<std::string>* messagesTheme;
+  testsupport::DossierUtilisateur utilisateur;
+  testsupport::TempFolder& config = utilisateur.config;
+  const std::string& dossier = utilisateur.dossier;
+  std::vector<std::string>& recus = utilisateur.avertissements;
 };
-std::vector<std::string>* SetupThemeFichier::messagesTheme = nullptr;
 
 TEST_F(SetupThemeFichier, TheWrittenFileReadsBackEqual) {
   ThemeSetupRecord& t = ThemeSetup();
