@@ -7,11 +7,8 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/hooks/DialogHooks.h"
-<<<<<<< HEAD
 #include "engine/hooks/ServicesDialogues.h"
-=======
 #include "engine/score/Document.h"
->>>>>>> main
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "toolkit/carbon/IxelAccessorCores.h"
@@ -157,7 +154,6 @@ int16_t gExtraClicks = 0;
 int16_t GetExtraClicks() { return gExtraClicks; }
 void SetExtraClicks(int16_t extra) { gExtraClicks = extra; }
 
-<<<<<<< HEAD
 bool AskText(const char* prompt, char* text, int32_t maxLength) {
   if (text == nullptr || maxLength <= 0) return false;
   DialogPtr d = OuvreDialog(1009);
@@ -188,11 +184,7 @@ bool AskText(const char* prompt, char* text, int32_t maxLength) {
   return item == 1;
 }
 
-// Least form: no dialog; the dialog hooks' `valeurCourte` routine stands for the user (none:
-//   cancelled).
-=======
 // The shell installs the dialog as the hooks' `valeurCourte` routine (none: cancelled).
->>>>>>> main
 bool AskShortValue(int16_t prompt, int16_t* value) {
   return value != nullptr && GetDialogHooks().valeurCourte(prompt, value);
 }
