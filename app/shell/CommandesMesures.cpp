@@ -73,7 +73,9 @@ EtatDialogueMesure* gDialogue = nullptr;
 void DessineLongueurs(DialogPtr d, int16_t item) {
   char texte[64] = "";
   if (gDialogue != nullptr && gDialogue->nb > 0) TexteLongueurMesure(gDialogue->longueurs[gDialogue->choisi], texte, sizeof texte);
-  DessineItemTheme(d, item, texte);
+  Rect r;
+  GetItemRect(d, item, &r);
+  DessineTexteItem(&r, texte, IsItemActif(d, item) ? 1 : 0, false);
 }
 
 void MontreValeur(DialogPtr d) {
