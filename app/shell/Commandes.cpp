@@ -12,6 +12,7 @@
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/CommandesPartition.h"
+#include "app/shell/DialogueTitres.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
@@ -241,6 +242,9 @@ void CommandeFichierDocument(WindowPtr front, DocumentPartition* doc, int16_t it
     case 16:
       if (doc != nullptr && DialogueProtectionDocument(doc)) ActiveDocument(doc, nullptr);
       break;
+    case 17:
+      if (doc != nullptr && DialogueTitresDocument(doc, true)) ActiveDocument(doc, nullptr);
+      break;
     case 24:
       if (QuitRequest()) std::exit(0);
       break;
@@ -392,7 +396,7 @@ constexpr CodeEdition kCodesEdition[] = {
 
 }  // namespace
 
-// Least form: runs the commands whose operations exist: the file items 1, 2, 4, 6, 7, 8, 16 and 24,
+// Least form: runs the commands whose operations exist: the file items 1, 2, 4, 6, 7, 8, 16, 17 and 24,
 //   the edit menu, options 1 to 4, views, languages, measures items 5 to 7, zoom items 1 to 12, 14
 //   and 15, pitch items 1, 2, 5 and 6, notes items 3 and 4, note values item 6, print items 1 and
 //   2, export items but 4 and 7, staff groups items 1 and 2, find items 1 and 2, alignment,
