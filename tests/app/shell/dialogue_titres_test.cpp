@@ -24,7 +24,9 @@ class DialogueTitres : public ::testing::Test {
  protected:
   RessourcesApplication res;
   DocumentPartition* doc = nullptr;
+  ServicesDialogues services{};
   void SetUp() override {
+    services = *static_cast<const ServicesDialogues*>(TableServicesDialogues().courante);
     InstalleObservateursModele();
     InstalleHistoriqueAnnulation();
     // the engine's default warnings: kept, not shown
@@ -35,6 +37,7 @@ class DialogueTitres : public ::testing::Test {
   }
   void TearDown() override {
     SetDialogScript(nullptr, nullptr);
+    InstalleServicesDialogues(services);
     ClearUndoHistory(doc);
     SupprimePartitionDuDocument(doc, doc->currentScore);
     IxelDisposePtr(reinterpret_cast<Ptr>(doc));
