@@ -61,6 +61,8 @@ class SaisieClavierFixture : public ::testing::Test {
   int16_t langue = -1;
   std::vector<DocumentPartition*> docs;
   static inline int32_t dialogues = 0;
+  // Key codes: C, E, G, R, J, F1 and F5.
+  static constexpr int16_t kC = 8, kE = 14, kG = 5, kR = 15, kJ = 38, kF1 = 0x7A, kF5 = 0x60;
 
   static int16_t RefuseDialogue(DialogPtr, void*) {
     ++dialogues;

@@ -22,8 +22,6 @@ using testsupport::MessagesMidi;
 
 class SaisieClavier : public testsupport::SaisieClavierFixture {};
 
-constexpr int16_t kC = 8, kE = 14, kG = 5, kR = 15;
-
 TEST_F(SaisieClavier, AnExactModifierEntryWinsOverTheTableWideFallback) {
   // Entry 0: C alone; 1: C with Shift; 2: E with Option; 3: E alone (after it).
   ASSERT_TRUE(Table(Raccourci("Note 60", 0, 40, kC) + Raccourci("Note 62", 0x200, 41, kC) +

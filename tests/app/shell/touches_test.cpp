@@ -24,8 +24,6 @@ class Touches : public testsupport::SaisieClavierFixture {
   }
 };
 
-constexpr int16_t kF1 = 0x7A, kF5 = 0x60, kC = 8, kE = 14, kJ = 38;
-
 TEST_F(Touches, FixedKeysCommandKeysAndTheShortcutHandler) {
   ASSERT_TRUE(Table(Raccourci("Commande \"New\"", 0x200, 0, kF1) + Raccourci("Commande \"New\"", 0, 0, kF1) +
                     Raccourci("Note 60", 0, 0, kC) + Raccourci("Note 62", 0x100, 0, kF5) +
