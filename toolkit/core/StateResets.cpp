@@ -1,6 +1,7 @@
-#include "toolkit/core/StateResets.h"
 
 #include <vector>
+
+#include "toolkit/core/StateResets.h"
 
 namespace {
 

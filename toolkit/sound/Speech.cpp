@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "toolkit/files/IxelFiles.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/IxelPlatformSafeFiles.h"

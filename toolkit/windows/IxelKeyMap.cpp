@@ -1,7 +1,8 @@
 #include "toolkit/windows/IxelKeyMap.h"
 
-#include "toolkit/core/StateResets.h"
 #include <atomic>
+
+#include "toolkit/core/StateResets.h"
 
 namespace {
 std::atomic<uint8_t> gKeyMap[16];
