@@ -72,6 +72,7 @@ int32_t ResetEngineGlobals() {
   ResetDoubleProgression();
   ResetOptionEditeurTexte();
   ResetSortieNumerique();
+  ResetPaletteJeu();
   LiberePaletteCouleurs();
   ResetDialoguesPortee();
   ResetOptionsEditeurGrille();
