@@ -15,6 +15,7 @@
 #include "engine/hooks/DialogHooks.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/layout/VuePage.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/prefs/PrefsGenerales.h"
@@ -184,7 +185,7 @@ TEST_F(CommandesPartition, ZoomItemsTakeTheirStepAndTheLastIsNeverChecked) {
   EXPECT_TRUE(IsItemChecked(GetMenuHandle(134), 7));
 }
 
-TEST_F(CommandesPartition, FitPageTakesTheSmallerFactorAndFitWidthTheWidth) {
+TEST_F(CommandesPartition, FitPageFitsTheHeightOfAWideWindowAndFitWidthTheWidth) {
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
   if (!IsVueMode1(d->currentScore)) BasculeVueMode1(d);
@@ -192,18 +193,18 @@ TEST_F(CommandesPartition, FitPageTakesTheSmallerFactorAndFitWidthTheWidth) {
   ASSERT_GT(NbEntreesMiseEnPage(d->currentScore), 0);
   // A score area twice as wide as high over a portrait A4 page.
   d->fichier.paper[0] = d->fichier.paper[1] = Rect{0, 0, 842, 595};
-  d->rectVue = Rect{0, 0, 30, 60};
-  AjusteZoomFenetre(d, true, 0, 8000);
-  const EntreeMiseEnPage* e = GetEntreeMiseEnPage(d->currentScore, 0);
-  const float largeur = static_cast<float>(e->canvasPage[1] - e->canvasPage[0]);
-  const float hauteur = static_cast<float>(e->canvasPage[3] - e->canvasPage[2]);
-  ASSERT_GT(hauteur, largeur);
-  AjusteZoomFenetre(d, true, 0, 8000);
-  const int16_t page = (*d->currentScore)->resolutionH;
-  AjusteZoomFenetre(d, false, 0, 8000);
-  const int16_t largeurSeule = (*d->currentScore)->resolutionH;
-  EXPECT_LT(page, largeurSeule);
-  EXPECT_NEAR(static_cast<float>(largeurSeule) / static_cast<float>(page), (60.0f / largeur) / (30.0f / hauteur), 0.05f);
+  d->rectVue = Rect{0, 0, 400, 800};
+  // The page's size in the window.
+  auto taille = [&](int i) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(d->currentScore, 0);
+    return static_cast<float>(e->canvasPage[i + 1] - e->canvasPage[i]) * EchelleCanevasPages(d);
+  };
+  ExecuteCommandeMenu(134, 14);
+  EXPECT_NEAR(taille(2), 400.0f, 400.0f * 0.03f);
+  EXPECT_LT(taille(0), 800.0f);
+  ExecuteCommandeMenu(134, 15);
+  EXPECT_NEAR(taille(0), 800.0f, 800.0f * 0.03f);
+  EXPECT_GT(taille(2), 400.0f);
 }
 
 TEST_F(CommandesPartition, NextAndPreviousScoreWrapAndOneScoreIsNeverDeleted) {
