@@ -7,7 +7,6 @@
 #include "app/shell/DialoguesApplication.h"
 #include "app/shell/RapportDiagnostic.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/drawing/TextesDessin.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
@@ -17,6 +16,7 @@
 #include "engine/samples/BaseSons.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
@@ -26,13 +26,11 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
-#include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/themes/IxelAppearance.h"
 #include "toolkit/themes/IxelThemeFolder.h"
-#include "toolkit/themes/IxelThemeFonts.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -77,6 +75,7 @@ TEHandle TexteCredits(Handle texte, Handle styles, int16_t top, int16_t largeur)
   TEHandle te = TENewFromTextResources(texte, styles, &cadre, &cadre);
   if (te == nullptr) return nullptr;
   TESetAlignment(1, te);
+  (*te)->eraseLines = 0;  // the image's background stays as erased
   TECalText(te);
   return te;
 }
@@ -86,32 +85,34 @@ int16_t HauteurTexte(TEHandle te) {
   return static_cast<int16_t>(n > 0 ? TEGetHeight(n - 1, 0, te) : 0);
 }
 
-// Message 242 pushed to the right of the item with blanks, measured in the dialog's font.
+// Message 242 pushed to the right of the item with blanks, measured in the font the item's
+// text is drawn in (a few pixels to spare, so that the line never wraps).
 void AligneADroite(DialogPtr dialog, int16_t item, const char* texte) {
   Rect r;
-  if (!GetDialogItemRect(dialog, item, &r)) return;
-  char nom[256] = "";
-  int16_t taille = 12, police = 0;
-  uint8_t style = 0;
-  IxelGetThemeFontInfo(GetCurrentTheme(), 0, nom, &taille, &style);
-  GetFNum(nom, &police);
-  SetTextStyle(police, style, taille);
+  int16_t genre = 0;
+  Handle controle = nullptr;
+  GetDialogItem(dialog, item, &genre, &controle, &r);
+  if (controle == nullptr) return;
+  PortRecord* avant = CurrentPort();
+  SetPort(&dialog->window.port);
+  ApplyControlFont(reinterpret_cast<ControlHandle>(controle));
   char ligne[256];
   size_t n = std::strlen(texte);
   if (n > 200) n = 200;
   std::memcpy(ligne, texte, n);
   ligne[n] = 0;
-  const int16_t largeur = static_cast<int16_t>(r.right - r.left);
+  const int16_t largeur = static_cast<int16_t>(r.right - r.left - 8);
   // One more blank in front while the text still fits, up to 200 characters.
   while (n < 200) {
     std::memmove(ligne + 1, ligne, n + 1);
     ligne[0] = ' ';
-    if (TextWidth(ligne, 0, static_cast<int16_t>(n + 1)) > largeur) {
+    if (MeasureUTF8TextWidth(ligne, 0, static_cast<int32_t>(n + 1)) > largeur) {
       std::memmove(ligne, ligne + 1, n + 1);
       break;
     }
     ++n;
   }
+  SetPort(avant);
   SetTexteItem(dialog, item, ligne);
 }
 
@@ -170,9 +171,11 @@ bool PrepareTexteDefilant(DialogPtr dialog, int16_t item, int16_t resourceId) {
     const RGBColor fond = dialog->window.port.backColor;
     SetPort(gDefilant.image);
     gDefilant.rectImage = Rect{0, 0, hauteur, largeur};
+    // Erased after the record is made (making it may draw), then drawn once.
+    TEHandle te = TexteCredits(texte, styles, hauteurItem, largeur);
     RGBBackColor(&fond);
     EraseRect(&gDefilant.rectImage);
-    if (TEHandle te = TexteCredits(texte, styles, hauteurItem, largeur)) {
+    if (te != nullptr) {
       TEUpdate(&gDefilant.rectImage, te);
       TEDispose(te);
     }
@@ -194,8 +197,9 @@ void DefileTexte(DialogPtr dialog) {
   const int16_t hauteurItem = static_cast<int16_t>(gDefilant.item.bottom - gDefilant.item.top);
   Rect source{static_cast<int16_t>(gDefilant.decalage), 0, static_cast<int16_t>(gDefilant.decalage + hauteurItem),
               static_cast<int16_t>(gDefilant.item.right - gDefilant.item.left)};
+  // The image's background pixels leave the dialog's own background in place.
   CopyBits(GetPortBitMapForCopyBits(gDefilant.image), GetPortBitMapForCopyBits(&dialog->window.port), &source,
-           &gDefilant.item, 1, nullptr);
+           &gDefilant.item, kCopyModeTransparent, nullptr);
   ++gDefilant.decalage;
   if (gDefilant.decalage > gDefilant.rectImage.bottom - hauteurItem) gDefilant.decalage = 0;
   gDefilant.prochain = maintenant + 2;
@@ -214,7 +218,7 @@ int32_t GetDecalageTexteDefilant() { return gDefilant.decalage; }
 //   interface's small font are missing.
 int16_t DialogueAPropos() {
   ContexteDialogue ctx;
-  DialogPtr d = OuvreDialog(kDialogueAPropos, 2, 0, 0, 1, &ctx);
+  DialogPtr d = OuvreDialog(kDialogueAPropos, 1, 0, 0, 1, &ctx);
   if (d == nullptr) return 0;
   (void)kLangueJaponaise;
   SetDialogCancelItem(d, 1);

@@ -267,3 +267,27 @@ TEST_F(CommandesFichier, DroppedPicturesGoOnThePageViewOnly) {
   EXPECT_FALSE(InserePictureDeposee(w, point, image.c_str(), false));
   EXPECT_EQ(NbObjetsGraphiques(doc->currentScore), 1);
 }
+
+// In the single-document mode an open-documents event does nothing, and quitting leaves the
+// list of windows to reopen as it was (out of the mode it is written).
+TEST_F(CommandesFichier, TheSingleDocumentModeIgnoresOpenEventsAndKeepsTheAutoloadList) {
+  DocumentPartition* premier = Fenetre();
+  DocumentPartition* second = Fenetre();
+  ASSERT_NE(premier, nullptr);
+  ASSERT_NE(second, nullptr);
+  const std::string chemin = fichiers.path + "/Etude.vor";
+  testsupport::WriteFileText(chemin, "OSTI");
+  std::snprintf(premier->path, sizeof premier->path, "%s", chemin.c_str());
+  SelectWindow(&second->window->window);
+  const std::string autoload = config.path + "/Vorlane/AUTOLOAD.CFG";
+  fs::create_directories(config.path + "/Vorlane");
+  testsupport::WriteFileText(autoload, "as it was");
+  SetKioskMode(true);
+  EXPECT_FALSE(OuvreParEvenement(chemin));
+  EXPECT_EQ(FrontNonFloatingWindow(), &second->window->window);
+  EXPECT_TRUE(QuitRequest());
+  EXPECT_EQ(testsupport::ReadFileText(autoload), "as it was");
+  SetKioskMode(false);
+  EXPECT_TRUE(QuitRequest());
+  EXPECT_NE(testsupport::ReadFileText(autoload), "as it was");
+}
