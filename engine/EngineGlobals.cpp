@@ -75,6 +75,7 @@ int32_t ResetEngineGlobals() {
   ResetSortieNumerique();
   ResetTempsUtilisation();
   ResetReglagesVideo();
+  ResetPaletteJeu();
   LiberePaletteCouleurs();
   ResetDialoguesPortee();
   ResetOptionsEditeurGrille();
