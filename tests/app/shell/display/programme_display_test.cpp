@@ -1156,47 +1156,6 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
 
 namespace {
 
-// The points of the application menu's title and of its first item, About.
-struct PointsAPropos {
-  Point titre{}, item{};
-};
-PointsAPropos PointsMenuAPropos(int16_t largeur) {
-  PointsAPropos p;
-  const std::vector<Rect> rects = RectanglesTitres(largeur);
-  MenuRef menu = GetMenuHandle(1000);
-  if (rects.empty() || menu == nullptr) return p;
-  CalcMenuSize(menu);
-  const int16_t haut = GetMBarHeight();
-  const Rect r = GetMenuItemRecord(menu, 1)->itemRect;
-  p.titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((rects[0].left + rects[0].right) / 2)};
-  p.item = Point{static_cast<int16_t>(haut + (r.top + r.bottom) / 2), static_cast<int16_t>(rects[0].left + 24)};
-  return p;
-}
-
-// The rectangle where two captures of the same size differ (empty when they do not).
-Rect Difference(const testsupport::Image& a, const testsupport::Image& b) {
-  Rect r{32767, 32767, -1, -1};
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      if (a.pixels[static_cast<size_t>(y * a.width + x)] != b.pixels[static_cast<size_t>(y * a.width + x)]) {
-        r.top = std::min<int16_t>(r.top, static_cast<int16_t>(y));
-        r.left = std::min<int16_t>(r.left, static_cast<int16_t>(x));
-        r.bottom = std::max<int16_t>(r.bottom, static_cast<int16_t>(y + 1));
-        r.right = std::max<int16_t>(r.right, static_cast<int16_t>(x + 1));
-      }
-  return r.bottom < 0 ? Rect{} : r;
-}
-
-// A folder holding a copy of the program and Data/Peltrane.txt that only its owner may write.
-void InstalleModeUnique(Programme& p, const std::string& dossier, const std::string& reglages) {
-  p.CopieDans(dossier);
-  fs::create_directories(dossier + "/Data");
-  fs::create_directories(dossier + "/Kiosk");
-  const fs::perms prive = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
-  fs::permissions(dossier, prive);
-  fs::permissions(dossier + "/Data", prive);
-  testsupport::WriteFileText(dossier + "/Data/Peltrane.txt", reglages);
-  fs::permissions(dossier + "/Data/Peltrane.txt", fs::perms::owner_read | fs::perms::owner_write);
 // Opens an item of a submenu of the Score menu.
 void ChoisitSousMenu(Window w, const PointsPartition& m, Point parent, Point item) {
   Clique(w, m.titre);
@@ -1207,38 +1166,6 @@ void ChoisitSousMenu(Window w, const PointsPartition& m, Point parent, Point ite
 
 }  // namespace
 
-// Tessaro > About Tessaro... shows the about box over the new document (a golden image of its
-// fixed part: name, version, sound base and motto), and Escape takes it away.
-TEST_F(ProgrammeDisplay, TheAboutBoxOpensFromItsMenuAndEscapeClosesIt) {
-  Programme p;
-  Window w = p.Demarre();
-  ASSERT_NE(w, 0u) << p.TexteErreurs();
-  Pause(500);
-  XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
-  const PointsAPropos menu = PointsMenuAPropos(static_cast<int16_t>(a.width));
-  ASSERT_GT(menu.item.v, menu.titre.v);
-  // The desk under the document window, where the box comes.
-  constexpr int kHaut = 170;
-  const int hauteur = std::min(a.height, 900) - kHaut;
-  const testsupport::Image avant = Capture(w, 0, kHaut, a.width, hauteur);
-  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
-  Pause(300);
-  Clique(w, menu.titre);
-  Clique(w, menu.item);
-  Rect boite{};
-  ASSERT_TRUE(AttendQue([&] {
-    boite = Difference(avant, Capture(w, 0, kHaut, a.width, hauteur));
-    return boite.right - boite.left >= 400 && boite.bottom - boite.top >= 300;
-  })) << "no about box\n" << p.TexteSortie() << p.TexteErreurs();
-  Pause(500);
-  boite = Difference(avant, Capture(w, 0, kHaut, a.width, hauteur));
-  // The title bar, the name, the version, the sound base and the motto: above the times.
-  EXPECT_TRUE(testsupport::MatchesGolden("programme_about_box",
-                                         Capture(w, boite.left, kHaut + boite.top, boite.right - boite.left, 110), 8, 60));
-  ASSERT_TRUE(Touche(w, "Escape"));
-  EXPECT_TRUE(AttendQue([&] { return Difference(avant, Capture(w, 0, kHaut, a.width, hauteur)).right == 0; }, 3000))
-      << "the about box stayed";
 // The measure and zoom commands through the menus: Go to measure asks a number, 200 % zooms
 // the score (golden images of the question and of the zoomed score), and Insert a measure of a
 // length puts a measure before measure 2 with the length chosen in the dialog's pop-up (the
@@ -1310,6 +1237,91 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   EXPECT_EQ(signatures, (std::vector<std::pair<int, int>>{{4, 4}, {2, 4}, {4, 4}, {4, 4}, {4, 4}}));
   EXPECT_EQ(NotesDuFichier(chemin), 32);
 
+  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q";
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+}
+
+namespace {
+
+// The points of the application menu's title and of its first item, About.
+struct PointsAPropos {
+  Point titre{}, item{};
+};
+PointsAPropos PointsMenuAPropos(int16_t largeur) {
+  PointsAPropos p;
+  const std::vector<Rect> rects = RectanglesTitres(largeur);
+  MenuRef menu = GetMenuHandle(1000);
+  if (rects.empty() || menu == nullptr) return p;
+  CalcMenuSize(menu);
+  const int16_t haut = GetMBarHeight();
+  const Rect r = GetMenuItemRecord(menu, 1)->itemRect;
+  p.titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((rects[0].left + rects[0].right) / 2)};
+  p.item = Point{static_cast<int16_t>(haut + (r.top + r.bottom) / 2), static_cast<int16_t>(rects[0].left + 24)};
+  return p;
+}
+
+// The rectangle where two captures of the same size differ (empty when they do not).
+Rect Difference(const testsupport::Image& a, const testsupport::Image& b) {
+  Rect r{32767, 32767, -1, -1};
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (a.pixels[static_cast<size_t>(y * a.width + x)] != b.pixels[static_cast<size_t>(y * a.width + x)]) {
+        r.top = std::min<int16_t>(r.top, static_cast<int16_t>(y));
+        r.left = std::min<int16_t>(r.left, static_cast<int16_t>(x));
+        r.bottom = std::max<int16_t>(r.bottom, static_cast<int16_t>(y + 1));
+        r.right = std::max<int16_t>(r.right, static_cast<int16_t>(x + 1));
+      }
+  return r.bottom < 0 ? Rect{} : r;
+}
+
+// A folder holding a copy of the program and Data/Peltrane.txt that only its owner may write.
+void InstalleModeUnique(Programme& p, const std::string& dossier, const std::string& reglages) {
+  p.CopieDans(dossier);
+  fs::create_directories(dossier + "/Data");
+  fs::create_directories(dossier + "/Kiosk");
+  const fs::perms prive = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+  fs::permissions(dossier, prive);
+  fs::permissions(dossier + "/Data", prive);
+  testsupport::WriteFileText(dossier + "/Data/Peltrane.txt", reglages);
+  fs::permissions(dossier + "/Data/Peltrane.txt", fs::perms::owner_read | fs::perms::owner_write);
+}
+
+}  // namespace
+
+// Tessaro > About Tessaro... shows the about box over the new document (a golden image of its
+// fixed part: name, version, sound base and motto), and Escape takes it away.
+TEST_F(ProgrammeDisplay, TheAboutBoxOpensFromItsMenuAndEscapeClosesIt) {
+  Programme p;
+  Window w = p.Demarre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  Pause(500);
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  const PointsAPropos menu = PointsMenuAPropos(static_cast<int16_t>(a.width));
+  ASSERT_GT(menu.item.v, menu.titre.v);
+  // The desk under the document window, where the box comes.
+  constexpr int kHaut = 170;
+  const int hauteur = std::min(a.height, 900) - kHaut;
+  const testsupport::Image avant = Capture(w, 0, kHaut, a.width, hauteur);
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  Pause(300);
+  Clique(w, menu.titre);
+  Clique(w, menu.item);
+  Rect boite{};
+  ASSERT_TRUE(AttendQue([&] {
+    boite = Difference(avant, Capture(w, 0, kHaut, a.width, hauteur));
+    return boite.right - boite.left >= 400 && boite.bottom - boite.top >= 300;
+  })) << "no about box\n" << p.TexteSortie() << p.TexteErreurs();
+  Pause(500);
+  boite = Difference(avant, Capture(w, 0, kHaut, a.width, hauteur));
+  // The title bar, the name, the version, the sound base and the motto: above the times.
+  EXPECT_TRUE(testsupport::MatchesGolden("programme_about_box",
+                                         Capture(w, boite.left, kHaut + boite.top, boite.right - boite.left, 110), 8, 60));
+  ASSERT_TRUE(Touche(w, "Escape"));
+  EXPECT_TRUE(AttendQue([&] { return Difference(avant, Capture(w, 0, kHaut, a.width, hauteur)).right == 0; }, 3000))
+      << "the about box stayed";
   ASSERT_TRUE(Touche(w, "ctrl+q"));
   ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q";
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
