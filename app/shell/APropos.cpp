@@ -187,9 +187,10 @@ bool PrepareTexteDefilant(DialogPtr dialog, int16_t item, int16_t resourceId) {
   return gDefilant.image != nullptr;
 }
 
-void DefileTexte(DialogPtr dialog) {
+void DefileTexte(DialogPtr dialog) { DefileTexteA(dialog, TickCount()); }
+
+void DefileTexteA(DialogPtr dialog, uint32_t maintenant) {
   if (gDefilant.image == nullptr || dialog == nullptr) return;
-  const uint32_t maintenant = TickCount();
   if (maintenant < gDefilant.prochain) return;
   PortRecord* avant = CurrentPort();
   SetPort(&dialog->window.port);
@@ -213,6 +214,7 @@ void LibereTexteDefilant() {
 }
 
 int32_t GetDecalageTexteDefilant() { return gDefilant.decalage; }
+int32_t GetHauteurTexteDefilant() { return gDefilant.rectImage.bottom; }
 
 // Least form: the debug counters of the score window (Shift and a click) and the Japanese
 //   interface's small font are missing.

@@ -21,6 +21,9 @@ int16_t DialogueAPropos();
 // bottom of the item to past its top, then again. One at a time.
 bool PrepareTexteDefilant(DialogPtr dialog, int16_t item, int16_t resourceId);
 void DefileTexte(DialogPtr dialog);
+// The step at a tick time (DefileTexte takes the clock's).
+void DefileTexteA(DialogPtr dialog, uint32_t ticks);
 void LibereTexteDefilant();
-// The scroll offset in pixels (tests).
+// The scroll offset in pixels and the image's height (tests).
 int32_t GetDecalageTexteDefilant();
+int32_t GetHauteurTexteDefilant();

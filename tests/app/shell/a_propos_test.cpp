@@ -10,7 +10,6 @@
 #include "engine/playback/Lecteur.h"
 #include "support/DialogScript.h"
 #include "support/ShellInstall.h"
-#include "toolkit/clock/IxelClock.h"
 
 namespace {
 
@@ -68,22 +67,25 @@ TEST_F(APropos, AScoreAlreadyPlayingKeepsPlaying) {
 }
 
 // The credits are drawn once into an image the height of the text plus twice the item's;
-// each step two ticks apart moves them up one pixel.
+// each step two ticks apart moves them up one pixel, and past the image they start again.
 TEST_F(APropos, TheCreditsScrollOnePixelEveryTwoTicks) {
   DialogPtr d = testsupport::DialogOfUserItems(2);
   ASSERT_NE(d, nullptr);
   testsupport::SetItemRect(d, 1, Rect{10, 10, 110, 310});
   EXPECT_FALSE(PrepareTexteDefilant(d, 1, 4242));
   ASSERT_TRUE(PrepareTexteDefilant(d, 1, 128));
+  const int32_t hauteur = GetHauteurTexteDefilant();
+  EXPECT_GT(hauteur, 2 * 100 + 100);  // fifteen lines of credits between two item heights
   EXPECT_EQ(GetDecalageTexteDefilant(), 0);
-  DefileTexte(d);
+  uint32_t t = 1000;
+  DefileTexteA(d, t);
   EXPECT_EQ(GetDecalageTexteDefilant(), 1);
-  DefileTexte(d);  // too early for the next step
+  DefileTexteA(d, t + 1);  // too early for the next step
   EXPECT_EQ(GetDecalageTexteDefilant(), 1);
-  for (const uint32_t t = TickCount(); TickCount() < t + 3;) {
-  }
-  DefileTexte(d);
+  DefileTexteA(d, t += 2);
   EXPECT_EQ(GetDecalageTexteDefilant(), 2);
+  for (int32_t pas = 2; pas <= hauteur - 100; ++pas) DefileTexteA(d, t += 2);
+  EXPECT_EQ(GetDecalageTexteDefilant(), 0);
   LibereTexteDefilant();
   EXPECT_EQ(GetDecalageTexteDefilant(), 0);
   DisposeDialog(d);
