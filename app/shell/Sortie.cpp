@@ -10,6 +10,7 @@
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/ModeUnique.h"
+#include "app/shell/SaisieClavier.h"
 #include "app/shell/Shell.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/FichiersApplication.h"
@@ -184,6 +185,7 @@ void SauveInfoGeneralesApplication() {
 //   not saved or released (their subsystems are missing).
 void ExitApplication() {
   SauveInfoGeneralesApplication();
+  FermeEntreeMidiSaisie();
   LibereFichiersTemporaires();
   if (!IsKioskModeOn()) {
     SauveReglagesImpression();
