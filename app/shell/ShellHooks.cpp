@@ -18,6 +18,7 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/HistoriqueFichiers.h"
+#include "app/shell/BasseChiffree.h"
 #include "app/shell/LigneAccords.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/Demarrage.h"
@@ -653,6 +654,7 @@ void InstallShellHooks() {
   InstalleServicesFenetresDocuments();
   InstalleServicesEvenements();
   InstalleServicesLigneAccords();
+  InstalleServicesBasseChiffree();
   InstalleDialoguesProtection();
   InstalleArchivesZip();
   InstalleDocumentSVG();

@@ -1,9 +1,20 @@
 #include "engine/playback/BlocageMaj.h"
 
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 
 namespace {
 int16_t gNiveau = 0;
+
+bool ABasseChiffree(PartitionHandle score) {
+  for (int16_t i = 0; (*score)->staves != nullptr && i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if ((*staff)->origin == 0 && GetBasseChiffreePortee(staff)) return true;
+  }
+  return false;
+}
 }  // namespace
 
 // Least form: the nesting counter; nothing plays, so no player registers for the close of the
@@ -14,7 +25,13 @@ void DebutBlocageMaj(PartitionHandle) { ++gNiveau; }
 //   outermost block. `RecalculePorteesMasquees` (player/) does nothing.
 void FinBlocageMaj(PartitionHandle score) {
   if (gNiveau <= 0) return;
-  if (--gNiveau == 0) EngineFinBlocageMajLecteur(score);
+  if (--gNiveau != 0) return;
+  EngineFinBlocageMajLecteur(score);
+  // The figured-bass staves are made again while they are not realised.
+  if (score != nullptr && !(*score)->basseChiffreeRealisee && ABasseChiffree(score)) {
+    SupprimePorteesOrigine9(score);
+    RegenerePorteesOrigine9(score, 1);
+  }
 }
 
 // Least form: the nesting counter; nothing plays, so no player registers for the close of the
