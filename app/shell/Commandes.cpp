@@ -37,6 +37,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
+#include "engine/selection/AjusteMesures.h"
 #include "engine/selection/CommandesSelection.h"
 #include "engine/selection/TransformationsSelection.h"
 #include "script/MenusScripts.h"
@@ -140,6 +141,10 @@ void CommandeMenuValeurs(DocumentPartition* doc, int16_t item) {
 }
 
 void CommandeMenuMesures(DocumentPartition* doc, int16_t item) {
+  if (item == 4) {
+    DialogueAjusteMesures(doc);
+    return;
+  }
   if (item != 6) {
     CommandeItemScript(128, item);
     return;
@@ -380,12 +385,12 @@ constexpr CodeEdition kCodesEdition[] = {
 }  // namespace
 
 // Least form: runs the commands whose operations exist: the file items 1, 2, 4, 6, 7, 8, 16 and 24,
-//   the edit menu, options 1 to 4, views, languages, measures item 6, pitch items 1, 2, 5 and 6,
-//   notes items 3 and 4, note values item 6, print items 1 and 2, export items but 4 and 7, staff
-//   groups items 1 and 2, find items 1 and 2, alignment, transposition, recent files, copy modes 1,
-//   2 and 5, the undo history and the listed windows of menu 1006; the other items go to the script
-//   items of their menu (most of menus 1000, 1005, 1006 and 128 to 162 wait for their operations),
-//   and no item is tested against the preferences command.
+//   the edit menu, options 1 to 4, views, languages, measures items 4 and 6, pitch items 1, 2, 5
+//   and 6, notes items 3 and 4, note values item 6, print items 1 and 2, export items but 4 and 7,
+//   staff groups items 1 and 2, find items 1 and 2, alignment, transposition, recent files, copy
+//   modes 1, 2 and 5, the undo history and the listed windows of menu 1006; the other items go to
+//   the script items of their menu (most of menus 1000, 1005, 1006 and 128 to 162 wait for their
+//   operations), and no item is tested against the preferences command.
 void ExecuteCommandeMenu(int16_t menuId, int16_t item) {
   gCommandes.executee = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(menuId)) << 16) |
                                              static_cast<uint16_t>(item));
