@@ -4,11 +4,13 @@
 #include <climits>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "engine/playback/PedalesSustain.h"
 #include "engine/files/EnregistrementsInternal.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/files/GraphicSetupFichier.h"
 #include "engine/files/GroupesFichier.h"
 #include "engine/files/InstrumentFichier.h"
 #include "engine/files/PorteeFichier.h"
@@ -20,6 +22,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Armure.h"
+#include "engine/score/CiblesSaut.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
@@ -29,6 +32,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
+#include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelFontNames.h"
 
@@ -401,14 +405,16 @@ void AppliqueArmuresAnciennes(PartitionHandle score, const AncienneMetrique& anc
   }
 }
 
+}  // namespace
+
 void EcritCibles(Handle h) {
-  const int32_t n = h ? IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(CibleFichier)) : 0;
+  const int32_t n = h ? IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(CibleSaut)) : 0;
   WriteShort(static_cast<int16_t>(n));
   for (int32_t i = 0; i < n; ++i) {
-    const CibleFichier c = reinterpret_cast<CibleFichier*>(*h)[i];
-    WriteString(c.name);
-    WriteShort(c.value);
-    EcritOctet(c.option);
+    const CibleSaut c = reinterpret_cast<CibleSaut*>(*h)[i];
+    WriteString(c.nom);
+    WriteShort(c.mesure);
+    EcritOctet(c.nonNumerotee);
     WriteZeros(15);
   }
 }
@@ -418,18 +424,37 @@ bool LitCibles(Handle* h) {
   const int16_t n = ReadShort();
   if (!CompteAccepte(n, 0x7FFF, 19, kLecteur)) return false;
   if (n == 0) return true;
-  *h = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(CibleFichier)), FourCC("cibl"));
+  *h = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(CibleSaut)), FourCC("cibl"));
   if (*h == nullptr) return false;
+  const bool macRoman = GetReadVersion() <= 2367;
   for (int16_t i = 0; i < n; ++i) {
-    CibleFichier c{};
-    if (!ReadString(c.name, sizeof c.name)) return CompteAccepte(-1, 0, 0, kLecteur);
-    c.value = ReadShort();
-    c.option = Octet();
+    CibleSaut c{};
+    char lu[255];
+    if (!ReadString(lu, sizeof lu)) {
+      *h = IxelDisposeHandle(*h);
+      return CompteAccepte(-1, 0, 0, kLecteur);
+    }
+    // Converted into a buffer of its own: accents take two or three bytes in UTF-8.
+    if (macRoman) {
+      std::string utf8;
+      for (const char* p = lu; *p; ++p) {
+        unsigned char b[4];
+        const int32_t k = UnicharToUTF8(MacRomanByteToUnichar(static_cast<unsigned char>(*p)), b);
+        utf8.append(reinterpret_cast<const char*>(b), static_cast<size_t>(k));
+      }
+      CopieNomCible(c.nom, utf8.c_str());
+    } else {
+      CopieNomCible(c.nom, lu);
+    }
+    c.mesure = ReadShort();
+    c.nonNumerotee = Octet() ? 1 : 0;
     SkipBytes(15);
-    reinterpret_cast<CibleFichier*>(**h)[i] = c;
+    reinterpret_cast<CibleSaut*>(**h)[i] = c;
   }
   return true;
 }
+
+namespace {
 
 bool EcritGrille(PartitionRecord* p) {
   const int16_t n = p->chordGrid ? p->chordGridCount : 0;
@@ -670,10 +695,9 @@ Handle LitListeAccompagnements(PartitionHandle score, int16_t* count) {
 }
 
 // Least form: bar actions of files before 1856 (old templates) are not read: a score record holding
-//   some is damaged; every staff is written (staves carry no keep flag yet); the score's graphic
-//   settings block is kept as stored bytes (a 32-bit length and its bytes; its record layout is
-//   not known here), and the view's score appearance block likewise; the old rhythm range list
-//   of files before 768 is skipped.
+//   some is damaged; every staff is written (staves carry no keep flag yet); the view's score
+//   appearance block is kept as stored bytes (a 32-bit length and its bytes); the old rhythm
+//   range list of files before 768 is skipped.
 bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCoding) {
   if (score == nullptr) return false;
   const Champs c{true};
@@ -725,8 +749,11 @@ bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCodi
   EcritReglagesGraveur(&p->engraverSettings);
   WriteObjetsGraphiques(score);
   EcritGroupesPortees((*score)->staffGroups);
-  EcritBlocLong((*score)->fichier.graphicSettings);
-  EcritCibles((*score)->fichier.targets);
+  {
+    const GraphicSetup reglages = (*score)->graphicSetup;
+    WriteGraphicSetup(&reglages);
+  }
+  EcritCibles((*score)->jumpTargets);
   p = *score;
   EcritOctet(p->fichier.AutomaticTargetCaptions);
   WriteShort(p->fichier.TargetCaptionsMode);
@@ -744,10 +771,9 @@ bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCodi
 }
 
 // Least form: bar actions of files before 1856 (old templates) are not read: a score record holding
-//   some is damaged; every staff is written (staves carry no keep flag yet); the score's graphic
-//   settings block is kept as stored bytes (a 32-bit length and its bytes; its record layout is
-//   not known here), and the view's score appearance block likewise; the old rhythm range list
-//   of files before 768 is skipped.
+//   some is damaged; every staff is written (staves carry no keep flag yet); the view's score
+//   appearance block is kept as stored bytes (a 32-bit length and its bytes); the old rhythm
+//   range list of files before 768 is skipped.
 bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGraphics) {
   if (score == nullptr) return false;
   (void)doc;
@@ -869,12 +895,15 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
     ConvertitGroupesAnciens(score);
   }
   if (v < 2336) return true;
-  Handle reglages = nullptr;
-  const bool reglagesLus = LitBlocLong(&reglages, FourCC("rgra"));
-  IxelDisposeHandle((*score)->fichier.graphicSettings);
-  (*score)->fichier.graphicSettings = reglages;
-  if (!reglagesLus) return true;
-  if (!LitCibles(&(*score)->fichier.targets)) return true;
+  GraphicSetup reglages = (*score)->graphicSetup;
+  const bool reglagesLus = ReadGraphicSetup(&reglages) == 1;
+  (*score)->graphicSetup = reglages;
+  if (!reglagesLus) {
+    CompteAccepte(-1, 0, 0, kLecteur);
+    return true;
+  }
+  (*score)->targetsChanged = 1;
+  if (!LitCibles(&(*score)->jumpTargets)) return true;
   if (v < 2352) return true;
   f = &(*score)->fichier;
   f->AutomaticTargetCaptions = Octet();

@@ -88,5 +88,6 @@ void RafraichitDock(int16_t filter, int16_t flag) { gServices.rafraichitDock(fil
 int32_t DessineLigneAccords(PorteeHandle staff, int32_t measure, int32_t index, int32_t v) {
   return gServices.dessineLigneAccords(staff, measure, index, v);
 }
+// Least form: no dock, nothing regenerated.
 void RegenerePorteesOrigine9(PartitionHandle score, int16_t option) { gServices.regenerePorteesOrigine9(score, option); }
 void SupprimePorteesOrigine9(PartitionHandle score) { gServices.supprimePorteesOrigine9(score); }
