@@ -14,6 +14,7 @@
 #include "engine/editing/Metrique.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/VuePage.h"
 #include "engine/layout/Zoom.h"
@@ -264,6 +265,46 @@ TEST_F(CommandesPartition, PlayItemStopsInLivePlayModeAndStartsOtherwise) {
   ExecuteCommandeMenu(1004, 19);
   SetDemarrageLectureReussit(true);
   EXPECT_NE(std::string(GetJournalLecteur()).find("StoppeLecture 1 0"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int32_t> Marqueurs(PorteeHandle piste) {
+  const int32_t* m = (*piste)->markers != nullptr ? reinterpret_cast<int32_t*>(*(*piste)->markers) : nullptr;
+  return m != nullptr ? std::vector<int32_t>(m, m + (*piste)->markerCount) : std::vector<int32_t>{};
+}
+
+TEST_F(CommandesPartition, AudioMarkersStaySortedOnceEachAndAreRemovedTogether) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle s = d->currentScore;
+  PorteeHandle piste = CreePorteeAvecClef(s, 10, 1, true);
+  ASSERT_NE(piste, nullptr);
+  (*s)->firstSelectedStaff = 0;
+  (*s)->lastSelectedStaff = (*s)->staffCount - 1;
+  for (int32_t t : {80640, 40320, 80640, 0}) {
+    (*s)->selectionStart = (*s)->selectionEnd = t;
+    ExecuteCommandeMenu(144, 1);
+  }
+  EXPECT_EQ(Marqueurs(piste), (std::vector<int32_t>{0, 40320, 80640}));
+  EXPECT_EQ(GetLastUndoStepKind(d), 123);
+  ExecuteCommandeMenu(144, 3);
+  EXPECT_EQ(Marqueurs(piste), std::vector<int32_t>{});
+  EXPECT_EQ(GetLastUndoStepKind(d), 125);
+}
+
+TEST_F(CommandesPartition, TheEngraverItemTurnsTheEngraverOnAndOffAsOneUndoStep) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  const bool avant = IsEngraverActif(d->currentScore, nullptr);
+  ExecuteCommandeMenu(1004, 3);
+  EXPECT_NE(IsEngraverActif(d->currentScore, nullptr), avant);
+  EXPECT_EQ(IsItemChecked(GetMenuHandle(1004), 3), !avant);
+  EXPECT_EQ(GetLastUndoStepKind(d), 149);
+  ExecuteCommandeMenu(1004, 3);
+  EXPECT_EQ(IsEngraverActif(d->currentScore, nullptr), avant);
 }
 
 }  // namespace
