@@ -22,6 +22,7 @@
 #include "app/shell/Menus.h"
 #include "app/shell/ModeUnique.h"
 #include "app/shell/Reconnaissance.h"
+#include "app/shell/SaisieClavier.h"
 #include "app/shell/Secours.h"
 #include "app/shell/Shell.h"
 #include "app/shell/Sortie.h"
@@ -299,6 +300,7 @@ bool TourDeBoucle(int16_t* item) {
   uint8_t fini = 0;
   DispatchEvent(&event, item, &fini);
   IdleLecture();
+  TacheSaisieClavier();
   if (IsAppActive()) {
     VerifieModificationsDocuments();
     UpdateCurseurSouris(1);
@@ -333,6 +335,7 @@ void DemarreMoteur() {
   LitFichierReglages(kReglagesAdvanMidi);
   LitFichierReglages(kReglagesAccGuit);
   ChargeRaccourcisDefaut();
+  OuvreEntreeMidiSaisie();
   VaDossierDepart();
   ActiveLienReconnaissance();
   MetAJourMenus();
