@@ -18,6 +18,7 @@
 #include "dialogs/selector/FileSelector.h"
 #include "player/EmbeddedPlayer.h"
 #include "script/EvenementsScript.h"
+#include "toolkit/core/StateResets.h"
 
 int32_t ResetShellGlobals() {
   ResetAlertes();
@@ -38,6 +39,7 @@ int32_t ResetShellGlobals() {
   ResetAlbumDat();
   ResetSortie();
   ResetHistoriqueFichiers();
+  RunStateResets(StateLayer::kUpper);
   return 0;
 }
 

@@ -4,9 +4,17 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "toolkit/core/StateResets.h"
 
 namespace {
-int16_t gNiveau = 0;
+
+struct EtatBlocage {
+  int16_t niveau = 0;
+};
+EtatBlocage gEtatBlocage;
+void ResetEtatBlocage() { gEtatBlocage = EtatBlocage{}; }
+[[maybe_unused]] const bool kEtatBlocageReset =
+    RegisterStateReset(StateLayer::kEngine, ResetEtatBlocage);
 
 bool ABasseChiffree(PartitionHandle score) {
   for (int16_t i = 0; (*score)->staves != nullptr && i < (*score)->staffCount; ++i) {
@@ -15,17 +23,18 @@ bool ABasseChiffree(PartitionHandle score) {
   }
   return false;
 }
+
 }  // namespace
 
 // Least form: the nesting counter; nothing plays, so no player registers for the close of the
 //   outermost block. `RecalculePorteesMasquees` (player/) does nothing.
-void DebutBlocageMaj(PartitionHandle) { ++gNiveau; }
+void DebutBlocageMaj(PartitionHandle) { ++gEtatBlocage.niveau; }
 
 // Least form: the nesting counter; nothing plays, so no player registers for the close of the
 //   outermost block. `RecalculePorteesMasquees` (player/) does nothing.
 void FinBlocageMaj(PartitionHandle score) {
-  if (gNiveau <= 0) return;
-  if (--gNiveau != 0) return;
+  if (gEtatBlocage.niveau <= 0) return;
+  if (--gEtatBlocage.niveau != 0) return;
   EngineFinBlocageMajLecteur(score);
   // The figured-bass staves are made again while they are not realised.
   if (score != nullptr && !(*score)->basseChiffreeRealisee && ABasseChiffree(score)) {
@@ -36,5 +45,4 @@ void FinBlocageMaj(PartitionHandle score) {
 
 // Least form: the nesting counter; nothing plays, so no player registers for the close of the
 //   outermost block. `RecalculePorteesMasquees` (player/) does nothing.
-int16_t GetNiveauBlocageMaj() { return gNiveau; }
-
+int16_t GetNiveauBlocageMaj() { return gEtatBlocage.niveau; }
