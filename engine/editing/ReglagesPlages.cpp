@@ -9,6 +9,7 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/score/ListesPlages.h"
+#include "toolkit/core/StateResets.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ struct EtatPlages {
   int16_t couleurs[5] = {};
 };
 EtatPlages gPlages;
+void ResetEtatPlages() { gPlages = EtatPlages{}; }
+[[maybe_unused]] const bool kEtatPlagesReset = RegisterStateReset(StateLayer::kEngine, ResetEtatPlages);
 
 void CaseCouleurPlage(DialogPtr d, int16_t item) {
   if (item < kItemCouleur1 || item > kItemCouleur5) return;
