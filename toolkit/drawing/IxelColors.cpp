@@ -15,6 +15,7 @@
 
 namespace {
 constexpr int kSlots = 13;
+// Stays across resets: colour tables and their inverse tables, built once.
 CTabHandle gStandard = nullptr, gInk = nullptr, gGrey = nullptr;
 int32_t gStandardSlots[kSlots] = {};
 const int32_t kInkSlots[kSlots] = {0, 255, 85, 159, 85, 95, 170, 63, 85, 0, 170, 0, 170};

@@ -29,6 +29,7 @@ uint8_t gPatDkGray[8] = {}, gPatLtGray[8] = {}, gPatGray[8] = {}, gPatBlack[8] =
         gPatWhite[8] = {};
 
 namespace {
+// Stays across resets: set up once when drawing starts, with the screen's device.
 bool gStarted = false;
 int16_t gMode = 0;
 RgnHandle gSpare[3] = {};

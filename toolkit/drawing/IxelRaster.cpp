@@ -12,6 +12,7 @@
 #include "toolkit/platform/IxelPortStore.h"
 
 namespace {
+// Stays across resets: the rasterizer's scratch state.
 SpanCallbacks gCallbacks = {};
 RgnHandle gDrawClip = nullptr;
 bool gClipDirty = false;

@@ -15,6 +15,7 @@ constexpr int32_t kWorkBytes = 128000;
 // Room kept for the end marks when an output is near full.
 constexpr int32_t kLimit = kScanListWords - 2;
 
+// Stays across resets: the region scanner's scratch state.
 int16_t* gScratch[kScratchCount] = {};
 bool gScratchReady = false;
 // Output block of CombineRgn, kept between calls (made on first use).

@@ -105,6 +105,7 @@ const UnitMap& LowerMap() {
 // ---------------------------------------------------------------------------
 // Pool
 
+// Stays across resets: conversion tables, built once.
 ConversionPool gPool;
 bool gPoolReady = false;
 
