@@ -241,6 +241,7 @@ constexpr uint8_t kEmpty = 0, kOutlinePixel = 1, kShadowPixel = 2, kUnderlinePix
 
 // ---- Pixel source ------------------------------------------------------------------
 
+// Stays across resets: the pixel source of the rasterizer.
 PixelSource* gSource = nullptr;
 
 bool IdentityMap(const PixelSource* s) {

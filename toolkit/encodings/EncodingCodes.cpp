@@ -270,6 +270,7 @@ Weights BuildWeights() {
   return w;
 }
 
+// Stays across resets: never written after it is built.
 const Weights kWeights = BuildWeights();
 
 // Two-byte codes of the Shift-JIS table that hold U+FFFD.

@@ -468,6 +468,7 @@ int32_t GetFolderStackDepth() {
 }
 
 const char* GetFolderStackLabel(int32_t n) {
+  // Stays across resets: a scratch answer.
   static char label[kLabelSize + 1];
   int32_t depth = GetFolderStackDepth();
   if (n < 0 || n >= depth) return nullptr;

@@ -428,6 +428,7 @@ void CompleteFontName(char* prefix, uint8_t kind) {
 }
 
 namespace {
+// Stays across resets: found once in the font table.
 int16_t gMusicSymbolFont = -1;
 }  // namespace
 
