@@ -10,6 +10,7 @@
 #include "app/shell/SaisieNotes.h"
 #include "app/shell/DialoguesApplication.h"
 #include "app/shell/HistoriqueFichiers.h"
+#include "app/shell/RechercheAide.h"
 #include "app/shell/Sortie.h"
 #include "dialogs/printing/Impression.h"
 #include "jukebox/AlbumDat.h"
@@ -34,6 +35,7 @@ int32_t ResetShellGlobals() {
   ResetAlbumDat();
   ResetSortie();
   ResetHistoriqueFichiers();
+  ResetRechercheAide();
   return 0;
 }
 

@@ -21,6 +21,7 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
+#include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "support/ShellInstall.h"
