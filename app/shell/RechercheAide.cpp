@@ -21,6 +21,7 @@
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
+#include "engine/score/StylesTexte.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
@@ -39,8 +40,8 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/strings/StringUtilities.h"
-#include "toolkit/text/IxelTEStyle.h"
-#include "toolkit/text/IxelTextEdit.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelRegions.h"
 
 namespace {
 
@@ -74,7 +75,6 @@ constexpr char kFichierCfg[] = "search.cfg";
 struct LigneResultat {
   char colonnes[4][256];
   std::string extrait;  // UTF-8
-  TEHandle texte;       // the styled record, made when first drawn
 };
 
 struct EtatRechercheAide {
@@ -124,8 +124,6 @@ std::vector<std::string> MotsRequete(const char* query) {
 }
 
 void LibereExtraits() {
-  for (LigneResultat& l : gRA.lignes)
-    if (l.texte != nullptr) TEDispose(l.texte);
   gRA.lignes.clear();
   gRA.selection = -1;
 }
@@ -208,7 +206,6 @@ void AjouteLigne(const char* titre, const std::string& extrait) {
   std::snprintf(l.colonnes[2], 256, "%s", gRA.ancre);
   std::snprintf(l.colonnes[3], 256, "%s", gRA.commande);
   l.extrait = extrait;
-  l.texte = nullptr;
   gRA.lignes.push_back(l);
   if (gRA.liste != nullptr) {
     LSetDrawingMode(false, gRA.liste);
@@ -294,59 +291,98 @@ void MetAJourBoutons() {
   ActiveItem(gRA.dialog, kItemMontrer, montrer);
 }
 
-// The styled record of a row's excerpt: font 13, size 12, the query's words bold and blue.
-TEHandle TexteExtrait(LigneResultat* l, const Rect* item) {
-  if (l->texte != nullptr) return l->texte;
-  Rect r = *item;
-  InsetRect(&r, 2, 2);
-  r.right = static_cast<int16_t>(r.right - 8);
-  TEHandle te = TEStyleNew(&r, &r);
-  if (te == nullptr) return nullptr;
-  TextStyle style{};
-  style.font = 13;
-  style.size = 12;
-  style.face = 0;
-  style.color = RGBColor{0, 0, 0};
-  TESetSelect(0, 0, te);
-  TESetStyle(kTEStyleAll, &style, false, te);
-  TEInsert(l->extrait.data(), static_cast<int32_t>(l->extrait.size()), te);
-  TESetSelect(0, static_cast<int32_t>(l->extrait.size()), te);
-  TESetStyle(kTEStyleAll, &style, false, te);
-  TextStyle marque = style;
-  marque.face = 1;  // bold
-  marque.color = RGBColor{0, 0, 65535};
+// The excerpt of a row in the item: the interface font, size 12, wrapped at word ends, the
+// query's words in bold blue.
+void DessineTexteExtrait(const std::string& texte, const Rect& zone) {
+  std::vector<uint8_t> marque(texte.size(), 0);
   for (const std::string& mot : MotsRequete(gRA.requete)) {
-    int32_t depuis = 0;
+    size_t depuis = 0;
     for (;;) {
-      const int32_t p = TrouveMotDansTexte(l->extrait.c_str() + depuis, mot.c_str());
+      const int32_t p = TrouveMotDansTexte(texte.c_str() + depuis, mot.c_str());
       if (p < 0) break;
-      TESetSelect(depuis + p, depuis + p + static_cast<int32_t>(mot.size()), te);
-      TESetStyle(kTEStyleFace | kTEStyleColor, &marque, false, te);
-      depuis += p + static_cast<int32_t>(mot.size());
+      for (size_t k = 0; k < mot.size() && depuis + static_cast<size_t>(p) + k < marque.size(); ++k)
+        marque[depuis + static_cast<size_t>(p) + k] = 1;
+      depuis += static_cast<size_t>(p) + mot.size();
     }
   }
-  TESetSelect(0, 0, te);
-  l->texte = te;
-  return te;
+  TextFont(GetInterfaceFontNum());
+  TextSize(12);
+  const RGBColor noir{0, 0, 0}, bleu{0, 0, 65535};
+  constexpr int16_t kInterligne = 15;
+  int32_t x = zone.left, y = zone.top + 12;
+  size_t i = 0;
+  while (i < texte.size() && y <= zone.bottom) {
+    if (texte[i] == '\r' || texte[i] == '\n') {
+      x = zone.left;
+      y += kInterligne;
+      ++i;
+      continue;
+    }
+    // One word, or one blank.
+    size_t fin = i + 1;
+    if (texte[i] != ' ')
+      while (fin < texte.size() && texte[fin] != ' ' && texte[fin] != '\r' && texte[fin] != '\n') ++fin;
+    float largeur = 0;
+    for (size_t k = i; k < fin;) {
+      size_t l = k;
+      while (l < fin && marque[l] == marque[k]) ++l;
+      TextFace(marque[k] ? 1 : 0);
+      largeur += MeasureUTF8TextWidth(texte.c_str(), static_cast<int32_t>(k), static_cast<int32_t>(l - k));
+      k = l;
+    }
+    if (x + largeur > zone.right && x > zone.left) {
+      x = zone.left;
+      y += kInterligne;
+      if (texte[i] == ' ') {
+        ++i;
+        continue;
+      }
+      if (y > zone.bottom) break;
+    }
+    MoveTo(static_cast<int16_t>(x), static_cast<int16_t>(y));
+    for (size_t k = i; k < fin;) {
+      size_t l = k;
+      while (l < fin && marque[l] == marque[k]) ++l;
+      TextFace(marque[k] ? 1 : 0);
+      RGBForeColor(marque[k] ? &bleu : &noir);
+      IxelDrawUTF8Text(texte.c_str(), static_cast<uint32_t>(k), static_cast<uint32_t>(l - k));
+      k = l;
+    }
+    x += static_cast<int32_t>(largeur + 0.5f);
+    i = fin;
+  }
+  TextFace(0);
+  RGBForeColor(&noir);
 }
 
 void DessineExtrait(DialogPtr dialog, int16_t item) {
+  // Called from the idle step too: the dialog's port is made current for the drawing.
+  PortRecord* saved = CurrentPort();
+  SetPort(&dialog->window.port);
   Rect r{0, 0, 0, 0};
   GetItemRect(dialog, item, &r);
   RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBColor fond{0, 0, 0};
+  GetBackColor(&fond);
   RGBBackColor(&blanc);
   EraseRect(&r);
   FrameRect(&r);
   const int32_t sel = Selection();
-  if (sel < 0 || sel >= static_cast<int32_t>(gRA.lignes.size())) return;
-  TEHandle te = TexteExtrait(&gRA.lignes[static_cast<size_t>(sel)], &r);
-  if (te == nullptr) return;
-  Rect dedans = r;
-  InsetRect(&dedans, 2, 2);
-  (*te)->viewRect = dedans;
-  (*te)->destRect = LongRect{dedans.top, dedans.left, dedans.bottom, static_cast<int32_t>(dedans.right - 8)};
-  TECalText(te);
-  TEUpdate(&dedans, te);
+  if (sel >= 0 && sel < static_cast<int32_t>(gRA.lignes.size())) {
+    Rect dedans = r;
+    InsetRect(&dedans, 4, 3);
+    dedans.right = static_cast<int16_t>(dedans.right - 8);
+    RgnHandle clip = NewRgn();
+    if (clip != nullptr) GetClip(clip);
+    ClipRect(&r);
+    DessineTexteExtrait(gRA.lignes[static_cast<size_t>(sel)].extrait, dedans);
+    if (clip != nullptr) {
+      SetClip(clip);
+      DisposeRgn(clip);
+    }
+  }
+  RGBBackColor(&fond);
+  SetPort(saved);
 }
 
 void DessineListeItem(DialogPtr dialog, int16_t) {
@@ -629,11 +665,6 @@ void DisposeItemsRechercheAide(DialogPtr dialog) {
   }
   Rect extrait{static_cast<int16_t>(progres.bottom + 2), 4, static_cast<int16_t>(h - 50), static_cast<int16_t>(w - 4)};
   SetRectItem(dialog, kItemExtrait, &extrait);
-  for (LigneResultat& l : gRA.lignes)
-    if (l.texte != nullptr) {
-      TEDispose(l.texte);
-      l.texte = nullptr;
-    }
   DeplaceItem(dialog, kItemOuvrir, static_cast<int16_t>(w / 2 + 65), static_cast<int16_t>(h - 28));
   DeplaceItem(dialog, kItemMontrer, static_cast<int16_t>(w / 2 - 45), static_cast<int16_t>(h - 28));
   DeplaceItem(dialog, kItemFermer, static_cast<int16_t>(w / 2 - 155), static_cast<int16_t>(h - 28));

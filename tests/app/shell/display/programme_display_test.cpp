@@ -72,6 +72,7 @@ struct Programme {
   std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
   bool avecDisplay = true;
   bool langue = true;  // Langue.cfg holds English: the first run's chooser is not shown
+  std::string chemins = "/usr/bin:/bin";  // PATH: a folder of stand-in programs may come first
   std::string programme = testsupport::BinaryDir() + "/tessaro";
   pid_t pid = -1;
   int status = -1;
@@ -100,7 +101,7 @@ struct Programme {
     static testsupport::TempFolder fonts;
     static std::string fontsConf = testsupport::UseTestFonts(fonts.path);
     std::vector<std::string> env = {"HOME=" + home.path, "XDG_CONFIG_HOME=" + Config(), "WIXEL=" + wixel,
-                                    "FONTCONFIG_FILE=" + fontsConf, "PATH=/usr/bin:/bin",
+                                    "FONTCONFIG_FILE=" + fontsConf, "PATH=" + chemins,
                                     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99",
                                     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=98",
                                     "IXEL_BOXES_TO_STDERR=1"};
@@ -1110,4 +1111,84 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   EXPECT_EQ(r.status, 0) << r.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(r.TexteErreurs())) << r.TexteErreurs();
   r.home.path.swap(p.home.path);
+}
+
+namespace {
+
+// The title of a menu of the bar and the middle of one of its items, laid out as the program
+// lays them out for a bar of the width.
+bool PointsMenu(int16_t largeur, int16_t menuId, int16_t item, Point* titre, Point* point) {
+  IxelInitGraphics(nullptr, 0);
+  InitFontTable();
+  InitMenus();
+  InstallThemes();
+  InitThemes();
+  UpdateMenuBarHeight();
+  const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
+  bool ok = ref > 0 && InstalleMenus();
+  PortRecord* port = ok ? NewOffscreenPort(largeur, GetMBarHeight(), 32, 1) : nullptr;
+  MenuRef menu = ok ? GetMenuHandle(menuId) : nullptr;
+  ok = menu != nullptr;
+  if (ok) {
+    DrawMenuBarTitlesInPort(port);
+    CalcMenuSize(menu);
+    const int16_t haut = GetMBarHeight();
+    *titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
+    const Rect r = GetMenuItemRecord(menu, item)->itemRect;
+    *point = Point{static_cast<int16_t>(haut + (r.top + r.bottom) / 2), static_cast<int16_t>(menu->titleRect.left + 24)};
+  }
+  if (port != nullptr) DisposePort(port);
+  if (ref > 0) CloseResFile(ref);
+  return ok;
+}
+
+}  // namespace
+
+// Help > Search the help... opens the search window over the document; the word typed finds
+// its pages of the manual while typing (a golden image of the window), and Return shows the
+// selected page through the desktop's opener, a stand-in here that records its argument.
+TEST_F(ProgrammeDisplay, TheHelpSearchFindsTheWordTypedAndOpensItsPage) {
+  Programme p;
+  testsupport::TempFolder outils;
+  const std::string trace = outils.path + "/opened.txt";
+  const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + trace + "'\n";
+  ASSERT_TRUE(testsupport::WriteFileText(outils.path + "/xdg-open", script));
+  fs::permissions(outils.path + "/xdg-open", fs::perms::owner_all);
+  p.chemins = outils.path + ":/usr/bin:/bin";
+  Window w = p.Demarre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  Point titre{}, recherche{};
+  ASSERT_TRUE(PointsMenu(static_cast<int16_t>(a.width), 1011, 2, &titre, &recherche));
+  ASSERT_TRUE(AttendDocument(w, true));
+  Pause(500);
+  const testsupport::Image avant = Capture(w, 60, 60, 500, 460);
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  Clique(w, titre);
+  Clique(w, recherche);
+  ASSERT_TRUE(AttendQue([&] { return Capture(w, 60, 60, 500, 460).pixels != avant.pixels; }))
+      << p.TexteErreurs();
+  Pause(500);
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  testsupport::Xdotool({"type", "--window", std::to_string(w), "--delay", "80", "tempo"});
+  // The search starts half a second after the last key and takes a few idle turns: the
+  // window is taken once it stays the same for half a second.
+  Pause(800);
+  testsupport::Image fenetre = Capture(w, 40, 40, 540, 520);
+  for (auto t = Clock::now(); MsDepuis(t) < 6000;) {
+    Pause(500);
+    testsupport::Image suivante = Capture(w, 40, 40, 540, 520);
+    if (suivante.pixels == fenetre.pixels) break;
+    fenetre = suivante;
+  }
+  EXPECT_TRUE(testsupport::MatchesGolden("programme_help_search", fenetre, 8, 400));
+  ASSERT_TRUE(Touche(w, "Return"));
+  ASSERT_TRUE(AttendQue([&] { return fs::exists(trace); }, 3000)) << p.TexteErreurs();
+  const std::string ouvert = testsupport::ReadFileText(trace);
+  EXPECT_EQ(ouvert, testsupport::BinaryDir() + "/resources/docs/English/menu_score.htm\n");
+  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
