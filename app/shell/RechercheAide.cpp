@@ -563,19 +563,7 @@ void IdleRechercheAide() {
   const int32_t sel = Selection();
   if (gRA.enCours || sel != gRA.derniereSelection) MetAJourBoutons();
   if (gRA.requeteChangee) Redemarre();
-  if (gRA.enCours && TickCount() >= gRA.depart && std::strlen(gRA.requete) > 2) {
-    const uint64_t debut = ElapsedMilliseconds();
-    for (;;) {
-      if (!ChercheEntreeSuivante(gRA.dialog, gRA.liste)) {
-        gRA.enCours = false;
-        gRA.page[0] = 0;
-        MetAJourBoutons();
-        break;
-      }
-      if (ElapsedMilliseconds() - debut >= kTrancheMs) break;
-    }
-    if (gRA.progression != nullptr) SetControlValue(gRA.progression, gRA.nbLus);
-  }
+  if (gRA.enCours && TickCount() >= gRA.depart) TrancheRechercheAide();
   if (Selection() != gRA.derniereSelection) {
     gRA.derniereSelection = Selection();
     if (gRA.dialog != nullptr) {
@@ -585,6 +573,22 @@ void IdleRechercheAide() {
       SetPort(saved);
     }
   }
+}
+
+bool TrancheRechercheAide() {
+  if (!gRA.enCours || std::strlen(gRA.requete) <= 2) return gRA.enCours;
+  const uint64_t debut = ElapsedMilliseconds();
+  for (;;) {
+    if (!ChercheEntreeSuivante(gRA.dialog, gRA.liste)) {
+      gRA.enCours = false;
+      gRA.page[0] = 0;
+      MetAJourBoutons();
+      break;
+    }
+    if (ElapsedMilliseconds() - debut >= kTrancheMs) break;
+  }
+  if (gRA.progression != nullptr) SetControlValue(gRA.progression, gRA.nbLus);
+  return gRA.enCours;
 }
 
 int32_t ConstruitIndexAide(bool interface) {

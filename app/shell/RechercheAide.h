@@ -71,6 +71,8 @@ void InstalleIndexRechercheAide(int16_t slot, int32_t size);
 // False when only the letter case changed (the search goes on).
 bool SetRequeteRechercheAide(const char* query);
 void RedemarreRechercheAide();
+// One idle slice of the search (at most about 12 ms); true while it goes on.
+bool TrancheRechercheAide();
 int32_t NbLignesRechercheAide();
 // Column 0 title, 1 page name, 2 page anchor, 3 command anchor.
 const char* ColonneRechercheAide(int32_t row, int16_t column);
