@@ -71,6 +71,7 @@ int32_t ResetEngineGlobals() {
   ResetDoubleProgression();
   ResetOptionEditeurTexte();
   ResetSortieNumerique();
+  ResetPaletteJeu();
   LiberePaletteCouleurs();
   ResetDialoguesPortee();
   ResetOptionsEditeurGrille();

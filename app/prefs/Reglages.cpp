@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/prefs/FichiersPreferences.h"
+#include "app/prefs/GraphicSetupCfg.h"
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/prefs/SetupTheme.h"
 #include "engine/editing/EntetesPages.h"
@@ -17,6 +18,7 @@
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/GraphicSetupPartition.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
@@ -133,16 +135,19 @@ void InitPreferencesDefaut() {
   e.impressionLue = impressionLue;
   e.impression = std::move(impression);
   ResetReglagesGraveurDefaut();
+  ResetGraphicSetupDefaut();
   InitReglagesGeneraux(LangueProgramme);
   InitEnteteOuPied(&ReglagesGeneraux().enTeteDePageDefaut, false);
   InitEnteteOuPied(&ReglagesGeneraux().piedDePageDefaut, true);
   PoseCheminsJeuxIcones();
 }
 
-// Least form: GENERAL.CFG and SetupTheme.cfg are read into their records; the other settings files
-//   are read as key lines and kept as read, no other subsystem reads its settings from them.
+// Least form: GENERAL.CFG, SetupTheme.cfg and GraphicSetup.cfg are read into their records; the
+//   other settings files are read as key lines and kept as read, no other subsystem reads its
+//   settings from them.
 bool LitFichierReglages(int16_t fichier) {
   if (fichier == kReglagesGeneral) return ChargeReglagesGeneraux();
+  if (fichier == kReglagesGraphicSetup) return LitGraphicSetupCfg();
   if (fichier == kReglagesTheme) {
     ChargeSetupTheme();
     return true;

@@ -10,6 +10,7 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/CommandesFichier.h"
+#include "app/shell/CommandesMesures.h"
 #include "app/shell/CommandesPartition.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
@@ -39,6 +40,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
+#include "engine/score/TimeModel.h"
 #include "engine/selection/CommandesSelection.h"
 #include "engine/selection/TransformationsSelection.h"
 #include "script/MenusScripts.h"
@@ -142,6 +144,15 @@ void CommandeMenuValeurs(DocumentPartition* doc, int16_t item) {
 }
 
 void CommandeMenuMesures(DocumentPartition* doc, int16_t item) {
+  if (item == 5) {
+    AllerAMesure(doc);
+    return;
+  }
+  if (item == 7) {
+    PartitionHandle score = Partition(doc);
+    CommandeInsereMesures(doc, static_cast<int16_t>(GetMesureAtTemps(score, (*score)->selectionStart + 2)));
+    return;
+  }
   if (item != 6) {
     CommandeItemScript(128, item);
     return;
@@ -263,6 +274,7 @@ bool CommandeDeDocument(int16_t menuId) {
     case 129:
     case 130:
     case 132:
+    case 134:
     case 136:
     case 139:
     case 144:
@@ -321,6 +333,7 @@ void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, in
     case 129: CommandeMenuHauteur(doc, item); return;
     case 130: CommandeMenuNotes(doc, item); return;
     case 132: CommandeMenuValeurs(doc, item); return;
+    case 134: CommandeMenuZoom(doc, item); return;
     case 135:
       if (item == 1 || item == 2) {
         if (doc != nullptr) ImprimeDocument(doc, true, false, 1, item == 2);
@@ -390,12 +403,13 @@ constexpr CodeEdition kCodesEdition[] = {
 }  // namespace
 
 // Least form: runs the commands whose operations exist: the file items 1, 2, 4, 6, 7, 8, 16 and 24,
-//   the edit menu, options 1 to 4, views, languages, measures item 6, pitch items 1, 2, 5 and 6,
-//   notes items 3 and 4, note values item 6, print items 1 and 2, export items but 4 and 7, staff
-//   groups items 1 and 2, find items 1 and 2, alignment, transposition, recent files, copy modes 1,
-//   2 and 5, the undo history and the listed windows of menu 1006; the other items go to the script
-//   items of their menu (most of menus 1000, 1005, 1006 and 128 to 162 wait for their operations),
-//   and no item is tested against the preferences command.
+//   the edit menu, options 1 to 4, views, languages, measures items 5 to 7, zoom items 1 to 12, 14
+//   and 15, pitch items 1, 2, 5 and 6, notes items 3 and 4, note values item 6, print items 1 and
+//   2, export items but 4 and 7, staff groups items 1 and 2, find items 1 and 2, alignment,
+//   transposition, recent files, copy modes 1, 2 and 5, the undo history and the listed windows of
+//   menu 1006; the other items go to the script items of their menu (most of menus 1000, 1005, 1006
+//   and 128 to 162 wait for their operations), and no item is tested against the preferences
+//   command.
 void ExecuteCommandeMenu(int16_t menuId, int16_t item) {
   gCommandes.executee = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(menuId)) << 16) |
                                              static_cast<uint16_t>(item));

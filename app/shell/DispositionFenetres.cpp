@@ -15,6 +15,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/Zoom.h"
 #include "engine/prefs/EtatOutils.h"
+#include "engine/prefs/GraphicSetup.h"
 #include "engine/prefs/PrefsDocuments.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -346,6 +347,7 @@ void DessineZonePartitionItem(DialogPtr window, int16_t item) {
   GetWindowClipBounds(&window->window, &clip);
   Rect zone{};
   if (!SectRect(&clip, &doc->rectVue, &zone)) return;
+  ActiveGraphicSetup(doc->currentScore);
   RedrawScoreArea(doc, &zone);
 }
 

@@ -22,6 +22,7 @@
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/TableTempo.h"
 #include "engine/drawing/PrimitivesPortee.h"
+#include "engine/prefs/GraphicSetup.h"
 #include "engine/prefs/PrefsMarques.h"
 #include "engine/files/VuesFichier.h"
 #include "engine/instruments/Instruments.h"
@@ -316,6 +317,7 @@ void MesuresRedessinees(DocumentPartition* doc) {
 }
 
 void AvantRecalcul(PartitionHandle score) {
+  ActiveGraphicSetup(score);
   ActiveReglagesAccordsPartition(score);
   RenumeroteObjetsSymboles(score);
 }

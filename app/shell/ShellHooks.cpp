@@ -17,6 +17,7 @@
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/CommandesMesures.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/LigneAccords.h"
 #include "app/shell/Alertes.h"
@@ -659,4 +660,5 @@ void InstallShellHooks() {
   InstalleExportVorWeb();
   InstalleRappelsDemarrage();
   InstalleRappelsCommandesFichier();
+  InstalleDialogueNombre();
 }

@@ -9,6 +9,7 @@
 #include "engine/playback/PedalesSustain.h"
 #include "engine/files/EnregistrementsInternal.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/files/GraphicSetupFichier.h"
 #include "engine/files/GroupesFichier.h"
 #include "engine/files/InstrumentFichier.h"
 #include "engine/files/PorteeFichier.h"
@@ -670,10 +671,9 @@ Handle LitListeAccompagnements(PartitionHandle score, int16_t* count) {
 }
 
 // Least form: bar actions of files before 1856 (old templates) are not read: a score record holding
-//   some is damaged; every staff is written (staves carry no keep flag yet); the score's graphic
-//   settings block is kept as stored bytes (a 32-bit length and its bytes; its record layout is
-//   not known here), and the view's score appearance block likewise; the old rhythm range list
-//   of files before 768 is skipped.
+//   some is damaged; every staff is written (staves carry no keep flag yet); the view's score
+//   appearance block is kept as stored bytes (a 32-bit length and its bytes); the old rhythm
+//   range list of files before 768 is skipped.
 bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCoding) {
   if (score == nullptr) return false;
   const Champs c{true};
@@ -725,7 +725,10 @@ bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCodi
   EcritReglagesGraveur(&p->engraverSettings);
   WriteObjetsGraphiques(score);
   EcritGroupesPortees((*score)->staffGroups);
-  EcritBlocLong((*score)->fichier.graphicSettings);
+  {
+    const GraphicSetup reglages = (*score)->graphicSetup;
+    WriteGraphicSetup(&reglages);
+  }
   EcritCibles((*score)->fichier.targets);
   p = *score;
   EcritOctet(p->fichier.AutomaticTargetCaptions);
@@ -744,10 +747,9 @@ bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCodi
 }
 
 // Least form: bar actions of files before 1856 (old templates) are not read: a score record holding
-//   some is damaged; every staff is written (staves carry no keep flag yet); the score's graphic
-//   settings block is kept as stored bytes (a 32-bit length and its bytes; its record layout is
-//   not known here), and the view's score appearance block likewise; the old rhythm range list
-//   of files before 768 is skipped.
+//   some is damaged; every staff is written (staves carry no keep flag yet); the view's score
+//   appearance block is kept as stored bytes (a 32-bit length and its bytes); the old rhythm
+//   range list of files before 768 is skipped.
 bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGraphics) {
   if (score == nullptr) return false;
   (void)doc;
@@ -869,11 +871,13 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
     ConvertitGroupesAnciens(score);
   }
   if (v < 2336) return true;
-  Handle reglages = nullptr;
-  const bool reglagesLus = LitBlocLong(&reglages, FourCC("rgra"));
-  IxelDisposeHandle((*score)->fichier.graphicSettings);
-  (*score)->fichier.graphicSettings = reglages;
-  if (!reglagesLus) return true;
+  GraphicSetup reglages = (*score)->graphicSetup;
+  const bool reglagesLus = ReadGraphicSetup(&reglages) == 1;
+  (*score)->graphicSetup = reglages;
+  if (!reglagesLus) {
+    CompteAccepte(-1, 0, 0, kLecteur);
+    return true;
+  }
   if (!LitCibles(&(*score)->fichier.targets)) return true;
   if (v < 2352) return true;
   f = &(*score)->fichier;

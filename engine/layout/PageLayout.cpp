@@ -18,7 +18,7 @@ namespace {
 // The score's settings, given their defaults on first use.
 ReglagesGraphiques* ReglagesDe(PartitionHandle score) {
   if (score == nullptr || *score == nullptr) return nullptr;
-  ReglagesGraphiques* r = &(*score)->graphicSetup;
+  ReglagesGraphiques* r = &(*score)->tieSlurSettings;
   if (!r->initialise) InitReglagesGraphiques(r);
   return r;
 }

@@ -8,6 +8,7 @@
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/RepetitionsMesures.h"
 #include "engine/playback/Playback.h"
+#include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/TimeModel.h"
@@ -23,6 +24,12 @@ int16_t gMode = 0;
 int32_t gDebutPlage = 0, gFinPlage = 0;
 bool gBoucle = false;
 bool gDemarrageReussit = true;
+// The play palette's mode and options.
+struct PaletteJeu {
+  int16_t mode = 0;
+  int16_t optionA = 0, optionB = 0;
+};
+PaletteJeu gPaletteJeu;
 
 std::string& Journal() {
   static std::string j;
@@ -99,6 +106,35 @@ bool DemarreLecturePartition(PartitionHandle score, int16_t mode) {
   gMode = (*score)->playbackOptions[2];
   return true;
 }
+
+// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
+int16_t LanceLecture(DocumentPartition* doc, int16_t karaoke, int16_t optionA, int16_t optionB,
+                     int16_t mesuresDecompte, int16_t couleurJouee) {
+  Note("LanceLecture %d %d %d %d %d", karaoke, optionA, optionB, mesuresDecompte, couleurJouee);
+  if (doc == nullptr || !DemarreLecturePartition(doc->currentScore, 0)) return 0;
+  gDocument = doc;
+  return 1;
+}
+
+// Least form: the play palette's mode and options as set (0 at start); the play palette is not
+//   written.
+int16_t GetModeJoue() { return gPaletteJeu.mode; }
+// Least form: the play palette's mode and options as set (0 at start); the play palette is not
+//   written.
+void SetModeJoue(int16_t mode) { gPaletteJeu.mode = mode; }
+// Least form: the play palette's mode and options as set (0 at start); the play palette is not
+//   written.
+void GetOptionsPaletteJeu(int16_t* a, int16_t* b) {
+  if (a) *a = gPaletteJeu.optionA;
+  if (b) *b = gPaletteJeu.optionB;
+}
+// Least form: the play palette's mode and options as set (0 at start); the play palette is not
+//   written.
+void SetOptionsPaletteJeu(int16_t a, int16_t b) {
+  gPaletteJeu.optionA = a;
+  gPaletteJeu.optionB = b;
+}
+void ResetPaletteJeu() { gPaletteJeu = PaletteJeu{}; }
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 int32_t GetPositionLecture() { return gPosition; }

@@ -13,6 +13,17 @@ void SetPartitionJouee(PartitionHandle score, DocumentPartition* doc);
 
 // Starts the score after its playback preparation; false when that fails.
 bool DemarreLecturePartition(PartitionHandle score, int16_t mode);
+// Starts the document's score with the play options (karaoke, two play options, count-in
+// measures, played-note colour); 0 when it did not start.
+int16_t LanceLecture(DocumentPartition* doc, int16_t karaoke, int16_t optionA, int16_t optionB,
+                     int16_t mesuresDecompte, int16_t couleurJouee);
+// The play palette's mode (0 at start) and its two play options.
+int16_t GetModeJoue();
+void SetModeJoue(int16_t mode);
+void GetOptionsPaletteJeu(int16_t* a, int16_t* b);
+void SetOptionsPaletteJeu(int16_t a, int16_t b);
+// The palette's mode and options as at start.
+void ResetPaletteJeu();
 // The preparation of a score for playback (bar repeat symbols written out into hidden play
 // copies), and the removal of the staves made for it (origins 6 and 4).
 bool PrepareLecturePartition(PartitionHandle score);

@@ -1,47 +1,45 @@
 #include "engine/prefs/GraphicSetup.h"
 
+#include <algorithm>
+#include <initializer_list>
+
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/ReglagesGeneraux.h"
+
 namespace {
 
 GraphicSetup gCourant = [] {
-  GraphicSetup r{};
+  GraphicSetup r;
   InitGraphicSetup(&r);
   return r;
 }();
 
 }  // namespace
 
-void InitGraphicSetup(GraphicSetup* r) {
-  if (r == nullptr) return;
-  *r = GraphicSetup{};
-  r->IsInitialised = 1;
-  r->SpaceBetweenAccidentalAndNote = 0;
-  r->SpaceBetweenAccidentalOnNotes = 4;
-  r->MinimumVerticalSpacingBetweenAccidental = 35;
-  r->SpaceBetweenDotAndNote = 12;
-  r->SpaceBetweenDotAndRest = 12;
-  r->SpaceBetweenDotAndDot = 12;
-  r->DotScale = 100;
-  r->MultiBarTextSize = 32;
-  r->MultiBarSymbolScale = 100;
-  r->MultiBarHorizontalMargin = 4;
-  r->MultiBarThickness = 12;
-  r->MultiBarOverhang = 8;
-  r->StaffLineThickNess = 3;
-  r->StaffEndingLineThickNess = 3;
-  r->StaffRightLineThickNess = 0;
-  r->BreakSymbolThinLineThickNess = 3;
-  r->LedgerLineThickNess = 3;
-  r->TupletLineThickNess = 2;
-  r->BraceWidth = 30;
-  r->BracketWidth = 10;
-  r->BracketEdgeOffset = 4;
-  r->DrumBeatLineThickNess = 4;
-  r->DrumSubLineThickNess = 2;
-  r->DrumHitOutlineThickNess = 4;
-  r->DrumHitStyle = 1;
-}
-
-// Least form: only the fields the staff symbols and group signs read, at their defaults; scores keep no record of their own and nothing is read from or written to files.
 GraphicSetup* GetGraphicSetupCourant() { return &gCourant; }
 
-void ResetGraphicSetup() { InitGraphicSetup(&gCourant); }
+void AppliqueEpaisseursMinimales() {
+  const ReglagesGenerauxRecord& p = ReglagesGeneraux();
+  GraphicSetup& g = gCourant;
+  const int16_t vertical = p.EpaisseurMinimaleLignesPrintVert;
+  const int16_t horizontal = p.EpaisseurMinimaleLignesPrintHoriz;
+  for (int16_t* f : {&g.StemLineThickNess, &g.BreakSymbolThinLineThickNess}) *f = std::max(*f, vertical);
+  for (int16_t* f : {&g.StaffLineThickNess, &g.LedgerLineThickNess, &g.LyricDashLineThickNess,
+                     &g.StaffTabLineThickNess, &g.EffectWidth, &g.ChordDiagramLineThickNess, &g.TextFrameThickness,
+                     &g.TabAccordionPushPullLineThickNess, &g.TabHarmonicaTriangleLineThickNess,
+                     &g.TabHarmonicaArrowLineThickNess})
+    *f = std::max(*f, horizontal);
+  if (g.LyricUnderLineThickNess != 0) g.LyricUnderLineThickNess = std::max(g.LyricUnderLineThickNess, horizontal);
+}
+
+void ActiveGraphicSetup(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr) return;
+  gCourant = (*score)->graphicSetup;
+  if (IsPartitionVueModePage(score)) AppliqueEpaisseursMinimales();
+}
+
+void ResetGraphicSetup() {
+  InitGraphicSetup(&gCourant);
+  ResetGraphicSetupDefaut();
+}

@@ -29,7 +29,6 @@ struct ChampsFichierPartition {
   uint8_t soundingPitch;
   Collection StorageArea;      // null when none
   uint8_t setting44;
-  Handle graphicSettings;      // the score's graphic settings block as stored, null when none
   Handle targets;              // CibleFichier records, null when none
   uint8_t AutomaticTargetCaptions;
   int16_t TargetCaptionsMode;

@@ -49,7 +49,8 @@ PartitionHandle CreeEnregistrement(DocumentPartition* doc) {
   p->scrollZoom = 72;
   p->engraverSettings = *ReglagesGraveurDefaut();
   p->engraverSettings.actif = 0;
-  InitReglagesGraphiques(&p->graphicSetup);
+  InitReglagesGraphiques(&p->tieSlurSettings);
+  CopieGraphicSetupDefaut(&p->graphicSetup);
   InitReglagesNomsAccords(h);
   InitReglagesMarques(h);
   InitChampsFichierPartition(&(*h)->fichier);

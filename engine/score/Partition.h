@@ -5,6 +5,7 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "engine/score/PorteeOps.h"
+#include "engine/score/GraphicSetupPartition.h"
 #include "engine/score/ReglagesGraveurPartition.h"
 #include "engine/score/ReglagesAccords.h"
 #include "engine/score/ReglagesMarques.h"
@@ -59,7 +60,8 @@ struct PartitionRecord {
   uint16_t recalcPending;
   int32_t viewKind;                  // 0 to 3
   ReglagesGraveur engraverSettings;
-  ReglagesGraphiques graphicSetup;   // tie and slur values
+  ReglagesGraphiques tieSlurSettings;  // tie and slur values
+  GraphicSetup graphicSetup;
   int32_t engraverDataCount;
   Handle engraverData;
   ReglagesNomsAccords chordNaming;

@@ -162,7 +162,7 @@ void DessineCadreBatterie(PorteeHandle staff, const Rect* area, int32_t x, const
       xc = static_cast<float>(GetXOfTemps(score, t) + (x - x0));
       if (xc < x || xc < r.left || xc >= r.right) continue;
       const bool temps = i % grille.sub == 0;
-      const int16_t largeur = temps ? g->DrumBeatLineThickNess : g->DrumSubLineThickNess;
+      const int16_t largeur = temps ? g->DrumGridTimeBarLineSize : g->DrumGridCellBarLineSize;
       if (largeur == 0) continue;
       SetPenSizeScaled(288, largeur, largeur);
       PaletteForeColor(249);
@@ -206,7 +206,7 @@ int32_t DessineFrappeBatterie(PorteeHandle staff, int32_t x, int32_t xmeas, Even
   PartitionHandle score = (*staff)->score;
   const GraphicSetup* g = GetGraphicSetupCourant();
   const float w = Ecran(g->StaffLineThickNess);
-  const float wo = Ecran(g->DrumHitOutlineThickNess);
+  const float wo = Ecran(g->DrumGridTriangleLineSize);
   const Grille grille = GrilleMesure(staff, m);
   const int32_t xn = GetXDebutNotesMesure(score, m);
   if (xmeas != kSansMesure) {
@@ -238,11 +238,11 @@ int32_t DessineFrappeBatterie(PorteeHandle staff, int32_t x, int32_t xmeas, Even
   else
     c = (*staff)->fichier.SymbolDefaultColor.color;
   RGBForeColor(&c);
-  if (g->DrumHitStyle == 1) {
+  if (g->DrumAsRect == 1) {
     const int16_t ovale = static_cast<int16_t>(wo);
     PaintRoundRectMiroir(&r, ovale, ovale);
   } else {
-    SetPenSizeScaled(288, g->DrumHitOutlineThickNess, g->DrumHitOutlineThickNess);
+    SetPenSizeScaled(288, g->DrumGridTriangleLineSize, g->DrumGridTriangleLineSize);
     MoveToMiroirPlume(r.left, r.top);
     LineToMiroirPlume(r.left, r.bottom);
     LineToMiroirPlume(r.right, static_cast<int16_t>((r.top + r.bottom) / 2));

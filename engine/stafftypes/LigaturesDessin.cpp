@@ -267,8 +267,8 @@ void ResetLigaturesDessin() {
 TraitsLigature TraceLignesLigature(int32_t count, int32_t direction, float thickness, float gap,
                                    float x1, float y1, float x2, float y2) {
   const float zoom = static_cast<float>(GetZoomResolution());
-  const float reglage = static_cast<float>(GetGraphicSetupCourant()->BeamLineThickNess);
-  const float plume = reglage == 0.0f ? 0.0f : reglage * zoom / 288.0f;
+  // Beam lines are filled at their thickness: the pen adds no width.
+  const float plume = 0.0f;
   const float epaisseur = thickness * zoom / 288.0f;
   float ecart = gap * zoom / 288.0f;
   const float montee = std::fabs(y2 - y1), course = std::fabs(x2 - x1);

@@ -89,7 +89,7 @@ void DessineRepetition(PorteeHandle staff, int16_t x, int16_t y, bool quatre) {
   if (pic != nullptr) DrawPicture(pic, &carre);
   RGBForeColor(&kNoir);
   RGBBackColor(&kBlanc);
-  const StyleChiffreRepetition& style = g->MultiBarTextStyle;
+  const TextStyleRecord& style = g->MultiBarTextStyle;
   TextFont(style.font == 0 ? int16_t{20} : style.font);
   TextFace(style.font == 0 ? int16_t{1} : style.face);
   IxelTextSizeF(g->MultiBarTextSize * 0.0625f * InterligneEcranPortee(staff));

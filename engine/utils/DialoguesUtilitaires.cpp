@@ -6,7 +6,9 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/hooks/DialogHooks.h"
+#include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/carbon/IxelAccessorCores.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -150,8 +152,7 @@ int16_t gExtraClicks = 0;
 int16_t GetExtraClicks() { return gExtraClicks; }
 void SetExtraClicks(int16_t extra) { gExtraClicks = extra; }
 
-// Least form: no dialog; the dialog hooks' `valeurCourte` routine stands for the user (none:
-//   cancelled).
+// The shell installs the dialog as the hooks' `valeurCourte` routine (none: cancelled).
 bool AskShortValue(int16_t prompt, int16_t* value) {
   return value != nullptr && GetDialogHooks().valeurCourte(prompt, value);
 }
@@ -171,4 +172,29 @@ int32_t EtatLienObjetGraphique(PartitionHandle score, int32_t n) {
   }
   o->linkState = etat;
   return etat;
+}
+
+// Least form: no dialog; the preselected staff, else the first selected one, when it passes the
+//   filter, else the only staff that passes (several or none: cancelled).
+bool ChooseStavesDialog(DocumentPartition* doc, bool, FiltrePortee filter, PorteeHandle preselected,
+                        PorteeHandle* chosen) {
+  if (doc == nullptr || doc->currentScore == nullptr || chosen == nullptr) return false;
+  PartitionHandle score = doc->currentScore;
+  auto passe = [&](PorteeHandle staff) {
+    return staff != nullptr && !(*staff)->hidden && (*staff)->kind != 4 && (filter == nullptr || filter(staff));
+  };
+  const int32_t sel = (*score)->firstSelectedStaff;
+  PorteeHandle choix = preselected;
+  if (!passe(choix) && sel >= 0 && sel < (*score)->staffCount) choix = (*score)->staves[sel];
+  if (!passe(choix)) {
+    choix = nullptr;
+    for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+      if (!passe((*score)->staves[i])) continue;
+      if (choix != nullptr) return false;
+      choix = (*score)->staves[i];
+    }
+  }
+  if (choix == nullptr) return false;
+  *chosen = choix;
+  return true;
 }

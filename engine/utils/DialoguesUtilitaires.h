@@ -82,3 +82,9 @@ bool AskShortValue(int16_t prompt, int16_t* value);
 // The link state of graphic object n, stored in it: 0 no linked file (kinds other than 1
 // and 2, or no path), 1 unchanged, 2 newer than the stored date, 3 not found.
 int32_t EtatLienObjetGraphique(PartitionHandle score, int32_t n);
+
+// The staff-choice dialog (1094) over the staves that pass the filter (hidden staves and
+// tempo staves never do); true with the chosen staff in *chosen when a choice was confirmed.
+typedef bool (*FiltrePortee)(PorteeHandle staff);
+bool ChooseStavesDialog(DocumentPartition* doc, bool several, FiltrePortee filter, PorteeHandle preselected,
+                        PorteeHandle* chosen);

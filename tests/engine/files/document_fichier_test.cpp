@@ -12,6 +12,7 @@
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/files/GraphicSetupFichier.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/files/Sauvegarde.h"
@@ -122,7 +123,7 @@ class DocumentFichier : public ::testing::Test {
 
 // The score record of a score without staves, from the table of its fields; mesures,
 // when given, stands for its empty collection and measure table.
-Bytes PartitionVide(const Bytes& mesures = {}) {
+Bytes PartitionVide(const Bytes& mesures = {}, int32_t version = 0) {
   Bytes b;
   Put16(b, 72);                      // dpi
   b.push_back(1);                    // page view
@@ -167,7 +168,9 @@ Bytes PartitionVide(const Bytes& mesures = {}) {
   b.insert(b.end(), 42, 0);          // engraver setup
   Put16(b, 0);                       // graphic objects
   Put16(b, 0);                       // staff names
-  Put32(b, 0);                       // graphic settings
+  GraphicSetup reglages;
+  InitGraphicSetup(&reglages);
+  Ajoute(b, testsupport::BytesEcrits([&] { WriteGraphicSetup(&reglages); }, version));
   Put16(b, 0);                       // targets
   b.push_back(0);
   Put16(b, 'N');
@@ -229,7 +232,7 @@ Bytes FichierMinimal(uint16_t versionWord, bool fin = true, const Bytes& mesures
   Put16(b, 1);                       // one score, current 0
   Put16(b, 0);
   SetWriteVersion(avant);
-  if (v >= 2336) Ajoute(b, PartitionVide(mesures));
+  if (v >= 2336) Ajoute(b, PartitionVide(mesures, v));
   b.push_back(0);                    // comments
   b.push_back(1);                    // dates
   Put32(b, 100);
@@ -663,6 +666,43 @@ TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ((*a0.definitionStaff)->eventCount, 2);
     EXPECT_EQ(second.size(), premier.size());
     EXPECT_EQ(second, premier);
+  }
+}
+
+// Each score's graphic setup goes into the file and comes back over the user's default.
+TEST_F(DocumentFichier, ScoresKeepTheirGraphicSetup) {
+  DocumentPartition* d = Nouveau();
+  PartitionHandle a = d->currentScore;
+  PorteeNotes(a, {60});
+  PartitionHandle b = NouvellePartition(d);
+  PorteeNotes(b, {72});
+  GraphicSetup& ga = (*a)->graphicSetup;
+  ga.DotScale = 140;
+  ga.StaffLineThickNess = 5;
+  ga.AmbitusLineStyle = 2;
+  ga.VoiceColors[3] = 201;
+  ga.MultiBarTextStyle = TextStyleRecord{20, 1, 18, 0, 0, 0, 0};
+  (*b)->graphicSetup.HorizontalMirror = 1;
+  // A style size of 0 reads back as 12.
+  ga.ChordDiagramFont.size = (*b)->graphicSetup.ChordDiagramFont.size = 12;
+  const auto octets = [](const GraphicSetup& g) {
+    Handle h = OctetsGraphicSetupCfg(&g);
+    const Bytes v(reinterpret_cast<unsigned char*>(*h), reinterpret_cast<unsigned char*>(*h) + IxelGetHandleSize(h));
+    IxelDisposeHandle(h);
+    return v;
+  };
+  const Bytes attenduA = octets((*a)->graphicSetup), attenduB = octets((*b)->graphicSetup);
+  for (bool compact : {false, true}) {
+    SCOPED_TRACE(compact);
+    const Bytes fichier = Sauve(d, compact);
+    GetGraphicSetupDefaut()->DotScale = 77;
+    DocumentPartition* lu = Charge(fichier);
+    ResetGraphicSetupDefaut();
+    ASSERT_NE(lu, nullptr);
+    ASSERT_EQ(lu->scoreCount, 2);
+    EXPECT_EQ((*lu->scores[0])->graphicSetup.DotScale, 140);
+    EXPECT_EQ(octets((*lu->scores[0])->graphicSetup), attenduA);
+    EXPECT_EQ(octets((*lu->scores[1])->graphicSetup), attenduB);
   }
 }
 

@@ -192,8 +192,8 @@ TEST_F(Batterie, AHitRunningPastTheMeasureEndIsOneCellWide) {
 TEST_F(Batterie, WithoutGridLinesOnlyTheTwoStaffLinesAreDrawn) {
   SetZoomResolution(72);
   GraphicSetup* g = GetGraphicSetupCourant();
-  g->DrumBeatLineThickNess = 0;
-  g->DrumSubLineThickNess = 0;
+  g->DrumGridTimeBarLineSize = 0;
+  g->DrumGridCellBarLineSize = 0;
   (*staff)->layoutValues[1] = 6.0f;
   (*staff)->frame = Rect{0, 0, 40, 400};
   (*staff)->formesBande.ligneBaseEcran = 30;

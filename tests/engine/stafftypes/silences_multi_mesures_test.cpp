@@ -48,9 +48,9 @@ TEST_F(SilencesMulti, BothFormsShowTheCountPlusOne) {
 TEST_F(SilencesMulti, BarAndGlyphPlacement) {
   testsupport::CurrentDrawingPort port(200, 100);
   GraphicSetup* g = GetGraphicSetupCourant();
-  g->MultiBarHorizontalMargin = 4;
-  g->MultiBarThickness = 16;
-  g->MultiBarHorizontalOffset = 10;
+  g->SpaceBeforeMultiRest = 4;
+  g->MultiRestLineWidth = 16;
+  g->SpaceBeforeMultiBar = 10;
   g->MultiBarSymbolScale = 50;
   for (int y = 0; y < 100; ++y)
     std::memset(reinterpret_cast<uint8_t*>(port.get()->drawBase) + static_cast<int64_t>(y) * port.get()->rowBytes, 0xFF,

@@ -1,0 +1,362 @@
+#include "app/shell/CommandesMesures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/palettes/PaletteDurees.h"
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/HistoriqueAnnulation.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Editing.h"
+#include "engine/editing/Metrique.h"
+#include "engine/editing/Panes.h"
+#include "engine/editing/SuppressionMesures.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesPages.h"
+#include "engine/layout/RecherchesPages.h"
+#include "engine/layout/VuePage.h"
+#include "engine/layout/Zoom.h"
+#include "engine/playback/BlocageMaj.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/score/TimeModel.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "script/MenusScripts.h"
+#include "toolkit/dialoghelpers/IxelDialogHelpers.h"
+#include "toolkit/events/IxelEvents.h"
+
+const float kFacteursZoomMenu[kNbFacteursZoomMenu] = {0.0f, 8.0f, 5.0f, 3.0f, 2.0f, 1.5f, 1.15f,
+                                                      1.0f, 0.88f, 0.65f, 0.5f, 0.33f, 0.2f};
+
+namespace {
+
+constexpr int32_t kSeizieme = 10080;
+constexpr int16_t kDialogueMesure = 1148;
+constexpr int16_t kListeNomsValeurs = 1148;
+constexpr int16_t kMessageAllerMesure = 312;
+constexpr uint32_t kAnnulMesures = static_cast<uint32_t>(-0x40009);
+
+enum : int16_t {
+  kItemOK = 1,
+  kItemAnnuler = 2,
+  kItemNumero = 3,
+  kItemValeur = 4,
+  kItemLongueurs = 5,
+  kItemEtiquetteNumero = 6,
+};
+
+int16_t DerniereMesure(PartitionHandle score) {
+  return static_cast<int16_t>(std::max<int32_t>(0, (*score)->measureCount - 1));
+}
+
+// The dialog's state while it runs: the lengths of the pop-up and the one chosen.
+struct EtatDialogueMesure {
+  int32_t longueurs[kMaxLongueursMesure];
+  int32_t nb = 0;
+  int32_t choisi = 0;
+};
+EtatDialogueMesure* gDialogue = nullptr;
+
+void DessineLongueurs(DialogPtr d, int16_t item) {
+  char texte[64] = "";
+  if (gDialogue != nullptr && gDialogue->nb > 0) TexteLongueurMesure(gDialogue->longueurs[gDialogue->choisi], texte, sizeof texte);
+  DessineItemTheme(d, item, texte);
+}
+
+void MontreValeur(DialogPtr d) {
+  char texte[64];
+  TexteLongueurMesure(gDialogue->longueurs[gDialogue->choisi], texte, sizeof texte);
+  SetTexteItem(d, kItemValeur, texte);
+  InvalItem(d, kItemLongueurs);
+}
+
+void ChoisitLongueur(DialogPtr d) {
+  EtatDialogueMesure& e = *gDialogue;
+  // A release of the opening click already queued would close the popup at once.
+  FlushEvents(EventKindMask(mouseUp), 0);
+  PopupMenuBegin();
+  for (int32_t i = 0; i < e.nb; ++i) {
+    char texte[64];
+    TexteLongueurMesure(e.longueurs[i], texte, sizeof texte);
+    PopupMenuAppend(texte, i == e.choisi);
+  }
+  const int32_t choix = PopupMenuTrackAndEnd(static_cast<int16_t>(e.choisi + 1));
+  if (choix >= 1 && choix <= e.nb) e.choisi = choix - 1;
+  MontreValeur(d);
+}
+
+// The one-number dialog: OK, Cancel, the number, the prompt.
+constexpr int16_t kDialogueNombre = 1311;
+
+bool DialogueNombre(int16_t prompt, int16_t* value) {
+  if (value == nullptr) return false;
+  DialogPtr d = OuvreDialog(kDialogueNombre);
+  if (d == nullptr) return false;
+  SetDialogCancelItem(d, 2);
+  SetTexteItem(d, 4, GetChaineMessage(prompt));
+  SetValTexteItem(d, 3, *value);
+  SelectTexteItem(d, 3);
+  int16_t item = 0;
+  do {
+    item = DialogueModal(d);
+  } while (item > 2);
+  const bool ok = item == 1;
+  if (ok) *value = GetValTexteItem(d, 3);
+  FermeDialog(d);
+  return ok;
+}
+
+}  // namespace
+
+void InstalleDialogueNombre() {
+  DialogHooks h = GetDialogHooks();
+  h.valeurCourte = DialogueNombre;
+  InstallDialogHooks(h);
+}
+
+int32_t LongueurSignature(const SignatureMesure& s) {
+  int32_t n = s.ActualTimeSignatureNumerator, d = s.ActualTimeSignatureDenominator;
+  if (n < 1 || d < 1) {
+    n = s.DisplayedTimeSignatureNumerator;
+    d = s.DisplayedTimeSignatureDenominator;
+  }
+  if (n < 1 || d < 1) return kTicksRonde;
+  return static_cast<int32_t>(int64_t{kTicksRonde} * n / d);
+}
+
+int32_t ListeLongueursMesure(int32_t L, bool offerMeasureLength, int32_t* out) {
+  int32_t n = 0;
+  if (offerMeasureLength) out[n++] = L;
+  int32_t g = kSeizieme;
+  while (g * 2 <= L && g < (1 << 29)) g *= 2;
+  for (; g >= 2 * kSeizieme && n + 3 < kMaxLongueursMesure; g /= 2) {
+    if (7 * g / 4 < L) out[n++] = 7 * g / 4;
+    if (3 * g / 2 < L) out[n++] = 3 * g / 2;
+    out[n++] = g;
+  }
+  out[n++] = kSeizieme;
+  return n;
+}
+
+SignatureMesure SignaturePourLongueur(const SignatureMesure& current, int32_t length) {
+  SignatureMesure s = current;
+  int32_t d = std::max<int32_t>(1, current.ActualTimeSignatureDenominator);
+  if (length % (kTicksRonde / d) == 0) {
+    s.ActualTimeSignatureNumerator = static_cast<int16_t>(length / (kTicksRonde / d));
+  } else {
+    while (d < 32 && length % (kTicksRonde / d) != 0) d *= 2;
+    s.ActualTimeSignatureDenominator = static_cast<int16_t>(d);
+    s.ActualTimeSignatureNumerator = static_cast<int16_t>(std::max<int32_t>(1, length / (kTicksRonde / d)));
+    // The record is packed: the mask is worked on aligned.
+    uint16_t masque[8];
+    std::memcpy(masque, s.BeamMask, sizeof masque);
+    CalculeMasqueGroupement(s.ActualTimeSignatureNumerator, masque);
+    std::memcpy(s.BeamMask, masque, sizeof masque);
+  }
+  s.DisplayedTimeSignatureNumerator = s.ActualTimeSignatureNumerator;
+  s.DisplayedTimeSignatureNumerator2 = 0;
+  s.DisplayedTimeSignatureDenominator = s.ActualTimeSignatureDenominator;
+  return s;
+}
+
+void TexteLongueurMesure(int32_t length, char* out, int32_t size) {
+  if (size <= 0) return;
+  int32_t n = std::max<int32_t>(1, length / kSeizieme), d = 16;
+  while (n % 2 == 0 && d > 1) n /= 2, d /= 2;
+  // Whole, half, quarter, eighth and sixteenth notes, plain, dotted and double-dotted.
+  int16_t nom = 0;
+  for (int16_t k = 0, g = 16; k < 5; ++k, g /= 2) {
+    const int32_t base = g * kSeizieme;
+    if (length == base) nom = static_cast<int16_t>(k + 1);
+    else if (length == 3 * base / 2) nom = static_cast<int16_t>(k + 6);
+    else if (length == 7 * base / 4) nom = static_cast<int16_t>(k + 11);
+  }
+  const char* libelle = nom > 0 ? GetChaineListe(kListeNomsValeurs, nom) : "";
+  if (libelle[0] != 0) std::snprintf(out, static_cast<size_t>(size), "%d/%d (%s)", n, d, libelle);
+  else std::snprintf(out, static_cast<size_t>(size), "%d/%d", n, d);
+}
+
+bool DialogueMesureAInserer(DocumentPartition* doc, int16_t* index, int32_t* length, bool offerMeasureLength) {
+  if (doc == nullptr || doc->currentScore == nullptr || length == nullptr) return false;
+  PartitionHandle score = doc->currentScore;
+  int16_t mesure = 0;
+  if (index != nullptr) {
+    *index = std::clamp<int16_t>(*index, 0, DerniereMesure(score));
+    mesure = *index;
+  }
+  SignatureMesure s{};
+  GetSignatureMesure(score, mesure, &s);
+  const int32_t L = LongueurSignature(s);
+  *length = L;
+  EtatDialogueMesure etat;
+  etat.nb = ListeLongueursMesure(L, offerMeasureLength, etat.longueurs);
+  // The pop-up starts at the length of the measure's actual pair.
+  const int32_t depart = s.ActualTimeSignatureDenominator >= 1
+                             ? static_cast<int32_t>(int64_t{kTicksRonde} * s.ActualTimeSignatureNumerator /
+                                                    s.ActualTimeSignatureDenominator)
+                             : L;
+  for (int32_t i = 0; i < etat.nb; ++i)
+    if (etat.longueurs[i] == depart) {
+      etat.choisi = i;
+      break;
+    }
+
+  DialogPtr d = OuvreDialog(kDialogueMesure);
+  if (d == nullptr) return false;
+  EtatDialogueMesure* avant = gDialogue;
+  gDialogue = &etat;
+  SetDialogCancelItem(d, kItemAnnuler);
+  if (index != nullptr) {
+    SetValTexteItem(d, kItemNumero, *index + 1);
+    SelectTexteItem(d, kItemNumero);
+  } else {
+    MontreItem(d, kItemNumero, false);
+    MontreItem(d, kItemEtiquetteNumero, false);
+  }
+  DefAfficheItem(d, kItemLongueurs, DessineLongueurs);
+  MontreValeur(d);
+  bool ok = false;
+  for (;;) {
+    const int16_t item = DialogueModal(d);
+    if (item <= 0 || item == kItemAnnuler) break;
+    if (item == kItemLongueurs) ChoisitLongueur(d);
+    if (item == kItemOK) {
+      ok = true;
+      break;
+    }
+  }
+  if (ok) {
+    if (index != nullptr)
+      *index = std::clamp<int16_t>(static_cast<int16_t>(GetValTexteItem(d, kItemNumero) - 1), 0, DerniereMesure(score));
+    *length = etat.longueurs[etat.choisi];
+  }
+  gDialogue = avant;
+  FermeDialog(d);
+  return ok;
+}
+
+void InsereMesuresSignature(DocumentPartition* doc, int16_t index, int32_t length) {
+  if (doc == nullptr || doc->currentScore == nullptr || length <= 0) return;
+  PartitionHandle score = doc->currentScore;
+  const int16_t avant = (*score)->measureCount;
+  index = std::clamp<int16_t>(index, 0, DerniereMesure(score));
+  SignatureMesure garde{};
+  GetSignatureMesure(score, index, &garde);
+  const SignatureMesure nouvelle = SignaturePourLongueur(garde, length);
+  if (InsereMesures(score, index, 1, 0xFFFF) <= 0) return;
+  ChangeSignatureMesure(score, index, &nouvelle, 1, true);
+  // The staves' settings that begin after the new measure also begin on it.
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    const int16_t i = GetIndexReglagePorteeMesure(staff, static_cast<int16_t>(index + 1));
+    if (i < 0 || GetIndexReglagePorteeMesure(staff, index) >= 0) continue;
+    const PorteeDescription e = reinterpret_cast<PorteeDescription*>(*(*staff)->settings)[i];
+    SetReglagePorteeMesure(staff, index, &e.key, &e.clef, e.flags, e.parameter, -1);
+  }
+  ChangeSignatureMesure(score, static_cast<int16_t>(index + 1), &garde, 1, true);
+  if ((*score)->measureCount > avant + 1)
+    SupprimeMesures(score, static_cast<int16_t>(avant + 1), static_cast<int16_t>((*score)->measureCount - avant - 1), 0,
+                    static_cast<int16_t>((*score)->staffCount - 1), 0xFFFF, true);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  RecalculeDocument(doc);
+}
+
+bool CommandeInsereMesures(DocumentPartition* doc, int16_t index) {
+  int32_t longueur = 0;
+  if (!DialogueMesureAInserer(doc, &index, &longueur, false)) return false;
+  RememberUndoStep(doc, kAnnulMesures, 113, 1);
+  DebutBlocageMaj(doc->currentScore);
+  InsereMesuresSignature(doc, index, longueur);
+  FinBlocageMaj(doc->currentScore);
+  ActiveDocument(doc, nullptr);
+  MetAJourPalettes();
+  InvalideZonePartition(doc, 15);
+  return true;
+}
+
+void AllerAMesure(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  if (IsVueMode1(score)) {
+    const int32_t page = GetEntreeMiseEnPageVisible(doc);
+    if (page < 0) return;
+    int16_t n = static_cast<int16_t>(PremiereMesureEntree(score, page) + 1);
+    if (!AskShortValue(kMessageAllerMesure, &n)) return;
+    const int16_t m = std::clamp<int16_t>(static_cast<int16_t>(n - 1), 0, DerniereMesure(score));
+    const ItemMiseEnPage* systeme = TrouveItemEntreeMiseEnPage(score, page, ItemSysteme);
+    PorteeHandle staff = nullptr;
+    if (systeme != nullptr)
+      if (const LignePorteeMiseEnPage* l = GetLigneItem(systeme, 0))
+        if (l->staff >= 0 && l->staff < (*score)->staffCount) staff = (*score)->staves[l->staff];
+    DefileVersTemps(doc, staff, GetTempsDebutMesure(score, m), 0, 1);
+    MontrePage(doc, EntreeDeMesure(score, m));
+    return;
+  }
+  int16_t n = static_cast<int16_t>(GetMesureAtTemps(score, GetTempsDefilement(score)) + 1);
+  if (!AskShortValue(kMessageAllerMesure, &n)) return;
+  const int16_t m = std::clamp<int16_t>(static_cast<int16_t>(n - 1), 0, DerniereMesure(score));
+  SetEtatDefilement(doc, 0);
+  if (doc->barreDefilementH != nullptr)
+    SetControlValue(doc->barreDefilementH, std::max<int32_t>(0, GetXDebutMesure(score, m)));
+  InvalideZonePartition(doc, 15);
+}
+
+void AjusteZoomFenetre(DocumentPartition* doc, bool fitBoth, int16_t low, int16_t high) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  if (NbEntreesMiseEnPage(score) <= 0) return;
+  const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, 0);
+  if (e != nullptr && e->canvasPage[1] <= e->canvasPage[0]) {
+    PlacePagesMiseEnPage(doc);
+    e = GetEntreeMiseEnPage(score, 0);
+  }
+  if (e == nullptr) return;
+  const float largeurPage = static_cast<float>(e->canvasPage[1] - e->canvasPage[0]);
+  const float hauteurPage = static_cast<float>(e->canvasPage[3] - e->canvasPage[2]);
+  if (largeurPage <= 0.0f || hauteurPage <= 0.0f) return;
+  const float s = doc->metriquesPages.echellePage > 0.0f ? doc->metriquesPages.echellePage : 1.0f;
+  Rect zone{};
+  ZonePartition(doc, 15, &zone);
+  const float h = (static_cast<float>(zone.right - zone.left) * 72.0f / s) / largeurPage;
+  const float v = (static_cast<float>(zone.bottom - zone.top) * 72.0f / s) / hauteurPage;
+  float facteur = fitBoth ? std::min(h, v) : h;
+  facteur = std::clamp(facteur, static_cast<float>(low) / 100.0f, static_cast<float>(high) / 100.0f);
+  SetViewZoom(score, facteur * 72.0f);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
+  ResetDocFlag(doc);
+  AjusteDefilementPartition(doc);
+  const int32_t page = GetEntreeMiseEnPageVisible(doc);
+  MontrePage(doc, page >= 0 ? page : 0);
+}
+
+void CommandeMenuZoom(DocumentPartition* doc, int16_t item) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  if (item >= 1 && item <= 12) {
+    ComputeZoomSteps(score);
+    const int16_t pas = ZoomStepForPercent(static_cast<int16_t>(std::lround(100.0f * kFacteursZoomMenu[item])));
+    // The scroll origin does not move yet, so the centre of the area is kept by the redraw alone.
+    SetViewZoom(score, static_cast<float>(pas));
+    ResetDocFlag(doc);
+    AjusteDefilementPartition(doc);
+    InvalideZonePartition(doc, 15);
+  } else if (item == 14 || item == 15) {
+    AjusteZoomFenetre(doc, item == 14, 0, 8000);
+    InvalideZonePartition(doc, 15);
+  } else {
+    CommandeItemScript(134, item);
+  }
+}

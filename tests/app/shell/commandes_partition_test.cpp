@@ -1,0 +1,268 @@
+// The score, staff and playback menus, and the measure and zoom commands, on a shown score.
+#include "app/shell/CommandesMesures.h"
+#include "app/shell/CommandesPartition.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/shell/Commandes.h"
+#include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/Menus.h"
+#include "engine/editing/Metrique.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/editing/SuppressionMesures.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/TimeModel.h"
+#include "support/DialogScript.h"
+#include "support/DocumentsShell.h"
+#include "support/MenuBarReset.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/resources/IxelResources.h"
+
+namespace {
+
+int16_t gItemDialogue = 1;
+int16_t RepondItem(DialogPtr, void*) { return gItemDialogue; }
+
+int16_t gReponseNombre = 0;
+bool RepondNombre(int16_t, int16_t* value) {
+  *value = gReponseNombre;
+  return true;
+}
+
+class CommandesPartition : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  int16_t langue = -1;
+  std::vector<DocumentPartition*> docs;
+
+  void SetUp() override {
+    langue = testsupport::InstalleShellAnglais();
+    ASSERT_GT(langue, 0);
+    gItemDialogue = 1;
+    SetDialogScript(RepondItem, nullptr);
+    VideJournalLecteur();
+  }
+  void TearDown() override {
+    StoppeLecture(0, 0);
+    for (DocumentPartition* d : docs) FermeDocument(d);
+    SetDialogScript(nullptr, nullptr);
+    InstallDialogHooks(DialogHooks{});
+    testsupport::DefaitMenusEtFenetres();
+    CloseResFile(langue);
+  }
+  DocumentPartition* Document(int16_t mesures = 4) {
+    DocumentPartition* d = testsupport::NouveauDocumentMontre(docs);
+    if (d == nullptr) return nullptr;
+    SetSignaturePartition(d->currentScore, 4, 4);
+    while ((*d->currentScore)->measureCount < mesures) InsereMesures(d->currentScore, 9999, 1, 0);
+    return d;
+  }
+  static std::pair<int, int> Signature(DocumentPartition* d, int m) {
+    SignatureMesure s{};
+    GetSignatureMesure(d->currentScore, m, &s);
+    return {s.ActualTimeSignatureNumerator, s.ActualTimeSignatureDenominator};
+  }
+};
+
+TEST(LongueursMesure, TheListHalvesFromTheLargestSixteenthMultipleAndEndsWithASixteenth) {
+  struct Cas {
+    int32_t L;
+    bool offerte;
+    std::vector<int32_t> attendu;
+  };
+  for (const Cas& c : {Cas{120960, false, {80640, 70560, 60480, 40320, 35280, 30240, 20160, 10080}},
+                       Cas{120960, true, {120960, 80640, 70560, 60480, 40320, 35280, 30240, 20160, 10080}},
+                       Cas{161280, false, {161280, 141120, 120960, 80640, 70560, 60480, 40320, 35280, 30240, 20160, 10080}},
+                       Cas{161280, true, {161280, 161280, 141120, 120960, 80640, 70560, 60480, 40320, 35280, 30240, 20160, 10080}},
+                       Cas{5040, false, {10080}}}) {
+    int32_t l[kMaxLongueursMesure];
+    const int32_t n = ListeLongueursMesure(c.L, c.offerte, l);
+    EXPECT_EQ(std::vector<int32_t>(l, l + n), c.attendu) << c.L << " " << c.offerte;
+  }
+}
+
+TEST_F(CommandesPartition, AMeasureOfAChosenLengthTakesItsSignatureAndTheNextKeepTheirs) {
+  struct Cas {
+    int32_t longueur;
+    std::pair<int, int> signature;
+  };
+  for (const Cas& c : {Cas{50400, {5, 16}}, Cas{30240, {3, 16}}, Cas{80640, {2, 4}}}) {
+    DocumentPartition* d = Document();
+    ASSERT_NE(d, nullptr);
+    const int16_t avant = (*d->currentScore)->measureCount;
+    InsereMesuresSignature(d, 1, c.longueur);
+    EXPECT_EQ((*d->currentScore)->measureCount, avant + 1) << c.longueur;
+    EXPECT_EQ(Signature(d, 1), c.signature) << c.longueur;
+    EXPECT_EQ(GetDureeMesure(d->currentScore, 1), c.longueur);
+    EXPECT_EQ(Signature(d, 0), std::make_pair(4, 4));
+    for (int m = 2; m <= avant; ++m) EXPECT_EQ(Signature(d, m), std::make_pair(4, 4)) << m;
+  }
+}
+
+TEST_F(CommandesPartition, TheInsertDialogClampsItsMeasureAndACancelRecordsNoUndoStep) {
+  DocumentPartition* d = Document(3);
+  ASSERT_NE(d, nullptr);
+  int16_t index = 40;
+  int32_t longueur = 0;
+  ASSERT_TRUE(DialogueMesureAInserer(d, &index, &longueur, false));
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(longueur, 161280);
+  char texte[64];
+  TexteLongueurMesure(30240, texte, sizeof texte);
+  EXPECT_STREQ(texte, "3/16 (dotted eighth note)");
+  TexteLongueurMesure(50400, texte, sizeof texte);
+  EXPECT_STREQ(texte, "5/16");
+  // Cancel: nothing inserted, no step.
+  gItemDialogue = 2;
+  const uint16_t etape = GetLastUndoStepKind(d);
+  EXPECT_FALSE(CommandeInsereMesures(d, 0));
+  EXPECT_EQ(GetLastUndoStepKind(d), etape);
+  EXPECT_EQ((*d->currentScore)->measureCount, 3);
+  gItemDialogue = 1;
+  ExecuteCommandeMenu(128, 7);
+  EXPECT_EQ((*d->currentScore)->measureCount, 4);
+  EXPECT_EQ(GetLastUndoStepKind(d), 113);
+}
+
+TEST_F(CommandesPartition, AScoreWithoutMeasuresInsertsAtTheFirst) {
+  DocumentPartition* d = testsupport::NouveauDocumentMontre(docs);
+  ASSERT_NE(d, nullptr);
+  (*d->currentScore)->measureCount = 0;
+  int16_t index = 5;
+  int32_t longueur = 0;
+  ASSERT_TRUE(DialogueMesureAInserer(d, &index, &longueur, true));
+  EXPECT_EQ(index, 0);
+}
+
+TEST_F(CommandesPartition, GoToMeasureStopsAtTheLastMeasure) {
+  DocumentPartition* d = Document(6);
+  ASSERT_NE(d, nullptr);
+  DialogHooks h = GetDialogHooks();
+  h.valeurCourte = RepondNombre;
+  InstallDialogHooks(h);
+  // In the scroll view, the scroll bar goes to the measure's start.
+  if (IsVueMode1(d->currentScore)) BasculeVueMode1(d);
+  ASSERT_NE(d->barreDefilementH, nullptr);
+  SetControl32BitMaximum(d->barreDefilementH, 1 << 20);
+  gReponseNombre = 999;
+  AllerAMesure(d);
+  const int32_t derniere = GetControlValue(d->barreDefilementH);
+  gReponseNombre = 6;
+  AllerAMesure(d);
+  EXPECT_EQ(GetControlValue(d->barreDefilementH), derniere);
+  gReponseNombre = 2;
+  AllerAMesure(d);
+  EXPECT_LT(GetControlValue(d->barreDefilementH), derniere);
+}
+
+TEST_F(CommandesPartition, ZoomItemsTakeTheirStepAndTheLastIsNeverChecked) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  ExecuteCommandeMenu(134, 12);
+  ComputeZoomSteps(d->currentScore);
+  EXPECT_EQ((*d->currentScore)->resolutionH, ZoomStepForPercent(20));
+  EXPECT_NEAR((*d->currentScore)->resolutionH * 100.0 / 72.0, 20.0, 2.0);
+  for (int16_t item = 1; item <= 12; ++item) EXPECT_FALSE(IsItemChecked(GetMenuHandle(134), item)) << item;
+  ExecuteCommandeMenu(134, 7);
+  EXPECT_EQ((*d->currentScore)->resolutionH, 72);
+  EXPECT_TRUE(IsItemChecked(GetMenuHandle(134), 7));
+}
+
+TEST_F(CommandesPartition, FitPageTakesTheSmallerFactorAndFitWidthTheWidth) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  if (!IsVueMode1(d->currentScore)) BasculeVueMode1(d);
+  ASSERT_TRUE(IsVueMode1(d->currentScore));
+  ASSERT_GT(NbEntreesMiseEnPage(d->currentScore), 0);
+  // A score area twice as wide as high over a portrait A4 page.
+  d->fichier.paper[0] = d->fichier.paper[1] = Rect{0, 0, 842, 595};
+  d->rectVue = Rect{0, 0, 30, 60};
+  AjusteZoomFenetre(d, true, 0, 8000);
+  const EntreeMiseEnPage* e = GetEntreeMiseEnPage(d->currentScore, 0);
+  const float largeur = static_cast<float>(e->canvasPage[1] - e->canvasPage[0]);
+  const float hauteur = static_cast<float>(e->canvasPage[3] - e->canvasPage[2]);
+  ASSERT_GT(hauteur, largeur);
+  AjusteZoomFenetre(d, true, 0, 8000);
+  const int16_t page = (*d->currentScore)->resolutionH;
+  AjusteZoomFenetre(d, false, 0, 8000);
+  const int16_t largeurSeule = (*d->currentScore)->resolutionH;
+  EXPECT_LT(page, largeurSeule);
+  EXPECT_NEAR(static_cast<float>(largeurSeule) / static_cast<float>(page), (60.0f / largeur) / (30.0f / hauteur), 0.05f);
+}
+
+TEST_F(CommandesPartition, NextAndPreviousScoreWrapAndOneScoreIsNeverDeleted) {
+  SetPartitionMultiple(true);
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  ExecuteCommandeMenu(1004, 26);
+  EXPECT_EQ(d->scoreCount, 1);
+  ExecuteCommandeMenu(1004, 25);
+  ExecuteCommandeMenu(1004, 25);
+  ASSERT_EQ(d->scoreCount, 3);
+  EXPECT_EQ(d->currentIndex, 2);
+  EXPECT_EQ((*d->currentScore)->staffCount, 2);
+  ExecuteCommandeMenu(1004, 27);
+  EXPECT_EQ(d->currentIndex, 0);
+  ExecuteCommandeMenu(1004, 28);
+  EXPECT_EQ(d->currentIndex, 2);
+  ExecuteCommandeMenu(1004, 28);
+  EXPECT_EQ(d->currentIndex, 1);
+  EXPECT_EQ(d->currentScore, d->scores[1]);
+  SetPartitionMultiple(false);
+}
+
+TEST_F(CommandesPartition, QuickStaffCreationAddsAPlainStaffAfterTheCurrentOne) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle s = d->currentScore;
+  while ((*s)->staffCount < 3) CreePorteeAvecClef(s, 0, 1, true);
+  PorteeHandle derniere = (*s)->staves[2];
+  (*s)->firstSelectedStaff = (*s)->lastSelectedStaff = 0;
+  ReglagesGeneraux().IsCreationRapidePortee = 1;
+  ExecuteCommandeMenu(1003, 1);
+  ReglagesGeneraux().IsCreationRapidePortee = 0;
+  ASSERT_EQ((*s)->staffCount, 4);
+  EXPECT_EQ((*(*s)->staves[1])->kind, 0);
+  EXPECT_EQ((*s)->staves[3], derniere);
+  EXPECT_EQ(GetLastUndoStepKind(d), 32);
+}
+
+TEST_F(CommandesPartition, PlayItemStopsInLivePlayModeAndStartsOtherwise) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  SetModeJoue(1);
+  ExecuteCommandeMenu(1004, 19);
+  EXPECT_NE(std::string(GetJournalLecteur()).find("StoppeLecture 1 0"), std::string::npos);
+  EXPECT_EQ(std::string(GetJournalLecteur()).find("LanceLecture"), std::string::npos);
+  VideJournalLecteur();
+  SetModeJoue(0);
+  SetOptionsPaletteJeu(1, 0);
+  ExecuteCommandeMenu(1004, 19);
+  EXPECT_NE(std::string(GetJournalLecteur()).find("LanceLecture 0 1 0"), std::string::npos) << GetJournalLecteur();
+  EXPECT_TRUE(EstPartitionJouee(d->currentScore));
+  // A start refused stops.
+  VideJournalLecteur();
+  StoppeLecture(0, 0);
+  SetDemarrageLectureReussit(false);
+  ExecuteCommandeMenu(1004, 19);
+  SetDemarrageLectureReussit(true);
+  EXPECT_NE(std::string(GetJournalLecteur()).find("StoppeLecture 1 0"), std::string::npos);
+}
+
+}  // namespace
