@@ -1,9 +1,9 @@
 // The help search over the index of the whole authored manual (English printable.htm) and the
 // program's interface (menus, dialogs and lists of the English kit). BM_IndexInterface and
 // BM_IndexManuel build each index (its size as a counter); BM_RequeteTapee types "measure" one
-// character at a time, each character restarting the search, and runs the idle slices of the
-// last query to the end: time to its first row, to its complete list, and the longest slice
-// (all in ms, as counters). BM_ScanSimple is the limit: a plain case-blind substring scan of
+// character at a time, each character restarting the search after one idle slice, and runs the
+// slices of the last query to the end: from its key to its first row and to its complete list,
+// the longest slice and the whole typing (all in ms, as counters). BM_ScanSimple is the limit: a plain case-blind substring scan of
 // the same index bytes for the same word.
 #include <benchmark/benchmark.h>
 
@@ -93,15 +93,19 @@ void BM_RequeteTapee(benchmark::State& state) {
   if (!ui.ok) return state.SkipWithError("no interface resources");
   int32_t taille = 0;
   const int16_t slot = IndexComplet(ui, &taille);
+  // Any word, every hit window a row (no one-row-per-page folding).
   GetOptionsRechercheAide()->rechercheEt = 0;
-  double premier = 0, complet = 0, tranche = 0;
+  GetOptionsRechercheAide()->dansDocumentation = 0;
+  double premier = 0, complet = 0, tranche = 0, frappe = 0;
   int32_t lignes = 0;
   const char mot[] = "measure";
   for (auto _ : state) {
     InstalleIndexRechercheAide(slot, taille);
     const Clock::time_point debut = Clock::now();
+    Clock::time_point derniere = debut;
     bool vu = false;
     for (size_t n = 1; n <= std::strlen(mot); ++n) {
+      if (n == std::strlen(mot)) derniere = Clock::now();
       SetRequeteRechercheAide(std::string(mot, n).c_str());
       RedemarreRechercheAide();
       for (bool encore = true; encore;) {
@@ -110,14 +114,15 @@ void BM_RequeteTapee(benchmark::State& state) {
         const Clock::time_point b = Clock::now();
         tranche = std::max(tranche, Ms(a, b));
         if (!vu && n == std::strlen(mot) && NbLignesRechercheAide() > 0) {
-          premier = Ms(debut, b);
+          premier = Ms(derniere, b);
           vu = true;
         }
         // Typing goes on after one slice of each query but the last.
         if (n < std::strlen(mot)) break;
       }
     }
-    complet = Ms(debut, Clock::now());
+    complet = Ms(derniere, Clock::now());
+    frappe = Ms(debut, Clock::now());
     lignes = NbLignesRechercheAide();
   }
   state.counters["bytes"] = taille;
@@ -125,6 +130,7 @@ void BM_RequeteTapee(benchmark::State& state) {
   state.counters["first_hit_ms"] = premier;
   state.counters["complete_ms"] = complet;
   state.counters["longest_slice_ms"] = tranche;
+  state.counters["all_keys_ms"] = frappe;
   ResetRechercheAide();
 }
 

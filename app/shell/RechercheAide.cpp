@@ -908,7 +908,7 @@ void MontreElementAide() {
 }
 
 void InstalleIndexRechercheAide(int16_t slot, int32_t size) {
-  DisposeIndex();
+  if (slot != gRA.slot) DisposeIndex();
   gRA.slot = slot;
   gRA.tailleIndex = size;
   RedemarreRechercheAide();
