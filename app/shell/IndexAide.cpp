@@ -269,7 +269,9 @@ void IndexeDitl(int16_t slot, int16_t id, Handle ditl) {
   if (aidm != nullptr) ReleaseResource(aidm);
 }
 
-void IndexeListeSimple(int16_t slot, int16_t list, int16_t a, int16_t b) {
+// The entries of a string list; with a help base, the help string of each entry (string
+// i + 1 of list base + 10000) closes its text.
+void IndexeListe(int16_t slot, int16_t list, int16_t base, int16_t a, int16_t b) {
   const int16_t nb = NbChainesListe(list);
   for (int16_t i = 1; i <= nb; ++i) {
     char s[256];
@@ -278,24 +280,17 @@ void IndexeListeSimple(int16_t slot, int16_t list, int16_t a, int16_t b) {
     EcritIndexAide(slot, "{A}{T%s>%s}", Etiquette(a), s);
     EcritIndexAide(slot, "%s\r%s\r%s: \"%s\"\r%s: %s", Etiquette(a), Etiquette(9), Etiquette(3), s, Etiquette(5),
                    Etiquette(b));
+    char aide[256] = "";
+    if (base != 0) ChaineBrute(static_cast<int16_t>(base + 10000), static_cast<int16_t>(i + 1), aide);
+    if (aide[0] != 0) EcritIndexAide(slot, "\r%s", aide);
     EcritIndexAide(slot, "{E}\r");
   }
 }
 
+void IndexeListeSimple(int16_t slot, int16_t list, int16_t a, int16_t b) { IndexeListe(slot, list, 0, a, b); }
+
 void IndexeListeAvecAide(int16_t slot, int16_t list, int16_t base, int16_t a, int16_t b) {
-  const int16_t nb = NbChainesListe(list);
-  for (int16_t i = 1; i <= nb; ++i) {
-    char s[256];
-    ChaineBrute(list, i, s);
-    if (std::strlen(s) < 4) continue;
-    EcritIndexAide(slot, "{A}{T%s>%s}", Etiquette(a), s);
-    EcritIndexAide(slot, "%s\r%s\r%s: \"%s\"\r%s: %s", Etiquette(a), Etiquette(9), Etiquette(3), s, Etiquette(5),
-                   Etiquette(b));
-    char aide[256];
-    ChaineBrute(static_cast<int16_t>(base + 10000), static_cast<int16_t>(i + 1), aide);
-    if (aide[0] != 0) EcritIndexAide(slot, "\r%s", aide);
-    EcritIndexAide(slot, "{E}\r");
-  }
+  IndexeListe(slot, list, base, a, b);
 }
 
 void IndexeListePopup(int16_t slot, int16_t list, int16_t dialog, int16_t item, int16_t e) {

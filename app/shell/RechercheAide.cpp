@@ -847,7 +847,10 @@ bool IsFenetreRechercheAide(WindowPtr window) {
   return window != nullptr && gRA.ouverte && gRA.dialog != nullptr && window == &gRA.dialog->window;
 }
 DialogPtr GetDialogueRechercheAide() { return gRA.ouverte ? gRA.dialog : nullptr; }
-bool IsRechercheAideEnCours() { return gRA.ouverte && (gRA.enCours || gRA.requeteChangee); }
+bool IsRechercheAideEnCours() {
+  // The pause after a key is waited out as any other wait.
+  return gRA.ouverte && (gRA.requeteChangee || (gRA.enCours && TickCount() >= gRA.depart));
+}
 
 void OuvreResultatAide() {
   const int32_t sel = Selection();

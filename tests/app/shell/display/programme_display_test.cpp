@@ -254,10 +254,9 @@ struct PointsFichier {
   Point titre{}, ouvrir{}, recents{}, premierRecent{};
 };
 
-// The title rectangles of the menu bar as the Menu Manager lays them out here, from the
-// program's own English menus, fonts and theme, for a bar of the width; with fichier, the
-// points of the File menu laid out the same way.
-std::vector<Rect> RectanglesTitres(int16_t largeur, PointsFichier* fichier = nullptr) {
+// The program's own English menus installed here, with its fonts and theme: the English
+// kit's reference (to close), 0 when they cannot be.
+int16_t InstalleMenusAnglais() {
   IxelInitGraphics(nullptr, 0);
   InitFontTable();
   InitMenus();
@@ -265,8 +264,18 @@ std::vector<Rect> RectanglesTitres(int16_t largeur, PointsFichier* fichier = nul
   InitThemes();
   UpdateMenuBarHeight();
   const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
+  if (ref > 0 && InstalleMenus()) return ref;
+  if (ref > 0) CloseResFile(ref);
+  return 0;
+}
+
+// The title rectangles of the menu bar as the Menu Manager lays them out here, from the
+// program's own English menus, fonts and theme, for a bar of the width; with fichier, the
+// points of the File menu laid out the same way.
+std::vector<Rect> RectanglesTitres(int16_t largeur, PointsFichier* fichier = nullptr) {
+  const int16_t ref = InstalleMenusAnglais();
   std::vector<Rect> rects;
-  if (ref <= 0 || !InstalleMenus()) return rects;
+  if (ref <= 0) return rects;
   PortRecord* port = NewOffscreenPort(largeur, GetMBarHeight(), 32, 1);
   DrawMenuBarTitlesInPort(port);
   for (int16_t i = 0; i < CountMenuListRegular(); i++)
@@ -1118,14 +1127,8 @@ namespace {
 // The title of a menu of the bar and the middle of one of its items, laid out as the program
 // lays them out for a bar of the width.
 bool PointsMenu(int16_t largeur, int16_t menuId, int16_t item, Point* titre, Point* point) {
-  IxelInitGraphics(nullptr, 0);
-  InitFontTable();
-  InitMenus();
-  InstallThemes();
-  InitThemes();
-  UpdateMenuBarHeight();
-  const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
-  bool ok = ref > 0 && InstalleMenus();
+  const int16_t ref = InstalleMenusAnglais();
+  bool ok = ref > 0;
   PortRecord* port = ok ? NewOffscreenPort(largeur, GetMBarHeight(), 32, 1) : nullptr;
   MenuRef menu = ok ? GetMenuHandle(menuId) : nullptr;
   ok = menu != nullptr;
