@@ -161,6 +161,7 @@ void VideRaccourcis() {
 
 int32_t ResetRaccourcisClavier() {
   VideRaccourcis();
+  ResetFeuilleRaccourcis();
   Etat() = EtatRaccourcis{};
   return 0;
 }

@@ -53,3 +53,30 @@ void DefinitToucheCommande(int16_t key, int32_t command);
 bool LitTexteRaccourcis(const char* text, size_t size);
 // The table as a shortcut file's text (a new handle, null when memory runs out).
 Handle TexteRaccourcis();
+
+// The commands a shortcut can name, in listing order, and their count.
+const int16_t* ListeCommandesRaccourcis(int16_t* count);
+// The command's name (256 bytes, UTF-8; a heading begins with '@') and the key text of its
+// first entry (64 bytes, empty when it has none).
+void NomCommandeTouche(int32_t command, char* name, char* keyText);
+// The key text of an entry: "Ctrl+", "Shift+" and "Alt+" as its modifiers hold them, then the
+// key's name, or "MIDI %d" for a MIDI note alone (64 bytes).
+void TexteToucheRaccourci(const ToucheClavier& t, char* keyText);
+
+// Appends to the help-search text in target the "{N}" section of the shortcuts: one item per
+// command (with `label` and its key, or `noKey`) and one per menu shortcut.
+void DecritRaccourcis(Handle target, const char* label, const char* noKey);
+// Prints the reference sheet of the shortcuts; false when nothing was printed.
+bool ImprimeRaccourcis();
+struct DocumentPartition;
+struct PageSetup;
+struct InfoPapier;
+// The sheet's page-drawing callback of the print path: page `index` (from 1) into the current
+// port; the next page to print, or minus the page count when none follows (page 9999 draws
+// nothing and answers minus the count).
+int32_t DessinePageRaccourcis(DocumentPartition* doc, PageSetup* setup, void* unused, int16_t index,
+                              int16_t number, int16_t count, const InfoPapier* paper);
+// The sheet's own page setup.
+PageSetup* GetPageSetupRaccourcis(DocumentPartition* doc, int16_t page);
+// The sheet's page setup back to none (set up again at the next print).
+void ResetFeuilleRaccourcis();

@@ -73,7 +73,9 @@ EtatDialogueMesure* gDialogue = nullptr;
 void DessineLongueurs(DialogPtr d, int16_t item) {
   char texte[64] = "";
   if (gDialogue != nullptr && gDialogue->nb > 0) TexteLongueurMesure(gDialogue->longueurs[gDialogue->choisi], texte, sizeof texte);
-  DessineItemTheme(d, item, texte);
+  Rect r;
+  GetItemRect(d, item, &r);
+  DessineTexteItem(&r, texte, IsItemActif(d, item) ? 1 : 0, false);
 }
 
 void MontreValeur(DialogPtr d) {
@@ -327,7 +329,8 @@ void AjusteZoomFenetre(DocumentPartition* doc, bool fitBoth, int16_t low, int16_
   const float largeurPage = static_cast<float>(e->canvasPage[1] - e->canvasPage[0]);
   const float hauteurPage = static_cast<float>(e->canvasPage[3] - e->canvasPage[2]);
   if (largeurPage <= 0.0f || hauteurPage <= 0.0f) return;
-  const float s = doc->metriquesPages.echellePage > 0.0f ? doc->metriquesPages.echellePage : 1.0f;
+  // The page scale: canvas units to the window at zoom 72.
+  const float s = std::max(GetResolutionVue(score), 1.0f);
   Rect zone{};
   ZonePartition(doc, 15, &zone);
   const float h = (static_cast<float>(zone.right - zone.left) * 72.0f / s) / largeurPage;

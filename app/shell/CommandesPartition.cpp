@@ -1,6 +1,7 @@
 #include "app/shell/CommandesPartition.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/shell/Alertes.h"
 #include "app/shell/FenetresDocuments.h"
@@ -15,6 +16,14 @@
 #include "engine/editing/Metrique.h"
 #include "engine/editing/NumerosMesures.h"
 #include "engine/editing/PartieTablature.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Graveur.h"
+#include "engine/samples/Markers.h"
+#include "engine/score/TempsEvenements.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "engine/editing/EntetesPages.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/AjustementPages.h"
@@ -43,6 +52,7 @@
 namespace {
 
 constexpr uint32_t kAnnulTout = 0xFFFFFFFFu;
+constexpr uint32_t kAnnulPortees = static_cast<uint32_t>(-0x40001);
 
 bool Kind(PorteeHandle s, std::initializer_list<int32_t> kinds) {
   return std::find(kinds.begin(), kinds.end(), (*s)->kind) != kinds.end();
@@ -135,10 +145,10 @@ void CommandePartitions(DocumentPartition* doc, int16_t item) {
 
 }  // namespace
 
-// Least form: the items whose operations exist run (staves 1, 4, 5, 7, 12, 15, 19, 22, 28 and 30;
-//   score 1, 12, 13, 17 to 20 and 25 to 28; instruments 1; display 3); the others wait for their
-//   subsystems' dialogs and go to the script items of their menu, and a new staff gets no
-//   instrument and no staff-models dialog.
+// Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
+//   30; score 1, 3, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
+//   and a new staff gets no instrument and no staff-models dialog.
 void AjoutePorteeCommande(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
@@ -167,10 +177,10 @@ void AjoutePorteeCommande(DocumentPartition* doc) {
   ActiveDocument(doc, nouvelle);
 }
 
-// Least form: the items whose operations exist run (staves 1, 4, 5, 7, 12, 15, 19, 22, 28 and 30;
-//   score 1, 12, 13, 17 to 20 and 25 to 28; instruments 1; display 3); the others wait for their
-//   subsystems' dialogs and go to the script items of their menu, and a new staff gets no
-//   instrument and no staff-models dialog.
+// Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
+//   30; score 1, 3, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
+//   and a new staff gets no instrument and no staff-models dialog.
 void CommandeMenuPortees(DocumentPartition* doc, int16_t item) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   KillScriptOnScoreChange();
@@ -202,6 +212,10 @@ void CommandeMenuPortees(DocumentPartition* doc, int16_t item) {
       }
       return;
     }
+    case 11:
+      if ((staff = ChoisitPortee(doc, FiltreLigatures)) != nullptr && DialogueInstrumentPortee(staff))
+        ActiveDocument(doc, staff);
+      return;
     case 12:
       if ((staff = ChoisitPortee(doc, FiltreNormale)) != nullptr) {
         ChoisitTypeTablature(doc, staff);
@@ -235,16 +249,30 @@ void CommandeMenuPortees(DocumentPartition* doc, int16_t item) {
   }
 }
 
-// Least form: the items whose operations exist run (staves 1, 4, 5, 7, 12, 15, 19, 22, 28 and 30;
-//   score 1, 12, 13, 17 to 20 and 25 to 28; instruments 1; display 3); the others wait for their
-//   subsystems' dialogs and go to the script items of their menu, and a new staff gets no
-//   instrument and no staff-models dialog.
+// Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
+//   30; score 1, 3, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
+//   and a new staff gets no instrument and no staff-models dialog.
 void CommandeMenuPartition(DocumentPartition* doc, int16_t item) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   switch (item) {
     case 1:
       BasculeVueMode1(doc);
       return;
+    case 3: {
+      PartitionHandle score = doc->currentScore;
+      RememberUndoStep(doc, kAnnulPortees, 149, 1);
+      ReglagesGraveur& g = (*score)->engraverSettings;
+      g.actif = g.actif ? 0 : 1;
+      if (g.actif) RecalculeEspacementGraveurPartition(score);
+      else LibereCacheGraveur(score);
+      InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
+      RecalculeDocument(doc);
+      MajTitreFenetre(doc);
+      InvalideZonePartition(doc, 15);
+      ActiveDocument(doc, nullptr);
+      return;
+    }
     case 12:
       ScoreSettingsDialog(doc, 0, false);
       return;
@@ -273,23 +301,31 @@ void CommandeMenuPartition(DocumentPartition* doc, int16_t item) {
   }
 }
 
-// Least form: the items whose operations exist run (staves 1, 4, 5, 7, 12, 15, 19, 22, 28 and 30;
-//   score 1, 12, 13, 17 to 20 and 25 to 28; instruments 1; display 3); the others wait for their
-//   subsystems' dialogs and go to the script items of their menu, and a new staff gets no
-//   instrument and no staff-models dialog.
+// Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
+//   30; score 1, 3, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
+//   and a new staff gets no instrument and no staff-models dialog.
 void CommandeMenuInstruments(DocumentPartition* doc, int16_t item) {
   if (doc == nullptr) return;
-  if (item == 1) {
-    DialogueSortiesMidiPortees(doc);
-    return;
+  switch (item) {
+    case 1:
+      DialogueSortiesMidiPortees(doc);
+      return;
+    case 2:
+      RememberUndoStep(doc, kAnnulPortees, 34, 1);
+      DialogueAssignationSorties(doc);
+      ActiveDocument(doc, nullptr);
+      return;
+    default:
+      CommandeItemScript(1007, item);
+      return;
   }
-  CommandeItemScript(1007, item);
 }
 
-// Least form: the items whose operations exist run (staves 1, 4, 5, 7, 12, 15, 19, 22, 28 and 30;
-//   score 1, 12, 13, 17 to 20 and 25 to 28; instruments 1; display 3); the others wait for their
-//   subsystems' dialogs and go to the script items of their menu, and a new staff gets no
-//   instrument and no staff-models dialog.
+// Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
+//   30; score 1, 3, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
+//   and a new staff gets no instrument and no staff-models dialog.
 void CommandeMenuAffichage(DocumentPartition* doc, int16_t item) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   if (!IsVueMode1(doc->currentScore)) BasculeVueMode1(doc);
@@ -300,11 +336,82 @@ void CommandeMenuAffichage(DocumentPartition* doc, int16_t item) {
         ActiveDocument(doc, nullptr);
       }
       return;
+    case 27:
+    case 28:
+      if (doc->fichier.pageSetups != nullptr) {
+        PageSetup& page = reinterpret_cast<PageSetup*>(*doc->fichier.pageSetups)[0];
+        DialogueEnteteBasPage(doc, item == 27 ? &page.TopPageHeader : &page.BottomPageHeader, item == 28);
+      }
+      break;
+    case 30: {
+      int16_t n = 0;
+      if (!AskShortValue(480, &n)) return;
+      RememberUndoStep(doc, 1024, 155, 1);
+      FixeMesuresParSysteme(doc->currentScore, n, true);
+      Redessine(doc);
+      ActiveDocument(doc, nullptr);
+      break;
+    }
+    case 31:
+      FixeSystemesPremierePage(doc->currentScore);
+      break;
     default:
       CommandeItemScript(151, item);
       return;
   }
+  MajTitreFenetre(doc);
 }
 
-// Least form: every item goes to the script items of its menu; the menu's own commands are not written.
-void CommandeMenuAudio(DocumentPartition*, int16_t item) { CommandeItemScript(144, item); }
+// Least form: the marker items 1 to 3 run; the audio export, the recording palette and the audio
+//   edits wait for their subsystems and go to the script items of the menu.
+void CommandeMenuAudio(DocumentPartition* doc, int16_t item) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  // The first audio track of the selected staves.
+  PorteeHandle piste = nullptr;
+  const int32_t a = std::min((*score)->firstSelectedStaff, (*score)->lastSelectedStaff);
+  const int32_t b = std::max((*score)->firstSelectedStaff, (*score)->lastSelectedStaff);
+  for (int32_t i = std::max(a, 0); i <= b && i < (*score)->staffCount && piste == nullptr; ++i)
+    if ((*(*score)->staves[i])->kind == 10) piste = (*score)->staves[i];
+  if (piste == nullptr || item < 1 || item > 3) {
+    CommandeItemScript(144, item);
+    return;
+  }
+  const int32_t position = (*score)->selectionStart;
+  const int16_t n = (*piste)->markerCount;
+  const int32_t* marques = n > 0 && (*piste)->markers != nullptr ? reinterpret_cast<int32_t*>(*(*piste)->markers) : nullptr;
+  switch (item) {
+    case 1: {
+      int16_t i = 0;
+      while (i < n && marques[i] < position) ++i;
+      if (i < n && marques[i] == position) return;
+      RememberUndoStepForPart(piste, 123);
+      if ((*piste)->markers == nullptr) (*piste)->markers = IxelNewHandle(0, FourCC("mark"));
+      IxelSetHandleSize((*piste)->markers, static_cast<int32_t>((n + 1) * sizeof(int32_t)));
+      if (IxelGetHandleSize((*piste)->markers) < static_cast<int32_t>((n + 1) * sizeof(int32_t))) return;
+      int32_t* m = reinterpret_cast<int32_t*>(*(*piste)->markers);
+      std::memmove(m + i + 1, m + i, static_cast<size_t>(n - i) * sizeof(int32_t));
+      m[i] = position;
+      (*piste)->markerCount = static_cast<int16_t>(n + 1);
+      break;
+    }
+    case 2: {
+      int32_t cible = GetDebutEvenement(piste, (*piste)->eventCount);
+      for (int16_t i = 0; i < n; ++i)
+        if (marques[i] > position) {
+          cible = marques[i];
+          break;
+        }
+      if (doc->barreDefilementH != nullptr)
+        SetControlValue(doc->barreDefilementH, std::max<int32_t>(0, GetXPositionMusicale(score, cible, false)));
+      InvalideZonePartition(doc, 15);
+      return;
+    }
+    case 3:
+      RememberUndoStepForPart(piste, 125);
+      LibereMarqueursPiste(piste);
+      break;
+  }
+  InvalideZonePartition(doc, 15);
+  ActiveDocument(doc, piste);
+}

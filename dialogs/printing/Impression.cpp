@@ -115,7 +115,7 @@ int16_t ValideEnregistrementImpression() {
 
 Handle PagesEnPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
                          ReglagesPageImpression pageSetup, const InfoPapier* info) {
-  if (doc == nullptr || drawPage == nullptr || info == nullptr) return nullptr;
+  if (drawPage == nullptr || info == nullptr) return nullptr;
   const int32_t w = info->paper.right - info->paper.left, h = info->paper.bottom - info->paper.top;
   const int16_t res = info->resolutionH > 0 ? info->resolutionH : 72;
   if (w <= 0 || h <= 0 || !OutsideOffscreenSizeAllowed(w, h)) return nullptr;
@@ -186,7 +186,7 @@ bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, Reg
   Handle ps = PagesEnPostScript(doc, drawPage, pageSetup, &r->info);
   if (ps == nullptr) return false;
   ChoisitImprimante(&r->destination);
-  const Boolean ok = PrintPostScriptJob(ps, &r->destination, doc->title[0] != 0 ? doc->title : "Tessaro");
+  const Boolean ok = PrintPostScriptJob(ps, &r->destination, doc != nullptr && doc->title[0] != 0 ? doc->title : "Tessaro");
   IxelDisposeHandle(ps);
   return ok;
 }

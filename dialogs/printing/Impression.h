@@ -23,8 +23,9 @@ EnregistrementImpression* GetEnregistrementImpression();
 // Makes the print record ready; 1 when it had to be replaced from an earlier set-up.
 int16_t ValideEnregistrementImpression();
 // Prints (or previews) the pages `drawPage` draws, each into an offscreen at the record's
-// resolution; true when the pages reached the printer or the file. The picture, the
-// interaction and the two further callbacks are not used yet.
+// resolution; true when the pages reached the printer or the file. The document may be null
+// for pages that belong to none. The picture, the interaction and the two further callbacks
+// are not used yet.
 bool DoPrint(DocumentPartition* doc, Handle picture, DessinePageImpression drawPage,
              ReglagesPageImpression pageSetup, void* interaction, void* a, void* b, int32_t job);
 // The PostScript of the pages, one offscreen of the page at a time (width x height dots

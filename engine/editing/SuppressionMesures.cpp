@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/score/AccesEvenements.h"
+#include "engine/score/CiblesSaut.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -37,6 +38,7 @@ void SupprimeMesures(PartitionHandle score, int16_t first, int16_t n, int16_t fi
     if (marque) SupprimeSymbolesMarques(staff);
   }
   SupprimeEntreesMesures(score, first, n);
+  SupprimeMesuresCibles(score, first, n);
   PartitionRecord* p = *score;
   int32_t& haut = p->selectionEnd >= p->selectionStart ? p->selectionEnd : p->selectionStart;
   int32_t bas = std::min(p->selectionStart, p->selectionEnd);
@@ -52,6 +54,7 @@ int16_t InsereMesures(PartitionHandle score, int16_t first, int16_t n, uint16_t)
   if (n <= 0) return 0;
   const int32_t debut = GetTempsDebutMesure(score, first);
   InsereEntreesMesures(score, first, n, false, nullptr);
+  DecaleCiblesInsertion(score, first, n);
   for (int16_t k = 0; k < (*score)->staffCount && (*score)->staves != nullptr; ++k) {
     PorteeHandle staff = (*score)->staves[k];
     int32_t i = 0;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "engine/playback/PedalesSustain.h"
@@ -21,6 +22,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Armure.h"
+#include "engine/score/CiblesSaut.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
@@ -30,6 +32,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
+#include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelFontNames.h"
 
@@ -402,14 +405,16 @@ void AppliqueArmuresAnciennes(PartitionHandle score, const AncienneMetrique& anc
   }
 }
 
+}  // namespace
+
 void EcritCibles(Handle h) {
-  const int32_t n = h ? IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(CibleFichier)) : 0;
+  const int32_t n = h ? IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(CibleSaut)) : 0;
   WriteShort(static_cast<int16_t>(n));
   for (int32_t i = 0; i < n; ++i) {
-    const CibleFichier c = reinterpret_cast<CibleFichier*>(*h)[i];
-    WriteString(c.name);
-    WriteShort(c.value);
-    EcritOctet(c.option);
+    const CibleSaut c = reinterpret_cast<CibleSaut*>(*h)[i];
+    WriteString(c.nom);
+    WriteShort(c.mesure);
+    EcritOctet(c.nonNumerotee);
     WriteZeros(15);
   }
 }
@@ -419,18 +424,37 @@ bool LitCibles(Handle* h) {
   const int16_t n = ReadShort();
   if (!CompteAccepte(n, 0x7FFF, 19, kLecteur)) return false;
   if (n == 0) return true;
-  *h = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(CibleFichier)), FourCC("cibl"));
+  *h = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(CibleSaut)), FourCC("cibl"));
   if (*h == nullptr) return false;
+  const bool macRoman = GetReadVersion() <= 2367;
   for (int16_t i = 0; i < n; ++i) {
-    CibleFichier c{};
-    if (!ReadString(c.name, sizeof c.name)) return CompteAccepte(-1, 0, 0, kLecteur);
-    c.value = ReadShort();
-    c.option = Octet();
+    CibleSaut c{};
+    char lu[255];
+    if (!ReadString(lu, sizeof lu)) {
+      *h = IxelDisposeHandle(*h);
+      return CompteAccepte(-1, 0, 0, kLecteur);
+    }
+    // Converted into a buffer of its own: accents take two or three bytes in UTF-8.
+    if (macRoman) {
+      std::string utf8;
+      for (const char* p = lu; *p; ++p) {
+        unsigned char b[4];
+        const int32_t k = UnicharToUTF8(MacRomanByteToUnichar(static_cast<unsigned char>(*p)), b);
+        utf8.append(reinterpret_cast<const char*>(b), static_cast<size_t>(k));
+      }
+      CopieNomCible(c.nom, utf8.c_str());
+    } else {
+      CopieNomCible(c.nom, lu);
+    }
+    c.mesure = ReadShort();
+    c.nonNumerotee = Octet() ? 1 : 0;
     SkipBytes(15);
-    reinterpret_cast<CibleFichier*>(**h)[i] = c;
+    reinterpret_cast<CibleSaut*>(**h)[i] = c;
   }
   return true;
 }
+
+namespace {
 
 bool EcritGrille(PartitionRecord* p) {
   const int16_t n = p->chordGrid ? p->chordGridCount : 0;
@@ -729,7 +753,7 @@ bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCodi
     const GraphicSetup reglages = (*score)->graphicSetup;
     WriteGraphicSetup(&reglages);
   }
-  EcritCibles((*score)->fichier.targets);
+  EcritCibles((*score)->jumpTargets);
   p = *score;
   EcritOctet(p->fichier.AutomaticTargetCaptions);
   WriteShort(p->fichier.TargetCaptionsMode);
@@ -878,7 +902,8 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
     CompteAccepte(-1, 0, 0, kLecteur);
     return true;
   }
-  if (!LitCibles(&(*score)->fichier.targets)) return true;
+  (*score)->targetsChanged = 1;
+  if (!LitCibles(&(*score)->jumpTargets)) return true;
   if (v < 2352) return true;
   f = &(*score)->fichier;
   f->AutomaticTargetCaptions = Octet();

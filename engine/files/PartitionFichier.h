@@ -32,6 +32,12 @@ bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCodi
 // Reads one score record into the score (a fresh one; doc null outside a document).
 // A staff that fails ends the record early with true and raises the damaged-load flag.
 bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGraphics);
+// The jump-target block of a score record: a 16-bit count, then per target its name, 16-bit
+// measure, mark byte and 15 zero bytes. Reading replaces *h (null for none); false when the
+// block is damaged. Names of files up to 2367 are MacRoman and come back as UTF-8.
+void EcritCibles(Handle h);
+bool LitCibles(Handle* h);
+
 // An accompaniment of the accompaniments matrix, as the score record stores it.
 struct AccompagnementFichier {
   char name[65];

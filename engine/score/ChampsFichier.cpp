@@ -6,8 +6,8 @@
 namespace {
 
 Handle* BlocsPartition(ChampsFichierPartition* f, int i) {
-  Handle* blocs[] = {&f->forcedList, &f->rhythmPatterns, &f->targets, &f->chordDiagrams};
-  return i >= 0 && i < 4 ? blocs[i] : nullptr;
+  Handle* blocs[] = {&f->forcedList, &f->rhythmPatterns, &f->chordDiagrams};
+  return i >= 0 && i < 3 ? blocs[i] : nullptr;
 }
 
 }  // namespace

@@ -29,7 +29,6 @@ struct ChampsFichierPartition {
   uint8_t soundingPitch;
   Collection StorageArea;      // null when none
   uint8_t setting44;
-  Handle targets;              // CibleFichier records, null when none
   uint8_t AutomaticTargetCaptions;
   int16_t TargetCaptionsMode;
   uint8_t FrameTargetCaptions;
@@ -37,12 +36,6 @@ struct ChampsFichierPartition {
   int16_t TargetCaptionsHorizontalShift, TargetCaptionsVerticalShift;
   Handle chordDiagrams;        // AccordRecord list, null when none
   Handle accompaniments;       // AccompagnementFichier records ('Acc '), null when none
-};
-
-struct CibleFichier {
-  char name[257];
-  int16_t value;
-  uint8_t option;
 };
 
 struct TitreDocument {

@@ -83,9 +83,10 @@ struct MesureRecord {
   uint8_t reserveFlag;
   uint32_t valeurMiseEnPage;
   int32_t largeurGravee;     // engraved width of the measure's notes, engraver units
+  uint8_t hasTarget;         // a jump target lies on the measure
 };
 
 #pragma pack(pop)
 
 static_assert(sizeof(SignatureMesure) == 29);
-static_assert(sizeof(MesureRecord) == 107);
+static_assert(sizeof(MesureRecord) == 108);

@@ -112,7 +112,8 @@ struct PartitionRecord {
   Handle tempoMapPlayed;             // SegmentTempo in played order
   Handle tempoMap;                   // SegmentTempo plain
   Handle graphicObjects;             // 'objl'
-  Handle jumpTargets;                // 'cibl'
+  Handle jumpTargets;                // 'cibl', CibleSaut records, null when none
+  uint8_t targetsChanged;            // the measures' hasTarget must be recomputed
   ReglagesMarquesTexte textMarks;
   Handle staffGroups;                // 'grou'
   DocumentPartition* document;       // null for a score of no document

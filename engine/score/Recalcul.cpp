@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/score/CiblesSaut.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Observateurs.h"
@@ -157,6 +158,7 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
     n = std::max(n, std::min(derniere + 1, kMaxMesures));
     AjusteTailleTable(score, n);
     n = (*score)->measureTableCount;
+    if ((*score)->targetsChanged) MarqueMesuresCibles(score);
     // The starts summed above still hold unless the table changed size.
     const bool tableChangee =
         NbEntreesTableMesures(score) != entreesAvant || (*score)->measureCount != mesuresAvant;

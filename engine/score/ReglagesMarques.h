@@ -21,16 +21,18 @@ struct CibleSaut {
   char nom[256];            // zero-terminated
   int16_t mesure;
   uint8_t nonNumerotee;     // no mark, not counted
+  uint8_t libre;
 };
 #pragma pack(pop)
-static_assert(sizeof(CibleSaut) == 259);
+static_assert(sizeof(CibleSaut) == 260);
 
 // The default text style of a mark.
 void StyleDefautMarque(TextStyleRecord* s);
 // Defaults: automatic, letters, framed, font 20 face 129 size 24 black, offsets 0 and -8.
 void InitReglagesMarques(PartitionHandle score);
 
-// The score's jump targets: copied into dst (true without any), freed, forgotten.
+// The score's jump targets: copied into dst ('dpC1'; true without any), freed, and forgotten
+// without being freed (the score record was copied raw).
 bool DupliqueCiblesSaut(PartitionHandle src, PartitionHandle dst);
 void LibereCiblesSaut(PartitionHandle score);
 void DetacheCiblesSaut(PartitionHandle score);

@@ -3,7 +3,7 @@
 // are internal to it.
 //
 // Public headers of engine/score/:
-//   AccesEvenements.h Armure.h ChampsEvenement.h ChampsFichier.h ChangementsReglages.h Clef.h
+//   AccesEvenements.h Armure.h ChampsEvenement.h ChampsFichier.h ChangementsReglages.h CiblesSaut.h Clef.h
 //   Document.h EvenementRecord.h Evenements.h GraphicSetupPartition.h Groupes.h InstrumentRecord.h LigneTextePortee.h
 //   ListesPlages.h LongRect.h MesureRecord.h MetriquesPortee.h Microtons.h ObjetsPortee.h
 //   Observateurs.h OrdreJeu.h Ornements.h ParamVoix.h Partition.h Placeholders.h Portee.h

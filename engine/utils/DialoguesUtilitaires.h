@@ -76,6 +76,10 @@ int16_t GetExtraClicks();
 // Until clicks are read from the event queue: the answer of GetExtraClicks.
 void SetExtraClicks(int16_t extra);
 
+// The one-field text dialog (1009): edits the UTF-8 text in place (a buffer of maxLength + 1
+// bytes; the field holds 254 at most), cut at a character boundary; true when confirmed.
+bool AskText(const char* prompt, char* text, int32_t maxLength);
+
 // The one-number dialog with prompt string n of list 1000 on the value; true when confirmed.
 bool AskShortValue(int16_t prompt, int16_t* value);
 

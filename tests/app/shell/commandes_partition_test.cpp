@@ -14,7 +14,9 @@
 #include "engine/editing/Metrique.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MiseEnPage.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/layout/VuePage.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/prefs/PrefsGenerales.h"
@@ -184,7 +186,7 @@ TEST_F(CommandesPartition, ZoomItemsTakeTheirStepAndTheLastIsNeverChecked) {
   EXPECT_TRUE(IsItemChecked(GetMenuHandle(134), 7));
 }
 
-TEST_F(CommandesPartition, FitPageTakesTheSmallerFactorAndFitWidthTheWidth) {
+TEST_F(CommandesPartition, FitPageFitsTheHeightOfAWideWindowAndFitWidthTheWidth) {
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
   if (!IsVueMode1(d->currentScore)) BasculeVueMode1(d);
@@ -192,18 +194,18 @@ TEST_F(CommandesPartition, FitPageTakesTheSmallerFactorAndFitWidthTheWidth) {
   ASSERT_GT(NbEntreesMiseEnPage(d->currentScore), 0);
   // A score area twice as wide as high over a portrait A4 page.
   d->fichier.paper[0] = d->fichier.paper[1] = Rect{0, 0, 842, 595};
-  d->rectVue = Rect{0, 0, 30, 60};
-  AjusteZoomFenetre(d, true, 0, 8000);
-  const EntreeMiseEnPage* e = GetEntreeMiseEnPage(d->currentScore, 0);
-  const float largeur = static_cast<float>(e->canvasPage[1] - e->canvasPage[0]);
-  const float hauteur = static_cast<float>(e->canvasPage[3] - e->canvasPage[2]);
-  ASSERT_GT(hauteur, largeur);
-  AjusteZoomFenetre(d, true, 0, 8000);
-  const int16_t page = (*d->currentScore)->resolutionH;
-  AjusteZoomFenetre(d, false, 0, 8000);
-  const int16_t largeurSeule = (*d->currentScore)->resolutionH;
-  EXPECT_LT(page, largeurSeule);
-  EXPECT_NEAR(static_cast<float>(largeurSeule) / static_cast<float>(page), (60.0f / largeur) / (30.0f / hauteur), 0.05f);
+  d->rectVue = Rect{0, 0, 400, 800};
+  // The page's size in the window.
+  auto taille = [&](int i) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(d->currentScore, 0);
+    return static_cast<float>(e->canvasPage[i + 1] - e->canvasPage[i]) * EchelleCanevasPages(d);
+  };
+  ExecuteCommandeMenu(134, 14);
+  EXPECT_NEAR(taille(2), 400.0f, 400.0f * 0.03f);
+  EXPECT_LT(taille(0), 800.0f);
+  ExecuteCommandeMenu(134, 15);
+  EXPECT_NEAR(taille(0), 800.0f, 800.0f * 0.03f);
+  EXPECT_GT(taille(2), 400.0f);
 }
 
 TEST_F(CommandesPartition, NextAndPreviousScoreWrapAndOneScoreIsNeverDeleted) {
@@ -263,6 +265,46 @@ TEST_F(CommandesPartition, PlayItemStopsInLivePlayModeAndStartsOtherwise) {
   ExecuteCommandeMenu(1004, 19);
   SetDemarrageLectureReussit(true);
   EXPECT_NE(std::string(GetJournalLecteur()).find("StoppeLecture 1 0"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int32_t> Marqueurs(PorteeHandle piste) {
+  const int32_t* m = (*piste)->markers != nullptr ? reinterpret_cast<int32_t*>(*(*piste)->markers) : nullptr;
+  return m != nullptr ? std::vector<int32_t>(m, m + (*piste)->markerCount) : std::vector<int32_t>{};
+}
+
+TEST_F(CommandesPartition, AudioMarkersStaySortedOnceEachAndAreRemovedTogether) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle s = d->currentScore;
+  PorteeHandle piste = CreePorteeAvecClef(s, 10, 1, true);
+  ASSERT_NE(piste, nullptr);
+  (*s)->firstSelectedStaff = 0;
+  (*s)->lastSelectedStaff = (*s)->staffCount - 1;
+  for (int32_t t : {80640, 40320, 80640, 0}) {
+    (*s)->selectionStart = (*s)->selectionEnd = t;
+    ExecuteCommandeMenu(144, 1);
+  }
+  EXPECT_EQ(Marqueurs(piste), (std::vector<int32_t>{0, 40320, 80640}));
+  EXPECT_EQ(GetLastUndoStepKind(d), 123);
+  ExecuteCommandeMenu(144, 3);
+  EXPECT_EQ(Marqueurs(piste), std::vector<int32_t>{});
+  EXPECT_EQ(GetLastUndoStepKind(d), 125);
+}
+
+TEST_F(CommandesPartition, TheEngraverItemTurnsTheEngraverOnAndOffAsOneUndoStep) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  const bool avant = IsEngraverActif(d->currentScore, nullptr);
+  ExecuteCommandeMenu(1004, 3);
+  EXPECT_NE(IsEngraverActif(d->currentScore, nullptr), avant);
+  EXPECT_EQ(IsItemChecked(GetMenuHandle(1004), 3), !avant);
+  EXPECT_EQ(GetLastUndoStepKind(d), 149);
+  ExecuteCommandeMenu(1004, 3);
+  EXPECT_EQ(IsEngraverActif(d->currentScore, nullptr), avant);
 }
 
 }  // namespace

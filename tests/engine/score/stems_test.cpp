@@ -8,15 +8,15 @@
 // Own stems are three and a half line spacings (28); notes sit at y = 100 - pitch.
 namespace {
 class Stems : public HitsFixture {};
-constexpr int Q = 40320;
+constexpr int kNoireHampes = 40320;
 constexpr int E = 20160;
-constexpr int L = EvtLigature;
+constexpr int kLigatureHampes = EvtLigature;
 }  // namespace
 
 TEST_F(Stems, BeamedNotesRunToTheBeamLine) {
   Layout(2);
   // A beamed pair a third apart (x 40 and 60), then a lone quarter and a whole note.
-  PorteeHandle s = Staff({{60, E, L}, {64, E}, {62, Q}, {-1, 2 * Q}, {60, 161280}});
+  PorteeHandle s = Staff({{60, E, kLigatureHampes}, {64, E}, {62, kNoireHampes}, {-1, 2 * kNoireHampes}, {60, 161280}});
   // Stem ends (50, 12) and (70, 8); each stem meets that line one head width past its own.
   EXPECT_EQ(GetLongueurHampe(s, 0), 30);
   EXPECT_EQ(GetLongueurHampe(s, 1), 30);
@@ -27,7 +27,7 @@ TEST_F(Stems, BeamedNotesRunToTheBeamLine) {
 
 TEST_F(Stems, BeamSlopeLimit) {
   Layout(2);
-  PorteeHandle s = Staff({{55, E, L}, {84, E}, {-2, 120960}});
+  PorteeHandle s = Staff({{55, E, kLigatureHampes}, {84, E}, {-2, 120960}});
   struct Cas {
     int pente, bas, y1, y2, a1, a2;
   } cas[] = {
@@ -40,7 +40,7 @@ TEST_F(Stems, BeamSlopeLimit) {
   };
   for (const Cas& c : cas) {
     (*s)->tabMarkSizes[3] = static_cast<uint8_t>(c.pente);
-    Ev(s, 0).flags = static_cast<uint8_t>(L | (c.bas ? EvtHampeBas : 0));
+    Ev(s, 0).flags = static_cast<uint8_t>(kLigatureHampes | (c.bas ? EvtHampeBas : 0));
     Ev(s, 1).flags = c.bas ? EvtHampeBas : 0;
     int32_t y1 = c.y1, y2 = c.y2;
     AjusteLigneLigature(&doc, s, 0, 1, 50, &y1, 70, &y2);
@@ -52,13 +52,13 @@ TEST_F(Stems, BeamSlopeLimit) {
 TEST_F(Stems, InnerNotesAndBeamCountMoveTheLine) {
   Layout(2);
   // The middle note (y 21) needs the beam at 21 - 28 = -7 at most.
-  PorteeHandle s = Staff({{60, E, L}, {79, E, L}, {60, E}, {-2, 100800}});
+  PorteeHandle s = Staff({{60, E, kLigatureHampes}, {79, E, kLigatureHampes}, {60, E}, {-2, 100800}});
   int32_t y1 = 12, y2 = 12;
   AjusteLigneLigature(&doc, s, 0, 2, 50, &y1, 90, &y2);
   EXPECT_EQ(y1, -7);
   EXPECT_EQ(y2, -7);
   // Three beams: (3 - 2) x (12 + 6) / 4 = 4.5, rounded to 5 more.
-  PorteeHandle t = Staff({{60, 5040, L}, {60, 5040}, {-2, 151200}});
+  PorteeHandle t = Staff({{60, 5040, kLigatureHampes}, {60, 5040}, {-2, 151200}});
   y1 = 12, y2 = 12;
   AjusteLigneLigature(&doc, t, 0, 1, 50, &y1, 60, &y2);
   EXPECT_EQ(y1, 7);
@@ -67,7 +67,7 @@ TEST_F(Stems, InnerNotesAndBeamCountMoveTheLine) {
 
 TEST_F(Stems, StemEndAndBeamUnderThePoint) {
   Layout(2);
-  PorteeHandle s = Staff({{60, Q}, {60, Q, EvtHampeBas}, {60, E, L}, {64, E}, {-2, Q}});
+  PorteeHandle s = Staff({{60, kNoireHampes}, {60, kNoireHampes, EvtHampeBas}, {60, E, kLigatureHampes}, {64, E}, {-2, kNoireHampes}});
   // Stem up at x 50 ending at y 12; stem down at x 80 ending at y 68.
   EXPECT_EQ(GetIndexBoutHampeAtPoint(&doc, s, 50, 8, -1), 0);  // 4 points past the end
   EXPECT_EQ(GetIndexBoutHampeAtPoint(&doc, s, 50, 7, -1), -1);
@@ -92,7 +92,7 @@ TEST_F(Stems, StemEndAndBeamUnderThePoint) {
 
 TEST_F(Stems, StoredPositionsAndHeads) {
   Layout(2);
-  PorteeHandle s = Staff({{60, Q}, {64, Q}, {-2, 80640}});
+  PorteeHandle s = Staff({{60, kNoireHampes}, {64, kNoireHampes}, {-2, 80640}});
   SetPositionDessinee(Ev(s, 1), 30, 60);
   EXPECT_EQ(GetIndexSymbolePositionAtPoint(&doc, s, Point{33, 57}, 0, 0), 1);
   EXPECT_EQ(GetIndexSymbolePositionAtPoint(&doc, s, Point{34, 57}, 0, 0), -1);
@@ -108,7 +108,7 @@ TEST_F(Stems, StoredPositionsAndHeads) {
 
 TEST_F(Stems, TablatureStaffGetsItsOwnPositionRoutineBack) {
   Layout(2);
-  PorteeHandle s = Staff({{60, Q}, {-2, 120960}}, TypePorteeTablature);
+  PorteeHandle s = Staff({{60, kNoireHampes}, {-2, 120960}}, TypePorteeTablature);
   ASSERT_NE(GetStaffTable(s, 0), nullptr);  // shown as notation
   (*s)->ops.positionPoints = Y;
   GetIndexBoutHampeAtPoint(&doc, s, 50, 12, -1);

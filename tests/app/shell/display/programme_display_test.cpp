@@ -43,6 +43,8 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/TableMesures.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -269,10 +271,18 @@ int16_t InstalleMenusAnglais() {
   return 0;
 }
 
+// Points of the Score menu: its title, the Measures and Zoom submenu holders, Go to measure
+// and Insert a measure of a length (submenu 128) and 200 % (submenu 134).
+struct PointsPartition {
+  Point titre{}, mesures{}, zoom{}, allerMesure{}, insereMesure{}, zoom200{};
+  int16_t hauteurItem = 0;  // of a menu item
+};
+
 // The title rectangles of the menu bar as the Menu Manager lays them out here, from the
-// program's own English menus, fonts and theme, for a bar of the width; with fichier, the
-// points of the File menu laid out the same way.
-std::vector<Rect> RectanglesTitres(int16_t largeur, PointsFichier* fichier = nullptr) {
+// program's own English menus, fonts and theme, for a bar of the width; with fichier and
+// partition, the points of the File and Score menus laid out the same way.
+std::vector<Rect> RectanglesTitres(int16_t largeur, PointsFichier* fichier = nullptr,
+                                   PointsPartition* partition = nullptr) {
   const int16_t ref = InstalleMenusAnglais();
   std::vector<Rect> rects;
   if (ref <= 0) return rects;
@@ -295,6 +305,29 @@ std::vector<Rect> RectanglesTitres(int16_t largeur, PointsFichier* fichier = nul
       if (it->itemCmd == 27 && it->itemMark == 154) fichier->recents = milieu(item);
     }
     fichier->premierRecent = Point{fichier->recents.v, static_cast<int16_t>(gauche + menu->menuWidth + 40)};
+  }
+  MenuRef score = GetMenuHandle(1004);
+  if (partition != nullptr && score != nullptr) {
+    CalcMenuSize(score);
+    const int16_t haut = GetMBarHeight();
+    auto milieu = [](MenuRef m, int16_t item) {
+      const Rect r = GetMenuItemRecord(m, item)->itemRect;
+      return static_cast<int16_t>((r.top + r.bottom) / 2);
+    };
+    const int16_t gauche = score->titleRect.left, droite = static_cast<int16_t>(gauche + score->menuWidth + 40);
+    partition->titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((score->titleRect.left + score->titleRect.right) / 2)};
+    partition->mesures = Point{static_cast<int16_t>(haut + milieu(score, 8)), static_cast<int16_t>(gauche + 24)};
+    partition->zoom = Point{static_cast<int16_t>(haut + milieu(score, 10)), static_cast<int16_t>(gauche + 24)};
+    // A submenu opens with its first item level with its holder.
+    auto sousItem = [&](Point parent, int16_t id, int16_t item) {
+      MenuRef m = GetMenuHandle(id);
+      CalcMenuSize(m);
+      return Point{static_cast<int16_t>(parent.v + milieu(m, item) - milieu(m, 1)), droite};
+    };
+    partition->allerMesure = sousItem(partition->mesures, 128, 5);
+    partition->insereMesure = sousItem(partition->mesures, 128, 7);
+    partition->zoom200 = sousItem(partition->zoom, 134, 4);
+    partition->hauteurItem = static_cast<int16_t>(milieu(GetMenuHandle(128), 2) - milieu(GetMenuHandle(128), 1));
   }
   DisposePort(port);
   CloseResFile(ref);
@@ -735,29 +768,38 @@ void EcritPartitionNotes(const std::string& path) {
   IxelDisposePtr(reinterpret_cast<Ptr>(d));
 }
 
-// The notes of the native score at path; -1 when it does not read.
-int NotesDuFichier(const std::string& path) {
+// Runs f on the score of the native file at path; false when it does not read.
+template <class F>
+bool AvecPartitionDuFichier(const std::string& path, F f) {
   DocumentPartition* d = NouvelEnregistrementDocument();
   NouvellePartition(d);
-  int notes = -1;
+  bool lu = false;
   if (OuvreFichier(path.c_str(), "rb")) {
     std::snprintf(d->path, sizeof d->path, "%s", path.c_str());
     if (LitFichierPartition(d, true, false, false) && d->currentScore != nullptr) {
-      notes = 0;
-      PartitionHandle score = d->currentScore;
-      for (int s = 0; s < (*score)->staffCount; ++s) {
-        PorteeHandle staff = (*score)->staves[s];
-        const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
-        for (int32_t i = 0; i < (*staff)->eventCount; ++i)
-          if (ev[i].pitch >= 0) notes++;
-      }
+      lu = true;
+      f(d->currentScore);
     }
     CloseFile();
   }
   while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
   LibereChampsFichierDocument(&d->fichier);
   IxelDisposePtr(reinterpret_cast<Ptr>(d));
-  return notes;
+  return lu;
+}
+
+// The notes of the native score at path; -1 when it does not read.
+int NotesDuFichier(const std::string& path) {
+  int notes = 0;
+  const bool lu = AvecPartitionDuFichier(path, [&](PartitionHandle score) {
+    for (int s = 0; s < (*score)->staffCount; ++s) {
+      PorteeHandle staff = (*score)->staves[s];
+      const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+      for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+        if (ev[i].pitch >= 0) notes++;
+    }
+  });
+  return lu ? notes : -1;
 }
 
 // The engraved test score (a voice with lyrics over a piano grand staff: ties, beams,
@@ -1120,6 +1162,95 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   EXPECT_EQ(r.status, 0) << r.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(r.TexteErreurs())) << r.TexteErreurs();
   r.home.path.swap(p.home.path);
+}
+
+namespace {
+
+// Opens an item of a submenu of the Score menu.
+void ChoisitSousMenu(Window w, const PointsPartition& m, Point parent, Point item) {
+  Clique(w, m.titre);
+  Deplace(w, parent);
+  Deplace(w, Point{parent.v, static_cast<int16_t>(item.h - 30)});
+  Clique(w, item);
+}
+
+}  // namespace
+
+// The measure and zoom commands through the menus: Go to measure asks a number, 200 % zooms
+// the score (golden images of the question and of the zoomed score), and Insert a measure of a
+// length puts a measure before measure 2 with the length chosen in the dialog's pop-up (the
+// fourth: a half note, so 2/4); Ctrl+S saves it and the engine's reader finds it there.
+TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
+  Programme p;
+  p.Prepare();
+  testsupport::TempFolder dossier, scores;
+  p.CopieDans(dossier.path);
+  const std::string chemin = scores.path + "/Mesures.vor";
+  EcritPartitionNotes(chemin);
+  p.Lance({chemin});
+  Window w = p.Fenetre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  p.AttendFinDemarrage();
+  ASSERT_TRUE(AttendDocument(w, true));
+  Pause(500);
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  PointsPartition menu;
+  ASSERT_EQ(RectanglesTitres(static_cast<int16_t>(a.width), nullptr, &menu).size(), 13u);
+  ASSERT_GT(menu.hauteurItem, 0);
+  // The dialogs open centred over the score window.
+  auto dialogue = [&] { return Capture(w, 456, 60, 368, 168); };
+  const testsupport::Image sansDialogue = dialogue();
+
+  ChoisitSousMenu(w, menu, menu.mesures, menu.allerMesure);
+  ASSERT_TRUE(AttendQue([&] { return dialogue().pixels != sansDialogue.pixels; })) << "no Go to measure question";
+  Pause(300);
+  EXPECT_TRUE(testsupport::MatchesGolden("programme_go_to_measure", Capture(w, 476, 80, 328, 128), 8, 200));
+  testsupport::Xdotool({"type", "--delay", "80", "3"});
+  testsupport::Xdotool({"key", "Return"});
+  EXPECT_TRUE(AttendQue([&] { return dialogue().pixels == sansDialogue.pixels; })) << "the question stayed";
+
+  const testsupport::Image avantZoom = CaptureDocument(w);
+  ChoisitSousMenu(w, menu, menu.zoom, menu.zoom200);
+  EXPECT_TRUE(AttendQue([&] { return CaptureDocument(w).pixels != avantZoom.pixels; })) << "200 % changed nothing";
+  Pause(500);
+  EXPECT_TRUE(testsupport::MatchesGolden("programme_zoom_200", CaptureDocument(w), 8, 400));
+
+  const testsupport::Image avant = dialogue();
+  ChoisitSousMenu(w, menu, menu.mesures, menu.insereMesure);
+  ASSERT_TRUE(AttendQue([&] { return dialogue().pixels != avant.pixels; })) << "no measure dialog";
+  Pause(300);
+  testsupport::Xdotool({"type", "--delay", "80", "2"});
+  // The pop-up opens with the current length (the measure's own) under the mouse.
+  const Point popup{135, 720};
+  Clique(w, popup);
+  Pause(300);
+  Clique(w, Point{static_cast<int16_t>(popup.v + 3 * menu.hauteurItem), popup.h});
+  Pause(300);
+  EXPECT_TRUE(testsupport::MatchesGolden("programme_measure_length", Capture(w, 476, 80, 328, 128), 8, 200));
+  testsupport::Xdotool({"key", "Return"});
+  Pause(800);
+  ASSERT_TRUE(Touche(w, "ctrl+s"));
+  std::vector<std::pair<int, int>> signatures;
+  auto lit = [&] {
+    signatures.clear();
+    AvecPartitionDuFichier(chemin, [&](PartitionHandle score) {
+      for (int m = 0; m < (*score)->measureCount; ++m) {
+        SignatureMesure s{};
+        GetSignatureMesure(score, m, &s);
+        signatures.emplace_back(s.ActualTimeSignatureNumerator, s.ActualTimeSignatureDenominator);
+      }
+    });
+    return signatures.size() == 5;
+  };
+  EXPECT_TRUE(AttendQue(lit, 3000)) << signatures.size() << " measures";
+  EXPECT_EQ(signatures, (std::vector<std::pair<int, int>>{{4, 4}, {2, 4}, {4, 4}, {4, 4}, {4, 4}}));
+  EXPECT_EQ(NotesDuFichier(chemin), 32);
+
+  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q";
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
 
 namespace {
