@@ -371,8 +371,9 @@ int32_t EspacePourDuree(const ReglagesGraveur* r, int32_t d) {
   return u[6];
 }
 
-// Least form: the default gap 2; the score's graphic settings keep no grace-note gap.
-int16_t GetEcartAppogiatures(PartitionHandle) { return 2; }
+int16_t GetEcartAppogiatures(PartitionHandle score) {
+  return score != nullptr && *score != nullptr ? (*score)->graphicSetup.GraceNoteGap : int16_t{2};
+}
 
 int32_t CalculeTaquetsMesure(PartitionHandle score, int32_t n, int32_t scanStart) {
   if (score == nullptr || *score == nullptr) return n + 1;

@@ -9,6 +9,7 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Vues.h"
 #include "engine/layout/Zoom.h"
+#include "engine/prefs/GraphicSetup.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Document.h"
 #include "engine/score/Observateurs.h"
@@ -98,6 +99,7 @@ int32_t DessinePageVueImprimee(DocumentPartition* doc, PageSetup* setup, void* u
     InvalideMiseEnPage(doc);
     RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
   }
+  ActiveGraphicSetup(score);
   return DessinePageRendu(doc, setup, unused, index, number, count, paper);
 }
 
