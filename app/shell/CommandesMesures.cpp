@@ -303,8 +303,10 @@ void AllerAMesure(DocumentPartition* doc) {
     if (systeme != nullptr)
       if (const LignePorteeMiseEnPage* l = GetLigneItem(systeme, 0))
         if (l->staff >= 0 && l->staff < (*score)->staffCount) staff = (*score)->staves[l->staff];
+    // A measure on a page out of sight: its page first, then the system within it.
+    const int32_t pageMesure = EntreeDeMesure(score, m);
+    if (pageMesure >= 0 && pageMesure != page) MontrePage(doc, pageMesure);
     DefileVersTemps(doc, staff, GetTempsDebutMesure(score, m), 0, 1);
-    MontrePage(doc, EntreeDeMesure(score, m));
     return;
   }
   int16_t n = static_cast<int16_t>(GetMesureAtTemps(score, GetTempsDefilement(score)) + 1);

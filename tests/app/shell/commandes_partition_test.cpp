@@ -14,8 +14,10 @@
 #include "engine/editing/Metrique.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesPages.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/layout/RecherchesPages.h"
 #include "engine/layout/VuePage.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
@@ -305,6 +307,41 @@ TEST_F(CommandesPartition, TheEngraverItemTurnsTheEngraverOnAndOffAsOneUndoStep)
   EXPECT_EQ(GetLastUndoStepKind(d), 149);
   ExecuteCommandeMenu(1004, 3);
   EXPECT_EQ(IsEngraverActif(d->currentScore, nullptr), avant);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandesPartition, GoToMeasureInThePageViewShowsThePageOfTheMeasure) {
+  DocumentPartition* d = Document(160);
+  ASSERT_NE(d, nullptr);
+  if (!IsVueMode1(d->currentScore)) BasculeVueMode1(d);
+  ASSERT_TRUE(IsVueMode1(d->currentScore));
+  PartitionHandle s = d->currentScore;
+  const int32_t pages = NbEntreesMiseEnPage(s);
+  ASSERT_GT(pages, 1);
+  ASSERT_NE(d->barreDefilementV, nullptr);
+  SetControl32BitMaximum(d->barreDefilementV, 1 << 28);
+  SetControl32BitMaximum(d->barreDefilementH, 1 << 28);
+  DialogHooks h = GetDialogHooks();
+  h.valeurCourte = RepondNombre;
+  InstallDialogHooks(h);
+  // The pages in sight are those an A4 window shows.
+  d->fichier.paper[0] = d->fichier.paper[1] = Rect{0, 0, 842, 595};
+  d->rectVue = Rect{0, 0, 400, 800};
+  PlacePagesMiseEnPage(d);
+  PlaceMiseEnPageVue(d, true);
+  ASSERT_EQ(GetEntreeMiseEnPageVisible(d), 0);
+  gReponseNombre = 999;
+  AllerAMesure(d);
+  // The pages lie side by side: the last one is far to the right.
+  const int32_t loin = GetControlValue(d->barreDefilementH);
+  EXPECT_GT(loin, 0);
+  PlaceMiseEnPageVue(d, true);
+  gReponseNombre = 1;
+  AllerAMesure(d);
+  EXPECT_LT(GetControlValue(d->barreDefilementH), loin);
 }
 
 }  // namespace
