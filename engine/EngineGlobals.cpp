@@ -29,7 +29,9 @@
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/prefs/Interruption.h"
 #include "engine/prefs/PrefsDocuments.h"
+#include "engine/devices/Recording.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "engine/prefs/PrefsMarques.h"
 #include "engine/score/Recalcul.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
@@ -57,6 +59,8 @@ int32_t ResetEngineGlobals() {
   ResetStatistiquesCompactage();
   EndQuietUpdate();
   ResetPrefsVue();
+  ResetPreferencesAppogiatures();
+  SetSourceEntreeMidi(nullptr);
   ResetTaquets();
   ResetReglagesGraveurDefaut();
   ResetGraphicSetup();

@@ -2,22 +2,31 @@
 
 #include <algorithm>
 
+#include "app/palettes/PaletteDurees.h"
 #include "app/shell/Commandes.h"
+#include "app/shell/CommandesMesures.h"
+#include "app/shell/Evenements.h"
+#include "app/shell/Menus.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/SaisieNotes.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/Curseurs.h"
+#include "engine/editing/Panes.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Miroir.h"
+#include "engine/layout/Zoom.h"
 #include "engine/links/EditeurLois.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/Playback.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/score/TempsEvenements.h"
@@ -28,6 +37,8 @@
 #include "engine/selection/SelectionSymboles.h"
 #include "script/MenusScripts.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
@@ -105,11 +116,53 @@ int16_t CommandeCurseur(DocumentPartition* doc, int32_t code) {
   return 0;
 }
 
+// The window goes behind the others; the new front score window is activated.
+void FenetreEnArriere(DocumentPartition* doc) {
+  DialogPtr fenetre = FenetreDocument(doc);
+  if (fenetre == nullptr) return;
+  SendBehind(&fenetre->window, nullptr);
+  MetAJourPalettes();
+  WindowPtr devant = FrontNonFloatingWindow();
+  if (EstFenetreDocumentPrincipal(devant)) SelectFenetreEtPalettes(devant);
+  MetAJourMenus();
+}
+
+void Joue(DocumentPartition* doc) {
+  const ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  if (GetModeJoue() == 1 ||
+      LanceLecture(doc, r.AutoKaraoke, r.DefileNote, r.SuiviAutomatique, r.nbMesuresMetronome, r.CouleurNoteJouee) == 0)
+    StoppeLecture(1, 0);
+}
+
+// The score's zoom becomes the value (72 = 100 %), or the next preset step up or down.
+void ZoomCommande(DocumentPartition* doc, int16_t zoom, int16_t pas) {
+  PartitionHandle score = doc->currentScore;
+  ComputeZoomSteps(score);
+  if (pas != 0) zoom = NextZoomStep((*score)->resolutionH, pas > 0);
+  SetViewZoom(score, static_cast<float>(zoom));
+  ResetDocFlag(doc);
+  AjusteDefilementPartition(doc);
+  InvalideZonePartition(doc, 15);
+}
+
 int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
   EtatSaisieNotes& s = SaisieNotes();
   PartitionHandle score = doc->currentScore;
   if (code <= -966 && code >= -973) return CommandeCurseur(doc, code);
   switch (code) {
+    case -999: FenetreEnArriere(doc); return 0;
+    case -934: Joue(doc); return 0;
+    case -931: ZoomCommande(doc, 288, 0); return 0;
+    case -930: ZoomCommande(doc, 144, 0); return 0;
+    case -929: ZoomCommande(doc, 72, 0); return 0;
+    case -928: ZoomCommande(doc, 42, 0); return 0;
+    case -927: ZoomCommande(doc, 0, 1); return 0;
+    case -926: ZoomCommande(doc, 0, -1); return 0;
+    case -918: AllerAMesure(doc); return 0;
+    case -870:
+    case -869:
+      if (IsVueMode1(score)) CommandeMenuZoom(doc, code == -870 ? 15 : 14);
+      return 0;
     case -998: ZoomFenetreDocument(doc, 8); return 0;
     case -997: ZoomFenetreDocument(doc, 7); return 0;
     case -996: AjusteFenetreAuContenu(doc); return 0;
@@ -181,6 +234,15 @@ int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t dire
   return direction > 0 ? s : GetDebutEvenement(staff, avant);
 }
 
+// Least form: the rows whose operations are missing do nothing after the protection check: the
+//   palette rows (-961, -960, -950 to -947, -903 to -894, -893 and -796 to -793, -873 to -871, -855
+//   to -852, -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), the edit modes (-925 to
+//   -922, -919, -842), following the play position (-932), play/pause (-906), the documentation
+//   index (-915), measure insertion, deletion, dialogs and marks (-914, -913, -850, -849, -812 to
+//   -809), recording and audio (-912 to -907), page scrolling (-877 to -874), panes (-868 to -866),
+//   the keyboard caret (-865 to -856, -851), held-key play (-814, -813), post-processing (-808 to
+//   -802), the report (-801) and the symbol change dialog (-792); -840 does not forget the held
+//   notes of the sensitive keyboard.
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,
                                uint16_t) {
   EtatSaisieNotes& s = SaisieNotes();

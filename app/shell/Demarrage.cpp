@@ -23,6 +23,7 @@
 #include "app/shell/ModeUnique.h"
 #include "app/shell/RechercheAide.h"
 #include "app/shell/Reconnaissance.h"
+#include "app/shell/SaisieClavier.h"
 #include "app/shell/Secours.h"
 #include "app/shell/Shell.h"
 #include "app/shell/Sortie.h"
@@ -303,6 +304,7 @@ bool TourDeBoucle(int16_t* item) {
   DispatchEvent(&event, item, &fini);
   IdleLecture();
   IdleRechercheAide();
+  TacheSaisieClavier();
   if (IsAppActive()) {
     VerifieModificationsDocuments();
     UpdateCurseurSouris(1);
@@ -337,6 +339,7 @@ void DemarreMoteur() {
   LitFichierReglages(kReglagesAdvanMidi);
   LitFichierReglages(kReglagesAccGuit);
   ChargeRaccourcisDefaut();
+  OuvreEntreeMidiSaisie();
   VaDossierDepart();
   ActiveLienReconnaissance();
   MetAJourMenus();

@@ -10,6 +10,7 @@
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/RechercheAide.h"
+#include "app/shell/Touches.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/Ecrans.h"
@@ -184,13 +185,14 @@ int16_t DispatchEvent(EventRecord* event, int16_t* item, uint8_t* finished) {
       break;
     case keyDown:
       if (IsFenetreRechercheAide(FrontNonFloatingWindow()) && ToucheRechercheAide(event)) break;
-      TraiteToucheEditeur(event, 0);
+      GereToucheEnfoncee(event, false);
       break;
     case autoKey:
       if (IsFenetreRechercheAide(FrontNonFloatingWindow()) && ToucheRechercheAide(event)) break;
-      TraiteToucheEditeur(event, 1);
+      GereToucheEnfoncee(event, true);
       break;
     case keyUp:
+      GereToucheRelachee(event);
       break;
     case osEvt:
       if ((event->message >> 24 & 0xFF) == 1) TraiteSuspendReprise(event);
@@ -300,16 +302,3 @@ void InstalleServicesEvenements() {
   documents.libelleAnnulationEvenement = LibelleEtapeEvenement;
   InstalleServicesDocuments(documents);
 }
-
-// Least form: with the command key the key equivalent (and its modifiers) goes to the menu hook
-//   after the menu update; without it Backspace and Delete clear the selection; other keys go nowhere.
-void TraiteToucheEditeur(EventRecord* event, int16_t) {
-  if ((event->modifiers & cmdKey) == 0) {
-    const uint8_t c = static_cast<uint8_t>(event->message & 0xFF);
-    if (c == 0x08 || c == 0x7F) ExecuteCodeEdition(-1000);
-    return;
-  }
-  MetAJourMenus();
-  if (int32_t choice = MenuEvent(event)) RappelMenu(choice);
-}
-

@@ -40,5 +40,3 @@ int16_t MenuCheminDocument(DocumentPartition* doc);
 // The shell's forms of the engine's document calls that this dispatch owns.
 void InstalleServicesEvenements();
 
-// The editor's key dispatcher: key down (repeat 0), auto-key (repeat 1).
-void TraiteToucheEditeur(EventRecord* event, int16_t repeat);

@@ -14,6 +14,7 @@
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "app/shell/RechercheAide.h"
+#include "app/shell/SaisieClavier.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/language/Langue.h"
@@ -314,8 +315,8 @@ void MetAJourChaqueFois(WindowPtr front) {
 // Least form: the documents carry no display flags, display style, layout choice or score option
 //   word, so menus 150, 151, 152, 162 and items 4 and 5 of menu 139 keep their marks; staff items
 //   10, 16 and 29 of menu 1003, menu 1007 item 9 and menu 1003 item 8 are left as they are; the
-//   recognition item, the key-command menus, the user palettes and the palette marks of menu 1006
-//   are not touched (no link, keyboard table or palettes yet).
+//   recognition item, the user palettes and the palette marks of menu 1006 are not touched (no link
+//   or palettes yet).
 void MetAJourMenus() {
   if (GetMenuHandle(1000) == nullptr) return;
   PushPath("");
@@ -332,5 +333,6 @@ void MetAJourMenus() {
     MetAJourAvecDocument(doc, isScore);
   MetAJourChaqueFois(front);
   MetAJourMenuRecents();
+  AfficheRaccourcisMenus();
   PopPath("");
 }

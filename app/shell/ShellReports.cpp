@@ -7,7 +7,9 @@
 #include "app/prefs/SetupTheme.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/Commandes.h"
+#include "app/shell/SaisieClavier.h"
 #include "app/shell/SaisieNotes.h"
+#include "app/shell/ToucheSensitive.h"
 #include "app/shell/DialoguesApplication.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/RechercheAide.h"
@@ -23,6 +25,8 @@ int32_t ResetShellGlobals() {
   ResetRaccourcisClavier();
   ResetCommandes();
   ResetSaisieNotes();
+  ResetSaisieClavier();
+  ResetToucheSensitive();
   SetEcouteEvenementsScript(nullptr);
   ResetDialoguesApplication();
   ResetFenetresPalettes();

@@ -9,6 +9,7 @@
 #include "app/shell/Demarrage.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
+#include "app/shell/SaisieClavier.h"
 #include "app/shell/Shell.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/FichiersTemporaires.h"
@@ -184,6 +185,7 @@ void SauveInfoGeneralesApplication() {
 //   not saved or released (their subsystems are missing).
 void ExitApplication() {
   SauveInfoGeneralesApplication();
+  FermeEntreeMidiSaisie();
   LibereFichiersTemporaires();
   if (!IsKioskModeOn()) {
     SauveReglagesImpression();

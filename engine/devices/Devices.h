@@ -3,5 +3,5 @@
 // are internal to it.
 //
 // Public headers of engine/devices/:
-//   NumerosSons.h Recording.h
+//   EntreesEnregistrement.h NumerosSons.h Recording.h
 #pragma once

@@ -62,3 +62,20 @@ void ForceFermeEntreeMidi() {
 }
 
 PiloteEntree* GetPiloteEntree(int16_t kind) { return Emplacement(kind); }
+
+void SetLecturePilote(PiloteEntree* pilote, LecturePilote read) {
+  if (pilote != nullptr) pilote->operations[kOperationLecture] = reinterpret_cast<OperationPilote>(reinterpret_cast<void (*)()>(read));
+}
+
+bool LitEvenementEntree(PiloteEntree* pilote, EvenementEntree* event) {
+  if (pilote == nullptr || pilote->ferme || event == nullptr) return false;
+  // The slot holds a read operation: cast back through the generic function type.
+  auto read = reinterpret_cast<LecturePilote>(reinterpret_cast<void (*)()>(pilote->operations[kOperationLecture]));
+  return read != nullptr && read(pilote, event);
+}
+
+bool DemarreEntree(PiloteEntree* pilote) {
+  if (pilote == nullptr || pilote->ferme) return false;
+  OperationPilote start = pilote->operations[kOperationDemarre];
+  return start != nullptr && start(pilote);
+}

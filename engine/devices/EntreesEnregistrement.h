@@ -8,10 +8,30 @@ typedef bool (*OperationPilote)(PiloteEntree* pilote);
 
 struct PiloteEntree {
   int16_t refCount;
-  // 0 open (true on success), 1 close, 2 to 11 the recording engine's further operations
+  // 0 open (true on success), 1 close, 2 read (a LecturePilote), 3 receiver, 4 start, 5 to 11
+  // the recording engine's further operations
   OperationPilote operations[12];
   uint8_t ferme;  // closed by force while users still held it
 };
+
+enum : int16_t { kOperationLecture = 2, kOperationDemarre = 4 };
+
+// One input event as a driver's read operation gives it.
+struct EvenementEntree {
+  int32_t kind;  // 1 note on, 2 note off, 0xA0 to 0xE0 the other channel messages, 0 anything else
+  uint8_t channel;
+  int64_t time;  // milliseconds when taken
+  uint8_t data1, data2;  // the two bytes after the status byte
+  int32_t playTime;      // the play position, -1 when no score plays
+  int32_t taken;         // 1 when an event was delivered
+};
+typedef bool (*LecturePilote)(PiloteEntree* pilote, EvenementEntree* event);
+
+// The read operation of a driver (stored in its operation table); false when it gave no event.
+void SetLecturePilote(PiloteEntree* pilote, LecturePilote read);
+bool LitEvenementEntree(PiloteEntree* pilote, EvenementEntree* event);
+// The start operation; false when the driver has none or it failed.
+bool DemarreEntree(PiloteEntree* pilote);
 
 enum : int16_t { EntreeMidi = 0, EntreeAudio = 1 };
 

@@ -7,6 +7,10 @@
 void LibereEnregistrementPortee(PorteeHandle staff);
 
 struct PiloteEntree;
+// The sequencer input of the MIDI driver: the next raw message (status byte and two data
+// bytes), false when none waits.
+typedef bool (*SourceEntreeMidi)(uint8_t bytes[3]);
+void SetSourceEntreeMidi(SourceEntreeMidi source);
 // Fill a recording input driver's operations (open, close and the others); always succeed.
 bool InstalleEntreeMidi(PiloteEntree* pilote);
 bool InstalleEntreeAudio(PiloteEntree* pilote);

@@ -53,12 +53,19 @@ void AppliqueDecalageMarque(MarqueRecord* mark) {
 // Least form: does nothing ("MarksUserSetting.dat" is not read).
 void AppliqueReglagesMarqueUtilisateur(ObjetPortee*, int16_t) {}
 
-// Least form: copies fixed values 32, 32, 0, 1, 1; the user's preferences are missing.
+namespace {
+PreferencesAppogiatures gAppogiatures;
+}  // namespace
+
+const PreferencesAppogiatures& GetPreferencesAppogiatures() { return gAppogiatures; }
+void SetPreferencesAppogiatures(const PreferencesAppogiatures& p) { gAppogiatures = p; }
+void ResetPreferencesAppogiatures() { gAppogiatures = PreferencesAppogiatures{}; }
+
 void CopiePreferencesAppogiatures(ObjetPortee* o) {
   if (o == nullptr) return;
-  o->GraceNoteStdPlayDuration = 32;
-  o->GraceNoteStdDisplayDuration = 32;
-  o->IsGraceNoteBeamHorizontal = 0;
-  o->IsGraceNoteSlur = 1;
-  o->IsGraceNoteCrossAlone = 1;
+  o->GraceNoteStdPlayDuration = gAppogiatures.dureeJeu;
+  o->GraceNoteStdDisplayDuration = gAppogiatures.dureeAffichage;
+  o->IsGraceNoteBeamHorizontal = gAppogiatures.ligatureHorizontale;
+  o->IsGraceNoteSlur = gAppogiatures.liaison;
+  o->IsGraceNoteCrossAlone = gAppogiatures.barreeSeule;
 }

@@ -8,6 +8,18 @@ struct ObjetPortee;
 
 // Applies the user's saved settings for a mark kind to the slot.
 void AppliqueReglagesMarqueUtilisateur(ObjetPortee* o, int16_t kind);
+// The grace-note defaults last read from the grace-note tab of the symbol properties dialog
+// (process-wide; 32, 32, 0, 1, 0 until then).
+struct PreferencesAppogiatures {
+  int16_t dureeJeu = 32;        // standard play duration, 1..512
+  uint8_t dureeAffichage = 32;  // standard display duration (a power of two)
+  uint8_t ligatureHorizontale = 0;
+  uint8_t liaison = 1;
+  uint8_t barreeSeule = 0;
+};
+const PreferencesAppogiatures& GetPreferencesAppogiatures();
+void SetPreferencesAppogiatures(const PreferencesAppogiatures& p);
+void ResetPreferencesAppogiatures();
 // Copies the user's grace-note preferences into the slot.
 void CopiePreferencesAppogiatures(ObjetPortee* o);
 

@@ -12,6 +12,7 @@
 #include "app/shell/Shell.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/playback/Lecteur.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -246,6 +247,33 @@ TEST_F(CommandesEdition, TheOnScreenKeyboardEntersIntoTheFrontScoreWhenAllowed) 
   for (bool repeat : {false, true}) EXPECT_EQ(InsereNoteClavier(d, 62, 64, false, repeat), 0);
   ReglagesGeneraux().ClavierSensitif = 0;
   EXPECT_EQ(gHooks.size(), 1u);
+}
+
+TEST_F(CommandesEdition, ZoomPlayAndWindowCodesRunOnAProtectedDocumentWithoutAsking) {
+  DocumentPartition* derriere = Document();
+  DocumentPartition* d = Document();
+  ASSERT_NE(derriere, nullptr);
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(PoseVerrouDocument(d, "Sesame"));
+  d->fichier.protection[0] = 1;
+  d->fichier.protection[GardeEdition] = 1;
+  PartitionHandle score = d->currentScore;
+  gDialogues = 0;
+  ExecuteCommandeEdition(d, -931, nullptr, false, 0);
+  const int16_t grand = (*score)->resolutionH;
+  ExecuteCommandeEdition(d, -928, nullptr, false, 0);
+  const int16_t petit = (*score)->resolutionH;
+  EXPECT_GT(grand, 72);
+  EXPECT_LT(petit, 72);
+  ExecuteCommandeEdition(d, -927, nullptr, false, 0);  // one preset step up
+  EXPECT_GT((*score)->resolutionH, petit);
+  VideJournalLecteur();
+  ExecuteCommandeEdition(d, -934, nullptr, false, 0);
+  EXPECT_NE(std::string(GetJournalLecteur()).find("LanceLecture"), std::string::npos);
+  ASSERT_EQ(DocumentDevant(), d);
+  ExecuteCommandeEdition(d, -999, nullptr, false, 0);
+  EXPECT_EQ(DocumentDevant(), derriere);
+  EXPECT_EQ(gDialogues, 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Shell.h"
+#include "engine/score/MesureRecord.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/files/FluxMemoire.h"

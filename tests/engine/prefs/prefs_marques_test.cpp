@@ -92,4 +92,23 @@ TEST(PrefsMarques, OffsetsReachTheRecordAsTheirLowBytes) {
   InitMarquesDefaut();
 }
 
+TEST(PrefsMarques, AGraceNoteSlotTakesTheRememberedGraceNoteDefaults) {
+  ObjetPortee o{};
+  CopiePreferencesAppogiatures(&o);
+  EXPECT_EQ(o.GraceNoteStdPlayDuration, 32);
+  EXPECT_EQ(o.GraceNoteStdDisplayDuration, 32);
+  EXPECT_EQ(o.IsGraceNoteBeamHorizontal, 0);
+  EXPECT_EQ(o.IsGraceNoteSlur, 1);
+  EXPECT_EQ(o.IsGraceNoteCrossAlone, 0);
+  // 200 is beyond a signed byte: it comes through whole.
+  SetPreferencesAppogiatures(PreferencesAppogiatures{200, 16, 1, 0, 1});
+  CopiePreferencesAppogiatures(&o);
+  EXPECT_EQ(o.GraceNoteStdPlayDuration, 200);
+  EXPECT_EQ(o.GraceNoteStdDisplayDuration, 16);
+  EXPECT_EQ(o.IsGraceNoteBeamHorizontal, 1);
+  EXPECT_EQ(o.IsGraceNoteSlur, 0);
+  EXPECT_EQ(o.IsGraceNoteCrossAlone, 1);
+  ResetPreferencesAppogiatures();
+}
+
 }  // namespace

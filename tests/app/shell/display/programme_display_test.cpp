@@ -30,7 +30,9 @@
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFonts.h"
+#include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/shell/Menus.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/files/FluxMemoire.h"
@@ -43,6 +45,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/TableMesures.h"
+#include "engine/score/TempsEvenements.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -280,9 +283,14 @@ struct PointsPartition {
 
 // The title rectangles of the menu bar as the Menu Manager lays them out here, from the
 // program's own English menus, fonts and theme, for a bar of the width; with fichier and
-// partition, the points of the File and Score menus laid out the same way.
+// partition, the points of the File and Score menus laid out the same way; with item, the
+// points of its title and of its item (menu and item given).
+struct PointMenu {
+  int16_t menu, item;
+  Point titre{}, point{};
+};
 std::vector<Rect> RectanglesTitres(int16_t largeur, PointsFichier* fichier = nullptr,
-                                   PointsPartition* partition = nullptr) {
+                                   PointsPartition* partition = nullptr, PointMenu* item = nullptr) {
   const int16_t ref = InstalleMenusAnglais();
   std::vector<Rect> rects;
   if (ref <= 0) return rects;
@@ -305,6 +313,14 @@ std::vector<Rect> RectanglesTitres(int16_t largeur, PointsFichier* fichier = nul
       if (it->itemCmd == 27 && it->itemMark == 154) fichier->recents = milieu(item);
     }
     fichier->premierRecent = Point{fichier->recents.v, static_cast<int16_t>(gauche + menu->menuWidth + 40)};
+  }
+  if (item != nullptr && (menu = GetMenuHandle(item->menu)) != nullptr) {
+    CalcMenuSize(menu);
+    const Rect r = GetMenuItemRecord(menu, item->item)->itemRect;
+    item->titre = Point{static_cast<int16_t>(GetMBarHeight() / 2),
+                        static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
+    item->point = Point{static_cast<int16_t>(GetMBarHeight() + (r.top + r.bottom) / 2),
+                        static_cast<int16_t>(menu->titleRect.left + 24)};
   }
   MenuRef score = GetMenuHandle(1004);
   if (partition != nullptr && score != nullptr) {
@@ -1166,6 +1182,36 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
 
 namespace {
 
+struct NoteLue {
+  int32_t start;
+  int pitch;
+  int32_t duration;
+  bool operator==(const NoteLue&) const = default;
+};
+
+// The notes and rests of the first staff of the native score at path; empty when it does
+// not read.
+std::vector<NoteLue> NotesPortee(const std::string& path, int index) {
+  std::vector<NoteLue> notes;
+  DocumentPartition* d = NouvelEnregistrementDocument();
+  NouvellePartition(d);
+  if (OuvreFichier(path.c_str(), "rb")) {
+    std::snprintf(d->path, sizeof d->path, "%s", path.c_str());
+    if (LitFichierPartition(d, true, false, false) && d->currentScore != nullptr &&
+        (*d->currentScore)->staffCount > index) {
+      PorteeHandle staff = (*d->currentScore)->staves[index];
+      const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+      for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+        if (ev[i].pitch >= -1) notes.push_back({GetDebutEvenement(staff, i), ev[i].pitch, ev[i].duration});
+    }
+    CloseFile();
+  }
+  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
+  LibereChampsFichierDocument(&d->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+  return notes;
+}
+
 // Opens an item of a submenu of the Score menu.
 void ChoisitSousMenu(Window w, const PointsPartition& m, Point parent, Point item) {
   Clique(w, m.titre);
@@ -1175,6 +1221,80 @@ void ChoisitSousMenu(Window w, const PointsPartition& m, Point parent, Point ite
 }
 
 }  // namespace
+
+// A new score (Ctrl+N) takes five notes and a rest from the default.kbd keys on its lower
+// staff; two undos and a redo by their shortcuts leave C, D, E, a rest and F, drawn as the
+// golden image shows. Ctrl+S saves them under a typed name; read back with the engine's
+// reader they are the same. A preference changed on the way (Options > Snap) is in
+// GENERAL.CFG. Started again on the file, an edit saved and undone and saved again gives the
+// same events.
+TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
+  Programme p;
+  p.Prepare();
+  p.Lance();
+  Window w = p.Fenetre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  p.AttendFinDemarrage();
+  Pause(500);
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  PointMenu accroche{1005, 3};
+  RectanglesTitres(static_cast<int16_t>(a.width), nullptr, nullptr, &accroche);
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  Clique(w, accroche.titre);
+  Clique(w, accroche.point);
+  const std::string general = p.DossierUtilisateur() + "/GENERAL.CFG";
+  EXPECT_TRUE(AttendQue([&] { return fs::exists(general); }, 3000)) << "no GENERAL.CFG after a preference change";
+
+  const testsupport::Image titre = CaptureTitre(w);
+  ASSERT_TRUE(Touche(w, "ctrl+n"));
+  Pause(500);
+  for (const char* k : {"Down", "c", "d", "e", "r", "f", "g"}) ASSERT_TRUE(Touche(w, k));
+  for (const char* k : {"ctrl+z", "ctrl+z", "ctrl+y"}) ASSERT_TRUE(Touche(w, k));
+  Pause(300);
+  EXPECT_TRUE(testsupport::MatchesGolden("programme_typed_notes", Capture(w, 0, 44, 1000, 104), 8, 200));
+  ASSERT_TRUE(Touche(w, "ctrl+s"));
+  Pause(1000);
+  const std::string chemin = p.home.path + "/Notes.vor";
+  // The name is typed into the save dialog; a busy machine may take it before the dialog.
+  for (int essai = 0; essai < 3 && !fs::exists(chemin); ++essai) {
+    testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+    testsupport::Xdotool({"type", "--delay", "80", "Notes"});
+    Pause(300);
+    testsupport::Xdotool({"key", "Return"});
+    AttendQue([&] { return fs::exists(chemin); }, 2000);
+  }
+  ASSERT_TRUE(fs::exists(chemin)) << "Ctrl+S wrote no Notes.vor";
+  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+
+  const std::vector<NoteLue> attendues = {
+      {0, 60, 40320}, {40320, 62, 40320}, {80640, 64, 40320}, {120960, -1, 40320}, {161280, 65, 40320}};
+  EXPECT_EQ(NotesPortee(chemin, 1), attendues);
+  EXPECT_TRUE(NotesPortee(chemin, 0).empty());
+  const std::string texte = testsupport::ReadFileText(general);
+  ASSERT_TRUE(LitTexteReglagesGeneraux(texte.data(), texte.size()));
+  EXPECT_EQ(ReglagesGeneraux().AccrocheAuto, 0);
+
+  Programme q;
+  q.home.path.swap(p.home.path);
+  q.Lance({chemin});
+  w = q.Fenetre();
+  ASSERT_NE(w, 0u) << q.TexteErreurs();
+  q.AttendFinDemarrage();
+  Pause(500);
+  for (const char* k : {"Down", "End", "g", "ctrl+s"}) ASSERT_TRUE(Touche(w, k));
+  EXPECT_TRUE(AttendQue([&] { return NotesPortee(chemin, 1).size() == attendues.size() + 1; }, 3000));
+  for (const char* k : {"ctrl+z", "ctrl+s"}) ASSERT_TRUE(Touche(w, k));
+  EXPECT_TRUE(AttendQue([&] { return NotesPortee(chemin, 1) == attendues; }, 3000));
+  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(q.Attend(3000)) << "still running after Ctrl+Q\n" << q.TexteErreurs();
+  EXPECT_EQ(q.status, 0) << q.TexteErreurs();
+  EXPECT_TRUE(SansRapportSanitizer(q.TexteErreurs())) << q.TexteErreurs();
+  q.home.path.swap(p.home.path);
+}
 
 // The measure and zoom commands through the menus: Go to measure asks a number, 200 % zooms
 // the score (golden images of the question and of the zoomed score), and Insert a measure of a
@@ -1253,31 +1373,6 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
 
-namespace {
-
-// The title of a menu of the bar and the middle of one of its items, laid out as the program
-// lays them out for a bar of the width.
-bool PointsMenu(int16_t largeur, int16_t menuId, int16_t item, Point* titre, Point* point) {
-  const int16_t ref = InstalleMenusAnglais();
-  bool ok = ref > 0;
-  PortRecord* port = ok ? NewOffscreenPort(largeur, GetMBarHeight(), 32, 1) : nullptr;
-  MenuRef menu = ok ? GetMenuHandle(menuId) : nullptr;
-  ok = menu != nullptr;
-  if (ok) {
-    DrawMenuBarTitlesInPort(port);
-    CalcMenuSize(menu);
-    const int16_t haut = GetMBarHeight();
-    *titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
-    const Rect r = GetMenuItemRecord(menu, item)->itemRect;
-    *point = Point{static_cast<int16_t>(haut + (r.top + r.bottom) / 2), static_cast<int16_t>(menu->titleRect.left + 24)};
-  }
-  if (port != nullptr) DisposePort(port);
-  if (ref > 0) CloseResFile(ref);
-  return ok;
-}
-
-}  // namespace
-
 // Help > Search the help... opens the search window over the document; the word typed finds
 // its pages of the manual while typing (a golden image of the window), and Return shows the
 // selected page through the desktop's opener, a stand-in here that records its argument.
@@ -1293,14 +1388,14 @@ TEST_F(ProgrammeDisplay, TheHelpSearchFindsTheWordTypedAndOpensItsPage) {
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
-  Point titre{}, recherche{};
-  ASSERT_TRUE(PointsMenu(static_cast<int16_t>(a.width), 1011, 2, &titre, &recherche));
+  PointMenu recherche{1011, 2};
+  ASSERT_EQ(RectanglesTitres(static_cast<int16_t>(a.width), nullptr, nullptr, &recherche).size(), 13u);
   ASSERT_TRUE(AttendDocument(w, true));
   Pause(500);
   const testsupport::Image avant = Capture(w, 60, 60, 500, 460);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
-  Clique(w, titre);
-  Clique(w, recherche);
+  Clique(w, recherche.titre);
+  Clique(w, recherche.point);
   ASSERT_TRUE(AttendQue([&] { return Capture(w, 60, 60, 500, 460).pixels != avant.pixels; }))
       << p.TexteErreurs();
   Pause(500);

@@ -1,0 +1,216 @@
+#include "app/shell/SaisieClavier.h"
+
+#include "app/palettes/PalettesSaisie.h"
+#include "app/prefs/RaccourcisClavier.h"
+#include "app/shell/Commandes.h"
+#include "app/shell/CommandesEdition.h"
+#include "app/shell/SaisieNotes.h"
+#include "app/shell/ToucheSensitive.h"
+#include "engine/devices/EntreesEnregistrement.h"
+#include "engine/devices/Recording.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Fenetres.h"
+#include "engine/playback/Playback.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/selection/SelectionPlages.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+struct EtatSaisieClavier {
+  PiloteEntree* entreeMidi = nullptr;
+  bool entreeUtilisee = false;  // note entry has opened the MIDI input once
+};
+EtatSaisieClavier gClavier;
+
+constexpr uint8_t kEchap = 0x1B;
+constexpr int32_t kCommandeSilence = -933;
+
+DocumentPartition* DocumentDevantNonFlottant() { return GetDocumentOfWindow(FrontNonFloatingWindow()); }
+
+DocumentPartition* DocumentDe(DocumentPartition* doc) {
+  return doc != nullptr ? GetDocumentOfWindow(doc->window) : nullptr;
+}
+
+// Once the chord delay has passed (Shift keeps the chord open), the cursor moves on by the
+// longest duration entered.
+void TestAvance(DocumentPartition* doc) {
+  EtatSaisieNotes& s = SaisieNotes();
+  if (s.derniereSaisie == 0 || doc == nullptr || doc->currentScore == nullptr) return;
+  if (ReglagesGeneraux().ClavierSensitif != 0 || IsShiftDown() || !GetEvtOrginAutorise()) return;
+  if (TickCount() < s.derniereSaisie + static_cast<uint32_t>(ReglagesGeneraux().DelaiAvanceClavier)) return;
+  PartitionHandle score = doc->currentScore;
+  SelectStaffRange(doc, s.dureeMaxEnAttente + (*score)->selectionStart - 1,
+                   static_cast<int16_t>((*score)->firstSelectedStaff), 1, 1);
+  s.dureeMaxEnAttente = 0;
+  s.derniereSaisie = 0;
+}
+
+void NoteMidi(const EvenementEntree& ev) {
+  DocumentPartition* d = DocumentDevantNonFlottant();
+  if (d == nullptr) return;
+  EtatSaisieNotes& s = SaisieNotes();
+  const int16_t note = ev.data1;
+  const int16_t i = ChercheRaccourciMidi(note);
+  const ToucheClavier* entree = GetRaccourci(i);
+  if (ev.kind == 1) {
+    if (entree != nullptr) {
+      if (ExecuteCommandeEdition(d, entree->commande, entree->script, false, 0) != 0) {
+        s.documentClavier = DocumentDe(d);
+        s.derniereSaisie = TickCount();
+      }
+    } else {
+      s.derniereSaisie = TickCount();
+      s.documentClavier = DocumentDe(d);
+      if (GetModeEditionCourant() != 0 && GetEvtOrginAutorise())
+        InsereNoteClavier(d, note, ev.data2, !IsMidiThruActif(), false);
+    }
+  } else if (ev.kind == 2 && ReglagesGeneraux().ClavierSensitif != 0 && GetEvtOrginAutorise()) {
+    RelacheToucheSensitive(d, TickCount(), entree != nullptr && entree->commande == kCommandeSilence ? -1 : note);
+  }
+  // The command may have closed the window.
+  TestAvance(DocumentDevantNonFlottant() == d ? d : nullptr);
+}
+
+// The character a key code shows as a menu key equivalent (the US layout), 0 for none.
+char CaractereTouche(int16_t key) {
+  static constexpr char kTable[] = "ASDFHGZXCV\0BQWERYT123465=97-80]OU[IP\0LJ'K;\\,/NM.\0\0`";
+  if (key < 0 || key >= static_cast<int16_t>(sizeof kTable - 1)) return 0;
+  return kTable[key];
+}
+
+// The menu item a shortcut code names in the menus, false for the codes that show none.
+bool ItemMenuDuCode(int32_t code, int16_t* menuId, int16_t* item) {
+  if (code == -1000 || code == -831 || code < -1000 || code > -745) return false;
+  if (code == -888) {
+    *menuId = 141;
+    *item = 1;
+    return true;
+  }
+  return CommandeDeCodeEdition(static_cast<int16_t>(code), menuId, item);
+}
+
+}  // namespace
+
+int16_t ChercheRaccourciTouche(int16_t keyCode, int16_t modifiers, bool fallback) {
+  const int16_t n = NbRaccourcis();
+  for (int16_t i = 0; i < n; ++i) {
+    const ToucheClavier* t = GetRaccourci(i);
+    if (t->clavier == keyCode && t->modifiers == modifiers) return i;
+  }
+  if (!fallback) return -1;
+  for (int16_t i = 0; i < n; ++i) {
+    const ToucheClavier* t = GetRaccourci(i);
+    if (t->clavier == keyCode && t->modifiers == 0) return i;
+  }
+  return -1;
+}
+
+int16_t ChercheRaccourciMidi(int16_t note) {
+  const int16_t n = NbRaccourcis();
+  for (int16_t i = 0; i < n; ++i)
+    if (GetRaccourci(i)->midi == note) return i;
+  return -1;
+}
+
+bool TraiteToucheRaccourci(DocumentPartition* doc, uint16_t keyMessage, uint16_t modifiers, bool autoRepeat) {
+  if (IsMidiRecording() && (keyMessage & 0xFF) == kEchap) {
+    StoppeLecture(1, 0);
+    return true;
+  }
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  if (doc != nullptr) SetPortDocument(doc);
+  const int16_t i = ChercheRaccourciTouche(static_cast<int16_t>(keyMessage >> 8), static_cast<int16_t>(modifiers), true);
+  const ToucheClavier* entree = GetRaccourci(i);
+  if (entree != nullptr) {
+    DialogPtr window = doc != nullptr ? doc->window : nullptr;
+    if (ExecuteCommandeEdition(doc, entree->commande, entree->script, autoRepeat, keyMessage) != 0)
+      SaisieNotes().documentClavier = GetDocumentOfWindow(window);
+  }
+  // The command may have closed the document's window and so its port.
+  if (doc == nullptr || GetDocumentOfWindow(doc->window) == doc) SetPort(saved);
+  TacheSaisieClavier();
+  return entree != nullptr;
+}
+
+void AfficheRaccourcisMenus() {
+  const int16_t n = NbRaccourcis();
+  for (int16_t i = 0; i < n; ++i) {
+    const ToucheClavier* t = GetRaccourci(i);
+    int16_t menuId = 0, item = 0;
+    if (t->clavier == 0 || !ItemMenuDuCode(t->commande, &menuId, &item)) continue;
+    MenuRef menu = GetMenuHandle(menuId);
+    const char c = CaractereTouche(t->clavier);
+    if (menu == nullptr || c == 0) continue;
+    int16_t cmd = 0;
+    GetItemCmd(menu, item, &cmd);
+    if (cmd != 0) continue;
+    SetItemCmd(menu, item, static_cast<uint8_t>(c));
+    const uint8_t flags = static_cast<uint8_t>(t->modifiers & 0xFF);
+    SetMenuItemModifiers(menu, item, flags != 0 ? flags : 8);
+  }
+}
+
+void TacheSaisieClavier() {
+  if (gClavier.entreeMidi != nullptr && !IsSaisieDetournee()) {
+    EvenementEntree ev{};
+    while (LitEvenementEntree(gClavier.entreeMidi, &ev)) {
+      NoteMidi(ev);
+      ev = EvenementEntree{};
+    }
+  }
+  EtatSaisieNotes& s = SaisieNotes();
+  if (s.derniereSaisie == 0) return;
+  DocumentPartition* d = DocumentDevantNonFlottant();
+  if (d == nullptr) return;
+  if (d == s.documentClavier) {
+    TestAvance(d);
+  } else {
+    s.derniereSaisie = 0;
+    s.dureeMaxEnAttente = 0;
+  }
+}
+
+void OuvreEntreeMidiSaisie() {
+  if (gClavier.entreeMidi != nullptr) return;
+  gClavier.entreeUtilisee = true;
+  gClavier.entreeMidi = OuvreEntreeEnregistrement(EntreeMidi, true);
+  DemarreEntree(gClavier.entreeMidi);
+}
+
+void FermeEntreeMidiSaisie() {
+  FermeEntreeEnregistrement(gClavier.entreeMidi);
+  gClavier.entreeMidi = nullptr;
+}
+
+bool ReinitModeClavierSaisie() {
+  FermeEntreeMidiSaisie();
+  OuvreEntreeMidiSaisie();
+  return gClavier.entreeMidi != nullptr;
+}
+
+void ReinitialiseEntreeMidiSaisie() {
+  PiloteEntree* ancien = gClavier.entreeMidi;
+  gClavier.entreeMidi = nullptr;
+  FermeEntreeEnregistrement(ancien);
+  OuvreEntreeMidiSaisie();
+}
+
+PiloteEntree* GetEntreeMidiSaisie() { return gClavier.entreeMidi; }
+
+bool IsToucheToujoursEnfoncee(uint16_t keyMessage) { return IsKeyDown(static_cast<int16_t>(keyMessage >> 8)); }
+
+bool IsSaisieDetournee() { return IsMidiRecording() && EnregistreClavier(); }
+
+void ResetSaisieClavier() {
+  FermeEntreeMidiSaisie();
+  gClavier = EtatSaisieClavier{};
+}

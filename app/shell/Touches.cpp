@@ -1,0 +1,118 @@
+#include "app/shell/Touches.h"
+
+#include "app/palettes/FenetresPalettes.h"
+#include "app/shell/CommandesEdition.h"
+#include "app/shell/Evenements.h"
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/Menus.h"
+#include "app/shell/SaisieClavier.h"
+#include "app/shell/SaisieNotes.h"
+#include "app/shell/ToucheSensitive.h"
+#include "app/prefs/RaccourcisClavier.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+constexpr uint16_t kModifiersTouchesFixes = 0x3B00;
+constexpr uint16_t kMasqueToucheRelachee = 16;
+constexpr uint16_t kToucheF1 = 0x7A10, kToucheF2 = 0x7810, kToucheF3 = 0x6310;
+constexpr uint16_t kToucheF10 = 0x6D10, kToucheF10Bis = 0x6D3F;
+constexpr uint8_t kCodeVirgule = 0x2B;
+constexpr int32_t kCommandeJoue = -934;
+constexpr int32_t kCommandeSilence = -933;
+
+bool ToucheFixe(const EventRecord* event, uint16_t message) {
+  return event != nullptr && event->message == message && (event->modifiers & kModifiersTouchesFixes) == 0;
+}
+
+bool EstLettre(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Least form: F10 is taken and does nothing (the redraw timing needs the horizontal scroll
+//   position and the zoom around a point, which are missing).
+void ChronometreRedessin() {}
+
+// The released key's note on the sensitive keyboard.
+void RelacheTouche(const EventRecord& e, DocumentPartition* doc, uint32_t t) {
+  if (e.modifiers == 0) return;
+  const int16_t key = static_cast<int16_t>((e.message >> 8) & 0xFF);
+  const ToucheClavier* entree =
+      GetRaccourci(ChercheRaccourciTouche(key, static_cast<int16_t>(e.modifiers & kModifiersRaccourci), true));
+  if (entree == nullptr || (entree->commande < -744 && entree->commande != kCommandeSilence)) return;
+  const bool detournee = IsSaisieDetournee();
+  int16_t note = -1;
+  if (entree->commande == kCommandeSilence) {
+    if (detournee) return;
+  } else {
+    note = static_cast<int16_t>(entree->commande + 12 * SaisieNotes().decalageOctave);
+  }
+  // Diverted: the note-off would go to the MIDI input, which takes nothing here.
+  if (detournee) return;
+  if (doc != nullptr) RelacheToucheSensitive(doc, t, note);
+}
+
+}  // namespace
+
+bool IsToucheAide(const EventRecord* event) { return ToucheFixe(event, kToucheF1); }
+bool IsToucheF2(const EventRecord* event) { return ToucheFixe(event, kToucheF2); }
+bool IsToucheF3(const EventRecord* event) { return ToucheFixe(event, kToucheF3); }
+
+// Least form: the hand-offs to the script, engraver, jukebox, tutorial and search windows are
+//   missing (none of these windows exists); F1 and F2 are taken without opening the
+//   documentation index or sending the report.
+void GereToucheEnfoncee(EventRecord* event, bool autoRepeat) {
+  if (event == nullptr) return;
+  CompteTempsUtilisation(nullptr);
+  FermeBulleAide();
+  WindowPtr front = FrontNonFloatingWindow();
+  const uint16_t message = static_cast<uint16_t>(event->message & 0xFFFF);
+  if (message == kToucheF10 || message == kToucheF10Bis) {
+    ChronometreRedessin();
+    return;
+  }
+  DocumentPartition* doc = DocumentDevant();
+  const uint16_t modifiers = static_cast<uint16_t>(event->modifiers & kModifiersRaccourci);
+  bool commandeFaite = false;
+  bool versF1 = false;
+  if ((event->modifiers & cmdKey) != 0) {
+    if ((message >> 8) == kCodeVirgule && GetDocumentJoue() != nullptr) {
+      if (doc != nullptr) {
+        ExecuteCommandeEdition(doc, kCommandeJoue, "", autoRepeat, 0);
+        if (EstFenetreDocumentPrincipal(front)) return;
+        commandeFaite = true;
+        versF1 = true;
+      }
+    } else {
+      MetAJourMenus();
+      if (const int32_t choice = MenuEvent(event)) {
+        RappelMenu(choice);
+        return;
+      }
+      if (EstLettre(static_cast<uint8_t>(message & 0xFF))) return;
+    }
+  }
+  if (!versF1 && EstFenetreDocumentPrincipal(front)) {
+    TraiteToucheRaccourci(doc, message, modifiers, autoRepeat);
+    return;
+  }
+  if (IsToucheAide(event) || IsToucheF2(event)) return;
+  if (!commandeFaite) TraiteToucheRaccourci(doc, message, modifiers, autoRepeat);
+}
+
+void GereToucheRelachee(EventRecord* event) {
+  if (event == nullptr) return;
+  if (ReglagesGeneraux().ClavierSensitif == 0 && !IsSaisieDetournee()) return;
+  const uint32_t t = TickCount();
+  StoppeEcouteNotes(true);
+  DocumentPartition* doc = DocumentDevant();
+  EventRecord e = *event;
+  do {
+    RelacheTouche(e, doc, t);
+  } while (GetNextEvent(kMasqueToucheRelachee, &e, 0));
+}

@@ -1,0 +1,138 @@
+// Key press to redrawn score area: a score window of 40 staves x 100 measures x 8 eighth notes
+// on the display, typing at the end of the first staff: a key-down of a note key (its note a
+// quarter, completed at once) posted into the event queue and taken through the
+// event dispatch, the shortcut lookup, the edit command, the insertion, the document's
+// activation and the score area's redraw, until the screen holds it (BM_KeyPressToRedraw, 1000
+// presses); the same redraw with no edit is the limit (BM_RedrawOnly). Median and 99th
+// percentile in milliseconds as counters. Needs DISPLAY.
+#include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/prefs/RaccourcisClavier.h"
+#include "app/shell/Evenements.h"
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/SaisieNotes.h"
+#include "app/shell/Shell.h"
+#include "bench/BenchMusicFont.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Portee.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/selection/SelectionPlages.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/platform/IxelEventPump.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/platform/PlatformTimer.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/x11/IxelX11Internal.h"
+
+#include "BigScoreWindow.h"
+
+namespace {
+
+constexpr int kPresses = 1000;
+constexpr int kMesures = 100;
+constexpr int16_t kToucheC = 8;
+
+struct Fenetre {
+  DocumentPartition* doc = nullptr;
+  Fenetre() {
+    if (!std::getenv("DISPLAY")) return;
+    // A home of its own: nothing of the window's state is kept.
+    static char home[] = "/tmp/tessaro-key-entry-bench-XXXXXX";
+    if (mkdtemp(home) == nullptr) return;
+    setenv("HOME", home, 1);
+    OpenDisplayWindow(true);
+    for (int i = 0; i < 500 && X11DisplayWindow(); ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(X11Display(), X11DisplayWindow(), &a) && a.map_state == IsViewable) break;
+      MicroSleep(10);
+    }
+    X11PumpEvents();
+    benchmusicfont::ChargePoliceMusique();
+    InstallShellHooks();
+    const std::string ressources = std::getenv("TESSARO_BINARY_DIR") + std::string("/resources/");
+    OpenResFile((ressources + "Tessaro.rsr").c_str());
+    doc = CreeFenetreDocument(0);
+    if (doc == nullptr || !benchscore::FillBigScore(doc, 0, kMesures)) return;
+    AfficheNouveauDocument(doc);
+    const std::string kbd = "DebutClavier_V_6.1\n\tToucheDebut\n\t\tNote 60\n\t\tModifiers 0\n\t\tMidi 0\n\t\tClavier 8\n"
+                            "\tToucheFin\nFinClavier\n";
+    LitTexteRaccourcis(kbd.data(), kbd.size());
+    // Each note completes at once: the cursor moves on by its duration.
+    ReglagesGeneraux().DelaiAvanceClavier = 0;
+    SetDureeCourante(20160);
+    // Typing goes on at the end of the first staff.
+    PorteeHandle staff = (*doc->currentScore)->staves[0];
+    SelectStaffRange(doc, GetDebutEvenement(staff, (*staff)->eventCount) + 1, 0, 1, 1);
+    Affiche();
+  }
+  // The refreshed screen, drawn by the server.
+  static void Affiche() {
+    ProcessUpdateRects();
+    XSync(X11Display(), False);
+  }
+};
+
+Fenetre& F() {
+  static Fenetre f;
+  return f;
+}
+
+double Millisecondes(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Times each of the presses; the median and the 99th percentile as counters.
+template <class Press>
+void Mesure(benchmark::State& state, Press press) {
+  if (F().doc == nullptr) {
+    state.SkipWithError("no display (DISPLAY) or no score window");
+    return;
+  }
+  std::vector<double> ms;
+  for (auto _ : state) {
+    for (int i = 0; i < kPresses; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      press();
+      Fenetre::Affiche();
+      ms.push_back(Millisecondes(std::chrono::steady_clock::now() - t0));
+    }
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+}
+
+void BM_KeyPressToRedraw(benchmark::State& state) {
+  PorteeHandle staff = F().doc != nullptr ? (*F().doc->currentScore)->staves[0] : nullptr;
+  const int32_t avant = staff != nullptr ? (*staff)->eventCount : 0;
+  Mesure(state, [] {
+    PostEventFull(keyDown, kToucheC << 8 | 'c', activeFlag, TickCount(), nullptr);
+    EventRecord e{};
+    int16_t item = 0;
+    uint8_t fini = 0;
+    while (GetNextEvent(everyEvent, &e, 0)) DispatchEvent(&e, &item, &fini);
+  });
+  if (staff != nullptr) state.counters["events_added"] = (*staff)->eventCount - avant;
+}
+
+void BM_RedrawOnly(benchmark::State& state) {
+  Mesure(state, [] { RedessinePartition(F().doc, 15); });
+}
+
+}  // namespace
+
+BENCHMARK(BM_KeyPressToRedraw)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

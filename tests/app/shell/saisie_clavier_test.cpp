@@ -1,0 +1,191 @@
+// Keys and MIDI notes looked up in the shortcut table: which entry a key finds, typed chords
+// and the cursor advance, MIDI notes from a scripted input, and the menus' key equivalents.
+#include "app/shell/SaisieClavier.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/shell/CommandesEdition.h"
+#include "engine/devices/EntreesEnregistrement.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/prefs/EtatOutils.h"
+#include "support/SaisieClavierFixture.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/menus/IxelMenus.h"
+
+namespace {
+
+using testsupport::Evenement;
+using testsupport::Raccourci;
+using testsupport::MessagesMidi;
+
+class SaisieClavier : public testsupport::SaisieClavierFixture {};
+
+TEST_F(SaisieClavier, AnExactModifierEntryWinsOverTheTableWideFallback) {
+  // Entry 0: C alone; 1: C with Shift; 2: E with Option; 3: E alone (after it).
+  ASSERT_TRUE(Table(Raccourci("Note 60", 0, 40, kC) + Raccourci("Note 62", 0x200, 41, kC) +
+                    Raccourci("Note 64", 0x800, 42, kE) + Raccourci("Note 65", 0, 40, kE)));
+  struct Cas {
+    int16_t key, modifiers;
+    bool fallback;
+    int16_t entry;
+  };
+  for (const Cas& c : {Cas{kC, 0x200, true, 1}, Cas{kC, 0, true, 0}, Cas{kC, 0x800, true, 0},
+                       Cas{kC, 0x800, false, -1}, Cas{kE, 0x800, true, 2}, Cas{kE, 0x200, true, 3},
+                       Cas{kG, 0, true, -1}})
+    EXPECT_EQ(ChercheRaccourciTouche(c.key, c.modifiers, c.fallback), c.entry) << c.key << " " << c.modifiers;
+  EXPECT_EQ(ChercheRaccourciMidi(40), 0);
+  EXPECT_EQ(ChercheRaccourciMidi(42), 2);
+  EXPECT_EQ(ChercheRaccourciMidi(43), -1);
+  VideRaccourcis();
+  EXPECT_EQ(ChercheRaccourciTouche(kC, 0, true), -1);
+  EXPECT_FALSE(TraiteToucheRaccourci(nullptr, kC << 8 | 'c', 0, false));
+}
+
+TEST_F(SaisieClavier, ThreeKeysWithinTheDelayMakeAChordThenTheCursorMovesOnByTheLongest) {
+  ASSERT_TRUE(Table(Raccourci("Note 60", 0, 0, kC) + Raccourci("Note 64", 0, 0, kE) + Raccourci("Note 67", 0, 0, kG)));
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PlaceCurseur(d, 0);
+  const int32_t durees[] = {40320, 80640, 20160};
+  const int16_t keys[] = {kC, kE, kG};
+  for (int i = 0; i < 3; ++i) {
+    SetDureeCourante(durees[i]);
+    EXPECT_TRUE(TraiteToucheRaccourci(d, static_cast<uint16_t>(keys[i] << 8), 0, false));
+  }
+  std::vector<Evenement> ev = Evenements(d);
+  ASSERT_EQ(ev.size(), 3u);
+  for (const Evenement& e : ev) EXPECT_EQ(e.start, ev[0].start);
+  EXPECT_EQ(SaisieNotes().documentClavier, d);
+  const int32_t avant = Curseur(d);
+  TacheSaisieClavier();  // within the delay: the chord stays open
+  EXPECT_EQ(Curseur(d), avant);
+  DelaiEcoule();
+  TacheSaisieClavier();
+  EXPECT_EQ(Curseur(d), avant + 80640 - 1);
+  EXPECT_EQ(SaisieNotes().derniereSaisie, 0u);
+  EXPECT_EQ(SaisieNotes().dureeMaxEnAttente, 0);
+
+  // Another score window in front drops a pending chord.
+  ReglagesGeneraux().DelaiAvanceClavier = 30000;
+  ASSERT_TRUE(TraiteToucheRaccourci(d, kC << 8, 0, false));
+  const int32_t apres = Curseur(d);
+  ASSERT_NE(Document(), nullptr);
+  DelaiEcoule();
+  TacheSaisieClavier();
+  EXPECT_EQ(SaisieNotes().derniereSaisie, 0u);
+  EXPECT_EQ(Curseur(d), apres);
+}
+
+TEST_F(SaisieClavier, MidiNotesFromTheInputGoInAtTheCursor) {
+  struct Cas {
+    const char* name;
+    bool table, dialog;
+    std::vector<std::vector<uint8_t>> messages;
+    std::vector<int> pitches;  // the staff's pitches afterwards, all at one start
+  };
+  const std::string table = Raccourci("Commande \"Rest\"", 0, 50, kR) + Raccourci("Note 72", 0, 0, kC);
+  const std::vector<Cas> cases = {
+      {"note on, note off", true, false, {{0x90, 60, 100}, {0x80, 60, 0}}, {60}},
+      {"two notes within the delay", true, false, {{0x90, 64, 90}, {0x91, 67, 80}, {0x90, 64, 0}}, {64, 67}},
+      {"a note bound to the rest", true, false, {{0x90, 50, 70}}, {-1}},
+      {"an empty table", false, false, {{0x90, 50, 70}, {0x90, 61, 70}}, {50, 61}},
+      {"a dialog in front", true, true, {{0x90, 60, 100}}, {}},
+      {"no outside events taken", true, false, {{0x90, 60, 100}}, {}},
+  };
+  for (const Cas& c : cases) {
+    if (c.table)
+      ASSERT_TRUE(Table(table));
+    else
+      VideRaccourcis();
+    DocumentPartition* d = Document();
+    ASSERT_NE(d, nullptr);
+    PlaceCurseur(d, 0);
+    SaisieNotes() = EtatSaisieNotes{};
+    ReglagesGeneraux().EvtOrginAutorise = std::string(c.name) == "no outside events taken" ? 0 : 1;
+    OuvreEntreeMidiSaisie();
+    ASSERT_NE(GetEntreeMidiSaisie(), nullptr);
+    WindowPtr devant = nullptr;
+    if (c.dialog) {
+      Rect r{100, 100, 200, 300};
+      devant = NewWindow(nullptr, &r, "Front", true, 0, kInFront, false, nullptr);
+      ASSERT_NE(devant, nullptr);
+    }
+    for (const auto& m : c.messages) MessagesMidi().push_back(m);
+    TacheSaisieClavier();
+    EXPECT_TRUE(MessagesMidi().empty()) << c.name;
+    std::vector<int> pitches;
+    for (const Evenement& e : Evenements(d)) {
+      pitches.push_back(e.pitch);
+      EXPECT_EQ(e.start, 0) << c.name;
+    }
+    std::sort(pitches.begin(), pitches.end());
+    EXPECT_EQ(pitches, c.pitches) << c.name;
+    if (devant != nullptr) DisposeWindow(devant);
+    FermeEntreeMidiSaisie();
+  }
+}
+
+TEST_F(SaisieClavier, TheInputDriverConvertsMessagesAndIsSharedWithTheRecording) {
+  OuvreEntreeMidiSaisie();
+  PiloteEntree* p = GetEntreeMidiSaisie();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(OuvreEntreeEnregistrement(EntreeMidi, true), p);
+  struct Cas {
+    std::vector<uint8_t> bytes;
+    int32_t kind;
+    uint8_t channel, data1, data2;
+  };
+  for (const Cas& c : {Cas{{0x93, 60, 0}, 2, 3, 60, 0}, Cas{{0x80, 61, 64}, 2, 0, 61, 64},
+                       Cas{{0xB2, 7, 100}, 0xB0, 2, 7, 100}, Cas{{0xF8, 0, 0}, 0, 8, 0, 0}}) {
+    MessagesMidi().push_back(c.bytes);
+    EvenementEntree ev{};
+    ASSERT_TRUE(LitEvenementEntree(p, &ev));
+    EXPECT_EQ(ev.kind, c.kind);
+    EXPECT_EQ(ev.channel, c.channel);
+    EXPECT_EQ(ev.data1, c.data1);
+    EXPECT_EQ(ev.data2, c.data2);
+    EXPECT_EQ(ev.taken, 1);
+  }
+  EvenementEntree ev{};
+  EXPECT_FALSE(LitEvenementEntree(p, &ev));
+  EXPECT_TRUE(DemarreEntree(p));
+  FermeEntreeEnregistrement(p);
+  // Reopened after the recording: the note entry holds a driver again.
+  ReinitialiseEntreeMidiSaisie();
+  EXPECT_EQ(GetEntreeMidiSaisie(), GetPiloteEntree(EntreeMidi));
+  FermeEntreeMidiSaisie();
+  EXPECT_EQ(GetPiloteEntree(EntreeMidi), nullptr);
+}
+
+TEST_F(SaisieClavier, AProtectedDocumentAsksBeforeAMidiNote) {
+  VideRaccourcis();
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(PoseVerrouDocument(d, "Sesame"));
+  d->fichier.protection[0] = 1;
+  d->fichier.protection[GardeEdition] = 1;
+  PlaceCurseur(d, 0);
+  OuvreEntreeMidiSaisie();
+  MessagesMidi().push_back({0x90, 60, 100});
+  TacheSaisieClavier();
+  EXPECT_GE(dialogues, 1);
+  EXPECT_TRUE(Evenements(d).empty());
+}
+
+TEST_F(SaisieClavier, MenuItemsWithoutAKeyShowTheirShortcut) {
+  // Print (menu 135 item 1) takes P; Copy (Edit item 12) keeps its own C.
+  ASSERT_TRUE(Table(Raccourci("Commande \"Print\"", 0x200, 0, 35) + Raccourci("Commande \"Copy\"", 0, 0, 9)));
+  MenuRef print = GetMenuHandle(135);
+  ASSERT_NE(print, nullptr);
+  SetItemCmd(print, 1, 0);
+  AfficheRaccourcisMenus();
+  int16_t cmd = 0;
+  GetItemCmd(print, 1, &cmd);
+  EXPECT_EQ(cmd, 'P');
+  GetItemCmd(GetMenuHandle(1002), 12, &cmd);
+  EXPECT_EQ(cmd, 'C');
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// Key events of the main loop: the fixed keys, Command keys, the shortcut handler of the
+// front score, and key-ups ending held notes.
+#include "app/shell/Touches.h"
+
+#include <gtest/gtest.h>
+
+#include "app/shell/ToucheSensitive.h"
+#include "support/SaisieClavierFixture.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/events/IxelEvents.h"
+
+namespace {
+
+using testsupport::Raccourci;
+
+class Touches : public testsupport::SaisieClavierFixture {
+ protected:
+  static EventRecord Touche(uint16_t what, int16_t key, uint8_t c, uint16_t modifiers) {
+    EventRecord e{};
+    e.what = what;
+    e.message = static_cast<uint64_t>(key << 8 | c);
+    e.modifiers = modifiers;
+    return e;
+  }
+};
+
+TEST_F(Touches, FixedKeysCommandKeysAndTheShortcutHandler) {
+  ASSERT_TRUE(Table(Raccourci("Commande \"New\"", 0x200, 0, kF1) + Raccourci("Commande \"New\"", 0, 0, kF1) +
+                    Raccourci("Note 60", 0, 0, kC) + Raccourci("Note 62", 0x100, 0, kF5) +
+                    Raccourci("Note 64", 0x100, 0, kJ) + Raccourci("Note 65", 0, 0, kE)));
+  EventRecord f1 = Touche(keyDown, kF1, 0x10, 0);
+  EXPECT_TRUE(IsToucheAide(&f1));
+  // No score in front: F1 alone is the help key; with Shift it reaches the table.
+  GereToucheEnfoncee(&f1, false);
+  EXPECT_EQ(DocumentDevant(), nullptr);
+  EventRecord shiftF1 = Touche(keyDown, kF1, 0x10, shiftKey);
+  EXPECT_FALSE(IsToucheAide(&shiftF1));
+  GereToucheEnfoncee(&shiftF1, false);
+  DocumentPartition* d = DocumentDevant();
+  ASSERT_NE(d, nullptr);
+  docs.push_back(d);
+
+  // A score in front: its shortcuts, Command + a function key among them; Command + a letter
+  // that no menu claims is dropped.
+  PlaceCurseur(d, 0);
+  struct Cas {
+    int16_t key;
+    uint8_t c;
+    uint16_t modifiers;
+    size_t events;
+  };
+  for (const Cas& c : {Cas{kC, 'c', 0, 1}, Cas{kF5, 0x10, cmdKey, 2}, Cas{kJ, 'j', cmdKey, 2}, Cas{kE, 'e', btnState, 3}}) {
+    EventRecord e = Touche(keyDown, c.key, c.c, c.modifiers);
+    GereToucheEnfoncee(&e, false);
+    EXPECT_EQ(Evenements(d).size(), c.events) << c.key;
+  }
+}
+
+TEST_F(Touches, KeyUpsQueuedTogetherEndTheirNotesInOneCall) {
+  ASSERT_TRUE(Table(Raccourci("Note 60", 0, 0, kC) + Raccourci("Commande \"Rest\"", 0, 0, 15) +
+                    Raccourci("Commande \"New\"", 0, 0, 16)));
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  EventRecord up = Touche(keyUp, kC, 'c', activeFlag);
+  // Off: nothing reaches the sensitive keyboard.
+  GereToucheRelachee(&up);
+  EXPECT_EQ(GetReleasesSensitives().nombre, 0);
+
+  ReglagesGeneraux().ClavierSensitif = 1;
+  SaisieNotes().decalageOctave = 1;
+  // Behind it: the rest, a modifier word of 0 (skipped), a command (skipped), then C again.
+  PostEventFull(keyUp, 15 << 8 | 'r', activeFlag, TickCount(), nullptr);
+  PostEventFull(keyUp, kC << 8 | 'c', 0, TickCount(), nullptr);
+  PostEventFull(keyUp, 16 << 8 | 'y', activeFlag, TickCount(), nullptr);
+  PostEventFull(keyUp, kC << 8 | 'c', activeFlag, TickCount(), nullptr);
+  GereToucheRelachee(&up);
+  EXPECT_EQ(GetReleasesSensitives().nombre, 3);
+  EXPECT_EQ(GetReleasesSensitives().derniere, 72);
+  EventRecord reste{};
+  EXPECT_FALSE(EventAvail(EventKindMask(keyUp), &reste));
+  ReglagesGeneraux().ClavierSensitif = 0;
+}
+
+}  // namespace
