@@ -259,21 +259,6 @@ struct PointsFichier {
   Point titre{}, ouvrir{}, recents{}, premierRecent{};
 };
 
-// The program's own English menus installed here, with its fonts and theme: the English
-// kit's reference (to close), 0 when they cannot be.
-int16_t InstalleMenusAnglais() {
-  IxelInitGraphics(nullptr, 0);
-  InitFontTable();
-  InitMenus();
-  InstallThemes();
-  InitThemes();
-  UpdateMenuBarHeight();
-  const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
-  if (ref > 0 && InstalleMenus()) return ref;
-  if (ref > 0) CloseResFile(ref);
-  return 0;
-}
-
 // Points of the Score menu: its title, the Measures and Zoom submenu holders, Go to measure
 // and Insert a measure of a length (submenu 128) and 200 % (submenu 134).
 struct PointsPartition {
@@ -291,9 +276,15 @@ struct PointMenu {
 };
 std::vector<Rect> RectanglesTitres(int16_t largeur, PointsFichier* fichier = nullptr,
                                    PointsPartition* partition = nullptr, PointMenu* item = nullptr) {
-  const int16_t ref = InstalleMenusAnglais();
+  IxelInitGraphics(nullptr, 0);
+  InitFontTable();
+  InitMenus();
+  InstallThemes();
+  InitThemes();
+  UpdateMenuBarHeight();
+  const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
   std::vector<Rect> rects;
-  if (ref <= 0) return rects;
+  if (ref <= 0 || !InstalleMenus()) return rects;
   PortRecord* port = NewOffscreenPort(largeur, GetMBarHeight(), 32, 1);
   DrawMenuBarTitlesInPort(port);
   for (int16_t i = 0; i < CountMenuListRegular(); i++)
