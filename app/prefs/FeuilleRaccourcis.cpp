@@ -164,7 +164,8 @@ const int16_t* ListeCommandesRaccourcis(int16_t* count) {
 void NomCommandeTouche(int32_t command, char* name, char* keyText) {
   name[0] = keyText[0] = 0;
   char item[766] = "";
-  if (command >= -1000 && command <= -745 && GetIndStringUTF8(item, kListeNomsCommandes, static_cast<int16_t>(command + 1001)))
+  const bool nommee = command >= -1000 && command <= -745;
+  if (nommee && GetIndStringUTF8(item, kListeNomsCommandes, static_cast<int16_t>(command + 1001)))
     std::snprintf(name, 256, "%.255s", item);
   else
     std::snprintf(name, 256, "%d", static_cast<int>(command));
@@ -179,8 +180,8 @@ void TexteToucheRaccourci(const ToucheClavier& t, char* keyText) {
   }
   char nom[32] = "";
   GetKeyName(t.clavier, nom);
-  std::snprintf(keyText, 64, "%s%s%s%s", (t.modifiers & cmdKey) ? "Ctrl+" : "", (t.modifiers & shiftKey) ? "Shift+" : "",
-                (t.modifiers & optionKey) ? "Alt+" : "", nom);
+  std::snprintf(keyText, 64, "%s%s%s%s", (t.modifiers & cmdKey) ? "Ctrl+" : "",
+                (t.modifiers & shiftKey) ? "Shift+" : "", (t.modifiers & optionKey) ? "Alt+" : "", nom);
 }
 
 void DecritRaccourcis(Handle target, const char* label, const char* noKey) {

@@ -20,6 +20,7 @@
 #include "engine/language/Messages.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/GraphicSetupPartition.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/StylesTexte.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
@@ -277,9 +278,13 @@ bool LitCleSpeciale(std::string_view key) {
   else if (key == "organeAdaptationAriolet") LitOrganeAncien(&r.organeAdaptationArioletV2, &r.subTypeOrganeAdaptationAriolet);
   else if (key == "organeAdaptationTessaro") LitOrganeAncien(&r.organeAdaptationTessaroV2, &r.subTypeOrganeAdaptationTessaro);
   else if (key == "EpaisseurEffets") CfgLitFloat();
+  else if (key == "IsAlterationSurToutOctave")
+    GetGraphicSetupDefaut()->AccidentalAppliesToAllOctaves = LitShort() != 0;
+  else if (key == "AncienSoupir") GetGraphicSetupDefaut()->OldQuarterRest = LitShort() != 0;
+  else if (key == "JoindreParties") GetGraphicSetupDefaut()->JoinParts = LitShort() != 0;
+  else if (key == "ExtendParts") GetGraphicSetupDefaut()->ExtendParts = LitShort() != 0;
   else if (key == "EpaisseurLigne" || key == "EpaisseurTige" || key == "EpaisseurBarreMesure" ||
-           key == "EpaisseurLiaison" || key == "IsAlterationSurToutOctave" || key == "AncienSoupir" ||
-           key == "JoindreParties" || key == "ExtendParts")
+           key == "EpaisseurLiaison")
     LitShort();
   else {
     for (int32_t i = 0; i < 3; ++i) {

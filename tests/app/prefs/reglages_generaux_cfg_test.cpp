@@ -16,6 +16,7 @@
 #include "engine/paths/Dossiers.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/language/Messages.h"
+#include "engine/score/GraphicSetupPartition.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/StylesTexte.h"
 #include "support/FilesAndPrograms.h"
@@ -44,8 +45,14 @@ int32_t Compte(const std::string& texte, const std::string& mot) {
 
 class ReglagesGenerauxCfg : public ::testing::Test {
  protected:
-  void SetUp() override { InitReglagesGeneraux(1); }
-  void TearDown() override { InitReglagesGeneraux(1); }
+  void SetUp() override {
+    InitReglagesGeneraux(1);
+    ResetGraphicSetupDefaut();
+  }
+  void TearDown() override {
+    InitReglagesGeneraux(1);
+    ResetGraphicSetupDefaut();
+  }
 };
 
 TEST_F(ReglagesGenerauxCfg, TheBlockHasEveryGroupOnceAndItsTablesWhole) {
@@ -157,6 +164,9 @@ TEST_F(ReglagesGenerauxCfg, KeysReadWithTheirBoundsAndForms) {
   const Cas cases[] = {
       {"scale 2", [] { return int64_t{rr->scale}; }, 200},
       {"scale 150", [] { return int64_t{rr->scale}; }, 150},
+      // Keys of older files set flags of the default graphic setup.
+      {"JoindreParties 0", [] { return int64_t{GetGraphicSetupDefaut()->JoinParts}; }, 0},
+      {"AncienSoupir 1", [] { return int64_t{GetGraphicSetupDefaut()->OldQuarterRest}; }, 1},
       {"tailleBufferNumerique 100", [] { return int64_t{rr->tailleBufferNumerique}; }, 16384},
       {"VersionOstinelSave 40000", [] { return int64_t{static_cast<uint16_t>(rr->VersionOstinelSave)}; }, 39264},
       {"VersionOstinelSave 39000", [] { return int64_t{static_cast<uint16_t>(rr->VersionOstinelSave)}; }, 39000},
