@@ -35,6 +35,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/core/StateResets.h"
 
 // Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
 //   tasks, events, text mode, typing, text measuring, draw log, cursors, temporary folder, menu
@@ -79,5 +80,6 @@ int32_t ResetEngineGlobals() {
   LiberePaletteCouleurs();
   ResetDialoguesPortee();
   ResetOptionsEditeurGrille();
+  RunStateResets(StateLayer::kEngine);
   return 0;
 }

@@ -8,12 +8,17 @@
 #include "engine/files/ExportWeb.h"
 #include "engine/files/FluxMemoire.h"
 #include "toolkit/compress/IxelDataCodecs.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
 ReglagesVorWeb gReglages{};
+// The settings are read again when next asked.
+void ResetReglagesVorWeb() { gReglages = ReglagesVorWeb{}; }
+[[maybe_unused]] const bool kReglagesVorWebReset =
+    RegisterStateReset(StateLayer::kUpper, ResetReglagesVorWeb);
 
 ReglagesVorWeb* Reglages() { return &gReglages; }
 bool LitReglages(ReglagesVorWeb* r, const char*) {

@@ -12,12 +12,21 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "jukebox/ExportVorWeb.h"
+#include "toolkit/core/StateResets.h"
 
 uint8_t ArretPasseMetronome = 0;
 
 namespace {
 
 FILE* gFichierExport = nullptr;
+
+// The metronome pass stops and forgets the caller's export file.
+void ResetPasseMetronome() {
+  ArretPasseMetronome = 0;
+  gFichierExport = nullptr;
+}
+[[maybe_unused]] const bool kPasseMetronomeReset =
+    RegisterStateReset(StateLayer::kUpper, ResetPasseMetronome);
 
 using OperationSon = void (*)(void);
 

@@ -35,6 +35,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "script/MenusScripts.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
 #include "toolkit/events/IxelEvents.h"
 
@@ -347,17 +348,45 @@ void AjusteZoomFenetre(DocumentPartition* doc, bool fitBoth, int16_t low, int16_
   MontrePage(doc, page >= 0 ? page : 0);
 }
 
+// Least form: the page view keeps the score point under the window point; the scroll view has no
+//   horizontal scroll origin yet and only zooms, and the palettes' zoom display and micro-icons are
+//   not told.
+void SetZoomAutourPoint(DocumentPartition* doc, int16_t zoom, int16_t h, int16_t v) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  Rect zone{};
+  ZonePartition(doc, 15, &zone);
+  const float dx = static_cast<float>(h - zone.left), dy = static_cast<float>(v - zone.top);
+  const bool page = IsVueMode1(score) && doc->barreDefilementH != nullptr && doc->barreDefilementV != nullptr;
+  float cx = 0.0f, cy = 0.0f;
+  if (page) {
+    const float e = std::max(doc->metriquesPages.echelleDefilement, 1.0f), s = EchelleCanevasPages(doc);
+    cx = static_cast<float>(GetControlValue(doc->barreDefilementH)) * e + (s > 0.0f ? dx / s : 0.0f);
+    cy = static_cast<float>(GetControlValue(doc->barreDefilementV)) + (s > 0.0f ? dy / s : 0.0f);
+  }
+  SetViewZoom(score, static_cast<float>(zoom));
+  ResetDocFlag(doc);
+  AjusteDefilementPartition(doc);
+  if (page) {
+    const float e = std::max(doc->metriquesPages.echelleDefilement, 1.0f), s = EchelleCanevasPages(doc);
+    if (s > 0.0f) {
+      SetControlValue(doc->barreDefilementH, std::max(0, static_cast<int32_t>(std::lround((cx - dx / s) / e))));
+      SetControlValue(doc->barreDefilementV, std::max(0, static_cast<int32_t>(std::lround(cy - dy / s))));
+    }
+  }
+  InvalideZonePartition(doc, 15);
+}
+
 void CommandeMenuZoom(DocumentPartition* doc, int16_t item) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
   if (item >= 1 && item <= 12) {
     ComputeZoomSteps(score);
     const int16_t pas = ZoomStepForPercent(static_cast<int16_t>(std::lround(100.0f * kFacteursZoomMenu[item])));
-    // The scroll origin does not move yet, so the centre of the area is kept by the redraw alone.
-    SetViewZoom(score, static_cast<float>(pas));
-    ResetDocFlag(doc);
-    AjusteDefilementPartition(doc);
-    InvalideZonePartition(doc, 15);
+    Rect zone{};
+    ZonePartition(doc, 15, &zone);
+    SetZoomAutourPoint(doc, pas, static_cast<int16_t>((zone.left + zone.right) / 2),
+                       static_cast<int16_t>((zone.top + zone.bottom) / 2));
   } else if (item == 14 || item == 15) {
     AjusteZoomFenetre(doc, item == 14, 0, 8000);
     InvalideZonePartition(doc, 15);

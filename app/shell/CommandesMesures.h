@@ -19,6 +19,8 @@ void AllerAMesure(DocumentPartition* doc);
 // Menu 134: items 1 to 12 zoom by their factor around the centre of the score area, 14 fits
 // the whole page, 15 the page width.
 void CommandeMenuZoom(DocumentPartition* doc, int16_t item);
+// Sets the zoom (72 = 100 %) keeping the score point under the window point (h, v) in place.
+void SetZoomAutourPoint(DocumentPartition* doc, int16_t zoom, int16_t h, int16_t v);
 // Fits the first page into the score area: its width, or with fitBoth the smaller of width and
 // height, the factor kept within low and high percent.
 void AjusteZoomFenetre(DocumentPartition* doc, bool fitBoth, int16_t low, int16_t high);

@@ -19,6 +19,7 @@
 #include "dialogs/selector/FileSelector.h"
 #include "player/EmbeddedPlayer.h"
 #include "script/EvenementsScript.h"
+#include "toolkit/core/StateResets.h"
 
 int32_t ResetShellGlobals() {
   ResetAlertes();
@@ -40,6 +41,7 @@ int32_t ResetShellGlobals() {
   ResetSortie();
   ResetHistoriqueFichiers();
   ResetRechercheAide();
+  RunStateResets(StateLayer::kUpper);
   return 0;
 }
 

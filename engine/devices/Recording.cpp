@@ -1,6 +1,7 @@
 #include "engine/devices/Recording.h"
 
 #include "engine/score/Portee.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 void LibereEnregistrementPortee(PorteeHandle staff) {
@@ -15,18 +16,27 @@ void LibereEnregistrementPortee(PorteeHandle staff) {
 #include "toolkit/events/IxelBackEndServices.h"
 
 namespace {
-bool gOuvertureReussit = true;
-int32_t gNbOuvertures = 0;
-int32_t gNbFermetures = 0;
+
+struct CompteursEnregistrement {
+  bool ouvertureReussit = true;
+  int32_t nbOuvertures = 0;
+  int32_t nbFermetures = 0;
+};
+CompteursEnregistrement gCompteurs;
+void ResetCompteursEnregistrement() { gCompteurs = CompteursEnregistrement{}; }
+[[maybe_unused]] const bool kCompteursEnregistrementReset =
+    RegisterStateReset(StateLayer::kEngine, ResetCompteursEnregistrement);
+
+// Stays across resets: installed by the shell.
 SourceEntreeMidi gSource = nullptr;
 
 bool OuvreEntree(PiloteEntree*) {
-  gNbOuvertures++;
-  return gOuvertureReussit;
+  gCompteurs.nbOuvertures++;
+  return gCompteurs.ouvertureReussit;
 }
 
 bool FermeEntree(PiloteEntree*) {
-  gNbFermetures++;
+  gCompteurs.nbFermetures++;
   return true;
 }
 
@@ -77,20 +87,27 @@ bool InstalleEntreeAudio(PiloteEntree* pilote) {
   return true;
 }
 
-void SetOuvertureEntreesReussit(bool succeeds) { gOuvertureReussit = succeeds; }
-int32_t GetNbOuverturesEntrees() { return gNbOuvertures; }
-int32_t GetNbFermeturesEntrees() { return gNbFermetures; }
+void SetOuvertureEntreesReussit(bool succeeds) { gCompteurs.ouvertureReussit = succeeds; }
+int32_t GetNbOuverturesEntrees() { return gCompteurs.nbOuvertures; }
+int32_t GetNbFermeturesEntrees() { return gCompteurs.nbFermetures; }
 
 namespace {
-int32_t gNbTransport = 0;
+
+struct CompteurTransport {
+  int32_t nbTransport = 0;
+};
+CompteurTransport gCompteurTransport;
+void ResetCompteurTransport() { gCompteurTransport = CompteurTransport{}; }
+[[maybe_unused]] const bool kCompteurTransportReset =
+    RegisterStateReset(StateLayer::kEngine, ResetCompteurTransport);
 }
 
 // Least form: counts its calls; the recording transport is missing.
 void ActualiseTransportEnregistrement(PartitionHandle score) {
-  if (score != nullptr) gNbTransport++;
+  if (score != nullptr) gCompteurTransport.nbTransport++;
 }
 
-int32_t GetNbActualisationsTransport() { return gNbTransport; }
+int32_t GetNbActualisationsTransport() { return gCompteurTransport.nbTransport; }
 
 // Least form: no MIDI recording; never recording.
 bool IsMidiRecording() { return false; }

@@ -8,6 +8,7 @@
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/score/TextStyleRecord.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -18,7 +19,14 @@
 namespace {
 
 Handle gChamps = nullptr;  // ChampTexteStyle array ('tsty')
-int16_t gNumeroChampTexteStyle = 0;
+
+struct EtatChampsTexteStyle {
+  int16_t numeroChampTexteStyle = 0;
+};
+EtatChampsTexteStyle gEtatChamps;
+void ResetEtatChampsTexteStyle() { gEtatChamps = EtatChampsTexteStyle{}; }
+[[maybe_unused]] const bool kEtatChampsTexteStyleReset =
+    RegisterStateReset(StateLayer::kEngine, ResetEtatChampsTexteStyle);
 
 int32_t Nombre() {
   return gChamps != nullptr ? IxelGetHandleSize(gChamps) / static_cast<int32_t>(sizeof(ChampTexteStyle)) : 0;
@@ -102,7 +110,7 @@ void CreeTexteStyleItem(DialogPtr dialog, int16_t item, const char* text, const 
   e.option = option;
   e.valide = 1;
   e.palette = palette;
-  e.numero = gNumeroChampTexteStyle++;
+  e.numero = gEtatChamps.numeroChampTexteStyle++;
   const int32_t actif = Trouve(dialog, 0);
   if (actif >= 0 && Champs()[actif].te != nullptr) {
     TEDeactivate(te);

@@ -10,6 +10,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -38,11 +39,17 @@ Handle gListes = nullptr;  // EntreeListe array ('mlis')
 constexpr int32_t kMaxDonnees = 32000;
 constexpr uint32_t kDelaiAlerte = 1200;
 constexpr uint32_t kDelaiFrappe = 20;
-uint32_t gProchaineAlerte = 0;
-bool gAlerteVue = false;
 
-char gFrappe[8] = "";
-uint32_t gDerniereFrappe = 0;
+struct FrappeListes {
+  uint32_t prochaineAlerte = 0;
+  bool alerteVue = false;
+  char frappe[8] = "";
+  uint32_t derniereFrappe = 0;
+};
+FrappeListes gFrappeListes;
+void ResetFrappeListes() { gFrappeListes = FrappeListes{}; }
+[[maybe_unused]] const bool kFrappeListesReset =
+    RegisterStateReset(StateLayer::kEngine, ResetFrappeListes);
 
 int32_t NbEntrees() {
   return gListes != nullptr ? IxelGetHandleSize(gListes) / static_cast<int32_t>(sizeof(EntreeListe)) : 0;
@@ -226,9 +233,9 @@ void AjouteListeTexte(ListHandle list, uint32_t cell, const char* text) {
   PoliceListe police(list);
   if ((*list)->cellData != nullptr && IxelGetHandleSize((*list)->cellData) > kMaxDonnees) {
     const uint32_t now = TickCount();
-    if (!gAlerteVue || now >= gProchaineAlerte) {
-      gAlerteVue = true;
-      gProchaineAlerte = now + kDelaiAlerte;
+    if (!gFrappeListes.alerteVue || now >= gFrappeListes.prochaineAlerte) {
+      gFrappeListes.alerteVue = true;
+      gFrappeListes.prochaineAlerte = now + kDelaiAlerte;
       IxelCollapse("Too many cell in array.");
     }
     return;
@@ -426,20 +433,20 @@ bool ClicListe(ListHandle list, int16_t item, bool garde, Point where) {
 bool SelectListeParFrappe(ListHandle list, char c) {
   if (list == nullptr) return false;
   const uint32_t now = TickCount();
-  const size_t n = std::strlen(gFrappe);
-  if (now - gDerniereFrappe < kDelaiFrappe && n <= 6) {
-    gFrappe[n] = c;
-    gFrappe[n + 1] = 0;
+  const size_t n = std::strlen(gFrappeListes.frappe);
+  if (now - gFrappeListes.derniereFrappe < kDelaiFrappe && n <= 6) {
+    gFrappeListes.frappe[n] = c;
+    gFrappeListes.frappe[n + 1] = 0;
   } else {
-    gFrappe[0] = c;
-    gFrappe[1] = 0;
+    gFrappeListes.frappe[0] = c;
+    gFrappeListes.frappe[1] = 0;
   }
-  gDerniereFrappe = now;
-  const size_t len = std::strlen(gFrappe);
+  gFrappeListes.derniereFrappe = now;
+  const size_t len = std::strlen(gFrappeListes.frappe);
   for (int16_t r = PremiereLigne(list); r < Lignes(list); r++) {
     char t[255];
     GetListeLigneTexte(list, r, t);
-    if (std::strlen(t) < len || strncasecmp(t, gFrappe, len) != 0) continue;
+    if (std::strlen(t) < len || strncasecmp(t, gFrappeListes.frappe, len) != 0) continue;
     ChoisitLigne(list, r);
     return true;
   }

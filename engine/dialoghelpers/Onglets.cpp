@@ -13,6 +13,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/carbon/IxelAppDialogCalls.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -41,8 +42,16 @@ struct EtatForme {
 };
 
 EtatForme gFormes[2] = {{nullptr, 0, -1}, {nullptr, 0, -1}};
-int16_t gSuivant = -1;
-char gSuivantNom[64] = "";
+
+struct OngletSuivant {
+  int16_t suivant = -1;
+  char suivantNom[64] = "";
+};
+OngletSuivant gOngletSuivant;
+void ResetOngletSuivant() { gOngletSuivant = OngletSuivant{}; }
+[[maybe_unused]] const bool kOngletSuivantReset =
+    RegisterStateReset(StateLayer::kEngine, ResetOngletSuivant);
+
 const RappelsRapport kDefauts = {
     .texte = []() -> const char* { return nullptr; },
     .confirme = [](const char*) { return false; },
@@ -300,12 +309,13 @@ bool DecodeOngl(const uint8_t* data, size_t size, char title[64], int16_t* ditl)
 }
 
 void SetOngletSuivant(int16_t tab) {
-  gSuivant = tab;
-  gSuivantNom[0] = 0;
+  gOngletSuivant.suivant = tab;
+  gOngletSuivant.suivantNom[0] = 0;
 }
 
 void SetOngletSuivantNom(const char* title) {
-  std::snprintf(gSuivantNom, sizeof gSuivantNom, "%s", title ? title : "");
+  std::snprintf(gOngletSuivant.suivantNom, sizeof gOngletSuivant.suivantNom, "%s",
+                title ? title : "");
 }
 
 int16_t TrouveOngletNom(int16_t tongId, const char* title) {
@@ -331,17 +341,18 @@ int16_t TrouveOngletNom(int16_t tongId, const char* title) {
 }
 
 int16_t GetOngletSuivantNom(int16_t tongId) {
-  return gSuivantNom[0] != 0 ? TrouveOngletNom(tongId, gSuivantNom) : -1;
+  return gOngletSuivant.suivantNom[0] != 0 ? TrouveOngletNom(tongId, gOngletSuivant.suivantNom)
+                                           : -1;
 }
 
 int16_t PrendOngletInitial(int16_t tongId) {
-  int16_t tab = gSuivant;
-  if (gSuivantNom[0] != 0) {
-    int16_t trouve = TrouveOngletNom(tongId, gSuivantNom);
+  int16_t tab = gOngletSuivant.suivant;
+  if (gOngletSuivant.suivantNom[0] != 0) {
+    int16_t trouve = TrouveOngletNom(tongId, gOngletSuivant.suivantNom);
     if (trouve >= 0) tab = trouve;
   }
-  gSuivant = -1;
-  gSuivantNom[0] = 0;
+  gOngletSuivant.suivant = -1;
+  gOngletSuivant.suivantNom[0] = 0;
   return tab;
 }
 

@@ -38,6 +38,7 @@ const RappelsProgression kDefauts = {
     .applicationActive = [] { return true; },
     .confirmeMessage = [](int16_t) { return false; },
 };
+// Stays across resets: installed once by the shell.
 RappelsProgression gRappels = kDefauts;
 
 uint32_t Maintenant() { return gRappels.maintenant(); }

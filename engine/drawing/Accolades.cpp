@@ -12,14 +12,21 @@
 #include "engine/stafftypes/ValeursNotes.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 
 namespace {
 
-int16_t gEpaisseur = 4;      // one point
-int16_t gEspacement = 36;    // six units
+struct ReglagesAccolades {
+  int16_t epaisseur = 4;    // one point
+  int16_t espacement = 36;  // six units
+};
+ReglagesAccolades gReglagesAccolades;
+void ResetReglagesAccolades() { gReglagesAccolades = ReglagesAccolades{}; }
+[[maybe_unused]] const bool kReglagesAccoladesReset =
+    RegisterStateReset(StateLayer::kEngine, ResetReglagesAccolades);
 
 int16_t U(int32_t n) { return static_cast<int16_t>(DocToScreen(n)); }
 
@@ -112,11 +119,11 @@ int16_t CaractereNolet(int32_t kind) {
 // Least form: the line thickness and dot spacing of braces and note values keep their defaults (one
 //   point, six units) until the engraving settings set them.
 void SetTraitsGravure(int16_t lineThickness, int16_t dotSpacing) {
-  gEpaisseur = lineThickness;
-  gEspacement = dotSpacing;
+  gReglagesAccolades.epaisseur = lineThickness;
+  gReglagesAccolades.espacement = dotSpacing;
 }
-int16_t GetEpaisseurTraitGravure() { return gEpaisseur; }
-int16_t GetEspacementPointsGravure() { return gEspacement; }
+int16_t GetEpaisseurTraitGravure() { return gReglagesAccolades.epaisseur; }
+int16_t GetEspacementPointsGravure() { return gReglagesAccolades.espacement; }
 
 void DessineAccolade(const Rect* r, int16_t size, int16_t bulge) { Accolade(r, size, bulge, false); }
 void DessineAccoladeDroite(const Rect* r, int16_t size, int16_t bulge) { Accolade(r, size, bulge, true); }
@@ -150,7 +157,8 @@ void DessineCrochetGroupeDroite(const Rect* r, bool topHook, bool bottomHook, in
 
 void DessineCrochetDroit(const Rect* r) {
   if (r == nullptr) return;
-  const int16_t w = static_cast<int16_t>(std::max(1, MulDivRound(gEpaisseur, GetZoomResolution(), 288)));
+  const int16_t w = static_cast<int16_t>(
+      std::max(1, MulDivRound(gReglagesAccolades.epaisseur, GetZoomResolution(), 288)));
   PenSize(w, w);
   const int16_t l = static_cast<int16_t>(r->left - w / 2), t = static_cast<int16_t>(r->top - w / 2);
   const int16_t rt = static_cast<int16_t>(r->right - w / 2), b = static_cast<int16_t>(r->bottom - w / 2);
@@ -198,7 +206,7 @@ void DessineValeurNote(int16_t x, int16_t y, int32_t d, int16_t size) {
     }
     for (int32_t i = 0; i < valeur.nbPoints; ++i) {
       DessineCaractereJeu(46);
-      Move(static_cast<int16_t>(DocToScreen(gEspacement) / 6), 0);
+      Move(static_cast<int16_t>(DocToScreen(gReglagesAccolades.espacement) / 6), 0);
     }
     d -= valeur.dureeCouverte;
   }

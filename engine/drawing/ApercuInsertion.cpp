@@ -7,17 +7,25 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/language/Messages.h"
 #include "engine/score/PorteeQueries.h"
+#include "toolkit/core/StateResets.h"
 
 namespace {
 
 constexpr int16_t kListeAide = 1026;
 
-DocumentPartition* panneauApercu = nullptr;
-int16_t porteeApercu = -1;
 Rect rectApercu = {0, 0, 0, 0};
-Point pointApercu = {-1, -1};
-int32_t tempsApercu = -1;
-EvenementRecord symboleApercu = {};
+
+struct EtatApercu {
+  DocumentPartition* panneauApercu = nullptr;
+  int16_t porteeApercu = -1;
+  Point pointApercu = {-1, -1};
+  int32_t tempsApercu = -1;
+  EvenementRecord symboleApercu = {};
+};
+EtatApercu gEtatApercu;
+void ResetEtatApercu() { gEtatApercu = EtatApercu{}; }
+[[maybe_unused]] const bool kEtatApercuReset =
+    RegisterStateReset(StateLayer::kEngine, ResetEtatApercu);
 
 }  // namespace
 
@@ -30,11 +38,11 @@ EvenementRecord symboleApercu = {};
 void ApercuInsertion(DocumentPartition* pane, PorteeHandle, Point point, int32_t time,
                      const void*, int16_t, const EvenementRecord* symbol, const void*, bool) {
   rectApercu = Rect{0, 0, 0, 0};
-  porteeApercu = -1;
-  if (symbol != nullptr) symboleApercu = *symbol;
-  pointApercu = point;
-  panneauApercu = pane;
-  tempsApercu = time;
+  gEtatApercu.porteeApercu = -1;
+  if (symbol != nullptr) gEtatApercu.symboleApercu = *symbol;
+  gEtatApercu.pointApercu = point;
+  gEtatApercu.panneauApercu = pane;
+  gEtatApercu.tempsApercu = time;
 }
 
 // Least form: keep the preview state only; nothing is drawn or removed on screen, no marks, no
@@ -45,19 +53,21 @@ void UpdateEditCursor(DocumentPartition* pane) {
   ApercuInsertion(pane, nullptr, Point{-1, -1}, -1, nullptr, 0, nullptr, nullptr, false);
 }
 
-bool ApercuInsertionVisible() { return tempsApercu >= 0 && porteeApercu != -1; }
+bool ApercuInsertionVisible() {
+  return gEtatApercu.tempsApercu >= 0 && gEtatApercu.porteeApercu != -1;
+}
 
 void OublieApercuPanneau(DocumentPartition* pane) {
-  if (pane == panneauApercu) porteeApercu = -1;
+  if (pane == gEtatApercu.panneauApercu) gEtatApercu.porteeApercu = -1;
 }
 
 int16_t GetHauteurApercu() {
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(&symboleApercu);
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(&gEtatApercu.symboleApercu);
   return static_cast<int16_t>((p[0] << 8) | p[1]);
 }
 
-int32_t GetTempsApercu() { return tempsApercu; }
-Point GetPointApercu() { return pointApercu; }
+int32_t GetTempsApercu() { return gEtatApercu.tempsApercu; }
+Point GetPointApercu() { return gEtatApercu.pointApercu; }
 
 void AfficheTempsAide(int32_t ms, int32_t reference) {
   char texte[512];

@@ -12,6 +12,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControlDefs.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -332,8 +333,14 @@ void DessineCadreGroupe(ControlHandle c, int16_t) {
   DrawThemePrimaryGroup(&r, 1);
 }
 
-int16_t gItemClic = 0;  // the item TraiteClicControle redraws
-uint32_t gDernierPas = 0;
+struct ClicControle {
+  int16_t itemClic = 0;  // the item TraiteClicControle redraws
+  uint32_t dernierPas = 0;
+};
+ClicControle gClicControle;
+void ResetClicControle() { gClicControle = ClicControle{}; }
+[[maybe_unused]] const bool kClicControleReset =
+    RegisterStateReset(StateLayer::kEngine, ResetClicControle);
 
 void RepeteClic(ControlHandle c, int16_t part) {
   int32_t pas = 0;
@@ -342,9 +349,10 @@ void RepeteClic(ControlHandle c, int16_t part) {
   if (pas != 0) {
     SetControlValue(c, std::clamp<int64_t>(static_cast<int64_t>(GetControlValue(c)) + pas,
                                            GetControl32BitMinimum(c), GetControl32BitMaximum(c)));
-    if (gItemClic > 0) RedessineItem(GetDialogFromWindow(IxelGetControlOwner(c)), gItemClic);
-    while (TickCount() - gDernierPas < 10) Delay(1, nullptr);
-    gDernierPas = TickCount();
+    if (gClicControle.itemClic > 0)
+      RedessineItem(GetDialogFromWindow(IxelGetControlOwner(c)), gClicControle.itemClic);
+    while (TickCount() - gClicControle.dernierPas < 10) Delay(1, nullptr);
+    gClicControle.dernierPas = TickCount();
   }
 }
 
@@ -401,7 +409,7 @@ ControlHandle CreateScrollBarInItem(DialogPtr dialog, int16_t item, int32_t valu
 
 void TraiteClicControle(DialogPtr dialog, int16_t item, Point point) {
   if (dialog == nullptr) return;
-  gItemClic = item;
+  gClicControle.itemClic = item;
   ControlHandle c = nullptr;
   const int16_t part = IxelFindControl(point, &dialog->window, &c);
   if (c == nullptr) return;
@@ -410,7 +418,7 @@ void TraiteClicControle(DialogPtr dialog, int16_t item, Point point) {
     if (item > 0) RedessineItem(dialog, item);
     return;
   }
-  gDernierPas = 0;
+  gClicControle.dernierPas = 0;
   IxelTrackControl(c, point, RepeteClic);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/hooks/EngineHooks.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -16,7 +17,13 @@
 
 namespace {
 
-bool gDocksActifs = true;
+struct EtatEcrans {
+  bool docksActifs = true;
+};
+EtatEcrans gEtatEcrans;
+void ResetEtatEcrans() { gEtatEcrans = EtatEcrans{}; }
+[[maybe_unused]] const bool kEtatEcransReset =
+    RegisterStateReset(StateLayer::kEngine, ResetEtatEcrans);
 
 void Utile(GDHandle device, Rect* out) {
   *out = (*device)->rect;
@@ -93,7 +100,7 @@ int32_t CompacteAxe(std::vector<uint8_t>& lignes, int32_t seuil,
 
 // Least form: the shell installs no docks yet.
 void ExclutDocksDuRect(Rect* r) {
-  if (r != nullptr && gDocksActifs) EngineRetireDocks(r);
+  if (r != nullptr && gEtatEcrans.docksActifs) EngineRetireDocks(r);
 }
 
 int16_t EcranDuPoint(const Rect* r, Rect* out) {
@@ -109,10 +116,10 @@ int16_t EcranDuPoint(const Rect* r, Rect* out) {
 }
 
 int16_t EcranDuPointAvecDocks(const Rect* r, Rect* out) {
-  bool garde = gDocksActifs;
-  gDocksActifs = false;
+  bool garde = gEtatEcrans.docksActifs;
+  gEtatEcrans.docksActifs = false;
   int16_t trouve = EcranDuPoint(r, out);
-  gDocksActifs = garde;
+  gEtatEcrans.docksActifs = garde;
   return trouve;
 }
 

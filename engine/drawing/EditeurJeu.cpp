@@ -50,6 +50,7 @@ const RappelsEditeurJeu kDefauts = {
     .confirmeTexte = [](const char*) { return false; },
     .choisitPolice = ChoisitPoliceDefaut,
 };
+// Stays across resets: installed once by the shell.
 RappelsEditeurJeu gRappels = kDefauts;
 JeuCaracteres* gJeu = nullptr;
 int16_t gLigne = 0;          // selected row of the character list

@@ -9,6 +9,7 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "toolkit/core/StateResets.h"
 
 using namespace acces_evenements;
 
@@ -21,10 +22,16 @@ constexpr int32_t kDegreNaturel[12] = {0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6};
 constexpr int32_t kDefautDegre[12] = {0, 0, 1, 2, 2, 3, 3, 4, 4, 5, 6, 6};
 constexpr uint8_t kDefautAlt[12] = {0, 1, 0, 3, 0, 0, 1, 0, 1, 0, 3, 0};
 
-uint8_t gTable[kNbPasAlterations];
-bool gSuivi = true;
-bool gToutesOctaves = false;
-bool gBecarreAncien = false;
+struct ReglagesEpellation {
+  uint8_t table[kNbPasAlterations];
+  bool suivi = true;
+  bool becarreAncien = false;
+  bool toutesOctaves = false;
+};
+ReglagesEpellation gReglagesEpellation;
+void ResetReglagesEpellation() { gReglagesEpellation = ReglagesEpellation{}; }
+[[maybe_unused]] const bool kReglagesEpellationReset =
+    RegisterStateReset(StateLayer::kEngine, ResetReglagesEpellation);
 
 struct Curseur {
   int32_t index;
@@ -36,20 +43,21 @@ int32_t Div(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b);
 int32_t Mod(int32_t a, int32_t b) { return a - Div(a, b) * b; }
 
 uint8_t Entree(int32_t step) {
-  return step >= 0 && step < kNbPasAlterations ? gTable[step] : uint8_t{AltAucune};
+  return step >= 0 && step < kNbPasAlterations ? gReglagesEpellation.table[step]
+                                               : uint8_t{AltAucune};
 }
 
 void Enregistre(int32_t step, uint8_t acc) {
-  if (!gSuivi || step < 0 || step >= kNbPasAlterations) return;
-  if (gToutesOctaves) {
-    for (int32_t s = step % 7; s < kNbPasAlterations; s += 7) gTable[s] = acc;
+  if (!gReglagesEpellation.suivi || step < 0 || step >= kNbPasAlterations) return;
+  if (gReglagesEpellation.toutesOctaves) {
+    for (int32_t s = step % 7; s < kNbPasAlterations; s += 7) gReglagesEpellation.table[s] = acc;
   } else {
-    gTable[step] = acc;
+    gReglagesEpellation.table[step] = acc;
   }
 }
 
 void RemetTable(const ArmureRecord* key) {
-  for (int32_t s = 0; s < kNbPasAlterations; ++s) gTable[s] = key->degres[s % 7];
+  for (int32_t s = 0; s < kNbPasAlterations; ++s) gReglagesEpellation.table[s] = key->degres[s % 7];
 }
 
 // Steps 1-3 of the spelling: the written step and kind.
@@ -180,16 +188,16 @@ int32_t ValeurAlteration(int32_t kind) {
   }
 }
 
-void SetSuiviAlterations(bool on) { gSuivi = on; }
-bool GetSuiviAlterations() { return gSuivi; }
+void SetSuiviAlterations(bool on) { gReglagesEpellation.suivi = on; }
+bool GetSuiviAlterations() { return gReglagesEpellation.suivi; }
 // Least form: the score's "accidental for all octaves" and "ancient natural" options;
 //   `ActiveReglagesPartition` does not set them yet (scores keep no engraving block of their own).
 //   `NomNoteOuSilence` is missing (`RemplitNomsNotes`, `NomDeNote`).
 void SetOptionsAlterations(bool toutesOctaves, bool becarreAncien) {
-  gToutesOctaves = toutesOctaves;
-  gBecarreAncien = becarreAncien;
+  gReglagesEpellation.toutesOctaves = toutesOctaves;
+  gReglagesEpellation.becarreAncien = becarreAncien;
 }
-const uint8_t* TableAlterationsEnVigueur() { return gTable; }
+const uint8_t* TableAlterationsEnVigueur() { return gReglagesEpellation.table; }
 void LibereCurseursGroupe() { std::vector<Curseur>().swap(gCurseurs); }
 
 void EpelleHauteur(const ArmureRecord* key, int32_t pitch, uint8_t* acc, uint8_t* displayed,
@@ -202,7 +210,7 @@ void EpelleHauteur(const ArmureRecord* key, int32_t pitch, uint8_t* acc, uint8_t
   *step = static_cast<int16_t>(s);
   const uint8_t e = Entree(s);
   uint8_t d = (a != e || toujours) ? a : uint8_t{AltAucune};
-  if (gBecarreAncien && e != 0) {
+  if (gReglagesEpellation.becarreAncien && e != 0) {
     const bool oValide = a >= 1 && a <= 5, rValide = e >= 1 && e <= 5;
     if (oValide || rValide) {
       const int32_t ecart = ValeurAlteration(a) - ValeurAlteration(e);
@@ -213,7 +221,7 @@ void EpelleHauteur(const ArmureRecord* key, int32_t pitch, uint8_t* acc, uint8_t
 }
 
 void EpelleDemiTon(int32_t pitchClass, const ArmureRecord* key, int16_t* degree, uint8_t* acc) {
-  if (gSuivi) RemetTable(key);
+  if (gReglagesEpellation.suivi) RemetTable(key);
   uint8_t a = AltAucune, d;
   int16_t step;
   EpelleHauteur(key, Mod(pitchClass, 12), &a, &d, &step);
@@ -225,7 +233,7 @@ int32_t CalculeAlterationsJusqua(PorteeHandle staff, int32_t eventIndex, int32_t
                                  ArmureRecord* key, int32_t mode) {
   int32_t debut;
   CleMesure(staff, time, key, &debut);
-  if (gSuivi) RemetTable(key);
+  if (gReglagesEpellation.suivi) RemetTable(key);
   const int32_t nb = Nb(staff);
   int32_t r = std::clamp(eventIndex, 0, nb);
   if (nb > 0) {
@@ -265,7 +273,7 @@ int32_t GetAlterationsCourantes(PorteeHandle staff, const EvenementRecord* note,
   if (eventIndex < 0) {
     int32_t debut;
     CleMesure(staff, time, &key, &debut);
-    if (gSuivi) RemetTable(&key);
+    if (gReglagesEpellation.suivi) RemetTable(&key);
     int16_t tete = 0, fin = 0;
     if (Seule(staff, &tete, &fin)) {
       for (int32_t j = GetEvenementAtTemps(staff, debut); j < Nb(staff); ++j) {

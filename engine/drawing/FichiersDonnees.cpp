@@ -20,6 +20,7 @@ const RappelsFichiersDonnees kDefauts = {
     .editeTexte = [](const char*, const char*, int16_t, const char*) -> Ptr { return nullptr; },
     .echecEcriture = [](const char*) {},
 };
+// Stays across resets: installed once by the shell.
 RappelsFichiersDonnees gRappels = kDefauts;
 
 // The user's copy, else the file of the install folder.

@@ -28,6 +28,7 @@ const RappelsImages kDefauts = {
     .palettesThemees = [] { return true; },
     .modePalettes = [] { return uint8_t{1}; },
 };
+// Stays across resets: installed once by the shell.
 RappelsImages gRappels = kDefauts;
 
 bool Thematisees() { return gRappels.palettesThemees(); }

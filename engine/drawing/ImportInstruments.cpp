@@ -38,6 +38,7 @@ const RappelsImport kDefauts = {
     .etapeAnnulation = [](DocumentPartition*, uint32_t, int16_t) {},
     .termine = [](DocumentPartition*, bool) {},
 };
+// Stays across resets: installed once by the shell.
 RappelsImport gRappels = kDefauts;
 
 InstrumentRecord* Instrument(PartitionHandle score, int16_t n) {

@@ -48,6 +48,7 @@ const RappelsApercu kDefauts = {
     .fenetreVersApercu = [](Point*) {},
     .optionsPage = [](DocumentPartition*, PageSetup*) { return false; },
 };
+// Stays across resets: installed once by the shell.
 RappelsApercu gRappels = kDefauts;
 
 constexpr int32_t kTailleMinObjet = 8;  // page units

@@ -15,6 +15,7 @@
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/files/IxelFiles.h"
@@ -41,10 +42,16 @@ constexpr int16_t kMessagePolicesSubstituees = 561;
 Handle ListeJeux = nullptr;  // 'tset': JeuCaracteres records back to back
 int16_t gNbJeux = 0;
 
-char PolicesInconnues[256] = "";
-char PolicesSubstituees[256] = "";
-bool gAvertirInconnues = true;
-bool gAvertirSubstituees = true;
+struct RapportJeux {
+  char PolicesInconnues[256] = "";
+  char PolicesSubstituees[256] = "";
+  bool avertirInconnues = true;
+  bool avertirSubstituees = true;
+};
+RapportJeux gRapportJeux;
+void ResetRapportJeux() { gRapportJeux = RapportJeux{}; }
+[[maybe_unused]] const bool kRapportJeuxReset =
+    RegisterStateReset(StateLayer::kEngine, ResetRapportJeux);
 
 JeuCaracteres* Jeux() { return ListeJeux ? reinterpret_cast<JeuCaracteres*>(*ListeJeux) : nullptr; }
 
@@ -407,20 +414,22 @@ int16_t EnregistreJeu(JeuCaracteres* travail) {
 }
 
 void EffaceManquesPolices() {
-  PolicesInconnues[0] = 0;
-  PolicesSubstituees[0] = 0;
+  gRapportJeux.PolicesInconnues[0] = 0;
+  gRapportJeux.PolicesSubstituees[0] = 0;
 }
 
 void AjoutePoliceManquante(const char* name, bool substituted) {
-  AjouteALaListe(substituted ? PolicesSubstituees : PolicesInconnues, name, true);
+  AjouteALaListe(substituted ? gRapportJeux.PolicesSubstituees : gRapportJeux.PolicesInconnues,
+                 name, true);
 }
 
 void NotePoliceManquante(const char* name, bool substituted) {
-  if (substituted ? gAvertirSubstituees : gAvertirInconnues) AjoutePoliceManquante(name, substituted);
+  if (substituted ? gRapportJeux.avertirSubstituees : gRapportJeux.avertirInconnues)
+    AjoutePoliceManquante(name, substituted);
 }
 
 void VerifieJeuxPartition(PartitionHandle score) {
-  if (score == nullptr || *score == nullptr || !gAvertirInconnues) return;
+  if (score == nullptr || *score == nullptr || !gRapportJeux.avertirInconnues) return;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle staff = (*score)->staves[i];
     if (staff == nullptr || *staff == nullptr) continue;
@@ -446,16 +455,18 @@ void VerifieJeuxPartition(PartitionHandle score) {
 void SignaleManquesPolices(const char* fileName) {
   const char* nom = fileName ? fileName : "";
   char texte[kTailleTamponChaine + 600];
-  if (gAvertirInconnues && PolicesInconnues[0] != 0) {
+  if (gRapportJeux.avertirInconnues && gRapportJeux.PolicesInconnues[0] != 0) {
     std::snprintf(texte, sizeof texte,
-                  FormatMessage(kMessagePolicesInconnues, "ss", "The file \"%s\" uses fonts or sets this computer lacks: %s"),
-                  nom, PolicesInconnues);
+                  FormatMessage(kMessagePolicesInconnues, "ss",
+                                "The file \"%s\" uses fonts or sets this computer lacks: %s"),
+                  nom, gRapportJeux.PolicesInconnues);
     Rappels().avertissement(texte);
   }
-  if (gAvertirSubstituees && PolicesSubstituees[0] != 0) {
+  if (gRapportJeux.avertirSubstituees && gRapportJeux.PolicesSubstituees[0] != 0) {
     std::snprintf(texte, sizeof texte,
-                  FormatMessage(kMessagePolicesSubstituees, "ss", "The file \"%s\" uses fonts replaced by others: %s"),
-                  nom, PolicesSubstituees);
+                  FormatMessage(kMessagePolicesSubstituees, "ss",
+                                "The file \"%s\" uses fonts replaced by others: %s"),
+                  nom, gRapportJeux.PolicesSubstituees);
     Rappels().avertissement(texte);
   }
 }
@@ -475,10 +486,10 @@ void VerifieJeuInstalle(const char* name) {
   Rappels().avertissement(texte);
 }
 
-const char* GetPolicesInconnues() { return PolicesInconnues; }
-const char* GetPolicesSubstituees() { return PolicesSubstituees; }
+const char* GetPolicesInconnues() { return gRapportJeux.PolicesInconnues; }
+const char* GetPolicesSubstituees() { return gRapportJeux.PolicesSubstituees; }
 
 void SetAvertissementsPolices(bool unknown, bool substituted) {
-  gAvertirInconnues = unknown;
-  gAvertirSubstituees = substituted;
+  gRapportJeux.avertirInconnues = unknown;
+  gRapportJeux.avertirSubstituees = substituted;
 }

@@ -7,6 +7,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/selection/Selection.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -21,11 +22,18 @@ constexpr int32_t kNbFlags = 1024;
 constexpr int16_t kEvenementOuverture = 4;
 constexpr int16_t kEvenementSurvol = 6;
 
-int16_t gIdPopup = 0;
-int16_t gMenuChoix = 0;
-int16_t gHauteurLigne = 0;
-int16_t gHaut = 0;
-Rect gAncre = {0, 0, 0, 0};
+struct EtatPopup {
+  int16_t idPopup = 0;
+  int16_t menuChoix = 0;
+  int16_t hauteurLigne = 0;
+  int16_t haut = 0;
+  Rect ancre = {0, 0, 0, 0};
+};
+EtatPopup gEtatPopup;
+void ResetEtatPopup() { gEtatPopup = EtatPopup{}; }
+[[maybe_unused]] const bool kEtatPopupReset =
+    RegisterStateReset(StateLayer::kEngine, ResetEtatPopup);
+
 uint8_t* gFlags = nullptr;
 Handle gCoches = nullptr;
 Handle gInactifs = nullptr;
@@ -136,11 +144,11 @@ bool Cache(const Rect* r) { return r->left > 15999; }
 
 MenuRef NewPopupTemp(const Rect* anchor, int16_t id) {
   // without ports, local and global coordinates are the same
-  gAncre = anchor ? *anchor : Rect{0, 0, 0, 0};
+  gEtatPopup.ancre = anchor ? *anchor : Rect{0, 0, 0, 0};
   MenuRef menu = NewMenu(id, "");
   if (menu == nullptr) return nullptr;
   InsertMenu(menu, -1);
-  gIdPopup = id;
+  gEtatPopup.idPopup = id;
   const ReglagesInterface* ri = GetReglagesInterface();
   int16_t police = GetPortTextFont(), taille = GetPortTextSize();
   TextFont(ri->themeStyle == 5 ? GetInterfaceFontNum() : ri->font);
@@ -148,7 +156,7 @@ MenuRef NewPopupTemp(const Rect* anchor, int16_t id) {
   TextFace(ri->face);
   FontInfo fi;
   GetFontInfo(&fi);
-  gHauteurLigne = static_cast<int16_t>(fi.ascent + fi.descent + fi.leading);
+  gEtatPopup.hauteurLigne = static_cast<int16_t>(fi.ascent + fi.descent + fi.leading);
   TextFont(police);
   TextSize(taille);
   TextFace(0);
@@ -176,7 +184,8 @@ int16_t TrackPopupTemp(MenuRef menu, int16_t item) {
   GetMouse(&souris);
   LocalToGlobal(&souris);  // popups open at screen positions
   int16_t haut = souris.v;
-  int16_t pas = static_cast<int16_t>(gHauteurLigne + 2 > 1 ? gHauteurLigne + 2 : 1);
+  int16_t pas =
+      static_cast<int16_t>(gEtatPopup.hauteurLigne + 2 > 1 ? gEtatPopup.hauteurLigne + 2 : 1);
   CalcMenuSize(menu);
   while (haut + menu->menuHeight > ecran.bottom && haut > ecran.top) {
     haut = static_cast<int16_t>(haut - pas);
@@ -184,24 +193,24 @@ int16_t TrackPopupTemp(MenuRef menu, int16_t item) {
     CalcMenuSize(menu);
   }
   if (item > 0) CheckItem(menu, item, true);
-  gHaut = haut;
+  gEtatPopup.haut = haut;
   GrafPtr port;
   GetPort(&port);
-  int32_t r = PopUpMenuSelect(menu, haut, gAncre.left, item > 0 ? item : 1);
+  int32_t r = PopUpMenuSelect(menu, haut, gEtatPopup.ancre.left, item > 0 ? item : 1);
   SetPort(port);
   if (r <= 0) return 0;
-  gMenuChoix = static_cast<int16_t>(r >> 16);
+  gEtatPopup.menuChoix = static_cast<int16_t>(r >> 16);
   return static_cast<int16_t>(r & 0xFFFF);
 }
 
 void DisposePopupTemp(MenuRef menu) {
-  DeleteMenu(gIdPopup);
+  DeleteMenu(gEtatPopup.idPopup);
   DisposeMenu(menu);
   if (gFlags != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(gFlags));
   gFlags = nullptr;
 }
 
-int16_t GetMenuChoixPopup() { return gMenuChoix; }
+int16_t GetMenuChoixPopup() { return gEtatPopup.menuChoix; }
 
 bool EstItemPopupActif(MenuRef, int16_t n) {
   return gFlags != nullptr && n >= 1 && n <= kNbFlags && gFlags[n - 1] != 0;
@@ -219,8 +228,8 @@ void FondPopup() {
   RGBBackColor(&c);
 }
 
-int16_t GetHautPopup() { return gHaut; }
-int16_t GetHauteurLignePopup() { return gHauteurLigne; }
+int16_t GetHautPopup() { return gEtatPopup.haut; }
+int16_t GetHauteurLignePopup() { return gEtatPopup.hauteurLigne; }
 
 int16_t AjouteListeChainesMenu(MenuRef menu, int16_t listId, int16_t current) {
   return AjouteChaines(menu, listId, [current](int16_t i) { return i == current; });

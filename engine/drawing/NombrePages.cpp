@@ -30,6 +30,7 @@ const RappelsNombrePages kDefauts = {
     .appliqueVue = [](DocumentPartition*) {},
     .information = [](DocumentPartition*, const char*) {},
 };
+// Stays across resets: installed once by the shell.
 RappelsNombrePages gRappels = kDefauts;
 
 int32_t NbPages(DocumentPartition* doc) {

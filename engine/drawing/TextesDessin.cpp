@@ -11,6 +11,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -32,9 +33,16 @@ struct EtatLissage {
   bool actif = true;
   int16_t tailleMin = 4;
 };
-EtatLissage etatLissage;
-bool gLissageActif = true;
-int16_t gLissageMin = 4;
+
+struct ReglagesLissage {
+  EtatLissage etatLissage;
+  bool lissageActif = true;
+  int16_t lissageMin = 4;
+};
+ReglagesLissage gReglagesLissage;
+void ResetReglagesLissage() { gReglagesLissage = ReglagesLissage{}; }
+[[maybe_unused]] const bool kReglagesLissageReset =
+    RegisterStateReset(StateLayer::kEngine, ResetReglagesLissage);
 
 // A styled record on r holding the text in style (the current port's when null).
 TEHandle RecordStyle(const char* text, int32_t length, const Rect& r, const TextStyle* style, bool utf8, bool wrap) {
@@ -109,26 +117,26 @@ void SetPoliceInterfaceNoire() {
 }
 
 void SetLissageTexte(int16_t mode) {
-  if (!etatLissage.sauve) {
-    etatLissage.sauve = true;
-    etatLissage.actif = gLissageActif;
-    etatLissage.tailleMin = gLissageMin;
+  if (!gReglagesLissage.etatLissage.sauve) {
+    gReglagesLissage.etatLissage.sauve = true;
+    gReglagesLissage.etatLissage.actif = gReglagesLissage.lissageActif;
+    gReglagesLissage.etatLissage.tailleMin = gReglagesLissage.lissageMin;
   }
   if (mode == 1) {
-    gLissageActif = true;
-    gLissageMin = 4;
+    gReglagesLissage.lissageActif = true;
+    gReglagesLissage.lissageMin = 4;
   } else if (mode == 0) {
-    gLissageActif = false;
-    gLissageMin = 0;
+    gReglagesLissage.lissageActif = false;
+    gReglagesLissage.lissageMin = 0;
   } else {
-    gLissageActif = etatLissage.actif;
-    gLissageMin = etatLissage.tailleMin;
+    gReglagesLissage.lissageActif = gReglagesLissage.etatLissage.actif;
+    gReglagesLissage.lissageMin = gReglagesLissage.etatLissage.tailleMin;
   }
 }
 
 bool GetLissageTexte(int16_t* minimumSize) {
-  if (minimumSize) *minimumSize = gLissageMin;
-  return gLissageActif;
+  if (minimumSize) *minimumSize = gReglagesLissage.lissageMin;
+  return gReglagesLissage.lissageActif;
 }
 
 void DessineTexteRect(const char* text, int16_t length, const Rect* r, int16_t justification, int16_t gap) {

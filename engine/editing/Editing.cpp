@@ -13,6 +13,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/Portee.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 // Least form: no window scrolls.
@@ -65,8 +66,15 @@ void TransposeSelection(PartitionHandle score, int16_t n, int16_t) {
 
 
 namespace {
-// Anchor and offset of each effect object's start between a save and its restore.
-std::map<PorteeHandle, std::vector<std::pair<int32_t, int32_t>>> gAncragesEffets;
+
+struct AncragesEffets {
+  // Anchor and offset of each effect object's start between a save and its restore.
+  std::map<PorteeHandle, std::vector<std::pair<int32_t, int32_t>>> ancragesEffets;
+};
+AncragesEffets gAncrages;
+void ResetAncragesEffets() { gAncrages = AncragesEffets{}; }
+[[maybe_unused]] const bool kAncragesEffetsReset =
+    RegisterStateReset(StateLayer::kEngine, ResetAncragesEffets);
 
 int16_t NbEffets(PorteeHandle staff) {
   if ((*staff)->effects == nullptr) return 0;
@@ -77,12 +85,12 @@ ObjetFX* Effets(PorteeHandle staff) { return reinterpret_cast<ObjetFX*>(*(*staff
 }  // namespace
 
 void PreserveAncragesEffets(PartitionHandle score, int16_t flag) {
-  gAncragesEffets.clear();
+  gAncrages.ancragesEffets.clear();
   if (score == nullptr || (*score)->staves == nullptr) return;
   for (int16_t k = 0; k < (*score)->staffCount; ++k) {
     PorteeHandle staff = (*score)->staves[k];
     if (NbEffets(staff) == 0) continue;
-    auto& liste = gAncragesEffets[staff];
+    auto& liste = gAncrages.ancragesEffets[staff];
     for (int16_t i = 0; i < NbEffets(staff); ++i) {
       int32_t offset = 0;
       const int32_t anchor = PositionVersAncrage(score, staff, false, Effets(staff)[i].debut, flag != 0, &offset);
@@ -96,8 +104,8 @@ void RestaureAncragesEffets(PartitionHandle score, int16_t flag) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   for (int16_t k = 0; k < (*score)->staffCount; ++k) {
     PorteeHandle staff = (*score)->staves[k];
-    auto it = gAncragesEffets.find(staff);
-    if (it == gAncragesEffets.end()) continue;
+    auto it = gAncrages.ancragesEffets.find(staff);
+    if (it == gAncrages.ancragesEffets.end()) continue;
     const int16_t n = static_cast<int16_t>(std::min<size_t>(it->second.size(), static_cast<size_t>(NbEffets(staff))));
     for (int16_t i = 0; i < n; ++i) {
       ObjetFX& e = Effets(staff)[i];
@@ -108,5 +116,5 @@ void RestaureAncragesEffets(PartitionHandle score, int16_t flag) {
       e.fin = static_cast<int32_t>(std::clamp<int64_t>(fin, INT32_MIN, INT32_MAX));
     }
   }
-  gAncragesEffets.clear();
+  gAncrages.ancragesEffets.clear();
 }

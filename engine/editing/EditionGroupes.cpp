@@ -35,6 +35,7 @@
 #include "engine/stafftypes/BandesPortees.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/score/Observateurs.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 #include "toolkit/strings/StringUtilities.h"
@@ -81,9 +82,15 @@ int16_t SortPorteeDuGroupe(PorteeHandle staff) {
 
 namespace {
 
-// Pointer position kept across a regrouping: a staff index and a time.
-int16_t gStaffCentre = -1;
-int32_t gTempsCentre = -1;
+struct CentreGroupe {
+  // Pointer position kept across a regrouping: a staff index and a time.
+  int16_t staffCentre = -1;
+  int32_t tempsCentre = -1;
+};
+CentreGroupe gCentreGroupe;
+void ResetCentreGroupe() { gCentreGroupe = CentreGroupe{}; }
+[[maybe_unused]] const bool kCentreGroupeReset =
+    RegisterStateReset(StateLayer::kEngine, ResetCentreGroupe);
 
 // Plain text of a staff's name, at most 255 characters.
 void NomSimple(PorteeHandle staff, char* out) {
@@ -320,8 +327,8 @@ void DegroupePortees(DocumentPartition* doc, int16_t n, int16_t m, bool withUndo
 }
 
 void MemoriseSelectionCentre(DocumentPartition* doc) {
-  gStaffCentre = -1;
-  gTempsCentre = -1;
+  gCentreGroupe.staffCentre = -1;
+  gCentreGroupe.tempsCentre = -1;
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
   Point pos{};
@@ -337,12 +344,13 @@ void MemoriseSelectionCentre(DocumentPartition* doc) {
     if (found < 0 && At(score, i)->frame.top > pos.v) found = i;
   }
   if (found < 0) found = lastShown >= 0 ? lastShown : static_cast<int16_t>(Nb(score) - 1);
-  gStaffCentre = found;
-  gTempsCentre = PixelToTime(score, pos.h);
+  gCentreGroupe.staffCentre = found;
+  gCentreGroupe.tempsCentre = PixelToTime(score, pos.h);
 }
 
 void RestaureSelectionCentre(DocumentPartition* doc) {
-  if (gStaffCentre >= 0 && gTempsCentre >= 0) HiliteStaffSelection(doc, gStaffCentre, gTempsCentre);
+  if (gCentreGroupe.staffCentre >= 0 && gCentreGroupe.tempsCentre >= 0)
+    HiliteStaffSelection(doc, gCentreGroupe.staffCentre, gCentreGroupe.tempsCentre);
 }
 
 namespace {

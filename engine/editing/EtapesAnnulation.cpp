@@ -9,6 +9,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -16,7 +17,14 @@ namespace {
 constexpr int16_t kMessageMemoire = 403;
 constexpr int16_t kVueVide = -3;
 
-ReglagesAnnulation gReglages{false, 1, false};
+struct EtatAnnulation {
+  ReglagesAnnulation reglages{false, 1, false};
+};
+EtatAnnulation gEtatAnnulation;
+void ResetEtatAnnulation() { gEtatAnnulation = EtatAnnulation{}; }
+[[maybe_unused]] const bool kEtatAnnulationReset =
+    RegisterStateReset(StateLayer::kEngine, ResetEtatAnnulation);
+
 const RappelsAnnulation kDefauts = {
     .joue = [](DocumentPartition*) { return false; },
     .chante = [](PartitionHandle) { return false; },
@@ -30,6 +38,7 @@ const RappelsAnnulation kDefauts = {
     .relacheSons = [](PartitionHandle) {},
     .termine = [](DocumentPartition*) {},
 };
+// Stays across resets: installed once by the shell.
 RappelsAnnulation gRappels = kDefauts;
 
 bool Joue(DocumentPartition* doc) { return gRappels.joue(doc); }
@@ -37,7 +46,7 @@ bool Chante(PartitionHandle score) { return gRappels.chante(score); }
 
 }  // namespace
 
-void SetReglagesAnnulation(const ReglagesAnnulation& r) { gReglages = r; }
+void SetReglagesAnnulation(const ReglagesAnnulation& r) { gEtatAnnulation.reglages = r; }
 void InstalleRappelsAnnulation(const RappelsAnnulation& table) { InstalleTableHooks(gRappels, table, kDefauts); }
 TableHooks TableRappelsAnnulation() { return {"RappelsAnnulation", &gRappels, &kDefauts, sizeof(RappelsAnnulation)}; }
 
@@ -79,8 +88,8 @@ bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t name
   if ((flags & AnnulationVues) && doc->views) slot->viewsCopy = CopieListeVues(doc->views);
   slot->viewIndex = doc->currentView;
   CompteTempsUtilisation(doc);
-  if (gReglages.multiples && gReglages.nombre > 0)
-    doc->undoSlot = static_cast<int16_t>((doc->undoSlot + 1) % gReglages.nombre);
+  if (gEtatAnnulation.reglages.multiples && gEtatAnnulation.reglages.nombre > 0)
+    doc->undoSlot = static_cast<int16_t>((doc->undoSlot + 1) % gEtatAnnulation.reglages.nombre);
   return true;
 }
 
@@ -98,7 +107,7 @@ void RestaureEtapeAnnulation(DocumentPartition* doc, int16_t n) {
     gRappels.stoppeLecture();
 
   EtapeAnnulation* refaire = nullptr;
-  if (gReglages.refaire) {
+  if (gEtatAnnulation.reglages.refaire) {
     refaire = reinterpret_cast<EtapeAnnulation*>(IxelNewPtrClear(sizeof(EtapeAnnulation), FourCC("unpr")));
     const int16_t courant = doc->undoSlot;
     if (refaire && CaptureEtapeAnnulation(doc, slot->flags, slot->nameNumber, false, refaire)) {

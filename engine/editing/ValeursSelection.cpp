@@ -25,6 +25,7 @@
 #include "engine/stafftypes/EditeurGrille.h"
 #include "engine/selection/Selection.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -34,10 +35,16 @@ using acces_evenements::Evts;
 namespace {
 constexpr int32_t kDureeMinimale = 630;  // a 256th note
 
-int16_t gIndex = 24;
-int16_t gDiviseur = 2;
-int16_t gMultiplicateur = 2;
-uint8_t gDelaiProportionnel = 0;
+struct ReglagesValeurs {
+  int16_t index = 24;
+  int16_t diviseur = 2;
+  int16_t multiplicateur = 2;
+  uint8_t delaiProportionnel = 0;
+};
+ReglagesValeurs gReglagesValeurs;
+void ResetReglagesValeurs() { gReglagesValeurs = ReglagesValeurs{}; }
+[[maybe_unused]] const bool kReglagesValeursReset =
+    RegisterStateReset(StateLayer::kEngine, ResetReglagesValeurs);
 
 enum : int16_t {
   kItemOK = 1,
@@ -260,17 +267,17 @@ bool AppliqueSelectionEvenements(DocumentPartition* doc, TransformeEvenement tra
 bool DialogueValeursNotes(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   int16_t courant = IndexDeDuree(GetDureeCourante());
-  if (courant >= 0) gIndex = courant;
+  if (courant >= 0) gReglagesValeurs.index = courant;
   DialogPtr d = OuvreDialog(1020);
   if (d == nullptr) return false;
   SetDialogCancelItem(d, kItemAnnuler);
   SetRadioGroupe(d, kItemFixe, kItemMultiplie, kItemFixe);
   SetValItem(d, kItemDivise, 0);
-  SetValItem(d, kItemPopup, gIndex + 1);
+  SetValItem(d, kItemPopup, gReglagesValeurs.index + 1);
   DefAfficheItem(d, kItemApercu, DessineValeurNoteItem);
-  SetValTexteItem(d, kItemDiviseur, gDiviseur);
-  SetValTexteItem(d, kItemMultiplicateur, gMultiplicateur);
-  SetValItem(d, kItemDelai, gDelaiProportionnel);
+  SetValTexteItem(d, kItemDiviseur, gReglagesValeurs.diviseur);
+  SetValTexteItem(d, kItemMultiplicateur, gReglagesValeurs.multiplicateur);
+  SetValItem(d, kItemDelai, gReglagesValeurs.delaiProportionnel);
   int16_t mode = kItemFixe;
   int16_t item;
   do {
@@ -310,13 +317,18 @@ bool DialogueValeursNotes(DocumentPartition* doc) {
     PartitionHandle score = doc->currentScore;
     EngineRememberUndoStep(doc, 512, 0, 1);
     DebutBlocageMaj(score);
-    gDiviseur = GetValTexteItem(d, kItemDiviseur);
-    if (gDiviseur < 1) gDiviseur = 1;
-    gMultiplicateur = GetValTexteItem(d, kItemMultiplicateur);
-    gDelaiProportionnel = GetValItem(d, kItemDelai) ? 1 : 0;
+    gReglagesValeurs.diviseur = GetValTexteItem(d, kItemDiviseur);
+    if (gReglagesValeurs.diviseur < 1) gReglagesValeurs.diviseur = 1;
+    gReglagesValeurs.multiplicateur = GetValTexteItem(d, kItemMultiplicateur);
+    gReglagesValeurs.delaiProportionnel = GetValItem(d, kItemDelai) ? 1 : 0;
     int32_t choix = GetValItem(d, kItemPopup) - 1;
-    if (choix >= 0 && choix < kNbValeursNotes) gIndex = static_cast<int16_t>(choix);
-    Transformation t{nullptr, mode, gIndex, gDiviseur, gMultiplicateur, gDelaiProportionnel != 0};
+    if (choix >= 0 && choix < kNbValeursNotes) gReglagesValeurs.index = static_cast<int16_t>(choix);
+    Transformation t{nullptr,
+                     mode,
+                     gReglagesValeurs.index,
+                     gReglagesValeurs.diviseur,
+                     gReglagesValeurs.multiplicateur,
+                     gReglagesValeurs.delaiProportionnel != 0};
     Parcourt(doc, t);
     InvalideGrilleAccords(score);
     FinBlocageMaj(score);
@@ -357,8 +369,8 @@ void DessineValeurNoteDialogue(DialogPtr dialog, int16_t item, int16_t index) {
 void DessineValeurNoteItem(DialogPtr dialog, int16_t item) {
   int32_t index = GetValItem(dialog, kItemPopup) - 1;
   if (index < 0 || index >= kNbValeursNotes) return;
-  gIndex = static_cast<int16_t>(index);
-  DessineValeurNoteDialogue(dialog, item, gIndex);
+  gReglagesValeurs.index = static_cast<int16_t>(index);
+  DessineValeurNoteDialogue(dialog, item, gReglagesValeurs.index);
 }
 
 EnregistrementPageImpression* GetEnregistrementPageImpression(DocumentPartition* doc) {
@@ -380,7 +392,7 @@ void DessineBoutonGrille(DialogPtr dialog, int16_t item) {
   DessineBouton(&r, icone, 0, 1);
 }
 
-int16_t GetIndexValeurNote() { return gIndex; }
+int16_t GetIndexValeurNote() { return gReglagesValeurs.index; }
 void SetIndexValeurNote(int16_t index) {
-  if (index >= 0 && index < kNbValeursNotes) gIndex = index;
+  if (index >= 0 && index < kNbValeursNotes) gReglagesValeurs.index = index;
 }

@@ -26,6 +26,7 @@ const RappelsAutoload kDefauts = {
     .transfertReconnaissance = [] {},
     .actualiseMenus = [] {},
 };
+// Stays across resets: installed once by the shell.
 RappelsAutoload gRappels = kDefauts;
 
 struct Etiquette {

@@ -32,6 +32,7 @@ const RappelsProtection kDefauts = {
     .tropLong = RienParDefaut,
     .metAJour = RienParDefaut,
 };
+// Stays across resets: installed once by the shell.
 RappelsProtection gRappels = kDefauts;
 
 const RappelsProtection& Rappels() { return gRappels; }

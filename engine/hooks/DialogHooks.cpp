@@ -20,6 +20,7 @@ const DialogHooks kDefauts = {
     .titresGroupe = SansTitres,
 };
 
+// Stays across resets: installed once by the shell.
 DialogHooks gHooks = kDefauts;
 
 }  // namespace

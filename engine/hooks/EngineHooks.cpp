@@ -102,6 +102,7 @@ const EngineHooks kDefauts = {
     .majLigneAccordsPortee = [](PorteeHandle) {},
 };
 
+// Stays across resets: installed once by the shell.
 EngineHooks gHooks = kDefauts;
 
 }  // namespace

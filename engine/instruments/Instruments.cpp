@@ -8,6 +8,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -249,25 +250,32 @@ void InstallePartieAccordeon(PorteeHandle) {}
 // Least form: do nothing; no definition files are read and no operations installed.
 void InstalleRappelsAccordeon(PorteeHandle) {}
 namespace {
-int32_t gNbMetronome = 0;
-int32_t gNbNettoyages = 0;
+
+struct CompteursInstruments {
+  int32_t nbMetronome = 0;
+  int32_t nbNettoyages = 0;
+};
+CompteursInstruments gCompteursInstruments;
+void ResetCompteursInstruments() { gCompteursInstruments = CompteursInstruments{}; }
+[[maybe_unused]] const bool kCompteursInstrumentsReset =
+    RegisterStateReset(StateLayer::kEngine, ResetCompteursInstruments);
 }
 
 // Least form: counts its calls.
 bool PrepareMetronome(PartitionHandle score) {
   if (score == nullptr) return false;
-  gNbMetronome++;
+  gCompteursInstruments.nbMetronome++;
   return true;
 }
 
-int32_t GetNbPreparationsMetronome() { return gNbMetronome; }
+int32_t GetNbPreparationsMetronome() { return gCompteursInstruments.nbMetronome; }
 
 // Least form: counts its calls; every instrument is kept.
 void RemoveUnusedInstruments(PartitionHandle score) {
-  if (score != nullptr) gNbNettoyages++;
+  if (score != nullptr) gCompteursInstruments.nbNettoyages++;
 }
 
-int32_t GetNbNettoyagesInstruments() { return gNbNettoyages; }
+int32_t GetNbNettoyagesInstruments() { return gCompteursInstruments.nbNettoyages; }
 
 // Least form: no dialog is shown; nothing changes (false).
 bool DialogueInstrumentPortee(PorteeHandle) { return false; }

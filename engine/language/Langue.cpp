@@ -50,6 +50,7 @@ const RappelsLangue kDefauts = {
     .quitte = [] {},
     .fenetreSensEcriture = RafraichitFenetreSensEcriture,
 };
+// Stays across resets: installed once by the shell.
 RappelsLangue gRappels = kDefauts;
 uint32_t DateAlerteKitLangue = 0;
 Dictionnaire DictionnaireGlobal = nullptr;

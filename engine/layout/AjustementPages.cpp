@@ -42,6 +42,7 @@ const RappelsAjustementPages kDefauts = {
     .ecritReglagesPage = [](DocumentPartition*, const PageSetup*) {},
     .rapporte = [](DocumentPartition*, int16_t, int32_t, int32_t) {},
 };
+// Stays across resets: installed once by the shell.
 RappelsAjustementPages gRappels = kDefauts;
 
 constexpr int32_t kAucunePage = 9999;

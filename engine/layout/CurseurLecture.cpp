@@ -66,6 +66,7 @@ const RappelsCurseurLecture kDefauts = {
     ModeNul,      SansPartition, AucuneMesure,    TempsNul,        MsNulles,    FinNulle,
     RienRect,     SansDecalage,
 };
+// Stays across resets: installed once by the shell.
 RappelsCurseurLecture gRappels = kDefauts;
 
 struct EtatCurseur {

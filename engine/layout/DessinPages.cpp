@@ -74,6 +74,7 @@ const RappelsDessinPage kDefauts = {
     [](int16_t, const Rect*) {},
     [](DocumentPartition*, int32_t, Rect*, Rect*) { return false; },
 };
+// Stays across resets: installed once by the shell.
 RappelsDessinPage gRappels = kDefauts;
 
 struct EtatDessinPages {

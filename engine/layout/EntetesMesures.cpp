@@ -16,12 +16,19 @@
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
-EspacementsEntete gEspacements = {4, 4, 4, 2, 4, 1, 2};
+struct ReglagesEntetes {
+  EspacementsEntete espacements = {4, 4, 4, 2, 4, 1, 2};
+};
+ReglagesEntetes gReglagesEntetes;
+void ResetReglagesEntetes() { gReglagesEntetes = ReglagesEntetes{}; }
+[[maybe_unused]] const bool kReglagesEntetesReset =
+    RegisterStateReset(StateLayer::kEngine, ResetReglagesEntetes);
 
 // Width of the music font's clef character, measured again only when the
 // staff height, the font, its size or the resolution changes.
@@ -161,8 +168,9 @@ Zone ChercheZone(PorteeHandle staff, int32_t x) {
   int32_t cur = debut;
   if (z.index >= 0) {
     if (flags & ReglageClef) {
-      int32_t fin = cur + CharWidth(kCaractereClef) + PointsToViewUnits(score, gEspacements.clefGap) +
-                    PointsToViewUnits(score, gEspacements.keyLead);
+      int32_t fin = cur + CharWidth(kCaractereClef) +
+                    PointsToViewUnits(score, gReglagesEntetes.espacements.clefGap) +
+                    PointsToViewUnits(score, gReglagesEntetes.espacements.keyLead);
       if (x >= cur && x < fin) z.zone = ZoneEnteteClef;
       cur = fin;
     }
@@ -171,9 +179,10 @@ Zone ChercheZone(PorteeHandle staff, int32_t x) {
       int32_t n = NbSignes(&k);
       if (k.relativeDisplay == 0) n *= 2;
       if (n > 0) {
-        int32_t fin = cur + PointsToViewUnits(score, gEspacements.keyLead) + n * (h / 12) +
-                      (n - 1) * PointsToViewUnits(score, gEspacements.accidentalGap) +
-                      PointsToViewUnits(score, gEspacements.keyTail);
+        int32_t fin =
+            cur + PointsToViewUnits(score, gReglagesEntetes.espacements.keyLead) + n * (h / 12) +
+            (n - 1) * PointsToViewUnits(score, gReglagesEntetes.espacements.accidentalGap) +
+            PointsToViewUnits(score, gReglagesEntetes.espacements.keyTail);
         if (x >= cur && x < fin) z.zone = ZoneEnteteArmure;
         cur = fin;
       }
@@ -182,7 +191,8 @@ Zone ChercheZone(PorteeHandle staff, int32_t x) {
   if (flags & ReglageSignature) {
     SignatureMesure s;
     GetSignatureMesure(score, m, &s);
-    int32_t fin = cur + LargeurTexteChiffrage(&s) + PointsToViewUnits(score, gEspacements.timeTail);
+    int32_t fin = cur + LargeurTexteChiffrage(&s) +
+                  PointsToViewUnits(score, gReglagesEntetes.espacements.timeTail);
     if (x >= cur && x < fin) z.zone = ZoneEnteteChiffrage;
   }
   RetablitPolice(avant);
@@ -192,11 +202,11 @@ Zone ChercheZone(PorteeHandle staff, int32_t x) {
 }  // namespace
 
 void GetEspacementsEntete(EspacementsEntete* out) {
-  if (out != nullptr) *out = gEspacements;
+  if (out != nullptr) *out = gReglagesEntetes.espacements;
 }
 
 void SetEspacementsEntete(const EspacementsEntete* in) {
-  if (in != nullptr) gEspacements = *in;
+  if (in != nullptr) gReglagesEntetes.espacements = *in;
 }
 
 void ResetLargeurClef() { gCacheClef = {0, -1, -1, -1, -1}; }
@@ -210,7 +220,7 @@ int32_t LargeurEnteteReglage(PorteeHandle staff, const ArmureRecord* key,
   Police avant = PoliceMusique(static_cast<int16_t>(h));
   int32_t w = 0;
   if (flags & ReglageClef) {
-    w += LargeurClef(hauteur) - DocToScreen(3) + DocToScreen(gEspacements.clefGap);
+    w += LargeurClef(hauteur) - DocToScreen(3) + DocToScreen(gReglagesEntetes.espacements.clefGap);
   }
   if (flags & ReglageArmure) {
     bool annule = false;
@@ -218,15 +228,15 @@ int32_t LargeurEnteteReglage(PorteeHandle staff, const ArmureRecord* key,
     if (n == 0) {
       w += DocToScreen(1);
     } else {
-      w += DocToScreen(gEspacements.keyLead) + n * (h / 12) +
-           (n - 1) * DocToScreen(gEspacements.accidentalGap) +
-           (annule ? DocToScreen(gEspacements.naturalGap) : 0) + DocToScreen(gEspacements.keyTail) +
-           DocToScreen(1);
+      w += DocToScreen(gReglagesEntetes.espacements.keyLead) + n * (h / 12) +
+           (n - 1) * DocToScreen(gReglagesEntetes.espacements.accidentalGap) +
+           (annule ? DocToScreen(gReglagesEntetes.espacements.naturalGap) : 0) +
+           DocToScreen(gReglagesEntetes.espacements.keyTail) + DocToScreen(1);
     }
   }
   if ((flags & ReglageSignature) && signature != nullptr) {
-    w += DocToScreen(gEspacements.timeLead) + LargeurTexteChiffrage(signature) +
-         DocToScreen(gEspacements.timeTail);
+    w += DocToScreen(gReglagesEntetes.espacements.timeLead) + LargeurTexteChiffrage(signature) +
+         DocToScreen(gReglagesEntetes.espacements.timeTail);
   }
   RetablitPolice(avant);
   return w;

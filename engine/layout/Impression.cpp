@@ -16,6 +16,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/StateResets.h"
 
 namespace {
 
@@ -27,9 +28,16 @@ const RappelsImpression kDefauts = {
                   int32_t) { return false; },
     .redessinePartition = [](DocumentPartition*, uint16_t) {},
 };
+// Stays across resets: installed once by the shell.
 RappelsImpression gRappels = kDefauts;
 
-DocumentPartition* gDocumentImprime = nullptr;
+struct EtatImpression {
+  DocumentPartition* documentImprime = nullptr;
+};
+EtatImpression gEtatImpression;
+void ResetEtatImpression() { gEtatImpression = EtatImpression{}; }
+[[maybe_unused]] const bool kEtatImpressionReset =
+    RegisterStateReset(StateLayer::kEngine, ResetEtatImpression);
 
 constexpr double kPoucesParCm = 0.39370078740157477;
 
@@ -161,17 +169,17 @@ bool EntreRenduPages(DocumentPartition* doc, EtatVue* state) {
 
 void QuitteRenduPages(DocumentPartition* doc, const EtatVue* state) { RestaureEtatVue(doc, state); }
 
-DocumentPartition* GetDocumentImprime() { return gDocumentImprime; }
+DocumentPartition* GetDocumentImprime() { return gEtatImpression.documentImprime; }
 
 bool ImprimeDocument(DocumentPartition* doc, bool previewMode, bool askOptions, int32_t job, bool allViews) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   if (gRappels.protegee(doc, true)) return false;
   if (!gRappels.evenementScript(doc, "OnStartPrint")) return false;
-  gDocumentImprime = doc;
+  gEtatImpression.documentImprime = doc;
   if (!previewMode && askOptions) {
     PageSetup* principal = ReglagesPrincipaux(doc, 1);
     if (!gRappels.optionsPage(doc, principal)) {
-      gDocumentImprime = nullptr;
+      gEtatImpression.documentImprime = nullptr;
       gRappels.evenementScript(doc, "OnStopPrint");
       return false;
     }
@@ -211,7 +219,7 @@ bool ImprimeDocument(DocumentPartition* doc, bool previewMode, bool askOptions, 
   PoseBarre(doc->barreDefilementH, maxH, barreH);
   PoseBarre(doc->barreDefilementV, maxV, barreV);
   gRappels.redessinePartition(doc, 15);
-  gDocumentImprime = nullptr;
+  gEtatImpression.documentImprime = nullptr;
   gRappels.evenementScript(doc, "OnStopPrint");
   return imprime;
 }

@@ -46,6 +46,7 @@ void CourbeDroite(int16_t, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32
 }
 
 const RappelsMiroir kDefauts = {.dessineCourbeLiaison = CourbeDroite};
+// Stays across resets: installed once by the shell.
 RappelsMiroir gRappels = kDefauts;
 
 int16_t Selectionne(bool on, int32_t somme, bool* previous) {

@@ -25,6 +25,7 @@ const RappelsModesVue kDefauts = {
     .montreSelection = [](DocumentPartition*, int16_t, int32_t) {},
     .palettesModePage = [](DocumentPartition*) {},
 };
+// Stays across resets: installed once by the shell.
 RappelsModesVue gRappels = kDefauts;
 
 uint8_t gPoigneesAffichees = 1;

@@ -64,6 +64,7 @@ const RappelsRegle kDefauts = {Relache,      Non,          Non,         RefuseMe
                                RienDoc,      RienBouton,   RienFond,    RienIcone,     Non,          AucunItem,
                                Annule,       RienSelection, RienDoc,    RienPoint,     RienCommande, SansMarqueur,
                                RefuseValeur, RienLargeurs, RienBornes,  RienDoc};
+// Stays across resets: installed once by the shell.
 RappelsRegle gRappels = kDefauts;
 bool gIcones = true;
 

@@ -39,6 +39,7 @@ const RappelsVues kDefauts = {
     .reformeLiaisons = [](DocumentPartition*) {},
     .dialogueVues = [](DocumentPartition*) {},
 };
+// Stays across resets: installed once by the shell.
 RappelsVues gRappels = kDefauts;
 
 constexpr int32_t kTailleVue = static_cast<int32_t>(sizeof(VueRecord));

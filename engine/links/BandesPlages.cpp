@@ -20,6 +20,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/hooks/EngineHooks.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -46,7 +47,13 @@ constexpr int16_t kEtapeJonction = 168;
 constexpr int32_t kZoneJonction = 3;
 constexpr int32_t kZoneBord = 7;
 
-bool gConfirmeEcrase = true;
+struct ReglagesPlages {
+  bool confirmeEcrase = true;
+};
+ReglagesPlages gReglagesPlages;
+void ResetReglagesPlages() { gReglagesPlages = ReglagesPlages{}; }
+[[maybe_unused]] const bool kReglagesPlagesReset =
+    RegisterStateReset(StateLayer::kEngine, ResetReglagesPlages);
 
 ListePlages* Entete(Handle list) { return reinterpret_cast<ListePlages*>(*list); }
 PartitionHandle ScoreDe(DocumentPartition* doc) { return doc != nullptr ? doc->currentScore : nullptr; }
@@ -144,15 +151,15 @@ int32_t EffetAuPoint(DocumentPartition* doc, Handle list, int32_t point) {
 
 bool Regle(DocumentPartition* doc, Handle list, int32_t n, Copie* copie) {
   if (n < 0) return true;
-  if (ResoutChevauchementsPlage(doc, list, n, gConfirmeEcrase) != 0) return true;
+  if (ResoutChevauchementsPlage(doc, list, n, gReglagesPlages.confirmeEcrase) != 0) return true;
   copie->Restaure(list);
   return false;
 }
 
 }  // namespace
 
-bool GetConfirmeEcraseRange() { return gConfirmeEcrase; }
-void SetConfirmeEcraseRange(bool on) { gConfirmeEcrase = on; }
+bool GetConfirmeEcraseRange() { return gReglagesPlages.confirmeEcrase; }
+void SetConfirmeEcraseRange(bool on) { gReglagesPlages.confirmeEcrase = on; }
 
 void GetRectCellulePlages(DocumentPartition* doc, Handle list, int16_t row, int16_t measure, Rect* out) {
   if (out == nullptr) return;

@@ -21,6 +21,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/hooks/EngineHooks.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/clock/IxelClock.h"
@@ -40,9 +41,15 @@ constexpr int32_t kToleranceHandle = 5;
 constexpr int32_t kDemiBoiteControle = 6;
 constexpr int16_t kListePopup = 1099;
 
-DocumentPartition* gDocGeste = nullptr;
-PorteeHandle gPorteeGeste = nullptr;
-int32_t gIdGeste = 0;
+struct GesteLiaison {
+  DocumentPartition* docGeste = nullptr;
+  PorteeHandle porteeGeste = nullptr;
+  int32_t idGeste = 0;
+};
+GesteLiaison gGeste;
+void ResetGesteLiaison() { gGeste = GesteLiaison{}; }
+[[maybe_unused]] const bool kGesteLiaisonReset =
+    RegisterStateReset(StateLayer::kEngine, ResetGesteLiaison);
 
 PartitionHandle ScoreDe(PorteeHandle staff) { return staff != nullptr ? (*staff)->score : nullptr; }
 
@@ -141,36 +148,40 @@ int16_t GesteLiaison(DocumentPartition* doc, int32_t n, PorteeHandle staff, int1
   if (n < 0 || score == nullptr || Evenement(staff, n) == nullptr) return 1;
   if (ChoixPaletteDivers == 1) {
     EngineRememberUndoStepForPart(staff, kEtapeLiaison);
-    gIdGeste = NouvelIdLiaison(score);
-    gDocGeste = doc;
-    gPorteeGeste = staff;
+    gGeste.idGeste = NouvelIdLiaison(score);
+    gGeste.docGeste = doc;
+    gGeste.porteeGeste = staff;
     PorteeHandle fin = nullptr;
     if (int32_t id = GetLiaisonDebut(staff, n, &fin, set); id != 0 && fin != nullptr) {
       int32_t f = ChercheLiaisonFin(fin, id, staff, set);
       if (f >= 0) SetLiaisonFin(fin, f, 0, nullptr, set);
     }
-    SetLiaisonDebut(staff, n, gIdGeste, staff, set);
+    SetLiaisonDebut(staff, n, gGeste.idGeste, staff, set);
     SetLiaisonCouleeDefaut(staff, n, set);
     ChoixPaletteDivers = 2;
     InvalideCalculsPartition(score, 1);
     return 1;
   }
   if (ChoixPaletteDivers != 2) return 1;
-  const int32_t c = gPorteeGeste != nullptr ? ChercheLiaisonDebut(gPorteeGeste, gIdGeste, nullptr, set) : -1;
-  if (c >= 0 && staff == gPorteeGeste && n == c) {
-    SetLiaisonDebut(gPorteeGeste, c, 0, nullptr, set);
+  const int32_t c = gGeste.porteeGeste != nullptr
+                        ? ChercheLiaisonDebut(gGeste.porteeGeste, gGeste.idGeste, nullptr, set)
+                        : -1;
+  if (c >= 0 && staff == gGeste.porteeGeste && n == c) {
+    SetLiaisonDebut(gGeste.porteeGeste, c, 0, nullptr, set);
   } else if (c >= 0) {
-    EngineMarkPartSungDirty(gPorteeGeste);
+    EngineMarkPartSungDirty(gGeste.porteeGeste);
     EngineMarkPartSungDirty(staff);
     if (int32_t entrant = GetLiaisonFin(staff, n, nullptr, set); entrant != 0) {
       int32_t k = ChercheLiaisonDebut(staff, entrant, nullptr, set);
       if (k >= 0) SetLiaisonDebut(staff, k, 0, nullptr, set);
     }
-    SetLiaisonDebut(gPorteeGeste, c, gIdGeste, staff, set);
-    SetLiaisonFin(staff, n, gIdGeste, gPorteeGeste, set);
-    if (set == JeuLigatures) AjusteLigaturesSymbole(gPorteeGeste, c);
-    else FormeNouvelleLiaison(gPorteeGeste, c, staff, n);
-    PorteeHandle depart = gPorteeGeste;
+    SetLiaisonDebut(gGeste.porteeGeste, c, gGeste.idGeste, staff, set);
+    SetLiaisonFin(staff, n, gGeste.idGeste, gGeste.porteeGeste, set);
+    if (set == JeuLigatures)
+      AjusteLigaturesSymbole(gGeste.porteeGeste, c);
+    else
+      FormeNouvelleLiaison(gGeste.porteeGeste, c, staff, n);
+    PorteeHandle depart = gGeste.porteeGeste;
     RelieLiaisons(score);
     if (set == JeuLiaisons) {
       const int32_t m = std::min(c, n);
@@ -185,13 +196,13 @@ int16_t GesteLiaison(DocumentPartition* doc, int32_t n, PorteeHandle staff, int1
 }
 
 void AnnuleLiaisonEnCours() {
-  if (ChoixPaletteDivers == 2 && gPorteeGeste != nullptr) {
+  if (ChoixPaletteDivers == 2 && gGeste.porteeGeste != nullptr) {
     const int16_t set = JeuOutilLiaison();
-    const int32_t c = ChercheLiaisonDebut(gPorteeGeste, gIdGeste, nullptr, set);
-    if (c >= 0) SetLiaisonDebut(gPorteeGeste, c, 0, nullptr, set);
+    const int32_t c = ChercheLiaisonDebut(gGeste.porteeGeste, gGeste.idGeste, nullptr, set);
+    if (c >= 0) SetLiaisonDebut(gGeste.porteeGeste, c, 0, nullptr, set);
   }
-  gPorteeGeste = nullptr;
-  gIdGeste = 0;
+  gGeste.porteeGeste = nullptr;
+  gGeste.idGeste = 0;
 }
 
 void ValideGesteLiaison() {
@@ -199,23 +210,26 @@ void ValideGesteLiaison() {
 }
 
 void AnnuleGesteLiaisonDocument(DocumentPartition* doc) {
-  if (doc == nullptr || doc != gDocGeste) return;
+  if (doc == nullptr || doc != gGeste.docGeste) return;
   ChoixPaletteDivers = 0;
-  gDocGeste = nullptr;
-  gPorteeGeste = nullptr;
-  gIdGeste = 0;
+  gGeste.docGeste = nullptr;
+  gGeste.porteeGeste = nullptr;
+  gGeste.idGeste = 0;
 }
 
 void RedessineGesteLiaison() {
-  if (gDocGeste != nullptr && ChoixPaletteDivers == 0 && gDocGeste->currentScore != nullptr)
-    RedessineDocument(gDocGeste);
+  if (gGeste.docGeste != nullptr && ChoixPaletteDivers == 0 &&
+      gGeste.docGeste->currentScore != nullptr)
+    RedessineDocument(gGeste.docGeste);
 }
 
 void DessineGesteLiaison(DocumentPartition* doc, int32_t mouse) {
-  if (ChoixPaletteDivers != 2 || doc == nullptr || doc != gDocGeste || gPorteeGeste == nullptr) return;
-  PorteeHandle staff = gPorteeGeste;
+  if (ChoixPaletteDivers != 2 || doc == nullptr || doc != gGeste.docGeste ||
+      gGeste.porteeGeste == nullptr)
+    return;
+  PorteeHandle staff = gGeste.porteeGeste;
   const int16_t set = JeuOutilLiaison();
-  const int32_t c = ChercheLiaisonDebut(staff, gIdGeste, nullptr, set);
+  const int32_t c = ChercheLiaisonDebut(staff, gGeste.idGeste, nullptr, set);
   const EvenementRecord* e = Evenement(staff, c);
   if (e == nullptr) return;
   const int32_t mx = static_cast<int16_t>(static_cast<uint32_t>(mouse) >> 16), my = static_cast<int16_t>(mouse & 0xFFFF);

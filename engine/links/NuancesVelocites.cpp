@@ -16,6 +16,7 @@
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "toolkit/core/StateResets.h"
 
 namespace {
 
@@ -181,17 +182,25 @@ void GenereNuancesDepuisVelocites(PartitionHandle score, PorteeHandle staff) {
 }
 
 namespace {
-// Anchor and offset of each dynamics object between a save and its restore.
-std::map<PorteeHandle, std::vector<std::pair<int32_t, int32_t>>> gAncrages;
+
+struct AncragesNuances {
+  // Anchor and offset of each dynamics object between a save and its restore.
+  std::map<PorteeHandle, std::vector<std::pair<int32_t, int32_t>>> ancrages;
+};
+AncragesNuances gAncragesNuances;
+void ResetAncragesNuances() { gAncragesNuances = AncragesNuances{}; }
+[[maybe_unused]] const bool kAncragesNuancesReset =
+    RegisterStateReset(StateLayer::kEngine, ResetAncragesNuances);
+
 }  // namespace
 
 void PreserveAncragesNuances(PartitionHandle score, int16_t mode) {
-  gAncrages.clear();
+  gAncragesNuances.ancrages.clear();
   if (score == nullptr || (*score)->staves == nullptr) return;
   for (int16_t k = 0; k < (*score)->staffCount; ++k) {
     PorteeHandle staff = (*score)->staves[k];
     if ((*staff)->dynamicsCount <= 0 || Nuances(staff) == nullptr) continue;
-    auto& list = gAncrages[staff];
+    auto& list = gAncragesNuances.ancrages[staff];
     for (int16_t i = 0; i < (*staff)->dynamicsCount; ++i) {
       int32_t offset = 0;
       int32_t anchor = PositionVersAncrage(score, staff, false, Nuances(staff)[i].AreaLeft, mode != 0, &offset);
@@ -204,8 +213,8 @@ void RestaureAncragesNuances(PartitionHandle score, int16_t mode) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   for (int16_t k = 0; k < (*score)->staffCount; ++k) {
     PorteeHandle staff = (*score)->staves[k];
-    auto it = gAncrages.find(staff);
-    if (it == gAncrages.end() || Nuances(staff) == nullptr) continue;
+    auto it = gAncragesNuances.ancrages.find(staff);
+    if (it == gAncragesNuances.ancrages.end() || Nuances(staff) == nullptr) continue;
     const int16_t n = static_cast<int16_t>(std::min<size_t>(it->second.size(), static_cast<size_t>(std::max<int16_t>((*staff)->dynamicsCount, 0))));
     for (int16_t i = 0; i < n; ++i) {
       NuanceRecord& d = Nuances(staff)[i];
@@ -215,5 +224,5 @@ void RestaureAncragesNuances(PartitionHandle score, int16_t mode) {
       d.AreaLeft = start;
     }
   }
-  gAncrages.clear();
+  gAncragesNuances.ancrages.clear();
 }

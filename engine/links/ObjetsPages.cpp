@@ -25,6 +25,7 @@
 #include "engine/score/Partition.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/hooks/EngineHooks.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPictures.h"
@@ -46,7 +47,13 @@ constexpr int32_t kTolerance = 6;
 constexpr int16_t kTailleMin = 10;
 constexpr int16_t kTailleInsertion = 200;
 
-bool gApercu = false;
+struct EtatObjetsPages {
+  bool apercu = false;
+};
+EtatObjetsPages gEtatObjetsPages;
+void ResetEtatObjetsPages() { gEtatObjetsPages = EtatObjetsPages{}; }
+[[maybe_unused]] const bool kEtatObjetsPagesReset =
+    RegisterStateReset(StateLayer::kEngine, ResetEtatObjetsPages);
 
 PartitionHandle ScoreDe(DocumentPartition* doc) { return doc != nullptr ? doc->currentScore : nullptr; }
 
@@ -368,8 +375,8 @@ void Commande(DocumentPartition* doc, int32_t n, int32_t command) {
 
 }  // namespace
 
-void SetRenduApercu(bool on) { gApercu = on; }
-bool IsRenduApercu() { return gApercu; }
+void SetRenduApercu(bool on) { gEtatObjetsPages.apercu = on; }
+bool IsRenduApercu() { return gEtatObjetsPages.apercu; }
 
 void PlaceObjetsGraphiquesPages(DocumentPartition* doc, const void*, const Rect* page, const Rect*) {
   PartitionHandle score = ScoreDe(doc);
@@ -401,7 +408,7 @@ void DessineObjetGraphiquePage(DocumentPartition* doc, int32_t page, void*, cons
   PartitionHandle score = ScoreDe(doc);
   if (item == nullptr || item->kind != 8) return;
   const ObjetGraphiquePage* o = GetObjetGraphique(score, item->index);
-  if (o == nullptr || (gApercu && o->hiddenInPreviews)) return;
+  if (o == nullptr || (gEtatObjetsPages.apercu && o->hiddenInPreviews)) return;
   ObjetGraphiquePage* objet = GetObjetGraphique(score, item->index);
   const Rect R = item->frame;
   RGBColor avant{};

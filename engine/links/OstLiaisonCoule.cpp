@@ -28,11 +28,19 @@
 #include "engine/stafftypes/ValeursNotes.h"
 #include "engine/selection/Selection.h"
 #include "engine/hooks/EngineHooks.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
-bool gAjusteAuto = true;
+struct ReglagesLiaisonCoule {
+  bool ajusteAuto = true;
+};
+ReglagesLiaisonCoule gReglagesCoule;
+void ResetReglagesLiaisonCoule() { gReglagesCoule = ReglagesLiaisonCoule{}; }
+[[maybe_unused]] const bool kReglagesLiaisonCouleReset =
+    RegisterStateReset(StateLayer::kEngine, ResetReglagesLiaisonCoule);
+
 bool gModelesRemplis = false;
 BlocLiaison gModele{};
 BlocLigature gModele2{};
@@ -501,11 +509,11 @@ void CalculeFormeLiaison(PorteeHandle staff, int32_t n, bool dessus, bool force)
   Defait(&m);
 }
 
-bool GetAjusteCouleAutomatiques() { return gAjusteAuto; }
-void SetAjusteCouleAutomatiques(bool on) { gAjusteAuto = on; }
+bool GetAjusteCouleAutomatiques() { return gReglagesCoule.ajusteAuto; }
+void SetAjusteCouleAutomatiques(bool on) { gReglagesCoule.ajusteAuto = on; }
 
 void AjusteLiaisonsAutourSymbole(PorteeHandle staff, int32_t n, bool force) {
-  if (!gAjusteAuto || staff == nullptr || n < 0 || n >= NbEvts(staff)) return;
+  if (!gReglagesCoule.ajusteAuto || staff == nullptr || n < 0 || n >= NbEvts(staff)) return;
   BlocLiaison b;
   if (GetDonneesLiaison(staff, n, &b) && (!b.manuel || force))
     CalculeFormeLiaison(staff, n, b.hauteur < 0, force);
@@ -516,12 +524,13 @@ void AjusteLiaisonsAutourSymbole(PorteeHandle staff, int32_t n, bool force) {
 }
 
 void AjusteLiaisonsSymbole(PorteeHandle staff, int32_t n) {
-  if (!gAjusteAuto || staff == nullptr || (*staff)->kind == TypePorteePianoRoll) return;
+  if (!gReglagesCoule.ajusteAuto || staff == nullptr || (*staff)->kind == TypePorteePianoRoll)
+    return;
   Bords(staff, n);
 }
 
 void AjusteLiaisonsPlage(PorteeHandle staff, int32_t a, int32_t b, bool force) {
-  if (!gAjusteAuto || staff == nullptr) return;
+  if (!gReglagesCoule.ajusteAuto || staff == nullptr) return;
   b = std::min(b, NbEvts(staff) - 1);
   int32_t i = std::min(a, b);
   if (i < 0) return;
@@ -547,7 +556,8 @@ void AjusteLiaisonsPlage(PorteeHandle staff, int32_t a, int32_t b, bool force) {
 }
 
 void AjusteLiaisonsAutoSelection(PartitionHandle score) {
-  if (!gAjusteAuto || score == nullptr || (*score)->staves == nullptr || (*score)->staffCount <= 0)
+  if (!gReglagesCoule.ajusteAuto || score == nullptr || (*score)->staves == nullptr ||
+      (*score)->staffCount <= 0)
     return;
   MiseEnPageCoulees m;
   Prepare((*score)->staves[0], &m);
@@ -571,7 +581,7 @@ void AjusteLiaisonsAutomatiques(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr || (*score)->staffCount <= 0) return;
   MiseEnPageCoulees tout;
   Prepare((*score)->staves[0], &tout);
-  for (int16_t k = 0; k < (*score)->staffCount && gAjusteAuto; ++k) {
+  for (int16_t k = 0; k < (*score)->staffCount && gReglagesCoule.ajusteAuto; ++k) {
     PorteeHandle staff = (*score)->staves[k];
     MiseEnPageCoulees m;
     for (int32_t i = 0; i + 1 < NbEvts(staff); ++i) {
@@ -592,7 +602,7 @@ void SetSensLiaison(PorteeHandle staff, int32_t n, bool dessus) {
   int32_t taille = std::abs(static_cast<int32_t>(b.hauteur));
   b.hauteur = Mot(dessus ? -taille : taille);
   SetDonneesLiaison(staff, n, &b);
-  if (gAjusteAuto) AjusteLiaisonsAutourSymbole(staff, n, true);
+  if (gReglagesCoule.ajusteAuto) AjusteLiaisonsAutourSymbole(staff, n, true);
 }
 
 void SetParamsLiaisonCoulee(PorteeHandle staff, int32_t n, int8_t debutDx, int8_t debutDy,

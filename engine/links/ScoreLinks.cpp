@@ -29,9 +29,9 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/selection/Selection.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
-
 
 uint16_t FiltreContenuPressePapiers = 0xFFFF;
 
@@ -109,16 +109,25 @@ PorteeHandle DupliquePorteeModele(PartitionHandle score, PorteeHandle staff, int
 
 namespace {
 constexpr int32_t kAucunDebutCollage = -9999;
-int32_t gDebutCollage = kAucunDebutCollage;
+
+struct EtatCollage {
+  int32_t debutCollage = kAucunDebutCollage;
+};
+EtatCollage gEtatCollage;
+void ResetEtatCollage() { gEtatCollage = EtatCollage{}; }
+[[maybe_unused]] const bool kEtatCollageReset =
+    RegisterStateReset(StateLayer::kEngine, ResetEtatCollage);
+
 }  // namespace
 
-void SetDebutCollageEnAttente(int32_t temps) { gDebutCollage = temps; }
+void SetDebutCollageEnAttente(int32_t temps) { gEtatCollage.debutCollage = temps; }
 
 void AbaisseDebutCollageEnAttente(int32_t temps) {
-  if (gDebutCollage == kAucunDebutCollage || temps < gDebutCollage) gDebutCollage = temps;
+  if (gEtatCollage.debutCollage == kAucunDebutCollage || temps < gEtatCollage.debutCollage)
+    gEtatCollage.debutCollage = temps;
 }
 
-int32_t GetDebutCollageEnAttente() { return gDebutCollage; }
+int32_t GetDebutCollageEnAttente() { return gEtatCollage.debutCollage; }
 
 void UnionSelectionTextes(PartitionHandle score, LongRect* rect) {
   if (score == nullptr || rect == nullptr || (*score)->staves == nullptr) return;
@@ -161,7 +170,8 @@ void GetPositionDepart(PartitionHandle score, int16_t* staff, int32_t* temps) {
   if (score == nullptr) return;
   if ((*score)->selectionStart < (*score)->selectionEnd && (*score)->firstSelectedStaff >= 0) {
     int32_t t = (*score)->selectionStart;
-    if (gDebutCollage != kAucunDebutCollage && gDebutCollage < t) t = gDebutCollage;
+    if (gEtatCollage.debutCollage != kAucunDebutCollage && gEtatCollage.debutCollage < t)
+      t = gEtatCollage.debutCollage;
     if (staff) *staff = static_cast<int16_t>((*score)->firstSelectedStaff);
     if (temps) *temps = t;
     return;

@@ -11,6 +11,7 @@
 #include "engine/files/Edition.h"
 #include "engine/files/RappelsFichiers.h"
 #include "toolkit/core/IxelEnvironment.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -209,6 +210,12 @@ void OublieDossiersInstallation() {
   gTypes.clear();
   gTypesInitialises = false;
 }
+
+namespace {
+// The folders are decided again after a reset: the home and configuration folders may change.
+[[maybe_unused]] const bool kDossiersReset =
+    RegisterStateReset(StateLayer::kEngine, OublieDossiersInstallation);
+}  // namespace
 
 // Least form: the sound bank's path set-up (`InitCheminDigitUser`) is not run.
 int16_t InitDossiersInstallation(char* message, int32_t size) {

@@ -8,6 +8,7 @@
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/Interruption.h"
 #include "engine/score/Portee.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
 
@@ -15,7 +16,14 @@ namespace {
 
 constexpr int16_t kAlerteMemoire = 405;
 constexpr int32_t kVerrouFlux = 257;
-int32_t gTailleTamponSon = 0x100000;
+
+struct ReglagesEchantillons {
+  int32_t tailleTamponSon = 0x100000;
+};
+ReglagesEchantillons gReglagesEchantillons;
+void ResetReglagesEchantillons() { gReglagesEchantillons = ReglagesEchantillons{}; }
+[[maybe_unused]] const bool kReglagesEchantillonsReset =
+    RegisterStateReset(StateLayer::kEngine, ResetReglagesEchantillons);
 
 bool HoteBigEndian() {
   const uint16_t v = 1;
@@ -43,8 +51,10 @@ int64_t MulDivArrondi64(int64_t a, int64_t b, int64_t c) {
 
 }  // namespace
 
-int32_t GetTailleTamponSon() { return gTailleTamponSon; }
-void SetTailleTamponSon(int32_t bytes) { gTailleTamponSon = bytes > 64 ? bytes : 64; }
+int32_t GetTailleTamponSon() { return gReglagesEchantillons.tailleTamponSon; }
+void SetTailleTamponSon(int32_t bytes) {
+  gReglagesEchantillons.tailleTamponSon = bytes > 64 ? bytes : 64;
+}
 
 int32_t EchantillonsParBloc(int32_t rate) {
   return static_cast<int32_t>(static_cast<double>(rate) * 220.0 / 44100.0 + 0.5);

@@ -19,13 +19,20 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using acces_evenements::Evts;
 
 namespace {
 
-int16_t gToniqueAvant = 0;
+struct EtatChangements {
+  int16_t toniqueAvant = 0;
+};
+EtatChangements gEtatChangements;
+void ResetEtatChangements() { gEtatChangements = EtatChangements{}; }
+[[maybe_unused]] const bool kEtatChangementsReset =
+    RegisterStateReset(StateLayer::kEngine, ResetEtatChangements);
 
 PorteeDescription* Entrees(PorteeHandle staff) {
   return reinterpret_cast<PorteeDescription*>(*(*staff)->settings);
@@ -316,14 +323,14 @@ void CalculeArmureDeTonique(ArmureRecord* key) {
 // Least form: the note moves by the smallest interval between the two keys' major tonics; staff
 //   positions and clefs are not used.
 void TransposeNoteAvantArmure(EvenementRecord*, const ArmureRecord* oldKey, const ClefRecord*) {
-  gToniqueAvant = oldKey != nullptr ? GetToniqueMajeureArmure(oldKey) : 0;
+  gEtatChangements.toniqueAvant = oldKey != nullptr ? GetToniqueMajeureArmure(oldKey) : 0;
 }
 
 // Least form: the note moves by the smallest interval between the two keys' major tonics; staff
 //   positions and clefs are not used.
 void TransposeNoteApresArmure(EvenementRecord* ev, const ArmureRecord* newKey) {
   if (ev == nullptr || newKey == nullptr || ev->pitch < 0) return;
-  int32_t d = ((GetToniqueMajeureArmure(newKey) - gToniqueAvant) % 12 + 12) % 12;
+  int32_t d = ((GetToniqueMajeureArmure(newKey) - gEtatChangements.toniqueAvant) % 12 + 12) % 12;
   if (d > 6) d -= 12;
   int32_t p = ev->pitch + d;
   while (p > 127) p -= 12;

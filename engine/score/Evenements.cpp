@@ -15,6 +15,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/score/Observateurs.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
 
@@ -30,7 +31,13 @@ using acces_evenements::SurDebutMesure;
 
 namespace {
 
-bool gEditeMesureStrict = false;
+struct ReglagesEvenements {
+  bool editeMesureStrict = false;
+};
+ReglagesEvenements gReglagesEvenements;
+void ResetReglagesEvenements() { gReglagesEvenements = ReglagesEvenements{}; }
+[[maybe_unused]] const bool kReglagesEvenementsReset =
+    RegisterStateReset(StateLayer::kEngine, ResetReglagesEvenements);
 
 constexpr int32_t kTailleEvt = static_cast<int32_t>(sizeof(EvenementRecord));
 constexpr int32_t kMaxAccords = 64;  // distinct durations in one chord
@@ -222,16 +229,16 @@ int32_t InsereDansAccord(PorteeHandle staff, const EvenementRecord* rec, int32_t
 
 // ---- Strict measure editing -------------------------------------------------------
 
-bool EditeMesureStrict() { return gEditeMesureStrict; }
+bool EditeMesureStrict() { return gReglagesEvenements.editeMesureStrict; }
 
 bool SetEditeMesureStrict(bool on) {
-  bool ancien = gEditeMesureStrict;
-  gEditeMesureStrict = on;
+  bool ancien = gReglagesEvenements.editeMesureStrict;
+  gReglagesEvenements.editeMesureStrict = on;
   return ancien;
 }
 
 bool EditionStricte(PorteeHandle staff) {
-  return gEditeMesureStrict && staff != nullptr && !(*staff)->strictExempt;
+  return gReglagesEvenements.editeMesureStrict && staff != nullptr && !(*staff)->strictExempt;
 }
 
 // ---- Raw array operations ---------------------------------------------------------

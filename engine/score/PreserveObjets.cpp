@@ -2,45 +2,52 @@
 
 #include "engine/score/Observateurs.h"
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/core/StateResets.h"
 
 namespace {
 
-uint8_t gActif = 1;
-int32_t gNiveau = 0;
-bool gSauvegarde = false;  // the outermost save is held
+struct EtatPreservation {
+  uint8_t actif = 1;
+  int32_t niveau = 0;
+  bool sauvegarde = false;  // the outermost save is held
+};
+EtatPreservation gEtatPreservation;
+void ResetEtatPreservation() { gEtatPreservation = EtatPreservation{}; }
+[[maybe_unused]] const bool kEtatPreservationReset =
+    RegisterStateReset(StateLayer::kEngine, ResetEtatPreservation);
 
 }  // namespace
 
-void SetPreserveObjetsActif(uint8_t v) { gActif = v; }
+void SetPreserveObjetsActif(uint8_t v) { gEtatPreservation.actif = v; }
 
-uint8_t GetPreserveObjetsActif() { return gActif; }
+uint8_t GetPreserveObjetsActif() { return gEtatPreservation.actif; }
 
 bool SetPreservationObjets(bool on) {
-  bool old = gActif != 0;
-  gActif = on ? 1 : 0;
+  bool old = gEtatPreservation.actif != 0;
+  gEtatPreservation.actif = on ? 1 : 0;
   return old;
 }
 
-int32_t GetNiveauPreserveObjets() { return gNiveau; }
+int32_t GetNiveauPreserveObjets() { return gEtatPreservation.niveau; }
 
 void PreserveObjetsPartitionAvantChangement(PartitionHandle score) {
-  if (gActif == 0) return;
-  if (gNiveau++ != 0) return;
-  if (gSauvegarde) {
+  if (gEtatPreservation.actif == 0) return;
+  if (gEtatPreservation.niveau++ != 0) return;
+  if (gEtatPreservation.sauvegarde) {
     Observateurs().incoherence("PreserveObjetsPartitionAvantChangement: reentrance");
     return;
   }
-  gSauvegarde = Observateurs().preserveObjetsPartition(score);
+  gEtatPreservation.sauvegarde = Observateurs().preserveObjetsPartition(score);
 }
 
 void RestaureObjetsPartitionApresChangement(PartitionHandle score) {
-  if (gActif == 0) return;
-  if (gNiveau-- != 1) return;
-  if (!gSauvegarde) {
+  if (gEtatPreservation.actif == 0) return;
+  if (gEtatPreservation.niveau-- != 1) return;
+  if (!gEtatPreservation.sauvegarde) {
     Observateurs().incoherence("RestaureObjetsPartitionApresChangement: no save");
     return;
   }
-  gSauvegarde = false;
+  gEtatPreservation.sauvegarde = false;
   Observateurs().restaureObjetsPartition(score);
 }
 

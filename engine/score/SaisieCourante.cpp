@@ -2,43 +2,53 @@
 
 #include <cstring>
 
+#include "toolkit/core/StateResets.h"
+
 namespace {
-int32_t gDuree = 40320;
-int32_t gRatio = 0;
-uint8_t gTuplet[10] = {3, 2};
-uint8_t gStyle = 0;
-bool gTablature = false;
-int16_t gPosCase = 0;
-int16_t gCordeCase = 0;
+
+struct SaisieCourante {
+  int32_t duree = 40320;
+  int32_t ratio = 0;
+  uint8_t tuplet[10] = {3, 2};
+  uint8_t style = 0;
+  bool tablature = false;
+  int16_t posCase = 0;
+  int16_t cordeCase = 0;
+};
+SaisieCourante gSaisie;
+void ResetSaisieCourante() { gSaisie = SaisieCourante{}; }
+[[maybe_unused]] const bool kSaisieCouranteReset =
+    RegisterStateReset(StateLayer::kEngine, ResetSaisieCourante);
+
 }  // namespace
 
 uint8_t OptionPalette27 = 0;
 
-int32_t GetDureeCourante() { return gDuree; }
-void SetDureeCourante(int32_t ticks) { gDuree = ticks; }
-int32_t GetCodeRatioCourant() { return gRatio; }
-void SetCodeRatioCourant(int32_t code) { gRatio = code; }
+int32_t GetDureeCourante() { return gSaisie.duree; }
+void SetDureeCourante(int32_t ticks) { gSaisie.duree = ticks; }
+int32_t GetCodeRatioCourant() { return gSaisie.ratio; }
+void SetCodeRatioCourant(int32_t code) { gSaisie.ratio = code; }
 
 void InitTupletCourant(uint8_t* description) {
-  if (description != nullptr) std::memcpy(description, gTuplet, sizeof(gTuplet));
+  if (description != nullptr) std::memcpy(description, gSaisie.tuplet, sizeof(gSaisie.tuplet));
 }
 
 void SetTupletCourant(const uint8_t* description) {
-  if (description != nullptr) std::memcpy(gTuplet, description, sizeof(gTuplet));
+  if (description != nullptr) std::memcpy(gSaisie.tuplet, description, sizeof(gSaisie.tuplet));
 }
 
 // Least form: stored values, false and 0 until a palette sets them.
-uint8_t StyleCourantPaletteNotes() { return gStyle; }
-void SetStyleCourantPaletteNotes(uint8_t style) { gStyle = style; }
+uint8_t StyleCourantPaletteNotes() { return gSaisie.style; }
+void SetStyleCourantPaletteNotes(uint8_t style) { gSaisie.style = style; }
 // Least form: stored values, false and 0 until a palette sets them.
-bool OptionPaletteTablature() { return gTablature; }
-void SetOptionPaletteTablature(bool on) { gTablature = on; }
+bool OptionPaletteTablature() { return gSaisie.tablature; }
+void SetOptionPaletteTablature(bool on) { gSaisie.tablature = on; }
 
 // Least form: stored values; no palette refresh.
-void SetPosCaseTablature(int16_t value) { gPosCase = value; }
+void SetPosCaseTablature(int16_t value) { gSaisie.posCase = value; }
 // Least form: stored values; no palette refresh.
-void SetCordeCaseTablature(int16_t value) { gCordeCase = value; }
+void SetCordeCaseTablature(int16_t value) { gSaisie.cordeCase = value; }
 // Least form: stored values; no palette refresh.
-int16_t GetPosCaseTablature() { return gPosCase; }
+int16_t GetPosCaseTablature() { return gSaisie.posCase; }
 // Least form: stored values; no palette refresh.
-int16_t GetCordeCaseTablature() { return gCordeCase; }
+int16_t GetCordeCaseTablature() { return gSaisie.cordeCase; }

@@ -12,14 +12,21 @@
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
 #include "engine/score/Observateurs.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
 constexpr int32_t kTailleMesure = static_cast<int32_t>(sizeof(MesureRecord));
 
-// Measure checks run while this is at least 1.
-int16_t gVerifMesures = 1;
+struct ReglagesMesures {
+  // Measure checks run while this is at least 1.
+  int16_t verifMesures = 1;
+};
+ReglagesMesures gReglagesMesures;
+void ResetReglagesMesures() { gReglagesMesures = ReglagesMesures{}; }
+[[maybe_unused]] const bool kReglagesMesuresReset =
+    RegisterStateReset(StateLayer::kEngine, ResetReglagesMesures);
 
 MesureRecord* Table(PartitionHandle score) {
   Handle t = (*score)->measureTables[0];
@@ -313,11 +320,11 @@ int16_t GetNbMesuresEnExces(PartitionHandle score) {
   return static_cast<int16_t>(besoin > kMaxMesuresPartition ? besoin - kMaxMesuresPartition : 0);
 }
 
-void SuspendVerifMesures() { gVerifMesures--; }
-void ReprendVerifMesures() { gVerifMesures++; }
+void SuspendVerifMesures() { gReglagesMesures.verifMesures--; }
+void ReprendVerifMesures() { gReglagesMesures.verifMesures++; }
 
 void CheckNbMesures(PartitionHandle score) {
-  if (score == nullptr || gVerifMesures < 1) return;
+  if (score == nullptr || gReglagesMesures.verifMesures < 1) return;
   int32_t nb = (*score)->measureCount;
   Handle t = (*score)->measureTables[0];
   int32_t tenues = t ? IxelGetHandleSize(t) / kTailleMesure : 0;

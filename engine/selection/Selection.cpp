@@ -3,6 +3,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
+#include "toolkit/core/StateResets.h"
 
 // Least form: the selection read from the score's fields; the cursor refresh only counts.
 bool EstSelectionEvenements(PartitionHandle score) {
@@ -46,9 +47,16 @@ void GetPorteesSelection(PartitionHandle score, int16_t* first, int16_t* last) {
 }
 
 namespace {
-int32_t gNbCurseur = 0;
+
+struct EtatCurseurSelection {
+  int32_t nbCurseur = 0;
+};
+EtatCurseurSelection gEtatCurseur;
+void ResetEtatCurseurSelection() { gEtatCurseur = EtatCurseurSelection{}; }
+[[maybe_unused]] const bool kEtatCurseurSelectionReset =
+    RegisterStateReset(StateLayer::kEngine, ResetEtatCurseurSelection);
 }
 
 // Least form: the selection read from the score's fields; the cursor refresh only counts.
-void ActualiseCurseurVue() { gNbCurseur++; }
-int32_t GetNbActualisationsCurseurVue() { return gNbCurseur; }
+void ActualiseCurseurVue() { gEtatCurseur.nbCurseur++; }
+int32_t GetNbActualisationsCurseurVue() { return gEtatCurseur.nbCurseur; }

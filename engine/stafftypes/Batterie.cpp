@@ -344,6 +344,7 @@ const RappelsTypesPortee kDefauts = {
     SymboleAuPointDefaut, SupprimeDefaut,    InsereDefaut,    SubdivisionMesureDefaut,
     RedessineDefaut, PrepareParolesDefaut,
 };
+// Stays across resets: installed once by the shell.
 RappelsTypesPortee gRappels = kDefauts;
 
 }  // namespace

@@ -44,6 +44,7 @@ const RappelsDessinPortee kDefauts = {
     .pisteAudio = [](PartitionHandle, PorteeHandle, int32_t, int32_t, int32_t) {},
     .couche = [](PorteeHandle, int16_t, const Rect*, int32_t, int32_t, int32_t, int32_t) {},
 };
+// Stays across resets: installed once by the shell.
 RappelsDessinPortee gRappels = kDefauts;
 
 constexpr int32_t kSansMesureX = -32768;

@@ -189,6 +189,7 @@ void GlisseOrdinaireDefaut(DocumentPartition*, PorteeHandle, Point) {}
 
 const RappelsGregorien kDefauts = {SaisieDefaut, IdDefaut, LienDefaut, SupprimeMarquesDefaut,
                                    NoteDefaut, SelectionDefaut, GlisseDefaut, GlisseOrdinaireDefaut};
+// Stays across resets: installed once by the shell.
 RappelsGregorien gRappels = kDefauts;
 
 }  // namespace

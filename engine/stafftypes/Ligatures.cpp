@@ -29,6 +29,7 @@ const RappelsLigatures kDefauts = {
     .dessineCourbe = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {},
     .dessineNombreTuplet = [](uint8_t, uint8_t, Rect*, float, float) { return 0.0f; },
 };
+// Stays across resets: installed once by the shell.
 RappelsLigatures gRappels = kDefauts;
 
 // The individual-selection mark of a symbol.

@@ -68,6 +68,7 @@ void RienDefaut(PorteeHandle) {}
 const RappelsPianoRoll kDefauts = {
     CorpsDefaut, SymboleDefaut, ActionDefaut, LigneDefaut, RienDefaut, NonDefaut, RienDefaut, RienDefaut,
 };
+// Stays across resets: installed once by the shell.
 RappelsPianoRoll gRappels = kDefauts;
 
 void HookChangements(PorteeHandle staff) { AppliqueChangementsPianoRoll(staff); }

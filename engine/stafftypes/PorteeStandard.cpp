@@ -130,6 +130,7 @@ const RappelsPorteeNotes kDefauts = {
     [](PorteeHandle, void*) {},
     [](PorteeHandle, int32_t) { return false; },
 };
+// Stays across resets: installed once by the shell.
 RappelsPorteeNotes gRappels = kDefauts;
 
 int32_t Ecran(int32_t points) { return DocToScreen(points); }

@@ -76,6 +76,7 @@ const RappelsPorteesParticulieres kDefauts = {
     PorteeDefaut,   AffichageDefaut,     DocPorteeDefaut,   DocDefaut,       DocDefaut,
     PartitionDefaut, PartitionDefaut,    PorteeDefaut,      EffetDefaut,
 };
+// Stays across resets: installed once by the shell.
 RappelsPorteesParticulieres gRappels = kDefauts;
 
 // ---- Shared helpers

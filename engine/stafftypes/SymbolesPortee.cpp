@@ -27,6 +27,7 @@ const RappelsSymbolesPortee kDefauts = {
       return static_cast<int16_t>(p / 12 * 7 + kDieses[p % 12]);
     },
 };
+// Stays across resets: installed once by the shell.
 RappelsSymbolesPortee gRappels = kDefauts;
 
 constexpr EtendueDessin kEtendueVide = {32767.0f, -32767.0f, 32767.0f, -32767.0f};

@@ -12,6 +12,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "toolkit/carbon/IxelAccessorCores.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelTextState.h"
@@ -22,10 +23,18 @@
 
 namespace {
 constexpr int32_t kMaxPositions = 32;
-Point gPositions[kMaxPositions];
-int32_t gNbPositions = 0;
-int32_t gPosition = 0;
-bool gScripted = false;
+
+struct PositionsScriptees {
+  Point positions[kMaxPositions];
+  int32_t nbPositions = 0;
+  int32_t position = 0;
+  bool scripted = false;
+};
+PositionsScriptees gPositionsScriptees;
+void ResetPositionsScriptees() { gPositionsScriptees = PositionsScriptees{}; }
+[[maybe_unused]] const bool kPositionsScripteesReset =
+    RegisterStateReset(StateLayer::kEngine, ResetPositionsScriptees);
+
 }  // namespace
 
 // Least form: the text-style dialog answers through a hook; mouse tracking plays set positions.
@@ -37,33 +46,34 @@ bool ImportTextFileDialog(const char*, StyleTexte* style, int16_t, int16_t, int1
 
 // Least form: the text-style dialog answers through a hook; mouse tracking plays set positions.
 bool StillDownWait(Point* mouse) {
-  if (!gScripted) {
+  if (!gPositionsScriptees.scripted) {
     // No positions set: the real mouse, in the current port.
     if (!MouseButtonStillDown()) return false;
     Delay(1, nullptr);
     if (mouse) GetControlMouse(mouse);
     return true;
   }
-  if (gPosition >= gNbPositions) return false;
-  if (mouse) *mouse = gPositions[gPosition];
-  gPosition++;
+  if (gPositionsScriptees.position >= gPositionsScriptees.nbPositions) return false;
+  if (mouse) *mouse = gPositionsScriptees.positions[gPositionsScriptees.position];
+  gPositionsScriptees.position++;
   return true;
 }
 
 // Least form: the text-style dialog answers through a hook; mouse tracking plays set positions.
 void TrackUntilRelease() {
-  if (!gScripted) {
+  if (!gPositionsScriptees.scripted) {
     while (MouseButtonStillDown()) Delay(1, nullptr);
   }
-  gPosition = gNbPositions;
+  gPositionsScriptees.position = gPositionsScriptees.nbPositions;
 }
 
 // Least form: the text-style dialog answers through a hook; mouse tracking plays set positions.
 void SetSuiviSouris(const Point* positions, int32_t count) {
-  gNbPositions = 0;
-  gPosition = 0;
-  gScripted = positions != nullptr || count > 0;
-  for (int32_t i = 0; i < count && i < kMaxPositions && positions; i++) gPositions[gNbPositions++] = positions[i];
+  gPositionsScriptees.nbPositions = 0;
+  gPositionsScriptees.position = 0;
+  gPositionsScriptees.scripted = positions != nullptr || count > 0;
+  for (int32_t i = 0; i < count && i < kMaxPositions && positions; i++)
+    gPositionsScriptees.positions[gPositionsScriptees.nbPositions++] = positions[i];
 }
 
 void SetTexteItemUTFCoupe(DialogPtr dialog, int16_t item, const char* text) {
@@ -111,13 +121,20 @@ int16_t DialogueEditionTexte(const DialogueTexteStyle* params, TEHandle te, int1
 }
 
 namespace {
-std::vector<int16_t> gReponsesClic;
+
+struct ReponsesClic {
+  std::vector<int16_t> reponsesClic;
+};
+ReponsesClic gReponses;
+void ResetReponsesClic() { gReponses = ReponsesClic{}; }
+[[maybe_unused]] const bool kReponsesClicReset =
+    RegisterStateReset(StateLayer::kEngine, ResetReponsesClic);
 
 // The next set answer, taken off the list; sansReponse once the list is empty.
 int16_t ProchaineReponse(int16_t sansReponse) {
-  if (gReponsesClic.empty()) return sansReponse;
-  int16_t k = gReponsesClic.front();
-  gReponsesClic.erase(gReponsesClic.begin());
+  if (gReponses.reponsesClic.empty()) return sansReponse;
+  int16_t k = gReponses.reponsesClic.front();
+  gReponses.reponsesClic.erase(gReponses.reponsesClic.begin());
   return k;
 }
 }  // namespace
@@ -131,7 +148,7 @@ int16_t AskYesNoPopup(int16_t) { return ProchaineReponse(0); }
 int16_t PopupChaines(int16_t, Point, const uint8_t*, int16_t) { return ProchaineReponse(-1); }
 
 void SetReponsesPopup(const int16_t* kinds, int32_t count) {
-  gReponsesClic.assign(kinds, kinds + (kinds != nullptr && count > 0 ? count : 0));
+  gReponses.reponsesClic.assign(kinds, kinds + (kinds != nullptr && count > 0 ? count : 0));
 }
 
 // Least form: no dialog; the dialog hooks' `objetGraphique` routine stands for the user (none:
@@ -147,12 +164,20 @@ bool EditeObjetGraphique(PartitionHandle score, int32_t n, int16_t) {
 }
 
 namespace {
-int16_t gExtraClicks = 0;
+
+struct ClicsSupplementaires {
+  int16_t extraClicks = 0;
+};
+ClicsSupplementaires gClicsSupplementaires;
+void ResetClicsSupplementaires() { gClicsSupplementaires = ClicsSupplementaires{}; }
+[[maybe_unused]] const bool kClicsSupplementairesReset =
+    RegisterStateReset(StateLayer::kEngine, ResetClicsSupplementaires);
+
 }  // namespace
 
 // Least form: the value set by `SetExtraClicks`; no click is counted.
-int16_t GetExtraClicks() { return gExtraClicks; }
-void SetExtraClicks(int16_t extra) { gExtraClicks = extra; }
+int16_t GetExtraClicks() { return gClicsSupplementaires.extraClicks; }
+void SetExtraClicks(int16_t extra) { gClicsSupplementaires.extraClicks = extra; }
 
 bool AskText(const char* prompt, char* text, int32_t maxLength) {
   if (text == nullptr || maxLength <= 0) return false;

@@ -18,13 +18,23 @@
 #include "engine/score/Document.h"
 #include "formats/archives/ArchivesZipInternal.h"
 #include "formats/musicxml/ExportMusicXML.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
 
 namespace {
 
 constexpr size_t kMorceau = 65536;
-uint64_t gTailleMax = 512ull << 20;
+
+struct LimitesZip {
+  uint64_t tailleMax = 512ull << 20;
+};
+LimitesZip gLimitesZip;
+void ResetLimitesZip() { gLimitesZip = LimitesZip{}; }
+[[maybe_unused]] const bool kLimitesZipReset =
+    RegisterStateReset(StateLayer::kUpper, ResetLimitesZip);
+
+// Stays across resets: installed by the shell.
 int16_t (*gChoix)(const char* const*, int16_t) = nullptr;
 
 std::string NomDeBase(const std::string& chemin) {
@@ -97,7 +107,7 @@ bool Extrait(unzFile z, int16_t slot) {
     if (n == 0) break;
     total += static_cast<uint64_t>(n);
     // The bytes really produced count, whatever the archive states.
-    if (total > gTailleMax || EcritFichierTemporaire(tampon.data(), 1, n, slot) != n) {
+    if (total > gLimitesZip.tailleMax || EcritFichierTemporaire(tampon.data(), 1, n, slot) != n) {
       ok = false;
       break;
     }
@@ -125,8 +135,8 @@ bool EcritureMXL(DocumentPartition* doc, const char* chosen, const char* temp) {
 
 }  // namespace
 
-void SetTailleMaxEntreeZip(uint64_t bytes) { gTailleMax = bytes; }
-uint64_t GetTailleMaxEntreeZip() { return gTailleMax; }
+void SetTailleMaxEntreeZip(uint64_t bytes) { gLimitesZip.tailleMax = bytes; }
+uint64_t GetTailleMaxEntreeZip() { return gLimitesZip.tailleMax; }
 // Least form: without a chooser (dialog 1074) an archive of several scores is cancelled.
 void SetChoixEntreeZip(int16_t (*chooser)(const char* const*, int16_t)) { gChoix = chooser; }
 

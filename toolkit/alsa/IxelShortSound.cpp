@@ -8,6 +8,7 @@
 #include <string>
 
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -41,6 +42,8 @@ TimerTask gTask{};
 bool gTaskInstalled = false;
 uint32_t gLastReport = 0;
 bool gReportedOnce = false;
+
+// Stays across resets: loaded once.
 Handle gBeep = nullptr;  // 'beep'
 
 bool TakeOutputLock(bool wait) {
@@ -371,3 +374,15 @@ int16_t StopSound() {
 }
 
 const char* SoundDriverVersion() { return snd_asoundlib_version(); }
+
+namespace {
+// The output is closed and opened again when next asked; the beep stays loaded.
+void ResetShortSoundState() {
+  CloseShortSoundOutput();
+  SetSoundOutputDeviceName(nullptr);
+  gLastReport = 0;
+  gReportedOnce = false;
+}
+[[maybe_unused]] const bool kShortSoundStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetShortSoundState);
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/colorpicker/IxelColorPicker.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/cursors/IxelCursors.h"
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -44,6 +45,7 @@ int32_t ResetToolkitGlobals() {
   ResetStringsState();
   ResetColorPickerState();
   ResetNamedPictures();
+  RunStateResets(StateLayer::kToolkit);
   // Last: the other modules may have released blocks that held the memory mode.
   ResetMemoryState();
   return 0;

@@ -3,19 +3,27 @@
 #include <cstdio>
 #include <cstring>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/sound/IxelSound.h"
 #include "toolkit/platform/PlatformTimer.h"
 
 namespace {
-uint8_t gScriptFlag = 0;
+
+struct BackEndState {
+  uint8_t scriptFlag = 0;
+};
+BackEndState gBackEnd;
+void ResetBackEndState() { gBackEnd = BackEndState{}; }
+[[maybe_unused]] const bool kBackEndStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetBackEndState);
 constexpr int32_t kCapabilities[4] = {1, 1, 0, 0};
 }  // namespace
 
 int16_t PlayBeepSound() { return PlayBeep(nullptr) ? 1 : 0; }
 int32_t GetMillisecondsPositive() { return static_cast<int32_t>(GetMilliseconds() & 0x7FFFFFFFu); }
-void SetScriptFlag(uint8_t flag) { gScriptFlag = flag; }
-uint8_t GetScriptFlag() { return gScriptFlag; }
+void SetScriptFlag(uint8_t flag) { gBackEnd.scriptFlag = flag; }
+uint8_t GetScriptFlag() { return gBackEnd.scriptFlag; }
 
 int32_t GetPlatformCapability(int32_t index) { return index >= 0 && index < 4 ? kCapabilities[index] : 0; }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/cursors/IxelCursors.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -19,11 +20,17 @@
 
 namespace {
 
-CursorDescription gLast{};
-bool gHaveLast = false;
-bool gForce = false;
-uint16_t gHideLevel = 0;
-bool gVisible = true;
+struct PlatformCursorState {
+  CursorDescription last{};
+  bool haveLast = false;
+  bool force = false;
+  uint16_t hideLevel = 0;
+  bool visible = true;
+};
+PlatformCursorState gCursor;
+void ResetPlatformCursorState() { gCursor = PlatformCursorState{}; }
+[[maybe_unused]] const bool kPlatformCursorStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetPlatformCursorState);
 
 void ApplyDescription(const CursorDescription* d) {
   switch (d->cursorKind) {
@@ -76,11 +83,13 @@ int16_t EdgesUnderMouse(Point mouse) {
 
 void SetPlatformCursor(const CursorDescription* description) {
   if (!description || IsEmbeddedMode()) return;
-  if (!gForce && gHaveLast && memcmp(description, &gLast, sizeof gLast) == 0) return;
-  gForce = false;
+  if (!gCursor.force && gCursor.haveLast &&
+      memcmp(description, &gCursor.last, sizeof gCursor.last) == 0)
+    return;
+  gCursor.force = false;
   ApplyDescription(description);
-  memcpy(&gLast, description, sizeof gLast);
-  gHaveLast = true;
+  memcpy(&gCursor.last, description, sizeof gCursor.last);
+  gCursor.haveLast = true;
 }
 
 int16_t FrameEdgeCursorShape(int16_t edges) {
@@ -92,7 +101,7 @@ int16_t FrameEdgeCursorShape(int16_t edges) {
 void ShowFrameEdgeCursor(int16_t edges) {
   if (edges == 0) return;
   SetStandardCursor(FrameEdgeCursorShape(edges));
-  gForce = true;
+  gCursor.force = true;
 }
 
 void UpdateFrameCursor() {
@@ -106,36 +115,36 @@ void UpdateFrameCursor() {
       (mouse.h < local.left || mouse.h >= local.right || mouse.v < local.top ||
        mouse.v >= local.bottom))
     return;
-  if (gHideLevel > 0 || !gVisible || IsCursorObscured()) return;
+  if (gCursor.hideLevel > 0 || !gCursor.visible || IsCursorObscured()) return;
   int16_t edges = EdgesUnderMouse(mouse);
   if (edges != 0) {
     ShowFrameEdgeCursor(edges);
     return;
   }
-  if (gHaveLast) {
-    CursorDescription again = gLast;
+  if (gCursor.haveLast) {
+    CursorDescription again = gCursor.last;
     SetPlatformCursor(&again);
   }
 }
 
 uint16_t HideCursor() {
-  if (gHideLevel == 0) {
+  if (gCursor.hideLevel == 0) {
     XCursorHookHide();
-    gVisible = false;
+    gCursor.visible = false;
   }
-  return ++gHideLevel;
+  return ++gCursor.hideLevel;
 }
 
 void ShowCursor() {
-  if (gHideLevel == 0) return;
-  if (--gHideLevel != 0) return;
+  if (gCursor.hideLevel == 0) return;
+  if (--gCursor.hideLevel != 0) return;
   XCursorHookShow();
-  if (gHaveLast) {
-    gForce = true;
-    CursorDescription again = gLast;
+  if (gCursor.haveLast) {
+    gCursor.force = true;
+    CursorDescription again = gCursor.last;
     SetPlatformCursor(&again);
   }
-  gVisible = true;
+  gCursor.visible = true;
 }
 
-uint16_t GetCursorHideLevel() { return gHideLevel; }
+uint16_t GetCursorHideLevel() { return gCursor.hideLevel; }

@@ -2,16 +2,25 @@
 
 #include <cstring>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/platform/IxelEventPump.h"
 #include "toolkit/platform/PlatformInput.h"
 
 namespace {
 
+// Stays across resets: the desktop's region follows the screen.
 RgnHandle gDesktop = nullptr;
-bool gObscured = false;
-Point gObscuredAt{0, 0};
-Point gLastMouse{0, 0};
+
+struct PointerState {
+  bool obscured = false;
+  Point obscuredAt{0, 0};
+  Point lastMouse{0, 0};
+};
+PointerState gPointer;
+void ResetPointerState() { gPointer = PointerState{}; }
+[[maybe_unused]] const bool kPointerStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetPointerState);
 
 // The X pointer stays visible on this platform: the shape is the cursor back end's.
 void HidePointerHook() {}
@@ -41,19 +50,19 @@ RgnHandle GetDesktopRegion() {
 }
 
 void ObscureCursor() {
-  if (gObscured) return;
-  gObscuredAt = MouseNow();
+  if (gPointer.obscured) return;
+  gPointer.obscuredAt = MouseNow();
   HidePointerHook();
-  gObscured = true;
+  gPointer.obscured = true;
 }
 
-Boolean IsCursorObscured() { return gObscured; }
+Boolean IsCursorObscured() { return gPointer.obscured; }
 
 void GetGlobalMouse(Point* out) {
   Point now = MouseNow();
-  if (gObscured && (now.h != gObscuredAt.h || now.v != gObscuredAt.v)) {
+  if (gPointer.obscured && (now.h != gPointer.obscuredAt.h || now.v != gPointer.obscuredAt.v)) {
     ShowPointerHook();
-    gObscured = false;
+    gPointer.obscured = false;
   }
   if (out != nullptr) *out = now;
 }
@@ -66,11 +75,11 @@ int16_t GetMouseButtons() {
 }
 
 void SetLastMousePosition(Point pt, Boolean notify) {
-  gLastMouse = pt;
+  gPointer.lastMouse = pt;
   if (notify) LastMouseHook();
 }
 
-Point GetLastMousePosition() { return gLastMouse; }
+Point GetLastMousePosition() { return gPointer.lastMouse; }
 
 Boolean SoundDeviceFormatQuery(int32_t, int32_t*, int16_t*) { return false; }
 int16_t SoundDeviceAvailable(const char*) { return 1; }

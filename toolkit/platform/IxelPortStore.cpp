@@ -1,4 +1,5 @@
 #include "toolkit/platform/IxelPortStore.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/platform/IxelFreeTypeText.h"
 
 #include <cstring>
@@ -17,15 +18,22 @@
 #include "toolkit/platform/KelvoDrawArea.h"
 
 namespace {
+// Stays across resets: the screen port, set up once with the display.
 PortRecord gScreenPort;
 bool gScreenReady = false;
 bool gDrawingReady = false;
 int16_t gSwitches[2] = {0, 0};
 
 constexpr int32_t kMaxUpdateRects = 5;
-Rect gUpdate[kMaxUpdateRects];  // offscreen ports; empty when free
-int32_t gInvalCount = 0;
 
+struct UpdateRectsState {
+  Rect update[kMaxUpdateRects];  // offscreen ports; empty when free
+  int32_t invalCount = 0;
+};
+UpdateRectsState gUpdateRects;
+void ResetUpdateRectsState() { gUpdateRects = UpdateRectsState{}; }
+[[maybe_unused]] const bool kUpdateRectsStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetUpdateRectsState);
 
 void PrepareScreenPort() {
   if (gScreenReady) return;
@@ -162,7 +170,7 @@ int32_t GetDevicePercent() { return 100; }
 void InvalRectCoords(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   PortRecord* port = CurrentPort();
   if (!port || (left == 0 && top == 0 && right == 0 && bottom == 0)) return;
-  ++gInvalCount;
+  ++gUpdateRects.invalCount;
   if (KeepsOwnUpdateRects(port)) {
     AddUpdateRectToPort(port, left, top, right, bottom);
     return;
@@ -173,16 +181,18 @@ void InvalRectCoords(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   Rect r{top, left, static_cast<int16_t>(bottom < 32767 ? bottom + 1 : bottom),
          static_cast<int16_t>(right < 32767 ? right + 1 : right)};
   if (port->surface && !SectRect(&r, &area, &r)) return;
-  MergeRectIntoSlots(gUpdate, kMaxUpdateRects, &r);
+  MergeRectIntoSlots(gUpdateRects.update, kMaxUpdateRects, &r);
 }
 
-int32_t GetUpdateRects(Rect* out, int32_t max) { return CopyUsedSlots(gUpdate, kMaxUpdateRects, out, max); }
+int32_t GetUpdateRects(Rect* out, int32_t max) {
+  return CopyUsedSlots(gUpdateRects.update, kMaxUpdateRects, out, max);
+}
 
-int32_t GetInvalRectCount() { return gInvalCount; }
+int32_t GetInvalRectCount() { return gUpdateRects.invalCount; }
 
 void ClearUpdateRects() {
-  std::memset(gUpdate, 0, sizeof gUpdate);
-  gInvalCount = 0;
+  std::memset(gUpdateRects.update, 0, sizeof gUpdateRects.update);
+  gUpdateRects.invalCount = 0;
 }
 
 // The display connection needs no preparing here: the program's start opens it before graphics

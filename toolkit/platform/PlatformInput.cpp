@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/platform/IxelEventPump.h"
 
 namespace {
@@ -11,6 +12,16 @@ std::atomic<int16_t> gMouseV{0};
 std::atomic<int16_t> gMouseH{0};
 std::atomic<int16_t> gButtons{0};
 std::atomic<uint32_t> gEventTicks{0};
+
+void ResetPlatformInput() {
+  gKeyModifiers.store(0);
+  gMouseV.store(0);
+  gMouseH.store(0);
+  gButtons.store(0);
+  gEventTicks.store(0);
+}
+[[maybe_unused]] const bool kPlatformInputReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetPlatformInput);
 }  // namespace
 
 void PumpPlatformEvents() { X11PumpEvents(); }

@@ -104,6 +104,7 @@ Ptr ReadCommandOutputStatus(int32_t timeLimitMs, const char* const* argv, int* s
 
 bool StartProgram(const char* const* argv) {
   // Programs started earlier that have ended are reaped here, so none stays a zombie.
+  // Stays across resets: children started earlier are still reaped.
   static pid_t started[64];
   static int count = 0;
   for (int i = 0; i < count;) {

@@ -34,6 +34,7 @@ constexpr const char* kDefaultSupportMail = "support@tessaro.invalid";
 constexpr const char* kDefaultReportHost = "https://crash.tessaro.invalid/";
 
 // Everything below is prepared at installation: the handler only reads it.
+// Stays across resets: the handler is installed once per process, with what it reports.
 CrashCallback gCallback = nullptr;
 uint8_t gMode = kCrashTellUser;
 char gSystemVersion[1024];
@@ -156,6 +157,7 @@ const char* LanguageCode() {
 // ---- The forked reporter: a single-threaded copy of the process ----
 
 void SendReport(const CrashRecord& record) {
+  // Stays across resets: the signal handler's own buffers.
   static char sent[kReportSize * 3];
   FormatCrashReport(record, false, sent, kReportSize);
   UrlEncodeInPlace(sent);
@@ -241,6 +243,7 @@ void CrashSignalHandler(int sig, siginfo_t* info, void* context) {
   if (gHandling.exchange(true)) {
     for (;;) pause();
   }
+  // Stays across resets: the signal handler's own buffers.
   static CrashRecord record;
   memset(&record, 0, sizeof record);
   CopyText(record.systemName, sizeof record.systemName, "Linux");

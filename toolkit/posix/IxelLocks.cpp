@@ -7,6 +7,7 @@
 
 namespace {
 
+// Stays across resets: the locks, which threads may hold.
 pthread_mutex_t gLocks[kLockTableSize];
 std::atomic<bool> gCreated[kLockTableSize];
 pthread_mutex_t gCreateGuard = PTHREAD_MUTEX_INITIALIZER;
@@ -14,7 +15,7 @@ pthread_mutex_t gUserGuard = PTHREAD_MUTEX_INITIALIZER;
 
 bool InRange(int32_t n) { return n >= 0 && n < kLockTableSize; }
 
-// One created flag per user of a lock, with an exit handler destroying it.
+// One created flag per user of a lock, with an exit handler destroying it. Stays across resets.
 std::atomic<bool> gMemoryLockUsed{false};
 std::atomic<bool> gFileLockUsed{false};
 

@@ -15,6 +15,7 @@
 
 #include "toolkit/cache/IxelBlockCache.h"
 #include "toolkit/core/IxelPaths.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/IxelCommands.h"
@@ -103,6 +104,13 @@ namespace {
 // Folder listings for the case-insensitive retry: entry i of a folder under the key
 // (folder, i), the entry count under (folder, -1).
 BlockCache* gListings = nullptr;
+// Listings are forgotten: the folders may have changed.
+void ResetFolderListings() {
+  if (gListings) DisposeBlockCache(gListings);
+  gListings = nullptr;
+}
+[[maybe_unused]] const bool kFolderListingsReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetFolderListings);
 constexpr uint16_t kListingBucket = 0x4C53;
 constexpr int32_t kListingBytes = 1000000;
 
@@ -434,6 +442,7 @@ OSErr FindFolder(int16_t domain, OSType folderType, Boolean create, int16_t* vol
 }
 
 namespace {
+// Stays across resets: the program's own path, kept once at start.
 Ptr gApplicationPath = nullptr;
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/windows/IxelScreen.h"
@@ -19,6 +20,9 @@
 namespace {
 
 TextInputSpot gSpot{0, 0, 0, 12, 0};
+void ResetTextInputSpot() { gSpot = TextInputSpot{0, 0, 0, 12, 0}; }
+[[maybe_unused]] const bool kTextInputSpotReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetTextInputSpot);
 
 bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' '; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -150,6 +154,7 @@ void GetMainDeviceBounds(Rect* out) {
 }
 
 void GetScreenResolution(int16_t* h, int16_t* v) {
+  // Stays across resets: the display's resolution, asked once.
   static int16_t dpiH = 0, dpiV = 0;
   if (dpiH == 0) {
     QueryScreenSize(nullptr, nullptr, &dpiH, &dpiV, nullptr);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "toolkit/core/IxelHooks.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFileReply.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -453,3 +454,14 @@ Boolean PrintPostScriptJob(Handle postScript, const PrintRecord* record, const c
     IxelErreur("Impossible to print %s: lp failed (%d)", title, status);
   return out != nullptr && status == 0;
 }
+
+namespace {
+// The printer list is made again when next asked.
+void ResetPrintingState() {
+  DisposePrinterList();
+  if (gPPD) gPPD = IxelDisposeHandle(gPPD);
+  gPPDFolder = "/etc/cups/ppd/";
+}
+[[maybe_unused]] const bool kPrintingStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetPrintingState);
+}  // namespace

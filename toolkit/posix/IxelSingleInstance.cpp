@@ -28,6 +28,7 @@ constexpr mqd_t kNoQueue = static_cast<mqd_t>(-1);
 constexpr int kSendAttemptMs = 200;
 constexpr int kHandOverLimitMs = 30000;
 
+// Stays across resets: the process's own queue, and its exit handler.
 mqd_t gQueue = kNoQueue;
 char gQueueName[256];
 Ptr gReceiveBuffer = nullptr;  // 'wml2'

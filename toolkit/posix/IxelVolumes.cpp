@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/IxelCommands.h"
 #include "toolkit/platform/IxelPlatformFiles.h"
@@ -56,6 +57,12 @@ void SetVolumeTableSource(const char* mtabPath) {
   gMtabPath = mtabPath ? new std::string(mtabPath) : nullptr;
   DisposeVolumeList();
 }
+
+namespace {
+void ResetVolumeSource() { SetVolumeTableSource(nullptr); }
+[[maybe_unused]] const bool kVolumeSourceReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetVolumeSource);
+}  // namespace
 
 void BuildVolumeList() {
   if (gVolumes) return;

@@ -9,6 +9,7 @@
 
 #include "toolkit/core/IxelEnvironment.h"
 #include "toolkit/core/IxelResultCodes.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/platform/IxelPlatformFiles.h"
 #include "toolkit/platform/IxelVolumes.h"
@@ -33,9 +34,16 @@ constexpr GestaltAnswer kGestaltTable[] = {
     {FourCC("sysv"), 0x0999},
 };
 
-uint16_t gDecimalSeparator = 0;  // 0 until first asked
-Boolean gTextSmoothing = false;
-int16_t gTextSmoothingThreshold = 0;
+struct SystemState {
+  // The locale may change between resets: the separator is asked again.
+  uint16_t decimalSeparator = 0;  // 0 until first asked
+  Boolean textSmoothing = false;
+  int16_t textSmoothingThreshold = 0;
+};
+SystemState gSystem;
+void ResetSystemState() { gSystem = SystemState{}; }
+[[maybe_unused]] const bool kSystemStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetSystemState);
 
 }  // namespace
 
@@ -60,12 +68,12 @@ void GetSystemLanguageCode(char* out) {
 }
 
 uint16_t GetDecimalSeparator() {
-  if (gDecimalSeparator == 0) {
+  if (gSystem.decimalSeparator == 0) {
     const lconv* conv = localeconv();
     const char* point = conv ? conv->decimal_point : nullptr;
-    gDecimalSeparator = point && *point ? static_cast<unsigned char>(*point) : '.';
+    gSystem.decimalSeparator = point && *point ? static_cast<unsigned char>(*point) : '.';
   }
-  return gDecimalSeparator;
+  return gSystem.decimalSeparator;
 }
 
 void GetSystemInternetSettings(char* proxy, char* noProxy) {
@@ -108,15 +116,15 @@ OSErr RenameFileTo(const char* oldPath, int16_t, const char* newPath) {
 }
 
 void SetTextSmoothing(Boolean on, int16_t threshold) {
-  gTextSmoothing = on;
-  gTextSmoothingThreshold = threshold;
+  gSystem.textSmoothing = on;
+  gSystem.textSmoothingThreshold = threshold;
 }
 
 void GetTextSmoothingThreshold(int16_t* threshold) {
-  if (threshold) *threshold = gTextSmoothingThreshold;
+  if (threshold) *threshold = gSystem.textSmoothingThreshold;
 }
 
-Boolean GetTextSmoothing() { return gTextSmoothing; }
+Boolean GetTextSmoothing() { return gSystem.textSmoothing; }
 
 void AdviseLargeBlock(void* block, size_t size) {
   constexpr uintptr_t kGrande = 2 * 1024 * 1024;

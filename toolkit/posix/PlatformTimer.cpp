@@ -17,6 +17,7 @@ namespace {
 constexpr int32_t kWakeMs = 5;
 constexpr uint64_t kMaxCallsPerPass = 500;
 
+// Stays across resets: the timer thread, started once.
 pthread_t gThread;
 std::atomic<bool> gThreadRunning{false};
 std::atomic<bool> gStopRequest{false};

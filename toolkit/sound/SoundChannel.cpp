@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -18,12 +19,21 @@ struct QueueEntry {
   SndChannel* channel;
 };
 
+// Stays across resets: the queue of open channels, which their owners dispose, and the sounds
+// made for it.
 std::mutex gQueueMutex;  // append and unlink
 QueueEntry* gHead = nullptr;
 QueueEntry* gTail = nullptr;
 Handle gDefaultSound = nullptr;  // 10 samples of 8-bit silence
 Handle gPlaying = nullptr;       // WAV image of the sound that started last
-int16_t gBeepEnabled = 0;
+
+struct BeepState {
+  int16_t beepEnabled = 0;
+};
+BeepState gBeep;
+void ResetBeepState() { gBeep = BeepState{}; }
+[[maybe_unused]] const bool kBeepStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetBeepState);
 
 uint32_t Be32(const uint8_t* p) {
   return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
@@ -89,7 +99,7 @@ Step ProcessHead() {
   if (!e) return Step::kDone;
   SndCommand& c = e->command;
   if (c.cmd == kSndVolumeCmd) {
-    gBeepEnabled = static_cast<int16_t>((c.param2 & 0xFFFF) >> 5);
+    gBeep.beepEnabled = static_cast<int16_t>((c.param2 & 0xFFFF) >> 5);
     DropHead(false);
     return Step::kDone;
   }
@@ -305,13 +315,13 @@ OSErr SetupSndHeader(Handle sound, int16_t channels, uint32_t rate16_16, int16_t
 }
 
 void GetSysBeepEnabled(int16_t* enabled) {
-  if (enabled) *enabled = gBeepEnabled;
+  if (enabled) *enabled = gBeep.beepEnabled;
 }
-void SetSysBeepEnabled(int16_t enabled) { gBeepEnabled = enabled; }
-void EnableSysBeep() { gBeepEnabled = 1; }
+void SetSysBeepEnabled(int16_t enabled) { gBeep.beepEnabled = enabled; }
+void EnableSysBeep() { gBeep.beepEnabled = 1; }
 
 void SysBeep(int16_t ticks) {
-  if (gBeepEnabled) {
+  if (gBeep.beepEnabled) {
     PlayBeep(nullptr);
     return;
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -15,10 +16,18 @@
 
 namespace {
 
+// Stays across resets: the voice table, built once from the system.
 int16_t gVoiceCount = 0;
 VoiceInfo* gVoices = nullptr;  // 'voic'
 bool gTableBuilt = false;
-int16_t gCurrentVoice = 0;
+
+struct SpeechState {
+  int16_t currentVoice = 0;
+};
+SpeechState gSpeech;
+void ResetSpeechState() { gSpeech = SpeechState{}; }
+[[maybe_unused]] const bool kSpeechStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetSpeechState);
 
 const char* const kDemoSentences[] = {
     "Bonjour, je m'appelle %s.", "Hello, my name is %s.", "Ciao, mi chiamo %s.",
@@ -133,15 +142,15 @@ int16_t FindVoice(const char* namePattern, const char* languageName, const char*
 
 int16_t SetCurrentVoice(int16_t n) {
   if (n < 1 || n > CountVoices()) return -1;
-  gCurrentVoice = n;
+  gSpeech.currentVoice = n;
   return SpeechBackEndSelectVoice(n);
 }
 
-int16_t GetCurrentVoice() { return gCurrentVoice; }
+int16_t GetCurrentVoice() { return gSpeech.currentVoice; }
 
 float GetCurrentVoiceBasePitch() {
-  if (gCurrentVoice < 1 || gCurrentVoice > gVoiceCount) return 100;
-  return gVoices[gCurrentVoice - 1].pitch;
+  if (gSpeech.currentVoice < 1 || gSpeech.currentVoice > gVoiceCount) return 100;
+  return gVoices[gSpeech.currentVoice - 1].pitch;
 }
 
 void SetDefaultVoiceSettings() {

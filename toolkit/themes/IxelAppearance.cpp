@@ -34,6 +34,7 @@ bool GetBrushCell(int16_t brush, ThemeBrushCell* out) {
          out->height <= kThemeBrushMax && size >= ThemeBrushCellSize(*out);
 }
 
+// Stays across resets: a scratch port, reused.
 PortRecord* gScratch = nullptr;
 
 }  // namespace
@@ -70,6 +71,7 @@ OSErr AppearanceSetThemeTextColor(int16_t textColor, int16_t, Boolean) {
 }
 
 OSErr GetThemeBrushAsColor(int16_t brush, int16_t, Boolean, RGBColor* out) {
+  // Stays across resets: a scratch cell.
   static ThemeBrushCell cell;
   if (!GetBrushCell(brush, &cell) && !GetBrushCell(GetThemeBrushSubstitute(brush), &cell))
     return themeInvalidBrushErr;

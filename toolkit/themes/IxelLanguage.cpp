@@ -10,6 +10,7 @@
 #include "toolkit/strings/IxelCFString.h"
 
 namespace {
+// Stays across resets: the program's language and its resource file, chosen once at start.
 uint16_t gLanguage = kLanguageUnset;
 int16_t gLanguageFile = -1;
 

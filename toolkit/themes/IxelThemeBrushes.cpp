@@ -21,6 +21,7 @@ using namespace themedraw;
 namespace {
 
 constexpr int32_t kSlots = 104;
+// Stays across resets: ports may still point into the brushes.
 PixPatHandle gCache[kSlots] = {};
 
 const uint8_t kBlack[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -70,6 +71,7 @@ PixPatHandle CellPattern(int16_t brush) {
 bool BrushColour(int16_t brush, RGBColor* out) { return ThemeItem(FourCC("rgbb"), brush, out, sizeof *out); }
 
 PixPatHandle FlatPattern(const RGBColor& c) {
+  // Stays across resets: a scratch buffer.
   static uint8_t pixels[64 * 64 * 4];
   for (int32_t i = 0; i < 64 * 64; ++i) {
     pixels[4 * i] = static_cast<uint8_t>(c.blue >> 8);

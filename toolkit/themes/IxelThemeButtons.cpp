@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -22,8 +23,14 @@ using namespace themedraw;
 
 namespace {
 
-bool gSurvol = false;
-ReglagesInterface gInterface = {0, 12, 0, 5};
+struct ButtonSettingsState {
+  bool survol = false;
+  ReglagesInterface interface = {0, 12, 0, 5};
+};
+ButtonSettingsState gButtonSettings;
+void ResetButtonSettingsState() { gButtonSettings = ButtonSettingsState{}; }
+[[maybe_unused]] const bool kButtonSettingsStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetButtonSettingsState);
 
 bool PushButton(int32_t kind) { return kind == 0 || kind == 26 || kind == 27; }
 bool CheckBox(int32_t kind) { return kind == 1 || kind == 13 || kind == 19; }
@@ -257,10 +264,10 @@ void DrawThemeTextBoxUTF8(const char* utf8, int16_t font, int16_t state, Boolean
   IxelDrawThemeCStringBox(utf8, font, state, wrap, r, just, nullptr);
 }
 
-void SetRedessinSurvolControle(bool on) { gSurvol = on; }
-bool IsRedessinSurvolControle() { return gSurvol; }
+void SetRedessinSurvolControle(bool on) { gButtonSettings.survol = on; }
+bool IsRedessinSurvolControle() { return gButtonSettings.survol; }
 // Least form: the interface settings are fixed (font 0, size 12, theme style 5).
-const ReglagesInterface* GetReglagesInterface() { return &gInterface; }
+const ReglagesInterface* GetReglagesInterface() { return &gButtonSettings.interface; }
 
 static_assert(static_cast<int32_t>(kThemeTextEffectMax) == static_cast<int32_t>(themedraw::kEffectMax));
 bool GetThemeTextEffect(int32_t id, uint8_t* out) { return out != nullptr && themedraw::ThemeEffect(id, out); }

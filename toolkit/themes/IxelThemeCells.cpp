@@ -12,9 +12,10 @@
 
 namespace {
 
+// Stays across resets: worked out when the theme loads.
 ThemeTint gTint = {33, false, 0, 0, 0, 0};
 
-// One buffer per record kind, reused for every cell of a load.
+// One buffer per record kind, reused for every cell of a load. Stays across resets.
 ThemeIconCell gIcon;
 ThemeMaskCell gMask;
 ThemeBrushCell gBrush;

@@ -44,6 +44,7 @@ namespace {
 
 constexpr const char* kDefaultThemeName = "Ubuntu 9.1";
 
+// Stays across resets: the current theme, loaded once by a program, with its background.
 Collection gCurrentTheme = nullptr;
 char gCurrentThemeName[256] = "";
 Boolean gIsCustomTheme = 0;

@@ -17,6 +17,7 @@ using namespace themedraw;
 
 namespace {
 
+// Stays across resets: made once, never changed.
 Collection gEmptyTheme = nullptr;
 
 // Default widths (shadow included) and shadow offsets of a kind.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "toolkit/controls/IxelIconResources.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/dialogs/IxelStandardAlert.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -29,7 +30,13 @@ using namespace themedraw;
 
 namespace {
 
-int16_t gTitleIcon = 0;
+struct TitleIconState {
+  int16_t titleIcon = 0;
+};
+TitleIconState gTitleIconState;
+void ResetTitleIconState() { gTitleIconState = TitleIconState{}; }
+[[maybe_unused]] const bool kTitleIconStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetTitleIconState);
 
 constexpr int32_t kWidgetBase[5] = {0x1C, 0x1D, 0x1F, 0x20, 0x1E};
 constexpr int16_t kWidgetCode[5] = {2, 3, 7, 8, 3};
@@ -177,10 +184,10 @@ void DrawWidget(int16_t kind, const Rect& content, int16_t state, uint32_t attri
     if (PortRecord* icon = GetSystemIcon(&at, GetCurrentPortScale(), kSystemIconTitle)) {
       CopyBitsAlpha(icon, &icon->portRect, &at, 1);
       DisposePort(icon);
-    } else if (gTitleIcon != 0) {
+    } else if (gTitleIconState.titleIcon != 0) {
       Rect icon = R(at.top, at.left, at.top + 32, at.left + 32);
       PenMode(0);
-      PlotCIconID(&icon, gTitleIcon, 0);
+      PlotCIconID(&icon, gTitleIconState.titleIcon, 0);
     }
     return;
   }
@@ -318,7 +325,7 @@ void GetTitleBarWidgetRect(Boolean horizontal, Boolean utility, uint32_t attribu
   else *out = R(at, across0, at + along, across0 + h);
 }
 
-void SetThemeTitleBarIconId(int16_t id) { gTitleIcon = id; }
+void SetThemeTitleBarIconId(int16_t id) { gTitleIconState.titleIcon = id; }
 
 // Least form: the window's title-extra callback is not called (windows carry none yet);
 //   `IxelApplyThemeWindowFrame` hands the geometry straight to `BuildWindowShadow`
@@ -337,8 +344,8 @@ void IxelApplyThemeWindowFrame(IxelWindowRecord* window, const Rect* content, Bo
                                rec.platform[0], rec.platform[1], rec.platform[2], rec.platform[3], 0};
   BuildWindowShadow(window, &frame, settings);
 }
-void SetThemeTitleIconID(int16_t id) { gTitleIcon = id; }
-int16_t GetThemeTitleIconID() { return gTitleIcon; }
+void SetThemeTitleIconID(int16_t id) { gTitleIconState.titleIcon = id; }
+int16_t GetThemeTitleIconID() { return gTitleIconState.titleIcon; }
 
 // Least form: the window's title-extra callback is not called (windows carry none yet);
 //   `IxelApplyThemeWindowFrame` hands the geometry straight to `BuildWindowShadow`

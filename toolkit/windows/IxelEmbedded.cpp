@@ -18,6 +18,7 @@ namespace {
 
 uint8_t gEmbeddedMode = 0;
 Boolean gClickPending = 0;
+// Stays across resets: the embedded windows' entries and the host's hooks.
 EmbeddedWindowEntry* gEntries = nullptr;
 EmbeddedResizeProc gResizeProc = nullptr;
 EmbeddedHostAreaProc gHostArea = nullptr;

@@ -14,6 +14,7 @@
 
 namespace {
 
+// Stays across resets: installed handlers.
 AEEventHandlerUPP gHandlers[kAEHandlerSlots];  // main thread only
 
 AEEventData* EventData(Handle descriptor) {

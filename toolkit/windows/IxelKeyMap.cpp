@@ -2,9 +2,15 @@
 
 #include <atomic>
 
+#include "toolkit/core/StateResets.h"
+
 namespace {
 std::atomic<uint8_t> gKeyMap[16];
+void ResetKeyMap() {
+  for (std::atomic<uint8_t>& byte : gKeyMap) byte.store(0);
 }
+[[maybe_unused]] const bool kKeyMapReset = RegisterStateReset(StateLayer::kToolkit, ResetKeyMap);
+}  // namespace
 
 Boolean IsKeyCodeDown(int16_t keyCode) {
   if (keyCode < 0 || keyCode >= 128) return false;

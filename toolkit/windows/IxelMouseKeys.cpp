@@ -1,5 +1,6 @@
 #include "toolkit/windows/IxelMouseKeys.h"
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/windows/IxelEmbedded.h"
 
 #include <cstdlib>
@@ -15,11 +16,20 @@
 #include "toolkit/platform/PlatformInput.h"
 
 namespace {
-int32_t gSeed = 1;
+
+struct KeyboardState {
+  int32_t seed = 1;
+  uint8_t lastKey = 255;
+  uint8_t lastChar = 0;
+  uint32_t deadState = 0;
+};
+KeyboardState gKeyboard;
+void ResetKeyboardState() { gKeyboard = KeyboardState{}; }
+[[maybe_unused]] const bool kKeyboardStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetKeyboardState);
+
+// Stays across resets: the keyboard layout and the cursors, loaded once.
 Handle gLayout = nullptr;
-uint8_t gLastKey = 255;
-uint8_t gLastChar = 0;
-uint32_t gDeadState = 0;
 Handle gCursors[26];
 
 constexpr uint16_t kMouseUpMask = 1u << mouseUp;
@@ -137,24 +147,24 @@ uint32_t KeyTranslateIfTable(const void* layout, uint16_t key, uint32_t* state) 
 
 void SetKeyLayout(Handle layout) {
   gLayout = layout;
-  gDeadState = 0;
+  gKeyboard.deadState = 0;
 }
 
 void PostKeyEvent(int16_t code, ...) {
   uint8_t key = code & 0x7F;
   if (code & 0x80) {
     SetKeyCodeDown(key, false);
-    PostEvent(keyUp, static_cast<uint64_t>(gLastKey) << 8 | gLastChar);
-    gLastKey = 255;
+    PostEvent(keyUp, static_cast<uint64_t>(gKeyboard.lastKey) << 8 | gKeyboard.lastChar);
+    gKeyboard.lastKey = 255;
     return;
   }
   SetKeyCodeDown(key, true);
-  if (key == gLastKey) return;
-  gLastKey = key;
-  gLastChar = 0;
+  if (key == gKeyboard.lastKey) return;
+  gKeyboard.lastKey = key;
+  gKeyboard.lastChar = 0;
   if (!gLayout || !*gLayout) return;
   uint16_t k = static_cast<uint16_t>(KeyMapModifiers() << 8 | key);
-  uint32_t chars = KeyTranslate(*gLayout, k, &gDeadState);
+  uint32_t chars = KeyTranslate(*gLayout, k, &gKeyboard.deadState);
   uint8_t first = chars & 0xFF, second = (chars >> 16) & 0xFF;
   if (first == 0 && second == 0) return;
   if (second != 0) {
@@ -163,23 +173,23 @@ void PostKeyEvent(int16_t code, ...) {
     PostEvent(keyUp, static_cast<uint64_t>(key) << 8 | first);
     first = second;
   }
-  gLastChar = first;
+  gKeyboard.lastChar = first;
   PostEvent(keyDown, static_cast<uint64_t>(key) << 8 | first);
 }
 
 int32_t Random() {
-  uint32_t s = static_cast<uint32_t>(gSeed);
+  uint32_t s = static_cast<uint32_t>(gKeyboard.seed);
   int32_t lo = static_cast<int32_t>(s & 0xFFFF) * 16807;
-  int32_t hi = (gSeed >> 16) * 16807;
+  int32_t hi = (gKeyboard.seed >> 16) * 16807;
   int32_t mid = (lo >> 16) + hi;
   uint32_t next = (static_cast<uint32_t>(mid & 0x7FFF) << 16) + (static_cast<uint32_t>(mid) >> 15) +
                   static_cast<uint32_t>(lo & 0xFFFF);
-  gSeed = static_cast<int32_t>(next);
-  return gSeed;
+  gKeyboard.seed = static_cast<int32_t>(next);
+  return gKeyboard.seed;
 }
 
-int32_t GetRandomSeed() { return gSeed; }
-void SetRandomSeed(int32_t seed) { gSeed = seed; }
+int32_t GetRandomSeed() { return gKeyboard.seed; }
+void SetRandomSeed(int32_t seed) { gKeyboard.seed = seed; }
 
 Handle GetPattern(int16_t id) { return GetResource(0x00504154, id); }
 

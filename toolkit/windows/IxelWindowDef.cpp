@@ -7,6 +7,7 @@
 
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -34,15 +35,24 @@ namespace {
 constexpr const char* kBullet = " \xE2\x80\xA2";  // a space and U+2022
 constexpr const char* kEllipsis = "...";
 
-bool gHoverOn = true;
-bool gHoverFeedback = false;
 struct HoverTarget {
-  int16_t kind;
-  WindowPtr window;
-  void* control;
-  int16_t part;
-} gHover{0, nullptr, nullptr, 0};
+  int16_t kind = 0;
+  WindowPtr window = nullptr;
+  void* control = nullptr;
+  int16_t part = 0;
+};
 
+struct HoverState {
+  bool hoverOn = true;
+  bool hoverFeedback = false;
+  HoverTarget hover;
+};
+HoverState gHoverState;
+void ResetHoverState() { gHoverState = HoverState{}; }
+[[maybe_unused]] const bool kHoverStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetHoverState);
+
+// Stays across resets: read from the theme when it loads.
 int16_t gStyleNumber = 0;
 
 int16_t DocumentBrush(WindowPtr w) { return w->windowKind == kDialogKind ? 1 : 15; }
@@ -445,24 +455,27 @@ bool ValidHoverTarget(int16_t kind, WindowPtr window, void* control, int16_t par
 }  // namespace
 
 void SetHoverItem(int16_t kind, WindowPtr window, void* control, int16_t part) {
-  if (IsMenuTracking() || !gHoverOn || !IsHoverEnabledInTheme()) return;
-  if (gHover.kind == kind && gHover.window == window && gHover.control == control && gHover.part == part) return;
-  const HoverTarget previous = gHover;
-  gHover = HoverTarget{0, nullptr, nullptr, 0};
+  if (IsMenuTracking() || !gHoverState.hoverOn || !IsHoverEnabledInTheme()) return;
+  if (gHoverState.hover.kind == kind && gHoverState.hover.window == window &&
+      gHoverState.hover.control == control && gHoverState.hover.part == part)
+    return;
+  const HoverTarget previous = gHoverState.hover;
+  gHoverState.hover = HoverTarget{0, nullptr, nullptr, 0};
   if (ValidHoverTarget(previous.kind, previous.window, previous.control, previous.part))
     PaintHoverHighlight(previous.kind, previous.window, previous.control, previous.part, false);
   if (!ValidHoverTarget(kind, window, control, part)) return;
-  gHoverFeedback = part != 0 && part != 22 && part != 23;
+  gHoverState.hoverFeedback = part != 0 && part != 22 && part != 23;
   PaintHoverHighlight(kind, window, control, part, true);
-  gHoverFeedback = false;
-  gHover = HoverTarget{kind, window, control, part};
+  gHoverState.hoverFeedback = false;
+  gHoverState.hover = HoverTarget{kind, window, control, part};
 }
 
 void TrackHover(const EventRecord* event) {
   if (event == nullptr) return;
+  // Stays across resets: it follows the keys held.
   static bool altAlone = false;
   if ((event->modifiers & btnState) != 0 || IsMenuTracking()) {
-    if (gHover.kind != 0) SetHoverItem(0, nullptr, nullptr, 0);
+    if (gHoverState.hover.kind != 0) SetHoverItem(0, nullptr, nullptr, 0);
     return;
   }
   // Alt without Control, Shift and the bits 0x1000 and 0x2000 shows the mnemonics.
@@ -501,19 +514,21 @@ void TrackHover(const EventRecord* event) {
       }
     }
   }
-  if (!targeted && gHover.kind != 0) SetHoverItem(0, nullptr, nullptr, 0);
+  if (!targeted && gHoverState.hover.kind != 0) SetHoverItem(0, nullptr, nullptr, 0);
 }
 
 void SetHoverHighlighting(Boolean on) {
-  if (!on && gHoverOn && IsHoverEnabledInTheme()) gHover = HoverTarget{0, nullptr, nullptr, 0};
-  gHoverOn = on != 0;
+  if (!on && gHoverState.hoverOn && IsHoverEnabledInTheme())
+    gHoverState.hover = HoverTarget{0, nullptr, nullptr, 0};
+  gHoverState.hoverOn = on != 0;
 }
 
-Boolean IsHoverHighlighting() { return gHoverOn; }
-Boolean GetHoverFeedbackFlag() { return gHoverFeedback; }
+Boolean IsHoverHighlighting() { return gHoverState.hoverOn; }
+Boolean GetHoverFeedbackFlag() { return gHoverState.hoverFeedback; }
 
 void ClearHoverForWindow(WindowPtr window) {
-  if (window != nullptr && gHover.window == window) gHover = HoverTarget{0, nullptr, nullptr, 0};
+  if (window != nullptr && gHoverState.hover.window == window)
+    gHoverState.hover = HoverTarget{0, nullptr, nullptr, 0};
 }
 
 // ---- The definition procedure ---------------------------------------------------------------

@@ -10,6 +10,7 @@ namespace {
 constexpr int16_t kMenuWindowDefinition = 6;
 constexpr int16_t kDrawFrameMessage = 0;
 
+// Stays across resets: the menu windows belong to their menus.
 WindowPtr gMenuWindows = nullptr;
 
 void DrawFrame(WindowPtr window) {

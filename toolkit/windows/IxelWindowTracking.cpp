@@ -1,6 +1,7 @@
 #include "toolkit/windows/IxelWindowTracking.h"
 
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -15,7 +16,13 @@
 
 namespace {
 
-bool gSkipNextTrack = false;
+struct BoxTrackState {
+  bool skipNextTrack = false;
+};
+BoxTrackState gBoxTrack;
+void ResetBoxTrackState() { gBoxTrack = BoxTrackState{}; }
+[[maybe_unused]] const bool kBoxTrackStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetBoxTrackState);
 
 constexpr int16_t kStripWidth = 160;
 constexpr int16_t kWindowMenuID = static_cast<int16_t>(55537);
@@ -55,8 +62,8 @@ int16_t PartUnder(WindowPtr w, Point global) {
 }
 
 Boolean Track(WindowPtr w, Point start, int16_t part) {
-  if (gSkipNextTrack) {
-    gSkipNextTrack = false;
+  if (gBoxTrack.skipNextTrack) {
+    gBoxTrack.skipNextTrack = false;
     return true;
   }
   if (w == nullptr) return false;
@@ -112,7 +119,7 @@ Boolean TrackGoAway(WindowPtr window, Point start) { return Track(window, start,
 
 Boolean TrackBox(WindowPtr window, Point start, int16_t part) { return Track(window, start, part); }
 
-void SkipNextBoxTrack() { gSkipNextTrack = true; }
+void SkipNextBoxTrack() { gBoxTrack.skipNextTrack = true; }
 
 void IxelDragWindow(WindowPtr window, Point start, const Rect* bounds) {
   if (window != nullptr) DragWindowFrame(window, start, bounds);

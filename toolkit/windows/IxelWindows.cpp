@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -31,14 +32,22 @@
 
 namespace {
 
+// Stays across resets: the windows belong to whoever opened them.
 WindowPtr gWindowList = nullptr;
-WindowPtr gLastHilited = nullptr;
-WindowPtr gLastUnhilited = nullptr;
 WindowPtr gRootWindow = nullptr;
 PortRecord gWMgrPort;
 bool gWMgrPortOpen = false;
 RgnHandle gSavedVis = nullptr;  // visible region kept while an update is open
 WindowPtr gUpdating = nullptr;
+
+struct HiliteState {
+  WindowPtr lastHilited = nullptr;
+  WindowPtr lastUnhilited = nullptr;
+};
+HiliteState gHilite;
+void ResetHiliteState() { gHilite = HiliteState{}; }
+[[maybe_unused]] const bool kHiliteStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetHiliteState);
 
 constexpr int16_t kDefaultWindowMenu = static_cast<int16_t>(55537);
 constexpr int16_t kDefaultTitleIcon = static_cast<int16_t>(55539);
@@ -302,8 +311,10 @@ void HiliteWindow(WindowPtr window, Boolean hilite) {
   SetPort(&window->port);
   window->hilited = flag;
   DrawFrame(window);
-  if (flag) gLastHilited = window;
-  else gLastUnhilited = window;
+  if (flag)
+    gHilite.lastHilited = window;
+  else
+    gHilite.lastUnhilited = window;
   SetPort(saved);
   if (flag && window->windowClass > kMovableModalClass) {
     for (WindowPtr w = gWindowList; w != nullptr && w->windowClass <= kFloatingClass; w = w->nextWindow)
@@ -311,8 +322,8 @@ void HiliteWindow(WindowPtr window, Boolean hilite) {
   }
 }
 
-WindowPtr GetLastHilitedWindow() { return gLastHilited; }
-WindowPtr GetLastUnhilitedWindow() { return gLastUnhilited; }
+WindowPtr GetLastHilitedWindow() { return gHilite.lastHilited; }
+WindowPtr GetLastUnhilitedWindow() { return gHilite.lastUnhilited; }
 
 void IxelActivateWindow(WindowPtr window) {
   SetPlatformFocusStub(window != nullptr ? window->platformWindow : nullptr);
@@ -554,8 +565,8 @@ WindowPtr GetNewCWindow(int16_t id, void* storage, WindowPtr behind) {
 
 void CloseWindow(WindowPtr window) {
   if (window == nullptr) return;
-  if (gLastHilited == window) gLastHilited = nullptr;
-  if (gLastUnhilited == window) gLastUnhilited = nullptr;
+  if (gHilite.lastHilited == window) gHilite.lastHilited = nullptr;
+  if (gHilite.lastUnhilited == window) gHilite.lastUnhilited = nullptr;
   if (gRootWindow == window) gRootWindow = nullptr;
   if (gUpdating == window) {
     FreeRegion(&gSavedVis);
@@ -808,7 +819,10 @@ void DrawMacLookWindowBackground(WindowPtr window) {
 
 namespace {
 bool gCoherenceStop = false;
-}
+void ResetCoherenceStop() { gCoherenceStop = false; }
+[[maybe_unused]] const bool kCoherenceStopReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetCoherenceStop);
+}  // namespace
 
 void SetCoherenceCheckStop(Boolean stop) { gCoherenceStop = stop != 0; }
 

@@ -9,6 +9,7 @@
 
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/IxelIdentity.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelXClipboard.h"
@@ -20,15 +21,29 @@
 
 namespace {
 
+// Stays across resets: atoms of the open display connection.
 Atom gClipboard = 0, gUtf8 = 0, gTargets = 0, gExchange = 0;
-char* gOffered = nullptr;  // 'wsl2'
-bool gSelectionArrived = false;
 
+// Stays across resets: atoms of the open display connection.
 Atom gXdndAware, gXdndTypeList, gXdndSelection, gXdndEnter, gXdndPosition, gXdndStatus,
     gXdndLeave, gXdndDrop, gXdndFinished, gXdndActionCopy, gXdndPrivate;
+// Stays across resets: the atoms above are looked up.
 bool gXdndAtoms = false;
-Atom gChosenType = 0;
-int16_t gDragX = 0, gDragY = 0;
+
+struct ClipboardState {
+  char* offered = nullptr;  // 'wsl2'
+  bool selectionArrived = false;
+  Atom chosenType = 0;
+  int16_t dragX = 0;
+  int16_t dragY = 0;
+};
+ClipboardState gClip;
+void ResetClipboardState() {
+  if (gClip.offered) IxelDisposePtr(gClip.offered);
+  gClip = ClipboardState{};
+}
+[[maybe_unused]] const bool kClipboardStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetClipboardState);
 
 // UTF8_STRING and TARGETS are looked up again while missing: another client may make them
 // after the first look.
@@ -94,15 +109,15 @@ bool ReadProperty(Display* d, Window w, Atom property, std::string* out, Atom* t
 bool ConvertClipboard(Display* d, Window w, Atom selection, Atom target, std::string* text) {
   if (target == None) return false;
   XDeleteProperty(d, w, gExchange);
-  gSelectionArrived = false;
+  gClip.selectionArrived = false;
   XConvertSelection(d, selection, target, gExchange, w, CurrentTime);
   XFlush(d);
   uint32_t start = TickCount();
-  while (!gSelectionArrived && TickCount() - start < 60) {
+  while (!gClip.selectionArrived && TickCount() - start < 60) {
     X11PumpEvents();
-    if (!gSelectionArrived) MicroSleep(16);
+    if (!gClip.selectionArrived) MicroSleep(16);
   }
-  if (!gSelectionArrived) return false;
+  if (!gClip.selectionArrived) return false;
   return ReadProperty(d, w, gExchange, text) && !text->empty();
 }
 
@@ -119,7 +134,7 @@ int ScoreType(const char* name) {
 }
 
 void ChooseType(Display* d, const std::vector<Atom>& types) {
-  gChosenType = 0;
+  gClip.chosenType = 0;
   int best = 0;
   for (Atom a : types) {
     if (a == None) continue;
@@ -129,7 +144,7 @@ void ChooseType(Display* d, const std::vector<Atom>& types) {
     XFree(name);
     if (score > best) {
       best = score;
-      gChosenType = a;
+      gClip.chosenType = a;
     }
   }
 }
@@ -203,11 +218,11 @@ void FreeXClipboardText(char* text) {
 }
 
 void SetXClipboardText(const char* text) {
-  if (gOffered) gOffered = IxelDisposePtr(gOffered);
+  if (gClip.offered) gClip.offered = IxelDisposePtr(gClip.offered);
   if (text) {
     size_t n = strlen(text);
-    gOffered = IxelNewPtr(static_cast<int32_t>(n + 1), FourCC("wsl2"));
-    if (gOffered) memcpy(gOffered, text, n + 1);
+    gClip.offered = IxelNewPtr(static_cast<int32_t>(n + 1), FourCC("wsl2"));
+    if (gClip.offered) memcpy(gClip.offered, text, n + 1);
   }
   Display* d = X11Display();
   Window w = X11DisplayWindow();
@@ -230,16 +245,16 @@ void HandleSelectionRequest(const XSelectionRequestEvent* request) {
   n.target = None;
   n.property = None;
   n.time = request->time;
-  if (request->selection == gClipboard && gOffered && request->property != None) {
+  if (request->selection == gClipboard && gClip.offered && request->property != None) {
     if (gTargets && request->target == gTargets) {
       Atom list[2] = {XA_STRING, gUtf8 ? gUtf8 : XA_STRING};
       XChangeProperty(d, request->requestor, request->property, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<unsigned char*>(list), 2);
       n.property = request->property;
     } else if (request->target == XA_STRING || (gUtf8 && request->target == gUtf8)) {
-      XChangeProperty(d, request->requestor, request->property, request->target, 8,
-                      PropModeReplace, reinterpret_cast<unsigned char*>(gOffered),
-                      static_cast<int>(strlen(gOffered)));
+      XChangeProperty(d, request->requestor, request->property, request->target, 8, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(gClip.offered),
+                      static_cast<int>(strlen(gClip.offered)));
       n.property = request->property;
     }
   }
@@ -247,7 +262,7 @@ void HandleSelectionRequest(const XSelectionRequestEvent* request) {
   XFlush(d);
 }
 
-void HandleSelectionNotify() { gSelectionArrived = true; }
+void HandleSelectionNotify() { gClip.selectionArrived = true; }
 
 int32_t ForEachDroppedPath(const char* bytes, size_t length,
                            bool (*found)(int32_t index, const char* path, void* data), void* data) {
@@ -293,7 +308,7 @@ int32_t ForEachDroppedPath(const char* bytes, size_t length,
 bool FetchXdndData(Time time, int16_t x, int16_t y, bool checkOnly) {
   Display* d = X11Display();
   Window w = X11DisplayWindow();
-  if (!d || !w || gChosenType == 0) return false;
+  if (!d || !w || gClip.chosenType == 0) return false;
   if (GetPlatformIdentity().translateDropPositions) {
     int tx = 0, ty = 0;
     Window child;
@@ -303,7 +318,7 @@ bool FetchXdndData(Time time, int16_t x, int16_t y, bool checkOnly) {
   }
   // The property of an earlier drop must not be read as this one's data.
   XDeleteProperty(d, w, gXdndPrivate);
-  XConvertSelection(d, gXdndSelection, gChosenType, gXdndPrivate, w, time);
+  XConvertSelection(d, gXdndSelection, gClip.chosenType, gXdndPrivate, w, time);
   XFlush(d);
   std::string data;
   uint32_t start = TickCount();
@@ -323,7 +338,7 @@ void HandleXdndMessage(const XClientMessageEvent* message) {
   InternXdndAtoms(d);
   Window source = static_cast<Window>(message->data.l[0]);
   if (message->message_type == gXdndEnter) {
-    gChosenType = 0;
+    gClip.chosenType = 0;
     std::vector<Atom> types;
     if (message->data.l[1] & 1) {
       std::string list;
@@ -344,10 +359,10 @@ void HandleXdndMessage(const XClientMessageEvent* message) {
     long status[5] = {static_cast<long>(X11DisplayWindow()), accepted ? 1 : 0, 0, 0,
                       static_cast<long>(gXdndActionCopy)};
     SendToSource(d, source, gXdndStatus, status);
-    gDragX = x;
-    gDragY = y;
+    gClip.dragX = x;
+    gClip.dragY = y;
   } else if (message->message_type == gXdndDrop) {
-    FetchXdndData(static_cast<Time>(message->data.l[2]), gDragX, gDragY, false);
+    FetchXdndData(static_cast<Time>(message->data.l[2]), gClip.dragX, gClip.dragY, false);
     long finished[5] = {static_cast<long>(X11DisplayWindow()), 0, 0, 0, 0};
     SendToSource(d, source, gXdndFinished, finished);
   }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/IxelPortStore.h"
@@ -19,6 +20,7 @@
 
 namespace {
 
+// Stays across resets: the display connection with its window, buffers and scroll bars.
 Display* gDisplay = nullptr;
 bool gDisplayTried = false;
 Window gWindow = 0;
@@ -32,13 +34,25 @@ struct RootScrollBar {
   Rect rect{0, 0, 0, 0};
   int32_t minimum = 0, maximum = 0, value = 0, page = 0;
 };
+// Stays across resets: the display window's scroll bars.
 RootScrollBar gBars[2];  // 0 vertical, 1 horizontal
-int32_t gDragValue = 0;
-int16_t gTrackState = 0;  // 0 none, 1 decrement, 2 thumb, 3 increment
-bool gTrackHorizontal = false;
-bool gButtonWasDown = false;
-uint32_t gLastStep = 0;
-int16_t gGrabOffset = 0, gTrackStart = 0, gTrackLength = 0;
+
+struct BarTrackState {
+  int32_t dragValue = 0;
+  int16_t trackState = 0;  // 0 none, 1 decrement, 2 thumb, 3 increment
+  bool trackHorizontal = false;
+  bool buttonWasDown = false;
+  uint32_t lastStep = 0;
+  int16_t grabOffset = 0;
+  int16_t trackStart = 0;
+  int16_t trackLength = 0;
+};
+BarTrackState gBarTrack;
+void ResetBarTrackState() { gBarTrack = BarTrackState{}; }
+[[maybe_unused]] const bool kBarTrackStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetBarTrackState);
+
+// Stays across resets: colours allocated on the connection.
 bool gColours = false;
 unsigned long gThumbPixel = 0, gTrackPixel = 0;
 
@@ -384,6 +398,9 @@ struct GeometrieMemorisee {
   Rect local{0, 0, 0, 0}, global{0, 0, 0, 0};
 };
 GeometrieMemorisee gGeometrie;
+void ResetGeometrieMemorisee() { gGeometrie = GeometrieMemorisee{}; }
+[[maybe_unused]] const bool kGeometrieReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetGeometrieMemorisee);
 }  // namespace
 
 void GetDisplayWindowGeometryCached(Rect* local, Rect* global) {
@@ -510,56 +527,61 @@ void GetRootScrollBarValues(Boolean horizontal, int32_t* minimum, int32_t* maxim
   if (maximum) *maximum = b.maximum;
   if (value) *value = b.value;
   if (page) *page = b.page;
-  if (drag) *drag = gDragValue;
+  if (drag) *drag = gBarTrack.dragValue;
 }
 
 void TrackRootScrollBars(int16_t* x, int16_t* y, uint32_t* mask) {
   if (!x || !y || !mask) return;
   const bool down = (*mask & Button1Mask) != 0;
-  if (down && !gButtonWasDown) {
-    gTrackHorizontal = gBars[1].shown && Inside(gBars[1].rect, *x, *y);
+  if (down && !gBarTrack.buttonWasDown) {
+    gBarTrack.trackHorizontal = gBars[1].shown && Inside(gBars[1].rect, *x, *y);
     BarParts p;
-    gTrackState = 0;
-    if (PartsOf(gTrackHorizontal, &p) && Inside(Bar(gTrackHorizontal).rect, *x, *y)) {
-      int16_t along = gTrackHorizontal ? *x : *y;
-      int16_t thumbStart = gTrackHorizontal ? p.thumb.left : p.thumb.top;
-      int16_t thumbEnd = gTrackHorizontal ? p.thumb.right : p.thumb.bottom;
+    gBarTrack.trackState = 0;
+    if (PartsOf(gBarTrack.trackHorizontal, &p) &&
+        Inside(Bar(gBarTrack.trackHorizontal).rect, *x, *y)) {
+      int16_t along = gBarTrack.trackHorizontal ? *x : *y;
+      int16_t thumbStart = gBarTrack.trackHorizontal ? p.thumb.left : p.thumb.top;
+      int16_t thumbEnd = gBarTrack.trackHorizontal ? p.thumb.right : p.thumb.bottom;
       if (along < thumbStart) {
-        gTrackState = 1;
+        gBarTrack.trackState = 1;
       } else if (along < thumbEnd) {
-        gTrackState = 2;
-        gGrabOffset = static_cast<int16_t>(along - thumbStart);
-        gTrackStart = gTrackHorizontal ? p.track.left : p.track.top;
-        gTrackLength = static_cast<int16_t>((gTrackHorizontal ? p.track.right : p.track.bottom) - gTrackStart);
-        gDragValue = 0;
+        gBarTrack.trackState = 2;
+        gBarTrack.grabOffset = static_cast<int16_t>(along - thumbStart);
+        gBarTrack.trackStart = gBarTrack.trackHorizontal ? p.track.left : p.track.top;
+        gBarTrack.trackLength = static_cast<int16_t>(
+            (gBarTrack.trackHorizontal ? p.track.right : p.track.bottom) - gBarTrack.trackStart);
+        gBarTrack.dragValue = 0;
       } else {
-        gTrackState = 3;
+        gBarTrack.trackState = 3;
       }
-      gLastStep = 0;
+      gBarTrack.lastStep = 0;
     }
   }
-  gButtonWasDown = down;
-  if (gTrackState == 0) return;
-  const RootScrollBar& b = Bar(gTrackHorizontal);
+  gBarTrack.buttonWasDown = down;
+  if (gBarTrack.trackState == 0) return;
+  const RootScrollBar& b = Bar(gBarTrack.trackHorizontal);
   if (down) {
-    if ((gTrackState == 1 || gTrackState == 3) && b.shown) {
+    if ((gBarTrack.trackState == 1 || gBarTrack.trackState == 3) && b.shown) {
       uint32_t now = TickCount();
-      if (now - gLastStep > 10) {
-        gLastStep = now;
-        ScrollDesktop(gTrackHorizontal ? 1 : 0, 1, gTrackState == 1 ? -1 : 1);
+      if (now - gBarTrack.lastStep > 10) {
+        gBarTrack.lastStep = now;
+        ScrollDesktop(gBarTrack.trackHorizontal ? 1 : 0, 1, gBarTrack.trackState == 1 ? -1 : 1);
       }
-    } else if (gTrackState == 2 && gTrackLength > 0) {
-      int32_t position = gTrackHorizontal ? *x : *y;
-      gDragValue = b.minimum + static_cast<int32_t>(static_cast<int64_t>(b.maximum - b.minimum - b.page) *
-                                                    (position - gGrabOffset - gTrackStart) / gTrackLength);
-      ScrollDesktop(gTrackHorizontal ? 1 : 0, 2, 0);
+    } else if (gBarTrack.trackState == 2 && gBarTrack.trackLength > 0) {
+      int32_t position = gBarTrack.trackHorizontal ? *x : *y;
+      gBarTrack.dragValue =
+          b.minimum +
+          static_cast<int32_t>(static_cast<int64_t>(b.maximum - b.minimum - b.page) *
+                               (position - gBarTrack.grabOffset - gBarTrack.trackStart) /
+                               gBarTrack.trackLength);
+      ScrollDesktop(gBarTrack.trackHorizontal ? 1 : 0, 2, 0);
     }
     *mask = 0;
     *x = *y = -2000;
     return;
   }
-  ScrollDesktop(gTrackHorizontal ? 1 : 0, 0, 0);
-  gTrackState = 0;
+  ScrollDesktop(gBarTrack.trackHorizontal ? 1 : 0, 0, 0);
+  gBarTrack.trackState = 0;
 }
 
 Boolean SaveScreenCapture(const char* path) {

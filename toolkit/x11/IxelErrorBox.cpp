@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/themes/IxelLanguage.h"
 
 namespace {
 
+// Stays across resets: the locks, and the boxes' own display connection below.
 pthread_mutex_t gCaptureLock = PTHREAD_MUTEX_INITIALIZER;
 std::string* gCapture = nullptr;  // never freed: reports may come during exit
 int32_t gShown = 0;
@@ -43,6 +45,7 @@ bool ToStandardError() {
 }
 
 // The boxes' own connection, opened once and kept; one box at a time uses it.
+// Stays across resets: opened once.
 Display* gDisplay = nullptr;
 pthread_mutex_t gBoxLock = PTHREAD_MUTEX_INITIALIZER;
 
@@ -329,3 +332,13 @@ void ClearErrorBoxCapture() {
   gShown = 0;
   pthread_mutex_unlock(&gCaptureLock);
 }
+
+namespace {
+void ResetErrorBoxState() {
+  ClearErrorBoxCapture();
+  gToStandardError.store(-1);
+  gConfirmAnswer.store(false);
+}
+[[maybe_unused]] const bool kErrorBoxStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetErrorBoxState);
+}  // namespace

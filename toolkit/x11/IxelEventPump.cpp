@@ -11,6 +11,7 @@
 
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/encodings/IxelEncodings.h"
@@ -93,37 +94,49 @@ const ComposeEntry kComposeTable[] = {
 constexpr uint16_t kControl = 0x100, kShiftL = 0x200, kShiftR = 0x2000, kCapsLock = 0x400,
                    kAlt = 0x800;
 
-bool gXEnabled = true;
+// Stays across resets: it follows the focus events of the display connection.
 bool gFocused = false;
-// The pointer may have changed since the last poll: an event came in since then. With motion
-// reported as hints, the pointer cannot move over the window without an event coming in.
-bool gPointerStale = true;
-uint16_t gButtons = 0;
-int32_t gWheel = 0;
-XComposeStatus gCompose;
-uint16_t gModifiers = 0;
-uint8_t gKeyMap[16];
-Point gMouse{0, 0};
-bool gWheelDispatch = true;
 
 struct AltCode {
   bool active = false;
   bool armed = false;
   int16_t count = 0;
   char digits[8] = {};
-} gAlt;
+};
 
 struct DeadKeys {
   int16_t count = 0;
   uint16_t units[9] = {};
   uint8_t chars[9] = {};
-} gDead;
+};
+struct PumpState {
+  bool xEnabled = true;
+  // The pointer may have changed since the last poll: an event came in since then. With motion
+  // reported as hints, the pointer cannot move over the window without an event coming in.
+  bool pointerStale = true;
+  uint16_t buttons = 0;
+  int32_t wheel = 0;
+  XComposeStatus compose;
+  uint16_t modifiers = 0;
+  uint8_t keyMap[16];
+  Point mouse{0, 0};
+  bool wheelDispatch = true;
+  AltCode alt;
+  DeadKeys dead;
+};
+PumpState gPump;
+void ResetPumpState() { gPump = PumpState{}; }
+[[maybe_unused]] const bool kPumpStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetPumpState);
 
+// Stays across resets: atoms of the open display connection, and the clipboard's hooks.
 Atom gProtocols = 0, gDeleteWindow = 0;
 void (*gScrapFromX)() = nullptr;
 void (*gScrapToX)() = nullptr;
 
-void Publish() { UpdatePlatformInputState(gModifiers, gMouse, static_cast<int16_t>(gButtons)); }
+void Publish() {
+  UpdatePlatformInputState(gPump.modifiers, gPump.mouse, static_cast<int16_t>(gPump.buttons));
+}
 
 const KeySymEntry* EntryOf(uint32_t symbol) {
   for (const KeySymEntry* e = kKeySymTable; e->symbol != -1; ++e)
@@ -140,24 +153,24 @@ uint32_t CharacterMessage(uint32_t unit) {
 }
 
 void FinishAltCode() {
-  if (!gAlt.active) return;
+  if (!gPump.alt.active) return;
   unsigned value = 0;
-  bool ok = gAlt.digits[0] == '0' ? sscanf(gAlt.digits + 1, "%x", &value) == 1
-                                  : sscanf(gAlt.digits, "%u", &value) == 1;
+  bool ok = gPump.alt.digits[0] == '0' ? sscanf(gPump.alt.digits + 1, "%x", &value) == 1
+                                       : sscanf(gPump.alt.digits, "%u", &value) == 1;
   if (ok) PostKeyDown(CharacterMessage(value & 0xFFFF));
-  gAlt.active = false;
-  gAlt.count = 0;
-  std::memset(gAlt.digits, 0, sizeof gAlt.digits);
+  gPump.alt.active = false;
+  gPump.alt.count = 0;
+  std::memset(gPump.alt.digits, 0, sizeof gPump.alt.digits);
 }
 
 bool StoreAltDigit(uint8_t ch) {
-  bool hex = gAlt.digits[0] == '0';
+  bool hex = gPump.alt.digits[0] == '0';
   bool digit = (ch >= '0' && ch <= '9') ||
                (hex && ((ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f')));
-  if (!digit || gAlt.count >= 7) return false;
-  gAlt.digits[gAlt.count++] = static_cast<char>(ch);
-  gAlt.digits[gAlt.count] = 0;
-  if (gAlt.count >= 5) FinishAltCode();
+  if (!digit || gPump.alt.count >= 7) return false;
+  gPump.alt.digits[gPump.alt.count++] = static_cast<char>(ch);
+  gPump.alt.digits[gPump.alt.count] = 0;
+  if (gPump.alt.count >= 5) FinishAltCode();
   return true;
 }
 
@@ -169,37 +182,37 @@ uint16_t DeadMark(uint32_t symbol) {
 
 // Adds a key to the pending dead-key sequence and posts what it completes.
 void ContinueDeadKeys(uint16_t unit, uint8_t ch) {
-  if (gDead.count < 8) {
-    gDead.units[gDead.count] = unit;
-    gDead.chars[gDead.count] = ch;
-    ++gDead.count;
-    gDead.units[gDead.count] = 0;
-    gDead.chars[gDead.count] = 0;
+  if (gPump.dead.count < 8) {
+    gPump.dead.units[gPump.dead.count] = unit;
+    gPump.dead.chars[gPump.dead.count] = ch;
+    ++gPump.dead.count;
+    gPump.dead.units[gPump.dead.count] = 0;
+    gPump.dead.chars[gPump.dead.count] = 0;
   }
   bool prefix = false;
   for (const ComposeEntry& e : kComposeTable) {
-    if (e.mark != gDead.units[0]) continue;
-    if (gDead.count == 1) {
+    if (e.mark != gPump.dead.units[0]) continue;
+    if (gPump.dead.count == 1) {
       prefix = true;
       break;
     }
-    if (gDead.count == 2 && e.base == gDead.units[1]) {
+    if (gPump.dead.count == 2 && e.base == gPump.dead.units[1]) {
       PostKeyDown(CharacterMessage(e.result));
-      gDead = DeadKeys{};
+      gPump.dead = DeadKeys{};
       return;
     }
   }
   if (prefix) return;
   // No composition: the recorded characters up to the first zero (a dead key records none).
-  DeadKeys failed = gDead;
-  gDead = DeadKeys{};
+  DeadKeys failed = gPump.dead;
+  gPump.dead = DeadKeys{};
   for (int i = 0; i < failed.count && failed.chars[i]; ++i)
     PostKeyDown(UnicharToMacRoman(WindowsCharToUnichar(failed.chars[i])));
 }
 
 void SetModifierFromKeymap(const char keys[32], Display* display, KeySym symbol, uint16_t bit) {
   KeyCode code = XKeysymToKeycode(display, symbol);
-  if (code >= 1 && (keys[code / 8] & (1 << (code % 8)))) gModifiers |= bit;
+  if (code >= 1 && (keys[code / 8] & (1 << (code % 8)))) gPump.modifiers |= bit;
 }
 
 uint16_t ModifierBit(KeySym symbol) {
@@ -218,13 +231,13 @@ uint16_t ModifierBit(KeySym symbol) {
 void HandleKey(XKeyEvent* event, bool press) {
   char text[256];
   KeySym symbol = 0;
-  int n = XLookupString(event, text, 255, &symbol, &gCompose);
+  int n = XLookupString(event, text, 255, &symbol, &gPump.compose);
   if (n < 0) n = 0;
   text[n] = 0;
   SetKeyMapBit(static_cast<int32_t>(symbol), press);
   if (uint16_t bit = ModifierBit(symbol)) {
     if (press) {
-      gModifiers |= bit;
+      gPump.modifiers |= bit;
       Publish();
     } else {
       ReleaseModifier(bit);
@@ -232,20 +245,22 @@ void HandleKey(XKeyEvent* event, bool press) {
     return;
   }
   uint8_t ch = static_cast<uint8_t>(text[0]);
-  if ((gModifiers & kControl) && symbol >= 'A' && symbol <= 'Z') ch = static_cast<uint8_t>(symbol);
+  if ((gPump.modifiers & kControl) && symbol >= 'A' && symbol <= 'Z')
+    ch = static_cast<uint8_t>(symbol);
   else if (symbol >= 'a' && symbol <= 'z' && ch >= 1 && ch <= 26) ch = static_cast<uint8_t>(symbol);
   uint32_t message = TranslateKey(KeyCodeOfSymbol(static_cast<uint32_t>(symbol)),
                                   static_cast<uint32_t>(symbol), ch, press);
   if ((message & 0xFF) == 0) return;
   // Alt with the letter of a bar title clicks that title.
   Rect title{};
-  if (press && gModifiers == kAlt && FindMenuTitleByMnemonic(static_cast<int16_t>(message & 0xFF), &title)) {
+  if (press && gPump.modifiers == kAlt &&
+      FindMenuTitleByMnemonic(static_cast<int16_t>(message & 0xFF), &title)) {
     Rect root{};
     GetRootBounds(&root);
     Point at{static_cast<int16_t>((title.top + title.bottom) / 2 + root.top),
              static_cast<int16_t>((title.left + title.right) / 2 + root.left)};
-    PostEventFull(mouseDown, 0, gModifiers, TickCount(), &at);
-    PostEventFull(mouseUp, 0, gModifiers, TickCount(), &at);
+    PostEventFull(mouseDown, 0, gPump.modifiers, TickCount(), &at);
+    PostEventFull(mouseUp, 0, gPump.modifiers, TickCount(), &at);
     return;
   }
   PostEvent(press ? keyDown : keyUp, message);
@@ -264,9 +279,9 @@ void PollPointer(Display* display) {
       TrackRootScrollBars(&x, &y, &m);
       uint16_t bits = static_cast<uint16_t>(((m & Button1Mask) ? 1 : 0) |
                                             ((m & (Button2Mask | Button3Mask)) ? 2 : 0));
-      gMouse = Point{y, x};
-      uint16_t old = gButtons;
-      gButtons = bits;
+      gPump.mouse = Point{y, x};
+      uint16_t old = gPump.buttons;
+      gPump.buttons = bits;
       Publish();
       if (bits != old) {
         for (uint16_t bit : {uint16_t(1), uint16_t(2)}) {
@@ -277,14 +292,14 @@ void PollPointer(Display* display) {
           if (old & bit) PostEvent(mouseUp, 0);
       }
     }
-    if (gWheel != 0) {
-      DispatchWheelEvent(static_cast<int16_t>(gWheel));
-      gWheel = 0;
+    if (gPump.wheel != 0) {
+      DispatchWheelEvent(static_cast<int16_t>(gPump.wheel));
+      gPump.wheel = 0;
     }
     UpdateFrameCursor();
-  } else if (gButtons != 0) {
-    uint16_t old = gButtons;
-    gButtons = 0;
+  } else if (gPump.buttons != 0) {
+    uint16_t old = gPump.buttons;
+    gPump.buttons = 0;
     Publish();
     for (uint16_t bit = 1; bit != 0 && bit <= old; bit = static_cast<uint16_t>(bit << 1))
       if (old & bit) PostEvent(mouseUp, 0);
@@ -292,7 +307,7 @@ void PollPointer(Display* display) {
 }
 
 void HandleEvent(Display* display, XEvent* event) {
-  gPointerStale = true;
+  gPump.pointerStale = true;
   switch (event->type) {
     case ConfigureNotify: {
       while (XCheckTypedEvent(display, ConfigureNotify, event)) {
@@ -309,8 +324,10 @@ void HandleEvent(Display* display, XEvent* event) {
       HandleKey(&event->xkey, event->type == KeyPress);
       break;
     case ButtonPress:
-      if (event->xbutton.button == 4) --gWheel;
-      else if (event->xbutton.button == 5) ++gWheel;
+      if (event->xbutton.button == 4)
+        --gPump.wheel;
+      else if (event->xbutton.button == 5)
+        ++gPump.wheel;
       break;
     case FocusIn:
     case FocusOut:
@@ -388,11 +405,11 @@ void RegisterDeleteWindowProtocol() {
 }
 
 void SetXEnabled(Boolean enabled) {
-  if (!enabled) gXEnabled = false;
+  if (!enabled) gPump.xEnabled = false;
 }
 
 void X11WaitEvent(int16_t ticks) {
-  if (!gXEnabled) return;
+  if (!gPump.xEnabled) return;
   PollInstanceQueue();
   Display* display = X11Display();
   if (!display || !X11DisplayWindow()) {
@@ -422,11 +439,12 @@ Boolean X11PumpEvents() {
   bool live = display && X11DisplayWindow();
   // The server is asked for the pointer only when it may have changed, or while a button is
   // held (a held scroll-bar arrow repeats) or a wheel turn waits: an idle pump asks nothing.
-  if (live && (gPointerStale || gButtons != 0 || gWheel != 0 || XPending(display) > 0)) {
-    gPointerStale = false;
+  if (live &&
+      (gPump.pointerStale || gPump.buttons != 0 || gPump.wheel != 0 || XPending(display) > 0)) {
+    gPump.pointerStale = false;
     PollPointer(display);
   }
-  if (!gXEnabled) return false;
+  if (!gPump.xEnabled) return false;
   PollInstanceQueue();
   int16_t soundError = 0;
   SndPumpChannel(&soundError);
@@ -441,18 +459,20 @@ Boolean X11PumpEvents() {
   return read;
 }
 
-uint16_t GetModifierState() { return gModifiers; }
+uint16_t GetModifierState() { return gPump.modifiers; }
 
-void SetModifierBits(uint16_t bits) { gModifiers = static_cast<uint16_t>(gModifiers | bits); }
+void SetModifierBits(uint16_t bits) {
+  gPump.modifiers = static_cast<uint16_t>(gPump.modifiers | bits);
+}
 
 void GetKeyMapState(uint8_t out[16]) {
-  if (out) std::memcpy(out, gKeyMap, sizeof gKeyMap);
+  if (out) std::memcpy(out, gPump.keyMap, sizeof gPump.keyMap);
 }
 
 void SetKeyMapBit(int32_t symbol, Boolean down) {
   if (symbol < 0) {
-    std::memset(gKeyMap, 0, sizeof gKeyMap);
-    gModifiers &= 0x8000;
+    std::memset(gPump.keyMap, 0, sizeof gPump.keyMap);
+    gPump.modifiers &= 0x8000;
     Publish();
     return;
   }
@@ -461,16 +481,16 @@ void SetKeyMapBit(int32_t symbol, Boolean down) {
   int32_t code = e->value >> 8;
   if (code > 127) return;
   // Word code / 32 stored big-endian: its bit code % 32 lies in byte 3 - (code % 32) / 8.
-  uint8_t& byte = gKeyMap[(code / 32) * 4 + 3 - (code % 32) / 8];
+  uint8_t& byte = gPump.keyMap[(code / 32) * 4 + 3 - (code % 32) / 8];
   uint8_t bit = static_cast<uint8_t>(1 << (code % 8));
   if (down) byte |= bit;
   else byte = static_cast<uint8_t>(byte & ~bit);
 }
 
 void ReleaseModifier(uint16_t bits) {
-  gModifiers = static_cast<uint16_t>(gModifiers & ~bits);
+  gPump.modifiers = static_cast<uint16_t>(gPump.modifiers & ~bits);
   Publish();
-  if (bits == kAlt && gAlt.active) FinishAltCode();
+  if (bits == kAlt && gPump.alt.active) FinishAltCode();
 }
 
 int32_t KeyCodeOfSymbol(uint32_t symbol) {
@@ -481,34 +501,34 @@ int32_t KeyCodeOfSymbol(uint32_t symbol) {
 uint32_t TranslateKey(int32_t code, uint32_t symbol, uint8_t ch, Boolean press) {
   if (press) {
     bool stored = false;
-    if (gModifiers & kAlt) {
-      if (!gAlt.armed) {
-        gAlt.armed = true;
+    if (gPump.modifiers & kAlt) {
+      if (!gPump.alt.armed) {
+        gPump.alt.armed = true;
         if (ch >= '0' && ch <= '8') {
-          gAlt.active = true;
-          gAlt.count = 0;
-          std::memset(gAlt.digits, 0, sizeof gAlt.digits);
+          gPump.alt.active = true;
+          gPump.alt.count = 0;
+          std::memset(gPump.alt.digits, 0, sizeof gPump.alt.digits);
           stored = StoreAltDigit(ch);
         }
-      } else if (gAlt.active) {
+      } else if (gPump.alt.active) {
         stored = StoreAltDigit(ch);
         if (!stored) FinishAltCode();
       }
     } else {
-      gAlt.armed = false;
-      if (gAlt.active) FinishAltCode();
+      gPump.alt.armed = false;
+      if (gPump.alt.active) FinishAltCode();
     }
     // A digit taken into the code yields no key of its own.
     if (stored) return 0;
     uint16_t mark = symbol >= 0xFE50 && symbol <= 0xFE8C ? DeadMark(symbol) : 0;
-    if (mark != 0 && gDead.count == 0) {
-      gDead = DeadKeys{};
-      gDead.units[0] = mark;
-      gDead.chars[0] = ch;
-      gDead.count = 1;
+    if (mark != 0 && gPump.dead.count == 0) {
+      gPump.dead = DeadKeys{};
+      gPump.dead.units[0] = mark;
+      gPump.dead.chars[0] = ch;
+      gPump.dead.count = 1;
       return 0;
     }
-    if (gDead.count > 0) {
+    if (gPump.dead.count > 0) {
       ContinueDeadKeys(mark != 0 ? mark : WindowsCharToUnichar(ch), ch);
       return 0;
     }
@@ -542,6 +562,7 @@ void GetKeyCodeName(int16_t code, char* dst, size_t size) {
   if (!name) {
     // The smallest named symbol s whose code 0x80 | ((s ^ (s >> 8)) & 0xFF) is code, from a
     // table made once (the smaller symbols written last).
+    // Stays across resets: derived from the keysym names alone.
     static int32_t smallest[256];
     static bool made = false;
     if (!made) {
@@ -568,19 +589,19 @@ void GetKeyCodeName(int16_t code, char* dst, size_t size) {
 
 void SetAppFocused(Boolean focused) {
   gFocused = focused;
-  gPointerStale = true;
+  gPump.pointerStale = true;
 }
 Boolean IsAppFocused() { return gFocused; }
 
 void SetMouseLocation(Point where) {
-  gMouse = where;
+  gPump.mouse = where;
   Publish();
 }
 
 int32_t GetMouseLocation(Point* out) {
-  if (out) *out = gMouse;
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(gMouse.h)) << 16 |
-                              static_cast<uint16_t>(gMouse.v));
+  if (out) *out = gPump.mouse;
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(gPump.mouse.h)) << 16 |
+                              static_cast<uint16_t>(gPump.mouse.v));
 }
 
 namespace {
@@ -630,14 +651,14 @@ ControlHandle NearestVerticalScrollBar(WindowPtr window, Point p) {
 }  // namespace
 
 Boolean DispatchWheelEvent(int16_t steps) {
-  if (!gWheelDispatch) return false;
+  if (!gPump.wheelDispatch) return false;
   WindowPtr window = nullptr;
-  if (FindWindow(gMouse, &window) < inNoWindow) window = FrontWindow();
+  if (FindWindow(gPump.mouse, &window) < inNoWindow) window = FrontWindow();
   if (!window) return false;
   Collection parameters = NewCollection();
   if (!parameters) return false;
-  const int16_t where[2] = {gMouse.v, gMouse.h};
-  const uint32_t modifiers = gModifiers;
+  const int16_t where[2] = {gPump.mouse.v, gPump.mouse.h};
+  const uint32_t modifiers = gPump.modifiers;
   const int16_t axis = 1;
   const int32_t delta = -steps;
   AddCollectionItem(parameters, FourCC("mloc"), static_cast<int32_t>(FourCC("qdpt")), sizeof where, where);
@@ -651,18 +672,19 @@ Boolean DispatchWheelEvent(int16_t steps) {
 
   const int16_t dh = static_cast<int16_t>(window->port.globalOrigin.h - window->port.portRect.left);
   const int16_t dv = static_cast<int16_t>(window->port.globalOrigin.v - window->port.portRect.top);
-  const Point local{static_cast<int16_t>(gMouse.v - dv), static_cast<int16_t>(gMouse.h - dh)};
+  const Point local{static_cast<int16_t>(gPump.mouse.v - dv),
+                    static_cast<int16_t>(gPump.mouse.h - dh)};
   ControlHandle bar = NearestVerticalScrollBar(window, local);
   if (!bar) return false;
   const Rect r = ScrollBarArea(bar);
-  const Point saved = gMouse;
-  gMouse = Point{static_cast<int16_t>((steps <= 0 ? r.top + 4 : r.bottom - 4) + dv),
-                 static_cast<int16_t>((r.left + r.right) / 2 + dh)};
+  const Point saved = gPump.mouse;
+  gPump.mouse = Point{static_cast<int16_t>((steps <= 0 ? r.top + 4 : r.bottom - 4) + dv),
+                      static_cast<int16_t>((r.left + r.right) / 2 + dh)};
   SetControlTrackStep(static_cast<int16_t>(steps < 0 ? -steps : steps));
   Publish();
   PostEvent(mouseDown, 0);
   PostEvent(mouseUp, 0);
-  gMouse = saved;
+  gPump.mouse = saved;
   Publish();
   return true;
 }
@@ -672,5 +694,5 @@ void SetScrapExchangeHooks(void (*scrapFromXClipboard)(), void (*scrapToXClipboa
   gScrapToX = scrapToXClipboard;
 }
 
-void SetWheelDispatch(Boolean on) { gWheelDispatch = on; }
-Boolean GetWheelDispatch() { return gWheelDispatch; }
+void SetWheelDispatch(Boolean on) { gPump.wheelDispatch = on; }
+Boolean GetWheelDispatch() { return gPump.wheelDispatch; }

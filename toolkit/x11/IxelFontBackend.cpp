@@ -16,6 +16,7 @@
 #include "toolkit/platform/IxelPlatformSafeFiles.h"
 
 namespace {
+// Stays across resets: the font library is set up once.
 Boolean gBackendReady = false;
 
 void GetString(FcPattern* p, const char* property, char* out, size_t size) {

@@ -72,11 +72,15 @@ struct GlyphPen {
   KelvoDrawArea* area;
 };
 
+// Stays across resets: the font library with its loaded faces.
 FontEngine gEngine{};
+
 BlockCache* gImages = nullptr;
 BlockCache* gAdvances = nullptr;
 BlockCache* gBoxes = nullptr;
+// Stays across resets: each port's font, kept with the port, which may outlive a test.
 std::unordered_map<const PortRecord*, Selection> gSelections;
+
 Boolean gPreciseDefault = false;
 uint64_t gImageLookups = 0, gImageHits = 0;
 

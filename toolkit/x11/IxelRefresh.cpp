@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -24,22 +25,31 @@
 
 namespace {
 
+// Stays across resets: the root surfaces and their layout follow the display window, which
+// stays open.
 int16_t gLastWidth = 0, gLastHeight = 0;
 PortRecord* gDesktopPort = nullptr;  // the desktop background, at the screen's size
 IxelWindowRecord gMenuBar;  // the menu-bar surface
 bool gMenuBarStore = false;
 bool gMakeMenuBar = true;
-int16_t gMenuBarHeight = 0;
 int16_t gPreferredWidth = 640, gPreferredHeight = 400;
 int32_t gWindowFlags = 1;
 bool gBarShown[2] = {false, false};  // vertical, horizontal
 bool gCornerShown = false;
-Rect gInsets{0, 0, 0, 0};
 Rect gKeptScreen{0, 0, 0, 0};
-int32_t gResizeCount = 0;
 
 constexpr int32_t kMaxPending = 5;
-Rect gPending[kMaxPending];  // empty when free
+
+struct RootLayoutState {
+  int16_t menuBarHeight = 0;
+  Rect insets{0, 0, 0, 0};
+  int32_t resizeCount = 0;
+  Rect pending[kMaxPending];  // empty when free
+};
+RootLayoutState gRootLayout;
+void ResetRootLayoutState() { gRootLayout = RootLayoutState{}; }
+[[maybe_unused]] const bool kRootLayoutStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetRootLayoutState);
 
 constexpr int16_t kBar = 6;
 
@@ -148,11 +158,11 @@ void RefreshScreenRect(int16_t left, int16_t top, int16_t width, int16_t height,
                       clip.right - clip.left, clip.bottom - clip.top, buffer, clip.left, clip.top, 0);
   CompositeWindowList(FrontWindow(), buffer, &clip);
   CompositeWindowList(FirstMenuWindow(), buffer, &clip);
-  if (gMenuBarStore && gMenuBarHeight != 0 && gMenuBar.port.depth != 0) {
+  if (gMenuBarStore && gRootLayout.menuBarHeight != 0 && gMenuBar.port.depth != 0) {
     ResizeMenuBarStrip(Clamp16(buffer->width));
     // A strip that could not take the screen's width is left out rather than stretched.
     if (GetPortLogicalWidth(&gMenuBar.port) == buffer->width &&
-        GetPortLogicalHeight(&gMenuBar.port) == gMenuBarHeight) {
+        GetPortLogicalHeight(&gMenuBar.port) == gRootLayout.menuBarHeight) {
       IxelWindowRecord scratch = gMenuBar;
       scratch.visible = true;
       scratch.nextWindow = nullptr;
@@ -242,8 +252,10 @@ void UpdateDesktopScrollBars() {
   }
   Rect local;
   GetDisplayWindowGeometry(&local, nullptr);
-  Rect screen{static_cast<int16_t>(local.top + gInsets.top), static_cast<int16_t>(local.left + gInsets.left),
-              static_cast<int16_t>(local.bottom + gInsets.bottom), static_cast<int16_t>(local.right + gInsets.right)};
+  Rect screen{static_cast<int16_t>(local.top + gRootLayout.insets.top),
+              static_cast<int16_t>(local.left + gRootLayout.insets.left),
+              static_cast<int16_t>(local.bottom + gRootLayout.insets.bottom),
+              static_cast<int16_t>(local.right + gRootLayout.insets.right)};
   if (!any) extent = screen;
   if (screen.right <= screen.left || screen.bottom <= screen.top) return;
   bool horizontal = extent.left < screen.left - kBar || extent.right > screen.right + kBar;
@@ -316,7 +328,9 @@ void GetDesktopScrollBarSpace(Rect* out) {
   if (out) *out = Rect{0, 0, static_cast<int16_t>(gBarShown[1] ? kBar : 0), static_cast<int16_t>(gBarShown[0] ? kBar : 0)};
 }
 
-void SetDesktopInsets(const Rect* insets) { gInsets = insets ? *insets : Rect{0, 0, 0, 0}; }
+void SetDesktopInsets(const Rect* insets) {
+  gRootLayout.insets = insets ? *insets : Rect{0, 0, 0, 0};
+}
 
 void InvalWindowFrame(IxelWindowRecord* window) {
   if (!window || !GetScreenBuffer() || !AreaOf(window)) return;
@@ -339,7 +353,7 @@ int16_t OpenDisplayWindow(Boolean enable) {
   if (!enable || IsEmbeddedMode()) return 1;
   char folder[4096];
   bool saved = getcwd(folder, sizeof folder) != nullptr;
-  gMenuBarHeight = 0;
+  gRootLayout.menuBarHeight = 0;
   X11OpenDisplay();
   Rect r;
   QueryScreenSize(&r, nullptr, nullptr, nullptr, nullptr);
@@ -397,19 +411,21 @@ void SetPreferredDisplayWindowSize(int16_t width, int16_t height) {
   gPreferredHeight = height;
 }
 
-void SetMenuBarHeight(int16_t height) { gMenuBarHeight = height; }
+void SetMenuBarHeight(int16_t height) { gRootLayout.menuBarHeight = height; }
 
 void InvalScreenRect(const Rect* rect) {
   if (!rect || rect->right <= rect->left || rect->bottom <= rect->top) return;
-  MergeRectIntoSlots(gPending, kMaxPending, rect);
+  MergeRectIntoSlots(gRootLayout.pending, kMaxPending, rect);
 }
 
-int32_t GetPendingScreenRects(Rect* out, int32_t max) { return CopyUsedSlots(gPending, kMaxPending, out, max); }
+int32_t GetPendingScreenRects(Rect* out, int32_t max) {
+  return CopyUsedSlots(gRootLayout.pending, kMaxPending, out, max);
+}
 
 void FlushDisplayUpdateRects() {
   Rect pending[kMaxPending];
-  std::memcpy(pending, gPending, sizeof pending);
-  std::memset(gPending, 0, sizeof gPending);
+  std::memcpy(pending, gRootLayout.pending, sizeof pending);
+  std::memset(gRootLayout.pending, 0, sizeof gRootLayout.pending);
   for (int32_t i = 0; i < kMaxPending; ++i) {
     const Rect& r = pending[i];
     if (r.right <= r.left || r.bottom <= r.top) continue;
@@ -418,30 +434,33 @@ void FlushDisplayUpdateRects() {
   }
 }
 
-int32_t CountRootSurfaceResizes() { return gResizeCount; }
+int32_t CountRootSurfaceResizes() { return gRootLayout.resizeCount; }
 
 void RebuildScreenSurface(int16_t width, int16_t height, Boolean force) {
   if (force) gLastWidth = gLastHeight = 0;
-  ++gResizeCount;
+  ++gRootLayout.resizeCount;
   ResizeScreenBuffer(width, height);
 }
 
 void ResizeMenuBarStrip(int16_t width) {
-  if (!gMenuBarStore || gMenuBarHeight == 0 || gMenuBar.port.depth == 0) return;
+  if (!gMenuBarStore || gRootLayout.menuBarHeight == 0 || gMenuBar.port.depth == 0) return;
   // The bar's rectangle is the strip, whatever the root surface's size set before.
-  const Rect strip{0, 0, gMenuBarHeight, width};
+  const Rect strip{0, 0, gRootLayout.menuBarHeight, width};
   gMenuBar.port.portRect = gMenuBar.port.bounds = strip;
   if (gMenuBar.port.visRgn) RectRgn(gMenuBar.port.visRgn, &strip);
-  if (GetPortLogicalWidth(&gMenuBar.port) == width && GetPortLogicalHeight(&gMenuBar.port) == gMenuBarHeight) return;
+  if (GetPortLogicalWidth(&gMenuBar.port) == width &&
+      GetPortLogicalHeight(&gMenuBar.port) == gRootLayout.menuBarHeight)
+    return;
   LockMemoryMutex();
-  ResizeWindowBackingStore(&gMenuBar.port, width, gMenuBarHeight, 0, 0, true);
+  ResizeWindowBackingStore(&gMenuBar.port, width, gRootLayout.menuBarHeight, 0, 0, true);
   UnlockMemoryMutex();
 }
 
-int16_t GetMenuBarHeight() { return gMenuBarHeight; }
+int16_t GetMenuBarHeight() { return gRootLayout.menuBarHeight; }
 
 Boolean PointInMenuBar(Point pt) {
   Rect screen;
   GetScreenRect(&screen);
-  return gMenuBarHeight > 0 && pt.v >= 0 && pt.v < gMenuBarHeight && pt.h >= screen.left && pt.h < screen.right;
+  return gRootLayout.menuBarHeight > 0 && pt.v >= 0 && pt.v < gRootLayout.menuBarHeight &&
+         pt.h >= screen.left && pt.h < screen.right;
 }

@@ -1,29 +1,37 @@
 #include "toolkit/windows/IxelScreen.h"
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/platform/IxelDisplayWindow.h"
 #include "toolkit/x11/IxelX11Internal.h"
 
 namespace {
-bool gRecorded = false;
-// Without a display connection the screen is taken as 1024 x 768.
-Rect gScreen{0, 0, 768, 1024};
+
+struct ScreenState {
+  bool recorded = false;
+  // Without a display connection the screen is taken as 1024 x 768.
+  Rect screen{0, 0, 768, 1024};
+};
+ScreenState gScreenState;
+void ResetScreenState() { gScreenState = ScreenState{}; }
+[[maybe_unused]] const bool kScreenStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetScreenState);
 }  // namespace
 
 void GetScreenRect(Rect* r) {
   if (!r) return;
-  if (!gRecorded && X11Display()) {
+  if (!gScreenState.recorded && X11Display()) {
     QueryScreenSize(r, nullptr, nullptr, nullptr, nullptr);
     return;
   }
-  *r = gScreen;
+  *r = gScreenState.screen;
 }
 
 void SetScreenRect(const Rect* r) {
   if (!r) return;
-  gScreen = *r;
-  gRecorded = true;
+  gScreenState.screen = *r;
+  gScreenState.recorded = true;
 }
 
-Boolean IsScreenRectKnown() { return gRecorded || X11Display() != nullptr; }
+Boolean IsScreenRectKnown() { return gScreenState.recorded || X11Display() != nullptr; }
 
 Boolean SaveScreenImage(const char* path) { return SaveScreenCapture(path); }

@@ -5,6 +5,7 @@
 
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/collections/IxelCollections.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
@@ -26,9 +27,17 @@
 
 namespace {
 
-ModalUpdateProc gModalUpdate = nullptr;
-Rect gScreenSlots[kUpdateRectSlots];
-bool gForceRoot = false;
+struct GeometryState {
+  ModalUpdateProc modalUpdate = nullptr;
+  Rect screenSlots[kUpdateRectSlots];
+  bool forceRoot = false;
+};
+GeometryState gGeometry;
+void ResetGeometryState() { gGeometry = GeometryState{}; }
+[[maybe_unused]] const bool kGeometryStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetGeometryState);
+
+// Stays across resets: it follows the root surfaces.
 int16_t gRootScale = 0;
 
 int16_t Clamp16(int64_t v) { return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
@@ -151,8 +160,8 @@ void RaiseWindowBackend(IxelWindowRecord*) {}
 void DisposeWindowBackend(IxelWindowRecord*) {}
 void SetPlatformWindowEffect(IxelWindowRecord*, Boolean) {}
 void ShowGrowOutline(IxelWindowRecord*, const Rect*) {}
-void SetModalUpdateProc(ModalUpdateProc proc) { gModalUpdate = proc; }
-ModalUpdateProc GetModalUpdateProc() { return gModalUpdate; }
+void SetModalUpdateProc(ModalUpdateProc proc) { gGeometry.modalUpdate = proc; }
+ModalUpdateProc GetModalUpdateProc() { return gGeometry.modalUpdate; }
 
 // ---- Update rectangles ----------------------------------------------------------------------
 
@@ -194,7 +203,7 @@ int32_t CopyUsedSlots(const Rect* slots, int32_t count, Rect* out, int32_t max) 
   return n;
 }
 
-Rect* GetScreenPortUpdateRects() { return gScreenSlots; }
+Rect* GetScreenPortUpdateRects() { return gGeometry.screenSlots; }
 
 void AddUpdateRectToPort(PortRecord* port, int16_t left, int16_t top, int16_t right, int16_t bottom) {
   if (port == nullptr) return;
@@ -203,7 +212,7 @@ void AddUpdateRectToPort(PortRecord* port, int16_t left, int16_t top, int16_t ri
   GetScreenRect(&device);
   InsetRect(&device, -1, -1);
   if (port == GetScreenPort()) {
-    if (SectRect(&r, &device, &r)) MergeRectIntoSlots(gScreenSlots, kUpdateRectSlots, &r);
+    if (SectRect(&r, &device, &r)) MergeRectIntoSlots(gGeometry.screenSlots, kUpdateRectSlots, &r);
     return;
   }
   IxelWindowRecord* w = WindowOfPort(port);
@@ -226,7 +235,7 @@ void AddUpdateRectToPort(PortRecord* port, int16_t left, int16_t top, int16_t ri
 void ProcessUpdateRects() {
   for (;;) {
     bool moved = MoveSlots(GetRootWindowRecord()->updateRects);
-    moved = MoveSlots(gScreenSlots) || moved;
+    moved = MoveSlots(gGeometry.screenSlots) || moved;
     // From the back of the list to the front.
     IxelWindowRecord* order[4096];
     int32_t n = 0;
@@ -255,7 +264,7 @@ void InvalidateAllWindows() {
 
 // ---- Root surface ---------------------------------------------------------------------------
 
-void SetForceRootResize() { gForceRoot = true; }
+void SetForceRootResize() { gGeometry.forceRoot = true; }
 
 void ResizeRootSurface(int16_t width, int16_t height) {
   if (width < 0 || height < 0) {
@@ -266,11 +275,11 @@ void ResizeRootSurface(int16_t width, int16_t height) {
     height = static_cast<int16_t>(local.bottom - local.top);
   }
   if (width == 0 && height == 0) {
-    gForceRoot = true;
+    gGeometry.forceRoot = true;
     return;
   }
-  const bool force = gForceRoot;
-  gForceRoot = false;
+  const bool force = gGeometry.forceRoot;
+  gGeometry.forceRoot = false;
   if (X11DisplayWindow() == 0) {
     width = height = 64;
   } else {
@@ -367,7 +376,7 @@ void SetWindowBounds(IxelWindowRecord* w, void*, const Rect* rect, Boolean modal
   Rect both, newFrame = FrameRect(w);
   UnionRect(&oldFrame, &newFrame, &both);
   MergeRectIntoSlots(w->updateRects, kUpdateRectSlots, &both);
-  if (modalUpdate && resized && gModalUpdate != nullptr) gModalUpdate(w);
+  if (modalUpdate && resized && gGeometry.modalUpdate != nullptr) gGeometry.modalUpdate(w);
   if (relink) RelinkDrawerWindow(w);
   if (scrollBars) CompositeWindowsIfNeeded();
   InvalWindowFrame(w);

@@ -39,8 +39,8 @@ struct XRenderLibrary {
   bool failed = false;
   bool unavailableForTest = false;
 };
+// Stays across resets: the render library, and the cursor defined on the display window.
 XRenderLibrary gRender;
-
 Cursor gCursor = 0;
 int16_t gShape = -1;
 int32_t gDefineCount = 0;

@@ -345,3 +345,35 @@ TEST_F(CommandesPartition, GoToMeasureInThePageViewShowsThePageOfTheMeasure) {
 }
 
 }  // namespace
+
+namespace {
+
+// The canvas point at the middle of the score area of a page view.
+std::pair<double, double> PointAuCentre(DocumentPartition* d) {
+  const double e = std::max(d->metriquesPages.echelleDefilement, 1.0f), s = EchelleCanevasPages(d);
+  const Rect& r = d->rectVue;
+  return {GetControlValue(d->barreDefilementH) * e + (r.right - r.left) / 2.0 / s,
+          GetControlValue(d->barreDefilementV) + (r.bottom - r.top) / 2.0 / s};
+}
+
+TEST_F(CommandesPartition, AZoomStepKeepsTheMiddleOfThePageViewInPlace) {
+  DocumentPartition* d = Document(40);
+  ASSERT_NE(d, nullptr);
+  if (!IsVueMode1(d->currentScore)) BasculeVueMode1(d);
+  d->fichier.paper[0] = d->fichier.paper[1] = Rect{0, 0, 842, 595};
+  d->rectVue = Rect{0, 0, 400, 800};
+  PlacePagesMiseEnPage(d);
+  SetControl32BitMaximum(d->barreDefilementH, 1 << 28);
+  SetControl32BitMaximum(d->barreDefilementV, 1 << 28);
+  SetControlValue(d->barreDefilementH, 300);
+  SetControlValue(d->barreDefilementV, 500);
+  const auto avant = PointAuCentre(d);
+  ExecuteCommandeMenu(134, 4);  // 200 %
+  ASSERT_GT((*d->currentScore)->resolutionH, 100);
+  const auto apres = PointAuCentre(d);
+  const double unite = 1.0 / EchelleCanevasPages(d);
+  EXPECT_NEAR(apres.first, avant.first, 2 * unite * std::max(d->metriquesPages.echelleDefilement, 1.0f));
+  EXPECT_NEAR(apres.second, avant.second, 2 * unite);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""Lists the mutable process-wide variables of the built libraries that no reset puts back.
+
+Reads the writable data symbols (.data, .bss) of each library object with nm, file-scope
+and function-static alike. A variable counts as reset when a function reached from one of
+the module resets (ResetToolkitGlobals, ResetEngineGlobals, ResetShellGlobals and the
+Reset* calls they make, with the plain calls those make) names it, and as kept on purpose
+when its definition, or a comment above it in the same block of lines, says "Stays across
+resets". Prints the
+count per folder and, with --list, each variable left.
+Usage: list_globals.py [--list] [--kept] [BUILD_DIR]
+"""
+
+import os
+import re
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOTS = ("ResetToolkitGlobals", "ResetEngineGlobals", "ResetShellGlobals")
+KEPT = "Stays across resets"
+KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "alignof", "decltype",
+            "static_assert", "defined", "noexcept", "requires"}
+SKIPPED = re.compile(r"^(guard variable|vtable|typeinfo|VTT|construction vtable|__asan|__ubsan|"
+                     r"___asan|__sancov|__odr_asan|__sanitizer|_GLOBAL_|std::|__gnu_cxx|"
+                     r"__cxx|__dso_handle|__TMC_END__|completed\.|__bss|_edata|_end)")
+DEFINITION = re.compile(r"\b([A-Za-z_]\w*)\s*\(([^;{}()]|\([^;{}()]*\))*\)\s*(const\s*)?"
+                        r"(noexcept\s*)?(->\s*[\w:<>*& ]+)?\{")
+WORD = re.compile(r"[A-Za-z_]\w*")
+CALL = re.compile(r"([A-Za-z_]\w*)\s*\(")
+REGISTERED = re.compile(r"RegisterStateReset\(\s*StateLayer::\w+,\s*(\w+)\s*\)")
+
+
+def strip(text):
+    """The text without comments and string or character literals (lines kept)."""
+    out = re.sub(r"//[^\n]*|/\*.*?\*/", lambda m: re.sub(r"[^\n]", " ", m.group(0)), text,
+                 flags=re.S)
+    return re.sub(r'"(\\.|[^"\\\n])*"|\'(\\.|[^\'\\\n])*\'', '""', out)
+
+
+def bodies(path):
+    """(name, body) of each function defined in a source file."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = strip(f.read())
+    found = []
+    for m in DEFINITION.finditer(text):
+        name = m.group(1)
+        if name in KEYWORDS:
+            continue
+        depth, i = 1, m.end()
+        while i < len(text) and depth:
+            if text[i] == "{":
+                depth += 1
+            elif text[i] == "}":
+                depth -= 1
+            i += 1
+        found.append((name, text[m.end():i]))
+    return found
+
+
+def sources():
+    for top in ("toolkit", "engine", "formats", "dialogs", "voice", "script", "player", "jukebox",
+                "online", "app"):
+        for folder, _, files in os.walk(os.path.join(ROOT, top)):
+            for name in files:
+                if name.endswith((".cpp", ".h")):
+                    yield os.path.join(folder, name)
+
+
+def reset_words():
+    """Per source file, the words of the functions the resets reach; and the words of every
+    reached function (for variables of external linkage)."""
+    functions = {}  # name -> [(path, body)]
+    for path in sources():
+        for name, body in bodies(path):
+            functions.setdefault(name, []).append((path, body))
+    reached, todo = set(), [(name, 0) for name in ROOTS]
+    for path in sources():
+        with open(path, encoding="utf-8", errors="replace") as f:
+            todo += [(name, 0) for name in REGISTERED.findall(f.read())]
+    plain = set()
+    while todo:
+        name, depth = todo.pop()
+        if name in reached:
+            continue
+        reached.add(name)
+        for _, body in functions.get(name, []):
+            for call in CALL.findall(body):
+                if call in functions and call not in reached:
+                    # Resets are followed all the way; plain calls two steps.
+                    step = 0 if "Reset" in call else depth + 1
+                    if step <= 2:
+                        todo.append((call, step))
+    per_file, anywhere = {}, set()
+    for name in reached:
+        for path, body in functions.get(name, []):
+            words = set(WORD.findall(body))
+            per_file.setdefault(path, set()).update(words)
+            anywhere.update(words)
+    return per_file, anywhere
+
+
+def symbols(build):
+    """(source path, symbol, local) of each writable data symbol of the library objects."""
+    found = []
+    for folder, _, files in os.walk(os.path.join(build, "CMakeFiles")):
+        if not re.search(r"/tessaro_\w+\.dir", folder):
+            continue
+        for name in files:
+            if not name.endswith(".cpp.o"):
+                continue
+            obj = os.path.join(folder, name)
+            rel = obj.split(".dir/", 1)[1][:-2]
+            out = subprocess.run(["nm", "-C", "--defined-only", "--format=sysv", obj],
+                                 capture_output=True, text=True).stdout
+            for line in out.splitlines():
+                parts = [p.strip() for p in line.rsplit("|", 6)]
+                if len(parts) < 7:
+                    continue
+                symbol, kind, section = parts[0], parts[2], parts[6]
+                # Constant tables with relocations sit in .data.rel.ro: not state.
+                if kind not in ("b", "B", "d", "D", "u", "V") or section.startswith(".data.rel.ro") \
+                        or SKIPPED.match(symbol) or symbol.startswith("DW.ref."):
+                    continue
+                found.append((os.path.join(ROOT, rel), symbol, kind.islower()))
+    return found
+
+
+def base_name(symbol):
+    name = re.sub(r"\([^()]*\)", "()", symbol)
+    name = re.sub(r"<[^<>]*>", "", name)
+    return name.rsplit("::", 1)[-1].strip()
+
+
+def kept(path, name, local_static=False):
+    """True when the statement that defines name, or the comment just above it, says so."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            lines = f.readlines()
+    except OSError:
+        return False
+    use = re.compile(r"(?<![\w.>:])" + re.escape(name) + r"\b\s*(=|;|,|\[|\{|\))")
+    static = [i for i, line in enumerate(lines) if re.search(r"\bstatic\b", line.split("//")[0])
+              and use.search(line.split("//")[0])]
+    for i, line in enumerate(lines):
+        if line.lstrip().startswith("//") or not use.search(line.split("//")[0]):
+            continue
+        if local_static and static and i != static[0]:
+            continue
+        j = i
+        while j > 0 and lines[j - 1].strip() and not lines[j - 1].lstrip().startswith(("//", "#")) \
+                and not lines[j - 1].split("//")[0].rstrip().endswith((";", "{", "}")):
+            j -= 1
+        if any(KEPT in lines[k] for k in range(j, i + 1)):
+            return True
+        # A comment covers the declarations below it up to the next blank line.
+        k = j - 1
+        while k >= 0 and lines[k].strip():
+            if KEPT in lines[k] and lines[k].lstrip().startswith("//"):
+                return True
+            k -= 1
+        return False
+    return False
+
+
+def registration(path, name):
+    """True for the constant that holds a file's RegisterStateReset call."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+    except OSError:
+        return False
+    return re.search(r"\b" + re.escape(name) + r"\s*=\s*RegisterStateReset\(", text) is not None
+
+
+def main(argv):
+    show = "--list" in argv
+    show_kept = "--kept" in argv
+    args = [a for a in argv if not a.startswith("--")]
+    build = os.path.abspath(args[0] if args else os.path.join(ROOT, "build-test"))
+    per_file, anywhere = reset_words()
+    counts = {}
+    left = []
+    for path, symbol, local in sorted(symbols(build)):
+        name = base_name(symbol)
+        folder = os.path.relpath(os.path.dirname(path), ROOT)
+        entry = counts.setdefault(folder, [0, 0, 0])
+        entry[0] += 1
+        words = per_file.get(path, set())
+        if not local:
+            words = anywhere
+        elif path.endswith(".cpp"):
+            # Variables of a file may be reset by a function of its folder's internal header.
+            words = words | per_file.get(path[:-4] + ".h", set())
+        if "()" not in symbol and name in words:
+            continue
+        if registration(path, name):
+            entry[0] -= 1
+            continue
+        if kept(path, name, "()::" in symbol):
+            entry[1] += 1
+            if show_kept:
+                print(f"kept {os.path.relpath(path, ROOT)}: {symbol}")
+            continue
+        entry[2] += 1
+        left.append((os.path.relpath(path, ROOT), symbol))
+    if show:
+        for path, symbol in left:
+            print(f"{path}: {symbol}")
+    totals = {}
+    for folder, (n, k, l) in sorted(counts.items()):
+        top = folder.split("/")[0]
+        t = totals.setdefault(top, [0, 0, 0])
+        t[0] += n
+        t[1] += k
+        t[2] += l
+        if l and not show:
+            print(f"{folder}: {l} of {n} without a reset ({k} kept)")
+    for top, (n, k, l) in sorted(totals.items()):
+        print(f"== {top}: {n} variables, {k} kept on purpose, {l} without a reset")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
