@@ -78,6 +78,7 @@ struct Programme {
   bool avecDisplay = true;
   bool langue = true;  // Langue.cfg holds English: the first run's chooser is not shown
   std::string chemins = "/usr/bin:/bin";  // PATH: a folder of stand-in programs may come first
+  std::string temporaire;  // TMPDIR when set: temporary files no other run clears
   std::string programme = testsupport::BinaryDir() + "/tessaro";
   pid_t pid = -1;
   int status = -1;
@@ -111,6 +112,7 @@ struct Programme {
                                     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=98",
                                     "IXEL_BOXES_TO_STDERR=1"};
     if (avecDisplay && !display.empty()) env.push_back("DISPLAY=" + display);
+    if (!temporaire.empty()) env.push_back("TMPDIR=" + temporaire);
     std::vector<std::string> argv = {programme};
     argv.insert(argv.end(), args.begin(), args.end());
     lance = Clock::now();
@@ -1375,6 +1377,9 @@ TEST_F(ProgrammeDisplay, TheHelpSearchFindsTheWordTypedAndOpensItsPage) {
   ASSERT_TRUE(testsupport::WriteFileText(outils.path + "/xdg-open", script));
   fs::permissions(outils.path + "/xdg-open", fs::perms::owner_all);
   p.chemins = outils.path + ":/usr/bin:/bin";
+  // The index lives in a temporary file as long as the window: a program started meanwhile
+  // by another test clears the shared temporary folder's files at its start.
+  p.temporaire = outils.path;
   Window w = p.Demarre();
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   XWindowAttributes a{};
