@@ -184,6 +184,7 @@ int16_t DispatchEvent(EventRecord* event, int16_t* item, uint8_t* finished) {
     case mouseUp:
       break;
     case keyDown:
+      CompteTempsUtilisation(nullptr);
       if (IsFenetreRechercheAide(FrontNonFloatingWindow()) && ToucheRechercheAide(event)) break;
       GereToucheEnfoncee(event, false);
       break;
