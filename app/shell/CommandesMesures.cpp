@@ -15,6 +15,7 @@
 #include "engine/editing/Metrique.h"
 #include "engine/editing/Panes.h"
 #include "engine/editing/SuppressionMesures.h"
+#include "engine/selection/InsertionMesures.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
@@ -259,7 +260,7 @@ void InsereMesuresSignature(DocumentPartition* doc, int16_t index, int32_t lengt
   SignatureMesure garde{};
   GetSignatureMesure(score, index, &garde);
   const SignatureMesure nouvelle = SignaturePourLongueur(garde, length);
-  if (InsereMesures(score, index, 1, 0xFFFF) <= 0) return;
+  if (InsereMesures(score, index, 1, false, nullptr, true, true, InsertionTout, true) <= 0) return;
   ChangeSignatureMesure(score, index, &nouvelle, 1, true);
   // The staves' settings that begin after the new measure also begin on it.
   for (int16_t k = 0; k < (*score)->staffCount; ++k) {
@@ -288,6 +289,38 @@ bool CommandeInsereMesures(DocumentPartition* doc, int16_t index) {
   MetAJourPalettes();
   InvalideZonePartition(doc, 15);
   return true;
+}
+
+namespace {
+
+void InsereUneMesure(DocumentPartition* doc, int16_t measure) {
+  PartitionHandle score = doc->currentScore;
+  RememberUndoStep(doc, kAnnulMesures, 29, 1);
+  DebutBlocageMaj(score);
+  InsereMesures(score, measure, 1, false, nullptr, true, true, InsertionTout, true);
+  FinBlocageMaj(score);
+}
+
+}  // namespace
+
+void InsereMesureAvant(DocumentPartition* doc, int16_t measure) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  InsereUneMesure(doc, measure);
+  InvalideZonePartition(doc, 15);
+  RecalculeDocument(doc);
+  ActiveDocument(doc, nullptr);
+}
+
+void AjouteMesureFin(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  InsereUneMesure(doc, 9999);
+  // The cursor goes to the start of the new last measure, over the selected staves.
+  const int32_t debut = GetTempsDebutMesure(score, DerniereMesure(score));
+  (*score)->selectionStart = (*score)->selectionEnd = debut;
+  InvalideZonePartition(doc, 15);
+  RecalculeDocument(doc);
+  ActiveDocument(doc, nullptr);
 }
 
 void AllerAMesure(DocumentPartition* doc) {
