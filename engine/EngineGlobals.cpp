@@ -1,5 +1,6 @@
 #include "engine/EngineGlobals.h"
 
+#include "engine/audio/ExportVideo.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/SignesGroupes.h"
 #include "engine/layout/CompteurLecture.h"
@@ -10,6 +11,7 @@
 #include "engine/dialoghelpers/DoubleProgression.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/ChampsFlux.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/files/FluxMemoire.h"
@@ -76,6 +78,8 @@ int32_t ResetEngineGlobals() {
   ResetDoubleProgression();
   ResetOptionEditeurTexte();
   ResetSortieNumerique();
+  ResetTempsUtilisation();
+  ResetReglagesVideo();
   ResetPaletteJeu();
   LiberePaletteCouleurs();
   ResetDialoguesPortee();

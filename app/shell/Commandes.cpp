@@ -8,6 +8,7 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/APropos.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/CommandesMesures.h"
@@ -295,6 +296,13 @@ void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, in
   }
   if (doc == nullptr && CommandeDeDocument(menuId)) return;
   switch (menuId) {
+    case 1000:
+      if (item == 1) {
+        DialogueAPropos();
+      } else {
+        CommandeItemScript(1000, item);
+      }
+      return;
     case 1001: CommandeFichierDocument(front, doc, item); return;
     case 1002: CommandeMenuEdition(front, item); return;
     case 1003: CommandeMenuPortees(doc, item); return;

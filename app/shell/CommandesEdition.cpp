@@ -9,10 +9,14 @@
 #include "app/shell/Menus.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/FenetresDocuments.h"
+#include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/SaisieNotes.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/editing/Panes.h"
+#include "engine/editing/SuppressionMesures.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/playback/BlocageMaj.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Miroir.h"
@@ -145,6 +149,13 @@ void ZoomCommande(DocumentPartition* doc, int16_t zoom, int16_t pas) {
   InvalideZonePartition(doc, 15);
 }
 
+// The first selected measure, -1 when the score has none.
+int16_t PremiereMesureSelectionnee(PartitionHandle score) {
+  int16_t premiere = -1;
+  GetMesuresSelection(score, &premiere, nullptr, 0);
+  return premiere >= 0 && premiere < (*score)->measureCount ? premiere : -1;
+}
+
 int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
   EtatSaisieNotes& s = SaisieNotes();
   PartitionHandle score = doc->currentScore;
@@ -159,6 +170,13 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
     case -927: ZoomCommande(doc, 0, 1); return 0;
     case -926: ZoomCommande(doc, 0, -1); return 0;
     case -918: AllerAMesure(doc); return 0;
+    case -914:
+    case -913:
+      if (const int16_t m = PremiereMesureSelectionnee(score); m >= 0) {
+        if (code == -914) InsereMesureAvant(doc, m);
+        else SupprimeMesure(doc, m);
+      }
+      return 0;
     case -870:
     case -869:
       if (IsVueMode1(score)) CommandeMenuZoom(doc, code == -870 ? 15 : 14);
@@ -219,6 +237,42 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
 
 }  // namespace
 
+namespace {
+// Every part of the score, the measure table included.
+constexpr uint32_t kAnnulMesures = static_cast<uint32_t>(-0x40009);
+
+// The change as one undo step of the kind, inside deferred updates; the document recomputed,
+// redrawn and activated.
+template <class Change>
+void ChangeMesures(DocumentPartition* doc, int16_t kind, Change change) {
+  PartitionHandle score = doc->currentScore;
+  RememberUndoStep(doc, kAnnulMesures, kind, 1);
+  DebutBlocageMaj(score);
+  change(score);
+  RecalculeDocument(doc);
+  FinBlocageMaj(score);
+  ActiveDocument(doc, nullptr);
+  InvalideZonePartition(doc, 15);
+}
+}  // namespace
+
+// Least form: the engine's insertion of one measure with every per-measure object moved along
+//   (`InsereMesures`); no measure-table entries of their own are made and the selection hilite is
+//   not redrawn apart from the score area.
+void InsereMesureAvant(DocumentPartition* doc, int16_t measure) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  ChangeMesures(doc, 29, [measure](PartitionHandle score) { InsereMesures(score, measure, 1, 0xFFFF); });
+}
+
+// Least form: the engine's removal of one measure from every staff with its per-measure objects
+//   and time signature (`SupprimeMesures`); the selection is not moved.
+void SupprimeMesure(DocumentPartition* doc, int16_t measure) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  ChangeMesures(doc, 28, [measure](PartitionHandle score) {
+    SupprimeMesures(score, measure, 1, 0, static_cast<int16_t>((*score)->staffCount - 1), 0xFFFF, true);
+  });
+}
+
 int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t direction) {
   const int32_t step = direction * 10080;
   PorteeHandle staff = PorteeCourante(score);
@@ -238,11 +292,11 @@ int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t dire
 //   palette rows (-961, -960, -950 to -947, -903 to -894, -893 and -796 to -793, -873 to -871, -855
 //   to -852, -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), the edit modes (-925 to
 //   -922, -919, -842), following the play position (-932), play/pause (-906), the documentation
-//   index (-915), measure insertion, deletion, dialogs and marks (-914, -913, -850, -849, -812 to
-//   -809), recording and audio (-912 to -907), page scrolling (-877 to -874), panes (-868 to -866),
-//   the keyboard caret (-865 to -856, -851), held-key play (-814, -813), post-processing (-808 to
-//   -802), the report (-801) and the symbol change dialog (-792); -840 does not forget the held
-//   notes of the sensitive keyboard.
+//   index (-915), the measure dialogs and marks (-850, -849, -812 to -809), recording and audio
+//   (-912 to -907), page scrolling (-877 to -874), panes (-868 to -866), the keyboard caret (-865
+//   to -856, -851), held-key play (-814, -813), post-processing (-808 to -802), the report (-801)
+//   and the symbol change dialog (-792); -840 does not forget the held notes of the sensitive
+//   keyboard.
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,
                                uint16_t) {
   EtatSaisieNotes& s = SaisieNotes();

@@ -14,3 +14,6 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
 // The next (direction +1) or previous (-1) cursor time on the score's current staff, stepping
 // between event starts and middles.
 int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t direction);
+// One measure inserted before `measure`, or that measure deleted, on every staff as one undo step.
+void InsereMesureAvant(DocumentPartition* doc, int16_t measure);
+void SupprimeMesure(DocumentPartition* doc, int16_t measure);

@@ -14,6 +14,7 @@ enum : int {
   kSortieDossiers = 4,
   kSortieRessources = 6,
   kSortiePasDeKit = 7,
+  kSortiePeltrane = 8,  // the single-document mode could not start
 };
 
 // What the start installs in the toolkit's and the engine's tables: the usable screen, the

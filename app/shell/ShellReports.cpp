@@ -12,6 +12,7 @@
 #include "app/shell/ToucheSensitive.h"
 #include "app/shell/DialoguesApplication.h"
 #include "app/shell/HistoriqueFichiers.h"
+#include "app/shell/ModeUnique.h"
 #include "app/shell/Sortie.h"
 #include "dialogs/printing/Impression.h"
 #include "jukebox/AlbumDat.h"
@@ -39,15 +40,7 @@ int32_t ResetShellGlobals() {
   ResetAlbumDat();
   ResetSortie();
   ResetHistoriqueFichiers();
+  ResetModeUnique();
   RunStateResets(StateLayer::kUpper);
   return 0;
 }
-
-namespace {
-bool gKiosque = false;
-}
-
-// Least form: a stored switch, off; the single-document mode settings are not read at start.
-bool IsKioskModeOn() { return gKiosque; }
-// Least form: a stored switch, off; the single-document mode settings are not read at start.
-void SetKioskMode(bool on) { gKiosque = on; }

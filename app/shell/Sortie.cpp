@@ -9,8 +9,10 @@
 #include "app/shell/Demarrage.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
+#include "app/shell/ModeUnique.h"
 #include "app/shell/SaisieClavier.h"
 #include "app/shell/Shell.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -33,12 +35,10 @@ constexpr char kFichierStat[] = "Tessaro.stat";
 constexpr int16_t kAlerteReinitialise = 129;
 constexpr int16_t kQuestionAlbums = 501;
 
+// The launch and crash counts of the usage-time file (the times are the engine's counters).
 struct EtatUtilisation {
-  uint64_t totalMs = 0;
-  uint64_t activeMs = 0;
   uint16_t lancements = 0;
   uint16_t crashs = 0;
-  uint64_t debut = 0;  // the clock when the file was read
 };
 EtatUtilisation gUtilisation;
 
@@ -51,7 +51,13 @@ constexpr const char* kReglages[] = {
     "fondmixer.img",      "PredefVocalis.cfg", "SoundBase.cfg", "PathBase.cfg",       "PathUser.cfg",
     "Accordeon.def",      "Harmonica.def",   "Guitare.def"};
 
-const char* NomFichierStat() { return kFichierStat; }
+// In the single-document mode the file is named after the mode's name.
+const char* NomFichierStat() {
+  static char nom[300];
+  if (!IsKioskModeOn()) return kFichierStat;
+  std::snprintf(nom, sizeof nom, "%s.stat", GetNomPeltrane());
+  return nom;
+}
 
 // Today's date in English: "Friday, December 18, 2026".
 void TexteDate(char* out, size_t size) {
@@ -92,8 +98,6 @@ void Reinitialise() {
   if (VaDossierModeles() == noErr) DeleteFileByPath(modele);
   PopPath("GardeDemarrage");
 }
-
-uint64_t MaintenantMs() { return ElapsedMilliseconds(); }
 
 }  // namespace
 
@@ -144,18 +148,14 @@ void LitInfoGeneralesApplication() {
     lancements = static_cast<uint16_t>(execs);
     crashs = static_cast<uint16_t>(fins);
   }
-  gUtilisation.totalMs = static_cast<uint64_t>(total) * 1000;
-  gUtilisation.activeMs = static_cast<uint64_t>(active) * 1000;
+  SetTempsCumules(total, active);
+  CompteTempsUtilisation(nullptr);  // the running time counts from here
   gUtilisation.lancements = lancements;
   gUtilisation.crashs = crashs;
-  gUtilisation.debut = MaintenantMs();
 }
 
 int16_t InfoUtilisation(uint32_t* total, uint32_t* active, uint16_t* launches, uint16_t* crashes) {
-  // The running time goes on while the program runs.
-  const uint64_t t = gUtilisation.totalMs + (gUtilisation.debut ? MaintenantMs() - gUtilisation.debut : 0);
-  if (total) *total = static_cast<uint32_t>(t / 1000);
-  if (active) *active = static_cast<uint32_t>(gUtilisation.activeMs / 1000);
+  GetTempsCumules(total, active);
   if (launches) *launches = gUtilisation.lancements;
   if (crashes) *crashes = gUtilisation.crashs;
   return 1;

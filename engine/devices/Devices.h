@@ -1,7 +1,7 @@
-// Sound devices: sound numbers and recording.
+// Sound devices: sound numbers, the device lists and recording.
 // Other folders include the public headers listed here; the folder's other headers
 // are internal to it.
 //
 // Public headers of engine/devices/:
-//   EntreesEnregistrement.h NumerosSons.h Recording.h
+//   EntreesEnregistrement.h NumerosSons.h Peripheriques.h Recording.h
 #pragma once

@@ -45,10 +45,21 @@ constexpr int kNbListeGenerale = 11;
 
 constexpr int64_t kEcartUtilisationMax = 179999;
 
-int64_t HorlogeMs() {
+int64_t HorlogeParDefaut() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() + 1;
 }
+
+// The usage counters of the run, in milliseconds.
+struct EtatTempsUtilisation {
+  int64_t executionMs = 0;  // running total up to the last activity
+  int64_t utilisationMs = 0;
+  int64_t dernier = 0;      // the clock at the last activity, 0 before the first
+  int64_t (*horloge)() = HorlogeParDefaut;
+};
+EtatTempsUtilisation gTemps;
+
+int64_t HorlogeMs() { return gTemps.horloge(); }
 
 uint32_t Maintenant() { return static_cast<uint32_t>(std::time(nullptr)) + kSecondes1904; }
 
@@ -790,12 +801,39 @@ PortRecord* ReadScorePreviewPicture(const char* path) {
   return picture;
 }
 
-void CompteTempsUtilisation(DocumentPartition* doc) {
-  if (doc == nullptr) return;
+int64_t CompteTempsUtilisation(DocumentPartition* doc) {
   const int64_t maintenant = HorlogeMs();
-  const int64_t ecart = maintenant - doc->fichier.usageClockMs;
-  if (doc->fichier.usageClockMs != 0 && ecart >= 0 && ecart <= kEcartUtilisationMax) doc->fichier.timeSpentMs += ecart;
-  doc->fichier.usageClockMs = maintenant;
+  if (doc != nullptr) {
+    const int64_t ecart = maintenant - doc->fichier.usageClockMs;
+    if (doc->fichier.usageClockMs != 0 && ecart >= 0 && ecart <= kEcartUtilisationMax) doc->fichier.timeSpentMs += ecart;
+    doc->fichier.usageClockMs = maintenant;
+  }
+  const int64_t ecart = gTemps.dernier != 0 && maintenant > gTemps.dernier ? maintenant - gTemps.dernier : 0;
+  if (ecart <= kEcartUtilisationMax) gTemps.utilisationMs += ecart;
+  gTemps.executionMs += ecart;
+  gTemps.dernier = maintenant;
+  return maintenant;
+}
+
+void GetTempsCumules(uint32_t* running, uint32_t* use) {
+  // Before the first activity no time runs.
+  const int64_t depuis = gTemps.dernier != 0 ? HorlogeMs() - gTemps.dernier : 0;
+  if (running) *running = static_cast<uint32_t>((gTemps.executionMs + (depuis > 0 ? depuis : 0)) / 1000);
+  if (use) *use = static_cast<uint32_t>(gTemps.utilisationMs / 1000);
+}
+
+void SetTempsCumules(uint32_t running, uint32_t use) {
+  gTemps.executionMs = static_cast<int64_t>(running) * 1000;
+  gTemps.utilisationMs = static_cast<int64_t>(use) * 1000;
+  // The running time goes on from here.
+  if (gTemps.dernier != 0) gTemps.dernier = HorlogeMs();
+}
+
+void SetHorlogeUtilisation(int64_t (*clock)()) { gTemps.horloge = clock ? clock : HorlogeParDefaut; }
+
+int32_t ResetTempsUtilisation() {
+  gTemps = EtatTempsUtilisation{};
+  return 0;
 }
 
 // Least form: returns null, so the preview block is written empty (length 0): the page preview

@@ -61,6 +61,14 @@ Handle ReadNativePreview(const char* path);
 // null for other files or when none is stored.
 PortRecord* ReadScorePreviewPicture(const char* path);
 
-// Adds the time since the last call to the document's usage time, unless the gap is
-// above 179999 ms (the user was away).
-void CompteTempsUtilisation(DocumentPartition* doc);
+// Records one activity (a user event, an edit, a save), with the document or null: the time
+// since the previous one adds to the use times unless it is above 179999 ms (the user was
+// away), and to the running time in every case. Returns the clock (ms).
+int64_t CompteTempsUtilisation(DocumentPartition* doc);
+// The running and use totals in seconds (either may be null); they are set when the
+// usage-time file is read.
+void GetTempsCumules(uint32_t* running, uint32_t* use);
+void SetTempsCumules(uint32_t running, uint32_t use);
+// The clock of the counters (ms, above 0); null for the steady clock.
+void SetHorlogeUtilisation(int64_t (*clock)());
+int32_t ResetTempsUtilisation();

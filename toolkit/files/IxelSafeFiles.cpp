@@ -18,6 +18,13 @@ Boolean TruncateFileStream(FILE* f, int64_t length) { return PlatformTruncateStr
 
 uint32_t GetUserNumber() { return PlatformUserNumber(); }
 
+FILE* OpenProtectedFile(const char* path, bool* refused) {
+  bool refuse = false;
+  FILE* f = PlatformOpenProtected(path, &refuse);
+  if (refused) *refused = refuse;
+  return f;
+}
+
 Boolean BeginSafeReplace(SafeReplace* r, const char* path, bool shared) {
   if (r == nullptr) return false;
   r->file = nullptr;

@@ -15,6 +15,10 @@ Boolean SyncFileStream(FILE* f);
 Boolean SyncFolderEntries(const char* path);
 Boolean TruncateFileStream(FILE* f, int64_t length);
 uint32_t GetUserNumber();
+// A settings file read only when no other user can change it: the regular file ("rb", not
+// through a link) when neither it nor its folder is writable by the group or others; null
+// when it is missing or, with *refused set, when it is open to others.
+FILE* OpenProtectedFile(const char* path, bool* refused = nullptr);
 
 // Replacing a file whole without ever writing it in place: the new bytes go to a temporary
 // file beside it (created exclusively), which is flushed, forced to disk, closed and renamed

@@ -22,3 +22,7 @@ uint32_t PlatformUserNumber();
 // six characters before the suffixLength last ones are "XXXXXX" and are replaced in place.
 // Null when none can be made.
 FILE* PlatformCreateTempFile(char* pathTemplate, int32_t suffixLength);
+// The regular file opened for reading ("rb", links not followed) when neither it nor its
+// folder can be written by the group or other users; null otherwise (*refused true when it
+// exists but is open to others).
+FILE* PlatformOpenProtected(const char* path, bool* refused);

@@ -20,6 +20,11 @@ uint16_t GetDecimalSeparator();
 // No system setting exists: both texts (each may be null) become empty.
 void GetSystemInternetSettings(char* proxy, char* noProxy);
 Boolean IsOnRemovableVolume();
+// The machine in one line: the distribution's two words from "lsb_release -d" (run with an
+// argument vector, read through a pipe; "(Linux)" and "???" when it gives none), the sound
+// library's version and the kernel's name, release, version and machine:
+// "%s %s/ALSA %s/%s %s %s %s".
+void GetSystemDescription(char* out, size_t size);
 // Appends '/' when missing, the component, and '/' when the result lacks one; path is a
 // buffer of kIxelPathBufferSize characters and is left as it is when the result would not fit.
 void AppendPathComponent(char* path, const char* component);

@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
-#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <ucontext.h>
@@ -21,7 +20,7 @@
 #include "toolkit/platform/IxelCommands.h"
 #include "toolkit/platform/IxelErrorBox.h"
 #include "toolkit/platform/IxelPlatformFiles.h"
-#include "toolkit/platform/PlatformSound.h"
+#include "toolkit/platform/PlatformSystem.h"
 #include "toolkit/events/IxelSingleInstance.h"
 #include "toolkit/core/IxelIdentity.h"
 
@@ -265,24 +264,7 @@ void CrashSignalHandler(int sig, siginfo_t* info, void* context) {
   kill(getpid(), SIGTERM);
 }
 
-void PrepareSystemVersion() {
-  char distribution[256] = "(Linux)", release[256] = "???";
-  const char* const argv[] = {"lsb_release", "-d", nullptr};
-  if (Ptr out = ReadCommandOutput(5000, argv)) {
-    char* line = out;
-    if (char* end = strchr(line, '\n')) *end = 0;
-    char a[256], b[256];
-    if (sscanf(line, "%*s %255s %255s", a, b) == 2) {
-      CopyText(distribution, sizeof distribution, a);
-      CopyText(release, sizeof release, b);
-    }
-    IxelDisposePtr(out);
-  }
-  utsname u{};
-  uname(&u);
-  snprintf(gSystemVersion, sizeof gSystemVersion, "%s %s/ALSA %s/%s %s %s %s", distribution,
-           release, SoundDriverVersion(), u.sysname, u.release, u.version, u.machine);
-}
+void PrepareSystemVersion() { GetSystemDescription(gSystemVersion, sizeof gSystemVersion); }
 
 void PrepareSettings(uint8_t mode) {
   GetPrefString("Crash", "SupportMail", kDefaultSupportMail, gSupportMail, sizeof gSupportMail);

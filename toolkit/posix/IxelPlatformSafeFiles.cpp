@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 int PlatformMakePrivateFolder(const char* path) {
   if (path == nullptr || path[0] == 0) return -1;
@@ -56,5 +58,31 @@ FILE* PlatformCreateTempFile(char* pathTemplate, int32_t suffixLength) {
     close(fd);
     unlink(pathTemplate);
   }
+  return f;
+}
+
+FILE* PlatformOpenProtected(const char* path, bool* refused) {
+  if (refused) *refused = false;
+  if (path == nullptr || path[0] == 0) return nullptr;
+  int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    // A link in place of the file is refused, not taken as missing.
+    struct stat l;
+    if (refused && lstat(path, &l) == 0) *refused = true;
+    return nullptr;
+  }
+  std::string folder(path);
+  const size_t slash = folder.find_last_of('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+  struct stat file, dir;
+  const bool ok = fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && (file.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+                  stat(folder.c_str(), &dir) == 0 && (dir.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  if (!ok) {
+    close(fd);
+    if (refused) *refused = true;
+    return nullptr;
+  }
+  FILE* f = fdopen(fd, "rb");
+  if (f == nullptr) close(fd);
   return f;
 }

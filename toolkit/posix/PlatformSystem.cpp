@@ -1,8 +1,10 @@
 #include "toolkit/platform/PlatformSystem.h"
 
 #include <sys/mman.h>
+#include <sys/utsname.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,8 +13,11 @@
 #include "toolkit/core/IxelResultCodes.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/IxelCommands.h"
 #include "toolkit/platform/IxelPlatformFiles.h"
 #include "toolkit/platform/IxelVolumes.h"
+#include "toolkit/platform/PlatformSound.h"
 
 namespace {
 
@@ -135,3 +140,22 @@ void AdviseLargeBlock(void* block, size_t size) {
 
 // Least form: returns false; the font chooser dialog is missing.
 Boolean RunFontChooser(char*, int16_t*, int16_t*) { return false; }
+
+void GetSystemDescription(char* out, size_t size) {
+  if (out == nullptr || size == 0) return;
+  char distribution[256] = "(Linux)", release[256] = "???";
+  const char* const argv[] = {"lsb_release", "-d", nullptr};
+  if (Ptr text = ReadCommandOutput(5000, argv)) {
+    if (char* end = std::strchr(text, '\n')) *end = 0;
+    char a[256], b[256];
+    if (std::sscanf(text, "%*s %255s %255s", a, b) == 2) {
+      std::snprintf(distribution, sizeof distribution, "%s", a);
+      std::snprintf(release, sizeof release, "%s", b);
+    }
+    IxelDisposePtr(text);
+  }
+  utsname u{};
+  uname(&u);
+  std::snprintf(out, size, "%s %s/ALSA %s/%s %s %s %s", distribution, release, SoundDriverVersion(), u.sysname,
+                u.release, u.version, u.machine);
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/shell/FenetresDocuments.h"
+#include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "app/shell/SaisieNotes.h"
 #include "app/shell/Shell.h"
@@ -191,7 +192,7 @@ TEST_F(CommandesEdition, AProtectedDocumentRefusesEditsButNotCursorMoves) {
   SetDureeCourante(40320);
   const int32_t events = (*Portee0(d))->eventCount;
   const int16_t width = GetLargeurMesureStockee(d->currentScore, 0);
-  for (int32_t code : {60, -933, -955, -921, -963}) {
+  for (int32_t code : {60, -933, -955, -921, -963, -913}) {
     gDialogues = 0;
     EXPECT_EQ(ExecuteCommandeEdition(d, code, nullptr, false, 0), 0) << code;
     EXPECT_GE(gDialogues, 1) << code;
@@ -274,6 +275,40 @@ TEST_F(CommandesEdition, ZoomPlayAndWindowCodesRunOnAProtectedDocumentWithoutAsk
   ExecuteCommandeEdition(d, -999, nullptr, false, 0);
   EXPECT_EQ(DocumentDevant(), derriere);
   EXPECT_EQ(gDialogues, 0);
+}
+
+TEST_F(CommandesEdition, MeasureCodesInsertOrDeleteTheFirstSelectedMeasureAsOneUndoStep) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = d->currentScore;
+  SetDureeCourante(161280);
+  SaisieNotes().derniereSaisie = 1;
+  for (int32_t t : {0, 161280}) {
+    PlaceCurseur(d, t);
+    ASSERT_EQ(ExecuteCommandeEdition(d, t == 0 ? 60 : 62, nullptr, false, 0), 1);
+  }
+  const int16_t mesures = (*score)->measureCount;
+  PlaceCurseur(d, 161280 + 10);
+  ExecuteCommandeEdition(d, -914, nullptr, false, 0);
+  EXPECT_EQ((*score)->measureCount, mesures + 1);
+  // The new measure holds a measure rest; the second note moved on by one measure.
+  EXPECT_EQ(Ev(d, 1).pitch, -2);
+  EXPECT_EQ(GetDebutEvenement(Portee0(d), 2), 2 * 161280);
+  EXPECT_EQ(Ev(d, 2).pitch, 62);
+  UndoLastStep(d, 0);
+  EXPECT_EQ((*score)->measureCount, mesures);
+  PlaceCurseur(d, 161280 + 10);
+  ExecuteCommandeEdition(d, -913, nullptr, false, 0);
+  EXPECT_EQ((*score)->measureCount, mesures - 1);
+  EXPECT_EQ(Ev(d, 0).pitch, 60);
+  for (int32_t i = 0; i < (*Portee0(d))->eventCount; ++i) EXPECT_NE(Ev(d, i).pitch, 62);
+  // Down to the last measure and past it: the score still takes a note.
+  PlaceCurseur(d, 10);
+  for (int k = 0; k < 3; ++k) ExecuteCommandeEdition(d, -913, nullptr, false, 0);
+  PlaceCurseur(d, 0);
+  SaisieNotes().derniereSaisie = 0;
+  EXPECT_EQ((*score)->measureCount, 1);
+  EXPECT_EQ(ExecuteCommandeEdition(d, 64, nullptr, false, 0), 1);
 }
 
 }  // namespace

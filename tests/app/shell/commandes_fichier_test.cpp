@@ -88,6 +88,16 @@ class CommandesFichier : public ::testing::Test {
     if (d != nullptr) IxelShowWindow(&d->window->window);
     return d;
   }
+  // Two windows, the first the document of the file at path, the second in front.
+  bool DeuxFenetres(const std::string& path, DocumentPartition** premier, DocumentPartition** second) {
+    *premier = Fenetre();
+    *second = Fenetre();
+    if (*premier == nullptr || *second == nullptr) return false;
+    testsupport::WriteFileText(path, "OSTI");
+    std::snprintf((*premier)->path, sizeof (*premier)->path, "%s", path.c_str());
+    SelectWindow(&(*second)->window->window);
+    return true;
+  }
 };
 
 // Quarter notes of the pitches on the document's first staff.
@@ -197,14 +207,9 @@ TEST_F(CommandesFichier, RecentFilesLoseGoneFoldersAndTheClearItemEmptiesThem) {
 // comes to the front, a folder, a script interface and a file that cannot be loaded open no
 // window.
 TEST_F(CommandesFichier, OpenedFilesGoWhereTheirKindSays) {
-  DocumentPartition* premier = Fenetre();
-  DocumentPartition* second = Fenetre();
-  ASSERT_NE(premier, nullptr);
-  ASSERT_NE(second, nullptr);
+  DocumentPartition *premier = nullptr, *second = nullptr;
   const std::string chemin = fichiers.path + "/Etude.vor";
-  testsupport::WriteFileText(chemin, "OSTI");
-  std::snprintf(premier->path, sizeof premier->path, "%s", chemin.c_str());
-  SelectWindow(&second->window->window);
+  ASSERT_TRUE(DeuxFenetres(chemin, &premier, &second));
   EXPECT_FALSE(OuvreParEvenement(fichiers.path + "/ETUDE.VOR"));
   EXPECT_EQ(FrontNonFloatingWindow(), &premier->window->window) << DocumentDeFenetre(FrontNonFloatingWindow())->path;
   EXPECT_EQ(NbFenetresPartition(), 2);
@@ -266,4 +271,23 @@ TEST_F(CommandesFichier, DroppedPicturesGoOnThePageViewOnly) {
   (*doc->currentScore)->viewKind = 0;
   EXPECT_FALSE(InserePictureDeposee(w, point, image.c_str(), false));
   EXPECT_EQ(NbObjetsGraphiques(doc->currentScore), 1);
+}
+
+// In the single-document mode an open-documents event does nothing, and quitting leaves the
+// list of windows to reopen as it was (out of the mode it is written).
+TEST_F(CommandesFichier, TheSingleDocumentModeIgnoresOpenEventsAndKeepsTheAutoloadList) {
+  DocumentPartition *premier = nullptr, *second = nullptr;
+  const std::string chemin = fichiers.path + "/Etude.vor";
+  ASSERT_TRUE(DeuxFenetres(chemin, &premier, &second));
+  const std::string autoload = config.path + "/Vorlane/AUTOLOAD.CFG";
+  fs::create_directories(config.path + "/Vorlane");
+  testsupport::WriteFileText(autoload, "as it was");
+  SetKioskMode(true);
+  EXPECT_FALSE(OuvreParEvenement(chemin));
+  EXPECT_EQ(FrontNonFloatingWindow(), &second->window->window);
+  EXPECT_TRUE(QuitRequest());
+  EXPECT_EQ(testsupport::ReadFileText(autoload), "as it was");
+  SetKioskMode(false);
+  EXPECT_TRUE(QuitRequest());
+  EXPECT_NE(testsupport::ReadFileText(autoload), "as it was");
 }

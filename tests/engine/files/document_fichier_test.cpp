@@ -1121,19 +1121,38 @@ TEST_F(DocumentFichier, UndoHistoryModes) {
   EXPECT_EQ(gQuestions, std::vector<int16_t>{276});
 }
 
-TEST_F(DocumentFichier, UsageTimeCountsShortGaps) {
-  DocumentPartition* d = Nouveau();
-  d->fichier.timeSpentMs = 5000;
-  CompteTempsUtilisation(d);  // the first call only starts the clock
-  EXPECT_EQ(d->fichier.timeSpentMs, 5000);
-  d->fichier.usageClockMs -= 1500;
-  CompteTempsUtilisation(d);
-  EXPECT_GE(d->fichier.timeSpentMs, 6500);
-  EXPECT_LT(d->fichier.timeSpentMs, 7500);
-  const int64_t avant = d->fichier.timeSpentMs;
-  d->fichier.usageClockMs -= 180000;  // away for three minutes
-  CompteTempsUtilisation(d);
-  EXPECT_EQ(d->fichier.timeSpentMs, avant);
+namespace {
+int64_t gHorlogeUtilisation = 1000;
+int64_t HorlogeUtilisation() { return gHorlogeUtilisation; }
+}  // namespace
+
+// A gap of up to 179999 ms between two activities is use, a longer one is not (for the
+// document and for the program); every gap is running time.
+TEST_F(DocumentFichier, UsageTimeCountsGapsUpTo179999Ms) {
+  struct Cas {
+    int64_t ecart, utilisation;
+  };
+  for (const Cas& c : {Cas{179999, 179999}, Cas{180000, 0}, Cas{1500, 1500}}) {
+    SCOPED_TRACE(c.ecart);
+    ResetTempsUtilisation();
+    SetHorlogeUtilisation(HorlogeUtilisation);
+    SetTempsCumules(100, 40);
+    DocumentPartition* d = Nouveau();
+    d->fichier.timeSpentMs = 5000;
+    d->fichier.usageClockMs = 0;
+    gHorlogeUtilisation = 1000;
+    EXPECT_EQ(CompteTempsUtilisation(d), 1000);  // the first activity only starts the clocks
+    EXPECT_EQ(d->fichier.timeSpentMs, 5000);
+    gHorlogeUtilisation += c.ecart;
+    CompteTempsUtilisation(d);
+    EXPECT_EQ(d->fichier.timeSpentMs, 5000 + c.utilisation);
+    gHorlogeUtilisation += 999;  // under a second more of running time, not yet recorded
+    uint32_t execution = 0, utilisation = 0;
+    GetTempsCumules(&execution, &utilisation);
+    EXPECT_EQ(execution, static_cast<uint32_t>((100000 + c.ecart + 999) / 1000));
+    EXPECT_EQ(utilisation, static_cast<uint32_t>((40000 + c.utilisation) / 1000));
+  }
+  SetHorlogeUtilisation(nullptr);
 }
 
 TEST_F(DocumentFichier, PrinterPaperIsWrittenForPaperMode0) {

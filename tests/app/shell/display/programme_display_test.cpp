@@ -1362,3 +1362,130 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
+
+namespace {
+
+// The points of the application menu's title and of its first item, About.
+struct PointsAPropos {
+  Point titre{}, item{};
+};
+PointsAPropos PointsMenuAPropos(int16_t largeur) {
+  PointsAPropos p;
+  const std::vector<Rect> rects = RectanglesTitres(largeur);
+  MenuRef menu = GetMenuHandle(1000);
+  if (rects.empty() || menu == nullptr) return p;
+  CalcMenuSize(menu);
+  const int16_t haut = GetMBarHeight();
+  const Rect r = GetMenuItemRecord(menu, 1)->itemRect;
+  p.titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((rects[0].left + rects[0].right) / 2)};
+  p.item = Point{static_cast<int16_t>(haut + (r.top + r.bottom) / 2), static_cast<int16_t>(rects[0].left + 24)};
+  return p;
+}
+
+// The rectangle where two captures of the same size differ (empty when they do not).
+Rect Difference(const testsupport::Image& a, const testsupport::Image& b) {
+  Rect r{32767, 32767, -1, -1};
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (a.pixels[static_cast<size_t>(y * a.width + x)] != b.pixels[static_cast<size_t>(y * a.width + x)]) {
+        r.top = std::min<int16_t>(r.top, static_cast<int16_t>(y));
+        r.left = std::min<int16_t>(r.left, static_cast<int16_t>(x));
+        r.bottom = std::max<int16_t>(r.bottom, static_cast<int16_t>(y + 1));
+        r.right = std::max<int16_t>(r.right, static_cast<int16_t>(x + 1));
+      }
+  return r.bottom < 0 ? Rect{} : r;
+}
+
+// A folder holding a copy of the program and Data/Peltrane.txt that only its owner may write.
+void InstalleModeUnique(Programme& p, const std::string& dossier, const std::string& reglages) {
+  p.CopieDans(dossier);
+  fs::create_directories(dossier + "/Data");
+  fs::create_directories(dossier + "/Kiosk");
+  const fs::perms prive = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+  fs::permissions(dossier, prive);
+  fs::permissions(dossier + "/Data", prive);
+  testsupport::WriteFileText(dossier + "/Data/Peltrane.txt", reglages);
+  fs::permissions(dossier + "/Data/Peltrane.txt", fs::perms::owner_read | fs::perms::owner_write);
+}
+
+}  // namespace
+
+// Tessaro > About Tessaro... shows the about box over the new document (a golden image of its
+// fixed part: name, version, sound base and motto), and Escape takes it away.
+TEST_F(ProgrammeDisplay, TheAboutBoxOpensFromItsMenuAndEscapeClosesIt) {
+  Programme p;
+  Window w = p.Demarre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  Pause(500);
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  const PointsAPropos menu = PointsMenuAPropos(static_cast<int16_t>(a.width));
+  ASSERT_GT(menu.item.v, menu.titre.v);
+  // The desk under the document window, where the box comes.
+  constexpr int kHaut = 170;
+  const int hauteur = std::min(a.height, 900) - kHaut;
+  const testsupport::Image avant = Capture(w, 0, kHaut, a.width, hauteur);
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  Pause(300);
+  Clique(w, menu.titre);
+  Clique(w, menu.item);
+  Rect boite{};
+  ASSERT_TRUE(AttendQue([&] {
+    boite = Difference(avant, Capture(w, 0, kHaut, a.width, hauteur));
+    return boite.right - boite.left >= 400 && boite.bottom - boite.top >= 300;
+  })) << "no about box\n" << p.TexteSortie() << p.TexteErreurs();
+  Pause(500);
+  boite = Difference(avant, Capture(w, 0, kHaut, a.width, hauteur));
+  // The title bar, the name, the version, the sound base and the motto: above the times.
+  EXPECT_TRUE(testsupport::MatchesGolden("programme_about_box",
+                                         Capture(w, boite.left, kHaut + boite.top, boite.right - boite.left, 110), 8, 60));
+  ASSERT_TRUE(Touche(w, "Escape"));
+  EXPECT_TRUE(AttendQue([&] { return Difference(avant, Capture(w, 0, kHaut, a.width, hauteur)).right == 0; }, 3000))
+      << "the about box stayed";
+  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q";
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+}
+
+// Data/Peltrane.txt beside the program starts the single-document mode: an empty line ends it
+// with its message before any window; good settings name the program, enter its folder and
+// report that its script cannot run, with a failure status, the list of windows to reopen
+// left as it was and the usage times under the mode's name.
+TEST_F(ProgrammeDisplay, TheSingleDocumentModeStartsFromItsSettingsAndReportsItsScript) {
+  {
+    testsupport::TempFolder dossier;
+    Programme p;
+    InstalleModeUnique(p, dossier.path, "My_App\n\nmain.vos\n");
+    p.Prepare();
+    p.Lance();
+    bool fenetre = false;
+    for (auto t = Clock::now(); MsDepuis(t) < 15000 && p.pid > 0; Pause(5)) {
+      fenetre = fenetre || testsupport::FenetreDeTitre(testsupport::OutsideDisplay(), kTitre) != 0 ||
+                testsupport::FenetreDeTitre(testsupport::OutsideDisplay(), "My App") != 0;
+      p.Attend(1);
+    }
+    ASSERT_EQ(p.pid, -1) << "still running";
+    EXPECT_EQ(p.status, 8) << p.TexteSortie() << p.TexteErreurs();
+    EXPECT_FALSE(fenetre);
+    EXPECT_NE(p.TexteSortie().find("Can't read Peltrane settings [" + dossier.path + "/Data/Peltrane.txt]"),
+              std::string::npos)
+        << p.TexteSortie();
+  }
+  testsupport::TempFolder dossier;
+  Programme p;
+  InstalleModeUnique(p, dossier.path, "My_App\r\n*Kiosk\r\nmain.vos\r\n");
+  p.Prepare();
+  testsupport::WriteFileText(p.DossierUtilisateur() + "/AUTOLOAD.CFG", "as it was");
+  p.Lance();
+  ASSERT_TRUE(p.Attend(20000)) << "still running";
+  EXPECT_EQ(p.status, 8) << p.TexteSortie() << p.TexteErreurs();
+  const std::string out = p.TexteSortie();
+  EXPECT_NE(out.find("**** Peltrane enabled ****\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("LaunchPeltrane:[main.vos in " + dossier.path + "/Kiosk/]\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Can't launch peltrane  [main.vos]\n"), std::string::npos) << out;
+  EXPECT_EQ(testsupport::ReadFileText(p.DossierUtilisateur() + "/AUTOLOAD.CFG"), "as it was");
+  EXPECT_TRUE(fs::exists(p.DossierUtilisateur() + "/My App.stat"));
+  EXPECT_FALSE(fs::exists(p.DossierUtilisateur() + "/Tessaro.stat"));
+  EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+}

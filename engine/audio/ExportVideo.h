@@ -1,0 +1,23 @@
+// The video export's settings and the encoder's version.
+#pragma once
+
+#include <cstdint>
+
+enum : int16_t { kExportPartition = 0, kExportGrilleAccords = 1, kExportParoles = 2 };
+
+struct ReglagesExportVideo {
+  int16_t mode;  // kExportPartition, kExportGrilleAccords or kExportParoles
+  int16_t multiProcesseur;
+  int16_t useWindowSize;  // 1: the size of the score window, not sizeX x sizeY
+  int16_t addAudioTrack;
+  int16_t sizeX;
+  int16_t sizeY;
+  float fps;
+};
+
+ReglagesExportVideo& ReglagesVideo();
+int32_t ResetReglagesVideo();
+
+// The encoder's version (the third word of "ffmpeg -version") into buffer (256 bytes):
+// 0, or 1 when the encoder cannot be run.
+int16_t GetVersionFFmpeg(char* buffer);

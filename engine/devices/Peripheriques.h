@@ -1,0 +1,38 @@
+// The machine and its sound and MIDI devices as the reports show them: the system
+// description, the device lists, the devices in use, the digital output's settings and the
+// slots of the hardware configuration.
+#pragma once
+
+#include <cstdint>
+
+// The one-line machine description into buffer (1 KB at least).
+void GetInfosSysteme(char* buffer);
+
+// Names (buffers of 256) of the system's audio device, MIDI output or MIDI input of that
+// index from 0; true while the name is not empty.
+bool GetNomPeripheriqueAudio(int16_t index, char* buffer);
+bool GetNomSortieMidi(int16_t index, char* buffer);
+bool GetNomEntreeMidi(int16_t index, char* buffer);
+// The audio device, MIDI output and MIDI input in use (buffers of 256).
+void GetPeripheriqueAudioActif(char* buffer);
+void GetSortieMidiActive(char* buffer);
+void GetEntreeMidiActive(char* buffer);
+
+struct ReglagesSortieNumeriqueRecord {
+  uint32_t sampleRate;  // 16.16 fixed point
+  int16_t bitsPerSample;
+  int16_t channelCode;  // channels less 1
+  int32_t speakerMask;
+  int16_t voices;       // voices allocated
+  uint8_t allowAudioDevice;
+};
+void ReglagesSortieNumerique(ReglagesSortieNumeriqueRecord* out);
+
+// The 16 slots of the hardware configuration: 0 digital output, 1 digital input, 2 MIDI
+// through, 3 MIDI input, 4 to 15 MIDI outputs.
+constexpr int16_t kNbSlotsPeripheriques = 16;
+struct SlotPeripherique {
+  char displayName[256];
+  char internalName[256];
+};
+void PeripheriquesConfiguration(int16_t slot, SlotPeripherique* out);

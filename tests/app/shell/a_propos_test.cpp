@@ -1,0 +1,92 @@
+// The about box and the build number: the number of a build date, the box opened and closed
+// over a playing score, and the credits' scrolling image.
+#include "app/shell/APropos.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/playback/Lecteur.h"
+#include "support/DialogScript.h"
+#include "support/ShellInstall.h"
+
+namespace {
+
+// Counts the turns of the about box, keeps the texts of its items 6 and 8 and closes it with OK.
+int32_t gToursAPropos = 0;
+std::string gTempsAPropos, gDeviseAPropos;
+int16_t FermeAPropos(DialogPtr d, void*) {
+  ++gToursAPropos;
+  gTempsAPropos = testsupport::DialogItemText(d, 6);
+  gDeviseAPropos = testsupport::DialogItemText(d, 8);
+  return 1;
+}
+
+class APropos : public testsupport::ShellInstall {};
+
+}  // namespace
+
+// Months since December 2005 times 768, plus 24 per day and the hour; minutes and seconds
+// do not count; an unknown month counts as 12.
+TEST(NumeroCompilation, GrowsWithTheDateAndTheHour) {
+  struct Cas {
+    const char* date;
+    const char* heure;
+    int32_t numero;
+  };
+  for (const Cas& c : {Cas{"Sep 22 2023", "10:00:00", 164122}, Cas{"Sep 22 2023", "10:59:59", 164122},
+                       Cas{"Dec  1 2005", "00:00:00", 24}, Cas{"Jan  1 2006", "01:00:00", 793},
+                       Cas{"Xyz  1 2005", "00:00:00", 768 + 24}}) {
+    EXPECT_EQ(NumeroCompilation(c.date, c.heure), c.numero) << c.date << " " << c.heure;
+  }
+  char texte[16];
+  std::snprintf(texte, sizeof texte, "%lX", static_cast<unsigned long>(NumeroCompilation("Sep 22 2023", "10:00:00")));
+  EXPECT_STREQ(texte, "2811A");
+  EXPECT_EQ(std::string(GetNumeroCompilation(texte)).find_first_not_of("0123456789ABCDEF"), std::string::npos);
+}
+
+// A score that plays when the box opens plays on after it closes, and no music is added.
+TEST_F(APropos, AScoreAlreadyPlayingKeepsPlaying) {
+  DocumentPartition* doc = CreeFenetreDocument(0);
+  ASSERT_NE(doc, nullptr);
+  SetPartitionJouee(doc->currentScore, doc);
+  VideJournalLecteur();
+  gToursAPropos = 0;
+  SetDialogScript(FermeAPropos, nullptr);
+  EXPECT_EQ(DialogueAPropos(), 1);
+  EXPECT_GE(gToursAPropos, 1);
+  EXPECT_EQ(GetDocumentJoue(), doc);
+  EXPECT_EQ(std::string(GetJournalLecteur()), "");
+  EXPECT_EQ(testsupport::ScoreWindows().size(), 1u);
+  SetPartitionJouee(nullptr, nullptr);
+  // The times in hours, minutes and seconds; the motto pushed right with blanks.
+  EXPECT_NE(gTempsAPropos.find("sec / Util: 0h "), std::string::npos) << gTempsAPropos;
+  EXPECT_EQ(gDeviseAPropos.rfind("   ", 0), 0u) << gDeviseAPropos;
+  EXPECT_NE(gDeviseAPropos.find("Music, written down."), std::string::npos) << gDeviseAPropos;
+}
+
+// The credits are drawn once into an image the height of the text plus twice the item's;
+// each step two ticks apart moves them up one pixel, and past the image they start again.
+TEST_F(APropos, TheCreditsScrollOnePixelEveryTwoTicks) {
+  DialogPtr d = testsupport::DialogOfUserItems(2);
+  ASSERT_NE(d, nullptr);
+  testsupport::SetItemRect(d, 1, Rect{10, 10, 110, 310});
+  EXPECT_FALSE(PrepareTexteDefilant(d, 1, 4242));
+  ASSERT_TRUE(PrepareTexteDefilant(d, 1, 128));
+  const int32_t hauteur = GetHauteurTexteDefilant();
+  EXPECT_GT(hauteur, 2 * 100 + 100);  // fifteen lines of credits between two item heights
+  EXPECT_EQ(GetDecalageTexteDefilant(), 0);
+  uint32_t t = 1000;
+  DefileTexteA(d, t);
+  EXPECT_EQ(GetDecalageTexteDefilant(), 1);
+  DefileTexteA(d, t + 1);  // too early for the next step
+  EXPECT_EQ(GetDecalageTexteDefilant(), 1);
+  DefileTexteA(d, t += 2);
+  EXPECT_EQ(GetDecalageTexteDefilant(), 2);
+  for (int32_t pas = 2; pas <= hauteur - 100; ++pas) DefileTexteA(d, t += 2);
+  EXPECT_EQ(GetDecalageTexteDefilant(), 0);
+  LibereTexteDefilant();
+  EXPECT_EQ(GetDecalageTexteDefilant(), 0);
+  DisposeDialog(d);
+}
