@@ -291,30 +291,13 @@ bool CommandeInsereMesures(DocumentPartition* doc, int16_t index) {
   return true;
 }
 
-namespace {
-
-void InsereUneMesure(DocumentPartition* doc, int16_t measure) {
-  PartitionHandle score = doc->currentScore;
-  RememberUndoStep(doc, kAnnulMesures, 29, 1);
-  DebutBlocageMaj(score);
-  InsereMesures(score, measure, 1, false, nullptr, true, true, InsertionTout, true);
-  FinBlocageMaj(score);
-}
-
-}  // namespace
-
-void InsereMesureAvant(DocumentPartition* doc, int16_t measure) {
-  if (doc == nullptr || doc->currentScore == nullptr) return;
-  InsereUneMesure(doc, measure);
-  InvalideZonePartition(doc, 15);
-  RecalculeDocument(doc);
-  ActiveDocument(doc, nullptr);
-}
-
 void AjouteMesureFin(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
-  InsereUneMesure(doc, 9999);
+  RememberUndoStep(doc, kAnnulMesures, 29, 1);
+  DebutBlocageMaj(score);
+  InsereMesures(score, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+  FinBlocageMaj(score);
   // The cursor goes to the start of the new last measure, over the selected staves.
   const int32_t debut = GetTempsDebutMesure(score, DerniereMesure(score));
   (*score)->selectionStart = (*score)->selectionEnd = debut;
