@@ -32,7 +32,6 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
-#include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "script/MenusScripts.h"
@@ -262,14 +261,6 @@ void InsereMesuresSignature(DocumentPartition* doc, int16_t index, int32_t lengt
   const SignatureMesure nouvelle = SignaturePourLongueur(garde, length);
   if (InsereMesures(score, index, 1, false, nullptr, true, true, InsertionTout, true) <= 0) return;
   ChangeSignatureMesure(score, index, &nouvelle, 1, true);
-  // The staves' settings that begin after the new measure also begin on it.
-  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
-    PorteeHandle staff = (*score)->staves[k];
-    const int16_t i = GetIndexReglagePorteeMesure(staff, static_cast<int16_t>(index + 1));
-    if (i < 0 || GetIndexReglagePorteeMesure(staff, index) >= 0) continue;
-    const PorteeDescription e = reinterpret_cast<PorteeDescription*>(*(*staff)->settings)[i];
-    SetReglagePorteeMesure(staff, index, &e.key, &e.clef, e.flags, e.parameter, -1);
-  }
   ChangeSignatureMesure(score, static_cast<int16_t>(index + 1), &garde, 1, true);
   if ((*score)->measureCount > avant + 1)
     SupprimeMesures(score, static_cast<int16_t>(avant + 1), static_cast<int16_t>((*score)->measureCount - avant - 1), 0,

@@ -156,6 +156,7 @@ int16_t DispatchEvent(EventRecord* event, int16_t* item, uint8_t* finished) {
     case mouseUp:
       break;
     case keyDown:
+      CompteTempsUtilisation(nullptr);
       GereToucheEnfoncee(event, false);
       break;
     case autoKey:

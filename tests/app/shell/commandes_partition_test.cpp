@@ -108,15 +108,17 @@ TEST_F(CommandesPartition, AMeasureOfAChosenLengthTakesItsSignatureAndTheNextKee
     std::pair<int, int> signature;
   };
   for (const Cas& c : {Cas{50400, {5, 16}}, Cas{30240, {3, 16}}, Cas{80640, {2, 4}}}) {
-    DocumentPartition* d = Document();
+    DocumentPartition* d = Document(5);
     ASSERT_NE(d, nullptr);
+    SetSignatureMesure(d->currentScore, 4, 3, 4);
     const int16_t avant = (*d->currentScore)->measureCount;
     InsereMesuresSignature(d, 1, c.longueur);
     EXPECT_EQ((*d->currentScore)->measureCount, avant + 1) << c.longueur;
     EXPECT_EQ(Signature(d, 1), c.signature) << c.longueur;
     EXPECT_EQ(GetDureeMesure(d->currentScore, 1), c.longueur);
     EXPECT_EQ(Signature(d, 0), std::make_pair(4, 4));
-    for (int m = 2; m <= avant; ++m) EXPECT_EQ(Signature(d, m), std::make_pair(4, 4)) << m;
+    for (int m = 2; m <= 4; ++m) EXPECT_EQ(Signature(d, m), std::make_pair(4, 4)) << m;
+    EXPECT_EQ(Signature(d, 5), std::make_pair(3, 4));
   }
 }
 

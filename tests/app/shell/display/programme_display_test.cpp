@@ -867,6 +867,21 @@ bool AttendDocument(Window w, bool dessine) {
   return AttendQue([&] { return DocumentDessine(w) == dessine; }, 3000);
 }
 
+// Starts the program on the file and waits for its score window to be drawn: the program's
+// window (0 when none came or no score was drawn) and its width.
+Window LanceSurFichier(Programme& p, const std::string& chemin, int16_t* largeur) {
+  p.Lance({chemin});
+  Window w = p.Fenetre();
+  if (w == 0) return 0;
+  p.AttendFinDemarrage();
+  if (!AttendDocument(w, true)) return 0;
+  Pause(500);
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a)) return 0;
+  *largeur = static_cast<int16_t>(a.width);
+  return w;
+}
+
 // The save question over the document window, and its "Don't Save" button where the
 // question's golden image shows it.
 testsupport::Image CaptureQuestion(Window w) { return Capture(w, 320, 100, 640, 160); }
@@ -948,16 +963,11 @@ TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
   EcritPartitionGraveeFichier(chemin);
   const std::string avant = testsupport::ReadFileText(chemin);
   p.Prepare();
-  p.Lance({chemin});
-  Window w = p.Fenetre();
+  int16_t largeur = 0;
+  Window w = LanceSurFichier(p, chemin, &largeur);
   ASSERT_NE(w, 0u) << p.TexteErreurs();
-  p.AttendFinDemarrage();
-  ASSERT_TRUE(AttendDocument(w, true));
-  Pause(500);
-  XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
   PointsFichier menu;
-  ASSERT_EQ(RectanglesTitres(static_cast<int16_t>(a.width), &menu).size(), 13u);
+  ASSERT_EQ(RectanglesTitres(largeur, &menu).size(), 13u);
   ASSERT_GT(menu.recents.v, menu.ouvrir.v);
   const testsupport::Image titre = CaptureTitre(w);
 
@@ -1297,16 +1307,11 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   p.CopieDans(dossier.path);
   const std::string chemin = scores.path + "/Mesures.vor";
   EcritPartitionNotes(chemin);
-  p.Lance({chemin});
-  Window w = p.Fenetre();
+  int16_t largeur = 0;
+  Window w = LanceSurFichier(p, chemin, &largeur);
   ASSERT_NE(w, 0u) << p.TexteErreurs();
-  p.AttendFinDemarrage();
-  ASSERT_TRUE(AttendDocument(w, true));
-  Pause(500);
-  XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
   PointsPartition menu;
-  ASSERT_EQ(RectanglesTitres(static_cast<int16_t>(a.width), nullptr, &menu).size(), 13u);
+  ASSERT_EQ(RectanglesTitres(largeur, nullptr, &menu).size(), 13u);
   ASSERT_GT(menu.hauteurItem, 0);
   // The dialogs open centred over the score window.
   auto dialogue = [&] { return Capture(w, 456, 60, 368, 168); };
