@@ -17,6 +17,8 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
+#include "app/shell/PagesAide.h"
+#include "app/shell/RechercheAide.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Editing.h"
@@ -328,6 +330,14 @@ void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, in
       return;
     }
     case 1012: CommandeMenuVues(doc, item); return;
+    case 1011:
+      if (item == 1)
+        OuvreIndexAide();
+      else if (item == 2)
+        OuvreRechercheAide(front);
+      else
+        CommandeItemScript(1011, item);
+      return;
     case 127:
       if (item >= 1) SwitchLanguage(static_cast<int16_t>(item - 1));
       MetAJourPalettes();

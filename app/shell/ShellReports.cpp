@@ -12,6 +12,7 @@
 #include "app/shell/ToucheSensitive.h"
 #include "app/shell/DialoguesApplication.h"
 #include "app/shell/HistoriqueFichiers.h"
+#include "app/shell/RechercheAide.h"
 #include "app/shell/ModeUnique.h"
 #include "app/shell/Sortie.h"
 #include "dialogs/printing/Impression.h"
@@ -40,6 +41,7 @@ int32_t ResetShellGlobals() {
   ResetAlbumDat();
   ResetSortie();
   ResetHistoriqueFichiers();
+  ResetRechercheAide();
   ResetModeUnique();
   RunStateResets(StateLayer::kUpper);
   return 0;
