@@ -13,6 +13,7 @@
 #include "engine/score/Observateurs.h"
 #include "engine/score/StylesTexte.h"
 #include "engine/score/TempsEvenements.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/threads/IxelLocks.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "engine/score/ParamVoix.h"
@@ -20,6 +21,12 @@
 #include "engine/score/ReglagesGeneraux.h"
 
 OptionsAffichage gOptionsAffichage = {};
+
+namespace {
+void ResetOptionsAffichage() { gOptionsAffichage = {}; }
+[[maybe_unused]] const bool kOptionsAffichageReset =
+    RegisterStateReset(StateLayer::kEngine, ResetOptionsAffichage);
+}  // namespace
 
 PorteeHandle NouvelEnregistrementPortee() {
   auto staff = reinterpret_cast<PorteeHandle>(
