@@ -18,6 +18,7 @@
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControlDefs.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
@@ -50,6 +51,9 @@ struct TexteDefilant {
   uint32_t prochain = 0;
 };
 TexteDefilant gDefilant;
+// The image belongs to the ports a reset takes down: the record is only forgotten.
+void OublieTexteDefilant() { gDefilant = TexteDefilant{}; }
+const bool kTexteDefilantReset = RegisterStateReset(StateLayer::kUpper, OublieTexteDefilant);
 
 void DessineVersionCentree(DialogPtr dialog, int16_t item) {
   Rect r;
