@@ -13,6 +13,7 @@
 #include "app/shell/DialoguesApplication.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/ModeUnique.h"
+#include "app/shell/Panneaux.h"
 #include "app/shell/Sortie.h"
 #include "dialogs/printing/Impression.h"
 #include "jukebox/AlbumDat.h"
@@ -41,6 +42,7 @@ int32_t ResetShellGlobals() {
   ResetSortie();
   ResetHistoriqueFichiers();
   ResetModeUnique();
+  ResetPanneaux();
   RunStateResets(StateLayer::kUpper);
   return 0;
 }
