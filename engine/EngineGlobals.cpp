@@ -39,11 +39,8 @@
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
 
-// Least form: reset the modules that leaked between tests (preferences path, memory mode, timer
-//   tasks, events, text mode, typing, text measuring, draw log, cursors, temporary folder, menu
-//   choice, scrap, standard pictures; the engine's stream versions, memory streams, damaged-read
-//   flag and temporary files); the caches (fonts, colours, copy buffers, bitmap fonts), the display
-//   scale, the application hooks and most engine modules keep their globals without a reset.
+// Least form: the score files' and preferences' modules, the player's position and the open
+//   dialogs' records keep their globals without a reset.
 int32_t ResetEngineGlobals() {
   ResetEtatChamps();
   ResetFlux();

@@ -192,12 +192,13 @@ def main(argv):
         elif path.endswith(".cpp"):
             # Variables of a file may be reset by a function of its folder's internal header.
             words = words | per_file.get(path[:-4] + ".h", set())
-        if "()" not in symbol and name in words:
+        function_static = ")::" in symbol.replace("(anonymous namespace)::", "")
+        if not function_static and name in words:
             continue
         if registration(path, name):
             entry[0] -= 1
             continue
-        if kept(path, name, "()::" in symbol):
+        if kept(path, name, function_static):
             entry[1] += 1
             if show_kept:
                 print(f"kept {os.path.relpath(path, ROOT)}: {symbol}")

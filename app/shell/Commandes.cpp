@@ -17,6 +17,8 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
+#include "app/shell/PagesAide.h"
+#include "app/shell/RechercheAide.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Editing.h"
@@ -40,6 +42,7 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/TimeModel.h"
+#include "engine/selection/AjusteMesures.h"
 #include "engine/selection/CommandesSelection.h"
 #include "engine/selection/TransformationsSelection.h"
 #include "script/MenusScripts.h"
@@ -143,6 +146,10 @@ void CommandeMenuValeurs(DocumentPartition* doc, int16_t item) {
 }
 
 void CommandeMenuMesures(DocumentPartition* doc, int16_t item) {
+  if (item == 4) {
+    DialogueAjusteMesures(doc);
+    return;
+  }
   if (item == 5) {
     AllerAMesure(doc);
     return;
@@ -323,6 +330,14 @@ void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, in
       return;
     }
     case 1012: CommandeMenuVues(doc, item); return;
+    case 1011:
+      if (item == 1)
+        OuvreIndexAide();
+      else if (item == 2)
+        OuvreRechercheAide(front);
+      else
+        CommandeItemScript(1011, item);
+      return;
     case 127:
       if (item >= 1) SwitchLanguage(static_cast<int16_t>(item - 1));
       MetAJourPalettes();
@@ -401,7 +416,7 @@ constexpr CodeEdition kCodesEdition[] = {
 }  // namespace
 
 // Least form: runs the commands whose operations exist: the file items 1, 2, 4, 6, 7, 8, 16 and 24,
-//   the edit menu, options 1 to 4, views, languages, measures items 5 to 7, zoom items 1 to 12, 14
+//   the edit menu, options 1 to 4, views, languages, measures items 4 to 7, zoom items 1 to 12, 14
 //   and 15, pitch items 1, 2, 5 and 6, notes items 3 and 4, note values item 6, print items 1 and
 //   2, export items but 4 and 7, staff groups items 1 and 2, find items 1 and 2, alignment,
 //   transposition, recent files, copy modes 1, 2 and 5, the undo history and the listed windows of

@@ -21,6 +21,7 @@
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/Menus.h"
 #include "app/shell/ModeUnique.h"
+#include "app/shell/RechercheAide.h"
 #include "app/shell/Reconnaissance.h"
 #include "app/shell/SaisieClavier.h"
 #include "app/shell/Secours.h"
@@ -288,6 +289,8 @@ int16_t ChoisitAttente() {
   e.boutonSouris = QueryMouseButtons() != 0;
   e.dockDefile = DockIsScrolling();
   e.ecouteNotes = EcouteNotesActive();
+  // The help search runs in slices of the loop's turns: no wait between them.
+  if (IsRechercheAideEnCours()) return 0;
   return ChoisitAttenteDe(e);
 }
 
@@ -300,6 +303,7 @@ bool TourDeBoucle(int16_t* item) {
   uint8_t fini = 0;
   DispatchEvent(&event, item, &fini);
   IdleLecture();
+  IdleRechercheAide();
   TacheSaisieClavier();
   if (IsAppActive()) {
     VerifieModificationsDocuments();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/palettes/FenetresPalettes.h"
+#include "app/shell/PagesAide.h"
 #include "app/shell/Shell.h"
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -170,6 +171,7 @@ DialogPtr OuvreDialogOnFrontWindow(WindowPtr parent, int16_t id, int16_t placeme
   ctx->resourceId = id;
   ctx->dialogId = id;
   ctx->kind = kGenreContexte;
+  ChargePageAideDialogue(ctx, id);
   IxelSetWRefCon(&d->window, ctx);
   PoliceDialogue(d, id);
   HiliteMenu(0);
@@ -292,6 +294,7 @@ void TraiteEvenementDialogue(ContexteDialogue* ctx, int16_t* item, Point* point,
     const int16_t n = static_cast<int16_t>(FindDialogItem(d, local) + 1);
     SetPort(saved);
     itemTouche = n > 0 && sous == &d->window;
+    if (sous == &d->window && ClicBoutonAideDialogue(ctx, local)) return;
     int16_t champ = -1;
     if (GereEvenementTexteStyle(d, &champ, &event)) {
       *item = n > 0 ? n : champ;
@@ -321,6 +324,12 @@ void TraiteEvenementDialogue(ContexteDialogue* ctx, int16_t* item, Point* point,
         int16_t n = -1;
         if (DialogSelect(&event, &hit, &n) && hit == d && event.what != updateEvt && event.what != activateEvt)
           *item = n;
+        if (event.what == updateEvt && reinterpret_cast<WindowPtr>(event.message) == &d->window) {
+          PortRecord* saved = CurrentPort();
+          SetPort(&d->window.port);
+          DessineBoutonAideDialogue(ctx);
+          SetPort(saved);
+        }
         return;
       }
     }

@@ -2,11 +2,14 @@
 
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Commandes.h"
+#include "app/shell/DialoguesApplication.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
+#include "app/shell/PagesAide.h"
+#include "app/shell/RechercheAide.h"
 #include "app/shell/Touches.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/Curseurs.h"
@@ -57,6 +60,24 @@ void ClicBarreTitre(WindowPtr window, const EventRecord* event) {
   }
 }
 
+// A click in the help search window: the window comes forward, the item hit is handled.
+void ClicRechercheAide(WindowPtr window, EventRecord* event) {
+  AmeneDevant(window);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&window->port);
+  Point local = event->where;
+  GlobalToLocal(&local);
+  ContexteDialogue* ctx = ContexteScriptDeFenetre(window);
+  if (ctx == nullptr || !ClicBoutonAideDialogue(ctx, local)) {
+    DialogPtr hit = nullptr;
+    int16_t n = -1;
+    if (DialogSelect(event, &hit, &n) && hit != nullptr && n > 0) ItemRechercheAide(n, local);
+  }
+  // A close took the window's port away with it.
+  if (IsRechercheAideOuverte() || saved != &window->port) SetPort(saved);
+}
+
 void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* item, uint8_t* finished) {
   DocumentPartition* doc = DocumentDeFenetre(window);
   switch (part) {
@@ -66,6 +87,10 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
                                                  static_cast<uint16_t>(event->where.v))));
       break;
     case inContent:
+      if (IsFenetreRechercheAide(window)) {
+        ClicRechercheAide(window, event);
+        break;
+      }
       if (ClicContenu(window, event, item, finished)) DispatchEvent(event, item, finished);
       break;
     case inDrag:
@@ -73,6 +98,7 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
       break;
     case inGrow:
       if (EstDocumentPrincipal(doc)) AgranditFenetreDocument(doc->window, event->where);
+      if (IsFenetreRechercheAide(window)) AgranditRechercheAide(event->where);
       break;
     case inGoAway:
       if (!TrackGoAway(window, event->where)) break;
@@ -83,6 +109,8 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
         MetAJourMenus();
       } else if (EstPalette(window)) {
         HideWindow(window);
+      } else if (IsFenetreRechercheAide(window)) {
+        FermeRechercheAide();
       }
       break;
     case inZoomIn:
@@ -156,9 +184,12 @@ int16_t DispatchEvent(EventRecord* event, int16_t* item, uint8_t* finished) {
     case mouseUp:
       break;
     case keyDown:
+      CompteTempsUtilisation(nullptr);
+      if (IsFenetreRechercheAide(FrontNonFloatingWindow()) && ToucheRechercheAide(event)) break;
       GereToucheEnfoncee(event, false);
       break;
     case autoKey:
+      if (IsFenetreRechercheAide(FrontNonFloatingWindow()) && ToucheRechercheAide(event)) break;
       GereToucheEnfoncee(event, true);
       break;
     case keyUp:
@@ -197,6 +228,13 @@ void DrawWindowUpdate(WindowPtr window) {
     SetPort(saved);
   } else {
     UpdateDialog(reinterpret_cast<DialogPtr>(window), visible);
+    if (ContexteDialogue* ctx = ContexteScriptDeFenetre(window)) {
+      GrafPtr saved = nullptr;
+      GetPort(&saved);
+      SetPort(&window->port);
+      DessineBoutonAideDialogue(ctx);
+      SetPort(saved);
+    }
   }
   DisposeRgn(visible);
 }

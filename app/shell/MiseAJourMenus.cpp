@@ -13,6 +13,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
+#include "app/shell/RechercheAide.h"
 #include "app/shell/SaisieClavier.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/ProtectionDocument.h"
@@ -290,13 +291,12 @@ void MetAJourListeFenetres(WindowPtr front) {
 
 void MetAJourChaqueFois(WindowPtr front) {
   Actives(160, false, {1, 2});
-  // No jukebox, album, tutorials, online search or documentation search window is ever open,
-  // nor the digital input.
+  // No jukebox, album, tutorials or online search window is ever open, nor the digital input.
   Coche(1006, 7, false);
   Coche(1006, 6, false);
   Coche(1006, 5, false);
   Coche(142, 1, false);
-  Coche(1011, 2, false);
+  Coche(1011, 2, IsRechercheAideOuverte());
   Active(1009, 8, true);
   Active(137, 3, false);
   if (MenuRef scripts = GetMenuHandle(1010)) Active(1010, static_cast<int16_t>(CountMenuItems(scripts) - 2), ScriptEnCours());

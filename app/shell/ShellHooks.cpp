@@ -19,6 +19,7 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/HistoriqueFichiers.h"
+#include "app/shell/BasseChiffree.h"
 #include "app/shell/LigneAccords.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/Demarrage.h"
@@ -654,6 +655,7 @@ void InstallShellHooks() {
   InstalleServicesFenetresDocuments();
   InstalleServicesEvenements();
   InstalleServicesLigneAccords();
+  InstalleServicesBasseChiffree();
   InstalleDialoguesProtection();
   InstalleArchivesZip();
   InstalleDocumentSVG();

@@ -12,6 +12,7 @@
 #include "app/shell/ToucheSensitive.h"
 #include "app/shell/DialoguesApplication.h"
 #include "app/shell/HistoriqueFichiers.h"
+#include "app/shell/RechercheAide.h"
 #include "app/shell/ModeUnique.h"
 #include "app/shell/Panneaux.h"
 #include "app/shell/Sortie.h"
@@ -41,6 +42,7 @@ int32_t ResetShellGlobals() {
   ResetAlbumDat();
   ResetSortie();
   ResetHistoriqueFichiers();
+  ResetRechercheAide();
   ResetModeUnique();
   ResetPanneaux();
   RunStateResets(StateLayer::kUpper);

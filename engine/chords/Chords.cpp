@@ -15,6 +15,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -185,6 +186,15 @@ void InstalleRappelsHarmonica(PorteeHandle) {}
 
 uint8_t SurlignageTablature = 0;
 RGBColor CouleurSurlignage = {0xFFFF, 0, 0};
+
+namespace {
+void ResetSurlignage() {
+  SurlignageTablature = 0;
+  CouleurSurlignage = {0xFFFF, 0, 0};
+}
+[[maybe_unused]] const bool kSurlignageReset =
+    RegisterStateReset(StateLayer::kEngine, ResetSurlignage);
+}  // namespace
 
 namespace {
 int16_t NbDiagrammes(PorteeHandle staff) {

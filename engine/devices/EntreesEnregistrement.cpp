@@ -6,6 +6,7 @@
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
+// Stays across resets: the input drivers, installed by the shell.
 PiloteEntree* gEntreeMidi = nullptr;
 PiloteEntree* gEntreeAudio = nullptr;
 

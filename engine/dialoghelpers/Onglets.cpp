@@ -57,6 +57,7 @@ const RappelsRapport kDefauts = {
     .confirme = [](const char*) { return false; },
     .envoie = [](int16_t, const char*) {},
 };
+// Stays across resets: installed once by the shell.
 RappelsRapport gRapport = kDefauts;
 
 // The running dialog's state, seen by the modal filter.

@@ -4,12 +4,22 @@
 
 #include "engine/paths/Dossiers.h"
 #include "engine/drawing/CadreSelection.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/folders/IxelFolders.h"
 
 namespace {
+// Stays across resets: the cursors, loaded once.
 EntreeCurseur gTableCurseurs[kNombreCurseurs];
-int16_t gCurseurCourant = -1;
+
+struct CurseurCourant {
+  int16_t curseurCourant = -1;
+};
+CurseurCourant gCurseur;
+void ResetCurseurCourant() { gCurseur = CurseurCourant{}; }
+[[maybe_unused]] const bool kCurseurCourantReset =
+    RegisterStateReset(StateLayer::kEngine, ResetCurseurCourant);
+
 bool gAppActive = true;
 }  // namespace
 
@@ -42,7 +52,7 @@ const EntreeCurseur* GetEntreeCurseur(int16_t n) {
 
 int16_t SetCurseurNumInterne(int16_t n) {
   if (n < 0 || n >= kNombreCurseurs) n = 0;
-  if (n == gCurseurCourant) return 0;
+  if (n == gCurseur.curseurCourant) return 0;
   const EntreeCurseur& e = gTableCurseurs[n];
   if (e.image != nullptr)
     SetCursorFromPort(e.image, &e.hotSpot);
@@ -50,7 +60,7 @@ int16_t SetCurseurNumInterne(int16_t n) {
     SetCursor(&e.curs);
   else
     InitCursor();
-  gCurseurCourant = n;
+  gCurseur.curseurCourant = n;
   return 0;
 }
 
@@ -59,9 +69,9 @@ int16_t SetCurseurNum(int16_t n) {
   return SetCurseurNumInterne(n);
 }
 
-int16_t GetCurseurNum() { return gCurseurCourant; }
+int16_t GetCurseurNum() { return gCurseur.curseurCourant; }
 
-void OublieCurseurCourant() { gCurseurCourant = -1; }
+void OublieCurseurCourant() { gCurseur.curseurCourant = -1; }
 
 int16_t CurseurPoignee(int16_t code) {
   static const int16_t kCurseurs[12] = {15, 42, 13, 27, 12, 47, 12, 48, 45, 12, 12, 46};

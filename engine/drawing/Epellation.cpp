@@ -37,6 +37,7 @@ struct Curseur {
   int32_t index;
   int32_t debut;
 };
+// Stays across resets: the cursors, loaded once.
 std::vector<Curseur> gCurseurs;
 
 int32_t Div(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }

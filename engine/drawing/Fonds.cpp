@@ -30,6 +30,7 @@ constexpr int16_t kModeCopieMotif = 8;
 constexpr int16_t kModeMelange = 32;
 constexpr int32_t kCachePictures = 16;
 
+// Stays across resets: the background pattern and pictures, loaded once and shared by ports.
 int16_t gIdMotif = 0;
 PixPatHandle gMotif = nullptr;
 
@@ -37,6 +38,7 @@ struct EntreeCacheFond {
   PortRecord* port;
   int16_t id;
 };
+// Stays across resets: pictures loaded once, shared by ports.
 EntreeCacheFond gCachePicturesFond[kCachePictures] = {};
 
 void EffaceAvec(const Rect* r, const RGBColor* c) {

@@ -37,6 +37,7 @@
 
 namespace {
 
+// Stays across resets: the picture set, loaded once.
 JeuPictures gJeu = nullptr;
 bool gFondsDisponibles = false;
 int16_t gSurvolNormal = 0, gSurvolPresse = 0;

@@ -39,6 +39,7 @@ constexpr int32_t kMaxListeManques = 252;
 constexpr int16_t kMessagePolicesInconnues = 484;
 constexpr int16_t kMessagePolicesSubstituees = 561;
 
+// Stays across resets: the character sets, loaded once.
 Handle ListeJeux = nullptr;  // 'tset': JeuCaracteres records back to back
 int16_t gNbJeux = 0;
 

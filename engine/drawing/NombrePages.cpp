@@ -12,10 +12,17 @@
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/hooks/EngineHooks.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
 
 uint8_t OptionAjustePages = 1;
+
+namespace {
+void ResetOptionAjustePages() { OptionAjustePages = 1; }
+[[maybe_unused]] const bool kOptionAjustePagesReset =
+    RegisterStateReset(StateLayer::kEngine, ResetOptionAjustePages);
+}  // namespace
 
 namespace {
 

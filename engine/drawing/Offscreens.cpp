@@ -16,6 +16,7 @@
 
 namespace {
 
+// Stays across resets: a shared offscreen port, reused.
 PortRecord* portPartage = nullptr;
 
 int32_t Largeur(const Rect& r) { return r.right - r.left; }

@@ -19,6 +19,7 @@
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/text/IxelFontNames.h"
 
+// Stays across resets: the music font, found once.
 int16_t PoliceMusicale = 0;
 uint8_t PoliceMusicaleTrouvee = 0;
 int16_t JeuCourant = -1;

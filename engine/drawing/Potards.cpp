@@ -103,6 +103,7 @@ namespace {
 constexpr OSType kPota = FourCC("POTA");
 constexpr int16_t kProcPotard = 8016;
 constexpr int32_t kFamillePotard = 501;
+// Stays across resets: the control definition is registered once.
 bool gDefinitionEnregistree = false;
 
 }  // namespace

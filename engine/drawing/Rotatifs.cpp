@@ -44,6 +44,7 @@ struct Image {
   float outer = 98, inner = 40, halfWidth = 30, tip = 10;  // percent of the half width
   RGBColor colour{0xFFFF, 0, 0};
 };
+// Stays across resets: the knob images, loaded once.
 Image gImage;
 
 bool Interrupteur(ControlHandle c) { return (*c)->title != nullptr && static_cast<int8_t>((*c)->title[0]) > 0; }

@@ -53,5 +53,9 @@ int16_t CodeLigneSortie(PorteeHandle staff, bool showGenerated);
 void DessineLigneSorties(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t dataOffset,
                          int16_t dataLength, ListHandle list);
 
+// The settings dialog (1007) of a range list's band: row height, option and five colours,
+// stored with one undo step on OK; true for OK.
+bool DialogueReglagesPlages(DocumentPartition* doc, Handle list);
+
 // The state the dialogs keep between openings back as at start.
 void ResetDialoguesPortee();

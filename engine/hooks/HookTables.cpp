@@ -8,6 +8,7 @@
 #include "engine/hooks/ServicesDocuments.h"
 
 int32_t GetTablesHooks(const TableHooks** tables) {
+  // Stays across resets: never written.
   static const TableHooks kTables[] = {
       TableEngineHooks(),
       TableDialogHooks(),

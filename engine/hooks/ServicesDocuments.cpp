@@ -83,7 +83,7 @@ void RedessineApresEditionPortee(DocumentPartition* doc, PorteeHandle staff, int
   gServices.redessineApresEditionPortee(doc, staff, flag);
 }
 void LibelleAnnulationEvenement(PorteeHandle staff, int32_t n) { gServices.libelleAnnulationEvenement(staff, n); }
-// Least form: no dock, nothing regenerated.
+// Least form: no dock.
 void RafraichitDock(int16_t filter, int16_t flag) { gServices.rafraichitDock(filter, flag); }
 int32_t DessineLigneAccords(PorteeHandle staff, int32_t measure, int32_t index, int32_t v) {
   return gServices.dessineLigneAccords(staff, measure, index, v);

@@ -12,7 +12,14 @@
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
-PorteeHandle gPorteeDialogue = nullptr;
+
+struct DialogueInstruments {
+  PorteeHandle porteeDialogue = nullptr;
+};
+DialogueInstruments gDialogueInstruments;
+void ResetDialogueInstruments() { gDialogueInstruments = DialogueInstruments{}; }
+[[maybe_unused]] const bool kDialogueInstrumentsReset =
+    RegisterStateReset(StateLayer::kEngine, ResetDialogueInstruments);
 
 AccordeonRecord* Entrees(PartitionHandle score) {
   return reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments);
@@ -195,11 +202,13 @@ void SupprimeAccordeon(PartitionHandle score, int16_t n) {
 // Least form: one instrument slot with a name and a sample block (copies load no samples);
 //   accompaniment entries own one object block and their range-list references are not removed;
 //   regeneration does nothing.
-PorteeHandle GetPorteeDialogueInstrument() { return gPorteeDialogue; }
+PorteeHandle GetPorteeDialogueInstrument() { return gDialogueInstruments.porteeDialogue; }
 // Least form: one instrument slot with a name and a sample block (copies load no samples);
 //   accompaniment entries own one object block and their range-list references are not removed;
 //   regeneration does nothing.
-void SetPorteeDialogueInstrument(PorteeHandle staff) { gPorteeDialogue = staff; }
+void SetPorteeDialogueInstrument(PorteeHandle staff) {
+  gDialogueInstruments.porteeDialogue = staff;
+}
 
 // Least form: one instrument slot with a name and a sample block (copies load no samples);
 //   accompaniment entries own one object block and their range-list references are not removed;

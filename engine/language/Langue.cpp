@@ -26,6 +26,7 @@
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/themes/IxelThemeButtons.h"
 
+// Stays across resets: the language files, opened once at start.
 int16_t RefLangueFichier1 = 0;
 int16_t RefLangueFichier2 = 0;
 int16_t RefLangueFichier8 = 0;

@@ -13,6 +13,7 @@ int16_t LangueProgramme = -1;
 
 namespace {
 
+// Stays across resets: scratch buffers of the answers.
 char TamponChaine[kTailleTamponChaine];
 char TamponChaineC[512];
 

@@ -40,6 +40,7 @@ struct TableTaquets {
 };
 
 TableTaquets& Table() {
+  // Stays across resets: emptied by ResetTaquets.
   static TableTaquets table;
   return table;
 }

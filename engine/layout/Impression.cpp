@@ -49,6 +49,7 @@ int16_t Tronque16(double v) {
 
 // The main page setup of the document, kept for the print callbacks.
 PageSetup* ReglagesPrincipaux(DocumentPartition* doc, int16_t) {
+  // Stays across resets: a scratch answer.
   static PageSetup principal;
   if (!Observateurs().reglagesPageDocument(doc, 0, &principal)) InitReglagesPage(&principal, 0);
   return &principal;

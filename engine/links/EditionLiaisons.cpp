@@ -34,6 +34,16 @@ bool OptionLigaturePaletteDivers = false;
 int16_t ModePaletteEdition = 0;
 
 namespace {
+void ResetPaletteDivers() {
+  ChoixPaletteDivers = 0;
+  OptionLigaturePaletteDivers = false;
+  ModePaletteEdition = 0;
+}
+[[maybe_unused]] const bool kPaletteDiversReset =
+    RegisterStateReset(StateLayer::kEngine, ResetPaletteDivers);
+}  // namespace
+
+namespace {
 
 constexpr int16_t kEtapeLiaison = 17;
 constexpr int16_t kEtapeForme = 98;

@@ -41,6 +41,7 @@ void ResetReglagesLiaisonCoule() { gReglagesCoule = ReglagesLiaisonCoule{}; }
 [[maybe_unused]] const bool kReglagesLiaisonCouleReset =
     RegisterStateReset(StateLayer::kEngine, ResetReglagesLiaisonCoule);
 
+// Stays across resets: models filled once.
 bool gModelesRemplis = false;
 BlocLiaison gModele{};
 BlocLigature gModele2{};

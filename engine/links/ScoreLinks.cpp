@@ -36,6 +36,12 @@
 uint16_t FiltreContenuPressePapiers = 0xFFFF;
 
 namespace {
+void ResetFiltreContenu() { FiltreContenuPressePapiers = 0xFFFF; }
+[[maybe_unused]] const bool kFiltreContenuReset =
+    RegisterStateReset(StateLayer::kEngine, ResetFiltreContenu);
+}  // namespace
+
+namespace {
 
 // Copies the staff (or its whole group) after its group; each copy goes to `rappel`.
 PorteeHandle DupliqueGroupe(PartitionHandle score, PorteeHandle staff, int16_t wholeGroup,

@@ -14,6 +14,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 
+// Stays across resets: the program's resource files, opened once at start.
 int16_t VersionRessourcesApplication = 0;
 int16_t RefGrafBank = -1;
 

@@ -7,6 +7,7 @@
 #include "toolkit/resources/IxelResources.h"
 
 namespace {
+// Stays across resets: the product's name, set once at start.
 char gProduit[256] = "Tessaro";
 }
 

@@ -1,6 +1,9 @@
 #include "engine/playback/BlocageMaj.h"
 
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -13,6 +16,14 @@ void ResetEtatBlocage() { gEtatBlocage = EtatBlocage{}; }
 [[maybe_unused]] const bool kEtatBlocageReset =
     RegisterStateReset(StateLayer::kEngine, ResetEtatBlocage);
 
+bool ABasseChiffree(PartitionHandle score) {
+  for (int16_t i = 0; (*score)->staves != nullptr && i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if ((*staff)->origin == 0 && GetBasseChiffreePortee(staff)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Least form: the nesting counter; nothing plays, so no player registers for the close of the
@@ -23,7 +34,13 @@ void DebutBlocageMaj(PartitionHandle) { ++gEtatBlocage.niveau; }
 //   outermost block. `RecalculePorteesMasquees` (player/) does nothing.
 void FinBlocageMaj(PartitionHandle score) {
   if (gEtatBlocage.niveau <= 0) return;
-  if (--gEtatBlocage.niveau == 0) EngineFinBlocageMajLecteur(score);
+  if (--gEtatBlocage.niveau != 0) return;
+  EngineFinBlocageMajLecteur(score);
+  // The figured-bass staves are made again while they are not realised.
+  if (score != nullptr && !(*score)->basseChiffreeRealisee && ABasseChiffree(score)) {
+    SupprimePorteesOrigine9(score);
+    RegenerePorteesOrigine9(score, 1);
+  }
 }
 
 // Least form: the nesting counter; nothing plays, so no player registers for the close of the

@@ -56,6 +56,7 @@ struct Ecoute {
   int32_t tempsSynthe;
 };
 
+// Stays across resets: the listening output, with its clock and hooks installed by the shell.
 Ecoute gEcoute{};
 std::atomic<bool> gArretDemande{false};
 AttacheSortieEcoute gAttache = nullptr;

@@ -95,4 +95,17 @@ namespace champs_evenement {
 constexpr int kNoletPremier = 27;
 constexpr int kNoletDernier = 28;
 constexpr int kNoletInverse = 29;
+constexpr int kEtatChiffrage = 32;  // i32: figured-bass continuation state
 }  // namespace champs_evenement
+
+// Figured-bass continuation of a note: 0 none, 1 before a run of "_" figures (its figures are
+// held), 2 a "_" note (reuses the held figures, draws none), 3 the note that ends the run.
+enum : int32_t { EtatChiffrageAucun = 0, EtatChiffrageTenu = 1, EtatChiffrageExtension = 2, EtatChiffrageFin = 3 };
+inline int32_t GetEtatChiffrage(const EvenementRecord& e) {
+  int32_t v;
+  std::memcpy(&v, e.rest + champs_evenement::kEtatChiffrage, sizeof v);
+  return v;
+}
+inline void SetEtatChiffrage(EvenementRecord& e, int32_t v) {
+  std::memcpy(e.rest + champs_evenement::kEtatChiffrage, &v, sizeof v);
+}

@@ -192,6 +192,7 @@ constexpr ObservateursModele Defauts() {
 }
 
 // Constant-initialised: the table is whole before any start-up code runs.
+// Stays across resets: installed once by the shell.
 constinit ObservateursModele gTable = Defauts();
 
 }  // namespace

@@ -1,9 +1,16 @@
 #include "engine/score/ParamVoix.h"
 
 #include "engine/score/Portee.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 uint8_t ChantActif = 0;
+
+namespace {
+void ResetChantActif() { ChantActif = 0; }
+[[maybe_unused]] const bool kChantActifReset =
+    RegisterStateReset(StateLayer::kEngine, ResetChantActif);
+}  // namespace
 
 namespace {
 

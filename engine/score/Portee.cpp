@@ -13,11 +13,20 @@
 #include "engine/score/Observateurs.h"
 #include "engine/score/StylesTexte.h"
 #include "engine/score/TempsEvenements.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/threads/IxelLocks.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "engine/score/ParamVoix.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/ReglagesGeneraux.h"
 
 OptionsAffichage gOptionsAffichage = {};
+
+namespace {
+void ResetOptionsAffichage() { gOptionsAffichage = {}; }
+[[maybe_unused]] const bool kOptionsAffichageReset =
+    RegisterStateReset(StateLayer::kEngine, ResetOptionsAffichage);
+}  // namespace
 
 PorteeHandle NouvelEnregistrementPortee() {
   auto staff = reinterpret_cast<PorteeHandle>(
@@ -74,6 +83,9 @@ int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kin
   f.IsDisplayWholeRests = 1;
   f.LyricsNumberOfLines = 1;
   f.ParamAccords1 = 2, f.ParamAccords2 = 4, f.ParamAccords3 = 8;
+  const ReglagesGenerauxRecord& prefs = ReglagesGeneraux();
+  s->basseChiffree = ReglagesBasseChiffree{prefs.FB_premierMot, prefs.FB_playMode, prefs.FB_noHole,
+                                           prefs.FB_arpeggioSpeed, prefs.FB_startDelay};
   Handle events = IxelNewHandle(0, FourCC("T061"));
   if (events == nullptr) return 0;
   s = *staff;
@@ -386,4 +398,21 @@ int16_t LiberePortee(PorteeHandle staff) {
   LibereParamVoixPortee(staff);
   IxelDisposeHandle(reinterpret_cast<Handle>(staff));
   return 1;
+}
+
+uint8_t GetBasseChiffreePortee(PorteeHandle staff) {
+  if (staff == nullptr) return 0;
+  PorteeHandle tete = GetTeteGroupePortee(staff);
+  return (*(tete != nullptr ? tete : staff))->fichier.FiguredBass;
+}
+
+void SetBasseChiffreePortee(PorteeHandle staff, uint8_t flag) {
+  if (staff == nullptr) return;
+  PorteeHandle tete = GetTeteGroupePortee(staff);
+  if (tete == nullptr) tete = staff;
+  if ((*tete)->fichier.FiguredBass == flag) return;
+  for (PorteeHandle s = tete; s != nullptr; s = GetPorteeSuivante(s)) {
+    (*s)->fichier.FiguredBass = flag;
+    if (!(*s)->joinToNext) break;
+  }
 }

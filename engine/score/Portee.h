@@ -114,6 +114,16 @@ struct ReglagesPianoRoll {
   uint8_t rangeesCachees[128];  // rows hidden by an applied change, by pitch
 };
 
+// How figured bass is realised: program-wide, copied into each new staff.
+struct ReglagesBasseChiffree {
+  int16_t propres;        // non-zero: the staff's copy is used instead of the program's
+  int16_t style;          // 2, 3 (rising), 4 (falling); any other value the rolled chord
+  int16_t retourBasse;    // styles 3 and 4: with two upper notes the bass sounds again
+  int16_t vitesseArpege;  // rolled chord: offset added per upper note
+  int16_t delaiDebut;     // rolled chord: offset of the bass and base of the upper notes
+};
+static_assert(sizeof(ReglagesBasseChiffree) == 10);
+
 struct PorteeRecord {
   int16_t signature;            // SignaturePortee
   int16_t index;                // position in the owning score's list
@@ -288,9 +298,14 @@ struct PorteeRecord {
   // effects
   int32_t outputMode;           // 0 normal, 1 and 2 the two modes of the effect popup
   OSType currentEffect;         // four-letter code of the current effect, 0 none
+  ReglagesBasseChiffree basseChiffree;
 };
 
 PorteeHandle NouvelEnregistrementPortee();
+// The figured-bass option of the staff's group (held by its first staff); 0 for no staff.
+uint8_t GetBasseChiffreePortee(PorteeHandle staff);
+// Sets the option on every staff of the group; nothing when the first staff already has it.
+void SetBasseChiffreePortee(PorteeHandle staff, uint8_t flag);
 int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kind,
                           int16_t clefKind);
 void MarquePorteeModifiee(PorteeHandle staff);

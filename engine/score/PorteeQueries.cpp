@@ -170,6 +170,7 @@ int16_t GetMaxLargeurDebutMesures(PartitionHandle score) {
 
 namespace {
 
+// Stays across resets: a scratch buffer of the answer.
 char gNomConverti[256];
 
 const char* NomConverti(const char* styled) {

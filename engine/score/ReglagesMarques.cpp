@@ -21,6 +21,7 @@ void InitReglagesMarques(PartitionHandle score) {
   m.decalageV = -8;
 }
 
+// Least form: no alerts (answers keep), no undo.
 bool DupliqueCiblesSaut(PartitionHandle src, PartitionHandle dst) {
   if (src == nullptr || dst == nullptr) return false;
   if ((*src)->jumpTargets == nullptr) return true;
@@ -30,10 +31,12 @@ bool DupliqueCiblesSaut(PartitionHandle src, PartitionHandle dst) {
   return true;
 }
 
+// Least form: no alerts (answers keep), no undo.
 void LibereCiblesSaut(PartitionHandle score) {
   if (score != nullptr) (*score)->jumpTargets = IxelDisposeHandle((*score)->jumpTargets);
 }
 
+// Least form: no alerts (answers keep), no undo.
 void DetacheCiblesSaut(PartitionHandle score) {
   if (score != nullptr) (*score)->jumpTargets = nullptr;
 }

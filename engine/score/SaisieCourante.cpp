@@ -24,6 +24,12 @@ void ResetSaisieCourante() { gSaisie = SaisieCourante{}; }
 
 uint8_t OptionPalette27 = 0;
 
+namespace {
+void ResetOptionPalette27() { OptionPalette27 = 0; }
+[[maybe_unused]] const bool kOptionPalette27Reset =
+    RegisterStateReset(StateLayer::kEngine, ResetOptionPalette27);
+}  // namespace
+
 int32_t GetDureeCourante() { return gSaisie.duree; }
 void SetDureeCourante(int32_t ticks) { gSaisie.duree = ticks; }
 int32_t GetCodeRatioCourant() { return gSaisie.ratio; }

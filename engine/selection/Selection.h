@@ -1,7 +1,7 @@
 // The selection of a score as the editing commands walk it.
 //
 // Public headers of engine/selection/:
-//   CommandesSelection.h PressePapiersSelection.h SelectionPlages.h SelectionSymboles.h
+//   AjusteMesures.h CommandesSelection.h PressePapiersSelection.h SelectionPlages.h SelectionSymboles.h
 //   TextesPressePapiers.h TransformationsSelection.h
 #pragma once
 

@@ -8,9 +8,16 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Ornements.h"
 #include "engine/score/Portee.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 int16_t EcartAlteration = 2;
+
+namespace {
+void ResetEcartAlteration() { EcartAlteration = 2; }
+[[maybe_unused]] const bool kEcartAlterationReset =
+    RegisterStateReset(StateLayer::kEngine, ResetEcartAlteration);
+}  // namespace
 
 float DecalageHampeForme(uint8_t shape, bool stemDown, bool inverted) {
   float v = 0.0f;

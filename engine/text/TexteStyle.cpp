@@ -20,6 +20,7 @@ constexpr uint8_t kFinBloc = 0x02;
 constexpr uint8_t kSeparateur = 0x03;
 constexpr int32_t kChampMax = 253;
 
+// Stays across resets: installed once by the shell.
 RapportPoliceCallback gRapport = nullptr;
 
 // Reads the fields of a block: a field ends at 0x03 (skipped) or at the zero (kept).

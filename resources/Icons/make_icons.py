@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the installed picture sets into a folder: "Common" (the down arrow 120, the chord
-grid editor's button icons and the edit icons 115, 117 and 121 beside the bands of page
-systems) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
+systems, the dialogs' help button 8100 and the help search's row icons 861 to 864 and 1847) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import os
 import struct
@@ -75,6 +75,48 @@ def band_icon(kind):
     return fn
 
 
+QUESTION = ["  ###  ",
+            " #   # ",
+            "     # ",
+            "    #  ",
+            "   #   ",
+            "   #   ",
+            "       ",
+            "   #   "]
+
+
+def help_button(x, y):
+    # A round button, 21 x 21, with a question mark.
+    d = ((x - 10) ** 2 + (y - 10) ** 2) ** 0.5
+    if d > 10.2:
+        return CLEAR
+    if d > 9.2:
+        return (110, 110, 110, 255)
+    qx, qy = x - 7, y - 6
+    if 0 <= qy < len(QUESTION) and 0 <= qx < 7 and QUESTION[qy][qx] == "#":
+        return (30, 70, 170, 255)
+    shade = int(250 - (y / 20.0) * 30)
+    return (shade, shade, shade, 255)
+
+
+def row_icon(kind):
+    # 16 x 16 icons of the help search rows: 861 a dialog item, 862 a menu item, 863 a tutorial,
+    # 864 a keyboard shortcut, 1847 a sound.
+    def fn(x, y):
+        if kind == 861:
+            hit = x in (1, 14) and 2 <= y <= 13 or y in (2, 13) and 1 <= x <= 14 or (y == 5 and 3 <= x <= 12)
+        elif kind == 862:
+            hit = y in (2, 6, 10) and 2 <= x <= 13 or (y == 14 and 2 <= x <= 8)
+        elif kind == 863:
+            hit = 4 <= x <= 12 and abs(y - 8) <= (x - 4) * 0.6
+        elif kind == 864:
+            hit = (x in (1, 14) or y in (4, 12)) and 1 <= x <= 14 and 4 <= y <= 12 or (y == 8 and 5 <= x <= 10)
+        else:
+            hit = (3 <= x <= 6 and 6 <= y <= 10) or (7 <= x <= 9 and abs(y - 8) <= x - 5) or (x == 12 and 4 <= y <= 12)
+        return INK if hit else CLEAR
+    return fn
+
+
 def main():
     root = sys.argv[1]
     common = os.path.join(root, "Common")
@@ -90,6 +132,9 @@ def main():
     save(common, "203.png", 24, 24, glyph(3, False))
     for n in (115, 117, 121):
         save(common, "%d.png" % n, 12, 12, band_icon(n))
+    save(common, "8100.png", 21, 21, help_button)
+    for n in (861, 862, 863, 864, 1847):
+        save(common, "%d.png" % n, 16, 16, row_icon(n))
     faces = {129: ((250, 250, 250), (214, 214, 214), (150, 150, 150)),
              130: ((190, 190, 190), (225, 225, 225), (110, 110, 110)),
              131: ((255, 255, 255), (228, 236, 248), (110, 140, 200)),

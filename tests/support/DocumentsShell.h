@@ -7,6 +7,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
+#include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -32,6 +33,14 @@ inline DocumentPartition* NouveauDocumentMontre(std::vector<DocumentPartition*>&
   docs.push_back(d);
   AfficheNouveauDocument(d);
   return d;
+}
+
+// Locks the document against editing with the password "Sesame"; false when the lock failed.
+inline bool ProtegeEdition(DocumentPartition* d) {
+  if (!PoseVerrouDocument(d, "Sesame")) return false;
+  d->fichier.protection[0] = 1;
+  d->fichier.protection[GardeEdition] = 1;
+  return true;
 }
 
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 
 #include "toolkit/carbon/IxelAccessorCores.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/cursors/IxelCursors.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -29,7 +30,13 @@
 
 namespace {
 
-Boolean gEventPolling = 0;
+struct EventPollingState {
+  Boolean eventPolling = 0;
+};
+EventPollingState gEventPollingState;
+void ResetEventPollingState() { gEventPollingState = EventPollingState{}; }
+[[maybe_unused]] const bool kEventPollingStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetEventPollingState);
 
 int16_t S16(int32_t v) { return static_cast<int16_t>(v); }
 
@@ -466,14 +473,14 @@ void TECutThemed(TEHandle te) {
 }
 
 void SetEventPolling(Boolean on) {
-  gEventPolling = on;
+  gEventPollingState.eventPolling = on;
   if (on) LookAtQueue();
 }
 
-Boolean GetEventPolling() { return gEventPolling; }
+Boolean GetEventPolling() { return gEventPollingState.eventPolling; }
 
 void PollPendingEvent() {
-  if (gEventPolling) LookAtQueue();
+  if (gEventPollingState.eventPolling) LookAtQueue();
 }
 
 void PollEventsAndDelay(int32_t ticks) {

@@ -19,6 +19,7 @@
 
 namespace {
 
+// Stays across resets: installed by the program.
 UsableScreenProc gUsableScreen = nullptr;
 
 int16_t S16(int32_t v) { return static_cast<int16_t>(v); }

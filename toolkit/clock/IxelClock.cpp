@@ -34,6 +34,7 @@ TimerState gTimer;
 int32_t gDblTime = -1;
 int32_t gCaretTime = -1;
 int32_t gKeyThresh = -1;
+// Stays across resets: measured once.
 int32_t gMachineSpeed = 0;
 
 void DestroyLock0() {

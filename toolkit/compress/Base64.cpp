@@ -9,6 +9,7 @@ namespace {
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
+// Stays across resets: a table built once.
 signed char gReverse[256];
 std::once_flag gReverseOnce;
 

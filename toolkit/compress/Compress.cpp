@@ -125,6 +125,7 @@ int InflateToCallback(InflateWriteProc write, void* userData, const void* input,
     IxelDisposePtr(reinterpret_cast<Ptr>(out));
     return ret;
   }
+  // Stays across resets: never written.
   static unsigned char kNone[1];
   strm.next_in = const_cast<Bytef*>(static_cast<const Bytef*>(input != nullptr ? input : kNone));
   strm.avail_in = input != nullptr ? static_cast<uInt>(inputLength) : 0;

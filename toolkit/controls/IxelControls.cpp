@@ -8,6 +8,7 @@
 
 #include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/controls/IxelIconResources.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -31,8 +32,15 @@
 
 namespace {
 
-uint8_t gSearchMode = 1;
-int16_t gTrackStep = 0;
+struct ControlTrackState {
+  uint8_t searchMode = 1;
+  int16_t trackStep = 0;
+};
+ControlTrackState gControlTrack;
+void ResetControlTrackState() { gControlTrack = ControlTrackState{}; }
+[[maybe_unused]] const bool kControlTrackStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetControlTrackState);
+
 constexpr int32_t kMaxTitleBytes = 767;
 
 inline ControlRecord* Rec(ControlHandle c) { return *c; }
@@ -162,6 +170,7 @@ ControlHandle NthSub(ControlHandle parent, uint16_t n) {
   return nullptr;
 }
 
+// Stays across resets: the control definitions, registered once.
 Collection gDefinitions = nullptr;
 
 }  // namespace
@@ -809,7 +818,7 @@ int16_t IxelFindControl(Point point, WindowPtr window, ControlHandle* control) {
   if (control != nullptr) *control = nullptr;
   if (window == nullptr) return 0;
   ControlHandle found = nullptr;
-  if (gSearchMode == 1) {
+  if (gControlTrack.searchMode == 1) {
     for (Kind kind : {kOrdinary, kUserItem, kUserPane}) {
       found = FindControlInTree(window, nullptr, point, kind);
       if (found != nullptr) break;
@@ -826,9 +835,9 @@ int16_t IxelFindControl(Point point, WindowPtr window, ControlHandle* control) {
   return IxelTestControl(found, point);
 }
 
-void SetControlSearchEmbeddedFirst(uint8_t mode) { gSearchMode = mode; }
+void SetControlSearchEmbeddedFirst(uint8_t mode) { gControlTrack.searchMode = mode; }
 
-void SetControlTrackStep(int16_t steps) { gTrackStep = steps; }
+void SetControlTrackStep(int16_t steps) { gControlTrack.trackStep = steps; }
 
 void GetControlMouse(Point* where) {
   if (where == nullptr) return;
@@ -893,15 +902,15 @@ int16_t IxelTrackControl(ControlHandle control, Point point, ControlActionProc a
       const uint32_t now = TickCount();
       if (now >= next && action != nullptr) {
         const int16_t actPart = part == tracked ? part : 0;
-        if (gTrackStep > 1) {
+        if (gControlTrack.trackStep > 1) {
           int32_t v = Rec(control)->value;
-          const int32_t move = gTrackStep - 1;
+          const int32_t move = gControlTrack.trackStep - 1;
           if (actPart == 20 || actPart == 22) v -= move;
           else if (actPart == 21 || actPart == 23) v += move;
           Rec(control)->value = Clamp(v, Rec(control)->minimum, Rec(control)->maximum);
           Redraw(control, kControlIndicatorPart);
         }
-        gTrackStep = 0;
+        gControlTrack.trackStep = 0;
         if (action == autoTrack) CallDef(control, kAutoTrack, actPart);
         else action(control, actPart);
         next = now + (repeating ? 4 : GetDblTime());

@@ -49,6 +49,7 @@ constexpr IxelAppHooks kDefaults{DefaultCollapse,       DefaultDebugTrace,
                                  DefaultOpenFileTyped,  DefaultOpenFilesTyped,
                                  DefaultSaveFileTyped,  DefaultChooseFolderTyped};
 
+// Stays across resets: installed once by the program.
 IxelAppHooks gHooks = kDefaults;
 
 template <typename F>

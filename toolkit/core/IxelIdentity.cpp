@@ -3,6 +3,7 @@
 #include <string>
 
 namespace {
+// Stays across resets: the program's identity, set once at start.
 std::string* gName = nullptr;  // kept to the end: read during exit and crashes
 std::string* gVersion = nullptr;
 std::string* gTitle = nullptr;

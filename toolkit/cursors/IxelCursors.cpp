@@ -36,6 +36,7 @@ CursorRecord MakeArrowRecord() {
   memcpy(r.mask, &number, 4);
   return r;
 }
+// Stays across resets: made once, never changed.
 const CursorRecord gArrow = MakeArrowRecord();
 
 void FreeDescriptionData() {

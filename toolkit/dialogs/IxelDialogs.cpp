@@ -50,6 +50,7 @@ int16_t gPlacementV = 0;
 constexpr int32_t kMaxItemText = 254;
 
 // The dialogs IxelOuvreDialogueAcc made: only their records are long enough to hold a marker.
+// Stays across resets: the dialogs belong to whoever opened them.
 std::vector<DialogPtr> gCallbackDialogs;
 
 void ForgetCallbackDialog(DialogPtr d) {
@@ -1230,6 +1231,7 @@ struct PortBeforeDialog {
   DialogPtr dialog;
   PortRecord* port;
 };
+// Stays across resets: the ports saved while dialogs are open.
 PortBeforeDialog gPortsBefore[16];
 }  // namespace
 

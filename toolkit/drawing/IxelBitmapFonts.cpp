@@ -139,6 +139,7 @@ constexpr int32_t kCacheBytes = 400000;
 constexpr int32_t kCacheImageMax = kCacheBytes / 16;
 constexpr uint32_t kSweepTicks = 3600;
 
+// Stays across resets: loaded glyphs, swept by age and flushed by ResetBitmapFontCache.
 Handle gCache = nullptr;
 int32_t gCacheCount = 0;
 int32_t gCacheBytes = 0;
@@ -210,6 +211,7 @@ void Insert(int32_t key, const uint8_t* image, int32_t size, uint32_t now) {
 // Largest side of a glyph image, scaled or not.
 constexpr int32_t kMaxGlyphSide = 1024;
 
+// Stays across resets: scratch buffers and the pixel source of the rasterizer.
 uint8_t* gGlyphBuffer = nullptr;  // 'agr7'
 int32_t gGlyphBufferSize = 0;
 uint32_t gSpaceFraction = 0;
@@ -239,6 +241,7 @@ constexpr uint8_t kEmpty = 0, kOutlinePixel = 1, kShadowPixel = 2, kUnderlinePix
 
 // ---- Pixel source ------------------------------------------------------------------
 
+// Stays across resets: the pixel source of the rasterizer.
 PixelSource* gSource = nullptr;
 
 bool IdentityMap(const PixelSource* s) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 namespace {
+// Stays across resets: worked out once from the machine.
 uint8_t gKey[3] = {0, 0, 0};
 
 template <size_t N>

@@ -15,6 +15,7 @@
 
 namespace {
 constexpr int kSlots = 13;
+// Stays across resets: colour tables and their inverse tables, built once.
 CTabHandle gStandard = nullptr, gInk = nullptr, gGrey = nullptr;
 int32_t gStandardSlots[kSlots] = {};
 const int32_t kInkSlots[kSlots] = {0, 255, 85, 159, 85, 95, 170, 63, 85, 0, 170, 0, 170};
@@ -22,6 +23,7 @@ const int32_t kGreySlots[kSlots] = {255, 0, 170, 96, 170, 160, 85, 192, 170, 0, 
 uint8_t gInversion[256];
 bool gInversionReady = false;
 
+// Stays across resets: colour tables and their inverse tables, built once.
 ITabHandle gShared = nullptr;
 RGBColor gDeviceRGB[256];
 uint8_t gDeviceIndex[256];

@@ -128,6 +128,7 @@ void WriteBack(const BitMap* dst, const Rect& dstRect, const CopyBuffer& image) 
 
 // Interval lists of one row while walking a clip region.
 int16_t* RowSet() {
+  // Stays across resets: a scratch buffer.
   static int16_t* rows = nullptr;
   if (!rows) rows = reinterpret_cast<int16_t*>(IxelNewPtr(kScanListWords * 2, FourCC("Acb2")));
   return rows;

@@ -413,6 +413,7 @@ void FoldTwoRowsScalar(const uint8_t* __restrict a, const uint8_t* __restrict b,
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 bool HasAvx2() {
+  // Stays across resets: the processor's features.
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }

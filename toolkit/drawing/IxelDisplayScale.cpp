@@ -69,6 +69,7 @@ void UnscaleRectPercent(Rect* r, int32_t percent) {
 }
 
 Rect* ScaleRectByPort(const PortRecord* port, const Rect* r) {
+  // Stays across resets: a scratch answer.
   static Rect scaled;
   if (!r) return &scaled;
   scaled = *r;

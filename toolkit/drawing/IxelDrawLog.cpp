@@ -17,6 +17,7 @@ struct DrawLogState {
 DrawLogState gLog;
 
 std::string& Log() {
+  // Stays across resets: the log's text, cleared by ResetDrawLog.
   static std::string log;
   return log;
 }

@@ -7,6 +7,7 @@
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
+// Stays across resets: a shared scratch list, released by its last user.
 Handle gSharedRectList = nullptr;
 int16_t gRectListNesting = 0;
 

@@ -12,6 +12,7 @@
 #include "toolkit/windows/IxelPortAccessors.h"
 
 namespace {
+// Stays across resets: a scratch buffer.
 CurvePointF* gScratch = nullptr;
 int32_t gScratchCapacity = 0;
 int32_t gScratchCount = 0;

@@ -25,16 +25,19 @@
 #include "toolkit/platform/PlatformTimer.h"
 #include "toolkit/windows/IxelScreen.h"
 
+// Stays across resets: the standard patterns, set once when drawing starts.
 uint8_t gPatDkGray[8] = {}, gPatLtGray[8] = {}, gPatGray[8] = {}, gPatBlack[8] = {},
         gPatWhite[8] = {};
 
 namespace {
+// Stays across resets: set up once when drawing starts, with the screen's device.
 bool gStarted = false;
 int16_t gMode = 0;
 RgnHandle gSpare[3] = {};
 Handle gKeyboardLayout = nullptr;
 int16_t gKeyboardLayoutId = 0;
 
+// Stays across resets: the screen's device, set up once when drawing starts.
 GDevice gDevice = {};
 GDevice* gDevicePtr = &gDevice;
 Rect gDesktop = {0, 0, 0, 0};

@@ -16,6 +16,7 @@ namespace {
 const uint16_t kLevels[6] = {0xFFFF, 0xCCCC, 0x9999, 0x6666, 0x3333, 0x0000};
 const uint16_t kRamp[10] = {0xEEEE, 0xDDDD, 0xBBBB, 0xAAAA, 0x8888,
                             0x7777, 0x5555, 0x4444, 0x2222, 0x1111};
+// Stays across resets: the palette mode, worked out when a theme loads.
 int16_t gLastPaletteFore = 0;
 uint16_t gDarkSetting = 0xFFFF;
 uint16_t gThemeDark = 0xFFFF;

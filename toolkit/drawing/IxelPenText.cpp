@@ -123,6 +123,7 @@ struct HeldText {
   GrafProcs saved{};
   GrafProcs working{};
 };
+// Stays across resets: text held while a picture records it.
 HeldText gHeld;
 
 void DropHeldText() {

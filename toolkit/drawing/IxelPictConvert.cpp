@@ -64,6 +64,7 @@ struct Walk {
 // Text bytes to Mac Roman: Windows-1252 characters that Mac Roman has go to their code,
 // the rest onto the codes left over, so that the table is a permutation.
 const uint8_t* TextTranslationTable() {
+  // Stays across resets: a table built once.
   static uint8_t table[256];
   static bool built = false;
   if (built) return table;

@@ -12,6 +12,7 @@
 #include "toolkit/platform/IxelPortStore.h"
 
 namespace {
+// Stays across resets: the rasterizer's scratch state.
 SpanCallbacks gCallbacks = {};
 RgnHandle gDrawClip = nullptr;
 bool gClipDirty = false;
@@ -19,6 +20,7 @@ bool gInvalidationEnabled = true;
 
 // Band cache of a non-rectangular drawing clip.
 constexpr int16_t kNoBand = 32766;
+// Stays across resets: the rasterizer's scratch state.
 int16_t gBandTop = kNoBand;
 int16_t gBandEnd = kNoBand;
 int32_t gNextLine = 0;        // word offset into the clip's scan data
@@ -336,6 +338,7 @@ void SetupFillPen(int16_t kind) {
 }
 
 namespace {
+// Stays across resets: the rasterizer's scratch state.
 const uint8_t* gBitBase = nullptr;
 int32_t gBitRowBytes = 0;
 int16_t gBitOffset = 0;

@@ -240,6 +240,7 @@ struct RegionRecording {
   PicHandle picture = nullptr;
   RecordingBlock saved{};
 };
+// Stays across resets: a region being recorded by its caller.
 RegionRecording gRecording;
 
 struct Segment {

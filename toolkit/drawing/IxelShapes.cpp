@@ -16,6 +16,7 @@
 #include "toolkit/render/IxelCurveRender.h"
 
 namespace {
+// Stays across resets: a polygon being recorded by its caller.
 PolyHandle gOpenPoly = nullptr;
 GrafPtr gPolyPort = nullptr;
 

@@ -6,6 +6,7 @@
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
+// Stays across resets: the start-up message, shown once.
 Handle gStartupText = nullptr;  // 'Agr1'
 }
 

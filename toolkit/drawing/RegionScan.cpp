@@ -15,6 +15,7 @@ constexpr int32_t kWorkBytes = 128000;
 // Room kept for the end marks when an output is near full.
 constexpr int32_t kLimit = kScanListWords - 2;
 
+// Stays across resets: the region scanner's scratch state.
 int16_t* gScratch[kScratchCount] = {};
 bool gScratchReady = false;
 // Output block of CombineRgn, kept between calls (made on first use).
@@ -28,6 +29,7 @@ struct WindowRows {
   uint64_t bits[kWindowBits / 64 + 1];
   int32_t left, right;
 };
+// Stays across resets: the region scanner's scratch state.
 WindowRows gWindow;
 
 void StartWindow(WindowRows& w, int32_t left, int32_t right) {
@@ -61,6 +63,7 @@ void ReadWindow(const WindowRows& w, int16_t* rowSet) {
 }
 
 // Last call of the recording span sink.
+// Stays across resets: the region scanner's scratch state.
 int16_t gLastX1 = 0, gLastX2 = 0, gLastRow = 0;
 bool gHaveLast = false;
 }  // namespace
@@ -370,6 +373,7 @@ void ToggleSpanInRgn(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   auto rgn = reinterpret_cast<RgnHandle>(port->rgnSave);
   Handle h = reinterpret_cast<Handle>(rgn);
   int16_t e = static_cast<int16_t>(x2 + 1);
+  // Stays across resets: the region scanner's scratch state.
   static int32_t lastLine = 10;  // byte offset of the line found last
   for (int32_t y = y1; y <= y2; ++y) {
     if (IxelGetHandleSize(h) > 32511) return;

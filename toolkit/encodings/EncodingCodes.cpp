@@ -2,11 +2,18 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 
 namespace {
 
-int32_t gHTMLCharset = kCharsetWindows1252;
+struct CharsetState {
+  int32_t htmlCharset = kCharsetWindows1252;
+};
+CharsetState gCharsetState;
+void ResetCharsetState() { gCharsetState = CharsetState{}; }
+[[maybe_unused]] const bool kCharsetStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetCharsetState);
 
 inline int CharsetOf(TextEncodingCode code) { return code & 0x1F; }
 inline int LineBitsOf(TextEncodingCode code) { return code & 0xE0; }
@@ -91,8 +98,8 @@ UniChar* ConvertLineEnds(UniChar* text, int32_t* count, int sourceBits, int targ
 
 }  // namespace
 
-void SetHTMLCharset(int32_t charset) { gHTMLCharset = charset; }
-int32_t GetHTMLCharset() { return gHTMLCharset; }
+void SetHTMLCharset(int32_t charset) { gCharsetState.htmlCharset = charset; }
+int32_t GetHTMLCharset() { return gCharsetState.htmlCharset; }
 
 void* ConvertTextEncoding(const void* source, int32_t start, int32_t count, TextEncodingCode from,
                           TextEncodingCode to, int32_t* outCount) {
@@ -263,6 +270,7 @@ Weights BuildWeights() {
   return w;
 }
 
+// Stays across resets: never written after it is built.
 const Weights kWeights = BuildWeights();
 
 // Two-byte codes of the Shift-JIS table that hold U+FFFD.

@@ -43,6 +43,7 @@ ByteMap BuildByteMap(const uint16_t* table, int entries, int firstByte) {
 }
 
 const ByteMap& MacRomanMap() {
+  // Stays across resets: a table built once.
   static const ByteMap m = BuildByteMap(kMacRomanTable, 128, 0x80);
   return m;
 }
@@ -105,6 +106,7 @@ const UnitMap& LowerMap() {
 // ---------------------------------------------------------------------------
 // Pool
 
+// Stays across resets: conversion tables, built once.
 ConversionPool gPool;
 bool gPoolReady = false;
 

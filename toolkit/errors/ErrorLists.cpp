@@ -12,6 +12,7 @@ namespace {
 
 constexpr int32_t kLineBuffer = 1575;
 
+// Stays across resets: error lists loaded once, shared by their users.
 Handle gLists[kErrorListCount];
 int32_t gUseCounts[kErrorListCount];
 

@@ -7,6 +7,7 @@
 #include "toolkit/platform/IxelErrorBox.h"
 
 namespace {
+// Stays across resets: it follows a box on screen.
 std::atomic<bool> gShowing{false};
 }
 

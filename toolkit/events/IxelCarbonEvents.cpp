@@ -22,11 +22,13 @@ struct DeferredEvent {
   Collection parameters;
 };
 
+// Stays across resets: events deferred by their senders.
 DeferredEvent* gHead = nullptr;
 DeferredEvent* gTail = nullptr;
 
 // Menu records have no room for a target: the targets are kept here by menu.
 std::map<MenuRecord*, Collection>& MenuTargets() {
+  // Stays across resets: the menus' handlers, installed by the program.
   static auto* targets = new std::map<MenuRecord*, Collection>;
   return *targets;
 }

@@ -26,6 +26,7 @@ struct ClickState {
   bool counting = false;
 };
 
+// Stays across resets: the queue's storage.
 EvQEl gPool[kEventQueueSize];
 EventQueueHeader gQueue{0, nullptr, nullptr};
 uint16_t gSystemEventMask = 0xFFFF;

@@ -24,6 +24,7 @@ constexpr int32_t kRenameMax = 511;
 constexpr int32_t kSplitExtensionMax = 781;
 constexpr int32_t kExtensionMax = 250;
 
+// Stays across resets: the system's path separator.
 char gSeparator = 0;
 char gSeparatorString[2] = {0, 0};
 

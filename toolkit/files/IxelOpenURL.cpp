@@ -3,6 +3,7 @@
 #include "toolkit/platform/IxelVolumes.h"
 
 namespace {
+// Stays across resets: installed by the program.
 bool (*gHandler)(const char*) = nullptr;
 }  // namespace
 

@@ -25,6 +25,7 @@ constexpr int kLabelSize = 49;
 constexpr const char* kSystemFileName = "WInit.rsr";
 
 // Folder table.
+// Stays across resets: the folder table, set up once by a program.
 Handle gPool = nullptr;        // 'Adk1': every path, zero-terminated
 Handle gOffsets = nullptr;     // 'Adk3': int32 pool offset per folder
 int32_t gCount = 0;
@@ -36,6 +37,7 @@ struct FolderStackEntry {
   char label[kLabelSize];
 };
 
+// Stays across resets: saved folders nest around their callers.
 Handle gStack = nullptr;  // 'Acf1'
 int32_t gSavedId = 0;
 int16_t gSavedVolume = 0;
@@ -466,6 +468,7 @@ int32_t GetFolderStackDepth() {
 }
 
 const char* GetFolderStackLabel(int32_t n) {
+  // Stays across resets: a scratch answer.
   static char label[kLabelSize + 1];
   int32_t depth = GetFolderStackDepth();
   if (n < 0 || n >= depth) return nullptr;

@@ -22,6 +22,7 @@ std::atomic<int32_t> gMode{0};
 // change only while none of them (nor any memory-check block) is alive.
 int64_t gPlainHandles = 0;
 std::atomic<int64_t> gPlainPtrs{0};
+// Stays across resets: the master pointer tables hold every handle.
 MasterPointerTable* gFirstTable = nullptr;
 
 // RAII over lock 1, which is recursive.
@@ -603,6 +604,7 @@ void PurgeSpace(int32_t* total, int32_t* contiguous) {
 }
 
 namespace {
+// Stays across resets: installed by the program.
 MemoryFlushProc gMemoryFlushProc = nullptr;
 }  // namespace
 

@@ -2,12 +2,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
 std::atomic<bool> gSignaleManque{true};
+void ResetSignaleManque() { gSignaleManque.store(true); }
+[[maybe_unused]] const bool kSignaleManqueReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetSignaleManque);
 
 }  // namespace
 

@@ -42,6 +42,7 @@ struct PaneScope {
 
 // A port that measures item texts in the items' font.
 PortRecord* MeasuringPort() {
+  // Stays across resets: a scratch port.
   static PortRecord* port = NewOffscreenPort(1, 1, 32, 1);
   return port;
 }

@@ -10,6 +10,7 @@
 #include "toolkit/render/IxelOffscreenResize.h"
 
 namespace {
+// Stays across resets: the item images belong to their menus.
 ItemImageRecord* gHead = nullptr;
 ItemImageRecord* gTail = nullptr;
 

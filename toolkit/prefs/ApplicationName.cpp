@@ -3,6 +3,7 @@
 #include <cstdio>
 
 namespace {
+// Stays across resets: the program's name, set once at start.
 char gName[256] = "Vorlane Application";
 }
 

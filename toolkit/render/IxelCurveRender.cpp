@@ -31,6 +31,7 @@ constexpr int32_t kCommentRun = 100;
 const uint8_t kAllOnes[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // The curve between a start comment and its end comment.
+// Stays across resets: a curve between its start and end comments, drawn by its caller.
 struct PendingCurve {
   Handle points = nullptr;  // 'Abz3'
   int16_t code = 0;

@@ -189,6 +189,7 @@ ResType NthType(ResourceMap* only, int16_t n, int16_t* countOut) {
 }  // namespace
 
 ResourceGlobals& ResGlobals() {
+  // Stays across resets: the chain of open resource files, opened by a program.
   static ResourceGlobals g = {nullptr, -1, 0, 1};
   return g;
 }

@@ -3,13 +3,22 @@
 #include <cstring>
 #include <strings.h>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/ResourceInternal.h"
 #include "toolkit/text/IxelFontNames.h"
 
 namespace {
-Boolean gFileNameConversion = 1;
+
+struct FileNameState {
+  Boolean fileNameConversion = 1;
+};
+FileNameState gFileNameState;
+void ResetFileNameState() { gFileNameState = FileNameState{}; }
+[[maybe_unused]] const bool kFileNameStateReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetFileNameState);
+
 }  // namespace
 
 void GetFNum(const char* name, int16_t* numberOut) {
@@ -74,6 +83,6 @@ int16_t ChangeTailleHandle(Handle h, int32_t size) {
   return 0;
 }
 
-void SetFileNameConversion(Boolean on) { gFileNameConversion = on ? 1 : 0; }
+void SetFileNameConversion(Boolean on) { gFileNameState.fileNameConversion = on ? 1 : 0; }
 
-Boolean GetFileNameConversion() { return gFileNameConversion; }
+Boolean GetFileNameConversion() { return gFileNameState.fileNameConversion; }

@@ -50,6 +50,7 @@ CFStringEncoding InternalToCFEncoding(int32_t code, int16_t* unitSize) {
 }
 
 namespace {
+// Stays across resets: installed by the program.
 ApplicationTextEncodingProc gTextEncodingProc = nullptr;
 JustificationMirrorProc gJustificationMirrorProc = nullptr;
 }  // namespace

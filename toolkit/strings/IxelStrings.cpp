@@ -15,6 +15,7 @@ namespace {
 
 RGBColor gHighlight = {0x0000, 0xF000, 0x8000};
 uint16_t gAuxValue = 3;
+// Stays across resets: the program's file name, set once at start.
 char gAppFileName[kIxelPathBufferSize];
 
 }  // namespace

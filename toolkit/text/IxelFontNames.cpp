@@ -29,6 +29,7 @@ struct SubstitutionRow {
 };
 
 Handle gTable = nullptr;
+// Stays across resets: the font table, built once from the system's fonts (costly), with its hook.
 int32_t gCount = 0;
 int32_t* gNumberCache = nullptr;  // 65536 table indexes, -1 not looked up
 Boolean gSuspended = false;
@@ -427,6 +428,7 @@ void CompleteFontName(char* prefix, uint8_t kind) {
 }
 
 namespace {
+// Stays across resets: found once in the font table.
 int16_t gMusicSymbolFont = -1;
 }  // namespace
 

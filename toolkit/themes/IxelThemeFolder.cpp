@@ -52,6 +52,7 @@ char gStartupName[256] = "";
 ThemeStartupHook gStartupHook = nullptr;
 char gThemeFolderPath[781] = "";
 
+// Stays across resets: the current theme's background.
 struct BackgroundCache {
   PortRecord* port = nullptr;
   uint64_t digest = 0;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/IxelPlatformMemory.h"
 
@@ -18,6 +19,7 @@ struct LazyLock {
   std::atomic<bool> created;
 };
 
+// Stays across resets: the locks, which threads may hold.
 LazyLock gQueueLock = {kLockEvents, {false}};
 LazyLock gSharedLock = {kLockShared, {false}};
 
@@ -38,6 +40,9 @@ void TakeLazyLock(LazyLock& lock, void (*atExit)()) {
 void ReleaseLazyLock(LazyLock& lock) { ReleaseLock(lock.number); }
 
 std::atomic<int16_t> gFailingThread{-1};
+void ResetFailingThread() { gFailingThread.store(-1); }
+[[maybe_unused]] const bool kFailingThreadReset =
+    RegisterStateReset(StateLayer::kToolkit, ResetFailingThread);
 
 void* RunWorker(void* arg) {
   IxelMTContext* ctx = static_cast<IxelMTContext*>(arg);

@@ -70,6 +70,15 @@ class CommandesEdition : public ::testing::Test {
     (*d->currentScore)->selectionStart = (*d->currentScore)->selectionEnd = t;
     (*d->currentScore)->firstSelectedStaff = (*d->currentScore)->lastSelectedStaff = 0;
   }
+  // A whole note of each pitch, in the first and second bars.
+  static void DeuxMesures(DocumentPartition* d, int32_t first, int32_t second) {
+    SetDureeCourante(161280);
+    SaisieNotes().derniereSaisie = 1;
+    for (int32_t t : {0, 161280}) {
+      PlaceCurseur(d, t);
+      ASSERT_EQ(ExecuteCommandeEdition(d, t == 0 ? first : second, nullptr, false, 0), 1);
+    }
+  }
 };
 
 TEST_F(CommandesEdition, NoteCodesTakeTheOctaveShiftAndGoBeforeTheCursorWithoutAPendingChord) {
@@ -185,9 +194,7 @@ TEST_F(CommandesEdition, NewWorksWithoutADocumentAndOtherCommandsNeedOne) {
 TEST_F(CommandesEdition, AProtectedDocumentRefusesEditsButNotCursorMoves) {
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
-  ASSERT_TRUE(PoseVerrouDocument(d, "Sesame"));
-  d->fichier.protection[0] = 1;
-  d->fichier.protection[GardeEdition] = 1;
+  ASSERT_TRUE(testsupport::ProtegeEdition(d));
   PlaceCurseur(d, 0);
   SetDureeCourante(40320);
   const int32_t events = (*Portee0(d))->eventCount;
@@ -212,12 +219,7 @@ TEST_F(CommandesEdition, WidthCommandsScaleEveryBarFromTheNarrowest) {
   ASSERT_NE(d, nullptr);
   PartitionHandle score = d->currentScore;
   // Content for two bars, so that both stay.
-  SetDureeCourante(161280);
-  SaisieNotes().derniereSaisie = 1;
-  for (int32_t t : {0, 161280}) {
-    PlaceCurseur(d, t);
-    ASSERT_EQ(ExecuteCommandeEdition(d, 60, nullptr, false, 0), 1);
-  }
+  ASSERT_NO_FATAL_FAILURE(DeuxMesures(d, 60, 60));
   ASSERT_EQ((*score)->measureTableCount, 2);
   SetLargeurMesure(score, 0, 200);
   SetLargeurMesure(score, 1, 400);
@@ -255,9 +257,7 @@ TEST_F(CommandesEdition, ZoomPlayAndWindowCodesRunOnAProtectedDocumentWithoutAsk
   DocumentPartition* d = Document();
   ASSERT_NE(derriere, nullptr);
   ASSERT_NE(d, nullptr);
-  ASSERT_TRUE(PoseVerrouDocument(d, "Sesame"));
-  d->fichier.protection[0] = 1;
-  d->fichier.protection[GardeEdition] = 1;
+  ASSERT_TRUE(testsupport::ProtegeEdition(d));
   PartitionHandle score = d->currentScore;
   gDialogues = 0;
   ExecuteCommandeEdition(d, -931, nullptr, false, 0);
@@ -281,12 +281,7 @@ TEST_F(CommandesEdition, MeasureCodesInsertOrDeleteTheFirstSelectedMeasureAsOneU
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
   PartitionHandle score = d->currentScore;
-  SetDureeCourante(161280);
-  SaisieNotes().derniereSaisie = 1;
-  for (int32_t t : {0, 161280}) {
-    PlaceCurseur(d, t);
-    ASSERT_EQ(ExecuteCommandeEdition(d, t == 0 ? 60 : 62, nullptr, false, 0), 1);
-  }
+  ASSERT_NO_FATAL_FAILURE(DeuxMesures(d, 60, 62));
   const int16_t mesures = (*score)->measureCount;
   PlaceCurseur(d, 161280 + 10);
   ExecuteCommandeEdition(d, -914, nullptr, false, 0);

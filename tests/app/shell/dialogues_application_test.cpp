@@ -5,6 +5,7 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/DialoguesApplication.h"
+#include "engine/language/Messages.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/clock/IxelClock.h"

@@ -12,6 +12,7 @@
 #include "engine/dialoghelpers/DialogFixture.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/editing/Fenetres.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/score/Document.h"
 #include "toolkit/controls/IxelControls.h"
@@ -228,4 +229,28 @@ TEST_F(Dispatch, AProxyIconClickLeavesTheScoreWindowAndItsPath) {
   EXPECT_EQ(Origine(f->window).v, before.v);
   EXPECT_EQ(Origine(f->window).h, before.h);
   EXPECT_EQ(FrontWindow(), f->window);
+}
+
+namespace {
+int64_t gHorlogeEvenements = 1000;
+int64_t HorlogeEvenements() { return gHorlogeEvenements; }
+}  // namespace
+
+// A key and a click are activities: the time between them counts as use.
+TEST(DispatchUtilisation, KeysAndClicksCountAsUse) {
+  SetHorlogeUtilisation(HorlogeEvenements);
+  gHorlogeEvenements = 1000;
+  EventRecord event{};
+  event.what = keyDown;
+  event.message = 'a';
+  DispatchEvent(&event, nullptr, nullptr);
+  gHorlogeEvenements += 7000;
+  event = EventRecord{};
+  event.what = mouseDown;
+  event.where = Point{-20000, -20000};
+  DispatchEvent(&event, nullptr, nullptr);
+  uint32_t utilisation = 0;
+  GetTempsCumules(nullptr, &utilisation);
+  EXPECT_EQ(utilisation, 7u);
+  SetHorlogeUtilisation(nullptr);
 }

@@ -1,5 +1,5 @@
 // Keys and MIDI notes looked up in the shortcut table: which entry a key finds, typed chords
-// and the cursor advance, MIDI notes from a scripted input, and the menus' key equivalents.
+// and the cursor advance (held open by Shift), MIDI notes from a scripted input, and the menus' key equivalents.
 #include "app/shell/SaisieClavier.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,9 @@
 #include "engine/prefs/EtatOutils.h"
 #include "support/SaisieClavierFixture.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 
 namespace {
 
@@ -62,6 +64,11 @@ TEST_F(SaisieClavier, ThreeKeysWithinTheDelayMakeAChordThenTheCursorMovesOnByThe
   TacheSaisieClavier();  // within the delay: the chord stays open
   EXPECT_EQ(Curseur(d), avant);
   DelaiEcoule();
+  PostKeyEvent(kToucheShift);  // Shift held keeps it open too
+  TacheSaisieClavier();
+  EXPECT_EQ(Curseur(d), avant);
+  PostKeyEvent(kToucheShift | 0x80);
+  FlushEvents(everyEvent, 0);
   TacheSaisieClavier();
   EXPECT_EQ(Curseur(d), avant + 80640 - 1);
   EXPECT_EQ(SaisieNotes().derniereSaisie, 0u);
@@ -163,9 +170,7 @@ TEST_F(SaisieClavier, AProtectedDocumentAsksBeforeAMidiNote) {
   VideRaccourcis();
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
-  ASSERT_TRUE(PoseVerrouDocument(d, "Sesame"));
-  d->fichier.protection[0] = 1;
-  d->fichier.protection[GardeEdition] = 1;
+  ASSERT_TRUE(testsupport::ProtegeEdition(d));
   PlaceCurseur(d, 0);
   OuvreEntreeMidiSaisie();
   MessagesMidi().push_back({0x90, 60, 100});

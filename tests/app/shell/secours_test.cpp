@@ -19,6 +19,7 @@
 #include "engine/files/EcritureNative.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/ProtectionDocument.h"
+#include "engine/score/MesureRecord.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"

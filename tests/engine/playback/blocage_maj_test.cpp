@@ -2,6 +2,7 @@
 
 #include "engine/hooks/EngineHooks.h"
 #include "engine/playback/BlocageMaj.h"
+#include "support/ScoreRecords.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ TEST(UpdateBlock, PlayerToldOnceWhenTheOutermostBlockCloses) {
   EngineHooks lecteur{};
   lecteur.finBlocageMajLecteur = CompteFin;
   InstallEngineHooks(lecteur);
-  PartitionHandle score = reinterpret_cast<PartitionHandle>(&gFins);
+  PartitionHandle score = testsupport::NewBareScore();
+  ASSERT_NE(score, nullptr);
   DebutBlocageMaj(score);
   DebutBlocageMaj(score);
   FinBlocageMaj(score);
@@ -39,6 +41,7 @@ TEST(UpdateBlock, PlayerToldOnceWhenTheOutermostBlockCloses) {
   FinBlocageMaj(score);  // no block open: nothing told
   EXPECT_EQ(gFins, 1);
   InstallEngineHooks(EngineHooks{});
+  IxelDisposeHandle(reinterpret_cast<Handle>(score));
 }
 
 }  // namespace

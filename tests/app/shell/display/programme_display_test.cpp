@@ -77,6 +77,8 @@ struct Programme {
   std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
   bool avecDisplay = true;
   bool langue = true;  // Langue.cfg holds English: the first run's chooser is not shown
+  std::string chemins = "/usr/bin:/bin";  // PATH: a folder of stand-in programs may come first
+  std::string temporaire;  // TMPDIR when set: temporary files no other run clears
   std::string programme = testsupport::BinaryDir() + "/tessaro";
   pid_t pid = -1;
   int status = -1;
@@ -105,11 +107,12 @@ struct Programme {
     static testsupport::TempFolder fonts;
     static std::string fontsConf = testsupport::UseTestFonts(fonts.path);
     std::vector<std::string> env = {"HOME=" + home.path, "XDG_CONFIG_HOME=" + Config(), "WIXEL=" + wixel,
-                                    "FONTCONFIG_FILE=" + fontsConf, "PATH=/usr/bin:/bin",
+                                    "FONTCONFIG_FILE=" + fontsConf, "PATH=" + chemins,
                                     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99",
                                     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=98",
                                     "IXEL_BOXES_TO_STDERR=1"};
     if (avecDisplay && !display.empty()) env.push_back("DISPLAY=" + display);
+    if (!temporaire.empty()) env.push_back("TMPDIR=" + temporaire);
     std::vector<std::string> argv = {programme};
     argv.insert(argv.end(), args.begin(), args.end());
     lance = Clock::now();
@@ -1364,6 +1367,58 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
 
   ASSERT_TRUE(Touche(w, "ctrl+q"));
   ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q";
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+}
+
+// Help > Search the help... opens the search window over the document; the word typed finds
+// its pages of the manual while typing (a golden image of the window), and Return shows the
+// selected page through the desktop's opener, a stand-in here that records its argument.
+TEST_F(ProgrammeDisplay, TheHelpSearchFindsTheWordTypedAndOpensItsPage) {
+  Programme p;
+  testsupport::TempFolder outils;
+  const std::string trace = outils.path + "/opened.txt";
+  const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + trace + "'\n";
+  ASSERT_TRUE(testsupport::WriteFileText(outils.path + "/xdg-open", script));
+  fs::permissions(outils.path + "/xdg-open", fs::perms::owner_all);
+  p.chemins = outils.path + ":/usr/bin:/bin";
+  // The index lives in a temporary file as long as the window: a program started meanwhile
+  // by another test clears the shared temporary folder's files at its start.
+  p.temporaire = outils.path;
+  Window w = p.Demarre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  PointMenu recherche{1011, 2};
+  ASSERT_EQ(RectanglesTitres(static_cast<int16_t>(a.width), nullptr, nullptr, &recherche).size(), 13u);
+  ASSERT_TRUE(AttendDocument(w, true));
+  Pause(500);
+  const testsupport::Image avant = Capture(w, 60, 60, 500, 460);
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  Clique(w, recherche.titre);
+  Clique(w, recherche.point);
+  ASSERT_TRUE(AttendQue([&] { return Capture(w, 60, 60, 500, 460).pixels != avant.pixels; }))
+      << p.TexteErreurs();
+  Pause(500);
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  testsupport::Xdotool({"type", "--window", std::to_string(w), "--delay", "80", "tempo"});
+  // The search starts half a second after the last key and takes a few idle turns: the
+  // window is taken once it stays the same for half a second.
+  Pause(800);
+  testsupport::Image fenetre = Capture(w, 40, 40, 540, 520);
+  for (auto t = Clock::now(); MsDepuis(t) < 6000;) {
+    Pause(500);
+    testsupport::Image suivante = Capture(w, 40, 40, 540, 520);
+    if (suivante.pixels == fenetre.pixels) break;
+    fenetre = suivante;
+  }
+  EXPECT_TRUE(testsupport::MatchesGolden("programme_help_search", fenetre, 8, 400));
+  ASSERT_TRUE(Touche(w, "Return"));
+  ASSERT_TRUE(AttendQue([&] { return fs::exists(trace); }, 3000)) << p.TexteErreurs();
+  const std::string ouvert = testsupport::ReadFileText(trace);
+  EXPECT_EQ(ouvert, testsupport::BinaryDir() + "/resources/docs/English/menu_score.htm\n");
+  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }

@@ -1,0 +1,14 @@
+// Trimming measures to their content: each measure of a range loses the blank time that
+// ends it on every shown standard staff and takes the time signature of its new length.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+
+// Dialog 1047 on the selection's measures, then the trimming as one undo step; true when
+// confirmed.
+bool DialogueAjusteMesures(DocumentPartition* doc);
+// Trims `count` measures from `first` (last first); with `showSignatures` the measures whose
+// played signature changed show it. Returns 0.
+int16_t AjusteMesures(PartitionHandle score, int16_t first, int16_t count, bool showSignatures);

@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Builds printable.htm from the help pages of one language folder.
+
+Usage: make_printable.py SOURCE_FOLDER OUTPUT_FILE
+
+The pages come in the order index.htm links them (index.htm first). Each page's body is
+written between the marks "<!--|name|title-->" and "<!--ENDPAGE-->"; the file is in
+Windows-1252, other characters as numeric references.
+"""
+import html
+import os
+import re
+import sys
+
+
+def title_and_body(text):
+    title = re.search(r"<title>(.*?)</title>", text, re.S | re.I)
+    body = re.search(r"<body[^>]*>(.*?)</body>", text, re.S | re.I)
+    return (title.group(1).strip() if title else ""), (body.group(1).strip() if body else text)
+
+
+def ascii_title(title):
+    # Titles travel inside the page mark: plain ASCII, with references for the rest.
+    title = html.unescape(title).replace("|", "/").replace("-->", "- ->")
+    return title.encode("ascii", "xmlcharrefreplace").decode("ascii")
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    source, output = sys.argv[1], sys.argv[2]
+    index = open(os.path.join(source, "index.htm"), encoding="utf-8").read()
+    order = ["index.htm"]
+    for link in re.findall(r'href="([^"#:]+\.htm)"', index):
+        if link not in order and os.path.exists(os.path.join(source, link)):
+            order.append(link)
+    for name in sorted(os.listdir(source)):
+        if name.endswith(".htm") and name not in order and name != "printable.htm":
+            order.append(name)
+    parts = ['<!DOCTYPE html>\n<html>\n<head>\n<meta charset="windows-1252">\n<title>Printable manual</title>\n'
+             '</head>\n<body>\n']
+    for name in order:
+        title, body = title_and_body(open(os.path.join(source, name), encoding="utf-8").read())
+        parts.append("<!--|%s|%s-->\n%s\n<!--ENDPAGE-->\n" % (name, ascii_title(title), body))
+    parts.append("</body>\n</html>\n")
+    text = "".join(parts)
+    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
+    with open(output, "wb") as out:
+        out.write(text.encode("cp1252", "xmlcharrefreplace"))
+
+
+if __name__ == "__main__":
+    main()
