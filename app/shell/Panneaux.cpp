@@ -1,6 +1,7 @@
 #include "app/shell/Panneaux.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +30,7 @@
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPortPixels.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -48,6 +50,7 @@ constexpr int16_t kHauteurDecoupe = 144;
 
 struct EtatPanneaux {
   bool synchronisation = false;  // a synchronisation is running
+  uint32_t dernierClicBord = 0;  // tick of the last click on a pane border
 };
 EtatPanneaux gEtat;
 
@@ -346,10 +349,10 @@ DocumentPartition* DecoupeFenetre(DocumentPartition* pane, bool sideBySide, floa
   MontreItemsPlage(w, true, static_cast<int16_t>(base + 1), static_cast<int16_t>(base + kItemsParPanneau + 1));
   RectPanneau p = pane->rectPanneau, n = p;
   if (sideBySide) {
-    n.right = p.left + static_cast<int32_t>(static_cast<float>(p.right - p.left) * fraction);
+    n.right = p.left + static_cast<int32_t>(std::lround(static_cast<double>(p.right - p.left) * fraction));
     p.left = n.right;
   } else {
-    n.bottom = p.top + static_cast<int32_t>(static_cast<float>(p.bottom - p.top) * fraction);
+    n.bottom = p.top + static_cast<int32_t>(std::lround(static_cast<double>(p.bottom - p.top) * fraction));
     p.top = n.bottom;
   }
   PlacePanneau(nouveau, n);
@@ -558,6 +561,43 @@ void DecoupeParGlissement(DocumentPartition* pane, Point point, bool sideBySide)
     if (source != nullptr && cible != nullptr) SetControlValue(cible, GetControlValue(source));
   }
   ActivePanneau(pane);
+}
+
+bool ClicPanneaux(WindowPtr window, const EventRecord* event) {
+  DocumentPartition* tete = GetDocumentOfWindow(window);
+  if (tete == nullptr || event == nullptr || tete->kind != 0) return false;
+  PortRecord* saved = CurrentPort();
+  SetPort(&window->port);
+  Point p = event->where;
+  GlobalToLocal(&p);
+  SetPort(saved);
+  Rect port{};
+  GetRectPortDocument(tete, &port);
+  for (DocumentPartition* d = tete; d != nullptr; d = d->nextInGroup) {
+    for (int16_t n : {int16_t{6}, int16_t{7}}) {
+      Rect r{};
+      GetItemRect(tete->window, static_cast<int16_t>(d->itemBase + n), &r);
+      if (EmptyRect(&r) || !PtInRect(p, &r)) continue;
+      DecoupeParGlissement(d, p, n == 6);
+      return true;
+    }
+  }
+  if (tete->nextInGroup == nullptr) return false;
+  for (DocumentPartition* d = tete; d != nullptr; d = d->nextInGroup) {
+    const Rect r = PixelsPanneau(d);
+    const bool cote = d->separationLaterale != 0;
+    const int16_t bord = cote ? r.right : r.bottom;
+    const bool dedans = cote ? p.v >= r.top && p.v < r.bottom : p.h >= r.left && p.h < r.right;
+    const int16_t v = cote ? p.h : p.v;
+    if (!dedans || bord >= (cote ? port.right : port.bottom) || v < bord - 2 || v > bord + 2) continue;
+    const bool double_ = event->when - gEtat.dernierClicBord <= GetDblTime();
+    gEtat.dernierClicBord = event->when;
+    GlisseSeparateur(d, p, double_);
+    return true;
+  }
+  for (DocumentPartition* d = tete; d != nullptr; d = d->nextInGroup)
+    if (!d->panneauActif && PtInRect(p, &d->rectVue)) ActivePanneau(d);
+  return false;
 }
 
 void SynchronisePanneaux(DocumentPartition* pane) {

@@ -6,6 +6,8 @@
 
 #include "engine/score/Document.h"
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/windows/IxelWindows.h"
 
 // The pane becomes the group's only active pane.
 void ActivePanneau(DocumentPartition* pane);
@@ -31,6 +33,10 @@ void DecoupeParGlissement(DocumentPartition* pane, Point point, bool sideBySide)
 // release, the panes too small to keep are closed.
 void DeplaceSeparateur(DocumentPartition* pane, int32_t position);
 void FermePetitsPanneaux(DocumentPartition* pane);
+
+// A click in a score window: a split box or a pane border is dragged (true: handled); a click
+// in another pane's score area activates it first.
+bool ClicPanneaux(WindowPtr window, const EventRecord* event);
 
 // Lays the pane out at rect (1/100000 of the window); the rectangle its score area makes; every
 // pane laid out from its rectangle; the frame of each pane in a split window.

@@ -194,6 +194,23 @@ TEST_F(Panneaux, ADraggedBorderStopsSixteenPixelsFromTheEdgeAndSmallPanesClose) 
   VerifiePavage();
 }
 
+TEST_F(Panneaux, ADragOutOfASplitBoxSplitsWhereReleasedKeepingTheEnds) {
+  struct Cas {
+    int16_t vers, attendu;
+  } cas[] = {{250, 250}, {100, 180}};
+  for (const Cas& c : cas) {
+    const Point positions[] = {{100, 300}, {100, c.vers}};
+    SetSuiviSouris(positions, 2);
+    DecoupeParGlissement(doc, Point{100, 8}, true);
+    ASSERT_EQ(NombrePanneaux(doc), 2) << c.vers;
+    DocumentPartition* n = doc->nextInGroup;
+    EXPECT_EQ(PixelsPanneau(n).right, c.attendu);
+    EXPECT_EQ(PixelsPanneau(doc).left, c.attendu);
+    EXPECT_EQ(GetDocumentRacine(n), doc);
+    EXPECT_TRUE(FermePanneau(n, 1));
+  }
+}
+
 TEST_F(Panneaux, SplittingNeedsMoreThan360By144Pixels) {
   struct Cas {
     int16_t largeur, hauteur;
