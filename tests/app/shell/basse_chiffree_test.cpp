@@ -10,6 +10,7 @@
 
 #include "app/shell/Shell.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/Zoom.h"
 #include "engine/playback/BlocageMaj.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Evenements.h"
@@ -19,6 +20,7 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/SlotsObjets.h"
 #include "engine/score/TempsEvenements.h"
+#include "support/DrawingPort.h"
 
 namespace {
 
@@ -238,6 +240,19 @@ TEST_F(BasseChiffree, ExtensionRunsHoldThePreviousFigures) {
   for (int32_t i = 0; i < (*basse)->eventCount; ++i)
     affiches.push_back(AfficheChiffrageNote(basse, &reinterpret_cast<EvenementRecord*>(*(*basse)->events)[i]));
   EXPECT_EQ(affiches, (std::vector<bool>{true, false, false, true, true}));
+
+  // the held note draws its line to the note that ends the run, the others none
+  EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*basse)->events);
+  for (int32_t i = 0; i < 5; ++i) SetPositionDessinee(ev[i], 0, static_cast<int16_t>(100 * (i + 1)));
+  {
+    testsupport::CurrentDrawingPort port;
+    IxelDrawLogClear();
+    DessineLigneExtension(basse, 1, &ev[1], 200, 50);
+    EXPECT_EQ(std::string(IxelDrawLogText()).find("LineTo"), std::string::npos);
+    DessineLigneExtension(basse, 0, &ev[0], 100, 50);
+    EXPECT_NE(std::string(IxelDrawLogText()).find("LineTo 400 " + std::to_string(50 - DocToScreen(8))), std::string::npos)
+        << IxelDrawLogText();
+  }
 
   // the "_" notes take the held sixth
   (*basse)->basseChiffree = ReglagesBasseChiffree{1, 3, 0, 20, 0};

@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "app/shell/Menus.h"
 #include "app/shell/RechercheAide.h"
+#include "engine/language/Messages.h"
+#include "toolkit/files/IxelOpenURL.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "support/FilesAndPrograms.h"
@@ -12,6 +15,9 @@
 #include "tests/engine/paths/FolderFixture.h"
 
 namespace {
+
+std::vector<std::string> gOuvertsRecherche;
+std::vector<int32_t> gChoixRecherche;
 
 class RechercheAide : public dialogtest::FakeInstall {
  protected:
@@ -136,6 +142,43 @@ TEST_F(RechercheAide, SearchCfgKeepsTheDefaultsWhenMissingOrOffScreen) {
   EXPECT_FALSE(AireRechercheAideValide(&dehors));
   const Rect vide{100, 100, 100, 300};
   EXPECT_FALSE(AireRechercheAideValide(&vide));
+}
+
+TEST_F(RechercheAide, OpenShowsThePageAtItsAnchorAndShowRunsTheCommand) {
+  const int16_t avant = LangueProgramme;
+  LangueProgramme = 1;
+  dir.MakeFolder("app/docs");
+  dir.MakeFolder("app/docs/English");
+  testsupport::WriteFileText(app + "/docs/English/page.htm", "<html></html>");
+  OublieDossiersInstallation();
+  ASSERT_EQ(Start(), kDossiersOK);
+  SetOpenURLHandler([](const char* url) {
+    gOuvertsRecherche.push_back(url);
+    return true;
+  });
+  InstalleRappelMenu([](int32_t choice) { gChoixRecherche.push_back(choice); });
+  gOuvertsRecherche.clear();
+  gChoixRecherche.clear();
+  Options().dansDocumentation = 0;
+  const std::string index = "{Npage.htm}{Mpart}{A" + std::to_string(1011 * 65536 + 2) +
+                            " Main_tab 1127 8 0 0}{TFind>Whole words}Whole words{E}\r"
+                            "{Ntour.vot}{A-9999}{TTour}Whole tour{E}\r";
+  ASSERT_EQ(Cherche(index, "whole"), 2);
+  SelectLigneRechercheAide(0);
+  OuvreResultatAide();
+  ASSERT_EQ(gOuvertsRecherche.size(), 1u);
+  EXPECT_EQ(gOuvertsRecherche[0], app + "/docs/English/page.htm#part");
+  MontreElementAide();
+  EXPECT_EQ(gChoixRecherche, std::vector<int32_t>{1011 * 65536 + 2});
+  // A tutorial row opens no page and runs no command.
+  SelectLigneRechercheAide(1);
+  OuvreResultatAide();
+  MontreElementAide();
+  EXPECT_EQ(gOuvertsRecherche.size(), 1u);
+  EXPECT_EQ(gChoixRecherche.size(), 1u);
+  SetOpenURLHandler(nullptr);
+  InstalleRappelMenu(nullptr);
+  LangueProgramme = avant;
 }
 
 }  // namespace

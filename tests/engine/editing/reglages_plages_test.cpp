@@ -65,11 +65,12 @@ TEST_F(ReglagesPlages, AnUnlistedRowHeightOpensWithNoRadioAndIsKept) {
   L().rowHeight = 11;
   L().showPosition = 0;
   std::vector<int32_t> radios;
+  auto litRadios = [&](DialogPtr d) {
+    radios.clear();
+    for (int16_t i = 3; i <= 6; ++i) radios.push_back(GetValItem(d, i));
+  };
   testsupport::ScriptDialogue s;
-  s.pas = {{13, [&](DialogPtr d) {
-              for (int16_t i = 3; i <= 6; ++i) radios.push_back(GetValItem(d, i));
-            }},
-           {1, nullptr}};
+  s.pas = {{13, litRadios}, {1, nullptr}};
   ASSERT_TRUE(Lance(s));
   EXPECT_EQ(radios, (std::vector<int32_t>{0, 0, 0, 0}));
   EXPECT_EQ(L().rowHeight, 11);
@@ -80,12 +81,8 @@ TEST_F(ReglagesPlages, AnUnlistedRowHeightOpensWithNoRadioAndIsKept) {
 
   // a listed height opens its radio; another radio stores its height
   L().rowHeight = 12;
-  radios.clear();
   testsupport::ScriptDialogue t;
-  t.pas = {{5, [&](DialogPtr d) {
-              for (int16_t i = 3; i <= 6; ++i) radios.push_back(GetValItem(d, i));
-            }},
-           {1, nullptr}};
+  t.pas = {{5, litRadios}, {1, nullptr}};
   ASSERT_TRUE(Lance(t));
   EXPECT_EQ(radios, (std::vector<int32_t>{0, 1, 0, 0}));
   EXPECT_EQ(L().rowHeight, 14);
