@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/shell/FenetresDocuments.h"
+#include "app/shell/Molette.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Ecrans.h"
 #include "engine/drawing/Fonds.h"
@@ -118,6 +119,7 @@ void InstalleItemsPane(DocumentPartition* doc) {
   if (doc == nullptr || doc->window == nullptr) return;
   DialogPtr w = doc->window;
   CreeBarresDefilement(doc);
+  InstalleMoletteDocument(w);
   DefAfficheItem(w, Item(doc, 1), DessineZonePartitionItem);
   DefAfficheItem(w, Item(doc, 4), DessineCoinPane);
   if (EstAuxiliaire(doc)) return;
