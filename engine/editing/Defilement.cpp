@@ -61,7 +61,8 @@ void AjusteDefilementHorizontal(PartitionHandle score) {
 
 void AjusteDefilementVertical(PartitionHandle score) {
   PourFenetresPartition(score, [score](DocumentPartition* d) {
-    if (d->barreDefilementV == nullptr) return;
+    // While pages are rendered the window keeps the bars of its own view.
+    if (d->barreDefilementV == nullptr || IsVueModePage(d)) return;
     if (IsDocVueMode1(d)) {
       AjusteDefilementVPages(d);
       return;
