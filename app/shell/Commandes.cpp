@@ -163,11 +163,7 @@ void CommandeMenuMesures(DocumentPartition* doc, int16_t item) {
     CommandeItemScript(128, item);
     return;
   }
-  // One measure at the end.
-  EtapeCommande(doc, kAnnulMesures, 29);
-  InsereMesures(Partition(doc), 9999, 1, 0);
-  RecalculeDocument(doc);
-  ActiveDocument(doc, nullptr);
+  AjouteMesureFin(doc);
 }
 
 void CommandeMenuOptions(DocumentPartition* doc, int16_t item) {

@@ -15,6 +15,7 @@
 #include "engine/drawing/Curseurs.h"
 #include "engine/editing/Panes.h"
 #include "engine/editing/SuppressionMesures.h"
+#include "engine/selection/InsertionMesures.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/playback/BlocageMaj.h"
 #include "engine/files/ProtectionDocument.h"
@@ -257,11 +258,12 @@ void ChangeMesures(DocumentPartition* doc, int16_t kind, Change change) {
 }  // namespace
 
 // Least form: the engine's insertion of one measure with every per-measure object moved along
-//   (`InsereMesures`); no measure-table entries of their own are made and the selection hilite is
-//   not redrawn apart from the score area.
+//   (`InsereMesures`); the selection hilite is not redrawn apart from the score area.
 void InsereMesureAvant(DocumentPartition* doc, int16_t measure) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
-  ChangeMesures(doc, 29, [measure](PartitionHandle score) { InsereMesures(score, measure, 1, 0xFFFF); });
+  ChangeMesures(doc, 29, [measure](PartitionHandle score) {
+    InsereMesures(score, measure, 1, false, nullptr, true, true, InsertionTout, true);
+  });
 }
 
 // Least form: the engine's removal of one measure from every staff with its per-measure objects

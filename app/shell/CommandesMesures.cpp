@@ -16,6 +16,7 @@
 #include "engine/editing/Metrique.h"
 #include "engine/editing/Panes.h"
 #include "engine/editing/SuppressionMesures.h"
+#include "engine/selection/InsertionMesures.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
@@ -259,7 +260,7 @@ void InsereMesuresSignature(DocumentPartition* doc, int16_t index, int32_t lengt
   SignatureMesure garde{};
   GetSignatureMesure(score, index, &garde);
   const SignatureMesure nouvelle = SignaturePourLongueur(garde, length);
-  if (InsereMesures(score, index, 1, 0xFFFF) <= 0) return;
+  if (InsereMesures(score, index, 1, false, nullptr, true, true, InsertionTout, true) <= 0) return;
   ChangeSignatureMesure(score, index, &nouvelle, 1, true);
   ChangeSignatureMesure(score, static_cast<int16_t>(index + 1), &garde, 1, true);
   if ((*score)->measureCount > avant + 1)
@@ -280,6 +281,21 @@ bool CommandeInsereMesures(DocumentPartition* doc, int16_t index) {
   MetAJourPalettes();
   InvalideZonePartition(doc, 15);
   return true;
+}
+
+void AjouteMesureFin(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  RememberUndoStep(doc, kAnnulMesures, 29, 1);
+  DebutBlocageMaj(score);
+  InsereMesures(score, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+  FinBlocageMaj(score);
+  // The cursor goes to the start of the new last measure, over the selected staves.
+  const int32_t debut = GetTempsDebutMesure(score, DerniereMesure(score));
+  (*score)->selectionStart = (*score)->selectionEnd = debut;
+  InvalideZonePartition(doc, 15);
+  RecalculeDocument(doc);
+  ActiveDocument(doc, nullptr);
 }
 
 void AllerAMesure(DocumentPartition* doc) {

@@ -44,3 +44,5 @@ bool DialogueMesureAInserer(DocumentPartition* doc, int16_t* index, int32_t* len
 void InsereMesuresSignature(DocumentPartition* doc, int16_t index, int32_t length);
 // Menu 128 item 7: the dialog, then the insertion as one undo step; true when inserted.
 bool CommandeInsereMesures(DocumentPartition* doc, int16_t index);
+// One measure at the end; the cursor goes to its start.
+void AjouteMesureFin(DocumentPartition* doc);

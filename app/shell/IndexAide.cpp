@@ -58,6 +58,14 @@ const char* Etiquette(int16_t n) {
 
 uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
+int16_t IdRessource(Handle h) {
+  int16_t id = 0;
+  ResType type = 0;
+  char nom[256];
+  GetResInfo(h, &id, &type, nom);
+  return id;
+}
+
 // snprintf that cuts quietly: the entry texts are bounded on purpose.
 void Formate(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void Formate(char* out, size_t size, const char* format, ...) {
@@ -411,10 +419,7 @@ void ContexteDialogueAide(int16_t dialogId, ContexteAide* out) {
   for (int16_t i = 1; i <= nbOnglets; ++i) {
     Handle h = GetIndResource(FourCC("Ongl"), i);
     if (h == nullptr) continue;
-    int16_t ongletId = 0;
-    ResType type = 0;
-    char nomRes[256];
-    GetResInfo(h, &ongletId, &type, nomRes);
+    const int16_t ongletId = IdRessource(h);
     const char* data = static_cast<const char*>(*h);
     const int32_t taille = IxelGetHandleSize(h);
     const void* zero = std::memchr(data, 0, static_cast<size_t>(taille));
@@ -429,8 +434,7 @@ void ContexteDialogueAide(int16_t dialogId, ContexteAide* out) {
     for (int16_t k = 1; k <= nbJeux; ++k) {
       Handle t = GetIndResource(FourCC("Tong"), k);
       if (t == nullptr) continue;
-      int16_t tongId = 0;
-      GetResInfo(t, &tongId, &type, nomRes);
+      const int16_t tongId = IdRessource(t);
       const auto* p = reinterpret_cast<const uint8_t*>(*t);
       const int32_t tt = IxelGetHandleSize(t);
       bool liste = false;
@@ -516,11 +520,7 @@ int16_t ConstruitIndexInterface(int32_t* size) {
   for (int16_t i = 1; i <= nbDitl; ++i) {
     Handle ditl = GetIndResource(FourCC("DITL"), i);
     if (ditl == nullptr) continue;
-    int16_t id = 0;
-    ResType type = 0;
-    char nom[256];
-    GetResInfo(ditl, &id, &type, nom);
-    IndexeDitl(slot, id, ditl);
+    IndexeDitl(slot, IdRessource(ditl), ditl);
   }
   for (const ListeIndexee& l : kListes) {
     if (l.forme == 's') IndexeListeSimple(slot, l.liste, l.a, l.b);

@@ -66,6 +66,7 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/dialoghelpers/DialoguesRegle.h"
 #include "engine/editing/SuppressionMesures.h"
+#include "engine/selection/InsertionMesures.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/selection/SelectionSymboles.h"
@@ -603,7 +604,7 @@ void InstallShellHooks() {
   regle.commandeMesure = [](DocumentPartition* doc, int16_t item, int32_t bar) {
     PartitionHandle score = doc->currentScore;
     if (score == nullptr) return;
-    if (item == 6) InsereMesures(score, static_cast<int16_t>(bar), 1, 0);
+    if (item == 6) InsereMesures(score, static_cast<int16_t>(bar), 1, false, nullptr, true, true, InsertionTout, true);
     else if (item == 7)
       SupprimeMesures(score, static_cast<int16_t>(bar), 1, 0, static_cast<int16_t>((*score)->staffCount - 1), 0, true);
     else return;

@@ -44,22 +44,3 @@ void SupprimeMesures(PartitionHandle score, int16_t first, int16_t n, int16_t fi
   int32_t bas = std::min(p->selectionStart, p->selectionEnd);
   haut = static_cast<int32_t>(std::max<int64_t>(bas, static_cast<int64_t>(haut) - (fin - debut)));
 }
-
-// Least form: empty measures of the signature in force, ghost rests on every staff; no copy of a
-//   range and no per-measure objects moved along.
-int16_t InsereMesures(PartitionHandle score, int16_t first, int16_t n, uint16_t) {
-  if (score == nullptr || first < 0 || n <= 0) return 0;
-  int32_t place = kMaxMesuresPartition - std::max<int32_t>(NbEntreesTableMesures(score), (*score)->measureCount);
-  n = static_cast<int16_t>(std::min<int32_t>(n, place));
-  if (n <= 0) return 0;
-  const int32_t debut = GetTempsDebutMesure(score, first);
-  InsereEntreesMesures(score, first, n, false, nullptr);
-  DecaleCiblesInsertion(score, first, n);
-  for (int16_t k = 0; k < (*score)->staffCount && (*score)->staves != nullptr; ++k) {
-    PorteeHandle staff = (*score)->staves[k];
-    int32_t i = 0;
-    while (i < Nb(staff) && GetDebutEvenement(staff, i) < debut) ++i;
-    if (i < Nb(staff)) InsereSilencesMesure(staff, i, n, -1);
-  }
-  return n;
-}

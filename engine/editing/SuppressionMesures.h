@@ -1,4 +1,4 @@
-// Removing and inserting whole measures.
+// Removing whole measures.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,3 @@
 // signatures.
 void SupprimeMesures(PartitionHandle score, int16_t first, int16_t n, int16_t firstStaff,
                      int16_t lastStaff, uint16_t contenu, bool signatures);
-// Inserts n empty measures at `first`: the later content of every staff moves on by
-// their length (ghost rests fill them). `contenu` names the per-measure objects to move
-// along. The number inserted (the score holds at most its measure limit).
-int16_t InsereMesures(PartitionHandle score, int16_t first, int16_t n, uint16_t contenu);

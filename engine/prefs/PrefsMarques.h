@@ -11,7 +11,8 @@ void AppliqueReglagesMarqueUtilisateur(ObjetPortee* o, int16_t kind);
 // The grace-note defaults last read from the grace-note tab of the symbol properties dialog
 // (process-wide; 32, 32, 0, 1, 0 until then).
 struct PreferencesAppogiatures {
-  int16_t dureeJeu = 32;        // standard play duration, 1..512
+  // Standard play duration, 1..512: kept 16-bit, as a signed byte would turn 200 into -56.
+  int16_t dureeJeu = 32;
   uint8_t dureeAffichage = 32;  // standard display duration (a power of two)
   uint8_t ligatureHorizontale = 0;
   uint8_t liaison = 1;

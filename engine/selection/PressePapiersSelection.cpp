@@ -9,6 +9,7 @@
 #include "engine/drawing/DessinPartition.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/editing/SuppressionMesures.h"
+#include "engine/selection/InsertionMesures.h"
 #include "engine/files/ActionsMesures.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/EnregistrementsNatifs.h"
@@ -836,7 +837,7 @@ int32_t CollePressePapiers(PartitionHandle score) {
       if (GetTempsDebutMesure(score, m1) < debut) ++m1;
       int32_t m2 = MesureDe(score, Sature(static_cast<int64_t>(debut) + longueur + 3));
       if (m2 > m1)
-        InsereMesures(score, m1, static_cast<int16_t>(m2 - m1), static_cast<uint16_t>(FiltreContenuPressePapiers & ~1));
+        InsereMesures(score, m1, static_cast<int16_t>(m2 - m1), false, nullptr, true, true, InsertionTout, true);
     }
     if (table != nullptr) {
       int32_t n = IxelGetHandleSize(table) / static_cast<int32_t>(sizeof(EntreeCollage));

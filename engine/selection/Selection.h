@@ -1,8 +1,8 @@
 // The selection of a score as the editing commands walk it.
 //
 // Public headers of engine/selection/:
-//   AjusteMesures.h CommandesSelection.h PressePapiersSelection.h SelectionPlages.h SelectionSymboles.h
-//   TextesPressePapiers.h TransformationsSelection.h
+//   AjusteMesures.h CommandesSelection.h InsertionMesures.h PressePapiersSelection.h SelectionPlages.h
+//   SelectionSymboles.h TextesPressePapiers.h TransformationsSelection.h
 #pragma once
 
 #include <cstdint>

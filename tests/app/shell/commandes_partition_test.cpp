@@ -23,6 +23,7 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/editing/SuppressionMesures.h"
+#include "engine/selection/InsertionMesures.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -74,7 +75,7 @@ class CommandesPartition : public ::testing::Test {
     DocumentPartition* d = testsupport::NouveauDocumentMontre(docs);
     if (d == nullptr) return nullptr;
     SetSignaturePartition(d->currentScore, 4, 4);
-    while ((*d->currentScore)->measureCount < mesures) InsereMesures(d->currentScore, 9999, 1, 0);
+    while ((*d->currentScore)->measureCount < mesures) InsereMesures(d->currentScore, 9999, 1, false, nullptr, true, true, InsertionTout, true);
     return d;
   }
   static std::pair<int, int> Signature(DocumentPartition* d, int m) {
