@@ -11,11 +11,11 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/Metrique.h"
-#include "engine/editing/SuppressionMesures.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/score/Partition.h"
+#include "engine/selection/InsertionMesures.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TimeModel.h"
 #include "support/DocumentsShell.h"
@@ -57,7 +57,7 @@ class Defilement : public ::testing::Test {
     if (d == nullptr) return nullptr;
     if (IsVueMode1(d->currentScore)) BasculeVueMode1(d);
     SetSignaturePartition(d->currentScore, 4, 4);
-    while ((*d->currentScore)->measureCount < mesures) InsereMesures(d->currentScore, 9999, 1, 0);
+    while ((*d->currentScore)->measureCount < mesures) InsereMesures(d->currentScore, 9999, 1, false, nullptr, true, true, InsertionTout, true);
     AjusteDefilements(d->currentScore);
     return d;
   }
@@ -95,7 +95,7 @@ TEST_F(Defilement, TheHorizontalRangeEndsAWholeNotePastTheBarAfterTheLast) {
   EXPECT_GT(maximum, kMargeDefilementH);
   EXPECT_EQ(GetControlViewSize(h), GetTempsOfX(s, LargeurZone(d)));
   // More bars, a longer range.
-  InsereMesures(s, 9999, 10, 0);
+  InsereMesures(s, 9999, 10, false, nullptr, true, true, InsertionTout, true);
   AjusteDefilementHorizontal(s);
   EXPECT_GT(GetControl32BitMaximum(h), maximum);
 
