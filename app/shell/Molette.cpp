@@ -71,14 +71,20 @@ void EtiquetteInterface(int16_t couleur) {
   RGBForeColor(&rgb);
 }
 
+// The wheel delta of the event, and the global mouse location (v, h) into where.
+int32_t LitMolette(Collection parameters, int16_t where[2]) {
+  int32_t delta = 0;
+  GetEventParameter(parameters, FourCC("mwdl"), FourCC("long"), nullptr, sizeof delta, nullptr, &delta);
+  GetEventParameter(parameters, FourCC("mloc"), FourCC("qdpt"), nullptr, sizeof(int16_t[2]), nullptr, where);
+  return delta;
+}
+
 }  // namespace
 
 OSStatus MoletteDialogue(const EventDescriptor*, Collection parameters, void* user) {
   DialogPtr dialog = static_cast<DialogPtr>(user);
-  int32_t delta = 0;
   int16_t where[2] = {0, 0};  // v, h
-  GetEventParameter(parameters, FourCC("mwdl"), FourCC("long"), nullptr, sizeof delta, nullptr, &delta);
-  GetEventParameter(parameters, FourCC("mloc"), FourCC("qdpt"), nullptr, sizeof where, nullptr, where);
+  const int32_t delta = LitMolette(parameters, where);
   if (delta == 0 || dialog == nullptr) return eventNotHandledErr;
   const Point local = LocalDuDialogue(dialog, Point{where[0], where[1]});
   if (ListHandle list = ListeMoletteSousPoint(dialog, local)) {
@@ -128,10 +134,8 @@ OSStatus MoletteDialogue(const EventDescriptor*, Collection parameters, void* us
 
 OSStatus GereMoletteSouris(const EventDescriptor*, Collection parameters, void* user) {
   DialogPtr window = static_cast<DialogPtr>(user);
-  int32_t delta = 0;
   int16_t where[2] = {0, 0};  // v, h
-  GetEventParameter(parameters, FourCC("mwdl"), FourCC("long"), nullptr, sizeof delta, nullptr, &delta);
-  GetEventParameter(parameters, FourCC("mloc"), FourCC("qdpt"), nullptr, sizeof where, nullptr, where);
+  const int32_t delta = LitMolette(parameters, where);
   if (delta == 0) return eventNotHandledErr;
   DocumentPartition* doc = window != nullptr ? GetDocumentOfWindow(window) : nullptr;
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
