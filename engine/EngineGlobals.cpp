@@ -10,6 +10,7 @@
 #include "engine/stafftypes/EditeurGrille.h"
 #include "engine/dialoghelpers/DoubleProgression.h"
 #include "engine/editing/Fenetres.h"
+#include "engine/editing/SonsReels.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EnregistrementsNatifs.h"
@@ -59,6 +60,7 @@ int32_t ResetEngineGlobals() {
   ResetStatistiquesCompactage();
   EndQuietUpdate();
   ResetPrefsVue();
+  ResetSonsReels();
   ResetPreferencesAppogiatures();
   SetSourceEntreeMidi(nullptr);
   ResetTaquets();

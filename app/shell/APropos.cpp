@@ -14,9 +14,11 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/samples/BaseSons.h"
+#include "toolkit/carbon/IxelAppDialogCalls.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControlDefs.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
@@ -49,6 +51,9 @@ struct TexteDefilant {
   uint32_t prochain = 0;
 };
 TexteDefilant gDefilant;
+// The image belongs to the ports a reset takes down: the record is only forgotten.
+void OublieTexteDefilant() { gDefilant = TexteDefilant{}; }
+const bool kTexteDefilantReset = RegisterStateReset(StateLayer::kUpper, OublieTexteDefilant);
 
 void DessineVersionCentree(DialogPtr dialog, int16_t item) {
   Rect r;
@@ -216,13 +221,13 @@ void LibereTexteDefilant() {
 int32_t GetDecalageTexteDefilant() { return gDefilant.decalage; }
 int32_t GetHauteurTexteDefilant() { return gDefilant.rectImage.bottom; }
 
-// Least form: the debug counters of the score window (Shift and a click) and the Japanese
-//   interface's small font are missing.
+// Least form: the debug counters of the score window (Shift and a click) are missing.
 int16_t DialogueAPropos() {
   ContexteDialogue ctx;
   DialogPtr d = OuvreDialog(kDialogueAPropos, 1, 0, 0, 1, &ctx);
   if (d == nullptr) return 0;
-  (void)kLangueJaponaise;
+  // The Japanese interface's texts in its small font, unless the dialog has a font table.
+  if (LangueProgramme == kLangueJaponaise) CarboniseAdapteStaticText(d, kDialogueAPropos, -2, 8);
   SetDialogCancelItem(d, 1);
   DefAfficheItem(d, 4, DessineVersionCentree);
   char texte[1024];

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <initializer_list>
 
 #include "engine/drawing/ObjetGraphique.h"
@@ -23,6 +22,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelOffscreenStore.h"
@@ -39,7 +39,6 @@ bool (*gLecteur)(DocumentPartition*, FILE*) = nullptr;
 const char* const kLecteur = "LitDocumentPartition";
 constexpr uint8_t kSignatureChaine[9] = {0x0A, 'O', 0x0D, 'S', 0x0A, 0x0D, 'T', 0xFF, 'I'};
 constexpr int16_t kMarqueApercu = 0x1562;
-constexpr uint32_t kSecondes1904 = 2082844800u;  // 1904-01-01 to 1970-01-01
 constexpr int32_t kMaxImageFond = 64 << 20;
 constexpr int kNbListeGenerale = 11;
 
@@ -61,7 +60,12 @@ EtatTempsUtilisation gTemps;
 
 int64_t HorlogeMs() { return gTemps.horloge(); }
 
-uint32_t Maintenant() { return static_cast<uint32_t>(std::time(nullptr)) + kSecondes1904; }
+// The toolkit clock, so that a fixed date holds for saves too.
+uint32_t Maintenant() {
+  uint32_t secondes = 0;
+  GetDateTime(&secondes);
+  return secondes;
+}
 
 // The page view options and the paper rectangles.
 void ParcourtPapier(const Champs& c, ChampsFichierDocument& f) {

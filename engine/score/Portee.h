@@ -299,6 +299,7 @@ struct PorteeRecord {
   int32_t outputMode;           // 0 normal, 1 and 2 the two modes of the effect popup
   OSType currentEffect;         // four-letter code of the current effect, 0 none
   ReglagesBasseChiffree basseChiffree;
+  int16_t resteTransposition;   // semitones of the instrument moved into the notes at sounding pitch
 };
 
 PorteeHandle NouvelEnregistrementPortee();

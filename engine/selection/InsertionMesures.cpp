@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <numeric>
 
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Accompagnements.h"
+#include "engine/drawing/Ecrans.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/editing/Metrique.h"
@@ -13,12 +15,16 @@
 #include "engine/files/OrdreLecture.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/language/Messages.h"
+#include "engine/layout/ModesVue.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/Plages.h"
+#include "engine/playback/BlocageMaj.h"
 #include "engine/playback/SuiviLecture.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/CiblesSaut.h"
+#include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -30,6 +36,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/selection/CommandesSelection.h"
 #include "engine/text/OSTTEXT.h"
+#include "toolkit/windows/IxelWindows.h"
 
 using acces_evenements::Nb;
 using acces_evenements::Sature;
@@ -207,4 +214,41 @@ void FusionneMesures(PartitionHandle score, int16_t first, int16_t count) {
 
 void FusionneMesuresSiPlusieurs(PartitionHandle score, int16_t first, int16_t count) {
   if (count >= 2 && first >= 0) FusionneMesures(score, first, count);
+}
+
+bool DialogueFusionMesures(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
+  enum : int16_t { kOK = 1, kAnnuler = 2, kNombre = 3, kPremiere = 4, kLibelleNombre = 15, kLibellePremiere = 16 };
+  constexpr int16_t kDialogue = 1047;
+  PartitionHandle score = doc->currentScore;
+  DialogPtr d = OuvreDialog(kDialogue);
+  if (d == nullptr) return false;
+  SetDialogCancelItem(d, kAnnuler);
+  MontreItemsPlage(d, false, 5, 18);
+  MontreItems(d, 1, kLibelleNombre, kLibellePremiere, -1);
+  SetWTitleText(&d->window, GetChaineMessage(662));
+  SetTexteItemUTF(d, kLibelleNombre, GetChaineMessage(663));
+  SetTexteItemUTF(d, kLibellePremiere, GetChaineMessage(607));
+  CompacteDialogue(d, kDialogue, false, 0, true, 4);
+  int16_t premiere = 0, derniere = 0;
+  GetMesuresSelection(score, &premiere, &derniere, 0);
+  SetValTexteItem(d, kNombre, derniere - premiere + 1);
+  SetValTexteItem(d, kPremiere, premiere + 1);
+  SelectTexteItem(d, kNombre);
+  int16_t item = 0;
+  do item = DialogueModal(d);
+  while (item != kOK && item != kAnnuler && item > 0);
+  const int16_t nombre = GetValTexteItem(d, kNombre);
+  const int16_t numero = GetValTexteItem(d, kPremiere);
+  FermeDialog(d);
+  if (item != kOK) return false;
+  EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40009), 190, 1);
+  DebutBlocageMaj(score);
+  if (nombre > 1 && numero >= 1) FusionneMesures(score, static_cast<int16_t>(numero - 1), nombre);
+  FinBlocageMaj(score);
+  EngineMarkAllPartsSungDirty(score);
+  RecalculeDocument(doc);
+  RedessineDocument(doc);
+  EngineActiveDocument(doc, nullptr);
+  return true;
 }

@@ -41,3 +41,5 @@ int16_t InsereMesures(PartitionHandle score, int16_t at, int16_t n, bool nouvell
 void FusionneMesures(PartitionHandle score, int16_t first, int16_t count);
 // The same for a count of 2 or more and a first index of 0 or more.
 void FusionneMesuresSiPlusieurs(PartitionHandle score, int16_t first, int16_t count);
+// Dialog 1047 on the selection's measures, then the merge as one undo step; true on OK.
+bool DialogueFusionMesures(DocumentPartition* doc);

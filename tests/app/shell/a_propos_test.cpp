@@ -7,19 +7,27 @@
 #include <string>
 
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/language/Messages.h"
 #include "engine/playback/Lecteur.h"
 #include "support/DialogScript.h"
 #include "support/ShellInstall.h"
+#include "toolkit/controls/IxelControls.h"
 
 namespace {
 
 // Counts the turns of the about box, keeps the texts of its items 6 and 8 and closes it with OK.
 int32_t gToursAPropos = 0;
 std::string gTempsAPropos, gDeviseAPropos;
+int16_t gPoliceAPropos = 0;
 int16_t FermeAPropos(DialogPtr d, void*) {
   ++gToursAPropos;
   gTempsAPropos = testsupport::DialogItemText(d, 6);
   gDeviseAPropos = testsupport::DialogItemText(d, 8);
+  int16_t genre = 0;
+  Handle item = nullptr;
+  Rect r;
+  GetDialogItem(d, 7, &genre, &item, &r);
+  gPoliceAPropos = item ? (*reinterpret_cast<ControlHandle>(item))->ctlFont : 0;
   return 1;
 }
 
@@ -64,6 +72,18 @@ TEST_F(APropos, AScoreAlreadyPlayingKeepsPlaying) {
   EXPECT_NE(gTempsAPropos.find("sec / Util: 0h "), std::string::npos) << gTempsAPropos;
   EXPECT_EQ(gDeviseAPropos.rfind("   ", 0), 0u) << gDeviseAPropos;
   EXPECT_NE(gDeviseAPropos.find("Music, written down."), std::string::npos) << gDeviseAPropos;
+  EXPECT_NE(gPoliceAPropos, -2);
+}
+
+// In Japanese the texts take the small interface font and the motto is not pushed right.
+TEST_F(APropos, JapaneseTextsTakeTheSmallFont) {
+  const int16_t avant = LangueProgramme;
+  LangueProgramme = 5;
+  SetDialogScript(FermeAPropos, nullptr);
+  DialogueAPropos();
+  LangueProgramme = avant;
+  EXPECT_EQ(gPoliceAPropos, -2);
+  EXPECT_NE(gDeviseAPropos.rfind(" ", 0), 0u) << gDeviseAPropos;
 }
 
 // The credits are drawn once into an image the height of the text plus twice the item's;
@@ -71,11 +91,11 @@ TEST_F(APropos, AScoreAlreadyPlayingKeepsPlaying) {
 TEST_F(APropos, TheCreditsScrollOnePixelEveryTwoTicks) {
   DialogPtr d = testsupport::DialogOfUserItems(2);
   ASSERT_NE(d, nullptr);
-  testsupport::SetItemRect(d, 1, Rect{10, 10, 110, 310});
+  testsupport::SetItemRect(d, 1, Rect{10, 10, 30, 310});
   EXPECT_FALSE(PrepareTexteDefilant(d, 1, 4242));
   ASSERT_TRUE(PrepareTexteDefilant(d, 1, 128));
   const int32_t hauteur = GetHauteurTexteDefilant();
-  EXPECT_GT(hauteur, 2 * 100 + 100);  // fifteen lines of credits between two item heights
+  EXPECT_GT(hauteur, 2 * 20 + 100);  // fifteen lines of credits between two item heights
   EXPECT_EQ(GetDecalageTexteDefilant(), 0);
   uint32_t t = 1000;
   DefileTexteA(d, t);
@@ -84,7 +104,7 @@ TEST_F(APropos, TheCreditsScrollOnePixelEveryTwoTicks) {
   EXPECT_EQ(GetDecalageTexteDefilant(), 1);
   DefileTexteA(d, t += 2);
   EXPECT_EQ(GetDecalageTexteDefilant(), 2);
-  for (int32_t pas = 2; pas <= hauteur - 100; ++pas) DefileTexteA(d, t += 2);
+  for (int32_t pas = 2; pas <= hauteur - 20; ++pas) DefileTexteA(d, t += 2);
   EXPECT_EQ(GetDecalageTexteDefilant(), 0);
   LibereTexteDefilant();
   EXPECT_EQ(GetDecalageTexteDefilant(), 0);

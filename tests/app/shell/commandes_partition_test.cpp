@@ -380,3 +380,19 @@ TEST_F(CommandesPartition, AZoomStepKeepsTheMiddleOfThePageViewInPlace) {
 }
 
 }  // namespace
+
+TEST_F(CommandesPartition, TheMergeDialogJoinsTheSelectedMeasures) {
+  DocumentPartition* d = Document(4);
+  ASSERT_NE(d, nullptr);
+  PartitionRecord* p = *d->currentScore;
+  p->selectionStart = 0;
+  p->selectionEnd = 161280 + 10;  // measures 1 and 2
+  gItemDialogue = 2;
+  EXPECT_FALSE(DialogueFusionMesures(d));
+  EXPECT_EQ((*d->currentScore)->measureCount, 4);
+  gItemDialogue = 1;
+  ASSERT_TRUE(DialogueFusionMesures(d));
+  EXPECT_EQ((*d->currentScore)->measureCount, 3);
+  EXPECT_EQ(Signature(d, 0), std::make_pair(8, 4));
+  EXPECT_EQ(GetLastUndoStepKind(d), 190);
+}

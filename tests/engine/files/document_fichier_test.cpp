@@ -36,6 +36,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
+#include "toolkit/clock/IxelClock.h"
 #include "support/Bytes.h"
 #include "support/FluxBytes.h"
 #include "support/Mutator.h"
@@ -610,6 +611,7 @@ TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {
   d = Charge(Sauve(d, false));
   ASSERT_NE(d, nullptr);
   d->fichier.openCount = 3;
+  SetFixedDateTime(3786000000u);  // every save stamps the same second
   for (bool compact : {false, true}) {
     SCOPED_TRACE(compact);
     // Each save stamps its second: both saves are redone when a second passed between them.
@@ -1205,6 +1207,7 @@ TEST_F(DocumentFichier, LongStavesComeBackWithTheirStarts) {
   PorteeLongue(d->currentScore, 30000);
   d = Charge(Sauve(d, false));
   ASSERT_NE(d, nullptr);
+  SetFixedDateTime(3786000000u);  // a slow save must not cross a second between the two
   for (bool compact : {false, true}) {
     SCOPED_TRACE(compact);
     Bytes premier, second;
