@@ -10,6 +10,7 @@
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/Panneaux.h"
 #include "app/shell/SaisieNotes.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/Curseurs.h"
@@ -182,6 +183,9 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
     case -869:
       if (IsVueMode1(score)) CommandeMenuZoom(doc, code == -870 ? 15 : 14);
       return 0;
+    case -868: PanneauSuivant(doc); return 0;
+    case -867: DecoupePanneau(GetDocumentRacine(doc)); return 0;
+    case -866: FermePanneauCourant(GetDocumentRacine(doc)); return 0;
     case -998: ZoomFenetreDocument(doc, 8); return 0;
     case -997: ZoomFenetreDocument(doc, 7); return 0;
     case -996: AjusteFenetreAuContenu(doc); return 0;
@@ -295,7 +299,7 @@ int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t dire
 //   to -852, -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), the edit modes (-925 to
 //   -922, -919, -842), following the play position (-932), play/pause (-906), the documentation
 //   index (-915), the measure dialogs and marks (-850, -849, -812 to -809), recording and audio
-//   (-912 to -907), page scrolling (-877 to -874), panes (-868 to -866), the keyboard caret (-865
+//   (-912 to -907), page scrolling (-877 to -874), the keyboard caret (-865
 //   to -856, -851), held-key play (-814, -813), post-processing (-808 to -802), the report (-801)
 //   and the symbol change dialog (-792); -840 does not forget the held notes of the sensitive
 //   keyboard.
@@ -303,6 +307,8 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
                                uint16_t) {
   EtatSaisieNotes& s = SaisieNotes();
   int16_t result = 0;
+  // Commands go to the window's active pane.
+  doc = GetDocumentRacine(doc);
   if (code >= -744) {
     const int16_t pitch = static_cast<int16_t>(code + 12 * s.decalageOctave);
     result = InsereNoteClavier(doc, pitch, 64, ReglagesGeneraux().EchoNotePosee != 0, autoRepeat);

@@ -4,6 +4,7 @@
 
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Molette.h"
+#include "app/shell/Panneaux.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Ecrans.h"
 #include "engine/drawing/Fonds.h"
@@ -211,7 +212,7 @@ bool RectIdealFenetreDocument(DocumentPartition* doc, Rect* out) {
   a.right = S16(a.right - cadre.right);
   a.bottom = S16(a.bottom - cadre.bottom);
   *out = a;
-  if (NbPanes(doc) > 1) return false;
+  if (NombrePanneaux(doc) > 1) return false;
   PartitionHandle score = doc->currentScore;
   if (score == nullptr) return true;
   if (EstVueMode1(doc)) {
@@ -243,7 +244,7 @@ void AjusteFenetreDocument(DocumentPartition* doc) {
 }
 
 void AjusteFenetreAuContenu(DocumentPartition* doc) {
-  if (doc == nullptr || doc->window == nullptr || NbPanes(doc) > 1) return;
+  if (doc == nullptr || doc->window == nullptr || NombrePanneaux(doc) > 1) return;
   const bool zoomAuto = IsZoomAutoLargeur();
   SetZoomAutoLargeur(false);
   AjusteFenetreDocument(doc);
@@ -262,10 +263,8 @@ void PlacePanesFenetre(DocumentPartition* doc) {
   if (w == nullptr) return;
   Rect port{};
   GetWindowPortBounds(&w->window, &port);
-  DocumentPartition* head = GetDocumentOfWindow(&w->window);
-  // One pane fills the window; the split fractions are kept by the panes themselves.
-  for (DocumentPartition* d = head; d != nullptr; d = d->nextInGroup) PlaceElementsFenetreDocument(d, &port, true);
-  DrawControls(&w->window);
+  EnregistreFractionsPanes(GetDocumentOfWindow(&w->window));
+  PlaceTousPanneaux(doc);
 }
 
 void RedimensionneFenetreDocument(DialogPtr window, int16_t width, int16_t height) {
@@ -351,11 +350,12 @@ void DessineZonePartitionItem(DialogPtr window, int16_t item) {
   if (!SectRect(&clip, &doc->rectVue, &zone)) return;
   ActiveGraphicSetup(doc->currentScore);
   RedrawScoreArea(doc, &zone);
+  CadrePanneau(doc);
 }
 
 void DessineCoinPane(DialogPtr window, int16_t item) {
   DocumentPartition* doc = PaneDeItem(window, item);
-  if (doc == nullptr || NbPanes(doc) <= 1) {
+  if (doc == nullptr || NombrePanneaux(doc) <= 1) {
     DrawGrowIcon(&window->window);
     return;
   }

@@ -11,6 +11,7 @@
 #include "app/shell/PagesAide.h"
 #include "app/shell/RechercheAide.h"
 #include "app/shell/Touches.h"
+#include "app/shell/Panneaux.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/Ecrans.h"
@@ -91,6 +92,7 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
         ClicRechercheAide(window, event);
         break;
       }
+      if (ClicPanneaux(window, event)) break;
       if (ClicContenu(window, event, item, finished)) DispatchEvent(event, item, finished);
       break;
     case inDrag:

@@ -10,6 +10,7 @@
 #include "app/shell/Evenements.h"
 #include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/Panneaux.h"
 #include "app/shell/Menus.h"
 #include "app/shell/ShellServices.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -134,6 +135,8 @@ void FermeCommun(DocumentPartition* doc) {
   LibereCopieFenetre(head);
   for (DocumentPartition* d = head; d != nullptr;) {
     DocumentPartition* next = d->nextInGroup;
+    // Each pane goes on its own: the group's links would lead to the panes freed before it.
+    d->groupHead = d->nextInGroup = nullptr;
     LibereVuesDocument(d);
     d->currentView = -2;
     LiberePane(d);
@@ -278,6 +281,7 @@ void ActiveDocument(DocumentPartition* doc, PorteeHandle staff) {
   }
   if (staff != nullptr) MarquePorteeModifiee(staff);
   doc->lastChangeTick = Maintenant();
+  if (NombrePanneaux(doc) > 1) SynchronisePanneaux(doc);
 }
 
 void EffaceEtatModifie(DocumentPartition* doc) {

@@ -320,6 +320,23 @@ bool ClearUndoHistory(DocumentPartition* doc) {
   return true;
 }
 
+void TransfereHistoriqueAnnulation(DocumentPartition* from, DocumentPartition* to) {
+  if (from == nullptr || to == nullptr || from == to) return;
+  ClearUndoHistory(to);
+  to->undoSlots = from->undoSlots;
+  to->undoSlotCount = from->undoSlotCount;
+  to->undoSlot = from->undoSlot;
+  to->historyMenuSeparator = from->historyMenuSeparator;
+  from->undoSlots = nullptr;
+  from->undoSlotCount = 0;
+  from->undoSlot = 0;
+  std::replace(gAvecHistorique.begin(), gAvecHistorique.end(), from, to);
+  // The steps' score copies belong to the document that keeps the ring.
+  for (int16_t i = 0; to->undoSlots != nullptr && i < to->undoSlotCount; ++i)
+    if (PartitionHandle copie = to->undoSlots[i].scoreCopy; copie != nullptr && (*copie)->document == from)
+      (*copie)->document = to;
+}
+
 bool GetUndoMenuText(DocumentPartition* doc, char* text) {
   doc = Racine(doc);
   if (doc == nullptr || text == nullptr) return false;

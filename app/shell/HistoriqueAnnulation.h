@@ -53,6 +53,8 @@ bool ClearRedoSteps(DocumentPartition* doc);
 bool ClearUndoHistory(DocumentPartition* doc);
 // The same for every document that has a history.
 void ClearAllUndoHistories();
+// The ring of `from` goes to `to` (the pane that takes a window over), whose own is cleared.
+void TransfereHistoriqueAnnulation(DocumentPartition* from, DocumentPartition* to);
 
 // The Undo and Redo items' texts (256 bytes) and whether they are enabled; false without a
 // document, the text then untouched.

@@ -14,6 +14,7 @@
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/RechercheAide.h"
 #include "app/shell/ModeUnique.h"
+#include "app/shell/Panneaux.h"
 #include "app/shell/Sortie.h"
 #include "dialogs/printing/Impression.h"
 #include "jukebox/AlbumDat.h"
@@ -43,6 +44,7 @@ int32_t ResetShellGlobals() {
   ResetHistoriqueFichiers();
   ResetRechercheAide();
   ResetModeUnique();
+  ResetPanneaux();
   RunStateResets(StateLayer::kUpper);
   return 0;
 }

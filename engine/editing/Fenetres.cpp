@@ -1,5 +1,6 @@
 #include "engine/editing/Fenetres.h"
 
+#include "engine/score/Document.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -11,6 +12,11 @@ DocumentPartition* GetDocumentOfWindow(void* window) {
   WindowPtr w = static_cast<WindowPtr>(window);
   if (w == nullptr || GetMagicWindow(w) != kMagicFenetreDocument) return nullptr;
   return static_cast<DocumentPartition*>(IxelGetWRefCon(w));
+}
+
+DocumentPartition* GetDocumentOfWindow(DocumentPartition* pane) {
+  if (pane == nullptr) return nullptr;
+  return pane->groupHead != nullptr ? pane->groupHead : pane;
 }
 
 // Least form: a click in a score area selects nothing; a rewrite set by a test is applied once.

@@ -14,6 +14,8 @@ constexpr uint64_t kMagicFenetreDocument = 0x53446F63;  // 'SDoc'
 // The first pane of the window's group (the record hung on the window), or null when the
 // window is not a score document window.
 DocumentPartition* GetDocumentOfWindow(void* window);
+// The first pane of the pane's group (the pane itself when it is the first); null for null.
+DocumentPartition* GetDocumentOfWindow(DocumentPartition* pane);
 
 // A click in a window's content; true when the (possibly rewritten) event must be dispatched
 // again.

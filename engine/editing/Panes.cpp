@@ -3,21 +3,20 @@
 #include "engine/drawing/BoutonsDialogue.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/editing/Fenetres.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Partition.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
 
-// Least form: one pane per window: the scroll bars have a range of 0 to 0, the tool areas no
-//   width, the pane fractions are not kept.
+// Least form: the scroll bars have a range of 0 to 0, the tool areas no width.
 void CreeBarresDefilement(DocumentPartition* doc) {
   if (doc == nullptr || doc->window == nullptr) return;
   doc->barreDefilementH = CreateScrollBarInItem(doc->window, static_cast<int16_t>(doc->itemBase + 2), 0, 0, 0);
   doc->barreDefilementV = CreateScrollBarInItem(doc->window, static_cast<int16_t>(doc->itemBase + 3), 0, 0, 0);
 }
 
-// Least form: one pane per window: the scroll bars have a range of 0 to 0, the tool areas no
-//   width, the pane fractions are not kept.
+// Least form: the scroll bars have a range of 0 to 0, the tool areas no width.
 void PlaceBarreDefilementVerticale(DocumentPartition* doc) {
   if (doc == nullptr || doc->window == nullptr) return;
   const Rect& s = doc->rectVue;
@@ -30,25 +29,42 @@ void PlaceBarreDefilementVerticale(DocumentPartition* doc) {
   SetRectItem(doc->window, static_cast<int16_t>(doc->itemBase + 3), &r);
 }
 
-// Least form: one pane per window: the scroll bars have a range of 0 to 0, the tool areas no
-//   width, the pane fractions are not kept.
+// Least form: the scroll bars have a range of 0 to 0, the tool areas no width.
 int16_t LargeurZoneOutils(DocumentPartition*) { return 0; }
 
-int16_t NbPanes(DocumentPartition* doc) {
+int16_t NombrePanneaux(DocumentPartition* doc) {
   if (doc == nullptr) return 0;
   int16_t n = 0;
-  for (DocumentPartition* d = doc->groupHead != nullptr ? doc->groupHead : doc; d != nullptr; d = d->nextInGroup) ++n;
+  for (DocumentPartition* d = GetDocumentOfWindow(doc); d != nullptr; d = d->nextInGroup) ++n;
   return n;
 }
 
 DocumentPartition* DocumentSuivant(DocumentPartition* doc) { return doc != nullptr ? doc->nextInGroup : nullptr; }
 
-// Least form: one pane per window: the scroll bars have a range of 0 to 0, the tool areas no
-//   width, the pane fractions are not kept.
+DocumentPartition* GetDocumentRacine(DocumentPartition* doc) {
+  for (DocumentPartition* d = GetDocumentOfWindow(doc); d != nullptr; d = d->nextInGroup)
+    if (d->panneauActif) return d;
+  return doc;
+}
+
+bool IsPremierPanneau(DocumentPartition* doc) { return doc != nullptr && doc->groupHead == nullptr; }
+
+DocumentPartition* GetVoletDeItem(DocumentPartition* doc, int16_t* item) {
+  if (doc == nullptr || item == nullptr) return doc;
+  for (DocumentPartition* d = GetDocumentOfWindow(doc); d != nullptr; d = d->nextInGroup)
+    if (*item > d->itemBase && *item <= d->itemBase + kItemsParPanneau) {
+      *item = static_cast<int16_t>(*item - d->itemBase);
+      return d;
+    }
+  return doc;
+}
+
+// Least form: the scroll bars have a range of 0 to 0, the tool areas no width.
 void AjusteDefilementPartition(DocumentPartition*) {}
-// Least form: one pane per window: the scroll bars have a range of 0 to 0, the tool areas no
-//   width, the pane fractions are not kept.
-void EnregistreFractionsPanes(DocumentPartition*) {}
+void EnregistreFractionsPanes(DocumentPartition* doc) {
+  // A split window's panes keep their rectangles; a single pane fills its window.
+  if (doc != nullptr && NombrePanneaux(doc) == 1) doc->rectPanneau = RectPanneau{0, 100000, 0, 100000};
+}
 
 void LiberePane(DocumentPartition* doc) {
   if (doc == nullptr) return;

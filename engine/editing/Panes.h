@@ -12,10 +12,19 @@ void CreeBarresDefilement(DocumentPartition* doc);
 void PlaceBarreDefilementVerticale(DocumentPartition* doc);
 // Width of the pane's tool area left of its horizontal scroll bar.
 int16_t LargeurZoneOutils(DocumentPartition* doc);
-// Number of panes of the window's group.
-int16_t NbPanes(DocumentPartition* doc);
+// Number of panes of the window's group (0 for null).
+int16_t NombrePanneaux(DocumentPartition* doc);
 // The next pane of the group, or null.
 DocumentPartition* DocumentSuivant(DocumentPartition* doc);
+// The group's active pane; the pane itself when none is active; null for null.
+DocumentPartition* GetDocumentRacine(DocumentPartition* doc);
+// The pane has no first-pane link.
+bool IsPremierPanneau(DocumentPartition* doc);
+// The pane whose items (base + 1 .. base + 7) hold *item, which is made relative to it; the
+// pane itself when none does.
+DocumentPartition* GetVoletDeItem(DocumentPartition* doc, int16_t* item);
+// Panes of a window hold at most its item count / 7.
+constexpr int16_t kItemsParPanneau = 7;
 // Scroll ranges of the pane after a layout.
 void AjusteDefilementPartition(DocumentPartition* doc);
 // Records the pane rectangles as fractions of the window.

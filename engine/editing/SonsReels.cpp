@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "engine/drawing/ZonePartition.h"
-#include "engine/editing/Editing.h"
+#include "engine/editing/Transposition.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/InstrumentRecord.h"
@@ -52,19 +52,9 @@ void ChangeTranspositionPortee(PartitionHandle score, PorteeHandle staff, int16_
   if ((*staff)->voiceParams != nullptr)
     reinterpret_cast<ParamVoixRecord*>(*(*staff)->voiceParams)->transposition = transposition;
   if (decalage == 0) return;
-  PartitionRecord* p = *score;
-  const int32_t sauve[4] = {p->selectionStart, p->selectionEnd, p->firstSelectedStaff, p->lastSelectedStaff};
   int16_t index = 0;
-  while (index < p->staffCount && p->staves[index] != staff) ++index;
-  p->selectionStart = 0;
-  p->selectionEnd = GetTempsDebutMesure(score, p->measureCount) - 1;
-  p->firstSelectedStaff = p->lastSelectedStaff = index;
-  TransposeSelection(score, decalage, 0);
-  p = *score;
-  p->selectionStart = sauve[0];
-  p->selectionEnd = sauve[1];
-  p->firstSelectedStaff = sauve[2];
-  p->lastSelectedStaff = sauve[3];
+  while (index < (*score)->staffCount && (*score)->staves[index] != staff) ++index;
+  TransposePortees(score, index, index, decalage);
 }
 
 bool NormaliseTranspositions(PartitionHandle score, bool annonce) {

@@ -90,6 +90,22 @@ void ChangeArmureConcertPlageMode(PartitionHandle score, const ArmureRecord* ref
     ChangeArmureConcertPlage(score, reference, requested, first, end, mode, firstRun);
 }
 
+void TransposePortees(PartitionHandle score, int16_t first, int16_t last, int16_t n) {
+  PartitionRecord* p = *score;
+  const int32_t sauve[4] = {p->selectionStart, p->selectionEnd, p->firstSelectedStaff, p->lastSelectedStaff};
+  p->selectionStart = 0;
+  p->selectionEnd = GetTempsDebutMesure(score, NbMesures(score)) - 1;
+  p = *score;
+  p->firstSelectedStaff = first;
+  p->lastSelectedStaff = last;
+  TransposeSelection(score, n, 0);
+  p = *score;
+  p->selectionStart = sauve[0];
+  p->selectionEnd = sauve[1];
+  p->firstSelectedStaff = sauve[2];
+  p->lastSelectedStaff = sauve[3];
+}
+
 void TransposePartition(DocumentPartition* doc, int16_t n) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
@@ -105,20 +121,7 @@ void TransposePartition(DocumentPartition* doc, int16_t n) {
         ChangeArmurePlage(score, s, &r, &q, 0, NbMesures(score), mode, 7, 0, false);
     }
   } else {
-    PartitionRecord* p = *score;
-    int32_t sauve[4] = {p->selectionStart, p->selectionEnd, p->firstSelectedStaff,
-                        p->lastSelectedStaff};
-    p->selectionStart = 0;
-    p->selectionEnd = GetTempsDebutMesure(score, NbMesures(score)) - 1;
-    p = *score;
-    p->firstSelectedStaff = 0;
-    p->lastSelectedStaff = p->staffCount > 0 ? p->staffCount - 1 : 0;
-    TransposeSelection(score, n, 0);
-    p = *score;
-    p->selectionStart = sauve[0];
-    p->selectionEnd = sauve[1];
-    p->firstSelectedStaff = sauve[2];
-    p->lastSelectedStaff = sauve[3];
+    TransposePortees(score, 0, static_cast<int16_t>((*score)->staffCount > 0 ? (*score)->staffCount - 1 : 0), n);
   }
   RecalculePortees(score);
   InvalideCalculsPartition(score, 3);

@@ -16,5 +16,7 @@ void ChangeArmureConcertPlage(PartitionHandle score, const ArmureRecord* referen
 void ChangeArmureConcertPlageMode(PartitionHandle score, const ArmureRecord* reference,
                                   const ArmureRecord* requested, int16_t first, int16_t end,
                                   int16_t mode, Boolean firstRun);
+// Moves every note of staves first..last by n semitones over the whole score.
+void TransposePortees(PartitionHandle score, int16_t first, int16_t last, int16_t n);
 void TransposePartition(DocumentPartition* doc, int16_t n);
 void DecaleTranspositionInstruments(DocumentPartition* doc, int16_t n);

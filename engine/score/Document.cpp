@@ -17,6 +17,7 @@ DocumentPartition* NouvelEnregistrementDocument() {
   doc->currentView = -1;
   doc->rememberedView = -1;
   doc->documentScale = 1.0f;
+  doc->rectPanneau = RectPanneau{0, 100000, 0, 100000};
   InitChampsFichierDocument(&doc->fichier);
   return doc;
 }

@@ -24,6 +24,12 @@ struct MetriquesPagesDocument {
   float echelleDefilement;  // canvas units per scroll unit, at least 1
 };
 
+// A pane's place in its window, in 1/100000 of the window's port bounds.
+struct RectPanneau {
+  int32_t left, right, top, bottom;
+};
+static_assert(sizeof(RectPanneau) == 16);
+
 struct DocumentPartition {
   uint64_t magic;                // window kind read through the window's reference ('SDoc')
   PartitionHandle currentScore;
@@ -97,6 +103,11 @@ struct DocumentPartition {
   uint8_t pageEditIcons;         // small edit icons beside the bands of page systems (off while printing)
   MetriquesPagesDocument metriquesPages;
   int32_t positionLectureTenue;  // held playback position (ticks), 0 none; playback restarts there
+  // pane of a split window
+  uint8_t panneauActif;          // the group's active pane (set on exactly one)
+  uint8_t separationLaterale;    // made by a side-by-side split (vertical divider)
+  uint8_t defilementLie;         // the group's panes scroll together horizontally
+  RectPanneau rectPanneau;       // 0 .. 100000 on each axis
 };
 
 DocumentPartition* NouvelEnregistrementDocument();

@@ -193,16 +193,16 @@ int16_t AjusteMesures(PartitionHandle score, int16_t first, int16_t count, bool 
   return 0;
 }
 
-bool DialogueAjusteMesures(DocumentPartition* doc) {
-  if (doc == nullptr || doc->currentScore == nullptr) return false;
-  PartitionHandle score = doc->currentScore;
+DialogPtr OuvreDialogueMesuresSelection(PartitionHandle score, int16_t titre, int16_t libelleNombre,
+                                       bool avecSignatures) {
   DialogPtr d = OuvreDialog(kDialogue);
-  if (d == nullptr) return false;
+  if (d == nullptr) return nullptr;
   SetDialogCancelItem(d, kItemAnnuler);
   MontreItemsPlage(d, false, 5, 19);
-  MontreItems(d, 1, kItemLibelleNombre, kItemLibellePremiere, kItemSignatures, kItemExplication, -1);
-  SetWTitleText(&d->window, GetChaineMessage(664));
-  SetTexteItemUTF(d, kItemLibelleNombre, GetChaineMessage(665));
+  MontreItems(d, 1, kItemLibelleNombre, kItemLibellePremiere, -1);
+  if (avecSignatures) MontreItems(d, 1, kItemSignatures, kItemExplication, -1);
+  SetWTitleText(&d->window, GetChaineMessage(titre));
+  SetTexteItemUTF(d, kItemLibelleNombre, GetChaineMessage(libelleNombre));
   SetTexteItemUTF(d, kItemLibellePremiere, GetChaineMessage(607));
   CompacteDialogue(d, kDialogue, false, 0, true, 4);
   int16_t premiere = 0, derniere = 0;
@@ -210,6 +210,14 @@ bool DialogueAjusteMesures(DocumentPartition* doc) {
   SetValTexteItem(d, kItemNombre, derniere - premiere + 1);
   SetValTexteItem(d, kItemPremiere, premiere + 1);
   SelectTexteItem(d, kItemNombre);
+  return d;
+}
+
+bool DialogueAjusteMesures(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
+  PartitionHandle score = doc->currentScore;
+  DialogPtr d = OuvreDialogueMesuresSelection(score, 664, 665, true);
+  if (d == nullptr) return false;
   SetValItem(d, kItemSignatures, 0);
   int16_t item = 0;
   do {

@@ -25,6 +25,7 @@
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/CiblesSaut.h"
 #include "engine/score/Document.h"
+#include "engine/selection/AjusteMesures.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -218,23 +219,10 @@ void FusionneMesuresSiPlusieurs(PartitionHandle score, int16_t first, int16_t co
 
 bool DialogueFusionMesures(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
-  enum : int16_t { kOK = 1, kAnnuler = 2, kNombre = 3, kPremiere = 4, kLibelleNombre = 15, kLibellePremiere = 16 };
-  constexpr int16_t kDialogue = 1047;
+  enum : int16_t { kOK = 1, kAnnuler = 2, kNombre = 3, kPremiere = 4 };
   PartitionHandle score = doc->currentScore;
-  DialogPtr d = OuvreDialog(kDialogue);
+  DialogPtr d = OuvreDialogueMesuresSelection(score, 662, 663, false);
   if (d == nullptr) return false;
-  SetDialogCancelItem(d, kAnnuler);
-  MontreItemsPlage(d, false, 5, 18);
-  MontreItems(d, 1, kLibelleNombre, kLibellePremiere, -1);
-  SetWTitleText(&d->window, GetChaineMessage(662));
-  SetTexteItemUTF(d, kLibelleNombre, GetChaineMessage(663));
-  SetTexteItemUTF(d, kLibellePremiere, GetChaineMessage(607));
-  CompacteDialogue(d, kDialogue, false, 0, true, 4);
-  int16_t premiere = 0, derniere = 0;
-  GetMesuresSelection(score, &premiere, &derniere, 0);
-  SetValTexteItem(d, kNombre, derniere - premiere + 1);
-  SetValTexteItem(d, kPremiere, premiere + 1);
-  SelectTexteItem(d, kNombre);
   int16_t item = 0;
   do item = DialogueModal(d);
   while (item != kOK && item != kAnnuler && item > 0);
