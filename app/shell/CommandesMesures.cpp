@@ -11,6 +11,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Defilement.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/Metrique.h"
 #include "engine/editing/Panes.h"
@@ -321,8 +322,7 @@ void AllerAMesure(DocumentPartition* doc) {
   if (!AskShortValue(kMessageAllerMesure, &n)) return;
   const int16_t m = std::clamp<int16_t>(static_cast<int16_t>(n - 1), 0, DerniereMesure(score));
   SetEtatDefilement(doc, 0);
-  if (doc->barreDefilementH != nullptr)
-    SetControlValue(doc->barreDefilementH, std::max<int32_t>(0, GetXDebutMesure(score, m)));
+  SetPositionDefilementH(doc, GetTempsDebutMesure(score, m));
   InvalideZonePartition(doc, 15);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/shell/FenetresDocuments.h"
+#include "app/shell/Molette.h"
 #include "app/shell/Panneaux.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Ecrans.h"
@@ -119,6 +120,7 @@ void InstalleItemsPane(DocumentPartition* doc) {
   if (doc == nullptr || doc->window == nullptr) return;
   DialogPtr w = doc->window;
   CreeBarresDefilement(doc);
+  InstalleMoletteDocument(w);
   DefAfficheItem(w, Item(doc, 1), DessineZonePartitionItem);
   DefAfficheItem(w, Item(doc, 4), DessineCoinPane);
   if (EstAuxiliaire(doc)) return;

@@ -1,9 +1,21 @@
 #include "app/shell/Molette.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "app/shell/CommandesMesures.h"
 #include "app/shell/DialoguesApplication.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Defilement.h"
+#include "engine/editing/Fenetres.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "toolkit/clock/IxelClock.h"
@@ -59,14 +71,20 @@ void EtiquetteInterface(int16_t couleur) {
   RGBForeColor(&rgb);
 }
 
+// The wheel delta of the event, and the global mouse location (v, h) into where.
+int32_t LitMolette(Collection parameters, int16_t where[2]) {
+  int32_t delta = 0;
+  GetEventParameter(parameters, FourCC("mwdl"), FourCC("long"), nullptr, sizeof delta, nullptr, &delta);
+  GetEventParameter(parameters, FourCC("mloc"), FourCC("qdpt"), nullptr, sizeof(int16_t[2]), nullptr, where);
+  return delta;
+}
+
 }  // namespace
 
 OSStatus MoletteDialogue(const EventDescriptor*, Collection parameters, void* user) {
   DialogPtr dialog = static_cast<DialogPtr>(user);
-  int32_t delta = 0;
   int16_t where[2] = {0, 0};  // v, h
-  GetEventParameter(parameters, FourCC("mwdl"), FourCC("long"), nullptr, sizeof delta, nullptr, &delta);
-  GetEventParameter(parameters, FourCC("mloc"), FourCC("qdpt"), nullptr, sizeof where, nullptr, where);
+  const int32_t delta = LitMolette(parameters, where);
   if (delta == 0 || dialog == nullptr) return eventNotHandledErr;
   const Point local = LocalDuDialogue(dialog, Point{where[0], where[1]});
   if (ListHandle list = ListeMoletteSousPoint(dialog, local)) {
@@ -112,6 +130,44 @@ OSStatus MoletteDialogue(const EventDescriptor*, Collection parameters, void* us
     return 0;
   }
   return eventNotHandledErr;
+}
+
+OSStatus GereMoletteSouris(const EventDescriptor*, Collection parameters, void* user) {
+  DialogPtr window = static_cast<DialogPtr>(user);
+  int16_t where[2] = {0, 0};  // v, h
+  const int32_t delta = LitMolette(parameters, where);
+  if (delta == 0) return eventNotHandledErr;
+  DocumentPartition* doc = window != nullptr ? GetDocumentOfWindow(window) : nullptr;
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  const Point local = LocalDuDialogue(window, Point{where[0], where[1]});
+  const int16_t item = static_cast<int16_t>(FindDialogItem(window, local) + 1);
+  if (item <= 0) return 0;
+  PartitionHandle score = doc->currentScore;
+  if (IsCommandDown()) {
+    ComputeZoomSteps(score);
+    SetZoomAutourPoint(doc, NextZoomStep((*score)->resolutionH, delta > 0), local.h, local.v);
+    return 0;
+  }
+  if (item == doc->itemBase + 2 || IsShiftDown()) {
+    int32_t pas = 0;
+    if (IsDocVueMode1(doc)) {
+      pas = static_cast<int32_t>(32.0f / std::max(doc->metriquesPages.echelleDefilement, 1.0f));
+    } else {
+      int32_t premier = 0, dernier = 0;
+      GetVisibleTimeRange(doc, &premier, &dernier);
+      pas = std::max<int32_t>(1, (dernier - premier) / 20);
+    }
+    DefileHorizontalement(doc, delta * pas);
+    return 0;
+  }
+  DefileVerticalement(doc, delta * 4);
+  return 0;
+}
+
+void InstalleMoletteDocument(DialogPtr window) {
+  if (window == nullptr) return;
+  const EventTypeSpec molette{kEventClassMouse, kEventMouseWheelMoved};
+  InstallEventHandler(GetWindowEventTarget(&window->window), GereMoletteSouris, 1, &molette, window, nullptr);
 }
 
 void CommenceGlisseListe(DialogPtr dialog, ListHandle list, const char* label, int16_t grabV, int16_t grabH,

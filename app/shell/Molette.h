@@ -12,6 +12,13 @@
 // direction; 0 when used, eventNotHandledErr otherwise.
 OSStatus MoletteDialogue(const EventDescriptor* event, Collection parameters, void* user);
 
+// The wheel handler of a score window (user: the window): Command zooms about the pointer,
+// the horizontal bar or Shift scrolls in time, else the staves scroll 4 pixels a notch;
+// eventNotHandledErr for a zero delta.
+OSStatus GereMoletteSouris(const EventDescriptor* event, Collection parameters, void* user);
+// Installs GereMoletteSouris on the window of the document.
+void InstalleMoletteDocument(DialogPtr window);
+
 // What a reordering drag of a list row follows: set by the helper that starts the drag.
 struct EtatGlisseListe {
   DialogPtr dialog;

@@ -6,9 +6,20 @@
 #include <utility>
 #include <vector>
 
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Defilement.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/RecherchesPages.h"
+#include "engine/score/TimeModel.h"
+#include "toolkit/controls/IxelControls.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/score/Armure.h"
+#include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/TempsEvenements.h"
@@ -16,8 +27,27 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
-// Least form: no window scrolls.
-void MontreNouvellePortee(DocumentPartition*) {}
+void MontreNouvellePortee(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  AjusteDefilementVertical(score);
+  if (!IsDocVueMode1(doc)) {
+    if (doc->barreDefilementV == nullptr) return;
+    SetControlValue(doc->barreDefilementV, 9999);  // clamped: the bottom is shown
+    InvalideZonePartition(doc, 15);
+    return;
+  }
+  const int32_t page = GetEntreeMiseEnPageVisible(doc);
+  if (page < 0 || TrouveItemEntreeMiseEnPage(score, page, ItemSysteme) == nullptr) return;
+  PorteeHandle derniere = nullptr;
+  for (int16_t i = 0; (*score)->staves != nullptr && i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff != nullptr && (*staff)->shown && !(*staff)->hidden) derniere = staff;
+  }
+  if (derniere == nullptr) return;
+  RecalculeDocument(doc);
+  DefileVersTemps(doc, derniere, GetTempsDebutMesure(score, PremiereMesureEntree(score, page)), 0, 0);
+}
 
 // Least form: no window scrolls.
 void LibereCacheTempsPortee(PorteeHandle staff) {
@@ -33,14 +63,14 @@ void LibereCachesTempsPartition(PartitionHandle score) {
 // Least form: 0 (no bar actions drawn, no window scrolls).
 int32_t LargeurActionsMesure(PartitionHandle, int32_t) { return 0; }
 
-// Least form: 0 (no bar actions drawn, no window scrolls).
-int32_t GetXDefilement(DocumentPartition*) { return 0; }
+int32_t GetXDefilement(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  return GetXOfTempsEx(doc->currentScore, TempsDefilementDocument(doc));
+}
 
-// Least form: the time at that x, so 0.
 int32_t GetTempsDefilement(PartitionHandle score) {
-  if (score == nullptr) return 0;
-  int32_t x = GetXDefilement((*score)->document);
-  return x <= 0 ? 0 : PixelToTime(score, x);
+  if (score == nullptr || *score == nullptr) return 0;
+  return TempsDefilementDocument((*score)->document);
 }
 
 // Least form: moves the notes whose start lies in the selection, folded by octaves into 0-127; no

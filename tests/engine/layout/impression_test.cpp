@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/editing/Defilement.h"
 #include "engine/files/PagesSVG.h"
 #include "formats/export/DocumentSVG.h"
 #include "engine/files/ProtectionDocument.h"
@@ -248,6 +249,7 @@ TEST_F(ImpressionDocument, ProtectedDocumentsGiveNoOutput) {
 
   doc.fichier.protection[0] = 1;
   doc.fichier.protection[GardeImpression] = 1;
+  AjusteDefilements(score);  // the ranges a recomputation leaves
   const Instantane avant = Etat();
   const InfoPapier papier{0, 72, 72, Rect{0, 0, 842, 595}};
   EXPECT_LE(DessinePageRendu(&doc, nullptr, nullptr, 1, 1, 3, &papier), 0);

@@ -1324,9 +1324,12 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   ASSERT_TRUE(AttendQue([&] { return dialogue().pixels != sansDialogue.pixels; })) << "no Go to measure question";
   Pause(300);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_go_to_measure", Capture(w, 476, 80, 328, 128), 8, 200));
+  const testsupport::Image question = dialogue();
   testsupport::Xdotool({"type", "--delay", "80", "3"});
   testsupport::Xdotool({"key", "Return"});
-  EXPECT_TRUE(AttendQue([&] { return dialogue().pixels == sansDialogue.pixels; })) << "the question stayed";
+  // The view moves to measure 3: what lies under the question changes too.
+  EXPECT_TRUE(AttendQue([&] { return dialogue().pixels != question.pixels; })) << "the question stayed";
+  Pause(300);
 
   const testsupport::Image avantZoom = CaptureDocument(w);
   ChoisitSousMenu(w, menu, menu.zoom, menu.zoom200);
