@@ -355,9 +355,9 @@ void AjusteZoomFenetre(DocumentPartition* doc, bool fitBoth, int16_t low, int16_
   MontrePage(doc, page >= 0 ? page : 0);
 }
 
-// Least form: the page view keeps the score point under the window point; the scroll view has no
-//   horizontal scroll origin yet and only zooms, and the palettes' zoom display and micro-icons are
-//   not told.
+// Least form: the page view keeps the score point under the window point; in the scroll view it
+//   only zooms, without keeping the point in place, and the palettes' zoom display and micro-icons
+//   are not told.
 void SetZoomAutourPoint(DocumentPartition* doc, int16_t zoom, int16_t h, int16_t v) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
