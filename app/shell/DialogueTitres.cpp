@@ -56,7 +56,6 @@ enum : int16_t {
 constexpr int16_t kDialogue = 1032;
 constexpr int16_t kListeClassements = 1078;
 constexpr int32_t kTailleTexte = 1024;
-constexpr uint32_t kSecondes1904A1970 = 2082844800u;
 
 struct Travail {
   DocumentPartition* doc = nullptr;

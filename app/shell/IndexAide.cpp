@@ -77,14 +77,6 @@ void Formate(char* out, size_t size, const char* format, ...) {
 
 void Copie(char* out, size_t size, const char* text) { Formate(out, size, "%s", text != nullptr ? text : ""); }
 
-void SansBlancs(char* text) {
-  size_t n = std::strlen(text);
-  while (n > 0 && text[n - 1] == ' ') text[--n] = 0;
-  size_t debut = 0;
-  while (text[debut] == ' ') ++debut;
-  if (debut > 0) std::memmove(text, text + debut, n - debut + 1);
-}
-
 const CommandeIndexee* CommandeDe(int32_t commande) {
   if (gIndex == nullptr) return nullptr;
   for (const CommandeIndexee& c : gIndex->commandes)
@@ -263,7 +255,7 @@ void IndexeDitl(int16_t slot, int16_t id, Handle ditl) {
       const int16_t potard = static_cast<int16_t>(std::atoi(texte));
       NomPotard(hauteur <= 60 ? FourCC("POTA") : FourCC("ROTA"), potard, texte, sizeof texte);
     }
-    SansBlancs(texte);
+    TrimSpaces(texte);
     if (texte[0] >= '0' && texte[0] <= '9') texte[0] = 0;
     const char* aide = AideItem(aidm, j);
     if (aide == nullptr && (genre & (1 | 2 | 8 | 16)) == 0) continue;
@@ -295,11 +287,6 @@ void IndexeListe(int16_t slot, int16_t list, int16_t base, int16_t a, int16_t b)
   }
 }
 
-void IndexeListeSimple(int16_t slot, int16_t list, int16_t a, int16_t b) { IndexeListe(slot, list, 0, a, b); }
-
-void IndexeListeAvecAide(int16_t slot, int16_t list, int16_t base, int16_t a, int16_t b) {
-  IndexeListe(slot, list, base, a, b);
-}
 
 void IndexeListePopup(int16_t slot, int16_t list, int16_t dialog, int16_t item, int16_t e) {
   ContexteAide c;
@@ -523,9 +510,9 @@ int16_t ConstruitIndexInterface(int32_t* size) {
     IndexeDitl(slot, IdRessource(ditl), ditl);
   }
   for (const ListeIndexee& l : kListes) {
-    if (l.forme == 's') IndexeListeSimple(slot, l.liste, l.a, l.b);
+    if (l.forme == 's') IndexeListe(slot, l.liste, 0, l.a, l.b);
     if (l.forme == 'p') IndexeListePopup(slot, l.liste, l.a, l.b, l.c);
-    if (l.forme == 'a') IndexeListeAvecAide(slot, l.liste, l.a, l.b, l.c);
+    if (l.forme == 'a') IndexeListe(slot, l.liste, l.a, l.b, l.c);
   }
   IndexeRaccourcis(slot, etat.etiquettes[8], etat.etiquettes[10]);
   IndexeSonsBanque(slot);
@@ -625,7 +612,7 @@ int16_t ConstruitIndexManuelDe(const char* path, int32_t* size) {
   char titre[kTailleTitrePageImprimable];
   char nom[kTailleNomPageImprimable];
   while (char* corps = LitPageImprimable(f, titre, nom)) {
-    SansBlancs(nom);
+    TrimSpaces(nom);
     const char* point = std::strrchr(nom, '.');
     if (point != nullptr && StrCompareNoCaseNoAccent(point, ".txt", 5) == 0) {
       IxelDisposePtr(corps);

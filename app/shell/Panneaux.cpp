@@ -161,8 +161,6 @@ void ReprendLecture(DocumentPartition* pane, int32_t position) {
   if (LanceLecture(pane, 0, a, b, 0, 0) != 0) SetPositionSiLecture(position);
 }
 
-void MetAJourPalettesPanneaux() { MetAJourPalettes(); }
-
 // The pane's item base: the first of 0, 7, 14 ... no pane of the group uses; -1 when none.
 int16_t BaseLibre(DocumentPartition* pane) {
   const int16_t n = CountDialogItems(FenetreDocument(pane));
@@ -278,7 +276,7 @@ void ActivePanneau(DocumentPartition* pane) {
   InvalideZonePartition(pane, 15);
   if (avant == pane) return;
   if (avant != nullptr) InvalideZonePartition(avant, 15);
-  MetAJourPalettesPanneaux();
+  MetAJourPalettes();
   MajTitreFenetre(pane);
 }
 
@@ -420,7 +418,7 @@ bool FermePanneau(DocumentPartition* pane, uint8_t direction) {
     // Departs from keeping a partly absorbed pane: panes only change when the whole area is
     // taken, so no two panes ever overlap and no area is left uncovered.
     if (!RectVide(reste)) {
-      MetAJourPalettesPanneaux();
+      MetAJourPalettes();
       return false;
     }
     for (int16_t i = 0; i < n; ++i) {
@@ -437,7 +435,7 @@ bool FermePanneau(DocumentPartition* pane, uint8_t direction) {
     if (actif) ActivePanneau(reste);
     PlaceTousPanneaux(reste);
   }
-  MetAJourPalettesPanneaux();
+  MetAJourPalettes();
   return true;
 }
 
@@ -604,9 +602,10 @@ void SynchronisePanneaux(DocumentPartition* pane) {
   if (pane == nullptr || gEtat.synchronisation) return;
   gEtat.synchronisation = true;
   ActivePanneau(pane);
+  if (NombrePanneaux(pane) > 1 && CountViews(pane) > 0 && pane->currentView >= -1)
+    SauveVue(pane, pane->currentView);
   for (DocumentPartition* e = Tete(pane); e != nullptr; e = e->nextInGroup) {
     if (e == pane) continue;
-    if (CountViews(pane) > 0 && pane->currentView >= -1) SauveVue(pane, pane->currentView);
     LibereContenuVue(&e->generalView);
     e->generalView = pane->generalView;
     DupliqueContenuVue(&e->generalView);

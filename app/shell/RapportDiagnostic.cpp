@@ -211,8 +211,8 @@ void DerniereErreurScript(Handle h) {
       FormateDate(static_cast<uint32_t>(modif > 0 ? modif : 0), nullptr, LangueProgramme, date, sizeof date);
       Ajoute(h, "Date %s :\n", date);
       for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) {
-        if (c == '\r') Ajoute(h, "\n");
-        else Ajoute(h, "%c", c);
+        const char ch = c == '\r' ? '\n' : static_cast<char>(c);
+        IxelPtrAndHand(&ch, h, 1);
       }
       std::fclose(f);
     }

@@ -45,16 +45,12 @@ void RelacheTouche(const EventRecord& e, DocumentPartition* doc, uint32_t t) {
   const ToucheClavier* entree =
       GetRaccourci(ChercheRaccourciTouche(key, static_cast<int16_t>(e.modifiers & kModifiersRaccourci), true));
   if (entree == nullptr || (entree->commande < -744 && entree->commande != kCommandeSilence)) return;
-  const bool detournee = IsSaisieDetournee();
-  int16_t note = -1;
-  if (entree->commande == kCommandeSilence) {
-    if (detournee) return;
-  } else {
-    note = static_cast<int16_t>(entree->commande + 12 * SaisieNotes().decalageOctave);
-  }
   // Diverted: the note-off would go to the MIDI input, which takes nothing here.
-  if (detournee) return;
-  if (doc != nullptr) RelacheToucheSensitive(doc, t, note);
+  if (IsSaisieDetournee() || doc == nullptr) return;
+  const int16_t note = entree->commande == kCommandeSilence
+                           ? int16_t{-1}
+                           : static_cast<int16_t>(entree->commande + 12 * SaisieNotes().decalageOctave);
+  RelacheToucheSensitive(doc, t, note);
 }
 
 }  // namespace

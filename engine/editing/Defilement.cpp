@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Fenetres.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/MetriquesPages.h"
@@ -20,7 +21,7 @@ void PourFenetresPartition(PartitionHandle score, F f) {
   if (score == nullptr || *score == nullptr) return;
   DocumentPartition* doc = (*score)->document;
   if (doc == nullptr) return;
-  for (DocumentPartition* d = doc->groupHead != nullptr ? doc->groupHead : doc; d != nullptr; d = d->nextInGroup)
+  for (DocumentPartition* d = GetDocumentOfWindow(doc); d != nullptr; d = d->nextInGroup)
     if (d->currentScore == score) f(d);
 }
 

@@ -18,12 +18,7 @@ Boolean TruncateFileStream(FILE* f, int64_t length) { return PlatformTruncateStr
 
 uint32_t GetUserNumber() { return PlatformUserNumber(); }
 
-FILE* OpenProtectedFile(const char* path, bool* refused) {
-  bool refuse = false;
-  FILE* f = PlatformOpenProtected(path, &refuse);
-  if (refused) *refused = refuse;
-  return f;
-}
+FILE* OpenProtectedFile(const char* path, bool* refused) { return PlatformOpenProtected(path, refused); }
 
 Boolean BeginSafeReplace(SafeReplace* r, const char* path, bool shared) {
   if (r == nullptr) return false;
