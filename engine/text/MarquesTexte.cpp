@@ -9,6 +9,7 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/score/CiblesSaut.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/score/Document.h"
 #include "engine/score/MetriquesPortee.h"
@@ -27,11 +28,6 @@ namespace {
 constexpr int16_t kDialogueMarques = 1174;
 
 PartitionHandle Score(DocumentPartition* doc) { return doc ? doc->currentScore : nullptr; }
-
-const CibleSaut* Cibles(PartitionHandle score) {
-  if (score == nullptr || (*score)->jumpTargets == nullptr) return nullptr;
-  return reinterpret_cast<const CibleSaut*>(*(*score)->jumpTargets);
-}
 
 PorteeHandle PremierePortee(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr || (*score)->staffCount <= 0) return nullptr;
@@ -79,14 +75,11 @@ void LettresMarque(int32_t n, char* out, int32_t outSize) {
   Copie(out, outSize, s.c_str());
 }
 
-int32_t NbCiblesSaut(PartitionHandle score) {
-  if (score == nullptr || (*score)->jumpTargets == nullptr) return 0;
-  return IxelGetHandleSize((*score)->jumpTargets) / static_cast<int32_t>(sizeof(CibleSaut));
-}
+int32_t NbCiblesSaut(PartitionHandle score) { return NbCibles(score); }
 
 int32_t NbCiblesNumerotees(DocumentPartition* doc, int32_t n) {
   PartitionHandle score = Score(doc);
-  const CibleSaut* c = Cibles(score);
+  const CibleSaut* c = CiblesSaut(score);
   int32_t total = std::min(n, NbCiblesSaut(score)), k = 0;
   for (int32_t i = 0; i < total; ++i)
     if (!c[i].nonNumerotee) ++k;
@@ -98,7 +91,7 @@ int16_t TexteMarqueAuto(DocumentPartition* doc, char mode, int32_t time, char* o
   int32_t count = NbCiblesSaut(score);
   if (count == 0 || out == nullptr || outSize <= 0) return 0;
   int16_t measure = MesureDe(score, time);
-  const CibleSaut* c = Cibles(score);
+  const CibleSaut* c = CiblesSaut(score);
   for (int32_t i = 0; i < count; ++i) {
     if (c[i].mesure != measure) continue;
     if (c[i].nonNumerotee) return 0;
@@ -185,7 +178,7 @@ void CreeMarquesTexte(DocumentPartition* doc, int16_t mode, bool framed, const T
   int32_t zoom = GetZoomResolution();
   SetZoomResolution(72);
   for (int32_t i = 0; i < count; ++i) {
-    CibleSaut c = Cibles(score)[i];
+    CibleSaut c = CiblesSaut(score)[i];
     int16_t n = MarqueDeMesure(score, c.mesure);
     if (n >= 0) {
       if (c.nonNumerotee) {
