@@ -301,21 +301,24 @@ void LoadDockIconCache() {
   IxelDisposeHandle(h);
 }
 
-bool SaveDockIconCache() {
-  if (gIcones.cache == nullptr) return false;
+Handle DockIconCacheBytes() {
+  if (gIcones.cache == nullptr) return nullptr;
   Handle h = IxelNewHandle(0, FourCC("dicw"));
-  if (h == nullptr) return false;
+  if (h == nullptr) return nullptr;
   OuvreFluxMemoire(h);
   WriteLong(kDockIconCacheVersion);
   bool ok = WriteCollection(gIcones.cache) && !GetErreurFlux();
-  int32_t n = FermeFluxMemoire();
+  FermeFluxMemoire();
+  return ok ? h : IxelDisposeHandle(h);
+}
+
+bool SaveDockIconCache() {
+  Handle h = DockIconCacheBytes();
+  if (h == nullptr) return false;
+  auto n = static_cast<size_t>(IxelGetHandleSize(h));
   SafeReplace r{};
-  if (ok && BeginSafeReplace(&r, kDockIconCacheFile)) {
-    ok = std::fwrite(*h, 1, static_cast<size_t>(n), r.file) == static_cast<size_t>(n);
-    ok = FinishSafeReplace(&r, ok);
-  } else {
-    ok = false;
-  }
+  bool ok = BeginSafeReplace(&r, kDockIconCacheFile);
+  if (ok) ok = FinishSafeReplace(&r, std::fwrite(*h, 1, n, r.file) == n);
   IxelDisposeHandle(h);
   return ok;
 }

@@ -46,6 +46,8 @@ void PutCachedDockIcon(uint32_t id, const char* name, int32_t checkValue, PortRe
 // The file's read (an empty cache unless the version is 16) and write (true when written).
 void LoadDockIconCache();
 bool SaveDockIconCache();
+// The file's bytes for the cache as it is (a new handle; null without cache).
+Handle DockIconCacheBytes();
 // The icon cache read from bytes as the file holds them: every item that is not a well-formed
 // icon is dropped; the count of items kept.
 int32_t ReadDockIconCacheBytes(const uint8_t* data, size_t size);
