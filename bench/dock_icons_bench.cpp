@@ -1,7 +1,8 @@
 // The Dock's icons as the Dock window's opening gives them: BM_RebuildAllIcons without
 // DockIconCache.dat (every text and generated icon drawn, the file written), BM_LoadFromCache
 // from the file the rebuild wrote (the limit: what the cache saves). Counters: the icons made
-// and the file's size in KB. The user data folder is a temporary folder of the run's own.
+// and the file's size in KB. The user data folder is a temporary folder of the run's own; the
+// pictures are the build's (resources/Graph/DockIcon).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -13,7 +14,9 @@
 #include "BenchMusicFont.h"
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockIcons.h"
+#include "engine/paths/Dossiers.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/folders/IxelFolders.h"
 
 namespace {
 
@@ -25,6 +28,11 @@ struct Dossier {
     setenv("XDG_CONFIG_HOME", path.c_str(), 1);
     MakeFolderPath((path + "/Vorlane").c_str());
     benchmusicfont::ChargePoliceMusique();
+    // The build's resources as the install folder, for Graph/DockIcon (other folders may miss).
+    const char* build = std::getenv("TESSARO_BINARY_DIR");
+    ChangeToFolderPath((std::string(build != nullptr ? build : ".") + "/resources").c_str());
+    char message[256];
+    InitDossiersInstallation(message, sizeof message);
   }
   ~Dossier() {
     DeleteFileByPath(Fichier().c_str());
