@@ -17,7 +17,7 @@
 #include "support/FakePrograms.h"
 #include "support/TempFolder.h"
 
-namespace {
+namespace commandes_externes_test {
 
 std::string Lit(const std::string& path) {
   std::ifstream in(path);
@@ -159,4 +159,4 @@ TEST(CommandesExternes, ArgumentTextSplitting) {
   EXPECT_EQ(DecoupeArguments("a b c", petit, sizeof petit, mots, 3), -1);
 }
 
-}  // namespace
+}  // namespace commandes_externes_test
