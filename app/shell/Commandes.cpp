@@ -20,6 +20,7 @@
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
+#include "app/shell/Reconnaissance.h"
 #include "app/shell/RechercheAide.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/ZonePartition.h"
@@ -243,6 +244,10 @@ void CommandeFichierDocument(WindowPtr front, DocumentPartition* doc, int16_t it
       break;
     case 8:
       SupprimeFichierChoisi();
+      break;
+    case 14:
+      LanceReconnaissance();
+      MetAJourMenus();
       break;
     case 16:
       if (doc != nullptr && DialogueProtectionDocument(doc)) ActiveDocument(doc, nullptr);

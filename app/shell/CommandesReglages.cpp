@@ -63,7 +63,7 @@ void OuvrePageLangue(const char* page) {
 void MontreDossier(OSErr (*va)()) {
   PushPath("MontreDossier");
   char chemin[kIxelPathBufferSize] = "";
-  const bool ok = va() == 0 && GetCurrentFolderPath(chemin) == 0;
+  const bool ok = va() == 0 && GetCurrentFolderPath(chemin) != 0;
   PopPath("MontreDossier");
   if (!ok || chemin[0] == 0) return;
   const size_t n = std::strlen(chemin);

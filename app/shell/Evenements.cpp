@@ -10,6 +10,7 @@
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/RechercheAide.h"
+#include "app/shell/Reconnaissance.h"
 #include "app/shell/Touches.h"
 #include "app/shell/Panneaux.h"
 #include "engine/drawing/ApercuInsertion.h"
@@ -257,6 +258,7 @@ void TraiteSuspendReprise(const EventRecord* event) {
       if (IsDocumentFenetre(front)) ActiveControlesDocument(&active);
     }
     OublieCurseurCourant();
+    VerifieCommandeReconnaissance();
     return;
   }
   if (DocumentPartition* doc = DocumentDeFenetre(front)) UpdateEditCursor(doc);
