@@ -27,6 +27,7 @@
 #include "app/shell/Secours.h"
 #include "app/shell/Shell.h"
 #include "app/shell/Sortie.h"
+#include "app/shell/ToucheSensitive.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -306,6 +307,7 @@ bool TourDeBoucle(int16_t* item) {
   IdleLecture();
   IdleRechercheAide();
   TacheSaisieClavier();
+  DessineNotesTenues();
   if (IsAppActive()) {
     VerifieModificationsDocuments();
     UpdateCurseurSouris(1);
