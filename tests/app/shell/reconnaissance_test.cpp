@@ -19,6 +19,7 @@
 #include "support/MenuBarReset.h"
 #include "support/ShellInstall.h"
 #include "toolkit/files/IxelFileBasics.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/resources/IxelResources.h"
 
