@@ -47,7 +47,7 @@ constexpr Marges kM10_20{10, 20, 0, 0};
 
 // The names, with ".png" added for file icons, live as long as the program.
 struct Noms {
-  char text[kDockCatalogueSize][40];
+  char text[kDockCatalogueSize][72];  // room for any 64-byte name and ".png"
   int32_t used;
 };
 Noms gNoms;  // Stays across resets: rebuilt with the same content.

@@ -13,6 +13,7 @@
 #include "engine/drawing/Ecrans.h"
 #include "support/Display.h"
 #include "support/DisplayWindow.h"
+#include "support/DockPicture.h"
 #include "support/GoldenImage.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -25,35 +26,6 @@
 #include "toolkit/x11/IxelX11Internal.h"
 
 namespace {
-
-testsupport::Image Lis(const Rect& r) {
-  XSync(X11Display(), False);
-  testsupport::Image out;
-  XImage* image = XGetImage(testsupport::OutsideDisplay(), X11DisplayWindow(), r.left, r.top,
-                            static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top), AllPlanes,
-                            ZPixmap);
-  if (!image) return out;
-  out.width = r.right - r.left;
-  out.height = r.bottom - r.top;
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x)
-      out.pixels.push_back(0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
-  XDestroyImage(image);
-  return out;
-}
-
-// A 100 x 100 picture: a dark ring with a lighter centre on a transparent ground.
-PortRecord* Anneau() {
-  const Rect r{0, 0, 100, 100};
-  PortRecord* p = NewAlphaOffscreen(&r);
-  FillRectColorAlpha(p, &r, 0, 0, 0, 0);
-  for (int16_t y = 0; y < 100; y++)
-    for (int16_t x = 0; x < 100; x++) {
-      const int d2 = (x - 50) * (x - 50) + (y - 50) * (y - 50);
-      if (d2 < 40 * 40) SetPortPixel(p, x, y, d2 > 28 * 28 ? 20 : 240, 40, d2 > 28 * 28 ? 60 : 200, 255);
-    }
-  return p;
-}
 
 void PoseImages(DockIconDef* catalogue, PortRecord* image) {
   for (DockIconDef* e = catalogue; e->id != 0; e++) {
@@ -84,7 +56,7 @@ TEST_F(DockDisplay, BottomAndLeftBarsAtBothThicknessBounds) {
     for (int16_t n = 0; n < e->subIconCount && e->subIcons != nullptr; n++) DockRefreshIconState(&e->subIcons[n]);
   }
   DockFindIcon(1)->state |= kDockSelected;  // pen 1: note values and their symbols
-  PortRecord* image = Anneau();
+  PortRecord* image = testsupport::DockRingPicture();
   PoseImages(catalogue, image);
   // the Dock's screen is the display window's desktop
   Rect bureau{};
@@ -131,7 +103,7 @@ TEST_F(DockDisplay, BottomAndLeftBarsAtBothThicknessBounds) {
     ProcessUpdateRects();
     DockRedraw(bar);
     ProcessUpdateRects();
-    EXPECT_TRUE(testsupport::MatchesGolden(c.golden, Lis(contenu), 8, 200));
+    EXPECT_TRUE(testsupport::MatchesGolden(c.golden, testsupport::ReadDisplayWindow(contenu), 8, 200));
     DisposeDockBar(bar);
     DisposeWindow(w);
     ProcessUpdateRects();
