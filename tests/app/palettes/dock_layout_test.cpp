@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/palettes/DockPrivate.h"
@@ -10,6 +11,7 @@
 #include "support/TestEnvironment.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/PlatformInput.h"
@@ -411,6 +413,73 @@ TEST(DockPageReglages, AuthoredInEnglishAndFrench) {
     EXPECT_EQ((*textes)[0] << 8 | static_cast<uint8_t>((*textes)[1]), 7) << fichier;
     CloseResFile(ref);
   }
+}
+
+}  // namespace
+
+namespace {
+
+int gClicsPalette = 0;
+void CliquePalette(WindowPtr, int16_t) { gClicsPalette++; }
+
+TEST_F(DockVue, SecondPenTakesTheSelectionWithoutClickingThePalette) {
+  testsupport::CurrentDrawingPort port(400, 100);
+  PaletteRecord palette{};
+  palette.id = 6000;
+  palette.visibleItems = 20;
+  palette.clicItem = CliquePalette;
+  AjoutePaletteListe(&palette);
+  BarreFixe f(3, 300, 72);
+  f.sectionDef.id = 1;  // tools: one selected at a time
+  int16_t stylo = 0;
+  for (size_t i = 0; i < f.icons.size(); i++) {
+    DockIconDef& d = f.icons[i];
+    d.behaviour = kDockShowsSelection | kDockClickActs;
+    d.paletteId = 6000;
+    d.item = 2;
+    d.stateVariable = &stylo;
+    d.variant = static_cast<int16_t>(i);
+  }
+  f.icons[0].state |= kDockSelected;
+  gClicsPalette = 0;
+  DockClickIcon(&f.cellule(1));
+  EXPECT_EQ(stylo, 1);
+  EXPECT_EQ(gClicsPalette, 0);
+  EXPECT_FALSE(f.icons[0].state & kDockSelected);
+  EXPECT_TRUE(f.icons[1].state & kDockSelected);
+  // clicking the selected pen again clicks its palette item and clears it
+  DockClickIcon(&f.cellule(1));
+  EXPECT_EQ(gClicsPalette, 1);
+  EXPECT_FALSE(f.icons[1].state & kDockSelected);
+  RetirePaletteListe(&palette);
+}
+
+TEST_F(DockVue, InfoMessageWrapsKeepsTheSameTextAndClears) {
+  testsupport::CurrentDrawingPort port(400, 100);
+  BarreFixe f(3, 120, 72);
+  DockLayoutBar(f.bar);  // gives the bar its info area
+  ASSERT_FALSE(EmptyRect(&f.bar->info.rect));
+  const char* longue = "Click a note value, then click in the score where the note goes";
+  DockSetInfoMessage(f.bar, longue);
+  ASSERT_NE(f.bar->info.text, nullptr);
+  EXPECT_GT(f.bar->info.lineCount, 1);
+  const uint32_t changement = f.bar->info.lastLineChange;
+  const PortRecord* image = f.bar->info.image;
+  gTicks += 50;
+  DockSetInfoMessage(f.bar, longue);  // the same text: nothing changes
+  EXPECT_EQ(f.bar->info.lastLineChange, changement);
+  EXPECT_EQ(f.bar->info.image, image);
+  // every line holds the text in order, without the spaces between them
+  const DockInfoArea& a = f.bar->info;
+  std::string recompose;
+  for (int16_t i = 0; i < a.lineCount; i++) {
+    if (i > 0) recompose += ' ';
+    recompose.append(a.text + a.lines[i].start, static_cast<size_t>(a.lines[i].end - a.lines[i].start));
+  }
+  EXPECT_EQ(recompose, longue);
+  DockClearInfoMessage(f.bar);
+  EXPECT_EQ(f.bar->info.text, nullptr);
+  EXPECT_EQ(f.bar->info.lineCount, 0);
 }
 
 }  // namespace
