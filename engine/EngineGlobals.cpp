@@ -11,6 +11,7 @@
 #include "engine/dialoghelpers/DoubleProgression.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/SonsReels.h"
+#include "engine/files/ArchivePartitions.h"
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EnregistrementsNatifs.h"
@@ -44,6 +45,7 @@
 //   dialogs' records keep their globals without a reset.
 int32_t ResetEngineGlobals() {
   ResetEtatChamps();
+  ResetArchivePartitions();
   ResetFlux();
   SetLectureEndommagee(false);
   ResetFichiersTemporaires();

@@ -280,6 +280,15 @@ int16_t ChargeIndexArchive(const char* path) {
   return static_cast<int16_t>(n > 32767 ? 32767 : n);
 }
 
+void ResetArchivePartitions() {
+  LibereIndexArchive();
+  gIndex.shrink_to_fit();
+  gVersion = 0;
+  gFluxAvant = EtatFlux{};
+  gIndexRemplacant = nullptr;
+  gMembreRemplacant = nullptr;
+}
+
 void SetArchivePartitions(int16_t (*index)(const char*), bool (*member)(DocumentPartition*, int16_t)) {
   gIndexRemplacant = index;
   gMembreRemplacant = member;

@@ -34,6 +34,8 @@ bool EcritArchivePartitions(const char* path, const MembreArchive* members, int3
 // On the archive that is the current stream.
 void IndexeArchiveCourante();
 void LibereIndexArchive();
+// Closes an archive opened by path and forgets its index; before the stream's own reset.
+void ResetArchivePartitions();
 int32_t GetNbMembresArchive();
 bool LitMembreArchive(int16_t n, MembreArchive* entry);
 void LitDescriptionMembre(MembreArchive* entry);

@@ -25,6 +25,7 @@ struct Format {
   SondeFichier sonde;
   LecteurFichier lecteur;
 };
+// Stays across resets: installed once by the shell.
 std::map<int32_t, Format> gFormats;
 
 // The probes in the order they are asked.

@@ -35,6 +35,7 @@ using enregistrements::Octet;
 
 namespace {
 
+// Stays across resets: installed once by the shell.
 bool (*gLecteur)(DocumentPartition*, FILE*) = nullptr;
 const char* const kLecteur = "LitDocumentPartition";
 constexpr uint8_t kSignatureChaine[9] = {0x0A, 'O', 0x0D, 'S', 0x0A, 0x0D, 'T', 0xFF, 'I'};

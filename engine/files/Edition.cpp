@@ -6,6 +6,7 @@
 #include "engine/paths/Dossiers.h"
 #include "engine/paths/VersionApplication.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -13,6 +14,8 @@
 namespace {
 
 char gIdentifiant[64] = "";
+void ResetIdentifiant() { gIdentifiant[0] = 0; }
+[[maybe_unused]] const bool kIdentifiantReset = RegisterStateReset(StateLayer::kEngine, ResetIdentifiant);
 
 struct Produit {
   const char* nom;

@@ -11,6 +11,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -95,10 +96,20 @@ int32_t LitIdLien(PorteeHandle staff, int32_t r) {
 
 // Start of event `index` of a staff being read, from the events before it; consecutive
 // calls on one staff add one event each.
+// The last staff DebutSymboleLu was asked about, how far it counted and the time there.
+struct EtatDebutLu {
+  PorteeHandle dernier = nullptr;
+  int32_t indexDernier = 0;
+  int64_t temps = 0;
+};
+EtatDebutLu gDebutLu;
+void ResetDebutLu() { gDebutLu = EtatDebutLu{}; }
+[[maybe_unused]] const bool kDebutLuReset = RegisterStateReset(StateLayer::kEngine, ResetDebutLu);
+
 int32_t DebutSymboleLu(PorteeHandle staff, int32_t index) {
-  static PorteeHandle dernier = nullptr;
-  static int32_t indexDernier = 0;
-  static int64_t temps = 0;
+  PorteeHandle& dernier = gDebutLu.dernier;
+  int32_t& indexDernier = gDebutLu.indexDernier;
+  int64_t& temps = gDebutLu.temps;
   // The reader sizes the event handle before reading into it: its size bounds the events.
   Handle h = (*staff)->events;
   int32_t n = h != nullptr && *h != nullptr ? IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(EvenementRecord)) : 0;
@@ -124,6 +135,7 @@ bool LitSymboleDansTable(PorteeHandle staff, int32_t index, EvenementRecord* ev,
   bool ok = true;
   if (GetReadVersion() >= kVersionFlottants) {
     // Most events have no slot: the slot's defaults are laid only for one that has.
+    // Stays across resets: a constant, built once.
     static const EvenementRecord kVierge = [] {
       EvenementRecord e;
       InitSymbole(&e, 0, 0);

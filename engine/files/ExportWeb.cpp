@@ -10,6 +10,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/Document.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 
@@ -25,8 +26,13 @@ const RappelsVorWeb kDefauts = {
     .ecrit = [](DocumentPartition*, int32_t, const ReglagesVorWeb*, const char*) { return false; },
     .libereTemporaire = [](ReglagesVorWeb*) {},
 };
+// Stays across resets: installed once by the shell.
 RappelsVorWeb gVorWeb = kDefauts;
+
 bool gAvancee = true;
+void ResetConfigurationVorWeb() { gAvancee = true; }
+[[maybe_unused]] const bool kConfigurationVorWebReset =
+    RegisterStateReset(StateLayer::kEngine, ResetConfigurationVorWeb);
 
 const char* ExtensionWeb(int32_t kind) { return kind == 30 ? "vorweb.html" : "vorweb.bin"; }
 

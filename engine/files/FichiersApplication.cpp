@@ -14,6 +14,7 @@
 #include "engine/files/RappelsFichiers.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/IxelHooks.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -37,9 +38,15 @@ const Extension kExtensions[] = {
 constexpr int32_t kNomMax = 780;
 constexpr int32_t kLignesJournal = 2000;
 
-int16_t gCompteurNoms = 0;
-int32_t gLignesJournal = 0;
-bool gPremiereEntree = true;
+struct EtatFichiersApplication {
+  int16_t compteurNoms = 0;
+  int32_t lignesJournal = 0;
+  bool premiereEntree = true;
+};
+EtatFichiersApplication gFichiersApp;
+void ResetFichiersApplication() { gFichiersApp = EtatFichiersApplication{}; }
+[[maybe_unused]] const bool kFichiersApplicationReset =
+    RegisterStateReset(StateLayer::kEngine, ResetFichiersApplication);
 
 // Replaces what follows the last point with extension, or appends a point and it;
 // an empty extension cuts the name at its last point.
@@ -112,8 +119,8 @@ void NomFichierNumerote(const char* name, char* out, int32_t size) {
     std::snprintf(out, static_cast<size_t>(size), "%s-%d", copie, numero + 1);
     return;
   }
-  ++gCompteurNoms;
-  std::snprintf(out, static_cast<size_t>(size), "%s-%d", copie, gCompteurNoms);
+  ++gFichiersApp.compteurNoms;
+  std::snprintf(out, static_cast<size_t>(size), "%s-%d", copie, gFichiersApp.compteurNoms);
 }
 
 Handle ChargeFichierEnMemoire(const char* path) {
@@ -327,7 +334,7 @@ void NomsFichiersJournal(char* name, int32_t nameSize, char* backup, int32_t bac
 }
 
 void EcritJournal(const char* format, ...) {
-  if (gLignesJournal >= kLignesJournal || format == nullptr) return;
+  if (gFichiersApp.lignesJournal >= kLignesJournal || format == nullptr) return;
   char nom[64], copie[64];
   NomsFichiersJournal(nom, sizeof nom, copie, sizeof copie);
   int16_t volume = 0;
@@ -335,10 +342,10 @@ void EcritJournal(const char* format, ...) {
   GetCurrentVolAndDir(&volume, &dossier);
   FILE* f = nullptr;
   if (VaDossierUtilisateur() == noErr) {
-    if (gPremiereEntree) {
+    if (gFichiersApp.premiereEntree) {
       RenameFileByPath(nom, copie);
       f = OpenFileByPath(nom, "w");
-      gPremiereEntree = false;
+      gFichiersApp.premiereEntree = false;
     } else {
       f = OpenFileByPath(nom, "a");
     }
@@ -355,13 +362,13 @@ void EcritJournal(const char* format, ...) {
     GetDateTime(&secondes);
     DateTimeRec d{};
     SecondsToDate(secondes, &d);
-    ++gLignesJournal;
+    ++gFichiersApp.lignesJournal;
     const char* ligne = "%u %d/%d/%d %02d:%02d:%02d %s\n";
-    std::fprintf(f, ligne, static_cast<unsigned>(gLignesJournal), d.day, d.month, d.year, d.hour, d.minute,
+    std::fprintf(f, ligne, static_cast<unsigned>(gFichiersApp.lignesJournal), d.day, d.month, d.year, d.hour, d.minute,
                  d.second, message);
-    std::fprintf(stderr, ligne, static_cast<unsigned>(gLignesJournal), d.day, d.month, d.year, d.hour, d.minute,
+    std::fprintf(stderr, ligne, static_cast<unsigned>(gFichiersApp.lignesJournal), d.day, d.month, d.year, d.hour, d.minute,
                  d.second, message);
-    if (gLignesJournal == kLignesJournal) std::fputs("Too many lines, aborting", f);
+    if (gFichiersApp.lignesJournal == kLignesJournal) std::fputs("Too many lines, aborting", f);
     IxelDisposePtr(message);
   }
   std::fclose(f);

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "engine/files/NombresC.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -15,6 +16,9 @@ constexpr int32_t kMotMax = 254;                 // bytes kept of a word by the 
 constexpr int32_t kDonneesMax = 64 * 1024 * 1024;  // counted data accepted by the readers
 
 EtatFichierCfg gCfg{nullptr, nullptr, 0, 0, 0};
+// The file or handle is the caller's: only forgotten.
+void ResetEtatCfg() { gCfg = EtatFichierCfg{nullptr, nullptr, 0, 0, 0}; }
+[[maybe_unused]] const bool kEtatCfgReset = RegisterStateReset(StateLayer::kEngine, ResetEtatCfg);
 
 // ---- Output --------------------------------------------------------------------
 

@@ -20,6 +20,7 @@ EtatFlux gFlux{};
 // A file stream reads and writes through a buffer of 256 KB (the C library's own is a few KB, a
 // system call every few events of a score); one file owns it at a time, the others keep theirs.
 constexpr size_t kTamponFichier = 256 * 1024;
+// Stays across resets: the buffer is the open file's until that file closes.
 char gTamponFichier[kTamponFichier];
 FILE* gProprietaireTampon = nullptr;
 

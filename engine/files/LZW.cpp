@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -244,6 +245,17 @@ void AbandonneCodageLZW() {
   gCodeur.erreur = false;
   gCodeur.table = reinterpret_cast<TableCodeur*>(IxelDisposePtr(reinterpret_cast<Ptr>(gCodeur.table)));
 }
+
+namespace {
+// Tables of a coding or decoding left unfinished are freed.
+void ResetEtatLZW() {
+  AbandonneCodageLZW();
+  gCodeur = EtatCodeur{};
+  LibereDecodeur();
+  gDecodeur = EtatDecodeur{};
+}
+[[maybe_unused]] const bool kEtatLZWReset = RegisterStateReset(StateLayer::kEngine, ResetEtatLZW);
+}  // namespace
 
 bool DebutDecodageLZW(FILE* file) {
   LibereDecodeur();

@@ -8,6 +8,7 @@
 namespace {
 
 locale_t LocaleC() {
+  // Stays across resets: the C locale, made once.
   static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return c;
 }

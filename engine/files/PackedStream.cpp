@@ -17,9 +17,11 @@ constexpr int32_t kBlocVide = 127;
 constexpr int64_t kBlocMax = 1 << 20;
 constexpr int32_t kQuotientMax = 1 << 22;
 
+// Stays across resets: a constant table, filled once.
 uint32_t gPuissances[32];
 
 void RemplitPuissances() {
+  // Stays across resets: the table is constant once filled.
   static bool fait = false;
   if (fait) return;
   for (int i = 0; i < 32; ++i) gPuissances[i] = 1u << i;

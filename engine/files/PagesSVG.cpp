@@ -13,6 +13,7 @@
 
 namespace {
 
+// Stays across resets: the writer, installed once by the shell, and whether it loaded its fonts.
 EcrivainSVG gEcrivain{};
 bool gPolicesChargees = false;
 

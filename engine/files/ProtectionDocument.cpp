@@ -8,6 +8,7 @@
 
 #include "engine/hooks/RappelsModules.h"
 #include "engine/score/Document.h"
+#include "toolkit/core/StateResets.h"
 
 namespace {
 
@@ -45,6 +46,12 @@ void Oublie() {
   OPENSSL_cleanse(gMemoire, sizeof gMemoire);
   gMemoireValide = false;
 }
+void ResetMemoireMotDePasse() {
+  Oublie();
+  gMemorise = false;
+}
+[[maybe_unused]] const bool kMemoireMotDePasseReset =
+    RegisterStateReset(StateLayer::kEngine, ResetMemoireMotDePasse);
 
 // Case of letters does not count, as for the old code.
 void Normalise(const char* text, char out[32]) {

@@ -22,6 +22,7 @@ int16_t ModeHistoriqueParDefaut() { return 0; }
 bool EcritHistoriqueFichierParDefaut(DocumentPartition*) { return false; }
 void LitHistoriqueFichierParDefaut(DocumentPartition*) {}
 
+// Stays across resets: installed once by the shell.
 RappelsFichiers gRappels{AvertissementParDefaut, KiosqueParDefaut, ConfirmeParDefaut, AlerteParDefaut,
                          QuestionParDefaut,      MotDePasseParDefaut, PlaceFenetreParDefaut, PapierParDefaut,
                          nullptr,                nullptr,             ModeHistoriqueParDefaut,

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/files/FichiersCfg.h"
+#include "toolkit/core/StateResets.h"
 
 namespace {
 
@@ -42,3 +43,7 @@ bool LitCleQuantification(const char* key) {
 }
 
 void ResetReglagesQuantification() { gQuantification = ReglagesQuantification{}; }
+namespace {
+[[maybe_unused]] const bool kReglagesQuantificationReset =
+    RegisterStateReset(StateLayer::kEngine, ResetReglagesQuantification);
+}  // namespace

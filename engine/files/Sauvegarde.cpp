@@ -32,6 +32,7 @@ const RappelsSauvegarde kDefauts = {
     .ecritFlux = [](DocumentPartition*, int32_t) -> int32_t { return -1; },
     .renduAudio = [](DocumentPartition*, const char*, void*) { return false; },
 };
+// Stays across resets: installed once by the shell.
 RappelsSauvegarde gEcrivains = kDefauts;
 std::map<int32_t, EcrivainFichier> gFichiers;
 

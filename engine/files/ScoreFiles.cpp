@@ -10,7 +10,7 @@
 #include "toolkit/memory/IxelMemory.h"
 
 
-int16_t VersionEcriture = static_cast<int16_t>(0x9960);
+extern const int16_t VersionEcriture = static_cast<int16_t>(0x9960);
 
 void WriteSignatureMesure(const SignatureMesure* s) {
   WriteShort(s->ActualTimeSignatureNumerator);

@@ -18,7 +18,7 @@ struct SignatureMesure;
 
 
 // Current write version of the score format (0x9960), as 16 bits.
-extern int16_t VersionEcriture;
+extern const int16_t VersionEcriture;
 
 // The 44-byte time-signature block on the current stream, big-endian. The reader
 // follows the read version: before 1936 no flags byte and the default beaming;

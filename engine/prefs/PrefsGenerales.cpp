@@ -8,6 +8,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/StylesTexte.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelFontNames.h"
@@ -155,25 +156,30 @@ int16_t IdPictFondDocument() { return ReglagesGeneraux().idPictFondDocument; }
 void SetIdPictFondDocument(int16_t id) { ReglagesGeneraux().idPictFondDocument = id; }
 
 namespace {
-RGBColor gCouleurPage = {65535, 65535, 65535};
-RGBColor gCouleurSurlignage = {65535, 65535, 39321};
+struct CouleursFond {
+  RGBColor page = {65535, 65535, 65535};
+  RGBColor surlignage = {65535, 65535, 39321};
+};
+CouleursFond gCouleurs;
+void ResetCouleursFond() { gCouleurs = CouleursFond{}; }
+[[maybe_unused]] const bool kCouleursFondReset = RegisterStateReset(StateLayer::kEngine, ResetCouleursFond);
 }  // namespace
 
 // Least form: fixed colours, white and light yellow; the preferences hold no page or highlight
 //   colour of their own.
 void GetCouleurPage(RGBColor* out) {
-  if (out != nullptr) *out = gCouleurPage;
+  if (out != nullptr) *out = gCouleurs.page;
 }
 void SetCouleurPage(const RGBColor* colour) {
-  if (colour != nullptr) gCouleurPage = *colour;
+  if (colour != nullptr) gCouleurs.page = *colour;
 }
 // Least form: fixed colours, white and light yellow; the preferences hold no page or highlight
 //   colour of their own.
 void GetCouleurSurlignage(RGBColor* out) {
-  if (out != nullptr) *out = gCouleurSurlignage;
+  if (out != nullptr) *out = gCouleurs.surlignage;
 }
 void SetCouleurSurlignage(const RGBColor* colour) {
-  if (colour != nullptr) gCouleurSurlignage = *colour;
+  if (colour != nullptr) gCouleurs.surlignage = *colour;
 }
 
 bool RaccourcisEtendus() { return ReglagesGeneraux().RaccourcisEtendus != 0; }
@@ -233,6 +239,7 @@ void ResetPrefsVue() { gPrefsVue = PrefsVue{}; }
 
 namespace {
 const RappelsPreferences kRappelsPreferencesDefaut = {[]() -> int32_t { return 0; }};
+// Stays across resets: installed once by the shell.
 RappelsPreferences gRappelsPreferences = kRappelsPreferencesDefaut;
 }  // namespace
 

@@ -380,6 +380,8 @@ namespace {
 void ResetShortSoundState() {
   CloseShortSoundOutput();
   SetSoundOutputDeviceName(nullptr);
+  gBytesPerFrame = 0;
+  gBufferFrames = 0;
   gLastReport = 0;
   gReportedOnce = false;
 }

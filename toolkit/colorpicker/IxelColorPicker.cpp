@@ -810,7 +810,11 @@ void GetColorPickerItemRect(int16_t item, Rect* out) {
   *out = gPicker.items[item].rect;
 }
 
-void ResetColorPickerState() { SetColorPickerInputSource(nullptr, nullptr); }
+void ResetColorPickerState() {
+  if (gPicker.port != nullptr) DisposePort(gPicker.port);
+  gPicker = PickerState{};
+  SetColorPickerInputSource(nullptr, nullptr);
+}
 
 void SetColorPickerInputSource(ColorPickerInputSource source, void* user) {
   gSource = source;

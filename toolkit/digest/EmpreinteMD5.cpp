@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/digest/IxelDigest.h"
 
 namespace {
@@ -10,6 +11,12 @@ constexpr int kFormeCode = 1;
 constexpr int kFormeMots = 4;
 
 Md5Context* gFlux = nullptr;
+// A stream left open is freed.
+void ResetFluxMD5() {
+  if (gFlux) Md5Final(gFlux, nullptr, kFormeCode);
+  gFlux = nullptr;
+}
+[[maybe_unused]] const bool kFluxMD5Reset = RegisterStateReset(StateLayer::kToolkit, ResetFluxMD5);
 
 size_t Longueur(int32_t length) { return length > 0 ? static_cast<size_t>(length) : 0; }
 }  // namespace

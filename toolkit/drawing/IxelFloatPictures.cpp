@@ -978,6 +978,7 @@ void PlayText(Player& pl, Reader& rd) {
   rd.Float(&x);
   rd.Float(&y);
   MapPoint(pl, &x, &y);
+  // Stays across resets: filled on each call, and element lists may point at it.
   static char text[4096];
   rd.String(text, sizeof text);
   int32_t symbol = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -18,6 +19,9 @@
 namespace {
 int16_t gBarHeight = 0;
 bool gShowMnemonics = false;
+// Measured again at the next UpdateMenuBarHeight.
+void ResetMenuBarHeight() { gBarHeight = 0; }
+[[maybe_unused]] const bool kMenuBarHeightReset = RegisterStateReset(StateLayer::kToolkit, ResetMenuBarHeight);
 
 PortRecord* RootPort() {
   IxelWindowRecord* root = GetRootWindowRecord();
