@@ -4,6 +4,7 @@
 
 #include "engine/samples/ConversionEchantillons.h"
 #include "engine/score/Portee.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -44,6 +45,11 @@ bool Ajoute(Flux* f, const int32_t* values, int32_t count) {
 
 constexpr int kMaxFlux = 256;
 Flux gFlux[kMaxFlux];
+// Every stream is freed with its samples.
+void ResetFluxAudio() {
+  for (Flux& f : gFlux) f = Flux{};
+}
+[[maybe_unused]] const bool kFluxAudioReset = RegisterStateReset(StateLayer::kEngine, ResetFluxAudio);
 
 Flux* Trouve(int16_t n) {
   if (n <= 0 || n >= kMaxFlux || !gFlux[n].used) return nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "engine/language/Messages.h"
 #include "engine/drawing/Potards.h"
@@ -125,6 +126,8 @@ struct Ancien {
   EvenementRecord* events;
   int32_t count;
 } gAncien{};
+void ResetAncien() { gAncien = Ancien{}; }
+[[maybe_unused]] const bool kAncienReset = RegisterStateReset(StateLayer::kEngine, ResetAncien);
 void AppliqueAncien(EvenementRecord*, int32_t index, ObjetPortee* slot) {
   if (gAncien.change) gAncien.change(gAncien.events, index, gAncien.count, slot);
 }

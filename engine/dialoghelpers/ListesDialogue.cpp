@@ -648,6 +648,14 @@ struct EtatGlisse {
   int32_t valeur = 0;
 } gGlisse;
 
+// The lists are their dialogs': only the table of them is freed.
+void ResetListesDialogue() {
+  if (gListes != nullptr) IxelDisposeHandle(gListes);
+  gListes = nullptr;
+  gGlisse = EtatGlisse{};
+}
+[[maybe_unused]] const bool kListesDialogueReset = RegisterStateReset(StateLayer::kEngine, ResetListesDialogue);
+
 void SuitGlisse() {
   if (gGlisse.suivi == nullptr) return;
   Point p;

@@ -69,6 +69,15 @@ struct Boucle {
 };
 Boucle* gBoucle = nullptr;
 
+void ResetFormesOnglets() {
+  for (EtatForme& f : gFormes) {
+    if (f.block != nullptr) IxelDisposeHandle(f.block);
+    f = EtatForme{nullptr, 0, -1};
+  }
+  gBoucle = nullptr;
+}
+[[maybe_unused]] const bool kFormesOngletsReset = RegisterStateReset(StateLayer::kEngine, ResetFormesOnglets);
+
 OngletRecord* Onglets(bool listForm) {
   Handle b = gFormes[listForm].block;
   return b != nullptr ? HandleData<OngletRecord>(b) : nullptr;

@@ -10,6 +10,7 @@
 #include "engine/language/Messages.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -231,6 +232,11 @@ void FermeDialogueProgression() {
   gEtat.dialog = nullptr;
   gEtat.barre = nullptr;
 }
+void ResetProgression() {
+  FermeDialogueProgression();
+  gEtat = EtatProgression{};
+}
+[[maybe_unused]] const bool kProgressionReset = RegisterStateReset(StateLayer::kEngine, ResetProgression);
 }  // namespace
 
 void FinProgression(int32_t owner) {

@@ -130,6 +130,7 @@ namespace {
 
 constexpr int16_t kProcBarre = 8000;
 constexpr int32_t kFamilleBarre = 500;
+// Stays across resets: the definition stays registered with the toolkit.
 bool gBarreEnregistree = false;
 
 bool Horizontale(const Rect& r) { return r.right - r.left > r.bottom - r.top; }

@@ -7,6 +7,7 @@
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/GeometrieVue.h"
 #include "toolkit/core/IxelLongRect.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -36,6 +37,13 @@ void LibereEtat() {
   traceCadre = nullptr;
   docCadre = nullptr;
 }
+
+// The frame is forgotten, not erased: its window may be gone.
+void ResetCadreSelection() {
+  LibereEtat();
+  cadreRenouvele = 0;
+}
+[[maybe_unused]] const bool kCadreSelectionReset = RegisterStateReset(StateLayer::kEngine, ResetCadreSelection);
 
 ListeRects CopieListe(ListeRects liste) {
   ListeRects copie = liste != nullptr ? IxelHandToHand(liste, FourCC("fcs1")) : nullptr;

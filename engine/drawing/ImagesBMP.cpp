@@ -8,6 +8,7 @@
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/Images.h"
 #include "engine/drawing/ImagesBMPInternal.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -21,6 +22,10 @@
 CurseurLectureBMP gCurseurBMP = {nullptr, 0};
 
 namespace {
+
+// The bytes read are the caller's: only forgotten.
+void ResetCurseurBMP() { gCurseurBMP = {nullptr, 0}; }
+[[maybe_unused]] const bool kCurseurBMPReset = RegisterStateReset(StateLayer::kEngine, ResetCurseurBMP);
 
 constexpr int32_t kTailleEnteteFichier = 14;
 constexpr int32_t kTailleEnteteInfo = 40;

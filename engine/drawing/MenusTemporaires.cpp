@@ -55,6 +55,15 @@ void Vide(Handle* liste) {
   *liste = nullptr;
 }
 
+// The popup's flags and item lists left by an unfinished popup are freed.
+void ResetListesPopup() {
+  if (gFlags != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(gFlags));
+  gFlags = nullptr;
+  Vide(&gCoches);
+  Vide(&gInactifs);
+}
+[[maybe_unused]] const bool kListesPopupReset = RegisterStateReset(StateLayer::kEngine, ResetListesPopup);
+
 void MetFlag(int16_t n, uint8_t valeur) {
   if (gFlags != nullptr && n >= 1 && n <= kNbFlags) gFlags[n - 1] = valeur;
 }

@@ -11,6 +11,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 
@@ -33,6 +34,15 @@ struct LectureGraphiques {
   bool open;
 };
 LectureGraphiques gLecture{};
+
+// The model is made again when next asked; the stream of an unfinished read is reset on its own.
+void ResetOutilsGraphiques() {
+  if (gModele != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(gModele));
+  gModele = nullptr;
+  if (gLecture.scrap != nullptr) IxelDisposeHandle(gLecture.scrap);
+  gLecture = {};
+}
+[[maybe_unused]] const bool kOutilsGraphiquesReset = RegisterStateReset(StateLayer::kEngine, ResetOutilsGraphiques);
 
 int32_t VersTicks(PartitionHandle score, int32_t edge) {
   return PixelToTime(score, PointsToViewUnits(score, edge) / 32);

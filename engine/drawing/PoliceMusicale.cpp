@@ -10,6 +10,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
@@ -31,6 +32,8 @@ constexpr char kFamilleMusicale[] = "SQuarvel";
 constexpr int16_t kAlertePoliceMusicale = 384;
 constexpr float kRadians = 0.017453294f;
 uint8_t gModeMetriques = 0;
+void ResetModeMetriques() { gModeMetriques = 0; }
+[[maybe_unused]] const bool kModeMetriquesReset = RegisterStateReset(StateLayer::kEngine, ResetModeMetriques);
 
 // Time-signature digit widths in 1/2040 of the text size: with a character after, last.
 struct LargeurChiffre {

@@ -16,6 +16,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Tablature.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -65,6 +66,9 @@ struct EtatTablature {
   int16_t alignement = 0;   // TitleAlignment
 };
 EtatTablature gTab;
+// The staff is its document's: only forgotten.
+void ResetEtatTablature() { gTab = EtatTablature{}; }
+[[maybe_unused]] const bool kEtatTablatureReset = RegisterStateReset(StateLayer::kEngine, ResetEtatTablature);
 
 const char* TexteEchantillon(int16_t item) { return item == 13 ? "TAB CDEFG S/A" : "0123456789"; }
 

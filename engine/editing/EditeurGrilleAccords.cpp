@@ -23,6 +23,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/EditeurGrille.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -247,6 +248,13 @@ void LibereTextes() {
   IxelDisposePtr(reinterpret_cast<Ptr>(gEd.textes));
   gEd.textes = nullptr;
 }
+
+// The cell texts are freed; the document and the dialog are forgotten.
+void ResetEditeurGrille() {
+  LibereTextes();
+  gEd = Editeur{};
+}
+[[maybe_unused]] const bool kEditeurGrilleReset = RegisterStateReset(StateLayer::kEngine, ResetEditeurGrille);
 
 }  // namespace
 

@@ -37,6 +37,7 @@
 #include "engine/text/TexteStyle.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/carbon/IxelAppDialogCalls.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -554,6 +555,9 @@ struct DialogueEntete {
   PageHeader* copie;
 };
 DialogueEntete gDialogue{};
+// The document and the working copy belong to the open dialog's caller: only forgotten.
+void ResetDialogueEntete() { gDialogue = DialogueEntete{}; }
+[[maybe_unused]] const bool kDialogueEnteteReset = RegisterStateReset(StateLayer::kEngine, ResetDialogueEntete);
 
 // The codes of the items of menu 1119, in order.
 const char* const kCodesMenu[18] = {"$F", "$T", "$D", "$H", "$P", "$N", "$B", "$S", "$M",

@@ -20,6 +20,7 @@
 #include "engine/score/TableMesures.h"
 #include "engine/stafftypes/DessinPortees.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPenColors.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -50,6 +51,11 @@ constexpr int16_t kBaseApercu = 120;
 constexpr int16_t kEcartDefaut = 8;  // line spacing while the staff kind gives none
 
 PartitionHandle gApercu = nullptr;
+void ResetApercuLignes() {
+  if (gApercu != nullptr) LiberePartition(gApercu);
+  gApercu = nullptr;
+}
+[[maybe_unused]] const bool kApercuLignesReset = RegisterStateReset(StateLayer::kEngine, ResetApercuLignes);
 
 // The staff keeps the marked line range and knob 1 in its tablature-mark values.
 int16_t& PremiereLigne(PorteeHandle p) { return (*p)->tabMarkA; }

@@ -15,6 +15,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPenColors.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -50,6 +51,9 @@ struct DialogueNumeros {
   StyleTexte style;
 };
 DialogueNumeros* gDialogue = nullptr;
+// The record is the open dialog's: only forgotten.
+void ResetDialogueNumeros() { gDialogue = nullptr; }
+[[maybe_unused]] const bool kDialogueNumerosReset = RegisterStateReset(StateLayer::kEngine, ResetDialogueNumeros);
 
 void CliqueStyle(DialogPtr, int16_t) {
   if (gDialogue == nullptr) return;

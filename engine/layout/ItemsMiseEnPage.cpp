@@ -20,6 +20,7 @@ struct Recu {
   int32_t entry;
   bool atFront;
 };
+// Stays across resets: only the first gNbRecus entries count.
 Recu gRecus[kMaxRecus];
 int32_t gNbRecus = 0;
 // Paper of the layout that runs, for the pages it appends.

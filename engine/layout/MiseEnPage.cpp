@@ -787,7 +787,7 @@ int32_t CalculeMiseEnPageDepuis(DocumentPartition* doc, PageSetup* setup, const 
 //   without one (the page metrics' `GetRectPageImprimable` is not asked).
 void CalculePagination(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
-  static PageSetup principal;
+  PageSetup principal{};
   if (!Observateurs().reglagesPageDocument(doc, 0, &principal)) InitReglagesPage(&principal, 0);
   InfoPapier papier;
   GetPapierPagination(doc, &principal, &papier);

@@ -24,6 +24,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/ValeursNotes.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatGeometry.h"
 #include "toolkit/drawing/IxelFloatPen.h"
@@ -50,6 +51,8 @@ struct LiaisonEnAttente {
 static_assert(sizeof(LiaisonEnAttente) == 16);
 
 Handle gEnAttente = nullptr;  // 'lia1'
+void ResetLiaisonsEnAttente() { gEnAttente = IxelDisposeHandle(gEnAttente); }
+[[maybe_unused]] const bool kLiaisonsEnAttenteReset = RegisterStateReset(StateLayer::kEngine, ResetLiaisonsEnAttente);
 
 struct Pt {
   float x, y;

@@ -14,6 +14,7 @@
 #include "engine/text/TexteStyle.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "engine/language/Messages.h"
 #include "engine/score/Evenements.h"
@@ -41,6 +42,12 @@ struct Editeur {
   LoiRecord cliche;
   int16_t ligne;  // selected row, -1 none
 } gEd{};
+// The saved rules are freed; the staff and the dialog are forgotten.
+void ResetEditeurLois() {
+  if (gEd.sauvees != nullptr) LibereTableLois(gEd.sauvees, gEd.nbSauvees);
+  gEd = Editeur{};
+}
+[[maybe_unused]] const bool kEditeurLoisReset = RegisterStateReset(StateLayer::kEngine, ResetEditeurLois);
 
 int32_t Valeur(int16_t n) { return GetValItem(gEd.d, n); }
 void SetValeur(int16_t n, int32_t v) { SetValItem(gEd.d, n, v); }

@@ -15,6 +15,7 @@
 #include "engine/stafftypes/ValeursNotes.h"
 #include "engine/tools/Hampes.h"
 #include "engine/hooks/EngineHooks.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -454,6 +455,9 @@ int32_t TraduitIdLiaison(PartitionHandle score, int32_t oldId) {
 }
 
 void LibereTableIdsLiaisons() { gTableIds = IxelDisposeHandle(gTableIds); }
+namespace {
+[[maybe_unused]] const bool kTableIdsLiaisonsReset = RegisterStateReset(StateLayer::kEngine, LibereTableIdsLiaisons);
+}  // namespace
 
 void RenumeroteObjetsPortee(PorteeHandle staff) {
   // A staff without slots has nothing to number: its events are not walked.

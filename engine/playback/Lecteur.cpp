@@ -15,26 +15,31 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
+#include "toolkit/core/StateResets.h"
 
 namespace {
-PartitionHandle gJouee = nullptr;
-DocumentPartition* gDocument = nullptr;
-int32_t gPosition = 0;
-int16_t gMode = 0;
-int32_t gDebutPlage = 0, gFinPlage = 0;
-bool gBoucle = false;
-bool gDemarrageReussit = true;
+// The played score and its document are the document's: a reset only forgets them.
+struct EtatLecteur {
+  PartitionHandle jouee = nullptr;
+  DocumentPartition* document = nullptr;
+  int32_t position = 0;
+  int16_t mode = 0;
+  int32_t debutPlage = 0, finPlage = 0;
+  bool boucle = false;
+  bool demarrageReussit = true;
+  std::string journal;
+};
+EtatLecteur gLecteur;
 // The play palette's mode and options.
 struct PaletteJeu {
   int16_t mode = 0;
   int16_t optionA = 0, optionB = 0;
 };
 PaletteJeu gPaletteJeu;
+void ResetEtatLecteur() { gLecteur = EtatLecteur{}; }
+[[maybe_unused]] const bool kEtatLecteurReset = RegisterStateReset(StateLayer::kEngine, ResetEtatLecteur);
 
-std::string& Journal() {
-  static std::string j;
-  return j;
-}
+std::string& Journal() { return gLecteur.journal; }
 
 void Note(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Note(const char* format, ...) {
@@ -53,13 +58,13 @@ constexpr int32_t kOriginePorteeLecture = 4;
 }  // namespace
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
-bool EstPartitionJouee(PartitionHandle score) { return score != nullptr && score == gJouee; }
+bool EstPartitionJouee(PartitionHandle score) { return score != nullptr && score == gLecteur.jouee; }
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void StoppeLecture(int16_t a, int16_t b) {
   Note("StoppeLecture %d %d", a, b);
-  if (gJouee != nullptr) NettoiePorteesLecture(gJouee);
-  gJouee = nullptr;
+  if (gLecteur.jouee != nullptr) NettoiePorteesLecture(gLecteur.jouee);
+  gLecteur.jouee = nullptr;
 }
 
 // Least form: the bar repeat symbols are written out into play copies; the instruments are not
@@ -82,28 +87,28 @@ void NettoiePorteesLecture(PartitionHandle score) {
 }
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
-PartitionHandle GetPartitionJouee() { return gJouee; }
+PartitionHandle GetPartitionJouee() { return gLecteur.jouee; }
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
-DocumentPartition* GetDocumentJoue() { return gDocument; }
+DocumentPartition* GetDocumentJoue() { return gLecteur.document; }
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
-bool EstPartitionCourante(DocumentPartition* doc) { return doc != nullptr && doc == gDocument; }
+bool EstPartitionCourante(DocumentPartition* doc) { return doc != nullptr && doc == gLecteur.document; }
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void SetPartitionJouee(PartitionHandle score, DocumentPartition* doc) {
-  gJouee = score;
-  gDocument = doc;
+  gLecteur.jouee = score;
+  gLecteur.document = doc;
 }
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 bool DemarreLecturePartition(PartitionHandle score, int16_t mode) {
   Note("DemarreLecturePartition %d", mode);
-  if (score == nullptr || !gDemarrageReussit) return false;
+  if (score == nullptr || !gLecteur.demarrageReussit) return false;
   if (!PrepareLecturePartition(score)) {
     NettoiePorteesLecture(score);
     return false;
   }
-  gJouee = score;
-  gMode = (*score)->playbackOptions[2];
+  gLecteur.jouee = score;
+  gLecteur.mode = (*score)->playbackOptions[2];
   return true;
 }
 
@@ -112,7 +117,7 @@ int16_t LanceLecture(DocumentPartition* doc, int16_t karaoke, int16_t optionA, i
                      int16_t mesuresDecompte, int16_t couleurJouee) {
   Note("LanceLecture %d %d %d %d %d", karaoke, optionA, optionB, mesuresDecompte, couleurJouee);
   if (doc == nullptr || !DemarreLecturePartition(doc->currentScore, 0)) return 0;
-  gDocument = doc;
+  gLecteur.document = doc;
   return 1;
 }
 
@@ -137,16 +142,16 @@ void SetOptionsPaletteJeu(int16_t a, int16_t b) {
 void ResetPaletteJeu() { gPaletteJeu = PaletteJeu{}; }
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
-int32_t GetPositionLecture() { return gPosition; }
+int32_t GetPositionLecture() { return gLecteur.position; }
 
 // Least form: rendering plays only the metronome: each step is the next quarter note (or the
 //   next bar start when nearer), and a staff of output kind 3 whose sounds byte is set gets
 //   that tick through its play-event slot; nothing else is rendered.
 bool DemarreLectureRendu(PartitionHandle score, int16_t mode) {
   Note("DemarreLectureRendu %d", mode);
-  if (score == nullptr || !gDemarrageReussit) return false;
-  gJouee = score;
-  gPosition = 0;
+  if (score == nullptr || !gLecteur.demarrageReussit) return false;
+  gLecteur.jouee = score;
+  gLecteur.position = 0;
   return true;
 }
 
@@ -154,17 +159,17 @@ bool DemarreLectureRendu(PartitionHandle score, int16_t mode) {
 //   next bar start when nearer), and a staff of output kind 3 whose sounds byte is set gets
 //   that tick through its play-event slot; nothing else is rendered.
 bool EtapeRenduLecture() {
-  PartitionHandle score = gJouee;
+  PartitionHandle score = gLecteur.jouee;
   if (score == nullptr) return false;
   const int32_t fin = GetTempsDebutMesure(score, (*score)->measureCount);
-  if (gPosition >= fin) {
+  if (gLecteur.position >= fin) {
     StoppeLecture(0, 0);
     return false;
   }
-  const int32_t mesure = GetMesureAtTemps(score, gPosition);
+  const int32_t mesure = GetMesureAtTemps(score, gLecteur.position);
   const int32_t debut = GetTempsDebutMesure(score, mesure);
-  const uint8_t cloche = debut == gPosition ? 1 : 0;
-  const int32_t position = gPosition;
+  const uint8_t cloche = debut == gLecteur.position ? 1 : 0;
+  const int32_t position = gLecteur.position;
   for (int16_t i = 0; i < (*score)->staffCount; i++) {
     PorteeHandle staff = (*score)->staves[i];
     if (staff == nullptr || (*staff)->sortieKind != kSortieMetronome || !(*staff)->sounds) continue;
@@ -173,14 +178,14 @@ bool EtapeRenduLecture() {
   }
   const int32_t suivante = GetTempsDebutMesure(score, mesure + 1);
   const int32_t pas = position + kTicksNoire;
-  gPosition = suivante > position && suivante < pas ? suivante : pas;
+  gLecteur.position = suivante > position && suivante < pas ? suivante : pas;
   return true;
 }
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void SetPositionSiLecture(int32_t position) {
   Note("SetPositionSiLecture %d", position);
-  if (gJouee != nullptr) gPosition = position;
+  if (gLecteur.jouee != nullptr) gLecteur.position = position;
 }
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
@@ -198,65 +203,65 @@ void RejoueEvenementsPorteeDepuis(PorteeHandle staff, int32_t time) {
 }
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
-int16_t GetModePlageLecteur() { return gMode; }
+int16_t GetModePlageLecteur() { return gLecteur.mode; }
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void CalculePlageLectureSelection(PartitionHandle score) {
   if (score == nullptr) return;
-  gDebutPlage = (*score)->selectionStart;
-  gFinPlage = (*score)->selectionEnd;
-  Note("CalculePlageLectureSelection %d %d", gDebutPlage, gFinPlage);
+  gLecteur.debutPlage = (*score)->selectionStart;
+  gLecteur.finPlage = (*score)->selectionEnd;
+  Note("CalculePlageLectureSelection %d %d", gLecteur.debutPlage, gLecteur.finPlage);
 }
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void GetPlageLecture(int32_t* start, int32_t* end) {
-  if (start) *start = gDebutPlage;
-  if (end) *end = gFinPlage;
+  if (start) *start = gLecteur.debutPlage;
+  if (end) *end = gLecteur.finPlage;
 }
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void SauteDebutPlageLecture() {
   Note("SauteDebutPlageLecture");
-  gPosition = gDebutPlage;
+  gLecteur.position = gLecteur.debutPlage;
 }
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void SetFinPlageLecture(int32_t end) {
   Note("SetFinPlageLecture %d", end);
-  gFinPlage = end;
+  gLecteur.finPlage = end;
 }
 
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
-void SetBoucleLecture(bool on) { gBoucle = on; }
+void SetBoucleLecture(bool on) { gLecteur.boucle = on; }
 // Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
-bool GetBoucleLecture() { return gBoucle; }
+bool GetBoucleLecture() { return gLecteur.boucle; }
 
 const char* GetJournalLecteur() { return Journal().c_str(); }
 void VideJournalLecteur() { Journal().clear(); }
-void SetDemarrageLectureReussit(bool succeeds) { gDemarrageReussit = succeeds; }
+void SetDemarrageLectureReussit(bool succeeds) { gLecteur.demarrageReussit = succeeds; }
 
 // Least form: the position the player was given (`SetPositionSiLecture`) mapped to score time;
 //   no clock advances it and no output latency is taken off.
 int32_t GetTempsJeuMappe() {
-  if (gJouee == nullptr) return 0;
-  const int32_t t = MapTemps(gJouee, gPosition);
+  if (gLecteur.jouee == nullptr) return 0;
+  const int32_t t = MapTemps(gLecteur.jouee, gLecteur.position);
   return t < 0 ? -1 : t;
 }
 // Least form: the position the player was given (`SetPositionSiLecture`) mapped to score time;
 //   no clock advances it and no output latency is taken off.
-int32_t GetPositionJeuPartition() { return gJouee != nullptr ? gPosition : 0; }
+int32_t GetPositionJeuPartition() { return gLecteur.jouee != nullptr ? gLecteur.position : 0; }
 // Least form: the position the player was given (`SetPositionSiLecture`) mapped to score time;
 //   no clock advances it and no output latency is taken off.
 int32_t GetMesureJouee() {
   const int32_t t = GetTempsJeuMappe();
-  return gJouee == nullptr || t < 0 ? -1 : GetMesureAtTemps(gJouee, t);
+  return gLecteur.jouee == nullptr || t < 0 ? -1 : GetMesureAtTemps(gLecteur.jouee, t);
 }
 
 // Least form: ends nothing (the player does not run yet); while a score plays it moves the
 //   cursor, follows the position and refreshes the play-position counter.
 void IdleLecture() {
-  if (gJouee == nullptr || gDocument == nullptr) return;
-  MetAJourCurseurLecture(gDocument);
+  if (gLecteur.jouee == nullptr || gLecteur.document == nullptr) return;
+  MetAJourCurseurLecture(gLecteur.document);
   SuitLecture();
   IdleCompteurLecture();
 }

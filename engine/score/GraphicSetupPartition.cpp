@@ -4,13 +4,16 @@
 
 namespace {
 
+// Made at first use: it asks the fonts.
+GraphicSetup gDefaut;
+bool gDefautPret = false;
+
 GraphicSetup& Defaut() {
-  static GraphicSetup defaut = [] {
-    GraphicSetup r;
-    InitGraphicSetup(&r);
-    return r;
-  }();
-  return defaut;
+  if (!gDefautPret) {
+    InitGraphicSetup(&gDefaut);
+    gDefautPret = true;
+  }
+  return gDefaut;
 }
 
 }  // namespace

@@ -5,13 +5,15 @@
 #include "engine/score/Partition.h"
 
 namespace {
+ReglagesGraveur gDefaut;
+bool gDefautPret = false;
+
 ReglagesGraveur& Defaut() {
-  static ReglagesGraveur r = [] {
-    ReglagesGraveur d;
-    InitReglagesGraveurEtat(&d, true);
-    return d;
-  }();
-  return r;
+  if (!gDefautPret) {
+    InitReglagesGraveurEtat(&gDefaut, true);
+    gDefautPret = true;
+  }
+  return gDefaut;
 }
 }  // namespace
 

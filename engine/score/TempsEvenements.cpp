@@ -6,6 +6,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TimeModel.h"
+#include "toolkit/core/StateResets.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;
@@ -14,6 +15,8 @@ namespace {
 
 // Start time the most recent lookup ended on; the player thread looks up too.
 std::atomic<int32_t> gDebutTrouve{0};
+void ResetDebutTrouve() { gDebutTrouve.store(0, std::memory_order_relaxed); }
+[[maybe_unused]] const bool kDebutTrouveReset = RegisterStateReset(StateLayer::kEngine, ResetDebutTrouve);
 
 // Seen from a sixty-fourth before its end, a measure rest hands over to the next event.
 constexpr int32_t kToleranceSilenceMesure = 2520;

@@ -35,6 +35,7 @@
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/playback/BlocageMaj.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
@@ -71,6 +72,12 @@ struct LecteurNotes {
   int32_t versionAvant = 0;
 };
 LecteurNotes gLecteur;
+// The list is freed; the stream and the read version have resets of their own.
+void ResetLecteurNotes() {
+  IxelDisposeHandle(gLecteur.liste);
+  gLecteur = LecteurNotes{};
+}
+[[maybe_unused]] const bool kLecteurNotesReset = RegisterStateReset(StateLayer::kEngine, ResetLecteurNotes);
 
 // Start of the symbol that covers t on the staff, -1 when none.
 int32_t DebutSymboleCouvrant(PorteeHandle staff, int32_t t) {

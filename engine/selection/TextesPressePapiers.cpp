@@ -18,6 +18,7 @@
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/hooks/EngineHooks.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -172,6 +173,10 @@ void FermeLectureTextesPressePapiers() {
   gLecteur.data = IxelDisposeHandle(gLecteur.data);
   gLecteur = Lecteur{};
 }
+namespace {
+[[maybe_unused]] const bool kLecteurTextesReset =
+    RegisterStateReset(StateLayer::kEngine, FermeLectureTextesPressePapiers);
+}  // namespace
 
 int32_t OuvreLectureTextesPressePapiers() {
   FermeLectureTextesPressePapiers();
