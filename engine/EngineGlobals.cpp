@@ -41,8 +41,6 @@
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
 
-// Least form: the score files' and preferences' modules, the player's position and the open
-//   dialogs' records keep their globals without a reset.
 int32_t ResetEngineGlobals() {
   ResetEtatChamps();
   ResetArchivePartitions();

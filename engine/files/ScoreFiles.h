@@ -1,7 +1,7 @@
 // The score format's write version and its time-signature block.
 //
 // Public headers of engine/files/:
-//   ActionsMesures.h ChampsFlux.h Chargement.h DocumentFichier.h EcritureNative.h Edition.h
+//   ActionsMesures.h ArchivePartitions.h ChampsFlux.h Chargement.h DocumentFichier.h EcritureNative.h Edition.h
 //   EnregistrementsInternal.h EnregistrementsNatifs.h ExportWeb.h FenetresAutoload.h
 //   FichiersApplication.h FichiersCfg.h FichiersTemporaires.h FluxMemoire.h GraphicSetupFichier.h
 //   InstrumentFichier.h
