@@ -1,9 +1,18 @@
 #include "app/palettes/PaletteDurees.h"
+#include "toolkit/core/StateResets.h"
 
 namespace {
 int32_t gNbPalettes = 0;
 int32_t gNbTemps = 0;
 int32_t gAide = 0;
+int32_t gNbMixeur = 0;
+void ResetRafraichissementsPalettes() {
+  gNbPalettes = 0;
+  gNbTemps = 0;
+  gAide = 0;
+  gNbMixeur = 0;
+}
+[[maybe_unused]] const bool kRafraichissementsPalettesReset = RegisterStateReset(StateLayer::kUpper, ResetRafraichissementsPalettes);
 }  // namespace
 
 void MetAJourPalettes() { gNbPalettes++; }
@@ -14,10 +23,6 @@ void AideMenuPalette(int32_t code) { gAide = code; }
 int32_t GetNbRafraichissementsPalettes() { return gNbPalettes; }
 int32_t GetNbRafraichissementsPaletteTemps() { return gNbTemps; }
 int32_t GetDerniereAideMenu() { return gAide; }
-
-namespace {
-int32_t gNbMixeur = 0;
-}
 
 void RafraichitMixeur(void*) { gNbMixeur++; }
 int32_t GetNbRafraichissementsMixeur() { return gNbMixeur; }

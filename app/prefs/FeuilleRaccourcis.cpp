@@ -32,10 +32,8 @@ struct EtatFeuille {
   PageSetup setup{};
 };
 
-EtatFeuille& Feuille() {
-  static EtatFeuille etat;
-  return etat;
-}
+EtatFeuille gFeuille;
+EtatFeuille& Feuille() { return gFeuille; }
 
 const ToucheClavier* PremiereEntree(int32_t command) {
   for (int16_t i = 0; i < NbRaccourcis(); ++i)

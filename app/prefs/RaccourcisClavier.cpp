@@ -29,10 +29,8 @@ struct EtatRaccourcis {
   bool endommage = false;  // of the text being read
 };
 
-EtatRaccourcis& Etat() {
-  static EtatRaccourcis etat;
-  return etat;
-}
+EtatRaccourcis gRaccourcis;
+EtatRaccourcis& Etat() { return gRaccourcis; }
 
 ToucheClavier* Entrees() {
   Handle h = Etat().table.entrees;

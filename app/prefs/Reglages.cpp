@@ -20,6 +20,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/GraphicSetupPartition.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -38,10 +39,11 @@ struct EtatReglages {
   std::string impression;  // the print settings' bytes
 };
 
-EtatReglages& Etat() {
-  static EtatReglages etat;
-  return etat;
-}
+EtatReglages gReglages;
+EtatReglages& Etat() { return gReglages; }
+// The settings files are read again when next asked.
+void ResetEtatReglages() { gReglages = EtatReglages{}; }
+[[maybe_unused]] const bool kEtatReglagesReset = RegisterStateReset(StateLayer::kUpper, ResetEtatReglages);
 
 bool Valide(int16_t fichier) { return fichier >= 0 && fichier < kNbFichiersReglages; }
 

@@ -23,6 +23,7 @@
 #include "engine/score/GraphicSetupPartition.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/StylesTexte.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
@@ -78,6 +79,7 @@ constexpr const char* kModesSuppression[3] = {"MODE_DELETE_UNITS_NO", "MODE_DELE
 
 // The plain fields by key, built once.
 const std::unordered_map<std::string_view, const ChampPref*>& ChampsParCle() {
+  // Stays across resets: a constant table, built once.
   static const auto table = [] {
     std::unordered_map<std::string_view, const ChampPref*> t;
     for (const ChampPref& c : kChamps)
@@ -94,6 +96,8 @@ struct EtatLecture {
   int16_t codeImport = kCodePageNonLu;
 };
 EtatLecture gLecture;
+void ResetEtatLecture() { gLecture = EtatLecture{}; }
+[[maybe_unused]] const bool kEtatLectureReset = RegisterStateReset(StateLayer::kUpper, ResetEtatLecture);
 
 uint8_t* Champ(const ChampPref& c) { return reinterpret_cast<uint8_t*>(&ReglagesGeneraux()) + c.offset; }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "toolkit/core/IxelIdentity.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/prefs/ApplicationName.h"
 
 namespace {
@@ -13,6 +14,9 @@ constexpr char kNomProduit[] = "Tessaro";
 constexpr int kLongueurNom = 254;
 
 ApplicationIdentity gIdentity = {};
+// As before InitIdentiteApplication.
+void ResetIdentiteApplication() { gIdentity = ApplicationIdentity{}; }
+[[maybe_unused]] const bool kIdentiteApplicationReset = RegisterStateReset(StateLayer::kUpper, ResetIdentiteApplication);
 
 // Lower case, words joined by '-'.
 void NomDossier(const char* name, char* out, size_t size) {

@@ -37,6 +37,7 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "script/MenusScripts.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
 #include "toolkit/events/IxelEvents.h"
 
@@ -71,6 +72,9 @@ struct EtatDialogueMesure {
   int32_t choisi = 0;
 };
 EtatDialogueMesure* gDialogue = nullptr;
+// The record is the open dialog's: only forgotten.
+void ResetDialogueMesure() { gDialogue = nullptr; }
+[[maybe_unused]] const bool kDialogueMesureReset = RegisterStateReset(StateLayer::kUpper, ResetDialogueMesure);
 
 void DessineLongueurs(DialogPtr d, int16_t item) {
   char texte[64] = "";

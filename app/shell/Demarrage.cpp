@@ -57,6 +57,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "script/EtatScript.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/cursors/IxelCursors.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -94,6 +95,8 @@ struct EtatDemarrage {
   char messageDossiers[512] = "";
 };
 EtatDemarrage gDemarrage;
+void ResetEtatDemarrage() { gDemarrage = EtatDemarrage{}; }
+[[maybe_unused]] const bool kEtatDemarrageReset = RegisterStateReset(StateLayer::kUpper, ResetEtatDemarrage);
 
 double SecondesDepuis(uint64_t debut) { return static_cast<double>(ElapsedMilliseconds() - debut) * 0.001; }
 

@@ -23,6 +23,7 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -66,6 +67,9 @@ struct Travail {
   std::string web, courriel;
 };
 Travail gTravail;
+// The document is its window's: only forgotten.
+void ResetTravailTitres() { gTravail = Travail{}; }
+[[maybe_unused]] const bool kTravailTitresReset = RegisterStateReset(StateLayer::kUpper, ResetTravailTitres);
 
 int16_t IndexTexte(int16_t item) { return static_cast<int16_t>((item - kTitre) / 3); }
 

@@ -22,6 +22,7 @@
 #include "engine/paths/RessourcesApplication.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/drawing/Curseurs.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/events/IxelInputState.h"
@@ -39,6 +40,8 @@ struct EtatEvenements {
   uint64_t dernier = 0;
 };
 EtatEvenements gEtat;
+void ResetEtatEvenements() { gEtat = EtatEvenements{}; }
+[[maybe_unused]] const bool kEtatEvenementsReset = RegisterStateReset(StateLayer::kUpper, ResetEtatEvenements);
 
 OSErr OuvertureApplicationEvenement(const AppleEvent*, AppleEvent*, long) { return noErr; }
 

@@ -42,6 +42,7 @@
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -166,6 +167,9 @@ void PrepareQuestion(DocumentPartition* doc) {
 
 void SetHorlogeDocuments(uint32_t (*ticks)()) { gEtat.ticks = ticks; }
 void ResetFenetresDocuments() { gEtat = EtatFenetresDocuments{}; }
+namespace {
+[[maybe_unused]] const bool kFenetresDocumentsReset = RegisterStateReset(StateLayer::kUpper, ResetFenetresDocuments);
+}  // namespace
 
 DocumentPartition* NouvelleFenetreDocument(int16_t kind) {
   RestaureMiroir(0, false);

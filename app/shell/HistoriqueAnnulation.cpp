@@ -24,6 +24,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -39,6 +40,12 @@ constexpr int32_t kTailleLibelle = 64;
 PreferencesAnnulation gPreferences;
 // Documents that hold a ring, so that a change of the preferences can clear them.
 std::vector<DocumentPartition*> gAvecHistorique;
+// The documents are forgotten, not freed: each is its window's.
+void ResetHistoriqueAnnulation() {
+  gPreferences = PreferencesAnnulation{};
+  gAvecHistorique.clear();
+}
+[[maybe_unused]] const bool kHistoriqueAnnulationReset = RegisterStateReset(StateLayer::kUpper, ResetHistoriqueAnnulation);
 
 DocumentPartition* Racine(DocumentPartition* doc) {
   return doc != nullptr && doc->groupHead != nullptr ? doc->groupHead : doc;

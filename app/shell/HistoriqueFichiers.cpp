@@ -37,6 +37,7 @@ struct EtatHistoriqueFichiers {
   PreferencesHistorique preferences;
 };
 EtatHistoriqueFichiers gEtat;
+// Stays across resets: the exit purge is registered once per process.
 bool gSortieEnregistree = false;
 
 bool MarqueValide(int16_t m) { return m >= kMarqueUnits && m <= kMarqueMax; }

@@ -13,6 +13,7 @@
 #include "engine/language/Messages.h"
 #include "formats/export/PageImprimable.h"
 #include "online/web/EntitesHTML.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/files/IxelFiles.h"
@@ -41,6 +42,9 @@ struct EtatIndexInterface {
   std::vector<CommandeIndexee> commandes;
 };
 EtatIndexInterface* gIndex = nullptr;
+// The record is the running build's: only forgotten.
+void ResetIndexInterface() { gIndex = nullptr; }
+[[maybe_unused]] const bool kIndexInterfaceReset = RegisterStateReset(StateLayer::kUpper, ResetIndexInterface);
 
 // String i of a list as stored (MacRoman) into out (256 bytes).
 void ChaineBrute(int16_t list, int16_t i, char* out) { std::snprintf(out, 256, "%s", GetChaineListeBrute(list, i)); }
@@ -49,6 +53,7 @@ void ChaineBrute(int16_t list, int16_t i, char* out) { std::snprintf(out, 256, "
 // sharing one buffer.
 const char* Etiquette(int16_t n) {
   if (gIndex != nullptr && n >= 1 && n <= 10) return gIndex->etiquettes[n];
+  // Stays across resets: scratch copies, each filled when handed out.
   static char copies[8][256];
   static int tour = 0;
   char* out = copies[tour++ & 7];

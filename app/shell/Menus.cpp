@@ -10,6 +10,7 @@
 #include "engine/language/Messages.h"
 #include "engine/paths/RessourcesApplication.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
@@ -59,6 +60,8 @@ const int16_t kOrdreFenetres[40][2] = {
 };
 
 RappelMenuProc gRappelMenu = RappelChoixMenu;
+void ResetRappelMenu() { gRappelMenu = RappelChoixMenu; }
+[[maybe_unused]] const bool kRappelMenuReset = RegisterStateReset(StateLayer::kUpper, ResetRappelMenu);
 
 void ReordonneMenuFenetres() {
   MenuRef menu = GetMenuHandle(kMenuFenetres);
@@ -68,6 +71,7 @@ void ReordonneMenuFenetres() {
     int16_t cmd;
     int16_t submenu;
   };
+  // Stays across resets: scratch, filled on each call.
   static Entree saved[40];
   for (int16_t i = 0; i < 40; i++) {
     saved[i] = Entree{};

@@ -20,6 +20,7 @@
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -36,6 +37,8 @@ constexpr int16_t kDelaiDefilement = 10;  // ticks between two edge scrolls
 constexpr int16_t kHorsListe = -9999;
 
 EtatGlisseListe gGlisse{};
+void ResetGlisseListe() { gGlisse = EtatGlisseListe{}; }
+[[maybe_unused]] const bool kGlisseListeReset = RegisterStateReset(StateLayer::kUpper, ResetGlisseListe);
 
 Point LocalDuDialogue(DialogPtr dialog, Point global) {
   const PortRecord& port = dialog->window.port;

@@ -56,6 +56,8 @@
 #include "engine/files/DocumentFichier.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/links/ObjetsPages.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/sound/IxelBeep.h"
 
 namespace {
@@ -265,6 +267,12 @@ constexpr int16_t kParEvenement = 1;
 constexpr int16_t kParPlace = 0;
 Handle gTextes1 = nullptr;  // staff texts of kind 1, while the outermost save is open
 Handle gTextes2 = nullptr;  // and of kind 2
+// Texts saved by a save left open are freed.
+void ResetTextesSauves() {
+  gTextes1 = IxelDisposeHandle(gTextes1);
+  gTextes2 = IxelDisposeHandle(gTextes2);
+}
+[[maybe_unused]] const bool kTextesSauvesReset = RegisterStateReset(StateLayer::kUpper, ResetTextesSauves);
 
 bool PreserveObjetsPartition(PartitionHandle score) {
   NumeroteEvenementsPartition(score);

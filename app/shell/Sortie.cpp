@@ -54,6 +54,7 @@ constexpr const char* kReglages[] = {
 
 // In the single-document mode the file is named after the mode's name.
 const char* NomFichierStat() {
+  // Stays across resets: filled on each call that returns it.
   static char nom[300];
   if (!IsKioskModeOn()) return kFichierStat;
   std::snprintf(nom, sizeof nom, "%s.stat", GetNomPeltrane());

@@ -787,7 +787,8 @@ int32_t CalculeMiseEnPageDepuis(DocumentPartition* doc, PageSetup* setup, const 
 //   without one (the page metrics' `GetRectPageImprimable` is not asked).
 void CalculePagination(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
-  PageSetup principal{};
+  // Stays across resets: filled on each call; the drawn pages keep pointing at it.
+  static PageSetup principal;
   if (!Observateurs().reglagesPageDocument(doc, 0, &principal)) InitReglagesPage(&principal, 0);
   InfoPapier papier;
   GetPapierPagination(doc, &principal, &papier);
