@@ -22,6 +22,7 @@ struct KindCacheEntry {
   char description[kMimeTextSize];
   bool known;
 };
+// Stays across resets: only the first gKindCacheUsed entries count.
 KindCacheEntry gKindCache[kKindCacheSize];
 int gKindCacheUsed = 0;
 

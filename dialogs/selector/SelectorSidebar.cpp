@@ -454,7 +454,7 @@ void SidebarRowLabel(const SelectorEntry* row, char* dst, size_t size) {
 
 namespace {
 
-const char* kSectionTitles[4] = {"Favorites", "Recents", "Locations", "Drives"};
+const char* const kSectionTitles[4] = {"Favorites", "Recents", "Locations", "Drives"};
 
 void DrawHeader(SelectorState* state, int32_t section, int32_t top, const Rect& r) {
   const Rect band = MakeRect(r.left + 4, top + 4, r.right - 4, top + 18);

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr int16_t kSelectorStrings = -1000;
+// Stays across resets: scratch, filled on each call that returns it.
 char gStringBuffer[766];
 char gFormatBuffer[766];
 
