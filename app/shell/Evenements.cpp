@@ -1,5 +1,6 @@
 #include "app/shell/Evenements.h"
 
+#include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/DialoguesApplication.h"
@@ -259,6 +260,7 @@ void TraiteSuspendReprise(const EventRecord* event) {
       if (IsDocumentFenetre(front)) ActiveControlesDocument(&active);
     }
     OublieCurseurCourant();
+    if (IsDockActive()) DockRedrawAll();
     return;
   }
   if (DocumentPartition* doc = DocumentDeFenetre(front)) UpdateEditCursor(doc);
