@@ -11,6 +11,7 @@
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/RechercheAide.h"
+#include "app/shell/Reconnaissance.h"
 #include "app/shell/ToucheSensitive.h"
 #include "app/shell/Touches.h"
 #include "app/shell/Panneaux.h"
@@ -260,6 +261,7 @@ void TraiteSuspendReprise(const EventRecord* event) {
       if (IsDocumentFenetre(front)) ActiveControlesDocument(&active);
     }
     OublieCurseurCourant();
+    VerifieCommandeReconnaissance();
     if (IsDockActive()) DockRedrawAll();
     return;
   }
