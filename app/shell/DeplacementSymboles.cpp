@@ -1,6 +1,7 @@
 #include "app/shell/DeplacementSymboles.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -95,17 +96,25 @@ bool DansCadre(PorteeHandle staff, Point p) {
   return p.v >= f.top && p.v < f.bottom;
 }
 
-// The individually selected marks of every staff, put aside and back.
+// The individually selected marks of every staff, with the pitches of the selected symbols,
+// put aside and back.
+struct MarqueSauvee {
+  uint8_t marque;
+  int8_t pitch, notation;
+};
 struct SelectionIndividuelle {
-  std::vector<std::vector<uint8_t>> marques;
+  std::vector<std::vector<MarqueSauvee>> marques;
 };
 
 SelectionIndividuelle SauveSelectionIndividuelle(PartitionHandle score) {
   SelectionIndividuelle s;
   for (int16_t k = 0; k < (*score)->staffCount; ++k) {
     PorteeHandle p = (*score)->staves[k];
-    std::vector<uint8_t> m;
-    for (int32_t n = 0; n < (*p)->eventCount; ++n) m.push_back(Evts(p)[n].marks & MarqueSelection);
+    std::vector<MarqueSauvee> m;
+    for (int32_t n = 0; n < (*p)->eventCount; ++n) {
+      const EvenementRecord& e = Evts(p)[n];
+      m.push_back({static_cast<uint8_t>(e.marks & MarqueSelection), e.pitch, e.notation});
+    }
     s.marques.push_back(std::move(m));
   }
   return s;
@@ -114,9 +123,16 @@ SelectionIndividuelle SauveSelectionIndividuelle(PartitionHandle score) {
 void RestaureSelectionIndividuelle(PartitionHandle score, const SelectionIndividuelle& s) {
   for (int16_t k = 0; k < (*score)->staffCount && k < static_cast<int16_t>(s.marques.size()); ++k) {
     PorteeHandle p = (*score)->staves[k];
-    const std::vector<uint8_t>& m = s.marques[k];
-    for (int32_t n = 0; n < (*p)->eventCount && n < static_cast<int32_t>(m.size()); ++n)
-      Evts(p)[n].marks = static_cast<uint8_t>((Evts(p)[n].marks & ~MarqueSelection) | m[n]);
+    const std::vector<MarqueSauvee>& m = s.marques[k];
+    for (int32_t n = 0; n < (*p)->eventCount && n < static_cast<int32_t>(m.size()); ++n) {
+      EvenementRecord& e = Evts(p)[n];
+      e.marks = static_cast<uint8_t>((e.marks & ~MarqueSelection) | m[n].marque);
+      // A selection that followed the pitch gesture goes back with it.
+      if (m[n].marque) {
+        e.pitch = m[n].pitch;
+        e.notation = m[n].notation;
+      }
+    }
   }
   RecalculeSelectionSymboles(score);
 }
@@ -138,6 +154,62 @@ void GesteTypePortee(DocumentPartition* doc, PorteeHandle staff, int32_t index, 
 }
 
 int32_t Borne(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
+
+struct SymboleDeplace {
+  int16_t portee;
+  int32_t debut;
+  EvenementRecord symbole;
+};
+
+// Moves every individually selected symbol by dk staves, dt ticks and `pas` staff positions:
+// the copies go in first, the originals (marked) go after. When any copy is refused the staves
+// are put back from a copy of them, so the move is whole or nothing; false then.
+bool DeplaceSelection(PartitionHandle score, int16_t dk, int32_t dt, int32_t pas) {
+  PartitionHandle copie = DupliquePartition(score, ContenuPortees);
+  if (copie == nullptr) return false;
+  std::vector<SymboleDeplace> liste;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle p = (*score)->staves[k];
+    if (!(*p)->selectedSymbols) continue;
+    for (int32_t n = 0; n < (*p)->eventCount; ++n) {
+      EvenementRecord& e = Evts(p)[n];
+      if (!(e.marks & MarqueSelection)) continue;
+      liste.push_back({k, GetDebutEvenement(p, n), e});
+      e.marks = static_cast<uint8_t>((e.marks | MarqueASupprimer) & ~MarqueSelection);
+    }
+    (*p)->selectedSymbols = 0;
+  }
+  bool ok = true;
+  for (const SymboleDeplace& d : liste) {
+    const int32_t k = d.portee + dk;
+    const int64_t t = static_cast<int64_t>(d.debut) + dt;
+    PorteeHandle cible = k >= 0 && k < (*score)->staffCount ? (*score)->staves[k] : nullptr;
+    if (cible == nullptr || (*cible)->kind == TypePorteeTempo || t < 0 || t > INT32_MAX) {
+      ok = false;
+      break;
+    }
+    EvenementRecord r = d.symbole;
+    r.marks = static_cast<uint8_t>((r.marks | MarqueSelection) & ~MarqueASupprimer);
+    r.cachedStart = -1;
+    const int32_t n = InsereSymboleAuTemps(cible, &r, static_cast<int32_t>(t), false, true, 0);
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    int32_t p = pas;
+    DecaleHauteurSymbole(cible, n, &p, nullptr);
+    (*cible)->selectedSymbols = 1;
+  }
+  if (ok) {
+    for (int16_t k = 0; k < (*score)->staffCount; ++k) SupprimeSymbolesMarques((*score)->staves[k]);
+    RecalculeSelectionSymboles(score);
+  } else {
+    LibereContenuPartition(score, ContenuPortees);
+    TransfereContenuPartition(copie, score, ContenuPortees);
+  }
+  LiberePartition(copie);
+  return ok;
+}
 
 }  // namespace
 
@@ -312,7 +384,16 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int32_t, PorteeHandle staff, i
   LibelleAnnulationEvenement(staff, index);
   DebutBlocageMaj(score);
   const int32_t xDepot = m.h - dx, yDepot = m.v - dy;
-  if (cible == staff) {
+  const int16_t indexPortee = (*staff)->index;
+  if (selectionne) {
+    const int32_t depot = GetTempsClicPortee(doc, cible, xDepot, yDepot, nullptr);
+    const int32_t pas = cible == staff ? static_cast<int32_t>(std::lround((point.v - m.v) / DemiInterligne(staff))) : 0;
+    if (!DeplaceSelection(score, static_cast<int16_t>((*cible)->index - indexPortee), std::max(depot, 0) - temps, pas))
+      SysBeep(1);
+    // The staves may have been put back from a copy: the handles are read again.
+    staff = (*score)->staves[indexPortee];
+    cible = staff;
+  } else if (cible == staff) {
     int32_t depot = std::max(GetTempsClicPortee(doc, staff, xDepot, yDepot, nullptr), 0);
     const bool memeTemps = kind == TypePorteeBatterie || lateral;
     if (memeTemps) {

@@ -23,6 +23,8 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/TempsEvenements.h"
+#include "engine/selection/Selection.h"
+#include "engine/selection/SelectionSymboles.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/windows/IxelKeyMap.h"
@@ -70,22 +72,22 @@ class DeplacementSymboles : public ::testing::Test {
       if (E(staff, n).pitch >= 0) v.emplace_back(GetDebutEvenement(S(staff), n), E(staff, n).pitch);
     return v;
   }
-  // The head of note n of staff 0: its x and window y.
-  Point Tete(int n) {
-    EvenementRecord c = E(0, n);
+  // The head of note n of a staff: its x and window y.
+  Point Tete(int n, int staff = 0) {
+    EvenementRecord c = E(staff, n);
     int8_t sens = 0;
-    const int32_t y = (*S(0))->ops.positionEcran(S(0), GetDebutEvenement(S(0), n), 0, &c, &sens);
-    return Point{static_cast<int16_t>(y), static_cast<int16_t>(GetXEvenement(S(0), n) + 3)};
+    const int32_t y = (*S(staff))->ops.positionEcran(S(staff), GetDebutEvenement(S(staff), n), 0, &c, &sens);
+    return Point{static_cast<int16_t>(y), static_cast<int16_t>(GetXEvenement(S(staff), n) + 3)};
   }
-  // Presses note n of staff 0 and drags the mouse by the offsets given, then releases.
-  void Glisse(int n, std::vector<std::pair<int, int>> pas) {
-    const Point p = Tete(n);
+  // Presses note n of a staff and drags the mouse by the offsets given, then releases.
+  void Glisse(int n, std::vector<std::pair<int, int>> pas, int staff = 0) {
+    const Point p = Tete(n, staff);
     std::vector<Point> suivi;
     for (auto [dh, dv] : pas) suivi.push_back(Point{static_cast<int16_t>(p.v + dv), static_cast<int16_t>(p.h + dh)});
     SetSuiviSouris(suivi.data(), static_cast<int32_t>(suivi.size()));
     const Rect item{static_cast<int16_t>(p.v - 3), static_cast<int16_t>(p.h - 3), static_cast<int16_t>(p.v + 3),
                     static_cast<int16_t>(p.h + 3)};
-    DeplaceSymboleSouris(doc, 0, S(0), n, p, 0, &item, false);
+    DeplaceSymboleSouris(doc, 0, S(staff), n, p, 0, &item, false);
   }
 };
 
@@ -157,6 +159,38 @@ TEST_F(DeplacementSymboles, AMoveThatCannotBeMadePutsEverythingBack) {
   Glisse(0, {{0, bas / 2}, {0, bas}});
   EXPECT_EQ(NotesDe(0), (Notes{{0, 60}, {40320, 64}, {80640, 67}}));
   EXPECT_TRUE(NotesDe(1).empty());
+}
+
+TEST_F(DeplacementSymboles, ASelectionMovesWholeOrNotAtAll) {
+  for (int k : {1, 2}) {
+    EvenementRecord r{};
+    InitSymbole(&r, 62 + k, 40320);
+    ASSERT_GE(InsereSymboleAuTemps(S(k), &r, 0, false, true, 0), 0);
+  }
+  Place();
+  auto selectionne = [&](std::initializer_list<int> staves) {
+    DeselectionneSymboles(score);
+    for (int k : staves) E(k, 0).marks |= MarqueSelection;
+    RecalculeSelectionSymboles(score);
+  };
+  // Staves 1 and 2 selected, dragged down one staff: staff 2's note has no staff to go to.
+  selectionne({1, 2});
+  const int32_t vers2 = (*S(2))->frame.top + 20 - Tete(0, 1).v;
+  Glisse(0, {{0, vers2 / 2}, {0, vers2}}, 1);
+  EXPECT_EQ(NotesDe(1), (Notes{{0, 63}}));
+  EXPECT_EQ(NotesDe(2), (Notes{{0, 64}}));
+  EXPECT_EQ(NotesDe(0), (Notes{{0, 60}, {40320, 64}, {80640, 67}}));
+  // Staves 0 and 1 dragged down one staff: both go.
+  Place();
+  selectionne({0, 1});
+  const int32_t vers1 = (*S(1))->frame.top + 20 - Tete(0, 0).v;
+  Glisse(0, {{0, vers1 / 2}, {0, vers1}});
+  EXPECT_EQ(NotesDe(1), (Notes{{0, 60}}));
+  Notes deux = NotesDe(2);
+  std::sort(deux.begin(), deux.end());
+  EXPECT_EQ(deux, (Notes{{0, 63}, {0, 64}}));
+  EXPECT_EQ(NotesDe(0).size(), 2u);
+  EXPECT_TRUE(E(1, 0).marks & MarqueSelection);
 }
 
 }  // namespace
