@@ -11,6 +11,7 @@
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/OstLiaison.h"
@@ -155,6 +156,13 @@ void GesteTypePortee(DocumentPartition* doc, PorteeHandle staff, int32_t index, 
 
 int32_t Borne(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
 
+// The score x under a window point.
+int32_t XScore(DocumentPartition* doc, Point m) {
+  PointPartition p{m.h, -1};
+  WindowXToScoreX(doc, PackePointFenetre(m.h, m.v), &p);
+  return p.x;
+}
+
 struct SymboleDeplace {
   int16_t portee;
   int32_t debut;
@@ -260,11 +268,12 @@ void DessineJaugeDecalage(DocumentPartition*, int32_t y, int32_t left, int32_t r
   ForeColor(33);
 }
 
-void DeplaceSymboleSouris(DocumentPartition* doc, int32_t, PorteeHandle staff, int32_t index, Point point, int32_t,
-                          const Rect* itemRect, bool useStaffKind) {
+void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, int32_t index, Point point, int32_t,
+                          const LongRect* itemRect, bool useStaffKind) {
   if (doc == nullptr || !Valide(staff, index) || (*staff)->score == nullptr) return;
   PartitionHandle score = (*staff)->score;
-  if (useStaffKind && (*staff)->ops.menuSymbole != nullptr) {
+  // Slot 10 of the plain kinds is the symbol's popup menu: only the piano roll drags by it.
+  if (useStaffKind && (*staff)->kind == TypePorteePianoRoll && (*staff)->ops.menuSymbole != nullptr) {
     GesteTypePortee(doc, staff, index, point);
     return;
   }
@@ -280,6 +289,10 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int32_t, PorteeHandle staff, i
   const int32_t kind = (*staff)->kind;
   if ((kind == TypePorteeBatterie || kind == TypePorteePianoRoll) && itemRect != nullptr) dx = point.h - itemRect->left;
   if (avant.flags & EvtTeteDecalee) dx += LargeurTete(staff);
+  // The mouse is tracked in window coordinates: the click's window y, and the score x of the
+  // window's left edge.
+  const int32_t vClic = point.v - (*staff)->metriquesVue.bande.top + (*staff)->frame.top;
+  const int32_t origineX = XScore(doc, Point{static_cast<int16_t>(vClic), 0});
 
   const bool selectionne = (avant.marks & MarqueSelection) != 0 && EstSelectionEvenements(score);
   const SelectionIndividuelle selection = SauveSelectionIndividuelle(score);
@@ -294,7 +307,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int32_t, PorteeHandle staff, i
   int32_t derniereJouee = EstNote(avant) ? avant.pitch : -1000;
   int32_t decalage = 0, pasSelection = 0;
   PorteeHandle cible = staff;
-  const bool clicSurPortee = DansCadre(staff, point);
+  const bool clicSurPortee = DansCadre(staff, Point{static_cast<int16_t>(vClic), point.h});
   Point m = point;
   SetCurseurNum(kCurseurDeplacement);
   while (StillDownWait(&m)) {
@@ -313,6 +326,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int32_t, PorteeHandle staff, i
         cible = (*score)->staves[sous];
     }
     const int32_t y = m.v - dy;
+    const int32_t xm = XScore(doc, m);
     if (!mouvement && EstSilence(avant) && cible == staff && !lateral) {
       const int32_t reference = (*staff)->frame.top + (*staff)->formesBande.ligneBaseEcran;
       copie.shift = static_cast<int8_t>(Borne(ScreenToDoc(reference - y), -127, 127));
@@ -324,21 +338,21 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int32_t, PorteeHandle staff, i
     if (lateral && !mouvement) {
       // Measured from the unshifted place: the room depends on the shift in force.
       SetDecalageXAccord(staff, index, 0);
-      decalage = Borne(CalculeDecalageX(staff, index, m.h - point.h), -100, 100);
+      decalage = Borne(CalculeDecalageX(staff, index, xm - point.h), -100, 100);
       SetDecalageXAccord(staff, index, static_cast<int8_t>(decalage));
       modifie = true;
       RedessinePartition(doc, 1);
-      DessineJaugeDecalage(doc, (*staff)->frame.top, bandeGauche - 40, bandeDroite + 40, decalage);
+      DessineJaugeDecalage(doc, (*staff)->frame.top, bandeGauche - 40 - origineX, bandeDroite + 40 - origineX, decalage);
       continue;
     }
-    const int32_t x = m.h - dx;
+    const int32_t x = xm - dx;
     if (!mouvement && cible == staff && kind == TypePorteeNotation && x >= bandeGauche && x <= bandeDroite) {
       const int32_t avantPas = copie.pitch;
       if (HauteurAuY(staff, temps, y, &copie) >= 0 && copie.pitch != avantPas) {
         modifie = true;
         if (selectionne) {
           // Every selected symbol follows by the same number of staff positions.
-          const int32_t total = static_cast<int32_t>(std::lround((point.v - m.v) / DemiInterligne(staff)));
+          const int32_t total = static_cast<int32_t>(std::lround((vClic - m.v) / DemiInterligne(staff)));
           int32_t pas = total - pasSelection;
           ForEachSelectedSymbol(score, DecaleHauteurSymbole, nullptr, &pas, 0, nullptr);
           pasSelection = total;
@@ -383,11 +397,11 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int32_t, PorteeHandle staff, i
   RememberUndoStep(doc, ContenuPortees, 23, 0);
   LibelleAnnulationEvenement(staff, index);
   DebutBlocageMaj(score);
-  const int32_t xDepot = m.h - dx, yDepot = m.v - dy;
+  const int32_t xDepot = XScore(doc, m) - dx, yDepot = m.v - dy;
   const int16_t indexPortee = (*staff)->index;
   if (selectionne) {
     const int32_t depot = GetTempsClicPortee(doc, cible, xDepot, yDepot, nullptr);
-    const int32_t pas = cible == staff ? static_cast<int32_t>(std::lround((point.v - m.v) / DemiInterligne(staff))) : 0;
+    const int32_t pas = cible == staff ? static_cast<int32_t>(std::lround((vClic - m.v) / DemiInterligne(staff))) : 0;
     if (!DeplaceSelection(score, static_cast<int16_t>((*cible)->index - indexPortee), std::max(depot, 0) - temps, pas))
       SysBeep(1);
     // The staves may have been put back from a copy: the handles are read again.

@@ -14,6 +14,7 @@
 #include "app/shell/Shell.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/prefs/EtatOutils.h"
@@ -72,22 +73,32 @@ class DeplacementSymboles : public ::testing::Test {
       if (E(staff, n).pitch >= 0) v.emplace_back(GetDebutEvenement(S(staff), n), E(staff, n).pitch);
     return v;
   }
-  // The head of note n of a staff: its x and window y.
+  // The head of note n of a staff: its score x and window y.
   Point Tete(int n, int staff = 0) {
     EvenementRecord c = E(staff, n);
     int8_t sens = 0;
     const int32_t y = (*S(staff))->ops.positionEcran(S(staff), GetDebutEvenement(S(staff), n), 0, &c, &sens);
     return Point{static_cast<int16_t>(y), static_cast<int16_t>(GetXEvenement(S(staff), n) + 3)};
   }
-  // Presses note n of a staff and drags the mouse by the offsets given, then releases.
+  // The score x of the window's left edge.
+  int32_t Origine() {
+    PointPartition p{};
+    WindowXToScoreX(doc, PackePointFenetre(0, 0), &p);
+    return p.x;
+  }
+  // Presses note n of a staff and drags the mouse by the offsets given, then releases: the
+  // press as the dispatcher gives it (a score point), the track in window coordinates.
   void Glisse(int n, std::vector<std::pair<int, int>> pas, int staff = 0) {
     const Point p = Tete(n, staff);
+    const int32_t origine = Origine();
     std::vector<Point> suivi;
-    for (auto [dh, dv] : pas) suivi.push_back(Point{static_cast<int16_t>(p.v + dv), static_cast<int16_t>(p.h + dh)});
+    for (auto [dh, dv] : pas)
+      suivi.push_back(Point{static_cast<int16_t>(p.v + dv), static_cast<int16_t>(p.h - origine + dh)});
     SetSuiviSouris(suivi.data(), static_cast<int32_t>(suivi.size()));
-    const Rect item{static_cast<int16_t>(p.v - 3), static_cast<int16_t>(p.h - 3), static_cast<int16_t>(p.v + 3),
-                    static_cast<int16_t>(p.h + 3)};
-    DeplaceSymboleSouris(doc, 0, S(staff), n, p, 0, &item, false);
+    const PorteeRecord* s = *S(staff);
+    const Point clic{static_cast<int16_t>(p.v - s->frame.top + s->metriquesVue.bande.top), p.h};
+    const LongRect item{clic.h - 3, clic.h + 3, clic.v - 3, clic.v + 3};
+    DeplaceSymboleSouris(doc, -1, S(staff), n, clic, 0, &item, false);
   }
 };
 
