@@ -17,6 +17,7 @@
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
@@ -112,6 +113,26 @@ TEST_F(DeplacementSymboles, AVerticalDragKeepsTheTimeAndChangesThePitch) {
   EXPECT_EQ(NotesDe(0), (Notes{{0, 65}, {40320, 64}, {80640, 67}}));
   Glisse(1, {{0, 6}});
   EXPECT_EQ(NotesDe(0), (Notes{{0, 65}, {40320, 60}, {80640, 67}}));
+}
+
+TEST_F(DeplacementSymboles, ARestTakesTheVerticalOffsetOfTheMouse) {
+  EvenementRecord r{};
+  InitSymbole(&r, HauteurSilence, 40320);
+  ASSERT_GE(InsereSymboleAuTemps(S(1), &r, 0, false, true, 0), 0);
+  Place();
+  const PorteeRecord* s = *S(1);
+  const int32_t ligne = s->frame.top + s->formesBande.ligneBaseEcran;
+  // Pressed on its grip centre 20 pixels above the base line, released 10 pixels higher.
+  const Point clic{static_cast<int16_t>(ligne - 20 - s->frame.top + s->metriquesVue.bande.top),
+                   static_cast<int16_t>(GetXEvenement(S(1), 0) + 2)};
+  const LongRect item{clic.h - 4, clic.h + 4, clic.v - 4, clic.v + 4};
+  const Point suivi[] = {Point{static_cast<int16_t>(ligne - 25), static_cast<int16_t>(clic.h - Origine())},
+                         Point{static_cast<int16_t>(ligne - 30), static_cast<int16_t>(clic.h - Origine())}};
+  SetSuiviSouris(suivi, 2);
+  DeplaceSymboleSouris(doc, -1, S(1), 0, clic, 0, &item, false);
+  EXPECT_EQ(E(1, 0).pitch, HauteurSilence);
+  EXPECT_EQ(GetDebutEvenement(S(1), 0), 0);
+  EXPECT_EQ(E(1, 0).shift, ScreenToDoc(30));
 }
 
 TEST_F(DeplacementSymboles, LeavingTheBandSidewaysMakesATimeMoveForGood) {
