@@ -207,4 +207,33 @@ TEST_F(OutilsEntete, AStaffDraggedByItsHeaderMovesBetweenStaves) {
   EXPECT_EQ(S(2), c);
 }
 
+TEST_F(OutilsEntete, APressInAHeaderGoesToTheToolUnderIt) {
+  const int16_t h = static_cast<int16_t>(doc->rectVue.left + 30);
+  // Plain press away from every line: staff 1 is selected.
+  Suivi({});
+  ASSERT_EQ(GetPoigneePortee(S(1), Top(1) + 20), -1);
+  EXPECT_EQ(OutilsEnteteSouris(doc, P(h, Top(1) + 20), Point{}), 1);
+  EXPECT_EQ((*score)->firstSelectedStaff, 1);
+  EXPECT_EQ((*score)->selectionStart, -2);
+  // On staff 0's base line: the line follows the mouse 6 pixels down.
+  const int16_t base = (*S(0))->formesBande.ligneBaseEcran;
+  Suivi({P(h, Top(0) + base + 6)});
+  EXPECT_EQ(OutilsEnteteSouris(doc, P(h, Top(0) + base + 1), Point{}), 1);
+  EXPECT_EQ((*S(0))->formesBande.ligneBaseEcran, base + 6);
+  // On its bottom edge: the height follows.
+  Place();
+  Suivi({P(h, Top(0) + 110)});
+  EXPECT_EQ(OutilsEnteteSouris(doc, P(h, (*S(0))->frame.bottom - 2), Point{}), 1);
+  EXPECT_EQ((*S(0))->formesBande.hauteurEcran, 110);
+  // With Command: the staff is moved (here below the last one).
+  Place();
+  PorteeHandle premiere = S(0);
+  SetKeyCodeDown(kToucheCommande, true);
+  Suivi({P(h, (*S(2))->frame.bottom - 3)});
+  EXPECT_EQ(OutilsEnteteSouris(doc, P(h, Top(0) + 20), Point{}), 1);
+  EXPECT_EQ(S(2), premiere);
+  // Outside the headers: nothing.
+  EXPECT_EQ(OutilsEnteteSouris(doc, P(doc->rectVue.left + 300, Top(0) + 4), Point{}), 0);
+}
+
 }  // namespace
