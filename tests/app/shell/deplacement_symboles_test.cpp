@@ -28,28 +28,17 @@
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/utils/DialoguesUtilitaires.h"
-#include "support/ScoreHelpers.h"
+#include "support/FenetreDefilee.h"
 #include "toolkit/windows/IxelKeyMap.h"
 
 namespace {
 
 using Notes = std::vector<std::pair<int32_t, int>>;  // start, pitch of the notes
 
-class DeplacementSymboles : public ::testing::Test {
+class DeplacementSymboles : public FenetreDefilee {
  protected:
-  RessourcesApplication res;
-  DocumentPartition* doc = nullptr;
-  PartitionHandle score = nullptr;
   void SetUp() override {
-    ASSERT_GT(res.ref, 0);
-    InstallShellHooks();
-    doc = CreeFenetreDocument(0);
-    ASSERT_NE(doc, nullptr);
-    AjusteFenetreDocument(doc);
-    score = doc->currentScore;
-    SetVueMode(score, 0);
-    ASSERT_NE(CreePorteeAvecClef(score, 0, 1, true), nullptr);
-    ASSERT_NE(CreePorteeAvecClef(score, 0, 1, true), nullptr);
+    FenetreDefilee::SetUp();
     for (auto [t, pitch] : Notes{{0, 60}, {40320, 64}, {80640, 67}}) {
       EvenementRecord r{};
       InitSymbole(&r, pitch, 40320);
@@ -59,14 +48,8 @@ class DeplacementSymboles : public ::testing::Test {
   }
   void TearDown() override {
     SetKeyCodeDown(kToucheOption, false);
-    SetSuiviSouris(nullptr, 0);
-    FermeDocument(doc);
+    FenetreDefilee::TearDown();
   }
-  void Place() {
-    RecalculeDocument(doc);
-    PlacePorteesVueDefilee(doc);
-  }
-  PorteeHandle S(int i) { return (*score)->staves[i]; }
   EvenementRecord& E(int staff, int n) { return reinterpret_cast<EvenementRecord*>(*(*S(staff))->events)[n]; }
   Notes NotesDe(int staff) {
     Notes v;

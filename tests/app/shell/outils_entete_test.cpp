@@ -21,42 +21,25 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/TimeModel.h"
 #include "engine/utils/DialoguesUtilitaires.h"
-#include "support/ScoreHelpers.h"
+#include "support/FenetreDefilee.h"
 #include "toolkit/windows/IxelKeyMap.h"
 
 namespace {
 
-class OutilsEntete : public ::testing::Test {
+class OutilsEntete : public FenetreDefilee {
  protected:
-  RessourcesApplication res;
-  DocumentPartition* doc = nullptr;
-  PartitionHandle score = nullptr;
-  void SetUp() override {
-    ASSERT_GT(res.ref, 0);
-    InstallShellHooks();
-    doc = CreeFenetreDocument(0);
-    ASSERT_NE(doc, nullptr);
-    AjusteFenetreDocument(doc);
-    score = doc->currentScore;
-    SetVueMode(score, 0);
-    ASSERT_NE(CreePorteeAvecClef(score, 0, 1, true), nullptr);
-    ASSERT_NE(CreePorteeAvecClef(score, 0, 1, true), nullptr);
-    Place();
-  }
-  void Place() {
-    RecalculeDocument(doc);
-    PlacePorteesVueDefilee(doc);
+  // The headers take 60 pixels.
+  void Place() override {
+    FenetreDefilee::Place();
     (*score)->widestHeader = 60;
   }
   void TearDown() override {
     SetKeyCodeDown(kToucheShift, false);
     SetKeyCodeDown(kToucheCommande, false);
     SetIconeZoomAffichee(false);
-    SetSuiviSouris(nullptr, 0);
     SetExtraClicks(0);
-    FermeDocument(doc);
+    FenetreDefilee::TearDown();
   }
-  PorteeHandle S(int i) { return (*score)->staves[i]; }
   int16_t Top(int i) { return (*S(i))->frame.top; }
   static Point P(int h, int v) { return Point{static_cast<int16_t>(v), static_cast<int16_t>(h)}; }
   void Suivi(std::vector<Point> points) { SetSuiviSouris(points.data(), static_cast<int32_t>(points.size())); }
