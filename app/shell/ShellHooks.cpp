@@ -656,6 +656,7 @@ void InstallShellHooks() {
   InstalleServicesFenetresDocuments();
   InstalleServicesEvenements();
   InstalleServicesLigneAccords();
+  InstalleServicesDock();
   InstalleServicesBasseChiffree();
   InstalleDialoguesProtection();
   InstalleArchivesZip();
