@@ -20,7 +20,9 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/TimeModel.h"
+#include "engine/tools/OutilsSouris.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "support/FenetreDefilee.h"
 #include "toolkit/windows/IxelKeyMap.h"
 
@@ -217,6 +219,19 @@ TEST_F(OutilsEntete, APressInAHeaderGoesToTheToolUnderIt) {
   EXPECT_EQ(S(2), premiere);
   // Outside the headers: nothing.
   EXPECT_EQ(OutilsEnteteSouris(doc, P(doc->rectVue.left + 300, Top(0) + 4), Point{}), 0);
+}
+
+TEST_F(OutilsEntete, AClickInTheScoreWindowReachesTheHeaderTools) {
+  PortRecord* avant = CurrentPort();
+  SetPort(&doc->window->window.port);
+  Point global = P(doc->rectVue.left + 30, Top(2) + 20);
+  LocalToGlobal(&global);
+  SetPort(avant);
+  Suivi({});
+  EXPECT_EQ(OnInjectScore(doc, global), 1);
+  EXPECT_EQ((*score)->firstSelectedStaff, 2);
+  EXPECT_EQ((*score)->lastSelectedStaff, 2);
+  EXPECT_EQ((*score)->selectionStart, -2);
 }
 
 }  // namespace
