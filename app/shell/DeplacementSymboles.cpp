@@ -138,6 +138,20 @@ void RestaureSelectionIndividuelle(PartitionHandle score, const SelectionIndivid
   RecalculeSelectionSymboles(score);
 }
 
+// Selects the notes of the chain of ties from `premier` on its staff, alone.
+void SelectionneChaineTenues(PartitionHandle score, PorteeHandle staff, int32_t premier) {
+  DeselectionneSymboles(score);
+  int32_t n = premier;
+  for (int32_t pas = 0; Valide(staff, n) && pas < (*staff)->eventCount; ++pas) {
+    Evts(staff)[n].marks |= MarqueSelection;
+    if (!EstTenueVersSuivante(staff, n)) break;
+    PorteeHandle partenaire = nullptr;
+    const int32_t id = GetLiaisonDebut(staff, n, &partenaire, JeuLiaisons);
+    n = ChercheLiaisonFin(staff, id, staff, JeuLiaisons);
+  }
+  RecalculeSelectionSymboles(score);
+}
+
 void Rafraichit(DocumentPartition* doc, PorteeHandle staff) {
   RedessineApresEditionPortee(doc, staff, 1);
   EngineMarkPartSungDirty(staff);
@@ -294,7 +308,17 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
   const int32_t vClic = point.v - (*staff)->metriquesVue.bande.top + (*staff)->frame.top;
   const int32_t origineX = XScore(doc, Point{static_cast<int16_t>(vClic), 0});
 
-  const bool selectionne = (avant.marks & MarqueSelection) != 0 && EstSelectionEvenements(score);
+  bool selectionne = (avant.marks & MarqueSelection) != 0 && EstSelectionEvenements(score);
+  const SelectionIndividuelle initiale = SauveSelectionIndividuelle(score);
+  // A note of a chain of ties takes the whole chain along, as a selection of its own.
+  bool chaine = false;
+  if (!selectionne && EstNote(avant)) {
+    const int32_t premier = DebutChaineTenues(staff, index);
+    if (premier >= 0) {
+      SelectionneChaineTenues(score, staff, premier);
+      selectionne = chaine = true;
+    }
+  }
   const SelectionIndividuelle selection = SauveSelectionIndividuelle(score);
 
   RememberUndoStepForPart(staff, 23);
@@ -387,6 +411,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
     RelieLiaisons(score);
     if (ReglagesGeneraux().EchoNotePosee && EstNote(copie) && modifie) EcouteAccord(staff, index);
     TrieNotesAccord(staff, index, false);
+    if (chaine) RestaureSelectionIndividuelle(score, initiale);
     Rafraichit(doc, staff);
     return;
   }
@@ -438,6 +463,8 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
   if (cible != staff) RedessineApresEditionPortee(doc, cible, 1);
   RelieLiaisons(score);
   AjusteNbMesures(score, true);
+  // The chain's marks go; an earlier selection of symbols is not found again after a move.
+  if (chaine) DeselectionneSymboles(score);
   EngineMarkPartSungDirty(staff);
   EngineActiveDocument(doc, staff);
 }

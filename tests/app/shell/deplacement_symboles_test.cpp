@@ -18,6 +18,8 @@
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
@@ -96,6 +98,19 @@ TEST_F(DeplacementSymboles, AVerticalDragKeepsTheTimeAndChangesThePitch) {
   EXPECT_EQ(NotesDe(0), (Notes{{0, 65}, {40320, 64}, {80640, 67}}));
   Glisse(1, {{0, 6}});
   EXPECT_EQ(NotesDe(0), (Notes{{0, 65}, {40320, 60}, {80640, 67}}));
+}
+
+TEST_F(DeplacementSymboles, ANoteOfATieChainTakesTheChainAlong) {
+  // C tied to C, then G.
+  E(0, 1).pitch = 60;
+  ASSERT_TRUE(RelieSymboles(S(0), 0, S(0), 1, JeuLiaisons));
+  GetObjetSymbole(S(0), 0)->liaison.typeLien = 2;
+  ASSERT_TRUE(EstTenueVersSuivante(S(0), 0));
+  Place();
+  Glisse(1, {{0, -4}, {1, -9}});
+  EXPECT_EQ(NotesDe(0), (Notes{{0, 65}, {40320, 65}, {80640, 67}}));
+  EXPECT_FALSE(E(0, 0).marks & MarqueSelection);
+  EXPECT_FALSE(E(0, 1).marks & MarqueSelection);
 }
 
 TEST_F(DeplacementSymboles, ARestTakesTheVerticalOffsetOfTheMouse) {
