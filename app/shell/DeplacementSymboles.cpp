@@ -23,6 +23,7 @@
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Groupes.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -58,10 +59,6 @@ bool Valide(PorteeHandle staff, int32_t n) {
 
 bool EstNote(const EvenementRecord& e) { return e.pitch >= 0; }
 bool EstSilence(const EvenementRecord& e) { return e.pitch == HauteurSilence; }
-
-bool DansAccord(PorteeHandle staff, int32_t n) {
-  return (Evts(staff)[n].flags & EvtChaine) || (n > 0 && (Evts(staff)[n - 1].flags & EvtChaine));
-}
 
 float DemiInterligne(PorteeHandle staff) {
   const float e = (*staff)->metriquesVue.echelle / 2;
@@ -177,10 +174,22 @@ int32_t XScore(DocumentPartition* doc, Point m) {
   return p.x;
 }
 
+// Event n of `cible` takes a copy of slot `slot` of `source` (nothing for -1).
+void CopieSlot(PorteeHandle source, int16_t slot, PorteeHandle cible, int32_t n) {
+  ObjetPortee o{};
+  if (slot < 0 || !Valide(cible, n) || !GetObjetPortee(source, slot, &o)) return;
+  const int16_t nouveau = GetOuCreeObjetSymbole(cible, n);
+  if (nouveau >= 0) {
+    SetObjetPortee(cible, nouveau, &o);
+    if (ObjetPortee* s = GetSlotPortee(cible, nouveau)) s->proprietaire = n;
+  }
+  LibereObjetData(&o);
+}
+
 struct SymboleDeplace {
   int16_t portee;
   int32_t debut;
-  EvenementRecord symbole;
+  EvenementRecord symbole;  // its slot detached from it when the move keeps the staff
 };
 
 // Moves every individually selected symbol by dk staves, dt ticks and `pas` staff positions:
@@ -198,6 +207,8 @@ bool DeplaceSelection(PartitionHandle score, int16_t dk, int32_t dt, int32_t pas
       if (!(e.marks & MarqueSelection)) continue;
       liste.push_back({k, GetDebutEvenement(p, n), e});
       e.marks = static_cast<uint8_t>((e.marks | MarqueASupprimer) & ~MarqueSelection);
+      // On the same staff the slot goes over to the copy; elsewhere the copy gets its own.
+      if (dk == 0) e.objectSlot = -1;
     }
     (*p)->selectedSymbols = 0;
   }
@@ -213,17 +224,23 @@ bool DeplaceSelection(PartitionHandle score, int16_t dk, int32_t dt, int32_t pas
     EvenementRecord r = d.symbole;
     r.marks = static_cast<uint8_t>((r.marks | MarqueSelection) & ~MarqueASupprimer);
     r.cachedStart = -1;
+    r.objectSlot = -1;
     const int32_t n = InsereSymboleAuTemps(cible, &r, static_cast<int32_t>(t), false, true, 0);
     if (n < 0) {
       ok = false;
       break;
     }
+    if (dk == 0) Evts(cible)[n].objectSlot = d.symbole.objectSlot;
+    else CopieSlot((*score)->staves[d.portee], d.symbole.objectSlot, cible, n);
     int32_t p = pas;
     DecaleHauteurSymbole(cible, n, &p, nullptr);
     (*cible)->selectedSymbols = 1;
   }
   if (ok) {
-    for (int16_t k = 0; k < (*score)->staffCount; ++k) SupprimeSymbolesMarques((*score)->staves[k]);
+    for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+      SupprimeSymbolesMarques((*score)->staves[k]);
+      RenumeroteObjetsPortee((*score)->staves[k]);
+    }
     RecalculeSelectionSymboles(score);
   } else {
     LibereContenuPartition(score, ContenuPortees);
@@ -440,21 +457,51 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
       if (HauteurAuY(staff, temps, yDepot, &r) >= 0) Evts(staff)[index] = r;
       if (lateral && !GetOptionSansDecalage()) SetDecalageXAccord(staff, index, static_cast<int8_t>(decalage));
     } else if (depot != temps) {
-      if (depot > temps && !DansAccord(staff, index)) depot = std::max(depot - avant.duration, 0);
+      // The drop is followed through the symbol under it, which the deletion may move; a
+      // measure rest keeps the time (taking the duration off the drop, as the staff closing
+      // up would ask, puts a lone note back where it was).
+      int32_t sous = -1, dansSous = 0;
+      for (int32_t j = 0; j < (*staff)->eventCount && depot > temps; ++j) {
+        const int32_t debut = GetDebutEvenement(staff, j), duree = Evts(staff)[j].duration;
+        if (j != index && debut <= depot && depot < debut + std::max(duree, 1) &&
+            Evts(staff)[j].pitch != HauteurSilenceMesure) {
+          sous = j > index ? j - 1 : j;
+          dansSous = depot - debut;
+          break;
+        }
+      }
+      // The slot is kept out of the deletion and given to the symbol at its new place.
+      const int16_t slot = avant.objectSlot;
+      Evts(staff)[index].objectSlot = -1;
+      EvenementRecord r = avant;
+      r.objectSlot = -1;
       if (SupprimeSymboleBrut(staff, index)) {
-        if (InsereSymboleAuTemps(staff, &avant, depot, false, true, 0) < 0) {
+        if (Valide(staff, sous)) depot = GetDebutEvenement(staff, sous) + dansSous;
+        int32_t n = InsereSymboleAuTemps(staff, &r, depot, false, true, 0);
+        if (n < 0) {
           // Back where it was.
-          InsereSymboleAuTemps(staff, &avant, temps, false, true, 0);
+          n = InsereSymboleAuTemps(staff, &r, temps, false, true, 0);
           SysBeep(1);
         }
+        if (Valide(staff, n)) Evts(staff)[n].objectSlot = slot;
+        else if (slot >= 0) MarqueObjetLibre(staff, slot);
+        RenumeroteObjetsPortee(staff);
+      } else {
+        Evts(staff)[index].objectSlot = slot;
       }
     }
   } else {
-    const int32_t n = InsereSymboleAuPoint(doc, cible, xDepot, yDepot - (*cible)->frame.top, &avant, 0, true,
+    EvenementRecord r = avant;
+    r.objectSlot = -1;
+    const int32_t n = InsereSymboleAuPoint(doc, cible, xDepot, yDepot - (*cible)->frame.top, &r, 0, true,
                                            EstNote(avant), false, false);
-    // The symbol leaves its staff only once it stands on the other one.
-    if (n >= 0 && Valide(staff, index)) SupprimeSymboleBrut(staff, index);
-    else if (n < 0) SysBeep(1);
+    // The symbol leaves its staff only once it stands on the other one, with a copy of its slot.
+    if (n >= 0 && Valide(staff, index)) {
+      CopieSlot(staff, avant.objectSlot, cible, n);
+      SupprimeSymboleBrut(staff, index);
+    } else if (n < 0) {
+      SysBeep(1);
+    }
     RelieLiaisons(score);
   }
   FinBlocageMaj(score);

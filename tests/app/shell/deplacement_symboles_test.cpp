@@ -113,6 +113,37 @@ TEST_F(DeplacementSymboles, ANoteOfATieChainTakesTheChainAlong) {
   EXPECT_FALSE(E(0, 1).marks & MarqueSelection);
 }
 
+TEST_F(DeplacementSymboles, AMovedNoteTakesItsSlotAlong) {
+  // The G carries a slot (a grace note).
+  ASSERT_GE(GetOuCreeObjetSymbole(S(0), 2), 0);
+  GetObjetSymbole(S(0), 2)->appogiatures[0].used = 1;
+  GetObjetSymbole(S(0), 2)->arpegePas = 77;
+  auto slotDe = [&](int staff, int pitch) -> const ObjetPortee* {
+    for (int32_t n = 0; n < (*S(staff))->eventCount; ++n)
+      if (E(staff, n).pitch == pitch) return GetObjetSymbole(S(staff), n);
+    return nullptr;
+  };
+  // Dropped on the C's head: it joins the C, its slot with it.
+  const int32_t gauche = GetXEvenement(S(0), 0) - GetXEvenement(S(0), 2);
+  Glisse(2, {{gauche / 2, 0}, {gauche, 0}});
+  Notes apres = NotesDe(0);
+  std::sort(apres.begin(), apres.end());
+  ASSERT_EQ(apres, (Notes{{0, 60}, {0, 67}, {40320, 64}}));
+  ASSERT_NE(slotDe(0, 67), nullptr);
+  EXPECT_EQ(slotDe(0, 67)->arpegePas, 77);
+  // Then onto staff 1: a copy of the slot goes along, staff 0 keeps none.
+  Place();
+  int32_t g = 0;
+  while (E(0, g).pitch != 67) ++g;
+  const int32_t bas = (*S(1))->frame.top + 20 - Tete(g).v;
+  Glisse(g, {{0, bas / 2}, {0, bas}});
+  ASSERT_EQ(NotesDe(0).size(), 2u);
+  for (int32_t n = 0; n < (*S(0))->eventCount; ++n) EXPECT_EQ(GetObjetSymbole(S(0), n), nullptr) << n;
+  ASSERT_EQ(NotesDe(1).size(), 1u);
+  ASSERT_NE(slotDe(1, NotesDe(1)[0].second), nullptr);
+  EXPECT_EQ(slotDe(1, NotesDe(1)[0].second)->arpegePas, 77);
+}
+
 TEST_F(DeplacementSymboles, ARestTakesTheVerticalOffsetOfTheMouse) {
   EvenementRecord r{};
   InitSymbole(&r, HauteurSilence, 40320);
