@@ -257,13 +257,22 @@ TEST_F(DockVue, FastScrollGivesFullVelocityThatDecaysToRest) {
 int gClics = 0;
 void Clic(WindowPtr, int16_t) { gClics++; }
 
+// A palette in the list whose item clicks are counted in gClics, for the test's length.
+struct PaletteComptee {
+  explicit PaletteComptee(int16_t id) {
+    palette.id = id;
+    palette.visibleItems = 20;
+    palette.clicItem = Clic;
+    AjoutePaletteListe(&palette);
+    gClics = 0;
+  }
+  ~PaletteComptee() { RetirePaletteListe(&palette); }
+  PaletteRecord palette{};
+};
+
 TEST_F(DockVue, HeldRepeatingIconClicksEveryTurnAfterThirtyTicks) {
   testsupport::CurrentDrawingPort port(400, 100);
-  PaletteRecord palette{};
-  palette.id = 6001;
-  palette.visibleItems = 20;
-  palette.clicItem = Clic;
-  AjoutePaletteListe(&palette);
+  PaletteComptee palette(6001);
   BarreFixe f(3, 300, 72);
   for (auto& i : f.icons) {
     i.behaviour = kDockRepeats;
@@ -274,7 +283,6 @@ TEST_F(DockVue, HeldRepeatingIconClicksEveryTurnAfterThirtyTicks) {
   const int16_t h = static_cast<int16_t>(f.groupe().rect.left + c.section->rect.left + (c.rect.left + c.rect.right) / 2);
   const int16_t v = static_cast<int16_t>(f.groupe().rect.top + 8);
   ASSERT_EQ(DockCellAt(f.bar, h, v), &c);
-  gClics = 0;
   Presse(f.bar, h, v);
   for (uint32_t t : {10u, 20u, 30u}) {
     gTicks = 1000 + t;
@@ -296,7 +304,6 @@ TEST_F(DockVue, HeldRepeatingIconClicksEveryTurnAfterThirtyTicks) {
   gTicks = 2003;
   DockTrack(f.bar);
   EXPECT_EQ(gClics, 3);
-  RetirePaletteListe(&palette);
 }
 
 TEST_F(DockVue, ResizeHandleKeepsTheThicknessWithinBounds) {
@@ -419,16 +426,9 @@ TEST(DockPageReglages, AuthoredInEnglishAndFrench) {
 
 namespace {
 
-int gClicsPalette = 0;
-void CliquePalette(WindowPtr, int16_t) { gClicsPalette++; }
-
 TEST_F(DockVue, SecondPenTakesTheSelectionWithoutClickingThePalette) {
   testsupport::CurrentDrawingPort port(400, 100);
-  PaletteRecord palette{};
-  palette.id = 6000;
-  palette.visibleItems = 20;
-  palette.clicItem = CliquePalette;
-  AjoutePaletteListe(&palette);
+  PaletteComptee palette(6000);
   BarreFixe f(3, 300, 72);
   f.sectionDef.id = 1;  // tools: one selected at a time
   int16_t stylo = 0;
@@ -441,17 +441,15 @@ TEST_F(DockVue, SecondPenTakesTheSelectionWithoutClickingThePalette) {
     d.variant = static_cast<int16_t>(i);
   }
   f.icons[0].state |= kDockSelected;
-  gClicsPalette = 0;
   DockClickIcon(&f.cellule(1));
   EXPECT_EQ(stylo, 1);
-  EXPECT_EQ(gClicsPalette, 0);
+  EXPECT_EQ(gClics, 0);
   EXPECT_FALSE(f.icons[0].state & kDockSelected);
   EXPECT_TRUE(f.icons[1].state & kDockSelected);
   // clicking the selected pen again clicks its palette item and clears it
   DockClickIcon(&f.cellule(1));
-  EXPECT_EQ(gClicsPalette, 1);
+  EXPECT_EQ(gClics, 1);
   EXPECT_FALSE(f.icons[1].state & kDockSelected);
-  RetirePaletteListe(&palette);
 }
 
 TEST_F(DockVue, InfoMessageWrapsKeepsTheSameTextAndClears) {
