@@ -14,6 +14,7 @@
 #include "app/shell/ApplicationIdentity.h"
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/CourrierSupport.h"
+#include "app/shell/MessageCourrier.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/FenetresDocuments.h"
@@ -187,6 +188,7 @@ int DemarreApplication(int argc, char** argv) {
   PrepareAffichage();
   bool kiosque = LitReglagesPeltrane();
   if (!kiosque) InstallCrashHandlers(EmergencySave);
+  InstallCrashReportSender(EnvoieRapportCrash);
   InitToolkitEtMoteur();
   LitInfoGeneralesApplication();
   bool quintle = LitLigneCommande(argc, argv);
