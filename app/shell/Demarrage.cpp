@@ -28,6 +28,7 @@
 #include "app/shell/Secours.h"
 #include "app/shell/Shell.h"
 #include "app/shell/Sortie.h"
+#include "app/shell/ToucheSensitive.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -307,6 +308,7 @@ bool TourDeBoucle(int16_t* item) {
   IdleLecture();
   IdleRechercheAide();
   TacheSaisieClavier();
+  DessineNotesTenues();
   if (IsAppActive()) {
     VerifieModificationsDocuments();
     UpdateCurseurSouris(1);

@@ -10,6 +10,7 @@
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/RechercheAide.h"
+#include "app/shell/ToucheSensitive.h"
 #include "app/shell/Touches.h"
 #include "app/shell/Panneaux.h"
 #include "engine/drawing/ApercuInsertion.h"
@@ -243,6 +244,7 @@ void DrawWindowUpdate(WindowPtr window) {
 
 void TraiteSuspendReprise(const EventRecord* event) {
   const bool reprise = (event->message & 1) != 0;
+  LibereTouchesTenues();
   SetAppActive(reprise);
   ShowHideFloatingWindows(reprise);
   WindowPtr front = FrontNonFloatingWindow();
