@@ -361,7 +361,14 @@ void DemarreMoteur() {
                     GetApplicationIdentity()->version, "Linux", GetIdentifiantInstallation(),
                     maintenant.tm_year + 1900, maintenant.tm_mon + 1, maintenant.tm_mday, maintenant.tm_hour,
                     maintenant.tm_min, maintenant.tm_sec);
-      DialogueCourrierSupport(sujet, secours);
+      DemandeCourrier demande;
+      demande.subject = sujet;
+      demande.archiveFolder = secours;
+      demande.forced = true;
+      demande.addReport = true;
+      demande.attachmentsAllowed = true;
+      demande.context = "Crash";
+      DialogueCourrierSupport(demande);
     }
     // Departs from deleting the copies whatever the answer: they go only once restored or
     // discarded, and a copy that fails to load stays for the next start.

@@ -33,6 +33,7 @@
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
+#include "app/shell/CourrierSupport.h"
 
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/ShellDialogs.h"
@@ -534,6 +535,7 @@ void InstallShellHooks() {
   services.ajouteItemMenu = AjouteItemMenuApplication;
   services.moletteDialogue = MoletteDialogue;
   InstalleServicesDialogues(services);
+  InstalleRappelsRapportShell();
   InstalleObservateursModele();
 
   // The modules' tables: what the shell has of each.
