@@ -157,9 +157,9 @@ const char* LanguageCode() {
 // ---- The forked reporter: a single-threaded copy of the process ----
 
 bool PostReportHttps(const char* url, const char* body) {
-  Ptr reply = nullptr;
+  Handle reply = nullptr;
   int32_t status = PlatformHttpsPost(url, body, strlen(body), "application/x-www-form-urlencoded", nullptr, 30000, &reply);
-  if (reply) DisposePtr(reply);
+  if (reply) DisposeHandle(reply);
   return status >= 200 && status < 300;
 }
 

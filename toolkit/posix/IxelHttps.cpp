@@ -23,7 +23,7 @@ size_t Recoit(char* data, size_t size, size_t count, void* user) {
 }  // namespace
 
 int32_t PlatformHttpsPost(const char* url, const void* body, size_t size, const char* contentType,
-                          const char* caFile, int32_t timeLimitMs, Ptr* reply) {
+                          const char* caFile, int32_t timeLimitMs, Handle* reply) {
   if (reply) *reply = nullptr;
   if (url == nullptr || std::strncmp(url, "https://", 8) != 0) return -1;
   // Stays across resets: the library is set up once per process.
@@ -57,11 +57,8 @@ int32_t PlatformHttpsPost(const char* url, const void* body, size_t size, const 
   curl_easy_cleanup(curl);
   if (r != CURLE_OK) return -1;
   if (reply) {
-    *reply = IxelNewPtr(static_cast<int32_t>(recu.size() + 1), FourCC("rweb"));
-    if (*reply) {
-      std::memcpy(*reply, recu.data(), recu.size());
-      (*reply)[recu.size()] = 0;
-    }
+    *reply = IxelNewHandle(static_cast<int32_t>(recu.size()), FourCC("rweb"));
+    if (*reply && !recu.empty()) std::memcpy(**reply, recu.data(), recu.size());
   }
   return static_cast<int32_t>(status);
 }
