@@ -171,6 +171,7 @@ void InstalleRappelsDemarrage() {
   InstalleRappelsFichiers(fichiers);
   RappelsAutoload autoload{};
   autoload.actualiseMenus = MetAJourMenus;
+  autoload.transfertReconnaissance = VerifieCommandeReconnaissance;
   InstalleRappelsAutoload(autoload);
 }
 
