@@ -63,18 +63,6 @@ std::string MotQ(const char* text) {
   return out + "?=";
 }
 
-// RFC 6068: every byte but the unreserved characters as "%XX".
-std::string EncodePourcent(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~')
-      out += static_cast<char>(c);
-    else
-      out += {'%', kHex[c >> 4], kHex[c & 15]};
-  }
-  return out;
-}
 
 // RFC 5322 date with its zone, in English whatever the locale.
 std::string DateCourrier() {

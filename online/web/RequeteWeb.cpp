@@ -33,6 +33,19 @@ void Avertit1004(bool silent, int16_t entry, const char* detail) {
 
 }  // namespace
 
+std::string EncodePourcent(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~')
+      out += static_cast<char>(c);
+    else
+      out += {'%', kHex[c >> 4], kHex[c & 15]};
+  }
+  return out;
+}
+
 void GetServeurWeb(char* out, int32_t size) {
   char value[512];
   GetPrefString("Support", "Server", "", value, sizeof value);
@@ -93,19 +106,6 @@ int16_t PosteRequeteWeb(const char* server, const char* path, Handle content, bo
 
 namespace {
 
-std::string EncodeValeur(const char* text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; p++) {
-    const unsigned char c = *p;
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~')
-      out += static_cast<char>(c);
-    else
-      out += {'%', kHex[c >> 4], kHex[c & 15]};
-  }
-  return out;
-}
 
 Handle RequeteModele(uint8_t connection, const char* request, const std::string& parameters, const void* body,
                      int32_t size) {
@@ -194,7 +194,7 @@ Handle PosteRequeteWebDonnees(const char* server, const char* path, const void* 
 // is missing.
 Handle EnvoieZoneModele(uint8_t connection, const char* areaName, const char* picturePath,
                         const ZoneModele* styleArea, int16_t width, int16_t height, int16_t* inverted, Handle areas) {
-  std::string p = "&area=" + EncodeValeur(areaName) + "&width=" + std::to_string(width) +
+  std::string p = "&area=" + EncodePourcent(areaName ? areaName : "") + "&width=" + std::to_string(width) +
                   "&height=" + std::to_string(height) + "&inverted=" + std::to_string(inverted ? *inverted : 0);
   if (styleArea) {
     const StyleZoneModele& s = styleArea->style;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "toolkit/core/IxelTypes.h"
 
@@ -11,6 +12,9 @@
 // bundle trusted instead of the system's (empty: the system's).
 void GetServeurWeb(char* out, int32_t size);
 void GetCertificatsWeb(char* out, int32_t size);
+
+// Every byte but the unreserved characters of URIs (letters, digits, "-._~") as "%XX".
+std::string EncodePourcent(const std::string& text);
 
 // Progress mode of a request that shows nothing, neither progress nor warnings.
 constexpr int16_t kRequeteSilencieuse = -2;
