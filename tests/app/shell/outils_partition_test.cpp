@@ -16,6 +16,8 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/prefs/EtatOutils.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Ornements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
@@ -196,6 +198,24 @@ TEST_F(OutilsPartition, AClickOnEmptySpaceInsertsTheChosenNoteAndKeepsTheTablatu
   EXPECT_EQ(GetCordeCaseTablature(), 3);
   char texte[256] = {};
   EXPECT_TRUE(GetUndoMenuText(d, texte));
+}
+
+TEST_F(OutilsPartition, TheGraceNoteModesAddAGraceNoteBeforeOrAfterTheClickedNote) {
+  ASSERT_EQ(Note(71, 40320, 0), 0);
+  for (int16_t mode : {1, 2}) {
+    SetModeNoteGrace(mode);
+    EXPECT_EQ(Injecte(SurSymbole(0)), 0);
+    EXPECT_EQ(NbAppogiaturesObjet(Portee0(), &Ev(0)), mode);
+    const ObjetPortee* o = GetSlotPortee(Portee0(), Ev(0).objectSlot);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->appogiatures[mode - 1].IsAfter, mode == 2 ? 1 : 0);
+  }
+  EXPECT_EQ(Ev(0).duration, 40320);
+  // The grace-note tool at a point: the event at the point's time; nothing outside the modes.
+  EXPECT_GE(AjouteNoteAccordAuPoint(d, Portee0(), -1, Packe(SurSymbole(0)), true), 0);
+  EXPECT_EQ(NbAppogiaturesObjet(Portee0(), &Ev(0)), 3);
+  SetModeNoteGrace(0);
+  EXPECT_EQ(AjouteNoteAccordAuPoint(d, Portee0(), 0, Packe(SurSymbole(0)), true), -1);
 }
 
 int32_t Refuse(PorteeHandle, int32_t, int32_t, uint8_t, EvenementRecord*, bool) { return -2; }
