@@ -8,8 +8,6 @@
 // percentile in milliseconds as counters. Needs DISPLAY.
 #include <benchmark/benchmark.h>
 
-#include <X11/Xlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -20,12 +18,9 @@
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Panneaux.h"
-#include "app/shell/Shell.h"
-#include "bench/BenchMusicFont.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Panes.h"
 #include "engine/hooks/EngineHooks.h"
-#include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/ModesVue.h"
@@ -34,13 +29,8 @@
 #include "engine/score/SaisieCourante.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/events/IxelEvents.h"
-#include "toolkit/platform/IxelEventPump.h"
-#include "toolkit/platform/IxelRefresh.h"
-#include "toolkit/platform/PlatformTimer.h"
-#include "toolkit/resources/IxelResources.h"
-#include "toolkit/x11/IxelX11Internal.h"
 
-#include "BigScoreWindow.h"
+#include "FenetreEcran.h"
 
 namespace {
 
@@ -50,35 +40,15 @@ constexpr int kMesures = 100;
 struct Fenetre {
   DocumentPartition* doc = nullptr;
   Fenetre() {
-    if (!std::getenv("DISPLAY")) return;
-    // A home of its own: nothing of the window's state is kept.
     static char home[] = "/tmp/tessaro-mouse-click-bench-XXXXXX";
-    if (mkdtemp(home) == nullptr) return;
-    setenv("HOME", home, 1);
-    OpenDisplayWindow(true);
-    for (int i = 0; i < 500 && X11DisplayWindow(); ++i) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(X11Display(), X11DisplayWindow(), &a) && a.map_state == IsViewable) break;
-      MicroSleep(10);
-    }
-    X11PumpEvents();
-    benchmusicfont::ChargePoliceMusique();
-    InstallShellHooks();
-    const std::string ressources = std::getenv("TESSARO_BINARY_DIR") + std::string("/resources/");
-    OpenResFile((ressources + "Tessaro.rsr").c_str());
-    doc = CreeFenetreDocument(0);
-    if (doc == nullptr || !benchscore::FillBigScore(doc, 0, kMesures)) return;
-    AfficheNouveauDocument(doc);
+    doc = benchscore::OuvreFenetreGrandePartition(home, kMesures);
+    if (doc == nullptr) return;
     if (IsVueMode1(doc->currentScore)) BasculeVueMode1(doc);
     SetModeEditionCourant(1);
     SetDureeCourante(40320);
     Affiche();
   }
-  // The refreshed screen, drawn by the server.
-  static void Affiche() {
-    ProcessUpdateRects();
-    XSync(X11Display(), False);
-  }
+  static void Affiche() { benchscore::AfficheEcran(); }
   // The global point on the first staff of the first pane at the start of the second measure.
   Point PointClic() const {
     PorteeHandle staff = (*doc->currentScore)->staves[0];

@@ -27,9 +27,7 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "script/EvenementsScript.h"
 #include "support/DialogScript.h"
-#include "support/DocumentsShell.h"
-#include "support/MenuBarReset.h"
-#include "support/ScoreHelpers.h"
+#include "support/FenetreDefilee.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/windows/IxelKeyMap.h"
 
@@ -63,20 +61,11 @@ bool Attache(const InstrumentRecord*, SortieEcoute* out) {
 }
 int16_t Annule(DialogPtr, void*) { return 2; }
 
-class OutilsPartition : public ::testing::Test {
+class OutilsPartition : public FenetreDefileeFixture {
  protected:
-  RessourcesApplication res;
-  int16_t langue = 0;
-  std::vector<DocumentPartition*> docs;
-  DocumentPartition* d = nullptr;
-
   void SetUp() override {
-    langue = InstalleShellAnglais();
-    ASSERT_GT(langue, 0);
     SetDialogScript(Annule, nullptr);
-    d = NouveauDocumentMontre(docs);
-    ASSERT_NE(d, nullptr);
-    if (IsVueMode1(d->currentScore)) BasculeVueMode1(d);
+    FenetreDefileeFixture::SetUp();
     Hooks().clear();
     Auditions().clear();
     SetEcouteEvenementsScript(EcouteHook);
@@ -89,12 +78,9 @@ class OutilsPartition : public ::testing::Test {
     SetAttacheSortieEcoute(nullptr);
     StoppeEcouteNotes(true);
     for (int16_t k = 0; k < 128; ++k) SetKeyCodeDown(k, false);
-    for (DocumentPartition* doc : docs) FermeDocument(doc);
+    FenetreDefileeFixture::TearDown();
     SetDialogScript(nullptr, nullptr);
-    DefaitMenusEtFenetres();
-    CloseResFile(langue);
   }
-  PorteeHandle Portee0() { return (*d->currentScore)->staves[0]; }
   const EvenementRecord& Ev(int32_t i) { return reinterpret_cast<const EvenementRecord*>(*(*Portee0())->events)[i]; }
   // A note of the first staff at time t; its index.
   int32_t Note(int pitch, int32_t duree, int32_t t) {
@@ -103,24 +89,6 @@ class OutilsPartition : public ::testing::Test {
     RedessinePartition(d, 15);
     PlacePorteesVueDefilee(d);
     return i;
-  }
-  // The window point at the middle of symbol i's box, as drawn now.
-  Point SurSymbole(int32_t i) {
-    RedessinePartition(d, 15);
-    PlacePorteesVueDefilee(d);
-    LongRect r{};
-    EXPECT_TRUE((*Portee0())->ops.rectSymbole(Portee0(), i, &r, 0));
-    Point w{};
-    ScoreToWindowPoint(d, Portee0(), EngineXDefilement(d), PointPartition{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, &w);
-    return w;
-  }
-  // The window point of time t on the first staff, at its middle line.
-  Point AuTemps(int32_t t) {
-    PlacePorteesVueDefilee(d);
-    Point w{};
-    const Rect f = (*Portee0())->frame;
-    ScoreToWindowPoint(d, Portee0(), EngineXDefilement(d), PointPartition{TimeToPixel(d->currentScore, t), 0}, &w);
-    return Point{static_cast<int16_t>((f.top + f.bottom) / 2), w.h};
   }
   static int32_t Packe(Point p) { return PackePointFenetre(p.h, p.v); }
   int32_t Injecte(Point p) { return InjecteSymbole(d, Portee0(), Packe(p), 1, 0, 1, false); }
