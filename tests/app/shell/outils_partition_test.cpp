@@ -27,7 +27,7 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "script/EvenementsScript.h"
 #include "support/DialogScript.h"
-#include "support/FenetreDefilee.h"
+#include "support/FenetreShellDefilee.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/windows/IxelKeyMap.h"
 

@@ -20,7 +20,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/tools/OutilsSouris.h"
-#include "support/FenetreDefilee.h"
+#include "support/FenetreShellDefilee.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/windows/IxelKeyMap.h"
 #include "toolkit/windows/IxelWindowTracking.h"
