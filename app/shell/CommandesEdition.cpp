@@ -4,6 +4,7 @@
 
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Commandes.h"
+#include "app/shell/CurseurClavier.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/Menus.h"
@@ -301,8 +302,7 @@ int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t dire
 //   to -852, -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), the edit modes (-925 to
 //   -922, -919, -842), following the play position (-932), play/pause (-906), the documentation
 //   index (-915), the measure dialogs and marks (-850, -849, -812 to -809), recording and audio
-//   (-912 to -907), page scrolling (-877 to -874), the keyboard caret (-865
-//   to -856, -851), held-key play (-814, -813), post-processing (-808 to -802), the report (-801)
+//   (-912 to -907), page scrolling (-877 to -874), held-key play (-814, -813), post-processing (-808 to -802), the report (-801)
 //   and the symbol change dialog (-792).
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,
                                uint16_t) {
@@ -325,6 +325,8 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
     if (code == -933) {
       result = InsereNoteClavier(doc, -1, 64, false, autoRepeat);
       if (result != 0) s.derniereSaisie = TickCount();
+    } else if ((code >= -865 && code <= -856) || code == -851) {
+      result = ExecuteCommandeCurseur(doc->currentScore, code, data) ? 1 : 0;
     } else if (code >= -1000) {
       result = CommandeTable(doc, code);
     }
