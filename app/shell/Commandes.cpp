@@ -45,6 +45,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/selection/AjusteMesures.h"
 #include "engine/selection/CommandesSelection.h"
+#include "engine/selection/InsertionMesures.h"
 #include "engine/selection/TransformationsSelection.h"
 #include "script/MenusScripts.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -147,6 +148,14 @@ void CommandeMenuValeurs(DocumentPartition* doc, int16_t item) {
 }
 
 void CommandeMenuMesures(DocumentPartition* doc, int16_t item) {
+  if (item == 1) {
+    DialogueInsereMesures(doc);
+    return;
+  }
+  if (item == 3) {
+    DialogueFusionMesures(doc);
+    return;
+  }
   if (item == 4) {
     DialogueAjusteMesures(doc);
     return;
@@ -416,7 +425,7 @@ constexpr CodeEdition kCodesEdition[] = {
 }  // namespace
 
 // Least form: runs the commands whose operations exist: the file items 1, 2, 4, 6, 7, 8, 16, 17 and 24,
-//   the edit menu, options 1 to 4, views, languages, measures items 4 to 7, zoom items 1 to 12, 14
+//   the edit menu, options 1 to 4, views, languages, measures items 1 and 3 to 7, zoom items 1 to 12, 14
 //   and 15, pitch items 1, 2, 5 and 6, notes items 3 and 4, note values item 6, print items 1 and
 //   2, export items but 4 and 7, staff groups items 1 and 2, find items 1 and 2, alignment,
 //   transposition, recent files, copy modes 1, 2 and 5, the undo history and the listed windows of
