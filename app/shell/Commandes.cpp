@@ -148,32 +148,19 @@ void CommandeMenuValeurs(DocumentPartition* doc, int16_t item) {
 }
 
 void CommandeMenuMesures(DocumentPartition* doc, int16_t item) {
-  if (item == 1) {
-    DialogueInsereMesures(doc);
-    return;
+  switch (item) {
+    case 1: DialogueInsereMesures(doc); return;
+    case 3: DialogueFusionMesures(doc); return;
+    case 4: DialogueAjusteMesures(doc); return;
+    case 5: AllerAMesure(doc); return;
+    case 6: AjouteMesureFin(doc); return;
+    case 7: {
+      PartitionHandle score = Partition(doc);
+      CommandeInsereMesures(doc, static_cast<int16_t>(GetMesureAtTemps(score, (*score)->selectionStart + 2)));
+      return;
+    }
+    default: CommandeItemScript(128, item); return;
   }
-  if (item == 3) {
-    DialogueFusionMesures(doc);
-    return;
-  }
-  if (item == 4) {
-    DialogueAjusteMesures(doc);
-    return;
-  }
-  if (item == 5) {
-    AllerAMesure(doc);
-    return;
-  }
-  if (item == 7) {
-    PartitionHandle score = Partition(doc);
-    CommandeInsereMesures(doc, static_cast<int16_t>(GetMesureAtTemps(score, (*score)->selectionStart + 2)));
-    return;
-  }
-  if (item != 6) {
-    CommandeItemScript(128, item);
-    return;
-  }
-  AjouteMesureFin(doc);
 }
 
 void CommandeMenuOptions(DocumentPartition* doc, int16_t item) {
