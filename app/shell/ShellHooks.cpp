@@ -17,6 +17,7 @@
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/OutilsPartition.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/BasseChiffree.h"
@@ -417,6 +418,7 @@ void InstallShellHooks() {
   InstalleRappelsFichiers(fichiers);
   InstalleRappelsHistoriqueFichiers();
   InstalleRappelsReglages();
+  InstalleOutilsPartition();
 
   RappelsImpression impression{};
   impression.protegee = IsImpressionProtegee;
@@ -656,6 +658,7 @@ void InstallShellHooks() {
   InstalleServicesFenetresDocuments();
   InstalleServicesEvenements();
   InstalleServicesLigneAccords();
+  InstalleServicesDock();
   InstalleServicesBasseChiffree();
   InstalleDialoguesProtection();
   InstalleArchivesZip();
