@@ -17,6 +17,7 @@
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"
+#include "support/ScoreHelpers.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/windows/IxelWindows.h"
 
