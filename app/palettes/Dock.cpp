@@ -7,6 +7,7 @@
 #include "app/palettes/DockLayout.h"
 #include "app/palettes/ListePalettes.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -27,7 +28,6 @@ struct EtatDock {
   DockAnimDef animDefs[4];
   int16_t selectedPen;
   DockBarNode* bars;
-  DockSettings settings;
   bool prepared;
 };
 
@@ -47,7 +47,7 @@ constexpr Marges kM10_20{10, 20, 0, 0};
 
 // The names, with ".png" added for file icons, live as long as the program.
 struct Noms {
-  char text[kDockCatalogueSize][40];
+  char text[kDockCatalogueSize][72];
   int32_t used;
 };
 Noms gNoms;  // Stays across resets: rebuilt with the same content.
@@ -375,7 +375,6 @@ void ResetDock() {
   if (gDock.prepared) DockReleaseIcons(gDock.catalogue);
   gDock.prepared = false;
   gDock.selectedPen = 0;
-  InitDockSettings();
 }
 const bool kDockReset = RegisterStateReset(StateLayer::kUpper, ResetDock);
 
@@ -406,10 +405,16 @@ int32_t LongueurCellule(const DockIconDef* icon, bool* pairOpen) {
 
 // ---- Settings -----------------------------------------------------------------------------
 
-DockSettings* GetDockSettings() { return &gDock.settings; }
+DockSettings* GetDockSettings() {
+  // Stays across resets: the names of fields of the preferences record, which stays in place.
+  ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  static DockSettings settings{r.DockButton,  r.DockAnimKind,       r.DockAnimOpacity, r.DockAnimSpeed,
+                               r.DockSaturation, r.DockGroupLightness, r.DockPosition,   r.DockHeight};
+  return &settings;
+}
 
 void InitDockSettings() {
-  DockSettings& s = gDock.settings;
+  DockSettings& s = *GetDockSettings();
   PrepareTables();
   s.button = 0;
   for (int16_t i = 0; i < kDockCatalogueSize; ++i)

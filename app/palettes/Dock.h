@@ -202,15 +202,16 @@ static_assert(sizeof(DockBarNode) == 16);
 
 // ---- Settings -----------------------------------------------------------------------------
 
+// The Dock settings are fields of the general preferences (GENERAL.CFG); this record names them.
 struct DockSettings {
-  int16_t button;        // "DockButton": catalogue position of the button face, 0 none
-  int32_t animKind;      // "DockAnimKind": 0 none, 1 slide, 2 cross-fade
-  float animOpacity;     // "DockAnimOpacity" percent x 0.01
-  float animSpeed;       // "DockAnimSpeed" per mille x 0.001
-  float saturation;      // "DockSaturation" per mille x 0.001
-  float groupLightness;  // "DockGroupLightness" per mille x 0.001
-  int32_t position;      // "DockPosition"
-  int32_t height;        // "DockHeight": thickness in pixels
+  int16_t& button;        // "DockButton": catalogue position of the button face, 0 none
+  int32_t& animKind;      // "DockAnimKind": 0 none, 1 slide, 2 cross-fade
+  float& animOpacity;     // "DockAnimOpacity" percent x 0.01
+  float& animSpeed;       // "DockAnimSpeed" per mille x 0.001
+  float& saturation;      // "DockSaturation" per mille x 0.001
+  float& groupLightness;  // "DockGroupLightness" per mille x 0.001
+  int32_t& position;      // "DockPosition"
+  int32_t& height;        // "DockHeight": thickness in pixels
 };
 
 DockSettings* GetDockSettings();

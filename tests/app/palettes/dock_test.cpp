@@ -9,7 +9,9 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockLayout.h"
 #include "app/palettes/ListePalettes.h"
+#include "app/prefs/ReglagesGenerauxCfg.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -277,6 +279,44 @@ TEST_F(Dock, DeselectingAPaletteClearsItsCellsOnly) {
   EXPECT_TRUE(DockIsIconActive(87));
   EXPECT_TRUE(DockAnyIconActive(std::vector<uint32_t>{66, 87, 0}.data()));
   CloseDockBar(bar);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DockSettings, AreTheGeneralPreferencesDockKeys) {
+  DockSettings* s = GetDockSettings();
+  EXPECT_EQ(s->button, 6);
+  EXPECT_EQ(s->animKind, 2);
+  EXPECT_FLOAT_EQ(s->animOpacity, 0.4f);
+  EXPECT_FLOAT_EQ(s->animSpeed, 1.0f);
+  EXPECT_FLOAT_EQ(s->saturation, 0.4f);
+  EXPECT_FLOAT_EQ(s->groupLightness, 0.5f);
+  EXPECT_EQ(s->position, kDockTop);
+  EXPECT_EQ(s->height, 137);
+  const std::string texte =
+      "\nDebutPref \nDockButton 3 \nDockAnimOpacity 55 \nDockAnimSpeed 250 \nDockSaturation 900 \n"
+      "DockGroupLightness 1000 \nDockPosition 3 \nDockHeight 72 \nDockAnimKind 1 \nFinPref \n";
+  ASSERT_TRUE(LitTexteReglagesGeneraux(texte.data(), texte.size()));
+  EXPECT_EQ(s->button, 3);
+  EXPECT_FLOAT_EQ(s->animOpacity, 0.55f);
+  EXPECT_FLOAT_EQ(s->animSpeed, 0.25f);
+  EXPECT_FLOAT_EQ(s->saturation, 0.9f);
+  EXPECT_FLOAT_EQ(s->groupLightness, 1.0f);
+  EXPECT_EQ(s->position, kDockBottom);
+  EXPECT_EQ(s->height, 72);
+  EXPECT_EQ(s->animKind, 1);
+  s->height = 288;
+  Handle h = TexteBlocReglagesGeneraux();
+  ASSERT_NE(h, nullptr);
+  std::string ecrit(*h, static_cast<size_t>(IxelGetHandleSize(h)));
+  IxelDisposeHandle(h);
+  EXPECT_NE(ecrit.find("DockHeight 288"), std::string::npos);
+  EXPECT_NE(ecrit.find("DockAnimOpacity 55"), std::string::npos);
+  InitDockSettings();
+  EXPECT_EQ(s->height, 137);
+  EXPECT_EQ(s->button, 6);
 }
 
 }  // namespace
