@@ -170,6 +170,7 @@ void InstalleRappelsDemarrage() {
   InstalleRappelsFichiers(fichiers);
   RappelsAutoload autoload{};
   autoload.actualiseMenus = MetAJourMenus;
+  autoload.transfertReconnaissance = VerifieCommandeReconnaissance;
   InstalleRappelsAutoload(autoload);
 }
 

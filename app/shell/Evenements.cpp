@@ -10,6 +10,7 @@
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/RechercheAide.h"
+#include "app/shell/Reconnaissance.h"
 #include "app/shell/ToucheSensitive.h"
 #include "app/shell/Touches.h"
 #include "app/shell/Panneaux.h"
@@ -259,6 +260,7 @@ void TraiteSuspendReprise(const EventRecord* event) {
       if (IsDocumentFenetre(front)) ActiveControlesDocument(&active);
     }
     OublieCurseurCourant();
+    VerifieCommandeReconnaissance();
     return;
   }
   if (DocumentPartition* doc = DocumentDeFenetre(front)) UpdateEditCursor(doc);
