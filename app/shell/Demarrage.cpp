@@ -28,6 +28,7 @@
 #include "app/shell/Shell.h"
 #include "app/shell/Sortie.h"
 #include "dialogs/selector/FileSelector.h"
+#include "engine/editing/BarreNavigation.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/drawing/JeuPictures.h"
@@ -241,6 +242,7 @@ void InitToolkitEtMoteur() {
   InitPoliceMusicale();
   if (!IsKioskModeOn()) ChargeJeux();
   UseRessourcesLangue();
+  MesureBarreNavigation();
   VaDossierDepart();
 }
 

@@ -10,6 +10,8 @@
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/BarreNavigation.h"
+#include "engine/editing/Defilement.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/Panes.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -124,6 +126,7 @@ void InstalleItemsPane(DocumentPartition* doc) {
   DefAfficheItem(w, Item(doc, 1), DessineZonePartitionItem);
   DefAfficheItem(w, Item(doc, 4), DessineCoinPane);
   if (EstAuxiliaire(doc)) return;
+  DefAfficheItem(w, Item(doc, 5), DessineBarreNavigationItem);
   DefAfficheItemClic(w, Item(doc, 6), DessineSeparateurVertical);
   DefAfficheItemClic(w, Item(doc, 7), DessineSeparateurHorizontal);
 }
@@ -145,7 +148,7 @@ void PlaceElementsFenetreDocument(DocumentPartition* doc, const Rect* rIn, bool 
   else s.right = S16(s.right - kLargeurBarreDefilement);
   s.bottom = S16(s.bottom - kLargeurBarreDefilement);
   const int16_t d = !EstAuxiliaire(doc) && IsZoneAssezLarge(&s) ? kLargeurSeparateur : 0;
-  const int16_t g = EstAuxiliaire(doc) ? 0 : LargeurZoneOutils(doc);
+  const int16_t g = EstAuxiliaire(doc) ? 0 : LargeurZoneOutils(doc, &r);
   const int16_t h = S16(g + d);
   PartitionHandle score = doc->currentScore;
   if (score != nullptr) SetZoomFromView(score);
@@ -346,6 +349,7 @@ void DessineZonePartitionItem(DialogPtr window, int16_t item) {
   if (doc == nullptr) return;
   Rect clip{};
   GetWindowClipBounds(&window->window, &clip);
+  DessineCoinBarreVerticale(doc, &clip);
   Rect zone{};
   if (!SectRect(&clip, &doc->rectVue, &zone)) return;
   ActiveGraphicSetup(doc->currentScore);
