@@ -56,6 +56,12 @@ DocumentPartition* PaneDeItem(DialogPtr window, int16_t item) {
   return head;
 }
 
+// The item's rectangle and its control's size with it (SetRectItem keeps a control's size).
+void PoseItemEtControle(DialogPtr w, int16_t item, const Rect& r) {
+  SetRectItem(w, item, &r);
+  RetailleItem(w, item, S16(r.right - r.left), S16(r.bottom - r.top));
+}
+
 bool EstVueMode1(const DocumentPartition* doc) { return IsVueMode1(doc->currentScore); }
 
 // The window's content rectangle on the screen.
@@ -161,7 +167,11 @@ void PlaceElementsFenetreDocument(DocumentPartition* doc, const Rect* rIn, bool 
   SetRectItem(w, Item(doc, 1), &zone);
   // The horizontal scroll bar runs under the area, right of the tool area and the handle.
   const Rect barreH{s.bottom, S16(s.left + h), S16(s.bottom + kLargeurBarreDefilement), s.right};
-  SetRectItem(w, Item(doc, 2), &barreH);
+  // Moved and sized with its control (SetRectItem keeps a control's size).
+  if (doc->barreDefilementH != nullptr) HideControl(doc->barreDefilementH);
+  DeplaceItem(w, Item(doc, 2), barreH.left, barreH.top);
+  RetailleItem(w, Item(doc, 2), S16(barreH.right - barreH.left), S16(barreH.bottom - barreH.top));
+  if (doc->barreDefilementH != nullptr) ShowControl(doc->barreDefilementH);
   const Rect coin{S16(r.bottom - kLargeurBarreDefilement), S16(r.right - kLargeurBarreDefilement), r.bottom, r.right};
   const Rect outils{S16(r.bottom - kLargeurBarreDefilement), r.left, r.bottom, S16(r.left + g)};
   const Rect poignee{s.bottom, S16(s.left + g), S16(s.bottom + kLargeurBarreDefilement), S16(s.left + h)};
@@ -169,7 +179,7 @@ void PlaceElementsFenetreDocument(DocumentPartition* doc, const Rect* rIn, bool 
     PlaceBarreDefilementVerticale(doc);
     SetRectItem(w, Item(doc, 4), &coin);
     InvalItem(w, Item(doc, 4));
-    SetRectItem(w, Item(doc, 5), &outils);
+    PoseItemEtControle(w, Item(doc, 5), outils);
     SetRectItem(w, Item(doc, 6), &poignee);
     const Rect poigneeH{s.top, s.right, S16(s.top + d), S16(s.right + kLargeurBarreDefilement)};
     SetRectItem(w, Item(doc, 7), &poigneeH);
@@ -185,7 +195,7 @@ void PlaceElementsFenetreDocument(DocumentPartition* doc, const Rect* rIn, bool 
     const Rect poigneeH{haut, s.right, S16(haut + d), S16(s.right + kLargeurBarreDefilement)};
     SetRectItem(w, Item(doc, 7), &poigneeH);
     PlaceBarreDefilementVerticale(doc);
-    if (g > 0) SetRectItem(w, Item(doc, 5), &outils);
+    if (g > 0) PoseItemEtControle(w, Item(doc, 5), outils);
     SetRectItem(w, Item(doc, 4), &coin);
   } else {
     MontreItem(w, 5, true);

@@ -371,7 +371,7 @@ void DessineBarreNavigationItem(DialogPtr window, int16_t item) {
   DocumentPartition* doc = GetDocumentOfWindow(window != nullptr ? &window->window : nullptr);
   int16_t n = item;
   doc = GetVoletDeItem(doc, &n);
-  if (doc != nullptr && n == 5) DessineBarreNavigation(doc, Active(doc));
+  if (doc != nullptr && n == 5) DansPortDocument(doc, [&] { DessineBarreNavigation(doc, Active(doc)); });
 }
 
 void RedessineBarreNavigation(DocumentPartition* doc) {

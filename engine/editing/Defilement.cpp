@@ -208,8 +208,10 @@ void PlaceBarreDefilementVerticale(DocumentPartition* doc) {
   top += 8;
   Rect r{S16(top), s.right, s.bottom, S16(s.right + 16)};
   if (r.bottom < r.top) r.bottom = r.top;
+  const int16_t item = static_cast<int16_t>(doc->itemBase + 3);
   if (doc->barreDefilementV != nullptr) HideControl(doc->barreDefilementV);
-  SetRectItem(doc->window, static_cast<int16_t>(doc->itemBase + 3), &r);
+  DeplaceItem(doc->window, item, r.left, r.top);
+  RetailleItem(doc->window, item, 16, S16(r.bottom - r.top));
   if (doc->barreDefilementV != nullptr) ShowControl(doc->barreDefilementV);
   DeplaceItem(doc->window, static_cast<int16_t>(doc->itemBase + 7), r.left, S16(r.top - 8));
   InvalideZonePartition(doc, 15);
