@@ -4,6 +4,13 @@
 
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/ObjetsPortee.h"
+#include "toolkit/core/StateResets.h"
+
+namespace {
+int16_t gModeEdition = 1;
+void ResetModeEdition() { gModeEdition = 1; }
+[[maybe_unused]] const bool kModeEditionReset = RegisterStateReset(StateLayer::kUpper, ResetModeEdition);
+}  // namespace
 
 // Least form: no accidental palette; no accidental is chosen.
 uint8_t GetAlterationSaisie() { return 2; }
@@ -17,5 +24,6 @@ bool AppliqueReglagesPaletteNote(PorteeHandle, EvenementRecord*, int32_t, Marque
 // Least form: no Enregistre palette; keyboard recording is off.
 bool EnregistreClavier() { return false; }
 
-// Least form: no Edite palette; the mode is note input.
-int16_t GetModeEditionCourant() { return 1; }
+// Least form: no Edite palette; the stored mode, note input until set, without the modifier keys.
+int16_t GetModeEditionCourant() { return gModeEdition; }
+void SetModeEditionCourant(int16_t mode) { gModeEdition = mode; }

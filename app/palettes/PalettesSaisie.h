@@ -14,5 +14,7 @@ uint8_t GetAlterationSaisie();
 bool AppliqueReglagesPaletteNote(PorteeHandle staff, EvenementRecord* ev, int32_t index, MarqueRecord* marks);
 // The Enregistre palette's keyboard-recording option is on.
 bool EnregistreClavier();
-// The Edite palette's current edit mode (0: none, 1: note input).
+// The Edite palette's current edit mode (0: none, 1: note input, 3 applying the palettes,
+// 4 selecting, 5 listening, 11 zoom).
 int16_t GetModeEditionCourant();
+void SetModeEditionCourant(int16_t mode);

@@ -13,6 +13,7 @@
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/CommandesPartition.h"
+#include "app/shell/CommandesReglages.h"
 #include "app/shell/DialogueTitres.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
@@ -20,6 +21,7 @@
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/Panneaux.h"
+#include "app/shell/Reconnaissance.h"
 #include "app/shell/RechercheAide.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/ZonePartition.h"
@@ -248,6 +250,10 @@ void CommandeFichierDocument(WindowPtr front, DocumentPartition* doc, int16_t it
     case 8:
       SupprimeFichierChoisi();
       break;
+    case 14:
+      LanceReconnaissance();
+      MetAJourMenus();
+      break;
     case 16:
       if (doc != nullptr && DialogueProtectionDocument(doc)) ActiveDocument(doc, nullptr);
       break;
@@ -335,14 +341,9 @@ void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, in
       return;
     }
     case 1012: CommandeMenuVues(doc, item); return;
-    case 1011:
-      if (item == 1)
-        OuvreIndexAide();
-      else if (item == 2)
-        OuvreRechercheAide(front);
-      else
-        CommandeItemScript(1011, item);
-      return;
+    case 1009: CommandeMenuConfiguration(item); return;
+    case 1011: CommandeMenuAide(item); return;
+    case 142: CommandeMenuInternet(item); return;
     case 127:
       if (item >= 1) SwitchLanguage(static_cast<int16_t>(item - 1));
       MetAJourPalettes();

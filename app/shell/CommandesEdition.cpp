@@ -12,6 +12,7 @@
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Panneaux.h"
 #include "app/shell/SaisieNotes.h"
+#include "app/shell/ToucheSensitive.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/editing/Defilement.h"
@@ -205,6 +206,7 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
     case -920: LargeursMesures(doc, code == -921 ? 100 : -100); return 0;
     case -840:
       ReglagesGeneraux().ClavierSensitif = ReglagesGeneraux().ClavierSensitif != 0 ? 0 : 1;
+      LibereTouchesTenues();
       WriteSetupTheme();
       return 0;
     case -823: DeplaceObjetsSelection(doc, -1, 0); return 0;
@@ -307,8 +309,7 @@ int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t dire
 //   index (-915), the measure dialogs and marks (-850, -849, -812 to -809), recording and audio
 //   (-912 to -907), the keyboard caret (-865
 //   to -856, -851), held-key play (-814, -813), post-processing (-808 to -802), the report (-801)
-//   and the symbol change dialog (-792); -840 does not forget the held notes of the sensitive
-//   keyboard.
+//   and the symbol change dialog (-792).
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,
                                uint16_t) {
   EtatSaisieNotes& s = SaisieNotes();

@@ -27,6 +27,7 @@
 #include "app/shell/Secours.h"
 #include "app/shell/Shell.h"
 #include "app/shell/Sortie.h"
+#include "app/shell/ToucheSensitive.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/editing/BarreNavigation.h"
 #include "engine/drawing/Curseurs.h"
@@ -170,6 +171,7 @@ void InstalleRappelsDemarrage() {
   InstalleRappelsFichiers(fichiers);
   RappelsAutoload autoload{};
   autoload.actualiseMenus = MetAJourMenus;
+  autoload.transfertReconnaissance = VerifieCommandeReconnaissance;
   InstalleRappelsAutoload(autoload);
 }
 
@@ -307,6 +309,7 @@ bool TourDeBoucle(int16_t* item) {
   IdleLecture();
   IdleRechercheAide();
   TacheSaisieClavier();
+  DessineNotesTenues();
   if (IsAppActive()) {
     VerifieModificationsDocuments();
     UpdateCurseurSouris(1);

@@ -10,6 +10,8 @@
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/RechercheAide.h"
+#include "app/shell/Reconnaissance.h"
+#include "app/shell/ToucheSensitive.h"
 #include "app/shell/Touches.h"
 #include "app/shell/ClicsNavigation.h"
 #include "app/shell/Panneaux.h"
@@ -245,6 +247,7 @@ void DrawWindowUpdate(WindowPtr window) {
 
 void TraiteSuspendReprise(const EventRecord* event) {
   const bool reprise = (event->message & 1) != 0;
+  LibereTouchesTenues();
   SetAppActive(reprise);
   ShowHideFloatingWindows(reprise);
   WindowPtr front = FrontNonFloatingWindow();
@@ -259,6 +262,7 @@ void TraiteSuspendReprise(const EventRecord* event) {
       if (IsDocumentFenetre(front)) ActiveControlesDocument(&active);
     }
     OublieCurseurCourant();
+    VerifieCommandeReconnaissance();
     return;
   }
   if (DocumentPartition* doc = DocumentDeFenetre(front)) UpdateEditCursor(doc);

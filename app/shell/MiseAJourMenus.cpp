@@ -13,6 +13,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
+#include "app/shell/Reconnaissance.h"
 #include "app/shell/RechercheAide.h"
 #include "app/shell/SaisieClavier.h"
 #include "engine/editing/Fenetres.h"
@@ -290,6 +291,7 @@ void MetAJourListeFenetres(WindowPtr front) {
 }
 
 void MetAJourChaqueFois(WindowPtr front) {
+  Active(1001, 14, LienReconnaissancePret());
   Actives(160, false, {1, 2});
   // No jukebox, album, tutorials or online search window is ever open, nor the digital input.
   Coche(1006, 7, false);
@@ -315,8 +317,7 @@ void MetAJourChaqueFois(WindowPtr front) {
 // Least form: the documents carry no display flags, display style, layout choice or score option
 //   word, so menus 150, 151, 152, 162 and items 4 and 5 of menu 139 keep their marks; staff items
 //   10, 16 and 29 of menu 1003, menu 1007 item 9 and menu 1003 item 8 are left as they are; the
-//   recognition item, the user palettes and the palette marks of menu 1006 are not touched (no link
-//   or palettes yet).
+//   user palettes and the palette marks of menu 1006 are not touched (no palettes yet).
 void MetAJourMenus() {
   if (GetMenuHandle(1000) == nullptr) return;
   PushPath("");

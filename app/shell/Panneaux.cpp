@@ -9,6 +9,7 @@
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/ToucheSensitive.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Defilement.h"
@@ -374,6 +375,7 @@ void DecoupePanneau(DocumentPartition* pane) {
 void LiberePanneau(DocumentPartition* pane) {
   DialogPtr w = FenetreDocument(pane);
   if (pane == nullptr) return;
+  RazClavierSensitif(pane);
   if (w != nullptr)
     MontreItemsPlage(w, false, static_cast<int16_t>(pane->itemBase + 1),
                      static_cast<int16_t>(pane->itemBase + kItemsParPanneau + 1));

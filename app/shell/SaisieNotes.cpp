@@ -39,6 +39,33 @@ bool PorteeSansNotes(PorteeHandle staff) {
 EtatSaisieNotes& SaisieNotes() { return gSaisie; }
 void ResetSaisieNotes() { gSaisie = EtatSaisieNotes{}; }
 
+bool PrepareNoteSaisie(PorteeHandle staff, int16_t pitch, int32_t duration, int16_t velocity,
+                       uint8_t accidental, int32_t time, EvenementRecord* ev, MarqueRecord marks[4]) {
+  *ev = EvenementRecord{};
+  InitSymboleNote(staff, ev, static_cast<int8_t>(pitch), duration);
+  ev->velocity = static_cast<uint8_t>(velocity);
+  ev->notation = static_cast<int8_t>(accidental);
+  const bool hampeAuto = AppliqueReglagesPaletteNote(staff, ev, -1, marks);
+  if (hampeAuto && (*staff)->ops.positionEcran != nullptr) {
+    int8_t code = static_cast<int8_t>(ev->notation);
+    (*staff)->ops.positionEcran(staff, time, 0, ev, &code);
+    ev->flags = static_cast<uint8_t>((ev->flags & ~0x04) | ((static_cast<uint8_t>(code) & 0x80) ? 0x04 : 0));
+  }
+  return hampeAuto;
+}
+
+void ConclutNoteSaisie(PorteeHandle staff, int32_t index, const MarqueRecord marks[4], bool listen, bool select) {
+  PartitionHandle score = (*staff)->score;
+  DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
+  for (int k = 0; k < 4 && marks[k].Type != 0; ++k) BasculeMarqueSymbole(staff, index, &marks[k], false);
+  if (listen) EcouteAccord(staff, index);
+  if (select && doc != nullptr)
+    SelectStaffRange(doc, GetDebutEvenement(staff, index) + 1, GetIndexPortee(score, staff), 1, 1);
+  CallScriptEvent(doc, "OnInsertSymbol", kTypeScriptSymbole, index, 0, 0, 0, 0, 0, 0);
+  InvalideCalculsPartition(score, 5);
+  if (doc != nullptr) RedessinePartition(doc, 15);
+}
+
 int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, uint8_t accidental,
                           int32_t time, bool select, bool listen) {
   PartitionHandle score = (*staff)->score;
@@ -50,31 +77,12 @@ int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, u
   }
   RememberUndoStepForPart(staff, 2);
   DebutBlocageMaj(score);
-  EvenementRecord ev{};
-  InitSymboleNote(staff, &ev, static_cast<int8_t>(pitch), duration);
   if (duration > gSaisie.dureeMaxEnAttente) gSaisie.dureeMaxEnAttente = duration;
-  ev.velocity = static_cast<uint8_t>(velocity);
-  ev.notation = static_cast<int8_t>(accidental);
+  EvenementRecord ev{};
   MarqueRecord marks[4];
-  const bool hampeAuto = AppliqueReglagesPaletteNote(staff, &ev, -1, marks);
-  if (hampeAuto && (*staff)->ops.positionEcran != nullptr) {
-    int8_t code = static_cast<int8_t>(ev.notation);
-    (*staff)->ops.positionEcran(staff, time, 0, &ev, &code);
-    ev.flags = static_cast<uint8_t>((ev.flags & ~0x04) | ((static_cast<uint8_t>(code) & 0x80) ? 0x04 : 0));
-  }
+  const bool hampeAuto = PrepareNoteSaisie(staff, pitch, duration, velocity, accidental, time, &ev, marks);
   const int32_t index = InsereSymboleAuTemps(staff, &ev, time, hampeAuto, true, 1);
-  if (index >= 0) {
-    for (const MarqueRecord& m : marks) {
-      if (m.Type == 0) break;
-      BasculeMarqueSymbole(staff, index, &m, false);
-    }
-    if (listen) EcouteAccord(staff, index);
-    const int16_t staffIndex = GetIndexPortee(score, staff);
-    if (select && doc != nullptr) SelectStaffRange(doc, GetDebutEvenement(staff, index) + 1, staffIndex, 1, 1);
-    CallScriptEvent(doc, "OnInsertSymbol", kTypeScriptSymbole, index, 0, 0, 0, 0, 0, 0);
-    InvalideCalculsPartition(score, 5);
-    if (doc != nullptr) RedessinePartition(doc, 15);
-  }
+  if (index >= 0) ConclutNoteSaisie(staff, index, marks, listen, select);
   FinBlocageMaj(score);
   AjusteDefilementVertical(score);
   if (doc != nullptr) ActiveDocument(doc, nullptr);

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/score/PorteeOps.h"
 
 struct DocumentPartition;
@@ -17,6 +19,13 @@ struct EtatSaisieNotes {
 EtatSaisieNotes& SaisieNotes();
 void ResetSaisieNotes();
 
+// The record of a note entered at `time`: pitch (-1: rest), duration, velocity and accidental
+// with the note palettes applied (up to four marks out); true when its stem is automatic.
+bool PrepareNoteSaisie(PorteeHandle staff, int16_t pitch, int32_t duration, int16_t velocity,
+                       uint8_t accidental, int32_t time, EvenementRecord* ev, MarqueRecord marks[4]);
+// After an entered note went in at the index: its marks, the chord played (listen), the cursor
+// just after its start (select), "OnInsertSymbol", the score recomputed and redrawn.
+void ConclutNoteSaisie(PorteeHandle staff, int32_t index, const MarqueRecord marks[4], bool listen, bool select);
 // Inserts one note (pitch -1: rest) at `time` on the staff with the palettes' duration;
 // the index of the new event, negative when the staff refused it.
 int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, uint8_t accidental,

@@ -18,6 +18,7 @@
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/OutilsPartition.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/BasseChiffree.h"
@@ -418,6 +419,7 @@ void InstallShellHooks() {
   InstalleRappelsFichiers(fichiers);
   InstalleRappelsHistoriqueFichiers();
   InstalleRappelsReglages();
+  InstalleOutilsPartition();
 
   RappelsImpression impression{};
   impression.protegee = IsImpressionProtegee;
@@ -661,6 +663,7 @@ void InstallShellHooks() {
   InstalleServicesFenetresDocuments();
   InstalleServicesEvenements();
   InstalleServicesLigneAccords();
+  InstalleServicesDock();
   InstalleServicesBasseChiffree();
   InstalleDialoguesProtection();
   InstalleArchivesZip();

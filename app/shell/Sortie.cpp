@@ -10,6 +10,7 @@
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/ModeUnique.h"
+#include "app/shell/Reconnaissance.h"
 #include "app/shell/SaisieClavier.h"
 #include "app/shell/Shell.h"
 #include "engine/files/DocumentFichier.h"
@@ -93,6 +94,7 @@ void Reinitialise() {
   DeleteFileByPath(modele);
   ConfirmeMessage(kQuestionAlbums);
   DeleteFileByPath("SetupTheme.cfg");
+  EffaceCommandeReconnaissance();
   SwitchLanguage(-1);
   PushPath("GardeDemarrage");
   if (VaDossierModeles() == noErr) DeleteFileByPath(modele);
@@ -101,8 +103,8 @@ void Reinitialise() {
 
 }  // namespace
 
-// Least form: a reset asks message 501 but deletes no album files, and keeps accguit.dat and the
-//   recognition program's command file (their subsystems are missing).
+// Least form: a reset asks message 501 but deletes no album files, and keeps accguit.dat (their
+//   subsystems are missing).
 void GardeDemarrage() {
   PushPath("GardeDemarrage");
   if (VaDossierUtilisateur() == noErr) {

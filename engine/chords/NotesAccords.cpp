@@ -1,7 +1,11 @@
 #include "engine/chords/NotesAccords.h"
 
-#include <cstdio>
+#include <strings.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/chords/ValeursAccords.h"
 
@@ -65,4 +69,32 @@ void NomDeNote(int32_t pitch, int16_t, int32_t length, char* out) {
   static const char* const kNoms[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
   const int32_t p = pitch < 0 ? 0 : pitch;
   std::snprintf(out, static_cast<size_t>(length), "%s%d", kNoms[p % 12], p / 12 - 1);
+}
+
+// Least form: reads the letter names that `NomDeNote` writes; the Latin names are missing.
+int16_t ParseNomDeNote(const char* text) {
+  if (text == nullptr) return -1;
+  while (*text == ' ') text++;
+  if (strncasecmp(text, "max", 3) == 0 && text[3 + std::strspn(text + 3, " ")] == 0) return 127;
+  static const int8_t kDegres[7] = {9, 11, 0, 2, 4, 5, 7};  // A to G
+  const char lettre = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
+  if (lettre < 'A' || lettre > 'G') return -1;
+  int32_t pitch = kDegres[lettre - 'A'];
+  const char* p = text + 1;
+  if (*p == '#') {
+    pitch++;
+    p++;
+  } else if (*p == 'b') {
+    pitch--;
+    p++;
+  }
+  const bool negatif = *p == '-';
+  if (negatif) p++;
+  if (*p < '0' || *p > '9') return -1;
+  int32_t octave = 0;
+  for (; *p >= '0' && *p <= '9' && octave < 100; p++) octave = octave * 10 + (*p - '0');
+  while (*p == ' ') p++;
+  if (*p != 0) return -1;
+  pitch += ((negatif ? -octave : octave) + 1) * 12;
+  return pitch >= 0 && pitch <= 127 ? static_cast<int16_t>(pitch) : -1;
 }

@@ -22,3 +22,6 @@ void CalcNotesDiagramme(const AccordRecord* diagram, int16_t offset, const int16
 // The note-name text of a pitch in the naming style, as a C string of at most length - 1
 // bytes.
 void NomDeNote(int32_t pitch, int16_t style, int32_t length, char* out);
+// The pitch of a note name as NomDeNote writes it ("C4" is 60, "C#4" and "Db4" 61, letter
+// case ignored) or "Max" (127); -1 for a text that is not a note name of pitch 0 to 127.
+int16_t ParseNomDeNote(const char* text);

@@ -3,6 +3,7 @@
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
@@ -45,6 +46,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsRegle(),
       TableRappelsPianoRoll(),
       TableRappelsGregorien(),
+      TableRappelsOutilsSouris(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));

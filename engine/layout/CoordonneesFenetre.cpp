@@ -315,7 +315,8 @@ bool WindowXToScoreX(DocumentPartition* doc, int32_t point, PointPartition* out)
   if (out == nullptr || score == nullptr) return false;
   const int16_t h = static_cast<int16_t>(point >> 16), v = static_cast<int16_t>(point & 0xFFFF);
   if (!IsVueMode1(score)) {
-    *out = PointPartition{h + EngineXDefilement(doc) + LargeurBandeIcones() - doc->rectVue.left - LargeurEntetes(score), -1};
+    // The icon strip lies left of the headers: it comes off, as the drawing puts it on.
+    *out = PointPartition{XScoreDeFenetre(doc, h), -1};
     return true;
   }
   *out = PointPartition{-1, -1};

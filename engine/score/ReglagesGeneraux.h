@@ -246,7 +246,7 @@
   PREF_TEXT(SoundFontFileName, 780) \
   PREF_TEXT(PathToFfmpeg, 780) \
   PREF_FIELD(Long, int32_t, SoundFontDelay, 0) \
-  PREF_FIELD(Short, int16_t, DockButton, 0) \
+  PREF_FIELD(Short, int16_t, DockButton, 6) /* catalogue position of icon 458 */ \
   PREF_FIELD(Dock1000, float, DockSaturation, 0.4f) \
   PREF_FIELD(Dock1000, float, DockGroupLightness, 0.5f) \
   PREF_FIELD(ShortL, int32_t, DockAnimKind, 2) \

@@ -2,7 +2,8 @@
 // selection highlight, kind-11 groups, event numbering, staff texts and measure splits.
 //
 // Public headers of engine/tools/:
-//   EtiquettesMesures.h GrillePortee.h Hampes.h ItemsMesure.h PianoRoll.h PorteesAuPoint.h SymbolesAuPoint.h
+//   EtiquettesMesures.h EvenementsAuPoint.h GrillePortee.h Hampes.h ItemsMesure.h OutilsSouris.h
+//   PianoRoll.h PorteesAuPoint.h SymbolesAuPoint.h
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -21,6 +22,13 @@ namespace {
 
 // Stays across resets: installed by the program.
 UsableScreenProc gUsableScreen = nullptr;
+
+struct MargesReservees {
+  Rect insets{0, 0, 0, 0};
+};
+MargesReservees gMargesReservees;
+void ResetMargesReservees() { gMargesReservees = MargesReservees{}; }
+const bool kMargesReserveesReset = RegisterStateReset(StateLayer::kToolkit, ResetMargesReservees);
 
 int16_t S16(int32_t v) { return static_cast<int16_t>(v); }
 
@@ -181,6 +189,19 @@ void GetUsableScreenRect(WindowPtr window, Rect* out) {
   const Rect* screen = GetMainScreenRect();
   *out = screen ? *screen : Rect{0, 0, 0, 0};
   out->top = S16(out->top + GetMBarHeight());
+  const Rect& m = gMargesReservees.insets;
+  out->top = S16(std::max<int32_t>(out->top, screen ? screen->top + m.top : out->top));
+  out->left = S16(out->left + m.left);
+  out->bottom = S16(out->bottom - m.bottom);
+  out->right = S16(out->right - m.right);
+}
+
+void SetReservedScreenMargins(const Rect* insets) {
+  gMargesReservees.insets = insets != nullptr ? *insets : Rect{0, 0, 0, 0};
+}
+
+void GetReservedScreenMargins(Rect* out) {
+  if (out != nullptr) *out = gMargesReservees.insets;
 }
 
 void GetWindowStructureWidths(WindowPtr window, Rect* out) {

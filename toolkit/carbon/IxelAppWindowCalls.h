@@ -62,6 +62,10 @@ void ShowHideAndSelect(WindowPtr window, Boolean show);
 typedef void (*UsableScreenProc)(WindowPtr window, Rect* out);
 void SetUsableScreenProc(UsableScreenProc proc);
 void GetUsableScreenRect(WindowPtr window, Rect* out);
+// The screen margins the Dock reserves (insets top, left, bottom, right; null clears them);
+// the default usable screen leaves them out.
+void SetReservedScreenMargins(const Rect* insets);
+void GetReservedScreenMargins(Rect* out);
 // Frame widths of a window (structure minus content) in left, top, right and bottom.
 void GetWindowStructureWidths(WindowPtr window, Rect* out);
 void GetWindowContentFromStructure(WindowPtr window, const Rect* structure, Rect* out);

@@ -11,6 +11,14 @@
 // a new zero-terminated pointer block, null when it cannot start, writes more than 1 MB or
 // does not end within timeLimitMs; *status (when not null) gets its exit code or -1.
 Ptr RunProgramForOutput(int32_t timeLimitMs, const char* const* argv, int* status);
+// Programs watched while they run (argv null-terminated, no shell): the child's pid or -1;
+// standard error into errorPath when it is not empty (created with mode 0600).
+int32_t StartWatchedProgram(const char* const* argv, const char* errorPath);
+// 1 when the child has ended and was reaped (*exitCode its code, 128 + signal when killed),
+// 0 while it runs (only without block), -1 for a pid that is not a child of ours.
+int WaitWatchedProgram(int32_t pid, bool block, int* exitCode);
+// Ends and reaps a running child of ours (SIGTERM, SIGKILL after 2 s); false otherwise.
+bool StopWatchedProgram(int32_t pid);
 // The distribution's words from "lsb_release -d" ("(Linux)" and "???" without them), the
 // sound library's version and the kernel's name, release, version and machine.
 void GetMachineDescription(char* out, size_t size);

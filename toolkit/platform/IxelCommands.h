@@ -17,3 +17,15 @@ Ptr ReadCommandOutputStatus(int32_t timeLimitMs, const char* const* argv, int* s
 
 // Starts argv in the background (no shell, not waited for); false when it cannot start.
 bool StartProgram(const char* const* argv);
+
+// Starts argv in the background for a watcher: standard input from /dev/null, standard
+// output inherited, standard error into errorPath (created, truncated, mode 0600) when it is
+// given and not empty, else inherited. Answers the child's pid, or -1 when it cannot start.
+int32_t StartWatchedProgram(const char* const* argv, const char* errorPath);
+// Looks at a child started by StartWatchedProgram: 1 when it has ended (reaped, *exitCode its
+// exit code, or 128 + the signal that ended it), 0 while it runs (never with block), -1 for a
+// pid that is not a child of ours.
+int WaitWatchedProgram(int32_t pid, bool block, int* exitCode);
+// Ends a child started by StartWatchedProgram: SIGTERM, SIGKILL after 2 s, and reaps it.
+// False for a pid that is not a running child of ours.
+bool StopWatchedProgram(int32_t pid);

@@ -119,3 +119,51 @@ bool StartProgram(const char* const* argv) {
   if (count < 64) started[count++] = pid;
   return true;
 }
+
+int32_t StartWatchedProgram(const char* const* argv, const char* errorPath) {
+  if (!argv || !argv[0]) return -1;
+  int errFd = -1;
+  if (errorPath && errorPath[0]) {
+    errFd = open(errorPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (errFd < 0) return -1;
+  }
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) {
+    if (errFd >= 0) close(errFd);
+    return -1;
+  }
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (errFd >= 0) close(errFd);
+  return rc == 0 ? static_cast<int32_t>(pid) : -1;
+}
+
+int WaitWatchedProgram(int32_t pid, bool block, int* exitCode) {
+  if (pid <= 0) return -1;
+  int status = 0;
+  pid_t r;
+  while ((r = waitpid(pid, &status, block ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (r == 0) return 0;
+  if (r != pid) return -1;
+  if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return 1;
+}
+
+bool StopWatchedProgram(int32_t pid) {
+  if (pid <= 0 || waitpid(pid, nullptr, WNOHANG) != 0) return false;
+  kill(pid, SIGTERM);
+  const uint64_t limit = GetMilliseconds() + 2000;
+  while (waitpid(pid, nullptr, WNOHANG) == 0) {
+    if (GetMilliseconds() >= limit) {
+      kill(pid, SIGKILL);
+      Reap(pid);
+      break;
+    }
+    usleep(5000);
+  }
+  return true;
+}

@@ -61,21 +61,28 @@ TEST_F(Touches, KeyUpsQueuedTogetherEndTheirNotesInOneCall) {
                     Raccourci("Commande \"New\"", 0, 0, 16)));
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
-  EventRecord up = Touche(keyUp, kC, 'c', activeFlag);
-  // Off: nothing reaches the sensitive keyboard.
-  GereToucheRelachee(&up);
-  EXPECT_EQ(GetReleasesSensitives().nombre, 0);
-
+  PlaceCurseur(d, 0);
   ReglagesGeneraux().ClavierSensitif = 1;
   SaisieNotes().decalageOctave = 1;
-  // Behind it: the rest, a modifier word of 0 (skipped), a command (skipped), then C again.
-  PostEventFull(keyUp, 15 << 8 | 'r', activeFlag, TickCount(), nullptr);
+  EnfonceToucheSensitive(d, (*d->currentScore)->staves[0], 72, 64, 0, false);
+  ASSERT_EQ(NbTouchesTenues(), 1);
+  EventRecord up = Touche(keyUp, kC, 'c', activeFlag);
+  // Off: nothing reaches the sensitive keyboard.
+  ReglagesGeneraux().ClavierSensitif = 0;
+  GereToucheRelachee(&up);
+  EXPECT_EQ(NbTouchesTenues(), 1);
+
+  ReglagesGeneraux().ClavierSensitif = 1;
+  // The first key-up is the rest, which is not held; behind it a modifier word of 0
+  // (skipped), a command (skipped), then C.
+  up = Touche(keyUp, 15, 'r', activeFlag);
   PostEventFull(keyUp, kC << 8 | 'c', 0, TickCount(), nullptr);
   PostEventFull(keyUp, 16 << 8 | 'y', activeFlag, TickCount(), nullptr);
   PostEventFull(keyUp, kC << 8 | 'c', activeFlag, TickCount(), nullptr);
   GereToucheRelachee(&up);
-  EXPECT_EQ(GetReleasesSensitives().nombre, 3);
-  EXPECT_EQ(GetReleasesSensitives().derniere, 72);
+  EXPECT_EQ(NbTouchesTenues(), 0);
+  ASSERT_EQ(Evenements(d).size(), 1u);
+  EXPECT_EQ(Evenements(d)[0].pitch, 72);
   EventRecord reste{};
   EXPECT_FALSE(EventAvail(EventKindMask(keyUp), &reste));
   ReglagesGeneraux().ClavierSensitif = 0;

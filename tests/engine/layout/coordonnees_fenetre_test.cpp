@@ -78,7 +78,7 @@ TEST_F(Coordonnees, ScrolledViewOffsetsAndClamps) {
   PointPartition p{};
   ASSERT_TRUE(PointToScorePosition32(&doc, PackePointFenetre(100, 5), &p, false));
   EXPECT_EQ(p.y, 0);
-  EXPECT_EQ(p.x, 100 + 400 + 12 - 50 - 20);
+  EXPECT_EQ(p.x, 100 + 400 - 12 - 50 - 20);  // the inverse of GetSymbolRect
   ASSERT_TRUE(PointToScorePosition32(&doc, PackePointFenetre(100, 30 + 19 + 44), &p, false));
   EXPECT_EQ(p.y, 44);
 

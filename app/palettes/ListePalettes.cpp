@@ -1,0 +1,175 @@
+#include "app/palettes/ListePalettes.h"
+
+#include <algorithm>
+
+#include "app/palettes/Dock.h"
+#include "app/palettes/DockIcons.h"
+#include "engine/paths/Dossiers.h"
+#include "toolkit/cache/IxelBlockCache.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/files/IxelSafeFiles.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelShapes.h"
+
+namespace {
+
+struct EtatPalettes {
+  PaletteRecord* first = nullptr;
+  int16_t effetMicrotonal = 0;
+  DockBar* dock = nullptr;
+  DockResources* resources = nullptr;
+};
+EtatPalettes gPalettes;
+
+// The rendered-icon cache file's format word.
+constexpr int32_t kFormatZoomCache = 1;
+
+void ResetEtatPalettes() {
+  if (gPalettes.dock != nullptr) DedockePalettes();
+  gPalettes = EtatPalettes{};
+}
+const bool kEtatPalettesReset = RegisterStateReset(StateLayer::kUpper, ResetEtatPalettes);
+
+// Mark kinds of the mark palettes' cells, from item 4 on.
+constexpr int16_t kMarques6013[30] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                      16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+constexpr int16_t kMarques6014[34] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,
+                                      48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64};
+constexpr int16_t kMarques6015[36] = {65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82,
+                                      83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100};
+constexpr int16_t kMarques6034[30] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115,
+                                      116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130};
+
+}  // namespace
+
+// Least form: a list of records the palettes put in; no palette window is made.
+void AjoutePaletteListe(PaletteRecord* palette) {
+  if (palette == nullptr) return;
+  RetirePaletteListe(palette);
+  palette->next = gPalettes.first;
+  gPalettes.first = palette;
+}
+
+// Least form: a list of records the palettes put in; no palette window is made.
+void RetirePaletteListe(PaletteRecord* palette) {
+  for (PaletteRecord** p = &gPalettes.first; *p != nullptr; p = &(*p)->next)
+    if (*p == palette) {
+      *p = palette->next;
+      palette->next = nullptr;
+      return;
+    }
+}
+
+// Least form: a list of records the palettes put in; no palette window is made.
+PaletteRecord* TrouvePalette(int16_t id) {
+  for (PaletteRecord* p = gPalettes.first; p != nullptr; p = p->next)
+    if (p->id == id) return p;
+  return nullptr;
+}
+
+// Least form: a list of records the palettes put in; no palette window is made.
+int16_t EtatItemPalette(PaletteRecord* palette, int16_t item) {
+  if (palette == nullptr) return 0;
+  if (item > palette->visibleItems) return -2;
+  if (item >= 0 && item < 64 && (palette->disabledItems >> item) & 1u) return -1;
+  return palette->etatItem != nullptr ? palette->etatItem(palette, item) : 0;
+}
+
+// Least form: a stored number (0 at start); no microtonal palette follows it.
+int16_t GetEffetMicrotonal() { return gPalettes.effetMicrotonal; }
+// Least form: a stored number (0 at start); no microtonal palette follows it.
+void SetEffetMicrotonal(int16_t effect) { gPalettes.effetMicrotonal = effect; }
+
+// Least form: no action palette; nothing is recomputed.
+void MetAJourEtatsActions(void*) {}
+
+// Least form: mark kinds numbered in cell order; the mark palettes' own tables are missing.
+const int16_t* GetMarquesPalette(int16_t paletteId) {
+  switch (paletteId) {
+    case 6013: return kMarques6013;
+    case 6014: return kMarques6014;
+    case 6015: return kMarques6015;
+    case 6034: return kMarques6034;
+    default: return nullptr;
+  }
+}
+
+// Least form: the newest open Dock bar (the Dock window's); no palette window is hidden or shown.
+DockBar* GetDockWindow() { return DockBarList() != nullptr ? DockBarList()->bar : nullptr; }
+
+// Least form: the dots on one row at sixths of the width, a tenth of the width across.
+void DessineModeMicrotonal(const Rect* r, int16_t mode) {
+  if (r == nullptr) return;
+  int32_t w = r->right - r->left, h = r->bottom - r->top;
+  int32_t d = w / 10;
+  for (int32_t i = 0; i < 6; ++i) {
+    RGBColor c = i == mode ? RGBColor{65535, 0, 0} : RGBColor{0, 0, 65535};
+    RGBForeColor(&c);
+    int32_t x = r->left + w * (2 * i + 1) / 12, y = r->top + h / 2;
+    Rect dot{static_cast<int16_t>(y - d / 2), static_cast<int16_t>(x - d / 2), static_cast<int16_t>(y + d / 2),
+             static_cast<int16_t>(x + d / 2)};
+    PaintOval(&dot);
+  }
+}
+
+// Least form: a filled circle of a quarter of the rectangle for every kind; the marks' own
+// symbols are missing.
+void DessineMarque(int16_t kind, const Rect* r, int16_t, int16_t, int16_t, int16_t) {
+  if (r == nullptr || kind <= 0) return;
+  int32_t w = r->right - r->left, h = r->bottom - r->top;
+  int32_t d = std::min(w, h) / 4;
+  Rect dot{static_cast<int16_t>(r->top + h / 2 - d), static_cast<int16_t>(r->left + w / 2 - d),
+           static_cast<int16_t>(r->top + h / 2 + d), static_cast<int16_t>(r->left + w / 2 + d)};
+  PaintOval(&dot);
+}
+
+// Least form: the docked bar's thickness; there is no Dock window to hide.
+int32_t GetDockThickness() { return gPalettes.dock != nullptr ? gPalettes.dock->thickness : 0; }
+
+// Least form: no Dock window and no PalettesAfterDock.cfg; the resources and the bar are made
+// for the main screen's edge of "DockPosition" at "DockHeight".
+void DockePalettes() {
+  if (gPalettes.dock != nullptr) return;
+  DockSettings* s = GetDockSettings();
+  const Rect* screen = GetMainScreenRect();
+  int32_t length = 1024;
+  if (screen != nullptr && screen->right > screen->left)
+    length = (s->position == kDockLeft || s->position == kDockRight) ? screen->bottom - screen->top
+                                                                     : screen->right - screen->left;
+  gPalettes.resources = NewDockResources(nullptr, DockGroupDefs(), DockSectionDefs(), DockCatalogue(), DockAnimDefs());
+  if (gPalettes.resources == nullptr) return;
+  if (!DockIconCacheChanged() && gPalettes.resources->renderCache != nullptr) {
+    PushPath("DockZoomIconCache");
+    if (VaDossierUtilisateur() == noErr) {
+      if (FILE* f = OpenFileByPath(kDockZoomIconCacheFile, "rb")) {
+        LoadBlockCache(f, kFormatZoomCache, gPalettes.resources->renderCache);
+        std::fclose(f);
+      }
+    }
+    PopPath("DockZoomIconCache");
+  }
+  gPalettes.dock = NewDockBar(length, s->height, s->position, gPalettes.resources);
+}
+
+// Least form: no Dock window and no PalettesAfterDock.cfg; the resources and the bar are made
+// for the main screen's edge of "DockPosition" at "DockHeight".
+void DedockePalettes() {
+  if (gPalettes.dock == nullptr) return;
+  DockSettings* s = GetDockSettings();
+  DockGetGeometry(gPalettes.dock, &s->position, &s->height);
+  CloseDockBar(gPalettes.dock);
+  gPalettes.dock = nullptr;
+  if (gPalettes.resources != nullptr && gPalettes.resources->renderCache != nullptr) {
+    PushPath("DockZoomIconCache");
+    SafeReplace r{};
+    if (VaDossierUtilisateur() == noErr && BeginSafeReplace(&r, kDockZoomIconCacheFile))
+      FinishSafeReplace(&r, SaveBlockCache(r.file, kFormatZoomCache, gPalettes.resources->renderCache));
+    PopPath("DockZoomIconCache");
+  }
+  DockReleaseIcons(DockCatalogue());
+  DisposeDockResources(gPalettes.resources);
+  gPalettes.resources = nullptr;
+}

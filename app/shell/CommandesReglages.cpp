@@ -1,0 +1,143 @@
+#include "app/shell/CommandesReglages.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/prefs/SetupTheme.h"
+#include "app/shell/Alertes.h"
+#include "app/shell/EtatMenus.h"
+#include "app/shell/PagesAide.h"
+#include "app/shell/RechercheAide.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
+#include "script/MenusScripts.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/menus/IxelMenuBar.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+constexpr const char* kSiteDefaut = "https://www.tessaro.app/";
+constexpr const char* kEspaceDefaut = "https://space.tessaro.app/";
+
+// Least form: the preferences (1), chord library (3), keyboard (4), hardware (6), digital
+//   output (7) and digital input (8) dialogs are missing: the items go to the script items.
+void DialogueConfiguration(int16_t item) { CommandeItemScript(kMenuReglages, item); }
+
+// Least form: no online service: the account query of the user space always fails.
+bool RequeteCompteEspace(const char*) { return false; }
+
+struct EtatMenusReglages {
+  void (*dialogue)(int16_t) = DialogueConfiguration;
+  bool (*requeteCompte)(const char*) = RequeteCompteEspace;
+  char site[256] = "";
+  char espace[256] = "";
+  char nomUtilisateur[64] = "";
+};
+EtatMenusReglages gReglages;
+
+void OublieMenusReglages() { gReglages = EtatMenusReglages{}; }
+const bool kMenusReglagesReset = RegisterStateReset(StateLayer::kUpper, OublieMenusReglages);
+
+const char* Site() { return gReglages.site[0] ? gReglages.site : kSiteDefaut; }
+const char* Espace() { return gReglages.espace[0] ? gReglages.espace : kEspaceDefaut; }
+
+void OuvrePageSite(const char* base, const char* page) {
+  char adresse[600];
+  std::snprintf(adresse, sizeof adresse, "%s%s", base, page);
+  OpenURL(adresse);
+}
+
+// A page of the language's folder of the site: "fr" in French, "en" otherwise.
+void OuvrePageLangue(const char* page) {
+  char chemin[300];
+  std::snprintf(chemin, sizeof chemin, "%s/%s", LangueProgramme == 0 ? "fr" : "en", page);
+  OuvrePageSite(Site(), chemin);
+}
+
+// The folder shown in the file manager, its path ending with '/'.
+void MontreDossier(OSErr (*va)()) {
+  PushPath("MontreDossier");
+  char chemin[kIxelPathBufferSize] = "";
+  const bool ok = va() == 0 && GetCurrentFolderPath(chemin) != 0;
+  PopPath("MontreDossier");
+  if (!ok || chemin[0] == 0) return;
+  const size_t n = std::strlen(chemin);
+  if (chemin[n - 1] != '/' && n + 1 < sizeof chemin) std::strcat(chemin, "/");
+  IxelRevealInFileManager(chemin);
+}
+
+}  // namespace
+
+void SetDialogueConfiguration(void (*dialogue)(int16_t)) {
+  gReglages.dialogue = dialogue ? dialogue : DialogueConfiguration;
+}
+
+void SetAdressesSiteWeb(const char* site, const char* espace) {
+  std::snprintf(gReglages.site, sizeof gReglages.site, "%s", site ? site : "");
+  std::snprintf(gReglages.espace, sizeof gReglages.espace, "%s", espace ? espace : "");
+}
+
+void SetNomUtilisateurEspace(const char* nom) {
+  std::snprintf(gReglages.nomUtilisateur, sizeof gReglages.nomUtilisateur, "%s", nom ? nom : "");
+}
+
+void SetRequeteCompteEspace(bool (*requete)(const char*)) {
+  gReglages.requeteCompte = requete ? requete : RequeteCompteEspace;
+}
+
+void CommandeMenuConfiguration(int16_t item) {
+  if (item > 8) {
+    CommandeItemScript(kMenuReglages, item);
+    return;
+  }
+  EtatMenus avant;
+  SauveEtatMenus(&avant);
+  MenuRef reglages = GetMenuHandle(kMenuReglages);
+  if (reglages != nullptr) DisableMenuItem(reglages, 0);
+  if (item == 1 || item == 3 || item == 4 || item >= 6) gReglages.dialogue(item);
+  RestaureEtatMenus(avant);
+  // A menu that was disabled as a whole before stays so (departs from enabling every menu:
+  // the menus are as they were before the dialog).
+  for (int16_t i = 0; i < kNbMenusPrincipaux; i++) {
+    MenuRef menu = GetMenuHandle(static_cast<int16_t>(kPremierMenuPrincipal + i));
+    if (menu != nullptr && (avant.masques[i] & 1u) == 0) DisableMenuItem(menu, 0);
+  }
+  DrawMenuBar();
+}
+
+void CommandeMenuAide(int16_t item) {
+  switch (item) {
+    case 1: OuvreIndexAide(); return;
+    case 2: OuvreRechercheAide(FrontNonFloatingWindow()); return;
+    case 5: BasculeLigneAide(); return;
+    case 6: BasculeBullesAide(); return;
+    case 8: MontreDossier(VaDossierDocuments); return;
+    case 9: MontreDossier(VaDossierUtilisateur); return;
+    case 11: CommandeMenuInternet(3); return;
+    case 12: CommandeMenuInternet(7); return;
+    default: CommandeItemScript(kMenuAide, item); return;
+  }
+}
+
+void CommandeMenuInternet(int16_t item) {
+  switch (item) {
+    case 2: OuvrePageSite(Site(), "index.htm"); return;
+    case 3: OuvrePageSite(Site(), "cgi-bin/bbs/YaBB.pl"); return;
+    case 4: OuvrePageLangue("resources/goodies.htm"); return;
+    case 5: OuvrePageLangue("resources/tunes.htm"); return;
+    case 11: OuvrePageSite(Espace(), ""); return;
+    case 14:
+      if (gReglages.nomUtilisateur[0] != 0 && !gReglages.requeteCompte(gReglages.nomUtilisateur)) {
+        AvertissementStrSimple(kMessageCompteEspace);
+        return;
+      }
+      CommandeItemScript(kMenuInternet, item);
+      return;
+    default: CommandeItemScript(kMenuInternet, item); return;
+  }
+}

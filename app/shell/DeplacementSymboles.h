@@ -1,0 +1,22 @@
+// Dragging a note or rest of a staff with the mouse: a pitch (or rest offset) change while it
+// stays in its band, a sideways chord shift with Option, else a move in time or to another
+// staff, each as one undoable step. Points are in the pane's coordinates.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
+
+// The gesture on symbol `index` of the staff pressed at `point`; itemRect is the rectangle of
+// the pressed item (its vertical centre gives the grip), useStaffKind hands the gesture to the
+// staff kind's own edit action when it has one. `position` and `reserved` are not read.
+void DeplaceSymboleSouris(DocumentPartition* doc, int32_t position, PorteeHandle staff, int32_t index, Point point,
+                          int32_t reserved, const Rect* itemRect, bool useStaffKind);
+// The sideways-shift gauge: a line from left to right at y with arrow heads, and a tick at
+// the shift `current` (-100 to 100) placed between the ends.
+void DessineJaugeDecalage(DocumentPartition* doc, int32_t y, int32_t left, int32_t right, int32_t current);
+// Per-symbol procedures for ForEachSelectedSymbol: the rest offset set to *(int8_t*) value;
+// a note moved by *(int32_t*) value staff positions.
+int32_t SetDecalageSilence(PorteeHandle staff, int32_t n, void* value, uint8_t* changed);
+int32_t DecaleHauteurSymbole(PorteeHandle staff, int32_t n, void* value, uint8_t* changed);

@@ -1,0 +1,241 @@
+#include "app/shell/ModeleHarmonica.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/filedialogs/FileDialogs.h"
+#include "app/shell/Shell.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/files/ChampsFlux.h"
+#include "engine/files/FichiersApplication.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "toolkit/folders/IxelFolders.h"
+
+namespace {
+
+enum : int16_t {
+  kItemOK = 1,
+  kItemAnnuler = 2,
+  kItemCharger = 3,
+  kItemEnregistrer = 4,
+  kItemVider = 5,
+  kItemNom = 6,
+  kItemOptionA = 7,
+  kItemOptionB = 8,
+  kItemValeur9 = 9,
+  kItemPremierTrou = 17,  // 17 + 7k to 23 + 7k: the cells of hole k
+};
+constexpr int16_t kDialogue = 1088;
+constexpr int16_t kItemsParTrou = 7;
+constexpr OSType kTypeModele = FourCC("TESS");
+
+int16_t ItemCellule(int16_t trou, int16_t rang) { return static_cast<int16_t>(kItemPremierTrou + kItemsParTrou * trou + rang); }
+
+// The column (1 to 9) of a hole's cell of rank 0 to 6 with the options; 0 when it is hidden.
+int16_t ColonneCellule(int16_t rang, bool optionA, bool optionB) {
+  switch (rang) {
+    case 0: return optionB ? 6 : 0;
+    case 1: return optionB ? 8 : 0;
+    case 2: return 1;
+    case 3: return 2;
+    case 4: return optionB ? 9 : 0;
+    case 5: return optionA ? 3 : optionB ? 5 : 0;
+    default: return optionA ? 4 : optionB ? 7 : 0;
+  }
+}
+
+// Fields of a model file, with the end of the file noticed.
+struct LecteurModele {
+  bool fin = false;
+  uint8_t Octet() {
+    const int c = ReadCar();
+    if (c < 0) fin = true;
+    return static_cast<uint8_t>(c < 0 ? 0 : c);
+  }
+  int16_t Court() {
+    const uint8_t haut = Octet();
+    return static_cast<int16_t>((haut << 8) | Octet());
+  }
+};
+
+}  // namespace
+
+int8_t& NoteHarmonica(ModeleHarmonica& model, int16_t colonne, int16_t trou) {
+  if (colonne <= 4) return model.colonnes1a4[colonne - 1][trou];
+  return model.colonnes5a9[colonne - 5][trou];
+}
+
+void ActiveItemsHarmonica(DialogPtr d, bool optionA, bool optionB) {
+  if (optionA) optionB = false;
+  SetValItem(d, kItemOptionA, optionA);
+  SetValItem(d, kItemOptionB, optionB);
+  MontreItem(d, kItemOptionA, true);
+  MontreItem(d, kItemOptionB, !optionA);
+  for (int16_t k = 0; k < kTrousHarmonica; k++)
+    for (int16_t rang = 0; rang < kItemsParTrou; rang++)
+      MontreItem(d, ItemCellule(k, rang), ColonneCellule(rang, optionA, optionB) != 0);
+  MontreItems(d, optionB, 10, 14, -1);
+  MontreItems(d, optionA, 13, 15, 16, -1);
+}
+
+void RemplitDialogueHarmonica(DialogPtr d, const ModeleHarmonica& model) {
+  ModeleHarmonica m = model;
+  SetTexteItemUTF(d, kItemNom, std::string(m.nom, strnlen(m.nom, sizeof m.nom)).c_str());
+  SetValTexteItem(d, kItemValeur9, m.valeur9);
+  const bool a = GetValItem(d, kItemOptionA) == 1, b = GetValItem(d, kItemOptionB) == 1;
+  for (int16_t k = 0; k < kTrousHarmonica; k++)
+    for (int16_t rang = 0; rang < kItemsParTrou; rang++) {
+      const int16_t colonne = ColonneCellule(rang, a, b);
+      if (colonne == 0) continue;
+      char nom[16] = "";
+      const int8_t note = NoteHarmonica(m, colonne, k);
+      if (note != 0) NomDeNote(note, 2, sizeof nom, nom);
+      SetTexteItem(d, ItemCellule(k, rang), nom);
+    }
+}
+
+bool LitDialogueHarmonica(DialogPtr d, ModeleHarmonica* model) {
+  const bool a = GetValItem(d, kItemOptionA) == 1, b = !a && GetValItem(d, kItemOptionB) == 1;
+  model->optionA = a ? 1 : 0;
+  model->optionB = b ? 1 : 0;
+  if (b) model->reserve = 0;
+  char texte[1024] = "";
+  GetTexteItemUTF8(d, kItemNom, texte);
+  // Cut at 31 bytes, never inside a character.
+  size_t n = strnlen(texte, sizeof model->nom - 1);
+  while (n > 0 && (static_cast<uint8_t>(texte[n]) & 0xC0) == 0x80) n--;
+  std::memset(model->nom, 0, sizeof model->nom);
+  std::memcpy(model->nom, texte, n);
+  const int32_t valeur = GetValTexteItemLong(d, kItemValeur9);
+  model->valeur9 = static_cast<int16_t>(valeur < 0 ? 0 : valeur > 32 ? 32 : valeur);
+  int16_t mauvais = 0;
+  for (int16_t k = 0; k < kTrousHarmonica; k++)
+    for (int16_t rang = 0; rang < kItemsParTrou; rang++) {
+      const int16_t colonne = ColonneCellule(rang, a, b);
+      if (colonne == 0) continue;
+      const int16_t item = ItemCellule(k, rang);
+      GetTexteItem(d, item, texte, sizeof texte);
+      const char* p = texte + std::strspn(texte, " ");
+      const int16_t note = p[0] == 0 ? 0 : ParseNomDeNote(p);
+      if (note < 0 || (note == 0 && p[0] != 0)) {
+        if (mauvais == 0) mauvais = item;
+        continue;
+      }
+      NoteHarmonica(*model, colonne, k) = static_cast<int8_t>(note);
+    }
+  model->trousUtilises = 0;
+  for (int16_t k = 0; k < kTrousHarmonica; k++)
+    if (model->colonnes1a4[0][k] > 0 || model->colonnes1a4[1][k] > 0) model->trousUtilises++;
+  if (mauvais == 0) return true;
+  SelectTexteItem(d, mauvais);
+  Avertissement(nullptr, 1, "Bad input");
+  return false;
+}
+
+bool LitFichierModeleHarmonica(const char* path, ModeleHarmonica* model) {
+  if (path == nullptr || model == nullptr || !OuvreFichier(path, "rb")) return false;
+  LecteurModele l;
+  ModeleHarmonica lu = *model;
+  const int16_t version = l.Court();
+  bool valide = !l.fin && version <= kVersionModeleHarmonica;
+  if (valide) {
+    l.Court();
+    l.Court();
+    char nom[256] = "";
+    if (!ReadString(nom, sizeof nom)) l.fin = true;
+    std::memset(lu.nom, 0, sizeof lu.nom);
+    std::snprintf(lu.nom, sizeof lu.nom, "%.31s", nom);
+    lu.optionA = l.Octet() != 0 ? 1 : 0;
+    if (version >= kVersionModeleHarmonica) lu.optionB = l.Octet() != 0 ? 1 : 0;
+    if (lu.optionA) lu.optionB = 0;
+    lu.trousUtilises = l.Octet();
+    const uint8_t valeur = l.Octet();
+    lu.valeur9 = valeur > 32 ? 32 : valeur;
+    const int16_t colonnes = version >= kVersionModeleHarmonica ? 9 : 4;
+    for (int16_t k = 0; k < kTrousHarmonica; k++)
+      for (int16_t c = 1; c <= colonnes; c++) NoteHarmonica(lu, c, k) = static_cast<int8_t>(l.Octet());
+    // A file cut short is refused whole (departs from taking the missing bytes as 0xFF notes).
+    valide = !l.fin;
+  }
+  CloseFile();
+  if (!valide) {
+    Collapse("Invalid file format.");
+    return false;
+  }
+  *model = lu;
+  return true;
+}
+
+bool EcritFichierModeleHarmonica(const char* path, const ModeleHarmonica& model) {
+  if (path == nullptr || !OuvreFichier(path, "wb")) return false;
+  ModeleHarmonica m = model;
+  WriteShort(kVersionModeleHarmonica);
+  WriteShort(0);
+  WriteShort(0);
+  bool ok = WriteString(std::string(m.nom, strnlen(m.nom, sizeof m.nom)).c_str());
+  ok = WriteCar(m.optionA ? 1 : 0) && ok;
+  ok = WriteCar(m.optionB ? 1 : 0) && ok;
+  ok = WriteCar(static_cast<uint8_t>(m.trousUtilises)) && ok;
+  ok = WriteCar(static_cast<uint8_t>(m.valeur9)) && ok;
+  for (int16_t k = 0; k < kTrousHarmonica; k++)
+    for (int16_t c = 1; c <= 9; c++) ok = WriteCar(static_cast<uint8_t>(NoteHarmonica(m, c, k))) && ok;
+  return CloseFile() == 0 && ok;
+}
+
+bool EditeModeleHarmonica(ModeleHarmonica* model) {
+  if (model == nullptr) return false;
+  DialogPtr d = OuvreDialog(kDialogue);
+  if (d == nullptr) return false;
+  SetDialogCancelItem(d, kItemAnnuler);
+  ModeleHarmonica copie = *model;
+  ActiveItemsHarmonica(d, copie.optionA != 0, copie.optionB != 0);
+  RemplitDialogueHarmonica(d, copie);
+  int16_t item = 0;
+  bool ok = false;
+  for (;;) {
+    item = DialogueModal(d);
+    if (item == kItemOK) {
+      if (LitDialogueHarmonica(d, &copie)) {
+        *model = copie;
+        ok = true;
+        break;
+      }
+    } else if (item == kItemAnnuler || item <= 0) {
+      break;
+    } else if (item == kItemCharger) {
+      PushPath("EditeModeleHarmonica");
+      char nom[kIxelPathBufferSize] = "", dossier[kIxelPathBufferSize] = "";
+      if (AskOpenFileName(nom, sizeof nom, "tes", nullptr, kTypeModele) && GetCurrentFolderPath(dossier) != 0) {
+        const std::string chemin = std::string(dossier) + (dossier[std::strlen(dossier) - 1] == '/' ? "" : "/") + nom;
+        if (LitFichierModeleHarmonica(chemin.c_str(), &copie)) {
+          ActiveItemsHarmonica(d, copie.optionA != 0, copie.optionB != 0);
+          RemplitDialogueHarmonica(d, copie);
+        }
+      }
+      PopPath("EditeModeleHarmonica");
+    } else if (item == kItemEnregistrer) {
+      PushPath("EditeModeleHarmonica");
+      char nom[kIxelPathBufferSize] = "", dossier[kIxelPathBufferSize] = "";
+      GetTexteItemUTF8(d, kItemNom, nom);
+      ChangeExtension(nom, "tes");
+      if (AskSaveFileName(nom, sizeof nom, kTypeModele) && GetCurrentFolderPath(dossier) != 0 &&
+          LitDialogueHarmonica(d, &copie)) {
+        const std::string chemin = std::string(dossier) + (dossier[std::strlen(dossier) - 1] == '/' ? "" : "/") + nom;
+        EcritFichierModeleHarmonica(chemin.c_str(), copie);
+      }
+      PopPath("EditeModeleHarmonica");
+    } else if (item == kItemVider) {
+      for (int16_t k = 0; k < kTrousHarmonica; k++)
+        for (int16_t rang = 0; rang < kItemsParTrou; rang++) SetTexteItem(d, ItemCellule(k, rang), "");
+    } else if (item == kItemOptionA || item == kItemOptionB) {
+      InverseValItem(d, item);
+      SelectTexteItem(d, kItemNom);
+      ActiveItemsHarmonica(d, GetValItem(d, kItemOptionA) == 1, GetValItem(d, kItemOptionB) == 1);
+    }
+  }
+  FermeDialog(d);
+  return ok;
+}

@@ -1,0 +1,41 @@
+// What the score view's mouse dispatcher (engine/tools/OutilsSouris) asks of the editing
+// tools above the engine: the edit mode, note insertion at the point, the time-range,
+// listening and zoom tools, the staff header tools and the symbol drag. Each default
+// stands for a shell without the tool: edit mode 1, nothing done.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/hooks/HookTables.h"
+#include "engine/score/LongRect.h"
+#include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
+
+struct RappelsOutilsSouris {
+  // The effective edit mode of the palettes (1 insertion, 2 deletion, 3 applying the
+  // palettes, 4 selecting and moving, 5 listening, 11 zoom).
+  int16_t (*modeEdition)();
+  // Note insertion or modification at a packed window point (h high, v low): the index of
+  // the symbol, or negative.
+  int32_t (*injecteSymbole)(DocumentPartition* doc, PorteeHandle staff, int32_t point, int16_t withStatus,
+                            int16_t fromStaffKind, int16_t toolFlag, bool secondButton);
+  // Time-range selection at a window point; 1 when handled.
+  int16_t (*selectionneTempsSouris)(DocumentPartition* doc, int16_t h, int16_t v);
+  // The listening tool on the staff at a packed window point; 1 when handled.
+  int16_t (*ecouteSouris)(DocumentPartition* doc, PorteeHandle staff, int16_t v, int32_t point);
+  // The zoom tool (kind 11 in, 12 out, 13 the view tool, 14 re-centre) at a packed window
+  // point; 1 when handled.
+  int16_t (*zoomAuPoint)(DocumentPartition* doc, int16_t kind, int32_t point);
+  // The staff header tools at a window point (local and global); 1 when the click was on a
+  // header and taken.
+  int16_t (*outilsEntete)(DocumentPartition* doc, Point local, Point global);
+  // A press on symbol `index` of the staff: the drag of the symbol. `position` is the
+  // layout entry (-1 in the scrolled view), `point` the score point of the click on the
+  // staff (h the x, v the y), `itemRect` the symbol's rectangle.
+  void (*deplaceSymboleSouris)(DocumentPartition* doc, int16_t position, PorteeHandle staff, int32_t index,
+                               Point point, int32_t reserved, const LongRect* itemRect, bool useStaffKind);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsOutilsSouris(const RappelsOutilsSouris& rappels);
+TableHooks TableRappelsOutilsSouris();
+const RappelsOutilsSouris& RappelsSouris();

@@ -1,0 +1,1 @@
+Scan.vor/tmp/tmphosts/etc

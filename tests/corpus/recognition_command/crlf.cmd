@@ -1,0 +1,8 @@
+Scan.vor
+/tmp
+
+/tmp/
+../etc/hosts
+/tmp
+hosts
+/etc/

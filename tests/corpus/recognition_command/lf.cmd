@@ -1,0 +1,3 @@
+hosts
+/etc
+lonely
