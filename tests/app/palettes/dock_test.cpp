@@ -8,6 +8,7 @@
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockLayout.h"
+#include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "engine/hooks/ServicesDocuments.h"
@@ -145,8 +146,10 @@ TEST_F(Dock, SectionsCountOnlyAvailableIconsAndPairHalfSizeOnes) {
       if (e != nullptr && e->subIconCount == 0) Refresh(id);
     }
     for (uint32_t n = 0; n < 30; ++n) Refresh(172 + n);
-    DockBar* bar = BuildDockBar(1000, 137, kDockTop, nullptr);
+    // the groups filled for the current tool, before the layout drops the empty ones
+    auto* bar = reinterpret_cast<DockBar*>(IxelNewPtrClear(sizeof(DockBar), FourCC("dgib")));
     ASSERT_NE(bar, nullptr);
+    DockFillContent(bar);
     std::vector<uint32_t> list = c.icons;
     list.push_back(0);
     DockGroup* g = DockFindGroupById(bar, 4);
@@ -266,6 +269,20 @@ TEST_F(Dock, AValueChangeRedrawsCellsAndAnAvailabilityChangeRebuilds) {
   CloseDockBar(bar);
   EXPECT_FALSE(IsDockActive());
   EXPECT_EQ(DockBarList(), nullptr);
+}
+
+TEST_F(Dock, ThePaletteModeGreysTheBarAndScrollingIsReported) {
+  DockBar* bar = NewDockBar(1000, 137, kDockTop, nullptr);
+  SetModePalettes(0);
+  EXPECT_EQ(bar->active, 0);
+  SetModePalettes(1);
+  EXPECT_EQ(bar->active, 1);
+  EXPECT_FALSE(DockIsScrolling());
+  ASSERT_GT(bar->groupCount, 0);
+  bar->groups[bar->groupCount - 1].velocity = -3;
+  EXPECT_TRUE(DockIsScrolling());
+  CloseDockBar(bar);
+  EXPECT_FALSE(DockIsScrolling());
 }
 
 TEST_F(Dock, DeselectingAPaletteClearsItsCellsOnly) {
