@@ -7,8 +7,10 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/CommandesMesures.h"
+#include "app/shell/DeplacementSymboles.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/OutilsEntete.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Defilement.h"
@@ -415,5 +417,7 @@ void InstalleOutilsPartition() {
   r.selectionneTempsSouris = SelectionneTempsSouris;
   r.ecouteSouris = EcouteSouris;
   r.zoomAuPoint = ZoomAuPoint;
+  r.outilsEntete = OutilsEnteteSouris;
+  r.deplaceSymboleSouris = DeplaceSymboleSouris;
   InstalleRappelsOutilsSouris(r);
 }

@@ -36,6 +36,7 @@
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
+#include "app/shell/CourrierSupport.h"
 
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/ShellDialogs.h"
@@ -539,6 +540,7 @@ void InstallShellHooks() {
   services.ajouteItemMenu = AjouteItemMenuApplication;
   services.moletteDialogue = MoletteDialogue;
   InstalleServicesDialogues(services);
+  InstalleRappelsRapportShell();
   InstalleObservateursModele();
 
   // The modules' tables: what the shell has of each.
