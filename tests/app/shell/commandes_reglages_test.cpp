@@ -98,10 +98,12 @@ TEST_F(MenusReglages, HelpLineTwiceClosesAndReopensAndSavesEachTime) {
   ChoixMenu(Paire(1011, 5));
   EXPECT_FALSE(GetPaletteOuverte(6007, 0));
   EXPECT_EQ(ReglagesGeneraux().IsLigneAide, 0);
+  EXPECT_FALSE(IsItemChecked(GetMenuHandle(1011), 5));
   const std::string ferme = testsupport::ReadFileText(cfg);
   ChoixMenu(Paire(1011, 5));
   EXPECT_TRUE(GetPaletteOuverte(6007, 0));
   EXPECT_EQ(ReglagesGeneraux().IsLigneAide, 1);
+  EXPECT_TRUE(IsItemChecked(GetMenuHandle(1011), 5));
   const std::string ouvert = testsupport::ReadFileText(cfg);
   EXPECT_NE(ferme.find("IsLigneAide"), std::string::npos);
   EXPECT_NE(ferme, ouvert);
