@@ -44,9 +44,11 @@ class FichierWeb : public testsupport::ShellInstall {
     InstallEngineHooks(avant);
     ShellInstall::TearDown();
   }
+  // The files of the temporary folder but the slots other tests may leave there.
   std::set<std::string> Temporaires() const {
     std::set<std::string> noms;
-    for (const auto& e : fs::directory_iterator(GetCheminDossierTemporaire())) noms.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(GetCheminDossierTemporaire()))
+      if (e.path().extension() != ".tmp") noms.insert(e.path().filename().string());
     return noms;
   }
   // A native score of n staves at path.
