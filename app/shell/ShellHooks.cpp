@@ -16,6 +16,7 @@
 
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/palettes/Dock.h"
+#include "app/palettes/DockLayout.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/OutilsPartition.h"
 #include "app/shell/CommandesMesures.h"
@@ -509,6 +510,7 @@ void InstallShellHooks() {
   engine.rafraichitToutesFenetres = RafraichitToutesFenetres;
   engine.aideMenuPalette = AideMenuPalette;
   engine.isDockActive = IsDockActive;
+  engine.retireDocks = DockExcludeFromRect;
   engine.recalculePorteesMasquees = RecalculePorteesMasquees;
   engine.relacheNotesPartitionJouee = RelacheNotesPartitionJouee;
   engine.rejoueNotesPartitionJouee = RejoueNotesPartitionJouee;

@@ -98,7 +98,6 @@ int32_t CompacteAxe(std::vector<uint8_t>& lignes, int32_t seuil,
 
 }  // namespace
 
-// Least form: the shell installs no docks yet.
 void ExclutDocksDuRect(Rect* r) {
   if (r != nullptr && gEtatEcrans.docksActifs) EngineRetireDocks(r);
 }

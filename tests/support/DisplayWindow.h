@@ -4,12 +4,14 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "support/FilesAndPrograms.h"
+#include "support/GoldenImage.h"
 #include "support/TempFolder.h"
 #include "support/TestFonts.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -53,6 +55,23 @@ inline void OpenTestDisplayWindowWithFonts(const char* title) {
 inline Display* OutsideDisplay() {
   static Display* d = XOpenDisplay(nullptr);
   return d;
+}
+
+// The display window's pixels of a rectangle as 0xFFRRGGBB, read as another X client sees
+// them; an empty image when the rectangle lies outside the window.
+inline Image ReadDisplayWindow(const Rect& r) {
+  XSync(X11Display(), False);
+  Image out;
+  XImage* image = XGetImage(OutsideDisplay(), X11DisplayWindow(), r.left, r.top, static_cast<unsigned>(r.right - r.left),
+                            static_cast<unsigned>(r.bottom - r.top), AllPlanes, ZPixmap);
+  if (!image) return out;
+  out.width = r.right - r.left;
+  out.height = r.bottom - r.top;
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x)
+      out.pixels.push_back(0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+  XDestroyImage(image);
+  return out;
 }
 
 // xdotool with the arguments, stopped after ten seconds; true when it succeeded.

@@ -145,8 +145,10 @@ TEST_F(Dock, SectionsCountOnlyAvailableIconsAndPairHalfSizeOnes) {
       if (e != nullptr && e->subIconCount == 0) Refresh(id);
     }
     for (uint32_t n = 0; n < 30; ++n) Refresh(172 + n);
-    DockBar* bar = BuildDockBar(1000, 137, kDockTop, nullptr);
+    // the groups filled for the current tool, before the layout drops the empty ones
+    auto* bar = reinterpret_cast<DockBar*>(IxelNewPtrClear(sizeof(DockBar), FourCC("dgib")));
     ASSERT_NE(bar, nullptr);
+    DockFillContent(bar);
     std::vector<uint32_t> list = c.icons;
     list.push_back(0);
     DockGroup* g = DockFindGroupById(bar, 4);

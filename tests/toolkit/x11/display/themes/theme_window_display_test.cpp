@@ -31,21 +31,6 @@ namespace {
 Display* Outside() { return testsupport::OutsideDisplay(); }
 
 // The display window's pixels of a rectangle as 0xFFRRGGBB.
-testsupport::Image Read(const Rect& r) {
-  XSync(X11Display(), False);
-  testsupport::Image out;
-  XImage* image = XGetImage(Outside(), X11DisplayWindow(), r.left, r.top, static_cast<unsigned>(r.right - r.left),
-                            static_cast<unsigned>(r.bottom - r.top), AllPlanes, ZPixmap);
-  if (!image) return out;
-  out.width = r.right - r.left;
-  out.height = r.bottom - r.top;
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x)
-      out.pixels.push_back(0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
-  XDestroyImage(image);
-  return out;
-}
-
 class ThemeWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -98,7 +83,7 @@ TEST_F(ThemeWindow, EveryStandardControlInTheDefaultTheme) {
   GetThemeFrameOutset(w->frameVariant, true, &outsets);
   const Rect structure{static_cast<int16_t>(100 - outsets.top), static_cast<int16_t>(80 - outsets.left),
                        static_cast<int16_t>(330 + outsets.bottom), static_cast<int16_t>(420 + outsets.right)};
-  const testsupport::Image image = Read(structure);
+  const testsupport::Image image = testsupport::ReadDisplayWindow(structure);
   ASSERT_EQ(image.width, structure.right - structure.left);
   // Text edges may shade differently with another font build.
   EXPECT_TRUE(testsupport::MatchesGolden("theme_window_controls", image, 8, 400));
@@ -114,7 +99,7 @@ TEST_F(ThemeWindow, UtilityAndDialogFramesActiveAndInactive) {
   ASSERT_NE(modal, nullptr);
   ProcessUpdateRects();
   XSync(X11Display(), False);
-  const testsupport::Image image = Read(Rect{30, 20, 220, 480});
+  const testsupport::Image image = testsupport::ReadDisplayWindow(Rect{30, 20, 220, 480});
   ASSERT_EQ(image.width, 460);
   EXPECT_TRUE(testsupport::MatchesGolden("theme_window_utility_dialog", image, 8, 300));
   DisposeWindow(modal);
@@ -139,14 +124,14 @@ TEST_F(ThemeWindow, ThemeChangeRebuildsTheScreenAndShowsTheDesktopPicture) {
   EXPECT_EQ(CountRootSurfaceResizes() - before, 1);
   RefreshThemeWindows();
   XSync(X11Display(), False);
-  const testsupport::Image desk = Read(Rect{400, 320, 401, 352});  // below the menu bar, no window
+  const testsupport::Image desk = testsupport::ReadDisplayWindow(Rect{400, 320, 401, 352});  // below the menu bar, no window
   ASSERT_EQ(desk.width, 32);
   for (int x : {0, 7, 16}) EXPECT_EQ(desk.pixels[x], 0xFF204080u) << x;
   for (int x : {8, 15, 31}) EXPECT_EQ(desk.pixels[x], 0xFFC0A000u) << x;
   // Back to the default theme: the blue and white checker.
   ASSERT_EQ(SetCurrentTheme("Ubuntu 9.1"), 1);
   RefreshThemeWindows();
-  const testsupport::Image checker = Read(Rect{400, 320, 401, 322});
+  const testsupport::Image checker = testsupport::ReadDisplayWindow(Rect{400, 320, 401, 322});
   ASSERT_EQ(checker.width, 2);
   EXPECT_NE(checker.pixels[0], checker.pixels[1]);
   for (uint32_t p : checker.pixels) EXPECT_TRUE(p == 0xFF0000FFu || p == 0xFFFFFFFFu) << std::hex << p;

@@ -1,0 +1,24 @@
+// What the Dock asks of the other subsystems: palette help, the preferences page, the number
+// entry over a cell, the note size, the metronome and tuplet settings and the search window.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/IxelTypes.h"
+#include "toolkit/windows/IxelWindows.h"
+
+struct DocumentPartition;
+
+// The help text of a palette item into out ("" when none).
+void AideItemPalette(int16_t paletteId, int16_t item, char* out, int32_t size);
+// Shows the text in the help balloon as it stands.
+void AfficheAideBrute(const char* text);
+// Opens the preferences dialog at its page of that name.
+void OuvrePreferencesPage(const char* page);
+// A number typed in a small field over r, starting from value; value when cancelled.
+int32_t SaisitNombreDansRect(const Rect* r, int32_t value, int32_t minimum, int32_t maximum);
+int16_t GetTailleNotes();
+void SetTailleNotes(int16_t size);
+void OuvreReglagesMetronome(DocumentPartition* doc);
+void OuvreReglagesNolet();
+bool EstFenetreRecherche(WindowPtr window);
