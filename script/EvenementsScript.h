@@ -15,3 +15,5 @@ bool CallScriptEvent(DocumentPartition* doc, const char* name, int32_t typeTag, 
 
 // Tests: each hook call is reported to `listener` (null: none).
 void SetEcouteEvenementsScript(void (*listener)(const char* name, int32_t scriptId));
+// Tests: the hook `name` answers false (null: every hook answers true again).
+void SetRefusEvenementScript(const char* name);

@@ -8,12 +8,17 @@
 
 namespace {
 int16_t gModeEdition = 1;
-void ResetModeEdition() { gModeEdition = 1; }
+uint8_t gAlteration = 2;
+void ResetModeEdition() {
+  gModeEdition = 1;
+  gAlteration = 2;
+}
 [[maybe_unused]] const bool kModeEditionReset = RegisterStateReset(StateLayer::kUpper, ResetModeEdition);
 }  // namespace
 
-// Least form: no accidental palette; no accidental is chosen.
-uint8_t GetAlterationSaisie() { return 2; }
+// Least form: no accidental palette; the stored code, none (2) until set.
+uint8_t GetAlterationSaisie() { return gAlteration; }
+void SetAlterationSaisie(uint8_t code) { gAlteration = code; }
 
 // Least form: no note palettes; the event keeps its defaults, no mark, automatic stem.
 bool AppliqueReglagesPaletteNote(PorteeHandle, EvenementRecord*, int32_t, MarqueRecord* marks) {

@@ -9,6 +9,7 @@ struct MarqueRecord;
 
 // The accidental code chosen for the next note (2: none).
 uint8_t GetAlterationSaisie();
+void SetAlterationSaisie(uint8_t code);
 // Applies the palettes' shape, colour, scale, inverted head and stem type to the event and
 // fills up to four mark records (an empty record ends them); true when the stem is automatic.
 bool AppliqueReglagesPaletteNote(PorteeHandle staff, EvenementRecord* ev, int32_t index, MarqueRecord* marks);

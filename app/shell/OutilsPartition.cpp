@@ -1,10 +1,419 @@
 #include "app/shell/OutilsPartition.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesSaisie.h"
+#include "app/shell/CommandesMesures.h"
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/HistoriqueAnnulation.h"
+#include "engine/drawing/Curseurs.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Defilement.h"
+#include "engine/editing/Panes.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/playback/BlocageMaj.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/playback/Playback.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Armure.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/selection/SelectionSymboles.h"
+#include "engine/stafftypes/EditionGregorienne.h"
+#include "engine/stafftypes/ValeursNotes.h"
+#include "engine/tools/EvenementsAuPoint.h"
+#include "engine/tools/OutilsSouris.h"
+#include "engine/tools/PorteesAuPoint.h"
+#include "engine/tools/SymbolesAuPoint.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "script/EvenementsScript.h"
+#include "toolkit/drawing/IxelGraphics.h"
+
+using acces_evenements::Evts;
+using acces_evenements::Nb;
+
+namespace {
+
+constexpr uint8_t kSansAlteration = 2;
+
+int16_t PointH(int32_t point) { return static_cast<int16_t>(static_cast<uint32_t>(point) >> 16); }
+int16_t PointV(int32_t point) { return static_cast<int16_t>(point & 0xFFFF); }
+
+// A ratio byte applied to a length: x multiplier / divisor (0x11 and empty bytes leave it).
+int32_t SansNolet(int32_t duree, uint8_t ratio) {
+  if (ratio == kRatioSansNolet || NoletMult(ratio) < 1 || NoletDiv(ratio) < 1) return duree;
+  return static_cast<int32_t>(static_cast<int64_t>(duree) * NoletMult(ratio) / NoletDiv(ratio));
+}
+int32_t AvecNolet(int32_t base, uint8_t ratio) {
+  if (NoletMult(ratio) < 1 || NoletDiv(ratio) < 1) return base;
+  return static_cast<int32_t>(static_cast<int64_t>(base) * NoletDiv(ratio) / NoletMult(ratio));
+}
+
+// The undotted length of a length written with `points` dots, and that length dotted.
+int32_t SansPoints(int32_t duree, int16_t points) {
+  if (points == 1) return static_cast<int32_t>(static_cast<int64_t>(duree) * 2 / 3);
+  if (points == 2) return static_cast<int32_t>(static_cast<int64_t>(duree) * 4 / 7);
+  return duree;
+}
+int32_t AvecPoints(int32_t base, int32_t points) {
+  if (points == 1) return static_cast<int32_t>(static_cast<int64_t>(base) * 3 / 2);
+  if (points == 2) return static_cast<int32_t>(static_cast<int64_t>(base) * 7 / 4);
+  return base;
+}
+
+// The palettes' duration changes on a clicked symbol: the tuplet, then the dots. `avant` is
+// the symbol as it was, `ev` the working copy with the palettes applied again.
+void ChangeDureeSymbole(PorteeHandle staff, const EvenementRecord& avant, EvenementRecord* ev, bool marquesActives) {
+  uint8_t ratio = kRatioSansNolet, affichage = 0;
+  if (GetRatioNoteCourant(&ratio, &affichage)) {
+    const int32_t base = SansNolet(avant.duration, avant.ratio);
+    if (ratio == avant.ratio) {
+      ev->duration = base;
+      ev->ratio = kRatioSansNolet;
+    } else {
+      ev->duration = AvecNolet(base, ratio);
+      ev->ratio = ratio;
+      ev->ratio2 = affichage;
+    }
+  } else if (!marquesActives && avant.ratio != kRatioSansNolet) {
+    ev->ratio = kRatioSansNolet;
+  }
+  const int32_t points = GetCodeRatioCourant();
+  if (points == 1 || points == 2) {
+    // Dots build on the length the tuplet change of the same click gave, not on the length
+    // before it (which would drop the tuplet's length and keep its block).
+    const int16_t presents = NbPointsSymbole(staff, ev);
+    const int32_t base = SansPoints(ev->duration, presents);
+    ev->duration = presents == points ? base : AvecPoints(base, points);
+  }
+}
+
+// Accidental 0 on insertion turns into 2 where the key leaves the pitch class to at most
+// one degree.
+uint8_t AlterationInsertion(PorteeHandle staff, int32_t temps, int32_t pitch, uint8_t alteration) {
+  if (alteration != 0 || pitch < 0) return alteration;
+  PartitionHandle score = (*staff)->score;
+  const int16_t mesure = static_cast<int16_t>(std::max(GetMesureAtTemps(score, std::max(temps, 0)), 0));
+  if (GetIndexReglagePorteeMesure(staff, mesure) < 0) return kSansAlteration;
+  ArmureRecord armure{};
+  GetArmureReglageMesure(staff, mesure, &armure);
+  static const int32_t kBases[7] = {0, 2, 4, 5, 7, 9, 11};
+  static const int32_t kDecalages[6] = {0, 1, 0, -1, 2, -2};
+  int32_t n = 0;
+  for (int32_t d = 0; d < 7; ++d) {
+    const int32_t code = armure.degres[d] < 6 ? armure.degres[d] : 0;
+    if (((kBases[d] + kDecalages[code]) % 12 + 12) % 12 == pitch % 12) ++n;
+  }
+  return n <= 1 ? kSansAlteration : alteration;
+}
+
+// Values of the Tablature palette and the echo preference the call restores.
+struct Sauvegarde {
+  int16_t posCase = GetPosCaseTablature();
+  int16_t cordeCase = GetCordeCaseTablature();
+  uint8_t echo = ReglagesGeneraux().EchoNotePosee;
+  ~Sauvegarde() {
+    SetPosCaseTablature(posCase);
+    SetCordeCaseTablature(cordeCase);
+  }
+};
+
+// Modification of symbol `index` with the palettes' settings; its index or -1.
+int32_t ModifieSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t index, Point sp, uint8_t alteration,
+                       const MarqueRecord* marques) {
+  const EvenementRecord avant = Evts(staff)[index];
+  EvenementRecord ev = avant;
+  ev.changed = 1;
+  MarqueRecord encore[4];
+  AppliqueReglagesPaletteNote(staff, &ev, index, encore);
+  const bool marquesActives = marques[0].Type != 0;
+  auto position = (*staff)->ops.hauteurAPosition;
+  if (alteration != kSansAlteration && position != nullptr) {
+    EvenementRecord essai = ev;
+    position(staff, sp.h, sp.v, alteration, &essai, false);
+    if (essai.pitch == avant.pitch && essai.notation == avant.notation) alteration = kSansAlteration;
+    if (alteration != kSansAlteration) {
+      ev.pitch = essai.pitch;
+      ev.notation = essai.notation;
+    }
+  }
+  EvenementRecord palettes = ev;
+  palettes.changed = avant.changed;
+  ChangeDureeSymbole(staff, avant, &ev, marquesActives || std::memcmp(&palettes, &avant, sizeof avant) != 0);
+  const int32_t debut = GetDebutEvenement(staff, index);
+  if (alteration == kSansAlteration && (*staff)->ops.positionEcran != nullptr) {
+    int8_t sens = 0;
+    (*staff)->ops.positionEcran(staff, debut, 0, &ev, &sens);
+  }
+  if (GetDureeCourante() >= 1) ev.duration = GetDureeCourante();
+  if (ev.duration < 1) return -1;
+  Evts(staff)[index] = ev;
+  InvalideDebutsEvenements(staff, index);
+  RedessineApresEditionPortee(doc, staff, 1);
+  EngineMarkPartSungDirty(staff);
+  return index;
+}
+
+}  // namespace
+
+int32_t InjecteSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t point, int16_t withStatus,
+                       int16_t fromStaffKind, int16_t toolFlag, bool secondButton) {
+  if (doc == nullptr || staff == nullptr || (*staff)->score == nullptr) return -1;
+  // A mouse insertion changes the document as keys do: the protection is asked first.
+  if (IsEditionProtegee(doc, true)) return -1;
+  PartitionHandle score = (*staff)->score;
+  Sauvegarde sauve;
+  KillScriptOnScoreChange();
+  EvenementRecord ev{};
+  InitSymboleNote(staff, &ev, 0, 0);
+  uint8_t alteration = GetAlterationSaisie();
+  MarqueRecord marques[4];
+  const bool hampeAuto = AppliqueReglagesPaletteNote(staff, &ev, -1, marques);
+  const int16_t modeGrace = GetModeNoteGrace();
+  const bool grace = modeGrace == 1 || modeGrace == 2 || ((*staff)->kind == TypePorteePianoRoll && fromStaffKind == 0);
+  const int32_t duree = grace ? 0 : GetDureeCourante();
+  const int16_t mode = GetModeEditionCourant();
+  const Point sp = PointPorteeFenetre(doc, staff, point);
+  const int32_t index = GetIndexSymboleAtPoint(doc, staff, -1, sp.h, sp.v, true, nullptr);
+  const bool insertion = index < 0 || (duree >= 1 && mode != 3);
+  if (index < 0 && (*staff)->index < 0) return -1;
+  // No duration chosen and no symbol under the point: nothing to modify, and a symbol of no
+  // length is never inserted.
+  if (index < 0 && duree == 0) return -1;
+  if (!insertion &&
+      !CallScriptEvent(doc, "OnWillInjectSymbol", kTypeScriptSymbole, index, 0, 0, 0, 0, 0, 0)) {
+    RecalculeDocument(doc);
+    return index;
+  }
+  if ((*staff)->ops.hauteurAPosition != nullptr) (*staff)->ops.hauteurAPosition(staff, sp.h, sp.v, alteration, &ev, true);
+  if (withStatus != 0) {
+    RememberUndoStepForPart(staff, fromStaffKind != 0 ? 2 : 208);
+    SetUndoLabelFromStaff(staff);
+  }
+  if (secondButton && (*staff)->ops.menuSymbole != nullptr) {
+    EvenementRecord copie = index >= 0 ? Evts(staff)[index] : ev;
+    uint8_t pris = 0;
+    if ((*staff)->ops.menuSymbole(staff, sp.h, sp.v, index, static_cast<char>(alteration), &copie, &pris, nullptr, false)) {
+      if (index >= 0 && index < Nb(staff) && copie.pitch >= 0) Evts(staff)[index] = copie;
+      EngineMarkPartSungDirty(staff);
+      ActiveDocument(doc, staff);
+      return index;
+    }
+  }
+  if (IsPorteeGregorienne(staff)) {
+    ClicPorteeGregorienne(doc, staff, sp);
+    AjusteDefilementPartition(doc);
+    return index;
+  }
+  const int16_t mesures = (*score)->measureCount;
+  int32_t resultat = -1;
+  DebutBlocageMaj(score);
+  if (!insertion && (*staff)->kind != TypePorteeBatterie) {
+    resultat = ModifieSymbole(doc, staff, index, sp, alteration, marques);
+  } else {
+    alteration = AlterationInsertion(staff, GetTempsClicPortee(doc, staff, sp.h, sp.v, nullptr), ev.pitch, alteration);
+    ev.duration = duree;
+    if (ReglagesGeneraux().AlterationVolatile != 0) SetAlterationSaisie(kSansAlteration);
+    const uint8_t strict = ReglagesGeneraux().EditeMesureStrict;
+    if (secondButton) ReglagesGeneraux().EditeMesureStrict = 0;
+    resultat = InsereSymboleAuPoint(doc, staff, sp.h, sp.v, &ev, static_cast<char>(alteration), hampeAuto, true,
+                                    toolFlag != 0, true);
+    ReglagesGeneraux().EditeMesureStrict = strict;
+    if (resultat >= 0 && duree < 0 && ReglagesGeneraux().AccrocheAuto == 0) {
+      const uint8_t bits = EvtLigature | EvtHampeBas;
+      Evts(staff)[resultat].flags = static_cast<uint8_t>((Evts(staff)[resultat].flags & ~bits) | (ev.flags & bits));
+    }
+  }
+  if (resultat < 0) {
+    if (withStatus != 0) {
+      UndoLastStep(doc, 1);
+      ForgetCurrentUndoStep(doc);
+    }
+  } else {
+    for (const MarqueRecord& m : marques) {
+      if (m.Type == 0) break;
+      BasculeMarqueSymbole(staff, resultat, &m, false);
+    }
+    AjusteLiaisonsSymbole(staff, resultat);
+    CallScriptEvent(doc, duree >= 1 && mode != 3 ? "OnInsertSymbol" : "OnInjectSymbol", kTypeScriptSymbole, resultat,
+                    0, 0, 0, 0, 0, 0);
+    if (sauve.echo != 0) EcouteAccord(staff, resultat);
+  }
+  RenumeroteObjetsSymboles(score);
+  RecalculeDocument(doc);
+  if ((*score)->measureCount != mesures) RecalculeMesuresEtAffichage(score);
+  FinBlocageMaj(score);
+  ActiveDocument(doc, staff);
+  MetAJourPalettes();
+  return resultat;
+}
+
+namespace {
+
+// The time under a window x.
+int32_t TempsAuH(DocumentPartition* doc, int16_t h) {
+  PointPartition p{};
+  WindowXToScoreX(doc, PackePointFenetre(h, 0), &p);
+  return PixelToTime(doc->currentScore, p.x);
+}
+
+int16_t PorteeAuV(DocumentPartition* doc, int16_t h, int16_t v) {
+  const Point p{v, h};
+  return GetIndexPorteeAtPoint(doc, &p, h, v, false);
+}
+
+// One auto-scroll step for a mouse outside the score area (the point packed v high, h low).
+void DefileSiDehors(DocumentPartition* doc, Point mouse) {
+  DefilementAutomatique(doc, static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(mouse.v)) << 16 |
+                                                  static_cast<uint16_t>(mouse.h)),
+                        1, 1);
+}
+
+// The selection from (t1, s1) to (t2, s2), times and staves put in order.
+void SelectionOrdonnee(DocumentPartition* doc, int32_t t1, int16_t s1, int32_t t2, int16_t s2) {
+  if (t2 < t1) std::swap(t1, t2);
+  if (t2 == t1) ++t2;
+  if (s2 < s1) std::swap(s1, s2);
+  SetScoreSelection(doc, s1, t1, t2, s2, 0);
+}
+
+}  // namespace
+
+int16_t SelectionneTempsSouris(DocumentPartition* doc, int16_t h, int16_t v) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 1;
+  PartitionHandle score = doc->currentScore;
+  const int16_t s = PorteeAuV(doc, h, v);
+  const int32_t t = TempsAuH(doc, h);
+  if (s < 0) return 1;
+  if (IsShiftDown()) {
+    int32_t debut = (*score)->selectionStart, fin = (*score)->selectionEnd;
+    int32_t premiere = (*score)->firstSelectedStaff, derniere = (*score)->lastSelectedStaff;
+    if (t < debut)
+      debut = t;
+    else
+      fin = t;
+    if (s >= premiere)
+      derniere = s;
+    else
+      premiere = s;
+    SetScoreSelection(doc, premiere, debut, fin, derniere, 0);
+    return 1;
+  }
+  SetScoreSelection(doc, s, t, t + 1, s, 0);
+  int32_t fin = t + 1;
+  int16_t derniere = s;
+  Point mouse{};
+  while (StillDownWait(&mouse)) {
+    DefileSiDehors(doc, mouse);
+    const int32_t ici = TempsAuH(doc, mouse.h);
+    if (ici >= -2) fin = ici;
+    const int16_t sous = PorteeAuV(doc, mouse.h, mouse.v);
+    derniere = sous >= 0 ? GetDernierePorteeAjoutee(score, sous) : static_cast<int16_t>((*score)->lastSelectedStaff);
+    SelectionOrdonnee(doc, t, s, fin, derniere);
+  }
+  SelectionOrdonnee(doc, t, s, fin, derniere);
+  return 1;
+}
+
+int16_t EcouteSouris(DocumentPartition* doc, PorteeHandle staff, int16_t v, int32_t point) {
+  if (doc == nullptr || staff == nullptr) return 1;
+  StoppeLecture(0, 0);
+  (void)v;
+  int32_t dernier = -1;
+  PorteeHandle derniereP = nullptr;
+  auto ecoute = [&](Point p) {
+    PartitionHandle score = doc->currentScore;
+    const int16_t n = PorteeAuV(doc, p.h, p.v);
+    PorteeHandle sous = n >= 0 && n < (*score)->staffCount ? (*score)->staves[n] : nullptr;
+    int32_t i = -1;
+    if (sous != nullptr) {
+      const Point sp = PointPorteeFenetre(doc, sous, PackePointFenetre(p.h, p.v));
+      i = IsPorteeGregorienne(sous) ? NoteProcheGregorienne(sous, sp)
+                                    : GetIndexSymboleAtPoint(doc, sous, -1, sp.h, sp.v, true, nullptr);
+    }
+    // Each symbol sounds once, as the mouse reaches it.
+    if (i < 0 || (i == dernier && sous == derniereP)) return;
+    dernier = i;
+    derniereP = sous;
+    SetCurseurNum(6);
+    EcouteSymbole(sous, i, &Evts(sous)[i], nullptr);
+  };
+  ecoute(Point{PointV(point), PointH(point)});
+  Point mouse{};
+  while (StillDownWait(&mouse)) {
+    DefileSiDehors(doc, mouse);
+    ecoute(mouse);
+    IdleEcouteNotes();
+  }
+  SetCurseurNum(5);
+  return 1;
+}
+
+int16_t ZoomAuPoint(DocumentPartition* doc, int16_t kind, int32_t point) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 1;
+  const int16_t h = PointH(point), v = PointV(point);
+  // The view tool's own action belongs to the palettes.
+  if (kind == 13) return 1;
+  const int16_t zoom = (*doc->currentScore)->resolutionH;
+  Point fin{v, h};
+  if (WaitClickOrDoubleClick(&fin)) {
+    SetCurseurNum(41);
+    Point mouse{};
+    while (StillDownWait(&mouse)) fin = mouse;
+    const int32_t l = std::abs(fin.h - h), t = std::abs(fin.v - v);
+    if (l > 0 && t > 0) {
+      Rect zone{};
+      ZonePartition(doc, 0, &zone);
+      const float facteur = std::min(static_cast<float>(zone.right - zone.left) / static_cast<float>(l),
+                                     static_cast<float>(zone.bottom - zone.top) / static_cast<float>(t));
+      const int32_t nouveau = std::clamp(static_cast<int32_t>(zoom * facteur), 1, 32767);
+      SetZoomAutourPoint(doc, static_cast<int16_t>(nouveau), static_cast<int16_t>((h + fin.h) / 2),
+                         static_cast<int16_t>((v + fin.v) / 2));
+      SetCurseurNum(5);
+      return 1;
+    }
+    SetCurseurNum(5);
+  }
+  // A click, or a drag of an empty rectangle: the click zoom of the kind.
+  if (kind == 12)
+    SetZoomAutourPoint(doc, static_cast<int16_t>(std::max(zoom - 10, 1)), h, v);
+  else if (kind == 11)
+    SetZoomAutourPoint(doc, static_cast<int16_t>(std::min(zoom + 10, 32767)), h, v);
+  else if (kind == 14)
+    SetZoomAutourPoint(doc, zoom, h, v);
+  return 1;
+}
 
 void InstalleOutilsPartition() {
   RappelsOutilsSouris r{};
   r.modeEdition = GetModeEditionCourant;
+  r.injecteSymbole = InjecteSymbole;
+  r.selectionneTempsSouris = SelectionneTempsSouris;
+  r.ecouteSouris = EcouteSouris;
+  r.zoomAuPoint = ZoomAuPoint;
   InstalleRappelsOutilsSouris(r);
 }

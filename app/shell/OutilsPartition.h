@@ -6,5 +6,22 @@
 
 #include "engine/score/PorteeOps.h"
 
+// A click with the note tool on the staff at a packed window point (h high, v low): a new
+// note, rest or symbol on empty space, the palettes' settings applied to the symbol under
+// the point when no duration is chosen or in edit mode 3. Callers pass withStatus 1 (an
+// undo step), the score tools fromStaffKind 0 and toolFlag 1, staff kinds 1 and 0. The
+// index of the inserted or modified symbol, or negative.
+int32_t InjecteSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t point, int16_t withStatus,
+                       int16_t fromStaffKind, int16_t toolFlag, bool secondButton);
+
+// Time-range selection by click and drag at a window point; with Shift the selection is
+// extended. 1.
+int16_t SelectionneTempsSouris(DocumentPartition* doc, int16_t h, int16_t v);
+// The listening tool: each symbol the held mouse reaches sounds once. 1.
+int16_t EcouteSouris(DocumentPartition* doc, PorteeHandle staff, int16_t v, int32_t point);
+// The zoom tool at a packed window point: kind 11 in by 10, 12 out by 10, 14 re-centre,
+// 13 the view tool's own action; a dragged rectangle is zoomed to fill the score area. 1.
+int16_t ZoomAuPoint(DocumentPartition* doc, int16_t kind, int32_t point);
+
 // Installs the tools in the dispatcher's table (at start-up).
 void InstalleOutilsPartition();

@@ -14,6 +14,9 @@ struct SaisieCourante {
   bool tablature = false;
   int16_t posCase = 0;
   int16_t cordeCase = 0;
+  bool tupletActif = false;
+  uint8_t ratioDuree = 0x23, affichageDuree = 0;
+  int16_t modeGrace = 0;
 };
 SaisieCourante gSaisie;
 void ResetSaisieCourante() { gSaisie = SaisieCourante{}; }
@@ -34,6 +37,29 @@ int32_t GetDureeCourante() { return gSaisie.duree; }
 void SetDureeCourante(int32_t ticks) { gSaisie.duree = ticks; }
 int32_t GetCodeRatioCourant() { return gSaisie.ratio; }
 void SetCodeRatioCourant(int32_t code) { gSaisie.ratio = code; }
+
+// Least form: stored values until the duration palette exists.
+bool GetRatioNoteCourant(uint8_t* ratio, uint8_t* affichage) {
+  if (!gSaisie.tupletActif) return false;
+  if (ratio != nullptr) *ratio = gSaisie.ratioDuree;
+  if (affichage != nullptr) *affichage = gSaisie.affichageDuree;
+  return true;
+}
+// Least form: stored values until the duration palette exists.
+void SetRatioDuree(uint8_t ratio, uint8_t affichage) {
+  gSaisie.ratioDuree = ratio;
+  gSaisie.affichageDuree = affichage;
+  gSaisie.tupletActif = true;
+}
+// Least form: stored values until the duration palette exists.
+void SetTupletDureeActif(bool on) { gSaisie.tupletActif = on; }
+// Least form: stored values until the duration palette exists.
+int16_t GetModeNoteGrace() { return gSaisie.modeGrace; }
+// Least form: stored values until the duration palette exists.
+void SetModeNoteGrace(int16_t mode) {
+  gSaisie.modeGrace = mode;
+  if (mode != 0) gSaisie.duree = 0;
+}
 
 void InitTupletCourant(uint8_t* description) {
   if (description != nullptr) std::memcpy(description, gSaisie.tuplet, sizeof(gSaisie.tuplet));

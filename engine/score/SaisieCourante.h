@@ -8,9 +8,19 @@
 // The current duration in ticks (a quarter note, 40320, at start).
 int32_t GetDureeCourante();
 void SetDureeCourante(int32_t ticks);
-// The current tuplet code (0 none).
+// The current dot code: 0, 1 or 2 dots requested (0 at start).
 int32_t GetCodeRatioCourant();
 void SetCodeRatioCourant(int32_t code);
+// The tuplet requested by the duration palette: true with its ratio byte (low nibble the
+// notes shown, high nibble the normal notes in whose time they play) and display flags
+// while the tuplet switch is on (off at start). Setting a ratio turns the switch on.
+bool GetRatioNoteCourant(uint8_t* ratio, uint8_t* affichage);
+void SetRatioDuree(uint8_t ratio, uint8_t affichage);
+void SetTupletDureeActif(bool on);
+// The duration palette's grace-note mode: 0 none, 1 a grace note before the note, 2 one
+// after it; a mode other than 0 clears the current duration.
+int16_t GetModeNoteGrace();
+void SetModeNoteGrace(int16_t mode);
 // Copies the current 10-byte tuplet description (3 in the time of 2 at start).
 void InitTupletCourant(uint8_t* description);
 void SetTupletCourant(const uint8_t* description);

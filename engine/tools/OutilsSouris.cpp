@@ -63,11 +63,14 @@ Point PointPorteeFenetre(DocumentPartition* doc, PorteeHandle staff, int32_t poi
 }
 
 // Least form: the tracking positions are read until one differs from the first or the button is released.
-bool WaitClickOrDoubleClick() {
+bool WaitClickOrDoubleClick(Point* where) {
   Point debut{}, p{};
   if (!StillDownWait(&debut)) return false;
   while (StillDownWait(&p))
-    if (p.h != debut.h || p.v != debut.v) return true;
+    if (p.h != debut.h || p.v != debut.v) {
+      if (where != nullptr) *where = p;
+      return true;
+    }
   return false;
 }
 

@@ -1,0 +1,311 @@
+// The score view's mouse tools on a score window in the scrolled view: notes inserted and
+// modified at a click, the time-range selection, the zoom and listening tools.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/palettes/PalettesSaisie.h"
+#include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/OutilsPartition.h"
+#include "app/shell/SaisieNotes.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/selection/SelectionSymboles.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "script/EvenementsScript.h"
+#include "support/DialogScript.h"
+#include "support/DocumentsShell.h"
+#include "support/MenuBarReset.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/platform/PlatformInput.h"
+#include "toolkit/windows/IxelKeyMap.h"
+
+using namespace testsupport;
+
+namespace {
+
+std::vector<std::string>& Hooks() {
+  static std::vector<std::string> v;
+  return v;
+}
+void EcouteHook(const char* name, int32_t) { Hooks().push_back(name); }
+
+// The pitches the preview opened, one entry per audition.
+std::vector<int>& Auditions() {
+  static std::vector<int> v;
+  return v;
+}
+void Ouvre(PorteeHandle, const EvenementRecord* symbols, int16_t count) {
+  for (int16_t i = 0; i < count; ++i) Auditions().push_back(symbols[i].pitch);
+}
+void NoteOn(PorteeHandle, const EvenementRecord*, int16_t, uint8_t, uint8_t, float, int32_t, uint8_t) {}
+void NoteOff(PorteeHandle, const EvenementRecord*, int16_t, int16_t) {}
+void Libere(PorteeHandle, OSType) {}
+bool Attache(const InstrumentRecord*, SortieEcoute* out) {
+  out->ouvre = Ouvre;
+  out->noteOn = NoteOn;
+  out->noteOff = NoteOff;
+  out->libere = Libere;
+  return true;
+}
+int16_t Annule(DialogPtr, void*) { return 2; }
+
+class OutilsPartition : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  int16_t langue = 0;
+  std::vector<DocumentPartition*> docs;
+  DocumentPartition* d = nullptr;
+
+  void SetUp() override {
+    langue = InstalleShellAnglais();
+    ASSERT_GT(langue, 0);
+    SetDialogScript(Annule, nullptr);
+    d = NouveauDocumentMontre(docs);
+    ASSERT_NE(d, nullptr);
+    if (IsVueMode1(d->currentScore)) BasculeVueMode1(d);
+    Hooks().clear();
+    Auditions().clear();
+    SetEcouteEvenementsScript(EcouteHook);
+    UpdatePlatformInputState(0, Point{0, 0}, 0);
+  }
+  void TearDown() override {
+    SetEcouteEvenementsScript(nullptr);
+    SetRefusEvenementScript(nullptr);
+    SetSuiviSouris(nullptr, 0);
+    SetAttacheSortieEcoute(nullptr);
+    StoppeEcouteNotes(true);
+    for (int16_t k = 0; k < 128; ++k) SetKeyCodeDown(k, false);
+    for (DocumentPartition* doc : docs) FermeDocument(doc);
+    SetDialogScript(nullptr, nullptr);
+    DefaitMenusEtFenetres();
+    CloseResFile(langue);
+  }
+  PorteeHandle Portee0() { return (*d->currentScore)->staves[0]; }
+  const EvenementRecord& Ev(int32_t i) { return reinterpret_cast<const EvenementRecord*>(*(*Portee0())->events)[i]; }
+  // A note of the first staff at time t; its index.
+  int32_t Note(int pitch, int32_t duree, int32_t t) {
+    SetDureeCourante(duree);
+    const int32_t i = InsereNoteAuTemps(Portee0(), static_cast<int16_t>(pitch), 64, 2, t, false, false);
+    RedessinePartition(d, 15);
+    PlacePorteesVueDefilee(d);
+    return i;
+  }
+  // The window point at the middle of symbol i's box, as drawn now.
+  Point SurSymbole(int32_t i) {
+    RedessinePartition(d, 15);
+    PlacePorteesVueDefilee(d);
+    LongRect r{};
+    EXPECT_TRUE((*Portee0())->ops.rectSymbole(Portee0(), i, &r, 0));
+    Point w{};
+    ScoreToWindowPoint(d, Portee0(), EngineXDefilement(d), PointPartition{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, &w);
+    return w;
+  }
+  // The window point of time t on the first staff, at its middle line.
+  Point AuTemps(int32_t t) {
+    PlacePorteesVueDefilee(d);
+    Point w{};
+    const Rect f = (*Portee0())->frame;
+    ScoreToWindowPoint(d, Portee0(), EngineXDefilement(d), PointPartition{TimeToPixel(d->currentScore, t), 0}, &w);
+    return Point{static_cast<int16_t>((f.top + f.bottom) / 2), w.h};
+  }
+  static int32_t Packe(Point p) { return PackePointFenetre(p.h, p.v); }
+  int32_t Injecte(Point p) { return InjecteSymbole(d, Portee0(), Packe(p), 1, 0, 1, false); }
+};
+
+// Dots and tuplets on a clicked note with no duration chosen, each click twice.
+TEST_F(OutilsPartition, DotsAndTupletsToggleOnAClickedNote) {
+  struct Cas {
+    int32_t duree;
+    int32_t points;
+    bool triolet;
+    int32_t apres1;
+    uint8_t ratio1;
+    int32_t apres2;
+    uint8_t ratio2;
+  } cas[] = {
+      {40320, 1, false, 60480, 0x11, 40320, 0x11},
+      {40320, 2, false, 70560, 0x11, 40320, 0x11},
+      {20160, 0, true, 13440, 0x23, 20160, 0x11},
+      // Both at once: the dot builds on the triplet's length.
+      {40320, 1, true, 40320, 0x23, 40320, 0x11},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::to_string(c.duree) + " dots " + std::to_string(c.points) + (c.triolet ? " triplet" : ""));
+    ASSERT_EQ(Note(71, c.duree, 0), 0);
+    SetDureeCourante(0);
+    SetCodeRatioCourant(c.points);
+    if (c.triolet)
+      SetRatioDuree(0x23, 0);
+    else
+      SetTupletDureeActif(false);
+    Hooks().clear();
+    EXPECT_EQ(Injecte(SurSymbole(0)), 0);
+    EXPECT_EQ(Ev(0).duration, c.apres1);
+    EXPECT_EQ(Ev(0).ratio, c.ratio1);
+    EXPECT_EQ(Ev(0).pitch, 71);
+    EXPECT_EQ(Injecte(SurSymbole(0)), 0);
+    EXPECT_EQ(Ev(0).duration, c.apres2);
+    EXPECT_EQ(Ev(0).ratio, c.ratio2);
+    EXPECT_EQ(Hooks(), (std::vector<std::string>{"OnWillInjectSymbol", "OnInjectSymbol", "OnWillInjectSymbol", "OnInjectSymbol"}));
+    SetCodeRatioCourant(0);
+    SetTupletDureeActif(false);
+    UndoLastStep(d, 1);
+    UndoLastStep(d, 1);
+    UndoLastStep(d, 1);
+  }
+}
+
+TEST_F(OutilsPartition, AScriptThatRefusesTheModificationLeavesTheNote) {
+  ASSERT_EQ(Note(71, 40320, 0), 0);
+  const EvenementRecord avant = Ev(0);
+  SetDureeCourante(0);
+  SetCodeRatioCourant(1);
+  SetRefusEvenementScript("OnWillInjectSymbol");
+  Hooks().clear();
+  EXPECT_EQ(Injecte(SurSymbole(0)), 0);
+  EXPECT_EQ(std::memcmp(&Ev(0), &avant, sizeof avant), 0);
+  EXPECT_EQ(Hooks(), (std::vector<std::string>{"OnWillInjectSymbol"}));
+}
+
+TEST_F(OutilsPartition, AClickOnEmptySpaceInsertsTheChosenNoteAndKeepsTheTablatureBox) {
+  ASSERT_EQ(Note(71, 40320, 0), 0);
+  const int32_t avant = (*Portee0())->eventCount;
+  SetPosCaseTablature(7);
+  SetCordeCaseTablature(3);
+  SetDureeCourante(20160);
+  Hooks().clear();
+  const int32_t i = Injecte(AuTemps(2 * 40320));
+  ASSERT_GE(i, 0);
+  EXPECT_GT((*Portee0())->eventCount, avant);
+  EXPECT_EQ(Ev(i).duration, 20160);
+  EXPECT_GE(GetDebutEvenement(Portee0(), i), 40320);  // after the note, where the staff goes on
+  EXPECT_EQ(Hooks(), (std::vector<std::string>{"OnInsertSymbol"}));
+  EXPECT_EQ(GetPosCaseTablature(), 7);
+  EXPECT_EQ(GetCordeCaseTablature(), 3);
+  char texte[256] = {};
+  EXPECT_TRUE(GetUndoMenuText(d, texte));
+}
+
+int32_t Refuse(PorteeHandle, int32_t, int32_t, uint8_t, EvenementRecord*, bool) { return -2; }
+
+TEST_F(OutilsPartition, AFailedOrProtectedInsertionLeavesNoUndoStep) {
+  char texte[256] = {};
+  ASSERT_FALSE(GetUndoMenuText(d, texte));
+  SetDureeCourante(40320);
+  // The staff kind finds no pitch at the point: the insertion fails and its step goes.
+  auto position = (*Portee0())->ops.hauteurAPosition;
+  (*Portee0())->ops.hauteurAPosition = Refuse;
+  const int32_t avant = (*Portee0())->eventCount;
+  EXPECT_LT(Injecte(AuTemps(40320)), 0);
+  (*Portee0())->ops.hauteurAPosition = position;
+  EXPECT_EQ((*Portee0())->eventCount, avant);
+  EXPECT_FALSE(GetUndoMenuText(d, texte));
+  EXPECT_TRUE(Hooks().empty());
+  // A protected document asks for its password (cancelled here) and takes nothing.
+  ASSERT_TRUE(ProtegeEdition(d));
+  EXPECT_LT(Injecte(AuTemps(40320)), 0);
+  EXPECT_EQ((*Portee0())->eventCount, avant);
+  EXPECT_FALSE(GetUndoMenuText(d, texte));
+}
+
+TEST_F(OutilsPartition, ShiftClickMovesTheNearerEndOfTheSelection) {
+  PartitionHandle s = d->currentScore;
+  SetScoreSelection(d, 0, 161280, 322560, 0, 0);
+  SetKeyCodeDown(kToucheShift, true);
+  Point p = AuTemps(80640);
+  EXPECT_EQ(SelectionneTempsSouris(d, p.h, p.v), 1);
+  const int32_t t = (*s)->selectionStart;
+  EXPECT_LT(t, 161280);
+  EXPECT_EQ((*s)->selectionEnd, 322560);
+  p = AuTemps(483840);
+  SelectionneTempsSouris(d, p.h, p.v);
+  EXPECT_EQ((*s)->selectionStart, t);
+  EXPECT_GT((*s)->selectionEnd, 322560);
+  EXPECT_EQ((*s)->firstSelectedStaff, 0);
+  EXPECT_EQ((*s)->lastSelectedStaff, 0);
+}
+
+TEST_F(OutilsPartition, AClickSelectsOneTickAndADragSpansTheRange) {
+  PartitionHandle s = d->currentScore;
+  const Point p = AuTemps(161280);
+  SelectionneTempsSouris(d, p.h, p.v);
+  const int32_t t = (*s)->selectionStart;
+  EXPECT_EQ((*s)->selectionEnd, t + 1);
+  EXPECT_EQ((*s)->firstSelectedStaff, 0);
+  EXPECT_EQ((*s)->lastSelectedStaff, 0);
+  // Dragged to the left: the range is put in order.
+  const Point gauche = AuTemps(40320);
+  SetSuiviSouris(&gauche, 1);
+  SelectionneTempsSouris(d, p.h, p.v);
+  EXPECT_LT((*s)->selectionStart, t);
+  EXPECT_EQ((*s)->selectionEnd, t);
+}
+
+TEST_F(OutilsPartition, TheZoomToolZoomsByClickOrToADraggedRectangle) {
+  PartitionHandle s = d->currentScore;
+  const Point p = AuTemps(161280);
+  const int16_t zoom = (*s)->resolutionH;
+  struct Cas {
+    int16_t kind;
+    int16_t dh, dv;  // the drag; 0, 0 a click
+    int16_t attendu;
+  } cas[] = {
+      {11, 0, 0, static_cast<int16_t>(zoom + 10)},
+      {12, 0, 0, static_cast<int16_t>(zoom - 10)},
+      {14, 0, 0, zoom},
+      {11, 60, 0, static_cast<int16_t>(zoom + 10)},  // an empty rectangle: the click zoom
+      {12, 0, 40, static_cast<int16_t>(zoom - 10)},
+  };
+  for (const Cas& c : cas) {
+    (*s)->resolutionH = zoom;
+    const Point chemin[2] = {p, Point{static_cast<int16_t>(p.v + c.dv), static_cast<int16_t>(p.h + c.dh)}};
+    SetSuiviSouris(chemin, c.dh == 0 && c.dv == 0 ? 0 : 2);
+    EXPECT_EQ(ZoomAuPoint(d, c.kind, Packe(p)), 1);
+    EXPECT_EQ((*s)->resolutionH, c.attendu) << c.kind << " " << c.dh << " " << c.dv;
+    SetSuiviSouris(nullptr, 0);
+  }
+  // A rectangle a quarter of the area's width and height doubles... at least the zoom.
+  (*s)->resolutionH = zoom;
+  Rect zone{};
+  ZonePartition(d, 0, &zone);
+  const Point coin{static_cast<int16_t>(p.v + (zone.bottom - zone.top) / 4), static_cast<int16_t>(p.h + (zone.right - zone.left) / 4)};
+  const Point chemin[2] = {p, coin};
+  SetSuiviSouris(chemin, 2);
+  ZoomAuPoint(d, 11, Packe(p));
+  EXPECT_GE((*s)->resolutionH, zoom * 4 - 1);
+}
+
+TEST_F(OutilsPartition, AListeningDragPlaysEachChordNoteOnceAsTheMouseReachesIt) {
+  SetAttacheSortieEcoute(Attache);
+  ASSERT_EQ(Note(67, 40320, 0), 0);
+  SetDureeCourante(40320);
+  ASSERT_GE(InsereNoteAuTemps(Portee0(), 71, 64, 2, 0, false, false), 0);
+  ASSERT_GE(InsereNoteAuTemps(Portee0(), 74, 64, 2, 0, false, false), 0);
+  RedessinePartition(d, 15);
+  PlacePorteesVueDefilee(d);
+  ASSERT_TRUE(Ev(0).flags & EvtChaine);
+  std::vector<Point> chemin;
+  for (int32_t i = 0; i < 3; ++i) {
+    chemin.push_back(SurSymbole(i));
+    chemin.push_back(SurSymbole(i));
+  }
+  SetSuiviSouris(chemin.data() + 1, static_cast<int32_t>(chemin.size() - 1));
+  EXPECT_EQ(EcouteSouris(d, Portee0(), chemin[0].v, Packe(chemin[0])), 1);
+  std::vector<int> attendu;
+  for (int32_t i = 0; i < 3; ++i) attendu.push_back(Ev(i).pitch);
+  EXPECT_EQ(Auditions(), attendu);
+}
+
+}  // namespace
