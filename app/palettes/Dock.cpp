@@ -463,23 +463,25 @@ void DockPrepareSubIcons(DockIconDef* catalogue) {
   for (DockIconDef* e = catalogue; e->id != 0; ++e) {
     e->state = 0;
     e->currentValue = 0;
-    for (int32_t n = 0; n < e->subIconCount && e->subIcons != nullptr; ++n) {
-      DockIconDef& s = e->subIcons[n];
-      PortRecord* image = s.image;
-      s = DockIconDef{};
-      s.id = e->id + static_cast<uint32_t>(n);
-      s.imageName = "";
-      s.item = static_cast<int16_t>(e->item + n);
-      std::memcpy(s.margins, e->margins, sizeof s.margins);
-      s.flags = e->flags;
-      s.behaviour = e->behaviour;
-      s.halfSize = e->halfSize;
-      s.paletteId = e->paletteId;
-      s.variant = e->variant;
-      s.widthFactor = 1000;
-      s.image = image;
-    }
+    for (int32_t n = 0; n < e->subIconCount && e->subIcons != nullptr; ++n) DockInitSubIcon(e, n);
   }
+}
+
+void DockInitSubIcon(DockIconDef* entry, int32_t n) {
+  DockIconDef& s = entry->subIcons[n];
+  PortRecord* image = s.image;
+  s = DockIconDef{};
+  s.id = entry->id + static_cast<uint32_t>(n);
+  s.imageName = "";
+  s.item = static_cast<int16_t>(entry->item + n);
+  std::memcpy(s.margins, entry->margins, sizeof s.margins);
+  s.flags = entry->flags;
+  s.behaviour = entry->behaviour;
+  s.halfSize = entry->halfSize;
+  s.paletteId = entry->paletteId;
+  s.variant = entry->variant;
+  s.widthFactor = 1000;
+  s.image = image;
 }
 
 // ---- Lookups ------------------------------------------------------------------------------

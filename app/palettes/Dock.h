@@ -236,6 +236,9 @@ int16_t DockSelectedPen();
 // Gives every generated entry its sub-icon records (no images) and clears states; done
 // once for the Dock's catalogue.
 void DockPrepareSubIcons(DockIconDef* catalogue);
+// Sub-icon n of a generated entry takes its id, item and the entry's other fields (its image
+// is kept; its state is cleared).
+void DockInitSubIcon(DockIconDef* entry, int32_t n);
 
 // ---- Lookups ------------------------------------------------------------------------------
 

@@ -421,16 +421,11 @@ void DockGenerateIcon(DockIconDef* catalogue, int32_t entryIndex, int32_t n) {
   DockIconDef* e = &catalogue[entryIndex];
   if (e->subIcons == nullptr || n < 0 || n >= e->subIconCount) return;
   DockIconDef* s = &e->subIcons[n];
-  s->id = e->id + static_cast<uint32_t>(n);
-  s->imageName = "";
-  s->item = static_cast<int16_t>(e->item + n);
-  std::memcpy(s->margins, e->margins, sizeof s->margins);
-  s->flags = e->flags;
-  s->behaviour = e->behaviour;
-  s->halfSize = e->halfSize;
-  s->paletteId = e->paletteId;
-  s->variant = e->variant;
-  s->widthFactor = 1000;
+  uint16_t state = s->state;
+  int16_t value = s->currentValue;
+  DockInitSubIcon(e, n);
+  s->state = state;
+  s->currentValue = value;
   Libere(s->image);
   s->image = GetCachedDockIcon(s->id, "", 0);
   if (s->image == nullptr) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/palettes/Dock.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 namespace {
@@ -34,10 +35,14 @@ bool GetPaletteOuverte(int16_t id, int16_t flag) {
   return true;
 }
 
-// Least form: a stored mode (1 at start); no palette follows it.
+// Least form: a stored mode (1 at start); of the palettes only the Dock follows it.
 uint8_t GetModePalettes() { return gModePalettes; }
-// Least form: a stored mode (1 at start); no palette follows it.
-void SetModePalettes(uint8_t mode) { gModePalettes = mode; }
+// Least form: a stored mode (1 at start); of the palettes only the Dock follows it.
+void SetModePalettes(uint8_t mode) {
+  bool changed = mode != gModePalettes;
+  gModePalettes = mode;
+  if (changed && IsDockActive()) DockSetActive(mode != 0);
+}
 
 // Least form: a stored switch (shown at start); no palette window is shown or hidden.
 bool PalettesMasquees() { return gPalettesMasquees; }

@@ -1,5 +1,6 @@
 #include "app/shell/Evenements.h"
 
+#include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/DialoguesApplication.h"
@@ -261,6 +262,7 @@ void TraiteSuspendReprise(const EventRecord* event) {
     }
     OublieCurseurCourant();
     VerifieCommandeReconnaissance();
+    if (IsDockActive()) DockRedrawAll();
     return;
   }
   if (DocumentPartition* doc = DocumentDeFenetre(front)) UpdateEditCursor(doc);

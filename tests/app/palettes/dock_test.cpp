@@ -8,6 +8,7 @@
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockLayout.h"
+#include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "engine/hooks/ServicesDocuments.h"
@@ -268,6 +269,20 @@ TEST_F(Dock, AValueChangeRedrawsCellsAndAnAvailabilityChangeRebuilds) {
   CloseDockBar(bar);
   EXPECT_FALSE(IsDockActive());
   EXPECT_EQ(DockBarList(), nullptr);
+}
+
+TEST_F(Dock, ThePaletteModeGreysTheBarAndScrollingIsReported) {
+  DockBar* bar = NewDockBar(1000, 137, kDockTop, nullptr);
+  SetModePalettes(0);
+  EXPECT_EQ(bar->active, 0);
+  SetModePalettes(1);
+  EXPECT_EQ(bar->active, 1);
+  EXPECT_FALSE(DockIsScrolling());
+  ASSERT_GT(bar->groupCount, 0);
+  bar->groups[bar->groupCount - 1].velocity = -3;
+  EXPECT_TRUE(DockIsScrolling());
+  CloseDockBar(bar);
+  EXPECT_FALSE(DockIsScrolling());
 }
 
 TEST_F(Dock, DeselectingAPaletteClearsItsCellsOnly) {
