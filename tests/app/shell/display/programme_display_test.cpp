@@ -1388,6 +1388,16 @@ struct OuvreurTemoin {
   }
 };
 
+// Starts the program, finds the points of the menu item and waits for the document window;
+// the window, 0 when one of them failed.
+Window DemarreAvecMenu(Programme& p, PointMenu* item) {
+  const Window w = p.Demarre();
+  XWindowAttributes a{};
+  if (w == 0 || !XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a)) return 0;
+  if (RectanglesTitres(static_cast<int16_t>(a.width), nullptr, nullptr, item).size() != 13u) return 0;
+  return AttendDocument(w, true) ? w : 0;
+}
+
 // Help > Search the help... opens the search window over the document; the word typed finds
 // its pages of the manual while typing (a golden image of the window), and Return shows the
 // selected page through the desktop's opener, a stand-in here that records its argument.
@@ -1397,13 +1407,9 @@ TEST_F(ProgrammeDisplay, TheHelpSearchFindsTheWordTypedAndOpensItsPage) {
   // by another test clears the shared temporary folder's files at its start.
   OuvreurTemoin ouvreur(p);
   const std::string& trace = ouvreur.trace;
-  Window w = p.Demarre();
-  ASSERT_NE(w, 0u) << p.TexteErreurs();
-  XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
   PointMenu recherche{1011, 2};
-  ASSERT_EQ(RectanglesTitres(static_cast<int16_t>(a.width), nullptr, nullptr, &recherche).size(), 13u);
-  ASSERT_TRUE(AttendDocument(w, true));
+  const Window w = DemarreAvecMenu(p, &recherche);
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
   Pause(500);
   const testsupport::Image avant = Capture(w, 60, 60, 500, 460);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
@@ -1441,13 +1447,9 @@ TEST_F(ProgrammeDisplay, TheHelpMenuOpensTheForumPage) {
   Programme p;
   OuvreurTemoin ouvreur(p);
   const std::string& trace = ouvreur.trace;
-  Window w = p.Demarre();
-  ASSERT_NE(w, 0u) << p.TexteErreurs();
-  XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
   PointMenu forum{1011, 11};
-  ASSERT_EQ(RectanglesTitres(static_cast<int16_t>(a.width), nullptr, nullptr, &forum).size(), 13u);
-  ASSERT_TRUE(AttendDocument(w, true));
+  const Window w = DemarreAvecMenu(p, &forum);
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
   Pause(500);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   Clique(w, forum.titre);
