@@ -7,8 +7,6 @@
 // percentile in milliseconds as counters. Needs DISPLAY.
 #include <benchmark/benchmark.h>
 
-#include <X11/Xlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -19,10 +17,7 @@
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/SaisieNotes.h"
-#include "app/shell/Shell.h"
-#include "bench/BenchMusicFont.h"
 #include "engine/drawing/ZonePartition.h"
-#include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/Portee.h"
 #include "engine/score/SaisieCourante.h"
@@ -30,13 +25,8 @@
 #include "engine/selection/SelectionPlages.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/events/IxelEvents.h"
-#include "toolkit/platform/IxelEventPump.h"
-#include "toolkit/platform/IxelRefresh.h"
-#include "toolkit/platform/PlatformTimer.h"
-#include "toolkit/resources/IxelResources.h"
-#include "toolkit/x11/IxelX11Internal.h"
 
-#include "BigScoreWindow.h"
+#include "FenetreEcran.h"
 
 namespace {
 
@@ -47,25 +37,9 @@ constexpr int16_t kToucheC = 8;
 struct Fenetre {
   DocumentPartition* doc = nullptr;
   Fenetre() {
-    if (!std::getenv("DISPLAY")) return;
-    // A home of its own: nothing of the window's state is kept.
     static char home[] = "/tmp/tessaro-key-entry-bench-XXXXXX";
-    if (mkdtemp(home) == nullptr) return;
-    setenv("HOME", home, 1);
-    OpenDisplayWindow(true);
-    for (int i = 0; i < 500 && X11DisplayWindow(); ++i) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(X11Display(), X11DisplayWindow(), &a) && a.map_state == IsViewable) break;
-      MicroSleep(10);
-    }
-    X11PumpEvents();
-    benchmusicfont::ChargePoliceMusique();
-    InstallShellHooks();
-    const std::string ressources = std::getenv("TESSARO_BINARY_DIR") + std::string("/resources/");
-    OpenResFile((ressources + "Tessaro.rsr").c_str());
-    doc = CreeFenetreDocument(0);
-    if (doc == nullptr || !benchscore::FillBigScore(doc, 0, kMesures)) return;
-    AfficheNouveauDocument(doc);
+    doc = benchscore::OuvreFenetreGrandePartition(home, kMesures);
+    if (doc == nullptr) return;
     const std::string kbd = "DebutClavier_V_6.1\n\tToucheDebut\n\t\tNote 60\n\t\tModifiers 0\n\t\tMidi 0\n\t\tClavier 8\n"
                             "\tToucheFin\nFinClavier\n";
     LitTexteRaccourcis(kbd.data(), kbd.size());
@@ -77,11 +51,7 @@ struct Fenetre {
     SelectStaffRange(doc, GetDebutEvenement(staff, (*staff)->eventCount) + 1, 0, 1, 1);
     Affiche();
   }
-  // The refreshed screen, drawn by the server.
-  static void Affiche() {
-    ProcessUpdateRects();
-    XSync(X11Display(), False);
-  }
+  static void Affiche() { benchscore::AfficheEcran(); }
 };
 
 Fenetre& F() {

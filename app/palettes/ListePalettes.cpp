@@ -147,6 +147,8 @@ void DockePalettes() {
       if (FILE* f = OpenFileByPath(kDockZoomIconCacheFile, "rb")) {
         LoadBlockCache(f, kFormatZoomCache, gPalettes.resources->renderCache);
         std::fclose(f);
+        // The file's limits are not taken: the cache keeps its own.
+        SetBlockCacheLimits(gPalettes.resources->renderCache, kDockRenderCacheBytes, kDockRenderCacheEntries);
       }
     }
     PopPath("DockZoomIconCache");

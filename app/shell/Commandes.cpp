@@ -1,4 +1,5 @@
 #include "app/shell/Commandes.h"
+#include "app/shell/InfosDocument.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -293,6 +294,7 @@ bool CommandeDeDocument(int16_t menuId) {
     case 145:
     case 146:
     case 147:
+    case 149:
     case 151:
     case 163:
     case 1012:
@@ -383,6 +385,7 @@ void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, in
       }
       return;
     case 147: CommandeMenuTransposition(doc, item); return;
+    case 149: CommandeMenuInfos(doc, item); return;
     case 151: CommandeMenuAffichage(doc, item); return;
     case 154: OuvreFichierRecent(item); return;
     case 159: CommandeMenuCopie(item); return;

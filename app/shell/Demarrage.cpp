@@ -14,6 +14,7 @@
 #include "app/shell/ApplicationIdentity.h"
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/CourrierSupport.h"
+#include "app/shell/MessageCourrier.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/FenetresDocuments.h"
@@ -189,6 +190,7 @@ int DemarreApplication(int argc, char** argv) {
   PrepareAffichage();
   bool kiosque = LitReglagesPeltrane();
   if (!kiosque) InstallCrashHandlers(EmergencySave);
+  InstallCrashReportSender(EnvoieRapportCrash);
   InitToolkitEtMoteur();
   LitInfoGeneralesApplication();
   bool quintle = LitLigneCommande(argc, argv);
@@ -360,7 +362,14 @@ void DemarreMoteur() {
                     GetApplicationIdentity()->version, "Linux", GetIdentifiantInstallation(),
                     maintenant.tm_year + 1900, maintenant.tm_mon + 1, maintenant.tm_mday, maintenant.tm_hour,
                     maintenant.tm_min, maintenant.tm_sec);
-      DialogueCourrierSupport(sujet, secours);
+      DemandeCourrier demande;
+      demande.subject = sujet;
+      demande.archiveFolder = secours;
+      demande.forced = true;
+      demande.addReport = true;
+      demande.attachmentsAllowed = true;
+      demande.context = "Crash";
+      DialogueCourrierSupport(demande);
     }
     // Departs from deleting the copies whatever the answer: they go only once restored or
     // discarded, and a copy that fails to load stays for the next start.

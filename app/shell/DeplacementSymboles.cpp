@@ -1,6 +1,7 @@
 #include "app/shell/DeplacementSymboles.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/OstLiaison.h"
@@ -21,6 +23,7 @@
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Groupes.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -57,10 +60,6 @@ bool Valide(PorteeHandle staff, int32_t n) {
 bool EstNote(const EvenementRecord& e) { return e.pitch >= 0; }
 bool EstSilence(const EvenementRecord& e) { return e.pitch == HauteurSilence; }
 
-bool DansAccord(PorteeHandle staff, int32_t n) {
-  return (Evts(staff)[n].flags & EvtChaine) || (n > 0 && (Evts(staff)[n - 1].flags & EvtChaine));
-}
-
 float DemiInterligne(PorteeHandle staff) {
   const float e = (*staff)->metriquesVue.echelle / 2;
   return e > 0 ? e : 3.0f;
@@ -95,17 +94,25 @@ bool DansCadre(PorteeHandle staff, Point p) {
   return p.v >= f.top && p.v < f.bottom;
 }
 
-// The individually selected marks of every staff, put aside and back.
+// The individually selected marks of every staff, with the pitches of the selected symbols,
+// put aside and back.
+struct MarqueSauvee {
+  uint8_t marque;
+  int8_t pitch, notation;
+};
 struct SelectionIndividuelle {
-  std::vector<std::vector<uint8_t>> marques;
+  std::vector<std::vector<MarqueSauvee>> marques;
 };
 
 SelectionIndividuelle SauveSelectionIndividuelle(PartitionHandle score) {
   SelectionIndividuelle s;
   for (int16_t k = 0; k < (*score)->staffCount; ++k) {
     PorteeHandle p = (*score)->staves[k];
-    std::vector<uint8_t> m;
-    for (int32_t n = 0; n < (*p)->eventCount; ++n) m.push_back(Evts(p)[n].marks & MarqueSelection);
+    std::vector<MarqueSauvee> m;
+    for (int32_t n = 0; n < (*p)->eventCount; ++n) {
+      const EvenementRecord& e = Evts(p)[n];
+      m.push_back({static_cast<uint8_t>(e.marks & MarqueSelection), e.pitch, e.notation});
+    }
     s.marques.push_back(std::move(m));
   }
   return s;
@@ -114,9 +121,30 @@ SelectionIndividuelle SauveSelectionIndividuelle(PartitionHandle score) {
 void RestaureSelectionIndividuelle(PartitionHandle score, const SelectionIndividuelle& s) {
   for (int16_t k = 0; k < (*score)->staffCount && k < static_cast<int16_t>(s.marques.size()); ++k) {
     PorteeHandle p = (*score)->staves[k];
-    const std::vector<uint8_t>& m = s.marques[k];
-    for (int32_t n = 0; n < (*p)->eventCount && n < static_cast<int32_t>(m.size()); ++n)
-      Evts(p)[n].marks = static_cast<uint8_t>((Evts(p)[n].marks & ~MarqueSelection) | m[n]);
+    const std::vector<MarqueSauvee>& m = s.marques[k];
+    for (int32_t n = 0; n < (*p)->eventCount && n < static_cast<int32_t>(m.size()); ++n) {
+      EvenementRecord& e = Evts(p)[n];
+      e.marks = static_cast<uint8_t>((e.marks & ~MarqueSelection) | m[n].marque);
+      // A selection that followed the pitch gesture goes back with it.
+      if (m[n].marque) {
+        e.pitch = m[n].pitch;
+        e.notation = m[n].notation;
+      }
+    }
+  }
+  RecalculeSelectionSymboles(score);
+}
+
+// Selects the notes of the chain of ties from `premier` on its staff, alone.
+void SelectionneChaineTenues(PartitionHandle score, PorteeHandle staff, int32_t premier) {
+  DeselectionneSymboles(score);
+  int32_t n = premier;
+  for (int32_t pas = 0; Valide(staff, n) && pas < (*staff)->eventCount; ++pas) {
+    Evts(staff)[n].marks |= MarqueSelection;
+    if (!EstTenueVersSuivante(staff, n)) break;
+    PorteeHandle partenaire = nullptr;
+    const int32_t id = GetLiaisonDebut(staff, n, &partenaire, JeuLiaisons);
+    n = ChercheLiaisonFin(staff, id, staff, JeuLiaisons);
   }
   RecalculeSelectionSymboles(score);
 }
@@ -138,6 +166,89 @@ void GesteTypePortee(DocumentPartition* doc, PorteeHandle staff, int32_t index, 
 }
 
 int32_t Borne(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
+
+// The score x under a window point.
+int32_t XScore(DocumentPartition* doc, Point m) {
+  PointPartition p{m.h, -1};
+  WindowXToScoreX(doc, PackePointFenetre(m.h, m.v), &p);
+  return p.x;
+}
+
+// Event n of `cible` takes a copy of slot `slot` of `source` (nothing for -1).
+void CopieSlot(PorteeHandle source, int16_t slot, PorteeHandle cible, int32_t n) {
+  ObjetPortee o{};
+  if (slot < 0 || !Valide(cible, n) || !GetObjetPortee(source, slot, &o)) return;
+  const int16_t nouveau = GetOuCreeObjetSymbole(cible, n);
+  if (nouveau >= 0) {
+    SetObjetPortee(cible, nouveau, &o);
+    if (ObjetPortee* s = GetSlotPortee(cible, nouveau)) s->proprietaire = n;
+  }
+  LibereObjetData(&o);
+}
+
+struct SymboleDeplace {
+  int16_t portee;
+  int32_t debut;
+  EvenementRecord symbole;  // its slot detached from it when the move keeps the staff
+};
+
+// Moves every individually selected symbol by dk staves, dt ticks and `pas` staff positions:
+// the copies go in first, the originals (marked) go after. When any copy is refused the staves
+// are put back from a copy of them, so the move is whole or nothing; false then.
+bool DeplaceSelection(PartitionHandle score, int16_t dk, int32_t dt, int32_t pas) {
+  PartitionHandle copie = DupliquePartition(score, ContenuPortees);
+  if (copie == nullptr) return false;
+  std::vector<SymboleDeplace> liste;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle p = (*score)->staves[k];
+    if (!(*p)->selectedSymbols) continue;
+    for (int32_t n = 0; n < (*p)->eventCount; ++n) {
+      EvenementRecord& e = Evts(p)[n];
+      if (!(e.marks & MarqueSelection)) continue;
+      liste.push_back({k, GetDebutEvenement(p, n), e});
+      e.marks = static_cast<uint8_t>((e.marks | MarqueASupprimer) & ~MarqueSelection);
+      // On the same staff the slot goes over to the copy; elsewhere the copy gets its own.
+      if (dk == 0) e.objectSlot = -1;
+    }
+    (*p)->selectedSymbols = 0;
+  }
+  bool ok = true;
+  for (const SymboleDeplace& d : liste) {
+    const int32_t k = d.portee + dk;
+    const int64_t t = static_cast<int64_t>(d.debut) + dt;
+    PorteeHandle cible = k >= 0 && k < (*score)->staffCount ? (*score)->staves[k] : nullptr;
+    if (cible == nullptr || (*cible)->kind == TypePorteeTempo || t < 0 || t > INT32_MAX) {
+      ok = false;
+      break;
+    }
+    EvenementRecord r = d.symbole;
+    r.marks = static_cast<uint8_t>((r.marks | MarqueSelection) & ~MarqueASupprimer);
+    r.cachedStart = -1;
+    r.objectSlot = -1;
+    const int32_t n = InsereSymboleAuTemps(cible, &r, static_cast<int32_t>(t), false, true, 0);
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (dk == 0) Evts(cible)[n].objectSlot = d.symbole.objectSlot;
+    else CopieSlot((*score)->staves[d.portee], d.symbole.objectSlot, cible, n);
+    int32_t p = pas;
+    DecaleHauteurSymbole(cible, n, &p, nullptr);
+    (*cible)->selectedSymbols = 1;
+  }
+  if (ok) {
+    for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+      SupprimeSymbolesMarques((*score)->staves[k]);
+      RenumeroteObjetsPortee((*score)->staves[k]);
+    }
+    RecalculeSelectionSymboles(score);
+  } else {
+    LibereContenuPartition(score, ContenuPortees);
+    TransfereContenuPartition(copie, score, ContenuPortees);
+  }
+  LiberePartition(copie);
+  return ok;
+}
 
 }  // namespace
 
@@ -188,11 +299,12 @@ void DessineJaugeDecalage(DocumentPartition*, int32_t y, int32_t left, int32_t r
   ForeColor(33);
 }
 
-void DeplaceSymboleSouris(DocumentPartition* doc, int32_t, PorteeHandle staff, int32_t index, Point point, int32_t,
-                          const Rect* itemRect, bool useStaffKind) {
+void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, int32_t index, Point point, int32_t,
+                          const LongRect* itemRect, bool useStaffKind) {
   if (doc == nullptr || !Valide(staff, index) || (*staff)->score == nullptr) return;
   PartitionHandle score = (*staff)->score;
-  if (useStaffKind && (*staff)->ops.menuSymbole != nullptr) {
+  // Slot 10 of the plain kinds is the symbol's popup menu: only the piano roll drags by it.
+  if (useStaffKind && (*staff)->kind == TypePorteePianoRoll && (*staff)->ops.menuSymbole != nullptr) {
     GesteTypePortee(doc, staff, index, point);
     return;
   }
@@ -208,8 +320,22 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int32_t, PorteeHandle staff, i
   const int32_t kind = (*staff)->kind;
   if ((kind == TypePorteeBatterie || kind == TypePorteePianoRoll) && itemRect != nullptr) dx = point.h - itemRect->left;
   if (avant.flags & EvtTeteDecalee) dx += LargeurTete(staff);
+  // The mouse is tracked in window coordinates: the click's window y, and the score x of the
+  // window's left edge.
+  const int32_t vClic = point.v - (*staff)->metriquesVue.bande.top + (*staff)->frame.top;
+  const int32_t origineX = XScore(doc, Point{static_cast<int16_t>(vClic), 0});
 
-  const bool selectionne = (avant.marks & MarqueSelection) != 0 && EstSelectionEvenements(score);
+  bool selectionne = (avant.marks & MarqueSelection) != 0 && EstSelectionEvenements(score);
+  const SelectionIndividuelle initiale = SauveSelectionIndividuelle(score);
+  // A note of a chain of ties takes the whole chain along, as a selection of its own.
+  bool chaine = false;
+  if (!selectionne && EstNote(avant)) {
+    const int32_t premier = DebutChaineTenues(staff, index);
+    if (premier >= 0) {
+      SelectionneChaineTenues(score, staff, premier);
+      selectionne = chaine = true;
+    }
+  }
   const SelectionIndividuelle selection = SauveSelectionIndividuelle(score);
 
   RememberUndoStepForPart(staff, 23);
@@ -222,7 +348,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int32_t, PorteeHandle staff, i
   int32_t derniereJouee = EstNote(avant) ? avant.pitch : -1000;
   int32_t decalage = 0, pasSelection = 0;
   PorteeHandle cible = staff;
-  const bool clicSurPortee = DansCadre(staff, point);
+  const bool clicSurPortee = DansCadre(staff, Point{static_cast<int16_t>(vClic), point.h});
   Point m = point;
   SetCurseurNum(kCurseurDeplacement);
   while (StillDownWait(&m)) {
@@ -241,6 +367,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int32_t, PorteeHandle staff, i
         cible = (*score)->staves[sous];
     }
     const int32_t y = m.v - dy;
+    const int32_t xm = XScore(doc, m);
     if (!mouvement && EstSilence(avant) && cible == staff && !lateral) {
       const int32_t reference = (*staff)->frame.top + (*staff)->formesBande.ligneBaseEcran;
       copie.shift = static_cast<int8_t>(Borne(ScreenToDoc(reference - y), -127, 127));
@@ -252,21 +379,21 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int32_t, PorteeHandle staff, i
     if (lateral && !mouvement) {
       // Measured from the unshifted place: the room depends on the shift in force.
       SetDecalageXAccord(staff, index, 0);
-      decalage = Borne(CalculeDecalageX(staff, index, m.h - point.h), -100, 100);
+      decalage = Borne(CalculeDecalageX(staff, index, xm - point.h), -100, 100);
       SetDecalageXAccord(staff, index, static_cast<int8_t>(decalage));
       modifie = true;
       RedessinePartition(doc, 1);
-      DessineJaugeDecalage(doc, (*staff)->frame.top, bandeGauche - 40, bandeDroite + 40, decalage);
+      DessineJaugeDecalage(doc, (*staff)->frame.top, bandeGauche - 40 - origineX, bandeDroite + 40 - origineX, decalage);
       continue;
     }
-    const int32_t x = m.h - dx;
+    const int32_t x = xm - dx;
     if (!mouvement && cible == staff && kind == TypePorteeNotation && x >= bandeGauche && x <= bandeDroite) {
       const int32_t avantPas = copie.pitch;
       if (HauteurAuY(staff, temps, y, &copie) >= 0 && copie.pitch != avantPas) {
         modifie = true;
         if (selectionne) {
           // Every selected symbol follows by the same number of staff positions.
-          const int32_t total = static_cast<int32_t>(std::lround((point.v - m.v) / DemiInterligne(staff)));
+          const int32_t total = static_cast<int32_t>(std::lround((vClic - m.v) / DemiInterligne(staff)));
           int32_t pas = total - pasSelection;
           ForEachSelectedSymbol(score, DecaleHauteurSymbole, nullptr, &pas, 0, nullptr);
           pasSelection = total;
@@ -301,6 +428,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int32_t, PorteeHandle staff, i
     RelieLiaisons(score);
     if (ReglagesGeneraux().EchoNotePosee && EstNote(copie) && modifie) EcouteAccord(staff, index);
     TrieNotesAccord(staff, index, false);
+    if (chaine) RestaureSelectionIndividuelle(score, initiale);
     Rafraichit(doc, staff);
     return;
   }
@@ -311,8 +439,17 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int32_t, PorteeHandle staff, i
   RememberUndoStep(doc, ContenuPortees, 23, 0);
   LibelleAnnulationEvenement(staff, index);
   DebutBlocageMaj(score);
-  const int32_t xDepot = m.h - dx, yDepot = m.v - dy;
-  if (cible == staff) {
+  const int32_t xDepot = XScore(doc, m) - dx, yDepot = m.v - dy;
+  const int16_t indexPortee = (*staff)->index;
+  if (selectionne) {
+    const int32_t depot = GetTempsClicPortee(doc, cible, xDepot, yDepot, nullptr);
+    const int32_t pas = cible == staff ? static_cast<int32_t>(std::lround((vClic - m.v) / DemiInterligne(staff))) : 0;
+    if (!DeplaceSelection(score, static_cast<int16_t>((*cible)->index - indexPortee), std::max(depot, 0) - temps, pas))
+      SysBeep(1);
+    // The staves may have been put back from a copy: the handles are read again.
+    staff = (*score)->staves[indexPortee];
+    cible = staff;
+  } else if (cible == staff) {
     int32_t depot = std::max(GetTempsClicPortee(doc, staff, xDepot, yDepot, nullptr), 0);
     const bool memeTemps = kind == TypePorteeBatterie || lateral;
     if (memeTemps) {
@@ -320,21 +457,51 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int32_t, PorteeHandle staff, i
       if (HauteurAuY(staff, temps, yDepot, &r) >= 0) Evts(staff)[index] = r;
       if (lateral && !GetOptionSansDecalage()) SetDecalageXAccord(staff, index, static_cast<int8_t>(decalage));
     } else if (depot != temps) {
-      if (depot > temps && !DansAccord(staff, index)) depot = std::max(depot - avant.duration, 0);
+      // The drop is followed through the symbol under it, which the deletion may move; a
+      // measure rest keeps the time (taking the duration off the drop, as the staff closing
+      // up would ask, puts a lone note back where it was).
+      int32_t sous = -1, dansSous = 0;
+      for (int32_t j = 0; j < (*staff)->eventCount && depot > temps; ++j) {
+        const int32_t debut = GetDebutEvenement(staff, j), duree = Evts(staff)[j].duration;
+        if (j != index && debut <= depot && depot < debut + std::max(duree, 1) &&
+            Evts(staff)[j].pitch != HauteurSilenceMesure) {
+          sous = j > index ? j - 1 : j;
+          dansSous = depot - debut;
+          break;
+        }
+      }
+      // The slot is kept out of the deletion and given to the symbol at its new place.
+      const int16_t slot = avant.objectSlot;
+      Evts(staff)[index].objectSlot = -1;
+      EvenementRecord r = avant;
+      r.objectSlot = -1;
       if (SupprimeSymboleBrut(staff, index)) {
-        if (InsereSymboleAuTemps(staff, &avant, depot, false, true, 0) < 0) {
+        if (Valide(staff, sous)) depot = GetDebutEvenement(staff, sous) + dansSous;
+        int32_t n = InsereSymboleAuTemps(staff, &r, depot, false, true, 0);
+        if (n < 0) {
           // Back where it was.
-          InsereSymboleAuTemps(staff, &avant, temps, false, true, 0);
+          n = InsereSymboleAuTemps(staff, &r, temps, false, true, 0);
           SysBeep(1);
         }
+        if (Valide(staff, n)) Evts(staff)[n].objectSlot = slot;
+        else if (slot >= 0) MarqueObjetLibre(staff, slot);
+        RenumeroteObjetsPortee(staff);
+      } else {
+        Evts(staff)[index].objectSlot = slot;
       }
     }
   } else {
-    const int32_t n = InsereSymboleAuPoint(doc, cible, xDepot, yDepot - (*cible)->frame.top, &avant, 0, true,
+    EvenementRecord r = avant;
+    r.objectSlot = -1;
+    const int32_t n = InsereSymboleAuPoint(doc, cible, xDepot, yDepot - (*cible)->frame.top, &r, 0, true,
                                            EstNote(avant), false, false);
-    // The symbol leaves its staff only once it stands on the other one.
-    if (n >= 0 && Valide(staff, index)) SupprimeSymboleBrut(staff, index);
-    else if (n < 0) SysBeep(1);
+    // The symbol leaves its staff only once it stands on the other one, with a copy of its slot.
+    if (n >= 0 && Valide(staff, index)) {
+      CopieSlot(staff, avant.objectSlot, cible, n);
+      SupprimeSymboleBrut(staff, index);
+    } else if (n < 0) {
+      SysBeep(1);
+    }
     RelieLiaisons(score);
   }
   FinBlocageMaj(score);
@@ -343,6 +510,8 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int32_t, PorteeHandle staff, i
   if (cible != staff) RedessineApresEditionPortee(doc, cible, 1);
   RelieLiaisons(score);
   AjusteNbMesures(score, true);
+  // The chain's marks go; an earlier selection of symbols is not found again after a move.
+  if (chaine) DeselectionneSymboles(score);
   EngineMarkPartSungDirty(staff);
   EngineActiveDocument(doc, staff);
 }

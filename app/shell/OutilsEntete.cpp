@@ -317,3 +317,20 @@ int16_t DeplacePorteeEntete(DocumentPartition* doc, int16_t index, int32_t v) {
   RecalculeDocument(doc);
   return 0;
 }
+
+int16_t OutilsEnteteSouris(DocumentPartition* doc, Point where, Point global) {
+  int16_t n = -1;
+  if (!GetPorteeEntete(doc, where, global, &n, nullptr)) return 0;
+  PorteeHandle staff = At(Score(doc), n);
+  if (staff == nullptr) return 0;
+  if (IsClicCommandeEntete(doc, where, global)) {
+    DeplacePorteeEntete(doc, n, where.v);
+    return 1;
+  }
+  if (std::abs(where.v - (*staff)->frame.bottom) <= kTolerancePoignee) {
+    DeplaceHauteurPortees(doc, n, GetMesureAtTemps(Score(doc), std::max((*Score(doc))->selectionStart, 0)), where);
+    return 1;
+  }
+  if (DeplacePoigneePortee(doc, staff, where.v)) return 1;
+  return SelectionnePorteesEntete(doc, where, global);
+}

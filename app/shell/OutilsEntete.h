@@ -28,6 +28,10 @@ int16_t GetPoigneePortee(PorteeHandle staff, int32_t v);
 int16_t DeplacePoigneePortee(DocumentPartition* doc, PorteeHandle staff, int32_t v);
 // Drags a staff (with its group) by its header to another place; 0.
 int16_t DeplacePorteeEntete(DocumentPartition* doc, int16_t index, int32_t v);
+// A press in a staff header: with Command the staff is moved, on its bottom edge its height
+// dragged, on a guide line that line dragged, else staves selected. 1 when the press was on
+// a header.
+int16_t OutilsEnteteSouris(DocumentPartition* doc, Point where, Point global);
 // Command is down and the point lies on a staff header.
 bool IsClicCommandeEntete(DocumentPartition* doc, Point where, Point global);
 // The staff under the point in the icon strip, respectively in the header; line 0.

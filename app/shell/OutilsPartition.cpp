@@ -7,8 +7,10 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/CommandesMesures.h"
+#include "app/shell/DeplacementSymboles.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/OutilsEntete.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Defilement.h"
@@ -33,6 +35,7 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/ObjetsPortee.h"
+#include "engine/score/Ornements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
@@ -232,6 +235,17 @@ int32_t InjecteSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t point
   const int16_t mesures = (*score)->measureCount;
   int32_t resultat = -1;
   DebutBlocageMaj(score);
+  if (!insertion && (*staff)->kind != TypePorteeBatterie && grace) {
+    const int32_t g = AjouteAppogiature(staff, index, modeGrace == 2 ? 1 : 0, 0, alteration, true, -1);
+    FinBlocageMaj(score);
+    if (g < 0 && withStatus != 0) {
+      UndoLastStep(doc, 1);
+      ForgetCurrentUndoStep(doc);
+      return -1;
+    }
+    RedessineApresEditionPortee(doc, staff, 1);
+    return g < 0 ? -1 : index;
+  }
   if (!insertion && (*staff)->kind != TypePorteeBatterie) {
     resultat = ModifieSymbole(doc, staff, index, sp, alteration, marques);
   } else {
@@ -270,6 +284,29 @@ int32_t InjecteSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t point
   ActiveDocument(doc, staff);
   MetAJourPalettes();
   return resultat;
+}
+
+int32_t AjouteNoteAccordAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t event, int32_t point,
+                                bool withUndo) {
+  const int16_t mode = GetModeNoteGrace();
+  if (doc == nullptr || staff == nullptr || (mode != 1 && mode != 2)) return -1;
+  KillScriptOnScoreChange();
+  const Point sp = PointPorteeFenetre(doc, staff, point);
+  const int32_t t = PixelToTime((*staff)->score, sp.h);
+  if (event < 0) event = mode == 2 ? GetEvenementAtTemps2(staff, t) : GetEvenementAtTemps(staff, t);
+  if (event < 0 || event >= Nb(staff) || Evts(staff)[event].pitch < 0) return -1;
+  if (withUndo) RememberUndoStepForPart(staff, 222);
+  const uint8_t alteration = GetAlterationSaisie();
+  EvenementRecord ev = Evts(staff)[event];
+  int32_t hauteur = ev.pitch;
+  if ((*staff)->ops.hauteurAPosition != nullptr)
+    hauteur = (*staff)->ops.hauteurAPosition(staff, sp.h, sp.v, alteration, &ev, false);
+  const int32_t decalage = std::clamp(hauteur - Evts(staff)[event].pitch, -128, 127);
+  // No grace note is found under a point yet: the new one goes first.
+  const int32_t g = AjouteAppogiature(staff, event, mode == 2 ? 1 : 0, static_cast<int8_t>(decalage), alteration, true, 0);
+  RedessineApresEditionPortee(doc, staff, 1);
+  ActiveDocument(doc, staff);
+  return g;
 }
 
 namespace {
@@ -415,5 +452,7 @@ void InstalleOutilsPartition() {
   r.selectionneTempsSouris = SelectionneTempsSouris;
   r.ecouteSouris = EcouteSouris;
   r.zoomAuPoint = ZoomAuPoint;
+  r.outilsEntete = OutilsEnteteSouris;
+  r.deplaceSymboleSouris = DeplaceSymboleSouris;
   InstalleRappelsOutilsSouris(r);
 }

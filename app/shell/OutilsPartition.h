@@ -14,6 +14,11 @@
 int32_t InjecteSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t point, int16_t withStatus,
                        int16_t fromStaffKind, int16_t toolFlag, bool secondButton);
 
+// The grace-note tool, while the duration palette's grace-note mode is 1 (before) or 2
+// (after): a grace note on `event` (negative: the event at the point's time) at the pitch of
+// the point, with an undo step when asked. The grace note's index, or -1 (a rest, no event).
+int32_t AjouteNoteAccordAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t event, int32_t point,
+                                bool withUndo);
 // Time-range selection by click and drag at a window point; with Shift the selection is
 // extended. 1.
 int16_t SelectionneTempsSouris(DocumentPartition* doc, int16_t h, int16_t v);

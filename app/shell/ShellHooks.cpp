@@ -35,6 +35,7 @@
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
+#include "app/shell/CourrierSupport.h"
 
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/ShellDialogs.h"
@@ -538,6 +539,7 @@ void InstallShellHooks() {
   services.ajouteItemMenu = AjouteItemMenuApplication;
   services.moletteDialogue = MoletteDialogue;
   InstalleServicesDialogues(services);
+  InstalleRappelsRapportShell();
   InstalleObservateursModele();
 
   // The modules' tables: what the shell has of each.

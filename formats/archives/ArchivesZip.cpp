@@ -140,6 +140,32 @@ uint64_t GetTailleMaxEntreeZip() { return gLimitesZip.tailleMax; }
 // Least form: without a chooser (dialog 1074) an archive of several scores is cancelled.
 void SetChoixEntreeZip(int16_t (*chooser)(const char* const*, int16_t)) { gChoix = chooser; }
 
+struct ArchiveZip {
+  zipFile z;
+  bool ok;
+};
+
+ArchiveZip* CreeArchiveZip(const char* path) {
+  if (path == nullptr) return nullptr;
+  zipFile z = zipOpen64(path, APPEND_STATUS_CREATE);
+  if (z == nullptr) return nullptr;
+  return new ArchiveZip{z, true};
+}
+
+bool AjouteFichierArchiveZip(ArchiveZip* archive, const char* path, const char* entry) {
+  if (archive == nullptr || path == nullptr || entry == nullptr) return false;
+  if (ZipAddFile(archive->z, path, entry) == 0) return true;
+  archive->ok = false;
+  return false;
+}
+
+bool FermeArchiveZip(ArchiveZip* archive) {
+  if (archive == nullptr) return false;
+  const bool ok = zipClose(archive->z, nullptr) == ZIP_OK && archive->ok;
+  delete archive;
+  return ok;
+}
+
 bool WriteMXLContainer(const char* archivePath, const char* xmlPath, const char* xmlEntry,
                        const char* imagesFolder) {
   if (archivePath == nullptr || xmlPath == nullptr || xmlEntry == nullptr) return false;

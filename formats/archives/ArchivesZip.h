@@ -19,6 +19,14 @@ bool SaveNativeZipped(DocumentPartition* doc, const char* target, const char* te
 // Loads the score entry of the zip archive at path (the chooser when it holds several).
 bool LitArchiveZip(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool interactive);
 
+// A zip archive written file by file: created at path (null when it cannot be), each file
+// added under its entry name (false when it could not be read or written), then closed (false
+// when the archive is not whole; the record is freed in every case).
+struct ArchiveZip;
+ArchiveZip* CreeArchiveZip(const char* path);
+bool AjouteFichierArchiveZip(ArchiveZip* archive, const char* path, const char* entry);
+bool FermeArchiveZip(ArchiveZip* archive);
+
 // The entry chooser (dialog 1074): the index chosen among the names, -1 for cancel.
 // Default: cancel.
 void SetChoixEntreeZip(int16_t (*chooser)(const char* const* names, int16_t count));

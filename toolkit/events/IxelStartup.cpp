@@ -16,6 +16,8 @@ void PumpPendingInput() { X11PumpEvents(); }
 
 void InstallCrashHandlers(void (*emergency)(const char* report)) { SetCrashHandler(emergency, kCrashTellUser); }
 
+void InstallCrashReportSender(bool (*sender)(const char* url, const char* body)) { SetCrashReportSender(sender); }
+
 void InstallClipboardExchange(void (*in)(), void (*out)()) { SetScrapExchangeHooks(in, out); }
 
 uint64_t ElapsedMilliseconds() { return GetMilliseconds(); }

@@ -19,6 +19,8 @@ void PumpPendingInput();
 // Installs the fatal-signal handlers: the report goes to emergency (which may do only
 // async-signal-safe work) and the user is told.
 void InstallCrashHandlers(void (*emergency)(const char* report));
+// What sends a crash report the user agreed to send (null: an HTTPS form post to url).
+void InstallCrashReportSender(bool (*sender)(const char* url, const char* body));
 // The scrap's exchange with the X clipboard on focus changes (in when the program gains the
 // focus, out when it loses it); null: nothing is exchanged.
 void InstallClipboardExchange(void (*in)(), void (*out)());

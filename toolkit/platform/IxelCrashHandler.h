@@ -50,7 +50,7 @@ void WriteCrashReport(CrashRecord* record, uint8_t mode);
 // becomes "%XX". text has room for three times its length.
 void UrlEncodeInPlace(char* text);
 
-// Sends a report away: a POST of body to url. The default sender has no network
-// and sends nothing (false).
+// Sends a report away: a POST of body to url; true when it was accepted. The default
+// sender posts it over HTTPS as a form.
 typedef bool (*CrashReportSender)(const char* url, const char* body);
 void SetCrashReportSender(CrashReportSender sender);

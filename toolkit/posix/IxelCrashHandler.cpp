@@ -18,6 +18,7 @@
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/platform/IxelCommands.h"
+#include "toolkit/platform/IxelHttps.h"
 #include "toolkit/platform/IxelErrorBox.h"
 #include "toolkit/platform/IxelPlatformFiles.h"
 #include "toolkit/platform/PlatformSystem.h"
@@ -155,6 +156,13 @@ const char* LanguageCode() {
 
 // ---- The forked reporter: a single-threaded copy of the process ----
 
+bool PostReportHttps(const char* url, const char* body) {
+  Handle reply = nullptr;
+  int32_t status = PlatformHttpsPost(url, body, strlen(body), "application/x-www-form-urlencoded", nullptr, 30000, &reply);
+  if (reply) DisposeHandle(reply);
+  return status >= 200 && status < 300;
+}
+
 void SendReport(const CrashRecord& record) {
   // Stays across resets: the signal handler's own buffers.
   static char sent[kReportSize * 3];
@@ -162,7 +170,9 @@ void SendReport(const CrashRecord& record) {
   UrlEncodeInPlace(sent);
   std::string body = std::string("lang=") + LanguageCode() + "&data=" + sent;
   std::string url = std::string(gReportHost) + "cgi-bin/crash.pl";
-  if (CrashReportSender sender = gSender.load()) sender(url.c_str(), body.c_str());
+  CrashReportSender sender = gSender.load();
+  if (sender == nullptr) sender = PostReportHttps;
+  sender(url.c_str(), body.c_str());
 }
 
 void RunCallback() {
@@ -425,5 +435,4 @@ void UrlEncodeInPlace(char* text) {
   memcpy(text, out.c_str(), out.size() + 1);
 }
 
-// Least form: the default sender has no network and sends nothing; the HTTPS POST is missing.
 void SetCrashReportSender(CrashReportSender sender) { gSender.store(sender); }

@@ -14,8 +14,12 @@
 #include "app/shell/Shell.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
@@ -23,29 +27,20 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/TempsEvenements.h"
+#include "engine/selection/Selection.h"
+#include "engine/selection/SelectionSymboles.h"
 #include "engine/utils/DialoguesUtilitaires.h"
-#include "support/ScoreHelpers.h"
+#include "support/FenetreDefilee.h"
 #include "toolkit/windows/IxelKeyMap.h"
 
 namespace {
 
 using Notes = std::vector<std::pair<int32_t, int>>;  // start, pitch of the notes
 
-class DeplacementSymboles : public ::testing::Test {
+class DeplacementSymboles : public FenetreDefilee {
  protected:
-  RessourcesApplication res;
-  DocumentPartition* doc = nullptr;
-  PartitionHandle score = nullptr;
   void SetUp() override {
-    ASSERT_GT(res.ref, 0);
-    InstallShellHooks();
-    doc = CreeFenetreDocument(0);
-    ASSERT_NE(doc, nullptr);
-    AjusteFenetreDocument(doc);
-    score = doc->currentScore;
-    SetVueMode(score, 0);
-    ASSERT_NE(CreePorteeAvecClef(score, 0, 1, true), nullptr);
-    ASSERT_NE(CreePorteeAvecClef(score, 0, 1, true), nullptr);
+    FenetreDefilee::SetUp();
     for (auto [t, pitch] : Notes{{0, 60}, {40320, 64}, {80640, 67}}) {
       EvenementRecord r{};
       InitSymbole(&r, pitch, 40320);
@@ -55,14 +50,8 @@ class DeplacementSymboles : public ::testing::Test {
   }
   void TearDown() override {
     SetKeyCodeDown(kToucheOption, false);
-    SetSuiviSouris(nullptr, 0);
-    FermeDocument(doc);
+    FenetreDefilee::TearDown();
   }
-  void Place() {
-    RecalculeDocument(doc);
-    PlacePorteesVueDefilee(doc);
-  }
-  PorteeHandle S(int i) { return (*score)->staves[i]; }
   EvenementRecord& E(int staff, int n) { return reinterpret_cast<EvenementRecord*>(*(*S(staff))->events)[n]; }
   Notes NotesDe(int staff) {
     Notes v;
@@ -70,22 +59,32 @@ class DeplacementSymboles : public ::testing::Test {
       if (E(staff, n).pitch >= 0) v.emplace_back(GetDebutEvenement(S(staff), n), E(staff, n).pitch);
     return v;
   }
-  // The head of note n of staff 0: its x and window y.
-  Point Tete(int n) {
-    EvenementRecord c = E(0, n);
+  // The head of note n of a staff: its score x and window y.
+  Point Tete(int n, int staff = 0) {
+    EvenementRecord c = E(staff, n);
     int8_t sens = 0;
-    const int32_t y = (*S(0))->ops.positionEcran(S(0), GetDebutEvenement(S(0), n), 0, &c, &sens);
-    return Point{static_cast<int16_t>(y), static_cast<int16_t>(GetXEvenement(S(0), n) + 3)};
+    const int32_t y = (*S(staff))->ops.positionEcran(S(staff), GetDebutEvenement(S(staff), n), 0, &c, &sens);
+    return Point{static_cast<int16_t>(y), static_cast<int16_t>(GetXEvenement(S(staff), n) + 3)};
   }
-  // Presses note n of staff 0 and drags the mouse by the offsets given, then releases.
-  void Glisse(int n, std::vector<std::pair<int, int>> pas) {
-    const Point p = Tete(n);
+  // The score x of the window's left edge.
+  int32_t Origine() {
+    PointPartition p{};
+    WindowXToScoreX(doc, PackePointFenetre(0, 0), &p);
+    return p.x;
+  }
+  // Presses note n of a staff and drags the mouse by the offsets given, then releases: the
+  // press as the dispatcher gives it (a score point), the track in window coordinates.
+  void Glisse(int n, std::vector<std::pair<int, int>> pas, int staff = 0) {
+    const Point p = Tete(n, staff);
+    const int32_t origine = Origine();
     std::vector<Point> suivi;
-    for (auto [dh, dv] : pas) suivi.push_back(Point{static_cast<int16_t>(p.v + dv), static_cast<int16_t>(p.h + dh)});
+    for (auto [dh, dv] : pas)
+      suivi.push_back(Point{static_cast<int16_t>(p.v + dv), static_cast<int16_t>(p.h - origine + dh)});
     SetSuiviSouris(suivi.data(), static_cast<int32_t>(suivi.size()));
-    const Rect item{static_cast<int16_t>(p.v - 3), static_cast<int16_t>(p.h - 3), static_cast<int16_t>(p.v + 3),
-                    static_cast<int16_t>(p.h + 3)};
-    DeplaceSymboleSouris(doc, 0, S(0), n, p, 0, &item, false);
+    const PorteeRecord* s = *S(staff);
+    const Point clic{static_cast<int16_t>(p.v - s->frame.top + s->metriquesVue.bande.top), p.h};
+    const LongRect item{clic.h - 3, clic.h + 3, clic.v - 3, clic.v + 3};
+    DeplaceSymboleSouris(doc, -1, S(staff), n, clic, 0, &item, false);
   }
 };
 
@@ -99,6 +98,70 @@ TEST_F(DeplacementSymboles, AVerticalDragKeepsTheTimeAndChangesThePitch) {
   EXPECT_EQ(NotesDe(0), (Notes{{0, 65}, {40320, 64}, {80640, 67}}));
   Glisse(1, {{0, 6}});
   EXPECT_EQ(NotesDe(0), (Notes{{0, 65}, {40320, 60}, {80640, 67}}));
+}
+
+TEST_F(DeplacementSymboles, ANoteOfATieChainTakesTheChainAlong) {
+  // C tied to C, then G.
+  E(0, 1).pitch = 60;
+  ASSERT_TRUE(RelieSymboles(S(0), 0, S(0), 1, JeuLiaisons));
+  GetObjetSymbole(S(0), 0)->liaison.typeLien = 2;
+  ASSERT_TRUE(EstTenueVersSuivante(S(0), 0));
+  Place();
+  Glisse(1, {{0, -4}, {1, -9}});
+  EXPECT_EQ(NotesDe(0), (Notes{{0, 65}, {40320, 65}, {80640, 67}}));
+  EXPECT_FALSE(E(0, 0).marks & MarqueSelection);
+  EXPECT_FALSE(E(0, 1).marks & MarqueSelection);
+}
+
+TEST_F(DeplacementSymboles, AMovedNoteTakesItsSlotAlong) {
+  // The G carries a slot (a grace note).
+  ASSERT_GE(GetOuCreeObjetSymbole(S(0), 2), 0);
+  GetObjetSymbole(S(0), 2)->appogiatures[0].used = 1;
+  GetObjetSymbole(S(0), 2)->arpegePas = 77;
+  auto slotDe = [&](int staff, int pitch) -> const ObjetPortee* {
+    for (int32_t n = 0; n < (*S(staff))->eventCount; ++n)
+      if (E(staff, n).pitch == pitch) return GetObjetSymbole(S(staff), n);
+    return nullptr;
+  };
+  // Dropped on the C's head: it joins the C, its slot with it.
+  const int32_t gauche = GetXEvenement(S(0), 0) - GetXEvenement(S(0), 2);
+  Glisse(2, {{gauche / 2, 0}, {gauche, 0}});
+  Notes apres = NotesDe(0);
+  std::sort(apres.begin(), apres.end());
+  ASSERT_EQ(apres, (Notes{{0, 60}, {0, 67}, {40320, 64}}));
+  ASSERT_NE(slotDe(0, 67), nullptr);
+  EXPECT_EQ(slotDe(0, 67)->arpegePas, 77);
+  // Then onto staff 1: a copy of the slot goes along, staff 0 keeps none.
+  Place();
+  int32_t g = 0;
+  while (E(0, g).pitch != 67) ++g;
+  const int32_t bas = (*S(1))->frame.top + 20 - Tete(g).v;
+  Glisse(g, {{0, bas / 2}, {0, bas}});
+  ASSERT_EQ(NotesDe(0).size(), 2u);
+  for (int32_t n = 0; n < (*S(0))->eventCount; ++n) EXPECT_EQ(GetObjetSymbole(S(0), n), nullptr) << n;
+  ASSERT_EQ(NotesDe(1).size(), 1u);
+  ASSERT_NE(slotDe(1, NotesDe(1)[0].second), nullptr);
+  EXPECT_EQ(slotDe(1, NotesDe(1)[0].second)->arpegePas, 77);
+}
+
+TEST_F(DeplacementSymboles, ARestTakesTheVerticalOffsetOfTheMouse) {
+  EvenementRecord r{};
+  InitSymbole(&r, HauteurSilence, 40320);
+  ASSERT_GE(InsereSymboleAuTemps(S(1), &r, 0, false, true, 0), 0);
+  Place();
+  const PorteeRecord* s = *S(1);
+  const int32_t ligne = s->frame.top + s->formesBande.ligneBaseEcran;
+  // Pressed on its grip centre 20 pixels above the base line, released 10 pixels higher.
+  const Point clic{static_cast<int16_t>(ligne - 20 - s->frame.top + s->metriquesVue.bande.top),
+                   static_cast<int16_t>(GetXEvenement(S(1), 0) + 2)};
+  const LongRect item{clic.h - 4, clic.h + 4, clic.v - 4, clic.v + 4};
+  const Point suivi[] = {Point{static_cast<int16_t>(ligne - 25), static_cast<int16_t>(clic.h - Origine())},
+                         Point{static_cast<int16_t>(ligne - 30), static_cast<int16_t>(clic.h - Origine())}};
+  SetSuiviSouris(suivi, 2);
+  DeplaceSymboleSouris(doc, -1, S(1), 0, clic, 0, &item, false);
+  EXPECT_EQ(E(1, 0).pitch, HauteurSilence);
+  EXPECT_EQ(GetDebutEvenement(S(1), 0), 0);
+  EXPECT_EQ(E(1, 0).shift, ScreenToDoc(30));
 }
 
 TEST_F(DeplacementSymboles, LeavingTheBandSidewaysMakesATimeMoveForGood) {
@@ -157,6 +220,38 @@ TEST_F(DeplacementSymboles, AMoveThatCannotBeMadePutsEverythingBack) {
   Glisse(0, {{0, bas / 2}, {0, bas}});
   EXPECT_EQ(NotesDe(0), (Notes{{0, 60}, {40320, 64}, {80640, 67}}));
   EXPECT_TRUE(NotesDe(1).empty());
+}
+
+TEST_F(DeplacementSymboles, ASelectionMovesWholeOrNotAtAll) {
+  for (int k : {1, 2}) {
+    EvenementRecord r{};
+    InitSymbole(&r, 62 + k, 40320);
+    ASSERT_GE(InsereSymboleAuTemps(S(k), &r, 0, false, true, 0), 0);
+  }
+  Place();
+  auto selectionne = [&](std::initializer_list<int> staves) {
+    DeselectionneSymboles(score);
+    for (int k : staves) E(k, 0).marks |= MarqueSelection;
+    RecalculeSelectionSymboles(score);
+  };
+  // Staves 1 and 2 selected, dragged down one staff: staff 2's note has no staff to go to.
+  selectionne({1, 2});
+  const int32_t vers2 = (*S(2))->frame.top + 20 - Tete(0, 1).v;
+  Glisse(0, {{0, vers2 / 2}, {0, vers2}}, 1);
+  EXPECT_EQ(NotesDe(1), (Notes{{0, 63}}));
+  EXPECT_EQ(NotesDe(2), (Notes{{0, 64}}));
+  EXPECT_EQ(NotesDe(0), (Notes{{0, 60}, {40320, 64}, {80640, 67}}));
+  // Staves 0 and 1 dragged down one staff: both go.
+  Place();
+  selectionne({0, 1});
+  const int32_t vers1 = (*S(1))->frame.top + 20 - Tete(0, 0).v;
+  Glisse(0, {{0, vers1 / 2}, {0, vers1}});
+  EXPECT_EQ(NotesDe(1), (Notes{{0, 60}}));
+  Notes deux = NotesDe(2);
+  std::sort(deux.begin(), deux.end());
+  EXPECT_EQ(deux, (Notes{{0, 63}, {0, 64}}));
+  EXPECT_EQ(NotesDe(0).size(), 2u);
+  EXPECT_TRUE(E(1, 0).marks & MarqueSelection);
 }
 
 }  // namespace

@@ -20,43 +20,28 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/TimeModel.h"
+#include "engine/tools/OutilsSouris.h"
 #include "engine/utils/DialoguesUtilitaires.h"
-#include "support/ScoreHelpers.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "support/FenetreDefilee.h"
 #include "toolkit/windows/IxelKeyMap.h"
 
 namespace {
 
-class OutilsEntete : public ::testing::Test {
+class OutilsEntete : public FenetreDefilee {
  protected:
-  RessourcesApplication res;
-  DocumentPartition* doc = nullptr;
-  PartitionHandle score = nullptr;
-  void SetUp() override {
-    ASSERT_GT(res.ref, 0);
-    InstallShellHooks();
-    doc = CreeFenetreDocument(0);
-    ASSERT_NE(doc, nullptr);
-    AjusteFenetreDocument(doc);
-    score = doc->currentScore;
-    SetVueMode(score, 0);
-    ASSERT_NE(CreePorteeAvecClef(score, 0, 1, true), nullptr);
-    ASSERT_NE(CreePorteeAvecClef(score, 0, 1, true), nullptr);
-    Place();
-  }
-  void Place() {
-    RecalculeDocument(doc);
-    PlacePorteesVueDefilee(doc);
+  // The headers take 60 pixels.
+  void Place() override {
+    FenetreDefilee::Place();
     (*score)->widestHeader = 60;
   }
   void TearDown() override {
     SetKeyCodeDown(kToucheShift, false);
     SetKeyCodeDown(kToucheCommande, false);
     SetIconeZoomAffichee(false);
-    SetSuiviSouris(nullptr, 0);
     SetExtraClicks(0);
-    FermeDocument(doc);
+    FenetreDefilee::TearDown();
   }
-  PorteeHandle S(int i) { return (*score)->staves[i]; }
   int16_t Top(int i) { return (*S(i))->frame.top; }
   static Point P(int h, int v) { return Point{static_cast<int16_t>(v), static_cast<int16_t>(h)}; }
   void Suivi(std::vector<Point> points) { SetSuiviSouris(points.data(), static_cast<int32_t>(points.size())); }
@@ -205,6 +190,48 @@ TEST_F(OutilsEntete, AStaffDraggedByItsHeaderMovesBetweenStaves) {
   EXPECT_EQ(S(0), b);
   EXPECT_EQ(S(1), a);
   EXPECT_EQ(S(2), c);
+}
+
+TEST_F(OutilsEntete, APressInAHeaderGoesToTheToolUnderIt) {
+  const int16_t h = static_cast<int16_t>(doc->rectVue.left + 30);
+  // Plain press away from every line: staff 1 is selected.
+  Suivi({});
+  ASSERT_EQ(GetPoigneePortee(S(1), Top(1) + 20), -1);
+  EXPECT_EQ(OutilsEnteteSouris(doc, P(h, Top(1) + 20), Point{}), 1);
+  EXPECT_EQ((*score)->firstSelectedStaff, 1);
+  EXPECT_EQ((*score)->selectionStart, -2);
+  // On staff 0's base line: the line follows the mouse 6 pixels down.
+  const int16_t base = (*S(0))->formesBande.ligneBaseEcran;
+  Suivi({P(h, Top(0) + base + 6)});
+  EXPECT_EQ(OutilsEnteteSouris(doc, P(h, Top(0) + base + 1), Point{}), 1);
+  EXPECT_EQ((*S(0))->formesBande.ligneBaseEcran, base + 6);
+  // On its bottom edge: the height follows.
+  Place();
+  Suivi({P(h, Top(0) + 110)});
+  EXPECT_EQ(OutilsEnteteSouris(doc, P(h, (*S(0))->frame.bottom - 2), Point{}), 1);
+  EXPECT_EQ((*S(0))->formesBande.hauteurEcran, 110);
+  // With Command: the staff is moved (here below the last one).
+  Place();
+  PorteeHandle premiere = S(0);
+  SetKeyCodeDown(kToucheCommande, true);
+  Suivi({P(h, (*S(2))->frame.bottom - 3)});
+  EXPECT_EQ(OutilsEnteteSouris(doc, P(h, Top(0) + 20), Point{}), 1);
+  EXPECT_EQ(S(2), premiere);
+  // Outside the headers: nothing.
+  EXPECT_EQ(OutilsEnteteSouris(doc, P(doc->rectVue.left + 300, Top(0) + 4), Point{}), 0);
+}
+
+TEST_F(OutilsEntete, AClickInTheScoreWindowReachesTheHeaderTools) {
+  PortRecord* avant = CurrentPort();
+  SetPort(&doc->window->window.port);
+  Point global = P(doc->rectVue.left + 30, Top(2) + 20);
+  LocalToGlobal(&global);
+  SetPort(avant);
+  Suivi({});
+  EXPECT_EQ(OnInjectScore(doc, global), 1);
+  EXPECT_EQ((*score)->firstSelectedStaff, 2);
+  EXPECT_EQ((*score)->lastSelectedStaff, 2);
+  EXPECT_EQ((*score)->selectionStart, -2);
 }
 
 }  // namespace

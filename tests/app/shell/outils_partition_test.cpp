@@ -16,6 +16,8 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/prefs/EtatOutils.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Ornements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
@@ -25,9 +27,7 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "script/EvenementsScript.h"
 #include "support/DialogScript.h"
-#include "support/DocumentsShell.h"
-#include "support/MenuBarReset.h"
-#include "support/ScoreHelpers.h"
+#include "support/FenetreShellDefilee.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/windows/IxelKeyMap.h"
 
@@ -61,20 +61,11 @@ bool Attache(const InstrumentRecord*, SortieEcoute* out) {
 }
 int16_t Annule(DialogPtr, void*) { return 2; }
 
-class OutilsPartition : public ::testing::Test {
+class OutilsPartition : public FenetreDefileeFixture {
  protected:
-  RessourcesApplication res;
-  int16_t langue = 0;
-  std::vector<DocumentPartition*> docs;
-  DocumentPartition* d = nullptr;
-
   void SetUp() override {
-    langue = InstalleShellAnglais();
-    ASSERT_GT(langue, 0);
     SetDialogScript(Annule, nullptr);
-    d = NouveauDocumentMontre(docs);
-    ASSERT_NE(d, nullptr);
-    if (IsVueMode1(d->currentScore)) BasculeVueMode1(d);
+    FenetreDefileeFixture::SetUp();
     Hooks().clear();
     Auditions().clear();
     SetEcouteEvenementsScript(EcouteHook);
@@ -87,12 +78,9 @@ class OutilsPartition : public ::testing::Test {
     SetAttacheSortieEcoute(nullptr);
     StoppeEcouteNotes(true);
     for (int16_t k = 0; k < 128; ++k) SetKeyCodeDown(k, false);
-    for (DocumentPartition* doc : docs) FermeDocument(doc);
+    FenetreDefileeFixture::TearDown();
     SetDialogScript(nullptr, nullptr);
-    DefaitMenusEtFenetres();
-    CloseResFile(langue);
   }
-  PorteeHandle Portee0() { return (*d->currentScore)->staves[0]; }
   const EvenementRecord& Ev(int32_t i) { return reinterpret_cast<const EvenementRecord*>(*(*Portee0())->events)[i]; }
   // A note of the first staff at time t; its index.
   int32_t Note(int pitch, int32_t duree, int32_t t) {
@@ -101,24 +89,6 @@ class OutilsPartition : public ::testing::Test {
     RedessinePartition(d, 15);
     PlacePorteesVueDefilee(d);
     return i;
-  }
-  // The window point at the middle of symbol i's box, as drawn now.
-  Point SurSymbole(int32_t i) {
-    RedessinePartition(d, 15);
-    PlacePorteesVueDefilee(d);
-    LongRect r{};
-    EXPECT_TRUE((*Portee0())->ops.rectSymbole(Portee0(), i, &r, 0));
-    Point w{};
-    ScoreToWindowPoint(d, Portee0(), EngineXDefilement(d), PointPartition{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, &w);
-    return w;
-  }
-  // The window point of time t on the first staff, at its middle line.
-  Point AuTemps(int32_t t) {
-    PlacePorteesVueDefilee(d);
-    Point w{};
-    const Rect f = (*Portee0())->frame;
-    ScoreToWindowPoint(d, Portee0(), EngineXDefilement(d), PointPartition{TimeToPixel(d->currentScore, t), 0}, &w);
-    return Point{static_cast<int16_t>((f.top + f.bottom) / 2), w.h};
   }
   static int32_t Packe(Point p) { return PackePointFenetre(p.h, p.v); }
   int32_t Injecte(Point p) { return InjecteSymbole(d, Portee0(), Packe(p), 1, 0, 1, false); }
@@ -196,6 +166,24 @@ TEST_F(OutilsPartition, AClickOnEmptySpaceInsertsTheChosenNoteAndKeepsTheTablatu
   EXPECT_EQ(GetCordeCaseTablature(), 3);
   char texte[256] = {};
   EXPECT_TRUE(GetUndoMenuText(d, texte));
+}
+
+TEST_F(OutilsPartition, TheGraceNoteModesAddAGraceNoteBeforeOrAfterTheClickedNote) {
+  ASSERT_EQ(Note(71, 40320, 0), 0);
+  for (int16_t mode : {1, 2}) {
+    SetModeNoteGrace(mode);
+    EXPECT_EQ(Injecte(SurSymbole(0)), 0);
+    EXPECT_EQ(NbAppogiaturesObjet(Portee0(), &Ev(0)), mode);
+    const ObjetPortee* o = GetSlotPortee(Portee0(), Ev(0).objectSlot);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->appogiatures[mode - 1].IsAfter, mode == 2 ? 1 : 0);
+  }
+  EXPECT_EQ(Ev(0).duration, 40320);
+  // The grace-note tool at a point: the event at the point's time; nothing outside the modes.
+  EXPECT_GE(AjouteNoteAccordAuPoint(d, Portee0(), -1, Packe(SurSymbole(0)), true), 0);
+  EXPECT_EQ(NbAppogiaturesObjet(Portee0(), &Ev(0)), 3);
+  SetModeNoteGrace(0);
+  EXPECT_EQ(AjouteNoteAccordAuPoint(d, Portee0(), 0, Packe(SurSymbole(0)), true), -1);
 }
 
 int32_t Refuse(PorteeHandle, int32_t, int32_t, uint8_t, EvenementRecord*, bool) { return -2; }

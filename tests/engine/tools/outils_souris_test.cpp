@@ -20,9 +20,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/tools/OutilsSouris.h"
-#include "support/DocumentsShell.h"
-#include "support/MenuBarReset.h"
-#include "support/ScoreHelpers.h"
+#include "support/FenetreShellDefilee.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/windows/IxelKeyMap.h"
 #include "toolkit/windows/IxelWindowTracking.h"
@@ -38,19 +36,10 @@ std::vector<std::string>& Appels() {
 }
 bool gEnteteLePrend = false;
 
-class Dispatcher : public ::testing::Test {
+class Dispatcher : public FenetreDefileeFixture {
  protected:
-  RessourcesApplication res;
-  int16_t langue = 0;
-  std::vector<DocumentPartition*> docs;
-  DocumentPartition* d = nullptr;
-
   void SetUp() override {
-    langue = InstalleShellAnglais();
-    ASSERT_GT(langue, 0);
-    d = NouveauDocumentMontre(docs);
-    ASSERT_NE(d, nullptr);
-    if (IsVueMode1(d->currentScore)) BasculeVueMode1(d);  // the scrolled view
+    FenetreDefileeFixture::SetUp();
     Appels().clear();
     gEnteteLePrend = false;
     RappelsOutilsSouris r{};
@@ -84,15 +73,7 @@ class Dispatcher : public ::testing::Test {
   void TearDown() override {
     InstalleOutilsPartition();
     UpdatePlatformInputState(0, Point{0, 0}, 0);
-    for (DocumentPartition* doc : docs) FermeDocument(doc);
-    DefaitMenusEtFenetres();
-    CloseResFile(langue);
-  }
-  PorteeHandle Portee0() { return (*d->currentScore)->staves[0]; }
-  // A global point of the window from a local one.
-  Point Global(Point local) {
-    const Point o = d->window->window.port.globalOrigin;
-    return Point{static_cast<int16_t>(local.v + o.v), static_cast<int16_t>(local.h + o.h)};
+    FenetreDefileeFixture::TearDown();
   }
   // A global point on the first staff, `dh` pixels into the score area.
   Point SurPortee(int16_t dh) {
@@ -142,13 +123,7 @@ TEST_F(Dispatcher, EachEditModeReachesItsToolOnTheStaffUnderTheMouse) {
 
 TEST_F(Dispatcher, APressOnASymbolModifiesOrDragsIt) {
   ASSERT_GE(InsereNoteAuTemps(Portee0(), 71, 64, 2, 0, false, false), 0);
-  RedessinePartition(d, 15);
-  PlacePorteesVueDefilee(d);
-  LongRect r{};
-  ASSERT_TRUE((*Portee0())->ops.rectSymbole(Portee0(), 0, &r, 0));
-  Point w{};
-  ScoreToWindowPoint(d, Portee0(), EngineXDefilement(d), PointPartition{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, &w);
-  const Point sur = Global(w);
+  const Point sur = Global(SurSymbole(0));
   struct Cas {
     int16_t mode;
     int32_t duree;

@@ -1,0 +1,54 @@
+// The big score of BigScoreWindow.h in a score window on the display (DISPLAY), for the
+// benchmarks that time an input to the redrawn screen.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/Shell.h"
+#include "bench/BenchMusicFont.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "toolkit/platform/IxelEventPump.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/platform/PlatformTimer.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/x11/IxelX11Internal.h"
+
+#include "BigScoreWindow.h"
+
+namespace benchscore {
+
+// A shown score window of 40 staves x `measures`, in a home of its own made from `home` (a
+// mkdtemp template, kept for the run); null without a display or when it could not be made.
+inline DocumentPartition* OuvreFenetreGrandePartition(char* home, int measures) {
+  if (!std::getenv("DISPLAY")) return nullptr;
+  // A home of its own: nothing of the window's state is kept.
+  if (mkdtemp(home) == nullptr) return nullptr;
+  setenv("HOME", home, 1);
+  OpenDisplayWindow(true);
+  for (int i = 0; i < 500 && X11DisplayWindow(); ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(X11Display(), X11DisplayWindow(), &a) && a.map_state == IsViewable) break;
+    MicroSleep(10);
+  }
+  X11PumpEvents();
+  benchmusicfont::ChargePoliceMusique();
+  InstallShellHooks();
+  const std::string ressources = std::getenv("TESSARO_BINARY_DIR") + std::string("/resources/");
+  OpenResFile((ressources + "Tessaro.rsr").c_str());
+  DocumentPartition* doc = CreeFenetreDocument(0);
+  if (doc == nullptr || !FillBigScore(doc, 0, measures)) return nullptr;
+  AfficheNouveauDocument(doc);
+  return doc;
+}
+
+// The refreshed screen, drawn by the server.
+inline void AfficheEcran() {
+  ProcessUpdateRects();
+  XSync(X11Display(), False);
+}
+
+}  // namespace benchscore

@@ -1,0 +1,67 @@
+// Requests to the program's web service: a post over HTTPS to the server of the settings, and
+// the page-template requests of the online user space.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "toolkit/core/IxelTypes.h"
+
+// The service's settings (section "Support" of the toolkit preferences): "Server", the base
+// address ("https://host[:port]/"; anything not https gives none), "CAFile", a certificate
+// bundle trusted instead of the system's (empty: the system's).
+void GetServeurWeb(char* out, int32_t size);
+void GetCertificatsWeb(char* out, int32_t size);
+
+// Every byte but the unreserved characters of URIs (letters, digits, "-._~") as "%XX".
+std::string EncodePourcent(const std::string& text);
+
+// Progress mode of a request that shows nothing, neither progress nor warnings.
+constexpr int16_t kRequeteSilencieuse = -2;
+
+// Posts the content handle's bytes to server + path. Unless progressMode is negative a
+// progress display is shown while it runs. reply (256 bytes, may be null) gets the answer from
+// its first '#'. 0 when that text begins "#00 OK" (immediate: another text than
+// "#00 OK FORCED : checked" also shows entry 10 of list 1004), 11 for another answer (after
+// entries 11 and 12 of list 1004), -1 when no answer came (after entry 12).
+int16_t PosteRequeteWeb(const char* server, const char* path, Handle content, bool immediate, int16_t progressMode,
+                        char* reply);
+
+// ---- The page templates of the online user space
+
+// The style of a text area.
+struct StyleZoneModele {
+  int16_t font, face, size;
+  uint16_t red, green, blue;
+  uint8_t alignment;
+  char colourPlugin[64];
+  char commandPlugin[64];
+};
+// One area of a template: its name, kind ("picture" or "text"), the text shown under the
+// mouse, its rectangle in the preview's coordinates, the server's weight and the text style.
+struct ZoneModele {
+  char name[256];
+  char kind[256];
+  char info[256];
+  int16_t top, left, bottom, right;
+  int16_t weight;
+  StyleZoneModele style;
+};
+
+// The posted bytes' answer whole (a block tagged 'rweb' without its status line) when the
+// text before its first line end begins "#00 OK"; null otherwise. Nothing is shown.
+Handle PosteRequeteWebDonnees(const char* server, const char* path, const void* body, int32_t size);
+
+// Least forms of the template requests (see their definitions). Each names the connection.
+// Sends one area's change ("setareadatagz": the name, a picture file or a text style, none of
+// them for a plain fetch) and answers the preview (BMP or zlib data) at width x height;
+// *inverted is sent and takes the server's value; areas (a block of ZoneModele, may be null)
+// is refilled. Null when the server gave nothing.
+Handle EnvoieZoneModele(uint8_t connection, const char* areaName, const char* picturePath,
+                        const ZoneModele* styleArea, int16_t width, int16_t height, int16_t* inverted, Handle areas);
+// "validateareadata" with 1 or 0; true when the server answered OK.
+bool ValideZonesModele(uint8_t connection, int16_t value);
+// The template file's bytes ("downloadtemplate"); null on failure.
+Handle TelechargeModele(uint8_t connection);
+// Sends the file's bytes ("uploadtemplate"); true when the server answered OK.
+bool TeleverseModele(uint8_t connection, const char* path);

@@ -1,0 +1,130 @@
+// The document information report: its headings and styles, the indentation of its blocks,
+// the staves' counts and the play-order table cut after 199 positions.
+#include "app/shell/InfosDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/files/OrdreLecture.h"
+#include "engine/score/Document.h"
+#include "support/ScoreFixture.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/text/IxelTEStyle.h"
+
+namespace {
+
+class InfosDocument : public ScoreFixture {
+ protected:
+  RessourcesApplication res;
+  DocumentPartition* doc = nullptr;
+
+  void SetUp() override {
+    MakeScore(125);
+    doc = NouvelEnregistrementDocument();
+    doc->currentScore = score;
+    std::snprintf(doc->title, sizeof doc->title, "Song");
+  }
+  void TearDown() override {
+    if ((*score)->barActions) IxelDisposeHandle((*score)->barActions);
+    if ((*score)->playOrder) IxelDisposeHandle((*score)->playOrder);
+    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+    ScoreFixture::TearDown();
+  }
+
+  // The report's text with its line ends as '\n'; the record's style at a text when asked.
+  std::string Rapport(int16_t selector, std::string* title = nullptr, const char* at = nullptr,
+                      TextStyle* style = nullptr) {
+    char t[256];
+    TEHandle te = ConstruitInfosDocument(doc, selector, t);
+    if (te == nullptr) return "(none)";
+    Handle h = TEGetText(te);
+    std::string s(*h, static_cast<size_t>((*te)->length));
+    if (at && style) {
+      int16_t height, ascent;
+      TEGetStyle(static_cast<int32_t>(s.find(at)), style, &height, &ascent, te);
+    }
+    TEDispose(te);
+    if (title) *title = t;
+    for (char& c : s)
+      if (c == '\r') c = '\n';
+    return s;
+  }
+
+  void UneActionMesure() {
+    (*score)->barActions = IxelNewHandleClear(sizeof(ActionMesure), FourCC("T098"));
+    reinterpret_cast<ActionMesure*>(*(*score)->barActions)->Bar = 124;
+    (*score)->barActionCount = 1;
+  }
+};
+
+bool Contient(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+// Selector 6: the memory heading alone, in the heading style, and not a figure after it.
+TEST_F(InfosDocument, TheMemorySelectorGivesOneHeadingAndNoFigures) {
+  std::string titre;
+  TextStyle titreStyle{}, texteStyle{};
+  const std::string r = Rapport(6, &titre, "Memory", &titreStyle);
+  EXPECT_EQ(titre, "Information: Song");
+  EXPECT_EQ(r, "\n1) Memory\n     ");
+  EXPECT_EQ(titreStyle.face, 1 | 4);
+  EXPECT_EQ(titreStyle.size, 10);
+  Rapport(-1, nullptr, "Number of staves", &texteStyle);
+  EXPECT_EQ(texteStyle.face, 0);
+  EXPECT_EQ(texteStyle.size, 12);
+  // Every section in order, the memory total last.
+  const std::string tout = Rapport(-1);
+  const char* titres[] = {"1) General", "2) Staves", "3) Measures and repeats", "4) Instruments",
+                          "5) MIDI channels", "6) Accordions and lists", "7) Memory\n     Memory used: "};
+  size_t at = 0;
+  for (const char* t : titres) {
+    const size_t p = tout.find(t, at);
+    EXPECT_NE(p, std::string::npos) << t << "\n" << tout;
+    if (p != std::string::npos) at = p;
+  }
+  EXPECT_EQ(Rapport(2).find("1) Measures and repeats\n     No repeats or jumps\n"), 1u);
+}
+
+// 250 positions: the runs up to position 199, then the line of dots.
+TEST_F(InfosDocument, APlayOrderOf250PositionsStopsAfter199) {
+  UneActionMesure();
+  const char* ordre = "1-125,1-125";
+  ASSERT_TRUE(SetOrdreJeuTexte(score, ordre, static_cast<int32_t>(std::strlen(ordre)), nullptr));
+  ASSERT_EQ((*score)->playOrderCount, 250);
+  const std::string r = Rapport(2);
+  EXPECT_TRUE(Contient(r, "\n     Repeats and jumps: 1\n          125: ")) << r;
+  EXPECT_TRUE(Contient(r, "\n     Number of measures: 125\n     Number of played positions: 250\n"
+                          "     Played positions and their measures:\n"
+                          "     1-125  1-125\n     126-199  1-74\n     ...          ...\n"))
+      << r;
+}
+
+// A staff without events counts 0 notes and lists no short measures; inside a staff's block
+// (level 2) each line starts with 10 blanks.
+TEST_F(InfosDocument, StaffBlocksAreIndentedTenBlanksAndAnEmptyStaffHasNoNotes) {
+  PorteeHandle vide = AddStaff();
+  std::snprintf((*vide)->name, sizeof (*vide)->name, "Empty");
+  PorteeHandle pleine = AddStaff({{60, 480}, {255, 480}, {62, 480}});
+  std::snprintf((*pleine)->name, sizeof (*pleine)->name, "Full");
+  const std::string r = Rapport(1);
+  EXPECT_TRUE(Contient(r, "\n     Staff: Empty\n          Shown staff\n          Events: 0\n          Notes: 0\n"))
+      << r;
+  EXPECT_TRUE(Contient(r, "\n     Staff: Full\n          Shown staff\n          Events: 3\n          Notes: 2\n"))
+      << r;
+  EXPECT_FALSE(Contient(r, "Short measure rests"));
+  EXPECT_TRUE(Contient(r, "\n     Events in all: 3\n     Memory of the events: 306 bytes\n")) << r;
+  // Every line between a staff's name and the next is at level 2 or back at level 1.
+  const size_t debut = r.find("Staff: Empty");
+  for (size_t p = r.find('\n', debut); p != std::string::npos && p + 1 < r.size(); p = r.find('\n', p + 1)) {
+    const std::string ligne = r.substr(p + 1, r.find('\n', p + 1) - p - 1);
+    if (ligne.empty() || ligne.find_first_not_of(' ') == std::string::npos) continue;
+    const size_t blancs = ligne.find_first_not_of(' ');
+    EXPECT_TRUE(blancs == 10 || (blancs == 5 && (ligne.rfind("     Staff: ", 0) == 0 || ligne.rfind("     Events in", 0) == 0 ||
+                                                 ligne.rfind("     Memory of", 0) == 0)))
+        << "[" << ligne << "]";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// A loopback HTTPS server for one test: a throwaway certificate made with openssl, the
+// python server of tests/support/serveur_https.py, and the "Support" settings pointed at it
+// (put back on destruction). Requests are read back by number from 1.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/prefs/IxelPrefs.h"
+
+namespace testsupport {
+
+struct ServeurHttps {
+  TempFolder dossier;
+  pid_t pid = -1;
+  int port = 0;
+
+  ServeurHttps() {
+    const std::string cert = dossier.File("cert.pem"), key = dossier.File("key.pem");
+    if (RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                    "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
+                   dossier.File("openssl.out"), dossier.File("openssl.err")) != 0) {
+      ADD_FAILURE() << "openssl: " << ReadFileText(dossier.File("openssl.err"));
+      return;
+    }
+    const std::string script = SourceDir() + "/tests/support/serveur_https.py";
+    fflush(nullptr);
+    pid = fork();
+    if (pid == 0) {
+      execlp("python3", "python3", script.c_str(), dossier.path.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 200 && port == 0; i++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      port = std::atoi(ReadFileText(dossier.File("port")).c_str());
+    }
+    EXPECT_NE(port, 0) << "the test server did not start";
+    InitPrefFilePath();
+    SetPrefString("Support", "Server", Adresse().c_str());
+    SetPrefString("Support", "CAFile", cert.c_str());
+  }
+  ~ServeurHttps() {
+    SetPrefString("Support", "Server", "");
+    SetPrefString("Support", "CAFile", "");
+    if (pid > 0) {
+      WriteFileText(dossier.File("stop"), "");
+      int status = 0;
+      for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+      }
+    }
+  }
+  std::string Adresse() const { return "https://127.0.0.1:" + std::to_string(port) + "/"; }
+  // The answer of request n, or of every request when n is 0.
+  void Reponse(const std::string& text, int n = 0) {
+    WriteFileText(dossier.File(n ? "reply" + std::to_string(n) : "reply"), text);
+  }
+  std::string Chemin(int n) const { return ReadFileText(dossier.File("req" + std::to_string(n) + ".path")); }
+  std::string Corps(int n) const { return ReadFileText(dossier.File("req" + std::to_string(n) + ".body")); }
+  bool Recue(int n) const { return FileExists(dossier.File("req" + std::to_string(n) + ".path")); }
+
+ private:
+  static bool FileExists(const std::string& p) { return access(p.c_str(), F_OK) == 0; }
+};
+
+}  // namespace testsupport
