@@ -758,7 +758,10 @@ void DockSyncPalette(int16_t paletteId, bool force) {
     DockRefreshIconState(icon);
     if (icon->state == oldState && icon->currentValue == oldValue) return;
     DockCell* cell = DockFindCellById(bar, icon->id);
-    if (cell != nullptr && changedCount < kMaxRemembered) changed[changedCount++] = cell;
+    if (cell != nullptr) {
+      if (changedCount < kMaxRemembered) changed[changedCount] = cell;
+      ++changedCount;
+    }
     // Bits: 1 a value changed, 2 an availability changed (levels 2 and 3 rebuild).
     level |= ((icon->state ^ oldState) & kDockAvailable) ? 2 : 1;
   };
@@ -768,7 +771,9 @@ void DockSyncPalette(int16_t paletteId, bool force) {
     // A generated entry is shown only by its sub-icons: its own state would rebuild for nothing.
     if (e->subIconCount == 0) refresh(e);
   }
-  if (level == 1) {
+  if (level == 1 && changedCount > kMaxRemembered) {
+    DockRedraw(bar);  // more cells than remembered: all of them
+  } else if (level == 1) {
     for (int32_t i = 0; i < changedCount; ++i) DockRedrawCell(changed[i]);
   } else if (level >= 2) {
     DockBar* next = BuildDockBar(bar->length, bar->thickness, bar->position, bar->resources);

@@ -25,6 +25,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/StylesTexte.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -192,11 +193,17 @@ void SectionPortees(PartitionHandle score) {
     AjouteLigneEntreeRapport(s.hidden == 0 ? 26 : 25, "");
     const EvenementRecord* ev = Elements<EvenementRecord>(s.events);
     const int32_t n = ev ? s.eventCount : 0;
-    int32_t notes = 0, objets = 0;
+    int32_t notes = 0, objets = 0, temps = 0;
     std::vector<int32_t> courtes;
     for (int32_t e = 0; e < n; e++) {
       if (ev[e].pitch >= 0) notes++;
       if (ev[e].objectSlot >= 0) objets++;
+      if (ev[e].pitch == HauteurSilenceMesure) {
+        const int32_t m = GetMesureAtTemps(score, temps);
+        if (m >= 0 && ev[e].duration < GetDureeMesure(score, m) && (courtes.empty() || courtes.back() != m + 1))
+          courtes.push_back(m + 1);
+      }
+      temps += ev[e].duration;
     }
     AjouteLigneEntreeRapport(11, "d", static_cast<int>(n));
     AjouteLigneEntreeRapport(12, "d", static_cast<int>(notes));
@@ -205,6 +212,11 @@ void SectionPortees(PartitionHandle score) {
                                s.dynamicsCount,  s.effectCount,        s.ruleCount};
     for (int16_t l = 0; l < 6; l++)
       if (listes[l]) AjouteLigneEntreeRapport(static_cast<int16_t>(46 + l), "dd", listes[l], listes[l]);
+    if (!courtes.empty()) {
+      AjouteEntreeRapport(52, "");
+      for (int32_t m : courtes) AjouteTexteRapport((std::to_string(m) + " ").c_str());
+      NouvelleLigneRapport();
+    }
     SetIndentationRapport(static_cast<int16_t>(GetIndentationRapport() - 1));
     evenements += n;
     octets += n * static_cast<int32_t>(sizeof(EvenementRecord)) + objets * kTailleObjetPortee;

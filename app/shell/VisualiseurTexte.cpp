@@ -41,6 +41,8 @@ void AfficheTexteVisualiseur(TEHandle te, const char* title, int32_t) {
   DialogPtr d = OuvreDialog(kDialogueVisualiseur, 2, 0, 0, 1, &ctx);
   if (d == nullptr) return;
   if (title && title[0]) SetWTitleUTF8(&d->window, title);
+  SetDialogDefaultItem(d, 1);
+  SetDialogCancelItem(d, 1);
   PortRecord* portAvant = (*te)->port;
   gTexteAffiche = te;
   DefAfficheItem(d, kTexte, DessineTexte);

@@ -114,6 +114,9 @@ TEST_F(InfosDocument, StaffBlocksAreIndentedTenBlanksAndAnEmptyStaffHasNoNotes) 
   EXPECT_TRUE(Contient(r, "\n     Staff: Full\n          Shown staff\n          Events: 3\n          Notes: 2\n"))
       << r;
   EXPECT_FALSE(Contient(r, "Short measure rests"));
+  // A measure rest shorter than its 4/4 measure is listed by its measure number.
+  AddStaff({{HauteurSilenceMesure, kTicksRonde}, {HauteurSilenceMesure, kTicksRonde / 4}, {60, kTicksRonde * 3 / 4}});
+  EXPECT_TRUE(Contient(Rapport(1), "\n          Short measure rests in the measures: 2 \n")) << Rapport(1);
   EXPECT_TRUE(Contient(r, "\n     Events in all: 3\n     Memory of the events: 306 bytes\n")) << r;
   // Every line between a staff's name and the next is at level 2 or back at level 1.
   const size_t debut = r.find("Staff: Empty");
