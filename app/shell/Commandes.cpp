@@ -21,12 +21,14 @@
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
+#include "app/shell/Panneaux.h"
 #include "app/shell/Reconnaissance.h"
 #include "app/shell/RechercheAide.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/EditionGroupes.h"
+#include "engine/editing/Panes.h"
 #include "engine/editing/SuppressionMesures.h"
 #include "engine/editing/Transposition.h"
 #include "engine/files/ExportWeb.h"
@@ -185,6 +187,9 @@ void CommandeMenuOptions(DocumentPartition* doc, int16_t item) {
     case 4:
       SetAjusteCouleAutomatiques(!GetAjusteCouleAutomatiques());
       break;
+    case 15:
+      if (DocumentPartition* pane = GetDocumentRacine(doc)) SetDefilementLie(pane, pane->defilementLie == 0);
+      return;
     default:
       CommandeItemScript(1005, item);
       return;
@@ -419,14 +424,14 @@ constexpr CodeEdition kCodesEdition[] = {
 
 }  // namespace
 
-// Least form: runs the commands whose operations exist: the file items 1, 2, 4, 6, 7, 8, 16, 17 and 24,
-//   the edit menu, options 1 to 4, views, languages, measures items 4 to 7, zoom items 1 to 12, 14
-//   and 15, pitch items 1, 2, 5 and 6, notes items 3 and 4, note values item 6, print items 1 and
-//   2, export items but 4 and 7, staff groups items 1 and 2, find items 1 and 2, alignment,
-//   transposition, recent files, copy modes 1, 2 and 5, the undo history and the listed windows of
-//   menu 1006; the other items go to the script items of their menu (most of menus 1000, 1005, 1006
-//   and 128 to 162 wait for their operations), and no item is tested against the preferences
-//   command.
+// Least form: runs the commands whose operations exist: the file items 1, 2, 4, 6, 7, 8, 16, 17 and
+//   24, the edit menu, options 1 to 4 and 15, views, languages, measures items 4 to 7, zoom items 1
+//   to 12, 14 and 15, pitch items 1, 2, 5 and 6, notes items 3 and 4, note values item 6, print
+//   items 1 and 2, export items but 4 and 7, staff groups items 1 and 2, find items 1 and 2,
+//   alignment, transposition, recent files, copy modes 1, 2 and 5, the undo history and the listed
+//   windows of menu 1006; the other items go to the script items of their menu (most of menus 1000,
+//   1005, 1006 and 128 to 162 wait for their operations), and no item is tested against the
+//   preferences command.
 void ExecuteCommandeMenu(int16_t menuId, int16_t item) {
   gCommandes.executee = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(menuId)) << 16) |
                                              static_cast<uint16_t>(item));

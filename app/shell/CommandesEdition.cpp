@@ -15,6 +15,7 @@
 #include "app/shell/ToucheSensitive.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/Curseurs.h"
+#include "engine/editing/Defilement.h"
 #include "engine/editing/Panes.h"
 #include "engine/editing/SuppressionMesures.h"
 #include "engine/selection/InsertionMesures.h"
@@ -53,7 +54,8 @@ namespace {
 bool SansProtection(int32_t code) {
   // The stored-width codes -921 and -920 change the document, so they are checked too.
   return (code >= -999 && code <= -993) || (code >= -973 && code <= -966) || code == -934 ||
-         (code >= -932 && code <= -926) || code == -906 || code == -870 || code == -869;
+         (code >= -932 && code <= -926) || code == -906 || (code >= -877 && code <= -874) || code == -870 ||
+         code == -869;
 }
 
 int32_t DureeEvenement(PorteeHandle staff, int32_t n) {
@@ -184,6 +186,10 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
     case -869:
       if (IsVueMode1(score)) CommandeMenuZoom(doc, code == -870 ? 15 : 14);
       return 0;
+    case -877:
+    case -876: DefilePageVerticale(doc, code == -876); return 0;
+    case -875:
+    case -874: DefilePageHorizontale(doc, code == -874); return 0;
     case -868: PanneauSuivant(doc); return 0;
     case -867: DecoupePanneau(GetDocumentRacine(doc)); return 0;
     case -866: FermePanneauCourant(GetDocumentRacine(doc)); return 0;
@@ -301,7 +307,7 @@ int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t dire
 //   to -852, -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), the edit modes (-925 to
 //   -922, -919, -842), following the play position (-932), play/pause (-906), the documentation
 //   index (-915), the measure dialogs and marks (-850, -849, -812 to -809), recording and audio
-//   (-912 to -907), page scrolling (-877 to -874), the keyboard caret (-865
+//   (-912 to -907), the keyboard caret (-865
 //   to -856, -851), held-key play (-814, -813), post-processing (-808 to -802), the report (-801)
 //   and the symbol change dialog (-792).
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,

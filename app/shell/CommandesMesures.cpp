@@ -11,6 +11,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/BarreNavigation.h"
 #include "engine/editing/Defilement.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/Metrique.h"
@@ -316,14 +317,12 @@ void AllerAMesure(DocumentPartition* doc) {
     const int32_t pageMesure = EntreeDeMesure(score, m);
     if (pageMesure >= 0 && pageMesure != page) MontrePage(doc, pageMesure);
     DefileVersTemps(doc, staff, GetTempsDebutMesure(score, m), 0, 1);
+    InvalideBarreNavigation(doc);
     return;
   }
   int16_t n = static_cast<int16_t>(GetMesureAtTemps(score, GetTempsDefilement(score)) + 1);
   if (!AskShortValue(kMessageAllerMesure, &n)) return;
-  const int16_t m = std::clamp<int16_t>(static_cast<int16_t>(n - 1), 0, DerniereMesure(score));
-  SetEtatDefilement(doc, 0);
-  SetPositionDefilementH(doc, GetTempsDebutMesure(score, m));
-  InvalideZonePartition(doc, 15);
+  AllerMesure(doc, std::clamp<int16_t>(static_cast<int16_t>(n - 1), 0, DerniereMesure(score)));
 }
 
 void AjusteZoomFenetre(DocumentPartition* doc, bool fitBoth, int16_t low, int16_t high) {

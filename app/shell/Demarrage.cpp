@@ -30,6 +30,7 @@
 #include "app/shell/Sortie.h"
 #include "app/shell/ToucheSensitive.h"
 #include "dialogs/selector/FileSelector.h"
+#include "engine/editing/BarreNavigation.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/drawing/JeuPictures.h"
@@ -245,6 +246,7 @@ void InitToolkitEtMoteur() {
   InitPoliceMusicale();
   if (!IsKioskModeOn()) ChargeJeux();
   UseRessourcesLangue();
+  MesureBarreNavigation();
   VaDossierDepart();
 }
 

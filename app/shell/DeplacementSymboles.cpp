@@ -48,7 +48,6 @@ namespace {
 
 constexpr int16_t kCurseurDeplacement = 24;
 constexpr int16_t kCouleurJauge = 33;
-constexpr int16_t kCouleurSymboleDeplace = 249;
 constexpr int16_t kCouleurTick = 205;
 
 EvenementRecord* Evts(PorteeHandle staff) { return reinterpret_cast<EvenementRecord*>(*(*staff)->events); }
@@ -409,11 +408,6 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
       RestaureSelectionIndividuelle(score, selection);
       SetDecalageXAccord(staff, index, avant.shift);
     }
-    if (Valide(staff, index)) {
-      RGBColor couleur{};
-      GetPaletteColor(kCouleurSymboleDeplace, &couleur);
-      RGBForeColor(&couleur);
-    }
     RedessinePartition(doc, 1);
   }
   TrackUntilRelease();
@@ -454,7 +448,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
     const bool memeTemps = kind == TypePorteeBatterie || lateral;
     if (memeTemps) {
       EvenementRecord r = avant;
-      if (HauteurAuY(staff, temps, yDepot, &r) >= 0) Evts(staff)[index] = r;
+      if (EstNote(avant) && HauteurAuY(staff, temps, yDepot, &r) >= 0) Evts(staff)[index] = r;
       if (lateral && !GetOptionSansDecalage()) SetDecalageXAccord(staff, index, static_cast<int8_t>(decalage));
     } else if (depot != temps) {
       // The drop is followed through the symbol under it, which the deletion may move; a

@@ -10,6 +10,8 @@
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/BarreNavigation.h"
+#include "engine/editing/Defilement.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/Panes.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -52,6 +54,12 @@ DocumentPartition* PaneDeItem(DialogPtr window, int16_t item) {
   for (DocumentPartition* d = head; d != nullptr; d = d->nextInGroup)
     if (item > d->itemBase && item <= d->itemBase + 7) return d;
   return head;
+}
+
+// The item's rectangle and its control's size with it (SetRectItem keeps a control's size).
+void PoseItemEtControle(DialogPtr w, int16_t item, const Rect& r) {
+  SetRectItem(w, item, &r);
+  RetailleItem(w, item, S16(r.right - r.left), S16(r.bottom - r.top));
 }
 
 bool EstVueMode1(const DocumentPartition* doc) { return IsVueMode1(doc->currentScore); }
@@ -124,6 +132,7 @@ void InstalleItemsPane(DocumentPartition* doc) {
   DefAfficheItem(w, Item(doc, 1), DessineZonePartitionItem);
   DefAfficheItem(w, Item(doc, 4), DessineCoinPane);
   if (EstAuxiliaire(doc)) return;
+  DefAfficheItem(w, Item(doc, 5), DessineBarreNavigationItem);
   DefAfficheItemClic(w, Item(doc, 6), DessineSeparateurVertical);
   DefAfficheItemClic(w, Item(doc, 7), DessineSeparateurHorizontal);
 }
@@ -145,7 +154,7 @@ void PlaceElementsFenetreDocument(DocumentPartition* doc, const Rect* rIn, bool 
   else s.right = S16(s.right - kLargeurBarreDefilement);
   s.bottom = S16(s.bottom - kLargeurBarreDefilement);
   const int16_t d = !EstAuxiliaire(doc) && IsZoneAssezLarge(&s) ? kLargeurSeparateur : 0;
-  const int16_t g = EstAuxiliaire(doc) ? 0 : LargeurZoneOutils(doc);
+  const int16_t g = EstAuxiliaire(doc) ? 0 : LargeurZoneOutils(doc, &r);
   const int16_t h = S16(g + d);
   PartitionHandle score = doc->currentScore;
   if (score != nullptr) SetZoomFromView(score);
@@ -158,7 +167,11 @@ void PlaceElementsFenetreDocument(DocumentPartition* doc, const Rect* rIn, bool 
   SetRectItem(w, Item(doc, 1), &zone);
   // The horizontal scroll bar runs under the area, right of the tool area and the handle.
   const Rect barreH{s.bottom, S16(s.left + h), S16(s.bottom + kLargeurBarreDefilement), s.right};
-  SetRectItem(w, Item(doc, 2), &barreH);
+  // Moved and sized with its control (SetRectItem keeps a control's size).
+  if (doc->barreDefilementH != nullptr) HideControl(doc->barreDefilementH);
+  DeplaceItem(w, Item(doc, 2), barreH.left, barreH.top);
+  RetailleItem(w, Item(doc, 2), S16(barreH.right - barreH.left), S16(barreH.bottom - barreH.top));
+  if (doc->barreDefilementH != nullptr) ShowControl(doc->barreDefilementH);
   const Rect coin{S16(r.bottom - kLargeurBarreDefilement), S16(r.right - kLargeurBarreDefilement), r.bottom, r.right};
   const Rect outils{S16(r.bottom - kLargeurBarreDefilement), r.left, r.bottom, S16(r.left + g)};
   const Rect poignee{s.bottom, S16(s.left + g), S16(s.bottom + kLargeurBarreDefilement), S16(s.left + h)};
@@ -166,7 +179,7 @@ void PlaceElementsFenetreDocument(DocumentPartition* doc, const Rect* rIn, bool 
     PlaceBarreDefilementVerticale(doc);
     SetRectItem(w, Item(doc, 4), &coin);
     InvalItem(w, Item(doc, 4));
-    SetRectItem(w, Item(doc, 5), &outils);
+    PoseItemEtControle(w, Item(doc, 5), outils);
     SetRectItem(w, Item(doc, 6), &poignee);
     const Rect poigneeH{s.top, s.right, S16(s.top + d), S16(s.right + kLargeurBarreDefilement)};
     SetRectItem(w, Item(doc, 7), &poigneeH);
@@ -182,7 +195,7 @@ void PlaceElementsFenetreDocument(DocumentPartition* doc, const Rect* rIn, bool 
     const Rect poigneeH{haut, s.right, S16(haut + d), S16(s.right + kLargeurBarreDefilement)};
     SetRectItem(w, Item(doc, 7), &poigneeH);
     PlaceBarreDefilementVerticale(doc);
-    if (g > 0) SetRectItem(w, Item(doc, 5), &outils);
+    if (g > 0) PoseItemEtControle(w, Item(doc, 5), outils);
     SetRectItem(w, Item(doc, 4), &coin);
   } else {
     MontreItem(w, 5, true);
@@ -346,6 +359,7 @@ void DessineZonePartitionItem(DialogPtr window, int16_t item) {
   if (doc == nullptr) return;
   Rect clip{};
   GetWindowClipBounds(&window->window, &clip);
+  DessineCoinBarreVerticale(doc, &clip);
   Rect zone{};
   if (!SectRect(&clip, &doc->rectVue, &zone)) return;
   ActiveGraphicSetup(doc->currentScore);

@@ -14,6 +14,7 @@
 #include "app/shell/Reconnaissance.h"
 #include "app/shell/ToucheSensitive.h"
 #include "app/shell/Touches.h"
+#include "app/shell/ClicsNavigation.h"
 #include "app/shell/Panneaux.h"
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/Curseurs.h"
@@ -96,6 +97,7 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
         break;
       }
       if (ClicPanneaux(window, event)) break;
+      if (ClicControlesDocument(window, event)) break;
       if (ClicContenu(window, event, item, finished)) DispatchEvent(event, item, finished);
       break;
     case inDrag:

@@ -17,6 +17,7 @@
 #include "app/shell/RechercheAide.h"
 #include "app/shell/SaisieClavier.h"
 #include "engine/editing/Fenetres.h"
+#include "engine/editing/Panes.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/language/Langue.h"
 #include "engine/language/Messages.h"
@@ -208,9 +209,8 @@ void MetAJourAvecDocument(DocumentPartition* doc, bool isScore) {
   Active(1005, 13, doc->fichier.backgroundPicture != nullptr);
   Active(136, 7, false);  // the platform answers no to managing images for video
 
-  int16_t panes = 0;
-  for (DocumentPartition* d = doc; d != nullptr; d = d->nextInGroup) panes++;
-  Active(1005, 15, panes >= 2);
+  Active(1005, 15, NombrePanneaux(doc) >= 2);
+  Coche(1005, 15, doc->defilementLie != 0);
 
   MajMenuVues(doc);
   const bool modePage = score != nullptr && IsVueMode1(score);

@@ -9,6 +9,7 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Defilement.h"
 #include "engine/editing/Fenetres.h"
+#include "engine/editing/Panes.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/ModesVue.h"
@@ -132,6 +133,8 @@ OSStatus MoletteDialogue(const EventDescriptor*, Collection parameters, void* us
   return eventNotHandledErr;
 }
 
+// Least form: no object under the cursor takes the wheel (`MoletteSurObjet` is missing); Command
+//   zooms a preset step through `SetZoomAutourPoint` (`ZoomAuPoint` is missing).
 OSStatus GereMoletteSouris(const EventDescriptor*, Collection parameters, void* user) {
   DialogPtr window = static_cast<DialogPtr>(user);
   int16_t where[2] = {0, 0};  // v, h
@@ -140,27 +143,24 @@ OSStatus GereMoletteSouris(const EventDescriptor*, Collection parameters, void* 
   DocumentPartition* doc = window != nullptr ? GetDocumentOfWindow(window) : nullptr;
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
   const Point local = LocalDuDialogue(window, Point{where[0], where[1]});
-  const int16_t item = static_cast<int16_t>(FindDialogItem(window, local) + 1);
-  if (item <= 0) return 0;
+  int16_t item = static_cast<int16_t>(FindDialogItem(window, local) + 1);
+  if (item <= 0) {
+    RafraichitPalettesModePage(doc);
+    return 0;
+  }
+  // The pane that owns the item; item becomes relative to it.
+  doc = GetVoletDeItem(doc, &item);
   PartitionHandle score = doc->currentScore;
+  if (score == nullptr) return 0;
   if (IsCommandDown()) {
     ComputeZoomSteps(score);
     SetZoomAutourPoint(doc, NextZoomStep((*score)->resolutionH, delta > 0), local.h, local.v);
-    return 0;
+  } else if (item == 2 || IsShiftDown()) {
+    DefileHorizontalement(doc, delta * PasFlecheHorizontale(doc));
+  } else {
+    DefileVerticalement(doc, delta * 4);
   }
-  if (item == doc->itemBase + 2 || IsShiftDown()) {
-    int32_t pas = 0;
-    if (IsDocVueMode1(doc)) {
-      pas = static_cast<int32_t>(32.0f / std::max(doc->metriquesPages.echelleDefilement, 1.0f));
-    } else {
-      int32_t premier = 0, dernier = 0;
-      GetVisibleTimeRange(doc, &premier, &dernier);
-      pas = std::max<int32_t>(1, (dernier - premier) / 20);
-    }
-    DefileHorizontalement(doc, delta * pas);
-    return 0;
-  }
-  DefileVerticalement(doc, delta * 4);
+  RafraichitPalettesModePage(doc);
   return 0;
 }
 

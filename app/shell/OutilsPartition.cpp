@@ -281,7 +281,8 @@ int32_t InjecteSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t point
   RecalculeDocument(doc);
   if ((*score)->measureCount != mesures) RecalculeMesuresEtAffichage(score);
   FinBlocageMaj(score);
-  ActiveDocument(doc, staff);
+  // The insertion at the point activates the document itself (and copies the other panes).
+  if (!insertion && resultat >= 0) ActiveDocument(doc, staff);
   MetAJourPalettes();
   return resultat;
 }

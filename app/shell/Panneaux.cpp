@@ -12,6 +12,7 @@
 #include "app/shell/ToucheSensitive.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Defilement.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/Panes.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -639,30 +640,9 @@ void SynchronisePanneaux(DocumentPartition* pane) {
   gEtat.synchronisation = false;
 }
 
-void SynchroniseDefilementLie(DocumentPartition* pane) {
-  if (pane == nullptr || !pane->defilementLie || pane->barreDefilementH == nullptr) return;
-  const int32_t valeur = GetControlValue(pane->barreDefilementH);
-  for (DocumentPartition* d = Tete(pane); d != nullptr; d = d->nextInGroup) {
-    if (d == pane || d->barreDefilementH == nullptr || IsVueMode1(d->currentScore)) continue;
-    if (GetControlValue(d->barreDefilementH) == valeur) continue;
-    SetControlValue(d->barreDefilementH, valeur);
-    InvalideZonePartition(d, 15);
-  }
-}
-
 void SetDefilementLie(DocumentPartition* pane, bool on) {
   if (pane == nullptr) return;
   for (DocumentPartition* d = Tete(pane); d != nullptr; d = d->nextInGroup) d->defilementLie = on ? 1 : 0;
   if (on) SynchroniseDefilementLie(pane);
 }
 
-void RedessinePartitionLiee(DocumentPartition* pane, uint16_t flags) {
-  if (pane == nullptr) return;
-  if (!pane->defilementLie || IsVueMode1(pane->currentScore)) {
-    RedessinePartition(pane, flags);
-    return;
-  }
-  SynchroniseDefilementLie(pane);
-  for (DocumentPartition* d = Tete(pane); d != nullptr; d = d->nextInGroup)
-    if (!IsVueMode1(d->currentScore)) RedessinePartition(d, flags);
-}

@@ -49,9 +49,7 @@ Rect PixelsPanneau(DocumentPartition* pane);
 
 // Copies the edited pane's scores into every other pane of its group, each keeping its zoom.
 void SynchronisePanneaux(DocumentPartition* pane);
-// Linked horizontal scrolling of the group's panes.
+// Linked horizontal scrolling of the group's panes (the scrolling itself: engine/editing/Defilement.h).
 void SetDefilementLie(DocumentPartition* pane, bool on);
-void SynchroniseDefilementLie(DocumentPartition* pane);
-void RedessinePartitionLiee(DocumentPartition* pane, uint16_t flags);
 
 void ResetPanneaux();

@@ -2,6 +2,7 @@
 #include "engine/tools/GrillePortee.h"
 #include "engine/tools/Hampes.h"
 #include "engine/tools/SymbolesAuPoint.h"
+#include "engine/editing/BarreNavigation.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/drawing/Epellation.h"
 #include "engine/drawing/LignesTexte.h"
@@ -581,6 +582,10 @@ void InstallShellHooks() {
   curseur.ticksEnMs = TicksEnMillisecondes;
   curseur.tempsFin = GetTempsFinPartition;
   curseur.invalideRect = InvalideRectDocument;
+  curseur.indicateurs = [](DocumentPartition* doc) {
+    DessineChampPage(doc, true);
+    DessineChampMesure(doc, true);
+  };
   curseur.decalageColonneAlteration = DecalageColonneAlteration;
   InstalleRappelsCurseurLecture(curseur);
   RappelsRegle regle{};

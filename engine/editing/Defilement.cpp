@@ -2,16 +2,31 @@
 
 #include <algorithm>
 
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/BoutonsDialogue.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/BarreNavigation.h"
 #include "engine/editing/Fenetres.h"
+#include "engine/editing/Panes.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/RecherchesPages.h"
+#include "engine/layout/VuePage.h"
+#include "engine/playback/Lecteur.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/themes/IxelThemeButtons.h"
 
 namespace {
 
@@ -35,13 +50,71 @@ int32_t HauteurContenu(PartitionHandle score) {
   return h;
 }
 
-int32_t ScrollBy(ControlHandle bar, int32_t delta) {
-  const int32_t avant = GetControlValue(bar);
-  SetControlValue(bar, avant + delta);
-  return GetControlValue(bar) - avant;
+int16_t S16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); }
+
+float FacteurZoom(DocumentPartition* doc) { return std::max(doc->metriquesPages.echelleDefilement, 1.0f); }
+
+// Pixels of the area as page units of the page view.
+int32_t EnUnitesPage(DocumentPartition* doc, int32_t pixels) {
+  const float echelle = doc->currentScore != nullptr ? GetEchelleVue(doc->currentScore) : 0.0f;
+  return echelle > 0.0f ? static_cast<int32_t>(static_cast<float>(pixels) * 72.0f / echelle) : pixels;
+}
+
+int32_t HauteurZone(DocumentPartition* doc) {
+  Rect zone{};
+  ZonePartition(doc, 1, &zone);
+  return std::max(0, zone.bottom - zone.top);
+}
+
+int32_t LargeurZone(DocumentPartition* doc) {
+  Rect zone{};
+  ZonePartition(doc, 1, &zone);
+  return std::max(0, zone.right - zone.left);
+}
+
+// The area redrawn now in the pane's own port.
+void Redessine(DocumentPartition* doc, uint16_t flags) {
+  PortRecord* saved = CurrentPort();
+  SetPortDocument(doc);
+  RedessinePartition(doc, flags);
+  SetPort(saved);
+}
+
+void ApresDefilementVertical(DocumentPartition* doc) {
+  if (ReglagesGeneraux().PageModeVertical) RedessineBarreNavigation(doc);
+  RafraichitPalettesModePage(doc);
+}
+
+void ApresDefilementHorizontal(DocumentPartition* doc) {
+  if (!ReglagesGeneraux().PageModeVertical) RedessineBarreNavigation(doc);
+  RafraichitPalettesModePage(doc);
+}
+
+bool SuitControle(DocumentPartition* doc, Point point, bool lie) {
+  if (doc == nullptr || doc->window == nullptr) return false;
+  ControlHandle c = nullptr;
+  IxelFindControl(point, &doc->window->window, &c);
+  if (c == nullptr) return false;
+  // The thumb is dragged by the bar itself, which calls the action on every change.
+  IxelTrackControl(c, point, AutoTrackAction());
+  if (lie) {
+    DocumentPartition* pane = DocumentDeBarre(c);
+    SynchroniseDefilementLie(pane != nullptr ? pane : doc);
+  }
+  return true;
 }
 
 }  // namespace
+
+int32_t ScrollControlBy(ControlHandle bar, int32_t delta) {
+  if (bar == nullptr) return 0;
+  const int32_t avant = GetControlValue(bar);
+  const int64_t voulu = static_cast<int64_t>(avant) + delta;
+  SetControlValue(bar, static_cast<int32_t>(std::clamp<int64_t>(voulu, GetControl32BitMinimum(bar),
+                                                                 std::max(GetControl32BitMinimum(bar),
+                                                                          GetControl32BitMaximum(bar)))));
+  return GetControlValue(bar) - avant;
+}
 
 void AjusteDefilementHorizontal(PartitionHandle score) {
   PourFenetresPartition(score, [score](DocumentPartition* d) {
@@ -99,13 +172,188 @@ void SetPositionDefilementH(DocumentPartition* doc, int32_t ticks) {
 
 int32_t DefileHorizontalement(DocumentPartition* doc, int32_t amount) {
   if (doc == nullptr) return 0;
-  if (doc->barreDefilementH != nullptr) amount = -ScrollBy(doc->barreDefilementH, -amount);
-  if (amount != 0) InvalideZonePartition(doc, 13);
+  if (doc->barreDefilementH != nullptr) amount = -ScrollControlBy(doc->barreDefilementH, -amount);
+  if (amount != 0) RedessinePartitionLiee(doc, 13);
   return amount;
 }
 
 void DefileVerticalement(DocumentPartition* doc, int32_t amount) {
   if (doc == nullptr || doc->barreDefilementV == nullptr) return;
   EffaceCurseurLecture(doc);
-  if (ScrollBy(doc->barreDefilementV, -amount) != 0) InvalideZonePartition(doc, 15);
+  ScrollControlBy(doc->barreDefilementV, -amount);
+  Redessine(doc, 15);
+}
+
+void CreeBarresDefilement(DocumentPartition* doc) {
+  if (doc == nullptr || doc->window == nullptr) return;
+  doc->barreDefilementH = CreateNumericField(doc->window, static_cast<int16_t>(doc->itemBase + 2), 0, 0, 0, -2,
+                                             ActionDefilementHorizontal);
+  doc->barreDefilementV = CreateNumericField(doc->window, static_cast<int16_t>(doc->itemBase + 3), 0, 0, 0, -2,
+                                             ActionDefilementVertical);
+  for (ControlHandle c : {doc->barreDefilementH, doc->barreDefilementV})
+    if (c != nullptr) SetControlTitle(c, "12345678");
+  if (doc->barreDefilementV != nullptr) {
+    uint32_t features = 0;
+    GetControlFeatures(doc->barreDefilementV, &features);
+    SetControlFeatures(doc->barreDefilementV, features | kControlFeatureWheel);
+  }
+}
+
+void PlaceBarreDefilementVerticale(DocumentPartition* doc) {
+  if (doc == nullptr || doc->window == nullptr) return;
+  Rect s = doc->rectVue;
+  if (IsLayoutRightToLeft()) MirrorRectRTL(&s, &doc->window->window);
+  int32_t top = s.top;
+  if (!IsDocVueMode1(doc)) top += HauteurBandeaux(doc);
+  top += 8;
+  Rect r{S16(top), s.right, s.bottom, S16(s.right + 16)};
+  if (r.bottom < r.top) r.bottom = r.top;
+  const int16_t item = static_cast<int16_t>(doc->itemBase + 3);
+  if (doc->barreDefilementV != nullptr) HideControl(doc->barreDefilementV);
+  DeplaceItem(doc->window, item, r.left, r.top);
+  RetailleItem(doc->window, item, 16, S16(r.bottom - r.top));
+  if (doc->barreDefilementV != nullptr) ShowControl(doc->barreDefilementV);
+  DeplaceItem(doc->window, static_cast<int16_t>(doc->itemBase + 7), r.left, S16(r.top - 8));
+  InvalideZonePartition(doc, 15);
+}
+
+void AjusteDefilementPartition(DocumentPartition* doc) {
+  if (doc != nullptr) AjusteDefilements(doc->currentScore);
+}
+
+DocumentPartition* DocumentDeBarre(ControlHandle bar) {
+  if (bar == nullptr) return nullptr;
+  for (DocumentPartition* d = GetDocumentOfWindow(static_cast<void*>(IxelGetControlOwner(bar))); d != nullptr;
+       d = d->nextInGroup)
+    if (d->barreDefilementH == bar || d->barreDefilementV == bar) return d;
+  return nullptr;
+}
+
+int32_t PasFlecheHorizontale(DocumentPartition* doc) {
+  if (doc == nullptr) return 0;
+  if (IsDocVueMode1(doc)) return std::max<int32_t>(1, static_cast<int32_t>(32.0f / FacteurZoom(doc)));
+  int32_t premier = 0, dernier = 0;
+  GetVisibleTimeRange(doc, &premier, &dernier);
+  return std::max<int32_t>(1, (dernier - premier) / 20);
+}
+
+int32_t PasPageHorizontale(DocumentPartition* doc) {
+  if (doc == nullptr) return 0;
+  if (IsDocVueMode1(doc))
+    return std::max<int32_t>(1, static_cast<int32_t>(static_cast<float>(EnUnitesPage(doc, LargeurZone(doc))) /
+                                                     FacteurZoom(doc)));
+  int32_t premier = 0, dernier = 0;
+  GetVisibleTimeRange(doc, &premier, &dernier);
+  return std::max<int32_t>(1, dernier - premier);
+}
+
+int32_t PasPageVerticale(DocumentPartition* doc) {
+  if (doc == nullptr) return 0;
+  return IsDocVueMode1(doc) ? EnUnitesPage(doc, HauteurZone(doc)) : HauteurZone(doc);
+}
+
+void ActionDefilementVertical(ControlHandle bar, int16_t part) {
+  if (part == 0) return;
+  DocumentPartition* doc = DocumentDeBarre(bar);
+  if (doc != nullptr) {
+    int32_t pas = 0;
+    switch (part) {
+      case kControlUpButtonPart: pas = -4; break;
+      case kControlDownButtonPart: pas = 4; break;
+      case kControlPageUpPart: pas = -PasPageVerticale(doc); break;
+      case kControlPageDownPart: pas = PasPageVerticale(doc); break;
+      default: break;
+    }
+    EffaceCurseurLecture(doc);
+    if (pas != 0) ScrollControlBy(bar, pas);
+    Redessine(doc, 15);
+    ApresDefilementVertical(doc);
+  }
+  IdleLecture();
+}
+
+void ActionDefilementHorizontal(ControlHandle bar, int16_t part) {
+  if (part == 0) return;
+  DocumentPartition* doc = DocumentDeBarre(bar);
+  if (doc != nullptr) {
+    int32_t pas = 0;
+    switch (part) {
+      case kControlUpButtonPart: pas = -PasFlecheHorizontale(doc); break;
+      case kControlDownButtonPart: pas = PasFlecheHorizontale(doc); break;
+      case kControlPageUpPart: pas = -PasPageHorizontale(doc); break;
+      case kControlPageDownPart: pas = PasPageHorizontale(doc); break;
+      default: break;
+    }
+    if (part == kControlIndicatorPart || ScrollControlBy(bar, pas) != 0) RedessinePartitionLiee(doc, 13);
+    ApresDefilementHorizontal(doc);
+  }
+  IdleLecture();
+}
+
+void DefilePageVerticale(DocumentPartition* doc, bool forward) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  if (IsDocVueMode1(doc)) {
+    const int32_t pages = NbEntreesMiseEnPage(doc->currentScore);
+    if (pages <= 0) return;
+    const int32_t page = std::clamp<int32_t>(GetEntreeMiseEnPageVisible(doc) + (forward ? 1 : -1), 0, pages - 1);
+    AllerPage(doc, page);
+    return;
+  }
+  if (doc->barreDefilementV == nullptr) return;
+  const int32_t pas = HauteurZone(doc);
+  ScrollControlBy(doc->barreDefilementV, forward ? pas : -pas);
+  Redessine(doc, 15);
+  RafraichitPalettesModePage(doc);
+}
+
+void DefilePageHorizontale(DocumentPartition* doc, bool forward) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  const int32_t pas = PasPageHorizontale(doc);
+  if (doc->barreDefilementH == nullptr || ScrollControlBy(doc->barreDefilementH, forward ? pas : -pas) != 0)
+    RedessinePartitionLiee(doc, 13);
+  DessineChampPage(doc, true);
+  DessineChampMesure(doc, true);
+  RafraichitPalettesModePage(doc);
+}
+
+bool SuitControleDocument(DocumentPartition* doc, Point point) { return SuitControle(doc, point, true); }
+bool SuitControleDocumentSeul(DocumentPartition* doc, Point point) { return SuitControle(doc, point, false); }
+
+void DessineCoinBarreVerticale(DocumentPartition* doc, const Rect* update) {
+  if (doc == nullptr || doc->window == nullptr || IsDocVueMode1(doc)) return;
+  const int16_t bandes = HauteurBandeaux(doc);
+  if (bandes <= 0) return;
+  Rect s = doc->rectVue;
+  if (IsLayoutRightToLeft()) MirrorRectRTL(&s, &doc->window->window);
+  const bool rtl = IsLayoutRightToLeft();
+  const int16_t gauche = rtl ? S16(s.left - 16) : s.right;
+  const Rect coin{s.top, gauche, S16(s.top + bandes), S16(gauche + 16)};
+  Rect commun{};
+  if (update != nullptr && !SectRect(update, &coin, &commun)) return;
+  const ThemeButtonRecord etat{1, 0, 0};
+  DrawThemeButton(&coin, 8, &etat, nullptr, nullptr, nullptr, nullptr);
+  MoveTo(coin.left, coin.top);
+  LineTo(coin.left, S16(coin.bottom - 1));
+}
+
+void SynchroniseDefilementLie(DocumentPartition* pane) {
+  if (pane == nullptr || !pane->defilementLie || pane->barreDefilementH == nullptr) return;
+  const int32_t valeur = GetControlValue(pane->barreDefilementH);
+  for (DocumentPartition* d = GetDocumentOfWindow(pane); d != nullptr; d = d->nextInGroup) {
+    if (d == pane || d->barreDefilementH == nullptr || IsVueMode1(d->currentScore)) continue;
+    if (GetControlValue(d->barreDefilementH) == valeur) continue;
+    SetControlValue(d->barreDefilementH, valeur);
+    InvalideZonePartition(d, 15);
+  }
+}
+
+void RedessinePartitionLiee(DocumentPartition* pane, uint16_t flags) {
+  if (pane == nullptr) return;
+  if (!pane->defilementLie || IsVueMode1(pane->currentScore)) {
+    Redessine(pane, flags);
+    return;
+  }
+  SynchroniseDefilementLie(pane);
+  for (DocumentPartition* d = GetDocumentOfWindow(pane); d != nullptr; d = d->nextInGroup)
+    if (!IsVueMode1(d->currentScore)) Redessine(d, flags);
 }

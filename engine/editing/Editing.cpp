@@ -49,12 +49,10 @@ void MontreNouvellePortee(DocumentPartition* doc) {
   DefileVersTemps(doc, derniere, GetTempsDebutMesure(score, PremiereMesureEntree(score, page)), 0, 0);
 }
 
-// Least form: no window scrolls.
 void LibereCacheTempsPortee(PorteeHandle staff) {
   if (staff) (*staff)->timeCache = IxelDisposeHandle((*staff)->timeCache);
 }
 
-// Least form: no window scrolls.
 void LibereCachesTempsPartition(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) LibereCacheTempsPortee((*score)->staves[i]);

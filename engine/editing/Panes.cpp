@@ -3,34 +3,14 @@
 #include "engine/drawing/BoutonsDialogue.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/editing/BarreNavigation.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Partition.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
 
-// Least form: the scroll bars have a range of 0 to 0, the tool areas no width.
-void CreeBarresDefilement(DocumentPartition* doc) {
-  if (doc == nullptr || doc->window == nullptr) return;
-  doc->barreDefilementH = CreateScrollBarInItem(doc->window, static_cast<int16_t>(doc->itemBase + 2), 0, 0, 0);
-  doc->barreDefilementV = CreateScrollBarInItem(doc->window, static_cast<int16_t>(doc->itemBase + 3), 0, 0, 0);
-}
-
-// Least form: the scroll bars have a range of 0 to 0, the tool areas no width.
-void PlaceBarreDefilementVerticale(DocumentPartition* doc) {
-  if (doc == nullptr || doc->window == nullptr) return;
-  const Rect& s = doc->rectVue;
-  int32_t top = s.top;
-  // Below the bands of a scrolled view and the splitter handle of a wide main window.
-  if (doc->currentScore != nullptr && (*doc->currentScore)->viewKind == 0) top += HauteurBandeaux(doc);
-  if (doc->kind == 0 && s.right - s.left >= 360) top += 8;
-  Rect r{static_cast<int16_t>(top), s.right, s.bottom, static_cast<int16_t>(s.right + 16)};
-  if (r.bottom < r.top) r.bottom = r.top;
-  SetRectItem(doc->window, static_cast<int16_t>(doc->itemBase + 3), &r);
-}
-
-// Least form: the scroll bars have a range of 0 to 0, the tool areas no width.
-int16_t LargeurZoneOutils(DocumentPartition*) { return 0; }
+int16_t LargeurZoneOutils(DocumentPartition* doc, const Rect* r) { return LargeurBarreNavigation(doc, r); }
 
 int16_t NombrePanneaux(DocumentPartition* doc) {
   if (doc == nullptr) return 0;
@@ -59,8 +39,6 @@ DocumentPartition* GetVoletDeItem(DocumentPartition* doc, int16_t* item) {
   return doc;
 }
 
-// Least form: the scroll bars have a range of 0 to 0, the tool areas no width.
-void AjusteDefilementPartition(DocumentPartition*) {}
 void EnregistreFractionsPanes(DocumentPartition* doc) {
   // A split window's panes keep their rectangles; a single pane fills its window.
   if (doc != nullptr && NombrePanneaux(doc) == 1) doc->rectPanneau = RectPanneau{0, 100000, 0, 100000};

@@ -5,13 +5,15 @@
 #include <cstdint>
 
 #include "engine/score/Document.h"
+#include "toolkit/core/IxelTypes.h"
 
 // Creates the pane's two scroll bars in its items +2 and +3.
 void CreeBarresDefilement(DocumentPartition* doc);
 // Places the vertical scroll bar (item +3) to the right of the pane's score area.
 void PlaceBarreDefilementVerticale(DocumentPartition* doc);
-// Width of the pane's tool area left of its horizontal scroll bar.
-int16_t LargeurZoneOutils(DocumentPartition* doc);
+// Width of the pane's tool area (the navigation strip) left of its horizontal scroll bar, in
+// the rectangle (null: the window's port bounds).
+int16_t LargeurZoneOutils(DocumentPartition* doc, const Rect* r);
 // Number of panes of the window's group (0 for null).
 int16_t NombrePanneaux(DocumentPartition* doc);
 // The next pane of the group, or null.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the installed picture sets into a folder: "Common" (the down arrow 120, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
-systems, the dialogs' help button 8100 and the help search's row icons 861 to 864 and 1847) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+systems, the dialogs' help button 8100 and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import os
 import struct
@@ -117,6 +117,21 @@ def row_icon(kind):
     return fn
 
 
+def strip_icon(kind):
+    # 16 x 16 icons of the score window's navigation buttons: 324 the zoom (a lens), 325 the
+    # view (a page), 824 the marked positions (a flag).
+    def fn(x, y):
+        if kind == 324:
+            d = ((x - 6) ** 2 + (y - 6) ** 2) ** 0.5
+            hit = 3.5 <= d <= 5 or (9 <= x <= 13 and abs((x - 9) - (y - 9)) <= 1 and y >= 9)
+        elif kind == 325:
+            hit = (x in (3, 12) and 1 <= y <= 14) or (y in (1, 14) and 3 <= x <= 12) or (y in (5, 8, 11) and 5 <= x <= 10)
+        else:
+            hit = (x == 4 and 1 <= y <= 14) or (5 <= x <= 12 and 2 <= y <= 7 and x - 5 <= 7 - abs(y - 4.5) * 1.4)
+        return INK if hit else CLEAR
+    return fn
+
+
 def main():
     root = sys.argv[1]
     common = os.path.join(root, "Common")
@@ -135,6 +150,8 @@ def main():
     save(common, "8100.png", 21, 21, help_button)
     for n in (861, 862, 863, 864, 1847):
         save(common, "%d.png" % n, 16, 16, row_icon(n))
+    for n in (324, 325, 824):
+        save(common, "%d.png" % n, 16, 16, strip_icon(n))
     faces = {129: ((250, 250, 250), (214, 214, 214), (150, 150, 150)),
              130: ((190, 190, 190), (225, 225, 225), (110, 110, 110)),
              131: ((255, 255, 255), (228, 236, 248), (110, 140, 200)),

@@ -12,6 +12,7 @@
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "engine/editing/Metrique.h"
+#include "engine/editing/Panes.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
@@ -366,10 +367,11 @@ TEST_F(CommandesPartition, AZoomStepKeepsTheMiddleOfThePageViewInPlace) {
   d->fichier.paper[0] = d->fichier.paper[1] = Rect{0, 0, 842, 595};
   d->rectVue = Rect{0, 0, 400, 800};
   PlacePagesMiseEnPage(d);
-  SetControl32BitMaximum(d->barreDefilementH, 1 << 28);
-  SetControl32BitMaximum(d->barreDefilementV, 1 << 28);
-  SetControlValue(d->barreDefilementH, 300);
-  SetControlValue(d->barreDefilementV, 500);
+  // Inside the real ranges, which the zoom computes again.
+  AjusteDefilementPartition(d);
+  ASSERT_GT(GetControl32BitMaximum(d->barreDefilementV), 0);
+  SetControlValue(d->barreDefilementH, GetControl32BitMaximum(d->barreDefilementH) / 2);
+  SetControlValue(d->barreDefilementV, GetControl32BitMaximum(d->barreDefilementV) / 2);
   const auto avant = PointAuCentre(d);
   ExecuteCommandeMenu(134, 4);  // 200 %
   ASSERT_GT((*d->currentScore)->resolutionH, 100);

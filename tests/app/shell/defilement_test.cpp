@@ -1,28 +1,46 @@
-// The scroll bars of a shown score: their ranges, the view position they hold, and the
-// mouse wheel over the window.
+// The scroll bars of a shown score: their ranges, the view position they hold, their arrows,
+// pages and thumb, the mouse wheel over the window, and the navigation strip.
 #include "engine/editing/Defilement.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "app/shell/ClicsNavigation.h"
+#include "app/shell/CommandesEdition.h"
 #include "app/shell/CommandesMesures.h"
+#include "app/shell/Menus.h"
 #include "app/shell/Molette.h"
+#include "app/shell/Panneaux.h"
+#include "engine/editing/BarreNavigation.h"
+#include "engine/editing/Panes.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/Metrique.h"
 #include "engine/hooks/DialogHooks.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesPages.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/layout/RecherchesPages.h"
+#include "engine/layout/VuePage.h"
 #include "engine/score/Partition.h"
 #include "engine/selection/InsertionMesures.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/controls/IxelControls.h"
 #include "engine/prefs/EtatOutils.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/windows/IxelKeyMap.h"
 
 namespace {
@@ -44,6 +62,7 @@ class Defilement : public ::testing::Test {
     ASSERT_GT(langue, 0);
   }
   void TearDown() override {
+    SetPopUpMenuScript(nullptr, nullptr);
     SetKeyCodeDown(kToucheShift, false);
     SetKeyCodeDown(kToucheCommande, false);
     for (DocumentPartition* d : docs) FermeDocument(d);
@@ -60,6 +79,21 @@ class Defilement : public ::testing::Test {
     while ((*d->currentScore)->measureCount < mesures) InsereMesures(d->currentScore, 9999, 1, false, nullptr, true, true, InsertionTout, true);
     AjusteDefilements(d->currentScore);
     return d;
+  }
+  // Staves enough to scroll the window down.
+  static void Haute(DocumentPartition* d) {
+    PartitionHandle s = d->currentScore;
+    for (int i = 0; i < 12; ++i) AjoutePorteeVisible(s, 0, 0);
+    RecalculePortees(s);
+    AjusteDefilements(s);
+    // The first redraw shows the new staves at the bottom; then the top again.
+    RedessinePartition(d, 15);
+    SetControlValue(d->barreDefilementV, 0);
+  }
+  static int32_t HauteurZone(DocumentPartition* d) {
+    Rect zone{};
+    ZonePartition(d, 1, &zone);
+    return zone.bottom - zone.top;
   }
   static int32_t LargeurZone(DocumentPartition* d) {
     Rect zone{};
@@ -170,8 +204,8 @@ TEST_F(Defilement, TheWheelScrollsTheStavesAndZoomsWithCommand) {
   DocumentPartition* d = Document(40);
   ASSERT_NE(d, nullptr);
   PartitionHandle s = d->currentScore;
-  (*(*s)->staves[0])->hauteurPortee = 2000;
-  AjusteDefilementVertical(s);
+  Haute(d);
+  ASSERT_GT(GetControl32BitMaximum(d->barreDefilementV), 100);
   const Point p = CentreZone(d);
   // A zero delta is left to others.
   EXPECT_EQ(Cran(d, p, 0), eventNotHandledErr);
@@ -192,6 +226,190 @@ TEST_F(Defilement, TheWheelScrollsTheStavesAndZoomsWithCommand) {
   EXPECT_EQ(GetControlValue(d->barreDefilementV), 88);
   EXPECT_EQ(Cran(d, p, -1), 0);
   EXPECT_EQ((*s)->resolutionH, zoom);
+}
+
+}  // namespace
+
+namespace {
+
+// A click at the window's local point.
+EventRecord ClicLocal(DocumentPartition* d, Point local) {
+  EventRecord e{};
+  e.what = mouseDown;
+  const Point at = d->window->window.port.globalOrigin;
+  e.where = Point{static_cast<int16_t>(at.v + local.v - d->window->window.port.portRect.top),
+                  static_cast<int16_t>(at.h + local.h - d->window->window.port.portRect.left)};
+  return e;
+}
+
+TEST_F(Defilement, ArrowsAndPagesStepTheirAmountsAndTheThumbOnlyRedraws) {
+  DocumentPartition* d = Document(40);
+  ASSERT_NE(d, nullptr);
+  Haute(d);
+  ControlHandle h = d->barreDefilementH, v = d->barreDefilementV;
+  ASSERT_GT(GetControl32BitMaximum(v), 2 * HauteurZone(d));
+  // Steps in pixels, or (0) a twentieth and (1) all of the visible time.
+  constexpr int32_t kVingtieme = 1 << 20, kVisible = 1 << 21;
+  const struct {
+    bool vertical;
+    int16_t part;
+    int32_t pas;
+  } cas[] = {{true, kControlUpButtonPart, -4},
+             {true, kControlDownButtonPart, 4},
+             {true, kControlPageUpPart, -HauteurZone(d)},
+             {true, kControlPageDownPart, HauteurZone(d)},
+             {true, kControlIndicatorPart, 0},
+             {true, kControlNoPart, 0},
+             {false, kControlUpButtonPart, -kVingtieme},
+             {false, kControlDownButtonPart, kVingtieme},
+             {false, kControlPageUpPart, -kVisible},
+             {false, kControlPageDownPart, kVisible},
+             {false, kControlIndicatorPart, 0}};
+  for (const auto& c : cas) {
+    ControlHandle bar = c.vertical ? v : h;
+    SetControlValue(bar, GetControl32BitMaximum(bar) / 2);
+    const int32_t avant = GetControlValue(bar);
+    int32_t premier = 0, dernier = 0;
+    GetVisibleTimeRange(d, &premier, &dernier);
+    ASSERT_GT(dernier - premier, 20);
+    int32_t pas = c.pas;
+    if (std::abs(pas) == kVingtieme) pas = (pas > 0 ? 1 : -1) * ((dernier - premier) / 20);
+    if (std::abs(pas) == kVisible) pas = (pas > 0 ? 1 : -1) * (dernier - premier);
+    (c.vertical ? ActionDefilementVertical : ActionDefilementHorizontal)(bar, c.part);
+    EXPECT_EQ(GetControlValue(bar) - avant, pas) << c.vertical << " " << c.part;
+  }
+  // The ends hold.
+  SetControlValue(v, 2);
+  ActionDefilementVertical(v, kControlUpButtonPart);
+  EXPECT_EQ(GetControlValue(v), 0);
+}
+
+TEST_F(Defilement, PageCommandsScrollAScreenAndThePageViewTurnsPages) {
+  DocumentPartition* d = Document(40);
+  ASSERT_NE(d, nullptr);
+  Haute(d);
+  PartitionHandle s = d->currentScore;
+  DefilePageVerticale(d, true);
+  EXPECT_EQ(GetControlValue(d->barreDefilementV), HauteurZone(d));
+  DefilePageVerticale(d, false);
+  EXPECT_EQ(GetControlValue(d->barreDefilementV), 0);
+  int32_t premier = 0, dernier = 0;
+  GetVisibleTimeRange(d, &premier, &dernier);
+  ExecuteCommandeEdition(d, -874, nullptr, false, 0);
+  EXPECT_EQ(GetTempsDefilement(s), dernier - premier);
+  ExecuteCommandeEdition(d, -875, nullptr, false, 0);
+  EXPECT_EQ(GetTempsDefilement(s), 0);
+
+  // The pages in sight are those an A4 window shows, side by side.
+  BasculeVueMode1(d);
+  ASSERT_TRUE(IsVueMode1(s));
+  d->fichier.paper[0] = d->fichier.paper[1] = Rect{0, 0, 842, 595};
+  d->rectVue = Rect{0, 0, 400, 800};
+  PlacePagesMiseEnPage(d);
+  AjusteDefilementPartition(d);
+  ASSERT_GT(NbEntreesMiseEnPage(s), 1);
+  PlaceMiseEnPageVue(d, true);
+  ASSERT_EQ(GetEntreeMiseEnPageVisible(d), 0);
+  for (const auto& [forward, page] : {std::pair{true, 1}, std::pair{false, 0}, std::pair{false, 0}}) {
+    DefilePageVerticale(d, forward);
+    PlaceMiseEnPageVue(d, true);
+    EXPECT_EQ(GetEntreeMiseEnPageVisible(d), page) << forward;
+  }
+}
+
+// A click on the right arrow of one pane's bar moves that pane, and with linked scrolling the
+// other pane too; the wheel acts on the pane under the pointer.
+TEST_F(Defilement, ClicksAndTheWheelActOnTheirOwnPane) {
+  DocumentPartition* d = Document(40);
+  ASSERT_NE(d, nullptr);
+  Haute(d);
+  DocumentPartition* b = DecoupeFenetre(d, false, 0.5f);
+  ASSERT_NE(b, nullptr);
+  AjusteDefilements(d->currentScore);
+  AjusteDefilements(b->currentScore);
+  Rect barre{};
+  IxelGetControlBounds(b->barreDefilementH, &barre);
+  Point fleche{static_cast<int16_t>((barre.top + barre.bottom) / 2), barre.right};
+  while (fleche.h > barre.left && IxelTestControl(b->barreDefilementH, fleche) != kControlDownButtonPart) --fleche.h;
+  ASSERT_GT(fleche.h, barre.left);
+  EventRecord e = ClicLocal(d, fleche);
+  int32_t attendu = PasFlecheHorizontale(b);
+  ASSERT_TRUE(ClicControlesDocument(&d->window->window, &e));
+  EXPECT_EQ(GetControlValue(b->barreDefilementH), attendu);
+  EXPECT_EQ(GetControlValue(d->barreDefilementH), 0);
+
+  ExecuteCommandeMenu(1005, 15);
+  EXPECT_NE(d->defilementLie, 0);
+  EXPECT_EQ(GetControlValue(d->barreDefilementH), GetControlValue(b->barreDefilementH));
+  // The panes took the active one's value.
+  attendu = GetControlValue(b->barreDefilementH) + PasFlecheHorizontale(b);
+  ASSERT_TRUE(ClicControlesDocument(&d->window->window, &e));
+  EXPECT_EQ(GetControlValue(b->barreDefilementH), attendu);
+  EXPECT_EQ(GetControlValue(d->barreDefilementH), GetControlValue(b->barreDefilementH));
+  ExecuteCommandeMenu(1005, 15);
+  EXPECT_EQ(d->defilementLie, 0);
+  EXPECT_EQ(b->defilementLie, 0);
+
+  SetControlValue(d->barreDefilementV, 40);
+  SetControlValue(b->barreDefilementV, 40);
+  EXPECT_EQ(Cran(d, CentreZone(b), 2), 0);
+  EXPECT_EQ(GetControlValue(b->barreDefilementV), 32);
+  EXPECT_EQ(GetControlValue(d->barreDefilementV), 40);
+}
+
+TEST_F(Defilement, TheStripGoesToTheBarChosenOrTypedWithinTheCount) {
+  DocumentPartition* d = Document(100);
+  ASSERT_NE(d, nullptr);
+  PartitionHandle s = d->currentScore;
+  ASSERT_EQ((*s)->measureCount, 100);
+  Rect strip{};
+  RectBarreNavigation(d, &strip);
+  ASSERT_GT(strip.right - strip.left, 0);
+  const auto centre = [&](int16_t piece) {
+    const Rect r = RectPieceNavigation(strip, piece);
+    return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  };
+  struct Vu {
+    std::vector<std::string> textes;
+    int16_t choix;
+  } vu{{}, 3};
+  SetPopUpMenuScript(
+      [](MenuRef menu, void* user) -> int16_t {
+        Vu* v = static_cast<Vu*>(user);
+        v->textes.clear();
+        for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
+          char t[256];
+          GetMenuItemTextUTF8(menu, i, t, sizeof t);
+          v->textes.push_back(t);
+        }
+        return v->choix;
+      },
+      &vu);
+  CliqueBarreNavigation(d, centre(kNavLibelleMesure));
+  ASSERT_EQ(vu.textes.size(), 20u);
+  EXPECT_EQ(vu.textes.front(), "1");
+  EXPECT_EQ(vu.textes[1], "6");
+  EXPECT_EQ(vu.textes.back(), "96");
+  EXPECT_EQ(GetTempsDefilement(s), GetTempsDebutMesure(s, 10));
+  EXPECT_EQ(MesureNavigation(d), 11);
+
+  DialogHooks h = GetDialogHooks();
+  h.valeurCourte = RepondNombreDefilement;
+  InstallDialogHooks(h);
+  const struct {
+    int16_t tape;
+    int32_t mesure;  // from 0
+  } cas[] = {{0, 0}, {30, 29}, {500, 99}, {30, 29}};
+  for (const auto& c : cas) {
+    gNombreDefilement = c.tape;
+    CliqueBarreNavigation(d, centre(kNavChampMesure));
+    EXPECT_EQ(GetTempsDefilement(s), GetTempsDebutMesure(s, c.mesure)) << c.tape;
+  }
+  // Clicks on the strip reach it through the window.
+  vu.choix = 1;
+  EventRecord e = ClicLocal(d, centre(kNavLibelleMesure));
+  ASSERT_TRUE(ClicControlesDocument(&d->window->window, &e));
+  EXPECT_EQ(GetTempsDefilement(s), 0);
 }
 
 }  // namespace

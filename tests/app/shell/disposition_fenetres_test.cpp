@@ -9,6 +9,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Shell.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/editing/Panes.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/Zoom.h"
@@ -63,13 +64,14 @@ TEST_F(DispositionFenetres, ASplitterNeedsAScoreAreaOf360Pixels) {
     EXPECT_EQ(doc->rectVue.right, largeur);
     EXPECT_EQ(doc->rectVue.bottom, 284);
     const Rect h = Item(doc, 2), v = Item(doc, 3), poignee = Item(doc, 6), haut = Item(doc, 7), coin = Item(doc, 4);
-    EXPECT_EQ(h.left, d) << largeur;
+    // Right of the navigation strip and the split box.
+    EXPECT_EQ(h.left, LargeurZoneOutils(doc, &r) + d) << largeur;
     EXPECT_EQ(h.right, largeur);
     EXPECT_EQ(h.bottom - h.top, 16);
     EXPECT_EQ(poignee.right - poignee.left, d) << largeur;
     EXPECT_EQ(haut.bottom - haut.top, d) << largeur;
     EXPECT_EQ(v.left, largeur);
-    EXPECT_EQ(v.top, d) << largeur;
+    EXPECT_EQ(v.top, 8) << largeur;
     EXPECT_EQ(v.bottom, 284);
     EXPECT_EQ(coin.left, largeur);
     EXPECT_EQ(coin.top, 284);

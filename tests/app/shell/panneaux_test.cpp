@@ -9,6 +9,7 @@
 
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/FenetresDocuments.h"
+#include "engine/editing/Defilement.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Shell.h"
 #include "engine/editing/Fenetres.h"

@@ -21,6 +21,7 @@
 #include "engine/score/SaisieCourante.h"
 #include "engine/tools/OutilsSouris.h"
 #include "support/FenetreShellDefilee.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/windows/IxelKeyMap.h"
 #include "toolkit/windows/IxelWindowTracking.h"
@@ -149,7 +150,10 @@ TEST_F(Dispatcher, TheStaffHeaderToolsComeFirstAndClicksOutsideTheScoreAreaGoNow
   Appels().clear();
   Rect zone{};
   ZonePartition(d, 8, &zone);
+  // Below the area lies the navigation strip's first button: its popup closes with no choice.
+  SetPopUpMenuScript([](MenuRef, void*) -> int16_t { return 0; }, nullptr);
   Clic(Global(Point{static_cast<int16_t>(zone.bottom + 2), static_cast<int16_t>(zone.left + 10)}));
+  SetPopUpMenuScript(nullptr, nullptr);
   EXPECT_TRUE(Appels().empty());
 }
 

@@ -753,16 +753,16 @@ TEST_F(ProgrammeDisplay, StartsWithoutADocumentWhenShiftIsHeldOrNoModelIsFound) 
 
 namespace {
 
-// A native score of two staves of four measures of quarter notes, written to path.
-void EcritPartitionNotes(const std::string& path) {
+// A native score of two staves of four (or that many) measures of quarter notes, written to path.
+void EcritPartitionNotes(const std::string& path, int mesures = 4) {
   DocumentPartition* d = NouvelEnregistrementDocument();
   ASSERT_NE(d, nullptr);
   PartitionHandle score = NouvellePartition(d);
-  AjouteMesuresFin(score, 4);
-  (*score)->measureCount = 4;
+  AjouteMesuresFin(score, mesures);
+  (*score)->measureCount = mesures;
   for (int s = 0; s < 2; ++s) {
     PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, s == 0 ? 1 : 2, false);
-    for (int n = 0; n < 16; ++n) {
+    for (int n = 0; n < 4 * mesures; ++n) {
       const int32_t i = (*staff)->eventCount;
       ASSERT_TRUE(InsereEvenement(staff, i));
       InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, static_cast<int8_t>((s == 0 ? 60 : 48) + n % 8),
@@ -1396,6 +1396,107 @@ Window DemarreAvecMenu(Programme& p, PointMenu* item) {
   if (w == 0 || !XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a)) return 0;
   if (RectanglesTitres(static_cast<int16_t>(a.width), nullptr, nullptr, item).size() != 13u) return 0;
   return AttendDocument(w, true) ? w : 0;
+}
+
+namespace {
+
+// The split box right of the navigation strip: a grey line 10 pixels high in its face, found
+// in the document window; its centre in window coordinates.
+bool TrouveBoiteSeparation(Window w, int largeur, Point* centre) {
+  const testsupport::Image image = Capture(w, 0, 44, std::min(largeur, 800), 400);
+  const auto gris = [&](int x, int y) { return (image.At(x, y) & 0xFFFFFF) == 0x606060; };
+  for (int x = 0; x < image.width; ++x)
+    for (int y = 1; y + 10 < image.height; ++y) {
+      if (gris(x, y - 1) || !gris(x, y)) continue;
+      int n = 0;
+      while (y + n < image.height && gris(x, y + n)) ++n;
+      if (n < 9 || n > 11) continue;
+      *centre = Point{static_cast<int16_t>(44 + y + 4), static_cast<int16_t>(x + 1)};
+      return true;
+    }
+  return false;
+}
+
+int Differences(const testsupport::Image& a, const testsupport::Image& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+  return n;
+}
+
+}  // namespace
+
+// The split box dragged to the middle makes two panes side by side; a note typed in the active
+// pane shows in both (a golden image of the two); with the score playing, the right arrow of
+// the right pane's bar held down scrolls it step after step, and the program goes on to save
+// and quit as usual.
+TEST_F(ProgrammeDisplay, SplitPanesShowTheSameEditAndTheArrowScrollsWhilePlaying) {
+  Programme p;
+  p.Prepare();
+  testsupport::TempFolder dossier, scores;
+  p.CopieDans(dossier.path);
+  const std::string chemin = scores.path + "/Volets.vor";
+  EcritPartitionNotes(chemin, 12);
+  int16_t largeur = 0;
+  Window w = LanceSurFichier(p, chemin, &largeur);
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  Point boite{};
+  ASSERT_TRUE(TrouveBoiteSeparation(w, largeur, &boite)) << "no split box";
+  const int moitie = largeur / 2;
+  auto gauche = [&] { return Capture(w, 0, 44, moitie - 24, boite.v - 44 - 12); };
+  auto droite = [&] { return Capture(w, moitie + 24, 44, largeur - moitie - 48, boite.v - 44 - 12); };
+
+  const testsupport::Image avantDroite = droite();
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(boite.h), std::to_string(boite.v)});
+  Pause(150);
+  testsupport::Xdotool({"mousedown", "1"});
+  for (int x = boite.h; x < moitie; x += 40) {
+    testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(x), std::to_string(boite.v)});
+    Pause(40);
+  }
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(moitie), std::to_string(boite.v)});
+  Pause(150);
+  testsupport::Xdotool({"mouseup", "1"});
+  // The right half now starts a pane of its own: its staves begin again with their clefs.
+  EXPECT_TRUE(AttendQue([&] { return Differences(droite(), avantDroite) > 200; })) << "the window was not split";
+  Pause(500);
+
+  // The notes cleared, then one typed at the start.
+  for (const char* k : {"ctrl+a", "Delete", "Down"}) ASSERT_TRUE(Touche(w, k));
+  const testsupport::Image g0 = gauche(), d0 = droite();
+  ASSERT_TRUE(Touche(w, "g"));
+  EXPECT_TRUE(AttendQue([&] { return Differences(gauche(), g0) > 20 && Differences(droite(), d0) > 20; }))
+      << "the note shows in one pane only";
+  Pause(300);
+  EXPECT_TRUE(testsupport::MatchesGolden("programme_split_panes", CaptureDocument(w), 8, 400));
+
+  PointMenu jouer{1004, 17};
+  RectanglesTitres(largeur, nullptr, nullptr, &jouer);
+  Clique(w, jouer.titre);
+  Clique(w, jouer.point);
+  Pause(300);
+  // The right arrow at the right end of the right pane's bar, held: several steps go by.
+  const Point fleche{boite.v, static_cast<int16_t>(largeur - 16 - 8)};
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(fleche.h), std::to_string(fleche.v)});
+  Pause(150);
+  testsupport::Image vue = droite();
+  int pas = 0;
+  testsupport::Xdotool({"mousedown", "1"});
+  for (int i = 0; i < 10; ++i) {
+    Pause(200);
+    const testsupport::Image maintenant = droite();
+    if (Differences(maintenant, vue) > 0) ++pas;
+    vue = maintenant;
+  }
+  testsupport::Xdotool({"mouseup", "1"});
+  EXPECT_GE(pas, 3) << "the held arrow scrolled " << pas << " times";
+
+  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(Touche(w, "Return"));
+  ASSERT_TRUE(p.Attend(3000)) << "still running after the save question\n" << p.TexteErreurs();
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_EQ(NotesDuFichier(chemin), 1);
+  EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
 
 // Help > Search the help... opens the search window over the document; the word typed finds

@@ -1,0 +1,205 @@
+#include "app/shell/ClicsNavigation.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/shell/MenuCibles.h"
+#include "app/shell/Menus.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/BarreNavigation.h"
+#include "engine/editing/Defilement.h"
+#include "engine/editing/Fenetres.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/menus/IxelMenus.h"
+
+namespace {
+
+constexpr int16_t kMessageAllerMesure = 312;
+constexpr int16_t kMessageAllerPage = 497;
+constexpr int16_t kLargeurPopup = 80;
+
+constexpr int16_t kBouton1Defile[][2] = {{134, 1}, {134, 2}, {134, 3},  {134, 4},  {134, 5},  {134, 6}, {134, 7},
+                                         {134, 8}, {134, 9}, {134, 10}, {134, 11}, {134, 12}, {0, 0}};
+constexpr int16_t kBouton1Page[][2] = {{134, 1},  {134, 2},  {134, 3},  {134, 4},  {134, 5},  {134, 6},
+                                       {134, 7},  {134, 8},  {134, 9},  {134, 10}, {134, 11}, {134, 12},
+                                       {134, 13}, {134, 15}, {134, 14}, {0, 0}};
+constexpr int16_t kBouton2Defile[][2] = {{1004, 1}, {1001, 17}, {1001, 21}, {1001, 20}, {0, 0}};
+constexpr int16_t kBouton2Page[][2] = {{1004, 1}, {1001, 17}, {1001, 21}, {1001, 20}, {151, 3}, {151, 1},
+                                       {151, 32}, {151, 31}, {151, 30}, {153, 6},   {0, 0}};
+
+Point EnGlobal(DocumentPartition* doc, Point local) {
+  PortRecord* saved = CurrentPort();
+  SetPort(&GetDocumentOfWindow(doc)->window->window.port);
+  LocalToGlobal(&local);
+  SetPort(saved);
+  return local;
+}
+
+MenuRef NouveauPopup(Point global) {
+  const Rect ancre{global.v, global.h, global.v, static_cast<int16_t>(global.h + kLargeurPopup)};
+  return NewPopupTemp(&ancre, 0);
+}
+
+// A popup of numbers; the number chosen, 0 for none.
+int32_t PopupNombres(Point global, const int32_t* nombres, int16_t n, int16_t coche) {
+  MetAJourMenus();
+  MenuRef menu = NouveauPopup(global);
+  if (menu == nullptr) return 0;
+  for (int16_t i = 0; i < n; ++i) {
+    char texte[16];
+    std::snprintf(texte, sizeof texte, "%d", static_cast<int>(nombres[i]));
+    AppendMenuItemTextUTF8(menu, texte);
+  }
+  const int16_t choix = TrackPopupTemp(menu, coche);
+  DisposePopupTemp(menu);
+  return choix >= 1 && choix <= n ? nombres[choix - 1] : 0;
+}
+
+// The field framed again, then the number typed over it.
+int32_t SaisieChamp(DocumentPartition* doc, int16_t piece, int16_t prompt, int32_t courant, int32_t total) {
+  Rect strip{};
+  RectBarreNavigation(doc, &strip);
+  Rect r = RectPieceNavigation(strip, piece);
+  InsetRect(&r, 2, 2);
+  PortRecord* saved = CurrentPort();
+  SetPortDocument(doc);
+  const RGBColor gris{0x8000, 0x8000, 0x8000};
+  RGBForeColor(&gris);
+  FrameRect(&r);
+  ForeColor(33);
+  SetPort(saved);
+  const int32_t n = SaisieNombreEnPlace(&r, prompt, courant, 0, 9999);
+  return std::clamp<int32_t>(n, 1, std::max<int32_t>(1, total));
+}
+
+void AvecBouton(DocumentPartition* doc, int16_t piece, Point global, const int16_t (*table)[2]) {
+  DessineBoutonNavigation(doc, piece, true);
+  if (table != nullptr) {
+    PopupCommandesMenu(global, table);
+  } else {
+    MetAJourMenus();
+    PopupCibles(doc, (static_cast<int32_t>(global.h) << 16) | static_cast<uint16_t>(global.v));
+  }
+  DessineBoutonNavigation(doc, piece, false);
+}
+
+}  // namespace
+
+void PopupCommandesMenu(Point where, const int16_t (*table)[2]) {
+  if (table == nullptr) return;
+  MetAJourMenus();
+  MenuRef menu = NouveauPopup(where);
+  if (menu == nullptr) return;
+  int16_t commandes[64][2];
+  int16_t n = 0;
+  for (int16_t i = 0; table[i][0] > 0 && n < 64; ++i) {
+    MenuRef source = GetMenuHandle(table[i][0]);
+    if (source == nullptr || table[i][1] > CountMenuItems(source)) continue;
+    char texte[256];
+    TexteItemMenu(table[i][0], table[i][1], texte);
+    AppendMenuItemTextUTF8(menu, texte);
+    if (!IsMenuItemEnabled(source, static_cast<uint16_t>(table[i][1])))
+      DisableMenuItem(menu, static_cast<uint16_t>(n + 1));
+    commandes[n][0] = table[i][0];
+    commandes[n][1] = table[i][1];
+    ++n;
+  }
+  const int16_t choix = TrackPopupTemp(menu, 0);
+  DisposePopupTemp(menu);
+  if (choix >= 1 && choix <= n) ExecuteCommandeMenu(commandes[choix - 1][0], commandes[choix - 1][1]);
+}
+
+// Least form: the number is asked in the one-number dialog with the prompt, not typed in place.
+int32_t SaisieNombreEnPlace(const Rect*, int16_t prompt, int32_t initial, int32_t minimum, int32_t maximum) {
+  int16_t valeur = static_cast<int16_t>(std::clamp<int32_t>(initial, -32768, 32767));
+  if (!AskShortValue(prompt, &valeur)) return initial;
+  return std::clamp<int32_t>(valeur, minimum, maximum);
+}
+
+// Least form: button 3 shows the jump targets' popup (`PopupReperesPartition` is missing); the
+//   command popups show the items' texts without their icons.
+void CliqueBarreNavigation(DocumentPartition* doc, Point point) {
+  if (doc == nullptr || doc->window == nullptr || doc->currentScore == nullptr) return;
+  const int16_t piece = PieceNavigationAuPoint(doc, point);
+  const Point global = EnGlobal(doc, point);
+  const bool page = IsVueMode1(doc->currentScore);
+  switch (piece) {
+    case kNavBouton1:
+      AvecBouton(doc, piece, global, page ? kBouton1Page : kBouton1Defile);
+      break;
+    case kNavBouton2:
+      AvecBouton(doc, piece, global, page ? kBouton2Page : kBouton2Defile);
+      break;
+    case kNavBouton3:
+      AvecBouton(doc, piece, global, nullptr);
+      break;
+    case kNavLibellePage: {
+      int32_t pages[20];
+      const int32_t courante = PageNavigation(doc);
+      const int16_t n = ListePagesNavigation(courante, NbPagesNavigation(doc), pages);
+      int16_t coche = 0;
+      for (int16_t i = 0; i < n; ++i)
+        if (pages[i] == courante) coche = static_cast<int16_t>(i + 1);
+      if (const int32_t p = PopupNombres(global, pages, n, coche); p > 0) AllerPage(doc, p - 1);
+      break;
+    }
+    case kNavChampPage: {
+      const int32_t courante = PageNavigation(doc);
+      const int32_t p = SaisieChamp(doc, piece, kMessageAllerPage, courante, NbPagesNavigation(doc));
+      if (p != courante) AllerPage(doc, p - 1);
+      break;
+    }
+    case kNavLibelleMesure: {
+      int32_t mesures[20];
+      int16_t preselection = 0;
+      const int32_t courante = MesureNavigation(doc);
+      const int16_t n = ListeMesuresNavigation(courante, NbMesuresNavigation(doc), mesures, &preselection);
+      // The entry of the current bar is checked; without one nothing is.
+      const int16_t coche = preselection >= 1 && preselection <= n && mesures[preselection - 1] == courante
+                                ? preselection
+                                : 0;
+      if (const int32_t b = PopupNombres(global, mesures, n, coche); b > 0) AllerMesure(doc, b - 1);
+      break;
+    }
+    case kNavChampMesure: {
+      const int32_t courante = MesureNavigation(doc);
+      const int32_t b = SaisieChamp(doc, piece, kMessageAllerMesure, courante, NbMesuresNavigation(doc));
+      if (b != courante) AllerMesure(doc, b - 1);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool ClicControlesDocument(WindowPtr window, const EventRecord* event) {
+  DocumentPartition* tete = GetDocumentOfWindow(window);
+  if (tete == nullptr || event == nullptr || tete->window == nullptr) return false;
+  PortRecord* saved = CurrentPort();
+  SetPort(&window->port);
+  Point p = event->where;
+  GlobalToLocal(&p);
+  ControlHandle c = nullptr;
+  IxelFindControl(p, window, &c);
+  DocumentPartition* barre = DocumentDeBarre(c);
+  const bool suivi = barre != nullptr && SuitControleDocument(barre, p);
+  SetPort(saved);
+  if (barre != nullptr) return suivi;
+  for (DocumentPartition* d = tete; d != nullptr; d = d->nextInGroup) {
+    Rect r{};
+    GetItemRect(tete->window, static_cast<int16_t>(d->itemBase + 5), &r);
+    if (d->kind != 0 || EmptyRect(&r) || !PtInRect(p, &r)) continue;
+    CliqueBarreNavigation(d, p);
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,123 @@
+// Scroll-bar step to redrawn score area: a score window of 40 staves x 100 measures x 8 eighth
+// notes on the display; one step of the horizontal bar's right arrow through its action
+// procedure (the scroll, the linked redraw of the score area, the navigation strip and the
+// playback idle task), until the screen holds it (BM_ArrowStepRight, 1000 steps, back to the
+// start at the end of the range); the same for the vertical bar's down arrow
+// (BM_ArrowStepDown) and a page of the horizontal bar (BM_PageStepRight). Median and 99th
+// percentile in milliseconds as counters. Needs DISPLAY.
+#include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/Shell.h"
+#include "bench/BenchMusicFont.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Defilement.h"
+#include "engine/editing/Panes.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/score/PorteeQueries.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/platform/IxelEventPump.h"
+#include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/platform/PlatformTimer.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/x11/IxelX11Internal.h"
+
+#include "BigScoreWindow.h"
+
+namespace {
+
+constexpr int kPas = 1000;
+constexpr int kMesures = 100;
+
+struct Fenetre {
+  DocumentPartition* doc = nullptr;
+  Fenetre() {
+    if (!std::getenv("DISPLAY")) return;
+    // A home of its own: nothing of the window's state is kept.
+    static char home[] = "/tmp/tessaro-scroll-bar-bench-XXXXXX";
+    if (mkdtemp(home) == nullptr) return;
+    setenv("HOME", home, 1);
+    OpenDisplayWindow(true);
+    for (int i = 0; i < 500 && X11DisplayWindow(); ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(X11Display(), X11DisplayWindow(), &a) && a.map_state == IsViewable) break;
+      MicroSleep(10);
+    }
+    X11PumpEvents();
+    benchmusicfont::ChargePoliceMusique();
+    InstallShellHooks();
+    const std::string ressources = std::getenv("TESSARO_BINARY_DIR") + std::string("/resources/");
+    OpenResFile((ressources + "Tessaro.rsr").c_str());
+    doc = CreeFenetreDocument(0);
+    if (doc == nullptr || !benchscore::FillBigScore(doc, 0, kMesures)) return;
+    AfficheNouveauDocument(doc);
+    // The scrolled view, where the horizontal bar holds a time.
+    if (IsVueMode1(doc->currentScore)) BasculeVueMode1(doc);
+    // Laid out and drawn once: the ranges follow the measures' widths and the staves' heights.
+    RedessinePartition(doc, 15);
+    AjusteDefilementPartition(doc);
+    Affiche();
+  }
+  // The refreshed screen, drawn by the server.
+  static void Affiche() {
+    ProcessUpdateRects();
+    XSync(X11Display(), False);
+  }
+};
+
+Fenetre& F() {
+  static Fenetre f;
+  return f;
+}
+
+double Millisecondes(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Times each step of the bar's part; at the end of its range the bar goes back to 0 untimed.
+void Mesure(benchmark::State& state, bool vertical, int16_t part) {
+  DocumentPartition* doc = F().doc;
+  ControlHandle bar = doc == nullptr ? nullptr : vertical ? doc->barreDefilementV : doc->barreDefilementH;
+  if (bar == nullptr || GetControl32BitMaximum(bar) <= 0) {
+    state.SkipWithError("no display (DISPLAY), no score window or nothing to scroll");
+    return;
+  }
+  std::vector<double> ms;
+  int32_t parcouru = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kPas; ++i) {
+      if (GetControlValue(bar) >= GetControl32BitMaximum(bar)) SetControlValue(bar, 0);
+      const int32_t avant = GetControlValue(bar);
+      const auto t0 = std::chrono::steady_clock::now();
+      (vertical ? ActionDefilementVertical : ActionDefilementHorizontal)(bar, part);
+      Fenetre::Affiche();
+      ms.push_back(Millisecondes(std::chrono::steady_clock::now() - t0));
+      parcouru += GetControlValue(bar) - avant;
+    }
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+  state.counters["moved"] = parcouru;
+  state.counters["range"] = GetControl32BitMaximum(bar);
+}
+
+void BM_ArrowStepRight(benchmark::State& state) { Mesure(state, false, kControlDownButtonPart); }
+void BM_ArrowStepDown(benchmark::State& state) { Mesure(state, true, kControlDownButtonPart); }
+void BM_PageStepRight(benchmark::State& state) { Mesure(state, false, kControlPageDownPart); }
+
+}  // namespace
+
+BENCHMARK(BM_ArrowStepRight)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrowStepDown)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageStepRight)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
