@@ -7,31 +7,17 @@
 // percentile in milliseconds as counters. Needs DISPLAY.
 #include <benchmark/benchmark.h>
 
-#include <X11/Xlib.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
-#include "app/shell/FenetresDocuments.h"
-#include "app/shell/Shell.h"
-#include "bench/BenchMusicFont.h"
+#include "bench/FenetreEcran.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Defilement.h"
 #include "engine/editing/Panes.h"
-#include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/score/PorteeQueries.h"
 #include "toolkit/controls/IxelControls.h"
-#include "toolkit/platform/IxelEventPump.h"
-#include "toolkit/platform/IxelRefresh.h"
-#include "toolkit/platform/PlatformTimer.h"
-#include "toolkit/resources/IxelResources.h"
-#include "toolkit/x11/IxelX11Internal.h"
-
-#include "BigScoreWindow.h"
 
 namespace {
 
@@ -41,25 +27,9 @@ constexpr int kMesures = 100;
 struct Fenetre {
   DocumentPartition* doc = nullptr;
   Fenetre() {
-    if (!std::getenv("DISPLAY")) return;
-    // A home of its own: nothing of the window's state is kept.
     static char home[] = "/tmp/tessaro-scroll-bar-bench-XXXXXX";
-    if (mkdtemp(home) == nullptr) return;
-    setenv("HOME", home, 1);
-    OpenDisplayWindow(true);
-    for (int i = 0; i < 500 && X11DisplayWindow(); ++i) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(X11Display(), X11DisplayWindow(), &a) && a.map_state == IsViewable) break;
-      MicroSleep(10);
-    }
-    X11PumpEvents();
-    benchmusicfont::ChargePoliceMusique();
-    InstallShellHooks();
-    const std::string ressources = std::getenv("TESSARO_BINARY_DIR") + std::string("/resources/");
-    OpenResFile((ressources + "Tessaro.rsr").c_str());
-    doc = CreeFenetreDocument(0);
-    if (doc == nullptr || !benchscore::FillBigScore(doc, 0, kMesures)) return;
-    AfficheNouveauDocument(doc);
+    doc = benchscore::OuvreFenetreGrandePartition(home, kMesures);
+    if (doc == nullptr) return;
     // The scrolled view, where the horizontal bar holds a time.
     if (IsVueMode1(doc->currentScore)) BasculeVueMode1(doc);
     // Laid out and drawn once: the ranges follow the measures' widths and the staves' heights.
@@ -67,11 +37,7 @@ struct Fenetre {
     AjusteDefilementPartition(doc);
     Affiche();
   }
-  // The refreshed screen, drawn by the server.
-  static void Affiche() {
-    ProcessUpdateRects();
-    XSync(X11Display(), False);
-  }
+  static void Affiche() { benchscore::AfficheEcran(); }
 };
 
 Fenetre& F() {

@@ -64,8 +64,10 @@ int32_t PopupNombres(Point global, const int32_t* nombres, int16_t n, int16_t co
   return choix >= 1 && choix <= n ? nombres[choix - 1] : 0;
 }
 
-// The field framed again, then the number typed over it.
-int32_t SaisieChamp(DocumentPartition* doc, int16_t piece, int16_t prompt, int32_t courant, int32_t total) {
+// The field framed again, then the number typed over it, within 1 .. total; a number other than
+// the current one is gone to (index from 0).
+void SaisieChamp(DocumentPartition* doc, int16_t piece, int16_t prompt, int32_t courant, int32_t total,
+                 void (*aller)(DocumentPartition*, int32_t)) {
   Rect strip{};
   RectBarreNavigation(doc, &strip);
   Rect r = RectPieceNavigation(strip, piece);
@@ -77,8 +79,9 @@ int32_t SaisieChamp(DocumentPartition* doc, int16_t piece, int16_t prompt, int32
   FrameRect(&r);
   ForeColor(33);
   SetPort(saved);
-  const int32_t n = SaisieNombreEnPlace(&r, prompt, courant, 0, 9999);
-  return std::clamp<int32_t>(n, 1, std::max<int32_t>(1, total));
+  const int32_t tape = SaisieNombreEnPlace(&r, prompt, courant, 0, 9999);
+  const int32_t n = std::clamp<int32_t>(tape, 1, std::max<int32_t>(1, total));
+  if (n != courant) aller(doc, n - 1);
 }
 
 void AvecBouton(DocumentPartition* doc, int16_t piece, Point global, const int16_t (*table)[2]) {
@@ -152,12 +155,9 @@ void CliqueBarreNavigation(DocumentPartition* doc, Point point) {
       if (const int32_t p = PopupNombres(global, pages, n, coche); p > 0) AllerPage(doc, p - 1);
       break;
     }
-    case kNavChampPage: {
-      const int32_t courante = PageNavigation(doc);
-      const int32_t p = SaisieChamp(doc, piece, kMessageAllerPage, courante, NbPagesNavigation(doc));
-      if (p != courante) AllerPage(doc, p - 1);
+    case kNavChampPage:
+      SaisieChamp(doc, piece, kMessageAllerPage, PageNavigation(doc), NbPagesNavigation(doc), AllerPage);
       break;
-    }
     case kNavLibelleMesure: {
       int32_t mesures[20];
       int16_t preselection = 0;
@@ -170,12 +170,9 @@ void CliqueBarreNavigation(DocumentPartition* doc, Point point) {
       if (const int32_t b = PopupNombres(global, mesures, n, coche); b > 0) AllerMesure(doc, b - 1);
       break;
     }
-    case kNavChampMesure: {
-      const int32_t courante = MesureNavigation(doc);
-      const int32_t b = SaisieChamp(doc, piece, kMessageAllerMesure, courante, NbMesuresNavigation(doc));
-      if (b != courante) AllerMesure(doc, b - 1);
+    case kNavChampMesure:
+      SaisieChamp(doc, piece, kMessageAllerMesure, MesureNavigation(doc), NbMesuresNavigation(doc), AllerMesure);
       break;
-    }
     default:
       break;
   }

@@ -154,18 +154,8 @@ ZoneModele LitZone(const std::string& ligne) {
 }
 
 Handle LitFichier(const char* path, int32_t* size) {
-  *size = 0;
-  FILE* f = path ? OpenFileExact(path, "rb") : nullptr;
-  if (f == nullptr) return nullptr;
-  std::string bytes;
-  char tampon[65536];
-  for (size_t n; (n = std::fread(tampon, 1, sizeof tampon, f)) > 0;) bytes.append(tampon, n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) return nullptr;
-  Handle h = IxelNewHandle(static_cast<int32_t>(bytes.size()), FourCC("tplu"));
-  if (h && !bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
-  *size = static_cast<int32_t>(bytes.size());
+  Handle h = path ? ReadFileToHandle(path) : nullptr;
+  *size = h ? GetHandleSize(h) : 0;
   return h;
 }
 

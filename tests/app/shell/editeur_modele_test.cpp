@@ -16,6 +16,8 @@
 #include "support/ScoreHelpers.h"
 #include "support/ServeurHttps.h"
 #include "support/TempFolder.h"
+#include "online/web/RequeteWeb.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/images/IxelImageCodec.h"
@@ -121,6 +123,31 @@ TEST_F(EditeurModele, ClicksOutsideEveryAreaDoNothing) {
   EXPECT_EQ(serveur.Chemin(2), "/cgi-bin/template.pl?request=validateareadata&connection=3&value=1");
   EXPECT_FALSE(serveur.Recue(3));
   EXPECT_EQ(alertes, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The template's file goes up whole and comes down without the status line; a refusal gives
+// nothing.
+TEST(RequetesModele, UploadAndDownloadCarryTheFileBytes) {
+  testsupport::ServeurHttps serveur;
+  ASSERT_NE(serveur.port, 0);
+  testsupport::TempFolder d;
+  const std::string octets("TPL\0\x01\x02 end", 11);
+  testsupport::WriteFile(d.File("a.tpl"), octets.data(), octets.size());
+  EXPECT_TRUE(TeleverseModele(7, d.File("a.tpl").c_str()));
+  EXPECT_EQ(serveur.Chemin(1), "/cgi-bin/template.pl?request=uploadtemplate&connection=7");
+  EXPECT_EQ(serveur.Corps(1), octets);
+  EXPECT_FALSE(TeleverseModele(7, d.File("absent.tpl").c_str()));
+  serveur.Reponse("#00 OK\n" + octets, 2);
+  Handle h = TelechargeModele(7);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(std::string(*h, static_cast<size_t>(GetHandleSize(h))), octets);
+  DisposeHandle(h);
+  serveur.Reponse("#30 No template\n", 3);
+  EXPECT_EQ(TelechargeModele(7), nullptr);
 }
 
 }  // namespace

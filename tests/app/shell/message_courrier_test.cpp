@@ -16,6 +16,7 @@
 #include "support/ScoreHelpers.h"
 #include "support/ServeurHttps.h"
 #include "support/TempFolder.h"
+#include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -281,4 +282,29 @@ TEST(MessageCourrier, TheCrashReportGoesThroughTheMailRequest) {
   EXPECT_NE(corps.find("\n\nTYPE: 00000008\r\nSTATE: x\n"), std::string::npos) << corps;
   serveur.Reponse("#20 Busy\n", 2);
   EXPECT_FALSE(EnvoieRapportCrash("", "data=x"));
+}
+
+// The mailto form: recipient, subject and text percent-encoded in one address for the opener;
+// an opener that fails gives 1.
+TEST(MessageCourrier, TheMailtoAddressEncodesEveryPart) {
+  static std::string adresse;
+  static bool reussit = true;
+  SetOpenURLHandler([](const char* url) {
+    adresse = url;
+    return reussit;
+  });
+  const Rect r{0, 0, 400, 600};
+  TEHandle te = TENew(&r, &r);
+  const std::string texte = "Line & more\r\xC3\xA9";
+  TESetText(texte.data(), static_cast<int32_t>(texte.size()), te);
+  EXPECT_EQ(EnvoieCourrierSupport("me@example.org", "help@example.org", "Hi there?", te, "", "", true, false, true,
+                                  true, false, true, nullptr, ""),
+            0);
+  EXPECT_EQ(adresse, "mailto:help%40example.org?Subject=Hi%20there%3F&body=Line%20%26%20more%0D%0A%C3%A9%0A%0A%21%21COPY_TO_SELF");
+  reussit = false;
+  EXPECT_EQ(EnvoieCourrierSupport("me@example.org", "help@example.org", "Hi", te, "", "", false, false, true, false,
+                                  false, true, nullptr, ""),
+            1);
+  SetOpenURLHandler(nullptr);
+  TEDispose(te);
 }
