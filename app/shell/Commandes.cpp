@@ -50,6 +50,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/selection/AjusteMesures.h"
 #include "engine/selection/CommandesSelection.h"
+#include "engine/selection/InsertionMesures.h"
 #include "engine/selection/TransformationsSelection.h"
 #include "engine/tools/OutilsSouris.h"
 #include "script/MenusScripts.h"
@@ -153,24 +154,19 @@ void CommandeMenuValeurs(DocumentPartition* doc, int16_t item) {
 }
 
 void CommandeMenuMesures(DocumentPartition* doc, int16_t item) {
-  if (item == 4) {
-    DialogueAjusteMesures(doc);
-    return;
+  switch (item) {
+    case 1: DialogueInsereMesures(doc); return;
+    case 3: DialogueFusionMesures(doc); return;
+    case 4: DialogueAjusteMesures(doc); return;
+    case 5: AllerAMesure(doc); return;
+    case 6: AjouteMesureFin(doc); return;
+    case 7: {
+      PartitionHandle score = Partition(doc);
+      CommandeInsereMesures(doc, static_cast<int16_t>(GetMesureAtTemps(score, (*score)->selectionStart + 2)));
+      return;
+    }
+    default: CommandeItemScript(128, item); return;
   }
-  if (item == 5) {
-    AllerAMesure(doc);
-    return;
-  }
-  if (item == 7) {
-    PartitionHandle score = Partition(doc);
-    CommandeInsereMesures(doc, static_cast<int16_t>(GetMesureAtTemps(score, (*score)->selectionStart + 2)));
-    return;
-  }
-  if (item != 6) {
-    CommandeItemScript(128, item);
-    return;
-  }
-  AjouteMesureFin(doc);
 }
 
 void CommandeMenuOptions(DocumentPartition* doc, int16_t item) {
@@ -426,8 +422,8 @@ constexpr CodeEdition kCodesEdition[] = {
 }  // namespace
 
 // Least form: runs the commands whose operations exist: the file items 1, 2, 4, 6, 7, 8, 16, 17 and
-//   24, the edit menu, options 1 to 4 and 15, views, languages, measures items 4 to 7, zoom items 1
-//   to 12, 14 and 15, pitch items 1, 2, 5 and 6, notes items 3 and 4, note values item 6, print
+//   24, the edit menu, options 1 to 4 and 15, views, languages, measures items 1 and 3 to 7, zoom
+//   items 1 to 12, 14 and 15, pitch items 1, 2, 5 and 6, notes items 3 and 4, note values item 6, print
 //   items 1 and 2, export items but 4 and 7, staff groups items 1 and 2, find items 1 and 2,
 //   alignment, transposition, recent files, copy modes 1, 2 and 5, the undo history and the listed
 //   windows of menu 1006; the other items go to the script items of their menu (most of menus 1000,

@@ -4,6 +4,7 @@
 
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Commandes.h"
+#include "app/shell/CurseurClavier.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/Menus.h"
@@ -202,6 +203,8 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
       SetScoreSelection(doc, f, GetTempsDebutMesure(score, m) - 2, GetTempsDebutMesure(score, m + 1) - 1, f, 0);
       return 0;
     }
+    case -850: DialogueInsereMesures(doc); return 0;
+    case -810: DialogueFusionMesures(doc); return 0;
     case -921:
     case -920: LargeursMesures(doc, code == -921 ? 100 : -100); return 0;
     case -840:
@@ -306,9 +309,8 @@ int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t dire
 //   palette rows (-961, -960, -950 to -947, -903 to -894, -893 and -796 to -793, -873 to -871, -855
 //   to -852, -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), the edit modes (-925 to
 //   -922, -919, -842), following the play position (-932), play/pause (-906), the documentation
-//   index (-915), the measure dialogs and marks (-850, -849, -812 to -809), recording and audio
-//   (-912 to -907), the keyboard caret (-865
-//   to -856, -851), held-key play (-814, -813), post-processing (-808 to -802), the report (-801)
+//   index (-915), the measure dialogs and marks (-849, -812, -811, -809), recording and audio
+//   (-912 to -907), held-key play (-814, -813), post-processing (-808 to -802), the report (-801)
 //   and the symbol change dialog (-792).
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,
                                uint16_t) {
@@ -331,6 +333,8 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
     if (code == -933) {
       result = InsereNoteClavier(doc, -1, 64, false, autoRepeat);
       if (result != 0) s.derniereSaisie = TickCount();
+    } else if ((code >= -865 && code <= -856) || code == -851) {
+      result = ExecuteCommandeCurseur(doc->currentScore, code, data) ? 1 : 0;
     } else if (code >= -1000) {
       result = CommandeTable(doc, code);
     }

@@ -13,6 +13,7 @@
 #include "app/shell/Panneaux.h"
 #include "app/shell/Menus.h"
 #include "app/shell/ShellServices.h"
+#include "app/shell/ToucheSensitive.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/ZonePartition.h"
@@ -130,6 +131,7 @@ DocumentPartition* Abandonne(DocumentPartition* doc, PortRecord* saved) {
 void FermeCommun(DocumentPartition* doc) {
   DocumentPartition* head = doc->groupHead != nullptr ? doc->groupHead : doc;
   DialogPtr window = head->window;
+  RazClavierSensitif(head);
   // The history goes with the window: left behind it leaked and stayed listed with the freed record.
   ClearUndoHistory(head);
   LibereCopieFenetre(head);

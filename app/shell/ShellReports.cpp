@@ -7,6 +7,7 @@
 #include "app/prefs/SetupTheme.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/Commandes.h"
+#include "app/shell/CurseurClavier.h"
 #include "app/shell/SaisieClavier.h"
 #include "app/shell/SaisieNotes.h"
 #include "app/shell/ToucheSensitive.h"
@@ -30,6 +31,7 @@ int32_t ResetShellGlobals() {
   ResetSaisieNotes();
   ResetSaisieClavier();
   ResetToucheSensitive();
+  ResetCurseurClavier();
   SetEcouteEvenementsScript(nullptr);
   ResetDialoguesApplication();
   ResetFenetresPalettes();

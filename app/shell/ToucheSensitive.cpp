@@ -228,8 +228,10 @@ int32_t InsereNoteTenue(PorteeHandle staff, int32_t duration, int16_t pitch, int
 }
 
 void DessineNotesTenues() {
-  DocumentPartition* doc = gSensitif.document;
-  if (Nb() == 0 || doc == nullptr || doc->currentScore == nullptr) return;
+  // Drawn in the front score only, so that the held keys' document is never read once closed.
+  DocumentPartition* doc = DocumentDevant();
+  if (Nb() == 0 || doc == nullptr || GetDocumentOfWindow(doc) != gSensitif.document || doc->currentScore == nullptr)
+    return;
   PartitionHandle score = doc->currentScore;
   GrafPtr saved = nullptr;
   GetPort(&saved);

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/Curseurs.h"
 #include "engine/drawing/Accompagnements.h"
 #include "engine/drawing/Ecrans.h"
 #include "engine/drawing/GrilleAccords.h"
@@ -37,6 +38,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/selection/CommandesSelection.h"
 #include "engine/text/OSTTEXT.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/windows/IxelWindows.h"
 
 using acces_evenements::Nb;
@@ -64,6 +66,15 @@ void DecaleReglagesPortee(PorteeHandle staff, int16_t h, int16_t n) {
     if (e[i].measure >= h) e[i].measure = static_cast<int16_t>(std::min<int32_t>(e[i].measure + n, 9999));
   (*staff)->settingsCacheMeasure = -1;
 }
+
+// The staff choice of the insert dialog, kept until the program quits.
+struct ChoixInsertion {
+  bool selectionnees = true;
+  bool autres = true;
+};
+ChoixInsertion gChoix;
+void ResetChoixInsertion() { gChoix = ChoixInsertion{}; }
+[[maybe_unused]] const bool kChoixInsertionReset = RegisterStateReset(StateLayer::kEngine, ResetChoixInsertion);
 
 void AnnonceLimite(int32_t inseres) {
   char texte[256];
@@ -239,4 +250,85 @@ bool DialogueFusionMesures(DocumentPartition* doc) {
   RedessineDocument(doc);
   EngineActiveDocument(doc, nullptr);
   return true;
+}
+
+bool DialogueInsereMesures(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
+  enum : int16_t {
+    kOK = 1, kAnnuler = 2, kNombre = 3, kPosition = 4, kNumerateur = 5, kDenominateur = 6,
+    kSelectionnees = 7, kAutres = 8, kActions = 9, kReglages = 10, kPlages1 = 11, kPlages0 = 12,
+    kGrille = 13, kNouvelles = 14, kLibelleNombre = 15, kExplication = 17, kBarre = 18,
+  };
+  constexpr int16_t kDialogue = 1047;
+  PartitionHandle score = doc->currentScore;
+  DialogPtr d = OuvreDialog(kDialogue);
+  if (d == nullptr) return false;
+  SetDialogCancelItem(d, kAnnuler);
+  MontreItems(d, 0, kNumerateur, kDenominateur, kExplication, kBarre, -1);
+  SetWTitleText(&d->window, GetChaineMessage(660));
+  SetTexteItemUTF(d, kLibelleNombre, GetChaineMessage(661));
+  SetTexteItemUTF(d, kNouvelles, GetChaineMessage(658));
+  CompacteDialogue(d, kDialogue, false, 0, true, 4);
+  int16_t premiere = 0;
+  GetMesuresSelection(score, &premiere, nullptr, 0);
+  premiere = std::max<int16_t>(premiere, 0);
+  SignatureMesure sig{};
+  GetSignatureMesure(score, premiere, &sig);
+  SetValTexteItem(d, kNombre, 1);
+  SetValTexteItem(d, kPosition, premiere + 1);
+  SetValTexteItem(d, kNumerateur, sig.ActualTimeSignatureNumerator);
+  SetValTexteItem(d, kDenominateur, sig.ActualTimeSignatureDenominator);
+  SetValItem(d, kSelectionnees, gChoix.selectionnees ? 1 : 0);
+  SetValItem(d, kAutres, gChoix.autres ? 1 : 0);
+  for (int16_t i = kActions; i <= kGrille; ++i) SetValItem(d, i, 1);
+  SetValItem(d, kNouvelles, 0);
+  SelectTexteItem(d, kNombre);
+  int16_t item = 0;
+  do {
+    item = DialogueModal(d);
+    if (item >= kSelectionnees && item <= kGrille) InverseValItem(d, item);
+    if (item == kNouvelles) {
+      // New measures take a signature and move everything: the staff and object choices go.
+      const int32_t nouvelles = InverseValItem(d, kNouvelles);
+      MontreItems(d, nouvelles, kNumerateur, kDenominateur, kBarre, -1);
+      MontreItemsPlage(d, nouvelles == 0, kSelectionnees, kGrille + 1);
+    }
+  } while (item != kOK && item != kAnnuler && item > 0);
+  const int16_t nombre = GetValTexteItem(d, kNombre);
+  const int16_t position = GetValTexteItem(d, kPosition);
+  // The typed signature goes to a copy: the measure at the position keeps its own.
+  const int16_t signature[2] = {GetValTexteItem(d, kNumerateur), GetValTexteItem(d, kDenominateur)};
+  const bool nouvelles = GetValItem(d, kNouvelles) != 0;
+  gChoix.selectionnees = GetValItem(d, kSelectionnees) != 0;
+  gChoix.autres = GetValItem(d, kAutres) != 0;
+  uint16_t flags = 0x00FF;
+  if (GetValItem(d, kActions) != 0) flags |= InsertionActions;
+  if (GetValItem(d, kReglages) != 0) flags |= InsertionReglages;
+  if (GetValItem(d, kPlages1) != 0) flags |= InsertionPlages1;
+  if (GetValItem(d, kPlages0) != 0) flags |= InsertionPlages0;
+  if (GetValItem(d, kGrille) != 0) flags |= InsertionGrille;
+  FermeDialog(d);
+  if (item != kOK) return false;
+  SetCurseurNum(39);
+  EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40009), 29, 1);
+  DebutBlocageMaj(score);
+  InsereMesures(score, static_cast<int16_t>(position - 1), nombre, nouvelles, signature, gChoix.selectionnees,
+                gChoix.autres, flags, true);
+  FinBlocageMaj(score);
+  RecalculeDocument(doc);
+  RedessineDocument(doc);
+  EngineActiveDocument(doc, nullptr);
+  return true;
+}
+
+void AjustePlageMesuresFusion(PartitionHandle score, PlageMesuresRecord* plage, int16_t first, int16_t count) {
+  if (score == nullptr || plage == nullptr || count < 2) return;
+  const int32_t retirees = count - 1;
+  const int32_t finRun = first + count;  // the run's last measure, counted from 1
+  if (plage->premiere > finRun) plage->premiere = static_cast<int16_t>(std::max<int32_t>(plage->premiere - retirees, 1));
+  if (plage->derniere >= (*score)->measureCount) {
+    plage->derniere = 9999;
+  } else if (plage->derniere > finRun) {
+    plage->derniere = static_cast<int16_t>(std::max<int32_t>(plage->derniere - retirees, plage->premiere));
+  }
 }

@@ -36,6 +36,18 @@ int16_t InsereMesures(PartitionHandle score, int16_t at, int16_t n, bool nouvell
                       const int16_t* signature, bool selectionnees, bool autres, uint16_t flags,
                       bool avecEntrees);
 
+// Dialog 1047 for inserting measures at the selection, then the insertion as one undo step;
+// true when confirmed.
+bool DialogueInsereMesures(DocumentPartition* doc);
+
+// A measure range kept by a record: first and last measure numbers from 1, last 9999 up to
+// the end.
+struct PlageMesuresRecord {
+  int16_t premiere;
+  int16_t derniere;
+};
+static_assert(sizeof(PlageMesuresRecord) == 4);
+
 // Merges `count` measures from `first` (clipped at the end) into `first`, whose signature
 // then holds them all. Nothing when first is the last measure or beyond.
 void FusionneMesures(PartitionHandle score, int16_t first, int16_t count);
@@ -43,3 +55,7 @@ void FusionneMesures(PartitionHandle score, int16_t first, int16_t count);
 void FusionneMesuresSiPlusieurs(PartitionHandle score, int16_t first, int16_t count);
 // Dialog 1047 on the selection's measures, then the merge as one undo step; true on OK.
 bool DialogueFusionMesures(DocumentPartition* doc);
+// Before `count` measures from index `first` merge into one: the range keeps its measures
+// (numbers after the run move down by count - 1, never below 1 nor the first; a last at or
+// past the score's end becomes 9999).
+void AjustePlageMesuresFusion(PartitionHandle score, PlageMesuresRecord* plage, int16_t first, int16_t count);

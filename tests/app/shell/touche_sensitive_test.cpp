@@ -142,4 +142,17 @@ TEST_F(ToucheSensitive, ReleasesThatMustNotInsert) {
   EXPECT_EQ(NbTouchesTenues(), 0);
 }
 
+TEST_F(ToucheSensitive, ClosingTheDocumentForgetsItsHeldKeys) {
+  DocumentPartition* d = Soixante();
+  ASSERT_NE(d, nullptr);
+  Enfonce(d, 60);
+  Enfonce(d, 64);
+  DessineNotesTenues();
+  ASSERT_EQ(NbTouchesTenues(), 2);
+  docs.clear();
+  FermeDocument(d);
+  EXPECT_EQ(NbTouchesTenues(), 0);
+  DessineNotesTenues();
+}
+
 }  // namespace

@@ -106,4 +106,25 @@ TEST_F(InsertionMesures, MergedMeasuresKeepTheirTime) {
   EXPECT_EQ((*score)->playStartMeasure, 1);
 }
 
+TEST_F(InsertionMesures, AMeasureRangeFollowsAMerge) {
+  Rondes();
+  ASSERT_EQ((*score)->measureCount, 8);
+  struct Cas {
+    PlageMesuresRecord avant, apres;
+  } cas[] = {
+      {{1, 2}, {1, 2}},        // before the run (measures 3 to 5)
+      {{4, 5}, {4, 5}},        // inside it
+      {{6, 7}, {4, 5}},        // after it: two measures fewer
+      {{7, 6}, {5, 5}},        // a last below the first stays at the first
+      {{2, 8}, {2, 9999}},     // up to the end
+      {{1, 9999}, {1, 9999}},
+  };
+  for (const Cas& c : cas) {
+    PlageMesuresRecord p = c.avant;
+    AjustePlageMesuresFusion(score, &p, 2, 3);
+    EXPECT_EQ(p.premiere, c.apres.premiere) << c.avant.premiere << "-" << c.avant.derniere;
+    EXPECT_EQ(p.derniere, c.apres.derniere) << c.avant.premiere << "-" << c.avant.derniere;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,132 @@
+// The measures menu's insert and merge items: dialog 1047 driven through the event queue,
+// the insertion it asks for as one undo step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/shell/Commandes.h"
+#include "app/shell/CommandesEdition.h"
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/HistoriqueAnnulation.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/editing/Metrique.h"
+#include "engine/score/Partition.h"
+#include "engine/score/TimeModel.h"
+#include "engine/selection/InsertionMesures.h"
+#include "support/DialogScript.h"
+#include "support/DocumentsShell.h"
+#include "support/MenuBarReset.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+class MenuInsereMesures : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  int16_t langue = -1;
+  std::vector<DocumentPartition*> docs;
+  DocumentPartition* d = nullptr;
+  testsupport::ScriptDialogue script;
+
+  void SetUp() override {
+    langue = testsupport::InstalleShellAnglais();
+    ASSERT_GT(langue, 0);
+    d = testsupport::NouveauDocumentMontre(docs);
+    ASSERT_NE(d, nullptr);
+    SetSignaturePartition(d->currentScore, 4, 4);
+    while ((*d->currentScore)->measureCount < 4)
+      InsereMesures(d->currentScore, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  }
+  void TearDown() override {
+    for (DocumentPartition* doc : docs) FermeDocument(doc);
+    SetDialogScript(nullptr, nullptr);
+    testsupport::DefaitMenusEtFenetres();
+    CloseResFile(langue);
+  }
+  std::pair<int, int> Signature(int m) {
+    SignatureMesure s{};
+    GetSignatureMesure(d->currentScore, m, &s);
+    return {s.ActualTimeSignatureNumerator, s.ActualTimeSignatureDenominator};
+  }
+  int16_t Mesures() { return (*d->currentScore)->measureCount; }
+  // Runs the steps on the dialog the menu item opens.
+  void Joue(int16_t item, std::vector<testsupport::PasDialogue> pas) {
+    script = testsupport::ScriptDialogue{std::move(pas), 0};
+    ExecuteCommandeMenu(128, item);
+  }
+};
+
+TEST_F(MenuInsereMesures, TheDialogShowsTheStaffAndObjectChoicesAndCancelChangesNothing) {
+  std::string titre, libelle;
+  bool choix = false, signature = true;
+  int16_t position = 0;
+  (*d->currentScore)->selectionStart = kTicksRonde + 10;  // in measure 2
+  (*d->currentScore)->selectionEnd = kTicksRonde + 20;
+  Joue(1, {{2, [&](DialogPtr dlg) {
+              char t[256] = "";
+              GetWTitleText(&dlg->window, t);
+              titre = t;
+              libelle = testsupport::DialogItemText(dlg, 15);
+              position = GetValTexteItem(dlg, 4);
+              choix = IsItemVisible(dlg, 7) && IsItemVisible(dlg, 13) && GetValItem(dlg, 9) == 1;
+              signature = IsItemVisible(dlg, 5) || IsItemVisible(dlg, 6);
+            }}});
+  EXPECT_EQ(titre, "Insert measures");
+  EXPECT_EQ(libelle, "Number of measures to insert:");
+  EXPECT_EQ(position, 2);
+  EXPECT_TRUE(choix);
+  EXPECT_FALSE(signature);
+  EXPECT_EQ(Mesures(), 4);
+}
+
+TEST_F(MenuInsereMesures, NewMeasuresTakeTheTypedSignatureAndTheMeasureThereKeepsItsOwn) {
+  bool echange = false;
+  const uint16_t avant = GetLastUndoStepKind(d);
+  Joue(1, {{14, nullptr},
+           {1, [&](DialogPtr dlg) {
+              echange = IsItemVisible(dlg, 5) && IsItemVisible(dlg, 6) && !IsItemVisible(dlg, 7);
+              SetValTexteItem(dlg, 3, 4);
+              SetValTexteItem(dlg, 4, 2);
+              SetValTexteItem(dlg, 5, 3);
+              SetValTexteItem(dlg, 6, 4);
+            }}});
+  EXPECT_TRUE(echange);
+  ASSERT_EQ(Mesures(), 8);
+  EXPECT_NE(GetLastUndoStepKind(d), avant);
+  EXPECT_EQ(GetLastUndoStepKind(d), 29);
+  EXPECT_EQ(Signature(0), std::make_pair(4, 4));
+  for (int m = 1; m <= 4; ++m) EXPECT_EQ(Signature(m), std::make_pair(3, 4)) << m;
+  EXPECT_EQ(Signature(5), std::make_pair(4, 4));
+  EXPECT_EQ(GetTempsDebutMesure(d->currentScore, 5) - GetTempsDebutMesure(d->currentScore, 1), 483840);
+}
+
+TEST_F(MenuInsereMesures, TheStaffChoiceIsRememberedAndCodesOpenTheDialogs) {
+  Joue(1, {{8, nullptr}, {1, [](DialogPtr dlg) { SetValTexteItem(dlg, 3, 2); }}});
+  EXPECT_EQ(Mesures(), 6);
+  int32_t autres = -1;
+  Joue(1, {{2, [&](DialogPtr dlg) { autres = GetValItem(dlg, 8); }}});
+  EXPECT_EQ(autres, 0);
+
+  // The merge item and the two edit codes open their dialogs.
+  std::string titre;
+  auto litTitre = [&](DialogPtr dlg) {
+    char t[256] = "";
+    GetWTitleText(&dlg->window, t);
+    titre = t;
+  };
+  Joue(3, {{2, litTitre}});
+  EXPECT_EQ(titre, "Merge measures");
+  script = testsupport::ScriptDialogue{{{2, litTitre}}, 0};
+  ExecuteCommandeEdition(d, -850, "", false, 0);
+  EXPECT_EQ(titre, "Insert measures");
+  script = testsupport::ScriptDialogue{{{2, litTitre}}, 0};
+  ExecuteCommandeEdition(d, -810, "", false, 0);
+  EXPECT_EQ(titre, "Merge measures");
+  EXPECT_EQ(Mesures(), 6);
+}
+
+}  // namespace
