@@ -5,6 +5,7 @@
 
 #include "app/prefs/SetupTheme.h"
 #include "app/shell/Alertes.h"
+#include "app/shell/CourrierSupport.h"
 #include "app/shell/EtatMenus.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/RechercheAide.h"
@@ -130,6 +131,7 @@ void CommandeMenuInternet(int16_t item) {
     case 3: OuvrePageSite(Site(), "cgi-bin/bbs/YaBB.pl"); return;
     case 4: OuvrePageLangue("resources/goodies.htm"); return;
     case 5: OuvrePageLangue("resources/tunes.htm"); return;
+    case 7: EnvoieRapport(true, ""); return;
     case 11: OuvrePageSite(Espace(), ""); return;
     case 14:
       if (gReglages.nomUtilisateur[0] != 0 && !gReglages.requeteCompte(gReglages.nomUtilisateur)) {
