@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include "engine/files/EnregistrementsNatifs.h"
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
 
@@ -13,3 +14,22 @@ void AjusteLargeurActionMesure(PartitionHandle score, int16_t measure);
 // Index of the bar action (jump or target, not of kind 1) at the measure; an action of
 // kind 3 counts at the measure after its own. -1 when none.
 int16_t TrouveActionMesure(PartitionHandle score, int16_t measure);
+
+// The predefined bar action of `type` (0..21); false for another type.
+bool ModeleActionMesure(int32_t type, ActionMesure* out);
+// Class of an action inside its bar, -1..5.
+int32_t ClasseActionMesure(const ActionMesure* action);
+// Appends a zero-filled action; its index, or -1 when the list cannot grow.
+int32_t AjouteActionMesure(PartitionHandle score);
+// Adds an action of a predefined type at a bar; its index after sorting, or -1.
+int32_t AjouteActionMesureType(PartitionHandle score, int32_t type, int32_t bar, bool firstHalf, bool snap);
+// The same from a time in ticks; type 21 toggles the barline at the nearest boundary.
+int32_t AjouteActionMesureATemps(PartitionHandle score, int32_t type, int32_t time, bool snap);
+// Set the action or trigger parameter, keeping the $N and $P codes of the text in step.
+void SetParametreAction(ActionMesure* action, int16_t value);
+void SetParametreDeclencheur(ActionMesure* action, int16_t value);
+// The room the barline of action `index` needs at its bar.
+void AjusteEspaceBarreAction(PartitionHandle score, int32_t bar, int32_t index);
+// First index >= from with that bar (any when bar < 0), action code and number (any when
+// number < 0); -1.
+int32_t ChercheActionMesureGenre(PartitionHandle score, int32_t from, int32_t bar, int32_t action, int32_t number);

@@ -85,7 +85,13 @@ void SupprimeActionMesure(PartitionHandle score, int16_t i) {
   ActionMesure* a = Actions(score);
   std::memmove(a + i, a + i + 1, static_cast<size_t>(n - i - 1) * sizeof(ActionMesure));
   (*score)->barActionCount = static_cast<int16_t>(n - 1);
-  IxelSetHandleSize((*score)->barActions, (n - 1) * static_cast<int32_t>(sizeof(ActionMesure)));
+  if (n == 1) {
+    IxelDisposeHandle((*score)->barActions);
+    (*score)->barActions = nullptr;
+  } else {
+    IxelSetHandleSize((*score)->barActions, (n - 1) * static_cast<int32_t>(sizeof(ActionMesure)));
+  }
+  MajDerniereMesure(score);
 }
 
 // Least form: the sort and play-order upkeep run without the deferred-update level

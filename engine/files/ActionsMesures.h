@@ -17,7 +17,7 @@ void SupprimeActionsMesures(PartitionHandle score, int16_t first, int16_t n);
 void FusionneActionsMesures(PartitionHandle score, int16_t first, int16_t n);
 // Deletes the actions that lie inside the selection.
 void SupprimeActionsMesureSelection(PartitionHandle score);
-// Deletes action i of the table.
+// Deletes action i of the table; the last one disposes of the block. The highest bar follows.
 void SupprimeActionMesure(PartitionHandle score, int16_t i);
 
 // 'Rupt': count (4), selection length (4), version 0x9960 (2), then per action its

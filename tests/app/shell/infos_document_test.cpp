@@ -93,6 +93,7 @@ TEST_F(InfosDocument, APlayOrderOf250PositionsStopsAfter199) {
   const char* ordre = "1-125,1-125";
   ASSERT_TRUE(SetOrdreJeuTexte(score, ordre, static_cast<int32_t>(std::strlen(ordre)), nullptr));
   ASSERT_EQ((*score)->playOrderCount, 250);
+  (*score)->playOrderValue = 1;  // a list given as text stays as it is
   const std::string r = Rapport(2);
   EXPECT_TRUE(Contient(r, "\n     Repeats and jumps: 1\n          125: ")) << r;
   EXPECT_TRUE(Contient(r, "\n     Number of measures: 125\n     Number of played positions: 250\n"
