@@ -52,6 +52,7 @@
 #include "engine/selection/CommandesSelection.h"
 #include "engine/selection/InsertionMesures.h"
 #include "engine/selection/TransformationsSelection.h"
+#include "engine/tools/OutilsSouris.h"
 #include "script/MenusScripts.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -437,6 +438,7 @@ void ExecuteCommandeMenu(int16_t menuId, int16_t item) {
   DocumentPartition* doc = Racine(DocumentDevant());
   if (doc != nullptr) UpdateEditCursor(doc);
   ExecuteCommande(front, doc, menuId, item);
+  ApresMenu();
   HiliteMenu(0);
   DrawMenuBar();
   MetAJourPalettes();

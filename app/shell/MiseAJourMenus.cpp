@@ -31,6 +31,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/TextesPressePapiers.h"
 #include "script/EtatScript.h"
@@ -299,6 +300,8 @@ void MetAJourChaqueFois(WindowPtr front) {
   Coche(1006, 5, false);
   Coche(142, 1, false);
   Coche(1011, 2, IsRechercheAideOuverte());
+  Coche(1011, 5, ReglagesGeneraux().IsLigneAide != 0);
+  Coche(1011, 6, ReglagesGeneraux().BulleAideActive != 0);
   Active(1009, 8, true);
   Active(137, 3, false);
   if (MenuRef scripts = GetMenuHandle(1010)) Active(1010, static_cast<int16_t>(CountMenuItems(scripts) - 2), ScriptEnCours());

@@ -61,6 +61,14 @@ struct LecteurModele {
   }
 };
 
+// The name in the current folder (the one the file dialog chose).
+bool CheminDossierCourant(const char* nom, std::string* chemin) {
+  char dossier[kIxelPathBufferSize] = "";
+  if (GetCurrentFolderPath(dossier) == 0 || dossier[0] == 0) return false;
+  *chemin = std::string(dossier) + (dossier[std::strlen(dossier) - 1] == '/' ? "" : "/") + nom;
+  return true;
+}
+
 }  // namespace
 
 int8_t& NoteHarmonica(ModeleHarmonica& model, int16_t colonne, int16_t trou) {
@@ -207,9 +215,9 @@ bool EditeModeleHarmonica(ModeleHarmonica* model) {
       break;
     } else if (item == kItemCharger) {
       PushPath("EditeModeleHarmonica");
-      char nom[kIxelPathBufferSize] = "", dossier[kIxelPathBufferSize] = "";
-      if (AskOpenFileName(nom, sizeof nom, "tes", nullptr, kTypeModele) && GetCurrentFolderPath(dossier) != 0) {
-        const std::string chemin = std::string(dossier) + (dossier[std::strlen(dossier) - 1] == '/' ? "" : "/") + nom;
+      char nom[kIxelPathBufferSize] = "";
+      std::string chemin;
+      if (AskOpenFileName(nom, sizeof nom, "tes", nullptr, kTypeModele) && CheminDossierCourant(nom, &chemin)) {
         if (LitFichierModeleHarmonica(chemin.c_str(), &copie)) {
           ActiveItemsHarmonica(d, copie.optionA != 0, copie.optionB != 0);
           RemplitDialogueHarmonica(d, copie);
@@ -218,14 +226,13 @@ bool EditeModeleHarmonica(ModeleHarmonica* model) {
       PopPath("EditeModeleHarmonica");
     } else if (item == kItemEnregistrer) {
       PushPath("EditeModeleHarmonica");
-      char nom[kIxelPathBufferSize] = "", dossier[kIxelPathBufferSize] = "";
+      char nom[kIxelPathBufferSize] = "";
+      std::string chemin;
       GetTexteItemUTF8(d, kItemNom, nom);
       ChangeExtension(nom, "tes");
-      if (AskSaveFileName(nom, sizeof nom, kTypeModele) && GetCurrentFolderPath(dossier) != 0 &&
-          LitDialogueHarmonica(d, &copie)) {
-        const std::string chemin = std::string(dossier) + (dossier[std::strlen(dossier) - 1] == '/' ? "" : "/") + nom;
+      if (AskSaveFileName(nom, sizeof nom, kTypeModele) && CheminDossierCourant(nom, &chemin) &&
+          LitDialogueHarmonica(d, &copie))
         EcritFichierModeleHarmonica(chemin.c_str(), copie);
-      }
       PopPath("EditeModeleHarmonica");
     } else if (item == kItemVider) {
       for (int16_t k = 0; k < kTrousHarmonica; k++)

@@ -418,7 +418,7 @@ int16_t ZoomAuPoint(DocumentPartition* doc, int16_t kind, int32_t point) {
   if (kind == 13) return 1;
   const int16_t zoom = (*doc->currentScore)->resolutionH;
   Point fin{v, h};
-  if (WaitClickOrDoubleClick(&fin)) {
+  if (WaitClickOrDoubleClick()) {
     SetCurseurNum(41);
     Point mouse{};
     while (StillDownWait(&mouse)) fin = mouse;

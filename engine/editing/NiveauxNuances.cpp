@@ -3,28 +3,67 @@
 #include <cstring>
 
 #include "engine/files/EnregistrementsNatifs.h"
+#include "engine/score/StylesTexte.h"
 
 namespace {
 // Upper level of each fixed kind from 3 on.
 constexpr int32_t kNiveaux[] = {12, 18, 25, 31, 37, 50, 62, 75, 87, 100, 112, 125, 137, 150, 175};
 }  // namespace
 
-// Least form: a level table of our own for kinds 3..17; the record is cleared with its kind, scale
-//   100, played and printed, and no kind's own defaults.
+// Least form: the level table of kinds 3..17 is our own, not the preferences'.
 int32_t NuanceDeNiveau(int32_t level) {
   for (int32_t i = 0; i < static_cast<int32_t>(sizeof kNiveaux / sizeof kNiveaux[0]); ++i)
     if (level <= kNiveaux[i]) return 3 + i;
   return 10;
 }
 
-// Least form: a level table of our own for kinds 3..17; the record is cleared with its kind, scale
-//   100, played and printed, and no kind's own defaults.
+int32_t NiveauTypeNuance(int32_t kind) {
+  if (kind < 3 || kind > 17) return 100;
+  return kNiveaux[kind - 3];
+}
+
 void InitNuance(NuanceRecord* record, int32_t kind) {
   if (record == nullptr) return;
   std::memset(record, 0, sizeof *record);
   record->Type = kind;
   record->IsPlayed = 1;
-  record->IsPrinted = 1;
-  record->EchelleNuance = 100;
+  record->titleStyle.font = 20;
+  record->titleStyle.face = 3;
   record->titleStyle.size = 12;
+  record->AppliedTo = (kind == 23 || kind == 24) ? 2 : 1;
+  record->IsPrinted = 1;
+  InitNiveauNuance(record);
+}
+
+void InitNiveauNuance(NuanceRecord* record) {
+  if (record == nullptr) return;
+  const int32_t kind = record->Type;
+  record->TempoCurvePoint1 = 33;
+  record->TempoCurvePoint2 = 66;
+  record->EchelleNuance = 100;
+  if (kind == 1) {
+    record->StartValue = 50;
+    record->EndValue = 100;
+  } else if (kind == 2) {
+    record->StartValue = 100;
+    record->EndValue = 50;
+  } else if (kind >= 3 && kind <= 17) {
+    record->StartValue = static_cast<int16_t>(NiveauTypeNuance(kind));
+  } else if (kind == 22) {
+    record->TempoReferenceNote = 40320;
+    record->TempoAlignment = 1;
+    record->IsTempoDrawLine = 0;
+    StyleTexte style{};
+    GetStylePref(15, &style);
+    record->titleStyle.font = style.font;
+    record->titleStyle.face = static_cast<uint8_t>(style.face);
+    record->titleStyle.size = style.size;
+    record->titleStyle.red = style.red;
+    record->titleStyle.green = style.green;
+    record->titleStyle.blue = style.blue;
+  } else if (kind == 24) {
+    record->StartValue = 0;
+  } else {
+    record->StartValue = 100;
+  }
 }

@@ -8,5 +8,9 @@ struct NuanceRecord;
 // The fixed-level kind (3..17) of a level in percent of velocity 64; 10 above the last
 // level of the table.
 int32_t NuanceDeNiveau(int32_t level);
-// Clears the record and sets it up for the kind.
+// The table level of kinds 3..17; 100 for any other kind.
+int32_t NiveauTypeNuance(int32_t kind);
+// Clears the record and sets the defaults of the kind.
 void InitNuance(NuanceRecord* record, int32_t kind);
+// Only the kind's own defaults (levels, tempo fields, curve points and scale).
+void InitNiveauNuance(NuanceRecord* record);

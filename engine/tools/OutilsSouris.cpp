@@ -1,6 +1,7 @@
 #include "engine/tools/OutilsSouris.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
@@ -14,9 +15,13 @@
 #include "engine/tools/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/themes/IxelThemeButtons.h"
 
 namespace {
 
@@ -41,6 +46,14 @@ int16_t GenreZoom() {
   return 11;
 }
 
+// The mouse-over look forced on around drawing that needs it.
+struct EtatSurvol {
+  bool force = false;
+};
+EtatSurvol gSurvol;
+void ResetEtatSurvol() { gSurvol = EtatSurvol{}; }
+[[maybe_unused]] const bool kEtatSurvolReset = RegisterStateReset(StateLayer::kEngine, ResetEtatSurvol);
+
 }  // namespace
 
 void InstalleRappelsOutilsSouris(const RappelsOutilsSouris& rappels) { InstalleTableHooks(gRappels, rappels, kDefauts); }
@@ -62,17 +75,23 @@ Point PointPorteeFenetre(DocumentPartition* doc, PorteeHandle staff, int32_t poi
   return Point{static_cast<int16_t>(std::clamp(p.y, -32768, 32767)), static_cast<int16_t>(std::clamp(p.x, -32768, 32767))};
 }
 
-// Least form: the tracking positions are read until one differs from the first or the button is released.
-bool WaitClickOrDoubleClick(Point* where) {
+bool WaitClickOrDoubleClick() {
   Point debut{}, p{};
-  if (!StillDownWait(&debut)) return false;
-  while (StillDownWait(&p))
-    if (p.h != debut.h || p.v != debut.v) {
-      if (where != nullptr) *where = p;
-      return true;
-    }
+  GetMouse(&debut);
+  const uint32_t t0 = TickCount();
+  const uint32_t intervalle = static_cast<uint32_t>(std::max<int16_t>(GetDoubleClickTime(), 0));
+  while (StillDownWait(&p)) {
+    if (std::abs(p.h - debut.h) > 4 || std::abs(p.v - debut.v) > 4) return false;
+    if (TickCount() - t0 >= intervalle) return true;
+  }
   return false;
 }
+
+bool IsDessinSurvol() { return gSurvol.force || IsRedessinSurvolControle(); }
+
+void EmpecheDessinSurvol(bool on) { gSurvol.force = on; }
+
+void ApresMenu() {}
 
 // Least form: a press on a staff of the score area goes by the edit mode to the zoom (11), listening (5), symbol drag (4 on a symbol) or note insertion and modification (1, 3) tools, else to the time-range selection; the staff header tools first; bar actions, dimension labels, text lines, deletion (2) and the other modes' tools are not routed.
 int16_t OnInjectScore(DocumentPartition* doc, Point global) {

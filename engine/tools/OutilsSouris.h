@@ -9,10 +9,14 @@
 
 // A mouse-down at a global point in the document pane's window; 1 when a tool took it.
 int16_t OnInjectScore(DocumentPartition* doc, Point global);
-// Follows the mouse while the button is down: true as soon as it moves from where the
-// press began (`where`, may be null, gets the position reached), false when it is released
-// first.
-bool WaitClickOrDoubleClick(Point* where = nullptr);
+// Waits while the button is down: true when held within 4 pixels of where it was for the
+// double-click interval, false as soon as it moves further or on release.
+bool WaitClickOrDoubleClick();
+// True while the override is on or the toolkit draws a control in its mouse-over look.
+bool IsDessinSurvol();
+void EmpecheDessinSurvol(bool on);
+// Run after a string-list popup and after a menu command; does nothing.
+void ApresMenu();
 // The point on the staff (score x, y from the staff's top) under a packed window point
 // (h high, v low).
 Point PointPorteeFenetre(DocumentPartition* doc, PorteeHandle staff, int32_t point);

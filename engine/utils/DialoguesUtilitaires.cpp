@@ -20,6 +20,7 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/events/IxelBackEndServices.h"
 
 namespace {
 constexpr int32_t kMaxPositions = 32;
@@ -37,20 +38,18 @@ void ResetPositionsScriptees() { gPositionsScriptees = PositionsScriptees{}; }
 
 }  // namespace
 
-// Least form: the text-style dialog answers through a hook; mouse tracking plays set positions.
+// Least form: the text-style dialog answers through a hook.
 bool ImportTextFileDialog(const char*, StyleTexte* style, int16_t, int16_t, int16_t, int16_t,
                           int16_t, int16_t, void*, int16_t, int16_t, const char*) {
   if (style == nullptr) return false;
   return GetDialogHooks().styleTexte(style);
 }
 
-// Least form: the text-style dialog answers through a hook; mouse tracking plays set positions.
 bool StillDownWait(Point* mouse) {
   if (!gPositionsScriptees.scripted) {
-    // No positions set: the real mouse, in the current port.
+    MicroSleep(1);
     if (!MouseButtonStillDown()) return false;
-    Delay(1, nullptr);
-    if (mouse) GetControlMouse(mouse);
+    if (mouse) GetMouse(mouse);
     return true;
   }
   if (gPositionsScriptees.position >= gPositionsScriptees.nbPositions) return false;
@@ -59,15 +58,26 @@ bool StillDownWait(Point* mouse) {
   return true;
 }
 
-// Least form: the text-style dialog answers through a hook; mouse tracking plays set positions.
-void TrackUntilRelease() {
-  if (!gPositionsScriptees.scripted) {
-    while (MouseButtonStillDown()) Delay(1, nullptr);
+void TrackUntilRelease(Point* point) {
+  if (gPositionsScriptees.scripted) {
+    if (point == nullptr || gPositionsScriptees.position >= gPositionsScriptees.nbPositions) {
+      gPositionsScriptees.position = gPositionsScriptees.nbPositions;
+      return;
+    }
+    *point = gPositionsScriptees.positions[gPositionsScriptees.position++];
+    return;
   }
-  gPositionsScriptees.position = gPositionsScriptees.nbPositions;
+  Point p{};
+  while (MouseButtonStillDown()) {
+    if (point != nullptr) {
+      GetMouse(&p);
+      if (p.h != point->h || p.v != point->v) break;
+    }
+    MicroSleep(1);
+  }
+  if (point != nullptr) GetMouse(point);
 }
 
-// Least form: the text-style dialog answers through a hook; mouse tracking plays set positions.
 void SetSuiviSouris(const Point* positions, int32_t count) {
   gPositionsScriptees.nbPositions = 0;
   gPositionsScriptees.position = 0;

@@ -15,11 +15,14 @@ bool ImportTextFileDialog(const char* text, StyleTexte* style, int16_t a, int16_
 // Until the dialogs of this header are shown, DialogHooks (engine/hooks/DialogHooks.h)
 // stands for the user.
 
-// Mouse tracking while the button is held: the mouse position, false once released.
-// Without set positions (SetSuiviSouris with none) the real mouse is read.
+// Sleeps 1 ms, then true while the mouse button is down, with the mouse in the current
+// port's coordinates.
 bool StillDownWait(Point* mouse);
-void TrackUntilRelease();
-// Until the mouse is read: the positions the tracking reports, then the release.
+// Waits while the button is down and the mouse stays at *point (1 ms per turn), then puts
+// the mouse there; with no point, waits for the release.
+void TrackUntilRelease(Point* point = nullptr);
+// For tests: the positions StillDownWait and TrackUntilRelease report in place of the
+// mouse, then the release; none goes back to the mouse.
 void SetSuiviSouris(const Point* positions, int32_t count);
 
 // The UTF-8 text set in the item, cut to the item's width in font 3 size 9: whole

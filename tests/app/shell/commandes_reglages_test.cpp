@@ -10,6 +10,7 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/shell/Commandes.h"
+#include "app/shell/DialoguesApplication.h"
 #include "app/shell/EtatMenus.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -25,6 +26,7 @@
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace menus_reglages_test {
 
@@ -98,10 +100,12 @@ TEST_F(MenusReglages, HelpLineTwiceClosesAndReopensAndSavesEachTime) {
   ChoixMenu(Paire(1011, 5));
   EXPECT_FALSE(GetPaletteOuverte(6007, 0));
   EXPECT_EQ(ReglagesGeneraux().IsLigneAide, 0);
+  EXPECT_FALSE(IsItemChecked(GetMenuHandle(1011), 5));
   const std::string ferme = testsupport::ReadFileText(cfg);
   ChoixMenu(Paire(1011, 5));
   EXPECT_TRUE(GetPaletteOuverte(6007, 0));
   EXPECT_EQ(ReglagesGeneraux().IsLigneAide, 1);
+  EXPECT_TRUE(IsItemChecked(GetMenuHandle(1011), 5));
   const std::string ouvert = testsupport::ReadFileText(cfg);
   EXPECT_NE(ferme.find("IsLigneAide"), std::string::npos);
   EXPECT_NE(ferme, ouvert);
@@ -163,6 +167,26 @@ TEST_F(MenusReglages, AFailedAccountQueryWarnsAndPublishesNothing) {
   EXPECT_EQ(demande, "anna");
   EXPECT_EQ(GetNbAvertissements(), avant + 1);
   SetRequeteCompteEspace(nullptr);
+}
+
+int gDialoguesCourrier = 0;
+int16_t AnnuleCourrier(DialogPtr d, void*) {
+  const ContexteDialogue* ctx = static_cast<const ContexteDialogue*>(IxelGetWRefCon(&d->window));
+  if (ctx != nullptr && ctx->dialogId == 1117) gDialoguesCourrier++;
+  return 2;
+}
+
+TEST_F(MenusReglages, TheSupportItemsOpenTheMailDialog) {
+  testsupport::DossierUtilisateur utilisateur;
+  utilisateur.Installe();
+  SetDialogScript(AnnuleCourrier, nullptr);
+  for (int32_t choix : {Paire(142, 7), Paire(1011, 12)}) {
+    gDialoguesCourrier = 0;
+    ChoixMenu(choix);
+    EXPECT_EQ(gDialoguesCourrier, 1) << choix;
+  }
+  SetDialogScript(Accepte, nullptr);
+  utilisateur.Retire();
 }
 
 }  // namespace menus_reglages_test

@@ -51,13 +51,14 @@ class EditeurModele : public ::testing::Test {
   testsupport::ScriptDialogue script;
   int alertes = 0;
 
+  IxelAppHooks avant = IxelHooks();
   void SetUp() override {
     ASSERT_NE(serveur.port, 0);
     InstallShellHooks();
   }
   void TearDown() override {
     SetDialogScript(nullptr, nullptr);
-    InstallIxelHooks(IxelAppHooks{});
+    InstallIxelHooks(avant);
   }
   // The editor on the script: each step's action, then its item hit without a mouse event;
   // past the last step Cancel. Alerts are answered with their item 1.

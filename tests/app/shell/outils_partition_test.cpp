@@ -28,6 +28,9 @@
 #include "script/EvenementsScript.h"
 #include "support/DialogScript.h"
 #include "support/FenetreShellDefilee.h"
+#include "support/SourisMinutee.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/windows/IxelKeyMap.h"
 
@@ -253,7 +256,7 @@ TEST_F(OutilsPartition, TheZoomToolZoomsByClickOrToADraggedRectangle) {
       {11, 0, 0, static_cast<int16_t>(zoom + 10)},
       {12, 0, 0, static_cast<int16_t>(zoom - 10)},
       {14, 0, 0, zoom},
-      {11, 60, 0, static_cast<int16_t>(zoom + 10)},  // an empty rectangle: the click zoom
+      {11, 60, 0, static_cast<int16_t>(zoom + 10)},  // dragged without the hold: the click zoom
       {12, 0, 40, static_cast<int16_t>(zoom - 10)},
   };
   for (const Cas& c : cas) {
@@ -269,9 +272,16 @@ TEST_F(OutilsPartition, TheZoomToolZoomsByClickOrToADraggedRectangle) {
   Rect zone{};
   ZonePartition(d, 0, &zone);
   const Point coin{static_cast<int16_t>(p.v + (zone.bottom - zone.top) / 4), static_cast<int16_t>(p.h + (zone.right - zone.left) / 4)};
-  const Point chemin[2] = {p, coin};
-  SetSuiviSouris(chemin, 2);
-  ZoomAuPoint(d, 11, Packe(p));
+  // The rectangle is drawn after a press held for the double-click interval.
+  const int32_t tenue = GetDoubleClickTime() * 1000 / 60 + 60;
+  {
+    // The mouse is read in the window's terms, as the dispatcher sets them.
+    PortRecord* avant = CurrentPort();
+    SetPort(&d->window->window.port);
+    SourisMinutee souris(Global(p), 1, {{tenue, Global(coin), 1}, {40, Global(coin), 0}});
+    ZoomAuPoint(d, 11, Packe(p));
+    SetPort(avant);
+  }
   EXPECT_GE((*s)->resolutionH, zoom * 4 - 1);
 }
 

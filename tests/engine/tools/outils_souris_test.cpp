@@ -21,8 +21,12 @@
 #include "engine/score/SaisieCourante.h"
 #include "engine/tools/OutilsSouris.h"
 #include "support/FenetreShellDefilee.h"
+#include "support/SourisMinutee.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/platform/PlatformInput.h"
+#include "toolkit/themes/IxelThemeButtons.h"
 #include "toolkit/windows/IxelKeyMap.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 
@@ -170,6 +174,52 @@ TEST_F(Dispatcher, AClickOnAWindowBehindOnlyBringsItForward) {
   EXPECT_EQ(FrontNonFloatingWindow(), &d->window->window);
   Clic(SurPortee(300));
   EXPECT_EQ(Appels(), (std::vector<std::string>{"entete", "injecte 0 101"}));
+}
+
+TEST(AttenteClic, APressHeldInPlaceForTheDoubleClickIntervalIsTrue) {
+  const uint32_t intervalle = static_cast<uint32_t>(GetDoubleClickTime());
+  const Point o{100, 200};
+  auto a = [&](int16_t dv, int16_t dh) { return Point{static_cast<int16_t>(o.v + dv), static_cast<int16_t>(o.h + dh)}; };
+  struct Cas {
+    const char* nom;
+    int16_t boutons;
+    std::vector<EtapeSouris> suite;
+    bool attendu;
+  } cas[] = {
+      {"released at once", 0, {}, false},
+      {"held still", 1, {}, true},
+      {"drifts 5 px across", 1, {{30, a(0, 5), 1}}, false},
+      {"drifts 5 px up", 1, {{30, a(-5, 0), 1}}, false},
+      {"moves exactly 4 px both ways", 1, {{30, a(4, -4), 1}}, true},
+      {"released after a moment", 1, {{30, o, 0}}, false},
+  };
+  for (const Cas& c : cas) {
+    const uint32_t t0 = TickCount();
+    bool r = false;
+    {
+      SourisMinutee souris(o, c.boutons, c.suite);
+      r = WaitClickOrDoubleClick();
+    }
+    const uint32_t duree = TickCount() - t0;
+    EXPECT_EQ(r, c.attendu) << c.nom;
+    // True waits the whole interval; false comes as soon as the mouse moves or is released.
+    if (c.attendu)
+      EXPECT_GE(duree, intervalle) << c.nom;
+    else
+      EXPECT_LT(duree, intervalle) << c.nom;
+  }
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
+}
+
+TEST(AttenteClic, TheHoverOverrideOrTheToolkitsHoverStateGivesTheHoverLook) {
+  EXPECT_FALSE(IsDessinSurvol());
+  SetRedessinSurvolControle(true);
+  EXPECT_TRUE(IsDessinSurvol());
+  SetRedessinSurvolControle(false);
+  EmpecheDessinSurvol(true);
+  EXPECT_TRUE(IsDessinSurvol());
+  EmpecheDessinSurvol(false);
+  EXPECT_FALSE(IsDessinSurvol());
 }
 
 }  // namespace

@@ -1374,6 +1374,30 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
 
+// A desktop opener first in the program's PATH that records its argument in trace; the
+// program's temporary folder is the opener's own.
+struct OuvreurTemoin {
+  testsupport::TempFolder outils;
+  std::string trace = outils.path + "/opened.txt";
+  explicit OuvreurTemoin(Programme& p) {
+    const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + trace + "'\n";
+    EXPECT_TRUE(testsupport::WriteFileText(outils.path + "/xdg-open", script));
+    fs::permissions(outils.path + "/xdg-open", fs::perms::owner_all);
+    p.chemins = outils.path + ":/usr/bin:/bin";
+    p.temporaire = outils.path;
+  }
+};
+
+// Starts the program, finds the points of the menu item and waits for the document window;
+// the window, 0 when one of them failed.
+Window DemarreAvecMenu(Programme& p, PointMenu* item) {
+  const Window w = p.Demarre();
+  XWindowAttributes a{};
+  if (w == 0 || !XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a)) return 0;
+  if (RectanglesTitres(static_cast<int16_t>(a.width), nullptr, nullptr, item).size() != 13u) return 0;
+  return AttendDocument(w, true) ? w : 0;
+}
+
 namespace {
 
 // The split box right of the navigation strip: a grey line 10 pixels high in its face, found
@@ -1480,22 +1504,13 @@ TEST_F(ProgrammeDisplay, SplitPanesShowTheSameEditAndTheArrowScrollsWhilePlaying
 // selected page through the desktop's opener, a stand-in here that records its argument.
 TEST_F(ProgrammeDisplay, TheHelpSearchFindsTheWordTypedAndOpensItsPage) {
   Programme p;
-  testsupport::TempFolder outils;
-  const std::string trace = outils.path + "/opened.txt";
-  const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + trace + "'\n";
-  ASSERT_TRUE(testsupport::WriteFileText(outils.path + "/xdg-open", script));
-  fs::permissions(outils.path + "/xdg-open", fs::perms::owner_all);
-  p.chemins = outils.path + ":/usr/bin:/bin";
   // The index lives in a temporary file as long as the window: a program started meanwhile
   // by another test clears the shared temporary folder's files at its start.
-  p.temporaire = outils.path;
-  Window w = p.Demarre();
-  ASSERT_NE(w, 0u) << p.TexteErreurs();
-  XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  OuvreurTemoin ouvreur(p);
+  const std::string& trace = ouvreur.trace;
   PointMenu recherche{1011, 2};
-  ASSERT_EQ(RectanglesTitres(static_cast<int16_t>(a.width), nullptr, nullptr, &recherche).size(), 13u);
-  ASSERT_TRUE(AttendDocument(w, true));
+  const Window w = DemarreAvecMenu(p, &recherche);
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
   Pause(500);
   const testsupport::Image avant = Capture(w, 60, 60, 500, 460);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
@@ -1521,6 +1536,27 @@ TEST_F(ProgrammeDisplay, TheHelpSearchFindsTheWordTypedAndOpensItsPage) {
   ASSERT_TRUE(AttendQue([&] { return fs::exists(trace); }, 3000)) << p.TexteErreurs();
   const std::string ouvert = testsupport::ReadFileText(trace);
   EXPECT_EQ(ouvert, testsupport::BinaryDir() + "/resources/docs/English/menu_score.htm\n");
+  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+}
+
+// Help > Forum shows the maker's forum page through the desktop's opener, a stand-in here
+// that records its argument.
+TEST_F(ProgrammeDisplay, TheHelpMenuOpensTheForumPage) {
+  Programme p;
+  OuvreurTemoin ouvreur(p);
+  const std::string& trace = ouvreur.trace;
+  PointMenu forum{1011, 11};
+  const Window w = DemarreAvecMenu(p, &forum);
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  Pause(500);
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  Clique(w, forum.titre);
+  Clique(w, forum.point);
+  ASSERT_TRUE(AttendQue([&] { return fs::exists(trace); }, 3000)) << p.TexteErreurs();
+  EXPECT_EQ(testsupport::ReadFileText(trace), "https://www.tessaro.app/cgi-bin/bbs/YaBB.pl\n");
   ASSERT_TRUE(Touche(w, "ctrl+q"));
   ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();

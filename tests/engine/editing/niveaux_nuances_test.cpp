@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "engine/editing/NiveauxNuances.h"
+#include "engine/files/EnregistrementsNatifs.h"
+
+namespace {
+
+TEST(NiveauxNuances, DefaultsFollowTheKind) {
+  struct Cas {
+    int32_t kind;
+    int16_t start, end;
+    int32_t appliedTo;
+  };
+  const Cas cas[] = {{1, 50, 100, 1}, {2, 100, 50, 1}, {3, 12, 0, 1}, {12, 100, 0, 1},
+                     {18, 100, 0, 1}, {23, 100, 0, 2}, {24, 0, 0, 2}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.kind);
+    NuanceRecord r;
+    r.EndValue = 77;
+    InitNuance(&r, c.kind);
+    EXPECT_EQ(r.Type, c.kind);
+    EXPECT_EQ(r.StartValue, c.start);
+    EXPECT_EQ(r.EndValue, c.end);
+    EXPECT_EQ(r.AppliedTo, c.appliedTo);
+    EXPECT_EQ(r.IsPlayed, 1);
+    EXPECT_EQ(r.IsPrinted, 1);
+    EXPECT_EQ(r.EchelleNuance, 100);
+    EXPECT_EQ(r.TempoCurvePoint1, 33);
+    EXPECT_EQ(r.TempoCurvePoint2, 66);
+    EXPECT_EQ(r.titleStyle.size, 12);
+  }
+  NuanceRecord tempo;
+  InitNuance(&tempo, 22);
+  EXPECT_EQ(tempo.TempoReferenceNote, 40320);
+  EXPECT_EQ(tempo.TempoAlignment, 1);
+  EXPECT_EQ(tempo.StartValue, 0);
+  // The kind of a level above the loudest is 10.
+  EXPECT_EQ(NuanceDeNiveau(500), 10);
+  EXPECT_EQ(NuanceDeNiveau(NiveauTypeNuance(5)), 5);
+}
+
+}  // namespace

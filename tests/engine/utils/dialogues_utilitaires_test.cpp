@@ -1,0 +1,70 @@
+// Mouse tracking while the button is held, over the platform's mouse state.
+#include <gtest/gtest.h>
+
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "support/SourisMinutee.h"
+#include "toolkit/clock/IxelClock.h"
+
+using namespace testsupport;
+
+namespace {
+
+class SuiviSouris : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SetSuiviSouris(nullptr, 0);
+    UpdatePlatformInputState(0, Point{0, 0}, 0);
+  }
+};
+
+TEST_F(SuiviSouris, StillDownWaitReadsTheButtonAndTheMouse) {
+  Point m{};
+  EXPECT_FALSE(StillDownWait(&m));
+  {
+    SourisMinutee souris(Point{20, 30}, 1, {{40, Point{25, 35}, 1}, {60, Point{25, 35}, 0}});
+    ASSERT_TRUE(StillDownWait(&m));
+    EXPECT_EQ(m.v, 20);
+    EXPECT_EQ(m.h, 30);
+    int32_t tours = 0;
+    while (StillDownWait(&m)) ++tours;
+    EXPECT_EQ(m.v, 25);
+    EXPECT_EQ(m.h, 35);
+    EXPECT_GT(tours, 5);  // about 1 ms a turn
+  }
+}
+
+TEST_F(SuiviSouris, TrackUntilReleaseReturnsOnAMoveOrTheRelease) {
+  {
+    SourisMinutee souris(Point{20, 30}, 1, {{30, Point{21, 30}, 1}, {30, Point{21, 30}, 0}});
+    Point p{20, 30};
+    TrackUntilRelease(&p);
+    EXPECT_EQ(p.v, 21);
+    EXPECT_EQ(p.h, 30);
+    // No point: the move does not end the wait, the release does.
+    TrackUntilRelease();
+    EXPECT_FALSE(StillDownWait(nullptr));
+  }
+  Point p{1, 1};
+  UpdatePlatformInputState(0, Point{5, 6}, 0);
+  TrackUntilRelease(&p);
+  EXPECT_EQ(p.v, 5);
+  EXPECT_EQ(p.h, 6);
+}
+
+TEST_F(SuiviSouris, SetPositionsStandInForTheMouseUntilCleared) {
+  UpdatePlatformInputState(0, Point{0, 0}, 1);
+  const Point chemin[3] = {{1, 2}, {3, 4}, {5, 6}};
+  SetSuiviSouris(chemin, 3);
+  Point m{};
+  ASSERT_TRUE(StillDownWait(&m));
+  EXPECT_EQ(m.h, 2);
+  Point p{1, 2};
+  TrackUntilRelease(&p);
+  EXPECT_EQ(p.h, 4);
+  TrackUntilRelease();
+  EXPECT_FALSE(StillDownWait(&m));
+  SetSuiviSouris(nullptr, 0);
+  EXPECT_TRUE(StillDownWait(&m));  // the real button again
+}
+
+}  // namespace
