@@ -5,6 +5,7 @@
 
 #include "app/palettes/DockIcons.h"
 #include "app/palettes/DockLayout.h"
+#include "app/palettes/DockPrivate.h"
 #include "app/palettes/ListePalettes.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -730,11 +731,7 @@ void CloseDockBar(DockBar* bar) {
 
 void DisposeDockBar(DockBar* bar) {
   if (bar == nullptr) return;
-  for (int16_t g = 0; g < bar->groupCount; ++g) {
-    DockGroup& group = bar->groups[g];
-    for (int16_t s = 0; s < group.sectionCount; ++s) IxelDisposePtr(reinterpret_cast<Ptr>(group.sections[s].cells));
-    IxelDisposePtr(reinterpret_cast<Ptr>(group.sections));
-  }
+  for (int16_t g = 0; g < bar->groupCount; ++g) DockFreeGroup(&bar->groups[g]);
   IxelDisposePtr(reinterpret_cast<Ptr>(bar->groups));
   if (bar->info.image != nullptr) DisposePort(reinterpret_cast<GrafPtr>(bar->info.image));
   if (bar->info.previousImage != nullptr) DisposePort(reinterpret_cast<GrafPtr>(bar->info.previousImage));

@@ -53,8 +53,6 @@ int16_t S16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -327
 int32_t W(const Rect& r) { return r.right - r.left; }
 int32_t H(const Rect& r) { return r.bottom - r.top; }
 
-bool Dans(Point p, const Rect& r) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
-
 // Keeps the group's offset within the content: from V - N to 0.
 void BorneDefilement(DockGroup* g) {
   if (g->def == nullptr) return;
@@ -105,7 +103,7 @@ int32_t Lerp(int32_t a, int32_t b, float c) { return static_cast<int32_t>(std::l
 
 // One element of the intermediate bar from its two sides (either may be missing).
 template <typename T>
-void Paire(const T* a, const T* b, float c, T* out, Rect* rect, int32_t* length) {
+void Paire(const T* a, const T* b, float c, Rect* rect, int32_t* length = nullptr) {
   if (a != nullptr && b != nullptr && !EmptyRect(&b->rect)) {
     *rect = Interpole(a->rect, b->rect, c);
   } else if (a != nullptr) {
@@ -113,19 +111,18 @@ void Paire(const T* a, const T* b, float c, T* out, Rect* rect, int32_t* length)
   } else {
     *rect = Interpole(Centre(b->rect), b->rect, c);
   }
-  (void)out;
-  if (length != nullptr) {
-    const int32_t la = a != nullptr ? a->contentLength : 0;
-    const int32_t lb = b != nullptr && !EmptyRect(&b->rect) ? b->contentLength : 0;
-    *length = Lerp(la, lb, c);
+  if constexpr (requires(const T* t) { t->contentLength; }) {
+    if (length != nullptr) {
+      const int32_t la = a != nullptr ? a->contentLength : 0;
+      const int32_t lb = b != nullptr && !EmptyRect(&b->rect) ? b->contentLength : 0;
+      *length = Lerp(la, lb, c);
+    }
   }
 }
 
 DockCell InterpoleCellule(const DockCell* a, const DockCell* b, float c) {
   DockCell r = a != nullptr ? *a : *b;
-  if (a != nullptr && b != nullptr && !EmptyRect(&b->rect)) r.rect = Interpole(a->rect, b->rect, c);
-  else if (a != nullptr) r.rect = Interpole(a->rect, Centre(a->rect), c);
-  else r.rect = Interpole(Centre(b->rect), b->rect, c);
+  Paire(a, b, c, &r.rect);
   return r;
 }
 
@@ -137,7 +134,7 @@ const DockCell* CelluleParIcone(const DockSection* s, uint32_t id) {
 
 DockSection InterpoleSection(const DockSection* a, const DockSection* b, float c) {
   DockSection r = a != nullptr ? *a : *b;
-  Paire(a, b, c, &r, &r.rect, &r.contentLength);
+  Paire(a, b, c, &r.rect, &r.contentLength);
   if (b != nullptr && a != nullptr) r.colour = b->colour;
   const int32_t na = a != nullptr ? a->cellCount : 0, nb = b != nullptr ? b->cellCount : 0;
   r.cells = reinterpret_cast<DockCell*>(IxelNewPtrClear((na + nb + 1) * int32_t(sizeof(DockCell)), FourCC("dgib")));
@@ -160,7 +157,7 @@ const DockSection* SectionParId(const DockGroup* g, uint32_t id) {
 
 DockGroup InterpoleGroupe(const DockGroup* a, const DockGroup* b, float c) {
   DockGroup r = a != nullptr ? *a : *b;
-  Paire(a, b, c, &r, &r.rect, &r.contentLength);
+  Paire(a, b, c, &r.rect, &r.contentLength);
   const int32_t na = a != nullptr ? a->sectionCount : 0, nb = b != nullptr ? b->sectionCount : 0;
   r.sections =
       reinterpret_cast<DockSection*>(IxelNewPtrClear((na + nb + 1) * int32_t(sizeof(DockSection)), FourCC("dgib")));
@@ -263,7 +260,7 @@ DockGroup* DockGroupAt(DockBar* bar, int16_t h, int16_t v, int32_t* scroll) {
   const Point p{v, h};
   for (int16_t i = 0; i < bar->groupCount; i++) {
     DockGroup* g = &bar->groups[i];
-    if (!Dans(p, g->rect)) continue;
+    if (!PtInRect(p, &g->rect)) continue;
     if (scroll != nullptr) *scroll = DockGroupScroll(g, nullptr, nullptr);
     return g;
   }
@@ -276,15 +273,15 @@ DockCell* DockCellAt(DockBar* bar, int16_t h, int16_t v) {
   const Point p{S16(v - g->rect.top), S16(h - g->rect.left - DockGroupScrollPixels(g))};
   for (int16_t s = 0; s < g->sectionCount; s++) {
     DockSection& sec = g->sections[s];
-    if (!Dans(p, sec.rect)) continue;
+    if (!PtInRect(p, &sec.rect)) continue;
     const Point q{S16(p.v - sec.rect.top), S16(p.h - sec.rect.left)};
     for (int16_t k = 0; k < sec.cellCount; k++)
-      if (Dans(q, sec.cells[k].rect)) return &sec.cells[k];
+      if (PtInRect(q, &sec.cells[k].rect)) return &sec.cells[k];
   }
   return nullptr;
 }
 
-bool DockPointInInfoArea(const DockBar* bar, Point p) { return bar != nullptr && Dans(p, bar->info.rect); }
+bool DockPointInInfoArea(const DockBar* bar, Point p) { return bar != nullptr && PtInRect(p, &bar->info.rect); }
 
 // ---- Mouse ------------------------------------------------------------------------------
 
@@ -330,7 +327,7 @@ void DockTrack(DockBar* bar) {
         const int32_t d = std::abs(p.v - d0.v) + std::abs(p.h - d0.h);
         const uint32_t ecoule = now - bar->mouseDownTime;
         if (d > kDragNow || (d > kDragSlow && ecoule > kDragDelay)) {
-          if (Dans(d0, bar->resizeRect)) {
+          if (PtInRect(d0, &bar->resizeRect)) {
             bar->resizeBase = S16(t - d0.v);
             bar->dragging = 1;
             bar->resizing = 1;
@@ -383,9 +380,9 @@ void DockTrack(DockBar* bar) {
       bar->mouseDown = 0;
       if (!bar->dragging) {
         DockCell* c = DockCellAt(bar, d0.h, d0.v);
-        if (Dans(d0, bar->settingsRect)) {
+        if (PtInRect(d0, &bar->settingsRect)) {
           OuvrePreferencesPage("Dock");
-        } else if (Dans(d0, bar->resizeRect)) {
+        } else if (PtInRect(d0, &bar->resizeRect)) {
           bar->resizing = 1;
         } else if (DockPointInInfoArea(bar, d0) && !bar->resizing) {
           CliqueCurseurTemps(DockFrontDocument(), &bar->info.rect, p);

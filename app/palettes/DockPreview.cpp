@@ -101,8 +101,6 @@ void Recolore() {
     }
 }
 
-bool Dans(Point p, const Rect& r) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
-
 }  // namespace
 
 DockBar* GetDockPreview() { return gApercu.bar; }
@@ -158,21 +156,8 @@ void DockPreviewDrawButtonFace(const Rect* r) {
 }
 
 DockIconDef* DockPreviewIconAt(Point p) {
-  DockBar* bar = gApercu.bar;
-  if (bar == nullptr) return nullptr;
-  for (int16_t g = 0; g < bar->groupCount; g++) {
-    const DockGroup& gr = bar->groups[g];
-    if (!Dans(p, gr.rect)) continue;
-    const Point pg{static_cast<int16_t>(p.v - gr.rect.top), static_cast<int16_t>(p.h - gr.rect.left)};
-    for (int16_t s = 0; s < gr.sectionCount; s++) {
-      const DockSection& sec = gr.sections[s];
-      if (!Dans(pg, sec.rect)) continue;
-      const Point ps{static_cast<int16_t>(pg.v - sec.rect.top), static_cast<int16_t>(pg.h - sec.rect.left)};
-      for (int16_t k = 0; k < sec.cellCount; k++)
-        if (Dans(ps, sec.cells[k].rect)) return sec.cells[k].icon;
-    }
-  }
-  return nullptr;
+  DockCell* cell = DockCellAt(gApercu.bar, p.h, p.v);
+  return cell != nullptr ? cell->icon : nullptr;
 }
 
 void DockPreviewSelect(const Rect* r, Point where) {

@@ -19,6 +19,7 @@
 #include "engine/playback/EcouteNotes.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/prefs/OptionsSaisie.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
@@ -44,13 +45,13 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/sound/IxelBeep.h"
 
+using acces_evenements::Evts;
+
 namespace {
 
 constexpr int16_t kCurseurDeplacement = 24;
 constexpr int16_t kCouleurJauge = 33;
 constexpr int16_t kCouleurTick = 205;
-
-EvenementRecord* Evts(PorteeHandle staff) { return reinterpret_cast<EvenementRecord*>(*(*staff)->events); }
 
 bool Valide(PorteeHandle staff, int32_t n) {
   return staff != nullptr && *staff != nullptr && (*staff)->events != nullptr && n >= 0 && n < (*staff)->eventCount;

@@ -49,6 +49,8 @@ constexpr int32_t kApercuMax = 64 << 20;
 
 struct EditeurModele {
   Handle apercu = nullptr;  // BMP file image ('bmp ')
+  PortRecord* image = nullptr;  // the preview decoded once, null when it does not decode
+  bool zonesChargees = false;   // the areas came again: the info text is set anew
   Handle zones = nullptr;   // ZoneModele records
   int16_t contraste = -1;
   int16_t survolee = -1;
@@ -63,10 +65,21 @@ struct FenetreModele {
 };
 FenetreModele gFenetre;
 
-void ResetEditeurModele() {
+void LibereApercu() {
+  if (gEditeur.image) DisposeOffscreenPort(gEditeur.image);
+  gEditeur.image = nullptr;
   if (gEditeur.apercu) DisposeHandle(gEditeur.apercu);
+  gEditeur.apercu = nullptr;
+}
+
+void LibereEditeur() {
+  LibereApercu();
   if (gEditeur.zones) DisposeHandle(gEditeur.zones);
   gEditeur = EditeurModele{};
+}
+
+void ResetEditeurModele() {
+  LibereEditeur();
   gFenetre = FenetreModele{};
 }
 [[maybe_unused]] const bool kEditeurModeleReset = RegisterStateReset(StateLayer::kUpper, ResetEditeurModele);
@@ -138,8 +151,7 @@ void DessineTaille(DialogPtr d, int16_t item) {
 
 void ChargeApercuModele(uint8_t connection, DialogPtr dialog, const char* areaName, const char* picturePath,
                         const ZoneModele* styleArea, Handle areas) {
-  if (gEditeur.apercu) DisposeHandle(gEditeur.apercu);
-  gEditeur.apercu = nullptr;
+  LibereApercu();
   Rect r{};
   GetDialogItemRect(dialog, kApercu, &r);
   Handle image = EnvoieZoneModele(connection, areaName ? areaName : "", picturePath, styleArea,
@@ -151,6 +163,8 @@ void ChargeApercuModele(uint8_t connection, DialogPtr dialog, const char* areaNa
     image = bmp;
   }
   gEditeur.apercu = image;
+  if (image) gEditeur.image = PortFromImageData(image);
+  gEditeur.zonesChargees = true;
   InvalItem(dialog, kApercu);
 }
 
@@ -158,15 +172,8 @@ void DessineApercuModele(DialogPtr dialog, int16_t item) {
   Rect r;
   if (!GetDialogItemRect(dialog, item, &r)) return;
   EraseRect(&r);
-  if (gEditeur.apercu) {
-    PortRecord* port = PortFromImageData(gEditeur.apercu);
-    if (port) {
-      CopieOffscreenDansRect(port, &r);
-      DisposeOffscreenPort(port);
-    } else {
-      EcritJournal("DessineApercuModele : the preview does not decode");
-    }
-  }
+  if (gEditeur.image) CopieOffscreenDansRect(gEditeur.image, &r);
+  else if (gEditeur.apercu) EcritJournal("DessineApercuModele : the preview does not decode");
   PenNormal();
   const RGBColor gris{0x2020, 0x2020, 0x2020}, rouge{0xFFFF, 0, 0};
   RGBForeColor(&gris);
@@ -243,8 +250,11 @@ bool EditeModeleServeur(uint8_t connection) {
     const int16_t zone = ZoneSous(p);
     // The frame under the mouse follows it: item 8 is redrawn when that area changes.
     if (zone != gEditeur.survolee) InvalItem(d, kApercu);
+    if (zone != gEditeur.survolee || gEditeur.zonesChargees) {
+      if (zone >= 0) SetTexteItem(d, kInfo, Zones()[zone].info);
+      gEditeur.zonesChargees = false;
+    }
     gEditeur.survolee = zone;
-    if (zone >= 0) SetTexteItem(d, kInfo, Zones()[zone].info);
     const bool secondaire = (QueryMouseButtons() & 2) != 0 || (ev.modifiers & shiftKey) != 0;
     if (item == kApercu && secondaire) {
       // Outside every area, and on text areas, nothing happens.
@@ -327,9 +337,7 @@ bool EditeModeleServeur(uint8_t connection) {
       break;
     }
   }
-  if (gEditeur.apercu) DisposeHandle(gEditeur.apercu);
-  if (gEditeur.zones) DisposeHandle(gEditeur.zones);
-  gEditeur = EditeurModele{};
+  LibereEditeur();
   FermeDialog(&ctx);
   return item == kOK;
 }

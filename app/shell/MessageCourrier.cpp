@@ -181,20 +181,17 @@ void EncodeSujetCourrier(const char* subject, char* out, int32_t size) {
 bool AjouteFichierBase64(const char* path, Handle h, int32_t limit) {
   static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   FILE* f = path ? OpenFileExact(path, "rb") : nullptr;
-  if (f == nullptr) {
-    char text[1200];
-    std::snprintf(text, sizeof text, "File '%s' not found", path ? path : "");
-    Avertissement(nullptr, 1, text);
-    return false;
-  }
   std::string bytes;
-  char buffer[65536];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-  const bool lu = !std::ferror(f);
-  std::fclose(f);
+  bool lu = false;
+  if (f != nullptr) {
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    lu = !std::ferror(f);
+    std::fclose(f);
+  }
   if (!lu) {
     char text[1200];
-    std::snprintf(text, sizeof text, "File '%s' not found", path);
+    std::snprintf(text, sizeof text, "File '%s' not found", path ? path : "");
     Avertissement(nullptr, 1, text);
     return false;
   }

@@ -55,6 +55,7 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "script/EvenementsScript.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelRects.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;
@@ -62,9 +63,6 @@ using acces_evenements::Nb;
 namespace {
 
 constexpr uint8_t kSansAlteration = 2;
-
-int16_t PointH(int32_t point) { return static_cast<int16_t>(static_cast<uint32_t>(point) >> 16); }
-int16_t PointV(int32_t point) { return static_cast<int16_t>(point & 0xFFFF); }
 
 // A ratio byte applied to a length: x multiplier / divisor (0x11 and empty bytes leave it).
 int32_t SansNolet(int32_t duree, uint8_t ratio) {
@@ -400,7 +398,7 @@ int16_t EcouteSouris(DocumentPartition* doc, PorteeHandle staff, int16_t v, int3
     SetCurseurNum(6);
     EcouteSymbole(sous, i, &Evts(sous)[i], nullptr);
   };
-  ecoute(Point{PointV(point), PointH(point)});
+  ecoute(UnpackPoint(point));
   Point mouse{};
   while (StillDownWait(&mouse)) {
     DefileSiDehors(doc, mouse);
@@ -413,7 +411,8 @@ int16_t EcouteSouris(DocumentPartition* doc, PorteeHandle staff, int16_t v, int3
 
 int16_t ZoomAuPoint(DocumentPartition* doc, int16_t kind, int32_t point) {
   if (doc == nullptr || doc->currentScore == nullptr) return 1;
-  const int16_t h = PointH(point), v = PointV(point);
+  const Point pt = UnpackPoint(point);
+  const int16_t h = pt.h, v = pt.v;
   // The view tool's own action belongs to the palettes.
   if (kind == 13) return 1;
   const int16_t zoom = (*doc->currentScore)->resolutionH;

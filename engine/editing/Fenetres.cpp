@@ -7,6 +7,7 @@
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -28,11 +29,8 @@ DocumentPartition* GetDocumentOfWindow(DocumentPartition* pane) {
 namespace {
 // The pane of the window's group whose view holds the global point; the first pane when none.
 DocumentPartition* PanneauAuPoint(DocumentPartition* premier, Point global) {
-  PortRecord* saved = CurrentPort();
-  SetPort(&premier->window->window.port);
   Point local = global;
-  GlobalToLocal(&local);
-  SetPort(saved);
+  GlobalToLocalInPort(&premier->window->window.port, &local);
   for (DocumentPartition* p = premier; p != nullptr; p = DocumentSuivant(p))
     if (PtInRect(local, &p->rectVue)) return p;
   return premier;

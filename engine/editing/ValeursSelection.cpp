@@ -226,7 +226,7 @@ bool Parcourt(DocumentPartition* doc, const Transformation& t) {
     AjusteSilencesMesure(staff, nullptr);
     if (premier >= 0) {
       int32_t fin = (*staff)->eventCount;
-      if (!parEvenements && GetCodeRatioCourant() == 0) GetPlageSelectionPortee(staff, nullptr, &fin);
+      if (!parEvenements && !GetRatioNoteCourant(nullptr, nullptr)) GetPlageSelectionPortee(staff, nullptr, &fin);
       if (fin < premier + 1) fin = premier + 1;
       if (fin > (*staff)->eventCount) fin = (*staff)->eventCount;
       for (int32_t i = premier; i < fin; i++) Evts(staff)[i].changed = 1;

@@ -61,6 +61,19 @@ void GetCertificatsWeb(char* out, int32_t size) {
   Copie(out, size, value);
 }
 
+namespace {
+
+// Posts the body to server + path with the configured certificates: the HTTP status.
+int32_t Poste(const char* server, const char* path, const void* body, size_t size, const char* type,
+              Handle* answer) {
+  const std::string url = std::string(server ? server : "") + (path ? path : "");
+  char ca[1024];
+  GetCertificatsWeb(ca, sizeof ca);
+  return PostHttps(url.c_str(), body, size, type, ca, 0, answer);
+}
+
+}  // namespace
+
 int16_t PosteRequeteWeb(const char* server, const char* path, Handle content, bool immediate, int16_t progressMode,
                         char* reply) {
   if (reply) reply[0] = 0;
@@ -71,9 +84,6 @@ int16_t PosteRequeteWeb(const char* server, const char* path, Handle content, bo
     SetTexteProgression(GetChaineListe1004(9), kOwnerRequete);
     if (immediate) AfficheProgression();
   }
-  std::string url = std::string(server ? server : "") + (path ? path : "");
-  char ca[1024];
-  GetCertificatsWeb(ca, sizeof ca);
   const void* body = nullptr;
   size_t size = 0;
   if (content && *content) {
@@ -82,7 +92,7 @@ int16_t PosteRequeteWeb(const char* server, const char* path, Handle content, bo
     size = static_cast<size_t>(GetHandleSize(content));
   }
   Handle answer = nullptr;
-  const int32_t status = PostHttps(url.c_str(), body, size, "message/rfc822", ca, 0, &answer);
+  const int32_t status = Poste(server, path, body, size, "message/rfc822", &answer);
   if (content && *content) HUnlock(content);
   if (progression) FinProgression(kOwnerRequete);
   const std::string recu = answer ? std::string(*answer, static_cast<size_t>(GetHandleSize(answer))) : std::string();
@@ -121,8 +131,6 @@ int16_t Nombre(const std::vector<std::string>& champs, size_t i) {
   return static_cast<int16_t>(std::strtol(Champ(champs, i).c_str(), nullptr, 10));
 }
 
-void CopieChamp(char* out, size_t size, const std::string& text) { std::snprintf(out, size, "%s", text.c_str()); }
-
 // "area" lines: the fields separated by tabs.
 ZoneModele LitZone(const std::string& ligne) {
   std::vector<std::string> c;
@@ -133,9 +141,9 @@ ZoneModele LitZone(const std::string& ligne) {
     p = t + 1;
   }
   ZoneModele z{};
-  CopieChamp(z.name, sizeof z.name, Champ(c, 1));
-  CopieChamp(z.kind, sizeof z.kind, Champ(c, 2));
-  CopieChamp(z.info, sizeof z.info, Champ(c, 3));
+  Copie(z.name, sizeof z.name, Champ(c, 1));
+  Copie(z.kind, sizeof z.kind, Champ(c, 2));
+  Copie(z.info, sizeof z.info, Champ(c, 3));
   z.top = Nombre(c, 4);
   z.left = Nombre(c, 5);
   z.bottom = Nombre(c, 6);
@@ -148,8 +156,8 @@ ZoneModele LitZone(const std::string& ligne) {
   z.style.green = static_cast<uint16_t>(Nombre(c, 13));
   z.style.blue = static_cast<uint16_t>(Nombre(c, 14));
   z.style.alignment = static_cast<uint8_t>(Nombre(c, 15));
-  CopieChamp(z.style.colourPlugin, sizeof z.style.colourPlugin, Champ(c, 16));
-  CopieChamp(z.style.commandPlugin, sizeof z.style.commandPlugin, Champ(c, 17));
+  Copie(z.style.colourPlugin, sizeof z.style.colourPlugin, Champ(c, 16));
+  Copie(z.style.commandPlugin, sizeof z.style.commandPlugin, Champ(c, 17));
   return z;
 }
 
@@ -162,12 +170,9 @@ Handle LitFichier(const char* path, int32_t* size) {
 }  // namespace
 
 Handle PosteRequeteWebDonnees(const char* server, const char* path, const void* body, int32_t size) {
-  char ca[1024];
-  GetCertificatsWeb(ca, sizeof ca);
-  const std::string url = std::string(server ? server : "") + (path ? path : "");
   Handle answer = nullptr;
-  const int32_t status = PostHttps(url.c_str(), body, body ? static_cast<size_t>(size) : 0, "application/octet-stream",
-                                   ca, 0, &answer);
+  const int32_t status =
+      Poste(server, path, body, body ? static_cast<size_t>(size) : 0, "application/octet-stream", &answer);
   if (answer == nullptr) return nullptr;
   const std::string recu(*answer, static_cast<size_t>(GetHandleSize(answer)));
   DisposeHandle(answer);

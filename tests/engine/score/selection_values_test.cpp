@@ -7,6 +7,7 @@
 #include "app/shell/ShellDialogs.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/score/Document.h"
+#include "engine/score/SaisieCourante.h"
 #include "engine/editing/ValeursSelection.h"
 #include "engine/stafftypes/EditeurGrille.h"
 #include "engine/selection/Selection.h"
@@ -81,6 +82,19 @@ TEST_F(SelectionValues, DivideKeepsDurationsFromA256thUp) {
   EXPECT_EQ(+Ev(staff, 0).changed, 1);
   EXPECT_EQ(+Ev(staff, 1).duration, 40320);  // outside the selection
   EXPECT_EQ(GetNiveauBlocageMaj(), 0);
+}
+
+TEST_F(SelectionValues, ChosenDotsDoNotMarkEventsPastTheSelection) {
+  PorteeHandle staff = AddStaff({{60, 40320}, {62, 40320}, {64, 40320}});
+  SelectionTemps(0, 40320);
+  SetCodeRatioCourant(1);
+  EXPECT_TRUE(Dialogue({{{7, "2"}, {1, nullptr}}}));
+  SetCodeRatioCourant(0);
+  EXPECT_EQ(+Ev(staff, 0).duration, 20160);
+  EXPECT_EQ(+Ev(staff, 0).changed, 1);
+  const int32_t dernier = (*staff)->eventCount - 1;
+  EXPECT_EQ(+Ev(staff, dernier).pitch, 64);
+  EXPECT_EQ(+Ev(staff, dernier).changed, 0);
 }
 
 TEST_F(SelectionValues, SetValueWithTupletAndProportionalDelay) {
