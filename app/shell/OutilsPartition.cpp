@@ -417,9 +417,12 @@ int16_t ZoomAuPoint(DocumentPartition* doc, int16_t kind, int32_t point) {
   if (kind == 13) return 1;
   const int16_t zoom = (*doc->currentScore)->resolutionH;
   Point fin{v, h};
-  if (WaitClickOrDoubleClick()) {
+  // The wait answers "held in place"; a drag is a button still down once it returns, moved or held.
+  WaitClickOrDoubleClick();
+  Point mouse{};
+  if (StillDownWait(&mouse)) {
     SetCurseurNum(41);
-    Point mouse{};
+    fin = mouse;
     while (StillDownWait(&mouse)) fin = mouse;
     const int32_t l = std::abs(fin.h - h), t = std::abs(fin.v - v);
     if (l > 0 && t > 0) {

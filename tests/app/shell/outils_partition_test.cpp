@@ -267,6 +267,16 @@ TEST_F(OutilsPartition, TheZoomToolZoomsByClickOrToADraggedRectangle) {
     EXPECT_EQ((*s)->resolutionH, c.attendu) << c.kind << " " << c.dh << " " << c.dv;
     SetSuiviSouris(nullptr, 0);
   }
+  // A quick drag in both directions tracks the rectangle too.
+  {
+    (*s)->resolutionH = zoom;
+    const Point fin{static_cast<int16_t>(p.v + 40), static_cast<int16_t>(p.h + 60)};
+    const Point chemin[3] = {p, fin, fin};
+    SetSuiviSouris(chemin, 3);
+    EXPECT_EQ(ZoomAuPoint(d, 11, Packe(p)), 1);
+    SetSuiviSouris(nullptr, 0);
+    EXPECT_GT((*s)->resolutionH, zoom + 10);
+  }
   // A rectangle a quarter of the area's width and height doubles... at least the zoom.
   (*s)->resolutionH = zoom;
   Rect zone{};

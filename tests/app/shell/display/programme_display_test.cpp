@@ -1689,3 +1689,50 @@ TEST_F(ProgrammeDisplay, TheSingleDocumentModeStartsFromItsSettingsAndReportsIts
   EXPECT_FALSE(fs::exists(p.DossierUtilisateur() + "/Tessaro.stat"));
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
+
+// Ctrl+Alt+I over a score shows its information report in the text viewer, and Escape takes
+// it away; Help > Contact support... shows the support mail, and its cancel writes the mail
+// settings in the user's folder before the program ends as usual.
+TEST_F(ProgrammeDisplay, TheInformationReportAndTheSupportMailOpenAndClose) {
+  Programme p;
+  p.Prepare();
+  testsupport::TempFolder dossier, scores;
+  p.CopieDans(dossier.path);
+  const std::string chemin = scores.path + "/Infos.vor";
+  EcritPartitionNotes(chemin);
+  int16_t largeur = 0;
+  Window w = LanceSurFichier(p, chemin, &largeur);
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  const int hauteur = std::min(a.height, 900) - 40;
+  auto ecran = [&] { return Capture(w, 0, 40, a.width, hauteur); };
+  const testsupport::Image avant = ecran();
+  auto boite = [&] { return Difference(avant, ecran()); };
+  auto grande = [&](const Rect& r) { return r.right - r.left >= 300 && r.bottom - r.top >= 200; };
+
+  ASSERT_TRUE(Touche(w, "ctrl+alt+i"));
+  ASSERT_TRUE(AttendQue([&] { return grande(boite()); })) << "no report\n" << p.TexteSortie() << p.TexteErreurs();
+  ASSERT_TRUE(Touche(w, "Escape"));
+  EXPECT_TRUE(AttendQue([&] { return boite().right == 0; }, 3000)) << "the report stayed";
+
+  const std::string internet = p.DossierUtilisateur() + "/Internet.cfg";
+  ASSERT_FALSE(fs::exists(internet));
+  PointMenu support{1011, 12};
+  ASSERT_EQ(RectanglesTitres(largeur, nullptr, nullptr, &support).size(), 13u);
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  Clique(w, support.titre);
+  Clique(w, support.point);
+  ASSERT_TRUE(AttendQue([&] { return grande(boite()); })) << "no support mail\n" << p.TexteSortie() << p.TexteErreurs();
+  EXPECT_FALSE(fs::exists(internet));
+  ASSERT_TRUE(Touche(w, "Escape"));
+  EXPECT_TRUE(AttendQue([&] { return boite().right == 0; }, 3000)) << "the support mail stayed";
+  const std::string cfg = testsupport::ReadFileText(internet);
+  EXPECT_NE(cfg.find("DebutInternet"), std::string::npos) << cfg;
+  EXPECT_NE(cfg.find("FinInternet"), std::string::npos) << cfg;
+
+  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+}
