@@ -4,8 +4,13 @@
 
 #include <X11/Xlib.h>
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Shell.h"
@@ -49,6 +54,18 @@ inline DocumentPartition* OuvreFenetreGrandePartition(char* home, int measures) 
 inline void AfficheEcran() {
   ProcessUpdateRects();
   XSync(X11Display(), False);
+}
+
+// Milliseconds since t0.
+inline double MsDepuis(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The median and the 99th percentile of the times as the counters median_ms and p99_ms.
+inline void CompteursLatence(benchmark::State& state, std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
 }
 
 }  // namespace benchscore

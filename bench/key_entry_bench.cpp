@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/prefs/RaccourcisClavier.h"
@@ -59,10 +60,6 @@ Fenetre& F() {
   return f;
 }
 
-double Millisecondes(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
 // Times each of the presses; the median and the 99th percentile as counters.
 template <class Press>
 void Mesure(benchmark::State& state, Press press) {
@@ -76,12 +73,10 @@ void Mesure(benchmark::State& state, Press press) {
       const auto t0 = std::chrono::steady_clock::now();
       press();
       Fenetre::Affiche();
-      ms.push_back(Millisecondes(std::chrono::steady_clock::now() - t0));
+      ms.push_back(benchscore::MsDepuis(t0));
     }
   }
-  std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+  benchscore::CompteursLatence(state, std::move(ms));
 }
 
 void BM_KeyPressToRedraw(benchmark::State& state) {

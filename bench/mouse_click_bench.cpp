@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/palettes/PalettesSaisie.h"
@@ -65,10 +66,6 @@ Fenetre& F() {
   return f;
 }
 
-double Millisecondes(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
 void Mesure(benchmark::State& state) {
   if (F().doc == nullptr) {
     state.SkipWithError("no display (DISPLAY) or no score window");
@@ -89,12 +86,10 @@ void Mesure(benchmark::State& state) {
       uint8_t fini = 0;
       while (GetNextEvent(everyEvent, &e, 0)) DispatchEvent(&e, &item, &fini);
       Fenetre::Affiche();
-      ms.push_back(Millisecondes(std::chrono::steady_clock::now() - t0));
+      ms.push_back(benchscore::MsDepuis(t0));
     }
   }
-  std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+  benchscore::CompteursLatence(state, std::move(ms));
   // The first pane's staff as it is now (a synchronisation may have replaced its record).
   staff = (*F().doc->currentScore)->staves[0];
   state.counters["events_changed"] = (*staff)->eventCount - avant;

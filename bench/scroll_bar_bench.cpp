@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <vector>
 
 #include "bench/FenetreEcran.h"
@@ -45,10 +46,6 @@ Fenetre& F() {
   return f;
 }
 
-double Millisecondes(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
 // Times each step of the bar's part; at the end of its range the bar goes back to 0 untimed.
 void Mesure(benchmark::State& state, bool vertical, int16_t part) {
   DocumentPartition* doc = F().doc;
@@ -66,13 +63,11 @@ void Mesure(benchmark::State& state, bool vertical, int16_t part) {
       const auto t0 = std::chrono::steady_clock::now();
       (vertical ? ActionDefilementVertical : ActionDefilementHorizontal)(bar, part);
       Fenetre::Affiche();
-      ms.push_back(Millisecondes(std::chrono::steady_clock::now() - t0));
+      ms.push_back(benchscore::MsDepuis(t0));
       parcouru += GetControlValue(bar) - avant;
     }
   }
-  std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+  benchscore::CompteursLatence(state, std::move(ms));
   state.counters["moved"] = parcouru;
   state.counters["range"] = GetControl32BitMaximum(bar);
 }

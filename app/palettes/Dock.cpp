@@ -387,10 +387,7 @@ DockIconDef* EntreeCatalogue(DockIconDef* catalogue, uint32_t id) {
 }
 
 DockResources* ResourcesOf(DockBar* bar) { return bar != nullptr ? bar->resources : nullptr; }
-DockIconDef* CatalogueOf(DockBar* bar) {
-  DockResources* r = ResourcesOf(bar);
-  return r != nullptr && r->catalogue != nullptr ? r->catalogue : DockCatalogue();
-}
+DockIconDef* CatalogueOf(DockBar* bar) { return DockCatalogueOf(ResourcesOf(bar)); }
 
 // Adds a cell's width to a section length: half-size icons pair up.
 int32_t LongueurCellule(const DockIconDef* icon, bool* pairOpen) {
@@ -498,6 +495,10 @@ DockIconDef* DockFindIconIn(DockIconDef* catalogue, uint32_t id) {
 }
 
 DockIconDef* DockFindIcon(uint32_t id) { return DockFindIconIn(DockCatalogue(), id); }
+
+DockIconDef* DockCatalogueOf(const DockResources* resources) {
+  return resources != nullptr && resources->catalogue != nullptr ? resources->catalogue : DockCatalogue();
+}
 
 DockGroupDef* DockFindGroupDef(DockGroupDef* defs, uint32_t id) {
   for (DockGroupDef* d = defs; d != nullptr && d->id != 0; ++d)
@@ -699,7 +700,7 @@ void DockFillContent(DockBar* bar) {
 // ---- Bars ---------------------------------------------------------------------------------
 
 DockBar* NewDockBar(int32_t length, int32_t thickness, int32_t position, DockResources* resources) {
-  DockIconDef* catalogue = resources != nullptr && resources->catalogue != nullptr ? resources->catalogue : DockCatalogue();
+  DockIconDef* catalogue = DockCatalogueOf(resources);
   for (DockIconDef* e = catalogue; e->id != 0; ++e) {
     if (e->subIconCount == 0) DockRefreshIconState(e);
     for (int32_t n = 0; n < e->subIconCount && e->subIcons != nullptr; ++n) DockRefreshIconState(&e->subIcons[n]);

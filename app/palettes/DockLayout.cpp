@@ -50,8 +50,7 @@ int32_t H(const Rect& r) { return r.bottom - r.top; }
 uint16_t Canal(double v) { return static_cast<uint16_t>(std::clamp(v, 0.0, 65535.0)); }
 
 DockIconDef* IconeCatalogue(const DockBar* bar, uint32_t id) {
-  if (bar == nullptr || bar->resources == nullptr) return DockFindIcon(id);
-  return DockFindIconIn(bar->resources->catalogue, id);
+  return DockFindIconIn(DockCatalogueOf(bar != nullptr ? bar->resources : nullptr), id);
 }
 
 // The cell's rectangle in the canonical frame of the bar (sections scrolled with the group).
@@ -109,7 +108,7 @@ void Compose(PortRecord* dessus, PortRecord* dessous) {
 
 // The image a variant icon shows for its current value, or null.
 DockIconDef* VarianteCourante(DockBar* bar, const DockIconDef* icon) {
-  DockIconDef* cat = bar != nullptr && bar->resources != nullptr ? bar->resources->catalogue : DockCatalogue();
+  DockIconDef* cat = DockCatalogueOf(bar != nullptr ? bar->resources : nullptr);
   for (DockIconDef* e = cat; e != nullptr && e->id != 0; e++)
     if (e->paletteId == icon->paletteId && e->item == icon->item && e->variantFlag == icon->variantFlag &&
         e->variantValue == icon->currentValue)
@@ -388,7 +387,7 @@ DockBar* BuildDockBar(int32_t length, int32_t thickness, int32_t position, DockR
   bar->thickness = thickness;
   bar->position = position;
   bar->resources = resources;
-  DockSetWidthFactors(resources != nullptr ? resources->catalogue : DockCatalogue(), position);
+  DockSetWidthFactors(DockCatalogueOf(resources), position);
   DockFillContent(bar);
   DockLayoutBar(bar);
   const uint32_t now = DockNow();
@@ -554,7 +553,7 @@ void DockDrawCell(DockCell* cell, bool hoverAllowed, const Rect* r) {
 void DockDrawButtonFace(DockBar* bar, const Rect* fen) {
   if (bar == nullptr || fen == nullptr) return;
   const int16_t position = GetDockSettings()->button;
-  DockIconDef* cat = bar->resources != nullptr ? bar->resources->catalogue : DockCatalogue();
+  DockIconDef* cat = DockCatalogueOf(bar->resources);
   if (position <= 0 || cat == nullptr) return;
   for (int16_t i = 0; i < position; i++)
     if (cat[i].id == 0) return;

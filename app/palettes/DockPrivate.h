@@ -19,6 +19,8 @@ void DockFlush(DockBar* bar);
 // A cleared bar record, and the release of one group's sections and cells.
 DockBar* DockAllocBar();
 void DockFreeGroup(DockGroup* group);
+// The resources' catalogue, else the global one.
+DockIconDef* DockCatalogueOf(const DockResources* resources);
 // Points groups, sections and cells back to their owners.
 void DockRelinkBar(DockBar* bar);
 // Counts one intermediate frame of a transition.

@@ -129,8 +129,8 @@ void DessineMarque(int16_t kind, const Rect* r, int16_t, int16_t, int16_t, int16
 // Least form: the docked bar's thickness; there is no Dock window to hide.
 int32_t GetDockThickness() { return gPalettes.dock != nullptr ? gPalettes.dock->thickness : 0; }
 
-// Least form: no Dock window and no PalettesAfterDock.cfg; the resources and the bar are made
-// for the main screen's edge of "DockPosition" at "DockHeight".
+// Least form: no Dock window and no PalettesAfterDock.cfg, and nothing in the program docks yet;
+// the resources and the bar are made for the main screen's edge of "DockPosition" at "DockHeight".
 void DockePalettes() {
   if (gPalettes.dock != nullptr) return;
   DockSettings* s = GetDockSettings();
@@ -156,8 +156,8 @@ void DockePalettes() {
   gPalettes.dock = NewDockBar(length, s->height, s->position, gPalettes.resources);
 }
 
-// Least form: no Dock window and no PalettesAfterDock.cfg; the resources and the bar are made
-// for the main screen's edge of "DockPosition" at "DockHeight".
+// Least form: no Dock window and no PalettesAfterDock.cfg, and nothing in the program docks yet;
+// the resources and the bar are made for the main screen's edge of "DockPosition" at "DockHeight".
 void DedockePalettes() {
   if (gPalettes.dock == nullptr) return;
   DockSettings* s = GetDockSettings();

@@ -128,8 +128,7 @@ int32_t SaisieNombreEnPlace(const Rect*, int16_t prompt, int32_t initial, int32_
   return std::clamp<int32_t>(valeur, minimum, maximum);
 }
 
-// Least form: button 3 shows the jump targets' popup (`PopupReperesPartition` is missing); the
-//   command popups show the items' texts without their icons.
+// Least form: the command popups show the items' texts without their icons.
 void CliqueBarreNavigation(DocumentPartition* doc, Point point) {
   if (doc == nullptr || doc->window == nullptr || doc->currentScore == nullptr) return;
   const int16_t piece = PieceNavigationAuPoint(doc, point);

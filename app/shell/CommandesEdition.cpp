@@ -192,8 +192,8 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
     case -875:
     case -874: DefilePageHorizontale(doc, code == -874); return 0;
     case -868: PanneauSuivant(doc); return 0;
-    case -867: DecoupePanneau(GetDocumentRacine(doc)); return 0;
-    case -866: FermePanneauCourant(GetDocumentRacine(doc)); return 0;
+    case -867: DecoupePanneau(doc); return 0;
+    case -866: FermePanneauCourant(doc); return 0;
     case -998: ZoomFenetreDocument(doc, 8); return 0;
     case -997: ZoomFenetreDocument(doc, 7); return 0;
     case -996: AjusteFenetreAuContenu(doc); return 0;

@@ -12,6 +12,7 @@
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
 #include "script/MenusScripts.h"
+#include "toolkit/core/IxelPaths.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelOpenURL.h"
@@ -67,8 +68,7 @@ void MontreDossier(OSErr (*va)()) {
   const bool ok = va() == 0 && GetCurrentFolderPath(chemin) != 0;
   PopPath("MontreDossier");
   if (!ok || chemin[0] == 0) return;
-  const size_t n = std::strlen(chemin);
-  if (chemin[n - 1] != '/' && n + 1 < sizeof chemin) std::strcat(chemin, "/");
+  EnsureSlash(chemin, sizeof chemin);
   IxelRevealInFileManager(chemin);
 }
 

@@ -160,18 +160,23 @@ std::string DossierPrive() {
   return std::string();
 }
 
-void SupprimeDossier(const std::string& dossier) {
-  if (dossier.empty()) return;
+// The plain files of a folder, links left out when asked.
+std::vector<std::string> NomsFichiers(const std::string& dossier, bool sansLiens) {
+  std::vector<std::string> noms;
   FindFileRec rec{};
   rec.recordSize = sizeof rec;
-  std::vector<std::string> noms;
   if (IxelFindFirstFile(Joint(dossier, "*").c_str(), &rec)) {
     do {
-      if (rec.attribute == 0) noms.push_back(rec.name);
+      if (rec.attribute == 0 && !(sansLiens && rec.linked)) noms.push_back(rec.name);
     } while (IxelFindNextFile(&rec));
     IxelFindClose(&rec);
   }
-  for (const std::string& n : noms) DeleteFileByPath(Joint(dossier, n).c_str());
+  return noms;
+}
+
+void SupprimeDossier(const std::string& dossier) {
+  if (dossier.empty()) return;
+  for (const std::string& n : NomsFichiers(dossier, false)) DeleteFileByPath(Joint(dossier, n).c_str());
   RemoveFolder(dossier.c_str());
 }
 
@@ -428,16 +433,8 @@ int16_t Envoie(const DemandeCourrier& demande, bool piecesAutorisees) {
 }  // namespace
 
 std::vector<std::string> FichiersArchiveCourrier(const char* folder) {
-  std::vector<std::string> noms;
-  if (folder == nullptr || folder[0] == 0) return noms;
-  FindFileRec rec{};
-  rec.recordSize = sizeof rec;
-  if (IxelFindFirstFile(Joint(folder, "*").c_str(), &rec)) {
-    do {
-      if (rec.attribute == 0 && !rec.linked) noms.push_back(rec.name);
-    } while (IxelFindNextFile(&rec));
-    IxelFindClose(&rec);
-  }
+  if (folder == nullptr || folder[0] == 0) return {};
+  std::vector<std::string> noms = NomsFichiers(folder, true);
   std::sort(noms.begin(), noms.end());
   std::vector<std::string> out;
   for (const std::string& n : noms) {
@@ -591,7 +588,6 @@ void InstalleRappelsRapportShell() {
 
 void LitReglagesInternet() {
   gInternet.adresse[0] = 0;
-  if (VaDossierUtilisateur() != noErr) return;
   FILE* f = OuvreFichierApplication(kFichierInternet, "rb");
   if (f == nullptr) return;
   FILE* avant = CfgOuvreFichier(f);
@@ -601,7 +597,6 @@ void LitReglagesInternet() {
 }
 
 bool EcritReglagesInternet() {
-  if (VaDossierUtilisateur() != noErr) return false;
   FILE* f = OuvreFichierApplication(kFichierInternet, "wb");
   if (f == nullptr) return false;
   FILE* avant = CfgOuvreFichier(f);

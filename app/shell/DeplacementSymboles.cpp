@@ -326,12 +326,13 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
   const int32_t origineX = XScore(doc, Point{static_cast<int16_t>(vClic), 0});
 
   bool selectionne = (avant.marks & MarqueSelection) != 0 && EstSelectionEvenements(score);
-  const SelectionIndividuelle initiale = SauveSelectionIndividuelle(score);
   // A note of a chain of ties takes the whole chain along, as a selection of its own.
+  SelectionIndividuelle initiale;
   bool chaine = false;
   if (!selectionne && EstNote(avant)) {
     const int32_t premier = DebutChaineTenues(staff, index);
     if (premier >= 0) {
+      initiale = SauveSelectionIndividuelle(score);
       SelectionneChaineTenues(score, staff, premier);
       selectionne = chaine = true;
     }

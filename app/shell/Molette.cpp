@@ -137,7 +137,7 @@ OSStatus MoletteDialogue(const EventDescriptor*, Collection parameters, void* us
 }
 
 // Least form: no object under the cursor takes the wheel (`MoletteSurObjet` is missing); Command
-//   zooms a preset step through `SetZoomAutourPoint` (`ZoomAuPoint` is missing).
+//   zooms a preset step through `SetZoomAutourPoint`.
 OSStatus GereMoletteSouris(const EventDescriptor*, Collection parameters, void* user) {
   DialogPtr window = static_cast<DialogPtr>(user);
   int16_t where[2] = {0, 0};  // v, h

@@ -10,6 +10,7 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/prefs/EtatOutils.h"
@@ -44,13 +45,11 @@ PorteeHandle At(PartitionHandle score, int16_t i) {
   return i >= 0 && i < Nb(score) ? (*score)->staves[i] : nullptr;
 }
 
-int16_t LargeurIcones() { return IsIconeZoomAffichee() ? 24 : 12; }
-
-// The header rule: d = h + (0 with zoomed icons, else 12) - left of the area - 24.
+// The header rule: d = h - left of the area - the icon strip.
 bool DansEntete(DocumentPartition* doc, Point where) {
   PartitionHandle score = Score(doc);
   if (score == nullptr) return false;
-  const int32_t d = where.h + (IsIconeZoomAffichee() ? 0 : 12) - doc->rectVue.left - 24;
+  const int32_t d = where.h - doc->rectVue.left - LargeurBandeIcones();
   return d >= 0 && d < (*score)->widestHeader;
 }
 
@@ -159,7 +158,7 @@ bool GetPorteeEntete(DocumentPartition* doc, Point where, Point, int16_t* staffO
 bool GetPorteeIconesEntete(DocumentPartition* doc, Point where, Point, int16_t* staffOut, int16_t* lineOut) {
   if (Score(doc) == nullptr || IsDocVueMode1(doc)) return false;
   const int32_t d = where.h - doc->rectVue.left;
-  if (d < 0 || d >= LargeurIcones()) return false;
+  if (d < 0 || d >= LargeurBandeIcones()) return false;
   return StaffAt(doc, where, staffOut, lineOut);
 }
 
@@ -285,7 +284,7 @@ int16_t DeplacePorteeEntete(DocumentPartition* doc, int16_t index, int32_t v) {
   while (StillDownWait(&m)) {
     if (trace) FrameRect(&cadre);
     cadre = Rect{static_cast<int16_t>(m.v - hauteur / 2), contour.left, static_cast<int16_t>(m.v + hauteur / 2),
-                 static_cast<int16_t>(contour.left + (*score)->widestHeader + LargeurIcones())};
+                 static_cast<int16_t>(contour.left + (*score)->widestHeader + LargeurBandeIcones())};
     FrameRect(&cadre);
     trace = true;
   }

@@ -285,6 +285,8 @@ int32_t InjecteSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t point
   return resultat;
 }
 
+// Least form: no grace note is looked up under the point (`GetNoteAccordAtPoint` is missing):
+// the new one goes first on its event.
 int32_t AjouteNoteAccordAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t event, int32_t point,
                                 bool withUndo) {
   const int16_t mode = GetModeNoteGrace();
@@ -409,6 +411,7 @@ int16_t EcouteSouris(DocumentPartition* doc, PorteeHandle staff, int16_t v, int3
   return 1;
 }
 
+// Least form: the view tool (kind 13) does nothing; its action belongs to the missing palettes.
 int16_t ZoomAuPoint(DocumentPartition* doc, int16_t kind, int32_t point) {
   if (doc == nullptr || doc->currentScore == nullptr) return 1;
   const Point pt = UnpackPoint(point);

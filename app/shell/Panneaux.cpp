@@ -39,6 +39,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/windows/IxelWindowTracking.h"
 
 namespace {
 
@@ -124,6 +125,23 @@ void LibereScores(PartitionHandle* liste, int16_t n) {
   if (liste == nullptr) return;
   for (int16_t i = 0; i < n; ++i) LiberePartition(liste[i]);
   IxelDisposePtr(reinterpret_cast<Ptr>(liste));
+}
+
+// Copies of `source`'s scores and views for `pane`; false, with nothing left allocated, when
+// one cannot be made.
+bool DupliqueContenu(DocumentPartition* source, DocumentPartition* pane, PartitionHandle** scores, Handle* vues) {
+  *scores = DupliqueScores(source, pane);
+  *vues = source->views != nullptr ? DupliqueListeVues(source) : nullptr;
+  if (*scores != nullptr && (source->views == nullptr || *vues != nullptr)) return true;
+  LibereScores(*scores, source->scoreCount);
+  if (*vues != nullptr) LibereListeVues(*vues);
+  return false;
+}
+
+// The copy in `scores` of the score `source` shows.
+PartitionHandle ScoreCourant(const DocumentPartition* source, PartitionHandle* scores) {
+  return source->currentIndex >= 0 && source->currentIndex < source->scoreCount ? scores[source->currentIndex]
+                                                                                 : nullptr;
 }
 
 // The document's stored settings, with handles of the pane's own.
@@ -324,20 +342,16 @@ DocumentPartition* DecoupeFenetre(DocumentPartition* pane, bool sideBySide, floa
   nouveau->itemBase = base;
   nouveau->separationLaterale = sideBySide ? 1 : 0;
   CopieReglagesDocument(nouveau, pane);
-  PartitionHandle* scores = DupliqueScores(pane, nouveau);
-  Handle vues = pane->views != nullptr ? DupliqueListeVues(pane) : nullptr;
-  if (scores == nullptr || (pane->views != nullptr && vues == nullptr)) {
-    LibereScores(scores, pane->scoreCount);
-    if (vues != nullptr) LibereListeVues(vues);
+  PartitionHandle* scores = nullptr;
+  Handle vues = nullptr;
+  if (!DupliqueContenu(pane, nouveau, &scores, &vues)) {
     LiberePane(nouveau);
     return nullptr;
   }
   const int32_t reprise = ArreteLecture(pane);
   nouveau->scores = scores;
   nouveau->scoreCount = pane->scoreCount;
-  nouveau->currentScore = pane->currentIndex >= 0 && pane->currentIndex < pane->scoreCount
-                              ? scores[pane->currentIndex]
-                              : nullptr;
+  nouveau->currentScore = ScoreCourant(pane, scores);
   nouveau->views = vues;
   DupliqueContenuVue(&nouveau->generalView);
   Reapplique(nouveau);
@@ -442,13 +456,18 @@ bool FermePanneau(DocumentPartition* pane, uint8_t direction) {
   return true;
 }
 
+// Closes the pane toward its own split direction, else the other one.
+bool FermeVersVoisin(DocumentPartition* pane) {
+  const uint8_t sens = pane->separationLaterale;
+  return FermePanneau(pane, sens) || FermePanneau(pane, sens ? 0 : 1);
+}
+
 void FermePanneauCourant(DocumentPartition* pane) {
   if (pane == nullptr) return;
   DocumentPartition* suivant = pane->nextInGroup != nullptr ? pane->nextInGroup : Tete(pane);
   ActivePanneau(suivant);
   if (NombrePanneaux(pane) <= 1) return;
-  const uint8_t sens = pane->separationLaterale;
-  if (!FermePanneau(pane, sens)) FermePanneau(pane, sens ? 0 : 1);
+  FermeVersVoisin(pane);
 }
 
 void DeplaceSeparateur(DocumentPartition* pane, int32_t position) {
@@ -484,9 +503,8 @@ void FermePetitsPanneaux(DocumentPartition* pane) {
     for (DocumentPartition* d = Tete(pane); d != nullptr; d = d->nextInGroup) {
       const Rect r = PixelsPanneau(d);
       if (r.right - r.left >= kLargeurMinPanneau && r.bottom - r.top >= kHauteurMinPanneau) continue;
-      const uint8_t sens = d->separationLaterale;
       DocumentPartition* autre = d == Tete(pane) ? d->nextInGroup : Tete(pane);
-      if (FermePanneau(d, sens) || FermePanneau(d, sens ? 0 : 1)) {
+      if (FermeVersVoisin(d)) {
         pane = autre;
         encore = true;
         break;
@@ -498,8 +516,7 @@ void FermePetitsPanneaux(DocumentPartition* pane) {
 void GlisseSeparateur(DocumentPartition* pane, Point, bool doubleClick) {
   if (pane == nullptr) return;
   if (doubleClick) {
-    const uint8_t sens = pane->separationLaterale;
-    if (!FermePanneau(pane, sens)) FermePanneau(pane, sens ? 0 : 1);
+    FermeVersVoisin(pane);
     return;
   }
   DocumentPartition* autre = Tete(pane) != pane ? Tete(pane) : pane;
@@ -567,11 +584,8 @@ void DecoupeParGlissement(DocumentPartition* pane, Point point, bool sideBySide)
 bool ClicPanneaux(WindowPtr window, const EventRecord* event) {
   DocumentPartition* tete = GetDocumentOfWindow(window);
   if (tete == nullptr || event == nullptr || tete->kind != 0) return false;
-  PortRecord* saved = CurrentPort();
-  SetPort(&window->port);
   Point p = event->where;
-  GlobalToLocal(&p);
-  SetPort(saved);
+  GlobalToLocalInPort(&window->port, &p);
   Rect port{};
   GetRectPortDocument(tete, &port);
   for (DocumentPartition* d = tete; d != nullptr; d = d->nextInGroup) {
@@ -614,13 +628,9 @@ void SynchronisePanneaux(DocumentPartition* pane) {
     DupliqueContenuVue(&e->generalView);
     // Departs from freeing the pane's scores first: the copies are made before anything is
     // freed, so a copy that fails leaves the pane as it was.
-    PartitionHandle* scores = DupliqueScores(pane, e);
-    Handle vues = pane->views != nullptr ? DupliqueListeVues(pane) : nullptr;
-    if (scores == nullptr || (pane->views != nullptr && vues == nullptr)) {
-      LibereScores(scores, pane->scoreCount);
-      if (vues != nullptr) LibereListeVues(vues);
-      continue;
-    }
+    PartitionHandle* scores = nullptr;
+    Handle vues = nullptr;
+    if (!DupliqueContenu(pane, e, &scores, &vues)) continue;
     const int32_t reprise = e->positionLectureTenue == 0 ? ArreteLecture(e) : 0;
     const bool zoomConnu = e->currentScore != nullptr;
     const ValeursZoom zoom = zoomConnu ? ZoomDe(e->currentScore) : ValeursZoom{};
@@ -629,8 +639,7 @@ void SynchronisePanneaux(DocumentPartition* pane) {
     e->scores = scores;
     e->scoreCount = pane->scoreCount;
     e->currentIndex = pane->currentIndex;
-    e->currentScore = pane->currentIndex >= 0 && pane->currentIndex < pane->scoreCount ? scores[pane->currentIndex]
-                                                                                        : nullptr;
+    e->currentScore = ScoreCourant(pane, scores);
     if (zoomConnu && e->currentScore != nullptr) DonneZoom(e->currentScore, zoom);
     if (e->views != nullptr) LibereListeVues(e->views);
     e->views = vues;

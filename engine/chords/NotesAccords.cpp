@@ -76,10 +76,9 @@ int16_t ParseNomDeNote(const char* text) {
   if (text == nullptr) return -1;
   while (*text == ' ') text++;
   if (strncasecmp(text, "max", 3) == 0 && text[3 + std::strspn(text + 3, " ")] == 0) return 127;
-  static const int8_t kDegres[7] = {9, 11, 0, 2, 4, 5, 7};  // A to G
   const char lettre = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
   if (lettre < 'A' || lettre > 'G') return -1;
-  int32_t pitch = kDegres[lettre - 'A'];
+  int32_t pitch = kDemiTonsLettre[(lettre - 'C' + 7) % 7];
   const char* p = text + 1;
   if (*p == '#') {
     pitch++;

@@ -80,22 +80,7 @@ const Modele kModeles[] = {
     {1, 9, "", 0},
 };
 
-int32_t Nb(PartitionHandle score) {
-  Handle h = (*score)->barActions;
-  if (h == nullptr) return 0;
-  return std::clamp<int32_t>((*score)->barActionCount, 0,
-                             IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(ActionMesure)));
-}
 ActionMesure* Liste(PartitionHandle score) { return reinterpret_cast<ActionMesure*>(*(*score)->barActions); }
-
-void MajDerniere(PartitionHandle score) {
-  int16_t m = 0;
-  for (int32_t i = 0; i < Nb(score); ++i) {
-    const int16_t bar = Liste(score)[i].Bar;
-    m = std::max(m, bar);
-  }
-  (*score)->barActionLastMeasure = m;
-}
 
 void PoseTexte(ActionMesure* a, const std::string& t) {
   const size_t n = std::min(t.size(), sizeof a->Text - 1);
@@ -154,7 +139,7 @@ int32_t AjouteActionMesure(PartitionHandle score) {
     (*score)->barActionCount = 0;
     if ((*score)->barActions == nullptr) return -1;
   }
-  const int32_t n = Nb(score);
+  const int32_t n = NbActions(score);
   if (n >= INT16_MAX) return -1;
   const int32_t taille = (n + 1) * static_cast<int32_t>(sizeof(ActionMesure));
   IxelSetHandleSize((*score)->barActions, taille);
@@ -202,7 +187,7 @@ void SetParametreDeclencheur(ActionMesure* a, int16_t v) {
 }
 
 void AjusteEspaceBarreAction(PartitionHandle score, int32_t bar, int32_t index) {
-  if (score == nullptr || index < 0 || index >= Nb(score)) return;
+  if (score == nullptr || index < 0 || index >= NbActions(score)) return;
   const ActionMesure& a = Liste(score)[index];
   if (a.Type == 0 || a.Type == -1 || bar < 0 || bar >= (*score)->measureCount) return;
   const int16_t m = static_cast<int16_t>(bar);
@@ -233,7 +218,7 @@ int32_t AjouteActionMesureType(PartitionHandle score, int32_t type, int32_t bar,
   if (type >= 5 && type <= 8 && !firstHalf) modele.BarlinePosition = 3;
   const int32_t classe = ClasseActionMesure(&modele);
   int32_t index = -1;
-  for (int32_t i = 0; i < Nb(score) && index < 0; ++i)
+  for (int32_t i = 0; i < NbActions(score) && index < 0; ++i)
     if (Liste(score)[i].Bar == bar && ClasseActionMesure(&Liste(score)[i]) == classe) index = i;
   if (index >= 0) {
     ActionMesure& x = Liste(score)[index];
@@ -243,9 +228,7 @@ int32_t AjouteActionMesureType(PartitionHandle score, int32_t type, int32_t bar,
       return index;
     }
     if (EstVoltaSansBarre(modele) && x.Action == 11) {
-      uint8_t passes[kPasses];
-      std::memcpy(passes, x.TriggerMask, sizeof passes);
-      PasseSuivante(&x, passes);
+      PasseSuivante(&x, x.TriggerMask);
       return index;
     }
     Liste(score)[index] = modele;
@@ -253,7 +236,7 @@ int32_t AjouteActionMesureType(PartitionHandle score, int32_t type, int32_t bar,
     // A new volta start follows the last volta start before its bar.
     if (EstVoltaSansBarre(modele)) {
       int32_t derniere = -1;
-      for (int32_t i = 0; i < Nb(score) && Liste(score)[i].Bar < bar; ++i)
+      for (int32_t i = 0; i < NbActions(score) && Liste(score)[i].Bar < bar; ++i)
         if (EstVoltaSansBarre(Liste(score)[i])) derniere = i;
       if (derniere >= 0)
         PasseSuivante(&modele, Liste(score)[derniere].TriggerMask);
@@ -267,15 +250,10 @@ int32_t AjouteActionMesureType(PartitionHandle score, int32_t type, int32_t bar,
   ActionMesure& x = Liste(score)[index];
   if (x.Action == 7 || x.Action == 8) {
     int16_t numero = 0;
-    for (bool pris = true; pris; ++numero) {
-      pris = false;
-      for (int32_t i = 0; i < Nb(score); ++i)
-        if (i != index && Liste(score)[i].Action == x.Action && Liste(score)[i].ActionParameter == numero) pris = true;
-      if (!pris) break;
-    }
+    while (ChercheActionMesureGenre(score, 0, -1, x.Action, numero) >= 0) ++numero;
     SetParametreAction(&x, numero);
   }
-  MajDerniere(score);
+  MajDerniereMesure(score);
   index = TrieActionsMesure(score, index);
   AjusteNbMesures(score, true);
   AjusteEspaceBarreAction(score, bar, index);
@@ -289,7 +267,7 @@ int32_t AjouteActionMesureATemps(PartitionHandle score, int32_t type, int32_t ti
   const bool firstHalf = static_cast<int64_t>(time) - debut < GetDureeMesure(score, bar) / 2;
   if (type != 21) return AjouteActionMesureType(score, type, bar, firstHalf, snap);
   const int32_t borne = firstHalf ? bar : bar + 1;
-  for (int32_t i = 0; i < Nb(score); ++i) {
+  for (int32_t i = 0; i < NbActions(score); ++i) {
     const ActionMesure& a = Liste(score)[i];
     const bool ici = (a.Bar == borne && a.BarlinePosition != 3) || (borne > 0 && a.Bar == borne - 1 && a.BarlinePosition == 3);
     if (!ici || a.Type == 0) continue;
@@ -303,7 +281,7 @@ int32_t AjouteActionMesureATemps(PartitionHandle score, int32_t type, int32_t ti
 
 int32_t ChercheActionMesureGenre(PartitionHandle score, int32_t from, int32_t bar, int32_t action, int32_t number) {
   if (score == nullptr) return -1;
-  for (int32_t i = std::max(from, 0); i < Nb(score); ++i) {
+  for (int32_t i = std::max(from, 0); i < NbActions(score); ++i) {
     const ActionMesure& a = Liste(score)[i];
     if ((bar < 0 || a.Bar == bar) && a.Action == action && (number < 0 || a.ActionParameter == number)) return i;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/editing/ActionsMesure.h"
 #include "engine/files/ActionsMesures.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -32,13 +33,6 @@ EtatReprises gReprises;
 
 void ResetEtatReprises() { gReprises = EtatReprises{}; }
 [[maybe_unused]] const bool kEtatReprisesReset = RegisterStateReset(StateLayer::kEngine, ResetEtatReprises);
-
-int32_t NbActions(PartitionHandle score) {
-  Handle h = (*score)->barActions;
-  if (h == nullptr || *h == nullptr) return 0;
-  const int32_t place = IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(ActionMesure));
-  return std::clamp<int32_t>((*score)->barActionCount, 0, place);
-}
 
 EntreeOrdreJeu* Entrees(Handle h) { return reinterpret_cast<EntreeOrdreJeu*>(*h); }
 
@@ -426,11 +420,9 @@ int32_t ResoutRenvoi(PartitionHandle score, const ActionMesure* action, int32_t 
     case 5:
     case 6: {
       const int32_t signe = action->Action == 5 ? 7 : 8;
-      const auto* a = reinterpret_cast<const ActionMesure*>(NbActions(score) > 0 ? *(*score)->barActions : nullptr);
-      for (int32_t i = 0; i < NbActions(score) && cible < 0; ++i)
-        if (a[i].Action == signe && (action->ActionParameter < 0 || a[i].ActionParameter == action->ActionParameter))
-          cible = a[i].Bar;
-      if (cible < 0) return -1;  // no such sign: the jump is nothing
+      const int32_t i = ChercheActionMesureGenre(score, 0, -1, signe, action->ActionParameter);
+      if (i < 0) return -1;  // no such sign: the jump is nothing
+      cible = reinterpret_cast<const ActionMesure*>(*(*score)->barActions)[i].Bar;
       break;
     }
     default: return -1;

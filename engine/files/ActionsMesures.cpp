@@ -21,13 +21,6 @@
 
 using acces_evenements::Sature;
 
-namespace {
-
-constexpr OSType kTypeActions = FourCC("Rupt");
-constexpr int16_t kVersionActions = static_cast<int16_t>(0x9960);
-constexpr int32_t kEnteteActions = 10;
-constexpr int32_t kToleranceDebutMesure = 6;
-
 int16_t NbActions(PartitionHandle score) {
   Handle h = (*score)->barActions;
   if (h == nullptr) return 0;
@@ -35,17 +28,15 @@ int16_t NbActions(PartitionHandle score) {
   return static_cast<int16_t>(std::clamp<int32_t>((*score)->barActionCount, 0, place));
 }
 
+namespace {
+
+constexpr OSType kTypeActions = FourCC("Rupt");
+constexpr int16_t kVersionActions = static_cast<int16_t>(0x9960);
+constexpr int32_t kEnteteActions = 10;
+constexpr int32_t kToleranceDebutMesure = 6;
+
 ActionMesure* Actions(PartitionHandle score) {
   return reinterpret_cast<ActionMesure*>(*(*score)->barActions);
-}
-
-void MajDerniereMesure(PartitionHandle score) {
-  int16_t m = 0;
-  for (int16_t i = 0; i < NbActions(score); ++i) {
-    int16_t bar = Actions(score)[i].Bar;
-    m = std::max(m, bar);
-  }
-  (*score)->barActionLastMeasure = m;
 }
 
 void Entretien(PartitionHandle score) {
@@ -69,6 +60,15 @@ int32_t TempsCopie(PartitionHandle score, const ActionMesure& a) {
 int16_t Borne(int32_t m) { return static_cast<int16_t>(std::clamp<int32_t>(m, 0, kMaxMesuresPartition - 1)); }
 
 }  // namespace
+
+void MajDerniereMesure(PartitionHandle score) {
+  int16_t m = 0;
+  for (int16_t i = 0; i < NbActions(score); ++i) {
+    int16_t bar = Actions(score)[i].Bar;
+    m = std::max(m, bar);
+  }
+  (*score)->barActionLastMeasure = m;
+}
 
 int32_t SorteActionMesure(const ActionMesure* a) {
   if (a->Type != 0) return a->BarlinePosition == 3 ? 5 : 0;

@@ -8,6 +8,10 @@
 
 // Place class of an action: two actions of one measure and one sort replace each other.
 int32_t SorteActionMesure(const ActionMesure* action);
+// Count of the score's bar actions, bounded by the block's room.
+int16_t NbActions(PartitionHandle score);
+// The highest bar of the actions (0 when none) into barActionLastMeasure.
+void MajDerniereMesure(PartitionHandle score);
 
 // Measures were inserted at `first`: actions there and later move on by n.
 void DecaleActionsMesures(PartitionHandle score, int16_t first, int16_t n);

@@ -20,7 +20,7 @@
 
 namespace testsupport {
 
-class FenetreDefileeFixture : public ::testing::Test {
+class FenetreShellDefilee : public ::testing::Test {
  protected:
   RessourcesApplication res;
   int16_t langue = 0;

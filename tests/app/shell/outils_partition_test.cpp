@@ -64,11 +64,11 @@ bool Attache(const InstrumentRecord*, SortieEcoute* out) {
 }
 int16_t Annule(DialogPtr, void*) { return 2; }
 
-class OutilsPartition : public FenetreDefileeFixture {
+class OutilsPartition : public FenetreShellDefilee {
  protected:
   void SetUp() override {
     SetDialogScript(Annule, nullptr);
-    FenetreDefileeFixture::SetUp();
+    FenetreShellDefilee::SetUp();
     Hooks().clear();
     Auditions().clear();
     SetEcouteEvenementsScript(EcouteHook);
@@ -81,7 +81,7 @@ class OutilsPartition : public FenetreDefileeFixture {
     SetAttacheSortieEcoute(nullptr);
     StoppeEcouteNotes(true);
     for (int16_t k = 0; k < 128; ++k) SetKeyCodeDown(k, false);
-    FenetreDefileeFixture::TearDown();
+    FenetreShellDefilee::TearDown();
     SetDialogScript(nullptr, nullptr);
   }
   const EvenementRecord& Ev(int32_t i) { return reinterpret_cast<const EvenementRecord*>(*(*Portee0())->events)[i]; }

@@ -41,10 +41,10 @@ std::vector<std::string>& Appels() {
 }
 bool gEnteteLePrend = false;
 
-class Dispatcher : public FenetreDefileeFixture {
+class Dispatcher : public FenetreShellDefilee {
  protected:
   void SetUp() override {
-    FenetreDefileeFixture::SetUp();
+    FenetreShellDefilee::SetUp();
     Appels().clear();
     gEnteteLePrend = false;
     RappelsOutilsSouris r{};
@@ -78,7 +78,7 @@ class Dispatcher : public FenetreDefileeFixture {
   void TearDown() override {
     InstalleOutilsPartition();
     UpdatePlatformInputState(0, Point{0, 0}, 0);
-    FenetreDefileeFixture::TearDown();
+    FenetreShellDefilee::TearDown();
   }
   // A global point on the first staff, `dh` pixels into the score area.
   Point SurPortee(int16_t dh) {

@@ -30,7 +30,6 @@ namespace {
 
 Display* Outside() { return testsupport::OutsideDisplay(); }
 
-// The display window's pixels of a rectangle as 0xFFRRGGBB.
 class ThemeWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
