@@ -1522,13 +1522,22 @@ TEST_F(ProgrammeDisplay, TheHelpSearchFindsTheWordTypedAndOpensItsPage) {
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   testsupport::Xdotool({"type", "--window", std::to_string(w), "--delay", "80", "tempo"});
   // The search starts half a second after the last key and takes a few idle turns: the
-  // window is taken once it stays the same for half a second.
+  // window is taken once it stays the same for a second. Only the search window itself is
+  // taken, its text field blanked: the caret blinks there, and the document behind the
+  // window's edges scrolls by itself.
+  const auto captureRecherche = [&] {
+    testsupport::Image image = Capture(w, 56, 40, 508, 484);
+    for (int y = 26; y < 48 && image.width > 0; ++y)
+      for (int x = 0; x < image.width; ++x) image.pixels[static_cast<size_t>(y * image.width + x)] = 0xFFFFFFFFu;
+    return image;
+  };
   Pause(800);
-  testsupport::Image fenetre = Capture(w, 40, 40, 540, 520);
-  for (auto t = Clock::now(); MsDepuis(t) < 6000;) {
-    Pause(500);
-    testsupport::Image suivante = Capture(w, 40, 40, 540, 520);
-    if (suivante.pixels == fenetre.pixels) break;
+  testsupport::Image fenetre = captureRecherche();
+  for (auto t = Clock::now(), stable = Clock::now(); MsDepuis(t) < 8000;) {
+    Pause(250);
+    testsupport::Image suivante = captureRecherche();
+    if (suivante.pixels != fenetre.pixels) stable = Clock::now();
+    else if (MsDepuis(stable) >= 1000) break;
     fenetre = suivante;
   }
   EXPECT_TRUE(testsupport::MatchesGolden("programme_help_search", fenetre, 8, 400));
