@@ -168,12 +168,14 @@ def faults(root):
 # the one the includes show (the fewest includes against it):
 #   score < audio < hooks < instruments < prefs < layout < utils < chords < devices
 #   < language < paths < playback < stafftypes < tools < text < files < samples < drawing
-#   < dialoghelpers < editing < links < selection
-# A new folder gets its place here. Includes against the order that exist today are in
+#   < dialoghelpers < editing < links < selection < tools/click
+# engine/tools/click/ (the score-area click handler and its hit test) is a place of its own
+# above the rest of engine/tools: it dispatches a click to the editing, selection and link
+# tools, which sit above engine/tools. A new folder gets its place here. Includes against the order that exist today are in
 # ENGINE_ALLOWED, each with the subsystem whose work removes it; the list only shrinks.
 ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "utils", "chords", "devices",
                 "language", "paths", "playback", "stafftypes", "tools", "text", "files", "samples",
-                "drawing", "dialoghelpers", "editing", "links", "selection")
+                "drawing", "dialoghelpers", "editing", "links", "selection", "tools/click")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
@@ -185,7 +187,7 @@ ENGINE_SUBSYSTEMS = {
     "editing": "17 editing commands", "tools": "18 score tools", "utils": "19 engine utilities",
     "playback": "20 playback", "devices": "21 sound devices", "samples": "22 samples",
     "instruments": "23 instruments", "chords": "24 chords", "audio": "28 audio files",
-    "hooks": "15 application shell",
+    "hooks": "15 application shell", "tools/click": "18 score tools",
 }
 
 ENGINE_ALLOWED = {
@@ -316,9 +318,18 @@ ENGINE_ALLOWED = {
 }
 
 
+# Subfolders that take a place of their own in ENGINE_ORDER.
+ENGINE_SUBPLACES = ("tools/click",)
+
+
 def engine_folder(path):
     parts = path.split("/")
-    return parts[1] if len(parts) >= 3 and parts[0] == "engine" else None
+    if len(parts) < 3 or parts[0] != "engine":
+        return None
+    for place in ENGINE_SUBPLACES:
+        if path.startswith(f"engine/{place}/"):
+            return place
+    return parts[1]
 
 
 def engine_edges_against_order(root):

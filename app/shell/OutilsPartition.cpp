@@ -10,7 +10,9 @@
 #include "app/shell/DeplacementSymboles.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/Menus.h"
 #include "app/shell/OutilsEntete.h"
+#include "app/shell/Panneaux.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Defilement.h"
@@ -52,6 +54,7 @@
 #include "engine/tools/OutilsSouris.h"
 #include "engine/tools/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
+#include "engine/tools/click/ClicZonePartition.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "script/EvenementsScript.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -460,5 +463,8 @@ void InstalleOutilsPartition() {
   r.zoomAuPoint = ZoomAuPoint;
   r.outilsEntete = OutilsEnteteSouris;
   r.deplaceSymboleSouris = DeplaceSymboleSouris;
+  r.activeVolet = ActivePanneau;
+  r.metAJourMenus = MetAJourMenus;
+  r.clicZonePartition = ClicZonePartition;
   InstalleRappelsOutilsSouris(r);
 }

@@ -3,7 +3,8 @@
 #include "engine/editing/Panes.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/score/Document.h"
-#include "engine/tools/OutilsSouris.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -26,18 +27,7 @@ DocumentPartition* GetDocumentOfWindow(DocumentPartition* pane) {
   return pane->groupHead != nullptr ? pane->groupHead : pane;
 }
 
-namespace {
-// The pane of the window's group whose view holds the global point; the first pane when none.
-DocumentPartition* PanneauAuPoint(DocumentPartition* premier, Point global) {
-  Point local = global;
-  GlobalToLocalInPort(&premier->window->window.port, &local);
-  for (DocumentPartition* p = premier; p != nullptr; p = DocumentSuivant(p))
-    if (PtInRect(local, &p->rectVue)) return p;
-  return premier;
-}
-}  // namespace
-
-// Least form: score windows only: a click in front goes to the dispatcher of the pane under it, one behind only brings the window forward; the modal-score test and the close items are not there; a rewrite set by a test is applied once.
+// Least form: score windows only: a click in front goes to the score-area click handler, one behind only brings the window forward; the modal-score test and the close items are not there; a rewrite set by a test is applied once.
 bool ClicContenu(WindowPtr window, EventRecord* event, int16_t*, uint8_t*) {
   if (event == nullptr) return false;
   if (gReecrit) {
@@ -53,7 +43,9 @@ bool ClicContenu(WindowPtr window, EventRecord* event, int16_t*, uint8_t*) {
     EngineMetAJourPalettes();
     return false;
   }
-  OnInjectScore(PanneauAuPoint(doc, event->where), event->where);
+  Point local = event->where;
+  GlobalToLocalInPort(&doc->window->window.port, &local);
+  RappelsSouris().clicZonePartition(doc, PackePointFenetre(local.h, local.v));
   return false;
 }
 

@@ -1,7 +1,8 @@
-// What the score view's mouse dispatcher (engine/tools/OutilsSouris) asks of the editing
-// tools above the engine: the edit mode, note insertion at the point, the time-range,
-// listening and zoom tools, the staff header tools and the symbol drag. Each default
-// stands for a shell without the tool: edit mode 1, nothing done.
+// What the score-area click handler (engine/tools/click) asks of the editing tools above the
+// engine: the edit mode, note insertion at the point, the time-range, listening and zoom
+// tools, the staff header tools, the symbol drag, the pane activation and the menus; and the
+// handler itself, which the window's content click reaches through here. Each default stands
+// for a shell without the tool: edit mode 1, nothing done.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,12 @@ struct RappelsOutilsSouris {
   // staff (h the x, v the y), `itemRect` the symbol's rectangle.
   void (*deplaceSymboleSouris)(DocumentPartition* doc, int16_t position, PorteeHandle staff, int32_t index,
                                Point point, int32_t reserved, const LongRect* itemRect, bool useStaffKind);
+  // The pane becomes the active pane of its window.
+  void (*activeVolet)(DocumentPartition* pane);
+  // The menus follow the state after a click.
+  void (*metAJourMenus)();
+  // The score-area click handler at a packed window point (h high, v low).
+  void (*clicZonePartition)(DocumentPartition* doc, int32_t point);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsOutilsSouris(const RappelsOutilsSouris& rappels);

@@ -12,7 +12,12 @@ struct EtatShiftForce {
   bool force = false;
   bool valeur = false;
 };
-EtatShiftForce gShiftForce;
+// The forced state, and the one a score tool's search set aside.
+struct EtatShift {
+  EtatShiftForce courant;
+  EtatShiftForce avant;
+};
+EtatShift gShift;
 
 bool ToucheCourante(int16_t k) {
   KeyMap map;
@@ -34,13 +39,19 @@ bool IsOptionDown() { return ToucheCourante(kToucheOption); }
 bool IsSpaceDown() { return ToucheCourante(kToucheEspace); }
 bool IsControlDown() { return false; }
 
-bool IsShiftDownOrForced() { return gShiftForce.force ? gShiftForce.valeur : IsShiftDown(); }
-void ForceShiftState(bool down) { gShiftForce = EtatShiftForce{true, down}; }
-void ReleaseShiftState() { gShiftForce = EtatShiftForce{}; }
+bool IsShiftDownOrForced() { return gShift.courant.force ? gShift.courant.valeur : IsShiftDown(); }
+void ForceShiftState(bool down) { gShift.courant = EtatShiftForce{true, down}; }
+void ReleaseShiftState() { gShift.courant = EtatShiftForce{}; }
 void SetShiftForce(bool on) {
   if (on) ForceShiftState(true);
   else ReleaseShiftState();
 }
+
+void ForceEtatShift(bool down) {
+  gShift.avant = gShift.courant;
+  ForceShiftState(down);
+}
+void RetablitEtatShift() { gShift.courant = gShift.avant; }
 
 bool IsOptionDownIfEnabled() { return IsUnicodeTextMode() && IsOptionDown(); }
 
@@ -66,4 +77,4 @@ void BasculeEvtOrginAutorise() {
   WriteSetupTheme();
 }
 
-void ResetEtatOutils() { gShiftForce = EtatShiftForce{}; }
+void ResetEtatOutils() { gShift = EtatShift{}; }

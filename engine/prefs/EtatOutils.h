@@ -27,6 +27,10 @@ void ForceShiftState(bool down);
 void ReleaseShiftState();
 // On forces Shift down, off ends the forced state.
 void SetShiftForce(bool on);
+// A score tool's forced state for the length of a search: the previous one is kept and given
+// back by RetablitEtatShift.
+void ForceEtatShift(bool down);
+void RetablitEtatShift();
 // False while the toolkit's wide-text mode is off, else IsOptionDown.
 bool IsOptionDownIfEnabled();
 // Shift, Control and Alt of the modifier word; each output optional.

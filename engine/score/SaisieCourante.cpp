@@ -26,9 +26,13 @@ void ResetSaisieCourante() { gSaisie = SaisieCourante{}; }
 }  // namespace
 
 uint8_t OptionPalette27 = 0;
+uint8_t ModeInsertion = 0;
 
 namespace {
-void ResetOptionPalette27() { OptionPalette27 = 0; }
+void ResetOptionPalette27() {
+  OptionPalette27 = 0;
+  ModeInsertion = 0;
+}
 [[maybe_unused]] const bool kOptionPalette27Reset =
     RegisterStateReset(StateLayer::kEngine, ResetOptionPalette27);
 }  // namespace

@@ -33,6 +33,9 @@ bool OptionPaletteTablature();
 void SetOptionPaletteTablature(bool on);
 // Editing option 27, switched off while a staff's notes are re-spelt.
 extern uint8_t OptionPalette27;
+// The insertion mode byte of event insertion (0 at start); held at 0 while a click on a
+// piano-roll staff runs.
+extern uint8_t ModeInsertion;
 
 // Tablature input: the fret box and the string value.
 void SetPosCaseTablature(int16_t value);

@@ -32,19 +32,14 @@ int16_t EcouteDefaut(DocumentPartition*, PorteeHandle, int16_t, int32_t) { retur
 int16_t ZoomDefaut(DocumentPartition*, int16_t, int32_t) { return 0; }
 int16_t EnteteDefaut(DocumentPartition*, Point, Point) { return 0; }
 void DeplaceDefaut(DocumentPartition*, int16_t, PorteeHandle, int32_t, Point, int32_t, const LongRect*, bool) {}
+void VoletDefaut(DocumentPartition*) {}
+void MenusDefaut() {}
+void ClicDefaut(DocumentPartition*, int32_t) {}
 
-const RappelsOutilsSouris kDefauts = {ModeDefaut,  InjecteDefaut, SelectionDefaut, EcouteDefaut,
-                                      ZoomDefaut,  EnteteDefaut,  DeplaceDefaut};
+const RappelsOutilsSouris kDefauts = {ModeDefaut,   InjecteDefaut, SelectionDefaut, EcouteDefaut, ZoomDefaut,
+                                      EnteteDefaut, DeplaceDefaut, VoletDefaut,     MenusDefaut,  ClicDefaut};
 // Stays across resets: installed once by the shell.
 RappelsOutilsSouris gRappels = kDefauts;
-
-// The zoom tool's kind from the modifier keys: plain 11, Shift 12, Option 13, Command 14.
-int16_t GenreZoom() {
-  if (IsShiftDown()) return 12;
-  if (IsOptionDown()) return 13;
-  if (IsCommandDown()) return 14;
-  return 11;
-}
 
 // The mouse-over look forced on around drawing that needs it.
 struct EtatSurvol {
@@ -92,52 +87,3 @@ bool IsDessinSurvol() { return gSurvol.force || IsRedessinSurvolControle(); }
 void EmpecheDessinSurvol(bool on) { gSurvol.force = on; }
 
 void ApresMenu() {}
-
-// Least form: a press on a staff of the score area goes by the edit mode to the zoom (11), listening (5), symbol drag (4 on a symbol) or note insertion and modification (1, 3) tools, else to the time-range selection; the staff header tools first; bar actions, dimension labels, text lines, deletion (2) and the other modes' tools are not routed.
-int16_t OnInjectScore(DocumentPartition* doc, Point global) {
-  if (doc == nullptr || doc->currentScore == nullptr || doc->window == nullptr) return 0;
-  PortRecord* saved = CurrentPort();
-  SetPort(&doc->window->window.port);
-  Point local = global;
-  GlobalToLocal(&local);
-  Rect zone{};
-  EngineZonePartition(doc, 8, &zone);
-  if (!PtInRect(local, &zone)) {
-    SetPort(saved);
-    return 0;
-  }
-  const RappelsOutilsSouris& r = gRappels;
-  int16_t pris = r.outilsEntete(doc, local, global);
-  if (pris != 0) {
-    SetPort(saved);
-    return pris;
-  }
-  const int32_t packe = PackePointFenetre(local.h, local.v);
-  PartitionHandle score = doc->currentScore;
-  const int16_t n = GetIndexPorteeAtPoint(doc, &local, local.h, local.v, false);
-  PorteeHandle staff = n >= 0 && n < (*score)->staffCount ? (*score)->staves[n] : nullptr;
-  const int16_t mode = r.modeEdition();
-  if (mode == 11) {
-    pris = r.zoomAuPoint(doc, GenreZoom(), packe);
-  } else if (staff == nullptr) {
-    pris = 0;
-  } else if (mode == 5) {
-    pris = r.ecouteSouris(doc, staff, local.v, packe);
-  } else {
-    const Point sp = PointPorteeFenetre(doc, staff, packe);
-    LongRect rect{};
-    const int32_t index = GetIndexSymboleAtPoint(doc, staff, -1, sp.h, sp.v, true, &rect);
-    const bool sansDuree = GetDureeCourante() < 1;
-    if (mode == 4 && index >= 0) {
-      r.deplaceSymboleSouris(doc, -1, staff, index, sp, 0, &rect, true);
-      pris = 1;
-    } else if ((mode == 1 && !(sansDuree && index < 0)) || (mode == 3 && index >= 0)) {
-      r.injecteSymbole(doc, staff, packe, 1, 0, 1, false);
-      pris = 1;
-    } else {
-      pris = r.selectionneTempsSouris(doc, local.h, local.v);
-    }
-  }
-  SetPort(saved);
-  return pris;
-}

@@ -1,5 +1,5 @@
-// The score view's mouse dispatcher: a press in a score area goes to the tool of the edit
-// mode at the staff under it.
+// Mouse helpers of the score tools: the hold wait, the hover look, the staff point under a
+// window point; and the table of the tools the click handler calls above the engine.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,6 @@
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
-// A mouse-down at a global point in the document pane's window; 1 when a tool took it.
-int16_t OnInjectScore(DocumentPartition* doc, Point global);
 // Waits while the button is down: true when held within 4 pixels of where it was for the
 // double-click interval, false as soon as it moves further or on release.
 bool WaitClickOrDoubleClick();

@@ -20,7 +20,8 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/TimeModel.h"
-#include "engine/tools/OutilsSouris.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/tools/click/ClicZonePartition.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "support/FenetreDefilee.h"
@@ -222,13 +223,9 @@ TEST_F(OutilsEntete, APressInAHeaderGoesToTheToolUnderIt) {
 }
 
 TEST_F(OutilsEntete, AClickInTheScoreWindowReachesTheHeaderTools) {
-  PortRecord* avant = CurrentPort();
-  SetPort(&doc->window->window.port);
-  Point global = P(doc->rectVue.left + 30, Top(2) + 20);
-  LocalToGlobal(&global);
-  SetPort(avant);
+  const Point local = P(doc->rectVue.left + 30, Top(2) + 20);
   Suivi({});
-  EXPECT_EQ(OnInjectScore(doc, global), 1);
+  ClicZonePartition(doc, PackePointFenetre(local.h, local.v));
   EXPECT_EQ((*score)->firstSelectedStaff, 2);
   EXPECT_EQ((*score)->lastSelectedStaff, 2);
   EXPECT_EQ((*score)->selectionStart, -2);

@@ -1,0 +1,478 @@
+#include "engine/tools/click/CibleClic.h"
+
+#include <initializer_list>
+
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Fenetres.h"
+#include "engine/editing/Panes.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/RecherchesPages.h"
+#include "engine/layout/Zoom.h"
+#include "engine/links/EditionLiaisons.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Document.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/EditionGregorienne.h"
+#include "engine/stafftypes/EntetesPortees.h"
+#include "engine/text/DessinTextes.h"
+#include "engine/tools/Hampes.h"
+#include "engine/tools/OutilsSouris.h"
+#include "engine/tools/PorteesAuPoint.h"
+#include "engine/tools/SymbolesAuPoint.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/events/IxelInputState.h"
+
+using acces_evenements::Evts;
+
+namespace {
+
+// What every test of one search reads.
+struct Contexte {
+  int16_t mode;
+  bool pageView;
+  bool secondButton;
+};
+
+void Vide(CibleClic* cible, int32_t windowPoint) {
+  *cible = CibleClic{};
+  cible->windowPoint = windowPoint;
+  cible->layoutEntry = -1;
+  cible->symbolIndex = -1;
+  cible->textLineIndex = -1;
+  cible->barActionIndex = -1;
+  cible->linkIndex = -1;
+}
+
+bool BoutonSecondaire() { return (QueryMouseButtons() & 2) != 0; }
+
+int16_t Kind(PorteeHandle staff) { return static_cast<int16_t>((*staff)->kind); }
+bool EstPianoRoll(PorteeHandle staff) { return Kind(staff) == TypePorteePianoRoll; }
+bool EstBatterie(PorteeHandle staff) { return Kind(staff) == TypePorteeBatterie; }
+bool EstAudio(PorteeHandle staff) { return Kind(staff) == TypePorteeAudio; }
+bool EstType3(PorteeHandle staff) { return Kind(staff) == TypePorteeType3; }
+
+// The header-icon rows a staff's kind gives: its line count (5 on the plain kinds).
+int16_t NombreIconesEntete(PorteeHandle staff) { return (*staff)->lineCount; }
+
+// The zoom tool's kind from the modifier keys.
+uint32_t GenreZoom(const Contexte& c) {
+  if (IsCommandDown()) return 14;
+  if (IsShiftDown() || c.secondButton) return 12;
+  return IsOptionDown() ? 13 : 11;
+}
+
+// The staff header column of the scrolled view: the icon strip, then the names.
+bool CibleEntete(DocumentPartition* doc, const Contexte& c, Point local, CibleClic* cible) {
+  PartitionHandle score = doc->currentScore;
+  if (c.pageView) return false;
+  const int32_t d = local.h - doc->rectVue.left;
+  const int32_t icones = LargeurBandeIcones();
+  if (d < 0 || d >= icones + (*score)->widestHeader) return false;
+  const int16_t n = GetIndexPorteeAtY(score, local.v);
+  if (n < 0 || n >= (*score)->staffCount) return false;
+  PorteeHandle staff = (*score)->staves[n];
+  cible->secondaryIndex = n;
+  if (d < icones) {
+    Rect r{};
+    GetRectEntetePortee(doc, staff, false, &r);
+    int32_t row = (local.v - r.top) / HauteurIconeEntete();
+    if (Kind(staff) == TypePorteeBatterie || EstAudio(staff)) ++row;
+    PorteeHandle reference = GetPorteeReferenceGroupe(score, staff);
+    cible->staff = reference != nullptr ? reference : staff;
+    const int16_t icons = NombreIconesEntete(cible->staff);
+    if (row >= 0 && row <= 4)
+      cible->kind = static_cast<uint32_t>(116 + row);
+    else if (row == 5 && icons > 3)
+      cible->kind = 121;
+    else if ((row == 6 || row == 7) && icons == 5)
+      cible->kind = static_cast<uint32_t>(116 + row);
+    return true;
+  }
+  cible->staff = staff;
+  if (IsCommandDown() || c.secondButton)
+    cible->kind = 93;
+  else
+    cible->kind = c.mode == 2 ? 92 : 94;
+  return true;
+}
+
+// The searches on one staff's symbols and their parts (modes 2, 4, 5, 22, 23).
+void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, int16_t mode, Point sp) {
+  const uint32_t candidat = mode == 4 ? 66 : 83;
+  LongRect rect{};
+  if (EstPianoRoll(staff)) {
+    const int32_t n = GetSymboleEtRectAtPoint(doc, staff, sp.h, sp.v, -1, &rect);
+    const bool note = n >= 0 && Evts(staff)[n].pitch >= 0;
+    if (!note) {
+      if (mode == 22) cible->kind = 164;
+      if (mode == 23) cible->kind = 165;
+      return;
+    }
+    cible->symbolIndex = n;
+    cible->symbolRect = rect;
+    if (mode == 22) {
+      cible->kind = 164;
+    } else if (mode == 23) {
+      cible->kind = 165;
+    } else {
+      cible->kind = mode == 5 ? 27 : candidat;
+      if (mode == 4) {
+        const int32_t point = PointsToViewUnits((*staff)->score, 1);
+        if (sp.h >= rect.right - point)
+          cible->kind = 158;
+        else if (sp.h <= rect.left + point)
+          cible->kind = 157;
+      }
+    }
+    return;
+  }
+  const int32_t hampe = GetIndexBoutHampeAtPoint(doc, staff, sp.h, sp.v, -1);
+  if (hampe >= 0) {
+    cible->symbolIndex = hampe;
+    cible->kind = 70;
+  } else if (const int32_t a = GetIndexAlterationAtPoint(doc, staff, sp.h, sp.v, -1); a >= 0) {
+    cible->symbolIndex = a;
+    cible->kind = mode == 4 ? 71 : 72;
+  } else {
+    const int32_t n = GetSymboleEtRectAtPoint(doc, staff, sp.h, sp.v, -1, &rect);
+    const bool pris = n >= 0 && static_cast<uint8_t>(Evts(staff)[n].pitch) != 254 &&
+                      !(EstBatterie(staff) && Evts(staff)[n].pitch == HauteurSilence);
+    if (pris) {
+      cible->symbolIndex = n;
+      cible->symbolRect = rect;
+      cible->kind = candidat;
+    } else {
+      int32_t premier = -1, dernier = -1;
+      if (GetLigatureAtPoint(doc, staff, sp.h, sp.v, -1, &premier, &dernier) != 0) {
+        cible->symbolIndex = premier;
+        cible->secondIndex = dernier;
+        cible->kind = 73;
+      }
+    }
+  }
+  if (mode == 5 && cible->kind != 9) cible->kind = 27;
+}
+
+// The tool decides on empty staff space (the mode's own kind); false when the search ends.
+bool CibleOutil(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, const Contexte& c, Point local,
+                Point sp) {
+  const int16_t mode = c.mode;
+  PartitionHandle score = doc->currentScore;
+  if (IsPorteeGregorienne(staff)) {
+    switch (mode) {
+      case 1: cible->kind = 97; break;
+      case 2: cible->kind = NoteProcheGregorienne(staff, sp) >= 0 ? 99 : 10; return false;
+      case 4: cible->kind = 98; break;
+      case 6: cible->kind = 124; break;
+      case 8: cible->kind = 133; break;
+      case 9: cible->kind = 138; break;
+      case 12: cible->kind = 40; break;
+      case 13: cible->kind = 48; break;
+      case 14: cible->kind = 52; break;
+      case 15: cible->kind = 144; return false;
+      case 16: cible->kind = 148; return false;
+      case 21: cible->kind = 43; return false;
+      default: break;
+    }
+    return true;
+  }
+  switch (mode) {
+    case 6: cible->kind = 124; break;
+    case 7: cible->kind = 129; break;
+    case 8: cible->kind = 133; break;
+    case 9: cible->kind = 138; break;
+    case 15: cible->kind = 144; return false;
+    case 16: cible->kind = 148; return false;
+    default: break;
+  }
+  if (mode == 17) {
+    if (EstPianoRoll(staff)) {
+      cible->kind = IsOptionDown() ? 79 : 162;
+    } else {
+      LongRect rect{};
+      cible->symbolIndex = GetSymboleEtRectAtPoint(doc, staff, sp.h, sp.v, -1, &rect);
+      cible->symbolRect = rect;
+      cible->kind = cible->symbolIndex >= 0 ? 76 : 77;
+    }
+  } else if (mode == 1) {
+    if (EstType3(staff)) {
+      cible->kind = 24;
+    } else if (EstAudio(staff)) {
+      cible->kind = 32;
+    } else if (GetDureeCourante() < 1) {
+      LongRect rect{};
+      cible->symbolIndex = GetSymboleEtRectAtPoint(doc, staff, sp.h, sp.v, -1, &rect);
+      cible->symbolRect = rect;
+      if (EstPianoRoll(staff))
+        cible->kind = 156;
+      else if (EstBatterie(staff))
+        cible->kind = 82;
+      else
+        cible->kind = cible->symbolIndex >= 0 ? 16 : 17;
+    } else {
+      bool place = true;
+      if (c.pageView) {
+        PositionMiseEnPage pos{};
+        place = GetPositionPage(doc, cible->windowPoint, &pos, IsShiftDownOrForced() ? 4 : 3);
+      } else {
+        // The bands over the score area take no note.
+        place = local.v >= doc->rectVue.top + HauteurBandeaux(doc);
+      }
+      if (place) cible->kind = EstBatterie(staff) ? 82 : EstPianoRoll(staff) ? 156 : 81;
+    }
+  } else if (mode == 2 && !EstType3(staff) && !EstPianoRoll(staff)) {
+    cible->kind = EstAudio(staff) ? 33 : 10;
+    return false;
+  } else if (mode == 4 || mode == 8) {
+    if (EstAudio(staff)) cible->kind = 34;
+  } else if (mode == 5) {
+    if (!EstType3(staff)) cible->kind = cible->kind == 9 ? 28 : 27;
+  } else if (mode == 12) {
+    if (EstBatterie(staff) || EstPianoRoll(staff))
+      cible->kind = 46;
+    else if (!EstType3(staff))
+      cible->kind = 40;
+  } else if (EstPianoRoll(staff) && (mode == 13 || mode == 14 || mode == 21)) {
+    cible->kind = 46;
+  } else if (!EstType3(staff) && (mode == 13 || mode == 14 || mode == 21)) {
+    cible->kind = mode == 13 ? 48 : mode == 14 ? 52 : 43;
+  }
+  (void)score;
+  return true;
+}
+
+// Edit mode 3: the palettes applied to the symbol under the point, else to the selection.
+void CibleApplique(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, const Contexte& c, Point local,
+                   Point sp) {
+  if (c.pageView) {
+    PositionMiseEnPage pos{};
+    if (!GetPositionPage(doc, cible->windowPoint, &pos, 3)) return;
+  } else if (local.v < doc->rectVue.top + HauteurBandeaux(doc)) {
+    return;
+  }
+  LongRect rect{};
+  cible->symbolIndex = GetSymboleEtRectAtPoint(doc, staff, sp.h, sp.v, -1, &rect);
+  cible->symbolRect = rect;
+  cible->kind = cible->symbolIndex >= 0 ? 16 : 17;
+}
+
+void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, const Contexte& c,
+                      int32_t windowPoint) {
+  const int16_t mode = c.mode;
+  const Point local = UnpackPoint(windowPoint);
+  const Point sp = PointPorteeFenetre(doc, staff, windowPoint);
+  cible->staff = staff;
+  cible->scorePoint = PointPartition{sp.h, sp.v};
+  cible->symbolIndex = -1;
+  cible->kind = 9;
+  const bool gregorien = IsPorteeGregorienne(staff);
+  // The mode's own kinds that need no search.
+  if (mode == 18 || mode == 19 || mode == 20) {
+    cible->kind = static_cast<uint32_t>(29 + mode - 18);
+  } else if (mode == 17) {
+    LongRect rect{};
+    cible->symbolIndex = GetSymboleEtRectAtPoint(doc, staff, sp.h, sp.v, -1, &rect);
+    cible->symbolRect = rect;
+  } else if (mode == 5 && gregorien) {
+    cible->symbolIndex = NoteProcheGregorienne(staff, sp);
+    cible->kind = cible->symbolIndex >= 0 ? 27 : 28;
+    return;
+  } else if (mode == 2 || mode == 4 || mode == 5 || mode == 22 || mode == 23) {
+    CibleObjetsPortee(doc, cible, staff, mode, sp);
+  }
+  if (cible->kind == 9 && !gregorien && mode == 10) {
+    cible->kind = ChoixPaletteDivers == 1 ? 35 : 36;
+    int32_t n = OptionLigaturePaletteDivers ? GetIndexBoutHampeAtPoint(doc, staff, sp.h, sp.v, -1) : -1;
+    if (n < 0) n = GetSymboleEtRectAtPoint(doc, staff, sp.h, sp.v, -1, nullptr);
+    cible->symbolIndex = n;
+  }
+  if (cible->kind == 9) {
+    int16_t index = static_cast<int16_t>((*staff)->index);
+    bool premier = false;
+    LongRect rect{};
+    const int32_t action = EstBatterie(staff) ? -1 : GetActionMesureAtPoint(doc, &index, sp.h, sp.v, &premier, &rect);
+    PartitionHandle score = doc->currentScore;
+    if (action >= 0 && index >= 0 && index < (*score)->staffCount) {
+      cible->staff = (*score)->staves[index];
+      cible->barActionIndex = static_cast<int16_t>(action);
+      cible->barActionData[0] = premier ? 1 : 0;
+      cible->kind = mode == 2 ? 65 : 64;
+    }
+  }
+  if (cible->kind == 9 && (mode == 2 || mode == 4 || mode == 6)) {
+    int16_t part = 0;
+    const int16_t bloc = GetCadreBlocTexteAtPoint(doc, staff, local, &part);
+    if (bloc >= 0) {
+      cible->objectIndex = bloc;
+      cible->objectPart = static_cast<uint32_t>(part);
+      if (mode == 2) {
+        cible->kind = 127;
+        return;
+      }
+      cible->kind = part != 0 ? 125 : IsOptionDownIfEnabled() ? 128 : 126;
+    }
+  }
+  if (cible->kind == 9 && !CibleOutil(doc, cible, staff, c, local, sp)) return;
+  if (mode == 3) CibleApplique(doc, cible, staff, c, local, sp);
+}
+
+// The staff under the point, then each added staff of its group, until a decisive kind.
+void CherchePortees(DocumentPartition* doc, CibleClic* cible, const Contexte& c, int32_t windowPoint) {
+  const Point local = UnpackPoint(windowPoint);
+  for (PorteeHandle s = GetPorteeAtPoint(doc, &local, local.h, local.v); s != nullptr; s = GetPorteeSecondaireGroupe(s)) {
+    if ((*s)->groupRole == 1) continue;
+    ChercheSurPortee(doc, cible, s, c, windowPoint);
+    if (c.mode == 2 && cible->kind == 9) cible->kind = 10;
+    if (CibleClicDecisive(cible)) return;
+  }
+}
+
+// The page view's second pass: the staff line under the point, then the nearest one; a bar or
+// staff setting found there is dropped.
+void SecondePassePage(DocumentPartition* doc, CibleClic* cible, const Contexte& c, int32_t windowPoint) {
+  PartitionHandle score = doc->currentScore;
+  for (int32_t mode : {3, 4}) {
+    PositionMiseEnPage pos{};
+    if (!GetPositionPage(doc, windowPoint, &pos, mode)) continue;
+    const int16_t n = pos.ligne.staff;
+    if (n < 0 || n >= (*score)->staffCount) continue;
+    for (PorteeHandle s = (*score)->staves[n]; s != nullptr; s = GetPorteeSecondaireGroupe(s)) {
+      if ((*s)->groupRole == 1) continue;
+      CibleClic essai{};
+      Vide(&essai, windowPoint);
+      essai.layoutEntry = cible->layoutEntry;
+      ChercheSurPortee(doc, &essai, s, c, windowPoint);
+      if (c.mode == 2 && essai.kind == 9) essai.kind = 10;
+      if (!CibleClicDecisive(&essai)) continue;
+      if (!EstExcluSecondePasse(essai.kind)) *cible = essai;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+bool CibleClicDecisive(const CibleClic* cible) {
+  if (cible == nullptr) return false;
+  switch (cible->kind) {
+    case 0: case 9: case 10: case 17: case 28: case 34: return false;
+    case 35: case 36: return cible->symbolIndex >= 0;
+    default: return true;
+  }
+}
+
+bool EstExcluSecondePasse(uint32_t kind) {
+  switch (kind) {
+    case 29: case 30: case 31: case 34: case 40: case 41: case 42: case 43: case 46: case 48: case 49:
+    case 50: case 52: case 53: case 54: case 63: case 64: case 65: case 82:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ChercheCibleClicPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, int32_t,
+                            int32_t windowPoint) {
+  if (doc == nullptr || cible == nullptr || staff == nullptr || doc->currentScore == nullptr) return;
+  const Contexte c{RappelsSouris().modeEdition(), IsDocVueMode1(doc), BoutonSecondaire()};
+  ChercheSurPortee(doc, cible, staff, c, windowPoint);
+  if (c.mode == 2 && cible->kind == 9) cible->kind = 10;
+}
+
+DocumentPartition* ChercheCibleClic(DocumentPartition* doc, int32_t windowPoint, CibleClic* cible, bool extended) {
+  if (cible == nullptr) return nullptr;
+  Vide(cible, windowPoint);
+  if (doc == nullptr || doc->window == nullptr) return nullptr;
+  PortRecord* saved = CurrentPort();
+  SetPortDocument(doc);
+  const Point local = UnpackPoint(windowPoint);
+  int16_t item = static_cast<int16_t>(FindDialogItem(doc->window, local) + 1);
+  DocumentPartition* pane = GetVoletDeItem(doc, &item);
+  // A point off the pane items but in a pane's score area is the score area.
+  if (item < 1 || item > kItemsParPanneau) {
+    item = 0;
+    for (DocumentPartition* d = GetDocumentOfWindow(doc); d != nullptr; d = DocumentSuivant(d))
+      if (PtInRect(local, &d->rectVue)) {
+        pane = d;
+        item = 1;
+        break;
+      }
+  }
+  PartitionHandle score = pane->currentScore;
+  if (score == nullptr) {
+    SetPort(saved);
+    return pane;
+  }
+  SetPortDocument(pane);
+  SetZoomFromView(score);
+  const bool miroir = IsMiroirActif(score);
+  if (miroir) {
+    PositionMiseEnPage pos{};
+    if (GetPositionPage(pane, windowPoint, &pos, 1)) cible->layoutEntry = pos.page;
+  }
+  bool miroirAvant = false;
+  const int16_t sommeAvant = SelectMiroirEntree(score, miroir ? cible->layoutEntry : -1, &miroirAvant);
+  PointPartition sp{};
+  PointToScorePosition32(pane, windowPoint, &sp, extended);
+  const int32_t measure = GetMesureAtTemps(score, PixelToTime(score, sp.x));
+  const int16_t layoutEntry = cible->layoutEntry;
+  Vide(cible, windowPoint);
+  cible->layoutEntry = layoutEntry;
+  cible->scorePoint = sp;
+  const Contexte c{RappelsSouris().modeEdition(), IsDocVueMode1(pane), BoutonSecondaire()};
+  switch (item) {
+    case 2: cible->kind = 1; break;
+    case 3: cible->kind = 2; break;
+    case 4: cible->kind = IsPremierPanneau(pane) ? 3 : pane->separationLaterale != 0 ? 4 : 5; break;
+    case 5: cible->kind = 6; break;
+    case 6:
+    case 7:
+      if (pane->kind != 1 && pane->kind != 2) cible->kind = item == 6 ? 7 : 8;
+      break;
+    case 1:
+      if (c.mode == 11) {
+        cible->kind = GenreZoom(c);
+      } else if (IsEditionProtegee(pane, false)) {
+        cible->kind = 15;
+      } else if (!CibleEntete(pane, c, local, cible)) {
+        CherchePortees(pane, cible, c, windowPoint);
+        if (!CibleClicDecisive(cible) && IsShiftDownOrForced()) {
+          ForceEtatShift(false);
+          CherchePortees(pane, cible, c, windowPoint);
+          RetablitEtatShift();
+        }
+        if (!CibleClicDecisive(cible) && c.pageView) SecondePassePage(pane, cible, c, windowPoint);
+      }
+      break;
+    default: break;
+  }
+  (void)measure;
+  RestaureMiroir(sommeAvant, miroirAvant);
+  SetPort(saved);
+  return pane;
+}
+
+DocumentPartition* ChercheCibleClicComplete(DocumentPartition* doc, int32_t windowPoint, CibleClic* cible) {
+  if (RappelsSouris().modeEdition() == 1) return ChercheCibleClic(doc, windowPoint, cible, IsShiftDownOrForced());
+  DocumentPartition* pane = ChercheCibleClic(doc, windowPoint, cible, false);
+  if (pane == nullptr || CibleClicDecisive(cible)) return pane;
+  CibleClic seconde{};
+  DocumentPartition* autre = ChercheCibleClic(pane, windowPoint, &seconde, true);
+  if (CibleClicDecisive(&seconde) || cible->kind == 0) {
+    *cible = seconde;
+    return autre;
+  }
+  return pane;
+}

@@ -1,0 +1,184 @@
+#include "engine/tools/click/ClicZonePartition.h"
+
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Fenetres.h"
+#include "engine/editing/Panes.h"
+#include "engine/editing/SuppressionEvenements.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/layout/Miroir.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/links/EditionLiaisons.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/selection/Selection.h"
+#include "engine/selection/SelectionPlages.h"
+#include "engine/stafftypes/EntetesPortees.h"
+#include "engine/tools/click/CibleClic.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/events/IxelInputState.h"
+
+namespace {
+
+// What the click took when it began.
+struct Clic {
+  DocumentPartition* doc;
+  CibleClic cible;
+  bool shift;
+  int16_t boutons;
+  bool secondButton() const { return (boutons & 2) != 0; }
+  Point local() const { return UnpackPoint(cible.windowPoint); }
+  Point staffPoint() const {
+    return Point{static_cast<int16_t>(cible.scorePoint.y), static_cast<int16_t>(cible.scorePoint.x)};
+  }
+};
+
+// ---- The gestures on empty staff space, symbols in edit mode 4, note insertion and playing
+// the selection: today's tools of the shell stand in for them here, and only here.
+
+void GestesSelection(Clic& c) {
+  const Point p = c.local();
+  RappelsSouris().selectionneTempsSouris(c.doc, p.h, p.v);
+}
+
+void ClicSymboleMode4(Clic& c) {
+  RappelsSouris().deplaceSymboleSouris(c.doc, c.cible.layoutEntry, c.cible.staff, c.cible.symbolIndex,
+                                       c.staffPoint(), 0, &c.cible.symbolRect, true);
+}
+
+void InsereNoteClic(Clic& c) {
+  RappelsSouris().injecteSymbole(c.doc, c.cible.staff, c.cible.windowPoint, 1, 0, 1, c.secondButton());
+}
+
+void JoueSelection(Clic&) {}
+
+// ---- The dispatcher's own actions.
+
+// Kind 10: the selection the gesture left is erased unless it is an insertion point.
+void EffaceSelectionClic(Clic& c) {
+  PartitionHandle score = c.doc->currentScore;
+  if (score == nullptr) return;
+  const PartitionRecord& p = **score;
+  if (p.selectionEnd - p.selectionStart <= 1 && !EstSelectionEvenements(score)) return;
+  EngineRememberUndoStep(c.doc, 0xFFFBFFF7u, 6, 1);
+  EffaceSelection(score, 0);
+  for (DocumentPartition* d = GetDocumentOfWindow(c.doc); d != nullptr; d = DocumentSuivant(d))
+    if (d->currentScore == score) AjusteDefilementPartition(d);
+  RedessineDocument(c.doc);
+  EngineActiveDocument(c.doc, nullptr);
+}
+
+// The staff header's own tools (the height and guide-line drags, moving and selecting staves).
+void OutilsEntete(Clic& c) {
+  PortRecord* saved = CurrentPort();
+  SetPortDocument(c.doc);
+  const Point local = c.local();
+  Point global = local;
+  LocalToGlobal(&global);
+  SetPort(saved);
+  RappelsSouris().outilsEntete(c.doc, local, global);
+}
+
+void Action(Clic& c) {
+  DocumentPartition* doc = c.doc;
+  const CibleClic& t = c.cible;
+  const uint32_t kind = t.kind;
+  switch (kind) {
+    case 9:
+    case 17:
+    case 28:
+      GestesSelection(c);
+      if (kind == 28) JoueSelection(c);
+      break;
+    case 10:
+      GestesSelection(c);
+      EffaceSelectionClic(c);
+      break;
+    case 11: case 12: case 13: case 14:
+      RappelsSouris().zoomAuPoint(doc, static_cast<int16_t>(kind), t.windowPoint);
+      break;
+    case 15:
+      IsEditionProtegee(doc, true);
+      break;
+    case 16:
+    case 76:
+      RappelsSouris().injecteSymbole(doc, t.staff, t.windowPoint, 1, 0, 1, c.secondButton());
+      break;
+    case 27:
+      RappelsSouris().ecouteSouris(doc, t.staff, c.local().v, t.windowPoint);
+      break;
+    case 35:
+    case 36:
+      if (t.symbolIndex >= 0) GesteLiaison(doc, t.symbolIndex, t.staff, JeuOutilLiaison());
+      break;
+    case 66:
+      ClicSymboleMode4(c);
+      break;
+    case 81:
+    case 82:
+    case 156:
+      InsereNoteClic(c);
+      break;
+    case 83:
+      SupprimeSymbolePortee(t.staff, t.symbolIndex, true, true);
+      break;
+    case 91:
+    case 93:
+    case 94:
+      OutilsEntete(c);
+      break;
+    case 116: case 117: case 118: case 119: case 120: case 121: case 122: case 123:
+      ClicEntetePortee(doc, c.local(), t.secondaryIndex, IsDocVueMode1(doc));
+      break;
+    case 148:
+      if (!IsDocVueMode1(doc)) BasculeVueMode1(doc);
+      break;
+    default:
+      // The kinds whose tools are not there yet.
+      break;
+  }
+}
+
+}  // namespace
+
+void ClicZonePartition(DocumentPartition* doc, int32_t windowPoint) {
+  Clic c{doc, CibleClic{}, IsShiftDown(), QueryMouseButtons()};
+  if (doc == nullptr || doc->window == nullptr || doc->currentScore == nullptr) return;
+  PortRecord* saved = CurrentPort();
+  SetPortDocument(doc);
+  SetZoomFromView(doc->currentScore);
+  const uint8_t suivi = SetEtatDefilement(doc, 0);
+  DocumentPartition* pane = ChercheCibleClicComplete(doc, windowPoint, &c.cible);
+  if (pane == nullptr || pane->currentScore == nullptr) {
+    SetEtatDefilement(doc, suivi);
+    SetPort(saved);
+    return;
+  }
+  c.doc = pane;
+  if (pane->panneauActif == 0) RappelsSouris().activeVolet(pane);
+  bool miroirAvant = false;
+  const int16_t sommeAvant = SelectMiroirEntree(pane->currentScore, c.cible.layoutEntry, &miroirAvant);
+  const uint8_t insertion = ModeInsertion;
+  if (c.cible.staff != nullptr && (*c.cible.staff)->kind == TypePorteePianoRoll) ModeInsertion = 0;
+  if (c.cible.kind != 35 && c.cible.kind != 36) AnnuleLiaisonEnCours();
+  Action(c);
+  // Scroll bars leave following off; the view popup leaves it as it set it.
+  uint8_t etat = suivi;
+  if (c.cible.kind == 1) etat = 0;
+  if (c.cible.kind == 6) etat = GetEtatDefilement();
+  RestaureMiroir(sommeAvant, miroirAvant);
+  ModeInsertion = insertion;
+  RappelsSouris().metAJourMenus();
+  // The size box and the dividers may have changed the window's shape.
+  const bool sansVolet = c.cible.kind >= 3 && c.cible.kind <= 5;
+  SetEtatDefilement(sansVolet ? nullptr : pane, etat);
+  SetPort(saved);
+  EngineMetAJourPalettes();
+}
