@@ -169,13 +169,17 @@ def faults(root):
 #   score < audio < hooks < instruments < prefs < layout < utils < chords < devices
 #   < language < paths < playback < stafftypes < tools < text < files < samples < drawing
 #   < dialoghelpers < editing < links < selection < tools/click
-# engine/tools/click/ (the score-area click handler and its hit test) is a place of its own
-# above the rest of engine/tools: it dispatches a click to the editing, selection and link
-# tools, which sit above engine/tools. A new folder gets its place here. Includes against the order that exist today are in
+# A subfolder listed in ENGINE_PLACES is a place of its own (its files are not in their
+# parent's place). A new folder gets its place here. Includes against the order that exist today are in
 # ENGINE_ALLOWED, each with the subsystem whose work removes it; the list only shrinks.
 ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "utils", "chords", "devices",
                 "language", "paths", "playback", "stafftypes", "tools", "text", "files", "samples",
-                "drawing", "dialoghelpers", "editing", "links", "selection", "tools/click")
+                "drawing", "dialoghelpers", "editing", "links", "selection",
+                # The score-area click handler and its gestures run the tools of every
+                # folder below: selection, editing, drawing, playback.
+                "tools/click")
+# Subfolders that are places of their own in ENGINE_ORDER.
+ENGINE_PLACES = ("tools/click",)
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
@@ -318,16 +322,12 @@ ENGINE_ALLOWED = {
 }
 
 
-# Subfolders that take a place of their own in ENGINE_ORDER.
-ENGINE_SUBPLACES = ("tools/click",)
-
-
 def engine_folder(path):
     parts = path.split("/")
     if len(parts) < 3 or parts[0] != "engine":
         return None
-    for place in ENGINE_SUBPLACES:
-        if path.startswith(f"engine/{place}/"):
+    for place in ENGINE_PLACES:
+        if path.startswith("engine/" + place + "/"):
             return place
     return parts[1]
 
@@ -436,7 +436,7 @@ ENGINE_MAIN_HEADERS = {
     "language": "Language.h", "layout": "Layout.h", "links": "ScoreLinks.h", "paths": "Paths.h",
     "playback": "Playback.h", "prefs": "Prefs.h", "samples": "Samples.h", "score": "Score.h",
     "selection": "Selection.h", "stafftypes": "StaffTypes.h", "text": "Text.h",
-    "tools": "ScoreTools.h", "utils": "EngineUtils.h",
+    "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"
 
@@ -462,7 +462,8 @@ def public_headers(root, folder):
 def module_faults(root):
     found = []
     public = {}
-    for name in sorted(os.listdir(os.path.join(root, "engine"))):
+    names = sorted(os.listdir(os.path.join(root, "engine"))) + list(ENGINE_PLACES)
+    for name in names:
         if not os.path.isdir(os.path.join(root, "engine", name)):
             continue
         public[name] = public_headers(root, name)
@@ -483,7 +484,7 @@ def module_faults(root):
                 folder = engine_folder(header)
                 if folder is None or engine_folder(rel) == folder or public.get(folder) is None:
                     continue
-                if header.split("/", 2)[2] not in public[folder]:
+                if header[len("engine/" + folder + "/"):] not in public[folder]:
                     found.append(f'{rel}:{number}: "{header}" is internal to engine/{folder}/: include a public '
                                  f"header or list it in engine/{folder}/{ENGINE_MAIN_HEADERS[folder]}")
     return found
