@@ -17,10 +17,10 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/SaisieCourante.h"
-#include "engine/selection/Selection.h"
-#include "engine/selection/SelectionPlages.h"
 #include "engine/stafftypes/EntetesPortees.h"
 #include "engine/tools/click/CibleClic.h"
+#include "engine/tools/click/GestesPartition.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/events/IxelInputState.h"
@@ -33,46 +33,34 @@ struct Clic {
   CibleClic cible;
   bool shift;
   int16_t boutons;
+  int16_t mode;
   bool secondButton() const { return (boutons & 2) != 0; }
   Point local() const { return UnpackPoint(cible.windowPoint); }
-  Point staffPoint() const {
-    return Point{static_cast<int16_t>(cible.scorePoint.y), static_cast<int16_t>(cible.scorePoint.x)};
-  }
 };
 
-// ---- The gestures on empty staff space, symbols in edit mode 4, note insertion and playing
-// the selection: today's tools of the shell stand in for them here, and only here.
-
-void GestesSelection(Clic& c) {
-  const Point p = c.local();
-  RappelsSouris().selectionneTempsSouris(c.doc, p.h, p.v);
+// The click as the gestures read it.
+ClicGeste Geste(const Clic& c) {
+  ClicGeste g;
+  g.doc = c.doc;
+  g.kind = static_cast<int16_t>(c.cible.kind);
+  g.staff = c.cible.staff;
+  g.point = c.cible.scorePoint;
+  g.windowPoint = c.cible.windowPoint;
+  g.layoutEntry = c.cible.layoutEntry;
+  g.symbol = c.cible.symbolIndex;
+  g.symbolRect = c.cible.symbolRect;
+  g.markFlag = c.cible.markFlag;
+  g.extraClicks = GetExtraClicks();
+  g.shift = c.shift;
+  g.secondButton = c.secondButton();
+  g.buttonDown = c.boutons != 0;
+  g.editMode = c.mode;
+  return g;
 }
 
-void ClicSymboleMode4(Clic& c) {
-  RappelsSouris().deplaceSymboleSouris(c.doc, c.cible.layoutEntry, c.cible.staff, c.cible.symbolIndex,
-                                       c.staffPoint(), 0, &c.cible.symbolRect, true);
-}
-
+// Least form: the note insertion's chord on a second-button click is missing: the plain insertion.
 void InsereNoteClic(Clic& c) {
   RappelsSouris().injecteSymbole(c.doc, c.cible.staff, c.cible.windowPoint, 1, 0, 1, c.secondButton());
-}
-
-void JoueSelection(Clic&) {}
-
-// ---- The dispatcher's own actions.
-
-// Kind 10: the selection the gesture left is erased unless it is an insertion point.
-void EffaceSelectionClic(Clic& c) {
-  PartitionHandle score = c.doc->currentScore;
-  if (score == nullptr) return;
-  const PartitionRecord& p = **score;
-  if (p.selectionEnd - p.selectionStart <= 1 && !EstSelectionEvenements(score)) return;
-  EngineRememberUndoStep(c.doc, 0xFFFBFFF7u, 6, 1);
-  EffaceSelection(score, 0);
-  for (DocumentPartition* d = GetDocumentOfWindow(c.doc); d != nullptr; d = DocumentSuivant(d))
-    if (d->currentScore == score) AjusteDefilementPartition(d);
-  RedessineDocument(c.doc);
-  EngineActiveDocument(c.doc, nullptr);
 }
 
 // The staff header's own tools (the height and guide-line drags, moving and selecting staves).
@@ -91,15 +79,14 @@ void Action(Clic& c) {
   const CibleClic& t = c.cible;
   const uint32_t kind = t.kind;
   switch (kind) {
+    case 0:
+      if (c.shift || c.secondButton()) PopupFondPartition(Geste(c));
+      break;
     case 9:
+    case 10:
     case 17:
     case 28:
-      GestesSelection(c);
-      if (kind == 28) JoueSelection(c);
-      break;
-    case 10:
-      GestesSelection(c);
-      EffaceSelectionClic(c);
+      GestesSelection(Geste(c));
       break;
     case 11: case 12: case 13: case 14:
       RappelsSouris().zoomAuPoint(doc, static_cast<int16_t>(kind), t.windowPoint);
@@ -119,7 +106,7 @@ void Action(Clic& c) {
       if (t.symbolIndex >= 0) GesteLiaison(doc, t.symbolIndex, t.staff, JeuOutilLiaison());
       break;
     case 66:
-      ClicSymboleMode4(c);
+      ClicSymboleSelection(Geste(c));
       break;
     case 81:
     case 82:
@@ -149,7 +136,7 @@ void Action(Clic& c) {
 }  // namespace
 
 void ClicZonePartition(DocumentPartition* doc, int32_t windowPoint) {
-  Clic c{doc, CibleClic{}, IsShiftDown(), QueryMouseButtons()};
+  Clic c{doc, CibleClic{}, IsShiftDown(), QueryMouseButtons(), RappelsSouris().modeEdition()};
   if (doc == nullptr || doc->window == nullptr || doc->currentScore == nullptr) return;
   PortRecord* saved = CurrentPort();
   SetPortDocument(doc);

@@ -1,7 +1,10 @@
-// The score area's click handling: the gestures and popups that the click kinds run.
+// The score area's click handling: the click target's hit test, the click handler, and the
+// gestures and popups that the click kinds run.
 //
 // Public headers of engine/tools/click/:
-//   GestesPartition.h
+//   CibleClic.h ClicZonePartition.h GestesPartition.h
 #pragma once
 
+#include "engine/tools/click/CibleClic.h"
+#include "engine/tools/click/ClicZonePartition.h"
 #include "engine/tools/click/GestesPartition.h"

@@ -35,7 +35,7 @@ using namespace testsupport;
 namespace {
 
 // The tools the handler called, in order: "tool staff index".
-std::vector<std::string>& Appels() {
+std::vector<std::string>& OutilsAppeles() {
   static std::vector<std::string> v;
   return v;
 }
@@ -44,35 +44,35 @@ class Clics : public FenetreShellDefilee {
  protected:
   void SetUp() override {
     FenetreShellDefilee::SetUp();
-    Appels().clear();
+    OutilsAppeles().clear();
     RappelsOutilsSouris r{};
     r.modeEdition = GetModeEditionCourant;
     r.injecteSymbole = [](DocumentPartition*, PorteeHandle s, int32_t, int16_t status, int16_t fromKind, int16_t tool,
                           bool) -> int32_t {
-      Appels().push_back("injecte " + std::to_string((*s)->index) + " " + std::to_string(status) +
+      OutilsAppeles().push_back("injecte " + std::to_string((*s)->index) + " " + std::to_string(status) +
                          std::to_string(fromKind) + std::to_string(tool) + " insertion " +
                          std::to_string(ModeInsertion));
       return 0;
     };
     r.selectionneTempsSouris = [](DocumentPartition*, int16_t, int16_t) -> int16_t {
-      Appels().push_back("selection");
+      OutilsAppeles().push_back("selection");
       return 1;
     };
     r.ecouteSouris = [](DocumentPartition*, PorteeHandle s, int16_t, int32_t) -> int16_t {
-      Appels().push_back("ecoute " + std::to_string((*s)->index));
+      OutilsAppeles().push_back("ecoute " + std::to_string((*s)->index));
       return 1;
     };
     r.zoomAuPoint = [](DocumentPartition*, int16_t kind, int32_t) -> int16_t {
-      Appels().push_back("zoom " + std::to_string(kind));
+      OutilsAppeles().push_back("zoom " + std::to_string(kind));
       return 1;
     };
     r.outilsEntete = [](DocumentPartition*, Point, Point) -> int16_t {
-      Appels().push_back("entete");
+      OutilsAppeles().push_back("entete");
       return 1;
     };
     r.deplaceSymboleSouris = [](DocumentPartition*, int16_t, PorteeHandle s, int32_t index, Point, int32_t,
                                 const LongRect*, bool) {
-      Appels().push_back("deplace " + std::to_string((*s)->index) + " " + std::to_string(index));
+      OutilsAppeles().push_back("deplace " + std::to_string((*s)->index) + " " + std::to_string(index));
     };
     r.clicZonePartition = ClicZonePartition;
     InstalleRappelsOutilsSouris(r);
@@ -96,16 +96,18 @@ class Clics : public FenetreShellDefilee {
     PlacePorteesVueDefilee(d);
     return Point{static_cast<int16_t>((*Portee0())->frame.top + dv), static_cast<int16_t>(d->rectVue.left + dh)};
   }
-  // A mouse-down at a window point with key `touche` held (-1 none), through the event dispatch.
-  void Clic(Point local, int16_t touche = -1) {
+  // A mouse-down at a window point with key `touche` held (-1 none), through the event
+  // dispatch; with `tenu` the button stays down.
+  void Clic(Point local, int16_t touche = -1, bool tenu = false) {
     const Point global = Global(local);
-    UpdatePlatformInputState(0, global, 0);
+    UpdatePlatformInputState(0, global, tenu ? 1 : 0);
     if (touche >= 0) SetKeyCodeDown(touche, true);
     EventRecord e{};
     e.what = mouseDown;
     e.where = global;
     DispatchEvent(&e, nullptr, nullptr);
     if (touche >= 0) SetKeyCodeDown(touche, false);
+    UpdatePlatformInputState(0, global, 0);
   }
   uint32_t Kind(Point local) {
     CibleClic c{};
@@ -138,11 +140,11 @@ TEST_F(Clics, EachEditModeReachesItsToolOnTheStaffUnderTheMouse) {
       {11, 40320, kToucheCommande, {"zoom 14"}},
   };
   for (const Cas& c : cas) {
-    Appels().clear();
+    OutilsAppeles().clear();
     SetModeEditionCourant(c.mode);
     SetDureeCourante(c.duree);
     Clic(SurPortee(300), c.touche);
-    EXPECT_EQ(Appels(), c.attendu) << "mode " << c.mode << " duration " << c.duree << " key " << c.touche;
+    EXPECT_EQ(OutilsAppeles(), c.attendu) << "mode " << c.mode << " duration " << c.duree << " key " << c.touche;
   }
 }
 
@@ -152,20 +154,22 @@ TEST_F(Clics, APressOnASymbolModifiesDragsListensOrDeletesIt) {
   struct Cas {
     int16_t mode;
     int32_t duree;
+    bool tenu;
     const char* attendu;  // null: no tool of the table
   } cas[] = {
-      {3, 40320, "injecte 0 101 insertion 0"},  // applying the palettes to the symbol
-      {1, 0, "injecte 0 101 insertion 0"},      // no duration chosen: the same
-      {4, 40320, "deplace 0 0"},
-      {5, 40320, "ecoute 0"},
-      {2, 40320, nullptr},  // deleted by the handler itself
+      {3, 40320, false, "injecte 0 101 insertion 0"},  // applying the palettes to the symbol
+      {1, 0, false, "injecte 0 101 insertion 0"},      // no duration chosen: the same
+      {4, 40320, false, nullptr},                      // a quick click drags nothing
+      {4, 40320, true, "deplace 0 0"},
+      {5, 40320, false, "ecoute 0"},
+      {2, 40320, false, nullptr},  // deleted by the handler itself
   };
   for (const Cas& c : cas) {
-    Appels().clear();
+    OutilsAppeles().clear();
     SetModeEditionCourant(c.mode);
     SetDureeCourante(c.duree);
-    Clic(sur);
-    EXPECT_EQ(Appels(), c.attendu ? std::vector<std::string>{c.attendu} : std::vector<std::string>{})
+    Clic(sur, -1, c.tenu);
+    EXPECT_EQ(OutilsAppeles(), c.attendu ? std::vector<std::string>{c.attendu} : std::vector<std::string>{})
         << "mode " << c.mode;
   }
   EXPECT_EQ(Notes(), 0);
@@ -230,7 +234,7 @@ TEST_F(Clics, HeaderIconRowsBeyondTheStaffKindsCountAreNothing) {
   EXPECT_EQ(Kind(DansEntete(static_cast<int16_t>(LargeurBandeIcones() + 10), 10)), 92u);
   SetModeEditionCourant(1);
   Clic(DansEntete(static_cast<int16_t>(LargeurBandeIcones() + 10), 10));
-  EXPECT_EQ(Appels(), (std::vector<std::string>{"entete"}));
+  EXPECT_EQ(OutilsAppeles(), (std::vector<std::string>{"entete"}));
 }
 
 TEST_F(Clics, OnlyDecisiveKindsEndTheSearchAndTheSecondPassDropsBarAndStaffSettings) {
@@ -272,20 +276,20 @@ TEST_F(Clics, APianoRollClickHoldsTheInsertionModeAtZero) {
   SetModeEditionCourant(1);
   Clic(SurPortee(300));
   (*Portee0())->kind = TypePorteeNotation;
-  EXPECT_EQ(Appels(), (std::vector<std::string>{"injecte 0 101 insertion 0"}));
+  EXPECT_EQ(OutilsAppeles(), (std::vector<std::string>{"injecte 0 101 insertion 0"}));
   EXPECT_EQ(ModeInsertion, 7);
-  Appels().clear();
+  OutilsAppeles().clear();
   Clic(SurPortee(300));
-  EXPECT_EQ(Appels(), (std::vector<std::string>{"injecte 0 101 insertion 7"}));
+  EXPECT_EQ(OutilsAppeles(), (std::vector<std::string>{"injecte 0 101 insertion 7"}));
 }
 
-DocumentPartition* gJoue = nullptr;
+DocumentPartition* gDocumentJoue = nullptr;
 
 TEST_F(Clics, ScrollBarsAndTheViewPopupDoNotGiveTheFollowStateBack) {
   const RappelsCurseurLecture avant = RappelsSuiviLecture();
   RappelsCurseurLecture r = avant;
-  gJoue = d;
-  r.documentJoue = [] { return gJoue; };
+  gDocumentJoue = d;
+  r.documentJoue = [] { return gDocumentJoue; };
   InstalleRappelsCurseurLecture(r);
   SetModeEditionCourant(4);
   Rect barre{}, navigation{};
@@ -308,7 +312,7 @@ TEST_F(Clics, ScrollBarsAndTheViewPopupDoNotGiveTheFollowStateBack) {
   }
   SetPopUpMenuScript(nullptr, nullptr);
   SetEtatDefilement(d, 0);
-  gJoue = nullptr;
+  gDocumentJoue = nullptr;
   InstalleRappelsCurseurLecture(avant);
 }
 
@@ -321,10 +325,10 @@ TEST_F(Clics, AClickOnAWindowBehindOnlyBringsItForward) {
   IxelMoveWindow(&autre->window->window, static_cast<int16_t>(o.h + 3000), o.v, false);
   SetModeEditionCourant(1);
   Clic(SurPortee(300));
-  EXPECT_TRUE(Appels().empty());
+  EXPECT_TRUE(OutilsAppeles().empty());
   EXPECT_EQ(FrontNonFloatingWindow(), &d->window->window);
   Clic(SurPortee(300));
-  EXPECT_EQ(Appels(), (std::vector<std::string>{"injecte 0 101 insertion 0"}));
+  EXPECT_EQ(OutilsAppeles(), (std::vector<std::string>{"injecte 0 101 insertion 0"}));
 }
 
 }  // namespace
