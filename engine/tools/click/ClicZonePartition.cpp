@@ -58,11 +58,6 @@ ClicGeste Geste(const Clic& c) {
   return g;
 }
 
-// Least form: the note insertion's chord on a second-button click is missing: the plain insertion.
-void InsereNoteClic(Clic& c) {
-  RappelsSouris().injecteSymbole(c.doc, c.cible.staff, c.cible.windowPoint, 1, 0, 1, c.secondButton());
-}
-
 // The staff header's own tools (the height and guide-line drags, moving and selecting staves).
 void OutilsEntete(Clic& c) {
   PortRecord* saved = CurrentPort();
@@ -109,9 +104,12 @@ void Action(Clic& c) {
       ClicSymboleSelection(Geste(c));
       break;
     case 81:
+      InsereNotePartition(Geste(c));
+      break;
     case 82:
     case 156:
-      InsereNoteClic(c);
+      // Until the drum and piano-roll tools have their own clicks: the note tool's insertion.
+      RappelsSouris().injecteSymbole(doc, t.staff, t.windowPoint, 1, 0, 1, c.secondButton());
       break;
     case 83:
       SupprimeSymbolePortee(t.staff, t.symbolIndex, true, true);
@@ -120,6 +118,9 @@ void Action(Clic& c) {
     case 93:
     case 94:
       OutilsEntete(c);
+      break;
+    case 92:
+      SupprimePorteeClic(Geste(c));
       break;
     case 116: case 117: case 118: case 119: case 120: case 121: case 122: case 123:
       ClicEntetePortee(doc, c.local(), t.secondaryIndex, IsDocVueMode1(doc));

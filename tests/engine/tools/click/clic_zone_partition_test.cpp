@@ -128,7 +128,7 @@ TEST_F(Clics, EachEditModeReachesItsToolOnTheStaffUnderTheMouse) {
     int16_t touche;
     std::vector<std::string> attendu;
   } cas[] = {
-      {1, 40320, -1, {"injecte 0 101 insertion 0"}},
+      {1, 40320, -1, {"injecte 0 111 insertion 0"}},
       {1, 0, -1, {"selection"}},  // no duration, empty space: the selection gestures
       {3, 40320, -1, {"selection"}},
       {4, 40320, -1, {"selection"}},
@@ -280,7 +280,7 @@ TEST_F(Clics, APianoRollClickHoldsTheInsertionModeAtZero) {
   EXPECT_EQ(ModeInsertion, 7);
   OutilsAppeles().clear();
   Clic(SurPortee(300));
-  EXPECT_EQ(OutilsAppeles(), (std::vector<std::string>{"injecte 0 101 insertion 7"}));
+  EXPECT_EQ(OutilsAppeles(), (std::vector<std::string>{"injecte 0 111 insertion 7"}));
 }
 
 DocumentPartition* gDocumentJoue = nullptr;
@@ -328,7 +328,7 @@ TEST_F(Clics, AClickOnAWindowBehindOnlyBringsItForward) {
   EXPECT_TRUE(OutilsAppeles().empty());
   EXPECT_EQ(FrontNonFloatingWindow(), &d->window->window);
   Clic(SurPortee(300));
-  EXPECT_EQ(OutilsAppeles(), (std::vector<std::string>{"injecte 0 101 insertion 0"}));
+  EXPECT_EQ(OutilsAppeles(), (std::vector<std::string>{"injecte 0 111 insertion 0"}));
 }
 
 }  // namespace
