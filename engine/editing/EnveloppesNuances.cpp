@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/chords/Chords.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/TableTempo.h"
@@ -314,6 +315,7 @@ void LibereTamponsPortees(PartitionHandle score) {
     if ((*s)->enveloppeNuances != nullptr) RangeEnveloppe(s);
     TrieBlocsTexte(s);
     TrieGraphiquesPortee(s);
+    TrieDiagrammes(s);
   }
   ReconstruitCartesTempo(score);
 }
