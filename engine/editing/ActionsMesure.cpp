@@ -132,7 +132,11 @@ int32_t AjouteActionMesure(PartitionHandle score) {
   if (n >= INT16_MAX) return -1;
   const int32_t taille = (n + 1) * static_cast<int32_t>(sizeof(ActionMesure));
   IxelSetHandleSize((*score)->barActions, taille);
-  if (IxelGetHandleSize((*score)->barActions) < taille) return -1;
+  if (IxelGetHandleSize((*score)->barActions) < taille) {
+    // An empty list keeps no block.
+    if (n == 0) (*score)->barActions = IxelDisposeHandle((*score)->barActions);
+    return -1;
+  }
   std::memset(Liste(score) + n, 0, sizeof(ActionMesure));
   (*score)->barActionCount = static_cast<int16_t>(n + 1);
   return n;

@@ -76,6 +76,12 @@ TEST_F(ActionsMesureTypes, SegnosAreNumberedAndOneBarSorts) {
 TEST_F(ActionsMesureTypes, RefusalsTogglesAndRemoval) {
   EXPECT_EQ(AjouteActionMesureType(score, 5, 7999, false, false), -1);
   EXPECT_EQ((*score)->barActions, nullptr);
+  // A list that cannot grow stays as it was: empty, without a block.
+  SetAllocationFailure(1, 1000);
+  EXPECT_EQ(AjouteActionMesureType(score, 5, 3, false, false), -1);
+  SetAllocationFailure(0);
+  EXPECT_EQ((*score)->barActions, nullptr);
+  EXPECT_EQ((*score)->barActionCount, 0);
   // A Da Capo in the first half of bar 4, snapped, goes to the end of bar 3.
   const int32_t dc = AjouteActionMesureType(score, 15, 4, true, true);
   EXPECT_EQ(A(dc).Bar, 3);
