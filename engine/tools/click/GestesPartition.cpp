@@ -30,6 +30,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/TimeModel.h"
 #include "engine/selection/Selection.h"
@@ -409,4 +410,18 @@ void SupprimePorteeClic(const ClicGeste& c) {
   RecalculeDocument(doc);
   EngineActiveDocument(doc, nullptr);
   gRappels.signaleChangementPartition(doc);
+}
+
+// Least form: the chord grids are not told of the change (`FinEditionGrilles` is missing).
+void SupprimeReglagePorteeClic(const ClicGeste& c, OutilSuppressionReglage outil) {
+  if (c.doc == nullptr || c.doc->currentScore == nullptr || outil == nullptr) return;
+  PartitionHandle score = c.doc->currentScore;
+  const bool cettePortee = c.kind == 42 || c.kind == 50 || c.kind == 54;
+  if (cettePortee && c.staff == nullptr) return;
+  EngineRememberUndoStep(c.doc, 0xFFFBFFF7u, 48, 1);
+  outil(c.doc, cettePortee ? c.staff : nullptr, c.point.x);
+  InvalideCalculsPartition(score, 3);
+  RedessineDocument(c.doc);
+  EngineMetAJourPalettes();
+  EngineActiveDocument(c.doc, nullptr);
 }

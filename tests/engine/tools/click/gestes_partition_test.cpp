@@ -376,4 +376,30 @@ TEST_F(Gestes, DeletingAStaffAsksOnlyForOneThatHoldsSomething) {
   InstallShellHooks();
 }
 
+TEST_F(Gestes, DeletingAStaffSettingRunsTheToolOnTheStaffOrOnEveryStaffAsOneUndoStep) {
+  static std::vector<std::string> vus;
+  EngineHooks h{};
+  h.rememberUndoStep = [](DocumentPartition*, uint32_t scope, int16_t label, int16_t) -> bool {
+    vus.push_back("undo " + std::to_string(scope) + " " + std::to_string(label));
+    return true;
+  };
+  InstallEngineHooks(h);
+  auto outil = [](DocumentPartition*, PorteeHandle staff, int32_t x) {
+    vus.push_back(std::string(staff != nullptr ? "staff" : "every staff") + " x " + std::to_string(x));
+  };
+  const std::string x = std::to_string(Clic(42, 1).point.x);
+  const std::string undo = "undo " + std::to_string(0xFFFBFFF7u) + " 48";
+  for (int16_t kind : {42, 50, 54}) {
+    vus.clear();
+    SupprimeReglagePorteeClic(Clic(kind, 1), outil);
+    EXPECT_EQ(vus, (std::vector<std::string>{undo, "staff x " + x})) << kind;
+  }
+  for (int16_t kind : {47, 51, 55}) {
+    vus.clear();
+    SupprimeReglagePorteeClic(Clic(kind, 1), outil);
+    EXPECT_EQ(vus, (std::vector<std::string>{undo, "every staff x " + x})) << kind;
+  }
+  InstallShellHooks();
+}
+
 }  // namespace
