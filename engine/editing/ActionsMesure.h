@@ -33,3 +33,16 @@ void AjusteEspaceBarreAction(PartitionHandle score, int32_t bar, int32_t index);
 // First index >= from with that bar (any when bar < 0), action code and number (any when
 // number < 0); -1.
 int32_t ChercheActionMesureGenre(PartitionHandle score, int32_t from, int32_t bar, int32_t action, int32_t number);
+// First index >= from at the left boundary of `bar`: its Bar is `bar`, or `bar`-1 at the end
+// of the bar (position 3); -1.
+int32_t ChercheActionMesure(PartitionHandle score, int32_t from, int32_t bar);
+// First action at the left boundary of `bar` (as above) whose barline kind is not 1; -1.
+int32_t ChercheBarreMesure(PartitionHandle score, int32_t bar);
+// First index with that Bar and that class (ClasseActionMesure); -1.
+int32_t ChercheActionMesureClasse(PartitionHandle score, int32_t classe, int32_t bar);
+// First index >= from with that Bar at the end of the bar (mode 1), elsewhere (mode 0) or
+// anywhere (mode -1); -1.
+int32_t ChercheActionMesurePosition(PartitionHandle score, int32_t from, int32_t bar, int32_t mode);
+// For bar > 0: the actions at the end of `bar` move to the end of bar-1 / bar+1.
+void DeplaceActionsFinMesureAvant(PartitionHandle score, int32_t bar);
+void DeplaceActionsFinMesureApres(PartitionHandle score, int32_t bar);
