@@ -8,6 +8,7 @@
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/DeplacementSymboles.h"
+#include "app/shell/EditeurLigneTexte.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/OutilsEntete.h"
@@ -460,5 +461,6 @@ void InstalleOutilsPartition() {
   r.zoomAuPoint = ZoomAuPoint;
   r.outilsEntete = OutilsEnteteSouris;
   r.deplaceSymboleSouris = DeplaceSymboleSouris;
+  r.clicLigneTexte = ClicLigneTexteEnPlace;
   InstalleRappelsOutilsSouris(r);
 }

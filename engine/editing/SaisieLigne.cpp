@@ -12,6 +12,8 @@
 #include "engine/editing/PassagesParoles.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/Miroir.h"
@@ -291,7 +293,7 @@ bool PrepareSaisieMesure(ContexteSaisieLigne* c, bool geometry) {
       ItemSaisie& it = c->items[i];
       it.temps = temps[static_cast<size_t>(i)];
       it.x = GetXOfTemps(score, t0 + it.temps) - x0;
-      it.xEcran = c->doc != nullptr ? GetXOfTempsDocument(c->doc, t0 + it.temps) : it.x;
+      it.xEcran = c->doc != nullptr ? XFenetreDeXScore(c->doc, TimeToPixel(score, t0 + it.temps)) : it.x;
     }
     for (int32_t i = 0; i < n; ++i) {
       ItemSaisie& it = c->items[i];
@@ -908,8 +910,9 @@ void CalculeRectLigneSaisie(ContexteSaisieLigne* c) {
   const int32_t top = c->ligne.decalagePremiereLigne + (*c->staff)->frame.top + DocToScreen(line * h + 2);
   c->rectLigne.top = S16(top);
   c->rectLigne.bottom = S16(top + DocToScreen(h));
-  c->rectLigne.left = S16(GetXOfTempsDocument(c->doc, GetTempsDebutMesure(score, c->mesure)));
-  c->rectLigne.right = S16(GetXDebutMesureVue(c->doc, c->mesure + 1));
+  // The x of the lyrics blocks as the scrolled view draws them.
+  c->rectLigne.left = S16(XFenetreDeXScore(c->doc, TimeToPixel(score, GetTempsDebutMesure(score, c->mesure))));
+  c->rectLigne.right = S16(XFenetreDeXScore(c->doc, GetXDebutMesure(score, c->mesure + 1)));
   c->largeurMesure = S16(GetLargeurMesure(score, c->mesure));
 }
 
@@ -1006,8 +1009,8 @@ void DessineChampSaisie(int32_t kind, ContexteSaisieLigne* c) {
   RgnHandle garde = NewRgn();
   GetClip(garde);
   ClipRect(&c->rectClip);
-  PaletteBackColor(c->positionOrdreJeu == -1 ? 246 : c->ligne.mode == 1 ? 2 : 36);
-  EraseRect(&c->rectChamp);
+  PaletteForeColor(c->positionOrdreJeu == -1 ? 246 : c->ligne.mode == 1 ? 2 : 36);
+  PaintRect(&c->rectChamp);
   PaletteForeColor(16);
   for (int32_t i = 0; i < c->nbItems; ++i) {
     const int32_t x = IsDessinMiroir() ? c->rectLigne.right - c->items[i].x : c->rectLigne.left + c->items[i].x;
