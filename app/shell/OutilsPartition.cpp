@@ -7,10 +7,12 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/CommandesMesures.h"
+#include "app/shell/CommandesPartition.h"
 #include "app/shell/DeplacementSymboles.h"
 #include "app/shell/EditeurLigneTexte.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/Menus.h"
 #include "app/shell/OutilsEntete.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/ZonePartition.h"
@@ -18,6 +20,7 @@
 #include "engine/editing/Panes.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsGestes.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/CoordonneesFenetre.h"
@@ -55,6 +58,7 @@
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "script/EvenementsScript.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelRects.h"
 
@@ -452,6 +456,25 @@ int16_t ZoomAuPoint(DocumentPartition* doc, int16_t kind, int32_t point) {
   return 1;
 }
 
+namespace {
+
+// "OnScoreChange" is not raised again while its handlers run.
+struct EtatChangementPartition {
+  bool enCours = false;
+};
+EtatChangementPartition gChangement;
+void ResetChangementPartition() { gChangement = EtatChangementPartition{}; }
+[[maybe_unused]] const bool kChangementReset = RegisterStateReset(StateLayer::kUpper, ResetChangementPartition);
+
+void SignaleChangementPartition(DocumentPartition* doc) {
+  if (gChangement.enCours) return;
+  gChangement.enCours = true;
+  CallScriptEvent(doc, "OnScoreChange", 0, 0, 0, 0, 0, 0, 0, 0);
+  gChangement.enCours = false;
+}
+
+}  // namespace
+
 void InstalleOutilsPartition() {
   RappelsOutilsSouris r{};
   r.modeEdition = GetModeEditionCourant;
@@ -463,4 +486,15 @@ void InstalleOutilsPartition() {
   r.deplaceSymboleSouris = DeplaceSymboleSouris;
   r.clicLigneTexte = ClicLigneTexteEnPlace;
   InstalleRappelsOutilsSouris(r);
+  RappelsGestes g{};
+  g.evenementPortee = [](DocumentPartition* doc, const char* name, int32_t staff, int32_t a, int32_t b,
+                         int32_t c) -> int32_t {
+    return CallScriptEvent(doc, name, kTypeScriptPortee, staff, a, b, c, 0, 0, 0) ? 1 : 0;
+  };
+  g.commandeMenu = ExecuteCommandeMenu;
+  g.ajouteMesureEnFin = AjouteMesureFin;
+  g.ajoutePortee = AjoutePorteeCommande;
+  g.libelleAnnulationPortee = SetUndoLabelFromStaffIndex;
+  g.signaleChangementPartition = SignaleChangementPartition;
+  InstalleRappelsGestes(g);
 }

@@ -13,19 +13,13 @@
 
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Recalcul.h"
 #include "toolkit/memory/IxelMemory.h"
 
-// Bar-action marks are not drawn yet: both rectangles are empty.
-// Least form: two empty rectangles (bar-action marks are not drawn).
-void GetRectsActionMesure(DocumentPartition*, PorteeHandle, int32_t, LongRect* first,
-                          LongRect* second) {
-  if (first != nullptr) *first = LongRect{0, -1, 0, -1};
-  if (second != nullptr) *second = LongRect{0, -1, 0, -1};
+// The layout reads the room of the bar's actions (LargeurActionsMesure) when it runs again.
+void AjusteLargeurActionMesure(PartitionHandle score, int16_t) {
+  if (score != nullptr && *score != nullptr) InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
 }
-
-// Bar actions take no width yet (LargeurActionsMesure is 0): nothing to lay out again.
-// Least form: does nothing (bar actions take no width yet).
-void AjusteLargeurActionMesure(PartitionHandle, int16_t) {}
 
 // Least form: reads the score's action table as it stands; the kinds are not told apart beyond
 //   kinds 1 and 3.
