@@ -131,7 +131,8 @@ bool Touche(Window w, const char* keys) {
 
 // A click under the first bar opens the editor there; the text typed over it flows on into
 // the next bar when the first one is full, a UTF-8 text pasted from xclip arrives as the same
-// characters with its '/' moving on a bar, Escape leaves the line, and Ctrl+Q saves it all.
+// characters with its '/' moving on a bar, a copy goes out as UTF-8 text and "styl" runs,
+// Escape leaves the line, and Ctrl+Q saves it all.
 TEST_F(LignesTexteProgramme, AClickOpensTheLineTypingAndPastingFlowAcrossBarsEscapeLeaves) {
   testsupport::Programme p;
   p.Prepare();
@@ -170,14 +171,25 @@ TEST_F(LignesTexteProgramme, AClickOpensTheLineTypingAndPastingFlowAcrossBarsEsc
   Pause(300);
   ASSERT_TRUE(Touche(w, "ctrl+v"));
   Pause(300);
-  // The typing went on to the fourth bar, where the field now stands.
-  EXPECT_GT(couleurChamp(), 100);
-  ASSERT_TRUE(Touche(w, "Escape"));
-  EXPECT_TRUE(AttendQue([&] { return couleurChamp() == 0; }, 3000)) << "the field stayed after Escape";
   if (xclip > 0) {
     kill(xclip, SIGTERM);
     waitpid(xclip, nullptr, 0);
   }
+  // The typing went on to the fourth bar, where the field now stands.
+  EXPECT_GT(couleurChamp(), 100);
+  // Back in the third bar, its text copied goes out through the X clipboard with its styles.
+  ASSERT_TRUE(Touche(w, "Left"));
+  ASSERT_TRUE(Touche(w, "ctrl+a"));
+  ASSERT_TRUE(Touche(w, "ctrl+c"));
+  const std::string texte = dossier.path + "/copie.txt", styles = dossier.path + "/copie.styl";
+  EXPECT_EQ(testsupport::RunProgram({"xclip", "-selection", "clipboard", "-o", "-t", "UTF8_STRING"}, texte), 0);
+  EXPECT_EQ(testsupport::ReadFileText(texte), "l\xC3\xA0 ");
+  EXPECT_EQ(testsupport::RunProgram({"xclip", "-selection", "clipboard", "-o", "-t", "styl"}, styles), 0);
+  const std::string styl = testsupport::ReadFileText(styles);
+  ASSERT_GE(styl.size(), 22u);
+  EXPECT_EQ(styl.size(), 2 + 20 * ((static_cast<uint8_t>(styl[0]) << 8) | static_cast<uint8_t>(styl[1])));
+  ASSERT_TRUE(Touche(w, "Escape"));
+  EXPECT_TRUE(AttendQue([&] { return couleurChamp() == 0; }, 3000)) << "the field stayed after Escape";
 
   ASSERT_TRUE(Touche(w, "ctrl+q"));
   ASSERT_TRUE(Touche(w, "Return"));
