@@ -744,6 +744,18 @@ void TapeEnveloppe(ContexteSaisieLigne* c, int32_t kind, const std::vector<uint1
   if (elargit || graveur) ElargitMesuresParoles(false, c->staff, S16(c->kind));
 }
 
+// The converter's UTF-16 units of the text.
+std::vector<uint16_t> Converties(UniChar* (*conversion)(const char*, int32_t, int32_t, int32_t*), const char* text,
+                                 int32_t count) {
+  std::vector<uint16_t> u;
+  int32_t n = 0;
+  if (UniChar* w = text != nullptr && count > 0 ? conversion(text, 0, count, &n) : nullptr) {
+    u.assign(w, w + n);
+    ReleaseConvertedString(w);
+  }
+  return u;
+}
+
 std::vector<uint16_t> Unites(const char* text, int32_t count, bool wide) {
   std::vector<uint16_t> u;
   if (text == nullptr || count <= 0) return u;
@@ -751,11 +763,7 @@ std::vector<uint16_t> Unites(const char* text, int32_t count, bool wide) {
     u.resize(static_cast<size_t>(count));
     std::memcpy(u.data(), text, static_cast<size_t>(count) * 2);
   } else if (gSaisie.modeUTF8) {
-    int32_t n = 0;
-    if (UniChar* w = UTF8ToUTF16(text, 0, count, &n)) {
-      u.assign(w, w + n);
-      ReleaseConvertedString(w);
-    }
+    u = Converties(UTF8ToUTF16, text, count);
   } else {
     for (int32_t i = 0; i < count; ++i) u.push_back(static_cast<uint8_t>(text[i]));
   }
@@ -823,11 +831,7 @@ bool ColleDonneesSaisie(int32_t kind, ContexteSaisieLigne* c, const char* text, 
   if (utf16) {
     unites = Unites(text, textLength / 2, true);
   } else if (gSaisie.modeUTF8) {
-    int32_t n = 0;
-    if (UniChar* w = MacRomanToUTF16(text, 0, textLength, &n)) {
-      unites.assign(w, w + n);
-      ReleaseConvertedString(w);
-    }
+    unites = Converties(MacRomanToUTF16, text, textLength);
   } else {
     unites = Unites(text, textLength, false);
   }
@@ -875,13 +879,7 @@ void RemplaceLigneTexte(PorteeHandle staff, int32_t kind, const char* utf8, int3
     PrepareSaisieMesure(c, true);
     const uint8_t elargit = c->ligne.elargitMesures;
     c->ligne.elargitMesures = 0;
-    std::vector<uint16_t> u;
-    int32_t n = 0;
-    if (UniChar* w = UTF8ToUTF16(utf8, 0, length, &n)) {
-      u.assign(w, w + n);
-      ReleaseConvertedString(w);
-    }
-    TapeUnites(c, kind, u, nullptr);
+    TapeUnites(c, kind, Converties(UTF8ToUTF16, utf8, length), nullptr);
     c->ligne.elargitMesures = elargit;
     if (elargit || IsEngraverActif((*staff)->score, nullptr)) ElargitMesuresParoles(false, staff, S16(kind));
     LibereContexteSaisie(c);
