@@ -9,6 +9,7 @@
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/CommandesPartition.h"
 #include "app/shell/DeplacementSymboles.h"
+#include "app/shell/EditeurLigneTexte.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
@@ -485,6 +486,8 @@ void InstalleOutilsPartition() {
   r.zoomAuPoint = ZoomAuPoint;
   r.outilsEntete = OutilsEnteteSouris;
   r.deplaceSymboleSouris = DeplaceSymboleSouris;
+  r.clicLigneTexte = ClicLigneTexteEnPlace;
+  r.ligneTexteAuPoint = GetLigneTexteAuPoint;
   r.activeVolet = ActivePanneau;
   r.metAJourMenus = MetAJourMenus;
   r.clicZonePartition = ClicZonePartition;

@@ -32,12 +32,15 @@ int16_t EcouteDefaut(DocumentPartition*, PorteeHandle, int16_t, int32_t) { retur
 int16_t ZoomDefaut(DocumentPartition*, int16_t, int32_t) { return 0; }
 int16_t EnteteDefaut(DocumentPartition*, Point, Point) { return 0; }
 void DeplaceDefaut(DocumentPartition*, int16_t, PorteeHandle, int32_t, Point, int32_t, const LongRect*, bool) {}
+int16_t LigneTexteDefaut(DocumentPartition*, PorteeHandle, Point, int32_t) { return 0; }
+int32_t LigneAuPointDefaut(PorteeHandle, Point) { return 0; }
 void VoletDefaut(DocumentPartition*) {}
 void MenusDefaut() {}
 void ClicDefaut(DocumentPartition*, int32_t) {}
 
-const RappelsOutilsSouris kDefauts = {ModeDefaut,   InjecteDefaut, SelectionDefaut, EcouteDefaut, ZoomDefaut,
-                                      EnteteDefaut, DeplaceDefaut, VoletDefaut,     MenusDefaut,  ClicDefaut};
+const RappelsOutilsSouris kDefauts = {ModeDefaut,       InjecteDefaut,      SelectionDefaut, EcouteDefaut,
+                                      ZoomDefaut,       EnteteDefaut,       DeplaceDefaut,   LigneTexteDefaut,
+                                      LigneAuPointDefaut, VoletDefaut,      MenusDefaut,     ClicDefaut};
 // Stays across resets: installed once by the shell.
 RappelsOutilsSouris gRappels = kDefauts;
 

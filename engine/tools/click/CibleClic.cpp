@@ -311,6 +311,16 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
       cible->kind = mode == 2 ? 65 : 64;
     }
   }
+  if (cible->kind == 9) {
+    // The staff's text lines: the lyrics, then the chord names.
+    const int32_t ligne = RappelsSouris().ligneTexteAuPoint(staff, local);
+    if (ligne == 1 && (mode == 6 || ((mode == 1 || mode == 4) && PtInRect(local, &(*staff)->frame))))
+      cible->kind = 25;
+    else if (ligne == 2 && (mode == 1 || mode == 4 || mode == 6))
+      cible->kind = 26;
+    else if (ligne == 2 && mode == 5)
+      cible->kind = 27;
+  }
   if (cible->kind == 9 && (mode == 2 || mode == 4 || mode == 6)) {
     int16_t part = 0;
     const int16_t bloc = GetCadreBlocTexteAtPoint(doc, staff, local, &part);

@@ -93,6 +93,11 @@ void Action(Clic& c) {
     case 76:
       RappelsSouris().injecteSymbole(doc, t.staff, t.windowPoint, 1, 0, 1, c.secondButton());
       break;
+    case 24:
+    case 25:
+    case 26:
+      RappelsSouris().clicLigneTexte(doc, t.staff, c.local(), t.windowPoint);
+      break;
     case 27:
       RappelsSouris().ecouteSouris(doc, t.staff, c.local().v, t.windowPoint);
       break;
