@@ -9,6 +9,7 @@
 #include "engine/editing/DialoguesPortee.h"
 #include "engine/stafftypes/EditeurGrille.h"
 #include "engine/dialoghelpers/DoubleProgression.h"
+#include "engine/editing/ActionsMesure.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/SonsReels.h"
 #include "engine/files/ArchivePartitions.h"
@@ -78,6 +79,7 @@ int32_t ResetEngineGlobals() {
   ResetOptionEditeurTexte();
   ResetSortieNumerique();
   ResetTempsUtilisation();
+  ResetPlacementActionsMesure();
   ResetReglagesVideo();
   ResetPaletteJeu();
   LiberePaletteCouleurs();

@@ -13,19 +13,13 @@
 
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Recalcul.h"
 #include "toolkit/memory/IxelMemory.h"
 
-// Bar-action marks are not drawn yet: both rectangles are empty.
-// Least form: two empty rectangles (bar-action marks are not drawn).
-void GetRectsActionMesure(DocumentPartition*, PorteeHandle, int32_t, LongRect* first,
-                          LongRect* second) {
-  if (first != nullptr) *first = LongRect{0, -1, 0, -1};
-  if (second != nullptr) *second = LongRect{0, -1, 0, -1};
+// The layout reads the room of the bar's actions (LargeurActionsMesure) when it runs again.
+void AjusteLargeurActionMesure(PartitionHandle score, int16_t) {
+  if (score != nullptr && *score != nullptr) InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
 }
-
-// Bar actions take no width yet (LargeurActionsMesure is 0): nothing to lay out again.
-// Least form: does nothing (bar actions take no width yet).
-void AjusteLargeurActionMesure(PartitionHandle, int16_t) {}
 
 // Least form: reads the score's action table as it stands; the kinds are not told apart beyond
 //   kinds 1 and 3.
@@ -101,11 +95,6 @@ void PasseSuivante(ActionMesure* a, const uint8_t* passes) {
   for (int32_t k = 0; k < kPasses; ++k)
     if (passes[k]) haute = k;
   a->TriggerMask[std::min(haute + 1, kPasses - 1)] = 1;
-}
-
-int32_t LargeurBarre(int32_t barre) {
-  if (barre == 5 || barre == 7 || barre == 8) return 6;
-  return barre == 6 ? 16 : 4;
 }
 
 }  // namespace
@@ -191,14 +180,15 @@ void AjusteEspaceBarreAction(PartitionHandle score, int32_t bar, int32_t index) 
   const ActionMesure& a = Liste(score)[index];
   if (a.Type == 0 || a.Type == -1 || bar < 0 || bar >= (*score)->measureCount) return;
   const int16_t m = static_cast<int16_t>(bar);
-  const int32_t largeur = DocToScreen(LargeurBarre(a.Type));
+  // Stored lengths are in points, as the widths; the setters take view units.
+  const int32_t largeur = LargeurBarreAction(a.Type);
   if (a.BarlinePosition == 0 || a.BarlinePosition == 1) {
     if (GetChampMesure(score, m) < largeur)
       SetDecalageNotesMesure(score, m,
                              static_cast<int16_t>(DocToScreen(16) + GetDecalageNotesMesure(score, m) -
                                                   GetDecalageNotesApresEntete(score, m)));
   } else if (a.BarlinePosition == 3 && GetEspaceFinMesureStocke(score, m) < largeur) {
-    SetEspaceFinMesure(score, m, static_cast<int16_t>(largeur));
+    SetEspaceFinMesure(score, m, static_cast<int16_t>(DocToScreen(largeur)));
   }
 }
 
@@ -216,10 +206,7 @@ int32_t AjouteActionMesureType(PartitionHandle score, int32_t type, int32_t bar,
   if (bar > kDerniereMesure || bar < 0) return -1;
   modele.Bar = static_cast<int16_t>(bar);
   if (type >= 5 && type <= 8 && !firstHalf) modele.BarlinePosition = 3;
-  const int32_t classe = ClasseActionMesure(&modele);
-  int32_t index = -1;
-  for (int32_t i = 0; i < NbActions(score) && index < 0; ++i)
-    if (Liste(score)[i].Bar == bar && ClasseActionMesure(&Liste(score)[i]) == classe) index = i;
+  int32_t index = ChercheActionMesureClasse(score, ClasseActionMesure(&modele), bar);
   if (index >= 0) {
     ActionMesure& x = Liste(score)[index];
     if (x.Action == 14 && modele.Action == 14) {
@@ -271,7 +258,7 @@ int32_t AjouteActionMesureATemps(PartitionHandle score, int32_t type, int32_t ti
     const ActionMesure& a = Liste(score)[i];
     const bool ici = (a.Bar == borne && a.BarlinePosition != 3) || (borne > 0 && a.Bar == borne - 1 && a.BarlinePosition == 3);
     if (!ici || a.Type == 0) continue;
-    SupprimeActionMesure(score, static_cast<int16_t>(i));
+    SupprimeActionMesure(score, static_cast<int16_t>(i), true);
     if ((*score)->barActions != nullptr) TrieActionsMesures(score);
     AjusteNbMesures(score, true);
     return -1;
@@ -287,3 +274,58 @@ int32_t ChercheActionMesureGenre(PartitionHandle score, int32_t from, int32_t ba
   }
   return -1;
 }
+
+int32_t ChercheActionMesure(PartitionHandle score, int32_t from, int32_t bar) {
+  if (score == nullptr) return -1;
+  for (int32_t i = std::max(from, 0); i < NbActions(score); ++i) {
+    const ActionMesure& a = Liste(score)[i];
+    if (a.Bar == bar || (a.Bar == bar - 1 && a.BarlinePosition == 3)) return i;
+  }
+  return -1;
+}
+
+int32_t ChercheBarreMesure(PartitionHandle score, int32_t bar) {
+  for (int32_t i = ChercheActionMesure(score, 0, bar); i >= 0; i = ChercheActionMesure(score, i + 1, bar))
+    if (Liste(score)[i].Type != 1) return i;
+  return -1;
+}
+
+int32_t ChercheActionMesureClasse(PartitionHandle score, int32_t classe, int32_t bar) {
+  if (score == nullptr) return -1;
+  for (int32_t i = 0; i < NbActions(score); ++i)
+    if (Liste(score)[i].Bar == bar && ClasseActionMesure(&Liste(score)[i]) == classe) return i;
+  return -1;
+}
+
+int32_t ChercheActionMesurePosition(PartitionHandle score, int32_t from, int32_t bar, int32_t mode) {
+  if (score == nullptr) return -1;
+  for (int32_t i = std::max(from, 0); i < NbActions(score); ++i) {
+    const ActionMesure& a = Liste(score)[i];
+    if (a.Bar != bar) continue;
+    const bool fin = a.BarlinePosition == 3;
+    if (mode < 0 || (mode == 1) == fin) return i;
+  }
+  return -1;
+}
+
+namespace {
+
+void DeplaceActionsFinMesure(PartitionHandle score, int32_t bar, int32_t vers) {
+  if (score == nullptr || bar <= 0 || vers > INT16_MAX) return;
+  bool bouge = false;
+  for (int32_t i = 0; i < NbActions(score); ++i) {
+    ActionMesure& a = Liste(score)[i];
+    if (a.Bar != bar || a.BarlinePosition != 3) continue;
+    a.Bar = static_cast<int16_t>(vers);
+    bouge = true;
+  }
+  if (!bouge) return;
+  MajDerniereMesure(score);
+  TrieActionsMesures(score);
+}
+
+}  // namespace
+
+void DeplaceActionsFinMesureAvant(PartitionHandle score, int32_t bar) { DeplaceActionsFinMesure(score, bar, bar - 1); }
+
+void DeplaceActionsFinMesureApres(PartitionHandle score, int32_t bar) { DeplaceActionsFinMesure(score, bar, bar + 1); }

@@ -6,11 +6,38 @@
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
 
-// The two rectangles of bar action `index`'s mark on the staff.
-void GetRectsActionMesure(DocumentPartition* doc, PorteeHandle staff, int32_t index,
-                          LongRect* first, LongRect* second);
 // Lays out the measure again for the width its bar actions take.
 void AjusteLargeurActionMesure(PartitionHandle score, int16_t measure);
+
+// ---- Placement (PlacementActionsMesure.cpp). Rectangles are relative to the action's anchor
+// (the start of bar `Bar`, or of the next bar for position 3) and to the staff's base line,
+// y growing downwards; view units (`vue`) or page units.
+// The barline width of the action's style.
+int32_t LargeurBarreActionMesure(bool vue, PartitionHandle score, const ActionMesure* action);
+// Barline and text rectangles (either may be null; the staff too, for a normal staff). With
+// `aligneDroite` a text at position 3 ends at the anchor.
+void CalculeRectsActionMesure(bool vue, bool aligneDroite, PartitionHandle score, PorteeHandle staff,
+                              const ActionMesure* action, LongRect* barre, LongRect* texte);
+// The same in view units, clamped into 16-bit rectangles.
+void GetRectsActionMesure(PartitionHandle score, PorteeHandle staff, const ActionMesure* action, Rect* barre,
+                          Rect* texte);
+// The text rectangle in the window coordinates of a staff view.
+void GetRectTexteActionMesure(PartitionHandle score, PorteeHandle staff, int32_t scroll, const ActionMesure* action,
+                              int32_t bar, LongRect* rect);
+// Both rectangles of action `index` of the document's score in page coordinates (the text
+// right-aligned at position 3); empty rectangles for an index out of the list. True.
+bool GetRectsActionMesurePage(DocumentPartition* doc, PorteeHandle staff, int32_t index, LongRect* barre,
+                              LongRect* texte);
+// Stacks the texts at the boundary of action `index`.
+void AligneTextesActionsMesure(PartitionHandle score, int32_t index);
+// Whether the staff shows bar actions in the page being drawn (always outside page drawing).
+bool MontreActionsMesure(PartitionHandle score, PorteeHandle staff);
+// The page drawing's view of the system drawn: a page is drawn, the system shows bar actions
+// on all staves, else the staff indexes that carry them.
+void SetPageActionsMesure(bool pages, bool toutesPortees, const int16_t* porteuses, int32_t n);
+void ResetPlacementActionsMesure();
+// The largest barline width (view units) of the bar's actions at position 0.
+int32_t LargeurDebutMesureActions(PartitionHandle score, int32_t bar);
 // Index of the bar action (jump or target, not of kind 1) at the measure; an action of
 // kind 3 counts at the measure after its own. -1 when none.
 int16_t TrouveActionMesure(PartitionHandle score, int16_t measure);
@@ -33,3 +60,16 @@ void AjusteEspaceBarreAction(PartitionHandle score, int32_t bar, int32_t index);
 // First index >= from with that bar (any when bar < 0), action code and number (any when
 // number < 0); -1.
 int32_t ChercheActionMesureGenre(PartitionHandle score, int32_t from, int32_t bar, int32_t action, int32_t number);
+// First index >= from at the left boundary of `bar`: its Bar is `bar`, or `bar`-1 at the end
+// of the bar (position 3); -1.
+int32_t ChercheActionMesure(PartitionHandle score, int32_t from, int32_t bar);
+// First action at the left boundary of `bar` (as above) whose barline kind is not 1; -1.
+int32_t ChercheBarreMesure(PartitionHandle score, int32_t bar);
+// First index with that Bar and that class (ClasseActionMesure); -1.
+int32_t ChercheActionMesureClasse(PartitionHandle score, int32_t classe, int32_t bar);
+// First index >= from with that Bar at the end of the bar (mode 1), elsewhere (mode 0) or
+// anywhere (mode -1); -1.
+int32_t ChercheActionMesurePosition(PartitionHandle score, int32_t from, int32_t bar, int32_t mode);
+// For bar > 0: the actions at the end of `bar` move to the end of bar-1 / bar+1.
+void DeplaceActionsFinMesureAvant(PartitionHandle score, int32_t bar);
+void DeplaceActionsFinMesureApres(PartitionHandle score, int32_t bar);

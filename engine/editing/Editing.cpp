@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/ActionsMesure.h"
 #include "engine/editing/Defilement.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/BarGeometry.h"
@@ -58,8 +59,7 @@ void LibereCachesTempsPartition(PartitionHandle score) {
   for (int16_t i = 0; i < (*score)->staffCount; ++i) LibereCacheTempsPortee((*score)->staves[i]);
 }
 
-// Least form: 0 (no bar actions drawn, no window scrolls).
-int32_t LargeurActionsMesure(PartitionHandle, int32_t) { return 0; }
+int32_t LargeurActionsMesure(PartitionHandle score, int32_t m) { return LargeurDebutMesureActions(score, m); }
 
 int32_t GetXDefilement(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return 0;

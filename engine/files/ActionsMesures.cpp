@@ -10,6 +10,8 @@
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/files/PressePapiersFlux.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Zoom.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Partition.h"
@@ -78,10 +80,40 @@ int32_t SorteActionMesure(const ActionMesure* a) {
   return -1;
 }
 
-void SupprimeActionMesure(PartitionHandle score, int16_t i) {
-  if (score == nullptr) return;
+int32_t LargeurBarreAction(int32_t kind) {
+  if (kind == 5 || kind == 7 || kind == 8) return 6;
+  return kind == 6 ? 16 : 4;
+}
+
+namespace {
+
+// The notes offset or end space made for the action's barline goes back, down to 16 points
+// at the start of the bar. Stored lengths are in points; the setters take view units.
+void RendEspaceBarreAction(PartitionHandle score, const ActionMesure& a) {
+  if (a.Type == -1 || a.Bar < 0 || a.Bar >= (*score)->measureCount) return;
+  const int16_t m = a.Bar;
+  const int32_t largeur = LargeurBarreAction(a.Type);
+  if (a.BarlinePosition == 0 || a.BarlinePosition == 1) {
+    const int32_t champ = GetChampMesure(score, m);
+    if (champ < largeur) return;
+    const int32_t voulu = DocToScreen(std::max(champ - largeur, 16));
+    SetDecalageNotesMesure(score, m,
+                           static_cast<int16_t>(std::clamp<int32_t>(
+                               voulu + GetDecalageNotesMesure(score, m) - GetDecalageNotesApresEntete(score, m),
+                               INT16_MIN, INT16_MAX)));
+  } else if (a.BarlinePosition == 3) {
+    const int32_t espace = GetEspaceFinMesureStocke(score, m);
+    if (espace >= largeur) SetEspaceFinMesure(score, m, static_cast<int16_t>(DocToScreen(espace - largeur)));
+  }
+}
+
+}  // namespace
+
+int16_t SupprimeActionMesure(PartitionHandle score, int16_t i, bool room) {
+  if (score == nullptr) return 0;
   int16_t n = NbActions(score);
-  if (i < 0 || i >= n) return;
+  if (i < 0 || i >= n) return (*score)->barActionLastMeasure;
+  if (room) RendEspaceBarreAction(score, Actions(score)[i]);
   ActionMesure* a = Actions(score);
   std::memmove(a + i, a + i + 1, static_cast<size_t>(n - i - 1) * sizeof(ActionMesure));
   (*score)->barActionCount = static_cast<int16_t>(n - 1);
@@ -92,6 +124,7 @@ void SupprimeActionMesure(PartitionHandle score, int16_t i) {
     IxelSetHandleSize((*score)->barActions, (n - 1) * static_cast<int32_t>(sizeof(ActionMesure)));
   }
   MajDerniereMesure(score);
+  return (*score)->barActionLastMeasure;
 }
 
 // Least form: the sort and play-order upkeep run without the deferred-update level
@@ -114,7 +147,7 @@ void SupprimeActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
     if (bar < first) {
       ++i;
     } else if (bar < first + n) {
-      SupprimeActionMesure(score, i);
+      SupprimeActionMesure(score, i, false);
     } else {
       Actions(score)[i].Bar = Borne(bar - n);
       ++i;
@@ -142,7 +175,7 @@ void SupprimeActionsMesureSelection(PartitionHandle score) {
   int32_t debut = (*score)->selectionStart, fin = (*score)->selectionEnd;
   for (int16_t i = static_cast<int16_t>(NbActions(score) - 1); i >= 0; --i) {
     int32_t t = TempsSuppression(score, Actions(score)[i]);
-    if (debut < t - 1 && t <= fin) SupprimeActionMesure(score, i);
+    if (debut < t - 1 && t <= fin) SupprimeActionMesure(score, i, false);
   }
   RecalculeMesuresEtAffichage(score);
 }
@@ -214,7 +247,7 @@ int32_t ColleActionsMesure(PartitionHandle score) {
     int32_t sorte = SorteActionMesure(&e.action);
     for (int16_t i = static_cast<int16_t>(NbActions(score) - 1); i >= 0; --i) {
       const ActionMesure& a = Actions(score)[i];
-      if (a.Bar == e.action.Bar && SorteActionMesure(&a) == sorte) SupprimeActionMesure(score, i);
+      if (a.Bar == e.action.Bar && SorteActionMesure(&a) == sorte) SupprimeActionMesure(score, i, false);
     }
     if ((*score)->barActions == nullptr) {
       (*score)->barActions = IxelNewHandle(0, FourCC("T098"));

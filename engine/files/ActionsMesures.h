@@ -21,8 +21,11 @@ void SupprimeActionsMesures(PartitionHandle score, int16_t first, int16_t n);
 void FusionneActionsMesures(PartitionHandle score, int16_t first, int16_t n);
 // Deletes the actions that lie inside the selection.
 void SupprimeActionsMesureSelection(PartitionHandle score);
-// Deletes action i of the table; the last one disposes of the block. The highest bar follows.
-void SupprimeActionMesure(PartitionHandle score, int16_t i);
+// Deletes action i of the table; the last one disposes of the block. With `room`, the room made
+// for its barline at its bar is given back. Returns the new highest bar (0 when empty).
+int16_t SupprimeActionMesure(PartitionHandle score, int16_t i, bool room);
+// Width in points of a barline kind, for the room it takes at its bar.
+int32_t LargeurBarreAction(int32_t kind);
 
 // 'Rupt': count (4), selection length (4), version 0x9960 (2), then per action its
 // offset from the selection start (4) and the record, its measure relative to the first

@@ -429,7 +429,7 @@ int32_t GetActionMesureAtPoint(DocumentPartition* doc, int16_t* staffOut, int32_
       PorteeHandle s = (*score)->staves[k];
       if (!(*s)->shown || (*s)->kind == TypePorteeTempo) continue;
       LongRect r1, r2;
-      GetRectsActionMesure(doc, s, a, &r1, &r2);
+      GetRectsActionMesurePage(doc, s, a, &r1, &r2);
       if (plein(r1)) {
         r1.left -= 2;
         r1.right += 2;

@@ -6,6 +6,8 @@
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/Reprises.h"
 #include "engine/files/ActionsMesures.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/TableMesures.h"
 #include "support/ScoreFixture.h"
 
 namespace {
@@ -81,7 +83,7 @@ TEST_F(ActionsMesureTypes, RefusalsTogglesAndRemoval) {
   const int32_t db = AjouteActionMesureType(score, 6, 4, false, true);
   EXPECT_EQ(A(db).Bar, 4);
   EXPECT_EQ(A(db).BarlinePosition, 3);
-  while ((*score)->barActionCount > 0) SupprimeActionMesure(score, 0);
+  while ((*score)->barActionCount > 0) SupprimeActionMesure(score, 0, false);
 
   EXPECT_GE(AjouteActionMesureATemps(score, 21, 2 * L + 10, false), 0);  // boundary of bar 2
   EXPECT_EQ((*score)->barActionCount, 1);
@@ -91,6 +93,80 @@ TEST_F(ActionsMesureTypes, RefusalsTogglesAndRemoval) {
   EXPECT_EQ((*score)->barActionCount, 0);
   EXPECT_EQ((*score)->barActions, nullptr);
   EXPECT_EQ((*score)->barActionLastMeasure, 0);
+}
+
+// Bar 2: final barline at its end; bar 3: single barline at its start, segno, Da Capo at its end.
+TEST_F(ActionsMesureTypes, SearchesByBoundaryClassAndPosition) {
+  EXPECT_EQ(ChercheActionMesure(score, 0, 3), -1);
+  EXPECT_EQ(ChercheBarreMesure(score, 3), -1);
+  EXPECT_EQ(ChercheActionMesureClasse(score, 0, 3), -1);
+  EXPECT_EQ(ChercheActionMesurePosition(score, 0, 3, -1), -1);
+  AjouteActionMesureType(score, 2, 2, false, false);
+  AjouteActionMesureType(score, 5, 3, true, false);
+  AjouteActionMesureType(score, 11, 3, false, false);
+  AjouteActionMesureType(score, 15, 3, false, false);
+  ASSERT_EQ((*score)->barActionCount, 4);
+  auto code = [&](int32_t i) { return i < 0 ? -1 : A(i).Action; };
+  // The end of bar 2 stands at the left boundary of bar 3.
+  const int32_t first = ChercheActionMesure(score, 0, 3);
+  EXPECT_EQ(code(first), 10);
+  EXPECT_EQ(A(ChercheActionMesure(score, first + 1, 3)).Type, 1);
+  EXPECT_EQ(ChercheActionMesure(score, 0, 5), -1);
+  EXPECT_EQ(code(ChercheBarreMesure(score, 3)), 10);
+  // A single barline is passed over.
+  AjouteActionMesureType(score, 5, 5, true, false);
+  EXPECT_EQ(ChercheBarreMesure(score, 5), -1);
+
+  EXPECT_EQ(code(ChercheActionMesureClasse(score, 2, 3)), 7);
+  EXPECT_EQ(code(ChercheActionMesureClasse(score, 3, 3)), 3);
+  EXPECT_EQ(ChercheActionMesureClasse(score, 5, 3), -1);
+  EXPECT_EQ(code(ChercheActionMesurePosition(score, 0, 3, 1)), 3);
+  EXPECT_EQ(A(ChercheActionMesurePosition(score, 0, 3, 0)).Type, 1);
+  EXPECT_EQ(ChercheActionMesurePosition(score, 0, 3, -1), ChercheActionMesurePosition(score, 0, 3, 0));
+  EXPECT_EQ(ChercheActionMesurePosition(score, ChercheActionMesurePosition(score, 0, 3, 1) + 1, 3, 1), -1);
+}
+
+TEST_F(ActionsMesureTypes, EndOfBarActionsMoveToTheNeighbourBar) {
+  AjouteActionMesureType(score, 11, 3, false, false);
+  AjouteActionMesureType(score, 15, 3, false, false);
+  AjouteActionMesureType(score, 2, 3, false, false);
+  AjouteActionMesureType(score, 4, 0, false, false);
+  DeplaceActionsFinMesureAvant(score, 0);  // bar 0 stays
+  EXPECT_EQ(A(0).Bar, 0);
+  DeplaceActionsFinMesureAvant(score, 3);
+  std::vector<std::pair<int, int>> bars;
+  for (int32_t i = 0; i < (*score)->barActionCount; ++i) bars.emplace_back(A(i).Bar, A(i).Action);
+  EXPECT_EQ(bars, (std::vector<std::pair<int, int>>{{0, 14}, {2, 3}, {2, 10}, {3, 7}}));
+  EXPECT_EQ((*score)->barActionLastMeasure, 3);
+  DeplaceActionsFinMesureApres(score, 2);
+  DeplaceActionsFinMesureApres(score, 3);
+  bars.clear();
+  for (int32_t i = 0; i < (*score)->barActionCount; ++i) bars.emplace_back(A(i).Bar, A(i).Action);
+  EXPECT_EQ(bars, (std::vector<std::pair<int, int>>{{0, 14}, {3, 7}, {4, 3}, {4, 10}}));
+  EXPECT_EQ((*score)->barActionLastMeasure, 4);
+}
+
+TEST_F(ActionsMesureTypes, RemovalGivesBackTheRoomOfItsBarline) {
+  SetZoomResolution(72);  // view units are points, as the fixture's conversions
+  SetEspaceFinMesure(score, 3, 20);
+  const int32_t fin = AjouteActionMesureType(score, 2, 3, false, false);
+  EXPECT_EQ(GetEspaceFinMesureStocke(score, 3), 20);
+  EXPECT_EQ(SupprimeActionMesure(score, static_cast<int16_t>(fin), true), 0);
+  EXPECT_EQ(GetEspaceFinMesureStocke(score, 3), 14);
+  // A record without barline counts 4 points; without the flag nothing changes.
+  AjouteActionMesureType(score, 15, 3, false, false);
+  AjouteActionMesureType(score, 13, 6, false, false);
+  EXPECT_EQ(SupprimeActionMesure(score, 1, false), 3);
+  EXPECT_EQ(GetEspaceFinMesureStocke(score, 3), 14);
+  EXPECT_EQ(SupprimeActionMesure(score, 0, true), 0);
+  EXPECT_EQ(GetEspaceFinMesureStocke(score, 3), 10);
+  EXPECT_EQ((*score)->barActions, nullptr);
+  // An end space below the width stays.
+  SetEspaceFinMesure(score, 3, 3);
+  AjouteActionMesureType(score, 15, 3, false, false);
+  SetEspaceFinMesure(score, 3, 3);
+  SupprimeActionMesure(score, 0, true);
+  EXPECT_EQ(GetEspaceFinMesureStocke(score, 3), 3);
 }
 
 }  // namespace
