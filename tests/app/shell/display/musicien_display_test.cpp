@@ -177,28 +177,18 @@ Image DessinHorsEcran(const std::string& path) {
   InstalleRappelsSymbolesShell();
   InstalleRappelsLigaturesShell();
   InstalleRappelsDessinPorteeShell();
-  DocumentPartition* d = NouvelEnregistrementDocument();
-  NouvellePartition(d);
-  if (OuvreFichier(path.c_str(), "rb")) {
-    std::snprintf(d->path, sizeof d->path, "%s", path.c_str());
-    const bool lu = LitFichierPartition(d, true, false, false) && d->currentScore != nullptr;
-    CloseFile();
-    if (lu) {
-      const int16_t zoom = (*d->currentScore)->scrollZoom;
-      PortRecord* port = NewOffscreenPort(kZoneLargeur, kZoneHauteur, 32, 1);
-      SetPort(port);
-      for (int y = 0; y < kZoneHauteur; ++y)
-        std::memset(port->drawBase + static_cast<int64_t>(y) * port->rowBytes, 0xFF, kZoneLargeur * 4);
-      testsupport::PrepareVueDefilee(d, zoom, kZoneLargeur, kZoneHauteur);
-      const Rect tout{0, 0, kZoneHauteur, kZoneLargeur};
-      DrawScoreView(d, port, &tout);
-      image = testsupport::ImageOf32(port->drawBase, kZoneLargeur, kZoneHauteur, port->rowBytes);
-      DisposePort(port);
-    }
-  }
-  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
-  LibereChampsFichierDocument(&d->fichier);
-  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+  testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* d) {
+    const int16_t zoom = (*d->currentScore)->scrollZoom;
+    PortRecord* port = NewOffscreenPort(kZoneLargeur, kZoneHauteur, 32, 1);
+    SetPort(port);
+    for (int y = 0; y < kZoneHauteur; ++y)
+      std::memset(port->drawBase + static_cast<int64_t>(y) * port->rowBytes, 0xFF, kZoneLargeur * 4);
+    testsupport::PrepareVueDefilee(d, zoom, kZoneLargeur, kZoneHauteur);
+    const Rect tout{0, 0, kZoneHauteur, kZoneLargeur};
+    DrawScoreView(d, port, &tout);
+    image = testsupport::ImageOf32(port->drawBase, kZoneLargeur, kZoneHauteur, port->rowBytes);
+    DisposePort(port);
+  });
   InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
   InstalleRappelsLigatures(RappelsLigatures{});
   InstalleRappelsDessinPortee(RappelsDessinPortee{});
@@ -246,18 +236,11 @@ testsupport::Bytes Contenu(const std::string& path) {
 // (seconds), the modification date and the open count, which follow its creation date; in
 // the undo history's mark ("UHID", then its 8-byte id) the history's save count.
 bool ChampsTamponnes(const std::string& path, const testsupport::Bytes& octets, std::vector<size_t>* tampons) {
-  DocumentPartition* d = NouvelEnregistrementDocument();
-  NouvellePartition(d);
-  bool lu = false;
-  if (OuvreFichier(path.c_str(), "rb")) {
-    std::snprintf(d->path, sizeof d->path, "%s", path.c_str());
-    lu = LitFichierPartition(d, true, false, false);
-    CloseFile();
-  }
-  const uint32_t creation = d->fichier.CreationDate, modification = d->fichier.ModificationDate;
-  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
-  LibereChampsFichierDocument(&d->fichier);
-  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+  uint32_t creation = 0, modification = 0;
+  const bool lu = testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* d) {
+    creation = d->fichier.CreationDate;
+    modification = d->fichier.ModificationDate;
+  });
   if (!lu) return false;
   auto vaut = [&](size_t at, uint32_t v) {
     return octets[at] == (v >> 24) && octets[at + 1] == ((v >> 16) & 0xFF) && octets[at + 2] == ((v >> 8) & 0xFF) &&
@@ -273,15 +256,7 @@ bool ChampsTamponnes(const std::string& path, const testsupport::Bytes& octets, 
   return true;
 }
 
-class MusicienDisplay : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TESSARO_NEED_DISPLAY();
-    if (!testsupport::HasXdotool()) GTEST_SKIP() << "xdotool is missing";
-    ASSERT_NE(testsupport::OutsideDisplay(), nullptr);
-    ASSERT_TRUE(fs::exists(testsupport::BinaryDir() + "/tessaro"));
-  }
-};
+class MusicienDisplay : public testsupport::ProgrammeSousX {};
 
 // Ctrl+N opens a new score from the model; 3 chooses a quarter and C, D, E go in by their
 // keys; 4 chooses an eighth and two clicks put G and B on the staff's lines, found in the

@@ -245,15 +245,7 @@ void VerifieTitresBarre(Window w) {
   XDestroyImage(image);
 }
 
-class ProgrammeDisplay : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TESSARO_NEED_DISPLAY();
-    if (!testsupport::HasXdotool()) GTEST_SKIP() << "xdotool is missing";
-    ASSERT_NE(testsupport::OutsideDisplay(), nullptr);
-    ASSERT_TRUE(fs::exists(testsupport::BinaryDir() + "/tessaro"));
-  }
-};
+class ProgrammeDisplay : public testsupport::ProgrammeSousX {};
 
 TEST_F(ProgrammeDisplay, StartsWithItsWindowAndEndsWithCtrlQ) {
   Programme p;
@@ -640,30 +632,11 @@ void EcritPartitionNotes(const std::string& path, int mesures = 4) {
   IxelDisposePtr(reinterpret_cast<Ptr>(d));
 }
 
-// Runs f on the score of the native file at path; false when it does not read.
-template <class F>
-bool AvecPartitionDuFichier(const std::string& path, F f) {
-  DocumentPartition* d = NouvelEnregistrementDocument();
-  NouvellePartition(d);
-  bool lu = false;
-  if (OuvreFichier(path.c_str(), "rb")) {
-    std::snprintf(d->path, sizeof d->path, "%s", path.c_str());
-    if (LitFichierPartition(d, true, false, false) && d->currentScore != nullptr) {
-      lu = true;
-      f(d->currentScore);
-    }
-    CloseFile();
-  }
-  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
-  LibereChampsFichierDocument(&d->fichier);
-  IxelDisposePtr(reinterpret_cast<Ptr>(d));
-  return lu;
-}
-
 // The notes of the native score at path; -1 when it does not read.
 int NotesDuFichier(const std::string& path) {
   int notes = 0;
-  const bool lu = AvecPartitionDuFichier(path, [&](PartitionHandle score) {
+  const bool lu = testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* d) {
+    PartitionHandle score = d->currentScore;
     for (int s = 0; s < (*score)->staffCount; ++s) {
       PorteeHandle staff = (*score)->staves[s];
       const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
@@ -1170,7 +1143,8 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   std::vector<std::pair<int, int>> signatures;
   auto lit = [&] {
     signatures.clear();
-    AvecPartitionDuFichier(chemin, [&](PartitionHandle score) {
+    testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+      PartitionHandle score = d->currentScore;
       for (int m = 0; m < (*score)->measureCount; ++m) {
         SignatureMesure s{};
         GetSignatureMesure(score, m, &s);
