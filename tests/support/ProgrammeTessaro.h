@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/files/DocumentFichier.h"
+#include "engine/files/EcritureNative.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/score/ChampsFichier.h"
@@ -211,6 +212,19 @@ inline bool AttendQue(F condition, int ms = 5000) {
   return false;
 }
 
+
+// Writes the document to path as a native score file and frees it; false when it did not write.
+inline bool EcritEtLibereDocument(const std::string& path, DocumentPartition* d) {
+  bool ok = OuvreFichier(path.c_str(), "wb");
+  if (ok) {
+    ok = WriteNativeScore(d, false, 0, 0, false, false);
+    CloseFile();
+  }
+  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
+  LibereChampsFichierDocument(&d->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+  return ok;
+}
 
 // Runs f on the document read from the native file at path; false when it does not read.
 template <class F>

@@ -142,12 +142,7 @@ void EcritModele(const std::string& path) {
   AjouteMesuresFin(score, 4);
   (*score)->measureCount = 4;
   ASSERT_NE(CreePorteeAvecClef(score, TypePorteeNotation, 1, false), nullptr);
-  ASSERT_TRUE(OuvreFichier(path.c_str(), "wb"));
-  EXPECT_TRUE(WriteNativeScore(d, false, 0, 0, false, false));
-  CloseFile();
-  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
-  LibereChampsFichierDocument(&d->fichier);
-  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+  EXPECT_TRUE(testsupport::EcritEtLibereDocument(path, d));
 }
 
 // The MIDI bytes the scripted input reads, appended as a keyboard would send them.

@@ -624,12 +624,7 @@ void EcritPartitionNotes(const std::string& path, int mesures = 4) {
                   kTicksRonde / 4);
     }
   }
-  ASSERT_TRUE(OuvreFichier(path.c_str(), "wb"));
-  EXPECT_TRUE(WriteNativeScore(d, false, 0, 0, false, false));
-  CloseFile();
-  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
-  LibereChampsFichierDocument(&d->fichier);
-  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+  EXPECT_TRUE(testsupport::EcritEtLibereDocument(path, d));
 }
 
 // The notes of the native score at path; -1 when it does not read.
