@@ -3,6 +3,7 @@
 #include "engine/tools/Hampes.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/editing/BarreNavigation.h"
+#include "engine/editing/EnveloppesNuances.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/drawing/Epellation.h"
 #include "engine/drawing/LignesTexte.h"
@@ -38,6 +39,7 @@
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
+#include "app/shell/CotesPage.h"
 #include "app/shell/CourrierSupport.h"
 
 #include "app/shell/CommandesFichier.h"
@@ -289,6 +291,7 @@ void InstalleRappelsPorteesParticulieresShell() {
   };
   r.rafraichitMixeur = [](DocumentPartition* doc) { EngineRafraichitMixeur(doc); };
   r.miseEnPage = [](DocumentPartition* doc) { MetEnPageDocument(doc, true, false); };
+  r.libereTamponsPortees = LibereTamponsPortees;
   r.editeReglagesPortee = [](DocumentPartition* doc, PorteeHandle staff) { return EditeReglagesPortee(doc, staff) != 0; };
   r.dialogueReglagesTablature = [](DocumentPartition*, PorteeHandle staff) {
     TablatureRecord** part = GetPartStaffRecord(staff);
@@ -373,6 +376,7 @@ void InstalleRappelsDessinPageShell() {
   };
   page.fondDocument = [](DocumentPartition* doc, const Rect* r) { RemplitFondDocument(doc, r->left, r->top, r); };
   page.entetePied = DessineEnteteOuPied;
+  page.cotesPage = DessineCotesPage;
   page.impressionProtegee = [](DocumentPartition* doc) { return IsImpressionProtegee(doc, false); };
   page.groupesPortees = DessineGroupesPortees;
   page.iconeBande = [](int16_t id, const Rect* r) { DessinePicture(r, id, true); };
