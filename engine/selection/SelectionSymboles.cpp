@@ -468,8 +468,10 @@ Handle BuildNoteList(PartitionHandle score, uint8_t withRests) {
         Ecrit();
         Silence(b - attendu, attendu, false);
       } else if (attente) {
-        if (b == precedent) note.symbole.flags |= EvtChaine;
-        if (b < attendu) Silence(attendu - b, b, true);
+        if (b == precedent)
+          note.symbole.flags |= EvtChaine;
+        else if (b < attendu)
+          Silence(attendu - b, b, true);  // starts inside the previous symbol
         Ecrit();
       }
       const EvenementRecord& ev = Evts(staff)[i];
