@@ -166,4 +166,42 @@ TEST_F(ListeNotes, TogglingFlagsAndExtents) {
   EXPECT_EQ(std::tie(f, l, d, e), std::make_tuple(int16_t{-1}, int16_t{-2}, -1, -1));
 }
 
+
+// Symbol n of every staff spans x 100n to 100n + 50, at the staff's index x 100 in y.
+int32_t RectSymboleTest(PorteeHandle staff, int32_t n, LongRect* out, int32_t) {
+  const int32_t y = (*staff)->index * 100;
+  *out = LongRect{100 * n, 100 * n + 50, y, y + 80};
+  return 1;
+}
+
+TEST_F(ListeNotes, RectanglesFlipTheEligibleSymbolsTheyMeet) {
+  PorteeHandle a = Shown({{60, kQ}, {62, kQ}, {-2, kH}});
+  PorteeHandle membre = Shown({{60, kW}});
+  PorteeHandle audio = Shown({{-1, kW}}, TypePorteeAudio);
+  (*membre)->groupRole = 1;
+  for (PorteeHandle s : {a, membre, audio}) (*s)->ops.rectSymbole = RectSymboleTest;
+  (*a)->index = 0, (*membre)->index = 1, (*audio)->index = 2;
+  const LongRect tout{0, 1000, 0, 1000};
+  EXPECT_TRUE(ToggleSymbolsInRect(score, &tout));
+  // The bar rest, the inactive member and the audio track are left alone.
+  EXPECT_EQ(CountSelectedSymbols(a), 2);
+  EXPECT_EQ(Ev(a, 2).marks & MarqueSelection, 0);
+  EXPECT_EQ(Ev(membre, 0).marks & MarqueSelection, 0);
+  EXPECT_EQ(Ev(audio, 0).marks & MarqueSelection, 0);
+  // Over selected symbols the band deselects them; the flags stay until recomputed.
+  const LongRect premier{0, 60, 0, 50};
+  EXPECT_TRUE(ToggleSymbolsInRect(score, &premier));
+  EXPECT_EQ(Ev(a, 0).marks & MarqueSelection, 0);
+  EXPECT_TRUE(ToggleSymbolsInRect(score, &premier));
+  EXPECT_TRUE(ToggleSymbolsInRect(score, &premier));
+  const LongRect second{100, 160, 0, 50};
+  ToggleSymbolsInRect(score, &second);
+  EXPECT_EQ(CountSelectedSymbols(a), 0);
+  EXPECT_TRUE(EstSelectionEvenements(score));
+  UpdateSymbolSelectionFlags(score);
+  EXPECT_FALSE(EstSelectionEvenements(score));
+  const LongRect rien{2000, 3000, 0, 50};
+  EXPECT_FALSE(ToggleSymbolsInRect(score, &rien));
+}
+
 }  // namespace
