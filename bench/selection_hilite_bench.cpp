@@ -8,7 +8,6 @@
 // score area, as counters. Needs DISPLAY.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -64,14 +63,7 @@ void Mesure(benchmark::State& state, Pas pas) {
   F().Selectionne(1, 1);
   benchscore::AfficheEcran();
   std::vector<double> ms;
-  for (auto _ : state) {
-    for (int i = 0; i < kFois; ++i) {
-      const auto t0 = std::chrono::steady_clock::now();
-      pas(i);
-      benchscore::AfficheEcran();
-      ms.push_back(benchscore::MsDepuis(t0));
-    }
-  }
+  for (auto _ : state) ms = benchscore::TempsParPas(kFois, pas);
   benchscore::CompteursLatence(state, std::move(ms));
 }
 
@@ -96,6 +88,8 @@ void BM_HiliteChangeUnion(benchmark::State& state) {
 void BM_HiliteChangeWholeArea(benchmark::State& state) {
   Mesure(state, [](int i) {
     F().Selectionne(1 + (i + 1) % 2, 0);
+    // Drawn in the window's port, as the union is.
+    SetPortDocument(F().doc);
     RedessinePartition(F().doc, 15);
   });
 }
