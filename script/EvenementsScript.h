@@ -7,6 +7,8 @@ struct DocumentPartition;
 
 // Type tag of the Symbol script type, passed with symbol hooks.
 constexpr int32_t kTypeScriptSymbole = 0x53796D62;  // 'Symb'
+// Type tag of the Staff script type.
+constexpr int32_t kTypeScriptPortee = 0x53746166;  // 'Staf'
 
 // Runs the hook `name` of the document's scripts with the object's type tag and script id;
 // false when a script refuses the action.

@@ -168,12 +168,18 @@ def faults(root):
 # the one the includes show (the fewest includes against it):
 #   score < audio < hooks < instruments < prefs < layout < utils < chords < devices
 #   < language < paths < playback < stafftypes < tools < text < files < samples < drawing
-#   < dialoghelpers < editing < links < selection
-# A new folder gets its place here. Includes against the order that exist today are in
+#   < dialoghelpers < editing < links < selection < tools/click
+# A subfolder listed in ENGINE_PLACES is a place of its own (its files are not in their
+# parent's place). A new folder gets its place here. Includes against the order that exist today are in
 # ENGINE_ALLOWED, each with the subsystem whose work removes it; the list only shrinks.
 ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "utils", "chords", "devices",
                 "language", "paths", "playback", "stafftypes", "tools", "text", "files", "samples",
-                "drawing", "dialoghelpers", "editing", "links", "selection")
+                "drawing", "dialoghelpers", "editing", "links", "selection",
+                # The score-area click handler and its gestures run the tools of every
+                # folder below: selection, editing, drawing, playback.
+                "tools/click")
+# Subfolders that are places of their own in ENGINE_ORDER.
+ENGINE_PLACES = ("tools/click",)
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
@@ -185,7 +191,7 @@ ENGINE_SUBSYSTEMS = {
     "editing": "17 editing commands", "tools": "18 score tools", "utils": "19 engine utilities",
     "playback": "20 playback", "devices": "21 sound devices", "samples": "22 samples",
     "instruments": "23 instruments", "chords": "24 chords", "audio": "28 audio files",
-    "hooks": "15 application shell",
+    "hooks": "15 application shell", "tools/click": "18 score tools",
 }
 
 ENGINE_ALLOWED = {
@@ -318,7 +324,12 @@ ENGINE_ALLOWED = {
 
 def engine_folder(path):
     parts = path.split("/")
-    return parts[1] if len(parts) >= 3 and parts[0] == "engine" else None
+    if len(parts) < 3 or parts[0] != "engine":
+        return None
+    for place in ENGINE_PLACES:
+        if path.startswith("engine/" + place + "/"):
+            return place
+    return parts[1]
 
 
 def engine_edges_against_order(root):
@@ -425,7 +436,7 @@ ENGINE_MAIN_HEADERS = {
     "language": "Language.h", "layout": "Layout.h", "links": "ScoreLinks.h", "paths": "Paths.h",
     "playback": "Playback.h", "prefs": "Prefs.h", "samples": "Samples.h", "score": "Score.h",
     "selection": "Selection.h", "stafftypes": "StaffTypes.h", "text": "Text.h",
-    "tools": "ScoreTools.h", "utils": "EngineUtils.h",
+    "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"
 
@@ -451,7 +462,8 @@ def public_headers(root, folder):
 def module_faults(root):
     found = []
     public = {}
-    for name in sorted(os.listdir(os.path.join(root, "engine"))):
+    names = sorted(os.listdir(os.path.join(root, "engine"))) + list(ENGINE_PLACES)
+    for name in names:
         if not os.path.isdir(os.path.join(root, "engine", name)):
             continue
         public[name] = public_headers(root, name)
@@ -472,7 +484,7 @@ def module_faults(root):
                 folder = engine_folder(header)
                 if folder is None or engine_folder(rel) == folder or public.get(folder) is None:
                     continue
-                if header.split("/", 2)[2] not in public[folder]:
+                if header[len("engine/" + folder + "/"):] not in public[folder]:
                     found.append(f'{rel}:{number}: "{header}" is internal to engine/{folder}/: include a public '
                                  f"header or list it in engine/{folder}/{ENGINE_MAIN_HEADERS[folder]}")
     return found

@@ -11,3 +11,5 @@ void CommandeMenuPartition(DocumentPartition* doc, int16_t item);
 void CommandeMenuInstruments(DocumentPartition* doc, int16_t item);
 void CommandeMenuAffichage(DocumentPartition* doc, int16_t item);
 void CommandeMenuAudio(DocumentPartition* doc, int16_t item);
+// Staves menu item 1: a new staff after the current one.
+void AjoutePorteeCommande(DocumentPartition* doc);

@@ -7,9 +7,11 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/CommandesMesures.h"
+#include "app/shell/CommandesPartition.h"
 #include "app/shell/DeplacementSymboles.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/Menus.h"
 #include "app/shell/OutilsEntete.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/ZonePartition.h"
@@ -17,6 +19,7 @@
 #include "engine/editing/Panes.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsGestes.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/CoordonneesFenetre.h"
@@ -461,4 +464,13 @@ void InstalleOutilsPartition() {
   r.outilsEntete = OutilsEnteteSouris;
   r.deplaceSymboleSouris = DeplaceSymboleSouris;
   InstalleRappelsOutilsSouris(r);
+  RappelsGestes g{};
+  g.evenementPortee = [](DocumentPartition* doc, const char* name, int32_t staff, int32_t a, int32_t b,
+                         int32_t c) -> int32_t {
+    return CallScriptEvent(doc, name, kTypeScriptPortee, staff, a, b, c, 0, 0, 0) ? 1 : 0;
+  };
+  g.commandeMenu = ExecuteCommandeMenu;
+  g.ajouteMesureEnFin = AjouteMesureFin;
+  g.ajoutePortee = AjoutePorteeCommande;
+  InstalleRappelsGestes(g);
 }

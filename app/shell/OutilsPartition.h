@@ -28,5 +28,5 @@ int16_t EcouteSouris(DocumentPartition* doc, PorteeHandle staff, int16_t v, int3
 // 13 the view tool's own action; a dragged rectangle is zoomed to fill the score area. 1.
 int16_t ZoomAuPoint(DocumentPartition* doc, int16_t kind, int32_t point);
 
-// Installs the tools in the dispatcher's table (at start-up).
+// Installs the tools in the dispatcher's table and the gestures' services (at start-up).
 void InstalleOutilsPartition();

@@ -1,0 +1,37 @@
+// What the score area's gestures and popups (engine/tools/click/GestesPartition) ask of the
+// scripts, the menu commands and the shell's editing commands. Each default stands for a
+// program without the service: no script handles the event (answer 1), commands and
+// dialogs do nothing (dialogs answer cancelled).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/hooks/HookTables.h"
+#include "engine/score/PorteeOps.h"
+
+struct ReglagesPageDocument;
+
+struct RappelsGestes {
+  // The scripts' handler `name` on the Staff object `staff` (its index) with three numbers;
+  // its answer, 1 when no script defines the handler.
+  int32_t (*evenementPortee)(DocumentPartition* doc, const char* name, int32_t staff, int32_t a, int32_t b,
+                             int32_t c);
+  // A menu command as the menu bar sends it.
+  void (*commandeMenu)(int16_t menu, int16_t item);
+  // The palettes' note settings applied to the selection.
+  void (*appliquePaletteSelection)(DocumentPartition* doc);
+  // One measure appended at the end (with its undo step), the insertion point at its start.
+  void (*ajouteMesureEnFin)(DocumentPartition* doc);
+  // A new staff after the selection's last staff.
+  void (*ajoutePortee)(DocumentPartition* doc);
+  // The page setup dialog on a page setup (live: edits it in place; with the page-format
+  // button); true when confirmed.
+  bool (*dialogueMiseEnPage)(DocumentPartition* doc, ReglagesPageDocument* setup, bool live, bool formatButton);
+  // The graphic settings dialog on a symbol (staff index, symbol index, mark flag, page);
+  // true when confirmed.
+  bool (*dialogueReglagesSymbole)(DocumentPartition* doc, int16_t staff, int32_t symbol, uint8_t markFlag,
+                                  int16_t page);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsGestes(const RappelsGestes& rappels);
+TableHooks TableRappelsGestes();

@@ -1,0 +1,338 @@
+#include "engine/tools/click/GestesPartition.h"
+
+#include <algorithm>
+
+#include "engine/drawing/Curseurs.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Panes.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsGestes.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/MetriquesPages.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/Playback.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/TimeModel.h"
+#include "engine/selection/Selection.h"
+#include "engine/selection/SelectionPlages.h"
+#include "engine/selection/SelectionSymboles.h"
+#include "engine/tools/OutilsSouris.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelRects.h"
+
+namespace {
+
+int32_t EvenementDefaut(DocumentPartition*, const char*, int32_t, int32_t, int32_t, int32_t) { return 1; }
+void CommandeDefaut(int16_t, int16_t) {}
+void DocumentDefaut(DocumentPartition*) {}
+bool MiseEnPageDefaut(DocumentPartition*, ReglagesPageDocument*, bool, bool) { return false; }
+bool ReglagesDefaut(DocumentPartition*, int16_t, int32_t, uint8_t, int16_t) { return false; }
+
+const RappelsGestes kDefauts = {EvenementDefaut, CommandeDefaut,   DocumentDefaut, DocumentDefaut,
+                                DocumentDefaut,  MiseEnPageDefaut, ReglagesDefaut};
+// Stays across resets: installed once by the shell.
+RappelsGestes gRappels = kDefauts;
+
+// The range selection an object tool put aside, and its document.
+struct SelectionMemorisee {
+  DocumentPartition* doc = nullptr;
+  int32_t debut = 0, fin = 0, premiere = 0, derniere = 0;
+  uint8_t pleineHauteur = 0, parSymboles = 0;
+};
+struct EtatGestes {
+  SelectionMemorisee memo;
+};
+EtatGestes gEtat;
+void ResetEtatGestes() { gEtat = EtatGestes{}; }
+[[maybe_unused]] const bool kEtatGestesReset = RegisterStateReset(StateLayer::kEngine, ResetEtatGestes);
+
+constexpr int16_t kListePopupSelection = 1116;
+constexpr int16_t kListePopupFond = 1091;
+constexpr int16_t kCurseurLecture = 39;
+
+// The range selection with its full-height flag.
+void PoseSelection(DocumentPartition* doc, uint8_t pleineHauteur, int32_t debut, int32_t premiere, int32_t fin,
+                   int32_t derniere, bool redessine) {
+  SetScoreSelection(doc, premiere, debut, fin, derniere, redessine ? 1 : 0);
+  if (doc->currentScore != nullptr && (*doc->currentScore)->staffCount > 0)
+    (*doc->currentScore)->measureSelection = pleineHauteur;
+}
+
+// The range selection in score coordinates (x from the bar layout, y in the stack of staves);
+// false when it is empty or covers no staff.
+bool BornesSelection(PartitionHandle score, LongRect* out) {
+  *out = LongRect{};
+  const PartitionRecord& p = **score;
+  if (p.staffCount < 1 || p.staves == nullptr) return false;
+  const int32_t lo = std::min(p.selectionStart, p.selectionEnd), hi = std::max(p.selectionStart, p.selectionEnd);
+  int32_t premiere = std::max(std::min(p.firstSelectedStaff, p.lastSelectedStaff), 0);
+  const int32_t derniere = std::min<int32_t>(std::max(p.firstSelectedStaff, p.lastSelectedStaff), p.staffCount - 1);
+  if (derniere < premiere) return false;
+  premiere = std::min(premiere, derniere);
+  out->left = TimeToPixel(score, lo);
+  out->right = hi == lo + 1 ? out->left + 1 : TimeToPixel(score, hi);
+  out->top = (*p.staves[premiere])->metriquesVue.bande.top;
+  out->bottom = (*(*score)->staves[derniere])->metriquesVue.bande.bottom;
+  return out->right > out->left && out->bottom > out->top;
+}
+
+bool DansRect(const PointPartition& p, const LongRect& r) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// Erases a selection longer than one tick, or the selected symbols.
+void EffaceApresGeste(DocumentPartition* doc) {
+  PartitionHandle score = doc->currentScore;
+  const int32_t longueur = std::abs((*score)->selectionEnd - (*score)->selectionStart);
+  if (longueur <= 1 && !EstSelectionEvenements(score)) return;
+  EngineRememberUndoStep(doc, 0xFFFBFFF7u, 6, 1);
+  EffaceSelection(score, 0);
+  AjusteDefilementPartition(doc);
+  RedessineDocument(doc);
+  EngineActiveDocument(doc, nullptr);
+}
+
+// What the kind does once its gesture is over.
+void SuiteGeste(const ClicGeste& c) {
+  switch (c.kind) {
+    case 10:
+      EffaceApresGeste(c.doc);
+      break;
+    case 28:
+      JoueSelectionClic(c.doc);
+      break;
+    case 17:
+      gRappels.appliquePaletteSelection(c.doc);
+      break;
+    default:
+      break;
+  }
+}
+
+// Double click: the bar; triple: the bar with its bar lines; four clicks: the whole staff.
+void SelectionClicsMultiples(const ClicGeste& c) {
+  PartitionHandle score = c.doc->currentScore;
+  const int16_t n = (*c.staff)->index;
+  if (c.extraClicks >= 3) {
+    SelectionnePorteeEntiere(score, n);
+  } else {
+    const int32_t mesure = std::max(PixelToBarIndex(score, c.point.x), 0);
+    const int32_t debut = GetTempsDebutMesure(score, mesure), suivante = GetTempsDebutMesure(score, mesure + 1);
+    if (c.extraClicks == 1)
+      PoseSelection(c.doc, 0, debut, n, suivante - 4, n, false);
+    else
+      PoseSelection(c.doc, 0, debut - 2, n, suivante - 2, n, false);
+  }
+  ActualiseLectureSelection(score);
+}
+
+}  // namespace
+
+void InstalleRappelsGestes(const RappelsGestes& rappels) { InstalleTableHooks(gRappels, rappels, kDefauts); }
+TableHooks TableRappelsGestes() { return {"RappelsGestes", &gRappels, &kDefauts, sizeof(RappelsGestes)}; }
+
+void MemoriseSelection(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  const PartitionRecord& p = **doc->currentScore;
+  gEtat.memo = SelectionMemorisee{doc,
+                                  p.selectionStart,
+                                  p.selectionEnd,
+                                  p.firstSelectedStaff,
+                                  p.lastSelectedStaff,
+                                  p.measureSelection,
+                                  static_cast<uint8_t>(EstSelectionEvenements(doc->currentScore) ? 1 : 0)};
+}
+
+void RetablitSelectionMemorisee(DocumentPartition* doc) {
+  const SelectionMemorisee& m = gEtat.memo;
+  if (doc == nullptr || doc->currentScore == nullptr || m.debut >= m.fin) return;
+  PoseSelection(doc, m.pleineHauteur, m.debut, m.premiere, m.fin, m.derniere, true);
+}
+
+int32_t EvenementInjectScore(const ClicGeste& c) {
+  if (c.doc == nullptr || c.doc->currentScore == nullptr || c.staff == nullptr) return 1;
+  PartitionHandle score = c.doc->currentScore;
+  const int32_t x = ViewUnitsToPoints(score, c.point.x);
+  const int32_t y = ViewUnitsToPoints(score, c.point.y - (*c.staff)->metriquesVue.bande.top);
+  return gRappels.evenementPortee(c.doc, "OnInjectScore", (*c.staff)->index, x, y, PixelToTime(score, c.point.x));
+}
+
+// Least form: the Shift and second-button gestures on symbols (rubber band, range into symbols
+// and its drag) wait for the symbol selection's tracking: they do nothing.
+void GestesSelection(const ClicGeste& c) {
+  if (c.doc == nullptr || c.doc->currentScore == nullptr || c.staff == nullptr) return;
+  PartitionHandle score = c.doc->currentScore;
+  if ((*score)->staffCount < 1) return;
+  if (c.extraClicks >= 1) {
+    SelectionClicsMultiples(c);
+    SuiteGeste(c);
+    return;
+  }
+  const bool shift = IsShiftDown();
+  LongRect rect{};
+  const bool dedans = BornesSelection(score, &rect) && DansRect(c.point, rect);
+  const bool parSymboles = EstSelectionEvenements(score);
+  if (c.kind != 9 && shift && parSymboles) {
+    SuiteGeste(c);
+    return;
+  }
+  if (c.kind == 9 && shift) {
+    // A held press would drag or band the symbols; a quick one keeps a symbol selection.
+    if (WaitClickOrDoubleClick() || parSymboles) {
+      SuiteGeste(c);
+      return;
+    }
+  }
+  if (!c.secondButton) {
+    // Only the answer 1 lets the range gesture go on: a script took the click otherwise.
+    if (c.editMode == 3 && EvenementInjectScore(c) != 1) return;
+    MemoriseSelection(c.doc);
+    const Point w = UnpackPoint(c.windowPoint);
+    RappelsSouris().selectionneTempsSouris(c.doc, w.h, w.v);
+  } else if (dedans) {
+    PopupSelectionPartition(c);
+  }
+  SuiteGeste(c);
+}
+
+// Least form: on a piano-roll staff the piano roll's background popup is missing: nothing is shown.
+int16_t PopupSelectionPartition(const ClicGeste& c) {
+  if (c.doc == nullptr || c.doc->currentScore == nullptr) return 0;
+  PartitionHandle score = c.doc->currentScore;
+  if (c.staff != nullptr && (*c.staff)->kind == TypePorteePianoRoll) return 0;
+  if (!SelectionContientSymboles(score) && (*score)->measureSelection == 0) {
+    for (int16_t item : {7, 9, 10, 12}) AjouteItemMenuInactif(item);
+  }
+  const int16_t item = PopupListeChaines(kListePopupSelection, 0);
+  ApresMenu();
+  if (item >= 1 && item <= 5)
+    gRappels.commandeMenu(1002, static_cast<int16_t>(item + 10));
+  else if (item >= 7 && item <= 9)
+    gRappels.commandeMenu(130, static_cast<int16_t>(item - 2));
+  else if (item == 10 || item == 11)
+    gRappels.commandeMenu(130, static_cast<int16_t>(item - 7));
+  else if (item == 12)
+    gRappels.commandeMenu(132, 1);
+  return item;
+}
+
+int16_t PopupFondPartition(const ClicGeste& c) {
+  DocumentPartition* doc = c.doc;
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  const bool colonne = IsPagesEnColonne();
+  if (doc->fichier.IsKeepFirstPageAside != 0) CochePopupSuivant(6);
+  if (doc->fichier.IsRelatePageTwoByTwo != 0) CochePopupSuivant(7);
+  if (colonne) {
+    CochePopupSuivant(9);
+    AjouteItemMenuInactif(6);
+    AjouteItemMenuInactif(7);
+  }
+  const int16_t item = PopupListeChaines(kListePopupFond, 0);
+  ApresMenu();
+  switch (item) {
+    case 1:
+      gRappels.ajouteMesureEnFin(doc);
+      break;
+    case 2:
+      gRappels.ajoutePortee(doc);
+      break;
+    case 4: {
+      ReglagesPageDocument* reglages = GetReglagesPageDocument(doc);
+      if (reglages != nullptr) gRappels.dialogueMiseEnPage(doc, reglages, true, true);
+      RedessineDocument(doc);
+      break;
+    }
+    case 6:
+      doc->fichier.IsKeepFirstPageAside = doc->fichier.IsKeepFirstPageAside != 0 ? 0 : 1;
+      RedessineDocument(doc);
+      break;
+    case 7:
+      doc->fichier.IsRelatePageTwoByTwo = doc->fichier.IsRelatePageTwoByTwo != 0 ? 0 : 1;
+      RedessineDocument(doc);
+      break;
+    case 9:
+      SetPagesEnColonne(!colonne);
+      EngineRafraichitToutesFenetres();
+      WriteSetupTheme();
+      break;
+    default:
+      break;
+  }
+  return item;
+}
+
+// Least form: toggling a symbol into the symbol selection waits for the symbol selection's
+// operations: a quick Shift or second-button click does nothing.
+void ClicSymboleSelection(const ClicGeste& c) {
+  if (c.doc == nullptr || c.staff == nullptr || c.symbol < 0 || c.symbol >= acces_evenements::Nb(c.staff)) return;
+  PorteeHandle staff = c.staff;
+  const EvenementRecord& ev = acces_evenements::Evts(staff)[c.symbol];
+  const bool reposBatterie = (*staff)->kind == TypePorteeBatterie && ev.pitch < 0;
+  if (c.extraClicks == 0 || (*staff)->kind == 4 || reposBatterie) {
+    const bool tenu = WaitClickOrDoubleClick();
+    const bool shift = IsShiftDown();
+    bool copie = false;
+    if (shift || c.secondButton) {
+      if (!tenu) return;
+      copie = true;
+    }
+    if (c.buttonDown && tenu)
+      RappelsSouris().deplaceSymboleSouris(c.doc, c.layoutEntry, staff, c.symbol, Point{static_cast<int16_t>(c.point.y), static_cast<int16_t>(c.point.x)},
+                                           c.markFlag, &c.symbolRect, copie);
+    return;
+  }
+  if (c.shift) {
+    EngineRememberUndoStepForPart(staff, 31);
+    acces_evenements::Evts(staff)[c.symbol].flags ^= 0x08;
+  } else if (gRappels.dialogueReglagesSymbole(c.doc, (*staff)->index, c.symbol, c.markFlag, -1)) {
+    FinModificationPortee(staff);
+    EngineMarkPartSungDirty(staff);
+  }
+  InvalideZonePartition(c.doc, 15);
+}
+
+void JoueSelectionClic(DocumentPartition* doc) {
+  StoppeLecture(1, 0);
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  const int32_t debut = std::min((*score)->selectionStart, (*score)->selectionEnd);
+  const int32_t fin = std::max((*score)->selectionStart, (*score)->selectionEnd);
+  if (fin - debut <= 4) return;
+  const uint8_t option = (*score)->playbackOptions[OptionModePlageLecture];
+  const uint8_t suivant = (*score)->playbackOptions[OptionModePlageLecture + 1];
+  (*score)->playbackOptions[OptionModePlageLecture] = 1;
+  (*score)->playbackOptions[OptionModePlageLecture + 1] = 0;
+  SetCurseurNum(kCurseurLecture);
+  int16_t a = 0, b = 0;
+  GetOptionsPaletteJeu(&a, &b);
+  LanceLecture(doc, 0, a, b, 0, 0);
+  (*score)->playbackOptions[OptionModePlageLecture] = option;
+  (*score)->playbackOptions[OptionModePlageLecture + 1] = suivant;
+}
+
+void GesteObjet(const ClicGeste& c) {
+  if (c.doc == nullptr || c.doc->currentScore == nullptr) return;
+  const bool simple = c.extraClicks == 0 || (c.kind >= 124 && c.kind <= 126 && c.extraClicks == 1);
+  if (!c.shift && simple) {
+    MemoriseSelection(c.doc);
+    PartitionHandle score = c.doc->currentScore;
+    const int32_t debut = (*score)->selectionStart;
+    // Collapsed onto its start as an insertion point, symbols and objects deselected.
+    PoseSelection(c.doc, 0, debut, (*score)->firstSelectedStaff, debut + 1, (*score)->firstSelectedStaff, true);
+    DeselectionneSymboles(score);
+  } else if (gEtat.memo.doc == c.doc) {
+    RetablitSelectionMemorisee(c.doc);
+  }
+}

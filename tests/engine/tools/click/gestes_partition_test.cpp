@@ -1,0 +1,267 @@
+// The score area's gestures: bars and staves by multiple clicks, the script's say over a
+// range gesture, the selection popup's disabled items and commands, playing the selection,
+// the hold decision before a symbol drag and the remembered selection of the object tools.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/shell/OutilsPartition.h"
+#include "app/shell/SaisieNotes.h"
+#include "engine/hooks/RappelsGestes.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
+#include "engine/selection/SelectionSymboles.h"
+#include "engine/tools/click/GestesPartition.h"
+#include "script/EvenementsScript.h"
+#include "support/FenetreShellDefilee.h"
+#include "support/SourisMinutee.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/platform/PlatformInput.h"
+#include "toolkit/windows/IxelKeyMap.h"
+
+using namespace testsupport;
+
+namespace {
+
+std::vector<std::string>& Appels() {
+  static std::vector<std::string> v;
+  return v;
+}
+
+class Gestes : public FenetreShellDefilee {
+ protected:
+  PartitionHandle score = nullptr;
+  void SetUp() override {
+    FenetreShellDefilee::SetUp();
+    score = d->currentScore;
+    if ((*score)->measureCount < 4) AjouteMesuresFin(score, static_cast<int16_t>(4 - (*score)->measureCount));
+    Appels().clear();
+    RappelsOutilsSouris r{};
+    r.selectionneTempsSouris = [](DocumentPartition*, int16_t, int16_t) -> int16_t {
+      Appels().push_back("range");
+      return 1;
+    };
+    r.deplaceSymboleSouris = [](DocumentPartition*, int16_t, PorteeHandle, int32_t index, Point, int32_t,
+                                const LongRect*, bool copy) {
+      Appels().push_back("drag " + std::to_string(index) + (copy ? " copy" : ""));
+    };
+    InstalleRappelsOutilsSouris(r);
+  }
+  void TearDown() override {
+    SetPopupScript(nullptr, nullptr);
+    SetRefusEvenementScript(nullptr);
+    SetEcouteEvenementsScript(nullptr);
+    InstalleOutilsPartition();
+    UpdatePlatformInputState(0, Point{0, 0}, 0);
+    FenetreShellDefilee::TearDown();
+  }
+  // A click of `kind` on the first staff, `dx` view units into bar `bar`.
+  ClicGeste Clic(int16_t kind, int32_t bar, int16_t extra = 0) {
+    ClicGeste c;
+    c.doc = d;
+    c.kind = kind;
+    c.staff = Portee0();
+    c.point = PointPartition{BarStartX(score, bar) + 5, (*Portee0())->metriquesVue.bande.top + 3};
+    c.extraClicks = extra;
+    return c;
+  }
+  // Times a to b on the first staff.
+  void Selectionne(int32_t a, int32_t b) { SetScoreSelection(d, 0, a, b, 0, 0); }
+  std::vector<int32_t> Selection() {
+    const PartitionRecord& p = **score;
+    return {p.selectionStart, p.selectionEnd, p.firstSelectedStaff, p.lastSelectedStaff};
+  }
+};
+
+TEST_F(Gestes, MultipleClicksSelectTheBarTheBarWithItsLinesOrTheWholeStaff) {
+  const int32_t a = GetTempsDebutMesure(score, 1), b = GetTempsDebutMesure(score, 2);
+  const int32_t fin = GetTempsDebutMesure(score, (*score)->measureCount);
+  struct Cas {
+    int16_t extra;
+    std::vector<int32_t> attendu;
+  } cas[] = {
+      {1, {a, b - 4, 0, 0}},
+      {2, {a - 2, b - 2, 0, 0}},
+      {3, {-2, fin, 0, 0}},
+      {5, {-2, fin, 0, 0}},
+  };
+  for (const Cas& c : cas) {
+    Selectionne(0, 1);
+    GestesSelection(Clic(9, 1, c.extra));
+    EXPECT_EQ(Selection(), c.attendu) << "extra clicks " << c.extra;
+    EXPECT_TRUE(Appels().empty());  // no range tracking
+  }
+}
+
+TEST_F(Gestes, OnlyTheAnswerOneOfOnInjectScoreLetsTheRangeGestureRunInEditMode3) {
+  static std::vector<std::pair<std::string, int32_t>> evenements;
+  evenements.clear();
+  SetEcouteEvenementsScript([](const char* name, int32_t id) { evenements.emplace_back(name, id); });
+  struct Cas {
+    int16_t mode;
+    bool refuse;
+    bool range;
+    size_t evenements;
+  } cas[] = {
+      {3, false, true, 1},  // no handler: the answer 1
+      {3, true, false, 1},  // a handler answering 0 took the click
+      {1, true, true, 0},   // other modes raise no event
+  };
+  for (const Cas& c : cas) {
+    Appels().clear();
+    evenements.clear();
+    SetRefusEvenementScript(c.refuse ? "OnInjectScore" : nullptr);
+    ClicGeste clic = Clic(17, 1);
+    clic.editMode = c.mode;
+    GestesSelection(clic);
+    EXPECT_EQ(Appels(), c.range ? std::vector<std::string>{"range"} : std::vector<std::string>{})
+        << "mode " << c.mode << " refused " << c.refuse;
+    ASSERT_EQ(evenements.size(), c.evenements);
+    if (c.evenements == 1) {
+      EXPECT_EQ(evenements[0], std::make_pair(std::string("OnInjectScore"), int32_t{0}));
+    }
+  }
+}
+
+// What popup 1116 showed, and the item it answers.
+struct VuPopup {
+  int16_t reponse = 0;
+  int16_t id = 0;
+  std::vector<int16_t> inactifs;
+};
+int32_t RegardePopup(MenuRef menu, int16_t, int16_t, int16_t, void* user) {
+  VuPopup* v = static_cast<VuPopup*>(user);
+  v->inactifs.clear();
+  for (int16_t i = 1; i <= CountMenuItems(menu); i++)
+    if (!IsMenuItemEnabled(menu, i)) v->inactifs.push_back(i);
+  return v->reponse;
+}
+
+TEST_F(Gestes, SelectionPopupDisablesTheNoteItemsWithoutSymbolsOrFullHeight) {
+  const int32_t debut = GetTempsDebutMesure(score, 1);
+  Selectionne(debut, GetTempsDebutMesure(score, 2));
+  VuPopup vu;
+  SetPopupScript(RegardePopup, &vu);
+  PopupSelectionPartition(Clic(9, 1));
+  EXPECT_EQ(vu.inactifs, (std::vector<int16_t>{6, 7, 9, 10, 12}));  // 6 is the separator
+
+  (*score)->measureSelection = 1;
+  PopupSelectionPartition(Clic(9, 1));
+  EXPECT_EQ(vu.inactifs, (std::vector<int16_t>{6}));
+
+  (*score)->measureSelection = 0;
+  ASSERT_GE(InsereNoteAuTemps(Portee0(), 64, 64, 2, debut, false, false), 0);
+  Selectionne(debut - 2, GetTempsDebutMesure(score, 2));
+  PopupSelectionPartition(Clic(9, 1));
+  EXPECT_EQ(vu.inactifs, (std::vector<int16_t>{6}));
+}
+
+TEST_F(Gestes, SelectionPopupItemsGoToTheirMenuCommands) {
+  static std::vector<std::pair<int16_t, int16_t>> commandes;
+  RappelsGestes g{};
+  g.commandeMenu = [](int16_t menu, int16_t item) { commandes.emplace_back(menu, item); };
+  InstalleRappelsGestes(g);
+  (*score)->measureSelection = 1;
+  VuPopup vu;
+  SetPopupScript(RegardePopup, &vu);
+  const std::pair<int16_t, int16_t> aucune{0, 0};
+  struct Cas {
+    int16_t item;
+    std::pair<int16_t, int16_t> commande;
+  } cas[] = {{1, {1002, 11}}, {5, {1002, 15}}, {7, {130, 5}}, {9, {130, 7}},
+             {10, {130, 3}},  {11, {130, 4}},  {12, {132, 1}}, {0, aucune}};
+  for (const Cas& c : cas) {
+    commandes.clear();
+    vu.reponse = c.item;
+    EXPECT_EQ(PopupSelectionPartition(Clic(9, 1)), c.item);
+    if (c.commande == aucune)
+      EXPECT_TRUE(commandes.empty());
+    else
+      EXPECT_EQ(commandes, (std::vector<std::pair<int16_t, int16_t>>{c.commande})) << "item " << c.item;
+  }
+}
+
+TEST_F(Gestes, PlayingASelectionOfFourTicksOrLessOnlyStops) {
+  SetDemarrageLectureReussit(true);
+  (*score)->playbackOptions[OptionModePlageLecture] = 0;
+  (*score)->playbackOptions[OptionModePlageLecture + 1] = 1;
+  struct Cas {
+    int32_t fin;
+    bool joue;
+  } cas[] = {{1, false}, {4, false}, {5, true}};
+  for (const Cas& c : cas) {
+    VideJournalLecteur();
+    Selectionne(0, c.fin);
+    JoueSelectionClic(d);
+    const std::string journal = GetJournalLecteur();
+    EXPECT_NE(journal.find("StoppeLecture 1 0"), std::string::npos) << c.fin;
+    EXPECT_EQ(journal.find("LanceLecture") != std::string::npos, c.joue) << c.fin;
+    // The play-selection option and the byte after it get their values back.
+    EXPECT_EQ((*score)->playbackOptions[OptionModePlageLecture], 0);
+    EXPECT_EQ((*score)->playbackOptions[OptionModePlageLecture + 1], 1);
+  }
+}
+
+TEST_F(Gestes, ASymbolIsDraggedOnlyAfterAHoldAndShiftMakesItACopy) {
+  SetDureeCourante(40320);
+  const int32_t n = InsereNoteAuTemps(Portee0(), 64, 64, 2, GetTempsDebutMesure(score, 1), false, false);
+  ASSERT_GE(n, 0);
+  const Point o{100, 200};
+  auto a = [&](int16_t dv, int16_t dh) { return Point{static_cast<int16_t>(o.v + dv), static_cast<int16_t>(o.h + dh)}; };
+  const std::string glisse = "drag " + std::to_string(n);
+  struct Cas {
+    const char* nom;
+    std::vector<EtapeSouris> suite;
+    bool shift;
+    std::vector<std::string> attendu;
+  } cas[] = {
+      {"held still", {}, false, {glisse}},
+      {"drifts 4 px: still a hold", {{20, a(4, 4), 1}}, false, {glisse}},
+      {"drifts 5 px: no hold", {{20, a(0, 5), 1}}, false, {}},
+      {"released", {{20, o, 0}}, false, {}},
+      {"held with Shift: a copy", {}, true, {glisse + " copy"}},
+  };
+  for (const Cas& c : cas) {
+    Appels().clear();
+    ClicGeste clic = Clic(66, 1);
+    clic.symbol = n;
+    clic.buttonDown = true;
+    if (c.shift) SetKeyCodeDown(kToucheShift, true);
+    {
+      SourisMinutee souris(o, 1, c.suite);
+      ClicSymboleSelection(clic);
+    }
+    SetKeyCodeDown(kToucheShift, false);
+    EXPECT_EQ(Appels(), c.attendu) << c.nom;
+  }
+}
+
+TEST_F(Gestes, AnObjectToolRemembersTheSelectionAndAShiftClickGivesItBack) {
+  const int32_t a = GetTempsDebutMesure(score, 1), b = GetTempsDebutMesure(score, 2);
+  Selectionne(a, b);
+  ClicGeste clic = Clic(124, 1);
+  GesteObjet(clic);
+  EXPECT_EQ(Selection(), (std::vector<int32_t>{a, a + 1, 0, 0}));  // collapsed to an insertion point
+  clic.shift = true;
+  GesteObjet(clic);
+  EXPECT_EQ(Selection(), (std::vector<int32_t>{a, b, 0, 0}));
+
+  // An empty remembered selection is not applied again.
+  Selectionne(a, a);
+  clic.shift = false;
+  GesteObjet(clic);
+  Selectionne(0, b);
+  RetablitSelectionMemorisee(d);
+  EXPECT_EQ(Selection(), (std::vector<int32_t>{0, b, 0, 0}));
+}
+
+}  // namespace
