@@ -96,3 +96,12 @@ int32_t DessineBarreEpaisseFine(const Rect* r, bool draw, int32_t haut, int32_t 
 int32_t DessineBarreFineEpaisse(const Rect* r, bool draw, int32_t haut, int32_t bas);
 // Repeat dots of a size at `dx` in r, `distance` from the middle (and the quarters).
 void DessinePointsReprise(const Rect* r, int32_t dx, bool quatre, int32_t taille, int32_t distance);
+
+// ---- Dragging (DeplacementActionsMesure.cpp).
+struct PointPartition;
+// Drags action `index` while the button is held, by its barline (`barre`) or by its text,
+// from the click in page coordinates; `rect` is the rectangle hit. Copy mode (text drags): 1
+// the vertical offset into every other action, 2 into those of the same Action, 3 both
+// offsets into those. One undo step. True.
+bool DeplaceActionMesureSouris(DocumentPartition* doc, PorteeHandle staff, int32_t index, PointPartition clic,
+                               bool barre, const LongRect* rect, int16_t copie);
